@@ -1,0 +1,21 @@
+#!/usr/bin/env bash
+# Installs every Debian package Quillon needs to build, run and test.
+set -euo pipefail
+export DEBIAN_FRONTEND=noninteractive
+SUDO=""
+[ "$(id -u)" -ne 0 ] && SUDO="sudo"
+PKGS=(
+  build-essential g++ cmake ninja-build ccache pkg-config git
+  qt6-base-dev qt6-base-dev-tools libqt6core5compat6-dev libgl-dev
+  libicu-dev libuchardet-dev libpcre2-dev
+  libhunspell-dev zlib1g-dev libjpeg-dev libssl-dev libcurl4-openssl-dev
+  libssh-dev nettle-dev libcmark-dev libarchive-dev
+  googletest libgtest-dev libgmock-dev libbenchmark-dev
+  xvfb xdotool x11-utils fonts-dejavu-core
+)
+if ! dpkg-query -W -f='${Status}\n' "${PKGS[@]}" 2>/dev/null | grep -qv 'install ok installed' \
+   && [ "$(dpkg-query -W -f='${Status}\n' "${PKGS[@]}" 2>/dev/null | wc -l)" -eq "${#PKGS[@]}" ]; then
+  exit 0
+fi
+$SUDO apt-get update -qq
+$SUDO apt-get install -y -qq --no-install-recommends "${PKGS[@]}"
