@@ -1,5 +1,6 @@
 // The CharsetMap unit's table and routines.
 #include "common/CharsetMap.h"
+#include "common/QvUnicodeStrings.h"
 
 namespace CharsetMap {
 
@@ -16,6 +17,21 @@ void FillEncodingList(QStringList& List, bool WithBomVariants) { Table().FillEnc
 
 int DetectCodePages(QByteArrayView Text, QStringList& List, int DefaultCodePage) {
     return Table().DetectCodePages(Text, List, DefaultCodePage);
+}
+
+void FillEncodingList(TElWideStrings& List, bool WithBomVariants) {
+    QStringList names;
+    Table().FillEncodingList(names, WithBomVariants, false);
+    AssignStrings(List, names);
+}
+
+// The list is written only when something was detected, as the QStringList form leaves it alone otherwise.
+int DetectCodePages(QByteArrayView Text, TElWideStrings& List, int DefaultCodePage) {
+    const QStringList before = StringsOf(List);
+    QStringList names = before;
+    const int result = Table().DetectCodePages(Text, names, DefaultCodePage);
+    if (names != before) AssignStrings(List, names);
+    return result;
 }
 
 qsizetype DecodeBuffer(int CodePage, const char* Bytes, qsizetype Count, QChar* Dest, qsizetype DestCapacity) {

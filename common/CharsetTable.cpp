@@ -1,5 +1,6 @@
 // Working code-page tables, encoding lists, detection and conversions of the two code-page units.
 #include "common/CharsetTable.h"
+#include "common/QvUnicodeStrings.h"
 #include "platform/CodePages.h"
 
 #include <algorithm>
@@ -118,6 +119,19 @@ constexpr int kDetectMaxResults = 8;
 const ICodePageService* SystemCodePageService() {
     static const SystemService service;
     return &service;
+}
+
+void AssignStrings(TElWideStrings& Target, const QStringList& Names) {
+    Target.BeginUpdate();
+    Target.Clear();
+    for (const QString& n : Names) Target.Add(n);
+    Target.EndUpdate();
+}
+
+QStringList StringsOf(const TElWideStrings& Source) {
+    QStringList names;
+    for (std::int64_t i = 0; i < Source.Count(); ++i) names.append(Source.Strings(i));
+    return names;
 }
 
 TCharsetTable::TCharsetTable(TFlavour flavour, const ICodePageService* service)

@@ -13,6 +13,8 @@
 #include <mutex>
 #include <vector>
 
+class TElWideStrings;
+
 // One code page of a table.
 struct TCharsetRec {
     QString Name;            // display name, e.g. "Western Europe (Windows)"
@@ -35,6 +37,11 @@ public:
 
 // The platform's service: PlatformCodePages() and DetectInputCodePages().
 const ICodePageService* SystemCodePageService();
+
+// Replaces the lines of a wide string list by the given names.
+void AssignStrings(TElWideStrings& Target, const QStringList& Names);
+// The lines of a wide string list.
+QStringList StringsOf(const TElWideStrings& Source);
 
 class TCharsetTable {
 public:

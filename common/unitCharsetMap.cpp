@@ -1,5 +1,6 @@
 // The unitCharsetMap unit's table and routines.
 #include "common/unitCharsetMap.h"
+#include "common/QvUnicodeStrings.h"
 
 namespace unitCharsetMap {
 
@@ -15,6 +16,12 @@ bool DecodeAnsi(QByteArrayView Bytes, QString& S, int CodePage) { return Table()
 
 void FillEncodingList(QStringList& List, bool WithBomVariants, bool WithAutoDetect) {
     Table().FillEncodingList(List, WithBomVariants, WithAutoDetect);
+}
+
+void FillEncodingList(TElWideStrings& List, bool WithBomVariants, bool WithAutoDetect) {
+    QStringList names;
+    Table().FillEncodingList(names, WithBomVariants, WithAutoDetect);
+    AssignStrings(List, names);
 }
 
 int CharsetToCodePage(const QString& Charset) { return Table().CharsetToCodePage(Charset); }

@@ -24,6 +24,7 @@ bool DecodeAnsi(QByteArrayView Bytes, QString& S, int CodePage);
 // Fills List: ANSI, UTF-8, UTF-16, UTF-16 big-endian (each Unicode form also with " []" when
 // WithBomVariants), then the rest; "Auto-Detect" at the top when WithAutoDetect and no variants.
 void FillEncodingList(QStringList& List, bool WithBomVariants, bool WithAutoDetect);
+void FillEncodingList(TElWideStrings& List, bool WithBomVariants, bool WithAutoDetect);
 // "us-ascii" and unknown names give the default code page, "windows-N" gives N (1252 when N is no number).
 int CharsetToCodePage(const QString& Charset);
 // The code page of a display name (ignoring case), Default when none; exactly "Auto-Detect" gives 50001.

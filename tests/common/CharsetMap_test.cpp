@@ -1,6 +1,7 @@
 // The code-page units: built-in tables, working tables, lookups, encoding lists, detection and conversion.
 #include "common/CharsetMap.h"
 #include "common/unitCharsetMap.h"
+#include "common/QvUnicodeStrings.h"
 #include "platform/CodePages.h"
 #include <gtest/gtest.h>
 
@@ -342,4 +343,26 @@ TEST_F(CharsetMapTest, EditorConverters) {
     EXPECT_EQ(WideToCodePage(big, 1251), QByteArray(300000, '\xDF'));
     EXPECT_TRUE(CodePageToWide(QByteArray(300000, '\xDF'), out, 1251));
     EXPECT_EQ(out, big);
+}
+
+TEST_F(CharsetMapTest, WideStringListsGetTheSameLists) {
+    QStringList expected;
+    TElWideStringList list;
+    list.Add(Latin1("old"));
+    unitCharsetMap::FillEncodingList(expected, true, false);
+    unitCharsetMap::FillEncodingList(list, true, false);
+    EXPECT_EQ(StringsOf(list), expected);
+    CharsetMap::FillEncodingList(expected, false);
+    CharsetMap::FillEncodingList(list, false);
+    EXPECT_EQ(StringsOf(list), expected);
+
+    QStringList plainCandidates;
+    TElWideStringList candidates;
+    const QByteArray utf8 = QString::fromUtf16(u"Gr\u00FC\u00DFe aus K\u00F6ln").toUtf8();
+    EXPECT_EQ(CharsetMap::DetectCodePages(utf8, candidates, 0), CharsetMap::DetectCodePages(utf8, plainCandidates, 0));
+    EXPECT_EQ(StringsOf(candidates), plainCandidates);
+    TElWideStringList untouched;
+    untouched.Add(Latin1("mine"));
+    EXPECT_EQ(CharsetMap::DetectCodePages(QByteArray(), untouched, 1250), 1250);
+    EXPECT_EQ(StringsOf(untouched), QStringList{Latin1("mine")});
 }
