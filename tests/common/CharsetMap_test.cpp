@@ -5,6 +5,8 @@
 #include "platform/CodePages.h"
 #include <gtest/gtest.h>
 
+#include <thread>
+
 namespace {
 
 using F = TCharsetTable::TFlavour;
@@ -365,4 +367,15 @@ TEST_F(CharsetMapTest, WideStringListsGetTheSameLists) {
     untouched.Add(Latin1("mine"));
     EXPECT_EQ(CharsetMap::DetectCodePages(QByteArray(), untouched, 1250), 1250);
     EXPECT_EQ(StringsOf(untouched), QStringList{Latin1("mine")});
+}
+
+TEST_F(CharsetMapTest, TableIsBuiltOnceWhenThreadsStartTogether) {
+    FakeService system = SmallSystem();
+    const TCharsetTable map(F::CharsetMap, &system);
+    std::vector<std::thread> threads;
+    std::vector<QStringList> lists(6);
+    for (auto& list : lists) threads.emplace_back([&map, &list] { map.FillEncodingList(list, false, false); });
+    for (auto& t : threads) t.join();
+    EXPECT_EQ(map.Rows().size(), 2 + system.List.size());
+    for (const auto& list : lists) EXPECT_EQ(list, lists.front());
 }
