@@ -163,3 +163,7 @@ void SetCodePageOverride(int ansiCodePage, int oemCodePage) {
     gAnsiOverride.store(ansiCodePage > 0 ? ansiCodePage : 0, std::memory_order_relaxed);
     gOemOverride.store(oemCodePage > 0 ? oemCodePage : 0, std::memory_order_relaxed);
 }
+
+void SetAnsiCodePageOverride(int ansiCodePage) {
+    gAnsiOverride.store(ansiCodePage > 0 ? ansiCodePage : 0, std::memory_order_relaxed);
+}

@@ -20,3 +20,5 @@ int GetOEMCP();
 // Overrides the ANSI and OEM code pages from a setting; 0 for either one goes back to the locale's value.
 // Thread-safe; converters read the new value on their next call.
 void SetCodePageOverride(int ansiCodePage, int oemCodePage);
+// Overrides only the ANSI code page (0: the locale's), leaving the OEM override as it is.
+void SetAnsiCodePageOverride(int ansiCodePage);
