@@ -109,7 +109,9 @@ void TUndo::Assign(const TUndo& AItem, IQvMemoUndoHost* AMemo) {
     FDiffEnabledRemote = AItem.FDiffEnabledRemote;
     FDiffKindLocal = AItem.FDiffKindLocal;
     FDiffKindRemote = AItem.FDiffKindRemote;
-    FDisabledLines = AItem.FDisabledLines;
+    FDisabledLines.clear();
+    for (const auto& d : AItem.FDisabledLines)
+        AddDisabledLine(d->Line, d->Kind);
     FEndString = AItem.FEndString;
     FDiffSyncChange = AItem.FDiffSyncChange;
     FExpandAbbreviation = AItem.FExpandAbbreviation;
@@ -133,11 +135,19 @@ void TUndo::ShiftSavePosIndex(int delta) const {
         list->SetSavePosIndex(list->SavePosIndex() + delta);
 }
 
+void TUndo::AddDisabledLine(int line, int kind) {
+    auto d = std::make_unique<TDiffInfo>();
+    d->Line = line;
+    d->Kind = std::int8_t(kind);
+    d->Enabled = false;
+    FDisabledLines.push_back(std::move(d));
+}
+
 void TUndo::PutBackDisabledLines(bool bFromLast) const {
     IQvMemoUndoHost* memo = Memo();
     const int n = int(FDisabledLines.size());
     for (int k = 0; k < n; ++k) {
-        const TDiffInfo& d = FDisabledLines[bFromLast ? n - 1 - k : k];
+        const TDiffInfo& d = *FDisabledLines[size_t(bFromLast ? n - 1 - k : k)];
         memo->InsertLineSilent(d.Line, QString());
         memo->SetLineDiffKind(d.Line, d.Kind);
         memo->SetLineEnabled(d.Line, false);

@@ -7,13 +7,14 @@
 // in TUndo::Undo/Redo turns them into word-wrap rows while the record's own step runs.
 #pragma once
 
-#include "QvMemoDiffInfo.h"
+#include "QvMemoAttributes.h"
 #include "QvMemoUndoHost.h"
 
 #include <QList>
 #include <QString>
 #include <deque>
 #include <memory>
+#include <vector>
 
 // Getter and setter of a record property kept in the field F<Name>.
 #define QV_UNDO_PROPERTY(Type, Name)                  \
@@ -105,9 +106,11 @@ public:
     QV_UNDO_PROPERTY(QString, UnicodeText)
     QV_UNDO_PROPERTY(QString, ZipText)
 
-    // Compare filler lines the change removed (owned copies).
-    QList<TDiffInfo>& DisabledLines() { return FDisabledLines; }
-    const QList<TDiffInfo>& DisabledLines() const { return FDisabledLines; }
+    // Compare filler lines the change removed (owned).
+    using TDiffInfoList = std::vector<std::unique_ptr<TDiffInfo>>;
+    TDiffInfoList& DisabledLines() { return FDisabledLines; }
+    const TDiffInfoList& DisabledLines() const { return FDisabledLines; }
+    void AddDisabledLine(int line, int kind);
 
 protected:
     // The record's own way to take the change back and to apply it again.
@@ -136,7 +139,7 @@ protected:
     bool FColumn = false;
     bool FDiffEnabledLocal = true, FDiffEnabledRemote = true;
     int FDiffKindLocal = 0, FDiffKindRemote = 0;
-    QList<TDiffInfo> FDisabledLines;
+    TDiffInfoList FDisabledLines;
     QString FEndString;
     IQvMemoUndoHost* FMasterMemo = nullptr;
     bool FDiffSyncChange = false;

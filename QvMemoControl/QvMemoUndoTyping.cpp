@@ -202,7 +202,9 @@ bool TDeleteCharUndo::Append(TUndo* NewUndo) {
     if (n->FDiffSyncChange)
         FDiffSyncChange = true;
     // Filler lines the merged keystroke removed must come back as well.
-    FDisabledLines += n->FDisabledLines;
+    for (auto& d : n->FDisabledLines)
+        FDisabledLines.push_back(std::move(d));
+    n->FDisabledLines.clear();
     FUndoPos = n->FUndoPos;
     FKeyCount += n->FKeyCount;
     ShiftSavePosIndex(n->FKeyCount);
@@ -361,9 +363,9 @@ void TDeleteBufUndo::PerformUndo() {
 
     PutBackDisabledLines(false);
     if (memo->LSPSyncronized())
-        for (const TDiffInfo& d : FDisabledLines)
-            memo->LSPMemoChangeSet(d.Line, d.Line, false);
-    if (!FDisabledLines.isEmpty())
+        for (const auto& d : FDisabledLines)
+            memo->LSPMemoChangeSet(d->Line, d->Line, false);
+    if (!FDisabledLines.empty())
         FireIfSynchronised(memo);
 
     int sx = FOldUndoSelStartX, sy = FOldUndoSelStartY, ex = FOldUndoSelEndX, ey = FOldUndoSelEndY;
@@ -414,9 +416,9 @@ void TPasteUndo::PerformUndo() {
 
     PutBackDisabledLines(true);
     if (memo->LSPSyncronized())
-        for (const TDiffInfo& d : FDisabledLines)
-            memo->LSPMemoChangeInsert(d.Line, d.Line, false);
-    if (!FDisabledLines.isEmpty())
+        for (const auto& d : FDisabledLines)
+            memo->LSPMemoChangeInsert(d->Line, d->Line, false);
+    if (!FDisabledLines.empty())
         FireIfSynchronised(memo);
 }
 
@@ -472,9 +474,9 @@ void TReplaceUndo::PerformUndo() {
 
     PutBackDisabledLines(false);
     if (memo->LSPSyncronized())
-        for (const TDiffInfo& d : FDisabledLines)
-            memo->LSPMemoChangeInsert(d.Line, d.Line, false);
-    if (!FDisabledLines.isEmpty())
+        for (const auto& d : FDisabledLines)
+            memo->LSPMemoChangeInsert(d->Line, d->Line, false);
+    if (!FDisabledLines.empty())
         FireIfSynchronised(memo);
 
     int sx = FOldUndoSelStartX, sy = FOldUndoSelStartY, ex = FOldUndoSelEndX, ey = FOldUndoSelEndY;

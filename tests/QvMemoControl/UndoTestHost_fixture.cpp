@@ -271,14 +271,14 @@ void UndoTestHost::DeleteChar(int, int) {
     const int x = FCurX, y = FCurY;
     const QString line = Rows[y].text;
     QString removed;
-    QList<TDiffInfo> fillers;
+    QList<std::pair<int, int>> fillers;  // line at its removal, compare kind
     if (x < line.length()) {
         removed = line.at(x);
         Rows[y].text = line.left(x) + line.mid(x + 1);
     } else if (y + 1 < Rows.size()) {
         // Compare filler rows between the two joined lines go with the line break.
         while (y + 1 < Rows.size() - 1 && !Rows[y + 1].enabled) {
-            fillers.append(TDiffInfo{std::int8_t(Rows[y + 1].kind), false, y + 1});
+            fillers.append({y + 1, Rows[y + 1].kind});
             Rows.removeAt(y + 1);
         }
         removed = QStringLiteral("\r");
@@ -289,7 +289,8 @@ void UndoTestHost::DeleteChar(int, int) {
     }
     ClearSelection(true);
     auto r = TUndo::Make<TDeleteCharUndo>(this, 0, 0, x, y, x, y, removed, false);
-    r->DisabledLines() = fillers;
+    for (const auto& [line, kind] : fillers)
+        r->AddDisabledLine(line, kind);
     Record(std::move(r));
 }
 
