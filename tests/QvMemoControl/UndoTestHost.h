@@ -1,21 +1,18 @@
-// A small stand-in editor for the undo tests: a plain list of lines with a caret, a selection and an undo
-// list, whose editing operations record their undo items the way the editor control does.
+// A small stand-in editor for the undo tests: a line store with a caret, a selection and an undo list,
+// whose editing operations record their undo items the way the editor control does. Like the editor it
+// implements both the store's editor interface and the undo host interface.
 #pragma once
 
+#include "QvMemoControl/QvMemoStrings.h"
 #include "QvMemoControl/QvMemoUndo.h"
 #include "QvMemoControl/QvMemoUndoHost.h"
+#include "tests/support/QvMemoTestHost.h"
 
 #include <QStringList>
 #include <functional>
 
-class UndoTestHost : public IQvMemoUndoHost {
+class UndoTestHost : public TQvMemoTestHost, public IQvMemoUndoHost {
 public:
-    struct Row {
-        QString text;
-        bool enabled = true;
-        int kind = 0;
-    };
-
     UndoTestHost();
     explicit UndoTestHost(const QString& text) : UndoTestHost() { SetText(text); }
 
@@ -30,15 +27,13 @@ public:
     void Type(const QString& keys);             // InsertChar per character, "\r" presses Enter
     void AddFillerRow(int row, int kind);       // a compare filler row
 
+    TQvMemoStrings Lines;
     TQvUndoList List;
-    QList<Row> Rows;
-    int FCurX = 0, FCurY = 0;
     int FSelStartX = -1, FSelStartY = -1, FSelEndX = -1, FSelEndY = -1;
     bool FAutoIndent = false;
     bool FSmartBackspace = false;
     bool FTabsToSpaces = false;                 // a typed tab becomes 4 spaces (character 26 stays a tab)
     bool FColumnMode = false;
-    bool FTextDiffMode = false;
     bool FMultiEditMode = false;
     QList<TMultiCursorPos> FCarets;
     UndoTestHost* FDiffPartner = nullptr;
@@ -82,7 +77,7 @@ public:
     int CurX() const override { return FCurX; }
     void SetCurX(int x) override { FCurX = std::max(x, 0); }
     int CurY() const override { return FCurY; }
-    void SetCurY(int y) override { FCurY = std::clamp(y, 0, int(Rows.size()) - 1); }
+    void SetCurY(int y) override { FCurY = std::clamp(y, 0, LineCount() - 1); }
     void SetTextCursor(int cx, int cy, bool bClearSelection) override;
     void MoveCursor(int dx) override { SetCurX(FCurX + dx); }
     int SelStartX() const override { return FSelStartX; }
@@ -95,10 +90,10 @@ public:
     bool ColumnMode() const override { return FColumnMode; }
     void SetColumnModeField(bool value) override { FColumnMode = value; }
     void SetColumnMode(bool value) override { FColumnMode = value; }
-    bool WordWrap() const override { return false; }
-    bool ForceWrap() const override { return false; }
+    bool WordWrap() const override { return FWordWrap; }
+    bool ForceWrap() const override { return FForceWrap; }
     bool NotepadCursor() const override { return false; }
-    bool HexView() const override { return false; }
+    bool HexView() const override { return FHexView; }
     bool SmartBackspace() const override { return FSmartBackspace; }
     void SetSmartBackspace(bool value) override { FSmartBackspace = value; }
     void SetChangeHistoryUndo(bool) override {}
@@ -125,7 +120,7 @@ public:
     void DeleteColSelection(bool bRepaint, bool bUndo, bool bDelChar, bool bBackSpace) override;
     void DetachLinesChange() override { Attached = false; }
     void AttachLinesChange() override { Attached = true; }
-    int LineCount() const override { return int(Rows.size()); }
+    int LineCount() const override { return int(Lines.GetCount()); }
     QString LineText(int row) const override;
     void SetLineText(int row, const QString& text) override;
     QString GetUnwrappedLine(int row) const override { return LineText(row); }
@@ -140,6 +135,8 @@ public:
     void GetHexCount() override {}
 
 private:
+    void InsertRows(int row, const QStringList& texts);
+    void RemoveRows(int first, int last);  // keeps at least one row
     // Removes the ordered range and returns its text (lines joined by CR LF); the caret goes to its start.
     QString RemoveRange(int sx, int sy, int ex, int ey);
     // Inserts text (CR LF, CR or LF breaks) at a position; returns the position after it.

@@ -4,15 +4,31 @@
 #include "QvMemoControl/QvMemoUndoTyping.h"
 
 
-UndoTestHost::UndoTestHost() {
-    Rows.append(Row{});
+UndoTestHost::UndoTestHost() : Lines(this) {
+    Lines.AppendRow(QString());
     List.SetMasterMemo(this);
 }
 
+void UndoTestHost::InsertRows(int row, const QStringList& texts) {
+    if (texts.size() == 1) {
+        Lines.InsertSilent(row, texts[0]);
+        return;
+    }
+    Lines.PrepareLines(row, int(texts.size()) + 1);  // room for texts.size() rows at `row`
+    for (qsizetype i = 0; i < texts.size(); ++i)
+        Lines.Put(row + i, texts[i]);
+}
+
+void UndoTestHost::RemoveRows(int first, int last) {
+    Lines.DeleteLinesSilent(first, last, false);
+    if (Lines.GetCount() == 0)
+        Lines.AppendRow(QString());
+}
+
 void UndoTestHost::SetText(const QString& text) {
-    Rows.clear();
+    Lines.ClearQuick();
     for (const QString& s : text.split(u'\n'))
-        Rows.append(Row{s});
+        Lines.AppendRow(s);
     FCurX = FCurY = 0;
     ClearSelection(true);
     List.Clear();
@@ -20,8 +36,8 @@ void UndoTestHost::SetText(const QString& text) {
 
 QString UndoTestHost::Text() const {
     QStringList out;
-    for (const Row& r : Rows)
-        out << r.text;
+    for (int i = 0; i < LineCount(); ++i)
+        out << Lines.Get(i);
     return out.join(u'\n');
 }
 
@@ -73,30 +89,38 @@ void UndoTestHost::ClearSelection(bool) {
 }
 
 QString UndoTestHost::LineText(int row) const {
-    return row >= 0 && row < Rows.size() ? Rows[row].text : QString();
+    return Lines.Get(row);
 }
 
 void UndoTestHost::SetLineText(int row, const QString& text) {
-    Rows[row].text = text;
+    Lines.Put(row, text);
 }
 
 void UndoTestHost::InsertLineSilent(int row, const QString& text) {
-    Rows.insert(std::clamp(row, 0, int(Rows.size())), Row{text});
+    Lines.InsertSilent(std::clamp(row, 0, LineCount()), text);
 }
 
 void UndoTestHost::DeleteLogicalLineSilent(int row) {
-    Rows.removeAt(row);
-    if (Rows.isEmpty())
-        Rows.append(Row{});
+    RemoveRows(row, row);
 }
 
-bool UndoTestHost::LineEnabled(int row) const { return row >= 0 && row < Rows.size() ? Rows[row].enabled : true; }
-void UndoTestHost::SetLineEnabled(int row, bool value) { Rows[row].enabled = value; }
-int UndoTestHost::LineDiffKind(int row) const { return row >= 0 && row < Rows.size() ? Rows[row].kind : 0; }
-void UndoTestHost::SetLineDiffKind(int row, int kind) { Rows[row].kind = kind; }
+bool UndoTestHost::LineEnabled(int row) const { return Lines.RowEnabled(row); }
+void UndoTestHost::SetLineEnabled(int row, bool value) {
+    Lines.ModifyLineAttribute(row, [&](TAttribute& a) { a.Enabled = value; });
+}
+int UndoTestHost::LineDiffKind(int row) const {
+    int kind = 0;
+    const_cast<TQvMemoStrings&>(Lines).ModifyLineAttribute(row, [&](TAttribute& a) { kind = a.TextDiffKind; });
+    return kind;
+}
+void UndoTestHost::SetLineDiffKind(int row, int kind) {
+    Lines.ModifyLineAttribute(row, [&](TAttribute& a) { a.TextDiffKind = std::int8_t(kind); });
+}
 
 void UndoTestHost::AddFillerRow(int row, int kind) {
-    Rows.insert(row, Row{QString(), false, kind});
+    Lines.InsertSilent(row, QString());
+    SetLineEnabled(row, false);
+    SetLineDiffKind(row, kind);
 }
 
 QString UndoTestHost::Selection() const {
@@ -127,9 +151,9 @@ QString UndoTestHost::RemoveRange(int sx, int sy, int ex, int ey) {
     SetSelectionFields(saveSX, saveSY, saveEX, saveEY);
     const QString head = LineText(sy).left(sx);
     const QString tail = LineText(ey).mid(ex);
-    Rows[sy].text = head + tail;
-    for (int y = ey; y > sy; --y)
-        Rows.removeAt(y);
+    SetLineText(sy, head + tail);
+    if (ey > sy)
+        RemoveRows(sy + 1, ey);
     FCurX = sx;
     FCurY = sy;
     return removed;
@@ -139,23 +163,19 @@ void UndoTestHost::InsertAt(int& x, int& y, const QString& text) {
     QString t = text;
     t.replace(QStringLiteral("\r\n"), QStringLiteral("\r")).replace(u'\n', u'\r');
     const QStringList parts = t.split(u'\r');
-    QString line = Rows[y].text;
+    QString line = LineText(y);
     if (line.length() < x)
         line += QString(x - line.length(), u' ');
     const QString tail = line.mid(x);
     if (parts.size() == 1) {
-        Rows[y].text = line.left(x) + parts[0] + tail;
+        SetLineText(y, line.left(x) + parts[0] + tail);
         x += parts[0].length();
         return;
     }
-    Rows[y].text = line.left(x) + parts[0];
-    QList<Row> added;
-    added.reserve(parts.size() - 1);
-    for (qsizetype i = 1; i < parts.size(); ++i)
-        added.append(Row{parts[i]});
-    added.last().text += tail;
-    Rows.insert(y + 1, added.size(), Row{});
-    std::copy(added.begin(), added.end(), Rows.begin() + y + 1);
+    SetLineText(y, line.left(x) + parts[0]);
+    QStringList added = parts.mid(1);
+    added.last() += tail;
+    InsertRows(y + 1, added);
     y += int(parts.size() - 1);
     x = int(parts.last().length());
 }
@@ -169,7 +189,7 @@ void UndoTestHost::InsertChar(QChar c) {
         InsertText(typed, false);
         return;
     }
-    const int lineLength = Rows[FCurY].text.length();
+    const int lineLength = LineText(FCurY).length();
     const int x0 = FCurX, y0 = FCurY;
     // A caret beyond the line end pads the line; the padding is part of what the keystroke put in.
     const QString text = QString(std::max(FCurX - lineLength, 0), u' ') + typed;
@@ -185,7 +205,7 @@ void UndoTestHost::EnterPress() {
     Edit();
     if (HasSelection())
         DeleteSelection(true, true, false, false);
-    const QString line = Rows[FCurY].text;
+    const QString line = LineText(FCurY);
     const int x0 = std::min(FCurX, int(line.length())), y0 = FCurY;
     QString indent;
     if (FAutoIndent)
@@ -194,8 +214,8 @@ void UndoTestHost::EnterPress() {
                 break;
             indent += ch;
         }
-    Rows[y0].text = line.left(x0);
-    Rows.insert(y0 + 1, Row{indent + line.mid(x0)});
+    SetLineText(y0, line.left(x0));
+    Lines.InsertSilent(y0 + 1, indent + line.mid(x0));
     FCurX = int(indent.length());
     FCurY = y0 + 1;
     ClearSelection(true);
@@ -204,7 +224,7 @@ void UndoTestHost::EnterPress() {
 
 void UndoTestHost::OverwriteChar(QChar c) {
     Edit();
-    QString& line = Rows[FCurY].text;
+    QString line = LineText(FCurY);
     if (FCurX >= line.length()) {
         InsertChar(c);
         return;
@@ -212,6 +232,7 @@ void UndoTestHost::OverwriteChar(QChar c) {
     const int x0 = FCurX;
     const QChar old = line.at(x0);
     line[x0] = c;
+    SetLineText(FCurY, line);
     FCurX = x0 + 1;
     ClearSelection(true);
     Record(TUndo::Make<TOverwriteCharUndo>(this, 0, 0, x0, FCurY, FCurX, FCurY, QString(old), false));
@@ -233,7 +254,7 @@ void UndoTestHost::Backspace() {
         return;
     }
     const int x0 = FCurX, y0 = FCurY;
-    const QString line = Rows[y0].text;
+    const QString line = LineText(y0);
     QString removed;
     if (x0 > line.length()) {
         FCurX = x0 - 1;  // in the free space beyond the line end only the caret moves
@@ -245,13 +266,13 @@ void UndoTestHost::Backspace() {
         if (FSmartBackspace && line.left(x0).trimmed().isEmpty() && line.at(x0 - 1) == u' ')
             n = (x0 - 1) % 4 + 1;
         removed = line.mid(x0 - n, n);
-        Rows[y0].text = line.left(x0 - n) + line.mid(x0);
+        SetLineText(y0, line.left(x0 - n) + line.mid(x0));
         FCurX = x0 - n;
     } else if (y0 > 0) {
         removed = QStringLiteral("\r");
-        FCurX = int(Rows[y0 - 1].text.length());
-        Rows[y0 - 1].text += line;
-        Rows.removeAt(y0);
+        FCurX = int(LineText(y0 - 1).length());
+        SetLineText(y0 - 1, LineText(y0 - 1) + line);
+        RemoveRows(y0, y0);
         FCurY = y0 - 1;
     } else {
         return;
@@ -269,21 +290,21 @@ void UndoTestHost::DeleteChar(int, int) {
         return;
     }
     const int x = FCurX, y = FCurY;
-    const QString line = Rows[y].text;
+    const QString line = LineText(y);
     QString removed;
     QList<std::pair<int, int>> fillers;  // line at its removal, compare kind
     if (x < line.length()) {
         removed = line.at(x);
-        Rows[y].text = line.left(x) + line.mid(x + 1);
-    } else if (y + 1 < Rows.size()) {
+        SetLineText(y, line.left(x) + line.mid(x + 1));
+    } else if (y + 1 < LineCount()) {
         // Compare filler rows between the two joined lines go with the line break.
-        while (y + 1 < Rows.size() - 1 && !Rows[y + 1].enabled) {
-            fillers.append({y + 1, Rows[y + 1].kind});
-            Rows.removeAt(y + 1);
+        while (y + 1 < LineCount() - 1 && !LineEnabled(y + 1)) {
+            fillers.append({y + 1, LineDiffKind(y + 1)});
+            RemoveRows(y + 1, y + 1);
         }
         removed = QStringLiteral("\r");
-        Rows[y].text = line + QString(std::max(x - int(line.length()), 0), u' ') + Rows[y + 1].text;
-        Rows.removeAt(y + 1);
+        SetLineText(y, line + QString(std::max(x - int(line.length()), 0), u' ') + LineText(y + 1));
+        RemoveRows(y + 1, y + 1);
     } else {
         return;
     }
@@ -298,7 +319,7 @@ void UndoTestHost::InsertLine(int line, const QString& text) {
     Edit();
     const int x0 = FCurX, y0 = FCurY;
     InsertLineSilent(line, text);
-    FCurY = std::clamp(line, 0, int(Rows.size()) - 1);
+    FCurY = std::clamp(line, 0, LineCount() - 1);
     ClearSelection(true);
     Record(TUndo::Make<TInsertLineUndo>(this, 0, 0, x0, y0, FCurX, FCurY, text, false));
 }
@@ -316,12 +337,10 @@ void UndoTestHost::DeleteLine(int index) {
     const int x0 = FCurX;
     QStringList texts;
     for (int y = first; y <= last; ++y)
-        texts << Rows[y].text;
-    const bool cleared = last - first + 1 == Rows.size();
-    Rows.remove(first, last - first + 1);
-    if (Rows.isEmpty())
-        Rows.append(Row{});
-    FCurY = std::min(first, int(Rows.size()) - 1);
+        texts << LineText(y);
+    const bool cleared = last - first + 1 == LineCount();
+    RemoveRows(first, last);
+    FCurY = std::min(first, LineCount() - 1);
     ClearSelection(true);
     auto r = TUndo::Make<TDeleteLineUndo>(this, 0, 0, x0, first, FCurX, FCurY, texts.join(QStringLiteral("\r\n")),
                                           false);
@@ -355,7 +374,7 @@ void UndoTestHost::InsertText(const QString& value, bool bInsertAtBOL) {
         Record(std::move(r));
         return;
     }
-    const int lineLength = Rows[FCurY].text.length();
+    const int lineLength = LineText(FCurY).length();
     const int x0 = FCurX, y0 = FCurY;
     const QString text = bInsertAtBOL ? value : QString(std::max(FCurX - lineLength, 0), u' ') + value;
     int x = bInsertAtBOL ? 0 : std::min(x0, lineLength), y = y0;
@@ -398,10 +417,10 @@ void UndoTestHost::DeleteColSelection(bool, bool bUndo, bool, bool) {
     const int y1 = std::min(FSelStartY, FSelEndY), y2 = std::max(FSelStartY, FSelEndY);
     QStringList rows;
     for (int y = y1; y <= y2; ++y) {
-        QString& t = Rows[y].text;
+        QString t = LineText(y);
         rows << t.mid(x1, x2 - x1);
         if (t.length() > x1)
-            t.remove(x1, x2 - x1);
+            SetLineText(y, t.remove(x1, x2 - x1));
     }
     FCurX = x1;
     FCurY = y1;
