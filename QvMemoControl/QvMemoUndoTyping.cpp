@@ -51,12 +51,11 @@ void TypeCharacter(IQvMemoUndoHost* memo, QChar c) {
 // beyond the line end was padded with spaces that lead the text, so the before caret (x0) may lie past
 // the start; anything but padding between the two means the text is not as recorded, and x0 stands.
 int InsertedTextStart(IQvMemoUndoHost* memo, const QString& text, int x, int y0, int x0) {
-    QString t = text;
-    t.replace(kCRLF, QString(kCR));
-    t.replace(QChar(u'\n'), kCR);
-    const qsizetype firstBreak = t.indexOf(kCR);
+    qsizetype firstBreak = 0;
+    while (firstBreak < text.size() && text.at(firstBreak) != kCR && text.at(firstBreak) != u'\n')
+        ++firstBreak;
     const QString line = memo->LineText(y0);
-    const int start = firstBreak < 0 ? x - int(t.length()) : int(line.length() - firstBreak);
+    const int start = firstBreak == text.size() ? x - int(text.size()) : int(line.length() - firstBreak);
     if (start < 0 || start > x0 || start > line.length())
         return x0;
     for (int i = start; i < x0 && i < line.length(); ++i)

@@ -160,9 +160,18 @@ QString UndoTestHost::RemoveRange(int sx, int sy, int ex, int ey) {
 }
 
 void UndoTestHost::InsertAt(int& x, int& y, const QString& text) {
-    QString t = text;
-    t.replace(QStringLiteral("\r\n"), QStringLiteral("\r")).replace(u'\n', u'\r');
-    const QStringList parts = t.split(u'\r');
+    QStringList parts;
+    qsizetype from = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar ch = text.at(i);
+        if (ch != u'\r' && ch != u'\n')
+            continue;
+        parts << text.mid(from, i - from);
+        if (ch == u'\r' && i + 1 < text.size() && text.at(i + 1) == u'\n')
+            ++i;
+        from = i + 1;
+    }
+    parts << text.mid(from);
     QString line = LineText(y);
     if (line.length() < x)
         line += QString(x - line.length(), u' ');
@@ -376,7 +385,8 @@ void UndoTestHost::InsertText(const QString& value, bool bInsertAtBOL) {
     }
     const int lineLength = LineText(FCurY).length();
     const int x0 = FCurX, y0 = FCurY;
-    const QString text = bInsertAtBOL ? value : QString(std::max(FCurX - lineLength, 0), u' ') + value;
+    const int padding = bInsertAtBOL ? 0 : std::max(FCurX - lineLength, 0);
+    const QString text = padding > 0 ? QString(padding, u' ') + value : value;
     int x = bInsertAtBOL ? 0 : std::min(x0, lineLength), y = y0;
     InsertAt(x, y, text);
     FCurX = x;
