@@ -233,6 +233,17 @@ TEST_F(UndoList, MultiCaretEditRestoresTheCaretsOfEachSide) {
     EXPECT_EQ(h.CurX(), 2);
 }
 
+TEST_F(UndoList, DebugLogNamesEachPlainStep) {
+    QStringList log;
+    h.DebugLog = &log;
+    h.SetText("ab");
+    h.SetTextCursor(2, 0, true);
+    h.Type("cd");
+    h.Undo();
+    h.Redo();
+    EXPECT_EQ(log, QStringList({">TUndo.Undo 008 {x=2, y=0} : cd", ">TUndo.Redo 008 {x=2, y=0} : cd"}));
+}
+
 TEST_F(UndoList, FailedStepClearsTheListMarksModifiedAndRecordsAgain) {
     struct Case {
         const char* name;

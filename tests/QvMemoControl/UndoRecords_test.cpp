@@ -290,6 +290,47 @@ TEST(UndoRecords, UndoneDeletionPutsCompareFillerRowsBack) {
     EXPECT_TRUE(h.LineEnabled(3));
 }
 
+TEST(UndoRecords, UndoOnAFoldedLineOpensItOrLeavesTheCaretOnTheLineAbove) {
+    UndoTestHost h("one\ntwo\nthree");
+    h.SetTextCursor(3, 1, true);
+    h.Type("x");
+    h.Hidden = {1};
+    h.Undo();
+    EXPECT_EQ(h.Text(), "one\ntwo\nthree");
+    EXPECT_EQ(h.Opened, QList<int>({1}));
+
+    // A typed line break does not open the fold; the caret goes to the end of the nearest visible line.
+    UndoTestHost e("one\ntwo\nthree");
+    e.SetTextCursor(3, 1, true);
+    e.Type("\r");
+    e.Hidden = {1};
+    e.Undo();
+    EXPECT_EQ(e.Text(), "one\ntwo\nthree");
+    EXPECT_TRUE(e.Opened.isEmpty());
+    EXPECT_EQ(e.CurY(), 0);
+    EXPECT_EQ(e.CurX(), 3);
+}
+
+TEST(UndoRecords, UndoneTypingGivesAFillerLineItsCompareStateBackOnBothSides) {
+    UndoTestHost left("ab\n"), right("ab\n");
+    left.FTextDiffMode = true;
+    left.FDiffPartner = &right;
+    right.SetLineEnabled(1, true);
+    right.SetLineDiffKind(1, 1);
+    left.SetTextCursor(0, 1, true);
+    left.Type("x");  // the typing turned the filler line into a real line
+    TUndo* r = left.List.Items(0);
+    r->SetDiffEnabledLocal(false);
+    r->SetDiffKindLocal(2);
+    r->SetDiffEnabledRemote(true);
+    r->SetDiffKindRemote(3);
+    left.Undo();
+    EXPECT_FALSE(left.LineEnabled(1));
+    EXPECT_EQ(left.LineDiffKind(1), 2);
+    EXPECT_TRUE(right.LineEnabled(1));
+    EXPECT_EQ(right.LineDiffKind(1), 3);
+}
+
 TEST(UndoRecords, DragMoveUndoesAndRedoesAsOneCommand) {
     UndoTestHost h("abc def");
     h.Select(0, 0, 4, 0);

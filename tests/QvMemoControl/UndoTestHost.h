@@ -8,6 +8,7 @@
 #include "QvMemoControl/QvMemoUndoHost.h"
 #include "tests/support/QvMemoTestHost.h"
 
+#include <QSet>
 #include <QStringList>
 #include <functional>
 
@@ -41,6 +42,9 @@ public:
     QString Translation172;                     // non-empty: the language file's text for Messages/172
     std::function<void()> BeforeEdit;           // runs before every editing operation (tests throw from it)
     int UndoChanges = 0;
+    QSet<int> Hidden;                           // rows hidden by folding
+    QList<int> Opened;                          // rows whose folds were opened
+    QStringList* DebugLog = nullptr;            // set: OnDebugWrite is assigned
     bool Attached = true;
     int TotalHex = -1;
 
@@ -62,8 +66,8 @@ public:
     int ClipTabs() const override { return 0; }
     int ClipTabIndex() const override { return 0; }
     void ExitExpandClip() override {}
-    bool HasDebugWrite() const override { return false; }
-    void DebugWrite(const QString&, bool) override {}
+    bool HasDebugWrite() const override { return DebugLog != nullptr; }
+    void DebugWrite(const QString& text, bool) override { *DebugLog << text; }
     void ReadLanguageValue(const QString& section, const QString& key, QString& value) override;
     void ShowMessage(const QString& text) override { Messages << text; }
     void SetMultiEditMode(bool value) override { FMultiEditMode = value; }
@@ -71,9 +75,17 @@ public:
     void GetWrappedPos(int&, int&) const override {}
     void GetUnwrappedPos(int&, int&) const override {}
     int ToRealCursorPos(int, int column, const QString&) const override { return column; }
-    bool LineHidden(int) const override { return false; }
-    int GetPrevVisibleLine(int row) const override { return std::max(row - 1, 0); }
-    void OpenNodesOnHiddenLine(int) override {}
+    bool LineHidden(int row) const override { return Hidden.contains(row); }
+    int GetPrevVisibleLine(int row) const override {
+        do
+            --row;
+        while (row > 0 && Hidden.contains(row));
+        return std::max(row, 0);
+    }
+    void OpenNodesOnHiddenLine(int row) override {
+        Opened << row;
+        Hidden.remove(row);
+    }
     int CurX() const override { return FCurX; }
     void SetCurX(int x) override { FCurX = std::max(x, 0); }
     int CurY() const override { return FCurY; }
