@@ -190,10 +190,10 @@ TEST(TQvMemoLinesTest, HexDisplayLines)
     QPoint pos(0, -1);
     // Text mode, 4 hex characters per unit: breaks as names, short last line padded to full width.
     EXPECT_EQ(s.GetHexBuffer(buf, 1, 4, nLen, pos, 4, false), 4);
-    EXPECT_EQ(buf.left(nLen), QStringLiteral(" 00000000 0041 0042 <BR> 0043  AB.C"));
+    EXPECT_EQ(buf.left(nLen), QStringLiteral(" 00000000 0041 0042 <BR> 0043  AB\u00b6C"));
     EXPECT_EQ(buf.mid(nLen + 1, 4), QStringLiteral("AB\x0C" "C"));
     EXPECT_EQ(s.GetHexBuffer(buf, 5, 4, nLen, pos, 4, false), 2);
-    EXPECT_EQ(buf.left(nLen), QStringLiteral(" 00000004 <CR> 0044            .D  "));
+    EXPECT_EQ(buf.left(nLen), QStringLiteral(" 00000004 <CR> 0044            \u00a4D  "));
     // Binary mode with 4 hex characters: bytes in pairs.
     host.FBinaryMode = true;
     pos = QPoint(0, -1);
@@ -222,7 +222,7 @@ TEST(TQvMemoLinesTest, RowsAsPaintedAndTheirMeasures)
     EXPECT_EQ(s.GetMainLineIndent(3), 2 * 8);   // a no-break space counts as one cell
     EXPECT_EQ(s.GetVisual(0, false, true, true, true, false), QStringLiteral("    \u00b7a  b\u00b6"));
     EXPECT_EQ(s.GetVisual(3, false, true, false, false, false), QStringLiteral("\u00a0\u00a0y"));
-    EXPECT_EQ(s.GetVisual(2, false, false, false, false, true), QStringLiteral("x\u2401"));
+    EXPECT_EQ(s.GetVisual(2, false, false, false, false, true), QStringLiteral("x\u263a"));
     QString buf;
     struct Case {
         int row;
