@@ -88,6 +88,22 @@ void ReportMemory()
         ReadLines(kCorpus, [](const QString& l) { gStore->AppendRow(l, kLinefeedLFMask); });
     }
 
+    // UTF-16 rows: the CJK corpus, when present.
+    if (QFile::exists(QStringLiteral("/tmp/qv-corpus/cjk.txt"))) {
+        malloc_trim(0);
+        const std::int64_t c0 = HeapInUse();
+        const std::int64_t logSize = gFileSize;
+        {
+            TQvMemoStrings cjk;
+            ReadLines("/tmp/qv-corpus/cjk.txt", [&](const QString& l) { cjk.AppendRow(l, kLinefeedLFMask); });
+            cjk.SetCapacity(cjk.Count());
+            const std::int64_t c1 = HeapInUse();
+            std::printf("cjk.txt: %lld bytes (UTF-8), %lld rows; store heap %.1f MB = %.3f x file\n",
+                        (long long)gFileSize, (long long)cjk.Count(), (c1 - c0) / 1e6, double(c1 - c0) / gFileSize);
+        }
+        gFileSize = logSize;
+    }
+
     // Baseline: the same text as a QStringList (UTF-16, one QString per line, no attributes).
     malloc_trim(0);
     const std::int64_t h0 = HeapInUse();
