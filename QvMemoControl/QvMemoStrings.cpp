@@ -2,6 +2,7 @@
 #include "QvMemoStrings.h"
 
 #include "QvMemoWrapHelpers.h"
+#include "common/QvUniUtils.h"
 #include "platform/AnsiCodePage.h"
 
 #include <algorithm>
@@ -554,8 +555,9 @@ void TQvMemoStrings::CheckPut(std::int64_t Index) const
 
 QString TQvMemoStrings::ExpandIfOwned(const QString& S) const
 {
+    bool changed = false;
     if (FMemo && !FMemo->PreserveTab() && S.contains(u'\t'))
-        return QvExpandTabs(S, FMemo->TabSize());
+        return ExpandTabs(S, FMemo->TabSize(), changed);
     return S;
 }
 
@@ -609,9 +611,8 @@ void TQvMemoStrings::SetLineBuffer(int Index, QString& S, int& len)
     CheckPut(Index);
     len = std::clamp<int>(len, 0, int(S.size()));
     if (!FMemo->PreserveTab() && QStringView(S).left(len).contains(u'\t')) {
-        FWST = QvExpandTabs(QStringView(S).left(len), FMemo->TabSize());
-        S.replace(0, len, FWST);
-        len = int(FWST.size());
+        bool changed = false;
+        len = TQvUniUtils::WConvertTabToSpaceB(S, FWST, len, FMemo->TabSize(), changed);
     }
     ReplaceRowText(Index, QStringView(S).left(len));
 }
