@@ -1,0 +1,144 @@
+// What the undo list and its records ask of the editor they work on; the editor control implements it.
+#pragma once
+
+#include <QList>
+#include <QString>
+
+class TQvUndoList;
+
+// One extra caret of a multi-caret edit, as the editor keeps it.
+struct TMultiCursorPos {
+    int aCurY = 0;
+    int aCurX = 0;
+    int aOldCurXPos = 0;
+    int aSelStartX = -1;
+    int aSelStartY = -1;
+    int aSelEndX = -1;
+    int aSelEndY = -1;
+    bool aSelectMode = false;
+    bool operator==(const TMultiCursorPos&) const = default;
+};
+
+// Pure interface, so that the text-store library does not depend on the editor widget. The editor control
+// implements it beside IQvMemoEditor; members that both interfaces name have the same signature, so one
+// override serves both. Rows, lines and columns count from 0. Positions are word-wrap rows unless a member
+// says "logical". Editing operations behave as the editor's own commands: they record their own undo item
+// (which the list drops while it performs) and keep folds, styles and the language server up to date.
+class IQvMemoUndoHost {
+public:
+    virtual ~IQvMemoUndoHost() = default;
+
+    // Identity and the editor the records work on.
+    virtual bool IsFullEditor() const = 0;                 // a full editor control (not a bare view)
+    virtual bool IsSplitSlave() const = 0;                 // the slave pane of a split view
+    virtual IQvMemoUndoHost* SplitPartner() const = 0;     // the other pane, or nullptr
+    virtual bool HasFocus() const = 0;
+    virtual bool CanCopy() const = 0;                      // there is a selection
+    virtual TQvUndoList* InternalUndoList() = 0;
+    virtual bool TextDiffMode() const = 0;
+    virtual IQvMemoUndoHost* TextDiffMemo() const = 0;     // the compared editor, or nullptr
+
+    // The editor's Undo and Redo commands (they forward to InternalUndoList()).
+    virtual void Undo() = 0;
+    virtual void Redo() = 0;
+    virtual void UndoChange() = 0;                         // fires OnUndoChange when assigned
+    virtual void ClearAndSetModified(bool bClear, bool bOnlyIfModified) = 0;
+    virtual bool AutoIndent() const = 0;
+    virtual void SetAutoIndent(bool value) = 0;
+
+    // Snippet tab stops (0 tab stops: no active snippet).
+    virtual int ClipTabs() const = 0;
+    virtual int ClipTabIndex() const = 0;
+    virtual void ExitExpandClip() = 0;
+
+    // Host services: the debug log, the language file and the message box.
+    virtual bool HasDebugWrite() const = 0;
+    virtual void DebugWrite(const QString& text, bool bHeading) = 0;
+    // OnMemoReadLanguageValue: may replace value with the translation of section/key.
+    virtual void ReadLanguageValue(const QString& section, const QString& key, QString& value) = 0;
+    virtual void ShowMessage(const QString& text) = 0;
+
+    // Multi-caret editing.
+    virtual void SetMultiEditMode(bool value) = 0;
+    virtual void SetMultiCursorList(const QList<TMultiCursorPos>& carets) = 0;
+
+    // Rows and logical positions.
+    virtual void GetWrappedPos(int& cx, int& cy) const = 0;      // logical -> row position, in place
+    virtual void GetUnwrappedPos(int& cx, int& cy) const = 0;    // row -> logical position, in place
+    // Character index of visual column `column`, tabs expanded; an empty text means the text of row `line`.
+    virtual int ToRealCursorPos(int line, int column, const QString& text) const = 0;
+    virtual bool LineHidden(int row) const = 0;                  // hidden by folding
+    virtual int GetPrevVisibleLine(int row) const = 0;
+    virtual void OpenNodesOnHiddenLine(int row) = 0;
+
+    // Caret and selection.
+    virtual int CurX() const = 0;
+    virtual void SetCurX(int x) = 0;
+    virtual int CurY() const = 0;
+    virtual void SetCurY(int y) = 0;
+    virtual void SetTextCursor(int cx, int cy, bool bClearSelection) = 0;
+    virtual void MoveCursor(int dx) = 0;                         // dx characters right (negative: left), no selection
+    virtual int SelStartX() const = 0;
+    virtual int SelStartY() const = 0;
+    virtual int SelEndX() const = 0;
+    virtual int SelEndY() const = 0;
+    virtual void SetSelectionFields(int startX, int startY, int endX, int endY) = 0;  // the caret stays
+    virtual void ClearSelection(bool bRedraw) = 0;
+    virtual QString Selection() const = 0;                       // selected text, lines joined by CR LF
+    virtual bool ColumnMode() const = 0;
+    virtual void SetColumnModeField(bool value) = 0;             // the plain field, no side effects
+    virtual void SetColumnMode(bool value) = 0;                  // the writer
+
+    // Flags the records read or set.
+    virtual bool WordWrap() const = 0;
+    virtual bool ForceWrap() const = 0;
+    virtual bool NotepadCursor() const = 0;
+    virtual bool HexView() const = 0;
+    virtual bool SmartBackspace() const = 0;
+    virtual void SetSmartBackspace(bool value) = 0;
+    virtual void SetChangeHistoryUndo(bool value) = 0;
+    virtual void SetChangeHistoryRedo(bool value) = 0;
+    virtual bool LSPSyncronized() const = 0;
+
+    // Repaint, styles, folds and change marks.
+    virtual void Invalidate() = 0;
+    virtual void ClearLineStylesFrom(int row) = 0;
+    virtual void UpdateRegion(int row, bool bForce, bool bInvalidate) = 0;
+    virtual void ChangeLineHistory(int row) = 0;
+
+    // Language-server change list (logical lines) and OnMemoChange (Sender: the editor).
+    virtual void LSPMemoChangeSet(int startY, int endY, bool bChangeEvent) = 0;
+    virtual void LSPMemoChangeInsert(int startY, int endY, bool bChangeEvent) = 0;
+    virtual void LSPMemoChangeDelete(int startY, int endY, bool bChangeEvent) = 0;
+    virtual void FireMemoChange() = 0;
+
+    // Editing operations at the caret or the selection.
+    virtual void InsertChar(QChar c) = 0;                        // character 26: a literal tab, never expanded
+    virtual void EnterPress() = 0;
+    virtual void Backspace() = 0;
+    virtual void DeleteChar(int oldX, int oldY) = 0;             // -1, -1: at the caret
+    virtual void InsertLine(int line, const QString& text) = 0;
+    virtual void DeleteLine(int index) = 0;                      // -1: caret line or the selected lines
+    virtual void DeleteCurrentLine() = 0;
+    virtual void InsertText(const QString& value, bool bInsertAtBOL) = 0;
+    virtual void DeleteSelection(bool bRepaint, bool bUndo, bool bSilent, bool bMultiDelete) = 0;
+    virtual void DeleteSelectionSilent() = 0;
+    virtual void DeleteColSelection(bool bRepaint, bool bUndo, bool bDelChar, bool bBackSpace) = 0;
+
+    // The line store, reached through the editor (rows).
+    virtual void DetachLinesChange() = 0;                        // store OnChange := nothing
+    virtual void AttachLinesChange() = 0;                        // store OnChange := OnLinesChanged
+    virtual int LineCount() const = 0;
+    virtual QString LineText(int row) const = 0;                 // empty outside the rows
+    virtual void SetLineText(int row, const QString& text) = 0;  // replaces the row's text
+    virtual QString GetUnwrappedLine(int row) const = 0;         // the whole logical line holding the row
+    virtual void InsertLineSilent(int row, const QString& text) = 0;
+    virtual void DeleteLogicalLineSilent(int row) = 0;           // the row's line with its continuation rows
+    virtual bool LineEnabled(int row) const = 0;                 // false: a compare filler row
+    virtual void SetLineEnabled(int row, bool value) = 0;
+    virtual int LineDiffKind(int row) const = 0;
+    virtual void SetLineDiffKind(int row, int kind) = 0;
+    virtual int TotalHexCount() const = 0;
+    virtual void SetTotalHexCount(int value) = 0;
+    virtual void GetHexCount() = 0;                              // recounts TotalHexCount
+};
