@@ -1,6 +1,7 @@
 // The syntax-definition reader (.syx files, HtmlMulti.ini and ASPXMulti.ini).
 #include "QvMemoControl/QvSyntax.h"
 
+#include "platform/AnsiCodePage.h"
 #include "platform/Exception.h"
 
 #include <QDir>
@@ -189,7 +190,7 @@ QStringList TQvSyntax::ReadDefinitionLines(const QString& fileName)
         QStringDecoder decode(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
         text = decode(bytes);
         if (decode.hasError())
-            text = QString::fromLatin1(bytes);
+            text = AnsiCodePage::ToUnicode(bytes);
     }
     QStringList lines;
     qsizetype start = 0;

@@ -69,7 +69,7 @@ public:
                            QStringList& sampleList, QStringList& infoList);
 
     // Lines of a definition file: byte-order mark selects UTF-8 or UTF-16; without one the text
-    // is UTF-8 when it is valid UTF-8, otherwise Latin-1.
+    // is UTF-8 when it is valid UTF-8, otherwise the system's ANSI code page.
     static QStringList ReadDefinitionLines(const QString& fileName);
 
 private:

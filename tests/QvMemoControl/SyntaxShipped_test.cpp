@@ -119,6 +119,11 @@ TEST(SyntaxShipped, CustomDataGivesTagsAndProperties)
     const int img = tags.IndexOf("img");
     ASSERT_GE(img, 0);
     EXPECT_EQ(tags.Object(img)->nr, 20);
+    TQvCompletionList menu;
+    html.LoadUserMenu(menu, false, false, false);
+    const int colour = menu.IndexOf(QStringLiteral("\u00BBcolor"));
+    ASSERT_GE(colour, 0);
+    EXPECT_EQ(menu.Object(colour)->sDetails, u"Open a color dialog to select a color value.");
     TQvCompletionList values;
     html.LoadHTMLUserMenu(values, "a", "target", false, false, false);
     EXPECT_GE(values.IndexOf("_blank"), 0);
