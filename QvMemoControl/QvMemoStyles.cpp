@@ -10,6 +10,25 @@
 
 #include <algorithm>
 
+namespace {
+
+// The lines (or key names) of one section of a companion file.
+QStringList sectionLines(TIniFileW& ini, const QString& section, bool namesOnly)
+{
+    TElWideStringList lines;
+    if (namesOnly)
+        ini.ReadSection(section, lines);
+    else
+        ini.ReadSectionValues(section, lines);
+    QStringList out;
+    out.reserve(lines.Count());
+    for (std::int64_t i = 0; i < lines.Count(); ++i)
+        out.append(lines.Strings(i));
+    return out;
+}
+
+}  // namespace
+
 // ---- TSyntaxRegEx ----
 
 bool TSyntaxRegEx::Compile(const QString& pattern)
@@ -137,7 +156,7 @@ TQvCustomMemoStyles::TQvCustomMemoStyles(TQvSyntaxHost* owner, const QString& fi
     FSyntaxPathName = fileName;
     const QString suffix = QFileInfo(fileName).suffix();
     const QString base = suffix.isEmpty() ? fileName : fileName.chopped(suffix.size() + 1);
-    SynIni = std::make_unique<TSyntaxIni>(base + QStringLiteral(".ini"));
+    SynIni = std::make_unique<TIniFileW>(base + QStringLiteral(".ini"));
 }
 
 TQvCustomMemoStyles::~TQvCustomMemoStyles() = default;
@@ -203,7 +222,7 @@ void TQvCustomMemoStyles::LoadHintList()
 {
     HintParameter.Parameters.clear();
     if (SynIni)
-        SynIni->ReadSectionValues(QStringLiteral("Hints"), HintParameter.Parameters);
+        HintParameter.Parameters = sectionLines(*SynIni, QStringLiteral("Hints"), false);
 }
 
 void TQvCustomMemoStyles::LoadSection(const QString& section, QStringList& items) const
@@ -212,9 +231,7 @@ void TQvCustomMemoStyles::LoadSection(const QString& section, QStringList& items
         return;
     if (items.capacity() < 64)
         items.reserve(64);
-    QStringList keys;
-    SynIni->ReadSection(section, keys);
-    items += keys;
+    items += sectionLines(*SynIni, section, true);
 }
 
 void TQvCustomMemoStyles::LoadKeyList(const QString& section, const QString& key,
@@ -339,7 +356,7 @@ void TQvCustomMemoStyles::LoadUserMenu(TQvCompletionList& items, bool bTagComple
 {
     items.Clear();
     if (!FMenuListLoaded && SynIni) {
-        SynIni->ReadSectionValues(QStringLiteral("UserMenu"), FMenuList);
+        FMenuList = sectionLines(*SynIni, QStringLiteral("UserMenu"), false);
         FMenuListLoaded = true;
     }
     if (items.Capacity() < FMenuList.size())

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "QvMemoControl/QvMemoStyleTypes.h"
-#include "QvMemoControl/SyntaxIni.h"
+#include "common/MemIni.h"
 #include "common/QvIniFiles.h"
 #include "common/QvPcre.h"
 
@@ -274,7 +274,7 @@ public:
     QString FileName;
     QString SyntaxName;
     TScriptType ScriptType = scNone;
-    std::unique_ptr<TSyntaxIni> SynIni;
+    std::unique_ptr<TIniFileW> SynIni;
     QString HtmlHighlighterASP, HtmlHighlighterCF, HtmlHighlighterCSS, HtmlHighlighterJS;
     QString HtmlHighlighterPHP, HtmlHighlighterVB;
     bool AllowCmdEF = false, AllowCmdIN = false, AllowCmdLF = false;

@@ -226,7 +226,7 @@ void TQvSyntax::LoadStyleFromFile(TQvSyntaxHost* memo, const QString& fileName,
     sampleList.clear();
     infoList.clear();
     const QString suffix = QFileInfo(fileName).suffix();
-    TSyntaxIni ini((suffix.isEmpty() ? fileName : fileName.chopped(suffix.size() + 1)) +
+    TIniFileW ini((suffix.isEmpty() ? fileName : fileName.chopped(suffix.size() + 1)) +
                   QStringLiteral(".ini"));
     auto readNumbered = [&ini](const QString& section, QStringList& out) {
         static const QString missing = QStringLiteral("\x01");
@@ -604,7 +604,7 @@ void TQvSyntax::LoadHtmlMulti(TQvSyntaxHost* memo, const QString& fileName, cons
 {
     const QString folder = QFileInfo(fileName).absolutePath() + QLatin1Char('/');
     const QString userFolder = folder + QStringLiteral("User defined/");
-    TSyntaxIni ini(folder + QStringLiteral("HtmlMulti.ini"));
+    TIniFileW ini(folder + QStringLiteral("HtmlMulti.ini"));
     using Setter = void (TQvSyntaxHost::*)(TQvCustomMemoStyles*);
     static const std::pair<Setter, TScriptType> slots[8] = {
         {&TQvSyntaxHost::SetHtmlStyleASP, scASP},  {&TQvSyntaxHost::SetHtmlStylePHP, scPHP},
@@ -634,7 +634,7 @@ void TQvSyntax::LoadHtmlMulti(TQvSyntaxHost* memo, const QString& fileName, cons
 void TQvSyntax::LoadAspxMulti(TQvSyntaxHost* memo, const QString& fileName)
 {
     const QString folder = QFileInfo(fileName).absolutePath() + QLatin1Char('/');
-    TSyntaxIni ini(folder + QStringLiteral("ASPXMulti.ini"));
+    TIniFileW ini(folder + QStringLiteral("ASPXMulti.ini"));
     auto loadInto = [&](const QString& key, std::initializer_list<void (TQvSyntaxHost::*)(TQvCustomMemoStyles*)> setters) {
         const QString name = ini.ReadString(QStringLiteral("Highlighters"), key, QString());
         if (!safeRelativeName(name) || !QFileInfo::exists(folder + name))
