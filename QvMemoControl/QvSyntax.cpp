@@ -264,7 +264,7 @@ void TQvSyntax::LoadStyleFromFile(TQvSyntaxHost* memo, const QString& fileName,
             if (name == QLatin1String("html.syx")) {
                 MultiLoadingGuard guard(FHtmlMultiLoading, memo, remembered);
                 st.ScriptType = scHtml;
-                LoadHtmlMulti(memo, fileName, sASP, &st);
+                LoadHtmlMulti(memo, fileName, sASP);
             } else if (name == QLatin1String("aspx.syx")) {
                 MultiLoadingGuard guard(FHtmlMultiLoading, memo, remembered);
                 LoadAspxMulti(memo, fileName);
@@ -599,8 +599,7 @@ void TQvSyntax::ReadBlockField(TBlock& block, const QString& field, const QStrin
     else if (field == QLatin1String("HighlightChars")) block.HighlightChars = strToBool(value);
 }
 
-void TQvSyntax::LoadHtmlMulti(TQvSyntaxHost* memo, const QString& fileName, const QString& sASP,
-                              TQvCustomMemoStyles*)
+void TQvSyntax::LoadHtmlMulti(TQvSyntaxHost* memo, const QString& fileName, const QString& sASP)
 {
     const QString folder = QFileInfo(fileName).absolutePath() + QLatin1Char('/');
     const QString userFolder = folder + QStringLiteral("User defined/");

@@ -76,8 +76,7 @@ private:
     bool FHtmlMultiLoading = false;
     QString FStandardFileExtensions;
 
-    void LoadHtmlMulti(TQvSyntaxHost* memo, const QString& fileName, const QString& sASP,
-                       TQvCustomMemoStyles* mainStyles);
+    void LoadHtmlMulti(TQvSyntaxHost* memo, const QString& fileName, const QString& sASP);
     void LoadAspxMulti(TQvSyntaxHost* memo, const QString& fileName);
     static void ReadOption(TQvSyntaxHost* memo, TQvCustomMemoStyles& st, const QString& key,
                            const QString& value);
