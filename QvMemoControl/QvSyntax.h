@@ -54,6 +54,9 @@ public:
 
     // Names of the groups and blocks of the last file read.
     QStringList KeyWords, Tags, Blocks;
+    // Regular expressions of the last file read that do not compile ("name: reason"); their rules
+    // are kept but disabled.
+    QStringList RegExErrors;
     const QString& StandardFileExtensions() const { return FStandardFileExtensions; }
 
     void Clear();
