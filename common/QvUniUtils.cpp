@@ -38,6 +38,37 @@ inline qsizetype FindEither(const char16_t* s, qsizetype From, qsizetype To, cha
     return -1;
 }
 
+// 0-based index of the first i in [From, To) with s[i] in {A1, B1} and s[i + Off] in {A2, B2}, or -1.
+// Testing the pattern's first and last unit together skips most false starts on frequent letters.
+// The caller guarantees that s[To - 1 + Off] exists.
+inline qsizetype FindPair(const char16_t* s, qsizetype From, qsizetype To, char16_t A1, char16_t B1, char16_t A2,
+                          char16_t B2, qsizetype Off, qsizetype& Mask) noexcept
+{
+    qsizetype i = From;
+#ifdef __SSE2__
+    const __m128i a1 = _mm_set1_epi16(short(A1)), b1 = _mm_set1_epi16(short(B1));
+    const __m128i a2 = _mm_set1_epi16(short(A2)), b2 = _mm_set1_epi16(short(B2));
+    for (; i + 8 <= To; i += 8) {
+        const __m128i v1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
+        const __m128i v2 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i + Off));
+        const __m128i m1 = _mm_or_si128(_mm_cmpeq_epi16(v1, a1), _mm_cmpeq_epi16(v1, b1));
+        const __m128i m2 = _mm_or_si128(_mm_cmpeq_epi16(v2, a2), _mm_cmpeq_epi16(v2, b2));
+        const int mask = _mm_movemask_epi8(_mm_and_si128(m1, m2));
+        if (mask) {
+            Mask = mask;
+            return i;
+        }
+    }
+#endif
+    Mask = 0;
+    for (; i < To; ++i) {
+        const char16_t c = s[i], d = s[i + Off];
+        if ((c == A1 || c == B1) && (d == A2 || d == B2))
+            return i;
+    }
+    return -1;
+}
+
 enum class Mode { Exact, Wild, NoCase, AsciiNoCase };
 
 // Text unit t agrees with pattern unit p under the mode (only the pattern is case-mapped).
@@ -68,37 +99,52 @@ int Forward(const char16_t* Pat, int L, const char16_t* Text, int N, int Start, 
     if (Last < Start)
         return 0;
     const WideChars::Tables& tb = WideChars::CharTables();
-    char16_t a, b;
-    if constexpr (M == Mode::Exact) {
-        a = b = Pat[0];
-    } else if constexpr (M == Mode::Wild) {
-        a = Pat[0];
-        b = u'?';
-    } else if constexpr (M == Mode::NoCase) {
-        a = tb.Upper[Pat[0]];
-        b = tb.Lower[Pat[0]];
-    } else {
-        a = WideChars::AsciiUpper(Pat[0]);
-        b = WideChars::AsciiLower(Pat[0]);
-    }
-    qsizetype i = Start - 1;
-    const qsizetype end = Last; // exclusive, 0-based
-    while (i < end) {
-        i = FindEither(Text, i, end, a, b);
-        if (i < 0)
-            return 0;
+    auto pair = [&](char16_t p, char16_t& a, char16_t& b) {
+        if constexpr (M == Mode::Exact) {
+            a = b = p;
+        } else if constexpr (M == Mode::Wild) {
+            a = p;
+            b = u'?';
+        } else if constexpr (M == Mode::NoCase) {
+            a = tb.Upper[p];
+            b = tb.Lower[p];
+        } else {
+            a = WideChars::AsciiUpper(p);
+            b = WideChars::AsciiLower(p);
+        }
+    };
+    char16_t a1, b1, a2, b2;
+    pair(Pat[0], a1, b1);
+    pair(Pat[L - 1], a2, b2);
+    auto verify = [&](qsizetype i) {
         const char16_t* t = Text + i;
         if constexpr (M == Mode::Exact) {
-            if (std::memcmp(t + 1, Pat + 1, size_t(L - 1) * sizeof(char16_t)) == 0)
-                return int(i + 1);
+            return std::memcmp(t + 1, Pat + 1, size_t(L - 1) * sizeof(char16_t)) == 0;
         } else {
             int k = 1;
             while (k < L && Agree<M>(t[k], Pat[k], tb))
                 ++k;
-            if (k == L)
-                return int(i + 1);
+            return k == L;
         }
-        ++i;
+    };
+    qsizetype i = Start - 1;
+    const qsizetype end = Last; // exclusive, 0-based; Text[end - 1 + L - 1] is the last unit of the text
+    while (i < end) {
+        qsizetype mask;
+        i = FindPair(Text, i, end, a1, b1, a2, b2, L - 1, mask);
+        if (i < 0)
+            return 0;
+        if (mask) {
+            // A block of eight candidates: check them in order.
+            for (int bit = 0; bit < 16; bit += 2)
+                if ((mask >> bit) & 1 && verify(i + bit / 2))
+                    return int(i + bit / 2 + 1);
+            i += 8;
+        } else {
+            if (verify(i))
+                return int(i + 1);
+            ++i;
+        }
     }
     return 0;
 }

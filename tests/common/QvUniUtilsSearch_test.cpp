@@ -125,7 +125,8 @@ TEST(WideSearchForward, AgreesWithAPlainLoopOnRandomText)
                 const char16_t t = s[i - 1 + k].unicode(), p = sub[k].unicode();
                 bool ok = mode == 0   ? t == p
                           : mode == 1 ? (t == p || t == u'?')
-                                      : (t == WideChars::ToUpper(p) || t == WideChars::ToLower(p));
+                          : mode == 2 ? (t == WideChars::ToUpper(p) || t == WideChars::ToLower(p))
+                                      : (t == WideChars::AsciiUpper(p) || t == WideChars::AsciiLower(p));
                 if (!ok)
                     break;
             }
@@ -142,13 +143,16 @@ TEST(WideSearchForward, AgreesWithAPlainLoopOnRandomText)
             s += QChar(alphabet[rng() % 7]);
         return s;
     };
-    for (int iter = 0; iter < 3000; ++iter) {
-        const QString s = randomText(int(rng() % 40));
-        const QString sub = randomText(1 + int(rng() % 3));
-        const int start = int(rng() % 45) - 2, max = int(rng() % 45) - 2;
+    for (int iter = 0; iter < 5000; ++iter) {
+        const QString s = randomText(int(rng() % 70));
+        const QString sub = randomText(1 + int(rng() % 4));
+        const int start = int(rng() % 75) - 2, max = iter % 3 ? 0 : int(rng() % 75) - 2;
         ASSERT_EQ(WPosWildMax(sub, s, start, max, false), reference(sub, s, start, max, 0)) << iter;
         ASSERT_EQ(WPosWildMax(sub, s, start, max, true), reference(sub, s, start, max, 1)) << iter;
         ASSERT_EQ(WNoCasePosMax(sub, s, start, max), reference(sub, s, start, max, 2)) << iter;
+        if (max == 0) {
+            ASSERT_EQ(WAsciiNoCasePos(sub, s, start), reference(sub, s, start, 0, 3)) << iter;
+        }
     }
 }
 
