@@ -17,21 +17,12 @@
 #include <memory>
 #include <vector>
 
+#include "platform/Colors.h"
+#include "platform/FontStyles.h"
+
 class QPainter;
 class TImageList;  // the editor's fold-node images; handed over, never owned
 class TQvCustomMemoStyles;
-
-// Colours in their stored form 0x00BBGGRR; system colours have the high byte set.
-using TColor = uint32_t;
-constexpr TColor clNone = 0x1FFFFFFF;
-constexpr TColor clInfoBk = 0xFF000018;
-
-// Font style set: bold, italic, underline, strike-out as bits 0 to 3.
-using TFontStyles = uint8_t;
-constexpr TFontStyles fsBold = 1u << 0;
-constexpr TFontStyles fsItalic = 1u << 1;
-constexpr TFontStyles fsUnderline = 1u << 2;
-constexpr TFontStyles fsStrikeOut = 1u << 3;
 
 // The look of one token class.
 struct TCharStyle {
