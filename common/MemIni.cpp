@@ -113,13 +113,13 @@ void TMemIniFile::Load() {
         if (!current) continue;
         const qsizetype eq = line.indexOf(u'=');
         if (eq < 0) {
-            current->Lines.push_back(Line{line, QString(), false});
+            current->Lines.push_back(Line{line, QString(), false, NameKey(line)});
         } else {
             qsizetype ke = eq;
             while (ke > 0 && line[ke - 1].unicode() <= 0x20) --ke;
             qsizetype vb = eq + 1;
             while (vb < line.size() && line[vb].unicode() <= 0x20) ++vb;
-            current->Lines.push_back(Line{line.left(ke), line.mid(vb), true});
+            current->Lines.push_back(Line{line.left(ke), line.mid(vb), true, NameKey(line.left(ke))});
         }
     }
 }
@@ -134,7 +134,7 @@ const TMemIniFile::Line* TMemIniFile::FindLine(const QString& Section, const QSt
     if (!sec) return nullptr;
     const QString key = NameKey(Ident);
     for (const Line& l : sec->Lines)
-        if (l.Key.size() == Ident.size() && NameKey(l.Key) == key) return &l;
+        if (l.KeyUpper == key) return &l;
     return nullptr;
 }
 
@@ -155,7 +155,7 @@ void TMemIniFile::WriteString(const QString& Section, const QString& Ident, cons
         l->Value = Value;
         l->HasValue = true;
     } else {
-        sec->Lines.push_back(Line{Ident, Value, true});
+        sec->Lines.push_back(Line{Ident, Value, true, NameKey(Ident)});
     }
 }
 
