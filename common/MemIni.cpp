@@ -11,14 +11,8 @@
 
 namespace {
 
-const char16_t* api(const QString& s) { return reinterpret_cast<const char16_t*>(s.utf16()); }
-
-QString trimControls(QStringView s) {
-    qsizetype b = 0, e = s.size();
-    while (b < e && s[b].unicode() <= 0x20) ++b;
-    while (e > b && s[e - 1].unicode() <= 0x20) --e;
-    return s.mid(b, e - b).toString();
-}
+using QvIniDetail::api;
+using IniText::TrimControls;
 
 QByteArray bomOf(int codePage) {
     switch (codePage) {
@@ -93,13 +87,13 @@ void TMemIniFile::Load() {
     while (start < n) {
         qsizetype i = start;
         while (i < n && text[i] != u'\r' && text[i] != u'\n') ++i;
-        const QString line = trimControls(QStringView(text).mid(start, i - start));
+        const QString line = TrimControls(QStringView(text).mid(start, i - start));
         if (i < n && text[i] == u'\r') ++i;
         if (i < n && text[i] == u'\n') ++i;
         start = i;
         if (line.isEmpty() || line[0] == u';') continue;
         if (line[0] == u'[' && line.back() == u']' && line.size() >= 2) {
-            const QString name = trimControls(QStringView(line).mid(1, line.size() - 2));
+            const QString name = TrimControls(QStringView(line).mid(1, line.size() - 2));
             const QString key = NameKey(name);
             if (FSectionIndex.contains(key)) {
                 current = nullptr;
@@ -113,13 +107,13 @@ void TMemIniFile::Load() {
         if (!current) continue;
         const qsizetype eq = line.indexOf(u'=');
         if (eq < 0) {
-            current->Lines.push_back(Line{line, QString(), false});
+            current->Lines.push_back(Line{line, QString(), false, NameKey(line)});
         } else {
             qsizetype ke = eq;
             while (ke > 0 && line[ke - 1].unicode() <= 0x20) --ke;
             qsizetype vb = eq + 1;
             while (vb < line.size() && line[vb].unicode() <= 0x20) ++vb;
-            current->Lines.push_back(Line{line.left(ke), line.mid(vb), true});
+            current->Lines.push_back(Line{line.left(ke), line.mid(vb), true, NameKey(line.left(ke))});
         }
     }
 }
@@ -134,7 +128,7 @@ const TMemIniFile::Line* TMemIniFile::FindLine(const QString& Section, const QSt
     if (!sec) return nullptr;
     const QString key = NameKey(Ident);
     for (const Line& l : sec->Lines)
-        if (l.Key.size() == Ident.size() && NameKey(l.Key) == key) return &l;
+        if (l.KeyUpper == key) return &l;
     return nullptr;
 }
 
@@ -155,7 +149,7 @@ void TMemIniFile::WriteString(const QString& Section, const QString& Ident, cons
         l->Value = Value;
         l->HasValue = true;
     } else {
-        sec->Lines.push_back(Line{Ident, Value, true});
+        sec->Lines.push_back(Line{Ident, Value, true, NameKey(Ident)});
     }
 }
 
@@ -327,18 +321,12 @@ void TIniFileUTF16::DeleteKey(const QString& Section, const QString& Ident) {
 
 void TIniFileUTF16::ReadSection(const QString& Section, TElWideStrings& Strings) {
     QMutexLocker lock(&FLock);
-    std::vector<char16_t> buf(8192);
-    const std::uint32_t n = GetPrivateProfileStringW(api(Section), nullptr, nullptr, buf.data(), 8192, FFilePath);
-    Strings.Clear();
-    if (n) QvIniDetail::AddZeroSeparated(buf.data(), n, Strings);
+    QvIniDetail::ReadProfileNames(FFilePath, api(Section), 8192, Strings);
 }
 
 void TIniFileUTF16::ReadSections(TElWideStrings& Strings) {
     QMutexLocker lock(&FLock);
-    std::vector<char16_t> buf(8192);
-    const std::uint32_t n = GetPrivateProfileStringW(nullptr, nullptr, nullptr, buf.data(), 8192, FFilePath);
-    Strings.Clear();
-    if (n) QvIniDetail::AddZeroSeparated(buf.data(), n, Strings);
+    QvIniDetail::ReadProfileNames(FFilePath, nullptr, 8192, Strings);
 }
 
 void TIniFileUTF16::ReadSectionValues(const QString& Section, TElWideStrings& Strings) {

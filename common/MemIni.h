@@ -51,6 +51,7 @@ private:
         QString Key;
         QString Value;
         bool HasValue;
+        QString KeyUpper;  // Key as the lookups compare it
     };
     struct Section {
         QString Name;

@@ -8,12 +8,16 @@
 #include <QHash>
 #include <QSet>
 #include <QMutex>
-#include <QSaveFile>
 
 #include <memory>
 #include <vector>
 
+#include <atomic>
+#include <cerrno>
+
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -60,12 +64,7 @@ struct CacheEntry {
 QMutex gMutex;
 QHash<QString, CacheEntry> gCache;
 
-QString trimmed(const QString& s) {
-    qsizetype b = 0, e = s.size();
-    while (b < e && s[b].unicode() <= 0x20) ++b;
-    while (e > b && s[e - 1].unicode() <= 0x20) --e;
-    return s.mid(b, e - b);
-}
+QString trimmed(QStringView s) { return IniText::TrimControls(s); }
 
 QString folded(const QString& s) { return s.toCaseFolded(); }
 
@@ -193,14 +192,45 @@ std::shared_ptr<Image> load(const QString& fileName) {
     return img;
 }
 
+// Writes a temporary file beside the target and renames it over the target, keeping the target's mode and owner
+// (through a link, the file it names). No fsync: every key write rewrites the file, and a rename over an existing
+// file already orders the data before the name on the usual Linux file systems.
+bool replaceFile(const QString& fileName, const QByteArray& data) {
+    QString targetName = fileName;
+    const QFileInfo info(fileName);
+    if (info.isSymLink() && info.exists()) targetName = info.canonicalFilePath();
+    const QByteArray target = QFile::encodeName(targetName);
+    static std::atomic<unsigned> counter{0};
+    const QByteArray tmp =
+        target + ".tmp" + QByteArray::number(::getpid()) + '-' + QByteArray::number(++counter);
+    struct stat st;
+    const bool existed = ::stat(target.constData(), &st) == 0;
+    const int fd = ::open(tmp.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, existed ? (st.st_mode & 07777) : 0666);
+    if (fd < 0) return false;
+    bool ok = true;
+    if (existed) {
+        ok = ::fchmod(fd, st.st_mode & 07777) == 0;
+        if (ok && (st.st_uid != ::geteuid() || st.st_gid != ::getegid())) (void)!::fchown(fd, st.st_uid, st.st_gid);
+    }
+    for (qsizetype done = 0; ok && done < data.size();) {
+        const ssize_t n = ::write(fd, data.constData() + done, size_t(data.size() - done));
+        if (n < 0 && errno == EINTR) continue;
+        ok = n > 0;
+        if (ok) done += n;
+    }
+    ok = (::close(fd) == 0) && ok;
+    if (ok) ok = ::rename(tmp.constData(), target.constData()) == 0;
+    if (!ok) ::unlink(tmp.constData());
+    return ok;
+}
+
 bool store(const QString& fileName, const std::shared_ptr<Image>& img) {
     QByteArray out = img->bom;
     for (const Line& l : img->lines) {
         out += l.raw;
         out += l.eol;
     }
-    QSaveFile f(fileName);
-    if (!f.open(QIODevice::WriteOnly) || f.write(out) != out.size() || !f.commit()) {
+    if (!replaceFile(fileName, out)) {
         gCache.remove(cacheKey(fileName));
         return false;
     }

@@ -2,7 +2,9 @@
 #include "platform/IniText.h"
 #include "platform/ProfileIni.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -161,6 +163,19 @@ TEST_F(ProfileIni, NewFileIsAnsiAndLineBreaksCannotInjectLines) {
     EXPECT_FALSE(WritePrivateProfileStringW(nullptr, u"K", u"1", file));
     EXPECT_FALSE(WritePrivateProfileStringW(u"S", u"K", u"1", dir.filePath(QStringLiteral("no/such/dir.ini"))));
     EXPECT_EQ(readAll(file), QByteArray("[S]\r\nK=a\r\n"));
+}
+
+TEST_F(ProfileIni, ReplacingTheFileKeepsItsModeAndLinks) {
+    writeAll(file, "[S]\r\nK=1\r\n");
+    const auto mode = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup;
+    ASSERT_TRUE(QFile::setPermissions(file, mode));
+    const QString link = dir.filePath(QStringLiteral("link.ini"));
+    ASSERT_TRUE(QFile::link(file, link));
+    ASSERT_TRUE(WritePrivateProfileStringW(u"S", u"K", u"2", link));
+    EXPECT_TRUE(QFileInfo(link).isSymLink());
+    EXPECT_EQ(readAll(file), QByteArray("[S]\r\nK=2\r\n"));
+    EXPECT_EQ(QFile::permissions(file) & ~(QFileDevice::ReadUser | QFileDevice::WriteUser), mode);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::System).size(), 2);  // no temporary left
 }
 
 TEST_F(ProfileIni, SeesChangesMadeBehindTheCache) {
