@@ -162,8 +162,9 @@ void TQvMemoStrings::ModifyRowAfterPut(int Index, bool bWrapped, bool bEnable)
 {
     std::lock_guard<std::recursive_mutex> lk(FLock);
     TQvRow& r = FRows[Index];
-    std::uint32_t& f = Flags(r);
-    f |= kSpellCheckMask | (bWrapped ? kWrappedMask : 0);
+    StoreFlags(r, Flags(r) | kSpellCheckMask | (bWrapped ? kWrappedMask : 0));
+    if (bWrapped)
+        RowsChangedAt(Index);
     if (r.FAttr) {
         r.FAttr->SpellList.clear();
         if (bEnable)
@@ -175,7 +176,7 @@ void TQvMemoStrings::ClearWrappedFlags()
 {
     std::lock_guard<std::recursive_mutex> lk(FLock);
     for (std::int64_t i = 0; i < FRowCount; ++i)
-        Flags(FRows[i]) &= ~kWrappedMask;
+        StoreFlags(FRows[i], Flags(FRows[i]) & ~kWrappedMask);
     ResetWrapCache();
 }
 
