@@ -15,6 +15,7 @@
 #include "QvMemoAttributes.h"
 #include "QvMemoEditorIntf.h"
 #include "QvMemoStyleTypes.h"
+#include "common/QvUniUtils.h"
 #include "common/QvUnicodeStrings.h"
 
 #include <QPoint>
@@ -69,6 +70,7 @@ public:
     void Clear() override;
     void Delete(std::int64_t Index) override;
     void Exchange(std::int64_t Index1, std::int64_t Index2) override;
+    void Move(std::int64_t CurIndex, std::int64_t NewIndex) override;
     std::int64_t IndexOf(const QString& S) const override;
     void Insert(std::int64_t Index, const QString& S) override;
     void InsertItem(std::int64_t Index, const QString& S) override;
@@ -234,6 +236,7 @@ public:
 
     TDetectCPEvent OnDetectCP;
     TProgressEvent OnProgress;
+    TRegExMemoFindEvent OnRegExFind;
 
     // Bytes held by the rows (slots, texts, attribute objects): what the store costs beyond its fixed part.
     std::int64_t MemoryUsage() const;
