@@ -15,7 +15,6 @@
 #include "QvMemoAttributes.h"
 #include "QvMemoEditorIntf.h"
 #include "QvMemoStyleTypes.h"
-#include "common/QvUniUtils.h"
 #include "common/QvUnicodeStrings.h"
 
 #include <QPoint>
@@ -236,7 +235,6 @@ public:
 
     TDetectCPEvent OnDetectCP;
     TProgressEvent OnProgress;
-    TRegExMemoFindEvent OnRegExFind;
 
     // Bytes held by the rows (slots, texts, attribute objects): what the store costs beyond its fixed part.
     std::int64_t MemoryUsage() const;
