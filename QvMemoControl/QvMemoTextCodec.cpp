@@ -2,7 +2,8 @@
 #include "QvMemoTextCodec.h"
 #include "QvMemoTextRows.h"
 
-#include <QLocale>
+#include "platform/AnsiCodePage.h"
+
 #include <uchardet/uchardet.h>
 #include <unicode/ucnv.h>
 
@@ -64,30 +65,7 @@ constexpr CharsetName kDetected[] = {
 
 } // namespace
 
-int SystemAnsiCodePage() {
-    static const int acp = [] {
-        const QLocale loc = QLocale::system();
-        switch (loc.language()) {
-        case QLocale::Russian: case QLocale::Ukrainian: case QLocale::Belarusian: case QLocale::Bulgarian:
-        case QLocale::Serbian: case QLocale::Macedonian: case QLocale::Kazakh: return 1251;
-        case QLocale::Czech: case QLocale::Polish: case QLocale::Hungarian: case QLocale::Slovak:
-        case QLocale::Slovenian: case QLocale::Croatian: case QLocale::Romanian: case QLocale::Albanian: return 1250;
-        case QLocale::Greek: return 1253;
-        case QLocale::Turkish: case QLocale::Azerbaijani: return 1254;
-        case QLocale::Hebrew: return 1255;
-        case QLocale::Arabic: case QLocale::Persian: case QLocale::Urdu: return 1256;
-        case QLocale::Estonian: case QLocale::Latvian: case QLocale::Lithuanian: return 1257;
-        case QLocale::Vietnamese: return 1258;
-        case QLocale::Thai: return 874;
-        case QLocale::Japanese: return 932;
-        case QLocale::Korean: return 949;
-        case QLocale::Chinese:
-            return (loc.script() == QLocale::TraditionalChineseScript) ? 950 : 936;
-        default: return 1252;
-        }
-    }();
-    return acp;
-}
+int SystemAnsiCodePage() { return AnsiCodePage::SystemAnsiCodePage(); }
 
 int ResolveCodePage(int cp) { return cp <= 0 ? SystemAnsiCodePage() : cp; }
 
@@ -224,10 +202,15 @@ void Encoder::Append(QStringView text, QByteArray& out) {
         out.resize(base + text.size());
         char* d = out.data() + base;
         const uint16_t* rev = FImpl->reverse.data();
+        qsizetype k = 0;
         for (qsizetype i = 0; i < text.size(); ++i) {
-            const uint16_t v = rev[text[i].unicode()];
-            d[i] = v ? char(v - 1) : '?';
+            const char16_t c = text[i].unicode();
+            const uint16_t v = rev[c];
+            d[k++] = v ? char(v - 1) : '?';
+            // one "?" for a character outside the BMP
+            if (!v && QChar::isHighSurrogate(c) && i + 1 < text.size() && text[i + 1].isLowSurrogate()) ++i;
         }
+        out.resize(base + k);
         return;
     }
     ucnv_resetFromUnicode(FImpl->conv);
