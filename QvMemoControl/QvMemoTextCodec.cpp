@@ -1,11 +1,10 @@
-// Code-page conversion for loading and saving, on ICU converters and uchardet.
+// Code-page conversion for loading and saving: row-sized fast paths over the platform converters.
 #include "QvMemoTextCodec.h"
 #include "QvMemoTextRows.h"
 
-#include "platform/AnsiCodePage.h"
+#include "platform/CodePageConverter.h"
+#include "platform/CodePages.h"
 
-#include <uchardet/uchardet.h>
-#include <unicode/ucnv.h>
 
 #include <array>
 #include <vector>
@@ -13,61 +12,26 @@
 namespace QvTextCodec {
 namespace {
 
-const char* SpecialName(int cp) {
+// Pages whose characters may take several bytes; every other page is read through a 256-entry table.
+bool IsMultiByte(int cp) {
     switch (cp) {
-    case 20127: return "US-ASCII";
-    case 20866: return "KOI8-R";
-    case 21866: return "KOI8-U";
-    case 10000: return "macintosh";
-    case 50220: return "ISO-2022-JP";
-    case 51932: return "EUC-JP";
-    case 51949: return "EUC-KR";
-    case 54936: return "GB18030";
-    case 936: return "windows-936-2000";
-    default: break;
+    case 932: case 936: case 949: case 950: case 1361: case 10001: case 10002: case 10003: case 10008:
+    case 20000: case 20932: case 20936: case 20949: case 50220: case 50221: case 50222: case 50225: case 50227:
+    case 50229: case 51932: case 51936: case 51949: case 51950: case 52936: case 54936: case 65000: case 65001:
+        return true;
+    default:
+        return false;
     }
-    if (cp >= 28591 && cp <= 28606) {
-        static thread_local char name[16];
-        std::snprintf(name, sizeof name, "ISO-8859-%d", cp - 28590);
-        return name;
-    }
-    return nullptr;
 }
 
-UConverter* OpenConverter(int cp) {
-    UErrorCode err = U_ZERO_ERROR;
-    if (const char* n = SpecialName(cp)) {
-        if (UConverter* c = ucnv_open(n, &err); U_SUCCESS(err)) return c;
-        err = U_ZERO_ERROR;
-    }
-    for (const char* pattern : {"windows-%d", "cp%d", "ibm-%d"}) {
-        char name[32];
-        std::snprintf(name, sizeof name, pattern, cp);
-        err = U_ZERO_ERROR;
-        UConverter* c = ucnv_open(name, &err);
-        if (U_SUCCESS(err) && err != U_AMBIGUOUS_ALIAS_WARNING) return c;
-        if (c) ucnv_close(c);
-    }
-    err = U_ZERO_ERROR;
-    return ucnv_open("windows-1252", &err);
-}
-
-struct CharsetName { const char* name; int cp; };
-constexpr CharsetName kDetected[] = {
-    {"ASCII", 20127}, {"UTF-8", 65001}, {"WINDOWS-1250", 1250}, {"WINDOWS-1251", 1251}, {"WINDOWS-1252", 1252},
-    {"WINDOWS-1253", 1253}, {"WINDOWS-1254", 1254}, {"WINDOWS-1255", 1255}, {"WINDOWS-1256", 1256},
-    {"WINDOWS-1257", 1257}, {"WINDOWS-1258", 1258}, {"SHIFT_JIS", 932}, {"EUC-JP", 51932}, {"ISO-2022-JP", 50220},
-    {"GB18030", 936}, {"BIG5", 950}, {"EUC-KR", 949}, {"UHC", 949}, {"EUC-TW", 950}, {"KOI8-R", 20866},
-    {"IBM866", 866}, {"IBM855", 855}, {"MAC-CYRILLIC", 10007}, {"TIS-620", 874}, {"ISO-8859-1", 28591},
-    {"ISO-8859-2", 28592}, {"ISO-8859-5", 28595}, {"ISO-8859-7", 28597}, {"ISO-8859-8", 28598},
-    {"ISO-8859-9", 28599}, {"ISO-8859-15", 28605}, {"UTF-16", 1200}, {"UTF-16LE", 1200}, {"UTF-16BE", 1201},
-};
+// Stateful pages give ASCII bytes other meanings.
+bool KeepsAscii(int cp) { return !(cp >= 50220 && cp <= 50229) && cp != 65000 && cp != 52936; }
 
 } // namespace
 
-int SystemAnsiCodePage() { return AnsiCodePage::SystemAnsiCodePage(); }
+int SystemAnsiCodePage() { return GetACP(); }
 
-int ResolveCodePage(int cp) { return cp <= 0 ? SystemAnsiCodePage() : cp; }
+int ResolveCodePage(int cp) { return cp <= 0 ? SystemAnsiCodePage() : ::ResolveCodePage(cp); }
 
 bool IsUtf8Buffer(const char* data, qsizetype len, bool& plain7bit) {
     const auto* p = reinterpret_cast<const unsigned char*>(data);
@@ -95,16 +59,13 @@ bool IsUtf8Buffer(const char* data, qsizetype len, bool& plain7bit) {
 }
 
 int DetectCodePage(const char* data, qsizetype len, int defaultCp, QStringList* candidates) {
-    uchardet_t ud = uchardet_new();
+    const auto found = DetectInputCodePages(QByteArrayView(data, len));
     int cp = defaultCp;
-    if (uchardet_handle_data(ud, data, size_t(len)) == 0) {
-        uchardet_data_end(ud);
-        const QByteArray name = QByteArray(uchardet_get_charset(ud)).toUpper();
-        for (const auto& e : kDetected)
-            if (name == e.name) { cp = e.cp; break; }
-        if (name == "ASCII") cp = defaultCp;
+    for (const auto& d : found) {
+        if (candidates) candidates->append(QString::number(d.CodePage));
+        if (cp == defaultCp && d.CodePage != 20127) cp = d.CodePage; // plain ASCII keeps the default
     }
-    uchardet_delete(ud);
+    if (!found.empty() && found.front().CodePage != 20127) cp = found.front().CodePage;
     if (candidates && !candidates->contains(QString::number(cp))) candidates->append(QString::number(cp));
     return cp;
 }
@@ -112,31 +73,24 @@ int DetectCodePage(const char* data, qsizetype len, int defaultCp, QStringList* 
 // ---- Decoder
 
 struct Decoder::Impl {
-    UConverter* conv = nullptr;
     bool singleByte = false;
     std::array<char16_t, 256> table{};
-    ~Impl() { if (conv) ucnv_close(conv); }
 };
 
 Decoder::Decoder(int cp) : FCodePage(ResolveCodePage(cp)), FImpl(std::make_unique<Impl>()) {
     if (FCodePage == QvText::CpUtf8) return;
-    FImpl->conv = OpenConverter(FCodePage);
-    UErrorCode err = U_ZERO_ERROR;
-    FImpl->singleByte = ucnv_getMaxCharSize(FImpl->conv) == 1;
+    if (!IsCodePageConvertible(FCodePage)) FCodePage = SystemAnsiCodePage();
+    FImpl->singleByte = !IsMultiByte(FCodePage);
+    FAsciiCompatible = KeepsAscii(FCodePage);
     if (FImpl->singleByte) {
         for (int b = 0; b < 256; ++b) {
             const char in = char(b);
-            UChar out[4];
-            err = U_ZERO_ERROR;
-            const int32_t n = ucnv_toUChars(FImpl->conv, out, 4, &in, 1, &err);
+            QChar out[2];
+            const qsizetype n = MultiByteToWide(FCodePage, &in, 1, out, 2);
             // A byte the page leaves unassigned maps to the same code point, as Windows does.
-            FImpl->table[b] = (U_SUCCESS(err) && n == 1 && out[0] != 0xFFFD && out[0] != 0x1A) || b == 0x1A
-                                  ? char16_t(out[0]) : char16_t(b);
-            if (b < 0x80 && FImpl->table[b] != b) FAsciiCompatible = false;
+            FImpl->table[size_t(b)] = (n == 1 && out[0] != QChar(0xFFFD)) ? out[0].unicode() : char16_t(b);
+            if (b < 0x80 && FImpl->table[size_t(b)] != b) FAsciiCompatible = false;
         }
-    } else {
-        // Shift-JIS and friends keep ASCII bytes, except stateful encodings.
-        FAsciiCompatible = FCodePage != 50220;
     }
 }
 
@@ -152,36 +106,19 @@ QString Decoder::Decode(const char* data, qsizetype len) {
         for (qsizetype i = 0; i < len; ++i) d[i] = FImpl->table[p[i]];
         return s;
     }
-    QString s(len + 2, Qt::Uninitialized);
-    ucnv_resetToUnicode(FImpl->conv);
-    UErrorCode err = U_ZERO_ERROR;
-    int32_t n = ucnv_toUChars(FImpl->conv, reinterpret_cast<UChar*>(s.data()), int32_t(s.size()), data,
-                              int32_t(len), &err);
-    if (err == U_BUFFER_OVERFLOW_ERROR) {
-        s.resize(n);
-        err = U_ZERO_ERROR;
-        ucnv_resetToUnicode(FImpl->conv);
-        n = ucnv_toUChars(FImpl->conv, reinterpret_cast<UChar*>(s.data()), int32_t(s.size()), data, int32_t(len),
-                          &err);
-    }
-    s.resize(U_SUCCESS(err) || err == U_STRING_NOT_TERMINATED_WARNING ? n : 0);
-    return s;
+    return MultiByteToWide(FCodePage, QByteArrayView(data, len));
 }
 
 // ---- Encoder
 
 struct Encoder::Impl {
-    UConverter* conv = nullptr;
     std::vector<uint16_t> reverse; // single-byte pages: code unit -> byte + 1, 0 for none
-    ~Impl() { if (conv) ucnv_close(conv); }
 };
 
 Encoder::Encoder(int cp) : FCodePage(ResolveCodePage(cp)), FImpl(std::make_unique<Impl>()) {
     if (FCodePage == QvText::CpUtf8) return;
-    FImpl->conv = OpenConverter(FCodePage);
-    UErrorCode err = U_ZERO_ERROR;
-    ucnv_setSubstChars(FImpl->conv, "?", 1, &err);
-    if (ucnv_getMaxCharSize(FImpl->conv) == 1) {
+    if (!IsCodePageConvertible(FCodePage)) FCodePage = SystemAnsiCodePage();
+    if (!IsMultiByte(FCodePage)) {
         Decoder dec(FCodePage);
         FImpl->reverse.assign(65536, 0);
         for (int b = 255; b >= 0; --b) {
@@ -197,29 +134,20 @@ Encoder::~Encoder() = default;
 void Encoder::Append(QStringView text, QByteArray& out) {
     if (text.isEmpty()) return;
     if (FCodePage == QvText::CpUtf8) { out += text.toUtf8(); return; }
+    if (FImpl->reverse.empty()) { out += WideToMultiByte(FCodePage, text); return; }
     const qsizetype base = out.size();
-    if (!FImpl->reverse.empty()) {
-        out.resize(base + text.size());
-        char* d = out.data() + base;
-        const uint16_t* rev = FImpl->reverse.data();
-        qsizetype k = 0;
-        for (qsizetype i = 0; i < text.size(); ++i) {
-            const char16_t c = text[i].unicode();
-            const uint16_t v = rev[c];
-            d[k++] = v ? char(v - 1) : '?';
-            // one "?" for a character outside the BMP
-            if (!v && QChar::isHighSurrogate(c) && i + 1 < text.size() && text[i + 1].isLowSurrogate()) ++i;
-        }
-        out.resize(base + k);
-        return;
+    out.resize(base + text.size());
+    char* d = out.data() + base;
+    const uint16_t* rev = FImpl->reverse.data();
+    qsizetype k = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t c = text[i].unicode();
+        const uint16_t v = rev[c];
+        d[k++] = v ? char(v - 1) : '?';
+        // one "?" for a character outside the BMP
+        if (!v && QChar::isHighSurrogate(c) && i + 1 < text.size() && text[i + 1].isLowSurrogate()) ++i;
     }
-    ucnv_resetFromUnicode(FImpl->conv);
-    const int32_t cap = int32_t(text.size() * 4 + 8);
-    out.resize(base + cap);
-    UErrorCode err = U_ZERO_ERROR;
-    const int32_t n = ucnv_fromUChars(FImpl->conv, out.data() + base, cap,
-                                      reinterpret_cast<const UChar*>(text.utf16()), int32_t(text.size()), &err);
-    out.resize(base + (U_SUCCESS(err) || err == U_STRING_NOT_TERMINATED_WARNING ? n : 0));
+    out.resize(base + k);
 }
 
 QString CodePageToWide(const QByteArray& bytes, int cp) {
