@@ -6,6 +6,8 @@
 #include "platform/CodePages.h"
 
 
+#include <QStringEncoder>
+
 #include <array>
 #include <vector>
 
@@ -113,6 +115,7 @@ QString Decoder::Decode(const char* data, qsizetype len) {
 
 struct Encoder::Impl {
     std::vector<uint16_t> reverse; // single-byte pages: code unit -> byte + 1, 0 for none
+    QStringEncoder utf8{QStringEncoder::Utf8, QStringConverter::Flag::Stateless};
 };
 
 Encoder::Encoder(int cp) : FCodePage(ResolveCodePage(cp)), FImpl(std::make_unique<Impl>()) {
@@ -133,7 +136,14 @@ Encoder::~Encoder() = default;
 
 void Encoder::Append(QStringView text, QByteArray& out) {
     if (text.isEmpty()) return;
-    if (FCodePage == QvText::CpUtf8) { out += text.toUtf8(); return; }
+    if (FCodePage == QvText::CpUtf8) {
+        // straight into the output, no temporary
+        const qsizetype base = out.size();
+        out.resize(base + FImpl->utf8.requiredSpace(text.size()));
+        char* end = FImpl->utf8.appendToBuffer(out.data() + base, text);
+        out.resize(end - out.constData());
+        return;
+    }
     if (FImpl->reverse.empty()) { out += WideToMultiByte(FCodePage, text); return; }
     const qsizetype base = out.size();
     out.resize(base + text.size());

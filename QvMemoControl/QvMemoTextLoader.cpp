@@ -39,24 +39,39 @@ using QvText::BreakLF;
 // Byte classes for the row scan: 0 ordinary, else a character the splitter looks at.
 enum : uint8_t { kPlain = 0, kCR, kLF, kQuote, kTab, kHigh };
 
-constexpr std::array<uint8_t, 256> MakeByteClasses() {
+// kHigh marks the lead byte of U+2028 and U+2029 in UTF-8.
+constexpr std::array<uint8_t, 256> MakeByteClasses(bool utf8) {
     std::array<uint8_t, 256> t{};
-    for (int i = 0x80; i < 256; ++i) t[i] = kHigh;
+    if (utf8) t[0xE2] = kHigh;
     t['\r'] = kCR;
     t['\n'] = kLF;
     t['"'] = kQuote;
     t['\t'] = kTab;
     return t;
 }
-constexpr std::array<uint8_t, 256> kByteClass = MakeByteClasses();
+constexpr std::array<uint8_t, 256> kByteClass = MakeByteClasses(false);
+constexpr std::array<uint8_t, 256> kUtf8Class = MakeByteClasses(true);
+
+bool IsAscii(const char* p, qsizetype n) {
+    uint64_t acc = 0;
+    qsizetype i = 0;
+    for (; i + 8 <= n; i += 8) {
+        uint64_t w;
+        std::memcpy(&w, p + i, 8);
+        acc |= w;
+    }
+    for (; i < n; ++i) acc |= static_cast<uint8_t>(p[i]);
+    return (acc & 0x8080808080808080ull) == 0;
+}
 
 // Splits a stream of code units into rows; a row that crosses the end of a chunk is carried to the next one, so
-// no chunk edge ever splits a row, a CR LF pair or a character. Emit(units, count, breakBefore, high) adds a row and
-// answers its length in characters; high tells that the row holds bytes >= 0x80.
+// no chunk edge ever splits a row, a CR LF pair or a character. Emit(units, count, breakBefore) adds a row and
+// answers its length in characters.
 template <typename Unit, typename EmitFn>
 class RowSplitter {
 public:
-    RowSplitter(bool quoted, bool utf8, EmitFn emit) : FQuoted(quoted), FUtf8(utf8), FEmit(std::move(emit)) {}
+    RowSplitter(bool quoted, bool utf8, EmitFn emit)
+        : FQuoted(quoted), FTable(utf8 ? kUtf8Class.data() : kByteClass.data()), FEmit(std::move(emit)) {}
 
     bool InString = false;
     bool HasTabs = false;
@@ -78,12 +93,15 @@ public:
             OnLeadingLfAfterCR = nullptr;
         }
         qsizetype start = i;
-        bool high = false;
         while (i < n) {
+            if constexpr (sizeof(Unit) == 1) {
+                while (i < n && !FTable[static_cast<uint8_t>(p[i])]) ++i;
+                if (i == n) break;
+            }
             const Unit c = p[i];
             uint8_t cls;
             if constexpr (sizeof(Unit) == 1) {
-                cls = kByteClass[static_cast<uint8_t>(c)];
+                cls = FTable[static_cast<uint8_t>(c)];
             } else {
                 cls = c < 0x80 ? kByteClass[c] : (c == 0x2028 || c == 0x2029) ? uint8_t(kHigh) : uint8_t(kPlain);
             }
@@ -93,20 +111,18 @@ public:
             case kQuote: InString = !InString; ++i; continue;
             case kHigh: {
                 if constexpr (sizeof(Unit) == 1) {
-                    high = true;
-                    if (FUtf8 && static_cast<uint8_t>(c) == 0xE2 && i + 2 < n && static_cast<uint8_t>(p[i + 1]) == 0x80
+                    if (i + 2 < n && static_cast<uint8_t>(p[i + 1]) == 0x80
                         && (static_cast<uint8_t>(p[i + 2]) & 0xFE) == 0xA8) {
-                        EndRow(p + start, i - start, high);
+                        EndRow(p + start, i - start);
                         Separator(static_cast<uint8_t>(p[i + 2]) == 0xA9);
                         i += 3;
                         start = i;
-                        high = false;
                         continue;
                     }
                     ++i;
                     continue;
                 } else {
-                    EndRow(p + start, i - start, high);
+                    EndRow(p + start, i - start);
                     Separator(c == 0x2029);
                     ++i;
                     start = i;
@@ -116,7 +132,7 @@ public:
             default: break; // CR or LF
             }
             if (FQuoted && InString) { ++i; continue; }
-            EndRow(p + start, i - start, high);
+            EndRow(p + start, i - start);
             if (cls == kCR) {
                 if (i + 1 < n) {
                     if (p[i + 1] == u'\n') { ++CrLf; FBreak = BreakCRLF; i += 2; }
@@ -132,11 +148,9 @@ public:
             }
             FEndedWithBreak = true;
             start = i;
-            high = false;
         }
         if (start < n) {
             FCarry.insert(FCarry.end(), p + start, p + n);
-            FCarryHigh |= high;
             FEndedWithBreak = false;
         }
         FAny = true;
@@ -144,40 +158,38 @@ public:
 
     void Finish() {
         if (FPendingCR) { FPendingCR = false; ++CrOnly; FBreak = BreakCR; }
-        if (!FCarry.empty()) EndRow(nullptr, 0, false);
-        else if (FEndedWithBreak) Emit(nullptr, 0, false); // the final break opens an empty row
+        if (!FCarry.empty()) EndRow(nullptr, 0);
+        else if (FEndedWithBreak) Emit(nullptr, 0); // the final break opens an empty row
         (void)FAny;
     }
 
 private:
-    void Emit(const Unit* p, qsizetype n, bool high) {
-        const qsizetype len = FEmit(p, n, FBreak, high);
+    void Emit(const Unit* p, qsizetype n) {
+        const qsizetype len = FEmit(p, n, FBreak);
         if (len > Longest) Longest = len;
         FBreak = 0;
     }
-    void EndRow(const Unit* p, qsizetype n, bool high) {
+    void EndRow(const Unit* p, qsizetype n) {
         if (!FCarry.empty()) {
             FCarry.insert(FCarry.end(), p, p + n);
-            Emit(FCarry.data(), qsizetype(FCarry.size()), high || FCarryHigh);
+            Emit(FCarry.data(), qsizetype(FCarry.size()));
             FCarry.clear();
             FCarry.shrink_to_fit();
-            FCarryHigh = false;
         } else {
-            Emit(p, n, high);
+            Emit(p, n);
         }
     }
     // U+2028 ends a row without a break kind; U+2029 also adds an empty row.
     void Separator(bool paragraph) {
-        if (paragraph) Emit(nullptr, 0, false);
+        if (paragraph) Emit(nullptr, 0);
         FBreak = 0;
         FEndedWithBreak = true;
     }
 
     bool FQuoted;
-    bool FUtf8;
+    const uint8_t* FTable;
     EmitFn FEmit;
     std::vector<Unit> FCarry;
-    bool FCarryHigh = false;
     unsigned FBreak = 0; // break before the next row
     bool FPendingCR = false;
     bool FEndedWithBreak = false;
@@ -275,7 +287,7 @@ private:
     }
 
     void RunWide(QByteArray& block, qsizetype start, bool bigEndian, TQvLoadResult& r) {
-        auto emit = [this](const char16_t* p, qsizetype n, unsigned brk, bool) {
+        auto emit = [this](const char16_t* p, qsizetype n, unsigned brk) {
             AddRow(QString(reinterpret_cast<const QChar*>(p), n), brk);
             return n;
         };
@@ -316,8 +328,8 @@ private:
         const bool utf8 = !oneToOne && cp == QvText::CpUtf8;
         QvTextCodec::Decoder dec(oneToOne ? 28591 : cp);
         const bool ascii = oneToOne || dec.AsciiCompatible();
-        auto emit = [&](const char* p, qsizetype n, unsigned brk, bool high) -> qsizetype {
-            if (oneToOne || (!high && ascii)) {
+        auto emit = [&](const char* p, qsizetype n, unsigned brk) -> qsizetype {
+            if (oneToOne || (ascii && IsAscii(p, n))) {
                 AddLatin1Row(p, n, brk);
                 return n;
             }
@@ -461,7 +473,7 @@ TQvLoadResult TQvTextLoader::SplitText(QStringView text, TQvTextSink& sink, bool
     TQvLoadResult r;
     if (clear) sink.Clear();
     if (text.isEmpty()) return r;
-    auto emit = [&sink](const char16_t* p, qsizetype n, unsigned brk, bool) {
+    auto emit = [&sink](const char16_t* p, qsizetype n, unsigned brk) {
         sink.AddRow(QString(reinterpret_cast<const QChar*>(p), n), brk);
         return n;
     };

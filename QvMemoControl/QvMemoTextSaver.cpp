@@ -172,7 +172,7 @@ bool TQvTextSaver::SaveToFile(const QString& fileName, const TQvRowAccess& rows,
     };
     {
         QFile out;
-        if (!out.open(fd, QIODevice::WriteOnly, QFileDevice::DontCloseHandle))
+        if (!out.open(fd, QIODevice::WriteOnly | QIODevice::Unbuffered, QFileDevice::DontCloseHandle))
             return abandon(fd, QStringLiteral("Cannot create file \"%1\". %2").arg(fileName, out.errorString()));
         try {
             SaveTextToDevice(out, rows, s);

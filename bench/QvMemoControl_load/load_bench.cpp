@@ -1,0 +1,181 @@
+// Times loading and saving the corpus files (UTF-8 log, CJK text and a UTF-16 copy) beside iconv on the same
+// files, and records the peak memory of each load above the rows it keeps.
+#include "QvMemoControl/QvMemoTextLoader.h"
+#include "QvMemoControl/QvMemoTextSaver.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QDir>
+#include <QFileInfo>
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <malloc.h>
+#include <sys/mman.h>
+#include <string>
+#include <vector>
+
+namespace {
+
+const QString kCorpus = QStringLiteral("/tmp/qv-corpus");
+const QString kWork = QStringLiteral("/tmp/qv-bench-load");
+
+// Rows as a plain list: the text and the break before each row.
+class BenchRows : public TQvTextSink, public TQvRowAccess {
+public:
+    struct Row { QString text; unsigned brk; };
+    std::vector<Row> rows;
+    void Clear() override { rows.clear(); }
+    void AddRow(QString&& t, unsigned b) override { rows.push_back({std::move(t), b}); }
+    int Count() const override { return int(rows.size()); }
+    bool LastRowEmpty() const override { return rows.back().text.isEmpty(); }
+    unsigned LastRowBreak() const override { return rows.back().brk; }
+    void SetLastRowBreak(unsigned b) override { rows.back().brk = b; }
+    void AppendToLastRow(const QString& t) override { rows.back().text += t; }
+    int RowCount() const override { return int(rows.size()); }
+    QString RowText(int r) const override { return rows[size_t(r)].text; }
+    unsigned RowBreak(int r) const override { return rows[size_t(r)].brk; }
+    bool RowWrapped(int) const override { return false; }
+    void AppendRowTo(int r, QString& out) const override { out += rows[size_t(r)].text; }
+};
+
+long StatusKb(const char* key) {
+    std::ifstream f("/proc/self/status");
+    std::string k;
+    long v = 0;
+    while (f >> k) {
+        if (k == key) { f >> v; return v; }
+        std::getline(f, k);
+    }
+    return 0;
+}
+
+void ResetPeak() {
+    std::ofstream f("/proc/self/clear_refs");
+    f << "5";
+}
+
+TQvLoadSettings Settings() {
+    TQvLoadSettings s;
+    s.CodePage = 50001;
+    s.SetFlagsFromCodePage(50001);
+    s.DefaultEncoding = 1252;
+    s.DetectUTF8 = true;
+    s.DetectAll = true;
+    return s;
+}
+
+// cold: the rows land in memory fresh from the system; warm: in memory a previous document gave back.
+void BM_Load(benchmark::State& state, QString file, bool cold) {
+    double docMb = 0, overMb = 0, sizeMb = double(QFileInfo(file).size()) / 1048576.0;
+    if (!cold) { BenchRows warmup; TQvTextLoader::LoadFromFile(file, warmup, Settings()); }
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto rows = std::make_unique<BenchRows>();
+        if (cold) malloc_trim(0);
+        ResetPeak();
+        const long before = StatusKb("VmRSS:");
+        state.ResumeTiming();
+        TQvTextLoader::LoadFromFile(file, *rows, Settings());
+        state.PauseTiming();
+        const long after = StatusKb("VmRSS:"), peak = StatusKb("VmHWM:");
+        if (cold) docMb = double(after - before) / 1024.0;
+        overMb = std::max(overMb, double(peak - after) / 1024.0);
+        rows.reset();
+        state.ResumeTiming();
+    }
+    if (cold) state.counters["rows_MB"] = docMb;
+    state.counters["file_MB"] = sizeMb;
+    state.counters["peak_over_rows_MB"] = overMb;
+    state.SetBytesProcessed(int64_t(state.iterations()) * QFileInfo(file).size());
+}
+
+// What touching fresh memory costs on this machine: as many bytes as the rows of the file took.
+void BM_FreshMemory(benchmark::State& state, double mb) {
+    const size_t n = size_t(mb * 1048576.0);
+    for (auto _ : state) {
+        char* p = static_cast<char*>(::mmap(nullptr, n, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0));
+        for (size_t i = 0; i < n; i += 4096) p[i] = 1;
+        benchmark::DoNotOptimize(p);
+        ::munmap(p, n);
+    }
+}
+
+void BM_Save(benchmark::State& state, QString file) {
+    BenchRows rows;
+    const TQvLoadResult r = TQvTextLoader::LoadFromFile(file, rows, Settings());
+    TQvSaveSettings s;
+    s.SetFlagsFromCodePage(r.CodePage);
+    s.UseBOM = r.UseBOM;
+    s.SysTextType = r.SysTextType >= 0 ? r.SysTextType : 0;
+    const QString out = kWork + QStringLiteral("/saved.txt");
+    for (auto _ : state) {
+        QString error;
+        if (!TQvTextSaver::SaveToFile(out, rows, s, &error)) state.SkipWithError(error.toUtf8().constData());
+    }
+    state.counters["identical"] = QFileInfo(out).size() == QFileInfo(file).size() ? 1 : 0;
+    state.SetBytesProcessed(int64_t(state.iterations()) * QFileInfo(file).size());
+    QFile::remove(out);
+}
+
+void BM_Iconv(benchmark::State& state, QString file, const char* from) {
+    const std::string cmd = std::string("iconv -f ") + from + " -t UTF-16LE '" + file.toStdString() + "' > /dev/null";
+    for (auto _ : state)
+        if (std::system(cmd.c_str()) != 0) state.SkipWithError("iconv failed");
+    state.SetBytesProcessed(int64_t(state.iterations()) * QFileInfo(file).size());
+}
+
+// A UTF-16 little-endian copy (with its mark) of the CJK file.
+QString MakeUtf16Copy() {
+    const QString dst = kWork + QStringLiteral("/cjk-utf16.txt");
+    if (QFileInfo(dst).exists()) return dst;
+    QFile in(kCorpus + QStringLiteral("/cjk.txt")), out(dst);
+    if (!in.open(QIODevice::ReadOnly) || !out.open(QIODevice::WriteOnly)) return {};
+    out.write("\xFF\xFE", 2);
+    QByteArray carry;
+    while (!in.atEnd()) {
+        QByteArray b = carry + in.read(1 << 20);
+        const qsizetype cut = b.lastIndexOf('\n') + 1;
+        carry = b.mid(cut);
+        const QString s = QString::fromUtf8(b.constData(), cut);
+        out.write(reinterpret_cast<const char*>(s.utf16()), s.size() * 2);
+    }
+    const QString s = QString::fromUtf8(carry);
+    out.write(reinterpret_cast<const char*>(s.utf16()), s.size() * 2);
+    return dst;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    const QString log = kCorpus + QStringLiteral("/log100.txt"), cjk = kCorpus + QStringLiteral("/cjk.txt");
+    if (!QFileInfo::exists(log) || !QFileInfo::exists(cjk)) {
+        std::printf("bench_memo_load: corpus missing in /tmp/qv-corpus (run make-corpus.sh); skipped\n");
+        return 0;
+    }
+    QDir().mkpath(kWork);
+    const QString utf16 = MakeUtf16Copy();
+    struct File { const char* name; QString path; const char* iconvFrom; };
+    const File files[] = {{"log100", log, "UTF-8"}, {"cjk", cjk, "UTF-8"}, {"cjk_utf16", utf16, "UTF-16"}};
+    mallopt(M_TRIM_THRESHOLD, 1 << 30); // freed rows stay with the process for the warm loads
+    for (const auto& f : files) {
+        auto reg = [&](const char* kind, auto&&... args) {
+            benchmark::RegisterBenchmark((std::string(kind) + "/" + f.name).c_str(), args...)
+                ->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
+        };
+        reg("Iconv", BM_Iconv, f.path, f.iconvFrom);
+        reg("LoadCold", BM_Load, f.path, true);
+        reg("LoadWarm", BM_Load, f.path, false);
+        reg("Save", BM_Save, f.path);
+    }
+    // the memory the rows of each file take in BenchRows, measured once by LoadCold
+    benchmark::RegisterBenchmark("FreshMemory/250MB", BM_FreshMemory, 250.0)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
+    benchmark::RegisterBenchmark("FreshMemory/130MB", BM_FreshMemory, 130.0)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
