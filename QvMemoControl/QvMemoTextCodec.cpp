@@ -160,14 +160,29 @@ void Encoder::Append(QStringView text, QByteArray& out) {
     out.resize(base + k);
 }
 
+namespace {
+// A few converters kept per thread, so row-by-row callers do not rebuild their tables.
+template <typename C>
+C& Cached(int cp) {
+    struct Slot { int cp = -2; std::unique_ptr<C> conv; };
+    static thread_local std::array<Slot, 4> slots;
+    static thread_local size_t next = 0;
+    const int resolved = ResolveCodePage(cp);
+    for (auto& s : slots)
+        if (s.conv && s.cp == resolved) return *s.conv;
+    Slot& s = slots[next++ % slots.size()];
+    s.cp = resolved;
+    s.conv = std::make_unique<C>(resolved);
+    return *s.conv;
+}
+} // namespace
+
 QString CodePageToWide(const QByteArray& bytes, int cp) {
-    Decoder d(cp);
-    return d.Decode(bytes.constData(), bytes.size());
+    return Cached<Decoder>(cp).Decode(bytes.constData(), bytes.size());
 }
 
 QByteArray WideToCodePage(QStringView text, int cp) {
-    Encoder e(cp);
-    return e.Encode(text);
+    return Cached<Encoder>(cp).Encode(text);
 }
 
 } // namespace QvTextCodec

@@ -74,6 +74,7 @@ public:
         : FQuoted(quoted), FTable(utf8 ? kUtf8Class.data() : kByteClass.data()), FEmit(std::move(emit)) {}
 
     bool InString = false;
+    bool Separators = true; // U+2028 and U+2029 end rows in wide text
     bool HasTabs = false;
     qint64 CrOnly = 0, LfOnly = 0, CrLf = 0;
     qsizetype Longest = 80;
@@ -103,7 +104,8 @@ public:
             if constexpr (sizeof(Unit) == 1) {
                 cls = FTable[static_cast<uint8_t>(c)];
             } else {
-                cls = c < 0x80 ? kByteClass[c] : (c == 0x2028 || c == 0x2029) ? uint8_t(kHigh) : uint8_t(kPlain);
+                cls = c < 0x80 ? kByteClass[c]
+                               : (Separators && (c == 0x2028 || c == 0x2029)) ? uint8_t(kHigh) : uint8_t(kPlain);
             }
             if (cls == kPlain) { ++i; continue; }
             switch (cls) {
@@ -469,7 +471,8 @@ TQvLoadResult TQvTextLoader::LoadFromFile(const QString& fileName, TQvTextSink& 
     return LoadFromDevice(f, sink, s);
 }
 
-TQvLoadResult TQvTextLoader::SplitText(QStringView text, TQvTextSink& sink, bool quoted, bool clear) {
+TQvLoadResult TQvTextLoader::SplitText(QStringView text, TQvTextSink& sink, bool quoted, bool clear,
+                                       bool separators) {
     TQvLoadResult r;
     if (clear) sink.Clear();
     if (text.isEmpty()) return r;
@@ -478,6 +481,7 @@ TQvLoadResult TQvTextLoader::SplitText(QStringView text, TQvTextSink& sink, bool
         return n;
     };
     RowSplitter<char16_t, decltype(emit)> sp(quoted, false, emit);
+    sp.Separators = separators;
     sp.Feed(reinterpret_cast<const char16_t*>(text.utf16()), text.size());
     sp.Finish();
     FillResult(sp, r);

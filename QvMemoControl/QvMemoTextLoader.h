@@ -53,8 +53,10 @@ public:
     // Opens the file for reading; EFOpenError when it cannot be opened.
     static TQvLoadResult LoadFromFile(const QString& fileName, TQvTextSink& sink, const TQvLoadSettings& settings);
 
-    // Splits wide text into rows (clearing the sink first when clear is set).
-    static TQvLoadResult SplitText(QStringView text, TQvTextSink& sink, bool quoted, bool clear);
+    // Splits wide text into rows (clearing the sink first when clear is set); without separators only CR and LF
+    // end rows, else U+2028 and U+2029 too.
+    static TQvLoadResult SplitText(QStringView text, TQvTextSink& sink, bool quoted, bool clear,
+                                   bool separators = true);
 
     // Follow tail: what the device holds from position `from` on continues the sink's last row and adds rows.
     // The code page and flags of settings say how the bytes are read.

@@ -227,12 +227,15 @@ QString AsciiToString(const QString& row, int cp) {
         0x25AB, 0x263A, 0x263B, 0x2665, 0x2666, 0x2663, 0x2660, 0x25CF, 0x25D8, 0x25CB, 0x25D9,
         0x2642, 0x2640, 0x266A, 0x266B, 0x263C, 0x25BA, 0x25C4, 0x2195, 0x203C, 0x00B6, 0x00A7,
         0x2584, 0x21A8, 0x2191, 0x2193, u'.',  0x2190, 0x221F, 0x2194, 0x25B2, 0x25BC};
-    QvTextCodec::Decoder dec(cp);
-    char16_t table[256];
-    for (int b = 0; b < 256; ++b) {
-        const char c = char(b);
-        const QString u = dec.Decode(&c, 1);
-        table[b] = u.size() == 1 ? u[0].unicode() : char16_t(b);
+    static thread_local int tableCp = -2;
+    static thread_local char16_t table[256];
+    if (tableCp != cp) {
+        for (int b = 0; b < 256; ++b) {
+            const QByteArray c(1, char(b));
+            const QString u = QvTextCodec::CodePageToWide(c, cp);
+            table[b] = u.size() == 1 ? u[0].unicode() : char16_t(b);
+        }
+        tableCp = cp;
     }
     QString out = row;
     for (QChar& ch : out) {
