@@ -17,6 +17,7 @@
 #include "QvMemoStyleTypes.h"
 #include "common/QvUnicodeStrings.h"
 
+#include <QFile>
 #include <QPoint>
 #include <QStringList>
 #include <array>
@@ -235,8 +236,10 @@ public:
     TProgressEvent OnProgress;
 
     // ---- Loading, saving and text ranges (QvMemoTextStore.cpp) ----
-    using TElWideStrings::LoadFromFile;
-    using TElWideStrings::SaveToFile;
+    // The plain list forms load and save with the store's encoding rules too.
+    void LoadFromFile(const QString& FileName) override { LoadFromFile(FileName, false, nullptr); }
+    void SaveToFile(const QString& FileName) override { SaveToFile(FileName, nullptr); }
+    bool SaveToFile(const QByteArray& FileName) { return SaveToFile(QFile::decodeName(FileName), nullptr); }
     using TElWideStrings::SetText;
     using TElWideStrings::GetText;
     void LoadFromFile(const QString& FileName, bool bClearUndo, QIODevice* AStream = nullptr);

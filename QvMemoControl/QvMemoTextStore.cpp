@@ -7,6 +7,7 @@
 #include "QvMemoTextLoader.h"
 #include "QvMemoTextRanges.h"
 #include "QvMemoTextSaver.h"
+#include "QvMemoWrapHelpers.h"
 #include "platform/Exception.h"
 
 #include <QFile>
@@ -560,7 +561,7 @@ QChar TQvMemoStrings::GetCharAt(int line, int index) const
 
 QString TQvMemoStrings::GetTabExpanded(int Index) const
 {
-    return QvTextRanges::GetTabExpanded(StoreRows(*this), Index, FMemo ? FMemo->TabSize() : 8);
+    return InRange(Index) ? QvExpandTabs(Get(Index), FMemo ? FMemo->TabSize() : 8) : QString();
 }
 
 bool TQvMemoStrings::IsLineBlank(int line) const { return QvTextRanges::IsLineBlank(StoreRows(*this), line); }

@@ -1,7 +1,6 @@
 // Times loading and saving the corpus files (UTF-8 log, CJK text and a UTF-16 copy) beside iconv on the same
 // files, and records the peak memory of each load above the rows it keeps.
-#include "QvMemoControl/QvMemoTextLoader.h"
-#include "QvMemoControl/QvMemoTextSaver.h"
+#include "QvMemoControl/QvMemoStrings.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -22,25 +21,6 @@ namespace {
 const QString kCorpus = QStringLiteral("/tmp/qv-corpus");
 const QString kWork = QStringLiteral("/tmp/qv-bench-load");
 
-// Rows as a plain list: the text and the break before each row.
-class BenchRows : public TQvTextSink, public TQvRowAccess {
-public:
-    struct Row { QString text; unsigned brk; };
-    std::vector<Row> rows;
-    void Clear() override { rows.clear(); }
-    void AddRow(QString&& t, unsigned b) override { rows.push_back({std::move(t), b}); }
-    int Count() const override { return int(rows.size()); }
-    bool LastRowEmpty() const override { return rows.back().text.isEmpty(); }
-    unsigned LastRowBreak() const override { return rows.back().brk; }
-    void SetLastRowBreak(unsigned b) override { rows.back().brk = b; }
-    void AppendToLastRow(const QString& t) override { rows.back().text += t; }
-    int RowCount() const override { return int(rows.size()); }
-    QString RowText(int r) const override { return rows[size_t(r)].text; }
-    unsigned RowBreak(int r) const override { return rows[size_t(r)].brk; }
-    bool RowWrapped(int) const override { return false; }
-    void AppendRowTo(int r, QString& out) const override { out += rows[size_t(r)].text; }
-};
-
 long StatusKb(const char* key) {
     std::ifstream f("/proc/self/status");
     std::string k;
@@ -57,28 +37,25 @@ void ResetPeak() {
     f << "5";
 }
 
-TQvLoadSettings Settings() {
-    TQvLoadSettings s;
-    s.CodePage = 50001;
-    s.SetFlagsFromCodePage(50001);
-    s.DefaultEncoding = 1252;
-    s.DetectUTF8 = true;
-    s.DetectAll = true;
-    return s;
+std::unique_ptr<TQvMemoStrings> Load(const QString& file) {
+    auto store = std::make_unique<TQvMemoStrings>();
+    store->SetCodePage(50001); // detect: UTF-8 or the default encoding
+    store->LoadFromFile(file, false);
+    return store;
 }
 
 // cold: the rows land in memory fresh from the system; warm: in memory a previous document gave back.
 void BM_Load(benchmark::State& state, QString file, bool cold) {
     double docMb = 0, overMb = 0, sizeMb = double(QFileInfo(file).size()) / 1048576.0;
-    if (!cold) { BenchRows warmup; TQvTextLoader::LoadFromFile(file, warmup, Settings()); }
+    if (!cold) Load(file);
     for (auto _ : state) {
         state.PauseTiming();
-        auto rows = std::make_unique<BenchRows>();
+        std::unique_ptr<TQvMemoStrings> rows;
         if (cold) malloc_trim(0);
         ResetPeak();
         const long before = StatusKb("VmRSS:");
         state.ResumeTiming();
-        TQvTextLoader::LoadFromFile(file, *rows, Settings());
+        rows = Load(file);
         state.PauseTiming();
         const long after = StatusKb("VmRSS:"), peak = StatusKb("VmHWM:");
         if (cold) docMb = double(after - before) / 1024.0;
@@ -104,18 +81,14 @@ void BM_FreshMemory(benchmark::State& state, double mb) {
 }
 
 void BM_Save(benchmark::State& state, QString file) {
-    BenchRows rows;
-    const TQvLoadResult r = TQvTextLoader::LoadFromFile(file, rows, Settings());
-    TQvSaveSettings s;
-    s.SetFlagsFromCodePage(r.CodePage);
-    s.UseBOM = r.UseBOM;
-    s.SysTextType = r.SysTextType >= 0 ? r.SysTextType : 0;
+    auto store = Load(file);
     const QString out = kWork + QStringLiteral("/saved.txt");
     for (auto _ : state) {
         QString error;
-        if (!TQvTextSaver::SaveToFile(out, rows, s, &error)) state.SkipWithError(error.toUtf8().constData());
+        if (!store->SaveToFile(out, nullptr, &error)) state.SkipWithError(error.toUtf8().constData());
     }
-    state.counters["identical"] = QFileInfo(out).size() == QFileInfo(file).size() ? 1 : 0;
+    QFile a(out), b(file);
+    state.counters["identical"] = a.open(QIODevice::ReadOnly) && b.open(QIODevice::ReadOnly) && a.readAll() == b.readAll();
     state.SetBytesProcessed(int64_t(state.iterations()) * QFileInfo(file).size());
     QFile::remove(out);
 }
@@ -171,9 +144,9 @@ int main(int argc, char** argv) {
         reg("LoadWarm", BM_Load, f.path, false);
         reg("Save", BM_Save, f.path);
     }
-    // the memory the rows of each file take in BenchRows, measured once by LoadCold
-    benchmark::RegisterBenchmark("FreshMemory/250MB", BM_FreshMemory, 250.0)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
-    benchmark::RegisterBenchmark("FreshMemory/130MB", BM_FreshMemory, 130.0)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
+    // fresh memory of about the size the rows of log100 and cjk take in the store
+    benchmark::RegisterBenchmark("FreshMemory/140MB", BM_FreshMemory, 140.0)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
+    benchmark::RegisterBenchmark("FreshMemory/110MB", BM_FreshMemory, 110.0)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
