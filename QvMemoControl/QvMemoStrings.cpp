@@ -2,6 +2,7 @@
 #include "QvMemoStrings.h"
 
 #include "QvMemoWrapHelpers.h"
+#include "common/QvUniUtils.h"
 #include "platform/AnsiCodePage.h"
 
 #include <algorithm>
@@ -481,6 +482,8 @@ void TQvMemoStrings::SetRowFlag(int Index, int bit, bool value)
         return;
     std::uint32_t& f = Flags(FRows[Index]);
     const std::uint32_t m = 1u << (unsigned(bit) % 32u);
+    if (m == kWrappedMask)
+        RowsChangedAt(Index);
     f = value ? (f | m) : (f & ~m);
 }
 
@@ -554,8 +557,9 @@ void TQvMemoStrings::CheckPut(std::int64_t Index) const
 
 QString TQvMemoStrings::ExpandIfOwned(const QString& S) const
 {
+    bool changed = false;
     if (FMemo && !FMemo->PreserveTab() && S.contains(u'\t'))
-        return QvExpandTabs(S, FMemo->TabSize());
+        return ExpandTabs(S, FMemo->TabSize(), changed);
     return S;
 }
 
@@ -609,9 +613,8 @@ void TQvMemoStrings::SetLineBuffer(int Index, QString& S, int& len)
     CheckPut(Index);
     len = std::clamp<int>(len, 0, int(S.size()));
     if (!FMemo->PreserveTab() && QStringView(S).left(len).contains(u'\t')) {
-        FWST = QvExpandTabs(QStringView(S).left(len), FMemo->TabSize());
-        S.replace(0, len, FWST);
-        len = int(FWST.size());
+        bool changed = false;
+        len = TQvUniUtils::WConvertTabToSpaceB(S, FWST, len, FMemo->TabSize(), changed);
     }
     ReplaceRowText(Index, QStringView(S).left(len));
 }
@@ -631,6 +634,7 @@ void TQvMemoStrings::InsertRowAt(int Index, QStringView S, std::uint32_t flags, 
     try {
         Index = std::clamp<int>(Index, 0, int(FRowCount));
         *InsertSlots(Index, 1) = r;
+        RowsChangedAt(Index);
     } catch (...) {
         FreeRowText(r);
         FreeRowAttr(r);
@@ -728,6 +732,7 @@ void TQvMemoStrings::PrepareLines(int Index, int nCount)
     if (FRowCount + nCount >= FRowCapacity)
         SetCapacity(FRowCount + nCount + 64);
     TQvRow* at = InsertSlots(Index, n);
+    RowsChangedAt(Index);
     const std::uint16_t lf = DefaultLinefeedFlags();
     for (int i = 0; i < n; ++i)
         at[i] = TQvRow{nullptr, 0, 0, lf, false, 0, nullptr};
@@ -764,6 +769,7 @@ void TQvMemoStrings::DoDelete(int Index)
         FreeRowText(r);
         a = r.FAttr;
         RemoveSlots(Index, 1);
+        RowsChangedAt(Index);
     }
     delete a;
 }
@@ -824,6 +830,7 @@ void TQvMemoStrings::DeleteLinesSilent(int startLine, int endLine, bool IncludeW
                 attrs.push_back(r.FAttr);
         }
         RemoveSlots(startLine, n);
+        RowsChangedAt(startLine);
     }
     for (TAttribute* a : attrs)
         delete a;
@@ -872,6 +879,7 @@ void TQvMemoStrings::Clear()
                 attrs.push_back(FRows[i].FAttr);
         }
         FRowCount = 0;
+        ResetWrapCache();
         SetCapacity(0);
         for (TAttribute* a : attrs)
             delete a;
@@ -981,6 +989,7 @@ void TQvMemoStrings::Exchange(std::int64_t Index1, std::int64_t Index2)
     {
         Lock lk(FLock);
         std::swap(FRows[Index1], FRows[Index2]);
+        RowsChangedAt(std::min(Index1, Index2));
     }
     Changed();
 }
@@ -994,6 +1003,7 @@ void TQvMemoStrings::SwapLines(int IndexA, int IndexB, bool bTriggerChanged)
     {
         Lock lk(FLock);
         std::swap(FRows[IndexA], FRows[IndexB]);
+        RowsChangedAt(std::min(IndexA, IndexB));
     }
     if (bTriggerChanged)
         Changed();
@@ -1069,6 +1079,7 @@ void TQvMemoStrings::CustomSort(const TElWideStringListSortCompare& Compare)
             } while (i < R);
         };
         qs(0, FRowCount - 1);
+        ResetWrapCache();
     }
     Changed();
 }

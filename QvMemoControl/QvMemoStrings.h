@@ -338,6 +338,8 @@ private:
     void InsertRowAt(int Index, QStringView S, std::uint32_t flags, std::unique_ptr<TAttribute> A);
     void ReplaceRowText(int Index, QStringView S);
     void DropCache(const void* text) const noexcept;
+    // A change of rows at or above the cached row of GetWrapIndex makes the cache useless.
+    void RowsChangedAt(std::int64_t Index) noexcept { if (Index <= FWrapLine) ResetWrapCache(); }
 
     // Word-wrap internals.
     enum class WrapMember { Add, Insert, Put };

@@ -2,6 +2,7 @@
 #include "QvMemoStrings.h"
 
 #include "QvMemoWrapHelpers.h"
+#include "common/QvUniUtils.h"
 
 #include <algorithm>
 
@@ -366,14 +367,15 @@ int TQvMemoStrings::WrapByPixels(WrapMember m, int Index, const QString& ws, boo
             fit = std::min<int>(std::max(n, 1), int(piece.size()));
         } else {
             piece = ws.mid(start, std::max(1, (w / cell) * 3));
-            const QString expanded = QvExpandTabs(piece, tab);
+            bool changed = false;
+            const QString expanded = ExpandTabs(piece, tab, changed);
             fit = measure.FitCount(expanded, w);
             if (expanded.size() != piece.size())
                 fit = QvToRealStringPos(fit, piece, tab);
         }
         const int firstFit = fit;
         if (fit < piece.size() && !e.WrapAtAbsoluteMargin()) {
-            if (e.WrapAtComplexBreakpoints() && QvIsTextComplex(QvExpandTabs(piece, tab))) {
+            if (e.WrapAtComplexBreakpoints() && QvIsTextComplex(piece)) {
                 fit = e.FindLineBreak(piece.left(fit), fit, vpc < 16 ? 4 : 15);
             } else {
                 while (fit > 8 && fit > firstFit - 15 && !QvIsWrapBreakChar(piece[fit - 1]))
