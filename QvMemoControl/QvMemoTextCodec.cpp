@@ -2,6 +2,7 @@
 #include "QvMemoTextCodec.h"
 #include "QvMemoTextRows.h"
 
+#include "common/QvUniUtils.h"
 #include "platform/CodePageConverter.h"
 #include "platform/CodePages.h"
 
@@ -36,28 +37,7 @@ int SystemAnsiCodePage() { return GetACP(); }
 int ResolveCodePage(int cp) { return cp <= 0 ? SystemAnsiCodePage() : ::ResolveCodePage(cp); }
 
 bool IsUtf8Buffer(const char* data, qsizetype len, bool& plain7bit) {
-    const auto* p = reinterpret_cast<const unsigned char*>(data);
-    const qsizetype n = std::min<qsizetype>(len, 50000);
-    if (n < 2) return false;
-    bool multi = false, high = false;
-    for (qsizetype i = 0; i < n;) {
-        const unsigned char c = p[i];
-        if (c < 0x80) { ++i; continue; }
-        high = true;
-        int follow;
-        if (c >= 0xC2 && c <= 0xDF) follow = 1;
-        else if (c >= 0xE0 && c <= 0xEF) follow = 2;
-        else if (c >= 0xF0 && c <= 0xF4) follow = 3;
-        else { plain7bit = false; return false; }
-        for (int k = 1; k <= follow; ++k) {
-            if (i + k >= n) { plain7bit = false; return multi || k > 1; } // cut by the window
-            if ((p[i + k] & 0xC0) != 0x80) { plain7bit = false; return false; }
-        }
-        multi = true;
-        i += follow + 1;
-    }
-    plain7bit = !high;
-    return multi;
+    return ::IsUtf8Buffer(QByteArrayView(data, len), plain7bit);
 }
 
 int DetectCodePage(const char* data, qsizetype len, int defaultCp, QStringList* candidates) {

@@ -13,8 +13,7 @@ int SystemAnsiCodePage();
 // 0 and -1 ask for the default: the system ANSI code page.
 int ResolveCodePage(int cp);
 
-// True when the first 50,000 bytes look like UTF-8 (at least one valid multi-byte sequence, none invalid; a
-// sequence cut by the window's end passes). plain7bit: no byte >= 0x80 in the window.
+// True when the first 50,000 bytes look like UTF-8; plain7bit: no byte >= 0x80 seen.
 bool IsUtf8Buffer(const char* data, qsizetype len, bool& plain7bit);
 
 // Best guess of the 8-bit code page of the bytes; candidates receives the guesses as code-page numbers.

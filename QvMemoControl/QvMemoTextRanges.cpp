@@ -1,6 +1,8 @@
 // Text ranges, row searches, row edits, selection length and the natural-order sort.
 #include "QvMemoTextRanges.h"
 
+#include "common/QvUniUtils.h"
+
 #include <algorithm>
 
 namespace QvTextRanges {
@@ -9,48 +11,6 @@ namespace {
 bool Exists(const TQvRowAccess& rows, int line) { return line >= 0 && line < rows.RowCount(); }
 
 bool IsBlankOrNbsp(QChar c) { return c == u' ' || c == u'\t' || c == QChar(0x00A0); }
-
-// Forward search: the match begins at or after start and ends at or before max (the row's end when max <= 0).
-// Case-insensitive: the text character equals the upper- or lower-case copy of the pattern character.
-int ForwardPos(QStringView sub, QStringView s, int start, int max, bool wildcards, bool noCase) {
-    if (sub.isEmpty() || start < 0) return 0;
-    if (start == 0) start = 1;
-    const int L = int(sub.size()), N = int(s.size());
-    int last = (max > 0 ? max : N) - L + 1;
-    last = std::min(last, N - L + 1);
-    if (last < start) return 0;
-    QString up, low;
-    if (noCase) { up = sub.toString().toUpper(); low = sub.toString().toLower(); }
-    auto same = [&](int k, QChar t) {
-        if (noCase) return t == up[k] || t == low[k];
-        return t == sub[k] || (wildcards && t == u'?');
-    };
-    for (int i = start; i <= last; ++i) {
-        int k = 0;
-        while (k < L && same(k, s[i - 1 + k])) ++k;
-        if (k == L) return i;
-    }
-    return 0;
-}
-
-// Backward search: the rightmost match beginning at or before from (exact) or ending at or before from (noCase).
-int BackwardPos(QStringView sub, QStringView s, int from, bool noCase) {
-    if (sub.isEmpty() || from < 0) return 0;
-    const int L = int(sub.size()), N = int(s.size());
-    if (N < L) return 0;
-    int i;
-    if (noCase) i = std::min(from, N) - L + 1;
-    else i = std::min(from, N - L + 1);
-    const QString up = noCase ? sub.toString().toUpper() : QString();
-    const QString low = noCase ? sub.toString().toLower() : QString();
-    for (; i >= 1; --i) {
-        int k = 0;
-        if (noCase) while (k < L && (s[i - 1 + k] == up[k] || s[i - 1 + k] == low[k])) ++k;
-        else while (k < L && s[i - 1 + k] == sub[k]) ++k;
-        if (k == L) return i;
-    }
-    return 0;
-}
 
 QStringView BreakText(unsigned bits, bool onlyCRLF, bool hexTextData, bool onlyLF) {
     static const QString crlf = QStringLiteral("\r\n"), lf = QStringLiteral("\n"), cr = QStringLiteral("\r"),
@@ -163,26 +123,26 @@ bool IsAnsiBetween(const TQvRowAccess& rows, int line, int ns, int ne) {
 }
 
 int WPosAt(const TQvRowAccess& rows, int line, const QString& sub, int index, bool wildcards) {
-    return Exists(rows, line) ? ForwardPos(sub, rows.RowText(line), index, 0, wildcards, false) : 0;
+    return Exists(rows, line) ? WPosWildMax(sub, rows.RowText(line), index, 0, wildcards) : 0;
 }
 
 int WNCPosAt(const TQvRowAccess& rows, int line, const QString& sub, int index) {
-    return Exists(rows, line) ? ForwardPos(sub, rows.RowText(line), index, 0, false, true) : 0;
+    return Exists(rows, line) ? WNoCasePosMax(sub, rows.RowText(line), index, 0) : 0;
 }
 
 int WRPosAt(const TQvRowAccess& rows, int line, const QString& sub, int index) {
-    return Exists(rows, line) ? BackwardPos(sub, rows.RowText(line), index, false) : 0;
+    return Exists(rows, line) ? WLastPosFrom(sub, rows.RowText(line), index, 1) : 0;
 }
 
 int WNCRPosAt(const TQvRowAccess& rows, int line, const QString& sub, int index) {
-    return Exists(rows, line) ? BackwardPos(sub, rows.RowText(line), index, true) : 0;
+    return Exists(rows, line) ? WNoCaseLastPos(sub, rows.RowText(line), index, 0) : 0;
 }
 
 int WTextPosAt(const TQvRowAccess& rows, int line, const QString& sub, int index, int max, bool lowerCase) {
     if (!Exists(rows, line)) return 0;
     const QString s = rows.RowText(line);
     if (qint64(index) + max > s.size()) max = int(s.size());
-    return ForwardPos(sub, s, index, max, false, lowerCase);
+    return TQvUniUtils::WTextPos(sub, s, index, max, lowerCase);
 }
 
 int WRegexPosAt(const TQvRowAccess& rows, int line, const QString& sub, int index, QString& sx,

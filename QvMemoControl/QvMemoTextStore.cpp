@@ -7,7 +7,7 @@
 #include "QvMemoTextLoader.h"
 #include "QvMemoTextRanges.h"
 #include "QvMemoTextSaver.h"
-#include "QvMemoWrapHelpers.h"
+#include "common/QvUniUtils.h"
 #include "platform/Exception.h"
 
 #include <QFile>
@@ -561,7 +561,8 @@ QChar TQvMemoStrings::GetCharAt(int line, int index) const
 
 QString TQvMemoStrings::GetTabExpanded(int Index) const
 {
-    return InRange(Index) ? QvExpandTabs(Get(Index), FMemo ? FMemo->TabSize() : 8) : QString();
+    bool changed = false;
+    return InRange(Index) ? ExpandTabs(Get(Index), FMemo ? FMemo->TabSize() : 8, changed) : QString();
 }
 
 bool TQvMemoStrings::IsLineBlank(int line) const { return QvTextRanges::IsLineBlank(StoreRows(*this), line); }
