@@ -422,8 +422,8 @@ TAttribute* TQvMemoStrings::GetLineAttribute(int Index)
         return FScratch.get();
     }
     TQvRow& r = FRows[Index];
-    if (r.FAttr)
-        return r.FAttr;
+    if (TAttribute* a = AttrOf(r))
+        return a;
     Lock lk(FLock);
     return Materialize(r);
 }
@@ -480,11 +480,12 @@ void TQvMemoStrings::SetRowFlag(int Index, int bit, bool value)
     Lock lk(FLock);
     if (!InRange(Index))
         return;
-    std::uint32_t& f = Flags(FRows[Index]);
+    TQvRow& r = FRows[Index];
+    const std::uint32_t f = Flags(r);
     const std::uint32_t m = 1u << (unsigned(bit) % 32u);
     if (m == kWrappedMask)
         RowsChangedAt(Index);
-    f = value ? (f | m) : (f & ~m);
+    StoreFlags(r, value ? (f | m) : (f & ~m));
 }
 
 std::uint16_t TQvMemoStrings::RowFlags2(int Index) const noexcept
@@ -930,7 +931,7 @@ void TQvMemoStrings::AddStrings(const TElWideStrings& Strings)
                 PutObject(at, CopyAttribute(o).release());
             } else if (rows && InRange(at)) {
                 Lock lk(FLock);
-                Flags(FRows[at]) = rows->FRows[i].FFlags;
+                StoreFlags(FRows[at], rows->FRows[i].FFlags);
                 Flags2(FRows[at]) = rows->FRows[i].FFlags2;
             }
         }
@@ -992,6 +993,17 @@ void TQvMemoStrings::Exchange(std::int64_t Index1, std::int64_t Index2)
         RowsChangedAt(std::min(Index1, Index2));
     }
     Changed();
+}
+
+void TQvMemoStrings::Move(std::int64_t CurIndex, std::int64_t NewIndex)
+{
+    // Refused before the row is taken out, so a sorted store keeps it.
+    if (FSorted && CurIndex != NewIndex) {
+        if (!InRange(CurIndex))
+            ListError(kIndexMsg, CurIndex);
+        ListError(kSortedMsg, 0);
+    }
+    TElWideStrings::Move(CurIndex, NewIndex);
 }
 
 void TQvMemoStrings::SwapLines(int IndexA, int IndexB, bool bTriggerChanged)
