@@ -405,10 +405,19 @@ qsizetype MultiByteToWide(int codePage, const char* bytes, qsizetype count, QCha
         QStringDecoder dec(QStringDecoder::Utf8, kUtf8DecoderFlags);
         if (destCapacity >= dec.requiredSpace(count)) return dec.appendToBuffer(dest, QByteArrayView(bytes, count)) - dest;
     }
-    const QString s = MultiByteToWide(cp, QByteArrayView(bytes, count));
-    const qsizetype n = std::min(s.size(), destCapacity);
-    std::memcpy(static_cast<void*>(dest), s.constData(), size_t(n) * sizeof(QChar));
-    return n;
+    if (cp == 65001) {
+        const QString s = MultiByteToWide(cp, QByteArrayView(bytes, count));
+        const qsizetype n = std::min(s.size(), destCapacity);
+        std::memcpy(static_cast<void*>(dest), s.constData(), size_t(n) * sizeof(QChar));
+        return n;
+    }
+    UConverter* cnv = ConverterFor(cp);
+    if (!cnv) return 0;
+    UChar* target = reinterpret_cast<UChar*>(dest);
+    const char* src = bytes;
+    UErrorCode err = U_ZERO_ERROR;
+    ucnv_toUnicode(cnv, &target, target + destCapacity, &src, bytes + count, nullptr, true, &err);
+    return (U_SUCCESS(err) || err == U_BUFFER_OVERFLOW_ERROR) ? target - reinterpret_cast<UChar*>(dest) : 0;
 }
 
 QByteArray WideToMultiByte(int codePage, QStringView text, bool* ok) {
@@ -451,10 +460,19 @@ qsizetype WideToMultiByte(int codePage, const QChar* chars, qsizetype count, cha
         QStringEncoder enc(QStringEncoder::Utf8, QStringConverter::Flag::Stateless);
         if (destCapacity >= enc.requiredSpace(count)) return enc.appendToBuffer(dest, QStringView(chars, count)) - dest;
     }
-    const QByteArray b = WideToMultiByte(cp, QStringView(chars, count));
-    const qsizetype n = std::min(b.size(), destCapacity);
-    std::memcpy(dest, b.constData(), size_t(n));
-    return n;
+    if (cp == 65001) {
+        const QByteArray b = WideToMultiByte(cp, QStringView(chars, count));
+        const qsizetype n = std::min(b.size(), destCapacity);
+        std::memcpy(dest, b.constData(), size_t(n));
+        return n;
+    }
+    UConverter* cnv = ConverterFor(cp);
+    if (!cnv) return 0;
+    char* target = dest;
+    const UChar* src = reinterpret_cast<const UChar*>(chars);
+    UErrorCode err = U_ZERO_ERROR;
+    ucnv_fromUnicode(cnv, &target, dest + destCapacity, &src, src + count, nullptr, true, &err);
+    return (U_SUCCESS(err) || err == U_BUFFER_OVERFLOW_ERROR) ? target - dest : 0;
 }
 
 namespace {

@@ -40,7 +40,7 @@ qsizetype MultiByteToWide(int codePage, const char* bytes, qsizetype count, QCha
 QString MultiByteToWide(int codePage, QByteArrayView bytes, bool* ok = nullptr);
 
 // Encodes count UTF-16 units into dest (room for destCapacity bytes) and returns the bytes written, cut at
-// destCapacity (never inside a character). Returns 0 for an empty input or a code page that cannot be converted.
+// destCapacity. Returns 0 for an empty input or a code page that cannot be converted.
 qsizetype WideToMultiByte(int codePage, const QChar* chars, qsizetype count, char* dest, qsizetype destCapacity);
 // The same into a byte string of the exact length.
 QByteArray WideToMultiByte(int codePage, QStringView text, bool* ok = nullptr);
