@@ -2,6 +2,7 @@
 #include "QvMemoTextCodec.h"
 #include "QvMemoTextRows.h"
 
+#include "common/CharsetMap.h"
 #include "common/QvUniUtils.h"
 #include "platform/CodePageConverter.h"
 #include "platform/CodePages.h"
@@ -41,15 +42,8 @@ bool IsUtf8Buffer(const char* data, qsizetype len, bool& plain7bit) {
 }
 
 int DetectCodePage(const char* data, qsizetype len, int defaultCp, QStringList* candidates) {
-    const auto found = DetectInputCodePages(QByteArrayView(data, len));
-    int cp = defaultCp;
-    for (const auto& d : found) {
-        if (candidates) candidates->append(QString::number(d.CodePage));
-        if (cp == defaultCp && d.CodePage != 20127) cp = d.CodePage; // plain ASCII keeps the default
-    }
-    if (!found.empty() && found.front().CodePage != 20127) cp = found.front().CodePage;
-    if (candidates && !candidates->contains(QString::number(cp))) candidates->append(QString::number(cp));
-    return cp;
+    QStringList scratch;
+    return CharsetMap::DetectCodePages(QByteArrayView(data, len), candidates ? *candidates : scratch, defaultCp);
 }
 
 // ---- Decoder

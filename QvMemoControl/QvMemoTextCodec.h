@@ -16,7 +16,8 @@ int ResolveCodePage(int cp);
 // True when the first 50,000 bytes look like UTF-8; plain7bit: no byte >= 0x80 seen.
 bool IsUtf8Buffer(const char* data, qsizetype len, bool& plain7bit);
 
-// Best guess of the 8-bit code page of the bytes; candidates receives the guesses as code-page numbers.
+// Best guess of the 8-bit code page of the bytes (the default when nothing is recognised); candidates receives
+// the detector's list for the code-page choice.
 int DetectCodePage(const char* data, qsizetype len, int defaultCp, QStringList* candidates);
 
 // Decodes text of one 8-bit code page (UTF-8 included) to UTF-16, row by row, reusing its converter.

@@ -1,6 +1,7 @@
 // Loading text: encodings and marks, block edges, break kinds and style, quoted rows, binary mode, bad input.
 #include "TextLoadTestRows.h"
 
+#include "QvMemoControl/QvMemoTextCodec.h"
 #include "QvMemoControl/QvMemoTextLoader.h"
 #include "QvMemoControl/QvMemoTextSaver.h"
 #include "platform/Exception.h"
@@ -197,6 +198,22 @@ TEST(TextLoad, EncodingChoice) {
         TestRows rows;
         EXPECT_EQ(LoadBytes("caf\xC3\xA9", AutoDetect(), rows).CodePage, CpUtf8);
         EXPECT_EQ(LoadBytes("cafe", AutoDetect(), rows).CodePage, 1252);
+    }
+    {   // detection finds an 8-bit page and offers its candidates
+        const QString ru = QString::fromUtf8("\xD0\x9F\xD1\x80\xD0\xB8\xD0\xB2\xD0\xB5\xD1\x82, \xD0\xBA\xD0\xB0\xD0\xBA "
+                                             "\xD0\xB4\xD0\xB5\xD0\xBB\xD0\xB0? \xD0\xAD\xD1\x82\xD0\xBE "
+                                             "\xD1\x82\xD0\xB5\xD0\xBA\xD1\x81\xD1\x82 \xD0\xBD\xD0\xB0 "
+                                             "\xD1\x80\xD1\x83\xD1\x81\xD1\x81\xD0\xBA\xD0\xBE\xD0\xBC.\r\n");
+        QByteArray data;
+        for (int i = 0; i < 40; ++i) data += QvTextCodec::WideToCodePage(ru, 1251);
+        TQvLoadSettings s = AutoDetect();
+        QStringList offered;
+        s.OnDetectCP = [&](int&, const QStringList& candidates, const QString&) { offered = candidates; };
+        TestRows rows;
+        const auto r = LoadBytes(data, s, rows);
+        EXPECT_EQ(r.CodePage, 1251);
+        EXPECT_FALSE(offered.isEmpty());
+        EXPECT_EQ(rows.rows[0].text, ru.trimmed());
     }
     {   // the one-to-one byte view
         TQvLoadSettings s = Fixed(1251);
