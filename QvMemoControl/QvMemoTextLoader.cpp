@@ -388,6 +388,13 @@ bool StartsWith(const QByteArray& b, std::initializer_list<uint8_t> bytes) {
     return true;
 }
 
+// Text of a given code page without a mark; the UTF-16 pages are read as such.
+void RunCodePage(Reader& reader, int cp, bool oneToOne, QByteArray& block, TQvLoadResult& r) {
+    if (!oneToOne && cp == QvText::CpUtf16LE) reader.Run(Kind::Utf16LE, 0, false, block, 0, r);
+    else if (!oneToOne && cp == QvText::CpUtf16BE) reader.Run(Kind::Utf16BE, 0, false, block, 0, r);
+    else reader.Run(Kind::Bytes, cp, oneToOne, block, 0, r);
+}
+
 } // namespace
 
 TQvLoadResult TQvTextLoader::LoadFromDevice(QIODevice& dev, TQvTextSink& sink, const TQvLoadSettings& s) {
@@ -453,11 +460,11 @@ TQvLoadResult TQvTextLoader::LoadFromDevice(QIODevice& dev, TQvTextSink& sink, c
             }
         }
         r.CodePage = cp;
-        reader.Run(Kind::Bytes, QvTextCodec::ResolveCodePage(cp), false, block, 0, r);
+        RunCodePage(reader, QvTextCodec::ResolveCodePage(cp), false, block, r);
     } else {
         const int cp = QvTextCodec::ResolveCodePage(s.CodePage);
         const bool oneToOne = s.IsASCII && cp != QvTextCodec::SystemAnsiCodePage();
-        reader.Run(Kind::Bytes, cp, oneToOne, block, 0, r);
+        RunCodePage(reader, cp, oneToOne, block, r);
     }
     r.StreamEnd = dev.isSequential() ? 0 : dev.size();
     if (progress) s.OnProgress(-1, 0);

@@ -172,6 +172,12 @@ TEST(TextLoad, EncodingChoice) {
         EXPECT_EQ(r.CodePage, 1252);
         EXPECT_EQ(rows.rows[0].text, QString::fromLatin1("a\0b\0", 4));
     }
+    {   // a fixed big-endian page without a mark
+        TestRows rows;
+        const auto r = LoadBytes(Utf16("ab\nc", true, false), Fixed(CpUtf16BE), rows);
+        EXPECT_EQ(r.CodePage, CpUtf16BE);
+        EXPECT_EQ(rows.Texts(), (QStringList{"ab", "c"}));
+    }
     {   // the Unicode flag reads unmarked UTF-16
         TestRows rows;
         const auto r = LoadBytes(Utf16("ab\r\nc", false, false), Fixed(CpUtf16LE), rows);
