@@ -75,7 +75,7 @@ TEST(BkFoldScan, TokenCountingSkipsBracesOutsideCode) {
     h.Syntax = FunctionSyntax();
     h.Folds();
     EXPECT_EQ(h.FoldMarks(), QStringLiteral("H - - - E -"));
-    const TBkLineAttr head = h.Attr(0), end = h.Attr(4);
+    const TAttribute head = h.Attr(0), end = h.Attr(4);
     EXPECT_EQ(head.ceListItem, ceFunction);
     EXPECT_EQ(head.NodeTopIdNr, end.NodeTopIdNr);
     EXPECT_TRUE(end.NodeTopIdNrList.contains(head.NodeTopIdNr));
@@ -186,7 +186,7 @@ TEST(BkSpelling, ScansOnlyMarkedVisibleLinesAndSkipsHiddenOnes) {
     h.State.TopLine = 1;
     h.State.LastVisibleLine = 3;
     for (int i : {0, 1, 2, 3}) {
-        TBkLineAttr a = h.Attr(i);
+        TAttribute a = h.Attr(i);
         a.SetValue(abSpellCheck, true);
         a.SetValue(abHidden, i == 2);
         h.SetAttr(i, a);
@@ -204,7 +204,7 @@ TEST(BkSpelling, ScansOnlyMarkedVisibleLinesAndSkipsHiddenOnes) {
     TJobHost one({"a", "b"});
     one.State.AllowSpellCheck = true;
     one.State.LastVisibleLine = 5;
-    TBkLineAttr a = one.Attr(1);
+    TAttribute a = one.Attr(1);
     a.SetValue(abSpellCheck, true);
     one.SetAttr(1, a);
     A::SpellCheckLines(one.T());
@@ -222,7 +222,7 @@ TEST(BkTodo, EntriesFromCommentsOnly) {
     TJobHost h(lines);
     h.State.HasStylesThread = true;
     for (int i : {2, 3, 4, 5, 9}) {
-        TBkLineAttr a = h.Attr(i);
+        TAttribute a = h.Attr(i);
         a.SetValue(abTodoItem, true);
         a.TodoId = 100 + i;
         h.SetAttr(i, a);
