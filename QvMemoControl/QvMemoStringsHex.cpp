@@ -1,6 +1,8 @@
 // Line store: the rows and their line breaks as one numbered sequence of units for the hex and binary views.
 #include "QvMemoStrings.h"
 
+#include "common/QvUniUtils.h"
+
 #include <algorithm>
 
 int TQvMemoStrings::BreakUnitAfter(int r, bool binary) const noexcept
@@ -130,17 +132,13 @@ int TQvMemoStrings::GetHexBuffer(QString& sBuffer, std::int64_t startByte, int l
         }
     }
     line += QStringLiteral("  ");
-    for (int i = 0; i < len; ++i) {
-        if (i >= got) {
-            line += u' ';
-            continue;
-        }
-        const char16_t u = items[i].unicode();
-        if (u < 0x20 || u == 0x7F || (bAscii && u >= 0x80 && u < 0xA0))
-            line += u'.';
-        else
-            line += QChar(u);
-    }
+    QString shown = items;
+    if (bAscii)
+        ShowControlCharsCodePage(shown, !binary, 0);
+    else
+        ShowControlCharsAnsi(shown, !binary);
+    line += shown;
+    line += QString(len - got, u' ');
     nStringLength = int(line.size());
     const int need = nStringLength + 1 + got;
     if (sBuffer.size() < need)

@@ -2,6 +2,7 @@
 #include "QvMemoStrings.h"
 
 #include "QvMemoWrapHelpers.h"
+#include "common/QvUniUtils.h"
 
 #include <algorithm>
 
@@ -11,23 +12,18 @@ bool Wrapping(const IQvMemoEditor* m) { return m && (m->WordWrap() || m->ForceWr
 bool SoftWrapping(const IQvMemoEditor* m) { return Wrapping(m) && !m->HardWrapAtRightMargin(); }
 bool IsBlank(QChar c) { return c == u' ' || c == u'\t' || c.unicode() == 0x00A0; }
 
-// Control characters shown as their Unicode control pictures.
-void SubstituteControlChars(QString& s, int from, int to)
+// The part of a buffer that a display routine for whole strings works on.
+template <typename Fn>
+void OnPrefix(QString& s, int len, Fn fn)
 {
-    for (int i = from; i < to; ++i) {
-        const char16_t u = s[i].unicode();
-        if (u < 0x20 && u != u'\t')
-            s[i] = QChar(char16_t(0x2400 + u));
-        else if (u == 0x7F)
-            s[i] = QChar(char16_t(0x2421));
-    }
+    QString part = s.left(len);
+    fn(part);
+    std::copy_n(part.constData(), len, s.data());
 }
 
-void ShowSpaces(QString& s, int from, int to)
+bool TerminalFont(const IQvMemoEditor* m)
 {
-    for (int i = from; i < to; ++i)
-        if (s[i] != u'\t' && s[i].isSpace())
-            s[i] = QChar(char16_t(0x00B7));
+    return m && m->IsASCII() && m->Font().family() == QStringLiteral("Terminal");
 }
 
 } // namespace
@@ -333,16 +329,18 @@ QString TQvMemoStrings::GetVisual(int Index, bool bShowTabs, bool bShowLinebreak
 {
     QString s = Get(Index);
     if (bShowSpaces)
-        ShowSpaces(s, 0, int(s.size()));
-    if (bTabExpanded && FMemo)
-        s = QvExpandTabs(s, FMemo->TabSize());
+        TQvUniUtils::WSubstituteWhiteSpace(s, int(s.size()), QChar(char16_t(0x00B7)));
+    if (bTabExpanded && FMemo) {
+        bool changed = false;
+        s = ExpandTabs(s, FMemo->TabSize(), changed);
+    }
     if (bShowLinebreaks && InRange(Index)) {
         const bool more = Index + 1 < FRowCount;
         if (Wrapping(FMemo) ? (more && !IsLineWrapped(Index + 1)) : more)
             s.append(QChar(char16_t(0x00B6)));
     }
-    if (bSubCtrl && !(FMemo && FMemo->IsASCII() && FMemo->Font().family() == QStringLiteral("Terminal")))
-        SubstituteControlChars(s, 0, int(s.size()));
+    if (bSubCtrl && !TerminalFont(FMemo))
+        ShowControlCharsOem(s, false, FMemo && FMemo->IsASCII(), FMemo && FMemo->BinaryMode());
     return s;
 }
 
@@ -373,18 +371,27 @@ int TQvMemoStrings::GetVisualBuffer(QString& s, int Index, bool bShowTabs, bool 
     int len = GetBuffer(Index, s);
     if (len == 0 && !bShowLinebreaks)
         return 0;
-    if (FMemo && (FMemo->BinaryMode() || FMemo->IsASCII())) {
-        SubstituteControlChars(s, 0, len);
+    if (FMemo && FMemo->BinaryMode()) {
+        const bool ascii = FMemo->HexTextAsAscii();
+        OnPrefix(s, len, [&](QString& p) {
+            if (ascii)
+                ShowControlCharsCodePage(p, false, 0);
+            else
+                ShowControlCharsAnsi(p, false);
+        });
+        return len;
+    }
+    if (FMemo && FMemo->IsASCII()) {
+        OnPrefix(s, len, [&](QString& p) { ShowControlCharsCodePage(p, false, int(FCodePage)); });
         return len;
     }
     if (bShowSpaces)
-        ShowSpaces(s, 0, len);
-    if (bTabExpanded && FMemo && QStringView(s).left(len).contains(u'\t')) {
-        FWST = QvExpandTabs(QStringView(s).left(len), FMemo->TabSize());
-        len = int(FWST.size());
+        TQvUniUtils::WSubstituteWhiteSpace(s, len, QChar(char16_t(0x00B7)));
+    if (bTabExpanded && FMemo) {
+        bool changed = false;
+        len = TQvUniUtils::WConvertTabToSpaceB(s, FWST, len, FMemo->TabSize(), changed);
         if (s.size() < len + 100)
             s.resize(len + 100);
-        std::copy_n(FWST.constData(), len, s.data());
     }
     if (bShowLinebreaks && InRange(Index) && Index + 1 < FRowCount &&
         (!Wrapping(FMemo) || !IsLineWrapped(Index + 1))) {
@@ -394,8 +401,8 @@ int TQvMemoStrings::GetVisualBuffer(QString& s, int Index, bool bShowTabs, bool 
             s.resize(len + 100);
         s[len++] = QChar(char16_t(cr && !lf ? 0x00A4 : (lf && !cr ? 0x00AC : 0x00B6)));
     }
-    if (bSubCtrl && !(FMemo && FMemo->IsASCII() && FMemo->Font().family() == QStringLiteral("Terminal")))
-        SubstituteControlChars(s, 0, len);
+    if (bSubCtrl && !TerminalFont(FMemo))
+        TQvUniUtils::WSubstituteControlCharsB(s, len, false, FMemo && FMemo->IsASCII(), FMemo && FMemo->BinaryMode());
     return len;
 }
 

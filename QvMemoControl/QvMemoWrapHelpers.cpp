@@ -22,25 +22,6 @@ bool QvIsOpenBracket(QChar c) noexcept
     return u == '(' || u == '{' || u == '[' || u == '<';
 }
 
-QString QvExpandTabs(QStringView s, int TabSize)
-{
-    if (!s.contains(u'\t'))
-        return s.toString();
-    if (TabSize <= 0)
-        TabSize = 1;
-    QString r;
-    r.reserve(s.size() + 16);
-    for (QChar c : s) {
-        if (c == u'\t') {
-            const int n = TabSize - int(r.size() % TabSize);
-            r.append(QString(n, u' '));
-        } else {
-            r.append(c);
-        }
-    }
-    return r;
-}
-
 int QvToRealStringPos(int column, QStringView text, int TabSize) noexcept
 {
     if (TabSize <= 0)

@@ -13,8 +13,6 @@ bool QvIsWrapBreakChar(QChar c) noexcept;
 // Opening brackets: a row never ends just after one.
 bool QvIsOpenBracket(QChar c) noexcept;
 
-// Tabs replaced by spaces up to the next multiple of TabSize (columns counted from the start of s).
-QString QvExpandTabs(QStringView s, int TabSize);
 // Character index (0-based) of visual column `column`, tabs expanded to TabSize; the length when beyond.
 int QvToRealStringPos(int column, QStringView text, int TabSize) noexcept;
 // Visual column of character index `pos`, tabs expanded to TabSize.

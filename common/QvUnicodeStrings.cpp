@@ -585,9 +585,9 @@ TObject* TElWideStringList::ExtractObject(std::int64_t Index)
 
 void TElWideStringList::Put(std::int64_t Index, const QString& S)
 {
+    CheckIndex(Index);
     if (FSorted)
         ListError(kSortedMsg, 0);
-    CheckIndex(Index);
     Changing();
     FList[Index].FString = S;
     Changed();

@@ -23,8 +23,6 @@ QV_DECLARE_EXCEPTION(EStringListError, Exception)
 
 enum TDuplicates { dupIgnore, dupAccept, dupError };
 
-using TNotifyEvent = std::function<void(TObject* Sender)>;
-
 class TElWideStrings : public TPersistent {
 public:
     TElWideStrings() = default;

@@ -17,6 +17,12 @@ std::atomic<int> g_override{0};
 const char* IcuName(int cp)
 {
     switch (cp) {
+    case 437: return "ibm-437_P100-1995";
+    case 850: return "ibm-850_P100-1995";
+    case 866: return "ibm-866_P100-1995";
+    case 65001: return "UTF-8";
+    case 1200: return "UTF-16LE";
+    case 1201: return "UTF-16BE";
     case 874: return "windows-874-2000";
     case 932: return "ibm-943_P15A-2003";
     case 936: return "windows-936-2000";
@@ -101,9 +107,14 @@ void SetSystemAnsiCodePage(int CodePage)
 
 QString ToUnicode(QByteArrayView Bytes)
 {
+    return DecodeCodePage(Bytes, 0);
+}
+
+QString DecodeCodePage(QByteArrayView Bytes, int CodePage)
+{
     if (Bytes.isEmpty())
         return {};
-    UConverter* c = OpenConverter(SystemAnsiCodePage());
+    UConverter* c = OpenConverter(CodePage > 0 ? CodePage : SystemAnsiCodePage());
     if (!c)
         return QString::fromLatin1(Bytes.data(), Bytes.size());
     // An 8-bit or double-byte code page never yields more code units than bytes.
@@ -114,6 +125,25 @@ QString ToUnicode(QByteArrayView Bytes)
     ucnv_close(c);
     out.resize(U_FAILURE(err) && err != U_STRING_NOT_TERMINATED_WARNING ? 0 : n);
     return out;
+}
+
+void SingleByteTable(int CodePage, char16_t Table[256])
+{
+    UConverter* c = OpenConverter(CodePage > 0 ? CodePage : SystemAnsiCodePage());
+    for (int b = 0; b < 256; ++b) {
+        Table[b] = char16_t(b);
+        if (!c)
+            continue;
+        const char byte = char(b);
+        UChar out[4];
+        UErrorCode err = U_ZERO_ERROR;
+        ucnv_reset(c);
+        const int32_t n = ucnv_toUChars(c, out, 4, &byte, 1, &err);
+        if (U_SUCCESS(err) && n >= 1)
+            Table[b] = out[0];
+    }
+    if (c)
+        ucnv_close(c);
 }
 
 QByteArray FromUnicode(QStringView Text)

@@ -20,3 +20,13 @@ QString ToUnicode(QByteArrayView Bytes);
 QByteArray FromUnicode(QStringView Text);
 
 } // namespace AnsiCodePage
+
+namespace AnsiCodePage {
+// Decodes bytes of any Windows code page (0: the ANSI code page); an unknown code page decodes as ANSI.
+QString DecodeCodePage(QByteArrayView Bytes, int CodePage);
+} // namespace AnsiCodePage
+
+namespace AnsiCodePage {
+// The character each single byte 0..255 stands for in CodePage (0: the ANSI code page), each decoded alone.
+void SingleByteTable(int CodePage, char16_t Table[256]);
+} // namespace AnsiCodePage

@@ -19,6 +19,9 @@ public:
     virtual QString ClassName() const { return QStringLiteral("TObject"); }
 };
 
+// An event handler that receives the object that fired it.
+using TNotifyEvent = std::function<void(TObject* Sender)>;
+
 class TPersistent;
 
 // Hands the streamed properties of an object to a reader or writer; stands in for the class library's filer.

@@ -1,19 +1,25 @@
 #!/usr/bin/env bash
-# Builds the threaded test suites under ThreadSanitizer (build-tsan) and AddressSanitizer (build-asan) and runs them.
+# Builds the threaded suites in a ThreadSanitizer tree (build-tsan/) and an AddressSanitizer tree (build-asan/) and
+# runs them; any race, memory error or leak fails the run.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 # Suites that exercise threads; add new ones here.
 TARGETS=(test_memo_threads)
-JOBS=${QV_SANITIZE_JOBS:-3}
+JOBS=${QV_JOBS:-3}
+# Address-space randomisation of newer kernels can upset the sanitizer runtime; run without it when possible.
+run=()
+if command -v setarch >/dev/null && setarch "$(uname -m)" -R true 2>/dev/null; then
+  run=(setarch "$(uname -m)" -R)
+fi
 
 run_tree() {
   local kind=$1 dir=$2
-  cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQV_SANITIZE="$kind" -DQV_BUILD_BENCH=OFF >/dev/null
+  cmake -S . -B "$dir" -G Ninja -DQV_SANITIZE="$kind" -DQV_BUILD_BENCH=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
   cmake --build "$dir" -j"$JOBS" --target "${TARGETS[@]}"
   for t in "${TARGETS[@]}"; do
     exe=$(find "$dir/tests" -type f -name "$t" -perm -u+x | head -n1)
     echo "== $kind: $t"
-    QT_QPA_PLATFORM=offscreen "$exe"
+    QT_QPA_PLATFORM=offscreen "${run[@]}" "$exe"
   done
 }
 

@@ -54,6 +54,22 @@ TEST(TQvMemoLinesTest, RowsToLogicalLinesAndBack)
     EXPECT_EQ(n, 42);
 }
 
+TEST(TQvMemoLinesTest, LogicalLineEditsFollowChangedRows)
+{
+    Doc d{"L0", "+L0b", "L1", "L2", "+L2b", "L3"};
+    EXPECT_EQ(d.s.GetWrapIndex(3), 5);        // caches (row 5, line 3)
+    d.s.InsertSilent(0, QStringLiteral("new"));
+    EXPECT_EQ(d.s.GetWrapIndex(3), 4);        // one more line above: line 3 is now L2
+    d.s.DeleteLineFromReal(3);                // L2 and its continuation row
+    EXPECT_EQ(d.s.Count(), 5);
+    EXPECT_EQ(d.s.Get(4), QStringLiteral("L3"));
+    d.s.DeleteLineFromReal(3);                // the line that starts at the last row: nothing
+    EXPECT_EQ(d.s.Count(), 5);
+    d.s.InsertLineFromReal(1, QStringLiteral("before L0"));
+    EXPECT_EQ(d.s.Get(1), QStringLiteral("before L0"));
+    EXPECT_EQ(d.s.Get(2), QStringLiteral("L0"));
+}
+
 TEST(TQvMemoLinesTest, FillerRowsAndConversionsWithoutWrap)
 {
     Doc d{"a", "filler", "b"};
@@ -172,6 +188,10 @@ TEST(TQvMemoLinesTest, HexOffsetsOfTextRows)
     EXPECT_EQ(s.GetHexCount(), 6);
     host.FBinaryMode = true;
     EXPECT_EQ(s.GetHexCount(), 5);
+    int bx = -1, by = -1;
+    EXPECT_EQ(s.GetTextPosFromHexPos(3, bx, by, true), 1);   // no break units between binary rows
+    EXPECT_EQ(bx, 1);
+    EXPECT_EQ(by, 1);
     int x = -1, y = -1;
     TQvMemoStrings empty;
     EXPECT_EQ(empty.GetTextPosFromHexPos(3, x, y, false), 1);
@@ -190,10 +210,10 @@ TEST(TQvMemoLinesTest, HexDisplayLines)
     QPoint pos(0, -1);
     // Text mode, 4 hex characters per unit: breaks as names, short last line padded to full width.
     EXPECT_EQ(s.GetHexBuffer(buf, 1, 4, nLen, pos, 4, false), 4);
-    EXPECT_EQ(buf.left(nLen), QStringLiteral(" 00000000 0041 0042 <BR> 0043  AB.C"));
+    EXPECT_EQ(buf.left(nLen), QStringLiteral(" 00000000 0041 0042 <BR> 0043  AB\u00b6C"));
     EXPECT_EQ(buf.mid(nLen + 1, 4), QStringLiteral("AB\x0C" "C"));
     EXPECT_EQ(s.GetHexBuffer(buf, 5, 4, nLen, pos, 4, false), 2);
-    EXPECT_EQ(buf.left(nLen), QStringLiteral(" 00000004 <CR> 0044            .D  "));
+    EXPECT_EQ(buf.left(nLen), QStringLiteral(" 00000004 <CR> 0044            \u00a4D  "));
     // Binary mode with 4 hex characters: bytes in pairs.
     host.FBinaryMode = true;
     pos = QPoint(0, -1);
@@ -222,7 +242,7 @@ TEST(TQvMemoLinesTest, RowsAsPaintedAndTheirMeasures)
     EXPECT_EQ(s.GetMainLineIndent(3), 2 * 8);   // a no-break space counts as one cell
     EXPECT_EQ(s.GetVisual(0, false, true, true, true, false), QStringLiteral("    \u00b7a  b\u00b6"));
     EXPECT_EQ(s.GetVisual(3, false, true, false, false, false), QStringLiteral("\u00a0\u00a0y"));
-    EXPECT_EQ(s.GetVisual(2, false, false, false, false, true), QStringLiteral("x\u2401"));
+    EXPECT_EQ(s.GetVisual(2, false, false, false, false, true), QStringLiteral("x\u263a"));
     QString buf;
     struct Case {
         int row;
