@@ -841,13 +841,13 @@ void TBackgroundThread::SpellCheckLines() {
     for (int i = top; i <= last; ++i) {
         if (MustStop()) return;
         const TAttribute a = FHost->GetLineAttributesFromThread(i);
+        if (!a.GetValue(abSpellCheck)) continue;
+        FHost->ClearSpellListFromThread(i);
+        FHost->SetLineFlagFromThread(i, abSpellCheck, false);
         if (a.GetValue(abHidden)) {
             while (i + 1 <= last && FHost->GetLineAttributesFromThread(i + 1).GetValue(abHidden)) ++i;
             continue;
         }
-        if (!a.GetValue(abSpellCheck)) continue;
-        FHost->ClearSpellListFromThread(i);
-        FHost->SetLineFlagFromThread(i, abSpellCheck, false);
         FLine = i;
         FStop = -1;
         FSpellCheck = true;

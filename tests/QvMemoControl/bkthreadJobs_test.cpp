@@ -82,6 +82,26 @@ TEST(BkFoldScan, TokenCountingSkipsBracesOutsideCode) {
     EXPECT_EQ(h.Attr(2).TempNodeLevel, 2) << "lines inside get the node's level";
 }
 
+TEST(BkFoldScan, RuleMarkersAndAlternatives) {
+    auto s = TBkTestHost::CppSyntax();
+    s->Nodes = {TBkFoldNode{QStringLiteral("^begin"), {}, QStringLiteral("end|END"), {}, ceFunction, nltRegion}};
+    struct TCase {
+        QStringList lines;
+        QString marks;
+    };
+    const std::vector<TCase> cases = {
+        {{"begin", " x", "END", "y"}, "H - E -"},
+        {{"  begin", " x", "end", "y"}, "H - E -"},
+        {{"x begin", " x", "END", "y"}, "- - - -"},   // ^: only as the first text of the line
+    };
+    for (const TCase& c : cases) {
+        TJobHost h(c.lines);
+        h.Syntax = s;
+        h.Folds();
+        EXPECT_EQ(h.FoldMarks(), c.marks) << c.lines.join(u'|').toStdString();
+    }
+}
+
 TEST(BkFoldScan, IndentationFoldsEndBeforeTheDedent) {
     auto s = std::make_shared<TBkSyntax>();
     s->LineCommentA = QStringLiteral("#");
@@ -198,6 +218,7 @@ TEST(BkSpelling, ScansOnlyMarkedVisibleLinesAndSkipsHiddenOnes) {
     EXPECT_EQ(h.SpellScanCount(2), 0);
     EXPECT_EQ(h.SpellScanCount(3), 1);
     EXPECT_FALSE(h.Attr(1).GetValue(abSpellCheck));
+    EXPECT_FALSE(h.Attr(2).GetValue(abSpellCheck)) << "hidden: cleared, not scanned";
     EXPECT_TRUE(h.Attr(0).GetValue(abSpellCheck)) << "above the window";
     EXPECT_TRUE(h.Calls.contains(QStringLiteral("Invalidate")));
 
