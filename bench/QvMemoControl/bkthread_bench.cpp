@@ -34,6 +34,7 @@ void Tags(benchmark::State& state, const QString& path, int maxLines, int kind) 
         return;
     }
     THost h(lines);
+    TBkThreadTestAccess::RescanSyntax(*h.Thread);   // cached line states, as the editor has them
     qint64 entries = 0;
     for (auto _ : state) {
         h.State.UpdateCodeExplorerTags = true;
