@@ -1,0 +1,543 @@
+// Code-page conversion through ICU with per-thread converter caches, and detection through ICU's detector.
+#include "platform/CodePageConverter.h"
+#include "platform/CodePages.h"
+
+#include <QStringDecoder>
+#include <QStringEncoder>
+#include <unicode/ucnv.h>
+#include <unicode/ucsdet.h>
+
+#include <algorithm>
+#include <cstring>
+#include <memory>
+#include <mutex>
+#include <unordered_map>
+
+namespace {
+
+// Font character sets of the Windows API, kept for the code-page list.
+enum : quint8 {
+    ANSI_CS = 0, MAC_CS = 77, SHIFTJIS_CS = 128, HANGEUL_CS = 129, GB2312_CS = 134, BIG5_CS = 136,
+    GREEK_CS = 161, TURKISH_CS = 162, VIETNAMESE_CS = 163, HEBREW_CS = 177, ARABIC_CS = 178,
+    BALTIC_CS = 186, RUSSIAN_CS = 204, THAI_CS = 222, EASTEUROPE_CS = 238, OEM_CS = 255
+};
+
+struct CodePageEntry {
+    int CodePage;
+    const char* Description; // nullptr: convertible, but not offered in the system's list
+    const char* WebCharset;
+    quint8 FontCharset;
+    const char* IcuName;     // nullptr: converted by a direct path
+};
+
+// Windows code-page numbers to ICU converter names (canonical names, so that no alias table decides).
+const CodePageEntry kCodePages[] = {
+    {37, "IBM EBCDIC (US-Canada)", "IBM037", ANSI_CS, "ibm-37_P100-1995"},
+    {437, "OEM United States", "IBM437", OEM_CS, "ibm-437_P100-1995"},
+    {500, "IBM EBCDIC (International)", "IBM500", ANSI_CS, "ibm-500_P100-1995"},
+    {708, "Arabic (ASMO 708)", "ASMO-708", ARABIC_CS, "ibm-1089_P100-1995"},
+    {720, "Arabic (DOS)", "DOS-720", ARABIC_CS, "ibm-720_P100-1997"},
+    {737, "Greek (DOS)", "ibm737", GREEK_CS, "ibm-737_P100-1997"},
+    {775, "Baltic (DOS)", "ibm775", BALTIC_CS, "ibm-775_P100-1996"},
+    {850, "Western European (DOS)", "ibm850", OEM_CS, "ibm-850_P100-1995"},
+    {852, "Central European (DOS)", "ibm852", EASTEUROPE_CS, "ibm-852_P100-1995"},
+    {855, "OEM Cyrillic", "IBM855", RUSSIAN_CS, "ibm-855_P100-1995"},
+    {857, "Turkish (DOS)", "ibm857", TURKISH_CS, "ibm-857_P100-1995"},
+    {858, "OEM Multilingual Latin I", "IBM00858", OEM_CS, "ibm-858_P100-1997"},
+    {860, "Portuguese (DOS)", "IBM860", OEM_CS, "ibm-860_P100-1995"},
+    {861, "Icelandic (DOS)", "ibm861", OEM_CS, "ibm-861_P100-1995"},
+    {862, "Hebrew (DOS)", "DOS-862", HEBREW_CS, "ibm-862_P100-1995"},
+    {863, "French Canadian (DOS)", "IBM863", OEM_CS, "ibm-863_P100-1995"},
+    {864, "Arabic (864)", "IBM864", ARABIC_CS, "ibm-864_X110-1999"},
+    {865, "Nordic (DOS)", "IBM865", OEM_CS, "ibm-865_P100-1995"},
+    {866, "Cyrillic (DOS)", "cp866", RUSSIAN_CS, "ibm-866_P100-1995"},
+    {869, "Greek, Modern (DOS)", "ibm869", GREEK_CS, "ibm-869_P100-1995"},
+    {874, "Thai (Windows)", "windows-874", THAI_CS, "windows-874-2000"},
+    {932, "Japanese (Shift-JIS)", "shift_jis", SHIFTJIS_CS, "ibm-943_P15A-2003"},
+    {936, "Chinese Simplified (GB2312)", "gb2312", GB2312_CS, "windows-936-2000"},
+    {949, "Korean", "ks_c_5601-1987", HANGEUL_CS, "windows-949-2000"},
+    {950, "Chinese Traditional (Big5)", "big5", BIG5_CS, "windows-950-2000"},
+    {1200, "Unicode", "utf-16", ANSI_CS, nullptr},
+    {1201, "Unicode (Big-Endian)", "unicodeFFFE", ANSI_CS, nullptr},
+    {1250, "Central European (Windows)", "windows-1250", EASTEUROPE_CS, "ibm-5346_P100-1998"},
+    {1251, "Cyrillic (Windows)", "windows-1251", RUSSIAN_CS, "ibm-5347_P100-1998"},
+    {1252, "Western European (Windows)", "windows-1252", ANSI_CS, "ibm-5348_P100-1997"},
+    {1253, "Greek (Windows)", "windows-1253", GREEK_CS, "ibm-5349_P100-1998"},
+    {1254, "Turkish (Windows)", "windows-1254", TURKISH_CS, "ibm-5350_P100-1998"},
+    {1255, "Hebrew (Windows)", "windows-1255", HEBREW_CS, "ibm-9447_P100-2002"},
+    {1256, "Arabic (Windows)", "windows-1256", ARABIC_CS, "ibm-9448_X100-2005"},
+    {1257, "Baltic (Windows)", "windows-1257", BALTIC_CS, "ibm-9449_P100-2002"},
+    {1258, "Vietnamese (Windows)", "windows-1258", VIETNAMESE_CS, "ibm-5354_P100-1998"},
+    {10000, "Western European (Mac)", "macintosh", MAC_CS, "macos-0_2-10.2"},
+    {10007, "Cyrillic (Mac)", "x-mac-cyrillic", MAC_CS, "macos-7_3-10.2"},
+    {10029, "Central European (Mac)", "x-mac-ce", MAC_CS, "macos-29-10.2"},
+    {12000, "Unicode (UTF-32)", "utf-32", ANSI_CS, "UTF-32LE"},
+    {12001, "Unicode (UTF-32 Big-Endian)", "utf-32BE", ANSI_CS, "UTF-32BE"},
+    {20127, "US-ASCII", "us-ascii", ANSI_CS, "US-ASCII"},
+    {20866, "Cyrillic (KOI8-R)", "koi8-r", RUSSIAN_CS, "ibm-878_P100-1996"},
+    {20878, nullptr, "koi8-r", RUSSIAN_CS, "ibm-878_P100-1996"},
+    {21866, "Cyrillic (KOI8-U)", "koi8-u", RUSSIAN_CS, "ibm-1168_P100-2002"},
+    {28591, "Western European (ISO)", "iso-8859-1", ANSI_CS, "ISO-8859-1"},
+    {28592, "Central European (ISO)", "iso-8859-2", EASTEUROPE_CS, "ibm-912_P100-1995"},
+    {28593, "Latin 3 (ISO)", "iso-8859-3", TURKISH_CS, "ibm-913_P100-2000"},
+    {28594, "Baltic (ISO)", "iso-8859-4", BALTIC_CS, "ibm-914_P100-1995"},
+    {28595, "Cyrillic (ISO)", "iso-8859-5", RUSSIAN_CS, "ibm-915_P100-1995"},
+    {28596, "Arabic (ISO)", "iso-8859-6", ARABIC_CS, "ibm-1089_P100-1995"},
+    {28597, "Greek (ISO)", "iso-8859-7", GREEK_CS, "ibm-9005_X110-2007"},
+    {28598, "Hebrew (ISO-Visual)", "iso-8859-8", HEBREW_CS, "ibm-5012_P100-1999"},
+    {28599, "Turkish (ISO)", "iso-8859-9", TURKISH_CS, "ibm-920_P100-1995"},
+    {28603, "Estonian (ISO)", "iso-8859-13", BALTIC_CS, "ibm-921_P100-1995"},
+    {28605, "Latin 9 (ISO)", "iso-8859-15", ANSI_CS, "ibm-923_P100-1998"},
+    {38598, "Hebrew (ISO-Logical)", "iso-8859-8-i", HEBREW_CS, "ibm-5012_P100-1999"},
+    {50220, "Japanese (JIS)", "iso-2022-jp", SHIFTJIS_CS, "ISO_2022,locale=ja,version=0"},
+    {50225, "Korean (ISO)", "iso-2022-kr", HANGEUL_CS, "ISO_2022,locale=ko,version=0"},
+    {50227, "Chinese Simplified (ISO-2022)", "x-cp50227", GB2312_CS, "ISO_2022,locale=zh,version=0"},
+    {51932, "Japanese (EUC)", "euc-jp", SHIFTJIS_CS, "euc-jp-2007"},
+    {51936, "Chinese Simplified (EUC)", "EUC-CN", GB2312_CS, "ibm-1383_P110-1999"},
+    {51949, "Korean (EUC)", "euc-kr", HANGEUL_CS, "ibm-970_P110_P110-2006_U2"},
+    {52936, "Chinese Simplified (HZ)", "hz-gb-2312", GB2312_CS, "HZ"},
+    {54936, "Chinese Simplified (GB18030)", "GB18030", GB2312_CS, "gb18030"},
+    {65000, "Unicode (UTF-7)", "utf-7", ANSI_CS, "UTF-7"},
+    {65001, "Unicode (UTF-8)", "utf-8", ANSI_CS, nullptr},
+};
+
+const CodePageEntry* FindEntry(int codePage) {
+    const auto it = std::lower_bound(std::begin(kCodePages), std::end(kCodePages), codePage,
+                                     [](const CodePageEntry& e, int cp) { return e.CodePage < cp; });
+    return (it != std::end(kCodePages) && it->CodePage == codePage) ? it : nullptr;
+}
+
+bool IsUnicodeForm(int cp) {
+    return cp == 12000 || cp == 12001 || cp == 65000;
+}
+
+// ICU converters keep conversion state, so each thread opens its own, once per code page.
+class ConverterCache {
+public:
+    ~ConverterCache() {
+        for (auto& [cp, cnv] : FMap)
+            if (cnv) ucnv_close(cnv);
+    }
+
+    UConverter* Get(int codePage) {
+        const auto it = FMap.find(codePage);
+        if (it != FMap.end()) return it->second;
+        UConverter* cnv = Open(codePage);
+        FMap.emplace(codePage, cnv);
+        return cnv;
+    }
+
+private:
+    static UConverter* Open(int codePage) {
+        const CodePageEntry* e = FindEntry(codePage);
+        if (!e || !e->IcuName) return nullptr;
+        UErrorCode err = U_ZERO_ERROR;
+        UConverter* cnv = ucnv_open(e->IcuName, &err);
+        if (U_FAILURE(err) || !cnv) return nullptr;
+        if (!IsUnicodeForm(codePage)) {
+            static const UChar kQuestion[] = {u'?'};
+            UErrorCode subErr = U_ZERO_ERROR;
+            ucnv_setSubstString(cnv, kQuestion, 1, &subErr);
+            ucnv_setFallback(cnv, true);
+        }
+        return cnv;
+    }
+
+    std::unordered_map<int, UConverter*> FMap;
+};
+
+UConverter* ConverterFor(int codePage) {
+    thread_local ConverterCache cache;
+    UConverter* cnv = cache.Get(codePage);
+    if (cnv) ucnv_reset(cnv);
+    return cnv;
+}
+
+bool IsDosCodePage(int cp) {
+    return cp == 437 || (cp >= 720 && cp <= 775) || (cp >= 850 && cp <= 869);
+}
+
+// Single-byte code pages convert through two tables built once from ICU: 256 entries to UTF-16 and one
+// byte for every UTF-16 unit (ICU's best-fit fallbacks included), so bulk data costs one lookup a unit.
+struct SbcsTable {
+    char16_t ToWide[256];
+    quint8 FromWide[65536];
+};
+
+std::unique_ptr<SbcsTable> BuildSbcsTable(int codePage, UConverter* cnv) {
+    auto t = std::make_unique<SbcsTable>();
+    char bytes[256];
+    for (int b = 0; b < 256; ++b) bytes[b] = char(b);
+    UErrorCode err = U_ZERO_ERROR;
+    ucnv_reset(cnv);
+    // One byte at a time: a converter may not map every byte to exactly one unit.
+    for (int b = 0; b < 256; ++b) {
+        UChar out[4];
+        err = U_ZERO_ERROR;
+        const int32_t n = ucnv_toUChars(cnv, out, 4, bytes + b, 1, &err);
+        t->ToWide[b] = (U_SUCCESS(err) && n == 1) ? out[0] : u'\uFFFD';
+    }
+    char question = '?';
+    {
+        err = U_ZERO_ERROR;
+        char q[4];
+        const UChar qs[] = {u'?'};
+        if (ucnv_fromUChars(cnv, q, 4, qs, 1, &err) == 1 && U_SUCCESS(err)) question = q[0];
+    }
+    std::memset(t->FromWide, quint8(question), sizeof t->FromWide);
+    // Unit by unit: ICU drops default-ignorable characters it cannot map, where Windows writes "?".
+    for (int u = 0; u < 0x10000; ++u) {
+        if (u >= 0xD800 && u < 0xE000) continue;
+        const UChar c = UChar(u);
+        char out[8];
+        err = U_ZERO_ERROR;
+        if (ucnv_fromUChars(cnv, out, sizeof out, &c, 1, &err) == 1 && U_SUCCESS(err)) t->FromWide[u] = quint8(out[0]);
+    }
+    for (int b = 0; b < 256; ++b)
+        if (t->ToWide[b] != u'\uFFFD') t->FromWide[t->ToWide[b]] = quint8(b);
+    if (IsDosCodePage(codePage)) {
+        // Windows keeps the control codes of the DOS code pages as they are; ICU's IBM tables swap some.
+        for (int b = 0; b < 0x20; ++b) {
+            t->ToWide[b] = char16_t(b);
+            t->FromWide[b] = quint8(b);
+        }
+        t->ToWide[0x7F] = 0x7F;
+        t->FromWide[0x7F] = 0x7F;
+    }
+    ucnv_reset(cnv);
+    return t;
+}
+
+// Tables live for the whole run; each thread keeps its own index of them so that lookups take no lock.
+const SbcsTable* SbcsTableFor(int codePage) {
+    thread_local std::unordered_map<int, const SbcsTable*> local;
+    const auto it = local.find(codePage);
+    if (it != local.end()) return it->second;
+    static std::mutex mutex;
+    static std::unordered_map<int, std::unique_ptr<SbcsTable>> shared;
+    static std::unordered_map<int, bool> checked;
+    const SbcsTable* table = nullptr;
+    {
+        std::lock_guard lock(mutex);
+        const auto s = shared.find(codePage);
+        if (s != shared.end()) {
+            table = s->second.get();
+        } else if (!checked[codePage]) {
+            checked[codePage] = true;
+            UConverter* cnv = ConverterFor(codePage);
+            if (cnv && ucnv_getMaxCharSize(cnv) == 1 && ucnv_getType(cnv) != UCNV_UTF7) {
+                auto built = BuildSbcsTable(codePage, cnv);
+                table = built.get();
+                if (built) shared.emplace(codePage, std::move(built));
+            }
+        }
+    }
+    local.emplace(codePage, table);
+    return table;
+}
+
+qsizetype SbcsDecode(const SbcsTable& t, const char* bytes, qsizetype count, QChar* dest, qsizetype cap) {
+    const qsizetype n = std::min(count, cap);
+    const auto* src = reinterpret_cast<const uchar*>(bytes);
+    auto* out = reinterpret_cast<char16_t*>(dest);
+    for (qsizetype i = 0; i < n; ++i) out[i] = t.ToWide[src[i]];
+    return n;
+}
+
+qsizetype SbcsEncode(const SbcsTable& t, const QChar* chars, qsizetype count, char* dest, qsizetype cap) {
+    const qsizetype n = std::min(count, cap);
+    const auto* src = reinterpret_cast<const char16_t*>(chars);
+    for (qsizetype i = 0; i < n; ++i) dest[i] = char(t.FromWide[src[i]]);
+    return n;
+}
+
+// UTF-16 code units from bytes in little- or big-endian order; an odd final byte becomes U+FFFD.
+qsizetype DecodeUtf16(const char* bytes, qsizetype count, QChar* dest, qsizetype cap, bool bigEndian) {
+    const qsizetype units = std::min<qsizetype>(count / 2, cap);
+    const auto* src = reinterpret_cast<const uchar*>(bytes);
+    if (!bigEndian && QSysInfo::ByteOrder == QSysInfo::LittleEndian) {
+        std::memcpy(static_cast<void*>(dest), bytes, size_t(units) * 2);
+    } else {
+        for (qsizetype i = 0; i < units; ++i) {
+            const uchar a = src[2 * i], b = src[2 * i + 1];
+            dest[i] = QChar(bigEndian ? char16_t((a << 8) | b) : char16_t((b << 8) | a));
+        }
+    }
+    qsizetype n = units;
+    if ((count & 1) && n < cap && units == count / 2) dest[n++] = QChar(QChar::ReplacementCharacter);
+    return n;
+}
+
+qsizetype EncodeUtf16(const QChar* chars, qsizetype count, char* dest, qsizetype cap, bool bigEndian) {
+    const qsizetype units = std::min<qsizetype>(count, cap / 2);
+    if (!bigEndian && QSysInfo::ByteOrder == QSysInfo::LittleEndian) {
+        std::memcpy(dest, static_cast<const void*>(chars), size_t(units) * 2);
+    } else {
+        for (qsizetype i = 0; i < units; ++i) {
+            const char16_t u = chars[i].unicode();
+            const char hi = char(u >> 8), lo = char(u & 0xFF);
+            dest[2 * i] = bigEndian ? hi : lo;
+            dest[2 * i + 1] = bigEndian ? lo : hi;
+        }
+    }
+    return units * 2;
+}
+
+// Runs ICU's decoder over all bytes; grows the string when the output does not fit.
+QString IcuDecode(UConverter* cnv, const char* bytes, qsizetype count) {
+    QString out(count + 16, Qt::Uninitialized);
+    const char* src = bytes;
+    const char* srcEnd = bytes + count;
+    qsizetype written = 0;
+    for (;;) {
+        UChar* target = reinterpret_cast<UChar*>(out.data()) + written;
+        UChar* targetEnd = reinterpret_cast<UChar*>(out.data()) + out.size();
+        UChar* start = target;
+        UErrorCode err = U_ZERO_ERROR;
+        ucnv_toUnicode(cnv, &target, targetEnd, &src, srcEnd, nullptr, true, &err);
+        written += target - start;
+        if (err == U_BUFFER_OVERFLOW_ERROR) {
+            out.resize(out.size() * 2);
+            continue;
+        }
+        if (U_FAILURE(err)) written = 0;
+        break;
+    }
+    out.truncate(written);
+    return out;
+}
+
+QByteArray IcuEncode(UConverter* cnv, const QChar* chars, qsizetype count) {
+    const qsizetype perChar = std::min<qsizetype>(ucnv_getMaxCharSize(cnv), 3);
+    QByteArray out(count * perChar + 16, Qt::Uninitialized);
+    const UChar* src = reinterpret_cast<const UChar*>(chars);
+    const UChar* srcEnd = src + count;
+    qsizetype written = 0;
+    for (;;) {
+        char* target = out.data() + written;
+        char* targetEnd = out.data() + out.size();
+        char* start = target;
+        UErrorCode err = U_ZERO_ERROR;
+        ucnv_fromUnicode(cnv, &target, targetEnd, &src, srcEnd, nullptr, true, &err);
+        written += target - start;
+        if (err == U_BUFFER_OVERFLOW_ERROR) {
+            out.resize(out.size() * 2);
+            continue;
+        }
+        if (U_FAILURE(err)) written = 0;
+        break;
+    }
+    out.truncate(written);
+    return out;
+}
+
+constexpr auto kUtf8DecoderFlags = QStringConverter::Flag::Stateless | QStringConverter::Flag::ConvertInitialBom;
+
+} // namespace
+
+const std::vector<PlatformCodePage>& PlatformCodePages() {
+    static const std::vector<PlatformCodePage> list = [] {
+        std::vector<PlatformCodePage> v;
+        for (const CodePageEntry& e : kCodePages)
+            if (e.Description) v.push_back({e.CodePage, e.Description, e.WebCharset, e.FontCharset});
+        return v;
+    }();
+    return list;
+}
+
+int ResolveCodePage(int codePage) {
+    switch (codePage) {
+    case 0:
+    case 3:
+        return GetACP();
+    case 1:
+        return GetOEMCP();
+    case 2:
+        return 10000;
+    default:
+        return codePage;
+    }
+}
+
+bool IsCodePageConvertible(int codePage) {
+    const int cp = ResolveCodePage(codePage);
+    if (cp == 65001 || cp == 1200 || cp == 1201) return true;
+    return ConverterFor(cp) != nullptr;
+}
+
+QString MultiByteToWide(int codePage, QByteArrayView bytes, bool* ok) {
+    const int cp = ResolveCodePage(codePage);
+    if (ok) *ok = true;
+    switch (cp) {
+    case 65001: {
+        QStringDecoder dec(QStringDecoder::Utf8, kUtf8DecoderFlags);
+        return dec.decode(bytes);
+    }
+    case 1200:
+    case 1201: {
+        QString out((bytes.size() + 1) / 2, Qt::Uninitialized);
+        out.truncate(DecodeUtf16(bytes.data(), bytes.size(), out.data(), out.size(), cp == 1201));
+        return out;
+    }
+    default:
+        break;
+    }
+    if (const SbcsTable* t = SbcsTableFor(cp)) {
+        QString out(bytes.size(), Qt::Uninitialized);
+        SbcsDecode(*t, bytes.data(), bytes.size(), out.data(), out.size());
+        return out;
+    }
+    UConverter* cnv = ConverterFor(cp);
+    if (!cnv) {
+        if (ok) *ok = false;
+        return {};
+    }
+    if (bytes.isEmpty()) return {};
+    return IcuDecode(cnv, bytes.data(), bytes.size());
+}
+
+qsizetype MultiByteToWide(int codePage, const char* bytes, qsizetype count, QChar* dest, qsizetype destCapacity) {
+    if (!bytes || count <= 0 || !dest || destCapacity <= 0) return 0;
+    const int cp = ResolveCodePage(codePage);
+    if (cp == 1200 || cp == 1201) return DecodeUtf16(bytes, count, dest, destCapacity, cp == 1201);
+    if (const SbcsTable* t = SbcsTableFor(cp)) return SbcsDecode(*t, bytes, count, dest, destCapacity);
+    if (cp == 65001) {
+        QStringDecoder dec(QStringDecoder::Utf8, kUtf8DecoderFlags);
+        if (destCapacity >= dec.requiredSpace(count)) return dec.appendToBuffer(dest, QByteArrayView(bytes, count)) - dest;
+    }
+    if (cp == 65001) {
+        const QString s = MultiByteToWide(cp, QByteArrayView(bytes, count));
+        const qsizetype n = std::min(s.size(), destCapacity);
+        std::memcpy(static_cast<void*>(dest), s.constData(), size_t(n) * sizeof(QChar));
+        return n;
+    }
+    UConverter* cnv = ConverterFor(cp);
+    if (!cnv) return 0;
+    UChar* target = reinterpret_cast<UChar*>(dest);
+    const char* src = bytes;
+    UErrorCode err = U_ZERO_ERROR;
+    ucnv_toUnicode(cnv, &target, target + destCapacity, &src, bytes + count, nullptr, true, &err);
+    return (U_SUCCESS(err) || err == U_BUFFER_OVERFLOW_ERROR) ? target - reinterpret_cast<UChar*>(dest) : 0;
+}
+
+QByteArray WideToMultiByte(int codePage, QStringView text, bool* ok) {
+    const int cp = ResolveCodePage(codePage);
+    if (ok) *ok = true;
+    switch (cp) {
+    case 65001: {
+        QStringEncoder enc(QStringEncoder::Utf8, QStringConverter::Flag::Stateless);
+        return enc.encode(text);
+    }
+    case 1200:
+    case 1201: {
+        QByteArray out(text.size() * 2, Qt::Uninitialized);
+        EncodeUtf16(text.data(), text.size(), out.data(), out.size(), cp == 1201);
+        return out;
+    }
+    default:
+        break;
+    }
+    if (const SbcsTable* t = SbcsTableFor(cp)) {
+        QByteArray out(text.size(), Qt::Uninitialized);
+        SbcsEncode(*t, text.data(), text.size(), out.data(), out.size());
+        return out;
+    }
+    UConverter* cnv = ConverterFor(cp);
+    if (!cnv) {
+        if (ok) *ok = false;
+        return {};
+    }
+    if (text.isEmpty()) return {};
+    return IcuEncode(cnv, text.data(), text.size());
+}
+
+qsizetype WideToMultiByte(int codePage, const QChar* chars, qsizetype count, char* dest, qsizetype destCapacity) {
+    if (!chars || count <= 0 || !dest || destCapacity <= 0) return 0;
+    const int cp = ResolveCodePage(codePage);
+    if (cp == 1200 || cp == 1201) return EncodeUtf16(chars, count, dest, destCapacity, cp == 1201);
+    if (const SbcsTable* t = SbcsTableFor(cp)) return SbcsEncode(*t, chars, count, dest, destCapacity);
+    if (cp == 65001) {
+        QStringEncoder enc(QStringEncoder::Utf8, QStringConverter::Flag::Stateless);
+        if (destCapacity >= enc.requiredSpace(count)) return enc.appendToBuffer(dest, QStringView(chars, count)) - dest;
+    }
+    if (cp == 65001) {
+        const QByteArray b = WideToMultiByte(cp, QStringView(chars, count));
+        const qsizetype n = std::min(b.size(), destCapacity);
+        std::memcpy(dest, b.constData(), size_t(n));
+        return n;
+    }
+    UConverter* cnv = ConverterFor(cp);
+    if (!cnv) return 0;
+    char* target = dest;
+    const UChar* src = reinterpret_cast<const UChar*>(chars);
+    UErrorCode err = U_ZERO_ERROR;
+    ucnv_fromUnicode(cnv, &target, dest + destCapacity, &src, src + count, nullptr, true, &err);
+    return (U_SUCCESS(err) || err == U_BUFFER_OVERFLOW_ERROR) ? target - dest : 0;
+}
+
+namespace {
+
+// ICU detector names to Windows code pages. Latin-1 text is reported as 1252, its Windows superset, and
+// EUC-KR as 949, which reads every EUC-KR text.
+int CodePageOfDetectorName(const char* name) {
+    static const struct { const char* Name; int CodePage; } kNames[] = {
+        {"UTF-8", 65001}, {"UTF-16LE", 1200}, {"UTF-16BE", 1201}, {"UTF-32LE", 12000}, {"UTF-32BE", 12001},
+        {"Shift_JIS", 932}, {"ISO-2022-JP", 50220}, {"ISO-2022-KR", 50225}, {"ISO-2022-CN", 50227},
+        {"GB18030", 936}, {"EUC-JP", 51932}, {"EUC-KR", 949}, {"Big5", 950},
+        {"ISO-8859-1", 1252}, {"ISO-8859-2", 28592}, {"ISO-8859-5", 28595}, {"ISO-8859-6", 28596},
+        {"ISO-8859-7", 28597}, {"ISO-8859-8", 28598}, {"ISO-8859-8-I", 38598}, {"ISO-8859-9", 28599},
+        {"windows-1250", 1250}, {"windows-1251", 1251}, {"windows-1252", 1252}, {"windows-1253", 1253},
+        {"windows-1254", 1254}, {"windows-1255", 1255}, {"windows-1256", 1256}, {"KOI8-R", 20866},
+    };
+    for (const auto& n : kNames)
+        if (std::strcmp(n.Name, name) == 0) return n.CodePage;
+    return 0;
+}
+
+bool IsWideUnicode(int cp) {
+    return cp == 1200 || cp == 1201 || cp == 12000 || cp == 12001;
+}
+
+bool IsPlainAscii(QByteArrayView sample) {
+    for (const char c : sample) {
+        const auto b = uchar(c);
+        if (b >= 0x80 || b == 0x1B) return false;
+    }
+    return !sample.contains("~{"); // HZ escapes into GB2312 with 7-bit bytes
+}
+
+} // namespace
+
+std::vector<DetectedCodePage> DetectInputCodePages(QByteArrayView sample, int maxResults) {
+    std::vector<DetectedCodePage> result;
+    if (sample.isEmpty() || maxResults <= 0) return result;
+    if (std::all_of(sample.begin(), sample.end(), [](char c) { return c == 0; })) return result;
+    const bool hasNul = sample.contains('\0');
+    if (!hasNul && IsPlainAscii(sample)) {
+        result.push_back({20127, 100, 100});
+        return result;
+    }
+    UErrorCode err = U_ZERO_ERROR;
+    UCharsetDetector* det = ucsdet_open(&err);
+    if (U_FAILURE(err)) return result;
+    const auto len = int32_t(std::min<qsizetype>(sample.size(), INT32_MAX));
+    ucsdet_setText(det, sample.data(), len, &err);
+    int32_t found = 0;
+    const UCharsetMatch** matches = U_SUCCESS(err) ? ucsdet_detectAll(det, &found, &err) : nullptr;
+    if (U_SUCCESS(err) && matches) {
+        for (int32_t i = 0; i < found && int(result.size()) < maxResults; ++i) {
+            UErrorCode e = U_ZERO_ERROR;
+            const int cp = CodePageOfDetectorName(ucsdet_getName(matches[i], &e));
+            const int conf = ucsdet_getConfidence(matches[i], &e);
+            if (U_FAILURE(e) || cp == 0 || conf <= 0) continue;
+            // Zero bytes occur in text only as UTF-16 or UTF-32; without them ICU's weak wide guesses
+            // (it gives every sample some) are noise, and with them every 8-bit guess is.
+            if (hasNul ? !IsWideUnicode(cp) || conf < 30 : IsWideUnicode(cp) && conf < 100) continue;
+            if (std::any_of(result.begin(), result.end(), [cp](const DetectedCodePage& d) { return d.CodePage == cp; }))
+                continue;
+            result.push_back({cp, 100, conf});
+        }
+    }
+    ucsdet_close(det);
+    return result;
+}

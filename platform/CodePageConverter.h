@@ -1,0 +1,58 @@
+// Conversion between Windows code pages and UTF-16 (ICU, with direct paths for UTF-8 and UTF-16), the
+// system's code-page list and code-page detection: the stand-ins for the Windows multi-byte calls and the
+// multi-language service.
+//
+// Code pages keep their Windows numbers. 0 and 3 stand for the ANSI code page, 1 for the OEM code page
+// (platform/CodePages.h). Converters are opened once per code page and thread, so every function here may be
+// called from any thread at the same time. Unmappable characters become "?" (after ICU's best-fit fallbacks,
+// as Windows does without WC_NO_BEST_FIT_CHARS); invalid or truncated byte sequences become U+FFFD.
+#pragma once
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QString>
+#include <QStringView>
+#include <vector>
+
+// One entry of the system's code-page list.
+struct PlatformCodePage {
+    int CodePage;
+    const char* Description;
+    const char* WebCharset;
+    quint8 FontCharset;
+};
+
+// The code pages the system offers for text, in ascending order of number (the multi-language service's
+// enumeration of valid code pages).
+const std::vector<PlatformCodePage>& PlatformCodePages();
+
+// The code page that a marker stands for: 0 and 3 give GetACP(), 1 gives GetOEMCP(), 2 gives 10000; any
+// other value is returned unchanged.
+int ResolveCodePage(int codePage);
+
+// Whether text can be converted to and from the code page (after ResolveCodePage).
+bool IsCodePageConvertible(int codePage);
+
+// Decodes count bytes into dest (room for destCapacity units) and returns the units written; the output is
+// cut at destCapacity. Returns 0 for an empty input or a code page that cannot be converted.
+qsizetype MultiByteToWide(int codePage, const char* bytes, qsizetype count, QChar* dest, qsizetype destCapacity);
+// The same into a string of the exact length; ok (when given) is false for a code page that cannot be converted.
+QString MultiByteToWide(int codePage, QByteArrayView bytes, bool* ok = nullptr);
+
+// Encodes count UTF-16 units into dest (room for destCapacity bytes) and returns the bytes written, cut at
+// destCapacity. Returns 0 for an empty input or a code page that cannot be converted.
+qsizetype WideToMultiByte(int codePage, const QChar* chars, qsizetype count, char* dest, qsizetype destCapacity);
+// The same into a byte string of the exact length.
+QByteArray WideToMultiByte(int codePage, QStringView text, bool* ok = nullptr);
+
+// One candidate of a detection: code page, share of the sample it explains (percent) and confidence (0..100).
+struct DetectedCodePage {
+    int CodePage;
+    int DocPercent;
+    int Confidence;
+};
+
+// The likely code pages of a sample of 8-bit text, best first, at most maxResults, each code page once.
+// Plain 7-bit text without escape sequences gives the single candidate 20127 (US-ASCII). An empty sample,
+// and a sample that no detector recognises as text, give an empty list.
+std::vector<DetectedCodePage> DetectInputCodePages(QByteArrayView sample, int maxResults = 8);

@@ -1,0 +1,97 @@
+// THtmlToText: tags, entities, comments and line breaks of the one-pass HTML-to-text conversion.
+#include "common/HtmlConvert.h"
+#include <gtest/gtest.h>
+
+namespace {
+
+QString Convert(const QString& html) {
+    return THtmlToText().Convert(html);
+}
+
+QString U(const char16_t* s) {
+    return QString::fromUtf16(s);
+}
+
+} // namespace
+
+TEST(HtmlToText, TagsBecomeBreaksMarksAndTabs) {
+    const struct { const char16_t* Html; const char16_t* Text; } cases[] = {
+        {u"<p>Hello</p>", u"\r\nHello\r\n"},
+        {u"<P class=x>Hi</P>", u"\r\nHi\r\n"},
+        {u"<ol><li>a<li>b</ol>", u"\r\n  1. a  2. b"},
+        {u"<ul><li class=\"x\">a<li>b</ul>", u"\r\n  - a  - b"},
+        {u"<ol><li>a</ol><ul><li>b</ul><ol><li>c</ol>", u"\r\n  1. a\r\n  - b\r\n  1. c"},
+        {u"<h1>T</h1>x", u"\r\nTx"},
+        {u"<H3 id=a>T</H3>", u"\r\nT"},
+        {u"a<br>b<BR/>c<br />d</br>e", u"a\r\nb\r\nc\r\nd\r\ne"},
+        {u"<blockquote>q</BLOCKQUOTE>", u"\"q\""},
+        {u"<cite>c</cite>", u"\"c\""},
+        {u"<td>1</td><td>2</td>", u"\t1\t\t2\t"},
+        {u"<td class=a>1</td>", u"1\t"},
+        {u"a<b>c</b>", u"ac"},
+        {u"<!DOCTYPE html><html><body>x</body></html>", u"x"},
+        {u"a < b", u"a < b"},
+        {u"a<1", u"a<1"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(Convert(U(c.Html)), U(c.Text)) << QString::fromUtf16(c.Html).toStdString();
+}
+
+TEST(HtmlToText, Entities) {
+    const struct { const char16_t* Html; const char16_t* Text; } cases[] = {
+        {u"a &lt; b &amp;&amp; c", u"a < b && c"},
+        {u"&gt;&quot;", u">\""},
+        {u"&ltx", u"<"},                // the character in the place of the ";" is consumed
+        {u"&Eacute;t&eacute;", u"\u00C9t\u00E9"},
+        {u"&AElig;&aelig;&szlig;&yuml;&THORN;&thorn;&ETH;&eth;", u"\u00C6\u00E6\u00DF\u00FF\u00DE\u00FE\u00D0\u00F0"},
+        {u"&EACUTE;", u"\u00C9"},       // lower-case pattern letters match upper case
+        {u"&copy; 2020", u"(c) 2020"},
+        {u"&reg;&trade;", u"(r)tm"},
+        {u"a&nbsp;b", u"a\tb"},
+        {u"x&#65;y", u"xAy"},
+        {u"&#65;", u"&#65;"},           // not at the very start of the text
+        {u"&#x41;", u"&#x41;"},
+        {u"x&#128512;", u"x\U0001F600"},
+        {u"x&#99999999999;", u"x&#99999999999;"},
+        {u"&unknown; &", u"&unknown; &"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(Convert(U(c.Html)), U(c.Text)) << QString::fromUtf16(c.Html).toStdString();
+}
+
+TEST(HtmlToText, SourceLineBreaksNeverStack) {
+    const struct { const char16_t* Html; const char16_t* Text; } cases[] = {
+        {u"<ul>\r\n<li>x\r\n</ul>", u"  - x\r\n"},
+        {u"ab\r\n    cd", u"ab\r\ncd"},                  // indentation of the next line is dropped
+        {u"<p>\r\n\tText</p>\r\n", u"Text\r\n"},
+        {u"ab\r\n\r\n\r\ncd", u"ab\r\ncd"},
+        {u"\r\nab", u"ab"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(Convert(U(c.Html)), U(c.Text)) << QString::fromUtf16(c.Html).toStdString();
+}
+
+TEST(HtmlToText, CommentsAndUnterminatedInput) {
+    EXPECT_EQ(Convert(U(u"<!-- c -->x")), U(u"x"));
+    EXPECT_EQ(Convert(U(u"a-->b")), U(u"ab"));
+    EXPECT_EQ(Convert(U(u"a<!-- <p>no</p> -->b")), U(u"ab"));
+    // An unterminated comment or tag drops the rest, but keeps its line breaks.
+    EXPECT_EQ(Convert(U(u"ab<!-- x\r\ny")), U(u"ab\r\n"));
+    EXPECT_EQ(Convert(U(u"ab<a href=\"x\r\ny")), U(u"ab\r\n"));
+}
+
+TEST(HtmlToText, TextEdges) {
+    EXPECT_EQ(Convert(QString()), QString());
+    for (const char16_t* one : {u"x", u"<", u"&", u"\r"}) EXPECT_EQ(Convert(U(one)), U(one));
+    EXPECT_EQ(Convert(U(u"ab")), U(u"ab"));
+    EXPECT_EQ(Convert(U(u"a&lt;")), U(u"a<"));            // the last character is converted like any other
+    EXPECT_EQ(Convert(U(u"ab") + QChar(0) + U(u"<p>")), U(u"ab")); // the text ends at its first U+0000
+    EXPECT_EQ(Convert(U(u"ab&#0;cd")), U(u"ab"));
+}
+
+TEST(HtmlToText, LongListsDoNotOverrunTheText) {
+    QString html = U(u"<ol>");
+    QString text = U(u"\r\n");
+    for (int i = 1; i <= 150; ++i) {
+        html += U(u"<li>x");
+        text += U(u"  ") + QString::number(i) + U(u". x");
+    }
+    EXPECT_EQ(Convert(html), text);
+}
