@@ -1,0 +1,1146 @@
+// Line store: row slots, row text and attributes, structural operations, the lock and the thread-side readers.
+#include "QvMemoStrings.h"
+
+#include "QvMemoWrapHelpers.h"
+#include "common/QvUniUtils.h"
+#include "platform/AnsiCodePage.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+namespace {
+
+const QString kSortedMsg = QStringLiteral("Operation not allowed on sorted list");
+const QString kIndexMsg = QStringLiteral("List index out of bounds (%d)");
+
+using Lock = std::lock_guard<std::recursive_mutex>;
+
+bool IsLatin1(QStringView s) noexcept
+{
+    const char16_t* p = reinterpret_cast<const char16_t*>(s.utf16());
+    char16_t acc = 0;
+    for (qsizetype i = 0; i < s.size(); ++i)
+        acc |= p[i];
+    return acc < 0x100;
+}
+
+// A copy that shares no data with its source, so that it can leave the lock for another thread.
+QString Detached(const QString& s)
+{
+    return s.isEmpty() ? QString() : QString(s.constData(), s.size());
+}
+
+void DeepCopy(TAttribute& a)
+{
+    a.Braces1 = Detached(a.Braces1);
+    a.Braces2 = Detached(a.Braces2);
+    a.Braces3 = Detached(a.Braces3);
+    a.NodeTopIdNrList = QList<int>(a.NodeTopIdNrList.cbegin(), a.NodeTopIdNrList.cend());
+    a.TempNodeTopIdNrList = QList<int>(a.TempNodeTopIdNrList.cbegin(), a.TempNodeTopIdNrList.cend());
+    a.SpellList = TSpellList(a.SpellList.cbegin(), a.SpellList.cend());
+    TStyle& s = a.Style;
+    s.Block.HereDocString = Detached(s.Block.HereDocString);
+    s.Block.Cache = QList<std::int8_t>(s.Block.Cache.cbegin(), s.Block.Cache.cend());
+    QList<TNodeStyle> nodes;
+    nodes.reserve(s.NodeStyles.size());
+    for (const TNodeStyle& n : s.NodeStyles) {
+        nodes.append(n);
+        nodes.back().sTag = Detached(n.sTag);
+    }
+    s.NodeStyles = nodes;
+    s.RegionStyles = QList<TRegionStyle>(s.RegionStyles.cbegin(), s.RegionStyles.cend());
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------------------------------
+// Creation
+
+TQvMemoStrings::TQvMemoStrings(IQvMemoEditor* memo) : FMemo(memo)
+{
+    FWST.resize(18000);
+    FCodePage = std::uint32_t(AnsiCodePage::SystemAnsiCodePage());
+    SetCapacity(64);
+}
+
+TQvMemoStrings::~TQvMemoStrings()
+{
+    OnChange = nullptr;
+    OnChanging = nullptr;
+    FVisibleCount = 0;
+    std::vector<TAttribute*> attrs;
+    for (std::int64_t i = 0; i < FRowCount; ++i) {
+        FreeRowText(FRows[i]);
+        if (FRows[i].FAttr)
+            attrs.push_back(FRows[i].FAttr);
+    }
+    std::free(FRows);
+    FRows = nullptr;
+    FRowCount = FRowCapacity = 0;
+    for (TAttribute* a : attrs)
+        delete a;
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+// Slots
+
+void TQvMemoStrings::SetCapacity(std::int64_t NewCapacity)
+{
+    Lock lk(FLock);
+    NewCapacity = std::max(NewCapacity, FRowCount);
+    if (NewCapacity == FRowCapacity)
+        return;
+    if (NewCapacity == 0) {
+        std::free(FRows);
+        FRows = nullptr;
+    } else {
+        auto* p = static_cast<TQvRow*>(std::realloc(FRows, size_t(NewCapacity) * sizeof(TQvRow)));
+        if (!p)
+            throw EOutOfMemory(QStringLiteral("Out of memory"));
+        FRows = p;
+    }
+    FRowCapacity = NewCapacity;
+}
+
+void TQvMemoStrings::GrowFor(std::int64_t needed)
+{
+    // Proportional growth keeps appending a million rows linear in time.
+    if (needed > FRowCapacity)
+        SetCapacity(std::max<std::int64_t>(needed, FRowCapacity + std::max<std::int64_t>(16, FRowCapacity / 2)));
+}
+
+TQvRow* TQvMemoStrings::InsertSlots(int Index, int n)
+{
+    GrowFor(FRowCount + n);
+    TQvRow* at = FRows + Index;
+    if (Index < FRowCount)
+        std::memmove(static_cast<void*>(at + n), at, size_t(FRowCount - Index) * sizeof(TQvRow));
+    FRowCount += n;
+    return at;
+}
+
+void TQvMemoStrings::RemoveSlots(int Index, int n)
+{
+    TQvRow* at = FRows + Index;
+    if (Index + n < FRowCount)
+        std::memmove(static_cast<void*>(at), at + n, size_t(FRowCount - Index - n) * sizeof(TQvRow));
+    FRowCount -= n;
+}
+
+void TQvMemoStrings::DropCache(const void* text) const noexcept
+{
+    CacheEntry& e = FCache[(reinterpret_cast<std::uintptr_t>(text) >> 4) % kCacheSize];
+    if (e.key == text) {
+        e.key = nullptr;
+        e.text = QString();
+    }
+}
+
+void TQvMemoStrings::FreeRowText(TQvRow& r) noexcept
+{
+    if (r.FText) {
+        if (r.FWide) {
+            delete static_cast<QString*>(r.FText);
+        } else {
+            DropCache(r.FText);
+            std::free(r.FText);
+        }
+    }
+    r.FText = nullptr;
+    r.FLength = 0;
+    r.FWide = false;
+}
+
+void TQvMemoStrings::FreeRowAttr(TQvRow& r) noexcept
+{
+    delete r.FAttr;
+    r.FAttr = nullptr;
+}
+
+void TQvMemoStrings::SetRowText(TQvRow& r, QStringView S)
+{
+    r.FText = nullptr;
+    r.FLength = 0;
+    r.FWide = false;
+    const qsizetype n = S.size();
+    if (n == 0)
+        return;
+    if (IsLatin1(S)) {
+        auto* p = static_cast<char*>(std::malloc(size_t(n)));
+        if (!p)
+            throw EOutOfMemory(QStringLiteral("Out of memory"));
+        const char16_t* src = reinterpret_cast<const char16_t*>(S.utf16());
+        for (qsizetype i = 0; i < n; ++i)
+            p[i] = char(src[i]);
+        r.FText = p;
+        r.FLength = std::uint32_t(n);
+    } else {
+        r.FText = new QString(S.toString());
+        r.FWide = true;
+    }
+}
+
+int TQvMemoStrings::RowLength(const TQvRow& r) noexcept
+{
+    if (!r.FText)
+        return 0;
+    return r.FWide ? int(static_cast<const QString*>(r.FText)->size()) : int(r.FLength);
+}
+
+QString TQvMemoStrings::RowText(const TQvRow& r) const
+{
+    if (!r.FText)
+        return QString();
+    if (r.FWide)
+        return *static_cast<const QString*>(r.FText);
+    CacheEntry& e = FCache[(reinterpret_cast<std::uintptr_t>(r.FText) >> 4) % kCacheSize];
+    if (e.key != r.FText) {
+        e.text = QString::fromLatin1(static_cast<const char*>(r.FText), qsizetype(r.FLength));
+        e.key = r.FText;
+    }
+    return e.text;
+}
+
+QStringView TQvMemoStrings::RowView(const TQvRow& r, QString& tmp) const
+{
+    if (r.FText && r.FWide)
+        return *static_cast<const QString*>(r.FText);
+    tmp = RowText(r);
+    return tmp;
+}
+
+std::uint16_t TQvMemoStrings::DefaultLinefeedFlags() const noexcept
+{
+    switch (FSysTextType) {
+    case sttUnix:
+    case sttMixedUnix:
+        return kLinefeedLFMask;
+    case sttMac:
+    case sttMixedMac:
+        return kLinefeedCRMask;
+    default:
+        return kLinefeedCRMask | kLinefeedLFMask;
+    }
+}
+
+TQvRow TQvMemoStrings::NewRow(QStringView S) const
+{
+    TQvRow r{};
+    const_cast<TQvMemoStrings*>(this)->SetRowText(r, S);
+    r.FFlags2 = DefaultLinefeedFlags();
+    return r;
+}
+
+TAttribute* TQvMemoStrings::Materialize(TQvRow& r) const
+{
+    if (r.FAttr)
+        return r.FAttr;
+    auto* a = new TAttribute;
+    ResetAttribute(*a);
+    a->FBooleanArray = r.FFlags;
+    a->FBooleanArray2 = r.FFlags2;
+    std::atomic_ref<TAttribute*>(r.FAttr).store(a, std::memory_order_release);
+    return a;
+}
+
+TAttribute TQvMemoStrings::MaterializedCopy(const TQvRow& r) const
+{
+    if (r.FAttr)
+        return *r.FAttr;
+    TAttribute a;
+    ResetAttribute(a);
+    a.FBooleanArray = r.FFlags;
+    a.FBooleanArray2 = r.FFlags2;
+    return a;
+}
+
+std::int64_t TQvMemoStrings::MemoryUsage() const
+{
+    // Allocator overhead counted as glibc does: 8 bytes per block, rounded up to 16.
+    auto block = [](std::size_t n) -> std::int64_t { return std::int64_t(std::max<std::size_t>(32, (n + 8 + 15) & ~std::size_t(15))); };
+    std::int64_t total = block(size_t(FRowCapacity) * sizeof(TQvRow));
+    for (std::int64_t i = 0; i < FRowCount; ++i) {
+        const TQvRow& r = FRows[i];
+        if (r.FText)
+            total += r.FWide ? block(sizeof(QString)) + block(size_t(static_cast<const QString*>(r.FText)->capacity() + 1) * 2 + 16)
+                             : block(r.FLength);
+        if (r.FAttr)
+            total += block(sizeof(TAttribute));
+    }
+    return total;
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+// Attributes
+
+std::unique_ptr<TAttribute> TQvMemoStrings::CreateAttribute() const
+{
+    auto a = std::make_unique<TAttribute>();
+    ResetAttribute(*a);
+    return a;
+}
+
+void TQvMemoStrings::ResetAttribute(TTextAttribute& A) const
+{
+    A.FBooleanArray = 0;
+    A.FBooleanArray2 = DefaultLinefeedFlags();
+    A.ChangeLastSavedAt = -100;
+    A.ChangeHistory = 0;
+    A.Bookmark = -1;
+    A.FindId = A.FindWrapPos = A.FindWrapLen = 0;
+    A.UndoNr = -1;
+    A.SpellList.clear();
+    if (auto* t = dynamic_cast<TAttribute*>(&A)) {
+        t->NodeLevel = t->TempNodeLevel = t->Rgn_Level = t->TempRgn_Level = -1;
+        t->ceListItem = t->ceTempListItem = ceNone;
+        t->TagId = 0;
+        t->Braces1.clear();
+        t->Braces2.clear();
+        t->Braces3.clear();
+        t->NodeTopIdNrList.clear();
+        t->TempNodeTopIdNrList.clear();
+    }
+}
+
+std::unique_ptr<TAttribute> TQvMemoStrings::CopyAttribute(const TObject* aValue) const
+{
+    std::unique_ptr<TAttribute> r;
+    if (auto* s = dynamic_cast<const TAttribute*>(aValue)) {
+        r = std::make_unique<TAttribute>();
+        r->NodeTopIdNr = s->NodeTopIdNr;
+        r->TempNodeTopIdNr = s->TempNodeTopIdNr;
+        r->NodeLevel = s->NodeLevel;
+        r->TempNodeLevel = s->TempNodeLevel;
+        r->Rgn_Level = s->Rgn_Level;
+        r->TempRgn_Level = s->TempRgn_Level;
+        r->Braces1 = s->Braces1;
+        r->Braces2 = s->Braces2;
+        r->Braces3 = s->Braces3;
+        r->TagId = s->TagId;
+        r->ceListItem = s->ceListItem;
+        r->ceTempListItem = s->ceTempListItem;
+        r->NodeTopIdNrList = QList<int>(s->NodeTopIdNrList.cbegin(), s->NodeTopIdNrList.cend());
+        r->TempNodeTopIdNrList = QList<int>(s->TempNodeTopIdNrList.cbegin(), s->TempNodeTopIdNrList.cend());
+    } else {
+        r = CreateAttribute();
+    }
+    if (auto* t = dynamic_cast<const TTextAttribute*>(aValue)) {
+        r->Enabled = t->Enabled;
+        r->TextDiffKind = t->TextDiffKind;
+        r->FBooleanArray = t->FBooleanArray;
+        r->FBooleanArray2 = t->FBooleanArray2;
+        r->Bookmark = t->Bookmark;
+        r->FindId = t->FindId;
+        r->FindWrapPos = t->FindWrapPos;
+        r->FindWrapLen = t->FindWrapLen;
+        r->ChangeLastSavedAt = t->ChangeLastSavedAt;
+        r->ChangeHistory = t->ChangeHistory;
+        r->LineNr = t->LineNr;
+        r->UndoNr = t->UndoNr;
+        r->SpellList = TSpellList(t->SpellList.cbegin(), t->SpellList.cend());
+    }
+    return r;
+}
+
+void TQvMemoStrings::CopyAttributeInto(int Index, const TAttribute& A)
+{
+    Lock lk(FLock);
+    if (!InRange(Index))
+        return;
+    TAttribute& d = *Materialize(FRows[Index]);
+    if (&d == &A)
+        return;
+    d.FBooleanArray = A.FBooleanArray;
+    d.FBooleanArray2 = std::uint16_t((d.FBooleanArray2 & ~3u) | (A.FBooleanArray2 & 3u));
+    d.Bookmark = A.Bookmark;
+    d.FindId = A.FindId;
+    d.FindWrapPos = A.FindWrapPos;
+    d.FindWrapLen = A.FindWrapLen;
+    d.ChangeLastSavedAt = A.ChangeLastSavedAt;
+    d.ChangeHistory = A.ChangeHistory;
+    d.LineNr = A.LineNr;
+    d.SelNodeTopIdNr = A.SelNodeTopIdNr;
+    d.UndoNr = A.UndoNr;
+    d.SpellList = A.SpellList;
+    static_cast<TAttributeFields&>(d) = static_cast<const TAttributeFields&>(A);
+}
+
+TObject* TQvMemoStrings::GetObject(std::int64_t Index) const
+{
+    return const_cast<TQvMemoStrings*>(this)->GetLineAttribute(int(Index));
+}
+
+TObject* TQvMemoStrings::ExtractObject(std::int64_t Index)
+{
+    Lock lk(FLock);
+    if (!InRange(Index))
+        return nullptr;
+    TQvRow& r = FRows[Index];
+    TAttribute* a = Materialize(r);
+    r.FAttr = nullptr;
+    r.FFlags = 0;
+    r.FFlags2 = DefaultLinefeedFlags();
+    return a;
+}
+
+void TQvMemoStrings::PutObject(std::int64_t Index, TObject* AObject)
+{
+    if (!InRange(Index)) {
+        delete AObject;
+        ListError(kIndexMsg, Index);
+    }
+    TAttribute* a = dynamic_cast<TAttribute*>(AObject);
+    if (AObject && !a) {
+        a = CopyAttribute(AObject).release();
+        delete AObject;
+    }
+    Changing();
+    {
+        Lock lk(FLock);
+        TQvRow& r = FRows[Index];
+        if (r.FAttr != a) {
+            delete r.FAttr;
+            r.FAttr = a;
+            if (!a) {
+                r.FFlags = 0;
+                r.FFlags2 = DefaultLinefeedFlags();
+            }
+        }
+    }
+    Changed();
+}
+
+TAttribute* TQvMemoStrings::GetLineAttribute(int Index)
+{
+    if (!InRange(Index)) {
+        if (!FScratch)
+            FScratch = std::make_unique<TAttribute>();
+        *FScratch = TAttribute();
+        ResetAttribute(*FScratch);
+        return FScratch.get();
+    }
+    TQvRow& r = FRows[Index];
+    if (TAttribute* a = AttrOf(r))
+        return a;
+    Lock lk(FLock);
+    return Materialize(r);
+}
+
+std::unique_ptr<TAttribute> TQvMemoStrings::GetLineAttributeObject(int Index) const
+{
+    if (!InRange(Index))
+        return CreateAttribute();
+    const TQvRow& r = FRows[Index];
+    if (const TAttribute* a = AttrOf(r))
+        return CopyAttribute(a);
+    auto c = CreateAttribute();
+    c->FBooleanArray = r.FFlags;
+    c->FBooleanArray2 = r.FFlags2;
+    return c;
+}
+
+void TQvMemoStrings::SetLineAttribute(int Index, const TAttribute& Value)
+{
+    if (InRange(Index))
+        CopyAttributeInto(Index, Value);
+}
+
+void TQvMemoStrings::SetLineStyle(int Index, const TStyle& Value)
+{
+    Lock lk(FLock);
+    if (InRange(Index))
+        Materialize(FRows[Index])->Style = Value;
+}
+
+TStyle TQvMemoStrings::GetLineStyleCopy(int Index) const
+{
+    Lock lk(FLock);
+    if (!InRange(Index) || !FRows[Index].FAttr)
+        return TStyle();
+    TStyle s = FRows[Index].FAttr->Style;
+    return s;
+}
+
+void TQvMemoStrings::ModifyLineAttribute(int Index, const std::function<void(TAttribute&)>& fn)
+{
+    Lock lk(FLock);
+    if (InRange(Index))
+        fn(*Materialize(FRows[Index]));
+}
+
+bool TQvMemoStrings::RowFlag(int Index, int bit) const noexcept
+{
+    return InRange(Index) && ((Flags(FRows[Index]) >> (unsigned(bit) % 32u)) & 1u);
+}
+
+void TQvMemoStrings::SetRowFlag(int Index, int bit, bool value)
+{
+    Lock lk(FLock);
+    if (!InRange(Index))
+        return;
+    TQvRow& r = FRows[Index];
+    const std::uint32_t f = Flags(r);
+    const std::uint32_t m = 1u << (unsigned(bit) % 32u);
+    if (m == kWrappedMask)
+        RowsChangedAt(Index);
+    StoreFlags(r, value ? (f | m) : (f & ~m));
+}
+
+std::uint16_t TQvMemoStrings::RowFlags2(int Index) const noexcept
+{
+    return InRange(Index) ? Flags2(FRows[Index]) : DefaultLinefeedFlags();
+}
+
+bool TQvMemoStrings::RowEnabled(int Index) const noexcept
+{
+    if (!InRange(Index))
+        return true;
+    const TAttribute* a = AttrOf(FRows[Index]);
+    return !a || a->Enabled;
+}
+
+void TQvMemoStrings::SetHiddenLine(int index, bool value)
+{
+    if (!InRange(index))
+        return;
+    const bool was = RowFlag(index, abHidden);
+    if (was == value)
+        return;
+    SetRowFlag(index, abHidden, value);
+    FVisibleCount += value ? -1 : 1;
+}
+
+void TQvMemoStrings::ClearSSA()
+{
+    Lock lk(FLock);
+    for (std::int64_t i = 0; i < FRowCount; ++i)
+        if (FRows[i].FAttr)
+            FRows[i].FAttr->SpellList.clear();
+}
+
+int TQvMemoStrings::GetSpellList(int Index, TSpellList& aSpellList) const
+{
+    aSpellList.clear();
+    if (!InRange(Index))
+        return 0;
+    if (const TAttribute* a = AttrOf(FRows[Index]))
+        aSpellList = TSpellList(a->SpellList.cbegin(), a->SpellList.cend());
+    return int(aSpellList.size());
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+// Row text
+
+QString TQvMemoStrings::Get(std::int64_t Index) const
+{
+    return InRange(Index) ? RowText(FRows[Index]) : QString();
+}
+
+int TQvMemoStrings::GetLineLength(int Index) const noexcept
+{
+    return InRange(Index) ? RowLength(FRows[Index]) : 0;
+}
+
+TQvRow* TQvMemoStrings::GetPointerToListItem(int index) noexcept
+{
+    return InRange(index) ? FRows + index : nullptr;
+}
+
+void TQvMemoStrings::CheckPut(std::int64_t Index) const
+{
+    if (FSorted)
+        ListError(kSortedMsg, 0);
+    if (!InRange(Index))
+        ListError(kIndexMsg, Index);
+}
+
+QString TQvMemoStrings::ExpandIfOwned(const QString& S) const
+{
+    bool changed = false;
+    if (FMemo && !FMemo->PreserveTab() && S.contains(u'\t'))
+        return ExpandTabs(S, FMemo->TabSize(), changed);
+    return S;
+}
+
+void TQvMemoStrings::ReplaceRowText(int Index, QStringView S)
+{
+    TQvRow fresh{};
+    SetRowText(fresh, S);   // allocate first: a failure leaves the row as it was
+    Lock lk(FLock);
+    TQvRow& r = FRows[Index];
+    FreeRowText(r);
+    r.FText = fresh.FText;
+    r.FLength = fresh.FLength;
+    r.FWide = fresh.FWide;
+}
+
+void TQvMemoStrings::Put(std::int64_t Index, const QString& S)
+{
+    CheckPut(Index);
+    TQvRow& r = FRows[Index];
+    if (r.FWide && !IsLatin1(S)) {
+        // Share the caller's string rather than copy it.
+        Lock lk(FLock);
+        *static_cast<QString*>(r.FText) = S;
+        return;
+    }
+    ReplaceRowText(int(Index), S);
+}
+
+void TQvMemoStrings::SetLineString(int Index, const QString& S)
+{
+    CheckPut(Index);
+    Put(Index, ExpandIfOwned(S));
+}
+
+void TQvMemoStrings::SetLineBufferPlain(int Index, QString& S, int& len)
+{
+    CheckPut(Index);
+    len = std::clamp<int>(len, 0, int(S.size()));
+    ReplaceRowText(Index, QStringView(S).left(len));
+    Lock lk(FLock);
+    if (TAttribute* a = FRows[Index].FAttr)
+        a->Enabled = true;
+}
+
+void TQvMemoStrings::SetLineBuffer(int Index, QString& S, int& len)
+{
+    if (!FMemo) {
+        SetLineBufferPlain(Index, S, len);
+        return;
+    }
+    CheckPut(Index);
+    len = std::clamp<int>(len, 0, int(S.size()));
+    if (!FMemo->PreserveTab() && QStringView(S).left(len).contains(u'\t')) {
+        bool changed = false;
+        len = TQvUniUtils::WConvertTabToSpaceB(S, FWST, len, FMemo->TabSize(), changed);
+    }
+    ReplaceRowText(Index, QStringView(S).left(len));
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+// Inserting
+
+void TQvMemoStrings::InsertRowAt(int Index, QStringView S, std::uint32_t flags, std::unique_ptr<TAttribute> A)
+{
+    TQvRow r = NewRow(S);
+    r.FFlags = flags;
+    if (A) {
+        A->FBooleanArray |= flags;
+        r.FAttr = A.release();
+    }
+    Lock lk(FLock);
+    try {
+        Index = std::clamp<int>(Index, 0, int(FRowCount));
+        *InsertSlots(Index, 1) = r;
+        RowsChangedAt(Index);
+    } catch (...) {
+        FreeRowText(r);
+        FreeRowAttr(r);
+        throw;
+    }
+    ++FVisibleCount;
+}
+
+void TQvMemoStrings::AppendRow(QStringView S, std::uint16_t flags2, std::uint32_t flags)
+{
+    TQvRow r{};
+    SetRowText(r, S);
+    r.FFlags = flags;
+    r.FFlags2 = flags2;
+    Lock lk(FLock);
+    try {
+        *InsertSlots(int(FRowCount), 1) = r;
+    } catch (...) {
+        FreeRowText(r);
+        throw;
+    }
+    ++FVisibleCount;
+}
+
+void TQvMemoStrings::InsertItem(std::int64_t Index, const QString& S)
+{
+    Changing();
+    InsertRowAt(int(Index), S, 0, nullptr);
+    Changed();
+}
+
+std::int64_t TQvMemoStrings::Add(const QString& S0)
+{
+    const QString S = (FMemo && !FMemo->BinaryMode()) ? ExpandIfOwned(S0) : S0;
+    std::int64_t index = FRowCount;
+    if (FSorted && Find(S, index)) {
+        if (FDuplicates == dupIgnore)
+            return index;
+        if (FDuplicates == dupError)
+            ListError(QStringLiteral("String list does not allow duplicates"), 0);
+    }
+    InsertItem(index, S);
+    return index;
+}
+
+void TQvMemoStrings::Insert(std::int64_t Index, const QString& S)
+{
+    if (FSorted)
+        ListError(kSortedMsg, 0);
+    if (Index < 0 || Index > FRowCount)
+        ListError(kIndexMsg, Index);
+    InsertItem(Index, S);
+}
+
+int TQvMemoStrings::DoAdd(const QString& S)
+{
+    const int i = int(FRowCount);
+    InsertRowAt(i, S, 0, nullptr);
+    return i;
+}
+
+void TQvMemoStrings::DoInsert(int Index, const QString& S)
+{
+    InsertRowAt(std::max(Index, 0), ExpandIfOwned(S), 0, nullptr);
+}
+
+void TQvMemoStrings::AddLine(const QString& s, std::unique_ptr<TAttribute> A)
+{
+    Changing();
+    InsertRowAt(int(FRowCount), s, 0, std::move(A));
+    Changed();
+}
+
+void TQvMemoStrings::InsertRowText(int Index, const QString& S)
+{
+    Index = std::max(Index, 0);
+    const QString t = ExpandIfOwned(S);
+    while (FRowCount < Index)
+        DoAdd(QString());
+    InsertRowAt(Index, t, 0, nullptr);
+}
+
+void TQvMemoStrings::InsertLineFromReal(int Index, const QString& ws)
+{
+    InsertRowText(GetWrapIndex(Index), ws);
+}
+
+void TQvMemoStrings::PrepareLines(int Index, int nCount)
+{
+    if (nCount <= 1)
+        return;
+    const int n = nCount - 1;
+    Lock lk(FLock);
+    Index = std::clamp<int>(Index, 0, int(FRowCount));
+    if (FRowCount + nCount >= FRowCapacity)
+        SetCapacity(FRowCount + nCount + 64);
+    TQvRow* at = InsertSlots(Index, n);
+    RowsChangedAt(Index);
+    const std::uint16_t lf = DefaultLinefeedFlags();
+    for (int i = 0; i < n; ++i)
+        at[i] = TQvRow{nullptr, 0, 0, lf, false, 0, nullptr};
+    FVisibleCount += n;
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+// Removing
+
+void TQvMemoStrings::FixVisibleCount()
+{
+    if (FVisibleCount >= 0)
+        return;
+    if (FMemo && FRowCount > 0) {
+        FVisibleCount = FMemo->GetVisibleLines(0, int(FRowCount) - 1);
+    } else {
+        int n = 0;
+        for (std::int64_t i = 0; i < FRowCount; ++i)
+            n += (Flags(FRows[i]) & kHiddenMask) ? 0 : 1;
+        FVisibleCount = n;
+    }
+}
+
+void TQvMemoStrings::DoDelete(int Index)
+{
+    if (!InRange(Index))
+        return;
+    TAttribute* a;
+    {
+        Lock lk(FLock);
+        TQvRow& r = FRows[Index];
+        if (!(Flags(r) & kHiddenMask))
+            --FVisibleCount;
+        FreeRowText(r);
+        a = r.FAttr;
+        RemoveSlots(Index, 1);
+        RowsChangedAt(Index);
+    }
+    delete a;
+}
+
+void TQvMemoStrings::Delete(std::int64_t Index)
+{
+    if (!FMemo) {
+        if (!InRange(Index))
+            ListError(kIndexMsg, Index);
+        Changing();
+        DoDelete(int(Index));
+        FixVisibleCount();
+        Changed();
+        return;
+    }
+    if (!InRange(Index))
+        return;
+    const int x = FMemo->CurX(), y = FMemo->CurY();
+    const bool onlyRow = FRowCount == 1;
+    FMemo->SetCurY(int(Index));
+    DoDelete(int(Index));
+    FixVisibleCount();
+    FMemo->SetCurX(onlyRow ? 0 : x);
+    FMemo->SetCurY(Index < y ? y - 1 : y);
+}
+
+void TQvMemoStrings::DeleteSilent(int Index, bool IncludeWrapped)
+{
+    if (!InRange(Index))
+        return;
+    DoDelete(Index);
+    if (IncludeWrapped)
+        while (InRange(Index) && (Flags(FRows[Index]) & kWrappedMask))
+            DoDelete(Index);
+    FixVisibleCount();
+}
+
+void TQvMemoStrings::DeleteLinesSilent(int startLine, int endLine, bool IncludeWrapped)
+{
+    std::vector<TAttribute*> attrs;
+    {
+        Lock lk(FLock);
+        if (startLine < 0 || endLine > FRowCount - 1)
+            return;
+        if (IncludeWrapped)
+            while (endLine + 1 < FRowCount && (Flags(FRows[endLine + 1]) & kWrappedMask))
+                ++endLine;
+        const int n = endLine - startLine + 1;
+        if (n <= 0)
+            return;
+        attrs.reserve(size_t(n));
+        for (int i = startLine; i <= endLine; ++i) {
+            TQvRow& r = FRows[i];
+            if (!(Flags(r) & kHiddenMask))
+                --FVisibleCount;
+            FreeRowText(r);
+            if (r.FAttr)
+                attrs.push_back(r.FAttr);
+        }
+        RemoveSlots(startLine, n);
+        RowsChangedAt(startLine);
+    }
+    for (TAttribute* a : attrs)
+        delete a;
+    FixVisibleCount();
+}
+
+void TQvMemoStrings::DeleteLineFromReal(int Index)
+{
+    const int row = GetWrapIndex(Index);
+    if (row < 0 || row >= FRowCount - 1)
+        return;
+    DoDelete(row);
+    while (InRange(row) && (Flags(FRows[row]) & kWrappedMask))
+        DoDelete(row);
+    FixVisibleCount();
+}
+
+void TQvMemoStrings::ClearLine(int index, bool bFreeObject)
+{
+    if (!InRange(index))
+        return;
+    TAttribute* a;
+    {
+        Lock lk(FLock);
+        TQvRow& r = FRows[index];
+        FreeRowText(r);
+        a = r.FAttr;
+        r.FAttr = nullptr;
+        r.FFlags = 0;
+        r.FFlags2 = DefaultLinefeedFlags();
+    }
+    // The store owns every attribute it made, so a detached one has no other owner left.
+    (void)bFreeObject;
+    delete a;
+}
+
+void TQvMemoStrings::Clear()
+{
+    std::vector<TAttribute*> attrs;
+    {
+        Lock lk(FLock);
+        attrs.reserve(size_t(FRowCount));
+        for (std::int64_t i = 0; i < FRowCount; ++i) {
+            FreeRowText(FRows[i]);
+            if (FRows[i].FAttr)
+                attrs.push_back(FRows[i].FAttr);
+        }
+        FRowCount = 0;
+        ResetWrapCache();
+        SetCapacity(0);
+        for (TAttribute* a : attrs)
+            delete a;
+        SetCapacity(16);
+        FVisibleCount = 0;
+    }
+}
+
+void TQvMemoStrings::ClearQuick()
+{
+    Clear();
+    FVisibleCount = int(FRowCount);
+    FIllegalControlCodes = false;
+}
+
+int TQvMemoStrings::RealCount() const
+{
+    if (FRowCount == 0)
+        return 0;
+    if (FRowCount == 1 && Get(0) == QStringLiteral("\r\n"))
+        return 0;
+    return int(FRowCount);
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+// Whole-store operations
+
+void TQvMemoStrings::SetUpdateState(bool Updating)
+{
+    if (Updating)
+        ++FLockCount;
+    else if (FLockCount > 0)
+        --FLockCount;
+}
+
+void TQvMemoStrings::AddStrings(const TElWideStrings& Strings)
+{
+    BeginUpdate();
+    try {
+        const std::int64_t n = Strings.GetCount();
+        const auto* rows = dynamic_cast<const TQvMemoStrings*>(&Strings);
+        Reserve(FRowCount + n);
+        for (std::int64_t i = 0; i < n; ++i) {
+            const std::int64_t at = Add(Strings.Get(i));
+            // A row without attributes of its own stays compact.
+            const TObject* o = rows ? (rows->FRows[i].FAttr ? rows->FRows[i].FAttr : nullptr) : Strings.GetObject(i);
+            if (o) {
+                PutObject(at, CopyAttribute(o).release());
+            } else if (rows && InRange(at)) {
+                Lock lk(FLock);
+                StoreFlags(FRows[at], rows->FRows[i].FFlags);
+                Flags2(FRows[at]) = rows->FRows[i].FFlags2;
+            }
+        }
+    } catch (...) {
+        EndUpdate();
+        throw;
+    }
+    EndUpdate();
+}
+
+void TQvMemoStrings::AssignSilent(const TPersistent* Source)
+{
+    if (auto* src = dynamic_cast<const TElWideStrings*>(Source)) {
+        if (src != this) {
+            Clear();
+            AddStrings(*src);
+        }
+    } else {
+        TElWideStringList::Assign(Source);
+    }
+    FVisibleCount = int(FRowCount);
+}
+
+void TQvMemoStrings::Assign(const TPersistent* Source)
+{
+    auto* src = dynamic_cast<const TElWideStrings*>(Source);
+    if (src && FMemo) {
+        if (src != this) {
+            Clear();
+            AddStrings(*src);
+        }
+        FMemo->SetLetRefresh(true);
+        FMemo->LinesChanged(false, false, true);
+        FMemo->SetSyntaxUpdate(true);
+        if (FMemo->RegionNodes() && FMemo->AllowNodes()) {
+            FMemo->CheckForNodes(0);
+        } else {
+            TStyle style;
+            FMemo->GetUpStyle(style, int(FRowCount) - 1, false);
+        }
+        FMemo->SetSyntaxUpdate(false);
+        FMemo->Refresh();
+    } else {
+        TElWideStringList::Assign(Source);
+    }
+    FVisibleCount = int(FRowCount);
+}
+
+void TQvMemoStrings::Exchange(std::int64_t Index1, std::int64_t Index2)
+{
+    if (!InRange(Index1))
+        ListError(kIndexMsg, Index1);
+    if (!InRange(Index2))
+        ListError(kIndexMsg, Index2);
+    Changing();
+    {
+        Lock lk(FLock);
+        std::swap(FRows[Index1], FRows[Index2]);
+        RowsChangedAt(std::min(Index1, Index2));
+    }
+    Changed();
+}
+
+void TQvMemoStrings::SwapLines(int IndexA, int IndexB, bool bTriggerChanged)
+{
+    if (!InRange(IndexA) || !InRange(IndexB))
+        return;
+    if (bTriggerChanged)
+        Changing();
+    {
+        Lock lk(FLock);
+        std::swap(FRows[IndexA], FRows[IndexB]);
+        RowsChangedAt(std::min(IndexA, IndexB));
+    }
+    if (bTriggerChanged)
+        Changed();
+}
+
+std::int64_t TQvMemoStrings::IndexOf(const QString& S) const
+{
+    if (!FSorted) {
+        QString tmp;
+        for (std::int64_t i = 0; i < FRowCount; ++i)
+            if (RowView(FRows[i], tmp) == S)
+                return i;
+        return -1;
+    }
+    std::int64_t index;
+    return Find(S, index) ? index : -1;
+}
+
+bool TQvMemoStrings::Find(const QString& S, std::int64_t& Index) const
+{
+    bool result = false;
+    std::int64_t lo = 0, hi = FRowCount - 1;
+    QString tmp;
+    while (lo <= hi) {
+        const std::int64_t mid = (lo + hi) / 2;
+        const int c = CompareStrings(RowView(FRows[mid], tmp), S);
+        if (c < 0) {
+            lo = mid + 1;
+        } else {
+            hi = mid - 1;
+            if (c == 0) {
+                result = true;
+                if (FDuplicates != dupAccept)
+                    lo = mid;
+            }
+        }
+    }
+    Index = lo;
+    return result;
+}
+
+void TQvMemoStrings::CustomSort(const TElWideStringListSortCompare& Compare)
+{
+    if (FSorted || FRowCount < 2)
+        return;
+    Changing();
+    {
+        Lock lk(FLock);
+        // The same quicksort as the base list; the pivot index follows its item.
+        std::function<void(std::int64_t, std::int64_t)> qs = [&](std::int64_t L, std::int64_t R) {
+            std::int64_t i;
+            do {
+                i = L;
+                std::int64_t j = R, p = (L + R) / 2;
+                do {
+                    while (Compare(*this, i, p) < 0)
+                        ++i;
+                    while (Compare(*this, j, p) > 0)
+                        --j;
+                    if (i <= j) {
+                        std::swap(FRows[i], FRows[j]);
+                        if (p == i)
+                            p = j;
+                        else if (p == j)
+                            p = i;
+                        ++i;
+                        --j;
+                    }
+                } while (i <= j);
+                if (L < j)
+                    qs(L, j);
+                L = i;
+            } while (i < R);
+        };
+        qs(0, FRowCount - 1);
+        ResetWrapCache();
+    }
+    Changed();
+}
+
+void TQvMemoStrings::Sort()
+{
+    CustomSort([](TElWideStringList& List, std::int64_t I1, std::int64_t I2) {
+        return CompareStrings(List.Get(I1), List.Get(I2));
+    });
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+// Thread-side readers
+
+QString TQvMemoStrings::GetLineStringFromThread(int index) const
+{
+    Lock lk(FLock);
+    if (!InRange(index))
+        return QString();
+    const TQvRow& r = FRows[index];
+    if (!r.FText)
+        return QString();
+    if (r.FWide)
+        return Detached(*static_cast<const QString*>(r.FText));
+    return QString::fromLatin1(static_cast<const char*>(r.FText), qsizetype(r.FLength));
+}
+
+TAttribute TQvMemoStrings::GetLineAttributeFromThread(int Index) const
+{
+    Lock lk(FLock);
+    if (!InRange(Index)) {
+        TAttribute a;
+        ResetAttribute(a);
+        return a;
+    }
+    TAttribute a = MaterializedCopy(FRows[Index]);
+    DeepCopy(a);
+    return a;
+}
+
+QString TQvMemoStrings::GetUnwrappedLineFromThread(int index, int& nLines) const
+{
+    Lock lk(FLock);
+    if (index < 0 || index >= FRowCount)
+        return QString();
+    int first = index;
+    while (first > 0 && (Flags(FRows[first]) & kWrappedMask))
+        --first;
+    QString s;
+    int last = first;
+    do {
+        const TQvRow& r = FRows[last];
+        if (r.FText) {
+            if (r.FWide)
+                s.append(*static_cast<const QString*>(r.FText));
+            else
+                s.append(QLatin1StringView(static_cast<const char*>(r.FText), qsizetype(r.FLength)));
+        }
+        ++last;
+    } while (last < FRowCount && (Flags(FRows[last]) & kWrappedMask));
+    nLines = last - first;
+    return Detached(s);
+}

@@ -1,0 +1,344 @@
+// The line store of one editor: rows of text with per-row attributes, word-wrap rows, positions and hex mapping.
+//
+// Storage: one contiguous array of 32-byte row slots (TQvRow). A row whose characters are all below U+0100 keeps
+// them as one byte each; other rows keep a QString. A row with default attributes keeps only its two flag words in
+// the slot; its TAttribute object is made on first request (GetLineAttribute) and owned by the slot from then on.
+// Insert and delete move slots with one memory move and never touch the texts.
+//
+// Threads: the user-interface thread makes every change, each under the store's recursive lock; the analysis
+// thread reads only through the *FromThread readers, which take the lock and return copies. Get and the other
+// plain readers are for the user-interface thread.
+//
+// Row indexes and caret columns count from 0; the text operations that say so count characters from 1.
+#pragma once
+
+#include "QvMemoAttributes.h"
+#include "QvMemoEditorIntf.h"
+#include "QvMemoStyleTypes.h"
+#include "common/QvUnicodeStrings.h"
+
+#include <QPoint>
+#include <QStringList>
+#include <array>
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+
+class TQvTextMeasure;
+
+enum TSysTextType { sttWindows, sttUnix, sttMac, sttMixedWindows, sttMixedUnix, sttMixedMac };
+
+using TDetectCPEvent = std::function<void(TObject* Sender, std::uint32_t& cp, QStringList& ls, const QString& Filename)>;
+using TProgressEvent = std::function<void(int i, int len)>;
+
+// One row slot. FText is null for an empty row, else Latin-1 bytes (FWide false, FLength bytes, malloc'd) or a
+// heap QString (FWide true). FFlags/FFlags2 hold the attribute's flag words while FAttr is null.
+struct TQvRow {
+    void* FText;
+    std::uint32_t FLength;
+    std::uint32_t FFlags;
+    std::uint16_t FFlags2;
+    bool FWide;
+    std::uint8_t FReserved;
+    TAttribute* FAttr;
+};
+static_assert(sizeof(TQvRow) == 32, "a row slot stays at 32 bytes");
+
+class TQvMemoStrings : public TElWideStringList {
+public:
+    explicit TQvMemoStrings(IQvMemoEditor* memo = nullptr);
+    ~TQvMemoStrings() override;
+    QString ClassName() const override { return QStringLiteral("TQvMemoStrings"); }
+
+    IQvMemoEditor* Memo() const noexcept { return FMemo; }
+    void SetMemo(IQvMemoEditor* memo) noexcept { FMemo = memo; }
+
+    // ---- Storage primitives of the base list ----
+    QString Get(std::int64_t Index) const override;       // empty outside the rows
+    std::int64_t GetCount() const override { return FRowCount; }
+    std::int64_t GetCapacity() const override { return FRowCapacity; }
+    void SetCapacity(std::int64_t NewCapacity) override;
+    TObject* GetObject(std::int64_t Index) const override;   // the row's attribute (made when missing)
+    // Adopts AObject when it is a TAttribute; any other object is copied as an attribute and freed.
+    void PutObject(std::int64_t Index, TObject* AObject) override;
+    void Put(std::int64_t Index, const QString& S) override;
+    void SetUpdateState(bool Updating) override;           // counts LockCount only, fires nothing
+    std::int64_t Add(const QString& S) override;
+    void Clear() override;
+    void Delete(std::int64_t Index) override;
+    void Exchange(std::int64_t Index1, std::int64_t Index2) override;
+    std::int64_t IndexOf(const QString& S) const override;
+    void Insert(std::int64_t Index, const QString& S) override;
+    void InsertItem(std::int64_t Index, const QString& S) override;
+    bool Find(const QString& S, std::int64_t& Index) const override;
+    void CustomSort(const TElWideStringListSortCompare& Compare) override;
+    void Sort() override;
+    void Assign(const TPersistent* Source) override;
+    void AddStrings(const TElWideStrings& Strings) override;
+    using TElWideStrings::Assign;
+
+    // ---- Whole store ----
+    void ClearQuick();
+    void AssignSilent(const TPersistent* Source);
+    // Makes room for n rows in total, for bulk loading.
+    void Reserve(std::int64_t n) { if (n > FRowCapacity) SetCapacity(n); }
+    int LockCount() const noexcept { return FLockCount; }
+    int RealCount() const;
+
+    // ---- Attributes ----
+    std::unique_ptr<TAttribute> CreateAttribute() const;
+    void ResetAttribute(TTextAttribute& A) const;
+    std::unique_ptr<TAttribute> CopyAttribute(const TObject* aValue) const;
+    void CopyAttributeInto(int Index, const TAttribute& A);
+
+    // ---- Adding and inserting rows ----
+    int DoAdd(const QString& S);
+    void DoInsert(int Index, const QString& S);
+    void InsertSilent(int Index, const QString& S) { DoInsert(Index, S); }
+    void AddLine(const QString& s, std::unique_ptr<TAttribute> A);
+    void InsertRowText(int Index, const QString& S);
+    void InsertLineFromReal(int Index, const QString& ws);
+    void PrepareLines(int Index, int nCount);
+    // Bulk append without notification: the text as given, line-break flags LinefeedCR/LF as given.
+    void AppendRow(QStringView S, std::uint16_t flags2 = 0, std::uint32_t flags = 0);
+
+    // ---- Removing rows ----
+    void DoDelete(int Index);
+    void DeleteSilent(int Index, bool IncludeWrapped);
+    void DeleteLinesSilent(int startLine, int endLine, bool IncludeWrapped);
+    void DeleteLineFromReal(int Index);
+    void ClearLine(int index, bool bFreeObject);
+
+    // ---- Row text and attributes ----
+    void SetLineString(int Index, const QString& S);
+    void SetLineBuffer(int Index, QString& S, int& len);
+    void SetLineBufferPlain(int Index, QString& S, int& len);
+    QString GetLineString(int index) const { return Get(index); }
+    int GetLineLength(int Index) const noexcept;
+    TQvRow* GetPointerToListItem(int index) noexcept;
+    // The row's own attribute (made on first request, owned by the store). Outside the rows: a scratch
+    // default attribute owned by the store, reset on every such call; writing to it changes no row.
+    TAttribute* GetLineAttribute(int Index);
+    std::unique_ptr<TAttribute> GetLineAttributeObject(int Index) const;
+    void SetLineAttribute(int Index, const TAttribute& Value);
+    void SetLineStyle(int Index, const TStyle& Value);
+    // Runs fn on the row's own attribute under the lock (the safe way to change it while a thread reads).
+    void ModifyLineAttribute(int Index, const std::function<void(TAttribute&)>& fn);
+    bool GetHiddenLine(int index) const noexcept { return RowFlag(index, abHidden); }
+    void SetHiddenLine(int index, bool value);
+    bool IsLineWrapped(int Index) const noexcept { return RowFlag(Index, abWrapped); }
+    bool RowEnabled(int Index) const noexcept;
+    std::uint16_t RowFlags2(int Index) const noexcept;
+    // Sets one flag bit under the lock; the analysis thread sets its Temp marks this way.
+    void SetRowFlag(int Index, int bit, bool value);
+    bool RowFlag(int Index, int bit) const noexcept;
+    void ClearSSA();
+    int GetSpellList(int Index, TSpellList& aSpellList) const;
+    void SwapLines(int IndexA, int IndexB, bool bTriggerChanged);
+
+    // ---- Thread-side readers (any thread; lock taken, copies returned) ----
+    QString GetLineStringFromThread(int index) const;
+    TAttribute GetLineAttributeFromThread(int Index) const;
+    QString GetUnwrappedLineFromThread(int index, int& nLines) const;
+    // The lock itself, for callers that bracket several reads or in-place attribute changes.
+    std::recursive_mutex& LockObject() const noexcept { return FLock; }
+    // The row's highlighter state, copied under the lock.
+    TStyle GetLineStyleCopy(int Index) const;
+
+    // ---- Rows, logical lines and positions ----
+    int GetWrapIndex(int Index);
+    int GetWrappedLineCount(int line) const;
+    int GetWrappedMainLineNumber(int line) const;
+    QString GetUnwrappedLine(int Index, int& nLines) const;
+    int GetRealLine(int line);
+    void GetUnwrappedLinePos(int& cy) const;
+    void GetUnwrappedPos(int& cx, int& cy) const;
+    void GetWrappedPos(int& cx, int& cy) const;
+    void GetWrappedPos(int& cx1, int& cx2, int& cy) const;
+    int GetMainLineIndent(int line) const;
+    QString GetMainLineIndentString(int line) const;
+    void GetCharPosFromXY(int x, int y, std::int64_t& pos) const;
+    void GetXYFromCharPos(std::int64_t pos, int& x, int& y, bool bStartFromXY, std::int64_t nStartPos) const;
+    QString GetVisual(int Index, bool bShowTabs, bool bShowLinebreaks, bool bShowSpaces, bool bTabExpanded,
+                      bool bSubCtrl) const;
+    int GetVisualBuffer(QString& s, int Index, bool bShowTabs, bool bShowLinebreaks, bool bShowSpaces,
+                        bool bTabExpanded, bool bSubCtrl);
+    int GetBuffer(int Index, QString& s) const;
+    int GetVisualIndent(int Index, int TabSize, bool bInPixels, bool SkipBlankLines) const;
+    int GetVisualLength(int line) const;
+
+    // ---- Word-wrap rows ----
+    int AddQuickLine(const QString& ws, bool bSetFirstLineAsWrapped);
+    void InsertQuickLine(int Index, const QString& ws);
+    int PutQuickLine(int Index, const QString& ws);
+    void AddRowText(const QString& S, bool bWrapped);
+    void AddRowRaw(const QString& S, bool bWrapped);
+    void AddWrappedRow(const QString& S);
+    void InsertWrappedRow(int Index, const QString& S);
+    void AddWrapped(const QString& S);
+    void AddWrappedFirst(const QString& S, const TAttribute& A);
+    void InsertWrapped(int Index, const QString& S);
+    void InsertWrappedFirst(int Index, const QString& S, std::unique_ptr<TAttribute> A);
+    void InsertWrappedBuffer(int Index, const QString& S, int x, int len);
+    void InsertWrappedFirstBuffer(int Index, const QString& S, int x, int len, std::unique_ptr<TAttribute> A);
+    void PutWrapped(int Index, const QString& S, bool bCopy);
+    void PutWrappedFirst(int Index, const QString& S, const TAttribute* A);
+    void PutWrappedBuffer(int Index, const QString& S, int x, int len);
+    void PutWrappedFirstBuffer(int Index, const QString& S, int x, int len);
+    void ClearWrappedFlags();
+    bool IsTextComplex(int Line) const;
+    static bool IsTextComplex(const QString& s);
+
+    // ---- Hex byte mapping ----
+    std::int64_t GetHexCount();
+    std::int64_t GetHexPos(int ACurY, int ACurX) const;
+    int GetTextPosFromHexPos(std::int64_t APos, int& APosX, int& APosY, bool bBinaryMode) const;
+    int GetHexBuffer(QString& sBuffer, std::int64_t startByte, int len, int& nStringLength, QPoint& nPos,
+                     int nHexChars, bool bAscii) const;
+    std::int64_t TotalHexCount() const noexcept { return FTotalHexCount; }
+    void SetTotalHexCount(std::int64_t value) noexcept { FTotalHexCount = value; }
+
+    // ---- Properties ----
+    std::uint32_t CodePage() const noexcept { return FCodePage; }
+    void SetCodePage(std::uint32_t cp) noexcept { FCodePage = cp; }
+    bool SaveBigUnicode() const noexcept { return FSaveBigUnicode; }
+    void SetSaveBigUnicode(bool v) noexcept { FSaveBigUnicode = v; }
+    bool SaveUTF() const noexcept { return FSaveUTF; }
+    void SetSaveUTF(bool v) noexcept { FSaveUTF = v; }
+    bool SaveCodePage() const noexcept { return FSaveCodePage; }
+    void SetSaveCodePage(bool v) noexcept { FSaveCodePage = v; }
+    bool UseBOM() const noexcept { return FUseBOM; }
+    void SetUseBOM(bool v) noexcept { FUseBOM = v; }
+    TSysTextType SysTextType() const noexcept { return FSysTextType; }
+    void SetSysTextTypeValue(TSysTextType v) noexcept { FSysTextType = v; }
+    int VisibleCount() const noexcept { return FVisibleCount; }
+    void SetVisibleCount(int v) noexcept { FVisibleCount = v; }
+    std::int64_t CurrentStreamPos() const noexcept { return FCurrentStreamPos; }
+    void SetCurrentStreamPos(std::int64_t v) noexcept { FCurrentStreamPos = v; }
+    std::int64_t Size() const noexcept { return FSize; }
+    void SetSize(std::int64_t v) noexcept { FSize = v; }
+    const QString& FileName() const noexcept { return FFileName; }
+    void SetFileName(const QString& v) { FFileName = v; }
+    double FileDateTime() const noexcept { return FFileDateTime; }
+    void SetFileDateTime(double v) noexcept { FFileDateTime = v; }
+    double TempFileDateTime() const noexcept { return FTempFileDateTime; }
+    void SetTempFileDateTime(double v) noexcept { FTempFileDateTime = v; }
+    bool MonitorLogFile() const noexcept { return FMonitorLogFile; }
+    void SetMonitorLogFile(bool v) noexcept { FMonitorLogFile = v; }
+    bool IllegalControlCodes() const noexcept { return FIllegalControlCodes; }
+    void SetIllegalControlCodes(bool v) noexcept { FIllegalControlCodes = v; }
+    // The logical-line-to-row cache of GetWrapIndex, reset when the text is replaced.
+    void ResetWrapCache() noexcept { FRealLine = 0; FWrapLine = 0; }
+
+    TDetectCPEvent OnDetectCP;
+    TProgressEvent OnProgress;
+
+    // Bytes held by the rows (slots, texts, attribute objects): what the store costs beyond its fixed part.
+    std::int64_t MemoryUsage() const;
+
+protected:
+    TObject* ExtractObject(std::int64_t Index) override;
+
+    QString FWST;   // work buffer of the buffer form of tab expansion
+
+private:
+    // Slot management; all callers hold the lock.
+    void GrowFor(std::int64_t needed);
+    TQvRow* InsertSlots(int Index, int n);
+    void RemoveSlots(int Index, int n);
+    void SetRowText(TQvRow& r, QStringView S);
+    void FreeRowText(TQvRow& r) noexcept;
+    static void FreeRowAttr(TQvRow& r) noexcept;
+    QString RowText(const TQvRow& r) const;
+    QStringView RowView(const TQvRow& r, QString& tmp) const;
+    static int RowLength(const TQvRow& r) noexcept;
+    TQvRow NewRow(QStringView S) const;
+    TAttribute* Materialize(TQvRow& r) const;
+    TAttribute MaterializedCopy(const TQvRow& r) const;
+    // The analysis thread may attach an attribute (SetLineStyle) while this thread reads without the lock.
+    static TAttribute* AttrOf(const TQvRow& r) noexcept {
+        return std::atomic_ref<TAttribute*>(const_cast<TAttribute*&>(r.FAttr)).load(std::memory_order_acquire);
+    }
+    // Flag words are read without the lock on this thread and written under it from either thread (SetRowFlag),
+    // so both sides use atomic access.
+    static std::uint32_t& FlagWord(TQvRow& r) noexcept { return r.FAttr ? r.FAttr->FBooleanArray : r.FFlags; }
+    static std::uint16_t& Flags2(TQvRow& r) noexcept { return r.FAttr ? r.FAttr->FBooleanArray2 : r.FFlags2; }
+    static void StoreFlags(TQvRow& r, std::uint32_t v) noexcept {
+        std::atomic_ref<std::uint32_t>(FlagWord(r)).store(v, std::memory_order_relaxed);
+    }
+    static std::uint32_t Flags(const TQvRow& r) noexcept {
+        const TAttribute* a = AttrOf(r);
+        std::uint32_t& w = const_cast<std::uint32_t&>(a ? a->FBooleanArray : r.FFlags);
+        return std::atomic_ref<std::uint32_t>(w).load(std::memory_order_relaxed);
+    }
+    static std::uint16_t Flags2(const TQvRow& r) noexcept {
+        const TAttribute* a = AttrOf(r);
+        return a ? a->FBooleanArray2 : r.FFlags2;
+    }
+    std::uint16_t DefaultLinefeedFlags() const noexcept;
+    bool InRange(std::int64_t i) const noexcept { return i >= 0 && i < FRowCount; }
+    void CheckPut(std::int64_t Index) const;
+    QString ExpandIfOwned(const QString& S) const;
+    void FixVisibleCount();
+    void InsertRowAt(int Index, QStringView S, std::uint32_t flags, std::unique_ptr<TAttribute> A);
+    void ReplaceRowText(int Index, QStringView S);
+    void DropCache(const void* text) const noexcept;
+    // A change of rows at or above the cached row of GetWrapIndex makes the cache useless.
+    void RowsChangedAt(std::int64_t Index) noexcept { if (Index <= FWrapLine) ResetWrapCache(); }
+
+    // Word-wrap internals.
+    enum class WrapMember { Add, Insert, Put };
+    int QuickLine(WrapMember m, int Index, const QString& ws, bool bSetFirstLineAsWrapped);
+    int WrapByColumns(WrapMember m, int Index, const QString& ws, int W, bool F, bool bFirstWrapped);
+    int WrapByPixels(WrapMember m, int Index, const QString& ws, bool bFirstWrapped);
+    int PlacePiece(WrapMember m, int row, bool first, const QString& piece, bool bFirstWrapped);
+    int FinishPut(int row);
+    void ModifyRowAfterPut(int Index, bool bWrapped, bool bEnable);
+    // Break unit after row r (0 when none): 13 CR, 10 LF, 12 CR LF or unmarked.
+    int BreakUnitAfter(int r, bool binary) const noexcept;
+    const TQvTextMeasure& Measure() const;
+    int SpaceWidth() const;
+
+    // Row-to-line counting from a reference row.
+    int CountLineFrom(int refRow, int refLine, int row) const;
+    int FirstRowOfLine(int refRow, int refLine, int line) const;
+
+    IQvMemoEditor* FMemo;
+    mutable std::recursive_mutex FLock;
+    TQvRow* FRows = nullptr;
+    std::int64_t FRowCount = 0;
+    std::int64_t FRowCapacity = 0;
+    std::uint32_t FCodePage = 0;
+    bool FSaveBigUnicode = false;
+    bool FSaveUTF = false;
+    bool FSaveCodePage = false;
+    bool FUseBOM = false;
+    TSysTextType FSysTextType = sttWindows;
+    int FVisibleCount = 0;
+    int FLockCount = 0;
+    int FRealLine = 0;
+    int FWrapLine = 0;
+    std::int64_t FCurrentStreamPos = 0;
+    std::int64_t FSize = 0;
+    std::int64_t FTotalHexCount = 0;
+    QString FFileName;
+    double FFileDateTime = 0;
+    double FTempFileDateTime = 0;
+    bool FMonitorLogFile = false;
+    bool FIllegalControlCodes = false;
+    bool FInString = false;
+    bool FAddToLastLine = false;
+    bool FAddToStringList = false;
+    mutable std::unique_ptr<TAttribute> FScratch;            // answer of GetLineAttribute outside the rows
+    mutable std::unique_ptr<TQvTextMeasure> FMeasure;
+
+    // Recently read 8-bit rows, keyed by their byte buffer: a repeated Get of a row costs no allocation.
+    struct CacheEntry {
+        const void* key = nullptr;
+        QString text;
+    };
+    static constexpr int kCacheSize = 64;
+    mutable std::array<CacheEntry, kCacheSize> FCache;
+};

@@ -1,0 +1,404 @@
+// Line store: cutting logical lines into word-wrap rows (by columns or measured pixels) and placing the rows.
+#include "QvMemoStrings.h"
+
+#include "QvMemoWrapHelpers.h"
+#include "common/QvUniUtils.h"
+
+#include <algorithm>
+
+namespace {
+
+QString Piece(const QString& S, int x, int len)
+{
+    // x counts from 1.
+    if (S.isEmpty() || len <= 0 || x <= 0 || x > S.size())
+        return QString();
+    return S.mid(x - 1, len);
+}
+
+// Pixel indentation of a text's leading blanks, as the first row of a line is indented.
+int IndentPixels(const IQvMemoEditor& m, QStringView s, int spaceWidth)
+{
+    const int cell = m.CellSize();
+    const int tab = std::max(1, m.TabSize());
+    int px = 0, col = 1;
+    for (QChar c : s) {
+        if (c == u' ' || c.unicode() == 0x00A0) {
+            px += m.MonospacedFont() ? cell : spaceWidth;
+            ++col;
+        } else if (c == u'\t') {
+            const int n = tab - (col - 1) % tab;
+            px += cell * n;
+            col += n;
+        } else {
+            break;
+        }
+    }
+    return px;
+}
+
+} // namespace
+
+const TQvTextMeasure& TQvMemoStrings::Measure() const
+{
+    const QFont f = FMemo ? FMemo->Font() : QFont();
+    if (!FMeasure || FMeasure->Font() != f)
+        FMeasure = std::make_unique<TQvTextMeasure>(f);
+    return *FMeasure;
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+// Placing pieces
+
+void TQvMemoStrings::AddRowText(const QString& S, bool bWrapped)
+{
+    if (!FMemo) {
+        const std::int64_t i = Add(S);
+        if (bWrapped)
+            SetRowFlag(int(i), abWrapped, true);
+        return;
+    }
+    InsertRowAt(int(FRowCount), ExpandIfOwned(S), bWrapped ? kWrappedMask : 0, nullptr);
+}
+
+void TQvMemoStrings::AddRowRaw(const QString& S, bool bWrapped)
+{
+    InsertRowAt(int(FRowCount), S, bWrapped ? kWrappedMask : 0, nullptr);
+}
+
+void TQvMemoStrings::AddWrappedRow(const QString& S)
+{
+    const bool raw = !FMemo || FMemo->BinaryMode();
+    InsertRowAt(int(FRowCount), raw ? S : ExpandIfOwned(S), kWrappedMask, nullptr);
+}
+
+void TQvMemoStrings::InsertWrappedRow(int Index, const QString& S)
+{
+    Changing();
+    InsertRowAt(Index, ExpandIfOwned(S), kWrappedMask | kSpellCheckMask, nullptr);
+    Changed();
+}
+
+void TQvMemoStrings::AddWrapped(const QString& S)
+{
+    Changing();
+    InsertRowAt(int(FRowCount), S, kWrappedMask, nullptr);
+    Changed();
+}
+
+void TQvMemoStrings::AddWrappedFirst(const QString& S, const TAttribute& A)
+{
+    Changing();
+    InsertRowAt(int(FRowCount), S, 0, CopyAttribute(&A));
+    Changed();
+}
+
+void TQvMemoStrings::InsertWrapped(int Index, const QString& S)
+{
+    InsertRowAt(Index, S, kWrappedMask | kSpellCheckMask, nullptr);
+}
+
+void TQvMemoStrings::InsertWrappedFirst(int Index, const QString& S, std::unique_ptr<TAttribute> A)
+{
+    if (!A)
+        A = CreateAttribute();
+    A->SetSpellCheck(true);
+    Changing();
+    InsertRowAt(Index, S, 0, std::move(A));
+    Changed();
+}
+
+void TQvMemoStrings::InsertWrappedBuffer(int Index, const QString& S, int x, int len)
+{
+    InsertRowAt(Index, Piece(S, x, len), kWrappedMask | kSpellCheckMask, nullptr);
+}
+
+void TQvMemoStrings::InsertWrappedFirstBuffer(int Index, const QString& S, int x, int len,
+                                              std::unique_ptr<TAttribute> A)
+{
+    if (!A)
+        A = CreateAttribute();
+    A->SetSpellCheck(true);
+    A->SpellList.clear();
+    InsertRowAt(Index, Piece(S, x, len), 0, std::move(A));
+}
+
+void TQvMemoStrings::PutWrapped(int Index, const QString& S, bool bCopy)
+{
+    if (!InRange(Index))
+        return;
+    ReplaceRowText(Index, S);   // the store never shares a row's bytes, so every put is a private copy
+    (void)bCopy;
+    ModifyRowAfterPut(Index, true, false);
+}
+
+void TQvMemoStrings::PutWrappedFirst(int Index, const QString& S, const TAttribute* A)
+{
+    if (!InRange(Index))
+        return;
+    ReplaceRowText(Index, S);
+    if (A)
+        CopyAttributeInto(Index, *A);
+    SetRowFlag(Index, abSpellCheck, true);
+}
+
+void TQvMemoStrings::PutWrappedBuffer(int Index, const QString& S, int x, int len)
+{
+    if (!InRange(Index))
+        return;
+    ReplaceRowText(Index, Piece(S, x, len));
+    ModifyRowAfterPut(Index, true, true);
+}
+
+void TQvMemoStrings::PutWrappedFirstBuffer(int Index, const QString& S, int x, int len)
+{
+    if (!InRange(Index))
+        return;
+    ReplaceRowText(Index, Piece(S, x, len));
+    ModifyRowAfterPut(Index, false, true);
+}
+
+void TQvMemoStrings::ModifyRowAfterPut(int Index, bool bWrapped, bool bEnable)
+{
+    std::lock_guard<std::recursive_mutex> lk(FLock);
+    TQvRow& r = FRows[Index];
+    StoreFlags(r, Flags(r) | kSpellCheckMask | (bWrapped ? kWrappedMask : 0));
+    if (bWrapped)
+        RowsChangedAt(Index);
+    if (r.FAttr) {
+        r.FAttr->SpellList.clear();
+        if (bEnable)
+            r.FAttr->Enabled = true;
+    }
+}
+
+void TQvMemoStrings::ClearWrappedFlags()
+{
+    std::lock_guard<std::recursive_mutex> lk(FLock);
+    for (std::int64_t i = 0; i < FRowCount; ++i)
+        StoreFlags(FRows[i], Flags(FRows[i]) & ~kWrappedMask);
+    ResetWrapCache();
+}
+
+bool TQvMemoStrings::IsTextComplex(int Line) const
+{
+    if (!InRange(Line) || !FRows[Line].FWide)
+        return false;   // 8-bit rows hold no complex-script characters
+    return QvIsTextComplex(*static_cast<const QString*>(FRows[Line].FText));
+}
+
+bool TQvMemoStrings::IsTextComplex(const QString& s)
+{
+    return !s.isEmpty() && QvIsTextComplex(s);
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+// Wrapping a whole line
+
+int TQvMemoStrings::AddQuickLine(const QString& ws, bool bSetFirstLineAsWrapped)
+{
+    QuickLine(WrapMember::Add, int(FRowCount), ws, bSetFirstLineAsWrapped);
+    return int(FRowCount);
+}
+
+void TQvMemoStrings::InsertQuickLine(int Index, const QString& ws)
+{
+    QuickLine(WrapMember::Insert, Index, ws, false);
+}
+
+int TQvMemoStrings::PutQuickLine(int Index, const QString& ws)
+{
+    return QuickLine(WrapMember::Put, Index, ws, false);
+}
+
+int TQvMemoStrings::PlacePiece(WrapMember m, int row, bool first, const QString& piece, bool bFirstWrapped)
+{
+    switch (m) {
+    case WrapMember::Add:
+        if (first) {
+            if (!FMemo || FMemo->PreserveTab() || FMemo->BinaryMode())
+                AddRowRaw(piece, bFirstWrapped);
+            else
+                AddRowText(piece, bFirstWrapped);
+        } else {
+            AddWrappedRow(piece);
+        }
+        return int(FRowCount);
+    case WrapMember::Insert:
+        if (first)
+            InsertRowText(row, piece);
+        else
+            InsertWrappedRow(row, piece);
+        return row + 1;
+    case WrapMember::Put:
+        if (first) {
+            if (InRange(row)) {
+                Put(row, piece);
+                SetRowFlag(row, abWrapped, false);
+            } else {
+                InsertRowText(row, piece);
+            }
+        } else if (InRange(row) && IsLineWrapped(row)) {
+            Put(row, piece);
+        } else {
+            InsertWrappedRow(row, piece);
+        }
+        return row + 1;
+    }
+    return row + 1;
+}
+
+int TQvMemoStrings::FinishPut(int row)
+{
+    // Continuation rows left over from a longer wrapping.
+    while (InRange(row) && IsLineWrapped(row)) {
+        Changing();
+        DoDelete(row);
+        Changed();
+    }
+    FixVisibleCount();
+    return row;
+}
+
+int TQvMemoStrings::QuickLine(WrapMember m, int Index, const QString& ws, bool bFirstWrapped)
+{
+    ResetWrapCache();
+    auto oneRow = [&]() -> int {
+        const int next = PlacePiece(m, Index, true, ws, bFirstWrapped);
+        return m == WrapMember::Put ? FinishPut(next) : next;
+    };
+    if (!FMemo)
+        return oneRow();
+    if (!FMemo->WordWrap() && !FMemo->ForceWrap()) {
+        if (ws.size() <= FMemo->ForcewrapLength())
+            return oneRow();
+        FMemo->SetForceWrap(true);
+    }
+    if (ws.size() < 9)
+        return oneRow();
+    if (m == WrapMember::Add && FMemo->BinaryMode())
+        return WrapByColumns(m, Index, ws, 80, true, bFirstWrapped);
+    if (FMemo->ForceWrap() && !FMemo->WordWrap())
+        return WrapByColumns(m, Index, ws, FMemo->ForcewrapLength(), true, bFirstWrapped);
+    if (FMemo->WrapAtComplexBreakpoints() || !FMemo->MonospacedFont() ||
+        (m != WrapMember::Put && IsTextComplex(ws)))
+        return WrapByPixels(m, Index, ws, bFirstWrapped);
+    const int W = FMemo->VisiblePosCount() - ((m == WrapMember::Add && FMemo->OpeningFile()) ? 2 : 0);
+    return WrapByColumns(m, Index, ws, W, false, bFirstWrapped);
+}
+
+int TQvMemoStrings::WrapByColumns(WrapMember m, int Index, const QString& ws, int W, bool F, bool bFirstWrapped)
+{
+    IQvMemoEditor& e = *FMemo;
+    const int len = int(ws.size());
+    const bool binary = e.BinaryMode();
+    const bool fixedStep = F || e.WrapAtColumn();
+    const int fixedA = F ? W - 1 : e.WrapAtColumnValue() - 1;
+    const int room0 = e.WrapAtRightMargin() ? e.RightMargin() : W - 1;
+    int indent = 0;
+    if (e.IndentWrappedLines() && !binary && e.CellSize() > 0)
+        indent = std::max(0, IndentPixels(e, ws, SpaceWidth()) / e.CellSize() - 1);
+    int start = 0, row = Index;
+    bool first = true;
+    while (true) {
+        const QString rest = ws.mid(start);
+        int room = room0;
+        if (!first && indent > 0) {
+            room -= indent;
+            if (m == WrapMember::Add && room < 12) {
+                room = 12;
+                e.SetWordWrapHScroll(true);
+            }
+        }
+        int a = fixedStep ? fixedA : e.ToRealStringPos(room, rest);
+        a = std::max(a, 0);
+        int rowLen;
+        if (start + a >= len - 1) {
+            rowLen = len - start;
+        } else {
+            rowLen = a + 1;
+            if (!F && !e.WrapAtAbsoluteMargin()) {
+                const int look = a >= 20 ? 20 : a - 1;
+                const int b = e.FindLineBreakFromString(rest, a + 1, look);
+                rowLen = b <= 0 ? len - start : b;
+            }
+        }
+        rowLen = std::clamp(rowLen, 1, len - start);
+        row = PlacePiece(m, row, first, rest.left(rowLen), bFirstWrapped);
+        first = false;
+        start += rowLen;
+        if (start >= len)
+            break;
+    }
+    return m == WrapMember::Put ? FinishPut(row) : (m == WrapMember::Add ? int(FRowCount) : row);
+}
+
+int TQvMemoStrings::WrapByPixels(WrapMember m, int Index, const QString& ws, bool bFirstWrapped)
+{
+    IQvMemoEditor& e = *FMemo;
+    const TQvTextMeasure& measure = Measure();
+    const int cell = std::max(1, e.CellSize());
+    const int tab = std::max(1, e.TabSize());
+    const bool binary = e.BinaryMode();
+    const int vpc = e.VisiblePosCount();
+    int width;
+    if (m == WrapMember::Add)
+        width = e.WrapAtRightMargin() ? (e.RightMargin() - 1) * cell : (vpc - (e.OpeningFile() ? 4 : 1)) * cell;
+    else
+        width = e.WrapAtRightMargin() ? e.RightMargin() * cell : (vpc - 1) * cell;
+    const int indentPx = (e.IndentWrappedLines() && !binary) ? IndentPixels(e, ws, SpaceWidth()) : 0;
+    const int len = int(ws.size());
+    int start = 0, row = Index;
+    bool first = true;
+    while (true) {
+        int w = width;
+        if (!first && indentPx > 0) {
+            w -= indentPx;
+            if (m == WrapMember::Add && w < 12) {
+                w = 12;
+                e.SetWordWrapHScroll(true);
+            }
+        }
+        QString piece;
+        int fit;
+        if (e.WrapAtColumn()) {
+            const int val = e.WrapAtColumnValue();
+            piece = ws.mid(start, 2 * val);
+            const int n = (!first && e.IndentWrappedLines() && !binary) ? val - indentPx / cell : val;
+            fit = std::min<int>(std::max(n, 1), int(piece.size()));
+        } else {
+            piece = ws.mid(start, std::max(1, (w / cell) * 3));
+            bool changed = false;
+            const QString expanded = ExpandTabs(piece, tab, changed);
+            fit = measure.FitCount(expanded, w);
+            if (expanded.size() != piece.size())
+                fit = QvToRealStringPos(fit, piece, tab);
+        }
+        const int firstFit = fit;
+        if (fit < piece.size() && !e.WrapAtAbsoluteMargin()) {
+            if (e.WrapAtComplexBreakpoints() && QvIsTextComplex(piece)) {
+                fit = e.FindLineBreak(piece.left(fit), fit, vpc < 16 ? 4 : 15);
+            } else {
+                while (fit > 8 && fit > firstFit - 15 && !QvIsWrapBreakChar(piece[fit - 1]))
+                    --fit;
+                if (fit > 0 && QvIsWrapBreakChar(piece[fit - 1])) {
+                    if (QvIsOpenBracket(piece[fit - 1]))
+                        --fit;
+                } else {
+                    fit = firstFit;   // no boundary near the fitted end
+                }
+            }
+            if (firstFit - fit > 15)
+                fit = firstFit;
+        }
+        if (fit <= 0)
+            fit = len - start;
+        fit = std::min(fit, len - start);
+        row = PlacePiece(m, row, first, ws.mid(start, fit), bFirstWrapped);
+        first = false;
+        start += fit;
+        if (start >= len)
+            break;
+    }
+    return m == WrapMember::Put ? FinishPut(row) : (m == WrapMember::Add ? int(FRowCount) : row);
+}

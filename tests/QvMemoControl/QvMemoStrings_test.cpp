@@ -1,0 +1,441 @@
+// Line store: row storage, reads outside the rows, notifications, attributes, hidden rows and VisibleCount.
+#include "QvMemoControl/QvMemoStrings.h"
+#include "QvMemoTestHost.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+QStringList Rows(const TQvMemoStrings& s)
+{
+    QStringList r;
+    for (std::int64_t i = 0; i < s.Count(); ++i)
+        r << s.Get(i);
+    return r;
+}
+
+struct Events {
+    QStringList log;
+    void Bind(TQvMemoStrings& s) {
+        s.OnChanging = [this](TObject*) { log << QStringLiteral("changing"); };
+        s.OnChange = [this](TObject*) { log << QStringLiteral("change"); };
+    }
+};
+
+} // namespace
+
+TEST(TQvMemoStringsTest, RowsKeepTextOfEveryKind)
+{
+    TQvMemoStrings s;
+    const QStringList texts = {QString(), QStringLiteral("plain ascii"), QStringLiteral("caf\u00e9 \u00ff"),
+                               QStringLiteral("\u65e5\u672c\u8a9e"), QString(QChar(0)) + QStringLiteral("nul"),
+                               QString(300, u'x')};
+    for (const QString& t : texts)
+        s.Add(t);
+    EXPECT_EQ(Rows(s), texts);
+    for (int i = 0; i < texts.size(); ++i)
+        EXPECT_EQ(s.GetLineLength(i), texts[i].size());
+    // Replacing switches a row between the 8-bit and the UTF-16 form.
+    s.Put(1, QStringLiteral("\u0100wide"));
+    s.Put(3, QStringLiteral("narrow"));
+    EXPECT_EQ(s.Get(1), QStringLiteral("\u0100wide"));
+    EXPECT_EQ(s.Get(3), QStringLiteral("narrow"));
+}
+
+TEST(TQvMemoStringsTest, ReadsOutsideTheRowsAnswerDefaults)
+{
+    TQvMemoStrings s;
+    s.SetSysTextTypeValue(sttUnix);
+    s.Add(QStringLiteral("a"));
+    for (int i : {-1, 1, 100}) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(s.Get(i), QString());
+        EXPECT_EQ(s.GetLineLength(i), 0);
+        EXPECT_FALSE(s.GetHiddenLine(i));
+        EXPECT_FALSE(s.IsLineWrapped(i));
+        EXPECT_EQ(s.GetPointerToListItem(i), nullptr);
+        EXPECT_EQ(s.GetLineStringFromThread(i), QString());
+        TSpellList l{TSpellRec{1, 2, 3, 4}};
+        EXPECT_EQ(s.GetSpellList(i, l), 0);
+        EXPECT_TRUE(l.isEmpty());
+        TAttribute* a = s.GetLineAttribute(i);
+        EXPECT_EQ(a->Bookmark, -1);
+        EXPECT_EQ(a->UndoNr, -1);
+        EXPECT_EQ(a->ChangeLastSavedAt, -100);
+        EXPECT_TRUE(a->LinefeedLF());
+        EXPECT_FALSE(a->LinefeedCR());
+        a->UndoNr = 7;   // writing to the scratch attribute changes no row
+        EXPECT_EQ(s.GetLineAttribute(0)->UndoNr, -1);
+        EXPECT_EQ(s.GetLineAttributeFromThread(i).UndoNr, -1);
+    }
+}
+
+TEST(TQvMemoStringsTest, WritersRaiseListErrors)
+{
+    TQvMemoStrings s;
+    s.Add(QStringLiteral("a"));
+    const auto message = [&](auto fn) {
+        try {
+            fn();
+        } catch (const EStringListError& e) {
+            return e.Message();
+        }
+        return QStringLiteral("no error");
+    };
+    QString buf = QStringLiteral("xyz");
+    int len = 3;
+    EXPECT_EQ(message([&] { s.Put(1, QStringLiteral("b")); }), QStringLiteral("List index out of bounds (1)"));
+    EXPECT_EQ(message([&] { s.Put(-1, QStringLiteral("b")); }), QStringLiteral("List index out of bounds (-1)"));
+    EXPECT_EQ(message([&] { s.SetLineString(5, QStringLiteral("b")); }), QStringLiteral("List index out of bounds (5)"));
+    EXPECT_EQ(message([&] { s.SetLineBufferPlain(2, buf, len); }), QStringLiteral("List index out of bounds (2)"));
+    EXPECT_EQ(message([&] { s.Insert(3, QStringLiteral("b")); }), QStringLiteral("List index out of bounds (3)"));
+    s.SetSorted(true);
+    EXPECT_EQ(message([&] { s.Put(0, QStringLiteral("b")); }), QStringLiteral("Operation not allowed on sorted list"));
+    EXPECT_EQ(message([&] { s.Insert(0, QStringLiteral("b")); }), QStringLiteral("Operation not allowed on sorted list"));
+    s.SetDuplicates(dupError);
+    EXPECT_EQ(message([&] { s.Add(QStringLiteral("A")); }), QStringLiteral("String list does not allow duplicates"));
+    EXPECT_EQ(Rows(s), QStringList{QStringLiteral("a")});
+}
+
+TEST(TQvMemoStringsTest, SilentAndNotifyingChanges)
+{
+    TQvMemoTestHost host;
+    TQvMemoStrings s(&host);
+    s.Add(QStringLiteral("seed"));
+    s.Add(QStringLiteral("more"));
+    struct Case {
+        const char* name;
+        std::function<void()> op;
+        bool notifies;
+    };
+    const std::vector<Case> cases = {
+        {"Add", [&] { s.Add(QStringLiteral("x")); }, true},
+        {"Insert", [&] { s.Insert(0, QStringLiteral("x")); }, true},
+        {"AddLine", [&] { s.AddLine(QStringLiteral("x"), s.CreateAttribute()); }, true},
+        {"PutObject", [&] { s.PutObject(0, new TAttribute); }, true},
+        {"Exchange", [&] { s.Exchange(0, 1); }, true},
+        {"SwapLines notifying", [&] { s.SwapLines(0, 1, true); }, true},
+        {"SwapLines silent", [&] { s.SwapLines(0, 1, false); }, false},
+        {"DoAdd", [&] { s.DoAdd(QStringLiteral("x")); }, false},
+        {"DoInsert", [&] { s.DoInsert(0, QStringLiteral("x")); }, false},
+        {"InsertSilent", [&] { s.InsertSilent(1, QStringLiteral("x")); }, false},
+        {"InsertRowText", [&] { s.InsertRowText(1, QStringLiteral("x")); }, false},
+        {"Put", [&] { s.Put(0, QStringLiteral("x")); }, false},
+        {"DoDelete", [&] { s.DoDelete(0); }, false},
+        {"Delete with owner", [&] { s.Delete(0); }, false},
+        {"DeleteSilent", [&] { s.DeleteSilent(0, true); }, false},
+        {"DeleteLinesSilent", [&] { s.DeleteLinesSilent(0, 0, false); }, false},
+        {"PrepareLines", [&] { s.PrepareLines(0, 3); }, false},
+        {"Clear", [&] { s.Clear(); }, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        while (s.Count() < 3)
+            s.DoAdd(QStringLiteral("pad"));
+        Events ev;
+        ev.Bind(s);
+        c.op();
+        const QStringList want = c.notifies ? QStringList{QStringLiteral("changing"), QStringLiteral("change")} : QStringList();
+        EXPECT_EQ(ev.log, want);
+        s.OnChange = nullptr;
+        s.OnChanging = nullptr;
+    }
+    // An update bracket fires nothing at all in the store, and counts LockCount.
+    Events ev;
+    ev.Bind(s);
+    s.BeginUpdate();
+    s.BeginUpdate();
+    EXPECT_EQ(s.LockCount(), 1);   // the hook runs for the outermost bracket only
+    s.Add(QStringLiteral("inside"));
+    s.EndUpdate();
+    s.EndUpdate();
+    s.EndUpdate();
+    EXPECT_EQ(s.LockCount(), 0);
+    EXPECT_TRUE(ev.log.isEmpty());
+}
+
+TEST(TQvMemoStringsTest, InsertionsAndRemovalsKeepOrder)
+{
+    TQvMemoStrings s;
+    for (const char* t : {"a", "b", "c", "d"})
+        s.Add(QString::fromLatin1(t));
+    s.PrepareLines(1, 1);
+    EXPECT_EQ(s.Count(), 4);
+    s.PrepareLines(1, 3);
+    EXPECT_EQ(Rows(s), (QStringList{"a", "", "", "b", "c", "d"}));
+    s.DeleteLinesSilent(1, 2, false);
+    EXPECT_EQ(Rows(s), (QStringList{"a", "b", "c", "d"}));
+    s.DeleteLinesSilent(2, 1, false);   // endLine = startLine - 1 removes nothing
+    s.DeleteLinesSilent(2, 4, false);   // past the end: nothing
+    EXPECT_EQ(s.Count(), 4);
+    s.InsertRowText(6, QStringLiteral("g"));   // pads with empty rows
+    EXPECT_EQ(Rows(s), (QStringList{"a", "b", "c", "d", "", "", "g"}));
+    s.InsertRowText(-3, QStringLiteral("first"));
+    EXPECT_EQ(s.Get(0), QStringLiteral("first"));
+    s.DoDelete(-1);
+    s.DoDelete(100);
+    EXPECT_EQ(s.Count(), 8);
+    EXPECT_EQ(s.VisibleCount(), 8);
+}
+
+TEST(TQvMemoStringsTest, DeleteWithOwnerRestoresTheCaret)
+{
+    struct Case {
+        int rows, caretX, caretY, index, wantX, wantY;
+    };
+    const Case cases[] = {
+        {1, 5, 0, 0, 0, 0},   // the only row: column 0
+        {3, 4, 2, 0, 4, 1},   // a row above the caret line
+        {3, 4, 1, 1, 4, 1},   // the caret line itself
+        {3, 4, 0, 2, 4, 0},   // a row below
+    };
+    for (const Case& c : cases) {
+        TQvMemoTestHost host;
+        TQvMemoStrings s(&host);
+        for (int i = 0; i < c.rows; ++i)
+            s.Add(QString::number(i));
+        host.FCurX = c.caretX;
+        host.FCurY = c.caretY;
+        s.Delete(c.index);
+        EXPECT_EQ(s.Count(), c.rows - 1);
+        EXPECT_EQ(host.FCurX, c.wantX) << c.index;
+        EXPECT_EQ(host.FCurY, c.wantY) << c.index;
+    }
+}
+
+TEST(TQvMemoStringsTest, TabsExpandOnlyForAnOwnerThatDropsThem)
+{
+    TQvMemoTestHost host;
+    host.FTabSize = 4;
+    host.FPreserveTab = false;
+    TQvMemoStrings s(&host);
+    s.Add(QStringLiteral("a\tb"));
+    s.DoInsert(0, QStringLiteral("\tx"));
+    s.DoAdd(QStringLiteral("raw\t"));
+    s.Put(2, QStringLiteral("p\tq"));
+    EXPECT_EQ(Rows(s), (QStringList{"    x", "a   b", "p\tq"}));
+    s.SetLineString(2, QStringLiteral("p\tq"));
+    EXPECT_EQ(s.Get(2), QStringLiteral("p   q"));
+    QString buf = QStringLiteral("\tab\tREST");
+    int len = 4;
+    s.SetLineBuffer(2, buf, len);
+    EXPECT_EQ(len, 8);
+    EXPECT_EQ(s.Get(2), QStringLiteral("    ab  "));
+    host.FPreserveTab = true;
+    s.Add(QStringLiteral("k\tk"));
+    EXPECT_EQ(s.Get(3), QStringLiteral("k\tk"));
+    TQvMemoStrings free;
+    free.Add(QStringLiteral("k\tk"));
+    EXPECT_EQ(free.Get(0), QStringLiteral("k\tk"));
+}
+
+TEST(TQvMemoStringsTest, NewRowsTakeLineBreakFlagsOfTheDocumentStyle)
+{
+    struct Case {
+        TSysTextType style;
+        bool cr, lf;
+    };
+    for (const Case c : {Case{sttWindows, true, true}, Case{sttUnix, false, true}, Case{sttMac, true, false},
+                         Case{sttMixedWindows, true, true}, Case{sttMixedUnix, false, true}, Case{sttMixedMac, true, false}}) {
+        TQvMemoStrings s;
+        s.SetSysTextTypeValue(c.style);
+        s.Add(QStringLiteral("x"));
+        TAttribute* a = s.GetLineAttribute(0);
+        EXPECT_EQ(a->LinefeedCR(), c.cr) << c.style;
+        EXPECT_EQ(a->LinefeedLF(), c.lf) << c.style;
+        EXPECT_EQ(a->FBooleanArray, 0u);
+        EXPECT_TRUE(a->Enabled);
+        EXPECT_EQ(a->NodeLevel, -1);
+        EXPECT_EQ(a->BookmarkOffset, -1);
+    }
+}
+
+TEST(TQvMemoStringsTest, AttributeCopyRules)
+{
+    TQvMemoStrings s;
+    s.Add(QStringLiteral("src"));
+    s.Add(QStringLiteral("dst"));
+    TAttribute* src = s.GetLineAttribute(0);
+    src->FBooleanArray = 0x80000005;
+    src->FBooleanArray2 = 0x000F;
+    src->Bookmark = 3;
+    src->BookmarkOffset = 9;
+    src->UndoNr = 12;
+    src->ChangeHistory = 4;
+    src->LineNr = 8;
+    src->Indent = 2;
+    src->TodoId = 6;
+    src->SelNodeTopIdNr = 5;
+    src->TextDiffKind = 2;
+    src->Enabled = false;
+    src->SpellList = {TSpellRec{1, 2, 3, 4}};
+    src->Style.SetValue(0, true);
+    src->Style.Properties.BracketId = 4;
+    src->Braces1 = QStringLiteral("((");
+    src->NodeTopIdNrList = {7, 8};
+    src->ceListItem = ceFunction;
+    src->NodeLevel = 2;
+
+    // CopyAttribute: a new object; style, offset, indent, to-do and selection fold are not copied.
+    auto copy = s.CopyAttribute(src);
+    EXPECT_EQ(copy->FBooleanArray, 0x80000005u);
+    EXPECT_EQ(copy->FBooleanArray2, 0x000F);
+    EXPECT_EQ(copy->Bookmark, 3);
+    EXPECT_EQ(copy->UndoNr, 12);
+    EXPECT_EQ(copy->LineNr, 8);
+    EXPECT_FALSE(copy->Enabled);
+    EXPECT_EQ(copy->TextDiffKind, 2);
+    EXPECT_EQ(copy->SpellList.size(), 1);
+    EXPECT_EQ(copy->Braces1, QStringLiteral("(("));
+    EXPECT_EQ(copy->NodeTopIdNrList, (QList<int>{7, 8}));
+    EXPECT_EQ(copy->ceListItem, ceFunction);
+    EXPECT_EQ(copy->Style, TStyle());
+    EXPECT_EQ(copy->BookmarkOffset, -1);
+    EXPECT_EQ(copy->Indent, 0);
+    EXPECT_EQ(copy->TodoId, 0);
+    EXPECT_EQ(copy->SelNodeTopIdNr, 0);
+    copy->NodeTopIdNrList[0] = 99;
+    EXPECT_EQ(src->NodeTopIdNrList[0], 7);
+
+    // SetLineAttribute copies into the row's own object and keeps its style, enabled state, compare mark and breaks.
+    s.GetLineAttribute(1)->Style.NodeSection = 42;
+    s.GetLineAttribute(1)->FBooleanArray2 = kLinefeedLFMask;
+    s.SetLineAttribute(1, *src);
+    const TAttribute* d = s.GetLineAttribute(1);
+    EXPECT_EQ(d->FBooleanArray, 0x80000005u);
+    EXPECT_EQ(d->FBooleanArray2, kLinefeedLFMask | 0x3);
+    EXPECT_EQ(d->SelNodeTopIdNr, 5);
+    EXPECT_EQ(d->Style.NodeSection, 42);
+    EXPECT_TRUE(d->Enabled);
+    EXPECT_EQ(d->TextDiffKind, 0);
+    EXPECT_EQ(d->BookmarkOffset, -1);
+    EXPECT_EQ(d->Braces1, QStringLiteral("(("));
+
+    // GetLineAttributeObject hands out a copy the caller owns.
+    auto owned = s.GetLineAttributeObject(0);
+    owned->UndoNr = 1;
+    EXPECT_EQ(s.GetLineAttribute(0)->UndoNr, 12);
+}
+
+TEST(TQvMemoStringsTest, HiddenRowsAndVisibleCount)
+{
+    TQvMemoStrings s;
+    for (int i = 0; i < 4; ++i)
+        s.Add(QString::number(i));
+    EXPECT_EQ(s.VisibleCount(), 4);
+    s.SetHiddenLine(1, true);
+    s.SetHiddenLine(1, true);
+    EXPECT_EQ(s.VisibleCount(), 3);
+    s.SetHiddenLine(1, false);
+    s.SetHiddenLine(1, false);
+    EXPECT_EQ(s.VisibleCount(), 4);
+    s.SetHiddenLine(2, true);
+    s.DoDelete(2);   // a hidden row was not counted
+    EXPECT_EQ(s.VisibleCount(), 3);
+    auto hidden = s.CreateAttribute();
+    hidden->SetValue(abHidden, true);
+    s.AddLine(QStringLiteral("h"), std::move(hidden));
+    EXPECT_EQ(s.VisibleCount(), 4);   // added rows count as visible
+    EXPECT_TRUE(s.GetHiddenLine(3));
+    // A negative count is repaired through the editor.
+    TQvMemoTestHost host;
+    s.SetMemo(&host);
+    s.SetVisibleCount(0);
+    s.DeleteSilent(0, false);
+    EXPECT_EQ(s.VisibleCount(), 3);
+    EXPECT_EQ(host.FCalls, QStringList{QStringLiteral("GetVisibleLines")});
+}
+
+TEST(TQvMemoStringsTest, WrappedRowsGoWithTheirFirstRow)
+{
+    TQvMemoStrings s;
+    for (const char* t : {"l0", "l0b", "l0c", "l1", "l2", "l2b"})
+        s.Add(QString::fromLatin1(t));
+    for (int r : {1, 2, 5})
+        s.SetRowFlag(r, abWrapped, true);
+    TQvMemoStrings a;
+    a.Assign(&s);
+    a.DeleteSilent(0, true);
+    EXPECT_EQ(Rows(a), (QStringList{"l1", "l2", "l2b"}));
+    a.DeleteLinesSilent(1, 1, true);
+    EXPECT_EQ(Rows(a), QStringList{"l1"});
+    // Assign copied the wrap flags of every row.
+    EXPECT_TRUE(s.IsLineWrapped(1));
+    a.Assign(&s);
+    EXPECT_TRUE(a.IsLineWrapped(5));
+    EXPECT_FALSE(a.IsLineWrapped(3));
+}
+
+TEST(TQvMemoStringsTest, RealCountAndClear)
+{
+    TQvMemoStrings s;
+    EXPECT_EQ(s.RealCount(), 0);
+    s.Add(QStringLiteral("\r\n"));
+    EXPECT_EQ(s.RealCount(), 0);
+    s.Add(QStringLiteral("x"));
+    EXPECT_EQ(s.RealCount(), 2);
+    s.GetLineAttribute(0)->UndoNr = 3;
+    s.Clear();
+    EXPECT_EQ(s.Count(), 0);
+    EXPECT_EQ(s.Capacity(), 16);
+    EXPECT_EQ(s.VisibleCount(), 0);
+    s.SetIllegalControlCodes(true);
+    s.Add(QStringLiteral("y"));
+    s.ClearQuick();
+    EXPECT_FALSE(s.IllegalControlCodes());
+    EXPECT_EQ(s.Count(), 0);
+}
+
+TEST(TQvMemoStringsTest, AssignWithOwnerRefreshesTheEditor)
+{
+    TQvMemoStrings src;
+    src.Add(QStringLiteral("a"));
+    src.Add(QStringLiteral("b"));
+    src.GetLineAttribute(1)->Style.NodeSection = 5;
+    TQvMemoTestHost host;
+    TQvMemoStrings s(&host);
+    s.Assign(&src);
+    EXPECT_EQ(Rows(s), (QStringList{"a", "b"}));
+    EXPECT_EQ(host.FCalls, (QStringList{"LetRefresh", "LinesChanged(0,0,1)", "SyntaxUpdate(1)", "GetUpStyle(1)",
+                                        "SyntaxUpdate(0)", "Refresh"}));
+    EXPECT_EQ(s.GetLineAttribute(1)->Style.NodeSection, -1);   // states are computed again
+    host.FCalls.clear();
+    host.FRegionNodes = host.FAllowNodes = true;
+    s.AssignSilent(&src);
+    EXPECT_TRUE(host.FCalls.isEmpty());
+    s.Assign(&src);
+    EXPECT_TRUE(host.FCalls.contains(QStringLiteral("CheckForNodes(0)")));
+}
+
+TEST(TQvMemoStringsTest, RepeatedGetOfARowSharesOneString)
+{
+    TQvMemoStrings s;
+    s.Add(QStringLiteral("a row that is read again and again"));
+    const QString a = s.Get(0);
+    const QString b = s.Get(0);
+    EXPECT_EQ(a.constData(), b.constData());
+    s.Put(0, QStringLiteral("changed"));
+    EXPECT_EQ(s.Get(0), QStringLiteral("changed"));
+    EXPECT_EQ(a, QStringLiteral("a row that is read again and again"));
+}
+
+TEST(TQvMemoStringsTest, ThreadReadersCopy)
+{
+    TQvMemoStrings s;
+    s.Add(QStringLiteral("first"));
+    s.Add(QStringLiteral("\u4e2dsecond"));
+    s.Add(QStringLiteral("third"));
+    s.SetRowFlag(1, abWrapped, true);
+    TStyle st;
+    st.Block.HereDocString = QStringLiteral("EOT");
+    s.SetLineStyle(1, st);
+    int n = 0;
+    EXPECT_EQ(s.GetUnwrappedLineFromThread(1, n), QStringLiteral("first\u4e2dsecond"));
+    EXPECT_EQ(n, 2);
+    EXPECT_EQ(s.GetUnwrappedLine(0, n), QStringLiteral("first\u4e2dsecond"));
+    TAttribute a = s.GetLineAttributeFromThread(1);
+    EXPECT_EQ(a.Style.Block.HereDocString, QStringLiteral("EOT"));
+    EXPECT_TRUE(a.Wrapped());
+    EXPECT_EQ(s.GetLineStyleCopy(1).Block.HereDocString, QStringLiteral("EOT"));
+    EXPECT_EQ(s.GetLineStringFromThread(1), QStringLiteral("\u4e2dsecond"));
+}
