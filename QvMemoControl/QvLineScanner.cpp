@@ -74,6 +74,8 @@ struct TQvLineScanner::TDefInfo {
     bool hasComments = false;
     QHash<QString, int> tagGroups;  // tag name (lower-cased unless tags compare exactly) -> group index
     QChar esc;
+    // Patterns of "#" blocks, compiled once per side, case-insensitively; an invalid one is left empty.
+    std::vector<std::unique_ptr<QvPcre>> blockStart, blockStop;
 };
 
 struct TQvLineScanner::TSideData {
@@ -117,6 +119,18 @@ const TQvLineScanner::TDefInfo* TQvLineScanner::TSideData::Info(const TQvCustomM
         }
     }
     if (!d->Escape.isEmpty()) p->esc = d->Escape[0];
+    for (const auto& b : d->Blocks) {
+        auto compile = [&](const QString& pat) {
+            std::unique_ptr<QvPcre> re;
+            if (b->Name.startsWith(u'#') && !pat.isEmpty()) {
+                re = std::make_unique<QvPcre>();
+                if (!re->Compile(pat, QvPcre::CaseLess)) re.reset();
+            }
+            return re;
+        };
+        p->blockStart.push_back(compile(b->Start));
+        p->blockStop.push_back(compile(b->Stop));
+    }
     infos.push_back(std::move(p));
     return infos.back().get();
 }
@@ -223,7 +237,8 @@ struct TScanRun {
             if (cached == -1 && blockStartFrom[k] <= pos) continue;  // none from an earlier position
             if (cached < pos) {
                 if (b.Name.startsWith(u'#')) {
-                    const auto r = b.StartRegEx.Match(s, pos);
+                    const QvPcre* re = I->blockStart[k].get();
+                    const auto r = re ? re->Match(s, pos) : QvPcre::Result{};
                     cached = r.matched() ? int(r.start()) : -1;
                 } else
                     cached = int(s.indexOf(b.Start, pos));
@@ -683,25 +698,36 @@ struct TScanRun {
 
     // ---- T11 blocks: 0, 1 next token, 2 end of line ----
     // Length of b's start (or stop) standing at 0-based p; -1 when it does not.
-    int StandsAt(const TBlock& b, bool stop, int p)
+    // Length of block k's start (or stop) standing at 0-based p; -1 when it does not. repeated: the test of an
+    // end extended by one character.
+    int StandsAt(int k, bool stop, int p, bool repeated = false)
     {
+        const TBlock& b = *D->Blocks[k];
         const QString& m = stop ? b.Stop : b.Start;
         if (m.isEmpty()) return -1;
         if (b.Name.startsWith(u'#')) {
             if (n <= m.size()) return -1;
-            const auto r = (stop ? b.StopRegEx : b.StartRegEx).Match(s, p, true);
-            if (r.status == QvPcre::Status::LimitExceeded || r.status == QvPcre::Status::Error) DebugRegEx(r);
+            const QvPcre* re = (stop ? I->blockStop : I->blockStart)[k].get();
+            if (!re) return -1;
+            // An anchored attempt gives the same answer as searching on and keeping a match that begins at p.
+            const auto r = re->Match(s, p, true);
+            if (r.status == QvPcre::Status::LimitExceeded || r.status == QvPcre::Status::Error)
+                DebugRegEx(repeated ? (bg ? "GetUpStyleFromThread.IsBlockRegEx() 3 - "
+                                          : "GetUpStyleFromThread.IsBlockRegEx() 4 - ")
+                                    : (bg ? "GetUpStyleFromThread.IsBlockRegEx() - "
+                                          : "GetUpStyleFromThread.IsBlockRegEx() 2 - "),
+                           r);
             return r.matched() && r.start() == p && r.length() > 0 ? int(r.length()) : -1;
         }
         if (stop && b.LineBlock && m == u"$") return -1;
         return MatchTokenAt(m, s, p + 1, n) ? int(m.size()) : -1;
     }
-    void DebugRegEx(const QvPcre::Result&)
+    void DebugRegEx(const char* where, const QvPcre::Result& r)
     {
-        if (host.OnDebugWrite)
-            host.OnDebugWrite(bg ? QStringLiteral("GetUpStyleFromThread.IsBlockRegEx() - match limit")
-                                 : QStringLiteral("GetUpStyleFromThread.IsBlockRegEx() 2 - match limit"),
-                              true);
+        if (!host.OnDebugWrite) return;
+        const QString why = r.status == QvPcre::Status::LimitExceeded ? QStringLiteral("match limit exceeded")
+                                                                       : QStringLiteral("pattern error");
+        host.OnDebugWrite(QLatin1String(where) + why, true);
     }
     void PopBlock()
     {
@@ -722,7 +748,7 @@ struct TScanRun {
         if ((!syn.FHtml || inScript) && bracketId < 0 && st.Properties.ScriptStringId < 0) {
             for (int k = 0; k < int(D->Blocks.size()); ++k) {
                 const TBlock& b = *D->Blocks[k];
-                const int len = StandsAt(b, false, i);
+                const int len = StandsAt(k, false, i);
                 if (len < 0) continue;
                 if (b.FirstOnLine && i != 0) continue;
                 if (!b.OnlyAfter.isEmpty() && i > 0) {
@@ -730,7 +756,7 @@ struct TScanRun {
                     while (j >= 0 && IsBlank(s[j])) --j;
                     if (j < 0 || !b.OnlyAfter.contains(s[j])) continue;
                 }
-                const bool ownEnd = StandsAt(b, true, i) >= 0;
+                const bool ownEnd = StandsAt(k, true, i) >= 0;
                 if (BlockOpen() && (Blk().ForceColor || ownEnd)) break;
                 if (!BlockOpen() && EscapedAt(i)) break;
                 isLine = b.LineBlock;
@@ -752,13 +778,17 @@ struct TScanRun {
         bool exactOnly = false;
         if (!force && !whole) {
             exactOnly = true;
-            endLen = StandsAt(b, true, i);
+            endLen = StandsAt(blockId - 1, true, i);
             if (endLen >= 0) endPos = i;
         } else if (!(noBlockEndId == blockId && noBlockEndFrom >= 0 && noBlockEndFrom <= i)) {
             if (b.Name.startsWith(u'#')) {
-                if (!b.Stop.isEmpty()) {
-                    const auto r = b.StopRegEx.Match(s, i);
+                if (const QvPcre* re = I->blockStop[blockId - 1].get()) {
+                    const auto r = re->Match(s, i);
                     if (r.matched() && r.length() > 0) { endPos = int(r.start()); endLen = int(r.length()); }
+                    else if (r.status == QvPcre::Status::LimitExceeded || r.status == QvPcre::Status::Error)
+                        DebugRegEx(bg ? "GetUpStyleFromThread.FindBlockRegEx() - "
+                                      : "GetUpStyleFromThread.FindBlockRegEx() 2 - ",
+                                   r);
                 }
             } else if (b.LineBlock && b.Stop == u"$") {
                 endPos = n - 1;
@@ -773,7 +803,7 @@ struct TScanRun {
         if (!exactOnly && bracketId < 0 && st.Properties.ScriptStringId < 0 && (force || (whole && endPos >= 0))) {
             if (endPos >= 0 && !EscapedAt(endPos)) {
                 if (endLen > 1 && !(b.LineBlock && b.Stop == u"$"))
-                    for (int l2; (l2 = StandsAt(b, true, endPos + 1)) > 0;) { ++endPos; endLen = l2; }
+                    for (int l2; (l2 = StandsAt(blockId - 1, true, endPos + 1, true)) > 0;) { ++endPos; endLen = l2; }
                 i = endPos + endLen;
                 force = isLine = false;
                 PopBlock();

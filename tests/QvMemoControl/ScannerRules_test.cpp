@@ -132,6 +132,32 @@ TEST(ScannerBlocks, RegularExpressionBlockOpensAndCloses)
     EXPECT_EQ(f.ScanAll().Block.Id, -1);
 }
 
+TEST(ScannerBlocks, RegularExpressionBlocksIgnoreCaseAndSurviveRunawayPatterns)
+{
+    ScannerFixture f;
+    f.Load("cpp.syx", "C++");
+    auto add = [&](const char* start, const char* stop) {
+        auto b = std::make_unique<TBlock>();
+        b->Name = "#re";
+        b->Start = QString::fromLatin1(start);
+        b->Stop = QString::fromLatin1(stop);
+        b->ForceColor = true;
+        f.Def().Blocks.push_back(std::move(b));
+        return int(f.Def().Blocks.size());
+    };
+    const int runaway = add("(a+)+b", "x");
+    const int heredoc = add("%BEGIN:", "END");
+    std::vector<QString> messages;
+    f.host.OnDebugWrite = [&](const QString& text, bool) { messages.push_back(text); };
+    f.SetText({"aaaaaaaaaaaaaaaaaaaaaaaaaaaaaac %begin: text"});
+    EXPECT_EQ(f.ScanAll().Block.Id, heredoc);
+    ASSERT_FALSE(messages.empty());
+    EXPECT_TRUE(messages.front().startsWith(u"GetUpStyleFromThread.IsBlockRegEx() 2 - ")) << messages.front().toStdString();
+    f.lines.Add("more end z");
+    EXPECT_EQ(f.ScanAll().Block.Id, -1);
+    (void)runaway;
+}
+
 TEST(ScannerBlocks, FirstOnLineAndOnlyAfter)
 {
     ScannerFixture f;
