@@ -96,6 +96,24 @@ TEST(ScannerStrings, LineStringEndsWithItsLine)
     EXPECT_FALSE(st.Properties.GetValue(spLineString));
 }
 
+TEST(ScannerComments, LineCommentCarriesOntoAWrappedContinuationRow)
+{
+    for (bool wrap : {true, false}) {
+        ScannerFixture f;
+        f.Load("cpp.syx", "C++");
+        f.host.FWordWrap = wrap;
+        f.lines.AppendRow(u"int a; // a long comment that");
+        f.lines.AppendRow(u"goes on \"here", 0, kWrappedMask);
+        TStyle st;
+        TQvLineScanner::ClearStyle(st, true);
+        f.sc.GetUpLineStyle(0, 0, -1, st, false);
+        EXPECT_EQ(st.Properties.GetValue(spInLineComment), wrap);
+        f.sc.GetUpLineStyle(1, 0, -1, st, false);
+        EXPECT_FALSE(st.Properties.GetValue(spInLineComment));
+        EXPECT_EQ(st.Properties.BracketId, wrap ? -1 : 1) << "wrap=" << wrap;  // the quote lies in the comment
+    }
+}
+
 TEST(ScannerHereDoc, ShellHereDocumentEndsAtItsTerminator)
 {
     ScannerFixture f;
