@@ -995,6 +995,17 @@ void TQvMemoStrings::Exchange(std::int64_t Index1, std::int64_t Index2)
     Changed();
 }
 
+void TQvMemoStrings::Move(std::int64_t CurIndex, std::int64_t NewIndex)
+{
+    // Refused before the row is taken out, so a sorted store keeps it.
+    if (FSorted && CurIndex != NewIndex) {
+        if (!InRange(CurIndex))
+            ListError(kIndexMsg, CurIndex);
+        ListError(kSortedMsg, 0);
+    }
+    TElWideStrings::Move(CurIndex, NewIndex);
+}
+
 void TQvMemoStrings::SwapLines(int IndexA, int IndexB, bool bTriggerChanged)
 {
     if (!InRange(IndexA) || !InRange(IndexB))

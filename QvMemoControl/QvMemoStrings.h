@@ -69,6 +69,7 @@ public:
     void Clear() override;
     void Delete(std::int64_t Index) override;
     void Exchange(std::int64_t Index1, std::int64_t Index2) override;
+    void Move(std::int64_t CurIndex, std::int64_t NewIndex) override;
     std::int64_t IndexOf(const QString& S) const override;
     void Insert(std::int64_t Index, const QString& S) override;
     void InsertItem(std::int64_t Index, const QString& S) override;

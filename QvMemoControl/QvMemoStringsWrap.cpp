@@ -231,15 +231,18 @@ int TQvMemoStrings::PlacePiece(WrapMember m, int row, bool first, const QString&
             InsertWrappedRow(row, piece);
         return row + 1;
     case WrapMember::Put:
+        // A re-used row is checked for spelling again; a continuation row also forgets its old marks.
         if (first) {
             if (InRange(row)) {
                 Put(row, piece);
                 SetRowFlag(row, abWrapped, false);
+                SetRowFlag(row, abSpellCheck, true);
             } else {
                 InsertRowText(row, piece);
             }
         } else if (InRange(row) && IsLineWrapped(row)) {
             Put(row, piece);
+            ModifyRowAfterPut(row, true, false);
         } else {
             InsertWrappedRow(row, piece);
         }
@@ -297,11 +300,14 @@ int TQvMemoStrings::WrapByColumns(WrapMember m, int Index, const QString& ws, in
     const int room0 = e.WrapAtRightMargin() ? e.RightMargin() : W - 1;
     int indent = 0;
     if (e.IndentWrappedLines() && !binary && e.CellSize() > 0)
-        indent = std::max(0, IndentPixels(e, ws, SpaceWidth()) / e.CellSize() - 1);
+        indent = std::max(0, IndentPixels(e, ws, e.MonospacedFont() ? 0 : SpaceWidth()) / e.CellSize() - 1);
     int start = 0, row = Index;
     bool first = true;
+    // The helpers see a window of the rest of the line that is longer than any row can be, so that a line of
+    // millions of characters is not copied once per row.
+    const int window = std::max({room0, fixedA, 0}) + 2;
     while (true) {
-        const QString rest = ws.mid(start);
+        const QString rest = ws.mid(start, window);
         int room = room0;
         if (!first && indent > 0) {
             room -= indent;
@@ -346,7 +352,7 @@ int TQvMemoStrings::WrapByPixels(WrapMember m, int Index, const QString& ws, boo
         width = e.WrapAtRightMargin() ? (e.RightMargin() - 1) * cell : (vpc - (e.OpeningFile() ? 4 : 1)) * cell;
     else
         width = e.WrapAtRightMargin() ? e.RightMargin() * cell : (vpc - 1) * cell;
-    const int indentPx = (e.IndentWrappedLines() && !binary) ? IndentPixels(e, ws, SpaceWidth()) : 0;
+    const int indentPx = (e.IndentWrappedLines() && !binary) ? IndentPixels(e, ws, e.MonospacedFont() ? 0 : SpaceWidth()) : 0;
     const int len = int(ws.size());
     int start = 0, row = Index;
     bool first = true;

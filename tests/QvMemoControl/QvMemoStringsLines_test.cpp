@@ -188,6 +188,10 @@ TEST(TQvMemoLinesTest, HexOffsetsOfTextRows)
     EXPECT_EQ(s.GetHexCount(), 6);
     host.FBinaryMode = true;
     EXPECT_EQ(s.GetHexCount(), 5);
+    int bx = -1, by = -1;
+    EXPECT_EQ(s.GetTextPosFromHexPos(3, bx, by, true), 1);   // no break units between binary rows
+    EXPECT_EQ(bx, 1);
+    EXPECT_EQ(by, 1);
     int x = -1, y = -1;
     TQvMemoStrings empty;
     EXPECT_EQ(empty.GetTextPosFromHexPos(3, x, y, false), 1);
