@@ -20,7 +20,6 @@ TQvActiveSyntax::~TQvActiveSyntax()
 
 void TQvActiveSyntax::SetSlot(TQvCustomMemoStyles*& slot, TQvCustomMemoStyles* s)
 {
-    if (FClosing) return;
     slot = s;
     ++FGeneration;
 }

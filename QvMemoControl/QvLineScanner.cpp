@@ -373,7 +373,7 @@ struct TScanRun {
     int CommentEnd(const QString& endMarker, bool endLine, bool isB)
     {
         const int e = int(s.indexOf(endMarker, i));
-        if (bg && whole && !isB) {
+        if (bg && whole) {
             bool has = false;
             if (attr) has = attr->TodoItem();
             else if (thread) has = sc.FLines->RowFlag(line, abTodoItem);
