@@ -11,14 +11,8 @@
 
 namespace {
 
-const char16_t* api(const QString& s) { return reinterpret_cast<const char16_t*>(s.utf16()); }
-
-QString trimControls(QStringView s) {
-    qsizetype b = 0, e = s.size();
-    while (b < e && s[b].unicode() <= 0x20) ++b;
-    while (e > b && s[e - 1].unicode() <= 0x20) --e;
-    return s.mid(b, e - b).toString();
-}
+using QvIniDetail::api;
+using IniText::TrimControls;
 
 QByteArray bomOf(int codePage) {
     switch (codePage) {
@@ -93,13 +87,13 @@ void TMemIniFile::Load() {
     while (start < n) {
         qsizetype i = start;
         while (i < n && text[i] != u'\r' && text[i] != u'\n') ++i;
-        const QString line = trimControls(QStringView(text).mid(start, i - start));
+        const QString line = TrimControls(QStringView(text).mid(start, i - start));
         if (i < n && text[i] == u'\r') ++i;
         if (i < n && text[i] == u'\n') ++i;
         start = i;
         if (line.isEmpty() || line[0] == u';') continue;
         if (line[0] == u'[' && line.back() == u']' && line.size() >= 2) {
-            const QString name = trimControls(QStringView(line).mid(1, line.size() - 2));
+            const QString name = TrimControls(QStringView(line).mid(1, line.size() - 2));
             const QString key = NameKey(name);
             if (FSectionIndex.contains(key)) {
                 current = nullptr;
@@ -327,18 +321,12 @@ void TIniFileUTF16::DeleteKey(const QString& Section, const QString& Ident) {
 
 void TIniFileUTF16::ReadSection(const QString& Section, TElWideStrings& Strings) {
     QMutexLocker lock(&FLock);
-    std::vector<char16_t> buf(8192);
-    const std::uint32_t n = GetPrivateProfileStringW(api(Section), nullptr, nullptr, buf.data(), 8192, FFilePath);
-    Strings.Clear();
-    if (n) QvIniDetail::AddZeroSeparated(buf.data(), n, Strings);
+    QvIniDetail::ReadProfileNames(FFilePath, api(Section), 8192, Strings);
 }
 
 void TIniFileUTF16::ReadSections(TElWideStrings& Strings) {
     QMutexLocker lock(&FLock);
-    std::vector<char16_t> buf(8192);
-    const std::uint32_t n = GetPrivateProfileStringW(nullptr, nullptr, nullptr, buf.data(), 8192, FFilePath);
-    Strings.Clear();
-    if (n) QvIniDetail::AddZeroSeparated(buf.data(), n, Strings);
+    QvIniDetail::ReadProfileNames(FFilePath, nullptr, 8192, Strings);
 }
 
 void TIniFileUTF16::ReadSectionValues(const QString& Section, TElWideStrings& Strings) {

@@ -159,7 +159,7 @@ void THashedStringList::SetCaseSensitive(bool Value) {
 
 namespace {
 
-const char16_t* api(const QString& s) { return reinterpret_cast<const char16_t*>(s.utf16()); }
+using QvIniDetail::api;
 
 // Closes an update bracket also when an exception passes.
 struct Update {
@@ -211,6 +211,13 @@ void AddZeroSeparated(const char16_t* Buffer, std::uint32_t Length, TElWideStrin
         }
     }
     if (start < Length) Strings.Add(QString::fromUtf16(Buffer + start, Length - start));
+}
+
+void ReadProfileNames(const QString& FileName, const char16_t* Section, std::uint32_t BufferSize,
+                      TElWideStrings& Strings) {
+    std::vector<char16_t> buf(BufferSize);
+    const std::uint32_t n = GetPrivateProfileStringW(Section, nullptr, nullptr, buf.data(), BufferSize, FileName);
+    AddZeroSeparated(buf.data(), n, Strings);
 }
 
 void ReadProfileSection(const QString& FileName, const QString& Section, TElWideStrings& Strings) {
@@ -366,12 +373,6 @@ THashedStringList* TQvMemIniFile::AddSection(const QString& Name) {
     return lines;
 }
 
-static QString trimControls(const QString& s) {
-    qsizetype b = 0, e = s.size();
-    while (b < e && s[b].unicode() <= 0x20) ++b;
-    while (e > b && s[e - 1].unicode() <= 0x20) --e;
-    return s.mid(b, e - b);
-}
 
 void TQvMemIniFile::SetStrings(const TElWideStrings& List) {
     Clear();
@@ -380,7 +381,7 @@ void TQvMemIniFile::SetStrings(const TElWideStrings& List) {
         const QString s = List.Get(i);
         if (s.isEmpty() || s[0] == u';') continue;
         if (s[0] == u'[' && s.back() == u']' && s.size() >= 2) {
-            current = AddSection(trimControls(s.mid(1, s.size() - 2)));
+            current = AddSection(IniText::TrimControls(s.mid(1, s.size() - 2)));
         } else if (current) {
             const qsizetype eq = s.indexOf(u'=');
             if (eq < 0) current->Add(s);
@@ -465,7 +466,7 @@ void TQvMemIniFile::RenameSection(const QString& OldName, const QString& NewName
 
 void TQvMemIniFile::SetSection(const QString& Section, const TElWideStrings& List, bool AddKey) {
     EraseSection(Section);
-    THashedStringList* lines = AddSection(trimControls(Section));
+    THashedStringList* lines = AddSection(IniText::TrimControls(Section));
     for (std::int64_t i = 0; i < List.Count(); ++i) {
         const QString s = List.Get(i);
         if (!s.isEmpty() && s[0] == u';') continue;
@@ -524,19 +525,11 @@ void TQvIniFile::WriteString(const QString& Section, const QString& Ident, const
 }
 
 void TQvIniFile::ReadSections(TElWideStrings& Strings) {
-    std::vector<char16_t> buf(8192);
-    const std::uint32_t n = GetPrivateProfileStringW(nullptr, nullptr, nullptr, buf.data(), 8192, FFileName);
-    Update u(Strings);
-    Strings.Clear();
-    if (n) QvIniDetail::AddZeroSeparated(buf.data(), n, Strings);
+    QvIniDetail::ReadProfileNames(FFileName, nullptr, 8192, Strings);
 }
 
 void TQvIniFile::ReadSection(const QString& Section, TElWideStrings& Strings) {
-    std::vector<char16_t> buf(32000);
-    const std::uint32_t n = GetPrivateProfileStringW(api(Section), nullptr, nullptr, buf.data(), 32000, FFileName);
-    Update u(Strings);
-    Strings.Clear();
-    if (n) QvIniDetail::AddZeroSeparated(buf.data(), n, Strings);
+    QvIniDetail::ReadProfileNames(FFileName, api(Section), 32000, Strings);
 }
 
 void TQvIniFile::ReadSectionValues(const QString& Section, TElWideStrings& Strings) {

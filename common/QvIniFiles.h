@@ -193,6 +193,11 @@ public:
 };
 
 namespace QvIniDetail {
+inline const char16_t* api(const QString& s) { return reinterpret_cast<const char16_t*>(s.utf16()); }
+// Section names (Section null) or key names of Section through the profile functions, with a fixed buffer; Strings
+// is cleared inside its update and gets every name.
+void ReadProfileNames(const QString& FileName, const char16_t* Section, std::uint32_t BufferSize,
+                      TElWideStrings& Strings);
 // Zero-terminated names of a profile buffer, added to Strings inside its update after clearing it.
 void AddZeroSeparated(const char16_t* Buffer, std::uint32_t Length, TElWideStrings& Strings);
 // A whole section through the profile functions, the buffer made four times larger while it comes back full.

@@ -1,11 +1,12 @@
 // Most-recently-used lists of paths, kept in a UTF-16 list file and shown in up to three menus.
 #include "QvMRUList.h"
 
+#include "QvIniFiles.h"
+
 #include "platform/IniText.h"
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include <algorithm>
 #include <chrono>
@@ -69,11 +70,7 @@ void TQvMRUList::LoadList() {
 }
 
 void TQvMRUList::WriteFile() {
-    QByteArray data("\xFF\xFE", 2);
-    data += IniText::Encode(1200, fMRU.Text());
-    QSaveFile f(FFilename);
-    if (!f.open(QIODevice::WriteOnly) || f.write(data) != data.size() || !f.commit())
-        throw EFCreateError(QStringLiteral("Cannot create file \"%1\". %2").arg(FFilename, f.errorString()));
+    QvIniDetail::SaveFileAtomic(FFilename, QByteArray("\xFF\xFE", 2) + IniText::Encode(1200, fMRU.Text()));
 }
 
 void TQvMRUList::SaveList() {

@@ -39,6 +39,13 @@ QString DecodeDetect(const QByteArray& Bytes) {
     return Decode(0, Bytes);
 }
 
+QString TrimControls(QStringView S) {
+    qsizetype b = 0, e = S.size();
+    while (b < e && S[b].unicode() <= 0x20) ++b;
+    while (e > b && S[e - 1].unicode() <= 0x20) --e;
+    return S.mid(b, e - b).toString();
+}
+
 QStringList SplitLines(const QString& Text) {
     QStringList out;
     qsizetype start = 0;

@@ -3,6 +3,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringView>
 
 namespace IniText {
 
@@ -13,6 +14,9 @@ QByteArray Encode(int CodePage, const QString& Text);
 
 // Text of a file with automatic detection: the UTF-8, UTF-16 LE or BE mark decides (and is skipped), otherwise ANSI.
 QString DecodeDetect(const QByteArray& Bytes);
+
+// S without the characters <= U+0020 at both ends.
+QString TrimControls(QStringView S);
 
 // Splits at CR LF, lone CR and lone LF; a break at the very end adds no empty line.
 QStringList SplitLines(const QString& Text);

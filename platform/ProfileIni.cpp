@@ -64,12 +64,7 @@ struct CacheEntry {
 QMutex gMutex;
 QHash<QString, CacheEntry> gCache;
 
-QString trimmed(const QString& s) {
-    qsizetype b = 0, e = s.size();
-    while (b < e && s[b].unicode() <= 0x20) ++b;
-    while (e > b && s[e - 1].unicode() <= 0x20) --e;
-    return s.mid(b, e - b);
-}
+QString trimmed(QStringView s) { return IniText::TrimControls(s); }
 
 QString folded(const QString& s) { return s.toCaseFolded(); }
 
