@@ -10,6 +10,7 @@
 #include <QFontDatabase>
 #include <QPainter>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QSysInfo>
 #include <QTabBar>
 #include <QTabWidget>
@@ -152,7 +153,11 @@ bool ShellFileOperation(const QString& Source, const QString& Target, int Operat
     case FO_COPY:
         return CopyRecursively(Source, TargetPath(Source, Target));
     case FO_DELETE:
-        if (AllowUndo) return QFile::moveToTrash(Source);
+        if (AllowUndo) {
+            // Qt 6.4 puts "files" and "info" into the current folder when the data home does not exist yet.
+            QDir().mkpath(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation));
+            return QFile::moveToTrash(Source);
+        }
         return QFileInfo(Source).isDir() ? QDir(Source).removeRecursively() : QFile::remove(Source);
     default:
         return false;
