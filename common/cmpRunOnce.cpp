@@ -8,6 +8,8 @@
 #include <QDir>
 #include <QtEndian>
 
+#include <algorithm>
+
 namespace {
 
 // One operation's view of the block: opened by name for its duration.
