@@ -16,8 +16,8 @@ QString Utf16File(const QString& Path) {
     return QString::fromUtf16(reinterpret_cast<const char16_t*>(b.constData()), b.size() / 2);
 }
 
-// The visible window named "Qv Quillon" that is at least MinWidth wide; 0 when none is there.
-qulonglong FindWindow(const QString& Display, int MinWidth) {
+// A visible window named "Qv Quillon" whose width lies in [MinWidth, MaxWidth]; 0 when none is there.
+qulonglong FindWindow(const QString& Display, int MinWidth, int MaxWidth = 1 << 20) {
     const QString ids = Xdotool(Display, {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
                                           QStringLiteral("--name"), QStringLiteral("^Qv Quillon$")}, 3000);
     for (const QString& id : ids.split(u'\n', Qt::SkipEmptyParts)) {
@@ -25,19 +25,23 @@ qulonglong FindWindow(const QString& Display, int MinWidth) {
         const qsizetype at = geo.indexOf(QStringLiteral("Geometry: "));
         if (at < 0) continue;
         const int width = geo.mid(at + 10).section(u'x', 0, 0).toInt();
-        if (width >= MinWidth) return id.toULongLong();
+        if (width >= MinWidth && width <= MaxWidth) return id.toULongLong();
     }
     return 0;
 }
 
-// Waits for the first-run question and answers it with Key ("Return" = Yes, "Escape" = No).
+// Waits for the first-run question (a small window of that name) and answers it with Key ("Return" = Yes,
+// "Escape" = No); a key that came before the box took input is sent again.
 bool AnswerDialog(const QString& Display, const QString& Key) {
-    const QString id = Xdotool(Display, {QStringLiteral("search"), QStringLiteral("--sync"), QStringLiteral("--onlyvisible"),
-                                         QStringLiteral("--name"), QStringLiteral("^Qv Quillon$")}, 15000);
-    if (id.isEmpty()) return false;
-    const QString first = id.section(u'\n', 0, 0);
-    Xdotool(Display, {QStringLiteral("windowfocus"), QStringLiteral("--sync"), first}, 5000);
-    return !Xdotool(Display, {QStringLiteral("key"), QStringLiteral("--clearmodifiers"), Key}, 5000).isNull();
+    for (int attempt = 0; attempt < 5; ++attempt) {
+        qulonglong box = 0;
+        if (!WaitFor([&] { return (box = FindWindow(Display, 1, 399)) != 0; }, attempt == 0 ? 15000 : 2000))
+            return attempt > 0;  // gone after an earlier key
+        Xdotool(Display, {QStringLiteral("windowfocus"), QStringLiteral("--sync"), QString::number(box)}, 5000);
+        Xdotool(Display, {QStringLiteral("key"), QStringLiteral("--clearmodifiers"), Key}, 5000);
+        if (WaitFor([&] { return FindWindow(Display, 1, 399) != box; }, 3000)) return true;
+    }
+    return false;
 }
 
 QStringList Entries(const QString& Folder) {
