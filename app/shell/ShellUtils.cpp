@@ -8,6 +8,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QFontDatabase>
+#include <QImage>
+#include <QInputDialog>
+#include <QLineEdit>
 #include <QPainter>
 #include <QProcess>
 #include <QStandardPaths>
@@ -18,7 +21,9 @@
 
 #include <malloc.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 int ParseIntDefault(const QString& Text, int Default) {
     bool ok = false;
@@ -200,6 +205,57 @@ QString FetchClipboardText() {
 
 void PutClipboardText(const QString& Text) {
     if (QClipboard* c = QGuiApplication::clipboard()) c->setText(Text);
+}
+
+void ResampleBitmap(QImage& Source, QImage& Target) {
+    Source = Source.convertToFormat(QImage::Format_RGB888);
+    Target = Target.convertToFormat(QImage::Format_RGB888);
+    const int sw = Source.width(), sh = Source.height(), tw = Target.width(), th = Target.height();
+    if (sw == 0 || sh == 0 || tw == 0 || th == 0) return;
+    if (sw == tw && sh == th) {
+        Target = Source.copy();
+        return;
+    }
+    const std::int64_t xstep = std::int64_t(sw - 1) * 65536 / tw;
+    const std::int64_t ystep = std::int64_t(sh - 1) * 65536 / th;
+    for (int ty = 0; ty < th; ++ty) {
+        const std::int64_t sy = ty * ystep;
+        const int r0 = int(sy / 65536);
+        const int r1 = r0 + 1 < sh ? r0 + 1 : r0;
+        const std::int64_t fy = sy % 65536;
+        const uchar* row0 = Source.constScanLine(r0);
+        const uchar* row1 = Source.constScanLine(r1);
+        uchar* out = Target.scanLine(ty);
+        for (int tx = 0; tx < tw; ++tx) {
+            const std::int64_t sx = tx * xstep;
+            const int x0 = int(sx / 65536);
+            const int x1 = x0 + 1 < sw ? x0 + 1 : x0;
+            const std::int64_t fx = sx % 65536;
+            const std::int64_t w0 = 65536 - fy, w1 = fy + 1;
+            const std::int64_t w01 = fx * w0 / 65536, w00 = w0 - w01;
+            const std::int64_t w11 = fx * w1 / 65536, w10 = w1 - w11;
+            for (int c = 0; c < 3; ++c) {
+                const std::int64_t v = row0[x0 * 3 + c] * w00 + row0[x1 * 3 + c] * w01 + row1[x0 * 3 + c] * w10 +
+                                       row1[x1 * 3 + c] * w11;
+                out[tx * 3 + c] = uchar(std::min<std::int64_t>(v / 65536, 255));
+            }
+        }
+    }
+}
+
+void CaptureMainWindow(QWidget& Window, QImage& Target) {
+    QImage shot = Window.grab().toImage();
+    Target = QImage((shot.width() / 3) * 2, (shot.height() / 3) * 2, QImage::Format_RGB888);
+    ResampleBitmap(shot, Target);
+}
+
+int ArchivePasswordCallback(QString& Password) {
+    bool ok = false;
+    const QString text = QInputDialog::getText(nullptr, QString(), QStringLiteral("Enter Password!"),
+                                               QLineEdit::Password, QString(), &ok);
+    if (!ok) return 1;
+    Password = text;
+    return 0;
 }
 
 void TextOutRotated(QPainter& Canvas, int Angle, int X, int Y, const QString& Text) {

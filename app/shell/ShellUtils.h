@@ -11,7 +11,9 @@
 #include <functional>
 
 class QPainter;
+class QImage;
 class QTabWidget;
+class QWidget;
 
 // The decimal value of Text; Default when it is empty or not an integer.
 int ParseIntDefault(const QString& Text, int Default);
@@ -60,6 +62,15 @@ void RegisterRestartAndRecovery();
 // Clipboard text; the clipboard never stays locked under Qt, so there are no retries.
 QString FetchClipboardText();
 void PutClipboardText(const QString& Text);
+
+// Scales Source into Target's size (both made 24 bits per pixel) by bilinear interpolation in 16.16 fixed point;
+// equal sizes copy.
+void ResampleBitmap(QImage& Source, QImage& Target);
+// The window's picture at two thirds of its size (the exception report's screenshot).
+void CaptureMainWindow(QWidget& Window, QImage& Target);
+
+// Asks for an archive's password in a masked box: 0 with Password set on OK, 1 on Cancel.
+int ArchivePasswordCallback(QString& Password);
 
 // Draws Text at (X, Y) turned by Angle degrees counter-clockwise.
 void TextOutRotated(QPainter& Canvas, int Angle, int X, int Y, const QString& Text);

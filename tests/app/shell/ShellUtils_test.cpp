@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QImage>
 #include <QFile>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -112,4 +113,25 @@ TEST(ShellUtils, SortPageControlTabsByCaptionIgnoringCase) {
     QStringList order;
     for (int i = 0; i < tabs.count(); ++i) order << tabs.tabText(i);
     EXPECT_EQ(order, (QStringList{"Alpha", "alpha2", "beta", "gamma"}));
+}
+
+TEST(ShellUtils, ResampleBitmapWeightsInFixedPoint) {
+    QImage src(2, 1, QImage::Format_RGB32);
+    src.setPixel(0, 0, qRgb(0, 0, 0));
+    src.setPixel(1, 0, qRgb(255, 255, 255));
+    QImage wide(4, 1, QImage::Format_RGB32);
+    ResampleBitmap(src, wide);
+    EXPECT_EQ(wide.format(), QImage::Format_RGB888);
+    QList<int> reds;
+    for (int x = 0; x < 4; ++x) reds << qRed(wide.pixel(x, 0));
+    EXPECT_EQ(reds, (QList<int>{0, 63, 127, 191}));  // x step 16384: 255 x fx div 65536
+
+    QImage same(2, 1, QImage::Format_RGB32);
+    ResampleBitmap(src, same);
+    EXPECT_EQ(qRed(same.pixel(1, 0)), 255);
+    QImage one(1, 1, QImage::Format_RGB32);
+    one.fill(qRgb(10, 20, 30));
+    QImage big(3, 3, QImage::Format_RGB32);
+    ResampleBitmap(one, big);  // a single source pixel has no right or lower neighbour
+    EXPECT_EQ(big.pixel(2, 2), qRgb(10, 20, 30));
 }
