@@ -4,7 +4,4 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
 bash scripts/build.sh
-if [ -x build/app/Quillon ]; then
-  exec build/app/Quillon "$@"
-fi
-echo "Quillon is not yet runnable: the main window is still being built. The libraries and tests are." >&2
+exec build/app/Quillon "$@"

@@ -1,0 +1,133 @@
+// The command-line pass of the first show.
+#include "CommandLine.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include <algorithm>
+
+bool BeginsWithSwitch(const QString& Argument, const QString& Switch) {
+    // An absolute path ("/root/a.txt", "/bin/x") also begins with "/": switches hold no further "/".
+    return Argument.startsWith(Switch, Qt::CaseInsensitive) && Argument.indexOf(u'/', 1) < 0;
+}
+
+bool HasNoReopenSwitch(const QStringList& Arguments) {
+    return std::any_of(Arguments.begin(), Arguments.end(),
+                       [](const QString& a) { return a.contains(QStringLiteral("/NOREOPEN"), Qt::CaseInsensitive); });
+}
+
+bool HasMultiSwitch(const QStringList& Arguments) {
+    return std::any_of(Arguments.begin(), Arguments.end(), [](const QString& a) {
+        return (a.startsWith(u'/') || a.startsWith(u'-')) &&
+               a.mid(1).compare(QStringLiteral("multi"), Qt::CaseInsensitive) == 0;
+    });
+}
+
+void GetDirList(QString Dir, QStringList& List, bool, bool IncludeDir, const QString& Filter) {
+    if (Dir.isEmpty()) Dir = QDir::currentPath();
+    if (!Dir.endsWith(u'/')) Dir += u'/';
+    QStringList found;
+    const QDir d(Dir);
+    for (const QString& name : d.entryList({Filter}, QDir::Files | QDir::Hidden | QDir::System))
+        found << (IncludeDir ? Dir + name : name);
+    found.sort();
+    List << found;
+    List.sort();
+}
+
+namespace {
+
+// The decimal number after the first Sep, blanks trimmed; Fallback when there is none.
+int NumberAfter(const QString& Argument, QChar Sep, int Fallback) {
+    const qsizetype at = Argument.indexOf(Sep);
+    if (at < 0) return Fallback;
+    bool ok = false;
+    const int v = Argument.mid(at + 1).trimmed().toInt(&ok, 10);
+    return ok ? v : Fallback;
+}
+
+}  // namespace
+
+TCommandLineResult ProcessCommandLine(const QStringList& Args, bool Crashed, TCommandLineTarget& Target) {
+    TCommandLineResult result;
+    const qsizetype count = Args.size();
+    auto arg = [&](qsizetype i) { return i >= 1 && i <= count ? Args.at(i - 1) : QString(); };
+
+    qsizetype i = 1;
+    QString p = arg(i);
+    if (BeginsWithSwitch(p, QStringLiteral("/MULTI"))) {
+        i = 2;
+        p = arg(2);
+    }
+    if (Crashed && !BeginsWithSwitch(p, QStringLiteral("/RESTART"))) Target.RestoreCrashFiles(true);
+    result.Compare = count > 2 && BeginsWithSwitch(p, QStringLiteral("/COMPARE"));
+    int codePage = 50001;
+    bool readOnly = false, reload = false, close = false, hex = false, binary = false, monitor = false;
+    if (result.Compare) {
+        result.CompareLeft = arg(i + 1);
+        result.CompareRight = arg(i + 2);
+        return result;
+    }
+
+    Target.LoadStoredParamStrings(false);
+    QStringList files;
+    Target.BeginUpdateAll();
+    try {
+        if (BeginsWithSwitch(p, QStringLiteral("/MULTI"))) ++i;
+        if (BeginsWithSwitch(p, QStringLiteral("/SILENT"))) ++i;
+        while (i <= count) {
+            const QString a = arg(i);
+            if (BeginsWithSwitch(a, QStringLiteral("/RESTART"))) {
+                Target.RestoreCrashFiles(false);
+            } else if (BeginsWithSwitch(a, QStringLiteral("/SETTINGS"))) {
+                i += 2;
+                continue;
+            } else if (BeginsWithSwitch(a, QStringLiteral("/NOREOPEN"))) {
+            } else if (BeginsWithSwitch(a, QStringLiteral("/DIR"))) {
+                ++i;
+                if (i <= count && QFileInfo(arg(i)).isDir()) Target.SetDefaultSavePath(arg(i));
+            } else if (BeginsWithSwitch(a, QStringLiteral("/BIN"))) {
+                binary = true;
+                hex = true;
+            } else if (BeginsWithSwitch(a, QStringLiteral("/HEX"))) {
+                hex = true;
+                binary = false;
+            } else if (BeginsWithSwitch(a, QStringLiteral("/L"))) {
+                if (a.contains(u':')) result.Line = NumberAfter(a, u':', 0);
+            } else if (BeginsWithSwitch(a, QStringLiteral("/RL"))) {
+                reload = true;
+            } else if (BeginsWithSwitch(a, QStringLiteral("/R"))) {
+                readOnly = true;
+            } else if (BeginsWithSwitch(a, QStringLiteral("/MONITOR"))) {
+                monitor = true;
+            } else if (BeginsWithSwitch(a, QStringLiteral("/CP="))) {
+                codePage = NumberAfter(a, u'=', codePage);
+            } else if (BeginsWithSwitch(a, QStringLiteral("/C"))) {
+                close = true;
+            } else if (a.contains(u'*')) {
+                const qsizetype slash = a.lastIndexOf(u'/');
+                const QString name = a.mid(slash + 1);
+                const QString folder = slash >= 0 ? a.left(slash + 1) : QString();
+                if (name.contains(u'*')) {
+                    QStringList matches;
+                    GetDirList(folder, matches, false, true, name);
+                    for (const QString& f : matches) Target.ProcessParam(f, codePage, readOnly, reload, hex, false, monitor);
+                } else {
+                    files << a;
+                }
+            } else if (close) {
+                Target.CloseDocument(a);
+            } else {
+                files << a;
+            }
+            ++i;
+        }
+        files.sort();
+        for (const QString& f : files) Target.ProcessParam(f, codePage, readOnly, reload, hex, binary, monitor);
+    } catch (...) {
+        Target.EndUpdateAll();
+        throw;
+    }
+    Target.EndUpdateAll();
+    return result;
+}

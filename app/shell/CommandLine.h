@@ -1,0 +1,43 @@
+// The command-line pass of the first show: switches, wildcards and the files to open, and the folder listing
+// that wildcard arguments use.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+// True when Argument begins with Switch, compared without regard to case, and holds no "/" after its first
+// character (so that absolute paths are never taken for switches).
+bool BeginsWithSwitch(const QString& Argument, const QString& Switch);
+// True when some argument contains "/NOREOPEN" (any case, anywhere in it).
+bool HasNoReopenSwitch(const QStringList& Arguments);
+// True when the command line holds the switch "multi" after "/" or "-" (any case).
+bool HasMultiSwitch(const QStringList& Arguments);
+
+// Files of Dir that match the mask Filter (folders skipped), prefixed with Dir when IncludeDir, sorted; never
+// recursive. An empty Dir is the current folder; an unreadable one adds nothing.
+void GetDirList(QString Dir, QStringList& List, bool Recursive, bool IncludeDir, const QString& Filter);
+
+// What the pass asks of the main window.
+class TCommandLineTarget {
+public:
+    virtual ~TCommandLineTarget() = default;
+    virtual void RestoreCrashFiles(bool Ask) = 0;
+    virtual void LoadStoredParamStrings(bool Lock) = 0;
+    virtual void ProcessParam(const QString& FileName, int CodePage, bool ReadOnly, bool Reload, bool Hex,
+                              bool Binary, bool Monitor) = 0;
+    // Closes the open document of that path; false when none is open.
+    virtual bool CloseDocument(const QString& FileName) = 0;
+    virtual void SetDefaultSavePath(const QString& Folder) = 0;
+    // The bulk-update lock around the pass (always released, also when a step raises).
+    virtual void BeginUpdateAll() {}
+    virtual void EndUpdateAll() {}
+};
+
+struct TCommandLineResult {
+    bool Compare = false;
+    QString CompareLeft, CompareRight;
+    int Line = 0;  // 1-based line of "/L:n"; 0 none
+};
+
+// Arguments are the program's arguments without its name. Crashed: the previous run left crash files.
+TCommandLineResult ProcessCommandLine(const QStringList& Arguments, bool Crashed, TCommandLineTarget& Target);

@@ -1,0 +1,227 @@
+// The main window's creation: settings, installation, tracing, start options and the long-lived objects.
+#include "MainForm.h"
+
+#include "DataFolder.h"
+#include "ShellUtils.h"
+#include "Trace.h"
+
+#include "common/MemIni.h"
+#include "common/QvIniFiles.h"
+#include "common/QvMRUList.h"
+#include "common/cmpRunOnce.h"
+#include "platform/SessionChannel.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QScreen>
+#include <QSplitter>
+#include <QStandardPaths>
+#include <QStatusBar>
+#include <QTabWidget>
+#include <QTimer>
+
+std::unique_ptr<TMemIniFileW> SettingsIni;
+bool ClosingFlag = false;
+bool ClearTempOnExit = true;
+bool RunningUnderWine = false;
+bool ProgramClosing = false;
+bool SessionEnding = false;
+TRunOnce* RunOnce = nullptr;
+QString AppIconPath;
+int AppIconNumber = -1;
+
+namespace {
+const QString kApplicationTitle = QStringLiteral("Qv Quillon");
+}
+
+TMainForm::TMainForm(const QStringList& Arguments, QWidget* Parent) : QMainWindow(Parent), FArguments(Arguments) {
+    setWindowTitle(kApplicationTitle);
+    BuildWindow();
+}
+
+TMainForm::~TMainForm() = default;
+
+std::uint64_t TMainForm::WindowHandle() const { return FCopyData ? FCopyData->Handle() : 0; }
+
+void TMainForm::BuildWindow() {
+    // Six tab groups in three areas; the documents come with the editor, so the groups stay empty for now.
+    auto* outer = new QSplitter(Qt::Vertical, this);
+    auto* top = new QSplitter(Qt::Horizontal, outer);
+    for (int i = 0; i < 6; ++i) {
+        FPageControls[i] = new QTabWidget(i < 2 ? top : outer);
+        FPageControls[i]->setObjectName(i == 0 ? QStringLiteral("PageControl")
+                                               : QStringLiteral("PageControl%1").arg(i + 1));
+        FPageControls[i]->setDocumentMode(true);
+        FPageControls[i]->setVisible(i == 0);
+    }
+    setCentralWidget(outer);
+    QMenu* file = menuBar()->addMenu(QStringLiteral("&File"));
+    QAction* exit = file->addAction(QStringLiteral("E&xit"));
+    exit->setObjectName(QStringLiteral("FileExitAction"));
+    exit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
+    connect(exit, &QAction::triggered, this, &QWidget::close);
+    statusBar();
+}
+
+bool TMainForm::Confirm(const QString& Text) {
+    if (OnConfirm) return OnConfirm(Text);
+    return QMessageBox::question(nullptr, kApplicationTitle, Text, QMessageBox::Yes | QMessageBox::No,
+                                 QMessageBox::Yes) == QMessageBox::Yes;
+}
+
+void TMainForm::ReadWindowPlacement(TWindowPlacement& Placement, int& Left, int& Top) {
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    const QRect work = screen ? screen->availableGeometry() : QRect(0, 0, 1024, 768);
+    const double scale = screen ? screen->logicalDotsPerInch() / 96.0 : 1.0;
+    const QString w = QStringLiteral("Window");
+    Left = SettingsIni->ReadInteger(w, QStringLiteral("Left"), 20);
+    Top = SettingsIni->ReadInteger(w, QStringLiteral("Top"), 20);
+    if (Left < work.left() || Left > work.right() - 100) Left = 0;
+    if (Top < work.top() || Top > work.bottom() - 100) Top = 0;
+    int width = SettingsIni->ReadInteger(w, QStringLiteral("Width"), 0);
+    int height = SettingsIni->ReadInteger(w, QStringLiteral("Height"), 0);
+    width = width > 0 ? int(width * scale) : work.width() * 3 / 4;
+    height = height > 0 ? int(height * scale) : work.height() * 3 / 4;
+    Placement.Normal = QRect(Left, Top, width, height);
+    resize(width, height);
+}
+
+bool TMainForm::FormCreate() {
+    // 1. The splash screen comes with the about box; nothing is shown before step 16.
+    // 2. First values.
+    FDefaultSavePath = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (const QScreen* s = screen()) FOldDPI = int(s->logicalDotsPerInch());
+    // 3. Silent flag; the platform family.
+    const bool silent = !FArguments.isEmpty() && BeginsWithSwitch(FArguments.first(), QStringLiteral("/SILENT"));
+    WinVer = QStringLiteral("Linux");
+    // 4. Installation check: installed copies, and portable copies that name a source for their user files.
+    const QString dataFolder = GetUserDataFolder();
+    const QString programFolder = ProgramFolder();
+    const QString source = FindInstallSource(programFolder);
+    const bool firstRun = InstalledMode() ? !QFileInfo::exists(dataFolder)
+                                          : !QFileInfo::exists(dataFolder + QStringLiteral("/Data"));
+    try {
+        if (!CheckInstallation(source, dataFolder, firstRun, [this](const QString& t) { return Confirm(t); })) {
+            ClosingFlag = true;
+            return false;
+        }
+    } catch (...) {
+        EnsureSettingsFile(dataFolder, programFolder);
+        SettingsIni = std::make_unique<TMemIniFileW>(SettingsFileName(FArguments, dataFolder), 1200);
+        throw;
+    }
+    // 5. The data folder and its Data folder.
+    if (!QFileInfo::exists(dataFolder) && QDir().mkpath(dataFolder)) QDir().mkpath(dataFolder + QStringLiteral("/Data"));
+    // 6.
+    ClosingFlag = false;
+    ClearTempOnExit = true;
+    // 7. - 9. The settings file.
+    EnsureSettingsFile(dataFolder, programFolder);
+    setWindowIcon(QApplication::windowIcon());
+    FLoadParams = false;
+    SettingsIni = std::make_unique<TMemIniFileW>(SettingsFileName(FArguments, dataFolder), 1200);
+    // 10. Start options for the next start's entry.
+    try {
+        TIniFileW start(dataFolder + QStringLiteral("/Data/StartOptions.ini"));
+        start.WriteBool(QStringLiteral("Misc"), QStringLiteral("OnlyOneInstance"),
+                        SettingsIni->ReadBool(QStringLiteral("Customize"), QStringLiteral("LoadInTab"), true));
+        const bool chrome = start.ReadBool(QStringLiteral("Misc"), QStringLiteral("ChromeEnabled"), true);
+        start.WriteBool(QStringLiteral("Misc"), QStringLiteral("ChromeEnabled"), chrome);
+    } catch (...) {
+    }
+    // 11. - 12. Tracing.
+    ConfigureTrace(*SettingsIni, programFolder, dataFolder, QString::fromLatin1(QuillonVersionText));
+    if (TraceMode > 0) WriteDebugTrace(QStringLiteral(">FormCreate()"), true);
+    DebugList().append(QStringLiteral("### FormCreate() - ") + QCoreApplication::applicationFilePath());
+    // 13. - 14.
+    RunningUnderWine = IsRunningUnderWine();
+    // 15. Window position.
+    TraceStep(QStringLiteral("FormCreate() - Set window position!"));
+    FActionTraceList.append(QStringLiteral("FormCreate()="));
+    int left = 0, top = 0;
+    ReadWindowPlacement(FWindata, left, top);
+    // 16. The splash screen is not built yet.
+    (void)silent;
+    // 17. Toolbars: their layout stores live below Data/Toolbars.
+    QDir().mkpath(dataFolder + QStringLiteral("/Data/Toolbars"));
+    // 18. Image lists.
+    TraceStep(QStringLiteral("FormCreate() - Read imagelist from file!"));
+    FImageListOptions = std::make_unique<TMemIniFileW>(dataFolder + QStringLiteral("/ImageLists/ImageLists.ini"), 0);
+    // 19. Dock-panel style.
+    TraceStep(QStringLiteral("FormCreate() - Read VCL/Panel styles!"));
+    LMDDockManager1 = std::make_unique<TDockManager>();
+    const QString dockStyle =
+        SettingsIni->ReadString(QStringLiteral("VisualThemes"), QStringLiteral("ActiveDockPanelStyle"), QStringLiteral("VCLStyle"));
+    if (dockStyle != LMDDockManager1->StyleName) LMDDockManager1->StyleName = dockStyle;
+    // 20. Restart and recovery.
+    TraceStep(QStringLiteral("FormCreate() - Register application restart!"));
+    RegisterRestartAndRecovery();
+    // 21. Misc objects.
+    TraceStep(QStringLiteral("FormCreate() - Create misc objects!"));
+    fsScript1 = std::make_unique<TScriptEngine>();
+    FHelper = new TMainFormHelper(this);
+    FIsChromeEnabled = FHelper->ChromeEnabled();
+    FHelper->FOpenAs = oaNone;
+    // 22. Remote objects.
+    ScFileStorage = std::make_unique<TScFileStorage>();
+    ScFileStorage->Path = dataFolder + QStringLiteral("/Data/Cert");
+    ScSSHClient = std::make_unique<TScSSHClient>();
+    ScSSHClient->User = kApplicationTitle;
+    ScSSHClient->Timeout = 10;
+    ScSFTPClient = std::make_unique<TScSFTPClient>();
+    ScSFTPClient->SSHClient = ScSSHClient.get();
+    ScSSHClient->KeyStorage = ScFileStorage.get();
+    // 23. Spell checker and dialogs (the dialogs are made on first use).
+    FBEHunspell1 = std::make_unique<TNHunspell>();
+    // 24. Recent lists; their files are set and loaded on the first show.
+    TraceStep(QStringLiteral("FormCreate() - Set MRU and misc paths!"));
+    FMRU = std::make_unique<TQvMRUList>();
+    FMRUClosed = std::make_unique<TQvMRUList>();
+    FMRUScript = std::make_unique<TQvMRUList>();
+    FMRUProject = std::make_unique<TQvMRUList>();
+    // 25. The language file object, the syntax list.
+    FLanguageFile = std::make_unique<TMemIniFileW>(QString(), 65001);
+    SyntaxIni = std::make_unique<TMemIniFileW>(dataFolder + QStringLiteral("/Syntax/_list.ver"), 1200);
+    ScFileStorage->Path = dataFolder + QStringLiteral("/Data/Cert");
+    // 26. Status bar, command component state.
+    FHelper->FindNew = true;
+    FHelper->InitFileQ();
+    // 27. - 28.
+    TraceStep(QStringLiteral("FormCreate() - Load theme/layout menu items and set misc options!"));
+    FHelper->FFirefoxEnabled = false;
+    // 29. Command component lists.
+    FHelper->FNewCount = 0;
+    FHelper->FEditListViewType = elvNone;
+    FHelper->FUploadResult = 100;
+    FHelper->FOverwrite = owNone;
+    // 30. The language choice comes with the language files.
+    TraceStep(QStringLiteral("FormCreate() - Set language!"));
+    // 31. Visual style.
+    TraceStep(QStringLiteral("FormCreate() - Set VCL Theme!"));
+    // 32. - 33. Options are applied by the settings code.
+    // 34.
+    TraceStep(QStringLiteral("FormCreate() - DONE!"));
+    DebugList().append(QString());
+
+    FCopyData = std::make_unique<TCopyDataWindow>();
+    FCopyData->OnCopyData = [this](std::uint64_t Code, const QByteArray& Data) { return CopyDataReceived(Code, Data); };
+    FCopyData->OnBringForward = [this] {
+        if (isMinimized()) showNormal();
+        raise();
+        activateWindow();
+    };
+    FCopyData->Listen();
+    FParamsTimer = new QTimer(this);
+    FParamsTimer->setSingleShot(true);
+    FParamsTimer->setInterval(300);
+    connect(FParamsTimer, &QTimer::timeout, this, &TMainForm::ParamsTimerTimer);
+    FStartupTimer = new QTimer(this);
+    FStartupTimer->setSingleShot(true);
+    FStartupTimer->setInterval(300);
+    connect(FStartupTimer, &QTimer::timeout, this, &TMainForm::StartupTimerTimer);
+    return true;
+}

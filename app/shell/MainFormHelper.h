@@ -1,0 +1,43 @@
+// The main window's command component: the operations that commands, panels and scripts reach the main window
+// through. It starts with the language lookup and the start-up state.
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+class TMainForm;
+
+enum TOpenAs { oaNone, oaASCII, oaANSI, oaUTF8, oaUTF16, oaUTF16BE, oaBinary, oaHex };
+enum TOverwriteType { owYes, owAll, owNo, owNewer, owNever, owNone };
+enum TEditListViewType { elvNone };
+
+class TMainFormHelper : public QObject {
+    Q_OBJECT
+public:
+    explicit TMainFormHelper(TMainForm* Owner);
+
+    // The text of Section / Key ("001") from the active language file, else the English one, else Default.
+    // No language file is loaded yet, so Default is the answer; the result says whether Text is not empty.
+    bool ReadWideString(const QString& Section, const QString& Key, const QString& Default, QString& Text) const;
+    QString ReadText(const QString& Section, const QString& Key, const QString& Default) const;
+
+    // True when an embedded browser runtime is available; none is built in.
+    bool ChromeEnabled() const { return false; }
+    void InitFileQ() { FFileQCreated = true; }
+    QString GetTempDir() const;
+
+    bool FFormVisible = false;
+    int FHeight = 0;
+    int PMarginLeft = 0;
+    QString FDefaultTextExtension = QStringLiteral(".txt");
+    TOpenAs FOpenAs = oaNone;
+    bool FindNew = false;
+    bool FFirefoxEnabled = false;
+    bool FFileQCreated = false;
+    int FNewCount = 0;
+    TEditListViewType FEditListViewType = elvNone;
+    int FUploadResult = 100;
+    TOverwriteType FOverwrite = owNone;
+    QStringList FClipboardList, FSyncErrorList, FToolList, FRemoteFileList;
+};

@@ -1,0 +1,266 @@
+// The main window's first show, the hand-over of second instances, the start-up timer and the close.
+#include "MainForm.h"
+
+#include "DataFolder.h"
+#include "Trace.h"
+
+#include "common/MemIni.h"
+#include "common/QvMRUList.h"
+#include "common/cmpRunOnce.h"
+#include "platform/AnsiCodePage.h"
+#include "platform/IniText.h"
+#include "platform/SessionChannel.h"
+
+#include <QCloseEvent>
+#include <QDir>
+#include <QFileInfo>
+#include <QShowEvent>
+#include <QTabWidget>
+#include <QTimer>
+
+void TMainForm::showEvent(QShowEvent* Event) {
+    QMainWindow::showEvent(Event);
+    if (!Event->spontaneous()) FormShow();
+}
+
+void TMainForm::ShowDocumentTabGroups(int Area1, int Area2, int Area3) {
+    if (Area1 >= 0) FPageControls[1]->setVisible(Area1 >= 2);
+    if (Area2 >= 0) {
+        FPageControls[2]->setVisible(Area2 >= 1);
+        FPageControls[3]->setVisible(Area2 >= 2);
+    }
+    if (Area3 >= 0) {
+        FPageControls[4]->setVisible(Area3 >= 1);
+        FPageControls[5]->setVisible(Area3 >= 2);
+    }
+}
+
+int TMainForm::VisibleTabGroups() const {
+    int n = 0;
+    for (const QTabWidget* p : FPageControls) n += p->isVisibleTo(this) ? 1 : 0;
+    return n;
+}
+
+void TMainForm::LoadRecentLists() {
+    const QString data = GetUserDataFolder();
+    const bool removeInvalid = SettingsIni->ReadBool(QStringLiteral("Customize"), QStringLiteral("RemoveInvalidMRU"), false);
+    struct Entry {
+        TQvMRUList* List;
+        QString File;
+        bool Load;
+    };
+    const Entry lists[] = {{FMRU.get(), QvMRUFiles::Opened(), true},
+                           {FMRUClosed.get(), QvMRUFiles::Closed(), true},
+                           {FMRUScript.get(), QvMRUFiles::Scripts(), false},
+                           {FMRUProject.get(), QvMRUFiles::Projects(), false}};
+    for (const Entry& e : lists) {
+        if (e.List == FMRUScript.get()) TraceStep(QStringLiteral("FormShow() - Load MRU info!"));
+        try {
+            e.List->SetClearMenuString(FHelper->ReadText(QStringLiteral("Misc"), QStringLiteral("130"),
+                                                         QStringLiteral("Clear list")));
+            if (e.Load) e.List->SetRemoveInvalid(removeInvalid);
+            const QString path = data + e.File;
+            const bool missing = !QFileInfo::exists(path);
+            e.List->SetFilename(path);  // reads the file when there is one
+            if (missing) e.List->SaveList();
+            e.List->RefreshList();
+        } catch (...) {
+        }
+    }
+}
+
+void TMainForm::SaveRecentLists() {
+    for (TQvMRUList* l : {FMRU.get(), FMRUClosed.get(), FMRUScript.get(), FMRUProject.get()}) {
+        try {
+            if (l && !l->Filename().isEmpty()) l->SaveList();
+        } catch (...) {
+        }
+    }
+}
+
+void TMainForm::FormShow() {
+    // 1.
+    TraceStep(QStringLiteral(">FormShow()"), true);
+    FActionTraceList.append(QStringLiteral("FormShow()="));
+    DebugList().append(QStringLiteral("### FormShow()"));
+    // 2. Elevation does not apply: the copy-data channel is private to the user.
+    // 3. - 4. Register the window with the single-instance guard.
+    const std::uint64_t handle = WindowHandle();
+    if (RunOnce && !SessionEnding) {
+        if (!RunOnce->UpdateHandle(handle, FWndHandle) && FWndHandle == 0) {
+            RunOnce->AddHandle(handle);
+            TraceStep(QStringLiteral("FormShow() - Add window handle FWndHandle=") + QString::number(FWndHandle));
+        }
+    }
+    setAcceptDrops(true);
+    FWndHandle = handle;
+    // 5.
+    if (FHelper && FHelper->FFormVisible) return;
+    const QString data = GetUserDataFolder();
+    // 7. Crash markers.
+    bool crashed = false;
+    for (const char* marker : {"/temp/_left.txt", "/temp/_right.txt", "/temp/_project.txt", "/temp/_updated.txt"}) {
+        if (QFileInfo::exists(data + QLatin1String(marker))) {
+            crashed = true;
+            break;
+        }
+    }
+    if (crashed) TraceStep(QStringLiteral("FormShow() - Crash files exists!"));
+    // 8.
+    FRunAsAdmin = false;
+    const bool silent = !FArguments.isEmpty() && BeginsWithSwitch(FArguments.first(), QStringLiteral("/SILENT"));
+    FKeyboardCodePage = AnsiCodePage::SystemAnsiCodePage();
+    // 9.
+    if (ClosingFlag) return;
+    if (!FHelper) FHelper = new TMainFormHelper(this);
+    if (FHelper->FFormVisible) return;
+    // 10. - 12.
+    FMaximized = false;
+    if (SettingsIni->ReadBool(QStringLiteral("Window"), QStringLiteral("Minimized"), false)) showMinimized();
+    FHelper->FHeight = height();
+    TraceStep(QStringLiteral("FormShow() - Set window state!"));
+    // 14. Tab groups.
+    if (SettingsIni->ReadBool(QStringLiteral("Window"), QStringLiteral("SaveTabLayout"), false)) {
+        auto group = [](int n) { return SettingsIni->ReadBool(QStringLiteral("Window"), QStringLiteral("TabGroup%1").arg(n), false); };
+        ShowDocumentTabGroups(group(3) ? 2 : 1, -1, -1);
+        ShowDocumentTabGroups(-1, group(4) ? 2 : group(1) ? 1 : 0, -1);
+        ShowDocumentTabGroups(-1, -1, group(5) ? 2 : group(2) ? 1 : 0);
+    } else {
+        ShowDocumentTabGroups(1, 0, 0);
+    }
+    // 15.
+    FMarkdownExtensions = SettingsIni->ReadString(QStringLiteral("Customize"), QStringLiteral("MarkdownExt"),
+                                                  QStringLiteral(".markdown;.mdown;.md;.mkdn;")) + u';';
+    // 16. - 19.
+    TraceStep(QStringLiteral("FormShow() - Docksite and misc options!"));
+    FHelper->PMarginLeft = 100;
+    LMDDockManager1->OpenDockSiteFile(data + QStringLiteral("/Data/DockLayout.xml"));
+    // 20. - 21.
+    LoadRecentLists();
+    FHelper->FFormVisible = true;
+    // 23.
+    TraceStep(QStringLiteral("FormShow() - Customize UI, syntax menus, combos and toolbars!"));
+    // 26. - 27.
+    QDir().mkpath(GetTempDir(data));
+    TraceStep(QStringLiteral("FormShow() - Create script objects!"));
+    // 30.
+    setGeometry(FWindata.Normal);
+    if (SettingsIni->ReadBool(QStringLiteral("Window"), QStringLiteral("Maximized"), false)) {
+        showMaximized();
+        FMaximized = true;
+    }
+    // 31.
+    if (!silent) {
+        if (!HasNoReopenSwitch(FArguments) &&
+            SettingsIni->ReadBool(QStringLiteral("EditorMisc"), QStringLiteral("ReopenLastDoc"), false) && !crashed) {
+            TraceStep(QStringLiteral("FormShow() - Open last opened files!"));
+        }
+        if (FArguments.isEmpty() && SettingsIni->ReadBool(QStringLiteral("Customize"), QStringLiteral("BlankAtStartup"), false) &&
+            FPageControls[0]->count() == 0) {
+            TraceStep(QStringLiteral("FormShow() - Display a blank document!"));
+        }
+    }
+    // 32. The command line.
+    TCommandLineResult pass;
+    try {
+        pass = ProcessCommandLine(FArguments, crashed, *this);
+    } catch (...) {
+    }
+    FLine = pass.Line;
+    TraceStep(QStringLiteral("FormShow() - Parameters processed!"));
+    if (FArguments.isEmpty() && crashed) {
+        TraceStep(QStringLiteral("FormShow() - Previous instance crashed!"));
+        RestoreCrashFiles(true);
+    }
+    // 34.
+    TraceStep(QStringLiteral("FormShow() - Create panels!"));
+    // 38. The settings backup of every start.
+    BackupSettingsFile(data);
+    // 42. The start-up timer.
+    FStartupTimer->start();
+    // 43.
+    if (pass.Compare) CompareTwoFiles(pass.CompareLeft, pass.CompareRight);
+    // 44.
+    if (TraceMode > 0) WriteDebugTrace(QStringLiteral("FormShow() - DONE! The program is now running"));
+    DebugList().append(QStringLiteral("FormShow() - DONE! The program is now running!"));
+    DebugList().append(QString());
+}
+
+void TMainForm::RestoreCrashFiles(bool Ask) {
+    DebugList().append(Ask ? QStringLiteral("RestoreCrashFiles(ask)") : QStringLiteral("RestoreCrashFiles()"));
+}
+
+void TMainForm::LoadStoredParamStrings(bool) {
+    const QString text = FParamStrings;
+    FParamStrings.clear();
+    for (const QString& entry : text.split(u'|', Qt::SkipEmptyParts)) {
+        if (BeginsWithSwitch(entry, QStringLiteral("/"))) continue;
+        ProcessParam(entry, 50001, false, false, false, false, false);
+    }
+}
+
+void TMainForm::ProcessParam(const QString& FileName, int, bool, bool, bool, bool, bool) {
+    const QString path = QDir::cleanPath(QDir::current().absoluteFilePath(FileName));
+    DebugList().append(QStringLiteral("ProcessParam() - ") + path);
+    if (!FOpenedFiles.contains(path)) FOpenedFiles.append(path);
+    if (FMRU) FMRU->AddFile(path);
+}
+
+bool TMainForm::CloseDocument(const QString& FileName) {
+    const QString path = QDir::cleanPath(QDir::current().absoluteFilePath(FileName));
+    return FOpenedFiles.removeAll(path) > 0;
+}
+
+void TMainForm::SetDefaultSavePath(const QString& Folder) { FDefaultSavePath = Folder; }
+
+void TMainForm::BeginUpdateAll() {
+    FUpdateAllDocuments = true;
+    FPageControls[0]->setUpdatesEnabled(false);
+}
+
+void TMainForm::EndUpdateAll() {
+    FUpdateAllDocuments = false;
+    FPageControls[0]->setUpdatesEnabled(true);
+}
+
+void TMainForm::CompareTwoFiles(const QString& Left, const QString& Right) {
+    if (!QFileInfo::exists(Left) || !QFileInfo::exists(Right) || Left == Right) return;
+    ProcessParam(Left, 50001, false, false, false, false, false);
+    ProcessParam(Right, 50001, false, false, false, false, false);
+}
+
+std::int64_t TMainForm::CopyDataReceived(std::uint64_t Code, const QByteArray& Data) {
+    if (Code != TRunOnce::kCopyDataCode) return 0;
+    FParamStrings += IniText::Decode(1200, Data);
+    // Text that arrives before the first show is opened by the first show itself.
+    if (isVisible() || isMinimized()) FParamsTimer->start();
+    return 2001;
+}
+
+void TMainForm::ParamsTimerTimer() {
+    FActionTraceList.append(QStringLiteral("ParamsTimer()="));
+    LoadStoredParamStrings(true);
+}
+
+void TMainForm::StartupTimerTimer() {
+    if (ClosingFlag) return;
+    TraceStep(QStringLiteral("StartupTimer() - DONE!"));
+}
+
+void TMainForm::closeEvent(QCloseEvent* Event) {
+    TraceStep(QStringLiteral(">FormClose()"), true);
+    ClosingFlag = true;
+    FParamsTimer->stop();
+    FStartupTimer->stop();
+    if (RunOnce) RunOnce->RemoveHandle(WindowHandle());
+    SaveRecentLists();
+    if (SettingsIni) {
+        try {
+            SettingsIni->UpdateFile();
+        } catch (...) {
+        }
+    }
+    if (ClearTempOnExit) ClearTempFolder(GetUserDataFolder());
+    TraceStep(QStringLiteral("FormClose() - DONE!"));
+    Event->accept();
+}

@@ -1,0 +1,140 @@
+// The program's entry: start options, the single-instance hand-over, the application object and the main window.
+#include "ProgramEntry.h"
+
+#include "CommandLine.h"
+#include "DataFolder.h"
+#include "MainForm.h"
+#include "Trace.h"
+
+#include "common/MemIni.h"
+#include "common/cmpRunOnce.h"
+#include "platform/SessionChannel.h"
+
+#include <QApplication>
+#include <QFileInfo>
+#include <QIcon>
+#include <QMessageBox>
+#include <QPointer>
+#include <QSocketNotifier>
+#include <QThread>
+
+#include <csignal>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace {
+
+int gSignalPipe[2] = {-1, -1};
+
+void OnTerminateSignal(int) {
+    const char c = 1;
+    [[maybe_unused]] const ssize_t n = ::write(gSignalPipe[1], &c, 1);
+}
+
+// SIGTERM, SIGINT and SIGHUP close the main window as the user would, so that the settings and lists are kept.
+void CloseOnTerminateSignals(QPointer<TMainForm> Form) {
+    if (::socketpair(AF_UNIX, SOCK_STREAM, 0, gSignalPipe) != 0) return;
+    auto* notifier = new QSocketNotifier(gSignalPipe[0], QSocketNotifier::Read, qApp);
+    QObject::connect(notifier, &QSocketNotifier::activated, qApp, [Form] {
+        char c;
+        [[maybe_unused]] const ssize_t n = ::read(gSignalPipe[0], &c, 1);
+        if (Form) Form->close();
+        else QCoreApplication::quit();
+    });
+    struct sigaction sa = {};
+    sa.sa_handler = OnTerminateSignal;
+    sigemptyset(&sa.sa_mask);
+    sa.sa_flags = SA_RESTART;
+    for (int s : {SIGTERM, SIGINT, SIGHUP}) sigaction(s, &sa, nullptr);
+}
+
+}  // namespace
+
+TStartOptions ReadStartOptions(const QString& DataFolder) {
+    TStartOptions o;
+    const QString file = DataFolder + QStringLiteral("/Data/StartOptions.ini");
+    o.FileExists = QFileInfo(file).isFile();
+    if (!o.FileExists) return o;
+    TIniFileW ini(file);
+    o.OnlyOneInstance = ini.ReadBool(QStringLiteral("Misc"), QStringLiteral("OnlyOneInstance"), true);
+    o.AppIcon = ini.ReadInteger(QStringLiteral("Misc"), QStringLiteral("AppIcon"), -1);
+    return o;
+}
+
+bool SingleInstanceMode(const QStringList& Arguments, const TStartOptions& Options) {
+    return !HasMultiSwitch(Arguments) && Options.FileExists && Options.OnlyOneInstance;
+}
+
+QString AppIconPathFor(const QString& DataFolder, int AppIcon) {
+    if (AppIcon < 0) return QString();
+    return DataFolder + QStringLiteral("/Data/icons/") + QString::number(AppIcon);
+}
+
+int QuillonMain(int argc, char** argv) {
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Quillon"));
+    QApplication::setQuitOnLastWindowClosed(true);
+    // The unit's start-up.
+    SessionEnding = false;
+    DebugList();
+    DetectInstalledMode();
+
+    int exitCode = 0;
+    try {
+        const QStringList args = TRunOnce::ProgramArguments();
+        // The entry uses the data folder of the whole program, so that it reads the start options where the
+        // main window writes them.
+        const QString dataFolder = ComputeDataFolder(ProgramFolder(), InstalledMode());
+        const TStartOptions options = ReadStartOptions(dataFolder);
+
+        RunOnce = new TRunOnce();
+        const std::uint64_t appHandle = SessionChannel::NewWindowHandle();
+        const bool first = RunOnce->Check(appHandle);
+        const bool ctrlHeld = (QGuiApplication::queryKeyboardModifiers() & Qt::ControlModifier) != 0;
+        if (!ctrlHeld && SingleInstanceMode(args, options) && !first) {
+            ProgramClosing = true;
+            std::uint64_t other = 0;
+            for (int count = 100; count > 0; --count) {
+                other = RunOnce->GetWinHandle();
+                if (other != 0) break;
+                QThread::msleep(50);
+            }
+            if (other != 0) {
+                RunOnce->SendToInstance();
+                delete RunOnce;
+                RunOnce = nullptr;
+                return 0;
+            }
+            ProgramClosing = false;
+            RunOnce->ClearAll(appHandle);
+        }
+
+        AppIconNumber = options.AppIcon >= 0 ? options.AppIcon : -1;
+        AppIconPath = AppIconPathFor(dataFolder, options.AppIcon);
+        if (!AppIconPath.isEmpty()) {
+            const QIcon icon(AppIconPath + QStringLiteral(".ico"));
+            if (!icon.isNull()) QApplication::setWindowIcon(icon);
+        }
+
+        TMainForm form(args);
+        if (!form.FormCreate()) {
+            delete RunOnce;
+            RunOnce = nullptr;
+            return 0;
+        }
+        CloseOnTerminateSignals(&form);
+        form.show();
+        exitCode = app.exec();
+    } catch (const std::exception& e) {
+        QMessageBox::critical(nullptr, QStringLiteral("Qv Quillon"), QString::fromUtf8(e.what()));
+        exitCode = 1;
+    }
+    // The unit's end.
+    if (TraceMode > 0) WriteDebugTrace(QStringLiteral(">finalization"), true);
+    if (TraceMode > 0) WriteDebugTrace(QStringLiteral("finalization - DONE!"));
+    delete RunOnce;
+    RunOnce = nullptr;
+    SettingsIni.reset();
+    AppIconPath.clear();
+    return exitCode;
+}

@@ -1,0 +1,280 @@
+// Small shell, colour, canvas and system helpers in their Linux forms.
+#include "ShellUtils.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QDesktopServices>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QFontDatabase>
+#include <QImage>
+#include <QInputDialog>
+#include <QLineEdit>
+#include <QPainter>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QSysInfo>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QUrl>
+
+#include <malloc.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+
+int ParseIntDefault(const QString& Text, int Default) {
+    bool ok = false;
+    const int v = Text.toInt(&ok, 10);
+    return ok ? v : Default;
+}
+
+namespace {
+
+QString PickFont(const QStringList& Names, const QString& Last, const TFontInstalledFunc& Installed) {
+    TFontInstalledFunc has = Installed;
+    if (!has) {
+        const QStringList families = QFontDatabase::families();
+        has = [families](const QString& f) { return families.contains(f, Qt::CaseInsensitive); };
+    }
+    for (const QString& n : Names)
+        if (has(n)) return n;
+    return Last;
+}
+
+int Red(TColor c) { return int(c & 0xFF); }
+int Green(TColor c) { return int((c >> 8) & 0xFF); }
+int Blue(TColor c) { return int((c >> 16) & 0xFF); }
+TColor Rgb(int r, int g, int b) { return TColor(r | (g << 8) | (b << 16)); }
+
+// Floor division, so that negative differences round toward minus infinity.
+int FloorDiv(int a, int b) { return int(std::floor(double(a) / b)); }
+
+}  // namespace
+
+QString PickUIFallbackFont(const TFontInstalledFunc& Installed) {
+    return PickFont({QStringLiteral("Noto Sans"), QStringLiteral("Ubuntu"), QStringLiteral("DejaVu Sans"),
+                     QStringLiteral("Liberation Sans")},
+                    QStringLiteral("Droid Sans"), Installed);
+}
+
+QString PickMonospaceFallbackFont(const TFontInstalledFunc& Installed) {
+    return PickFont({QStringLiteral("Source Code Pro"), QStringLiteral("Fira Code"), QStringLiteral("Noto Sans Mono"),
+                     QStringLiteral("DejaVu Sans Mono"), QStringLiteral("Ubuntu Mono"),
+                     QStringLiteral("Liberation Mono")},
+                    QStringLiteral("Droid Sans Mono"), Installed);
+}
+
+bool IsPointInRect(const QPoint& P, const QRect& R) {
+    // QRect's right() is one less than the stored right edge: compare with left + width.
+    return P.x() >= R.left() && P.x() <= R.left() + R.width() && P.y() >= R.top() && P.y() <= R.top() + R.height();
+}
+
+TColor MixColors(TColor Color1, TColor Color2, int Percent) {
+    const TColor c1 = ColorToRGB(Color1), c2 = ColorToRGB(Color2);
+    // Percent x 2.55 in exact integers (Percent x 255 / 100), halves to the even neighbour: 50 gives 128.
+    const int q = Percent * 255;
+    int w = FloorDiv(q, 100);
+    const int rest = q - w * 100;
+    if (rest > 50 || (rest == 50 && (w & 1))) ++w;
+    auto mix = [w](int a, int b) { return b + FloorDiv((a - b) * w, 256); };
+    return Rgb(mix(Red(c1), Red(c2)), mix(Green(c1), Green(c2)), mix(Blue(c1), Blue(c2)));
+}
+
+TColor GradientBandColor(TColor Color1, TColor Color2, int Bands, int I) {
+    if (Bands <= 0) Bands = 1;
+    const TColor c1 = ColorToRGB(Color1), c2 = ColorToRGB(Color2);
+    auto ch = [&](int a, int b) { return a + int(std::nearbyint(double(I) * (b - a) / Bands)); };
+    return Rgb(ch(Red(c1), Red(c2)), ch(Green(c1), Green(c2)), ch(Blue(c1), Blue(c2)));
+}
+
+QRect GradientBandRect(const QRect& R, int Bands, int I, bool Horizontal) {
+    if (Bands <= 0) Bands = 1;
+    const int extent = Horizontal ? R.width() : R.height();
+    const int size = int(std::nearbyint(double(extent) / Bands)) + 1;
+    const int start = int(std::nearbyint(double(I) * extent / Bands));
+    return Horizontal ? QRect(R.left() + start, R.top(), size, R.height())
+                      : QRect(R.left(), R.top() + start, R.width(), size);
+}
+
+void GradientFillRect(QPainter& Canvas, TColor Color1, TColor Color2, int Bands, const QRect& R, bool Horizontal) {
+    if (Bands <= 0) Bands = 1;
+    for (int i = 0; i < Bands; ++i) {
+        const QColor c = ColorToQColor(GradientBandColor(Color1, Color2, Bands, i));
+        Canvas.setPen(c);
+        Canvas.setBrush(c);
+        Canvas.drawRect(GradientBandRect(R, Bands, i, Horizontal));
+    }
+}
+
+QString MailToUrl(const QString& Address, const QString& Subject, const QString& Body) {
+    QString url = QStringLiteral("mailto:") + Address + QStringLiteral("?subject=") + Subject;
+    if (!Body.isEmpty()) url += QStringLiteral("&body=") + Body;
+    return url;
+}
+
+bool OpenMailClient(const QString& Address, const QString& Subject, const QString& Body) {
+    if (Address.isEmpty()) return false;
+    return QDesktopServices::openUrl(QUrl(MailToUrl(Address, Subject, Body), QUrl::TolerantMode));
+}
+
+namespace {
+
+bool CopyRecursively(const QString& Source, const QString& Target) {
+    const QFileInfo info(Source);
+    if (info.isDir()) {
+        if (!QDir().mkpath(Target)) return false;
+        const QDir d(Source);
+        for (const QString& e : d.entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System))
+            if (!CopyRecursively(Source + u'/' + e, Target + u'/' + e)) return false;
+        return true;
+    }
+    QFile::remove(Target);
+    return QFile::copy(Source, Target);
+}
+
+// A target that is an existing folder receives the source under its own name.
+QString TargetPath(const QString& Source, const QString& Target) {
+    if (QFileInfo(Target).isDir()) return Target + u'/' + QFileInfo(Source).fileName();
+    return Target;
+}
+
+}  // namespace
+
+bool ShellFileOperation(const QString& Source, const QString& Target, int Operation, int, bool AllowUndo) {
+    if (Source.isEmpty() || !QFileInfo::exists(Source)) return false;
+    switch (Operation) {
+    case FO_MOVE:
+    case FO_RENAME: {
+        const QString to = Operation == FO_MOVE ? TargetPath(Source, Target) : Target;
+        if (QFile::rename(Source, to)) return true;
+        if (Operation == FO_RENAME) return false;
+        // Across file systems: copy, then remove the source.
+        if (!CopyRecursively(Source, to)) return false;
+        return QFileInfo(Source).isDir() ? QDir(Source).removeRecursively() : QFile::remove(Source);
+    }
+    case FO_COPY:
+        return CopyRecursively(Source, TargetPath(Source, Target));
+    case FO_DELETE:
+        if (AllowUndo) {
+            // Qt 6.4 puts "files" and "info" into the current folder when the data home does not exist yet.
+            QDir().mkpath(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation));
+            return QFile::moveToTrash(Source);
+        }
+        return QFileInfo(Source).isDir() ? QDir(Source).removeRecursively() : QFile::remove(Source);
+    default:
+        return false;
+    }
+}
+
+QString FindAssociatedProgram(const QString& FileName) {
+    QProcess p;
+    p.start(QStringLiteral("xdg-mime"), {QStringLiteral("query"), QStringLiteral("filetype"), FileName});
+    if (!p.waitForFinished(3000) || p.exitCode() != 0) return QString();
+    const QString type = QString::fromUtf8(p.readAllStandardOutput()).trimmed();
+    if (type.isEmpty()) return QString();
+    p.start(QStringLiteral("xdg-mime"), {QStringLiteral("query"), QStringLiteral("default"), type});
+    if (!p.waitForFinished(3000) || p.exitCode() != 0) return QString();
+    return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
+}
+
+QString GetEnvironmentValue(const QString& Name) { return qEnvironmentVariable(Name.toLocal8Bit().constData()); }
+
+bool IsRunningUnderWine() { return false; }
+
+void TrimWorkingSet() { malloc_trim(0); }
+
+bool MouseButtonsSwapped() { return false; }
+
+bool IsPrimaryMouseButtonDown() {
+    return (QGuiApplication::mouseButtons() & (MouseButtonsSwapped() ? Qt::RightButton : Qt::LeftButton)) != 0;
+}
+
+QString GetWindowsVersionText() {
+    return QSysInfo::prettyProductName() + QStringLiteral(" (version ") + QSysInfo::kernelVersion() + u')';
+}
+
+void RegisterRestartAndRecovery() {}
+
+QString FetchClipboardText() {
+    QClipboard* c = QGuiApplication::clipboard();
+    return c ? c->text() : QString();
+}
+
+void PutClipboardText(const QString& Text) {
+    if (QClipboard* c = QGuiApplication::clipboard()) c->setText(Text);
+}
+
+void ResampleBitmap(QImage& Source, QImage& Target) {
+    Source = Source.convertToFormat(QImage::Format_RGB888);
+    Target = Target.convertToFormat(QImage::Format_RGB888);
+    const int sw = Source.width(), sh = Source.height(), tw = Target.width(), th = Target.height();
+    if (sw == 0 || sh == 0 || tw == 0 || th == 0) return;
+    if (sw == tw && sh == th) {
+        Target = Source.copy();
+        return;
+    }
+    const std::int64_t xstep = std::int64_t(sw - 1) * 65536 / tw;
+    const std::int64_t ystep = std::int64_t(sh - 1) * 65536 / th;
+    for (int ty = 0; ty < th; ++ty) {
+        const std::int64_t sy = ty * ystep;
+        const int r0 = int(sy / 65536);
+        const int r1 = r0 + 1 < sh ? r0 + 1 : r0;
+        const std::int64_t fy = sy % 65536;
+        const uchar* row0 = Source.constScanLine(r0);
+        const uchar* row1 = Source.constScanLine(r1);
+        uchar* out = Target.scanLine(ty);
+        for (int tx = 0; tx < tw; ++tx) {
+            const std::int64_t sx = tx * xstep;
+            const int x0 = int(sx / 65536);
+            const int x1 = x0 + 1 < sw ? x0 + 1 : x0;
+            const std::int64_t fx = sx % 65536;
+            const std::int64_t w0 = 65536 - fy, w1 = fy + 1;
+            const std::int64_t w01 = fx * w0 / 65536, w00 = w0 - w01;
+            const std::int64_t w11 = fx * w1 / 65536, w10 = w1 - w11;
+            for (int c = 0; c < 3; ++c) {
+                const std::int64_t v = row0[x0 * 3 + c] * w00 + row0[x1 * 3 + c] * w01 + row1[x0 * 3 + c] * w10 +
+                                       row1[x1 * 3 + c] * w11;
+                out[tx * 3 + c] = uchar(std::min<std::int64_t>(v / 65536, 255));
+            }
+        }
+    }
+}
+
+void CaptureMainWindow(QWidget& Window, QImage& Target) {
+    QImage shot = Window.grab().toImage();
+    Target = QImage((shot.width() / 3) * 2, (shot.height() / 3) * 2, QImage::Format_RGB888);
+    ResampleBitmap(shot, Target);
+}
+
+int ArchivePasswordCallback(QString& Password) {
+    bool ok = false;
+    const QString text = QInputDialog::getText(nullptr, QString(), QStringLiteral("Enter Password!"),
+                                               QLineEdit::Password, QString(), &ok);
+    if (!ok) return 1;
+    Password = text;
+    return 0;
+}
+
+void TextOutRotated(QPainter& Canvas, int Angle, int X, int Y, const QString& Text) {
+    Canvas.save();
+    Canvas.translate(X, Y);
+    Canvas.rotate(-Angle);
+    Canvas.drawText(QPoint(0, Canvas.fontMetrics().ascent()), Text);
+    Canvas.restore();
+}
+
+void SortPageControlTabs(QTabWidget& PageControl) {
+    PageControl.setUpdatesEnabled(false);
+    QTabBar* bar = PageControl.tabBar();
+    const int n = PageControl.count();
+    for (int pos = 0; pos < n; ++pos) {
+        int best = pos;
+        for (int j = pos + 1; j < n; ++j)
+            if (PageControl.tabText(j).compare(PageControl.tabText(best), Qt::CaseInsensitive) < 0) best = j;
+        if (best != pos) bar->moveTab(best, pos);
+    }
+    PageControl.setUpdatesEnabled(true);
+}

@@ -1,0 +1,78 @@
+// Small shell, colour, canvas and system helpers the whole program uses, in their Linux forms.
+#pragma once
+
+#include "platform/Colors.h"
+
+#include <QPoint>
+#include <QRect>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+class QPainter;
+class QImage;
+class QTabWidget;
+class QWidget;
+
+// The decimal value of Text; Default when it is empty or not an integer.
+int ParseIntDefault(const QString& Text, int Default);
+
+// The first installed font of the list, else the last-resort name (returned even when not installed).
+// Installed answers whether a family exists (the font database when not given).
+using TFontInstalledFunc = std::function<bool(const QString& Family)>;
+QString PickUIFallbackFont(const TFontInstalledFunc& Installed = {});
+QString PickMonospaceFallbackFont(const TFontInstalledFunc& Installed = {});
+
+// Edges included.
+bool IsPointInRect(const QPoint& P, const QRect& R);
+// Weight round(Percent * 2.55) (halves to even) of Color1 against Color2, per channel floor division by 256.
+TColor MixColors(TColor Color1, TColor Color2, int Percent);
+// Bands of colours from Color1 towards Color2 across R (left to right, or top to bottom when not Horizontal).
+void GradientFillRect(QPainter& Canvas, TColor Color1, TColor Color2, int Bands, const QRect& R, bool Horizontal);
+// The colour and the rectangle of band I, as GradientFillRect draws it.
+TColor GradientBandColor(TColor Color1, TColor Color2, int Bands, int I);
+QRect GradientBandRect(const QRect& R, int Bands, int I, bool Horizontal);
+
+// Opens "mailto:" + address + "?subject=" ... with the desktop's mail program; false without an address.
+QString MailToUrl(const QString& Address, const QString& Subject, const QString& Body);
+bool OpenMailClient(const QString& Address, const QString& Subject, const QString& Body);
+
+// Operations of ShellFileOperation.
+enum : int { FO_MOVE = 1, FO_COPY = 2, FO_DELETE = 3, FO_RENAME = 4 };
+// Move, copy, delete or rename one file or folder; a delete with AllowUndo goes to the freedesktop trash.
+// Flags are accepted for the callers' sake (no progress window or questions are shown). True on success.
+bool ShellFileOperation(const QString& Source, const QString& Target, int Operation, int Flags, bool AllowUndo);
+
+// The desktop's program for the file (its .desktop entry's name by xdg-mime); empty when none.
+QString FindAssociatedProgram(const QString& FileName);
+
+QString GetEnvironmentValue(const QString& Name);
+// Always false on Linux: no Wine layer lies under a native build.
+bool IsRunningUnderWine();
+// Returns freed heap memory to the system.
+void TrimWorkingSet();
+bool MouseButtonsSwapped();
+bool IsPrimaryMouseButtonDown();
+// The system's product name and kernel version: "<name> (version <kernel>)".
+QString GetWindowsVersionText();
+// No restart service exists on the Linux desktop: the registration succeeds without effect.
+void RegisterRestartAndRecovery();
+
+// Clipboard text; the clipboard never stays locked under Qt, so there are no retries.
+QString FetchClipboardText();
+void PutClipboardText(const QString& Text);
+
+// Scales Source into Target's size (both made 24 bits per pixel) by bilinear interpolation in 16.16 fixed point;
+// equal sizes copy.
+void ResampleBitmap(QImage& Source, QImage& Target);
+// The window's picture at two thirds of its size (the exception report's screenshot).
+void CaptureMainWindow(QWidget& Window, QImage& Target);
+
+// Asks for an archive's password in a masked box: 0 with Password set on OK, 1 on Cancel.
+int ArchivePasswordCallback(QString& Password);
+
+// Draws Text at (X, Y) turned by Angle degrees counter-clockwise.
+void TextOutRotated(QPainter& Canvas, int Angle, int X, int Y, const QString& Text);
+// Sorts the tabs by caption, case-insensitively.
+void SortPageControlTabs(QTabWidget& PageControl);

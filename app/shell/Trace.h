@@ -1,0 +1,33 @@
+// The optional trace log (a file below the data folder or standard error), the always-running debug list and
+// the start-up trace configuration.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+class TMemIniFileW;
+
+// 0 off, 1 trace file, 2 debugger output (standard error on Linux). Set once at start-up.
+extern int TraceMode;
+// Keep the trace file's earlier lines at start-up.
+extern bool TraceAppend;
+// Lines of every start-up and shut-down step; goes into exception reports. Never trimmed.
+QStringList& DebugList();
+
+// The trace file (data folder + "/Data/DebugOutput.txt"); set by ConfigureTrace.
+QString TraceFileName();
+void SetTraceFileName(const QString& FileName);
+
+// Writes one line: mode 1 appends it (after an empty line when asked) to the trace file in the ANSI code page
+// with CR LF, mode 2 sends it to standard error. Every error is swallowed.
+void WriteDebugTrace(const QString& Text, bool EmptyLineBefore = false);
+// Writes Text when tracing is on and adds it to the debug list in every case.
+void TraceStep(const QString& Text, bool EmptyLineBefore = false);
+
+// Start-up trace configuration: copies the program folder's DebugOptions.txt into the data folder once per
+// settings file, reads "DebugOutput" and "LogFileAppend", empties the trace file unless appending and writes
+// the header line "<date time>  :  <version>".
+void ConfigureTrace(TMemIniFileW& Settings, const QString& ProgramFolder, const QString& DataFolder,
+                    const QString& VersionText);
+// Reads the trace options lines ("name=value"); names compare without regard to case, values are trimmed.
+void ParseTraceOptions(const QStringList& Lines, int& Mode, bool& Append);

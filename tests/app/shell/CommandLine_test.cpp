@@ -1,0 +1,116 @@
+// The command-line pass: switch order, flags that apply to every plain file, wildcards, crash restore, compare.
+#include "app/shell/CommandLine.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+namespace {
+
+// Records every call of the pass as one text line.
+class TRecorder : public TCommandLineTarget {
+public:
+    QStringList Calls;
+    QStringList OpenDocuments;
+    int Locks = 0;
+    void RestoreCrashFiles(bool Ask) override { Calls << (Ask ? QStringLiteral("restore ask") : QStringLiteral("restore")); }
+    void LoadStoredParamStrings(bool) override {}
+    void ProcessParam(const QString& F, int Cp, bool Ro, bool Rl, bool Hex, bool Bin, bool Mon) override {
+        QString flags;
+        if (Ro) flags += QStringLiteral(" ro");
+        if (Rl) flags += QStringLiteral(" reload");
+        if (Hex) flags += QStringLiteral(" hex");
+        if (Bin) flags += QStringLiteral(" bin");
+        if (Mon) flags += QStringLiteral(" monitor");
+        Calls << QStringLiteral("open %1 %2%3").arg(F).arg(Cp).arg(flags);
+    }
+    bool CloseDocument(const QString& F) override {
+        Calls << QStringLiteral("close ") + F;
+        return OpenDocuments.removeAll(F) > 0;
+    }
+    void SetDefaultSavePath(const QString& F) override { Calls << QStringLiteral("dir ") + F; }
+    void BeginUpdateAll() override { ++Locks; }
+    void EndUpdateAll() override { --Locks; }
+};
+
+struct TCase {
+    const char* Name;
+    QStringList Args;
+    bool Crashed;
+    QStringList Expected;
+};
+
+}  // namespace
+
+TEST(CommandLine, SwitchTable) {
+    const TCase cases[] = {
+        {"plain files open sorted after the pass with the final flags", {"b.txt", "/R", "a.txt"}, false,
+         {"open a.txt 50001 ro", "open b.txt 50001 ro"}},
+        {"/RL is reload, not read-only", {"/RL", "x.txt"}, false, {"open x.txt 50001 reload"}},
+        {"/CP= sets the code page", {"/CP=1252", "x.txt"}, false, {"open x.txt 1252"}},
+        {"/CP= with no number keeps automatic", {"/CP=abc", "x.txt"}, false, {"open x.txt 50001"}},
+        {"/BIN sets hex and binary, a later /HEX clears binary", {"/BIN", "x", "/HEX"}, false, {"open x 50001 hex"}},
+        {"/MONITOR", {"/monitor", "log"}, false, {"open log 50001 monitor"}},
+        {"/C closes the named documents and opens nothing", {"/C", "x.txt"}, false, {"close x.txt"}},
+        {"/SETTINGS skips its file", {"/SETTINGS", "my.ini", "x.txt"}, false, {"open x.txt 50001"}},
+        {"/SILENT first is skipped", {"/SILENT", "a.txt"}, false, {"open a.txt 50001"}},
+        {"/SILENT elsewhere is a file name", {"a.txt", "/SILENT"}, false, {"open /SILENT 50001", "open a.txt 50001"}},
+        {"/NOREOPEN is skipped", {"/NOREOPEN", "a"}, false, {"open a 50001"}},
+        {"/MULTI then /SILENT", {"/MULTI", "/SILENT", "a"}, false, {"open a 50001"}},
+        {"a crash is restored after asking", {"a"}, true, {"restore ask", "open a 50001"}},
+        {"/RESTART restores without asking", {"/RESTART"}, true, {"restore"}},
+        {"absolute paths are files, not switches", {"/root/x.txt", "/bin/y", "/cdrom/z"}, false,
+         {"open /bin/y 50001", "open /cdrom/z 50001", "open /root/x.txt 50001"}},
+        {"/DIR with a missing folder consumes it and sets nothing", {"/DIR", "/no/such/folder", "x"}, false,
+         {"open x 50001"}},
+    };
+    for (const TCase& c : cases) {
+        TRecorder r;
+        ProcessCommandLine(c.Args, c.Crashed, r);
+        EXPECT_EQ(r.Calls, c.Expected) << c.Name;
+        EXPECT_EQ(r.Locks, 0) << c.Name;
+    }
+}
+
+TEST(CommandLine, LineNumberAndCompare) {
+    TRecorder r;
+    EXPECT_EQ(ProcessCommandLine({"/L:120", "x.txt"}, false, r).Line, 120);
+    EXPECT_EQ(ProcessCommandLine({"/L: 7 ", "x.txt"}, false, r).Line, 7);
+    EXPECT_EQ(ProcessCommandLine({"/L:abc", "x.txt"}, false, r).Line, 0);
+
+    TRecorder c;
+    const TCommandLineResult res = ProcessCommandLine({"/MULTI", "/COMPARE", "a", "b", "c"}, false, c);
+    EXPECT_TRUE(res.Compare);
+    EXPECT_EQ(res.CompareLeft, "a");
+    EXPECT_EQ(res.CompareRight, "b");
+    EXPECT_TRUE(c.Calls.isEmpty());
+    // Too few arguments: "/COMPARE" begins with "/C", so it is the close switch.
+    TRecorder few;
+    EXPECT_FALSE(ProcessCommandLine({"/COMPARE", "a"}, false, few).Compare);
+    EXPECT_EQ(few.Calls, QStringList{"close a"});
+}
+
+TEST(CommandLine, DirAndWildcardsUseTheFileSystem) {
+    QTemporaryDir dir;
+    const QString d = dir.path();
+    for (const char* f : {"b.log", "a.log", "c.txt"}) {
+        QFile file(d + u'/' + QLatin1String(f));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    }
+    QDir(d).mkdir(QStringLiteral("sub.log"));
+    TRecorder r;
+    ProcessCommandLine({"/DIR", d, "/R", d + "/*.log", "z.txt", "/BIN"}, false, r);
+    // The wildcard opens at once with the flags reached so far (binary never); plain files after the pass.
+    EXPECT_EQ(r.Calls, (QStringList{"dir " + d, "open " + d + "/a.log 50001 ro", "open " + d + "/b.log 50001 ro",
+                                    "open z.txt 50001 ro hex bin"}));
+}
+
+TEST(CommandLine, SwitchHelpers) {
+    EXPECT_TRUE(HasNoReopenSwitch({"a", "x/noreopen"}));
+    EXPECT_FALSE(HasNoReopenSwitch({"a", "/NORE"}));
+    EXPECT_TRUE(HasMultiSwitch({"a", "-MULTI"}));
+    EXPECT_TRUE(HasMultiSwitch({"/multi"}));
+    EXPECT_FALSE(HasMultiSwitch({"multi", "/multiple"}));
+}

@@ -1,0 +1,176 @@
+// The data-folder rule, the settings file's place, backup and template, the temp folder and the installation.
+#include "app/shell/DataFolder.h"
+
+#include "common/MemIni.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+namespace {
+
+void Write(const QString& Path, const QByteArray& Bytes) {
+    QDir().mkpath(QFileInfo(Path).path());
+    QFile f(Path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly)) << Path.toStdString();
+    f.write(Bytes);
+}
+
+QByteArray Read(const QString& Path) {
+    QFile f(Path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+struct TDataFolderFixture : ::testing::Test {
+    QTemporaryDir Dir;
+    QString Root() const { return Dir.path(); }
+    void TearDown() override { ResetDataFolderForTests(); }
+};
+
+}  // namespace
+
+TEST_F(TDataFolderFixture, PortableIsTheParentOfTheProgramFolderInstalledIsBelowXdgData) {
+    EXPECT_EQ(ComputeDataFolder("/opt/apps/Quillon/bin", false), "/opt/apps/Quillon");
+    EXPECT_EQ(ComputeDataFolder("/opt/apps/Quillon/bin/", false), "/opt/apps/Quillon");
+    const QByteArray old = qgetenv("XDG_DATA_HOME");
+    qputenv("XDG_DATA_HOME", QFile::encodeName(Root()));
+    EXPECT_EQ(ComputeDataFolder("/anything", true), Root() + "/Qv Quillon");
+    qunsetenv("XDG_DATA_HOME");
+    EXPECT_EQ(ComputeDataFolder("/anything", true), QDir::homePath() + "/.local/share/Qv Quillon");
+    if (!old.isEmpty()) qputenv("XDG_DATA_HOME", old);
+}
+
+TEST_F(TDataFolderFixture, InstalledModeIsDecidedOnceFromTheInstallDataFolder) {
+    const QString prog = Root() + "/bin";
+    QDir().mkpath(prog + "/InstallData");
+    DetectInstalledMode(prog);
+    EXPECT_TRUE(InstalledMode());
+    QDir(prog + "/InstallData").removeRecursively();
+    DetectInstalledMode(prog);  // decided already
+    EXPECT_TRUE(InstalledMode());
+
+    ResetDataFolderForTests();
+    QDir().mkpath(Root() + "/share/quillon/InstallData");
+    DetectInstalledMode(prog);
+    EXPECT_TRUE(InstalledMode());
+    EXPECT_EQ(FindInstallSource(prog), Root() + "/share/quillon/InstallData");
+}
+
+TEST_F(TDataFolderFixture, DataFolderIsCachedAfterTheFirstCall) {
+    SetProgramFolderForTests(Root() + "/a/bin");
+    DetectInstalledMode();
+    EXPECT_FALSE(InstalledMode());
+    EXPECT_EQ(GetUserDataFolder(), Root() + "/a");
+    SetProgramFolderForTests(Root() + "/b/bin");
+    EXPECT_EQ(GetUserDataFolder(), Root() + "/a");
+}
+
+TEST_F(TDataFolderFixture, PortableMarkerNamesTheSourceOfTheUserFiles) {
+    const QString prog = Root() + "/copy/app";
+    QDir().mkpath(Root() + "/src/InstallData");
+    EXPECT_EQ(FindInstallSource(prog), QString());
+    Write(prog + "/Quillon.portable", "[Portable]\r\nInstallData=../../src/InstallData\r\n");
+    EXPECT_EQ(FindInstallSource(prog), Root() + "/src/InstallData");
+    Write(prog + "/Quillon.portable", "[Portable]\r\nInstallData=" + QFile::encodeName(Root()) + "/missing\r\n");
+    EXPECT_EQ(FindInstallSource(prog), QString());
+}
+
+TEST(SettingsFile, Location) {
+    EXPECT_EQ(SettingsFileName({}, "/d"), "/d/Quillon.ini");
+    EXPECT_EQ(SettingsFileName({"/settings", "/x/y.ini"}, "/d"), "/x/y.ini");
+    EXPECT_EQ(SettingsFileName({"/SETTINGS"}, "/d"), "/d/Quillon.ini");
+    EXPECT_EQ(SettingsFileName({"/SILENT", "/SETTINGS", "/x/y.ini"}, "/d"), "/d/Quillon.ini");
+}
+
+TEST_F(TDataFolderFixture, SettingsFileComesFromTheBackupElseTheTemplateAndIsNeverOverwritten) {
+    const QString data = Root() + "/data", prog = Root() + "/app";
+    QDir().mkpath(data);
+    Write(prog + "/_Quillon.ini", "template");
+    Write(data + "/Quillon.ini.bak", "backup");
+    EnsureSettingsFile(data, prog);
+    EXPECT_EQ(Read(data + "/Quillon.ini"), "backup");
+    Write(data + "/Quillon.ini", "mine");
+    EnsureSettingsFile(data, prog);
+    EXPECT_EQ(Read(data + "/Quillon.ini"), "mine");
+    QFile::remove(data + "/Quillon.ini");
+    QFile::remove(data + "/Quillon.ini.bak");
+    EnsureSettingsFile(data, prog);
+    EXPECT_EQ(Read(data + "/Quillon.ini"), "template");
+    BackupSettingsFile(data);
+    Write(data + "/Quillon.ini", "changed");
+    BackupSettingsFile(data);
+    EXPECT_EQ(Read(data + "/Quillon.ini.bak"), "changed");
+}
+
+TEST_F(TDataFolderFixture, ClearTempFolderKeepsSubfolders) {
+    const QString data = Root();
+    Write(data + "/temp/a.txt", "a");
+    Write(data + "/temp/.hidden", "h");
+    Write(data + "/temp/sub/b.txt", "b");
+    ClearTempFolder(data);
+    EXPECT_FALSE(QFile::exists(data + "/temp/a.txt"));
+    EXPECT_FALSE(QFile::exists(data + "/temp/.hidden"));
+    EXPECT_TRUE(QFile::exists(data + "/temp/sub/b.txt"));
+    ClearTempFolder(Root() + "/fresh");
+    EXPECT_TRUE(QFileInfo(Root() + "/fresh/temp").isDir());
+}
+
+TEST_F(TDataFolderFixture, InstallationRefreshesProgramFilesAndSuppliesOnlyMissingUserFiles) {
+    const QString src = Root() + "/InstallData", data = Root() + "/data";
+    for (const char* f : {"/Language/eng.ini", "/Data/Quillon.kbd", "/Data/Symbols.txt", "/Data/Clips/c.txt",
+                          "/Syntax color themes/DarkTheme.xml", "/Syntax color themes/Glossy.xml", "/Templates/t.txt",
+                          "/Quillon.ini", "/Version.ini", "/Syntax/sub/deep.syx"})
+        Write(src + QLatin1String(f), "new");
+    Write(data + "/Language/eng.ini", "old");
+    Write(data + "/Data/Quillon.kbd", "mine");
+    Write(data + "/Data/Clips/c.txt", "old");
+    Write(data + "/Syntax color themes/DarkTheme.xml", "mine");
+    Write(data + "/Syntax color themes/MyTheme.xml", "mine");
+    Write(data + "/Templates/own.txt", "mine");
+    Write(data + "/Quillon.ini", "mine");
+    InstallUserFiles(src, data);
+    struct {
+        const char* File;
+        const char* Content;
+    } expect[] = {{"/Language/eng.ini", "new"},  {"/Data/Quillon.kbd", "mine"},
+                  {"/Data/Symbols.txt", "new"},  {"/Data/Clips/c.txt", "new"},
+                  {"/Syntax color themes/DarkTheme.xml", "mine"}, {"/Syntax color themes/Glossy.xml", "new"},
+                  {"/Syntax color themes/MyTheme.xml", "mine"},   {"/Templates/own.txt", "mine"},
+                  {"/Quillon.ini", "mine"},       {"/Version.ini", "new"},
+                  {"/Syntax/sub/deep.syx", "new"}};
+    for (const auto& e : expect) EXPECT_EQ(Read(data + QLatin1String(e.File)), e.Content) << e.File;
+    EXPECT_FALSE(QFile::exists(data + "/Templates/t.txt"));  // the folder was there already
+}
+
+TEST_F(TDataFolderFixture, FirstRunNoCreatesNothingYesCopies) {
+    const QString src = Root() + "/InstallData", data = Root() + "/data";
+    Write(src + "/Data/StartOptions.ini", "[Misc]\r\n");
+    QStringList asked;
+    EXPECT_FALSE(CheckInstallation(src, data, true, [&](const QString& q) { asked << q; return false; }));
+    EXPECT_EQ(asked, QStringList{FirstRunQuestion()});
+    EXPECT_FALSE(QFileInfo::exists(data));
+    EXPECT_TRUE(CheckInstallation(src, data, true, [](const QString&) { return true; }));
+    EXPECT_TRUE(QFile::exists(data + "/Data/StartOptions.ini"));
+    EXPECT_TRUE(FirstRunQuestion().startsWith("Some user files have to be installed.\n\nPress \"Yes\""));
+    // No source (a plain portable copy): nothing is asked.
+    EXPECT_TRUE(CheckInstallation(QString(), Root() + "/other", true, [](const QString&) -> bool { throw 1; }));
+}
+
+TEST_F(TDataFolderFixture, UpgradeIsAskedOnceForEachBuildWhateverTheAnswer) {
+    const QString src = Root() + "/InstallData", data = Root() + "/data";
+    Write(src + "/Language/eng.ini", "new");
+    QDir().mkpath(data);
+    int asked = 0;
+    auto no = [&](const QString& q) { EXPECT_EQ(q, UpgradeQuestion()); ++asked; return false; };
+    EXPECT_TRUE(CheckInstallation(src, data, false, no));  // Version.ini missing counts as 0
+    EXPECT_EQ(asked, 1);
+    EXPECT_FALSE(QFile::exists(data + "/Language/eng.ini"));
+    TMemIniFileW v(data + "/Version.ini", 1200);
+    EXPECT_EQ(v.ReadInteger("Update", "Version", 0), BuildNumber);
+    EXPECT_TRUE(Read(data + "/Version.ini").startsWith("\xFF\xFE"));
+    EXPECT_TRUE(CheckInstallation(src, data, false, no));
+    EXPECT_EQ(asked, 1);
+}

@@ -1,0 +1,112 @@
+// The main window's creation and first show on a portable copy: the first-run question, the settings and start
+// options files, the recent lists, the settings backup and the command line.
+#include "app/shell/DataFolder.h"
+#include "app/shell/MainForm.h"
+#include "app/shell/Trace.h"
+
+#include "common/MemIni.h"
+#include "common/QvIniFiles.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+namespace {
+
+void Write(const QString& Path, const QByteArray& Bytes) {
+    QDir().mkpath(QFileInfo(Path).path());
+    QFile f(Path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(Bytes);
+}
+
+// <root>/copy/app is the program folder, <root>/copy the data folder, <root>/src the user files' source.
+struct TMainFormFixture : ::testing::Test {
+    QTemporaryDir Dir;
+    QString Data, App, Source;
+    void SetUp() override {
+        Data = Dir.path() + "/copy";
+        App = Data + "/app";
+        Source = Dir.path() + "/src";
+        Write(Source + "/Data/StartOptions.ini", "[Misc]\r\nOnlyOneInstance=1\r\n");
+        Write(Source + "/Version.ini", "");
+        Write(App + "/Quillon.portable", "[Portable]\r\nInstallData=../../src\r\n");
+        ResetDataFolderForTests();
+        SetProgramFolderForTests(App);
+        DetectInstalledMode();
+        ClosingFlag = false;
+    }
+    void TearDown() override {
+        SettingsIni.reset();
+        ResetDataFolderForTests();
+        TraceMode = 0;
+    }
+};
+
+}  // namespace
+
+TEST_F(TMainFormFixture, RefusedFirstRunCreatesNothing) {
+    TMainForm form({});
+    int asked = 0;
+    form.OnConfirm = [&](const QString& q) { ++asked; EXPECT_EQ(q, FirstRunQuestion()); return false; };
+    EXPECT_FALSE(form.FormCreate());
+    EXPECT_EQ(asked, 1);
+    EXPECT_TRUE(ClosingFlag);
+    EXPECT_EQ(QDir(Data).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList{"app"});
+}
+
+TEST_F(TMainFormFixture, CreateAndFirstShow) {
+    Write(App + "/DebugOptions.txt", "DebugOutput=1\r\n");
+    TMemIniFileW tmpl(App + "/_Quillon.ini", 1200);
+    tmpl.WriteBool("Customize", "LoadInTab", false);
+    tmpl.WriteBool("Window", "SaveTabLayout", true);
+    tmpl.WriteBool("Window", "TabGroup3", true);
+    tmpl.WriteBool("Window", "TabGroup2", true);
+    tmpl.UpdateFile();
+    const QString a = Dir.path() + "/a.txt";
+    TMainForm form({"/R", a, "/NOREOPEN"});
+    form.OnConfirm = [](const QString&) { return true; };
+    ASSERT_TRUE(form.FormCreate());
+    ASSERT_TRUE(SettingsIni);
+    EXPECT_EQ(SettingsIni->ReadBool("Customize", "LoadInTab", true), false);  // the template became the settings
+    TIniFileW start(Data + "/Data/StartOptions.ini");
+    EXPECT_FALSE(start.ReadBool("Misc", "OnlyOneInstance", true));  // copied from LoadInTab at every start
+    EXPECT_TRUE(start.ValueExists("Misc", "ChromeEnabled"));
+    EXPECT_TRUE(SettingsIni->ReadBool("Customize", "DebugOptionsInAppData", false));
+    EXPECT_TRUE(DebugList().contains("FormCreate() - DONE!"));
+    EXPECT_FALSE(form.Helper()->FFormVisible);
+
+    form.show();
+    EXPECT_TRUE(form.Helper()->FFormVisible);
+    EXPECT_EQ(form.OpenedFiles(), QStringList{a});
+    EXPECT_EQ(form.VisibleTabGroups(), 3);  // main, its neighbour (TabGroup3) and one in the third area (TabGroup2)
+    for (const char* f : {"/Quillon.ini.bak", "/Data/MRU.txt", "/Data/MRUClosed.txt", "/Data/MRUScript.txt",
+                          "/Data/MRUProjects.txt", "/temp", "/Data/Toolbars"})
+        EXPECT_TRUE(QFileInfo::exists(Data + QLatin1String(f))) << f;
+    EXPECT_EQ(form.Helper()->PMarginLeft, 100);
+    EXPECT_EQ(form.FMarkdownExtensions, ".markdown;.mdown;.md;.mkdn;;");
+
+    // A later show repeats only the registration.
+    form.hide();
+    form.show();
+    EXPECT_EQ(form.OpenedFiles(), QStringList{a});
+    form.close();
+    QFile trace(Data + "/Data/DebugOutput.txt");
+    ASSERT_TRUE(trace.open(QIODevice::ReadOnly));
+    const QByteArray text = trace.readAll();
+    EXPECT_EQ(text.count("FormShow() - Load MRU info!"), 1);
+    EXPECT_EQ(text.count(">FormShow()"), 2);
+}
+
+TEST_F(TMainFormFixture, SettingsSwitchNamesAnotherFileButTheTemplateStillGoesToTheDataFolder) {
+    Write(App + "/_Quillon.ini", "\xFF\xFE");
+    QDir().mkpath(Data + "/Data");
+    const QString other = Dir.path() + "/other.ini";
+    TMainForm form({"/SETTINGS", other});
+    form.OnConfirm = [](const QString&) { return true; };
+    ASSERT_TRUE(form.FormCreate());
+    EXPECT_EQ(SettingsIni->FileName(), other);
+    EXPECT_TRUE(QFile::exists(Data + "/Quillon.ini"));
+}

@@ -1,0 +1,137 @@
+// Colour mixing, bands, number parsing, fallback fonts, mail address and the shell file operations.
+#include "app/shell/ShellUtils.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QImage>
+#include <QFile>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QWidget>
+
+TEST(ShellUtils, ParseIntDefault) {
+    EXPECT_EQ(ParseIntDefault("12a", 7), 7);
+    EXPECT_EQ(ParseIntDefault("", 7), 7);
+    EXPECT_EQ(ParseIntDefault("-3", 7), -3);
+    EXPECT_EQ(ParseIntDefault("99999999999", 7), 7);
+}
+
+TEST(ShellUtils, MixColors) {
+    struct {
+        TColor A, B;
+        int Percent;
+        TColor Expected;
+    } cases[] = {
+        {0xFFFFFF, 0x000000, 50, 0x7F7F7F},  // w = 128: 255 * 128 div 256 = 127
+        {0xFFFFFF, 0x000000, 100, 0xFEFEFE},  // nearly colour 1
+        {0xFFFFFF, 0x000000, 0, 0x000000},
+        {0x000000, 0xFFFFFF, 50, 0x7F7F7F},  // 255 + (-255 * 128) div 256 rounds toward minus infinity
+        {0x0000FF, 0x00FF00, 10, 0x00E519},  // w = 26 (25.5 to even): red 6630 div 256 = 25, green 255 + floor(-25.9) = 229
+    };
+    for (const auto& c : cases) EXPECT_EQ(MixColors(c.A, c.B, c.Percent), c.Expected) << c.Percent << " " << std::hex << c.A;
+}
+
+TEST(ShellUtils, GradientBands) {
+    // Bands 0 draw one band of colour 1 over the whole extent (plus one pixel).
+    EXPECT_EQ(GradientBandColor(0x0000FF, 0xFF0000, 0, 0), TColor(0x0000FF));
+    EXPECT_EQ(GradientBandRect(QRect(10, 0, 100, 20), 0, 0, true), QRect(10, 0, 101, 20));
+    EXPECT_EQ(GradientBandColor(0x000000, 0x0000FF, 4, 2), TColor(0x000080));
+    EXPECT_EQ(GradientBandRect(QRect(0, 0, 10, 30), 4, 3, false), QRect(0, 22, 10, 9));  // round(7.5) = 8 + 1, start round(22.5) = 22
+}
+
+TEST(ShellUtils, PointInRectIncludesEdges) {
+    const QRect r(QPoint(10, 10), QPoint(20, 30));  // left 10, top 10, right edge 21, bottom edge 31 as stored
+    EXPECT_TRUE(IsPointInRect(QPoint(10, 10), r));
+    EXPECT_TRUE(IsPointInRect(QPoint(r.left() + r.width(), 12), r));
+    EXPECT_FALSE(IsPointInRect(QPoint(9, 12), r));
+    EXPECT_FALSE(IsPointInRect(QPoint(12, r.top() + r.height() + 1), r));
+}
+
+TEST(ShellUtils, FallbackFontsTakeTheFirstInstalled) {
+    EXPECT_EQ(PickUIFallbackFont([](const QString& f) { return f == "DejaVu Sans" || f == "Liberation Sans"; }),
+              "DejaVu Sans");
+    EXPECT_EQ(PickUIFallbackFont([](const QString&) { return false; }), "Droid Sans");
+    EXPECT_EQ(PickMonospaceFallbackFont([](const QString& f) { return f == "Ubuntu Mono"; }), "Ubuntu Mono");
+    EXPECT_EQ(PickMonospaceFallbackFont([](const QString&) { return false; }), "Droid Sans Mono");
+}
+
+TEST(ShellUtils, MailToUrl) {
+    EXPECT_EQ(MailToUrl("a@b.c", "Hi", ""), "mailto:a@b.c?subject=Hi");
+    EXPECT_EQ(MailToUrl("a@b.c", "Hi", "x"), "mailto:a@b.c?subject=Hi&body=x");
+    EXPECT_FALSE(OpenMailClient("", "s", "b"));
+}
+
+TEST(ShellUtils, FileOperations) {
+    QTemporaryDir dir;
+    const QString d = dir.path();
+    auto touch = [](const QString& p) {
+        QFile f(p);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("x");
+    };
+    touch(d + "/a.txt");
+    QDir().mkpath(d + "/folder/sub");
+    touch(d + "/folder/sub/f.txt");
+    EXPECT_TRUE(ShellFileOperation(d + "/a.txt", d + "/folder", FO_COPY, 0, false));
+    EXPECT_TRUE(QFile::exists(d + "/folder/a.txt"));
+    EXPECT_TRUE(ShellFileOperation(d + "/folder", d + "/copy", FO_COPY, 0, false));
+    EXPECT_TRUE(QFile::exists(d + "/copy/sub/f.txt"));
+    EXPECT_TRUE(ShellFileOperation(d + "/a.txt", d + "/b.txt", FO_RENAME, 0, false));
+    EXPECT_TRUE(ShellFileOperation(d + "/b.txt", d + "/copy", FO_MOVE, 0, false));
+    EXPECT_TRUE(QFile::exists(d + "/copy/b.txt"));
+    EXPECT_FALSE(QFile::exists(d + "/b.txt"));
+    EXPECT_TRUE(ShellFileOperation(d + "/copy", QString(), FO_DELETE, 0, false));
+    EXPECT_FALSE(QFile::exists(d + "/copy"));
+    EXPECT_FALSE(ShellFileOperation(d + "/missing", d + "/x", FO_COPY, 0, false));
+}
+
+TEST(ShellUtils, DeleteWithUndoGoesToTheTrash) {
+    QTemporaryDir dir;
+    // The home trash is used for files on the home's file system: both lie in the temporary folder here.
+    const QByteArray old = qgetenv("XDG_DATA_HOME"), oldHome = qgetenv("HOME");
+    qputenv("XDG_DATA_HOME", QFile::encodeName(dir.path() + "/share"));
+    qputenv("HOME", QFile::encodeName(dir.path()));
+    const QString f = dir.path() + "/gone.txt";
+    {
+        QFile file(f);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    }
+    EXPECT_TRUE(ShellFileOperation(f, QString(), FO_DELETE, 0, true));
+    EXPECT_FALSE(QFile::exists(f));
+    EXPECT_TRUE(QFile::exists(dir.path() + "/share/Trash/files/gone.txt"));
+    EXPECT_TRUE(QFile::exists(dir.path() + "/share/Trash/info/gone.txt.trashinfo"));
+    qputenv("HOME", oldHome);
+    if (old.isEmpty()) qunsetenv("XDG_DATA_HOME");
+    else qputenv("XDG_DATA_HOME", old);
+}
+
+TEST(ShellUtils, SortPageControlTabsByCaptionIgnoringCase) {
+    QTabWidget tabs;
+    for (const char* c : {"beta", "Alpha", "gamma", "alpha2"}) tabs.addTab(new QWidget, c);
+    SortPageControlTabs(tabs);
+    QStringList order;
+    for (int i = 0; i < tabs.count(); ++i) order << tabs.tabText(i);
+    EXPECT_EQ(order, (QStringList{"Alpha", "alpha2", "beta", "gamma"}));
+}
+
+TEST(ShellUtils, ResampleBitmapWeightsInFixedPoint) {
+    QImage src(2, 1, QImage::Format_RGB32);
+    src.setPixel(0, 0, qRgb(0, 0, 0));
+    src.setPixel(1, 0, qRgb(255, 255, 255));
+    QImage wide(4, 1, QImage::Format_RGB32);
+    ResampleBitmap(src, wide);
+    EXPECT_EQ(wide.format(), QImage::Format_RGB888);
+    QList<int> reds;
+    for (int x = 0; x < 4; ++x) reds << qRed(wide.pixel(x, 0));
+    EXPECT_EQ(reds, (QList<int>{0, 63, 127, 191}));  // x step 16384: 255 x fx div 65536
+
+    QImage same(2, 1, QImage::Format_RGB32);
+    ResampleBitmap(src, same);
+    EXPECT_EQ(qRed(same.pixel(1, 0)), 255);
+    QImage one(1, 1, QImage::Format_RGB32);
+    one.fill(qRgb(10, 20, 30));
+    QImage big(3, 3, QImage::Format_RGB32);
+    ResampleBitmap(one, big);  // a single source pixel has no right or lower neighbour
+    EXPECT_EQ(big.pixel(2, 2), qRgb(10, 20, 30));
+}

@@ -1,0 +1,111 @@
+// Trace options, the trace file's form and the once-only copy of the program folder's options.
+#include "app/shell/Trace.h"
+
+#include "common/MemIni.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+namespace {
+
+QByteArray Read(const QString& Path) {
+    QFile f(Path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void Write(const QString& Path, const QByteArray& Bytes) {
+    QDir().mkpath(QFileInfo(Path).path());
+    QFile f(Path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(Bytes);
+}
+
+struct TTraceFixture : ::testing::Test {
+    QTemporaryDir Dir;
+    QString Program() const { return Dir.path() + QStringLiteral("/app"); }
+    QString Data() const { return Dir.path() + QStringLiteral("/data"); }
+    QString Options() const { return Data() + QStringLiteral("/Data/DebugOptions.txt"); }
+    QString Output() const { return Data() + QStringLiteral("/Data/DebugOutput.txt"); }
+    void TearDown() override {
+        TraceMode = 0;
+        TraceAppend = false;
+    }
+};
+
+}  // namespace
+
+TEST(TraceOptions, Table) {
+    struct {
+        QStringList Lines;
+        int Mode;
+        bool Append;
+    } cases[] = {
+        {{"DebugOutput=1"}, 1, false},
+        {{"debugoutput= 1 "}, 1, false},
+        {{"DebugOutput =1"}, 0, false},  // the name must be written without blanks
+        {{"DebugOutput=2", "LogFileAppend=1"}, 2, true},
+        {{"DebugOutput=3", "LogFileAppend=yes"}, 0, false},
+        {{"nothing here"}, 0, false},
+    };
+    for (const auto& c : cases) {
+        int mode = 0;
+        bool append = false;
+        ParseTraceOptions(c.Lines, mode, append);
+        EXPECT_EQ(mode, c.Mode) << c.Lines.join(u',').toStdString();
+        EXPECT_EQ(append, c.Append) << c.Lines.join(u',').toStdString();
+    }
+}
+
+TEST_F(TTraceFixture, FileModeEmptiesTheFileAndWritesTheHeader) {
+    Write(Options(), "DebugOutput=1\r\n");
+    Write(Output(), "old line\r\n");
+    TMemIniFileW settings(QString(), 1200);
+    settings.WriteBool("Customize", "DebugOptionsInAppData", true);
+    ConfigureTrace(settings, Program(), Data(), "Version 9");
+    WriteDebugTrace(">FormCreate()", true);
+    TraceStep("FormCreate() - DONE!");
+    const QByteArray text = Read(Output());
+    EXPECT_TRUE(text.startsWith("\r\n")) << text.constData();
+    EXPECT_TRUE(text.contains("  :  Version 9\r\n\r\n>FormCreate()\r\nFormCreate() - DONE!\r\n")) << text.constData();
+    EXPECT_FALSE(text.contains("old line"));
+    EXPECT_EQ(DebugList().last(), "FormCreate() - DONE!");
+    EXPECT_EQ(DebugList().first(), "- Main.initialization -");
+}
+
+TEST_F(TTraceFixture, DebuggerModeLeavesTheFileAlone) {
+    Write(Options(), "DebugOutput=2\nLogFileAppend=1\n");
+    Write(Output(), "old line\r\n");
+    TMemIniFileW settings(QString(), 1200);
+    settings.WriteBool("Customize", "DebugOptionsInAppData", true);
+    ConfigureTrace(settings, Program(), Data(), "V");
+    EXPECT_EQ(TraceMode, 2);
+    TraceStep("to standard error");
+    EXPECT_EQ(Read(Output()), "old line\r\n");
+}
+
+TEST_F(TTraceFixture, ProgramFolderOptionsAreCopiedOncePerSettingsFile) {
+    Write(Program() + QStringLiteral("/DebugOptions.txt"), "DebugOutput=1\r\nLogFileAppend=1\r\n");
+    TMemIniFileW settings(QString(), 1200);
+    ConfigureTrace(settings, Program(), Data(), "V");
+    EXPECT_EQ(TraceMode, 1);
+    EXPECT_TRUE(TraceAppend);
+    EXPECT_TRUE(settings.ReadBool("Customize", "DebugOptionsInAppData", false));
+    // The user deletes the data folder's copy: the program folder's file is not taken again.
+    QFile::remove(Options());
+    ConfigureTrace(settings, Program(), Data(), "V");
+    EXPECT_EQ(TraceMode, 0);
+    EXPECT_FALSE(QFile::exists(Options()));
+}
+
+TEST_F(TTraceFixture, EmptyOptionsFileLeavesTracingOff) {
+    Write(Options(), "");
+    TMemIniFileW settings(QString(), 1200);
+    settings.WriteBool("Customize", "DebugOptionsInAppData", true);
+    ConfigureTrace(settings, Program(), Data(), "V");
+    EXPECT_EQ(TraceMode, 0);
+    WriteDebugTrace("nothing");
+    EXPECT_FALSE(QFile::exists(Output()));
+}

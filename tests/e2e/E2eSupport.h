@@ -1,0 +1,162 @@
+// Helpers of the end-to-end tests: a fresh portable copy of the program in a private home, processes that are
+// always killed, an Xvfb server of its own and xdotool calls with time-outs.
+#pragma once
+
+#include <QByteArray>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <functional>
+#include <memory>
+
+namespace e2e {
+
+// Polls Condition every 50 ms until it holds or TimeoutMs passes.
+inline bool WaitFor(const std::function<bool()>& Condition, int TimeoutMs) {
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < TimeoutMs) {
+        if (Condition()) return true;
+        QThread::msleep(50);
+    }
+    return Condition();
+}
+
+inline QByteArray ReadAll(const QString& Path) {
+    QFile f(Path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// A process that is killed when the test ends, however it ends.
+class TChild {
+public:
+    TChild() : FProcess(std::make_unique<QProcess>()) { FProcess->setProcessChannelMode(QProcess::MergedChannels); }
+    ~TChild() { Kill(); }
+    QProcess& operator*() { return *FProcess; }
+    QProcess* operator->() { return FProcess.get(); }
+    void Kill() {
+        if (FProcess->state() != QProcess::NotRunning) {
+            FProcess->kill();
+            FProcess->waitForFinished(3000);
+        }
+    }
+
+private:
+    std::unique_ptr<QProcess> FProcess;
+};
+
+// A portable copy: <root>/copy/app/Quillon with the settings template and the marker naming InstallData, so
+// that the data folder is <root>/copy; HOME and the XDG folders lie in <root> as well.
+class TPortableCopy {
+public:
+    TPortableCopy() {
+        const QString root = FDir.path();
+        App = root + QStringLiteral("/copy/app");
+        DataFolder = root + QStringLiteral("/copy");
+        Home = root + QStringLiteral("/home");
+        Runtime = root + QStringLiteral("/run");
+        QDir().mkpath(App);
+        QDir().mkpath(Home);
+        QDir().mkpath(Runtime);
+        QFile::setPermissions(Runtime, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        const QFileInfo exe(QStringLiteral(QV_QUILLON_EXE));
+        Ok = QFile::copy(exe.filePath(), App + QStringLiteral("/Quillon")) &&
+             QFile::copy(exe.path() + QStringLiteral("/_Quillon.ini"), App + QStringLiteral("/_Quillon.ini"));
+        QFile marker(App + QStringLiteral("/Quillon.portable"));
+        Ok = Ok && marker.open(QIODevice::WriteOnly) &&
+             marker.write("[Portable]\r\nInstallData=" + QByteArray(QV_TEST_SOURCE_DIR) + "/InstallData\r\n") > 0;
+        marker.close();
+        QFile::setPermissions(App + QStringLiteral("/Quillon"),
+                              QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    }
+
+    // Traces every step into <data>/Data/DebugOutput.txt from the first start on.
+    void EnableTrace(bool Append = false) {
+        QFile f(App + QStringLiteral("/DebugOptions.txt"));
+        if (f.open(QIODevice::WriteOnly)) f.write(Append ? "DebugOutput=1\r\nLogFileAppend=1\r\n" : "DebugOutput=1\r\n");
+    }
+
+    QProcessEnvironment Environment(const QString& Platform, const QString& Display = QString()) const {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("HOME"), Home);
+        env.insert(QStringLiteral("XDG_DATA_HOME"), Home + QStringLiteral("/.local/share"));
+        env.insert(QStringLiteral("XDG_CONFIG_HOME"), Home + QStringLiteral("/.config"));
+        env.insert(QStringLiteral("XDG_CACHE_HOME"), Home + QStringLiteral("/.cache"));
+        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), Runtime);
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), Platform);
+        if (!Display.isEmpty()) env.insert(QStringLiteral("DISPLAY"), Display);
+        return env;
+    }
+
+    void Start(TChild& Child, const QStringList& Arguments, const QProcessEnvironment& Env) const {
+        Child->setProcessEnvironment(Env);
+        Child->setWorkingDirectory(FDir.path());
+        Child->start(App + QStringLiteral("/Quillon"), Arguments);
+        Child->waitForStarted(5000);
+    }
+
+    QString TraceFile() const { return DataFolder + QStringLiteral("/Data/DebugOutput.txt"); }
+    QString Root() const { return FDir.path(); }
+
+    bool Ok = false;
+    QString App, DataFolder, Home, Runtime;
+
+private:
+    QTemporaryDir FDir;
+};
+
+// Xvfb on a display number it picks itself, stopped at the end.
+class TXvfb {
+public:
+    static bool Available() {
+        return !QStandardPaths::findExecutable(QStringLiteral("Xvfb")).isEmpty() &&
+               !QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty();
+    }
+    bool Start() {
+        FServer->setProcessChannelMode(QProcess::SeparateChannels);
+        (*FServer).start(QStringLiteral("Xvfb"), {QStringLiteral("-displayfd"), QStringLiteral("1"),
+                                                   QStringLiteral("-screen"), QStringLiteral("0"),
+                                                   QStringLiteral("1280x1024x24"), QStringLiteral("-nolisten"),
+                                                   QStringLiteral("tcp")});
+        if (!FServer->waitForStarted(5000)) return false;
+        QByteArray out;
+        const bool got = WaitFor([&] {
+            FServer->waitForReadyRead(50);
+            out += FServer->readAllStandardOutput();
+            return out.contains('\n');
+        }, 10000);
+        if (!got) return false;
+        Display = QStringLiteral(":") + QString::fromLatin1(out.trimmed());
+        return true;
+    }
+    QString Display;
+
+private:
+    TChild FServer;
+};
+
+// Runs xdotool with Arguments on Display; its output, or a null text on failure or after TimeoutMs.
+inline QString Xdotool(const QString& Display, const QStringList& Arguments, int TimeoutMs = 10000) {
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("DISPLAY"), Display);
+    p.setProcessEnvironment(env);
+    p.start(QStringLiteral("xdotool"), Arguments);
+    if (!p.waitForFinished(TimeoutMs)) {
+        p.kill();
+        p.waitForFinished(2000);
+        return QString();
+    }
+    if (p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) return QString();
+    const QString out = QString::fromUtf8(p.readAllStandardOutput()).trimmed();
+    return out.isNull() ? QStringLiteral("") : out;
+}
+
+}  // namespace e2e

@@ -1,0 +1,166 @@
+// The real program: first-run installation answered through its dialog under Xvfb, the window shown and closed,
+// and the hand-over of a second start to the running instance.
+#include "E2eSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <QRegularExpression>
+
+using namespace e2e;
+
+namespace {
+
+QString Utf16File(const QString& Path) {
+    QByteArray b = ReadAll(Path);
+    if (b.startsWith("\xFF\xFE")) b.remove(0, 2);
+    return QString::fromUtf16(reinterpret_cast<const char16_t*>(b.constData()), b.size() / 2);
+}
+
+// A visible window named "Qv Quillon" whose width lies in [MinWidth, MaxWidth]; 0 when none is there.
+qulonglong FindWindow(const QString& Display, int MinWidth, int MaxWidth = 1 << 20) {
+    const QString ids = Xdotool(Display, {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                                          QStringLiteral("--name"), QStringLiteral("^Qv Quillon$")}, 3000);
+    for (const QString& id : ids.split(u'\n', Qt::SkipEmptyParts)) {
+        const QString geo = Xdotool(Display, {QStringLiteral("getwindowgeometry"), id}, 3000);
+        const qsizetype at = geo.indexOf(QStringLiteral("Geometry: "));
+        if (at < 0) continue;
+        const int width = geo.mid(at + 10).section(u'x', 0, 0).toInt();
+        if (width >= MinWidth && width <= MaxWidth) return id.toULongLong();
+    }
+    return 0;
+}
+
+// Waits for the first-run question (a small window of that name) and answers it with Key ("Return" = Yes,
+// "Escape" = No); a key that came before the box took input is sent again.
+bool AnswerDialog(const QString& Display, const QString& Key) {
+    for (int attempt = 0; attempt < 5; ++attempt) {
+        qulonglong box = 0;
+        if (!WaitFor([&] { return (box = FindWindow(Display, 1, 399)) != 0; }, attempt == 0 ? 15000 : 2000))
+            return attempt > 0;  // gone after an earlier key
+        Xdotool(Display, {QStringLiteral("windowfocus"), QStringLiteral("--sync"), QString::number(box)}, 5000);
+        Xdotool(Display, {QStringLiteral("key"), QStringLiteral("--clearmodifiers"), Key}, 5000);
+        if (WaitFor([&] { return FindWindow(Display, 1, 399) != box; }, 3000)) return true;
+    }
+    return false;
+}
+
+QStringList Entries(const QString& Folder) {
+    return QDir(Folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDir::Name);
+}
+
+}  // namespace
+
+TEST(QuillonXvfb, FirstRunNoExitsAndCreatesNothingYesInstallsShowsAndCloses) {
+    if (!TXvfb::Available()) GTEST_SKIP() << "Xvfb or xdotool is not installed";
+    TPortableCopy copy;
+    ASSERT_TRUE(copy.Ok);
+    copy.EnableTrace();
+    TXvfb x;
+    ASSERT_TRUE(x.Start());
+    const QProcessEnvironment env = copy.Environment(QStringLiteral("xcb"), x.Display);
+
+    {  // "No": the program ends with exit code 0 and the data folder keeps only the program's folder.
+        TChild q;
+        copy.Start(q, {}, env);
+        ASSERT_TRUE(q->waitForStarted(5000));
+        ASSERT_TRUE(AnswerDialog(x.Display, QStringLiteral("Escape")));
+        ASSERT_TRUE(q->waitForFinished(10000)) << q->readAll().constData();
+        EXPECT_EQ(q->exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(q->exitCode(), 0);
+        EXPECT_EQ(Entries(copy.DataFolder), QStringList{QStringLiteral("app")});
+        EXPECT_FALSE(QFileInfo::exists(copy.Home + QStringLiteral("/.local/share/Qv Quillon")));
+    }
+
+    TChild q;
+    copy.Start(q, {}, env);
+    ASSERT_TRUE(q->waitForStarted(5000));
+    ASSERT_TRUE(AnswerDialog(x.Display, QStringLiteral("Return")));
+    qulonglong window = 0;
+    ASSERT_TRUE(WaitFor([&] { return (window = FindWindow(x.Display, 400)) != 0; }, 15000)) << q->readAll().constData();
+    const QString data = copy.DataFolder;
+    for (const char* f : {"/Quillon.ini", "/Quillon.ini.bak", "/Version.ini", "/Data/StartOptions.ini",
+                          "/ReadMe/ReadMe.txt", "/Data/MRU.txt", "/temp"})
+        EXPECT_TRUE(QFileInfo::exists(data + QLatin1String(f))) << f;
+    EXPECT_FALSE(QFileInfo::exists(copy.Home + QStringLiteral("/.local/share/Qv Quillon")));
+
+    Xdotool(x.Display, {QStringLiteral("windowfocus"), QStringLiteral("--sync"), QString::number(window)}, 5000);
+    Xdotool(x.Display, {QStringLiteral("key"), QStringLiteral("--clearmodifiers"), QStringLiteral("ctrl+q")}, 5000);
+    ASSERT_TRUE(q->waitForFinished(10000));
+    EXPECT_EQ(q->exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(q->exitCode(), 0);
+
+    const QString trace = QString::fromLocal8Bit(ReadAll(copy.TraceFile()));
+    EXPECT_TRUE(trace.startsWith(QStringLiteral("\r\n"))) << trace.left(80).toStdString();
+    EXPECT_TRUE(trace.contains(QRegularExpression(QStringLiteral("^\\r\\n.+  :  Version \\S+\\r\\n\\r\\n>FormCreate\\(\\)\\r\\n"))))
+        << trace.left(200).toStdString();
+    for (const char* line : {"FormCreate() - Set window position!", "FormCreate() - DONE!", ">FormShow()",
+                             "FormShow() - Load MRU info!", "FormShow() - Parameters processed!",
+                             "FormShow() - DONE! The program is now running", ">finalization"})
+        EXPECT_TRUE(trace.contains(QLatin1String(line) + QStringLiteral("\r\n"))) << line;
+    // The next start is no first run: no question, the window comes at once.
+    EXPECT_EQ(Utf16File(data + QStringLiteral("/Version.ini")).contains(QStringLiteral("Version=100")), true);
+}
+
+TEST(QuillonInstances, SecondStartHandsItsFilesToTheRunningInstanceAndEnds) {
+    TPortableCopy copy;
+    ASSERT_TRUE(copy.Ok);
+    copy.EnableTrace(true);
+    // An installed data folder that asks nothing: current Version.ini, single-instance start options.
+    QDir().mkpath(copy.DataFolder + QStringLiteral("/Data"));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(QV_TEST_SOURCE_DIR "/InstallData/Version.ini"),
+                            copy.DataFolder + QStringLiteral("/Version.ini")));
+    QFile start(copy.DataFolder + QStringLiteral("/Data/StartOptions.ini"));
+    ASSERT_TRUE(start.open(QIODevice::WriteOnly));
+    start.write("[Misc]\r\nOnlyOneInstance=1\r\n");
+    start.close();
+    const QString a = copy.Root() + QStringLiteral("/a.txt"), b = copy.Root() + QStringLiteral("/b.txt");
+    for (const QString& f : {a, b}) {
+        QFile file(f);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    }
+    const QProcessEnvironment env = copy.Environment(QStringLiteral("offscreen"));
+
+    TChild first;
+    copy.Start(first, {}, env);
+    ASSERT_TRUE(WaitFor([&] { return ReadAll(copy.TraceFile()).contains("FormShow() - DONE!"); }, 15000))
+        << first->readAll().constData();
+
+    TChild second;
+    copy.Start(second, {QStringLiteral("b.txt"), a}, env);
+    ASSERT_TRUE(second->waitForFinished(10000));
+    EXPECT_EQ(second->exitCode(), 0);
+    ASSERT_EQ(first->state(), QProcess::Running);
+
+    // The first instance opens what it was handed (300 ms later) and keeps it in its recent list.
+    QThread::msleep(800);
+    first->terminate();
+    ASSERT_TRUE(first->waitForFinished(10000));
+    EXPECT_EQ(first->exitCode(), 0);
+    const QString mru = Utf16File(copy.DataFolder + QStringLiteral("/Data/MRU.txt"));
+    EXPECT_TRUE(mru.contains(a)) << mru.toStdString();
+    EXPECT_TRUE(mru.contains(b)) << mru.toStdString();
+    // Only one instance wrote a start-up.
+    EXPECT_EQ(QString::fromLocal8Bit(ReadAll(copy.TraceFile())).count(QStringLiteral(">FormCreate()")), 1);
+}
+
+TEST(QuillonInstances, MultiSwitchStartsASecondInstance) {
+    TPortableCopy copy;
+    ASSERT_TRUE(copy.Ok);
+    copy.EnableTrace(true);
+    QDir().mkpath(copy.DataFolder + QStringLiteral("/Data"));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(QV_TEST_SOURCE_DIR "/InstallData/Version.ini"),
+                            copy.DataFolder + QStringLiteral("/Version.ini")));
+    const QProcessEnvironment env = copy.Environment(QStringLiteral("offscreen"));
+    TChild first;
+    copy.Start(first, {}, env);
+    ASSERT_TRUE(WaitFor([&] { return ReadAll(copy.TraceFile()).contains("FormShow() - DONE!"); }, 15000));
+    TChild second;
+    copy.Start(second, {QStringLiteral("-multi")}, env);
+    ASSERT_TRUE(WaitFor([&] { return QString::fromLocal8Bit(ReadAll(copy.TraceFile())).count(QStringLiteral("FormShow() - DONE!")) == 2; }, 15000));
+    EXPECT_EQ(second->state(), QProcess::Running);
+    for (TChild* c : {&second, &first}) {
+        (*c)->terminate();
+        ASSERT_TRUE((*c)->waitForFinished(10000));
+        EXPECT_EQ((*c)->exitCode(), 0);
+    }
+}
