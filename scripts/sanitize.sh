@@ -5,7 +5,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 # Suites that exercise threads; add new ones here.
 TARGETS=(test_memo_threads)
-JOBS=${QV_JOBS:-3}
+JOBS=${QV_JOBS:-$(nproc)}
 # Address-space randomisation of newer kernels can upset the sanitizer runtime; run without it when possible.
 run=()
 if command -v setarch >/dev/null && setarch "$(uname -m)" -R true 2>/dev/null; then
@@ -14,7 +14,7 @@ fi
 
 run_tree() {
   local kind=$1 dir=$2
-  cmake -S . -B "$dir" -G Ninja -DQV_SANITIZE="$kind" -DQV_BUILD_BENCH=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+  cmake -S . -B "$dir" -G Ninja -DQV_SANITIZE="$kind" -DQV_BUILD_BENCH=OFF -DCMAKE_BUILD_TYPE=None >/dev/null
   cmake --build "$dir" -j"$JOBS" --target "${TARGETS[@]}"
   for t in "${TARGETS[@]}"; do
     exe=$(find "$dir/tests" -type f -name "$t" -perm -u+x | head -n1)

@@ -4,8 +4,9 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
 bash scripts/build.sh
-ctest --test-dir "${QV_BUILD_DIR:-build}" --output-on-failure -j"$(nproc)" --timeout 600
-# Concurrency tests again under ThreadSanitizer: only the suites that exercise threads.
-if [ "${QV_SKIP_SANITIZERS:-0}" != 1 ] && [ -f scripts/sanitize.sh ]; then
+# The threaded suites again under ThreadSanitizer and AddressSanitizer (their own small build trees).
+if [ "${QV_SKIP_SANITIZERS:-0}" != 1 ]; then
   bash scripts/sanitize.sh
 fi
+# Last, so that its summary closes the run.
+ctest --test-dir "${QV_BUILD_DIR:-build}" --output-on-failure -j"$(nproc)" --timeout 600
