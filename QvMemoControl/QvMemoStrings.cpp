@@ -422,8 +422,8 @@ TAttribute* TQvMemoStrings::GetLineAttribute(int Index)
         return FScratch.get();
     }
     TQvRow& r = FRows[Index];
-    if (r.FAttr)
-        return r.FAttr;
+    if (TAttribute* a = AttrOf(r))
+        return a;
     Lock lk(FLock);
     return Materialize(r);
 }
@@ -480,9 +480,12 @@ void TQvMemoStrings::SetRowFlag(int Index, int bit, bool value)
     Lock lk(FLock);
     if (!InRange(Index))
         return;
-    std::uint32_t& f = Flags(FRows[Index]);
+    TQvRow& r = FRows[Index];
+    const std::uint32_t f = Flags(r);
     const std::uint32_t m = 1u << (unsigned(bit) % 32u);
-    f = value ? (f | m) : (f & ~m);
+    if (m == kWrappedMask)
+        RowsChangedAt(Index);
+    StoreFlags(r, value ? (f | m) : (f & ~m));
 }
 
 std::uint16_t TQvMemoStrings::RowFlags2(int Index) const noexcept
@@ -632,6 +635,7 @@ void TQvMemoStrings::InsertRowAt(int Index, QStringView S, std::uint32_t flags, 
     try {
         Index = std::clamp<int>(Index, 0, int(FRowCount));
         *InsertSlots(Index, 1) = r;
+        RowsChangedAt(Index);
     } catch (...) {
         FreeRowText(r);
         FreeRowAttr(r);
@@ -729,6 +733,7 @@ void TQvMemoStrings::PrepareLines(int Index, int nCount)
     if (FRowCount + nCount >= FRowCapacity)
         SetCapacity(FRowCount + nCount + 64);
     TQvRow* at = InsertSlots(Index, n);
+    RowsChangedAt(Index);
     const std::uint16_t lf = DefaultLinefeedFlags();
     for (int i = 0; i < n; ++i)
         at[i] = TQvRow{nullptr, 0, 0, lf, false, 0, nullptr};
@@ -765,6 +770,7 @@ void TQvMemoStrings::DoDelete(int Index)
         FreeRowText(r);
         a = r.FAttr;
         RemoveSlots(Index, 1);
+        RowsChangedAt(Index);
     }
     delete a;
 }
@@ -825,6 +831,7 @@ void TQvMemoStrings::DeleteLinesSilent(int startLine, int endLine, bool IncludeW
                 attrs.push_back(r.FAttr);
         }
         RemoveSlots(startLine, n);
+        RowsChangedAt(startLine);
     }
     for (TAttribute* a : attrs)
         delete a;
@@ -873,6 +880,7 @@ void TQvMemoStrings::Clear()
                 attrs.push_back(FRows[i].FAttr);
         }
         FRowCount = 0;
+        ResetWrapCache();
         SetCapacity(0);
         for (TAttribute* a : attrs)
             delete a;
@@ -923,7 +931,7 @@ void TQvMemoStrings::AddStrings(const TElWideStrings& Strings)
                 PutObject(at, CopyAttribute(o).release());
             } else if (rows && InRange(at)) {
                 Lock lk(FLock);
-                Flags(FRows[at]) = rows->FRows[i].FFlags;
+                StoreFlags(FRows[at], rows->FRows[i].FFlags);
                 Flags2(FRows[at]) = rows->FRows[i].FFlags2;
             }
         }
@@ -982,8 +990,20 @@ void TQvMemoStrings::Exchange(std::int64_t Index1, std::int64_t Index2)
     {
         Lock lk(FLock);
         std::swap(FRows[Index1], FRows[Index2]);
+        RowsChangedAt(std::min(Index1, Index2));
     }
     Changed();
+}
+
+void TQvMemoStrings::Move(std::int64_t CurIndex, std::int64_t NewIndex)
+{
+    // Refused before the row is taken out, so a sorted store keeps it.
+    if (FSorted && CurIndex != NewIndex) {
+        if (!InRange(CurIndex))
+            ListError(kIndexMsg, CurIndex);
+        ListError(kSortedMsg, 0);
+    }
+    TElWideStrings::Move(CurIndex, NewIndex);
 }
 
 void TQvMemoStrings::SwapLines(int IndexA, int IndexB, bool bTriggerChanged)
@@ -995,6 +1015,7 @@ void TQvMemoStrings::SwapLines(int IndexA, int IndexB, bool bTriggerChanged)
     {
         Lock lk(FLock);
         std::swap(FRows[IndexA], FRows[IndexB]);
+        RowsChangedAt(std::min(IndexA, IndexB));
     }
     if (bTriggerChanged)
         Changed();
@@ -1070,6 +1091,7 @@ void TQvMemoStrings::CustomSort(const TElWideStringListSortCompare& Compare)
             } while (i < R);
         };
         qs(0, FRowCount - 1);
+        ResetWrapCache();
     }
     Changed();
 }

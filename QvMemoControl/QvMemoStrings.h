@@ -69,6 +69,7 @@ public:
     void Clear() override;
     void Delete(std::int64_t Index) override;
     void Exchange(std::int64_t Index1, std::int64_t Index2) override;
+    void Move(std::int64_t CurIndex, std::int64_t NewIndex) override;
     std::int64_t IndexOf(const QString& S) const override;
     void Insert(std::int64_t Index, const QString& S) override;
     void InsertItem(std::int64_t Index, const QString& S) override;
@@ -131,6 +132,7 @@ public:
     bool IsLineWrapped(int Index) const noexcept { return RowFlag(Index, abWrapped); }
     bool RowEnabled(int Index) const noexcept;
     std::uint16_t RowFlags2(int Index) const noexcept;
+    // Sets one flag bit under the lock; the analysis thread sets its Temp marks this way.
     void SetRowFlag(int Index, int bit, bool value);
     bool RowFlag(int Index, int bit) const noexcept;
     void ClearSSA();
@@ -260,11 +262,17 @@ private:
     static TAttribute* AttrOf(const TQvRow& r) noexcept {
         return std::atomic_ref<TAttribute*>(const_cast<TAttribute*&>(r.FAttr)).load(std::memory_order_acquire);
     }
-    static std::uint32_t& Flags(TQvRow& r) noexcept { return r.FAttr ? r.FAttr->FBooleanArray : r.FFlags; }
+    // Flag words are read without the lock on this thread and written under it from either thread (SetRowFlag),
+    // so both sides use atomic access.
+    static std::uint32_t& FlagWord(TQvRow& r) noexcept { return r.FAttr ? r.FAttr->FBooleanArray : r.FFlags; }
     static std::uint16_t& Flags2(TQvRow& r) noexcept { return r.FAttr ? r.FAttr->FBooleanArray2 : r.FFlags2; }
+    static void StoreFlags(TQvRow& r, std::uint32_t v) noexcept {
+        std::atomic_ref<std::uint32_t>(FlagWord(r)).store(v, std::memory_order_relaxed);
+    }
     static std::uint32_t Flags(const TQvRow& r) noexcept {
         const TAttribute* a = AttrOf(r);
-        return a ? a->FBooleanArray : r.FFlags;
+        std::uint32_t& w = const_cast<std::uint32_t&>(a ? a->FBooleanArray : r.FFlags);
+        return std::atomic_ref<std::uint32_t>(w).load(std::memory_order_relaxed);
     }
     static std::uint16_t Flags2(const TQvRow& r) noexcept {
         const TAttribute* a = AttrOf(r);
@@ -278,6 +286,8 @@ private:
     void InsertRowAt(int Index, QStringView S, std::uint32_t flags, std::unique_ptr<TAttribute> A);
     void ReplaceRowText(int Index, QStringView S);
     void DropCache(const void* text) const noexcept;
+    // A change of rows at or above the cached row of GetWrapIndex makes the cache useless.
+    void RowsChangedAt(std::int64_t Index) noexcept { if (Index <= FWrapLine) ResetWrapCache(); }
 
     // Word-wrap internals.
     enum class WrapMember { Add, Insert, Put };

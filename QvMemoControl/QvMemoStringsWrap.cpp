@@ -162,8 +162,9 @@ void TQvMemoStrings::ModifyRowAfterPut(int Index, bool bWrapped, bool bEnable)
 {
     std::lock_guard<std::recursive_mutex> lk(FLock);
     TQvRow& r = FRows[Index];
-    std::uint32_t& f = Flags(r);
-    f |= kSpellCheckMask | (bWrapped ? kWrappedMask : 0);
+    StoreFlags(r, Flags(r) | kSpellCheckMask | (bWrapped ? kWrappedMask : 0));
+    if (bWrapped)
+        RowsChangedAt(Index);
     if (r.FAttr) {
         r.FAttr->SpellList.clear();
         if (bEnable)
@@ -175,7 +176,7 @@ void TQvMemoStrings::ClearWrappedFlags()
 {
     std::lock_guard<std::recursive_mutex> lk(FLock);
     for (std::int64_t i = 0; i < FRowCount; ++i)
-        Flags(FRows[i]) &= ~kWrappedMask;
+        StoreFlags(FRows[i], Flags(FRows[i]) & ~kWrappedMask);
     ResetWrapCache();
 }
 
@@ -230,15 +231,18 @@ int TQvMemoStrings::PlacePiece(WrapMember m, int row, bool first, const QString&
             InsertWrappedRow(row, piece);
         return row + 1;
     case WrapMember::Put:
+        // A re-used row is checked for spelling again; a continuation row also forgets its old marks.
         if (first) {
             if (InRange(row)) {
                 Put(row, piece);
                 SetRowFlag(row, abWrapped, false);
+                SetRowFlag(row, abSpellCheck, true);
             } else {
                 InsertRowText(row, piece);
             }
         } else if (InRange(row) && IsLineWrapped(row)) {
             Put(row, piece);
+            ModifyRowAfterPut(row, true, false);
         } else {
             InsertWrappedRow(row, piece);
         }
@@ -296,7 +300,7 @@ int TQvMemoStrings::WrapByColumns(WrapMember m, int Index, const QString& ws, in
     const int room0 = e.WrapAtRightMargin() ? e.RightMargin() : W - 1;
     int indent = 0;
     if (e.IndentWrappedLines() && !binary && e.CellSize() > 0)
-        indent = std::max(0, IndentPixels(e, ws, SpaceWidth()) / e.CellSize() - 1);
+        indent = std::max(0, IndentPixels(e, ws, e.MonospacedFont() ? 0 : SpaceWidth()) / e.CellSize() - 1);
     int start = 0, row = Index;
     bool first = true;
     while (true) {
@@ -345,7 +349,7 @@ int TQvMemoStrings::WrapByPixels(WrapMember m, int Index, const QString& ws, boo
         width = e.WrapAtRightMargin() ? (e.RightMargin() - 1) * cell : (vpc - (e.OpeningFile() ? 4 : 1)) * cell;
     else
         width = e.WrapAtRightMargin() ? e.RightMargin() * cell : (vpc - 1) * cell;
-    const int indentPx = (e.IndentWrappedLines() && !binary) ? IndentPixels(e, ws, SpaceWidth()) : 0;
+    const int indentPx = (e.IndentWrappedLines() && !binary) ? IndentPixels(e, ws, e.MonospacedFont() ? 0 : SpaceWidth()) : 0;
     const int len = int(ws.size());
     int start = 0, row = Index;
     bool first = true;

@@ -54,6 +54,22 @@ TEST(TQvMemoLinesTest, RowsToLogicalLinesAndBack)
     EXPECT_EQ(n, 42);
 }
 
+TEST(TQvMemoLinesTest, LogicalLineEditsFollowChangedRows)
+{
+    Doc d{"L0", "+L0b", "L1", "L2", "+L2b", "L3"};
+    EXPECT_EQ(d.s.GetWrapIndex(3), 5);        // caches (row 5, line 3)
+    d.s.InsertSilent(0, QStringLiteral("new"));
+    EXPECT_EQ(d.s.GetWrapIndex(3), 4);        // one more line above: line 3 is now L2
+    d.s.DeleteLineFromReal(3);                // L2 and its continuation row
+    EXPECT_EQ(d.s.Count(), 5);
+    EXPECT_EQ(d.s.Get(4), QStringLiteral("L3"));
+    d.s.DeleteLineFromReal(3);                // the line that starts at the last row: nothing
+    EXPECT_EQ(d.s.Count(), 5);
+    d.s.InsertLineFromReal(1, QStringLiteral("before L0"));
+    EXPECT_EQ(d.s.Get(1), QStringLiteral("before L0"));
+    EXPECT_EQ(d.s.Get(2), QStringLiteral("L0"));
+}
+
 TEST(TQvMemoLinesTest, FillerRowsAndConversionsWithoutWrap)
 {
     Doc d{"a", "filler", "b"};
@@ -172,6 +188,10 @@ TEST(TQvMemoLinesTest, HexOffsetsOfTextRows)
     EXPECT_EQ(s.GetHexCount(), 6);
     host.FBinaryMode = true;
     EXPECT_EQ(s.GetHexCount(), 5);
+    int bx = -1, by = -1;
+    EXPECT_EQ(s.GetTextPosFromHexPos(3, bx, by, true), 1);   // no break units between binary rows
+    EXPECT_EQ(bx, 1);
+    EXPECT_EQ(by, 1);
     int x = -1, y = -1;
     TQvMemoStrings empty;
     EXPECT_EQ(empty.GetTextPosFromHexPos(3, x, y, false), 1);

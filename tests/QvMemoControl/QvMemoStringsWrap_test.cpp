@@ -66,6 +66,21 @@ TEST(TQvMemoWrapTest, ColumnWrapTable)
     }
 }
 
+TEST(TQvMemoWrapTest, IndentedContinuationRowsGetLessRoom)
+{
+    const QString line = QStringLiteral("    ") + QString(40, u'x');
+    for (const auto& [indent, lengths] : std::vector<std::pair<bool, std::vector<int>>>{
+             {false, {19, 19, 6}}, {true, {19, 16, 9}}}) {
+        TQvMemoTestHost host;
+        host.FWordWrap = true;
+        host.FVisiblePosCount = 20;
+        host.FIndentWrappedLines = indent;
+        TQvMemoStrings s(&host);
+        s.AddQuickLine(line, false);
+        EXPECT_EQ(Lengths(s), lengths) << indent;
+    }
+}
+
 TEST(TQvMemoWrapTest, BinaryAndForcedWrapUseFixedRows)
 {
     TQvMemoTestHost host;

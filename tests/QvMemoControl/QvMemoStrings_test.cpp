@@ -178,6 +178,18 @@ TEST(TQvMemoStringsTest, InsertionsAndRemovalsKeepOrder)
     EXPECT_EQ(s.VisibleCount(), 8);
 }
 
+TEST(TQvMemoStringsTest, MoveKeepsTheRowAttribute)
+{
+    TQvMemoStrings s;
+    for (const char* t : {"a", "b", "c"})
+        s.Add(QString::fromLatin1(t));
+    s.GetLineAttribute(0)->UndoNr = 5;
+    s.Move(0, 2);
+    EXPECT_EQ(Rows(s), (QStringList{"b", "c", "a"}));
+    EXPECT_EQ(s.GetLineAttribute(2)->UndoNr, 5);
+    EXPECT_EQ(s.GetLineAttribute(0)->UndoNr, -1);
+}
+
 TEST(TQvMemoStringsTest, DeleteWithOwnerRestoresTheCaret)
 {
     struct Case {

@@ -57,16 +57,22 @@ TEST(TQvMemoStringsStress, WriterAndThreadReaderRunClean)
             st.Block.HereDocString = QString(int(rng() % 8) + 1, QChar(u'A' + int(rng() % 26)));
             st.NodeStyles.append(TNodeStyle{});
             store.SetLineStyle(i, st);
+            store.SetRowFlag(i, abTempNodeBegin, rng() % 2);
             ++reads;
         }
     });
 
+    long flagSink = 0;
     std::mt19937 rng(3);
     // Both sides keep going until each has done its share, however the scheduler interleaves them.
     for (int step = 0; step < 20000 || reads.load() < 20000; ++step) {
         const int n = int(store.Count());
         const int i = n ? int(rng() % n) : 0;
-        switch (rng() % 12) {
+        long flagsSeen = 0;
+        for (int k = 0; k < 8 && k < n; ++k)
+            flagsSeen += store.IsLineWrapped((i + k) % n) + store.GetHiddenLine((i + k) % n);
+        flagSink += flagsSeen;
+        switch (rng() % 13) {
         case 0: store.Insert(i, RowText(rng)); break;
         case 1: store.InsertSilent(i, RowText(rng)); break;
         case 2: if (n) store.DoDelete(i); break;
@@ -83,6 +89,7 @@ TEST(TQvMemoStringsStress, WriterAndThreadReaderRunClean)
             break;
         }
         case 10: store.SetHiddenLine(i, rng() % 2); break;
+        case 12: store.DeleteSilent(i, true); break;
         case 11:
             if (step % 2000 == 0)
                 store.Clear();
@@ -97,4 +104,5 @@ TEST(TQvMemoStringsStress, WriterAndThreadReaderRunClean)
     reader.join();
     EXPECT_EQ(torn.load(), 0);
     EXPECT_GE(reads.load(), 20000);
+    EXPECT_GE(flagSink, 0);
 }
