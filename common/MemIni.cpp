@@ -1,0 +1,349 @@
+// Memory INI, any-length profile INI and the UTF-16 profile INI under a lock.
+#include "MemIni.h"
+
+#include "platform/IniText.h"
+#include "platform/ProfileIni.h"
+#include "platform/WideChars.h"
+
+#include <QFile>
+#include <QIODevice>
+#include <QMutexLocker>
+
+namespace {
+
+const char16_t* api(const QString& s) { return reinterpret_cast<const char16_t*>(s.utf16()); }
+
+QString trimControls(QStringView s) {
+    qsizetype b = 0, e = s.size();
+    while (b < e && s[b].unicode() <= 0x20) ++b;
+    while (e > b && s[e - 1].unicode() <= 0x20) --e;
+    return s.mid(b, e - b).toString();
+}
+
+QByteArray bomOf(int codePage) {
+    switch (codePage) {
+    case 1200: return QByteArray("\xFF\xFE", 2);
+    case 1201: return QByteArray("\xFE\xFF", 2);
+    case 65001: return QByteArray("\xEF\xBB\xBF", 3);
+    default: return {};
+    }
+}
+
+// Reads a value through the profile functions with a buffer that grows while the value fills it exactly.
+QString readGrowing(const QString& file, const QString& section, const QString& ident, const QString& def,
+                    std::uint32_t first, std::uint32_t step) {
+    std::uint32_t size = first;
+    for (;;) {
+        std::vector<char16_t> buf(size, u'\xFFFF');
+        const std::uint32_t n = GetPrivateProfileStringW(api(section), api(ident), api(def), buf.data(), size, file);
+        if (n == size - 1 && buf[size - 1] == 0) {
+            size += step;
+            continue;
+        }
+        return QString::fromUtf16(buf.data(), n);
+    }
+}
+
+}  // namespace
+
+int DetectBOM(QIODevice& Stream) {
+    const qint64 left = Stream.size() - Stream.pos();
+    if (left < 2) return 0;
+    const qint64 start = Stream.pos();
+    const QByteArray two = Stream.read(2);
+    if (two == "\xFF\xFE") return 1;
+    if (two == "\xFE\xFF") return 2;
+    Stream.seek(start);
+    if (left > 2) {
+        if (Stream.read(3) == "\xEF\xBB\xBF") return 3;
+        Stream.seek(start);
+    }
+    return 0;
+}
+
+// ---- TMemIniFile ----
+
+TMemIniFile::TMemIniFile(const QString& FileName, int CodePage) : TCustomIniFile(FileName), FCodePage(CodePage) {
+    Load();
+}
+
+QString TMemIniFile::NameKey(const QString& Name) { return WideChars::UpperCopy(Name); }
+
+void TMemIniFile::Clear() {
+    FSections.clear();
+    FSectionIndex.clear();
+    FModified = true;
+}
+
+void TMemIniFile::Load() {
+    FSections.clear();
+    FSectionIndex.clear();
+    FModified = false;
+    QFile f(FFileName);
+    if (FFileName.isEmpty() || !f.open(QIODevice::ReadOnly)) return;
+    QByteArray data = f.readAll();
+    const QByteArray bom = bomOf(FCodePage);
+    if (!bom.isEmpty() && data.startsWith(bom)) data.remove(0, bom.size());
+    const QString text = IniText::Decode(FCodePage, data);
+    data.clear();
+
+    Section* current = nullptr;  // none before the first header and under a repeated one
+    const qsizetype n = text.size();
+    qsizetype start = 0;
+    while (start < n) {
+        qsizetype i = start;
+        while (i < n && text[i] != u'\r' && text[i] != u'\n') ++i;
+        const QString line = trimControls(QStringView(text).mid(start, i - start));
+        if (i < n && text[i] == u'\r') ++i;
+        if (i < n && text[i] == u'\n') ++i;
+        start = i;
+        if (line.isEmpty() || line[0] == u';') continue;
+        if (line[0] == u'[' && line.back() == u']' && line.size() >= 2) {
+            const QString name = trimControls(QStringView(line).mid(1, line.size() - 2));
+            const QString key = NameKey(name);
+            if (FSectionIndex.contains(key)) {
+                current = nullptr;
+            } else {
+                FSectionIndex.insert(key, int(FSections.size()));
+                FSections.push_back(Section{name, {}});
+                current = &FSections.back();
+            }
+            continue;
+        }
+        if (!current) continue;
+        const qsizetype eq = line.indexOf(u'=');
+        if (eq < 0) {
+            current->Lines.push_back(Line{line, QString(), false});
+        } else {
+            qsizetype ke = eq;
+            while (ke > 0 && line[ke - 1].unicode() <= 0x20) --ke;
+            qsizetype vb = eq + 1;
+            while (vb < line.size() && line[vb].unicode() <= 0x20) ++vb;
+            current->Lines.push_back(Line{line.left(ke), line.mid(vb), true});
+        }
+    }
+}
+
+TMemIniFile::Section* TMemIniFile::FindSection(const QString& Name) {
+    auto it = FSectionIndex.constFind(NameKey(Name));
+    return it == FSectionIndex.constEnd() ? nullptr : &FSections[*it];
+}
+
+const TMemIniFile::Line* TMemIniFile::FindLine(const QString& Section, const QString& Ident) {
+    const auto* sec = FindSection(Section);
+    if (!sec) return nullptr;
+    const QString key = NameKey(Ident);
+    for (const Line& l : sec->Lines)
+        if (l.Key.size() == Ident.size() && NameKey(l.Key) == key) return &l;
+    return nullptr;
+}
+
+QString TMemIniFile::ReadString(const QString& Section, const QString& Ident, const QString& Default) {
+    const Line* l = FindLine(Section, Ident);
+    return l && l->HasValue ? l->Value : Default;
+}
+
+void TMemIniFile::WriteString(const QString& Section, const QString& Ident, const QString& Value) {
+    FModified = true;
+    auto* sec = FindSection(Section);
+    if (!sec) {
+        FSectionIndex.insert(NameKey(Section), int(FSections.size()));
+        FSections.push_back(TMemIniFile::Section{Section, {}});
+        sec = &FSections.back();
+    }
+    if (auto* l = const_cast<Line*>(FindLine(Section, Ident))) {
+        l->Value = Value;
+        l->HasValue = true;
+    } else {
+        sec->Lines.push_back(Line{Ident, Value, true});
+    }
+}
+
+void TMemIniFile::DeleteKey(const QString& Section, const QString& Ident) {
+    auto* sec = FindSection(Section);
+    const Line* l = FindLine(Section, Ident);
+    if (!sec || !l) return;
+    sec->Lines.erase(sec->Lines.begin() + (l - sec->Lines.data()));
+    FModified = true;
+}
+
+void TMemIniFile::EraseSection(const QString& Section) {
+    auto it = FSectionIndex.constFind(NameKey(Section));
+    if (it == FSectionIndex.constEnd()) return;
+    FSections.erase(FSections.begin() + *it);
+    FSectionIndex.clear();
+    for (int i = 0; i < int(FSections.size()); ++i) FSectionIndex.insert(NameKey(FSections[i].Name), i);
+    FModified = true;
+}
+
+void TMemIniFile::ReadSection(const QString& Section, TElWideStrings& Strings) {
+    Strings.BeginUpdate();
+    Strings.Clear();
+    if (const auto* sec = FindSection(Section))
+        for (const Line& l : sec->Lines) Strings.Add(l.Key);
+    Strings.EndUpdate();
+}
+
+void TMemIniFile::ReadSections(TElWideStrings& Strings) {
+    Strings.BeginUpdate();
+    Strings.Clear();
+    for (const auto& s : FSections) Strings.Add(s.Name);
+    Strings.EndUpdate();
+}
+
+void TMemIniFile::ReadSectionValues(const QString& Section, TElWideStrings& Strings) {
+    Strings.BeginUpdate();
+    Strings.Clear();
+    if (const auto* sec = FindSection(Section))
+        for (const Line& l : sec->Lines) Strings.Add(l.HasValue ? l.Key + u'=' + l.Value : l.Key);
+    Strings.EndUpdate();
+}
+
+bool TMemIniFile::ValueExists(const QString& Section, const QString& Ident) {
+    return FindLine(Section, Ident) != nullptr;
+}
+
+void TMemIniFile::UpdateFile() {
+    QString text;
+    for (const auto& s : FSections) {
+        text += u'[' + s.Name + QStringLiteral("]\r\n");
+        for (const Line& l : s.Lines) {
+            text += l.Key;
+            if (l.HasValue) text += u'=' + l.Value;
+            text += QStringLiteral("\r\n");
+        }
+        text += QStringLiteral("\r\n");
+    }
+    QvIniDetail::SaveFileAtomic(FFileName, bomOf(FCodePage) + IniText::Encode(FCodePage, text));
+    FModified = false;
+}
+
+void TMemIniFile::Rename(const QString& FileName, bool Reload) {
+    FFileName = FileName;
+    if (Reload) Load();
+}
+
+// ---- TMemIniFileW ----
+
+QString TMemIniFileW::ReadString(const QString& Section, const QString& Ident, const QString& Default) {
+    const QString v = TMemIniFile::ReadString(Section, Ident, Default);
+    return v.isEmpty() ? Default : v;
+}
+
+bool TMemIniFileW::ReadWideString(const QString& Section, const QString& Ident, const QString& Default,
+                                  QString& Value) {
+    const QString v = TMemIniFile::ReadString(Section, Ident, Default);
+    Value = v.isEmpty() ? Default : v;
+    return !v.isEmpty();
+}
+
+bool TMemIniFileW::ReadWideStringHint(const QString& Section, const QString& Ident, const QString& Default,
+                                      QString& Value) {
+    const bool r = ReadWideString(Section, Ident, Default, Value);
+    Value.remove(u'&');
+    return r;
+}
+
+// ---- TIniFileW ----
+
+QString TIniFileW::ReadString(const QString& Section, const QString& Ident, const QString& Default) {
+    return readGrowing(FFileName, Section, Ident, Default, 2048, 16384);
+}
+
+QString TIniFileW::ReadLargeString(const QString& Section, const QString& Ident, const QString& Default) {
+    try {
+        return readGrowing(FFileName, Section, Ident, Default, 32768, 32768);
+    } catch (...) {
+        return QString();
+    }
+}
+
+bool TIniFileW::ReadLargeWideString(const QString& Section, const QString& Ident, const QString& Default,
+                                    QString& Value) {
+    const QString v = ReadLargeString(Section, Ident, Default);
+    Value = v.isEmpty() ? Default : v;
+    return !v.isEmpty();
+}
+
+void TIniFileW::ReadSectionValues(const QString& Section, TElWideStrings& Strings) {
+    QvIniDetail::ReadProfileSection(FFileName, Section, Strings);
+}
+
+// ---- TIniFileUTF16 ----
+
+TIniFileUTF16::TIniFileUTF16(const QString& FileName) : TQvIniFile(FileName), FFilePath(FileName) {
+    QFile f(FileName);
+    const bool existed = f.exists();
+    if (!f.open(QIODevice::ReadWrite)) {
+        if (existed) throw EFOpenError(QStringLiteral("Cannot open file \"%1\". %2").arg(FileName, f.errorString()));
+        throw EFCreateError(QStringLiteral("Cannot create file \"%1\". %2").arg(FileName, f.errorString()));
+    }
+    const QByteArray data = f.readAll();
+    if (data.startsWith("\xFF\xFE")) return;
+    if (!existed || data.isEmpty()) {
+        f.write("\xFF\xFE", 2);
+        return;
+    }
+    f.close();
+    QString text;
+    for (const QString& line : IniText::SplitLines(IniText::DecodeDetect(data))) text += line + QStringLiteral("\r\n");
+    QvIniDetail::SaveFileAtomic(FileName, QByteArray("\xFF\xFE", 2) + IniText::Encode(1200, text));
+}
+
+TIniFileUTF16::~TIniFileUTF16() { TIniFileUTF16::UpdateFile(); }
+
+QString TIniFileUTF16::ReadString(const QString& Section, const QString& Ident, const QString& Default) {
+    QMutexLocker lock(&FLock);
+    char16_t buf[2048];
+    const std::uint32_t n = GetPrivateProfileStringW(api(Section), api(Ident), api(Default), buf, 2048, FFilePath);
+    return QString::fromUtf16(buf, n);
+}
+
+QString TIniFileUTF16::ReadStringEx(const QString& Section, const QString& Ident, const QString& Default) {
+    QMutexLocker lock(&FLock);
+    return readGrowing(FFilePath, Section, Ident, Default, 32768, 32768);
+}
+
+bool TIniFileUTF16::ReadWideString(const QString& Section, const QString& Ident, const QString& Default,
+                                   QString& Value) {
+    Value = ReadString(Section, Ident, Default);
+    return true;
+}
+
+void TIniFileUTF16::WriteString(const QString& Section, const QString& Ident, const QString& Value) {
+    QMutexLocker lock(&FLock);
+    WritePrivateProfileStringW(api(Section), api(Ident), api(Value), FFilePath);
+}
+
+void TIniFileUTF16::EraseSection(const QString& Section) {
+    QMutexLocker lock(&FLock);
+    WritePrivateProfileStringW(api(Section), nullptr, nullptr, FFilePath);
+}
+
+void TIniFileUTF16::DeleteKey(const QString& Section, const QString& Ident) {
+    QMutexLocker lock(&FLock);
+    WritePrivateProfileStringW(api(Section), api(Ident), nullptr, FFilePath);
+}
+
+void TIniFileUTF16::ReadSection(const QString& Section, TElWideStrings& Strings) {
+    QMutexLocker lock(&FLock);
+    std::vector<char16_t> buf(8192);
+    const std::uint32_t n = GetPrivateProfileStringW(api(Section), nullptr, nullptr, buf.data(), 8192, FFilePath);
+    Strings.Clear();
+    if (n) QvIniDetail::AddZeroSeparated(buf.data(), n, Strings);
+}
+
+void TIniFileUTF16::ReadSections(TElWideStrings& Strings) {
+    QMutexLocker lock(&FLock);
+    std::vector<char16_t> buf(8192);
+    const std::uint32_t n = GetPrivateProfileStringW(nullptr, nullptr, nullptr, buf.data(), 8192, FFilePath);
+    Strings.Clear();
+    if (n) QvIniDetail::AddZeroSeparated(buf.data(), n, Strings);
+}
+
+void TIniFileUTF16::ReadSectionValues(const QString& Section, TElWideStrings& Strings) {
+    QMutexLocker lock(&FLock);
+    QvIniDetail::ReadProfileSection(FFileName, Section, Strings);
+}
+
+void TIniFileUTF16::UpdateFile() { WritePrivateProfileStringW(nullptr, nullptr, nullptr, FFilePath); }

@@ -1,0 +1,126 @@
+// The INI classes the configuration is read through: the memory INI of the settings, tool, syntax-list and
+// language files, a profile-function INI that reads values of any length, and one kept in UTF-16 under a lock.
+#pragma once
+
+#include "QvIniFiles.h"
+#include "QvUnicodeStrings.h"
+
+#include <QHash>
+#include <QRecursiveMutex>
+#include <QString>
+
+#include <vector>
+
+class QIODevice;
+
+// Byte-order mark at the stream's position: 1 UTF-16 LE, 2 UTF-16 BE, 3 UTF-8, 0 none. The stream is left
+// after a recognised mark, else where it was.
+int DetectBOM(QIODevice& Stream);
+
+// An INI held in memory and written back only by UpdateFile, in the code page given at creation (1200 UTF-16 LE,
+// 1201 UTF-16 BE, 65001 UTF-8, 0 the ANSI code page or another code-page number). Reading trims every line,
+// skips blank lines and ";" comments, ignores lines before the first header and the lines of a repeated
+// section; names compare without regard to case. Lines keep their order, repeated keys included; lookups find
+// the first. UpdateFile writes the mark of the code page, then "[name]", the lines and one empty line per
+// section, every line ending in CR LF, replacing the file atomically.
+class TMemIniFile : public TCustomIniFile {
+public:
+    TMemIniFile(const QString& FileName, int CodePage);
+
+    using TCustomIniFile::ReadSections;
+    QString ReadString(const QString& Section, const QString& Ident, const QString& Default) override;
+    void WriteString(const QString& Section, const QString& Ident, const QString& Value) override;
+    // Key names of the section (lines without "=" included).
+    void ReadSection(const QString& Section, TElWideStrings& Strings) override;
+    void ReadSections(TElWideStrings& Strings) override;
+    // The section's lines: key "=" value, or the bare key.
+    void ReadSectionValues(const QString& Section, TElWideStrings& Strings) override;
+    void EraseSection(const QString& Section) override;
+    void DeleteKey(const QString& Section, const QString& Ident) override;
+    bool ValueExists(const QString& Section, const QString& Ident) override;
+    // Raises EFCreateError when the file cannot be written.
+    void UpdateFile() override;
+    void Rename(const QString& FileName, bool Reload);
+    void Clear();
+
+    int CodePage() const { return FCodePage; }
+    bool Modified() const { return FModified; }
+
+private:
+    struct Line {
+        QString Key;
+        QString Value;
+        bool HasValue;
+    };
+    struct Section {
+        QString Name;
+        std::vector<Line> Lines;
+    };
+
+    void Load();
+    Section* FindSection(const QString& Name);
+    const Line* FindLine(const QString& Section, const QString& Ident);
+    static QString NameKey(const QString& Name);
+
+    int FCodePage;
+    bool FModified = false;
+    std::vector<Section> FSections;
+    QHash<QString, int> FSectionIndex;  // upper-cased name -> index in FSections
+};
+
+// The memory INI with the system's reads: an empty stored value reads as the default everywhere.
+class TMemIniFileW : public TMemIniFile {
+public:
+    using TMemIniFile::TMemIniFile;
+
+    QString ReadString(const QString& Section, const QString& Ident, const QString& Default) override;
+    // Value = the stored text or Default; answers whether Value is not empty.
+    bool ReadWideString(const QString& Section, const QString& Ident, const QString& Default, QString& Value);
+    // ReadWideString with every "&" removed (menu accelerator marks stripped for hints).
+    bool ReadWideStringHint(const QString& Section, const QString& Ident, const QString& Default, QString& Value);
+    void WriteWideString(const QString& Section, const QString& Ident, const QString& Value) {
+        WriteString(Section, Ident, Value);
+    }
+};
+
+// A profile-function INI that reads values of any length.
+class TIniFileW : public TQvIniFile {
+public:
+    using TQvIniFile::TQvIniFile;
+
+    QString ReadString(const QString& Section, const QString& Ident, const QString& Default) override;
+    // Any length, bigger buffers; every failure and an empty value give an empty string.
+    QString ReadLargeString(const QString& Section, const QString& Ident, const QString& Default);
+    bool ReadLargeWideString(const QString& Section, const QString& Ident, const QString& Default, QString& Value);
+    void ReadSectionValues(const QString& Section, TElWideStrings& Strings) override;
+};
+
+// A profile-function INI that is made UTF-16 LE (with its mark) at creation, so that every write keeps it UTF-16;
+// its own reads, writes and lists run under a lock. Write failures are not reported.
+class TIniFileUTF16 : public TQvIniFile {
+public:
+    // Raises EFOpenError / EFCreateError when the file cannot be opened or created.
+    explicit TIniFileUTF16(const QString& FileName);
+    ~TIniFileUTF16() override;
+
+    using TQvIniFile::ReadSections;
+    // One read with a 2048-character buffer: longer values come back cut to 2047 characters.
+    QString ReadString(const QString& Section, const QString& Ident, const QString& Default) override;
+    QString ReadStringEx(const QString& Section, const QString& Ident, const QString& Default);
+    bool ReadWideString(const QString& Section, const QString& Ident, const QString& Default, QString& Value);
+    void WriteString(const QString& Section, const QString& Ident, const QString& Value) override;
+    void WriteWideString(const QString& Section, const QString& Ident, const QString& Value) {
+        WriteString(Section, Ident, Value);
+    }
+    void EraseSection(const QString& Section) override;
+    void DeleteKey(const QString& Section, const QString& Ident) override;
+    void ReadSection(const QString& Section, TElWideStrings& Strings) override;
+    void ReadSections(TElWideStrings& Strings) override;
+    void ReadSectionValues(const QString& Section, TElWideStrings& Strings) override;
+    // Flushes the profile cache of the file; not under the lock.
+    void UpdateFile() override;
+
+private:
+    QString FFilePath;
+    QRecursiveMutex FLock;
+};

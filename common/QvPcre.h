@@ -1,0 +1,83 @@
+// PCRE2 (16-bit) regular expressions on UTF-16 text in place, with match and depth limits.
+#pragma once
+
+#include <QString>
+#include <QStringView>
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+// One compiled pattern. Compiling happens once; Match() may then be called from several threads
+// at the same time (each call uses its own match data). Positions are 0-based code-unit offsets.
+class QvPcre
+{
+public:
+    enum Option : uint32_t {
+        NoOptions = 0,
+        CaseLess = 1u << 0,
+        MultiLine = 1u << 1,
+        DotAll = 1u << 2,
+        Extended = 1u << 3,
+        Anchored = 1u << 4,
+    };
+
+    enum class Status { Match, NoMatch, LimitExceeded, Error };
+
+    struct Group {
+        qsizetype start = -1;  // -1: the group took no part in the match
+        qsizetype length = 0;
+    };
+
+    struct Result {
+        Status status = Status::NoMatch;
+        std::vector<Group> groups;  // [0] = whole match, then the capture groups
+
+        bool matched() const { return status == Status::Match; }
+        qsizetype start() const { return groups.empty() ? -1 : groups[0].start; }
+        qsizetype length() const { return groups.empty() ? 0 : groups[0].length; }
+    };
+
+    // Defaults for patterns from outside (definition files, users): enough for ordinary
+    // highlighting rules, small enough that a catastrophic pattern gives up in milliseconds.
+    static constexpr uint32_t DefaultMatchLimit = 200000;
+    static constexpr uint32_t DefaultDepthLimit = 5000;
+
+    QvPcre();
+    QvPcre(const QString& pattern, uint32_t options = NoOptions);
+    ~QvPcre();
+    QvPcre(QvPcre&&) noexcept;
+    QvPcre& operator=(QvPcre&&) noexcept;
+    QvPcre(const QvPcre&) = delete;
+    QvPcre& operator=(const QvPcre&) = delete;
+
+    // Compiles pattern; false with ErrorMessage()/ErrorOffset() set when it does not compile.
+    bool Compile(const QString& pattern, uint32_t options = NoOptions);
+    void SetLimits(uint32_t matchLimit, uint32_t depthLimit);
+
+    bool IsValid() const { return m_code != nullptr; }
+    const QString& Pattern() const { return m_pattern; }
+    const QString& ErrorMessage() const { return m_error; }
+    qsizetype ErrorOffset() const { return m_errorOffset; }
+    int CaptureCount() const;
+
+    // Searches subject from start on. Status::LimitExceeded when the match or depth limit (or the
+    // JIT stack) ran out before an answer was found; Status::Error for an invalid pattern.
+    Result Match(QStringView subject, qsizetype start = 0, bool anchored = false) const;
+    // The whole subject must match.
+    bool FullMatch(QStringView subject) const;
+
+private:
+    struct Code;
+    QString m_pattern;
+    QString m_error;
+    qsizetype m_errorOffset = -1;
+    uint32_t m_matchLimit = DefaultMatchLimit;
+    uint32_t m_depthLimit = DefaultDepthLimit;
+    void* m_code = nullptr;     // pcre2_code_16*
+    void* m_context = nullptr;  // pcre2_match_context_16*
+    bool m_jit = false;
+
+    void Release();
+    void ApplyLimits();
+};

@@ -1,0 +1,20 @@
+// Byte <-> text conversion of INI and list files: UTF-16 (lossless, unit by unit), UTF-8 and the ANSI code page.
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+namespace IniText {
+
+// CodePage 0 or -1 is the system ANSI code page; 1200/1201 are UTF-16 LE/BE, 65001 UTF-8; other numbers are
+// Windows code pages. No byte-order mark is read or written here.
+QString Decode(int CodePage, const QByteArray& Bytes);
+QByteArray Encode(int CodePage, const QString& Text);
+
+// Text of a file with automatic detection: the UTF-8, UTF-16 LE or BE mark decides (and is skipped), otherwise ANSI.
+QString DecodeDetect(const QByteArray& Bytes);
+
+// Splits at CR LF, lone CR and lone LF; a break at the very end adds no empty line.
+QStringList SplitLines(const QString& Text);
+
+}  // namespace IniText

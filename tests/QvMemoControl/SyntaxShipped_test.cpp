@@ -1,0 +1,140 @@
+// The definitions shipped in InstallData/Syntax load cleanly and carry what users rely on.
+#include "SyntaxTestHost.h"
+
+#include "QvMemoControl/JsonCSS.h"
+#include "QvMemoControl/JsonHTML.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+QStringList shippedDefinitions()
+{
+    return QDir(shippedSyntaxFolder()).entryList({QStringLiteral("*.syx")}, QDir::Files, QDir::Name);
+}
+
+}  // namespace
+
+TEST(SyntaxShipped, EveryDefinitionLoadsWithWorkingRules)
+{
+    const QStringList files = shippedDefinitions();
+    for (const char* required : {"text.syx", "html.syx", "css.syx", "javascript.syx", "php.syx", "cpp.syx",
+                                 "python.syx", "json.syx", "xml.syx", "ini.syx", "shell.syx"})
+        EXPECT_TRUE(files.contains(QLatin1String(required))) << required;
+
+    for (const QString& file : files) {
+        SCOPED_TRACE(file.toStdString());
+        SyntaxTestHost host;
+        TQvSyntax reader;
+        QStringList sample, info;
+        ASSERT_NO_THROW(reader.LoadStyleFromFile(&host, shippedSyntaxFolder() + "/" + file, file, sample, info));
+        ASSERT_NE(host.active, nullptr);
+        EXPECT_FALSE(reader.StandardFileExtensions().isEmpty());
+        EXPECT_FALSE(info.isEmpty()) << "companion file without [Comment]";
+        EXPECT_FALSE(sample.isEmpty()) << "companion file without [Sample]";
+        const TQvCustomMemoStyles& s = *host.active;
+        for (const auto& group : s.KeyWords) {
+            if (group->RegEx)
+                EXPECT_TRUE(group->Compiled.Enabled()) << group->Name.toStdString() << ": "
+                                                       << group->Compiled.Error().toStdString();
+            else
+                EXPECT_GT(group->KeyWords->Count(), 0) << group->Name.toStdString();
+        }
+        for (const auto& block : s.Blocks)
+            EXPECT_FALSE(block->Start.isEmpty()) << block->Name.toStdString();
+        EXPECT_EQ(s.AutoCompleteSort, 1);
+    }
+}
+
+TEST(SyntaxShipped, HtmlPullsStyleSheetsScriptsAndPhp)
+{
+    SyntaxTestHost host;
+    TQvSyntax reader;
+    reader.LoadStyleFromFile(&host, shippedSyntaxFolder() + "/html.syx", "Html");
+    ASSERT_NE(host.active, nullptr);
+    EXPECT_TRUE(host.isHtml);
+    EXPECT_EQ(QFileInfo(host.slot("CSS")->FileName).fileName(), u"css.syx");
+    EXPECT_EQ(QFileInfo(host.slot("JS")->FileName).fileName(), u"javascript.syx");
+    EXPECT_EQ(QFileInfo(host.slot("PHP")->FileName).fileName(), u"php.syx");
+    EXPECT_EQ(host.slot("CSS")->ScriptType, scCSS);
+    EXPECT_EQ(host.active->CommentStartA, u"<!--");
+}
+
+TEST(SyntaxShipped, CaseSensitiveGroupsKeepWordsThatDifferOnlyInCase)
+{
+    SyntaxTestHost host;
+    TQvSyntax reader;
+    reader.LoadStyleFromFile(&host, shippedSyntaxFolder() + "/php.syx", "PHP");
+    const TKeyWord* values = nullptr;
+    for (const auto& g : host.active->KeyWords)
+        if (g->Name == u"Values")
+            values = g.get();
+    ASSERT_NE(values, nullptr);
+    EXPECT_GE(values->KeyWords->PIndexOf(u"TRUE"), 0);
+    EXPECT_GE(values->KeyWords->PIndexOf(u"true"), 0);
+    EXPECT_LT(values->KeyWords->PIndexOf(u"True"), 0);
+}
+
+TEST(SyntaxShipped, RegularExpressionGroupsMatchTheirLanguage)
+{
+    struct Case {
+        const char* file;
+        const char* group;
+        const char16_t* line;
+        int start, length;
+    } cases[] = {
+        {"cpp.syx", "#Literals", u"x = 1'000ul;", 4, 7},
+        {"php.syx", "#Variables", u"echo $total;", 5, 6},
+        {"shell.syx", "#Variables", u"echo ${HOME}/x", 5, 7},
+        {"css.syx", "#Units", u"width: 12.5rem;", 7, 7},
+        {"html.syx", "#Entities", u"a &amp; b", 2, 5},
+        {"json.syx", "#Keys", u"{ \"k\\\"ey\" : 1 }", 2, 7},
+        {"python.syx", "#Decorators", u"@functools.cache", 0, 16},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        SyntaxTestHost host;
+        TQvSyntax reader;
+        reader.LoadStyleFromFile(&host, shippedSyntaxFolder() + "/" + c.file, c.file);
+        const TKeyWord* group = nullptr;
+        for (const auto& g : host.active->KeyWords)
+            if (g->Name == QLatin1String(c.group))
+                group = g.get();
+        ASSERT_NE(group, nullptr);
+        const auto m = group->Compiled.Match(QStringView(c.line));
+        ASSERT_TRUE(m.matched());
+        EXPECT_EQ(m.start(), c.start);
+        EXPECT_EQ(m.length(), c.length);
+    }
+}
+
+TEST(SyntaxShipped, CustomDataGivesTagsAndProperties)
+{
+    ResetHTMLDataCache();
+    ResetCSSDataCache();
+    TQvCustomMemoStyles html(nullptr, shippedSyntaxFolder() + "/html.syx");
+    TQvCompletionList tags;
+    html.LoadTagList(tags);
+    ASSERT_GT(tags.Count(), 20);
+    const int img = tags.IndexOf("img");
+    ASSERT_GE(img, 0);
+    EXPECT_EQ(tags.Object(img)->nr, 20);
+    TQvCompletionList menu;
+    html.LoadUserMenu(menu, false, false, false);
+    const int colour = menu.IndexOf(QStringLiteral("\u00BBcolor"));
+    ASSERT_GE(colour, 0);
+    EXPECT_EQ(menu.Object(colour)->sDetails, u"Open a color dialog to select a color value.");
+    TQvCompletionList values;
+    html.LoadHTMLUserMenu(values, "a", "target", false, false, false);
+    EXPECT_GE(values.IndexOf("_blank"), 0);
+
+    TQvCustomMemoStyles css(nullptr, shippedSyntaxFolder() + "/css.syx");
+    css.SyntaxName = "css";
+    TQvCompletionList props;
+    css.LoadCSSUserMenu(props, QString());
+    EXPECT_GE(props.IndexOf("display"), 0);
+    TQvCompletionList colorValues;
+    css.LoadCSSUserMenu(colorValues, "color:");
+    EXPECT_GE(colorValues.IndexOf("inherit"), 0);  // @global
+    EXPECT_GE(colorValues.IndexOf("transparent"), 0);  // @color restriction
+}

@@ -1,0 +1,288 @@
+// Memory INI file format round trips, the system's read rules, and the profile-function INI classes.
+#include "common/MemIni.h"
+
+#include "platform/IniText.h"
+
+#include <QBuffer>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <thread>
+
+namespace {
+
+QByteArray readAll(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void writeAll(const QString& path, const QByteArray& data) {
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(data);
+}
+
+QByteArray bomOf(int cp) {
+    return cp == 1200 ? QByteArray("\xFF\xFE") : cp == 65001 ? QByteArray("\xEF\xBB\xBF") : QByteArray();
+}
+
+QStringList items(const TElWideStrings& l) {
+    QStringList out;
+    for (std::int64_t i = 0; i < l.Count(); ++i) out << l.Get(i);
+    return out;
+}
+
+class MemIni : public ::testing::Test {
+protected:
+    QTemporaryDir dir;
+    QString file = dir.filePath(QStringLiteral("Quillon.ini"));
+};
+
+// What a file holds after one load and UpdateFile, in each encoding the callers use.
+TEST_F(MemIni, UpdateFileWritesTheNormalisedFileByteForByte) {
+    const QString in = QStringLiteral(
+        "ignored=before any header\r\n"
+        "; comment\r\n"
+        "  [ Misc ]  \n"
+        "  Width  =   80  \r"
+        "Caption=\"quoted\" ; not a comment\r\n"
+        "Bare key\r\n"
+        "Dup=1\r\n"
+        "Dup=2\r\n"
+        "\tName\xe9=Zo\xeb\r\n"
+        "\r\n"
+        "[Other]\r\n"
+        "Empty=\r\n"
+        "[MISC]\r\n"
+        "Lost=yes\r\n"
+        "[Last]");
+    const QString out = QStringLiteral(
+        "[Misc]\r\n"
+        "Width=80\r\n"
+        "Caption=\"quoted\" ; not a comment\r\n"
+        "Bare key\r\n"
+        "Dup=1\r\n"
+        "Dup=2\r\n"
+        "Name\xe9=Zo\xeb\r\n"
+        "\r\n"
+        "[Other]\r\n"
+        "Empty=\r\n"
+        "\r\n"
+        "[Last]\r\n"
+        "\r\n");
+    for (int cp : {1200, 65001, 0}) {
+        writeAll(file, bomOf(cp) + IniText::Encode(cp, in));
+        {
+            TMemIniFileW ini(file, cp);
+            EXPECT_EQ(ini.ReadString(QStringLiteral("misc"), QStringLiteral("DUP"), QString()), QStringLiteral("1"));
+            EXPECT_EQ(ini.ReadString(QStringLiteral("Misc"), QStringLiteral("Lost"), QStringLiteral("d")),
+                      QStringLiteral("d"));
+            EXPECT_FALSE(ini.Modified());
+            ini.UpdateFile();
+        }
+        const QByteArray expected = bomOf(cp) + IniText::Encode(cp, out);
+        EXPECT_EQ(readAll(file), expected) << cp;
+        TMemIniFileW again(file, cp);
+        again.UpdateFile();
+        EXPECT_EQ(readAll(file), expected) << "second round, code page " << cp;
+    }
+}
+
+TEST_F(MemIni, EmptyValuesReadAsTheDefaultEverywhere) {
+    writeAll(file, "\xFF\xFE" + IniText::Encode(1200, QStringLiteral(
+                                                         "[S]\r\n  spaced name  =  value\r\nEmpty=\r\nNoEquals\r\n"
+                                                         "Caption=&File\r\nDouble=Save && exit\r\nHex=0x1F\r\n")));
+    TMemIniFileW ini(file, 1200);
+    const QString S = QStringLiteral("S");
+    EXPECT_EQ(ini.ReadString(S, QStringLiteral("spaced name"), QString()), QStringLiteral("value"));
+    EXPECT_EQ(ini.ReadString(S, QStringLiteral("Empty"), QStringLiteral("dflt")), QStringLiteral("dflt"));
+    EXPECT_EQ(ini.ReadInteger(S, QStringLiteral("Empty"), 5), 5);
+    EXPECT_TRUE(ini.ReadBool(S, QStringLiteral("Empty"), true));
+    EXPECT_EQ(ini.ReadString(S, QStringLiteral("NoEquals"), QStringLiteral("missing")), QStringLiteral("missing"));
+    EXPECT_EQ(ini.ReadInteger(S, QStringLiteral("Hex"), 0), 31);
+
+    struct Case {
+        const char* ident;
+        const char* def;
+        bool answer;
+        const char* value;
+        const char* hint;
+    };
+    for (const Case& c : {Case{"Missing", "dflt", true, "dflt", "dflt"}, Case{"Missing", "", false, "", ""},
+                          Case{"Empty", "", false, "", ""}, Case{"Caption", "", true, "&File", "File"},
+                          Case{"Double", "x", true, "Save && exit", "Save  exit"}}) {
+        QString v;
+        EXPECT_EQ(ini.ReadWideString(S, QString::fromUtf8(c.ident), QString::fromUtf8(c.def), v), c.answer) << c.ident;
+        EXPECT_EQ(v, QString::fromUtf8(c.value)) << c.ident;
+        EXPECT_EQ(ini.ReadWideStringHint(S, QString::fromUtf8(c.ident), QString::fromUtf8(c.def), v), c.answer);
+        EXPECT_EQ(v, QString::fromUtf8(c.hint)) << c.ident;
+    }
+}
+
+TEST_F(MemIni, WritesKeepOrderAndTheFirstSpellingOfNames) {
+    writeAll(file, QByteArray("\xEF\xBB\xBF[Größe]\r\nWidth=1\r\nwidth=2\r\nB=3\r\n"));
+    TMemIniFileW ini(file, 65001);
+    ini.WriteString(QStringLiteral("GRÖSSE"), QStringLiteral("x"), QStringLiteral("new section"));  // no ß -> SS
+    ini.WriteString(QStringLiteral("GRÖßE"), QStringLiteral("WIDTH"), QStringLiteral("10"));
+    ini.WriteInteger(QStringLiteral("größe"), QStringLiteral("New"), -4);
+    ini.WriteBool(QStringLiteral("größe"), QStringLiteral("Flag"), true);
+    ini.DeleteKey(QStringLiteral("Größe"), QStringLiteral("b"));
+    EXPECT_TRUE(ini.Modified());
+    EXPECT_TRUE(ini.ValueExists(QStringLiteral("größe"), QStringLiteral("flag")));
+    TElWideStringList names;
+    ini.ReadSections(names);
+    EXPECT_EQ(items(names), QStringList({"Größe", "GRÖSSE"}));
+    ini.ReadSectionValues(QStringLiteral("Größe"), names);
+    EXPECT_EQ(items(names), QStringList({"Width=10", "width=2", "New=-4", "Flag=1"}));
+    ini.EraseSection(QStringLiteral("grösse"));
+    ini.UpdateFile();
+    EXPECT_EQ(readAll(file), QByteArray("\xEF\xBB\xBF[Größe]\r\nWidth=10\r\nwidth=2\r\nNew=-4\r\nFlag=1\r\n\r\n"));
+}
+
+TEST_F(MemIni, MalformedFilesLoadAndKeepWhatTheyHold) {
+    QByteArray garbage;
+    for (int i = 0; i < 65536; ++i) garbage += char((i * 2654435761u) >> 24);
+    const QString big(10 * 1024 * 1024, u'x');
+    struct Case {
+        const char* what;
+        QByteArray data;
+        int cp;
+        QByteArray after;  // what UpdateFile writes
+    };
+    const std::vector<Case> cases = {
+        {"no header", "a=1\r\nb=2\r\n", 65001, "\xEF\xBB\xBF"},
+        {"lone mark", "\xFF\xFE", 1200, "\xFF\xFE"},
+        {"odd byte", QByteArray("\xFF\xFE[\0S\0]\0=", 9), 1200, "\xFF\xFE" + IniText::Encode(1200, QStringLiteral("[S]\r\n\r\n"))},
+        {"other encoding", "[S]\r\nK=V\r\n", 1200, QByteArray("\xFF\xFE")},
+        {"long line", "[S]\r\nK=" + big.toLatin1() + "\r\n", 0, "[S]\r\nK=" + big.toLatin1() + "\r\n\r\n"},
+    };
+    for (const Case& c : cases) {
+        writeAll(file, c.data);
+        TMemIniFileW ini(file, c.cp);
+        ini.UpdateFile();
+        EXPECT_EQ(readAll(file), c.after) << c.what;
+    }
+    for (int cp : {1200, 65001, 0}) {
+        writeAll(file, garbage);
+        TMemIniFileW ini(file, cp);
+        ini.WriteString(QStringLiteral("New"), QStringLiteral("K"), QStringLiteral("V"));
+        ini.UpdateFile();
+        TMemIniFileW back(file, cp);
+        EXPECT_EQ(back.ReadString(QStringLiteral("New"), QStringLiteral("K"), QString()), QStringLiteral("V"));
+    }
+}
+
+TEST_F(MemIni, UpdateFileReplacesAtomicallyOrRaises) {
+    writeAll(file, "\xFF\xFE");
+    QFile::setPermissions(file, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup);
+    TMemIniFileW ini(file, 1200);
+    ini.WriteString(QStringLiteral("S"), QStringLiteral("K"), QStringLiteral("V"));
+    ini.UpdateFile();
+    EXPECT_EQ(QFile::permissions(file), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser |
+                                            QFileDevice::WriteUser | QFileDevice::ReadGroup);
+    ini.Rename(dir.filePath(QStringLiteral("missing/dir/x.ini")), false);
+    EXPECT_THROW(ini.UpdateFile(), EFCreateError);
+    ini.Rename(file, true);
+    EXPECT_EQ(ini.ReadString(QStringLiteral("S"), QStringLiteral("K"), QString()), QStringLiteral("V"));
+}
+
+TEST(DetectBOM, RecognisesMarksAndRewindsOtherwise) {
+    struct Case {
+        QByteArray data;
+        int answer;
+        qint64 pos;
+    };
+    for (const Case& c : {Case{"\xFF\xFE" "a", 1, 2}, Case{"\xFE\xFF", 2, 2}, Case{"\xEF\xBB\xBF", 3, 3},
+                          Case{"\xEF\xBB", 0, 0}, Case{"abc", 0, 0}, Case{"a", 0, 0}}) {
+        QByteArray data = c.data;
+        QBuffer b(&data);
+        b.open(QIODevice::ReadOnly);
+        EXPECT_EQ(DetectBOM(b), c.answer) << c.data.toHex().constData();
+        EXPECT_EQ(b.pos(), c.pos);
+    }
+}
+
+class ProfileIniFiles : public MemIni {};
+
+TEST_F(ProfileIniFiles, LongValuesComeBackWholeOrCutAsEachReaderSays) {
+    const QString big(40000, u'v');
+    {
+        TIniFileUTF16 u(file);
+        u.WriteString(QStringLiteral("S"), QStringLiteral("K"), big);
+        EXPECT_EQ(u.ReadString(QStringLiteral("S"), QStringLiteral("K"), QString()), big.left(2047));
+        EXPECT_EQ(u.ReadStringEx(QStringLiteral("S"), QStringLiteral("K"), QString()), big);
+        QString v;
+        EXPECT_TRUE(u.ReadWideString(QStringLiteral("S"), QStringLiteral("Missing"), QString(), v));
+        EXPECT_EQ(v, QString());
+    }
+    TIniFileW w(file);
+    EXPECT_EQ(w.ReadString(QStringLiteral("S"), QStringLiteral("K"), QString()), big);
+    EXPECT_EQ(w.ReadLargeString(QStringLiteral("S"), QStringLiteral("K"), QString()), big);
+    EXPECT_EQ(w.ReadString(QStringLiteral("S"), QStringLiteral("Missing"), QStringLiteral("d")), QStringLiteral("d"));
+    QString v;
+    EXPECT_TRUE(w.ReadLargeWideString(QStringLiteral("S"), QStringLiteral("Missing"), QStringLiteral("d"), v));
+    EXPECT_EQ(v, QStringLiteral("d"));
+    EXPECT_FALSE(w.ReadLargeWideString(QStringLiteral("S"), QStringLiteral("Missing"), QString(), v));
+    EXPECT_TRUE(w.ReadLargeWideString(QStringLiteral("S"), QStringLiteral("K"), QString(), v));
+    EXPECT_EQ(readAll(file).left(12), QByteArray("\xFF\xFE[\0S\0]\0\r\0\n\0", 12));
+}
+
+TEST_F(ProfileIniFiles, SectionValuesGrowPastTheFirstBuffer) {
+    QByteArray data = "[Big]\r\n";
+    for (int i = 0; i < 3000; ++i) data += "key" + QByteArray::number(i) + "=value\r\n";
+    writeAll(file, data);
+    TIniFileW w(file);
+    TElWideStringList values;
+    w.ReadSectionValues(QStringLiteral("big"), values);
+    ASSERT_EQ(values.Count(), 3000);
+    EXPECT_EQ(values.Get(2999), QStringLiteral("key2999=value"));
+    TIniFileUTF16 u(file);
+    u.ReadSection(QStringLiteral("Big"), values);
+    EXPECT_LT(values.Count(), 3000);  // its fixed 8192-character buffer cuts the name list
+}
+
+TEST_F(ProfileIniFiles, CreationMakesTheFileUtf16) {
+    struct Case {
+        const char* what;
+        QByteArray before;
+        bool exists;
+        QByteArray after;
+    };
+    const QByteArray text = IniText::Encode(1200, QStringLiteral("[S]\r\nK=Zo\xeb\r\n"));
+    for (const Case& c : {Case{"missing", {}, false, "\xFF\xFE"},
+                          Case{"ANSI", IniText::Encode(0, QStringLiteral("[S]\r\nK=Zo\xeb\r\n")), true,
+                               "\xFF\xFE" + text},
+                          Case{"UTF-8 with LF", "\xEF\xBB\xBF[S]\nK=Zo\xc3\xab", true, "\xFF\xFE" + text},
+                          Case{"UTF-16 already", "\xFF\xFE" + text, true, "\xFF\xFE" + text}}) {
+        QFile::remove(file);
+        if (c.exists) writeAll(file, c.before);
+        TIniFileUTF16 u(file);
+        EXPECT_EQ(readAll(file), c.after) << c.what;
+        u.WriteString(QStringLiteral("T"), QStringLiteral("\x44f"), QStringLiteral("\x4e2d"));
+        EXPECT_EQ(u.ReadString(QStringLiteral("T"), QStringLiteral("\x44f"), QString()), QStringLiteral("\x4e2d"))
+            << c.what;
+    }
+    EXPECT_THROW(TIniFileUTF16(dir.filePath(QStringLiteral("no/such.ini"))), EFCreateError);
+    EXPECT_THROW(TIniFileUTF16(dir.path()), EFOpenError);
+}
+
+TEST_F(ProfileIniFiles, ThreadsSharingOneObjectLoseNoWrite) {
+    TIniFileUTF16 u(file);
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 4; ++t)
+        threads.emplace_back([&u, t] {
+            for (int i = 0; i < 25; ++i)
+                u.WriteString(QStringLiteral("T%1").arg(t), QStringLiteral("K%1").arg(i), QString::number(i));
+        });
+    for (auto& th : threads) th.join();
+    TElWideStringList sections;
+    u.ReadSections(sections);
+    EXPECT_EQ(sections.Count(), 4);
+    for (int t = 0; t < 4; ++t) {
+        u.ReadSectionValues(QStringLiteral("T%1").arg(t), sections);
+        EXPECT_EQ(sections.Count(), 25);
+    }
+}
+
+}  // namespace
