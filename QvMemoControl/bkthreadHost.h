@@ -2,6 +2,7 @@
 // user-interface services its hand-overs call. The editor control implements IQvBkThreadHost.
 #pragma once
 
+#include "QvMemoAttributes.h"
 #include "QvMemoStyleTypes.h"
 
 #include <QList>
@@ -13,14 +14,9 @@
 
 class TBackgroundThread;
 
-// Bit numbers of a row attribute's first flag word (same layout as the line store's attribute object).
-enum TBkAttrBit : int {
-    abHidden = 2, abNodeClosed = 5, abNodeEnd = 7, abNodeHead = 8, abRgnBegin = 9, abRgnClosed = 10, abRgnEnd = 11,
-    abSelNodeClosed = 12, abSelNodeEnd = 13, abSelNodeHead = 14, abSpellCheck = 15,
-    abTempNodeBegin = 17, abTempNodeClosed = 18, abTempNodeComment = 19, abTempNodeEnd = 20, abTempNodeHead = 21,
-    abTempRgnBegin = 22, abTempRgnClosed = 23, abTempRgnEnd = 24, abTempSelNodeClosed = 25, abTempSelNodeEnd = 26,
-    abTempSelNodeHead = 27, abTempTag = 28, abTodoItem = 29, abWrapped = 31
-};
+// Bit numbers of a row attribute's flag words: the store's own, with the thread's short names for the region bits.
+inline constexpr int abRgnBegin = abRgn_Begin, abRgnClosed = abRgn_Closed, abRgnEnd = abRgn_End;
+inline constexpr int abTempRgnBegin = abTempRgn_Begin, abTempRgnClosed = abTempRgn_Closed, abTempRgnEnd = abTempRgn_End;
 // Second flag word: bit 1 is TempNodeEndBefore.
 inline constexpr int abTempNodeEndBefore2 = 1;
 // Bits 17..28 of the first word: the fold marks the thread computes.
