@@ -303,8 +303,11 @@ int TQvMemoStrings::WrapByColumns(WrapMember m, int Index, const QString& ws, in
         indent = std::max(0, IndentPixels(e, ws, e.MonospacedFont() ? 0 : SpaceWidth()) / e.CellSize() - 1);
     int start = 0, row = Index;
     bool first = true;
+    // The helpers see a window of the rest of the line that is longer than any row can be, so that a line of
+    // millions of characters is not copied once per row.
+    const int window = std::max({room0, fixedA, 0}) + 2;
     while (true) {
-        const QString rest = ws.mid(start);
+        const QString rest = ws.mid(start, window);
         int room = room0;
         if (!first && indent > 0) {
             room -= indent;

@@ -264,7 +264,7 @@ void TQvSyntax::LoadStyleFromFile(TQvSyntaxHost* memo, const QString& fileName,
             if (name == QLatin1String("html.syx")) {
                 MultiLoadingGuard guard(FHtmlMultiLoading, memo, remembered);
                 st.ScriptType = scHtml;
-                LoadHtmlMulti(memo, fileName, sASP, &st);
+                LoadHtmlMulti(memo, fileName, sASP);
             } else if (name == QLatin1String("aspx.syx")) {
                 MultiLoadingGuard guard(FHtmlMultiLoading, memo, remembered);
                 LoadAspxMulti(memo, fileName);
@@ -276,6 +276,7 @@ void TQvSyntax::LoadStyleFromFile(TQvSyntaxHost* memo, const QString& fileName,
     Tags.clear();
     KeyWords.clear();
     Blocks.clear();
+    RegExErrors.clear();
     st.NodeIdList.Clear();
     st.CharSymbol = st.StringSymbol = QChar();
     st.Symbols.clear();
@@ -367,6 +368,7 @@ void TQvSyntax::LoadStyleFromFile(TQvSyntaxHost* memo, const QString& fileName,
             st.NodeIdList.Sort();
         } else if (line == QLatin1String("[Block]")) {
             TBlock* block = nullptr;
+            const size_t firstBlock = st.Blocks.size();
             readBody(lines, i, [&](const QString& body, qsizetype) {
                 if (!splitKeyValue(body, key, value))
                     return;
@@ -385,12 +387,12 @@ void TQvSyntax::LoadStyleFromFile(TQvSyntaxHost* memo, const QString& fileName,
                 if (block)
                     ReadBlockField(*block, field, value);
             });
-            for (auto& b : st.Blocks)
-                if (b->Name.startsWith(QLatin1Char('#'))) {
-                    if (!b->Start.isEmpty())
-                        b->StartRegEx.Compile(b->Start);
-                    if (!b->Stop.isEmpty())
-                        b->StopRegEx.Compile(b->Stop);
+            for (size_t n = firstBlock; n < st.Blocks.size(); ++n)
+                if (TBlock* b = st.Blocks[n].get(); b->Name.startsWith(QLatin1Char('#'))) {
+                    if (!b->Start.isEmpty() && !b->StartRegEx.Compile(b->Start))
+                        RegExErrors.append(b->Name + QStringLiteral(" (Start): ") + b->StartRegEx.Error());
+                    if (!b->Stop.isEmpty() && !b->StopRegEx.Compile(b->Stop))
+                        RegExErrors.append(b->Name + QStringLiteral(" (End): ") + b->StopRegEx.Error());
                 }
         } else if (memo && line == QLatin1String("[Fold]")) {
             TNodes* node = nullptr;
@@ -454,7 +456,8 @@ void TQvSyntax::LoadStyleFromFile(TQvSyntaxHost* memo, const QString& fileName,
                 if (key.startsWith(QLatin1Char('#'))) {
                     group->RegEx = true;
                     group->sRegEx = value;
-                    group->Compiled.Compile(value);
+                    if (!group->Compiled.Compile(value))
+                        RegExErrors.append(key + QStringLiteral(": ") + group->Compiled.Error());
                     st.HasRegExKeywords = true;
                 } else {
                     // The list's own duplicate check ignores case; words of a case-sensitive
@@ -599,8 +602,7 @@ void TQvSyntax::ReadBlockField(TBlock& block, const QString& field, const QStrin
     else if (field == QLatin1String("HighlightChars")) block.HighlightChars = strToBool(value);
 }
 
-void TQvSyntax::LoadHtmlMulti(TQvSyntaxHost* memo, const QString& fileName, const QString& sASP,
-                              TQvCustomMemoStyles*)
+void TQvSyntax::LoadHtmlMulti(TQvSyntaxHost* memo, const QString& fileName, const QString& sASP)
 {
     const QString folder = QFileInfo(fileName).absolutePath() + QLatin1Char('/');
     const QString userFolder = folder + QStringLiteral("User defined/");

@@ -54,6 +54,9 @@ public:
 
     // Names of the groups and blocks of the last file read.
     QStringList KeyWords, Tags, Blocks;
+    // Regular expressions of the last file read that do not compile ("name: reason"); their rules
+    // are kept but disabled.
+    QStringList RegExErrors;
     const QString& StandardFileExtensions() const { return FStandardFileExtensions; }
 
     void Clear();
@@ -76,8 +79,7 @@ private:
     bool FHtmlMultiLoading = false;
     QString FStandardFileExtensions;
 
-    void LoadHtmlMulti(TQvSyntaxHost* memo, const QString& fileName, const QString& sASP,
-                       TQvCustomMemoStyles* mainStyles);
+    void LoadHtmlMulti(TQvSyntaxHost* memo, const QString& fileName, const QString& sASP);
     void LoadAspxMulti(TQvSyntaxHost* memo, const QString& fileName);
     static void ReadOption(TQvSyntaxHost* memo, TQvCustomMemoStyles& st, const QString& key,
                            const QString& value);

@@ -2,10 +2,43 @@
 #include "bkthread.h"
 
 #include <QCoreApplication>
-#include <QMetaObject>
+#include <QEvent>
 #include <QObject>
 #include <QThread>
 #include <chrono>
+#include <deque>
+
+namespace {
+
+// Target of the hand-overs on the owner's thread. Workers queue functions under a standard mutex and post a bare
+// event; the proxy runs what is queued. Nothing of ours travels inside Qt's event, so every hand-over of data goes
+// through a lock that ThreadSanitizer sees.
+class TBkProxy final : public QObject {
+public:
+    explicit TBkProxy(std::shared_ptr<TBkShared> shared) : FShared(std::move(shared)) {}
+    // Only our bare events reach here (QObject::event hands every user event type to customEvent).
+    void customEvent(QEvent*) override {
+        std::deque<std::function<void()>> batch;
+        {
+            std::lock_guard<std::mutex> g(FShared->QueueMutex);
+            batch.swap(FShared->Queue);
+        }
+        for (auto& fn : batch) fn();
+    }
+
+private:
+    std::shared_ptr<TBkShared> FShared;
+};
+
+void Enqueue(QObject* proxy, TBkShared& shared, std::function<void()> fn) {
+    {
+        std::lock_guard<std::mutex> g(shared.QueueMutex);
+        shared.Queue.push_back(std::move(fn));
+    }
+    QCoreApplication::postEvent(proxy, new QEvent(QEvent::User));
+}
+
+}  // namespace
 
 void TBkRealClock::Wait(TBkStopEvent& ev, int ms) {
     std::unique_lock<std::mutex> lock(ev.Mutex);
@@ -14,9 +47,10 @@ void TBkRealClock::Wait(TBkStopEvent& ev, int ms) {
 
 TBackgroundThread::TBackgroundThread(IQvBkThreadHost* host, std::shared_ptr<IBkClock> clock)
     : FHost(host), FClock(clock ? std::move(clock) : std::make_shared<TBkRealClock>()),
-      FShared(std::make_shared<TBkShared>()), FProxy(new QObject),
+      FShared(std::make_shared<TBkShared>()), FProxy(nullptr),
       FOwnerThread(QThread::currentThread()) {
     FShared->Host = host;
+    FProxy = new TBkProxy(FShared);
     FNode.list_Item = ceNone;
 }
 
@@ -25,6 +59,11 @@ TBackgroundThread::~TBackgroundThread() {
     // Hand-overs still queued find the token cleared and do nothing; the proxy goes with the event loop's next turn
     // so that a hand-over running right now is not deleted under itself.
     FShared->Alive = false;
+    std::deque<std::function<void()>> dropped;   // they hold the shared state: drop them to break the cycle
+    {
+        std::lock_guard<std::mutex> g(FShared->QueueMutex);
+        dropped.swap(FShared->Queue);
+    }
     FProxy->deleteLater();
 }
 
@@ -92,9 +131,9 @@ void TBackgroundThread::Execute() {
     if (FNotifyTerminate) {
         auto shared = FShared;
         TBackgroundThread* self = this;
-        QMetaObject::invokeMethod(FProxy, [shared, self] {
+        Enqueue(FProxy, *shared, [shared, self] {
             if (shared->Alive) shared->Host->BkThreadTerminated(self);
-        }, Qt::QueuedConnection);
+        });
     }
 }
 
@@ -346,14 +385,14 @@ bool TBackgroundThread::MayPost() {
 
 void TBackgroundThread::Post(std::function<void(IQvBkThreadHost&)> fn, TArrival arrival) {
     auto shared = FShared;
-    QMetaObject::invokeMethod(FProxy, [shared, fn = std::move(fn), arrival] {
+    Enqueue(FProxy, *shared, [shared, fn = std::move(fn), arrival] {
         if (!shared->Alive) return;
         if (arrival == TArrival::Full) {
             TBkEditorState& s = shared->Host->BkState();
             if (shared->Terminated || s.HaltBkThread || s.Closing) return;
         }
         fn(*shared->Host);
-    }, Qt::QueuedConnection);
+    });
 }
 
 // A blocking hand-over: the worker waits until the function ran on the user-interface thread, or until Stop. The
@@ -369,11 +408,11 @@ bool TBackgroundThread::SyncCall(const std::function<void(IQvBkThreadHost&)>& fn
     };
     auto slot = std::make_shared<TSlot>();
     auto shared = FShared;
-    QMetaObject::invokeMethod(FProxy, [shared, slot, fn] {
+    Enqueue(FProxy, *shared, [shared, slot, fn] {
         if (shared->Alive && !shared->Terminated) fn(*shared->Host);
         { std::lock_guard<std::mutex> g(shared->StopEvent.Mutex); slot->Done = true; }
         shared->StopEvent.Cond.notify_all();
-    }, Qt::QueuedConnection);
+    });
     std::unique_lock<std::mutex> lock(FShared->StopEvent.Mutex);
     FShared->StopEvent.Cond.wait(lock, [&] { return slot->Done || FShared->StopEvent.Signalled; });
     return slot->Done && !Terminated();

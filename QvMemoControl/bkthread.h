@@ -8,6 +8,7 @@
 #include <QStringList>
 #include <atomic>
 #include <condition_variable>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -50,6 +51,8 @@ struct TNodeLevelInfo {
 // State shared with queued hand-overs, so that a call arriving after the thread or its editor is gone finds out.
 struct TBkShared {
     TBkStopEvent StopEvent;
+    std::mutex QueueMutex;
+    std::deque<std::function<void()>> Queue;   // hand-overs waiting for the owner's thread
     std::atomic<bool> Terminated{false};
     std::atomic<bool> Alive{true};   // cleared on the owner's thread when the thread object goes
     IQvBkThreadHost* Host = nullptr;

@@ -13,45 +13,10 @@
 #include <memory>
 
 class TBackgroundThread;
+class TQvCustomMemoStyles;
 
-// Bit numbers of a row attribute's flag words: the store's own, with the thread's short names for the region bits.
-inline constexpr int abRgnBegin = abRgn_Begin, abRgnClosed = abRgn_Closed, abRgnEnd = abRgn_End;
-inline constexpr int abTempRgnBegin = abTempRgn_Begin, abTempRgnClosed = abTempRgn_Closed, abTempRgnEnd = abTempRgn_End;
-// Second flag word: bit 1 is TempNodeEndBefore.
-inline constexpr int abTempNodeEndBefore2 = 1;
-// Bits 17..28 of the first word: the fold marks the thread computes.
+// Bits 17..28 of the first flag word: the fold marks the thread computes.
 inline constexpr std::uint32_t kBkTempBitsMask = 0x1FFE0000u;
-
-// A copy of the fields of one row attribute that the thread reads or writes. Reading gives a copy taken under the
-// store's lock; writing goes back through the host's writers, which take the lock again.
-struct TBkLineAttr {
-    std::uint32_t FBooleanArray = 0;
-    std::uint16_t FBooleanArray2 = 0;
-    bool Enabled = true;
-    int Indent = 0;
-    int TodoId = 0;
-    int SelNodeTopIdNr = 0;
-    int NodeTopIdNr = 0;
-    QList<int> NodeTopIdNrList;
-    int TempNodeTopIdNr = 0;
-    QList<int> TempNodeTopIdNrList;
-    std::int8_t NodeLevel = -1;
-    std::int8_t TempNodeLevel = -1;
-    TCEListItemType ceListItem = ceNone;
-    TCEListItemType ceTempListItem = ceNone;
-    int TagId = 0;
-
-    bool GetValue(int i) const noexcept { return (FBooleanArray >> (unsigned(i) % 32u)) & 1u; }
-    void SetValue(int i, bool v) noexcept {
-        const std::uint32_t bit = 1u << (unsigned(i) % 32u);
-        FBooleanArray = v ? (FBooleanArray | bit) : (FBooleanArray & ~bit);
-    }
-    bool GetValue2(int i) const noexcept { return (FBooleanArray2 >> (unsigned(i) % 16u)) & 1u; }
-    void SetValue2(int i, bool v) noexcept {
-        const std::uint16_t bit = std::uint16_t(1u << (unsigned(i) % 16u));
-        FBooleanArray2 = v ? std::uint16_t(FBooleanArray2 | bit) : std::uint16_t(FBooleanArray2 & ~bit);
-    }
-};
 
 // One fold rule of a syntax definition, as the fold scan reads it.
 struct TBkFoldNode {
@@ -73,6 +38,9 @@ struct TBkSyntax {
     QString LineCommentA, LineCommentB, CommentStartA, CommentStartB, CommentEndA, CommentEndB;
     QString SyntaxName;
 };
+
+// The snapshot of a syntax definition's fold and comment settings (taken on the user-interface thread).
+std::shared_ptr<const TBkSyntax> BkSyntaxFrom(const TQvCustomMemoStyles& styles);
 
 // One to-do or note entry handed to the editor's to-do list.
 struct TBkTodoItem {
@@ -128,10 +96,11 @@ public:
     virtual QString GetLineStringFromThread(int index) = 0;
     // The logical line starting at row index; rows receives the number of rows it spans (at least 1).
     virtual QString GetUnwrappedLineFromThread(int index, int& rows) = 0;
-    virtual TBkLineAttr GetLineAttributesFromThread(int index) = 0;
+    // A copy of the row's attribute; a new empty one for a bad index or while the editor is closing.
+    virtual TAttribute GetLineAttributesFromThread(int index) = 0;
     // Copies the temporary fold fields of a (bits 17..28, TempNodeEndBefore, TempNodeLevel, TempNodeTopIdNr,
     // TempNodeTopIdNrList, ceTempListItem) into the row; a negative or too large index is ignored.
-    virtual void SetTempNodeFromThread(int index, const TBkLineAttr& a) = 0;
+    virtual void SetTempNodeFromThread(int index, const TAttribute& a) = 0;
     virtual void SetNodeTopIdNrFromThread(int index, int id) = 0;
     virtual void SetLineFlagFromThread(int index, int bit, bool value) = 0;
     virtual void ClearSpellListFromThread(int index) = 0;

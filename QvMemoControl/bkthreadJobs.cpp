@@ -1,6 +1,7 @@
 // Jobs of the background analysis thread: line-state rescan, fold scan, current fold, braces, word in method,
 // spelling of the visible lines and the to-do list.
 #include "bkthread.h"
+#include "QvMemoStyles.h"
 
 #include <random>
 
@@ -25,37 +26,61 @@ int NewNodeId() {
     return std::uniform_int_distribution<int>(0, 2147483645)(gen);
 }
 
-// A fold token with its markers: ~ (only letters, blanks or allowed symbols before it), ^ (first text of the
-// line), a leading ¨ (its last occurrence counts).
-struct TToken {
+// A fold token: "|"-separated alternatives, each with its markers: ~ (only letters, blanks or allowed symbols
+// before it), ^ (first text of the line), a leading \u00A8 (its last occurrence counts).
+struct TTokenAlt {
     QString text;
     bool word = false, first = false, last = false;
-    explicit TToken(QString t) {
-        for (;;) {
-            if (t.startsWith(u'~')) word = true;
-            else if (t.startsWith(u'^')) first = true;
-            else if (t.startsWith(QChar(0xA8))) last = true;
-            else break;
-            t.remove(0, 1);
-        }
-        if (t.contains(u'^')) { first = true; t.remove(u'^'); }
-        text = t;
-    }
 };
 
-// 0-based index of the token in the line, or -1; searches from `from` on.
-int FindToken(const QString& line, const TToken& tok, bool caseSens, const QString& allowed, int from = 0) {
-    if (tok.text.isEmpty()) return -1;
-    const Qt::CaseSensitivity cs = caseSens ? Qt::CaseSensitive : Qt::CaseInsensitive;
-    const int p = tok.last ? line.lastIndexOf(tok.text, -1, cs) : line.indexOf(tok.text, from, cs);
-    if (p < 0 || p < from) return -1;
-    if (tok.first && FirstNonBlank(line) != p) return -1;
-    if (tok.word)
-        for (int i = 0; i < p; ++i) {
-            const QChar c = line[i];
-            if (!c.isLetter() && !IsBlank(c) && !allowed.contains(c)) return -1;
+struct TToken {
+    QList<TTokenAlt> alts;
+    bool word = false, first = false, last = false;   // set when any alternative has the marker
+    explicit TToken(const QString& spec) {
+        for (QString t : spec.split(u'|', Qt::SkipEmptyParts)) {
+            TTokenAlt a;
+            for (;;) {
+                if (t.startsWith(u'~')) a.word = true;
+                else if (t.startsWith(u'^')) a.first = true;
+                else if (t.startsWith(QChar(0xA8))) a.last = true;
+                else break;
+                t.remove(0, 1);
+            }
+            if (t.isEmpty()) continue;
+            a.text = t;
+            word |= a.word;
+            first |= a.first;
+            last |= a.last;
+            alts.append(a);
         }
-    return p;
+    }
+    bool empty() const { return alts.isEmpty(); }
+};
+
+// 0-based index of the token in the line from `from` on (the earliest alternative; the latest for "last"
+// alternatives), or -1; len receives the matched length.
+int FindToken(const QString& line, const TToken& tok, bool caseSens, const QString& allowed, int from = 0,
+              int* len = nullptr) {
+    const Qt::CaseSensitivity cs = caseSens ? Qt::CaseSensitive : Qt::CaseInsensitive;
+    int best = -1, bestLen = 0;
+    for (const TTokenAlt& a : tok.alts) {
+        const int p = int(a.last ? line.lastIndexOf(a.text, -1, cs) : line.indexOf(a.text, from, cs));
+        if (p < 0 || p < from) continue;
+        if (a.first && FirstNonBlank(line) != p) continue;
+        bool ok = true;
+        if (a.word)
+            for (int i = 0; i < p && ok; ++i) {
+                const QChar c = line[i];
+                ok = c.isLetter() || IsBlank(c) || allowed.contains(c);
+            }
+        if (!ok) continue;
+        if (best < 0 || (a.last ? p > best : p < best)) {
+            best = p;
+            bestLen = int(a.text.size());
+        }
+    }
+    if (len) *len = bestLen;
+    return best;
 }
 
 bool IsCodeState(const TStyle& st, bool forBraces) {
@@ -171,8 +196,8 @@ struct TFoldScan {
     bool HasRegionMarker(const QString& s) {
         for (const TBkFoldNode& nd : psyn->Nodes) {
             if (nd.level != nltRegion && nd.level != nltCommentRegion) continue;
-            TToken t(nd.wId);
-            if (!t.text.isEmpty() && s.contains(t.text)) return true;
+            for (const TTokenAlt& a : TToken(nd.wId).alts)
+                if (s.contains(a.text)) return true;
         }
         return false;
     }
@@ -266,7 +291,7 @@ void TBackgroundThread::ScanFoldNodes(bool bFull) {
     const auto writeNode = [&](int a, int e, int L, TCEListItemType t) {
         if (s.OnlyDisplayNamedFolds && t == ceNone) return;
         if (s.IgnoreSmallFolds && e - a + 1 < s.IgnoreSmallFoldsNr) return;
-        TBkLineAttr sa = FHost->GetLineAttributesFromThread(a);
+        TAttribute sa = FHost->GetLineAttributesFromThread(a);
         int id = (sa.GetValue(abNodeHead) || sa.GetValue(abSelNodeHead)) && sa.NodeTopIdNr > 0 ? sa.NodeTopIdNr
                                                                                             : NewNodeId();
         sa.TempNodeTopIdNr = id;
@@ -274,22 +299,22 @@ void TBackgroundThread::ScanFoldNodes(bool bFull) {
         sa.TempNodeLevel = std::int8_t(L);
         sa.SetValue(abTempNodeBegin, false);
         sa.SetValue(abTempNodeEnd, a == e);
-        sa.SetValue2(abTempNodeEndBefore2, false);
+        sa.SetValue2(ab2TempNodeEndBefore, false);
         if (t != ceNone) sa.ceTempListItem = t;
         if (a == e) sa.TempNodeTopIdNrList.append(id);
         FHost->SetTempNodeFromThread(a, sa);
         if (e > a) {
             for (int k = a + 1; k < e; ++k) {
-                TBkLineAttr m = FHost->GetLineAttributesFromThread(k);
+                TAttribute m = FHost->GetLineAttributesFromThread(k);
                 m.TempNodeLevel = std::int8_t(L);
                 FHost->SetTempNodeFromThread(k, m);
             }
-            TBkLineAttr ea = FHost->GetLineAttributesFromThread(e);
+            TAttribute ea = FHost->GetLineAttributesFromThread(e);
             ea.TempNodeTopIdNr = id;
             ea.SetValue(abTempNodeEnd, true);
             ea.SetValue(abTempNodeBegin, false);
             ea.SetValue(abTempNodeHead, false);
-            ea.SetValue2(abTempNodeEndBefore2, false);
+            ea.SetValue2(ab2TempNodeEndBefore, false);
             ea.TempNodeLevel = std::int8_t(L);
             if (t != ceNone) ea.ceTempListItem = t;
             ea.TempNodeTopIdNrList.append(id);
@@ -332,13 +357,13 @@ void TBackgroundThread::ScanFoldNodes(bool bFull) {
             const int level = std::max<int>(1, FHost->GetLineAttributesFromThread(i).TempNodeLevel + 1);
             const int id = NewNodeId();
             for (int k : {i, ce}) {
-                TBkLineAttr a = FHost->GetLineAttributesFromThread(k);
+                TAttribute a = FHost->GetLineAttributesFromThread(k);
                 a.TempNodeTopIdNr = id;
                 a.SetValue(abTempNodeHead, k == i);
                 a.SetValue(abTempNodeEnd, k == ce);
                 a.SetValue(abTempNodeComment, true);
                 a.SetValue(abTempNodeBegin, false);
-                a.SetValue2(abTempNodeEndBefore2, false);
+                a.SetValue2(ab2TempNodeEndBefore, false);
                 a.TempNodeLevel = std::int8_t(level);
                 a.ceTempListItem = ceNone;
                 if (k == ce) a.TempNodeTopIdNrList.append(id);
@@ -357,12 +382,12 @@ void TBackgroundThread::ScanFoldNodes(bool bFull) {
                   i < ranges[r].EndLine)) {
                 ranges[r] = stacks[r].isEmpty() ? TNodeLevelInfo{} : stacks[r].takeFirst();
             }
-        TBkLineAttr attr = FHost->GetLineAttributesFromThread(i);
+        TAttribute attr = FHost->GetLineAttributesFromThread(i);
         if (attr.GetValue(abTempNodeEnd)) {
             ++i;
             continue;
         }
-        if (attr.GetValue(abNodeClosed) || attr.GetValue(abRgnClosed) || attr.GetValue(abSelNodeClosed)) {
+        if (attr.GetValue(abNodeClosed) || attr.GetValue(abRgn_Closed) || attr.GetValue(abSelNodeClosed)) {
             int k = i + 1;
             while (k < n && !FHost->GetLineAttributesFromThread(k).Enabled) ++k;
             if (k >= n - 1) break;
@@ -424,7 +449,7 @@ void TBackgroundThread::ScanFoldNodes(bool bFull) {
             const bool indentKind = node->level == nltRegionIndent || node->level == nltNestedRegionIndent;
             const TToken tS((region && !node->wStart.isEmpty()) ? node->wStart : node->wId);
             int next = i + 1;
-            if (tEnd.text.isEmpty()) {
+            if (tEnd.empty()) {
                 writeNode(i, i, L + 1, node->list_Item);
             } else {
                 bool counted = node->level == nltRegion || node->level == nltCommentRegion;
@@ -439,13 +464,14 @@ void TBackgroundThread::ScanFoldNodes(bool bFull) {
                     const auto collect = [&](const TToken& tok, int sign) {
                         int from = 0;
                         for (;;) {
-                            const int p = FindToken(t, tok, cs, allowed, from);
+                            int len = 0;
+                            const int p = FindToken(t, tok, cs, allowed, from, &len);
                             if (p < 0) break;
                             if (!region || IsCodeAt(k, p, false)) {
                                 ev.append({p, sign});
                                 if (!region || tok.last || tok.first) break;
                             }
-                            from = p + qMax<int>(1, int(tok.text.size()));
+                            from = p + std::max(1, len);
                         }
                     };
                     collect(tS, +1);
@@ -486,8 +512,9 @@ void TBackgroundThread::ScanFoldNodes(bool bFull) {
             continue;
         }
         if (node->list_Item != ceNone && !tStart.last) {
-            const int ps = FindToken(line, tStart, cs, allowed);
-            const int pe = ps >= 0 ? FindToken(line, tEnd, cs, allowed, ps + int(tStart.text.size())) : -1;
+            int sl = 0;
+            const int ps = FindToken(line, tStart, cs, allowed, 0, &sl);
+            const int pe = ps >= 0 ? FindToken(line, tEnd, cs, allowed, ps + sl) : -1;
             if (ps >= 0 && pe > ps && IsCodeAt(i, ps, false) && IsCodeAt(i, pe, false)) {
                 writeNode(i, i, L, node->list_Item);
                 ++i;
@@ -518,9 +545,9 @@ void TBackgroundThread::ScanFoldNodes(bool bFull) {
                     ++i;
                     continue;
                 }
-                const TBkLineAttr ka = FHost->GetLineAttributesFromThread(k);
+                const TAttribute ka = FHost->GetLineAttributesFromThread(k);
                 if (!ka.GetValue(abTempNodeHead) && !ka.GetValue(abTempNodeEnd) &&
-                    !ka.GetValue2(abTempNodeEndBefore2))
+                    !ka.GetValue2(ab2TempNodeEndBefore))
                     start = k;
             }
         }
@@ -551,10 +578,10 @@ void TBackgroundThread::ScanFoldNodes(bool bFull) {
                    (!syn.LineCommentB.isEmpty() && rest.startsWith(syn.LineCommentB));
         };
         int end = e - 1;
-        const int we = FindToken(et, tEnd, cs, allowed);
-        const int ws = tStart.text.isEmpty() ? -1 : et.indexOf(tStart.text);
-        if (fs.Indent(e) == sInd && we >= 0 &&
-            (tEnd.first || (ws < 0 && onlyBlanksOrComment(we + int(tEnd.text.size()))))) {
+        int wl = 0;
+        const int we = FindToken(et, tEnd, cs, allowed, 0, &wl);
+        const int ws = FindToken(et, tStart, cs, allowed);
+        if (fs.Indent(e) == sInd && we >= 0 && (tEnd.first || (ws < 0 && onlyBlanksOrComment(we + wl)))) {
             end = e;
         } else if (tEnd.first || we < 0 || (ws >= 0 && we >= ws)) {
             const QString& de = syn.NodeOpt_DefaultEnd;
@@ -586,8 +613,8 @@ int TBackgroundThread::FindFoldEnd(int head, int id) {
     if (id < 0) return -1;
     const int n = FHost->LineCountFromThread();
     for (int m = head + 1; m < n; ++m) {
-        const TBkLineAttr b = FHost->GetLineAttributesFromThread(m);
-        if (!(b.GetValue(abNodeEnd) || b.GetValue(abRgnEnd) || b.GetValue(abSelNodeEnd))) continue;
+        const TAttribute b = FHost->GetLineAttributesFromThread(m);
+        if (!(b.GetValue(abNodeEnd) || b.GetValue(abRgn_End) || b.GetValue(abSelNodeEnd))) continue;
         if (!b.GetValue(abSelNodeEnd) && !b.NodeTopIdNrList.isEmpty() && b.NodeTopIdNrList.contains(id)) {
             FHost->SetNodeTopIdNrFromThread(m, id);
             return m;
@@ -615,11 +642,11 @@ void TBackgroundThread::CheckCurrentFold() {
         int fs = -1, fe = -1;
         for (int k = cy; k >= 0; --k) {
             if (MustStop()) return;
-            const TBkLineAttr a = FHost->GetLineAttributesFromThread(k);
+            const TAttribute a = FHost->GetLineAttributesFromThread(k);
             if (a.GetValue(abHidden)) continue;
             const bool head = (a.GetValue(abNodeHead) && !a.GetValue(abNodeEnd)) ||
                               (a.GetValue(abSelNodeHead) && !a.GetValue(abSelNodeEnd)) ||
-                              (a.GetValue(abRgnBegin) && !a.GetValue(abRgnEnd));
+                              (a.GetValue(abRgn_Begin) && !a.GetValue(abRgn_End));
             if (!head) continue;
             const int e = FindFoldEnd(k, a.GetValue(abSelNodeHead) ? a.SelNodeTopIdNr : a.NodeTopIdNr);
             if (e >= cy) {
@@ -764,7 +791,7 @@ void TBackgroundThread::CheckWordInMethod() {
     int head = -1, id = 0;
     for (int k = std::min(cy, FHost->LineCountFromThread() - 1); k >= 0; --k) {
         if (MustStop()) return;
-        const TBkLineAttr a = FHost->GetLineAttributesFromThread(k);
+        const TAttribute a = FHost->GetLineAttributesFromThread(k);
         const TCEListItemType t = a.ceListItem;
         if (a.GetValue(abNodeHead) && a.NodeTopIdNr > 0 &&
             (t == ceStruct || t == ceFunction || t == ceMethod || t == ceConstructor || t == ceDestructor ||
@@ -782,7 +809,7 @@ void TBackgroundThread::CheckWordInMethod() {
     const int n = FHost->LineCountFromThread();
     int end = -1;
     for (int m = head + 1; m < n && end < 0; ++m) {
-        const TBkLineAttr b = FHost->GetLineAttributesFromThread(m);
+        const TAttribute b = FHost->GetLineAttributesFromThread(m);
         if (!b.GetValue(abNodeEnd)) continue;
         if (b.NodeTopIdNrList.contains(id)) {
             FHost->SetNodeTopIdNrFromThread(m, id);
@@ -813,14 +840,14 @@ void TBackgroundThread::SpellCheckLines() {
     int count = 0;
     for (int i = top; i <= last; ++i) {
         if (MustStop()) return;
-        const TBkLineAttr a = FHost->GetLineAttributesFromThread(i);
+        const TAttribute a = FHost->GetLineAttributesFromThread(i);
+        if (!a.GetValue(abSpellCheck)) continue;
+        FHost->ClearSpellListFromThread(i);
+        FHost->SetLineFlagFromThread(i, abSpellCheck, false);
         if (a.GetValue(abHidden)) {
             while (i + 1 <= last && FHost->GetLineAttributesFromThread(i + 1).GetValue(abHidden)) ++i;
             continue;
         }
-        if (!a.GetValue(abSpellCheck)) continue;
-        FHost->ClearSpellListFromThread(i);
-        FHost->SetLineFlagFromThread(i, abSpellCheck, false);
         FLine = i;
         FStop = -1;
         FSpellCheck = true;
@@ -841,7 +868,7 @@ void TBackgroundThread::ScanTodoItems() {
     const int n = FHost->LineCountFromThread();
     for (int i = 0; i < n; ++i) {
         if (MustStop()) return;
-        const TBkLineAttr a = FHost->GetLineAttributesFromThread(i);
+        const TAttribute a = FHost->GetLineAttributesFromThread(i);
         if (!a.GetValue(abTodoItem)) continue;
         const QString text = FHost->GetLineStringFromThread(i);
         QString kw = QStringLiteral("NOTE");
@@ -875,4 +902,28 @@ void TBackgroundThread::ScanTodoItems() {
         items.append({entry, text, type, a.TodoId, i});
     }
     if (IsMemoActive()) UpdateTodoList(items);
+}
+
+// ---- snapshot of a definition ----
+
+std::shared_ptr<const TBkSyntax> BkSyntaxFrom(const TQvCustomMemoStyles& st) {
+    auto r = std::make_shared<TBkSyntax>();
+    for (const auto& nd : st.Nodes)
+        if (nd) r->Nodes.append(TBkFoldNode{nd->wId, nd->wStart, nd->wEnd, nd->Name, nd->list_Item, nd->level});
+    r->NodeOpt_DefaultBegin = st.NodeOpt_DefaultBegin;
+    r->NodeOpt_DefaultEnd = st.NodeOpt_DefaultEnd;
+    r->NodeOpt_AllowedWordSymbols = st.NodeOpt_AllowedWordSymbols;
+    r->NodeOpt_Case = st.NodeOpt_Case;
+    r->NodeOpt_FoldLineComments = st.NodeOpt_FoldLineComments;
+    r->NodeOpt_FoldOnIndention = st.NodeOpt_FoldOnIndention;
+    r->NodeOpt_AutoIdExcludes = st.NodeOpt_AutoIdExcludes;
+    r->List_Method = st.List_Method;
+    r->LineCommentA = st.LineCommentA;
+    r->LineCommentB = st.LineCommentB;
+    r->CommentStartA = st.CommentStartA;
+    r->CommentStartB = st.CommentStartB;
+    r->CommentEndA = st.CommentEndA;
+    r->CommentEndB = st.CommentEndB;
+    r->SyntaxName = st.SyntaxName;
+    return r;
 }

@@ -1,33 +1,14 @@
-// Byte <-> text conversion of INI and list files: UTF-16 (lossless, unit by unit), UTF-8 and the ANSI code page.
+// Byte/text conversion of INI and list files: UTF-16 unit by unit (lossless), other code pages via the converter.
 #include "IniText.h"
 
-#include "AnsiCodePage.h"
+#include "CodePageConverter.h"
 
-#include <QStringDecoder>
-#include <QStringEncoder>
 #include <QStringList>
 #include <QtEndian>
 
 namespace IniText {
 
-// Names QStringConverter (ICU) knows for the Windows code pages beyond the ANSI one.
-static QByteArray codecName(int codePage) {
-    switch (codePage) {
-    case 932: return "Shift_JIS";
-    case 936: return "GBK";
-    case 949: return "windows-949";
-    case 950: return "Big5";
-    case 874: return "windows-874";
-    case 20127: return "US-ASCII";
-    case 28591: return "ISO-8859-1";
-    default:
-        if (codePage >= 1250 && codePage <= 1258) return "windows-" + QByteArray::number(codePage);
-        return "IBM" + QByteArray::number(codePage);
-    }
-}
-
 QString Decode(int CodePage, const QByteArray& Bytes) {
-    if (CodePage <= 0 || CodePage == AnsiCodePage::SystemAnsiCodePage()) return AnsiCodePage::ToUnicode(Bytes);
     if (CodePage == 1200 || CodePage == 1201) {
         QString s(Bytes.size() / 2, Qt::Uninitialized);
         const auto* p = reinterpret_cast<const uchar*>(Bytes.constData());
@@ -35,13 +16,10 @@ QString Decode(int CodePage, const QByteArray& Bytes) {
             s[i] = QChar(CodePage == 1200 ? qFromLittleEndian<quint16>(p + 2 * i) : qFromBigEndian<quint16>(p + 2 * i));
         return s;
     }
-    if (CodePage == 65001) return QString::fromUtf8(Bytes);
-    QStringDecoder dec(codecName(CodePage).constData());
-    return dec.isValid() ? dec.decode(Bytes) : QString::fromLatin1(Bytes);
+    return MultiByteToWide(CodePage <= 0 ? 0 : CodePage, Bytes);
 }
 
 QByteArray Encode(int CodePage, const QString& Text) {
-    if (CodePage <= 0 || CodePage == AnsiCodePage::SystemAnsiCodePage()) return AnsiCodePage::FromUnicode(Text);
     if (CodePage == 1200 || CodePage == 1201) {
         QByteArray b(Text.size() * 2, Qt::Uninitialized);
         auto* p = reinterpret_cast<uchar*>(b.data());
@@ -51,9 +29,7 @@ QByteArray Encode(int CodePage, const QString& Text) {
         }
         return b;
     }
-    if (CodePage == 65001) return Text.toUtf8();
-    QStringEncoder enc(codecName(CodePage).constData());
-    return enc.isValid() ? enc.encode(Text) : Text.toLatin1();
+    return WideToMultiByte(CodePage <= 0 ? 0 : CodePage, Text);
 }
 
 QString DecodeDetect(const QByteArray& Bytes) {

@@ -1,4 +1,4 @@
-// Byte <-> text conversion of INI and list files: UTF-16 (lossless, unit by unit), UTF-8 and the ANSI code page.
+// Byte/text conversion of INI and list files: UTF-16 unit by unit (lossless), other code pages via the converter.
 #pragma once
 
 #include <QByteArray>

@@ -1,20 +1,35 @@
 #!/usr/bin/env bash
-# Builds the threaded suites in a ThreadSanitizer tree (build-tsan/) and the editor control in an AddressSanitizer
-# tree (build-asan/) and runs them; any race or memory fault fails the run.
+# Builds the threaded suites in a ThreadSanitizer tree (build-tsan/) and an AddressSanitizer tree (build-asan/) and
+# runs them; any race, memory error or leak fails the run.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-cmake -S . -B build-tsan -G Ninja -DQV_SANITIZE=thread -DQV_BUILD_BENCH=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build build-tsan -j"${QV_JOBS:-$(nproc)}" --target test_memo_threads
+# Suites that exercise threads; add new ones here.
+TARGETS=(test_memo_threads)
+# Suites run only in the AddressSanitizer tree (the editor control: destruction while its analysis thread runs).
+ASAN_ONLY=(test_memo_control)
+JOBS=${QV_JOBS:-3}
 # Address-space randomisation of newer kernels can upset the sanitizer runtime; run without it when possible.
 run=()
 if command -v setarch >/dev/null && setarch "$(uname -m)" -R true 2>/dev/null; then
   run=(setarch "$(uname -m)" -R)
 fi
-TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" QT_QPA_PLATFORM=offscreen \
-  "${run[@]}" ./build-tsan/tests/QvMemoControl_threads/test_memo_threads --gtest_filter='*Stress*:*Thread*'
 
-# The editor control in an AddressSanitizer tree (build-asan/): destruction while its analysis thread runs.
-cmake -S . -B build-asan -G Ninja -DQV_SANITIZE=address -DQV_BUILD_BENCH=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build build-asan -j"${QV_JOBS:-$(nproc)}" --target test_memo_control
-ASAN_OPTIONS="detect_leaks=1 halt_on_error=1" UBSAN_OPTIONS="halt_on_error=1 print_stacktrace=1" \
-  QT_QPA_PLATFORM=offscreen "${run[@]}" ./build-asan/tests/QvMemoControl_control/test_memo_control
+run_tree() {
+  local kind=$1 dir=$2
+  local TARGETS=("${TARGETS[@]}")
+  if [[ $kind == address ]]; then TARGETS+=("${ASAN_ONLY[@]}"); fi
+  cmake -S . -B "$dir" -G Ninja -DQV_SANITIZE="$kind" -DQV_BUILD_BENCH=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+  cmake --build "$dir" -j"$JOBS" --target "${TARGETS[@]}"
+  for t in "${TARGETS[@]}"; do
+    exe=$(find "$dir/tests" -type f -name "$t" -perm -u+x | head -n1)
+    echo "== $kind: $t"
+    QT_QPA_PLATFORM=offscreen "${run[@]}" "$exe"
+  done
+}
+
+export TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 suppressions=$PWD/scripts/tsan.supp ${TSAN_OPTIONS:-}"
+export ASAN_OPTIONS="halt_on_error=1 detect_leaks=1 ${ASAN_OPTIONS:-}"
+export UBSAN_OPTIONS="halt_on_error=1 print_stacktrace=1 ${UBSAN_OPTIONS:-}"
+run_tree thread build-tsan
+run_tree address build-asan
+echo "sanitizers: clean"

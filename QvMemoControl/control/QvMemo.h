@@ -526,8 +526,8 @@ public:
     int LineCountFromThread() override;
     QString GetLineStringFromThread(int index) override;
     QString GetUnwrappedLineFromThread(int index, int& rows) override;
-    TBkLineAttr GetLineAttributesFromThread(int index) override;
-    void SetTempNodeFromThread(int index, const TBkLineAttr& a) override;
+    TAttribute GetLineAttributesFromThread(int index) override;
+    void SetTempNodeFromThread(int index, const TAttribute& a) override;
     void SetNodeTopIdNrFromThread(int index, int id) override;
     void SetLineFlagFromThread(int index, int bit, bool value) override;
     void ClearSpellListFromThread(int index) override;

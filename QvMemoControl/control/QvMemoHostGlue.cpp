@@ -356,35 +356,18 @@ QString TQvCustomMemo::GetUnwrappedLineFromThread(int index, int& rows)
     return s;
 }
 
-TBkLineAttr TQvCustomMemo::GetLineAttributesFromThread(int index)
+TAttribute TQvCustomMemo::GetLineAttributesFromThread(int index)
 {
-    TBkLineAttr r;
-    if (FHaltBkThread || FClosing) return r;
-    const TAttribute a = Store().GetLineAttributeFromThread(index);
-    r.FBooleanArray = a.FBooleanArray;
-    r.FBooleanArray2 = a.FBooleanArray2;
-    r.Enabled = a.Enabled;
-    r.Indent = a.Indent;
-    r.TodoId = a.TodoId;
-    r.SelNodeTopIdNr = a.SelNodeTopIdNr;
-    r.NodeTopIdNr = a.NodeTopIdNr;
-    r.NodeTopIdNrList = a.NodeTopIdNrList;
-    r.TempNodeTopIdNr = a.TempNodeTopIdNr;
-    r.TempNodeTopIdNrList = a.TempNodeTopIdNrList;
-    r.NodeLevel = a.NodeLevel;
-    r.TempNodeLevel = a.TempNodeLevel;
-    r.ceListItem = a.ceListItem;
-    r.ceTempListItem = a.ceTempListItem;
-    r.TagId = a.TagId;
-    return r;
+    if (FHaltBkThread || FClosing) return TAttribute();
+    return Store().GetLineAttributeFromThread(index);
 }
 
-void TQvCustomMemo::SetTempNodeFromThread(int index, const TBkLineAttr& a)
+void TQvCustomMemo::SetTempNodeFromThread(int index, const TAttribute& a)
 {
     if (index < 0 || index >= LineCountFromThread()) return;
     Store().ModifyLineAttribute(index, [&a](TAttribute& d) {
         d.FBooleanArray = (d.FBooleanArray & ~kBkTempBitsMask) | (a.FBooleanArray & kBkTempBitsMask);
-        d.SetValue2(abTempNodeEndBefore2, a.GetValue2(abTempNodeEndBefore2));
+        d.SetValue2(ab2TempNodeEndBefore, a.GetValue2(ab2TempNodeEndBefore));
         d.TempNodeLevel = a.TempNodeLevel;
         d.TempNodeTopIdNr = a.TempNodeTopIdNr;
         d.TempNodeTopIdNrList = a.TempNodeTopIdNrList;
@@ -424,7 +407,7 @@ void TQvCustomMemo::ClearTempLineAttributes(int nStart, int nEnd)
     for (int i = nStart; i <= nEnd; ++i)
         Store().ModifyLineAttribute(i, [](TAttribute& d) {
             d.FBooleanArray &= ~kBkTempBitsMask;
-            d.SetValue2(abTempNodeEndBefore2, false);
+            d.SetValue2(ab2TempNodeEndBefore, false);
             d.TempNodeLevel = -1;
             d.TempNodeTopIdNr = 0;
             d.TempNodeTopIdNrList.clear();

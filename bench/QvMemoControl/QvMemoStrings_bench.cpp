@@ -1,5 +1,6 @@
 // Line store: memory held for log100.txt (text and attributes) and the cost of single-row operations.
 #include "QvMemoControl/QvMemoStrings.h"
+#include "QvMemoControl/QvMemoWrapHelpers.h"
 
 #include <benchmark/benchmark.h>
 
@@ -13,6 +14,55 @@
 #include <random>
 
 namespace {
+
+// Word wrap at 100 columns, monospaced, tabs kept.
+struct WrapHost : IQvMemoEditor {
+    int CurX() const override { return 0; }
+    void SetCurX(int) override {}
+    int CurY() const override { return 0; }
+    void SetCurY(int) override {}
+    int TopLine() const override { return 0; }
+    int RealTopLine() const override { return 0; }
+    void SetRealTopLine(int) override {}
+    void SetLetRefresh(bool) override {}
+    void LinesChanged(bool, bool, bool) override {}
+    void Refresh() override {}
+    void SetSyntaxUpdate(bool) override {}
+    bool RegionNodes() const override { return false; }
+    bool AllowNodes() const override { return false; }
+    void CheckForNodes(int) override {}
+    void GetUpStyle(TStyle&, int, bool) override {}
+    int GetVisibleLines(int from, int to) override { return to - from + 1; }
+    bool PreserveTab() const override { return true; }
+    int TabSize() const override { return 8; }
+    bool BinaryMode() const override { return false; }
+    bool HexView() const override { return false; }
+    bool HexTextAsAscii() const override { return false; }
+    bool IsASCII() const override { return false; }
+    bool TextDiffMode() const override { return false; }
+    bool WordWrap() const override { return true; }
+    bool ForceWrap() const override { return false; }
+    void SetForceWrap(bool) override {}
+    int ForcewrapLength() const override { return 10000; }
+    bool HardWrapAtRightMargin() const override { return false; }
+    bool WrapAtColumn() const override { return false; }
+    int WrapAtColumnValue() const override { return 80; }
+    bool WrapAtRightMargin() const override { return false; }
+    int RightMargin() const override { return 80; }
+    bool WrapAtAbsoluteMargin() const override { return false; }
+    bool WrapAtComplexBreakpoints() const override { return false; }
+    bool MonospacedFont() const override { return true; }
+    bool IndentWrappedLines() const override { return false; }
+    int CellSize() const override { return 8; }
+    bool OpeningFile() const override { return false; }
+    int VisiblePosCount() const override { return 100; }
+    void SetWordWrapHScroll(bool) override {}
+    QFont Font() const override { return QFont(); }
+    int ToRealStringPos(int column, const QString& text) const override { return QvToRealStringPos(column, text, 8); }
+    int ToRealCursorPos(int, int column, const QString& text) const override { return QvToRealStringPos(column, text, 8); }
+    int FindLineBreak(const QString& W, int m, int o) const override { return QvFindLineBreak(W, m, o); }
+    int FindLineBreakFromString(const QString& W, int m, int o) const override { return QvFindLineBreakFromString(W, m, o); }
+} gWrapHost;
 
 const char* kCorpus = "/tmp/qv-corpus/log100.txt";
 std::unique_ptr<TQvMemoStrings> gStore;   // the whole corpus
@@ -190,6 +240,25 @@ void BM_GetLineLengthAndFlags(benchmark::State& st)
     }
 }
 BENCHMARK(BM_GetLineLengthAndFlags);
+
+// One generated line of 4,000,000 characters (words of 1 to 12 letters) wrapped at 100 columns.
+void BM_WrapLongLine(benchmark::State& st)
+{
+    QString line;
+    line.reserve(4000000);
+    std::mt19937 rng(5);
+    while (line.size() < 4000000) {
+        line.append(QString(int(rng() % 12) + 1, QChar(u'a' + int(rng() % 26))));
+        line.append(u' ');
+    }
+    for (auto _ : st) {
+        TQvMemoStrings s(&gWrapHost);
+        s.AddQuickLine(line, false);
+        benchmark::DoNotOptimize(s.Count());
+        st.counters["rows"] = double(s.Count());
+    }
+}
+BENCHMARK(BM_WrapLongLine)->Unit(benchmark::kMillisecond);
 
 void BM_AppendCorpus(benchmark::State& st)
 {

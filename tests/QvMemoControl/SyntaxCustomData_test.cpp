@@ -152,8 +152,9 @@ TEST(SyntaxCustomData, CssHints)
             syntax.clear();
         css.LoadCSSHint(c.section, c.key, hint, syntax);
         EXPECT_EQ(hint, QLatin1String(c.hint)) << c.key;
-        if (!QByteArray(c.syntax).isEmpty())
+        if (!QByteArray(c.syntax).isEmpty()) {
             EXPECT_EQ(syntax, QLatin1String(c.syntax)) << c.key;
+        }
     }
     // A CSS dialect without its own data file uses css.json of its folder.
     TQvCustomMemoStyles scss(nullptr, f->syx("scss.syx"));
@@ -184,8 +185,9 @@ TEST(SyntaxCustomData, HtmlTagListsForEachMode)
         items.SetSorted(true);
         EXPECT_EQ(captions(items), c.captions);
         EXPECT_EQ(items.Object(items.IndexOf("div"))->sValue, QStringView(c.divInsert));
-        if (c.brInsert)
+        if (c.brInsert) {
             EXPECT_EQ(items.Object(items.IndexOf("br"))->sValue, QStringView(c.brInsert));
+        }
     }
     TQvCompletionList tags;
     html.LoadTagList(tags);

@@ -9,10 +9,13 @@
 
 namespace {
 
-TQvCustomMemoStyles* loadInto(SyntaxTestHost& host, const QTemporaryDir& dir, const QByteArray& text)
+TQvCustomMemoStyles* loadInto(SyntaxTestHost& host, const QTemporaryDir& dir, const QByteArray& text,
+                              QStringList* errors = nullptr)
 {
     TQvSyntax reader;
     reader.LoadStyleFromFile(&host, writeFixture(dir, "m.syx", text), "M");
+    if (errors)
+        *errors = reader.RegExErrors;
     return host.active;
 }
 
@@ -49,10 +52,15 @@ TEST(SyntaxMalformed, RegexThatDoesNotCompileDisablesOnlyItsRule)
 {
     QTemporaryDir dir;
     SyntaxTestHost host;
+    QStringList errors;
     TQvCustomMemoStyles* s = loadInto(host, dir,
                                       "[Keywords]\n#Bad=(unclosed\n#Good=[a-z]+\n\n"
-                                      "[Block]\n1_Name=#Doc\n1_Start=<<(\n1_End=x\n");
+                                      "[Block]\n1_Name=#Doc\n1_Start=<<(\n1_End=x\n",
+                                      &errors);
     ASSERT_NE(s, nullptr);
+    ASSERT_EQ(errors.size(), 2);
+    EXPECT_TRUE(errors[0].startsWith(u"#Bad: missing closing parenthesis")) << errors[0].toStdString();
+    EXPECT_TRUE(errors[1].startsWith(u"#Doc (Start): ")) << errors[1].toStdString();
     ASSERT_EQ(s->KeyWords.size(), 2u);
     EXPECT_FALSE(s->KeyWords[0]->Compiled.Enabled());
     EXPECT_FALSE(s->KeyWords[0]->Compiled.Error().isEmpty());

@@ -75,11 +75,31 @@ TEST(BkFoldScan, TokenCountingSkipsBracesOutsideCode) {
     h.Syntax = FunctionSyntax();
     h.Folds();
     EXPECT_EQ(h.FoldMarks(), QStringLiteral("H - - - E -"));
-    const TBkLineAttr head = h.Attr(0), end = h.Attr(4);
+    const TAttribute head = h.Attr(0), end = h.Attr(4);
     EXPECT_EQ(head.ceListItem, ceFunction);
     EXPECT_EQ(head.NodeTopIdNr, end.NodeTopIdNr);
     EXPECT_TRUE(end.NodeTopIdNrList.contains(head.NodeTopIdNr));
     EXPECT_EQ(h.Attr(2).TempNodeLevel, 2) << "lines inside get the node's level";
+}
+
+TEST(BkFoldScan, RuleMarkersAndAlternatives) {
+    auto s = TBkTestHost::CppSyntax();
+    s->Nodes = {TBkFoldNode{QStringLiteral("^begin"), {}, QStringLiteral("end|END"), {}, ceFunction, nltRegion}};
+    struct TCase {
+        QStringList lines;
+        QString marks;
+    };
+    const std::vector<TCase> cases = {
+        {{"begin", " x", "END", "y"}, "H - E -"},
+        {{"  begin", " x", "end", "y"}, "H - E -"},
+        {{"x begin", " x", "END", "y"}, "- - - -"},   // ^: only as the first text of the line
+    };
+    for (const TCase& c : cases) {
+        TJobHost h(c.lines);
+        h.Syntax = s;
+        h.Folds();
+        EXPECT_EQ(h.FoldMarks(), c.marks) << c.lines.join(u'|').toStdString();
+    }
 }
 
 TEST(BkFoldScan, IndentationFoldsEndBeforeTheDedent) {
@@ -186,7 +206,7 @@ TEST(BkSpelling, ScansOnlyMarkedVisibleLinesAndSkipsHiddenOnes) {
     h.State.TopLine = 1;
     h.State.LastVisibleLine = 3;
     for (int i : {0, 1, 2, 3}) {
-        TBkLineAttr a = h.Attr(i);
+        TAttribute a = h.Attr(i);
         a.SetValue(abSpellCheck, true);
         a.SetValue(abHidden, i == 2);
         h.SetAttr(i, a);
@@ -198,13 +218,14 @@ TEST(BkSpelling, ScansOnlyMarkedVisibleLinesAndSkipsHiddenOnes) {
     EXPECT_EQ(h.SpellScanCount(2), 0);
     EXPECT_EQ(h.SpellScanCount(3), 1);
     EXPECT_FALSE(h.Attr(1).GetValue(abSpellCheck));
+    EXPECT_FALSE(h.Attr(2).GetValue(abSpellCheck)) << "hidden: cleared, not scanned";
     EXPECT_TRUE(h.Attr(0).GetValue(abSpellCheck)) << "above the window";
     EXPECT_TRUE(h.Calls.contains(QStringLiteral("Invalidate")));
 
     TJobHost one({"a", "b"});
     one.State.AllowSpellCheck = true;
     one.State.LastVisibleLine = 5;
-    TBkLineAttr a = one.Attr(1);
+    TAttribute a = one.Attr(1);
     a.SetValue(abSpellCheck, true);
     one.SetAttr(1, a);
     A::SpellCheckLines(one.T());
@@ -222,7 +243,7 @@ TEST(BkTodo, EntriesFromCommentsOnly) {
     TJobHost h(lines);
     h.State.HasStylesThread = true;
     for (int i : {2, 3, 4, 5, 9}) {
-        TBkLineAttr a = h.Attr(i);
+        TAttribute a = h.Attr(i);
         a.SetValue(abTodoItem, true);
         a.TodoId = 100 + i;
         h.SetAttr(i, a);

@@ -109,7 +109,7 @@ TEST(BkTags, RefusedListOrChangedLineCountKeepsTheRequest) {
 
 TEST(BkTags, WrappedRowsFormOneLogicalLine) {
     TTagHost h({"<a><b", "c=\"1\">", "<d>"});
-    TBkLineAttr w = h.Attr(1);
+    TAttribute w = h.Attr(1);
     w.SetValue(abWrapped, true);
     h.SetAttr(1, w);
     EXPECT_TRUE(h.Build(TKind::Xml));

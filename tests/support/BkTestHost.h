@@ -113,7 +113,7 @@ public:
     void SetLines(const QStringList& lines) {
         std::lock_guard<std::recursive_mutex> g(Lock);
         Lines = lines;
-        Attrs = QList<TBkLineAttr>(lines.size());
+        Attrs = QList<TAttribute>(lines.size());
         Styles = QList<TStyle>(lines.size());
         SpellScans = QList<int>(lines.size(), 0);
         for (int i = 0; i < lines.size(); ++i) Attrs[i].Indent = IndentOf(lines[i]);
@@ -122,7 +122,7 @@ public:
         std::lock_guard<std::recursive_mutex> g(Lock);
         at = std::clamp<int>(at, 0, int(Lines.size()));
         Lines.insert(at, text);
-        TBkLineAttr a;
+        TAttribute a;
         a.Indent = IndentOf(text);
         Attrs.insert(at, a);
         Styles.insert(at, TStyle{});
@@ -136,8 +136,8 @@ public:
         Styles.removeAt(at);
         SpellScans.removeAt(at);
     }
-    TBkLineAttr Attr(int i) { return GetLineAttributesFromThread(i); }
-    void SetAttr(int i, const TBkLineAttr& a) {
+    TAttribute Attr(int i) { return GetLineAttributesFromThread(i); }
+    void SetAttr(int i, const TAttribute& a) {
         std::lock_guard<std::recursive_mutex> g(Lock);
         Attrs[i] = a;
     }
@@ -150,7 +150,7 @@ public:
     QString FoldMarks() {
         std::lock_guard<std::recursive_mutex> g(Lock);
         QString r;
-        for (const TBkLineAttr& a : Attrs) {
+        for (const TAttribute& a : Attrs) {
             QString m;
             if (a.GetValue(abNodeHead)) m += u'H';
             if (a.GetValue(abNodeEnd)) m += u'E';
@@ -197,16 +197,16 @@ public:
         while (i + rows < Lines.size() && Attrs[i + rows].GetValue(abWrapped)) s += Lines[i + rows++];
         return s;
     }
-    TBkLineAttr GetLineAttributesFromThread(int i) override {
+    TAttribute GetLineAttributesFromThread(int i) override {
         std::lock_guard<std::recursive_mutex> g(Lock);
-        return i >= 0 && i < Attrs.size() ? Attrs[i] : TBkLineAttr{};
+        return i >= 0 && i < Attrs.size() ? Attrs[i] : TAttribute{};
     }
-    void SetTempNodeFromThread(int i, const TBkLineAttr& a) override {
+    void SetTempNodeFromThread(int i, const TAttribute& a) override {
         std::lock_guard<std::recursive_mutex> g(Lock);
         if (i < 0 || i >= Attrs.size()) return;
-        TBkLineAttr& d = Attrs[i];
+        TAttribute& d = Attrs[i];
         d.FBooleanArray = (d.FBooleanArray & ~kBkTempBitsMask) | (a.FBooleanArray & kBkTempBitsMask);
-        d.SetValue2(abTempNodeEndBefore2, a.GetValue2(abTempNodeEndBefore2));
+        d.SetValue2(ab2TempNodeEndBefore, a.GetValue2(ab2TempNodeEndBefore));
         d.TempNodeLevel = a.TempNodeLevel;
         d.TempNodeTopIdNr = a.TempNodeTopIdNr;
         d.TempNodeTopIdNrList = a.TempNodeTopIdNrList;
@@ -230,9 +230,9 @@ public:
         if (a < 0) a = 0;
         if (b < 0 || b >= Attrs.size()) b = int(Attrs.size()) - 1;
         for (int i = a; i <= b; ++i) {
-            TBkLineAttr& d = Attrs[i];
+            TAttribute& d = Attrs[i];
             d.FBooleanArray &= ~kBkTempBitsMask;
-            d.SetValue2(abTempNodeEndBefore2, false);
+            d.SetValue2(ab2TempNodeEndBefore, false);
             d.TempNodeLevel = -1;
             d.TempNodeTopIdNr = 0;
             d.TempNodeTopIdNrList.clear();
@@ -327,7 +327,7 @@ public:
     void UpdateFoldData(bool) override {
         Calls << QStringLiteral("UpdateFoldData");
         std::lock_guard<std::recursive_mutex> g(Lock);
-        for (TBkLineAttr& a : Attrs) {
+        for (TAttribute& a : Attrs) {
             a.SetValue(abNodeHead, a.GetValue(abTempNodeHead));
             a.SetValue(abNodeEnd, a.GetValue(abTempNodeEnd));
             a.SetValue(6, a.GetValue(abTempNodeComment));
@@ -362,7 +362,7 @@ private:
     }
     std::recursive_mutex Lock;
     QStringList Lines;
-    QList<TBkLineAttr> Attrs;
+    QList<TAttribute> Attrs;
     QList<TStyle> Styles;
     QList<int> SpellScans;
 };
