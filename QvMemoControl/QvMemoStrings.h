@@ -17,6 +17,7 @@
 #include "QvMemoStyleTypes.h"
 #include "common/QvUnicodeStrings.h"
 
+#include <QFile>
 #include <QPoint>
 #include <QStringList>
 #include <array>
@@ -235,6 +236,65 @@ public:
 
     TDetectCPEvent OnDetectCP;
     TProgressEvent OnProgress;
+
+    // ---- Loading, saving and text ranges (QvMemoTextStore.cpp) ----
+    // The plain list forms load and save with the store's encoding rules too.
+    void LoadFromFile(const QString& FileName) override { LoadFromFile(FileName, false, nullptr); }
+    void SaveToFile(const QString& FileName) override { SaveToFile(FileName, nullptr); }
+    bool SaveToFile(const QByteArray& FileName) { return SaveToFile(QFile::decodeName(FileName), nullptr); }
+    using TElWideStrings::SetText;
+    using TElWideStrings::GetText;
+    void LoadFromFile(const QString& FileName, bool bClearUndo, QIODevice* AStream = nullptr);
+    void LoadFromStream(QIODevice& Stream) override;
+    void SetTextStr(const QString& Value) override;
+    QString GetTextStr() const override;                  // every break as CR LF
+    void SetText(const QString& value);                    // re-uses the rows
+    void SetTextStrSilent(const QString& Value);           // keeps line marks and bookmarks by row number
+    void AppendTail();
+    void InitSetText() noexcept { ResetWrapCache(); }
+    static QString BinaryToString(const QByteArray& S, int len);
+    // Bulk append of 8-bit text taken one to one (no tab expansion, no word wrap, no notification).
+    void AppendRowLatin1(const char* S, qsizetype len, std::uint16_t flags2);
+    // False when the file could not be written; the reason goes to the editor and to ErrorMessage when given.
+    bool SaveToFile(const QString& FileName, QIODevice* AStream, QString* ErrorMessage = nullptr);
+    void SaveTextToStream(QIODevice& Stream);
+    void SaveToStream(QIODevice& Stream) override;
+    void SetNewlineType(TSysTextType Value);
+    void SetSysTextType(TSysTextType Value);
+    void ConvertAnsiLinesToAnsi(int cp);
+    void ConvertStringLinesToAnsi(int cp);
+    void ConvertStringLinesToAscii(int cp);
+    void ConvertAsciiLinesToString();
+    void LineConvertAnsiToAnsi(int index, int nCodepage);
+    static QByteArray StringToBinary(QStringView S);
+    static void SwapByteOrder(char16_t* buffer, qsizetype count);
+    // Columns count from 1.
+    QString GetText(int starty, int endy, int startx, int endx, bool bBinaryMode, bool bOnlyCRLF, bool bHexTextData,
+                    bool bOnlyLF) const;
+    QString GetTextWithLinefeeds() const;
+    QString GetStringAt(int line, int index, int len, bool bTrim) const;
+    QChar GetCharAt(int line, int index) const;
+    QString GetTabExpanded(int Index) const;
+    bool IsLineBlank(int line) const;
+    bool IsAnsiBetween(int line, int ns, int ne) const;
+    int WPosAt(int line, const QString& SubStr, int index, bool bWildcards) const;
+    int WNCPosAt(int line, const QString& Sub, int index) const;
+    int WRPosAt(int line, const QString& SubStr, int index) const;
+    int WNCRPosAt(int line, const QString& SubStr, int index) const;
+    int WTextPosAt(int line, const QString& sub, int index, int max, bool bLowerCase) const;
+    int WRegexPosAt(int line, const QString& Sub, int index, QString& sx) const;
+    int InsertAt(int line, const QString& S, int index);
+    int DeleteAt(int line, int index, int len);
+    void OverWriteAt(int line, const QString& S, int index);
+    void SetAt(int line, const QString& S);
+    void CopyLineTo(int sourceline, int destline);
+    QString RemoveTrailingBlanks(int line, bool bSpacesOnly);
+    // Characters selected in editor aMemo (its selection corners come from its IQvMemoTextHost side).
+    int SelectionLength(IQvMemoEditor* aMemo, bool bIncludeCRLF, bool bRealCRLF) const;
+    void QuickSortA(int aFirst, int aLast);
+    int CompareLinesNatural(int a, int b) const;
+    // (Sub, row text, its length, index, var matched text, var position)
+    std::function<void(const QString&, const QString&, int, int, QString&, int&)> OnRegExFind;
 
     // Bytes held by the rows (slots, texts, attribute objects): what the store costs beyond its fixed part.
     std::int64_t MemoryUsage() const;

@@ -1,0 +1,520 @@
+// Loading text: encoding choice, block reading, row splitting and follow tail.
+#include "QvMemoTextLoader.h"
+
+#include "QvMemoTextCodec.h"
+#include "platform/Exception.h"
+
+#include <QFile>
+#include <QIODevice>
+
+#include <array>
+#include <cstring>
+#include <vector>
+
+int QvText::StyleFromCounts(qint64 crOnly, qint64 lfOnly, qint64 crlf, int keep) {
+    if (crOnly > lfOnly && crOnly > crlf) return lfOnly > 0 ? MixedMac : Mac;
+    if (lfOnly > crOnly && lfOnly > crlf) return crOnly > 0 ? MixedUnix : Unix;
+    if (crOnly > 0 || lfOnly > 0) return MixedWindows;
+    if (crlf > 0) return Windows;
+    return keep;
+}
+
+void TQvLoadSettings::SetFlagsFromCodePage(int cp) {
+    SaveUnicode = cp == QvText::CpUtf16LE;
+    SaveUTF = cp == QvText::CpUtf8;
+    SaveCodePage = !SaveUnicode && !SaveUTF && cp != QvText::CpAutoDetect;
+}
+
+QString BinaryToString(const QByteArray& s, qsizetype len) {
+    if (len < 0 || len > s.size()) len = s.size();
+    return QString::fromLatin1(s.constData(), len);
+}
+
+namespace {
+
+using QvText::BreakCR;
+using QvText::BreakCRLF;
+using QvText::BreakLF;
+
+// Byte classes for the row scan: 0 ordinary, else a character the splitter looks at.
+enum : uint8_t { kPlain = 0, kCR, kLF, kQuote, kTab, kHigh };
+
+// kHigh marks the lead byte of U+2028 and U+2029 in UTF-8.
+constexpr std::array<uint8_t, 256> MakeByteClasses(bool utf8) {
+    std::array<uint8_t, 256> t{};
+    if (utf8) t[0xE2] = kHigh;
+    t['\r'] = kCR;
+    t['\n'] = kLF;
+    t['"'] = kQuote;
+    t['\t'] = kTab;
+    return t;
+}
+constexpr std::array<uint8_t, 256> kByteClass = MakeByteClasses(false);
+constexpr std::array<uint8_t, 256> kUtf8Class = MakeByteClasses(true);
+
+bool IsAscii(const char* p, qsizetype n) {
+    uint64_t acc = 0;
+    qsizetype i = 0;
+    for (; i + 8 <= n; i += 8) {
+        uint64_t w;
+        std::memcpy(&w, p + i, 8);
+        acc |= w;
+    }
+    for (; i < n; ++i) acc |= static_cast<uint8_t>(p[i]);
+    return (acc & 0x8080808080808080ull) == 0;
+}
+
+// Splits a stream of code units into rows; a row that crosses the end of a chunk is carried to the next one, so
+// no chunk edge ever splits a row, a CR LF pair or a character. Emit(units, count, breakBefore) adds a row and
+// answers its length in characters.
+template <typename Unit, typename EmitFn>
+class RowSplitter {
+public:
+    RowSplitter(bool quoted, bool utf8, EmitFn emit)
+        : FQuoted(quoted), FTable(utf8 ? kUtf8Class.data() : kByteClass.data()), FEmit(std::move(emit)) {}
+
+    bool InString = false;
+    bool Separators = true; // U+2028 and U+2029 end rows in wide text
+    bool HasTabs = false;
+    qint64 CrOnly = 0, LfOnly = 0, CrLf = 0;
+    qsizetype Longest = 80;
+
+    // Joins a leading LF to a CR that ended the text before (follow tail).
+    std::function<void()> OnLeadingLfAfterCR;
+
+    void Feed(const Unit* p, qsizetype n) {
+        if (n <= 0) return;
+        qsizetype i = 0;
+        if (FPendingCR) {
+            FPendingCR = false;
+            if (p[0] == u'\n') { ++CrLf; FBreak = BreakCRLF; i = 1; }
+            else { ++CrOnly; FBreak = BreakCR; }
+        } else if (OnLeadingLfAfterCR) {
+            if (p[0] == u'\n') { OnLeadingLfAfterCR(); i = 1; }
+            OnLeadingLfAfterCR = nullptr;
+        }
+        qsizetype start = i;
+        while (i < n) {
+            if constexpr (sizeof(Unit) == 1) {
+                while (i < n && !FTable[static_cast<uint8_t>(p[i])]) ++i;
+                if (i == n) break;
+            }
+            const Unit c = p[i];
+            uint8_t cls;
+            if constexpr (sizeof(Unit) == 1) {
+                cls = FTable[static_cast<uint8_t>(c)];
+            } else {
+                cls = c < 0x80 ? kByteClass[c]
+                               : (Separators && (c == 0x2028 || c == 0x2029)) ? uint8_t(kHigh) : uint8_t(kPlain);
+            }
+            if (cls == kPlain) { ++i; continue; }
+            switch (cls) {
+            case kTab: HasTabs = true; ++i; continue;
+            case kQuote: InString = !InString; ++i; continue;
+            case kHigh: {
+                if constexpr (sizeof(Unit) == 1) {
+                    if (i + 2 < n && static_cast<uint8_t>(p[i + 1]) == 0x80
+                        && (static_cast<uint8_t>(p[i + 2]) & 0xFE) == 0xA8) {
+                        EndRow(p + start, i - start);
+                        Separator(static_cast<uint8_t>(p[i + 2]) == 0xA9);
+                        i += 3;
+                        start = i;
+                        continue;
+                    }
+                    ++i;
+                    continue;
+                } else {
+                    EndRow(p + start, i - start);
+                    Separator(c == 0x2029);
+                    ++i;
+                    start = i;
+                    continue;
+                }
+            }
+            default: break; // CR or LF
+            }
+            if (FQuoted && InString) { ++i; continue; }
+            EndRow(p + start, i - start);
+            if (cls == kCR) {
+                if (i + 1 < n) {
+                    if (p[i + 1] == u'\n') { ++CrLf; FBreak = BreakCRLF; i += 2; }
+                    else { ++CrOnly; FBreak = BreakCR; ++i; }
+                } else {
+                    FPendingCR = true;
+                    ++i;
+                }
+            } else {
+                ++LfOnly;
+                FBreak = BreakLF;
+                ++i;
+            }
+            FEndedWithBreak = true;
+            start = i;
+        }
+        if (start < n) {
+            FCarry.insert(FCarry.end(), p + start, p + n);
+            FEndedWithBreak = false;
+        }
+        FAny = true;
+    }
+
+    void Finish() {
+        if (FPendingCR) { FPendingCR = false; ++CrOnly; FBreak = BreakCR; }
+        if (!FCarry.empty()) EndRow(nullptr, 0);
+        else if (FEndedWithBreak) Emit(nullptr, 0); // the final break opens an empty row
+        (void)FAny;
+    }
+
+private:
+    void Emit(const Unit* p, qsizetype n) {
+        const qsizetype len = FEmit(p, n, FBreak);
+        if (len > Longest) Longest = len;
+        FBreak = 0;
+    }
+    void EndRow(const Unit* p, qsizetype n) {
+        if (!FCarry.empty()) {
+            FCarry.insert(FCarry.end(), p, p + n);
+            Emit(FCarry.data(), qsizetype(FCarry.size()));
+            FCarry.clear();
+            FCarry.shrink_to_fit();
+        } else {
+            Emit(p, n);
+        }
+    }
+    // U+2028 ends a row without a break kind; U+2029 also adds an empty row.
+    void Separator(bool paragraph) {
+        if (paragraph) Emit(nullptr, 0);
+        FBreak = 0;
+        FEndedWithBreak = true;
+    }
+
+    bool FQuoted;
+    const uint8_t* FTable;
+    EmitFn FEmit;
+    std::vector<Unit> FCarry;
+    unsigned FBreak = 0; // break before the next row
+    bool FPendingCR = false;
+    bool FEndedWithBreak = false;
+    bool FAny = false;
+};
+
+template <typename S>
+void FillResult(const S& sp, TQvLoadResult& r) {
+    r.HasTabs = sp.HasTabs;
+    r.Longest = sp.Longest;
+    r.CrOnly = sp.CrOnly;
+    r.LfOnly = sp.LfOnly;
+    r.CrLf = sp.CrLf;
+    r.InString = sp.InString;
+    r.SysTextType = QvText::StyleFromCounts(sp.CrOnly, sp.LfOnly, sp.CrLf, -1);
+}
+
+// Reads up to want bytes, looping over short reads.
+qsizetype ReadFull(QIODevice& dev, char* dst, qsizetype want) {
+    qsizetype got = 0;
+    while (got < want) {
+        const qint64 n = dev.read(dst + got, want - got);
+        if (n < 0) throw EReadError(dev.errorString());
+        if (n == 0) {
+            if (dev.isSequential() && !dev.atEnd() && dev.waitForReadyRead(-1)) continue;
+            break;
+        }
+        got += qsizetype(n);
+    }
+    return got;
+}
+
+// Length of an incomplete UTF-8 sequence at the end of the bytes.
+qsizetype IncompleteUtf8Tail(const char* p, qsizetype n) {
+    qsizetype j = n - 1;
+    qsizetype k = 0;
+    while (j >= 0 && k < 3 && (static_cast<uint8_t>(p[j]) & 0xC0) == 0x80) { --j; ++k; }
+    if (j < 0) return 0;
+    const uint8_t lead = static_cast<uint8_t>(p[j]);
+    const qsizetype need = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
+    return (n - j) < need ? n - j : 0;
+}
+
+enum class Kind { Binary, Utf16LE, Utf16BE, Bytes };
+
+// Drives one load or follow-tail read: decodes block after block and hands the rows to the sink.
+class Reader {
+public:
+    Reader(QIODevice& dev, TQvTextSink& sink, const TQvLoadSettings& s, qint64 total)
+        : FDev(dev), FSink(sink), FSettings(s), FTotal(total) {}
+
+    bool AppendMode = false;
+
+    // block: the bytes already read (the first block), start: where the text begins in it.
+    void Run(Kind kind, int cp, bool oneToOne, QByteArray& block, qsizetype start, TQvLoadResult& r) {
+        switch (kind) {
+        case Kind::Binary: RunBinary(block, start); break;
+        case Kind::Utf16LE: RunWide(block, start, false, r); break;
+        case Kind::Utf16BE: RunWide(block, start, true, r); break;
+        case Kind::Bytes: RunBytes(block, start, cp, oneToOne, r); break;
+        }
+    }
+
+private:
+    bool NextBlock(QByteArray& block, qsizetype keep) {
+        // keep: bytes at the end of the previous block that belong to the next one
+        if (keep > 0) std::memmove(block.data(), block.constData() + block.size() - keep, size_t(keep));
+        block.resize(keep + TQvTextLoader::BlockSize);
+        const qsizetype got = ReadFull(FDev, block.data() + keep, TQvTextLoader::BlockSize);
+        block.resize(keep + got);
+        FPos += got;
+        Progress();
+        return got > 0;
+    }
+    void Progress() {
+        if (FSettings.OnProgress && FTotal > 100000) FSettings.OnProgress(FPos, FTotal);
+    }
+
+    void RunBinary(QByteArray& block, qsizetype start) {
+        constexpr qsizetype L = TQvTextLoader::BinaryRowLength;
+        QByteArray rest; // the start of a row that the block's end cut
+        qsizetype from = start;
+        while (true) {
+            const char* p = block.constData() + from;
+            qsizetype n = block.size() - from;
+            if (!rest.isEmpty()) { rest.append(p, n); p = rest.constData(); n = rest.size(); }
+            qsizetype i = 0;
+            for (; i + L <= n; i += L) FSink.AddLatin1Row(p + i, L, 0);
+            QByteArray tail(p + i, n - i);
+            rest = std::move(tail);
+            if (!NextBlock(block, 0)) break;
+            from = 0;
+        }
+        if (!rest.isEmpty()) FSink.AddLatin1Row(rest.constData(), rest.size(), 0);
+    }
+
+    void RunWide(QByteArray& block, qsizetype start, bool bigEndian, TQvLoadResult& r) {
+        auto emit = [this](const char16_t* p, qsizetype n, unsigned brk) {
+            AddRow(QString(reinterpret_cast<const QChar*>(p), n), brk);
+            return n;
+        };
+        RowSplitter<char16_t, decltype(emit)> sp(FSettings.Quoted, false, emit);
+        SetupAppend(sp);
+        std::vector<char16_t> units;
+        bool first = true;
+        qsizetype keep = 0; // an odd byte waiting for its partner
+        qsizetype from = start;
+        while (true) {
+            const qsizetype avail = block.size() - from;
+            const qsizetype even = avail & ~qsizetype(1);
+            units.resize(size_t(even / 2));
+            std::memcpy(units.data(), block.constData() + from, size_t(even));
+            if (bigEndian)
+                for (auto& u : units) u = char16_t((u >> 8) | (u << 8));
+            const char16_t* up = units.data();
+            qsizetype un = qsizetype(units.size());
+            if (first) {
+                // marks repeated at the start are not text
+                while (!AppendMode && un > 0 && (*up == 0xFEFF || *up == 0xFFFE)) { ++up; --un; }
+                if (un > 0 || avail > 1) first = false;
+            }
+            sp.Feed(up, un);
+            keep = avail - even;
+            if (!NextBlock(block, keep)) break;
+            from = 0;
+        }
+        if (keep) {
+            const char16_t bad = 0xFFFD; // a dangling byte of a truncated file
+            sp.Feed(&bad, 1);
+        }
+        sp.Finish();
+        FillResult(sp, r);
+    }
+
+    void RunBytes(QByteArray& block, qsizetype start, int cp, bool oneToOne, TQvLoadResult& r) {
+        const bool utf8 = !oneToOne && cp == QvText::CpUtf8;
+        QvTextCodec::Decoder dec(oneToOne ? 28591 : cp);
+        const bool ascii = oneToOne || dec.AsciiCompatible();
+        auto emit = [&](const char* p, qsizetype n, unsigned brk) -> qsizetype {
+            if (oneToOne || (ascii && IsAscii(p, n))) {
+                AddLatin1Row(p, n, brk);
+                return n;
+            }
+            QString s = dec.Decode(p, n);
+            const qsizetype len = s.size();
+            AddRow(std::move(s), brk);
+            return len;
+        };
+        RowSplitter<char, decltype(emit)> sp(FSettings.Quoted, utf8, emit);
+        SetupAppend(sp);
+        qsizetype from = start;
+        qsizetype keep = 0;
+        while (true) {
+            const qsizetype n = block.size() - from;
+            keep = (utf8 && n > 0) ? IncompleteUtf8Tail(block.constData() + from, n) : 0;
+            sp.Feed(block.constData() + from, n - keep);
+            if (!NextBlock(block, keep)) break;
+            from = 0;
+        }
+        if (keep) sp.Feed(block.constData(), keep); // an incomplete sequence at the very end
+        sp.Finish();
+        FillResult(sp, r);
+    }
+
+    template <typename S>
+    void SetupAppend(S& sp) {
+        if (!AppendMode || FSink.Count() == 0) return;
+        FAppendFirst = true;
+        if (FSink.LastRowEmpty() && FSink.LastRowBreak() == BreakCR)
+            sp.OnLeadingLfAfterCR = [this] { FSink.SetLastRowBreak(BreakCRLF); };
+    }
+    void AddRow(QString&& s, unsigned brk) {
+        if (FAppendFirst) { FAppendFirst = false; FSink.AppendToLastRow(s); return; }
+        FSink.AddRow(std::move(s), brk);
+    }
+    void AddLatin1Row(const char* p, qsizetype n, unsigned brk) {
+        if (FAppendFirst) { FAppendFirst = false; FSink.AppendToLastRow(QString::fromLatin1(p, n)); return; }
+        FSink.AddLatin1Row(p, n, brk);
+    }
+
+    QIODevice& FDev;
+    TQvTextSink& FSink;
+    const TQvLoadSettings& FSettings;
+    qint64 FTotal;
+    qint64 FPos = 0;
+    bool FAppendFirst = false;
+};
+
+bool StartsWith(const QByteArray& b, std::initializer_list<uint8_t> bytes) {
+    if (b.size() < qsizetype(bytes.size())) return false;
+    qsizetype i = 0;
+    for (uint8_t c : bytes)
+        if (static_cast<uint8_t>(b[i++]) != c) return false;
+    return true;
+}
+
+// Text of a given code page without a mark; the UTF-16 pages are read as such.
+void RunCodePage(Reader& reader, int cp, bool oneToOne, QByteArray& block, TQvLoadResult& r) {
+    if (!oneToOne && cp == QvText::CpUtf16LE) reader.Run(Kind::Utf16LE, 0, false, block, 0, r);
+    else if (!oneToOne && cp == QvText::CpUtf16BE) reader.Run(Kind::Utf16BE, 0, false, block, 0, r);
+    else reader.Run(Kind::Bytes, cp, oneToOne, block, 0, r);
+}
+
+} // namespace
+
+TQvLoadResult TQvTextLoader::LoadFromDevice(QIODevice& dev, TQvTextSink& sink, const TQvLoadSettings& s) {
+    TQvLoadResult r;
+    r.CodePage = s.CodePage;
+    sink.Clear();
+    qint64 size = -1;
+    if (!dev.isSequential()) {
+        size = dev.size() - dev.pos();
+        if (size < 0) throw EReadError(QStringLiteral("Invalid AnsiString header read from the stream"));
+    }
+    QByteArray block(BlockSize, Qt::Uninitialized);
+    block.resize(ReadFull(dev, block.data(), BlockSize));
+    if (size < 0) size = block.size() < BlockSize ? block.size() : std::numeric_limits<qint64>::max();
+    const bool progress = s.OnProgress && size > 100000;
+    if (progress) s.OnProgress(0, size);
+
+    if (block.isEmpty()) {
+        r.CodePage = s.DefaultEncoding;
+        r.StreamEnd = dev.isSequential() ? 0 : dev.size();
+        return r;
+    }
+
+    Reader reader(dev, sink, s, size);
+    const bool le = StartsWith(block, {0xFF, 0xFE});
+    const bool be = StartsWith(block, {0xFE, 0xFF});
+    if (s.SaveUnicode || le || be) {
+        r.CodePage = QvText::CpUtf16LE;
+        if (le || be) r.UseBOM = true;
+        if (s.BinaryMode) {
+            reader.Run(Kind::Binary, 0, true, block, 0, r);
+        } else {
+            if (be) r.CodePage = QvText::CpUtf16BE;
+            reader.Run(be ? Kind::Utf16BE : Kind::Utf16LE, 0, false, block, (le || be) ? 2 : 0, r);
+        }
+    } else if (s.BinaryMode) {
+        reader.Run(Kind::Binary, 0, true, block, 0, r);
+    } else if (s.SaveUTF || (block.size() > 2 && StartsWith(block, {0xEF, 0xBB, 0xBF}))) {
+        r.CodePage = QvText::CpUtf8;
+        const bool bom = StartsWith(block, {0xEF, 0xBB, 0xBF});
+        r.UseBOM = bom;
+        reader.Run(Kind::Bytes, QvText::CpUtf8, false, block, bom ? 3 : 0, r);
+    } else if (!s.SaveCodePage) {
+        int cp = s.DefaultEncoding;
+        if (s.CodePage == QvText::CpAutoDetect && (s.DetectUTF8 || s.DetectAll)) {
+            bool plain7bit = false;
+            const bool isUtf8 = QvTextCodec::IsUtf8Buffer(block.constData(), block.size(), plain7bit);
+            QStringList candidates;
+            if (!isUtf8 && s.DetectAll)
+                cp = QvTextCodec::DetectCodePage(block.constData(), block.size(), s.DefaultEncoding, &candidates);
+            auto declared = [&] {
+                int x = s.CodePageXML;
+                if (x == QvText::CpUtf8 && !plain7bit) x = s.DefaultEncoding;
+                return x;
+            };
+            if (cp == QvText::CpUtf8 || isUtf8) {
+                cp = QvText::CpUtf8;
+            } else if (s.DetectAll) {
+                if (s.CodePageXML >= 0) cp = declared();
+                if (s.OnDetectCP) s.OnDetectCP(cp, candidates, s.FilePath);
+            } else {
+                cp = s.CodePageXML >= 0 ? declared() : s.DefaultEncoding;
+            }
+        }
+        r.CodePage = cp;
+        RunCodePage(reader, QvTextCodec::ResolveCodePage(cp), false, block, r);
+    } else {
+        const int cp = QvTextCodec::ResolveCodePage(s.CodePage);
+        const bool oneToOne = s.IsASCII && cp != QvTextCodec::SystemAnsiCodePage();
+        RunCodePage(reader, cp, oneToOne, block, r);
+    }
+    r.StreamEnd = dev.isSequential() ? 0 : dev.size();
+    if (progress) s.OnProgress(-1, 0);
+    return r;
+}
+
+TQvLoadResult TQvTextLoader::LoadFromFile(const QString& fileName, TQvTextSink& sink, const TQvLoadSettings& s) {
+    QFile f(fileName);
+    if (!f.open(QIODevice::ReadOnly))
+        throw EFOpenError(QStringLiteral("Cannot open file \"%1\". %2").arg(fileName, f.errorString()));
+    return LoadFromDevice(f, sink, s);
+}
+
+TQvLoadResult TQvTextLoader::SplitText(QStringView text, TQvTextSink& sink, bool quoted, bool clear,
+                                       bool separators) {
+    TQvLoadResult r;
+    if (clear) sink.Clear();
+    if (text.isEmpty()) return r;
+    auto emit = [&sink](const char16_t* p, qsizetype n, unsigned brk) {
+        sink.AddRow(QString(reinterpret_cast<const QChar*>(p), n), brk);
+        return n;
+    };
+    RowSplitter<char16_t, decltype(emit)> sp(quoted, false, emit);
+    sp.Separators = separators;
+    sp.Feed(reinterpret_cast<const char16_t*>(text.utf16()), text.size());
+    sp.Finish();
+    FillResult(sp, r);
+    return r;
+}
+
+TQvLoadResult TQvTextLoader::AppendFromDevice(QIODevice& dev, qint64 from, TQvTextSink& sink,
+                                              const TQvLoadSettings& s) {
+    TQvLoadResult r;
+    r.CodePage = s.CodePage;
+    if (!dev.isSequential() && !dev.seek(from)) throw EReadError(dev.errorString());
+    QByteArray block(BlockSize, Qt::Uninitialized);
+    block.resize(ReadFull(dev, block.data(), BlockSize));
+    if (!block.isEmpty()) {
+        Reader reader(dev, sink, s, dev.isSequential() ? 0 : dev.size() - from);
+        reader.AppendMode = true;
+        if (s.SaveUnicode || s.CodePage == QvText::CpUtf16LE || s.CodePage == QvText::CpUtf16BE) {
+            reader.Run(s.CodePage == QvText::CpUtf16BE ? Kind::Utf16BE : Kind::Utf16LE, 0, false, block, 0, r);
+        } else if (s.SaveUTF || s.CodePage == QvText::CpUtf8) {
+            reader.Run(Kind::Bytes, QvText::CpUtf8, false, block, 0, r);
+        } else {
+            const int cp = QvTextCodec::ResolveCodePage(s.CodePage);
+            const bool oneToOne = s.IsASCII && cp != QvTextCodec::SystemAnsiCodePage();
+            reader.Run(Kind::Bytes, cp, oneToOne, block, 0, r);
+        }
+    }
+    r.StreamEnd = dev.isSequential() ? from + block.size() : dev.size();
+    return r;
+}

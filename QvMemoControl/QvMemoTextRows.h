@@ -1,0 +1,60 @@
+// The narrow row interfaces through which the text loader, saver and range helpers reach a line store.
+#pragma once
+
+#include <QString>
+
+namespace QvText {
+
+// Line-break bits recorded on a row for the break that precedes it.
+enum : unsigned { BreakNone = 0, BreakCR = 1, BreakLF = 2, BreakCRLF = 3 };
+
+// Line-break style of a document, in the order of the store's TSysTextType.
+enum Style : int { Windows = 0, Unix = 1, Mac = 2, MixedWindows = 3, MixedUnix = 4, MixedMac = 5 };
+
+// Style from the counted break kinds; keep is answered when no break was seen.
+int StyleFromCounts(qint64 crOnly, qint64 lfOnly, qint64 crlf, int keep);
+
+// Code pages with a meaning of their own.
+enum : int { CpUtf16LE = 1200, CpUtf16BE = 1201, CpUtf7 = 65000, CpUtf8 = 65001, CpAutoDetect = 50001 };
+
+} // namespace QvText
+
+// Receives the rows a loader produces. Every row is a whole logical line; the store splits it into
+// word-wrap rows itself.
+class TQvTextSink {
+public:
+    virtual ~TQvTextSink() = default;
+    virtual void Clear() = 0;
+    virtual void AddRow(QString&& text, unsigned breakBefore) = 0;
+    // Text whose bytes are all below 0x80 (or taken one to one): a store with 8-bit rows keeps them as they are.
+    virtual void AddLatin1Row(const char* text, qsizetype len, unsigned breakBefore) {
+        AddRow(QString::fromLatin1(text, len), breakBefore);
+    }
+    // Follow tail continues the last row.
+    virtual int Count() const = 0;
+    virtual bool LastRowEmpty() const = 0;
+    virtual unsigned LastRowBreak() const = 0;
+    virtual void SetLastRowBreak(unsigned breakBefore) = 0;
+    virtual void AppendToLastRow(const QString& text) = 0;
+};
+
+// Read access to the rows of a store: text, the break recorded before a row, word-wrap continuation and
+// compare filler rows (disabled rows are not part of the document).
+class TQvRowAccess {
+public:
+    virtual ~TQvRowAccess() = default;
+    virtual int RowCount() const = 0;
+    virtual QString RowText(int row) const = 0;
+    virtual qsizetype RowLength(int row) const { return RowText(row).size(); }
+    virtual unsigned RowBreak(int row) const = 0;
+    virtual bool RowWrapped(int row) const = 0;
+    virtual bool RowEnabled(int row) const { return true; }
+    virtual void AppendRowTo(int row, QString& out) const { out += RowText(row); }
+};
+
+// Row access that may change a row's text or exchange two rows with their attributes, without notification.
+class TQvRowEdit : public TQvRowAccess {
+public:
+    virtual void SetRowText(int row, const QString& text) = 0;
+    virtual void SwapRows(int a, int b) = 0;
+};

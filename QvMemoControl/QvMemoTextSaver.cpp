@@ -1,0 +1,249 @@
+// Saving text: encoding of rows and breaks, the safe file replacement, row re-encoders.
+#include "QvMemoTextSaver.h"
+
+#include "QvMemoTextCodec.h"
+#include "platform/Exception.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QtEndian>
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+void TQvSaveSettings::SetFlagsFromCodePage(int cp) {
+    SaveUnicode = cp == QvText::CpUtf16LE;
+    SaveBigUnicode = cp == QvText::CpUtf16BE;
+    SaveUTF = cp == QvText::CpUtf8;
+    CodePage = cp;
+}
+
+QByteArray StringToBinary(QStringView s) {
+    QByteArray b(s.size(), Qt::Uninitialized);
+    char* d = b.data();
+    for (qsizetype i = 0; i < s.size(); ++i) d[i] = char(s[i].unicode() & 0xFF);
+    return b;
+}
+
+void SwapByteOrder(char16_t* buffer, qsizetype count) {
+    if (!buffer) return;
+    for (qsizetype i = 0; count >= 1 ? i < count : buffer[i] != 0; ++i)
+        buffer[i] = char16_t((buffer[i] >> 8) | (buffer[i] << 8));
+}
+
+namespace {
+
+QStringView BreakForRow(const TQvRowAccess& rows, int row, int style) {
+    static const QString crlf = QStringLiteral("\r\n"), lf = QStringLiteral("\n"), cr = QStringLiteral("\r");
+    switch (style) {
+    case QvText::Windows: return crlf;
+    case QvText::Unix: return lf;
+    case QvText::Mac: return cr;
+    default: break;
+    }
+    const unsigned bits = rows.RowBreak(row);
+    if (bits == QvText::BreakCR) return cr;
+    if (bits == QvText::BreakLF) return lf;
+    return crlf;
+}
+
+constexpr qsizetype kBatchChars = 64 * 1024;
+constexpr qsizetype kWriteBytes = 256 * 1024;
+
+class BatchWriter {
+public:
+    BatchWriter(QIODevice& dev, const TQvSaveSettings& s) : FDev(dev), FS(s) {
+        if (!s.SaveUnicode && !s.SaveBigUnicode && !s.BinaryMode && !(s.IsASCII && !s.SaveUTF))
+            FEncoder = std::make_unique<QvTextCodec::Encoder>(s.SaveUTF ? QvText::CpUtf8 : s.CodePage);
+        FText.reserve(kBatchChars + 256);
+        FOut.reserve(kWriteBytes + kBatchChars * 4);
+    }
+    void Bytes(const char* p, qsizetype n) { FOut.append(p, n); }
+    void Text(QStringView t) {
+        FText.append(t);
+        if (FText.size() >= kBatchChars) Encode();
+    }
+    QString& Buffer() { return FText; }
+    void MaybeEncode() { if (FText.size() >= kBatchChars) Encode(); }
+    void Encode() {
+        if (!FText.isEmpty()) {
+            if (FS.BinaryMode || (!FS.SaveUnicode && !FS.SaveBigUnicode && !FS.SaveUTF && FS.IsASCII)) {
+                FOut += StringToBinary(FText);
+            } else if (FS.SaveUnicode || FS.SaveBigUnicode) {
+                const qsizetype base = FOut.size();
+                FOut.resize(base + FText.size() * 2);
+                auto* d = reinterpret_cast<uchar*>(FOut.data() + base);
+                const char16_t* src = reinterpret_cast<const char16_t*>(FText.utf16());
+                if (FS.SaveBigUnicode) qToBigEndian<char16_t>(src, FText.size(), d);
+                else qToLittleEndian<char16_t>(src, FText.size(), d);
+            } else {
+                FEncoder->Append(FText, FOut);
+            }
+            FText.resize(0);
+        }
+        if (FOut.size() >= kWriteBytes) Write();
+    }
+    void Finish() { Encode(); Write(); }
+
+private:
+    void Write() {
+        if (FOut.isEmpty()) return;
+        const qint64 n = FDev.write(FOut);
+        if (n != FOut.size()) {
+            const QString reason = FDev.errorString();
+            throw EWriteError(QStringLiteral("Unable to write to %1").arg(
+                                  qobject_cast<QFile*>(&FDev) ? qobject_cast<QFile*>(&FDev)->fileName() : QString())
+                              + (reason.isEmpty() ? QString() : QStringLiteral(". ") + reason));
+        }
+        FOut.resize(0);
+    }
+    QIODevice& FDev;
+    const TQvSaveSettings& FS;
+    std::unique_ptr<QvTextCodec::Encoder> FEncoder;
+    QString FText;
+    QByteArray FOut;
+};
+
+QString ErrnoText(int err) { return QString::fromLocal8Bit(std::strerror(err)); }
+
+} // namespace
+
+QStringView TQvTextSaver::BreakAfter(const TQvRowAccess& rows, int row, int style) {
+    const int n = rows.RowCount();
+    int next = row + 1;
+    while (next < n && !rows.RowEnabled(next)) ++next; // filler rows are not document text
+    if (next >= n || rows.RowWrapped(next)) return {};
+    return BreakForRow(rows, next, style);
+}
+
+void TQvTextSaver::SaveTextToDevice(QIODevice& dev, const TQvRowAccess& rows, const TQvSaveSettings& s) {
+    BatchWriter w(dev, s);
+    if (s.UseBOM && !s.BinaryMode) {
+        if (s.SaveUnicode) w.Bytes("\xFF\xFE", 2);
+        else if (s.SaveBigUnicode) w.Bytes("\xFE\xFF", 2);
+        else if (s.SaveUTF) w.Bytes("\xEF\xBB\xBF", 3);
+    }
+    const int n = rows.RowCount();
+    bool first = true;
+    for (int i = 0; i < n; ++i) {
+        if (!rows.RowEnabled(i)) continue;
+        if (!s.BinaryMode && !first && !rows.RowWrapped(i)) w.Buffer().append(BreakForRow(rows, i, s.SysTextType));
+        first = false;
+        rows.AppendRowTo(i, w.Buffer());
+        w.MaybeEncode();
+    }
+    w.Finish();
+}
+
+bool TQvTextSaver::SaveToFile(const QString& fileName, const TQvRowAccess& rows, const TQvSaveSettings& s,
+                              QString* errorMessage) {
+    auto fail = [&](const QString& msg) {
+        if (errorMessage) *errorMessage = msg;
+        return false;
+    };
+    QString target = QFileInfo(fileName).absoluteFilePath();
+    const QFileInfo info(target);
+    if (info.isSymLink()) {
+        const QString resolved = info.canonicalFilePath();
+        if (!resolved.isEmpty()) target = resolved;
+        else target = info.symLinkTarget(); // dangling link: create what it points to
+    }
+    const QByteArray targetName = QFile::encodeName(target);
+    struct stat st{};
+    const bool exists = ::stat(targetName.constData(), &st) == 0;
+    if (exists && S_ISDIR(st.st_mode))
+        return fail(QStringLiteral("Cannot create file \"%1\". %2").arg(fileName, ErrnoText(EISDIR)));
+
+    const QString folder = QFileInfo(target).absolutePath();
+    QByteArray tmpl = QFile::encodeName(folder + QStringLiteral("/.") + QFileInfo(target).fileName()
+                                        + QStringLiteral(".qvsave-XXXXXX"));
+    const int fd = ::mkostemp(tmpl.data(), O_CLOEXEC);
+    if (fd < 0)
+        return fail(QStringLiteral("Cannot create file \"%1\". %2").arg(fileName, ErrnoText(errno)));
+
+    auto abandon = [&](int fdToClose, const QString& msg) {
+        if (fdToClose >= 0) ::close(fdToClose);
+        ::unlink(tmpl.constData());
+        return fail(msg);
+    };
+    {
+        QFile out;
+        if (!out.open(fd, QIODevice::WriteOnly | QIODevice::Unbuffered, QFileDevice::DontCloseHandle))
+            return abandon(fd, QStringLiteral("Cannot create file \"%1\". %2").arg(fileName, out.errorString()));
+        try {
+            SaveTextToDevice(out, rows, s);
+        } catch (const Exception& e) {
+            out.close();
+            return abandon(fd, QStringLiteral("Unable to write to %1. %2").arg(fileName, out.errorString().isEmpty()
+                                                                                      ? e.Message() : out.errorString()));
+        } catch (const std::bad_alloc&) {
+            out.close();
+            return abandon(fd, QStringLiteral("Unable to write to %1. Out of memory").arg(fileName));
+        }
+        if (!out.flush())
+            return abandon(fd, QStringLiteral("Unable to write to %1. %2").arg(fileName, out.errorString()));
+        out.close();
+    }
+    // Keep the permission bits (a read-only file stays read-only) and, where allowed, the owner.
+    const mode_t mode = exists ? (st.st_mode & 07777) : [] { const mode_t m = ::umask(0); ::umask(m); return 0666 & ~m; }();
+    if (exists) (void)!::fchown(fd, st.st_uid, st.st_gid);
+    if (::fchmod(fd, mode) != 0 && exists)
+        return abandon(fd, QStringLiteral("Unable to write to %1. %2").arg(fileName, ErrnoText(errno)));
+    if (::fsync(fd) != 0)
+        return abandon(fd, QStringLiteral("Unable to write to %1. %2").arg(fileName, ErrnoText(errno)));
+    if (::close(fd) != 0)
+        return abandon(-1, QStringLiteral("Unable to write to %1. %2").arg(fileName, ErrnoText(errno)));
+    if (::rename(tmpl.constData(), targetName.constData()) != 0)
+        return abandon(-1, QStringLiteral("Cannot create file \"%1\". %2").arg(fileName, ErrnoText(errno)));
+    // The rename itself reaches the disk with the folder.
+    if (const int dfd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); dfd >= 0) {
+        (void)::fsync(dfd);
+        ::close(dfd);
+    }
+    return true;
+}
+
+namespace QvTextConvert {
+
+QString AnsiToAnsi(const QString& row, int fromCp, int toCp) {
+    return QvTextCodec::CodePageToWide(QvTextCodec::WideToCodePage(row, fromCp), toCp);
+}
+
+QString StringToAnsi(const QString& row, int cp) {
+    return QvTextCodec::CodePageToWide(QvTextCodec::WideToCodePage(row, cp), cp);
+}
+
+QString StringToAscii(const QString& row, int cp) {
+    const QByteArray b = QvTextCodec::WideToCodePage(row, cp);
+    return QString::fromLatin1(b.constData(), b.size());
+}
+
+QString AsciiToString(const QString& row, int cp) {
+    static constexpr char16_t kSymbols[32] = {
+        0x25AB, 0x263A, 0x263B, 0x2665, 0x2666, 0x2663, 0x2660, 0x25CF, 0x25D8, 0x25CB, 0x25D9,
+        0x2642, 0x2640, 0x266A, 0x266B, 0x263C, 0x25BA, 0x25C4, 0x2195, 0x203C, 0x00B6, 0x00A7,
+        0x2584, 0x21A8, 0x2191, 0x2193, u'.',  0x2190, 0x221F, 0x2194, 0x25B2, 0x25BC};
+    static thread_local int tableCp = -2;
+    static thread_local char16_t table[256];
+    if (tableCp != cp) {
+        for (int b = 0; b < 256; ++b) {
+            const QByteArray c(1, char(b));
+            const QString u = QvTextCodec::CodePageToWide(c, cp);
+            table[b] = u.size() == 1 ? u[0].unicode() : char16_t(b);
+        }
+        tableCp = cp;
+    }
+    QString out = row;
+    for (QChar& ch : out) {
+        const char16_t c = ch.unicode();
+        if (c < 32) ch = QChar(kSymbols[c]);
+        else if (c < 256) ch = QChar(table[c]);
+    }
+    return out;
+}
+
+} // namespace QvTextConvert

@@ -1,0 +1,671 @@
+// The line store's loading, saving, re-encoding and text-range members: thin bindings of the store and its editor
+// to the text loader, saver and range helpers.
+#include "QvMemoStrings.h"
+
+#include "QvMemoTextCodec.h"
+#include "QvMemoTextHost.h"
+#include "QvMemoTextLoader.h"
+#include "QvMemoTextRanges.h"
+#include "QvMemoTextSaver.h"
+#include "common/QvUniUtils.h"
+#include "platform/Exception.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+#include <climits>
+#include <cstring>
+#include <mutex>
+
+namespace {
+
+using Lock = std::lock_guard<std::recursive_mutex>;
+
+IQvMemoTextHost* HostOf(IQvMemoEditor* memo) { return dynamic_cast<IQvMemoTextHost*>(memo); }
+
+std::uint16_t Flags2Of(unsigned brk) {
+    return std::uint16_t(((brk & QvText::BreakCR) ? kLinefeedCRMask : 0) | ((brk & QvText::BreakLF) ? kLinefeedLFMask : 0));
+}
+
+unsigned BreakOf(std::uint16_t flags2) {
+    return ((flags2 & kLinefeedCRMask) ? QvText::BreakCR : 0u) | ((flags2 & kLinefeedLFMask) ? QvText::BreakLF : 0u);
+}
+
+std::uint16_t& Flags2Ref(TQvRow& r) { return r.FAttr ? r.FAttr->FBooleanArray2 : r.FFlags2; }
+
+// The store seen as rows for the range helpers and the saver.
+class StoreRows : public TQvRowEdit {
+public:
+    explicit StoreRows(const TQvMemoStrings& s) : S(const_cast<TQvMemoStrings&>(s)) {}
+    int RowCount() const override { return int(S.Count()); }
+    QString RowText(int row) const override { return S.Get(row); }
+    qsizetype RowLength(int row) const override { return S.GetLineLength(row); }
+    unsigned RowBreak(int row) const override { return BreakOf(S.RowFlags2(row)); }
+    bool RowWrapped(int row) const override { return S.IsLineWrapped(row); }
+    bool RowEnabled(int row) const override { return S.RowEnabled(row); }
+    void AppendRowTo(int row, QString& out) const override {
+        const TQvRow* r = S.GetPointerToListItem(row);
+        if (!r || !r->FText) return;
+        if (r->FWide) out += *static_cast<const QString*>(r->FText);
+        else out.append(QLatin1StringView(static_cast<const char*>(r->FText), qsizetype(r->FLength)));
+    }
+    void SetRowText(int row, const QString& text) override { S.Put(row, text); }
+    void SwapRows(int a, int b) override { S.SwapLines(a, b, false); }
+
+private:
+    TQvMemoStrings& S;
+};
+
+// Receives the loader's rows. Plain rows are appended as they are; rows that need tab expansion or word wrap go
+// through the store's wrapping, and the break kind is recorded on the first row of each line.
+class StoreSink : public TQvTextSink {
+public:
+    StoreSink(TQvMemoStrings& s, bool plainOnly) : S(s) {
+        IQvMemoEditor* m = s.Memo();
+        FPlain = plainOnly || !m || (!m->WordWrap() && !m->ForceWrap());
+        FLimit = (plainOnly || !m) ? INT_MAX : m->ForcewrapLength();
+        FExpandTabs = !plainOnly && m && !m->PreserveTab() && !m->BinaryMode();
+    }
+    void Clear() override { S.ClearQuick(); }
+    void AddRow(QString&& text, unsigned brk) override {
+        if (FPlain && text.size() <= FLimit && !(FExpandTabs && text.contains(u'\t'))) {
+            S.AppendRow(text, Flags2Of(brk));
+            return;
+        }
+        const int first = int(S.Count());
+        S.AddQuickLine(text, false);
+        SetBreak(first, brk);
+    }
+    void AddLatin1Row(const char* p, qsizetype n, unsigned brk) override {
+        if (FPlain && n <= FLimit && !(FExpandTabs && std::memchr(p, '\t', size_t(n)))) {
+            S.AppendRowLatin1(p, n, Flags2Of(brk));
+            return;
+        }
+        AddRow(QString::fromLatin1(p, n), brk);
+    }
+    int Count() const override { return int(S.Count()); }
+    bool LastRowEmpty() const override { return S.GetLineLength(Count() - 1) == 0; }
+    unsigned LastRowBreak() const override { return BreakOf(S.RowFlags2(Count() - 1)); }
+    void SetLastRowBreak(unsigned brk) override { SetBreak(Count() - 1, brk); }
+    void AppendToLastRow(const QString& text) override {
+        const int last = Count() - 1;
+        S.Put(last, S.Get(last) + text);
+    }
+
+private:
+    void SetBreak(int row, unsigned brk) {
+        Lock lk(S.LockObject());
+        if (TQvRow* r = S.GetPointerToListItem(row)) {
+            std::uint16_t& f = Flags2Ref(*r);
+            f = std::uint16_t((f & ~(kLinefeedCRMask | kLinefeedLFMask)) | Flags2Of(brk));
+        }
+    }
+    TQvMemoStrings& S;
+    bool FPlain = true;
+    qsizetype FLimit = INT_MAX;
+    bool FExpandTabs = false;
+};
+
+struct UpdateGuard {
+    explicit UpdateGuard(TElWideStrings& s) : S(s) { S.BeginUpdate(); }
+    ~UpdateGuard() { S.EndUpdate(); }
+    TElWideStrings& S;
+};
+
+bool IsQuotedLineFile(const TQvMemoStrings& s) {
+    const IQvMemoTextHost* host = HostOf(s.Memo());
+    if (host && !host->HandleCSV()) return false;
+    const QString ext = QFileInfo(s.FileName()).suffix().toLower();
+    return ext == u"csv" || ext == u"psv" || ext == u"tsv";
+}
+
+void ApplySplit(TQvMemoStrings& s, const TQvLoadResult& r) {
+    if (r.SysTextType >= 0) s.SetSysTextTypeValue(TSysTextType(r.SysTextType));
+    if (IQvMemoTextHost* host = HostOf(s.Memo())) {
+        host->SetMaxLength(std::max<int>(host->MaxLength(), int(std::min<qsizetype>(r.Longest + 100, INT_MAX))));
+        host->SetHasTabs(r.HasTabs);
+    }
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------------------------------
+// Loading
+
+void TQvMemoStrings::AppendRowLatin1(const char* S, qsizetype len, std::uint16_t flags2)
+{
+    TQvRow r{};
+    if (len > 0) {
+        auto* p = static_cast<char*>(std::malloc(size_t(len)));
+        if (!p)
+            throw EOutOfMemory(QStringLiteral("Out of memory"));
+        std::memcpy(p, S, size_t(len));
+        r.FText = p;
+        r.FLength = std::uint32_t(len);
+    }
+    r.FFlags2 = flags2;
+    Lock lk(FLock);
+    try {
+        *InsertSlots(int(FRowCount), 1) = r;
+    } catch (...) {
+        FreeRowText(r);
+        throw;
+    }
+    ++FVisibleCount;
+}
+
+QString TQvMemoStrings::BinaryToString(const QByteArray& S, int len)
+{
+    return ::BinaryToString(S, len);
+}
+
+void TQvMemoStrings::LoadFromFile(const QString& FileName, bool bClearUndo, QIODevice* AStream)
+{
+    if (!AStream && !QFileInfo::exists(FileName))
+        return;
+    FCurrentStreamPos = 0;
+    FFileName = FileName;
+    FIllegalControlCodes = false;
+    IQvMemoTextHost* host = HostOf(FMemo);
+    const TNotifyEvent onChange = OnChange;
+    OnChange = nullptr;
+    auto restore = [&] {
+        OnChange = onChange;
+        if (host) host->SetOpeningFile(false);
+        if (FMemo) FMemo->SetLetRefresh(true);
+    };
+    try {
+        if (host) {
+            host->ClearSelection(true);
+            if (bClearUndo) host->ClearUndoList();
+        }
+        if (FMemo) {
+            FMemo->SetCurX(0);
+            FMemo->SetCurY(0);
+            FMemo->SetLetRefresh(false);
+        }
+        if (host) {
+            host->SetOpeningFile(true);
+            FUseBOM = host->UseBOM();
+        }
+        FSaveUnicode = FCodePage == QvText::CpUtf16LE;
+        FSaveUTF = FCodePage == QvText::CpUtf8;
+        FSaveCodePage = !FSaveUnicode && !FSaveUTF && FCodePage != QvText::CpAutoDetect;
+        if (AStream) {
+            LoadFromStream(*AStream);
+        } else {
+            QFile f(FileName);
+            if (!f.open(QIODevice::ReadOnly))
+                throw EFOpenError(QStringLiteral("Cannot open file \"%1\". %2").arg(FileName, f.errorString()));
+            LoadFromStream(f);
+        }
+        if (FMemo && FMemo->BinaryMode())
+            ClearWrappedFlags();
+    } catch (...) {
+        restore();
+        throw;
+    }
+    if (FMemo) {
+        FMemo->SetCurX(0);
+        FMemo->SetCurY(0);
+    }
+    restore();
+    if (FMemo)
+        FMemo->LinesChanged(false, true, true);
+}
+
+void TQvMemoStrings::LoadFromStream(QIODevice& Stream)
+{
+    FInString = false;
+    UpdateGuard upd(*this);
+    IQvMemoTextHost* host = HostOf(FMemo);
+    TQvLoadSettings s;
+    s.CodePage = int(FCodePage);
+    s.SaveUnicode = FSaveUnicode;
+    s.SaveUTF = FSaveUTF;
+    s.SaveCodePage = FSaveCodePage;
+    s.DefaultEncoding = host ? host->DefaultEncoding() : 0;
+    s.BinaryMode = FMemo && FMemo->BinaryMode();
+    s.IsASCII = FMemo && FMemo->IsASCII();
+    s.DetectUTF8 = host ? host->DetectUTF8() : true;
+    s.DetectAll = host && host->DetectAll();
+    s.CodePageXML = host ? host->CodePageXML() : -1;
+    s.Quoted = IsQuotedLineFile(*this);
+    s.FilePath = host ? host->FilePath() : FFileName;
+    if (OnDetectCP)
+        s.OnDetectCP = [this](int& cp, const QStringList& candidates, const QString& path) {
+            std::uint32_t c = std::uint32_t(cp);
+            QStringList list = candidates;
+            OnDetectCP(nullptr, c, list, path);
+            cp = int(c);
+        };
+    if (OnProgress)
+        s.OnProgress = [this](qint64 pos, qint64 total) {
+            OnProgress(int(std::min<qint64>(pos, INT_MAX)), int(std::min<qint64>(total, INT_MAX)));
+        };
+    FSize = Stream.isSequential() ? 0 : Stream.size() - Stream.pos();
+    StoreSink sink(*this, false);
+    const TQvLoadResult r = TQvTextLoader::LoadFromDevice(Stream, sink, s);
+    FCodePage = std::uint32_t(r.CodePage);
+    FUseBOM = r.UseBOM;
+    if (host) host->SetUseBOM(r.UseBOM);
+    FInString = r.InString;
+    ApplySplit(*this, r);
+    FCurrentStreamPos = r.StreamEnd;
+    ResetWrapCache();
+}
+
+void TQvMemoStrings::SetTextStr(const QString& Value)
+{
+    UpdateGuard upd(*this);
+    StoreSink sink(*this, false);
+    const TQvLoadResult r = TQvTextLoader::SplitText(Value, sink, IsQuotedLineFile(*this), !FMonitorLogFile);
+    ApplySplit(*this, r);
+    ResetWrapCache();
+}
+
+void TQvMemoStrings::SetText(const QString& value)
+{
+    const bool quoted = IsQuotedLineFile(*this);
+    UpdateGuard upd(*this);
+    if (value.isEmpty())
+        return;
+    const bool binary = FMemo && FMemo->BinaryMode();
+    int j = 0;
+    auto place = [&](const QString& piece) {
+        if (j < FRowCount) {
+            SetRowFlag(j, abWrapped, false);
+            j = PutQuickLine(j, piece);
+        } else {
+            AddQuickLine(piece, false);
+            j = int(FRowCount);
+            ModifyLineAttribute(j - 1, [](TAttribute& a) {
+                a.SetChangeSaved(false);
+                a.SetChanged(true);
+                ++a.ChangeHistory;
+            });
+        }
+    };
+    const qsizetype n = value.size();
+    qsizetype i = 0;
+    qsizetype longest = 0;
+    bool inQuotes = false;
+    while (i < n) {
+        qsizetype e = i;
+        if (binary) {
+            e = std::min<qsizetype>(n, i + 80);
+        } else {
+            while (e < n) {
+                const QChar c = value[e];
+                if (c == u'"') inQuotes = !inQuotes;
+                else if ((c == u'\r' || c == u'\n') && !(quoted && inQuotes)) break;
+                ++e;
+            }
+        }
+        longest = std::max(longest, e - i);
+        place(value.mid(i, e - i));
+        i = e;
+        if (binary || i >= n)
+            continue;
+        if (value[i] == u'\r') ++i;
+        if (i < n && value[i] == u'\n') ++i;
+        if (i >= n) {
+            // the text ends with a break: its empty last row
+            if (j < FRowCount) Put(j, QString());
+            else InsertRowAt(j, QString(), 0, nullptr);
+            ++j;
+        }
+    }
+    while (FRowCount > j)
+        DoDelete(int(FRowCount) - 1);
+    if (IQvMemoTextHost* host = HostOf(FMemo))
+        host->SetMaxLength(std::max<int>(host->MaxLength(), int(std::min<qsizetype>(longest + 100, INT_MAX))));
+}
+
+void TQvMemoStrings::SetTextStrSilent(const QString& Value)
+{
+    IQvMemoTextHost* host = HostOf(FMemo);
+    struct Mark { int row; int bookmark; }; // bookmark -1: a line mark
+    std::vector<Mark> marks;
+    for (std::int64_t i = 0; i < FRowCount; ++i) {
+        if (RowFlag(int(i), abLinemark))
+            marks.push_back({int(i), -1});
+        else if (const TAttribute* a = FRows[i].FAttr; a && a->Bookmark >= 0)
+            marks.push_back({int(i), a->Bookmark});
+    }
+    UpdateGuard upd(*this);
+    Clear();
+    if (FMemo && FMemo->BinaryMode()) {
+        AddQuickLine(Value, false);
+        ClearWrappedFlags();
+        return;
+    }
+    if (Value.isEmpty())
+        return;
+    StoreSink sink(*this, true);
+    const TQvLoadResult r = TQvTextLoader::SplitText(Value, sink, IsQuotedLineFile(*this), false, false);
+    if (r.SysTextType >= 0)
+        FSysTextType = TSysTextType(r.SysTextType);
+    for (const Mark& m : marks) {
+        if (m.row >= FRowCount)
+            continue;
+        if (m.bookmark < 0) {
+            SetRowFlag(m.row, abLinemark, true);
+        } else {
+            ModifyLineAttribute(m.row, [&](TAttribute& a) { a.Bookmark = std::int8_t(m.bookmark); });
+            if (host) host->SetBookmarkListValue(m.bookmark, true);
+        }
+    }
+    ResetWrapCache();
+}
+
+void TQvMemoStrings::AppendTail()
+{
+    if (!QFileInfo::exists(FFileName))
+        return;
+    FIllegalControlCodes = false;
+    const TNotifyEvent onChange = OnChange;
+    OnChange = nullptr;
+    try {
+        QFile f(FFileName);
+        if (!f.open(QIODevice::ReadOnly))
+            throw EFOpenError(QStringLiteral("Cannot open file \"%1\". %2").arg(FFileName, f.errorString()));
+        UpdateGuard upd(*this);
+        TQvLoadSettings s;
+        s.CodePage = int(FCodePage);
+        s.SaveUnicode = FSaveUnicode;
+        s.SaveUTF = FSaveUTF;
+        s.IsASCII = FMemo && FMemo->IsASCII();
+        s.Quoted = IsQuotedLineFile(*this);
+        StoreSink sink(*this, false);
+        // Without follow-tail mode the read text replaces the document.
+        if (!FMonitorLogFile)
+            sink.Clear();
+        try {
+            const TQvLoadResult r = TQvTextLoader::AppendFromDevice(f, FCurrentStreamPos, sink, s);
+            ApplySplit(*this, r);
+        } catch (...) {
+            FCurrentStreamPos = f.size();
+            throw;
+        }
+        FCurrentStreamPos = f.size();
+        ResetWrapCache();
+    } catch (...) {
+        OnChange = onChange;
+        throw;
+    }
+    OnChange = onChange;
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+// Saving
+
+bool TQvMemoStrings::SaveToFile(const QString& FileName, QIODevice* AStream, QString* ErrorMessage)
+{
+    IQvMemoTextHost* host = HostOf(FMemo);
+    FUseBOM = host ? host->UseBOM() : FUseBOM;
+    FSaveUnicode = FCodePage == QvText::CpUtf16LE;
+    FSaveBigUnicode = FCodePage == QvText::CpUtf16BE;
+    FSaveUTF = FCodePage == QvText::CpUtf8;
+    FSaveCodePage = false;
+    if (AStream) {
+        SaveTextToStream(*AStream);
+        return true;
+    }
+    TQvSaveSettings s;
+    s.CodePage = int(FCodePage);
+    s.SaveUnicode = FSaveUnicode;
+    s.SaveBigUnicode = FSaveBigUnicode;
+    s.SaveUTF = FSaveUTF;
+    s.UseBOM = FUseBOM;
+    s.BinaryMode = FMemo && FMemo->BinaryMode();
+    s.IsASCII = FMemo && FMemo->IsASCII();
+    s.SysTextType = FSysTextType;
+    QString error;
+    if (!TQvTextSaver::SaveToFile(FileName, StoreRows(*this), s, &error)) {
+        if (host) host->ShowSaveError(error);
+        if (ErrorMessage) *ErrorMessage = error;
+        return false;
+    }
+    FCurrentStreamPos = QFileInfo(FileName).size();
+    return true;
+}
+
+void TQvMemoStrings::SaveTextToStream(QIODevice& Stream)
+{
+    TQvSaveSettings s;
+    s.CodePage = int(FCodePage);
+    s.SaveUnicode = FSaveUnicode;
+    s.SaveBigUnicode = FSaveBigUnicode;
+    s.SaveUTF = FSaveUTF;
+    s.UseBOM = FUseBOM;
+    s.BinaryMode = FMemo && FMemo->BinaryMode();
+    s.IsASCII = FMemo && FMemo->IsASCII();
+    s.SysTextType = FSysTextType;
+    TQvTextSaver::SaveTextToDevice(Stream, StoreRows(*this), s);
+    FCurrentStreamPos = Stream.isSequential() ? FCurrentStreamPos : Stream.size();
+}
+
+void TQvMemoStrings::SaveToStream(QIODevice& Stream)
+{
+    // The text in one piece; between logical lines the row's own break (for the mixed styles too).
+    TQvSaveSettings s;
+    s.CodePage = int(FCodePage);
+    s.SaveUnicode = FSaveUnicode;
+    s.SaveBigUnicode = FSaveBigUnicode;
+    s.SaveUTF = FSaveUTF;
+    s.UseBOM = FUseBOM;
+    s.SysTextType = FSysTextType;
+    // 8-bit text and UTF-8 write nothing at all (no mark) for an empty text; UTF-16 writes its mark.
+    const bool empty = FRowCount == 0 || (FRowCount == 1 && GetLineLength(0) == 0);
+    if (!empty || s.SaveUnicode || s.SaveBigUnicode)
+        TQvTextSaver::SaveTextToDevice(Stream, StoreRows(*this), s);
+    FCurrentStreamPos = Stream.isSequential() ? FCurrentStreamPos : Stream.size();
+}
+
+void TQvMemoStrings::SetSysTextType(TSysTextType Value)
+{
+    const IQvMemoTextHost* host = HostOf(FMemo);
+    const QString eol = host ? host->EdCfg_EndOfLine() : QString();
+    if (eol.isEmpty()) FSysTextType = Value;
+    else if (eol == u"crlf") FSysTextType = sttWindows;
+    else if (eol == u"lf") FSysTextType = sttUnix;
+    else if (eol == u"cr") FSysTextType = sttMac;
+}
+
+void TQvMemoStrings::SetNewlineType(TSysTextType Value)
+{
+    SetSysTextType(Value);
+    const bool cr = FSysTextType == sttWindows || FSysTextType == sttMac;
+    const bool lf = FSysTextType == sttWindows || FSysTextType == sttUnix;
+    const std::uint16_t bits = std::uint16_t((cr ? kLinefeedCRMask : 0) | (lf ? kLinefeedLFMask : 0));
+    Lock lk(FLock);
+    for (std::int64_t i = 0; i < FRowCount; ++i) {
+        std::uint16_t& f = Flags2Ref(FRows[i]);
+        f = std::uint16_t((f & ~(kLinefeedCRMask | kLinefeedLFMask)) | bits);
+    }
+}
+
+void TQvMemoStrings::ConvertAnsiLinesToAnsi(int cp)
+{
+    if (FCodePage == QvText::CpUtf16LE || FCodePage == QvText::CpUtf16BE || FCodePage == QvText::CpUtf7 ||
+        FCodePage == QvText::CpUtf8) {
+        ConvertStringLinesToAnsi(cp);
+        return;
+    }
+    IQvMemoTextHost* host = HostOf(FMemo);
+    for (int i = 0; i < FRowCount; ++i) {
+        LineConvertAnsiToAnsi(i, cp);
+        if (host) host->ChangeLineHistory(i);
+    }
+}
+
+void TQvMemoStrings::LineConvertAnsiToAnsi(int index, int nCodepage)
+{
+    if (InRange(index))
+        Put(index, QvTextConvert::AnsiToAnsi(Get(index), int(FCodePage), nCodepage));
+}
+
+void TQvMemoStrings::ConvertStringLinesToAnsi(int cp)
+{
+    IQvMemoTextHost* host = HostOf(FMemo);
+    for (int i = 0; i < FRowCount; ++i) {
+        Put(i, QvTextConvert::StringToAnsi(Get(i), cp));
+        if (host) host->ChangeLineHistory(i);
+    }
+}
+
+void TQvMemoStrings::ConvertStringLinesToAscii(int cp)
+{
+    IQvMemoTextHost* host = HostOf(FMemo);
+    for (int i = 0; i < FRowCount; ++i) {
+        Put(i, QvTextConvert::StringToAscii(Get(i), cp));
+        if (host) host->ChangeLineHistory(i);
+    }
+}
+
+void TQvMemoStrings::ConvertAsciiLinesToString()
+{
+    for (int i = 0; i < FRowCount; ++i)
+        Put(i, QvTextConvert::AsciiToString(Get(i), int(FCodePage)));
+}
+
+QByteArray TQvMemoStrings::StringToBinary(QStringView S) { return ::StringToBinary(S); }
+
+void TQvMemoStrings::SwapByteOrder(char16_t* buffer, qsizetype count) { ::SwapByteOrder(buffer, count); }
+
+// ---------------------------------------------------------------------------------------------------------------
+// Text ranges, searches and row helpers
+
+QString TQvMemoStrings::GetTextStr() const { return QvTextRanges::GetText(StoreRows(*this)); }
+
+QString TQvMemoStrings::GetText(int starty, int endy, int startx, int endx, bool bBinaryMode, bool bOnlyCRLF,
+                                bool bHexTextData, bool bOnlyLF) const
+{
+    const IQvMemoTextHost* host = HostOf(FMemo);
+    return QvTextRanges::GetText(StoreRows(*this), starty, endy, startx, endx, bBinaryMode, bOnlyCRLF, bHexTextData,
+                                 bOnlyLF, host && host->ColumnMode());
+}
+
+QString TQvMemoStrings::GetTextWithLinefeeds() const { return QvTextRanges::GetTextWithLinefeeds(StoreRows(*this)); }
+
+QString TQvMemoStrings::GetStringAt(int line, int index, int len, bool bTrim) const
+{
+    return QvTextRanges::GetStringAt(StoreRows(*this), line, index, len, bTrim);
+}
+
+QChar TQvMemoStrings::GetCharAt(int line, int index) const
+{
+    return QvTextRanges::GetCharAt(StoreRows(*this), line, index);
+}
+
+QString TQvMemoStrings::GetTabExpanded(int Index) const
+{
+    bool changed = false;
+    return InRange(Index) ? ExpandTabs(Get(Index), FMemo ? FMemo->TabSize() : 8, changed) : QString();
+}
+
+bool TQvMemoStrings::IsLineBlank(int line) const { return QvTextRanges::IsLineBlank(StoreRows(*this), line); }
+
+bool TQvMemoStrings::IsAnsiBetween(int line, int ns, int ne) const
+{
+    return QvTextRanges::IsAnsiBetween(StoreRows(*this), line, ns, ne);
+}
+
+int TQvMemoStrings::WPosAt(int line, const QString& SubStr, int index, bool bWildcards) const
+{
+    return QvTextRanges::WPosAt(StoreRows(*this), line, SubStr, index, bWildcards);
+}
+
+int TQvMemoStrings::WNCPosAt(int line, const QString& Sub, int index) const
+{
+    return QvTextRanges::WNCPosAt(StoreRows(*this), line, Sub, index);
+}
+
+int TQvMemoStrings::WRPosAt(int line, const QString& SubStr, int index) const
+{
+    return QvTextRanges::WRPosAt(StoreRows(*this), line, SubStr, index);
+}
+
+int TQvMemoStrings::WNCRPosAt(int line, const QString& SubStr, int index) const
+{
+    return QvTextRanges::WNCRPosAt(StoreRows(*this), line, SubStr, index);
+}
+
+int TQvMemoStrings::WTextPosAt(int line, const QString& sub, int index, int max, bool bLowerCase) const
+{
+    return QvTextRanges::WTextPosAt(StoreRows(*this), line, sub, index, max, bLowerCase);
+}
+
+int TQvMemoStrings::WRegexPosAt(int line, const QString& Sub, int index, QString& sx) const
+{
+    return QvTextRanges::WRegexPosAt(StoreRows(*this), line, Sub, index, sx, OnRegExFind);
+}
+
+int TQvMemoStrings::InsertAt(int line, const QString& S, int index)
+{
+    StoreRows rows(*this);
+    return QvTextRanges::InsertAt(rows, line, S, index);
+}
+
+int TQvMemoStrings::DeleteAt(int line, int index, int len)
+{
+    StoreRows rows(*this);
+    return QvTextRanges::DeleteAt(rows, line, index, len);
+}
+
+void TQvMemoStrings::OverWriteAt(int line, const QString& S, int index)
+{
+    StoreRows rows(*this);
+    QvTextRanges::OverWriteAt(rows, line, S, index);
+}
+
+void TQvMemoStrings::SetAt(int line, const QString& S)
+{
+    StoreRows rows(*this);
+    QvTextRanges::SetAt(rows, line, S);
+}
+
+void TQvMemoStrings::CopyLineTo(int sourceline, int destline)
+{
+    StoreRows rows(*this);
+    QvTextRanges::CopyLineTo(rows, sourceline, destline);
+}
+
+QString TQvMemoStrings::RemoveTrailingBlanks(int line, bool bSpacesOnly)
+{
+    StoreRows rows(*this);
+    return QvTextRanges::RemoveTrailingBlanks(rows, line, bSpacesOnly);
+}
+
+int TQvMemoStrings::SelectionLength(IQvMemoEditor* aMemo, bool bIncludeCRLF, bool bRealCRLF) const
+{
+    const IQvMemoTextHost* host = HostOf(aMemo);
+    if (!aMemo || !host)
+        return 0;
+    QvTextRanges::TQvSelection sel;
+    sel.SelStartX = host->SelStartX();
+    sel.SelStartY = host->SelStartY();
+    sel.SelEndX = host->SelEndX();
+    sel.SelEndY = host->SelEndY();
+    sel.ColumnMode = host->ColumnMode();
+    sel.BinaryMode = aMemo->BinaryMode();
+    sel.HexView = aMemo->HexView();
+    sel.HexSelectionLength = sel.HexView ? host->HexSelectionLength() : 0;
+    sel.SysTextType = FSysTextType;
+    return QvTextRanges::SelectionLength(StoreRows(*this), sel, bIncludeCRLF, bRealCRLF);
+}
+
+void TQvMemoStrings::QuickSortA(int aFirst, int aLast)
+{
+    if (FRowCount == 0)
+        return;
+    UpdateGuard upd(*this);
+    StoreRows rows(*this);
+    QvTextRanges::QuickSortA(rows, aFirst, aLast);
+}
+
+int TQvMemoStrings::CompareLinesNatural(int a, int b) const
+{
+    return QvTextRanges::CompareLinesNatural(Get(a), Get(b));
+}

@@ -1,0 +1,246 @@
+// The line store's loading, saving and range members with a stand-in editor: round trips through real files,
+// the editor's reactions, row re-use, marks, break styles and follow tail.
+#include "TextLoadStoreHost.h"
+
+#include "QvMemoControl/QvMemoStrings.h"
+#include "platform/Exception.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+QByteArray ReadAll(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+}
+
+void WriteAll(const QString& path, const QByteArray& data) {
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(data);
+}
+
+QByteArray B(std::initializer_list<int> b) {
+    QByteArray out;
+    for (int c : b) out.append(char(c));
+    return out;
+}
+
+QStringList Rows(const TQvMemoStrings& s) {
+    QStringList l;
+    for (int i = 0; i < s.Count(); ++i) l << s.Get(i);
+    return l;
+}
+
+class TextLoadStore : public ::testing::Test {
+protected:
+    QTemporaryDir dir;
+    TextStoreHost host;
+    TQvMemoStrings store{&host};
+    QString Path(const char* name) { return dir.filePath(QString::fromLatin1(name)); }
+};
+
+} // namespace
+
+TEST_F(TextLoadStore, FilesLoadAndSaveBackByteIdentically) {
+    struct Case { const char* name; QByteArray data; int codePage; int rows; };
+    const Case cases[] = {
+        {"utf8.txt", "caf\xC3\xA9\r\nna\xC3\xAFve\r\n", 65001, 3},
+        {"bom.txt", B({0xEF, 0xBB, 0xBF, 'a', '\n', 'b'}), 65001, 2},
+        {"be.txt", B({0xFE, 0xFF, 0x00, 'a', 0x00, '\r', 0x00, 'b'}), 1201, 2},
+        {"ansi.txt", B({'a', 0xE9, '\r', 'b', 0xFF, '\r'}), 1252, 3},
+        {"mixed.txt", "a\r\nb\nc\r\nd\re\r\n\r\n", 1252, 7},
+        {"q.csv", "k,v\r\n1,\"x\r\ny\"\r\n", 1252, 3},
+        {"empty.txt", "", 1252, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteAll(Path(c.name), c.data);
+        store.SetCodePage(50001);
+        host.FUseBOM = false;
+        store.LoadFromFile(Path(c.name), true);
+        EXPECT_EQ(int(store.CodePage()), c.codePage);
+        EXPECT_EQ(store.Count(), c.rows);
+        const QString out = Path("out.bin");
+        ASSERT_TRUE(store.SaveToFile(out, nullptr));
+        EXPECT_EQ(ReadAll(out), c.data);
+    }
+}
+
+TEST_F(TextLoadStore, ShiftJisAndBinaryModeRoundTrip) {
+    const QByteArray sjis = B({0x93, 0xFA, 0x96, 0x7B, 0x95, 0x5C, '\r', '\n', 'x'});
+    WriteAll(Path("j.txt"), sjis);
+    store.SetCodePage(932);
+    store.LoadFromFile(Path("j.txt"), false);
+    EXPECT_EQ(store.Get(0), QString::fromUtf8("\xE6\x97\xA5\xE6\x9C\xAC\xE8\xA1\xA8"));
+    ASSERT_TRUE(store.SaveToFile(Path("j2.txt"), nullptr));
+    EXPECT_EQ(ReadAll(Path("j2.txt")), sjis);
+
+    QByteArray bin;
+    for (int i = 0; i < 1000; ++i) bin += char(i * 7);
+    WriteAll(Path("b.bin"), bin);
+    host.FBinaryMode = true;
+    store.LoadFromFile(Path("b.bin"), false);
+    EXPECT_EQ(store.Count(), 13);
+    EXPECT_FALSE(store.IsLineWrapped(1));
+    ASSERT_TRUE(store.SaveToFile(Path("b2.bin"), nullptr));
+    EXPECT_EQ(ReadAll(Path("b2.bin")), bin);
+}
+
+TEST_F(TextLoadStore, AsciiRowsAreKeptAsBytes) {
+    WriteAll(Path("a.txt"), "plain\n\xC3\xA9t\xC3\xA9\n");
+    store.SetCodePage(50001);
+    store.LoadFromFile(Path("a.txt"), false);
+    ASSERT_EQ(store.Count(), 3);
+    EXPECT_FALSE(store.GetPointerToListItem(0)->FWide);
+    EXPECT_EQ(store.Get(1), QString::fromUtf8("\xC3\xA9t\xC3\xA9"));
+}
+
+TEST_F(TextLoadStore, WrappedLinesKeepTheirBreaks) {
+    host.FForceWrap = true;
+    host.FForcewrapLength = 10;
+    WriteAll(Path("w.txt"), "short\nthis line is longer than ten\r\nend\n");
+    store.SetCodePage(1252);
+    store.LoadFromFile(Path("w.txt"), false);
+    EXPECT_GT(store.Count(), 4);
+    EXPECT_EQ(store.SysTextType(), sttUnix);
+    store.SetSysTextTypeValue(sttMixedUnix);
+    ASSERT_TRUE(store.SaveToFile(Path("w2.txt"), nullptr));
+    EXPECT_EQ(ReadAll(Path("w2.txt")), "short\nthis line is longer than ten\r\nend\n");
+}
+
+TEST_F(TextLoadStore, EditorReactionsAroundALoad) {
+    WriteAll(Path("t.txt"), "a\tb\n");
+    int changes = 0;
+    store.OnChange = [&](TObject*) { ++changes; };
+    host.FUseBOM = true;
+    store.SetCodePage(1252);
+    store.LoadFromFile(Path("t.txt"), true);
+    EXPECT_EQ(host.FCalls, (QStringList{"ClearSelection", "ClearUndoList", "LetRefresh", "OpeningFile(1)",
+                                        "OpeningFile(0)", "LetRefresh", "LinesChanged(0,1,1)"}));
+    EXPECT_FALSE(host.FUseBOM); // the file had no mark
+    EXPECT_TRUE(host.FHasTabs);
+    EXPECT_EQ(host.FMaxLength, 180);
+    EXPECT_EQ(store.CurrentStreamPos(), 4);
+    EXPECT_EQ(changes, 0);      // detached while loading
+    ASSERT_TRUE(bool(store.OnChange));
+
+    host.FCalls.clear();
+    EXPECT_THROW(store.LoadFromFile(dir.path(), false), EStreamError); // a folder cannot be read
+    EXPECT_FALSE(host.FOpeningFile);
+    EXPECT_TRUE(host.FLetRefresh);
+    EXPECT_TRUE(bool(store.OnChange));
+    store.LoadFromFile(Path("missing.txt"), false); // nothing happens
+    EXPECT_EQ(Rows(store), (QStringList{"a\tb", ""}));
+}
+
+TEST_F(TextLoadStore, FailedSaveIsReportedToTheEditor) {
+    WriteAll(Path("keep.txt"), "keep");
+    store.SetTextStr("new");
+    QString error;
+    EXPECT_FALSE(store.SaveToFile(dir.path(), nullptr, &error));
+    ASSERT_EQ(host.FErrors.size(), 1);
+    EXPECT_EQ(host.FErrors[0], error);
+    EXPECT_EQ(ReadAll(Path("keep.txt")), "keep");
+}
+
+TEST_F(TextLoadStore, SetTextReusesRows) {
+    store.SetTextStr("one\ntwo\nthree");
+    store.SetRowFlag(0, abLinemark, true);
+    store.SetText("x");
+    EXPECT_EQ(Rows(store), QStringList{"x"});
+    EXPECT_TRUE(store.RowFlag(0, abLinemark)); // the row kept its attribute
+    store.SetText(QString());
+    EXPECT_EQ(Rows(store), QStringList{"x"});
+    store.SetText("a\r\nb\n");
+    EXPECT_EQ(Rows(store), (QStringList{"a", "b", ""}));
+    EXPECT_TRUE(store.GetLineAttribute(1)->Changed());
+}
+
+TEST_F(TextLoadStore, SetTextStrSilentKeepsMarksByRow) {
+    store.SetTextStr("0\n1\n2\n3\n4\n5\n6");
+    store.SetRowFlag(5, abLinemark, true);
+    store.SetRowFlag(2, abLinemark, true);
+    store.GetLineAttribute(2)->Bookmark = 3;
+    store.GetLineAttribute(4)->Bookmark = 7;
+    store.SetTextStrSilent("a\nb\nc\nd\ne\nf");
+    EXPECT_EQ(store.Count(), 6);
+    EXPECT_TRUE(store.RowFlag(5, abLinemark));
+    EXPECT_TRUE(store.RowFlag(2, abLinemark));
+    EXPECT_EQ(store.GetLineAttribute(2)->Bookmark, -1); // only the line mark stays
+    EXPECT_EQ(store.GetLineAttribute(4)->Bookmark, 7);
+    EXPECT_EQ(host.FBookmarks, (std::vector<std::pair<int, bool>>{{7, true}}));
+    store.SetTextStrSilent("a\u2028b");
+    EXPECT_EQ(store.Count(), 1); // only CR and LF end rows here
+}
+
+TEST_F(TextLoadStore, NewlineTypeAndEditorConfig) {
+    store.SetTextStr("a\nb\r\nc");
+    host.FEndOfLine = "crlf";
+    store.SetNewlineType(sttUnix);
+    EXPECT_EQ(store.SysTextType(), sttWindows);
+    for (int i = 0; i < store.Count(); ++i) EXPECT_EQ(store.RowFlags2(i) & (kLinefeedCRMask | kLinefeedLFMask), kLinefeedCRMask | kLinefeedLFMask);
+    host.FEndOfLine = "bogus";
+    store.SetSysTextType(sttMac);
+    EXPECT_EQ(store.SysTextType(), sttWindows);
+    host.FEndOfLine.clear();
+    store.SetNewlineType(sttMixedUnix);
+    EXPECT_EQ(store.SysTextType(), sttMixedUnix);
+    EXPECT_EQ(store.RowFlags2(1) & (kLinefeedCRMask | kLinefeedLFMask), 0);
+    EXPECT_EQ(store.GetTextWithLinefeeds(), "a\r\nb\r\nc"); // neither bit reads as CR LF
+}
+
+TEST_F(TextLoadStore, FollowTailAddsWhatTheFileGained) {
+    const QString log = Path("app.log");
+    WriteAll(log, "one\ntw");
+    store.SetCodePage(1252);
+    store.LoadFromFile(log, false);
+    store.SetMonitorLogFile(true);
+    {
+        QFile f(log);
+        ASSERT_TRUE(f.open(QIODevice::Append));
+        f.write("o\nthree\n");
+    }
+    store.AppendTail();
+    EXPECT_EQ(Rows(store), (QStringList{"one", "two", "three", ""}));
+    EXPECT_EQ(store.CurrentStreamPos(), 14);
+    store.AppendTail(); // nothing new
+    EXPECT_EQ(store.Count(), 4);
+}
+
+TEST_F(TextLoadStore, RangesSelectionAndSort) {
+    store.SetTextStr("abcd\nef\ngh");
+    EXPECT_EQ(store.GetTextStr(), "abcd\r\nef\r\ngh");
+    EXPECT_EQ(store.GetText(0, 1, 2, 1, false, false, false, false), "bcd\ne");
+    host.FSelStartX = 2; host.FSelStartY = 0; host.FSelEndX = 1; host.FSelEndY = 2;
+    EXPECT_EQ(store.SelectionLength(&host, true, true), 7);
+    TQvMemoTestHost plainEditor; // no selection side: nothing selected
+    EXPECT_EQ(store.SelectionLength(&plainEditor, true, true), 0);
+    EXPECT_EQ(store.InsertAt(1, "X", 2), 3);
+    EXPECT_EQ(store.Get(1), "eXf");
+    QString sx;
+    EXPECT_EQ(store.WRegexPosAt(0, "c", 1, sx), -1);
+    store.OnRegExFind = [](const QString&, const QString&, int, int, QString& m, int& pos) { m = "c"; pos = 3; };
+    EXPECT_EQ(store.WRegexPosAt(0, "c", 1, sx), 3);
+
+    store.SetTextStr("item10\nitem2\nItem1");
+    store.SetRowFlag(0, abLinemark, true);
+    store.QuickSortA(0, 2);
+    EXPECT_EQ(Rows(store), (QStringList{"Item1", "item2", "item10"}));
+    EXPECT_TRUE(store.RowFlag(2, abLinemark));
+}
+
+TEST_F(TextLoadStore, ReEncodingMarksRowsChanged) {
+    store.SetCodePage(1252);
+    store.SetTextStr(QString::fromLatin1("\xCF\xF0\nok"));
+    store.ConvertAnsiLinesToAnsi(1251);
+    EXPECT_EQ(store.Get(0), QString::fromUtf8("\xD0\x9F\xD1\x80"));
+    EXPECT_EQ(host.FChangedLines, (std::vector<int>{0, 1}));
+    host.FChangedLines.clear();
+    store.SetTextStr(QString(QChar(1)) + QChar(0xE9));
+    store.ConvertAsciiLinesToString();
+    EXPECT_EQ(store.Get(0), QString::fromUtf16(u"\u263A\u00E9"));
+    EXPECT_TRUE(host.FChangedLines.empty());
+}

@@ -1,0 +1,402 @@
+// Loading text: encodings and marks, block edges, break kinds and style, quoted rows, binary mode, bad input.
+#include "TextLoadTestRows.h"
+
+#include "QvMemoControl/QvMemoTextCodec.h"
+#include "QvMemoControl/QvMemoTextLoader.h"
+#include "QvMemoControl/QvMemoTextSaver.h"
+#include "platform/Exception.h"
+
+#include <QBuffer>
+#include <gtest/gtest.h>
+#include <random>
+
+using namespace QvText;
+
+namespace {
+
+TQvLoadResult LoadBytes(const QByteArray& data, const TQvLoadSettings& s, TestRows& rows) {
+    QByteArray copy = data;
+    QBuffer buf(&copy);
+    buf.open(QIODevice::ReadOnly);
+    return TQvTextLoader::LoadFromDevice(buf, rows, s);
+}
+
+// Saves the rows the way the store saves a loaded document: code page, mark and style from the load.
+QByteArray SaveLike(const TestRows& rows, const TQvLoadResult& r, bool binary = false) {
+    TQvSaveSettings s;
+    s.SetFlagsFromCodePage(r.CodePage);
+    s.UseBOM = r.UseBOM;
+    s.BinaryMode = binary;
+    s.SysTextType = r.SysTextType >= 0 ? r.SysTextType : Windows;
+    QByteArray out;
+    QBuffer buf(&out);
+    buf.open(QIODevice::WriteOnly);
+    TQvTextSaver::SaveTextToDevice(buf, rows, s);
+    return out;
+}
+
+TQvLoadSettings AutoDetect() {
+    TQvLoadSettings s;
+    s.CodePage = CpAutoDetect;
+    s.SetFlagsFromCodePage(CpAutoDetect);
+    s.DefaultEncoding = 1252;
+    s.DetectUTF8 = true;
+    s.DetectAll = true;
+    return s;
+}
+
+TQvLoadSettings Fixed(int cp) {
+    TQvLoadSettings s;
+    s.CodePage = cp;
+    s.SetFlagsFromCodePage(cp);
+    s.DefaultEncoding = 1252;
+    return s;
+}
+
+QByteArray Utf16(const QString& text, bool bigEndian, bool bom) {
+    QByteArray b;
+    if (bom) b += bigEndian ? Bytes({0xFE, 0xFF}) : Bytes({0xFF, 0xFE});
+    for (QChar c : text) {
+        const char hi = char(c.unicode() >> 8), lo = char(c.unicode() & 0xFF);
+        if (bigEndian) { b += hi; b += lo; } else { b += lo; b += hi; }
+    }
+    return b;
+}
+
+QByteArray AllHighBytes() {
+    QByteArray b;
+    for (int c = 0x20; c < 0x100; ++c) {
+        b += char(c);
+        if (c % 32 == 31) b += "\r\n";
+    }
+    return b;
+}
+
+struct RoundTrip {
+    const char* name;
+    QByteArray data;
+    TQvLoadSettings settings;
+    int codePage;
+    bool bom;
+    int rows;
+};
+
+} // namespace
+
+TEST(TextLoad, CorpusLoadsAndSavesBackByteIdentically) {
+    TQvLoadSettings csv = AutoDetect();
+    csv.Quoted = true;
+    const RoundTrip cases[] = {
+        {"utf8", QString::fromUtf8("h\xC3\xA9llo\r\nw\xC3\xB6rld \xE2\x82\xAC\r\n\xF0\x9F\x98\x80").toUtf8(),
+         AutoDetect(), CpUtf8, false, 3},
+        {"utf8 bom", Bytes({0xEF, 0xBB, 0xBF}) + QString::fromUtf8("\xC3\xA9t\xC3\xA9\r\nb").toUtf8(), Fixed(1251),
+         CpUtf8, true, 2},
+        {"utf16le bom", Utf16(QString::fromUtf8("Gr\xC3\xBC\xC3\x9F\r\n\xF0\x9F\x98\x80 x\r\n"), false, true),
+         AutoDetect(), CpUtf16LE, true, 3},
+        {"utf16be bom", Utf16(QString::fromUtf8("\xE6\x97\xA5\xE6\x9C\xAC\nz"), true, true), AutoDetect(), CpUtf16BE,
+         true, 2},
+        {"windows-1252", AllHighBytes(), Fixed(1252), 1252, false, 8},
+        {"windows-1251", Bytes({0xCF, 0xF0, 0xE8, 0xE2, 0xE5, 0xF2, '\r', '\n', 0xA8, 0xB8}), Fixed(1251), 1251, false, 2},
+        {"shift-jis", Bytes({0x93, 0xFA, 0x96, 0x7B, 0x95, 0x5C, 0x83, 0x5C, '\r', '\n', 'a', 0x82, 0xA0, '\r', '\n'}),
+         Fixed(932), 932, false, 3},
+        {"lf", "a\nb\nc\n", AutoDetect(), 1252, false, 4},
+        {"cr", "a\rb\r\rc", AutoDetect(), 1252, false, 4},
+        {"mixed", "a\r\nb\nc\r\nd\re\r\n", AutoDetect(), 1252, false, 6},
+        {"no final break", "one\r\ntwo", AutoDetect(), 1252, false, 2},
+        {"empty", "", AutoDetect(), 1252, false, 0},
+        {"only breaks", "\r\n\r\n\r\n", AutoDetect(), 1252, false, 4},
+        {"quoted csv", "id,text\r\n1,\"two\r\nlines\"\r\n2,\"a\nb\"\r\n", csv, 1252, false, 4},
+        {"nul bytes", Bytes({'a', 0, 'b', '\r', '\n', 0}), Fixed(1252), 1252, false, 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestRows rows;
+        const TQvLoadResult r = LoadBytes(c.data, c.settings, rows);
+        EXPECT_EQ(r.CodePage, c.codePage);
+        EXPECT_EQ(r.UseBOM, c.bom);
+        EXPECT_EQ(rows.Count(), c.rows);
+        EXPECT_EQ(SaveLike(rows, r), c.data);
+    }
+}
+
+TEST(TextLoad, DecodesEachCodePageToTheRightCharacters) {
+    struct Case { QByteArray data; int cp; QString row0; };
+    const Case cases[] = {
+        {Bytes({0x80, 0xE9, 0x9F}), 1252, QString::fromUtf8("\xE2\x82\xAC\xC3\xA9\xC5\xB8")},
+        {Bytes({0xCF, 0xF0, 0xE8, 0xE2, 0xE5, 0xF2}), 1251, QString::fromUtf8("\xD0\x9F\xD1\x80\xD0\xB8\xD0\xB2\xD0\xB5\xD1\x82")},
+        // 0x5C is the trail byte of two of these characters, not a backslash
+        {Bytes({0x93, 0xFA, 0x96, 0x7B, 0x95, 0x5C, 0x83, 0x5C}), 932,
+         QString::fromUtf8("\xE6\x97\xA5\xE6\x9C\xAC\xE8\xA1\xA8\xE3\x82\xBD")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.cp);
+        TestRows rows;
+        LoadBytes(c.data, Fixed(c.cp), rows);
+        ASSERT_EQ(rows.Count(), 1);
+        EXPECT_EQ(rows.rows[0].text, c.row0);
+    }
+}
+
+TEST(TextLoad, BreakBitsAndStyle) {
+    struct Case { const char* text; QStringList rows; std::vector<unsigned> bits; int style; };
+    const Case cases[] = {
+        {"a\r\nb\nc\n", {"a", "b", "c", ""}, {0, BreakCRLF, BreakLF, BreakLF}, Unix},
+        {"a\rb\r\nc", {"a", "b", "c"}, {0, BreakCR, BreakCRLF}, MixedWindows},
+        {"a\r\nb", {"a", "b"}, {0, BreakCRLF}, Windows},
+        {"a\r\n", {"a", ""}, {0, BreakCRLF}, Windows},
+        {"a\rb\rc\nd", {"a", "b", "c", "d"}, {0, BreakCR, BreakCR, BreakLF}, MixedMac},
+        {"a\nb\nc\rd", {"a", "b", "c", "d"}, {0, BreakLF, BreakLF, BreakCR}, MixedUnix},
+        {"abc", {"abc"}, {0}, -1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        TestRows rows;
+        const TQvLoadResult r = LoadBytes(c.text, AutoDetect(), rows);
+        EXPECT_EQ(rows.Texts(), c.rows);
+        EXPECT_EQ(rows.Breaks(), c.bits);
+        EXPECT_EQ(r.SysTextType, c.style);
+    }
+}
+
+TEST(TextLoad, EncodingChoice) {
+    {   // the big-endian mark sets 1201 and the mark flag
+        TestRows rows;
+        const auto r = LoadBytes(Utf16("ab", true, true), Fixed(1252), rows);
+        EXPECT_EQ(r.CodePage, CpUtf16BE);
+        EXPECT_TRUE(r.UseBOM);
+        EXPECT_EQ(rows.Texts(), QStringList{"ab"});
+    }
+    {   // without a mark and without the Unicode flag the bytes are 8-bit text
+        TestRows rows;
+        const auto r = LoadBytes(Utf16("ab", false, false), Fixed(1252), rows);
+        EXPECT_EQ(r.CodePage, 1252);
+        EXPECT_EQ(rows.rows[0].text, QString::fromLatin1("a\0b\0", 4));
+    }
+    {   // a fixed big-endian page without a mark
+        TestRows rows;
+        const auto r = LoadBytes(Utf16("ab\nc", true, false), Fixed(CpUtf16BE), rows);
+        EXPECT_EQ(r.CodePage, CpUtf16BE);
+        EXPECT_EQ(rows.Texts(), (QStringList{"ab", "c"}));
+    }
+    {   // the Unicode flag reads unmarked UTF-16
+        TestRows rows;
+        const auto r = LoadBytes(Utf16("ab\r\nc", false, false), Fixed(CpUtf16LE), rows);
+        EXPECT_EQ(r.CodePage, CpUtf16LE);
+        EXPECT_FALSE(r.UseBOM);
+        EXPECT_EQ(rows.Texts(), (QStringList{"ab", "c"}));
+    }
+    {   // a declared UTF-8 header on bytes that are neither UTF-8 nor plain ASCII offers the default encoding
+        TQvLoadSettings s = AutoDetect();
+        s.DefaultEncoding = 1251;
+        s.CodePageXML = CpUtf8;
+        s.FilePath = "/tmp/x.html";
+        int offered = 0;
+        QString path;
+        s.OnDetectCP = [&](int& cp, const QStringList&, const QString& p) { offered = cp; path = p; cp = 1252; };
+        TestRows rows;
+        const auto r = LoadBytes(Bytes({'<', 'p', '>', 0xE9, 0xE8, 0xE0, ' ', 'x'}), s, rows);
+        EXPECT_EQ(offered, 1251);
+        EXPECT_EQ(path, "/tmp/x.html");
+        EXPECT_EQ(r.CodePage, 1252);
+        EXPECT_EQ(rows.rows[0].text, QString::fromLatin1("<p>\xE9\xE8\xE0 x"));
+    }
+    {   // valid UTF-8 is found without a mark; plain ASCII keeps the default
+        TestRows rows;
+        EXPECT_EQ(LoadBytes("caf\xC3\xA9", AutoDetect(), rows).CodePage, CpUtf8);
+        EXPECT_EQ(LoadBytes("cafe", AutoDetect(), rows).CodePage, 1252);
+    }
+    {   // detection finds an 8-bit page and offers its candidates
+        const QString ru = QString::fromUtf8("\xD0\x9F\xD1\x80\xD0\xB8\xD0\xB2\xD0\xB5\xD1\x82, \xD0\xBA\xD0\xB0\xD0\xBA "
+                                             "\xD0\xB4\xD0\xB5\xD0\xBB\xD0\xB0? \xD0\xAD\xD1\x82\xD0\xBE "
+                                             "\xD1\x82\xD0\xB5\xD0\xBA\xD1\x81\xD1\x82 \xD0\xBD\xD0\xB0 "
+                                             "\xD1\x80\xD1\x83\xD1\x81\xD1\x81\xD0\xBA\xD0\xBE\xD0\xBC.\r\n");
+        QByteArray data;
+        for (int i = 0; i < 40; ++i) data += QvTextCodec::WideToCodePage(ru, 1251);
+        TQvLoadSettings s = AutoDetect();
+        QStringList offered;
+        s.OnDetectCP = [&](int&, const QStringList& candidates, const QString&) { offered = candidates; };
+        TestRows rows;
+        const auto r = LoadBytes(data, s, rows);
+        EXPECT_EQ(r.CodePage, 1251);
+        EXPECT_FALSE(offered.isEmpty());
+        EXPECT_EQ(rows.rows[0].text, ru.trimmed());
+    }
+    {   // the one-to-one byte view
+        TQvLoadSettings s = Fixed(1251);
+        s.IsASCII = true;
+        TestRows rows;
+        LoadBytes(Bytes({0xCF, 0x80}), s, rows);
+        EXPECT_EQ(rows.rows[0].text, QString::fromLatin1("\xCF\x80"));
+    }
+}
+
+TEST(TextLoad, EmptyStreamTakesTheDefaultEncoding) {
+    TestRows rows{{"old"}};
+    TQvLoadSettings s = Fixed(1251);
+    s.DefaultEncoding = CpUtf8;
+    const auto r = LoadBytes({}, s, rows);
+    EXPECT_EQ(rows.Count(), 0);
+    EXPECT_EQ(r.CodePage, CpUtf8);
+}
+
+namespace {
+// Pads data with ASCII rows up to exactly pos bytes.
+void FillTo(QByteArray& data, qsizetype pos, int& line) {
+    while (data.size() < pos) {
+        QByteArray row = "row " + QByteArray::number(line++) + " \xE6\x97\xA5 text\r\n";
+        if (data.size() + row.size() > pos) row = QByteArray(pos - data.size(), 'x');
+        data += row;
+    }
+}
+} // namespace
+
+TEST(TextLoad, BlockEdgesNeverSplitBreaksOrCharacters) {
+    const qsizetype B = TQvTextLoader::BlockSize;
+    {   // UTF-8: CR LF, a four-byte and a three-byte sequence across the edges, a quoted field too
+        QByteArray data = "h,q\r\n";
+        int line = 0;
+        for (int k = 1; k <= 6; ++k) {
+            const qsizetype edge = B * k;
+            switch (k % 3) {
+            case 0: FillTo(data, edge - 1, line); data += "\r\n"; break;
+            case 1: FillTo(data, edge - 2, line); data += "\xF0\x9F\x98\x80\r\n"; break;
+            case 2: FillTo(data, edge - 3, line); data += "\"a\r\n\xE2\x82\xAC b\"\r\n"; break;
+            }
+        }
+        FillTo(data, 3 * 1024 * 1024, line);
+        TQvLoadSettings s = Fixed(CpUtf8);
+        s.Quoted = true;
+        TestRows rows, whole;
+        const auto r = LoadBytes(data, s, rows);
+        TQvTextLoader::SplitText(QString::fromUtf8(data), whole, true, true);
+        EXPECT_EQ(rows.Texts(), whole.Texts());
+        EXPECT_EQ(rows.Breaks(), whole.Breaks());
+        EXPECT_FALSE(rows.Texts().join(QString()).contains(QChar(0xFFFD)));
+        EXPECT_EQ(SaveLike(rows, r), data);
+    }
+    {   // UTF-16: a CR as the block's last unit and a surrogate pair across the edge
+        QString text;
+        const qsizetype unitsPerBlock = B / 2;
+        auto fill = [&](qsizetype units) {
+            while (text.size() < units) {
+                if (text.size() % 50 == 48 && text.size() + 2 <= units) text += u"\r\n";
+                else text += QChar(char16_t(u'a' + text.size() % 26));
+            }
+        };
+        fill(unitsPerBlock - 2); // the mark takes the first unit of the first block
+        text += u"\r\n";
+        fill(2 * unitsPerBlock - 2);
+        text += QString::fromUtf8("\xF0\x9F\x98\x80");
+        fill(3 * unitsPerBlock + 10);
+        const QByteArray data = Utf16(text, false, true);
+        TestRows rows, whole;
+        const auto r = LoadBytes(data, AutoDetect(), rows);
+        TQvTextLoader::SplitText(text, whole, false, true);
+        EXPECT_EQ(rows.Texts(), whole.Texts());
+        EXPECT_EQ(rows.Breaks(), whole.Breaks());
+        EXPECT_EQ(SaveLike(rows, r), data);
+    }
+}
+
+TEST(TextLoad, BinaryModeKeepsEveryByteIn80ByteRows) {
+    std::mt19937 rng(7);
+    QByteArray data(1234567, Qt::Uninitialized);
+    for (auto& c : data) c = char(rng());
+    data[0] = char(0xFF);
+    data[1] = char(0xFE); // a UTF-16 mark stays part of the data
+    TQvLoadSettings s = Fixed(1252);
+    s.BinaryMode = true;
+    TestRows rows;
+    const auto r = LoadBytes(data, s, rows);
+    ASSERT_EQ(rows.Count(), (data.size() + 79) / 80);
+    EXPECT_EQ(rows.rows[0].text.size(), 80);
+    EXPECT_EQ(rows.rows.back().text.size(), data.size() % 80);
+    EXPECT_TRUE(r.UseBOM);
+    EXPECT_EQ(SaveLike(rows, r, true), data);
+}
+
+TEST(TextLoad, BadInputGetsADefinedResult) {
+    {   // invalid UTF-8 becomes replacement characters
+        TestRows rows;
+        LoadBytes(Bytes({'a', 0xFF, 0xC3, '(', '\n', 0xE2, 0x82}), Fixed(CpUtf8), rows);
+        EXPECT_EQ(rows.Texts(), (QStringList{QString::fromUtf16(u"a\uFFFD\uFFFD("), QString::fromUtf16(u"\uFFFD\uFFFD")})); // one per byte of the cut sequence
+    }
+    {   // invalid UTF-8 under detection falls to an 8-bit page
+        TestRows rows;
+        const auto r = LoadBytes(Bytes({'a', 0xFF, 0xC3, '(', 0xC3}), AutoDetect(), rows);
+        EXPECT_NE(r.CodePage, CpUtf8);
+        EXPECT_EQ(rows.rows[0].text.size(), 5);
+    }
+    {   // a truncated UTF-16 file: the dangling byte shows as a replacement character
+        TestRows rows;
+        QByteArray data = Utf16("ab", false, true);
+        data += 'c';
+        LoadBytes(data, AutoDetect(), rows);
+        EXPECT_EQ(rows.Texts(), QStringList{QString::fromUtf16(u"ab\uFFFD")});
+    }
+    {   // a 20 MB single line is one row
+        QByteArray data(20 * 1024 * 1024, 'x');
+        data.replace(1000, 2, "\xC3\xA9");
+        TestRows rows;
+        const auto r = LoadBytes(data, AutoDetect(), rows);
+        ASSERT_EQ(rows.Count(), 1);
+        EXPECT_EQ(rows.rows[0].text.size(), data.size() - 1);
+        EXPECT_EQ(r.Longest, data.size() - 1);
+        EXPECT_EQ(SaveLike(rows, r), data);
+    }
+}
+
+TEST(TextLoad, SeparatorsTabsAndQuotes) {
+    TestRows rows;
+    auto r = TQvTextLoader::SplitText(u"a\u2028b\u2029c\td", rows, false, true);
+    EXPECT_EQ(rows.Texts(), (QStringList{"a", "b", "", "c\td"}));
+    EXPECT_TRUE(r.HasTabs);
+    r = TQvTextLoader::SplitText(u"\"x\ny\"\nz", rows, false, true);
+    EXPECT_EQ(rows.Count(), 3); // quotes matter only in a quoted file
+    r = TQvTextLoader::SplitText(u"\"x\ny\"\nz\"", rows, true, true);
+    EXPECT_EQ(rows.Texts(), (QStringList{"\"x\ny\"", "z\""}));
+    EXPECT_TRUE(r.InString);
+}
+
+TEST(TextLoad, FollowTailContinuesTheDocument) {
+    struct Case { QByteArray first, added; QStringList rows; std::vector<unsigned> bits; };
+    const Case cases[] = {
+        {"a\nb", "c\nd\n", {"a", "bc", "d", ""}, {0, BreakLF, BreakLF, BreakLF}},
+        {"a\n", "b", {"a", "b"}, {0, BreakLF}},
+        {"a\r", "\nb", {"a", "b"}, {0, BreakCRLF}}, // the CR LF pair was cut by the writer
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.first.constData());
+        QByteArray file = c.first;
+        QBuffer buf(&file);
+        buf.open(QIODevice::ReadOnly);
+        TestRows rows;
+        const auto r = TQvTextLoader::LoadFromDevice(buf, rows, Fixed(1252));
+        buf.close();
+        file += c.added;
+        buf.open(QIODevice::ReadOnly);
+        const auto t = TQvTextLoader::AppendFromDevice(buf, r.StreamEnd, rows, Fixed(1252));
+        EXPECT_EQ(rows.Texts(), c.rows);
+        EXPECT_EQ(rows.Breaks(), c.bits);
+        EXPECT_EQ(t.StreamEnd, file.size());
+    }
+}
+
+TEST(TextLoad, ProgressIsReportedForLargeInput) {
+    std::vector<std::pair<qint64, qint64>> events;
+    TQvLoadSettings s = Fixed(1252);
+    s.OnProgress = [&](qint64 p, qint64 t) { events.emplace_back(p, t); };
+    TestRows rows;
+    LoadBytes(QByteArray(1200000, 'a'), s, rows);
+    ASSERT_GE(events.size(), 3u);
+    EXPECT_EQ(events.front(), (std::pair<qint64, qint64>(0, 1200000)));
+    EXPECT_EQ(events.back(), (std::pair<qint64, qint64>(-1, 0)));
+    events.clear();
+    LoadBytes("small", s, rows);
+    EXPECT_TRUE(events.empty());
+}
+
+TEST(TextLoad, MissingFileRaises) {
+    TestRows rows;
+    EXPECT_THROW(TQvTextLoader::LoadFromFile("/nonexistent/x.txt", rows, Fixed(1252)), EFOpenError);
+}
