@@ -1,0 +1,104 @@
+// The line scanner: advances a highlighter state over one line by the rules of the active syntax definition,
+// and the per-line cache of end-of-line states built on it. The editor control forwards its scanner operations here.
+//
+// Columns handed to the scan operations: Start counts characters from 1 (0: from the line start), Stop is a
+// count of characters (-1: the whole line). Lines count from 0.
+#pragma once
+
+#include "QvMemoControl/QvActiveSyntax.h"
+#include "QvMemoControl/QvMemoAttributes.h"
+#include "QvMemoControl/QvMemoStyleTypes.h"
+
+#include <QString>
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <vector>
+
+class TQvMemoStrings;
+
+// Bit numbers of TStyleProperties::FBooleanArray and TStyle::FBooleanArray.
+enum TStylePropBit : int {
+    spStringClosed = 0, spStringOpened = 1, spInComment = 2, spInTag = 5, spInLineComment = 7, spLineString = 8,
+    spInScript = 10, spPainter12 = 12, spVerbatimString = 13, spTagBeforeScript = 14, spDocComment = 15,
+    spHyperscriptAttr = 16
+};
+enum TStyleBit : int { stCached = 0, stScanned1 = 1, stScriptEndTag = 2 };
+
+// Whether token stands at the 1-based index of text, case-sensitively; a token that begins with blanks requires
+// exactly that many blanks before the index, preceded by a non-blank or the line start.
+bool MatchTokenAt(const QString& token, const QString& text, int index, int length);
+
+// Editor settings and hooks the scanner reads. The flags the analysis thread reads are atomic.
+struct TQvScannerHost {
+    std::atomic<bool> FClosing{false};
+    std::atomic<bool> FHaltBkThread{false};
+    bool FHasBitmap = true;        // the off-screen bitmap exists
+    bool FSuspendPainting = false;
+    bool FHexView = false;
+    bool FAllowSyntaxInStrings = false;
+    bool FRegionNodes = false;
+    bool FWordWrap = false, FForceWrap = false;
+    int FTabSize = 4;
+    std::atomic<bool> FUpdate{false};  // store every computed state, also over valid ones
+    bool FTwoWords = false;            // reset by every scan
+
+    // Spelling, URL and bracket services of other parts of the editor; unset hooks do nothing.
+    std::function<void(int line, int from, int to, TAttribute* attr)> SpellCheck;  // from/to 0-based, to excluded
+    std::function<void(int line, TAttribute* attr)> UrlCheck;
+    std::function<void(QChar ch, int line, TAttribute* attr)> AddLineBrace;
+    std::function<void(const QString& text, bool bHeading)> OnDebugWrite;
+    // Whether column x of line y lies in the value of a style="..." attribute of the enclosing tag.
+    std::function<bool(int x, int y)> FindInlineStyleAttr;
+    // Expands a collapsed fold or region headed by a line before its marks are removed.
+    std::function<void(int line)> SetNodeCollapsed, SetRegionCollapsed;
+};
+
+class TQvLineScanner {
+public:
+    TQvLineScanner(TQvMemoStrings* lines, TQvActiveSyntax* syntax, TQvScannerHost* host);
+    ~TQvLineScanner();
+    TQvLineScanner(const TQvLineScanner&) = delete;
+    TQvLineScanner& operator=(const TQvLineScanner&) = delete;
+
+    // ---- The scanner ----
+    // Advances Style over line LineNo; false when nothing was scanned or the scan was abandoned (then Style must
+    // be discarded). bThread: on the analysis thread; bThreadInSync: on the user-interface thread for it.
+    bool GetUpLineStyleFromThread(int LineNo, int Start, int Stop, TStyle& Style, bool bCheckFolding,
+                                  bool bCheckSpelling, bool bThread, bool bThreadInSync);
+    bool GetUpLineStyle(int LineNo, int Start, int Stop, TStyle& Style, bool bCheckFolding) {
+        return GetUpLineStyleFromThread(LineNo, Start, Stop, Style, bCheckFolding, false, false, false);
+    }
+
+    // ---- Line-end state cache ----
+    void GetUpStyle(TStyle& Style, int stopat, bool bFolding);
+    static void ClearStyle(TStyle& aStyle, bool bFolding);
+    static TStyle CopyStyle(const TStyle& Style) { return Style; }
+    TStyle GetLineStyle(int index, bool& bCached) const;
+    void SetLineStyle(int index, const TStyle& LineStyle);
+    void SetLineStyleFromThread(int index, const TStyle& LineStyle);
+    void ClearLineStylesFrom(int index);
+    void ResetAllLineStyles();
+    void UpdateCachedLineStyle(int line, const TStyle& Style, bool bForce);
+    TScriptType ScanStyleAt(int LineNo, int Stop, TStyle& Style);
+    TQvCustomMemoStyles* GetStyleAt(int cx2, int cy, TStyle& AStyle);
+
+    // ---- Fold marks of the line attributes ----
+    void ClearTempLineAttribute(int index, TAttribute* lineAttribute);
+    void ClearTempLineAttributes(int nStart, int nEnd);
+    void CopyTempToLineAttribute(int index);
+    void ClearLineAttribute(int index, bool bCheckNode);
+
+    TQvMemoStrings* Lines() const { return FLines; }
+    TQvActiveSyntax* Syntax() const { return FSyntax; }
+
+    struct TDefInfo;   // what a scan derives once from a definition (marker lists, tag look-up)
+    struct TSideData;  // per-thread scanner state
+
+private:
+    friend struct TScanRun;
+    TQvMemoStrings* FLines;
+    TQvActiveSyntax* FSyntax;
+    TQvScannerHost* FHost;
+    std::unique_ptr<TSideData> FSide[2];
+};

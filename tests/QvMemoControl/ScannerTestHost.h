@@ -1,0 +1,50 @@
+// A line store, definition slots and scanner settings wired together for the scanner tests.
+#pragma once
+
+#include "QvMemoControl/QvActiveSyntax.h"
+#include "QvMemoControl/QvLineScanner.h"
+#include "QvMemoControl/QvMemoStrings.h"
+#include "QvMemoControl/QvSyntax.h"
+
+#include <QStringList>
+#include <vector>
+
+inline QString shippedDefinition(const char* file)
+{
+    return QStringLiteral(QV_TEST_SOURCE_DIR "/InstallData/Syntax/") + QLatin1String(file);
+}
+
+struct ScannerFixture {
+    TQvActiveSyntax syn;
+    TQvScannerHost host;
+    TQvMemoStrings lines;
+    TQvLineScanner sc{&lines, &syn, &host};
+    std::vector<int> scanned;  // lines in the order the scanner visited them
+
+    ScannerFixture() { host.UrlCheck = [this](int line, TAttribute*) { scanned.push_back(line); }; }
+
+    void Load(const char* file, const char* name, bool multi = false)
+    {
+        syn.SetHtmlMultiSyntax(multi);
+        TQvSyntax reader;
+        reader.LoadStyleFromFile(&syn, shippedDefinition(file), QString::fromLatin1(name));
+        syn.SetHtmlMultiSyntax(multi);
+        syn.Side(TQvActiveSyntax::sideThread).Styles = syn.SyntaxStyles();
+    }
+    TQvCustomMemoStyles& Def() { return *syn.SyntaxStyles(); }
+
+    void SetText(const QStringList& text)
+    {
+        lines.Clear();
+        for (const QString& l : text) lines.Add(l);
+    }
+    // The state at the end of the last line, every line scanned whole from the start-of-document state.
+    TStyle ScanAll(bool thread = false)
+    {
+        TStyle st;
+        TQvLineScanner::ClearStyle(st, true);
+        for (int k = 0; k < lines.GetCount(); ++k)
+            sc.GetUpLineStyleFromThread(k, 0, -1, st, false, false, thread, false);
+        return st;
+    }
+};
