@@ -5,6 +5,8 @@
 // character operations named "1-based" count from 1.
 #pragma once
 
+#include "QvMemoControl/QvActiveSyntax.h"
+#include "QvMemoControl/QvLineScanner.h"
 #include "QvMemoControl/QvMemoAttributes.h"
 #include "QvMemoControl/QvMemoEditorIntf.h"
 #include "QvMemoControl/QvMemoStrings.h"
@@ -113,9 +115,9 @@ public:
     TQvUndoList* UndoList() const noexcept { return FUndoList.get(); }
 
     // Syntax, folding and analysis.
-    TQvCustomMemoStyles* SyntaxStyles() const noexcept { return FStyles; }
+    TQvCustomMemoStyles* SyntaxStyles() const noexcept { return FActive ? FActive->SyntaxStyles() : nullptr; }
     void SetSyntaxStyles(TQvCustomMemoStyles* value);
-    TQvCustomMemoStyles* SyntaxStylesThread() const noexcept { return FStylesThread; }
+    TQvCustomMemoStyles* SyntaxStylesThread() const noexcept { return FActive ? FActive->SyntaxStylesThread() : nullptr; }
     void SetSyntaxStylesThread(TQvCustomMemoStyles* value);
     bool IsJSON() const;
     bool IsHtml() const noexcept { return FIsHtml; }
@@ -149,6 +151,9 @@ public:
     void SetUpdateMemo(bool value) { FUpdate = value; }
     bool AllowSpellCheck() const;
     bool HaltBkThread() const noexcept { return FHaltBkThread; }
+    // The definition slots and the line scanner the control owns; the slots free the definitions handed to them.
+    TQvActiveSyntax& ActiveSyntax() noexcept { return *FActive; }
+    TQvLineScanner& LineScanner() noexcept { return *FScanner; }
     void LockStyles() { FLock.lock(); }
     void UnlockStyles() { FLock.unlock(); }
 
@@ -571,6 +576,9 @@ protected:
     std::unique_ptr<TQvMemoStrings> FLines;
     std::unique_ptr<TQvMemoStrings> FHtml;
     std::unique_ptr<TQvUndoList> FUndoList;
+    std::unique_ptr<TQvActiveSyntax> FActive;
+    TQvScannerHost FScanHost;
+    std::unique_ptr<TQvLineScanner> FScanner;
     std::unique_ptr<TBackgroundThread> FBkThread;
     std::unique_ptr<TQvMemoTimers> FTimers;
     std::unique_ptr<TQvGutter> FGutter;
@@ -585,8 +593,6 @@ protected:
     mutable std::recursive_mutex FLock;   // guards switching the active syntax definition
     QScrollBar* FSbVert = nullptr;
     QScrollBar* FSbHorz = nullptr;
-    TQvCustomMemoStyles* FStyles = nullptr;
-    TQvCustomMemoStyles* FStylesThread = nullptr;
 
     QString FFilePath, FTempFilePath, FServerPath;
     bool FModified = false, FModifiedAndSaved = false, FNewDocument = false, FNewAtStartup = false;

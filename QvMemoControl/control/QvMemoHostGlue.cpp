@@ -415,15 +415,17 @@ void TQvCustomMemo::ClearTempLineAttributes(int nStart, int nEnd)
         });
 }
 
-bool TQvCustomMemo::GetUpLineStyleFromThread(int, int, int, TStyle&, bool, bool, bool, bool)
+bool TQvCustomMemo::GetUpLineStyleFromThread(int LineNo, int Start, int Stop, TStyle& Style, bool bCheckFolding,
+                                             bool bCheckSpelling, bool bThread, bool bThreadInSync)
 {
-    return false;   // no line scanner yet: states stay as they are
+    return FScanner->GetUpLineStyleFromThread(LineNo, Start, Stop, Style, bCheckFolding, bCheckSpelling, bThread,
+                                              bThreadInSync);
 }
 
 void TQvCustomMemo::SetLineStyleFromThread(int index, const TStyle& LineStyle)
 {
     if (FClosing) return;
-    Store().SetLineStyle(index, LineStyle);
+    FScanner->SetLineStyleFromThread(index, LineStyle);
 }
 
 std::shared_ptr<const TBkSyntax> TQvCustomMemo::GetSyntaxAtLineFromThread(int, const TStyle&)

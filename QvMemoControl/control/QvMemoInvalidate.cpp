@@ -17,31 +17,24 @@ void TQvCustomMemo::Invalidate()
     RequestRepaint(QRect());
 }
 
-void TQvCustomMemo::GetUpStyle(TStyle& style, int line, bool)
+void TQvCustomMemo::GetUpStyle(TStyle& style, int line, bool bFolding)
 {
     if (line < 0) {
         ClearStyleRecord(style, false);
         return;
     }
-    bool cached = false;
-    style = GetLineStyle(line, cached);
+    FScanHost.FUpdate = FUpdate;
+    FScanner->GetUpStyle(style, line, bFolding);
 }
 
-void TQvCustomMemo::GetUpLineStyle(int, int, int, TStyle&, bool)
+void TQvCustomMemo::GetUpLineStyle(int LineNo, int Start, int Stop, TStyle& style, bool bFolding)
 {
-    // Without a line scanner a line leaves the state as it was.
+    FScanner->GetUpLineStyle(LineNo, Start, Stop, style, bFolding);
 }
 
 void TQvCustomMemo::ClearLineStylesFrom(int index)
 {
-    TQvMemoStrings& st = Store();
-    const int n = int(st.GetCount());
-    for (int i = std::max(0, index); i < n; ++i) {
-        TStyle s = st.GetLineStyleCopy(i);
-        if (!s.GetValue(0)) continue;
-        s.SetValue(0, false);
-        st.SetLineStyle(i, s);
-    }
+    FScanner->ClearLineStylesFrom(index);
 }
 
 namespace {

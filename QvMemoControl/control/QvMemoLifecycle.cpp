@@ -128,6 +128,8 @@ TQvCustomMemo::TQvCustomMemo(QWidget* parent) : QWidget(parent)
     FLines = std::make_unique<TQvMemoStrings>(this);
     FLines->Add(QString());
     AttachLinesChange();
+    FActive = std::make_unique<TQvActiveSyntax>();
+    FScanner = std::make_unique<TQvLineScanner>(FLines.get(), FActive.get(), &FScanHost);
 
     FUndoList = std::make_unique<TQvUndoList>();
     FUndoList->SetMasterMemo(this);
@@ -153,6 +155,11 @@ TQvCustomMemo::~TQvCustomMemo()
     if (FTimers) FTimers->StopAll();
     // The undo records may call back into the control: the list goes while the store still exists.
     FUndoList.reset();
+    FScanner.reset();
+    try {
+        FActive.reset();   // frees the syntax definitions
+    } catch (...) {
+    }
     FLines.reset();
     FHtml.reset();
     FGutter.reset();
@@ -170,8 +177,8 @@ void TQvCustomMemo::PublishState()
     FBkState.AllowNodes = FAllowNodes;
     FBkState.XML = FXML;
     FBkState.Html = FIsHtml;
-    FBkState.HasStyles = FStyles != nullptr;
-    FBkState.HasStylesThread = FStylesThread != nullptr;
+    FBkState.HasStyles = SyntaxStyles() != nullptr;
+    FBkState.HasStylesThread = SyntaxStylesThread() != nullptr;
     FBkState.CurX = FCurX;
     FBkState.CurY = FCurY;
     FBkState.TopLine = FTopLine;
@@ -180,6 +187,14 @@ void TQvCustomMemo::PublishState()
     FBkState.HighlightWordInsideMethod = FHighlightWordInsideMethod;
     FBkState.HighlightFoldBlock = FHighlightFoldBlock;
     FBkState.TextDiffMode = FTextDiffMode;
+    FScanHost.FClosing = FClosing;
+    FScanHost.FHaltBkThread = FHaltBkThread;
+    FScanHost.FHexView = FHexView;
+    FScanHost.FRegionNodes = FRegionNodes;
+    FScanHost.FWordWrap = FWordWrap;
+    FScanHost.FForceWrap = FForceWrap;
+    FScanHost.FTabSize = FTabSize;
+    FScanHost.FUpdate = FUpdate;
 }
 
 void TQvCustomMemo::StopTimersAndThreads(bool bFreeThreads)
@@ -188,6 +203,9 @@ void TQvCustomMemo::StopTimersAndThreads(bool bFreeThreads)
     FHaltBkThread = true;
     FBkState.Closing = true;
     FBkState.HaltBkThread = true;
+    FScanHost.FClosing = true;
+    FScanHost.FHaltBkThread = true;
+    if (FActive) FActive->FClosing = true;
     if (FTimers) FTimers->StopWorkTimers();
     if (bFreeThreads) StopBackgroundThread(true);
 }
@@ -208,6 +226,7 @@ void TQvCustomMemo::SuspendThread(bool bSuspend)
 {
     FHaltBkThread = bSuspend;
     FBkState.HaltBkThread = bSuspend;
+    FScanHost.FHaltBkThread = bSuspend;
     if (bSuspend || FClosing) return;
     if (FBkThread && FBkThread->Finished()) FBkThread.reset();
     if (!FBkThread) {

@@ -121,7 +121,7 @@ TQvUndoList* TQvCustomMemo::InternalUndoList()
 void TQvCustomMemo::SetSyntaxStyles(TQvCustomMemoStyles* value)
 {
     if (FClosing) return;
-    FStyles = value;
+    FActive->SetSyntaxStyles(value);
     FBkState.HasStyles = value != nullptr;
     FBkState.IsJSON = IsJSON();
 }
@@ -129,13 +129,14 @@ void TQvCustomMemo::SetSyntaxStyles(TQvCustomMemoStyles* value)
 void TQvCustomMemo::SetSyntaxStylesThread(TQvCustomMemoStyles* value)
 {
     if (FClosing) return;
-    FStylesThread = value;
+    FActive->SetSyntaxStylesThread(value);
     FBkState.HasStylesThread = value != nullptr;
 }
 
 bool TQvCustomMemo::IsJSON() const
 {
-    return FStyles && FStyles->SyntaxName == QLatin1String("JSON");
+    const TQvCustomMemoStyles* st = SyntaxStyles();
+    return st && st->SyntaxName == QLatin1String("JSON");
 }
 
 void TQvCustomMemo::SetIsHtml(bool value)
@@ -154,10 +155,11 @@ void TQvCustomMemo::SetTagsCaseSensitive(bool value)
 bool TQvCustomMemo::RegionNodes() const
 {
     bool r;
-    if (FStyles && (!FStyles->Nodes.empty() || !FStyles->Rgn_Start.isEmpty()))
+    const TQvCustomMemoStyles* st = SyntaxStyles();
+    if (st && (!st->Nodes.empty() || !st->Rgn_Start.isEmpty()))
         r = true;
-    else if (FStyles)
-        r = FStyles->NodeOpt_FoldOnIndention;
+    else if (st)
+        r = st->NodeOpt_FoldOnIndention;
     else
         r = FRegionNodes;   // selection folds: kept by the folding code in this flag
     const_cast<TQvCustomMemo*>(this)->FRegionNodes = r;
@@ -167,10 +169,12 @@ bool TQvCustomMemo::RegionNodes() const
 
 void TQvCustomMemo::SetRegionNodes(bool value)
 {
-    if (FStyles && FStyles->Nodes.empty() && FStyles->Rgn_Start.isEmpty() && !FStyles->NodeOpt_FoldOnIndention)
+    const TQvCustomMemoStyles* st = SyntaxStyles();
+    if (st && st->Nodes.empty() && st->Rgn_Start.isEmpty() && !st->NodeOpt_FoldOnIndention)
         value = false;
     FRegionNodes = value;
     FBkState.RegionNodes = value;
+    FScanHost.FRegionNodes = value;
 }
 
 void TQvCustomMemo::SetFoldNodesVisible(bool value)
@@ -453,6 +457,7 @@ void TQvCustomMemo::SetTabSize(int value)
 {
     if (value < 1) value = 1;
     FTabSize = value;
+    FScanHost.FTabSize = value;
     FMetrics.SetTabSize(value);
     Invalidate();
 }

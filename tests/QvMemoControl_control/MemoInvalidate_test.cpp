@@ -1,6 +1,8 @@
 // Which parts of the editor control a repaint request covers.
 #include "MemoTestSupport.h"
 
+#include "QvMemoControl/QvSyntax.h"
+
 namespace {
 constexpr int kInComment = 2;
 
@@ -139,4 +141,28 @@ TEST(MemoPaint, PlainPainterDrawsTheRowsText)
     EXPECT_GT(dark(QRect(area.left(), area.top(), 4 * W, H)), 10);
     EXPECT_EQ(dark(QRect(area.left() + 5 * W, area.top(), 4 * W, 2 * H)), 0) << "nothing beyond the text";
     EXPECT_EQ(img.pixel(area.left() + 10 * W, area.top() + 3 * H), QColor(Qt::white).rgb());
+}
+
+// The control's own line scanner with a shipped definition: opening a block comment reaches the following lines.
+TEST(MemoScanner, BlockCommentChangesTheEndStateThroughTheRealScanner)
+{
+    TQvCustomMemo memo;
+    memo.SetFont(TestFont());
+    TQvSyntax reader;
+    reader.LoadStyleFromFile(&memo.ActiveSyntax(), QStringLiteral(QV_TEST_SOURCE_DIR "/InstallData/Syntax/cpp.syx"),
+                             QStringLiteral("C++"));
+    ASSERT_NE(memo.SyntaxStyles(), nullptr);
+    memo.SetText(QStringLiteral("int a;\r\nint b;\r\nint c;"));
+    TStyle s;
+    memo.GetUpStyle(s, 2, false);   // fills the cache of lines 0..2
+    bool cached = false;
+    memo.GetLineStyle(2, cached);
+    ASSERT_TRUE(cached);
+    memo.SetLineText(1, QStringLiteral("int b; /* open"));
+    memo.InvalidateLine(1);
+    memo.GetLineStyle(2, cached);
+    EXPECT_FALSE(cached) << "the states below the changed line are dropped";
+    TStyle end;
+    memo.GetUpStyle(end, 1, false);
+    EXPECT_TRUE(end.Properties.GetValue(spInComment));
 }

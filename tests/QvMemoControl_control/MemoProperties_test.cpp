@@ -119,25 +119,28 @@ TEST(MemoProperties, DerivedHighlightFlags)
 TEST(MemoProperties, SyntaxDefinitionIsKeptWhileClosing)
 {
     TQvCustomMemo memo;
-    TQvCustomMemoStyles json, other;
-    json.SyntaxName = QStringLiteral("JSON");
-    memo.SetSyntaxStyles(&json);
+    auto* json = new TQvCustomMemoStyles;   // the control owns what it is given
+    auto other = std::make_unique<TQvCustomMemoStyles>();
+    json->SyntaxName = QStringLiteral("JSON");
+    memo.SetSyntaxStyles(json);
     EXPECT_TRUE(memo.IsJSON());
     EXPECT_TRUE(memo.BkState().IsJSON.load());
+    EXPECT_EQ(memo.ActiveSyntax().SyntaxStyles(), json);
     memo.StopTimersAndThreads(true);
-    memo.SetSyntaxStyles(&other);
-    EXPECT_EQ(memo.SyntaxStyles(), &json);
+    memo.SetSyntaxStyles(other.get());
+    EXPECT_EQ(memo.SyntaxStyles(), json);
+    EXPECT_EQ(memo.ActiveSyntax().SyntaxStyles(), json);
     EXPECT_EQ(memo.BkThread(), nullptr);
 }
 
 TEST(MemoProperties, RegionNodesFollowsTheDefinition)
 {
     TQvCustomMemo memo;
-    TQvCustomMemoStyles plain;
-    memo.SetSyntaxStyles(&plain);
+    auto* plain = new TQvCustomMemoStyles;
+    memo.SetSyntaxStyles(plain);
     memo.SetRegionNodes(true);
     EXPECT_FALSE(memo.RegionNodes()) << "a definition without folds";
-    plain.NodeOpt_FoldOnIndention = true;
+    plain->NodeOpt_FoldOnIndention = true;
     EXPECT_TRUE(memo.RegionNodes());
     EXPECT_TRUE(memo.BkState().RegionNodes.load());
 }
