@@ -139,10 +139,10 @@ struct TAttributeFields {
     int TagId = 0;
     TCEListItemType ceListItem = ceNone;
     TCEListItemType ceTempListItem = ceNone;
-    std::int8_t NodeLevel = 0;
-    std::int8_t TempNodeLevel = 0;
-    std::int8_t Rgn_Level = 0;
-    std::int8_t TempRgn_Level = 0;
+    std::int8_t NodeLevel = -1;
+    std::int8_t TempNodeLevel = -1;
+    std::int8_t Rgn_Level = -1;
+    std::int8_t TempRgn_Level = -1;
 };
 
 // The class of every row attribute the store makes.

@@ -377,11 +377,14 @@ void TBackgroundThread::ScanFoldNodes(bool bFull) {
             ++i;
             continue;
         }
-        for (int r = 0; r < 3; ++r)
-            if (!(ranges[r].StartLine >= 0 && ranges[r].EndLine >= 1 && ranges[r].StartLine < i &&
-                  i < ranges[r].EndLine)) {
-                ranges[r] = stacks[r].isEmpty() ? TNodeLevelInfo{} : stacks[r].takeFirst();
-            }
+        const auto dropRanges = [&] {
+            for (int r = 0; r < 3; ++r)
+                if (!(ranges[r].StartLine >= 0 && ranges[r].EndLine >= 1 && ranges[r].StartLine < i &&
+                      i < ranges[r].EndLine)) {
+                    ranges[r] = stacks[r].isEmpty() ? TNodeLevelInfo{} : stacks[r].takeFirst();
+                }
+        };
+        dropRanges();
         TAttribute attr = FHost->GetLineAttributesFromThread(i);
         if (attr.GetValue(abTempNodeEnd)) {
             ++i;
@@ -391,7 +394,9 @@ void TBackgroundThread::ScanFoldNodes(bool bFull) {
             int k = i + 1;
             while (k < n && !FHost->GetLineAttributesFromThread(k).Enabled) ++k;
             if (k >= n - 1) break;
-            i = k;
+            // The first line after the closed block stands in for it.
+            i = FLine = k;
+            dropRanges();
             attr = FHost->GetLineAttributesFromThread(i);
         }
         const QString line = fs.Line(i);
@@ -442,58 +447,107 @@ void TBackgroundThread::ScanFoldNodes(bool bFull) {
         const TToken tStart(node->wStart), tEnd(node->wEnd);
         const bool cs = syn.NodeOpt_Case;
         const QString& allowed = syn.NodeOpt_AllowedWordSymbols;
+        // The line (from `from`, at most 10 lines) that holds wStart at the indent of line `from`, or -1. A blank
+        // line ends the search unless the rule has a wId; comment blocks are stepped over when asked.
+        const auto lookAheadStart = [&](int from, bool skipBlocks) {
+            const auto indentOf = [&](int k) { return FHost->GetLineAttributesFromThread(k).Indent; };
+            const int ind = indentOf(from);
+            for (int k = from, seen = 0; k < n && seen < 10; ++k, ++seen) {
+                const QString t = fs.Line(k);
+                if (k > from && node->wId.isEmpty() && IsBlankLine(t)) return -1;
+                if (skipBlocks && k > from) {
+                    const int cb = fs.CommentBlockEnd(k);
+                    if (cb > k) {
+                        k = cb;
+                        continue;
+                    }
+                }
+                if (FindToken(t, tStart, cs, allowed) < 0) continue;
+                return indentOf(k) == ind && !fs.IsCommentLine(t) ? k : -1;
+            }
+            return -1;
+        };
         if (node->list_Item != ceNone && node->level > nltNestedOnly) {
             // End by token counting.
             const bool region = node->level == nltRegion || node->level == nltNestedRegion ||
                                 node->level == nltCommentRegion;
             const bool indentKind = node->level == nltRegionIndent || node->level == nltNestedRegionIndent;
             const TToken tS((region && !node->wStart.isEmpty()) ? node->wStart : node->wId);
+            TToken tSLast = tS;   // the start token's last occurrence, against which a last-marked end is checked
+            for (TTokenAlt& a : tSLast.alts) a.last = true;
             int next = i + 1;
+            int countFrom = i;
+            if (node->level == nltRegion && node->wId.isEmpty() && !tStart.empty()) {
+                // A rule found by the line's signature: its block must open within the next lines.
+                countFrom = lookAheadStart(i, false);
+                if (countFrom < 0) {
+                    ++i;
+                    continue;
+                }
+            }
             if (tEnd.empty()) {
                 writeNode(i, i, L + 1, node->list_Item);
             } else {
                 bool counted = node->level == nltRegion || node->level == nltCommentRegion;
                 int depth = 0, end = -1;
                 const int startIndent = fs.Indent(i);
-                for (int k = tStart.last ? i + 1 : i; k < n && end < 0; ++k) {
+                for (int k = tStart.last ? countFrom + 1 : countFrom; k < n && end < 0; ++k) {
                     if (MustStop()) return finish(true);
                     const QString t = fs.Line(k);
-                    if (k > i && fs.IsMarginComment(t)) continue;
-                    // Occurrences in line order: +1 start, -1 end.
-                    QList<std::pair<int, int>> ev;
-                    const auto collect = [&](const TToken& tok, int sign) {
-                        int from = 0;
+                    if (k > countFrom && fs.IsMarginComment(t)) continue;
+                    // First occurrence from `from` on; for region kinds the first one at a code position.
+                    const auto first = [&](const TToken& tok, int from, int* len) {
                         for (;;) {
-                            int len = 0;
-                            const int p = FindToken(t, tok, cs, allowed, from, &len);
-                            if (p < 0) break;
-                            if (!region || IsCodeAt(k, p, false)) {
-                                ev.append({p, sign});
-                                if (!region || tok.last || tok.first) break;
-                            }
-                            from = p + std::max(1, len);
+                            const int p = FindToken(t, tok, cs, allowed, from, len);
+                            if (p < 0 || !region || IsCodeAt(k, p, false)) return p;
+                            if (tok.last) return -1;
+                            from = p + std::max(1, *len);
                         }
                     };
-                    collect(tS, +1);
-                    collect(tEnd, -1);
-                    std::sort(ev.begin(), ev.end());
-                    for (const auto& [p, sign] : ev) {
-                        if (k == i && p < matchCol) {
-                            if (sign < 0) ++depth;
-                            continue;
-                        }
-                        if (sign > 0) {
+                    int sl = 0, el = 0;
+                    const int ps = first(tS, 0, &sl);
+                    int pe = first(tEnd, 0, &el);
+                    if (pe >= 0 && tEnd.last) {
+                        const int lastStart = FindToken(t, tSLast, cs, allowed);
+                        if (lastStart > pe) pe = -1;
+                    }
+                    const bool endHere = pe >= 0 && (k > countFrom || pe > (countFrom == i ? matchCol : -1));
+                    if (k == countFrom && pe >= 0 && ps >= 0 && pe < ps) {
+                        ++depth;   // the line closes something before it opens this node
+                        counted = true;
+                    } else if (k > countFrom && depth == 1 && pe >= 0 && ps >= 0 && pe < ps) {
+                        --depth;   // closes this node and opens the next block
+                    } else if (!region) {
+                        if (ps >= 0) {
                             ++depth;
                             counted = true;
-                        } else if (depth > 0) {
-                            --depth;
-                            if (depth == 0 && (k > i || p > matchCol)) {
-                                if (indentKind && fs.Indent(k) != startIndent) continue;
-                                end = k;
-                                break;
+                        }
+                        if (pe >= 0 && depth > 0) --depth;
+                    } else {
+                        // Every code occurrence in column order while the node stays open.
+                        QList<std::pair<int, int>> ev;
+                        const auto collect = [&](const TToken& tok, int p, int len, int sign) {
+                            while (p >= 0) {
+                                ev.append({p, sign});
+                                if (tok.last || tok.first) break;
+                                p = first(tok, p + std::max(1, len), &len);
+                            }
+                        };
+                        collect(tS, ps, sl, +1);
+                        collect(tEnd, pe, el, -1);
+                        std::sort(ev.begin(), ev.end());
+                        for (const auto& [p, sign] : ev) {
+                            if (sign > 0) {
+                                ++depth;
+                                counted = true;
+                            } else if (depth > 0) {
+                                if (--depth == 0) break;
                             }
                         }
                     }
+                    if (!endHere || depth != 0) continue;
+                    if (indentKind && fs.Indent(k) != startIndent) continue;
+                    end = k;
                 }
                 if (end >= 0 && node->level == nltNestedRegion && !counted) {
                     ++i;
@@ -551,9 +605,13 @@ void TBackgroundThread::ScanFoldNodes(bool bFull) {
                     start = k;
             }
         }
+        if (node->list_Item != ceNone && !tStart.empty()) {
+            const int m = lookAheadStart(i, true);
+            if (m > i) start = m;
+        }
         const int sInd = fs.Indent(start);
         int e = -1;
-        for (int k = i + 1; k < n; ++k) {
+        for (int k = std::max(i, start) + 1; k < n; ++k) {
             const QString t = fs.Line(k);
             const int cb = fs.CommentBlockEnd(k);
             if (cb > k) {
@@ -601,7 +659,7 @@ void TBackgroundThread::ScanFoldNodes(bool bFull) {
             }
         }
         if (!(!node->wEnd.isEmpty() && end == start) && end >= start) writeNode(start, end, L, node->list_Item);
-        ++i;
+        i = std::max(i, start) + 1;
     }
     finish(false);
 }

@@ -121,6 +121,110 @@ TEST(BkFoldScan, BraceBlockOnItsOwnLineFoldsFromTheLineAbove) {
     EXPECT_EQ(h.FoldMarks(), QStringLiteral("H - - E -"));
 }
 
+namespace {
+
+struct TFoldCase {
+    QStringList lines;
+    QString marks;
+};
+
+void ExpectFolds(const std::shared_ptr<TBkSyntax>& syn, const std::vector<TFoldCase>& cases) {
+    for (const TFoldCase& c : cases) {
+        TJobHost h(c.lines);
+        h.Syntax = syn;
+        h.Folds();
+        EXPECT_EQ(h.FoldMarks(), c.marks) << c.lines.join(u'|').toStdString();
+    }
+}
+
+}  // namespace
+
+TEST(BkFoldScan, SeveralTokensOnOneLine) {
+    auto s = TBkTestHost::CppSyntax();
+    s->Nodes = {TBkFoldNode{QStringLiteral("begin"), {}, QStringLiteral("end"), {}, ceFunction, nltRegion}};
+    ExpectFolds(s, {
+        // an end before the head's own token reopens: the node still closes at the next end
+        {{"end else begin", " x", "end", "y"}, "H - E -"},
+        // a line that closes the node and opens the next block ends the node
+        {{"begin", " x", "end else begin", " y", "end", "z"}, "H - E - - -"},
+        // further occurrences on a line count while the node is open
+        {{"begin begin end", " x", "end", "y"}, "H - E -"},
+        {{"begin x end", "y"}, "HE -"},
+        // only code positions count
+        {{"begin // end", "end", "y"}, "H E -"},
+        {{"begin /* end */ x", " y", "end", "z"}, "H - E -"},
+    });
+}
+
+TEST(BkFoldScan, EndTokenAtDepthZero) {
+    // a nested region that meets its end before any opening makes no fold
+    ExpectFolds(FunctionSyntax(), {
+        {{"function f()", "}", "x;"}, "- - -"},
+        {{"function f()", "{", "}", "x;"}, "H - E -"},
+    });
+    // a last-occurrence end before the line's last start does not close the node
+    auto s = TBkTestHost::CppSyntax();
+    s->Nodes = {TBkFoldNode{QStringLiteral("if"), {}, QStringLiteral("\u00A8end"), {}, ceFunction, nltRegionIndent}};
+    ExpectFolds(s, {
+        {{"if a end if b", " x", "end", "y"}, "H - E -"},
+        {{"if a end", " x", "end", "y"}, "HE - - -"},
+    });
+}
+
+TEST(BkFoldScan, SignatureRuleNeedsItsBlockWithinTheNextLines) {
+    auto s = TBkTestHost::CppSyntax();
+    s->Nodes = {TBkFoldNode{{}, QStringLiteral("{"), QStringLiteral("}"), {}, ceFunction, nltRegion}};
+    ExpectFolds(s, {
+        {{"int f()", "{", "  x;", "}", "y;"}, "H - - E -"},
+        {{"int f(int a,", "int b)", "{", "  x;", "}", "z;"}, "H - - - E -"},
+        // a prototype: the blank line ends the search, the next function folds on its own
+        {{"int g();", "", "int h() {", "  x;", "}", "y;"}, "- - H - E -"},
+        // the brace at another indent does not open the block
+        {{"int f()", "  {", "  }", "y;"}, "- - - -"},
+        // more than ten lines away
+        {{"int f()", "  x;", "  x;", "  x;", "  x;", "  x;", "  x;", "  x;", "  x;", "  x;", "  x;", "{", "}", "y;"},
+         "- - - - - - - - - - - - - -"},
+    });
+}
+
+TEST(BkFoldScan, NamedIndentationFoldStartsAtItsStartToken) {
+    auto s = std::make_shared<TBkSyntax>();
+    s->LineCommentA = QStringLiteral("#");
+    s->CommentStartA = QStringLiteral("/*");
+    s->CommentEndA = QStringLiteral("*/");
+    s->NodeOpt_FoldOnIndention = true;
+    s->Nodes = {TBkFoldNode{QStringLiteral("@"), QStringLiteral("def"), {}, {}, ceMethod, nltFirst}};
+    ExpectFolds(s, {
+        {{"@decorator", "def f():", "    a = 1", "    b = 2", "c = 3", "d"}, "- H - E - -"},
+        // a comment block on the way is stepped over, even when it holds the token
+        {{"@decorator", "/* def", "   def */", "def f():", "    a = 1", "    b = 2", "c", "d"},
+         "- - - H - E - -"},
+        // the token at another indent does not move the start
+        {{"@decorator", "  def f():", "    a = 1", "c", "d"}, "H H E - -"},
+    });
+}
+
+TEST(BkFoldScan, ClosedFoldIsSteppedOverToTheNextShownLine) {
+    const QStringList lines = {"function a() {", " function b() {", " }", "}", "function c() {", " x;", "}", "y;"};
+    for (bool closed : {false, true}) {
+        TJobHost h(lines);
+        h.Syntax = FunctionSyntax();
+        if (closed) {
+            TAttribute a = h.Attr(0);
+            a.SetValue(abNodeClosed, true);
+            h.SetAttr(0, a);
+            for (int k = 1; k <= 3; ++k) {
+                TAttribute b = h.Attr(k);
+                b.Enabled = false;
+                h.SetAttr(k, b);
+            }
+        }
+        h.Folds();
+        EXPECT_EQ(h.FoldMarks().mid(2), closed ? QStringLiteral("- - - H - E -") : QStringLiteral("H E E H - E -"))
+            << closed;
+    }
+}
+
 TEST(BkCurrentFold, FindsTheFoldAroundTheCaretAndReportsOnlyChanges) {
     TJobHost h(kFunction);
     h.Syntax = FunctionSyntax();
