@@ -5,6 +5,8 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 # Suites that exercise threads; add new ones here.
 TARGETS=(test_memo_threads)
+# Suites run only in the AddressSanitizer tree (the editor control: destruction while its analysis thread runs).
+ASAN_ONLY=(test_memo_control)
 JOBS=${QV_JOBS:-$(nproc)}
 # Address-space randomisation of newer kernels can upset the sanitizer runtime; run without it when possible.
 run=()
@@ -14,6 +16,8 @@ fi
 
 run_tree() {
   local kind=$1 dir=$2
+  local TARGETS=("${TARGETS[@]}")
+  if [[ $kind == address ]]; then TARGETS+=("${ASAN_ONLY[@]}"); fi
   cmake -S . -B "$dir" -G Ninja -DQV_SANITIZE="$kind" -DQV_BUILD_BENCH=OFF -DCMAKE_BUILD_TYPE=None >/dev/null
   cmake --build "$dir" -j"$JOBS" --target "${TARGETS[@]}"
   for t in "${TARGETS[@]}"; do

@@ -1,0 +1,117 @@
+// Small objects the editor control owns: its timers, the gutter and the ruler settings, and its record types.
+#pragma once
+
+#include "QvMemoControl/QvMemoStyles.h"
+
+#include <QObject>
+#include <QRect>
+#include <QTimer>
+
+class TQvCustomMemo;
+
+// A character cell: width and line height in pixels.
+struct TCellSize {
+    int W = 0;
+    int H = 0;
+    bool operator==(const TCellSize&) const = default;
+};
+
+// A text position: column (character index) and line, both from 0.
+struct TFullPos {
+    int x = 0;
+    int Y = 0;
+    bool operator==(const TFullPos&) const = default;
+};
+
+struct TBracePoint {
+    int x = -1;
+    int Y = -1;
+    int len = 0;
+};
+
+struct TTagPosData {
+    int StartY = -1, StartX = -1, StartLen = 0, StartEndY = -1, StartEndX = -1, StartEndLen = 0;
+    int EndY = -1, EndX = -1, EndLen = 0;
+};
+
+struct TFoldNodeVisibilityRec {
+    int Inc = 0;
+    bool FadeIn = false;
+};
+
+struct TSmartHighlightOptions {
+    bool Enabled = false;
+    bool CaseSensitive = false;
+    bool OnlyWholeWords = true;
+};
+
+struct DocumentMapRecord {
+    int CharWidth = 0, LineHeight = 0, PageDragLine = 0, PageStartLine = 0, PageStartTop = 0, PageEndLine = 0;
+    int TopLine = 0, Width = 0, Y = 0;
+};
+
+enum TTextCoding { tcAuto, tcAnsi, tcUTF8, tcUnicode, tcBigUnicode };
+enum TScrollMode { smAuto, smStrict };
+enum TScrollStyle { ssNone, ssHorizontal, ssVertical, ssBoth };
+enum TMarginLineType { mNone, mDotted, mSolid, m3d };
+enum TOffsetScrollMode { osmNone, osmAllow, osmNotAllow };
+enum TDocumentMapRedrawType { dmrNone, dmrAllow, dmrDocMapOnly, dmrRepaint, dmrUpdate, dmrForce };
+enum TAutoHintParameters { hpAuto, hpManual, hpNone };
+enum TAutoHintParameterPosition { hpBelowCode, hpAboveCode };
+enum TFontQuality { fqDefault, fqDraft, fqProof, fqNonAntialiased, fqAntialiased, fqClearType, fqClearTypeNatural };
+
+// The control's eleven timers; all start disabled and run on the user-interface thread.
+class TQvMemoTimers {
+public:
+    explicit TQvMemoTimers(QObject* owner);
+    void StopAll();
+    // Stopped by StopTimersAndThreads: the JSON, multi-caret, colour-hint and completion timers.
+    void StopWorkTimers();
+
+    QTimer* FoldNodeFadeTimer;
+    QTimer* DocumentMapPreviewTimer;
+    QTimer* AbbreviationHintTimer;
+    QTimer* AutoCompletionHintTimer;
+    QTimer* JSONTimer;
+    QTimer* MultiCursorTimer;
+    QTimer* ColorHintTimer;
+    QTimer* ScrollTimer;
+    QTimer* ScrollVTimerOff;
+    QTimer* ScrollHTimerOff;
+    QTimer* AutoCompleteTimer;
+};
+
+// Gutter geometry and colours; painted by the painter from the line attributes.
+class TQvGutter {
+public:
+    int Left = 1, Top = 1, Width = 45, Height = 0;
+    TColor Color = 0xFF00000F;   // clBtnFace
+    TColor ColorTo = 0xFFFFFF;
+    TColor TextColor = 0;
+    std::function<void()> OnRepaint;   // the control's repaint of the gutter strip
+    void UpdateWidth() { if (OnRepaint) OnRepaint(); }
+};
+
+// Column ruler settings.
+class TQvRuler {
+public:
+    explicit TQvRuler(TQvCustomMemo* memo) : Memo(memo) {}
+    bool Visible = false;
+    int Left = 1, Top = 1, Width = 0, Height = 14;
+    TQvCustomMemo* Memo;
+    QString FontName;
+    QRect GetRect() const { return QRect(Left, Top, Width, Height); }
+};
+
+// A list of integers kept for compatibility; nothing reads it.
+class TIntList {
+public:
+    void Add(int v) { FItems.append(v); }
+    void Insert(int i, int v) { FItems.insert(i, v); }
+    void Delete(int i) { FItems.removeAt(i); }
+    int GetInteger(int i) const { return FItems.value(i); }
+    void SetInteger(int i, int v) { FItems[i] = v; }
+    int Count() const { return int(FItems.size()); }
+private:
+    QList<int> FItems;
+};

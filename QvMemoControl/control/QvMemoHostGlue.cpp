@@ -1,0 +1,456 @@
+// The editor control's side of the store, undo and analysis-thread interfaces, with plain bodies for the caret
+// and editing operations until their full versions (with undo records and folding) replace them.
+#include "QvMemo.h"
+
+#include "QvMemoControl/QvMemoWrapHelpers.h"
+#include "QvMemoControl/bkthread.h"
+
+#include <QMessageBox>
+
+// ---- store reactions ----
+
+void TQvCustomMemo::LinesChanged(bool bRedraw, bool, bool bSetCaret)
+{
+    if (FClosing || !FLetRefresh) return;
+    if (bSetCaret) {
+        FCurY = std::clamp(FCurY, 0, std::max(0, LineCount() - 1));
+        FBkState.CurY = FCurY;
+    }
+    if (FTopLine >= LineCount()) FTopLine = std::max(0, LineCount() - 1);
+    ResizeScrollBars(false);
+    if (OnChange) OnChange(this);
+    if (bRedraw) Invalidate();
+}
+
+void TQvCustomMemo::DetachLinesChange()
+{
+    FLines->OnChange = nullptr;
+}
+
+void TQvCustomMemo::AttachLinesChange()
+{
+    FLines->OnChange = [this](TObject*) { LinesChanged(true, false, false); };
+}
+
+int TQvCustomMemo::ToRealStringPos(int column, const QString& text) const
+{
+    return QvToRealStringPos(column, text, FTabSize);
+}
+
+int TQvCustomMemo::FindLineBreak(const QString& W, int nMargin, int nOffset) const
+{
+    return QvFindLineBreak(W, nMargin, nOffset);
+}
+
+int TQvCustomMemo::FindLineBreakFromString(const QString& W, int nMargin, int nOffset) const
+{
+    return QvFindLineBreakFromString(W, nMargin, nOffset);
+}
+
+bool TQvCustomMemo::LineHidden(int row) const
+{
+    return row >= 0 && row < LineCount() && Store().GetHiddenLine(row);
+}
+
+int TQvCustomMemo::GetPrevVisibleLine(int row) const
+{
+    while (row > 0 && LineHidden(row)) --row;
+    return row;
+}
+
+// ---- caret and selection ----
+
+void TQvCustomMemo::SetCurX(int x)
+{
+    FCurX = std::max(0, x);
+    FBkState.CurX = FCurX;
+    FBkState.HasCursorMoved = true;
+    if (OnCursorChange) OnCursorChange(this);
+}
+
+void TQvCustomMemo::SetCurY(int y)
+{
+    FCurY = std::clamp(y, 0, std::max(0, LineCount() - 1));
+    FBkState.CurY = FCurY;
+    FBkState.HasCursorMoved = true;
+    if (OnCursorChange) OnCursorChange(this);
+}
+
+void TQvCustomMemo::SetTextCursor(int cx, int cy, bool bClearSelection)
+{
+    SetCurY(cy);
+    SetCurX(cx);
+    if (bClearSelection) ClearSelection(false);
+}
+
+void TQvCustomMemo::MoveCursor(int dx)
+{
+    int x = FCurX + dx, y = FCurY;
+    while (x < 0 && y > 0) x += LineLength(--y) + 1;
+    while (x > LineLength(y) && y < LineCount() - 1) x -= LineLength(y++) + 1;
+    SetTextCursor(std::max(0, x), y, true);
+}
+
+void TQvCustomMemo::SetSelectionFields(int startX, int startY, int endX, int endY)
+{
+    FSelStartX = startX;
+    FSelStartY = startY;
+    FSelEndX = endX;
+    FSelEndY = endY;
+    FBkState.CanCopy = CanCopy();
+}
+
+bool TQvCustomMemo::CanCopy() const
+{
+    return FSelStartX != FSelEndX || FSelStartY != FSelEndY;
+}
+
+void TQvCustomMemo::ClearSelection(bool bRedraw)
+{
+    SetSelectionFields(FCurX, FCurY, FCurX, FCurY);
+    if (bRedraw) Invalidate();
+}
+
+void TQvCustomMemo::UpdateSelection()
+{
+    ClearSelection(true);
+}
+
+QString TQvCustomMemo::Selection() const
+{
+    if (!CanCopy()) return QString();
+    int ax = FSelStartX, ay = FSelStartY, bx = FSelEndX, by = FSelEndY;
+    if (ay > by || (ay == by && ax > bx)) {
+        std::swap(ax, bx);
+        std::swap(ay, by);
+    }
+    if (ay == by) return LineText(ay).mid(ax, bx - ax);
+    QString s = LineText(ay).mid(ax);
+    for (int i = ay + 1; i < by; ++i) s += QStringLiteral("\r\n") + LineText(i);
+    return s + QStringLiteral("\r\n") + LineText(by).left(bx);
+}
+
+// ---- editing (plain forms: no undo record of their own) ----
+
+void TQvCustomMemo::InsertText(const QString& value, bool bInsertAtBOL)
+{
+    if (CanCopy()) DeleteSelection(false, false, true, false);
+    const int x = bInsertAtBOL ? 0 : std::min(FCurX, LineLength(FCurY));
+    const QString line = LineText(FCurY);
+    QString text = line.left(x) + value + line.mid(x);
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    const QStringList parts = text.split(QLatin1Char('\n'));
+    DetachLinesChange();
+    Store().SetLineString(FCurY, parts[0]);
+    for (int i = 1; i < parts.size(); ++i) Store().InsertSilent(FCurY + i, parts[i]);
+    AttachLinesChange();
+    const int lastLen = int(parts.last().size()) - int(line.size() - x);
+    const int y = FCurY + int(parts.size()) - 1;
+    SetTextCursor(parts.size() == 1 ? x + int(value.size()) : lastLen, y, true);
+    FModified = true;
+    LinesChanged(true, false, false);
+}
+
+void TQvCustomMemo::InsertChar(QChar c)
+{
+    InsertText(QString(c.unicode() == 26 ? QChar(9) : c), false);
+}
+
+void TQvCustomMemo::EnterPress()
+{
+    InsertText(QStringLiteral("\r\n"), false);
+}
+
+void TQvCustomMemo::Backspace()
+{
+    if (CanCopy()) {
+        DeleteSelection(true, false, false, false);
+        return;
+    }
+    if (FCurX == 0 && FCurY == 0) return;
+    const int y = FCurY, x = FCurX;
+    MoveCursor(-1);
+    SetSelectionFields(FCurX, FCurY, x, y);
+    DeleteSelection(true, false, false, false);
+}
+
+void TQvCustomMemo::DeleteChar(int oldX, int oldY)
+{
+    if (oldX >= 0 && oldY >= 0) SetTextCursor(oldX, oldY, true);
+    if (CanCopy()) {
+        DeleteSelection(true, false, false, false);
+        return;
+    }
+    const int x = FCurX, y = FCurY;
+    if (x < LineLength(y))
+        SetSelectionFields(x, y, x + 1, y);
+    else if (y < LineCount() - 1)
+        SetSelectionFields(x, y, 0, y + 1);
+    else
+        return;
+    DeleteSelection(true, false, false, false);
+}
+
+void TQvCustomMemo::DeleteSelection(bool bRepaint, bool, bool, bool)
+{
+    if (!CanCopy()) return;
+    int ax = FSelStartX, ay = FSelStartY, bx = FSelEndX, by = FSelEndY;
+    if (ay > by || (ay == by && ax > bx)) {
+        std::swap(ax, bx);
+        std::swap(ay, by);
+    }
+    DetachLinesChange();
+    const QString head = LineText(ay).left(ax), tail = LineText(by).mid(bx);
+    Store().SetLineString(ay, head + tail);
+    if (by > ay) Store().DeleteLinesSilent(ay + 1, by, false);
+    AttachLinesChange();
+    SetTextCursor(ax, ay, true);
+    FModified = true;
+    LinesChanged(bRepaint, false, false);
+}
+
+void TQvCustomMemo::InsertLine(int line, const QString& text)
+{
+    Store().InsertSilent(std::clamp(line, 0, LineCount()), text);
+    FModified = true;
+    LinesChanged(true, false, false);
+}
+
+void TQvCustomMemo::DeleteLine(int index)
+{
+    if (index < 0) index = FCurY;
+    if (LineCount() <= 1) {
+        Store().SetLineString(0, QString());
+    } else if (index < LineCount()) {
+        Store().DeleteSilent(index, true);
+    }
+    FModified = true;
+    SetCurY(FCurY);
+    LinesChanged(true, false, false);
+}
+
+void TQvCustomMemo::Undo()
+{
+    InternalUndoList()->Undo();
+    UndoChange();
+}
+
+void TQvCustomMemo::Redo()
+{
+    InternalUndoList()->Redo();
+    UndoChange();
+}
+
+void TQvCustomMemo::UndoChange()
+{
+    if (OnUndoChange) {
+        TQvUndoList* u = InternalUndoList();
+        OnUndoChange(this, u->Pos() > 0, u->Pos() < u->Count());
+    }
+}
+
+void TQvCustomMemo::ClearAndSetModified(bool bClear, bool bOnlyIfModified)
+{
+    if (bOnlyIfModified && !FModified) return;
+    if (bClear) InternalUndoList()->Clear();
+    FModified = true;
+}
+
+void TQvCustomMemo::ReadLanguageValue(const QString& section, const QString& key, QString& value)
+{
+    if (OnMemoReadLanguageValue) OnMemoReadLanguageValue(this, section, key, value);
+}
+
+void TQvCustomMemo::ShowMessage(const QString& text)
+{
+    if (!FClosing && isVisible()) QMessageBox::information(this, QString(), text);
+}
+
+// ---- the store through the editor ----
+
+int TQvCustomMemo::LineCount() const
+{
+    return FLines ? int(Store().GetCount()) : 0;
+}
+
+QString TQvCustomMemo::LineText(int row) const
+{
+    return (row >= 0 && row < LineCount()) ? Store().Get(row) : QString();
+}
+
+void TQvCustomMemo::SetLineText(int row, const QString& text)
+{
+    if (row >= 0 && row < LineCount()) Store().SetLineString(row, text);
+}
+
+QString TQvCustomMemo::GetUnwrappedLine(int row) const
+{
+    int n = 0;
+    return Store().GetUnwrappedLine(row, n);
+}
+
+void TQvCustomMemo::InsertLineSilent(int row, const QString& text)
+{
+    Store().InsertSilent(row, text);
+}
+
+void TQvCustomMemo::DeleteLogicalLineSilent(int row)
+{
+    if (row >= 0 && row < LineCount()) Store().DeleteSilent(row, true);
+}
+
+bool TQvCustomMemo::LineEnabled(int row) const
+{
+    return Store().RowEnabled(row);
+}
+
+void TQvCustomMemo::SetLineEnabled(int row, bool value)
+{
+    if (row >= 0 && row < LineCount()) Store().ModifyLineAttribute(row, [value](TAttribute& a) { a.Enabled = value; });
+}
+
+int TQvCustomMemo::LineDiffKind(int row) const
+{
+    return (row >= 0 && row < LineCount()) ? Store().GetLineAttributeObject(row)->TextDiffKind : 0;
+}
+
+void TQvCustomMemo::SetLineDiffKind(int row, int kind)
+{
+    if (row >= 0 && row < LineCount())
+        Store().ModifyLineAttribute(row, [kind](TAttribute& a) { a.TextDiffKind = std::int8_t(kind); });
+}
+
+int TQvCustomMemo::TotalHexCount() const
+{
+    return int(Store().TotalHexCount());
+}
+
+void TQvCustomMemo::SetTotalHexCount(int value)
+{
+    Store().SetTotalHexCount(value);
+}
+
+void TQvCustomMemo::GetHexCount()
+{
+    Store().GetHexCount();
+}
+
+// ---- analysis thread: locked readers and writers of the store ----
+
+int TQvCustomMemo::LineCountFromThread()
+{
+    std::lock_guard<std::recursive_mutex> g(Store().LockObject());
+    return int(Store().GetCount());
+}
+
+QString TQvCustomMemo::GetLineStringFromThread(int index)
+{
+    return Store().GetLineStringFromThread(index);
+}
+
+QString TQvCustomMemo::GetUnwrappedLineFromThread(int index, int& rows)
+{
+    QString s = Store().GetUnwrappedLineFromThread(index, rows);
+    rows = std::max(1, rows);
+    return s;
+}
+
+TAttribute TQvCustomMemo::GetLineAttributesFromThread(int index)
+{
+    if (FHaltBkThread || FClosing) return TAttribute();
+    return Store().GetLineAttributeFromThread(index);
+}
+
+void TQvCustomMemo::SetTempNodeFromThread(int index, const TAttribute& a)
+{
+    if (index < 0 || index >= LineCountFromThread()) return;
+    Store().ModifyLineAttribute(index, [&a](TAttribute& d) {
+        d.FBooleanArray = (d.FBooleanArray & ~kBkTempBitsMask) | (a.FBooleanArray & kBkTempBitsMask);
+        d.SetValue2(ab2TempNodeEndBefore, a.GetValue2(ab2TempNodeEndBefore));
+        d.TempNodeLevel = a.TempNodeLevel;
+        d.TempNodeTopIdNr = a.TempNodeTopIdNr;
+        d.TempNodeTopIdNrList = a.TempNodeTopIdNrList;
+        d.ceTempListItem = a.ceTempListItem;
+    });
+}
+
+void TQvCustomMemo::SetNodeTopIdNrFromThread(int index, int id)
+{
+    if (index >= 0 && index < LineCountFromThread())
+        Store().ModifyLineAttribute(index, [id](TAttribute& d) { d.NodeTopIdNr = id; });
+}
+
+void TQvCustomMemo::SetLineFlagFromThread(int index, int bit, bool value)
+{
+    if (index >= 0 && index < LineCountFromThread()) Store().SetRowFlag(index, bit, value);
+}
+
+void TQvCustomMemo::ClearSpellListFromThread(int index)
+{
+    if (index >= 0 && index < LineCountFromThread())
+        Store().ModifyLineAttribute(index, [](TAttribute& d) { d.SpellList.clear(); });
+}
+
+void TQvCustomMemo::SetTagIdFromThread(int index, int tagId)
+{
+    if (index >= 0 && index < LineCountFromThread())
+        Store().ModifyLineAttribute(index, [tagId](TAttribute& d) { d.TagId = tagId; });
+}
+
+void TQvCustomMemo::ClearTempLineAttributes(int nStart, int nEnd)
+{
+    std::lock_guard<std::recursive_mutex> g(Store().LockObject());
+    const int n = int(Store().GetCount());
+    if (nStart < 0) nStart = 0;
+    if (nEnd < 0 || nEnd >= n) nEnd = n - 1;
+    for (int i = nStart; i <= nEnd; ++i)
+        Store().ModifyLineAttribute(i, [](TAttribute& d) {
+            d.FBooleanArray &= ~kBkTempBitsMask;
+            d.SetValue2(ab2TempNodeEndBefore, false);
+            d.TempNodeLevel = -1;
+            d.TempNodeTopIdNr = 0;
+            d.TempNodeTopIdNrList.clear();
+            d.ceTempListItem = ceNone;
+        });
+}
+
+bool TQvCustomMemo::GetUpLineStyleFromThread(int LineNo, int Start, int Stop, TStyle& Style, bool bCheckFolding,
+                                             bool bCheckSpelling, bool bThread, bool bThreadInSync)
+{
+    return FScanner->GetUpLineStyleFromThread(LineNo, Start, Stop, Style, bCheckFolding, bCheckSpelling, bThread,
+                                              bThreadInSync);
+}
+
+void TQvCustomMemo::SetLineStyleFromThread(int index, const TStyle& LineStyle)
+{
+    if (FClosing) return;
+    FScanner->SetLineStyleFromThread(index, LineStyle);
+}
+
+std::shared_ptr<const TBkSyntax> TQvCustomMemo::GetSyntaxAtLineFromThread(int, const TStyle&)
+{
+    std::lock_guard<std::recursive_mutex> g(FLock);
+    return FBkSyntax;
+}
+
+// ---- analysis thread: hand-overs on the user-interface thread ----
+
+void TQvCustomMemo::UpdateBraceLines(int xLeft, int yLeft, int xRight, int yRight)
+{
+    if (FClosing) return;
+    FLeftBrace = {xLeft, yLeft, 1};
+    FRightBrace = {xRight, yRight, 1};
+    Invalidate();
+}
+
+void TQvCustomMemo::UpdateFoldData(bool bRedraw)
+{
+    if (!FClosing && bRedraw) Invalidate();
+}
+
+void TQvCustomMemo::UpdateCodeExplorerTagsList(bool, const QStringList& tags, bool& bReturn)
+{
+    FCodeExplorerTagsList = tags;
+    bReturn = true;
+}

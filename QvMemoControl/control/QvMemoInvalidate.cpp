@@ -1,0 +1,121 @@
+// Repaint requests of the editor control: the whole window, one edited line, a range of lines.
+#include "QvMemo.h"
+
+#include <QScrollBar>
+
+void TQvCustomMemo::RequestRepaint(const QRect& r)
+{
+    if (r.isNull())
+        update();
+    else
+        update(r);
+}
+
+void TQvCustomMemo::Invalidate()
+{
+    if (FNoUpdate) return;
+    RequestRepaint(QRect());
+}
+
+void TQvCustomMemo::GetUpStyle(TStyle& style, int line, bool bFolding)
+{
+    if (line < 0) {
+        ClearStyleRecord(style, false);
+        return;
+    }
+    FScanHost.FUpdate = FUpdate;
+    FScanner->GetUpStyle(style, line, bFolding);
+}
+
+void TQvCustomMemo::GetUpLineStyle(int LineNo, int Start, int Stop, TStyle& style, bool bFolding)
+{
+    FScanner->GetUpLineStyle(LineNo, Start, Stop, style, bFolding);
+}
+
+void TQvCustomMemo::ClearLineStylesFrom(int index)
+{
+    FScanner->ClearLineStylesFrom(index);
+}
+
+namespace {
+// The members of a line-end state whose change reaches the following lines.
+bool EndStateDiffers(const TStyle& a, const TStyle& b)
+{
+    for (int bit : {2, 5, 15})   // InComment, InTag, DocComment
+        if (a.Properties.GetValue(bit) != b.Properties.GetValue(bit)) return true;
+    return a.Properties.BracketId != b.Properties.BracketId || a.Properties.ScriptType != b.Properties.ScriptType ||
+           a.Block.Id != b.Block.Id;
+}
+}  // namespace
+
+void TQvCustomMemo::InvalidateLine(int LineNo)
+{
+    if (Store().LockCount() > 0 || LineNo < FTopLine) return;
+    TStyle before, cached;
+    FLetRefresh = false;
+    GetUpStyle(before, LineNo - 1, false);
+    FLetRefresh = true;
+    GetUpStyle(cached, LineNo, false);
+    TStyle advanced = before;
+    GetUpLineStyle(LineNo, 0, -1, advanced, false);
+    if (EndStateDiffers(advanced, cached)) {
+        FUpdate = true;
+        ClearLineStylesFrom(LineNo - 1);
+        Invalidate();
+        FUpdate = false;
+        return;
+    }
+    if (FSbHorz->isVisible()) {
+        RedrawLine(LineNo);
+        return;
+    }
+    // The line may have grown past the window while no horizontal bar is shown.
+    const int w = (FLeftCol + VisiblePosCount()) * FCellSize.W;
+    const int t = TextLength(LineNo, LineLength(LineNo) + 1);
+    if (t - FCellSize.H < w) {
+        RedrawLine(LineNo);
+    } else {
+        ResizeScrollBars(false);
+        Invalidate();
+    }
+}
+
+void TQvCustomMemo::InvalidateLines(int ay, int by)
+{
+    QRect r = EditorRect(true, -1);
+    if (ay == -1 && by == -1) {
+        RequestRepaint(r);
+        return;
+    }
+    if (ay == -1) ay = FTopLine;
+    if (by == -1) by = LastVisibleLine();
+    const int first = std::max(std::min(ay, by), FTopLine);
+    int last = std::min(std::max(ay, by), LastVisibleLine() + 1);
+    if (first > last) return;   // entirely off the screen
+    if (FWordWrap)
+        while (last < LineCount() - 1 && GetWrapped(last + 1)) ++last;
+    const int top = r.top() + GetRowFromLine(first) * FCellSize.H;
+    const int bottom = top + (GetRowFromLine(last + 1) - GetRowFromLine(first)) * FCellSize.H;
+    r.setLeft(1);
+    r.setTop(top);
+    if (bottom < r.bottom() + 1) r.setBottom(bottom - 1);
+    if (FShowDocumentMap) {
+        if (FDocMapDrawType == dmrAllow) FDocMapDrawType = dmrNone;
+        int dx = FGutterWidth - FDocumentMapInfo.Width + 3;
+        if (FSbVert->isVisible()) dx += FSbVert->width();
+        r.setRight(r.right() + dx);
+    }
+    if (r.height() > 0) RequestRepaint(r);
+}
+
+void TQvCustomMemo::RedrawLine(int line)
+{
+    if (Store().LockCount() > 0 || line < FTopLine) return;
+    int rows = 1;
+    while (line + rows < LineCount() && GetWrapped(line + rows)) ++rows;
+    QRect r = EditorRect(true, -1);
+    r.setLeft(0);
+    r.setTop(r.top() + GetRowFromLine(line) * FCellSize.H);
+    r.setHeight(rows * FCellSize.H);
+    RequestRepaint(r);
+}

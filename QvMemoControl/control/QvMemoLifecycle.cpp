@@ -1,0 +1,291 @@
+// Construction, destruction, the owned helper objects and the small life-cycle queries of the editor control.
+#include "QvMemo.h"
+
+#include "QvMemoControl/bkthread.h"
+#include "platform/AnsiCodePage.h"
+
+#include <QApplication>
+#include <QScrollBar>
+#include <mutex>
+
+namespace {
+std::mutex gDataFolderLock;
+QString gDataFolder;   // one data folder for every editor of the process
+
+QTimer* MakeTimer(QObject* owner, int interval)
+{
+    auto* t = new QTimer(owner);
+    t->setInterval(interval);
+    return t;
+}
+}  // namespace
+
+TQvMemoTimers::TQvMemoTimers(QObject* owner)
+    : FoldNodeFadeTimer(MakeTimer(owner, 1000)),
+      DocumentMapPreviewTimer(MakeTimer(owner, 300)),
+      AbbreviationHintTimer(MakeTimer(owner, 300)),
+      AutoCompletionHintTimer(MakeTimer(owner, 400)),
+      JSONTimer(MakeTimer(owner, 5000)),
+      MultiCursorTimer(MakeTimer(owner, 500)),
+      ColorHintTimer(MakeTimer(owner, 800)),
+      ScrollTimer(MakeTimer(owner, 1000)),
+      ScrollVTimerOff(MakeTimer(owner, 3000)),
+      ScrollHTimerOff(MakeTimer(owner, 3000)),
+      AutoCompleteTimer(MakeTimer(owner, 1000))
+{
+}
+
+void TQvMemoTimers::StopWorkTimers()
+{
+    JSONTimer->stop();
+    MultiCursorTimer->stop();
+    ColorHintTimer->stop();
+    AutoCompleteTimer->stop();
+}
+
+void TQvMemoTimers::StopAll()
+{
+    for (QTimer* t : {FoldNodeFadeTimer, DocumentMapPreviewTimer, AbbreviationHintTimer, AutoCompletionHintTimer,
+                      JSONTimer, MultiCursorTimer, ColorHintTimer, ScrollTimer, ScrollVTimerOff, ScrollHTimerOff,
+                      AutoCompleteTimer})
+        t->stop();
+}
+
+QString TQvCustomMemo::GetMemoDataFolder()
+{
+    std::lock_guard<std::mutex> g(gDataFolderLock);
+    return gDataFolder;
+}
+
+void TQvCustomMemo::SetMemoDataFolder(const QString& folder)
+{
+    std::lock_guard<std::mutex> g(gDataFolderLock);
+    gDataFolder = folder;
+}
+
+TQvCustomMemo* TQvCustomMemo::CreateAndSetDataFolder(QWidget* parent, const QString& szDataFolder)
+{
+    SetMemoDataFolder(szDataFolder);
+    return new TQvCustomMemo(parent);
+}
+
+TQvCustomMemo::TQvCustomMemo(QWidget* parent) : QWidget(parent)
+{
+    // Fold-marker fading, the other timers and their handlers.
+    FTimers = std::make_unique<TQvMemoTimers>(this);
+    connect(FTimers->FoldNodeFadeTimer, &QTimer::timeout, this, [this] {
+        if (FFoldNodesVisibilityRec.Inc > 0) --FFoldNodesVisibilityRec.Inc;
+        if (FFoldNodesVisibilityRec.Inc <= 0 && !FFoldNodesVisibilityRec.FadeIn) FTimers->FoldNodeFadeTimer->stop();
+        if (FGutter) FGutter->UpdateWidth();
+    });
+    connect(FTimers->JSONTimer, &QTimer::timeout, this, [this] {
+        FTimers->JSONTimer->stop();
+        SetUpdateCodeExplorerTags(true);
+    });
+    connect(FTimers->ColorHintTimer, &QTimer::timeout, this, [this] { FTimers->ColorHintTimer->stop(); });
+    connect(FTimers->AutoCompleteTimer, &QTimer::timeout, this, [this] { FTimers->AutoCompleteTimer->stop(); });
+    connect(FTimers->AbbreviationHintTimer, &QTimer::timeout, this, [this] { FTimers->AbbreviationHintTimer->stop(); });
+
+    FBookmarkList.fill(false);
+    FTaglines.fill(-1);
+    FCachedDelimiters = QStringLiteral("!\"#\u00A4%&/()=?@\u00A3${}[]*;:,.<>|\\-+~'");
+    FSelectDelimiters = FCachedDelimiters + QStringLiteral(" \t");
+    FDefaultEncoding = AnsiCodePage::SystemAnsiCodePage();
+
+    // The analysis thread is made with the control and stays halted until the owner resumes it.
+    FBkThread = std::make_unique<TBackgroundThread>(this);
+
+    FSbVert = new QScrollBar(Qt::Vertical, this);
+    FSbHorz = new QScrollBar(Qt::Horizontal, this);
+    for (QScrollBar* sb : {FSbVert, FSbHorz}) {
+        sb->hide();
+        sb->setFocusPolicy(Qt::NoFocus);
+    }
+    FSbVert->setSingleStep(1);
+
+    FGutter = std::make_unique<TQvGutter>();
+    FGutter->OnRepaint = [this] { if (!FClosing) RequestRepaint(QRect(0, 0, FGutterWidth, height())); };
+    FRuler = std::make_unique<TQvRuler>(this);
+    FUrlStyle = std::make_unique<TCharStyle>();
+    FUrlStyle->TextColor = 0xFF0000;
+    FUrlStyle->BkColor = 0xFFFFFF;
+    FUrlStyle->Style = fsUnderline;
+    FWWList = std::make_unique<TIntList>();
+
+    resize(100, 40);
+    setFocusPolicy(Qt::StrongFocus);
+    setCursor(FOldCursor);
+    setAttribute(Qt::WA_OpaquePaintEvent);
+
+    FFont = QFont(QStringLiteral("Courier New"), 10);
+    FFont.setStyleHint(QFont::Monospace);
+    FAltFont = FFont;
+    FPrintFont = QFont(QStringLiteral("Courier New"));
+    FFontHeight = FOldFontHeight = FFont.pointSize();
+    FAltFontHeight = FOldAltFontHeight = FAltFont.pointSize();
+
+    FHtml = std::make_unique<TQvMemoStrings>(this);
+    FLines = std::make_unique<TQvMemoStrings>(this);
+    FLines->Add(QString());
+    AttachLinesChange();
+    FActive = std::make_unique<TQvActiveSyntax>();
+    FScanner = std::make_unique<TQvLineScanner>(FLines.get(), FActive.get(), &FScanHost);
+
+    FUndoList = std::make_unique<TQvUndoList>();
+    FUndoList->SetMasterMemo(this);
+
+    FHaltBkThread = true;
+    PublishState();
+    FBkThread->Start();
+    FontChanged();
+}
+
+TQvCustomMemo::~TQvCustomMemo()
+{
+    FClosing = true;
+    StopTimersAndThreads(true);
+    OnGetAutoCompletionList = nullptr;
+    OnInsertAutoCompletionEntry = nullptr;
+    OnMouseUp = nullptr;
+    OnURLClick = nullptr;
+    OnDragOver = nullptr;
+    OnDragDrop = nullptr;
+    OnAutoCompletion = nullptr;
+    if (FLines) FLines->OnChange = nullptr;
+    if (FTimers) FTimers->StopAll();
+    // The undo records may call back into the control: the list goes while the store still exists.
+    FUndoList.reset();
+    FScanner.reset();
+    try {
+        FActive.reset();   // frees the syntax definitions
+    } catch (...) {
+    }
+    FLines.reset();
+    FHtml.reset();
+    FGutter.reset();
+    FRuler.reset();
+    FWWList.reset();
+    FUrlStyle.reset();
+    FLetRefresh = false;
+}
+
+void TQvCustomMemo::PublishState()
+{
+    FBkState.HaltBkThread = FHaltBkThread;
+    FBkState.Closing = FClosing;
+    FBkState.BinaryMode = FBinaryMode;
+    FBkState.AllowNodes = FAllowNodes;
+    FBkState.XML = FXML;
+    FBkState.Html = FIsHtml;
+    FBkState.HasStyles = SyntaxStyles() != nullptr;
+    FBkState.HasStylesThread = SyntaxStylesThread() != nullptr;
+    FBkState.CurX = FCurX;
+    FBkState.CurY = FCurY;
+    FBkState.TopLine = FTopLine;
+    FBkState.HighlightBraces = FHighlightBraces;
+    FBkState.HighlightBracesWhenInside = FHighlightBracesWhenInside;
+    FBkState.HighlightWordInsideMethod = FHighlightWordInsideMethod;
+    FBkState.HighlightFoldBlock = FHighlightFoldBlock;
+    FBkState.TextDiffMode = FTextDiffMode;
+    FScanHost.FClosing = FClosing;
+    FScanHost.FHaltBkThread = FHaltBkThread;
+    FScanHost.FHexView = FHexView;
+    FScanHost.FRegionNodes = FRegionNodes;
+    FScanHost.FWordWrap = FWordWrap;
+    FScanHost.FForceWrap = FForceWrap;
+    FScanHost.FTabSize = FTabSize;
+    FScanHost.FUpdate = FUpdate;
+}
+
+void TQvCustomMemo::StopTimersAndThreads(bool bFreeThreads)
+{
+    FClosing = true;
+    FHaltBkThread = true;
+    FBkState.Closing = true;
+    FBkState.HaltBkThread = true;
+    FScanHost.FClosing = true;
+    FScanHost.FHaltBkThread = true;
+    if (FActive) FActive->FClosing = true;
+    if (FTimers) FTimers->StopWorkTimers();
+    if (bFreeThreads) StopBackgroundThread(true);
+}
+
+void TQvCustomMemo::StopBackgroundThread(bool bWait)
+{
+    if (!FBkThread) return;
+    FBkThread->SetNotifyTerminate(false);
+    if (bWait) {
+        FBkThread->StopAndJoin();
+        FBkThread.reset();
+    } else {
+        FBkThread->Stop();
+    }
+}
+
+void TQvCustomMemo::SuspendThread(bool bSuspend)
+{
+    FHaltBkThread = bSuspend;
+    FBkState.HaltBkThread = bSuspend;
+    FScanHost.FHaltBkThread = bSuspend;
+    if (bSuspend || FClosing) return;
+    if (FBkThread && FBkThread->Finished()) FBkThread.reset();
+    if (!FBkThread) {
+        FBkThread = std::make_unique<TBackgroundThread>(this);
+        FBkThread->Start();
+    }
+}
+
+void TQvCustomMemo::BkThreadTerminated(TBackgroundThread* thread)
+{
+    // The thread ended on its own: forget it, so the next request makes a fresh one.
+    if (FBkThread.get() == thread) {
+        FBkThread->StopAndJoin();
+        FBkThread.reset();
+    }
+}
+
+bool TQvCustomMemo::IsValid() const
+{
+    return isEnabled() && !FClosing && parentWidget() != nullptr;
+}
+
+bool TQvCustomMemo::HasFocus() const
+{
+    return FHasCaret;
+}
+
+void TQvCustomMemo::SetFocus()
+{
+    if (focusPolicy() == Qt::NoFocus || hasFocus()) return;
+    try {
+        setFocus(Qt::OtherFocusReason);
+    } catch (...) {
+    }
+}
+
+int TQvCustomMemo::CountTextLines(const QString& text)
+{
+    return 1 + int(text.count(QStringLiteral("\r\n")));
+}
+
+bool TQvCustomMemo::IsDelimiterChar(QChar c) const
+{
+    static const QString set = QStringLiteral(" ()[]{},.:;\"<>=+-/\\?!\u00A4%&*\u00B4`^'\t");
+    return set.contains(c);
+}
+
+bool TQvCustomMemo::IsSpaceChar(QChar c) const
+{
+    const char16_t u = c.unicode();
+    return u == 9 || u == 32 || u == 160 || u == 183;
+}
+
+void TQvCustomMemo::SelectionChanged()
+{
+    if (OnSelectionChange) OnSelectionChange(this, false);
+}
+
+void TQvCustomMemo::DoStatusChange()
+{
+    if (OnStatusChange) OnStatusChange(this);
+}

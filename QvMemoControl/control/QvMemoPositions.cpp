@@ -1,0 +1,265 @@
+// Conversions between character indexes, visual columns, pixels and text offsets of the editor control.
+#include "QvMemo.h"
+
+#include "QvMemoControl/QvMemoWrapHelpers.h"
+#include "common/QvUniUtils.h"
+
+namespace {
+bool IsTab(QChar c) { return c.unicode() == 9; }
+
+// Whether every character of s is below U+0100 and none is a tab (arithmetic measuring applies).
+bool IsAnsi(QStringView s)
+{
+    for (QChar c : s)
+        if (c.unicode() >= 0x100 || c.unicode() == 9) return false;
+    return true;
+}
+}  // namespace
+
+QString TQvCustomMemo::DisplayText(int line) const
+{
+    if (line < 0 || line >= LineCount()) return QString();
+    QString s = Store().Get(line);
+    if (!(FIsASCII && FFont.family() == QLatin1String("Terminal")))
+        TQvUniUtils::WSubstituteControlCharsB(s, int(s.size()), FShowSpaces, FIsASCII, FBinaryMode);
+    return s;
+}
+
+// ---- character index and visual column ----
+
+int TQvCustomMemo::FromRealCursorPos(int line, int x) const
+{
+    if (FClosing || x <= 0) return x;
+    const QString s = LineText(line);
+    int col = 0;
+    for (int p = 0; p < x; ++p) {
+        if (p >= s.size() || !IsTab(s[p]))
+            ++col;
+        else
+            col += FTabSize - col % FTabSize;
+    }
+    return col;
+}
+
+namespace {
+// Walks text from index `from` until `vx` columns are reached; tab stops count from `from`. Characters at or
+// past `limit` count one column each. A column in the first half of a tab's cells stays before the tab.
+int WalkColumns(const QString& text, int from, int limit, int vx, int tabSize)
+{
+    int i = from;
+    int col = 0;
+    while (col < vx) {
+        if (i >= limit || !IsTab(text[i])) {
+            ++col;
+            ++i;
+            continue;
+        }
+        const int stop = (col / tabSize + 1) * tabSize;
+        if (stop > vx && vx < stop - tabSize / 2) break;
+        col = stop;
+        ++i;
+    }
+    return i;
+}
+}  // namespace
+
+int TQvCustomMemo::ToRealCursorPos(int line, int vx, const QString& sv) const
+{
+    if (vx < 1) return vx;
+    if (sv.isEmpty() && (line < 0 || line >= LineCount())) return vx;
+    const QString text = sv.isEmpty() ? LineText(line) : sv;
+    return WalkColumns(text, 0, int(text.size()), vx, FTabSize);
+}
+
+int TQvCustomMemo::ToRealStringPos(int vx, const QString& W, int indx, int ALen) const
+{
+    if (vx <= 0 || W.isEmpty()) return vx;
+    if (ALen < 0 || ALen > W.size()) ALen = int(W.size());
+    if (ALen <= 0 || ALen < indx + 1) return vx;
+    return WalkColumns(W, indx, ALen, vx, FTabSize) - indx;
+}
+
+QString TQvCustomMemo::StringToVisual(const QString& W) const
+{
+    QString out;
+    int i = 0;
+    for (; i < W.size(); ++i) {
+        const char16_t c = W[i].unicode();
+        if (c == 9)
+            out += QString(FTabSize - int(out.size()) % FTabSize, QLatin1Char(' '));
+        else if (c == 32 || c == 0xA0)
+            out += W[i];
+        else
+            break;
+    }
+    return out + W.mid(i);
+}
+
+// ---- pixels ----
+
+int TQvCustomMemo::TextLength(int ALine, int CharX, bool bPrinter, bool bDocumentMap)
+{
+    if (ALine < 0 || ALine >= LineCount() || CharX <= 0) return 0;
+    const int w = bDocumentMap ? FDocumentMapInfo.CharWidth : FCellSize.W;
+    const QString s = LineText(ALine);
+    if (s.isEmpty() || FBinaryMode) return CharX * w;
+    const bool complex = (!bPrinter && !FMonospacedFont) || FUseRTL || !IsAnsi(s);
+    if (!complex || bDocumentMap) return CharX * w;
+    // Measured as painted; positions past the end are blanks (virtual space).
+    QString t = DisplayText(ALine);
+    if (t.size() < CharX) t += QString(CharX - t.size(), QLatin1Char(' '));
+    return FMetrics.TrailingX(t, CharX);
+}
+
+void TQvCustomMemo::TextPoints(int ALine, int& x1, int& x2, int& x3, bool bDocumentMap)
+{
+    if (std::max({x1, x2, x3}) <= 0) return;
+    const int w = bDocumentMap ? FDocumentMapInfo.CharWidth : FCellSize.W;
+    const QString t = DisplayText(ALine);
+    const int n = int(t.size());
+    for (int* p : {&x1, &x2, &x3}) {
+        const int i = *p;
+        if (n == 0) {
+            *p = i * w;
+            continue;
+        }
+        *p = (i >= 0 && i < n) ? FMetrics.LeadingX(t, i) : FMetrics.Width(t);
+        if (i > n) *p += (i - n) * w;
+    }
+}
+
+TFullPos TQvCustomMemo::CharXYFromPos(int x, int Y, bool bPrinter, const QString& ws)
+{
+    if (FCellSize.H == 0) FontChanged();
+    if (FCellSize.W == 0 || FCellSize.H == 0) return {};
+    const int row = Y / FCellSize.H;
+    const int line = bPrinter ? row : GetLineFromRow(row, true);
+    QString t;
+    if (line < 0 || line >= LineCount()) {
+        t = QString(std::max(0, x / FCellSize.W), QLatin1Char(' '));
+    } else {
+        t = ws.isEmpty() ? LineText(line) : ws;
+        t += QString(ws.isEmpty() ? std::max(0, x / FCellSize.W) : 5, QLatin1Char(' '));
+        if (!(FIsASCII && FFont.family() == QLatin1String("Terminal")))
+            TQvUniUtils::WSubstituteControlCharsB(t, int(t.size()), FShowSpaces, FIsASCII, FBinaryMode);
+    }
+    if (t.isEmpty()) return {0, line};
+    return {FMetrics.HitTest(t, x), line};
+}
+
+TFullPos TQvCustomMemo::PixelToTextPos(int x, int y, bool bPrinter, bool bClamp)
+{
+    const QRect area = EditorRect(true, -1);
+    if (FCellSize.H == 0) FontChanged();
+    if (FCellSize.W == 0 || FCellSize.H == 0) return {};
+    const int W = FCellSize.W;
+    const int row = (y - area.top()) / FCellSize.H;
+    const int line = std::max(0, GetLineFromRow(row, bClamp));
+    const QString t = DisplayText(line);
+    const int e = x + FLeftCol * W - EditorRect(false, line).left();
+    int col = 0;
+    if (t.isEmpty() || (FBinaryMode && !bPrinter)) {
+        if (e > 0) col = e / W + (e % W > W / 2 ? 1 : 0);
+    } else {
+        const int w = FMetrics.Width(t);
+        if (e > 0 && e < w)
+            col = FMetrics.HitTest(t, e);
+        else if (e >= w)
+            col = int(t.size()) + (e - w) / FMetrics.SpaceWidth();   // beyond the end: virtual space
+    }
+    return {col, line};
+}
+
+int TQvCustomMemo::CharXFromLineAndPixel(int line, int x, const QString& ws)
+{
+    return CharXYFromPos(x, GetRowFromLine(line) * FCellSize.H, false, ws).x;
+}
+
+QRect TQvCustomMemo::CharCellRect(int CharX, int line)
+{
+    CharX = std::max(0, CharX);
+    line = std::max(0, line);
+    int x = 0;
+    if (line < LineCount()) {
+        if (CharX > 0) x = TextLength(line, CharX);
+    } else if (CharX > 0) {
+        x = CharX * FCellSize.W;
+        line = std::max(0, LineCount() - 1);
+    }
+    const QRect area = EditorRect(false, line);
+    return QRect(area.left() + x - FLeftCol * FCellSize.W, area.top() + GetRowFromLine(line) * FCellSize.H + 1,
+                 FCellSize.W, FCellSize.H);
+}
+
+// ---- offsets ----
+
+void TQvCustomMemo::PosFromText(std::int64_t TextPos, int& x, int& y) const
+{
+    Store().GetXYFromCharPos(TextPos, x, y, false, 0);
+}
+
+void TQvCustomMemo::TextFromPos(int x, int y, std::int64_t& TextPos) const
+{
+    Store().GetCharPosFromXY(x, y, TextPos);
+}
+
+void TQvCustomMemo::LineColToOffset(int x, int line, int firstLine, std::int64_t& offset) const
+{
+    const int n = LineCount();
+    offset = 0;
+    for (int i = std::max(0, firstLine); i < line && i < n; ++i) {
+        offset += LineLength(i);
+        if (!FBinaryMode && !GetWrapped(i + 1)) offset += 2;
+    }
+    if (line >= 0 && line < n) offset += std::min(std::max(0, x), LineLength(line));
+}
+
+// ---- character queries ----
+
+QChar TQvCustomMemo::CharAtPosX(int x) const
+{
+    return CharAt(FCurY, x);
+}
+
+QChar TQvCustomMemo::CharBeforeCaret() const
+{
+    return CharAt(FCurY, FCurX);
+}
+
+namespace {
+bool IsUrlChar(QChar ch)
+{
+    const char16_t c = ch.unicode();
+    if (c >= 256) return false;
+    if ((c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z')) return true;
+    return QStringView(u"!#$&'()*+,-./:;=?@_~").contains(ch);
+}
+}  // namespace
+
+bool TQvCustomMemo::IsPosInURL(const QString& text, int x, const TTextAttribute& attr) const
+{
+    const int len = int(text.size());
+    if (!FAllowURLClick || x > len) return false;
+    if (attr.URL()) {
+        // The row continues a URL from the row before.
+        int i = 1;
+        while (i - 1 < len - 1 && IsUrlChar(text[i - 1])) ++i;
+        if (i == 1) i = len;
+        return x < i;
+    }
+    static const QString prefixes[] = {QStringLiteral("http://"), QStringLiteral("mailto:"), QStringLiteral("ftp://"),
+                                       QStringLiteral("file://"), QStringLiteral("https://")};
+    int from = 0;
+    for (;;) {
+        int start = -1;
+        for (const QString& p : prefixes) {
+            const int k = int(text.indexOf(p, from, Qt::CaseInsensitive));
+            if (k >= 0 && (start < 0 || k < start)) start = k;
+        }
+        if (start < 0) return false;
+        int end = start;
+        while (end < len - 1 && IsUrlChar(text[end])) ++end;
+        if (x >= start && x < end) return true;
+        from = std::max(end, start + 1);
+    }
+}

@@ -1,0 +1,530 @@
+// Property accessors of the editor control that do more than store their value.
+#include "QvMemo.h"
+
+#include "QvMemoControl/QvMemoStyles.h"
+#include "QvMemoControl/bkthread.h"
+#include "platform/AnsiCodePage.h"
+
+#include <QScrollBar>
+#include <cmath>
+
+int TQvCustomMemo::ScaleByDPI(double value) const
+{
+    return int(std::nearbyint(value * FCurrentDPI / 96.0));   // the default rounding mode: halves to even
+}
+
+// ---- text and file ----
+
+TQvMemoStrings* TQvCustomMemo::Lines() const
+{
+    return FLines.get();
+}
+
+void TQvCustomMemo::SetLines(const TQvMemoStrings* value)
+{
+    if (!value) return;
+    FLines->Clear();
+    FLines->AddStrings(*value);
+    if (FLines->GetCount() == 0) FLines->Add(QString());
+    SelectionChanged();
+    Invalidate();
+}
+
+void TQvCustomMemo::SetInternalLines(const TQvMemoStrings* value)
+{
+    if (value) FLines->Assign(value);
+}
+
+QString TQvCustomMemo::MemoText() const
+{
+    return GetLineText(0, LineCount() - 1);
+}
+
+QString TQvCustomMemo::MemoTextLF() const
+{
+    QString s = MemoText();
+    s.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    return s;
+}
+
+QString TQvCustomMemo::Text() const
+{
+    QString s = MemoText();
+    switch (Store().SysTextType()) {
+    case sttUnix:
+    case sttMixedUnix: s.replace(QStringLiteral("\r\n"), QStringLiteral("\n")); break;
+    case sttMac:
+    case sttMixedMac: s.replace(QStringLiteral("\r\n"), QStringLiteral("\r")); break;
+    default: break;
+    }
+    return s;
+}
+
+void TQvCustomMemo::SetMemoText(const QString& value)
+{
+    const bool halted = FHaltBkThread;
+    SuspendThread(true);
+    try {
+        Store().SetTextStr(value);
+        if (Store().GetCount() == 0) Store().Add(QString());
+        Store().ResetWrapCache();
+    } catch (...) {
+        if (!halted) SuspendThread(false);
+        throw;
+    }
+    if (!halted) SuspendThread(false);
+}
+
+void TQvCustomMemo::SetText(const QString& value)
+{
+    DetachLinesChange();
+    Store().SetTextStr(value);
+    if (Store().GetCount() == 0) Store().Add(QString());
+    Store().ResetWrapCache();
+    AttachLinesChange();
+    LinesChanged(true, false, true);
+}
+
+void TQvCustomMemo::SetFilePath(const QString& value)
+{
+    FFilePath = value;
+    Store().SetFileName(value);
+}
+
+void TQvCustomMemo::SetUseBOM(bool value)
+{
+    FUseBOM = value;
+}
+
+void TQvCustomMemo::SetDefaultEncoding(int value)
+{
+    FDefaultEncoding = (value == 0 || value == 50001) ? AnsiCodePage::SystemAnsiCodePage() : value;
+}
+
+int TQvCustomMemo::UndoSize() const
+{
+    return FUndoList->Limit();
+}
+
+void TQvCustomMemo::SetUndoSize(int value)
+{
+    if (value != FUndoList->Limit()) FUndoList->SetLimit(value);
+}
+
+TQvUndoList* TQvCustomMemo::InternalUndoList()
+{
+    return FUndoList.get();
+}
+
+// ---- syntax, folding and analysis ----
+
+void TQvCustomMemo::SetSyntaxStyles(TQvCustomMemoStyles* value)
+{
+    if (FClosing) return;
+    FActive->SetSyntaxStyles(value);
+    FBkState.HasStyles = value != nullptr;
+    FBkState.IsJSON = IsJSON();
+}
+
+void TQvCustomMemo::SetSyntaxStylesThread(TQvCustomMemoStyles* value)
+{
+    if (FClosing) return;
+    FActive->SetSyntaxStylesThread(value);
+    FBkState.HasStylesThread = value != nullptr;
+}
+
+bool TQvCustomMemo::IsJSON() const
+{
+    const TQvCustomMemoStyles* st = SyntaxStyles();
+    return st && st->SyntaxName == QLatin1String("JSON");
+}
+
+void TQvCustomMemo::SetIsHtml(bool value)
+{
+    FIsHtml = value;
+    FBkState.Html = value;
+}
+
+void TQvCustomMemo::SetTagsCaseSensitive(bool value)
+{
+    if (value == FTagsCaseSensitive) return;
+    FTagsCaseSensitive = value;
+    Invalidate();
+}
+
+bool TQvCustomMemo::RegionNodes() const
+{
+    bool r;
+    const TQvCustomMemoStyles* st = SyntaxStyles();
+    if (st && (!st->Nodes.empty() || !st->Rgn_Start.isEmpty()))
+        r = true;
+    else if (st)
+        r = st->NodeOpt_FoldOnIndention;
+    else
+        r = FRegionNodes;   // selection folds: kept by the folding code in this flag
+    const_cast<TQvCustomMemo*>(this)->FRegionNodes = r;
+    const_cast<TQvCustomMemo*>(this)->FBkState.RegionNodes = r;
+    return r;
+}
+
+void TQvCustomMemo::SetRegionNodes(bool value)
+{
+    const TQvCustomMemoStyles* st = SyntaxStyles();
+    if (st && st->Nodes.empty() && st->Rgn_Start.isEmpty() && !st->NodeOpt_FoldOnIndention)
+        value = false;
+    FRegionNodes = value;
+    FBkState.RegionNodes = value;
+    FScanHost.FRegionNodes = value;
+}
+
+void TQvCustomMemo::SetFoldNodesVisible(bool value)
+{
+    FFoldNodesVisible = value;
+    if (FAlwaysShowFoldNodes) {
+        FTimers->FoldNodeFadeTimer->stop();
+        return;
+    }
+    FFoldNodesVisibilityRec.FadeIn = value;
+    FFoldNodesVisibilityRec.Inc = 3;
+    FTimers->FoldNodeFadeTimer->setInterval(10);
+    FTimers->FoldNodeFadeTimer->start();
+}
+
+void TQvCustomMemo::SetNodeIndex(int value)
+{
+    if (value == FNodeIndex) return;
+    FNodeIndex = value;
+    Invalidate();
+}
+
+void TQvCustomMemo::SetUpdateCodeExplorer(bool value)
+{
+    std::lock_guard<std::recursive_mutex> g(FLock);
+    FUpdateCodeExplorer = value;
+    FBkState.UpdateCodeExplorer = value;
+    if (FBkThread) {
+        FBkThread->CodeCounter = 0;
+        FBkThread->TodoCounter = 0;
+    }
+}
+
+void TQvCustomMemo::SetUpdateSpelling(bool value)
+{
+    FUpdateSpelling = value;
+    FBkState.UpdateSpelling = value;
+    if (FBkThread) FBkThread->SpellCounter = 0;
+}
+
+void TQvCustomMemo::SetUpdateFolding(bool value)
+{
+    FUpdateFolding = value;
+    FBkState.UpdateFolding = value;
+    if (FBkThread) FBkThread->FoldCounter = 0;
+}
+
+void TQvCustomMemo::SetUpdateCodeExplorerTags(bool value)
+{
+    if (FClosing) return;
+    FUpdateCodeExplorerTags = value;
+    FBkState.UpdateCodeExplorerTags = value;
+    if (FBkThread) FBkThread->TagCounter = 0;
+}
+
+bool TQvCustomMemo::AllowSpellCheck() const
+{
+    bool allow = false;
+    if (OnAllowSpellCheck) OnAllowSpellCheck(const_cast<TQvCustomMemo*>(this), allow);
+    return allow;
+}
+
+// ---- highlighting and colours ----
+
+void TQvCustomMemo::SetColorIndexed(int index, TColor value)
+{
+    switch (index) {
+    case 0:
+        FBackgroundColor = value;
+        if (value == FBkColor) return;
+        FBkColor = value;
+        SetHighlightLine(FHighlightLine);
+        break;
+    case 1:
+        if (value == FSelColor) return;
+        FSelColor = value;
+        break;
+    default:
+        if (value == FSelBkColor) return;
+        FSelBkColor = value;
+        break;
+    }
+    Invalidate();
+}
+
+void TQvCustomMemo::SetGutterColor(TColor value)
+{
+    if (value == FGutter->Color) return;
+    FGutter->Color = value;
+    FGutter->UpdateWidth();
+}
+
+void TQvCustomMemo::SetGutterColorTo(TColor value)
+{
+    FGutter->ColorTo = value;
+    Invalidate();
+}
+
+void TQvCustomMemo::SetRightMarginColor(TColor value)
+{
+    if (value == FRightMarginColor) return;
+    FRightMarginColor = value;
+    Invalidate();
+}
+
+void TQvCustomMemo::PlaceCursorLine()
+{
+    SetCurX(FCurX);   // re-places the caret-line marker with the caret
+}
+
+void TQvCustomMemo::SetCursorLineColor(TColor value)
+{
+    FCursorLineColor = value;
+    PlaceCursorLine();
+}
+
+void TQvCustomMemo::SetCursorLineType(TMarginLineType value)
+{
+    FCursorLineType = value;
+    FCursorLineDotted = value == mDotted;
+    PlaceCursorLine();
+}
+
+void TQvCustomMemo::SetShowCursorLine(bool value)
+{
+    FShowCursorLine = value;
+    FCursorLineShown = value && FMonospacedFont;
+    PlaceCursorLine();
+}
+
+void TQvCustomMemo::SetActiveLine(int value)
+{
+    FActiveLine = value;
+    Invalidate();
+}
+
+void TQvCustomMemo::SetLineNumbers(bool value)
+{
+    FLineNumbers = value;
+    Invalidate();
+}
+
+void TQvCustomMemo::SetLineNumberStart(int value)
+{
+    if (value < 0 || value == FLineNumberStart) return;
+    FLineNumberStart = value;
+    Invalidate();
+}
+
+void TQvCustomMemo::SetHighlightBraces(bool value)
+{
+    FHighlightBraces = value;
+    FBkState.HighlightBraces = value;
+    if (!value) FLeftBrace = FRightBrace = TBracePoint{};
+}
+
+void TQvCustomMemo::SetHighlightWordInsideMethod(bool value)
+{
+    FHighlightWordInsideMethod = value;
+    FBkState.HighlightWordInsideMethod = value;
+    if (value) return;
+    FHighlightMatchingWord.clear();
+    FHighlightMatchingWordStart = FHighlightMatchingWordEnd = -1;
+    Invalidate();
+}
+
+void TQvCustomMemo::SetSmartHighlight(bool value)
+{
+    FSmartHighlightOptions.Enabled = value;
+    FOldHighlightSelectedWords = value;
+}
+
+void TQvCustomMemo::SetSyncEdit(bool value)
+{
+    if (value && !FSyncEdit) {
+        FOldHighlightSelectedWords = FSmartHighlightOptions.Enabled;
+        FSmartHighlightOptions.Enabled = false;
+    } else if (!value && FSyncEdit) {
+        FSmartHighlightOptions.Enabled = FOldHighlightSelectedWords;
+    }
+    FSyncEdit = value;
+}
+
+void TQvCustomMemo::SetUrlAware(bool value)
+{
+    if (value == FUrlAware) return;
+    FUrlAware = value;
+    Invalidate();
+}
+
+void TQvCustomMemo::SetURLStyle(TCharStyle* value)
+{
+    if (value && value != FUrlStyle.get()) FUrlStyle.reset(value);
+}
+
+// ---- fonts, caret and editing modes ----
+
+void TQvCustomMemo::SetFont(const QFont& value)
+{
+    FFontHeight = value.pointSize();
+    FUseAltFont = false;
+    FFont = value;
+    FontChanged();
+}
+
+void TQvCustomMemo::SetAltFont(const QFont& value)
+{
+    FAltFontHeight = value.pointSize();
+    FUseAltFont = true;
+    FAltFont = value;
+    FontChanged();
+}
+
+void TQvCustomMemo::SetFontQuality(TFontQuality value)
+{
+    FFontQuality = value;
+    FontChanged();
+}
+
+void TQvCustomMemo::SetCharSpaceEx(int value)
+{
+    FCharSpaceEx = ScaleByDPI(value);
+    FCharSpaceExTemp = value;
+    FontChanged();
+}
+
+void TQvCustomMemo::SetFontIncreaseValue(int value)
+{
+    const bool changed = value != FFontIncreaseValue;
+    FFontIncreaseValue = value;
+    if (changed) FontChanged();
+}
+
+void TQvCustomMemo::SetCaretWidth(int value)
+{
+    if (value == 0)
+        FCaretWidth = -1;
+    else
+        FCaretWidth = int(std::ceil(double(value) * ScaleByDPI(15) / 15.0));
+    if (FHasCaret) DestroyCaret();
+    MakeCaret();
+}
+
+void TQvCustomMemo::SetOverwrite(bool value)
+{
+    FOverwrite = value;
+    if (FHasCaret) DestroyCaret();
+    MakeCaret();
+}
+
+void TQvCustomMemo::SetReadOnly(bool value)
+{
+    if (Store().MonitorLogFile()) {
+        FReadOnly = true;
+        return;
+    }
+    const bool changed = value != FReadOnly;
+    FReadOnly = value;
+    if (changed && isVisible() && focusPolicy() != Qt::NoFocus && !FHasCaret) MakeCaret();
+}
+
+void TQvCustomMemo::SetMultiEditMode(bool value)
+{
+    if (OnSelectionChange) OnSelectionChange(this, value != FMultiEditMode);
+    FMultiEditMode = FAllowMultiEditMode ? value : false;
+}
+
+void TQvCustomMemo::SetMemoCursor(Qt::CursorShape value)
+{
+    setCursor(value);
+    FOldCursor = value;
+}
+
+void TQvCustomMemo::SetAutoHintParameters(TAutoHintParameters value)
+{
+    FAutoHintParameters = value;   // the hint windows hide themselves when they exist
+}
+
+void TQvCustomMemo::SetTabSize(int value)
+{
+    if (value < 1) value = 1;
+    FTabSize = value;
+    FScanHost.FTabSize = value;
+    FMetrics.SetTabSize(value);
+    Invalidate();
+}
+
+void TQvCustomMemo::SetUseRTL(bool value)
+{
+    FUseRTL = value;
+    FMetrics.SetRightToLeft(value);
+    Invalidate();
+}
+
+void TQvCustomMemo::SetForcewrapLength(int value)
+{
+    FForcewrapLength = std::clamp(value, 1, 16384);
+    FWB.reserve(FForcewrapLength + 100);
+}
+
+void TQvCustomMemo::SetWrapAtColumn(bool value)
+{
+    FWrapAtColumn = value;
+    if (value) FWrapAtRightMargin = false;
+    if (!FWrapAtColumn && !FWrapAtRightMargin) FHardWrapAtRightMargin = false;
+}
+
+void TQvCustomMemo::SetWrapAtRightMargin(bool value)
+{
+    FWrapAtRightMargin = value;
+    if (value) FWrapAtColumn = false;
+    if (!FWrapAtColumn && !FWrapAtRightMargin) FHardWrapAtRightMargin = false;
+}
+
+void TQvCustomMemo::SetHardWrapAtRightMargin(bool value)
+{
+    FHardWrapAtRightMargin = value && !FBinaryMode && (FWrapAtRightMargin || FWrapAtColumn);
+}
+
+void TQvCustomMemo::SetColumnMode(bool value)
+{
+    if (value == FColumnMode) return;
+    FColumnMode = value;
+    if (OnColumnModeChange) OnColumnModeChange(nullptr, value);
+    FontChanged();
+}
+
+// ---- layout, view modes and window ----
+
+void TQvCustomMemo::SetNoUpdate(bool value)
+{
+    FNoUpdate = value;
+    setUpdatesEnabled(!value);
+}
+
+void TQvCustomMemo::SetGutterWidth(int value)
+{
+    FGutterWidth = std::max(0, value);
+    Invalidate();
+}
+
+void TQvCustomMemo::SetLeftCol(int value)
+{
+    FLeftCol = std::max(0, value);
+    Invalidate();
+}
+
+void TQvCustomMemo::SetTopLine(int value)
+{
+    FTopLine = std::clamp(value, 0, std::max(0, LineCount() - 1));
+    FBkState.TopLine = FTopLine;
+    Invalidate();
+}

@@ -1,0 +1,253 @@
+// Rows and lines of the editor control: folding and word-wrap mapping, and the thin access layer to single lines.
+#include "QvMemo.h"
+
+namespace {
+// The row heads a collapsed fold node, selection fold or region: the rows after it are hidden.
+bool ClosedHead(const TQvMemoStrings& st, int i)
+{
+    return st.RowFlag(i, abNodeClosed) || st.RowFlag(i, abSelNodeClosed) || st.RowFlag(i, abRgn_Closed);
+}
+}
+
+bool TQvCustomMemo::FoldingActive() const
+{
+    return RegionNodes() && FAllowNodes && !FHexView;
+}
+
+int TQvCustomMemo::GetRowFromLine(int line) const
+{
+    const TQvMemoStrings& st = Store();
+    const int n = int(st.GetCount());
+    if (n == 0) return 0;
+    if (FHexView) return line;
+    if (!FoldingActive()) return line - FTopLine;
+    if (line == FTopLine) return 0;
+    int count = 0;
+    if (line < FTopLine) {
+        for (int i = FTopLine; i > line; --i)
+            if (i >= n || !st.GetHiddenLine(i)) --count;
+        return count;
+    }
+    int i = FTopLine;
+    while (i < line) {
+        if (i >= n) {
+            ++count;
+            ++i;
+        } else if (i > 0 && ClosedHead(st, i - 1)) {
+            ++i;
+            while (i < n && st.GetHiddenLine(i)) ++i;
+        } else {
+            ++count;
+            ++i;
+        }
+    }
+    return count;
+}
+
+int TQvCustomMemo::GetLineFromRow(int row, bool bClamp) const
+{
+    const TQvMemoStrings& st = Store();
+    const int n = int(st.GetCount());
+    if (FHexView || !FoldingActive()) return FTopLine + row;
+    int i = FTopLine;
+    int v = FTopLine;
+    const int target = FTopLine + row;
+    while (i <= n && v <= target) {
+        if (i > 0 && i < n && ClosedHead(st, i - 1)) {
+            ++i;
+            while (i < n && st.GetHiddenLine(i)) ++i;
+        } else {
+            ++i;
+            ++v;
+        }
+    }
+    // Rows below the text continue one line per row.
+    int line = i - 1 + std::max(0, target + 1 - v);
+    if (bClamp) line = std::clamp(line, 0, std::max(0, n - 1));
+    return line;
+}
+
+int TQvCustomMemo::GetVisibleLines(int nFrom, int nTo)
+{
+    if (FHexView || FBinaryMode || !FoldingActive()) return nTo - nFrom;
+    const TQvMemoStrings& st = Store();
+    const int n = int(st.GetCount());
+    int a = std::min(nFrom, nTo), b = std::max(nFrom, nTo);
+    a = std::min(a, n - 1);
+    b = std::min(b, n - 1);
+    int count = 0;
+    int i = std::max(0, a);
+    while (i < b) {
+        if (i > 0 && ClosedHead(st, i - 1)) {
+            ++i;
+            while (i < n && st.GetHiddenLine(i)) ++i;
+        } else {
+            ++count;
+            ++i;
+        }
+    }
+    return nTo < nFrom ? -count : count;
+}
+
+int TQvCustomMemo::CountVisibleLinesBetween(int a, int b) const
+{
+    if (a > b) std::swap(a, b);
+    const TQvMemoStrings& st = Store();
+    const int n = int(st.GetCount());
+    if (b > n || !RegionNodes() || !FAllowNodes) return b - a;
+    int count = 0;
+    int i = std::max(0, a);
+    while (i < b) {
+        if (i > 0 && i < n && ClosedHead(st, i - 1)) {
+            ++i;
+            while (i < n && st.GetHiddenLine(i)) ++i;
+        } else {
+            ++count;
+            ++i;
+        }
+    }
+    return count;
+}
+
+int TQvCustomMemo::GetVisibleLineCount() const
+{
+    return FoldingActive() ? Store().VisibleCount() : LineCount();
+}
+
+bool TQvCustomMemo::GetWrapped(int index) const
+{
+    return index >= 0 && index < LineCount() && Store().IsLineWrapped(index);
+}
+
+void TQvCustomMemo::SetWrapped(int index, bool Value)
+{
+    if (index >= 0 && index < LineCount()) Store().SetRowFlag(index, abWrapped, Value);
+}
+
+int TQvCustomMemo::GetWrapStartLine(int line) const
+{
+    return Store().GetWrappedMainLineNumber(line);
+}
+
+int TQvCustomMemo::GetUnwrappedLine(int line, int OffsetReal, int OffsetWrapped) const
+{
+    if (FHardWrapAtRightMargin || (!FWordWrap && !FForceWrap)) return line;
+    int sum = OffsetReal;
+    for (int i = std::max(0, OffsetWrapped); i <= line; ++i)
+        if (!GetWrapped(i)) ++sum;
+    return std::max(0, sum - 1);
+}
+
+void TQvCustomMemo::GetWrappedPos(int& cx, int& cy) const
+{
+    Store().GetWrappedPos(cx, cy);
+}
+
+void TQvCustomMemo::GetUnwrappedPos(int& cx, int& cy) const
+{
+    Store().GetUnwrappedPos(cx, cy);
+}
+
+TAttribute* TQvCustomMemo::NeutralAttribute()
+{
+    FNeutralAttr = std::make_unique<TAttribute>();
+    return FNeutralAttr.get();
+}
+
+TAttribute* TQvCustomMemo::GetLineAttributes(int index)
+{
+    if (FClosing || !FLines || index < 0 || index >= LineCount()) return NeutralAttribute();
+    try {
+        return Store().GetLineAttribute(index);
+    } catch (...) {
+        return NeutralAttribute();
+    }
+}
+
+TStyle TQvCustomMemo::GetLineStyle(int index, bool& bCached)
+{
+    bCached = false;
+    TStyle s;
+    if (FClosing) return s;
+    if (index < 0) {
+        ClearStyleRecord(s, true);
+        return s;
+    }
+    const TQvMemoStrings& st = Store();
+    int i = std::min(index, int(st.GetCount()) - 1);
+    if (i < 0) return s;
+    while (i > 0 && !st.RowEnabled(i)) --i;
+    s = st.GetLineStyleCopy(i);
+    bCached = s.GetValue(0);
+    return s;
+}
+
+QString TQvCustomMemo::GetLineText(int StartY, int EndY) const
+{
+    const TQvMemoStrings& st = Store();
+    const int n = int(st.GetCount());
+    StartY = std::max(0, StartY);
+    EndY = std::min(EndY, n - 1);
+    if (StartY > EndY) return QString();
+    qsizetype size = 200;
+    for (int i = StartY; i <= EndY; ++i) size += st.GetLineLength(i) + 2;
+    QString out;
+    out.reserve(size);
+    for (int i = StartY; i <= EndY; ++i) {
+        out += st.Get(i);
+        if (i < EndY && !st.IsLineWrapped(i + 1)) out += QStringLiteral("\r\n");
+    }
+    return out;
+}
+
+QChar TQvCustomMemo::CharAt(int line, int index) const
+{
+    if (line < 0 || line >= LineCount() || index < 1) return QChar(0);
+    const QString s = Store().Get(line);
+    return index <= s.size() ? s[index - 1] : QChar(0);
+}
+
+void TQvCustomMemo::DeleteCharsAt(int line, int index, int count)
+{
+    if (line < 0 || line >= LineCount() || index < 1 || count <= 0) return;
+    QString s = Store().Get(line);
+    if (index > s.size()) return;
+    s.remove(index - 1, count);
+    Store().SetLineString(line, s);
+}
+
+int TQvCustomMemo::LineLength(int Index) const
+{
+    return (Index >= 0 && Index < LineCount()) ? Store().GetLineLength(Index) : 0;
+}
+
+QString TQvCustomMemo::GetStringAt(int line, int index, int len, bool bTrim) const
+{
+    if (line < 0 || line >= LineCount() || index < 1 || len <= 0) return QString();
+    QString s = Store().Get(line).mid(index - 1, len);
+    if (bTrim) {
+        auto blank = [](QChar c) { return c.unicode() == 9 || c.unicode() == 32 || c.unicode() == 0xA0; };
+        qsizetype a = 0, b = s.size();
+        while (a < b && blank(s[a])) ++a;
+        while (b > a && blank(s[b - 1])) --b;
+        s = s.mid(a, b - a);
+    }
+    return s;
+}
+
+int TQvCustomMemo::GetSelectionRanges(QStringList& ls) const
+{
+    ls.clear();
+    if (!CanCopy()) return 0;
+    if (FMultiEditMode) {
+        int sum = 0;
+        for (const TMultiCursorPos& c : FMultiCursorList) {
+            ls << QStringLiteral("%1=%2").arg(c.aSelStartY).arg(c.aSelEndY);
+            sum += c.aSelEndY - c.aSelStartY + 1;
+        }
+        return sum;
+    }
+    const int first = std::min(FSelStartY, FSelEndY), last = std::max(FSelStartY, FSelEndY);
+    ls << QStringLiteral("%1=%2").arg(first).arg(last);
+    return last - first + 1;
+}
