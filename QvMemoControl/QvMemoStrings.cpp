@@ -1036,25 +1036,8 @@ std::int64_t TQvMemoStrings::IndexOf(const QString& S) const
 
 bool TQvMemoStrings::Find(const QString& S, std::int64_t& Index) const
 {
-    bool result = false;
-    std::int64_t lo = 0, hi = FRowCount - 1;
     QString tmp;
-    while (lo <= hi) {
-        const std::int64_t mid = (lo + hi) / 2;
-        const int c = CompareStrings(RowView(FRows[mid], tmp), S);
-        if (c < 0) {
-            lo = mid + 1;
-        } else {
-            hi = mid - 1;
-            if (c == 0) {
-                result = true;
-                if (FDuplicates != dupAccept)
-                    lo = mid;
-            }
-        }
-    }
-    Index = lo;
-    return result;
+    return BisectFind(FRowCount, [&](std::int64_t i) { return RowView(FRows[i], tmp); }, S, Index);
 }
 
 void TQvMemoStrings::CustomSort(const TElWideStringListSortCompare& Compare)

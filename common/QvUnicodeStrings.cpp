@@ -764,24 +764,7 @@ void TElWideStringList::Move(std::int64_t CurIndex, std::int64_t NewIndex)
 
 bool TElWideStringList::Find(const QString& S, std::int64_t& Index) const
 {
-    bool result = false;
-    std::int64_t lo = 0, hi = FCount - 1;
-    while (lo <= hi) {
-        const std::int64_t mid = (lo + hi) / 2;
-        const int c = CompareStrings(FList[mid].FString, S);
-        if (c < 0) {
-            lo = mid + 1;
-        } else {
-            hi = mid - 1;
-            if (c == 0) {
-                result = true;
-                if (FDuplicates != dupAccept)
-                    lo = mid;
-            }
-        }
-    }
-    Index = lo;
-    return result;
+    return BisectFind(FCount, [this](std::int64_t i) { return QStringView(FList[i].FString); }, S, Index);
 }
 
 void TElWideStringList::QuickSort(std::int64_t L, std::int64_t R, const TElWideStringListSortCompare& Compare)

@@ -162,6 +162,31 @@ public:
     TNotifyEvent OnChanging;
 
 protected:
+    // The bisection of Find over rows 0..Count-1, each read through RowAt(i) as a QStringView; shared with
+    // descendants that keep their rows in storage of their own.
+    template <class RowAt>
+    bool BisectFind(std::int64_t Count, RowAt&& RowAtIndex, QStringView S, std::int64_t& Index) const
+    {
+        bool result = false;
+        std::int64_t lo = 0, hi = Count - 1;
+        while (lo <= hi) {
+            const std::int64_t mid = (lo + hi) / 2;
+            const int c = CompareStrings(RowAtIndex(mid), S);
+            if (c < 0) {
+                lo = mid + 1;
+            } else {
+                hi = mid - 1;
+                if (c == 0) {
+                    result = true;
+                    if (FDuplicates != dupAccept)
+                        lo = mid;
+                }
+            }
+        }
+        Index = lo;
+        return result;
+    }
+
     TObject* ExtractObject(std::int64_t Index) override;
     void GrowCapacity();
     void ExchangeItems(std::int64_t Index1, std::int64_t Index2) noexcept;

@@ -404,8 +404,7 @@ qsizetype MultiByteToWide(int codePage, const char* bytes, qsizetype count, QCha
     if (cp == 65001) {
         QStringDecoder dec(QStringDecoder::Utf8, kUtf8DecoderFlags);
         if (destCapacity >= dec.requiredSpace(count)) return dec.appendToBuffer(dest, QByteArrayView(bytes, count)) - dest;
-    }
-    if (cp == 65001) {
+        // Too little room for the worst case: decode whole, then keep what fits.
         const QString s = MultiByteToWide(cp, QByteArrayView(bytes, count));
         const qsizetype n = std::min(s.size(), destCapacity);
         std::memcpy(static_cast<void*>(dest), s.constData(), size_t(n) * sizeof(QChar));
@@ -459,8 +458,7 @@ qsizetype WideToMultiByte(int codePage, const QChar* chars, qsizetype count, cha
     if (cp == 65001) {
         QStringEncoder enc(QStringEncoder::Utf8, QStringConverter::Flag::Stateless);
         if (destCapacity >= enc.requiredSpace(count)) return enc.appendToBuffer(dest, QStringView(chars, count)) - dest;
-    }
-    if (cp == 65001) {
+        // Too little room for the worst case: encode whole, then keep what fits.
         const QByteArray b = WideToMultiByte(cp, QStringView(chars, count));
         const qsizetype n = std::min(b.size(), destCapacity);
         std::memcpy(dest, b.constData(), size_t(n));
