@@ -155,9 +155,9 @@ void ReadHTMLList(TQvCompletionList& items, const QString& file, const QString& 
     }
 
     const QString tagName = tagArg.trimmed();
-    const QJsonValue globals = doc->value(QLatin1String("globalAttributes"));
-    if (globals.isArray()) {
-        for (const QJsonValue& v : globals.toArray()) {
+    // Adds the attributes of one list, or the value set of the asked-for attribute; true once that one is found.
+    const auto scanAttributes = [&](const QJsonArray& list, QChar kind) {
+        for (const QJsonValue& v : list) {
             if (!v.isObject())
                 continue;
             const QJsonObject attr = v.toObject();
@@ -165,37 +165,26 @@ void ReadHTMLList(TQvCompletionList& items, const QString& file, const QString& 
             if (!attribute.isEmpty()) {
                 if (name == attribute) {
                     AddValueSet(*doc, attr, items, tagName);
-                    return;
+                    return true;
                 }
                 continue;
             }
             if (!name.isEmpty())
-                addAttribute(items, name, attr, QLatin1Char('g'));
+                addAttribute(items, name, attr, kind);
         }
-    }
+        return false;
+    };
+    const QJsonValue globals = doc->value(QLatin1String("globalAttributes"));
+    if (globals.isArray() && scanAttributes(globals.toArray(), QLatin1Char('g')))
+        return;
     for (const QJsonValue& v : tagArray) {
         QJsonObject tag;
         QString name;
         if (skipTag(v, tag, name) || name != tagName)
             continue;
         const QJsonValue attrs = tag.value(QLatin1String("attributes"));
-        if (!attrs.isArray())
-            return;
-        for (const QJsonValue& a : attrs.toArray()) {
-            if (!a.isObject())
-                continue;
-            const QJsonObject attr = a.toObject();
-            const QString attrName = stringMember(attr, "name");
-            if (!attribute.isEmpty()) {
-                if (attrName == attribute) {
-                    AddValueSet(*doc, attr, items, tagName);
-                    return;
-                }
-                continue;
-            }
-            if (!attrName.isEmpty())
-                addAttribute(items, attrName, attr, QLatin1Char('h'));
-        }
+        if (attrs.isArray())
+            scanAttributes(attrs.toArray(), QLatin1Char('h'));
         return;
     }
 }
