@@ -430,6 +430,8 @@ TAttribute* TQvMemoStrings::GetLineAttribute(int Index)
 
 std::unique_ptr<TAttribute> TQvMemoStrings::GetLineAttributeObject(int Index) const
 {
+    // A copy reads every field, which the analysis thread may be writing: take the lock.
+    Lock lk(FLock);
     if (!InRange(Index))
         return CreateAttribute();
     const TQvRow& r = FRows[Index];
