@@ -702,6 +702,17 @@ protected:
     Qt::CursorShape FOldCursor = Qt::IBeamCursor;
     TQvTextMetrics FMetrics;
     mutable QString FWB;   // work buffer of the display text
+
+    // ---- fields and helpers: properties, events and control messages ----
+
+    // ---- fields and helpers: caret, insertion, deletion, change history and change log ----
+
+    // ---- fields and helpers: caret movement, keyboard input and clipboard ----
+
+    // ---- fields and helpers: word wrap, scrolling, whole-text operations and view modes ----
+
+    // ---- fields and helpers: painter ----
+
 };
 
 // The editor that documents and dialogs create; the command set is added to it.
