@@ -143,6 +143,7 @@ void TQvCustomMemo::SetIsHtml(bool value)
 {
     FIsHtml = value;
     FBkState.Html = value;
+    FActive->SetIsHtml(value);   // also copies the definition's three in-tag highlight colours
 }
 
 void TQvCustomMemo::SetTagsCaseSensitive(bool value)
