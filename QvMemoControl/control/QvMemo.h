@@ -352,6 +352,8 @@ public:
     void SetHexViewField(bool value) { FHexView = value; }
     bool HexTextAsAscii() const override { return FHexTextAsAscii; }
     bool TextDiffMode() const override { return FTextDiffMode; }
+    // The plain field; switching compare mode on and off belongs to the view modes.
+    void SetTextDiffModeField(bool value) { FTextDiffMode = value; FBkState.TextDiffMode = value; }
 
     // Layout, view modes and window.
     bool NoUpdate() const noexcept { return FNoUpdate; }
@@ -407,7 +409,11 @@ public:
     void SetTextDiffMemo(TQvCustomMemo* value) { FTextDiffMemo = value; }
     TQvUndoList* DiffModeUndoList() const noexcept { return FDiffModeUndoList; }
     void SetDiffModeUndoList(TQvUndoList* value) { FDiffModeUndoList = value; }
-    TMacroHolder* MacroHolder() const noexcept { return FMacroHolder; }
+    // A split slave records into its master's recorder.
+    TMacroHolder* MacroHolder() const noexcept
+    {
+        return IsSplitSlaveWithMaster() ? FSplitMemo->MacroHolder() : FMacroHolder;
+    }
     void SetMacroHolder(TMacroHolder* value) { FMacroHolder = value; }
     // The slave pane of a split view that has a master to redirect to.
     bool IsSplitSlaveWithMaster() const noexcept { return FSplitSlave && FSplitMemo; }

@@ -133,3 +133,83 @@ TEST(MemoProperties2, FuzzySearchTintsTheCompletionList)
     memo.SetBkColor(0);
     EXPECT_EQ(memo.CompletionListColor(), TColor(3 | 12 << 8 | 3 << 16));
 }
+
+// A split view: the slave works on its master's store and undo list; the master passes settings down.
+struct SplitPair {
+    TQvCustomMemo master, slave;
+    SplitPair()
+    {
+        master.SetSplitMemo(&slave);
+        slave.SetSplitMemo(&master);
+        slave.SetSplitSlave(true);
+    }
+};
+
+TEST(MemoSplitView, TheSlaveWorksOnTheMastersStoreAndUndoList)
+{
+    SplitPair p;
+    EXPECT_TRUE(p.slave.IsSplitSlave());
+    EXPECT_EQ(p.slave.SplitPartner(), &p.master);
+    EXPECT_EQ(p.slave.Lines(), p.master.Lines());
+    EXPECT_NE(p.slave.MemoLines(), p.master.MemoLines()) << "MemoLines is the raw field";
+    EXPECT_EQ(p.slave.InternalUndoList(), p.master.InternalUndoList());
+
+    p.slave.SetText(QStringLiteral("one\r\ntwo"));
+    EXPECT_EQ(p.master.LineCount(), 2);
+    EXPECT_EQ(p.master.LineText(1), QStringLiteral("two"));
+
+    TQvMemoStrings other(nullptr);
+    other.Add(QStringLiteral("copied"));
+    p.slave.SetInternalLines(&other);
+    EXPECT_EQ(p.master.MemoLines()->GetLineString(0), QStringLiteral("copied"));
+    EXPECT_EQ(p.slave.MemoLines()->GetCount(), 1) << "the slave's own store stays as it was";
+    EXPECT_TRUE(p.slave.MemoLines()->GetLineString(0).isEmpty());
+}
+
+TEST(MemoSplitView, SettingsPassedBetweenThePanes)
+{
+    SplitPair p;
+    p.slave.SetFilePath(QStringLiteral("/tmp/a.txt"));
+    EXPECT_EQ(p.master.FilePath(), QStringLiteral("/tmp/a.txt")) << "either pane updates the other's path";
+    p.master.SetFilePath(QStringLiteral("/tmp/b.txt"));
+    EXPECT_EQ(p.slave.FilePath(), QStringLiteral("/tmp/b.txt"));
+
+    p.master.SetUseBOM(true);
+    EXPECT_TRUE(p.slave.UseBOM());
+    p.slave.SetUseBOM(false);
+    EXPECT_TRUE(p.master.UseBOM()) << "only the master passes the BOM on";
+
+    p.master.SetColumnMode(true);
+    EXPECT_TRUE(p.slave.ColumnMode());
+    p.slave.SetColumnMode(false);
+    EXPECT_TRUE(p.master.ColumnMode());
+}
+
+TEST(MemoSplitView, AFreedMasterIsForgotten)
+{
+    TQvCustomMemo slave;
+    {
+        TQvCustomMemo master;
+        slave.SetSplitMemo(&master);
+        slave.SetSplitSlave(true);
+        master.SetText(QStringLiteral("x\r\ny\r\nz"));
+        EXPECT_EQ(slave.LineCount(), 3);
+    }
+    EXPECT_EQ(slave.SplitMemo(), nullptr);
+    EXPECT_EQ(slave.Lines(), slave.MemoLines());
+    EXPECT_EQ(slave.LineCount(), 1);
+}
+
+TEST(MemoCompareMode, TheCompareUndoListServesWhileCompareModeIsOn)
+{
+    TQvCustomMemo memo, other;
+    TQvUndoList diffList;
+    memo.SetTextDiffMemo(&other);
+    EXPECT_EQ(memo.TextDiffMemo(), &other);
+    memo.SetDiffModeUndoList(&diffList);
+    EXPECT_EQ(memo.InternalUndoList(), memo.UndoList()) << "compare mode is off";
+    memo.SetTextDiffModeField(true);
+    EXPECT_EQ(memo.InternalUndoList(), &diffList);
+    memo.SetDiffModeUndoList(nullptr);
+    EXPECT_EQ(memo.InternalUndoList(), memo.UndoList()) << "no compare list: the own list";
+}
