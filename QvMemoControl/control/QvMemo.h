@@ -768,6 +768,18 @@ public:
         OnGetAutoCompletionList;
     std::function<void(QObject* Sender, QString& entry)> OnInsertAutoCompletionEntry;
 
+    // Hints: the hint text for a pointer position (the text position is kept in LastHintPos); 0 shows the hint,
+    // 1 when a handler refused it. The word handler is asked first, the token handler when it gave nothing.
+    int HintShow(const QPoint& pos, QString& hintText);
+    const TFullPos& LastHintPos() const noexcept { return FLastHintPos; }
+    QString HintWordAtXY(int x, int y) const;
+    QString HintTokenAtXY(int x, int y) const;
+    virtual bool IsWordDelimiter(QChar c) const;
+    // The pointer lies over the document map (right of the text and left of the vertical bar).
+    bool MouseOverDocumentMap(const QPoint& p) const;
+    QWidget* DocumentMapPreviewForm() const noexcept { return FDocumentMapPreviewForm; }
+    void SetDocumentMapPreviewForm(QWidget* value) { FDocumentMapPreviewForm = value; }
+
     // Events of completion, hints, settings and the host's services; the control fires each only when assigned.
     TMemoFocusedEvent OnFocused;
     TMemoMouseWheelEvent OnMouseWheelDown, OnMouseWheelUp;
@@ -1144,6 +1156,13 @@ protected:
 
     // ---- fields and helpers: properties, events and control messages ----
     TMemoCodeExplorerUpdateEvent FOnCodeExplorerUpdate;
+    // Control messages (QvMemoMessages.cpp).
+    bool event(QEvent* e) override;
+    void focusInEvent(QFocusEvent* e) override;
+    void focusOutEvent(QFocusEvent* e) override;
+    void MouseLeave();
+    QPointer<QWidget> FDocumentMapPreviewForm;
+    TFullPos FLastHintPos{-1, -1};
     // Partners and outside windows; guarded pointers, so a partner or window freed first is forgotten.
     QPointer<TQvCustomMemo> FSplitMemo, FTextDiffMemo;
     QPointer<QWidget> FSplitControl, FDocMapHandle, FMapHintCtrl, FAnnotationPanel, FHexViewer, FFindForm;
