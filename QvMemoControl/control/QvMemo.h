@@ -993,10 +993,15 @@ public:
                                   bool bCheckSpelling, bool bThread, bool bThreadInSync) override;
     void SetLineStyleFromThread(int index, const TStyle& LineStyle) override;
     void ClearStyle(TStyle& aStyle, bool bFolding) override { ClearStyleRecord(aStyle, bFolding); }
+    // The snapshot of the definition in force at the start of the line (main or embedded language).
     std::shared_ptr<const TBkSyntax> GetSyntaxAtLineFromThread(int line, const TStyle& style) override;
-    QString IdentifierAtCursorFromThread() override { return QString(); }
+    // Publishes the snapshots the thread reads; the definition setters and resuming the thread call it.
+    void PublishSyntaxSnapshots();
+    bool SyntaxSnapshotsStale() const;
+    // The identifier at the published caret (letters, digits and "_"), read through the store's locked reader.
+    QString IdentifierAtCursorFromThread() override;
     void CheckTagsToHighlight() override {}
-    void CodeExplorerUpdate(bool) override {}
+    void CodeExplorerUpdate(bool bFullScan) override;   // fires OnCodeExplorerUpdate with no sender
     void DoInvalidateAnnotationBar() override {}
     void DoInvalidateDocumentMap() override {}
     void InvalidateAnnotationNodes() override {}
@@ -1163,6 +1168,13 @@ protected:
     void MouseLeave();
     QPointer<QWidget> FDocumentMapPreviewForm;
     TFullPos FLastHintPos{-1, -1};
+    // Snapshots of the definitions by embedded kind (scNone .. scHyperscript) and the main one, under FLock.
+    static constexpr int kBkSyntaxKinds = 11, kBkSyntaxMain = 10;
+    std::array<std::shared_ptr<const TBkSyntax>, kBkSyntaxKinds> FBkSyntaxByKind;
+    bool FBkSyntaxMulti = false;
+    int FBkSyntaxGeneration = -1;
+    const TQvCustomMemoStyles* FBkSyntaxMainDef = nullptr;
+    TStyle LineStartStyleFromThread(int line);
     // Partners and outside windows; guarded pointers, so a partner or window freed first is forgotten.
     QPointer<TQvCustomMemo> FSplitMemo, FTextDiffMemo;
     QPointer<QWidget> FSplitControl, FDocMapHandle, FMapHintCtrl, FAnnotationPanel, FHexViewer, FFindForm;

@@ -6,6 +6,7 @@
 #include "QvMemoControl/bkthread.h"
 
 #include <QMessageBox>
+#include <vector>
 
 // ---- store reactions ----
 
@@ -428,10 +429,91 @@ void TQvCustomMemo::SetLineStyleFromThread(int index, const TStyle& LineStyle)
     FScanner->SetLineStyleFromThread(index, LineStyle);
 }
 
-std::shared_ptr<const TBkSyntax> TQvCustomMemo::GetSyntaxAtLineFromThread(int, const TStyle&)
+void TQvCustomMemo::PublishSyntaxSnapshots()
+{
+    // One snapshot per distinct definition; kinds that fall back to the same definition share it.
+    std::vector<std::pair<const TQvCustomMemoStyles*, std::shared_ptr<const TBkSyntax>>> made;
+    const auto snapshot = [&made](const TQvCustomMemoStyles* d) -> std::shared_ptr<const TBkSyntax> {
+        if (!d) return nullptr;
+        for (const auto& [def, snap] : made)
+            if (def == d) return snap;
+        made.emplace_back(d, BkSyntaxFrom(*d));
+        return made.back().second;
+    };
+    std::array<std::shared_ptr<const TBkSyntax>, kBkSyntaxKinds> table;
+    for (int kind = 0; kind < kBkSyntaxKinds; ++kind) table[kind] = snapshot(FActive->StyleOfBlockKind(kind));
+    std::lock_guard<std::recursive_mutex> g(FLock);
+    FBkSyntaxByKind = std::move(table);
+    FBkSyntax = FBkSyntaxByKind[kBkSyntaxMain];
+    FBkSyntaxMulti = FActive->IsHtml() && FActive->HtmlMultiSyntax();
+    FBkSyntaxGeneration = FActive->Generation();
+    FBkSyntaxMainDef = FActive->SyntaxStyles();
+}
+
+bool TQvCustomMemo::SyntaxSnapshotsStale() const
 {
     std::lock_guard<std::recursive_mutex> g(FLock);
-    return FBkSyntax;
+    return FBkSyntaxGeneration != FActive->Generation() || FBkSyntaxMainDef != FActive->SyntaxStyles() ||
+           FBkSyntaxMulti != (FActive->IsHtml() && FActive->HtmlMultiSyntax());
+}
+
+TStyle TQvCustomMemo::LineStartStyleFromThread(int line)
+{
+    TStyle st;
+    ClearStyleRecord(st, false);
+    if (line <= 0) return st;
+    // The cached end state of the line above; uncached lines are scanned from the nearest cached one.
+    int k = line - 1;
+    bool cached = false;
+    TStyle s = GetLineStyle(k, cached);
+    while (!cached && k > 0) s = GetLineStyle(--k, cached);
+    if (!cached) {
+        ClearStyleRecord(s, false);
+        k = -1;
+    }
+    for (int i = k + 1; i < line; ++i) {
+        if (FClosing || FHaltBkThread) break;
+        TStyle next = s;
+        if (!GetUpLineStyleFromThread(i, 0, -1, next, false, false, true, false)) break;
+        s = next;
+    }
+    return s;
+}
+
+std::shared_ptr<const TBkSyntax> TQvCustomMemo::GetSyntaxAtLineFromThread(int line, const TStyle&)
+{
+    bool multi;
+    {
+        std::lock_guard<std::recursive_mutex> g(FLock);
+        multi = FBkSyntaxMulti;
+    }
+    // Outside a multi-language document no switching happens: the kind at every line start is scNone.
+    int kind = scNone;
+    if (multi) kind = LineStartStyleFromThread(line).Properties.ScriptType;
+    std::lock_guard<std::recursive_mutex> g(FLock);
+    return FBkSyntaxByKind[kind >= 0 && kind < kBkSyntaxMain ? kind : kBkSyntaxMain];
+}
+
+QString TQvCustomMemo::IdentifierAtCursorFromThread()
+{
+    // Caret from the published state, line through the store's locked reader: the user may be typing.
+    const int cx = FBkState.CurX, cy = FBkState.CurY;
+    if (cx < 0 || cy < 0) return QString();
+    const QString s = Store().GetLineStringFromThread(cy);
+    const int L = int(s.size());
+    if (cx + 1 > L) return QString();
+    const auto ident = [](QChar c) { return c.isLetterOrNumber() || c == QLatin1Char('_'); };
+    if (!ident(s[cx])) return QString();
+    int i = cx + 1;
+    while (i >= 1 && ident(s[i - 1])) --i;
+    int j = cx + 1;
+    while (j <= L && ident(s[j - 1])) ++j;
+    return s.mid(i, j - 1 - i).trimmed();
+}
+
+void TQvCustomMemo::CodeExplorerUpdate(bool bFullScan)
+{
+    if (FOnCodeExplorerUpdate) FOnCodeExplorerUpdate(nullptr, bFullScan);
 }
 
 // ---- analysis thread: hand-overs on the user-interface thread ----
@@ -449,8 +531,11 @@ void TQvCustomMemo::UpdateFoldData(bool bRedraw)
     if (!FClosing && bRedraw) Invalidate();
 }
 
-void TQvCustomMemo::UpdateCodeExplorerTagsList(bool, const QStringList& tags, bool& bReturn)
+void TQvCustomMemo::UpdateCodeExplorerTagsList(bool bNew, const QStringList& tags, bool& bReturn)
 {
+    if (FClosing) return;
     FCodeExplorerTagsList = tags;
-    bReturn = true;
+    if (IsJSON() && FTimers->JSONTimer->isActive()) FTimers->JSONTimer->stop();
+    // The host answers whether it took the list; the thread keeps asking until it does.
+    if (OnUpdateCodeExplorerTagsList) OnUpdateCodeExplorerTagsList(this, FCodeExplorerTagsList, bNew, bReturn);
 }

@@ -228,6 +228,8 @@ void TQvCustomMemo::SuspendThread(bool bSuspend)
     FBkState.HaltBkThread = bSuspend;
     FScanHost.FHaltBkThread = bSuspend;
     if (bSuspend || FClosing) return;
+    // Definitions installed straight into the slots (by the syntax reader) reach the thread here.
+    if (SyntaxSnapshotsStale()) PublishSyntaxSnapshots();
     if (FBkThread && FBkThread->Finished()) FBkThread.reset();
     if (!FBkThread) {
         FBkThread = std::make_unique<TBackgroundThread>(this);
