@@ -144,6 +144,14 @@ TQvCustomMemo::~TQvCustomMemo()
 {
     FClosing = true;
     StopTimersAndThreads(true);
+    // Partners forget this control before its store goes; a slave's thread reads this store, so it stops first.
+    if (FSplitMemo && FSplitMemo->FSplitMemo == this) {
+        if (FSplitMemo->FSplitSlave) FSplitMemo->StopBackgroundThread(true);
+        FSplitMemo->FSplitMemo = nullptr;
+    }
+    if (FTextDiffMemo && FTextDiffMemo->FTextDiffMemo == this) FTextDiffMemo->FTextDiffMemo = nullptr;
+    FSplitMemo = nullptr;
+    FTextDiffMemo = nullptr;
     OnGetAutoCompletionList = nullptr;
     OnInsertAutoCompletionEntry = nullptr;
     OnMouseUp = nullptr;
