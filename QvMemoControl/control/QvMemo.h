@@ -15,6 +15,8 @@
 #include "QvMemoControl/bkthreadHost.h"
 #include "QvMemoHelpers.h"
 #include "QvMemoTextMetrics.h"
+#include "QvMemoKeyTypes.h"
+#include "platform/VirtualKeys.h"
 
 #include <QFont>
 #include <QPointer>
@@ -50,6 +52,11 @@ using TReadLanguageSettingEvent = std::function<void(QObject* Sender, const QStr
                                                      QString& value)>;
 using TMemoClickEvent = std::function<void(QObject* Sender, bool bSelection, bool bGutter, bool bFoldNode,
                                            bool bTextDiffButton)>;
+
+using TMemoKeyEvent = std::function<void(QObject* Sender, Word& Key, TShiftState Shift)>;
+using TMemoKeyPressEvent = std::function<void(QObject* Sender, QChar& Key)>;
+using TMemoClipEvent = std::function<void(QObject* Sender, QString& ws, bool& bUserClipboard)>;
+using TMemoWordEvent = std::function<void(QObject* Sender, const QString& CurrentWord, QString& NewWord)>;
 
 class TQvCustomMemo : public QWidget, public IQvMemoEditor, public IQvMemoUndoHost, public IQvBkThreadHost {
     Q_OBJECT
@@ -457,8 +464,78 @@ public:
     // (the editing operations of the undo host have plain interim bodies in QvMemoHostGlue.cpp)
 
     // ===================================================================================== keyboard
+    // Qt delivers one event per key; keyPressEvent splits it into the key-down and character phases below, the
+    // character taken as the platform's character message would carry it (Ctrl+letter gives the control code).
+    virtual void KeyDown(Word& Key, TShiftState Shift);
+    virtual void KeyPress(QChar& Key);
+    virtual void KeyUp(Word& Key, TShiftState Shift);
+    // One caret step; the signs of dx and dY give the direction, dx is also the character distance and dY the
+    // line distance.
+    void MoveCursor(int dx, int dY, TShiftState shift, bool bSkipWordSymbols, bool bOnlyBeginningOfWord,
+                    bool bDeleteWord);
+    void GoHome(TShiftState shift, bool bHandleWrappedLines);
+    void GoEnd(TShiftState shift, bool bHandleWrappedLines);
+    void MovePage(int dP, TShiftState shift);   // dP < 1: page up
+    virtual void GotoMatchingBrace();
+    void MoveToSpellWord(int dx, int dY);
+    void DeleteWordRight();
+    bool IsCachedDelimiter(QChar c) const;      // cached or user delimiter
+    bool ProcessShortcuts() const noexcept { return FProcessShortcuts; }
+    void SetProcessShortcuts(bool value) { FProcessShortcuts = value; }
+    bool HomeKeyToLineStart() const noexcept { return FHomeKeyToLineStart; }
+    void SetHomeKeyToLineStart(bool value) { FHomeKeyToLineStart = value; }
+    bool SelectionMode() const noexcept { return FSelectionMode; }
+    void SetSelectionMode(bool value) { FSelectionMode = value; }
+    bool SelectionMoveCaret() const noexcept { return FSelectionMoveCaret; }
+    void SetSelectionMoveCaret(bool value) { FSelectionMoveCaret = value; }
+    bool DelErase() const noexcept { return FDelErase; }
+    void SetDelErase(bool value) { FDelErase = value; }
+    int NavigationHistoryOffset() const noexcept { return FNavigationHistoryOffset; }
+    void SetNavigationHistoryOffset(int value) { FNavigationHistoryOffset = value; }
+    const QString& UserDelimiters() const noexcept { return FUserDelimiters; }
+    void SetUserDelimiters(const QString& value) { FUserDelimiters = value; }
+    int cPosX() const noexcept { return FcPosX; }
+    void SetcPosX(int value) { FcPosX = value; }
+    int cPosY() const noexcept { return FcPosY; }
+    void SetcPosY(int value) { FcPosY = value; }
+    bool KeyIsDown() const noexcept { return FKeyIsDown; }
+    int KeyScroll() const noexcept { return FKeyScroll; }
+    const QString& AltCode() const noexcept { return FAltCode; }
+    bool FindAllSettings() const noexcept { return FFindAllSettings; }
+    void SetFindAllSettings(bool value) { FFindAllSettings = value; }
+    // Macro recording: every handled key reports its step to the recorder while RecordMacro is on.
+    bool RecordMacro() const noexcept { return FRecordMacro; }
+    void SetRecordMacro(bool value) { FRecordMacro = value; }
+    IQvMacroRecorder* MacroHolder() const noexcept { return FMacroHolder; }
+    void SetMacroHolder(IQvMacroRecorder* value) { FMacroHolder = value; }   // not owned
+    // Fired by the key phases before the control's own work (key-up: after it); a handler may clear the key.
+    TMemoKeyEvent OnKeyDown, OnKeyUp;
+    TMemoKeyPressEvent OnKeyPress;
+    TMemoWordEvent OnWordComplete;   // the word just finished and its replacement
+    TAutoCorrect& AutoCorrect() noexcept { return FAutoCorrect; }
 
     // ===================================================================================== clipboard
+    // Other programs read clean text; the line-copy and column-block markers travel in private MIME types.
+    static constexpr const char* kLineCopyMime = "application/x-quillon-linecopy";
+    static constexpr const char* kColumnBlockMime = "application/x-quillon-columnblock";
+    // Copies and answers what was copied (a line copy ends with the marker units 0, 0, 0, 1).
+    QString CopyToClipboard();
+    QString CutToClipboard();
+    void PasteFromClipboard(bool bAddLineFeed);
+    void PasteFromClipboardHTML();
+    void PasteFromClipboardRTF2HTML();
+    void GetTextFromClipboard(QString& Text, bool& bLineMarker);
+    // nCurPos >= 0: the caret ends that many characters into the pasted text (line breaks count 2).
+    void SmartPasteText(const QString& str, bool bInsertAtBOL, bool bForce, int nCurPos, bool bReplaceSelVariable);
+    // RTF to HTML for the RTF paste; a plain built-in form until the export code supplies the full one.
+    virtual QString RtfToHtml(const QString& rtf, int flags);
+    bool CopyLineToClipboard() const noexcept { return FCopyLineToClipboard; }
+    void SetCopyLineToClipboard(bool value) { FCopyLineToClipboard = value; }
+    bool SmartPaste() const noexcept { return FSmartPaste; }
+    void SetSmartPaste(bool value) { FSmartPaste = value; }
+    bool OverwritePasteMode() const noexcept { return FOverwritePasteMode; }
+    void SetOverwritePasteMode(bool value) { FOverwritePasteMode = value; }
+    TMemoClipEvent OnClipboard;
 
     // ===================================================================================== word wrap & layout
     int FindLineBreak(const QString& W, int nMargin, int nOffset) const override;
@@ -708,6 +785,52 @@ protected:
     // ---- fields and helpers: caret, insertion, deletion, change history and change log ----
 
     // ---- fields and helpers: caret movement, keyboard input and clipboard ----
+    void keyPressEvent(QKeyEvent* e) override;
+    void keyReleaseEvent(QKeyEvent* e) override;
+    void inputMethodEvent(QInputMethodEvent* e) override;
+    QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
+    bool focusNextPrevChild(bool next) override;
+    // Called once by the constructor: input method, shortcut overrides.
+    void InitKeyboard();
+    bool KbShortcutWanted(const QKeyEvent& e) const;
+    void ExecuteKeyCommand(Word Key, TShiftState Shift);
+    void KbArrow(Word Key, TShiftState Shift);
+    void KbAltCodeRelease();
+    void KbRecord(TMacroCmd cmd, int count, const QString& text = QString());
+    void KbRemoveFindAll();
+    void KbDeleteWordLeft();
+    void KbInsertTab();
+    void KbSelectAll();
+    bool KbExtends(TShiftState shift) const;
+    void KbExpandSelection(bool bSetOldCurX);
+    int KbNextVisibleLine(int from, int to) const;
+    int KbPrevVisibleLine(int from, int to) const;
+    QString KbTrimmedLine(int line) const;
+    int KbWordLeft(bool bSkipWordSymbols);
+    int KbWordRight(bool bSkipWordSymbols, bool bDeleteWord, int& y);
+    int KbWordStartLeft(bool bSkipWordSymbols, int& y);
+    int KbWordStartRight(bool bSkipWordSymbols, int& y);
+    void KbScrollLine(int dY);
+    void KbScrollCaretIntoView(bool bCentre);
+    bool FProcessShortcuts = false, FHomeKeyToLineStart = false, FSelectionMode = false;
+    bool FSelectionMoveCaret = false, FDelErase = false;
+    int FNavigationHistoryOffset = 0;
+    QString FUserDelimiters;
+    int FcPosX = -1, FcPosY = 0;
+    QString FAltCode;
+    bool FKeyIsDown = false, FKeyUp = false, FKeyDown = false, FColumnModeRelease = false;
+    int FKeyScroll = 0;
+    bool FLetShowAutoCompletion = true, FAutoCompleteDot = false, FSpaceComplete = false;
+    bool FFindAllSettings = false;
+    bool FBackspacing = false;            // a backspace is stepping left
+    bool FRecordMacro = false;
+    IQvMacroRecorder* FMacroHolder = nullptr;
+    TShiftState FKbEventShift = 0;        // modifiers of the Qt event being dispatched
+    TAutoCorrect FAutoCorrect;
+    void KbAutoCorrect();
+    bool FCopyLineToClipboard = false, FSmartPaste = false, FOverwritePasteMode = false;
+    QString ClipWordAtCaret() const;
+    void ClipInsert(const QString& text, bool bInsertAtBOL);
 
     // ---- fields and helpers: word wrap, scrolling, whole-text operations and view modes ----
 
