@@ -933,11 +933,7 @@ protected:
     void KbAltCodeRelease();
     void KbRecord(TMacroCmd cmd, int count, const QString& text = QString());
     void KbRemoveFindAll();
-    void KbDeleteWordLeft();
-    void KbInsertTab();
-    void KbSelectAll();
     bool KbExtends(TShiftState shift) const;
-    void KbExpandSelection(bool bSetOldCurX);
     int KbNextVisibleLine(int from, int to) const;
     int KbPrevVisibleLine(int from, int to) const;
     QString KbTrimmedLine(int line) const;
@@ -946,14 +942,13 @@ protected:
     int KbWordStartLeft(bool bSkipWordSymbols, int& y);
     int KbWordStartRight(bool bSkipWordSymbols, int& y);
     void KbScrollLine(int dY);
-    void KbScrollCaretIntoView(bool bCentre);
     bool FProcessShortcuts = false, FHomeKeyToLineStart = false, FSelectionMode = false;
     bool FSelectionMoveCaret = false, FDelErase = false;
     int FNavigationHistoryOffset = 0;
     QString FUserDelimiters;
     int FcPosX = -1, FcPosY = 0;
     QString FAltCode;
-    bool FKeyIsDown = false, FKeyUp = false, FKeyDown = false, FColumnModeRelease = false;
+    bool FKeyIsDown = false, FColumnModeRelease = false;
     int FKeyScroll = 0;
     bool FLetShowAutoCompletion = true, FAutoCompleteDot = false, FSpaceComplete = false;
     bool FFindAllSettings = false;

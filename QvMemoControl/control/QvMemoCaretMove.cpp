@@ -51,16 +51,7 @@ bool TQvCustomMemo::IsCachedDelimiter(QChar c) const
 bool TQvCustomMemo::KbExtends(TShiftState shift) const
 {
     // A Shift step extends only while the caret still stands at the selection's moving end.
-    return ((shift & ssShift) || FSelectionMode) && FCurX == FSelEndX && FCurY == FSelEndY;
-}
-
-void TQvCustomMemo::KbExpandSelection(bool bSetOldCurX)
-{
-    const int oldEndY = FSelEndY;
-    SetSelectionFields(FSelStartX, FSelStartY, FCurX, FCurY);
-    if (bSetOldCurX) FOldCurX = TextLength(FCurY, FCurX);
-    InvalidateLines(std::min(oldEndY, FCurY), std::max(oldEndY, FCurY));
-    SelectionChanged();
+    return ((shift & ssShift) || FSelectionMode) && FCurX == FPrevSelX && FCurY == FPrevSelY;
 }
 
 int TQvCustomMemo::KbNextVisibleLine(int from, int to) const
@@ -94,17 +85,6 @@ void TQvCustomMemo::KbScrollLine(int dY)
     const int top = dY > 0 ? std::min(FTopLine + 1, lastTop) : std::max(0, FTopLine - 1);
     if (top == FTopLine) return;
     SetTopLine(top);
-    if (FSbVert) FSbVert->setValue(FTopLine);
-}
-
-void TQvCustomMemo::KbScrollCaretIntoView(bool bCentre)
-{
-    if (FCellSize.H <= 0) return;
-    const int rows = std::max(1, EditorRect(true, -1).height() / FCellSize.H);
-    if (FCurY >= FTopLine && FCurY < FTopLine + rows) return;
-    const int lastTop = std::max(0, GetVisibleLineCount() - rows);
-    int top = bCentre ? FCurY - rows / 2 : (FCurY < FTopLine ? FCurY : FCurY - rows + 1);
-    SetTopLine(std::clamp(top, 0, lastTop));
     if (FSbVert) FSbVert->setValue(FTopLine);
 }
 
@@ -312,10 +292,9 @@ void TQvCustomMemo::MoveCursor(int dx, int dY, TShiftState shift, bool bSkipWord
         } else {
             collapseOrStep();
         }
-        KbScrollCaretIntoView(false);
     }
     if (extend)
-        KbExpandSelection(false);
+        ExpandSelection(ctrl, false, false, true);
     else
         ClearSelection(true);
     if (dx != 0) FOldCurX = TextLength(FCurY, FCurX);
@@ -347,9 +326,8 @@ void TQvCustomMemo::GoHome(TShiftState shift, bool)
             SetCurX(f);
         }
     }
-    KbScrollCaretIntoView(false);
     if (extend) {
-        KbExpandSelection(true);
+        ExpandSelection(true, true, false, true);
     } else {
         ClearSelection(true);
         FOldCurX = TextLength(FCurY, FCurX);
@@ -372,9 +350,8 @@ void TQvCustomMemo::GoEnd(TShiftState shift, bool)
         }
         SetCurX(LineLength(FCurY));
     }
-    KbScrollCaretIntoView(false);
     if (extend) {
-        KbExpandSelection(true);
+        ExpandSelection(true, true, false, true);
     } else {
         ClearSelection(true);
         FOldCurX = TextLength(FCurY, FCurX);
@@ -393,18 +370,20 @@ void TQvCustomMemo::MovePage(int dP, TShiftState shift)
     }
     const int rows = std::max(1, EditorRect(true, -1).height() / FCellSize.H);
     const int lastTop = std::max(0, GetVisibleLineCount() - rows);
+    FFindScroll = true;
+    struct Reset {
+        bool& f;
+        ~Reset() { f = false; }
+    } reset{FFindScroll};
     if (dP < 1) {
         SetCurY(FCurY + FTopLine - LastVisibleLine() - 1);
-        KbScrollCaretIntoView(true);
         if (FTopLine == 0) SetCurY(0);
     } else {
         SetCurY(FCurY + LastVisibleLine() - FTopLine + 1);
-        KbScrollCaretIntoView(true);
         if (FTopLine >= lastTop) SetCurY(LineCount() - 1);
     }
-    SetCurX(FCurX);
     if (extend)
-        KbExpandSelection(false);
+        ExpandSelection(false, true, false, true);
     else
         ClearSelection(true);
 }

@@ -192,19 +192,15 @@ void TQvCustomMemo::ClipInsert(const QString& text, bool bInsertAtBOL)
 {
     // An empty paste leaves a selection alone rather than deleting it.
     if (text.isEmpty()) return;
-    InsertText(text, bInsertAtBOL);
+    InsertSelection(text, false, false, bInsertAtBOL);
 }
 
 void TQvCustomMemo::SmartPasteText(const QString& str, bool bInsertAtBOL, bool bForce, int nCurPos,
                                    bool bReplaceSelVariable)
 {
     if (FReadOnly || !CanEdit()) return;
-    if (FOverwrite && FOverwritePasteMode && !CanCopy()) {
-        // Overwrite: as many characters after the caret as the text has, on the caret line.
-        const int n = std::min(int(str.section(QLatin1Char('\n'), 0, 0).remove(QLatin1Char('\r')).size()),
-                               std::max(0, LineLength(FCurY) - FCurX));
-        if (n > 0) SetSelectionFields(FCurX, FCurY, FCurX + n, FCurY);
-        ClipInsert(str, false);
+    if (FOverwrite && FOverwritePasteMode) {
+        if (!str.isEmpty()) OverwriteWithString(str);
         return;
     }
     if (FBinaryMode || !(bForce || FSmartPaste || FColumnMode) || FColumnMode) {

@@ -208,7 +208,7 @@ void TQvCustomMemo::KeyDown(Word& Key, TShiftState Shift)
         } else {
             // Indenting a block belongs to the line tools; a multi-line selection is left alone until then
             // rather than replaced by a tab.
-            if (!(multiLine && !FColumnMode && !FBinaryMode)) KbInsertTab();
+            if (!(multiLine && !FColumnMode && !FBinaryMode)) InsertTab();
         }
         KbRecord(cmdInsertTab, 0);
         break;
@@ -309,7 +309,7 @@ void TQvCustomMemo::ExecuteKeyCommand(Word Key, TShiftState Shift)
     };
     switch (Key) {
     case 1:
-        if (FProcessShortcuts) KbSelectAll();
+        if (FProcessShortcuts) SelectAll(false);
         break;
     case 3:
         if (FProcessShortcuts) CopyToClipboard();
@@ -317,7 +317,7 @@ void TQvCustomMemo::ExecuteKeyCommand(Word Key, TShiftState Shift)
     case VK::BACK:
         if (!CanEdit() || FReadOnly) break;
         if (ctrl && !CanCopy()) {
-            if (FProcessShortcuts) KbDeleteWordLeft();
+            if (FProcessShortcuts) DeleteWordLeft();
         } else if (FDelErase && CanCopy()) {
             FColumnMode ? DeleteColSelection(true, true, !CanCopy(), true) : DeleteSelection(true, true, false, false);
         } else {
@@ -423,11 +423,10 @@ void TQvCustomMemo::KeyPress(QChar& Key)
         ClearLineStylesFrom(FCurY + 1);
         KbRecord(FOverwrite ? cmdOverwriteChar : cmdInsertChar, 0, QString(Key));
         const bool multiLineBlock = FColumnMode && FSelStartY != FSelEndY;
-        if (!s && FOverwrite && !multiLineBlock && FCurX < LineLength(FCurY)) {
-            // Overwrite: the character under the caret is replaced.
-            SetSelectionFields(FCurX, FCurY, FCurX + 1, FCurY);
-        }
-        InsertChar(Key);
+        if (!s && FOverwrite && !multiLineBlock)
+            OverwriteChar(Key);
+        else
+            InsertChar(Key);
     } else if (k != 8) {
         ExecuteKeyCommand(k, 0);
     }
@@ -468,7 +467,7 @@ void TQvCustomMemo::KbAltCodeRelease()
         text = QString(QChar(c));
     }
     if (FReadOnly || !CanEdit()) return;
-    InsertText(text, false);
+    if (!EncloseSelection(text)) InsertText(text, false);
 }
 
 // ---- helpers ----
@@ -484,34 +483,6 @@ void TQvCustomMemo::KbRemoveFindAll()
     FFindAllSettings = false;
     FHighlightFinds.clear();
     Invalidate();
-}
-
-void TQvCustomMemo::KbInsertTab()
-{
-    if (FTabAsSpaces && FTabSize > 0) {
-        const int col = FromRealCursorPos(FCurY, FCurX);
-        InsertText(QString(FTabSize - col % FTabSize, QLatin1Char(' ')), false);
-    } else {
-        InsertChar(QChar(9));
-    }
-}
-
-void TQvCustomMemo::KbSelectAll()
-{
-    const int last = std::max(0, LineCount() - 1);
-    SetSelectionFields(0, 0, LineLength(last), last);
-    FCurY = last;
-    FCurX = LineLength(last);
-    FOldCurX = TextLength(FCurY, FCurX);
-    Invalidate();
-    SelectionChanged();
-    KbRecord(cmdSelectAll, 0);
-}
-
-void TQvCustomMemo::KbDeleteWordLeft()
-{
-    MoveCursor(-1, 0, ssShift | ssCtrl, false, false, false);
-    DeleteSelection(true, true, false, false);
 }
 
 void TQvCustomMemo::DeleteWordRight()
@@ -536,5 +507,5 @@ void TQvCustomMemo::KbAutoCorrect()
     if (r == w) return;
     // Through the normal edit path, so the correction is one undo step and reaches the change log.
     SetSelectionFields(start, FCurY, end, FCurY);
-    InsertText(r, false);
+    InsertSelection(r);
 }

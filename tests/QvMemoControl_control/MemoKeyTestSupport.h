@@ -33,8 +33,7 @@ public:
     }
     void Select(int ax, int ay, int bx, int by)
     {
-        SetTextCursor(bx, by, false);
-        SetSelectionFields(ax, ay, bx, by);
+        SetSelection2(ax, ay, bx, by, true, false);
     }
     QStringList AllLines() const
     {

@@ -150,8 +150,9 @@ TEST_F(MemoKeyboard, AltArrowsGoToLineEndsAndCtrlDownScrollsOnly)
     memo.Key(Qt::Key_Down, Qt::ControlModifier);
     EXPECT_EQ(memo.TopLine(), 1);
     EXPECT_EQ(memo.Caret(), QPoint(6, 3));
+    const int last = memo.LastVisibleLine();
     memo.Key(Qt::Key_Down, Qt::AltModifier);
-    EXPECT_EQ(memo.CurY(), memo.LastVisibleLine());
+    EXPECT_EQ(memo.CurY(), last);
 }
 
 TEST_F(MemoKeyboard, PageDownAndUpByTheVisibleRows)
