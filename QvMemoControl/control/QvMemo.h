@@ -1113,6 +1113,55 @@ public:
 
     // ===================================================================================== painting
     TColor ResolvedColor(TColor c) const;
+    enum TDrawMode { dmScreen, dmHTML, dmPrinter, dmRTF };
+    struct TLineDrawContext;   // QvMemoPaint.h
+    struct TPainterState;      // off-screen pictures, font-weight caches, tokenizer and scratch buffers
+    class TFontWeight;
+    // The paint cycle: composes the rows that meet clip in the off-screen picture and blits it onto target.
+    void Paint(class QPainter& target, const QRect& clip);
+    // Draws one internal line; Style is the state at its start on entry and the state after it on return.
+    bool DrawLine(class QPainter* Canvas, int Line, TStyle& Style, TDrawMode DrawMode, const QRect& Rect, bool MeasureOnly,
+                  bool MapMode);
+    // The right-margin line, pixel by pixel over plain background only.
+    void DrawMarginLine(const TQvCustomMemoStyles* Styles, class QImage& Bitmap, int X1, int Y1, int X2, int Y2);
+    void AltFontChanged();
+    void DoInvalidate();
+    // The off-screen text picture of the last paint (tests look at it) and the rows that paint drew.
+    const class QImage* OffscreenPicture() const;
+    int PaintedRowCount() const;
+    bool ShowTabs() const noexcept { return FShowTabs; }
+    void SetShowTabs(bool value) { FShowTabs = value; Invalidate(); }
+    bool ShowCRLF() const noexcept { return FShowCRLF; }
+    void SetShowCRLF(bool value) { FShowCRLF = value; Invalidate(); }
+    bool ShowControlCharactersInSelection() const noexcept { return FShowControlCharactersInSelection; }
+    void SetShowControlCharactersInSelection(bool value) { FShowControlCharactersInSelection = value; }
+    bool ExtendedSelection() const noexcept { return FExtendedSelection; }
+    void SetExtendedSelection(bool value) { FExtendedSelection = value; }
+    bool MultiColorBraces() const noexcept { return FMultiColorBraces; }
+    void SetMultiColorBraces(bool value) { FMultiColorBraces = value; Invalidate(); }
+    bool SuspendPainting() const noexcept { return FSuspendPainting; }
+    void SetSuspendPainting(bool value) { FSuspendPainting = value; }
+    bool DisableBoldItalic() const noexcept { return FDisableBoldItalic; }
+    int TextLead() const noexcept { return FTextLead; }
+    TColor CtrlColor() const noexcept { return FCtrlColor; }
+    void SetCtrlColor(TColor value) { FCtrlColor = value; }
+    TColor LineHighlightColor() const noexcept { return FLineHighlightColor; }
+    void SetLineHighlightColor(TColor value) { FLineHighlightColor = value; }
+    TMarginLineType RightMarginLine() const noexcept { return FRightMarginLine; }
+    void SetRightMarginLine(TMarginLineType value) { FRightMarginLine = value; }
+    void SetLeftBraceMark(const TBracePoint& l, const TBracePoint& r) { FLeftBrace = l; FRightBrace = r; }
+    // Overlays drawn on a row by other work; they draw nothing here.
+    virtual void DrawSyncEditWords(class QPainter*, int, const QRect&, TDrawMode) {}
+    virtual bool DrawBraceHighlight(class QPainter*, int, const QRect&) { return false; }
+    virtual void DrawFoldedMarker(class QPainter*, int, const QRect&) {}
+    virtual void DrawIndentGuides(class QPainter*, int, const QRect&, const TStyle&) {}
+    virtual void DrawSpellErrors(class QPainter*, int, const QRect&) {}
+    virtual void DrawDiagnosticErrors(class QPainter*, int, const QRect&) {}
+    virtual void DrawOccurrenceHighlights(class QPainter*, int, const QRect&, bool) {}
+    virtual void DrawColorValues(class QPainter*, int, const QRect&, bool) {}
+    virtual void DrawClipTabStops(class QPainter*, int, const QRect&) {}
+    virtual void DrawMultiCarets(class QPainter*, int, const QRect&, bool) {}
+    virtual void PaintGutter(class QPainter& target);
 
     // ===================================================================================== editor interfaces
     // Line store reactions.
@@ -1508,6 +1557,33 @@ protected:
     // ---- fields and helpers: word wrap, scrolling, whole-text operations and view modes ----
 
     // ---- fields and helpers: painter ----
+    void DrawScreenLine(TLineDrawContext& c);
+    void DrawLineText(TLineDrawContext& c);
+    void EmitRun(TLineDrawContext& c, int from, int to, bool url);
+    void DrawSegmentText(TLineDrawContext& c, const struct TQvSegment& seg, int start, int count);
+    void ChooseSegmentColors(TLineDrawContext& c, const struct TQvSegment& seg, int start);
+    void SymbolColors(TLineDrawContext& c, const struct TQvSegment& seg, int start, bool coloured, TColor dim);
+    TColor BracketTextColor(TLineDrawContext& c, int kind, int depth, TFontStyles& style, int start);
+    TColor BracketBackColor(TLineDrawContext& c, int start, bool& box);
+    bool TagPairHighlightColor(TLineDrawContext& c, int start, TColor& color) const;
+    void SplitSelection(TLineDrawContext& c, int start, int count);
+    int DrawTextRun(TLineDrawContext& c, int start, int count, int x, bool selected, bool box);
+    void PaintCaret(class QPainter& target);
+    TPainterState& PaintState();
+    std::shared_ptr<TPainterState> FPaint;
+    bool FShowTabs = false, FShowCRLF = false, FShowControlCharactersInSelection = false, FExtendedSelection = false;
+    bool FCtrlColorFollowSyntax = false, FMultiColorBraces = false, FBraceHighlightBold = false;
+    bool FBraceHighlightUnderline = false, FBraceHighlightRectangle = false, FHighlightCurrentNode = false;
+    bool FSuspendPainting = false, FDisableBoldItalic = false, FInternalFontLeading = false, FRepositionCaret = false;
+    bool FHideCaret = false, FCtl3D = false, FCanSaveFileInfo = false, FUpdateDraw = false;
+    bool FHighlightAlternateLines = false, FMonitorLogFileMode = false, FBorderStyleSingle = false, FKeyIsDown = false;
+    TColor FBkTextColor = 0x1FFFFFFF, FCtrlColor = 0x808080, FCtrlColorBk = 0x1FFFFFFF, FRgnColor = 0x808080;
+    TColor FIndentGuideColor = 0xC0C0C0, FInTagHighlightColor = 0x1FFFFFFF, FInTagHighlightColor2 = 0x1FFFFFFF;
+    TColor FSyncEditBkColor = 0xFFFCE0, FHighlightMatchingWordColor = 0xFFFFFF;
+    TColor FBraceHighlightColor = 0x1FFFFFFF, FBraceHighlightColorE = 0x1FFFFFFF;
+    TColor FBraceHighlightTextColor = 0x1FFFFFFF, FBraceHighlightTextColorE = 0x1FFFFFFF;
+    TMarginLineType FRightMarginLine = mSolid;
+    int FTextLead = 0, FTabInt = 0, FDocMapTabInt = 0, FKeyScroll = 0;
 
 };
 
