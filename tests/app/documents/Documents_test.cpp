@@ -133,7 +133,11 @@ TEST_F(DocumentsTest, OpensEachEncodingWithTheSyntaxOfItsExtension) {
         EXPECT_EQ(m->SyntaxStyles() != nullptr, QString(c.syntax) != "PlainText") << c.name;
         EXPECT_EQ(Host->Caption, "Quillon - " + path);
         EXPECT_EQ(Host->Recent.last(), path);
-        // What is painted is what the same text shows when typed in.
+        // What is painted is what the same text shows when typed in (plain documents: the reference has no
+        // definition to colour its tokens).
+        if (QString(c.syntax) != "PlainText")
+            continue;
+        m->DestroyCaret();   // the focused editor blinks its caret; the reference has none
         const QImage a = m->grab().toImage();   // lays the window out first
         TQvDocumentMemo reference;
         reference.SetText(c.text);
