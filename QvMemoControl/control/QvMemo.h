@@ -1366,8 +1366,7 @@ protected:
     QString FAutoHighlightWordString;
     int FPrevSelX = 0, FPrevSelY = 0;
     bool FMoveCaretXY = false, FDoNotScroll = false, FKeyUp = false, FKeyDown = false;
-    bool FBackSpace = false, FHideCaret = false, FSuspendPainting = false;
-    bool FSetDropUndo = false;
+    bool FBackSpace = false, FHideCaret = false, FSetDropUndo = false;
     QTimer* FCaretTimer = nullptr;         // blinks the painted caret while the control has the focus
     QRect FCaretRect;                      // where the caret was last placed
     QList<TLSPTextDocumentContentChangeEvent> FMemoChanges;
