@@ -110,8 +110,6 @@ using TRegExMatchNextEvent = std::function<void(QString& sFindExpr, int& nFindPo
 
 using TMemoKeyEvent = std::function<void(QObject* Sender, Word& Key, TShiftState Shift)>;
 using TMemoKeyPressEvent = std::function<void(QObject* Sender, QChar& Key)>;
-using TMemoClipEvent = std::function<void(QObject* Sender, QString& ws, bool& bUserClipboard)>;
-using TMemoWordEvent = std::function<void(QObject* Sender, const QString& CurrentWord, QString& NewWord)>;
 
 class TQvCustomMemo : public QWidget, public IQvMemoEditor, public IQvMemoUndoHost, public IQvBkThreadHost {
     Q_OBJECT
@@ -1041,7 +1039,6 @@ public:
     const QString& AltCode() const noexcept { return FAltCode; }
     bool FindAllSettings() const noexcept { return FFindAllSettings; }
     void SetFindAllSettings(bool value) { FFindAllSettings = value; }
-    // Macro recording: every handled key reports its step to the recorder while RecordMacro is on.
     // Fired by the key phases before the control's own work (key-up: after it); a handler may clear the key.
     TMemoKeyEvent OnKeyDown, OnKeyUp;
     TMemoKeyPressEvent OnKeyPress;
