@@ -50,8 +50,3 @@ void TQvCustomMemo::resizeEvent(QResizeEvent* e)
     FSbHorz->setGeometry(0, height() - bar, width() - (FSbVert->isVisible() ? bar : 0), bar);
     ResizeScrollBars(false);
 }
-
-void TQvCustomMemo::changeEvent(QEvent* e)
-{
-    QWidget::changeEvent(e);
-}
