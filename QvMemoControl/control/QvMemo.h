@@ -955,7 +955,6 @@ public:
     QRect CaretRect();
     const QString& AutoHighlightWordString() const noexcept { return FAutoHighlightWordString; }
     int OldCurX() const noexcept { return FOldCurX; }
-    int PreviousCurY() const noexcept { return FPreviousCurY; }
     // Selection ends ordered by line, then column.
     static void OrderTextPositions(int& x0, int& y0, int& x1, int& y1);
 
@@ -994,17 +993,6 @@ public:
     void EnterPress() override;
     // Settings of the typing keys.
     void SetTabAsSpaces(bool value) { FTabAsSpaces = value; }
-    bool SmartTab() const noexcept { return FSmartTab; }
-    void SetSmartTab(bool value) { FSmartTab = value; }
-    bool KeepTrailing() const noexcept { return FKeepTrailing; }
-    void SetKeepTrailing(bool value) { FKeepTrailing = value; }
-    bool PasteDoNotMoveCursor() const noexcept { return FPasteDoNotMoveCursor; }
-    void SetPasteDoNotMoveCursor(bool value) { FPasteDoNotMoveCursor = value; }
-    bool ReplaceAll() const noexcept { return FReplaceAll; }
-    void SetReplaceAll(bool value) { FReplaceAll = value; }
-    void SetNotepadCursor(bool value) { FNotepadCursor = value; }
-    void SetEncloseSelectionWithParenthesis(bool value) { FEncloseSelectionWithParenthesis = value; }
-    void SetEncloseSelectionWithQuotes(bool value) { FEncloseSelectionWithQuotes = value; }
 
     // Undo glue and edit queries.
     void Undo() override;
@@ -1473,10 +1461,8 @@ protected:
     // ---- fields and helpers: caret, insertion, deletion, change history and change log ----
     QString FAutoHighlightWordString;
     int FPrevSelX = 0, FPrevSelY = 0;
-    bool FMoveCaretXY = false, FDoNotScroll = false, FFindScroll = false, FKeyUp = false, FKeyDown = false;
-    bool FSelectionDrag = false, FBackSpace = false, FHideCaret = false, FSuspendPainting = false;
-    bool FSmartTab = false, FKeepTrailing = false, FPasteDoNotMoveCursor = false, FReplaceAll = false;
-    bool FSetDropUndo = false, FRepositionCaret = false;
+    bool FMoveCaretXY = false, FDoNotScroll = false, FKeyUp = false, FKeyDown = false;
+    bool FBackSpace = false, FHideCaret = false, FSetDropUndo = false;
     QTimer* FCaretTimer = nullptr;         // blinks the painted caret while the control has the focus
     QRect FCaretRect;                      // where the caret was last placed
     QList<TLSPTextDocumentContentChangeEvent> FMemoChanges;
