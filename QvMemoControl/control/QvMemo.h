@@ -1117,26 +1117,8 @@ public:
     // The off-screen text picture of the last paint (tests look at it) and the rows that paint drew.
     const class QImage* OffscreenPicture() const;
     int PaintedRowCount() const;
-    bool ShowTabs() const noexcept { return FShowTabs; }
-    void SetShowTabs(bool value) { FShowTabs = value; Invalidate(); }
-    bool ShowCRLF() const noexcept { return FShowCRLF; }
-    void SetShowCRLF(bool value) { FShowCRLF = value; Invalidate(); }
-    bool ShowControlCharactersInSelection() const noexcept { return FShowControlCharactersInSelection; }
-    void SetShowControlCharactersInSelection(bool value) { FShowControlCharactersInSelection = value; }
-    bool ExtendedSelection() const noexcept { return FExtendedSelection; }
-    void SetExtendedSelection(bool value) { FExtendedSelection = value; }
-    bool MultiColorBraces() const noexcept { return FMultiColorBraces; }
-    void SetMultiColorBraces(bool value) { FMultiColorBraces = value; Invalidate(); }
-    bool SuspendPainting() const noexcept { return FSuspendPainting; }
-    void SetSuspendPainting(bool value) { FSuspendPainting = value; }
     bool DisableBoldItalic() const noexcept { return FDisableBoldItalic; }
     int TextLead() const noexcept { return FTextLead; }
-    TColor CtrlColor() const noexcept { return FCtrlColor; }
-    void SetCtrlColor(TColor value) { FCtrlColor = value; }
-    TColor LineHighlightColor() const noexcept { return FLineHighlightColor; }
-    void SetLineHighlightColor(TColor value) { FLineHighlightColor = value; }
-    TMarginLineType RightMarginLine() const noexcept { return FRightMarginLine; }
-    void SetRightMarginLine(TMarginLineType value) { FRightMarginLine = value; }
     void SetLeftBraceMark(const TBracePoint& l, const TBracePoint& r) { FLeftBrace = l; FRightBrace = r; }
     // Overlays drawn on a row by other work; they draw nothing here.
     virtual void DrawSyncEditWords(class QPainter*, int, const QRect&, TDrawMode) {}
@@ -1557,19 +1539,10 @@ protected:
     void PaintCaret(class QPainter& target);
     TPainterState& PaintState();
     std::shared_ptr<TPainterState> FPaint;
-    bool FShowTabs = false, FShowCRLF = false, FShowControlCharactersInSelection = false, FExtendedSelection = false;
-    bool FCtrlColorFollowSyntax = false, FMultiColorBraces = false, FBraceHighlightBold = false;
-    bool FBraceHighlightUnderline = false, FBraceHighlightRectangle = false, FHighlightCurrentNode = false;
-    bool FSuspendPainting = false, FDisableBoldItalic = false, FInternalFontLeading = false, FRepositionCaret = false;
-    bool FHideCaret = false, FCtl3D = false, FCanSaveFileInfo = false, FUpdateDraw = false;
-    bool FHighlightAlternateLines = false, FMonitorLogFileMode = false, FBorderStyleSingle = false, FKeyIsDown = false;
-    TColor FBkTextColor = 0x1FFFFFFF, FCtrlColor = 0x808080, FCtrlColorBk = 0x1FFFFFFF, FRgnColor = 0x808080;
-    TColor FIndentGuideColor = 0xC0C0C0, FInTagHighlightColor = 0x1FFFFFFF, FInTagHighlightColor2 = 0x1FFFFFFF;
-    TColor FSyncEditBkColor = 0xFFFCE0, FHighlightMatchingWordColor = 0xFFFFFF;
-    TColor FBraceHighlightColor = 0x1FFFFFFF, FBraceHighlightColorE = 0x1FFFFFFF;
-    TColor FBraceHighlightTextColor = 0x1FFFFFFF, FBraceHighlightTextColorE = 0x1FFFFFFF;
-    TMarginLineType FRightMarginLine = mSolid;
-    int FTextLead = 0, FTabInt = 0, FDocMapTabInt = 0, FKeyScroll = 0;
+    bool FDisableBoldItalic = false, FInternalFontLeading = false, FCtl3D = false, FUpdateDraw = false;
+    bool FMonitorLogFileMode = false, FBorderStyleSingle = false;
+    TColor FIndentGuideColor = 0xC0C0C0, FHighlightMatchingWordColor = 0xFFFFFF;
+    int FTextLead = 0, FTabInt = 0, FDocMapTabInt = 0;
 
 };
 

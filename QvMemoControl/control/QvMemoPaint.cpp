@@ -60,7 +60,7 @@ void TQvCustomMemo::PaintGutter(QPainter& target)
 
 void TQvCustomMemo::Paint(QPainter& target, const QRect& clipIn)
 {
-    if (FClosing || FSuspendPainting) return;
+    if (FClosing || FScanHost.FSuspendPainting) return;
     FMargin = 0;   // the strip between gutter and text exists only until the first paint
     const QRect area = EditorRect(true, -1);
     if (FHexView || FCellSize.H <= 0 || area.width() <= 0 || area.height() <= 0) {

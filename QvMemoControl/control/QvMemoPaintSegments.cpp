@@ -192,16 +192,16 @@ bool TQvCustomMemo::TagPairHighlightColor(TLineDrawContext& c, int start, TColor
     if ((t.EndY >= 0 && t.EndX >= 0 &&
          ((L == t.StartY && t.StartX <= p && p <= t.StartX + t.StartLen) || (L == t.StartEndY && p == t.StartEndX))) ||
         (t.StartY >= 0 && t.StartX >= 0 && L == t.EndY && t.EndX <= p && p < t.EndX + t.EndLen)) {
-        if (!IsSet(FInTagHighlightColor)) return false;
-        color = FInTagHighlightColor;
+        if (!IsSet(FActive->FInTagHighlightColor)) return false;
+        color = FActive->FInTagHighlightColor;
         return true;
     }
     if (t.StartY < 0) return false;
     if ((L == t.StartY && t.StartY < t.StartEndY && p >= t.StartX + t.StartLen) || (t.StartY < L && L < t.StartEndY) ||
         (t.StartY < L && L == t.StartEndY && p < t.StartEndX) ||
         (L == t.StartY && t.StartX + t.StartLen < p && p < t.StartEndX)) {
-        if (!IsSet(FInTagHighlightColor2)) return false;
-        color = FInTagHighlightColor2;
+        if (!IsSet(FActive->FInTagHighlightColor2)) return false;
+        color = FActive->FInTagHighlightColor2;
         return true;
     }
     return false;
@@ -234,7 +234,8 @@ void TQvCustomMemo::ChooseSegmentColors(TLineDrawContext& c, const TQvSegment& s
         } else {
             c.FontColor = 0xFF000008;   // clWindowText
             c.FontStyle = 0;
-            c.BrushColor = c.LineHighlight || !IsSet(FBkTextColor) ? FBkColor : FBkTextColor;
+            // The row's own background: the text background of plain documents comes with a colour scheme.
+            c.BrushColor = FBkColor;
         }
     }
     if (c.DrawingLineEnd && !endMark) c.FontStyle = 0;

@@ -151,6 +151,7 @@ TEST(MemoPaint, SelectionCurrentLineAndLineEndMarks)
     PaintMemo m("cpp.syx", "C++");
     m.SetText(QStringLiteral("abc def\r\nxyz\r\nlast"));
     m.SetShowCRLF(true);
+    m.SetCtrlColor(0x808080);
     m.SetTextCursor(1, 1, true);   // caret on line 1, nothing selected yet
     QImage img = m.Shot();
     const int mid = m.Cell(0, 1).center().y();
@@ -206,6 +207,7 @@ TEST(MemoPaint, EmptyDocumentPaintsBackgroundAndMargin)
 {
     PaintMemo m;
     m.SetRightMargin(10);
+    m.SetRightMarginLine(mSolid);
     m.SetText(QString());
     const QImage img = m.Shot();
     const QRect a = m.EditorRect(true, -1);
