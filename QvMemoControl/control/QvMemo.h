@@ -1496,11 +1496,9 @@ protected:
     void PaintCaret(class QPainter& target);
     TPainterState& PaintState();
     std::shared_ptr<TPainterState> FPaint;
-    bool FDisableBoldItalic = false, FInternalFontLeading = false;
-    bool FCtl3D = false, FUpdateDraw = false;
+    bool FDisableBoldItalic = false, FInternalFontLeading = false, FCtl3D = false, FUpdateDraw = false;
     bool FMonitorLogFileMode = false, FBorderStyleSingle = false;
-    TColor FIndentGuideColor = 0xC0C0C0, FInTagHighlightColor = 0x1FFFFFFF, FInTagHighlightColor2 = 0x1FFFFFFF;
-    TColor FHighlightMatchingWordColor = 0xFFFFFF;
+    TColor FIndentGuideColor = 0xC0C0C0, FHighlightMatchingWordColor = 0xFFFFFF;
     int FTextLead = 0, FTabInt = 0, FDocMapTabInt = 0;
 
 };
