@@ -117,7 +117,7 @@ void TDocuments::PageControlChanged(QObject* Sender, TElTabSheet* Tab, bool Forc
         kind = (kind.isEmpty() ? QString() : kind + u' ') + LineBreakText(memo->Lines()->SysTextType());
     }
     FHost.SetStatusText(1, kind);
-    const bool remote = !memo->ServerPath().isEmpty() && memo->FLoadedFromServer && memo->FLocalRemoteID != 100;
+    const bool remote = !memo->ServerPath().isEmpty() && memo->LoadedFromServer() && memo->FLocalRemoteID != 100;
     FHost.SetCaption(QStringLiteral("Quillon - ") + (remote ? memo->ServerPath() : memo->FilePath()));
     FSyntax->ActivateHighlighterForUnknownExt(sheet->FActivateHighlighterData, memo, FSyntax->SyntaxIni,
                                               [this](const QString& q) { return FHost.AskYesNo(q); });
