@@ -131,6 +131,7 @@ void TQvCustomMemo::SetSyntaxStyles(TQvCustomMemoStyles* value)
     FActive->SetSyntaxStyles(value);
     FBkState.HasStyles = value != nullptr;
     FBkState.IsJSON = IsJSON();
+    PublishSyntaxSnapshots();
 }
 
 void TQvCustomMemo::SetSyntaxStylesThread(TQvCustomMemoStyles* value)
@@ -151,6 +152,7 @@ void TQvCustomMemo::SetIsHtml(bool value)
     FIsHtml = value;
     FBkState.Html = value;
     FActive->SetIsHtml(value);   // also copies the definition's three in-tag highlight colours
+    PublishSyntaxSnapshots();
 }
 
 void TQvCustomMemo::SetTagsCaseSensitive(bool value)

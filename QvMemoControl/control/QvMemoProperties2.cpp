@@ -8,56 +8,67 @@
 void TQvCustomMemo::SetHtmlStyle(TQvCustomMemoStyles* value)
 {
     FActive->SetHtmlStyle(value);
+    PublishSyntaxSnapshots();
 }
 
 void TQvCustomMemo::SetHtmlStyleASP(TQvCustomMemoStyles* value)
 {
     FActive->SetHtmlStyleASP(value);
+    PublishSyntaxSnapshots();
 }
 
 void TQvCustomMemo::SetHtmlStyleCF(TQvCustomMemoStyles* value)
 {
     FActive->SetHtmlStyleCF(value);
+    PublishSyntaxSnapshots();
 }
 
 void TQvCustomMemo::SetHtmlStyleCSS(TQvCustomMemoStyles* value)
 {
     FActive->SetHtmlStyleCSS(value);
+    PublishSyntaxSnapshots();
 }
 
 void TQvCustomMemo::SetHtmlStyleJS(TQvCustomMemoStyles* value)
 {
     FActive->SetHtmlStyleJS(value);
+    PublishSyntaxSnapshots();
 }
 
 void TQvCustomMemo::SetHtmlStylePHP(TQvCustomMemoStyles* value)
 {
     FActive->SetHtmlStylePHP(value);
+    PublishSyntaxSnapshots();
 }
 
 void TQvCustomMemo::SetHtmlStyleVB(TQvCustomMemoStyles* value)
 {
     FActive->SetHtmlStyleVB(value);
+    PublishSyntaxSnapshots();
 }
 
 void TQvCustomMemo::SetHtmlStyleSVG(TQvCustomMemoStyles* value)
 {
     FActive->SetHtmlStyleSVG(value);
+    PublishSyntaxSnapshots();
 }
 
 void TQvCustomMemo::SetHtmlStyleHyperscript(TQvCustomMemoStyles* value)
 {
     FActive->SetHtmlStyleHyperscript(value);
+    PublishSyntaxSnapshots();
 }
 
 void TQvCustomMemo::SetHtmlThreadStyle(TQvCustomMemoStyles* value)
 {
     FActive->SetHtmlThreadStyle(value);
+    PublishSyntaxSnapshots();
 }
 
 void TQvCustomMemo::SetHtmlMultiSyntax(bool value)
 {
     FActive->SetHtmlMultiSyntax(value);
+    PublishSyntaxSnapshots();
 }
 
 TQvCustomMemoStyles* TQvCustomMemo::StyleAtCursor()

@@ -191,10 +191,13 @@ TEST(MemoSplitView, AFreedMasterIsForgotten)
     {
         TQvCustomMemo master;
         slave.SetSplitMemo(&master);
+        master.SetSplitMemo(&slave);
         slave.SetSplitSlave(true);
+        slave.SuspendThread(false);   // its thread reads the master's store
         master.SetText(QStringLiteral("x\r\ny\r\nz"));
         EXPECT_EQ(slave.LineCount(), 3);
     }
+    EXPECT_EQ(slave.BkThread(), nullptr) << "stopped before the master's store went";
     EXPECT_EQ(slave.SplitMemo(), nullptr);
     EXPECT_EQ(slave.Lines(), slave.MemoLines());
     EXPECT_EQ(slave.LineCount(), 1);
