@@ -134,8 +134,12 @@ TEST_F(DocumentsTest, OpensEachEncodingWithTheSyntaxOfItsExtension) {
         EXPECT_EQ(Host->Caption, "Quillon - " + path);
         EXPECT_EQ(Host->Recent.last(), path);
         // What is painted is what the same text shows when typed in.
+        m->clearFocus();   // no caret in either picture
         const QImage a = m->grab().toImage();   // lays the window out first
         TQvDocumentMemo reference;
+        reference.SetFilePath(path);
+        QString ignored;
+        Docs->Syntax().SetSyntaxStyle(QFileInfo(path).suffix().prepend(u'.'), &reference, ignored, false);
         reference.SetText(c.text);
         reference.resize(m->size());
         const QImage b = reference.grab().toImage();
