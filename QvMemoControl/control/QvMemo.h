@@ -14,7 +14,10 @@
 #include "QvMemoControl/QvMemoUndoHost.h"
 #include "QvMemoControl/bkthreadHost.h"
 #include "QvMemoHelpers.h"
+#include "QvMemoLSPTypes.h"
 #include "QvMemoTextMetrics.h"
+#include "QvMemoKeyTypes.h"
+#include "platform/VirtualKeys.h"
 
 #include <QFont>
 #include <QPointer>
@@ -105,6 +108,11 @@ using TRegExSubjectEvent = std::function<void(const QChar* sBuf, int len)>;
 using TRegExMatchEvent = std::function<void(const QString& sFind, int index, QString& sFindExpr, int& nFindPos)>;
 using TRegExMatchNextEvent = std::function<void(QString& sFindExpr, int& nFindPos)>;
 
+using TMemoKeyEvent = std::function<void(QObject* Sender, Word& Key, TShiftState Shift)>;
+using TMemoKeyPressEvent = std::function<void(QObject* Sender, QChar& Key)>;
+using TMemoClipEvent = std::function<void(QObject* Sender, QString& ws, bool& bUserClipboard)>;
+using TMemoWordEvent = std::function<void(QObject* Sender, const QString& CurrentWord, QString& NewWord)>;
+
 class TQvCustomMemo : public QWidget, public IQvMemoEditor, public IQvMemoUndoHost, public IQvBkThreadHost {
     Q_OBJECT
 public:
@@ -151,8 +159,8 @@ public:
     void SetMemoText(const QString& value);
     QString MemoTextLF() const;
     void SetMemoTextLF(const QString& value) { SetMemoText(value); }
-    bool Modified() const noexcept { return FModified; }
-    void SetModified(bool value) { FModified = value; }
+    bool Modified() const;                // derived from the undo list on every read
+    void SetModified(bool value);
     bool ModifiedAndSaved() const noexcept { return FModifiedAndSaved; }
     void SetModifiedAndSaved(bool value) { FModifiedAndSaved = value; }
     bool HasLoaded() const noexcept { return FHasLoaded; }
@@ -390,7 +398,7 @@ public:
     bool SmartBackspace() const override { return FSmartBackspace; }
     void SetSmartBackspace(bool value) override { FSmartBackspace = value; }
     bool LSPSyncronized() const override { return FLSPSyncronized; }
-    void SetLSPSyncronized(bool value) { FLSPSyncronized = value; }
+    void SetLSPSyncronized(bool value);
     bool ColumnMode() const override { return FColumnMode; }
     void SetColumnModeField(bool value) override { FColumnMode = value; }
     void SetColumnMode(bool value) override;
@@ -905,15 +913,203 @@ public:
     void MoveCursor(int dx) override;
     void ClearSelection(bool bRedraw) override;
     QString Selection() const override;
-    void UpdateSelection();
+    void UpdateSelection(bool bRedraw = true);
     QList<TMultiCursorPos>& MultiCursorList() noexcept { return FMultiCursorList; }
+    enum TCaseType { ctUpper, ctLower, ctInvert, ctCapitalize };
+    // Caret: fields only (no scrolling, events or caret placement).
+    void SetTextCursorValues(int aCurX, int aCurY) { FCurX = aCurX; FCurY = aCurY; }
+    // Ignored for a line at or past the end; bRefresh moves through CurY/CurX, else stores the fields.
+    void SetCursor(int aCurX, int aCurY, bool bRefresh);
+    void GetSelection(int& StartX, int& StartY, int& EndX, int& EndY) const;
+    // Character offsets count 2 for every line break (none after a wrapped row, none in binary mode).
+    std::int64_t SelStart() const;
+    void SetSelStart(std::int64_t value);
+    std::int64_t SelLength() const;
+    void SetSelLength(std::int64_t value);
+    int SelStartCol() const noexcept { return FSelStartX; }
+    void SetSelStartCol(int value) { FSelStartX = value; }
+    void SetSelection(std::int64_t Start, std::int64_t len, bool bSilent);
+    void SetSelection2(int StartX, int StartY, int EndX, int EndY, bool bRedraw, bool bFind);
+    void SetSelectionSilent(int StartX, int StartY, int EndX, int EndY);
+    void SetSelStartPos(int line, int col, int length);   // col: a visual column
+    void SetLineSelection(int line, int ax, int ALen);
+    int GetSelectionLength(bool bIncludeCRLF, bool bRealCRLF) const;
+    // The Selection property's writer: the central insertion replaces the selection.
+    void SetSelectionText(const QString& value);
+    // Moves the selection's moving end to the caret and repaints what changed.
+    virtual void ExpandSelection(bool bInvalidateAll, bool bSetOldCurX, bool bInvalidateOnly,
+                                 bool bAllowSmartHighlight);
+    void SelectAll(bool Silent);
+    void SelectCurrentLine();
+    // The caret's character; -13, -10, -20 for the CR, LF or CR LF after a line end; -1 at the text end.
+    int CharValueAtCursor() const;
+    bool IsSelectDelimiter(QChar ch) const;
+    bool IsWholeWordAt(int line, int start, int len) const;   // start from 1
+    void SelToCase(TCaseType ctype);
+    // The nearest cluster boundary at or after (before) column n; line -1 is the caret line.
+    int NextCharStop(int n, bool wordMode, int line = -1) const;
+    int PrevCharStop(int n, bool wordMode) const;
+    void ScrollCursorIntoView(bool bHorz, bool bVert);
+    // Places the painted caret at the caret cell (shown when the control has the focus) or hides it.
+    void UpdateCaretPos(bool bShow);
+    void MakeCaret();
+    void DestroyCaret();
+    bool CaretVisible() const noexcept { return FCaretVisible; }
+    // The caret's rectangle in client pixels (empty when the caret cell lies outside the text area).
+    QRect CaretRect();
+    const QString& AutoHighlightWordString() const noexcept { return FAutoHighlightWordString; }
+    int OldCurX() const noexcept { return FOldCurX; }
+    int PreviousCurY() const noexcept { return FPreviousCurY; }
+    // Selection ends ordered by line, then column.
+    static void OrderTextPositions(int& x0, int& y0, int& x1, int& y1);
 
     // ===================================================================================== text insertion & deletion
-    // (the editing operations of the undo host have plain interim bodies in QvMemoHostGlue.cpp)
+    // The central insertion: replaces the selection (or the empty selection at the caret) with a text of any
+    // line count, with one undo record and the full bookkeeping. bEnter: from EnterPress; bSelect: the text
+    // ends selected; bAtBOL: at column 0 of the caret line when nothing is selected; bDrop: an empty
+    // selection gives the insertion point; bForceCaret: the caret moves even with PasteDoNotMoveCursor.
+    void InsertSelection(const QString& text, bool bEnter = false, bool bSelect = false, bool bAtBOL = false,
+                         bool bDrop = false, bool bForceCaret = false);
+    // Replaces the selection (CR LF breaks only): no undo record, caret move, style upkeep or repaint.
+    void InsertSelectionSilent(const QString& AValue);
+    void InsertText(const QString& value, bool bInsertAtBOL) override;
+    void InsertTextAtXY(const QString& AValue, int x, int Y);   // no undo record, no caret move
+    void InsertLine(int line, const QString& text) override;
+    void InsertIndentedText(const QString& s);
+    void OverwriteWithString(const QString& AString);
+    bool EncloseSelection(QChar AStartChar);
+    bool EncloseSelection(const QString& AStartString);
+    void CapitalizeText(QString& s);
+    static bool CharIsWhiteSpace(QChar ch, bool bIncludeTab);
+    void DeleteSelection(bool bRepaint, bool bUndo, bool bSilent, bool bMultiDelete) override;
+    void DeleteSelectionSilent() override;
+    void DeleteColSelection(bool bRepaint, bool, bool, bool) override { DeleteSelection(bRepaint, true, false, false); }
+    void DeleteChar(int oldX, int oldY) override;   // -1, -1: the Delete key at the caret
+    void Backspace() override;
+    void DeleteWordLeft();
+    void DeleteLine(int index) override;
+    void DeleteCurrentLine() override { DeleteLine(FCurY); }
+    // Typing keys. InsertCharCount answers how many characters went into the line (0 when the insertion
+    // went through InsertSelection or did nothing).
+    void InsertChar(QChar c) override { InsertCharCount(c); }
+    int InsertCharCount(QChar C);
+    void OverwriteChar(QChar C);
+    void InsertTab();
+    void EnterPress() override;
+    // Settings of the typing keys.
+    void SetTabAsSpaces(bool value) { FTabAsSpaces = value; }
+    bool SmartTab() const noexcept { return FSmartTab; }
+    void SetSmartTab(bool value) { FSmartTab = value; }
+    bool KeepTrailing() const noexcept { return FKeepTrailing; }
+    void SetKeepTrailing(bool value) { FKeepTrailing = value; }
+    bool PasteDoNotMoveCursor() const noexcept { return FPasteDoNotMoveCursor; }
+    void SetPasteDoNotMoveCursor(bool value) { FPasteDoNotMoveCursor = value; }
+    bool ReplaceAll() const noexcept { return FReplaceAll; }
+    void SetReplaceAll(bool value) { FReplaceAll = value; }
+    void SetNotepadCursor(bool value) { FNotepadCursor = value; }
+    void SetEncloseSelectionWithParenthesis(bool value) { FEncloseSelectionWithParenthesis = value; }
+    void SetEncloseSelectionWithQuotes(bool value) { FEncloseSelectionWithQuotes = value; }
+
+    // Undo glue and edit queries.
+    void Undo() override;
+    void Redo() override;
+    bool CanUndo() const;
+    bool CanRedo() const;
+    void ClearUndoList();
+    void UndoChange() override;
+    void ClearAndSetModified(bool bClear, bool bOnlyIfModified) override;
+    bool CanPaste() const;
+    bool CanUseBlockComment() const;
+    // Counts one edit (or one undone edit) of a line for its change bar.
+    void ChangeLineHistory(int line) override;
+    QString GetText() const;                      // each line with its own break, the last without
+    QString GetMixedCRLFText(bool bSelection) const;
+    static QString GetTodoString(int index);
+    void UpdateRegion(int row, bool bForce, bool bInvalidate) override;
+
+    // Language-server change log: whole-line records in logical lines, replayable in list order.
+    QList<TLSPTextDocumentContentChangeEvent>& MemoChanges() noexcept { return FMemoChanges; }
+    void LSPMemoChangeSet(int startY, int endY, bool bChangeEvent) override;
+    void LSPMemoChangeInsert(int startY, int endY, bool bChangeEvent) override;
+    void LSPMemoChangeDelete(int startY, int endY, bool bChangeEvent) override;
+    void LSPMemoChangeAll();
+    void FireMemoChange() override { if (OnMemoChange) OnMemoChange(this); }
+    void ApplyChange(const QString& newText, const TLSPRange& range);
+    void SetLineText(const QString& AText, int Index);   // the lines from Index on; no undo record
 
     // ===================================================================================== keyboard
+    // Qt delivers one event per key; keyPressEvent splits it into the key-down and character phases below, the
+    // character taken as the platform's character message would carry it (Ctrl+letter gives the control code).
+    virtual void KeyDown(Word& Key, TShiftState Shift);
+    virtual void KeyPress(QChar& Key);
+    virtual void KeyUp(Word& Key, TShiftState Shift);
+    // One caret step; the signs of dx and dY give the direction, dx is also the character distance and dY the
+    // line distance.
+    void MoveCursor(int dx, int dY, TShiftState shift, bool bSkipWordSymbols, bool bOnlyBeginningOfWord,
+                    bool bDeleteWord);
+    void GoHome(TShiftState shift, bool bHandleWrappedLines);
+    void GoEnd(TShiftState shift, bool bHandleWrappedLines);
+    void MovePage(int dP, TShiftState shift);   // dP < 1: page up
+    virtual void GotoMatchingBrace();
+    void MoveToSpellWord(int dx, int dY);
+    void DeleteWordRight();
+    bool IsCachedDelimiter(QChar c) const;      // cached or user delimiter
+    bool ProcessShortcuts() const noexcept { return FProcessShortcuts; }
+    void SetProcessShortcuts(bool value) { FProcessShortcuts = value; }
+    bool HomeKeyToLineStart() const noexcept { return FHomeKeyToLineStart; }
+    void SetHomeKeyToLineStart(bool value) { FHomeKeyToLineStart = value; }
+    bool SelectionMode() const noexcept { return FSelectionMode; }
+    void SetSelectionMode(bool value) { FSelectionMode = value; }
+    bool SelectionMoveCaret() const noexcept { return FSelectionMoveCaret; }
+    void SetSelectionMoveCaret(bool value) { FSelectionMoveCaret = value; }
+    bool DelErase() const noexcept { return FDelErase; }
+    void SetDelErase(bool value) { FDelErase = value; }
+    int NavigationHistoryOffset() const noexcept { return FNavigationHistoryOffset; }
+    void SetNavigationHistoryOffset(int value) { FNavigationHistoryOffset = value; }
+    const QString& UserDelimiters() const noexcept { return FUserDelimiters; }
+    void SetUserDelimiters(const QString& value) { FUserDelimiters = value; }
+    int cPosX() const noexcept { return FcPosX; }
+    void SetcPosX(int value) { FcPosX = value; }
+    int cPosY() const noexcept { return FcPosY; }
+    void SetcPosY(int value) { FcPosY = value; }
+    bool KeyIsDown() const noexcept { return FKeyIsDown; }
+    int KeyScroll() const noexcept { return FKeyScroll; }
+    const QString& AltCode() const noexcept { return FAltCode; }
+    bool FindAllSettings() const noexcept { return FFindAllSettings; }
+    void SetFindAllSettings(bool value) { FFindAllSettings = value; }
+    // Macro recording: every handled key reports its step to the recorder while RecordMacro is on.
+    bool RecordMacro() const noexcept { return FRecordMacro; }
+    void SetRecordMacro(bool value) { FRecordMacro = value; }
+    IQvMacroRecorder* MacroHolder() const noexcept { return FMacroHolder; }
+    void SetMacroHolder(IQvMacroRecorder* value) { FMacroHolder = value; }   // not owned
+    // Fired by the key phases before the control's own work (key-up: after it); a handler may clear the key.
+    TMemoKeyEvent OnKeyDown, OnKeyUp;
+    TMemoKeyPressEvent OnKeyPress;
+    TMemoWordEvent OnWordComplete;   // the word just finished and its replacement
+    TAutoCorrect& AutoCorrect() noexcept { return FAutoCorrect; }
 
     // ===================================================================================== clipboard
+    // Other programs read clean text; the line-copy and column-block markers travel in private MIME types.
+    static constexpr const char* kLineCopyMime = "application/x-quillon-linecopy";
+    static constexpr const char* kColumnBlockMime = "application/x-quillon-columnblock";
+    // Copies and answers what was copied (a line copy ends with the marker units 0, 0, 0, 1).
+    QString CopyToClipboard();
+    QString CutToClipboard();
+    void PasteFromClipboard(bool bAddLineFeed);
+    void PasteFromClipboardHTML();
+    void PasteFromClipboardRTF2HTML();
+    void GetTextFromClipboard(QString& Text, bool& bLineMarker);
+    // nCurPos >= 0: the caret ends that many characters into the pasted text (line breaks count 2).
+    void SmartPasteText(const QString& str, bool bInsertAtBOL, bool bForce, int nCurPos, bool bReplaceSelVariable);
+    // RTF to HTML for the RTF paste; a plain built-in form until the export code supplies the full one.
+    virtual QString RtfToHtml(const QString& rtf, int flags);
+    bool CopyLineToClipboard() const noexcept { return FCopyLineToClipboard; }
+    void SetCopyLineToClipboard(bool value) { FCopyLineToClipboard = value; }
+    bool SmartPaste() const noexcept { return FSmartPaste; }
+    void SetSmartPaste(bool value) { FSmartPaste = value; }
+    bool OverwritePasteMode() const noexcept { return FOverwritePasteMode; }
+    void SetOverwritePasteMode(bool value) { FOverwritePasteMode = value; }
+    TMemoClipEvent OnClipboard;
 
     // ===================================================================================== word wrap & layout
     int FindLineBreak(const QString& W, int nMargin, int nOffset) const override;
@@ -921,6 +1117,55 @@ public:
 
     // ===================================================================================== painting
     TColor ResolvedColor(TColor c) const;
+    enum TDrawMode { dmScreen, dmHTML, dmPrinter, dmRTF };
+    struct TLineDrawContext;   // QvMemoPaint.h
+    struct TPainterState;      // off-screen pictures, font-weight caches, tokenizer and scratch buffers
+    class TFontWeight;
+    // The paint cycle: composes the rows that meet clip in the off-screen picture and blits it onto target.
+    void Paint(class QPainter& target, const QRect& clip);
+    // Draws one internal line; Style is the state at its start on entry and the state after it on return.
+    bool DrawLine(class QPainter* Canvas, int Line, TStyle& Style, TDrawMode DrawMode, const QRect& Rect, bool MeasureOnly,
+                  bool MapMode);
+    // The right-margin line, pixel by pixel over plain background only.
+    void DrawMarginLine(const TQvCustomMemoStyles* Styles, class QImage& Bitmap, int X1, int Y1, int X2, int Y2);
+    void AltFontChanged();
+    void DoInvalidate();
+    // The off-screen text picture of the last paint (tests look at it) and the rows that paint drew.
+    const class QImage* OffscreenPicture() const;
+    int PaintedRowCount() const;
+    bool ShowTabs() const noexcept { return FShowTabs; }
+    void SetShowTabs(bool value) { FShowTabs = value; Invalidate(); }
+    bool ShowCRLF() const noexcept { return FShowCRLF; }
+    void SetShowCRLF(bool value) { FShowCRLF = value; Invalidate(); }
+    bool ShowControlCharactersInSelection() const noexcept { return FShowControlCharactersInSelection; }
+    void SetShowControlCharactersInSelection(bool value) { FShowControlCharactersInSelection = value; }
+    bool ExtendedSelection() const noexcept { return FExtendedSelection; }
+    void SetExtendedSelection(bool value) { FExtendedSelection = value; }
+    bool MultiColorBraces() const noexcept { return FMultiColorBraces; }
+    void SetMultiColorBraces(bool value) { FMultiColorBraces = value; Invalidate(); }
+    bool SuspendPainting() const noexcept { return FSuspendPainting; }
+    void SetSuspendPainting(bool value) { FSuspendPainting = value; }
+    bool DisableBoldItalic() const noexcept { return FDisableBoldItalic; }
+    int TextLead() const noexcept { return FTextLead; }
+    TColor CtrlColor() const noexcept { return FCtrlColor; }
+    void SetCtrlColor(TColor value) { FCtrlColor = value; }
+    TColor LineHighlightColor() const noexcept { return FLineHighlightColor; }
+    void SetLineHighlightColor(TColor value) { FLineHighlightColor = value; }
+    TMarginLineType RightMarginLine() const noexcept { return FRightMarginLine; }
+    void SetRightMarginLine(TMarginLineType value) { FRightMarginLine = value; }
+    void SetLeftBraceMark(const TBracePoint& l, const TBracePoint& r) { FLeftBrace = l; FRightBrace = r; }
+    // Overlays drawn on a row by other work; they draw nothing here.
+    virtual void DrawSyncEditWords(class QPainter*, int, const QRect&, TDrawMode) {}
+    virtual bool DrawBraceHighlight(class QPainter*, int, const QRect&) { return false; }
+    virtual void DrawFoldedMarker(class QPainter*, int, const QRect&) {}
+    virtual void DrawIndentGuides(class QPainter*, int, const QRect&, const TStyle&) {}
+    virtual void DrawSpellErrors(class QPainter*, int, const QRect&) {}
+    virtual void DrawDiagnosticErrors(class QPainter*, int, const QRect&) {}
+    virtual void DrawOccurrenceHighlights(class QPainter*, int, const QRect&, bool) {}
+    virtual void DrawColorValues(class QPainter*, int, const QRect&, bool) {}
+    virtual void DrawClipTabStops(class QPainter*, int, const QRect&) {}
+    virtual void DrawMultiCarets(class QPainter*, int, const QRect&, bool) {}
+    virtual void PaintGutter(class QPainter& target);
 
     // ===================================================================================== editor interfaces
     // Line store reactions.
@@ -936,10 +1181,6 @@ public:
     bool IsSplitSlave() const override { return FSplitSlave; }
     TQvCustomMemo* SplitPartner() const override { return FSplitMemo; }
     TQvCustomMemo* TextDiffMemo() const override { return FTextDiffMemo; }
-    void Undo() override;
-    void Redo() override;
-    void UndoChange() override;
-    void ClearAndSetModified(bool bClear, bool bOnlyIfModified) override;
     int ClipTabs() const override { return 0; }
     int ClipTabIndex() const override { return 0; }
     void ExitExpandClip() override { ExitExpandClipImpl(); }
@@ -948,23 +1189,6 @@ public:
     void ReadLanguageValue(const QString& section, const QString& key, QString& value) override;
     void ShowMessage(const QString& text) override;
     void SetMultiCursorList(const QList<TMultiCursorPos>& carets) override { FMultiCursorList = carets; }
-    void UpdateRegion(int, bool, bool) override {}
-    void ChangeLineHistory(int) override {}
-    void LSPMemoChangeSet(int, int, bool bChangeEvent) override { if (bChangeEvent) FireMemoChange(); }
-    void LSPMemoChangeInsert(int, int, bool bChangeEvent) override { if (bChangeEvent) FireMemoChange(); }
-    void LSPMemoChangeDelete(int, int, bool bChangeEvent) override { if (bChangeEvent) FireMemoChange(); }
-    void FireMemoChange() override { if (OnMemoChange) OnMemoChange(this); }
-    void InsertChar(QChar c) override;
-    void EnterPress() override;
-    void Backspace() override;
-    void DeleteChar(int oldX, int oldY) override;
-    void InsertLine(int line, const QString& text) override;
-    void DeleteLine(int index) override;
-    void DeleteCurrentLine() override { DeleteLine(FCurY); }
-    void InsertText(const QString& value, bool bInsertAtBOL) override;
-    void DeleteSelection(bool bRepaint, bool bUndo, bool bSilent, bool bMultiDelete) override;
-    void DeleteSelectionSilent() override { DeleteSelection(false, false, true, false); }
-    void DeleteColSelection(bool bRepaint, bool, bool, bool) override { DeleteSelection(bRepaint, false, false, false); }
     void DetachLinesChange() override;
     void AttachLinesChange() override;
     int LineCount() const override;
@@ -1025,8 +1249,6 @@ protected:
     void SetColorIndexed(int index, TColor value);
     // Scales a logical-pixel value by CurrentDPI / 96, rounding halves to even.
     int ScaleByDPI(double value) const;
-    void MakeCaret() {}
-    void DestroyCaret() { FHasCaret = false; }
     void PlaceCursorLine();
     void PublishState();
     TQvMemoStrings& Store() const { return *Lines(); }
@@ -1253,12 +1475,119 @@ protected:
     QStringList FLSPTriggerArray;
 
     // ---- fields and helpers: caret, insertion, deletion, change history and change log ----
+    QString FAutoHighlightWordString;
+    int FPrevSelX = 0, FPrevSelY = 0;
+    bool FMoveCaretXY = false, FDoNotScroll = false, FFindScroll = false, FKeyUp = false, FKeyDown = false;
+    bool FSelectionDrag = false, FBackSpace = false, FHideCaret = false, FSuspendPainting = false;
+    bool FSmartTab = false, FKeepTrailing = false, FPasteDoNotMoveCursor = false, FReplaceAll = false;
+    bool FSetDropUndo = false, FRepositionCaret = false;
+    QTimer* FCaretTimer = nullptr;         // blinks the painted caret while the control has the focus
+    QRect FCaretRect;                      // where the caret was last placed
+    QList<TLSPTextDocumentContentChangeEvent> FMemoChanges;
+    // The document as the language server holds it after the last record: its logical line count and the
+    // length of its last line; -1 when unknown. Records at the document end need them to be exact.
+    int FLSPLineCount = -1, FLSPLastLength = -1;
+    // Guards of every edit: the thread halted and the store's OnChange detached, both restored on every
+    // way out (also when an exception passes).
+    class TEditGuard {
+    public:
+        explicit TEditGuard(TQvCustomMemo* m, bool bDetach = true);
+        ~TEditGuard();
+        TEditGuard(const TEditGuard&) = delete;
+        TEditGuard& operator=(const TEditGuard&) = delete;
+        bool WasHalted() const noexcept { return FWasHalted; }
+    private:
+        TQvCustomMemo* FMemo;
+        bool FWasHalted;
+        bool FDetached;
+    };
+    // The break that ends row `line` in the document's text: its kind is kept on the next row.
+    QString LineBreakAfter(int line) const;
+    void PrimeLSPState();
+    void AddUndo(std::unique_ptr<TUndo> u);
+    // Only the row's own cached end state: cheap enough for every keystroke.
+    void ClearOwnLineStyle(int line);
+    void MoveLineAttributes(int from, int to);
+    void ClearLineAttributeData(int line);
+    int SmartTabColumn(int line, int v, bool bVisual) const;
+    int SmartBackspaceColumn(int line, int v) const;
+    QString GetAutoIndentString() const;
+    QString ConvertTabs(const QString& piece) const;
+    void CursorChanged();                  // OnCursorChange
 
     // ---- fields and helpers: caret movement, keyboard input and clipboard ----
+    void keyPressEvent(QKeyEvent* e) override;
+    void keyReleaseEvent(QKeyEvent* e) override;
+    void inputMethodEvent(QInputMethodEvent* e) override;
+    QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
+    bool focusNextPrevChild(bool next) override;
+    // Called once by the constructor: input method, shortcut overrides.
+    void InitKeyboard();
+    bool KbShortcutWanted(const QKeyEvent& e) const;
+    void ExecuteKeyCommand(Word Key, TShiftState Shift);
+    void KbArrow(Word Key, TShiftState Shift);
+    void KbAltCodeRelease();
+    void KbRecord(TMacroCmd cmd, int count, const QString& text = QString());
+    void KbRemoveFindAll();
+    bool KbExtends(TShiftState shift) const;
+    int KbNextVisibleLine(int from, int to) const;
+    int KbPrevVisibleLine(int from, int to) const;
+    QString KbTrimmedLine(int line) const;
+    int KbWordLeft(bool bSkipWordSymbols);
+    int KbWordRight(bool bSkipWordSymbols, bool bDeleteWord, int& y);
+    int KbWordStartLeft(bool bSkipWordSymbols, int& y);
+    int KbWordStartRight(bool bSkipWordSymbols, int& y);
+    void KbScrollLine(int dY);
+    bool FProcessShortcuts = false, FHomeKeyToLineStart = false, FSelectionMode = false;
+    bool FSelectionMoveCaret = false, FDelErase = false;
+    int FNavigationHistoryOffset = 0;
+    QString FUserDelimiters;
+    int FcPosX = -1, FcPosY = 0;
+    QString FAltCode;
+    bool FKeyIsDown = false, FColumnModeRelease = false;
+    int FKeyScroll = 0;
+    bool FLetShowAutoCompletion = true, FAutoCompleteDot = false, FSpaceComplete = false;
+    bool FFindAllSettings = false;
+    bool FBackspacing = false;            // a backspace is stepping left
+    bool FRecordMacro = false;
+    IQvMacroRecorder* FMacroHolder = nullptr;
+    TShiftState FKbEventShift = 0;        // modifiers of the Qt event being dispatched
+    TAutoCorrect FAutoCorrect;
+    void KbAutoCorrect();
+    bool FCopyLineToClipboard = false, FSmartPaste = false, FOverwritePasteMode = false;
+    QString ClipWordAtCaret() const;
+    void ClipInsert(const QString& text, bool bInsertAtBOL);
 
     // ---- fields and helpers: word wrap, scrolling, whole-text operations and view modes ----
 
     // ---- fields and helpers: painter ----
+    void DrawScreenLine(TLineDrawContext& c);
+    void DrawLineText(TLineDrawContext& c);
+    void EmitRun(TLineDrawContext& c, int from, int to, bool url);
+    void DrawSegmentText(TLineDrawContext& c, const struct TQvSegment& seg, int start, int count);
+    void ChooseSegmentColors(TLineDrawContext& c, const struct TQvSegment& seg, int start);
+    void SymbolColors(TLineDrawContext& c, const struct TQvSegment& seg, int start, bool coloured, TColor dim);
+    TColor BracketTextColor(TLineDrawContext& c, int kind, int depth, TFontStyles& style, int start);
+    TColor BracketBackColor(TLineDrawContext& c, int start, bool& box);
+    bool TagPairHighlightColor(TLineDrawContext& c, int start, TColor& color) const;
+    void SplitSelection(TLineDrawContext& c, int start, int count);
+    int DrawTextRun(TLineDrawContext& c, int start, int count, int x, bool selected, bool box);
+    void PaintCaret(class QPainter& target);
+    TPainterState& PaintState();
+    std::shared_ptr<TPainterState> FPaint;
+    bool FShowTabs = false, FShowCRLF = false, FShowControlCharactersInSelection = false, FExtendedSelection = false;
+    bool FCtrlColorFollowSyntax = false, FMultiColorBraces = false, FBraceHighlightBold = false;
+    bool FBraceHighlightUnderline = false, FBraceHighlightRectangle = false, FHighlightCurrentNode = false;
+    bool FSuspendPainting = false, FDisableBoldItalic = false, FInternalFontLeading = false, FRepositionCaret = false;
+    bool FHideCaret = false, FCtl3D = false, FCanSaveFileInfo = false, FUpdateDraw = false;
+    bool FHighlightAlternateLines = false, FMonitorLogFileMode = false, FBorderStyleSingle = false, FKeyIsDown = false;
+    TColor FBkTextColor = 0x1FFFFFFF, FCtrlColor = 0x808080, FCtrlColorBk = 0x1FFFFFFF, FRgnColor = 0x808080;
+    TColor FIndentGuideColor = 0xC0C0C0, FInTagHighlightColor = 0x1FFFFFFF, FInTagHighlightColor2 = 0x1FFFFFFF;
+    TColor FSyncEditBkColor = 0xFFFCE0, FHighlightMatchingWordColor = 0xFFFFFF;
+    TColor FBraceHighlightColor = 0x1FFFFFFF, FBraceHighlightColorE = 0x1FFFFFFF;
+    TColor FBraceHighlightTextColor = 0x1FFFFFFF, FBraceHighlightTextColorE = 0x1FFFFFFF;
+    TMarginLineType FRightMarginLine = mSolid;
+    int FTextLead = 0, FTabInt = 0, FDocMapTabInt = 0, FKeyScroll = 0;
 
 };
 

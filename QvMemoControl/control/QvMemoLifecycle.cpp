@@ -138,6 +138,7 @@ TQvCustomMemo::TQvCustomMemo(QWidget* parent) : QWidget(parent)
     PublishState();
     FBkThread->Start();
     FontChanged();
+    InitKeyboard();
 }
 
 TQvCustomMemo::~TQvCustomMemo()
