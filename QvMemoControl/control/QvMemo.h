@@ -491,7 +491,11 @@ public:
     bool FoldComments() const noexcept { return FFoldComments; }
     void SetFoldComments(bool value) { FFoldComments = value; FBkState.FoldComments = value; }
     bool OnlyDisplayNamedFolds() const noexcept { return FOnlyDisplayNamedFolds; }
-    void SetOnlyDisplayNamedFolds(bool value) { FOnlyDisplayNamedFolds = value; FBkState.OnlyDisplayNamedFolds = value; }
+    void SetOnlyDisplayNamedFolds(bool value)
+    {
+        FOnlyDisplayNamedFolds = value;
+        FBkState.OnlyDisplayNamedFolds = value;
+    }
     bool IgnoreSmallFolds() const noexcept { return FIgnoreSmallFolds; }
     void SetIgnoreSmallFolds(bool value) { FIgnoreSmallFolds = value; FBkState.IgnoreSmallFolds = value; }
     int IgnoreSmallFoldsNr() const noexcept { return FIgnoreSmallFoldsNr; }
