@@ -164,6 +164,47 @@ struct TScanRun {
     QString hereDoc;
 
     int lastBrace = -1, lastT6 = -1, lastT9 = -1, lastT11 = -1, lastT14 = -1;
+
+    // Step reports for the painter (WalkLineSteps); none in ordinary scans.
+    const TScanStepSink* sink = nullptr;
+    int stepFrom = 0, stepKind = -1;
+    TScanState prev;
+    TScanState Cur() const
+    {
+        TScanState c;
+        c.InComment = inComment;
+        c.InLineComment = inLineComment;
+        c.InTag = inTag;
+        c.InScript = inScript;
+        c.Force = force;
+        c.BracketId = bracketId;
+        c.BlockId = blockId;
+        c.CommentStyle = commentStyle;
+        c.TagNr = tagNr;
+        c.ScriptType = st.Properties.ScriptType;
+        c.Def = D;
+        return c;
+    }
+    void Note(TScanRule r, bool rest = false)
+    {
+        if (!sink) return;
+        const int to = rest ? n : i;
+        if (to <= stepFrom) {
+            if (!rest) { prev = Cur(); stepKind = -1; }
+            return;
+        }
+        TScanStep step;
+        step.From = stepFrom;
+        step.To = std::min(to, n);
+        step.Rule = r;
+        step.Before = prev;
+        step.After = Cur();
+        step.Kind = stepKind;
+        if (!(*sink)(step)) abandoned = true;
+        stepFrom = step.To;
+        prev = step.After;
+        stepKind = -1;
+    }
     int noBlockEndFrom = -1, noBlockEndId = 0;
     std::vector<int> blockStartAfter;  // per block: next start found at or after a position, -2 unknown, -1 none
     std::vector<int> blockStartFrom;
@@ -762,6 +803,7 @@ struct TScanRun {
                 isLine = b.LineBlock;
                 if (BlockOpen()) st.Block.Cache.append(std::int8_t(blockId));
                 blockId = k + 1;
+                stepKind = blockId;
                 force = b.Stop.isEmpty() ? true : b.ForceColor;
                 i += len;
                 SkipBlanks();
@@ -773,6 +815,7 @@ struct TScanRun {
         if (blockId < 1 && st.Properties.ScriptStringId < 0 && !inComment && bracketId < 0 && !inLineComment)
             CountBrace();
         if (!BlockOpen()) return 0;
+        if (stepKind < 0) stepKind = blockId;
         const TBlock& b = Blk();
         int endPos = -1, endLen = 0;
         bool exactOnly = false;
@@ -878,6 +921,7 @@ struct TScanRun {
             if (bracketId < 0) index = kind;
             if (bracketId >= 0 || ssid >= 0) {
                 if (kind != bracketId && kind != ssid) continue;
+                stepKind = kind;
                 const int p = FindClosingQuote(q, i);
                 if (p >= 0) {
                     if (!syn.FHtml || !inTag) Spell(i, p);
@@ -944,6 +988,7 @@ struct TScanRun {
                                    i > 0 && !D->VerbatimStringStart.isNull() && s[i - 1] == D->VerbatimStringStart);
             ++i;
             bracketId = kind;
+            stepKind = kind;
             lineString = D->StringLine;
             SetSO(true);
             const TScriptType t = st.Properties.ScriptType;
@@ -1112,6 +1157,8 @@ bool TScanRun::Run(int Start, int Stop)
     if (Halted()) return false;
     P.SetValue(spPainter12, false);
 
+    prev = Cur();
+    stepFrom = 0;
     if (I->anyRule) {
         int stall = 0, lastI = -1;
         while (i < n) {
@@ -1125,6 +1172,7 @@ bool TScanRun::Run(int Start, int Stop)
             }
             // T1 blanks.
             while (i < n && IsBlank(s[i])) { ClearSOSC(); ++i; }
+            Note(srBlank);
             if (i >= n) break;
             ClearSOSC();
             // T2 numbers.
@@ -1140,6 +1188,7 @@ bool TScanRun::Run(int Start, int Stop)
                     }
                     i = j - 1;
                     if (!sep.isNull() && s[i] == sep && i > 0) --i;
+                    Note(srWord);
                 }
             }
             const bool stringOpen = bracketId >= 0;
@@ -1147,17 +1196,19 @@ bool TScanRun::Run(int Start, int Stop)
             if (!D->AllowHighlightBetweenTags && (syn.FHtml || syn.FXML) && s[i] != u'<' && !inScript && !inTag &&
                 !stringOpen && !BlockOpen() && !inComment) {
                 const int r = Markup();
+                Note(srMarkup);
                 if (r == 2) break;
                 if (r == 1 && i >= n) break;
             }
             // T4 bracket depth.
             if (!inComment && bracketId < 0 && !inLineComment) CountBrace();
             // T5 escape outside strings.
-            if (EscapeOutside()) continue;
+            if (EscapeOutside()) { Note(srEscape); continue; }
             // T6 block comments.
             if (i != lastT6) {
                 lastT6 = i;
                 const int r = BlockComments();
+                Note(srComment);
                 if (abandoned) return false;
                 if (r == 1) continue;
                 if (r == 2) break;
@@ -1168,6 +1219,7 @@ bool TScanRun::Run(int Start, int Stop)
             // T8 line comments.
             {
                 const int r = LineComments();
+                Note(srLineComment);
                 if (abandoned) return false;
                 if (r == 1) continue;
                 if (r == 2) break;
@@ -1176,6 +1228,7 @@ bool TScanRun::Run(int Start, int Stop)
             if (syn.FHtml && i != lastT9) {
                 lastT9 = i;
                 const int r = Tags();
+                Note(srTag);
                 if (abandoned) return false;
                 if (i >= n) break;
                 if (r == 1) continue;
@@ -1184,6 +1237,7 @@ bool TScanRun::Run(int Start, int Stop)
             if (syn.FHtml && !D->AllowHighlightBetweenTags && s[i] != u'<' && !inScript && !inTag &&
                 bracketId < 0 && !inComment) {
                 const int r = Markup();
+                Note(srMarkup);
                 if (r == 2) break;
                 if (r == 1) continue;
             }
@@ -1192,6 +1246,7 @@ bool TScanRun::Run(int Start, int Stop)
                 lastT11 = i;
                 if (HereDocs()) break;
                 const int r = Blocks();
+                Note(srBlock);
                 if (abandoned) return false;
                 if (r == 2) break;
                 if (r == 1) continue;
@@ -1201,15 +1256,17 @@ bool TScanRun::Run(int Start, int Stop)
             if (syn.FXML && !D->AllowHighlightBetweenTags && s[i] != u'<' && bracketId < 0 && !BlockOpen() &&
                 !inComment) {
                 const int r = Markup();
+                Note(srMarkup);
                 if (r == 2) break;
                 if (r == 1) continue;
             }
             // T13 escape outside strings.
-            if (EscapeOutside()) continue;
+            if (EscapeOutside()) { Note(srEscape); continue; }
             // T14 strings.
             if (i != lastT14) {
                 lastT14 = i;
                 const int r = Strings();
+                Note(srString);
                 if (abandoned) return false;
                 if (r == 1) continue;
                 if (r == 2) break;
@@ -1217,8 +1274,11 @@ bool TScanRun::Run(int Start, int Stop)
             }
             // T15 word run.
             WordRun();
+            Note(srWord);
+            if (abandoned) return false;
         }
     }
+    Note(srRest, true);
     if (Halted()) return false;
 
     // Write back.
@@ -1294,6 +1354,14 @@ bool TQvLineScanner::GetUpLineStyleFromThread(int LineNo, int Start, int Stop, T
     run.bg = bg;
     run.thread = bThread;
     return run.Run(Start, Stop);
+}
+
+bool TQvLineScanner::WalkLineSteps(int LineNo, TStyle& Style, const TScanStepSink& sink)
+{
+    if (FHost->FClosing || LineNo < 0 || LineNo >= FLines->GetCount()) return false;
+    TScanRun run(*this, TQvActiveSyntax::sideUI, Style, LineNo);
+    run.sink = &sink;
+    return run.Run(0, -1);
 }
 
 void TQvLineScanner::ClearStyle(TStyle& a, bool bFolding)

@@ -29,6 +29,25 @@ enum TStyleBit : int { stCached = 0, stScanned1 = 1, stScriptEndTag = 2 };
 // exactly that many blanks before the index, preceded by a non-blank or the line start.
 bool MatchTokenAt(const QString& token, const QString& text, int index, int length);
 
+// One step of the token rules, as the painter follows a scan to cut a line into segments: the characters
+// From..To-1 (0-based) were passed by rule Rule; Before and After are the working state around the step and
+// Kind the string kind or block id the step handled (-1 none).
+enum TScanRule : int { srBlank, srMarkup, srEscape, srComment, srLineComment, srTag, srBlock, srString, srWord, srRest };
+struct TScanState {
+    bool InComment = false, InLineComment = false, InTag = false, InScript = false, Force = false;
+    int BracketId = -1, BlockId = -1, CommentStyle = 0, TagNr = 0;
+    TScriptType ScriptType = scNone;
+    const TQvCustomMemoStyles* Def = nullptr;
+};
+struct TScanStep {
+    int From = 0, To = 0;
+    TScanRule Rule = srWord;
+    TScanState Before, After;
+    int Kind = -1;
+};
+// Answers false to end the walk early (the scan then counts as abandoned).
+using TScanStepSink = std::function<bool(const TScanStep&)>;
+
 // Editor settings and hooks the scanner reads. The flags the analysis thread reads are atomic.
 struct TQvScannerHost {
     std::atomic<bool> FClosing{false};
@@ -69,6 +88,10 @@ public:
     bool GetUpLineStyle(int LineNo, int Start, int Stop, TStyle& Style, bool bCheckFolding) {
         return GetUpLineStyleFromThread(LineNo, Start, Stop, Style, bCheckFolding, false, false, false);
     }
+
+    // The same scan on the user-interface side, reporting every step to sink; Style is advanced as by
+    // GetUpLineStyle unless the sink ended the walk (answer false).
+    bool WalkLineSteps(int LineNo, TStyle& Style, const TScanStepSink& sink);
 
     // ---- Line-end state cache ----
     void GetUpStyle(TStyle& Style, int stopat, bool bFolding);

@@ -1,6 +1,7 @@
 // Line store: row slots, row text and attributes, structural operations, the lock and the thread-side readers.
 #include "QvMemoStrings.h"
 
+#include "QvMemoRowArena.h"
 #include "QvMemoWrapHelpers.h"
 #include "common/QvUniUtils.h"
 #include "platform/AnsiCodePage.h"
@@ -100,6 +101,7 @@ void TQvMemoStrings::SetCapacity(std::int64_t NewCapacity)
         if (!p)
             throw EOutOfMemory(QStringLiteral("Out of memory"));
         FRows = p;
+        TQvRowArena::AdviseHugePages(p, size_t(NewCapacity) * sizeof(TQvRow));
     }
     FRowCapacity = NewCapacity;
 }
@@ -141,13 +143,13 @@ void TQvMemoStrings::DropCache(const void* text) const noexcept
 void TQvMemoStrings::FreeRowText(TQvRow& r) noexcept
 {
     if (r.FText) {
-        if (r.FWide) {
-            delete static_cast<QString*>(r.FText);
-        } else {
-            DropCache(r.FText);
+        DropCache(r.FText);
+        if (r.FInArena)
+            TQvRowArena::Free(r.FText);
+        else
             std::free(r.FText);
-        }
     }
+    r.FInArena = 0;
     r.FText = nullptr;
     r.FLength = 0;
     r.FWide = false;
@@ -159,45 +161,57 @@ void TQvMemoStrings::FreeRowAttr(TQvRow& r) noexcept
     r.FAttr = nullptr;
 }
 
+void* TQvMemoStrings::AllocRowText(TQvRow& r, std::size_t bytes)
+{
+    if (FArena) {
+        if (void* p = FArena->Allocate(bytes)) {
+            r.FInArena = 1;
+            return p;
+        }
+    }
+    void* p = std::malloc(bytes);
+    if (!p)
+        throw EOutOfMemory(QStringLiteral("Out of memory"));
+    r.FInArena = 0;
+    return p;
+}
+
 void TQvMemoStrings::SetRowText(TQvRow& r, QStringView S)
 {
     r.FText = nullptr;
     r.FLength = 0;
     r.FWide = false;
+    r.FInArena = 0;
     const qsizetype n = S.size();
     if (n == 0)
         return;
+    const char16_t* src = reinterpret_cast<const char16_t*>(S.utf16());
     if (IsLatin1(S)) {
-        auto* p = static_cast<char*>(std::malloc(size_t(n)));
-        if (!p)
-            throw EOutOfMemory(QStringLiteral("Out of memory"));
-        const char16_t* src = reinterpret_cast<const char16_t*>(S.utf16());
+        auto* p = static_cast<char*>(AllocRowText(r, size_t(n)));
         for (qsizetype i = 0; i < n; ++i)
             p[i] = char(src[i]);
         r.FText = p;
-        r.FLength = std::uint32_t(n);
     } else {
-        r.FText = new QString(S.toString());
+        auto* p = static_cast<char16_t*>(AllocRowText(r, size_t(n) * 2));
+        std::memcpy(p, src, size_t(n) * 2);
+        r.FText = p;
         r.FWide = true;
     }
+    r.FLength = std::uint32_t(n);
 }
 
 int TQvMemoStrings::RowLength(const TQvRow& r) noexcept
 {
-    if (!r.FText)
-        return 0;
-    return r.FWide ? int(static_cast<const QString*>(r.FText)->size()) : int(r.FLength);
+    return r.FText ? int(r.FLength) : 0;
 }
 
 QString TQvMemoStrings::RowText(const TQvRow& r) const
 {
     if (!r.FText)
         return QString();
-    if (r.FWide)
-        return *static_cast<const QString*>(r.FText);
     CacheEntry& e = FCache[(reinterpret_cast<std::uintptr_t>(r.FText) >> 4) % kCacheSize];
     if (e.key != r.FText) {
-        e.text = QString::fromLatin1(static_cast<const char*>(r.FText), qsizetype(r.FLength));
+        e.text = r.FWide ? QvRowWideView(r).toString() : QString(QvRowLatin1View(r));
         e.key = r.FText;
     }
     return e.text;
@@ -206,7 +220,7 @@ QString TQvMemoStrings::RowText(const TQvRow& r) const
 QStringView TQvMemoStrings::RowView(const TQvRow& r, QString& tmp) const
 {
     if (r.FText && r.FWide)
-        return *static_cast<const QString*>(r.FText);
+        return QvRowWideView(r);
     tmp = RowText(r);
     return tmp;
 }
@@ -263,9 +277,10 @@ std::int64_t TQvMemoStrings::MemoryUsage() const
     std::int64_t total = block(size_t(FRowCapacity) * sizeof(TQvRow));
     for (std::int64_t i = 0; i < FRowCount; ++i) {
         const TQvRow& r = FRows[i];
-        if (r.FText)
-            total += r.FWide ? block(sizeof(QString)) + block(size_t(static_cast<const QString*>(r.FText)->capacity() + 1) * 2 + 16)
-                             : block(r.FLength);
+        if (r.FText) {
+            const std::size_t bytes = size_t(r.FLength) * (r.FWide ? 2 : 1);
+            total += r.FInArena ? std::int64_t((bytes + 1) & ~std::size_t(1)) : block(bytes);
+        }
         if (r.FAttr)
             total += block(sizeof(TAttribute));
     }
@@ -576,18 +591,12 @@ void TQvMemoStrings::ReplaceRowText(int Index, QStringView S)
     r.FText = fresh.FText;
     r.FLength = fresh.FLength;
     r.FWide = fresh.FWide;
+    r.FInArena = fresh.FInArena;
 }
 
 void TQvMemoStrings::Put(std::int64_t Index, const QString& S)
 {
     CheckPut(Index);
-    TQvRow& r = FRows[Index];
-    if (r.FWide && !IsLatin1(S)) {
-        // Share the caller's string rather than copy it.
-        Lock lk(FLock);
-        *static_cast<QString*>(r.FText) = S;
-        return;
-    }
     ReplaceRowText(int(Index), S);
 }
 
@@ -1100,8 +1109,8 @@ QString TQvMemoStrings::GetLineStringFromThread(int index) const
     if (!r.FText)
         return QString();
     if (r.FWide)
-        return Detached(*static_cast<const QString*>(r.FText));
-    return QString::fromLatin1(static_cast<const char*>(r.FText), qsizetype(r.FLength));
+        return QvRowWideView(r).toString();
+    return QString(QvRowLatin1View(r));
 }
 
 TAttribute TQvMemoStrings::GetLineAttributeFromThread(int Index) const
@@ -1131,9 +1140,9 @@ QString TQvMemoStrings::GetUnwrappedLineFromThread(int index, int& nLines) const
         const TQvRow& r = FRows[last];
         if (r.FText) {
             if (r.FWide)
-                s.append(*static_cast<const QString*>(r.FText));
+                s.append(QvRowWideView(r));
             else
-                s.append(QLatin1StringView(static_cast<const char*>(r.FText), qsizetype(r.FLength)));
+                s.append(QvRowLatin1View(r));
         }
         ++last;
     } while (last < FRowCount && (Flags(FRows[last]) & kWrappedMask));

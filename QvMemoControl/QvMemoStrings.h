@@ -34,18 +34,30 @@ enum TSysTextType { sttWindows, sttUnix, sttMac, sttMixedWindows, sttMixedUnix, 
 using TDetectCPEvent = std::function<void(TObject* Sender, std::uint32_t& cp, QStringList& ls, const QString& Filename)>;
 using TProgressEvent = std::function<void(int i, int len)>;
 
-// One row slot. FText is null for an empty row, else Latin-1 bytes (FWide false, FLength bytes, malloc'd) or a
-// heap QString (FWide true). FFlags/FFlags2 hold the attribute's flag words while FAttr is null.
+// One row slot. FText is null for an empty row, else FLength Latin-1 bytes (FWide false) or FLength UTF-16 code units
+// (FWide true), from the heap or, for rows of a bulk load, from a row arena (FInArena). FFlags/FFlags2 hold the
+// attribute's flag words while FAttr is null.
 struct TQvRow {
     void* FText;
     std::uint32_t FLength;
     std::uint32_t FFlags;
     std::uint16_t FFlags2;
     bool FWide;
-    std::uint8_t FReserved;
+    std::uint8_t FInArena;
     TAttribute* FAttr;
 };
 static_assert(sizeof(TQvRow) == 32, "a row slot stays at 32 bytes");
+
+inline QStringView QvRowWideView(const TQvRow& r) noexcept
+{
+    return QStringView(static_cast<const char16_t*>(r.FText), qsizetype(r.FLength));
+}
+inline QLatin1StringView QvRowLatin1View(const TQvRow& r) noexcept
+{
+    return QLatin1StringView(static_cast<const char*>(r.FText), qsizetype(r.FLength));
+}
+
+class TQvRowArena;
 
 class TQvMemoStrings : public TElWideStringList {
 public:
@@ -310,6 +322,7 @@ private:
     TQvRow* InsertSlots(int Index, int n);
     void RemoveSlots(int Index, int n);
     void SetRowText(TQvRow& r, QStringView S);
+    void* AllocRowText(TQvRow& r, std::size_t bytes);
     void FreeRowText(TQvRow& r) noexcept;
     static void FreeRowAttr(TQvRow& r) noexcept;
     QString RowText(const TQvRow& r) const;
@@ -394,8 +407,10 @@ private:
     bool FAddToStringList = false;
     mutable std::unique_ptr<TAttribute> FScratch;            // answer of GetLineAttribute outside the rows
     mutable std::unique_ptr<TQvTextMeasure> FMeasure;
+    std::unique_ptr<TQvRowArena> FArena;                     // set while a large file loads
+    static constexpr qint64 kArenaMinFileSize = qint64(4) << 20;
 
-    // Recently read 8-bit rows, keyed by their byte buffer: a repeated Get of a row costs no allocation.
+    // Recently read rows, keyed by their text buffer: a repeated Get of a row costs no allocation.
     struct CacheEntry {
         const void* key = nullptr;
         QString text;

@@ -355,7 +355,7 @@ int TQvMemoStrings::GetBuffer(int Index, QString& s) const
     if (!r.FText)
         return 0;
     if (r.FWide) {
-        std::copy_n(static_cast<const QString*>(r.FText)->constData(), len, s.data());
+        std::copy_n(QvRowWideView(r).utf16(), len, reinterpret_cast<char16_t*>(s.data()));
     } else {
         const auto* p = static_cast<const unsigned char*>(r.FText);
         QChar* d = s.data();

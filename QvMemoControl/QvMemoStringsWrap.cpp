@@ -184,7 +184,7 @@ bool TQvMemoStrings::IsTextComplex(int Line) const
 {
     if (!InRange(Line) || !FRows[Line].FWide)
         return false;   // 8-bit rows hold no complex-script characters
-    return QvIsTextComplex(*static_cast<const QString*>(FRows[Line].FText));
+    return QvIsTextComplex(QvRowWideView(FRows[Line]));
 }
 
 bool TQvMemoStrings::IsTextComplex(const QString& s)

@@ -1,6 +1,7 @@
 // The line store's loading, saving, re-encoding and text-range members: thin bindings of the store and its editor
 // to the text loader, saver and range helpers.
 #include "QvMemoStrings.h"
+#include "QvMemoRowArena.h"
 
 #include "QvMemoTextCodec.h"
 #include "QvMemoTextHost.h"
@@ -46,8 +47,8 @@ public:
     void AppendRowTo(int row, QString& out) const override {
         const TQvRow* r = S.GetPointerToListItem(row);
         if (!r || !r->FText) return;
-        if (r->FWide) out += *static_cast<const QString*>(r->FText);
-        else out.append(QLatin1StringView(static_cast<const char*>(r->FText), qsizetype(r->FLength)));
+        if (r->FWide) out += QvRowWideView(*r);
+        else out.append(QvRowLatin1View(*r));
     }
     void SetRowText(int row, const QString& text) override { S.Put(row, text); }
     void SwapRows(int a, int b) override { S.SwapLines(a, b, false); }
@@ -136,9 +137,7 @@ void TQvMemoStrings::AppendRowLatin1(const char* S, qsizetype len, std::uint16_t
 {
     TQvRow r{};
     if (len > 0) {
-        auto* p = static_cast<char*>(std::malloc(size_t(len)));
-        if (!p)
-            throw EOutOfMemory(QStringLiteral("Out of memory"));
+        auto* p = static_cast<char*>(AllocRowText(r, size_t(len)));
         std::memcpy(p, S, size_t(len));
         r.FText = p;
         r.FLength = std::uint32_t(len);
@@ -244,6 +243,12 @@ void TQvMemoStrings::LoadFromStream(QIODevice& Stream)
             OnProgress(int(std::min<qint64>(pos, INT_MAX)), int(std::min<qint64>(total, INT_MAX)));
         };
     FSize = Stream.isSequential() ? 0 : Stream.size() - Stream.pos();
+    // Rows of a large file come from huge-page chunks; the arena goes when the load ends, its rows stay.
+    struct ArenaScope {
+        std::unique_ptr<TQvRowArena>& a;
+        ArenaScope(std::unique_ptr<TQvRowArena>& x, bool on) : a(x) { if (on) a = std::make_unique<TQvRowArena>(); }
+        ~ArenaScope() { a.reset(); }
+    } arena(FArena, FSize >= kArenaMinFileSize);
     StoreSink sink(*this, false);
     const TQvLoadResult r = TQvTextLoader::LoadFromDevice(Stream, sink, s);
     FCodePage = std::uint32_t(r.CodePage);

@@ -14,7 +14,10 @@
 #include "QvMemoControl/QvMemoUndoHost.h"
 #include "QvMemoControl/bkthreadHost.h"
 #include "QvMemoHelpers.h"
+#include "QvMemoLSPTypes.h"
 #include "QvMemoTextMetrics.h"
+#include "QvMemoKeyTypes.h"
+#include "platform/VirtualKeys.h"
 
 #include <QFont>
 #include <QPointer>
@@ -30,6 +33,13 @@ class QScrollBar;
 class TBackgroundThread;
 class TQvCustomMemo;
 class TQvCustomMemoStyles;
+class TMacroHolder;
+struct TQvCompletionItem;
+
+// A property that only reads and writes its field F<Name>.
+#define QV_MEMO_PLAIN(Type, Name) \
+    Type Name() const { return F##Name; } \
+    void Set##Name(Type value) { F##Name = value; }
 
 using TMemoNotifyEvent = std::function<void(QObject* Sender)>;
 using TMemoSelectionChangeEvent = std::function<void(QObject* Sender, bool bMultiSelectionChange)>;
@@ -50,6 +60,58 @@ using TReadLanguageSettingEvent = std::function<void(QObject* Sender, const QStr
                                                      QString& value)>;
 using TMemoClickEvent = std::function<void(QObject* Sender, bool bSelection, bool bGutter, bool bFoldNode,
                                            bool bTextDiffButton)>;
+using TMemoCodeExplorerUpdateEvent = std::function<void(QObject* Sender, bool bFullScan)>;
+using TMemoUpdateCodeExplorerTagsListEvent = std::function<void(QObject* Sender, const QStringList& ls, bool bNew,
+                                                                bool& bReturn)>;
+using TMemoFocusedEvent = std::function<void(QObject* Sender, QWidget* Memo, QString& sSpellLanguage)>;
+using TMemoMouseWheelEvent = std::function<void(QObject* Sender, Qt::KeyboardModifiers shift, int nLines)>;
+using TMemoClipEvent = std::function<void(QObject* Sender, QString& ws, bool& bUserClipboard)>;
+using TMemoIncrementalChange = std::function<void(QObject* Sender, const QString& SearchString, bool Active)>;
+using TOnHoverRequest = std::function<void(QObject* Sender, bool& bValue)>;
+using TMemoSpellCheckEvent = std::function<void(QObject* Sender, const QString& aWord, const QStringList& aList,
+                                                bool& bMissSpelled)>;
+using TMemoBeforeCompleteEvent = std::function<void(QObject* Sender, const QString& AToken, bool& Show)>;
+using TMemoTagCompletionListEvent = std::function<void(QObject* Sender, const QString& AToken, QStringList& aList)>;
+using TMemoInsertEntryEvent = std::function<void(QObject* Sender, QString& AEntry)>;
+using TMemoClassCompletionEntryEvent = std::function<void(QObject* Sender, const QString& AEntry,
+                                                          const QString& sClass, int nStart, int nStop, bool& bDone)>;
+using TMemoSortCompletionListEvent = std::function<int(QObject* Sender, const QStringList& list, int Index1,
+                                                       int Index2)>;
+using TMemoSaveAutoCompletionHeight = std::function<void(QObject* Sender, int Value)>;
+// The host hands over an image list (an object of its own); the control only passes it on.
+using TGetImageListEvent = std::function<void(QObject* Sender, QObject*& Images)>;
+using TMemoGetParameterHintEvent = std::function<void(QObject* Sender, const QString& AToken,
+                                                      QString& AParameterHint, bool& Handled)>;
+using TMemoShowParameterHintEvent = std::function<void(QObject* Sender, QString& sObject, QString& sMethod,
+                                                       QString& sParams, const QString& sClass, int nStart,
+                                                       int nStop)>;
+using TMemoWordEvent = std::function<void(QObject* Sender, const QString& CurrentWord, QString& NewWord)>;
+using TMemoExpandAbbreviationEvent = std::function<void(QObject* Sender, const QString& Abbrev, QString& Value,
+                                                        QString& Title, bool bEmmetSnippet,
+                                                        bool& bMultiCursorTabs)>;
+using TExpandAbbreviationAtCursorEvent = std::function<void(QObject* Sender, bool& bExpanded)>;
+using TMemoAutoMacroEvent = std::function<void(QObject* Sender, const QString& sMacro, QString& sResult,
+                                               bool bOutput)>;
+using TMemoGetHTMLColor = std::function<void(QObject* Sender, const QString& colorName, QString& Value)>;
+using TMemoGetKeyboardCodePage = std::function<void(QObject* Sender, int& Value)>;
+using TMemoCompletionResolveLSPEvent = std::function<void(QObject* Sender, const TQvCompletionItem& item)>;
+using TMemoSignatureHintLSPEvent = std::function<void(QObject* Sender, bool& bSent)>;
+using TLSPHoverLinkActionEvent = std::function<void(QObject* Sender, const QString& HRef)>;
+using TReadBooleanSettingEvent = std::function<void(QObject* Sender, const QString& section, const QString& key,
+                                                    bool& value, bool bDefault)>;
+using TWriteBooleanSettingEvent = std::function<void(QObject* Sender, const QString& section, const QString& key,
+                                                     bool value)>;
+using TMemoProgressEvent = std::function<void(QObject* Sender, std::int64_t index, std::int64_t len)>;
+using TLogOutputEvent = std::function<void(QObject* Sender, const QString& s)>;
+// Regular-expression hooks of the scanner: the subject buffer, then a match from an index and the next match.
+using TRegExSubjectEvent = std::function<void(const QChar* sBuf, int len)>;
+using TRegExMatchEvent = std::function<void(const QString& sFind, int index, QString& sFindExpr, int& nFindPos)>;
+using TRegExMatchNextEvent = std::function<void(QString& sFindExpr, int& nFindPos)>;
+
+using TMemoKeyEvent = std::function<void(QObject* Sender, Word& Key, TShiftState Shift)>;
+using TMemoKeyPressEvent = std::function<void(QObject* Sender, QChar& Key)>;
+using TMemoClipEvent = std::function<void(QObject* Sender, QString& ws, bool& bUserClipboard)>;
+using TMemoWordEvent = std::function<void(QObject* Sender, const QString& CurrentWord, QString& NewWord)>;
 
 class TQvCustomMemo : public QWidget, public IQvMemoEditor, public IQvMemoUndoHost, public IQvBkThreadHost {
     Q_OBJECT
@@ -97,8 +159,8 @@ public:
     void SetMemoText(const QString& value);
     QString MemoTextLF() const;
     void SetMemoTextLF(const QString& value) { SetMemoText(value); }
-    bool Modified() const noexcept { return FModified; }
-    void SetModified(bool value) { FModified = value; }
+    bool Modified() const;                // derived from the undo list on every read
+    void SetModified(bool value);
     bool ModifiedAndSaved() const noexcept { return FModifiedAndSaved; }
     void SetModifiedAndSaved(bool value) { FModifiedAndSaved = value; }
     bool HasLoaded() const noexcept { return FHasLoaded; }
@@ -298,6 +360,8 @@ public:
     void SetHexViewField(bool value) { FHexView = value; }
     bool HexTextAsAscii() const override { return FHexTextAsAscii; }
     bool TextDiffMode() const override { return FTextDiffMode; }
+    // The plain field; switching compare mode on and off belongs to the view modes.
+    void SetTextDiffModeField(bool value) { FTextDiffMode = value; FBkState.TextDiffMode = value; }
 
     // Layout, view modes and window.
     bool NoUpdate() const noexcept { return FNoUpdate; }
@@ -334,13 +398,360 @@ public:
     bool SmartBackspace() const override { return FSmartBackspace; }
     void SetSmartBackspace(bool value) override { FSmartBackspace = value; }
     bool LSPSyncronized() const override { return FLSPSyncronized; }
-    void SetLSPSyncronized(bool value) { FLSPSyncronized = value; }
+    void SetLSPSyncronized(bool value);
     bool ColumnMode() const override { return FColumnMode; }
     void SetColumnModeField(bool value) override { FColumnMode = value; }
     void SetColumnMode(bool value) override;
     void SetSyntaxUpdate(bool value) override { FSyntaxUpdate = value; }
     void SetChangeHistoryUndo(bool value) override { FChangeHistoryUndo = value; }
     void SetChangeHistoryRedo(bool value) override { FChangeHistoryRedo = value; }
+
+    // Split view and compare mode: the partner panes. A split slave works on its master's store, undo list and
+    // modification state; the master passes its file path, BOM, column mode and activity on to the slave.
+    TQvCustomMemo* SplitMemo() const noexcept { return FSplitMemo; }
+    void SetSplitMemo(TQvCustomMemo* value) { FSplitMemo = value; }
+    bool SplitSlave() const noexcept { return FSplitSlave; }
+    void SetSplitSlave(bool value) { FSplitSlave = value; }
+    QWidget* SplitControl() const noexcept { return FSplitControl; }
+    void SetSplitControl(QWidget* value) { FSplitControl = value; }
+    void SetTextDiffMemo(TQvCustomMemo* value) { FTextDiffMemo = value; }
+    TQvUndoList* DiffModeUndoList() const noexcept { return FDiffModeUndoList; }
+    void SetDiffModeUndoList(TQvUndoList* value) { FDiffModeUndoList = value; }
+    // A split slave records into its master's recorder.
+    TMacroHolder* MacroHolder() const noexcept
+    {
+        return IsSplitSlaveWithMaster() ? FSplitMemo->MacroHolder() : FMacroHolder;
+    }
+    void SetMacroHolder(TMacroHolder* value) { FMacroHolder = value; }
+    // The slave pane of a split view that has a master to redirect to.
+    bool IsSplitSlaveWithMaster() const noexcept { return FSplitSlave && FSplitMemo; }
+    QV_MEMO_PLAIN(bool, ActiveSplitView)
+    QV_MEMO_PLAIN(bool, UpdatingSplitWindow)
+    QV_MEMO_PLAIN(bool, UpdateClones)
+
+    // Embedded-language definitions of a multi-language HTML document (the slots own them).
+    TQvCustomMemoStyles* HtmlStyle() const { return FActive->HtmlStyle(); }
+    void SetHtmlStyle(TQvCustomMemoStyles* value);
+    void SetHtmlStyleASP(TQvCustomMemoStyles* value);
+    void SetHtmlStyleCF(TQvCustomMemoStyles* value);
+    void SetHtmlStyleCSS(TQvCustomMemoStyles* value);
+    void SetHtmlStyleJS(TQvCustomMemoStyles* value);
+    void SetHtmlStylePHP(TQvCustomMemoStyles* value);
+    void SetHtmlStyleVB(TQvCustomMemoStyles* value);
+    void SetHtmlStyleSVG(TQvCustomMemoStyles* value);
+    void SetHtmlStyleHyperscript(TQvCustomMemoStyles* value);
+    TQvCustomMemoStyles* HtmlStyleOf(TScriptType kind) const { return FActive->Slot(kind); }
+    TQvCustomMemoStyles* HtmlThreadStyle() const { return FActive->HtmlThreadStyle(); }
+    void SetHtmlThreadStyle(TQvCustomMemoStyles* value);
+    bool HtmlMultiSyntax() const { return FActive->HtmlMultiSyntax(); }
+    void SetHtmlMultiSyntax(bool value);
+    // The definition in force at the caret (main or embedded).
+    TQvCustomMemoStyles* StyleAtCursor();
+    TQvCustomMemoStyles* GetStyleAtCaretLine();
+    TColor InTagHighlightColor() const { return FActive->FInTagHighlightColor; }
+    void SetInTagHighlightColor(TColor value) { FActive->FInTagHighlightColor = value; }
+    TColor InTagHighlightColor2() const { return FActive->FInTagHighlightColor2; }
+    void SetInTagHighlightColor2(TColor value) { FActive->FInTagHighlightColor2 = value; }
+    TColor InTagHighlightColor3() const { return FActive->FInTagHighlightColor3; }
+    void SetInTagHighlightColor3(TColor value) { FActive->FInTagHighlightColor3 = value; }
+    int ASPXLanguage() const { return FActive->FASPXLanguage; }
+    void SetASPXLanguage(int value) { FActive->FASPXLanguage = value; }
+    const QString& ASPLanguage() const noexcept { return FASPLanguage; }
+    void SetASPLanguage(const QString& value) { FASPLanguage = value; FActive->SetASPLanguage(value); }
+    bool isDefault() const { return FActive->FisDefault; }
+    void SetisDefault(bool value) { FActive->FisDefault = value; }
+    bool AllowSyntaxInStrings() const noexcept { return FScanHost.FAllowSyntaxInStrings; }
+    void SetAllowSyntaxInStrings(bool value) { FScanHost.FAllowSyntaxInStrings = value; }
+    bool SuspendPainting() const noexcept { return FScanHost.FSuspendPainting; }
+    void SetSuspendPainting(bool value) { FScanHost.FSuspendPainting = value; }
+
+    // Flags the analysis thread reads: each write is published to it at once.
+    bool KeyIsDown() const noexcept { return FKeyIsDown; }
+    void SetKeyIsDown(bool value) { FKeyIsDown = value; FBkState.KeyIsDown = value; }
+    int KeyScroll() const noexcept { return FKeyScroll; }
+    void SetKeyScroll(int value) { FKeyScroll = value; FBkState.KeyScroll = value; }
+    bool HasCursorMoved() const noexcept { return FHasCursorMoved; }
+    void SetHasCursorMoved(bool value) { FHasCursorMoved = value; FBkState.HasCursorMoved = value; }
+    bool UpdateSyntax() const noexcept { return FUpdateSyntax; }
+    void SetUpdateSyntax(bool value) { FUpdateSyntax = value; FBkState.UpdateSyntax = value; }
+    bool UpdateCheckTagsToHighlight() const noexcept { return FUpdateCheckTagsToHighlight; }
+    void SetUpdateCheckTagsToHighlight(bool value)
+    {
+        FUpdateCheckTagsToHighlight = value;
+        FBkState.UpdateCheckTagsToHighlight = value;
+    }
+    bool DoThreadInvalidate() const noexcept { return FBkState.DoThreadInvalidate; }
+    void SetDoThreadInvalidate(bool value) { FBkState.DoThreadInvalidate = value; }
+    bool UpdateDocumentMap() const noexcept { return FBkState.UpdateDocumentMap; }
+    void SetUpdateDocumentMap(bool value) { FBkState.UpdateDocumentMap = value; }
+    bool UpdateDocumentMapInvalidate() const noexcept { return FBkState.UpdateDocumentMapInvalidate; }
+    void SetUpdateDocumentMapInvalidate(bool value) { FBkState.UpdateDocumentMapInvalidate = value; }
+    bool ShowIndentLines() const noexcept { return FShowIndentLines; }
+    void SetShowIndentLines(bool value) { FShowIndentLines = value; FBkState.ShowIndentLines = value; }
+    bool HighlightCurrentNode() const noexcept { return FHighlightCurrentNode; }
+    void SetHighlightCurrentNode(bool value) { FHighlightCurrentNode = value; FBkState.HighlightCurrentNode = value; }
+    bool FoldComments() const noexcept { return FFoldComments; }
+    void SetFoldComments(bool value) { FFoldComments = value; FBkState.FoldComments = value; }
+    bool OnlyDisplayNamedFolds() const noexcept { return FOnlyDisplayNamedFolds; }
+    void SetOnlyDisplayNamedFolds(bool value) { FOnlyDisplayNamedFolds = value; FBkState.OnlyDisplayNamedFolds = value; }
+    bool IgnoreSmallFolds() const noexcept { return FIgnoreSmallFolds; }
+    void SetIgnoreSmallFolds(bool value) { FIgnoreSmallFolds = value; FBkState.IgnoreSmallFolds = value; }
+    int IgnoreSmallFoldsNr() const noexcept { return FIgnoreSmallFoldsNr; }
+    void SetIgnoreSmallFoldsNr(int value) { FIgnoreSmallFoldsNr = value; FBkState.IgnoreSmallFoldsNr = value; }
+    bool HighlightFoldBlock() const noexcept { return FHighlightFoldBlock; }
+    void SetHighlightFoldBlock(bool value) { FHighlightFoldBlock = value; FBkState.HighlightFoldBlock = value; }
+    bool HighlightBracesWhenInside() const noexcept { return FHighlightBracesWhenInside; }
+    void SetHighlightBracesWhenInside(bool value)
+    {
+        FHighlightBracesWhenInside = value;
+        FBkState.HighlightBracesWhenInside = value;
+    }
+
+    // Theme, completion and hint settings with an effect on their windows (which hide or recolour themselves).
+    bool FuzzyAutoCompleteSearch() const noexcept { return FFuzzyAutoCompleteSearch; }
+    void SetFuzzyAutoCompleteSearch(bool value);
+    // The completion list's background for the current fuzzy-search switch.
+    TColor CompletionListColor() const;
+    void SetUseAltFont(bool value) { FUseAltFont = value; }
+    void SetMonospacedFont(bool value) { FMonospacedFont = value; }
+    const QFont& PrintFont() const noexcept { return FPrintFont; }
+    void SetPrintFont(const QFont& value) { FPrintFont = value; }
+    int OldAltFontHeight() const noexcept { return FOldAltFontHeight; }
+    void SetOldAltFontHeight(int value) { FOldAltFontHeight = value; }
+
+    // Raw views: the caret and selection fields without the accessors' effects.
+    int aCurX() const noexcept { return FCurX; }
+    void SetaCurX(int value) { FCurX = value; }
+    int aCurY() const noexcept { return FCurY; }
+    void SetaCurY(int value) { FCurY = value; }
+    unsigned CaretX() const noexcept { return FCaretX; }
+    void SetCaretX(unsigned value) { FCaretX = value; }
+    unsigned CaretY() const noexcept { return FCaretY; }
+    void SetCaretY(unsigned value) { FCaretY = value; }
+    void SetSelStartX(int value) { FSelStartX = value; }
+    void SetSelStartY(int value) { FSelStartY = value; }
+    void SetSelEndX(int value) { FSelEndX = value; }
+    void SetSelEndY(int value) { FSelEndY = value; }
+    int OpenCurX() const noexcept { return FOpenCurX; }
+    void SetOpenCurX(int value) { FOpenCurX = value; }
+    int OpenCurY() const noexcept { return FOpenCurY; }
+    void SetOpenCurY(int value) { FOpenCurY = value; }
+    int PreviousCurY() const noexcept { return FPreviousCurY; }
+    void SetPreviousCurY(int value) { FPreviousCurY = value; }
+    int CaretScrollDistance() const noexcept { return FCaretScrollDistance; }
+    void SetCaretScrollDistance(int value) { FCaretScrollDistance = value; }
+    int CaretScrollVDistance() const noexcept { return FCaretScrollVDistance; }
+    void SetCaretScrollVDistance(int value) { FCaretScrollVDistance = value; }
+    int CurrentNavigateY() const noexcept { return FCurrentNavigateY; }
+    void SetCurrentNavigateY(int value) { FCurrentNavigateY = value; }
+    int PrevNavigateY() const noexcept { return FPrevNavigateY; }
+    void SetPrevNavigateY(int value) { FPrevNavigateY = value; }
+    int CurFoldStart() const noexcept { return FCurFoldStart; }
+    void SetCurFoldStart(int value) { FCurFoldStart = value; }
+    int CurFoldEnd() const noexcept { return FCurFoldEnd; }
+    void SetCurFoldEnd(int value) { FCurFoldEnd = value; }
+    int OldFoldLine() const noexcept { return FOldFoldLine; }
+    void SetOldFoldLine(int value) { FOldFoldLine = value; }
+    bool ChangeHistoryUndo() const noexcept { return FChangeHistoryUndo; }
+    bool ChangeHistoryRedo() const noexcept { return FChangeHistoryRedo; }
+    bool SyntaxUpdate() const noexcept { return FSyntaxUpdate; }
+    bool WordWrapHScroll() const noexcept { return FWordWrapHScroll; }
+    bool ForceWordWrap() const noexcept { return FForceWrap; }   // the same field as ForceWrap
+    void SetForceWordWrap(bool value) { FForceWrap = value; }
+    void SetIndentWrappedLines(bool value) { FIndentWrappedLines = value; }
+    void SetWrapAtAbsoluteMargin(bool value) { FWrapAtAbsoluteMargin = value; }
+    void SetWrapAtComplexBreakpoints(bool value) { FWrapAtComplexBreakpoints = value; }
+    void SetNotepadCursor(bool value) { FNotepadCursor = value; }
+    void SetClosing(bool value) { FClosing = value; }
+    void SetMargin(int value) { FMargin = value; }
+    TQvRuler* Ruler() const noexcept { return FRuler.get(); }
+
+    // Plain fields, by concern (read and write the field, nothing else).
+    // Text and file.
+    QV_MEMO_PLAIN(int, CodePageXML)
+    QV_MEMO_PLAIN(bool, DetectAll)
+    QV_MEMO_PLAIN(bool, DetectUTF8)
+    QV_MEMO_PLAIN(bool, IsOpenedAsBinaryFile)
+    QV_MEMO_PLAIN(bool, KeepTrailing)
+    QV_MEMO_PLAIN(bool, LoadedFromServer)
+    QV_MEMO_PLAIN(bool, NewAtStartup)
+    QV_MEMO_PLAIN(bool, NewDocument)
+    QV_MEMO_PLAIN(QString, Password)
+    QV_MEMO_PLAIN(QString, ServerPath)
+    QV_MEMO_PLAIN(QString, TempFilePath)
+    QV_MEMO_PLAIN(int, Version)
+    QV_MEMO_PLAIN(bool, CanSaveFileInfo)
+    QV_MEMO_PLAIN(bool, BookmarksModified)
+    QV_MEMO_PLAIN(bool, ResetUndoBuffer)
+    // Caret, selection and editing.
+    QV_MEMO_PLAIN(int, cPosX)
+    QV_MEMO_PLAIN(int, cPosY)
+    QV_MEMO_PLAIN(TFullPos, OpenSelStart)
+    QV_MEMO_PLAIN(TFullPos, OpenSelEnd)
+    QV_MEMO_PLAIN(bool, SelectionDrag)
+    QV_MEMO_PLAIN(int, SelectionMode)
+    QV_MEMO_PLAIN(bool, SelectionMoveCaret)
+    QV_MEMO_PLAIN(bool, ExtendedSelection)
+    QV_MEMO_PLAIN(bool, TripleClickToSelectLine)
+    QV_MEMO_PLAIN(bool, AllowDragText)
+    QV_MEMO_PLAIN(bool, DelErase)
+    QV_MEMO_PLAIN(bool, SmartPaste)
+    QV_MEMO_PLAIN(bool, SmartTab)
+    QV_MEMO_PLAIN(bool, PasteDoNotMoveCursor)
+    QV_MEMO_PLAIN(bool, OverwritePasteMode)
+    QV_MEMO_PLAIN(bool, CopyLineToClipboard)
+    QV_MEMO_PLAIN(bool, EncloseSelectionWithParenthesis)
+    QV_MEMO_PLAIN(bool, EncloseSelectionWithQuotes)
+    QV_MEMO_PLAIN(bool, HomeKeyToLineStart)
+    QV_MEMO_PLAIN(bool, LeftButtonDown)
+    QV_MEMO_PLAIN(bool, ProcessShortcuts)
+    QV_MEMO_PLAIN(bool, RecordMacro)
+    QV_MEMO_PLAIN(bool, ReplaceAll)
+    QV_MEMO_PLAIN(bool, RepositionCaret)
+    QV_MEMO_PLAIN(bool, AutoCloseBlocks)
+    QV_MEMO_PLAIN(bool, AutoCloseBraces)
+    QV_MEMO_PLAIN(QString, AutoCloseBracesText)
+    QV_MEMO_PLAIN(bool, AutoBlockOnLine)
+    QV_MEMO_PLAIN(bool, EndTagsAtCompletion)
+    QV_MEMO_PLAIN(QString, UserDelimiters)
+    QV_MEMO_PLAIN(QString, ScriptSymbols)
+    QV_MEMO_PLAIN(int, NavigationHistoryOffset)
+    QV_MEMO_PLAIN(bool, TerminalMode)
+    QV_MEMO_PLAIN(int, TerminalPromptLength)
+    QV_MEMO_PLAIN(QString, TerminalPS)
+    // Layout, scrolling and wrap.
+    QV_MEMO_PLAIN(TMarginLineType, MarginLine)
+    QV_MEMO_PLAIN(TColor, MarginLineColor)
+    QV_MEMO_PLAIN(int, MaxLength)
+    QV_MEMO_PLAIN(int, IMaxLength)
+    QV_MEMO_PLAIN(int, MaxTextWidth)
+    QV_MEMO_PLAIN(bool, GreedyVerticalScroll)
+    QV_MEMO_PLAIN(bool, NoResize)
+    QV_MEMO_PLAIN(bool, FindScroll)
+    QV_MEMO_PLAIN(int, WordwrapStatus)
+    QV_MEMO_PLAIN(bool, DisplayWrapMarkers)
+    QV_MEMO_PLAIN(bool, EnableLeftMargin)
+    QV_MEMO_PLAIN(TMarginLineType, RightMarginLine)
+    QV_MEMO_PLAIN(QWidget*, DocMapHandle)
+    QV_MEMO_PLAIN(TColor, DocumentMapBkColor)
+    QV_MEMO_PLAIN(int, DocumentMapFontSize)
+    QV_MEMO_PLAIN(TColor, DocumentMapPageColor)
+    QV_MEMO_PLAIN(TColor, DocumentMapPageColorBk)
+    QV_MEMO_PLAIN(bool, LetShowDocumentMapHandle)
+    QV_MEMO_PLAIN(QWidget*, MapHintCtrl)
+    QV_MEMO_PLAIN(QWidget*, AnnotationPanel)
+    QV_MEMO_PLAIN(bool, AllowTextDiffEvent)
+    // Syntax, folding and analysis.
+    QV_MEMO_PLAIN(bool, AllwaysCloseNestedNodes)
+    QV_MEMO_PLAIN(QString, FoldLines)
+    QV_MEMO_PLAIN(QString, RegionLines)
+    QV_MEMO_PLAIN(QString, SelFoldLines)
+    QV_MEMO_PLAIN(QString, BookmarkLines)
+    QV_MEMO_PLAIN(QString, LinemarkLines)
+    QV_MEMO_PLAIN(bool, OpenAndFoldAll)
+    QV_MEMO_PLAIN(bool, OpenAndFoldNested)
+    QV_MEMO_PLAIN(bool, ManualHighlighter)
+    QV_MEMO_PLAIN(QString, OpenHighlighter)
+    QV_MEMO_PLAIN(bool, UpdatePreviewFile)
+    QV_MEMO_PLAIN(QStringList, CodeExplorerTagsList)
+    QV_MEMO_PLAIN(int, ExplorerBookmarkIndex)
+    QV_MEMO_PLAIN(int, ExplorerTodoIndex)
+    QV_MEMO_PLAIN(QStringList, FolderList)
+    QV_MEMO_PLAIN(QString, SpellLanguage)
+    QV_MEMO_PLAIN(bool, HandleCSV)
+    // Highlighting and colours.
+    QV_MEMO_PLAIN(TColor, AlternatingBkColor)
+    QV_MEMO_PLAIN(bool, HighlightAlternateLines)
+    QV_MEMO_PLAIN(TColor, BkTextColor)
+    QV_MEMO_PLAIN(TColor, BookmarkColor)
+    QV_MEMO_PLAIN(TColor, LineChangedColor)
+    QV_MEMO_PLAIN(TColor, LineChangedSavedColor)
+    QV_MEMO_PLAIN(TColor, LineHighlightColor)
+    QV_MEMO_PLAIN(TColor, LineHighlightBorderColor)
+    QV_MEMO_PLAIN(bool, HighlightLineBorder)
+    QV_MEMO_PLAIN(bool, HighlightHtml)
+    QV_MEMO_PLAIN(bool, HighlightXML)
+    QV_MEMO_PLAIN(bool, HighlightColorValues)
+    QV_MEMO_PLAIN(bool, HighlightCurrentNodeAll)
+    QV_MEMO_PLAIN(int, HighlightCurrentNodeMin)
+    QV_MEMO_PLAIN(TColor, HighlightFindColor)
+    QV_MEMO_PLAIN(TColor, HighlightFindColorText)
+    QV_MEMO_PLAIN(TColor, HighlightSelectionColor)
+    QV_MEMO_PLAIN(TColor, HighlightSelectionColorText)
+    QV_MEMO_PLAIN(TColor, HighlightWordsColor)
+    QV_MEMO_PLAIN(TColor, HighlightWordsColorText)
+    QV_MEMO_PLAIN(TColor, AutoHighlightWordsColor)
+    QV_MEMO_PLAIN(TColor, AutoHighlightWordsColorText)
+    QV_MEMO_PLAIN(QStringList, HighlightExpressionList)
+    QV_MEMO_PLAIN(TColor, SearchHighlightColor)
+    QV_MEMO_PLAIN(bool, SearchHighlightEnabled)
+    QV_MEMO_PLAIN(TColor, SearchHighlightTextColor)
+    QV_MEMO_PLAIN(bool, SearchContinue)
+    QV_MEMO_PLAIN(bool, SearchContinueBeep)
+    QV_MEMO_PLAIN(bool, SearchContinueMessage)
+    QV_MEMO_PLAIN(TColor, TagHighlightColor)
+    QV_MEMO_PLAIN(TColor, TagHighlightColor2)
+    QV_MEMO_PLAIN(bool, BraceHighlightBold)
+    QV_MEMO_PLAIN(TColor, BraceHighlightColor)
+    QV_MEMO_PLAIN(TColor, BraceHighlightColorE)
+    QV_MEMO_PLAIN(bool, BraceHighlightRectangle)
+    QV_MEMO_PLAIN(TColor, BraceHighlightTextColor)
+    QV_MEMO_PLAIN(TColor, BraceHighlightTextColorE)
+    QV_MEMO_PLAIN(bool, BraceHighlightUnderline)
+    QV_MEMO_PLAIN(bool, MultiColorBraces)
+    QV_MEMO_PLAIN(TColor, NodeColor)
+    QV_MEMO_PLAIN(TColor, RgnColor)
+    QV_MEMO_PLAIN(TColor, IndentLineColor1)
+    QV_MEMO_PLAIN(TColor, IndentLineColor2)
+    QV_MEMO_PLAIN(TColor, IndentLineColor3)
+    QV_MEMO_PLAIN(int, IndentGuideWidth)
+    QV_MEMO_PLAIN(bool, ShowIndentLinesDashed)
+    QV_MEMO_PLAIN(bool, ShowIndentLinesDotted)
+    QV_MEMO_PLAIN(bool, ShowIndentLineOnActiveNode)
+    QV_MEMO_PLAIN(bool, ShowTabs)
+    QV_MEMO_PLAIN(bool, ShowCRLF)
+    QV_MEMO_PLAIN(bool, ShowControlCharactersInSelection)
+    QV_MEMO_PLAIN(TColor, CtrlColor)
+    QV_MEMO_PLAIN(TColor, CtrlColorBk)
+    QV_MEMO_PLAIN(bool, CtrlColorFollowSyntax)
+    QV_MEMO_PLAIN(bool, SystemSelectionColors)
+    QV_MEMO_PLAIN(bool, TransparentSelection)
+    QV_MEMO_PLAIN(TColor, SyncEditBkColor)
+    QV_MEMO_PLAIN(TColor, SyncEditColor)
+    QV_MEMO_PLAIN(TColor, SpellLineColor)
+    QV_MEMO_PLAIN(int, SpellLineWidth)
+    QV_MEMO_PLAIN(TColor, ErrorLineColor)
+    QV_MEMO_PLAIN(TColor, WarningLineColor)
+    QV_MEMO_PLAIN(TColor, InformationLineColor)
+    QV_MEMO_PLAIN(TColor, HintLineColor)
+    QV_MEMO_PLAIN(TColor, HexAnsiColor)
+    QV_MEMO_PLAIN(QString, HexFontName)
+    QV_MEMO_PLAIN(int, HexFontSize)
+    QV_MEMO_PLAIN(TColor, HexGutterColor)
+    QV_MEMO_PLAIN(TColor, HexGutterCurrentLineColor)
+    QV_MEMO_PLAIN(TColor, HexGutterTextColor)
+    QV_MEMO_PLAIN(TColor, HexTextColor)
+    QV_MEMO_PLAIN(QWidget*, HexViewer)
+    QV_MEMO_PLAIN(int, OldHexFontSize)
+    QV_MEMO_PLAIN(bool, DisplayBookmarks)
+    // Fonts of the lists.
+    QV_MEMO_PLAIN(QString, ListFontName)
+    QV_MEMO_PLAIN(int, ListFontSize)
+    // Assistance and language server.
+    QV_MEMO_PLAIN(QStringList, AutoCompleteList)
+    QV_MEMO_PLAIN(bool, AutoCompleteIncludeEmmet)
+    QV_MEMO_PLAIN(bool, AllowFoldHint)
+    QV_MEMO_PLAIN(bool, EnableCodeHint)
+    QV_MEMO_PLAIN(bool, EnableColorHint)
+    QV_MEMO_PLAIN(bool, EnableImageHint)
+    QV_MEMO_PLAIN(bool, EnableParamHint)
+    QV_MEMO_PLAIN(bool, ShowCodeHintBelow)
+    QV_MEMO_PLAIN(bool, ShowParamHintBelow)
+    QV_MEMO_PLAIN(bool, ShowMiniToolbar)
+    QV_MEMO_PLAIN(QWidget*, FindForm)
+    QV_MEMO_PLAIN(QStringList, LSPDiagnostics)
+    QV_MEMO_PLAIN(QWidget*, LSPHoverHint)
+    QV_MEMO_PLAIN(QStringList, LSPTriggerArray)
 
     // Events.
     TMemoNotifyEvent OnChange, OnCursorChange, OnStatusChange, OnAutoCompletion, OnStartAutoCompletion;
@@ -365,6 +776,54 @@ public:
         OnGetAutoCompletionList;
     std::function<void(QObject* Sender, QString& entry)> OnInsertAutoCompletionEntry;
 
+    // Hints: the hint text for a pointer position (the text position is kept in LastHintPos); 0 shows the hint,
+    // 1 when a handler refused it. The word handler is asked first, the token handler when it gave nothing.
+    int HintShow(const QPoint& pos, QString& hintText);
+    const TFullPos& LastHintPos() const noexcept { return FLastHintPos; }
+    QString HintWordAtXY(int x, int y) const;
+    QString HintTokenAtXY(int x, int y) const;
+    virtual bool IsWordDelimiter(QChar c) const;
+    // The pointer lies over the document map (right of the text and left of the vertical bar).
+    bool MouseOverDocumentMap(const QPoint& p) const;
+    QWidget* DocumentMapPreviewForm() const noexcept { return FDocumentMapPreviewForm; }
+    void SetDocumentMapPreviewForm(QWidget* value) { FDocumentMapPreviewForm = value; }
+
+    // Events of completion, hints, settings and the host's services; the control fires each only when assigned.
+    TMemoFocusedEvent OnFocused;
+    TMemoMouseWheelEvent OnMouseWheelDown, OnMouseWheelUp;
+    TMemoClipEvent OnClipboard;
+    TMemoIncrementalChange OnIncrementalChange;
+    TOnHoverRequest OnHoverRequest;
+    TMemoSpellCheckEvent OnSpellCheck;
+    TMemoUpdateCodeExplorerTagsListEvent OnUpdateCodeExplorerTagsList;
+    TMemoBeforeCompleteEvent OnBeforeAutoCompletion;
+    TMemoTagCompletionListEvent OnGetTagCompletionList, OnGetTagkeyCompletionList, OnGetStopTagCompletionList;
+    TMemoInsertEntryEvent OnInsertTagCompletionEntry, OnInsertTagkeyCompletionEntry, OnInsertStopTagCompletionEntry;
+    TMemoClassCompletionEntryEvent OnClassCompletionEntry;
+    TMemoSortCompletionListEvent OnSortAutoCompletionList;
+    TMemoSaveAutoCompletionHeight OnSaveAutoCompletionHeight;
+    TGetImageListEvent OnGetAutoCompleteImages, OnGetNodeImages, OnGetToolbarImages;
+    TMemoGetParameterHintEvent OnGetParameterHint;
+    TMemoShowParameterHintEvent OnShowParameterHint;
+    TMemoWordEvent OnWordComplete;
+    TMemoExpandAbbreviationEvent OnExpandAbbreviation;
+    TExpandAbbreviationAtCursorEvent OnExpandAbbreviationAtCursor;
+    TMemoAutoMacroEvent OnAutoMacroExecute;
+    TMemoGetHTMLColor OnGetHTMLColor;
+    TMemoGetKeyboardCodePage OnGetKeyboardCodePage;
+    TMemoCompletionResolveLSPEvent OnMemoCompletionResolveLSP;
+    TMemoSignatureHintLSPEvent OnLSPSignatureHint;
+    TLSPHoverLinkActionEvent OnMemoLSPHoverLinkAction;
+    TReadBooleanSettingEvent OnMemoReadBooleanSetting;
+    TWriteBooleanSettingEvent OnMemoWriteBooleanSetting;
+    TMemoProgressEvent OnMemoWorkProgress;
+    TLogOutputEvent OnLogOutputEvent;
+    TRegExSubjectEvent OnRegExSubject, OnRegExSubjectThread;
+    TRegExMatchEvent OnRegExMatch, OnRegExMatchThread;
+    TRegExMatchNextEvent OnRegExMatchNext, OnRegExMatchNextThread;
+    // The analysis thread asks before it queues a code-explorer update, so assign through the setter.
+    const TMemoCodeExplorerUpdateEvent& OnCodeExplorerUpdate() const noexcept { return FOnCodeExplorerUpdate; }
+    void SetOnCodeExplorerUpdate(TMemoCodeExplorerUpdateEvent value);
     // ===================================================================================== positions & pixels
     int FromRealCursorPos(int line, int x) const;
     int ToRealCursorPos(int line, int vx, const QString& sv) const override;
@@ -450,15 +909,203 @@ public:
     void MoveCursor(int dx) override;
     void ClearSelection(bool bRedraw) override;
     QString Selection() const override;
-    void UpdateSelection();
+    void UpdateSelection(bool bRedraw = true);
     QList<TMultiCursorPos>& MultiCursorList() noexcept { return FMultiCursorList; }
+    enum TCaseType { ctUpper, ctLower, ctInvert, ctCapitalize };
+    // Caret: fields only (no scrolling, events or caret placement).
+    void SetTextCursorValues(int aCurX, int aCurY) { FCurX = aCurX; FCurY = aCurY; }
+    // Ignored for a line at or past the end; bRefresh moves through CurY/CurX, else stores the fields.
+    void SetCursor(int aCurX, int aCurY, bool bRefresh);
+    void GetSelection(int& StartX, int& StartY, int& EndX, int& EndY) const;
+    // Character offsets count 2 for every line break (none after a wrapped row, none in binary mode).
+    std::int64_t SelStart() const;
+    void SetSelStart(std::int64_t value);
+    std::int64_t SelLength() const;
+    void SetSelLength(std::int64_t value);
+    int SelStartCol() const noexcept { return FSelStartX; }
+    void SetSelStartCol(int value) { FSelStartX = value; }
+    void SetSelection(std::int64_t Start, std::int64_t len, bool bSilent);
+    void SetSelection2(int StartX, int StartY, int EndX, int EndY, bool bRedraw, bool bFind);
+    void SetSelectionSilent(int StartX, int StartY, int EndX, int EndY);
+    void SetSelStartPos(int line, int col, int length);   // col: a visual column
+    void SetLineSelection(int line, int ax, int ALen);
+    int GetSelectionLength(bool bIncludeCRLF, bool bRealCRLF) const;
+    // The Selection property's writer: the central insertion replaces the selection.
+    void SetSelectionText(const QString& value);
+    // Moves the selection's moving end to the caret and repaints what changed.
+    virtual void ExpandSelection(bool bInvalidateAll, bool bSetOldCurX, bool bInvalidateOnly,
+                                 bool bAllowSmartHighlight);
+    void SelectAll(bool Silent);
+    void SelectCurrentLine();
+    // The caret's character; -13, -10, -20 for the CR, LF or CR LF after a line end; -1 at the text end.
+    int CharValueAtCursor() const;
+    bool IsSelectDelimiter(QChar ch) const;
+    bool IsWholeWordAt(int line, int start, int len) const;   // start from 1
+    void SelToCase(TCaseType ctype);
+    // The nearest cluster boundary at or after (before) column n; line -1 is the caret line.
+    int NextCharStop(int n, bool wordMode, int line = -1) const;
+    int PrevCharStop(int n, bool wordMode) const;
+    void ScrollCursorIntoView(bool bHorz, bool bVert);
+    // Places the painted caret at the caret cell (shown when the control has the focus) or hides it.
+    void UpdateCaretPos(bool bShow);
+    void MakeCaret();
+    void DestroyCaret();
+    bool CaretVisible() const noexcept { return FCaretVisible; }
+    // The caret's rectangle in client pixels (empty when the caret cell lies outside the text area).
+    QRect CaretRect();
+    const QString& AutoHighlightWordString() const noexcept { return FAutoHighlightWordString; }
+    int OldCurX() const noexcept { return FOldCurX; }
+    int PreviousCurY() const noexcept { return FPreviousCurY; }
+    // Selection ends ordered by line, then column.
+    static void OrderTextPositions(int& x0, int& y0, int& x1, int& y1);
 
     // ===================================================================================== text insertion & deletion
-    // (the editing operations of the undo host have plain interim bodies in QvMemoHostGlue.cpp)
+    // The central insertion: replaces the selection (or the empty selection at the caret) with a text of any
+    // line count, with one undo record and the full bookkeeping. bEnter: from EnterPress; bSelect: the text
+    // ends selected; bAtBOL: at column 0 of the caret line when nothing is selected; bDrop: an empty
+    // selection gives the insertion point; bForceCaret: the caret moves even with PasteDoNotMoveCursor.
+    void InsertSelection(const QString& text, bool bEnter = false, bool bSelect = false, bool bAtBOL = false,
+                         bool bDrop = false, bool bForceCaret = false);
+    // Replaces the selection (CR LF breaks only): no undo record, caret move, style upkeep or repaint.
+    void InsertSelectionSilent(const QString& AValue);
+    void InsertText(const QString& value, bool bInsertAtBOL) override;
+    void InsertTextAtXY(const QString& AValue, int x, int Y);   // no undo record, no caret move
+    void InsertLine(int line, const QString& text) override;
+    void InsertIndentedText(const QString& s);
+    void OverwriteWithString(const QString& AString);
+    bool EncloseSelection(QChar AStartChar);
+    bool EncloseSelection(const QString& AStartString);
+    void CapitalizeText(QString& s);
+    static bool CharIsWhiteSpace(QChar ch, bool bIncludeTab);
+    void DeleteSelection(bool bRepaint, bool bUndo, bool bSilent, bool bMultiDelete) override;
+    void DeleteSelectionSilent() override;
+    void DeleteColSelection(bool bRepaint, bool, bool, bool) override { DeleteSelection(bRepaint, true, false, false); }
+    void DeleteChar(int oldX, int oldY) override;   // -1, -1: the Delete key at the caret
+    void Backspace() override;
+    void DeleteWordLeft();
+    void DeleteLine(int index) override;
+    void DeleteCurrentLine() override { DeleteLine(FCurY); }
+    // Typing keys. InsertCharCount answers how many characters went into the line (0 when the insertion
+    // went through InsertSelection or did nothing).
+    void InsertChar(QChar c) override { InsertCharCount(c); }
+    int InsertCharCount(QChar C);
+    void OverwriteChar(QChar C);
+    void InsertTab();
+    void EnterPress() override;
+    // Settings of the typing keys.
+    void SetTabAsSpaces(bool value) { FTabAsSpaces = value; }
+    bool SmartTab() const noexcept { return FSmartTab; }
+    void SetSmartTab(bool value) { FSmartTab = value; }
+    bool KeepTrailing() const noexcept { return FKeepTrailing; }
+    void SetKeepTrailing(bool value) { FKeepTrailing = value; }
+    bool PasteDoNotMoveCursor() const noexcept { return FPasteDoNotMoveCursor; }
+    void SetPasteDoNotMoveCursor(bool value) { FPasteDoNotMoveCursor = value; }
+    bool ReplaceAll() const noexcept { return FReplaceAll; }
+    void SetReplaceAll(bool value) { FReplaceAll = value; }
+    void SetNotepadCursor(bool value) { FNotepadCursor = value; }
+    void SetEncloseSelectionWithParenthesis(bool value) { FEncloseSelectionWithParenthesis = value; }
+    void SetEncloseSelectionWithQuotes(bool value) { FEncloseSelectionWithQuotes = value; }
+
+    // Undo glue and edit queries.
+    void Undo() override;
+    void Redo() override;
+    bool CanUndo() const;
+    bool CanRedo() const;
+    void ClearUndoList();
+    void UndoChange() override;
+    void ClearAndSetModified(bool bClear, bool bOnlyIfModified) override;
+    bool CanPaste() const;
+    bool CanUseBlockComment() const;
+    // Counts one edit (or one undone edit) of a line for its change bar.
+    void ChangeLineHistory(int line) override;
+    QString GetText() const;                      // each line with its own break, the last without
+    QString GetMixedCRLFText(bool bSelection) const;
+    static QString GetTodoString(int index);
+    void UpdateRegion(int row, bool bForce, bool bInvalidate) override;
+
+    // Language-server change log: whole-line records in logical lines, replayable in list order.
+    QList<TLSPTextDocumentContentChangeEvent>& MemoChanges() noexcept { return FMemoChanges; }
+    void LSPMemoChangeSet(int startY, int endY, bool bChangeEvent) override;
+    void LSPMemoChangeInsert(int startY, int endY, bool bChangeEvent) override;
+    void LSPMemoChangeDelete(int startY, int endY, bool bChangeEvent) override;
+    void LSPMemoChangeAll();
+    void FireMemoChange() override { if (OnMemoChange) OnMemoChange(this); }
+    void ApplyChange(const QString& newText, const TLSPRange& range);
+    void SetLineText(const QString& AText, int Index);   // the lines from Index on; no undo record
 
     // ===================================================================================== keyboard
+    // Qt delivers one event per key; keyPressEvent splits it into the key-down and character phases below, the
+    // character taken as the platform's character message would carry it (Ctrl+letter gives the control code).
+    virtual void KeyDown(Word& Key, TShiftState Shift);
+    virtual void KeyPress(QChar& Key);
+    virtual void KeyUp(Word& Key, TShiftState Shift);
+    // One caret step; the signs of dx and dY give the direction, dx is also the character distance and dY the
+    // line distance.
+    void MoveCursor(int dx, int dY, TShiftState shift, bool bSkipWordSymbols, bool bOnlyBeginningOfWord,
+                    bool bDeleteWord);
+    void GoHome(TShiftState shift, bool bHandleWrappedLines);
+    void GoEnd(TShiftState shift, bool bHandleWrappedLines);
+    void MovePage(int dP, TShiftState shift);   // dP < 1: page up
+    virtual void GotoMatchingBrace();
+    void MoveToSpellWord(int dx, int dY);
+    void DeleteWordRight();
+    bool IsCachedDelimiter(QChar c) const;      // cached or user delimiter
+    bool ProcessShortcuts() const noexcept { return FProcessShortcuts; }
+    void SetProcessShortcuts(bool value) { FProcessShortcuts = value; }
+    bool HomeKeyToLineStart() const noexcept { return FHomeKeyToLineStart; }
+    void SetHomeKeyToLineStart(bool value) { FHomeKeyToLineStart = value; }
+    bool SelectionMode() const noexcept { return FSelectionMode; }
+    void SetSelectionMode(bool value) { FSelectionMode = value; }
+    bool SelectionMoveCaret() const noexcept { return FSelectionMoveCaret; }
+    void SetSelectionMoveCaret(bool value) { FSelectionMoveCaret = value; }
+    bool DelErase() const noexcept { return FDelErase; }
+    void SetDelErase(bool value) { FDelErase = value; }
+    int NavigationHistoryOffset() const noexcept { return FNavigationHistoryOffset; }
+    void SetNavigationHistoryOffset(int value) { FNavigationHistoryOffset = value; }
+    const QString& UserDelimiters() const noexcept { return FUserDelimiters; }
+    void SetUserDelimiters(const QString& value) { FUserDelimiters = value; }
+    int cPosX() const noexcept { return FcPosX; }
+    void SetcPosX(int value) { FcPosX = value; }
+    int cPosY() const noexcept { return FcPosY; }
+    void SetcPosY(int value) { FcPosY = value; }
+    bool KeyIsDown() const noexcept { return FKeyIsDown; }
+    int KeyScroll() const noexcept { return FKeyScroll; }
+    const QString& AltCode() const noexcept { return FAltCode; }
+    bool FindAllSettings() const noexcept { return FFindAllSettings; }
+    void SetFindAllSettings(bool value) { FFindAllSettings = value; }
+    // Macro recording: every handled key reports its step to the recorder while RecordMacro is on.
+    bool RecordMacro() const noexcept { return FRecordMacro; }
+    void SetRecordMacro(bool value) { FRecordMacro = value; }
+    IQvMacroRecorder* MacroHolder() const noexcept { return FMacroHolder; }
+    void SetMacroHolder(IQvMacroRecorder* value) { FMacroHolder = value; }   // not owned
+    // Fired by the key phases before the control's own work (key-up: after it); a handler may clear the key.
+    TMemoKeyEvent OnKeyDown, OnKeyUp;
+    TMemoKeyPressEvent OnKeyPress;
+    TMemoWordEvent OnWordComplete;   // the word just finished and its replacement
+    TAutoCorrect& AutoCorrect() noexcept { return FAutoCorrect; }
 
     // ===================================================================================== clipboard
+    // Other programs read clean text; the line-copy and column-block markers travel in private MIME types.
+    static constexpr const char* kLineCopyMime = "application/x-quillon-linecopy";
+    static constexpr const char* kColumnBlockMime = "application/x-quillon-columnblock";
+    // Copies and answers what was copied (a line copy ends with the marker units 0, 0, 0, 1).
+    QString CopyToClipboard();
+    QString CutToClipboard();
+    void PasteFromClipboard(bool bAddLineFeed);
+    void PasteFromClipboardHTML();
+    void PasteFromClipboardRTF2HTML();
+    void GetTextFromClipboard(QString& Text, bool& bLineMarker);
+    // nCurPos >= 0: the caret ends that many characters into the pasted text (line breaks count 2).
+    void SmartPasteText(const QString& str, bool bInsertAtBOL, bool bForce, int nCurPos, bool bReplaceSelVariable);
+    // RTF to HTML for the RTF paste; a plain built-in form until the export code supplies the full one.
+    virtual QString RtfToHtml(const QString& rtf, int flags);
+    bool CopyLineToClipboard() const noexcept { return FCopyLineToClipboard; }
+    void SetCopyLineToClipboard(bool value) { FCopyLineToClipboard = value; }
+    bool SmartPaste() const noexcept { return FSmartPaste; }
+    void SetSmartPaste(bool value) { FSmartPaste = value; }
+    bool OverwritePasteMode() const noexcept { return FOverwritePasteMode; }
+    void SetOverwritePasteMode(bool value) { FOverwritePasteMode = value; }
+    TMemoClipEvent OnClipboard;
 
     // ===================================================================================== word wrap & layout
     int FindLineBreak(const QString& W, int nMargin, int nOffset) const override;
@@ -466,6 +1113,55 @@ public:
 
     // ===================================================================================== painting
     TColor ResolvedColor(TColor c) const;
+    enum TDrawMode { dmScreen, dmHTML, dmPrinter, dmRTF };
+    struct TLineDrawContext;   // QvMemoPaint.h
+    struct TPainterState;      // off-screen pictures, font-weight caches, tokenizer and scratch buffers
+    class TFontWeight;
+    // The paint cycle: composes the rows that meet clip in the off-screen picture and blits it onto target.
+    void Paint(class QPainter& target, const QRect& clip);
+    // Draws one internal line; Style is the state at its start on entry and the state after it on return.
+    bool DrawLine(class QPainter* Canvas, int Line, TStyle& Style, TDrawMode DrawMode, const QRect& Rect, bool MeasureOnly,
+                  bool MapMode);
+    // The right-margin line, pixel by pixel over plain background only.
+    void DrawMarginLine(const TQvCustomMemoStyles* Styles, class QImage& Bitmap, int X1, int Y1, int X2, int Y2);
+    void AltFontChanged();
+    void DoInvalidate();
+    // The off-screen text picture of the last paint (tests look at it) and the rows that paint drew.
+    const class QImage* OffscreenPicture() const;
+    int PaintedRowCount() const;
+    bool ShowTabs() const noexcept { return FShowTabs; }
+    void SetShowTabs(bool value) { FShowTabs = value; Invalidate(); }
+    bool ShowCRLF() const noexcept { return FShowCRLF; }
+    void SetShowCRLF(bool value) { FShowCRLF = value; Invalidate(); }
+    bool ShowControlCharactersInSelection() const noexcept { return FShowControlCharactersInSelection; }
+    void SetShowControlCharactersInSelection(bool value) { FShowControlCharactersInSelection = value; }
+    bool ExtendedSelection() const noexcept { return FExtendedSelection; }
+    void SetExtendedSelection(bool value) { FExtendedSelection = value; }
+    bool MultiColorBraces() const noexcept { return FMultiColorBraces; }
+    void SetMultiColorBraces(bool value) { FMultiColorBraces = value; Invalidate(); }
+    bool SuspendPainting() const noexcept { return FSuspendPainting; }
+    void SetSuspendPainting(bool value) { FSuspendPainting = value; }
+    bool DisableBoldItalic() const noexcept { return FDisableBoldItalic; }
+    int TextLead() const noexcept { return FTextLead; }
+    TColor CtrlColor() const noexcept { return FCtrlColor; }
+    void SetCtrlColor(TColor value) { FCtrlColor = value; }
+    TColor LineHighlightColor() const noexcept { return FLineHighlightColor; }
+    void SetLineHighlightColor(TColor value) { FLineHighlightColor = value; }
+    TMarginLineType RightMarginLine() const noexcept { return FRightMarginLine; }
+    void SetRightMarginLine(TMarginLineType value) { FRightMarginLine = value; }
+    void SetLeftBraceMark(const TBracePoint& l, const TBracePoint& r) { FLeftBrace = l; FRightBrace = r; }
+    // Overlays drawn on a row by other work; they draw nothing here.
+    virtual void DrawSyncEditWords(class QPainter*, int, const QRect&, TDrawMode) {}
+    virtual bool DrawBraceHighlight(class QPainter*, int, const QRect&) { return false; }
+    virtual void DrawFoldedMarker(class QPainter*, int, const QRect&) {}
+    virtual void DrawIndentGuides(class QPainter*, int, const QRect&, const TStyle&) {}
+    virtual void DrawSpellErrors(class QPainter*, int, const QRect&) {}
+    virtual void DrawDiagnosticErrors(class QPainter*, int, const QRect&) {}
+    virtual void DrawOccurrenceHighlights(class QPainter*, int, const QRect&, bool) {}
+    virtual void DrawColorValues(class QPainter*, int, const QRect&, bool) {}
+    virtual void DrawClipTabStops(class QPainter*, int, const QRect&) {}
+    virtual void DrawMultiCarets(class QPainter*, int, const QRect&, bool) {}
+    virtual void PaintGutter(class QPainter& target);
 
     // ===================================================================================== editor interfaces
     // Line store reactions.
@@ -478,13 +1174,9 @@ public:
 
     // Undo host.
     bool IsFullEditor() const override { return true; }
-    bool IsSplitSlave() const override { return false; }
-    IQvMemoUndoHost* SplitPartner() const override { return nullptr; }
-    IQvMemoUndoHost* TextDiffMemo() const override { return nullptr; }
-    void Undo() override;
-    void Redo() override;
-    void UndoChange() override;
-    void ClearAndSetModified(bool bClear, bool bOnlyIfModified) override;
+    bool IsSplitSlave() const override { return FSplitSlave; }
+    TQvCustomMemo* SplitPartner() const override { return FSplitMemo; }
+    TQvCustomMemo* TextDiffMemo() const override { return FTextDiffMemo; }
     int ClipTabs() const override { return 0; }
     int ClipTabIndex() const override { return 0; }
     void ExitExpandClip() override { ExitExpandClipImpl(); }
@@ -493,23 +1185,6 @@ public:
     void ReadLanguageValue(const QString& section, const QString& key, QString& value) override;
     void ShowMessage(const QString& text) override;
     void SetMultiCursorList(const QList<TMultiCursorPos>& carets) override { FMultiCursorList = carets; }
-    void UpdateRegion(int, bool, bool) override {}
-    void ChangeLineHistory(int) override {}
-    void LSPMemoChangeSet(int, int, bool bChangeEvent) override { if (bChangeEvent) FireMemoChange(); }
-    void LSPMemoChangeInsert(int, int, bool bChangeEvent) override { if (bChangeEvent) FireMemoChange(); }
-    void LSPMemoChangeDelete(int, int, bool bChangeEvent) override { if (bChangeEvent) FireMemoChange(); }
-    void FireMemoChange() override { if (OnMemoChange) OnMemoChange(this); }
-    void InsertChar(QChar c) override;
-    void EnterPress() override;
-    void Backspace() override;
-    void DeleteChar(int oldX, int oldY) override;
-    void InsertLine(int line, const QString& text) override;
-    void DeleteLine(int index) override;
-    void DeleteCurrentLine() override { DeleteLine(FCurY); }
-    void InsertText(const QString& value, bool bInsertAtBOL) override;
-    void DeleteSelection(bool bRepaint, bool bUndo, bool bSilent, bool bMultiDelete) override;
-    void DeleteSelectionSilent() override { DeleteSelection(false, false, true, false); }
-    void DeleteColSelection(bool bRepaint, bool, bool, bool) override { DeleteSelection(bRepaint, false, false, false); }
     void DetachLinesChange() override;
     void AttachLinesChange() override;
     int LineCount() const override;
@@ -542,10 +1217,15 @@ public:
                                   bool bCheckSpelling, bool bThread, bool bThreadInSync) override;
     void SetLineStyleFromThread(int index, const TStyle& LineStyle) override;
     void ClearStyle(TStyle& aStyle, bool bFolding) override { ClearStyleRecord(aStyle, bFolding); }
+    // The snapshot of the definition in force at the start of the line (main or embedded language).
     std::shared_ptr<const TBkSyntax> GetSyntaxAtLineFromThread(int line, const TStyle& style) override;
-    QString IdentifierAtCursorFromThread() override { return QString(); }
+    // Publishes the snapshots the thread reads; the definition setters and resuming the thread call it.
+    void PublishSyntaxSnapshots();
+    bool SyntaxSnapshotsStale() const;
+    // The identifier at the published caret (letters, digits and "_"), read through the store's locked reader.
+    QString IdentifierAtCursorFromThread() override;
     void CheckTagsToHighlight() override {}
-    void CodeExplorerUpdate(bool) override {}
+    void CodeExplorerUpdate(bool bFullScan) override;   // fires OnCodeExplorerUpdate with no sender
     void DoInvalidateAnnotationBar() override {}
     void DoInvalidateDocumentMap() override {}
     void InvalidateAnnotationNodes() override {}
@@ -565,8 +1245,6 @@ protected:
     void SetColorIndexed(int index, TColor value);
     // Scales a logical-pixel value by CurrentDPI / 96, rounding halves to even.
     int ScaleByDPI(double value) const;
-    void MakeCaret() {}
-    void DestroyCaret() { FHasCaret = false; }
     void PlaceCursorLine();
     void PublishState();
     TQvMemoStrings& Store() const { return *Lines(); }
@@ -704,14 +1382,208 @@ protected:
     mutable QString FWB;   // work buffer of the display text
 
     // ---- fields and helpers: properties, events and control messages ----
+    TMemoCodeExplorerUpdateEvent FOnCodeExplorerUpdate;
+    // Control messages (QvMemoMessages.cpp).
+    bool event(QEvent* e) override;
+    void focusInEvent(QFocusEvent* e) override;
+    void focusOutEvent(QFocusEvent* e) override;
+    void MouseLeave();
+    QPointer<QWidget> FDocumentMapPreviewForm;
+    TFullPos FLastHintPos{-1, -1};
+    // Snapshots of the definitions by embedded kind (scNone .. scHyperscript) and the main one, under FLock.
+    static constexpr int kBkSyntaxKinds = 11, kBkSyntaxMain = 10;
+    std::array<std::shared_ptr<const TBkSyntax>, kBkSyntaxKinds> FBkSyntaxByKind;
+    bool FBkSyntaxMulti = false;
+    int FBkSyntaxGeneration = -1;
+    const TQvCustomMemoStyles* FBkSyntaxMainDef = nullptr;
+    TStyle LineStartStyleFromThread(int line);
+    // Partners and outside windows; guarded pointers, so a partner or window freed first is forgotten.
+    QPointer<TQvCustomMemo> FSplitMemo, FTextDiffMemo;
+    QPointer<QWidget> FSplitControl, FDocMapHandle, FMapHintCtrl, FAnnotationPanel, FHexViewer, FFindForm;
+    QPointer<QWidget> FLSPHoverHint;
+    TQvUndoList* FDiffModeUndoList = nullptr;   // owned by the compare-mode code
+    TMacroHolder* FMacroHolder = nullptr;       // owned by the master pane
+    bool FSplitSlave = false, FActiveSplitView = false, FUpdatingSplitWindow = false, FUpdateClones = false;
+    // Text and file.
+    bool FDetectAll = false, FDetectUTF8 = false, FKeepTrailing = false, FLoadedFromServer = false;
+    bool FCanSaveFileInfo = false, FResetUndoBuffer = false;
+    QString FPassword, FASPLanguage;
+    // Caret, selection and editing.
+    int FcPosX = 0, FcPosY = 0, FSelectionMode = 0, FNavigationHistoryOffset = 0, FTerminalPromptLength = 0;
+    int FKeyScroll = 0;
+    TFullPos FOpenSelStart, FOpenSelEnd;
+    bool FSelectionDrag = false, FSelectionMoveCaret = false, FExtendedSelection = false, FDelErase = false;
+    bool FSmartPaste = false, FSmartTab = false, FPasteDoNotMoveCursor = false, FOverwritePasteMode = false;
+    bool FCopyLineToClipboard = false, FHomeKeyToLineStart = false, FLeftButtonDown = false;
+    bool FProcessShortcuts = false, FRecordMacro = false, FReplaceAll = false, FRepositionCaret = false;
+    bool FAutoCloseBlocks = false, FAutoCloseBraces = false, FAutoBlockOnLine = false;
+    bool FEndTagsAtCompletion = false, FTerminalMode = false, FKeyIsDown = false;
+    QString FAutoCloseBracesText, FUserDelimiters, FScriptSymbols, FTerminalPS;
+    // Layout, scrolling and wrap.
+    TMarginLineType FMarginLine = mNone, FRightMarginLine = mNone;
+    TColor FMarginLineColor = 0, FDocumentMapPageColorBk = 0;
+    int FIMaxLength = 0, FWordwrapStatus = 0, FDocumentMapFontSize = 0;
+    bool FGreedyVerticalScroll = false, FNoResize = false, FFindScroll = false, FDisplayWrapMarkers = false;
+    bool FLetShowDocumentMapHandle = false, FAllowTextDiffEvent = true;
+    // Syntax, folding and analysis.
+    bool FAllwaysCloseNestedNodes = false, FOpenAndFoldAll = false, FOpenAndFoldNested = false;
+    bool FManualHighlighter = false, FUpdatePreviewFile = false, FHandleCSV = false;
+    bool FUpdateSyntax = false, FUpdateCheckTagsToHighlight = false, FFoldComments = false;
+    bool FOnlyDisplayNamedFolds = false, FIgnoreSmallFolds = false, FHighlightCurrentNode = false;
+    int FIgnoreSmallFoldsNr = 5, FExplorerBookmarkIndex = 0, FExplorerTodoIndex = 0;
+    QString FFoldLines, FRegionLines, FSelFoldLines, FBookmarkLines, FLinemarkLines, FOpenHighlighter;
+    QString FSpellLanguage;
+    // Highlighting and colours (RGB(r, g, b) = r + 256 g + 65536 b).
+    bool FHighlightAlternateLines = false, FHighlightHtml = false, FHighlightXML = false;
+    bool FHighlightColorValues = true, FHighlightCurrentNodeAll = true;
+    int FHighlightCurrentNodeMin = 3, FIndentGuideWidth = 1, FHexFontSize = 0, FOldHexFontSize = 0;
+    TColor FBkTextColor = 0, FBookmarkColor = 0, FLineChangedColor = 0, FLineChangedSavedColor = 0;
+    TColor FHighlightFindColor = 0x0078FF, FHighlightFindColorText = 0xFFFFFF;
+    TColor FHighlightSelectionColor = 0x50B450, FHighlightSelectionColorText = 0xFFFFFF;
+    TColor FHighlightWordsColor = 0x0000FF, FHighlightWordsColorText = 0x00FFFF;
+    TColor FAutoHighlightWordsColor = 0x008000, FAutoHighlightWordsColorText = 0xFFFFFF;
+    TColor FSearchHighlightColor = 0, FSearchHighlightTextColor = 0;
+    bool FSearchHighlightEnabled = false, FSearchContinue = false, FSearchContinueBeep = false;
+    bool FSearchContinueMessage = false;
+    TColor FTagHighlightColor = 0xFFC800, FTagHighlightColor2 = 0;
+    TColor FBraceHighlightColor = 0, FBraceHighlightColorE = 0, FBraceHighlightTextColor = 0;
+    TColor FBraceHighlightTextColorE = 0;
+    bool FBraceHighlightBold = false, FBraceHighlightRectangle = false, FBraceHighlightUnderline = false;
+    bool FMultiColorBraces = false;
+    TColor FNodeColor = 0xF0A080, FRgnColor = 0x808080;
+    TColor FIndentLineColor1 = 0, FIndentLineColor2 = 0, FIndentLineColor3 = 0;
+    bool FShowIndentLines = false, FShowIndentLinesDashed = false, FShowIndentLinesDotted = true;
+    bool FShowIndentLineOnActiveNode = false, FShowTabs = false, FShowCRLF = false;
+    bool FShowControlCharactersInSelection = false, FCtrlColorFollowSyntax = false, FSystemSelectionColors = false;
+    TColor FCtrlColor = 0, FCtrlColorBk = 0, FSyncEditBkColor = 0xFFFCE0, FSyncEditColor = 0;
+    TColor FErrorLineColor = 0x7850DC, FWarningLineColor = 0x50B4FA, FInformationLineColor = 0xFA7850;
+    TColor FHintLineColor = 0x78FA50;
+    TColor FHexAnsiColor = 0x808080, FHexGutterColor = 0xFFFFFF, FHexGutterCurrentLineColor = 0x808080;
+    TColor FHexGutterTextColor = 0x800000, FHexTextColor = 0;
+    QString FHexFontName;
+    bool FDisplayBookmarks = false;
+    // Lists, assistance and language server.
+    QString FListFontName = QStringLiteral("Tahoma");
+    int FListFontSize = 10;
+    bool FAutoCompleteIncludeEmmet = false, FEnableCodeHint = false, FEnableColorHint = false;
+    bool FEnableImageHint = false, FEnableParamHint = false, FShowCodeHintBelow = false;
+    bool FShowParamHintBelow = false, FShowMiniToolbar = false, FFuzzyAutoCompleteSearch = false;
+    QStringList FLSPTriggerArray;
 
     // ---- fields and helpers: caret, insertion, deletion, change history and change log ----
+    QString FAutoHighlightWordString;
+    int FPrevSelX = 0, FPrevSelY = 0;
+    bool FMoveCaretXY = false, FDoNotScroll = false, FFindScroll = false, FKeyUp = false, FKeyDown = false;
+    bool FSelectionDrag = false, FBackSpace = false, FHideCaret = false, FSuspendPainting = false;
+    bool FSmartTab = false, FKeepTrailing = false, FPasteDoNotMoveCursor = false, FReplaceAll = false;
+    bool FSetDropUndo = false, FRepositionCaret = false;
+    QTimer* FCaretTimer = nullptr;         // blinks the painted caret while the control has the focus
+    QRect FCaretRect;                      // where the caret was last placed
+    QList<TLSPTextDocumentContentChangeEvent> FMemoChanges;
+    // The document as the language server holds it after the last record: its logical line count and the
+    // length of its last line; -1 when unknown. Records at the document end need them to be exact.
+    int FLSPLineCount = -1, FLSPLastLength = -1;
+    // Guards of every edit: the thread halted and the store's OnChange detached, both restored on every
+    // way out (also when an exception passes).
+    class TEditGuard {
+    public:
+        explicit TEditGuard(TQvCustomMemo* m, bool bDetach = true);
+        ~TEditGuard();
+        TEditGuard(const TEditGuard&) = delete;
+        TEditGuard& operator=(const TEditGuard&) = delete;
+        bool WasHalted() const noexcept { return FWasHalted; }
+    private:
+        TQvCustomMemo* FMemo;
+        bool FWasHalted;
+        bool FDetached;
+    };
+    // The break that ends row `line` in the document's text: its kind is kept on the next row.
+    QString LineBreakAfter(int line) const;
+    void PrimeLSPState();
+    void AddUndo(std::unique_ptr<TUndo> u);
+    // Only the row's own cached end state: cheap enough for every keystroke.
+    void ClearOwnLineStyle(int line);
+    void MoveLineAttributes(int from, int to);
+    void ClearLineAttributeData(int line);
+    int SmartTabColumn(int line, int v, bool bVisual) const;
+    int SmartBackspaceColumn(int line, int v) const;
+    QString GetAutoIndentString() const;
+    QString ConvertTabs(const QString& piece) const;
+    void CursorChanged();                  // OnCursorChange
 
     // ---- fields and helpers: caret movement, keyboard input and clipboard ----
+    void keyPressEvent(QKeyEvent* e) override;
+    void keyReleaseEvent(QKeyEvent* e) override;
+    void inputMethodEvent(QInputMethodEvent* e) override;
+    QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
+    bool focusNextPrevChild(bool next) override;
+    // Called once by the constructor: input method, shortcut overrides.
+    void InitKeyboard();
+    bool KbShortcutWanted(const QKeyEvent& e) const;
+    void ExecuteKeyCommand(Word Key, TShiftState Shift);
+    void KbArrow(Word Key, TShiftState Shift);
+    void KbAltCodeRelease();
+    void KbRecord(TMacroCmd cmd, int count, const QString& text = QString());
+    void KbRemoveFindAll();
+    bool KbExtends(TShiftState shift) const;
+    int KbNextVisibleLine(int from, int to) const;
+    int KbPrevVisibleLine(int from, int to) const;
+    QString KbTrimmedLine(int line) const;
+    int KbWordLeft(bool bSkipWordSymbols);
+    int KbWordRight(bool bSkipWordSymbols, bool bDeleteWord, int& y);
+    int KbWordStartLeft(bool bSkipWordSymbols, int& y);
+    int KbWordStartRight(bool bSkipWordSymbols, int& y);
+    void KbScrollLine(int dY);
+    bool FProcessShortcuts = false, FHomeKeyToLineStart = false, FSelectionMode = false;
+    bool FSelectionMoveCaret = false, FDelErase = false;
+    int FNavigationHistoryOffset = 0;
+    QString FUserDelimiters;
+    int FcPosX = -1, FcPosY = 0;
+    QString FAltCode;
+    bool FKeyIsDown = false, FColumnModeRelease = false;
+    int FKeyScroll = 0;
+    bool FLetShowAutoCompletion = true, FAutoCompleteDot = false, FSpaceComplete = false;
+    bool FFindAllSettings = false;
+    bool FBackspacing = false;            // a backspace is stepping left
+    bool FRecordMacro = false;
+    IQvMacroRecorder* FMacroHolder = nullptr;
+    TShiftState FKbEventShift = 0;        // modifiers of the Qt event being dispatched
+    TAutoCorrect FAutoCorrect;
+    void KbAutoCorrect();
+    bool FCopyLineToClipboard = false, FSmartPaste = false, FOverwritePasteMode = false;
+    QString ClipWordAtCaret() const;
+    void ClipInsert(const QString& text, bool bInsertAtBOL);
 
     // ---- fields and helpers: word wrap, scrolling, whole-text operations and view modes ----
 
     // ---- fields and helpers: painter ----
+    void DrawScreenLine(TLineDrawContext& c);
+    void DrawLineText(TLineDrawContext& c);
+    void EmitRun(TLineDrawContext& c, int from, int to, bool url);
+    void DrawSegmentText(TLineDrawContext& c, const struct TQvSegment& seg, int start, int count);
+    void ChooseSegmentColors(TLineDrawContext& c, const struct TQvSegment& seg, int start);
+    void SymbolColors(TLineDrawContext& c, const struct TQvSegment& seg, int start, bool coloured, TColor dim);
+    TColor BracketTextColor(TLineDrawContext& c, int kind, int depth, TFontStyles& style, int start);
+    TColor BracketBackColor(TLineDrawContext& c, int start, bool& box);
+    bool TagPairHighlightColor(TLineDrawContext& c, int start, TColor& color) const;
+    void SplitSelection(TLineDrawContext& c, int start, int count);
+    int DrawTextRun(TLineDrawContext& c, int start, int count, int x, bool selected, bool box);
+    void PaintCaret(class QPainter& target);
+    TPainterState& PaintState();
+    std::shared_ptr<TPainterState> FPaint;
+    bool FShowTabs = false, FShowCRLF = false, FShowControlCharactersInSelection = false, FExtendedSelection = false;
+    bool FCtrlColorFollowSyntax = false, FMultiColorBraces = false, FBraceHighlightBold = false;
+    bool FBraceHighlightUnderline = false, FBraceHighlightRectangle = false, FHighlightCurrentNode = false;
+    bool FSuspendPainting = false, FDisableBoldItalic = false, FInternalFontLeading = false, FRepositionCaret = false;
+    bool FHideCaret = false, FCtl3D = false, FCanSaveFileInfo = false, FUpdateDraw = false;
+    bool FHighlightAlternateLines = false, FMonitorLogFileMode = false, FBorderStyleSingle = false, FKeyIsDown = false;
+    TColor FBkTextColor = 0x1FFFFFFF, FCtrlColor = 0x808080, FCtrlColorBk = 0x1FFFFFFF, FRgnColor = 0x808080;
+    TColor FIndentGuideColor = 0xC0C0C0, FInTagHighlightColor = 0x1FFFFFFF, FInTagHighlightColor2 = 0x1FFFFFFF;
+    TColor FSyncEditBkColor = 0xFFFCE0, FHighlightMatchingWordColor = 0xFFFFFF;
+    TColor FBraceHighlightColor = 0x1FFFFFFF, FBraceHighlightColorE = 0x1FFFFFFF;
+    TColor FBraceHighlightTextColor = 0x1FFFFFFF, FBraceHighlightTextColorE = 0x1FFFFFFF;
+    TMarginLineType FRightMarginLine = mSolid;
+    int FTextLead = 0, FTabInt = 0, FDocMapTabInt = 0, FKeyScroll = 0;
 
 };
 

@@ -1,11 +1,11 @@
-// The editor control's side of the store, undo and analysis-thread interfaces, with plain bodies for the caret
-// and editing operations until their full versions (with undo records and folding) replace them.
+// The editor control's side of the store, undo and analysis-thread interfaces.
 #include "QvMemo.h"
 
 #include "QvMemoControl/QvMemoWrapHelpers.h"
 #include "QvMemoControl/bkthread.h"
 
 #include <QMessageBox>
+#include <vector>
 
 // ---- store reactions ----
 
@@ -56,205 +56,6 @@ int TQvCustomMemo::GetPrevVisibleLine(int row) const
 {
     while (row > 0 && LineHidden(row)) --row;
     return row;
-}
-
-// ---- caret and selection ----
-
-void TQvCustomMemo::SetCurX(int x)
-{
-    FCurX = std::max(0, x);
-    FBkState.CurX = FCurX;
-    FBkState.HasCursorMoved = true;
-    if (OnCursorChange) OnCursorChange(this);
-}
-
-void TQvCustomMemo::SetCurY(int y)
-{
-    FCurY = std::clamp(y, 0, std::max(0, LineCount() - 1));
-    FBkState.CurY = FCurY;
-    FBkState.HasCursorMoved = true;
-    if (OnCursorChange) OnCursorChange(this);
-}
-
-void TQvCustomMemo::SetTextCursor(int cx, int cy, bool bClearSelection)
-{
-    SetCurY(cy);
-    SetCurX(cx);
-    if (bClearSelection) ClearSelection(false);
-}
-
-void TQvCustomMemo::MoveCursor(int dx)
-{
-    int x = FCurX + dx, y = FCurY;
-    while (x < 0 && y > 0) x += LineLength(--y) + 1;
-    while (x > LineLength(y) && y < LineCount() - 1) x -= LineLength(y++) + 1;
-    SetTextCursor(std::max(0, x), y, true);
-}
-
-void TQvCustomMemo::SetSelectionFields(int startX, int startY, int endX, int endY)
-{
-    FSelStartX = startX;
-    FSelStartY = startY;
-    FSelEndX = endX;
-    FSelEndY = endY;
-    FBkState.CanCopy = CanCopy();
-}
-
-bool TQvCustomMemo::CanCopy() const
-{
-    return FSelStartX != FSelEndX || FSelStartY != FSelEndY;
-}
-
-void TQvCustomMemo::ClearSelection(bool bRedraw)
-{
-    SetSelectionFields(FCurX, FCurY, FCurX, FCurY);
-    if (bRedraw) Invalidate();
-}
-
-void TQvCustomMemo::UpdateSelection()
-{
-    ClearSelection(true);
-}
-
-QString TQvCustomMemo::Selection() const
-{
-    if (!CanCopy()) return QString();
-    int ax = FSelStartX, ay = FSelStartY, bx = FSelEndX, by = FSelEndY;
-    if (ay > by || (ay == by && ax > bx)) {
-        std::swap(ax, bx);
-        std::swap(ay, by);
-    }
-    if (ay == by) return LineText(ay).mid(ax, bx - ax);
-    QString s = LineText(ay).mid(ax);
-    for (int i = ay + 1; i < by; ++i) s += QStringLiteral("\r\n") + LineText(i);
-    return s + QStringLiteral("\r\n") + LineText(by).left(bx);
-}
-
-// ---- editing (plain forms: no undo record of their own) ----
-
-void TQvCustomMemo::InsertText(const QString& value, bool bInsertAtBOL)
-{
-    if (CanCopy()) DeleteSelection(false, false, true, false);
-    const int x = bInsertAtBOL ? 0 : std::min(FCurX, LineLength(FCurY));
-    const QString line = LineText(FCurY);
-    QString text = line.left(x) + value + line.mid(x);
-    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-    const QStringList parts = text.split(QLatin1Char('\n'));
-    DetachLinesChange();
-    Store().SetLineString(FCurY, parts[0]);
-    for (int i = 1; i < parts.size(); ++i) Store().InsertSilent(FCurY + i, parts[i]);
-    AttachLinesChange();
-    const int lastLen = int(parts.last().size()) - int(line.size() - x);
-    const int y = FCurY + int(parts.size()) - 1;
-    SetTextCursor(parts.size() == 1 ? x + int(value.size()) : lastLen, y, true);
-    FModified = true;
-    LinesChanged(true, false, false);
-}
-
-void TQvCustomMemo::InsertChar(QChar c)
-{
-    InsertText(QString(c.unicode() == 26 ? QChar(9) : c), false);
-}
-
-void TQvCustomMemo::EnterPress()
-{
-    InsertText(QStringLiteral("\r\n"), false);
-}
-
-void TQvCustomMemo::Backspace()
-{
-    if (CanCopy()) {
-        DeleteSelection(true, false, false, false);
-        return;
-    }
-    if (FCurX == 0 && FCurY == 0) return;
-    const int y = FCurY, x = FCurX;
-    MoveCursor(-1);
-    SetSelectionFields(FCurX, FCurY, x, y);
-    DeleteSelection(true, false, false, false);
-}
-
-void TQvCustomMemo::DeleteChar(int oldX, int oldY)
-{
-    if (oldX >= 0 && oldY >= 0) SetTextCursor(oldX, oldY, true);
-    if (CanCopy()) {
-        DeleteSelection(true, false, false, false);
-        return;
-    }
-    const int x = FCurX, y = FCurY;
-    if (x < LineLength(y))
-        SetSelectionFields(x, y, x + 1, y);
-    else if (y < LineCount() - 1)
-        SetSelectionFields(x, y, 0, y + 1);
-    else
-        return;
-    DeleteSelection(true, false, false, false);
-}
-
-void TQvCustomMemo::DeleteSelection(bool bRepaint, bool, bool, bool)
-{
-    if (!CanCopy()) return;
-    int ax = FSelStartX, ay = FSelStartY, bx = FSelEndX, by = FSelEndY;
-    if (ay > by || (ay == by && ax > bx)) {
-        std::swap(ax, bx);
-        std::swap(ay, by);
-    }
-    DetachLinesChange();
-    const QString head = LineText(ay).left(ax), tail = LineText(by).mid(bx);
-    Store().SetLineString(ay, head + tail);
-    if (by > ay) Store().DeleteLinesSilent(ay + 1, by, false);
-    AttachLinesChange();
-    SetTextCursor(ax, ay, true);
-    FModified = true;
-    LinesChanged(bRepaint, false, false);
-}
-
-void TQvCustomMemo::InsertLine(int line, const QString& text)
-{
-    Store().InsertSilent(std::clamp(line, 0, LineCount()), text);
-    FModified = true;
-    LinesChanged(true, false, false);
-}
-
-void TQvCustomMemo::DeleteLine(int index)
-{
-    if (index < 0) index = FCurY;
-    if (LineCount() <= 1) {
-        Store().SetLineString(0, QString());
-    } else if (index < LineCount()) {
-        Store().DeleteSilent(index, true);
-    }
-    FModified = true;
-    SetCurY(FCurY);
-    LinesChanged(true, false, false);
-}
-
-void TQvCustomMemo::Undo()
-{
-    InternalUndoList()->Undo();
-    UndoChange();
-}
-
-void TQvCustomMemo::Redo()
-{
-    InternalUndoList()->Redo();
-    UndoChange();
-}
-
-void TQvCustomMemo::UndoChange()
-{
-    if (OnUndoChange) {
-        TQvUndoList* u = InternalUndoList();
-        OnUndoChange(this, u->Pos() > 0, u->Pos() < u->Count());
-    }
-}
-
-void TQvCustomMemo::ClearAndSetModified(bool bClear, bool bOnlyIfModified)
-{
-    if (bOnlyIfModified && !FModified) return;
-    if (bClear) InternalUndoList()->Clear();
-    FModified = true;
 }
 
 void TQvCustomMemo::ReadLanguageValue(const QString& section, const QString& key, QString& value)
@@ -428,10 +229,91 @@ void TQvCustomMemo::SetLineStyleFromThread(int index, const TStyle& LineStyle)
     FScanner->SetLineStyleFromThread(index, LineStyle);
 }
 
-std::shared_ptr<const TBkSyntax> TQvCustomMemo::GetSyntaxAtLineFromThread(int, const TStyle&)
+void TQvCustomMemo::PublishSyntaxSnapshots()
+{
+    // One snapshot per distinct definition; kinds that fall back to the same definition share it.
+    std::vector<std::pair<const TQvCustomMemoStyles*, std::shared_ptr<const TBkSyntax>>> made;
+    const auto snapshot = [&made](const TQvCustomMemoStyles* d) -> std::shared_ptr<const TBkSyntax> {
+        if (!d) return nullptr;
+        for (const auto& [def, snap] : made)
+            if (def == d) return snap;
+        made.emplace_back(d, BkSyntaxFrom(*d));
+        return made.back().second;
+    };
+    std::array<std::shared_ptr<const TBkSyntax>, kBkSyntaxKinds> table;
+    for (int kind = 0; kind < kBkSyntaxKinds; ++kind) table[kind] = snapshot(FActive->StyleOfBlockKind(kind));
+    std::lock_guard<std::recursive_mutex> g(FLock);
+    FBkSyntaxByKind = std::move(table);
+    FBkSyntax = FBkSyntaxByKind[kBkSyntaxMain];
+    FBkSyntaxMulti = FActive->IsHtml() && FActive->HtmlMultiSyntax();
+    FBkSyntaxGeneration = FActive->Generation();
+    FBkSyntaxMainDef = FActive->SyntaxStyles();
+}
+
+bool TQvCustomMemo::SyntaxSnapshotsStale() const
 {
     std::lock_guard<std::recursive_mutex> g(FLock);
-    return FBkSyntax;
+    return FBkSyntaxGeneration != FActive->Generation() || FBkSyntaxMainDef != FActive->SyntaxStyles() ||
+           FBkSyntaxMulti != (FActive->IsHtml() && FActive->HtmlMultiSyntax());
+}
+
+TStyle TQvCustomMemo::LineStartStyleFromThread(int line)
+{
+    TStyle st;
+    ClearStyleRecord(st, false);
+    if (line <= 0) return st;
+    // The cached end state of the line above; uncached lines are scanned from the nearest cached one.
+    int k = line - 1;
+    bool cached = false;
+    TStyle s = GetLineStyle(k, cached);
+    while (!cached && k > 0) s = GetLineStyle(--k, cached);
+    if (!cached) {
+        ClearStyleRecord(s, false);
+        k = -1;
+    }
+    for (int i = k + 1; i < line; ++i) {
+        if (FClosing || FHaltBkThread) break;
+        TStyle next = s;
+        if (!GetUpLineStyleFromThread(i, 0, -1, next, false, false, true, false)) break;
+        s = next;
+    }
+    return s;
+}
+
+std::shared_ptr<const TBkSyntax> TQvCustomMemo::GetSyntaxAtLineFromThread(int line, const TStyle&)
+{
+    bool multi;
+    {
+        std::lock_guard<std::recursive_mutex> g(FLock);
+        multi = FBkSyntaxMulti;
+    }
+    // Outside a multi-language document no switching happens: the kind at every line start is scNone.
+    int kind = scNone;
+    if (multi) kind = LineStartStyleFromThread(line).Properties.ScriptType;
+    std::lock_guard<std::recursive_mutex> g(FLock);
+    return FBkSyntaxByKind[kind >= 0 && kind < kBkSyntaxMain ? kind : kBkSyntaxMain];
+}
+
+QString TQvCustomMemo::IdentifierAtCursorFromThread()
+{
+    // Caret from the published state, line through the store's locked reader: the user may be typing.
+    const int cx = FBkState.CurX, cy = FBkState.CurY;
+    if (cx < 0 || cy < 0) return QString();
+    const QString s = Store().GetLineStringFromThread(cy);
+    const int L = int(s.size());
+    if (cx + 1 > L) return QString();
+    const auto ident = [](QChar c) { return c.isLetterOrNumber() || c == QLatin1Char('_'); };
+    if (!ident(s[cx])) return QString();
+    int i = cx + 1;
+    while (i >= 1 && ident(s[i - 1])) --i;
+    int j = cx + 1;
+    while (j <= L && ident(s[j - 1])) ++j;
+    return s.mid(i, j - 1 - i).trimmed();
+}
+
+void TQvCustomMemo::CodeExplorerUpdate(bool bFullScan)
+{
+    if (FOnCodeExplorerUpdate) FOnCodeExplorerUpdate(nullptr, bFullScan);
 }
 
 // ---- analysis thread: hand-overs on the user-interface thread ----
@@ -449,8 +331,11 @@ void TQvCustomMemo::UpdateFoldData(bool bRedraw)
     if (!FClosing && bRedraw) Invalidate();
 }
 
-void TQvCustomMemo::UpdateCodeExplorerTagsList(bool, const QStringList& tags, bool& bReturn)
+void TQvCustomMemo::UpdateCodeExplorerTagsList(bool bNew, const QStringList& tags, bool& bReturn)
 {
+    if (FClosing) return;
     FCodeExplorerTagsList = tags;
-    bReturn = true;
+    if (IsJSON() && FTimers->JSONTimer->isActive()) FTimers->JSONTimer->stop();
+    // The host answers whether it took the list; the thread keeps asking until it does.
+    if (OnUpdateCodeExplorerTagsList) OnUpdateCodeExplorerTagsList(this, FCodeExplorerTagsList, bNew, bReturn);
 }

@@ -42,27 +42,6 @@ void TQvCustomMemo::ResizeScrollBars(bool bRedraw)
     if (bRedraw) Invalidate();
 }
 
-void TQvCustomMemo::FontChanged()
-{
-    if (FClosing) return;
-    QFont f = FUseAltFont ? FAltFont : FFont;
-    if (FFontIncreaseValue && f.pointSize() > 0) f.setPointSize(std::max(1, f.pointSize() + FFontIncreaseValue));
-    FMetrics.SetTabSize(FTabSize);
-    FMetrics.SetRightToLeft(FUseRTL);
-    FMetrics.SetFont(f);
-    if ((FColumnMode || FBinaryMode) && !FMetrics.FixedPitch()) {
-        // Column blocks and binary rows need equal cells.
-        QFont mono = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-        mono.setPointSize(f.pointSize() > 0 ? f.pointSize() : 10);
-        FMetrics.SetFont(mono);
-    }
-    FMonospacedFont = FMetrics.FixedPitch();
-    FCursorLineShown = FShowCursorLine && FMonospacedFont;
-    FCellSize = {FMetrics.CellWidth(), FMetrics.LineHeight()};
-    ResizeScrollBars(false);
-    Invalidate();
-}
-
 void TQvCustomMemo::resizeEvent(QResizeEvent* e)
 {
     QWidget::resizeEvent(e);
@@ -70,9 +49,4 @@ void TQvCustomMemo::resizeEvent(QResizeEvent* e)
     FSbVert->setGeometry(width() - bar, 0, bar, height() - (FSbHorz->isVisible() ? bar : 0));
     FSbHorz->setGeometry(0, height() - bar, width() - (FSbVert->isVisible() ? bar : 0), bar);
     ResizeScrollBars(false);
-}
-
-void TQvCustomMemo::changeEvent(QEvent* e)
-{
-    QWidget::changeEvent(e);
 }

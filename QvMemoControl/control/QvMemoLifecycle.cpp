@@ -138,12 +138,21 @@ TQvCustomMemo::TQvCustomMemo(QWidget* parent) : QWidget(parent)
     PublishState();
     FBkThread->Start();
     FontChanged();
+    InitKeyboard();
 }
 
 TQvCustomMemo::~TQvCustomMemo()
 {
     FClosing = true;
     StopTimersAndThreads(true);
+    // Partners forget this control before its store goes; a slave's thread reads this store, so it stops first.
+    if (FSplitMemo && FSplitMemo->FSplitMemo == this) {
+        if (FSplitMemo->FSplitSlave) FSplitMemo->StopBackgroundThread(true);
+        FSplitMemo->FSplitMemo = nullptr;
+    }
+    if (FTextDiffMemo && FTextDiffMemo->FTextDiffMemo == this) FTextDiffMemo->FTextDiffMemo = nullptr;
+    FSplitMemo = nullptr;
+    FTextDiffMemo = nullptr;
     OnGetAutoCompletionList = nullptr;
     OnInsertAutoCompletionEntry = nullptr;
     OnMouseUp = nullptr;
@@ -228,6 +237,8 @@ void TQvCustomMemo::SuspendThread(bool bSuspend)
     FBkState.HaltBkThread = bSuspend;
     FScanHost.FHaltBkThread = bSuspend;
     if (bSuspend || FClosing) return;
+    // Definitions installed straight into the slots (by the syntax reader) reach the thread here.
+    if (SyntaxSnapshotsStale()) PublishSyntaxSnapshots();
     if (FBkThread && FBkThread->Finished()) FBkThread.reset();
     if (!FBkThread) {
         FBkThread = std::make_unique<TBackgroundThread>(this);

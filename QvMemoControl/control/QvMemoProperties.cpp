@@ -17,7 +17,7 @@ int TQvCustomMemo::ScaleByDPI(double value) const
 
 TQvMemoStrings* TQvCustomMemo::Lines() const
 {
-    return FLines.get();
+    return IsSplitSlaveWithMaster() ? FSplitMemo->Lines() : FLines.get();
 }
 
 void TQvCustomMemo::SetLines(const TQvMemoStrings* value)
@@ -32,7 +32,10 @@ void TQvCustomMemo::SetLines(const TQvMemoStrings* value)
 
 void TQvCustomMemo::SetInternalLines(const TQvMemoStrings* value)
 {
-    if (value) FLines->Assign(value);
+    if (IsSplitSlaveWithMaster())
+        FSplitMemo->SetInternalLines(value);
+    else if (value)
+        FLines->Assign(value);
 }
 
 QString TQvCustomMemo::MemoText() const
@@ -89,11 +92,13 @@ void TQvCustomMemo::SetFilePath(const QString& value)
 {
     FFilePath = value;
     Store().SetFileName(value);
+    if (FSplitMemo && FSplitMemo->FilePath() != value) FSplitMemo->SetFilePath(value);
 }
 
 void TQvCustomMemo::SetUseBOM(bool value)
 {
     FUseBOM = value;
+    if (!FSplitSlave && FSplitMemo) FSplitMemo->SetUseBOM(value);
 }
 
 void TQvCustomMemo::SetDefaultEncoding(int value)
@@ -113,6 +118,8 @@ void TQvCustomMemo::SetUndoSize(int value)
 
 TQvUndoList* TQvCustomMemo::InternalUndoList()
 {
+    if (IsSplitSlaveWithMaster()) return FSplitMemo->InternalUndoList();
+    if (FTextDiffMode && FDiffModeUndoList) return FDiffModeUndoList;
     return FUndoList.get();
 }
 
@@ -124,6 +131,7 @@ void TQvCustomMemo::SetSyntaxStyles(TQvCustomMemoStyles* value)
     FActive->SetSyntaxStyles(value);
     FBkState.HasStyles = value != nullptr;
     FBkState.IsJSON = IsJSON();
+    PublishSyntaxSnapshots();
 }
 
 void TQvCustomMemo::SetSyntaxStylesThread(TQvCustomMemoStyles* value)
@@ -143,6 +151,8 @@ void TQvCustomMemo::SetIsHtml(bool value)
 {
     FIsHtml = value;
     FBkState.Html = value;
+    FActive->SetIsHtml(value);   // also copies the definition's three in-tag highlight colours
+    PublishSyntaxSnapshots();
 }
 
 void TQvCustomMemo::SetTagsCaseSensitive(bool value)
@@ -500,6 +510,7 @@ void TQvCustomMemo::SetColumnMode(bool value)
     FColumnMode = value;
     if (OnColumnModeChange) OnColumnModeChange(nullptr, value);
     FontChanged();
+    if (!FSplitSlave && FSplitMemo) FSplitMemo->SetColumnMode(value);
 }
 
 // ---- layout, view modes and window ----

@@ -6,6 +6,8 @@
 #include "MainFormHelper.h"
 #include "StandIns.h"
 
+#include "app/documents/Documents.h"
+
 #include <QMainWindow>
 #include <QPoint>
 #include <QRect>
@@ -15,6 +17,7 @@
 #include <functional>
 #include <memory>
 
+class QLabel;
 class QTabWidget;
 class QTimer;
 class TCopyDataWindow;
@@ -40,7 +43,7 @@ struct TWindowPlacement {
     QRect Normal;
 };
 
-class TMainForm : public QMainWindow, private TCommandLineTarget {
+class TMainForm : public QMainWindow, private TCommandLineTarget, public IDocumentsHost {
     Q_OBJECT
 public:
     // Arguments: the program's arguments without its name.
@@ -57,6 +60,10 @@ public:
     std::function<bool(const QString& Text)> OnConfirm;
 
     TMainFormHelper* Helper() const { return FHelper; }
+    // The documents of the tab groups; made by the creation, nil before it.
+    TDocuments* Documents() const { return FDocuments.get(); }
+    // File > Open: the open dialog with its encoding choice, then every chosen file opened.
+    void FileOpenClick();
     const QStringList& OpenedFiles() const { return FOpenedFiles; }
     std::uint64_t WindowHandle() const;
 
@@ -88,6 +95,24 @@ public:
     QString FParamStrings;
     std::uint64_t FWndHandle = 0;
     TWindowPlacement FWindata;
+
+    // IDocumentsHost
+    TMemIniFileW& Settings() override;
+    QString DataFolder() const override;
+    QString LanguageText(const QString& Section, const QString& Key, const QString& Default) const override;
+    void Trace(const QString& Text, bool EmptyLineBefore) override;
+    void DebugListAdd(const QString& Text) override;
+    void ActionTraceAdd(const QString& Name, const QString& Value) override;
+    void AddToRecentList(const QString& Path) override;
+    void ShowMessage(const QString& Text) override;
+    void ShowError(const QString& Text) override;
+    bool AskYesNo(const QString& Text) override { return Confirm(Text); }
+    bool InputPassword(QString& Value) override;
+    void SetCaption(const QString& Text) override { setWindowTitle(Text); }
+    void SetStatusText(int Panel, const QString& Text) override;
+    bool ProgramClosing() const override { return ::ProgramClosing || ClosingFlag; }
+    void ShowEditorPage() override;
+    void ClosePage(TElTabSheet* Sheet, TQvDocumentMemo* Memo) override;
 
 protected:
     void showEvent(QShowEvent* Event) override;
@@ -126,7 +151,9 @@ private:
     std::unique_ptr<TDockManager> LMDDockManager1;
     QStringList FFTPLogList, FOptionsSyntaxList, FMappings, FFTPTreeList, FTPFileList, FNavigationHistory,
         FActionTraceList;
-    QTabWidget* FPageControls[6] = {};
+    std::unique_ptr<TDocuments> FDocuments;
+    QWidget* FEditorPage = nullptr;
+    QLabel* FStatusPanels[8] = {};
     QTimer* FParamsTimer = nullptr;
     QTimer* FStartupTimer = nullptr;
     QStringList FOpenedFiles;  // paths opened so far; documents come with the editor

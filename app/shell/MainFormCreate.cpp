@@ -15,6 +15,8 @@
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QLabel>
+#include <QVBoxLayout>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QScreen>
@@ -48,23 +50,26 @@ TMainForm::~TMainForm() = default;
 std::uint64_t TMainForm::WindowHandle() const { return FCopyData ? FCopyData->Handle() : 0; }
 
 void TMainForm::BuildWindow() {
-    // Six tab groups in three areas; the documents come with the editor, so the groups stay empty for now.
-    auto* outer = new QSplitter(Qt::Vertical, this);
-    auto* top = new QSplitter(Qt::Horizontal, outer);
-    for (int i = 0; i < 6; ++i) {
-        FPageControls[i] = new QTabWidget(i < 2 ? top : outer);
-        FPageControls[i]->setObjectName(i == 0 ? QStringLiteral("PageControl")
-                                               : QStringLiteral("PageControl%1").arg(i + 1));
-        FPageControls[i]->setDocumentMode(true);
-        FPageControls[i]->setVisible(i == 0);
-    }
-    setCentralWidget(outer);
+    // The editor page; the six tab groups are placed on it once the settings exist (creation).
+    FEditorPage = new QWidget(this);
+    FEditorPage->setObjectName(QStringLiteral("ElTabEditor"));
+    auto* layout = new QVBoxLayout(FEditorPage);
+    layout->setContentsMargins(0, 0, 0, 0);
+    setCentralWidget(FEditorPage);
     QMenu* file = menuBar()->addMenu(QStringLiteral("&File"));
+    QAction* open = file->addAction(QStringLiteral("&Open..."));
+    open->setObjectName(QStringLiteral("FileOpenAction"));
+    open->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
+    connect(open, &QAction::triggered, this, &TMainForm::FileOpenClick);
     QAction* exit = file->addAction(QStringLiteral("E&xit"));
     exit->setObjectName(QStringLiteral("FileExitAction"));
     exit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
     connect(exit, &QAction::triggered, this, &QWidget::close);
-    statusBar();
+    for (int i = 0; i < 8; ++i) {
+        FStatusPanels[i] = new QLabel(statusBar());
+        FStatusPanels[i]->setObjectName(QStringLiteral("StatusPanel%1").arg(i));
+        statusBar()->addWidget(FStatusPanels[i], i == 1 ? 1 : 0);
+    }
 }
 
 bool TMainForm::Confirm(const QString& Text) {
@@ -190,6 +195,12 @@ bool TMainForm::FormCreate() {
     // 26. Status bar, command component state.
     FHelper->FindNew = true;
     FHelper->InitFileQ();
+    FDocuments = std::make_unique<TDocuments>(*this);
+    FEditorPage->layout()->addWidget(FDocuments->Panels());
+    FDocuments->ApplySettings();
+    FDocuments->Syntax().SyntaxIni = SyntaxIni.get();
+    FDocuments->Syntax().FillSyntaxMenu();
+    menuBar()->addMenu(FDocuments->Syntax().ElSyntaxMenu());
     // 27. - 28.
     TraceStep(QStringLiteral("FormCreate() - Load theme/layout menu items and set misc options!"));
     FHelper->FFirefoxEnabled = false;

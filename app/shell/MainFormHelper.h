@@ -2,13 +2,14 @@
 // through. It starts with the language lookup and the start-up state.
 #pragma once
 
+#include "app/documents/DocumentTypes.h"
+
 #include <QObject>
 #include <QString>
 #include <QStringList>
 
 class TMainForm;
 
-enum TOpenAs { oaNone, oaASCII, oaANSI, oaUTF8, oaUTF16, oaUTF16BE, oaBinary, oaHex };
 enum TOverwriteType { owYes, owAll, owNo, owNewer, owNever, owNone };
 enum TEditListViewType { elvNone };
 

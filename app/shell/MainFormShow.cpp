@@ -24,22 +24,10 @@ void TMainForm::showEvent(QShowEvent* Event) {
 }
 
 void TMainForm::ShowDocumentTabGroups(int Area1, int Area2, int Area3) {
-    if (Area1 >= 0) FPageControls[1]->setVisible(Area1 >= 2);
-    if (Area2 >= 0) {
-        FPageControls[2]->setVisible(Area2 >= 1);
-        FPageControls[3]->setVisible(Area2 >= 2);
-    }
-    if (Area3 >= 0) {
-        FPageControls[4]->setVisible(Area3 >= 1);
-        FPageControls[5]->setVisible(Area3 >= 2);
-    }
+    if (FDocuments) FDocuments->Panels()->ShowDocumentTabGroups(Area1, Area2, Area3);
 }
 
-int TMainForm::VisibleTabGroups() const {
-    int n = 0;
-    for (const QTabWidget* p : FPageControls) n += p->isVisibleTo(this) ? 1 : 0;
-    return n;
-}
+int TMainForm::VisibleTabGroups() const { return FDocuments ? FDocuments->Panels()->VisibleTabGroups() : 1; }
 
 void TMainForm::LoadRecentLists() {
     const QString data = GetUserDataFolder();
@@ -156,7 +144,7 @@ void TMainForm::FormShow() {
             TraceStep(QStringLiteral("FormShow() - Open last opened files!"));
         }
         if (FArguments.isEmpty() && SettingsIni->ReadBool(QStringLiteral("Customize"), QStringLiteral("BlankAtStartup"), false) &&
-            FPageControls[0]->count() == 0) {
+            FDocuments->IsAllTabsClosed()) {
             TraceStep(QStringLiteral("FormShow() - Display a blank document!"));
         }
     }
@@ -199,11 +187,18 @@ void TMainForm::LoadStoredParamStrings(bool) {
     }
 }
 
-void TMainForm::ProcessParam(const QString& FileName, int, bool, bool, bool, bool, bool) {
+void TMainForm::ProcessParam(const QString& FileName, int CodePage, bool ReadOnly, bool Reload, bool Hex, bool Binary,
+                             bool Monitor) {
     const QString path = QDir::cleanPath(QDir::current().absoluteFilePath(FileName));
     DebugList().append(QStringLiteral("ProcessParam() - ") + path);
     if (!FOpenedFiles.contains(path)) FOpenedFiles.append(path);
-    if (FMRU) FMRU->AddFile(path);
+    if (!FDocuments) return;
+    if (Binary) FDocuments->FOpenAs = oaBinary;
+    else if (Hex) FDocuments->FOpenAs = oaHex;
+    // Following the tail of a log file comes with the monitor mode of the editor.
+    (void)Monitor;
+    FDocuments->LoadFile(path, CodePage, false, false, true, -1, -1, false, ReadOnly, Reload, QString(), false, true,
+                         QString(), nullptr, true);
 }
 
 bool TMainForm::CloseDocument(const QString& FileName) {
@@ -215,12 +210,18 @@ void TMainForm::SetDefaultSavePath(const QString& Folder) { FDefaultSavePath = F
 
 void TMainForm::BeginUpdateAll() {
     FUpdateAllDocuments = true;
-    FPageControls[0]->setUpdatesEnabled(false);
+    if (FDocuments) FDocuments->FUpdateAllDocuments = true;
+    setUpdatesEnabled(false);
 }
 
 void TMainForm::EndUpdateAll() {
     FUpdateAllDocuments = false;
-    FPageControls[0]->setUpdatesEnabled(true);
+    if (FDocuments) {
+        FDocuments->FUpdateAllDocuments = false;
+        // The refresh the bulk operation held back runs once now.
+        FDocuments->PageControlChanged(nullptr, nullptr, false);
+    }
+    setUpdatesEnabled(true);
 }
 
 void TMainForm::CompareTwoFiles(const QString& Left, const QString& Right) {
@@ -253,6 +254,13 @@ void TMainForm::closeEvent(QCloseEvent* Event) {
     FParamsTimer->stop();
     FStartupTimer->stop();
     if (RunOnce) RunOnce->RemoveHandle(WindowHandle());
+    // The per-file state of the open documents, until closing documents records it one by one.
+    if (FDocuments) {
+        try {
+            FDocuments->SaveAllFileData();
+        } catch (...) {
+        }
+    }
     SaveRecentLists();
     if (SettingsIni) {
         try {

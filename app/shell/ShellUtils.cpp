@@ -25,12 +25,6 @@
 #include <cmath>
 #include <cstdint>
 
-int ParseIntDefault(const QString& Text, int Default) {
-    bool ok = false;
-    const int v = Text.toInt(&ok, 10);
-    return ok ? v : Default;
-}
-
 namespace {
 
 QString PickFont(const QStringList& Names, const QString& Last, const TFontInstalledFunc& Installed) {

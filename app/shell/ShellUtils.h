@@ -1,6 +1,7 @@
 // Small shell, colour, canvas and system helpers the whole program uses, in their Linux forms.
 #pragma once
 
+#include "app/documents/MainFunctions.h"   // ParseIntDefault
 #include "platform/Colors.h"
 
 #include <QPoint>
@@ -15,8 +16,6 @@ class QImage;
 class QTabWidget;
 class QWidget;
 
-// The decimal value of Text; Default when it is empty or not an integer.
-int ParseIntDefault(const QString& Text, int Default);
 
 // The first installed font of the list, else the last-resort name (returned even when not installed).
 // Installed answers whether a family exists (the font database when not given).

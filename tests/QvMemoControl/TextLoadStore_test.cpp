@@ -244,3 +244,46 @@ TEST_F(TextLoadStore, ReEncodingMarksRowsChanged) {
     EXPECT_EQ(store.Get(0), QString::fromUtf16(u"\u263A\u00E9"));
     EXPECT_TRUE(host.FChangedLines.empty());
 }
+
+// A file above the bulk-load size takes its rows from the huge-page chunks: Latin-1 and UTF-16 rows must read, edit,
+// move between stores and save back exactly as heap rows do, and freeing them all must leave nothing behind.
+TEST_F(TextLoadStore, LargeFileRowsFromChunksBehaveLikeHeapRows) {
+    QByteArray data = B({0xEF, 0xBB, 0xBF});
+    QStringList expect;
+    for (int i = 0; data.size() < 6 * 1024 * 1024; ++i) {
+        const QString row = (i % 3 == 0) ? QStringLiteral("\u65e5\u672c %1 \u8a9e").arg(i)
+                                         : QStringLiteral("row %1 caf\u00e9 ").arg(i).repeated(1 + i % 5);
+        expect << row;
+        data += row.toUtf8() + "\r\n";
+    }
+    expect << QString();
+    WriteAll(Path("big.txt"), data);
+    store.LoadFromFile(Path("big.txt"));
+    ASSERT_EQ(store.Count(), expect.size());
+    EXPECT_EQ(store.Get(0), expect[0]);
+    EXPECT_EQ(store.Get(1), expect[1]);
+    EXPECT_EQ(store.Get(store.Count() - 2), expect[expect.size() - 2]);
+
+    // Replace, delete and swap rows that live in chunks; a second store takes some of them over.
+    store.Put(3, QStringLiteral("edited \u00fc"));
+    expect[3] = QStringLiteral("edited \u00fc");
+    store.Delete(4);
+    expect.removeAt(4);
+    store.SwapLines(0, 1, false);
+    expect.swapItemsAt(0, 1);
+    EXPECT_EQ(Rows(store), expect);
+    store.SaveToFile(Path("out.txt"));
+    QByteArray again = B({0xEF, 0xBB, 0xBF});
+    for (int i = 0; i < expect.size(); ++i)
+        again += expect[i].toUtf8() + (i + 1 < expect.size() ? "\r\n" : "");
+    EXPECT_EQ(ReadAll(Path("out.txt")), again);
+
+    {
+        TQvMemoStrings other;
+        for (int i = 0; i < 1000; ++i)
+            other.AddObject(store.Get(i), nullptr);
+        store.Clear();
+        EXPECT_EQ(other.Get(5), expect[5]);
+    }
+    EXPECT_EQ(store.Count(), 0);
+}

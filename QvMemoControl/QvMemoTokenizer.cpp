@@ -1,0 +1,476 @@
+// The paint-time tokenizer: the scanner's walk gives the line's structure, plain stretches are cut into tokens here.
+#include "QvMemoControl/QvMemoTokenizer.h"
+
+#include "QvMemoControl/QvMemoStyles.h"
+
+#include <QSet>
+
+namespace {
+
+inline bool IsBlankMark(QChar c)
+{
+    const char16_t u = c.unicode();
+    return u == u'\t' || u == u' ' || u == 0xA0 || u == 0xB7;
+}
+
+inline bool IsBracket(QChar c)
+{
+    const char16_t u = c.unicode();
+    return u == u'(' || u == u')' || u == u'[' || u == u']' || u == u'{' || u == u'}';
+}
+
+inline bool IsAsciiWord(QChar c)
+{
+    const char16_t u = c.unicode();
+    return (u >= u'0' && u <= u'9') || (u >= u'A' && u <= u'Z') || (u >= u'a' && u <= u'z') || u == u'_' ||
+           (u >= 0xC0);
+}
+
+inline bool At(const QString& s, int i, int to, QStringView token)
+{
+    return !token.isEmpty() && i >= 0 && i + token.size() <= to && QStringView(s).mid(i, token.size()) == token;
+}
+
+}  // namespace
+
+// What the tokenizer derives once from a definition: the symbol and number tables, the symbol-word lists, the
+// line-comment markers that cut a word, and one look-up set per keyword group.
+struct TQvPaintTokenizer::TDefCache {
+    const TQvCustomMemoStyles* def = nullptr;
+    bool caseSensitive = false;
+    QString noStart, no, noHex;  // number characters: start, body (upper-case exponent), hexadecimal prefix
+    QChar digitSep, esc, commentEsc, blockEsc;
+    struct TWords {
+        int length = 0;
+        QSet<QString> words;
+    } symbolWords[3];
+    QStringList wordCutters;  // tokens that end a keyword candidate where they begin
+    std::vector<QSet<QString>> groups;
+};
+
+TQvPaintTokenizer::TQvPaintTokenizer() = default;
+TQvPaintTokenizer::~TQvPaintTokenizer() = default;
+
+const TQvPaintTokenizer::TDefCache& TQvPaintTokenizer::Cache(const TQvCustomMemoStyles* d)
+{
+    for (const auto& c : FCaches)
+        if (c->def == d && c->caseSensitive == FOpt.CaseSensitive) return *c;
+    auto c = std::make_unique<TDefCache>();
+    c->def = d;
+    c->caseSensitive = FOpt.CaseSensitive;
+    c->noStart = (d->NumericChars + d->HexIdentifier).toUpper();
+    c->no = d->NumericChars.toUpper() + QLatin1Char('E');
+    c->noHex = d->HexIdentifier.toUpper();
+    if (!d->DigitSeparator.isEmpty()) c->digitSep = d->DigitSeparator[0];
+    if (!d->Escape.isEmpty()) c->esc = d->Escape[0];
+    if (!d->CommentEsc.isEmpty()) c->commentEsc = d->CommentEsc[0];
+    if (!d->BlockEsc.isEmpty()) c->blockEsc = d->BlockEsc[0];
+    const QString* lists[3] = {&d->SymbolWordsA, &d->SymbolWordsB, &d->SymbolWordsC};
+    for (int k = 0; k < 3; ++k) {
+        const QStringList w = lists[k]->split(u' ', Qt::SkipEmptyParts);
+        if (w.isEmpty()) continue;
+        // Every word of a list is matched at the length of its first word.
+        c->symbolWords[k].length = int(w.first().size());
+        for (const QString& x : w) c->symbolWords[k].words.insert(x);
+    }
+    if (d->OnlyLineCommentIfFirstChar == 0)
+        for (const QString& m : d->LineCommentA.split(u'|', Qt::SkipEmptyParts))
+            if (!std::all_of(m.begin(), m.end(), [](QChar ch) { return ch.isLetterOrNumber() && ch.unicode() < 128; }))
+                c->wordCutters << m;
+    if (d->OnlyLineCommentIfFirstCharB == 0)
+        for (const QString& m : d->LineCommentB.split(u'|', Qt::SkipEmptyParts))
+            if (!std::all_of(m.begin(), m.end(), [](QChar ch) { return ch.isLetterOrNumber() && ch.unicode() < 128; }))
+                c->wordCutters << m;
+    for (const QString* m : {&d->CommentStartA, &d->CommentStartB, &d->Escape})
+        if (!m->isEmpty()) c->wordCutters << *m;
+    if (!d->StringSymbol.isNull() && !d->StringSymbol.isDigit()) c->wordCutters << QString(d->StringSymbol);
+    if (!d->CharSymbol.isNull()) c->wordCutters << QString(d->CharSymbol);
+    for (const auto& g : d->KeyWords) {
+        QSet<QString> set;
+        if (g->KeyWords && !g->RegEx)
+            for (std::int64_t k = 0; k < g->KeyWords->GetCount(); ++k)
+                set.insert(FOpt.CaseSensitive ? g->KeyWords->Get(k) : g->KeyWords->Get(k).toLower());
+        c->groups.push_back(std::move(set));
+    }
+    FCaches.push_back(std::move(c));
+    return *FCaches.back();
+}
+
+void TQvPaintTokenizer::Push(std::vector<TQvSegment>& out, const TQvSegment& base, int start, int length)
+{
+    if (length <= 0) return;
+    out.push_back(base);
+    out.back().Start = start;
+    out.back().Length = length;
+}
+
+void TQvPaintTokenizer::CutPlain(const QString& text, int from, int to, const TQvSegment& base,
+                                 std::vector<TQvSegment>& out)
+{
+    const TQvCustomMemoStyles* d = base.Def;
+    TQvSegment plain = base;
+    plain.Flags &= (1u << sbInScript) | (1u << sbInTag) | (1u << sbInComment) | (1u << sbLineComment);
+    plain.Index = -1;
+    if (!d) {
+        Push(out, plain, from, to - from);
+        return;
+    }
+    const TDefCache& c = Cache(d);
+    const TBlock* blk = base.BlockId >= 1 && base.BlockId <= int(d->Blocks.size()) ? d->Blocks[base.BlockId - 1].get()
+                                                                                       : nullptr;
+    const bool inBlock = blk != nullptr;
+    const bool codeOk = FOpt.IsDefault || d->AllowHighlightBetweenTags || !FOpt.IsHtml || base.Has(sbInScript);
+    int p = from;
+    auto isSymbolRun = [&](const TQvSegment& s) {
+        return s.Has(sbSymbol) && s.Index == siSymbol && !IsBracket(text[s.Start]);
+    };
+    auto emit = [&](const TQvSegment& s, int len) {
+        // Runs of symbol characters are one segment; a bracket is always its own.
+        if (s.Has(sbSymbol) && s.Index == siSymbol && !IsBracket(text[p]) && !out.empty() &&
+            out.back().End() == p && isSymbolRun(out.back()) && out.back().Flags == s.Flags &&
+            out.back().Def == s.Def && out.back().BlockId == s.BlockId)
+            out.back().Length += len;
+        else
+            Push(out, s, p, len);
+        p += len;
+    };
+    while (p < to) {
+        const QChar ch = text[p];
+        if (IsBlankMark(ch)) {
+            int e = p;
+            while (e < to && IsBlankMark(text[e])) ++e;
+            emit(plain, e - p);
+            continue;
+        }
+        // Escape outside strings.
+        if (d->AllowEscapeOutsideString && base.BracketId < 0 && !c.esc.isNull() && p < to - 1 && ch == c.esc) {
+            const QChar nx = text[p + 1];
+            if (nx == c.esc || nx == d->CharSymbol || nx == d->StringSymbol || nx == u'/') {
+                emit(plain, 2);
+                continue;
+            }
+        }
+        int wordLen = 0;
+        if (codeOk) {
+            // Symbols and symbol words.
+            const bool symbolsOk = !(d->OnlyHighlightInBlock && !inBlock) && !(inBlock && !blk->HighlightSymbols);
+            if (symbolsOk && d->Symbols.contains(ch)) {
+                bool drawn = false;
+                for (int k = 0; k < 3 && !drawn; ++k) {
+                    const int len = c.symbolWords[k].length;
+                    if (len <= 0 || p + len > to) continue;
+                    bool ok = true;
+                    for (int j = p; j < p + len && ok; ++j)
+                        ok = d->Symbols.contains(text[j]) && !d->NumericChars.contains(text[j]);
+                    if (!ok || !c.symbolWords[k].words.contains(text.mid(p, len))) continue;
+                    TQvSegment s = plain;
+                    s.Set(sbSymbol, true);
+                    s.Index = siWordsA + k;
+                    emit(s, len);
+                    drawn = true;
+                }
+                if (drawn) continue;
+                TQvSegment s = plain;
+                if (d->NumbersAsSymbols && d->NumericChars.contains(ch))
+                    s.Set(sbNumber, true);
+                else {
+                    s.Set(sbSymbol, true);
+                    s.Index = siSymbol;
+                }
+                emit(s, 1);
+                continue;
+            }
+            // Keywords: the candidate runs to a blank or a symbol and is cut where a comment, string or block
+            // token begins inside it; over 50 characters it is never looked up.
+            {
+                int e = p;
+                while (e < to && !IsBlankMark(text[e]) && !d->Symbols.contains(text[e])) ++e;
+                wordLen = e - p;
+                if (wordLen > 50) wordLen = 0;
+                if (wordLen > 0) {
+                    int end = p + wordLen;
+                    for (const auto& b : d->Blocks) {
+                        if (b->Name.startsWith(u'#')) continue;
+                        for (const QString* m : {&b->Start, &b->Stop}) {
+                            if (m->isEmpty() || (m == &b->Stop && b->Stop == b->Start)) continue;
+                            const int q = int(text.indexOf(*m, m == &b->Start ? p : p + 1));
+                            if (q >= 0 && q < end && !(m == &b->Start && q > 0 && text[q - 1] == c.blockEsc))
+                                end = q;
+                        }
+                    }
+                    for (const QString& m : c.wordCutters) {
+                        const int q = int(text.indexOf(m, p + 1));
+                        if (q >= 0 && q < end && !(q > 0 && !c.commentEsc.isNull() && text[q - 1] == c.commentEsc))
+                            end = q;
+                    }
+                    wordLen = end - p;
+                }
+            }
+            const bool kwOk = wordLen > 0 && base.BlockId != -2 && !(inBlock && !blk->HighlightKeywords) &&
+                              !(base.BlockForce && base.BlockId >= 0);
+            if (kwOk) {
+                const QString word = text.mid(p, wordLen);
+                const QString key = FOpt.CaseSensitive ? word : word.toLower();
+                bool drawn = false;
+                for (int g = 0; g < int(d->KeyWords.size()) && !drawn; ++g) {
+                    const TKeyWord& kw = *d->KeyWords[g];
+                    if (kw.Name.startsWith(u'?')) continue;
+                    if (d->OnlyHighlightInBlock && !inBlock && !kw.Name.startsWith(u'_') &&
+                        !kw.Name.startsWith(QLatin1String("#_")))
+                        continue;
+                    int len = 0;
+                    if (!kw.RegEx) {
+                        if (c.groups[g].contains(key)) len = wordLen;
+                    } else if (!kw.sRegEx.isEmpty() && kw.Compiled.Enabled()) {
+                        const auto r = kw.Compiled.Match(text, p, true);
+                        if (r.matched() && r.start() == p && r.length() > 0) len = int(std::min<qsizetype>(r.length(), to - p));
+                    }
+                    if (len > 0) {
+                        TQvSegment s = plain;
+                        s.Set(sbKeyword, true);
+                        s.Index = g;
+                        emit(s, len);
+                        drawn = true;
+                    }
+                }
+                if (drawn) continue;
+            }
+            // Numbers.
+            const bool numOk = base.BlockId != -2 && !(inBlock && !blk->HighlightNumbers) && ch != c.digitSep;
+            if (numOk && (c.noStart.contains(ch) || ch == u'.' || ch == u'-')) {
+                int tokEnd = p;
+                while (tokEnd < to) {
+                    const QChar t = text[tokEnd];
+                    if (IsBlankMark(t) || QStringView(u"()[]{}\"=+*/<>").contains(t) || (t == u'-' && tokEnd > p)) break;
+                    ++tokEnd;
+                }
+                const bool hex = !c.noHex.isEmpty() &&
+                                 QStringView(text).mid(p, c.noHex.size()).compare(c.noHex, Qt::CaseInsensitive) == 0 &&
+                                 p + c.noHex.size() <= std::min(to, tokEnd + 1);
+                auto allowed = [&](QChar t) {
+                    if (t == u'-' || c.no.contains(t)) return true;
+                    if (hex) return QStringView(u"ABCDEFabcdef_").contains(t);
+                    return t == u'.' || t == u'_' || (!c.digitSep.isNull() && t == c.digitSep);
+                };
+                const int scanStart = hex ? p + int(c.noHex.size()) : p;
+                const int scanLimit = std::min(to, tokEnd + 1);
+                int e = scanStart;
+                while (e < scanLimit && allowed(text[e])) ++e;
+                int len = e - p;
+                bool ok = len >= 2 || (len == 1 && !QStringView(u"*+,-./").contains(ch));
+                if (ok && hex && e < to) {
+                    const QChar nx = text[e];
+                    ok = IsBlankMark(nx) || d->Symbols.contains(nx) || QStringView(u".,;:()[]{}<>\"'").contains(nx);
+                }
+                if (ok) {
+                    if (!c.digitSep.isNull() && len > 0 && text[p + len - 1] == c.digitSep) --len;
+                    if (!hex && len > 0 && (text[p + len - 1] == u'e' || text[p + len - 1] == u'E')) --len;
+                    if (len > 0) {
+                        TQvSegment s = plain;
+                        s.Set(hex ? sbHexNumber : sbNumber, true);
+                        emit(s, len);
+                        continue;
+                    }
+                }
+            }
+        }
+        // A word.
+        int end = p;
+        if (wordLen > 0)
+            end = p + wordLen;
+        else if (ch.unicode() > 0xFF) {
+            while (end < to && (text[end].unicode() > 0xFF || IsBlankMark(text[end]) ||
+                                (!inBlock && text[end].isDigit() && text[end].unicode() < 128)))
+                ++end;
+        } else {
+            while (end < to && (IsAsciiWord(text[end]) && !(inBlock && text[end].isDigit()))) {
+                if (inBlock && end > p && !blk->Stop.isEmpty() && MatchTokenAt(blk->Stop, text, end + 1, to)) break;
+                ++end;
+            }
+        }
+        emit(plain, std::max(1, end - p));
+    }
+}
+
+void TQvPaintTokenizer::CutTag(const QString& text, int from, int to, const TQvSegment& base, bool startsInside,
+                               std::vector<TQvSegment>& out)
+{
+    TQvSegment inTag = base;
+    inTag.Flags &= (1u << sbInScript);
+    inTag.Set(sbInTag, true);
+    inTag.Index = -1;
+    TQvSegment name = inTag;
+    name.Set(sbTagName, true);
+    name.Index = base.Index;
+    TQvSegment delim = base;
+    delim.Flags &= (1u << sbInScript);
+    delim.Set(sbSymbol, true);
+    delim.Index = siScriptDelimiter;
+    int p = from;
+    if (!startsInside && p < to && text[p] == u'<') {
+        if (At(text, p, to, u"<?") || At(text, p, to, u"<%")) {
+            int len = At(text, p, to, u"<?php") ? 5 : At(text, p, to, u"<?=") ? 3 : 2;
+            out.push_back(delim);
+            out.back().Start = p;
+            out.back().Length = len;
+            p += len;
+            CutPlain(text, p, to, base, out);
+            return;
+        }
+        int e = p + 1;
+        if (e < to && text[e] == u'/') ++e;
+        while (e < to && !IsBlankMark(text[e]) && text[e] != u'/' && text[e] != u'<' && text[e] != u'>') ++e;
+        Push(out, name, p, e - p);
+        p = e;
+    }
+    while (p < to) {
+        const QChar ch = text[p];
+        int e = p + 1;
+        if (At(text, p, to, u"?>") || At(text, p, to, u"%>")) {
+            out.push_back(delim);
+            out.back().Start = p;
+            out.back().Length = 2;
+            p += 2;
+            continue;
+        }
+        if (IsBlankMark(ch) || ch == u'=') {
+            while (e < to && (IsBlankMark(text[e]) || text[e] == u'=')) ++e;
+            Push(out, inTag, p, e - p);
+        } else if (ch == u'>' || (ch == u'/' && p + 1 < to && text[p + 1] == u'>')) {
+            e = ch == u'>' ? p + 1 : p + 2;
+            TQvSegment close = name;
+            close.Set(sbInTag, false);
+            Push(out, close, p, e - p);
+        } else if (ch == u'"' || ch == u'\'') {
+            const int q = int(text.indexOf(ch, p + 1));
+            e = q < 0 || q >= to ? to : q + 1;
+            TQvSegment v = inTag;
+            v.BracketId = 1;
+            v.Index = 1;
+            Push(out, v, p, e - p);
+        } else {
+            while (e < to && !IsBlankMark(text[e]) && text[e] != u'=' && text[e] != u'>' && text[e] != u'"' &&
+                   text[e] != u'\'' && text[e] != u'/')
+                ++e;
+            Push(out, inTag, p, e - p);
+        }
+        p = e;
+    }
+}
+
+bool TQvPaintTokenizer::Tokenize(TQvLineScanner& scanner, int line, const QString& text, int limit, TStyle& style,
+                                 const TQvTokenizerOptions& options, std::vector<TQvSegment>& out)
+{
+    out.clear();
+    if (options.CaseSensitive != FOpt.CaseSensitive || scanner.Syntax()->Generation() != FGeneration) FCaches.clear();
+    FOpt = options;
+    FGeneration = scanner.Syntax()->Generation();
+    const int n = int(text.size());
+    const int need = limit < 0 ? n : std::min(limit, n);
+    const TQvCustomMemoStyles* def = scanner.Syntax()->SyntaxStyles();
+    if (!def || def->SyntaxName.isEmpty()) {
+        TQvSegment s;
+        s.Def = def;
+        Push(out, s, 0, n);
+        return true;
+    }
+    auto baseOf = [](const TScanState& s) {
+        TQvSegment b;
+        b.Def = s.Def;
+        b.ScriptType = s.ScriptType;
+        b.Set(sbInScript, s.InScript);
+        b.BlockId = s.BlockId;
+        b.BlockForce = s.Force;
+        return b;
+    };
+    auto isMarkupType = [](TScriptType t) { return t == scNone || t == scHtml || t == scSVG; };
+    // The stretch [from, to) in the state s, outside any rule that would name its class.
+    auto byState = [&](const TScanState& s, int from, int to) {
+        TQvSegment b = baseOf(s);
+        if (s.InComment || s.InLineComment) {
+            b.Set(sbInComment, true);
+            b.Set(sbLineComment, s.InLineComment);
+            Push(out, b, from, to - from);
+        } else if (s.BracketId >= 0) {
+            b.BracketId = s.BracketId;
+            b.Index = s.BracketId == 0 ? 0 : 1;
+            b.Set(sbInTag, s.InTag);
+            Push(out, b, from, to - from);
+        } else if (s.BlockId == -2 || (s.BlockId > 0 && s.Force)) {
+            Push(out, b, from, to - from);
+        } else if (s.InTag && options.IsHtml) {
+            b.Index = s.TagNr;
+            CutTag(text, from, to, b, true, out);
+        } else
+            CutPlain(text, from, to, b, out);
+    };
+    const TScanStepSink sink = [&](const TScanStep& st) {
+        const int from = st.From, to = std::min(st.To, n);
+        if (to <= from) return true;
+        switch (st.Rule) {
+        case srComment:
+        case srLineComment: {
+            TQvSegment b = baseOf(st.Before);
+            b.Set(sbInComment, true);
+            b.Set(sbLineComment, st.Rule == srLineComment || st.Before.InLineComment);
+            Push(out, b, from, to - from);
+            break;
+        }
+        case srString: {
+            TQvSegment b = baseOf(st.Before);
+            const int kind = st.Kind >= 0 ? st.Kind : std::max(st.Before.BracketId, st.After.BracketId);
+            b.BracketId = kind;
+            b.Index = kind == 0 ? 0 : 1;
+            b.Set(sbInTag, st.Before.InTag || st.After.InTag);
+            Push(out, b, from, to - from);
+            break;
+        }
+        case srTag: {
+            // A tag takes the colours of the markup definition, on whichever side of a language switch it is.
+            const TScanState& s = isMarkupType(st.After.ScriptType) || !isMarkupType(st.Before.ScriptType)
+                                      ? st.After : st.Before;
+            TQvSegment b = baseOf(st.Before);
+            b.Def = isMarkupType(st.Before.ScriptType) ? st.Before.Def : s.Def;
+            b.Index = st.After.InTag || !st.Before.InTag ? st.After.TagNr : st.Before.TagNr;
+            CutTag(text, from, to, b, st.Before.InTag && text[from] != u'<', out);
+            break;
+        }
+        case srBlock: {
+            const int id = st.Kind > 0 ? st.Kind : st.Before.BlockId;
+            TQvSegment b = baseOf(st.Before);
+            b.BlockId = id;
+            const TBlock* blk = b.Def && id >= 1 && id <= int(b.Def->Blocks.size()) ? b.Def->Blocks[id - 1].get()
+                                                                                    : nullptr;
+            b.BlockForce = blk && (blk->ForceColor || blk->Stop.isEmpty());
+            if (b.BlockForce || !blk)
+                Push(out, b, from, to - from);
+            else
+                CutPlain(text, from, to, b, out);
+            break;
+        }
+        case srMarkup: {
+            TQvSegment b = baseOf(st.Before);
+            Push(out, b, from, to - from);
+            break;
+        }
+        case srRest:
+            byState(st.After, from, to);
+            break;
+        default:
+            byState(st.Before, from, to);
+            break;
+        }
+        return to < need || need == n;
+    };
+    TStyle work = style;
+    const bool whole = scanner.WalkLineSteps(line, work, sink);
+    const int covered = out.empty() ? 0 : out.back().End();
+    if (covered < need) {
+        // A line the rules never reached (no rule at all in the definition): plain text.
+        TQvSegment s;
+        s.Def = def;
+        CutPlain(text, covered, need, s, out);
+    }
+    if (whole) style = work;
+    return whole;
+}

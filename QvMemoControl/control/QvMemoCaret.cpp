@@ -1,0 +1,649 @@
+// The caret and the selection of the editor control: caret setters, selection as coordinates, offsets and text,
+// the painted caret and its blink timer.
+#include "QvMemo.h"
+
+#include "common/QvUniUtils.h"
+
+#include <QApplication>
+#include <QScrollBar>
+#include <QTextBoundaryFinder>
+
+namespace {
+const QString kCRLF = QStringLiteral("\r\n");
+
+// A word boundary of the caret's word-wise moves: after a run of word characters or of others.
+bool IsWordChar(QChar c) { return c.isLetterOrNumber() || c == u'_'; }
+}  // namespace
+
+void TQvCustomMemo::OrderTextPositions(int& x0, int& y0, int& x1, int& y1)
+{
+    if (y0 > y1 || (y0 == y1 && x0 > x1)) {
+        std::swap(x0, x1);
+        std::swap(y0, y1);
+    }
+}
+
+void TQvCustomMemo::CursorChanged()
+{
+    if (OnCursorChange) OnCursorChange(this);
+}
+
+// ---- caret setters ----
+
+void TQvCustomMemo::SetCurX(int v)
+{
+    if (!FWordWrap && !FForceWrap && !FNotepadCursor && v == FCurX) return;
+    if (v < 0) v = 0;
+    const int n = LineCount();
+    const bool valid = FCurY >= 0 && FCurY < n;
+    if (valid && LineLength(FCurY) >= v + 1) {
+        // Keep the caret off the inside of a cluster; pure Latin-1 spans never pay for the analysis.
+        if (FCurX < v) {
+            if (!Store().IsAnsiBetween(FCurY, FCurX + 1, v + 1)) v = NextCharStop(v, false, FCurY);
+        } else if (!Store().IsAnsiBetween(FCurY, v + 1, FCurX + 1)) {
+            v = PrevCharStop(v, false);
+        }
+    }
+    FCurX = v;
+    if (valid && (FWordWrap || FForceWrap || (FNotepadCursor && !FColumnMode)))
+        FCurX = std::min(FCurX, LineLength(FCurY));
+    FBkState.CurX = FCurX;
+    if (!FSelectionDrag) {
+        ScrollCursorIntoView(true, !FDoNotScroll && !FMoveCaretXY);
+        if (FSbHorz) FSbHorz->setValue(FLeftCol);
+    }
+    DoStatusChange();
+    FBkState.InvalidateCounter = 0;
+    if (!FMoveCaretXY) UpdateCaretPos(true);
+    FHasCursorMoved = true;
+    FBkState.HasCursorMoved = true;
+    if (SelLength() <= 0) CursorChanged();
+}
+
+void TQvCustomMemo::SetCurY(int v)
+{
+    if (LineCount() == 0) Store().DoAdd(QString());
+    if (FCellSize.H <= 0) FontChanged();
+    const int n = LineCount();
+    v = std::min(v, n - 1);
+    const int vx = FromRealCursorPos(FCurY, FCurX);
+    const int old = FCurY;
+    FPreviousCurY = old;
+    if (FKeyUp) v -= FCaretScrollVDistance - 1;
+    if (FKeyDown) v += FCaretScrollVDistance - 1;
+    v = std::max(0, std::min(v, n - 1));
+    FCurY = v;
+    // Leaving a line does not strip its trailing blanks here: that belongs to the line tools' RemoveTrailing,
+    // which records its own undo step.
+    if (!FMoveCaretXY) FCurX = ToRealCursorPos(FCurY, vx, QString());
+    if (LineHidden(FCurY)) FCurY = GetPrevVisibleLine(FCurY);
+    FBkState.CurY = FCurY;
+    FBkState.CurX = FCurX;
+    FHasCursorMoved = true;
+    FBkState.HasCursorMoved = true;
+    if (!FDoNotScroll) ScrollCursorIntoView(!FMoveCaretXY, true);
+    DoStatusChange();
+    FBkState.InvalidateCounter = 0;
+    CursorChanged();
+    if (!FMoveCaretXY) UpdateCaretPos(true);
+}
+
+void TQvCustomMemo::SetCursor(int aCurX, int aCurY, bool bRefresh)
+{
+    if (aCurY >= LineCount()) return;
+    if (bRefresh) {
+        SetCurY(aCurY);
+        SetCurX(aCurX);
+    } else {
+        FCurY = aCurY;
+        FCurX = aCurX;
+    }
+    ClearSelection(true);
+}
+
+void TQvCustomMemo::SetTextCursor(int cx, int cy, bool bClearSelection)
+{
+    const bool move = FMoveCaretXY;
+    FMoveCaretXY = true;
+    SetCurY(cy);
+    SetCurX(cx);
+    FMoveCaretXY = move;
+    if (bClearSelection) ClearSelection(true);
+    UpdateCaretPos(true);
+}
+
+void TQvCustomMemo::MoveCursor(int dx)
+{
+    // One step per cluster; at a line end the step goes to the next or previous line.
+    int x = FCurX, y = FCurY;
+    for (; dx < 0; ++dx) {
+        if (x > LineLength(y)) x = LineLength(y);
+        else if (x > 0) x = PrevCharStop(x - 1 < 0 ? 0 : x - 1, false);
+        else if (y > 0) x = LineLength(--y);
+    }
+    for (; dx > 0; --dx) {
+        if (x < LineLength(y)) x = NextCharStop(x + 1, false, y);
+        else if (y < LineCount() - 1) { ++y; x = 0; }
+    }
+    SetTextCursor(x, y, true);
+}
+
+void TQvCustomMemo::ScrollCursorIntoView(bool bHorz, bool bVert)
+{
+    if (FReplaceAll || FHexView || FSelectionDrag || FCellSize.W <= 0 || FCellSize.H <= 0) return;
+    bool repaint = false;
+    if (bHorz) {
+        const int x = TextLength(FCurY, FCurX);
+        const int W = FCellSize.W;
+        if (x < FLeftCol * W) {
+            FLeftCol = FFindScroll ? x / W - VisiblePosCount() / 2 : x / W - FCaretScrollDistance;
+            FLeftCol = std::max(0, FLeftCol);
+            repaint = true;
+        } else if ((FLeftCol + VisiblePosCount()) * W < x && VisiblePosCount() > 0) {
+            const int over = x - (FLeftCol + VisiblePosCount()) * W;
+            FLeftCol = FFindScroll ? x / W - VisiblePosCount() / 2 : FLeftCol + over / W + FCaretScrollDistance;
+            FLeftCol = std::max(0, FLeftCol);
+            if (x > FMaxTextWidth - W) FMaxTextWidth = x + 4 * W;
+            repaint = true;
+        }
+        if (repaint && OnHScrollChange) OnHScrollChange(nullptr, FLeftCol);
+    }
+    if (bVert && VisibleRowMax() > 0) {
+        int top = FTopLine;
+        if (FCurY < FTopLine) {
+            if (FOffsetScrollMode == osmNone) FOffsetScrollMode = osmAllow;
+            top = FFindScroll ? FCurY - VisibleRowMax() / 2 : (FKeyUp ? FCurY : FCurY - FCaretScrollVDistance + 1);
+        } else if (FCurY >= LastVisibleLine() && LastVisibleLine() < LineCount() - 1) {
+            if (FOffsetScrollMode == osmNone) FOffsetScrollMode = osmAllow;
+            // The caret's row sits on the last whole row of the view.
+            const int full = std::max(1, EditorRect(true, -1).height() / FCellSize.H);
+            const int target = FKeyDown ? FCurY : FCurY + FCaretScrollVDistance - 1;
+            const int rowsBelow = GetRowFromLine(target) + 1 - full;
+            if (rowsBelow > 0) top = GetLineFromRow(rowsBelow, true);
+            if (FFindScroll) top = FCurY - VisibleRowMax() / 2;
+        }
+        top = std::max(0, std::min(top, LineCount() - 1));
+        if (top != FTopLine) {
+            FTopLine = top;
+            FBkState.TopLine = top;
+            if (FSbVert) FSbVert->setValue(top);
+            repaint = true;
+            if (OnVScrollChange) OnVScrollChange(this, top);
+        }
+    }
+    if (repaint) Invalidate();
+}
+
+// ---- cluster stops ----
+
+int TQvCustomMemo::NextCharStop(int n, bool wordMode, int line) const
+{
+    const QString s = LineText(line < 0 ? FCurY : line);
+    n = std::min(n, int(s.size()));
+    if (n < 0 || s.isEmpty()) return n;
+    if (wordMode) {
+        while (n < s.size() && n > 0 && IsWordChar(s[n - 1]) == IsWordChar(s[n])) ++n;
+        return n;
+    }
+    QTextBoundaryFinder f(QTextBoundaryFinder::Grapheme, s);
+    f.setPosition(n);
+    if (f.isAtBoundary()) return n;
+    const qsizetype p = f.toNextBoundary();
+    return p < 0 ? int(s.size()) : int(p);
+}
+
+int TQvCustomMemo::PrevCharStop(int n, bool wordMode) const
+{
+    const QString s = LineText(FCurY);
+    n = std::min(n, int(s.size()));
+    if (n <= 0 || s.isEmpty()) return n;
+    if (wordMode) {
+        while (n > 0 && n < s.size() && IsWordChar(s[n - 1]) == IsWordChar(s[n])) --n;
+        return n;
+    }
+    QTextBoundaryFinder f(QTextBoundaryFinder::Grapheme, s);
+    f.setPosition(n);
+    if (f.isAtBoundary()) return n;
+    const qsizetype p = f.toPreviousBoundary();
+    return p < 0 ? 0 : int(p);
+}
+
+// ---- selection ----
+
+void TQvCustomMemo::SetSelectionFields(int startX, int startY, int endX, int endY)
+{
+    FSelStartX = startX;
+    FSelStartY = startY;
+    FSelEndX = endX;
+    FSelEndY = endY;
+    FBkState.CanCopy = CanCopy();
+}
+
+void TQvCustomMemo::GetSelection(int& StartX, int& StartY, int& EndX, int& EndY) const
+{
+    StartX = FSelStartX;
+    StartY = FSelStartY;
+    EndX = FSelEndX;
+    EndY = FSelEndY;
+}
+
+bool TQvCustomMemo::CanCopy() const
+{
+    if (FClosing) return false;
+    if (FColumnMode) return FromRealCursorPos(FSelStartY, FSelStartX) != FromRealCursorPos(FSelEndY, FSelEndX);
+    if (FMultiEditMode && FSelStartX == FSelEndX && FSelStartY == FSelEndY) {
+        for (const TMultiCursorPos& p : FMultiCursorList)
+            if (p.aSelectMode || p.aSelStartX != p.aSelEndX || p.aSelStartY != p.aSelEndY) return true;
+        return false;
+    }
+    return FSelStartX != FSelEndX || FSelStartY != FSelEndY;
+}
+
+void TQvCustomMemo::ClearSelection(bool bRedraw)
+{
+    FAutoHighlightWordString.clear();
+    const bool had = FSelStartX != FSelEndX || FSelStartY != FSelEndY;
+    FSelStartX = FSelEndX = FPrevSelX = FCurX;
+    FSelStartY = FSelEndY = FPrevSelY = FCurY;
+    FBkState.CanCopy = false;
+    if (bRedraw && had) {
+        FOffsetScrollMode = osmNone;
+        SelectionChanged();
+        Invalidate();
+    }
+}
+
+void TQvCustomMemo::UpdateSelection(bool bRedraw)
+{
+    if (FSelStartX != FSelEndX || FSelStartY != FSelEndY) ClearSelection(bRedraw);
+}
+
+QString TQvCustomMemo::Selection() const
+{
+    if (FClosing || LineCount() == 0) return QString();
+    int x0 = std::max(0, FSelStartX), y0 = std::max(0, FSelStartY);
+    int x1 = std::max(0, FSelEndX), y1 = std::max(0, FSelEndY);
+    if (x0 == x1 && y0 == y1) return QString();
+    OrderTextPositions(x0, y0, x1, y1);
+    const int last = LineCount() - 1;
+    y0 = std::min(y0, last);
+    y1 = std::min(y1, last);
+    // Every break between lines as CR LF, whatever the document's style; none after a wrapped row.
+    return Store().GetText(y0, y1, x0 + 1, x1, FBinaryMode, true, false, false);
+}
+
+void TQvCustomMemo::SetSelectionText(const QString& value)
+{
+    InsertSelection(value);
+}
+
+std::int64_t TQvCustomMemo::SelStart() const
+{
+    if (FClosing) return 0;
+    int x0 = FSelStartX, y0 = FSelStartY, x1 = FSelEndX, y1 = FSelEndY;
+    OrderTextPositions(x0, y0, x1, y1);
+    std::int64_t pos = 0;
+    Store().GetCharPosFromXY(x0, y0, pos);
+    return pos;
+}
+
+void TQvCustomMemo::SetSelStart(std::int64_t value)
+{
+    int x = 0, y = 0;
+    Store().GetXYFromCharPos(value, x, y, false, 0);
+    SetSelectionFields(x, y, x, y);
+    Invalidate();
+}
+
+std::int64_t TQvCustomMemo::SelLength() const
+{
+    if (FClosing) return 0;
+    return std::int32_t(GetSelectionLength(true, false));
+}
+
+void TQvCustomMemo::SetSelLength(std::int64_t value)
+{
+    std::int64_t a = 0;
+    Store().GetCharPosFromXY(FSelStartX, FSelStartY, a);
+    int x = 0, y = 0;
+    Store().GetXYFromCharPos(a + value, x, y, false, 0);
+    SetSelectionFields(FSelStartX, FSelStartY, x, y);
+    Invalidate();
+}
+
+int TQvCustomMemo::GetSelectionLength(bool bIncludeCRLF, bool bRealCRLF) const
+{
+    if (FClosing) return 0;
+    return Store().SelectionLength(const_cast<TQvCustomMemo*>(this), bIncludeCRLF, bRealCRLF);
+}
+
+void TQvCustomMemo::SetSelection(std::int64_t Start, std::int64_t len, bool bSilent)
+{
+    int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    Store().GetXYFromCharPos(Start, x0, y0, false, 0);
+    Store().GetXYFromCharPos(Start + len, x1, y1, false, 0);
+    SetSelectionFields(x0, y0, x1, y1);
+    if (!bSilent) Invalidate();
+    SelectionChanged();
+}
+
+void TQvCustomMemo::SetSelection2(int StartX, int StartY, int EndX, int EndY, bool bRedraw, bool bFind)
+{
+    SetSelectionFields(StartX, StartY, EndX, EndY);
+    if (bFind) {
+        FFindScroll = true;
+        SetCurX(EndX);
+        SetCurY(EndY);
+        FFindScroll = false;
+    } else {
+        FCurX = EndX;
+        FCurY = EndY;
+    }
+    FPrevSelX = FCurX;
+    FPrevSelY = FCurY;
+    if (bRedraw) Invalidate();
+    SelectionChanged();
+}
+
+void TQvCustomMemo::SetSelectionSilent(int StartX, int StartY, int EndX, int EndY)
+{
+    SetSelectionFields(StartX, StartY, EndX, EndY);
+}
+
+void TQvCustomMemo::SetSelStartPos(int line, int col, int length)
+{
+    const int a = ToRealCursorPos(line, col, QString());
+    SetSelectionFields(a, line, a + length, line);
+    if (FFindScroll) {
+        SetCurY(line);
+        SetCurX(a + length);
+    }
+    Invalidate();
+}
+
+void TQvCustomMemo::SetLineSelection(int line, int ax, int ALen)
+{
+    SetSelectionFields(ax, line, ax + ALen, line);
+}
+
+void TQvCustomMemo::ExpandSelection(bool bInvalidateAll, bool bSetOldCurX, bool bInvalidateOnly,
+                                    bool bAllowSmartHighlight)
+{
+    FSelEndX = FCurX;
+    FSelEndY = FCurY;
+    FBkState.CanCopy = CanCopy();
+    const QString oldWord = FAutoHighlightWordString;
+    FAutoHighlightWordString.clear();
+    bool repainted = false;
+    if (bAllowSmartHighlight && SmartHighlight()) {
+        FDocMapDrawType = dmrNone;
+        if (FSelStartY == FSelEndY && FSelStartX != FSelEndX) {
+            const int l = std::min(FSelStartX, FSelEndX), r = std::max(FSelStartX, FSelEndX);
+            const QString line = LineText(FCurY);
+            const int L = int(line.size());
+            const QString sel = line.mid(l, r - l);
+            bool take = !SmartHighlightWholeWords();
+            if (!take) {
+                const bool leftWord = l == 0 || (l < L && IsSelectDelimiter(line[l - 1]));
+                const bool rightWord = r == L || (r < L && IsSelectDelimiter(line[r]));
+                const bool leftTag = l == 0 || (l < L && line[l] == u'<');
+                const bool rightTag = r == L || (r < L && r > 0 && line[r - 1] == u'>');
+                take = (leftWord && rightWord) || (leftTag && rightTag);
+            }
+            if (take) FAutoHighlightWordString = sel;
+            Invalidate();
+            repainted = true;
+        } else if (!oldWord.isEmpty()) {
+            Invalidate();
+            repainted = true;
+        }
+    }
+    if (bInvalidateOnly && !repainted) {
+        Invalidate();
+        return;
+    }
+    if (bSetOldCurX) FOldCurX = TextLength(FCurY, FCurX);
+    if (!repainted) {
+        if (bInvalidateAll) {
+            FOffsetScrollMode = osmNotAllow;
+            Invalidate();
+        } else if (FColumnMode) {
+            InvalidateLines(std::min(std::min(FSelStartY, FSelEndY), FPrevSelY),
+                            std::max(FPrevSelY, std::max(FSelStartY, FSelEndY)));
+        } else {
+            InvalidateLines(FPrevSelY, FSelEndY);
+        }
+    }
+    FPrevSelX = FCurX;
+    FPrevSelY = FCurY;
+    if (OnSelectionChange) OnSelectionChange(this, false);
+}
+
+void TQvCustomMemo::SelectAll(bool Silent)
+{
+    if (FSyncEdit) return;
+    FSuspendPainting = true;
+    FOffsetScrollMode = osmNotAllow;
+    const int last = LineCount() - 1;
+    if (FColumnMode) {
+        const int vx = FromRealCursorPos(FCurY, FCurX);
+        SetSelectionFields(vx, 0, vx, last);
+    } else {
+        SetSelectionFields(0, 0, LineLength(last), last);
+        if (!Silent) {
+            SetTextCursorValues(LineLength(last), last);
+            FBkState.CurX = FCurX;
+            FBkState.CurY = FCurY;
+            UpdateCaretPos(true);
+        }
+    }
+    if (Silent) {
+        FSuspendPainting = false;
+        return;
+    }
+    FPrevSelX = FCurX;
+    FPrevSelY = FCurY;
+    FOldCurX = TextLength(FCurY, FCurX);
+    FSuspendPainting = false;
+    Invalidate();
+    if (OnSelectionChange) OnSelectionChange(this, false);
+}
+
+void TQvCustomMemo::SelectCurrentLine()
+{
+    const int y = FCurY;
+    int ex = 0, ey = y + 1;
+    if (ey >= LineCount()) {
+        ey = y;
+        ex = LineLength(y);
+    }
+    SetSelectionFields(0, y, FSelEndX, FSelEndY);
+    SetCurY(ey);
+    SetCurX(ex);
+    FLetRefresh = true;
+    ExpandSelection(false, true, false, true);
+}
+
+int TQvCustomMemo::CharValueAtCursor() const
+{
+    if (FCurX < 0 || FCurY < 0) return -1;
+    if (LineLength(FCurY) >= FCurX + 1) return LineText(FCurY).at(FCurX).unicode();
+    if (FCurY >= LineCount() - 1) return -1;
+    const std::uint16_t f = Store().RowFlags2(FCurY + 1);
+    const bool cr = f & kLinefeedCRMask, lf = f & kLinefeedLFMask;
+    if (cr && !lf) return -13;
+    if (lf && !cr) return -10;
+    return -20;
+}
+
+bool TQvCustomMemo::IsSelectDelimiter(QChar ch) const
+{
+    return FSelectDelimiters.contains(ch) || CharIsWhiteSpace(ch, true);
+}
+
+bool TQvCustomMemo::IsWholeWordAt(int line, int start, int len) const
+{
+    static const QString sep = QStringLiteral(" ()[]{},.:;\"=<>+-/\\?!\u00A4%&\u00B4`^*\t'\r\n");
+    const QString s = LineText(line);
+    if (start >= 2 && !sep.contains(s[start - 2])) return false;
+    const int after = start - 1 + len;
+    if (after < s.size() && !sep.contains(s[after])) return false;
+    return true;
+}
+
+void TQvCustomMemo::SelToCase(TCaseType ctype)
+{
+    if (FReadOnly || FTextDiffMode) return;
+    QString text = Selection();
+    if (text.isEmpty()) {
+        if (FCurX >= LineLength(FCurY)) return;
+        SetSelectionFields(FCurX, FCurY, FCurX + 1, FCurY);
+        text = Selection();
+    }
+    switch (ctype) {
+    case ctUpper: text = TQvUniUtils::QvWideUppercase(text); break;
+    case ctLower: text = TQvUniUtils::QvWideLowercase(text); break;
+    case ctInvert: text = TQvUniUtils::QvWideInvertCase(text); break;
+    case ctCapitalize: CapitalizeText(text); break;
+    }
+    int x0 = FSelStartX, y0 = FSelStartY, x1 = FSelEndX, y1 = FSelEndY;
+    InsertSelection(text);
+    // The converted text stays selected, as it was.
+    SetSelectionFields(x0, y0, x1, y1);
+}
+
+// ---- attributes moved by a split inside the leading blanks ----
+
+void TQvCustomMemo::MoveLineAttributes(int from, int to)
+{
+    if (from < 0 || to < 0 || from >= LineCount() || to >= LineCount()) return;
+    const std::unique_ptr<TAttribute> src = Store().GetLineAttributeObject(from);
+    const bool hidden = src->Hidden();
+    Store().ModifyLineAttribute(to, [&src](TAttribute& d) {
+        d.NodeTopIdNr = src->NodeTopIdNr;
+        d.TempNodeTopIdNr = src->TempNodeTopIdNr;
+        d.NodeLevel = src->NodeLevel;
+        d.TempNodeLevel = src->TempNodeLevel;
+        d.Rgn_Level = src->Rgn_Level;
+        d.TempRgn_Level = src->TempRgn_Level;
+        d.Braces1 = src->Braces1;
+        d.Braces2 = src->Braces2;
+        d.Braces3 = src->Braces3;
+        d.TagId = src->TagId;
+        d.ceListItem = src->ceListItem;
+        d.ceTempListItem = src->ceTempListItem;
+        d.NodeTopIdNrList = src->NodeTopIdNrList;
+        d.TempNodeTopIdNrList = src->TempNodeTopIdNrList;
+        // Every flag but the change marks, the to-do mark and the hidden state (set through the store below).
+        constexpr std::uint32_t keep = (1u << abChanged) | (1u << abChangeSaved) | (1u << abTodoItem) |
+                                       (1u << abHidden);
+        d.FBooleanArray = (d.FBooleanArray & keep) | (src->FBooleanArray & ~keep);
+        d.SetValue2(ab2NodeEndBefore, src->GetValue2(ab2NodeEndBefore));
+        d.SetValue2(ab2TempNodeEndBefore, src->GetValue2(ab2TempNodeEndBefore));
+        d.Bookmark = src->Bookmark;
+        d.FindId = src->FindId;
+        d.FindWrapPos = src->FindWrapPos;
+        d.FindWrapLen = src->FindWrapLen;
+        d.LineNr = src->LineNr;
+        d.SpellList = src->SpellList;
+    });
+    if (Store().GetHiddenLine(to) != hidden) Store().SetHiddenLine(to, hidden);
+    ClearLineAttributeData(from);
+}
+
+void TQvCustomMemo::ClearLineAttributeData(int line)
+{
+    if (Store().GetHiddenLine(line)) Store().SetHiddenLine(line, false);
+    Store().ModifyLineAttribute(line, [](TAttribute& d) {
+        constexpr std::uint32_t keep = (1u << abChanged) | (1u << abChangeSaved) | (1u << abHidden);
+        d.FBooleanArray &= keep;
+        d.SetValue2(ab2NodeEndBefore, false);
+        d.SetValue2(ab2TempNodeEndBefore, false);
+        d.NodeTopIdNr = d.TempNodeTopIdNr = 0;
+        d.NodeLevel = d.TempNodeLevel = d.Rgn_Level = d.TempRgn_Level = -1;
+        d.Braces1.clear();
+        d.Braces2.clear();
+        d.Braces3.clear();
+        d.TagId = 0;
+        d.ceListItem = d.ceTempListItem = ceNone;
+        d.NodeTopIdNrList.clear();
+        d.TempNodeTopIdNrList.clear();
+        d.Bookmark = -1;
+        d.FindId = 0;
+        d.FindWrapPos = d.FindWrapLen = 0;
+        d.SpellList.clear();
+        d.Style.SetValue(stCached, false);
+    });
+}
+
+// ---- the painted caret ----
+
+QRect TQvCustomMemo::CaretRect()
+{
+    if (FCellSize.H <= 0 || FCurY < 0 || FCurY >= LineCount()) return QRect();
+    const QRect area = EditorRect(true, -1);
+    const int row = GetRowFromLine(FCurY);
+    if (row < 0 || row >= VisibleRowMax()) return QRect();
+    int x = area.left() + TextLength(FCurY, FCurX) - FLeftCol * FCellSize.W;
+    int w = FCaretWidth;
+    if (FOverwrite || (FMonospacedFont && FCaretWidth < 0)) w = FCellSize.W + 1;
+    else if (w < 0) w = 1;
+    if (w > 1) --x;
+    if (x < area.left() - 1 || x > area.right()) return QRect();
+    return QRect(x, area.top() + row * FCellSize.H + 1, w, FCellSize.H - 2);
+}
+
+void TQvCustomMemo::UpdateCaretPos(bool bShow)
+{
+    if (FClosing) return;
+    const QRect old = FCaretRect;
+    if (!bShow || FHideCaret || FMultiEditMode) {
+        FCaretVisible = false;
+        if (FCaretTimer) FCaretTimer->stop();
+        if (!old.isNull()) RequestRepaint(old.adjusted(-1, 0, 1, 0));
+        return;
+    }
+    if (FNotepadCursor && !FColumnMode && FCurX > LineLength(FCurY)) {
+        FCurX = LineLength(FCurY);
+        CursorChanged();
+    }
+    FCaretRect = CaretRect();
+    FCaretX = unsigned(FCaretRect.x());
+    FCaretY = unsigned(FCaretRect.y());
+    const bool show = !FCaretRect.isNull() && (hasFocus() || FHasCaret);
+    FCaretVisible = show;
+    if (FCaretTimer) {
+        if (show && FHasCaret)
+            FCaretTimer->start();   // a moved caret starts its blink phase shown
+        else
+            FCaretTimer->stop();
+    }
+    if (old != FCaretRect && !old.isNull()) RequestRepaint(old.adjusted(-1, 0, 1, 0));
+    if (!FCaretRect.isNull()) RequestRepaint(FCaretRect.adjusted(-1, 0, 1, 0));
+}
+
+void TQvCustomMemo::MakeCaret()
+{
+    if (FHexView || FClosing) return;
+    if (FCellSize.H <= 0) FontChanged();
+    if (!FCaretTimer) {
+        FCaretTimer = new QTimer(this);
+        const int flash = QApplication::cursorFlashTime();
+        FCaretTimer->setInterval(flash > 0 ? flash / 2 : 500);
+        connect(FCaretTimer, &QTimer::timeout, this, [this] {
+            if (FClosing || !FHasCaret) return;
+            FCaretVisible = !FCaretVisible;
+            if (!FCaretRect.isNull()) RequestRepaint(FCaretRect.adjusted(-1, 0, 1, 0));
+        });
+    }
+    FCaretVisible = false;
+    FHasCaret = true;
+    FCaretX = FCaretY = 65535;
+    if (LineCount() > 0) UpdateCaretPos(true);
+}
+
+void TQvCustomMemo::DestroyCaret()
+{
+    FHasCaret = false;
+    UpdateCaretPos(false);
+}

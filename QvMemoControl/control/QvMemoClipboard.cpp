@@ -1,0 +1,328 @@
+// Copy, cut and paste of the editor control through the system clipboard: plain text, the line-copy marker,
+// smart paste, and HTML and RTF pasted as HTML source.
+#include "QvMemo.h"
+
+#include "platform/AnsiCodePage.h"
+#include "platform/CodePageConverter.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QMessageBox>
+#include <QMimeData>
+#include <QRegularExpression>
+
+namespace {
+
+const QString kLineMarker = QString(QChar(0)) + QChar(0) + QChar(0) + QChar(1);
+
+QClipboard* SystemClipboard(TQvCustomMemo* memo)
+{
+    QClipboard* c = QGuiApplication::clipboard();
+    if (!c) memo->ShowMessage(QStringLiteral("Cannot access the clipboard!"));
+    return c;
+}
+
+// Clipboard HTML may come as UTF-16 with a byte-order mark (some browsers) or as UTF-8 cut at its first zero.
+QString DecodeHtmlBytes(QByteArray bytes)
+{
+    if (bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF")) {
+        const bool le = bytes.at(0) == '\xFF';
+        QString s;
+        s.reserve((bytes.size() - 2) / 2);
+        for (qsizetype i = 2; i + 1 < bytes.size(); i += 2) {
+            const auto a = uchar(bytes.at(i)), b = uchar(bytes.at(i + 1));
+            const char16_t u = le ? char16_t(a | (b << 8)) : char16_t(b | (a << 8));
+            if (u == 0) break;
+            s += QChar(u);
+        }
+        return s;
+    }
+    const qsizetype zero = bytes.indexOf('\0');
+    if (zero >= 0) bytes.truncate(zero);
+    return QString::fromUtf8(bytes);
+}
+
+}  // namespace
+
+// ---- copy and cut ----
+
+QString TQvCustomMemo::ClipWordAtCaret() const
+{
+    const QString s = LineText(FCurY);
+    int a = std::min(FCurX, int(s.size())), b = a;
+    auto inWord = [&](QChar c) { return !IsSpaceChar(c) && !IsCachedDelimiter(c); };
+    while (a > 0 && inWord(s.at(a - 1))) --a;
+    while (b < s.size() && inWord(s.at(b))) ++b;
+    return s.mid(a, b - a);
+}
+
+QString TQvCustomMemo::CopyToClipboard()
+{
+    if (FHexView && FBinaryMode) return QString();
+    QString text = Selection();
+    if (text.isEmpty() && !FCopyLineToClipboard) text = ClipWordAtCaret();
+    bool user = false;
+    if (OnClipboard) OnClipboard(nullptr, text, user);
+    if (user) return text;
+    const bool lineCopy = FCopyLineToClipboard && text.isEmpty();
+    if (lineCopy) text = GetUnwrappedLine(GetWrapStartLine(FCurY)) + QStringLiteral("\r\n");
+    if (text.isEmpty()) return QString();
+    QClipboard* clip = SystemClipboard(this);
+    if (!clip) return QString();
+    auto* mime = new QMimeData;
+    mime->setText(text);
+    if (lineCopy && !FBinaryMode) {
+        mime->setData(QLatin1String(kLineCopyMime), QByteArrayLiteral("1"));
+        text += kLineMarker;
+    }
+    if (FColumnMode && !lineCopy) mime->setData(QLatin1String(kColumnBlockMime), QByteArrayLiteral("1"));
+    clip->setMimeData(mime);
+    KbRecord(cmdCopyToClipboard, 0);
+    return text;
+}
+
+QString TQvCustomMemo::CutToClipboard()
+{
+    if (FReadOnly || !CanEdit()) return QString();
+    if (FHexView && FBinaryMode) return QString();
+    const bool hadSelection = CanCopy();
+    const QString text = CopyToClipboard();
+    if (hadSelection) {
+        FColumnMode ? DeleteColSelection(true, true, false, false) : DeleteSelection(true, true, false, false);
+    } else if (FCopyLineToClipboard && !text.isEmpty()) {
+        // The whole logical line with its line break: from its first wrap row to the row after its last.
+        const int first = GetWrapStartLine(FCurY);
+        int last = first;
+        while (last + 1 < LineCount() && GetWrapped(last + 1)) ++last;
+        if (last + 1 < LineCount())
+            SetSelectionFields(0, first, 0, last + 1);
+        else if (first > 0)
+            SetSelectionFields(LineLength(first - 1), first - 1, LineLength(last), last);
+        else
+            SetSelectionFields(0, first, LineLength(last), last);
+        DeleteSelection(true, true, false, false);
+    }
+    return text;
+}
+
+// ---- paste ----
+
+void TQvCustomMemo::GetTextFromClipboard(QString& Text, bool& bLineMarker)
+{
+    Text.clear();
+    bLineMarker = false;
+    QClipboard* clip = SystemClipboard(this);
+    if (!clip) return;
+    const QMimeData* mime = clip->mimeData();
+    if (!mime || !mime->hasText()) return;
+    Text = mime->text();
+    if (!FBinaryMode) {
+        const qsizetype zero = Text.indexOf(QChar(0));
+        if (zero >= 0) Text.truncate(zero);
+    }
+    bLineMarker = mime->hasFormat(QLatin1String(kLineCopyMime));
+}
+
+void TQvCustomMemo::PasteFromClipboard(bool bAddLineFeed)
+{
+    if (FReadOnly || !CanEdit() || FHexView) return;
+    QString text;
+    bool user = false, marker = false;
+    if (OnClipboard) OnClipboard(nullptr, text, user);
+    if (!user) GetTextFromClipboard(text, marker);
+    if (bAddLineFeed) text += QStringLiteral("\r\n");
+    const bool refresh = FLetRefresh;
+    FLetRefresh = true;
+    SmartPasteText(text, marker, false, -1, false);
+    FLetRefresh = refresh;
+    KbRecord(cmdPasteFromClipboard, 0);
+}
+
+void TQvCustomMemo::PasteFromClipboardHTML()
+{
+    if (FReadOnly || !CanEdit() || FTextDiffMode) return;
+    QClipboard* clip = SystemClipboard(this);
+    if (!clip) return;
+    const QMimeData* mime = clip->mimeData();
+    if (!mime || !mime->hasFormat(QStringLiteral("text/html"))) return;
+    QString text = DecodeHtmlBytes(mime->data(QStringLiteral("text/html")));
+    if (text.isEmpty()) return;
+    const qsizetype p = text.indexOf(QLatin1String("<!--StartFragment-->"));
+    const qsizetype e = text.indexOf(QLatin1String("<!--EndFragment-->"));
+    if (p >= 0 && e >= 0) {
+        // Two characters after the start marker and before the end marker go: the CR LF that frames the fragment.
+        const qsizetype from = p + 22;
+        text = e - 2 > from ? text.mid(from, e - 2 - from) : QString();
+    }
+    const bool refresh = FLetRefresh;
+    FLetRefresh = true;
+    SmartPasteText(text, false, false, -1, false);
+    FLetRefresh = refresh;
+    KbRecord(cmdPasteFromClipboard, 0);
+}
+
+void TQvCustomMemo::PasteFromClipboardRTF2HTML()
+{
+    if (FReadOnly || !CanEdit() || FTextDiffMode) return;
+    QClipboard* clip = SystemClipboard(this);
+    if (!clip) return;
+    QByteArray bytes;
+    if (const QMimeData* mime = clip->mimeData()) {
+        for (const QString& type : {QStringLiteral("text/rtf"), QStringLiteral("text/richtext"),
+                                    QStringLiteral("application/rtf")})
+            if (mime->hasFormat(type)) {
+                bytes = mime->data(type);
+                break;
+            }
+    }
+    const qsizetype zero = bytes.indexOf('\0');
+    if (zero >= 0) bytes.truncate(zero);
+    const QString rtf = ::MultiByteToWide(AnsiCodePage::SystemAnsiCodePage(), bytes);
+    const QString html = RtfToHtml(rtf, 1);
+    const bool refresh = FLetRefresh;
+    FLetRefresh = true;
+    SmartPasteText(html, false, false, -1, false);
+    FLetRefresh = refresh;
+    KbRecord(cmdPasteFromClipboard, 0);
+}
+
+// ---- smart paste ----
+
+void TQvCustomMemo::ClipInsert(const QString& text, bool bInsertAtBOL)
+{
+    // An empty paste leaves a selection alone rather than deleting it.
+    if (text.isEmpty()) return;
+    InsertSelection(text, false, false, bInsertAtBOL);
+}
+
+void TQvCustomMemo::SmartPasteText(const QString& str, bool bInsertAtBOL, bool bForce, int nCurPos,
+                                   bool bReplaceSelVariable)
+{
+    if (FReadOnly || !CanEdit()) return;
+    if (FOverwrite && FOverwritePasteMode) {
+        if (!str.isEmpty()) OverwriteWithString(str);
+        return;
+    }
+    if (FBinaryMode || !(bForce || FSmartPaste || FColumnMode) || FColumnMode) {
+        ClipInsert(str, bInsertAtBOL);
+        return;
+    }
+    int anchorX = FCurX, anchorY = FCurY;
+    if (CanCopy()) {
+        if (FSelStartY < FSelEndY || (FSelStartY == FSelEndY && FSelStartX <= FSelEndX)) {
+            anchorX = FSelStartX;
+            anchorY = FSelStartY;
+        } else {
+            anchorX = FSelEndX;
+            anchorY = FSelEndY;
+        }
+    }
+    // Text from other programs breaks lines with LF alone; every break counts.
+    QStringList lines = str.split(QRegularExpression(QStringLiteral("\r\n|\n|\r")));
+    for (QString& l : lines) {
+        int t = 0;
+        while (t < l.size() && l.at(t) == QLatin1Char('\t')) ++t;
+        if (t > 0) l = StringToVisual(l.left(t)) + l.mid(t);
+    }
+    const QString pad(anchorX, QLatin1Char(' '));
+    QString text = lines.first();
+    for (qsizetype i = 1; i < lines.size(); ++i) text += QStringLiteral("\r\n") + pad + lines.at(i);
+    if (bReplaceSelVariable) {
+        const QString sel = Selection();
+        if (text.contains(QLatin1String("[[sel]]")))
+            text.replace(QLatin1String("[[sel]]"), sel);
+        else
+            text.replace(QLatin1String("%sel%"), sel);
+    }
+    ClipInsert(text, bInsertAtBOL);
+    if (nCurPos >= 0) {
+        int rest = nCurPos;
+        for (qsizetype i = 0; i < lines.size(); ++i) {
+            if (rest <= lines.at(i).size() || i == lines.size() - 1) {
+                SetTextCursor(anchorX + rest, anchorY + int(i), true);
+                break;
+            }
+            rest -= int(lines.at(i).size()) + 2;
+        }
+    }
+}
+
+// ---- RTF ----
+
+// Text, paragraphs and special characters of an RTF document as HTML; formatting is dropped. Destination
+// groups (font and colour tables, style sheets, pictures, "\*" groups) carry no text.
+QString TQvCustomMemo::RtfToHtml(const QString& rtf, int)
+{
+    QString out;
+    struct Group { bool skip; int ucSkip; };
+    QList<Group> stack{{false, 1}};
+    int pendingSkip = 0;
+    auto put = [&](QChar c) {
+        if (stack.last().skip) return;
+        if (pendingSkip > 0) {
+            --pendingSkip;
+            return;
+        }
+        if (c == QLatin1Char('&')) out += QStringLiteral("&amp;");
+        else if (c == QLatin1Char('<')) out += QStringLiteral("&lt;");
+        else if (c == QLatin1Char('>')) out += QStringLiteral("&gt;");
+        else out += c;
+    };
+    const int acp = AnsiCodePage::SystemAnsiCodePage();
+    for (qsizetype i = 0; i < rtf.size(); ++i) {
+        const QChar c = rtf.at(i);
+        if (c == QLatin1Char('{')) {
+            stack.append(stack.last());
+        } else if (c == QLatin1Char('}')) {
+            if (stack.size() <= 1) break;
+            stack.removeLast();
+        } else if (c == QLatin1Char('\\')) {
+            if (++i >= rtf.size()) break;
+            const QChar d = rtf.at(i);
+            if (d.isLetter()) {
+                qsizetype j = i;
+                while (j < rtf.size() && rtf.at(j).isLetter()) ++j;
+                const QString word = rtf.mid(i, j - i);
+                qsizetype k = j;
+                if (k < rtf.size() && (rtf.at(k) == QLatin1Char('-') || rtf.at(k).isDigit())) ++k;
+                while (k < rtf.size() && rtf.at(k).isDigit()) ++k;
+                const bool hasArg = k > j;
+                const int arg = hasArg ? rtf.mid(j, k - j).toInt() : 0;
+                if (k < rtf.size() && rtf.at(k) == QLatin1Char(' ')) ++k;
+                i = k - 1;
+                static const QStringList dest{"fonttbl", "colortbl", "stylesheet", "info", "pict", "header",
+                                              "footer", "listtable", "listoverridetable", "themedata",
+                                              "datastore", "latentstyles", "generator", "rsidtbl"};
+                if (dest.contains(word)) stack.last().skip = true;
+                else if (word == QLatin1String("par") || word == QLatin1String("line")) {
+                    if (!stack.last().skip) out += QStringLiteral("<br>\r\n");
+                } else if (word == QLatin1String("tab")) put(QLatin1Char('\t'));
+                else if (word == QLatin1String("uc") && hasArg) stack.last().ucSkip = arg;
+                else if (word == QLatin1String("u") && hasArg) {
+                    put(QChar(char16_t(arg < 0 ? arg + 65536 : arg)));
+                    pendingSkip = stack.last().ucSkip;
+                }
+            } else if (d == QLatin1Char('*')) {
+                stack.last().skip = true;
+            } else if (d == QLatin1Char('\'') && i + 2 < rtf.size()) {
+                bool ok = false;
+                const int b = rtf.mid(i + 1, 2).toInt(&ok, 16);
+                i += 2;
+                if (ok) {
+                    const char byte = char(b);
+                    const QString u = ::MultiByteToWide(acp, QByteArrayView(&byte, 1));
+                    if (!u.isEmpty()) put(u.at(0));
+                }
+            } else if (d == QLatin1Char('\r') || d == QLatin1Char('\n')) {
+                if (!stack.last().skip) out += QStringLiteral("<br>\r\n");
+            } else if (d == QLatin1Char('~')) {
+                put(QChar(0xA0));
+            } else {
+                put(d);
+            }
+        } else if (c != QLatin1Char('\r') && c != QLatin1Char('\n')) {
+            put(c);
+        }
+    }
+    return out;
+}

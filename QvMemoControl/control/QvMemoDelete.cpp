@@ -1,0 +1,347 @@
+// Text deletion of the editor control: the selection, the Delete and Backspace keys (with smart backspace),
+// the word left of the caret and whole lines.
+#include "QvMemo.h"
+
+#include "QvMemoControl/QvMemoUndoTyping.h"
+
+namespace {
+const QString kCRLF = QStringLiteral("\r\n");
+}  // namespace
+
+void TQvCustomMemo::DeleteSelection(bool bRepaint, bool bUndo, bool bSilent, bool bMultiDelete)
+{
+    if (FReadOnly || !CanEdit() || FSyncEdit) return;
+    if (FSelStartX == FSelEndX && FSelStartY == FSelEndY) return;
+    int x0 = FSelStartX, y0 = FSelStartY, x1 = FSelEndX, y1 = FSelEndY;
+    if (std::max(y0, y1) >= LineCount() || std::min(y0, y1) < 0 || LineCount() == 0) {
+        SetSelectionFields(0, 0, 0, 0);
+        return;
+    }
+    OrderTextPositions(x0, y0, x1, y1);
+    x0 = std::max(0, x0);
+    x1 = std::max(0, x1);
+
+    // The first bookmark of the range, else its line mark, stays with the line that remains.
+    int bookmark = -1;
+    bool linemark = false;
+    for (int y = y0; y <= y1 && bookmark < 0; ++y) {
+        const TQvRow* r = Store().GetPointerToListItem(y);
+        if (r && r->FAttr && r->FAttr->Bookmark >= 0) bookmark = r->FAttr->Bookmark;
+    }
+    if (bookmark < 0)
+        for (int y = y0; y <= y1 && !linemark; ++y) linemark = Store().RowFlag(y, abLinemark);
+
+    TEditGuard halt(this, false);
+    const int caretX = FCurX, caretY = FCurY;
+    if (bUndo) {
+        auto u = std::make_unique<TDeleteBufUndo>();
+        u->SetSelection(this, x0, y0, x1, y1);
+        const QString text = Selection();
+        u->SetUndoData(this, 0, 0, caretX, caretY, x0, y0, QStringLiteral("#"), false);
+        u->SetUnicodeText(text);
+        u->SetDragDrop(FSetDropUndo);
+        AddUndo(std::move(u));
+    }
+    const bool let = FLetRefresh;
+    FLetRefresh = false;
+    {
+        TEditGuard detach(this);
+        Store().SetLineString(y0, LineText(y0).left(x0) + LineText(y1).mid(x1));
+        if (FLSPSyncronized) LSPMemoChangeSet(y0, y0, false);
+        if (!bSilent) {
+            FCurY = y0;
+            if (FHexView)
+                FCurX = x0;
+            else
+                SetCurX(x0);
+        } else if (bMultiDelete) {
+            FCurX = x0;
+            FCurY = y0;
+        }
+        ClearSelection(bRepaint);
+        const bool wrapped = Store().IsLineWrapped(y0);
+        if (y1 > y0) Store().DeleteLinesSilent(y0 + 1, y1, false);
+        SetWrapped(y0, wrapped);
+        if (FLSPSyncronized) LSPMemoChangeDelete(y0 + 1, y1, true);
+    }
+    FOldCurX = TextLength(FCurY, FCurX);
+    ChangeLineHistory(y0);
+    if (!bMultiDelete) SelectionChanged();
+    const TQvRow* r = Store().GetPointerToListItem(y0);
+    if (bookmark >= 0 || linemark || (r && r->FAttr && r->FAttr->Bookmark >= 0))
+        Store().ModifyLineAttribute(y0, [bookmark, linemark](TAttribute& a) {
+            a.Bookmark = std::int8_t(bookmark);
+            if (linemark) a.SetValue(abLinemark, true);
+        });
+    if (bMultiDelete) {
+        FLetRefresh = let;
+        return;
+    }
+    if (bRepaint) {
+        FUpdate = true;
+        ClearLineStylesFrom(y0 - 1);
+        Invalidate();
+        FUpdate = false;
+        if (!FHexView) UpdateRegion(caretY, true, false);
+    } else {
+        ClearOwnLineStyle(y0);
+        if (bUndo && !FHexView) UpdateRegion(caretY, false, false);
+    }
+    FLetRefresh = let;
+    LinesChanged(bRepaint, false, true);
+    if (!bSilent) UpdateCaretPos(true);
+}
+
+void TQvCustomMemo::DeleteSelectionSilent()
+{
+    if (!CanEdit() || FSyncEdit || (FSelStartX == FSelEndX && FSelStartY == FSelEndY)) return;
+    int x0 = FSelStartX, y0 = FSelStartY, x1 = FSelEndX, y1 = FSelEndY;
+    OrderTextPositions(x0, y0, x1, y1);
+    if (y0 < 0 || y1 >= LineCount()) return;
+    x0 = std::max(0, x0);
+    {
+        TEditGuard guard(this);
+        // The joined text ends on the range's last line, whose attribute thus stays.
+        Store().SetLineString(y1, LineText(y0).left(x0) + LineText(y1).mid(x1));
+        if (FLSPSyncronized) LSPMemoChangeSet(y1, y1, false);
+        const bool wrapped = Store().IsLineWrapped(y0);
+        if (y1 > y0) Store().DeleteLinesSilent(y0, y1 - 1, false);
+        if (FLSPSyncronized) LSPMemoChangeDelete(y0, y1 - 1, false);
+        SetWrapped(y0, wrapped);
+    }
+    ChangeLineHistory(y0);
+    if (FIsHtml || FXML) SetUpdateCodeExplorerTags(true);
+    if (FLSPSyncronized) FireMemoChange();
+}
+
+void TQvCustomMemo::DeleteChar(int OldX, int OldY)
+{
+    if (FReadOnly || !CanEdit()) return;
+    const bool fromBackspace = OldX >= 0;
+    int c = FCurX;
+    if (OldX < 0) {
+        OldX = FCurX;
+        OldY = FCurY;
+    }
+    if (FSyncEdit) return;
+    if (!fromBackspace && CanCopy()) {
+        DeleteSelection(true, true, false, false);
+        return;
+    }
+    FLetRefresh = false;
+    ClearSelection(true);
+    const int y = FCurY;
+    const int L = LineLength(y);
+    TEditGuard halt(this, false);
+    if (c < L) {
+        const int e = NextCharStop(c + 1, false, y);
+        if (e - c > 1) {
+            // A whole cluster (surrogate pair, base with marks) goes in one step.
+            SetSelectionFields(c, y, e, y);
+            DeleteSelection(false, true, false, false);
+            FLetRefresh = true;
+            RedrawLine(y);
+            return;
+        }
+        const QChar ch = LineText(y).at(c);
+        {
+            TEditGuard detach(this);
+            Store().DeleteAt(y, c + 1, 1);
+        }
+        ChangeLineHistory(y);
+        if (FLSPSyncronized) LSPMemoChangeSet(y, y, true);
+        auto u = TUndo::Make<TDeleteCharUndo>(this, 0, 0, OldX, OldY, c, y, QString(ch), false);
+        u->SetIsBackspace(fromBackspace);
+        AddUndo(std::move(u));
+    } else {
+        const bool join = (fromBackspace && OldX == 0) || (!fromBackspace && OldX >= L);
+        if (join && y < LineCount() - 1) {
+            {
+                TEditGuard detach(this);
+                if (L < OldX && !fromBackspace) Store().SetLineString(y, LineText(y) + QString(OldX - L, u' '));
+                const TQvRow* next = Store().GetPointerToListItem(y + 1);
+                const TQvRow* cur = Store().GetPointerToListItem(y);
+                if (cur && cur->FAttr && cur->FAttr->Bookmark >= 0 && !(next && next->FAttr && next->FAttr->Bookmark >= 0)) {
+                    const int bm = cur->FAttr->Bookmark;
+                    Store().ModifyLineAttribute(y + 1, [bm](TAttribute& a) { a.Bookmark = std::int8_t(bm); });
+                }
+                Store().CopyLineTo(y + 1, y);
+                // A blank caret line takes over the marks of the line joined to it.
+                if (Store().IsLineBlank(y) && next && next->FAttr) {
+                    const std::unique_ptr<TAttribute> a = Store().GetLineAttributeObject(y + 1);
+                    Store().SetLineAttribute(y, *a);
+                }
+                if (FLSPSyncronized) LSPMemoChangeSet(y, y, false);
+                Store().DeleteSilent(y + 1, false);
+                if (FLSPSyncronized) LSPMemoChangeDelete(y + 1, y + 1, true);
+            }
+            ChangeLineHistory(y);
+            auto u = TUndo::Make<TDeleteCharUndo>(this, 0, 0, OldX, OldY, c, y, QStringLiteral("\r"), false);
+            u->SetIsBackspace(fromBackspace);
+            AddUndo(std::move(u));
+            ClearLineStylesFrom(y - 1);
+            FLetRefresh = true;
+            FBkState.InvalidateCounter = 0;
+            FBkState.UpdateInvalidate = true;
+            LinesChanged(false, false, true);
+            FCurX = c;
+            SetRegionNodes(true);
+            FSkipLine = -1;
+            UpdateRegion(-1, true, false);
+            Invalidate();
+            UpdateCaretPos(true);
+            return;
+        }
+    }
+    FCurX = c;
+    FBkState.CurX = c;
+    InvalidateLine(y);
+    ClearOwnLineStyle(y);
+    if (FHighlightBraces || FIsHtml || FXML) {
+        FBkState.InvalidateCounter = 0;
+        FBkState.UpdateInvalidate = true;
+    }
+    UpdateRegion(y, false, true);
+    FLetRefresh = true;
+    UpdateCaretPos(true);
+}
+
+int TQvCustomMemo::SmartBackspaceColumn(int line, int v) const
+{
+    for (int l = line; l >= 0; --l) {
+        const QString s = Store().GetTabExpanded(l);
+        if (s.isEmpty()) continue;
+        int i = 0;
+        while (i < v && i < s.size() && s[i] == u' ') ++i;
+        if (i < v) return ToRealCursorPos(FCurY, i, QString());
+    }
+    return 0;
+}
+
+void TQvCustomMemo::Backspace()
+{
+    if (FReadOnly || !CanEdit()) return;
+    if (CanCopy()) {
+        DeleteSelection(true, true, false, false);
+        return;
+    }
+    const int cx0 = FCurX, cy0 = FCurY;
+    if (FSmartBackspace && !FWordWrap) {
+        const QString s = Store().GetTabExpanded(FCurY);
+        const int v = FromRealCursorPos(FCurY, FCurX);
+        int p = 0;
+        while (p <= v && p < s.size() && (s[p] == u' ' || s[p] == u'\t')) ++p;
+        if (p > 0 && p == v) {
+            const int t = SmartBackspaceColumn(FCurY - 1, v);
+            if (t < FCurX) {
+                SetSelectionFields(t, FCurY, FCurX, FCurY);
+                FLetRefresh = false;
+                DeleteSelection(false, true, false, false);
+                FLetRefresh = true;
+                RedrawLine(FCurY);
+                return;
+            }
+        }
+    }
+    // The caret steps one cluster left (one column in virtual space, to the line above at column 0).
+    int x = cx0, y = cy0;
+    if (cx0 > LineLength(cy0))
+        x = cx0 - 1;
+    else if (cx0 > 0)
+        x = PrevCharStop(cx0 - 1, false);
+    else if (cy0 > 0)
+        x = LineLength(--y);
+    if (x == cx0 && y == cy0) return;
+    UpdateCaretPos(false);
+    FHideCaret = true;
+    struct Show {
+        TQvCustomMemo* m;
+        ~Show()
+        {
+            m->FHideCaret = false;
+            m->FBackSpace = false;
+            m->FMoveCaretXY = false;
+            m->UpdateCaretPos(true);
+        }
+    } show{this};
+    FBackSpace = true;
+    FMoveCaretXY = true;
+    SetCurY(y);
+    SetCurX(x);
+    FMoveCaretXY = false;
+    FBackSpace = false;
+    if (y != cy0 || cx0 - x < 2) {
+        DeleteChar(cx0, cy0);
+    } else {
+        SetSelectionFields(x, y, cx0, cy0);
+        FLetRefresh = false;
+        DeleteSelection(false, true, false, false);
+        FLetRefresh = true;
+        RedrawLine(y);
+    }
+    ClearSelection(false);
+}
+
+void TQvCustomMemo::DeleteWordLeft()
+{
+    if (FReadOnly || FCurX == 0) {
+        Backspace();
+        return;
+    }
+    const QString s = LineText(FCurY);
+    int x = std::min(FCurX, int(s.size()));
+    while (x > 0 && IsSpaceChar(s[x - 1])) --x;
+    const int end = x;
+    while (x > 0 && !IsSpaceChar(s[x - 1]) && !IsDelimiterChar(s[x - 1])) --x;
+    if (x == end && x > 0) --x;   // a lone delimiter goes by itself
+    SetSelectionFields(x, FCurY, FCurX, FCurY);
+    DeleteSelection(true, true, false, false);
+}
+
+void TQvCustomMemo::DeleteLine(int index)
+{
+    if (FReadOnly || !CanEdit()) return;
+    int first = index, last = index;
+    if (index < 0) {
+        first = FCurY;
+        last = FCurY;
+        if (CanCopy()) {
+            first = std::min(FSelStartY, FSelEndY);
+            last = std::max(FSelStartY, FSelEndY);
+        }
+    }
+    if (first < 0 || first >= LineCount()) return;
+    last = std::min(last, LineCount() - 1);
+    QStringList texts;
+    for (int y = first; y <= last; ++y) texts << LineText(y);
+    const bool all = first == 0 && last == LineCount() - 1;
+    const int caretX = FCurX;
+    {
+        TEditGuard guard(this);
+        if (all) {
+            if (last > 0) Store().DeleteLinesSilent(1, last, false);
+            Store().SetLineString(0, QString());
+            if (FLSPSyncronized) {
+                LSPMemoChangeSet(0, 0, false);
+                LSPMemoChangeDelete(1, last, false);
+            }
+        } else {
+            Store().DeleteLinesSilent(first, last, false);
+            if (FLSPSyncronized) LSPMemoChangeDelete(first, last, false);
+        }
+        if (FLSPSyncronized) FireMemoChange();
+    }
+    auto u = TUndo::Make<TDeleteLineUndo>(this, 0, 0, caretX, first, caretX, std::min(first, LineCount() - 1),
+                                         texts.join(kCRLF), false);
+    u->SetSelection(this, 0, first, 0, last);
+    u->SetDocumentCleared(all);
+    AddUndo(std::move(u));
+    const int y = std::min(first, LineCount() - 1);
+    ChangeLineHistory(y);
+    ClearLineStylesFrom(y);
+    FCurY = y;
+    FLetRefresh = true;
+    LinesChanged(true, false, true);
+    SetTextCursor(std::min(caretX, LineLength(y)), y, true);
+    UpdateRegion(y, true, false);
+}

@@ -1,0 +1,210 @@
+// The paint cycle of the editor control: the off-screen picture, the scroll blit, the row loop, the caret.
+#include "QvMemoPaint.h"
+
+#include <QPaintEvent>
+#include <QScrollBar>
+#include <cstring>
+
+namespace {
+inline QColor Q(TColor c) { return QColor(int(c & 0xFF), int((c >> 8) & 0xFF), int((c >> 16) & 0xFF)); }
+}  // namespace
+
+TColor TQvCustomMemo::ResolvedColor(TColor c) const
+{
+    if ((c & 0xFF000000u) != 0xFF000000u) return c & 0xFFFFFFu;
+    // System colours: the window palette's nearest roles.
+    const QPalette& pal = palette();
+    QColor q;
+    switch (c & 0xFF) {
+    case 5: q = pal.color(QPalette::Base); break;         // clWindow
+    case 8: q = pal.color(QPalette::Text); break;         // clWindowText
+    case 13: q = pal.color(QPalette::Highlight); break;   // clHighlight
+    case 14: q = pal.color(QPalette::HighlightedText); break;
+    case 16: q = pal.color(QPalette::Dark); break;        // clBtnShadow
+    default: q = pal.color(QPalette::Button); break;      // clBtnFace and the rest
+    }
+    return TColor(q.red()) | (TColor(q.green()) << 8) | (TColor(q.blue()) << 16);
+}
+
+TQvCustomMemo::TPainterState& TQvCustomMemo::PaintState()
+{
+    if (!FPaint) FPaint = std::make_shared<TPainterState>();
+    return *FPaint;
+}
+
+const QImage* TQvCustomMemo::OffscreenPicture() const { return FPaint ? &FPaint->BmpOut : nullptr; }
+int TQvCustomMemo::PaintedRowCount() const { return FPaint ? FPaint->PaintedRows : 0; }
+
+void TQvCustomMemo::DoInvalidate()
+{
+    FRepositionCaret = true;
+    if (!isVisible() && parentWidget()) show();
+    Invalidate();
+}
+
+void TQvCustomMemo::paintEvent(QPaintEvent* e)
+{
+    if (FClosing) return;
+    QPainter p(this);
+    Paint(p, e->rect());
+}
+
+void TQvCustomMemo::PaintGutter(QPainter& target)
+{
+    if (FGutterWidth <= 0) return;
+    const QRect area = EditorRect(true, -1);
+    target.fillRect(QRect(0, area.top(), FGutterWidth, area.height()), Q(ResolvedColor(FGutter->Color)));
+}
+
+void TQvCustomMemo::Paint(QPainter& target, const QRect& clipIn)
+{
+    if (FClosing || FSuspendPainting) return;
+    FMargin = 0;   // the strip between gutter and text exists only until the first paint
+    const QRect area = EditorRect(true, -1);
+    if (FHexView || FCellSize.H <= 0 || area.width() <= 0 || area.height() <= 0) {
+        target.fillRect(clipIn, Q(ResolvedColor(FBkColor)));
+        return;
+    }
+    FUpdateDraw = false;
+    TPainterState& ps = PaintState();
+    // The picture only grows, so that resizing back and forth does not reallocate.
+    const QSize need(std::max(ps.BmpOut.width(), width()), std::max(ps.BmpOut.height(), height()));
+    if (ps.BmpOut.size() != need) {
+        QImage grown(need, QImage::Format_RGB32);
+        grown.fill(Q(ResolvedColor(FBkColor)));
+        ps.BmpOut = grown;
+        ps.BmpOutTemp = QImage(need, QImage::Format_RGB32);
+        ps.PictureValid = false;
+    }
+    const int H = FCellSize.H;
+    const QRect textRect(0, 0, area.width(), area.height());
+    QRect clip = clipIn.translated(-area.topLeft()).intersected(textRect);
+    if (!ps.PictureValid) clip = textRect;
+    const int fullBottom = textRect.height() - textRect.height() % H;
+
+    // A view that only scrolled by less than a page keeps its picture: shift it and draw the uncovered band.
+    bool scrolledDown = false;
+    if (ps.PictureValid && FOffsetScrollMode == osmAllow && FPrevTopLine != FTopLine && FLastLeftCol == FLeftCol &&
+        !(FShowDocumentMap && FDocMapDrawType == dmrDocMapOnly)) {
+        if (FKeyIsDown && FKeyScroll < 2) ++FKeyScroll;
+        const int d = FoldingActive() ? GetVisibleLines(FPrevTopLine, FTopLine) : FTopLine - FPrevTopLine;
+        if (std::abs(d) < VisibleRowMax() - 1) {
+            const int shift = d * H, bpl = int(ps.BmpOut.bytesPerLine());
+            const int rows = textRect.height() - std::abs(shift);
+            uchar* bits = ps.BmpOut.bits();
+            if (rows > 0) {
+                if (shift > 0) std::memmove(bits, bits + std::size_t(shift) * bpl, std::size_t(rows) * bpl);
+                else std::memmove(bits + std::size_t(-shift) * bpl, bits, std::size_t(rows) * bpl);
+            }
+            const int extra = FCaretScrollVDistance > 1 ? 1 : 0;
+            if (d > 0) {
+                clip = QRect(QPoint(0, std::max(0, fullBottom - (d + 1 + extra) * H)), textRect.bottomRight());
+                scrolledDown = true;
+            } else
+                clip = QRect(QPoint(0, 0), QPoint(textRect.right(), std::min(textRect.bottom(), (-d + 1 + extra) * H - 1)));
+        } else
+            clip = textRect;
+    } else if (FPrevTopLine != FTopLine || FLastLeftCol != FLeftCol)
+        clip = textRect;   // any other change of view draws everything
+    const TColor bk = ResolvedColor(FBkColor);
+    FHighlightMatchingWordColor = BlendColorsPercent(bk, 0xB48C78, ((bk >> 16) & 0xFF) >= 128 ? 80 : 50);
+    FLastLeftCol = FLeftCol;
+    FOffsetScrollMode = osmNone;
+
+    ps.PaintedRows = 0;
+    {
+        QPainter p(&ps.BmpOut);
+        p.setClipRect(clip);
+        const int count = LineCount();
+        const int last = LastVisibleLine();
+        int first = GetLineFromRow(std::max(0, clip.top() / H - 1), true);
+        if (scrolledDown && first >= last - FCaretScrollVDistance + 1) first = std::max(0, first - FCaretScrollVDistance);
+        int lastLine = std::min({GetLineFromRow(clip.bottom() / H, true), last + 1, count - 1});
+        TStyle style;
+        const bool refresh = FLetRefresh;
+        FLetRefresh = false;
+        GetUpStyle(style, first - 1, false);
+        FLetRefresh = refresh;
+        int line = first;
+        int endY = 0;
+        for (; line <= lastLine && line < count; ++line) {
+            if (FoldingActive() && Store().GetHiddenLine(line)) {
+                int skipped = line;
+                while (line + 1 < count && Store().GetHiddenLine(line + 1)) ++line;
+                skipped = line;
+                GetUpStyle(style, skipped, false);
+                continue;
+            }
+            DrawLine(&p, line, style, dmScreen, QRect(), false, false);
+            ++ps.PaintedRows;
+            endY = (GetRowFromLine(line) + 1) * H;
+            if (style.Properties.GetValue(sbInURL) && !(line + 1 < count && Store().IsLineWrapped(line + 1)))
+                style.Properties.SetValue(sbInURL, false);
+        }
+        // The area below the last line.
+        if (line >= count && endY < textRect.height()) {
+            const int y = std::max(endY, 0);
+            p.fillRect(QRect(0, y, textRect.width(), textRect.height() - y), Q(bk));
+            p.end();
+            if (FRightMargin > 0) {
+                const int x = (FRightMargin - FLeftCol) * FCellSize.W - 1;
+                DrawMarginLine(SyntaxStyles(), ps.BmpOut, x, y, x, textRect.height());
+            }
+        }
+    }
+    ps.PictureValid = true;
+    FDocMapDrawType = dmrAllow;
+    target.drawImage(area.topLeft(), ps.BmpOut, textRect);
+    if (area.left() > FGutterWidth)
+        target.fillRect(QRect(FGutterWidth, area.top(), area.left() - FGutterWidth, area.height()), Q(bk));
+    PaintGutter(target);
+    PaintCaret(target);
+    if (FRepositionCaret) FRepositionCaret = FHideCaret = false;
+    SetUpdateMemo(false);
+    FScanHost.FUpdate = false;
+    FPrevTopLine = FTopLine;
+    const TQvCustomMemoStyles* d = SyntaxStyles();
+    if (!d || d->SyntaxName.isEmpty()) FCanSaveFileInfo = true;
+}
+
+void TQvCustomMemo::PaintCaret(QPainter& target)
+{
+    if (!FCaretVisible || FHexView || FCurY < 0 || FCurY >= LineCount()) return;
+    const int row = GetRowFromLine(FCurY);
+    if (row < 0 || row > VisibleRowMax()) return;
+    const QRect area = EditorRect(true, -1);
+    const int H = FCellSize.H, W = FCellSize.W;
+    const int x = area.left() + TextLength(FCurY, FCurX) - FLeftCol * W;
+    const int w = FOverwrite || (FMonospacedFont && FCaretWidth <= 0) ? W : std::max(1, FCaretWidth);
+    const QRect r(x, area.top() + row * H + 1, w, std::max(1, H - 2));
+    if (!r.intersects(area)) return;
+    target.save();
+    target.setClipRect(area);
+    // The inverse of the background, so the caret shows on any colour scheme.
+    target.fillRect(r, Q(~ResolvedColor(FBkColor) & 0xFFFFFFu));
+    target.restore();
+}
+
+void TQvCustomMemo::DrawMarginLine(const TQvCustomMemoStyles* Styles, QImage& Bitmap, int X1, int Y1, int X2, int Y2)
+{
+    if (FClosing || FRightMarginLine == mNone || Bitmap.isNull() || Bitmap.height() < 1) return;
+    if (Y1 < 0) Y1 = 0;
+    const QRgb margin = Q(ResolvedColor(FRightMarginColor)).rgb();
+    const QRgb plain[3] = {Q(ResolvedColor(FBkColor)).rgb(),
+                           Q(ResolvedColor(Styles ? Styles->LineHighlightColor : FLineHighlightColor)).rgb(),
+                           Q(ResolvedColor(Styles ? Styles->SyncEditBkColor : FSyncEditBkColor)).rgb()};
+    const QRgb rowBg = Styles ? Q(ResolvedColor(Styles->BkColor)).rgb() : plain[0];
+    int y = Y1;
+    // Dots keep their place on the document while it scrolls.
+    if (FRightMarginLine == mDotted && ((Y1 + FTopLine * FCellSize.H) & 1)) ++y;
+    const int step = FRightMarginLine == mDotted ? 2 : 1;
+    for (; y < Y2 && y < Bitmap.height(); y += step) {
+        if (X1 + 1 < 0 || X1 + 1 >= Bitmap.width()) return;
+        QRgb* line = reinterpret_cast<QRgb*>(Bitmap.scanLine(y));
+        const QRgb px = line[X1 + 1] | 0xFF000000u;
+        if (px != (plain[0] | 0xFF000000u) && px != (plain[1] | 0xFF000000u) && px != (plain[2] | 0xFF000000u) &&
+            px != (rowBg | 0xFF000000u))
+            continue;
+        for (int x = std::max(0, X1 + 2); x <= X2 + 2 && x < Bitmap.width(); ++x) line[x] = margin;
+    }
+}

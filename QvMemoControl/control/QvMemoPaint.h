@@ -1,0 +1,74 @@
+// The painter's working types: the per-line drawing context, the per-weight font cache and the painter state.
+#pragma once
+
+#include "QvMemo.h"
+#include "QvMemoControl/QvMemoColorRoutines.h"
+#include "QvMemoControl/QvMemoTokenizer.h"
+
+#include <QFont>
+#include <QImage>
+#include <QPainter>
+#include <vector>
+
+// The fonts of one family in the weights 100 to 950: the family's named faces where they are installed, else
+// the nearest lighter or bolder weight (ending at the regular or bold face).
+class TQvCustomMemo::TFontWeight {
+public:
+    TFontWeight(const QFont& base);
+    // The font for a weight; weights not in the table give the regular face.
+    const QFont& GetFont(int weight) const;
+    // The face used for text of that boldness: the named face or the fallback chain's first installed one.
+    QFont FontFor(int boldness, bool italic, bool underline) const;
+    bool HasFace(int index) const { return FInstalled[index]; }
+
+    static constexpr int kWeights[11] = {100, 200, 300, 350, 400, 500, 600, 700, 800, 900, 950};
+
+private:
+    QFont FNormal;
+    std::vector<QFont> FFonts;
+    bool FInstalled[11] = {};
+};
+
+struct TQvCustomMemo::TLineDrawContext {
+    TQvCustomMemo* Editor = nullptr;
+    QPainter* Canvas = nullptr;
+    int Line = 0;
+    TStyle* Style = nullptr;
+    TDrawMode DrawMode = dmScreen;
+    QRect TargetRect;
+    bool MeasureOnly = false, MapMode = false, Result = true;
+    const TQvCustomMemoStyles* Definition = nullptr;
+    QString EscapeChars;
+    QRect TextRect, RowRect, SegmentRect;
+    int CurrentX = 0, CharIndex = 0, Position = 1, LineLength = 0, LeftCol = 0, FirstNonBlank = 0;
+    bool EndsWithBreakMark = false;
+    TStyle StartStyle;
+    int SelStartX = 0, SelStartY = 0, SelEndX = 0, SelEndY = 0;
+    bool DiffLine = false;
+    TColor DiffColor = 0xFFFFFF;
+    bool LineHighlight = false, InSyncBlock = false;
+    int Brace1Level = 0, Brace2Level = 0, Brace3Level = 0;
+    bool LineCommentActive = false, CssValue = false, InLineBlock = false, StringLineOnly = false;
+    bool DrawingLineEnd = false, DrawingEndMark = false, BraceDrawn = false;
+    int FontWeight = 0;
+    int SelOffset = 0, SelLength = 0, SelAfter = 0;
+
+    // The row being drawn: the display text (only as much as can show), its segments, and the current pen.
+    const QString* Text = nullptr;
+    int TextLimit = 0;        // characters of the display text prepared
+    bool HasLineBreakMark = false;
+    std::vector<TQvSegment>* Segments = nullptr;
+    TColor FontColor = 0, BrushColor = 0xFFFFFF;
+    TFontStyles FontStyle = 0;
+    bool BoxBracket = false;
+};
+
+struct TQvCustomMemo::TPainterState {
+    QImage BmpOut, BmpOutTemp;
+    std::unique_ptr<TFontWeight> FontWeight, FontWeightAlt;
+    TQvPaintTokenizer Tokenizer;
+    std::vector<TQvSegment> Segments;
+    QString FS;               // display text of the row being drawn
+    int PaintedRows = 0;
+    bool PictureValid = false;
+};

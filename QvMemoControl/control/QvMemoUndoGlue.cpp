@@ -1,0 +1,138 @@
+// The editor control's undo glue: undo and redo through the list in use, the modified state derived from it, the
+// edit queries and the per-line change history behind the change bars.
+#include "QvMemo.h"
+
+void TQvCustomMemo::Undo()
+{
+    if (FReadOnly) return;
+    if (TQvUndoList* u = InternalUndoList()) u->Undo();
+}
+
+void TQvCustomMemo::Redo()
+{
+    if (FReadOnly) return;
+    if (TQvUndoList* u = InternalUndoList()) u->Redo();
+}
+
+bool TQvCustomMemo::CanUndo() const
+{
+    if (FClosing || FReadOnly) return false;
+    const TQvUndoList* u = const_cast<TQvCustomMemo*>(this)->InternalUndoList();
+    return u && u->Pos() < u->Count();
+}
+
+bool TQvCustomMemo::CanRedo() const
+{
+    if (FClosing || FReadOnly) return false;
+    const TQvUndoList* u = const_cast<TQvCustomMemo*>(this)->InternalUndoList();
+    return u && u->Pos() > 0;
+}
+
+void TQvCustomMemo::ClearUndoList()
+{
+    if (TQvUndoList* u = InternalUndoList()) u->Clear();
+}
+
+void TQvCustomMemo::UndoChange()
+{
+    if (!OnUndoChange) return;
+    TQvUndoList* u = InternalUndoList();
+    OnUndoChange(this, u->Pos() < u->Count(), u->Pos() > 0);
+}
+
+// Read from the undo list each time: the text is as saved exactly when the list stands at its save point and
+// nothing changed outside the list. A remembered flag could miss an edit and let a close skip its prompt.
+bool TQvCustomMemo::Modified() const
+{
+    const TQvUndoList* u = const_cast<TQvCustomMemo*>(this)->InternalUndoList();
+    return FModified || (u && u->SavePosIndex() != 0);
+}
+
+void TQvCustomMemo::SetModified(bool value)
+{
+    FModified = value;
+    if (!value)
+        if (TQvUndoList* u = InternalUndoList()) {
+            u->SetSavePosIndex(0);
+            u->SetSavePos(u->Pos());
+        }
+}
+
+void TQvCustomMemo::ClearAndSetModified(bool bClear, bool bOnlyIfModified)
+{
+    if (bOnlyIfModified && !Modified()) return;
+    if (bClear) ClearUndoList();
+    // The saved state can no longer be reached by undo.
+    FModified = true;
+    if (TQvUndoList* u = InternalUndoList()) u->SetSavePosIndex(-10000);
+}
+
+bool TQvCustomMemo::CanPaste() const
+{
+    return !FClosing && const_cast<TQvCustomMemo*>(this)->CanEdit();
+}
+
+bool TQvCustomMemo::CanUseBlockComment() const
+{
+    return SyntaxStyles() != nullptr && !FSyncEdit;
+}
+
+void TQvCustomMemo::ChangeLineHistory(int line)
+{
+    if (line < 0 || line >= LineCount()) return;
+    if (FWordWrap) line = Store().GetWrappedMainLineNumber(line);
+    const bool undo = FChangeHistoryUndo, redo = FChangeHistoryRedo;
+    Store().ModifyLineAttribute(line, [undo, redo](TAttribute& a) {
+        a.SpellList.clear();
+        a.SetValue(abSpellCheck, true);
+        const int n = undo ? a.ChangeHistory - 1 : a.ChangeHistory + 1;
+        if (n > 0) {
+            a.SetValue(abChangeSaved, (undo || redo) && n == a.ChangeLastSavedAt);
+            a.SetValue(abChanged, true);
+            a.ChangeHistory = n;
+            if (!undo && !redo && a.ChangeLastSavedAt >= n) a.ChangeLastSavedAt = 0;
+        } else if (n < a.ChangeLastSavedAt) {
+            a.SetValue(abChanged, true);
+            a.SetValue(abChangeSaved, false);
+            a.ChangeHistory = n;
+        } else if (n == a.ChangeLastSavedAt && a.ChangeLastSavedAt != 0) {   // 0: no saved state
+            a.SetValue(abChanged, false);
+            a.SetValue(abChangeSaved, true);
+            a.ChangeHistory = n;
+        } else {
+            a.SetValue(abChanged, false);
+            a.SetValue(abChangeSaved, false);
+            a.ChangeHistory = 0;
+        }
+    });
+    SetUpdateSpelling(true);
+    if (FTextDiffMode && OnTextDiffUpdate) OnTextDiffUpdate(this);
+}
+
+QString TQvCustomMemo::GetText() const
+{
+    const int n = LineCount();
+    if (n == 0) return QString();
+    return Store().GetText(0, n - 1, 1, LineLength(n - 1), FBinaryMode, false, false, false);
+}
+
+QString TQvCustomMemo::GetMixedCRLFText(bool bSelection) const
+{
+    if (!bSelection) return GetText();
+    int x0 = FSelStartX, y0 = FSelStartY, x1 = FSelEndX, y1 = FSelEndY;
+    OrderTextPositions(x0, y0, x1, y1);
+    return Store().GetText(y0, y1, x0 + 1, x1, FBinaryMode, false, false, false);
+}
+
+QString TQvCustomMemo::GetTodoString(int index)
+{
+    return index == 1 ? QStringLiteral("NOTE") : QStringLiteral("TODO");
+}
+
+// Fold data upkeep proper belongs to the fold code; an edit asks the analysis thread for a fresh fold pass.
+void TQvCustomMemo::UpdateRegion(int, bool, bool bInvalidate)
+{
+    if (FClosing || FBinaryMode || FHexView) return;
+    if (FAllowNodes) SetUpdateFolding(true);
+    if (bInvalidate) FBkState.UpdateInvalidate = true;
+}

@@ -1,0 +1,119 @@
+// The editor of a document tab: the editor control plus the document state the opening, per-file store,
+// .editorconfig and syntax code keep on it, and the loading switches the line store asks its editor for.
+#pragma once
+
+#include "DocumentTypes.h"
+#include "EditCfg.h"
+
+#include "QvMemoControl/QvMemo.h"
+#include "QvMemoControl/QvMemoTextHost.h"
+
+#include <QPoint>
+#include <type_traits>
+
+class TQvDocumentMemo : public TQvMemo, public IQvMemoTextHost, public IEditorConfigTarget {
+    Q_OBJECT
+public:
+    explicit TQvDocumentMemo(QWidget* Parent = nullptr);
+    // Creates the editor with the program data folder stored for every editor.
+    static TQvDocumentMemo* CreateAndSetDataFolder(QWidget* Parent, const QString& DataFolder);
+
+    // Document state of the control that documents read and write.
+    const QString& ServerPath() const noexcept { return FServerPath; }
+    void SetServerPath(const QString& Value) { FServerPath = Value; }
+    int CodePageXML() const override { return FCodePageXML; }
+    void SetCodePageXML(int Value) { FCodePageXML = Value; }
+    bool IsOpenedAsBinaryFile() const noexcept { return FIsOpenedAsBinaryFile; }
+    void SetIsOpenedAsBinaryFile(bool Value) { FIsOpenedAsBinaryFile = Value; }
+    bool NewDocument() const noexcept { return FNewDocument; }
+    void SetNewDocument(bool Value) { FNewDocument = Value; }
+    bool NewAtStartup() const noexcept { return FNewAtStartup; }
+    void SetNewAtStartup(bool Value) { FNewAtStartup = Value; }
+    int OpenCurX() const noexcept { return FOpenCurX; }
+    int OpenCurY() const noexcept { return FOpenCurY; }
+    void SetOpenCursor(int X, int Y) { FOpenCurX = X; FOpenCurY = Y; }
+    void SetTabAsSpaces(bool Value) { FTabAsSpaces = Value; }
+    // The selection with its corners as given (the caret stays where it is).
+    void SetSelection(int StartX, int StartY, int EndX, int EndY) { SetSelectionFields(StartX, StartY, EndX, EndY); }
+
+    // Document fields of the editor.
+    QString FSyntaxType;               // syntax name, "PlainText", "Terminal" or "Text"
+    bool FManualHighlighter = false;   // chosen from the menu: automatic choice leaves it alone
+    bool FCanSaveFileInfo = true;      // the per-file state store may record this editor
+    bool FLoadedFromServer = false;
+    int FLocalRemoteID = 0;
+    bool FAddToMRU = true;
+    QString FKey;                      // password of a password-protected document
+    int FTextModeEncoding = 0;
+    bool FTextModeEncodingBOM = false, FTextModeWordWrap = false;
+    bool FHtmlMultiSyntax = true, FAllowSyntaxInStrings = false;
+    QString FASPLanguage;
+    int FTabCharsReplaced = 0, FTabCharsChangedLines = 0;
+    // Loading switches (section EditorMisc).
+    bool FDetectUTF8 = true, FDetectAll = false;
+    // Pending state restored after loading: selection, highlighter and the line-state strings.
+    QPoint FOpenSelStart{-1, -1}, FOpenSelEnd{-1, -1};
+    QString FOpenHighlighter;
+    QString FSelFoldLines, FFoldLines, FRegionLines, FBookmarkLines, FLinemarkLines;
+    QStringList& HighlightExpressionList() { return FHighlightExpressionList; }
+
+    // .editorconfig values (stored; indent style and sizes also change the editor, the two saving options are
+    // read by saving).
+    QString FEdCfg_IndentStyle, FEdCfg_EndOfLine, FEdCfg_Charset, FEdCfg_TrimTrailingWhitespace,
+        FEdCfg_InsertFinalNewline;
+    int FEdCfg_IndentSize = -1, FEdCfg_TabWidth = -1;
+    bool FSaveWithoutTrailingSpaces = false, FSaveWithFinalNewline = false;
+
+    // Applies the pending line-state strings to the line store's rows and empties them (the closed folds, the
+    // selection folds, the closed regions, bookmarks and line marks); lines beyond the text are skipped.
+    void ApplyPendingLineStates();
+    // Applies the pending caret and selection; false when there was none.
+    bool ApplyPendingCursor();
+
+    // IQvMemoTextHost
+    bool UseBOM() const override { return TQvMemo::UseBOM(); }
+    void SetUseBOM(bool Value) override { TQvMemo::SetUseBOM(Value); }
+    int DefaultEncoding() const override { return TQvMemo::DefaultEncoding(); }
+    bool DetectUTF8() const override { return FDetectUTF8; }
+    bool DetectAll() const override { return FDetectAll; }
+    QString FilePath() const override { return TQvMemo::FilePath(); }
+    bool HandleCSV() const override { return true; }
+    int MaxLength() const override { return FMaxLength; }
+    void SetMaxLength(int Value) override { FMaxLength = Value; }
+    void SetHasTabs(bool Value) override { FHasTabs = Value; }
+    void ClearSelection(bool bRedraw) override { TQvMemo::ClearSelection(bRedraw); }
+    void ClearUndoList() override;
+    void SetOpeningFile(bool Value) override { TQvMemo::SetOpeningFile(Value); }
+    QString EdCfg_EndOfLine() const override { return FEdCfg_EndOfLine; }
+    void ChangeLineHistory(int Line) override { TQvMemo::ChangeLineHistory(Line); }
+    void SetBookmarkListValue(int Bookmark, bool Value) override;
+    bool ColumnMode() const override { return TQvMemo::ColumnMode(); }
+    int SelStartX() const override { return TQvMemo::SelStartX(); }
+    int SelStartY() const override { return TQvMemo::SelStartY(); }
+    int SelEndX() const override { return TQvMemo::SelEndX(); }
+    int SelEndY() const override { return TQvMemo::SelEndY(); }
+    int HexSelectionLength() const override { return 0; }
+    void ShowSaveError(const QString& Message) override;
+    std::function<void(const QString&)> OnShowSaveError;
+
+    // IEditorConfigTarget
+    QString EditorConfigFilePath() const override { return TQvMemo::FilePath(); }
+    void ClearEditorConfigProperties() override;
+    void SetEdCfg_IndentStyle(const QString& Value) override;
+    void SetEdCfg_IndentSize(int Value) override;
+    void SetEdCfg_TabWidth(int Value) override;
+    void SetEdCfg_EndOfLine(const QString& Value) override { FEdCfg_EndOfLine = Value; }
+    void SetEdCfg_Charset(const QString& Value) override { FEdCfg_Charset = Value; }
+    void SetEdCfg_TrimTrailingWhitespace(const QString& Value) override;
+    void SetEdCfg_InsertFinalNewline(const QString& Value) override;
+
+    bool HasTabs() const noexcept { return FHasTabs; }
+
+private:
+    bool FHasTabs = false;
+};
+
+// The line store finds its editor's loading switches by a cross cast; a second copy of the interface in the
+// control would make that cast fail.
+static_assert(!std::is_base_of_v<IQvMemoTextHost, TQvCustomMemo>,
+              "the control implements IQvMemoTextHost itself now: drop it from TQvDocumentMemo");

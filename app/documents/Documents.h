@@ -1,0 +1,178 @@
+// The documents of the main window: the six tab groups and their lookups, tab events with the per-document
+// refresh, and opening files into tabs (LoadFile with delayed tabs), with the per-file state store, the
+// .editorconfig resolver and the syntax choice it uses.
+//
+// The main window supplies what documents need of it through IDocumentsHost.
+#pragma once
+
+#include "DocumentMemo.h"
+#include "DocumentTypes.h"
+#include "EditCfg.h"
+#include "FileQ.h"
+#include "FileType.h"
+#include "SyntaxChoice.h"
+#include "TabGroups.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QStringList>
+
+#include <functional>
+#include <memory>
+
+class QWidget;
+class TMemIniFileW;
+
+// What the documents ask of the main window and the rest of the program.
+class IDocumentsHost {
+public:
+    virtual ~IDocumentsHost() = default;
+    virtual TMemIniFileW& Settings() = 0;
+    virtual QString DataFolder() const = 0;
+    // The language text of Section/Key, else Default.
+    virtual QString LanguageText(const QString& Section, const QString& Key, const QString& Default) const { return Default; }
+    virtual void Trace(const QString& Text, bool EmptyLineBefore = false) {}
+    virtual void DebugListAdd(const QString& Text) {}
+    virtual void ActionTraceAdd(const QString& Name, const QString& Value) {}
+    virtual void AddToRecentList(const QString& Path) {}
+    virtual void ShowMessage(const QString& Text) {}
+    virtual void ShowError(const QString& Text) { ShowMessage(Text); }
+    virtual bool AskYesNo(const QString& Text) { return false; }
+    // The password input box; false on Cancel.
+    virtual bool InputPassword(QString& Value) { return false; }
+    virtual void SetCaption(const QString& Text) {}
+    virtual void SetStatusText(int Panel, const QString& Text) {}
+    virtual bool ProgramClosing() const { return false; }
+    // Makes the editor page the shown page of the main page control; the window shown when hidden.
+    virtual void ShowEditorPage() {}
+    virtual bool LoadProjectFile(const QString& Path) { return false; }
+    virtual void ClosePage(TElTabSheet* Sheet, TQvDocumentMemo* Memo) {}
+    virtual void ReloadDocument(TQvDocumentMemo* Memo) {}
+    virtual void SetReadOnlyAccess(TQvDocumentMemo* Memo, bool ReadOnly) {}
+    virtual void DocumentOpened(TQvDocumentMemo* Memo) {}
+};
+
+class TDocuments : public QObject {
+    Q_OBJECT
+public:
+    TDocuments(IDocumentsHost& Host, QObject* Parent = nullptr);
+    ~TDocuments() override;
+
+    // The pane tree to place on the editor page (owned by whoever it is placed in).
+    TTabGroupPanels* Panels() const { return FPanels; }
+    TFileQue& FileQ();
+    TSyntaxChoice& Syntax() { return *FSyntax; }
+    // Copies the settings that the store and the open operation read (the options' Customize keys).
+    void ApplySettings();
+
+    // ---- tab-group lookups
+    TQvDocumentMemo* GetMemoControl(bool bMaster = false, bool bSlave = false);
+    TQvDocumentMemo* GetMemoControl(int PageIndex, int TabGroup);
+    TQvDocumentMemo* GetMemoControl(const QString& FilePath);
+    TQvDocumentMemo* GetMemoControlFromTab(QWidget* Control) const;
+    TElTabSheet* GetActiveTabSheet() const;
+    QWidget* GetTabSheetControl(TPageControl* PC, int PageIndex, int ControlIndex) const;
+    int GetTabSheetControlCount(TPageControl* PC, int PageIndex);
+    int GetPageCount(TPageControl* PC) const { return PC ? PC->PageCount() : 0; }
+    static bool IsValidMemo(QObject* Control);
+    int ActiveDocumentView() const;
+    void SetActiveDocumentView(int Value);
+    // Appends the paths of all open documents (each with its editor in Objects when given).
+    void GetAllOpenFiles(QStringList& List, bool bLocalOnly, bool bFileNamesOnly, QList<TQvDocumentMemo*>* Objects = nullptr);
+    void GetAllOpenFilesInTabGroup(int TabGroup, QString& Files);
+    void LoadOpenFiles();
+    bool HasMemoFocus(bool bCheckSyncEdit) const;
+    void SetMemoFocus();
+    void SetMemoEncoding(int CodePage, bool Bom);
+    void SetMemoDateTime(const QString& FilePath);
+    TPageControl* GetPageControlFromIndex(int Index) const { return FPanels->PageControl(Index); }
+    TPageControl* GetNextPageControlFrom(int Index) const { return GetPageControlFromIndex(Index >= 5 ? 0 : Index + 1); }
+    TPageControl* GetPrevPageControlFrom(int Index) const { return GetPageControlFromIndex(Index <= 0 ? 5 : Index - 1); }
+    TPageControl* GetPageControlOfMemo(QWidget* Control) const;
+    bool IsAllTabsClosed() const;
+    bool IsDocumentViewVisible(int Index) const { return FPanels->IsDocumentViewVisible(Index); }
+    bool IsMemoInMultiEditMode(TQvDocumentMemo* Memo = nullptr);
+    void SortDocumentTabs(int TabGroup);
+    // An open document by local path (tabs not loaded yet included), or by server path when bRemote; the
+    // editor (nil for a tab not loaded yet), its page index and group, or nil with -1.
+    TQvDocumentMemo* FindDocMemo(const QString& Path, int& PageIndex, int& TabGroup, bool bFindAll = true, bool bRemote = false);
+    bool IsFileOpen(const QString& Path, int& PageIndex, int& TabGroup, bool bFindAll, bool bRemoteFile);
+    bool IsFileItemOpen(const QString& Path) const;
+    // The tab sheet holding Memo, or nil.
+    static TElTabSheet* SheetOf(QWidget* Memo);
+
+    // ---- tab events
+    void PageControlChanged(QObject* Sender, TElTabSheet* Tab, bool Force);
+    // Stamps a tab with its group's activation counter.
+    void StampTab(TPageControl* PC, TElTabSheet* Tab);
+
+    // ---- opening
+    bool LoadFile(QString FileName, int nCP, bool bNew, bool bFTP, bool bFocus, int CursorX, int CursorY, bool bOpenDlg,
+                  bool bReadOnly, bool bReload, const QString& ServerPath, bool DoNotAddToMRU, bool bLoadSyntax,
+                  const QString& newPath, TElTabSheet* ATab, bool bCmdLine);
+    // The common call: automatic code page, focus, no caret, with syntax.
+    bool OpenFile(const QString& FileName, bool bCmdLine = false);
+    void DelayLoadFile(TElTabSheet* NewPage);
+    bool UseStartupBlankTab(TElTabSheet*& Tab, TQvDocumentMemo*& Memo);
+    // A document without a file (simple form: an empty editor in a new tab of the active group).
+    TQvDocumentMemo* NewTextFile(const QString& Name, int Encoding, bool Bom);
+    // Creates a tab with a new editor in a group, not yet shown; the editor's events are not bound yet.
+    TQvDocumentMemo* CreateDocumentEditor(TElTabSheet* Sheet);
+    void HandleTabChars(TQvDocumentMemo* Memo);
+    void ApplyCharsetSetting(TQvDocumentMemo* Memo);
+    // Records the state of every open document in the per-file store and writes it.
+    void SaveAllFileData();
+    // SHA-1 of the document's lines (UTF-16, joined by LF): the debug trace's check of what a document shows.
+    static QString TextDigest(TQvDocumentMemo* Memo);
+
+    // ---- state of the main window and the command component
+    QPointer<TQvDocumentMemo> FActiveMemo;
+    QPointer<TQvDocumentMemo> FActiveExternalMemo;
+    QPointer<TQvDocumentMemo> FScriptMemo;
+    QPointer<TElTabSheet> FTab;
+    bool FUpdateAllDocuments = false;
+    bool FRunning = false;
+    bool FDelayTabLoad = false;
+    bool FIsCreatingNewDocument = false;
+    bool FClosingMemo = false;
+    bool FCrashOpen = false;
+    bool FOverwriteMode = false;
+    bool FColumnSelect = false;   // the check of the column-selection menu item
+    bool FReadOnlyChecked = false;   // the open dialog's read-only box
+    TOpenAs FOpenAs = oaNone;
+    int FNewCount = 0;
+    int FPageLeftMRU = 0, FPageRightMRU = 0;
+    QString FDefaultTextExtension = QStringLiteral(".txt");
+    // The file being opened and its folder, as the open dialog holds them between calls.
+    QString DialogFileName, DialogInitialDir;
+    int DialogCodePage = cpAutoDetect;
+    // The status text of the last load ("syntax (line breaks)").
+    QString LastStatusText;
+    // Reads a password-protected file into Memo (kinds ftCrypt256/512/10); unset: the file cannot be opened.
+    std::function<bool(TQvDocumentMemo* Memo, TFileType Kind, const QString& Password, const QString& Path)> OnLoadCryptFile;
+    // Binds an editor's events to the program (called once per editor created).
+    std::function<void(TQvDocumentMemo* Memo)> OnSetMemoEvents;
+
+Q_SIGNALS:
+    // A document finished loading (after the per-file state was applied).
+    void DocumentLoaded(TQvDocumentMemo* Memo);
+
+protected:
+    // An editor getting the focus becomes the active memo and its group the active group.
+    bool eventFilter(QObject* Watched, QEvent* Event) override;
+
+private:
+    void ConnectGroup(TPageControl* PC);
+    void GroupChanged(TPageControl* PC, int Index);
+    QString LineBreakText(TSysTextType Type) const;
+    QString Text(const char* Section, const char* Key, const char* Default) const;
+    bool Setting(const char* Section, const char* Key, bool Default) const;
+    void ShowMissingFileQuestion(const QString& FileName, TElTabSheet* ATab);
+
+    IDocumentsHost& FHost;
+    TTabGroupPanels* FPanels = nullptr;
+    std::unique_ptr<TFileQue> FFileQ;
+    std::unique_ptr<TEditorConfig> FEditorConfig;
+    std::unique_ptr<TSyntaxChoice> FSyntax;
+    int FActiveDocumentView = 0;
+};

@@ -1,0 +1,130 @@
+// Tab-group events and the per-document refresh.
+#include "Documents.h"
+
+#include "common/MemIni.h"
+
+#include <QEvent>
+#include <QFileInfo>
+#include <QTabBar>
+
+void TDocuments::ConnectGroup(TPageControl* PC) {
+    connect(PC, &QTabWidget::currentChanged, this, [this, PC](int Index) { GroupChanged(PC, Index); });
+    connect(PC, &QTabWidget::tabCloseRequested, this, [this, PC](int Index) {
+        SetActiveDocumentView(PC->Tag());
+        TElTabSheet* sheet = PC->Page(Index);
+        if (sheet) FHost.ClosePage(sheet, GetMemoControlFromTab(sheet));
+    });
+    PC->OnMouseClose = [this](TPageControl* pc, int Index) {
+        SetActiveDocumentView(pc->Tag());
+        TElTabSheet* sheet = pc->Page(Index);
+        if (!sheet) return;
+        FTab = sheet;
+        pc->SetActivePage(sheet);
+        FHost.ClosePage(sheet, GetMemoControlFromTab(sheet));
+        // A cancelled close keeps the tab; it becomes active again.
+        if (FTab && pc->indexOf(FTab) >= 0 && pc->ActivePage() != FTab) pc->SetActivePage(FTab);
+    };
+    PC->OnGroupMouseDown = [this](TPageControl* pc) {
+        if (ActiveDocumentView() != pc->Tag()) SetActiveDocumentView(pc->Tag());
+    };
+}
+
+bool TDocuments::eventFilter(QObject* Watched, QEvent* Event) {
+    if (Event->type() == QEvent::FocusIn)
+        if (auto* memo = qobject_cast<TQvDocumentMemo*>(Watched); memo && IsValidMemo(memo)) {
+            FActiveMemo = memo;
+            if (TPageControl* pc = GetPageControlOfMemo(memo); pc && pc->Tag() != ActiveDocumentView())
+                SetActiveDocumentView(pc->Tag());
+        }
+    return QObject::eventFilter(Watched, Event);
+}
+
+void TDocuments::StampTab(TPageControl* PC, TElTabSheet* Tab) {
+    int& counter = PC->Tag() == 0 ? FPageLeftMRU : FPageRightMRU;
+    if (!Tab) {
+        counter = 0;
+        return;
+    }
+    Tab->Tag = ++counter;
+}
+
+void TDocuments::GroupChanged(TPageControl* PC, int Index) {
+    TElTabSheet* page = Index >= 0 ? PC->Page(Index) : nullptr;
+    StampTab(PC, page);
+    if (FUpdateAllDocuments || PC->UpdateCount() > 0) return;
+    if (FClosingMemo && PC->PageCount() == 0) FClosingMemo = false;
+    FHost.SetCaption(QStringLiteral("Quillon"));
+    for (int p : {1, 6, 7}) FHost.SetStatusText(p, QString());
+    if (ActiveDocumentView() != PC->Tag() && page) FActiveDocumentView = PC->Tag();
+    PageControlChanged(PC, nullptr, false);
+}
+
+QString TDocuments::LineBreakText(TSysTextType Type) const {
+    switch (Type) {
+    case sttMixedUnix: return Text("Messages", "137", "(*Mixed Unix)");
+    case sttMixedMac: return Text("Messages", "138", "(*Mixed Macintosh)");
+    case sttMixedWindows: return Text("Messages", "136", "(*Mixed Windows)");
+    case sttUnix: return Text("Messages", "026", "(Unix)");
+    case sttMac: return Text("Messages", "027", "(Macintosh)");
+    default: return Text("Messages", "025", "(Windows)");
+    }
+}
+
+void TDocuments::PageControlChanged(QObject* Sender, TElTabSheet* Tab, bool Force) {
+    if (!Force && (FHost.ProgramClosing() || FIsCreatingNewDocument)) return;
+    auto* pc = qobject_cast<TPageControl*>(Sender);
+    if (!pc) pc = GetPageControlFromIndex(ActiveDocumentView());
+    TElTabSheet* sheet = Tab ? Tab : pc->ActivePage();
+    FTab = sheet;
+    if (!sheet) return;
+    if (sheet->ControlCount() == 0) DelayLoadFile(sheet);
+    TQvDocumentMemo* memo = GetMemoControlFromTab(sheet);
+    if (!memo) {
+        FHost.SetCaption(QStringLiteral("Quillon"));
+        for (int p : {1, 6, 7}) FHost.SetStatusText(p, QString());
+        return;
+    }
+    if (memo->Closing()) return;
+    memo->ResizeScrollBars(false);
+    // Syntax button.
+    QString name = memo->FSyntaxType == QStringLiteral("Text") ? Text("Templates", "0001", "Text file") : memo->FSyntaxType;
+    if (QAction* item = FSyntax->FindInSyntaxMenu(name)) {
+        item->setChecked(true);
+        FSyntax->SyntaxButtonCaption = FSyntax->DisplayName(name);
+    } else if (memo->FSyntaxType == QStringLiteral("Terminal")) {
+        FSyntax->SyntaxButtonCaption = Text("Templates", "0002", "ASCII");
+    } else if (!memo->FSyntaxType.isEmpty()) {
+        FSyntax->SyntaxButtonCaption = FSyntax->DisplayName(memo->FSyntaxType);
+    } else {
+        FSyntax->SyntaxButtonCaption = Text("Misc", "024", "");
+    }
+    FSyntax->SyntaxButtonEnabled = true;
+    memo->SetOverwrite(FOverwriteMode);
+    memo->SetColumnMode(FColumnSelect);
+    // Status bar panel 1: file kind and line-break kind.
+    QString kind;
+    if (memo->BinaryMode()) {
+        kind = Text("Templates", "0005", "Binary");
+    } else {
+        const QFileInfo fi(memo->FilePath());
+        const QString ext = fi.suffix().isEmpty() ? QString() : u'.' + fi.suffix();
+        if (memo->IsASCII()) kind = Text("Templates", "0002", "ASCII");
+        else if (ext.compare(QStringLiteral(".syx"), Qt::CaseInsensitive) == 0) kind = Text("Templates", "0003", "Syntax file");
+        else if (!ext.isEmpty()) {
+            kind = FHost.Settings().ReadString(QStringLiteral("FileExt"), ext.toLower(), QString());
+            if (kind.isEmpty()) kind = Text("Templates", "0001", "Text file");
+        }
+        kind = (kind.isEmpty() ? QString() : kind + u' ') + LineBreakText(memo->Lines()->SysTextType());
+    }
+    FHost.SetStatusText(1, kind);
+    const bool remote = !memo->ServerPath().isEmpty() && memo->FLoadedFromServer && memo->FLocalRemoteID != 100;
+    FHost.SetCaption(QStringLiteral("Quillon - ") + (remote ? memo->ServerPath() : memo->FilePath()));
+    FSyntax->ActivateHighlighterForUnknownExt(sheet->FActivateHighlighterData, memo, FSyntax->SyntaxIni,
+                                              [this](const QString& q) { return FHost.AskYesNo(q); });
+    // The editor's focus event makes it the active memo; the focus comes late or not at all off screen.
+    if (memo->isVisible() && memo->isEnabled()) memo->setFocus();
+    FActiveMemo = memo;
+    const QPoint at = memo->mapTo(memo->window(), QPoint(0, 0));
+    FHost.Trace(QStringLiteral("PageControlChanged() - Active: %1 | Rect=%2,%3,%4,%5")
+                    .arg(memo->FilePath()).arg(at.x()).arg(at.y()).arg(memo->width()).arg(memo->height()));
+}

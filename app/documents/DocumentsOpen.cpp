@@ -1,0 +1,500 @@
+// Opening a document: LoadFile with its steps, delayed tabs, the blank start-up tab and the simple new document.
+#include "Documents.h"
+
+#include "MainFunctions.h"
+
+#include "common/MemIni.h"
+#include "platform/AnsiCodePage.h"
+
+#include <QApplication>
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFileInfo>
+#include <QGuiApplication>
+
+namespace {
+
+QString Ext(const QString& Path) {
+    const QString suffix = QFileInfo(Path).suffix();
+    return suffix.isEmpty() ? QString() : u'.' + suffix;
+}
+
+// Restores the cursor, the creation flag, the open-as mode and the group's change signals on every way out.
+struct TLoadGuard {
+    TDocuments& D;
+    TPageControl* PC;
+    bool Blocked;
+    TLoadGuard(TDocuments& d, TPageControl* pc) : D(d), PC(pc), Blocked(pc->blockSignals(true)) {
+        D.FIsCreatingNewDocument = true;
+        QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    }
+    ~TLoadGuard() {
+        QGuiApplication::restoreOverrideCursor();
+        D.FIsCreatingNewDocument = false;
+        D.FOpenAs = oaNone;
+        PC->blockSignals(Blocked);
+    }
+};
+
+}  // namespace
+
+TQvDocumentMemo* TDocuments::CreateDocumentEditor(TElTabSheet* Sheet) {
+    auto* memo = TQvDocumentMemo::CreateAndSetDataFolder(nullptr, FHost.DataFolder());
+    Sheet->AddControl(memo);
+    memo->SetLetRefresh(false);
+    memo->SetReadOnly(false);
+    memo->SetHasLoaded(false);
+    memo->SetThemeFace(0xFF00000F);
+    memo->SetThemeDark(0xFF000010);
+    memo->SetThemeLight(0xFFFFFF);
+    memo->FDetectUTF8 = Setting("EditorMisc", "DetectUTF8", true);
+    memo->FDetectAll = Setting("EditorMisc", "DetectAll", false);
+    memo->OnShowSaveError = [this](const QString& t) { FHost.ShowError(t); };
+    memo->installEventFilter(this);
+    if (OnSetMemoEvents) OnSetMemoEvents(memo);
+    return memo;
+}
+
+bool TDocuments::UseStartupBlankTab(TElTabSheet*& Tab, TQvDocumentMemo*& Memo) {
+    Tab = nullptr;
+    Memo = nullptr;
+    TPageControl* pc = GetPageControlFromIndex(ActiveDocumentView());
+    if (pc->PageCount() != 1) return false;
+    TQvDocumentMemo* m = GetMemoControlFromTab(pc->Page(0));
+    if (!m || !m->NewAtStartup()) return false;
+    pc->SetActivePage(pc->Page(0));
+    m->SetNewAtStartup(false);
+    m->SetNewDocument(false);
+    Tab = pc->Page(0);
+    Memo = m;
+    return true;
+}
+
+TQvDocumentMemo* TDocuments::NewTextFile(const QString& Name, int Encoding, bool Bom) {
+    TPageControl* pc = GetPageControlFromIndex(ActiveDocumentView());
+    auto* sheet = new TElTabSheet;
+    TQvDocumentMemo* memo = nullptr;
+    {
+        const bool blocked = pc->blockSignals(true);
+        FIsCreatingNewDocument = true;
+        const int at = pc->addTab(sheet, QString(Name).replace(u'&', QStringLiteral("&&")));
+        StampTab(pc, sheet);
+        memo = CreateDocumentEditor(sheet);
+        memo->SetFilePath(Name);
+        memo->SetNewDocument(true);
+        memo->Lines()->SetCodePage(std::uint32_t(Encoding < 0 ? AnsiCodePage::SystemAnsiCodePage() : Encoding));
+        memo->SetUseBOM(Bom);
+        QString text;
+        FSyntax->SetSyntaxStyle(Ext(Name).toLower(), memo, text, true);
+        pc->setCurrentIndex(at);
+        sheet->Hint = Name;
+        pc->setTabToolTip(at, Name);
+        memo->SetHasLoaded(true);
+        memo->SetLetRefresh(true);
+        memo->SuspendThread(false);
+        FIsCreatingNewDocument = false;
+        pc->blockSignals(blocked);
+    }
+    FActiveMemo = memo;
+    FTab = sheet;
+    FHost.SetCaption(QStringLiteral("Quillon - ") + Name);
+    FHost.Trace(QStringLiteral("NewTextFile() - ") + Name);
+    return memo;
+}
+
+void TDocuments::HandleTabChars(TQvDocumentMemo* Memo) {
+    if (!Memo || Memo->FTabCharsReplaced <= 0 || Setting("EditorMisc", "NoTabsWarning", false)) return;
+    FHost.ShowMessage(QStringLiteral("Tab characters where found in the file.\r\nTab characters found: %1\r\nLines changed: %2")
+                          .arg(Memo->FTabCharsReplaced)
+                          .arg(Memo->FTabCharsChangedLines));
+}
+
+void TDocuments::ApplyCharsetSetting(TQvDocumentMemo* Memo) {
+    const QString cs = Memo->FEdCfg_Charset.toLower();
+    int cp = -1;
+    bool bom = false;
+    if (cs == QStringLiteral("latin1")) cp = 28591;
+    else if (cs == QStringLiteral("utf-8")) cp = 65001;
+    else if (cs == QStringLiteral("utf-8-bom")) cp = 65001, bom = true;
+    else if (cs == QStringLiteral("utf-16le")) cp = 1200, bom = true;
+    else if (cs == QStringLiteral("utf-16be")) cp = 1201, bom = true;
+    if (cp < 0) return;
+    Memo->Lines()->SetCodePage(std::uint32_t(cp));
+    Memo->Lines()->SetSaveCodePage(true);
+    Memo->SetUseBOM(bom);
+}
+
+void TDocuments::SaveAllFileData() {
+    QList<TQvDocumentMemo*> memos;
+    QStringList paths;
+    GetAllOpenFiles(paths, true, true, &memos);
+    for (TQvDocumentMemo* m : memos)
+        if (m) FileQ().AddFiledata(m);
+    FileQ().SaveFile();
+}
+
+bool TDocuments::OpenFile(const QString& FileName, bool bCmdLine) {
+    return LoadFile(FileName, cpAutoDetect, false, false, true, -1, -1, false, false, false, QString(), false, true,
+                    QString(), nullptr, bCmdLine);
+}
+
+void TDocuments::DelayLoadFile(TElTabSheet* NewPage) {
+    if (!FDelayTabLoad || !NewPage || NewPage->ControlCount() > 0) return;
+    const TElTabSheetLoadOptions o = NewPage->LoadOptions;
+    LoadFile(o.FilePath, o.CodePage, o.NewDoc, o.FTP, o.Focused, o.CursorX, o.CursorY, false, o.ReadOnly, false,
+             o.ServerPath, false, true, o.NewPath, NewPage, false);
+}
+
+void TDocuments::ShowMissingFileQuestion(const QString& FileName, TElTabSheet* ATab) {
+    const QString name = QFileInfo(FileName).fileName();
+    QString q = Text("Messages", "011", "Could not open the file!") + QStringLiteral("  \"") + name + QStringLiteral("\"\r\n\r\n");
+    if (ATab) {
+        q += Text("Messages", "112", "Remove the tab?");
+        if (FHost.AskYesNo(q)) FHost.ClosePage(ATab, nullptr);
+        return;
+    }
+    q += Text("Messages", "094", "Create it as a new document?");
+    if (!FHost.AskYesNo(q)) return;
+    if (HasValidFileNameChars(name) && !name.isEmpty()) NewTextFile(FileName, -1, true);
+    else NewTextFile(QStringLiteral("New") + QString::number(++FNewCount) + FDefaultTextExtension, -1, true);
+}
+
+bool TDocuments::LoadFile(QString FileName, int nCP, bool bNew, bool bFTP, bool bFocus, int CursorX, int CursorY,
+                          bool bOpenDlg, bool bReadOnly, bool bReload, const QString& ServerPath, bool DoNotAddToMRU,
+                          bool bLoadSyntax, const QString& newPath, TElTabSheet* ATab, bool bCmdLine) {
+    // 1.
+    if (FHost.ProgramClosing()) return false;
+    // 2.
+    FHost.Trace(QStringLiteral(">LoadFile()"), true);
+    FHost.DebugListAdd(QStringLiteral("### LoadFile()"));
+    const QString given = FileName;
+    TPageControl* pc = GetPageControlFromIndex(ActiveDocumentView());
+    if (ATab)
+        for (int g = 0; g < 6; ++g)
+            if (GetPageControlFromIndex(g)->indexOf(ATab) >= 0) pc = GetPageControlFromIndex(g);
+    // 3.
+    FHost.ShowEditorPage();
+    // 4. POSIX paths: a relative name counts from the current folder.
+    if (!FileName.isEmpty() && !bNew) FileName = QDir::cleanPath(QDir::current().absoluteFilePath(FileName));
+    // 6. Project files (the extension's case counts).
+    if (Ext(FileName) == QStringLiteral(".qvproj")) return FHost.LoadProjectFile(FileName);
+    // 7. Already open.
+    int page = -1, group = -1;
+    if (!ATab && IsFileOpen(FileName, page, group, true, bFTP)) {
+        FHost.ShowEditorPage();
+        TPageControl* at = GetPageControlFromIndex(group);
+        at->SetActivePage(at->Page(page));
+        if (TQvDocumentMemo* m = GetMemoControl(page, group)) {
+            if (bReload) FHost.ReloadDocument(m);
+            SetActiveDocumentView(group);
+            PageControlChanged(at, at->Page(page), false);
+            if (m->isVisible()) m->setFocus();
+            return true;
+        }
+        SetActiveDocumentView(group);
+        if (at->Page(page)->ControlCount() == 0 && FDelayTabLoad) {
+            DelayLoadFile(at->Page(page));
+            return true;
+        }
+    }
+    // 8. Missing file.
+    if (!bNew && !QFileInfo::exists(FileName)) {
+        if (!bCmdLine) {
+            ShowMissingFileQuestion(FileName, ATab);
+            return false;
+        }
+        NewTextFile(FileName, -1, true);
+        FOpenAs = oaNone;
+        return true;
+    }
+    // 9. The blank start-up document takes the file.
+    TElTabSheet* sheet = ATab;
+    TQvDocumentMemo* memo = nullptr;
+    bool takenOver = false;
+    if (!ATab && Setting("Customize", "BlankAtStartup", false)) takenOver = UseStartupBlankTab(sheet, memo);
+    bool result = false;
+    {
+        // 10.
+        TLoadGuard guard(*this, pc);
+        // 12.
+        DialogFileName = FileName;
+        DialogInitialDir = QFileInfo(FileName).absolutePath();
+        QString name = bNew ? QFileInfo(FileName).fileName() : FileName;
+        // 13.
+        TFileType kind = ftText;
+        if (ATab) {
+            if (ATab->LoadOptions.BinaryFile) kind = ftBinary;
+            FOpenAs = ATab->LoadOptions.OpenAs;
+            nCP = ATab->LoadOptions.CodePage;
+        }
+        // 14.
+        QByteArray sh;
+        if (FOpenAs == oaNone) {
+            TFileTypeSettings s;
+            s.DetectUTF8 = Setting("EditorMisc", "DetectUTF8", true);
+            s.DetectAll = Setting("EditorMisc", "DetectAll", false);
+            s.AllowIllegalCtrlChars = Setting("EditorMisc", "AllowIllegalCtrlChars", true);
+            s.OpenAsBinary = FHost.Settings().ReadString(QStringLiteral("EditorMisc"), QStringLiteral("OpenAsBinary"),
+                                                         DefaultBinaryExtensions());
+            kind = IsFileType(DialogFileName, FOpenAs, sh, s, [this](const QString& t) { FHost.ShowMessage(t); });
+        } else if (QFile f(FileName); f.open(QIODevice::ReadOnly)) {
+            sh = f.read(4096);
+        }
+        if (kind == ftError) {
+            // 25.
+            const QString t = Text("Messages", "011", "Could not open the file!");
+            FHost.ActionTraceAdd(QStringLiteral("LoadFile()"), t);
+            FHost.ShowMessage(t);
+            return false;
+        }
+        // 15.
+        int hexView = 0;
+        if (FileQ().StoreHexView) {
+            FileQ().GetHexView(FileName, hexView);
+            if (hexView == 1 || hexView == 2) {
+                kind = ftBinary;
+                FOpenAs = oaHex;
+            } else if (kind == ftBinary || FOpenAs == oaBinary) {
+                kind = ftText;
+                FOpenAs = oaAnsi;
+                nCP = AnsiCodePage::SystemAnsiCodePage();
+            }
+        }
+        // 16.
+        switch (FOpenAs) {
+        case oaASCII: nCP = 437; break;
+        case oaAnsi: nCP = AnsiCodePage::SystemAnsiCodePage(); break;
+        case oaUTF8: nCP = 65001; break;
+        case oaUnicode: nCP = 1200; break;
+        case oaUnicodeBE: nCP = 1201; break;
+        case oaBinary: kind = ftBinary; break;
+        default: break;
+        }
+        DialogCodePage = nCP;
+        // 17.
+        const bool delayed = FDelayTabLoad && FUpdateAllDocuments && !ATab && !takenOver;
+        if (!sheet) {
+            sheet = new TElTabSheet;
+            const QString marker = delayed ? QStringLiteral("**") : QString();
+            const QString caption = marker + (bFTP && !ServerPath.isEmpty() ? RemoteFileName(ServerPath) : QFileInfo(name).fileName()) + marker;
+            const int at = pc->addTab(sheet, QString(caption).replace(u'&', QStringLiteral("&&")));
+            FHost.ShowEditorPage();
+            pc->setCurrentIndex(at);
+            StampTab(pc, sheet);
+            FHost.ActionTraceAdd(QStringLiteral("LoadFile()"), pc->objectName());
+            FHost.Trace(QStringLiteral("LoadFile() - New tab created!"));
+        }
+        const QString hint = !ServerPath.isEmpty() ? QString(ServerPath).replace(u'|', u':') : FileName;
+        // 18.
+        if (delayed) {
+            sheet->Hint = hint;
+            pc->setTabToolTip(pc->indexOf(sheet), hint);
+            TElTabSheetLoadOptions& o = sheet->LoadOptions;
+            o = TElTabSheetLoadOptions{nCP, CursorX, CursorY, bNew, bFTP, bFocus, bReadOnly, kind == ftBinary, FOpenAs,
+                                       ServerPath, FileName, newPath};
+            return false;
+        }
+        if (ATab) {
+            // The tab loses the delayed marker once its editor is made.
+            const int at = pc->indexOf(ATab);
+            QString caption = pc->tabText(at);
+            if (caption.startsWith(QStringLiteral("**")) && caption.endsWith(QStringLiteral("**")) && caption.size() >= 4)
+                pc->setTabText(at, caption.mid(2, caption.size() - 4));
+        }
+        // 19.
+        if (DialogFileName.isEmpty()) {
+            if (!takenOver && !ATab) delete sheet;
+            return false;
+        }
+        FHost.Trace(QStringLiteral("LoadFile() - Create memo!"));
+        if (!memo) memo = CreateDocumentEditor(sheet);
+        memo->SetLetRefresh(false);
+        memo->SetReadOnly(false);
+        memo->SetHasLoaded(false);
+        memo->SuspendThread(true);
+        if (kind == ftBinary) {
+            memo->SetBinaryModeField(true);
+            memo->SetHexViewField(true);
+            memo->SetIsOpenedAsBinaryFile(hexView != 1);
+        } else if (FOpenAs == oaHex) {
+            memo->SetHexViewField(true);
+        }
+        TQvMemoStrings& store = *memo->Lines();
+        store.SetCodePage(std::uint32_t(AnsiCodePage::SystemAnsiCodePage()));
+        store.SetSysTextTypeValue(Setting("EditorMisc", "OpenTypeMac", false)    ? sttMac
+                                  : Setting("EditorMisc", "OpenTypeUnix", false) ? sttUnix
+                                                                                 : sttWindows);
+        memo->SetCodePageXML(-1);
+        memo->FLoadedFromServer = bFTP;
+        FHost.Trace(QStringLiteral("LoadFile() - Memo created!"));
+        // 20.
+        if (bNew) {
+            memo->SetFilePath(name);
+        } else if (bFTP) {
+            memo->SetFilePath(QFileInfo(FileName).fileName());
+            memo->SetServerPath(ServerPath);
+        } else {
+            memo->SetFilePath(FileName);
+        }
+        if (bFTP && !bNew) memo->SetFilePath(FileName);  // the local copy is what is read
+        // 21.
+        memo->SetColumnMode(FColumnSelect);
+        memo->SetOverwrite(FOverwriteMode);
+        QString syntaxExt = Ext(name).toLower();
+        if (syntaxExt.isEmpty()) syntaxExt = Ext(newPath).toLower();
+        QString statusText;
+        FSyntax->OpeningAsASCII = FOpenAs == oaASCII;
+        if (memo->BinaryMode() || FOpenAs == oaBinary) {
+            FSyntax->SetSyntaxStyle(QStringLiteral(".txt"), memo, statusText, true);
+            statusText = Text("Templates", "0005", "Binary");
+        } else if (bLoadSyntax) {
+            const QString remembered = FileQ().GetHighlighter(FileName);
+            if (!remembered.isEmpty()) {
+                FSyntax->SetSyntaxStyle(QString(), memo, statusText, true, remembered);
+                sheet->FActivateHighlighterData = 1;
+            } else {
+                FSyntax->SetSyntaxStyle(syntaxExt, memo, statusText, true);
+            }
+        }
+        FSyntax->OpeningAsASCII = false;
+        FHost.Trace(QStringLiteral("LoadFile() - Set syntax style!"));
+        // 22.
+        const bool editorConfig = Setting("EditorMisc", "CheckForEditorConfig", true);
+        if (editorConfig) {
+            if (!FEditorConfig) FEditorConfig = std::make_unique<TEditorConfig>();
+            FEditorConfig->ReadPropertiesFor(memo);
+        }
+        FHost.Trace(QStringLiteral("LoadFile() - Set memo misc options!"));
+        store.SetFileDateTime(FileTimeUtc(FileName));
+        // 23.
+        if (kind == ftText || memo->BinaryMode()) {
+            const QString ext = Ext(name).toLower();
+            if (!memo->BinaryMode()) {
+                const bool ascii = FOpenAs == oaASCII || ext == QStringLiteral(".nfo") || ext == QStringLiteral(".diz");
+                memo->SetIsASCII(ascii);
+                if (ascii) store.SetCodePage(std::uint32_t(nCP));
+            } else {
+                memo->SetIsASCII(false);
+            }
+            int declared = memo->CodePageXML();
+            if (DialogCodePage == cpAutoDetect) {
+                const QString header = AnsiCodePage::ToUnicode(sh);
+                if (ext == QStringLiteral(".xml") && Setting("EditorMisc", "CheckXMLTagEncoding", true))
+                    declared = EncodingFromXmlDeclaration(header, DialogCodePage);
+                else if ((ext == QStringLiteral(".shtml") || ext == QStringLiteral(".htm") || ext == QStringLiteral(".html")) &&
+                         Setting("EditorMisc", "CheckHTMLTagEncoding", true))
+                    declared = CharsetFromHtmlMeta(header, DialogCodePage);
+            }
+            memo->SetCodePageXML(declared);
+            if (!memo->BinaryMode() && !memo->IsASCII()) {
+                int cp = DialogCodePage;
+                bool bom = memo->UseBOM();
+                FileQ().GetEncoding(FileName, ServerPath, cp, bom, declared);
+                memo->SetCodePageXML(declared);
+                if (editorConfig && !memo->FEdCfg_Charset.isEmpty()) {
+                    ApplyCharsetSetting(memo);
+                } else {
+                    memo->SetUseBOM(bom);
+                    store.SetCodePage(std::uint32_t(cp));
+                    // An explicit code page is read as it is; automatic detection otherwise.
+                    store.SetSaveCodePage(cp != cpAutoDetect);
+                }
+            } else if (memo->BinaryMode() && hexView == 1) {
+                int cp = cpAutoDetect;
+                bool bom = false;
+                int x = -1;
+                FileQ().GetEncoding(FileName, ServerPath, cp, bom, x);
+                memo->FTextModeEncoding = cp;
+                memo->FTextModeEncodingBOM = bom;
+                memo->FTextModeWordWrap = Setting("EditorMisc", "OpenWithWordwrap", false) || FileQ().GetWordWrap(FileName);
+            }
+            try {
+                store.LoadFromFile(DialogFileName, true);
+            } catch (const std::exception& e) {
+                delete sheet;
+                FHost.ShowError(QString::fromUtf8(e.what()));
+                return false;
+            }
+        } else {
+            // Password-protected kinds.
+            QString password;
+            if (!FHost.InputPassword(password)) {
+                delete sheet;
+                return false;
+            }
+            memo->FKey = password;
+            if (!OnLoadCryptFile || !OnLoadCryptFile(memo, kind, password, DialogFileName)) {
+                delete sheet;
+                FHost.ShowMessage(Text("Messages", "011", "Could not open the file!"));
+                return false;
+            }
+        }
+        // 24.
+        if (!newPath.isEmpty()) memo->SetFilePath(newPath);
+        if (editorConfig && !memo->FEdCfg_EndOfLine.isEmpty()) {
+            const QString eol = memo->FEdCfg_EndOfLine;
+            store.SetNewlineType(eol == QStringLiteral("crlf") ? sttWindows : eol == QStringLiteral("lf") ? sttUnix : sttMac);
+        }
+        statusText += u' ' + LineBreakText(store.SysTextType());
+        LastStatusText = statusText;
+        memo->FAddToMRU = !DoNotAddToMRU;
+        if (!bNew && !DoNotAddToMRU) FHost.AddToRecentList(bFTP && !ServerPath.isEmpty() ? ServerPath : FileName);
+        if (bNew) memo->SetFilePath(name);
+        FHost.SetCaption(QStringLiteral("Quillon - ") +
+                         (bNew ? name : (bFTP && !ServerPath.isEmpty() ? RemoteFileName(ServerPath) : FileName)));
+        FHost.SetStatusText(1, statusText);
+        if (bReadOnly || (bOpenDlg && FReadOnlyChecked)) {
+            memo->SetReadOnly(true);
+            FHost.SetReadOnlyAccess(memo, true);
+        } else if (const QFileInfo fi(FileName); fi.exists()) {
+            memo->SetReadOnly(!fi.isWritable());
+            FHost.SetReadOnlyAccess(memo, !fi.isWritable());
+        }
+        DialogFileName = given;
+        sheet->Hint = hint;
+        pc->setTabToolTip(pc->indexOf(sheet), hint);
+        result = true;
+        if (memo->isEnabled()) {
+            FActiveMemo = memo;
+            FTab = sheet;
+            HandleTabChars(memo);
+        }
+        memo->SetHasLoaded(true);
+        if (Setting("EditorMisc", "OpenWithWordwrap", false)) memo->SetWordWrapField(true);
+        if (CursorX < 0 && CursorY < 0) {
+            FileQ().GetFileData(memo);
+            memo->ApplyPendingLineStates();
+            memo->ApplyPendingCursor();
+        }
+        memo->SetLetRefresh(true);
+        memo->SuspendThread(false);
+    }
+    // 26.
+    if (result && memo) {
+        if (memo->isVisible()) memo->setFocus();
+        FHost.DocumentOpened(memo);
+        Q_EMIT DocumentLoaded(memo);
+        FHost.Trace(QStringLiteral("LoadFile() - Loaded: %1 | CP=%2 | BOM=%3 | Syntax=%4 | Binary=%5 | Lines=%6 | Text=%7")
+                        .arg(memo->FilePath())
+                        .arg(memo->Lines()->CodePage())
+                        .arg(memo->UseBOM() ? 1 : 0)
+                        .arg(memo->FSyntaxType)
+                        .arg(memo->BinaryMode() ? 1 : 0)
+                        .arg(memo->Lines()->Count())
+                        .arg(TextDigest(memo)));
+        FHost.Trace(QStringLiteral("LoadFile() - DONE!"));
+        FHost.DebugListAdd(QStringLiteral("LoadFile() - DONE!"));
+        FHost.DebugListAdd(QString());
+    }
+    return result;
+}
+
+QString TDocuments::TextDigest(TQvDocumentMemo* Memo) {
+    QCryptographicHash h(QCryptographicHash::Sha1);
+    TQvMemoStrings& s = *Memo->Lines();
+    for (int i = 0; i < int(s.Count()); ++i) {
+        const QString line = s.Get(i) + (i + 1 < int(s.Count()) ? QStringLiteral("\n") : QString());
+        h.addData(QByteArrayView(reinterpret_cast<const char*>(line.utf16()), line.size() * 2));
+    }
+    return QString::fromLatin1(h.result().toHex());
+}

@@ -1,0 +1,366 @@
+// .editorconfig reading and matching.
+#include "EditCfg.h"
+
+#include "common/QvUniUtils.h"
+#include "platform/AnsiCodePage.h"
+
+#include <QDateTime>
+#include <QTimeZone>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <cmath>
+
+namespace {
+
+struct TBraceInfo {
+    bool isRange = false;
+    bool rngIsNum = false;
+    int rngWidth = 0;
+    QChar rngCh1, rngCh2;
+    qint64 rngInt1 = 0, rngInt2 = 0;
+    int commaCount = 0;
+    qsizetype nextIdx = 0;
+    qsizetype close = 0;
+    std::vector<qsizetype> ofs;
+};
+
+class TGlob {
+public:
+    TGlob(const QString& p, const QString& n) : P(p), N(n) {}
+
+    // Matches P[pi, pend) against N from ni; success and the positions reached.
+    bool Seg(qsizetype pi, qsizetype pend, qsizetype ni, qsizetype& piOut, qsizetype& niOut) const {
+        while (pi < pend && ni < N.size()) {
+            const QChar c = P.at(pi);
+            if (c == u'\\') {
+                if (pi + 1 >= P.size() || pi + 1 >= pend) return false;
+                if (P.at(pi + 1) != N.at(ni)) return false;
+                pi += 2;
+                ++ni;
+            } else if (c == u'?') {
+                ++pi;
+                ++ni;
+            } else if (c == u'[' && BracketEnd(pi, pend) >= 0) {
+                const qsizetype close = BracketEnd(pi, pend);
+                if (!BracketTest(pi, close, N.at(ni))) return false;
+                ++ni;
+                pi = close + 1;
+            } else if (TBraceInfo b; c == u'{' && ParseBrace(pi, pend, b)) {
+                return MatchBrace(b, pend, ni, piOut, niOut);
+            } else if (c == u'*') {
+                return Star(pi, pend, ni, piOut, niOut);
+            } else {
+                if (c != N.at(ni)) return false;
+                ++pi;
+                ++ni;
+            }
+        }
+        piOut = pi;
+        niOut = ni;
+        return true;
+    }
+
+private:
+    qsizetype BracketEnd(qsizetype pi, qsizetype pend) const {
+        for (qsizetype j = pi + 1; j < pend; ++j) {
+            const QChar c = P.at(j);
+            if (c == u'\\') {
+                ++j;
+            } else if (c == u'/') {
+                return -1;
+            } else if (c == u']') {
+                return j;
+            }
+        }
+        return -1;
+    }
+
+    bool BracketTest(qsizetype pi, qsizetype close, QChar ch) const {
+        if (ch == u'/') return false;
+        qsizetype k = pi + 1;
+        const bool negate = k < close && P.at(k) == u'!';
+        if (negate) ++k;
+        bool hit = false;
+        while (k < close) {
+            QChar lo = P.at(k);
+            if (lo == u'\\' && k + 1 < close) lo = P.at(++k);
+            ++k;
+            if (k + 1 < close && P.at(k) == u'-') {
+                QChar hi = P.at(k + 1);
+                k += 2;
+                if (hi == u'\\' && k < close) hi = P.at(k++);
+                if (ch >= lo && ch <= hi) hit = true;
+            } else if (ch == lo) {
+                hit = true;
+            }
+        }
+        return hit != negate;
+    }
+
+    static bool IsInt(const QString& t) {
+        qsizetype i = t.startsWith(u'-') ? 1 : 0;
+        if (i >= t.size()) return false;
+        for (; i < t.size(); ++i)
+            if (!t.at(i).isDigit()) return false;
+        return true;
+    }
+    static int Width(const QString& t) {
+        const QString d = t.startsWith(u'-') ? t.mid(1) : t;
+        return d.startsWith(u'0') && t != QStringLiteral("0") && t != QStringLiteral("-0") ? int(t.size()) : 0;
+    }
+
+    bool ParseBrace(qsizetype pi, qsizetype pend, TBraceInfo& b) const {
+        b = TBraceInfo();
+        b.ofs.push_back(pi + 1);
+        int depth = 0;
+        for (qsizetype j = pi + 1; j < pend; ++j) {
+            const QChar c = P.at(j);
+            if (c == u'\\') {
+                ++j;
+            } else if (c == u'{') {
+                ++depth;
+            } else if (c == u'}') {
+                if (depth == 0) {
+                    b.close = j;
+                    b.nextIdx = j + 1;
+                    return b.commaCount > 0;
+                }
+                --depth;
+            } else if (c == u',' && depth == 0) {
+                ++b.commaCount;
+                b.ofs.push_back(j + 1);
+            } else if (depth == 0 && b.commaCount == 0 && c == u'.' && j + 1 < pend && P.at(j + 1) == u'.') {
+                const QString start = P.mid(pi + 1, j - pi - 1);
+                qsizetype e = j + 2;
+                if (IsInt(start)) {
+                    const qsizetype s = e;
+                    if (e < pend && P.at(e) == u'-') ++e;
+                    while (e < pend && P.at(e).isDigit()) ++e;
+                    const QString end = P.mid(s, e - s);
+                    if (!IsInt(end) || e >= pend || P.at(e) != u'}') return false;
+                    b.isRange = b.rngIsNum = true;
+                    b.rngInt1 = start.toLongLong();
+                    b.rngInt2 = end.toLongLong();
+                    b.rngWidth = std::max(Width(start), Width(end));
+                } else if (start.size() == 1) {
+                    if (e >= pend) return false;
+                    QChar end = P.at(e);
+                    if (end == u'\\' && e + 1 < pend) end = P.at(++e);
+                    ++e;
+                    if (e >= pend || P.at(e) != u'}') return false;
+                    b.isRange = true;
+                    b.rngCh1 = start.at(0);
+                    b.rngCh2 = end;
+                } else {
+                    ++j;  // an ordinary ".."
+                    continue;
+                }
+                b.close = e;
+                b.nextIdx = e + 1;
+                return true;
+            }
+        }
+        return false;
+    }
+
+    bool Rest(qsizetype next, qsizetype pend, qsizetype ni, qsizetype& piOut, qsizetype& niOut) const {
+        if (next < pend || ni < N.size()) return Seg(next, pend, ni, piOut, niOut);
+        piOut = next;
+        niOut = ni;
+        return true;
+    }
+
+    bool MatchBrace(const TBraceInfo& b, qsizetype pend, qsizetype ni, qsizetype& piOut, qsizetype& niOut) const {
+        if (b.isRange && b.rngIsNum) {
+            qsizetype e = ni;
+            if (e < N.size() && N.at(e) == u'-') ++e;
+            while (e < N.size() && N.at(e).isDigit()) ++e;
+            const QString text = N.mid(ni, e - ni);
+            if (!IsInt(text)) return false;
+            const qint64 v = text.toLongLong();
+            if (v < std::min(b.rngInt1, b.rngInt2) || v > std::max(b.rngInt1, b.rngInt2)) return false;
+            QString formatted = QString::number(std::llabs(v)).rightJustified(std::max(0, b.rngWidth - (v < 0 ? 1 : 0)), u'0');
+            if (v < 0) formatted.prepend(u'-');
+            if (formatted != text) return false;
+            return Rest(b.nextIdx, pend, e, piOut, niOut);
+        }
+        if (b.isRange) {
+            if (ni >= N.size()) return false;
+            const QChar c = N.at(ni);
+            if (c < std::min(b.rngCh1, b.rngCh2) || c > std::max(b.rngCh1, b.rngCh2)) return false;
+            return Rest(b.nextIdx, pend, ni + 1, piOut, niOut);
+        }
+        for (std::size_t i = 0; i < b.ofs.size(); ++i) {
+            const qsizetype as = b.ofs[i];
+            const qsizetype ae = i + 1 < b.ofs.size() ? b.ofs[i + 1] - 1 : b.close;
+            qsizetype pos = ni;
+            if (ae > as) {
+                qsizetype ap = 0, an = 0;
+                if (!Seg(as, ae, ni, ap, an) || ap != ae) continue;
+                pos = an;
+            }
+            if (Rest(b.nextIdx, pend, pos, piOut, niOut)) return true;
+        }
+        return false;
+    }
+
+    bool Star(qsizetype pi, qsizetype pend, qsizetype ni, qsizetype& piOut, qsizetype& niOut) const {
+        qsizetype k = pi;
+        while (k < pend && P.at(k) == u'*') ++k;
+        const bool dbl = k - pi >= 2;
+        if (k >= pend) {
+            if (!dbl && N.indexOf(u'/', ni) >= 0) return false;
+            piOut = k;
+            niOut = N.size();
+            return true;
+        }
+        for (qsizetype pos = ni; pos < N.size(); ++pos) {
+            if (!dbl && N.at(pos) == u'/') return Seg(k, pend, pos, piOut, niOut);
+            if (Seg(k, pend, pos, piOut, niOut)) return true;
+            if (dbl && P.at(k) == u'/' && pos > 0 && N.at(pos - 1) == u'/' && Seg(k + 1, pend, pos, piOut, niOut))
+                return true;
+        }
+        return false;
+    }
+
+    const QString& P;
+    const QString& N;
+};
+
+TDateTime FileTimeUtc(const QString& Path) {
+    const QFileInfo fi(Path);
+    if (!fi.exists()) return 0;
+    const QDateTime t = fi.lastModified();
+    return t.isValid() ? t.toMSecsSinceEpoch() / 86400000.0 + 25569.0 : 0;
+}
+
+}  // namespace
+
+bool GlobMatch(const QString& Pattern, const QString& Name) {
+    if (Pattern == QStringLiteral("*")) return !Name.isEmpty();
+    qsizetype pi = 0, ni = 0;
+    TGlob g(Pattern, Name);
+    return g.Seg(0, Pattern.size(), 0, pi, ni) && pi == Pattern.size() && ni == Name.size();
+}
+
+TEditorConfigFile::TEditorConfigFile(const QString& Path) : szPath(Path) { Read(); }
+
+void TEditorConfigFile::Read() {
+    FConfigFile.clear();
+    QFile f(szPath);
+    if (!f.open(QIODevice::ReadOnly)) return;
+    const QByteArray b = f.readAll();
+    QString text;
+    bool seven = false;
+    if (b.startsWith("\xEF\xBB\xBF")) text = QString::fromUtf8(b.mid(3));
+    else if (b.startsWith("\xFF\xFE")) text = QString::fromUtf16(reinterpret_cast<const char16_t*>(b.constData() + 2), (b.size() - 2) / 2);
+    else if (IsUtf8Buffer(b, seven)) text = QString::fromUtf8(b);  // the format's own encoding
+    else text = AnsiCodePage::ToUnicode(b);
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    text.replace(u'\r', u'\n');
+    FConfigFile = text.split(u'\n');
+    if (!FConfigFile.isEmpty() && FConfigFile.last().isEmpty()) FConfigFile.removeLast();
+    FileTimeStamp = FileTimeUtc(szPath);
+}
+
+bool TEditorConfigFile::FileChanged() const {
+    const TDateTime now = FileTimeUtc(szPath);
+    return now > 0 && std::fabs(now - FileTimeStamp) > 0.00008;
+}
+
+void TEditorConfigFile::GetProperties(const QString& DocPath, TProperties& Props) {
+    if (FileChanged()) Read();
+    const QFileInfo doc(DocPath);
+    const QString name = doc.fileName();
+    const QString folder = QFileInfo(szPath).absolutePath();
+    auto matches = [&](const QString& pattern) {
+        if (pattern == QStringLiteral("*")) return true;
+        if (!pattern.contains(u'/')) return GlobMatch(pattern, name);
+        // A pattern with a folder part counts from the folder of the .editorconfig file.
+        const QString rel = QDir(folder).relativeFilePath(doc.absoluteFilePath());
+        return GlobMatch(pattern.startsWith(u'/') ? pattern.mid(1) : pattern, rel);
+    };
+    for (qsizetype i = 0; i < FConfigFile.size(); ++i) {
+        const QString line = FConfigFile.at(i).trimmed();
+        if (line.isEmpty() || line.startsWith(u';')) continue;
+        if (line.startsWith(QStringLiteral("root"))) {
+            const qsizetype eq = line.indexOf(u'=');
+            Props.Root = eq >= 0 && line.mid(eq + 1).trimmed() == QStringLiteral("true");
+            continue;
+        }
+        if (!line.startsWith(u'[')) continue;
+        if (!matches(line.mid(1, line.size() - 2).trimmed())) continue;
+        for (++i; i < FConfigFile.size(); ++i) {
+            const QString prop = FConfigFile.at(i).trimmed();
+            if (prop.isEmpty()) break;
+            const qsizetype eq = prop.indexOf(u'=');
+            if (eq < 0) continue;
+            const QString key = prop.left(eq).trimmed(), value = prop.mid(eq + 1).trimmed();
+            if (key == QStringLiteral("indent_style")) {
+                Props.Indent_style = value;
+            } else if (key == QStringLiteral("end_of_line")) {
+                Props.End_of_line = value;
+            } else if (key == QStringLiteral("charset")) {
+                Props.Charset = value;
+            } else if (key == QStringLiteral("indent_size") || key == QStringLiteral("tab_width")) {
+                // A value that is no number ("tab" is allowed by the format) leaves the size unset.
+                bool ok = false;
+                const int n = value.toInt(&ok);
+                (key == QStringLiteral("indent_size") ? Props.Indent_size : Props.Tab_width) = ok ? n : -1;
+            } else if (key == QStringLiteral("trim_trailing_whitespace") || key == QStringLiteral("insert_final_newline")) {
+                const QString v = value == QStringLiteral("true") || value == QStringLiteral("false") ? value : QString();
+                (key == QStringLiteral("trim_trailing_whitespace") ? Props.Trim_trailing_whitespace
+                                                                    : Props.Insert_final_newline) = v;
+            }
+        }
+    }
+}
+
+TEditorConfigFile* TEditorConfig::GetConfigFile(const QString& Path) {
+    for (const auto& f : FConfigFileList)
+        if (f->szPath == Path) return f.get();
+    FConfigFileList.push_back(std::make_unique<TEditorConfigFile>(Path));
+    return FConfigFileList.back().get();
+}
+
+int TEditorConfig::ReadPropertiesFor(IEditorConfigTarget* Target) {
+    if (!Target) return 0;
+    const QString path = Target->EditorConfigFilePath();
+    Target->ClearEditorConfigProperties();
+    std::vector<TProperties> found;
+    QString folder = QFileInfo(path).absolutePath();
+    while (!path.isEmpty()) {
+        const QString cfg = (folder.endsWith(u'/') ? folder : folder + u'/') + QStringLiteral(".editorconfig");
+        if (QFileInfo(cfg).isFile()) {
+            FConfigFile = GetConfigFile(cfg);
+            TProperties p;
+            FConfigFile->GetProperties(path, p);
+            found.push_back(p);
+            if (p.Root) break;
+        }
+        const QString parent = QFileInfo(folder).path();
+        if (parent.isEmpty() || parent == QStringLiteral(".") || parent == folder) break;
+        folder = parent;
+    }
+    TProperties m;
+    for (auto it = found.rbegin(); it != found.rend(); ++it) {
+        auto take = [](QString& to, const QString& from) { if (!from.isEmpty()) to = from; };
+        take(m.Indent_style, it->Indent_style);
+        take(m.End_of_line, it->End_of_line);
+        take(m.Charset, it->Charset);
+        take(m.Trim_trailing_whitespace, it->Trim_trailing_whitespace);
+        take(m.Insert_final_newline, it->Insert_final_newline);
+        if (it->Indent_size > 0) m.Indent_size = it->Indent_size;
+        if (it->Tab_width > 0) m.Tab_width = it->Tab_width;
+    }
+    Target->SetEdCfg_IndentStyle(m.Indent_style);
+    Target->SetEdCfg_IndentSize(m.Indent_size);
+    Target->SetEdCfg_TabWidth(m.Tab_width);
+    Target->SetEdCfg_EndOfLine(m.End_of_line);
+    Target->SetEdCfg_Charset(m.Charset);
+    Target->SetEdCfg_TrimTrailingWhitespace(m.Trim_trailing_whitespace);
+    Target->SetEdCfg_InsertFinalNewline(m.Insert_final_newline);
+    return 0;
+}

@@ -1,0 +1,429 @@
+// The per-file state store and its XML file.
+#include "FileQ.h"
+
+#include "DocumentMemo.h"
+
+#include "common/MemIni.h"
+
+#include <QDateTime>
+#include <QTimeZone>
+#include <QFile>
+#include <QFileInfo>
+#include <QLocale>
+#include <QSaveFile>
+#include <QXmlStreamReader>
+#include <QXmlStreamWriter>
+
+#include <cmath>
+
+std::uint32_t DosFileDate(const QString& Path) {
+    const QFileInfo fi(Path);
+    if (!fi.exists()) return 0;
+    const QDateTime t = fi.lastModified();
+    const int y = t.date().year();
+    if (y < 1980 || y > 2107) return 0;
+    return std::uint32_t(y - 1980) << 25 | std::uint32_t(t.date().month()) << 21 | std::uint32_t(t.date().day()) << 16 |
+           std::uint32_t(t.time().hour()) << 11 | std::uint32_t(t.time().minute()) << 5 | std::uint32_t(t.time().second() / 2);
+}
+
+TDateTime FileTimeUtc(const QString& Path) {
+    const QFileInfo fi(Path);
+    if (!fi.exists()) return 0;
+    const QDateTime t = fi.lastModified();
+    return t.isValid() ? t.toMSecsSinceEpoch() / 86400000.0 + 25569.0 : 0;
+}
+
+namespace {
+
+QString StateLines(TQvDocumentMemo* Memo, bool Folds, QString& SelFold, QString& Fold, QString& Region, QString& Bookmark,
+                   QString& Linemark) {
+    TQvMemoStrings& store = *Memo->Lines();
+    const bool folding = Folds && Memo->AllowNodes();
+    for (int i = 0; i < int(store.Count()); ++i) {
+        const TAttribute* a = store.GetLineAttribute(i);
+        if (!a) continue;
+        if (folding) {
+            if (a->SelNodeHead()) SelFold += QString::number(i) + (a->SelNodeClosed() ? QStringLiteral(":1:") : QStringLiteral(":0:"));
+            if (a->SelNodeEnd()) SelFold += QString::number(i) + u'|';
+            if (!a->Hidden() && a->NodeHead() && a->NodeClosed()) Fold += QString::number(i) + u'|';
+            if (!a->Hidden() && a->Rgn_Begin() && a->Rgn_Closed()) Region += QString::number(i) + u'|';
+        }
+        if (a->Bookmark >= 0)
+            Bookmark += QStringLiteral("%1=%2:%3|").arg(i).arg(int(a->Bookmark)).arg(a->BookmarkOffset);
+        if (a->Linemark()) Linemark += QString::number(i) + u'|';
+    }
+    return QString();
+}
+
+// Line breaks, quotes and angle brackets become numeric references before the XML layer escapes the value.
+QString EncodeExpressions(const QString& s) {
+    QString r;
+    for (QChar c : s) {
+        if (c == u'\r' || c == u'\n' || c == u'"' || c == u'<' || c == u'>')
+            r += QStringLiteral("&#%1;").arg(c.unicode());
+        else
+            r += c;
+    }
+    return r;
+}
+
+bool Bool(const QXmlStreamAttributes& a, const char* n, bool def) {
+    return a.hasAttribute(QLatin1String(n)) ? a.value(QLatin1String(n)) == QStringLiteral("true") : def;
+}
+int Int(const QXmlStreamAttributes& a, const char* n, int def) {
+    bool ok = false;
+    const int v = a.value(QLatin1String(n)).toInt(&ok);
+    return ok ? v : def;
+}
+QString Str(const QXmlStreamAttributes& a, const char* n, const QString& def = QString()) {
+    return a.hasAttribute(QLatin1String(n)) ? a.value(QLatin1String(n)).toString() : def;
+}
+
+TDateTime ParseDateTime(const QString& t) {
+    if (t.isEmpty()) return 0;
+    if (!t.contains(u' ') && !t.contains(u':')) {
+        QString n = t;
+        n.replace(u',', u'.');
+        bool ok = false;
+        const double v = n.toDouble(&ok);
+        return ok ? v : (t == QStringLiteral("NaN") ? std::nan("") : 0);
+    }
+    const QDateTime d = QLocale().toDateTime(t, QLocale::ShortFormat);
+    return d.isValid() ? DateTimeUtil::FromQDateTime(d) : 0;
+}
+
+}  // namespace
+
+TFileQue::TFileQue(const QString& DataFolder, const std::function<void(const QString&)>& ShowError)
+    : FDataFolder(DataFolder) {
+    ReLoadHighlightedExpressions();
+    FMaxIndex = 100;
+    try {
+        LoadDataFile();
+    } catch (const std::exception& e) {
+        if (ShowError) ShowError(QString::fromUtf8(e.what()));
+    }
+}
+
+TFileQue::~TFileQue() = default;
+
+QString TFileQue::DataFileName() const { return FDataFolder + QStringLiteral("/Data/FileInfo.xml"); }
+
+void TFileQue::ReLoadHighlightedExpressions() {
+    FIniExp = std::make_unique<TMemIniFileW>(FDataFolder + QStringLiteral("/Data/HighlightedExpressions.ini"), 1200);
+}
+
+void TFileQue::ReLoadDataFile() {
+    FInfoList.clear();
+    LoadDataFile();
+}
+
+int TFileQue::IndexOf(const QString& Path) const {
+    for (std::size_t i = 0; i < FInfoList.size(); ++i)
+        if (FInfoList[i]->LocalFile.compare(Path, Qt::CaseInsensitive) == 0) return int(i);
+    return -1;
+}
+
+TFileInfo* TFileQue::Find(const QString& Path) const {
+    const int i = IndexOf(Path);
+    return i < 0 ? nullptr : FInfoList[std::size_t(i)].get();
+}
+
+void TFileQue::Trim(int Max) {
+    while (int(FInfoList.size()) > std::max(0, Max)) FInfoList.pop_back();
+}
+
+void TFileQue::SetMaxIndex(int Value) {
+    FMaxIndex = Value;
+    Trim(Value);
+}
+
+void TFileQue::AddFiledata(QObject* Control) {
+    auto* memo = qobject_cast<TQvDocumentMemo*>(Control);
+    if (!memo || !memo->FCanSaveFileInfo || !QFileInfo(memo->FilePath()).isFile()) return;
+    if (IndexOf(memo->FilePath()) < 0) {
+        auto info = std::make_unique<TFileInfo>();
+        info->LocalFile = memo->FilePath();
+        FInfoList.insert(FInfoList.begin(), std::move(info));
+    }
+    SetFileData(memo->FilePath(), memo);
+    Trim(FMaxIndex);
+}
+
+void TFileQue::SetFileData(const QString& Path, TQvDocumentMemo* Memo) {
+    const int index = IndexOf(Path);
+    if (index < 0 || !Memo) return;
+    TFileInfo& e = *FInfoList[std::size_t(index)];
+    if (!Memo->BinaryMode()) {
+        e.Wordwrap = StoreWordwrap && Memo->WordWrap();
+        e.ReadOnly = StoreReadOnly && Memo->ReadOnly();
+        if (StoreCursor) {
+            e.CurX = Memo->OpenCurX() > 0 ? Memo->OpenCurX() : Memo->CurX();
+            e.CurY = Memo->OpenCurY() > 0 ? Memo->OpenCurY() : Memo->CurY();
+            e.TopLine = Memo->TopLine();
+            e.SelStart = QPoint(Memo->SelStartX(), Memo->SelStartY());
+            e.SelEnd = QPoint(Memo->SelEndX(), Memo->SelEndY());
+        }
+        if (StoreEncoding) {
+            e.Enc = int(Memo->Lines()->CodePage());
+            e.EncXML = Memo->CodePageXML();
+            e.BOM = Memo->UseBOM();
+        }
+        if (StoreFoldState || StoreBookmarks) {
+            QString sel, fold, region, bookmark, linemark;
+            StateLines(Memo, true, sel, fold, region, bookmark, linemark);
+            if (StoreFoldState) {
+                e.SelFoldLines = sel;
+                e.FoldLines = fold;
+                e.RegionLines = region;
+            }
+            if (StoreBookmarks) {
+                e.BookmarkLines = bookmark;
+                e.LinemarkLines = linemark;
+            }
+        }
+        if (StoreRightMargin) e.RightMargin = Memo->RightMargin();
+    }
+    if (StoreHexView) e.HexView = Memo->HexView() ? (Memo->IsOpenedAsBinaryFile() ? 2 : 1) : 0;
+    if (StoreHighlighter) {
+        if (Memo->SyntaxStyles()) e.Highlighter = Memo->FSyntaxType;
+        else if (Memo->FSyntaxType == QStringLiteral("Text")) e.Highlighter = PlainTextCaption;
+        else e.Highlighter.clear();
+    }
+    if (StoreHighlightedExpressions) e.HighlightedExpressions = Memo->HighlightExpressionList().join(QStringLiteral("#|#"));
+    if (QFileInfo::exists(Memo->FilePath())) e.DateTime = FileTimeUtc(Memo->FilePath());
+    e.LocalRemoteID = 0;
+    e.RemoteFile = Memo->ServerPath();
+    e.LocalFile = Memo->FilePath();
+    e.Modified = true;
+    if (index != 0) {
+        auto moved = std::move(FInfoList[std::size_t(index)]);
+        FInfoList.erase(FInfoList.begin() + index);
+        FInfoList.insert(FInfoList.begin(), std::move(moved));
+    }
+}
+
+void TFileQue::GetFileData(QObject* Control) {
+    auto* memo = qobject_cast<TQvDocumentMemo*>(Control);
+    if (!memo) return;
+    TFileInfo* e = Find(memo->FilePath());
+    if (!e && !memo->ServerPath().isEmpty()) {
+        const QString local = GetLocalPath(memo->ServerPath());
+        if (!local.isEmpty()) e = Find(local);
+    }
+    if (!e) return;
+    const TDateTime now = FileTimeUtc(memo->FilePath());
+    const bool changed = std::isnan(e->DateTime) || std::fabs(e->DateTime - now) > 0.00005 || now == 0;
+    memo->FLocalRemoteID = 0;
+    if (memo->ServerPath().isEmpty()) memo->SetServerPath(e->RemoteFile);
+    if (StoreReadOnly) memo->SetReadOnly(e->ReadOnly);
+    if (StoreFoldState && !changed) {
+        memo->FSelFoldLines = e->SelFoldLines;
+        memo->FFoldLines = e->FoldLines;
+        memo->FRegionLines = e->RegionLines;
+    }
+    if (StoreBookmarks) {
+        memo->FBookmarkLines = e->BookmarkLines;
+        memo->FLinemarkLines = e->LinemarkLines;
+    }
+    if (StoreWordwrap) memo->SetWordWrapField(e->Wordwrap);
+    if (StoreRightMargin && e->RightMargin > -10) memo->SetRightMargin(e->RightMargin);
+    if (StoreCursor) {
+        const int count = int(memo->Lines()->Count());
+        if (e->CurY >= count || e->TopLine >= count || e->SelStart.y() >= count || e->SelEnd.y() >= count) return;
+        memo->SetOpenCursor(e->CurX, e->CurY);
+        memo->SetTopLine(e->TopLine);
+        memo->FOpenSelStart = e->SelStart;
+        memo->FOpenSelEnd = e->SelEnd;
+    }
+    if (StoreHighlighter) memo->FOpenHighlighter = e->Highlighter;
+    if (StoreHighlightedExpressions) {
+        memo->HighlightExpressionList() =
+            e->HighlightedExpressions.isEmpty() ? QStringList() : e->HighlightedExpressions.split(QStringLiteral("#|#"));
+        LastExpressionOptions.clear();
+        for (const QString& x : memo->HighlightExpressionList()) {
+            THighlightExpressionOption o;
+            o.Expression = x;
+            o.BackgroundColor = std::uint32_t(FIniExp->ReadInteger(x, QStringLiteral("BackgroundColor"), 128));
+            o.TextColor = std::uint32_t(FIniExp->ReadInteger(x, QStringLiteral("TextColor"), 16777215));
+            o.MatchCase = FIniExp->ReadBool(x, QStringLiteral("MatchCase"), false);
+            o.MatchWholeWord = FIniExp->ReadBool(x, QStringLiteral("MatchWholeWord"), false);
+            o.MatchRegEx = FIniExp->ReadBool(x, QStringLiteral("MatchRegEx"), false);
+            LastExpressionOptions.push_back(o);
+        }
+    }
+}
+
+void TFileQue::GetEncoding(const QString& LocalPath, const QString&, int& CodePage, bool& Bom, int& CodePageXML) const {
+    if (CodePage != 50001 || !StoreEncoding) return;
+    const TFileInfo* e = Find(LocalPath);
+    if (!e) return;
+    CodePage = e->Enc;
+    CodePageXML = e->EncXML;
+    Bom = e->BOM;
+}
+
+void TFileQue::GetHexView(const QString& Path, int& Value) const {
+    const TFileInfo* e = StoreHexView ? Find(Path) : nullptr;
+    Value = e ? e->HexView : 0;
+}
+
+QString TFileQue::GetHighlighter(const QString& Path) const {
+    const TFileInfo* e = StoreHighlighter ? Find(Path) : nullptr;
+    return e ? e->Highlighter : QString();
+}
+
+bool TFileQue::GetWordWrap(const QString& Path) const {
+    const TFileInfo* e = StoreWordwrap ? Find(Path) : nullptr;
+    return e ? e->Wordwrap : true;
+}
+
+QString TFileQue::GetLocalPath(const QString& RemotePath) const {
+    for (const auto& e : FInfoList)
+        if (e->RemoteFile == RemotePath) return e->LocalFile;
+    return QString();
+}
+
+QString TFileQue::GetServerPath(const QString& LocalPath) const {
+    const TFileInfo* e = Find(LocalPath);
+    return e ? e->RemoteFile : QString();
+}
+
+void TFileQue::LoadDataFile() {
+    const QString xml = DataFileName();
+    if (!QFileInfo::exists(xml)) {
+        const QString iniName = FDataFolder + QStringLiteral("/Data/FileQ.ini");
+        if (!QFileInfo::exists(iniName)) return;
+        try {
+            TMemIniFile ini(iniName, 65001);
+            const QString order = ini.ReadString(QStringLiteral("Order"), QStringLiteral("List"), QString());
+            qsizetype from = 0;
+            for (qsizetype bar = order.indexOf(u'|'); bar >= 0; from = bar + 1, bar = order.indexOf(u'|', from)) {
+                const QString s = order.mid(from, bar - from);
+                if (s.isEmpty()) continue;
+                auto e = std::make_unique<TFileInfo>();
+                e->LocalFile = ini.ReadString(s, QStringLiteral("File"), QString());
+                e->RemoteFile = ini.ReadString(s, QStringLiteral("RemoteFile"), QString());
+                e->DateTime = ParseDateTime(ini.ReadString(s, QStringLiteral("DateTime"), QString()));
+                e->LocalRemoteID = ini.ReadInteger(s, QStringLiteral("LocalRemoteID"), 0);
+                e->ReadOnly = ini.ReadBool(s, QStringLiteral("ReadOnly"), false);
+                e->CurX = ini.ReadInteger(s, QStringLiteral("CurX"), 0);
+                e->CurY = ini.ReadInteger(s, QStringLiteral("CurY"), 0);
+                e->TopLine = ini.ReadInteger(s, QStringLiteral("Top"), 0);
+                e->SelFoldLines = ini.ReadString(s, QStringLiteral("SelFoldLines"), QString());
+                e->FoldLines = ini.ReadString(s, QStringLiteral("FoldLines"), QString());
+                e->RegionLines = ini.ReadString(s, QStringLiteral("RegionLines"), QString());
+                e->BookmarkLines = ini.ReadString(s, QStringLiteral("BookmarkLines"), QString());
+                e->LinemarkLines = ini.ReadString(s, QStringLiteral("LinemarkLines"), QString());
+                e->Highlighter = ini.ReadString(s, QStringLiteral("Highlighter"), QString());
+                e->Enc = ini.ReadInteger(s, QStringLiteral("ENC"), 0);
+                e->EncXML = ini.ReadInteger(s, QStringLiteral("ENCXML"), 0);
+                e->BOM = ini.ReadBool(s, QStringLiteral("BOM"), true);
+                FInfoList.push_back(std::move(e));
+            }
+        } catch (...) {
+        }
+        QFile::remove(iniName);
+        return;
+    }
+    QFile f(xml);
+    if (!f.open(QIODevice::ReadOnly)) return;
+    const bool merging = !FInfoList.empty();
+    FFileDate = DosFileDate(xml);
+    QXmlStreamReader r(&f);
+    bool inRoot = false;
+    while (!r.atEnd()) {
+        r.readNext();
+        if (!r.isStartElement()) continue;
+        if (!inRoot) {
+            inRoot = true;
+            continue;
+        }
+        if (r.name() != QStringLiteral("File")) {
+            r.skipCurrentElement();
+            continue;
+        }
+        const QXmlStreamAttributes a = r.attributes();
+        const QString local = Str(a, "LocalFile", QStringLiteral("New.txt"));
+        if (merging && IndexOf(local) >= 0) continue;
+        auto e = std::make_unique<TFileInfo>();
+        e->LocalFile = local;
+        e->RemoteFile = Str(a, "RemoteFile");
+        e->DateTime = ParseDateTime(Str(a, "DateTime"));
+        e->LocalRemoteID = Int(a, "LocalRemoteID", 0);
+        e->ReadOnly = Bool(a, "ReadOnly", false);
+        e->Wordwrap = Bool(a, "Wordwrap", false);
+        e->Highlighter = Str(a, "Highlighter");
+        e->CurX = Int(a, "CurX", 0);
+        e->CurY = Int(a, "CurY", 0);
+        e->TopLine = Int(a, "TopLine", 0);
+        e->SelStart = QPoint(Int(a, "SelStartX", 0), Int(a, "SelStartY", 0));
+        e->SelEnd = QPoint(Int(a, "SelEndX", 0), Int(a, "SelEndY", 0));
+        e->SelFoldLines = Str(a, "SelFoldLines");
+        e->FoldLines = Str(a, "FoldLines");
+        e->RegionLines = Str(a, "RegionLines");
+        e->BookmarkLines = Str(a, "BookmarkLines");
+        e->LinemarkLines = Str(a, "LinemarkLines");
+        e->Enc = Int(a, "Enc", 0);
+        e->EncXML = Int(a, "EncXML", 0);
+        e->BOM = Bool(a, "BOM", true);
+        e->HexView = Int(a, "HexView", 0);
+        e->RightMargin = Int(a, "RightMargin", -10);
+        FInfoList.push_back(std::move(e));
+    }
+}
+
+void TFileQue::SaveFile() {
+    const QString xml = DataFileName();
+    if (DosFileDate(xml) != FFileDate) {
+        // Another run wrote the file: keep this run's entries (at the top) and take the file's for the rest.
+        std::size_t keep = 0;
+        while (keep < FInfoList.size() && FInfoList[keep]->Modified) ++keep;
+        FInfoList.resize(keep);
+        try {
+            LoadDataFile();
+        } catch (...) {
+        }
+    }
+    Trim(FMaxIndex);
+    QByteArray out;
+    QXmlStreamWriter w(&out);
+    w.setAutoFormatting(true);
+    w.writeStartDocument();
+    w.writeStartElement(QStringLiteral("Files"));
+    auto b = [](bool v) { return v ? QStringLiteral("true") : QStringLiteral("false"); };
+    for (const auto& e : FInfoList) {
+        w.writeStartElement(QStringLiteral("File"));
+        w.writeAttribute(QStringLiteral("LocalFile"), e->LocalFile);
+        w.writeAttribute(QStringLiteral("RemoteFile"), e->RemoteFile);
+        w.writeAttribute(QStringLiteral("DateTime"),
+                         std::isnan(e->DateTime) ? QStringLiteral("NaN") : QString::number(e->DateTime, 'g', 15));
+        w.writeAttribute(QStringLiteral("LocalRemoteID"), QString::number(e->LocalRemoteID));
+        w.writeAttribute(QStringLiteral("ReadOnly"), b(e->ReadOnly));
+        w.writeAttribute(QStringLiteral("Wordwrap"), b(e->Wordwrap));
+        w.writeAttribute(QStringLiteral("Highlighter"), e->Highlighter);
+        w.writeAttribute(QStringLiteral("CurX"), QString::number(e->CurX));
+        w.writeAttribute(QStringLiteral("CurY"), QString::number(e->CurY));
+        w.writeAttribute(QStringLiteral("TopLine"), QString::number(e->TopLine));
+        w.writeAttribute(QStringLiteral("SelStartX"), QString::number(e->SelStart.x()));
+        w.writeAttribute(QStringLiteral("SelStartY"), QString::number(e->SelStart.y()));
+        w.writeAttribute(QStringLiteral("SelEndX"), QString::number(e->SelEnd.x()));
+        w.writeAttribute(QStringLiteral("SelEndY"), QString::number(e->SelEnd.y()));
+        w.writeAttribute(QStringLiteral("SelFoldLines"), e->SelFoldLines);
+        w.writeAttribute(QStringLiteral("FoldLines"), e->FoldLines);
+        w.writeAttribute(QStringLiteral("RegionLines"), e->RegionLines);
+        w.writeAttribute(QStringLiteral("BookmarkLines"), e->BookmarkLines);
+        w.writeAttribute(QStringLiteral("LinemarkLines"), e->LinemarkLines);
+        w.writeAttribute(QStringLiteral("Enc"), QString::number(e->Enc));
+        w.writeAttribute(QStringLiteral("EncXML"), QString::number(e->EncXML));
+        w.writeAttribute(QStringLiteral("BOM"), b(e->BOM));
+        w.writeAttribute(QStringLiteral("HexView"), QString::number(e->HexView));
+        w.writeAttribute(QStringLiteral("RightMargin"), QString::number(e->RightMargin));
+        w.writeAttribute(QStringLiteral("HighlightedExpressions"), EncodeExpressions(e->HighlightedExpressions));
+        w.writeEndElement();
+    }
+    w.writeEndElement();
+    w.writeEndDocument();
+    QSaveFile f(xml);
+    if (f.open(QIODevice::WriteOnly) && f.write(out) == out.size() && f.commit()) FFileDate = DosFileDate(xml);
+}

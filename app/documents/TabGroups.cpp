@@ -1,0 +1,95 @@
+// Tab sheets, page controls and the pane tree of the six tab groups.
+#include "TabGroups.h"
+
+#include <QMouseEvent>
+#include <QTabBar>
+#include <QVBoxLayout>
+
+TElTabSheet::TElTabSheet(QWidget* Parent) : QWidget(Parent) {
+    auto* l = new QVBoxLayout(this);
+    l->setContentsMargins(0, 0, 0, 0);
+    l->setSpacing(0);
+}
+
+QList<QWidget*> TElTabSheet::Controls() const {
+    QList<QWidget*> r;
+    for (QObject* o : children())
+        if (auto* w = qobject_cast<QWidget*>(o); w && !w->isWindow()) r << w;
+    return r;
+}
+
+void TElTabSheet::AddControl(QWidget* W) {
+    W->setParent(this);
+    layout()->addWidget(W);
+}
+
+TPageControl::TPageControl(int Index, QWidget* Parent) : QTabWidget(Parent), FTag(Index) {
+    setObjectName(Index == 0 ? QStringLiteral("PageControl") : QStringLiteral("PageControl%1").arg(Index + 1));
+    setDocumentMode(true);
+    setTabsClosable(true);
+    setMovable(true);
+    setMinimumSize(1, 20);
+    tabBar()->installEventFilter(this);
+    installEventFilter(this);
+}
+
+bool TPageControl::eventFilter(QObject* Watched, QEvent* Event) {
+    if (Event->type() == QEvent::MouseButtonPress) {
+        auto* m = static_cast<QMouseEvent*>(Event);
+        if (OnGroupMouseDown) OnGroupMouseDown(this);
+        if (Watched == tabBar()) {
+            const int at = tabBar()->tabAt(m->position().toPoint());
+            const bool close = m->button() == Qt::MiddleButton ||
+                               (m->button() == Qt::RightButton && (m->modifiers() & Qt::ShiftModifier));
+            if (close && at >= 0 && OnMouseClose) {
+                OnMouseClose(this, at);
+                return true;
+            }
+        }
+    }
+    return QTabWidget::eventFilter(Watched, Event);
+}
+
+TTabGroupPanels::TTabGroupPanels(QWidget* Parent) : QSplitter(Qt::Horizontal, Parent) {
+    setObjectName(QStringLiteral("TabGroupMasterPanel"));
+    setHandleWidth(6);
+    for (int c = 0; c < 3; ++c) {
+        FColumns[c] = new QSplitter(Qt::Vertical, this);
+        FColumns[c]->setObjectName(QStringLiteral("TabGroupPanel%1").arg(c + 1));
+        FColumns[c]->setHandleWidth(5);
+        addWidget(FColumns[c]);
+    }
+    for (int i = 0; i < 6; ++i) {
+        FPages[i] = new TPageControl(i);
+        FColumns[ColumnOf(i)]->addWidget(FPages[i]);
+    }
+    for (int i = 0; i < 6; ++i) FPages[i]->setVisible(i == 0);
+    FColumns[1]->setVisible(false);
+    FColumns[2]->setVisible(false);
+}
+
+TPageControl* TTabGroupPanels::PageControl(int Index) const { return FPages[Index >= 1 && Index <= 5 ? Index : 0]; }
+
+bool TTabGroupPanels::IsDocumentViewVisible(int Index) const {
+    if (Index < 1 || Index > 5) return true;
+    const QSplitter* col = FColumns[ColumnOf(Index)];
+    return !col->isHidden() && !FPages[Index]->isHidden();
+}
+
+void TTabGroupPanels::ShowDocumentTabGroups(int Area1, int Area2, int Area3) {
+    const int areas[3] = {Area1, Area2, Area3};
+    for (int c = 0; c < 3; ++c) {
+        int n = areas[c];
+        if (n < 0) continue;
+        if (c == 0) n = std::max(1, n);
+        FColumns[c]->setVisible(n >= 1);
+        FPages[c]->setVisible(n >= 1);
+        FPages[c + 3]->setVisible(n >= 2);
+    }
+}
+
+int TTabGroupPanels::VisibleTabGroups() const {
+    int n = 0;
+    for (int i = 0; i < 6; ++i) n += (i == 0 || IsDocumentViewVisible(i)) ? 1 : 0;
+    return n;
+}

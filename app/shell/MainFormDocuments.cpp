@@ -1,0 +1,84 @@
+// What the documents ask of the main window, and the File > Open command.
+#include "MainForm.h"
+
+#include "DataFolder.h"
+#include "Trace.h"
+
+#include "app/documents/OpenSaveDialog.h"
+#include "common/MemIni.h"
+#include "common/QvMRUList.h"
+
+#include <QInputDialog>
+#include <QLabel>
+#include <QMessageBox>
+#include <QTime>
+
+#include <algorithm>
+
+TMemIniFileW& TMainForm::Settings() { return *SettingsIni; }
+
+QString TMainForm::DataFolder() const { return GetUserDataFolder(); }
+
+QString TMainForm::LanguageText(const QString& Section, const QString& Key, const QString& Default) const {
+    return FHelper ? FHelper->ReadText(Section, Key, Default) : Default;
+}
+
+void TMainForm::Trace(const QString& Text, bool EmptyLineBefore) {
+    if (TraceMode > 0) WriteDebugTrace(Text, EmptyLineBefore);
+}
+
+void TMainForm::DebugListAdd(const QString& Text) { DebugList().append(Text); }
+
+void TMainForm::ActionTraceAdd(const QString& Name, const QString& Value) {
+    FActionTraceList.prepend(QTime::currentTime().toString() + QStringLiteral(" | ") + Name + u'=' + Value);
+    while (FActionTraceList.size() > 30) FActionTraceList.removeLast();
+}
+
+void TMainForm::AddToRecentList(const QString& Path) {
+    if (FMRU) FMRU->AddFile(Path);
+}
+
+void TMainForm::ShowMessage(const QString& Text) {
+    QMessageBox::information(this, QStringLiteral("Quillon"), Text);
+}
+
+void TMainForm::ShowError(const QString& Text) { QMessageBox::critical(this, QStringLiteral("Quillon"), Text); }
+
+bool TMainForm::InputPassword(QString& Value) {
+    bool ok = false;
+    const QString v = QInputDialog::getText(this, QStringLiteral("Password"), QStringLiteral("Enter password"),
+                                            QLineEdit::Password, QString(), &ok);
+    if (ok) Value = v;
+    return ok;
+}
+
+void TMainForm::SetStatusText(int Panel, const QString& Text) {
+    if (Panel >= 0 && Panel < 8 && FStatusPanels[Panel]) FStatusPanels[Panel]->setText(Text);
+}
+
+void TMainForm::ShowEditorPage() {
+    if (isHidden() && !isMinimized()) show();
+}
+
+void TMainForm::ClosePage(TElTabSheet* Sheet, TQvDocumentMemo* Memo) {
+    // Until closing with its questions exists: the state is recorded and the tab goes.
+    if (FDocuments && Memo) FDocuments->FileQ().AddFiledata(Memo);
+    delete Sheet;
+    if (FDocuments) FDocuments->PageControlChanged(nullptr, nullptr, false);
+}
+
+void TMainForm::FileOpenClick() {
+    if (!FDocuments) return;
+    TOpenSaveDialog& dlg = OpenSaveDialog();
+    const QString folder = dlg.InitialDir;
+    dlg.Init();
+    dlg.InitialDir = folder.isEmpty() ? FDefaultSavePath : folder;
+    if (!dlg.ExecuteOpen(this, false, true, true)) return;
+    static const TOpenAs modes[] = {oaNone, oaAnsi, oaUTF8, oaUnicode, oaUnicodeBE};
+    FDocuments->FReadOnlyChecked = dlg.ReadOnly;
+    for (const QString& f : dlg.Files) {
+        FDocuments->FOpenAs = modes[std::clamp(dlg.EncodingIndex, 0, 4)];
+        FDocuments->LoadFile(f, dlg.CodePage, false, false, true, -1, -1, true, false, false, QString(), false, true,
+                             QString(), nullptr, false);
+    }
+}

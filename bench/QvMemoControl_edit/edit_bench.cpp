@@ -1,0 +1,94 @@
+// One typed character in the middle of log100.txt (1,000 and 1,000,000 lines) through the editor control, with the
+// whole bookkeeping of a keystroke, and the undo of such a keystroke. The analysis thread stays halted, as while
+// a key is held down, so that its passes do not run into the figures.
+#include "QvMemoControl/QvMemo.h"
+
+#include <QApplication>
+#include <QFile>
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <memory>
+
+namespace {
+
+const QString kFile = QStringLiteral("/tmp/qv-corpus/log100.txt");
+
+// A control holding the first `lines` lines of the log (all of it for 1,000,000), caret in the middle line.
+std::unique_ptr<TQvCustomMemo> LogMemo(int lines)
+{
+    auto m = std::make_unique<TQvCustomMemo>();
+    m->resize(800, 600);
+    if (lines >= 1000000) {
+        m->MemoLines()->LoadFromFile(kFile, true, nullptr);
+    } else {
+        QFile f(kFile);
+        if (!f.open(QIODevice::ReadOnly)) return nullptr;
+        QStringList out;
+        while (out.size() < lines && !f.atEnd()) out << QString::fromUtf8(f.readLine()).trimmed();
+        m->SetText(out.join(QStringLiteral("\r\n")));
+    }
+    m->SetHasLoaded(true);
+    m->ClearUndoList();
+    m->SetModified(false);
+    const int mid = m->LineCount() / 2;
+    m->SetTextCursor(m->LineLength(mid) / 2, mid, true);
+    return m;
+}
+
+// Contiguous typing: each keystroke extends the one typing record; every 64 keys the run is undone untimed.
+void BM_Keystroke(benchmark::State& state)
+{
+    auto m = LogMemo(int(state.range(0)));
+    if (!m) {
+        state.SkipWithError("corpus missing");
+        return;
+    }
+    const int x = m->CurX(), y = m->CurY();
+    int typed = 0;
+    for (auto _ : state) {
+        m->InsertChar(u'x');
+        if (++typed == 64) {
+            state.PauseTiming();
+            m->Undo();
+            m->SetTextCursor(x, y, true);
+            typed = 0;
+            state.ResumeTiming();
+        }
+    }
+    state.counters["lines"] = m->LineCount();
+}
+
+// A keystroke and its undo; the undo alone is this figure less the keystroke's.
+void BM_KeystrokeAndUndo(benchmark::State& state)
+{
+    auto m = LogMemo(int(state.range(0)));
+    if (!m) {
+        state.SkipWithError("corpus missing");
+        return;
+    }
+    for (auto _ : state) {
+        m->InsertChar(u'x');
+        m->Undo();
+    }
+    state.counters["lines"] = m->LineCount();
+}
+
+BENCHMARK(BM_Keystroke)->Arg(1000)->Arg(1000000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_KeystrokeAndUndo)->Arg(1000)->Arg(1000000)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    if (!QFile::exists(kFile)) {
+        std::printf("bench_memo_edit: %s is missing (run make-corpus.sh); skipped\n", qPrintable(kFile));
+        return 0;
+    }
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,131 @@
+// One full repaint of a 60-row editor window on the corpus: big.cpp (1,000,000 lines) at the top and at the end,
+// and the single 20 MB line of oneline.json. Offscreen platform, DejaVu Sans Mono 13 px, warm line-state cache.
+#include "QvMemoControl/QvMemo.h"
+#include "QvMemoControl/QvMemoStyles.h"
+#include "QvMemoControl/QvSyntax.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QFile>
+#include <QFontDatabase>
+#include <QImage>
+#include <QPainter>
+
+#include <cstdio>
+#include <memory>
+
+namespace {
+
+const QString kSyntax = QStringLiteral(QV_BENCH_SOURCE_DIR "/InstallData/Syntax/");
+const QString kCorpus = QStringLiteral("/tmp/qv-corpus/");
+
+// Distinct colours per token class, as a colour scheme would set them.
+void Scheme(TQvCustomMemoStyles* d)
+{
+    if (!d) return;
+    d->BkColor = d->TextColorBK = 0xFFFFFF;
+    d->LineHighlightColor = 0xE0FFFF;
+    d->CommentStyle = d->LineCommentStyle = {0, 0x008000, clNone, 0};
+    d->StringStyle = d->CharStyle = {0, 0x0000FF, clNone, 0};
+    d->NumberStyle = d->HexNumberStyle = {0, 0xFF00FF, clNone, 0};
+    d->SymbolsStyle = {0, 0x808000, clNone, 0};
+    d->BraceHighlightColor = d->BraceHighlightColorE = clNone;
+    for (auto& g : d->KeyWords) g->ColorBk = clNone;
+    for (auto& b : d->Blocks) b->ColorBk = clNone;
+}
+
+struct Window {
+    std::unique_ptr<TQvCustomMemo> memo;
+    QImage target;
+    bool ok = false;
+
+    Window(const char* file, const char* syx, const char* name)
+    {
+        QFile f(kCorpus + QLatin1String(file));
+        if (!f.open(QIODevice::ReadOnly)) return;
+        memo = std::make_unique<TQvCustomMemo>();
+        QFontDatabase::addApplicationFont(QStringLiteral("/usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf"));
+        QFont font(QStringLiteral("DejaVu Sans Mono"));
+        font.setPixelSize(13);
+        memo->SetFont(font);
+        TQvSyntax reader;
+        reader.LoadStyleFromFile(&memo->ActiveSyntax(), kSyntax + QLatin1String(syx), QString::fromLatin1(name));
+        Scheme(memo->SyntaxStyles());
+        memo->SetCaseSensitive(memo->SyntaxStyles() && memo->SyntaxStyles()->KeywordCase);
+        const QString text = QString::fromUtf8(f.readAll());
+        TQvMemoStrings* lines = memo->Lines();
+        lines->Clear();
+        QStringView rest(text);
+        while (!rest.isEmpty()) {
+            const qsizetype e = rest.indexOf(u'\n');
+            const QStringView row = e < 0 ? rest : rest.left(e);
+            lines->AppendRow(row.endsWith(u'\r') ? row.chopped(1) : row);
+            rest = e < 0 ? QStringView() : rest.mid(e + 1);
+        }
+        memo->resize(900, 60 * memo->CellSizeRec().H);
+        target = QImage(memo->size(), QImage::Format_RGB32);
+        ok = lines->GetCount() > 0 && memo->SyntaxStyles();
+    }
+    void Show(int topLine)
+    {
+        memo->SetTopLine(topLine);
+        memo->SetTextCursor(0, topLine + 2, true);
+        Paint();   // fills the line-state cache of the window
+    }
+    void Paint()
+    {
+        QPainter p(&target);
+        memo->Paint(p, QRect(QPoint(0, 0), target.size()));
+    }
+};
+
+Window& Doc(const char* file, const char* syx, const char* name)
+{
+    static std::unique_ptr<Window> w;
+    static std::string loaded;
+    if (loaded != file) {
+        w.reset();
+        w = std::make_unique<Window>(file, syx, name);
+        loaded = file;
+    }
+    return *w;
+}
+
+void Repaint(benchmark::State& state, const char* file, const char* syx, const char* name, bool atEnd)
+{
+    Window& w = Doc(file, syx, name);
+    if (!w.ok) {
+        state.SkipWithError("corpus file missing: run /work/shared/make-corpus.sh");
+        return;
+    }
+    const int count = w.memo->LineCount();
+    w.Show(atEnd ? std::max(0, count - 60) : 0);
+    for (auto _ : state) w.Paint();
+    state.counters["rows"] = w.memo->PaintedRowCount();
+}
+
+void BM_RepaintBigCppTop(benchmark::State& s) { Repaint(s, "big.cpp", "cpp.syx", "C++", false); }
+void BM_RepaintBigCppEnd(benchmark::State& s) { Repaint(s, "big.cpp", "cpp.syx", "C++", true); }
+void BM_RepaintOneLineJson(benchmark::State& s) { Repaint(s, "oneline.json", "json.syx", "JSON", false); }
+
+BENCHMARK(BM_RepaintBigCppTop)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(BM_RepaintBigCppEnd)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(BM_RepaintOneLineJson)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    if (!QFile::exists(kCorpus + QLatin1String("big.cpp")) || !QFile::exists(kCorpus + QLatin1String("oneline.json"))) {
+        std::printf("benchmark corpus not found in %s: run /work/shared/make-corpus.sh first; skipping\n",
+                    qPrintable(kCorpus));
+        return 0;
+    }
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,213 @@
+// Screenshots of the painter (offscreen, fixed font): token colours of the shipped definitions, selection,
+// current line, line-end marks and the scroll blit. Cells are checked for a pixel near the expected colour, so
+// that the tests survive differences of glyph rendering.
+#include "MemoTestSupport.h"
+
+#include "QvMemoControl/QvMemoStyles.h"
+#include "QvMemoControl/QvSyntax.h"
+
+#include <QImage>
+
+namespace {
+
+constexpr TColor kText = 0x000000, kBack = 0xFFFFFF, kKeyword = 0xFF0000, kComment = 0x008000, kString = 0x0000FF;
+constexpr TColor kNumber = 0xFF00FF, kSymbol = 0x808000, kTag = 0x800080, kAttrName = 0x008080;
+constexpr TColor kAttrValue = 0x0080FF, kBlock = 0x00C0C0, kLineHl = 0xC0FFFF, kSelBk = 0x603000;
+
+QColor Q(TColor c) { return QColor(int(c & 0xFF), int((c >> 8) & 0xFF), int((c >> 16) & 0xFF)); }
+
+// The colours a colour scheme would give the definition: one distinct colour per token class.
+void Scheme(TQvCustomMemoStyles* d)
+{
+    if (!d) return;
+    d->BkColor = kBack;
+    d->TextColor = kText;
+    d->TextColorBK = kBack;
+    d->LineHighlightColor = kLineHl;
+    d->BraceHighlightColor = d->BraceHighlightColorE = clNone;
+    d->SyncEditBkColor = 0xE0E0E0;
+    auto set = [](TCharStyle& s, TColor c) { s = {0, c, clNone, 0}; };
+    set(d->CommentStyle, kComment);
+    set(d->LineCommentStyle, kComment);
+    set(d->StringStyle, kString);
+    set(d->CharStyle, kString);
+    set(d->NumberStyle, kNumber);
+    set(d->HexNumberStyle, kNumber);
+    set(d->SymbolsStyle, kSymbol);
+    set(d->AttributeName, kAttrName);
+    set(d->AttributeValue, kAttrValue);
+    d->TagColor = kTag;
+    d->TagColorBk = clNone;
+    for (auto& g : d->KeyWords) { g->Color = kKeyword; g->ColorBk = clNone; g->Style = 0; }
+    for (auto& g : d->Tags) { g->Color = kTag; g->ColorBk = clNone; g->Style = 0; }
+    for (auto& b : d->Blocks) { b->Color = kBlock; b->ColorBk = clNone; b->Style = 0; }
+}
+
+class PaintMemo : public TQvCustomMemo {
+public:
+    using TQvCustomMemo::FOffsetScrollMode;
+    explicit PaintMemo(const char* syx = nullptr, const char* name = nullptr, bool multi = false)
+    {
+        SetFont(TestFont());
+        resize(420, 12 * FCellSize.H + 4);
+        SetSelBkColor(kSelBk);
+        if (syx) {
+            TQvSyntax reader;
+            ActiveSyntax().SetHtmlMultiSyntax(multi);
+            reader.LoadStyleFromFile(&ActiveSyntax(), QStringLiteral(QV_TEST_SOURCE_DIR "/InstallData/Syntax/") +
+                                                          QLatin1String(syx), QString::fromLatin1(name));
+            ActiveSyntax().SetHtmlMultiSyntax(multi);
+            Scheme(SyntaxStyles());
+            for (TScriptType t : {scASP, scPHP, scJS, scVB, scCSS, scCF, scHtml, scSVG}) Scheme(ActiveSyntax().Slot(t));
+            SetIsHtml(multi);
+            SetCaseSensitive(SyntaxStyles() && SyntaxStyles()->KeywordCase);
+        }
+    }
+    QImage Shot() { return grab().toImage().convertToFormat(QImage::Format_RGB32); }
+    QRect Cell(int col, int row) const
+    {
+        const QRect a = EditorRect(true, -1);
+        return QRect(a.left() + col * FCellSize.W, a.top() + row * FCellSize.H, FCellSize.W, FCellSize.H);
+    }
+};
+
+// The smallest distance of a pixel of the rectangle to the colour (sum over the channels).
+int Nearest(const QImage& img, const QRect& r, TColor c)
+{
+    const QColor want = Q(c);
+    int best = 1 << 30;
+    for (int y = r.top(); y <= r.bottom(); ++y)
+        for (int x = r.left(); x <= r.right(); ++x) {
+            const QColor p = img.pixelColor(x, y);
+            best = std::min(best, std::abs(p.red() - want.red()) + std::abs(p.green() - want.green()) +
+                                      std::abs(p.blue() - want.blue()));
+        }
+    return best;
+}
+
+bool Shows(const QImage& img, const QRect& r, TColor c) { return Nearest(img, r, c) < 90; }
+
+struct CellCase {
+    int col, row;
+    TColor colour;
+    const char* what;
+};
+
+void ExpectCells(PaintMemo& m, const std::vector<CellCase>& cases)
+{
+    const QImage img = m.Shot();
+    for (const CellCase& c : cases) {
+        EXPECT_TRUE(Shows(img, m.Cell(c.col, c.row), c.colour)) << c.what << " at " << c.col << "," << c.row;
+        for (TColor other : {kKeyword, kComment, kString, kNumber, kTag, kAttrName, kAttrValue})
+            if (other != c.colour && Shows(img, m.Cell(c.col, c.row), other))
+                ADD_FAILURE() << c.what << " at " << c.col << "," << c.row << " also shows colour " << std::hex << other;
+    }
+}
+
+}  // namespace
+
+TEST(MemoPaint, CppTokensTakeTheirDefinitionColours)
+{
+    PaintMemo m("cpp.syx", "C++");
+    m.SetText(QStringLiteral("int x = 0x1F; // note\r\nchar* s = \"str\"; /* open\r\nstill */ return;\r\n#include <a>"));
+    m.SetTextCursor(0, 5, true);
+    ExpectCells(m, {{1, 0, kKeyword, "keyword int"},
+                    {9, 0, kNumber, "hex number"},
+                    {6, 0, kSymbol, "symbol ="},
+                    {17, 0, kComment, "line comment"},
+                    {12, 1, kString, "string"},
+                    {20, 1, kComment, "block comment"},
+                    {2, 2, kComment, "comment running on from the line above"},
+                    {10, 2, kKeyword, "keyword after the comment's end"},
+                    {3, 3, kBlock, "preprocessor block"}});
+}
+
+TEST(MemoPaint, PythonTokensTakeTheirDefinitionColours)
+{
+    PaintMemo m("python.syx", "Python");
+    m.SetText(QStringLiteral("def f(): # c\r\ns = 'x' + 42"));
+    m.SetTextCursor(0, 5, true);
+    ExpectCells(m, {{1, 0, kKeyword, "def"}, {11, 0, kComment, "comment"}, {5, 1, kString, "string"},
+                    {11, 1, kNumber, "number"}});
+}
+
+TEST(MemoPaint, HtmlWithEmbeddedPhpTakesTagAttributeAndScriptColours)
+{
+    PaintMemo m("html.syx", "HTML", true);
+    m.SetText(QStringLiteral("<p class=\"a\">text</p>\r\n<?php echo \"hi\"; ?>"));
+    m.SetTextCursor(0, 5, true);
+    ExpectCells(m, {{1, 0, kTag, "tag name"},
+                    {4, 0, kAttrName, "attribute name"},
+                    {10, 0, kAttrValue, "attribute value"},
+                    {14, 0, kText, "text between tags"},
+                    {7, 1, kKeyword, "PHP keyword"},
+                    {13, 1, kString, "PHP string"}});
+}
+
+TEST(MemoPaint, SelectionCurrentLineAndLineEndMarks)
+{
+    PaintMemo m("cpp.syx", "C++");
+    m.SetText(QStringLiteral("abc def\r\nxyz\r\nlast"));
+    m.SetShowCRLF(true);
+    m.SetTextCursor(1, 1, true);   // caret on line 1, nothing selected yet
+    QImage img = m.Shot();
+    const int mid = m.Cell(0, 1).center().y();
+    const QRect rightOfLine1(m.Cell(20, 1).left(), mid, 4, 1);
+    EXPECT_EQ(Nearest(img, rightOfLine1, kLineHl), 0) << "the current line's background";
+    EXPECT_EQ(Nearest(img, QRect(m.Cell(20, 0).left(), m.Cell(0, 0).center().y(), 4, 1), kBack), 0);
+    EXPECT_TRUE(Shows(img, m.Cell(7, 0), m.CtrlColor())) << "line-end mark after line 0";
+    EXPECT_FALSE(Shows(img, m.Cell(4, 2), m.CtrlColor())) << "no mark after the last line";
+
+    m.SetSelectionFields(1, 0, 2, 1);   // from "bc def" over the line break to "xy"
+    img = m.Shot();
+    const auto bg = [&](int col, int row) { return img.pixelColor(m.Cell(col, row).left() + 1, m.Cell(col, row).top()); };
+    EXPECT_EQ(bg(0, 0), Q(kBack)) << "before the selection";
+    EXPECT_EQ(bg(3, 0), Q(kSelBk));
+    EXPECT_EQ(bg(1, 1), Q(kSelBk));
+    EXPECT_NE(bg(2, 1), Q(kSelBk)) << "after the selection's end";
+}
+
+// Scrolling by three rows keeps the picture, draws only the uncovered band and ends with the same pixels as a
+// full repaint.
+TEST(MemoPaint, ScrollReusesThePictureAndDrawsTheBand)
+{
+    PaintMemo m("cpp.syx", "C++");
+    QStringList lines;
+    for (int k = 0; k < 60; ++k) lines << QStringLiteral("int v%1 = %1; // row").arg(k);
+    m.SetText(lines.join(QStringLiteral("\r\n")));
+    m.SetTextCursor(0, 0, true);
+    m.Shot();
+    const int full = m.PaintedRowCount();
+    EXPECT_GE(full, 12);
+    m.SetTopLine(3);
+    m.FOffsetScrollMode = osmAllow;
+    const QImage scrolled = m.Shot();
+    // The band of four rows, one row above it and the partial row at the bottom.
+    EXPECT_GE(m.PaintedRowCount(), 4);
+    EXPECT_LE(m.PaintedRowCount(), 6);
+    m.Invalidate();
+    m.SetFont(TestFont());   // drops the picture: the next paint draws everything
+    const QImage fresh = m.Shot();
+    EXPECT_GE(m.PaintedRowCount(), full);
+    EXPECT_EQ(scrolled, fresh);
+    for (int y = 0; y < fresh.height() && scrolled != fresh; ++y)
+        for (int x = 0; x < fresh.width(); ++x)
+            if (scrolled.pixel(x, y) != fresh.pixel(x, y)) {
+                ADD_FAILURE() << "first difference at " << x << "," << y << " " << std::hex << scrolled.pixel(x, y) << " "
+                              << fresh.pixel(x, y);
+                y = fresh.height();
+                break;
+            }
+}
+
+TEST(MemoPaint, EmptyDocumentPaintsBackgroundAndMargin)
+{
+    PaintMemo m;
+    m.SetRightMargin(10);
+    m.SetText(QString());
+    const QImage img = m.Shot();
+    const QRect a = m.EditorRect(true, -1);
+    const int x = a.left() + 10 * m.CellSize() + 1;
+    EXPECT_EQ(img.pixelColor(x, a.top() + 3 * m.CellSizeRec().H), Q(0xE2E2E2)) << "margin line below the text";
+    EXPECT_EQ(img.pixelColor(x + 3, a.top() + 3 * m.CellSizeRec().H), Q(kBack));
+}

@@ -1,0 +1,125 @@
+// Syntax choice by extension and by name, the redirecting header, the syntax menu and the settings' syntax list.
+#include "app/documents/DocumentMemo.h"
+#include "app/documents/SyntaxChoice.h"
+
+#include "common/MemIni.h"
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QDir>
+#include <QFile>
+#include <QMenu>
+#include <QTemporaryDir>
+
+namespace {
+
+class SyntaxChoiceTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        QDir().mkpath(Dir.path() + "/Syntax/User defined");
+        for (const char* f : {"html.syx", "php.syx", "cpp.syx", "text.syx", "HtmlMulti.ini"})
+            QFile::copy(QStringLiteral(QV_TEST_SOURCE_DIR "/InstallData/Syntax/") + f, Dir.path() + "/Syntax/" + f);
+        Settings = std::make_unique<TMemIniFileW>(Dir.path() + "/Quillon.ini", 1200);
+        for (auto [ext, name] : {std::pair{".html", "HTML"}, {".php", "PHP"}, {".cpp", "C++"}, {".makefile", "C++"}})
+            Settings->WriteString("FileExt", ext, name);
+        Settings->WriteString("HTML", "File", "html.syx");
+        Settings->WriteString("PHP", "File", "php.syx");
+        Settings->WriteString("C++", "File", "cpp.syx");
+        Choice = std::make_unique<TSyntaxChoice>(*Settings, Dir.path());
+    }
+    QString Doc(const QString& name, const QByteArray& text = "x\n") {
+        const QString p = Dir.path() + u'/' + name;
+        QFile f(p);
+        f.open(QIODevice::WriteOnly);
+        f.write(text);
+        return p;
+    }
+    QTemporaryDir Dir;
+    std::unique_ptr<TMemIniFileW> Settings;
+    std::unique_ptr<TSyntaxChoice> Choice;
+};
+
+}  // namespace
+
+TEST_F(SyntaxChoiceTest, ByExtensionNameAndKind) {
+    struct Case { const char* file; const char* ext; const char* type; bool definition; const char* text; } cases[] = {
+        {"a.cpp", ".cpp", "C++", true, "C++"},
+        {"makefile", "", "C++", true, "C++"},             // a makefile takes the ".makefile" entry
+        {"readme.nfo", ".nfo", "Terminal", false, "ASCII"},
+        {"notes.xyz", ".xyz", "PlainText", false, "Text file"},
+        {"page.html", ".html", "HTML", true, "HTML"},
+    };
+    for (const Case& c : cases) {
+        TQvDocumentMemo m;
+        m.SetFilePath(Doc(c.file));
+        QString text;
+        Choice->SetSyntaxStyle(c.ext, &m, text, true);
+        EXPECT_EQ(m.FSyntaxType, c.type) << c.file;
+        EXPECT_EQ(m.SyntaxStyles() != nullptr, c.definition) << c.file;
+        EXPECT_EQ(text, c.text) << c.file;
+    }
+    EXPECT_GT(Settings->ReadInteger("C++", "Keys", 0), 0);   // the reader's counts are recorded
+
+    // A file above the size limit is plain text; a remembered name wins over the extension; a manual choice stays.
+    Settings->WriteInteger("EditorMisc", "LargeFileLimitValue", 0);
+    TQvDocumentMemo big;
+    big.SetFilePath(Doc("big.cpp"));
+    QString text;
+    Choice->SetSyntaxStyle(".cpp", &big, text, false);
+    EXPECT_EQ(big.FSyntaxType, "PlainText");
+    Settings->WriteInteger("EditorMisc", "LargeFileLimitValue", 300);
+    TQvDocumentMemo named;
+    named.SetFilePath(Doc("x.txt"));
+    Choice->SetSyntaxStyle("", &named, text, false, "HTML");
+    EXPECT_EQ(named.FSyntaxType, "HTML");
+    named.FManualHighlighter = true;
+    Choice->SetSyntaxStyle(".cpp", &named, text, false);
+    EXPECT_EQ(named.FSyntaxType, "HTML");
+}
+
+TEST_F(SyntaxChoiceTest, RedirectingHeaderLoadsTheFileItNames) {
+    QFile f(Dir.path() + "/Syntax/User defined/my.syx");
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(";{$MyHTML;html.syx|VBScript}\r\n");
+    f.close();
+    QString path = Dir.path() + "/Syntax/User defined/my.syx", name = "Mine", asp;
+    Choice->ReadMultiSyntaxHeader(path, name, asp);
+    EXPECT_EQ(path, Dir.path() + "/Syntax/html.syx");
+    EXPECT_EQ(name, "MyHTML");
+    EXPECT_EQ(asp, "VBScript");
+    Settings->WriteString("Mine", "File", "my.syx");
+    TQvDocumentMemo m;
+    EXPECT_EQ(Choice->LoadStyleFromType(&m, "Mine"), "MyHTML");
+    EXPECT_NE(m.SyntaxStyles(), nullptr);
+}
+
+TEST_F(SyntaxChoiceTest, MenuListAndManualChoice) {
+    Settings->WriteString("Syntaxlist Programming", "List", "PHP|C++|");
+    Settings->WriteInteger("Syntaxlist Programming", "Count", 2);
+    Settings->WriteString("Syntaxlist www", "List", "HTML|Default");
+    Settings->WriteInteger("Syntaxlist www", "Count", 2);
+    Choice->FillSyntaxMenu();
+    QStringList names;
+    for (QAction* a : Choice->ElSyntaxMenu()->actions())
+        if (!a->isSeparator()) names << a->data().toString();
+    EXPECT_EQ(names.mid(0, 4), (QStringList{"PlainText", "C++", "HTML", "PHP"}));   // "Default" dropped, sorted
+    EXPECT_FALSE(Settings->SectionExists("Syntaxlist www"));
+    EXPECT_EQ(Settings->ReadString("Syntaxlist", "List", ""), "C++|HTML|PHP");
+    EXPECT_EQ(Choice->SyntaxFromCaption("Text file"), "PlainText");
+    EXPECT_EQ(Choice->SyntaxFromCaption("ASCII"), "Terminal");
+
+    // The HTML entry for a .php document keeps the definition of .php; for a .txt document it loads HTML.
+    TQvDocumentMemo php;
+    php.SetFilePath(Doc("a.php"));
+    Choice->ActiveMasterMemo = [&] { return &php; };
+    Choice->FindInSyntaxMenu("HTML")->trigger();
+    EXPECT_EQ(php.FSyntaxType, "PHP");
+    EXPECT_TRUE(php.FManualHighlighter);
+    TQvDocumentMemo txt;
+    txt.SetFilePath(Doc("b.txt"));
+    Choice->ActiveMasterMemo = [&] { return &txt; };
+    Choice->FindInSyntaxMenu("HTML")->trigger();
+    EXPECT_EQ(txt.FSyntaxType, "HTML");
+    EXPECT_NE(txt.SyntaxStyles(), nullptr);
+}

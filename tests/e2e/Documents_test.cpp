@@ -1,0 +1,262 @@
+// The real program opening documents: from the command line and from File > Open under Xvfb, each encoding
+// checked through the trace's digest of the editor's text, and the painted editor compared with the same text
+// opened from a UTF-8 file.
+#include "E2eSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <QCryptographicHash>
+#include <QImage>
+#include <QRegularExpression>
+
+#include <xcb/xcb.h>
+
+#include <map>
+
+using namespace e2e;
+
+namespace {
+
+const QString kRussian = QStringLiteral("Привет, мир! Съешь же ещё этих мягких французских булок");
+const QString kJapanese = QStringLiteral("日本語のテキストです。こんにちは、世界。東京都");
+
+QByteArray Utf16(const QString& s, bool be) {
+    QByteArray b;
+    for (QChar c : s) {
+        b += be ? char(c.unicode() >> 8) : char(c.unicode() & 0xFF);
+        b += be ? char(c.unicode() & 0xFF) : char(c.unicode() >> 8);
+    }
+    return b;
+}
+
+void Write(const QString& path, const QByteArray& bytes) {
+    QDir().mkpath(QFileInfo(path).path());
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+}
+
+// SHA-1 of the lines as UTF-16, joined by LF: what the program writes for a loaded document.
+QString Digest(const QString& text) {
+    return QString::fromLatin1(QCryptographicHash::hash(QByteArrayView(reinterpret_cast<const char*>(text.utf16()),
+                                                                       text.size() * 2), QCryptographicHash::Sha1).toHex());
+}
+
+struct TFixture {
+    const char* name;
+    QByteArray bytes;
+    QString text;
+    int cp;
+    const char* syntax;
+};
+
+std::vector<TFixture> Fixtures() {
+    const QString body = QStringLiteral("Grüße ") + kRussian + u'\n' + kJapanese;
+    return {
+        {"utf8.txt", body.toUtf8(), body, 65001, "PlainText"},
+        {"utf8bom.cpp", "\xEF\xBB\xBF" + body.toUtf8(), body, 65001, "C++"},
+        {"le.txt", "\xFF\xFE" + Utf16(body, false), body, 1200, "PlainText"},
+        {"be.txt", "\xFE\xFF" + Utf16(body, true), body, 1201, "PlainText"},
+        {"ru1251.txt", QByteArray("\xCF\xF0\xE8\xE2\xE5\xF2, \xEC\xE8\xF0! \xD1\xFA\xE5\xF8\xFC \xE6\xE5 \xE5\xF9\xB8 "
+                                  "\xFD\xF2\xE8\xF5 \xEC\xFF\xE3\xEA\xE8\xF5 \xF4\xF0\xE0\xED\xF6\xF3\xE7\xF1\xEA\xE8\xF5 "
+                                  "\xE1\xF3\xEB\xEE\xEA"), kRussian, 1251, "PlainText"},
+        {"sjis.txt", QByteArray("\x93\xfa\x96\x7b\x8c\xea\x82\xcc\x83\x65\x83\x4c\x83\x58\x83\x67\x82\xc5\x82\xb7\x81\x42"
+                                "\x82\xb1\x82\xf1\x82\xc9\x82\xbf\x82\xcd\x81\x41\x90\xa2\x8a\x45\x81\x42\x93\x8c\x8b\x9e\x93\x73"),
+         kJapanese, 932, "PlainText"},
+        {"page.html", "<html><head><meta http-equiv=\"Content-Type\" content=\"text/html; charset=windows-1251\"></head>\n"
+                      "<body>\xCF\xF0\xE8\xE2\xE5\xF2</body></html>",
+         QStringLiteral("<html><head><meta http-equiv=\"Content-Type\" content=\"text/html; charset=windows-1251\"></head>\n"
+                        "<body>Привет</body></html>"), 1251, "HTML"},
+        {"data.xml", "<?xml version=\"1.0\" encoding=\"windows-1251\"?>\n<a>\xCF\xF0\xE8\xE2\xE5\xF2</a>",
+         QStringLiteral("<?xml version=\"1.0\" encoding=\"windows-1251\"?>\n<a>Привет</a>"), 1251, "XML"},
+        {"ref-sjis.txt", kJapanese.toUtf8(), kJapanese, 65001, "PlainText"},
+    };
+}
+
+// A portable copy whose data folder is installed already, with the extension table and detection switched on.
+void Prepare(TPortableCopy& copy) {
+    copy.EnableTrace(true);
+    const QString data = copy.DataFolder;
+    QDir().mkpath(data + "/Data");
+    QFile::copy(QStringLiteral(QV_TEST_SOURCE_DIR "/InstallData/Version.ini"), data + "/Version.ini");
+    QDir().mkpath(data + "/Syntax");
+    for (const QString& f : QDir(QStringLiteral(QV_TEST_SOURCE_DIR "/InstallData/Syntax")).entryList(QDir::Files))
+        QFile::copy(QStringLiteral(QV_TEST_SOURCE_DIR "/InstallData/Syntax/") + f, data + "/Syntax/" + f);
+    const QString ini = QStringLiteral(
+        "[Customize]\r\nLoadInTab=0\r\n[EditorMisc]\r\nDetectAll=1\r\n[FileExt]\r\n.html=HTML\r\n.xml=XML\r\n.cpp=C++\r\n"
+        ".txt=PlainText\r\n[HTML]\r\nFile=html.syx\r\n[XML]\r\nFile=xml.syx\r\n[C++]\r\nFile=cpp.syx\r\n"
+        "[Syntaxlist]\r\nList=C++|HTML|XML\r\nCount=3\r\n");
+    Write(data + "/Quillon.ini", "\xFF\xFE" + Utf16(ini, false));
+}
+
+// The lines "LoadFile() - Loaded: ..." of the trace, by path.
+std::map<QString, QString> LoadedLines(const TPortableCopy& copy) {
+    std::map<QString, QString> r;
+    const QString trace = QString::fromLocal8Bit(ReadAll(copy.TraceFile()));
+    static const QRegularExpression re(QStringLiteral("LoadFile\\(\\) - Loaded: ([^|]+) \\| ([^\\r\\n]*)"));
+    for (auto it = re.globalMatch(trace); it.hasNext();) {
+        const auto m = it.next();
+        r[m.captured(1)] = m.captured(2);
+    }
+    return r;
+}
+
+void CheckLoaded(const std::map<QString, QString>& loaded, const QString& folder) {
+    for (const TFixture& f : Fixtures()) {
+        const auto it = loaded.find(folder + u'/' + QLatin1String(f.name));
+        ASSERT_NE(it, loaded.end()) << f.name;
+        const QString& l = it->second;
+        EXPECT_TRUE(l.contains(QStringLiteral("CP=%1 |").arg(f.cp))) << f.name << ": " << l.toStdString();
+        EXPECT_TRUE(l.contains(QStringLiteral("Syntax=%1 |").arg(QLatin1String(f.syntax)))) << f.name << ": " << l.toStdString();
+        EXPECT_TRUE(l.contains(QStringLiteral("Binary=0 |"))) << f.name;
+        EXPECT_TRUE(l.contains(QStringLiteral("Text=") + Digest(f.text))) << f.name << ": " << l.toStdString();
+    }
+}
+
+QRect EditorRect(const QString& line) {
+    static const QRegularExpression re(QStringLiteral("Rect=(\\d+),(\\d+),(\\d+),(\\d+)"));
+    const auto m = re.match(line);
+    return m.hasMatch() ? QRect(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt(), m.captured(4).toInt())
+                        : QRect();
+}
+
+// The pixels of a window of the X server, read over the X protocol.
+QImage GrabWindow(const QString& display, qulonglong window, const QRect& r) {
+    xcb_connection_t* c = xcb_connect(display.toLatin1().constData(), nullptr);
+    QImage img;
+    if (!xcb_connection_has_error(c)) {
+        auto cookie = xcb_get_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, xcb_window_t(window), int16_t(r.x()), int16_t(r.y()),
+                                    uint16_t(r.width()), uint16_t(r.height()), ~0u);
+        if (xcb_get_image_reply_t* reply = xcb_get_image_reply(c, cookie, nullptr)) {
+            const int len = xcb_get_image_data_length(reply);
+            if (reply->depth >= 24 && len >= r.width() * r.height() * 4)
+                img = QImage(xcb_get_image_data(reply), r.width(), r.height(), r.width() * 4, QImage::Format_RGB32).copy();
+            free(reply);
+        }
+    }
+    xcb_disconnect(c);
+    return img;
+}
+
+int DifferentPixels(const QImage& a, const QImage& b) {
+    if (a.size() != b.size()) return a.width() * a.height();
+    int n = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x) n += a.pixel(x, y) != b.pixel(x, y);
+    return n;
+}
+
+qulonglong QuillonWindow(const QString& display) {
+    const QString ids = Xdotool(display, {"search", "--onlyvisible", "--name", "Quillon"}, 3000);
+    for (const QString& id : ids.split(u'\n', Qt::SkipEmptyParts)) {
+        const QString geo = Xdotool(display, {"getwindowgeometry", id}, 3000);
+        const qsizetype at = geo.indexOf("Geometry: ");
+        if (at >= 0 && geo.mid(at + 10).section(u'x', 0, 0).toInt() >= 400) return id.toULongLong();
+    }
+    return 0;
+}
+
+bool Keys(const QString& display, qulonglong window, const QStringList& keys) {
+    Xdotool(display, {"windowfocus", "--sync", QString::number(window)}, 5000);
+    return !Xdotool(display, QStringList{"key", "--clearmodifiers"} + keys, 5000).isNull();
+}
+
+// File > Open with its shortcut; Name typed into the dialog's name field (relative to the dialog's folder).
+bool OpenThroughDialog(const QString& display, qulonglong window, const QString& names) {
+    if (!Keys(display, window, {"ctrl+o"})) return false;
+    qulonglong dlg = 0;
+    if (!WaitFor([&] { return !(Xdotool(display, {"search", "--onlyvisible", "--name", "^Open$"}, 2000)).isEmpty(); }, 10000))
+        return false;
+    dlg = Xdotool(display, {"search", "--onlyvisible", "--name", "^Open$"}, 2000).section(u'\n', 0, 0).toULongLong();
+    Xdotool(display, {"windowfocus", "--sync", QString::number(dlg)}, 5000);
+    QThread::msleep(200);   // the name field takes the keys once the dialog has settled
+    Xdotool(display, {"type", "--delay", "5", names}, 20000);
+    // A completion pop-up may take the first Return.
+    for (int i = 0; i < 3; ++i) {
+        Xdotool(display, {"key", "Return"}, 5000);
+        if (WaitFor([&] { return Xdotool(display, {"search", "--onlyvisible", "--name", "^Open$"}, 2000).isEmpty(); }, 3000))
+            return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+TEST(DocumentsXvfb, OpensEncodingsFromTheCommandLineAndFromTheOpenDialog) {
+    if (!TXvfb::Available()) GTEST_SKIP() << "Xvfb or xdotool is not installed";
+    TPortableCopy copy;
+    ASSERT_TRUE(copy.Ok);
+    Prepare(copy);
+    const QString cmd = copy.Root() + "/cmd", dlg = copy.Root() + "/dlg";
+    for (const QString& folder : {cmd, dlg})
+        for (const TFixture& f : Fixtures()) Write(folder + u'/' + QLatin1String(f.name), f.bytes);
+    Write(cmd + "/a.zip", QByteArray("PK\x03\x04\x00\x00\x10\x00\x08\x00", 10));
+    TXvfb x;
+    ASSERT_TRUE(x.Start());
+    const QProcessEnvironment env = copy.Environment("xcb", x.Display);
+
+    {   // The command line: every fixture, a binary file and a missing file (a new document of that name).
+        QStringList args;
+        for (const TFixture& f : Fixtures()) args << cmd + u'/' + QLatin1String(f.name);
+        args << cmd + "/a.zip" << cmd + "/missing.txt";
+        TChild q;
+        copy.Start(q, args, env);
+        ASSERT_TRUE(WaitFor([&] { return ReadAll(copy.TraceFile()).contains("FormShow() - DONE!"); }, 20000))
+            << q->readAll().constData();
+        const auto loaded = LoadedLines(copy);
+        CheckLoaded(loaded, cmd);
+        ASSERT_TRUE(loaded.count(cmd + "/a.zip"));
+        EXPECT_TRUE(loaded.at(cmd + "/a.zip").contains("Binary=1 |"));
+        const QString trace = QString::fromLocal8Bit(ReadAll(copy.TraceFile()));
+        EXPECT_TRUE(trace.contains("NewTextFile() - " + cmd + "/missing.txt\r\n"));
+        EXPECT_FALSE(loaded.count(cmd + "/missing.txt"));
+        q->terminate();
+        ASSERT_TRUE(q->waitForFinished(10000));
+        EXPECT_EQ(q->exitCode(), 0);
+        // The per-file state of the documents was recorded when the window closed.
+        const QByteArray info = ReadAll(copy.DataFolder + "/Data/FileInfo.xml");
+        EXPECT_TRUE(info.contains(QFile::encodeName(cmd + "/sjis.txt"))) << info.left(300).constData();
+    }
+
+    // File > Open, the dialog starting in the fixtures' folder.
+    TChild q;
+    copy.Start(q, {"/DIR", dlg}, env);
+    qulonglong window = 0;
+    ASSERT_TRUE(WaitFor([&] { return (window = QuillonWindow(x.Display)) != 0; }, 20000)) << q->readAll().constData();
+    ASSERT_TRUE(WaitFor([&] { return ReadAll(copy.TraceFile()).count("FormShow() - DONE!") == 2; }, 20000));
+    for (const TFixture& f : Fixtures()) {
+        const bool ok = OpenThroughDialog(x.Display, window, QLatin1String(f.name));
+        if (!ok) {
+            QStringList names;
+            for (const QString& id : Xdotool(x.Display, {"search", "--onlyvisible", "--name", "."}, 3000).split(u'\n', Qt::SkipEmptyParts))
+                names << Xdotool(x.Display, {"getwindowname", id}, 3000);
+            ADD_FAILURE() << names.join(" / ").toStdString();
+        }
+        ASSERT_TRUE(ok) << f.name;
+    }
+    ASSERT_TRUE(WaitFor([&] { return LoadedLines(copy).count(dlg + "/ref-sjis.txt") > 0; }, 20000));
+    const auto loaded = LoadedLines(copy);
+    CheckLoaded(loaded, dlg);
+
+    // The Shift-JIS document painted as the same text read from UTF-8 (activating an open file through the dialog).
+    auto shot = [&](const char* name) {
+        EXPECT_TRUE(OpenThroughDialog(x.Display, window, QLatin1String(name)));
+        QThread::msleep(300);
+        // The editor's place as the activation reports it.
+        const QString trace = QString::fromLocal8Bit(ReadAll(copy.TraceFile()));
+        const qsizetype at = trace.lastIndexOf("PageControlChanged() - Active: " + dlg + u'/' + QLatin1String(name));
+        const QRect r = at < 0 ? QRect() : EditorRect(trace.mid(at, trace.indexOf(u'\n', at) - at));
+        EXPECT_TRUE(r.width() > 100 && r.height() > 40) << name;
+        return r.width() > 100 ? GrabWindow(x.Display, window, r) : QImage();
+    };
+    const QImage sjis = shot("sjis.txt");
+    const QImage ref = shot("ref-sjis.txt");
+    const QImage russian = shot("ru1251.txt");
+    ASSERT_FALSE(sjis.isNull());
+    // A caret may blink in one of them; anything beyond a caret's few pixels is a difference of text.
+    EXPECT_LE(DifferentPixels(sjis, ref), 60);
+    EXPECT_GT(DifferentPixels(sjis, russian), 200);   // the comparison sees text
+    Keys(x.Display, window, {"ctrl+q"});
+    ASSERT_TRUE(q->waitForFinished(10000));
+    EXPECT_EQ(q->exitCode(), 0);
+}
