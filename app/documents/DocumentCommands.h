@@ -1,0 +1,132 @@
+// The document commands around saving, new documents and closing: Save, Save As, Save Copy As, Save All and
+// the save questions, File > New and templates, and closing tabs with their questions and the recent lists.
+// The main window hands in its tab groups, settings, recent lists and dialogs; tests hand in their own.
+#pragma once
+
+#include <QList>
+#include <QObject>
+#include <QString>
+
+#include <array>
+#include <functional>
+
+class QTabWidget;
+class QWidget;
+class TMemIniFileW;
+class TQvMRUList;
+class TQvMemo;
+
+// Buttons of a question (a set) and its answers (the message box's modal results).
+enum TPromptButtons : int { pbYes = 1, pbNo = 2, pbOK = 4, pbCancel = 8, pbNoToAll = 16, pbYesToAll = 32 };
+constexpr int mrOk = 1, mrCancel = 2, mrYes = 6, mrNo = 7, mrNoToAll = 13, mrYesToAll = 14;
+
+enum TCloseTabOption { ctoNone = 0, ctoAllButActive = 1, ctoAllBeforeActive = 2, ctoAllAfterActive = 3 };
+
+// What the program-wide save dialog carries between the steps of a save.
+struct TSaveDialogState {
+    QString FileName, InitialDir, DefaultExt, Title;
+    int CodePage = 0;
+    bool UnicodeBOM = false;
+};
+
+class TDocumentCommands : public QObject {
+public:
+    explicit TDocumentCommands(QObject* Parent = nullptr);
+
+    // ---- What the window provides
+    std::array<QTabWidget*, 6> PageControls{};
+    std::function<int()> ActiveGroupIndex;                 // default: 0
+    TMemIniFileW* Settings = nullptr;
+    TQvMRUList* MRU = nullptr;
+    TQvMRUList* MRUClosed = nullptr;
+    // A question with the given buttons; answers one of the mr values.
+    std::function<int(const QString& Caption, const QString& Text, int Buttons)> Prompt;
+    // The save dialog (text variant with the encoding, or the templates folder); true on OK.
+    std::function<bool(TSaveDialogState& Dialog, bool Template)> ExecuteSave;
+    std::function<bool(const QString& Caption, const QString& Text, QString& Value, bool Password)> InputBox;
+    std::function<void(const QString& Text)> ShowMessage;  // an OK box
+    std::function<void(const QString& Caption)> SetWindowCaption;
+    std::function<void(int Panel, const QString& Text)> SetStatusText;
+    // Language text of Section/Key, else Default.
+    std::function<QString(const QString& Section, const QString& Key, const QString& Default)> ReadText;
+    // The path of a tab whose document was never loaded (delayed tabs); empty for others.
+    std::function<QString(QWidget* Page)> PageLoadPath;
+    // Makes a tab with an editor in the page control; default: a plain page holding a TQvMemo.
+    std::function<TQvMemo*(QTabWidget* PageControl, const QString& Caption)> CreateDocumentTab;
+    // Opens a file as a new document (templates); nothing when unset.
+    std::function<TQvMemo*(const QString& FileName, int CodePage)> OpenAsNew;
+    std::function<void(TQvMemo* Memo)> SetSyntaxStyle;     // after a change of extension
+    std::function<void()> PageControlChanged;              // per-document refresh
+    std::function<void()> CloseProgram, MinimizeProgram;   // when the last document went
+    std::function<void()> SaveLastOpenFiles;
+    QString DataFolder;                                    // templates live below it
+    QString DefaultTextExtension = QStringLiteral(".txt");
+    QString DefaultSavePath;
+    int NewCount = 0;
+    bool ProgramClosing = false, SessionEnding = false, ExitSaveSession = false;
+    bool UpdateAllDocuments = false, IsCreatingNewDocument = false;
+
+    // ---- Lookups
+    QTabWidget* PageControl(int Group) const;
+    QTabWidget* ActivePageControl() const;
+    int ActiveGroup() const;
+    TQvMemo* ActiveMemo() const;                           // the active group's active document
+    static TQvMemo* PageMemo(QWidget* Page);               // the page's first enabled editor
+    QString PagePath(QWidget* Page) const;
+    void UpdateDocumentCaption();
+
+    // ---- Settings
+    bool SettingBool(const char* Section, const char* Key, bool Default) const;
+    int SettingInt(const char* Section, const char* Key, int Default) const;
+    QString SettingText(const char* Section, const char* Key, const QString& Default = QString()) const;
+
+    // ---- Saving
+    bool FileSaveCurrent(TQvMemo* aMemo = nullptr);
+    bool SaveFile(TQvMemo* Memo = nullptr);
+    bool SaveTextFile(TQvMemo* Memo, bool bReset, bool bAutoSave);
+    bool SaveFileAs(const QString& sFile, bool bNoMRU, bool bAutoSave, TQvMemo* Memo = nullptr);
+    void SaveFileCopy();
+    bool SaveFileAsEncrypted();
+    bool SaveAllFiles();
+    // The editor's write with backups: the document's bytes to FileName, encrypted when it has a password.
+    bool MemoSaveToFile(TQvMemo* Memo, const QString& FileName, bool bBackup, bool bBackupExt, bool bSilent,
+                        bool bSaveTempFile, const QString& sBackupFolder, bool bAutoSave);
+    // The zero-width characters warning before a save; removes them when the user says Yes.
+    void ZeroWidthCheck(TQvMemo* Memo);
+    static void MarkSaved(TQvMemo* Memo);
+    static void ReadFileTime(TQvMemo* Memo, const QString& FileName);
+
+    // ---- Save questions
+    bool CheckAllFileStatus(int nTabGroup, bool bCheckAll, bool bSaveBeforeToolExe, bool bProjectFiles,
+                            const QList<int>* pageArray);
+    bool CheckFileStatus(TQvMemo* Sender);
+    bool SaveEnabled() const;
+
+    // ---- New documents
+    TQvMemo* NewTextFile(const QString& filename, int enCode, bool aBOM, bool bNewAtStartup, bool bBinary,
+                         const QString& Ignored, bool bCreateClone, TQvMemo* memo, int nFileType, bool bAscii);
+    void FileNewClick();
+    // A File > New entry: its caption (an extension), its hint (a template path or empty) and tag (100: binary).
+    void NewMenuSelect(const QString& Caption, const QString& Hint, int Tag);
+    void NewFromTree(const QString& Section, const QString& Entry);
+
+    // ---- Closing
+    bool ClosePage(QObject* Sender, QWidget* aTab, TQvMemo* aMemo);
+    void CloseDocumentTabsIn(int nTabGroup, const QList<int>& pageArray);
+    bool CloseAllDocumentTabs(bool bCloseProject, bool bExit, bool bCheckCloseMinimize);
+    bool CloseAllDocumentTabsIn(int nTabGroup, TCloseTabOption CloseOpt, bool bCloseOnlyProjectFiles,
+                                bool bCloseOnlyNoneProjectFiles);
+    bool AnyDocuments() const;
+
+private:
+    QString Text(const char* Section, const char* Key, const QString& Default) const;
+    int Ask(const QString& Caption, const QString& Text, int Buttons);
+    void Message(const QString& Text);
+    void SetTabCaption(TQvMemo* Memo, const QString& Path);
+    void AfterLastClose(bool Bulk);
+    void RecordClosed(const QString& Path, bool AddToMRU, bool Unmodified);
+    void RemovePage(QTabWidget* PageControl, int Index);
+};
+
+// The 1-based position's line (from 0), column (from 0) and the line's text with tabs as blanks.
+QString PosToText(int Pos, int& Line, int& Column, const QString& Text);

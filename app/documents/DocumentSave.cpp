@@ -1,0 +1,518 @@
+// Saving documents: the editor's write with backups, Save, Save As, Save Copy As, As Encrypted and Save All,
+// plus the lookups and settings the document commands share.
+#include "DocumentBackup.h"
+#include "DocumentCommands.h"
+#include "PasswordDocument.h"
+
+#include "QvMemoControl/QvMemo.h"
+#include "QvMemoControl/QvMemoTextHost.h"
+#include "common/MemIni.h"
+#include "common/QvMRUList.h"
+#include "platform/DateTime.h"
+#include "platform/Exception.h"
+
+#include <QFileInfo>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QThread>
+#include <QVBoxLayout>
+
+namespace {
+
+bool IsUnicodeCodePage(std::uint32_t cp) { return cp == 1200 || cp == 1201 || cp == 65001; }
+
+QString FileNameOf(const QString& Path) { return QFileInfo(Path).fileName(); }
+bool HasFolder(const QString& Path) { return Path.contains(u'/'); }
+QString ExtensionOf(const QString& Path) {
+    const QString name = FileNameOf(Path);
+    const qsizetype dot = name.lastIndexOf(u'.');
+    return dot <= 0 ? QString() : name.mid(dot);
+}
+QString TabCaption(const QString& Path) {
+    QString c = FileNameOf(Path);
+    return c.replace(u'&', QStringLiteral("&&"));
+}
+
+// The editor keeps the mark in two places until it answers the store's host interface itself.
+void SetDocumentEncoding(TQvMemo* Memo, std::uint32_t CodePage, bool BOM) {
+    Memo->Lines()->SetCodePage(CodePage);
+    Memo->Lines()->SetUseBOM(BOM);
+    Memo->SetUseBOM(BOM);
+}
+
+bool DocumentBOM(TQvMemo* Memo) { return Memo->Lines()->UseBOM(); }
+
+// Halts the analysis thread for a write and resumes it afterwards when it was running.
+struct TThreadPause {
+    explicit TThreadPause(TQvMemo* M) : Memo(M), WasRunning(!M->HaltBkThread() && M->BkThread()) {
+        if (WasRunning) Memo->SuspendThread(true);
+    }
+    ~TThreadPause() {
+        if (WasRunning && !Memo->Closing()) Memo->SuspendThread(false);
+    }
+    TQvMemo* Memo;
+    bool WasRunning;
+};
+
+}  // namespace
+
+TDocumentCommands::TDocumentCommands(QObject* Parent) : QObject(Parent) {
+    CreateDocumentTab = [](QTabWidget* pc, const QString& caption) {
+        auto* page = new QWidget;
+        auto* layout = new QVBoxLayout(page);
+        layout->setContentsMargins(0, 0, 0, 0);
+        auto* memo = new TQvMemo(page);
+        layout->addWidget(memo);
+        pc->setCurrentIndex(pc->addTab(page, caption));
+        return memo;
+    };
+}
+
+// ---- Lookups
+
+QTabWidget* TDocumentCommands::PageControl(int Group) const {
+    return Group >= 0 && Group < 6 ? PageControls[std::size_t(Group)] : nullptr;
+}
+
+int TDocumentCommands::ActiveGroup() const {
+    const int g = ActiveGroupIndex ? ActiveGroupIndex() : 0;
+    return g >= 0 && g < 6 && PageControls[std::size_t(g)] ? g : 0;
+}
+
+QTabWidget* TDocumentCommands::ActivePageControl() const { return PageControl(ActiveGroup()); }
+
+TQvMemo* TDocumentCommands::PageMemo(QWidget* Page) {
+    if (!Page) return nullptr;
+    for (TQvMemo* m : Page->findChildren<TQvMemo*>())
+        if (m->isEnabled()) return m;
+    return nullptr;
+}
+
+TQvMemo* TDocumentCommands::ActiveMemo() const {
+    QTabWidget* pc = ActivePageControl();
+    return pc ? PageMemo(pc->currentWidget()) : nullptr;
+}
+
+QString TDocumentCommands::PagePath(QWidget* Page) const {
+    if (TQvMemo* m = PageMemo(Page)) return m->FilePath();
+    return PageLoadPath ? PageLoadPath(Page) : QString();
+}
+
+bool TDocumentCommands::AnyDocuments() const {
+    for (QTabWidget* pc : PageControls)
+        if (pc && pc->count() > 0) return true;
+    return false;
+}
+
+void TDocumentCommands::SetTabCaption(TQvMemo* Memo, const QString& Path) {
+    for (QTabWidget* pc : PageControls) {
+        if (!pc) continue;
+        for (int i = 0; i < pc->count(); ++i) {
+            if (PageMemo(pc->widget(i)) != Memo) continue;
+            pc->setTabText(i, TabCaption(Path));
+            pc->setTabToolTip(i, Path);
+        }
+    }
+}
+
+void TDocumentCommands::UpdateDocumentCaption() {
+    TQvMemo* m = ActiveMemo();
+    if (m) SetTabCaption(m, m->FilePath());
+    if (SetWindowCaption)
+        SetWindowCaption(m ? QStringLiteral("Quillon - ") + m->FilePath() : QStringLiteral("Quillon"));
+}
+
+// ---- Settings and texts
+
+bool TDocumentCommands::SettingBool(const char* Section, const char* Key, bool Default) const {
+    return Settings ? Settings->ReadBool(QString::fromLatin1(Section), QString::fromLatin1(Key), Default) : Default;
+}
+
+int TDocumentCommands::SettingInt(const char* Section, const char* Key, int Default) const {
+    return Settings ? Settings->ReadInteger(QString::fromLatin1(Section), QString::fromLatin1(Key), Default) : Default;
+}
+
+QString TDocumentCommands::SettingText(const char* Section, const char* Key, const QString& Default) const {
+    return Settings ? Settings->ReadString(QString::fromLatin1(Section), QString::fromLatin1(Key), Default) : Default;
+}
+
+QString TDocumentCommands::Text(const char* Section, const char* Key, const QString& Default) const {
+    return ReadText ? ReadText(QString::fromLatin1(Section), QString::fromLatin1(Key), Default) : Default;
+}
+
+int TDocumentCommands::Ask(const QString& Caption, const QString& Text, int Buttons) {
+    return Prompt ? Prompt(Caption, Text, Buttons) : mrCancel;
+}
+
+void TDocumentCommands::Message(const QString& Text) {
+    if (ShowMessage) ShowMessage(Text);
+}
+
+// ---- The editor's write
+
+void TDocumentCommands::MarkSaved(TQvMemo* Memo) {
+    Memo->SetModified(false);
+    Memo->SetModifiedAndSaved(true);
+    if (TQvUndoList* u = Memo->UndoList()) u->SetSavePosIndex(0);
+}
+
+void TDocumentCommands::ReadFileTime(TQvMemo* Memo, const QString& FileName) {
+    QThread::msleep(50);
+    QFileInfo fi(FileName);
+    QDateTime t = fi.lastModified().toUTC();
+    if (!t.isValid()) {
+        QThread::msleep(200);
+        fi.refresh();
+        t = fi.lastModified().toUTC();
+        if (!t.isValid()) throw EFOpenError(QStringLiteral("Cannot read the time of \"%1\".").arg(FileName));
+    }
+    // The stored value is the UTC wall time as days.
+    Memo->Lines()->SetFileDateTime(DateTimeUtil::FromQDateTime(QDateTime(t.date(), t.time())));
+}
+
+bool TDocumentCommands::MemoSaveToFile(TQvMemo* Memo, const QString& FileName, bool bBackup, bool bBackupExt,
+                                       bool bSilent, bool bSaveTempFile, const QString& sBackupFolder,
+                                       bool bAutoSave) {
+    if (!Memo) return false;
+    TThreadPause pause(Memo);
+    if (bAutoSave && bSilent && !Memo->Modified()) return false;
+    const QString key = PasswordDocument::DocumentKey(Memo);
+    QString error;
+    bool ok;
+    if (!key.isEmpty()) {
+        // A protected document is written enciphered on every path, and without backups of its plain text.
+        ok = PasswordDocument::SaveCryptFile(Memo, FileName, key, &error);
+    } else {
+        if (bBackup)
+            DocumentBackup::MakeBackup(FileName, bBackupExt, sBackupFolder, [this](const QString& folder) {
+                Message(QStringLiteral("The backup folder \"%1\" does not exist.").arg(folder));
+            });
+        Memo->Lines()->SetUseBOM(Memo->UseBOM());
+        ok = Memo->Lines()->SaveToFile(FileName, nullptr, &error);
+        // An editor that answers the store's host interface has shown the reason already.
+        if (!ok && dynamic_cast<IQvMemoTextHost*>(static_cast<TQvCustomMemo*>(Memo))) error.clear();
+    }
+    if (!ok) {
+        if (!error.isEmpty()) Message(error);
+        return false;
+    }
+    if (!bSaveTempFile) MarkSaved(Memo);
+    return true;
+}
+
+void TDocumentCommands::ZeroWidthCheck(TQvMemo* Memo) {
+    if (!Memo || !SettingBool("Save", "CheckForZWSP", false)) return;
+    const char16_t kinds[] = {0x200B, 0x200C, 0x200D, 0xFEFF};
+    const QString text = Memo->Text();
+    QString list;
+    for (char16_t k : kinds) {
+        const qsizetype n = text.count(QChar(k));
+        if (n) list += QStringLiteral("%1 * [#%2]\r\n").arg(n).arg(int(k));
+    }
+    if (list.isEmpty()) return;
+    if (Ask(QString(), Text("Messages", "130", QStringLiteral("The document contains zero-width characters. Remove them?")) +
+                           QStringLiteral("\r\n\r\n") + list,
+            pbYes | pbNo) != mrYes)
+        return;
+    QString cleaned = text;
+    for (char16_t k : kinds) cleaned.remove(QChar(k));
+    Memo->SetText(cleaned);
+    Memo->SetModified(true);
+}
+
+// ---- Save
+
+bool TDocumentCommands::FileSaveCurrent(TQvMemo* aMemo) {
+    try {
+        TQvMemo* memo = aMemo ? aMemo : ActiveMemo();
+        // Remote documents come with the remote panels; every document is saved locally for now.
+        const bool result = SaveFile(memo);
+        UpdateDocumentCaption();
+        return result;
+    } catch (const std::exception&) {
+        Message(Text("Messages", "012", QStringLiteral("Could not save the file!")));
+        return false;
+    }
+}
+
+bool TDocumentCommands::SaveFile(TQvMemo* Memo) {
+    if (!Memo) Memo = ActiveMemo();
+    if (!Memo) return true;
+    ZeroWidthCheck(Memo);
+    const QString path = Memo->FilePath();
+    if (!path.isEmpty() && !path.startsWith(u'*') && (QFileInfo::exists(path) || HasFolder(path))) {
+        const QFileInfo fi(path);
+        // The read-only attribute is the owner's write bit (root may write anything, so access() would not tell).
+        if (fi.exists() && !SettingBool("EditorMisc", "OverwriteReadOnly", false) &&
+            !(fi.permissions() & QFileDevice::WriteOwner))
+            return SaveFileAs(path, false, false, Memo);
+        return SaveTextFile(Memo, false, false);
+    }
+    return SaveFileAs(QString(), false, false, Memo);
+}
+
+bool TDocumentCommands::SaveTextFile(TQvMemo* Memo, bool, bool bAutoSave) {
+    if (!Memo) return false;
+    const QString path = Memo->FilePath();
+    const bool backup = bAutoSave ? SettingBool("Save", "BackupAuto", false) : SettingBool("Save", "Backup", false);
+    const bool ext = SettingBool("Save", "BackupExtension", false);
+    const QString folder =
+        SettingBool("Save", "BackupToFolder", false) ? SettingText("Save", "BackupFolderPath") : QString();
+    const QString name = FileNameOf(path);
+    if (name.isEmpty() || name.startsWith(u'*') || (!QFileInfo::exists(path) && !HasFolder(path)))
+        return SaveFileAs(QString(), bAutoSave, false, Memo);
+
+    bool saved = false;
+    if (!PasswordDocument::DocumentKey(Memo).isEmpty()) {
+        // Deciphered text that did not read back exactly (a wrong password, most likely) never replaces the
+        // file; it can only go under another name.
+        if (!PasswordDocument::KeyVerified(Memo)) {
+            Message(QStringLiteral("The document was not read back exactly from \"%1\" (wrong password?). "
+                                   "It is not saved over that file.").arg(path));
+            return SaveFileAs(path, bAutoSave, false, Memo);
+        }
+        QString error;
+        saved = PasswordDocument::SaveCryptFile(Memo, path, PasswordDocument::DocumentKey(Memo), &error);
+        if (saved) {
+            ReadFileTime(Memo, path);
+            MarkSaved(Memo);
+            return true;
+        }
+        Message(error);
+    } else {
+        saved = MemoSaveToFile(Memo, path, backup, ext, bAutoSave, false, folder, bAutoSave);
+        if (saved) {
+            ReadFileTime(Memo, path);
+            return true;
+        }
+        if (bAutoSave && !Memo->Modified()) return false;
+    }
+    // No elevation on this desktop: the fall-back is the name dialog, so the text can go elsewhere.
+    if (!ProgramClosing) return SaveFileAs(QString(), bAutoSave, false, Memo);
+    return false;
+}
+
+bool TDocumentCommands::SaveFileAs(const QString& sFile, bool bNoMRU, bool bAutoSave, TQvMemo* Memo) {
+    if (!Memo) Memo = ActiveMemo();
+    if (!Memo) return false;
+    const bool backup = bAutoSave ? SettingBool("Save", "BackupAuto", false) : SettingBool("Save", "Backup", false);
+    const bool ext = SettingBool("Save", "BackupExtension", false);
+    const QString folder =
+        SettingBool("Save", "BackupToFolder", false) ? SettingText("Save", "BackupFolderPath") : QString();
+    const QString oldPath = Memo->FilePath();
+    const QString oldExt = ExtensionOf(oldPath);
+    ZeroWidthCheck(Memo);
+    TSaveDialogState dlg;
+    const std::uint32_t oldCodePage = Memo->Lines()->CodePage();
+    const bool oldBOM = DocumentBOM(Memo);
+    dlg.CodePage = int(oldCodePage);
+    dlg.UnicodeBOM = oldBOM;
+    const bool wasUnicode = IsUnicodeCodePage(oldCodePage);
+    QString proposed = sFile.isEmpty() ? oldPath : sFile;
+    if (proposed.startsWith(u'*')) proposed.remove(0, 1);
+    dlg.DefaultExt = ExtensionOf(proposed).mid(1);
+    if (!HasFolder(proposed)) dlg.InitialDir = SettingText("Save", "NewFileSaveFolder");
+    if (HasFolder(proposed)) {
+        dlg.InitialDir = QFileInfo(proposed).absolutePath();
+        proposed = FileNameOf(proposed);
+    } else if (dlg.InitialDir.isEmpty()) {
+        dlg.InitialDir = DefaultSavePath;
+    }
+    dlg.FileName = proposed;
+    if (!ExecuteSave || !ExecuteSave(dlg, false) || dlg.FileName.isEmpty()) return false;
+    const QString newPath = QFileInfo(dlg.FileName).isAbsolute() || dlg.InitialDir.isEmpty()
+                                ? dlg.FileName
+                                : dlg.InitialDir + u'/' + dlg.FileName;
+
+    SetDocumentEncoding(Memo, std::uint32_t(dlg.CodePage), dlg.UnicodeBOM);
+    if (wasUnicode && !IsUnicodeCodePage(std::uint32_t(dlg.CodePage)) &&
+        Ask(QString(), Text("Messages", "038",
+                            QStringLiteral("The document contains Unicode characters! Some characters might be lost "
+                                           "if saved as ANSI! Do want to save anyway?")),
+            pbYes | pbNo) != mrYes)
+        return false;
+
+    bool written = false;
+    try {
+        written = MemoSaveToFile(Memo, newPath, backup, ext, false, false, folder, bAutoSave);
+        if (written) ReadFileTime(Memo, newPath);
+    } catch (const std::exception&) {
+        written = false;
+    }
+    if (!written) {
+        // The write did not happen: the document keeps its name, its encoding and its modified mark.
+        SetDocumentEncoding(Memo, oldCodePage, oldBOM);
+        Memo->SetModified(true);
+        Message(Text("Messages", "012", QStringLiteral("Could not save the file!")));
+        return false;
+    }
+    Memo->SetFilePath(newPath);
+    MarkSaved(Memo);
+    if (ExtensionOf(newPath) != oldExt && SetSyntaxStyle) SetSyntaxStyle(Memo);
+    SetTabCaption(Memo, newPath);
+    if (!bNoMRU && MRU) MRU->AddFile(newPath);
+    if (SetStatusText) SetStatusText(1, ExtensionOf(newPath).mid(1));
+    if (SetWindowCaption) SetWindowCaption(QStringLiteral("Quillon - ") + newPath);
+    return true;
+}
+
+void TDocumentCommands::SaveFileCopy() {
+    TQvMemo* memo = ActiveMemo();
+    if (!memo) return;
+    TSaveDialogState dlg;
+    const std::uint32_t cp = memo->Lines()->CodePage();
+    const bool bom = DocumentBOM(memo);
+    dlg.CodePage = int(cp);
+    dlg.UnicodeBOM = bom;
+    QString proposed = memo->FilePath();
+    if (proposed.startsWith(u'*')) proposed.remove(0, 1);
+    dlg.DefaultExt = ExtensionOf(proposed).mid(1);
+    if (HasFolder(proposed)) {
+        dlg.InitialDir = QFileInfo(proposed).absolutePath();
+        proposed = FileNameOf(proposed);
+    }
+    dlg.FileName = proposed;
+    if (!ExecuteSave || !ExecuteSave(dlg, false) || dlg.FileName.isEmpty()) return;
+    const QString target = QFileInfo(dlg.FileName).isAbsolute() || dlg.InitialDir.isEmpty()
+                               ? dlg.FileName
+                               : dlg.InitialDir + u'/' + dlg.FileName;
+    const bool modified = memo->Modified(), changedSaved = memo->ModifiedAndSaved();
+    const double time = memo->Lines()->FileDateTime();
+    SetDocumentEncoding(memo, std::uint32_t(dlg.CodePage), dlg.UnicodeBOM);
+    const bool ok = MemoSaveToFile(memo, target, false, false, true, true, QString(), false);
+    SetDocumentEncoding(memo, cp, bom);
+    memo->SetModified(modified);
+    memo->SetModifiedAndSaved(changedSaved);
+    memo->Lines()->SetFileDateTime(time);
+    if (!ok) {
+        Message(Text("Messages", "012", QStringLiteral("Could not save the file!")));
+        return;
+    }
+    if (MRU) MRU->AddFile(target);
+}
+
+bool TDocumentCommands::SaveFileAsEncrypted() {
+    TQvMemo* memo = ActiveMemo();
+    if (!memo) return false;
+    try {
+        TSaveDialogState dlg;
+        const std::uint32_t oldCodePage = memo->Lines()->CodePage();
+        dlg.CodePage = int(oldCodePage);
+        dlg.UnicodeBOM = DocumentBOM(memo);
+        const bool wasUnicode = IsUnicodeCodePage(oldCodePage);
+        QString proposed = memo->FilePath();
+        if (const qsizetype star = proposed.indexOf(u'*'); star >= 0) proposed.remove(star, 1);
+        dlg.DefaultExt = ExtensionOf(proposed).mid(1);
+        if (HasFolder(proposed)) {
+            dlg.InitialDir = QFileInfo(proposed).absolutePath();
+            proposed = FileNameOf(proposed);
+        }
+        dlg.FileName = proposed;
+        if (!ExecuteSave || !ExecuteSave(dlg, false) || dlg.FileName.isEmpty()) return false;
+        const QString target = QFileInfo(dlg.FileName).isAbsolute() || dlg.InitialDir.isEmpty()
+                                   ? dlg.FileName
+                                   : dlg.InitialDir + u'/' + dlg.FileName;
+        QString password;
+        if (!InputBox || !InputBox(QStringLiteral("Password"), QStringLiteral("Enter password"), password, true))
+            return false;
+        SetDocumentEncoding(memo, std::uint32_t(dlg.CodePage), dlg.UnicodeBOM);
+        if (wasUnicode && !IsUnicodeCodePage(std::uint32_t(dlg.CodePage)) &&
+            Ask(QString(), Text("Messages", "038",
+                                QStringLiteral("The document contains Unicode characters! Some characters might be "
+                                               "lost if saved as ANSI! Do want to save anyway?")),
+                pbYes | pbNo) != mrYes)
+            return false;
+        QString error;
+        if (!PasswordDocument::SaveCryptFile(memo, target, password, &error)) throw EWriteError(error);
+        try {
+            ReadFileTime(memo, target);
+        } catch (const std::exception&) {
+            memo->Lines()->SetFileDateTime(0);
+        }
+        memo->SetFilePath(target);
+        PasswordDocument::SetDocumentKey(memo, password);
+        PasswordDocument::SetKeyVerified(memo, true);
+        MarkSaved(memo);
+        SetTabCaption(memo, target);
+        if (MRU) MRU->AddFile(target);
+        if (SetWindowCaption) SetWindowCaption(QStringLiteral("Quillon - ") + target);
+        return true;
+    } catch (const std::exception&) {
+        Message(Text("Messages", "012", QStringLiteral("Could not save the file!")));
+        return false;
+    }
+}
+
+// ---- Save All
+
+bool TDocumentCommands::SaveAllFiles() {
+    const bool backup = SettingBool("Save", "Backup", false);
+    const bool ext = SettingBool("Save", "BackupExtension", false);
+    const QString folder =
+        SettingBool("Save", "BackupToFolder", false) ? SettingText("Save", "BackupFolderPath") : QString();
+    bool success = true;
+    for (QTabWidget* pc : PageControls) {
+        if (!pc) continue;
+        for (int i = 0; i < pc->count(); ++i) {
+            TQvMemo* memo = PageMemo(pc->widget(i));
+            if (!memo || !memo->Modified()) continue;
+            const QString path = memo->FilePath();
+            const QString name = FileNameOf(path);
+            ZeroWidthCheck(memo);
+            if (name.isEmpty() || name.startsWith(u'*') || !QFileInfo::exists(path)) {
+                TSaveDialogState dlg;
+                dlg.CodePage = int(memo->Lines()->CodePage());
+                dlg.UnicodeBOM = DocumentBOM(memo);
+                QString proposed = path;
+                if (const qsizetype star = proposed.indexOf(u'*'); star >= 0) proposed.remove(star, 1);
+                if (HasFolder(proposed)) {
+                    dlg.InitialDir = QFileInfo(proposed).absolutePath();
+                    proposed = FileNameOf(proposed);
+                } else {
+                    dlg.InitialDir = DefaultSavePath;
+                }
+                dlg.FileName = proposed;
+                dlg.DefaultExt = ExtensionOf(proposed).mid(1);
+                dlg.Title = QStringLiteral("Save As");
+                if (!ExecuteSave || !ExecuteSave(dlg, false) || dlg.FileName.isEmpty()) continue;
+                const QString target = QFileInfo(dlg.FileName).isAbsolute() || dlg.InitialDir.isEmpty()
+                                           ? dlg.FileName
+                                           : dlg.InitialDir + u'/' + dlg.FileName;
+                SetDocumentEncoding(memo, std::uint32_t(dlg.CodePage), dlg.UnicodeBOM);
+                const bool ok = MemoSaveToFile(memo, target, backup, ext, false, false, folder, false);
+                if (!ok) {
+                    success = false;
+                    memo->SetModified(true);
+                    continue;
+                }
+                try {
+                    ReadFileTime(memo, target);
+                } catch (const std::exception&) {
+                }
+                memo->SetFilePath(target);
+                SetTabCaption(memo, target);
+                if (MRU) MRU->AddFile(target);
+            } else {
+                // Each document follows its own result, so a failure earlier in the run does not leave later
+                // saved documents marked modified.
+                if (!MemoSaveToFile(memo, path, backup, ext, false, false, folder, false)) {
+                    success = false;
+                    memo->SetModified(true);
+                    continue;
+                }
+                try {
+                    ReadFileTime(memo, path);
+                } catch (const std::exception&) {
+                }
+            }
+        }
+        pc->tabBar()->update();
+    }
+    UpdateDocumentCaption();
+    return success;
+}
+
+bool TDocumentCommands::SaveEnabled() const {
+    TQvMemo* m = ActiveMemo();
+    return m && !m->ReadOnly() && m->Modified();
+}

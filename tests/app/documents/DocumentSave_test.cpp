@@ -1,0 +1,443 @@
+// Saving, backups, the save questions, closing and new documents, on tab groups of a test window with the
+// dialogs and questions answered by the test.
+#include "app/documents/DocumentBackup.h"
+#include "app/documents/DocumentCommands.h"
+#include "app/documents/PasswordDocument.h"
+
+#include "QvMemoControl/QvMemo.h"
+#include "common/MemIni.h"
+#include "common/QvMRUList.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTabWidget>
+#include <QTemporaryDir>
+
+#include <unistd.h>
+
+namespace {
+
+QByteArray ReadFile(const QString& Path) {
+    QFile f(Path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+bool WriteFile(const QString& Path, const QByteArray& Bytes) {
+    QFile f(Path);
+    return f.open(QIODevice::WriteOnly) && f.write(Bytes) == Bytes.size();
+}
+
+// A folder nobody may write to; root ignores permissions, so it gets the immutable flag instead.
+bool SetFolderWritable(const QString& Folder, bool Writable) {
+    if (::geteuid() == 0)
+        return QProcess::execute(QStringLiteral("chattr"), {Writable ? QStringLiteral("-i") : QStringLiteral("+i"), Folder}) == 0;
+    return QFile::setPermissions(Folder, Writable ? QFileDevice::Permissions(0x7700) : QFileDevice::Permissions(0x5500));
+}
+
+class Documents : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(Dir.isValid());
+        Ini = std::make_unique<TMemIniFileW>(Dir.filePath(QStringLiteral("settings.ini")), 1200);
+        MRU.SetFilename(Dir.filePath(QStringLiteral("mru.txt")));
+        Closed.SetFilename(Dir.filePath(QStringLiteral("closed.txt")));
+        for (auto& g : Groups) g = std::make_unique<QTabWidget>();
+        for (int i = 0; i < 6; ++i) Cmd.PageControls[std::size_t(i)] = Groups[std::size_t(i)].get();
+        Cmd.Settings = Ini.get();
+        Cmd.MRU = &MRU;
+        Cmd.MRUClosed = &Closed;
+        Cmd.Prompt = [this](const QString&, const QString& Text, int) {
+            Questions << Text;
+            return Answers.isEmpty() ? mrCancel : Answers.takeFirst();
+        };
+        Cmd.ExecuteSave = [this](TSaveDialogState& D, bool) {
+            Dialogs << D;
+            if (SaveAsNames.isEmpty()) return false;
+            D.FileName = SaveAsNames.takeFirst();
+            return !D.FileName.isEmpty();
+        };
+        Cmd.ShowMessage = [this](const QString& T) { Messages << T; };
+        Cmd.SetWindowCaption = [this](const QString& C) { Caption = C; };
+    }
+    void TearDown() override {
+        for (const QString& f : Locked) SetFolderWritable(f, true);
+    }
+
+    QString Path(const QString& Name) const { return Dir.filePath(Name); }
+
+    // Opens a file into a new tab of Group as the documents do (automatic encoding).
+    TQvMemo* Open(const QString& File, int Group = 0) {
+        TQvMemo* m = Cmd.CreateDocumentTab(Groups[std::size_t(Group)].get(), QFileInfo(File).fileName());
+        m->Lines()->SetCodePage(50001);
+        if (QFileInfo::exists(File)) m->Lines()->LoadFromFile(File, true, nullptr);
+        m->SetUseBOM(m->Lines()->UseBOM());
+        m->SetFilePath(File);
+        m->SetModified(false);
+        return m;
+    }
+    // Replaces a document's text keeping its break style, and marks it modified (what typing would do).
+    static void Edit(TQvMemo* M, const QString& Text) {
+        M->Lines()->SetTextStr(Text);
+        M->SetModified(true);
+    }
+    void Lock(const QString& Folder) {
+        ASSERT_TRUE(SetFolderWritable(Folder, false));
+        Locked << Folder;
+    }
+
+    QTemporaryDir Dir;
+    std::unique_ptr<TMemIniFileW> Ini;
+    TQvMRUList MRU, Closed;
+    std::array<std::unique_ptr<QTabWidget>, 6> Groups;
+    TDocumentCommands Cmd;
+    QList<int> Answers;
+    QStringList Questions, SaveAsNames, Messages, Locked;
+    QList<TSaveDialogState> Dialogs;
+    QString Caption;
+};
+
+}  // namespace
+
+// ---- Backups
+
+TEST(Backups, NamesCarryTheTimeWithMillisecondsWithoutLeadingZeros) {
+    const QDateTime t(QDate(2024, 5, 3), QTime(14, 5, 9, 250));
+    struct {
+        const char* File;
+        QDateTime When;
+        bool Bak;
+        const char* Name;
+    } const cases[] = {
+        {"/w/index.html", t, true, "index_(qv-quillon_2024-05-03 14.05.09.250).html.bak"},
+        {"/w/index.html", t, false, "index_(qv-quillon_2024-05-03 14.05.09.250).html"},
+        {"/w/a.b.txt", QDateTime(QDate(2024, 1, 2), QTime(3, 4, 5, 7)), false, "a.b_(qv-quillon_2024-01-02 03.04.05.7).txt"},
+        {"/w/Makefile", t, false, "Makefile_(qv-quillon_2024-05-03 14.05.09.250)"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(DocumentBackup::BackupName(QString::fromLatin1(c.File), c.When, c.Bak), QString::fromLatin1(c.Name));
+}
+
+TEST(Backups, RotationKeepsThreeAndNeverDropsTheNewest) {
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("doc.txt"));
+    ASSERT_TRUE(WriteFile(file, "v0"));
+    // Same second, milliseconds 9, 10 and 100: by name ".10" and ".100" sort before ".9".
+    const QDateTime base(QDate(2024, 5, 3), QTime(14, 5, 9, 0));
+    const int ms[] = {9, 10, 100, 200};
+    QStringList made;
+    for (int i = 0; i < 4; ++i) {
+        ASSERT_TRUE(WriteFile(file, "v" + QByteArray::number(i)));
+        made << QFileInfo(DocumentBackup::MakeBackup(file, false, QString(), nullptr, base.addMSecs(ms[i]))).fileName();
+    }
+    WriteFile(dir.filePath(QStringLiteral("doc_(qv-quillon_not a time).txt")), "x");
+    const QStringList left = DocumentBackup::ExistingBackups(dir.path(), file, false);
+    EXPECT_EQ(left, (QStringList{made[1], made[2], made[3]}));
+    EXPECT_EQ(ReadFile(dir.filePath(made[3])), "v3");
+    EXPECT_TRUE(QFileInfo::exists(dir.filePath(QStringLiteral("doc_(qv-quillon_not a time).txt"))));
+    EXPECT_EQ(ReadFile(file), "v3");  // the original stays in place
+}
+
+TEST(Backups, FolderRules) {
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("d.txt"));
+    EXPECT_EQ(DocumentBackup::BackupFolderFor(file, QString(), nullptr), dir.path());
+    EXPECT_EQ(DocumentBackup::BackupFolderFor(file, QStringLiteral("bak"), nullptr), dir.filePath(QStringLiteral("bak")));
+    EXPECT_TRUE(QFileInfo(dir.filePath(QStringLiteral("bak"))).isDir());
+    EXPECT_EQ(DocumentBackup::BackupFolderFor(file, dir.path(), nullptr), dir.path());
+    QString reported;
+    EXPECT_EQ(DocumentBackup::BackupFolderFor(file, QStringLiteral("/no/such/old"), [&](const QString& f) { reported = f; }),
+              QString());
+    EXPECT_EQ(reported, QStringLiteral("/no/such/old"));
+    EXPECT_EQ(DocumentBackup::BackupFolderFor(file, QStringLiteral("/no/such/old"), nullptr), dir.filePath(QStringLiteral("old")));
+}
+
+// ---- Save
+
+TEST_F(Documents, SaveKeepsEncodingMarkAndBreaksAndKeepsBackups) {
+    struct {
+        const char* Name;
+        QByteArray Bytes;
+        QString NewText;
+        QByteArray Expected;
+    } const cases[] = {
+        {"u16.txt", QByteArray("\xFF\xFE" "a\0\r\0\n\0b\0", 10), QStringLiteral("x\r\ny"), QByteArray("\xFF\xFE" "x\0\r\0\n\0y\0", 10)},
+        {"u8.txt", QByteArray("caf\xc3\xa9\nz"), QStringLiteral("\u00e9t\u00e9\nz"), QByteArray("\xc3\xa9t\xc3\xa9\nz")},
+    };
+    Ini->WriteBool(QStringLiteral("Save"), QStringLiteral("Backup"), true);
+    for (const auto& c : cases) {
+        const QString file = Path(QString::fromLatin1(c.Name));
+        ASSERT_TRUE(WriteFile(file, c.Bytes));
+        TQvMemo* m = Open(file);
+        Edit(m, c.NewText);
+        ASSERT_TRUE(Cmd.FileSaveCurrent(m)) << c.Name;
+        EXPECT_EQ(ReadFile(file), c.Expected) << c.Name;
+        EXPECT_FALSE(m->Modified());
+        EXPECT_TRUE(m->ModifiedAndSaved());
+        const QStringList backups = DocumentBackup::ExistingBackups(Dir.path(), file, false);
+        ASSERT_EQ(backups.size(), 1) << c.Name;
+        EXPECT_EQ(ReadFile(Path(backups[0])), c.Bytes) << c.Name;
+    }
+    EXPECT_TRUE(Dialogs.isEmpty());
+}
+
+TEST_F(Documents, ReadOnlyFileTurnsSaveIntoSaveAsUnlessOverwriteIsOn) {
+    const QString file = Path(QStringLiteral("ro.txt"));
+    ASSERT_TRUE(WriteFile(file, "old\r\n"));
+    QFile::setPermissions(file, QFileDevice::ReadOwner | QFileDevice::ReadUser);
+    TQvMemo* m = Open(file);
+    Edit(m, QStringLiteral("new\r\n"));
+    EXPECT_FALSE(Cmd.FileSaveCurrent(m));  // dialog cancelled
+    ASSERT_EQ(Dialogs.size(), 1);
+    EXPECT_EQ(Dialogs[0].FileName, QStringLiteral("ro.txt"));
+    EXPECT_EQ(ReadFile(file), "old\r\n");
+    EXPECT_TRUE(m->Modified());
+
+    Ini->WriteBool(QStringLiteral("EditorMisc"), QStringLiteral("OverwriteReadOnly"), true);
+    EXPECT_TRUE(Cmd.FileSaveCurrent(m));
+    EXPECT_EQ(ReadFile(file), "new\r\n");
+    EXPECT_FALSE(QFileInfo(file).permissions() & QFileDevice::WriteOwner);
+}
+
+TEST_F(Documents, UnwritableFolderLosesNothingAndOffersAnotherName) {
+    const QString folder = Path(QStringLiteral("locked"));
+    QDir().mkpath(folder);
+    const QString file = folder + QStringLiteral("/doc.txt");
+    ASSERT_TRUE(WriteFile(file, "keep me\n"));
+    TQvMemo* m = Open(file);
+    Edit(m, QStringLiteral("typed\n"));
+    Lock(folder);
+
+    // Save: the write fails, the reason is shown, Save As is offered and cancelled.
+    EXPECT_FALSE(Cmd.FileSaveCurrent(m));
+    EXPECT_EQ(ReadFile(file), "keep me\n");
+    EXPECT_FALSE(Messages.isEmpty());
+    EXPECT_EQ(Dialogs.size(), 1);
+    EXPECT_TRUE(m->Modified());
+    EXPECT_EQ(m->FilePath(), file);
+
+    // Save As into the same locked folder fails too: old name, still modified.
+    SaveAsNames << folder + QStringLiteral("/other.txt");
+    EXPECT_FALSE(Cmd.SaveFileAs(QString(), false, false, m));
+    EXPECT_EQ(m->FilePath(), file);
+    EXPECT_TRUE(m->Modified());
+    EXPECT_FALSE(QFileInfo::exists(folder + QStringLiteral("/other.txt")));
+
+    // Save As elsewhere takes the new name.
+    const QString elsewhere = Path(QStringLiteral("saved.txt"));
+    SaveAsNames << elsewhere;
+    EXPECT_TRUE(Cmd.SaveFileAs(QString(), false, false, m));
+    EXPECT_EQ(m->FilePath(), elsewhere);
+    EXPECT_EQ(ReadFile(elsewhere), "typed\n");
+    EXPECT_FALSE(m->Modified());
+    EXPECT_EQ(MRU.Strings().Get(0), elsewhere);
+    EXPECT_EQ(Caption, QStringLiteral("Quillon - ") + elsewhere);
+}
+
+TEST_F(Documents, SaveCopyAsLeavesTheDocumentAlone) {
+    const QString file = Path(QStringLiteral("c.txt"));
+    ASSERT_TRUE(WriteFile(file, "one\r\n"));
+    TQvMemo* m = Open(file);
+    Edit(m, QStringLiteral("two\r\n"));
+    SaveAsNames << Path(QStringLiteral("copy.txt"));
+    Cmd.SaveFileCopy();
+    EXPECT_EQ(ReadFile(Path(QStringLiteral("copy.txt"))), "two\r\n");
+    EXPECT_EQ(ReadFile(file), "one\r\n");
+    EXPECT_EQ(m->FilePath(), file);
+    EXPECT_TRUE(m->Modified());
+}
+
+TEST_F(Documents, ProtectedDocumentIsNeverWrittenInClear) {
+    const QString file = Path(QStringLiteral("p.txt"));
+    ASSERT_TRUE(WriteFile(file, "secret text\r\n"));
+    TQvMemo* m = Open(file);
+    SaveAsNames << Path(QStringLiteral("p.qvc"));
+    Cmd.InputBox = [](const QString&, const QString&, QString& v, bool masked) {
+        v = QStringLiteral("pw");
+        return masked;
+    };
+    ASSERT_TRUE(Cmd.SaveFileAsEncrypted());
+    EXPECT_EQ(m->FilePath(), Path(QStringLiteral("p.qvc")));
+    Edit(m, QStringLiteral("more secret\r\n"));
+    ASSERT_TRUE(Cmd.FileSaveCurrent(m));
+    SaveAsNames << Path(QStringLiteral("p2.qvc"));
+    ASSERT_TRUE(Cmd.SaveFileAs(QString(), false, false, m));
+    SaveAsNames << Path(QStringLiteral("p3.qvc"));
+    Cmd.SaveFileCopy();
+    for (const char* n : {"p.qvc", "p2.qvc", "p3.qvc"}) {
+        const QByteArray bytes = ReadFile(Path(QString::fromLatin1(n)));
+        EXPECT_TRUE(bytes.startsWith(PasswordDocument::Header(ftCrypt512))) << n;
+        EXPECT_FALSE(bytes.contains("secret")) << n;
+        QByteArray plain;
+        ASSERT_TRUE(PasswordDocument::DecryptDocument(bytes, "pw", plain));
+        EXPECT_EQ(plain, "more secret\r\n") << n;
+    }
+
+    // Text that did not read back exactly is never saved over its file.
+    const QByteArray before = ReadFile(Path(QStringLiteral("p2.qvc")));
+    PasswordDocument::SetKeyVerified(m, false);
+    Edit(m, QStringLiteral("garbage\r\n"));
+    EXPECT_FALSE(Cmd.FileSaveCurrent(m));
+    EXPECT_EQ(ReadFile(Path(QStringLiteral("p2.qvc"))), before);
+}
+
+// ---- Save All and the questions
+
+TEST_F(Documents, SaveAllSavesEachAndAsksANameForNeverSaved) {
+    const QString a = Path(QStringLiteral("a.txt")), b = Path(QStringLiteral("b.txt"));
+    WriteFile(a, "a");
+    WriteFile(b, "b");
+    TQvMemo* ma = Open(a);
+    TQvMemo* mn = Open(QStringLiteral("*New1.txt"));
+    TQvMemo* mb = Open(b, 3);
+    Edit(ma, QStringLiteral("A"));
+    Edit(mn, QStringLiteral("N"));
+    Edit(mb, QStringLiteral("B"));
+    EXPECT_TRUE(Cmd.SaveAllFiles());  // the name dialog is cancelled
+    ASSERT_EQ(Dialogs.size(), 1);
+    EXPECT_EQ(Dialogs[0].Title, QStringLiteral("Save As"));
+    EXPECT_EQ(Dialogs[0].FileName, QStringLiteral("New1.txt"));
+    EXPECT_EQ(ReadFile(a), "A");
+    EXPECT_EQ(ReadFile(b), "B");
+    EXPECT_TRUE(mn->Modified());
+    EXPECT_FALSE(ma->Modified());
+    EXPECT_EQ(MRU.Strings().Count(), 0);
+}
+
+TEST_F(Documents, ClosingAModifiedDocumentAsksAndEachAnswerDoesItsPart) {
+    struct {
+        int Answer;
+        bool Closed, Saved, InRecent, InClosed;
+    } const cases[] = {
+        {mrYes, true, true, true, true},
+        {mrNo, true, false, false, true},
+        {mrCancel, false, false, false, false},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        const QString file = Path(QStringLiteral("close%1.txt").arg(++n));
+        WriteFile(file, "old");
+        TQvMemo* m = Open(file);
+        Edit(m, QStringLiteral("new"));
+        Answers = {c.Answer};
+        Questions.clear();
+        const int before = Groups[0]->count();
+        EXPECT_EQ(Cmd.ClosePage(nullptr, nullptr, nullptr), c.Closed) << n;
+        EXPECT_EQ(Questions.size(), 1) << n;
+        EXPECT_EQ(Groups[0]->count(), c.Closed ? before - 1 : before) << n;
+        EXPECT_EQ(ReadFile(file), c.Saved ? QByteArray("new") : QByteArray("old")) << n;
+        EXPECT_EQ(MRU.Strings().IndexOf(file) >= 0, c.InRecent) << n;
+        EXPECT_EQ(Closed.Strings().IndexOf(file) >= 0, c.InClosed) << n;
+    }
+}
+
+TEST_F(Documents, CloseAllYesToAllNoToAllAndCancelAcrossGroups) {
+    auto make = [&](const char* name, int group) {
+        const QString f = Path(QString::fromLatin1(name));
+        WriteFile(f, "old");
+        TQvMemo* m = Open(f, group);
+        Edit(m, QStringLiteral("new"));
+        return f;
+    };
+    struct {
+        QList<int> Answers;
+        int Questions;
+        bool Result;
+        int Saved;  // files now holding "new"
+    } const cases[] = {
+        {{mrYesToAll}, 1, true, 3},
+        {{mrNoToAll}, 1, true, 0},
+        {{mrNo, mrYesToAll}, 2, true, 2},
+        // Cancel in group 0 still asks about group 3, and nothing closes.
+        {{mrCancel, mrNo}, 2, false, 0},
+    };
+    int run = 0;
+    for (const auto& c : cases) {
+        ++run;
+        const QString p = QStringLiteral("r%1").arg(run);
+        const QStringList files{make(qPrintable(p + QStringLiteral("a.txt")), 0),
+                                make(qPrintable(p + QStringLiteral("b.txt")), 0),
+                                make(qPrintable(p + QStringLiteral("c.txt")), 3)};
+        Answers = c.Answers;
+        Questions.clear();
+        EXPECT_EQ(Cmd.CloseAllDocumentTabs(false, false, false), c.Result) << run;
+        EXPECT_EQ(Questions.size(), c.Questions) << run;
+        int saved = 0;
+        for (const QString& f : files) saved += ReadFile(f) == "new";
+        EXPECT_EQ(saved, c.Saved) << run;
+        EXPECT_EQ(Cmd.AnyDocuments(), !c.Result) << run;
+        if (!c.Result) {
+            Answers = {mrNoToAll};
+            ASSERT_TRUE(Cmd.CloseAllDocumentTabs(false, false, false));
+        }
+    }
+    EXPECT_EQ(Caption, QStringLiteral("Quillon"));
+}
+
+TEST_F(Documents, LastCloseMinimisesOrClosesTheProgram) {
+    int closed = 0, minimised = 0;
+    Cmd.CloseProgram = [&] { ++closed; };
+    Cmd.MinimizeProgram = [&] { ++minimised; };
+    Ini->WriteBool(QStringLiteral("Customize"), QStringLiteral("CloseOnNoFiles"), true);
+    Open(Path(QStringLiteral("x.txt")));
+    Open(Path(QStringLiteral("y.txt")));
+    Cmd.ClosePage(nullptr, nullptr, nullptr);
+    EXPECT_EQ(closed, 0);
+    Cmd.ClosePage(nullptr, nullptr, nullptr);
+    EXPECT_EQ(closed, 1);
+    Ini->WriteBool(QStringLiteral("Customize"), QStringLiteral("MinimizeNoFiles"), true);
+    Open(Path(QStringLiteral("z.txt")));
+    Cmd.ClosePage(nullptr, nullptr, nullptr);
+    EXPECT_EQ(minimised, 1);
+    EXPECT_EQ(closed, 1);
+}
+
+TEST_F(Documents, CloseAllButActiveAsksAboutTheActiveOneToo) {
+    TQvMemo* a = Open(Path(QStringLiteral("k1.txt")));
+    Open(Path(QStringLiteral("k2.txt")));
+    Groups[0]->setCurrentIndex(0);
+    Edit(a, QStringLiteral("x"));
+    Answers = {mrNo};
+    EXPECT_TRUE(Cmd.CloseAllDocumentTabsIn(0, ctoAllButActive, false, false));
+    EXPECT_EQ(Questions.size(), 1);
+    ASSERT_EQ(Groups[0]->count(), 1);
+    EXPECT_EQ(TDocumentCommands::PageMemo(Groups[0]->widget(0)), a);
+}
+
+// ---- New documents
+
+TEST_F(Documents, FileNewNamesAndEncodings) {
+    EXPECT_EQ(Groups[0]->count(), 0);
+    Cmd.FileNewClick();
+    EXPECT_EQ(Cmd.ActiveMemo()->FilePath(), QStringLiteral("New1.txt"));
+    Cmd.ActiveMemo()->SetFilePath(QStringLiteral("/w/page.php"));
+    Cmd.FileNewClick();
+    EXPECT_EQ(Cmd.ActiveMemo()->FilePath(), QStringLiteral("New2.php"));
+    EXPECT_EQ(Caption, QStringLiteral("Quillon - New2.php"));
+    Cmd.NewMenuSelect(QStringLiteral(".nfo"), QString(), 0);
+    EXPECT_EQ(Cmd.ActiveMemo()->FilePath(), QStringLiteral("New3.nfo"));
+    EXPECT_EQ(Cmd.ActiveMemo()->Lines()->CodePage(), 437u);
+    Ini->WriteBool(QStringLiteral("EditorMisc"), QStringLiteral("TypeUnix"), true);
+    TQvMemo* u = Cmd.NewTextFile(QStringLiteral("n.txt"), 65001, false, false, false, QString(), false, nullptr, 0, false);
+    EXPECT_EQ(u->Lines()->SysTextType(), sttUnix);
+    EXPECT_EQ(u->Lines()->CodePage(), 65001u);
+    EXPECT_EQ(Groups[0]->count(), 4);
+}
+
+TEST(PosToText, LinesColumnsAndTabs) {
+    const QString t = QStringLiteral("ab\r\ncd\r\n\tef\ngh");
+    struct {
+        int Pos, Line, Column;
+        const char* Text;
+    } const cases[] = {
+        {1, 0, 0, "ab"}, {2, 0, 1, "ab"}, {5, 1, 0, "cd"}, {9, 2, 0, " ef"}, {14, 3, 1, "gh"}, {15, 0, 0, ""},
+    };
+    for (const auto& c : cases) {
+        int line = -1, col = -1;
+        EXPECT_EQ(PosToText(c.Pos, line, col, t), QString::fromLatin1(c.Text)) << c.Pos;
+        EXPECT_EQ(line, c.Line) << c.Pos;
+        EXPECT_EQ(col, c.Column) << c.Pos;
+    }
+}
