@@ -33,7 +33,6 @@ class QScrollBar;
 class TBackgroundThread;
 class TQvCustomMemo;
 class TQvCustomMemoStyles;
-using TMacroHolder = IQvMacroRecorder;   // the macro recorder the key phases report to
 struct TQvCompletionItem;
 
 // A property that only reads and writes its field F<Name>.
