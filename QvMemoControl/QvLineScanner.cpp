@@ -152,7 +152,10 @@ struct TScanRun {
 
     const TQvCustomMemoStyles* D = nullptr;
     const TQvLineScanner::TDefInfo* I = nullptr;
-    QString s;
+    // The line is only read through a const reference: indexing a shared QString through a non-const one would
+    // copy the whole line (the store's row cache shares it).
+    QString sBuf;
+    const QString& s = sBuf;
     int n = 0, i = 0;
     TAttribute* attr = nullptr;  // the line's attribute on the user-interface side; none on the thread
 
@@ -1104,13 +1107,13 @@ bool TScanRun::Run(int Start, int Stop)
     }
     if (blockId > int(D->Blocks.size())) blockId = -1;
 
-    s = thread ? L.GetLineStringFromThread(line) : L.GetLineString(line);
+    sBuf = thread ? L.GetLineStringFromThread(line) : L.GetLineString(line);
     n = std::min<int>(int(s.size()), L.GetLineLength(line));
-    if (n < s.size()) s.truncate(n);
+    if (n < s.size()) sBuf.truncate(n);
     whole = Start == 0 && (Stop == -1 || Stop >= n);
     if (!whole) {
         const int from = std::max(1, Start) - 1;
-        s = Stop < 0 ? s.mid(from) : s.mid(from, Stop);
+        sBuf = Stop < 0 ? s.mid(from) : s.mid(from, Stop);
         n = int(s.size());
     }
     i = 0;

@@ -193,13 +193,16 @@ void TQvPaintTokenizer::CutPlain(const QString& text, int from, int to, const TQ
                         if (b->Name.startsWith(u'#')) continue;
                         for (const QString* m : {&b->Start, &b->Stop}) {
                             if (m->isEmpty() || (m == &b->Stop && b->Stop == b->Start)) continue;
-                            const int q = int(text.indexOf(*m, m == &b->Start ? p : p + 1));
+                            const int from = m == &b->Start ? p : p + 1;
+                            const int q0 = int(QStringView(text).mid(from, end - from).indexOf(*m));
+                            const int q = q0 < 0 ? -1 : from + q0;
                             if (q >= 0 && q < end && !(m == &b->Start && q > 0 && text[q - 1] == c.blockEsc))
                                 end = q;
                         }
                     }
                     for (const QString& m : c.wordCutters) {
-                        const int q = int(text.indexOf(m, p + 1));
+                        const int q0 = int(QStringView(text).mid(p + 1, std::max(0, end - p - 1)).indexOf(m));
+                        const int q = q0 < 0 ? -1 : p + 1 + q0;
                         if (q >= 0 && q < end && !(q > 0 && !c.commentEsc.isNull() && text[q - 1] == c.commentEsc))
                             end = q;
                     }
@@ -222,8 +225,13 @@ void TQvPaintTokenizer::CutPlain(const QString& text, int from, int to, const TQ
                     if (!kw.RegEx) {
                         if (c.groups[g].contains(key)) len = wordLen;
                     } else if (!kw.sRegEx.isEmpty() && kw.Compiled.Enabled()) {
-                        const auto r = kw.Compiled.Match(text, p, true);
-                        if (r.matched() && r.start() == p && r.length() > 0) len = int(std::min<qsizetype>(r.length(), to - p));
+                        // A window around the position: the expression library checks its whole subject, and a
+                        // 20 MB line must not cost that per word.
+                        const int from = std::max(0, p - 256);
+                        const QStringView window = QStringView(text).mid(from, std::max(to, p + 4096) - from);
+                        const auto r = kw.Compiled.Match(window, p - from, true);
+                        if (r.matched() && r.start() == p - from && r.length() > 0)
+                            len = int(std::min<qsizetype>(r.length(), to - p));
                     }
                     if (len > 0) {
                         TQvSegment s = plain;
@@ -342,8 +350,8 @@ void TQvPaintTokenizer::CutTag(const QString& text, int from, int to, const TQvS
             close.Set(sbInTag, false);
             Push(out, close, p, e - p);
         } else if (ch == u'"' || ch == u'\'') {
-            const int q = int(text.indexOf(ch, p + 1));
-            e = q < 0 || q >= to ? to : q + 1;
+            const int q0 = int(QStringView(text).mid(p + 1, to - p - 1).indexOf(ch));
+            e = q0 < 0 ? to : p + 1 + q0 + 1;
             TQvSegment v = inTag;
             v.BracketId = 1;
             v.Index = 1;

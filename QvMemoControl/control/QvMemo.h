@@ -33,7 +33,7 @@ class QScrollBar;
 class TBackgroundThread;
 class TQvCustomMemo;
 class TQvCustomMemoStyles;
-class TMacroHolder;
+using TMacroHolder = IQvMacroRecorder;   // the macro recorder the key phases report to
 struct TQvCompletionItem;
 
 // A property that only reads and writes its field F<Name>.
@@ -110,8 +110,6 @@ using TRegExMatchNextEvent = std::function<void(QString& sFindExpr, int& nFindPo
 
 using TMemoKeyEvent = std::function<void(QObject* Sender, Word& Key, TShiftState Shift)>;
 using TMemoKeyPressEvent = std::function<void(QObject* Sender, QChar& Key)>;
-using TMemoClipEvent = std::function<void(QObject* Sender, QString& ws, bool& bUserClipboard)>;
-using TMemoWordEvent = std::function<void(QObject* Sender, const QString& CurrentWord, QString& NewWord)>;
 
 class TQvCustomMemo : public QWidget, public IQvMemoEditor, public IQvMemoUndoHost, public IQvBkThreadHost {
     Q_OBJECT
@@ -493,7 +491,11 @@ public:
     bool FoldComments() const noexcept { return FFoldComments; }
     void SetFoldComments(bool value) { FFoldComments = value; FBkState.FoldComments = value; }
     bool OnlyDisplayNamedFolds() const noexcept { return FOnlyDisplayNamedFolds; }
-    void SetOnlyDisplayNamedFolds(bool value) { FOnlyDisplayNamedFolds = value; FBkState.OnlyDisplayNamedFolds = value; }
+    void SetOnlyDisplayNamedFolds(bool value)
+    {
+        FOnlyDisplayNamedFolds = value;
+        FBkState.OnlyDisplayNamedFolds = value;
+    }
     bool IgnoreSmallFolds() const noexcept { return FIgnoreSmallFolds; }
     void SetIgnoreSmallFolds(bool value) { FIgnoreSmallFolds = value; FBkState.IgnoreSmallFolds = value; }
     int IgnoreSmallFoldsNr() const noexcept { return FIgnoreSmallFoldsNr; }
@@ -955,7 +957,6 @@ public:
     QRect CaretRect();
     const QString& AutoHighlightWordString() const noexcept { return FAutoHighlightWordString; }
     int OldCurX() const noexcept { return FOldCurX; }
-    int PreviousCurY() const noexcept { return FPreviousCurY; }
     // Selection ends ordered by line, then column.
     static void OrderTextPositions(int& x0, int& y0, int& x1, int& y1);
 
@@ -994,17 +995,6 @@ public:
     void EnterPress() override;
     // Settings of the typing keys.
     void SetTabAsSpaces(bool value) { FTabAsSpaces = value; }
-    bool SmartTab() const noexcept { return FSmartTab; }
-    void SetSmartTab(bool value) { FSmartTab = value; }
-    bool KeepTrailing() const noexcept { return FKeepTrailing; }
-    void SetKeepTrailing(bool value) { FKeepTrailing = value; }
-    bool PasteDoNotMoveCursor() const noexcept { return FPasteDoNotMoveCursor; }
-    void SetPasteDoNotMoveCursor(bool value) { FPasteDoNotMoveCursor = value; }
-    bool ReplaceAll() const noexcept { return FReplaceAll; }
-    void SetReplaceAll(bool value) { FReplaceAll = value; }
-    void SetNotepadCursor(bool value) { FNotepadCursor = value; }
-    void SetEncloseSelectionWithParenthesis(bool value) { FEncloseSelectionWithParenthesis = value; }
-    void SetEncloseSelectionWithQuotes(bool value) { FEncloseSelectionWithQuotes = value; }
 
     // Undo glue and edit queries.
     void Undo() override;
@@ -1050,38 +1040,12 @@ public:
     void MoveToSpellWord(int dx, int dY);
     void DeleteWordRight();
     bool IsCachedDelimiter(QChar c) const;      // cached or user delimiter
-    bool ProcessShortcuts() const noexcept { return FProcessShortcuts; }
-    void SetProcessShortcuts(bool value) { FProcessShortcuts = value; }
-    bool HomeKeyToLineStart() const noexcept { return FHomeKeyToLineStart; }
-    void SetHomeKeyToLineStart(bool value) { FHomeKeyToLineStart = value; }
-    bool SelectionMode() const noexcept { return FSelectionMode; }
-    void SetSelectionMode(bool value) { FSelectionMode = value; }
-    bool SelectionMoveCaret() const noexcept { return FSelectionMoveCaret; }
-    void SetSelectionMoveCaret(bool value) { FSelectionMoveCaret = value; }
-    bool DelErase() const noexcept { return FDelErase; }
-    void SetDelErase(bool value) { FDelErase = value; }
-    int NavigationHistoryOffset() const noexcept { return FNavigationHistoryOffset; }
-    void SetNavigationHistoryOffset(int value) { FNavigationHistoryOffset = value; }
-    const QString& UserDelimiters() const noexcept { return FUserDelimiters; }
-    void SetUserDelimiters(const QString& value) { FUserDelimiters = value; }
-    int cPosX() const noexcept { return FcPosX; }
-    void SetcPosX(int value) { FcPosX = value; }
-    int cPosY() const noexcept { return FcPosY; }
-    void SetcPosY(int value) { FcPosY = value; }
-    bool KeyIsDown() const noexcept { return FKeyIsDown; }
-    int KeyScroll() const noexcept { return FKeyScroll; }
     const QString& AltCode() const noexcept { return FAltCode; }
     bool FindAllSettings() const noexcept { return FFindAllSettings; }
     void SetFindAllSettings(bool value) { FFindAllSettings = value; }
-    // Macro recording: every handled key reports its step to the recorder while RecordMacro is on.
-    bool RecordMacro() const noexcept { return FRecordMacro; }
-    void SetRecordMacro(bool value) { FRecordMacro = value; }
-    IQvMacroRecorder* MacroHolder() const noexcept { return FMacroHolder; }
-    void SetMacroHolder(IQvMacroRecorder* value) { FMacroHolder = value; }   // not owned
     // Fired by the key phases before the control's own work (key-up: after it); a handler may clear the key.
     TMemoKeyEvent OnKeyDown, OnKeyUp;
     TMemoKeyPressEvent OnKeyPress;
-    TMemoWordEvent OnWordComplete;   // the word just finished and its replacement
     TAutoCorrect& AutoCorrect() noexcept { return FAutoCorrect; }
 
     // ===================================================================================== clipboard
@@ -1099,13 +1063,6 @@ public:
     void SmartPasteText(const QString& str, bool bInsertAtBOL, bool bForce, int nCurPos, bool bReplaceSelVariable);
     // RTF to HTML for the RTF paste; a plain built-in form until the export code supplies the full one.
     virtual QString RtfToHtml(const QString& rtf, int flags);
-    bool CopyLineToClipboard() const noexcept { return FCopyLineToClipboard; }
-    void SetCopyLineToClipboard(bool value) { FCopyLineToClipboard = value; }
-    bool SmartPaste() const noexcept { return FSmartPaste; }
-    void SetSmartPaste(bool value) { FSmartPaste = value; }
-    bool OverwritePasteMode() const noexcept { return FOverwritePasteMode; }
-    void SetOverwritePasteMode(bool value) { FOverwritePasteMode = value; }
-    TMemoClipEvent OnClipboard;
 
     // ===================================================================================== word wrap & layout
     int FindLineBreak(const QString& W, int nMargin, int nOffset) const override;
@@ -1129,26 +1086,8 @@ public:
     // The off-screen text picture of the last paint (tests look at it) and the rows that paint drew.
     const class QImage* OffscreenPicture() const;
     int PaintedRowCount() const;
-    bool ShowTabs() const noexcept { return FShowTabs; }
-    void SetShowTabs(bool value) { FShowTabs = value; Invalidate(); }
-    bool ShowCRLF() const noexcept { return FShowCRLF; }
-    void SetShowCRLF(bool value) { FShowCRLF = value; Invalidate(); }
-    bool ShowControlCharactersInSelection() const noexcept { return FShowControlCharactersInSelection; }
-    void SetShowControlCharactersInSelection(bool value) { FShowControlCharactersInSelection = value; }
-    bool ExtendedSelection() const noexcept { return FExtendedSelection; }
-    void SetExtendedSelection(bool value) { FExtendedSelection = value; }
-    bool MultiColorBraces() const noexcept { return FMultiColorBraces; }
-    void SetMultiColorBraces(bool value) { FMultiColorBraces = value; Invalidate(); }
-    bool SuspendPainting() const noexcept { return FSuspendPainting; }
-    void SetSuspendPainting(bool value) { FSuspendPainting = value; }
     bool DisableBoldItalic() const noexcept { return FDisableBoldItalic; }
     int TextLead() const noexcept { return FTextLead; }
-    TColor CtrlColor() const noexcept { return FCtrlColor; }
-    void SetCtrlColor(TColor value) { FCtrlColor = value; }
-    TColor LineHighlightColor() const noexcept { return FLineHighlightColor; }
-    void SetLineHighlightColor(TColor value) { FLineHighlightColor = value; }
-    TMarginLineType RightMarginLine() const noexcept { return FRightMarginLine; }
-    void SetRightMarginLine(TMarginLineType value) { FRightMarginLine = value; }
     void SetLeftBraceMark(const TBracePoint& l, const TBracePoint& r) { FLeftBrace = l; FRightBrace = r; }
     // Overlays drawn on a row by other work; they draw nothing here.
     virtual void DrawSyncEditWords(class QPainter*, int, const QRect&, TDrawMode) {}
@@ -1402,14 +1341,14 @@ protected:
     QPointer<QWidget> FSplitControl, FDocMapHandle, FMapHintCtrl, FAnnotationPanel, FHexViewer, FFindForm;
     QPointer<QWidget> FLSPHoverHint;
     TQvUndoList* FDiffModeUndoList = nullptr;   // owned by the compare-mode code
-    TMacroHolder* FMacroHolder = nullptr;       // owned by the master pane
+    TMacroHolder* FMacroHolder = nullptr;       // not owned; the master pane's serves its slaves
     bool FSplitSlave = false, FActiveSplitView = false, FUpdatingSplitWindow = false, FUpdateClones = false;
     // Text and file.
     bool FDetectAll = false, FDetectUTF8 = false, FKeepTrailing = false, FLoadedFromServer = false;
     bool FCanSaveFileInfo = false, FResetUndoBuffer = false;
     QString FPassword, FASPLanguage;
     // Caret, selection and editing.
-    int FcPosX = 0, FcPosY = 0, FSelectionMode = 0, FNavigationHistoryOffset = 0, FTerminalPromptLength = 0;
+    int FcPosX = -1, FcPosY = 0, FSelectionMode = 0, FNavigationHistoryOffset = 0, FTerminalPromptLength = 0;
     int FKeyScroll = 0;
     TFullPos FOpenSelStart, FOpenSelEnd;
     bool FSelectionDrag = false, FSelectionMoveCaret = false, FExtendedSelection = false, FDelErase = false;
@@ -1420,7 +1359,7 @@ protected:
     bool FEndTagsAtCompletion = false, FTerminalMode = false, FKeyIsDown = false;
     QString FAutoCloseBracesText, FUserDelimiters, FScriptSymbols, FTerminalPS;
     // Layout, scrolling and wrap.
-    TMarginLineType FMarginLine = mNone, FRightMarginLine = mNone;
+    TMarginLineType FMarginLine = mNone, FRightMarginLine = mSolid;
     TColor FMarginLineColor = 0, FDocumentMapPageColorBk = 0;
     int FIMaxLength = 0, FWordwrapStatus = 0, FDocumentMapFontSize = 0;
     bool FGreedyVerticalScroll = false, FNoResize = false, FFindScroll = false, FDisplayWrapMarkers = false;
@@ -1437,7 +1376,7 @@ protected:
     bool FHighlightAlternateLines = false, FHighlightHtml = false, FHighlightXML = false;
     bool FHighlightColorValues = true, FHighlightCurrentNodeAll = true;
     int FHighlightCurrentNodeMin = 3, FIndentGuideWidth = 1, FHexFontSize = 0, FOldHexFontSize = 0;
-    TColor FBkTextColor = 0, FBookmarkColor = 0, FLineChangedColor = 0, FLineChangedSavedColor = 0;
+    TColor FBkTextColor = 0x1FFFFFFF, FBookmarkColor = 0, FLineChangedColor = 0, FLineChangedSavedColor = 0;
     TColor FHighlightFindColor = 0x0078FF, FHighlightFindColorText = 0xFFFFFF;
     TColor FHighlightSelectionColor = 0x50B450, FHighlightSelectionColorText = 0xFFFFFF;
     TColor FHighlightWordsColor = 0x0000FF, FHighlightWordsColorText = 0x00FFFF;
@@ -1446,8 +1385,8 @@ protected:
     bool FSearchHighlightEnabled = false, FSearchContinue = false, FSearchContinueBeep = false;
     bool FSearchContinueMessage = false;
     TColor FTagHighlightColor = 0xFFC800, FTagHighlightColor2 = 0;
-    TColor FBraceHighlightColor = 0, FBraceHighlightColorE = 0, FBraceHighlightTextColor = 0;
-    TColor FBraceHighlightTextColorE = 0;
+    TColor FBraceHighlightColor = 0x1FFFFFFF, FBraceHighlightColorE = 0x1FFFFFFF, FBraceHighlightTextColor = 0x1FFFFFFF;
+    TColor FBraceHighlightTextColorE = 0x1FFFFFFF;
     bool FBraceHighlightBold = false, FBraceHighlightRectangle = false, FBraceHighlightUnderline = false;
     bool FMultiColorBraces = false;
     TColor FNodeColor = 0xF0A080, FRgnColor = 0x808080;
@@ -1455,7 +1394,7 @@ protected:
     bool FShowIndentLines = false, FShowIndentLinesDashed = false, FShowIndentLinesDotted = true;
     bool FShowIndentLineOnActiveNode = false, FShowTabs = false, FShowCRLF = false;
     bool FShowControlCharactersInSelection = false, FCtrlColorFollowSyntax = false, FSystemSelectionColors = false;
-    TColor FCtrlColor = 0, FCtrlColorBk = 0, FSyncEditBkColor = 0xFFFCE0, FSyncEditColor = 0;
+    TColor FCtrlColor = 0x808080, FCtrlColorBk = 0x1FFFFFFF, FSyncEditBkColor = 0xFFFCE0, FSyncEditColor = 0;
     TColor FErrorLineColor = 0x7850DC, FWarningLineColor = 0x50B4FA, FInformationLineColor = 0xFA7850;
     TColor FHintLineColor = 0x78FA50;
     TColor FHexAnsiColor = 0x808080, FHexGutterColor = 0xFFFFFF, FHexGutterCurrentLineColor = 0x808080;
@@ -1473,10 +1412,9 @@ protected:
     // ---- fields and helpers: caret, insertion, deletion, change history and change log ----
     QString FAutoHighlightWordString;
     int FPrevSelX = 0, FPrevSelY = 0;
-    bool FMoveCaretXY = false, FDoNotScroll = false, FFindScroll = false, FKeyUp = false, FKeyDown = false;
-    bool FSelectionDrag = false, FBackSpace = false, FHideCaret = false, FSuspendPainting = false;
-    bool FSmartTab = false, FKeepTrailing = false, FPasteDoNotMoveCursor = false, FReplaceAll = false;
-    bool FSetDropUndo = false, FRepositionCaret = false;
+    bool FMoveCaretXY = false, FDoNotScroll = false, FKeyUp = false, FKeyDown = false;
+    bool FBackSpace = false, FHideCaret = false, FSuspendPainting = false;
+    bool FSetDropUndo = false;
     QTimer* FCaretTimer = nullptr;         // blinks the painted caret while the control has the focus
     QRect FCaretRect;                      // where the caret was last placed
     QList<TLSPTextDocumentContentChangeEvent> FMemoChanges;
@@ -1534,23 +1472,14 @@ protected:
     int KbWordStartLeft(bool bSkipWordSymbols, int& y);
     int KbWordStartRight(bool bSkipWordSymbols, int& y);
     void KbScrollLine(int dY);
-    bool FProcessShortcuts = false, FHomeKeyToLineStart = false, FSelectionMode = false;
-    bool FSelectionMoveCaret = false, FDelErase = false;
-    int FNavigationHistoryOffset = 0;
-    QString FUserDelimiters;
-    int FcPosX = -1, FcPosY = 0;
     QString FAltCode;
-    bool FKeyIsDown = false, FColumnModeRelease = false;
-    int FKeyScroll = 0;
+    bool FColumnModeRelease = false;
     bool FLetShowAutoCompletion = true, FAutoCompleteDot = false, FSpaceComplete = false;
     bool FFindAllSettings = false;
     bool FBackspacing = false;            // a backspace is stepping left
-    bool FRecordMacro = false;
-    IQvMacroRecorder* FMacroHolder = nullptr;
     TShiftState FKbEventShift = 0;        // modifiers of the Qt event being dispatched
     TAutoCorrect FAutoCorrect;
     void KbAutoCorrect();
-    bool FCopyLineToClipboard = false, FSmartPaste = false, FOverwritePasteMode = false;
     QString ClipWordAtCaret() const;
     void ClipInsert(const QString& text, bool bInsertAtBOL);
 
@@ -1571,19 +1500,10 @@ protected:
     void PaintCaret(class QPainter& target);
     TPainterState& PaintState();
     std::shared_ptr<TPainterState> FPaint;
-    bool FShowTabs = false, FShowCRLF = false, FShowControlCharactersInSelection = false, FExtendedSelection = false;
-    bool FCtrlColorFollowSyntax = false, FMultiColorBraces = false, FBraceHighlightBold = false;
-    bool FBraceHighlightUnderline = false, FBraceHighlightRectangle = false, FHighlightCurrentNode = false;
-    bool FSuspendPainting = false, FDisableBoldItalic = false, FInternalFontLeading = false, FRepositionCaret = false;
-    bool FHideCaret = false, FCtl3D = false, FCanSaveFileInfo = false, FUpdateDraw = false;
-    bool FHighlightAlternateLines = false, FMonitorLogFileMode = false, FBorderStyleSingle = false, FKeyIsDown = false;
-    TColor FBkTextColor = 0x1FFFFFFF, FCtrlColor = 0x808080, FCtrlColorBk = 0x1FFFFFFF, FRgnColor = 0x808080;
-    TColor FIndentGuideColor = 0xC0C0C0, FInTagHighlightColor = 0x1FFFFFFF, FInTagHighlightColor2 = 0x1FFFFFFF;
-    TColor FSyncEditBkColor = 0xFFFCE0, FHighlightMatchingWordColor = 0xFFFFFF;
-    TColor FBraceHighlightColor = 0x1FFFFFFF, FBraceHighlightColorE = 0x1FFFFFFF;
-    TColor FBraceHighlightTextColor = 0x1FFFFFFF, FBraceHighlightTextColorE = 0x1FFFFFFF;
-    TMarginLineType FRightMarginLine = mSolid;
-    int FTextLead = 0, FTabInt = 0, FDocMapTabInt = 0, FKeyScroll = 0;
+    bool FDisableBoldItalic = false, FInternalFontLeading = false, FCtl3D = false, FUpdateDraw = false;
+    bool FMonitorLogFileMode = false, FBorderStyleSingle = false;
+    TColor FIndentGuideColor = 0xC0C0C0, FHighlightMatchingWordColor = 0xFFFFFF;
+    int FTextLead = 0, FTabInt = 0, FDocMapTabInt = 0;
 
 };
 

@@ -422,7 +422,7 @@ void TQvCustomMemo::ExpandSelection(bool bInvalidateAll, bool bSetOldCurX, bool 
 void TQvCustomMemo::SelectAll(bool Silent)
 {
     if (FSyncEdit) return;
-    FSuspendPainting = true;
+    SetSuspendPainting(true);
     FOffsetScrollMode = osmNotAllow;
     const int last = LineCount() - 1;
     if (FColumnMode) {
@@ -438,13 +438,13 @@ void TQvCustomMemo::SelectAll(bool Silent)
         }
     }
     if (Silent) {
-        FSuspendPainting = false;
+        SetSuspendPainting(false);
         return;
     }
     FPrevSelX = FCurX;
     FPrevSelY = FCurY;
     FOldCurX = TextLength(FCurY, FCurX);
-    FSuspendPainting = false;
+    SetSuspendPainting(false);
     Invalidate();
     if (OnSelectionChange) OnSelectionChange(this, false);
 }

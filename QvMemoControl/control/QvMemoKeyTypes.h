@@ -12,10 +12,10 @@ enum TMacroCmd : int {
     cmdSelectAll = 63
 };
 
-// The macro recorder as the editor sees it; the macro subsystem implements it.
-class IQvMacroRecorder {
+// The macro recorder as the editor sees it; the macro subsystem derives the recorder from it.
+class TMacroHolder {
 public:
-    virtual ~IQvMacroRecorder() = default;
+    virtual ~TMacroHolder() = default;
     virtual void AddItem(TMacroCmd cmd, int count, const QString& text) = 0;
 };
 

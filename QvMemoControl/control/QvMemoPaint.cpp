@@ -1,6 +1,8 @@
 // The paint cycle of the editor control: the off-screen picture, the scroll blit, the row loop, the caret.
 #include "QvMemoPaint.h"
 
+#include "common/QvUniUtils.h"
+
 #include <QPaintEvent>
 #include <QScrollBar>
 #include <cstring>
@@ -58,7 +60,7 @@ void TQvCustomMemo::PaintGutter(QPainter& target)
 
 void TQvCustomMemo::Paint(QPainter& target, const QRect& clipIn)
 {
-    if (FClosing || FSuspendPainting) return;
+    if (FClosing || FScanHost.FSuspendPainting) return;
     FMargin = 0;   // the strip between gutter and text exists only until the first paint
     const QRect area = EditorRect(true, -1);
     if (FHexView || FCellSize.H <= 0 || area.width() <= 0 || area.height() <= 0) {
@@ -174,7 +176,12 @@ void TQvCustomMemo::PaintCaret(QPainter& target)
     if (row < 0 || row > VisibleRowMax()) return;
     const QRect area = EditorRect(true, -1);
     const int H = FCellSize.H, W = FCellSize.W;
-    const int x = area.left() + TextLength(FCurY, FCurX) - FLeftCol * W;
+    // Only the characters before the caret are measured, so a very long line costs its head only.
+    QString head = Store().GetLineString(FCurY).left(std::max(0, FCurX));
+    if (!(FIsASCII && FFont.family() == QLatin1String("Terminal")))
+        TQvUniUtils::WSubstituteControlCharsB(head, int(head.size()), FShowSpaces, FIsASCII, FBinaryMode);
+    const int x = area.left() + FMetrics.TrailingX(head, int(head.size())) +
+                  std::max(0, FCurX - int(head.size())) * W - FLeftCol * W;
     const int w = FOverwrite || (FMonospacedFont && FCaretWidth <= 0) ? W : std::max(1, FCaretWidth);
     const QRect r(x, area.top() + row * H + 1, w, std::max(1, H - 2));
     if (!r.intersects(area)) return;

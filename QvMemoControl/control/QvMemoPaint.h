@@ -8,6 +8,9 @@
 #include <QFont>
 #include <QImage>
 #include <QPainter>
+#include <QRawFont>
+#include <array>
+#include <unordered_map>
 #include <vector>
 
 // The fonts of one family in the weights 100 to 950: the family's named faces where they are installed, else
@@ -69,6 +72,14 @@ struct TQvCustomMemo::TPainterState {
     TQvPaintTokenizer Tokenizer;
     std::vector<TQvSegment> Segments;
     QString FS;               // display text of the row being drawn
+    // Glyph indexes of the Latin-1 characters per face, so that cell-grid text is drawn without shaping.
+    struct TGlyphFace {
+        QRawFont Raw;
+        std::array<quint32, 256> Index{};
+    };
+    std::unordered_map<int, TGlyphFace> Faces;   // key: weight * 4 + italic * 2
+    std::vector<quint32> Glyphs;
+    std::vector<QPointF> Positions;
     int PaintedRows = 0;
     bool PictureValid = false;
 };

@@ -112,6 +112,7 @@ void TQvCustomMemo::FontChanged()
     FTextLead = FCharSpaceEx / 2;
     FCellSize.H = std::max(1, FCellSize.H + FCharSpaceEx);
     PaintState().PictureValid = false;
+    PaintState().Faces.clear();
     const int newSize = FMetrics.Font().pixelSize() > 0 ? FMetrics.Font().pixelSize() : FMetrics.Font().pointSize();
     if (oldName != FMetrics.Font().family() || oldSize != newSize) {
         // Spelling marks and fold data hold pixel positions of the old font.

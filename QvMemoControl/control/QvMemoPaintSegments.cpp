@@ -4,6 +4,8 @@
 
 #include "QvMemoControl/QvMemoStyles.h"
 
+#include <QGlyphRun>
+
 namespace {
 inline QColor Q(TColor c) { return QColor(int(c & 0xFF), int((c >> 8) & 0xFF), int((c >> 16) & 0xFF)); }
 inline bool IsSet(TColor c) { return c != clNone; }
@@ -138,7 +140,39 @@ int TQvCustomMemo::DrawTextRun(TLineDrawContext& c, int start, int count, int x,
         while (e < end && fs[e] != u'\t' && ((fs[e].unicode() == 0xB7 && FShowSpaces) == mark)) ++e;
         if (endMark) e = i + 1;
         p.setPen((mark || endMark) && (showMarks || selMarks) ? ctrl : text);
-        p.drawText(QPointF(XOf(FMetrics, c, i, W), baseline), fs.mid(i, e - i));
+        const QStringView piece = QStringView(fs).mid(i, e - i);
+        if (FMetrics.IsSimple(piece)) {
+            // On the cell grid every glyph has its own cell: no shaping needed, only the glyph indexes.
+            TPainterState& ps = PaintState();
+            const int key = font.weight() * 4 + (font.italic() ? 2 : 0);
+            auto it = ps.Faces.find(key);
+            if (it == ps.Faces.end()) {
+                TPainterState::TGlyphFace face;
+                QFont plain = font;
+                plain.setUnderline(false);
+                plain.setStrikeOut(false);
+                face.Raw = QRawFont::fromFont(plain);
+                char16_t chars[256];
+                for (int k = 0; k < 256; ++k) chars[k] = char16_t(k);
+                int count = 256;
+                face.Raw.glyphIndexesForChars(reinterpret_cast<const QChar*>(chars), 256, face.Index.data(), &count);
+                it = ps.Faces.emplace(key, std::move(face)).first;
+            }
+            const int n = int(piece.size());
+            ps.Glyphs.resize(n);
+            ps.Positions.resize(n);
+            for (int k = 0; k < n; ++k) {
+                ps.Glyphs[k] = it->second.Index[piece[k].unicode()];
+                ps.Positions[k] = QPointF(k * W, 0);
+            }
+            QGlyphRun run;
+            run.setRawFont(it->second.Raw);
+            run.setRawData(ps.Glyphs.data(), ps.Positions.data(), n);
+            run.setUnderline(font.underline());
+            run.setStrikeOut(font.strikeOut());
+            p.drawGlyphRun(QPointF(XOf(FMetrics, c, i, W), baseline), run);
+        } else
+            p.drawText(QPointF(XOf(FMetrics, c, i, W), baseline), piece.toString());
         i = e;
     }
     if (box) {
@@ -158,16 +192,16 @@ bool TQvCustomMemo::TagPairHighlightColor(TLineDrawContext& c, int start, TColor
     if ((t.EndY >= 0 && t.EndX >= 0 &&
          ((L == t.StartY && t.StartX <= p && p <= t.StartX + t.StartLen) || (L == t.StartEndY && p == t.StartEndX))) ||
         (t.StartY >= 0 && t.StartX >= 0 && L == t.EndY && t.EndX <= p && p < t.EndX + t.EndLen)) {
-        if (!IsSet(FInTagHighlightColor)) return false;
-        color = FInTagHighlightColor;
+        if (!IsSet(FActive->FInTagHighlightColor)) return false;
+        color = FActive->FInTagHighlightColor;
         return true;
     }
     if (t.StartY < 0) return false;
     if ((L == t.StartY && t.StartY < t.StartEndY && p >= t.StartX + t.StartLen) || (t.StartY < L && L < t.StartEndY) ||
         (t.StartY < L && L == t.StartEndY && p < t.StartEndX) ||
         (L == t.StartY && t.StartX + t.StartLen < p && p < t.StartEndX)) {
-        if (!IsSet(FInTagHighlightColor2)) return false;
-        color = FInTagHighlightColor2;
+        if (!IsSet(FActive->FInTagHighlightColor2)) return false;
+        color = FActive->FInTagHighlightColor2;
         return true;
     }
     return false;
@@ -200,7 +234,8 @@ void TQvCustomMemo::ChooseSegmentColors(TLineDrawContext& c, const TQvSegment& s
         } else {
             c.FontColor = 0xFF000008;   // clWindowText
             c.FontStyle = 0;
-            c.BrushColor = c.LineHighlight || !IsSet(FBkTextColor) ? FBkColor : FBkTextColor;
+            // The row's own background: the text background of plain documents comes with a colour scheme.
+            c.BrushColor = FBkColor;
         }
     }
     if (c.DrawingLineEnd && !endMark) c.FontStyle = 0;

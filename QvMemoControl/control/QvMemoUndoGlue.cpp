@@ -44,12 +44,17 @@ void TQvCustomMemo::UndoChange()
 // nothing changed outside the list. A remembered flag could miss an edit and let a close skip its prompt.
 bool TQvCustomMemo::Modified() const
 {
+    if (IsSplitSlaveWithMaster()) return FSplitMemo->Modified();
     const TQvUndoList* u = const_cast<TQvCustomMemo*>(this)->InternalUndoList();
     return FModified || (u && u->SavePosIndex() != 0);
 }
 
 void TQvCustomMemo::SetModified(bool value)
 {
+    if (IsSplitSlaveWithMaster()) {
+        FSplitMemo->SetModified(value);
+        return;
+    }
     FModified = value;
     if (!value)
         if (TQvUndoList* u = InternalUndoList()) {
@@ -63,6 +68,7 @@ void TQvCustomMemo::ClearAndSetModified(bool bClear, bool bOnlyIfModified)
     if (bOnlyIfModified && !Modified()) return;
     if (bClear) ClearUndoList();
     // The saved state can no longer be reached by undo.
+    if (IsSplitSlaveWithMaster()) FSplitMemo->FModified = true;
     FModified = true;
     if (TQvUndoList* u = InternalUndoList()) u->SetSavePosIndex(-10000);
 }

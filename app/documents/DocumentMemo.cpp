@@ -3,7 +3,14 @@
 
 #include <QMessageBox>
 
-TQvDocumentMemo::TQvDocumentMemo(QWidget* Parent) : TQvMemo(Parent) {}
+TQvDocumentMemo::TQvDocumentMemo(QWidget* Parent) : TQvMemo(Parent) {
+    // The loading switches' defaults (settings override them when a document editor is made).
+    SetDetectUTF8(true);
+    SetHandleCSV(true);
+    SetHtmlMultiSyntax(true);
+    SetOpenSelStart(TFullPos{-1, -1});
+    SetOpenSelEnd(TFullPos{-1, -1});
+}
 
 TQvDocumentMemo* TQvDocumentMemo::CreateAndSetDataFolder(QWidget* Parent, const QString& DataFolder) {
     TQvCustomMemo::SetMemoDataFolder(DataFolder);
@@ -113,11 +120,11 @@ void TQvDocumentMemo::ApplyPendingLineStates() {
 }
 
 bool TQvDocumentMemo::ApplyPendingCursor() {
-    if (FOpenSelStart.y() < 0 && FOpenCurY <= 0 && FOpenCurX <= 0) return false;
+    if (FOpenSelStart.Y < 0 && FOpenCurY <= 0 && FOpenCurX <= 0) return false;
     SetTextCursor(std::max(0, FOpenCurX), std::max(0, FOpenCurY), true);
-    if (FOpenSelStart.y() >= 0 && FOpenSelEnd.y() >= 0 && FOpenSelStart != FOpenSelEnd)
-        SetSelection(FOpenSelStart.x(), FOpenSelStart.y(), FOpenSelEnd.x(), FOpenSelEnd.y());
+    if (FOpenSelStart.Y >= 0 && FOpenSelEnd.Y >= 0 && !(FOpenSelStart == FOpenSelEnd))
+        SetSelection(FOpenSelStart.x, FOpenSelStart.Y, FOpenSelEnd.x, FOpenSelEnd.Y);
     FOpenCurX = FOpenCurY = 0;
-    FOpenSelStart = FOpenSelEnd = QPoint(-1, -1);
+    FOpenSelStart = FOpenSelEnd = TFullPos{-1, -1};
     return true;
 }

@@ -18,44 +18,19 @@ public:
     // Creates the editor with the program data folder stored for every editor.
     static TQvDocumentMemo* CreateAndSetDataFolder(QWidget* Parent, const QString& DataFolder);
 
-    // Document state of the control that documents read and write.
-    const QString& ServerPath() const noexcept { return FServerPath; }
-    void SetServerPath(const QString& Value) { FServerPath = Value; }
-    int CodePageXML() const override { return FCodePageXML; }
-    void SetCodePageXML(int Value) { FCodePageXML = Value; }
-    bool IsOpenedAsBinaryFile() const noexcept { return FIsOpenedAsBinaryFile; }
-    void SetIsOpenedAsBinaryFile(bool Value) { FIsOpenedAsBinaryFile = Value; }
-    bool NewDocument() const noexcept { return FNewDocument; }
-    void SetNewDocument(bool Value) { FNewDocument = Value; }
-    bool NewAtStartup() const noexcept { return FNewAtStartup; }
-    void SetNewAtStartup(bool Value) { FNewAtStartup = Value; }
-    int OpenCurX() const noexcept { return FOpenCurX; }
-    int OpenCurY() const noexcept { return FOpenCurY; }
-    void SetOpenCursor(int X, int Y) { FOpenCurX = X; FOpenCurY = Y; }
+    // The pending caret as the per-file store hands it over.
+    void SetOpenCursor(int X, int Y) { SetOpenCurX(X); SetOpenCurY(Y); }
     void SetTabAsSpaces(bool Value) { FTabAsSpaces = Value; }
     // The selection with its corners as given (the caret stays where it is).
     void SetSelection(int StartX, int StartY, int EndX, int EndY) { SetSelectionFields(StartX, StartY, EndX, EndY); }
 
-    // Document fields of the editor.
+    // Document fields the control does not keep.
     QString FSyntaxType;               // syntax name, "PlainText", "Terminal" or "Text"
-    bool FManualHighlighter = false;   // chosen from the menu: automatic choice leaves it alone
-    bool FCanSaveFileInfo = true;      // the per-file state store may record this editor
-    bool FLoadedFromServer = false;
     int FLocalRemoteID = 0;
     bool FAddToMRU = true;
-    QString FKey;                      // password of a password-protected document
     int FTextModeEncoding = 0;
     bool FTextModeEncodingBOM = false, FTextModeWordWrap = false;
-    bool FHtmlMultiSyntax = true, FAllowSyntaxInStrings = false;
-    QString FASPLanguage;
     int FTabCharsReplaced = 0, FTabCharsChangedLines = 0;
-    // Loading switches (section EditorMisc).
-    bool FDetectUTF8 = true, FDetectAll = false;
-    // Pending state restored after loading: selection, highlighter and the line-state strings.
-    QPoint FOpenSelStart{-1, -1}, FOpenSelEnd{-1, -1};
-    QString FOpenHighlighter;
-    QString FSelFoldLines, FFoldLines, FRegionLines, FBookmarkLines, FLinemarkLines;
-    QStringList& HighlightExpressionList() { return FHighlightExpressionList; }
 
     // .editorconfig values (stored; indent style and sizes also change the editor, the two saving options are
     // read by saving).
@@ -64,7 +39,7 @@ public:
     int FEdCfg_IndentSize = -1, FEdCfg_TabWidth = -1;
     bool FSaveWithoutTrailingSpaces = false, FSaveWithFinalNewline = false;
 
-    // Applies the pending line-state strings to the line store's rows and empties them (the closed folds, the
+    // Applies the pending line-state strings (FoldLines, SelFoldLines, RegionLines, BookmarkLines, LinemarkLines) to the line store's rows and empties them (the closed folds, the
     // selection folds, the closed regions, bookmarks and line marks); lines beyond the text are skipped.
     void ApplyPendingLineStates();
     // Applies the pending caret and selection; false when there was none.
@@ -74,12 +49,13 @@ public:
     bool UseBOM() const override { return TQvMemo::UseBOM(); }
     void SetUseBOM(bool Value) override { TQvMemo::SetUseBOM(Value); }
     int DefaultEncoding() const override { return TQvMemo::DefaultEncoding(); }
-    bool DetectUTF8() const override { return FDetectUTF8; }
-    bool DetectAll() const override { return FDetectAll; }
+    bool DetectUTF8() const override { return TQvMemo::DetectUTF8(); }
+    bool DetectAll() const override { return TQvMemo::DetectAll(); }
+    int CodePageXML() const override { return TQvMemo::CodePageXML(); }
     QString FilePath() const override { return TQvMemo::FilePath(); }
-    bool HandleCSV() const override { return true; }
-    int MaxLength() const override { return FMaxLength; }
-    void SetMaxLength(int Value) override { FMaxLength = Value; }
+    bool HandleCSV() const override { return TQvMemo::HandleCSV(); }
+    int MaxLength() const override { return TQvMemo::MaxLength(); }
+    void SetMaxLength(int Value) override { TQvMemo::SetMaxLength(Value); }
     void SetHasTabs(bool Value) override { FHasTabs = Value; }
     void ClearSelection(bool bRedraw) override { TQvMemo::ClearSelection(bRedraw); }
     void ClearUndoList() override;

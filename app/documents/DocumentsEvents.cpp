@@ -5,6 +5,7 @@
 
 #include <QEvent>
 #include <QFileInfo>
+#include <QPointer>
 #include <QTabBar>
 
 void TDocuments::ConnectGroup(TPageControl* PC) {
@@ -74,10 +75,12 @@ void TDocuments::PageControlChanged(QObject* Sender, TElTabSheet* Tab, bool Forc
     if (!Force && (FHost.ProgramClosing() || FIsCreatingNewDocument)) return;
     auto* pc = qobject_cast<TPageControl*>(Sender);
     if (!pc) pc = GetPageControlFromIndex(ActiveDocumentView());
-    TElTabSheet* sheet = Tab ? Tab : pc->ActivePage();
+    QPointer<TElTabSheet> sheet = Tab ? Tab : pc->ActivePage();
     FTab = sheet;
     if (!sheet) return;
+    // Loading may remove the tab (a vanished file, a read error).
     if (sheet->ControlCount() == 0) DelayLoadFile(sheet);
+    if (!sheet) return;
     TQvDocumentMemo* memo = GetMemoControlFromTab(sheet);
     if (!memo) {
         FHost.SetCaption(QStringLiteral("Quillon"));
@@ -117,7 +120,7 @@ void TDocuments::PageControlChanged(QObject* Sender, TElTabSheet* Tab, bool Forc
         kind = (kind.isEmpty() ? QString() : kind + u' ') + LineBreakText(memo->Lines()->SysTextType());
     }
     FHost.SetStatusText(1, kind);
-    const bool remote = !memo->ServerPath().isEmpty() && memo->FLoadedFromServer && memo->FLocalRemoteID != 100;
+    const bool remote = !memo->ServerPath().isEmpty() && memo->LoadedFromServer() && memo->FLocalRemoteID != 100;
     FHost.SetCaption(QStringLiteral("Quillon - ") + (remote ? memo->ServerPath() : memo->FilePath()));
     FSyntax->ActivateHighlighterForUnknownExt(sheet->FActivateHighlighterData, memo, FSyntax->SyntaxIni,
                                               [this](const QString& q) { return FHost.AskYesNo(q); });

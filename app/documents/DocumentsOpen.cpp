@@ -47,8 +47,8 @@ TQvDocumentMemo* TDocuments::CreateDocumentEditor(TElTabSheet* Sheet) {
     memo->SetThemeFace(0xFF00000F);
     memo->SetThemeDark(0xFF000010);
     memo->SetThemeLight(0xFFFFFF);
-    memo->FDetectUTF8 = Setting("EditorMisc", "DetectUTF8", true);
-    memo->FDetectAll = Setting("EditorMisc", "DetectAll", false);
+    memo->SetDetectUTF8(Setting("EditorMisc", "DetectUTF8", true));
+    memo->SetDetectAll(Setting("EditorMisc", "DetectAll", false));
     memo->OnShowSaveError = [this](const QString& t) { FHost.ShowError(t); };
     memo->installEventFilter(this);
     if (OnSetMemoEvents) OnSetMemoEvents(memo);
@@ -325,7 +325,7 @@ bool TDocuments::LoadFile(QString FileName, int nCP, bool bNew, bool bFTP, bool 
                                   : Setting("EditorMisc", "OpenTypeUnix", false) ? sttUnix
                                                                                  : sttWindows);
         memo->SetCodePageXML(-1);
-        memo->FLoadedFromServer = bFTP;
+        memo->SetLoadedFromServer(bFTP);
         FHost.Trace(QStringLiteral("LoadFile() - Memo created!"));
         // 20.
         if (bNew) {
@@ -422,7 +422,7 @@ bool TDocuments::LoadFile(QString FileName, int nCP, bool bNew, bool bFTP, bool 
                 delete sheet;
                 return false;
             }
-            memo->FKey = password;
+            memo->SetPassword(password);
             if (!OnLoadCryptFile || !OnLoadCryptFile(memo, kind, password, DialogFileName)) {
                 delete sheet;
                 FHost.ShowMessage(Text("Messages", "011", "Could not open the file!"));
@@ -460,6 +460,7 @@ bool TDocuments::LoadFile(QString FileName, int nCP, bool bNew, bool bFTP, bool 
             HandleTabChars(memo);
         }
         memo->SetHasLoaded(true);
+        memo->SetCanSaveFileInfo(true);
         if (Setting("EditorMisc", "OpenWithWordwrap", false)) memo->SetWordWrapField(true);
         if (CursorX < 0 && CursorY < 0) {
             FileQ().GetFileData(memo);

@@ -140,7 +140,7 @@ void TFileQue::SetMaxIndex(int Value) {
 
 void TFileQue::AddFiledata(QObject* Control) {
     auto* memo = qobject_cast<TQvDocumentMemo*>(Control);
-    if (!memo || !memo->FCanSaveFileInfo || !QFileInfo(memo->FilePath()).isFile()) return;
+    if (!memo || !memo->CanSaveFileInfo() || !QFileInfo(memo->FilePath()).isFile()) return;
     if (IndexOf(memo->FilePath()) < 0) {
         auto info = std::make_unique<TFileInfo>();
         info->LocalFile = memo->FilePath();
@@ -218,13 +218,13 @@ void TFileQue::GetFileData(QObject* Control) {
     if (memo->ServerPath().isEmpty()) memo->SetServerPath(e->RemoteFile);
     if (StoreReadOnly) memo->SetReadOnly(e->ReadOnly);
     if (StoreFoldState && !changed) {
-        memo->FSelFoldLines = e->SelFoldLines;
-        memo->FFoldLines = e->FoldLines;
-        memo->FRegionLines = e->RegionLines;
+        memo->SetSelFoldLines(e->SelFoldLines);
+        memo->SetFoldLines(e->FoldLines);
+        memo->SetRegionLines(e->RegionLines);
     }
     if (StoreBookmarks) {
-        memo->FBookmarkLines = e->BookmarkLines;
-        memo->FLinemarkLines = e->LinemarkLines;
+        memo->SetBookmarkLines(e->BookmarkLines);
+        memo->SetLinemarkLines(e->LinemarkLines);
     }
     if (StoreWordwrap) memo->SetWordWrapField(e->Wordwrap);
     if (StoreRightMargin && e->RightMargin > -10) memo->SetRightMargin(e->RightMargin);
@@ -233,15 +233,16 @@ void TFileQue::GetFileData(QObject* Control) {
         if (e->CurY >= count || e->TopLine >= count || e->SelStart.y() >= count || e->SelEnd.y() >= count) return;
         memo->SetOpenCursor(e->CurX, e->CurY);
         memo->SetTopLine(e->TopLine);
-        memo->FOpenSelStart = e->SelStart;
-        memo->FOpenSelEnd = e->SelEnd;
+        memo->SetOpenSelStart(TFullPos{e->SelStart.x(), e->SelStart.y()});
+        memo->SetOpenSelEnd(TFullPos{e->SelEnd.x(), e->SelEnd.y()});
     }
-    if (StoreHighlighter) memo->FOpenHighlighter = e->Highlighter;
+    if (StoreHighlighter) memo->SetOpenHighlighter(e->Highlighter);
     if (StoreHighlightedExpressions) {
-        memo->HighlightExpressionList() =
-            e->HighlightedExpressions.isEmpty() ? QStringList() : e->HighlightedExpressions.split(QStringLiteral("#|#"));
+        memo->SetHighlightExpressionList(
+            e->HighlightedExpressions.isEmpty() ? QStringList() : e->HighlightedExpressions.split(QStringLiteral("#|#")));
         LastExpressionOptions.clear();
-        for (const QString& x : memo->HighlightExpressionList()) {
+        const QStringList expressions = memo->HighlightExpressionList();
+        for (const QString& x : expressions) {
             THighlightExpressionOption o;
             o.Expression = x;
             o.BackgroundColor = std::uint32_t(FIniExp->ReadInteger(x, QStringLiteral("BackgroundColor"), 128));

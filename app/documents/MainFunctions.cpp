@@ -273,7 +273,7 @@ TColor LightenColor(TColor Color, int Amount) {
     return HSLToColor(h, s, std::min(255, l + Amount));
 }
 
-TColor BlendColors(TColor A, TColor B2, int Percent) {
+TColor MainFunctions::BlendColors(TColor A, TColor B2, int Percent) {
     const TColor a = ColorToRGB(A), b = ColorToRGB(B2);
     const int w = Round(Percent * 2.55);
     auto mix = [w](int x, int y) { return y + ((x - y) * w) / 256; };

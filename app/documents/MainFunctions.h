@@ -43,6 +43,9 @@ void ColorToHSL(TColor Color, int& H, int& S, int& L);
 TColor HSLToColor(int H, int S, int L);
 TColor DarkenColor(TColor Color, int Amount);
 TColor LightenColor(TColor Color, int Amount);
+// The main window's own blend (a percent); the editor's painters blend by alpha (QvMemoColorRoutines.h).
+namespace MainFunctions {
 TColor BlendColors(TColor A, TColor B, int Percent);
+}
 // "#RRGGBB" -> 0x00BBGGRR; "#-1" or "-..." -> 0x1FFFFFFF (no colour); else a decimal number.
 TColor ParseColorText(const QString& Text);

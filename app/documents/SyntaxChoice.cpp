@@ -81,8 +81,8 @@ QString TSyntaxChoice::LoadStyleFromType(TQvDocumentMemo* Memo, const QString& S
         return name;
     QString path = DefinitionPath(file);
     QString asp;
-    if (Memo->FHtmlMultiSyntax) ReadMultiSyntaxHeader(path, name, asp);
-    if (asp.isEmpty()) asp = Memo->FASPLanguage;
+    if (Memo->HtmlMultiSyntax()) ReadMultiSyntaxHeader(path, name, asp);
+    if (asp.isEmpty()) asp = Memo->ASPLanguage();
     TQvSyntax reader;
     if (QFileInfo::exists(path)) {
         try {
@@ -109,7 +109,7 @@ QString TSyntaxChoice::LoadStyleFromFile(TQvDocumentMemo* Memo, QString Ext, QSt
 
 void TSyntaxChoice::SetSyntaxStyle(const QString& Ext, TQvDocumentMemo* Memo, QString& Text, bool Active,
                                    const QString& Highlighter) {
-    if (!Memo || Memo->FManualHighlighter) return;
+    if (!Memo || Memo->ManualHighlighter()) return;
     Memo->ActiveSyntax().FreeSyntaxStyles();
     const QString blank = FSettings.ReadString(kEditorMisc, QStringLiteral("BlankHighlighter"), QString());
     if (OpeningAsASCII || Ext == QStringLiteral(".nfo") || Ext == QStringLiteral(".diz") ||
@@ -127,8 +127,8 @@ void TSyntaxChoice::SetSyntaxStyle(const QString& Ext, TQvDocumentMemo* Memo, QS
     }
     if (Active) SyntaxButtonEnabled = true;
     const bool large = IsLargeFile(Memo->FilePath(), true);
-    Memo->FHtmlMultiSyntax = FSettings.ReadBool(kEditorMisc, QStringLiteral("HtmlMultiSyntax"), true);
-    Memo->FAllowSyntaxInStrings = FSettings.ReadBool(kEditorMisc, QStringLiteral("AllowSyntaxInStrings"), false);
+    Memo->SetHtmlMultiSyntax(FSettings.ReadBool(kEditorMisc, QStringLiteral("HtmlMultiSyntax"), true));
+    Memo->SetAllowSyntaxInStrings(FSettings.ReadBool(kEditorMisc, QStringLiteral("AllowSyntaxInStrings"), false));
     QString name;
     if (!large) {
         if (!Highlighter.isEmpty()) {
@@ -251,7 +251,7 @@ void TSyntaxChoice::SyntaxMenuSelect(QAction* Item) {
     TQvDocumentMemo* memo = ActiveMasterMemo ? ActiveMasterMemo() : nullptr;
     if (!memo) return;
     ChangeMemoSyntax(Item, memo);
-    memo->FManualHighlighter = true;
+    memo->SetManualHighlighter(true);
 }
 
 void TSyntaxChoice::ChangeMemoSyntax(QAction* Item, TQvDocumentMemo* Memo) {
@@ -263,8 +263,8 @@ void TSyntaxChoice::ChangeMemoSyntax(QAction* Item, TQvDocumentMemo* Memo) {
     const QString caption = Item ? Item->text() : SyntaxButtonCaption;
     QString name = SyntaxFromCaption(caption);
     SyntaxButtonCaption = caption;
-    Memo->FHtmlMultiSyntax = FSettings.ReadBool(kEditorMisc, QStringLiteral("HtmlMultiSyntax"), true);
-    Memo->FAllowSyntaxInStrings = FSettings.ReadBool(kEditorMisc, QStringLiteral("AllowSyntaxInStrings"), false);
+    Memo->SetHtmlMultiSyntax(FSettings.ReadBool(kEditorMisc, QStringLiteral("HtmlMultiSyntax"), true));
+    Memo->SetAllowSyntaxInStrings(FSettings.ReadBool(kEditorMisc, QStringLiteral("AllowSyntaxInStrings"), false));
     const QFileInfo fi(Memo->FilePath());
     const QString ext = fi.suffix().isEmpty() ? QString() : u'.' + fi.suffix().toLower();
     const QString webExts = QStringLiteral(".shtml .html .xhtml .htm .asp .aspx .php .tpl .csv ");

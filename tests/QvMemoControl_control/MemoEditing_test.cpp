@@ -390,3 +390,26 @@ TEST(MemoEditing, ReadOnlyChangesNothing)
     EXPECT_FALSE(m->Modified());
     EXPECT_FALSE(m->CanUndo());
 }
+
+TEST(MemoEditing, PaintedCaretFollowsTheCaretAndHides)
+{
+    auto m = EditMemo({QStringLiteral("abc")});
+    m->MakeCaret();
+    EXPECT_TRUE(m->CaretVisible());
+    const QRect before = m->CaretRect();
+    ASSERT_FALSE(before.isNull());
+    m->Repaints.clear();
+    m->SetCurX(2);
+    const QRect after = m->CaretRect();
+    EXPECT_GT(after.left(), before.left());
+    auto repainted = [&](const QRect& r) {
+        for (const QRect& p : m->Repaints)
+            if (p.intersects(r)) return true;
+        return false;
+    };
+    EXPECT_TRUE(repainted(before) && repainted(after)) << "the old and the new caret cell are repainted";
+    m->SetOverwrite(true);
+    EXPECT_GT(m->CaretRect().width(), 1) << "a block caret in overwrite mode";
+    m->DestroyCaret();
+    EXPECT_FALSE(m->CaretVisible());
+}

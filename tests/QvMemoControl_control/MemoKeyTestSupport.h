@@ -16,7 +16,7 @@ inline void PrintTo(const TRecordedStep& s, std::ostream* os)
     *os << "{" << s.cmd << "," << s.count << ",\"" << s.text.toStdString() << "\"}";
 }
 
-class TStepRecorder : public IQvMacroRecorder {
+class TStepRecorder : public TMacroHolder {
 public:
     void AddItem(TMacroCmd cmd, int count, const QString& text) override { Steps.push_back({cmd, count, text}); }
     std::vector<TRecordedStep> Steps;

@@ -3,6 +3,8 @@
 // that the tests survive differences of glyph rendering.
 #include "MemoTestSupport.h"
 
+#include "QvMemoControl/control/QvMemoPaint.h"
+
 #include "QvMemoControl/QvMemoStyles.h"
 #include "QvMemoControl/QvSyntax.h"
 
@@ -149,6 +151,7 @@ TEST(MemoPaint, SelectionCurrentLineAndLineEndMarks)
     PaintMemo m("cpp.syx", "C++");
     m.SetText(QStringLiteral("abc def\r\nxyz\r\nlast"));
     m.SetShowCRLF(true);
+    m.SetCtrlColor(0x808080);
     m.SetTextCursor(1, 1, true);   // caret on line 1, nothing selected yet
     QImage img = m.Shot();
     const int mid = m.Cell(0, 1).center().y();
@@ -204,10 +207,35 @@ TEST(MemoPaint, EmptyDocumentPaintsBackgroundAndMargin)
 {
     PaintMemo m;
     m.SetRightMargin(10);
+    m.SetRightMarginLine(mSolid);
     m.SetText(QString());
     const QImage img = m.Shot();
     const QRect a = m.EditorRect(true, -1);
     const int x = a.left() + 10 * m.CellSize() + 1;
     EXPECT_EQ(img.pixelColor(x, a.top() + 3 * m.CellSizeRec().H), Q(0xE2E2E2)) << "margin line below the text";
     EXPECT_EQ(img.pixelColor(x + 3, a.top() + 3 * m.CellSizeRec().H), Q(kBack));
+}
+
+// The test font has only its regular and bold faces: other weights fall back along the chain, never fail.
+TEST(MemoFonts, MissingWeightsFollowTheFallbackChain)
+{
+    const TQvCustomMemo::TFontWeight fw(TestFont());
+    const struct { int boldness, weight; } cases[] = {
+        {300, QFont::Normal}, {100, QFont::Normal}, {400, QFont::Normal}, {600, QFont::Bold}, {950, QFont::Bold},
+        {700, QFont::Bold},   {123, QFont::Bold}};
+    for (const auto& c : cases) EXPECT_EQ(fw.FontFor(c.boldness, false, false).weight(), c.weight) << c.boldness;
+    const QFont f = fw.FontFor(800, true, true);
+    EXPECT_TRUE(f.italic() && f.underline());
+}
+
+TEST(MemoFonts, CharacterSpacingChangesRowHeightAndTextLead)
+{
+    PaintMemo m;
+    const int h = m.CellSizeRec().H;
+    const struct { int spacing, height, lead; } cases[] = {{5, h + 5, 2}, {-5, h - 5, -2}, {0, h, 0}};
+    for (const auto& c : cases) {
+        m.SetCharSpaceEx(c.spacing);
+        EXPECT_EQ(m.CellSizeRec().H, c.height) << c.spacing;
+        EXPECT_EQ(m.TextLead(), c.lead) << c.spacing;
+    }
 }

@@ -37,6 +37,8 @@ TEST(MemoProperties2, ThreadFlagsArePublishedOnWrite)
 {
     TQvCustomMemo memo;
     TBkEditorState& s = memo.BkState();
+    EXPECT_FALSE(s.FoldComments) << "the thread starts with the control's values";
+    EXPECT_EQ(s.IgnoreSmallFoldsNr, 5);
     memo.SetKeyIsDown(true);
     memo.SetKeyScroll(3);
     memo.SetIgnoreSmallFolds(true);

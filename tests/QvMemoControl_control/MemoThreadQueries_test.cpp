@@ -59,7 +59,8 @@ TEST(MemoThreadQueries, SyntaxAtLineFollowsTheEmbeddedLanguages)
     memo.SetSyntaxStyles(Definition("HTML"));
     memo.SetHtmlStyle(memo.SyntaxStyles());
     memo.SetHtmlStylePHP(Definition("PHP"));
-    memo.SetHtmlStyleCSS(Definition("CSS"));
+    TQvCustomMemoStyles* css = Definition("CSS");
+    memo.SetHtmlStyleCSS(css);
     memo.SetIsHtml(true);
     EXPECT_EQ(NameAt(memo, 2), QStringLiteral("HTML")) << "one definition for every line until multi-syntax is on";
     memo.SetHtmlMultiSyntax(true);
@@ -72,7 +73,8 @@ TEST(MemoThreadQueries, SyntaxAtLineFollowsTheEmbeddedLanguages)
     const Case cases[] = {{0, "HTML"}, {1, "HTML"}, {2, "PHP"}, {3, "PHP"}, {4, "HTML"}, {5, "CSS"}, {6, "CSS"}};
     for (const Case& c : cases) EXPECT_EQ(NameAt(memo, c.line), QString::fromLatin1(c.want)) << c.line;
 
-    memo.SetHtmlStyleCSS(nullptr);
+    memo.SetHtmlStyleCSS(nullptr);   // a cleared slot gives the definition back to its caller
+    delete css;
     EXPECT_EQ(NameAt(memo, 5), QStringLiteral("HTML")) << "an empty slot falls back to the main definition";
 }
 

@@ -134,8 +134,13 @@ TEST_F(DocumentsTest, OpensEachEncodingWithTheSyntaxOfItsExtension) {
         EXPECT_EQ(Host->Caption, "Quillon - " + path);
         EXPECT_EQ(Host->Recent.last(), path);
         // What is painted is what the same text shows when typed in.
+        m->clearFocus();
+        m->DestroyCaret();   // no caret in either picture
         const QImage a = m->grab().toImage();   // lays the window out first
         TQvDocumentMemo reference;
+        reference.SetFilePath(path);
+        QString ignored;
+        Docs->Syntax().SetSyntaxStyle(QFileInfo(path).suffix().prepend(u'.'), &reference, ignored, false);
         reference.SetText(c.text);
         reference.resize(m->size());
         const QImage b = reference.grab().toImage();
@@ -257,6 +262,18 @@ TEST_F(DocumentsTest, DelayedTabsLoadWhenActivated) {
     EXPECT_EQ(Group(0)->tabText(0), "a.txt");
     EXPECT_EQ(AllText(Docs->GetMemoControlFromTab(Group(0)->Page(0))), "first");
     EXPECT_EQ(Docs->GetTabSheetControlCount(Group(0), 1), 1);   // loads the second tab as well
+
+    // A delayed tab whose file vanished asks whether to remove the tab; Yes removes it.
+    const QString c = File("c.txt", "third");
+    Docs->FUpdateAllDocuments = true;
+    EXPECT_FALSE(Docs->OpenFile(c));
+    Docs->FUpdateAllDocuments = false;
+    QFile::remove(c);
+    Group(0)->setCurrentIndex(0);
+    Group(0)->setCurrentIndex(2);
+    ASSERT_EQ(Host->Questions.size(), 1);
+    EXPECT_TRUE(Host->Questions[0].startsWith("Could not open the file!  \"c.txt\""));
+    EXPECT_EQ(Group(0)->PageCount(), 2);
 }
 
 TEST_F(DocumentsTest, EditorConfigOnLoad) {

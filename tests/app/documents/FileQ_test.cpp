@@ -25,6 +25,7 @@ protected:
         auto m = std::make_unique<TQvDocumentMemo>();
         m->Lines()->LoadFromFile(path, true);
         m->SetFilePath(path);
+        m->SetCanSaveFileInfo(true);
         return m;
     }
     static void StoreAll(TFileQue& q) {
@@ -65,6 +66,7 @@ TEST_F(FileQTest, MostRecentFirstTrimmedToMaxAndWrittenInThatOrder) {
     // A document with no file on disk is not recorded.
     TQvDocumentMemo unsaved;
     unsaved.SetFilePath(Dir.path() + "/New1.txt");
+    unsaved.SetCanSaveFileInfo(true);
     q.AddFiledata(&unsaved);
     EXPECT_EQ(q.Count(), 10);
     q.SaveFile();
@@ -94,7 +96,7 @@ TEST_F(FileQTest, RecordsAndRestoresCaretSelectionFoldsAndBookmarks) {
         m->Lines()->GetLineAttribute(7)->SetSelNodeClosed(true);
         m->Lines()->GetLineAttribute(9)->SetSelNodeEnd(true);
         m->FSyntaxType = "PlainText";
-        m->HighlightExpressionList() = QStringList{"a<b", "c"};
+        m->SetHighlightExpressionList(QStringList{"a<b", "c"});
         q.AddFiledata(m.get());
         const TFileInfo* e = q.Item(0);
         EXPECT_EQ(e->BookmarkLines, "3=2:1|");
@@ -144,10 +146,10 @@ TEST_F(FileQTest, ChangedFileKeepsBookmarksNotFoldsAndOutOfRangeCaretStopsTheRes
     f.close();
     auto again = Memo(p);
     q.GetFileData(again.get());
-    EXPECT_TRUE(again->FFoldLines.isEmpty());
-    EXPECT_EQ(again->FBookmarkLines, "2=1:-1|");
+    EXPECT_TRUE(again->FoldLines().isEmpty());
+    EXPECT_EQ(again->BookmarkLines(), "2=1:-1|");
     EXPECT_FALSE(again->ApplyPendingCursor());   // caret line 5 lies beyond the 4 lines
-    EXPECT_TRUE(again->FOpenHighlighter.isEmpty());
+    EXPECT_TRUE(again->OpenHighlighter().isEmpty());
 }
 
 TEST_F(FileQTest, MissingAttributesTakeDefaultsAndDecimalDatesReadInAnyLocale) {

@@ -73,7 +73,7 @@ TEST_F(SyntaxChoiceTest, ByExtensionNameAndKind) {
     named.SetFilePath(Doc("x.txt"));
     Choice->SetSyntaxStyle("", &named, text, false, "HTML");
     EXPECT_EQ(named.FSyntaxType, "HTML");
-    named.FManualHighlighter = true;
+    named.SetManualHighlighter(true);
     Choice->SetSyntaxStyle(".cpp", &named, text, false);
     EXPECT_EQ(named.FSyntaxType, "HTML");
 }
@@ -115,7 +115,7 @@ TEST_F(SyntaxChoiceTest, MenuListAndManualChoice) {
     Choice->ActiveMasterMemo = [&] { return &php; };
     Choice->FindInSyntaxMenu("HTML")->trigger();
     EXPECT_EQ(php.FSyntaxType, "PHP");
-    EXPECT_TRUE(php.FManualHighlighter);
+    EXPECT_TRUE(php.ManualHighlighter());
     TQvDocumentMemo txt;
     txt.SetFilePath(Doc("b.txt"));
     Choice->ActiveMasterMemo = [&] { return &txt; };
