@@ -417,12 +417,6 @@ public:
     void SetTextDiffMemo(TQvCustomMemo* value) { FTextDiffMemo = value; }
     TQvUndoList* DiffModeUndoList() const noexcept { return FDiffModeUndoList; }
     void SetDiffModeUndoList(TQvUndoList* value) { FDiffModeUndoList = value; }
-    // A split slave records into its master's recorder.
-    TMacroHolder* MacroHolder() const noexcept
-    {
-        return IsSplitSlaveWithMaster() ? FSplitMemo->MacroHolder() : FMacroHolder;
-    }
-    void SetMacroHolder(TMacroHolder* value) { FMacroHolder = value; }
     // The slave pane of a split view that has a master to redirect to.
     bool IsSplitSlaveWithMaster() const noexcept { return FSplitSlave && FSplitMemo; }
     QV_MEMO_PLAIN(bool, ActiveSplitView)
@@ -462,13 +456,9 @@ public:
     void SetisDefault(bool value) { FActive->FisDefault = value; }
     bool AllowSyntaxInStrings() const noexcept { return FScanHost.FAllowSyntaxInStrings; }
     void SetAllowSyntaxInStrings(bool value) { FScanHost.FAllowSyntaxInStrings = value; }
-    bool SuspendPainting() const noexcept { return FScanHost.FSuspendPainting; }
-    void SetSuspendPainting(bool value) { FScanHost.FSuspendPainting = value; }
 
     // Flags the analysis thread reads: each write is published to it at once.
-    bool KeyIsDown() const noexcept { return FKeyIsDown; }
     void SetKeyIsDown(bool value) { FKeyIsDown = value; FBkState.KeyIsDown = value; }
-    int KeyScroll() const noexcept { return FKeyScroll; }
     void SetKeyScroll(int value) { FKeyScroll = value; FBkState.KeyScroll = value; }
     bool HasCursorMoved() const noexcept { return FHasCursorMoved; }
     void SetHasCursorMoved(bool value) { FHasCursorMoved = value; FBkState.HasCursorMoved = value; }
@@ -540,7 +530,6 @@ public:
     void SetOpenCurX(int value) { FOpenCurX = value; }
     int OpenCurY() const noexcept { return FOpenCurY; }
     void SetOpenCurY(int value) { FOpenCurY = value; }
-    int PreviousCurY() const noexcept { return FPreviousCurY; }
     void SetPreviousCurY(int value) { FPreviousCurY = value; }
     int CaretScrollDistance() const noexcept { return FCaretScrollDistance; }
     void SetCaretScrollDistance(int value) { FCaretScrollDistance = value; }
@@ -565,7 +554,6 @@ public:
     void SetIndentWrappedLines(bool value) { FIndentWrappedLines = value; }
     void SetWrapAtAbsoluteMargin(bool value) { FWrapAtAbsoluteMargin = value; }
     void SetWrapAtComplexBreakpoints(bool value) { FWrapAtComplexBreakpoints = value; }
-    void SetNotepadCursor(bool value) { FNotepadCursor = value; }
     void SetClosing(bool value) { FClosing = value; }
     void SetMargin(int value) { FMargin = value; }
     TQvRuler* Ruler() const noexcept { return FRuler.get(); }
@@ -576,7 +564,6 @@ public:
     QV_MEMO_PLAIN(bool, DetectAll)
     QV_MEMO_PLAIN(bool, DetectUTF8)
     QV_MEMO_PLAIN(bool, IsOpenedAsBinaryFile)
-    QV_MEMO_PLAIN(bool, KeepTrailing)
     QV_MEMO_PLAIN(bool, LoadedFromServer)
     QV_MEMO_PLAIN(bool, NewAtStartup)
     QV_MEMO_PLAIN(bool, NewDocument)
@@ -588,38 +575,21 @@ public:
     QV_MEMO_PLAIN(bool, BookmarksModified)
     QV_MEMO_PLAIN(bool, ResetUndoBuffer)
     // Caret, selection and editing.
-    QV_MEMO_PLAIN(int, cPosX)
-    QV_MEMO_PLAIN(int, cPosY)
     QV_MEMO_PLAIN(TFullPos, OpenSelStart)
     QV_MEMO_PLAIN(TFullPos, OpenSelEnd)
     QV_MEMO_PLAIN(bool, SelectionDrag)
-    QV_MEMO_PLAIN(int, SelectionMode)
-    QV_MEMO_PLAIN(bool, SelectionMoveCaret)
-    QV_MEMO_PLAIN(bool, ExtendedSelection)
     QV_MEMO_PLAIN(bool, TripleClickToSelectLine)
     QV_MEMO_PLAIN(bool, AllowDragText)
-    QV_MEMO_PLAIN(bool, DelErase)
-    QV_MEMO_PLAIN(bool, SmartPaste)
-    QV_MEMO_PLAIN(bool, SmartTab)
-    QV_MEMO_PLAIN(bool, PasteDoNotMoveCursor)
-    QV_MEMO_PLAIN(bool, OverwritePasteMode)
-    QV_MEMO_PLAIN(bool, CopyLineToClipboard)
-    QV_MEMO_PLAIN(bool, EncloseSelectionWithParenthesis)
-    QV_MEMO_PLAIN(bool, EncloseSelectionWithQuotes)
-    QV_MEMO_PLAIN(bool, HomeKeyToLineStart)
+    bool EncloseSelectionWithParenthesis() const { return FEncloseSelectionWithParenthesis; }
+    bool EncloseSelectionWithQuotes() const { return FEncloseSelectionWithQuotes; }
     QV_MEMO_PLAIN(bool, LeftButtonDown)
-    QV_MEMO_PLAIN(bool, ProcessShortcuts)
-    QV_MEMO_PLAIN(bool, RecordMacro)
-    QV_MEMO_PLAIN(bool, ReplaceAll)
     QV_MEMO_PLAIN(bool, RepositionCaret)
     QV_MEMO_PLAIN(bool, AutoCloseBlocks)
     QV_MEMO_PLAIN(bool, AutoCloseBraces)
     QV_MEMO_PLAIN(QString, AutoCloseBracesText)
     QV_MEMO_PLAIN(bool, AutoBlockOnLine)
     QV_MEMO_PLAIN(bool, EndTagsAtCompletion)
-    QV_MEMO_PLAIN(QString, UserDelimiters)
     QV_MEMO_PLAIN(QString, ScriptSymbols)
-    QV_MEMO_PLAIN(int, NavigationHistoryOffset)
     QV_MEMO_PLAIN(bool, TerminalMode)
     QV_MEMO_PLAIN(int, TerminalPromptLength)
     QV_MEMO_PLAIN(QString, TerminalPS)
@@ -635,7 +605,6 @@ public:
     QV_MEMO_PLAIN(int, WordwrapStatus)
     QV_MEMO_PLAIN(bool, DisplayWrapMarkers)
     QV_MEMO_PLAIN(bool, EnableLeftMargin)
-    QV_MEMO_PLAIN(TMarginLineType, RightMarginLine)
     QV_MEMO_PLAIN(QWidget*, DocMapHandle)
     QV_MEMO_PLAIN(TColor, DocumentMapBkColor)
     QV_MEMO_PLAIN(int, DocumentMapFontSize)
@@ -670,7 +639,6 @@ public:
     QV_MEMO_PLAIN(TColor, BookmarkColor)
     QV_MEMO_PLAIN(TColor, LineChangedColor)
     QV_MEMO_PLAIN(TColor, LineChangedSavedColor)
-    QV_MEMO_PLAIN(TColor, LineHighlightColor)
     QV_MEMO_PLAIN(TColor, LineHighlightBorderColor)
     QV_MEMO_PLAIN(bool, HighlightLineBorder)
     QV_MEMO_PLAIN(bool, HighlightHtml)
@@ -702,7 +670,6 @@ public:
     QV_MEMO_PLAIN(TColor, BraceHighlightTextColor)
     QV_MEMO_PLAIN(TColor, BraceHighlightTextColorE)
     QV_MEMO_PLAIN(bool, BraceHighlightUnderline)
-    QV_MEMO_PLAIN(bool, MultiColorBraces)
     QV_MEMO_PLAIN(TColor, NodeColor)
     QV_MEMO_PLAIN(TColor, RgnColor)
     QV_MEMO_PLAIN(TColor, IndentLineColor1)
@@ -712,10 +679,6 @@ public:
     QV_MEMO_PLAIN(bool, ShowIndentLinesDashed)
     QV_MEMO_PLAIN(bool, ShowIndentLinesDotted)
     QV_MEMO_PLAIN(bool, ShowIndentLineOnActiveNode)
-    QV_MEMO_PLAIN(bool, ShowTabs)
-    QV_MEMO_PLAIN(bool, ShowCRLF)
-    QV_MEMO_PLAIN(bool, ShowControlCharactersInSelection)
-    QV_MEMO_PLAIN(TColor, CtrlColor)
     QV_MEMO_PLAIN(TColor, CtrlColorBk)
     QV_MEMO_PLAIN(bool, CtrlColorFollowSyntax)
     QV_MEMO_PLAIN(bool, SystemSelectionColors)
@@ -795,7 +758,6 @@ public:
     // Events of completion, hints, settings and the host's services; the control fires each only when assigned.
     TMemoFocusedEvent OnFocused;
     TMemoMouseWheelEvent OnMouseWheelDown, OnMouseWheelUp;
-    TMemoClipEvent OnClipboard;
     TMemoIncrementalChange OnIncrementalChange;
     TOnHoverRequest OnHoverRequest;
     TMemoSpellCheckEvent OnSpellCheck;
@@ -809,7 +771,6 @@ public:
     TGetImageListEvent OnGetAutoCompleteImages, OnGetNodeImages, OnGetToolbarImages;
     TMemoGetParameterHintEvent OnGetParameterHint;
     TMemoShowParameterHintEvent OnShowParameterHint;
-    TMemoWordEvent OnWordComplete;
     TMemoExpandAbbreviationEvent OnExpandAbbreviation;
     TExpandAbbreviationAtCursorEvent OnExpandAbbreviationAtCursor;
     TMemoAutoMacroEvent OnAutoMacroExecute;
@@ -1406,42 +1367,37 @@ protected:
     QPointer<QWidget> FSplitControl, FDocMapHandle, FMapHintCtrl, FAnnotationPanel, FHexViewer, FFindForm;
     QPointer<QWidget> FLSPHoverHint;
     TQvUndoList* FDiffModeUndoList = nullptr;   // owned by the compare-mode code
-    TMacroHolder* FMacroHolder = nullptr;       // owned by the master pane
     bool FSplitSlave = false, FActiveSplitView = false, FUpdatingSplitWindow = false, FUpdateClones = false;
     // Text and file.
-    bool FDetectAll = false, FDetectUTF8 = false, FKeepTrailing = false, FLoadedFromServer = false;
-    bool FCanSaveFileInfo = false, FResetUndoBuffer = false;
+    bool FDetectAll = false, FDetectUTF8 = false, FLoadedFromServer = false;
+    bool FResetUndoBuffer = false;
     QString FPassword, FASPLanguage;
     // Caret, selection and editing.
-    int FcPosX = 0, FcPosY = 0, FSelectionMode = 0, FNavigationHistoryOffset = 0, FTerminalPromptLength = 0;
-    int FKeyScroll = 0;
+    int FTerminalPromptLength = 0;
     TFullPos FOpenSelStart, FOpenSelEnd;
-    bool FSelectionDrag = false, FSelectionMoveCaret = false, FExtendedSelection = false, FDelErase = false;
-    bool FSmartPaste = false, FSmartTab = false, FPasteDoNotMoveCursor = false, FOverwritePasteMode = false;
-    bool FCopyLineToClipboard = false, FHomeKeyToLineStart = false, FLeftButtonDown = false;
-    bool FProcessShortcuts = false, FRecordMacro = false, FReplaceAll = false, FRepositionCaret = false;
+    bool FLeftButtonDown = false;
     bool FAutoCloseBlocks = false, FAutoCloseBraces = false, FAutoBlockOnLine = false;
-    bool FEndTagsAtCompletion = false, FTerminalMode = false, FKeyIsDown = false;
-    QString FAutoCloseBracesText, FUserDelimiters, FScriptSymbols, FTerminalPS;
+    bool FEndTagsAtCompletion = false, FTerminalMode = false;
+    QString FAutoCloseBracesText, FScriptSymbols, FTerminalPS;
     // Layout, scrolling and wrap.
-    TMarginLineType FMarginLine = mNone, FRightMarginLine = mNone;
+    TMarginLineType FMarginLine = mNone;
     TColor FMarginLineColor = 0, FDocumentMapPageColorBk = 0;
     int FIMaxLength = 0, FWordwrapStatus = 0, FDocumentMapFontSize = 0;
-    bool FGreedyVerticalScroll = false, FNoResize = false, FFindScroll = false, FDisplayWrapMarkers = false;
+    bool FGreedyVerticalScroll = false, FNoResize = false, FDisplayWrapMarkers = false;
     bool FLetShowDocumentMapHandle = false, FAllowTextDiffEvent = true;
     // Syntax, folding and analysis.
     bool FAllwaysCloseNestedNodes = false, FOpenAndFoldAll = false, FOpenAndFoldNested = false;
     bool FManualHighlighter = false, FUpdatePreviewFile = false, FHandleCSV = false;
     bool FUpdateSyntax = false, FUpdateCheckTagsToHighlight = false, FFoldComments = false;
-    bool FOnlyDisplayNamedFolds = false, FIgnoreSmallFolds = false, FHighlightCurrentNode = false;
+    bool FOnlyDisplayNamedFolds = false, FIgnoreSmallFolds = false;
     int FIgnoreSmallFoldsNr = 5, FExplorerBookmarkIndex = 0, FExplorerTodoIndex = 0;
     QString FFoldLines, FRegionLines, FSelFoldLines, FBookmarkLines, FLinemarkLines, FOpenHighlighter;
     QString FSpellLanguage;
     // Highlighting and colours (RGB(r, g, b) = r + 256 g + 65536 b).
-    bool FHighlightAlternateLines = false, FHighlightHtml = false, FHighlightXML = false;
+    bool FHighlightHtml = false, FHighlightXML = false;
     bool FHighlightColorValues = true, FHighlightCurrentNodeAll = true;
     int FHighlightCurrentNodeMin = 3, FIndentGuideWidth = 1, FHexFontSize = 0, FOldHexFontSize = 0;
-    TColor FBkTextColor = 0, FBookmarkColor = 0, FLineChangedColor = 0, FLineChangedSavedColor = 0;
+    TColor FBookmarkColor = 0, FLineChangedColor = 0, FLineChangedSavedColor = 0;
     TColor FHighlightFindColor = 0x0078FF, FHighlightFindColorText = 0xFFFFFF;
     TColor FHighlightSelectionColor = 0x50B450, FHighlightSelectionColorText = 0xFFFFFF;
     TColor FHighlightWordsColor = 0x0000FF, FHighlightWordsColorText = 0x00FFFF;
@@ -1450,16 +1406,12 @@ protected:
     bool FSearchHighlightEnabled = false, FSearchContinue = false, FSearchContinueBeep = false;
     bool FSearchContinueMessage = false;
     TColor FTagHighlightColor = 0xFFC800, FTagHighlightColor2 = 0;
-    TColor FBraceHighlightColor = 0, FBraceHighlightColorE = 0, FBraceHighlightTextColor = 0;
-    TColor FBraceHighlightTextColorE = 0;
-    bool FBraceHighlightBold = false, FBraceHighlightRectangle = false, FBraceHighlightUnderline = false;
-    bool FMultiColorBraces = false;
-    TColor FNodeColor = 0xF0A080, FRgnColor = 0x808080;
+    TColor FNodeColor = 0xF0A080;
     TColor FIndentLineColor1 = 0, FIndentLineColor2 = 0, FIndentLineColor3 = 0;
     bool FShowIndentLines = false, FShowIndentLinesDashed = false, FShowIndentLinesDotted = true;
-    bool FShowIndentLineOnActiveNode = false, FShowTabs = false, FShowCRLF = false;
-    bool FShowControlCharactersInSelection = false, FCtrlColorFollowSyntax = false, FSystemSelectionColors = false;
-    TColor FCtrlColor = 0, FCtrlColorBk = 0, FSyncEditBkColor = 0xFFFCE0, FSyncEditColor = 0;
+    bool FShowIndentLineOnActiveNode = false;
+    bool FSystemSelectionColors = false;
+    TColor FSyncEditColor = 0;
     TColor FErrorLineColor = 0x7850DC, FWarningLineColor = 0x50B4FA, FInformationLineColor = 0xFA7850;
     TColor FHintLineColor = 0x78FA50;
     TColor FHexAnsiColor = 0x808080, FHexGutterColor = 0xFFFFFF, FHexGutterCurrentLineColor = 0x808080;
@@ -1478,7 +1430,7 @@ protected:
     QString FAutoHighlightWordString;
     int FPrevSelX = 0, FPrevSelY = 0;
     bool FMoveCaretXY = false, FDoNotScroll = false, FFindScroll = false, FKeyUp = false, FKeyDown = false;
-    bool FSelectionDrag = false, FBackSpace = false, FHideCaret = false, FSuspendPainting = false;
+    bool FSelectionDrag = false, FBackSpace = false, FHideCaret = false;
     bool FSmartTab = false, FKeepTrailing = false, FPasteDoNotMoveCursor = false, FReplaceAll = false;
     bool FSetDropUndo = false, FRepositionCaret = false;
     QTimer* FCaretTimer = nullptr;         // blinks the painted caret while the control has the focus
@@ -1578,16 +1530,16 @@ protected:
     bool FShowTabs = false, FShowCRLF = false, FShowControlCharactersInSelection = false, FExtendedSelection = false;
     bool FCtrlColorFollowSyntax = false, FMultiColorBraces = false, FBraceHighlightBold = false;
     bool FBraceHighlightUnderline = false, FBraceHighlightRectangle = false, FHighlightCurrentNode = false;
-    bool FSuspendPainting = false, FDisableBoldItalic = false, FInternalFontLeading = false, FRepositionCaret = false;
-    bool FHideCaret = false, FCtl3D = false, FCanSaveFileInfo = false, FUpdateDraw = false;
-    bool FHighlightAlternateLines = false, FMonitorLogFileMode = false, FBorderStyleSingle = false, FKeyIsDown = false;
+    bool FSuspendPainting = false, FDisableBoldItalic = false, FInternalFontLeading = false;
+    bool FCtl3D = false, FCanSaveFileInfo = false, FUpdateDraw = false;
+    bool FHighlightAlternateLines = false, FMonitorLogFileMode = false, FBorderStyleSingle = false;
     TColor FBkTextColor = 0x1FFFFFFF, FCtrlColor = 0x808080, FCtrlColorBk = 0x1FFFFFFF, FRgnColor = 0x808080;
     TColor FIndentGuideColor = 0xC0C0C0, FInTagHighlightColor = 0x1FFFFFFF, FInTagHighlightColor2 = 0x1FFFFFFF;
     TColor FSyncEditBkColor = 0xFFFCE0, FHighlightMatchingWordColor = 0xFFFFFF;
     TColor FBraceHighlightColor = 0x1FFFFFFF, FBraceHighlightColorE = 0x1FFFFFFF;
     TColor FBraceHighlightTextColor = 0x1FFFFFFF, FBraceHighlightTextColorE = 0x1FFFFFFF;
     TMarginLineType FRightMarginLine = mSolid;
-    int FTextLead = 0, FTabInt = 0, FDocMapTabInt = 0, FKeyScroll = 0;
+    int FTextLead = 0, FTabInt = 0, FDocMapTabInt = 0;
 
 };
 
