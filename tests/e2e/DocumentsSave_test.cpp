@@ -25,16 +25,10 @@ void Write(const QString& path, const QByteArray& bytes) {
 // An installed data folder with the syntax files and the extension table.
 void Prepare(TPortableCopy& copy) {
     copy.EnableTrace(true);
-    const QString data = copy.DataFolder;
-    QDir().mkpath(data + "/Data");
-    QFile::copy(QStringLiteral(QV_TEST_SOURCE_DIR "/InstallData/Version.ini"), data + "/Version.ini");
-    QDir().mkpath(data + "/Syntax");
-    for (const QString& f : QDir(QStringLiteral(QV_TEST_SOURCE_DIR "/InstallData/Syntax")).entryList(QDir::Files))
-        QFile::copy(QStringLiteral(QV_TEST_SOURCE_DIR "/InstallData/Syntax/") + f, data + "/Syntax/" + f);
     const QString ini = QStringLiteral(
         "[Customize]\r\nLoadInTab=0\r\n[EditorMisc]\r\nDetectAll=1\r\n[FileExt]\r\n.html=HTML\r\n.txt=PlainText\r\n"
         "[HTML]\r\nFile=html.syx\r\n[Syntaxlist]\r\nList=HTML\r\nCount=1\r\n");
-    Write(data + "/Quillon.ini", "\xFF\xFE" + Utf16Le(ini));
+    ASSERT_TRUE(copy.InstallDataFolder(ini));
 }
 
 qulonglong FindByName(const QString& display, const QString& pattern, int minWidth = 0) {
