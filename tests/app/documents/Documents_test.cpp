@@ -144,6 +144,7 @@ TEST_F(DocumentsTest, OpensEachEncodingWithTheSyntaxOfItsExtension) {
         reference.SetText(c.text);
         reference.resize(m->size());
         const QImage b = reference.grab().toImage();
+        if (a != b) { a.save("/tmp/dbg-a.png"); b.save("/tmp/dbg-b.png"); }
         EXPECT_TRUE(a == b) << c.name;
     }
     EXPECT_EQ(Group(0)->PageCount(), int(std::size(cases)));
