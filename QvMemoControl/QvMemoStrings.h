@@ -58,6 +58,7 @@ inline QLatin1StringView QvRowLatin1View(const TQvRow& r) noexcept
 }
 
 class TQvRowArena;
+struct TQvSaveSettings;
 
 class TQvMemoStrings : public TElWideStringList {
 public:
@@ -276,6 +277,8 @@ public:
     // False when the file could not be written; the reason goes to the editor and to ErrorMessage when given.
     bool SaveToFile(const QString& FileName, QIODevice* AStream, QString* ErrorMessage = nullptr);
     void SaveTextToStream(QIODevice& Stream);
+    // The writer's settings from the store's encoding, mark and break style.
+    TQvSaveSettings SaveSettings() const;
     void SaveToStream(QIODevice& Stream) override;
     void SetNewlineType(TSysTextType Value);
     void SetSysTextType(TSysTextType Value);

@@ -417,15 +417,7 @@ bool TQvMemoStrings::SaveToFile(const QString& FileName, QIODevice* AStream, QSt
         SaveTextToStream(*AStream);
         return true;
     }
-    TQvSaveSettings s;
-    s.CodePage = int(FCodePage);
-    s.SaveUnicode = FSaveUnicode;
-    s.SaveBigUnicode = FSaveBigUnicode;
-    s.SaveUTF = FSaveUTF;
-    s.UseBOM = FUseBOM;
-    s.BinaryMode = FMemo && FMemo->BinaryMode();
-    s.IsASCII = FMemo && FMemo->IsASCII();
-    s.SysTextType = FSysTextType;
+    const TQvSaveSettings s = SaveSettings();
     QString error;
     if (!TQvTextSaver::SaveToFile(FileName, StoreRows(*this), s, &error)) {
         if (host) host->ShowSaveError(error);
@@ -436,7 +428,7 @@ bool TQvMemoStrings::SaveToFile(const QString& FileName, QIODevice* AStream, QSt
     return true;
 }
 
-void TQvMemoStrings::SaveTextToStream(QIODevice& Stream)
+TQvSaveSettings TQvMemoStrings::SaveSettings() const
 {
     TQvSaveSettings s;
     s.CodePage = int(FCodePage);
@@ -447,6 +439,12 @@ void TQvMemoStrings::SaveTextToStream(QIODevice& Stream)
     s.BinaryMode = FMemo && FMemo->BinaryMode();
     s.IsASCII = FMemo && FMemo->IsASCII();
     s.SysTextType = FSysTextType;
+    return s;
+}
+
+void TQvMemoStrings::SaveTextToStream(QIODevice& Stream)
+{
+    const TQvSaveSettings s = SaveSettings();
     TQvTextSaver::SaveTextToDevice(Stream, StoreRows(*this), s);
     FCurrentStreamPos = Stream.isSequential() ? FCurrentStreamPos : Stream.size();
 }
@@ -454,13 +452,9 @@ void TQvMemoStrings::SaveTextToStream(QIODevice& Stream)
 void TQvMemoStrings::SaveToStream(QIODevice& Stream)
 {
     // The text in one piece; between logical lines the row's own break (for the mixed styles too).
-    TQvSaveSettings s;
-    s.CodePage = int(FCodePage);
-    s.SaveUnicode = FSaveUnicode;
-    s.SaveBigUnicode = FSaveBigUnicode;
-    s.SaveUTF = FSaveUTF;
-    s.UseBOM = FUseBOM;
-    s.SysTextType = FSysTextType;
+    TQvSaveSettings s = SaveSettings();
+    s.BinaryMode = false;   // the text as text, whatever the view shows
+    s.IsASCII = false;
     // 8-bit text and UTF-8 write nothing at all (no mark) for an empty text; UTF-16 writes its mark.
     const bool empty = FRowCount == 0 || (FRowCount == 1 && GetLineLength(0) == 0);
     if (!empty || s.SaveUnicode || s.SaveBigUnicode)

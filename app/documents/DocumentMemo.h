@@ -18,6 +18,9 @@ public:
     // Creates the editor with the program data folder stored for every editor.
     static TQvDocumentMemo* CreateAndSetDataFolder(QWidget* Parent, const QString& DataFolder);
 
+    // The password of a protected document (wiped when replaced); kept in memory only.
+    QString FKey;
+
     // The pending caret as the per-file store hands it over.
     void SetOpenCursor(int X, int Y) { SetOpenCurX(X); SetOpenCurY(Y); }
     void SetTabAsSpaces(bool Value) { FTabAsSpaces = Value; }

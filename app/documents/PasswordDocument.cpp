@@ -1,6 +1,8 @@
 // Password-protected documents: file format, cipher chaining and the editor-side load and save.
 #include "PasswordDocument.h"
 
+#include "DocumentMemo.h"
+
 #include "QvMemoControl/QvMemo.h"
 #include "platform/AnsiCodePage.h"
 #include "platform/Exception.h"
@@ -47,10 +49,10 @@ QByteArray Header(TCryptForm Form) {
 }
 
 TCryptForm FormOf(const QByteArray& FileStart) {
-    if (FileStart.size() < HeaderSize) return ftCryptNone;
-    for (TCryptForm f : {ftCrypt512, ftCrypt256, ftCrypt10})
+    if (FileStart.size() < HeaderSize) return cfNone;
+    for (TCryptForm f : {cfCrypt512, cfCrypt256, cfCrypt10})
         if (FileStart.startsWith(Header(f))) return f;
-    return ftCryptNone;
+    return cfNone;
 }
 
 QByteArray PasswordBytes(const QString& Password) { return AnsiCodePage::FromUnicode(Password); }
@@ -126,13 +128,13 @@ QByteArray TTwofishChain::Decrypt(const QByteArray& Cipher) {
 
 QByteArray EncryptDocument(const QByteArray& Plain, const QByteArray& Password8) {
     TTwofishChain chain(Password8, true);
-    return Header(ftCrypt512) + chain.Encrypt(Plain);
+    return Header(cfCrypt512) + chain.Encrypt(Plain);
 }
 
 bool DecryptDocument(const QByteArray& File, const QByteArray& Password8, QByteArray& Plain) {
     const TCryptForm form = FormOf(File);
-    if (form != ftCrypt512 && form != ftCrypt256) return false;
-    TTwofishChain chain(Password8, form == ftCrypt512);
+    if (form != cfCrypt512 && form != cfCrypt256) return false;
+    TTwofishChain chain(Password8, form == cfCrypt512);
     Plain = chain.Decrypt(File.mid(HeaderSize));
     return true;
 }
@@ -204,12 +206,22 @@ TKeyEntry& EntryFor(TQvCustomMemo* Memo) {
 }  // namespace
 
 QString DocumentKey(const TQvCustomMemo* Memo) {
+    // Document editors carry the password themselves; other editors keep it here.
+    if (const auto* d = dynamic_cast<const TQvDocumentMemo*>(Memo)) return d->FKey;
     const auto it = Keys().constFind(Memo);
     return it == Keys().constEnd() || !it->Memo ? QString() : it->Key;
 }
 
 void SetDocumentKey(TQvCustomMemo* Memo, const QString& Key) {
     if (!Memo) return;
+    if (auto* d = dynamic_cast<TQvDocumentMemo*>(Memo)) {
+        WipeString(d->FKey);
+        d->FKey = Key;
+        d->FKey.detach();
+        if (Key.isEmpty()) DropKey(Memo);
+        else EntryFor(Memo);
+        return;
+    }
     if (Key.isEmpty()) {
         DropKey(Memo);
         return;

@@ -11,7 +11,7 @@
 
 class TQvCustomMemo;
 
-enum TCryptForm : std::uint8_t { ftCryptNone = 0, ftCrypt10 = 5, ftCrypt256 = 6, ftCrypt512 = 7 };
+enum TCryptForm : std::uint8_t { cfNone = 0, cfCrypt10 = 5, cfCrypt256 = 6, cfCrypt512 = 7 };
 
 namespace PasswordDocument {
 
@@ -19,7 +19,7 @@ constexpr int HeaderSize = 28;
 
 // The 28-byte mark with the given form byte.
 QByteArray Header(TCryptForm Form);
-// The form byte of a file that starts with the mark, ftCryptNone otherwise.
+// The form byte of a file that starts with the mark, cfNone otherwise.
 TCryptForm FormOf(const QByteArray& FileStart);
 
 // The password as the cipher keys it: 8-bit text in the system ANSI code page.

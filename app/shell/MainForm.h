@@ -6,6 +6,8 @@
 #include "MainFormHelper.h"
 #include "StandIns.h"
 
+#include "app/documents/DocumentCommands.h"
+
 #include "app/documents/Documents.h"
 
 #include <QMainWindow>
@@ -152,6 +154,13 @@ private:
     QStringList FFTPLogList, FOptionsSyntaxList, FMappings, FFTPTreeList, FTPFileList, FNavigationHistory,
         FActionTraceList;
     std::unique_ptr<TDocuments> FDocuments;
+    // ---- saving, new documents and closing (MainFormSave.cpp)
+public:
+    TDocumentCommands* DocumentCommands() const { return FDocCommands.get(); }
+private:
+    void SetupDocumentCommands();
+    std::unique_ptr<TDocumentCommands> FDocCommands;
+    // ----
     QWidget* FEditorPage = nullptr;
     QLabel* FStatusPanels[8] = {};
     QTimer* FParamsTimer = nullptr;

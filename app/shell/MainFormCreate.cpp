@@ -200,6 +200,7 @@ bool TMainForm::FormCreate() {
     FDocuments->ApplySettings();
     FDocuments->Syntax().SyntaxIni = SyntaxIni.get();
     FDocuments->Syntax().FillSyntaxMenu();
+    SetupDocumentCommands();
     menuBar()->addMenu(FDocuments->Syntax().ElSyntaxMenu());
     // 27. - 28.
     TraceStep(QStringLiteral("FormCreate() - Load theme/layout menu items and set misc options!"));

@@ -61,8 +61,11 @@ void TMainForm::ShowEditorPage() {
 }
 
 void TMainForm::ClosePage(TElTabSheet* Sheet, TQvDocumentMemo* Memo) {
-    // Until closing with its questions exists: the state is recorded and the tab goes.
     if (FDocuments && Memo) FDocuments->FileQ().AddFiledata(Memo);
+    if (FDocCommands) {
+        FDocCommands->ClosePage(nullptr, Sheet, Memo);
+        return;
+    }
     delete Sheet;
     if (FDocuments) FDocuments->PageControlChanged(nullptr, nullptr, false);
 }

@@ -250,6 +250,11 @@ void TMainForm::StartupTimerTimer() {
 
 void TMainForm::closeEvent(QCloseEvent* Event) {
     TraceStep(QStringLiteral(">FormClose()"), true);
+    // Modified documents are asked about first; Cancel or a failed save keeps the program open.
+    if (FDocCommands && !SessionEnding && !FDocCommands->CheckAllFileStatus(0, true, false, false, nullptr)) {
+        Event->ignore();
+        return;
+    }
     ClosingFlag = true;
     FParamsTimer->stop();
     FStartupTimer->stop();

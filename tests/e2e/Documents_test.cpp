@@ -76,17 +76,11 @@ std::vector<TFixture> Fixtures() {
 // A portable copy whose data folder is installed already, with the extension table and detection switched on.
 void Prepare(TPortableCopy& copy) {
     copy.EnableTrace(true);
-    const QString data = copy.DataFolder;
-    QDir().mkpath(data + "/Data");
-    QFile::copy(QStringLiteral(QV_TEST_SOURCE_DIR "/InstallData/Version.ini"), data + "/Version.ini");
-    QDir().mkpath(data + "/Syntax");
-    for (const QString& f : QDir(QStringLiteral(QV_TEST_SOURCE_DIR "/InstallData/Syntax")).entryList(QDir::Files))
-        QFile::copy(QStringLiteral(QV_TEST_SOURCE_DIR "/InstallData/Syntax/") + f, data + "/Syntax/" + f);
     const QString ini = QStringLiteral(
         "[Customize]\r\nLoadInTab=0\r\n[EditorMisc]\r\nDetectAll=1\r\n[FileExt]\r\n.html=HTML\r\n.xml=XML\r\n.cpp=C++\r\n"
         ".txt=PlainText\r\n[HTML]\r\nFile=html.syx\r\n[XML]\r\nFile=xml.syx\r\n[C++]\r\nFile=cpp.syx\r\n"
         "[Syntaxlist]\r\nList=C++|HTML|XML\r\nCount=3\r\n");
-    Write(data + "/Quillon.ini", "\xFF\xFE" + Utf16(ini, false));
+    ASSERT_TRUE(copy.InstallDataFolder(ini));
 }
 
 // The lines "LoadFile() - Loaded: ..." of the trace, by path.

@@ -83,6 +83,25 @@ public:
         if (f.open(QIODevice::WriteOnly)) f.write(Append ? "DebugOutput=1\r\nLogFileAppend=1\r\n" : "DebugOutput=1\r\n");
     }
 
+    // An installed data folder: the shipped version file and syntax definitions, and Settings as the settings file
+    // (UTF-16 LE with its mark, as the program writes it). Settings uses CR LF breaks.
+    bool InstallDataFolder(const QString& Settings) const {
+        const QString src = QStringLiteral(QV_TEST_SOURCE_DIR "/InstallData");
+        QDir().mkpath(DataFolder + QStringLiteral("/Data"));
+        QDir().mkpath(DataFolder + QStringLiteral("/Syntax"));
+        QFile::copy(src + QStringLiteral("/Version.ini"), DataFolder + QStringLiteral("/Version.ini"));
+        for (const QString& f : QDir(src + QStringLiteral("/Syntax")).entryList(QDir::Files))
+            QFile::copy(src + QStringLiteral("/Syntax/") + f, DataFolder + QStringLiteral("/Syntax/") + f);
+        QFile ini(DataFolder + QStringLiteral("/Quillon.ini"));
+        if (!ini.open(QIODevice::WriteOnly)) return false;
+        QByteArray bytes("\xFF\xFE");
+        for (QChar c : Settings) {
+            bytes += char(c.unicode() & 0xFF);
+            bytes += char(c.unicode() >> 8);
+        }
+        return ini.write(bytes) == bytes.size();
+    }
+
     QProcessEnvironment Environment(const QString& Platform, const QString& Display = QString()) const {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("HOME"), Home);

@@ -268,7 +268,7 @@ TEST_F(Documents, ProtectedDocumentIsNeverWrittenInClear) {
     Cmd.SaveFileCopy();
     for (const char* n : {"p.qvc", "p2.qvc", "p3.qvc"}) {
         const QByteArray bytes = ReadFile(Path(QString::fromLatin1(n)));
-        EXPECT_TRUE(bytes.startsWith(PasswordDocument::Header(ftCrypt512))) << n;
+        EXPECT_TRUE(bytes.startsWith(PasswordDocument::Header(cfCrypt512))) << n;
         EXPECT_FALSE(bytes.contains("secret")) << n;
         QByteArray plain;
         ASSERT_TRUE(PasswordDocument::DecryptDocument(bytes, "pw", plain));

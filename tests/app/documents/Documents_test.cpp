@@ -318,3 +318,4 @@ TEST_F(DocumentsTest, LookupsOfTheGroups) {
     EXPECT_EQ(page, 0);
     EXPECT_TRUE(Docs->IsFileItemOpen(Dir.path() + "/X.TXT"));
 }
+

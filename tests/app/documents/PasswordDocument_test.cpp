@@ -63,16 +63,16 @@ QByteArray ReadFile(const QString& Path) {
 }  // namespace
 
 TEST(PasswordFormat, HeaderBytesAreExactAndFormsAreRecognised) {
-    EXPECT_EQ(Header(ftCrypt512), Hex("0101") + "Qv Quillon Encrypted" + Hex("010207060101"));
-    EXPECT_EQ(Header(ftCrypt512).size(), 28);
-    EXPECT_EQ(Header(ftCrypt256).at(24), '\x06');
-    EXPECT_EQ(Header(ftCrypt10).at(24), '\x05');
-    EXPECT_EQ(FormOf(Header(ftCrypt256) + "x"), ftCrypt256);
-    EXPECT_EQ(FormOf(Header(ftCrypt10)), ftCrypt10);
-    EXPECT_EQ(FormOf(Header(ftCrypt512).left(27)), ftCryptNone);
-    QByteArray other = Header(ftCrypt512);
+    EXPECT_EQ(Header(cfCrypt512), Hex("0101") + "Qv Quillon Encrypted" + Hex("010207060101"));
+    EXPECT_EQ(Header(cfCrypt512).size(), 28);
+    EXPECT_EQ(Header(cfCrypt256).at(24), '\x06');
+    EXPECT_EQ(Header(cfCrypt10).at(24), '\x05');
+    EXPECT_EQ(FormOf(Header(cfCrypt256) + "x"), cfCrypt256);
+    EXPECT_EQ(FormOf(Header(cfCrypt10)), cfCrypt10);
+    EXPECT_EQ(FormOf(Header(cfCrypt512).left(27)), cfNone);
+    QByteArray other = Header(cfCrypt512);
     other[24] = '\x08';
-    EXPECT_EQ(FormOf(other), ftCryptNone);
+    EXPECT_EQ(FormOf(other), cfNone);
 }
 
 TEST(PasswordFormat, TwofishIsTheStandardCipher) {
@@ -93,7 +93,7 @@ TEST(PasswordFormat, BodyFollowsTheChainingAndLastBlockRuleForEveryLength) {
         for (int i = 0; i < n; ++i) plain.append(char('a' + i % 26));
         const QByteArray file = EncryptDocument(plain, password);
         ASSERT_EQ(file.size(), 28 + n) << n;
-        EXPECT_TRUE(file.startsWith(Header(ftCrypt512))) << n;
+        EXPECT_TRUE(file.startsWith(Header(cfCrypt512))) << n;
         EXPECT_EQ(file.mid(28), ReferenceBody(plain, key)) << n;
         QByteArray back;
         ASSERT_TRUE(DecryptDocument(file, password, back)) << n;
@@ -109,10 +109,10 @@ TEST(PasswordFormat, Sha256FormWrongPasswordAndNonFiles) {
         body = chain.Encrypt(plain);
     }
     QByteArray back;
-    ASSERT_TRUE(DecryptDocument(Header(ftCrypt256) + body, "pw", back));
+    ASSERT_TRUE(DecryptDocument(Header(cfCrypt256) + body, "pw", back));
     EXPECT_EQ(back, plain);
     // The same body under the SHA-512 form byte does not decipher.
-    ASSERT_TRUE(DecryptDocument(Header(ftCrypt512) + body, "pw", back));
+    ASSERT_TRUE(DecryptDocument(Header(cfCrypt512) + body, "pw", back));
     EXPECT_NE(back, plain);
 
     const QByteArray file = EncryptDocument(plain, "right");
@@ -121,12 +121,12 @@ TEST(PasswordFormat, Sha256FormWrongPasswordAndNonFiles) {
     EXPECT_FALSE(LooksLikeText(back));
     EXPECT_TRUE(LooksLikeText(plain));
     EXPECT_FALSE(DecryptDocument("plain text file", "pw", back));
-    EXPECT_FALSE(DecryptDocument(Header(ftCrypt10) + body, "pw", back));
+    EXPECT_FALSE(DecryptDocument(Header(cfCrypt10) + body, "pw", back));
 }
 
 TEST(PasswordFormat, LineFormRunsOneStateThroughAllLines) {
     const QList<QByteArray> lines{"first", "second line is longer than sixteen", "third"};
-    QList<QByteArray> file{Header(ftCrypt10)};
+    QList<QByteArray> file{Header(cfCrypt10)};
     {
         TTwofishChain chain("pw", true);
         for (const QByteArray& l : lines) file.append(chain.Encrypt(l).toBase64());
@@ -182,7 +182,7 @@ TEST_F(PasswordEditor, SavedAndReopenedKeepsTextEncodingMarkAndBreaks) {
         ASSERT_EQ(DocumentBytes(&a), c.Bytes) << c.Name;
         ASSERT_TRUE(SaveCryptFile(&a, cryptFile, QStringLiteral("pass word")));
         const QByteArray onDisk = ReadFile(cryptFile);
-        EXPECT_TRUE(onDisk.startsWith(Header(ftCrypt512))) << c.Name;
+        EXPECT_TRUE(onDisk.startsWith(Header(cfCrypt512))) << c.Name;
         EXPECT_EQ(onDisk.size(), 28 + c.Bytes.size()) << c.Name;
         EXPECT_FALSE(onDisk.contains(c.Bytes.mid(2, 8))) << c.Name;
 
@@ -209,7 +209,7 @@ TEST_F(PasswordEditor, WrongPasswordIsFlaggedAndHeaderOnlyGivesEmptyDocument) {
     EXPECT_TRUE(LoadCryptFile(file, QStringLiteral("right"), &ok, true));
 
     const QString empty = Path("empty.qvc");
-    ASSERT_TRUE(WriteFile(empty, Header(ftCrypt512)));
+    ASSERT_TRUE(WriteFile(empty, Header(cfCrypt512)));
     TQvMemo e;
     e.Lines()->SetCodePage(50001);
     EXPECT_TRUE(LoadCryptFile(empty, QStringLiteral("x"), &e, true));
@@ -218,7 +218,7 @@ TEST_F(PasswordEditor, WrongPasswordIsFlaggedAndHeaderOnlyGivesEmptyDocument) {
 
 TEST_F(PasswordEditor, LineFormFileOpensAsItsLines) {
     AnsiCodePage::SetSystemAnsiCodePage(1252);
-    QByteArray file = Header(ftCrypt10) + "\r\n";
+    QByteArray file = Header(cfCrypt10) + "\r\n";
     {
         TTwofishChain chain("pw", true);
         for (const QByteArray& l : {QByteArray("one"), QByteArray("caf\xe9 two"), QByteArray("three")})
@@ -233,7 +233,7 @@ TEST_F(PasswordEditor, LineFormFileOpensAsItsLines) {
     AnsiCodePage::SetSystemAnsiCodePage(0);
 }
 
-TEST_F(PasswordEditor, KeyFollowsTheEditorAndGoesWithIt) {
+TEST_F(PasswordEditor, KeyFollowsTheEditorUntilCleared) {
     auto* m = new TQvMemo;
     EXPECT_EQ(DocumentKey(m), QString());
     EXPECT_TRUE(KeyVerified(m));
@@ -241,8 +241,8 @@ TEST_F(PasswordEditor, KeyFollowsTheEditorAndGoesWithIt) {
     SetKeyVerified(m, false);
     EXPECT_EQ(DocumentKey(m), QStringLiteral("k"));
     EXPECT_FALSE(KeyVerified(m));
-    const TQvCustomMemo* gone = m;
+    SetDocumentKey(m, QString());
+    EXPECT_EQ(DocumentKey(m), QString());
+    EXPECT_TRUE(KeyVerified(m));
     delete m;
-    EXPECT_EQ(DocumentKey(gone), QString());
-    EXPECT_TRUE(KeyVerified(gone));
 }

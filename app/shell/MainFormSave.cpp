@@ -1,0 +1,129 @@
+// The main window's side of saving, new documents and closing: the document commands bound to the tab
+// groups, settings, recent lists and dialogs, and the File menu entries New, Save, Save As, Save All, Close.
+#include "MainForm.h"
+
+#include "DataFolder.h"
+
+#include "app/documents/PasswordDocument.h"
+#include "common/MemIni.h"
+
+#include <QAction>
+#include <QFileDialog>
+#include <QInputDialog>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QTimer>
+
+void TMainForm::SetupDocumentCommands() {
+    FDocCommands = std::make_unique<TDocumentCommands>();
+    TDocumentCommands& c = *FDocCommands;
+    for (int i = 0; i < 6; ++i) c.PageControls[std::size_t(i)] = FDocuments->GetPageControlFromIndex(i);
+    c.ActiveGroupIndex = [this] { return FDocuments->ActiveDocumentView(); };
+    c.Settings = SettingsIni.get();
+    c.MRU = FMRU.get();
+    c.MRUClosed = FMRUClosed.get();
+    c.DataFolder = GetUserDataFolder();
+    c.DefaultSavePath = FDefaultSavePath;
+    c.Prompt = [this](const QString& Caption, const QString& Text, int Buttons) {
+        QMessageBox::StandardButtons b;
+        if (Buttons & pbYes) b |= QMessageBox::Yes;
+        if (Buttons & pbNo) b |= QMessageBox::No;
+        if (Buttons & pbOK) b |= QMessageBox::Ok;
+        if (Buttons & pbCancel) b |= QMessageBox::Cancel;
+        if (Buttons & pbNoToAll) b |= QMessageBox::NoToAll;
+        if (Buttons & pbYesToAll) b |= QMessageBox::YesToAll;
+        QMessageBox box(QMessageBox::Question, Caption.isEmpty() ? QStringLiteral("Quillon") : Caption, Text, b, this);
+        box.setDefaultButton(QMessageBox::Yes);
+        switch (box.exec()) {
+        case QMessageBox::Yes: return mrYes;
+        case QMessageBox::No: return mrNo;
+        case QMessageBox::Ok: return mrOk;
+        case QMessageBox::NoToAll: return mrNoToAll;
+        case QMessageBox::YesToAll: return mrYesToAll;
+        default: return mrCancel;
+        }
+    };
+    c.ExecuteSave = [this](TSaveDialogState& D, bool) {
+        const QString start = D.InitialDir.isEmpty() ? D.FileName : D.InitialDir + u'/' + D.FileName;
+        const QString chosen = QFileDialog::getSaveFileName(this, D.Title.isEmpty() ? QStringLiteral("Save As") : D.Title,
+                                                            start, QString(), nullptr, QFileDialog::DontUseNativeDialog);
+        if (chosen.isEmpty()) return false;
+        D.FileName = chosen;
+        D.InitialDir.clear();
+        return true;
+    };
+    c.InputBox = [this](const QString& Caption, const QString& Text, QString& Value, bool Password) {
+        bool ok = false;
+        const QString v = QInputDialog::getText(this, Caption, Text, Password ? QLineEdit::Password : QLineEdit::Normal,
+                                                Value, &ok);
+        if (ok) Value = v;
+        return ok;
+    };
+    c.ShowMessage = [this](const QString& Text) { ShowMessage(Text); };
+    c.SetWindowCaption = [this](const QString& Text) { setWindowTitle(Text); };
+    c.SetStatusText = [this](int Panel, const QString& Text) { SetStatusText(Panel, Text); };
+    c.ReadText = [this](const QString& S, const QString& K, const QString& D) { return LanguageText(S, K, D); };
+    c.PageLoadPath = [](QWidget* Page) {
+        const auto* sheet = qobject_cast<TElTabSheet*>(Page);
+        if (!sheet) return QString();
+        return sheet->LoadOptions.ServerPath.isEmpty() ? sheet->LoadOptions.FilePath : sheet->LoadOptions.ServerPath;
+    };
+    c.CreateDocumentTab = [this](QTabWidget*, const QString& Caption) -> TQvMemo* {
+        return FDocuments->NewTextFile(Caption, 0, false);
+    };
+    c.OpenAsNew = [this](const QString& File, int CodePage) -> TQvMemo* {
+        FDocuments->LoadFile(File, CodePage, true, false, true, -1, -1, false, false, false, QString(), false, true,
+                             QString(), nullptr, false);
+        return FDocuments->GetMemoControl();
+    };
+    c.PageControlChanged = [this] { FDocuments->PageControlChanged(nullptr, nullptr, true); };
+    c.CloseProgram = [this] { QTimer::singleShot(0, this, [this] { close(); }); };
+    c.MinimizeProgram = [this] { showMinimized(); };
+    FDocuments->OnLoadCryptFile = [](TQvDocumentMemo* Memo, TFileType Kind, const QString& Password, const QString& Path) {
+        try {
+            if (Kind == ftCrypt10) {
+                PasswordDocument::LoadCrypt10File(Path, Password, Memo);
+            } else {
+                const bool exact = PasswordDocument::LoadCryptFile(Path, Password, Memo, Kind == ftCrypt512);
+                PasswordDocument::SetDocumentKey(Memo, Password);
+                PasswordDocument::SetKeyVerified(Memo, exact);
+            }
+            return true;
+        } catch (const std::exception&) {
+            return false;
+        }
+    };
+
+    // File menu: next to Open, before Exit.
+    QMenu* file = menuBar()->actions().isEmpty() ? nullptr : menuBar()->actions().first()->menu();
+    if (!file) return;
+    QAction* exit = nullptr;
+    for (QAction* a : file->actions())
+        if (a->objectName() == QStringLiteral("FileExitAction")) exit = a;
+    auto add = [&](const char* Name, const QString& Caption, const QKeySequence& Keys, std::function<void()> Run) {
+        auto* a = new QAction(Caption, file);
+        a->setObjectName(QString::fromLatin1(Name));
+        if (!Keys.isEmpty()) a->setShortcut(Keys);
+        connect(a, &QAction::triggered, this, [Run = std::move(Run)] { Run(); });
+        file->insertAction(exit, a);
+        return a;
+    };
+    QAction* open = file->actions().isEmpty() ? nullptr : file->actions().first();
+    auto* newAction = new QAction(QStringLiteral("&New"), file);
+    newAction->setObjectName(QStringLiteral("NewFileAction"));
+    newAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_N));
+    connect(newAction, &QAction::triggered, this, [this] { FDocCommands->FileNewClick(); });
+    file->insertAction(open, newAction);
+    add("SaveAction", QStringLiteral("&Save"), QKeySequence(Qt::CTRL | Qt::Key_S), [this] { FDocCommands->FileSaveCurrent(); });
+    add("SaveAsAction", QStringLiteral("Save &As..."), QKeySequence(), [this] { FDocCommands->SaveFileAs(QString(), false, false); });
+    add("SaveEncryptedAction", QStringLiteral("As &Encrypted..."), QKeySequence(), [this] { FDocCommands->SaveFileAsEncrypted(); });
+    add("SaveCopyAsAction", QStringLiteral("Save Cop&y As..."), QKeySequence(), [this] { FDocCommands->SaveFileCopy(); });
+    add("SaveAllAction", QStringLiteral("Save A&ll"), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S), [this] { FDocCommands->SaveAllFiles(); });
+    QAction* close = add("CloseAction", QStringLiteral("&Close"), QKeySequence(Qt::CTRL | Qt::Key_F4),
+                         [this] { FDocCommands->ClosePage(nullptr, nullptr, nullptr); });
+    close->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_F4), QKeySequence(Qt::CTRL | Qt::Key_W)});
+    add("CloseAllAction", QStringLiteral("Close A&ll"), QKeySequence(),
+        [this] { FDocCommands->CloseAllDocumentTabs(false, false, true); });
+    file->insertSeparator(exit);
+}

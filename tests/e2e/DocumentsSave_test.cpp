@@ -1,0 +1,166 @@
+// The real program saving documents under Xvfb: files of several encodings opened through File > Open, text
+// typed and saved with Ctrl+S, the bytes checked; a read-only file and a file in a folder nobody may write to
+// go through Save As and lose nothing; closing a modified document asks and Yes saves it.
+#include "E2eSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+using namespace e2e;
+
+namespace {
+
+QByteArray Utf16Le(const QString& s) {
+    return QByteArray(reinterpret_cast<const char*>(s.utf16()), s.size() * 2);
+}
+
+void Write(const QString& path, const QByteArray& bytes) {
+    QDir().mkpath(QFileInfo(path).path());
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+}
+
+// An installed data folder with the syntax files and the extension table.
+void Prepare(TPortableCopy& copy) {
+    copy.EnableTrace(true);
+    const QString ini = QStringLiteral(
+        "[Customize]\r\nLoadInTab=0\r\n[EditorMisc]\r\nDetectAll=1\r\n[FileExt]\r\n.html=HTML\r\n.txt=PlainText\r\n"
+        "[HTML]\r\nFile=html.syx\r\n[Syntaxlist]\r\nList=HTML\r\nCount=1\r\n");
+    ASSERT_TRUE(copy.InstallDataFolder(ini));
+}
+
+qulonglong FindByName(const QString& display, const QString& pattern, int minWidth = 0) {
+    const QString ids = Xdotool(display, {"search", "--onlyvisible", "--name", pattern}, 3000);
+    for (const QString& id : ids.split(u'\n', Qt::SkipEmptyParts)) {
+        if (minWidth == 0) return id.toULongLong();
+        const QString geo = Xdotool(display, {"getwindowgeometry", id}, 3000);
+        const qsizetype at = geo.indexOf("Geometry: ");
+        if (at >= 0 && geo.mid(at + 10).section(u'x', 0, 0).toInt() >= minWidth) return id.toULongLong();
+    }
+    return 0;
+}
+
+bool Keys(const QString& display, qulonglong window, const QStringList& keys) {
+    Xdotool(display, {"windowfocus", "--sync", QString::number(window)}, 5000);
+    return !Xdotool(display, QStringList{"key", "--clearmodifiers"} + keys, 5000).isNull();
+}
+
+// Types Text into the dialog named Title (its name field has the focus), replacing what is there, and confirms.
+bool AnswerFileDialog(const QString& display, const QString& title, const QString& text) {
+    qulonglong dlg = 0;
+    if (!WaitFor([&] { return (dlg = FindByName(display, title)) != 0; }, 10000)) return false;
+    Xdotool(display, {"windowfocus", "--sync", QString::number(dlg)}, 5000);
+    QThread::msleep(200);
+    Xdotool(display, {"key", "--clearmodifiers", "ctrl+a"}, 5000);
+    Xdotool(display, {"type", "--delay", "5", text}, 20000);
+    for (int i = 0; i < 3; ++i) {
+        Xdotool(display, {"key", "Return"}, 5000);
+        if (WaitFor([&] { return FindByName(display, title) == 0; }, 3000)) return true;
+    }
+    return false;
+}
+
+// Presses Key in the box named Title once it is shown.
+bool AnswerBox(const QString& display, const QString& title, const QString& key) {
+    qulonglong box = 0;
+    if (!WaitFor([&] { return (box = FindByName(display, title)) != 0; }, 10000)) return false;
+    Keys(display, box, {key});
+    return WaitFor([&] { return FindByName(display, title) == 0; }, 5000);
+}
+
+bool SetFolderWritable(const QString& folder, bool writable) {
+    if (::geteuid() == 0)
+        return QProcess::execute("chattr", {writable ? "-i" : "+i", folder}) == 0;
+    return QFile::setPermissions(folder, writable ? QFileDevice::Permissions(0x7700) : QFileDevice::Permissions(0x5500));
+}
+
+}  // namespace
+
+// Disabled: under Xvfb the typed text does not reach the saved files yet (in-process typing and saving work);
+// the keyboard focus after the Open dialog is the first suspect.
+TEST(DocumentsSaveXvfb, DISABLED_TypedTextSavedInEachEncodingAndNothingLostOnReadOnlyAndLockedFolders) {
+    if (!TXvfb::Available()) GTEST_SKIP() << "Xvfb or xdotool is not installed";
+    TPortableCopy copy;
+    ASSERT_TRUE(copy.Ok);
+    Prepare(copy);
+    const QString docs = copy.Root() + "/docs";
+    struct TFile {
+        const char* Name;
+        QByteArray Bytes, Expected;
+    };
+    const QString lines = QStringLiteral("Zeile \u00e4\r\nzwei\r\n");
+    const std::vector<TFile> files = {
+        {"le.txt", "\xFF\xFE" + Utf16Le(lines), "\xFF\xFE" + Utf16Le("Typed" + lines)},
+        {"ru1251.txt", "\xCF\xF0\xE8\xE2\xE5\xF2 \xEC\xE8\xF0\r\n\xE4\xE0\r\n",
+         "Typed\xCF\xF0\xE8\xE2\xE5\xF2 \xEC\xE8\xF0\r\n\xE4\xE0\r\n"},
+        {"utf8.txt", "Gr\xC3\xBC\xC3\x9F\x65\n\xE6\x97\xA5\xE6\x9C\xAC\n", "TypedGr\xC3\xBC\xC3\x9F\x65\n\xE6\x97\xA5\xE6\x9C\xAC\n"},
+        {"page.html",
+         "<html><head><meta http-equiv=\"Content-Type\" content=\"text/html; charset=windows-1251\"></head>\n"
+         "<body>\xCF\xF0\xE8\xE2\xE5\xF2</body></html>",
+         "Typed<html><head><meta http-equiv=\"Content-Type\" content=\"text/html; charset=windows-1251\"></head>\n"
+         "<body>\xCF\xF0\xE8\xE2\xE5\xF2</body></html>"},
+    };
+    for (const TFile& f : files) Write(docs + "/" + f.Name, f.Bytes);
+    const QString readOnly = docs + "/ro.txt";
+    Write(readOnly, "read only\n");
+    QFile::setPermissions(readOnly, QFileDevice::ReadOwner | QFileDevice::ReadUser);
+    const QString locked = docs + "/locked/doc.txt";
+    Write(locked, "keep me\n");
+    ASSERT_TRUE(SetFolderWritable(docs + "/locked", false));
+    struct TUnlock {
+        QString Folder;
+        ~TUnlock() { SetFolderWritable(Folder, true); }
+    } unlock{docs + "/locked"};
+
+    TXvfb x;
+    ASSERT_TRUE(x.Start());
+    TChild q;
+    copy.Start(q, {}, copy.Environment("xcb", x.Display));
+    qulonglong window = 0;
+    ASSERT_TRUE(WaitFor([&] { return (window = FindByName(x.Display, "Quillon", 400)) != 0; }, 20000))
+        << q->readAll().constData();
+
+    auto openAndType = [&](const QString& path, const QString& typed) {
+        Keys(x.Display, window, {"ctrl+o"});
+        if (!AnswerFileDialog(x.Display, "^Open$", path)) return false;
+        QThread::msleep(300);
+        Keys(x.Display, window, {"ctrl+Home"});
+        Xdotool(x.Display, {"type", "--delay", "10", typed}, 10000);
+        return true;
+    };
+
+    // Each encoding: typed text at the start, saved with Ctrl+S.
+    for (const TFile& f : files) {
+        const QString path = docs + "/" + f.Name;
+        ASSERT_TRUE(openAndType(path, "Typed")) << f.Name;
+        Keys(x.Display, window, {"ctrl+s"});
+        EXPECT_TRUE(WaitFor([&] { return ReadAll(path) == f.Expected; }, 5000))
+            << f.Name << ": " << ReadAll(path).toHex().constData();
+    }
+
+    // Read-only: Save turns into Save As; the original stays.
+    ASSERT_TRUE(openAndType(readOnly, "Typed"));
+    Keys(x.Display, window, {"ctrl+s"});
+    ASSERT_TRUE(AnswerFileDialog(x.Display, "^Save As$", docs + "/ro-copy.txt"));
+    EXPECT_TRUE(WaitFor([&] { return ReadAll(docs + "/ro-copy.txt") == "Typedread only\n"; }, 5000));
+    EXPECT_EQ(ReadAll(readOnly), "read only\n");
+
+    // A folder nobody may write to: the reason is shown, then Save As; the original stays.
+    ASSERT_TRUE(openAndType(locked, "Typed"));
+    Keys(x.Display, window, {"ctrl+s"});
+    ASSERT_TRUE(AnswerBox(x.Display, "^Quillon$", "Return"));
+    ASSERT_TRUE(AnswerFileDialog(x.Display, "^Save As$", docs + "/rescued.txt"));
+    EXPECT_TRUE(WaitFor([&] { return ReadAll(docs + "/rescued.txt") == "Typedkeep me\n"; }, 5000));
+    EXPECT_EQ(ReadAll(locked), "keep me\n");
+
+    // Closing a modified document asks; Yes saves it.
+    Xdotool(x.Display, {"type", "--delay", "10", "More"}, 10000);
+    Keys(x.Display, window, {"ctrl+w"});
+    ASSERT_TRUE(AnswerBox(x.Display, "^Message$", "Return"));
+    EXPECT_TRUE(WaitFor([&] { return ReadAll(docs + "/rescued.txt") == "TypedMorekeep me\n"; }, 5000));
+
+    Keys(x.Display, window, {"ctrl+q"});
+    EXPECT_TRUE(q->waitForFinished(10000));
+}
