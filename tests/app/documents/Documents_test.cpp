@@ -136,15 +136,18 @@ TEST_F(DocumentsTest, OpensEachEncodingWithTheSyntaxOfItsExtension) {
         // What is painted is what the same text shows when typed in.
         m->clearFocus();
         m->DestroyCaret();   // no caret in either picture
-        const QImage a = m->grab().toImage();   // lays the window out first
+        // The first paint measures the lines, which may bring up the horizontal bar: compare settled pictures.
+        m->grab();
+        const QImage a = m->grab().toImage();
         TQvDocumentMemo reference;
         reference.SetFilePath(path);
         QString ignored;
         Docs->Syntax().SetSyntaxStyle(QFileInfo(path).suffix().prepend(u'.'), &reference, ignored, false);
+        reference.SetHasLoaded(true);   // scroll bars follow loaded documents only
         reference.SetText(c.text);
         reference.resize(m->size());
+        reference.grab();
         const QImage b = reference.grab().toImage();
-        if (a != b) { a.save("/tmp/dbg-a.png"); b.save("/tmp/dbg-b.png"); }
         EXPECT_TRUE(a == b) << c.name;
     }
     EXPECT_EQ(Group(0)->PageCount(), int(std::size(cases)));
