@@ -1127,6 +1127,8 @@ public:
     // Scrolling: the vertical bar counts visible lines, the horizontal one character columns.
     int GetLastTopLine() const;
     void ResetTopLine();
+    // Moves the top row without touching the bar; the top's logical line moves with it (rows count from there).
+    void PlaceTopLine(int row);
     void SetTopRow(int Value);
     void ScrollByDelta(Qt::Orientation bar, int count);
     void ScrollByPages(Qt::Orientation bar, int pages);

@@ -170,8 +170,7 @@ void TQvCustomMemo::ResizeScrollBars(bool bRedraw, int AMaxLen)
         } else {
             FVertPage = vrm;
             ApplyVertBar(M);
-            FTopLine = std::min(FTopLine, GetLastTopLine());
-            FBkState.TopLine = FTopLine;
+            PlaceTopLine(std::min(FTopLine, GetLastTopLine()));
             FSbVert->setValue(std::min(VisibleLinesAbove(FTopLine), M));
             FCanShowVScrollbar = true;
             if (FHexView)

@@ -84,6 +84,14 @@ void TQvCustomMemo::ResetTopLine()
     FSbVert->setValue(std::min(VisibleLinesAbove(target), FSbVert->maximum()));
 }
 
+void TQvCustomMemo::PlaceTopLine(int row)
+{
+    if (row == FTopLine) return;
+    FRealTopLine = row <= 0 ? 0 : LogicalLineOfRow(row);
+    FTopLine = row;
+    FBkState.TopLine = row;
+}
+
 void TQvCustomMemo::SetTopRow(int Value)
 {
     if (Value > FVertMax) return;

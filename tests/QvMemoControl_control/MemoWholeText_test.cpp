@@ -132,8 +132,7 @@ TEST_F(MemoWholeText, ReloadFromATemporaryCopyStaysModifiedAndAMissingFileChange
     EXPECT_EQ(memo.LineText(2), QStringLiteral("z"));
 }
 
-// Disabled: after an edit in wrapped text the row/line mapping is off by a few rows (open defect).
-TEST_F(MemoWholeText, DISABLED_MillionLineDocumentRoundTrip)
+TEST_F(MemoWholeText, MillionLineDocumentRoundTrip)
 {
 #ifdef QV_SANITIZED_BUILD
     const int n = 50000;   // the sanitizers run many times slower; the paths are the same

@@ -100,6 +100,36 @@ TEST_F(MemoWrap, CaretAndSelectionFollowTheirCharacters)
     EXPECT_EQ(memo.SelEndX(), 40);
 }
 
+// Rows count from the top row's logical line: every way the top moves (scroll, caret past the view, back) must
+// move that line with it, or rows map to the wrong lines from then on.
+TEST_F(MemoWrap, RowsMapToTheirLinesWhereverTheTopMoves)
+{
+    QStringList lines;
+    for (int i = 0; i < 200; ++i) lines << QStringLiteral("line %1 alpha beta gamma delta").arg(i);
+    Wrap(lines);
+    const auto check = [&](const char* step) {
+        int line = -1;
+        for (int r = 0; r < memo.LineCount(); r += 7) {
+            line = 0;
+            for (int k = 1; k <= r; ++k) line += memo.GetWrapped(k) ? 0 : 1;
+            int x = 0, y = r;
+            memo.RowPosToLogical(x, y);
+            ASSERT_EQ(y, line) << step << ", row " << r;
+            x = 0;
+            memo.LogicalPosToRow(x, y);
+            ASSERT_EQ(y, memo.GetWrapStartLine(r)) << step << ", row " << r;
+        }
+    };
+    memo.SetTopLine(150);
+    check("scrolled");
+    memo.SetTextCursor(0, memo.LineCount() - 1, true);   // the caret pulls the view down
+    check("caret at the end");
+    memo.SetTextCursor(0, 3, true);   // and up again
+    check("caret at the start");
+    memo.InsertText(QStringLiteral("EDIT EDIT EDIT EDIT "), false);
+    check("after an edit");
+}
+
 TEST_F(MemoWrap, SwitchingWrapIsNoEdit)
 {
     memo.SetLinesText({QString(100, QLatin1Char('z'))});
