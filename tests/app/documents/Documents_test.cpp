@@ -171,6 +171,22 @@ TEST_F(DocumentsTest, BinaryFilesAndFilesThatCannotBeRead) {
     EXPECT_EQ(Docs->FOpenAs, oaNone);
 }
 
+// The window hands the focus to its focus child when it becomes active (after the open dialog closes), so the
+// new editor must be that child at once, not the tab bar; and the owner's write bit decides read-only, for root too.
+TEST_F(DocumentsTest, OpenedEditorIsTheFocusChildAndFollowsTheReadOnlyBit) {
+    const QString ro = File("ro.txt", "read only\n");
+    QFile::setPermissions(ro, QFileDevice::ReadOwner | QFileDevice::ReadUser);
+    struct Case { QString path; bool readOnly; } cases[] = {{File("a.txt", "alpha"), false}, {ro, true}};
+    for (const Case& c : cases) {
+        ASSERT_TRUE(Docs->OpenFile(c.path));
+        TQvDocumentMemo* m = Docs->GetMemoControl();
+        ASSERT_TRUE(m);
+        EXPECT_TRUE(m->isVisible()) << c.path.toStdString();
+        EXPECT_EQ(Window.focusWidget(), m) << c.path.toStdString();
+        EXPECT_EQ(m->ReadOnly(), c.readOnly) << c.path.toStdString();
+    }
+}
+
 TEST_F(DocumentsTest, AlreadyOpenFileIsActivatedInItsGroup) {
     Docs->Panels()->ShowDocumentTabGroups(2, 0, 0);
     Docs->SetActiveDocumentView(3);
