@@ -136,18 +136,17 @@ TEST_F(DocumentsTest, OpensEachEncodingWithTheSyntaxOfItsExtension) {
         // What is painted is what the same text shows when typed in.
         m->clearFocus();
         m->DestroyCaret();   // no caret in either picture
-        // The first paint measures the lines, which may bring up the horizontal bar: compare settled pictures.
-        m->grab();
-        const QImage a = m->grab().toImage();
         TQvDocumentMemo reference;
         reference.SetFilePath(path);
         QString ignored;
         Docs->Syntax().SetSyntaxStyle(QFileInfo(path).suffix().prepend(u'.'), &reference, ignored, false);
-        reference.SetHasLoaded(true);   // scroll bars follow loaded documents only
         reference.SetText(c.text);
         reference.resize(m->size());
-        reference.grab();
-        const QImage b = reference.grab().toImage();
+        reference.grab();   // lays it out
+        // The text and gutter only: when the scroll bars come up after the first paint's measuring is not the point.
+        const QRect area = m->EditorRect(true, -1).united(QRect(0, 0, 1, 1)) & reference.EditorRect(true, -1);
+        const QImage a = m->grab(area).toImage();
+        const QImage b = reference.grab(area).toImage();
         EXPECT_TRUE(a == b) << c.name;
     }
     EXPECT_EQ(Group(0)->PageCount(), int(std::size(cases)));
