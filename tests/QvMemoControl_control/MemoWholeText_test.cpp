@@ -157,6 +157,8 @@ TEST_F(MemoWholeText, MillionLineDocumentRoundTrip)
     EXPECT_GT(memo.TopLine(), n * 2 - 100);
     memo.SetWordWrap(false);
     EXPECT_EQ(memo.LineCount(), n + 1);
+    for (int i : {0, n / 2, n - 3, n - 1})
+        ASSERT_EQ(memo.LineText(i), QStringLiteral("entry %1 alpha beta gamma delta epsilon zeta eta theta").arg(i));
     EXPECT_EQ(memo.CurY(), n - 3);
     EXPECT_EQ(memo.CurX(), 7);
     EXPECT_EQ(memo.GetLineAttributes(n / 2)->Bookmark, 5);
