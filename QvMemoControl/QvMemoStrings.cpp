@@ -364,6 +364,7 @@ void TQvMemoStrings::CopyAttributeInto(int Index, const TAttribute& A)
     Lock lk(FLock);
     if (!InRange(Index))
         return;
+    RowsChangedAt(Index);   // the copy may carry another Wrapped bit
     TAttribute& d = *Materialize(FRows[Index]);
     if (&d == &A)
         return;
@@ -415,6 +416,7 @@ void TQvMemoStrings::PutObject(std::int64_t Index, TObject* AObject)
     {
         Lock lk(FLock);
         TQvRow& r = FRows[Index];
+        RowsChangedAt(Index);
         if (r.FAttr != a) {
             delete r.FAttr;
             r.FAttr = a;
@@ -483,8 +485,10 @@ TStyle TQvMemoStrings::GetLineStyleCopy(int Index) const
 void TQvMemoStrings::ModifyLineAttribute(int Index, const std::function<void(TAttribute&)>& fn)
 {
     Lock lk(FLock);
-    if (InRange(Index))
+    if (InRange(Index)) {
+        RowsChangedAt(Index);   // fn may change the Wrapped bit
         fn(*Materialize(FRows[Index]));
+    }
 }
 
 bool TQvMemoStrings::RowFlag(int Index, int bit) const noexcept
