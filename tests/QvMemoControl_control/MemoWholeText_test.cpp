@@ -169,6 +169,11 @@ TEST_F(MemoWholeText, MillionLineDocumentRoundTrip)
     EXPECT_TRUE(memo.Modified());
     ASSERT_TRUE(memo.SaveToFile(path));
     EXPECT_FALSE(memo.Modified());
+    // Modified follows the undo list back to the save point.
+    memo.InsertText(QStringLiteral("X"), false);
+    EXPECT_TRUE(memo.Modified());
+    memo.Undo();
+    EXPECT_FALSE(memo.Modified());
     const int cx = memo.CurX(), cy = memo.CurY(), top = memo.TopLine();
     memo.ReloadFile(false);
     EXPECT_TRUE(memo.WordWrap());
