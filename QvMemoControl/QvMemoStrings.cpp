@@ -665,6 +665,11 @@ void TQvMemoStrings::AppendRow(QStringView S, std::uint16_t flags2, std::uint32_
     SetRowText(r, S);
     r.FFlags = flags;
     r.FFlags2 = flags2;
+    PushRow(r);
+}
+
+void TQvMemoStrings::PushRow(TQvRow& r)
+{
     Lock lk(FLock);
     try {
         *InsertSlots(int(FRowCount), 1) = r;

@@ -174,14 +174,7 @@ void TQvMemoStrings::AppendRowLatin1(const char* S, qsizetype len, std::uint16_t
         r.FLength = std::uint32_t(len);
     }
     r.FFlags2 = flags2;
-    Lock lk(FLock);
-    try {
-        *InsertSlots(int(FRowCount), 1) = r;
-    } catch (...) {
-        FreeRowText(r);
-        throw;
-    }
-    ++FVisibleCount;
+    PushRow(r);
 }
 
 void TQvMemoStrings::AppendRowUnits(const char16_t* S, qsizetype len, bool latin1, std::uint16_t flags2)
@@ -201,14 +194,7 @@ void TQvMemoStrings::AppendRowUnits(const char16_t* S, qsizetype len, bool latin
         r.FLength = std::uint32_t(len);
     }
     r.FFlags2 = flags2;
-    Lock lk(FLock);
-    try {
-        *InsertSlots(int(FRowCount), 1) = r;
-    } catch (...) {
-        FreeRowText(r);
-        throw;
-    }
-    ++FVisibleCount;
+    PushRow(r);
 }
 
 QString TQvMemoStrings::BinaryToString(const QByteArray& S, int len)

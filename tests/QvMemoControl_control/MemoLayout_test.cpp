@@ -3,15 +3,6 @@
 
 #include <QScrollBar>
 
-namespace {
-QStringList Numbered(int n)
-{
-    QStringList l;
-    for (int i = 0; i < n; ++i) l << QStringLiteral("line %1").arg(i);
-    return l;
-}
-}  // namespace
-
 class MemoLayout : public ::testing::Test {
 protected:
     void SetUp() override

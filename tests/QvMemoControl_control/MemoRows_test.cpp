@@ -1,15 +1,6 @@
 // Rows and lines of the editor control over folded and wrapped rows, and its single-line access.
 #include "MemoTestSupport.h"
 
-namespace {
-QStringList Numbered(int n)
-{
-    QStringList l;
-    for (int i = 0; i < n; ++i) l << QStringLiteral("line %1").arg(i);
-    return l;
-}
-}  // namespace
-
 class MemoFolding : public ::testing::Test {
 protected:
     void SetUp() override

@@ -52,3 +52,11 @@ public:
     QList<QRect> Repaints;
     std::function<void(int line, TStyle& s)> Scanner;
 };
+
+// "line 0" ... "line n-1".
+inline QStringList Numbered(int n)
+{
+    QStringList l;
+    for (int i = 0; i < n; ++i) l << QStringLiteral("line %1").arg(i);
+    return l;
+}
