@@ -370,6 +370,7 @@ void TQvMemoStrings::CopyAttributeInto(int Index, const TAttribute& A)
     Lock lk(FLock);
     if (!InRange(Index))
         return;
+    RowsChangedAt(Index);   // the copy may carry another Wrapped bit
     TAttribute& d = *Materialize(FRows[Index]);
     if (&d == &A)
         return;
@@ -421,6 +422,7 @@ void TQvMemoStrings::PutObject(std::int64_t Index, TObject* AObject)
     {
         Lock lk(FLock);
         TQvRow& r = FRows[Index];
+        RowsChangedAt(Index);
         if (r.FAttr != a) {
             delete r.FAttr;
             r.FAttr = a;
@@ -495,6 +497,7 @@ void TQvMemoStrings::ModifyLineAttribute(int Index, const std::function<void(TAt
     Lock lk(FLock);
     if (!InRange(Index))
         return;
+    RowsChangedAt(Index);   // fn may change the Wrapped bit
     TAttribute* a = Materialize(FRows[Index]);
     fn(*a);
     NoteStyleOf(Index, a);

@@ -211,6 +211,12 @@ public:
     void PutWrappedBuffer(int Index, const QString& S, int x, int len);
     void PutWrappedFirstBuffer(int Index, const QString& S, int x, int len);
     void ClearWrappedFlags();
+    // Cuts every logical line again in one linear pass: cut(line text, row lengths) gives the lengths of its rows
+    // (their sum is the line's length). The first row keeps the line's attribute; every row gets SpellCheck and
+    // loses its spelling marks; rows that need no change keep their text block. No notification is sent.
+    using TRowCutter = std::function<void(QStringView text, QList<int>& lens)>;
+    // reserveFactor: rows a line is expected to take, for sizing the new row array once.
+    void RewrapAll(const TRowCutter& cut, int reserveFactor = 1);
     bool IsTextComplex(int Line) const;
     static bool IsTextComplex(const QString& s);
 

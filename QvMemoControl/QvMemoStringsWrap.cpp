@@ -408,3 +408,137 @@ int TQvMemoStrings::WrapByPixels(WrapMember m, int Index, const QString& ws, boo
     }
     return m == WrapMember::Put ? FinishPut(row) : (m == WrapMember::Add ? int(FRowCount) : row);
 }
+
+// ---------------------------------------------------------------------------------------------------------------
+// Rewrapping the whole store
+
+void TQvMemoStrings::RewrapAll(const TRowCutter& cut, int reserveFactor)
+{
+    std::lock_guard<std::recursive_mutex> lk(FLock);
+    // The old rows move out; the new array is filled by appending, so the pass is linear in the text.
+    TQvRow* old = FRows;
+    const std::int64_t oldCount = FRowCount;
+    FRows = nullptr;
+    FRowCount = 0;
+    FRowCapacity = 0;
+    ResetWrapCache();
+    int visible = 0;
+    std::int64_t i = 0;
+    QString line;
+    QList<int> lens;
+    auto append = [&](const TQvRow& r) {
+        GrowFor(FRowCount + 1);
+        FRows[FRowCount++] = r;
+        if (!(Flags(r) & kHiddenMask))
+            ++visible;
+    };
+    auto markSpell = [](TQvRow& r) {
+        if (r.FAttr) {
+            r.FAttr->FBooleanArray |= kSpellCheckMask;
+            r.FAttr->SpellList.clear();
+        } else {
+            r.FFlags |= kSpellCheckMask;
+        }
+    };
+    try {
+        // One allocation for the usual case (up to two rows a line); growth beyond it stays proportional.
+        SetCapacity(oldCount * (reserveFactor > 0 ? reserveFactor : 1) + 256);
+        while (i < oldCount) {
+            std::int64_t end = i + 1;
+            while (end < oldCount && (Flags(old[end]) & kWrappedMask))
+                ++end;
+            // The logical line's text as UTF-16 (8-bit rows widened into the reused buffer).
+            line.resize(0);
+            bool wide = false;
+            for (std::int64_t r = i; r < end; ++r) {
+                const TQvRow& row = old[r];
+                if (!row.FText)
+                    continue;
+                if (row.FWide) {
+                    wide = true;
+                    line.append(QvRowWideView(row));
+                } else {
+                    const qsizetype at = line.size();
+                    line.resize(at + row.FLength);
+                    char16_t* d = reinterpret_cast<char16_t*>(line.data()) + at;
+                    const auto* src = static_cast<const unsigned char*>(row.FText);
+                    for (std::uint32_t k = 0; k < row.FLength; ++k)
+                        d[k] = src[k];
+                }
+            }
+            lens.clear();
+            if (!line.isEmpty())
+                cut(line, lens);
+            if (lens.isEmpty())
+                lens.append(int(line.size()));
+            TQvRow head = old[i];
+            StoreFlags(head, Flags(head) & ~kWrappedMask);
+            markSpell(head);
+            if (end - i == 1 && lens.size() == 1) {
+                append(head);   // unchanged: the text block moves as it is
+            } else {
+                // The line's own rows are replaced by the new pieces; a single 8-bit row keeps its block for the
+                // first piece (shrunk in place; a block of a bulk-load chunk cannot be), the others are freed.
+                char* keep = nullptr;
+                if (end - i == 1 && head.FText && !head.FWide && !head.FInArena && !wide) {
+                    DropCache(head.FText);
+                    keep = static_cast<char*>(head.FText);
+                    old[i].FText = nullptr;
+                }
+                for (std::int64_t r = i; r < end; ++r) {
+                    FreeRowText(old[r]);
+                    if (r > i)
+                        FreeRowAttr(old[r]);
+                }
+                const bool latin1 = !wide || std::all_of(line.cbegin(), line.cend(), [](QChar c) { return c.unicode() < 0x100; });
+                int at = 0;
+                for (int k = 0; k < lens.size(); ++k) {
+                    TQvRow r = k == 0 ? head : TQvRow{nullptr, 0, kWrappedMask | kSpellCheckMask, 0, false, 0, nullptr};
+                    r.FText = nullptr;
+                    r.FLength = 0;
+                    r.FWide = false;
+                    r.FInArena = 0;
+                    const QStringView piece = QStringView(line).mid(at, lens[k]);
+                    if (k == 0 && keep && !piece.isEmpty()) {
+                        auto* p = static_cast<char*>(std::realloc(keep, size_t(piece.size())));
+                        r.FText = p ? p : keep;
+                        r.FLength = std::uint32_t(piece.size());
+                        keep = nullptr;
+                    } else if (latin1 && !piece.isEmpty()) {
+                        auto* p = static_cast<char*>(std::malloc(size_t(piece.size())));
+                        if (!p)
+                            throw EOutOfMemory(QStringLiteral("Out of memory"));
+                        for (qsizetype c = 0; c < piece.size(); ++c)
+                            p[c] = char(piece[c].unicode());
+                        r.FText = p;
+                        r.FLength = std::uint32_t(piece.size());
+                    } else {
+                        SetRowText(r, piece);
+                    }
+                    append(r);
+                    at += lens[k];
+                }
+                std::free(keep);
+            }
+            for (std::int64_t r = i; r < end; ++r)
+                old[r] = TQvRow{};
+            i = end;
+        }
+    } catch (...) {
+        // Rows not reached yet are appended unchanged, so no text is lost.
+        for (; i < oldCount; ++i)
+            if (old[i].FText || old[i].FAttr) {
+                try {
+                    append(old[i]);
+                } catch (...) {
+                    FreeRowText(old[i]);
+                    FreeRowAttr(old[i]);
+                }
+            }
+        std::free(old);
+        FVisibleCount = visible;
+        throw;
+    }
+    std::free(old);
+    FVisibleCount = visible;
+}

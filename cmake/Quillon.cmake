@@ -23,6 +23,10 @@ elseif(QV_SANITIZE STREQUAL "address")
   add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -g1 -O1)
   add_link_options(-fsanitize=address,undefined)
 endif()
+# Tests shrink their heaviest documents under the sanitizers, which run many times slower.
+if(QV_SANITIZE)
+  add_compile_definitions(QV_SANITIZED_BUILD)
+endif()
 
 # qv_library(NAME [LIBS ...]): one static library from the .cpp/.h files of the current folder
 # (not its subfolders), with the repository root on the include path.

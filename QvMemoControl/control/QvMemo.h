@@ -604,7 +604,7 @@ public:
     QV_MEMO_PLAIN(bool, EncloseSelectionWithParenthesis)
     QV_MEMO_PLAIN(bool, EncloseSelectionWithQuotes)
     QV_MEMO_PLAIN(bool, HomeKeyToLineStart)
-    QV_MEMO_PLAIN(bool, LeftButtonDown)
+    void SetLeftButtonDown(bool value) { FLeftButtonDown = value; }
     QV_MEMO_PLAIN(bool, ProcessShortcuts)
     QV_MEMO_PLAIN(bool, RecordMacro)
     QV_MEMO_PLAIN(bool, ReplaceAll)
@@ -886,14 +886,19 @@ public:
     virtual void RequestRepaint(const QRect& r);
 
     // ===================================================================================== layout (interim)
-    // The text area: right of the gutter, left of the vertical bar. line < 0: all lines.
-    QRect EditorRect(bool bAll = true, int line = -1) const;
+    // The text area in client pixels: right of the gutter (bMemoWindow), below the ruler, left of the vertical bar.
+    // For a continuation row of `line` the left edge moves right by the wrap indent.
+    QRect EditorRect(bool bMemoWindow = true, int line = -1) const;
+    QRect GutterRect(const QRect& textRect) const;
     int VisiblePosCount() const override;
     int VisibleRowMax() const;
+    int LastVisiblePos() const;
     int LastVisibleLine() const;
-    void ResizeScrollBars(bool bRedraw);
+    int GetVisibleInfo(int index) const;   // 0 VisiblePosCount, 1 VisibleRowMax, 2 LastVisiblePos, 3 LastVisibleLine
+    void ResizeScrollBars(bool bRedraw, int AMaxLen = 0);
     void FontChanged();
     QScrollBar* HorzScrollBar() const noexcept { return FSbHorz; }
+    QScrollBar* VertScrollBar() const noexcept { return FSbVert; }
 
     // ===================================================================================== caret & selection
     int CurX() const override { return FCurX; }
@@ -1064,8 +1069,136 @@ public:
     virtual QString RtfToHtml(const QString& rtf, int flags);
 
     // ===================================================================================== word wrap & layout
+    // Word wrap: logical lines cut into rows of the store (continuation rows carry Wrapped).
+    void SetWordWrap(bool value);
+    bool InvalidatingWrap() const noexcept { return FInvalidatingWrap; }
+    void DoWrap(bool bRepaint);
+    void WrapAll(bool bRepaint);
+    void UnWrap(bool bRepaint);
+    void RefreshWrap();
+    // Rebuilds the rows of the logical lines that hold rows from..last.
+    void InvalidateWrap(int from, int last, bool bRepaint, bool bAllowHardWrap, bool bWrapAll);
+    // Rebuilds the logical line holding row `entry`; returns the rows gained (negative when lost).
+    int WrapLogicalLine(int entry, bool& bChanged, bool bAllowHardWrap);
+    // Positions are 1-based; the result is the number of characters that stay on the row.
     int FindLineBreak(const QString& W, int nMargin, int nOffset) const override;
     int FindLineBreakFromString(const QString& W, int nMargin, int nOffset) const override;
+    int FindLineBreakFromBuffer(const QString& W, int len, int nMargin, int nOffset) const;
+    int FindScriptBreakPos(const QString& W, int column) const;
+    // A row position as (column in the logical line, logical line) and back.
+    void RowPosToLogical(int& x, int& y) const;
+    void LogicalPosToRow(int& x, int& y) const;
+    // Lengths of the rows the current settings cut `text` into (the builders without touching the store).
+    QList<int> WrapRowLengths(const QString& text) const;
+
+    // Layout.
+    virtual void ResizeEditor();
+    void ResizeGutter();
+    void ResizeRuler();
+    void UpdateGutterBounds();
+    bool ShowRuler() const noexcept { return FRuler->Visible; }
+    void SetShowRuler(bool value);
+    int RulerHeight() const noexcept { return FRuler->Visible ? FRuler->Height : 0; }
+    void SetRulerHeight(int value);
+    TScrollStyle ScrollBars() const noexcept { return FScrollBars; }
+    void SetScrollBars(TScrollStyle value);
+    bool AutoHideHorzScrollBar() const noexcept { return FAutoHideHorzScrollBar; }
+    void SetAutoHideHorzScrollBar(bool value);
+    bool AutoHideVertScrollBar() const noexcept { return FAutoHideVertScrollBar; }
+    void SetAutoHideVertScrollBar(bool value);
+    void SetShowDocumentMap(bool value);
+    void SetShowDocumentMapValue(bool value) { FShowDocumentMap = value; if (!value) FLetShowDocumentMapHandle = false; }
+    int DocumentMapWidth() const noexcept { return FDocumentMapWidth; }
+    void SetDocumentMapWidth(int value);
+    bool DocumentmapHideScrollbar() const noexcept { return FDocumentmapHideScrollbar; }
+    void SetDocumentmapHideScrollbar(bool value);
+    int DocumentMapPixelWidth() const;   // the map's width with the vertical bar, as stored in DocumentMapInfo
+    bool MemoActive() const noexcept { return FMemoActive; }
+    void SetMemoActive(bool value);
+    bool BorderSingle() const noexcept { return FBorderSingle; }
+    void SetBorderSingle(bool value) { FBorderSingle = value; UpdateGutterBounds(); Invalidate(); }
+    bool Ctl3D() const noexcept { return FCtl3D; }
+    void SetCtl3D(bool value) { FCtl3D = value; UpdateGutterBounds(); Invalidate(); }
+    bool SizeMove() const noexcept { return FSizeMove; }
+    void SetSizeMove(bool value) { FSizeMove = value; }
+    void UpdateMaxLineLength(int line);
+    QSize OffscreenSize() const noexcept { return FBmpOutSize; }
+
+    // Scrolling: the vertical bar counts visible lines, the horizontal one character columns.
+    int GetLastTopLine() const;
+    void ResetTopLine();
+    // Moves the top row without touching the bar; the top's logical line moves with it (rows count from there).
+    void PlaceTopLine(int row);
+    void SetTopRow(int Value);
+    void ScrollByDelta(Qt::Orientation bar, int count);
+    void ScrollByPages(Qt::Orientation bar, int pages);
+    bool DoMouseWheelDown(Qt::KeyboardModifiers shift, QPoint mousePos);
+    bool DoMouseWheelUp(Qt::KeyboardModifiers shift, QPoint mousePos);
+    void DoMouseWheelLeft(Qt::KeyboardModifiers shift, QPoint mousePos);
+    void DoMouseWheelRight(Qt::KeyboardModifiers shift, QPoint mousePos);
+    // Lines per wheel notch (-1: one screen per notch); the desktop's setting unless a test sets it.
+    int WheelScrollLines() const;
+    void SetWheelScrollLines(int value) { FWheelScrollLines = value; }
+    // Auto-scroll while a selection is dragged past the window (the mouse code starts the timer).
+    void DragScrollTimer();
+    void SetDragMousePos(QPoint p) { FDragMouse = p; }
+    int TimerInterval() const noexcept { return FTimerInterval; }
+
+    // Whole text and files.
+    void Clear(bool bAddFirstLine, bool bInvalidate);
+    void Saved(bool bSilent);
+    void OnLinesChanged() { LinesChanged(false, false, true); }
+    // Rereads the file (bTempFile: the temporary copy), keeping bookmarks, line marks, caret, top line and wrap.
+    void ReloadFile(bool bTempFile);
+    virtual bool SaveToFile(const QString& filename, bool bBackup = false, bool bBackupExt = false,
+                            bool bSilent = false, bool bSaveTempFile = false, const QString& sBackupFolder = QString(),
+                            bool bAutoSave = false, bool bAlwaysRunSaveFunctions = false);
+    void SaveToStream(QIODevice& Stream);
+    const QString& LastSaveError() const noexcept { return FLastSaveError; }
+
+    // View modes and the analysis thread.
+    void SetBinaryMode(bool value);
+    void SetHexView(bool value);
+    int HexBytesPerColumn() const noexcept { return FHexBytesPerColumn; }
+    void SetHexBytesPerColumn(int value) { FHexBytesPerColumn = value; if (FHexView) Invalidate(); }
+    int HexBytesPerRow() const noexcept { return FHexBytesPerRow; }
+    void SetHexBytesPerRow(int value) { FHexBytesPerRow = std::max(1, value); if (FHexView) Invalidate(); }
+    void SetHexTextAsAscii(bool value) { FHexTextAsAscii = value; if (FHexView) Invalidate(); }
+    void SetTextDiffMode(bool value);
+    virtual void AnnotationBarPaint(QWidget*) {}
+    virtual void AnnotationPanelBarClick(QWidget*, QPoint) {}
+    // Halts the thread for the life of the object and resumes it afterwards when it was running before.
+    class ThreadHalt {
+    public:
+        explicit ThreadHalt(TQvCustomMemo& m, bool bWait = false);
+        ~ThreadHalt();
+        ThreadHalt(const ThreadHalt&) = delete;
+        ThreadHalt& operator=(const ThreadHalt&) = delete;
+    private:
+        TQvCustomMemo& FMemo;
+        bool FWasHalted;
+    };
+    // Editor-configuration values: they override the user's tab and save options while set.
+    void ClearEditorConfigProperties();
+    const QString& EdCfg_Charset() const noexcept { return FEdCfg_Charset; }
+    void SetEdCfg_Charset(const QString& v) { FEdCfg_Charset = v; }
+    const QString& EdCfg_EndOfLine() const noexcept { return FEdCfg_EndOfLine; }
+    void SetEdCfg_EndOfLine(const QString& v) { FEdCfg_EndOfLine = v; }
+    int EdCfg_IndentSize() const noexcept { return FEdCfg_IndentSize; }
+    void SetEdCfg_IndentSize(int v);
+    const QString& EdCfg_IndentStyle() const noexcept { return FEdCfg_IndentStyle; }
+    void SetEdCfg_IndentStyle(const QString& v);
+    const QString& EdCfg_InsertFinalNewline() const noexcept { return FEdCfg_InsertFinalNewline; }
+    void SetEdCfg_InsertFinalNewline(const QString& v);
+    int EdCfg_TabWidth() const noexcept { return FEdCfg_TabWidth; }
+    void SetEdCfg_TabWidth(int v);
+    const QString& EdCfg_TrimTrailingWhitespace() const noexcept { return FEdCfg_TrimTrailingWhitespace; }
+    void SetEdCfg_TrimTrailingWhitespace(const QString& v);
+    bool InsertFinalNewline() const noexcept { return FInsertFinalNewline; }
+    void SetInsertFinalNewline(bool value);
+    bool SaveWithoutTrailingSpaces() const noexcept { return FSaveWithoutTrailingSpaces; }
+    void SetSaveWithoutTrailingSpaces(bool value);
+    void SetTabOptions(bool bPreserve, bool bAsSpaces);
 
     // ===================================================================================== painting
     TColor ResolvedColor(TColor c) const;
@@ -1483,6 +1616,63 @@ protected:
     void ClipInsert(const QString& text, bool bInsertAtBOL);
 
     // ---- fields and helpers: word wrap, scrolling, whole-text operations and view modes ----
+    void wheelEvent(QWheelEvent* e) override;
+    void ConnectScrollBars();
+    void VertBarChanged();
+    void HorzBarChanged();
+    struct TWrapParams {
+        // Worked out once per rebuild.
+        bool forcedOrBinary = false, pixelsBySetting = false, fixed = false, indentOn = false;
+        int vpc = 0, colWidth = 0;
+        QString commentEndA, commentEndB;
+        // Per line.
+        bool pixels = false, search = true, hscroll = false;
+        int width = 0, contWidth = 0, indent = 0, complexOffset = 15;   // columns, or pixels for `pixels`
+    };
+    TWrapParams WrapBase() const;
+    void LineParams(TWrapParams& p, QStringView line) const;
+    int BreakFromView(QStringView W, int nMargin, int nOffset, const TWrapParams& base) const;
+    void CutRows(QStringView text, QList<int>& lens, TWrapParams& base) const;
+    int LogicalLineOfRow(int row) const;
+    int WrapWidthColumns(bool& fixed) const;
+    int WrapIndentPixels(QStringView line) const;
+    TWrapParams WrapParams(QStringView line) const;
+    int CutOneRow(QStringView rest, bool first, const TWrapParams& p) const;
+    void CutRows(QStringView text, QList<int>& lens) const;
+    int RewrapLine(int first, int from, int last, bool& bChanged);
+    void MapRewrapPos(int& x, int& y, int gained) const;
+    bool HardWrapLine(int first, const QString& text, bool bPixels);
+    void RebuildAllRows(bool bJoin);
+    int FRewrapStart = 0, FRewrapLineEnd = -1;
+    int FVertMax = 0, FVertPage = 0, FHorzMax = 0, FHorzPage = 0;   // the bars' maximum and page as the rules count
+    QList<int> FRewrapOld, FRewrapNew;   // starts of the replaced rows and of their new rows, plus the end
+    void WaitForThreadPass(bool bRaisePriority);
+    int VisibleLineAfter(int line, int count) const;
+    int VisibleLinesAbove(int line) const;
+    void PlaceCaretAfterScroll();
+    bool WheelVertical(Qt::KeyboardModifiers shift, QPoint mousePos, bool down);
+    int TotalHexCountRows() const;
+    virtual bool LeftButtonDown() const;   // the drag scroll's button test (tests stand in)
+    QPoint FWheelAccum;
+    bool FHexHaltedBefore = true;
+    void ApplyTabSizeField(int v);
+    void ApplyVertBar(int maxValue);
+    bool FInvalidatingWrap = false, FWordWrapOnAccessMode = false;
+    bool FAutoHideHorzScrollBar = false, FAutoHideVertScrollBar = false;
+    bool FCanShowVScrollbar = false, FDocumentmapHideScrollbar = false, FMemoActive = false;
+    bool FSizeMove = false, FUpdateDraw = false;
+    bool FDocumentMapScroll = false, FDoThreadInvalidate = false;
+    bool FDiffModeModified = false, FHasAnnotationPanel = false, FBorderSingle = true, FCtl3D = true;
+    bool FInsertFinalNewline = false, FSaveWithoutTrailingSpaces = false;
+    mutable int FLineWrapIndent = 0;
+    int FLastSize = 0, FTimerInterval = 0, FWheelScrollLines = 0;   // 0: ask the desktop
+    int FHexBytesPerColumn = 1, FHexBytesPerRow = 16;
+    QPoint FDragMouse;
+    QSize FBmpOutSize;
+    QString FLastSaveError;
+    QString FEdCfg_Charset, FEdCfg_EndOfLine, FEdCfg_IndentStyle, FEdCfg_InsertFinalNewline;
+    QString FEdCfg_TrimTrailingWhitespace;
+    int FEdCfg_IndentSize = -1, FEdCfg_TabWidth = -1;
 
     // ---- fields and helpers: painter ----
     void DrawScreenLine(TLineDrawContext& c);
@@ -1499,7 +1689,7 @@ protected:
     void PaintCaret(class QPainter& target);
     TPainterState& PaintState();
     std::shared_ptr<TPainterState> FPaint;
-    bool FDisableBoldItalic = false, FInternalFontLeading = false, FCtl3D = false, FUpdateDraw = false;
+    bool FDisableBoldItalic = false, FInternalFontLeading = false;
     bool FMonitorLogFileMode = false, FBorderStyleSingle = false;
     TColor FIndentGuideColor = 0xC0C0C0, FHighlightMatchingWordColor = 0xFFFFFF;
     int FTextLead = 0, FTabInt = 0, FDocMapTabInt = 0;

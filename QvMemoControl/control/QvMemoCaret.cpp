@@ -164,8 +164,7 @@ void TQvCustomMemo::ScrollCursorIntoView(bool bHorz, bool bVert)
         }
         top = std::max(0, std::min(top, LineCount() - 1));
         if (top != FTopLine) {
-            FTopLine = top;
-            FBkState.TopLine = top;
+            PlaceTopLine(top);
             if (FSbVert) FSbVert->setValue(top);
             repaint = true;
             if (OnVScrollChange) OnVScrollChange(this, top);

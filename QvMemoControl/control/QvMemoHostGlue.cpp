@@ -9,19 +9,6 @@
 
 // ---- store reactions ----
 
-void TQvCustomMemo::LinesChanged(bool bRedraw, bool, bool bSetCaret)
-{
-    if (FClosing || !FLetRefresh) return;
-    if (bSetCaret) {
-        FCurY = std::clamp(FCurY, 0, std::max(0, LineCount() - 1));
-        FBkState.CurY = FCurY;
-    }
-    if (FTopLine >= LineCount()) FTopLine = std::max(0, LineCount() - 1);
-    ResizeScrollBars(false);
-    if (OnChange) OnChange(this);
-    if (bRedraw) Invalidate();
-}
-
 void TQvCustomMemo::DetachLinesChange()
 {
     FLines->OnChange = nullptr;
@@ -29,22 +16,12 @@ void TQvCustomMemo::DetachLinesChange()
 
 void TQvCustomMemo::AttachLinesChange()
 {
-    FLines->OnChange = [this](TObject*) { LinesChanged(true, false, false); };
+    FLines->OnChange = [this](TObject*) { OnLinesChanged(); };
 }
 
 int TQvCustomMemo::ToRealStringPos(int column, const QString& text) const
 {
     return QvToRealStringPos(column, text, FTabSize);
-}
-
-int TQvCustomMemo::FindLineBreak(const QString& W, int nMargin, int nOffset) const
-{
-    return QvFindLineBreak(W, nMargin, nOffset);
-}
-
-int TQvCustomMemo::FindLineBreakFromString(const QString& W, int nMargin, int nOffset) const
-{
-    return QvFindLineBreakFromString(W, nMargin, nOffset);
 }
 
 bool TQvCustomMemo::LineHidden(int row) const

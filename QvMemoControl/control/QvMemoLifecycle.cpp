@@ -102,6 +102,7 @@ TQvCustomMemo::TQvCustomMemo(QWidget* parent) : QWidget(parent)
         sb->setFocusPolicy(Qt::NoFocus);
     }
     FSbVert->setSingleStep(1);
+    ConnectScrollBars();
 
     FGutter = std::make_unique<TQvGutter>();
     FGutter->OnRepaint = [this] { if (!FClosing) RequestRepaint(QRect(0, 0, FGutterWidth, height())); };
@@ -234,17 +235,18 @@ void TQvCustomMemo::StopTimersAndThreads(bool bFreeThreads)
 void TQvCustomMemo::StopBackgroundThread(bool bWait)
 {
     if (!FBkThread) return;
+    FHaltBkThread = true;
+    FBkState.HaltBkThread = true;
+    FScanHost.FHaltBkThread = true;
     FBkThread->SetNotifyTerminate(false);
-    if (bWait) {
-        FBkThread->StopAndJoin();
-        FBkThread.reset();
-    } else {
-        FBkThread->Stop();
-    }
+    // Joined in every case: the editor never goes on while a stopped pass may still touch it.
+    FBkThread->StopAndJoin();
+    if (bWait) FBkThread.reset();
 }
 
 void TQvCustomMemo::SuspendThread(bool bSuspend)
 {
+    if (FBinaryMode) bSuspend = true;   // binary rows are never analysed
     FHaltBkThread = bSuspend;
     FBkState.HaltBkThread = bSuspend;
     FScanHost.FHaltBkThread = bSuspend;

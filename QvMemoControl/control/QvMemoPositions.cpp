@@ -156,7 +156,7 @@ TFullPos TQvCustomMemo::PixelToTextPos(int x, int y, bool bPrinter, bool bClamp)
     const int row = (y - area.top()) / FCellSize.H;
     const int line = std::max(0, GetLineFromRow(row, bClamp));
     const QString t = DisplayText(line);
-    const int e = x + FLeftCol * W - EditorRect(false, line).left();
+    const int e = x + FLeftCol * W - EditorRect(true, line).left();
     int col = 0;
     if (t.isEmpty() || (FBinaryMode && !bPrinter)) {
         if (e > 0) col = e / W + (e % W > W / 2 ? 1 : 0);
@@ -186,7 +186,7 @@ QRect TQvCustomMemo::CharCellRect(int CharX, int line)
         x = CharX * FCellSize.W;
         line = std::max(0, LineCount() - 1);
     }
-    const QRect area = EditorRect(false, line);
+    const QRect area = EditorRect(true, line);
     return QRect(area.left() + x - FLeftCol * FCellSize.W, area.top() + GetRowFromLine(line) * FCellSize.H + 1,
                  FCellSize.W, FCellSize.H);
 }

@@ -465,6 +465,7 @@ void TQvCustomMemo::SetAutoHintParameters(TAutoHintParameters value)
 
 void TQvCustomMemo::SetTabSize(int value)
 {
+    if (FEdCfg_IndentSize > 0) value = FEdCfg_IndentSize;
     if (value < 1) value = 1;
     FTabSize = value;
     FScanHost.FTabSize = value;
@@ -524,18 +525,5 @@ void TQvCustomMemo::SetNoUpdate(bool value)
 void TQvCustomMemo::SetGutterWidth(int value)
 {
     FGutterWidth = std::max(0, value);
-    Invalidate();
-}
-
-void TQvCustomMemo::SetLeftCol(int value)
-{
-    FLeftCol = std::max(0, value);
-    Invalidate();
-}
-
-void TQvCustomMemo::SetTopLine(int value)
-{
-    FTopLine = std::clamp(value, 0, std::max(0, LineCount() - 1));
-    FBkState.TopLine = FTopLine;
     Invalidate();
 }

@@ -447,8 +447,11 @@ bool TDocuments::LoadFile(QString FileName, int nCP, bool bNew, bool bFTP, bool 
             memo->SetReadOnly(true);
             FHost.SetReadOnlyAccess(memo, true);
         } else if (const QFileInfo fi(FileName); fi.exists()) {
-            memo->SetReadOnly(!fi.isWritable());
-            FHost.SetReadOnlyAccess(memo, !fi.isWritable());
+            // The read-only attribute is the owner's write bit, as saving reads it (root may write anything, so
+            // the access test alone would open such a file writable); a file this user cannot write is read-only too.
+            const bool readOnly = !(fi.permissions() & QFileDevice::WriteOwner) || !fi.isWritable();
+            memo->SetReadOnly(readOnly);
+            FHost.SetReadOnlyAccess(memo, readOnly);
         }
         DialogFileName = given;
         sheet->Hint = hint;

@@ -21,6 +21,9 @@ QList<QWidget*> TElTabSheet::Controls() const {
 void TElTabSheet::AddControl(QWidget* W) {
     W->setParent(this);
     layout()->addWidget(W);
+    // The layout would show the control only from the event loop; until then it could not take the focus, and
+    // the window handed the focus to the tab bar instead of the editor of a document just opened.
+    if (isVisible() && W->isHidden()) W->show();
 }
 
 TPageControl::TPageControl(int Index, QWidget* Parent) : QTabWidget(Parent), FTag(Index) {

@@ -5,7 +5,7 @@ class MemoPositions : public ::testing::Test {
 protected:
     void SetUp() override { W = memo.CellSizeRec().W; H = memo.CellSizeRec().H; }
     // Client x of a pixel offset into the text of the first line.
-    int ClientX(int textX) { return memo.EditorRect(false, 0).left() + textX; }
+    int ClientX(int textX) { return memo.EditorRect(true, 0).left() + textX; }
     int ClientY(int row) { return memo.EditorRect().top() + row * H + H / 2; }
     TRecordingMemo memo;
     int W = 0, H = 0;

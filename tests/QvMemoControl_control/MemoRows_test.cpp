@@ -42,6 +42,7 @@ TEST_F(MemoFolding, RowsBelowTheTextAndAboveTheTopLine)
 {
     EXPECT_EQ(memo.GetLineFromRow(9, true), 13) << "clamped to the last line";
     EXPECT_EQ(memo.GetLineFromRow(9, false), 15) << "one line per row below the text";
+    memo.SetGreedyVerticalScroll(true);   // a short text scrolls past its end only in greedy mode
     memo.SetTopLine(12);
     EXPECT_EQ(memo.GetRowFromLine(2), -4) << "rows of lines 11, 10, 3 and 2 above: hidden lines take none";
     EXPECT_EQ(memo.GetLineFromRow(1, true), 13);

@@ -136,14 +136,17 @@ TEST_F(DocumentsTest, OpensEachEncodingWithTheSyntaxOfItsExtension) {
         // What is painted is what the same text shows when typed in.
         m->clearFocus();
         m->DestroyCaret();   // no caret in either picture
-        const QImage a = m->grab().toImage();   // lays the window out first
         TQvDocumentMemo reference;
         reference.SetFilePath(path);
         QString ignored;
         Docs->Syntax().SetSyntaxStyle(QFileInfo(path).suffix().prepend(u'.'), &reference, ignored, false);
         reference.SetText(c.text);
         reference.resize(m->size());
-        const QImage b = reference.grab().toImage();
+        reference.grab();   // lays it out
+        // The text and gutter only: when the scroll bars come up after the first paint's measuring is not the point.
+        const QRect area = m->EditorRect(true, -1).united(QRect(0, 0, 1, 1)) & reference.EditorRect(true, -1);
+        const QImage a = m->grab(area).toImage();
+        const QImage b = reference.grab(area).toImage();
         EXPECT_TRUE(a == b) << c.name;
     }
     EXPECT_EQ(Group(0)->PageCount(), int(std::size(cases)));
@@ -165,6 +168,22 @@ TEST_F(DocumentsTest, BinaryFilesAndFilesThatCannotBeRead) {
         EXPECT_EQ(Group(0)->PageCount(), 1);
     }
     EXPECT_EQ(Docs->FOpenAs, oaNone);
+}
+
+// The window hands the focus to its focus child when it becomes active (after the open dialog closes), so the
+// new editor must be that child at once, not the tab bar; and the owner's write bit decides read-only, for root too.
+TEST_F(DocumentsTest, OpenedEditorIsTheFocusChildAndFollowsTheReadOnlyBit) {
+    const QString ro = File("ro.txt", "read only\n");
+    QFile::setPermissions(ro, QFileDevice::ReadOwner | QFileDevice::ReadUser);
+    struct Case { QString path; bool readOnly; } cases[] = {{File("a.txt", "alpha"), false}, {ro, true}};
+    for (const Case& c : cases) {
+        ASSERT_TRUE(Docs->OpenFile(c.path));
+        TQvDocumentMemo* m = Docs->GetMemoControl();
+        ASSERT_TRUE(m);
+        EXPECT_TRUE(m->isVisible()) << c.path.toStdString();
+        EXPECT_EQ(Window.focusWidget(), m) << c.path.toStdString();
+        EXPECT_EQ(m->ReadOnly(), c.readOnly) << c.path.toStdString();
+    }
 }
 
 TEST_F(DocumentsTest, AlreadyOpenFileIsActivatedInItsGroup) {

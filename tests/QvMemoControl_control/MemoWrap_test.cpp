@@ -1,0 +1,260 @@
+// Word wrap of the editor control: break rules, both builders, rebuilds after edits, wrap and unwrap.
+#include "MemoWrapSupport.h"
+
+#include "QvMemoControl/QvMemoStyles.h"
+
+class MemoWrap : public ::testing::Test {
+protected:
+    void SetUp() override { SetVisibleColumns(memo, 20); }
+    void Wrap(const QStringList& lines)
+    {
+        memo.SetLinesText(lines);
+        memo.SetWordWrap(true);
+    }
+    TRecordingMemo memo;
+};
+
+TEST_F(MemoWrap, BreakRulesOfTheColumnBuilder)
+{
+    ASSERT_EQ(memo.VisiblePosCount(), 20);
+    struct Case {
+        const char* line;
+        QStringList rows;
+        const char* why;
+    };
+    const Case cases[] = {
+        {"alpha beta gamma delta", {"alpha beta gamma ", "delta"}, "the space stays on the first row"},
+        {"abcdefghijklmn(pqrstuvwxyz", {"abcdefghijklmn", "(pqrstuvwxyz"}, "an opening bracket starts the next row"},
+        {"abcdefghijklmn)pqrstuvwxyz", {"abcdefghijklmn)", "pqrstuvwxyz"}, "a closing bracket ends the row"},
+        {"xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx",
+         {"xxxxxxxxxxxxxxxxxxx", "xxxxxxxxxxxxxxxxxxx", "xx"}, "no break character: cut at the column width"},
+        {"short", {"short"}, "a line that fits stays one row"},
+    };
+    for (const Case& c : cases) {
+        memo.SetWordWrap(false);
+        Wrap({QString::fromLatin1(c.line)});
+        EXPECT_EQ(Rows(memo), c.rows) << c.why;
+        for (int i = 1; i < memo.LineCount(); ++i) EXPECT_TRUE(memo.GetWrapped(i)) << c.why;
+        EXPECT_FALSE(memo.GetWrapped(0));
+    }
+}
+
+TEST_F(MemoWrap, CommentEndIsNeverSplitNorLeftAtTheRowEnd)
+{
+    auto* styles = new TQvCustomMemoStyles();
+    styles->CommentEndA = QStringLiteral("*/");
+    memo.SetSyntaxStyles(styles);
+    Wrap({QStringLiteral("abcdefghijklmnopq*/rstuvwxyz"), QStringLiteral("abcdefghijklmnopqr*/stuvwxyz")});
+    EXPECT_EQ(Rows(memo), (QStringList{"abcdefghijklmnopq", "*/rstuvwxyz", "abcdefghijklmnopqr", "*/stuvwxyz"}));
+}
+
+TEST_F(MemoWrap, IndentedContinuationRowsAreNarrower)
+{
+    // Eight blanks: continuation rows lose min(8 - 1, 4) columns and are searched four columns earlier.
+    const QString line = QString(8, QLatin1Char(' ')) + QString(60, QLatin1Char('y'));
+    Wrap({line});
+    const QStringList rows = Rows(memo);
+    ASSERT_GE(rows.size(), 3);
+    EXPECT_EQ(rows[0].size(), 19);
+    EXPECT_EQ(rows[1].size(), 11) << "width 15, the search margin four earlier, no break: margin - 1";
+    EXPECT_EQ(rows.join(QString()), line);
+    memo.SetWordWrap(false);
+    memo.SetIndentWrappedLines(false);
+    memo.SetWordWrap(true);
+    EXPECT_EQ(memo.LineText(1).size(), 19);
+}
+
+TEST_F(MemoWrap, ContinuationRowsGetFreshAttributesAndTheFirstKeepsItsBookmark)
+{
+    memo.SetLinesText({QStringLiteral("one"), QStringLiteral("alpha beta gamma delta epsilon zeta eta theta")});
+    memo.GetLineAttributes(1)->Bookmark = 3;
+    memo.GetLineAttributes(1)->SpellList.append(TSpellRec{});
+    memo.SetWordWrap(true);
+    ASSERT_GT(memo.LineCount(), 3);
+    EXPECT_EQ(memo.GetLineAttributes(1)->Bookmark, 3);
+    EXPECT_TRUE(memo.GetLineAttributes(1)->SpellList.isEmpty()) << "spelling is checked again";
+    for (int i = 2; i < memo.LineCount(); ++i) {
+        EXPECT_TRUE(memo.GetLineAttributes(i)->SpellCheck());
+        EXPECT_EQ(memo.GetLineAttributes(i)->Bookmark, -1);
+    }
+    memo.SetWordWrap(false);
+    EXPECT_EQ(memo.LineCount(), 2);
+    EXPECT_EQ(memo.GetLineAttributes(1)->Bookmark, 3);
+}
+
+TEST_F(MemoWrap, CaretAndSelectionFollowTheirCharacters)
+{
+    memo.SetLinesText({QStringLiteral("head"), QStringLiteral("alpha beta gamma delta epsilon zeta eta theta iota")});
+    memo.SetTextCursor(40, 1, true);
+    memo.SetSelectionFields(2, 0, 40, 1);
+    memo.SetWordWrap(true);
+    const QChar at = QStringLiteral("alpha beta gamma delta epsilon zeta eta theta iota")[40];
+    EXPECT_GE(memo.CurY(), 3) << "on the third row of the line";
+    EXPECT_EQ(memo.LineText(memo.CurY())[memo.CurX()], at);
+    EXPECT_EQ(memo.SelEndX(), memo.CurX());
+    EXPECT_EQ(memo.SelStartY(), 0);
+    memo.SetWordWrap(false);
+    EXPECT_EQ(memo.CurY(), 1);
+    EXPECT_EQ(memo.CurX(), 40) << "unwrapping puts the caret on the same character";
+    EXPECT_EQ(memo.SelEndY(), 1);
+    EXPECT_EQ(memo.SelEndX(), 40);
+}
+
+// Rows count from the top row's logical line: every way the top moves (scroll, caret past the view, back) must
+// move that line with it, or rows map to the wrong lines from then on.
+TEST_F(MemoWrap, RowsMapToTheirLinesWhereverTheTopMoves)
+{
+    QStringList lines;
+    for (int i = 0; i < 200; ++i) lines << QStringLiteral("line %1 alpha beta gamma delta").arg(i);
+    Wrap(lines);
+    const auto check = [&](const char* step) {
+        int line = -1;
+        for (int r = 0; r < memo.LineCount(); r += 7) {
+            line = 0;
+            for (int k = 1; k <= r; ++k) line += memo.GetWrapped(k) ? 0 : 1;
+            int x = 0, y = r;
+            memo.RowPosToLogical(x, y);
+            ASSERT_EQ(y, line) << step << ", row " << r;
+            x = 0;
+            memo.LogicalPosToRow(x, y);
+            ASSERT_EQ(y, memo.GetWrapStartLine(r)) << step << ", row " << r;
+        }
+    };
+    memo.SetTopLine(150);
+    check("scrolled");
+    memo.SetTextCursor(0, memo.LineCount() - 1, true);   // the caret pulls the view down
+    check("caret at the end");
+    memo.SetTextCursor(0, 3, true);   // and up again
+    check("caret at the start");
+    memo.InsertText(QStringLiteral("EDIT EDIT EDIT EDIT "), false);
+    check("after an edit");
+}
+
+TEST_F(MemoWrap, SwitchingWrapIsNoEdit)
+{
+    memo.SetLinesText({QString(100, QLatin1Char('z'))});
+    memo.InternalUndoList()->SetSavePosIndex(0);
+    memo.SetModified(false);
+    memo.SetWordWrap(true);
+    memo.SetWordWrap(false);
+    EXPECT_FALSE(memo.Modified());
+    EXPECT_EQ(memo.InternalUndoList()->SavePosIndex(), 0);
+}
+
+TEST_F(MemoWrap, NarrowWindowsAndRightMarginLimits)
+{
+    SetVisibleColumns(memo, 15);
+    Wrap({QString(60, QLatin1Char('q'))});
+    EXPECT_EQ(memo.LineCount(), 1) << "fewer than 16 visible columns wrap nothing";
+    memo.SetWordWrap(false);
+    SetVisibleColumns(memo, 20);
+    memo.SetWrapAtRightMargin(true);
+    memo.SetRightMargin(10);
+    Wrap({QString(200, QLatin1Char('q'))});
+    EXPECT_EQ(memo.RightMargin(), 80) << "a margin below 16 columns becomes 80";
+    EXPECT_EQ(memo.LineText(0).size(), 79);
+}
+
+TEST_F(MemoWrap, FixedWidthsOfColumnModeBinaryAndForcedWrap)
+{
+    memo.SetWrapAtColumn(true);
+    memo.SetWrapAtColumnValue(30);
+    Wrap({QString(70, QLatin1Char('k'))});
+    EXPECT_EQ(Rows(memo), (QStringList{QString(29, 'k'), QString(29, 'k'), QString(12, 'k')}));
+    memo.SetWordWrap(false);
+    memo.SetWrapAtColumn(false);
+    // Forced wrap: the longest line passes ForcewrapLength x cell width on a change, with word wrap off.
+    memo.SetForcewrapLength(20);
+    memo.SetLinesText({QStringLiteral("alpha beta gamma delta epsilon zeta eta theta iota kappa lambda")});
+    memo.SetMaxLength(20 * memo.CellSizeRec().W + 1);
+    memo.LinesChanged(false, false, true);
+    EXPECT_TRUE(memo.ForceWrap());
+    EXPECT_EQ(memo.LineText(0), QStringLiteral("alpha beta gamma del")) << "cut at 20 without a break search";
+    memo.SetMaxLength(0);
+    memo.LinesChanged(false, false, true);
+    EXPECT_FALSE(memo.ForceWrap());
+    EXPECT_EQ(memo.LineCount(), 1);
+}
+
+TEST_F(MemoWrap, EditsRewrapOnlyTheirLineAndMatchAFullWrap)
+{
+    QStringList words;
+    for (int i = 0; i < 400; ++i) words << QStringLiteral("w%1").arg(i * 37 % 1000);
+    const QString line = words.join(QLatin1Char(' '));
+    Wrap({QStringLiteral("before"), line, QStringLiteral("after")});
+    const int rows = memo.LineCount();
+    // Type into the middle of the line's tenth row, as the insertion does, then rebuild that row.
+    const int row = 10;
+    memo.MemoLines()->SetLineString(row, memo.LineText(row).insert(3, QStringLiteral("XYZXYZXYZ")));
+    memo.SetTextCursor(5, row, true);
+    memo.InvalidateWrap(row, row, true, false, false);
+    QStringList expected{QStringLiteral("before")};
+    QString edited = LogicalLines(memo)[1];
+    for (int n : memo.WrapRowLengths(edited)) {
+        expected << edited.left(n);
+        edited.remove(0, n);
+    }
+    expected << QStringLiteral("after");
+    EXPECT_EQ(Rows(memo), expected) << "the same rows as a wrap of the whole line";
+    EXPECT_GE(memo.LineCount(), rows);
+    EXPECT_EQ(memo.LineText(memo.LineCount() - 1), QStringLiteral("after"));
+    EXPECT_EQ(LogicalLines(memo)[1].size(), line.size() + 9);
+}
+
+TEST_F(MemoWrap, EditInAGiantLineKeepsRowsValid)
+{
+    // A line of several thousand rows: the rebuild after an edit is local and every row still fits.
+    QString line;
+    for (int i = 0; i < 9000; ++i) line += QStringLiteral("%1, ").arg(i % 97);
+    Wrap({line});
+    ASSERT_GT(memo.LineCount(), 1000);
+    const int row = memo.LineCount() / 2;
+    memo.MemoLines()->SetLineString(row, memo.LineText(row).insert(2, QStringLiteral("\"key\": 12345678")));
+    memo.SetTextCursor(4, row, true);
+    memo.InvalidateWrap(row, row, true, false, false);
+    const QStringList rows = Rows(memo);
+    for (const QString& r : rows) EXPECT_LE(r.size(), 20);
+    QString joined = rows.join(QString());
+    EXPECT_EQ(joined.size(), line.size() + 15);
+    EXPECT_TRUE(joined.contains(QStringLiteral("\"key\": 12345678")));
+}
+
+TEST_F(MemoWrap, BreakHelpersOnTheirOwn)
+{
+    struct Case {
+        const char* w;
+        int margin, offset, expected;
+    };
+    // 1-based positions; the result is the number of characters that stay on the row.
+    const Case cases[] = {
+        {"", 10, 5, 0},
+        {"abc", 10, 5, 3},
+        {"abcdefgh ijklmnop", 12, 8, 9},
+        {"abcdefghijklmnop", 12, 8, 11},
+        {"abcdefghij{lmnop", 12, 8, 10},
+        {"abc def ghijklmnop", 12, 8, 11},   // breaks before position 9 do not count
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(memo.FindLineBreakFromString(QString::fromLatin1(c.w), c.margin, c.offset), c.expected) << c.w;
+    EXPECT_EQ(memo.FindLineBreakFromBuffer(QStringLiteral("abcdefgh ijklmnop"), 5, 12, 8), 5);
+    const QString text = QStringLiteral("hello world again");
+    EXPECT_EQ(memo.FindScriptBreakPos(text, 14), 12) << "after the space that follows \"world\"";
+}
+
+TEST(MemoWrapPixels, ProportionalFontWrapsByMeasuredWidth)
+{
+    TRecordingMemo memo;
+    QFont f(QStringLiteral("DejaVu Sans"));
+    f.setPixelSize(13);
+    memo.SetFont(f);
+    SetVisibleColumns(memo, 30);
+    const QString line = QStringLiteral("iiiiiiiiii iiiiiiiiii iiiiiiiiii WWWWWWWWWW WWWWWWWWWW WWWWWWWWWW");
+    memo.SetLinesText({line});
+    memo.SetWordWrap(true);
+    const QStringList rows = Rows(memo);
+    ASSERT_GE(rows.size(), 2);
+    EXPECT_EQ(rows.join(QString()), line);
+    const int width = (memo.VisiblePosCount() - 1) * memo.CellSizeRec().W;
+    for (const QString& r : rows) EXPECT_LE(memo.TextMetrics().Width(r), width) << r.toStdString();
+    EXPECT_GT(rows[0].size(), 30) << "narrow letters: more characters than columns";
+}
