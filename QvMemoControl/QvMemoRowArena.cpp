@@ -60,6 +60,12 @@ void TQvRowArena::Free(void* p) noexcept
     Unref(reinterpret_cast<Chunk*>(reinterpret_cast<std::uintptr_t>(p) & ~std::uintptr_t(kChunkSize - 1)));
 }
 
+void TQvRowArena::Share(const void* p) noexcept
+{
+    reinterpret_cast<Chunk*>(reinterpret_cast<std::uintptr_t>(p) & ~std::uintptr_t(kChunkSize - 1))
+        ->live.fetch_add(1, std::memory_order_relaxed);
+}
+
 void TQvRowArena::Release() noexcept
 {
     if (FChunk)

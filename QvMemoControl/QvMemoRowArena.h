@@ -22,6 +22,9 @@ public:
     void* Allocate(std::size_t n) noexcept;
     // Returns a buffer that Allocate gave out (from any arena).
     static void Free(void* p) noexcept;
+    // Counts one more row in the chunk of p, an address inside a buffer Allocate gave out: rows cut from one buffer
+    // (word wrap) point into it and are freed one by one with Free.
+    static void Share(const void* p) noexcept;
     // Hands back the current chunk's unused tail; later Allocate calls start a new chunk.
     void Release() noexcept;
 

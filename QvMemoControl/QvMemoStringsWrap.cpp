@@ -1,6 +1,7 @@
 // Line store: cutting logical lines into word-wrap rows (by columns or measured pixels) and placing the rows.
 #include "QvMemoStrings.h"
 
+#include "QvMemoRowArena.h"
 #include "QvMemoWrapHelpers.h"
 #include "common/QvUniUtils.h"
 
@@ -476,6 +477,26 @@ void TQvMemoStrings::RewrapAll(const TRowCutter& cut, int reserveFactor)
             markSpell(head);
             if (end - i == 1 && lens.size() == 1) {
                 append(head);   // unchanged: the text block moves as it is
+            } else if (end - i == 1 && head.FText && head.FInArena &&
+                       std::find(lens.cbegin(), lens.cend(), 0) == lens.cend()) {
+                // A bulk-loaded row is cut where it lies: each piece points into its block and counts in its chunk,
+                // so a million wrapped lines cost no allocation and no copy.
+                DropCache(head.FText);
+                char* base = static_cast<char*>(head.FText);
+                const std::size_t unit = head.FWide ? 2 : 1;
+                std::size_t at = 0;
+                for (int k = 0; k < lens.size(); ++k) {
+                    TQvRow r = k == 0 ? head : TQvRow{nullptr, 0, kWrappedMask | kSpellCheckMask, 0, false, 0, nullptr};
+                    r.FText = base + at * unit;
+                    r.FLength = std::uint32_t(lens[k]);
+                    r.FWide = head.FWide;
+                    r.FInArena = 1;
+                    if (k > 0)
+                        TQvRowArena::Share(base);
+                    append(r);
+                    at += std::size_t(lens[k]);
+                }
+                old[i].FText = nullptr;
             } else {
                 // The line's own rows are replaced by the new pieces; a single 8-bit row keeps its block for the
                 // first piece (shrunk in place; a block of a bulk-load chunk cannot be), the others are freed.

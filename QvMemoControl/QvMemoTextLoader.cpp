@@ -8,8 +8,16 @@
 #include <QIODevice>
 
 #include <array>
+#include <bit>
+#include <cstdint>
 #include <cstring>
+#include <limits>
+#include <utility>
 #include <vector>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 int QvText::StyleFromCounts(qint64 crOnly, qint64 lfOnly, qint64 crlf, int keep) {
     if (crOnly > lfOnly && crOnly > crlf) return lfOnly > 0 ? MixedMac : Mac;
@@ -64,9 +72,41 @@ bool IsAscii(const char* p, qsizetype n) {
     return (acc & 0x8080808080808080ull) == 0;
 }
 
+// Index of the first unit from i on that the row splitter must look at (CR, LF, tab, double quote and, with
+// separators, U+2028 and U+2029); every unit passed over is ORed into bits, which tells Latin-1 rows from wide ones
+// in the same pass.
+qsizetype SkipPlainUnits(const char16_t* p, qsizetype i, qsizetype n, bool separators, char16_t& bits) {
+#if defined(__SSE2__)
+    const __m128i tab = _mm_set1_epi16('\t'), lf = _mm_set1_epi16('\n'), cr = _mm_set1_epi16('\r'),
+                  quote = _mm_set1_epi16('"'), sepMask = _mm_set1_epi16(short(0xFFFE)),
+                  sep = _mm_set1_epi16(separators ? short(0x2028) : short(1)); // 1: an odd value never matches
+    __m128i acc = _mm_setzero_si128();
+    for (; i + 8 <= n; i += 8) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+        const __m128i hit = _mm_or_si128(
+            _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi16(v, tab), _mm_cmpeq_epi16(v, lf)),
+                         _mm_or_si128(_mm_cmpeq_epi16(v, cr), _mm_cmpeq_epi16(v, quote))),
+            _mm_cmpeq_epi16(_mm_and_si128(v, sepMask), sep));
+        if (_mm_movemask_epi8(hit)) break; // the scalar loop finds which unit
+        acc = _mm_or_si128(acc, v);
+    }
+    acc = _mm_or_si128(acc, _mm_srli_si128(acc, 8));
+    acc = _mm_or_si128(acc, _mm_srli_si128(acc, 4));
+    acc = _mm_or_si128(acc, _mm_srli_si128(acc, 2));
+    bits = char16_t(bits | _mm_cvtsi128_si32(acc));
+#endif
+    for (; i < n; ++i) {
+        const char16_t c = p[i];
+        if (c < 0x80 ? kByteClass[c] != kPlain : (separators && (c == 0x2028 || c == 0x2029))) break;
+        bits = char16_t(bits | c);
+    }
+    return i;
+}
+
 // Splits a stream of code units into rows; a row that crosses the end of a chunk is carried to the next one, so
 // no chunk edge ever splits a row, a CR LF pair or a character. Emit(units, count, breakBefore) adds a row and
-// answers its length in characters.
+// answers its length in characters; for UTF-16 units it also gets (latin1, tabs): whether every unit of the row is
+// below U+0100 and whether the row holds a tab.
 template <typename Unit, typename EmitFn>
 class RowSplitter {
 public:
@@ -97,8 +137,10 @@ public:
         while (i < n) {
             if constexpr (sizeof(Unit) == 1) {
                 while (i < n && !FTable[static_cast<uint8_t>(p[i])]) ++i;
-                if (i == n) break;
+            } else {
+                i = SkipPlainUnits(p, i, n, Separators, FRowBits);
             }
+            if (i == n) break;
             const Unit c = p[i];
             uint8_t cls;
             if constexpr (sizeof(Unit) == 1) {
@@ -107,9 +149,13 @@ public:
                 cls = c < 0x80 ? kByteClass[c]
                                : (Separators && (c == 0x2028 || c == 0x2029)) ? uint8_t(kHigh) : uint8_t(kPlain);
             }
-            if (cls == kPlain) { ++i; continue; }
+            if (cls == kPlain) {
+                if constexpr (sizeof(Unit) == 2) FRowBits = char16_t(FRowBits | c);
+                ++i;
+                continue;
+            }
             switch (cls) {
-            case kTab: HasTabs = true; ++i; continue;
+            case kTab: HasTabs = true; FRowTab = true; ++i; continue;
             case kQuote: InString = !InString; ++i; continue;
             case kHigh: {
                 if constexpr (sizeof(Unit) == 1) {
@@ -167,9 +213,13 @@ public:
 
 private:
     void Emit(const Unit* p, qsizetype n) {
-        const qsizetype len = FEmit(p, n, FBreak);
+        qsizetype len;
+        if constexpr (sizeof(Unit) == 2) len = FEmit(p, n, FBreak, FRowBits < 0x100, FRowTab);
+        else len = FEmit(p, n, FBreak);
         if (len > Longest) Longest = len;
         FBreak = 0;
+        FRowBits = 0;
+        FRowTab = false;
     }
     void EndRow(const Unit* p, qsizetype n) {
         if (!FCarry.empty()) {
@@ -193,6 +243,8 @@ private:
     EmitFn FEmit;
     std::vector<Unit> FCarry;
     unsigned FBreak = 0; // break before the next row
+    char16_t FRowBits = 0; // OR of the units of the row being scanned (wide text)
+    bool FRowTab = false;  // the row being scanned holds a tab
     bool FPendingCR = false;
     bool FEndedWithBreak = false;
     bool FAny = false;
@@ -266,6 +318,17 @@ private:
         Progress();
         return got > 0;
     }
+    // After the first block: its rows scaled to the rest of the stream let the sink size its row list once
+    // instead of growing it step by step (each step copies the list into fresh memory).
+    void ExpectRows(int rowsBefore, qsizetype blockBytes) {
+        const qint64 rows = FSink.Count() - rowsBefore;
+        if (rows <= 0 || blockBytes <= 0 || FTotal <= blockBytes || FTotal == std::numeric_limits<qint64>::max())
+            return;
+        const double rest = double(FTotal - blockBytes);
+        // at most one row per 8 bytes: a first block of short rows must not reserve a vast list for the file
+        const double expect = std::min(double(rows) / double(blockBytes) * rest * 1.1 + 1024.0, rest / 8.0);
+        if (expect >= 1.0) FSink.ExpectRows(qint64(expect));
+    }
     void Progress() {
         if (FSettings.OnProgress && FTotal > 100000) FSettings.OnProgress(FPos, FTotal);
     }
@@ -289,31 +352,41 @@ private:
     }
 
     void RunWide(QByteArray& block, qsizetype start, bool bigEndian, TQvLoadResult& r) {
-        auto emit = [this](const char16_t* p, qsizetype n, unsigned brk) {
-            AddRow(QString(reinterpret_cast<const QChar*>(p), n), brk);
+        auto emit = [this](const char16_t* p, qsizetype n, unsigned brk, bool latin1, bool tabs) {
+            AddWideRow(p, n, brk, latin1, tabs);
             return n;
         };
         RowSplitter<char16_t, decltype(emit)> sp(FSettings.Quoted, false, emit);
         SetupAppend(sp);
+        // The units are read in place from the block (swapped there when their order is not the host's); only a
+        // block at an odd address, which the allocator never gives, goes through a copy.
+        const bool swap = bigEndian == (std::endian::native == std::endian::little);
         std::vector<char16_t> units;
         bool first = true;
         qsizetype keep = 0; // an odd byte waiting for its partner
         qsizetype from = start;
+        const int rowsBefore = FSink.Count();
+        bool firstBlock = true;
         while (true) {
             const qsizetype avail = block.size() - from;
             const qsizetype even = avail & ~qsizetype(1);
-            units.resize(size_t(even / 2));
-            std::memcpy(units.data(), block.constData() + from, size_t(even));
-            if (bigEndian)
-                for (auto& u : units) u = char16_t((u >> 8) | (u << 8));
-            const char16_t* up = units.data();
-            qsizetype un = qsizetype(units.size());
+            char* bytes = block.data() + from;
+            if (swap)
+                for (qsizetype k = 0; k < even; k += 2) std::swap(bytes[k], bytes[k + 1]);
+            const char16_t* up = reinterpret_cast<const char16_t*>(bytes);
+            if (reinterpret_cast<std::uintptr_t>(bytes) % alignof(char16_t)) {
+                units.resize(size_t(even / 2));
+                std::memcpy(units.data(), bytes, size_t(even));
+                up = units.data();
+            }
+            qsizetype un = even / 2;
             if (first) {
                 // marks repeated at the start are not text
                 while (!AppendMode && un > 0 && (*up == 0xFEFF || *up == 0xFFFE)) { ++up; --un; }
                 if (un > 0 || avail > 1) first = false;
             }
             sp.Feed(up, un);
+            if (firstBlock) { firstBlock = false; ExpectRows(rowsBefore, block.size()); }
             keep = avail - even;
             if (!NextBlock(block, keep)) break;
             from = 0;
@@ -344,10 +417,13 @@ private:
         SetupAppend(sp);
         qsizetype from = start;
         qsizetype keep = 0;
+        const int rowsBefore = FSink.Count();
+        bool firstBlock = true;
         while (true) {
             const qsizetype n = block.size() - from;
             keep = (utf8 && n > 0) ? IncompleteUtf8Tail(block.constData() + from, n) : 0;
             sp.Feed(block.constData() + from, n - keep);
+            if (firstBlock) { firstBlock = false; ExpectRows(rowsBefore, block.size()); }
             if (!NextBlock(block, keep)) break;
             from = 0;
         }
@@ -370,6 +446,14 @@ private:
     void AddLatin1Row(const char* p, qsizetype n, unsigned brk) {
         if (FAppendFirst) { FAppendFirst = false; FSink.AppendToLastRow(QString::fromLatin1(p, n)); return; }
         FSink.AddLatin1Row(p, n, brk);
+    }
+    void AddWideRow(const char16_t* p, qsizetype n, unsigned brk, bool latin1, bool tabs) {
+        if (FAppendFirst) {
+            FAppendFirst = false;
+            FSink.AppendToLastRow(QString(reinterpret_cast<const QChar*>(p), n));
+            return;
+        }
+        FSink.AddWideRow(p, n, brk, latin1, tabs);
     }
 
     QIODevice& FDev;
@@ -483,8 +567,8 @@ TQvLoadResult TQvTextLoader::SplitText(QStringView text, TQvTextSink& sink, bool
     TQvLoadResult r;
     if (clear) sink.Clear();
     if (text.isEmpty()) return r;
-    auto emit = [&sink](const char16_t* p, qsizetype n, unsigned brk) {
-        sink.AddRow(QString(reinterpret_cast<const QChar*>(p), n), brk);
+    auto emit = [&sink](const char16_t* p, qsizetype n, unsigned brk, bool latin1, bool tabs) {
+        sink.AddWideRow(p, n, brk, latin1, tabs);
         return n;
     };
     RowSplitter<char16_t, decltype(emit)> sp(quoted, false, emit);

@@ -30,6 +30,13 @@ public:
     virtual void AddLatin1Row(const char* text, qsizetype len, unsigned breakBefore) {
         AddRow(QString::fromLatin1(text, len), breakBefore);
     }
+    // UTF-16 units of a row; latin1: every unit is below U+0100; tabs: the row holds a tab. A store can copy them
+    // straight into its row without building a QString.
+    virtual void AddWideRow(const char16_t* text, qsizetype len, unsigned breakBefore, bool latin1, bool tabs) {
+        AddRow(QString(reinterpret_cast<const QChar*>(text), len), breakBefore);
+    }
+    // A hint after the first block: about this many more rows will follow.
+    virtual void ExpectRows(qint64 rows) {}
     // Follow tail continues the last row.
     virtual int Count() const = 0;
     virtual bool LastRowEmpty() const = 0;

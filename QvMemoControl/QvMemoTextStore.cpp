@@ -18,6 +18,10 @@
 #include <cstring>
 #include <mutex>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace {
 
 using Lock = std::lock_guard<std::recursive_mutex>;
@@ -30,6 +34,19 @@ std::uint16_t Flags2Of(unsigned brk) {
 
 unsigned BreakOf(std::uint16_t flags2) {
     return ((flags2 & kLinefeedCRMask) ? QvText::BreakCR : 0u) | ((flags2 & kLinefeedLFMask) ? QvText::BreakLF : 0u);
+}
+
+// Units that are all below U+0100 to one byte each.
+void NarrowLatin1(const char16_t* src, qsizetype n, char* dst) noexcept {
+    qsizetype i = 0;
+#if defined(__SSE2__)
+    for (; i + 16 <= n; i += 16) {
+        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i));
+        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i + 8));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), _mm_packus_epi16(a, b)); // exact: no unit saturates
+    }
+#endif
+    for (; i < n; ++i) dst[i] = char(src[i]);
 }
 
 std::uint16_t& Flags2Ref(TQvRow& r) { return r.FAttr ? r.FAttr->FBooleanArray2 : r.FFlags2; }
@@ -83,6 +100,20 @@ public:
             return;
         }
         AddRow(QString::fromLatin1(p, n), brk);
+    }
+    void AddWideRow(const char16_t* p, qsizetype n, unsigned brk, bool latin1, bool tabs) override {
+        if (FPlain && n <= FLimit && !(FExpandTabs && tabs)) {
+            S.AppendRowUnits(p, n, latin1, Flags2Of(brk));
+            return;
+        }
+        AddRow(QString(reinterpret_cast<const QChar*>(p), n), brk);
+    }
+    void ExpectRows(qint64 rows) override {
+        try {
+            S.Reserve(std::min<std::int64_t>(S.Count() + rows, INT_MAX));
+        } catch (const EOutOfMemory&) {
+            // only a hint: the list grows as rows come
+        }
     }
     int Count() const override { return int(S.Count()); }
     bool LastRowEmpty() const override { return S.GetLineLength(Count() - 1) == 0; }
@@ -140,6 +171,33 @@ void TQvMemoStrings::AppendRowLatin1(const char* S, qsizetype len, std::uint16_t
         auto* p = static_cast<char*>(AllocRowText(r, size_t(len)));
         std::memcpy(p, S, size_t(len));
         r.FText = p;
+        r.FLength = std::uint32_t(len);
+    }
+    r.FFlags2 = flags2;
+    Lock lk(FLock);
+    try {
+        *InsertSlots(int(FRowCount), 1) = r;
+    } catch (...) {
+        FreeRowText(r);
+        throw;
+    }
+    ++FVisibleCount;
+}
+
+void TQvMemoStrings::AppendRowUnits(const char16_t* S, qsizetype len, bool latin1, std::uint16_t flags2)
+{
+    TQvRow r{};
+    if (len > 0) {
+        if (latin1) {
+            auto* p = static_cast<char*>(AllocRowText(r, size_t(len)));
+            NarrowLatin1(S, len, p);
+            r.FText = p;
+        } else {
+            auto* p = static_cast<char16_t*>(AllocRowText(r, size_t(len) * 2));
+            std::memcpy(p, S, size_t(len) * 2);
+            r.FText = p;
+            r.FWide = true;
+        }
         r.FLength = std::uint32_t(len);
     }
     r.FFlags2 = flags2;
@@ -251,6 +309,9 @@ void TQvMemoStrings::LoadFromStream(QIODevice& Stream)
     } arena(FArena, FSize >= kArenaMinFileSize);
     StoreSink sink(*this, false);
     const TQvLoadResult r = TQvTextLoader::LoadFromDevice(Stream, sink, s);
+    // The row list was sized from the first block's rows; give back a large unused tail (shrinking stays in place).
+    if (FRowCapacity > FRowCount + FRowCount / 4 + 4096)
+        SetCapacity(FRowCount);
     FCodePage = std::uint32_t(r.CodePage);
     FUseBOM = r.UseBOM;
     if (host) host->SetUseBOM(r.UseBOM);

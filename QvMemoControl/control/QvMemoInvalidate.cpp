@@ -92,8 +92,11 @@ void TQvCustomMemo::InvalidateLines(int ay, int by)
     const int first = std::max(std::min(ay, by), FTopLine);
     int last = std::min(std::max(ay, by), LastVisibleLine() + 1);
     if (first > last) return;   // entirely off the screen
-    if (FWordWrap)
-        while (last < LineCount() - 1 && GetWrapped(last + 1)) ++last;
+    // The rest of the last line's rows, as far as they show (a giant wrapped line has hundreds of thousands).
+    if (FWordWrap) {
+        const int bound = std::min(LineCount() - 1, LastVisibleLine() + 1);
+        while (last < bound && GetWrapped(last + 1)) ++last;
+    }
     const int top = r.top() + GetRowFromLine(first) * FCellSize.H;
     const int bottom = top + (GetRowFromLine(last + 1) - GetRowFromLine(first)) * FCellSize.H;
     r.setLeft(1);
@@ -112,7 +115,8 @@ void TQvCustomMemo::RedrawLine(int line)
 {
     if (Store().LockCount() > 0 || line < FTopLine) return;
     int rows = 1;
-    while (line + rows < LineCount() && GetWrapped(line + rows)) ++rows;
+    const int bound = std::min(LineCount(), LastVisibleLine() + 2);   // rows below the window need no paint
+    while (line + rows < bound && GetWrapped(line + rows)) ++rows;
     QRect r = EditorRect(true, -1);
     r.setLeft(0);
     r.setTop(r.top() + GetRowFromLine(line) * FCellSize.H);

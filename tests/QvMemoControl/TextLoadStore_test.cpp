@@ -3,6 +3,7 @@
 #include "TextLoadStoreHost.h"
 
 #include "QvMemoControl/QvMemoStrings.h"
+#include "QvMemoControl/QvMemoTextLoader.h"
 #include "platform/Exception.h"
 
 #include <QFile>
@@ -286,4 +287,48 @@ TEST_F(TextLoadStore, LargeFileRowsFromChunksBehaveLikeHeapRows) {
         EXPECT_EQ(other.Get(5), expect[5]);
     }
     EXPECT_EQ(store.Count(), 0);
+}
+
+// UTF-16 rows go straight into the store: rows of Latin-1 units become 8-bit rows (of every length, so that each
+// part of the narrowing copy runs), others keep their units; a row with a tab still gets its tabs expanded.
+TEST_F(TextLoadStore, Utf16RowsAreStoredNarrowWhereTheyCan) {
+    QStringList expect;
+    for (int len = 0; len < 40; ++len) {
+        QString latin1, wide;
+        for (int k = 0; k < len; ++k) latin1 += QChar(char16_t(0x7A + (k * 37 + len) % 0x86)); // up to U+00FF
+        wide = latin1 + QChar(0x100);
+        expect << latin1 << wide;
+    }
+    expect << QStringLiteral("a\tb\u4e2d");
+    QByteArray data = B({0xFF, 0xFE});
+    for (qsizetype i = 0; i < expect.size(); ++i) {
+        const QString row = expect[i] + (i + 1 < expect.size() ? QStringLiteral("\r\n") : QString());
+        data.append(reinterpret_cast<const char*>(row.utf16()), row.size() * 2);
+    }
+    WriteAll(Path("u.txt"), data);
+    store.SetCodePage(50001);
+    store.LoadFromFile(Path("u.txt"), false);
+    ASSERT_EQ(Rows(store), expect);
+    for (int i = 0; i + 1 < expect.size(); ++i)
+        EXPECT_EQ(store.GetPointerToListItem(i)->FWide, i % 2 == 1) << "row " << i;
+    ASSERT_TRUE(store.SaveToFile(Path("u2.txt"), nullptr));
+    EXPECT_EQ(ReadAll(Path("u2.txt")), data);
+
+    host.FPreserveTab = false;
+    store.LoadFromFile(Path("u.txt"), false);
+    EXPECT_EQ(store.Get(store.Count() - 1), QStringLiteral("a   b\u4e2d"));
+}
+
+// The row list is sized from the first block: a first block of empty rows followed by long rows must not leave a
+// list sized for millions of rows.
+TEST_F(TextLoadStore, RowListSizedFromTheFirstBlockIsTrimmed) {
+    QByteArray data(TQvTextLoader::BlockSize, '\n');
+    const QByteArray longRow = QByteArray(999, 'x') + '\n';
+    data += longRow.repeated(4096);
+    WriteAll(Path("skew.txt"), data);
+    store.SetCodePage(50001);
+    store.LoadFromFile(Path("skew.txt"), false);
+    ASSERT_EQ(store.Count(), TQvTextLoader::BlockSize + 4096 + 1);
+    EXPECT_EQ(store.GetLineLength(store.Count() - 2), 999);
+    EXPECT_LE(store.GetCapacity(), store.Count() + store.Count() / 4 + 4096);
 }

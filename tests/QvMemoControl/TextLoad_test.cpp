@@ -400,3 +400,93 @@ TEST(TextLoad, MissingFileRaises) {
     TestRows rows;
     EXPECT_THROW(TQvTextLoader::LoadFromFile("/nonexistent/x.txt", rows, Fixed(1252)), EFOpenError);
 }
+
+namespace {
+
+// Records what the scanner tells about each UTF-16 row besides its text.
+struct WideFacts : TestRows {
+    std::vector<std::pair<bool, bool>> facts; // (latin1, tabs) per row
+    void AddWideRow(const char16_t* p, qsizetype n, unsigned brk, bool latin1, bool tabs) override {
+        facts.emplace_back(latin1, tabs);
+        TestRows::AddWideRow(p, n, brk, latin1, tabs);
+    }
+};
+
+bool AllLatin1(const QString& s) {
+    for (QChar c : s)
+        if (c.unicode() > 0xFF) return false;
+    return true;
+}
+
+} // namespace
+
+// The UTF-16 scan looks at several units at a time: a break, tab or wide unit in any position of a group, units whose
+// low byte looks like a CR or LF, and rows that cross a block edge must all come out as a unit-by-unit scan finds them.
+TEST(TextLoad, WideScanFindsEveryBreakAndTellsLatin1Rows) {
+    const char16_t alphabet[] = {u'a', u'z', u'"', u'\t', 0xE9, 0xFF, 0x100, 0x4E2D, 0x0A0D, 0x0D0A,
+                                 0x220A, 0x2009, 0x202A, 0x2027, 0xD83D};
+    std::mt19937 rng(7);
+    QStringList expect;
+    std::vector<unsigned> breaks;
+    QString text;
+    const qsizetype unitsPerBlock = TQvTextLoader::BlockSize / 2;
+    auto addRow = [&](const QString& row, unsigned brk) {
+        if (!expect.isEmpty()) text += brk == BreakCRLF ? u"\r\n" : brk == BreakCR ? u"\r" : u"\n";
+        text += row;
+        expect << row;
+        breaks.push_back(expect.size() == 1 ? 0 : brk);
+    };
+    // random rows, then one filler row that ends exactly at untilUnits
+    auto randomRows = [&](qsizetype untilUnits) {
+        while (text.size() + 45 < untilUnits) {
+            QString row;
+            const int len = int(rng() % 41);
+            for (int k = 0; k < len; ++k) row += QChar(alphabet[rng() % std::size(alphabet)]);
+            const unsigned brk = std::array{BreakLF, BreakCRLF, BreakCR}[rng() % 3];
+            // a CR before an empty row would pair with the next row's LF
+            addRow(row, (brk == BreakCR && row.isEmpty()) ? BreakLF : brk);
+        }
+        addRow(QString(untilUnits - text.size() - 1, u'p'), BreakLF);
+    };
+    randomRows(unitsPerBlock - 30);
+    // a row whose only wide unit comes before the block edge, another whose only tab does (the mark is unit 0)
+    addRow(QString(24, u'a') + QChar(0x4E2D) + QString(40, u'b'), BreakLF);
+    randomRows(2 * unitsPerBlock - 30);
+    addRow(QString(26, u'c') + u'\t' + QString(40, u'd'), BreakCRLF);
+    randomRows(2 * unitsPerBlock + 5000);
+
+    for (bool bigEndian : {false, true}) {
+        SCOPED_TRACE(bigEndian ? "big endian" : "little endian");
+        WideFacts rows;
+        const QByteArray data = Utf16(text, bigEndian, true);
+        const auto r = LoadBytes(data, AutoDetect(), rows);
+        ASSERT_EQ(rows.Texts(), expect);
+        EXPECT_EQ(rows.Breaks(), breaks);
+        ASSERT_EQ(rows.facts.size(), size_t(expect.size()));
+        for (qsizetype i = 0; i < expect.size(); ++i) {
+            EXPECT_EQ(rows.facts[size_t(i)].first, AllLatin1(expect[i])) << "row " << i;
+            EXPECT_EQ(rows.facts[size_t(i)].second, expect[i].contains(u'\t')) << "row " << i;
+        }
+        EXPECT_EQ(SaveLike(rows, r), data);
+    }
+}
+
+TEST(TextLoad, WideScanSeparatorsInEveryPosition) {
+    for (int k = 0; k < 18; ++k) {
+        SCOPED_TRACE(k);
+        const QString head(k, u'x');
+        WideFacts rows;
+        const QString mid = QString(k, u'y') + QChar(0x4E2D), tail(20, u'z');
+        TQvTextLoader::SplitText(head + QChar(0x2028) + mid + QChar(0x2029) + tail, rows, false, true);
+        EXPECT_EQ(rows.Texts(), (QStringList{head, mid, QString(), tail}));
+        ASSERT_EQ(rows.facts.size(), 4u);
+        EXPECT_TRUE(rows.facts[0].first); // the separator itself is not part of the row
+        EXPECT_FALSE(rows.facts[1].first);
+        WideFacts one;
+        const QString joined = head + QString::fromUtf16(u"\u2028y");
+        TQvTextLoader::SplitText(joined, one, false, true, false);
+        EXPECT_EQ(one.Texts(), QStringList{joined});
+        ASSERT_EQ(one.facts.size(), 1u);
+        EXPECT_FALSE(one.facts[0].first);
+    }
+}

@@ -157,6 +157,8 @@ TEST_F(MemoWholeText, MillionLineDocumentRoundTrip)
     EXPECT_GT(memo.TopLine(), n * 2 - 100);
     memo.SetWordWrap(false);
     EXPECT_EQ(memo.LineCount(), n + 1);
+    for (int i : {0, n / 2, n - 3, n - 1})
+        ASSERT_EQ(memo.LineText(i), QStringLiteral("entry %1 alpha beta gamma delta epsilon zeta eta theta").arg(i));
     EXPECT_EQ(memo.CurY(), n - 3);
     EXPECT_EQ(memo.CurX(), 7);
     EXPECT_EQ(memo.GetLineAttributes(n / 2)->Bookmark, 5);
@@ -166,6 +168,11 @@ TEST_F(MemoWholeText, MillionLineDocumentRoundTrip)
     memo.InvalidateWrap(memo.CurY(), memo.CurY(), true, true, false);
     EXPECT_TRUE(memo.Modified());
     ASSERT_TRUE(memo.SaveToFile(path));
+    EXPECT_FALSE(memo.Modified());
+    // Modified follows the undo list back to the save point.
+    memo.InsertText(QStringLiteral("X"), false);
+    EXPECT_TRUE(memo.Modified());
+    memo.Undo();
     EXPECT_FALSE(memo.Modified());
     const int cx = memo.CurX(), cy = memo.CurY(), top = memo.TopLine();
     memo.ReloadFile(false);
