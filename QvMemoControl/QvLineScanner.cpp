@@ -1416,17 +1416,12 @@ void TQvLineScanner::SetLineStyleFromThread(int index, const TStyle& LineStyle)
     FLines->SetLineStyle(index, LineStyle);
 }
 
+static_assert(stCached == TQvMemoStrings::kStyleCachedBit, "the store clears the scanner's valid bit");
+
 void TQvLineScanner::ClearLineStylesFrom(int index)
 {
-    if (index < 0) index = 0;
-    const int count = int(FLines->GetCount());
-    if (index >= count) return;
-    std::lock_guard g(FLines->LockObject());
-    for (int k = index; k < count; ++k) {
-        TQvRow* r = FLines->GetPointerToListItem(k);
-        if (!r || !r->FAttr) continue;  // a row without its own attribute holds no cached state
-        r->FAttr->Style.SetValue(stCached, false);
-    }
+    // The store walks only the rows that were ever given a state, not the whole tail of the text.
+    FLines->ClearCachedStylesFrom(index);
 }
 
 void TQvLineScanner::ResetAllLineStyles()

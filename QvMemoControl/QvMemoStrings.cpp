@@ -120,6 +120,8 @@ TQvRow* TQvMemoStrings::InsertSlots(int Index, int n)
     if (Index < FRowCount)
         std::memmove(static_cast<void*>(at + n), at, size_t(FRowCount - Index) * sizeof(TQvRow));
     FRowCount += n;
+    if (Index < FStyleBound)
+        FStyleBound += n;
     return at;
 }
 
@@ -129,6 +131,10 @@ void TQvMemoStrings::RemoveSlots(int Index, int n)
     if (Index + n < FRowCount)
         std::memmove(static_cast<void*>(at), at + n, size_t(FRowCount - Index - n) * sizeof(TQvRow));
     FRowCount -= n;
+    if (Index + n <= FStyleBound)
+        FStyleBound -= n;
+    else if (Index < FStyleBound)
+        FStyleBound = Index;
 }
 
 void TQvMemoStrings::DropCache(const void* text) const noexcept
@@ -425,6 +431,7 @@ void TQvMemoStrings::PutObject(std::int64_t Index, TObject* AObject)
                 r.FFlags2 = DefaultLinefeedFlags();
             }
         }
+        NoteStyleOf(Index, a);
     }
     Changed();
 }
@@ -469,8 +476,11 @@ void TQvMemoStrings::SetLineAttribute(int Index, const TAttribute& Value)
 void TQvMemoStrings::SetLineStyle(int Index, const TStyle& Value)
 {
     Lock lk(FLock);
-    if (InRange(Index))
-        Materialize(FRows[Index])->Style = Value;
+    if (!InRange(Index))
+        return;
+    TAttribute* a = Materialize(FRows[Index]);
+    a->Style = Value;
+    NoteStyleOf(Index, a);
 }
 
 TStyle TQvMemoStrings::GetLineStyleCopy(int Index) const
@@ -485,10 +495,29 @@ TStyle TQvMemoStrings::GetLineStyleCopy(int Index) const
 void TQvMemoStrings::ModifyLineAttribute(int Index, const std::function<void(TAttribute&)>& fn)
 {
     Lock lk(FLock);
-    if (InRange(Index)) {
-        RowsChangedAt(Index);   // fn may change the Wrapped bit
-        fn(*Materialize(FRows[Index]));
-    }
+    if (!InRange(Index))
+        return;
+    RowsChangedAt(Index);   // fn may change the Wrapped bit
+    TAttribute* a = Materialize(FRows[Index]);
+    fn(*a);
+    NoteStyleOf(Index, a);
+}
+
+void TQvMemoStrings::ClearCachedStylesFrom(int Index)
+{
+    Lock lk(FLock);
+    Index = std::max(Index, 0);
+    const std::int64_t end = std::min(FStyleBound, FRowCount);
+    for (std::int64_t k = Index; k < end; ++k)
+        if (TAttribute* a = FRows[k].FAttr)  // a row without its own attribute holds no state
+            a->Style.SetValue(kStyleCachedBit, false);
+    FStyleBound = std::min<std::int64_t>(FStyleBound, Index);
+}
+
+std::int64_t TQvMemoStrings::CachedStyleBound() const
+{
+    Lock lk(FLock);
+    return FStyleBound;
 }
 
 bool TQvMemoStrings::RowFlag(int Index, int bit) const noexcept
@@ -651,6 +680,7 @@ void TQvMemoStrings::InsertRowAt(int Index, QStringView S, std::uint32_t flags, 
         Index = std::clamp<int>(Index, 0, int(FRowCount));
         *InsertSlots(Index, 1) = r;
         RowsChangedAt(Index);
+        NoteStyleOf(Index, r.FAttr);
     } catch (...) {
         FreeRowText(r);
         FreeRowAttr(r);
@@ -900,6 +930,7 @@ void TQvMemoStrings::Clear()
                 attrs.push_back(FRows[i].FAttr);
         }
         FRowCount = 0;
+        FStyleBound = 0;
         ResetWrapCache();
         SetCapacity(0);
         for (TAttribute* a : attrs)
@@ -1011,6 +1042,8 @@ void TQvMemoStrings::Exchange(std::int64_t Index1, std::int64_t Index2)
         Lock lk(FLock);
         std::swap(FRows[Index1], FRows[Index2]);
         RowsChangedAt(std::min(Index1, Index2));
+        if (std::min(Index1, Index2) < FStyleBound)
+            FStyleBound = std::max(FStyleBound, std::max(Index1, Index2) + 1);
     }
     Changed();
 }
@@ -1036,6 +1069,8 @@ void TQvMemoStrings::SwapLines(int IndexA, int IndexB, bool bTriggerChanged)
         Lock lk(FLock);
         std::swap(FRows[IndexA], FRows[IndexB]);
         RowsChangedAt(std::min(IndexA, IndexB));
+        if (std::min(IndexA, IndexB) < FStyleBound)
+            FStyleBound = std::max<std::int64_t>(FStyleBound, std::max(IndexA, IndexB) + 1);
     }
     if (bTriggerChanged)
         Changed();
@@ -1095,6 +1130,8 @@ void TQvMemoStrings::CustomSort(const TElWideStringListSortCompare& Compare)
         };
         qs(0, FRowCount - 1);
         ResetWrapCache();
+        if (FStyleBound > 0)
+            FStyleBound = FRowCount;  // a state may now stand on any row
     }
     Changed();
 }

@@ -141,6 +141,14 @@ public:
     void SetLineStyle(int Index, const TStyle& Value);
     // Runs fn on the row's own attribute under the lock (the safe way to change it while a thread reads).
     void ModifyLineAttribute(int Index, const std::function<void(TAttribute&)>& fn);
+    // Marks every row's highlighter state from Index on as no longer valid (Style bit 0 cleared). Only rows below
+    // CachedStyleBound() are visited, so a clear below the scanned part of a long text costs nothing. The bound
+    // follows the store's own writers (SetLineStyle, ModifyLineAttribute, adopted attributes) and row moves; a
+    // caller that sets bit 0 through a raw GetLineAttribute pointer must use SetLineStyle instead.
+    void ClearCachedStylesFrom(int Index);
+    // One past the last row that may hold a valid highlighter state.
+    std::int64_t CachedStyleBound() const;
+    static constexpr int kStyleCachedBit = 0;   // the bit of TStyle that marks a state as valid
     bool GetHiddenLine(int index) const noexcept { return RowFlag(index, abHidden); }
     void SetHiddenLine(int index, bool value);
     bool IsLineWrapped(int Index) const noexcept { return RowFlag(Index, abWrapped); }
@@ -374,6 +382,10 @@ private:
     void DropCache(const void* text) const noexcept;
     // A change of rows at or above the cached row of GetWrapIndex makes the cache useless.
     void RowsChangedAt(std::int64_t Index) noexcept { if (Index <= FWrapLine) ResetWrapCache(); }
+    // Keeps FStyleBound above a row whose attribute now holds a valid highlighter state; lock held.
+    void NoteStyleOf(std::int64_t Index, const TAttribute* a) noexcept {
+        if (a && a->Style.GetValue(kStyleCachedBit) && Index >= FStyleBound) FStyleBound = Index + 1;
+    }
 
     // Word-wrap internals.
     enum class WrapMember { Add, Insert, Put };
@@ -407,6 +419,9 @@ private:
     int FLockCount = 0;
     int FRealLine = 0;
     int FWrapLine = 0;
+    // Rows at and after this index hold no valid highlighter state; guarded by FLock, as the analysis thread
+    // stores states too.
+    std::int64_t FStyleBound = 0;
     std::int64_t FCurrentStreamPos = 0;
     std::int64_t FSize = 0;
     std::int64_t FTotalHexCount = 0;

@@ -10,9 +10,8 @@ bool IsTab(QChar c) { return c.unicode() == 9; }
 // Whether every character of s is below U+0100 and none is a tab (arithmetic measuring applies).
 bool IsAnsi(QStringView s)
 {
-    for (QChar c : s)
-        if (c.unicode() >= 0x100 || c.unicode() == 9) return false;
-    return true;
+    // Qt's vectorised scans: every caret placement asks this of the whole caret line.
+    return QtPrivate::isLatin1(s) && !s.contains(u'\t');
 }
 }  // namespace
 

@@ -451,3 +451,100 @@ TEST(TQvMemoStringsTest, ThreadReadersCopy)
     EXPECT_EQ(s.GetLineStyleCopy(1).Block.HereDocString, QStringLiteral("EOT"));
     EXPECT_EQ(s.GetLineStringFromThread(1), QStringLiteral("\u4e2dsecond"));
 }
+
+namespace {
+
+TStyle ValidState()
+{
+    TStyle st;
+    st.SetValue(TQvMemoStrings::kStyleCachedBit, true);
+    return st;
+}
+
+std::vector<int> RowsWithState(const TQvMemoStrings& s)
+{
+    std::vector<int> r;
+    for (int i = 0; i < int(s.Count()); ++i)
+        if (s.GetLineStyleCopy(i).GetValue(TQvMemoStrings::kStyleCachedBit))
+            r.push_back(i);
+    return r;
+}
+
+} // namespace
+
+// A clear visits only the rows below the store's bound of rows with a state, so the bound must follow every way a
+// state reaches a row or a row moves; otherwise a clear leaves a stale state behind (wrong highlighting).
+TEST(TQvMemoStringsTest, ClearOfStatesReachesRowsMovedOrStoredPastTheOldEnd)
+{
+    struct Case {
+        const char* name;
+        std::vector<int> states;   // rows given a valid state first
+        std::function<void(TQvMemoStrings&)> op;
+        std::vector<int> after;    // rows holding a state after op
+        int clearFrom;
+        std::vector<int> left;     // rows holding a state after the clear
+    };
+    auto adopted = [] {
+        auto a = std::make_unique<TAttribute>();
+        a->Style = ValidState();
+        return a;
+    };
+    const std::vector<Case> cases = {
+        {"rows inserted above", {10, 20}, [](TQvMemoStrings& s) { for (int k = 0; k < 5; ++k) s.Insert(0, "n"); },
+         {15, 25}, 22, {15}},
+        {"rows inserted between", {10, 20}, [](TQvMemoStrings& s) { s.PrepareLines(12, 4); }, {10, 23}, 21, {10}},
+        {"rows inserted below", {10, 20}, [](TQvMemoStrings& s) { s.InsertSilent(25, "n"); }, {10, 20}, 15, {10}},
+        {"rows deleted above", {10, 20}, [](TQvMemoStrings& s) { s.DeleteLinesSilent(0, 4, false); }, {5, 15}, 12,
+         {5}},
+        {"rows deleted below", {10, 20}, [](TQvMemoStrings& s) { s.DeleteLinesSilent(24, 28, false); }, {10, 20}, 18,
+         {10}},
+        {"rows deleted across the last state", {10, 17, 20},
+         [](TQvMemoStrings& s) { s.DeleteLinesSilent(18, 25, false); }, {10, 17}, 11, {10}},
+        {"one row deleted above", {10, 20}, [](TQvMemoStrings& s) { s.Delete(0); }, {9, 19}, 15, {9}},
+        {"exchange past the end", {10, 20}, [](TQvMemoStrings& s) { s.Exchange(20, 29); }, {10, 29}, 25, {10}},
+        {"swap past the end", {10, 20}, [](TQvMemoStrings& s) { s.SwapLines(27, 10, false); }, {20, 27}, 22, {20}},
+        {"move past the end", {10, 20}, [](TQvMemoStrings& s) { s.Move(20, 29); }, {10, 29}, 25, {10}},
+        {"sort", {3, 10}, [](TQvMemoStrings& s) { s.Sort(); }, {19, 26}, 15, {}},
+        {"state set in place", {10, 20},
+         [](TQvMemoStrings& s) { s.ModifyLineAttribute(27, [](TAttribute& a) { a.Style = ValidState(); }); },
+         {10, 20, 27}, 25, {10, 20}},
+        {"attribute adopted", {10, 20}, [&](TQvMemoStrings& s) { s.PutObject(28, adopted().release()); },
+         {10, 20, 28}, 21, {10, 20}},
+        {"row appended with its attribute", {10, 20}, [&](TQvMemoStrings& s) { s.AddLine("new", adopted()); },
+         {10, 20, 30}, 25, {10, 20}},
+        {"everything cleared and refilled", {10, 20},
+         [](TQvMemoStrings& s) { s.Clear(); for (int k = 0; k < 30; ++k) s.Add("r"); s.SetLineStyle(4, ValidState()); },
+         {4}, 0, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TQvMemoStrings s;
+        // Descending texts, so that sorting reverses the rows.
+        for (int k = 0; k < 30; ++k)
+            s.Add(QStringLiteral("r%1").arg(29 - k, 2, 10, QChar(u'0')));
+        for (int r : c.states)
+            s.SetLineStyle(r, ValidState());
+        c.op(s);
+        ASSERT_EQ(RowsWithState(s), c.after);
+        s.ClearCachedStylesFrom(c.clearFrom);
+        EXPECT_EQ(RowsWithState(s), c.left);
+        // The clear lowers the bound, so the next one from there on walks nothing.
+        EXPECT_LE(s.CachedStyleBound(), c.clearFrom);
+    }
+}
+
+TEST(TQvMemoStringsTest, ClearOfStatesKeepsTheRestOfTheState)
+{
+    TQvMemoStrings s;
+    for (int k = 0; k < 4; ++k)
+        s.Add("r");
+    TStyle st = ValidState();
+    st.Properties.BracketId = 7;
+    s.SetLineStyle(1, st);
+    s.SetLineStyle(3, st);
+    s.ClearCachedStylesFrom(-5);   // from the first row
+    EXPECT_TRUE(RowsWithState(s).empty());
+    EXPECT_EQ(s.GetLineStyleCopy(3).Properties.BracketId, 7);
+    EXPECT_EQ(s.CachedStyleBound(), 0);
+    s.ClearCachedStylesFrom(100);  // past the end: nothing to do
+}

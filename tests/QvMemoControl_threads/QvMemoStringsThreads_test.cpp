@@ -56,6 +56,7 @@ TEST(TQvMemoStringsStress, WriterAndThreadReaderRunClean)
             TStyle st;
             st.Block.HereDocString = QString(int(rng() % 8) + 1, QChar(u'A' + int(rng() % 26)));
             st.NodeStyles.append(TNodeStyle{});
+            st.SetValue(TQvMemoStrings::kStyleCachedBit, rng() % 2);
             store.SetLineStyle(i, st);
             store.SetRowFlag(i, abTempNodeBegin, rng() % 2);
             ++reads;
@@ -88,7 +89,10 @@ TEST(TQvMemoStringsStress, WriterAndThreadReaderRunClean)
             store.SetLineAttribute(i, *a);
             break;
         }
-        case 10: store.SetHiddenLine(i, rng() % 2); break;
+        case 10:
+            store.SetHiddenLine(i, rng() % 2);
+            store.ClearCachedStylesFrom(i);
+            break;
         case 12: store.DeleteSilent(i, true); break;
         case 11:
             if (step % 2000 == 0)
@@ -102,6 +106,9 @@ TEST(TQvMemoStringsStress, WriterAndThreadReaderRunClean)
     }
     stop = true;
     reader.join();
+    // Whatever the interleaving, no valid state stands at or past the bound the clears rely on.
+    for (std::int64_t k = store.CachedStyleBound(); k < store.Count(); ++k)
+        ASSERT_FALSE(store.GetLineStyleCopy(int(k)).GetValue(TQvMemoStrings::kStyleCachedBit)) << k;
     EXPECT_EQ(torn.load(), 0);
     EXPECT_GE(reads.load(), 20000);
     EXPECT_GE(flagSink, 0);
