@@ -52,7 +52,9 @@ bool AnswerFileDialog(const QString& display, const QString& title, const QStrin
     qulonglong dlg = 0;
     if (!WaitFor([&] { return (dlg = FindByName(display, title)) != 0; }, 10000)) return false;
     Xdotool(display, {"windowfocus", "--sync", QString::number(dlg)}, 5000);
-    QThread::msleep(200);
+    // The name field takes the keys once the dialog holds the focus and has settled (slower on a loaded machine).
+    WaitFor([&] { return Xdotool(display, {"getwindowfocus"}, 2000).trimmed().toULongLong() == dlg; }, 5000);
+    QThread::msleep(300);
     Xdotool(display, {"key", "--clearmodifiers", "ctrl+a"}, 5000);
     Xdotool(display, {"type", "--delay", "5", text}, 20000);
     for (int i = 0; i < 3; ++i) {
@@ -121,9 +123,14 @@ TEST(DocumentsSaveXvfb, TypedTextSavedInEachEncodingAndNothingLostOnReadOnlyAndL
         << q->readAll().constData();
 
     auto openAndType = [&](const QString& path, const QString& typed) {
+        const QString active = "LoadFile() - Loaded: " + path + " |";
+        const qsizetype before = QString::fromLocal8Bit(ReadAll(copy.TraceFile())).count(active);
         Keys(x.Display, window, {"ctrl+o"});
         if (!AnswerFileDialog(x.Display, "^Open$", path)) return false;
-        QThread::msleep(300);
+        // Typing starts once the document is loaded.
+        if (!WaitFor([&] { return QString::fromLocal8Bit(ReadAll(copy.TraceFile())).count(active) > before; }, 10000))
+            return false;
+        QThread::msleep(200);
         Keys(x.Display, window, {"ctrl+Home"});
         Xdotool(x.Display, {"type", "--delay", "10", typed}, 10000);
         return true;

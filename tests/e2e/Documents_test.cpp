@@ -163,7 +163,9 @@ bool OpenThroughDialog(const QString& display, qulonglong window, const QString&
         return false;
     dlg = Xdotool(display, {"search", "--onlyvisible", "--name", "^Open$"}, 2000).section(u'\n', 0, 0).toULongLong();
     Xdotool(display, {"windowfocus", "--sync", QString::number(dlg)}, 5000);
-    QThread::msleep(200);   // the name field takes the keys once the dialog has settled
+    // The name field takes the keys once the dialog holds the focus and has settled (slower on a loaded machine).
+    WaitFor([&] { return Xdotool(display, {"getwindowfocus"}, 2000).trimmed().toULongLong() == dlg; }, 5000);
+    QThread::msleep(300);
     Xdotool(display, {"type", "--delay", "5", names}, 20000);
     // A completion pop-up may take the first Return.
     for (int i = 0; i < 3; ++i) {
@@ -234,11 +236,15 @@ TEST(DocumentsXvfb, OpensEncodingsFromTheCommandLineAndFromTheOpenDialog) {
 
     // The Shift-JIS document painted as the same text read from UTF-8 (activating an open file through the dialog).
     auto shot = [&](const char* name) {
+        const QString active = "PageControlChanged() - Active: " + dlg + u'/' + QLatin1String(name);
+        const qsizetype before = QString::fromLocal8Bit(ReadAll(copy.TraceFile())).count(active);
         EXPECT_TRUE(OpenThroughDialog(x.Display, window, QLatin1String(name)));
-        QThread::msleep(300);
+        EXPECT_TRUE(WaitFor([&] { return QString::fromLocal8Bit(ReadAll(copy.TraceFile())).count(active) > before; }, 10000))
+            << name;
+        QThread::msleep(300);   // the paint after the activation
         // The editor's place as the activation reports it.
         const QString trace = QString::fromLocal8Bit(ReadAll(copy.TraceFile()));
-        const qsizetype at = trace.lastIndexOf("PageControlChanged() - Active: " + dlg + u'/' + QLatin1String(name));
+        const qsizetype at = trace.lastIndexOf(active);
         const QRect r = at < 0 ? QRect() : EditorRect(trace.mid(at, trace.indexOf(u'\n', at) - at));
         EXPECT_TRUE(r.width() > 100 && r.height() > 40) << name;
         return r.width() > 100 ? GrabWindow(x.Display, window, r) : QImage();
