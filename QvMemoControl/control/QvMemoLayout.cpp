@@ -24,9 +24,12 @@ QRect TQvCustomMemo::EditorRect(bool bMemoWindow, int line) const
 {
     int left = 0, top = 0, right = width(), bottom = height();
     if (FClosing) return QRect(0, 0, right, bottom);
-    const int mapW = DocumentMapPixelWidth();
-    const_cast<TQvCustomMemo*>(this)->FDocumentMapInfo.Width = mapW;
-    if (FShowDocumentMap) right = width() - mapW;
+    // The map's width is read only while it shows (this runs several times per keystroke).
+    if (FShowDocumentMap) {
+        const int mapW = DocumentMapPixelWidth();
+        const_cast<TQvCustomMemo*>(this)->FDocumentMapInfo.Width = mapW;
+        right = width() - mapW;
+    }
     if (bMemoWindow) {
         right = width();
         bottom = height();

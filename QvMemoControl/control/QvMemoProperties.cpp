@@ -173,7 +173,9 @@ bool TQvCustomMemo::RegionNodes() const
     else
         r = FRegionNodes;   // selection folds: kept by the folding code in this flag
     const_cast<TQvCustomMemo*>(this)->FRegionNodes = r;
-    const_cast<TQvCustomMemo*>(this)->FBkState.RegionNodes = r;
+    // Asked many times per keystroke: the shared flag is written only when it changes (a fenced store each time).
+    if (FBkState.RegionNodes.load(std::memory_order_relaxed) != r)
+        const_cast<TQvCustomMemo*>(this)->FBkState.RegionNodes = r;
     return r;
 }
 

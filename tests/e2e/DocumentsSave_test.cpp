@@ -125,7 +125,11 @@ TEST(DocumentsSaveXvfb, TypedTextSavedInEachEncodingAndNothingLostOnReadOnlyAndL
     auto openAndType = [&](const QString& path, const QString& typed) {
         const QString active = "LoadFile() - Loaded: " + path + " |";
         const qsizetype before = QString::fromLocal8Bit(ReadAll(copy.TraceFile())).count(active);
-        Keys(x.Display, window, {"ctrl+o"});
+        // A key sent while the window takes the focus back from the last dialog is lost (no window manager here).
+        for (int i = 0; i < 3; ++i) {
+            Keys(x.Display, window, {"ctrl+o"});
+            if (WaitFor([&] { return FindByName(x.Display, "^Open$") != 0; }, 4000)) break;
+        }
         if (!AnswerFileDialog(x.Display, "^Open$", path)) return false;
         // Typing starts once the document is loaded.
         if (!WaitFor([&] { return QString::fromLocal8Bit(ReadAll(copy.TraceFile())).count(active) > before; }, 10000))

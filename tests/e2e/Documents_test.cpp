@@ -157,10 +157,16 @@ bool Keys(const QString& display, qulonglong window, const QStringList& keys) {
 
 // File > Open with its shortcut; Name typed into the dialog's name field (relative to the dialog's folder).
 bool OpenThroughDialog(const QString& display, qulonglong window, const QString& names) {
-    if (!Keys(display, window, {"ctrl+o"})) return false;
+    // Without a window manager the main window may still be taking the focus back from the last dialog, and a key
+    // sent meanwhile is lost: the shortcut is sent again until the dialog shows.
+    const auto shown = [&] { return !(Xdotool(display, {"search", "--onlyvisible", "--name", "^Open$"}, 2000)).isEmpty(); };
+    bool open = false;
+    for (int i = 0; i < 3 && !open; ++i) {
+        if (!Keys(display, window, {"ctrl+o"})) return false;
+        open = WaitFor(shown, 4000);
+    }
+    if (!open) return false;
     qulonglong dlg = 0;
-    if (!WaitFor([&] { return !(Xdotool(display, {"search", "--onlyvisible", "--name", "^Open$"}, 2000)).isEmpty(); }, 10000))
-        return false;
     dlg = Xdotool(display, {"search", "--onlyvisible", "--name", "^Open$"}, 2000).section(u'\n', 0, 0).toULongLong();
     Xdotool(display, {"windowfocus", "--sync", QString::number(dlg)}, 5000);
     // The name field takes the keys once the dialog holds the focus and has settled (slower on a loaded machine).
