@@ -419,6 +419,9 @@ void TQvMemoStrings::RewrapAll(const TRowCutter& cut, int reserveFactor)
     // The old rows move out; the new array is filled by appending, so the pass is linear in the text.
     TQvRow* old = FRows;
     const std::int64_t oldCount = FRowCount;
+    // The bound of rows with cached states moves to where its row lands (appending bypasses the slot routines).
+    const std::int64_t oldBound = FStyleBound;
+    std::int64_t newBound = -1;
     FRows = nullptr;
     FRowCount = 0;
     FRowCapacity = 0;
@@ -445,6 +448,8 @@ void TQvMemoStrings::RewrapAll(const TRowCutter& cut, int reserveFactor)
         // One allocation for the usual case (up to two rows a line); growth beyond it stays proportional.
         SetCapacity(oldCount * (reserveFactor > 0 ? reserveFactor : 1) + 256);
         while (i < oldCount) {
+            if (newBound < 0 && i >= oldBound)
+                newBound = FRowCount;
             std::int64_t end = i + 1;
             while (end < oldCount && (Flags(old[end]) & kWrappedMask))
                 ++end;
@@ -558,8 +563,10 @@ void TQvMemoStrings::RewrapAll(const TRowCutter& cut, int reserveFactor)
             }
         std::free(old);
         FVisibleCount = visible;
+        FStyleBound = FRowCount;
         throw;
     }
     std::free(old);
     FVisibleCount = visible;
+    FStyleBound = newBound < 0 ? FRowCount : newBound;
 }
