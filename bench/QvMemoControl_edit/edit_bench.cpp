@@ -1,6 +1,7 @@
 // One typed character in the middle of log100.txt (1,000 and 1,000,000 lines) through the editor control, with the
 // whole bookkeeping of a keystroke, and the undo of such a keystroke. The analysis thread stays halted, as while
 // a key is held down, so that its passes do not run into the figures.
+#include "bench/support/WidgetBenchMain.h"
 #include "QvMemoControl/QvMemo.h"
 
 #include <QApplication>
@@ -85,10 +86,5 @@ int main(int argc, char** argv)
         std::printf("bench_memo_edit: %s is missing (run make-corpus.sh); skipped\n", qPrintable(kFile));
         return 0;
     }
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return RunWidgetBenchmarks(argc, argv);
 }

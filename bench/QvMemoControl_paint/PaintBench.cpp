@@ -1,5 +1,6 @@
 // One full repaint of a 60-row editor window on the corpus: big.cpp (1,000,000 lines) at the top and at the end,
 // and the single 20 MB line of oneline.json. Offscreen platform, DejaVu Sans Mono 13 px, warm line-state cache.
+#include "bench/support/WidgetBenchMain.h"
 #include "QvMemoControl/QvMemo.h"
 #include "QvMemoControl/QvMemoStyles.h"
 #include "QvMemoControl/QvSyntax.h"
@@ -122,10 +123,5 @@ int main(int argc, char** argv)
                     qPrintable(kCorpus));
         return 0;
     }
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return RunWidgetBenchmarks(argc, argv);
 }

@@ -1,5 +1,6 @@
 // Times word wrap in the editor control: wrapping and unwrapping the 1,000,000-line log at 60 columns, and
 // opening the 20 MB single-line JSON file with word wrap on, then one keystroke in the middle of that line.
+#include "bench/support/WidgetBenchMain.h"
 #include "QvMemoControl/QvMemo.h"
 
 #include <QApplication>
@@ -101,10 +102,5 @@ int main(int argc, char** argv)
         std::printf("bench_memo_wrap: corpus missing in %s (run make-corpus.sh); skipped\n", qPrintable(kCorpus));
         return 0;
     }
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return RunWidgetBenchmarks(argc, argv, true);
 }

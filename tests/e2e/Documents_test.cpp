@@ -2,6 +2,7 @@
 // checked through the trace's digest of the editor's text, and the painted editor compared with the same text
 // opened from a UTF-8 file.
 #include "E2eSupport.h"
+#include "tests/support/TestFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -20,20 +21,8 @@ namespace {
 const QString kRussian = QStringLiteral("Привет, мир! Съешь же ещё этих мягких французских булок");
 const QString kJapanese = QStringLiteral("日本語のテキストです。こんにちは、世界。東京都");
 
-QByteArray Utf16(const QString& s, bool be) {
-    QByteArray b;
-    for (QChar c : s) {
-        b += be ? char(c.unicode() >> 8) : char(c.unicode() & 0xFF);
-        b += be ? char(c.unicode() & 0xFF) : char(c.unicode() >> 8);
-    }
-    return b;
-}
-
 void Write(const QString& path, const QByteArray& bytes) {
-    QDir().mkpath(QFileInfo(path).path());
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(bytes);
+    ASSERT_TRUE(WriteTestFile(path, bytes)) << path.toStdString();
 }
 
 // SHA-1 of the lines as UTF-16, joined by LF: what the program writes for a loaded document.

@@ -3,6 +3,7 @@
 #include "app/documents/Documents.h"
 
 #include "common/MemIni.h"
+#include "tests/support/TestFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -33,15 +34,6 @@ private:
     QString FData;
     TMemIniFileW FSettings;
 };
-
-QByteArray Utf16(const QString& s, bool be) {
-    QByteArray b;
-    for (QChar c : s) {
-        b += be ? char(c.unicode() >> 8) : char(c.unicode() & 0xFF);
-        b += be ? char(c.unicode() & 0xFF) : char(c.unicode() >> 8);
-    }
-    return b;
-}
 
 QString AllText(TQvDocumentMemo* m) {
     QStringList l;
@@ -80,10 +72,7 @@ protected:
     }
     QString File(const QString& name, const QByteArray& bytes) {
         const QString p = Dir.path() + u'/' + name;
-        QDir().mkpath(QFileInfo(p).path());
-        QFile f(p);
-        f.open(QIODevice::WriteOnly);
-        f.write(bytes);
+        EXPECT_TRUE(WriteTestFile(p, bytes)) << p.toStdString();
         return p;
     }
     TPageControl* Group(int i) { return Docs->GetPageControlFromIndex(i); }

@@ -1,5 +1,6 @@
 // .editorconfig pattern matching and the property walk over nested folders.
 #include "app/documents/EditCfg.h"
+#include "tests/support/TestFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -44,10 +45,7 @@ struct TTarget : IEditorConfigTarget {
 };
 
 void Write(const QString& path, const QByteArray& text) {
-    QDir().mkpath(QFileInfo(path).path());
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(text);
+    ASSERT_TRUE(WriteTestFile(path, text)) << path.toStdString();
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // The per-file state store: its XML file, ordering and trimming, the legacy import and the merge with another run.
 #include "app/documents/DocumentMemo.h"
 #include "app/documents/FileQ.h"
+#include "tests/support/TestFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -16,9 +17,7 @@ protected:
     void SetUp() override { QDir().mkpath(Dir.path() + "/Data"); }
     QString File(const QString& name, const QByteArray& text = "line 0\nline 1\nline 2\nline 3\n") {
         const QString p = Dir.path() + u'/' + name;
-        QFile f(p);
-        f.open(QIODevice::WriteOnly);
-        f.write(text);
+        EXPECT_TRUE(WriteTestFile(p, text)) << p.toStdString();
         return p;
     }
     std::unique_ptr<TQvDocumentMemo> Memo(const QString& path) {

@@ -1,5 +1,6 @@
 // File type detection, declared encodings and the whole-file text helpers.
 #include "app/documents/FileType.h"
+#include "tests/support/TestFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -10,19 +11,8 @@ namespace {
 
 QString Write(const QTemporaryDir& d, const QString& name, const QByteArray& bytes) {
     const QString p = d.path() + u'/' + name;
-    QFile f(p);
-    f.open(QIODevice::WriteOnly);
-    f.write(bytes);
+    EXPECT_TRUE(WriteTestFile(p, bytes)) << p.toStdString();
     return p;
-}
-
-QByteArray Utf16(const QString& s, bool be) {
-    QByteArray b;
-    for (QChar c : s) {
-        b += be ? char(c.unicode() >> 8) : char(c.unicode() & 0xFF);
-        b += be ? char(c.unicode() & 0xFF) : char(c.unicode() >> 8);
-    }
-    return b;
 }
 
 }  // namespace
