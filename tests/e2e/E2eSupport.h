@@ -178,4 +178,10 @@ inline QString Xdotool(const QString& Display, const QStringList& Arguments, int
     return out.isNull() ? QStringLiteral("") : out;
 }
 
+// Focuses Window and sends Keys (xdotool key names) to it; false when xdotool failed.
+inline bool Keys(const QString& Display, qulonglong Window, const QStringList& KeyNames) {
+    Xdotool(Display, {"windowfocus", "--sync", QString::number(Window)}, 5000);
+    return !Xdotool(Display, QStringList{"key", "--clearmodifiers"} + KeyNames, 5000).isNull();
+}
+
 }  // namespace e2e
