@@ -131,8 +131,9 @@ target_compile_definitions(qv_qttest INTERFACE QT_TESTLIB_LIB)
 set(QV_TEST_LINK qv_qttest Qt6::Widgets Qt6::Core Qt6::Gui Qt6::Network GTest::gtest GTest::gmock)
 if(QV_BUILD_TESTS)
   find_package(GTest REQUIRED)
+  # Without the suites' path macros (QV_TEST_SOURCE_DIR, ...): they differ between clones, and a header that
+  # holds none of them is a cache hit in any clone.
   qv_pch_holder(qv_pch_test test.h LIBS ${QV_TEST_LINK} OPTIONS ${QV_TEST_OPTIONS})
-  target_compile_definitions(qv_pch_test PRIVATE QV_TEST_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
 endif()
 
 # qv_test(NAME [GUI] LIBS ...): one GoogleTest executable from the *_test.cpp files of the current
