@@ -136,11 +136,12 @@ if(QV_BUILD_TESTS)
   qv_pch_holder(qv_pch_test test.h LIBS ${QV_TEST_LINK} OPTIONS ${QV_TEST_OPTIONS})
 endif()
 
-# qv_test(NAME [GUI] LIBS ...): one GoogleTest executable from the *_test.cpp files of the current
-# folder; GUI tests get a QApplication on the offscreen platform, the others a QCoreApplication. Every suite links
+# qv_test(NAME [GUI] [SERIAL] LIBS ...): one GoogleTest executable from the *_test.cpp files of the current
+# folder; GUI tests get a QApplication on the offscreen platform, the others a QCoreApplication. SERIAL suites (the
+# real program under Xvfb) run one test at a time, alone, so that their waits hold on a small loaded machine. Every suite links
 # the same Qt modules (a core suite's main still makes only a QCoreApplication), so all share one header.
 function(qv_test name)
-  cmake_parse_arguments(QT "GUI" "" "LIBS" ${ARGN})
+  cmake_parse_arguments(QT "GUI;SERIAL" "" "LIBS" ${ARGN})
   file(GLOB _src CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*_test.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*_fixture.cpp)
   if(QT_GUI)
     set(_main ${PROJECT_SOURCE_DIR}/tests/support/test_main_gui.cpp)
@@ -151,11 +152,15 @@ function(qv_test name)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/tests/support)
   target_link_libraries(${name} PRIVATE ${QT_LIBS} ${QV_TEST_LINK})
   target_compile_definitions(${name} PRIVATE QV_TEST_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
-  target_compile_options(${name} PRIVATE ${QV_TEST_OPTIONS})
+  # In a unity batch a test file counts as included, so its fixtures in anonymous namespaces would warn.
+  target_compile_options(${name} PRIVATE ${QV_TEST_OPTIONS} -Wno-subobject-linkage)
   qv_reuse_pch(${name} qv_pch_test)
   set_target_properties(${name} PROPERTIES UNITY_BUILD ${QV_TEST_UNITY} UNITY_BUILD_BATCH_SIZE ${QV_TEST_UNITY_BATCH})
-  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST
-    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" DISCOVERY_TIMEOUT 60)
+  set(_props ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+  if(QT_SERIAL)
+    list(APPEND _props RUN_SERIAL TRUE)
+  endif()
+  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST PROPERTIES ${_props} DISCOVERY_TIMEOUT 60)
 endfunction()
 
 # Benchmarks are timed only from an optimised tree (scripts/bench.sh builds Release); elsewhere, as in the test
