@@ -131,3 +131,49 @@ TCommandLineResult ProcessCommandLine(const QStringList& Args, bool Crashed, TCo
     Target.EndUpdateAll();
     return result;
 }
+
+int ProcessHandOverText(const QString& Text, TCommandLineTarget& Target) {
+    int codePage = 50001, line = 0;
+    bool monitor = false, readOnly = false, reload = false, close = false, hex = false;
+    QStringList files;
+    qsizetype pos = 0;
+    while (pos < Text.size()) {
+        const qsizetype bar = Text.indexOf(u'|', pos);
+        const QString item = bar < 0 ? Text.mid(pos) : Text.mid(pos, bar - pos);
+        pos = bar < 0 ? Text.size() : bar + 1;
+        if (item.isEmpty()) break;
+        if (BeginsWithSwitch(item, QStringLiteral("/MULTI"))) {
+        } else if (BeginsWithSwitch(item, QStringLiteral("/HEX"))) {
+            hex = true;
+        } else if (BeginsWithSwitch(item, QStringLiteral("/L"))) {
+            if (item.contains(u':')) line = NumberAfter(item, u':', 0);
+        } else if (BeginsWithSwitch(item, QStringLiteral("/RL"))) {
+            reload = true;
+        } else if (BeginsWithSwitch(item, QStringLiteral("/R"))) {
+            readOnly = true;
+        } else if (BeginsWithSwitch(item, QStringLiteral("/CP="))) {
+            codePage = NumberAfter(item, u'=', codePage);
+        } else if (BeginsWithSwitch(item, QStringLiteral("/C"))) {
+            close = true;
+        } else if (BeginsWithSwitch(item, QStringLiteral("/MONITOR"))) {
+            monitor = true;
+        } else if (item.contains(u'*')) {
+            const qsizetype slash = item.lastIndexOf(u'/');
+            const QString name = item.mid(slash + 1);
+            if (name.contains(u'*')) {
+                QStringList matches;
+                GetDirList(slash >= 0 ? item.left(slash + 1) : QString(), matches, false, true, name);
+                for (const QString& f : matches) Target.ProcessParam(f, codePage, readOnly, reload, hex, false, monitor);
+            } else {
+                files << item;
+            }
+        } else if (close) {
+            Target.CloseDocument(item);
+        } else {
+            files << item;
+        }
+    }
+    files.sort();
+    for (const QString& f : files) Target.ProcessParam(f, codePage, readOnly, reload, hex, false, monitor);
+    return line;
+}

@@ -13,39 +13,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 
-namespace {
-
-void Write(const QString& Path, const QByteArray& Bytes) {
-    QDir().mkpath(QFileInfo(Path).path());
-    QFile f(Path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(Bytes);
-}
-
-// <root>/copy/app is the program folder, <root>/copy the data folder, <root>/src the user files' source.
-struct TMainFormFixture : ::testing::Test {
-    QTemporaryDir Dir;
-    QString Data, App, Source;
-    void SetUp() override {
-        Data = Dir.path() + "/copy";
-        App = Data + "/app";
-        Source = Dir.path() + "/src";
-        Write(Source + "/Data/StartOptions.ini", "[Misc]\r\nOnlyOneInstance=1\r\n");
-        Write(Source + "/Version.ini", "");
-        Write(App + "/Quillon.portable", "[Portable]\r\nInstallData=../../src\r\n");
-        ResetDataFolderForTests();
-        SetProgramFolderForTests(App);
-        DetectInstalledMode();
-        ClosingFlag = false;
-    }
-    void TearDown() override {
-        SettingsIni.reset();
-        ResetDataFolderForTests();
-        TraceMode = 0;
-    }
-};
-
-}  // namespace
+#include "MainFormFixture.h"
 
 TEST_F(TMainFormFixture, RefusedFirstRunCreatesNothing) {
     TMainForm form({});
