@@ -217,7 +217,8 @@ bool TMainForm::FormCreate() {
     FCopyData = std::make_unique<TCopyDataWindow>();
     FCopyData->OnCopyData = [this](std::uint64_t Code, const QByteArray& Data) { return CopyDataReceived(Code, Data); };
     FCopyData->OnBringForward = [this] {
-        if (isMinimized()) showNormal();
+        // A minimized window stays minimized: the hand-over opens its files there.
+        if (isMinimized()) return;
         raise();
         activateWindow();
     };
