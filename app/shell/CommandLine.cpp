@@ -46,6 +46,21 @@ int NumberAfter(const QString& Argument, QChar Sep, int Fallback) {
     return ok ? v : Fallback;
 }
 
+// A wildcard argument: when its name part holds "*" the matching files of its folder open at once with the flags
+// reached so far; when only the folder part holds one it joins the plain files.
+void OpenWildcard(const QString& Arg, QStringList& Files, TCommandLineTarget& Target, int CodePage, bool ReadOnly,
+                  bool Reload, bool Hex, bool Monitor) {
+    const qsizetype slash = Arg.lastIndexOf(u'/');
+    const QString name = Arg.mid(slash + 1);
+    if (!name.contains(u'*')) {
+        Files << Arg;
+        return;
+    }
+    QStringList matches;
+    GetDirList(slash >= 0 ? Arg.left(slash + 1) : QString(), matches, false, true, name);
+    for (const QString& f : matches) Target.ProcessParam(f, CodePage, ReadOnly, Reload, Hex, false, Monitor);
+}
+
 }  // namespace
 
 TCommandLineResult ProcessCommandLine(const QStringList& Args, bool Crashed, TCommandLineTarget& Target) {
@@ -105,16 +120,7 @@ TCommandLineResult ProcessCommandLine(const QStringList& Args, bool Crashed, TCo
             } else if (BeginsWithSwitch(a, QStringLiteral("/C"))) {
                 close = true;
             } else if (a.contains(u'*')) {
-                const qsizetype slash = a.lastIndexOf(u'/');
-                const QString name = a.mid(slash + 1);
-                const QString folder = slash >= 0 ? a.left(slash + 1) : QString();
-                if (name.contains(u'*')) {
-                    QStringList matches;
-                    GetDirList(folder, matches, false, true, name);
-                    for (const QString& f : matches) Target.ProcessParam(f, codePage, readOnly, reload, hex, false, monitor);
-                } else {
-                    files << a;
-                }
+                OpenWildcard(a, files, Target, codePage, readOnly, reload, hex, monitor);
             } else if (close) {
                 Target.CloseDocument(a);
             } else {
@@ -158,15 +164,7 @@ int ProcessHandOverText(const QString& Text, TCommandLineTarget& Target) {
         } else if (BeginsWithSwitch(item, QStringLiteral("/MONITOR"))) {
             monitor = true;
         } else if (item.contains(u'*')) {
-            const qsizetype slash = item.lastIndexOf(u'/');
-            const QString name = item.mid(slash + 1);
-            if (name.contains(u'*')) {
-                QStringList matches;
-                GetDirList(slash >= 0 ? item.left(slash + 1) : QString(), matches, false, true, name);
-                for (const QString& f : matches) Target.ProcessParam(f, codePage, readOnly, reload, hex, false, monitor);
-            } else {
-                files << item;
-            }
+            OpenWildcard(item, files, Target, codePage, readOnly, reload, hex, monitor);
         } else if (close) {
             Target.CloseDocument(item);
         } else {
