@@ -13,6 +13,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QTime>
+#include <QToolTip>
 
 namespace {
 
@@ -225,10 +226,15 @@ bool TMainForm::eventFilter(QObject* Watched, QEvent* Event) {
         return false;
     }
     if (type == QEvent::ToolTip) {
-        // No hints while the window is hidden.
+        // No hints while the window is hidden. A control without a hint text shows its own: views and tab bars
+        // make theirs when asked.
         auto* w = qobject_cast<QWidget*>(Watched);
-        if (w && w->window() == this && (!isVisible() || GetHintString(w).isEmpty())) return true;
-        return false;
+        if (!w || w->window() != this) return false;
+        if (!isVisible()) return true;
+        const QString hint = GetHintString(w);
+        if (hint.isEmpty()) return false;
+        QToolTip::showText(static_cast<QHelpEvent*>(Event)->globalPos(), hint, w);
+        return true;
     }
     if (type != QEvent::KeyPress && type != QEvent::KeyRelease) return false;
     // A key event travels from the window to the focused control and up its parents: act on it once.
