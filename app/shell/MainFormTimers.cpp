@@ -37,8 +37,9 @@ void TMainForm::ApplyAutoSaveOptions() {
 }
 
 void TMainForm::Timer1Timer() {
-    const bool leftAlt = (QGuiApplication::queryKeyboardModifiers() & Qt::AltModifier) && !FRightAltDown;
-    if (leftAlt && (QGuiApplication::mouseButtons() & Qt::LeftButton)) {
+    // The button state is the program's own; the modifier query asks the display server, so it comes second.
+    if ((QGuiApplication::mouseButtons() & Qt::LeftButton) &&
+        (QGuiApplication::queryKeyboardModifiers() & Qt::AltModifier) && !FRightAltDown) {
         TQvDocumentMemo* memo = FDocuments ? FDocuments->GetMemoControl() : nullptr;
         if (!memo) return;
         if (memo->hasFocus()) {

@@ -229,3 +229,39 @@ TEST_F(TMainFormFixture, HandOvers) {
     EXPECT_EQ(page, -1);
     EXPECT_TRUE(form->isMinimized());
 }
+
+TEST_F(TMainFormFixture, PreparedAndSessionExits) {
+    struct {
+        const char* Name;
+        bool Prepared, SaveSession;
+        int Questions;
+        bool SettingsWritten, TempKept;
+    } const cases[] = {
+        // The documents were saved and closed by whoever prepared the exit: no questions, no state saved.
+        {"prepared exit", true, false, 0, false, true},
+        // The crash save of a session exit is not built: it asks like an ordinary close, and keeps the temp folder.
+        {"session exit", false, true, 1, true, true},
+        {"ordinary exit", false, false, 1, true, false},
+    };
+    for (const auto& c : cases) {
+        ClosingFlag = false;
+        ExitPrepared = c.Prepared;
+        auto form = Create();
+        form->show();
+        SettingsIni->WriteBool("Customize", "CloseAndSaveSession", c.SaveSession);
+        SettingsIni->UpdateFile();
+        form->Documents()->NewTextFile("a.txt", 0, false)->SetModified(true);
+        int questions = 0;
+        form->DocumentCommands()->Prompt = [&](const QString&, const QString&, int) { ++questions; return mrNo; };
+        SettingsIni->WriteString("Test", "Marker", c.Name);
+        Write(GetTempDir(Data) + "/left-over.tmp", "x");
+        EXPECT_TRUE(form->close()) << c.Name;
+        form.reset();
+        EXPECT_EQ(questions, c.Questions) << c.Name;
+        TMemIniFileW disk(SettingsIni->FileName(), 1200);
+        EXPECT_EQ(disk.ReadString("Test", "Marker", "") == c.Name, c.SettingsWritten) << c.Name;
+        EXPECT_EQ(QFileInfo::exists(GetTempDir(Data) + "/left-over.tmp"), c.TempKept) << c.Name;
+        SettingsIni.reset();
+    }
+    ExitPrepared = false;
+}
