@@ -14,32 +14,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 
-namespace {
-
-// <root>/copy/app is the program folder, <root>/copy the data folder, <root>/src the user files' source.
-struct TMainFormFixture : ::testing::Test {
-    QTemporaryDir Dir;
-    QString Data, App, Source;
-    void SetUp() override {
-        Data = Dir.path() + "/copy";
-        App = Data + "/app";
-        Source = Dir.path() + "/src";
-        PutTestFile(Source + "/Data/StartOptions.ini", "[Misc]\r\nOnlyOneInstance=1\r\n");
-        PutTestFile(Source + "/Version.ini", "");
-        PutTestFile(App + "/Quillon.portable", "[Portable]\r\nInstallData=../../src\r\n");
-        ResetDataFolderForTests();
-        SetProgramFolderForTests(App);
-        DetectInstalledMode();
-        ClosingFlag = false;
-    }
-    void TearDown() override {
-        SettingsIni.reset();
-        ResetDataFolderForTests();
-        TraceMode = 0;
-    }
-};
-
-}  // namespace
+#include "MainFormFixture.h"
 
 TEST_F(TMainFormFixture, RefusedFirstRunCreatesNothing) {
     TMainForm form({});
