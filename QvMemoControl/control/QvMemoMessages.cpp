@@ -219,16 +219,19 @@ void TQvCustomMemo::VertScrollCode(int code)
         }
         break;
     case 6: SetTopLine(0); break;
-    case 7: SetTopLine(FSbVert->maximum()); break;
+    case 7: SetTopLine(GetLastTopLine()); break;   // the bar's end, without waiting for its range update
     default: break;
     }
 }
 
 std::uint32_t TQvCustomMemo::EditGetSel(std::int32_t* start, std::int32_t* end) const
 {
-    const std::int64_t s = SelStart(), len = SelLength();
-    std::int64_t a = s, b = s + len;
-    if (len < 0) std::swap(a, b);
+    // Both ends as offsets, the earlier first, whichever way the selection runs.
+    int x0 = FSelStartX, y0 = FSelStartY, x1 = FSelEndX, y1 = FSelEndY;
+    OrderTextPositions(x0, y0, x1, y1);
+    std::int64_t a = 0, b = 0;
+    TextFromPos(x0, y0, a);
+    TextFromPos(x1, y1, b);
     if (start) *start = std::int32_t(a);
     if (end) *end = std::int32_t(b);
     return (std::uint32_t(a) & 0xFFFF) | (std::uint32_t(b) << 16);
