@@ -1520,6 +1520,7 @@ protected:
     bool event(QEvent* e) override;
     void focusInEvent(QFocusEvent* e) override;
     void focusOutEvent(QFocusEvent* e) override;
+    void AskSpellLanguage();   // OnFocused, at focus arrival and at every press
     void MouseLeave();
     // Mouse (QvMemoMouse.cpp).
     void mousePressEvent(QMouseEvent* e) override;

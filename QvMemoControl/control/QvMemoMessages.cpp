@@ -131,6 +131,18 @@ void TQvCustomMemo::changeEvent(QEvent* e)
     }
 }
 
+// The host may change the spell-check language; a changed one recomputes the line marks.
+void TQvCustomMemo::AskSpellLanguage()
+{
+    if (!OnFocused) return;
+    const QString before = FSpellLanguage;
+    OnFocused(parentWidget(), this, FSpellLanguage);
+    if (!before.isEmpty() && before != FSpellLanguage) {
+        CheckForNodes(0);
+        Invalidate();
+    }
+}
+
 void TQvCustomMemo::focusInEvent(QFocusEvent* e)
 {
     if (!isVisible() || FClosing) {
@@ -146,14 +158,7 @@ void TQvCustomMemo::focusInEvent(QFocusEvent* e)
         FLetRefresh = true;
         LinesChanged(true, false, false);
     }
-    if (OnFocused) {
-        const QString before = FSpellLanguage;
-        OnFocused(parentWidget(), this, FSpellLanguage);
-        if (!before.isEmpty() && before != FSpellLanguage) {
-            CheckForNodes(0);
-            Invalidate();
-        }
-    }
+    AskSpellLanguage();
     QWidget::focusInEvent(e);
     MakeCaret();
     FUndoList->SetMasterMemo(this);

@@ -202,14 +202,7 @@ bool TQvCustomMemo::MouseDownAt(Qt::MouseButton Button, TShiftState Shift, bool 
     if (FInvalidatingWrap) return result;
     FOffsetScrollMode = osmNotAllow;
     const QPoint P(X, Y);
-    if (OnFocused) {
-        const QString before = FSpellLanguage;
-        OnFocused(parentWidget(), this, FSpellLanguage);
-        if (!before.isEmpty() && before != FSpellLanguage) {
-            CheckForNodes(0);
-            Invalidate();
-        }
-    }
+    AskSpellLanguage();
     const QRect textArea = EditorRect(true, -1).adjusted(-3, 0, 0, 0);
     const int last = std::max(0, LineCount() - 1);
     if (PointInTextBlock(P, textArea)) {

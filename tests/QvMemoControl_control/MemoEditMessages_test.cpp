@@ -6,18 +6,6 @@
 #include <QInputMethodEvent>
 #include <QScrollBar>
 
-namespace {
-struct TSel {
-    int sx, sy, ex, ey;
-    bool operator==(const TSel&) const = default;
-};
-[[maybe_unused]] void PrintTo(const TSel& s, std::ostream* os)
-{
-    *os << "(" << s.sx << "," << s.sy << ")-(" << s.ex << "," << s.ey << ")";
-}
-TSel SelOf(const TQvCustomMemo& m) { return {m.SelStartX(), m.SelStartY(), m.SelEndX(), m.SelEndY()}; }
-}
-
 TEST(MemoEditMessages, SetSelAndGetSel)
 {
     auto m = EditMemo({QStringLiteral("abcdef"), QStringLiteral("xyz")});

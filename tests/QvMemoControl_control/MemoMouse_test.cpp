@@ -8,15 +8,6 @@
 
 namespace {
 
-struct TSel {
-    int sx, sy, ex, ey;
-    bool operator==(const TSel&) const = default;
-};
-[[maybe_unused]] void PrintTo(const TSel& s, std::ostream* os)
-{
-    *os << "(" << s.sx << "," << s.sy << ")-(" << s.ex << "," << s.ey << ")";
-}
-TSel SelOf(const TQvCustomMemo& m) { return {m.SelStartX(), m.SelStartY(), m.SelEndX(), m.SelEndY()}; }
 
 // Just right of the left edge of a character cell: the hit test lands on that column.
 QPoint At(TQvCustomMemo& m, int col, int line)
