@@ -89,8 +89,8 @@ void TQvCustomMemo::mouseReleaseEvent(QMouseEvent* e)
     // The released button is no longer in buttons(); the release handlers ask for it by name.
     TShiftState s = MouseShift(*e);
     if (e->button() == Qt::LeftButton) s |= ssLeft;
+    if (OnMouseUp) OnMouseUp(this);   // the host's handler first
     MouseUp(e->button(), s, p.x(), p.y());
-    if (OnMouseUp) OnMouseUp(this);
     e->accept();
 }
 
