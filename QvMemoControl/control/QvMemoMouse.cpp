@@ -605,10 +605,11 @@ void TQvCustomMemo::UpdateMouseCursor(int X, int Y)
         else setCursor(Qt::ArrowCursor);
         return;
     }
-    Qt::CursorShape shape = Qt::IBeamCursor;
+    // The text's own shape is the MemoCursor property (the I-beam unless the host chose another).
+    Qt::CursorShape shape = FOldCursor == Qt::PointingHandCursor ? Qt::IBeamCursor : FOldCursor;
     const bool inSelection = CanCopy() && PositionInSelection(pos.x, pos.Y);
     if (pos.Y >= n) {
-        shape = Qt::IBeamCursor;
+        // past the last line: the text's shape
     } else if (FAllowURLClick && !inSelection && pos.x < LineLength(pos.Y) && UrlAt(pos.x, pos.Y)) {
         shape = Qt::PointingHandCursor;
     } else if (DocumentMapHit(X)) {
