@@ -1535,7 +1535,7 @@ protected:
     void UpdateMouseCursor(int X, int Y);
     int ColumnAtPixel(int line, int px) const;
     int MouseWordStart(int line, int c) const;
-    int MouseWordEnd(int line, int c) const;
+    int MouseWordEnd(int& line, int c) const;   // line moves on past the line end
     bool UrlAt(int x, int y) const;
     QString UrlTextAt(int x, int y) const;
     void StartPanning(QPoint p);

@@ -473,8 +473,9 @@ void TQvCustomMemo::MouseDragStep(TShiftState Shift, int X, int Y)
             FSelStartX = we.x;
             FSelStartY = we.Y;
         } else {
-            FCurY = line;
-            FCurX = MouseWordEnd(line, col);
+            int y = line;
+            FCurX = MouseWordEnd(y, col);
+            FCurY = y;
             FSelStartX = ws.x;
             FSelStartY = ws.Y;
         }
@@ -558,12 +559,24 @@ int TQvCustomMemo::MouseWordStart(int line, int c) const
     return c;
 }
 
-int TQvCustomMemo::MouseWordEnd(int line, int c) const
+int TQvCustomMemo::MouseWordEnd(int& line, int c) const
 {
     QString s = LineText(line);
     while (!s.isEmpty() && (IsBlank(s.back()) || s.back() == QChar(0xA0))) s.chop(1);
     const int L = int(s.size());
-    if (c >= L) return FColumnMode ? std::max(c, FCurX) : L;
+    if (c > L && FColumnMode) {
+        line = FCurY;
+        return FCurX;   // the caret stays
+    }
+    if (c > L && line < LineCount() - 1 && !LineHidden(line + 1)) {
+        // Past the end: the word after it starts the next line.
+        ++line;
+        const QString next = LineText(line);
+        int i = 0;
+        while (i < next.size() && IsBlank(next[i])) ++i;
+        return i;
+    }
+    if (c >= L) return L;
     c = std::max(0, c);
     auto kind = [&](int i) { return IsBlank(s[i]) ? 2 : IsCachedDelimiter(s[i]) ? 1 : 0; };
     const int k = kind(c);

@@ -231,6 +231,8 @@ TEST_F(MemoMouse, WordDragBackAndForthKeepsTheDoubleClickedWord)
     EXPECT_EQ(SelOf(*m), (TSel{11, 0, 16, 0}));
     QTest::mouseMove(m.get(), At(*m, 3, 1));   // a later line, inside "second"
     EXPECT_EQ(SelOf(*m), (TSel{11, 0, 6, 1}));
+    QTest::mouseMove(m.get(), At(*m, 9, 2));   // past the end of "third": the next line's first word starts
+    EXPECT_EQ(SelOf(*m), (TSel{11, 0, 0, 3}));
     Release(*m, At(*m, 3, 1));
     EXPECT_FALSE(m->DoubleClickDrag());
 }
