@@ -963,6 +963,11 @@ public:
     int OldCurX() const noexcept { return FOldCurX; }
     // Selection ends ordered by line, then column.
     static void OrderTextPositions(int& x0, int& y0, int& x1, int& y1);
+    // bColumn: the columns are ordered too, giving a column block's corners.
+    static void OrderTextPositions(int& X1, int& Y1, int& X2, int& Y2, bool bColumn);
+    static void SwapInt(int& A, int& B);
+    // Every hit test of the editor: all four edges inclusive (right = x + width, bottom = y + height).
+    static bool PointInTextBlock(const QPoint& P, const QRect& R);
 
     // ===================================================================================== text insertion & deletion
     // The central insertion: replaces the selection (or the empty selection at the caret) with a text of any
@@ -1143,6 +1148,63 @@ public:
     void DragScrollTimer();
     void SetDragMousePos(QPoint p) { FDragMouse = p; }
     int TimerInterval() const noexcept { return FTimerInterval; }
+
+    // Mouse input (QvMemoMouse.cpp): Qt's mouse events feed these, in client pixels.
+    virtual void MouseDown(Qt::MouseButton Button, TShiftState Shift, int X, int Y);
+    virtual void MouseMove(TShiftState Shift, int X, int Y);
+    virtual void MouseUp(Qt::MouseButton Button, TShiftState Shift, int X, int Y);
+    // The double click selects a brace block, a delimiter, a word or a blank run at the caret.
+    void DoubleClick(TShiftState Shift, int X, int Y);
+    // The press at a point; false after a Ctrl press in the text (the caller starts no drag tracking).
+    bool MouseDownAt(Qt::MouseButton Button, TShiftState Shift, bool bAllowDrag, int X, int Y);
+    void ShowMapPreview(int Y);
+    bool PositionInSelection(int x, int y) const;
+    bool LeftButtonIsDown() const noexcept { return FLeftButtonDown; }
+    bool DoubleClickDrag() const noexcept { return FDoubleClick; }
+    bool GutterSelection() const noexcept { return FGutterSelection; }
+    bool Panning() const noexcept { return FPanning; }
+    // The desktop's double-click time, read at construction (tests shorten it).
+    unsigned DoubleClickTime() const noexcept { return FDoubleClickTime; }
+    void SetDoubleClickTime(unsigned ms) { FDoubleClickTime = ms; }
+    void EndPanning();
+    // The preview over the document map shows only while Ctrl is held.
+    bool MapPreviewNeedsCtrl() const noexcept { return FMapPreviewNeedsCtrl; }
+    void SetMapPreviewNeedsCtrl(bool value) { FMapPreviewNeedsCtrl = value; }
+    // Hooks of later work: text drag start (true when a drag began), extra carets, trailing blanks of the
+    // line the caret left, synchronised editing, folds and the fold hint, the mini toolbar.
+    virtual bool StartTextDrag();
+    virtual void MouseCtrlPress();
+    virtual void MouseCtrlRelease();
+    virtual void CaretLeftLine(int line);
+    virtual void MouseSyncEditCheck();
+    virtual bool MouseToggleFold(int line, int X, int Y);
+    virtual bool MouseOpenFoldEllipsis(int X, int Y);
+    virtual void MouseOpenAllFolds();
+    virtual void MouseFoldHint(int line);   // -1 hides it
+    virtual void ShowMiniToolbarAt(int X, int Y);
+
+    // Bookmarks 0-9 (QvMemoBookmarks.cpp): the number lives on the line; a split slave uses its master's list.
+    virtual void SetBookmark(int index, int Value);
+    virtual void GotoBookmark(int index);   // Exception "Invalid bookmark index" outside 0-9
+    bool HasBookmarks() const;
+    void ClearBookmarks(bool bFlagsOnly);
+    virtual void SetBookmarkListValue(int index, bool Value);
+    bool GetBookmarkListValue(int index) const;
+
+    // Standard edit commands and edit-control queries (QvMemoMessages.cpp). EditCommand takes 177 (select
+    // all) and 768-772: cut, copy, paste, clear (delete the selection), undo; the cut, copy, paste and clear
+    // messages carry the same numbers.
+    void EditCommand(int command);
+    void HorzScrollCode(int code);   // 0/1 a column, 2/3 a page, 6 home, 7 end
+    void VertScrollCode(int code);   // 0/1 a line, 2/3 a page, 6 top, 7 bottom
+    // Selection offsets: start in the low word, end in the high word; each also written through its pointer.
+    std::uint32_t EditGetSel(std::int32_t* start, std::int32_t* end) const;
+    void EditSetSel(std::uint64_t start, std::uint64_t end);
+    int EditGetLineCount() const;
+    // buffer[0] holds the buffer's size in characters; the line is copied without a terminating zero.
+    int EditGetLine(std::uint64_t index, char16_t* buffer) const;
+    int EditLineFromChar(std::int64_t offset) const;
+    std::uint32_t EditPosFromChar(std::int64_t offset) const;   // column low, line high
 
     // Whole text and files.
     void Clear(bool bAddFirstLine, bool bInvalidate);
@@ -1458,7 +1520,36 @@ protected:
     bool event(QEvent* e) override;
     void focusInEvent(QFocusEvent* e) override;
     void focusOutEvent(QFocusEvent* e) override;
+    void AskSpellLanguage();   // OnFocused, at focus arrival and at every press
     void MouseLeave();
+    // Mouse (QvMemoMouse.cpp).
+    void mousePressEvent(QMouseEvent* e) override;
+    void mouseMoveEvent(QMouseEvent* e) override;
+    void mouseReleaseEvent(QMouseEvent* e) override;
+    void mouseDoubleClickEvent(QMouseEvent* e) override;
+    bool DocumentMapHit(int X) const;
+    void DocumentMapPress(int Y);
+    void GutterPress(Qt::MouseButton Button, TShiftState Shift, int X, int Y);
+    void MouseDragStep(TShiftState Shift, int X, int Y);
+    void MouseHoverStep(int X, int Y);
+    void UpdateMouseCursor(int X, int Y);
+    int ColumnAtPixel(int line, int px) const;
+    int MouseWordStart(int line, int c) const;
+    int MouseWordEnd(int& line, int c) const;   // line moves on past the line end
+    bool UrlAt(int x, int y) const;
+    QString UrlTextAt(int x, int y) const;
+    void StartPanning(QPoint p);
+    void PanStep(QPoint p);
+    std::array<bool, 10>& BookmarkListRef();
+    const std::array<bool, 10>& BookmarkListRef() const;
+    int FX = 0, FY = 0, FDoubleX = -1, FDoubleY = -1, FDocumentMapHandleY = 0;
+    bool FDoubleClick = false, FGutterSelection = false, FDocumentHandleDrag = false, FPanning = false;
+    bool FFileDrag = false, FMapPreviewNeedsCtrl = false;
+    TFullPos FDoubleClickStart{-1, -1}, FDoubleClickEnd{-1, -1};
+    std::uint64_t FLastDblClick = 0;
+    unsigned FDoubleClickTime = 500;
+    QPoint FPanStart;
+    QTimer* FPanTimer = nullptr;
     QPointer<QWidget> FDocumentMapPreviewForm;
     TFullPos FLastHintPos{-1, -1};
     // Snapshots of the definitions by embedded kind (scNone .. scHyperscript) and the main one, under FLock.

@@ -220,7 +220,16 @@ void TQvCustomMemo::ResizeScrollBars(bool bRedraw, int AMaxLen)
 void TQvCustomMemo::resizeEvent(QResizeEvent* e)
 {
     QWidget::resizeEvent(e);
-    ResizeEditor();
+    // Rows change under word wrap, so extra carets would stand in the wrong places.
+    if (FWordWrap && (FMultiEditMode || !FMultiCursorList.isEmpty())) {
+        FMultiCursorList.clear();
+        SetMultiEditMode(false);
+    }
+    try {
+        ResizeEditor();
+    } catch (...) {
+        // a failing layout must not reach the event loop; the next resize or paint lays out again
+    }
 }
 
 // ---- layout properties ----

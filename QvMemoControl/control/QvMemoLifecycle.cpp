@@ -1,6 +1,8 @@
 // Construction, destruction, the owned helper objects and the small life-cycle queries of the editor control.
 #include "QvMemo.h"
 
+#include "platform/PointerSettings.h"
+
 #include "QvMemoControl/bkthread.h"
 #include "platform/AnsiCodePage.h"
 
@@ -73,6 +75,7 @@ TQvCustomMemo::TQvCustomMemo(QWidget* parent) : QWidget(parent)
 {
     // Fold-marker fading, the other timers and their handlers.
     FTimers = std::make_unique<TQvMemoTimers>(this);
+    FDoubleClickTime = PointerSettings::DoubleClickTime();
     connect(FTimers->FoldNodeFadeTimer, &QTimer::timeout, this, [this] {
         if (FFoldNodesVisibilityRec.Inc > 0) --FFoldNodesVisibilityRec.Inc;
         if (FFoldNodesVisibilityRec.Inc <= 0 && !FFoldNodesVisibilityRec.FadeIn) FTimers->FoldNodeFadeTimer->stop();
@@ -115,6 +118,7 @@ TQvCustomMemo::TQvCustomMemo(QWidget* parent) : QWidget(parent)
 
     resize(100, 40);
     setFocusPolicy(Qt::StrongFocus);
+    setMouseTracking(true);   // moves without a button choose the pointer shape and the hover hints
     setCursor(FOldCursor);
     setAttribute(Qt::WA_OpaquePaintEvent);
 

@@ -97,7 +97,14 @@ int TQvCustomMemo::DrawTextRun(TLineDrawContext& c, int start, int count, int x,
     const int width = XOf(FMetrics, c, start + count, W) - x;
     const int top = c.RowRect.top(), H = FCellSize.H;
     const TColor brush = selected ? FSelBkColor : c.BrushColor;
-    const TColor fontColor = selected && !FTransparentSelection ? FSelColor : c.FontColor;
+    TColor fontColor = selected && !FTransparentSelection ? FSelColor : c.FontColor;
+    // Syntax colours stay on a selection only while they remain readable on its background.
+    if (selected && FTransparentSelection) {
+        auto luma = [](TColor v) {
+            return int(299 * (v & 0xFF) + 587 * ((v >> 8) & 0xFF) + 114 * ((v >> 16) & 0xFF));
+        };
+        if (std::abs(luma(ResolvedColor(fontColor)) - luma(ResolvedColor(brush))) < 90000) fontColor = FSelColor;
+    }
     // A background of its own only where it differs from the row's.
     if (selected || brush != FBkColor || brush == FHighlightMatchingWordColor || c.DiffLine)
         p.fillRect(QRect(x, top, width, H), Q(ResolvedColor(brush)));

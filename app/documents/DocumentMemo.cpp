@@ -22,7 +22,7 @@ void TQvDocumentMemo::ClearUndoList() {
 }
 
 void TQvDocumentMemo::SetBookmarkListValue(int Bookmark, bool Value) {
-    if (Bookmark >= 0 && Bookmark < int(FBookmarkList.size())) FBookmarkList[std::size_t(Bookmark)] = Value;
+    TQvCustomMemo::SetBookmarkListValue(Bookmark, Value);
 }
 
 void TQvDocumentMemo::ShowSaveError(const QString& Message) {

@@ -168,6 +168,8 @@ TEST(MemoPaint, SelectionCurrentLineAndLineEndMarks)
     EXPECT_EQ(bg(3, 0), Q(kSelBk));
     EXPECT_EQ(bg(1, 1), Q(kSelBk));
     EXPECT_NE(bg(2, 1), Q(kSelBk)) << "after the selection's end";
+    EXPECT_TRUE(Shows(img, m.Cell(4, 0), m.SelColor())) << "black text on the dark selection takes its text colour";
+    EXPECT_FALSE(Shows(img, m.Cell(4, 0), kText));
 }
 
 // Scrolling by three rows keeps the picture, draws only the uncovered band and ends with the same pixels as a
