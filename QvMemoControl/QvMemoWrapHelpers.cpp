@@ -1,6 +1,8 @@
 // Column, tab and line-break helpers, and text measuring through QFontMetricsF.
 #include "QvMemoWrapHelpers.h"
 
+#include "QvMemoFonts.h"
+
 #include <QFontInfo>
 #include <QFontMetricsF>
 #include <algorithm>
@@ -97,7 +99,7 @@ bool QvIsTextComplex(QStringView s) noexcept
 
 TQvTextMeasure::TQvTextMeasure(const QFont& font) : FFont(font), FMetrics(std::make_unique<QFontMetricsF>(font))
 {
-    FFixedPitch = QFontInfo(font).fixedPitch();
+    FFixedPitch = QvIsMonospaced(font);
     if (FFixedPitch)
         FAdvance = FMetrics->horizontalAdvance(QLatin1Char('M'));
 }
