@@ -172,3 +172,24 @@ TEST(TextMetrics, LayoutsOfSeveralRowsAreKeptAndATabSizeChangeDropsThem)
     EXPECT_EQ(m.TrailingX(a, 4), 8 * m.CellWidth()) << "the tab stop moved";
     EXPECT_EQ(m.TrailingX(b, 4), 8 * m.CellWidth());
 }
+
+// The control's own conversions (caret x, hit test) on rows of CJK and Cyrillic text, with a monospaced and a
+// proportional font: every caret position lies where the layout puts it, and a click there comes back to it.
+TEST_P(TextMetricsTable, ControlCaretAndHitTestOfCjkAndCyrillicRows)
+{
+    TRecordingMemo memo;
+    memo.SetFont(GetParam().make());
+    const QStringList rows = {Scripts()[4].text, Scripts()[3].text, Scripts()[1].text};
+    memo.SetLinesText(rows);
+    const TQvTextMetrics& m = memo.TextMetrics();
+    const int left = memo.EditorRect(true, 0).left(), H = memo.CellSizeRec().H;
+    for (int row = 0; row < rows.size(); ++row) {
+        TReference ref(m, rows[row], memo.TabSize());
+        for (int i = 0; i <= rows[row].size(); ++i) {
+            const int x = int(std::lround(ref.Line().cursorToX(i)));
+            EXPECT_EQ(memo.TextLength(row, i), x) << row << "/" << i;
+            const int y = memo.EditorRect().top() + row * H + H / 2;
+            EXPECT_EQ(memo.PixelToTextPos(left + x, y), (TFullPos{i, row})) << row << "/" << i;
+        }
+    }
+}
