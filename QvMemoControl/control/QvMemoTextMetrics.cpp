@@ -7,10 +7,13 @@
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QTextLayout>
+#include <algorithm>
 #include <cmath>
 
 namespace {
 constexpr std::int32_t kUnit = 64;   // QFixed: 1/64 pixel
+constexpr std::int32_t kUnknown = -1;   // advance not measured yet
+constexpr std::int32_t kComplex = -2;   // the unit needs shaping
 
 std::int32_t ToUnits(double px) { return std::int32_t(std::lround(px * kUnit)); }
 int ToPixels(std::int64_t units) { return int(std::lround(double(units) / kUnit)); }
@@ -92,22 +95,24 @@ void TQvTextMetrics::DropLayouts() const
         slot.Layout.reset();
         slot.Text.clear();
     }
+    for (TEdgeSlot& slot : FEdges) {
+        slot.Valid = false;
+        slot.Text.clear();
+    }
 }
 
 bool TQvTextMetrics::IsSimple(QStringView s) const noexcept
 {
     if (!FFixed || FRtl) return false;
-    for (QChar c : s)
-        if (c.unicode() >= 0x100 || c.unicode() == 9) return false;
-    return true;
+    return QtPrivate::isLatin1(s) && !s.contains(u'\t');
 }
 
 bool TQvTextMetrics::NeedsLayout(QStringView s) const noexcept
 {
     if (FRtl) return true;
     for (QChar c : s)
-        if (IsJoining(c.unicode())) return true;
-    return QvIsTextComplex(s);
+        if (Advance(c.unicode()) == kComplex) return true;
+    return false;
 }
 
 std::int32_t TQvTextMetrics::Advance(char16_t u) const
@@ -115,10 +120,16 @@ std::int32_t TQvTextMetrics::Advance(char16_t u) const
     std::unique_ptr<TAdvancePage>& page = FAdvances[u >> 8];
     if (!page) {
         page = std::make_unique<TAdvancePage>();
-        page->fill(-1);
+        page->fill(kUnknown);
     }
     std::int32_t& a = (*page)[u & 0xFF];
-    if (a < 0) a = FFm ? ToUnits(FFm->horizontalAdvance(QString(QChar(u)))) : 0;
+    if (a == kUnknown) {
+        const QChar c(u);
+        if (IsJoining(u) || QvIsTextComplex(QStringView(&c, 1)))
+            a = kComplex;
+        else
+            a = u == 9 ? 0 : FFm ? ToUnits(FFm->horizontalAdvance(QString(c))) : 0;
+    }
     return a;
 }
 
@@ -126,6 +137,33 @@ std::int32_t TQvTextMetrics::TabAdvance(std::int64_t x) const noexcept
 {
     if (FTabStop <= 0) return 0;
     return std::int32_t((x / FTabStop + 1) * FTabStop - x);
+}
+
+std::int64_t TQvTextMetrics::SumTo(QStringView s, int n) const
+{
+    if (const std::vector<std::int64_t>* e = Edges(s)) return (*e)[n];
+    std::int64_t x = 0;
+    for (int k = 0; k < n; ++k) x += s[k].unicode() == 9 ? TabAdvance(x) : Advance(s[k].unicode());
+    return x;
+}
+
+const std::vector<std::int64_t>* TQvTextMetrics::Edges(QStringView s) const
+{
+    if (s.size() > kEdgeMaxLength) return nullptr;
+    for (TEdgeSlot& slot : FEdges)
+        if (slot.Valid && slot.Text.size() == s.size() && QStringView(slot.Text) == s) return &slot.X;
+    TEdgeSlot& slot = FEdges[FNextEdge];
+    FNextEdge = (FNextEdge + 1) % kEdgeSlots;
+    slot.Text = s.toString();
+    slot.X.resize(size_t(s.size()) + 1);
+    std::int64_t x = 0;
+    for (qsizetype k = 0; k < s.size(); ++k) {
+        slot.X[size_t(k)] = x;
+        x += s[k].unicode() == 9 ? TabAdvance(x) : Advance(s[k].unicode());
+    }
+    slot.X[size_t(s.size())] = x;
+    slot.Valid = true;
+    return &slot.X;
 }
 
 QTextLayout& TQvTextMetrics::Layout(QStringView s) const
@@ -164,11 +202,7 @@ int TQvTextMetrics::TrailingX(QStringView s, int n) const
     if (n <= 0) return 0;
     if (n > s.size()) n = int(s.size());
     if (IsSimple(s)) return n * FCellW;
-    if (!NeedsLayout(s)) {
-        std::int64_t x = 0;
-        for (int k = 0; k < n; ++k) x += s[k].unicode() == 9 ? TabAdvance(x) : Advance(s[k].unicode());
-        return ToPixels(x);
-    }
+    if (!NeedsLayout(s)) return ToPixels(SumTo(s, n));
     QTextLayout& l = Layout(s);
     // A position inside a cluster (a surrogate pair, a base with its marks) moves to the cluster's end.
     while (n < s.size() && !l.isValidCursorPosition(n)) ++n;
@@ -197,15 +231,26 @@ int TQvTextMetrics::HitTest(QStringView s, int x) const
     if (!NeedsLayout(s)) {
         // The nearer edge of the character under x, as QTextLine::xToCursor decides it.
         const std::int64_t target = std::int64_t(x) * kUnit;
-        std::int64_t pos = 0;
-        for (int k = 0; k < s.size(); ++k) {
-            const bool tab = s[k].unicode() == 9;
-            const std::int64_t next = pos + (tab ? TabAdvance(pos) : Advance(s[k].unicode()));
-            // The middle of a tab belongs to its end (so QTextLine has it).
-            if (next > target) return target - pos > next - target || (tab && target - pos == next - target) ? k + 1 : k;
-            pos = next;
+        int k = 0;
+        std::int64_t pos = 0, next = 0;
+        if (const std::vector<std::int64_t>* e = Edges(s)) {
+            // The first unit whose end lies beyond x (edges only grow).
+            const auto it = std::upper_bound(e->begin() + 1, e->end(), target);
+            if (it == e->end()) return int(s.size());
+            k = int(it - e->begin()) - 1;
+            pos = (*e)[size_t(k)];
+            next = *it;
+        } else {
+            for (;; ++k) {
+                if (k == s.size()) return k;
+                next = pos + (s[k].unicode() == 9 ? TabAdvance(pos) : Advance(s[k].unicode()));
+                if (next > target) break;
+                pos = next;
+            }
         }
-        return int(s.size());
+        // The middle of a tab belongs to its end (so QTextLine has it).
+        const bool tab = s[k].unicode() == 9;
+        return target - pos > next - target || (tab && target - pos == next - target) ? k + 1 : k;
     }
     return Layout(s).lineAt(0).xToCursor(x, QTextLine::CursorBetweenCharacters);
 }

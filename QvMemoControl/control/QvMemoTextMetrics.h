@@ -7,6 +7,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 class QFontMetricsF;
 class QPainter;
@@ -58,9 +59,14 @@ public:
 
 private:
     QTextLayout& Layout(QStringView s) const;
-    // Advance of one UTF-16 unit in 1/64 pixel (Qt's fixed-point unit, so sums match QTextLayout exactly).
+    // Advance of one UTF-16 unit in 1/64 pixel (Qt's fixed-point unit, so sums match QTextLayout exactly), or
+    // kComplex for a unit that needs shaping.
     std::int32_t Advance(char16_t u) const;
     std::int32_t TabAdvance(std::int64_t x) const noexcept;
+    // x in 1/64 pixel after the first n units of summed text.
+    std::int64_t SumTo(QStringView s, int n) const;
+    // The caret edges of summed text, kept for the last few rows (nullptr when s is long or needs a layout).
+    const std::vector<std::int64_t>* Edges(QStringView s) const;
     void DropLayouts() const;
 
     QFont FFont;
@@ -84,4 +90,14 @@ private:
     static constexpr int kLayoutSlots = 8;
     mutable std::array<TLayoutSlot, kLayoutSlots> FLayouts;
     mutable int FNextSlot = 0;
+    // Rows of summed text: every caret edge, so that the conversions of one keystroke sum a row once.
+    struct TEdgeSlot {
+        QString Text;
+        std::vector<std::int64_t> X;   // X[i]: the edge before unit i, X[size]: the width
+        bool Valid = false;
+    };
+    static constexpr int kEdgeSlots = 4;
+    static constexpr int kEdgeMaxLength = 8192;
+    mutable std::array<TEdgeSlot, kEdgeSlots> FEdges;
+    mutable int FNextEdge = 0;
 };

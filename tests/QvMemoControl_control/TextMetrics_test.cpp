@@ -193,3 +193,19 @@ TEST_P(TextMetricsTable, ControlCaretAndHitTestOfCjkAndCyrillicRows)
         }
     }
 }
+
+// Rows too long for the edge cache are summed on the spot, with the same results.
+TEST(TextMetrics, LongRowsSumLikeTheLayoutToo)
+{
+    TQvTextMetrics m;
+    m.SetTabSize(4);
+    m.SetFont(Proportional());
+    QString s;
+    while (s.size() < 9000) s += QStringLiteral("\u041F\u0440\u0438\u0432\u0435\u0442\t\u6F22\u5B57 ab ");
+    TReference ref(m, s, 4);
+    for (int i : {1, 17, 4500, 8999, int(s.size())}) {
+        const int x = int(std::lround(ref.Line().cursorToX(i)));
+        EXPECT_EQ(m.TrailingX(s, i), x) << i;
+        for (int dx : {-2, 0, 3}) EXPECT_EQ(m.HitTest(s, x + dx), ref.Line().xToCursor(x + dx)) << i << "+" << dx;
+    }
+}
