@@ -147,11 +147,18 @@ std::int64_t TQvTextMetrics::SumTo(QStringView s, int n) const
     return x;
 }
 
+const std::vector<std::int64_t>* TQvTextMetrics::KeptEdges(QStringView s) const noexcept
+{
+    if (s.size() > kEdgeMaxLength) return nullptr;
+    for (const TEdgeSlot& slot : FEdges)
+        if (slot.Valid && slot.Text.size() == s.size() && QStringView(slot.Text) == s) return &slot.X;
+    return nullptr;
+}
+
 const std::vector<std::int64_t>* TQvTextMetrics::Edges(QStringView s) const
 {
     if (s.size() > kEdgeMaxLength) return nullptr;
-    for (TEdgeSlot& slot : FEdges)
-        if (slot.Valid && slot.Text.size() == s.size() && QStringView(slot.Text) == s) return &slot.X;
+    if (const std::vector<std::int64_t>* kept = KeptEdges(s)) return kept;
     TEdgeSlot& slot = FEdges[FNextEdge];
     FNextEdge = (FNextEdge + 1) % kEdgeSlots;
     slot.Text = s.toString();
@@ -202,6 +209,8 @@ int TQvTextMetrics::TrailingX(QStringView s, int n) const
     if (n <= 0) return 0;
     if (n > s.size()) n = int(s.size());
     if (IsSimple(s)) return n * FCellW;
+    // A kept row is summed text: no need to look at its characters again.
+    if (const std::vector<std::int64_t>* kept = KeptEdges(s)) return ToPixels((*kept)[size_t(n)]);
     if (!NeedsLayout(s)) return ToPixels(SumTo(s, n));
     QTextLayout& l = Layout(s);
     // A position inside a cluster (a surrogate pair, a base with its marks) moves to the cluster's end.
@@ -214,7 +223,7 @@ int TQvTextMetrics::LeadingX(QStringView s, int i) const
     if (i <= 0 && !FRtl) return 0;
     if (i > s.size()) i = int(s.size());
     if (IsSimple(s)) return i * FCellW;
-    if (!NeedsLayout(s)) return TrailingX(s, i);
+    if (KeptEdges(s) || !NeedsLayout(s)) return TrailingX(s, i);
     QTextLayout& l = Layout(s);
     while (i > 0 && !l.isValidCursorPosition(i)) --i;
     return int(std::lround(l.lineAt(0).cursorToX(i)));
@@ -228,7 +237,7 @@ int TQvTextMetrics::HitTest(QStringView s, int x) const
         const int col = x / FCellW + (x % FCellW > FCellW / 2 ? 1 : 0);
         return std::min<int>(col, int(s.size()));
     }
-    if (!NeedsLayout(s)) {
+    if (KeptEdges(s) || !NeedsLayout(s)) {
         // The nearer edge of the character under x, as QTextLine::xToCursor decides it.
         const std::int64_t target = std::int64_t(x) * kUnit;
         int k = 0;

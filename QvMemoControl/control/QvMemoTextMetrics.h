@@ -67,6 +67,8 @@ private:
     std::int64_t SumTo(QStringView s, int n) const;
     // The caret edges of summed text, kept for the last few rows (nullptr when s is long or needs a layout).
     const std::vector<std::int64_t>* Edges(QStringView s) const;
+    // The kept edges of s, or nullptr when s is not one of the kept rows.
+    const std::vector<std::int64_t>* KeptEdges(QStringView s) const noexcept;
     void DropLayouts() const;
 
     QFont FFont;

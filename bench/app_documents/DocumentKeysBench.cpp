@@ -74,6 +74,13 @@ TDoc MakeDoc(int doc, int font, bool atEnd)
     return d;
 }
 
+bool Ready(benchmark::State& state, const TDoc& d)
+{
+    if (d.Memo && d.Memo->LineCount() >= 2) return true;
+    state.SkipWithError("corpus missing");
+    return false;
+}
+
 void SendKey(QWidget& w, char16_t c)
 {
     QKeyEvent press(QEvent::KeyPress, Qt::Key_X, Qt::NoModifier, QString(QChar(c)));
@@ -86,10 +93,7 @@ void SendKey(QWidget& w, char16_t c)
 void BM_Key(benchmark::State& state, int doc, bool atEnd)
 {
     TDoc d = MakeDoc(doc, int(state.range(0)), atEnd);
-    if (!d.Memo || d.Memo->LineCount() < 2) {
-        state.SkipWithError("corpus missing");
-        return;
-    }
+    if (!Ready(state, d)) return;
     int typed = 0;
     for (auto _ : state) {
         SendKey(*d.Memo, u'x');
@@ -108,10 +112,7 @@ void BM_Key(benchmark::State& state, int doc, bool atEnd)
 void BM_UndoStep(benchmark::State& state, int doc)
 {
     TDoc d = MakeDoc(doc, int(state.range(0)), false);
-    if (!d.Memo || d.Memo->LineCount() < 2) {
-        state.SkipWithError("corpus missing");
-        return;
-    }
+    if (!Ready(state, d)) return;
     int left = 0;
     for (auto _ : state) {
         if (left == 0) {
