@@ -1,6 +1,7 @@
 // The control's text measuring against a QTextLayout of the same font, over fonts and scripts; editor font resolution.
 #include "MemoTestSupport.h"
 #include "QvMemoControl/QvMemoFonts.h"
+#include "QvMemoControl/QvMemoWrapHelpers.h"
 #include "QvMemoControl/control/QvMemoTextMetrics.h"
 
 #include <QFontInfo>
@@ -145,6 +146,10 @@ TEST(TextMetrics, MissingFamilyResolvesToAnInstalledMonospacedOneAndInstalledOne
     EXPECT_EQ(r.pointSize(), 11);
     EXPECT_TRUE(r.italic());
     EXPECT_EQ(QvResolveEditorFont(Proportional()).family(), QStringLiteral("DejaVu Sans")) << "installed: kept";
+    // Pixel word wrap measures the family that is painted, not Qt's proportional stand-in for the name.
+    const TQvTextMeasure wrap(missing);
+    EXPECT_DOUBLE_EQ(wrap.Width(QStringLiteral("iiii")), wrap.Width(QStringLiteral("WWWW")));
+    EXPECT_EQ(wrap.Font(), missing) << "the measure is known by the stored font";
 }
 
 TEST(TextMetrics, ControlKeepsTheStoredNameAndPaintsTheDefaultFontMonospaced)
