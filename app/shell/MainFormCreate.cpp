@@ -5,6 +5,7 @@
 #include "ShellUtils.h"
 #include "Trace.h"
 
+#include "app/themes/ThemeStore.h"
 #include "common/MemIni.h"
 #include "common/QvIniFiles.h"
 #include "common/QvMRUList.h"
@@ -205,6 +206,8 @@ bool TMainForm::FormCreate() {
     // 27. - 28.
     TraceStep(QStringLiteral("FormCreate() - Load theme/layout menu items and set misc options!"));
     FHelper->FFirefoxEnabled = false;
+    // The themes menu comes later; the upkeep of [VisualThemes] it runs before filling itself happens here.
+    Themes::KeepVisualThemesCurrent(*SettingsIni, dataFolder);
     // 29. Command component lists.
     FHelper->FNewCount = 0;
     FHelper->FEditListViewType = elvNone;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "app/documents/DocumentTypes.h"
+#include "platform/Colors.h"
 
 #include <QObject>
 #include <QString>
@@ -27,6 +28,12 @@ public:
     bool ChromeEnabled() const { return false; }
     void InitFileQ() { FFileQCreated = true; }
     QString GetTempDir() const;
+
+    // Themes (app/themes) over the program-wide settings object and the data folder.
+    TColor DefaultTransparent(const QString& sTheme) const;
+    TColor GetDefaultThemeColor(const QString& ATheme, const QString& AElement, TColor AColorBk) const;
+    void ImportSyntaxColors(const QString& sTheme, const QString& sSyntax, const QString& sImportToTheme, bool bSave,
+                            const QString& szFilePath);
 
     bool FFormVisible = false;
     int FHeight = 0;
