@@ -4,6 +4,7 @@
 #include "DocumentMemo.h"
 
 #include "QvMemoControl/QvSyntax.h"
+#include "app/themes/ColorLoaders.h"
 #include "common/MemIni.h"
 #include "common/QvUnicodeStrings.h"
 
@@ -115,6 +116,7 @@ void TSyntaxChoice::SetSyntaxStyle(const QString& Ext, TQvDocumentMemo* Memo, QS
     if (OpeningAsASCII || Ext == QStringLiteral(".nfo") || Ext == QStringLiteral(".diz") ||
         (Ext.isEmpty() && Highlighter.isEmpty() && blank == QStringLiteral("1"))) {
         Memo->SetAllowURLClick(true);
+        Themes::LoadTextOptions(FSettings, FDataFolder, Memo);
         Text = ReadText ? ReadText(QStringLiteral("Templates"), QStringLiteral("0002"), QStringLiteral("ASCII"))
                         : QStringLiteral("ASCII");
         Memo->FSyntaxType = kTerminal;
@@ -140,9 +142,12 @@ void TSyntaxChoice::SetSyntaxStyle(const QString& Ext, TQvDocumentMemo* Memo, QS
     }
     const bool plainOff = name == kPlainText && !FSettings.ReadBool(QStringLiteral("Text"), QStringLiteral("TextHighlightEnabled"), false);
     if (!Text.isEmpty() && Text != QStringLiteral("0") && !large && !plainOff) {
+        if (name == kPlainText) Themes::LoadTextOptions(FSettings, FDataFolder, Memo);
+        Themes::LoadStylerOptions(FSettings, FDataFolder, name, name, Memo);
         Memo->FSyntaxType = name;
     } else {
         Memo->SetAllowURLClick(true);
+        Themes::LoadTextOptions(FSettings, FDataFolder, Memo);
         Text = name = PlainTextCaption();
         Memo->FSyntaxType = kPlainText;
     }
@@ -280,6 +285,7 @@ void TSyntaxChoice::ChangeMemoSyntax(QAction* Item, TQvDocumentMemo* Memo) {
     }
     if (!loaded) LoadStyleFromType(Memo, name);
     Memo->FSyntaxType = name;
+    Themes::LoadStylerOptions(FSettings, FDataFolder, name, name, Memo);
     if (Item) Check(Item);
     Memo->SuspendThread(false);
     if (Memo->FSyntaxType != oldType) Memo->CheckForNodes(0);

@@ -217,7 +217,8 @@ bool TMainForm::FormCreate() {
     TraceStep(QStringLiteral("FormCreate() - Set language!"));
     // 31. Visual style.
     TraceStep(QStringLiteral("FormCreate() - Set VCL Theme!"));
-    // 32. - 33. Options are applied by the settings code.
+    // 32. - 33. The appearance settings of the whole interface.
+    FHelper->SetCustomize(false, false, false, false);
     // 34.
     TraceStep(QStringLiteral("FormCreate() - DONE!"));
     DebugList().append(QString());

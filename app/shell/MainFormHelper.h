@@ -10,6 +10,8 @@
 #include <QStringList>
 
 class TMainForm;
+class TQvCustomMemoStyles;
+class TQvMemo;
 
 enum TOverwriteType { owYes, owAll, owNo, owNewer, owNever, owNone };
 enum TEditListViewType { elvNone };
@@ -34,6 +36,13 @@ public:
     TColor GetDefaultThemeColor(const QString& ATheme, const QString& AElement, TColor AColorBk) const;
     void ImportSyntaxColors(const QString& sTheme, const QString& sSyntax, const QString& sImportToTheme, bool bSave,
                             const QString& szFilePath);
+    // The colour loaders; a nil editor means the active one, and nothing happens without one.
+    void LoadStyleColors(const QString& Section, TQvCustomMemoStyles& Style, TQvMemo* Editor);
+    void LoadTextOptions(TQvMemo* Editor);
+    void LoadStylerOptions(const QString& Section, const QString& SyntaxName, TQvMemo* Editor);
+    // Applies the appearance settings to the open editors: the per-file store's flags, the syntax (and so the
+    // colours) of every editor when a theme, syntax or folding flag is set, and the syntax button.
+    void SetCustomize(bool bUpdateTheme, bool bUpdateSyntax, bool bUpdateFolding, bool bUpdateImageLists);
 
     bool FFormVisible = false;
     int FHeight = 0;
