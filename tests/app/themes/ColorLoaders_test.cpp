@@ -6,6 +6,8 @@
 #include "QvMemoControl/QvMemo.h"
 #include "QvMemoControl/QvSyntax.h"
 
+#include <QCoreApplication>
+
 using namespace Themes;
 using Colors::Rgb;
 
@@ -202,4 +204,26 @@ TEST_F(TLoaderFixture, MissingThemeSectionIsImportedOnceFromWindowsXml) {
     EXPECT_FALSE(Ini->SectionExists("Theme_Windows"));
     EXPECT_EQ(m.SyntaxStyles()->CommentStyle.TextColor, TColor(Int("Theme_Mine", "CommentColor")));
     EXPECT_TRUE(TMemIniFileW(IniPath(), 1200).SectionExists("Theme_Mine"));  // saved
+}
+
+TEST_F(TLoaderFixture, ColourLoadsWhileTheAnalysisThreadRuns) {
+    QFile::copy(QStringLiteral(QV_TEST_SOURCE_DIR "/InstallData/Syntax color themes/Windows.xml"),
+                Data + ColorThemesFolder + "Windows.xml");
+    TQvMemo& m = Editor("html.syx", "HTML");
+    m.ActiveSyntax().SetHtmlMultiSyntax(true);
+    QStringList lines;
+    for (int i = 0; i < 400; ++i)
+        lines << QStringLiteral("<p class=\"c%1\">text <?php echo \"%1\"; ?></p> <!-- %1 -->").arg(i);
+    m.SetText(lines.join(QStringLiteral("\r\n")));
+    Ini->WriteInteger("HTML", "Tags", 2);
+    for (int round = 0; round < 20; ++round) {
+        m.SuspendThread(false);  // the analysis runs between the loads
+        m.SetUpdateSyntax(true);
+        m.SetUpdateFolding(true);
+        QCoreApplication::processEvents();
+        Ini->WriteInteger("VisualThemes", "ActiveColorScheme", round % 2);
+        LoadStylerOptions(*Ini, Data, "HTML", "HTML", &m);
+    }
+    EXPECT_EQ(m.SyntaxStyles()->SyntaxName, "HTML");
+    EXPECT_TRUE(m.IsHtml());
 }
