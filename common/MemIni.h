@@ -56,6 +56,9 @@ private:
     struct Section {
         QString Name;
         std::vector<Line> Lines;
+        QHash<QString, int> Index;  // KeyUpper -> its first line, so that reads need no scan of the section
+        void Add(Line L);
+        void Reindex();
     };
 
     void Load();
@@ -67,6 +70,9 @@ private:
     bool FModified = false;
     std::vector<Section> FSections;
     QHash<QString, int> FSectionIndex;  // upper-cased name -> index in FSections
+    // The last section found, as asked for: runs of reads in one section skip the upper-casing and the hash.
+    QString FLastSectionName;
+    int FLastSectionIndex = -1;
 };
 
 // The memory INI with the system's reads: an empty stored value reads as the default everywhere.
