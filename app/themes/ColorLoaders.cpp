@@ -16,6 +16,13 @@ namespace Themes {
 
 namespace {
 
+// A highlight switch of the options: [Section], then [Default], then the [EditorMisc] key Misc when named.
+bool ReadHighlightSwitch(TMemIniFileW& Ini, const QString& Section, const QString& Key, bool Default,
+                         const QString& Misc) {
+    const bool inner = Misc.isEmpty() ? Default : Ini.ReadBool(QStringLiteral("EditorMisc"), Misc, Default);
+    return Ini.ReadBool(Section, Key, Ini.ReadBool(QStringLiteral("Default"), Key, inner));
+}
+
 const QString kColor = QStringLiteral("Color"), kColorBk = QStringLiteral("ColorBk"),
               kBoldness = QStringLiteral("Boldness");
 
@@ -218,9 +225,8 @@ void LoadStyleColorsHalted(TMemIniFileW& Ini, const QString& DataFolder, const Q
     if (Editor) Editor->SetBkColor(l.Ctx.Background);
     ApplyRows(l, kHeadRows);
     // The control-character colour follows the syntax unless its section or [Default] says otherwise.
-    const QString follow = QStringLiteral("ControlCharFollowSyntax");
     Style.ControlCharFollowSyntax =
-        Ini.ReadBool(Style.SyntaxName, follow, Ini.ReadBool(QStringLiteral("Default"), follow, true));
+        ReadHighlightSwitch(Ini, Style.SyntaxName, QStringLiteral("ControlCharFollowSyntax"), true, QString());
     // Script tags.
     const QString tag = Style.SyntaxName.toLower() == u"asp" ? QStringLiteral("ASPTag") : QStringLiteral("PHPTag");
     Style.TagColor = TColor(l.Read(tag, kColor));
@@ -298,10 +304,8 @@ struct TTextLoad {
 
     int Read(const QString& e, const QString& s, int d) const { return ReadElementInt(Ini, Section, Prefix, e, s, d); }
     int Generic(const QString& key, int d) const { return Ini.ReadInteger(Section, key, d); }
-    // A highlight switch: [Text]/[Terminal], then [Default], then the [EditorMisc] key when named.
     bool Switch(const QString& key, bool d, const QString& misc = QString()) const {
-        const bool inner = misc.isEmpty() ? d : Ini.ReadBool(QStringLiteral("EditorMisc"), misc, d);
-        return Ini.ReadBool(Pseudo, key, Ini.ReadBool(QStringLiteral("Default"), key, inner));
+        return ReadHighlightSwitch(Ini, Pseudo, key, d, misc);
     }
 };
 
@@ -409,8 +413,7 @@ struct TStylerLoad {
         return Ini.ReadInteger(Section, Prefix + key, Ini.ReadInteger(Section, key, d));
     }
     bool Switch(const QString& key, bool d, const QString& misc = QString()) const {
-        const bool inner = misc.isEmpty() ? d : Ini.ReadBool(QStringLiteral("EditorMisc"), misc, d);
-        return Ini.ReadBool(SwitchSection, key, Ini.ReadBool(QStringLiteral("Default"), key, inner));
+        return ReadHighlightSwitch(Ini, SwitchSection, key, d, misc);
     }
 };
 
