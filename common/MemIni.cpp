@@ -148,6 +148,15 @@ const TMemIniFile::Line* TMemIniFile::FindLine(const QString& Section, const QSt
     return it == sec->Index.constEnd() ? nullptr : &sec->Lines[*it];
 }
 
+bool TMemIniFile::HasKeyWithPrefix(const QString& Section, const QString& Prefix) {
+    const auto* sec = FindSection(Section);
+    if (!sec) return false;
+    const QString key = NameKey(Prefix);
+    for (const Line& l : sec->Lines)
+        if (l.KeyUpper.startsWith(key)) return true;
+    return false;
+}
+
 QString TMemIniFile::ReadString(const QString& Section, const QString& Ident, const QString& Default) {
     const Line* l = FindLine(Section, Ident);
     return l && l->HasValue ? l->Value : Default;

@@ -38,6 +38,8 @@ public:
     void EraseSection(const QString& Section) override;
     void DeleteKey(const QString& Section, const QString& Ident) override;
     bool ValueExists(const QString& Section, const QString& Ident) override;
+    // True when the section holds a key that begins with Prefix (letter case ignored).
+    bool HasKeyWithPrefix(const QString& Section, const QString& Prefix);
     // Raises EFCreateError when the file cannot be written.
     void UpdateFile() override;
     void Rename(const QString& FileName, bool Reload);

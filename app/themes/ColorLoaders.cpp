@@ -6,7 +6,6 @@
 #include "QvMemoControl/QvMemo.h"
 #include "QvMemoControl/QvMemoStyles.h"
 #include "common/MemIni.h"
-#include "common/QvUnicodeStrings.h"
 #include "platform/ColorMath.h"
 
 #include <QFileInfo>
@@ -194,14 +193,6 @@ const TStyleRow kEditorRows[] = {
     {u"HintWindow3", u"ColorBk", true, [](TStyleLoad& l, int v) { l.Style.Hint3ColorBk = TColor(v); }},
 };
 
-bool SectionHasKeysWithPrefix(TMemIniFileW& Ini, const QString& Section, const QString& Prefix) {
-    TElWideStringList keys;
-    Ini.ReadSection(Section, keys);
-    for (std::int64_t i = 0; i < keys.GetCount(); ++i)
-        if (keys.Get(i).startsWith(Prefix, Qt::CaseInsensitive)) return true;
-    return false;
-}
-
 void ApplyRows(TStyleLoad& l, std::span<const TStyleRow> rows) {
     for (const TStyleRow& r : rows)
         if (!r.EditorOnly || l.Ed) r.Apply(l, l.Read(QString::fromUtf16(r.Element), QString::fromUtf16(r.Suffix)));
@@ -215,7 +206,7 @@ void LoadStyleColorsHalted(TMemIniFileW& Ini, const QString& DataFolder, const Q
     TStyleLoad l{Ini, {}, Section == u"PlainText" ? QStringLiteral("Text_") : Section + u'_', Style, Editor};
     l.Ctx.Section = ProfileSectionName(Ini);
     // Most profiles hold no keys of this syntax: then every read goes to the generic key at once.
-    if (!SectionHasKeysWithPrefix(Ini, l.Ctx.Section, l.Prefix)) l.Prefix.clear();
+    if (!Ini.HasKeyWithPrefix(l.Ctx.Section, l.Prefix)) l.Prefix.clear();
     l.Ctx.Ini = &Ini;
     const int tags = int(Style.Tags.size()), blocks = int(Style.Blocks.size()), keys = int(Style.KeyWords.size());
 

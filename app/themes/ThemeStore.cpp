@@ -189,15 +189,21 @@ std::span<const TElementDefault> ElementDefaults() { return kDefaults; }
 
 const TElementDefault* FindElementDefault(const QString& Element, const QString& Suffix) {
     // Rows by lower-case "element|suffix", numbered rows under their base name; built once.
+    // Keys as the table spells them and in lower case: the loaders ask in the table's spelling.
     static const QHash<QString, const TElementDefault*> kIndex = [] {
         QHash<QString, const TElementDefault*> index;
-        for (const TElementDefault& row : kDefaults)
-            index.insert((Str(row.Element) + u'|' + Str(row.Suffix)).toLower(), &row);
+        for (const TElementDefault& row : kDefaults) {
+            const QString key = Str(row.Element) + u'|' + Str(row.Suffix);
+            index.insert(key, &row);
+            index.insert(key.toLower(), &row);
+        }
         return index;
     }();
     int group = 0;
     const QString base = SplitGroup(Element, group);
-    const TElementDefault* row = kIndex.value((base + u'|' + Suffix).toLower());
+    const QString key = base + u'|' + Suffix;
+    const TElementDefault* row = kIndex.value(key);
+    if (!row) row = kIndex.value(key.toLower());
     if (!row) return nullptr;
     const bool numbered = row->Rule == R::NumberedColor || row->Element == std::u16string_view(u"Keyword") ||
                           row->Element == std::u16string_view(u"Block");
