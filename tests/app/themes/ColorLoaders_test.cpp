@@ -162,8 +162,9 @@ TEST_F(TLoaderFixture, StylerOptionsSwitchChainsTagsAndEmbeddedSlots) {
                            "HighlightXMLEnabled=0\r\n[EditorMisc]\r\nHighlightLine=1\r\nHighlightXML=1\r\n"
                            "[FileExt]\r\n.js=JavaScript\r\n"));
     TQvMemo& m = Editor("html.syx", "HTML");
-    auto* js = new TQvCustomMemoStyles;  // the slot owns it
-    m.SetHtmlStyleJS(js);
+    TQvCustomMemoStyles* js = m.HtmlStyleOf(scJS);  // the multi-language reader fills the slot
+    if (!js) m.SetHtmlStyleJS(js = new TQvCustomMemoStyles);  // the slot owns it
+    ASSERT_NE(js, nullptr);
     LoadStylerOptions(*Ini, Data, "HTML", "HTML", &m);
     EXPECT_EQ(m.LineHighlightColor(), 255u);
     EXPECT_FALSE(m.HighlightLine());   // [Default] beats [EditorMisc]
