@@ -664,6 +664,9 @@ public:
     QV_MEMO_PLAIN(TColor, AlternatingBkColor)
     QV_MEMO_PLAIN(bool, HighlightAlternateLines)
     QV_MEMO_PLAIN(TColor, BkTextColor)
+    // The text colour and styles of a document without a definition (QFont carries no colour).
+    QV_MEMO_PLAIN(TColor, FontColor)
+    QV_MEMO_PLAIN(TFontStyles, FontStyles)
     QV_MEMO_PLAIN(TColor, BookmarkColor)
     QV_MEMO_PLAIN(TColor, LineChangedColor)
     QV_MEMO_PLAIN(TColor, LineChangedSavedColor)
@@ -1600,6 +1603,8 @@ protected:
     bool FHighlightColorValues = true, FHighlightCurrentNodeAll = true;
     int FHighlightCurrentNodeMin = 3, FIndentGuideWidth = 1, FHexFontSize = 0, FOldHexFontSize = 0;
     TColor FBkTextColor = 0x1FFFFFFF, FBookmarkColor = 0, FLineChangedColor = 0, FLineChangedSavedColor = 0;
+    TColor FFontColor = 0xFF000008;   // clWindowText
+    TFontStyles FFontStyles = 0;
     TColor FHighlightFindColor = 0x0078FF, FHighlightFindColorText = 0xFFFFFF;
     TColor FHighlightSelectionColor = 0x50B450, FHighlightSelectionColorText = 0xFFFFFF;
     TColor FHighlightWordsColor = 0x0000FF, FHighlightWordsColorText = 0x00FFFF;

@@ -239,10 +239,10 @@ void TQvCustomMemo::ChooseSegmentColors(TLineDrawContext& c, const TQvSegment& s
             else if (!c.MapMode)
                 c.BrushColor = IsSet(d->TextColorBK) ? d->TextColorBK : FBkColor;
         } else {
-            c.FontColor = 0xFF000008;   // clWindowText
-            c.FontStyle = 0;
-            // The row's own background: the text background of plain documents comes with a colour scheme.
-            c.BrushColor = FBkColor;
+            c.FontColor = FFontColor;
+            c.FontStyle = FFontStyles;
+            // The text background of plain documents comes with the colour profile.
+            c.BrushColor = !c.MapMode && !c.LineHighlight && IsSet(FBkTextColor) ? FBkTextColor : FBkColor;
         }
     }
     if (c.DrawingLineEnd && !endMark) c.FontStyle = 0;

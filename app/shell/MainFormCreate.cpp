@@ -6,6 +6,7 @@
 #include "TimerPool.h"
 #include "Trace.h"
 
+#include "app/themes/ThemeStore.h"
 #include "common/MemIni.h"
 #include "common/QvIniFiles.h"
 #include "common/QvMRUList.h"
@@ -200,6 +201,8 @@ bool TMainForm::FormCreate() {
     // 27. - 28.
     TraceStep(QStringLiteral("FormCreate() - Load theme/layout menu items and set misc options!"));
     FHelper->FFirefoxEnabled = false;
+    // The themes menu comes later; the upkeep of [VisualThemes] it runs before filling itself happens here.
+    Themes::KeepVisualThemesCurrent(*SettingsIni, dataFolder);
     // 29. Command component lists.
     FHelper->FNewCount = 0;
     FHelper->FEditListViewType = elvNone;
@@ -209,7 +212,8 @@ bool TMainForm::FormCreate() {
     TraceStep(QStringLiteral("FormCreate() - Set language!"));
     // 31. Visual style.
     TraceStep(QStringLiteral("FormCreate() - Set VCL Theme!"));
-    // 32. - 33. Options are applied by the settings code.
+    // 32. - 33. The appearance settings of the whole interface.
+    FHelper->SetCustomize(false, false, false, false);
     // 34.
     TraceStep(QStringLiteral("FormCreate() - DONE!"));
     DebugList().append(QString());

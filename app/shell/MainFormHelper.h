@@ -3,12 +3,15 @@
 #pragma once
 
 #include "app/documents/DocumentTypes.h"
+#include "platform/Colors.h"
 
 #include <QObject>
 #include <QString>
 #include <QStringList>
 
 class TMainForm;
+class TQvCustomMemoStyles;
+class TQvMemo;
 
 enum TOverwriteType { owYes, owAll, owNo, owNewer, owNever, owNone };
 enum TEditListViewType { elvNone };
@@ -27,6 +30,19 @@ public:
     bool ChromeEnabled() const { return false; }
     void InitFileQ() { FFileQCreated = true; }
     QString GetTempDir() const;
+
+    // Themes (app/themes) over the program-wide settings object and the data folder.
+    TColor DefaultTransparent(const QString& sTheme) const;
+    TColor GetDefaultThemeColor(const QString& ATheme, const QString& AElement, TColor AColorBk) const;
+    void ImportSyntaxColors(const QString& sTheme, const QString& sSyntax, const QString& sImportToTheme, bool bSave,
+                            const QString& szFilePath);
+    // The colour loaders; a nil editor means the active one, and nothing happens without one.
+    void LoadStyleColors(const QString& Section, TQvCustomMemoStyles& Style, TQvMemo* Editor);
+    void LoadTextOptions(TQvMemo* Editor);
+    void LoadStylerOptions(const QString& Section, const QString& SyntaxName, TQvMemo* Editor);
+    // Applies the appearance settings to the open editors: the per-file store's flags, the syntax (and so the
+    // colours) of every editor when a theme, syntax or folding flag is set, and the syntax button.
+    void SetCustomize(bool bUpdateTheme, bool bUpdateSyntax, bool bUpdateFolding, bool bUpdateImageLists);
 
     bool FFormVisible = false;
     int FHeight = 0;

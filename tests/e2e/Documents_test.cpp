@@ -9,6 +9,7 @@
 #include <QCryptographicHash>
 #include <QImage>
 #include <QRegularExpression>
+#include <QXmlStreamReader>
 
 #include <xcb/xcb.h>
 
@@ -248,4 +249,76 @@ TEST(DocumentsXvfb, OpensEncodingsFromTheCommandLineAndFromTheOpenDialog) {
     Keys(x.Display, window, {"ctrl+q"});
     ASSERT_TRUE(q->waitForFinished(10000));
     EXPECT_EQ(q->exitCode(), 0);
+}
+
+namespace {
+using TColorValue = quint32;
+
+// The "color" attribute ("#RRGGBB") of an element of a colour theme file, as 0xRRGGBB; ~0 when missing.
+TColorValue ThemeFileColor(const QString& path, const QString& element) {
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) return ~0u;
+    QXmlStreamReader xml(&f);
+    while (!xml.atEnd()) {
+        xml.readNext();
+        if (!xml.isStartElement() || xml.name() != element) continue;
+        const QString c = xml.attributes().value(QStringLiteral("color")).toString();
+        return c.startsWith(u'#') ? c.mid(1).toUInt(nullptr, 16) : ~0u;
+    }
+    return ~0u;
+}
+
+// Pixels of the image within a small distance of the RGB colour.
+int PixelsNear(const QImage& img, TColorValue rgb) {
+    const int r = int(rgb >> 16) & 0xFF, g = int(rgb >> 8) & 0xFF, b = int(rgb) & 0xFF;
+    int n = 0;
+    for (int y = 0; y < img.height(); ++y)
+        for (int x = 0; x < img.width(); ++x) {
+            const QColor p = img.pixelColor(x, y);
+            n += std::abs(p.red() - r) + std::abs(p.green() - g) + std::abs(p.blue() - b) < 40;
+        }
+    return n;
+}
+}  // namespace
+
+TEST(DocumentsXvfb, SourceFilesArePaintedInTheShippedProfilesColours) {
+    if (!TXvfb::Available()) GTEST_SKIP() << "Xvfb or xdotool is not installed";
+    TPortableCopy copy;
+    ASSERT_TRUE(copy.Ok);
+    Prepare(copy);
+    const QString themes = QStringLiteral(QV_TEST_SOURCE_DIR "/InstallData/Syntax color themes/Windows.xml");
+    QDir().mkpath(copy.DataFolder + "/Syntax color themes");
+    ASSERT_TRUE(QFile::copy(themes, copy.DataFolder + "/Syntax color themes/Windows.xml"));
+    const QString folder = copy.Root() + "/src";
+    Write(folder + "/a.cpp", "// the comment line\nint main() {\n    return \"a string here\";\n}\n");
+    Write(folder + "/b.html", "<!-- the comment line -->\n<p class=\"quite long value\">text</p>\n"
+                              "<script>\nvar s = \"a string here\"; // another comment\nreturn s;\n</script>\n");
+    TXvfb x;
+    ASSERT_TRUE(x.Start());
+    const QProcessEnvironment env = copy.Environment("xcb", x.Display);
+    struct Case {
+        const char* file;
+        const char* comment;  // the element of the comment's token class in the colour theme file
+    };
+    int start = 0;
+    for (const Case& c : {Case{"a.cpp", "LineComment"}, Case{"b.html", "Comment"}}) {
+        TChild q;
+        copy.Start(q, {folder + u'/' + QLatin1String(c.file)}, env);
+        ++start;
+        ASSERT_TRUE(WaitFor([&] { return ReadAll(copy.TraceFile()).count("FormShow() - DONE!") == start; }, 20000))
+            << q->readAll().constData();
+        qulonglong window = 0;
+        ASSERT_TRUE(WaitFor([&] { return (window = QuillonWindow(x.Display)) != 0; }, 20000));
+        const QString geo = Xdotool(x.Display, {"getwindowgeometry", QString::number(window)}, 3000);
+        const QString size = geo.mid(geo.indexOf("Geometry: ") + 10).section(u'\n', 0, 0);
+        const QRect r(0, 0, size.section(u'x', 0, 0).toInt(), size.section(u'x', 1, 1).toInt());
+        for (const char* element : {"Keyword0", c.comment, "String"}) {
+            const TColorValue rgb = ThemeFileColor(themes, QLatin1String(element));
+            ASSERT_NE(rgb, ~0u) << element;
+            EXPECT_TRUE(WaitFor([&] { return PixelsNear(GrabWindow(x.Display, window, r), rgb) >= 8; }, 5000))
+                << c.file << ": no pixels of " << element;
+        }
+        q->terminate();
+        ASSERT_TRUE(q->waitForFinished(10000));
+    }
 }

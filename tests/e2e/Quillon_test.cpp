@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QMap>
 #include <QRegularExpression>
 
 using namespace e2e;
@@ -42,6 +43,17 @@ bool AnswerDialog(const QString& Display, const QString& Key) {
         if (WaitFor([&] { return FindWindow(Display, 1, 399) != box; }, 3000)) return true;
     }
     return false;
+}
+
+// Key = value lines of one section of a settings file's text.
+QMap<QString, QString> SectionValues(const QString& Ini, const QString& Section) {
+    QMap<QString, QString> values;
+    bool inside = false;
+    for (const QString& line : Ini.split(QStringLiteral("\r\n"))) {
+        if (line.startsWith(u'[')) inside = line.compare(u'[' + Section + u']', Qt::CaseInsensitive) == 0;
+        else if (inside && line.contains(u'=')) values.insert(line.section(u'=', 0, 0), line.section(u'=', 1));
+    }
+    return values;
 }
 
 QStringList Entries(const QString& Folder) {
@@ -99,6 +111,43 @@ TEST(QuillonXvfb, FirstRunNoExitsAndCreatesNothingYesInstallsShowsAndCloses) {
         EXPECT_TRUE(trace.contains(QLatin1String(line) + QStringLiteral("\r\n"))) << line;
     // The next start is no first run: no question, the window comes at once.
     EXPECT_EQ(Utf16File(data + QStringLiteral("/Version.ini")).contains(QStringLiteral("Version=100")), true);
+
+    // The settings file holds the built-in themes, their keys and the active choices.
+    const auto themes = SectionValues(Utf16File(data + QStringLiteral("/Quillon.ini")), QStringLiteral("VisualThemes"));
+    const QStringList names = themes.value(QStringLiteral("Themes")).split(u',');
+    EXPECT_EQ(names.size(), 14) << themes.value(QStringLiteral("Themes")).toStdString();
+    for (const QString& name : names) EXPECT_TRUE(themes.value(name).endsWith(QStringLiteral(",VCLStyle"))) << name.toStdString();
+    EXPECT_EQ(themes.value(QStringLiteral("Tablet Dark")), QStringLiteral("TabletDark,VCLStyle"));
+    EXPECT_EQ(themes.value(QStringLiteral("ActiveTheme")), QStringLiteral("Windows"));
+    EXPECT_EQ(themes.value(QStringLiteral("ActiveColorScheme")), QStringLiteral("0"));
+    EXPECT_EQ(themes.value(QStringLiteral("ActiveVCLStyle")), QStringLiteral("Windows"));
+    EXPECT_EQ(themes.value(QStringLiteral("ActiveDockPanelStyle")), QStringLiteral("VCLStyle"));
+}
+
+TEST(QuillonThemes, AnOlderThemeListGetsTheNewerBuiltInThemesOnce) {
+    TPortableCopy copy;
+    ASSERT_TRUE(copy.Ok);
+    copy.EnableTrace(true);
+    const QString list = QStringLiteral("Windows,Glossy,Windows 10 Black Pearl,Windows 10 Blue Whale,Windows 10 Charcoal,"
+                                        "Windows 10 Clear Day,Windows 11 Light,Windows 11 Polar Light,"
+                                        "Windows 11 Polar Dark,Windows 10 SlateGray");
+    ASSERT_TRUE(copy.InstallDataFolder(QStringLiteral("[VisualThemes]\r\nThemes=") + list +
+                                       QStringLiteral("\r\nUpdate=2\r\nActiveTheme=Glossy\r\n")));
+    const QProcessEnvironment env = copy.Environment(QStringLiteral("offscreen"));
+    for (int start = 0; start < 2; ++start) {
+        TChild q;
+        copy.Start(q, {}, env);
+        ASSERT_TRUE(WaitFor([&] { return ReadAll(copy.TraceFile()).count("FormShow() - DONE!") > start; }, 20000))
+            << q->readAll().constData();
+        q->terminate();
+        ASSERT_TRUE(q->waitForFinished(10000));
+        const auto themes =
+            SectionValues(Utf16File(copy.DataFolder + QStringLiteral("/Quillon.ini")), QStringLiteral("VisualThemes"));
+        EXPECT_EQ(themes.value(QStringLiteral("Themes")), list + QStringLiteral(",Windows 11 Dark")) << start;
+        EXPECT_EQ(themes.value(QStringLiteral("Windows 11 Dark")), QStringLiteral("Windows11 Modern Dark,VCLStyle"));
+        EXPECT_EQ(themes.value(QStringLiteral("Update")), QStringLiteral("4"));
+        EXPECT_EQ(themes.value(QStringLiteral("ActiveTheme")), QStringLiteral("Glossy"));
+    }
 }
 
 TEST(QuillonInstances, SecondStartHandsItsFilesToTheRunningInstanceAndEnds) {
