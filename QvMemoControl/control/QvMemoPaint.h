@@ -68,6 +68,7 @@ struct TQvCustomMemo::TLineDrawContext {
 
 struct TQvCustomMemo::TPainterState {
     QImage BmpOut, BmpOutTemp;
+    QImage BmpDocMapOut;      // the document map's own picture
     std::unique_ptr<TFontWeight> FontWeight, FontWeightAlt;
     TQvPaintTokenizer Tokenizer;
     std::vector<TQvSegment> Segments;
