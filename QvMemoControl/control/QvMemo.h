@@ -1720,6 +1720,9 @@ protected:
     // Gutter, ruler and document map.
     bool FNumEveryLine = false, FShowLineChanges = false, FScrollResizePending = false;
     void CreateDocumentMapWindows();   // the preview and the viewport, hidden
+    // Takes the analysis thread's head and end marks of folds and regions over to the rows' own marks, which the
+    // gutter draws; closed states stay as they are.
+    void AdoptThreadFoldMarks();
     void PlaceDocumentMapViewport(int pageBottom, int visibleWidth);
     // One map row: runs of the line's characters in their token colours as bars of the map's cell size, or as
     // text in glyphFont (the preview); style carries the state from line to line.

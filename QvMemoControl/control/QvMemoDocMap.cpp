@@ -1,5 +1,6 @@
 // The document map: the whole text in miniature at the right of the text area, its viewport over the lines the
 // text area shows, and the preview of the lines around a hovered map line.
+#include "QvMemoDocMap.h"
 #include "QvMemoPaint.h"
 
 #include <QPaintEvent>
@@ -43,59 +44,51 @@ private:
 };
 }  // namespace
 
-// The preview of the lines around a map line; shown beside the map without taking the focus, hidden when the
-// mouse moves over it.
-class TQvDocumentMapPreviewWindow : public QWidget {
-public:
-    explicit TQvDocumentMapPreviewWindow(TQvCustomMemo* owner) : QWidget(owner), FOwner(owner)
-    {
-        setAttribute(Qt::WA_ShowWithoutActivating);
-        setAttribute(Qt::WA_OpaquePaintEvent);
-        setFocusPolicy(Qt::NoFocus);
-        setMouseTracking(true);
-        QPalette pal = palette();
-        pal.setColor(QPalette::Window, Qt::black);
-        setPalette(pal);
-        setFont(QFont(QStringLiteral("Tahoma")));
-        resize(100, 50);
-        hide();
-    }
-    TColor FBorderColor = clSilver;
-    int FCurrentLine = 0;
-    TQvCustomMemo* FOwner;
+TQvDocumentMapPreviewWindow::TQvDocumentMapPreviewWindow(TQvCustomMemo* owner) : QWidget(owner), FOwner(owner)
+{
+    setAttribute(Qt::WA_ShowWithoutActivating);
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setFocusPolicy(Qt::NoFocus);
+    setMouseTracking(true);
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, Qt::black);
+    setPalette(pal);
+    setFont(QFont(QStringLiteral("Tahoma")));
+    resize(100, 50);
+    hide();
+}
 
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter p(this);
-        const QColor back = palette().color(QPalette::Window);
-        p.fillRect(rect(), back);
-        p.setPen(Q(FBorderColor));
-        p.drawRect(rect().adjusted(0, 0, -1, -1));
-        if (!FOwner || FOwner->Closing()) return;
-        QFont f = font();
-        f.setBold(false);
-        f.setItalic(false);
-        const QFontMetrics fm(f);
-        const int rh = std::max(1, (FOwner->CharSpaceEx() * 3) / 4 + fm.height());
-        const int n = height() / rh;
-        const QRect box = rect().adjusted(3, 2, -2, -2);
-        const int first = std::max(0, FCurrentLine - n / 2);
-        TStyle style;
-        FOwner->GetUpStyle(style, first - 1, false);
-        p.setClipRect(box);
-        const TColor saved = FOwner->FBkColor;
-        FOwner->FBkColor = TColor(back.red()) | (TColor(back.green()) << 8) | (TColor(back.blue()) << 16);
-        for (int i = 0, top = box.top(); i <= n && first + i < FOwner->LineCount(); ++i, top += rh)
-            FOwner->DrawMapRow(p, first + i, style, QRect(box.left(), top, box.width(), rh), &f,
-                               fm.horizontalAdvance(QLatin1Char('W')));
-        FOwner->FBkColor = saved;
-    }
-    void mouseMoveEvent(QMouseEvent*) override
-    {
-        if (FOwner) FOwner->HideDocumentMapPreview();
-    }
-};
+void TQvDocumentMapPreviewWindow::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    const QColor back = palette().color(QPalette::Window);
+    p.fillRect(rect(), back);
+    p.setPen(Q(FBorderColor));
+    p.drawRect(rect().adjusted(0, 0, -1, -1));
+    if (!FOwner || FOwner->Closing()) return;
+    QFont f = font();
+    f.setBold(false);
+    f.setItalic(false);
+    const QFontMetrics fm(f);
+    const int rh = std::max(1, (FOwner->CharSpaceEx() * 3) / 4 + fm.height());
+    const int n = height() / rh;
+    const QRect box = rect().adjusted(3, 2, -2, -2);
+    const int first = std::max(0, FCurrentLine - n / 2);
+    TStyle style;
+    FOwner->GetUpStyle(style, first - 1, false);
+    p.setClipRect(box);
+    const TColor saved = FOwner->FBkColor;
+    FOwner->FBkColor = TColor(back.red()) | (TColor(back.green()) << 8) | (TColor(back.blue()) << 16);
+    for (int i = 0, top = box.top(); i <= n && first + i < FOwner->LineCount(); ++i, top += rh)
+        FOwner->DrawMapRow(p, first + i, style, QRect(box.left(), top, box.width(), rh), &f,
+                           fm.horizontalAdvance(QLatin1Char('W')));
+    FOwner->FBkColor = saved;
+}
+
+void TQvDocumentMapPreviewWindow::mouseMoveEvent(QMouseEvent*)
+{
+    if (FOwner) FOwner->HideDocumentMapPreview();
+}
 
 void TQvCustomMemo::CreateDocumentMapWindows()
 {

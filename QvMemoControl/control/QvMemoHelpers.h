@@ -109,7 +109,7 @@ public:
 
 private:
     struct TRowCtx;
-    int WidthRule(bool paintRule) const;
+    int WidthRule() const;
     void PaintRow(QPainter& p, const QRect& row, int line, int realLine, TColor b, TColor c, TRowCtx& x);
 };
 

@@ -181,7 +181,7 @@ void TQvCustomMemo::Paint(QPainter& target, const QRect& clipIn)
     PaintCaret(target);
     if (mapOnly) return;
     // The horizontal range follows the widest text painted (without word wrap).
-    if (!FWordWrap && !FForceWrap && FCellSize.W > 0 && FSbHorz) {
+    if (!FWordWrap && !FForceWrap && FCellSize.W > 0 && FSbHorz && FMaxTextWidth != ps.RangeAskedAt) {
         const int W = FCellSize.W;
         if (!FSbHorz->isVisibleTo(this) && FMaxTextWidth + FGutterWidth + FMargin > area.width() - 3 * W)
             FScrollResizePending = true;
@@ -190,6 +190,7 @@ void TQvCustomMemo::Paint(QPainter& target, const QRect& clipIn)
     }
     if (FScrollResizePending) {
         FScrollResizePending = false;
+        ps.RangeAskedAt = FMaxTextWidth;
         // Laid out after this paint: changing the bars inside it would move the view it is drawing.
         QMetaObject::invokeMethod(this, [this] { if (!FClosing) ResizeScrollBars(false, 0); }, Qt::QueuedConnection);
     }

@@ -46,6 +46,21 @@ bool TQvCustomMemo::IsLineChangedAndSaved(int line) const
     return line >= 0 && line < LineCount() && Store().RowFlag(line, abChangeSaved);
 }
 
+void TQvCustomMemo::AdoptThreadFoldMarks()
+{
+    static constexpr std::pair<int, int> kMarks[] = {{abTempNodeBegin, abNodeBegin},     {abTempNodeComment, abNodeComment},
+                                                      {abTempNodeEnd, abNodeEnd},         {abTempNodeHead, abNodeHead},
+                                                      {abTempRgn_Begin, abRgn_Begin},     {abTempRgn_End, abRgn_End}};
+    TQvMemoStrings& st = Store();
+    if (st.LockCount() > 0) return;
+    const int n = LineCount();
+    for (int i = 0; i < n; ++i)
+        for (const auto& [from, to] : kMarks) {
+            const bool v = st.RowFlag(i, from);
+            if (st.RowFlag(i, to) != v) st.SetRowFlag(i, to, v);
+        }
+}
+
 void TQvCustomMemo::PaintGutter(QPainter& target)
 {
     if (FClosing || !FGutter) return;
@@ -68,7 +83,7 @@ QRect TQvGutter::FullRect() const
     return QRect(Left, Top, Memo && !Memo->FEnableLeftMargin ? 0 : Width, Height);
 }
 
-int TQvGutter::WidthRule(bool paintRule) const
+int TQvGutter::WidthRule() const
 {
     const TQvCustomMemo& m = *Memo;
     const double s = m.FCurrentDPI / 96.0;
@@ -81,7 +96,6 @@ int TQvGutter::WidthRule(bool paintRule) const
         const int dc = Digits(m.LineCount()) * m.FCellSize.W;
         w = std::max(40, fc ? N + dc + CW + NM + 4 : dc + CW + NM + 6);
     }
-    (void)paintRule;
     return w;
 }
 
@@ -124,7 +138,10 @@ void TQvGutter::CalcSetGutterWidth(bool bNodesOnly)
         Width = m.FGutterWidth = 0;
         return;
     }
-    int w = WidthRule(false);
+    const double s = m.FCurrentDPI / 96.0;
+    LineChangeWidth = Rnd(4 * s);
+    LineNumberMargin = Rnd(2 * s);
+    int w = WidthRule();
     if (w != m.FGutterWidth) m.FRepositionCaret = true;
     // Compare mode adds the marker column as the painting does, so that a paint never changes the width it
     // started with.
@@ -170,7 +187,7 @@ void TQvGutter::Paint(QPainter& target, QRect clip, int top, int bottom, bool bN
 
     // The width of the painting rule; compare mode adds the marker column.
     const int oldWidth = m.FGutterWidth;
-    int w = WidthRule(true);
+    int w = WidthRule();
     if (x.compare) w += x.N;
     Width = m.FGutterWidth = w;
     const int fullHeight = Height > 0 ? Height : m.EditorRect(true, -1).height();

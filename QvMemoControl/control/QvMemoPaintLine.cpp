@@ -52,6 +52,8 @@ void TQvCustomMemo::DrawScreenLine(TLineDrawContext& c)
         c.TextRect.setWidth(c.TargetRect.width());
     } else {
         if (c.Line < 0) c.Line = 0;
+        // With the document map shown the text ends where the map begins.
+        if (FShowDocumentMap) c.TextRect.setRight(std::min(c.TextRect.right(), width() - FDocumentMapInfo.Width - 1));
         const int row = GetRowFromLine(c.Line);
         c.RowRect = QRect(c.TextRect.left(), c.TextRect.top() + row * H, c.TextRect.width(), H);
     }
@@ -119,7 +121,10 @@ void TQvCustomMemo::DrawScreenLine(TLineDrawContext& c)
     c.Text = &fs;
     c.TextLimit = int(fs.size());
     c.LineLength = limit == n ? int(fs.size()) : n;
-    if (c.LineLength > FMaxLength - 40) FMaxLength = c.LineLength + 100;
+    if (c.LineLength > FMaxLength - 40) {
+        FMaxLength = c.LineLength + 100;
+        FScrollResizePending = true;   // the paint lays the bars out again when it ends
+    }
 
     // Selection, start before end; in column mode the columns are visual.
     c.SelStartX = FSelStartX;
@@ -215,6 +220,9 @@ void TQvCustomMemo::DrawScreenLine(TLineDrawContext& c)
         DrawSpellErrors(&p, line, r);
         DrawDiagnosticErrors(&p, line, r);
     }
+    // The right border of a single-bordered editor.
+    if (!c.MapMode && FBorderStyleSingle)
+        p.fillRect(QRect(c.TextRect.right(), c.RowRect.top(), 1, H), Q(ResolvedColor(clBtnShadow)));
     DrawOccurrenceHighlights(&p, line, r, c.MapMode);
     DrawColorValues(&p, line, r, c.MapMode);
     DrawClipTabStops(&p, line, r);
