@@ -503,3 +503,34 @@ TEST(MemoDocumentMap, PreviewPaintsTheLinesAroundItsLineWithoutTakingTheFocus)
 }
 
 }  // namespace
+
+namespace {
+
+TEST(MemoGutter, FoldMarksOfTheAnalysisReachTheGutter)
+{
+    MarginMemo m(8);
+    m.SetAllowNodes(true);
+    m.SetMarginLine(mNone);
+    m.SetMarginLineColor(0x000000);
+    // The analysis writes its marks into the Temp flags and then asks for the fold data to be taken over.
+    m.SetRowFlag(1, abTempNodeHead);
+    m.SetRowFlag(4, abTempNodeEnd);
+    m.SetRowFlag(6, abTempRgn_Begin);
+    m.SetRowFlag(2, abNodeHead);   // a mark the analysis no longer finds
+    m.SetRowFlag(1, abNodeClosed);
+    m.UpdateFoldData(false);
+    const TQvMemoStrings& st = *m.Lines();
+    EXPECT_TRUE(st.RowFlag(1, abNodeHead));
+    EXPECT_TRUE(st.RowFlag(4, abNodeEnd));
+    EXPECT_TRUE(st.RowFlag(6, abRgn_Begin));
+    EXPECT_FALSE(st.RowFlag(2, abNodeHead));
+    EXPECT_TRUE(st.RowFlag(1, abNodeClosed));   // closed states stay
+    const QImage img = m.Shot();
+    const int N = std::max(15, m.CellSizeRec().H - 2), H = m.CellSizeRec().H;
+    auto column = [&](int row) { return Ink(img, QRect(m.GutterWidth() - N, m.RowTop(row), N, H)); };
+    EXPECT_FALSE(column(1).isEmpty());
+    EXPECT_FALSE(column(6).isEmpty());
+    EXPECT_TRUE(column(2).isEmpty());
+}
+
+}  // namespace
