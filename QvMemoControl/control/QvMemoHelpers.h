@@ -3,7 +3,9 @@
 
 #include "QvMemoControl/QvMemoStyles.h"
 
+#include <QHash>
 #include <QImage>
+#include <QStaticText>
 #include <QObject>
 #include <QRect>
 #include <QTimer>
@@ -109,6 +111,10 @@ public:
 
 private:
     struct TRowCtx;
+    // Labels laid out once per font: a gutter repaint draws up to a window of them.
+    QHash<QString, QStaticText> FLabels;
+    QFont FLabelFont;
+    const QStaticText& Label(const QString& text, const QFont& font);
     int WidthRule() const;
     void PaintRow(QPainter& p, const QRect& row, int line, int realLine, TColor b, TColor c, TRowCtx& x);
 };

@@ -151,6 +151,23 @@ void TQvGutter::CalcSetGutterWidth(bool bNodesOnly)
 
 // ---- painting ----
 
+const QStaticText& TQvGutter::Label(const QString& text, const QFont& font)
+{
+    if (font != FLabelFont) {
+        FLabels.clear();
+        FLabelFont = font;
+    }
+    auto it = FLabels.find(text);
+    if (it == FLabels.end()) {
+        if (FLabels.size() > 512) FLabels.clear();
+        QStaticText st(text);
+        st.setTextFormat(Qt::PlainText);
+        st.prepare(QTransform(), font);
+        it = FLabels.insert(text, st);
+    }
+    return *it;
+}
+
 struct TQvGutter::TRowCtx {
     int N = 15, CW = 4, NM = 2, H = 16, G = 8, K = 6, pw = 1;
     bool fc = false, compare = false, gradient = false, alternate = false, marksVisible = true, fade = false;
@@ -361,7 +378,8 @@ void TQvGutter::PaintRow(QPainter& p, const QRect& row, int line, int realLine, 
                 t = kDot;
             const int right = numRight - (t == kDot || t == kDash ? 2 : 0);
             p.setPen(Q(m.ResolvedColor(TextColor)));
-            p.drawText(Box(L + 1, T, right, B), Qt::AlignRight | Qt::AlignTop, t);
+            const QStaticText& label = Label(t, x.font);
+            p.drawStaticText(QPointF(std::max(L + 1.0, right - label.size().width()), T), label);
         } else if (!x.gradient)
             p.fillRect(Box(L + 2, T, numRight, B), Q(rowBrush));
         // The bookmark frame and digit.

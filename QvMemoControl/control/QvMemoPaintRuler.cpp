@@ -80,9 +80,16 @@ void TQvCustomMemo::PaintRuler(QPainter* canvas)
     if (FClosing || !FRuler) return;
     ResizeRuler();
     if (!FRuler->Visible) return;
-    if (canvas)
+    if (canvas) {
         FRuler->Paint(*canvas, canvas->clipBoundingRect().toAlignedRect());
-    else
+        // The edges the strip leaves: the rows above and below it, and the corner above the vertical bar.
+        const QColor window = Q(ResolvedColor(clWindow));
+        canvas->fillRect(QRect(0, 0, FRuler->Width, 1), window);
+        canvas->fillRect(QRect(0, FRuler->Height, FRuler->Width, 1), window);
+        if (FRuler->Width < width())
+            canvas->fillRect(QRect(FRuler->Width, 0, width() - FRuler->Width, FRuler->Height + 1),
+                             Q(ResolvedColor(clBtnFace)));
+    } else
         FRuler->Repaint();
 }
 
