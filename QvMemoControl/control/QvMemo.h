@@ -1727,6 +1727,10 @@ protected:
     // One map row: runs of the line's characters in their token colours as bars of the map's cell size, or as
     // text in glyphFont (the preview); style carries the state from line to line.
     void DrawMapRow(class QPainter& p, int line, TStyle& style, const QRect& box, const QFont* glyphFont, int charW);
+    // The row's segments from the state at its start (after: the state after the part walked; false when the walk
+    // stopped short of the line's end), and the state handed to the next line from that walk.
+    bool TokenizeRow(int line, const QString& text, int limit, TStyle& after);
+    void CarryRowStyle(int line, bool whole, const TStyle& after, TStyle& style);
 
 };
 

@@ -144,11 +144,7 @@ void TQvCustomMemo::DrawMapRow(QPainter& p, int line, TStyle& style, const QRect
         limit = i;
     }
     TStyle after = style;
-    TQvTokenizerOptions opt;
-    opt.CaseSensitive = FCaseSensitive;
-    opt.IsHtml = FIsHtml;
-    opt.IsDefault = FActive->FisDefault;
-    const bool whole = ps.Tokenizer.Tokenize(*FScanner, line, text, limit < n ? limit : -1, after, opt, ps.Segments);
+    const bool whole = TokenizeRow(line, text, limit < n ? limit : -1, after);
     TLineDrawContext c;
     c.Editor = this;
     c.Canvas = &p;
@@ -200,13 +196,7 @@ void TQvCustomMemo::DrawMapRow(QPainter& p, int line, TStyle& style, const QRect
         }
         if (box.left() + col * charW >= right) break;
     }
-    bool cached = false;
-    if (whole) {
-        (void)FScanner->GetLineStyle(line, cached);
-        if (!cached || FUpdate) FScanner->SetLineStyle(line, after);
-        style = after;
-    } else if (line + 1 < count)
-        GetUpStyle(style, line, false);
+    CarryRowStyle(line, whole, after, style);
 }
 
 void TQvCustomMemo::DocumentMapPaint(int startLine, int endLine, bool bScrolling)

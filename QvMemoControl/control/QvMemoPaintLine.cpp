@@ -154,24 +154,13 @@ void TQvCustomMemo::DrawScreenLine(TLineDrawContext& c)
 
     // The text, cut by the tokenizer from the state at the line's start.
     TStyle after = style;
-    TQvTokenizerOptions opt;
-    opt.CaseSensitive = FCaseSensitive;
-    opt.IsHtml = FIsHtml;
-    opt.IsDefault = FActive->FisDefault;
-    const bool whole = ps.Tokenizer.Tokenize(*FScanner, line, text, limit < n ? limit : -1, after, opt, ps.Segments);
+    const bool whole = TokenizeRow(line, text, limit < n ? limit : -1, after);
     c.Segments = &ps.Segments;
     if (!attr || attr->Enabled) DrawLineText(c);
     if (!def && !c.MapMode) c.BraceDrawn = DrawBraceHighlight(&p, line, c.SegmentRect);
     c.DrawingLineEnd = false;
 
-    // The state for the next line: the walk's own result, stored when the cache lacks it.
-    bool cached = false;
-    if (whole) {
-        (void)FScanner->GetLineStyle(line, cached);
-        if (!cached || FUpdate) FScanner->SetLineStyle(line, after);
-        style = after;
-    } else if (line + 1 < count)
-        GetUpStyle(style, line, false);   // a line cut short: its end state from the cache (or one scan)
+    CarryRowStyle(line, whole, after, style);
 
     // Selection over the line break: one cell after the text (the rest of the row with extended selection).
     const bool selActive = !(FSelStartY == FSelEndY && FSelStartX == FSelEndX);
@@ -228,6 +217,28 @@ void TQvCustomMemo::DrawScreenLine(TLineDrawContext& c)
     DrawClipTabStops(&p, line, r);
     if (FMultiEditMode) DrawMultiCarets(&p, line, r, c.MapMode);
     FBkColor = savedBk;
+}
+
+bool TQvCustomMemo::TokenizeRow(int line, const QString& text, int limit, TStyle& after)
+{
+    TQvTokenizerOptions opt;
+    opt.CaseSensitive = FCaseSensitive;
+    opt.IsHtml = FIsHtml;
+    opt.IsDefault = FActive->FisDefault;
+    TPainterState& ps = PaintState();
+    return ps.Tokenizer.Tokenize(*FScanner, line, text, limit, after, opt, ps.Segments);
+}
+
+void TQvCustomMemo::CarryRowStyle(int line, bool whole, const TStyle& after, TStyle& style)
+{
+    // The walk's own result, stored when the cache lacks it.
+    bool cached = false;
+    if (whole) {
+        (void)FScanner->GetLineStyle(line, cached);
+        if (!cached || FUpdate) FScanner->SetLineStyle(line, after);
+        style = after;
+    } else if (line + 1 < LineCount())
+        GetUpStyle(style, line, false);   // a line cut short: its end state from the cache (or one scan)
 }
 
 void TQvCustomMemo::DrawLineText(TLineDrawContext& c)
