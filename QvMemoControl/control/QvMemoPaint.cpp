@@ -50,6 +50,8 @@ void TQvCustomMemo::paintEvent(QPaintEvent* e)
 {
     if (FClosing) return;
     QPainter p(this);
+    // Gutter and ruler read the painter's clip to paint only their part of the update.
+    p.setClipRect(e->rect());
     Paint(p, e->rect());
 }
 

@@ -42,11 +42,6 @@ qulonglong FindByName(const QString& display, const QString& pattern, int minWid
     return 0;
 }
 
-bool Keys(const QString& display, qulonglong window, const QStringList& keys) {
-    Xdotool(display, {"windowfocus", "--sync", QString::number(window)}, 5000);
-    return !Xdotool(display, QStringList{"key", "--clearmodifiers"} + keys, 5000).isNull();
-}
-
 // Types Text into the dialog named Title (its name field has the focus), replacing what is there, and confirms.
 bool AnswerFileDialog(const QString& display, const QString& title, const QString& text) {
     qulonglong dlg = 0;
