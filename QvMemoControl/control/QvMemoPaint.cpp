@@ -84,7 +84,6 @@ void TQvCustomMemo::Paint(QPainter& target, const QRect& clipIn)
     const QRect textRect(0, 0, area.width(), area.height());
     QRect clip = clipIn.translated(-area.topLeft()).intersected(textRect);
     if (!ps.PictureValid) clip = textRect;
-    const bool clipWasEmpty = clip.isEmpty();
     // With the map shown the rows end where the map begins.
     const int mapLeft = FShowDocumentMap ? width() - FDocumentMapInfo.Width : textRect.width();
     bool mapScrolled = false;
@@ -121,10 +120,12 @@ void TQvCustomMemo::Paint(QPainter& target, const QRect& clipIn)
     FOffsetScrollMode = osmNone;
 
     ps.PaintedRows = 0;
-    if (!mapOnly && !(clipWasEmpty && ps.PictureValid)) {
+    // Rows only where the clip meets the text left of the map (an update of the gutter, ruler or map draws none).
+    const QRect rowsClip = clip.intersected(QRect(0, 0, std::max(0, mapLeft), textRect.height()));
+    if (!mapOnly && !rowsClip.isEmpty()) {
         if (FCtl3D) DrawBevelFrame(target, QRect(-10, -10, width() + 10, height() + 10), 1);
         QPainter p(&ps.BmpOut);
-        p.setClipRect(clip.intersected(QRect(0, 0, std::max(0, mapLeft), textRect.height())));
+        p.setClipRect(rowsClip);
         const int count = LineCount();
         const int last = LastVisibleLine();
         int first = GetLineFromRow(std::max(0, clip.top() / H - 1), true);
