@@ -1,8 +1,30 @@
 # Shared build rules: dependencies, warnings, sanitizers and the per-folder target helpers.
+# What keeps the build fast (measured in docs/performance.md): ccache that also caches sources using a precompiled
+# header, one precompiled header per kind of target shared through REUSE_FROM, unity batches for test suites, test
+# and benchmark code compiled without optimisation, and mold as the linker.
 find_program(CCACHE_PROGRAM ccache)
 if(CCACHE_PROGRAM)
-  set(CMAKE_CXX_COMPILER_LAUNCHER ${CCACHE_PROGRAM})
-  set(CMAKE_C_COMPILER_LAUNCHER ${CCACHE_PROGRAM})
+  # pch_defines/time_macros: ccache may cache sources compiled with a precompiled header; include_file_*: that header
+  # is written by the same build, moments before its users compile. base_dir and no cwd in the hash: clones in
+  # other folders (CI's fresh clone) hit the entries of earlier ones; debug paths are made relative to match.
+  set(QV_CCACHE_LAUNCHER env
+    CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime
+    CCACHE_BASEDIR=${PROJECT_SOURCE_DIR} CCACHE_NOHASHDIR=1 ${CCACHE_PROGRAM})
+  set(CMAKE_CXX_COMPILER_LAUNCHER ${QV_CCACHE_LAUNCHER})
+  set(CMAKE_C_COMPILER_LAUNCHER ${QV_CCACHE_LAUNCHER})
+  add_compile_options(-fdebug-prefix-map=${PROJECT_SOURCE_DIR}=.)
+endif()
+
+# mold links the test and program executables many times faster than ld.bfd; lld next.
+option(QV_FAST_LINKER "Link with mold or lld when installed" ON)
+if(QV_FAST_LINKER)
+  find_program(QV_MOLD mold)
+  find_program(QV_LLD ld.lld)
+  if(QV_MOLD)
+    add_link_options(-fuse-ld=mold)
+  elseif(QV_LLD)
+    add_link_options(-fuse-ld=lld)
+  endif()
 endif()
 
 set(CMAKE_AUTOMOC ON)
@@ -28,41 +50,127 @@ if(QV_SANITIZE)
   add_compile_definitions(QV_SANITIZED_BUILD)
 endif()
 
+# One precompiled header per kind of target (cmake/pch/), built once in a holder and reused by every target of that
+# kind. A holder carries only the compile definitions all its users share; -Werror=invalid-pch turns a header that
+# cannot be reused (an option or macro that differs) into a build error instead of a silently slow build.
+set(QV_PCH_DIR ${PROJECT_SOURCE_DIR}/cmake/pch)
+function(qv_pch_holder name header)
+  cmake_parse_arguments(PH "" "" "LIBS;OPTIONS" ${ARGN})
+  add_library(${name} OBJECT ${QV_PCH_DIR}/holder.cpp)
+  target_link_libraries(${name} PRIVATE ${PH_LIBS})
+  target_compile_options(${name} PRIVATE ${PH_OPTIONS})
+  target_precompile_headers(${name} PRIVATE ${QV_PCH_DIR}/${header})
+  set_target_properties(${name} PROPERTIES AUTOMOC OFF)
+endfunction()
+
+function(qv_reuse_pch target holder)
+  target_precompile_headers(${target} REUSE_FROM ${holder})
+  target_compile_options(${target} PRIVATE -Werror=invalid-pch)
+endfunction()
+
+# Every library links qv_platform, which brings QtCore, QtGui and QtNetwork: those definitions are common to all.
+qv_pch_holder(qv_pch_core core.h LIBS Qt6::Core Qt6::Gui Qt6::Network)
+qv_pch_holder(qv_pch_gui gui.h LIBS Qt6::Core Qt6::Gui Qt6::Network Qt6::Widgets)
+
 # qv_library(NAME [LIBS ...]): one static library from the .cpp/.h files of the current folder
-# (not its subfolders), with the repository root on the include path.
+# (not its subfolders), with the repository root on the include path. Libraries that link QtWidgets use the widget
+# precompiled header, the others the core one.
 function(qv_library name)
-  cmake_parse_arguments(QL "" "" "LIBS;PCH" ${ARGN})
+  cmake_parse_arguments(QL "" "" "LIBS" ${ARGN})
   file(GLOB _src CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
   add_library(${name} STATIC ${_src})
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
   target_link_libraries(${name} PUBLIC ${QL_LIBS})
-  if(QL_PCH)
-    target_precompile_headers(${name} PRIVATE ${QL_PCH})
+  qv_links_widgets(_widgets ${name})
+  if(_widgets)
+    qv_reuse_pch(${name} qv_pch_gui)
   else()
-    target_precompile_headers(${name} PRIVATE <QString> <QList> <QByteArray> <vector> <memory> <functional>)
+    qv_reuse_pch(${name} qv_pch_core)
   endif()
 endfunction()
 
-# qv_test(NAME [GUI] LIBS ...): one GoogleTest executable from the *_test.cpp files of the current
-# folder; GUI tests get a QApplication on the offscreen platform, the others a QCoreApplication.
+# Whether a target links QtWidgets, directly or through our libraries defined so far.
+function(qv_links_widgets out target)
+  set(_seen "")
+  set(_todo ${target})
+  set(_found OFF)
+  while(_todo)
+    list(POP_FRONT _todo t)
+    if(t IN_LIST _seen OR NOT TARGET ${t})
+      continue()
+    endif()
+    list(APPEND _seen ${t})
+    if(t STREQUAL "Qt6::Widgets")
+      set(_found ON)
+      break()
+    endif()
+    get_target_property(_imp ${t} IMPORTED)
+    if(NOT _imp)
+      get_target_property(_libs ${t} LINK_LIBRARIES)
+      if(_libs)
+        list(APPEND _todo ${_libs})
+      endif()
+    endif()
+  endwhile()
+  set(${out} ${_found} PARENT_SCOPE)
+endfunction()
+
+# Test code is compiled without optimisation (the code under test keeps its own flags): it runs a few seconds in
+# all and compiles about twice as fast. Suites compile in unity batches, so a batch parses its headers once.
+option(QV_TEST_UNITY "Compile each test suite in unity batches" ON)
+set(QV_TEST_UNITY_BATCH 8 CACHE STRING "Test sources per unity batch (0: one batch per suite)")
+set(QV_TEST_OPTIONS -O0)
+
+# QtTest without its per-folder path macros (QFINDTESTDATA is not used), so that every suite has the same
+# definitions and one precompiled header serves them all.
+add_library(qv_qttest INTERFACE)
+target_link_libraries(qv_qttest INTERFACE $<TARGET_FILE:Qt6::Test> Qt6::Widgets)
+target_include_directories(qv_qttest SYSTEM INTERFACE $<TARGET_PROPERTY:Qt6::Test,INTERFACE_INCLUDE_DIRECTORIES>)
+target_compile_definitions(qv_qttest INTERFACE QT_TESTLIB_LIB)
+
+set(QV_TEST_LINK qv_qttest Qt6::Widgets Qt6::Core Qt6::Gui Qt6::Network GTest::gtest GTest::gmock)
+if(QV_BUILD_TESTS)
+  find_package(GTest REQUIRED)
+  # Without the suites' path macros (QV_TEST_SOURCE_DIR, ...): they differ between clones, and a header that
+  # holds none of them is a cache hit in any clone.
+  qv_pch_holder(qv_pch_test test.h LIBS ${QV_TEST_LINK} OPTIONS ${QV_TEST_OPTIONS})
+endif()
+
+# qv_test(NAME [GUI] [SERIAL] LIBS ...): one GoogleTest executable from the *_test.cpp files of the current
+# folder; GUI tests get a QApplication on the offscreen platform, the others a QCoreApplication. SERIAL suites (the
+# real program under Xvfb) run one test at a time, alone, so that their waits hold on a small loaded machine. Every suite links
+# the same Qt modules (a core suite's main still makes only a QCoreApplication), so all share one header.
 function(qv_test name)
-  cmake_parse_arguments(QT "GUI" "" "LIBS" ${ARGN})
+  cmake_parse_arguments(QT "GUI;SERIAL" "" "LIBS" ${ARGN})
   file(GLOB _src CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*_test.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*_fixture.cpp)
   if(QT_GUI)
     set(_main ${PROJECT_SOURCE_DIR}/tests/support/test_main_gui.cpp)
-    set(_qt Qt6::Widgets Qt6::Test)
   else()
     set(_main ${PROJECT_SOURCE_DIR}/tests/support/test_main_core.cpp)
-    set(_qt Qt6::Core)
   endif()
   add_executable(${name} ${_src} ${_main})
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/tests/support)
-  target_link_libraries(${name} PRIVATE ${QT_LIBS} ${_qt} GTest::gtest GTest::gmock)
+  target_link_libraries(${name} PRIVATE ${QT_LIBS} ${QV_TEST_LINK})
   target_compile_definitions(${name} PRIVATE QV_TEST_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
-  target_precompile_headers(${name} PRIVATE <gtest/gtest.h> <QString>)
-  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST
-    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" DISCOVERY_TIMEOUT 60)
+  # In a unity batch a test file counts as included, so its fixtures in anonymous namespaces would warn.
+  target_compile_options(${name} PRIVATE ${QV_TEST_OPTIONS} -Wno-subobject-linkage)
+  qv_reuse_pch(${name} qv_pch_test)
+  set_target_properties(${name} PROPERTIES UNITY_BUILD ${QV_TEST_UNITY} UNITY_BUILD_BATCH_SIZE ${QV_TEST_UNITY_BATCH})
+  set(_props ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+  if(QT_SERIAL)
+    list(APPEND _props RUN_SERIAL TRUE)
+  endif()
+  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST PROPERTIES ${_props} DISCOVERY_TIMEOUT 60)
 endfunction()
+
+# Benchmarks are timed only from an optimised tree (scripts/bench.sh builds Release); elsewhere, as in the test
+# run, they are compiled without optimisation so that they never rot but cost little.
+if(CMAKE_BUILD_TYPE STREQUAL "Release")
+  set(_bench_opt ON)
+else()
+  set(_bench_opt OFF)
+endif()
+option(QV_BENCH_OPTIMIZED "Compile the benchmark programs with the build's optimisation" ${_bench_opt})
 
 # qv_bench(NAME SOURCES ... LIBS ...): one Google Benchmark executable.
 function(qv_bench name)
@@ -71,4 +179,8 @@ function(qv_bench name)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/bench)
   target_link_libraries(${name} PRIVATE ${QB_LIBS} benchmark::benchmark)
   target_compile_definitions(${name} PRIVATE QV_BENCH_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
+  if(NOT QV_BENCH_OPTIMIZED)
+    target_compile_options(${name} PRIVATE -O0 -g0)
+    set_target_properties(${name} PROPERTIES UNITY_BUILD ON)
+  endif()
 endfunction()

@@ -186,7 +186,8 @@ bool TDocumentCommands::MemoSaveToFile(TQvMemo* Memo, const QString& FileName, b
     } else {
         if (bBackup)
             DocumentBackup::MakeBackup(FileName, bBackupExt, sBackupFolder, [this](const QString& folder) {
-                Message(QStringLiteral("The backup folder \"%1\" does not exist.").arg(folder));
+                if (OnBackupError) OnBackupError(folder);
+                else Message(QStringLiteral("The backup folder \"%1\" does not exist.").arg(folder));
             });
         Memo->Lines()->SetUseBOM(Memo->UseBOM());
         ok = Memo->Lines()->SaveToFile(FileName, nullptr, &error);

@@ -46,6 +46,21 @@ int NumberAfter(const QString& Argument, QChar Sep, int Fallback) {
     return ok ? v : Fallback;
 }
 
+// A wildcard argument: when its name part holds "*" the matching files of its folder open at once with the flags
+// reached so far; when only the folder part holds one it joins the plain files.
+void OpenWildcard(const QString& Arg, QStringList& Files, TCommandLineTarget& Target, int CodePage, bool ReadOnly,
+                  bool Reload, bool Hex, bool Monitor) {
+    const qsizetype slash = Arg.lastIndexOf(u'/');
+    const QString name = Arg.mid(slash + 1);
+    if (!name.contains(u'*')) {
+        Files << Arg;
+        return;
+    }
+    QStringList matches;
+    GetDirList(slash >= 0 ? Arg.left(slash + 1) : QString(), matches, false, true, name);
+    for (const QString& f : matches) Target.ProcessParam(f, CodePage, ReadOnly, Reload, Hex, false, Monitor);
+}
+
 }  // namespace
 
 TCommandLineResult ProcessCommandLine(const QStringList& Args, bool Crashed, TCommandLineTarget& Target) {
@@ -105,16 +120,7 @@ TCommandLineResult ProcessCommandLine(const QStringList& Args, bool Crashed, TCo
             } else if (BeginsWithSwitch(a, QStringLiteral("/C"))) {
                 close = true;
             } else if (a.contains(u'*')) {
-                const qsizetype slash = a.lastIndexOf(u'/');
-                const QString name = a.mid(slash + 1);
-                const QString folder = slash >= 0 ? a.left(slash + 1) : QString();
-                if (name.contains(u'*')) {
-                    QStringList matches;
-                    GetDirList(folder, matches, false, true, name);
-                    for (const QString& f : matches) Target.ProcessParam(f, codePage, readOnly, reload, hex, false, monitor);
-                } else {
-                    files << a;
-                }
+                OpenWildcard(a, files, Target, codePage, readOnly, reload, hex, monitor);
             } else if (close) {
                 Target.CloseDocument(a);
             } else {
@@ -130,4 +136,42 @@ TCommandLineResult ProcessCommandLine(const QStringList& Args, bool Crashed, TCo
     }
     Target.EndUpdateAll();
     return result;
+}
+
+int ProcessHandOverText(const QString& Text, TCommandLineTarget& Target) {
+    int codePage = 50001, line = 0;
+    bool monitor = false, readOnly = false, reload = false, close = false, hex = false;
+    QStringList files;
+    qsizetype pos = 0;
+    while (pos < Text.size()) {
+        const qsizetype bar = Text.indexOf(u'|', pos);
+        const QString item = bar < 0 ? Text.mid(pos) : Text.mid(pos, bar - pos);
+        pos = bar < 0 ? Text.size() : bar + 1;
+        if (item.isEmpty()) break;
+        if (BeginsWithSwitch(item, QStringLiteral("/MULTI"))) {
+        } else if (BeginsWithSwitch(item, QStringLiteral("/HEX"))) {
+            hex = true;
+        } else if (BeginsWithSwitch(item, QStringLiteral("/L"))) {
+            if (item.contains(u':')) line = NumberAfter(item, u':', 0);
+        } else if (BeginsWithSwitch(item, QStringLiteral("/RL"))) {
+            reload = true;
+        } else if (BeginsWithSwitch(item, QStringLiteral("/R"))) {
+            readOnly = true;
+        } else if (BeginsWithSwitch(item, QStringLiteral("/CP="))) {
+            codePage = NumberAfter(item, u'=', codePage);
+        } else if (BeginsWithSwitch(item, QStringLiteral("/C"))) {
+            close = true;
+        } else if (BeginsWithSwitch(item, QStringLiteral("/MONITOR"))) {
+            monitor = true;
+        } else if (item.contains(u'*')) {
+            OpenWildcard(item, files, Target, codePage, readOnly, reload, hex, monitor);
+        } else if (close) {
+            Target.CloseDocument(item);
+        } else {
+            files << item;
+        }
+    }
+    files.sort();
+    for (const QString& f : files) Target.ProcessParam(f, codePage, readOnly, reload, hex, false, monitor);
+    return line;
 }

@@ -41,3 +41,10 @@ struct TCommandLineResult {
 
 // Arguments are the program's arguments without its name. Crashed: the previous run left crash files.
 TCommandLineResult ProcessCommandLine(const QStringList& Arguments, bool Crashed, TCommandLineTarget& Target);
+
+// The pass over the text that second starts handed over: items end at "|", the first empty item ends the list.
+// Only /HEX, /L, /RL, /R, /CP=, /C and /MONITOR act as switches (/MULTI is ignored); other switches are taken
+// by the first rule whose prefix they have, or are file names. Wildcard names open at once with the flags
+// reached so far, plain files together at the end, sorted, with the final flags; with /C given, plain names
+// close their open documents instead. Returns the line of "/L:n", 0 for none.
+int ProcessHandOverText(const QString& Text, TCommandLineTarget& Target);

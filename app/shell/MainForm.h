@@ -2,6 +2,7 @@
 // (single-instance registration, recent lists, the command line, the start-up timer).
 #pragma once
 
+#include "ActionList.h"
 #include "CommandLine.h"
 #include "MainFormHelper.h"
 #include "StandIns.h"
@@ -12,6 +13,7 @@
 
 #include <QMainWindow>
 #include <QPoint>
+#include <QPointer>
 #include <QRect>
 #include <QStringList>
 
@@ -19,9 +21,11 @@
 #include <functional>
 #include <memory>
 
+class QKeyEvent;
 class QLabel;
 class QTabWidget;
 class QTimer;
+class TTimerPool;
 class TCopyDataWindow;
 class TMemIniFileW;
 class TQvMRUList;
@@ -31,6 +35,8 @@ class TRunOnce;
 extern std::unique_ptr<TMemIniFileW> SettingsIni;
 extern bool ClosingFlag;
 extern bool ClearTempOnExit;
+// The documents were saved to the crash area and closed before the exit (update installation, end of session).
+extern bool ExitPrepared;
 extern bool RunningUnderWine;
 extern bool ProgramClosing;
 extern bool SessionEnding;
@@ -75,6 +81,59 @@ public:
     void ShowDocumentTabGroups(int Area1, int Area2, int Area3);
     int VisibleTabGroups() const;
 
+    // ---- life cycle: closing, action dispatch, application events, timers (MainFormClose.cpp, MainFormEvents.cpp)
+    // The close in order: the query decides and saves the window state, the close frees the shared objects, the
+    // destroy empties the temporary folder.
+    void FormCloseQuery(bool& CanClose);
+    void FormClose();
+    void FormDestroy();
+    // The window layout; its body comes with the window chrome.
+    void SaveLayout(bool Closing);
+    TActionList* ActionList() const { return FActionList; }
+    TTimerPool* TimerPool() const { return ElTimerPool1; }
+    // One line "time | S=Value" at the top of the action trace, which keeps the newest 30.
+    void ActionTraceListAdd(const QString& S, const QString& Value);
+    const QStringList& ActionTraceList() const { return FActionTraceList; }
+    void ApplicationEvents1Activate();
+    void ApplicationEvents1Deactivate();
+    void ApplicationEvents1Idle(bool& Done);
+    // Every key press before a window handles it; true when handled.
+    bool ApplicationEvents1ShortCut(QKeyEvent* Key);
+    // Shortcuts of the main window fire only while it is the active window.
+    bool IsShortCut() const;
+    void ActiveControlChanged();
+    // The hint of a control; the control's own tooltip until hints get their texts.
+    QString GetHintString(QWidget* Control) const;
+    void FormResize();
+    void Timer1Timer();
+    void TimerAutoSaveTimer();
+    void BackupErrorTimerTimer();
+    // An editor could not write its backup copy: one question about a second after the last failure.
+    void BackupError(const QString& Path);
+    // The auto-save part of applying the options: item 7's interval and state.
+    void ApplyAutoSaveOptions();
+    // Opens the options dialog at FOptionsSearchCtrl; the dialog comes with the menu bar.
+    void OptionsSettingsClick();
+    // The parameters of second starts waiting for the next pass (public for the tests' hand-overs).
+    std::int64_t HandOver(const QString& Text);
+
+    bool FExitSaveSession = false;
+    bool FSessionEnded = false;
+    bool FRestartApplication = false;
+    bool FMainformActive = false;
+    QPointer<TQvAction> FLastAction;
+    bool FCloseActionKeyDown = false;
+    int FCloseActionKeyCount = 0;
+    int FUpdateActionsCounter = 0;
+    bool FMinimized = false;
+    bool FIsDPIChanging = false;
+    QString FBackupErrorPath;
+    QString FOptionsSearchCtrl;  // the control the options dialog opens at
+    // Hooks of commands that come later: the incremental find bar's next/previous match (true when it has the
+    // focus and took the key) and the drop caret of a drag over an editor without the focus.
+    std::function<bool(bool Forward)> OnIncrementalFindKey;
+    std::function<void(TQvMemo* Memo, const QPoint& ClientPos)> OnTrackMouse;
+    // ----
     // Fields with the first values of the creation.
     int FCloneNr = 1;
     int FOldDPI = 96;
@@ -119,6 +178,9 @@ public:
 protected:
     void showEvent(QShowEvent* Event) override;
     void closeEvent(QCloseEvent* Event) override;
+    void resizeEvent(QResizeEvent* Event) override;
+    void changeEvent(QEvent* Event) override;
+    bool eventFilter(QObject* Watched, QEvent* Event) override;
 
 private:
     // TCommandLineTarget
@@ -138,6 +200,12 @@ private:
     std::int64_t CopyDataReceived(std::uint64_t Code, const QByteArray& Data);
     void ParamsTimerTimer();
     void StartupTimerTimer();
+    void SetupActionList();
+    void SetupTimerPool();
+    void SetupApplicationEvents();
+    void PutCaretAndFocus();
+    void RunScriptAction(int Action);
+    void TraceOptions();
     bool Confirm(const QString& Text);
 
     QStringList FArguments;
@@ -163,8 +231,11 @@ private:
     // ----
     QWidget* FEditorPage = nullptr;
     QLabel* FStatusPanels[8] = {};
-    QTimer* FParamsTimer = nullptr;
-    QTimer* FStartupTimer = nullptr;
+    TActionList* FActionList = nullptr;
+    TTimerPool* ElTimerPool1 = nullptr;
+    bool FRightAltDown = false;  // the AltGr key, or the right Alt key with Ctrl, is held
+    bool FShowing = false;       // a hand-over brings the hidden window back: no first-show work
+    bool FFormClosed = false;
     QStringList FOpenedFiles;  // paths opened so far; documents come with the editor
     bool FUpdateAllDocuments = false;
 };

@@ -3,6 +3,7 @@
 
 #include "DataFolder.h"
 #include "ShellUtils.h"
+#include "TimerPool.h"
 #include "Trace.h"
 
 #include "common/MemIni.h"
@@ -29,6 +30,7 @@
 std::unique_ptr<TMemIniFileW> SettingsIni;
 bool ClosingFlag = false;
 bool ClearTempOnExit = true;
+bool ExitPrepared = false;
 bool RunningUnderWine = false;
 bool ProgramClosing = false;
 bool SessionEnding = false;
@@ -45,7 +47,7 @@ TMainForm::TMainForm(const QStringList& Arguments, QWidget* Parent) : QMainWindo
     BuildWindow();
 }
 
-TMainForm::~TMainForm() = default;
+TMainForm::~TMainForm() { FormDestroy(); }
 
 std::uint64_t TMainForm::WindowHandle() const { return FCopyData ? FCopyData->Handle() : 0; }
 
@@ -56,15 +58,8 @@ void TMainForm::BuildWindow() {
     auto* layout = new QVBoxLayout(FEditorPage);
     layout->setContentsMargins(0, 0, 0, 0);
     setCentralWidget(FEditorPage);
-    QMenu* file = menuBar()->addMenu(QStringLiteral("&File"));
-    QAction* open = file->addAction(QStringLiteral("&Open..."));
-    open->setObjectName(QStringLiteral("FileOpenAction"));
-    open->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
-    connect(open, &QAction::triggered, this, &TMainForm::FileOpenClick);
-    QAction* exit = file->addAction(QStringLiteral("E&xit"));
-    exit->setObjectName(QStringLiteral("FileExitAction"));
-    exit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
-    connect(exit, &QAction::triggered, this, &QWidget::close);
+    ElTimerPool1 = new TTimerPool(this);
+    SetupActionList();
     for (int i = 0; i < 8; ++i) {
         FStatusPanels[i] = new QLabel(statusBar());
         FStatusPanels[i]->setObjectName(QStringLiteral("StatusPanel%1").arg(i));
@@ -146,7 +141,7 @@ bool TMainForm::FormCreate() {
     RunningUnderWine = IsRunningUnderWine();
     // 15. Window position.
     TraceStep(QStringLiteral("FormCreate() - Set window position!"));
-    FActionTraceList.append(QStringLiteral("FormCreate()="));
+    ActionTraceListAdd(QStringLiteral("FormCreate()"), QString());
     int left = 0, top = 0;
     ReadWindowPlacement(FWindata, left, top);
     // 16. The splash screen is not built yet.
@@ -222,18 +217,13 @@ bool TMainForm::FormCreate() {
     FCopyData = std::make_unique<TCopyDataWindow>();
     FCopyData->OnCopyData = [this](std::uint64_t Code, const QByteArray& Data) { return CopyDataReceived(Code, Data); };
     FCopyData->OnBringForward = [this] {
-        if (isMinimized()) showNormal();
+        // A minimized window stays minimized: the hand-over opens its files there.
+        if (isMinimized()) return;
         raise();
         activateWindow();
     };
     FCopyData->Listen();
-    FParamsTimer = new QTimer(this);
-    FParamsTimer->setSingleShot(true);
-    FParamsTimer->setInterval(300);
-    connect(FParamsTimer, &QTimer::timeout, this, &TMainForm::ParamsTimerTimer);
-    FStartupTimer = new QTimer(this);
-    FStartupTimer->setSingleShot(true);
-    FStartupTimer->setInterval(300);
-    connect(FStartupTimer, &QTimer::timeout, this, &TMainForm::StartupTimerTimer);
+    SetupTimerPool();
+    SetupApplicationEvents();
     return true;
 }

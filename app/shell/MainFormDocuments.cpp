@@ -11,7 +11,6 @@
 #include <QInputDialog>
 #include <QLabel>
 #include <QMessageBox>
-#include <QTime>
 
 #include <algorithm>
 
@@ -28,11 +27,6 @@ void TMainForm::Trace(const QString& Text, bool EmptyLineBefore) {
 }
 
 void TMainForm::DebugListAdd(const QString& Text) { DebugList().append(Text); }
-
-void TMainForm::ActionTraceAdd(const QString& Name, const QString& Value) {
-    FActionTraceList.prepend(QTime::currentTime().toString() + QStringLiteral(" | ") + Name + u'=' + Value);
-    while (FActionTraceList.size() > 30) FActionTraceList.removeLast();
-}
 
 void TMainForm::AddToRecentList(const QString& Path) {
     if (FMRU) FMRU->AddFile(Path);

@@ -95,33 +95,31 @@ void TMainForm::SetupDocumentCommands() {
         }
     };
 
-    // File menu: next to Open, before Exit.
+    // File menu: the document commands of the action list, next to Open, before Exit.
     QMenu* file = menuBar()->actions().isEmpty() ? nullptr : menuBar()->actions().first()->menu();
     if (!file) return;
-    QAction* exit = nullptr;
-    for (QAction* a : file->actions())
-        if (a->objectName() == QStringLiteral("FileExitAction")) exit = a;
-    auto add = [&](const char* Name, const QString& Caption, const QKeySequence& Keys, std::function<void()> Run) {
-        auto* a = new QAction(Caption, file);
-        a->setObjectName(QString::fromLatin1(Name));
-        if (!Keys.isEmpty()) a->setShortcut(Keys);
-        connect(a, &QAction::triggered, this, [Run = std::move(Run)] { Run(); });
+    QAction* exit = FActionList->Find(QStringLiteral("FileExitAction"));
+    const QString category = QStringLiteral("File");
+    auto add = [&](const char* Name, const QString& Caption, const QKeySequence& Keys, std::function<void()> Run,
+                   std::function<void()> Update = {}) {
+        TQvAction* a = FActionList->Add(QString::fromLatin1(Name), category, Caption, Keys, std::move(Run), std::move(Update));
         file->insertAction(exit, a);
         return a;
     };
-    QAction* open = file->actions().isEmpty() ? nullptr : file->actions().first();
-    auto* newAction = new QAction(QStringLiteral("&New"), file);
-    newAction->setObjectName(QStringLiteral("NewFileAction"));
-    newAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_N));
-    connect(newAction, &QAction::triggered, this, [this] { FDocCommands->FileNewClick(); });
+    QAction* open = FActionList->Find(QStringLiteral("FileOpenAction"));
+    QAction* newAction = FActionList->Add(QStringLiteral("NewFileAction"), category, QStringLiteral("&New"),
+                                          QKeySequence(Qt::CTRL | Qt::Key_N), [this] { FDocCommands->FileNewClick(); });
     file->insertAction(open, newAction);
+    // Save stays enabled: on a read-only or unmodified document it turns into Save As.
     add("SaveAction", QStringLiteral("&Save"), QKeySequence(Qt::CTRL | Qt::Key_S), [this] { FDocCommands->FileSaveCurrent(); });
     add("SaveAsAction", QStringLiteral("Save &As..."), QKeySequence(), [this] { FDocCommands->SaveFileAs(QString(), false, false); });
     add("SaveEncryptedAction", QStringLiteral("As &Encrypted..."), QKeySequence(), [this] { FDocCommands->SaveFileAsEncrypted(); });
     add("SaveCopyAsAction", QStringLiteral("Save Cop&y As..."), QKeySequence(), [this] { FDocCommands->SaveFileCopy(); });
     add("SaveAllAction", QStringLiteral("Save A&ll"), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S), [this] { FDocCommands->SaveAllFiles(); });
-    QAction* close = add("CloseAction", QStringLiteral("&Close"), QKeySequence(Qt::CTRL | Qt::Key_F4),
-                         [this] { FDocCommands->ClosePage(nullptr, nullptr, nullptr); });
+    TQvAction* close = add("CloseAction", QStringLiteral("&Close"), QKeySequence(Qt::CTRL | Qt::Key_F4), [this] {
+        FDocCommands->ClosePage(nullptr, nullptr, nullptr);
+        FCloseActionKeyDown = false;
+    });
     close->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_F4), QKeySequence(Qt::CTRL | Qt::Key_W)});
     add("CloseAllAction", QStringLiteral("Close A&ll"), QKeySequence(),
         [this] { FDocCommands->CloseAllDocumentTabs(false, false, true); });

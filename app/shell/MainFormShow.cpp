@@ -2,6 +2,7 @@
 #include "MainForm.h"
 
 #include "DataFolder.h"
+#include "TimerPool.h"
 #include "Trace.h"
 
 #include "common/MemIni.h"
@@ -20,7 +21,7 @@
 
 void TMainForm::showEvent(QShowEvent* Event) {
     QMainWindow::showEvent(Event);
-    if (!Event->spontaneous()) FormShow();
+    if (!Event->spontaneous() && !FShowing) FormShow();
 }
 
 void TMainForm::ShowDocumentTabGroups(int Area1, int Area2, int Area3) {
@@ -58,7 +59,7 @@ void TMainForm::LoadRecentLists() {
 }
 
 void TMainForm::SaveRecentLists() {
-    for (TQvMRUList* l : {FMRU.get(), FMRUClosed.get(), FMRUScript.get(), FMRUProject.get()}) {
+    for (TQvMRUList* l : {FMRU.get(), FMRUClosed.get(), FMRUProject.get(), FMRUScript.get()}) {
         try {
             if (l && !l->Filename().isEmpty()) l->SaveList();
         } catch (...) {
@@ -69,7 +70,7 @@ void TMainForm::SaveRecentLists() {
 void TMainForm::FormShow() {
     // 1.
     TraceStep(QStringLiteral(">FormShow()"), true);
-    FActionTraceList.append(QStringLiteral("FormShow()="));
+    ActionTraceListAdd(QStringLiteral("FormShow()"), QString());
     DebugList().append(QStringLiteral("### FormShow()"));
     // 2. Elevation does not apply: the copy-data channel is private to the user.
     // 3. - 4. Register the window with the single-instance guard.
@@ -155,6 +156,7 @@ void TMainForm::FormShow() {
     } catch (...) {
     }
     FLine = pass.Line;
+    if (!pass.Compare) PutCaretAndFocus();
     TraceStep(QStringLiteral("FormShow() - Parameters processed!"));
     if (FArguments.isEmpty() && crashed) {
         TraceStep(QStringLiteral("FormShow() - Previous instance crashed!"));
@@ -165,9 +167,13 @@ void TMainForm::FormShow() {
     // 38. The settings backup of every start.
     BackupSettingsFile(data);
     // 42. The start-up timer.
-    FStartupTimer->start();
+    ElTimerPool1->SetEnabled(TTimerPool::Startup, true);
     // 43.
-    if (pass.Compare) CompareTwoFiles(pass.CompareLeft, pass.CompareRight);
+    if (pass.Compare) {
+        CompareTwoFiles(pass.CompareLeft, pass.CompareRight);
+        // Hand-overs that came before this show would wait for the next one, which may never come.
+        if (!FParamStrings.isEmpty()) LoadStoredParamStrings(false);
+    }
     // 44.
     if (TraceMode > 0) WriteDebugTrace(QStringLiteral("FormShow() - DONE! The program is now running"));
     DebugList().append(QStringLiteral("FormShow() - DONE! The program is now running!"));
@@ -178,12 +184,59 @@ void TMainForm::RestoreCrashFiles(bool Ask) {
     DebugList().append(Ask ? QStringLiteral("RestoreCrashFiles(ask)") : QStringLiteral("RestoreCrashFiles()"));
 }
 
-void TMainForm::LoadStoredParamStrings(bool) {
+void TMainForm::LoadStoredParamStrings(bool Lock) {
+    if (TraceMode > 0) WriteDebugTrace(QStringLiteral(">LoadStoredParamStrings()"), true);
+    DebugList().append(QStringLiteral("### LoadStoredParamStrings()"));
+    try {
+        if (!isVisible() || isMinimized()) {
+            if (!isMinimized()) {
+                // A hidden window comes back without its first-show work; a minimized one stays minimized.
+                TraceStep(QStringLiteral("LoadStoredParamStrings() - Form not visible or minimized!"));
+                FShowing = true;
+                show();
+                FShowing = false;
+            }
+            // The tray icon comes with the window chrome.
+        }
+    } catch (...) {
+        FShowing = false;
+    }
+    if (Lock) BeginUpdateAll();
+    else FUpdateAllDocuments = true;
+    TPageControl* pc = FDocuments ? FDocuments->GetPageControlFromIndex(FDocuments->ActiveDocumentView()) : nullptr;
+    if (pc) pc->BeginUpdate();
+    FLine = 0;
     const QString text = FParamStrings;
     FParamStrings.clear();
-    for (const QString& entry : text.split(u'|', Qt::SkipEmptyParts)) {
-        if (BeginsWithSwitch(entry, QStringLiteral("/"))) continue;
-        ProcessParam(entry, 50001, false, false, false, false, false);
+    if (TraceMode > 0) WriteDebugTrace(QStringLiteral("LoadStoredParamStrings() - ") + text);
+    ActionTraceListAdd(QStringLiteral("LoadStoredParamStrings()"), QString());
+    DebugList().append(QStringLiteral("LoadStoredParamStrings() - ") + text);
+    try {
+        FLine = ProcessHandOverText(text, *this);
+    } catch (...) {
+    }
+    if (Lock) {
+        EndUpdateAll();
+    } else {
+        FUpdateAllDocuments = false;
+    }
+    if (pc) pc->EndUpdate();
+    if (FDocuments && !Lock) FDocuments->PageControlChanged(nullptr, nullptr, false);
+    FParamStrings.clear();
+    PutCaretAndFocus();
+    TraceBoth(QStringLiteral("LoadStoredParamStrings() - Done!"), QStringLiteral("LoadStoredParamStrings() - DONE!"));
+    DebugList().append(QString());
+}
+
+void TMainForm::PutCaretAndFocus() {
+    try {
+        // The editor page is the only page of the main page control so far.
+        TQvDocumentMemo* memo = FDocuments ? FDocuments->GetMemoControl() : nullptr;
+        if (memo && memo->isVisible()) {
+            if (FLine > 0) memo->SetTextCursor(0, FLine - 1, true);
+            memo->setFocus();
+        }
+    } catch (...) {
     }
 }
 
@@ -203,7 +256,15 @@ void TMainForm::ProcessParam(const QString& FileName, int CodePage, bool ReadOnl
 
 bool TMainForm::CloseDocument(const QString& FileName) {
     const QString path = QDir::cleanPath(QDir::current().absoluteFilePath(FileName));
-    return FOpenedFiles.removeAll(path) > 0;
+    FOpenedFiles.removeAll(path);
+    if (!FDocuments || !FDocCommands) return false;
+    int page = -1, group = -1;
+    TQvDocumentMemo* memo = FDocuments->FindDocMemo(path, page, group, true, false);
+    TPageControl* pc = page >= 0 ? FDocuments->GetPageControlFromIndex(group) : nullptr;
+    if (!pc || page >= pc->count()) return false;
+    pc->setCurrentIndex(page);
+    FDocuments->SetActiveDocumentView(group);
+    return FDocCommands->ClosePage(nullptr, pc->widget(page), memo);
 }
 
 void TMainForm::SetDefaultSavePath(const QString& Folder) { FDefaultSavePath = Folder; }
@@ -232,48 +293,28 @@ void TMainForm::CompareTwoFiles(const QString& Left, const QString& Right) {
 
 std::int64_t TMainForm::CopyDataReceived(std::uint64_t Code, const QByteArray& Data) {
     if (Code != TRunOnce::kCopyDataCode) return 0;
-    FParamStrings += IniText::Decode(1200, Data);
-    // Text that arrives before the first show is opened by the first show itself.
-    if (isVisible() || isMinimized()) FParamsTimer->start();
+    return HandOver(IniText::Decode(1200, Data));
+}
+
+std::int64_t TMainForm::HandOver(const QString& Text) {
+    FParamStrings += Text;
+    // The pass runs 300 ms after the last hand-over while the window can show it; text that arrives before the
+    // first show is opened by the first show itself.
+    if (isVisible() || isMinimized()) {
+        ElTimerPool1->SetEnabled(TTimerPool::Params, false);
+        ElTimerPool1->SetEnabled(TTimerPool::Params, true);
+    }
     return 2001;
 }
 
 void TMainForm::ParamsTimerTimer() {
-    FActionTraceList.append(QStringLiteral("ParamsTimer()="));
+    ElTimerPool1->SetEnabled(TTimerPool::Params, false);
+    ActionTraceListAdd(QStringLiteral("ParamsTimer()"), QString());
     LoadStoredParamStrings(true);
 }
 
 void TMainForm::StartupTimerTimer() {
+    ElTimerPool1->SetEnabled(TTimerPool::Startup, false);
     if (ClosingFlag) return;
     TraceStep(QStringLiteral("StartupTimer() - DONE!"));
-}
-
-void TMainForm::closeEvent(QCloseEvent* Event) {
-    TraceStep(QStringLiteral(">FormClose()"), true);
-    // Modified documents are asked about first; Cancel or a failed save keeps the program open.
-    if (FDocCommands && !SessionEnding && !FDocCommands->CheckAllFileStatus(0, true, false, false, nullptr)) {
-        Event->ignore();
-        return;
-    }
-    ClosingFlag = true;
-    FParamsTimer->stop();
-    FStartupTimer->stop();
-    if (RunOnce) RunOnce->RemoveHandle(WindowHandle());
-    // The per-file state of the open documents, until closing documents records it one by one.
-    if (FDocuments) {
-        try {
-            FDocuments->SaveAllFileData();
-        } catch (...) {
-        }
-    }
-    SaveRecentLists();
-    if (SettingsIni) {
-        try {
-            SettingsIni->UpdateFile();
-        } catch (...) {
-        }
-    }
-    if (ClearTempOnExit) ClearTempFolder(GetUserDataFolder());
-    TraceStep(QStringLiteral("FormClose() - DONE!"));
-    Event->accept();
 }

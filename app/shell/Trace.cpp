@@ -93,3 +93,8 @@ void ConfigureTrace(TMemIniFileW& Settings, const QString& ProgramFolder, const 
         WriteDebugTrace(stamp + QStringLiteral("  :  ") + VersionText, true);
     }
 }
+
+void TraceBoth(const QString& FileText, const QString& ListText) {
+    if (TraceMode > 0) WriteDebugTrace(FileText);
+    DebugList().append(ListText);
+}

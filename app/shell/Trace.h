@@ -23,6 +23,8 @@ void SetTraceFileName(const QString& FileName);
 void WriteDebugTrace(const QString& Text, bool EmptyLineBefore = false);
 // Writes Text when tracing is on and adds it to the debug list in every case.
 void TraceStep(const QString& Text, bool EmptyLineBefore = false);
+// A step whose trace-file text differs from its debug-list text.
+void TraceBoth(const QString& FileText, const QString& ListText);
 
 // Start-up trace configuration: copies the program folder's DebugOptions.txt into the data folder once per
 // settings file, reads "DebugOutput" and "LogFileAppend", empties the trace file unless appending and writes

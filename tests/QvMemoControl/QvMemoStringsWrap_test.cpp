@@ -6,16 +6,16 @@
 
 namespace {
 
-struct Row {
+struct WrapRow {
     QString text;
     bool wrapped;
-    bool operator==(const Row&) const = default;
+    bool operator==(const WrapRow&) const = default;
 };
-void PrintTo(const Row& r, std::ostream* os) { *os << (r.wrapped ? "+" : "") << r.text.toStdString(); }
+void PrintTo(const WrapRow& r, std::ostream* os) { *os << (r.wrapped ? "+" : "") << r.text.toStdString(); }
 
-std::vector<Row> Rows(const TQvMemoStrings& s)
+std::vector<WrapRow> WrapRows(const TQvMemoStrings& s)
 {
-    std::vector<Row> r;
+    std::vector<WrapRow> r;
     for (int i = 0; i < s.Count(); ++i)
         r.push_back({s.Get(i), s.IsLineWrapped(i)});
     return r;
@@ -113,17 +113,17 @@ TEST(TQvMemoWrapTest, InsertAndPutRewrapInPlace)
     s.AddQuickLine(QStringLiteral("first"), false);
     s.AddQuickLine(QStringLiteral("last"), false);
     s.InsertQuickLine(1, QStringLiteral("alpha beta gamma delta"));
-    EXPECT_EQ(Rows(s), (std::vector<Row>{{"first", false}, {"alpha beta ", false}, {"gamma delta", true},
+    EXPECT_EQ(WrapRows(s), (std::vector<WrapRow>{{"first", false}, {"alpha beta ", false}, {"gamma delta", true},
                                          {"last", false}}));
     EXPECT_TRUE(s.RowFlag(2, abSpellCheck));
     s.GetLineAttribute(1)->UndoNr = 9;   // the first row is re-used with its attribute
     EXPECT_EQ(s.PutQuickLine(1, QStringLiteral("alpha beta gamma delta epsilon")), 4);
-    EXPECT_EQ(Rows(s), (std::vector<Row>{{"first", false}, {"alpha beta ", false}, {"gamma delta ", true},
+    EXPECT_EQ(WrapRows(s), (std::vector<WrapRow>{{"first", false}, {"alpha beta ", false}, {"gamma delta ", true},
                                          {"epsilon", true}, {"last", false}}));
     EXPECT_EQ(s.GetLineAttribute(1)->UndoNr, 9);
     // A shorter text drops the continuation rows it no longer needs.
     EXPECT_EQ(s.PutQuickLine(1, QStringLiteral("tiny")), 2);
-    EXPECT_EQ(Rows(s), (std::vector<Row>{{"first", false}, {"tiny", false}, {"last", false}}));
+    EXPECT_EQ(WrapRows(s), (std::vector<WrapRow>{{"first", false}, {"tiny", false}, {"last", false}}));
     EXPECT_EQ(s.VisibleCount(), 3);
     // The first row of an appended block may continue the previous line.
     s.AddQuickLine(QStringLiteral("tail"), true);

@@ -74,7 +74,7 @@ std::vector<Entry> entries(const TQvCompletionList& list)
     return out;
 }
 
-QStringList captions(const TQvCompletionList& list)
+QStringList customCaptions(const TQvCompletionList& list)
 {
     QStringList out;
     for (const auto& item : list.Items())
@@ -100,7 +100,7 @@ TEST(SyntaxCustomData, CssPropertyEntries)
     css.SyntaxName = "css";
     TQvCompletionList items;
     css.LoadCSSUserMenu(items, QString());
-    EXPECT_EQ(captions(items), (QStringList{"color", "gap", "rule", "zoom"}));  // sorted, menu included
+    EXPECT_EQ(customCaptions(items), (QStringList{"color", "gap", "rule", "zoom"}));  // sorted, menu included
     const auto e = entries(items);
     EXPECT_EQ(e[0].value, u"color");
     EXPECT_EQ(e[0].nr, 24);
@@ -119,7 +119,7 @@ TEST(SyntaxCustomData, CssValuesOfAProperty)
     TQvCompletionList items;
     css.LoadCSSUserMenu(items, "color:");
     // @global, then @color (restriction trimmed), then the values; duplicates (Plum) keep the first.
-    EXPECT_EQ(captions(items), (QStringList{"inherit", "plum", "red", "rgb()"}));
+    EXPECT_EQ(customCaptions(items), (QStringList{"inherit", "plum", "red", "rgb()"}));
     const auto e = entries(items);
     EXPECT_EQ(e[1].value, u"plum");  // css key lists insert the caption
     EXPECT_EQ(e[1].details, u"a plum colour");
@@ -183,7 +183,7 @@ TEST(SyntaxCustomData, HtmlTagListsForEachMode)
         TQvCompletionList items;
         ReadHTMLList(items, html.HtmlDataFile(), QString(), QString(), c.start, c.stop);
         items.SetSorted(true);
-        EXPECT_EQ(captions(items), c.captions);
+        EXPECT_EQ(customCaptions(items), c.captions);
         EXPECT_EQ(items.Object(items.IndexOf("div"))->sValue, QStringView(c.divInsert));
         if (c.brInsert) {
             EXPECT_EQ(items.Object(items.IndexOf("br"))->sValue, QStringView(c.brInsert));
@@ -211,7 +211,7 @@ TEST(SyntaxCustomData, HtmlAttributesAndValues)
     TQvCustomMemoStyles html(nullptr, f->syx("html.syx"));
     TQvCompletionList attrs;
     html.LoadHTMLUserMenu(attrs, " div ", QString(), false, false, false);
-    EXPECT_EQ(captions(attrs), (QStringList{"align", "mode", "onclick", "onpick", "title"}));
+    EXPECT_EQ(customCaptions(attrs), (QStringList{"align", "mode", "onclick", "onpick", "title"}));
     const auto e = entries(attrs);
     EXPECT_EQ(e[0].nr, 24);  // own attribute: kind h
     EXPECT_EQ(e[0].value, u"align=\"\"");
@@ -222,14 +222,14 @@ TEST(SyntaxCustomData, HtmlAttributesAndValues)
 
     TQvCompletionList values;
     html.LoadHTMLUserMenu(values, "div", "title", false, false, false);
-    EXPECT_EQ(captions(values), (QStringList{"no", "yes"}));  // the global value set, then the end
+    EXPECT_EQ(customCaptions(values), (QStringList{"no", "yes"}));  // the global value set, then the end
     EXPECT_EQ(entries(values)[1].details, u"Y");
     EXPECT_EQ(entries(values)[1].value, u"");
     EXPECT_EQ(entries(values)[1].nr, 19);
 
     TQvCompletionList fallback;
     html.LoadHTMLUserMenu(fallback, "div", "align", false, false, false);
-    EXPECT_EQ(captions(fallback), QStringList{"left"});  // no value set: [AutoComplete] list
+    EXPECT_EQ(customCaptions(fallback), QStringList{"left"});  // no value set: [AutoComplete] list
 
     TQvCompletionList withMenu;
     html.LoadHTMLUserMenu(withMenu, QString(), QString(), false, false, false);

@@ -1,6 +1,7 @@
 // The line store's loading, saving and range members with a stand-in editor: round trips through real files,
 // the editor's reactions, row re-use, marks, break styles and follow tail.
 #include "TextLoadStoreHost.h"
+#include "tests/support/TestFiles.h"
 
 #include "QvMemoControl/QvMemoStrings.h"
 #include "QvMemoControl/QvMemoTextLoader.h"
@@ -12,24 +13,13 @@
 
 namespace {
 
-QByteArray ReadAll(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
-}
-
-void WriteAll(const QString& path, const QByteArray& data) {
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(data);
-}
-
 QByteArray B(std::initializer_list<int> b) {
     QByteArray out;
     for (int c : b) out.append(char(c));
     return out;
 }
 
-QStringList Rows(const TQvMemoStrings& s) {
+QStringList LoadedRows(const TQvMemoStrings& s) {
     QStringList l;
     for (int i = 0; i < s.Count(); ++i) l << s.Get(i);
     return l;
@@ -58,7 +48,7 @@ TEST_F(TextLoadStore, FilesLoadAndSaveBackByteIdentically) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        WriteAll(Path(c.name), c.data);
+        PutTestFile(Path(c.name), c.data);
         store.SetCodePage(50001);
         host.FUseBOM = false;
         store.LoadFromFile(Path(c.name), true);
@@ -66,32 +56,32 @@ TEST_F(TextLoadStore, FilesLoadAndSaveBackByteIdentically) {
         EXPECT_EQ(store.Count(), c.rows);
         const QString out = Path("out.bin");
         ASSERT_TRUE(store.SaveToFile(out, nullptr));
-        EXPECT_EQ(ReadAll(out), c.data);
+        EXPECT_EQ(ReadTestFile(out, "<missing>"), c.data);
     }
 }
 
 TEST_F(TextLoadStore, ShiftJisAndBinaryModeRoundTrip) {
     const QByteArray sjis = B({0x93, 0xFA, 0x96, 0x7B, 0x95, 0x5C, '\r', '\n', 'x'});
-    WriteAll(Path("j.txt"), sjis);
+    PutTestFile(Path("j.txt"), sjis);
     store.SetCodePage(932);
     store.LoadFromFile(Path("j.txt"), false);
     EXPECT_EQ(store.Get(0), QString::fromUtf8("\xE6\x97\xA5\xE6\x9C\xAC\xE8\xA1\xA8"));
     ASSERT_TRUE(store.SaveToFile(Path("j2.txt"), nullptr));
-    EXPECT_EQ(ReadAll(Path("j2.txt")), sjis);
+    EXPECT_EQ(ReadTestFile(Path("j2.txt"), "<missing>"), sjis);
 
     QByteArray bin;
     for (int i = 0; i < 1000; ++i) bin += char(i * 7);
-    WriteAll(Path("b.bin"), bin);
+    PutTestFile(Path("b.bin"), bin);
     host.FBinaryMode = true;
     store.LoadFromFile(Path("b.bin"), false);
     EXPECT_EQ(store.Count(), 13);
     EXPECT_FALSE(store.IsLineWrapped(1));
     ASSERT_TRUE(store.SaveToFile(Path("b2.bin"), nullptr));
-    EXPECT_EQ(ReadAll(Path("b2.bin")), bin);
+    EXPECT_EQ(ReadTestFile(Path("b2.bin"), "<missing>"), bin);
 }
 
 TEST_F(TextLoadStore, AsciiRowsAreKeptAsBytes) {
-    WriteAll(Path("a.txt"), "plain\n\xC3\xA9t\xC3\xA9\n");
+    PutTestFile(Path("a.txt"), "plain\n\xC3\xA9t\xC3\xA9\n");
     store.SetCodePage(50001);
     store.LoadFromFile(Path("a.txt"), false);
     ASSERT_EQ(store.Count(), 3);
@@ -102,18 +92,18 @@ TEST_F(TextLoadStore, AsciiRowsAreKeptAsBytes) {
 TEST_F(TextLoadStore, WrappedLinesKeepTheirBreaks) {
     host.FForceWrap = true;
     host.FForcewrapLength = 10;
-    WriteAll(Path("w.txt"), "short\nthis line is longer than ten\r\nend\n");
+    PutTestFile(Path("w.txt"), "short\nthis line is longer than ten\r\nend\n");
     store.SetCodePage(1252);
     store.LoadFromFile(Path("w.txt"), false);
     EXPECT_GT(store.Count(), 4);
     EXPECT_EQ(store.SysTextType(), sttUnix);
     store.SetSysTextTypeValue(sttMixedUnix);
     ASSERT_TRUE(store.SaveToFile(Path("w2.txt"), nullptr));
-    EXPECT_EQ(ReadAll(Path("w2.txt")), "short\nthis line is longer than ten\r\nend\n");
+    EXPECT_EQ(ReadTestFile(Path("w2.txt"), "<missing>"), "short\nthis line is longer than ten\r\nend\n");
 }
 
 TEST_F(TextLoadStore, EditorReactionsAroundALoad) {
-    WriteAll(Path("t.txt"), "a\tb\n");
+    PutTestFile(Path("t.txt"), "a\tb\n");
     int changes = 0;
     store.OnChange = [&](TObject*) { ++changes; };
     host.FUseBOM = true;
@@ -134,29 +124,29 @@ TEST_F(TextLoadStore, EditorReactionsAroundALoad) {
     EXPECT_TRUE(host.FLetRefresh);
     EXPECT_TRUE(bool(store.OnChange));
     store.LoadFromFile(Path("missing.txt"), false); // nothing happens
-    EXPECT_EQ(Rows(store), (QStringList{"a\tb", ""}));
+    EXPECT_EQ(LoadedRows(store), (QStringList{"a\tb", ""}));
 }
 
 TEST_F(TextLoadStore, FailedSaveIsReportedToTheEditor) {
-    WriteAll(Path("keep.txt"), "keep");
+    PutTestFile(Path("keep.txt"), "keep");
     store.SetTextStr("new");
     QString error;
     EXPECT_FALSE(store.SaveToFile(dir.path(), nullptr, &error));
     ASSERT_EQ(host.FErrors.size(), 1);
     EXPECT_EQ(host.FErrors[0], error);
-    EXPECT_EQ(ReadAll(Path("keep.txt")), "keep");
+    EXPECT_EQ(ReadTestFile(Path("keep.txt"), "<missing>"), "keep");
 }
 
 TEST_F(TextLoadStore, SetTextReusesRows) {
     store.SetTextStr("one\ntwo\nthree");
     store.SetRowFlag(0, abLinemark, true);
     store.SetText("x");
-    EXPECT_EQ(Rows(store), QStringList{"x"});
+    EXPECT_EQ(LoadedRows(store), QStringList{"x"});
     EXPECT_TRUE(store.RowFlag(0, abLinemark)); // the row kept its attribute
     store.SetText(QString());
-    EXPECT_EQ(Rows(store), QStringList{"x"});
+    EXPECT_EQ(LoadedRows(store), QStringList{"x"});
     store.SetText("a\r\nb\n");
-    EXPECT_EQ(Rows(store), (QStringList{"a", "b", ""}));
+    EXPECT_EQ(LoadedRows(store), (QStringList{"a", "b", ""}));
     EXPECT_TRUE(store.GetLineAttribute(1)->Changed());
 }
 
@@ -195,7 +185,7 @@ TEST_F(TextLoadStore, NewlineTypeAndEditorConfig) {
 
 TEST_F(TextLoadStore, FollowTailAddsWhatTheFileGained) {
     const QString log = Path("app.log");
-    WriteAll(log, "one\ntw");
+    PutTestFile(log, "one\ntw");
     store.SetCodePage(1252);
     store.LoadFromFile(log, false);
     store.SetMonitorLogFile(true);
@@ -205,7 +195,7 @@ TEST_F(TextLoadStore, FollowTailAddsWhatTheFileGained) {
         f.write("o\nthree\n");
     }
     store.AppendTail();
-    EXPECT_EQ(Rows(store), (QStringList{"one", "two", "three", ""}));
+    EXPECT_EQ(LoadedRows(store), (QStringList{"one", "two", "three", ""}));
     EXPECT_EQ(store.CurrentStreamPos(), 14);
     store.AppendTail(); // nothing new
     EXPECT_EQ(store.Count(), 4);
@@ -229,7 +219,7 @@ TEST_F(TextLoadStore, RangesSelectionAndSort) {
     store.SetTextStr("item10\nitem2\nItem1");
     store.SetRowFlag(0, abLinemark, true);
     store.QuickSortA(0, 2);
-    EXPECT_EQ(Rows(store), (QStringList{"Item1", "item2", "item10"}));
+    EXPECT_EQ(LoadedRows(store), (QStringList{"Item1", "item2", "item10"}));
     EXPECT_TRUE(store.RowFlag(2, abLinemark));
 }
 
@@ -258,7 +248,7 @@ TEST_F(TextLoadStore, LargeFileRowsFromChunksBehaveLikeHeapRows) {
         data += row.toUtf8() + "\r\n";
     }
     expect << QString();
-    WriteAll(Path("big.txt"), data);
+    PutTestFile(Path("big.txt"), data);
     store.LoadFromFile(Path("big.txt"));
     ASSERT_EQ(store.Count(), expect.size());
     EXPECT_EQ(store.Get(0), expect[0]);
@@ -272,12 +262,12 @@ TEST_F(TextLoadStore, LargeFileRowsFromChunksBehaveLikeHeapRows) {
     expect.removeAt(4);
     store.SwapLines(0, 1, false);
     expect.swapItemsAt(0, 1);
-    EXPECT_EQ(Rows(store), expect);
+    EXPECT_EQ(LoadedRows(store), expect);
     store.SaveToFile(Path("out.txt"));
     QByteArray again = B({0xEF, 0xBB, 0xBF});
     for (int i = 0; i < expect.size(); ++i)
         again += expect[i].toUtf8() + (i + 1 < expect.size() ? "\r\n" : "");
-    EXPECT_EQ(ReadAll(Path("out.txt")), again);
+    EXPECT_EQ(ReadTestFile(Path("out.txt"), "<missing>"), again);
 
     {
         TQvMemoStrings other;
@@ -305,14 +295,14 @@ TEST_F(TextLoadStore, Utf16RowsAreStoredNarrowWhereTheyCan) {
         const QString row = expect[i] + (i + 1 < expect.size() ? QStringLiteral("\r\n") : QString());
         data.append(reinterpret_cast<const char*>(row.utf16()), row.size() * 2);
     }
-    WriteAll(Path("u.txt"), data);
+    PutTestFile(Path("u.txt"), data);
     store.SetCodePage(50001);
     store.LoadFromFile(Path("u.txt"), false);
-    ASSERT_EQ(Rows(store), expect);
+    ASSERT_EQ(LoadedRows(store), expect);
     for (int i = 0; i + 1 < expect.size(); ++i)
         EXPECT_EQ(store.GetPointerToListItem(i)->FWide, i % 2 == 1) << "row " << i;
     ASSERT_TRUE(store.SaveToFile(Path("u2.txt"), nullptr));
-    EXPECT_EQ(ReadAll(Path("u2.txt")), data);
+    EXPECT_EQ(ReadTestFile(Path("u2.txt"), "<missing>"), data);
 
     host.FPreserveTab = false;
     store.LoadFromFile(Path("u.txt"), false);
@@ -325,7 +315,7 @@ TEST_F(TextLoadStore, RowListSizedFromTheFirstBlockIsTrimmed) {
     QByteArray data(TQvTextLoader::BlockSize, '\n');
     const QByteArray longRow = QByteArray(999, 'x') + '\n';
     data += longRow.repeated(4096);
-    WriteAll(Path("skew.txt"), data);
+    PutTestFile(Path("skew.txt"), data);
     store.SetCodePage(50001);
     store.LoadFromFile(Path("skew.txt"), false);
     ASSERT_EQ(store.Count(), TQvTextLoader::BlockSize + 4096 + 1);

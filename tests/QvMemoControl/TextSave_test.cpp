@@ -1,6 +1,7 @@
 // Saving text: breaks per style, wrapped and filler rows, marks and encodings, the safe file replacement,
 // row re-encoders.
 #include "TextLoadTestRows.h"
+#include "tests/support/TestFiles.h"
 
 #include "QvMemoControl/QvMemoTextSaver.h"
 #include "platform/Exception.h"
@@ -33,17 +34,6 @@ TQvSaveSettings Styled(int style, int cp = 1252) {
     s.SetFlagsFromCodePage(cp);
     s.SysTextType = style;
     return s;
-}
-
-QByteArray ReadAll(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
-}
-
-void WriteAll(const QString& path, const QByteArray& data) {
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(data);
 }
 
 // Root passes every permission check; the folder checks run as an unprivileged user for a while.
@@ -108,11 +98,11 @@ TEST(TextSave, DeviceErrorsAreReported) {
 TEST(TextSave, FileIsReplacedKeepingItsPermissions) {
     QTemporaryDir dir;
     const QString path = dir.filePath("doc.txt");
-    WriteAll(path, "old text that is longer than the new one");
+    PutTestFile(path, "old text that is longer than the new one");
     ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), 0440), 0); // read-only stays read-only
     QString error;
     ASSERT_TRUE(TQvTextSaver::SaveToFile(path, TestRows{{"new"}, {"x", BreakLF}}, Styled(Unix), &error)) << error.toStdString();
-    EXPECT_EQ(ReadAll(path), "new\nx");
+    EXPECT_EQ(ReadTestFile(path, "<missing>"), "new\nx");
     struct stat st{};
     ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &st), 0);
     EXPECT_EQ(st.st_mode & 07777, 0440u);
@@ -123,11 +113,11 @@ TEST(TextSave, FileIsReplacedKeepingItsPermissions) {
     ASSERT_TRUE(QFile::link(path, link));
     ASSERT_TRUE(TQvTextSaver::SaveToFile(link, TestRows{{"via link"}}, Styled(Unix), &error));
     EXPECT_TRUE(QFileInfo(link).isSymLink());
-    EXPECT_EQ(ReadAll(path), "via link");
+    EXPECT_EQ(ReadTestFile(path, "<missing>"), "via link");
 
     const QString fresh = dir.filePath("new.txt");
     ASSERT_TRUE(TQvTextSaver::SaveToFile(fresh, TestRows{{"n"}}, Styled(Unix), &error));
-    EXPECT_EQ(ReadAll(fresh), "n");
+    EXPECT_EQ(ReadTestFile(fresh, "<missing>"), "n");
 }
 
 TEST(TextSave, FailedSaveLeavesTheOriginalUntouched) {
@@ -139,7 +129,7 @@ TEST(TextSave, FailedSaveLeavesTheOriginalUntouched) {
         const QString folder = dir.filePath("locked");
         ASSERT_TRUE(QDir().mkpath(folder));
         const QString path = folder + "/doc.txt";
-        WriteAll(path, original);
+        PutTestFile(path, original);
         ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), 0555), 0);
         QString error;
         bool ok;
@@ -150,7 +140,7 @@ TEST(TextSave, FailedSaveLeavesTheOriginalUntouched) {
         ::chmod(QFile::encodeName(folder).constData(), 0755);
         EXPECT_FALSE(ok);
         EXPECT_TRUE(error.contains("doc.txt")) << error.toStdString();
-        EXPECT_EQ(ReadAll(path), original);
+        EXPECT_EQ(ReadTestFile(path, "<missing>"), original);
     }
     {   // the target is a folder
         const QString path = dir.filePath("adir");
@@ -162,7 +152,7 @@ TEST(TextSave, FailedSaveLeavesTheOriginalUntouched) {
     }
     {   // the disk fills up while writing (a file-size limit stands in for a full disk)
         const QString path = dir.filePath("big.txt");
-        WriteAll(path, original);
+        PutTestFile(path, original);
         ::signal(SIGXFSZ, SIG_IGN);
         rlimit old{};
         ::getrlimit(RLIMIT_FSIZE, &old);
@@ -174,7 +164,7 @@ TEST(TextSave, FailedSaveLeavesTheOriginalUntouched) {
         ::setrlimit(RLIMIT_FSIZE, &old);
         EXPECT_FALSE(ok);
         EXPECT_TRUE(error.startsWith("Unable to write to")) << error.toStdString();
-        EXPECT_EQ(ReadAll(path), original);
+        EXPECT_EQ(ReadTestFile(path, "<missing>"), original);
         EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 1);
     }
 }

@@ -1,5 +1,6 @@
 // Memory INI file format round trips, the system's read rules, and the profile-function INI classes.
 #include "common/MemIni.h"
+#include "tests/support/TestFiles.h"
 
 #include "platform/IniText.h"
 
@@ -11,17 +12,6 @@
 #include <thread>
 
 namespace {
-
-QByteArray readAll(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-void writeAll(const QString& path, const QByteArray& data) {
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    f.write(data);
-}
 
 QByteArray bomOf(int cp) {
     return cp == 1200 ? QByteArray("\xFF\xFE") : cp == 65001 ? QByteArray("\xEF\xBB\xBF") : QByteArray();
@@ -72,7 +62,7 @@ TEST_F(MemIni, UpdateFileWritesTheNormalisedFileByteForByte) {
         "[Last]\r\n"
         "\r\n");
     for (int cp : {1200, 65001, 0}) {
-        writeAll(file, bomOf(cp) + IniText::Encode(cp, in));
+        PutTestFile(file, bomOf(cp) + IniText::Encode(cp, in));
         {
             TMemIniFileW ini(file, cp);
             EXPECT_EQ(ini.ReadString(QStringLiteral("misc"), QStringLiteral("DUP"), QString()), QStringLiteral("1"));
@@ -82,15 +72,15 @@ TEST_F(MemIni, UpdateFileWritesTheNormalisedFileByteForByte) {
             ini.UpdateFile();
         }
         const QByteArray expected = bomOf(cp) + IniText::Encode(cp, out);
-        EXPECT_EQ(readAll(file), expected) << cp;
+        EXPECT_EQ(ReadTestFile(file), expected) << cp;
         TMemIniFileW again(file, cp);
         again.UpdateFile();
-        EXPECT_EQ(readAll(file), expected) << "second round, code page " << cp;
+        EXPECT_EQ(ReadTestFile(file), expected) << "second round, code page " << cp;
     }
 }
 
 TEST_F(MemIni, EmptyValuesReadAsTheDefaultEverywhere) {
-    writeAll(file, "\xFF\xFE" + IniText::Encode(1200, QStringLiteral(
+    PutTestFile(file, "\xFF\xFE" + IniText::Encode(1200, QStringLiteral(
                                                          "[S]\r\n  spaced name  =  value\r\nEmpty=\r\nNoEquals\r\n"
                                                          "Caption=&File\r\nDouble=Save && exit\r\nHex=0x1F\r\n")));
     TMemIniFileW ini(file, 1200);
@@ -121,7 +111,7 @@ TEST_F(MemIni, EmptyValuesReadAsTheDefaultEverywhere) {
 }
 
 TEST_F(MemIni, WritesKeepOrderAndTheFirstSpellingOfNames) {
-    writeAll(file, QByteArray("\xEF\xBB\xBF[Größe]\r\nWidth=1\r\nwidth=2\r\nB=3\r\n"));
+    PutTestFile(file, QByteArray("\xEF\xBB\xBF[Größe]\r\nWidth=1\r\nwidth=2\r\nB=3\r\n"));
     TMemIniFileW ini(file, 65001);
     ini.WriteString(QStringLiteral("GRÖSSE"), QStringLiteral("x"), QStringLiteral("new section"));  // no ß -> SS
     ini.WriteString(QStringLiteral("GRÖßE"), QStringLiteral("WIDTH"), QStringLiteral("10"));
@@ -137,7 +127,7 @@ TEST_F(MemIni, WritesKeepOrderAndTheFirstSpellingOfNames) {
     EXPECT_EQ(items(names), QStringList({"Width=10", "width=2", "New=-4", "Flag=1"}));
     ini.EraseSection(QStringLiteral("grösse"));
     ini.UpdateFile();
-    EXPECT_EQ(readAll(file), QByteArray("\xEF\xBB\xBF[Größe]\r\nWidth=10\r\nwidth=2\r\nNew=-4\r\nFlag=1\r\n\r\n"));
+    EXPECT_EQ(ReadTestFile(file), QByteArray("\xEF\xBB\xBF[Größe]\r\nWidth=10\r\nwidth=2\r\nNew=-4\r\nFlag=1\r\n\r\n"));
 }
 
 TEST_F(MemIni, MalformedFilesLoadAndKeepWhatTheyHold) {
@@ -158,13 +148,13 @@ TEST_F(MemIni, MalformedFilesLoadAndKeepWhatTheyHold) {
         {"long line", "[S]\r\nK=" + big.toLatin1() + "\r\n", 0, "[S]\r\nK=" + big.toLatin1() + "\r\n\r\n"},
     };
     for (const Case& c : cases) {
-        writeAll(file, c.data);
+        PutTestFile(file, c.data);
         TMemIniFileW ini(file, c.cp);
         ini.UpdateFile();
-        EXPECT_EQ(readAll(file), c.after) << c.what;
+        EXPECT_EQ(ReadTestFile(file), c.after) << c.what;
     }
     for (int cp : {1200, 65001, 0}) {
-        writeAll(file, garbage);
+        PutTestFile(file, garbage);
         TMemIniFileW ini(file, cp);
         ini.WriteString(QStringLiteral("New"), QStringLiteral("K"), QStringLiteral("V"));
         ini.UpdateFile();
@@ -174,7 +164,7 @@ TEST_F(MemIni, MalformedFilesLoadAndKeepWhatTheyHold) {
 }
 
 TEST_F(MemIni, UpdateFileReplacesAtomicallyOrRaises) {
-    writeAll(file, "\xFF\xFE");
+    PutTestFile(file, "\xFF\xFE");
     QFile::setPermissions(file, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup);
     TMemIniFileW ini(file, 1200);
     ini.WriteString(QStringLiteral("S"), QStringLiteral("K"), QStringLiteral("V"));
@@ -225,13 +215,13 @@ TEST_F(ProfileIniFiles, LongValuesComeBackWholeOrCutAsEachReaderSays) {
     EXPECT_EQ(v, QStringLiteral("d"));
     EXPECT_FALSE(w.ReadLargeWideString(QStringLiteral("S"), QStringLiteral("Missing"), QString(), v));
     EXPECT_TRUE(w.ReadLargeWideString(QStringLiteral("S"), QStringLiteral("K"), QString(), v));
-    EXPECT_EQ(readAll(file).left(12), QByteArray("\xFF\xFE[\0S\0]\0\r\0\n\0", 12));
+    EXPECT_EQ(ReadTestFile(file).left(12), QByteArray("\xFF\xFE[\0S\0]\0\r\0\n\0", 12));
 }
 
 TEST_F(ProfileIniFiles, SectionValuesGrowPastTheFirstBuffer) {
     QByteArray data = "[Big]\r\n";
     for (int i = 0; i < 3000; ++i) data += "key" + QByteArray::number(i) + "=value\r\n";
-    writeAll(file, data);
+    PutTestFile(file, data);
     TIniFileW w(file);
     TElWideStringList values;
     w.ReadSectionValues(QStringLiteral("big"), values);
@@ -256,9 +246,9 @@ TEST_F(ProfileIniFiles, CreationMakesTheFileUtf16) {
                           Case{"UTF-8 with LF", "\xEF\xBB\xBF[S]\nK=Zo\xc3\xab", true, "\xFF\xFE" + text},
                           Case{"UTF-16 already", "\xFF\xFE" + text, true, "\xFF\xFE" + text}}) {
         QFile::remove(file);
-        if (c.exists) writeAll(file, c.before);
+        if (c.exists) PutTestFile(file, c.before);
         TIniFileUTF16 u(file);
-        EXPECT_EQ(readAll(file), c.after) << c.what;
+        EXPECT_EQ(ReadTestFile(file), c.after) << c.what;
         u.WriteString(QStringLiteral("T"), QStringLiteral("\x44f"), QStringLiteral("\x4e2d"));
         EXPECT_EQ(u.ReadString(QStringLiteral("T"), QStringLiteral("\x44f"), QString()), QStringLiteral("\x4e2d"))
             << c.what;

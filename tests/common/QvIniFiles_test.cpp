@@ -116,7 +116,7 @@ TEST(HashedStringList, ConcurrentLookupsAfterAChangeAgree) {
 
 namespace {
 
-QStringList items(const TElWideStrings& l) {
+QStringList listItems(const TElWideStrings& l) {
     QStringList out;
     for (std::int64_t i = 0; i < l.Count(); ++i) out << l.Get(i);
     return out;
@@ -136,17 +136,17 @@ TEST(QvMemIniFile, ParsesLinesAsTheSiteFilesNeed) {
     EXPECT_EQ(ini.ReadString(QStringLiteral("site"), QStringLiteral("HOST"), QString()), QStringLiteral("second"));
     TElWideStringList out;
     ini.ReadSections(out);
-    EXPECT_EQ(items(out), QStringList({"Site", "Site"}));
+    EXPECT_EQ(listItems(out), QStringList({"Site", "Site"}));
     out.Clear();
     ini.GetStrings(out);
-    EXPECT_EQ(items(out), QStringList({"[Site]", "Host= example.org ", "Plain line", "Quoted=\"a;b\"", " [x]", "",
+    EXPECT_EQ(listItems(out), QStringList({"[Site]", "Host= example.org ", "Plain line", "Quoted=\"a;b\"", " [x]", "",
                                        "[Site]", "Host=second", ""}));
     ini.EraseSection(QStringLiteral("Site"));  // the last of the two
     EXPECT_EQ(ini.ReadString(QStringLiteral("Site"), QStringLiteral("Host"), QString()),
               QStringLiteral(" example.org "));
     EXPECT_EQ(ini.ReadString(QStringLiteral("Site"), QStringLiteral("Quoted"), QString()), QStringLiteral("\"a;b\""));
     ini.ReadSection(QStringLiteral("Site"), out);
-    EXPECT_EQ(items(out), QStringList({"Host", "", "Quoted", ""}));
+    EXPECT_EQ(listItems(out), QStringList({"Host", "", "Quoted", ""}));
     ini.ReadSectionNames(QStringLiteral("Site"), out, true);
     EXPECT_EQ(out.Count(), 8);
 }
@@ -156,30 +156,30 @@ TEST(QvMemIniFile, SectionEditing) {
     ini.SetSection(QStringLiteral("  Notes "), lines({"abc", ";x", ""}), true);
     TElWideStringList out;
     ini.ReadSectionValues(QStringLiteral("Notes"), out);
-    EXPECT_EQ(items(out), QStringList({"1=abc", "1="}));
+    EXPECT_EQ(listItems(out), QStringList({"1=abc", "1="}));
 
     ini.SetStrings(lines({"[A]", "b=2", "a=1", "B=3", "bare", "[Z]", "z=1"}));
     ini.MoveSectionUp(QStringLiteral("A"), 0);
     ini.MoveSectionDown(QStringLiteral("A"), 3);
     ini.MoveSectionUp(QStringLiteral("Missing"), 1);
     ini.ReadSectionValues(QStringLiteral("A"), out);
-    EXPECT_EQ(items(out), QStringList({"b=2", "a=1", "B=3", "bare"}));
+    EXPECT_EQ(listItems(out), QStringList({"b=2", "a=1", "B=3", "bare"}));
     ini.MoveSectionDown(QStringLiteral("A"), 0);
     ini.MoveSectionUp(QStringLiteral("A"), 3);
     ini.ReadSectionValues(QStringLiteral("A"), out);
-    EXPECT_EQ(items(out), QStringList({"a=1", "b=2", "bare", "B=3"}));
+    EXPECT_EQ(listItems(out), QStringList({"a=1", "b=2", "bare", "B=3"}));
 
     ini.SortSection(QStringLiteral("A"));  // moves to the end, keeps repeated keys and bare lines
     ini.RenameSection(QStringLiteral("Z"), QStringLiteral("Y"));
     out.Clear();
     ini.GetStrings(out);
-    EXPECT_EQ(items(out), QStringList({"[Y]", "z=1", "", "[A]", "a=1", "b=2", "B=3", "bare", ""}));
+    EXPECT_EQ(listItems(out), QStringList({"[Y]", "z=1", "", "[A]", "a=1", "b=2", "B=3", "bare", ""}));
 
     ini.WriteString(QStringLiteral("a"), QStringLiteral("NEW"), QStringLiteral("v"));
     ini.WriteString(QStringLiteral("A"), QStringLiteral("b"), QStringLiteral("changed"));  // the last of b and B
     ini.DeleteKey(QStringLiteral("A"), QStringLiteral("a"));
     ini.ReadSectionValues(QStringLiteral("A"), out);
-    EXPECT_EQ(items(out), QStringList({"b=2", "b=changed", "bare", "NEW=v"}));
+    EXPECT_EQ(listItems(out), QStringList({"b=2", "b=changed", "bare", "NEW=v"}));
 
     ini.SetCaseSensitive(true);
     EXPECT_EQ(ini.ReadString(QStringLiteral("a"), QStringLiteral("NEW"), QStringLiteral("none")),
@@ -251,7 +251,7 @@ TEST(CustomIniFile, PrefixedSectionsAndExistence) {
     ini.SetStrings(lines({"[ABC1]", "k=1", "[abcd]", "[xabc]", "k=1", "[ab]"}));
     TElWideStringList out;
     ini.ReadSections(QStringLiteral("abc"), out);
-    EXPECT_EQ(items(out), QStringList({"ABC1", "abcd"}));
+    EXPECT_EQ(listItems(out), QStringList({"ABC1", "abcd"}));
     EXPECT_TRUE(ini.SectionExists(QStringLiteral("ABC1")));
     EXPECT_FALSE(ini.SectionExists(QStringLiteral("abcd")));
     EXPECT_TRUE(ini.ValueExists(QStringLiteral("xabc"), QStringLiteral("K")));
@@ -273,10 +273,10 @@ TEST(QvIniFile, ReportsWriteFailures) {
     EXPECT_EQ(ini.ReadInteger(QStringLiteral("s"), QStringLiteral("n"), 0), 16);
     TElWideStringList out;
     ini.ReadSection(QStringLiteral("S"), out);
-    EXPECT_EQ(items(out), QStringList({"K", "N"}));
+    EXPECT_EQ(listItems(out), QStringList({"K", "N"}));
     ini.DeleteKey(QStringLiteral("S"), QStringLiteral("K"));
     ini.ReadSectionValues(QStringLiteral("S"), out);
-    EXPECT_EQ(items(out), QStringList({"N=16"}));
+    EXPECT_EQ(listItems(out), QStringList({"N=16"}));
     ini.EraseSection(QStringLiteral("S"));
     ini.ReadSections(out);
     EXPECT_EQ(out.Count(), 0);

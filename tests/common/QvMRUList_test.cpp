@@ -1,5 +1,6 @@
 // Recent-files list: which texts it takes, order and limits, the list file, and the menus it builds.
 #include "common/QvMRUList.h"
+#include "tests/support/TestFiles.h"
 
 #include "platform/IniText.h"
 
@@ -19,11 +20,6 @@ QStringList captions(const TMRUMenu& m) {
     QStringList out;
     for (const TMRUMenuItem* item : m.Items()) out << item->Caption();
     return out;
-}
-
-QByteArray readAll(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
 TEST(QvMRUList, TakesOnlyPathsAndKeepsNewestFirstWithinCapacity) {
@@ -67,7 +63,7 @@ TEST(QvMRUList, ListFileIsUtf16AndReadInAnyMark) {
         EXPECT_EQ(l.Strings().Count(), 2);  // a missing file does not empty the list on every read
         l.SaveList();
     }
-    EXPECT_EQ(readAll(file), "\xFF\xFE" + IniText::Encode(1200, QStringLiteral("/a.txt\r\n/b/\x44f.txt\r\n")));
+    EXPECT_EQ(ReadTestFile(file), "\xFF\xFE" + IniText::Encode(1200, QStringLiteral("/a.txt\r\n/b/\x44f.txt\r\n")));
 
     struct Case {
         const char* what;
@@ -90,7 +86,7 @@ TEST(QvMRUList, ListFileIsUtf16AndReadInAnyMark) {
         l.LoadList();  // read once only
         EXPECT_EQ(l.Strings().Count(), 2);
         l.ClearList();
-        EXPECT_EQ(readAll(file), QByteArray("\xFF\xFE"));
+        EXPECT_EQ(ReadTestFile(file), QByteArray("\xFF\xFE"));
     }
 
     TQvMRUList bad;

@@ -2,6 +2,7 @@
 // typed and saved with Ctrl+S, the bytes checked; a read-only file and a file in a folder nobody may write to
 // go through Save As and lose nothing; closing a modified document asks and Yes saves it.
 #include "E2eSupport.h"
+#include "tests/support/TestFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -15,15 +16,8 @@ QByteArray Utf16Le(const QString& s) {
     return QByteArray(reinterpret_cast<const char*>(s.utf16()), s.size() * 2);
 }
 
-void Write(const QString& path, const QByteArray& bytes) {
-    QDir().mkpath(QFileInfo(path).path());
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(bytes);
-}
-
 // An installed data folder with the syntax files and the extension table.
-void Prepare(TPortableCopy& copy) {
+void PrepareSaveCopy(TPortableCopy& copy) {
     copy.EnableTrace(true);
     const QString ini = QStringLiteral(
         "[Customize]\r\nLoadInTab=0\r\n[EditorMisc]\r\nDetectAll=1\r\n[FileExt]\r\n.html=HTML\r\n.txt=PlainText\r\n"
@@ -79,7 +73,7 @@ TEST(DocumentsSaveXvfb, TypedTextSavedInEachEncodingAndNothingLostOnReadOnlyAndL
     if (!TXvfb::Available()) GTEST_SKIP() << "Xvfb or xdotool is not installed";
     TPortableCopy copy;
     ASSERT_TRUE(copy.Ok);
-    Prepare(copy);
+    PrepareSaveCopy(copy);
     const QString docs = copy.Root() + "/docs";
     struct TFile {
         const char* Name;
@@ -97,12 +91,12 @@ TEST(DocumentsSaveXvfb, TypedTextSavedInEachEncodingAndNothingLostOnReadOnlyAndL
          "Typed<html><head><meta http-equiv=\"Content-Type\" content=\"text/html; charset=windows-1251\"></head>\n"
          "<body>\xCF\xF0\xE8\xE2\xE5\xF2</body></html>"},
     };
-    for (const TFile& f : files) Write(docs + "/" + f.Name, f.Bytes);
+    for (const TFile& f : files) PutTestFile(docs + "/" + f.Name, f.Bytes);
     const QString readOnly = docs + "/ro.txt";
-    Write(readOnly, "read only\n");
+    PutTestFile(readOnly, "read only\n");
     QFile::setPermissions(readOnly, QFileDevice::ReadOwner | QFileDevice::ReadUser);
     const QString locked = docs + "/locked/doc.txt";
-    Write(locked, "keep me\n");
+    PutTestFile(locked, "keep me\n");
     ASSERT_TRUE(SetFolderWritable(docs + "/locked", false));
     struct TUnlock {
         QString Folder;

@@ -19,10 +19,6 @@ namespace {
 const QString kRussian = QStringLiteral("Привет, мир! Съешь же ещё этих мягких французских булок");
 const QString kJapanese = QStringLiteral("日本語のテキストです。こんにちは、世界。東京都");
 
-void Write(const QString& path, const QByteArray& bytes) {
-    ASSERT_TRUE(WriteTestFile(path, bytes)) << path.toStdString();
-}
-
 // SHA-1 of the lines as UTF-16, joined by LF: what the program writes for a loaded document.
 QString Digest(const QString& text) {
     return QString::fromLatin1(QCryptographicHash::hash(QByteArrayView(reinterpret_cast<const char*>(text.utf16()),
@@ -93,6 +89,7 @@ void CheckLoaded(const std::map<QString, QString>& loaded, const QString& folder
         EXPECT_TRUE(l.contains(QStringLiteral("Text=") + Digest(f.text))) << f.name << ": " << l.toStdString();
     }
 }
+
 // File > Open with its shortcut; Name typed into the dialog's name field (relative to the dialog's folder).
 bool OpenThroughDialog(const QString& display, qulonglong window, const QString& names) {
     // Without a window manager the main window may still be taking the focus back from the last dialog, and a key
@@ -129,8 +126,8 @@ TEST(DocumentsXvfb, OpensEncodingsFromTheCommandLineAndFromTheOpenDialog) {
     Prepare(copy);
     const QString cmd = copy.Root() + "/cmd", dlg = copy.Root() + "/dlg";
     for (const QString& folder : {cmd, dlg})
-        for (const TFixture& f : Fixtures()) Write(folder + u'/' + QLatin1String(f.name), f.bytes);
-    Write(cmd + "/a.zip", QByteArray("PK\x03\x04\x00\x00\x10\x00\x08\x00", 10));
+        for (const TFixture& f : Fixtures()) PutTestFile(folder + u'/' + QLatin1String(f.name), f.bytes);
+    PutTestFile(cmd + "/a.zip", QByteArray("PK\x03\x04\x00\x00\x10\x00\x08\x00", 10));
     TXvfb x;
     ASSERT_TRUE(x.Start());
     const QProcessEnvironment env = copy.Environment("xcb", x.Display);

@@ -227,9 +227,10 @@ inline qulonglong QuillonWindow(const QString& display) {
     return 0;
 }
 
-inline bool Keys(const QString& display, qulonglong window, const QStringList& keys) {
-    Xdotool(display, {"windowfocus", "--sync", QString::number(window)}, 5000);
-    return !Xdotool(display, QStringList{"key", "--clearmodifiers"} + keys, 5000).isNull();
+// Focuses Window and sends Keys (xdotool key names) to it; false when xdotool failed.
+inline bool Keys(const QString& Display, qulonglong Window, const QStringList& KeyNames) {
+    Xdotool(Display, {"windowfocus", "--sync", QString::number(Window)}, 5000);
+    return !Xdotool(Display, QStringList{"key", "--clearmodifiers"} + KeyNames, 5000).isNull();
 }
 
 }  // namespace e2e

@@ -164,3 +164,122 @@ TEST(QuillonInstances, MultiSwitchStartsASecondInstance) {
         EXPECT_EQ((*c)->exitCode(), 0);
     }
 }
+
+namespace {
+
+// The visible window whose name matches Pattern and that is at least MinWidth wide; 0 when none is there.
+qulonglong WindowNamed(const QString& Display, const QString& Pattern, int MinWidth = 0) {
+    const QString ids = Xdotool(Display, {QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"), Pattern}, 3000);
+    for (const QString& id : ids.split(u'\n', Qt::SkipEmptyParts)) {
+        const QString geo = Xdotool(Display, {QStringLiteral("getwindowgeometry"), id}, 3000);
+        const qsizetype at = geo.indexOf(QStringLiteral("Geometry: "));
+        if (at >= 0 && geo.mid(at + 10).section(u'x', 0, 0).toInt() >= MinWidth) return id.toULongLong();
+    }
+    return 0;
+}
+
+void SendKeys(const QString& Display, qulonglong Window, const QString& Keys) {
+    Xdotool(Display, {QStringLiteral("windowfocus"), QStringLiteral("--sync"), QString::number(Window)}, 5000);
+    Xdotool(Display, {QStringLiteral("key"), QStringLiteral("--clearmodifiers"), Keys}, 5000);
+}
+
+// Waits for the save question and answers it with Key.
+bool AnswerSaveQuestion(const QString& Display, const QString& Key) {
+    qulonglong box = 0;
+    if (!WaitFor([&] { return (box = WindowNamed(Display, QStringLiteral("Message$"))) != 0; }, 10000)) return false;
+    QThread::msleep(300);
+    SendKeys(Display, box, Key);
+    return WaitFor([&] { return WindowNamed(Display, QStringLiteral("Message$")) == 0; }, 5000);
+}
+
+}  // namespace
+
+TEST(QuillonXvfb, SecondStartsHandOverAndExitAsksAboutTheModifiedDocument) {
+    if (!TXvfb::Available()) GTEST_SKIP() << "Xvfb or xdotool is not installed";
+    TPortableCopy copy;
+    ASSERT_TRUE(copy.Ok);
+    copy.EnableTrace();
+    ASSERT_TRUE(copy.InstallDataFolder(QStringLiteral("[Customize]\r\nLoadInTab=1\r\n")));
+    const QString a = copy.Root() + QStringLiteral("/a.txt"), b = copy.Root() + QStringLiteral("/b.txt");
+    for (const QString& f : {a, b}) {
+        QFile file(f);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        for (int i = 1; i <= 100; ++i) file.write(QByteArray("line ") + QByteArray::number(i) + '\n');
+    }
+    TXvfb x;
+    ASSERT_TRUE(x.Start());
+    const QProcessEnvironment env = copy.Environment(QStringLiteral("xcb"), x.Display);
+    auto trace = [&] { return QString::fromLocal8Bit(ReadAll(copy.TraceFile())); };
+    TChild q;
+    copy.Start(q, {}, env);
+    qulonglong window = 0;
+    ASSERT_TRUE(WaitFor([&] { return (window = WindowNamed(x.Display, QStringLiteral("Quillon"), 400)) != 0; }, 20000))
+        << q->readAll().constData();
+    ASSERT_TRUE(WaitFor([&] { return trace().contains(QStringLiteral("FormShow() - DONE!")); }, 10000));
+
+    // Two second starts within 300 ms: one pass, sorted, the caret on line 40 of the last file opened.
+    TChild s1, s2;
+    copy.Start(s1, {QStringLiteral("/L:40"), QStringLiteral("b.txt")}, env);
+    copy.Start(s2, {QStringLiteral("a.txt")}, env);
+    for (TChild* s : {&s1, &s2}) {
+        ASSERT_TRUE((*s)->waitForFinished(10000));
+        EXPECT_EQ((*s)->exitCode(), 0);
+    }
+    const QRegularExpression pass(QStringLiteral("LoadStoredParamStrings\\(\\) - (.*)\\r\\n"));
+    ASSERT_TRUE(WaitFor([&] { return trace().count(QStringLiteral("LoadStoredParamStrings() - Done!")) >= 2; }, 10000));
+    QStringList passes;
+    for (auto it = pass.globalMatch(trace()); it.hasNext();) {
+        const QString text = it.next().captured(1);
+        if (text.contains(u'/')) passes << text;
+    }
+    ASSERT_EQ(passes.size(), 1) << passes.join(u'\n').toStdString();
+    EXPECT_TRUE(passes[0].contains(a) && passes[0].contains(b) && passes[0].contains(QStringLiteral("/L:40|")))
+        << passes[0].toStdString();
+    QThread::msleep(300);
+    Xdotool(x.Display, {QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("10"), QStringLiteral("X")}, 5000);
+    SendKeys(x.Display, window, QStringLiteral("ctrl+s"));
+    EXPECT_TRUE(WaitFor([&] { return ReadAll(b).contains("\nline 39\nXline 40\n"); }, 5000)) << ReadAll(b).left(400).constData();
+
+    // /C closes an open document; /COMPARE only closes.
+    auto handOver = [&](const QStringList& Arguments) {
+        const qsizetype before = trace().count(QStringLiteral("LoadStoredParamStrings() - Done!"));
+        TChild s;
+        copy.Start(s, Arguments, env);
+        s->waitForFinished(10000);
+        return WaitFor([&] { return trace().count(QStringLiteral("LoadStoredParamStrings() - Done!")) > before; }, 10000);
+    };
+    ASSERT_TRUE(handOver({QStringLiteral("/C"), QStringLiteral("a.txt")}));
+    EXPECT_TRUE(WaitFor([&] { return Xdotool(x.Display, {QStringLiteral("getwindowname"), QString::number(window)}).endsWith(b); }, 5000));
+    ASSERT_TRUE(handOver({QStringLiteral("/COMPARE"), QStringLiteral("a.txt"), QStringLiteral("b.txt")}));
+    EXPECT_TRUE(WaitFor([&] { return Xdotool(x.Display, {QStringLiteral("getwindowname"), QString::number(window)}) == QStringLiteral("Quillon"); }, 5000));
+
+    // A modified document: Exit asks; Cancel keeps the program, No ends it. Without a window manager a key sent
+    // while the window takes the focus back is lost: each key is sent again until it shows its effect.
+    auto name = [&] { return Xdotool(x.Display, {QStringLiteral("getwindowname"), QString::number(window)}); };
+    for (int i = 0; i < 3 && !name().contains(QStringLiteral("New")); ++i) {
+        SendKeys(x.Display, window, QStringLiteral("ctrl+n"));
+        WaitFor([&] { return name().contains(QStringLiteral("New")); }, 3000);
+    }
+    ASSERT_TRUE(name().contains(QStringLiteral("New"))) << name().toStdString();
+    QThread::msleep(300);
+    Xdotool(x.Display, {QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("10"), QStringLiteral("Hello")}, 5000);
+    auto exitWith = [&](const QString& Answer) {
+        for (int i = 0; i < 3; ++i) {
+            SendKeys(x.Display, window, QStringLiteral("ctrl+q"));
+            if (WaitFor([&] { return WindowNamed(x.Display, QStringLiteral("Message$")) != 0; }, 3000)) break;
+        }
+        return AnswerSaveQuestion(x.Display, Answer);
+    };
+    ASSERT_TRUE(exitWith(QStringLiteral("Escape")));
+    QThread::msleep(500);
+    ASSERT_EQ(q->state(), QProcess::Running);
+    EXPECT_TRUE(trace().contains(QStringLiteral("the user canceled!")));
+    ASSERT_TRUE(exitWith(QStringLiteral("n")));
+    ASSERT_TRUE(q->waitForFinished(10000));
+    EXPECT_EQ(q->exitCode(), 0);
+    const QString t = trace();
+    EXPECT_TRUE(t.contains(QStringLiteral("FormCloseQuery(): True - DONE!\r\n")));
+    EXPECT_TRUE(t.contains(QStringLiteral("FormClose() - DONE! The program should close now!\r\n")));
+    EXPECT_TRUE(Utf16File(copy.DataFolder + QStringLiteral("/Data/MRUClosed.txt")).contains(a));
+    EXPECT_TRUE(QDir(copy.DataFolder + QStringLiteral("/temp")).entryList(QDir::Files).isEmpty());
+}

@@ -1,5 +1,6 @@
 // Profile functions: lookups, length cuts, byte-exact rewrites in every file encoding, caching and odd files.
 #include "platform/IniText.h"
+#include "tests/support/TestFiles.h"
 #include "platform/ProfileIni.h"
 
 #include <QDir>
@@ -11,17 +12,6 @@
 #include <vector>
 
 namespace {
-
-QByteArray readAll(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-void writeAll(const QString& path, const QByteArray& data) {
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    f.write(data);
-}
 
 QString get(const QString& file, const char16_t* section, const char16_t* key, const char16_t* def = u"",
             uint32_t size = 2048, uint32_t* ret = nullptr) {
@@ -53,7 +43,7 @@ protected:
 };
 
 TEST_F(ProfileIni, ReadsTrimmedUnquotedValuesCaseInsensitively) {
-    writeAll(file,
+    PutTestFile(file,
              "orphan=1\r\n"
              "  [ Main ]  \r\n"
              "; Key=comment\r\n"
@@ -125,7 +115,7 @@ TEST_F(ProfileIni, RewritesOnlyTheChangedLinesInEveryEncoding) {
     for (const Enc& e : {Enc{"\xFF\xFE", 1200}, Enc{"\xFE\xFF", 1201}, Enc{"\xEF\xBB\xBF", 65001}, Enc{"", 0}}) {
         const QByteArray bom(e.bom);
         auto enc = [&](const QString& s) { return IniText::Encode(e.cp, s); };
-        writeAll(file, bom + enc(body));
+        PutTestFile(file, bom + enc(body));
         EXPECT_EQ(get(file, u"main", u"name"), QString::fromUtf16(u"Zo\u00eb")) << e.cp;
 
         ASSERT_TRUE(WritePrivateProfileStringW(u"Main", u"path", u"D:\\\u00e9", file));
@@ -145,11 +135,11 @@ TEST_F(ProfileIni, RewritesOnlyTheChangedLinesInEveryEncoding) {
             "More=2\r\n"
             "[Third]\r\n"
             "K=v\r\n");
-        EXPECT_EQ(readAll(file), bom + enc(expected)) << e.cp;
+        EXPECT_EQ(ReadTestFile(file), bom + enc(expected)) << e.cp;
 
         ASSERT_TRUE(WritePrivateProfileStringW(u"main", u"NEW", nullptr, file));
         ASSERT_TRUE(WritePrivateProfileStringW(u"OTHER", nullptr, nullptr, file));
-        EXPECT_EQ(readAll(file), bom + enc(QStringLiteral("; header comment \xe9\r\n\r\n[Main]\n  Name = Zo\xeb  \r"
+        EXPECT_EQ(ReadTestFile(file), bom + enc(QStringLiteral("; header comment \xe9\r\n\r\n[Main]\n  Name = Zo\xeb  \r"
                                                           "Path=D:\\\xe9\r\n   \r\n[Third]\r\nK=v\r\n")))
             << e.cp;
     }
@@ -157,31 +147,31 @@ TEST_F(ProfileIni, RewritesOnlyTheChangedLinesInEveryEncoding) {
 
 TEST_F(ProfileIni, NewFileIsAnsiAndLineBreaksCannotInjectLines) {
     ASSERT_TRUE(WritePrivateProfileStringW(u"S", u"K", u"a\r\n[Evil]\r\nX=1", file));
-    EXPECT_EQ(readAll(file), QByteArray("[S]\r\nK=a\r\n"));
+    EXPECT_EQ(ReadTestFile(file), QByteArray("[S]\r\nK=a\r\n"));
     EXPECT_FALSE(WritePrivateProfileStringW(u"S", u"K\nX", u"1", file));
     EXPECT_FALSE(WritePrivateProfileStringW(u"S\r", u"K", u"1", file));
     EXPECT_FALSE(WritePrivateProfileStringW(nullptr, u"K", u"1", file));
     EXPECT_FALSE(WritePrivateProfileStringW(u"S", u"K", u"1", dir.filePath(QStringLiteral("no/such/dir.ini"))));
-    EXPECT_EQ(readAll(file), QByteArray("[S]\r\nK=a\r\n"));
+    EXPECT_EQ(ReadTestFile(file), QByteArray("[S]\r\nK=a\r\n"));
 }
 
 TEST_F(ProfileIni, ReplacingTheFileKeepsItsModeAndLinks) {
-    writeAll(file, "[S]\r\nK=1\r\n");
+    PutTestFile(file, "[S]\r\nK=1\r\n");
     const auto mode = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup;
     ASSERT_TRUE(QFile::setPermissions(file, mode));
     const QString link = dir.filePath(QStringLiteral("link.ini"));
     ASSERT_TRUE(QFile::link(file, link));
     ASSERT_TRUE(WritePrivateProfileStringW(u"S", u"K", u"2", link));
     EXPECT_TRUE(QFileInfo(link).isSymLink());
-    EXPECT_EQ(readAll(file), QByteArray("[S]\r\nK=2\r\n"));
+    EXPECT_EQ(ReadTestFile(file), QByteArray("[S]\r\nK=2\r\n"));
     EXPECT_EQ(QFile::permissions(file) & ~(QFileDevice::ReadUser | QFileDevice::WriteUser), mode);
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::System).size(), 2);  // no temporary left
 }
 
 TEST_F(ProfileIni, SeesChangesMadeBehindTheCache) {
-    writeAll(file, "[S]\r\nK=1\r\n");
+    PutTestFile(file, "[S]\r\nK=1\r\n");
     EXPECT_EQ(get(file, u"S", u"K"), QStringLiteral("1"));
-    writeAll(file, "\xFF\xFE" + IniText::Encode(1200, QStringLiteral("[S]\r\nK=22\r\n")));
+    PutTestFile(file, "\xFF\xFE" + IniText::Encode(1200, QStringLiteral("[S]\r\nK=22\r\n")));
     EXPECT_EQ(get(file, u"S", u"K"), QStringLiteral("22"));
     ASSERT_TRUE(WritePrivateProfileStringW(nullptr, nullptr, nullptr, file));  // flush
     QFile::remove(file);
@@ -194,10 +184,10 @@ TEST_F(ProfileIni, OddFilesLoadAndKeepTheirBytes) {
     const QByteArray longLine = "[S]\r\nK=" + QByteArray(10 * 1024 * 1024, 'x') + "\r\n";
     for (const QByteArray& data : {garbage, QByteArray("\xFF\xFE"), QByteArray("\xFF\xFE\x41"),
                                    QByteArray("no header=1\r\nx"), longLine}) {
-        writeAll(file, data);
+        PutTestFile(file, data);
         get(file, u"S", u"K");
         ASSERT_TRUE(WritePrivateProfileStringW(u"Added", u"A", u"1", file));
-        const QByteArray after = readAll(file);
+        const QByteArray after = ReadTestFile(file);
         EXPECT_TRUE(after.startsWith(data)) << data.left(16).toHex().constData();
         EXPECT_EQ(get(file, u"Added", u"A"), QStringLiteral("1"));
     }

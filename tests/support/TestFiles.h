@@ -7,6 +7,8 @@
 #include <QFileInfo>
 #include <QString>
 
+#include <gtest/gtest.h>
+
 inline QByteArray Utf16(const QString& s, bool bigEndian)
 {
     QByteArray b;
@@ -18,10 +20,23 @@ inline QByteArray Utf16(const QString& s, bool bigEndian)
     return b;
 }
 
+// The whole file, or IfMissing when it cannot be read.
+inline QByteArray ReadTestFile(const QString& path, const QByteArray& ifMissing = QByteArray())
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : ifMissing;
+}
+
 // False when the file could not be written whole.
 inline bool WriteTestFile(const QString& path, const QByteArray& bytes)
 {
     QDir().mkpath(QFileInfo(path).path());
     QFile f(path);
     return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
+}
+
+// Writes the file or fails the current test.
+inline void PutTestFile(const QString& path, const QByteArray& bytes)
+{
+    ASSERT_TRUE(WriteTestFile(path, bytes)) << path.toStdString();
 }

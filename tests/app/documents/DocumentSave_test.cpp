@@ -1,6 +1,7 @@
 // Saving, backups, the save questions, closing and new documents, on tab groups of a test window with the
 // dialogs and questions answered by the test.
 #include "app/documents/DocumentBackup.h"
+#include "tests/support/TestFiles.h"
 #include "app/documents/DocumentCommands.h"
 #include "app/documents/PasswordDocument.h"
 
@@ -19,16 +20,6 @@
 #include <unistd.h>
 
 namespace {
-
-QByteArray ReadFile(const QString& Path) {
-    QFile f(Path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-bool WriteFile(const QString& Path, const QByteArray& Bytes) {
-    QFile f(Path);
-    return f.open(QIODevice::WriteOnly) && f.write(Bytes) == Bytes.size();
-}
 
 // A folder nobody may write to; root ignores permissions, so it gets the immutable flag instead.
 bool SetFolderWritable(const QString& Folder, bool Writable) {
@@ -123,21 +114,21 @@ TEST(Backups, NamesCarryTheTimeWithMillisecondsWithoutLeadingZeros) {
 TEST(Backups, RotationKeepsThreeAndNeverDropsTheNewest) {
     QTemporaryDir dir;
     const QString file = dir.filePath(QStringLiteral("doc.txt"));
-    ASSERT_TRUE(WriteFile(file, "v0"));
+    ASSERT_TRUE(WriteTestFile(file, "v0"));
     // Same second, milliseconds 9, 10 and 100: by name ".10" and ".100" sort before ".9".
     const QDateTime base(QDate(2024, 5, 3), QTime(14, 5, 9, 0));
     const int ms[] = {9, 10, 100, 200};
     QStringList made;
     for (int i = 0; i < 4; ++i) {
-        ASSERT_TRUE(WriteFile(file, "v" + QByteArray::number(i)));
+        ASSERT_TRUE(WriteTestFile(file, "v" + QByteArray::number(i)));
         made << QFileInfo(DocumentBackup::MakeBackup(file, false, QString(), nullptr, base.addMSecs(ms[i]))).fileName();
     }
-    WriteFile(dir.filePath(QStringLiteral("doc_(qv-quillon_not a time).txt")), "x");
+    WriteTestFile(dir.filePath(QStringLiteral("doc_(qv-quillon_not a time).txt")), "x");
     const QStringList left = DocumentBackup::ExistingBackups(dir.path(), file, false);
     EXPECT_EQ(left, (QStringList{made[1], made[2], made[3]}));
-    EXPECT_EQ(ReadFile(dir.filePath(made[3])), "v3");
+    EXPECT_EQ(ReadTestFile(dir.filePath(made[3])), "v3");
     EXPECT_TRUE(QFileInfo::exists(dir.filePath(QStringLiteral("doc_(qv-quillon_not a time).txt"))));
-    EXPECT_EQ(ReadFile(file), "v3");  // the original stays in place
+    EXPECT_EQ(ReadTestFile(file), "v3");  // the original stays in place
 }
 
 TEST(Backups, FolderRules) {
@@ -169,35 +160,35 @@ TEST_F(Documents, SaveKeepsEncodingMarkAndBreaksAndKeepsBackups) {
     Ini->WriteBool(QStringLiteral("Save"), QStringLiteral("Backup"), true);
     for (const auto& c : cases) {
         const QString file = Path(QString::fromLatin1(c.Name));
-        ASSERT_TRUE(WriteFile(file, c.Bytes));
+        ASSERT_TRUE(WriteTestFile(file, c.Bytes));
         TQvMemo* m = Open(file);
         Edit(m, c.NewText);
         ASSERT_TRUE(Cmd.FileSaveCurrent(m)) << c.Name;
-        EXPECT_EQ(ReadFile(file), c.Expected) << c.Name;
+        EXPECT_EQ(ReadTestFile(file), c.Expected) << c.Name;
         EXPECT_FALSE(m->Modified());
         EXPECT_TRUE(m->ModifiedAndSaved());
         const QStringList backups = DocumentBackup::ExistingBackups(Dir.path(), file, false);
         ASSERT_EQ(backups.size(), 1) << c.Name;
-        EXPECT_EQ(ReadFile(Path(backups[0])), c.Bytes) << c.Name;
+        EXPECT_EQ(ReadTestFile(Path(backups[0])), c.Bytes) << c.Name;
     }
     EXPECT_TRUE(Dialogs.isEmpty());
 }
 
 TEST_F(Documents, ReadOnlyFileTurnsSaveIntoSaveAsUnlessOverwriteIsOn) {
     const QString file = Path(QStringLiteral("ro.txt"));
-    ASSERT_TRUE(WriteFile(file, "old\r\n"));
+    ASSERT_TRUE(WriteTestFile(file, "old\r\n"));
     QFile::setPermissions(file, QFileDevice::ReadOwner | QFileDevice::ReadUser);
     TQvMemo* m = Open(file);
     Edit(m, QStringLiteral("new\r\n"));
     EXPECT_FALSE(Cmd.FileSaveCurrent(m));  // dialog cancelled
     ASSERT_EQ(Dialogs.size(), 1);
     EXPECT_EQ(Dialogs[0].FileName, QStringLiteral("ro.txt"));
-    EXPECT_EQ(ReadFile(file), "old\r\n");
+    EXPECT_EQ(ReadTestFile(file), "old\r\n");
     EXPECT_TRUE(m->Modified());
 
     Ini->WriteBool(QStringLiteral("EditorMisc"), QStringLiteral("OverwriteReadOnly"), true);
     EXPECT_TRUE(Cmd.FileSaveCurrent(m));
-    EXPECT_EQ(ReadFile(file), "new\r\n");
+    EXPECT_EQ(ReadTestFile(file), "new\r\n");
     EXPECT_FALSE(QFileInfo(file).permissions() & QFileDevice::WriteOwner);
 }
 
@@ -205,14 +196,14 @@ TEST_F(Documents, UnwritableFolderLosesNothingAndOffersAnotherName) {
     const QString folder = Path(QStringLiteral("locked"));
     QDir().mkpath(folder);
     const QString file = folder + QStringLiteral("/doc.txt");
-    ASSERT_TRUE(WriteFile(file, "keep me\n"));
+    ASSERT_TRUE(WriteTestFile(file, "keep me\n"));
     TQvMemo* m = Open(file);
     Edit(m, QStringLiteral("typed\n"));
     Lock(folder);
 
     // Save: the write fails, the reason is shown, Save As is offered and cancelled.
     EXPECT_FALSE(Cmd.FileSaveCurrent(m));
-    EXPECT_EQ(ReadFile(file), "keep me\n");
+    EXPECT_EQ(ReadTestFile(file), "keep me\n");
     EXPECT_FALSE(Messages.isEmpty());
     EXPECT_EQ(Dialogs.size(), 1);
     EXPECT_TRUE(m->Modified());
@@ -230,7 +221,7 @@ TEST_F(Documents, UnwritableFolderLosesNothingAndOffersAnotherName) {
     SaveAsNames << elsewhere;
     EXPECT_TRUE(Cmd.SaveFileAs(QString(), false, false, m));
     EXPECT_EQ(m->FilePath(), elsewhere);
-    EXPECT_EQ(ReadFile(elsewhere), "typed\n");
+    EXPECT_EQ(ReadTestFile(elsewhere), "typed\n");
     EXPECT_FALSE(m->Modified());
     EXPECT_EQ(MRU.Strings().Get(0), elsewhere);
     EXPECT_EQ(Caption, QStringLiteral("Quillon - ") + elsewhere);
@@ -238,20 +229,20 @@ TEST_F(Documents, UnwritableFolderLosesNothingAndOffersAnotherName) {
 
 TEST_F(Documents, SaveCopyAsLeavesTheDocumentAlone) {
     const QString file = Path(QStringLiteral("c.txt"));
-    ASSERT_TRUE(WriteFile(file, "one\r\n"));
+    ASSERT_TRUE(WriteTestFile(file, "one\r\n"));
     TQvMemo* m = Open(file);
     Edit(m, QStringLiteral("two\r\n"));
     SaveAsNames << Path(QStringLiteral("copy.txt"));
     Cmd.SaveFileCopy();
-    EXPECT_EQ(ReadFile(Path(QStringLiteral("copy.txt"))), "two\r\n");
-    EXPECT_EQ(ReadFile(file), "one\r\n");
+    EXPECT_EQ(ReadTestFile(Path(QStringLiteral("copy.txt"))), "two\r\n");
+    EXPECT_EQ(ReadTestFile(file), "one\r\n");
     EXPECT_EQ(m->FilePath(), file);
     EXPECT_TRUE(m->Modified());
 }
 
 TEST_F(Documents, ProtectedDocumentIsNeverWrittenInClear) {
     const QString file = Path(QStringLiteral("p.txt"));
-    ASSERT_TRUE(WriteFile(file, "secret text\r\n"));
+    ASSERT_TRUE(WriteTestFile(file, "secret text\r\n"));
     TQvMemo* m = Open(file);
     SaveAsNames << Path(QStringLiteral("p.qvc"));
     Cmd.InputBox = [](const QString&, const QString&, QString& v, bool masked) {
@@ -267,7 +258,7 @@ TEST_F(Documents, ProtectedDocumentIsNeverWrittenInClear) {
     SaveAsNames << Path(QStringLiteral("p3.qvc"));
     Cmd.SaveFileCopy();
     for (const char* n : {"p.qvc", "p2.qvc", "p3.qvc"}) {
-        const QByteArray bytes = ReadFile(Path(QString::fromLatin1(n)));
+        const QByteArray bytes = ReadTestFile(Path(QString::fromLatin1(n)));
         EXPECT_TRUE(bytes.startsWith(PasswordDocument::Header(cfCrypt512))) << n;
         EXPECT_FALSE(bytes.contains("secret")) << n;
         QByteArray plain;
@@ -276,19 +267,19 @@ TEST_F(Documents, ProtectedDocumentIsNeverWrittenInClear) {
     }
 
     // Text that did not read back exactly is never saved over its file.
-    const QByteArray before = ReadFile(Path(QStringLiteral("p2.qvc")));
+    const QByteArray before = ReadTestFile(Path(QStringLiteral("p2.qvc")));
     PasswordDocument::SetKeyVerified(m, false);
     Edit(m, QStringLiteral("garbage\r\n"));
     EXPECT_FALSE(Cmd.FileSaveCurrent(m));
-    EXPECT_EQ(ReadFile(Path(QStringLiteral("p2.qvc"))), before);
+    EXPECT_EQ(ReadTestFile(Path(QStringLiteral("p2.qvc"))), before);
 }
 
 // ---- Save All and the questions
 
 TEST_F(Documents, SaveAllSavesEachAndAsksANameForNeverSaved) {
     const QString a = Path(QStringLiteral("a.txt")), b = Path(QStringLiteral("b.txt"));
-    WriteFile(a, "a");
-    WriteFile(b, "b");
+    WriteTestFile(a, "a");
+    WriteTestFile(b, "b");
     TQvMemo* ma = Open(a);
     TQvMemo* mn = Open(QStringLiteral("*New1.txt"));
     TQvMemo* mb = Open(b, 3);
@@ -299,8 +290,8 @@ TEST_F(Documents, SaveAllSavesEachAndAsksANameForNeverSaved) {
     ASSERT_EQ(Dialogs.size(), 1);
     EXPECT_EQ(Dialogs[0].Title, QStringLiteral("Save As"));
     EXPECT_EQ(Dialogs[0].FileName, QStringLiteral("New1.txt"));
-    EXPECT_EQ(ReadFile(a), "A");
-    EXPECT_EQ(ReadFile(b), "B");
+    EXPECT_EQ(ReadTestFile(a), "A");
+    EXPECT_EQ(ReadTestFile(b), "B");
     EXPECT_TRUE(mn->Modified());
     EXPECT_FALSE(ma->Modified());
     EXPECT_EQ(MRU.Strings().Count(), 0);
@@ -318,7 +309,7 @@ TEST_F(Documents, ClosingAModifiedDocumentAsksAndEachAnswerDoesItsPart) {
     int n = 0;
     for (const auto& c : cases) {
         const QString file = Path(QStringLiteral("close%1.txt").arg(++n));
-        WriteFile(file, "old");
+        WriteTestFile(file, "old");
         TQvMemo* m = Open(file);
         Edit(m, QStringLiteral("new"));
         Answers = {c.Answer};
@@ -327,7 +318,7 @@ TEST_F(Documents, ClosingAModifiedDocumentAsksAndEachAnswerDoesItsPart) {
         EXPECT_EQ(Cmd.ClosePage(nullptr, nullptr, nullptr), c.Closed) << n;
         EXPECT_EQ(Questions.size(), 1) << n;
         EXPECT_EQ(Groups[0]->count(), c.Closed ? before - 1 : before) << n;
-        EXPECT_EQ(ReadFile(file), c.Saved ? QByteArray("new") : QByteArray("old")) << n;
+        EXPECT_EQ(ReadTestFile(file), c.Saved ? QByteArray("new") : QByteArray("old")) << n;
         EXPECT_EQ(MRU.Strings().IndexOf(file) >= 0, c.InRecent) << n;
         EXPECT_EQ(Closed.Strings().IndexOf(file) >= 0, c.InClosed) << n;
     }
@@ -336,7 +327,7 @@ TEST_F(Documents, ClosingAModifiedDocumentAsksAndEachAnswerDoesItsPart) {
 TEST_F(Documents, CloseAllYesToAllNoToAllAndCancelAcrossGroups) {
     auto make = [&](const char* name, int group) {
         const QString f = Path(QString::fromLatin1(name));
-        WriteFile(f, "old");
+        WriteTestFile(f, "old");
         TQvMemo* m = Open(f, group);
         Edit(m, QStringLiteral("new"));
         return f;
@@ -365,7 +356,7 @@ TEST_F(Documents, CloseAllYesToAllNoToAllAndCancelAcrossGroups) {
         EXPECT_EQ(Cmd.CloseAllDocumentTabs(false, false, false), c.Result) << run;
         EXPECT_EQ(Questions.size(), c.Questions) << run;
         int saved = 0;
-        for (const QString& f : files) saved += ReadFile(f) == "new";
+        for (const QString& f : files) saved += ReadTestFile(f) == "new";
         EXPECT_EQ(saved, c.Saved) << run;
         EXPECT_EQ(Cmd.AnyDocuments(), !c.Result) << run;
         if (!c.Result) {

@@ -44,10 +44,6 @@ struct TTarget : IEditorConfigTarget {
     void SetEdCfg_InsertFinalNewline(const QString& v) override { FinalNewline = v; }
 };
 
-void Write(const QString& path, const QByteArray& text) {
-    ASSERT_TRUE(WriteTestFile(path, text)) << path.toStdString();
-}
-
 }  // namespace
 
 TEST(EditorConfig, NestedFoldersAndMatchingRules) {
@@ -75,8 +71,8 @@ TEST(EditorConfig, NestedFoldersAndMatchingRules) {
         QTemporaryDir d;
         const QString p = d.path() + "/p";
         QDir().mkpath(p + "/src");
-        if (*c.top) Write(p + "/.editorconfig", c.top);
-        if (*c.nearer) Write(p + "/src/.editorconfig", c.nearer);
+        if (*c.top) PutTestFile(p + "/.editorconfig", c.top);
+        if (*c.nearer) PutTestFile(p + "/src/.editorconfig", c.nearer);
         TTarget t;
         t.Path = p + "/src/" + c.doc;
         TEditorConfig cfg;
@@ -93,13 +89,13 @@ TEST(EditorConfig, NestedFoldersAndMatchingRules) {
 TEST(EditorConfig, CachedFileIsReadAgainWhenChanged) {
     QTemporaryDir d;
     const QString cfgPath = d.path() + "/.editorconfig";
-    Write(cfgPath, "[*]\nindent_size = 2\n");
+    PutTestFile(cfgPath, "[*]\nindent_size = 2\n");
     TTarget t;
     t.Path = d.path() + "/a.txt";
     TEditorConfig cfg;
     cfg.ReadPropertiesFor(&t);
     EXPECT_EQ(t.IndentSize, 2);
-    Write(cfgPath, "[*]\nindent_size = 6\n");
+    PutTestFile(cfgPath, "[*]\nindent_size = 6\n");
     QFile f(cfgPath);
     ASSERT_TRUE(f.open(QIODevice::ReadWrite));
     ASSERT_TRUE(f.setFileTime(QDateTime::currentDateTimeUtc().addSecs(60), QFileDevice::FileModificationTime));

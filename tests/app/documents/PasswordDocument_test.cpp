@@ -1,6 +1,7 @@
 // Password-protected documents: header bytes, the cipher's chaining and last block, the two key digests,
 // the older line form, and a document saved and read back through an editor.
 #include "app/documents/PasswordDocument.h"
+#include "tests/support/TestFiles.h"
 
 #include "QvMemoControl/QvMemo.h"
 #include "platform/AnsiCodePage.h"
@@ -48,16 +49,6 @@ QByteArray ReferenceBody(const QByteArray& Plain, const QByteArray& Key32) {
         for (qsizetype j = 0; i + j < Plain.size(); ++j) out.append(char(std::uint8_t(Plain[i + j]) ^ cv[j]));
     }
     return out;
-}
-
-bool WriteFile(const QString& Path, const QByteArray& Bytes) {
-    QFile f(Path);
-    return f.open(QIODevice::WriteOnly) && f.write(Bytes) == Bytes.size();
-}
-
-QByteArray ReadFile(const QString& Path) {
-    QFile f(Path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
 }  // namespace
@@ -176,12 +167,12 @@ TEST_F(PasswordEditor, SavedAndReopenedKeepsTextEncodingMarkAndBreaks) {
     for (const TCase& c : cases) {
         const QString plainFile = Path(c.Name);
         const QString cryptFile = plainFile + QStringLiteral(".qvc");
-        ASSERT_TRUE(WriteFile(plainFile, c.Bytes));
+        ASSERT_TRUE(WriteTestFile(plainFile, c.Bytes));
         TQvMemo a;
         LoadPlain(a, plainFile);
         ASSERT_EQ(DocumentBytes(&a), c.Bytes) << c.Name;
         ASSERT_TRUE(SaveCryptFile(&a, cryptFile, QStringLiteral("pass word")));
-        const QByteArray onDisk = ReadFile(cryptFile);
+        const QByteArray onDisk = ReadTestFile(cryptFile);
         EXPECT_TRUE(onDisk.startsWith(Header(cfCrypt512))) << c.Name;
         EXPECT_EQ(onDisk.size(), 28 + c.Bytes.size()) << c.Name;
         EXPECT_FALSE(onDisk.contains(c.Bytes.mid(2, 8))) << c.Name;
@@ -199,7 +190,7 @@ TEST_F(PasswordEditor, SavedAndReopenedKeepsTextEncodingMarkAndBreaks) {
 
 TEST_F(PasswordEditor, WrongPasswordIsFlaggedAndHeaderOnlyGivesEmptyDocument) {
     const QString file = Path("doc.qvc");
-    ASSERT_TRUE(WriteFile(file, EncryptDocument("Some ordinary text\r\nwith two lines and enough bytes to judge\r\n",
+    ASSERT_TRUE(WriteTestFile(file, EncryptDocument("Some ordinary text\r\nwith two lines and enough bytes to judge\r\n",
                                                 "right")));
     TQvMemo m;
     m.Lines()->SetCodePage(50001);
@@ -209,7 +200,7 @@ TEST_F(PasswordEditor, WrongPasswordIsFlaggedAndHeaderOnlyGivesEmptyDocument) {
     EXPECT_TRUE(LoadCryptFile(file, QStringLiteral("right"), &ok, true));
 
     const QString empty = Path("empty.qvc");
-    ASSERT_TRUE(WriteFile(empty, Header(cfCrypt512)));
+    ASSERT_TRUE(WriteTestFile(empty, Header(cfCrypt512)));
     TQvMemo e;
     e.Lines()->SetCodePage(50001);
     EXPECT_TRUE(LoadCryptFile(empty, QStringLiteral("x"), &e, true));
@@ -225,7 +216,7 @@ TEST_F(PasswordEditor, LineFormFileOpensAsItsLines) {
             file += chain.Encrypt(l).toBase64() + "\r\n";
     }
     const QString path = Path("old.qvc");
-    ASSERT_TRUE(WriteFile(path, file));
+    ASSERT_TRUE(WriteTestFile(path, file));
     TQvMemo m;
     LoadCrypt10File(path, QStringLiteral("pw"), &m);
     EXPECT_EQ(m.Lines()->Count(), 3);

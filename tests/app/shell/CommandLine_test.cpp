@@ -114,3 +114,43 @@ TEST(CommandLine, SwitchHelpers) {
     EXPECT_TRUE(HasMultiSwitch({"/multi"}));
     EXPECT_FALSE(HasMultiSwitch({"multi", "/multiple"}));
 }
+
+TEST(CommandLine, HandOverRules) {
+    QTemporaryDir dir;
+    for (const char* f : {"b.log", "a.log"}) {
+        QFile file(dir.filePath(QLatin1String(f)));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    }
+    const QString logs = dir.path() + "/*.log";
+    const QString a = dir.filePath("a.log"), b = dir.filePath("b.log");
+    struct {
+        const char* Name;
+        QString Text;
+        QStringList Expected;
+        int Line;
+    } const cases[] = {
+        {"two hand-overs joined open in one sorted pass", "/w/z.txt|/w/b.txt|/w/a.txt|",
+         {"open /w/a.txt 50001", "open /w/b.txt 50001", "open /w/z.txt 50001"}, 0},
+        {"/RESTART sets read-only through /R", "/RESTART|/w/a|", {"open /w/a 50001 ro"}, 0},
+        {"/RL is reload", "/RL|/w/a|", {"open /w/a 50001 reload"}, 0},
+        {"an empty item ends the list and discards the rest", "/w/a||/w/b|", {"open /w/a 50001"}, 0},
+        {"/L gives the line; blanks trimmed", "/L: 40|/w/a|", {"open /w/a 50001"}, 40},
+        {"/L without a number", "/L:x|/w/a|", {"open /w/a 50001"}, 0},
+        {"/CP= before /C", "/CP=1252|/w/a|", {"open /w/a 1252"}, 0},
+        {"/C closes what follows", "/C|/w/a|", {"close /w/a"}, 0},
+        {"/COMPARE only closes", "/COMPARE|/w/a|/w/b|", {"close /w/a", "close /w/b"}, 0},
+        {"/HEX applies to every plain file of the pass", "/w/b|/HEX|/w/a|", {"open /w/a 50001 hex", "open /w/b 50001 hex"}, 0},
+        {"a wildcard before /HEX opens at once without it", logs + "|/HEX|",
+         {"open " + a + " 50001", "open " + b + " 50001"}, 0},
+        {"a wildcard after /HEX opens in hex", "/HEX|" + logs + "|", {"open " + a + " 50001 hex", "open " + b + " 50001 hex"}, 0},
+        {"/BIN, /SILENT and /MULTI are not switches of a hand-over", "/MULTI|/BIN|/SILENT|/MONITOR|",
+         {"open /BIN 50001 monitor", "open /SILENT 50001 monitor"}, 0},
+        {"no trailing bar", "/w/a", {"open /w/a 50001"}, 0},
+        {"nothing", "", {}, 0},
+    };
+    for (const auto& c : cases) {
+        TRecorder r;
+        EXPECT_EQ(ProcessHandOverText(c.Text, r), c.Line) << c.Name;
+        EXPECT_EQ(r.Calls, c.Expected) << c.Name;
+    }
+}

@@ -1,5 +1,6 @@
 // The data-folder rule, the settings file's place, backup and template, the temp folder and the installation.
 #include "app/shell/DataFolder.h"
+#include "tests/support/TestFiles.h"
 
 #include "common/MemIni.h"
 
@@ -11,18 +12,6 @@
 #include <QTemporaryDir>
 
 namespace {
-
-void Write(const QString& Path, const QByteArray& Bytes) {
-    QDir().mkpath(QFileInfo(Path).path());
-    QFile f(Path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly)) << Path.toStdString();
-    f.write(Bytes);
-}
-
-QByteArray Read(const QString& Path) {
-    QFile f(Path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
 
 struct TDataFolderFixture : ::testing::Test {
     QTemporaryDir Dir;
@@ -72,9 +61,9 @@ TEST_F(TDataFolderFixture, PortableMarkerNamesTheSourceOfTheUserFiles) {
     const QString prog = Root() + "/copy/app";
     QDir().mkpath(Root() + "/src/InstallData");
     EXPECT_EQ(FindInstallSource(prog), QString());
-    Write(prog + "/Quillon.portable", "[Portable]\r\nInstallData=../../src/InstallData\r\n");
+    PutTestFile(prog + "/Quillon.portable", "[Portable]\r\nInstallData=../../src/InstallData\r\n");
     EXPECT_EQ(FindInstallSource(prog), Root() + "/src/InstallData");
-    Write(prog + "/Quillon.portable", "[Portable]\r\nInstallData=" + QFile::encodeName(Root()) + "/missing\r\n");
+    PutTestFile(prog + "/Quillon.portable", "[Portable]\r\nInstallData=" + QFile::encodeName(Root()) + "/missing\r\n");
     EXPECT_EQ(FindInstallSource(prog), QString());
 }
 
@@ -88,28 +77,28 @@ TEST(SettingsFile, Location) {
 TEST_F(TDataFolderFixture, SettingsFileComesFromTheBackupElseTheTemplateAndIsNeverOverwritten) {
     const QString data = Root() + "/data", prog = Root() + "/app";
     QDir().mkpath(data);
-    Write(prog + "/_Quillon.ini", "template");
-    Write(data + "/Quillon.ini.bak", "backup");
+    PutTestFile(prog + "/_Quillon.ini", "template");
+    PutTestFile(data + "/Quillon.ini.bak", "backup");
     EnsureSettingsFile(data, prog);
-    EXPECT_EQ(Read(data + "/Quillon.ini"), "backup");
-    Write(data + "/Quillon.ini", "mine");
+    EXPECT_EQ(ReadTestFile(data + "/Quillon.ini"), "backup");
+    PutTestFile(data + "/Quillon.ini", "mine");
     EnsureSettingsFile(data, prog);
-    EXPECT_EQ(Read(data + "/Quillon.ini"), "mine");
+    EXPECT_EQ(ReadTestFile(data + "/Quillon.ini"), "mine");
     QFile::remove(data + "/Quillon.ini");
     QFile::remove(data + "/Quillon.ini.bak");
     EnsureSettingsFile(data, prog);
-    EXPECT_EQ(Read(data + "/Quillon.ini"), "template");
+    EXPECT_EQ(ReadTestFile(data + "/Quillon.ini"), "template");
     BackupSettingsFile(data);
-    Write(data + "/Quillon.ini", "changed");
+    PutTestFile(data + "/Quillon.ini", "changed");
     BackupSettingsFile(data);
-    EXPECT_EQ(Read(data + "/Quillon.ini.bak"), "changed");
+    EXPECT_EQ(ReadTestFile(data + "/Quillon.ini.bak"), "changed");
 }
 
 TEST_F(TDataFolderFixture, ClearTempFolderKeepsSubfolders) {
     const QString data = Root();
-    Write(data + "/temp/a.txt", "a");
-    Write(data + "/temp/.hidden", "h");
-    Write(data + "/temp/sub/b.txt", "b");
+    PutTestFile(data + "/temp/a.txt", "a");
+    PutTestFile(data + "/temp/.hidden", "h");
+    PutTestFile(data + "/temp/sub/b.txt", "b");
     ClearTempFolder(data);
     EXPECT_FALSE(QFile::exists(data + "/temp/a.txt"));
     EXPECT_FALSE(QFile::exists(data + "/temp/.hidden"));
@@ -123,14 +112,14 @@ TEST_F(TDataFolderFixture, InstallationRefreshesProgramFilesAndSuppliesOnlyMissi
     for (const char* f : {"/Language/eng.ini", "/Data/Quillon.kbd", "/Data/Symbols.txt", "/Data/Clips/c.txt",
                           "/Syntax color themes/DarkTheme.xml", "/Syntax color themes/Glossy.xml", "/Templates/t.txt",
                           "/Quillon.ini", "/Version.ini", "/Syntax/sub/deep.syx"})
-        Write(src + QLatin1String(f), "new");
-    Write(data + "/Language/eng.ini", "old");
-    Write(data + "/Data/Quillon.kbd", "mine");
-    Write(data + "/Data/Clips/c.txt", "old");
-    Write(data + "/Syntax color themes/DarkTheme.xml", "mine");
-    Write(data + "/Syntax color themes/MyTheme.xml", "mine");
-    Write(data + "/Templates/own.txt", "mine");
-    Write(data + "/Quillon.ini", "mine");
+        PutTestFile(src + QLatin1String(f), "new");
+    PutTestFile(data + "/Language/eng.ini", "old");
+    PutTestFile(data + "/Data/Quillon.kbd", "mine");
+    PutTestFile(data + "/Data/Clips/c.txt", "old");
+    PutTestFile(data + "/Syntax color themes/DarkTheme.xml", "mine");
+    PutTestFile(data + "/Syntax color themes/MyTheme.xml", "mine");
+    PutTestFile(data + "/Templates/own.txt", "mine");
+    PutTestFile(data + "/Quillon.ini", "mine");
     InstallUserFiles(src, data);
     struct {
         const char* File;
@@ -141,13 +130,13 @@ TEST_F(TDataFolderFixture, InstallationRefreshesProgramFilesAndSuppliesOnlyMissi
                   {"/Syntax color themes/MyTheme.xml", "mine"},   {"/Templates/own.txt", "mine"},
                   {"/Quillon.ini", "mine"},       {"/Version.ini", "new"},
                   {"/Syntax/sub/deep.syx", "new"}};
-    for (const auto& e : expect) EXPECT_EQ(Read(data + QLatin1String(e.File)), e.Content) << e.File;
+    for (const auto& e : expect) EXPECT_EQ(ReadTestFile(data + QLatin1String(e.File)), e.Content) << e.File;
     EXPECT_FALSE(QFile::exists(data + "/Templates/t.txt"));  // the folder was there already
 }
 
 TEST_F(TDataFolderFixture, FirstRunNoCreatesNothingYesCopies) {
     const QString src = Root() + "/InstallData", data = Root() + "/data";
-    Write(src + "/Data/StartOptions.ini", "[Misc]\r\n");
+    PutTestFile(src + "/Data/StartOptions.ini", "[Misc]\r\n");
     QStringList asked;
     EXPECT_FALSE(CheckInstallation(src, data, true, [&](const QString& q) { asked << q; return false; }));
     EXPECT_EQ(asked, QStringList{FirstRunQuestion()});
@@ -161,7 +150,7 @@ TEST_F(TDataFolderFixture, FirstRunNoCreatesNothingYesCopies) {
 
 TEST_F(TDataFolderFixture, UpgradeIsAskedOnceForEachBuildWhateverTheAnswer) {
     const QString src = Root() + "/InstallData", data = Root() + "/data";
-    Write(src + "/Language/eng.ini", "new");
+    PutTestFile(src + "/Language/eng.ini", "new");
     QDir().mkpath(data);
     int asked = 0;
     auto no = [&](const QString& q) { EXPECT_EQ(q, UpgradeQuestion()); ++asked; return false; };
@@ -170,7 +159,7 @@ TEST_F(TDataFolderFixture, UpgradeIsAskedOnceForEachBuildWhateverTheAnswer) {
     EXPECT_FALSE(QFile::exists(data + "/Language/eng.ini"));
     TMemIniFileW v(data + "/Version.ini", 1200);
     EXPECT_EQ(v.ReadInteger("Update", "Version", 0), BuildNumber);
-    EXPECT_TRUE(Read(data + "/Version.ini").startsWith("\xFF\xFE"));
+    EXPECT_TRUE(ReadTestFile(data + "/Version.ini").startsWith("\xFF\xFE"));
     EXPECT_TRUE(CheckInstallation(src, data, false, no));
     EXPECT_EQ(asked, 1);
 }

@@ -1,6 +1,7 @@
 // The main window's creation and first show on a portable copy: the first-run question, the settings and start
 // options files, the recent lists, the settings backup and the command line.
 #include "app/shell/DataFolder.h"
+#include "tests/support/TestFiles.h"
 #include "app/shell/MainForm.h"
 #include "app/shell/Trace.h"
 
@@ -13,39 +14,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 
-namespace {
-
-void Write(const QString& Path, const QByteArray& Bytes) {
-    QDir().mkpath(QFileInfo(Path).path());
-    QFile f(Path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(Bytes);
-}
-
-// <root>/copy/app is the program folder, <root>/copy the data folder, <root>/src the user files' source.
-struct TMainFormFixture : ::testing::Test {
-    QTemporaryDir Dir;
-    QString Data, App, Source;
-    void SetUp() override {
-        Data = Dir.path() + "/copy";
-        App = Data + "/app";
-        Source = Dir.path() + "/src";
-        Write(Source + "/Data/StartOptions.ini", "[Misc]\r\nOnlyOneInstance=1\r\n");
-        Write(Source + "/Version.ini", "");
-        Write(App + "/Quillon.portable", "[Portable]\r\nInstallData=../../src\r\n");
-        ResetDataFolderForTests();
-        SetProgramFolderForTests(App);
-        DetectInstalledMode();
-        ClosingFlag = false;
-    }
-    void TearDown() override {
-        SettingsIni.reset();
-        ResetDataFolderForTests();
-        TraceMode = 0;
-    }
-};
-
-}  // namespace
+#include "MainFormFixture.h"
 
 TEST_F(TMainFormFixture, RefusedFirstRunCreatesNothing) {
     TMainForm form({});
@@ -58,7 +27,7 @@ TEST_F(TMainFormFixture, RefusedFirstRunCreatesNothing) {
 }
 
 TEST_F(TMainFormFixture, CreateAndFirstShow) {
-    Write(App + "/DebugOptions.txt", "DebugOutput=1\r\n");
+    PutTestFile(App + "/DebugOptions.txt", "DebugOutput=1\r\n");
     TMemIniFileW tmpl(App + "/_Quillon.ini", 1200);
     tmpl.WriteBool("Customize", "LoadInTab", false);
     tmpl.WriteBool("Window", "SaveTabLayout", true);
@@ -101,7 +70,7 @@ TEST_F(TMainFormFixture, CreateAndFirstShow) {
 }
 
 TEST_F(TMainFormFixture, SettingsSwitchNamesAnotherFileButTheTemplateStillGoesToTheDataFolder) {
-    Write(App + "/_Quillon.ini", "\xFF\xFE");
+    PutTestFile(App + "/_Quillon.ini", "\xFF\xFE");
     QDir().mkpath(Data + "/Data");
     const QString other = Dir.path() + "/other.ini";
     TMainForm form({"/SETTINGS", other});

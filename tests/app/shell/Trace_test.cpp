@@ -1,5 +1,6 @@
 // Trace options, the trace file's form and the once-only copy of the program folder's options.
 #include "app/shell/Trace.h"
+#include "tests/support/TestFiles.h"
 
 #include "common/MemIni.h"
 
@@ -10,18 +11,6 @@
 #include <QTemporaryDir>
 
 namespace {
-
-QByteArray Read(const QString& Path) {
-    QFile f(Path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-void Write(const QString& Path, const QByteArray& Bytes) {
-    QDir().mkpath(QFileInfo(Path).path());
-    QFile f(Path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(Bytes);
-}
 
 struct TTraceFixture : ::testing::Test {
     QTemporaryDir Dir;
@@ -60,14 +49,14 @@ TEST(TraceOptions, Table) {
 }
 
 TEST_F(TTraceFixture, FileModeEmptiesTheFileAndWritesTheHeader) {
-    Write(Options(), "DebugOutput=1\r\n");
-    Write(Output(), "old line\r\n");
+    PutTestFile(Options(), "DebugOutput=1\r\n");
+    PutTestFile(Output(), "old line\r\n");
     TMemIniFileW settings(QString(), 1200);
     settings.WriteBool("Customize", "DebugOptionsInAppData", true);
     ConfigureTrace(settings, Program(), Data(), "Version 9");
     WriteDebugTrace(">FormCreate()", true);
     TraceStep("FormCreate() - DONE!");
-    const QByteArray text = Read(Output());
+    const QByteArray text = ReadTestFile(Output());
     EXPECT_TRUE(text.startsWith("\r\n")) << text.constData();
     EXPECT_TRUE(text.contains("  :  Version 9\r\n\r\n>FormCreate()\r\nFormCreate() - DONE!\r\n")) << text.constData();
     EXPECT_FALSE(text.contains("old line"));
@@ -76,18 +65,18 @@ TEST_F(TTraceFixture, FileModeEmptiesTheFileAndWritesTheHeader) {
 }
 
 TEST_F(TTraceFixture, DebuggerModeLeavesTheFileAlone) {
-    Write(Options(), "DebugOutput=2\nLogFileAppend=1\n");
-    Write(Output(), "old line\r\n");
+    PutTestFile(Options(), "DebugOutput=2\nLogFileAppend=1\n");
+    PutTestFile(Output(), "old line\r\n");
     TMemIniFileW settings(QString(), 1200);
     settings.WriteBool("Customize", "DebugOptionsInAppData", true);
     ConfigureTrace(settings, Program(), Data(), "V");
     EXPECT_EQ(TraceMode, 2);
     TraceStep("to standard error");
-    EXPECT_EQ(Read(Output()), "old line\r\n");
+    EXPECT_EQ(ReadTestFile(Output()), "old line\r\n");
 }
 
 TEST_F(TTraceFixture, ProgramFolderOptionsAreCopiedOncePerSettingsFile) {
-    Write(Program() + QStringLiteral("/DebugOptions.txt"), "DebugOutput=1\r\nLogFileAppend=1\r\n");
+    PutTestFile(Program() + QStringLiteral("/DebugOptions.txt"), "DebugOutput=1\r\nLogFileAppend=1\r\n");
     TMemIniFileW settings(QString(), 1200);
     ConfigureTrace(settings, Program(), Data(), "V");
     EXPECT_EQ(TraceMode, 1);
@@ -101,7 +90,7 @@ TEST_F(TTraceFixture, ProgramFolderOptionsAreCopiedOncePerSettingsFile) {
 }
 
 TEST_F(TTraceFixture, EmptyOptionsFileLeavesTracingOff) {
-    Write(Options(), "");
+    PutTestFile(Options(), "");
     TMemIniFileW settings(QString(), 1200);
     settings.WriteBool("Customize", "DebugOptionsInAppData", true);
     ConfigureTrace(settings, Program(), Data(), "V");

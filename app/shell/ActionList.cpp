@@ -1,0 +1,80 @@
+#include "ActionList.h"
+
+#include <QMenu>
+
+TQvAction::TQvAction(const QString& Name, const QString& Category, const QString& Caption, QObject* Parent)
+    : QAction(Caption, Parent), Category(Category) {
+    setObjectName(Name);
+}
+
+TActionList::TActionList(QObject* Parent) : QObject(Parent) {}
+
+TQvAction* TActionList::Add(const QString& Name, const QString& Category, const QString& Caption,
+                            const QKeySequence& Keys, std::function<void()> Execute, std::function<void()> Update,
+                            int Tag) {
+    auto* a = new TQvAction(Name, Category, Caption, this);
+    a->Tag = Tag;
+    if (!Keys.isEmpty()) a->setShortcut(Keys);
+    a->OnExecute = std::move(Execute);
+    a->OnUpdate = std::move(Update);
+    // A command that is not built yet stays in the list, disabled.
+    if (!a->OnExecute) a->setEnabled(false);
+    connect(a, &QAction::triggered, this, [this, a] { this->Execute(a, FMenuFiring); });
+    FActions << a;
+    return a;
+}
+
+TQvAction* TActionList::Find(const QString& Name) const {
+    for (TQvAction* a : FActions)
+        if (a->objectName() == Name) return a;
+    return nullptr;
+}
+
+bool TActionList::Execute(TQvAction* Action, QObject* Sender) {
+    if (!Action || FState == asSuspended) return false;
+    Action->FiredBy = Sender;
+    bool handled = false;
+    if (OnExecute) OnExecute(Action, handled);
+    if (!handled && Action->OnExecute) Action->OnExecute();
+    Action->FiredBy = nullptr;
+    return true;
+}
+
+void TActionList::Update(TQvAction* Action) {
+    if (!Action) return;
+    bool handled = false;
+    if (OnUpdate) OnUpdate(Action, handled);
+    if (!handled && Action->OnUpdate) Action->OnUpdate();
+}
+
+void TActionList::UpdateAll() {
+    for (TQvAction* a : FActions) Update(a);
+}
+
+void TActionList::AttachMenu(QMenu* Menu) {
+    if (!Menu) return;
+    connect(Menu, &QMenu::aboutToShow, this, &TActionList::UpdateAll);
+    // QMenu emits hovered and then activates: the hover marks the menu as the source of the next trigger, and
+    // the menu closing clears it again once the trigger has run.
+    connect(Menu, &QMenu::hovered, this, [this, Menu](QAction*) { FMenuFiring = Menu; });
+    connect(Menu, &QMenu::triggered, this, [this](QAction*) { FMenuFiring = nullptr; });
+    connect(Menu, &QMenu::aboutToHide, this, [this, Menu] {
+        // The trigger of a chosen item runs after the menu hides; keep the mark for it until the loop idles.
+        QMetaObject::invokeMethod(this, [this, Menu] { if (FMenuFiring == Menu) FMenuFiring = nullptr; },
+                                  Qt::QueuedConnection);
+    });
+}
+
+bool CloseKeyClosesGroup(bool& KeyDown, int& Count) {
+    if (!KeyDown) {
+        Count = 0;
+        KeyDown = true;
+        return false;
+    }
+    if (Count > 3) {
+        KeyDown = false;
+        return true;
+    }
+    ++Count;
+    return false;
+}

@@ -1,0 +1,65 @@
+// The main window's named action list: every command is a QAction with a stored name, a category, a tag and
+// its own execute and update handlers. Every execution passes the list's OnExecute first and every update the
+// list's OnUpdate, so that the window can trace, redirect or hold back commands in one place.
+#pragma once
+
+#include <QAction>
+#include <QKeySequence>
+#include <QList>
+#include <QObject>
+#include <QString>
+
+#include <functional>
+
+class QMenu;
+
+class TQvAction : public QAction {
+    Q_OBJECT
+public:
+    TQvAction(const QString& Name, const QString& Category, const QString& Caption, QObject* Parent);
+    QString Category;
+    int Tag = 0;
+    std::function<void()> OnExecute;
+    std::function<void()> OnUpdate;
+    // The object the last execution came from: a menu, or nil for a shortcut or a direct call.
+    QObject* FiredBy = nullptr;
+};
+
+enum TActionListState { asNormal, asSuspended };
+
+class TActionList : public QObject {
+    Q_OBJECT
+public:
+    explicit TActionList(QObject* Parent = nullptr);
+
+    TQvAction* Add(const QString& Name, const QString& Category, const QString& Caption, const QKeySequence& Keys,
+                   std::function<void()> Execute, std::function<void()> Update = {}, int Tag = 0);
+    TQvAction* Find(const QString& Name) const;
+    const QList<TQvAction*>& Actions() const { return FActions; }
+
+    // Runs the action as a trigger from Sender would: the list's hook, then the action's own handler unless the
+    // hook handled it. Nothing runs while the list is suspended. True when something ran.
+    bool Execute(TQvAction* Action, QObject* Sender = nullptr);
+    // The update of one action: the list's hook, then the action's own update handler unless handled.
+    void Update(TQvAction* Action);
+    // One update pass over every action.
+    void UpdateAll();
+
+    TActionListState State() const { return FState; }
+    void SetState(TActionListState Value) { FState = Value; }
+
+    // Menus whose triggers count as fired from a menu item, and whose opening runs an update pass first.
+    void AttachMenu(QMenu* Menu);
+
+    std::function<void(TQvAction* Action, bool& Handled)> OnExecute;
+    std::function<void(TQvAction* Action, bool& Handled)> OnUpdate;
+
+private:
+    QList<TQvAction*> FActions;
+    TActionListState FState = asNormal;
+    QObject* FMenuFiring = nullptr;
+};
+
+// The held close key, for one execution of the close action: true when this one closes every document of the
+// active tab group (the key stayed down through more than four closes), false when it closes one document.
+bool CloseKeyClosesGroup(bool& KeyDown, int& Count);

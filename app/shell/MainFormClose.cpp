@@ -1,0 +1,206 @@
+// Closing the main window in order: the close query (documents, timers, single-instance table, recent lists,
+// window state, settings), the close (shared objects) and the destroy (temporary folder).
+#include "MainForm.h"
+
+#include "DataFolder.h"
+#include "TimerPool.h"
+#include "Trace.h"
+
+#include "common/MemIni.h"
+#include "common/QvMRUList.h"
+#include "common/cmpRunOnce.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDir>
+#include <QStandardPaths>
+
+#include <array>
+
+namespace {
+
+// The items a cancelled close gives their earlier state back: the six the close stops for the documents'
+// sake, and the safety copies and the FTP keep-alive, which have no other starter.
+constexpr std::array<int, 8> kStoppedItems{TTimerPool::AutoSave, TTimerPool::ExternalChange, TTimerPool::Timer1,
+                                           TTimerPool::FileStatus, TTimerPool::BottomPreview, TTimerPool::Update,
+                                           TTimerPool::TempSave, TTimerPool::KeepFTPAlive};
+
+}  // namespace
+
+void TMainForm::closeEvent(QCloseEvent* Event) {
+    bool canClose = true;
+    FormCloseQuery(canClose);
+    if (!canClose) {
+        Event->ignore();
+        return;
+    }
+    if (!FFormClosed) FormClose();
+    Event->accept();
+}
+
+void TMainForm::TraceOptions() {
+    // The options block of the trace lists the start options; it comes with the options dialog.
+}
+
+void TMainForm::RunScriptAction(int) {
+    // Scripts bound to program events come with the script engine.
+}
+
+void TMainForm::SaveLayout(bool) {
+    // The window layout (toolbars, panels, placement) comes with the window chrome.
+}
+
+void TMainForm::FormCloseQuery(bool& CanClose) {
+    CanClose = true;
+    if (ClosingFlag) {
+        if (TraceMode > 0) {
+            WriteDebugTrace(QStringLiteral(">FormCloseQuery()"), true);
+            TraceOptions();
+        }
+        DebugList().append(QStringLiteral("### FormCloseQuery() - Already closing..."));
+        return;
+    }
+    if (TraceMode > 0) {
+        WriteDebugTrace(QStringLiteral(">FormCloseQuery()"), true);
+        TraceOptions();
+    }
+    DebugList().append(QStringLiteral("### FormCloseQuery()"));
+    if (!FExitSaveSession && SettingsIni)
+        FExitSaveSession = SettingsIni->ReadBool(QStringLiteral("Customize"), QStringLiteral("CloseAndSaveSession"), false);
+    // The search results are kept for the next start once the search panel offers it.
+    ClosingFlag = true;
+    if (FDocCommands) FDocCommands->ProgramClosing = true;
+    std::array<bool, kStoppedItems.size()> wasEnabled{};
+    for (std::size_t i = 0; i < kStoppedItems.size(); ++i) {
+        wasEnabled[i] = ElTimerPool1->Enabled(kStoppedItems[i]);
+        ElTimerPool1->SetEnabled(kStoppedItems[i], false);
+    }
+    RunScriptAction(2);
+    if (!ExitPrepared) {
+        // A session exit saves the documents to the crash area and closes them without questions. The crash save
+        // is not built yet, so a session exit takes the ordinary close and its questions: nothing is closed
+        // unsaved.
+        if (FDocuments) {
+            try {
+                FDocuments->SaveAllFileData();
+            } catch (...) {
+            }
+        }
+        const bool closed = !FDocCommands || FDocCommands->CloseAllDocumentTabs(true, true, true);
+        if (!closed) {
+            TraceStep(QStringLiteral(
+                "FormCloseQuery() - Something is wrong and files were not closed properly or the user canceled!"));
+            ClosingFlag = false;
+            if (FDocCommands) FDocCommands->ProgramClosing = false;
+            CanClose = false;
+            for (std::size_t i = 0; i < kStoppedItems.size(); ++i) ElTimerPool1->SetEnabled(kStoppedItems[i], wasEnabled[i]);
+            return;
+        }
+        if (SettingsIni && SettingsIni->ReadBool(QStringLiteral("Customize"), QStringLiteral("SaveMain"), true))
+            SaveLayout(true);
+        if (RunOnce) {
+            TraceStep(QStringLiteral("FormCloseQuery() - Remove run once handle!"));
+            try {
+                if (RunOnce->GetWinCount() == 1) {
+                    TRunOnce* guard = RunOnce;
+                    RunOnce = nullptr;
+                    delete guard;
+                } else {
+                    RunOnce->RemoveHandle(WindowHandle());
+                }
+            } catch (...) {
+                TraceStep(QStringLiteral("FormCloseQuery() - ERROR! Remove run once handle!"));
+            }
+        }
+    }
+    // The browser previews come with the preview panel.
+    TraceStep(QStringLiteral("FormCloseQuery() - Unregister drop target!"));
+    setAcceptDrops(false);
+    TraceStep(QStringLiteral("FormCloseQuery() - Save toolbar layout!"));
+    if (!FRestartApplication) SaveRecentLists();
+    TraceBoth(QStringLiteral("FormCloseQuery() - All open files are closed!"),
+              QStringLiteral("FormCloseQuery() - All open files closed!"));
+    // Remote sessions come with the remote client.
+    TraceStep(QStringLiteral("FormCloseQuery() - FTP connection closed!"));
+    ClearTempOnExit = !(ExitPrepared || FSessionEnded || FExitSaveSession);
+    // The find histories and the bottom preview come with the search bar and the preview.
+    TraceStep(QStringLiteral("FormCloseQuery() - Tool running in background closed!"));
+    if (!ExitPrepared) {
+        try {
+            QDir().mkpath(GetUserDataFolder() + QStringLiteral("/Data"));
+        } catch (...) {
+        }
+        TraceStep(QStringLiteral("FormCloseQuery() - Pos01!"));
+        if (SettingsIni && FDocuments) {
+            for (int i = 1; i < 6; ++i)
+                SettingsIni->WriteBool(QStringLiteral("Window"), QStringLiteral("TabGroup%1").arg(i),
+                                       FDocuments->IsDocumentViewVisible(i));
+        }
+        TraceStep(QStringLiteral("FormCloseQuery() - Pos02!"));
+        // Explorer, file manager, clip and terminal panels save their state once they exist.
+        for (const char* pos : {"Pos03", "Pos04", "Pos05", "Pos06", "Pos07", "Pos08"})
+            TraceStep(QStringLiteral("FormCloseQuery() - %1!").arg(QLatin1String(pos)));
+    }
+    TraceStep(QStringLiteral("FormCloseQuery() - Search options saved!"));
+    if (SettingsIni && !ExitPrepared) {
+        try {
+            SettingsIni->UpdateFile();
+        } catch (...) {
+        }
+    }
+    TraceStep(QStringLiteral("FormCloseQuery() - Options file saved!"));
+    if (TraceMode < 1) {
+        DebugList().append(QStringLiteral("FormCloseQuery() - DONE!"));
+    } else {
+        TraceStep(CanClose ? QStringLiteral("FormCloseQuery(): True - DONE!") : QStringLiteral("FormCloseQuery(): False - DONE!"));
+        DebugList().append(QString());
+    }
+}
+
+void TMainForm::FormClose() {
+    if (TraceMode > 0) WriteDebugTrace(QStringLiteral(">FormClose()"), true);
+    DebugList().append(QStringLiteral("### FormClose()"));
+    ClosingFlag = true;
+    FFormClosed = true;
+    try {
+        FImageListOptions.reset();
+        TraceBoth(QStringLiteral("FormClose() - Destroyed script objects!"), QStringLiteral("FormClose() - Destroy script objects!"));
+        // The settings, language and syntax objects stay until the window is destroyed: the documents keep
+        // references to them. The settings were written by the close query.
+        TraceBoth(QStringLiteral("FormClose() - Destroyed setting and language file objects!"),
+                  QStringLiteral("FormClose() - Destroy settings and language file objects!"));
+        FFTPTreeList.clear();
+        FTPFileList.clear();
+        FFTPLogList.clear();
+        TraceBoth(QStringLiteral("FormClose() - Destroyed FTP list objects!"), QStringLiteral("FormClose() - Destroy FTP list objects!"));
+        FMappings.clear();
+        TraceBoth(QStringLiteral("FormClose() - Destroyed browser objects!"), QStringLiteral("FormClose() - Destroy browser objects!"));
+        FNavigationHistory.clear();
+        FOptionsSyntaxList.clear();
+        TraceBoth(QStringLiteral("FormClose() - Destroyed objects in helper class!"),
+                  QStringLiteral("FormClose() - Destroy objects in helper class!"));
+        qApp->removeEventFilter(this);
+        FBEHunspell1.reset();
+        TraceBoth(QStringLiteral("FormClose() - Destroyed MRU objects!"), QStringLiteral("FormClose() - Destroy MRU objects"));
+        TraceBoth(QStringLiteral("FormClose() - Destroyed standard Windows dialog objects!"),
+                  QStringLiteral("FormClose() - Destroy standard windows dialog objects!"));
+        setAcceptDrops(false);
+        TraceBoth(QStringLiteral("FormClose() - Destroyed main functions object!"),
+                  QStringLiteral("FormClose() - Destroy main function objects!"));
+    } catch (...) {
+    }
+    TraceStep(QStringLiteral("FormClose() - DONE! The program should close now!"));
+    DebugList().append(QString());
+}
+
+void TMainForm::FormDestroy() {
+    disconnect(qApp, &QApplication::focusChanged, this, nullptr);
+    // Only a window that went through its close empties the temporary folder: a window that was never closed
+    // (a refused first run, a test) leaves the data folder as it is.
+    if (ClearTempOnExit && FFormClosed) {
+        try {
+            ClearTempFolder(GetUserDataFolder());
+        } catch (...) {
+        }
+    }
+}

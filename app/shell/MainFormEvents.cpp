@@ -1,0 +1,254 @@
+// The main window between the platform's input and the commands: the action list's hooks, the action trace,
+// activation, idle work, the key hook with the AltGr guard, focus tracing, hints and the resize rule.
+#include "MainForm.h"
+
+#include "TimerPool.h"
+#include "Trace.h"
+
+#include <QAbstractEventDispatcher>
+#include <QApplication>
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QTime>
+#include <QToolTip>
+
+namespace {
+
+// X11 key symbols of the right Alt key: Alt_R, and ISO_Level3_Shift where the layout makes it AltGr.
+constexpr quint32 kXkAltR = 0xffea;
+constexpr quint32 kXkLevel3Shift = 0xfe03;
+
+bool IsAltGrKey(const QKeyEvent* Key) {
+    return Key->key() == Qt::Key_AltGr || Key->nativeVirtualKey() == kXkLevel3Shift;
+}
+
+bool IsRightAltKey(const QKeyEvent* Key) {
+    return IsAltGrKey(Key) || (Key->key() == Qt::Key_Alt && Key->nativeVirtualKey() == kXkAltR);
+}
+
+bool LeftButtonDown() { return (QGuiApplication::mouseButtons() & Qt::LeftButton) != 0; }
+
+}  // namespace
+
+void TMainForm::SetupActionList() {
+    FActionList = new TActionList(this);
+    FActionList->OnExecute = [this](TQvAction* Action, bool& Handled) {
+        // The window's own execute hook: trace, last menu command, the incremental find keys, the held close key.
+        const QString name = Action->objectName();
+        if (TraceMode >= 1) WriteDebugTrace(QStringLiteral("ActionListExecute() - ") + name);
+        ActionTraceListAdd(QStringLiteral("ActionListExecute()"), name);
+        if (name == QLatin1String("IncrementalSearchAction")) return;
+        static const QStringList notRepeated{QStringLiteral("RunLastAction"), QStringLiteral("CheckMenusAction"),
+                                             QStringLiteral("UndoAction"), QStringLiteral("RedoAction")};
+        if (!notRepeated.contains(name) && qobject_cast<QMenu*>(Action->FiredBy)) FLastAction = Action;
+        if (name == QLatin1String("FindNextAction") || name == QLatin1String("FindPreviousAction")) {
+            if (OnIncrementalFindKey && OnIncrementalFindKey(name == QLatin1String("FindNextAction"))) Handled = true;
+        } else if (name == QLatin1String("CloseAction")) {
+            if (CloseKeyClosesGroup(FCloseActionKeyDown, FCloseActionKeyCount) && FDocCommands) {
+                FDocCommands->CloseAllDocumentTabsIn(FDocCommands->ActiveGroup(), ctoNone, false, false);
+                Handled = true;
+            }
+        }
+    };
+    FActionList->OnUpdate = [this](TQvAction*, bool& Handled) {
+        // No update handler runs while another window of the program (or another program) is active.
+        if (!FMainformActive) Handled = true;
+    };
+
+    QMenu* file = menuBar()->addMenu(QStringLiteral("&File"));
+    file->setObjectName(QStringLiteral("FileMenu"));
+    FActionList->AttachMenu(file);
+    const QString category = QStringLiteral("File");
+    file->addAction(FActionList->Add(QStringLiteral("FileOpenAction"), category, QStringLiteral("&Open..."),
+                                     QKeySequence(Qt::CTRL | Qt::Key_O), [this] { FileOpenClick(); }));
+    file->addAction(FActionList->Add(QStringLiteral("FileExitAction"), category, QStringLiteral("E&xit"),
+                                     QKeySequence(Qt::CTRL | Qt::Key_Q), [this] { close(); }));
+    for (TQvAction* a : FActionList->Actions()) addAction(a);
+}
+
+void TMainForm::SetupApplicationEvents() {
+    qApp->installEventFilter(this);
+    connect(qApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState State) {
+        if (State == Qt::ApplicationActive) ApplicationEvents1Activate();
+        else ApplicationEvents1Deactivate();
+    });
+    connect(qApp, &QApplication::focusChanged, this, [this] { ActiveControlChanged(); });
+    // Qt has no idle event: one pass each time the loop is about to wait.
+    if (QAbstractEventDispatcher* d = QAbstractEventDispatcher::instance()) {
+        connect(d, &QAbstractEventDispatcher::aboutToBlock, this, [this] {
+            static bool running = false;
+            if (running) return;
+            running = true;
+            bool done = false;
+            ApplicationEvents1Idle(done);
+            if (!ClosingFlag) FActionList->UpdateAll();
+            running = false;
+        });
+    }
+    if (QGuiApplication::applicationState() == Qt::ApplicationActive) ApplicationEvents1Activate();
+}
+
+void TMainForm::ActionTraceListAdd(const QString& S, const QString& Value) {
+    FActionTraceList.prepend(QTime::currentTime().toString() + QStringLiteral(" | ") + S + u'=' + Value);
+    if (FActionTraceList.size() > 30) FActionTraceList.removeLast();
+}
+
+void TMainForm::ActionTraceAdd(const QString& Name, const QString& Value) { ActionTraceListAdd(Name, Value); }
+
+void TMainForm::ApplicationEvents1Activate() {
+    if (ClosingFlag) return;
+    FMainformActive = true;
+    if (TraceMode > 0) WriteDebugTrace(QStringLiteral("Activate() - Main window has focus!"));
+    ActionTraceListAdd(QStringLiteral("WindowActivate()"), QString());
+    ElTimerPool1->SetInterval(TTimerPool::Timer1, 500);
+    ElTimerPool1->SetEnabled(TTimerPool::Timer1, true);
+    ElTimerPool1->SetInterval(TTimerPool::ExternalChange, 400);
+    ElTimerPool1->SetEnabled(TTimerPool::ExternalChange, true);
+    RunScriptAction(8);
+}
+
+void TMainForm::ApplicationEvents1Deactivate() {
+    if (ClosingFlag || !FMainformActive || FMinimized) return;
+    FMainformActive = false;
+    // A key released while another program has the focus never reports its release here.
+    FRightAltDown = false;
+    if (TraceMode > 0) WriteDebugTrace(QStringLiteral("Deactivate() - Main window has lost focus!"));
+    ActionTraceListAdd(QStringLiteral("WindowDeactivate()"), QString());
+    try {
+        ElTimerPool1->SetInterval(TTimerPool::Timer1, 500);
+        ElTimerPool1->SetEnabled(TTimerPool::Timer1, true);
+        ElTimerPool1->SetEnabled(TTimerPool::ExternalChange, false);
+    } catch (...) {
+    }
+}
+
+void TMainForm::ApplicationEvents1Idle(bool& Done) {
+    if (ClosingFlag) {
+        Done = true;
+        return;
+    }
+    // The Ctrl+Tab switcher commits on the release of Ctrl; it comes with the tab navigation commands.
+    if (FRightAltDown && !LeftButtonDown()) {
+        if (FActionList->State() != asSuspended && TraceMode > 0)
+            WriteDebugTrace(QStringLiteral("Idle() - ActionList suspended!"));
+        FActionList->SetState(asSuspended);
+        return;
+    }
+    if (FActionList->State() != asNormal) {
+        if (TraceMode > 0) WriteDebugTrace(QStringLiteral("Idle() - ActionList active!"));
+        FActionList->SetState(asNormal);
+        // Their update handlers put back the real state in the next update pass; an action without one keeps
+        // its state, or it would stay inverted.
+        for (const char* n : {"SaveAction", "SaveAllAction", "UndoAction", "RedoAction"})
+            if (TQvAction* a = FActionList->Find(QLatin1String(n)); a && a->OnUpdate) a->setEnabled(!a->isEnabled());
+        return;
+    }
+    // Without the main toolbar nothing else refreshes the save command; the toolbar comes with the window chrome.
+    if (++FUpdateActionsCounter >= 40) {
+        FActionList->Update(FActionList->Find(QStringLiteral("SaveAction")));
+        FUpdateActionsCounter = 0;
+    }
+}
+
+bool TMainForm::ApplicationEvents1ShortCut(QKeyEvent* Key) {
+    if (ClosingFlag) return false;
+    // Shift+Esc halts a running script, Esc closes a non-modal find window: both come with their owners.
+    QWidget* active = QApplication::activeWindow();
+    if (active != this) {
+        // Tab in the completion pop-ups of a pop-up form comes with code completion.
+        return false;
+    }
+    QWidget* focus = QApplication::focusWidget();
+    if (Key->key() == Qt::Key_Tab && focus &&
+        (focus->objectName() == QLatin1String("cboFind") || focus->objectName() == QLatin1String("cboReplace"))) {
+        QWidget* form = focus->window();
+        auto* find = form->findChild<QComboBox*>(QStringLiteral("cboFind"));
+        auto* replace = form->findChild<QComboBox*>(QStringLiteral("cboReplace"));
+        if (focus->objectName() == QLatin1String("cboFind") && replace && replace->isEnabled() && replace->isVisible()) {
+            if (replace->currentText().isEmpty() && find) replace->setEditText(find->currentText());
+            replace->setFocus();
+        } else if (find && find->isEnabled() && find->isVisible()) {
+            find->setFocus();
+        }
+        return true;
+    }
+    const bool leftAlt = (Key->modifiers() & Qt::AltModifier) && !FRightAltDown;
+    if (leftAlt && LeftButtonDown()) return false;
+    if (FRightAltDown) FActionList->SetState(LeftButtonDown() ? asNormal : asSuspended);
+    // Tab between the panes of the file manager page comes with that page.
+    return false;
+}
+
+bool TMainForm::IsShortCut() const {
+    // Actions carry the window context: Qt matches them only while this window is the active one.
+    return QApplication::activeWindow() == this;
+}
+
+void TMainForm::ActiveControlChanged() {
+    QWidget* c = QApplication::focusWidget();
+    if (!c || c->objectName().isEmpty()) return;
+    QWidget* form = c->parentWidget();
+    while (form && !form->isWindow()) form = form->parentWidget();
+    if (form && !c->isWindow())
+        ActionTraceListAdd(QStringLiteral("ActiveControl()"), c->objectName() + QStringLiteral(" (") + form->objectName() + u')');
+    else
+        ActionTraceListAdd(QStringLiteral("ActiveControl()"), c->objectName());
+}
+
+QString TMainForm::GetHintString(QWidget* Control) const { return Control ? Control->toolTip() : QString(); }
+
+void TMainForm::FormResize() {
+    if (ClosingFlag || FIsDPIChanging || FMinimized) return;
+    // The code explorer's lower panel keeps its place; the panel comes with the code explorer.
+}
+
+void TMainForm::resizeEvent(QResizeEvent* Event) {
+    QMainWindow::resizeEvent(Event);
+    FormResize();
+}
+
+void TMainForm::changeEvent(QEvent* Event) {
+    QMainWindow::changeEvent(Event);
+    if (Event->type() == QEvent::WindowStateChange) FMinimized = isMinimized();
+}
+
+bool TMainForm::eventFilter(QObject* Watched, QEvent* Event) {
+    const QEvent::Type type = Event->type();
+    if (type == QEvent::ShortcutOverride) {
+        // While the AltGr guard holds the list, the key goes to the focused control as a character.
+        if (FActionList && FActionList->State() == asSuspended && !ClosingFlag) {
+            Event->accept();
+            return true;
+        }
+        return false;
+    }
+    if (type == QEvent::ToolTip) {
+        // No hints while the window is hidden. A control without a hint text shows its own: views and tab bars
+        // make theirs when asked.
+        auto* w = qobject_cast<QWidget*>(Watched);
+        if (!w || w->window() != this) return false;
+        if (!isVisible()) return true;
+        const QString hint = GetHintString(w);
+        if (hint.isEmpty()) return false;
+        QToolTip::showText(static_cast<QHelpEvent*>(Event)->globalPos(), hint, w);
+        return true;
+    }
+    if (type != QEvent::KeyPress && type != QEvent::KeyRelease) return false;
+    // A key event travels from the window to the focused control and up its parents: act on it once.
+    auto* w = qobject_cast<QWidget*>(Watched);
+    QWidget* focus = QApplication::focusWidget();
+    if (!w || (focus ? w != focus : !w->isWindow())) return false;
+    auto* key = static_cast<QKeyEvent*>(Event);
+    if (type == QEvent::KeyRelease) {
+        if (key->isAutoRepeat()) return false;
+        if (IsRightAltKey(key)) FRightAltDown = false;
+        FCloseActionKeyDown = false;
+        return false;
+    }
+    if (IsAltGrKey(key) || (IsRightAltKey(key) && (key->modifiers() & Qt::ControlModifier)))
+        FRightAltDown = true;
+    return ApplicationEvents1ShortCut(key);
+}

@@ -1,0 +1,36 @@
+#!/usr/bin/env bash
+# Times the CI run as CI has it on a small machine (pinned to two cores): a clean clone with an empty ccache, a
+# second clean clone in another folder with the cache the first left, and then a one-line change to the editor
+# control's header in that clone. Figures go to docs/performance.md.
+#   bash scripts/ci-timing.sh            # cores 0,1
+#   QV_TIMING_CORES=0-7 bash scripts/ci-timing.sh
+set -euo pipefail
+SRC=$(cd "$(dirname "$0")/.." && pwd)
+CORES=${QV_TIMING_CORES:-0,1}
+WORK=${QV_TIMING_DIR:-/tmp/qv-ci-timing}
+rm -rf "$WORK"
+mkdir -p "$WORK"
+export CCACHE_DIR="$WORK/ccache" CI=true
+
+run() {
+  local name=$1 dir=$2 t0 t1
+  t0=$(date +%s)
+  if (cd "$dir" && /usr/bin/time -f "%U %S" -o "$WORK/$name.cpu" taskset -c "$CORES" bash .ci/run >"$WORK/$name.log" 2>&1); then
+    t1=$(date +%s)
+    read -r user sys <"$WORK/$name.cpu"
+    echo "$name: $((t1 - t0)) s real, ${user} s user, ${sys} s sys; $(grep -E 'tests passed' "$WORK/$name.log" | tail -1)"
+  else
+    echo "$name: FAILED (see $WORK/$name.log)"
+    return 1
+  fi
+}
+
+git clone -q "$SRC" "$WORK/first"
+run empty-cache "$WORK/first"
+ccache -s | grep -E 'Hits|Misses' || true
+git clone -q "$SRC" "$WORK/second"
+ccache -z >/dev/null
+run warm-cache "$WORK/second"
+ccache -s | grep -E 'Hits|Misses' || true
+echo '// timing probe: one changed line' >>"$WORK/second/QvMemoControl/control/QvMemo.h"
+run header-change "$WORK/second"

@@ -1,0 +1,48 @@
+// A portable copy in a temporary folder for tests of the main window: <root>/copy/app is the program folder,
+// <root>/copy the data folder, <root>/src the user files' source.
+#pragma once
+
+#include "app/shell/DataFolder.h"
+#include "app/shell/MainForm.h"
+#include "app/shell/Trace.h"
+
+#include "common/MemIni.h"
+#include "tests/support/TestFiles.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+struct TMainFormFixture : ::testing::Test {
+    QTemporaryDir Dir;
+    QString Data, App, Source;
+    void SetUp() override {
+        Data = Dir.path() + "/copy";
+        App = Data + "/app";
+        Source = Dir.path() + "/src";
+        PutTestFile(Source + "/Data/StartOptions.ini", "[Misc]\r\nOnlyOneInstance=1\r\n");
+        PutTestFile(Source + "/Version.ini", "");
+        PutTestFile(App + "/Quillon.portable", "[Portable]\r\nInstallData=../../src\r\n");
+        ResetDataFolderForTests();
+        SetProgramFolderForTests(App);
+        DetectInstalledMode();
+        ClosingFlag = false;
+        ExitPrepared = false;
+    }
+    // A created window whose questions are answered yes.
+    std::unique_ptr<TMainForm> Create(const QStringList& Args = {}) {
+        auto form = std::make_unique<TMainForm>(Args);
+        form->OnConfirm = [](const QString&) { return true; };
+        EXPECT_TRUE(form->FormCreate());
+        return form;
+    }
+    void TearDown() override {
+        SettingsIni.reset();
+        ResetDataFolderForTests();
+        TraceMode = 0;
+    }
+};
+
