@@ -534,3 +534,41 @@ TEST(MemoGutter, FoldMarksOfTheAnalysisReachTheGutter)
 }
 
 }  // namespace
+
+namespace {
+
+TEST(MemoDocumentMap, RepaintRequestsAndTheMapOnlyPaint)
+{
+    TRecordingMemo r;
+    r.SetLinesText(Numbered(50));
+    r.SetShowDocumentMap(true);
+    r.Repaints.clear();
+    r.DoInvalidateDocumentMap();
+    ASSERT_EQ(r.Repaints.size(), 1);
+    EXPECT_EQ(r.DocMapDrawType(), dmrRepaint);
+    EXPECT_EQ(r.Repaints[0].left(), r.GutterWidth() + r.width() - r.DocumentMapInfo().Width);
+    // A line's repaint leaves the map for later.
+    r.SetDocMapDrawType(dmrAllow);
+    r.RedrawLine(3);
+    EXPECT_EQ(r.DocMapDrawType(), dmrNone);
+    r.SetShowDocumentMap(false);
+    r.Repaints.clear();
+    r.DoInvalidateDocumentMap();
+    EXPECT_TRUE(r.Repaints.isEmpty());
+
+    // A map-only paint (the bar moved) keeps the text picture and scrolls the map.
+    MapMemo m(3000);
+    (void)m.Shot();
+    const QImage text = m.OffscreenPicture()->copy();
+    ASSERT_EQ(m.DocumentMapInfo().TopLine, 0);
+    m.VertScrollBar()->setValue(600);
+    m.SetDocMapDrawType(dmrDocMapOnly);
+    (void)m.Shot();
+    EXPECT_EQ(m.DocMapDrawType(), dmrAllow);
+    EXPECT_GT(m.DocumentMapInfo().TopLine, 0);
+    const int mapLeft = m.width() - m.DocumentMapInfo().Width;
+    for (int y = 0; y < 3 * m.CellSizeRec().H; ++y)
+        for (int x = 0; x < mapLeft; ++x) ASSERT_EQ(m.OffscreenPicture()->pixel(x, y), text.pixel(x, y)) << x << "," << y;
+}
+
+}  // namespace
