@@ -235,7 +235,7 @@ void TQvCustomMemo::DocumentMapPaint(int startLine, int endLine, bool bScrolling
     font.setUnderline(false);
     font.setPixelSize(DocumentMapFontPixels());
     const QFontMetrics fm(font);
-    const int LH = std::max(1, fm.boundingRect(QStringLiteral("Tg")).height());
+    const int LH = std::max(1, fm.height());   // the text height of "Tg"
     mi.LineHeight = LH;
     mi.CharWidth = std::max(1, fm.horizontalAdvance(QLatin1Char('W')));
     const int bandH = area.height();
