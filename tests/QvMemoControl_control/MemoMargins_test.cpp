@@ -572,3 +572,26 @@ TEST(MemoDocumentMap, RepaintRequestsAndTheMapOnlyPaint)
 }
 
 }  // namespace
+
+namespace {
+
+TEST(MemoGutter, AlternatingLinesAndGradient)
+{
+    MarginMemo m;
+    m.SetHighlightAlternateLines(true);
+    m.SetAlternatingBkColor(0xE0F0E0);
+    const QImage bands = m.Shot();
+    const int H = m.CellSizeRec().H;
+    EXPECT_EQ(bands.pixel(3, m.RowTop(1) + H / 2), Rgb(0xE0F0E0));   // odd lines take the alternate colour
+    EXPECT_EQ(bands.pixel(3, m.RowTop(2) + H / 2), Rgb(kGutter));
+    // A gradient runs from the gutter colour at the left towards its end colour at the right.
+    m.SetHighlightAlternateLines(false);
+    m.SetGutterColor(0x000080);
+    m.SetGutterColorTo(0xFFFFFF);
+    const QImage g = m.Shot();
+    const int y = m.RowTop(2) + 1;
+    EXPECT_LT(qRed(g.pixel(1, y)), qRed(g.pixel(m.GutterWidth() - 8, y)));
+    EXPECT_EQ(g.pixel(m.GutterWidth() - 2, y), qRgb(255, 255, 255));   // the strip by the edge line
+}
+
+}  // namespace
