@@ -516,6 +516,8 @@ TEST(MemoGutter, FoldMarksOfTheAnalysisReachTheGutter)
     m.SetRowFlag(1, abTempNodeHead);
     m.SetRowFlag(4, abTempNodeEnd);
     m.SetRowFlag(6, abTempRgn_Begin);
+    m.SetRowFlag(7, abTempNodeHead);   // a one-line fold: head and end on one line get no marks
+    m.SetRowFlag(7, abTempNodeEnd);
     m.SetRowFlag(2, abNodeHead);   // a mark the analysis no longer finds
     m.SetRowFlag(1, abNodeClosed);
     m.UpdateFoldData(false);
@@ -531,6 +533,7 @@ TEST(MemoGutter, FoldMarksOfTheAnalysisReachTheGutter)
     EXPECT_FALSE(column(1).isEmpty());
     EXPECT_FALSE(column(6).isEmpty());
     EXPECT_TRUE(column(2).isEmpty());
+    EXPECT_TRUE(column(7).isEmpty());
 }
 
 }  // namespace
