@@ -1298,6 +1298,30 @@ public:
     virtual void DrawClipTabStops(class QPainter*, int, const QRect&) {}
     virtual void DrawMultiCarets(class QPainter*, int, const QRect&, bool) {}
     virtual void PaintGutter(class QPainter& target);
+    // Gutter, fold markers, ruler and document map (QvMemoPaintGutter.cpp, QvMemoPaintRuler.cpp, QvMemoDocMap.cpp).
+    friend class TQvGutter;
+    friend class TQvRuler;
+    friend class TQvDocumentMapPreviewWindow;
+    TQvGutter* Gutter() const noexcept { return FGutter.get(); }
+    // One fold head marker of style 0..13 (kind 1 closed, 2 open) into the marker rectangle; clNone: the style's own.
+    void DrawFoldMarker(class QPainter& p, const QRect& r, int style, int kind, TColor color);
+    void FoldNodeFadeTimerTimer();
+    virtual void PaintRuler(class QPainter* canvas);
+    void InvalidateRulerCaret(int oldX);
+    // Repaints the map into its picture and copies it into the text picture; bScrolling moves the old image.
+    void DocumentMapPaint(int startLine, int endLine, bool bScrolling);
+    void HideDocumentMapPreview();
+    QWidget* DocumentMapViewport() const noexcept { return FDocMapHandle; }
+    // The pixel height of the map font for the map's present width (or the size set).
+    int DocumentMapFontPixels() const;
+    const class QImage* DocumentMapPicture() const;
+    // The colour of the first language-server diagnostic starting on the row (and holding x when x is not 0).
+    virtual TColor GetLSPDiagnosticColorAt(int row, int x) const { (void)row; (void)x; return clNone; }
+    int GetBookmark(int line) const;          // -1 for none, a negative line or one beyond the text
+    bool IsLineChanged(int line) const;       // Changed
+    bool IsLineChangedAndSaved(int line) const;   // ChangeSaved
+    QV_MEMO_PLAIN(bool, NumEveryLine)
+    QV_MEMO_PLAIN(bool, ShowLineChanges)
 
     // ===================================================================================== editor interfaces
     // Line store reactions.
@@ -1363,7 +1387,7 @@ public:
     void CheckTagsToHighlight() override {}
     void CodeExplorerUpdate(bool bFullScan) override;   // fires OnCodeExplorerUpdate with no sender
     void DoInvalidateAnnotationBar() override {}
-    void DoInvalidateDocumentMap() override {}
+    void DoInvalidateDocumentMap() override;
     void InvalidateAnnotationNodes() override {}
     void UpdateTodoList(bool, const QList<TBkTodoItem>&) override {}
     void UpdateBraceLines(int xLeft, int yLeft, int xRight, int yRight) override;
@@ -1799,6 +1823,20 @@ protected:
     bool FMonitorLogFileMode = false, FBorderStyleSingle = false;
     TColor FIndentGuideColor = 0xC0C0C0, FHighlightMatchingWordColor = 0xFFFFFF;
     int FTextLead = 0, FTabInt = 0, FDocMapTabInt = 0;
+    // Gutter, ruler and document map.
+    bool FNumEveryLine = false, FShowLineChanges = false, FScrollResizePending = false;
+    void CreateDocumentMapWindows();   // the preview and the viewport, hidden
+    // Takes the analysis thread's head and end marks of folds and regions over to the rows' own marks, which the
+    // gutter draws; closed states stay as they are.
+    void AdoptThreadFoldMarks();
+    void PlaceDocumentMapViewport(int pageBottom, int visibleWidth);
+    // One map row: runs of the line's characters in their token colours as bars of the map's cell size, or as
+    // text in glyphFont (the preview); style carries the state from line to line.
+    void DrawMapRow(class QPainter& p, int line, TStyle& style, const QRect& box, const QFont* glyphFont, int charW);
+    // The row's segments from the state at its start (after: the state after the part walked; false when the walk
+    // stopped short of the line's end), and the state handed to the next line from that walk.
+    bool TokenizeRow(int line, const QString& text, int limit, TStyle& after);
+    void CarryRowStyle(int line, bool whole, const TStyle& after, TStyle& style);
 
 };
 
@@ -1806,5 +1844,5 @@ protected:
 class TQvMemo : public TQvCustomMemo {
     Q_OBJECT
 public:
-    explicit TQvMemo(QWidget* parent = nullptr) : TQvCustomMemo(parent) {}
+    explicit TQvMemo(QWidget* parent = nullptr) : TQvCustomMemo(parent) { Gutter()->Init(); }
 };

@@ -629,6 +629,7 @@ void TQvCustomMemo::UpdateCaretPos(bool bShow)
     }
     if (old != FCaretRect && !old.isNull()) RequestRepaint(old.adjusted(-1, 0, 1, 0));
     if (!FCaretRect.isNull()) RequestRepaint(FCaretRect.adjusted(-1, 0, 1, 0));
+    if (old.x() != FCaretRect.x()) InvalidateRulerCaret(old.isNull() ? -100 : old.x());
 }
 
 void TQvCustomMemo::MakeCaret()

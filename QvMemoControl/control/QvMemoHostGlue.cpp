@@ -305,6 +305,7 @@ void TQvCustomMemo::UpdateBraceLines(int xLeft, int yLeft, int xRight, int yRigh
 
 void TQvCustomMemo::UpdateFoldData(bool bRedraw)
 {
+    if (!FClosing) AdoptThreadFoldMarks();
     if (!FClosing && bRedraw) Invalidate();
 }
 

@@ -76,11 +76,8 @@ TQvCustomMemo::TQvCustomMemo(QWidget* parent) : QWidget(parent)
     // Fold-marker fading, the other timers and their handlers.
     FTimers = std::make_unique<TQvMemoTimers>(this);
     FDoubleClickTime = PointerSettings::DoubleClickTime();
-    connect(FTimers->FoldNodeFadeTimer, &QTimer::timeout, this, [this] {
-        if (FFoldNodesVisibilityRec.Inc > 0) --FFoldNodesVisibilityRec.Inc;
-        if (FFoldNodesVisibilityRec.Inc <= 0 && !FFoldNodesVisibilityRec.FadeIn) FTimers->FoldNodeFadeTimer->stop();
-        if (FGutter) FGutter->UpdateWidth();
-    });
+    // The gutter paint counts the fade steps down and stops the timer.
+    connect(FTimers->FoldNodeFadeTimer, &QTimer::timeout, this, [this] { FoldNodeFadeTimerTimer(); });
     connect(FTimers->JSONTimer, &QTimer::timeout, this, [this] {
         FTimers->JSONTimer->stop();
         SetUpdateCodeExplorerTags(true);
@@ -108,8 +105,9 @@ TQvCustomMemo::TQvCustomMemo(QWidget* parent) : QWidget(parent)
     ConnectScrollBars();
 
     FGutter = std::make_unique<TQvGutter>();
-    FGutter->OnRepaint = [this] { if (!FClosing) RequestRepaint(QRect(0, 0, FGutterWidth, height())); };
+    FGutter->Memo = this;
     FRuler = std::make_unique<TQvRuler>(this);
+    CreateDocumentMapWindows();
     FUrlStyle = std::make_unique<TCharStyle>();
     FUrlStyle->TextColor = 0xFF0000;
     FUrlStyle->BkColor = 0xFFFFFF;

@@ -191,11 +191,12 @@ void TQvCustomMemo::SetRegionNodes(bool value)
 
 void TQvCustomMemo::SetFoldNodesVisible(bool value)
 {
-    FFoldNodesVisible = value;
     if (FAlwaysShowFoldNodes) {
+        FFoldNodesVisible = value;
         FTimers->FoldNodeFadeTimer->stop();
         return;
     }
+    // A fade: the timer's ticks decide the visibility, so marks fading out stay drawn until the last step.
     FFoldNodesVisibilityRec.FadeIn = value;
     FFoldNodesVisibilityRec.Inc = 3;
     FTimers->FoldNodeFadeTimer->setInterval(10);

@@ -10,6 +10,22 @@ TQvDocumentMemo::TQvDocumentMemo(QWidget* Parent) : TQvMemo(Parent) {
     SetHtmlMultiSyntax(true);
     SetOpenSelStart(TFullPos{-1, -1});
     SetOpenSelEnd(TFullPos{-1, -1});
+    // The margins as the theme and the editor settings set them by default, until those settings are applied
+    // here: gutter colours of the theme, folding, the ruler, line numbers, change bars and wrap marks on.
+    SetGutterColor(clWindow);
+    SetGutterColorTo(clNone);
+    SetGutterTextColor(clBlack);
+    SetNodeIndex(0);
+    SetMarginLineColor(0xC0C0C0);
+    SetMarginLine(mDotted);
+    SetLineChangedColor(0x00FFFF);
+    SetLineChangedSavedColor(0x00FF00);
+    SetBookmarkColor(0xFFD8B0);   // light blue: the black digit and frame stay readable
+    SetAllowNodes(true);
+    SetShowRuler(true);
+    SetLineNumbers(true);
+    SetShowLineChanges(true);
+    SetDisplayWrapMarkers(true);
 }
 
 TQvDocumentMemo* TQvDocumentMemo::CreateAndSetDataFolder(QWidget* Parent, const QString& DataFolder) {

@@ -11,8 +11,6 @@
 #include <QRegularExpression>
 #include <QXmlStreamReader>
 
-#include <xcb/xcb.h>
-
 #include <map>
 
 using namespace e2e;
@@ -91,49 +89,6 @@ void CheckLoaded(const std::map<QString, QString>& loaded, const QString& folder
         EXPECT_TRUE(l.contains(QStringLiteral("Binary=0 |"))) << f.name;
         EXPECT_TRUE(l.contains(QStringLiteral("Text=") + Digest(f.text))) << f.name << ": " << l.toStdString();
     }
-}
-
-QRect EditorRect(const QString& line) {
-    static const QRegularExpression re(QStringLiteral("Rect=(\\d+),(\\d+),(\\d+),(\\d+)"));
-    const auto m = re.match(line);
-    return m.hasMatch() ? QRect(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt(), m.captured(4).toInt())
-                        : QRect();
-}
-
-// The pixels of a window of the X server, read over the X protocol.
-QImage GrabWindow(const QString& display, qulonglong window, const QRect& r) {
-    xcb_connection_t* c = xcb_connect(display.toLatin1().constData(), nullptr);
-    QImage img;
-    if (!xcb_connection_has_error(c)) {
-        auto cookie = xcb_get_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, xcb_window_t(window), int16_t(r.x()), int16_t(r.y()),
-                                    uint16_t(r.width()), uint16_t(r.height()), ~0u);
-        if (xcb_get_image_reply_t* reply = xcb_get_image_reply(c, cookie, nullptr)) {
-            const int len = xcb_get_image_data_length(reply);
-            if (reply->depth >= 24 && len >= r.width() * r.height() * 4)
-                img = QImage(xcb_get_image_data(reply), r.width(), r.height(), r.width() * 4, QImage::Format_RGB32).copy();
-            free(reply);
-        }
-    }
-    xcb_disconnect(c);
-    return img;
-}
-
-int DifferentPixels(const QImage& a, const QImage& b) {
-    if (a.size() != b.size()) return a.width() * a.height();
-    int n = 0;
-    for (int y = 0; y < a.height(); ++y)
-        for (int x = 0; x < a.width(); ++x) n += a.pixel(x, y) != b.pixel(x, y);
-    return n;
-}
-
-qulonglong QuillonWindow(const QString& display) {
-    const QString ids = Xdotool(display, {"search", "--onlyvisible", "--name", "Quillon"}, 3000);
-    for (const QString& id : ids.split(u'\n', Qt::SkipEmptyParts)) {
-        const QString geo = Xdotool(display, {"getwindowgeometry", id}, 3000);
-        const qsizetype at = geo.indexOf("Geometry: ");
-        if (at >= 0 && geo.mid(at + 10).section(u'x', 0, 0).toInt() >= 400) return id.toULongLong();
-    }
-    return 0;
 }
 
 // File > Open with its shortcut; Name typed into the dialog's name field (relative to the dialog's folder).
