@@ -13,7 +13,6 @@
 
 namespace {
 
-QColor Q(TColor c) { return QColor(int(c & 0xFF), int((c >> 8) & 0xFF), int((c >> 16) & 0xFF)); }
 QRgb Rgb(TColor c) { return Q(c).rgb(); }
 
 constexpr TColor kGutter = 0xF0F0F0, kBook = 0xFFD8B0, kChanged = 0x00FFFF, kSaved = 0x00FF00, kLine = 0xC0C0C0;

@@ -16,7 +16,6 @@ constexpr TColor kText = 0x000000, kBack = 0xFFFFFF, kKeyword = 0xFF0000, kComme
 constexpr TColor kNumber = 0xFF00FF, kSymbol = 0x808000, kTag = 0x800080, kAttrName = 0x008080;
 constexpr TColor kAttrValue = 0x0080FF, kBlock = 0x00C0C0, kLineHl = 0xC0FFFF, kSelBk = 0x603000;
 
-QColor Q(TColor c) { return QColor(int(c & 0xFF), int((c >> 8) & 0xFF), int((c >> 16) & 0xFF)); }
 
 // The colours a colour scheme would give the definition: one distinct colour per token class.
 void Scheme(TQvCustomMemoStyles* d)

@@ -131,7 +131,7 @@ TEST_F(MemIni, WritesKeepOrderAndTheFirstSpellingOfNames) {
 }
 
 TEST_F(MemIni, KeyLookupsFollowDeletesErasesAndTheFirstOfTwoKeys) {
-    writeAll(file, QByteArray("[A]\r\nOne=1\r\nTwo=2\r\nThree=3\r\nthree=33\r\nTextColorBk=4\r\n[B]\r\nX=9\r\n"));
+    PutTestFile(file, QByteArray("[A]\r\nOne=1\r\nTwo=2\r\nThree=3\r\nthree=33\r\nTextColorBk=4\r\n[B]\r\nX=9\r\n"));
     TMemIniFileW ini(file, 0);
     const QString A = QStringLiteral("A"), B = QStringLiteral("B");
     EXPECT_EQ(ini.ReadInteger(A, QStringLiteral("THREE"), 0), 3);  // the first of the two spellings

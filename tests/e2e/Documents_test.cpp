@@ -245,8 +245,8 @@ TEST(DocumentsXvfb, SourceFilesArePaintedInTheShippedProfilesColours) {
     QDir().mkpath(copy.DataFolder + "/Syntax color themes");
     ASSERT_TRUE(QFile::copy(themes, copy.DataFolder + "/Syntax color themes/Windows.xml"));
     const QString folder = copy.Root() + "/src";
-    Write(folder + "/a.cpp", "// the comment line\nint main() {\n    return \"a string here\";\n}\n");
-    Write(folder + "/b.html", "<!-- the comment line -->\n<p class=\"quite long value\">text</p>\n"
+    PutTestFile(folder + "/a.cpp", "// the comment line\nint main() {\n    return \"a string here\";\n}\n");
+    PutTestFile(folder + "/b.html", "<!-- the comment line -->\n<p class=\"quite long value\">text</p>\n"
                               "<script>\nvar s = \"a string here\"; // another comment\nreturn s;\n</script>\n");
     TXvfb x;
     ASSERT_TRUE(x.Start());

@@ -90,9 +90,10 @@ TEST(MouseEditingXvfb, ClicksDragsAndGutterClicksEditWhereThePointerIs) {
     ASSERT_TRUE(copy.Ok);
     ASSERT_TRUE(copy.InstallDataFolder(QStringLiteral("[FileExt]\r\n.txt=PlainText\r\n")));
     const QString docs = copy.Root() + "/docs";
-    // The scratch file: long lines of dots, so that every probe lands inside text.
+    // The scratch file: long lines of dots, so that every probe lands inside text; as many digits of line numbers as
+    // the document (100 to 999 lines), so that its gutter is as wide and the text starts at the same x.
     QByteArray scratch;
-    for (int i = 0; i < 60; ++i) scratch += QByteArray(100, '.') + "\r\n";
+    for (int i = 0; i < 150; ++i) scratch += QByteArray(100, '.') + "\r\n";
     WriteFile(docs + "/grid.txt", scratch);
     QByteArray text = "alpha beta gamma delta\r\nsecond line of text\r\nthird line here\r\nfourth line\r\n"
                       "fifth line\r\nsixth line\r\nseventh line\r\n";
