@@ -26,7 +26,10 @@
 #include <cmath>
 
 QColor MixTowardsBlack(const QColor& Color, int Percent) {
-    const int m = int(std::lrint(Percent * 2.55));
+    // round(p * 2.55) in exact decimals, halves to the even neighbour.
+    const int q = Percent * 255;
+    int m = q / 100;
+    if (q % 100 > 50 || (q % 100 == 50 && m % 2 == 1)) ++m;
     return QColor(Color.red() * m / 256, Color.green() * m / 256, Color.blue() * m / 256);
 }
 
