@@ -103,24 +103,6 @@ QRect EditorRect(const QString& line) {
                         : QRect();
 }
 
-// The pixels of a window of the X server, read over the X protocol.
-QImage GrabWindow(const QString& display, qulonglong window, const QRect& r) {
-    xcb_connection_t* c = xcb_connect(display.toLatin1().constData(), nullptr);
-    QImage img;
-    if (!xcb_connection_has_error(c)) {
-        auto cookie = xcb_get_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, xcb_window_t(window), int16_t(r.x()), int16_t(r.y()),
-                                    uint16_t(r.width()), uint16_t(r.height()), ~0u);
-        if (xcb_get_image_reply_t* reply = xcb_get_image_reply(c, cookie, nullptr)) {
-            const int len = xcb_get_image_data_length(reply);
-            if (reply->depth >= 24 && len >= r.width() * r.height() * 4)
-                img = QImage(xcb_get_image_data(reply), r.width(), r.height(), r.width() * 4, QImage::Format_RGB32).copy();
-            free(reply);
-        }
-    }
-    xcb_disconnect(c);
-    return img;
-}
-
 int DifferentPixels(const QImage& a, const QImage& b) {
     if (a.size() != b.size()) return a.width() * a.height();
     int n = 0;
