@@ -14,6 +14,7 @@
 
 #include "app/documents/Documents.h"
 
+#include <QHash>
 #include <QMainWindow>
 #include <QPoint>
 #include <QPointer>
@@ -319,6 +320,7 @@ private:
     QColor StatusPanelColor(int Index) const;
     int ExecDialog(QDialog& Dialog);
     TMenuBarStyle* FMenuStyle = nullptr;
+    mutable QHash<QString, QPointer<QAction>> FMenuItems;
     TStatusPanels* FStatusBar = nullptr;
     QGridLayout* FEditorGrid = nullptr;
     // ----

@@ -141,10 +141,16 @@ int EncodingIndex(const TQvMemo* Memo) {
 QMenu* TMainForm::Menu(const QString& Name) const { return menuBar()->findChild<QMenu*>(Name); }
 
 QAction* TMainForm::MenuItem(const QString& Name) const {
+    // The idle pass asks for the same items over and over: they are found once.
+    if (QAction* known = FMenuItems.value(Name)) return known;
     for (QMenu* m : menuBar()->findChildren<QMenu*>()) {
-        if (m->objectName() == Name) return m->menuAction();
+        QAction* found = m->objectName() == Name ? m->menuAction() : nullptr;
         for (QAction* a : m->actions())
-            if (a->objectName() == Name) return a;
+            if (!found && a->objectName() == Name) found = a;
+        if (found) {
+            FMenuItems.insert(Name, found);
+            return found;
+        }
     }
     return nullptr;
 }

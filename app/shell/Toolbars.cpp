@@ -90,7 +90,7 @@ void BindToolbarButton(QToolButton* Button, QAction* Action) {
     const QString letters = Button->property("IconName").toString().section(u'|', 1);
     QIcon icon = iconName.isEmpty() ? QIcon() : QIcon::fromTheme(iconName);
     if (icon.isNull() && !iconName.isEmpty())
-        icon = FallbackToolbarIcon(letters.isEmpty() ? Action->text() : letters, Button->iconSize());
+        icon = FallbackToolbarIcon(letters.isEmpty() ? Action->text() : letters, Button->iconSize(), !letters.isEmpty());
     if (icon.isNull()) {
         Button->setToolButtonStyle(Qt::ToolButtonTextOnly);
         return;
@@ -101,10 +101,11 @@ void BindToolbarButton(QToolButton* Button, QAction* Action) {
     Button->setToolButtonStyle(Qt::ToolButtonIconOnly);
 }
 
-QIcon FallbackToolbarIcon(const QString& Caption, const QSize& Size) {
-    // Without a desktop icon theme: the caption's first letters on a small tile.
-    QString letters;
+QIcon FallbackToolbarIcon(const QString& Caption, const QSize& Size, bool AsGiven) {
+    // Without a desktop icon theme: the caption's first letters (or the letters given) on a small tile.
+    QString letters = AsGiven ? Caption.left(2) : QString();
     for (const QString& word : QString(Caption).remove(u'&').remove(QStringLiteral("...")).split(QRegularExpression(QStringLiteral("[\\s/]+")), Qt::SkipEmptyParts)) {
+        if (AsGiven) break;
         letters += word.at(0);
         if (letters.size() == 2) break;
     }
@@ -262,7 +263,8 @@ void TMenuCustomForm::Fill() {
             auto* item = new QListWidgetItem(caption, FList);
             item->setData(Qt::UserRole, n);
             const bool fixed = main && kFixedMainButtons.contains(n);
-            item->setCheckState(fixed || control->isVisible() ? Qt::Checked : Qt::Unchecked);
+            // The three fixed buttons cannot be changed here; an older button file may still have hidden them.
+            item->setCheckState(control->isVisible() ? Qt::Checked : Qt::Unchecked);
             if (fixed) item->setFlags(item->flags() & ~(Qt::ItemIsUserCheckable | Qt::ItemIsEnabled));
             else item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
             if (n == current) FList->setCurrentItem(item);

@@ -21,7 +21,7 @@ class QToolButton;
 QToolButton* AddToolbarButton(QToolBar* Toolbar, const QString& Name, QAction* Action, const QString& IconName);
 // Gives a button its command, with the icon named by its IconName, else a lettered tile from the caption.
 void BindToolbarButton(QToolButton* Button, QAction* Action);
-QIcon FallbackToolbarIcon(const QString& Caption, const QSize& Size);
+QIcon FallbackToolbarIcon(const QString& Caption, const QSize& Size, bool AsGiven = false);
 // The toolbar's controls in toolbar order, their names and the toolbar's action that shows each one.
 QStringList ToolbarControlNames(const QToolBar* Toolbar);
 QAction* ToolbarControlAction(const QToolBar* Toolbar, const QString& Name);

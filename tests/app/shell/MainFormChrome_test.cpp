@@ -539,3 +539,20 @@ TEST_F(TChromeFixture, MenuChecksFromTheSettings) {
     EXPECT_TRUE(Form->MenuItem("ViewEdBarRight")->isChecked());
     EXPECT_FALSE(Form->ToolBar->isVisible());
 }
+
+TEST_F(TChromeFixture, OpenLayoutCancelledChangesNothingAChosenFileBacksUpFirst) {
+    Shown();
+    QString folder;
+    QString chosen;
+    Form->OnChooseLayoutFile = [&](const QString& F) {
+        folder = F;
+        return chosen;
+    };
+    Form->ActionList()->Execute(Form->ActionList()->Find("OpenLayoutFromFileAction"));
+    EXPECT_EQ(folder, Data + "/Layouts");
+    EXPECT_TRUE(QFileInfo(folder).isDir());
+    EXPECT_FALSE(QFile::exists(folder + "/_backup.txt"));
+    chosen = folder + "/mine.txt";
+    Form->ActionList()->Execute(Form->ActionList()->Find("OpenLayoutFromFileAction"));
+    EXPECT_TRUE(QFile::exists(folder + "/_backup.txt"));
+}
