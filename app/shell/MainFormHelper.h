@@ -5,6 +5,7 @@
 #include "app/documents/DocumentTypes.h"
 #include "platform/Colors.h"
 
+#include <QColor>
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -15,6 +16,8 @@ class TQvMemo;
 
 enum TOverwriteType { owYes, owAll, owNo, owNewer, owNever, owNone };
 enum TEditListViewType { elvNone };
+// The place of the editor toolbar.
+enum TEditorToolbarAlign { aleTop, aleLeft, aleRight, aleBottom };
 
 class TMainFormHelper : public QObject {
     Q_OBJECT
@@ -57,4 +60,20 @@ public:
     int FUploadResult = 100;
     TOverwriteType FOverwrite = owNone;
     QStringList FClipboardList, FSyncErrorList, FToolList, FRemoteFileList;
+
+    // ---- window chrome (Toolbars.cpp, MainFormLayout.cpp)
+    int AlignEditorToolbar() const { return FAlignEditorToolbar; }
+    // Stores the value; 0-3 also places the editor toolbar.
+    void SetAlignEditorToolbar(int Value);
+    int QuickTabsVisible() const;
+    // Once per run (FLayoutSaved): the layout as Layouts/_backup.txt, Data/DockLayout.xml as Layouts/_backup.xml.
+    void BackupLayoutToFile();
+    void SaveLayoutToFile(const QString& FileName);
+    // Applying a named layout belongs to the layout files' own work; the backup is made first.
+    void SetLayoutFromFile(const QString& FileName);
+    void SetActionsLanguage();
+    int FAlignEditorToolbar = aleLeft;
+    bool FLayoutSaved = false;
+    QColor FAccentColor;
+    // ----
 };
