@@ -134,17 +134,18 @@ TEST(MouseEditingXvfb, ClicksDragsAndGutterClicksEditWhereThePointerIs) {
     const int firstLine = rows[rowStarts[0] - y0].first;
     auto rowY = [&](int line) { return rowStarts[0] + (line - firstLine) * H + H / 2; };
 
-    // Columns, coarse: every 64 pixels on rows of their own (rows 2 to 11).
+    // Columns, coarse: every 64 pixels on rows of their own (rows 2 to 11), starting right of the editor toolbar
+    // and the gutter so that no probe is clamped to the line start.
     before = after;
     const QString coarseMarks = "opqrstuvwx";
-    for (int k = 0; k < 10; ++k) user.ClickType(QPoint(w.x() + 60 + 64 * k, rowY(2 + k)), coarseMarks.mid(k, 1));
+    for (int k = 0; k < 10; ++k) user.ClickType(QPoint(w.x() + 200 + 64 * k, rowY(2 + k)), coarseMarks.mid(k, 1));
     user.Save(docs + "/grid.txt", saved);
     after = saved.split('\n');
     auto coarse = Landed(before, after, coarseMarks);
     ASSERT_EQ(coarse.size(), 10u);
     const double Wc = 576.0 / (coarse[9].second - coarse[0].second);
     double x0c = 0;
-    for (int k = 0; k < 10; ++k) x0c += (w.x() + 60 + 64 * k - coarse[k].second * Wc) / 10;
+    for (int k = 0; k < 10; ++k) x0c += (w.x() + 200 + 64 * k - coarse[k].second * Wc) / 10;
     // Fine: one pixel at a time around the switch from column 2 to 3 and from column 40 to 41.
     auto fine = [&](int col, int firstRow, const QString& marks) {
         before = after;
@@ -201,7 +202,8 @@ TEST(MouseEditingXvfb, ClicksDragsAndGutterClicksEditWhereThePointerIs) {
               "keyup", "shift", "type", "S"});
     pause();
     // The gutter of "seventh line" (line 4): the whole line with its break.
-    user.ClickType(QPoint(w.x() + 7, rowY(4)), "G");
+    // The gutter lies right of the editor toolbar, just left of the text: 20 pixels left of column 0.
+    user.ClickType(QPoint(int(x0) - 20, rowY(4)), "G");
     pause();
     // The wheel: four notches down, then a click and a letter on the first row shown.
     user.Run({"mousemove", QString::number(colX(10)), QString::number(rowY(10)), "click", "--repeat", "4", "--delay",

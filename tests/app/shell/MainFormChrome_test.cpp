@@ -225,8 +225,8 @@ TEST_F(TChromeFixture, OlderButtonFileOnceThenTheToolbarStore) {
     QByteArray utf16("\xFF\xFE", 2);
     const QString text = "[Buttons]\r\nTBSave=0\r\nTBOpen=0\r\ntbSaveAs=0\r\n";
     utf16.append(reinterpret_cast<const char*>(text.utf16()), text.size() * 2);
-    Write(Data + "/Data/Toolbars/Main01.ini", utf16);
-    Write(Data + "/Data/Toolbars/User.ini", "[Buttons]\r\nusClose=0\r\n");  // without the mark: read as UTF-8
+    PutTestFile(Data + "/Data/Toolbars/Main01.ini", utf16);
+    PutTestFile(Data + "/Data/Toolbars/User.ini", "[Buttons]\r\nusClose=0\r\n");  // without the mark: read as UTF-8
     Form = Create();
     // A listed 0 wins over the three fixed buttons; a button without a key stays shown.
     EXPECT_FALSE(ToolbarControlVisible(Form->ToolBar, "TBSave"));
@@ -494,7 +494,7 @@ TEST_F(TChromeFixture, SaveLayoutFindBarDualViewBarsAndBackup) {
     EXPECT_FALSE(QFile::exists(Data + "/Layouts/_backup.txt"));  // the closing save makes no backup
 
     // "Save layout" twice refreshes the backup each time, with the dock layout beside it.
-    Write(Data + "/Data/DockLayout.xml", "<dock/>");
+    PutTestFile(Data + "/Data/DockLayout.xml", "<dock/>");
     Form->OptionsLayoutClick();
     ASSERT_TRUE(QFile::exists(Data + "/Layouts/_backup.txt"));
     EXPECT_EQ(ReadAll(Data + "/Layouts/_backup.xml"), "<dock/>");
