@@ -164,8 +164,9 @@ void TMainForm::StatusbarChanged() {
         if (a && a->isChecked()) clip = a->text();
     }
     const QAction* clip0 = MenuItem(QStringLiteral("EditClip0"));
+    // SetText repaints only a panel whose text changed: this runs at every idle moment, and a repaint requested
+    // here would wake the event loop into the next idle pass, round and round.
     FStatusBar->SetText(3, clip0 && clip0->isChecked() ? QString() : clip);
-    FStatusBar->update();
 }
 
 void TMainForm::StatusBarClick(const QPoint& Pos) {

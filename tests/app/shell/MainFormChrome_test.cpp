@@ -556,3 +556,22 @@ TEST_F(TChromeFixture, OpenLayoutCancelledChangesNothingAChosenFileBacksUpFirst)
     Form->ActionList()->Execute(Form->ActionList()->Find("OpenLayoutFromFileAction"));
     EXPECT_TRUE(QFile::exists(folder + "/_backup.txt"));
 }
+
+// The status bar is refreshed at every idle moment; a repaint asked there would wake the loop into the next idle
+// moment, so an idle window would never rest (a core kept busy).
+TEST_F(TChromeFixture, AnIdleWindowDoesNotRepaintItsStatusBar) {
+    Shown();
+    ASSERT_TRUE(Form->Documents()->NewTextFile("a.txt", 0, false));
+    QTest::qWait(100);
+    struct TPaintCounter : QObject {
+        int Paints = 0;
+        bool eventFilter(QObject*, QEvent* Event) override {
+            if (Event->type() == QEvent::Paint) ++Paints;
+            return false;
+        }
+    } counter;
+    Form->StatusBarPanels()->installEventFilter(&counter);
+    QTest::qWait(400);
+    Form->StatusBarPanels()->removeEventFilter(&counter);
+    EXPECT_LE(counter.Paints, 1);
+}
