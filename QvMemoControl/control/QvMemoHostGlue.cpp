@@ -29,10 +29,10 @@ bool TQvCustomMemo::LineHidden(int row) const
     return row >= 0 && row < LineCount() && Store().GetHiddenLine(row);
 }
 
+// The undo records' form: the nearest visible line at or above `row`.
 int TQvCustomMemo::GetPrevVisibleLine(int row) const
 {
-    while (row > 0 && LineHidden(row)) --row;
-    return row;
+    return LineHidden(row) ? GetPrevVisibleLine(row, row - 1) : row;
 }
 
 void TQvCustomMemo::ReadLanguageValue(const QString& section, const QString& key, QString& value)
@@ -301,11 +301,6 @@ void TQvCustomMemo::UpdateBraceLines(int xLeft, int yLeft, int xRight, int yRigh
     FLeftBrace = {xLeft, yLeft, 1};
     FRightBrace = {xRight, yRight, 1};
     Invalidate();
-}
-
-void TQvCustomMemo::UpdateFoldData(bool bRedraw)
-{
-    if (!FClosing && bRedraw) Invalidate();
 }
 
 void TQvCustomMemo::UpdateCodeExplorerTagsList(bool bNew, const QStringList& tags, bool& bReturn)

@@ -75,6 +75,7 @@ TQvCustomMemo::TQvCustomMemo(QWidget* parent) : QWidget(parent)
     FTimers = std::make_unique<TQvMemoTimers>(this);
     connect(FTimers->FoldNodeFadeTimer, &QTimer::timeout, this, [this] {
         if (FFoldNodesVisibilityRec.Inc > 0) --FFoldNodesVisibilityRec.Inc;
+        FFoldNodesVisible = FFoldNodesVisibilityRec.Inc > 0 || FFoldNodesVisibilityRec.FadeIn;
         if (FFoldNodesVisibilityRec.Inc <= 0 && !FFoldNodesVisibilityRec.FadeIn) FTimers->FoldNodeFadeTimer->stop();
         if (FGutter) FGutter->UpdateWidth();
     });

@@ -67,25 +67,17 @@ int TQvCustomMemo::GetLineFromRow(int row, bool bClamp) const
     return line;
 }
 
+// Rows that are not folded away between the two lines (the lower one counted, the upper not): every Hidden row
+// drops out, whichever fold hid it.
 int TQvCustomMemo::GetVisibleLines(int nFrom, int nTo)
 {
     if (FHexView || FBinaryMode || !FoldingActive()) return nTo - nFrom;
     const TQvMemoStrings& st = Store();
     const int n = int(st.GetCount());
-    int a = std::min(nFrom, nTo), b = std::max(nFrom, nTo);
-    a = std::min(a, n - 1);
-    b = std::min(b, n - 1);
+    const int a = std::max(0, std::min({nFrom, nTo, n})), b = std::min(std::max(nFrom, nTo), n);
     int count = 0;
-    int i = std::max(0, a);
-    while (i < b) {
-        if (i > 0 && ClosedHead(st, i - 1)) {
-            ++i;
-            while (i < n && st.GetHiddenLine(i)) ++i;
-        } else {
-            ++count;
-            ++i;
-        }
-    }
+    for (int i = a; i < b; ++i)
+        if (!st.GetHiddenLine(i)) ++count;
     return nTo < nFrom ? -count : count;
 }
 
