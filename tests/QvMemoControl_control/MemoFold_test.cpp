@@ -240,14 +240,21 @@ TEST(MemoFold, PythonFoldsOnIndentation)
     ASSERT_TRUE(m.Load({QStringLiteral("def f(a):"), QStringLiteral("    if a:"), QStringLiteral("        return 1"),
                         QStringLiteral("    return 2"), QStringLiteral(""), QStringLiteral("x = f(1)")}));
     EXPECT_TRUE(m.RegionNodes()) << "the definition folds on indentation";
+    // The analysis thread's own pass: the if block is a fold.
+    ASSERT_TRUE(m.Flag(1, abNodeHead));
+    EXPECT_EQ(m.GetNodeEndFromTopLine(1, true), 2);
+    m.ToggleNode(1, false, false);
+    EXPECT_EQ(m.HiddenLines(), QList<int>{2});
     m.SetRegionNodes(true);
     EXPECT_TRUE(m.RegionNodes()) << "a write stores False, the next read gives True again";
-    m.Mark({{0, 3, 1}, {1, 2, 2}});
-    m.ToggleNode(1, false, false);
-    m.ToggleNode(0, false, false);
-    EXPECT_EQ(m.HiddenLines(), Range(1, 3));
-    m.ToggleNode(0, false, false);
+    // A fold collapsed before an edit elsewhere stays collapsed after the next real pass.
+    m.SetTextCursor(0, 5, true);
+    m.InsertText(QStringLiteral("y = 2\r\n"), false);
+    ASSERT_TRUE(m.Pass());
+    EXPECT_TRUE(m.IsClosedNode(1));
     EXPECT_EQ(m.HiddenLines(), QList<int>{2});
+    m.ToggleNode(1, false, false);
+    EXPECT_TRUE(m.HiddenLines().isEmpty());
 }
 
 TEST(MemoFold, AFoldCollapsedBeforeAnEditElsewhereSurvivesTheNextPass)
