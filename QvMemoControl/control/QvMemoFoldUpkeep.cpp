@@ -43,6 +43,12 @@ void TQvCustomMemo::CopyTempFoldMarks()
     constexpr std::uint32_t skip = kHiddenMask | Bit(abNodeClosed) | Bit(abRgn_Closed);
     std::lock_guard g(st.LockObject());
     for (int i = 0; i < n; ++i) {
+        // The attributes lie scattered on the heap: fetching a few rows ahead overlaps their cache misses.
+        if (i + 16 < n)
+            if (const TAttribute* ahead = AttrOf(st, i + 16)) {
+                __builtin_prefetch(&ahead->FBooleanArray);
+                __builtin_prefetch(&ahead->NodeTopIdNr);   // the fold fields sit at the object's other end
+            }
         const std::uint32_t f = RowBits(st, i);
         if (f & skip) continue;
         std::uint32_t want = f;
@@ -55,11 +61,13 @@ void TQvCustomMemo::CopyTempFoldMarks()
         TAttribute* a = MutableAttrOf(st, i);
         if (!a) continue;
         if (a->NodeEndBefore() != a->TempNodeEndBefore()) a->SetNodeEndBefore(a->TempNodeEndBefore());
-        a->NodeLevel = a->TempNodeLevel;
-        a->Rgn_Level = a->TempRgn_Level;
-        a->ceListItem = a->ceTempListItem;
-        a->NodeTopIdNr = a->TempNodeTopIdNr;
-        if (a->NodeTopIdNrList != a->TempNodeTopIdNrList) a->NodeTopIdNrList = a->TempNodeTopIdNrList;
+        if (a->NodeLevel != a->TempNodeLevel) a->NodeLevel = a->TempNodeLevel;
+        if (a->Rgn_Level != a->TempRgn_Level) a->Rgn_Level = a->TempRgn_Level;
+        if (a->ceListItem != a->ceTempListItem) a->ceListItem = a->ceTempListItem;
+        if (a->NodeTopIdNr != a->TempNodeTopIdNr) a->NodeTopIdNr = a->TempNodeTopIdNr;
+        if (!(a->NodeTopIdNrList.isEmpty() && a->TempNodeTopIdNrList.isEmpty()) &&
+            a->NodeTopIdNrList != a->TempNodeTopIdNrList)
+            a->NodeTopIdNrList = a->TempNodeTopIdNrList;
     }
 }
 

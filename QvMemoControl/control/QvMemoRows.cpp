@@ -160,7 +160,7 @@ TStyle TQvCustomMemo::GetLineStyle(int index, bool& bCached)
 {
     bCached = false;
     TStyle s;
-    if (FClosing) return s;
+    if (FBkState.Closing) return s;   // the analysis thread asks too: the shared flag
     if (index < 0) {
         ClearStyleRecord(s, true);
         return s;

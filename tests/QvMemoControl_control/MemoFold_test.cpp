@@ -590,3 +590,51 @@ TEST(MemoFold, ScreenshotShowsTheLineAfterACollapsedBlockUnderItsHead)
     shot.save(QStringLiteral("/tmp/i27/fold-offscreen.png"));
     EXPECT_FALSE(shot.isNull());
 }
+
+// Folding while the analysis thread runs its passes: the fold operations and the local rescan write live marks
+// and clear Temp marks on this thread while the thread writes Temp marks. A plain control (no subclass: the
+// thread starts in the control's constructor, so a subclass's construction would race with it), built for the
+// ThreadSanitizer run.
+TEST(MemoFoldThreads, FoldingWhileTheAnalysisThreadRuns)
+{
+    TQvCustomMemo m;
+    m.SetFont(TestFont());
+    m.resize(420, 300);
+    TQvSyntax().LoadStyleFromFile(&m.ActiveSyntax(), QStringLiteral(QV_TEST_SOURCE_DIR "/InstallData/Syntax/python.syx"),
+                                  QStringLiteral("Python"));
+    m.SetAllowNodes(true);
+    m.SetHasLoaded(true);
+    QStringList lines;
+    for (int k = 0; k < 40; ++k)
+        lines << QStringLiteral("def f%1(a):").arg(k) << QStringLiteral("    if a:") << QStringLiteral("        return 1")
+              << QStringLiteral("    return 2");
+    m.SetText(lines.join(QStringLiteral("\r\n")));
+    m.CheckForNodes(0);
+    m.SuspendThread(false);
+    auto pump = [](int ms) {
+        QElapsedTimer t;
+        t.start();
+        while (t.elapsed() < ms) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+            QThread::msleep(2);
+        }
+    };
+    QElapsedTimer t;
+    t.start();
+    while (!m.MemoLines()->RowFlag(1, abNodeHead) && t.elapsed() < 20000) pump(10);
+    ASSERT_TRUE(m.MemoLines()->RowFlag(1, abNodeHead)) << "the thread's pass marked the if block";
+    for (int round = 0; round < 5; ++round) {
+        m.CloseAllNodes();
+        m.SetUpdateFolding(true);   // the thread runs another pass meanwhile
+        pump(20);
+        EXPECT_TRUE(m.IsClosedNode(4 * round + 1));
+        m.OpenAllNodes(false, false);
+        m.ToggleNode(4 * round + 1, false, false);
+        m.SetTextCursor(0, 4 * round + 3, true);
+        m.InsertChar(u'x');   // the local rescan clears Temp marks under the store's lock
+        m.CheckFoldHighlight();
+        pump(20);
+    }
+    m.SuspendThread(true);
+    EXPECT_TRUE(m.IsClosedNode(17)) << "a fold collapsed before later passes stays collapsed";
+}
