@@ -1498,7 +1498,7 @@ protected:
     bool FHighlightLine = true, FHighlightLineBorder = true, FHighlightBraces = true, FHighlightBracesWhenInside = true;
     bool FHighlightWordInsideMethod = true, FHighlightFoldBlock = true, FRegionNodes = true, FAlwaysShowFoldNodes = true;
     bool FFoldNodesVisible = true, FAllowFoldHint = true, FHasCursorMoved = true, FTransparentSelection = true;
-    bool FAllowNodes = false, FUrlAware = false, FAllowURLClick = false, FLineNumbers = false;
+    bool FAllowNodes = true, FUrlAware = false, FAllowURLClick = false, FLineNumbers = false;
     int FLineNumberStart = 1, FNodeIndex = 2, FIndentLineWidth = 1, FSpellLineWidth = 1;
     TSmartHighlightOptions FSmartHighlightOptions;
     bool FOldHighlightSelectedWords = false;
@@ -1507,6 +1507,11 @@ protected:
     TFoldNodeVisibilityRec FFoldNodesVisibilityRec;
     // Folding: selection folds present; the fold preview window, made on first use and owned as a child.
     bool FHaveSelNodes = false;
+    // Bumped by every change of the Hidden flags made by the fold code; keys the visible-line count from the top.
+    std::uint64_t FFoldGeneration = 0;
+    struct TVisibleAboveCache { int Line = -1, Count = 0, Lines = 0, Visible = 0; std::uint64_t Generation = 0;
+                                const TQvMemoStrings* Store = nullptr; };
+    mutable TVisibleAboveCache FVisibleAbove;
     class TQvFoldHintWindow* FFoldHintForm = nullptr;
     bool FUpdateSpelling = false, FUpdateFolding = false, FUpdateCodeExplorerTags = false;
     bool FHaltBkThread = false;

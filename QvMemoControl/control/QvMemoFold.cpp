@@ -21,6 +21,7 @@ bool TQvCustomMemo::IsLineHidden(int line) const
 
 void TQvCustomMemo::SetLineHidden(int line, bool hidden)
 {
+    ++FFoldGeneration;
     Store().SetHiddenLine(line, hidden);
 }
 
@@ -141,6 +142,7 @@ void TQvCustomMemo::FoldRefresh(bool bSetTop)
 void TQvCustomMemo::ApplyFoldBody(int line, int end, bool hide, bool bOpenAll, bool bClearInner)
 {
     TQvMemoStrings& st = Store();
+    ++FFoldGeneration;
     std::lock_guard g(st.LockObject());
     if (!hide && !bOpenAll && !bClearInner) {
         for (int i = line + 1; i <= end; ++i) {
@@ -316,6 +318,7 @@ void TQvCustomMemo::OpenAllNodes(bool bSilent, bool bResetNodeData)
 {
     TQvMemoStrings& st = Store();
     const int n = LineCount();
+    ++FFoldGeneration;
     {
         std::lock_guard g(st.LockObject());
         constexpr std::uint32_t closed = (1u << abNodeClosed) | (1u << abSelNodeClosed) | (1u << abRgn_Closed);
@@ -475,6 +478,9 @@ void TQvCustomMemo::DeleteSelectionFolds(int& x0, int& y0, int& x1, int& y1)
     for (int i = y0; i <= y1; ++i) {
         const std::uint32_t f = RowBits(st, i);
         if (f & (Bit(abNodeHead) | Bit(abSelNodeHead) | Bit(abRgn_Begin) | kHiddenMask)) OpenNearestNode(i, true);
-        st.SetHiddenLine(i, false);
+        if (st.GetHiddenLine(i)) {
+            ++FFoldGeneration;
+            st.SetHiddenLine(i, false);
+        }
     }
 }

@@ -81,24 +81,33 @@ int TQvCustomMemo::GetVisibleLines(int nFrom, int nTo)
     return nTo < nFrom ? -count : count;
 }
 
+// Lines in [a, b) that are not hidden. The count from line 0 (the scroll position, asked on every keystroke)
+// is kept for the last line asked and walked on from there while the text and its folds stay as they were.
 int TQvCustomMemo::CountVisibleLinesBetween(int a, int b) const
 {
     if (a > b) std::swap(a, b);
     const TQvMemoStrings& st = Store();
     const int n = int(st.GetCount());
     if (b > n || !RegionNodes() || !FAllowNodes) return b - a;
-    int count = 0;
-    int i = std::max(0, a);
-    while (i < b) {
-        if (i > 0 && i < n && ClosedHead(st, i - 1)) {
-            ++i;
-            while (i < n && st.GetHiddenLine(i)) ++i;
-        } else {
-            ++count;
-            ++i;
-        }
+    a = std::max(0, a);
+    auto count = [&st](int from, int to) {
+        int c = 0;
+        for (int i = from; i < to; ++i)
+            if (!st.GetHiddenLine(i)) ++c;
+        return c;
+    };
+    if (a != 0) return count(a, b);
+    TVisibleAboveCache& k = FVisibleAbove;
+    if (k.Line < 0 || k.Lines != n || k.Visible != st.VisibleCount() || k.Generation != FFoldGeneration ||
+        k.Store != &st) {
+        k = {0, 0, n, st.VisibleCount(), FFoldGeneration, &st};
     }
-    return count;
+    if (b >= k.Line)
+        k.Count += count(k.Line, b);
+    else
+        k.Count -= count(b, k.Line);
+    k.Line = b;
+    return k.Count;
 }
 
 int TQvCustomMemo::GetVisibleLineCount() const

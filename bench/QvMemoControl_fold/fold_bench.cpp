@@ -8,6 +8,7 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QSet>
 #include <QImage>
 #include <QPainter>
 #include <QThread>
@@ -62,14 +63,14 @@ int MarkBraceBlocks(BenchMemo& m)
                 const Open o = stack.back();
                 stack.pop_back();
                 if (i <= o.line) continue;
-                TAttribute h = m.GetLineAttributesFromThread(o.line);
+                TAttribute h = (*m.GetLineAttributes(o.line));
                 h.SetValue(abTempNodeHead, true);
                 h.SetValue(abTempNodeBegin, true);
                 h.TempNodeTopIdNr = o.id;
                 h.TempNodeLevel = std::int8_t(std::min(o.level, 120));
                 m.SetTempNodeFromThread(o.line, h);
                 // An end line names every node it closes in its list (it may head another one as well).
-                TAttribute e = m.GetLineAttributesFromThread(i);
+                TAttribute e = (*m.GetLineAttributes(i));
                 if (e.GetValue(abTempNodeEnd) && e.TempNodeTopIdNrList.isEmpty())
                     e.TempNodeTopIdNrList << e.TempNodeTopIdNr;   // a node the pass itself ended here
                 e.SetValue(abTempNodeEnd, true);
@@ -83,12 +84,12 @@ int MarkBraceBlocks(BenchMemo& m)
     }
     // Blocks still open at the end end on the last line, as the fold pass ends them.
     for (const Open& o : stack) {
-        TAttribute h = m.GetLineAttributesFromThread(o.line);
+        TAttribute h = (*m.GetLineAttributes(o.line));
         h.SetValue(abTempNodeHead, true);
         h.SetValue(abTempNodeBegin, true);
         h.TempNodeTopIdNr = o.id;
         m.SetTempNodeFromThread(o.line, h);
-        TAttribute e = m.GetLineAttributesFromThread(n - 1);
+        TAttribute e = (*m.GetLineAttributes(n - 1));
         if (e.GetValue(abTempNodeEnd) && e.TempNodeTopIdNrList.isEmpty()) e.TempNodeTopIdNrList << e.TempNodeTopIdNr;
         e.SetValue(abTempNodeEnd, true);
         e.TempNodeTopIdNrList << o.id;
@@ -126,6 +127,25 @@ BenchMemo* Memo()
         const int folds = MarkBraceBlocks(*m);
         m->UpdateFoldData(false);
         std::fprintf(stderr, "brace folds: %d\n", folds);
+        {
+            QSet<int> endIds;
+            int heads = 0, unmatched = 0, firstBad = -1;
+            for (int i = 0; i < m->LineCount(); ++i) {
+                const TAttribute a = *m->GetLineAttributes(i);
+                if (a.GetValue(abNodeEnd)) {
+                    if (a.NodeTopIdNrList.isEmpty()) endIds << a.NodeTopIdNr;
+                    for (int id : a.NodeTopIdNrList) endIds << id;
+                }
+            }
+            for (int i = 0; i < m->LineCount(); ++i) {
+                const TAttribute a = *m->GetLineAttributes(i);
+                if (!a.GetValue(abNodeHead)) continue;
+                ++heads;
+                if (!endIds.contains(a.NodeTopIdNr)) { ++unmatched; if (firstBad < 0) firstBad = i; }
+            }
+            std::fprintf(stderr, "heads %d without end %d first %d comment %d\n", heads, unmatched, firstBad,
+                         firstBad >= 0 ? int(m->GetLineAttributesFromThread(firstBad).GetValue(abNodeComment)) : -1);
+        }
         return m;
     }();
     return memo.get();

@@ -62,13 +62,13 @@ public:
         ClearTempLineAttributes(0, -1);
         for (const Fold& f : folds) {
             const int id = 1000 + f.head;
-            TAttribute h = GetLineAttributesFromThread(f.head);
+            TAttribute h = *GetLineAttributes(f.head);
             h.SetValue(f.region ? abTempRgn_Begin : abTempNodeHead, true);
             if (!f.region) h.SetValue(abTempNodeBegin, true);
             h.TempNodeTopIdNr = id;
             h.TempNodeLevel = std::int8_t(f.level);
             SetTempNodeFromThread(f.head, h);
-            TAttribute e = GetLineAttributesFromThread(f.end);
+            TAttribute e = *GetLineAttributes(f.end);
             e.SetValue(f.region ? abTempRgn_End : abTempNodeEnd, true);
             e.TempNodeTopIdNr = id;
             SetTempNodeFromThread(f.end, e);

@@ -239,10 +239,11 @@ TEST_F(DocumentsTest, ReopeningRestoresCaretSelectionFoldsAndBookmarks) {
     EXPECT_EQ(m->SelEndX(), 3);
     EXPECT_EQ(m->Lines()->GetLineAttribute(5)->Bookmark, 4);
     EXPECT_EQ(m->Lines()->GetLineAttribute(5)->BookmarkOffset, 2);
-    // A plain text has no fold nodes, and the reopened editor has folding switched off (AllowNodes is the
-    // settings layer's): the folds are not restored, the caret, selection and bookmarks are.
+    // A plain text has no fold nodes: the saved node fold is dropped, the selection fold comes back.
     EXPECT_FALSE(m->Lines()->GetLineAttribute(20)->NodeClosed());
-    EXPECT_FALSE(m->Lines()->GetLineAttribute(22)->SelNodeHead());
+    EXPECT_TRUE(m->Lines()->GetLineAttribute(22)->SelNodeHead());
+    EXPECT_FALSE(m->Lines()->GetLineAttribute(22)->SelNodeClosed());
+    EXPECT_TRUE(m->Lines()->GetLineAttribute(25)->SelNodeEnd());
 
     // An explicit caret position leaves the remembered state alone.
     delete Docs->SheetOf(m);
