@@ -25,6 +25,19 @@ inline TAttribute* MutableAttrOf(const TQvMemoStrings& st, int i) noexcept
 
 inline const TAttribute* AttrOf(const TQvMemoStrings& st, int i) noexcept { return MutableAttrOf(st, i); }
 
+// The same on a slot already in hand (walks take the slot array once; it stays put while no row is added or
+// removed, which only this thread does).
+inline TAttribute* SlotAttr(const TQvRow& r) noexcept
+{
+    return std::atomic_ref<TAttribute*>(const_cast<TAttribute*&>(r.FAttr)).load(std::memory_order_acquire);
+}
+inline std::uint32_t SlotBits(const TQvRow& r) noexcept
+{
+    const TAttribute* a = SlotAttr(r);
+    std::uint32_t& w = const_cast<std::uint32_t&>(a ? a->FBooleanArray : r.FFlags);
+    return std::atomic_ref<std::uint32_t>(w).load(std::memory_order_relaxed);
+}
+
 // The row's 32-bit flag word (bits of TAttributeBit); 0 outside the rows.
 inline std::uint32_t RowBits(const TQvMemoStrings& st, int i) noexcept
 {
@@ -36,6 +49,17 @@ inline std::uint32_t RowBits(const TQvMemoStrings& st, int i) noexcept
 }
 
 inline constexpr std::uint32_t Bit(int b) noexcept { return 1u << b; }
+
+// Rows of [from, to) that are not hidden, walking the slot array once.
+inline int CountShown(const TQvMemoStrings& st, int from, int to) noexcept
+{
+    if (to <= from) return 0;
+    const TQvRow* rows = Row(st, 0);
+    int c = 0;
+    for (int i = from; i < to; ++i)
+        if (!(SlotBits(rows[i]) & kHiddenMask)) ++c;
+    return c;
+}
 inline constexpr std::uint32_t kClosedMask = Bit(abNodeClosed) | Bit(abSelNodeClosed) | Bit(abRgn_Closed);
 
 // A row that heads a collapsed fold of any kind.
@@ -65,10 +89,11 @@ inline int HeadId(const TQvMemoStrings& st, int from) noexcept
 inline int FindEndFrom(TQvMemoStrings& st, int from, int id, int n, bool skipDisabled)
 {
     constexpr std::uint32_t ends = Bit(abNodeEnd) | Bit(abRgn_End) | Bit(abSelNodeEnd);
+    const TQvRow* rows = n > 0 ? Row(st, 0) : nullptr;
     for (int i = from + 1; i < n; ++i) {
-        const std::uint32_t f = RowBits(st, i);
+        const std::uint32_t f = SlotBits(rows[i]);
         if (!(f & ends)) continue;
-        TAttribute* a = MutableAttrOf(st, i);
+        TAttribute* a = SlotAttr(rows[i]);
         if (!a) continue;   // an end mark always comes with its attribute (the identifier lives there)
         const bool nodeEnd = (f & Bit(abNodeEnd)) && (!skipDisabled || a->Enabled);
         if (!nodeEnd && !(f & (Bit(abRgn_End) | Bit(abSelNodeEnd)))) continue;

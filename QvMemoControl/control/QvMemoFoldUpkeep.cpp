@@ -25,6 +25,10 @@ bool ToLine(const QString& s, int& v)
     return ok;
 }
 
+// Every live and Temp fold mark of the flag word (Tag and the Temp tag included).
+constexpr std::uint32_t kFoldBits = 0x1FFE0000u | (1u << abTag) | (1u << abNodeBegin) | (1u << abNodeComment) |
+                                    (1u << abNodeEnd) | (1u << abNodeHead) | (1u << abRgn_Begin) | (1u << abRgn_End);
+
 // Temp bit -> live bit of the promoted marks.
 constexpr std::pair<int, int> kPromoted[] = {
     {abTempTag, abTag},           {abTempNodeHead, abNodeHead}, {abTempNodeBegin, abNodeBegin},
@@ -42,15 +46,16 @@ void TQvCustomMemo::CopyTempFoldMarks()
     const int n = LineCount();
     constexpr std::uint32_t skip = kHiddenMask | Bit(abNodeClosed) | Bit(abRgn_Closed);
     std::lock_guard g(st.LockObject());
+    const TQvRow* rows = n > 0 ? st.GetPointerToListItem(0) : nullptr;
     for (int i = 0; i < n; ++i) {
-        // The attributes lie scattered on the heap: fetching a few rows ahead overlaps their cache misses.
-        if (i + 16 < n)
-            if (const TAttribute* ahead = AttrOf(st, i + 16)) {
-                __builtin_prefetch(&ahead->FBooleanArray);
-                __builtin_prefetch(&ahead->NodeTopIdNr);   // the fold fields sit at the object's other end
-            }
-        const std::uint32_t f = RowBits(st, i);
+        // The attributes lie scattered on the heap: fetching some rows ahead overlaps their cache misses.
+        if (i + 32 < n)
+            if (const TAttribute* ahead = SlotAttr(rows[i + 32])) __builtin_prefetch(&ahead->FBooleanArray);
+        const std::uint32_t f = SlotBits(rows[i]);
         if (f & skip) continue;
+        // A row without any fold mark before or after the pass keeps its fields as they are: the pass writes
+        // levels, identifiers and list kinds only with a mark. Skipping them spares the object's far end.
+        if (!(f & kFoldBits)) continue;
         std::uint32_t want = f;
         for (auto [temp, live] : kPromoted) want = (f & Bit(temp)) ? (want | Bit(live)) : (want & ~Bit(live));
         for (std::uint32_t diff = want ^ f; diff;) {
@@ -58,7 +63,7 @@ void TQvCustomMemo::CopyTempFoldMarks()
             st.SetRowFlag(i, b, want & Bit(b));
             diff &= diff - 1;
         }
-        TAttribute* a = MutableAttrOf(st, i);
+        TAttribute* a = SlotAttr(rows[i]);
         if (!a) continue;
         if (a->NodeEndBefore() != a->TempNodeEndBefore()) a->SetNodeEndBefore(a->TempNodeEndBefore());
         if (a->NodeLevel != a->TempNodeLevel) a->NodeLevel = a->TempNodeLevel;

@@ -1,5 +1,6 @@
 // Rows and lines of the editor control: folding and word-wrap mapping, and the thin access layer to single lines.
 #include "QvMemo.h"
+#include "QvMemoFoldRows.h"
 
 namespace {
 // The row heads a collapsed fold node, selection fold or region: the rows after it are hidden.
@@ -75,9 +76,7 @@ int TQvCustomMemo::GetVisibleLines(int nFrom, int nTo)
     const TQvMemoStrings& st = Store();
     const int n = int(st.GetCount());
     const int a = std::max(0, std::min({nFrom, nTo, n})), b = std::min(std::max(nFrom, nTo), n);
-    int count = 0;
-    for (int i = a; i < b; ++i)
-        if (!st.GetHiddenLine(i)) ++count;
+    const int count = QvFoldRows::CountShown(st, a, b);
     return nTo < nFrom ? -count : count;
 }
 
@@ -90,12 +89,7 @@ int TQvCustomMemo::CountVisibleLinesBetween(int a, int b) const
     const int n = int(st.GetCount());
     if (b > n || !RegionNodes() || !FAllowNodes) return b - a;
     a = std::max(0, a);
-    auto count = [&st](int from, int to) {
-        int c = 0;
-        for (int i = from; i < to; ++i)
-            if (!st.GetHiddenLine(i)) ++c;
-        return c;
-    };
+    auto count = [&st](int from, int to) { return QvFoldRows::CountShown(st, from, to); };
     if (a != 0) return count(a, b);
     TVisibleAboveCache& k = FVisibleAbove;
     if (k.Line < 0 || k.Lines != n || k.Visible != st.VisibleCount() || k.Generation != FFoldGeneration ||
