@@ -23,26 +23,13 @@ int TQvCustomMemo::GetRowFromLine(int line) const
     if (FHexView) return line;
     if (!FoldingActive()) return line - FTopLine;
     if (line == FTopLine) return 0;
-    int count = 0;
+    // Hidden rows take no screen row; lines past the text take one each.
+    using QvFoldRows::CountShown;
     if (line < FTopLine) {
-        for (int i = FTopLine; i > line; --i)
-            if (i >= n || !st.GetHiddenLine(i)) --count;
-        return count;
+        const int beyond = std::max(0, FTopLine - std::max(line + 1, n) + 1);
+        return -(beyond + CountShown(st, std::max(0, line + 1), std::min(FTopLine + 1, n)));
     }
-    int i = FTopLine;
-    while (i < line) {
-        if (i >= n) {
-            ++count;
-            ++i;
-        } else if (i > 0 && ClosedHead(st, i - 1)) {
-            ++i;
-            while (i < n && st.GetHiddenLine(i)) ++i;
-        } else {
-            ++count;
-            ++i;
-        }
-    }
-    return count;
+    return CountShown(st, std::max(0, FTopLine), std::min(line, n)) + std::max(0, line - std::max(FTopLine, n));
 }
 
 int TQvCustomMemo::GetLineFromRow(int row, bool bClamp) const
@@ -50,6 +37,19 @@ int TQvCustomMemo::GetLineFromRow(int row, bool bClamp) const
     const TQvMemoStrings& st = Store();
     const int n = int(st.GetCount());
     if (FHexView || !FoldingActive()) return FTopLine + row;
+    if (row >= 0 && FTopLine >= 0 && FTopLine < n) {
+        // The row-th shown line from the top line; rows below the text continue one line per row.
+        const TQvRow* rows = QvFoldRows::Row(st, 0);
+        int i = FTopLine, v = 0;
+        for (; i < n; ++i) {
+            if (QvFoldRows::SlotBits(rows[i]) & kHiddenMask) continue;
+            if (v == row) break;
+            ++v;
+        }
+        int line = i < n ? i : n + (row - v);
+        if (bClamp) line = std::clamp(line, 0, std::max(0, n - 1));
+        return line;
+    }
     int i = FTopLine;
     int v = FTopLine;
     const int target = FTopLine + row;
