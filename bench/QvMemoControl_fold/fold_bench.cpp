@@ -1,6 +1,7 @@
 // Folding on big.cpp (1,000,000 lines) through the editor control with the shipped C++ definition, after the
 // analysis thread's full pass over the text. The fold marks are those of the text's brace blocks, written the
 // way the fold pass writes them (Temp marks through the thread's writer) and handed over by UpdateFoldData.
+#include "bench/support/TypingLoop.h"
 #include "bench/support/WidgetBenchMain.h"
 #include "QvMemoControl/QvMemo.h"
 #include "QvMemoControl/QvSyntax.h"
@@ -227,18 +228,7 @@ void BM_Keystroke(benchmark::State& state)
     MEMO_OR_SKIP
     const int mid = m->LineCount() / 2 + 3;
     m->SetTextCursor(0, mid, true);
-    const int x = m->CurX(), y = m->CurY();
-    int typed = 0;
-    for (auto _ : state) {
-        m->InsertChar(u'x');
-        if (++typed == 64) {
-            state.PauseTiming();
-            m->Undo();
-            m->SetTextCursor(x, y, true);
-            typed = 0;
-            state.ResumeTiming();
-        }
-    }
+    TypeContiguously(state, *m);
 }
 
 void BM_KeystrokeAndUndo(benchmark::State& state)
