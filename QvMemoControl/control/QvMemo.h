@@ -875,6 +875,57 @@ public:
     QString GetStringAt(int line, int index, int len, bool bTrim) const;   // 1-based index
     int GetSelectionRanges(QStringList& ls) const;
 
+    // ===================================================================================== folding
+    // Fold marks live in the rows' flags and attributes; a fold is its head line plus the matching end mark below.
+    int GetNodeEndFromTopLine(int from, bool bWrap);
+    int GetNodeTopFromEndLine(int from) const;
+    int GetNextVisibleLine(int from, int line) const;
+    int GetPrevVisibleLine(int from, int line) const;
+    int GetRealLine(int line) const;
+    bool IsLineHidden(int line) const;
+    void SetLineHidden(int line, bool hidden);
+    bool IsClosedNode(int line) const;
+    bool IsClosedRegion(int line) const;
+    virtual bool HasFoldMarks(int first, int last) const;
+    virtual void ToggleNode(int line, bool bSilent, bool bOpenAll);
+    virtual void ToggleRegion(int line, bool bSilent, bool bOpenAll);
+    virtual void RefreshNodes() {}
+    void SetNodeCollapsed(int line, bool bOpen, bool bInvalidate, bool bSilent);
+    void SetRegionCollapsed(int line, bool bOpen, bool bInvalidate);
+    void CloseAllNodes();
+    void CloseAllNestedNodes();
+    void CloseNestedNodes(int Start);
+    void CloseNestedRegions(int Start);
+    void CloseNearestNode();
+    void CloseNearestRegion();
+    void OpenAllNodes(bool bSilent, bool bResetNodeData);
+    void OpenNearestNode(int cy, bool bSilent);
+    void OpenNearestRegion(int cy, bool bSilent);
+    void OpenNodesInRange(int first, int last);
+    int FindEnclosingNodeTop(int line, int kind) const;
+    bool PointOnFoldEllipsis(const QPoint& point);
+    bool HaveSelNodes() const noexcept { return FHaveSelNodes; }
+    bool FoldingOn() const { return FAllowNodes && RegionNodes(); }   // the fold operations act
+    // After an edit on `line`: 0 folds unchanged, 1 and 3 a fold head or region may have changed, 2 the line
+    // above ended a fold; UpdateRegion acts on it.
+    int RegionVerdict(int line, bool bForce);
+    bool CheckFoldHighlight();
+    // The preview of a collapsed block (or a given text) below its head line; never takes the focus.
+    void ShowFoldHint(int line, const QString& text);
+    void HideFoldHint();
+    class TQvFoldHintWindow* FoldHintForm();
+
+    // ===================================================================================== code-structure queries
+    bool FindClassMethod(QString sClass, QString sMethod, int nStart);
+    QString FindMethodClass(int nStart);
+    static QString ExtractClassName(const QString& text);
+    int FindMethodStartLine(int Y) const;
+    int FindRealLine(int line, int OffReal, int OffWrap) const;
+    bool IsPosInSelection(int x, int y) const;
+    const QString& HighlightMatchingWord() const noexcept { return FHighlightMatchingWord; }
+    int HighlightMatchingWordStart() const noexcept { return FHighlightMatchingWordStart; }
+    int HighlightMatchingWordEnd() const noexcept { return FHighlightMatchingWordEnd; }
+
     // ===================================================================================== invalidation
     virtual void Invalidate() override;
     void InvalidateLine(int LineNo);
@@ -1327,10 +1378,10 @@ public:
     // Line store reactions.
     void LinesChanged(bool bRedraw, bool bNew, bool bSetCaret) override;
     void Refresh() override { Invalidate(); }
-    void CheckForNodes(int) override {}
+    void CheckForNodes(int nStart) override;
     bool LineHidden(int row) const override;
     int GetPrevVisibleLine(int row) const override;
-    void OpenNodesOnHiddenLine(int) override {}
+    void OpenNodesOnHiddenLine(int line) override;
 
     // Undo host.
     bool IsFullEditor() const override { return true; }
@@ -1392,7 +1443,7 @@ public:
     void UpdateTodoList(bool, const QList<TBkTodoItem>&) override {}
     void UpdateBraceLines(int xLeft, int yLeft, int xRight, int yRight) override;
     void UpdateFoldData(bool bRedraw) override;
-    void UpdateMatchingWordsInMethod(const QString&, int, int) override {}
+    void UpdateMatchingWordsInMethod(const QString& AWord, int AStartY, int AEndY) override;
     void UpdateCodeExplorerTagsList(bool, const QStringList& tags, bool& bReturn) override;
     void BkThreadTerminated(TBackgroundThread* thread) override;
 
@@ -1407,6 +1458,22 @@ protected:
     int ScaleByDPI(double value) const;
     void PlaceCursorLine();
     void PublishState();
+    // Folding: the shared steps of the node and region forms.
+    struct TCollapseFilter { bool Nodes, Regions, SelNodes; int MinLevel; };
+    void FoldRefresh(bool bSetTop);
+    void FoldLinesChanged();
+    void ApplyFoldBody(int line, int end, bool hide, bool bOpenAll, bool bClearInner);
+    void ToggleFold(int line, bool bSilent, bool bOpenAll, bool bRegion);
+    void SetFoldCollapsed(int line, bool bOpen, bool bInvalidate, bool bSilent, bool bRegion);
+    void CollapseWalk(int from, int to, TCollapseFilter filter, bool bSilentNodes);
+    void OpenNearestFold(int cy, bool bSilent, bool bRegion);
+    void CopyTempFoldMarks();
+    void ApplySelFoldLines();
+    void ApplyBookmarkLines();
+    // The collapsed-head steps of the edits: a collapsed head at (x, line) is opened when the edit lands in it.
+    bool OpenCollapsedHeadAt(int line, int x, bool bSilent);
+    // A selection deleted from the end of a collapsed head keeps the block; folds the range reaches open first.
+    void DeleteSelectionFolds(int& x0, int& y0, int& x1, int& y1);
     TQvMemoStrings& Store() const { return *Lines(); }
     TAttribute* NeutralAttribute();
 
@@ -1520,13 +1587,21 @@ protected:
     bool FHighlightLine = true, FHighlightLineBorder = true, FHighlightBraces = true, FHighlightBracesWhenInside = true;
     bool FHighlightWordInsideMethod = true, FHighlightFoldBlock = true, FRegionNodes = true, FAlwaysShowFoldNodes = true;
     bool FFoldNodesVisible = true, FAllowFoldHint = true, FHasCursorMoved = true, FTransparentSelection = true;
-    bool FAllowNodes = false, FUrlAware = false, FAllowURLClick = false, FLineNumbers = false;
+    bool FAllowNodes = true, FUrlAware = false, FAllowURLClick = false, FLineNumbers = false;
     int FLineNumberStart = 1, FNodeIndex = 2, FIndentLineWidth = 1, FSpellLineWidth = 1;
     TSmartHighlightOptions FSmartHighlightOptions;
     bool FOldHighlightSelectedWords = false;
     QString FHighlightMatchingWord;
     int FHighlightMatchingWordStart = -1, FHighlightMatchingWordEnd = -1;
     TFoldNodeVisibilityRec FFoldNodesVisibilityRec;
+    // Folding: selection folds present; the fold preview window, made on first use and owned as a child.
+    bool FHaveSelNodes = false;
+    // Bumped by every change of the Hidden flags made by the fold code; keys the visible-line count from the top.
+    std::uint64_t FFoldGeneration = 0;
+    struct TVisibleAboveCache { int Line = -1, Count = 0, Lines = 0, Visible = 0; std::uint64_t Generation = 0;
+                                const TQvMemoStrings* Store = nullptr; };
+    mutable TVisibleAboveCache FVisibleAbove;
+    class TQvFoldHintWindow* FFoldHintForm = nullptr;
     bool FUpdateSpelling = false, FUpdateFolding = false, FUpdateCodeExplorerTags = false;
     bool FHaltBkThread = false;
     std::shared_ptr<const TBkSyntax> FBkSyntax;
@@ -1826,9 +1901,6 @@ protected:
     // Gutter, ruler and document map.
     bool FNumEveryLine = false, FShowLineChanges = false, FScrollResizePending = false;
     void CreateDocumentMapWindows();   // the preview and the viewport, hidden
-    // Takes the analysis thread's head and end marks of folds and regions over to the rows' own marks, which the
-    // gutter draws; closed states stay as they are.
-    void AdoptThreadFoldMarks();
     void PlaceDocumentMapViewport(int pageBottom, int visibleWidth);
     // One map row: runs of the line's characters in their token colours as bars of the map's cell size, or as
     // text in glyphFont (the preview); style carries the state from line to line.

@@ -146,8 +146,9 @@ TQvCustomMemo::TQvCustomMemo(QWidget* parent) : QWidget(parent)
 
 TQvCustomMemo::~TQvCustomMemo()
 {
-    FClosing = true;
+    FBkState.Closing = true;
     StopTimersAndThreads(true);
+    FClosing = true;   // after the thread has stopped: it reads the shared flag, never this field
     // Partners forget this control before its store goes; a slave's thread reads this store, so it stops first.
     if (FSplitMemo && FSplitMemo->FSplitMemo == this) {
         if (FSplitMemo->FSplitSlave) FSplitMemo->StopBackgroundThread(true);

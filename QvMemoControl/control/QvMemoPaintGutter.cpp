@@ -46,21 +46,6 @@ bool TQvCustomMemo::IsLineChangedAndSaved(int line) const
     return line >= 0 && line < LineCount() && Store().RowFlag(line, abChangeSaved);
 }
 
-void TQvCustomMemo::AdoptThreadFoldMarks()
-{
-    static constexpr std::pair<int, int> kMarks[] = {{abTempNodeBegin, abNodeBegin},     {abTempNodeComment, abNodeComment},
-                                                      {abTempNodeEnd, abNodeEnd},         {abTempNodeHead, abNodeHead},
-                                                      {abTempRgn_Begin, abRgn_Begin},     {abTempRgn_End, abRgn_End}};
-    TQvMemoStrings& st = Store();
-    if (st.LockCount() > 0) return;
-    const int n = LineCount();
-    for (int i = 0; i < n; ++i)
-        for (const auto& [from, to] : kMarks) {
-            const bool v = st.RowFlag(i, from);
-            if (st.RowFlag(i, to) != v) st.SetRowFlag(i, to, v);
-        }
-}
-
 void TQvCustomMemo::PaintGutter(QPainter& target)
 {
     if (FClosing || !FGutter) return;

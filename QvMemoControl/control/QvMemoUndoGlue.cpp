@@ -159,10 +159,3 @@ QString TQvCustomMemo::GetTodoString(int index)
     return index == 1 ? QStringLiteral("NOTE") : QStringLiteral("TODO");
 }
 
-// Fold data upkeep proper belongs to the fold code; an edit asks the analysis thread for a fresh fold pass.
-void TQvCustomMemo::UpdateRegion(int, bool, bool bInvalidate)
-{
-    if (FClosing || FBinaryMode || FHexView) return;
-    if (FAllowNodes) SetUpdateFolding(true);
-    if (bInvalidate) FBkState.UpdateInvalidate = true;
-}

@@ -240,7 +240,8 @@ TEST_F(DocumentsTest, ReopeningRestoresCaretSelectionFoldsAndBookmarks) {
     EXPECT_EQ(m->SelEndX(), 3);
     EXPECT_EQ(m->Lines()->GetLineAttribute(5)->Bookmark, 4);
     EXPECT_EQ(m->Lines()->GetLineAttribute(5)->BookmarkOffset, 2);
-    EXPECT_TRUE(m->Lines()->GetLineAttribute(20)->NodeClosed());
+    // A plain text has no fold nodes: the saved node fold is dropped, the selection fold comes back.
+    EXPECT_FALSE(m->Lines()->GetLineAttribute(20)->NodeClosed());
     EXPECT_TRUE(m->Lines()->GetLineAttribute(22)->SelNodeHead());
     EXPECT_FALSE(m->Lines()->GetLineAttribute(22)->SelNodeClosed());
     EXPECT_TRUE(m->Lines()->GetLineAttribute(25)->SelNodeEnd());
