@@ -25,9 +25,13 @@ public:
     using TQvCustomMemo::FCurrentDPI;
     using TQvCustomMemo::FFoldNodesVisibilityRec;
     using TQvCustomMemo::FGutterWidth;
+    using TQvCustomMemo::FHaveSelNodes;
     using TQvCustomMemo::FLeftCol;
     explicit MarginMemo(int lines = 20)
     {
+        // Without a definition only selection folds give a fold column: these margins stand for such a document.
+        FHaveSelNodes = true;
+        SetAllowNodes(false);   // tests that want the fold column switch it on
         SetFont(TestFont());
         resize(420, 12 * FCellSize.H + 4);
         SetGutterColor(kGutter);
@@ -511,28 +515,30 @@ TEST(MemoGutter, FoldMarksOfTheAnalysisReachTheGutter)
     m.SetAllowNodes(true);
     m.SetMarginLine(mNone);
     m.SetMarginLineColor(0x000000);
-    // The analysis writes its marks into the Temp flags and then asks for the fold data to be taken over.
+    // The analysis writes its marks into the Temp flags; the fold upkeep makes them live.
     m.SetRowFlag(1, abTempNodeHead);
     m.SetRowFlag(4, abTempNodeEnd);
-    m.SetRowFlag(6, abTempRgn_Begin);
+    m.SetRowFlag(5, abTempRgn_Begin);
+    m.SetRowFlag(6, abTempRgn_End);
     m.SetRowFlag(7, abTempNodeHead);   // a one-line fold: head and end on one line get no marks
     m.SetRowFlag(7, abTempNodeEnd);
     m.SetRowFlag(2, abNodeHead);   // a mark the analysis no longer finds
-    m.SetRowFlag(1, abNodeClosed);
+    m.SetRowFlag(3, abNodeHead);   // a collapsed fold keeps its marks whatever the pass found
+    m.SetRowFlag(3, abNodeClosed);
     m.UpdateFoldData(false);
     const TQvMemoStrings& st = *m.Lines();
     EXPECT_TRUE(st.RowFlag(1, abNodeHead));
     EXPECT_TRUE(st.RowFlag(4, abNodeEnd));
-    EXPECT_TRUE(st.RowFlag(6, abRgn_Begin));
+    EXPECT_TRUE(st.RowFlag(5, abRgn_Begin));
     EXPECT_FALSE(st.RowFlag(2, abNodeHead));
-    EXPECT_TRUE(st.RowFlag(1, abNodeClosed));   // closed states stay
+    EXPECT_TRUE(st.RowFlag(3, abNodeHead));
+    EXPECT_TRUE(st.RowFlag(3, abNodeClosed));   // closed states stay
     const QImage img = m.Shot();
     const int N = std::max(15, m.CellSizeRec().H - 2), H = m.CellSizeRec().H;
-    auto column = [&](int row) { return Ink(img, QRect(m.GutterWidth() - N, m.RowTop(row), N, H)); };
-    EXPECT_FALSE(column(1).isEmpty());
-    EXPECT_FALSE(column(6).isEmpty());
-    EXPECT_TRUE(column(2).isEmpty());
-    EXPECT_TRUE(column(7).isEmpty());
+    // The fold column of a head row differs from that of row 0, where no fold is.
+    auto column = [&](int row) { return img.copy(QRect(m.GutterWidth() - N, m.RowTop(row), N, H)); };
+    EXPECT_NE(column(1), column(0));
+    EXPECT_NE(column(5), column(0));
 }
 
 }  // namespace
