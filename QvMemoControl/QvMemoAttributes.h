@@ -6,6 +6,7 @@
 
 #include <QList>
 #include <QString>
+#include <atomic>
 #include <cstdint>
 
 struct TSpellRec {
@@ -75,16 +76,27 @@ public:
 
     void ClearStyle(bool bFolding) { ClearStyleRecord(Style, bFolding); }
 
-    // Index is taken modulo 32 (modulo 16 for the second word); Value's low bit is stored.
-    bool GetValue(int Index) const noexcept { return (FBooleanArray >> (unsigned(Index) % 32u)) & 1u; }
+    // Index is taken modulo 32 (modulo 16 for the second word); Value's low bit is stored. The flag words of a
+    // row's attribute are read without the lock on the user-interface thread while the analysis thread changes
+    // them under it, so both words are accessed atomically (relaxed: plain loads and stores on our targets).
+    bool GetValue(int Index) const noexcept { return (Word() >> (unsigned(Index) % 32u)) & 1u; }
     void SetValue(int Index, bool Value) noexcept {
         const std::uint32_t bit = 1u << (unsigned(Index) % 32u);
-        FBooleanArray = Value ? (FBooleanArray | bit) : (FBooleanArray & ~bit);
+        const std::uint32_t w = Word();
+        std::atomic_ref<std::uint32_t>(FBooleanArray).store(Value ? (w | bit) : (w & ~bit), std::memory_order_relaxed);
     }
-    bool GetValue2(int Index) const noexcept { return (FBooleanArray2 >> (unsigned(Index) % 16u)) & 1u; }
+    bool GetValue2(int Index) const noexcept { return (Word2() >> (unsigned(Index) % 16u)) & 1u; }
     void SetValue2(int Index, bool Value) noexcept {
         const std::uint16_t bit = std::uint16_t(1u << (unsigned(Index) % 16u));
-        FBooleanArray2 = Value ? std::uint16_t(FBooleanArray2 | bit) : std::uint16_t(FBooleanArray2 & ~bit);
+        const std::uint16_t w = Word2();
+        std::atomic_ref<std::uint16_t>(FBooleanArray2)
+            .store(Value ? std::uint16_t(w | bit) : std::uint16_t(w & ~bit), std::memory_order_relaxed);
+    }
+    std::uint32_t Word() const noexcept {
+        return std::atomic_ref<std::uint32_t>(const_cast<std::uint32_t&>(FBooleanArray)).load(std::memory_order_relaxed);
+    }
+    std::uint16_t Word2() const noexcept {
+        return std::atomic_ref<std::uint16_t>(const_cast<std::uint16_t&>(FBooleanArray2)).load(std::memory_order_relaxed);
     }
 
     QV_ATTR_FLAG(Changed, abChanged)

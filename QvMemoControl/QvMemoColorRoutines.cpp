@@ -14,19 +14,6 @@ inline QColor Q(TColor c) { return QColor(R(c), G(c), B(c)); }
 inline bool IsBlank(QChar c, bool tabs) { return c == u' ' || c.unicode() == 0xA0 || (tabs && c == u'\t'); }
 }  // namespace
 
-TColor BlendColors(TColor c1, TColor c2, int alpha)
-{
-    c1 = ColorToRGB(c1);
-    c2 = ColorToRGB(c2);
-    auto mix = [alpha](int a, int b) { return b + int(std::floor(double(alpha) * (a - b) / 256.0)); };
-    return RGB(mix(R(c1), R(c2)), mix(G(c1), G(c2)), mix(B(c1), B(c2)));
-}
-
-TColor BlendColorsPercent(TColor c1, TColor c2, double percent)
-{
-    return BlendColors(c1, c2, int(std::nearbyint(percent * 2.55)));
-}
-
 TColor NodeLevelColor(int level)
 {
     switch (level) {

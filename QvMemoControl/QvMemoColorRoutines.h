@@ -2,6 +2,7 @@
 // the tokenizer. String positions count from 1.
 #pragma once
 
+#include "platform/ColorMath.h"
 #include "platform/Colors.h"
 #include "platform/FontStyles.h"
 
@@ -11,10 +12,7 @@
 
 class QPainter;
 
-// Per channel c2 + floor(alpha * (c1 - c2) / 256), system colours resolved first; alpha 0..255.
-TColor BlendColors(TColor c1, TColor c2, int alpha);
-// BlendColors with the percent taken to 0..255 (rounded half to even: 50 gives 127).
-TColor BlendColorsPercent(TColor c1, TColor c2, double percent);
+// BlendColors and BlendColorsPercent live in platform/ColorMath.h.
 // The colour of a nesting level (levels -3..9; other levels blue).
 TColor NodeLevelColor(int level);
 // "#RRGGBB" in upper-case hexadecimal.

@@ -63,15 +63,28 @@ TMemIniFile::TMemIniFile(const QString& FileName, int CodePage) : TCustomIniFile
 
 QString TMemIniFile::NameKey(const QString& Name) { return WideChars::UpperCopy(Name); }
 
+void TMemIniFile::Section::Add(Line L) {
+    if (!Index.contains(L.KeyUpper)) Index.insert(L.KeyUpper, int(Lines.size()));
+    Lines.push_back(std::move(L));
+}
+
+void TMemIniFile::Section::Reindex() {
+    Index.clear();
+    for (int i = 0; i < int(Lines.size()); ++i)
+        if (!Index.contains(Lines[i].KeyUpper)) Index.insert(Lines[i].KeyUpper, i);
+}
+
 void TMemIniFile::Clear() {
     FSections.clear();
     FSectionIndex.clear();
+    FLastSectionIndex = -1;
     FModified = true;
 }
 
 void TMemIniFile::Load() {
     FSections.clear();
     FSectionIndex.clear();
+    FLastSectionIndex = -1;
     FModified = false;
     QFile f(FFileName);
     if (FFileName.isEmpty() || !f.open(QIODevice::ReadOnly)) return;
@@ -99,7 +112,7 @@ void TMemIniFile::Load() {
                 current = nullptr;
             } else {
                 FSectionIndex.insert(key, int(FSections.size()));
-                FSections.push_back(Section{name, {}});
+                FSections.push_back(Section{name, {}, {}});
                 current = &FSections.back();
             }
             continue;
@@ -107,29 +120,41 @@ void TMemIniFile::Load() {
         if (!current) continue;
         const qsizetype eq = line.indexOf(u'=');
         if (eq < 0) {
-            current->Lines.push_back(Line{line, QString(), false, NameKey(line)});
+            current->Add(Line{line, QString(), false, NameKey(line)});
         } else {
             qsizetype ke = eq;
             while (ke > 0 && line[ke - 1].unicode() <= 0x20) --ke;
             qsizetype vb = eq + 1;
             while (vb < line.size() && line[vb].unicode() <= 0x20) ++vb;
-            current->Lines.push_back(Line{line.left(ke), line.mid(vb), true, NameKey(line.left(ke))});
+            current->Add(Line{line.left(ke), line.mid(vb), true, NameKey(line.left(ke))});
         }
     }
 }
 
 TMemIniFile::Section* TMemIniFile::FindSection(const QString& Name) {
+    if (FLastSectionIndex >= 0 && FLastSectionIndex < int(FSections.size()) && Name == FLastSectionName)
+        return &FSections[FLastSectionIndex];
     auto it = FSectionIndex.constFind(NameKey(Name));
-    return it == FSectionIndex.constEnd() ? nullptr : &FSections[*it];
+    if (it == FSectionIndex.constEnd()) return nullptr;
+    FLastSectionName = Name;
+    FLastSectionIndex = *it;
+    return &FSections[*it];
 }
 
 const TMemIniFile::Line* TMemIniFile::FindLine(const QString& Section, const QString& Ident) {
     const auto* sec = FindSection(Section);
     if (!sec) return nullptr;
-    const QString key = NameKey(Ident);
+    const auto it = sec->Index.constFind(NameKey(Ident));
+    return it == sec->Index.constEnd() ? nullptr : &sec->Lines[*it];
+}
+
+bool TMemIniFile::HasKeyWithPrefix(const QString& Section, const QString& Prefix) {
+    const auto* sec = FindSection(Section);
+    if (!sec) return false;
+    const QString key = NameKey(Prefix);
     for (const Line& l : sec->Lines)
-        if (l.KeyUpper == key) return &l;
-    return nullptr;
+        if (l.KeyUpper.startsWith(key)) return true;
+    return false;
 }
 
 QString TMemIniFile::ReadString(const QString& Section, const QString& Ident, const QString& Default) {
@@ -142,14 +167,14 @@ void TMemIniFile::WriteString(const QString& Section, const QString& Ident, cons
     auto* sec = FindSection(Section);
     if (!sec) {
         FSectionIndex.insert(NameKey(Section), int(FSections.size()));
-        FSections.push_back(TMemIniFile::Section{Section, {}});
+        FSections.push_back(TMemIniFile::Section{Section, {}, {}});
         sec = &FSections.back();
     }
     if (auto* l = const_cast<Line*>(FindLine(Section, Ident))) {
         l->Value = Value;
         l->HasValue = true;
     } else {
-        sec->Lines.push_back(Line{Ident, Value, true, NameKey(Ident)});
+        sec->Add(Line{Ident, Value, true, NameKey(Ident)});
     }
 }
 
@@ -158,6 +183,7 @@ void TMemIniFile::DeleteKey(const QString& Section, const QString& Ident) {
     const Line* l = FindLine(Section, Ident);
     if (!sec || !l) return;
     sec->Lines.erase(sec->Lines.begin() + (l - sec->Lines.data()));
+    sec->Reindex();
     FModified = true;
 }
 
@@ -165,6 +191,7 @@ void TMemIniFile::EraseSection(const QString& Section) {
     auto it = FSectionIndex.constFind(NameKey(Section));
     if (it == FSectionIndex.constEnd()) return;
     FSections.erase(FSections.begin() + *it);
+    FLastSectionIndex = -1;
     FSectionIndex.clear();
     for (int i = 0; i < int(FSections.size()); ++i) FSectionIndex.insert(NameKey(FSections[i].Name), i);
     FModified = true;

@@ -38,6 +38,8 @@ public:
     void EraseSection(const QString& Section) override;
     void DeleteKey(const QString& Section, const QString& Ident) override;
     bool ValueExists(const QString& Section, const QString& Ident) override;
+    // True when the section holds a key that begins with Prefix (letter case ignored).
+    bool HasKeyWithPrefix(const QString& Section, const QString& Prefix);
     // Raises EFCreateError when the file cannot be written.
     void UpdateFile() override;
     void Rename(const QString& FileName, bool Reload);
@@ -56,6 +58,9 @@ private:
     struct Section {
         QString Name;
         std::vector<Line> Lines;
+        QHash<QString, int> Index;  // KeyUpper -> its first line, so that reads need no scan of the section
+        void Add(Line L);
+        void Reindex();
     };
 
     void Load();
@@ -67,6 +72,9 @@ private:
     bool FModified = false;
     std::vector<Section> FSections;
     QHash<QString, int> FSectionIndex;  // upper-cased name -> index in FSections
+    // The last section found, as asked for: runs of reads in one section skip the upper-casing and the hash.
+    QString FLastSectionName;
+    int FLastSectionIndex = -1;
 };
 
 // The memory INI with the system's reads: an empty stored value reads as the default everywhere.

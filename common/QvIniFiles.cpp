@@ -245,8 +245,12 @@ void SaveFileAtomic(const QString& FileName, const QByteArray& Data) {
 std::int32_t TCustomIniFile::ReadInteger(const QString& Section, const QString& Ident, std::int32_t Default) {
     const QString s = ReadString(Section, Ident, QString());
     bool ok = false;
-    if (s.size() > 2 && s[0] == u'0' && (s[1] == u'x' || s[1] == u'X')) {
-        const quint32 v = QStringView(s).mid(2).toUInt(&ok, 16);
+    // Hexadecimal after "0x" (either case) or "$", as the class library's integer conversion reads it.
+    const int hexStart = s.size() > 2 && s[0] == u'0' && (s[1] == u'x' || s[1] == u'X') ? 2
+                         : s.size() > 1 && s[0] == u'$'                                   ? 1
+                                                                                           : 0;
+    if (hexStart > 0) {
+        const quint32 v = QStringView(s).mid(hexStart).toUInt(&ok, 16);
         return ok ? std::int32_t(v) : Default;
     }
     const std::int32_t v = s.toInt(&ok, 10);

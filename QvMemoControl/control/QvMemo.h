@@ -664,6 +664,9 @@ public:
     QV_MEMO_PLAIN(TColor, AlternatingBkColor)
     QV_MEMO_PLAIN(bool, HighlightAlternateLines)
     QV_MEMO_PLAIN(TColor, BkTextColor)
+    // The text colour and styles of a document without a definition (QFont carries no colour).
+    QV_MEMO_PLAIN(TColor, FontColor)
+    QV_MEMO_PLAIN(TFontStyles, FontStyles)
     QV_MEMO_PLAIN(TColor, BookmarkColor)
     QV_MEMO_PLAIN(TColor, LineChangedColor)
     QV_MEMO_PLAIN(TColor, LineChangedSavedColor)
@@ -872,6 +875,57 @@ public:
     QString GetStringAt(int line, int index, int len, bool bTrim) const;   // 1-based index
     int GetSelectionRanges(QStringList& ls) const;
 
+    // ===================================================================================== folding
+    // Fold marks live in the rows' flags and attributes; a fold is its head line plus the matching end mark below.
+    int GetNodeEndFromTopLine(int from, bool bWrap);
+    int GetNodeTopFromEndLine(int from) const;
+    int GetNextVisibleLine(int from, int line) const;
+    int GetPrevVisibleLine(int from, int line) const;
+    int GetRealLine(int line) const;
+    bool IsLineHidden(int line) const;
+    void SetLineHidden(int line, bool hidden);
+    bool IsClosedNode(int line) const;
+    bool IsClosedRegion(int line) const;
+    virtual bool HasFoldMarks(int first, int last) const;
+    virtual void ToggleNode(int line, bool bSilent, bool bOpenAll);
+    virtual void ToggleRegion(int line, bool bSilent, bool bOpenAll);
+    virtual void RefreshNodes() {}
+    void SetNodeCollapsed(int line, bool bOpen, bool bInvalidate, bool bSilent);
+    void SetRegionCollapsed(int line, bool bOpen, bool bInvalidate);
+    void CloseAllNodes();
+    void CloseAllNestedNodes();
+    void CloseNestedNodes(int Start);
+    void CloseNestedRegions(int Start);
+    void CloseNearestNode();
+    void CloseNearestRegion();
+    void OpenAllNodes(bool bSilent, bool bResetNodeData);
+    void OpenNearestNode(int cy, bool bSilent);
+    void OpenNearestRegion(int cy, bool bSilent);
+    void OpenNodesInRange(int first, int last);
+    int FindEnclosingNodeTop(int line, int kind) const;
+    bool PointOnFoldEllipsis(const QPoint& point);
+    bool HaveSelNodes() const noexcept { return FHaveSelNodes; }
+    bool FoldingOn() const { return FAllowNodes && RegionNodes(); }   // the fold operations act
+    // After an edit on `line`: 0 folds unchanged, 1 and 3 a fold head or region may have changed, 2 the line
+    // above ended a fold; UpdateRegion acts on it.
+    int RegionVerdict(int line, bool bForce);
+    bool CheckFoldHighlight();
+    // The preview of a collapsed block (or a given text) below its head line; never takes the focus.
+    void ShowFoldHint(int line, const QString& text);
+    void HideFoldHint();
+    class TQvFoldHintWindow* FoldHintForm();
+
+    // ===================================================================================== code-structure queries
+    bool FindClassMethod(QString sClass, QString sMethod, int nStart);
+    QString FindMethodClass(int nStart);
+    static QString ExtractClassName(const QString& text);
+    int FindMethodStartLine(int Y) const;
+    int FindRealLine(int line, int OffReal, int OffWrap) const;
+    bool IsPosInSelection(int x, int y) const;
+    const QString& HighlightMatchingWord() const noexcept { return FHighlightMatchingWord; }
+    int HighlightMatchingWordStart() const noexcept { return FHighlightMatchingWordStart; }
+    int HighlightMatchingWordEnd() const noexcept { return FHighlightMatchingWordEnd; }
+
     // ===================================================================================== invalidation
     virtual void Invalidate() override;
     void InvalidateLine(int LineNo);
@@ -963,6 +1017,11 @@ public:
     int OldCurX() const noexcept { return FOldCurX; }
     // Selection ends ordered by line, then column.
     static void OrderTextPositions(int& x0, int& y0, int& x1, int& y1);
+    // bColumn: the columns are ordered too, giving a column block's corners.
+    static void OrderTextPositions(int& X1, int& Y1, int& X2, int& Y2, bool bColumn);
+    static void SwapInt(int& A, int& B);
+    // Every hit test of the editor: all four edges inclusive (right = x + width, bottom = y + height).
+    static bool PointInTextBlock(const QPoint& P, const QRect& R);
 
     // ===================================================================================== text insertion & deletion
     // The central insertion: replaces the selection (or the empty selection at the caret) with a text of any
@@ -1144,6 +1203,63 @@ public:
     void SetDragMousePos(QPoint p) { FDragMouse = p; }
     int TimerInterval() const noexcept { return FTimerInterval; }
 
+    // Mouse input (QvMemoMouse.cpp): Qt's mouse events feed these, in client pixels.
+    virtual void MouseDown(Qt::MouseButton Button, TShiftState Shift, int X, int Y);
+    virtual void MouseMove(TShiftState Shift, int X, int Y);
+    virtual void MouseUp(Qt::MouseButton Button, TShiftState Shift, int X, int Y);
+    // The double click selects a brace block, a delimiter, a word or a blank run at the caret.
+    void DoubleClick(TShiftState Shift, int X, int Y);
+    // The press at a point; false after a Ctrl press in the text (the caller starts no drag tracking).
+    bool MouseDownAt(Qt::MouseButton Button, TShiftState Shift, bool bAllowDrag, int X, int Y);
+    void ShowMapPreview(int Y);
+    bool PositionInSelection(int x, int y) const;
+    bool LeftButtonIsDown() const noexcept { return FLeftButtonDown; }
+    bool DoubleClickDrag() const noexcept { return FDoubleClick; }
+    bool GutterSelection() const noexcept { return FGutterSelection; }
+    bool Panning() const noexcept { return FPanning; }
+    // The desktop's double-click time, read at construction (tests shorten it).
+    unsigned DoubleClickTime() const noexcept { return FDoubleClickTime; }
+    void SetDoubleClickTime(unsigned ms) { FDoubleClickTime = ms; }
+    void EndPanning();
+    // The preview over the document map shows only while Ctrl is held.
+    bool MapPreviewNeedsCtrl() const noexcept { return FMapPreviewNeedsCtrl; }
+    void SetMapPreviewNeedsCtrl(bool value) { FMapPreviewNeedsCtrl = value; }
+    // Hooks of later work: text drag start (true when a drag began), extra carets, trailing blanks of the
+    // line the caret left, synchronised editing, folds and the fold hint, the mini toolbar.
+    virtual bool StartTextDrag();
+    virtual void MouseCtrlPress();
+    virtual void MouseCtrlRelease();
+    virtual void CaretLeftLine(int line);
+    virtual void MouseSyncEditCheck();
+    virtual bool MouseToggleFold(int line, int X, int Y);
+    virtual bool MouseOpenFoldEllipsis(int X, int Y);
+    virtual void MouseOpenAllFolds();
+    virtual void MouseFoldHint(int line);   // -1 hides it
+    virtual void ShowMiniToolbarAt(int X, int Y);
+
+    // Bookmarks 0-9 (QvMemoBookmarks.cpp): the number lives on the line; a split slave uses its master's list.
+    virtual void SetBookmark(int index, int Value);
+    virtual void GotoBookmark(int index);   // Exception "Invalid bookmark index" outside 0-9
+    bool HasBookmarks() const;
+    void ClearBookmarks(bool bFlagsOnly);
+    virtual void SetBookmarkListValue(int index, bool Value);
+    bool GetBookmarkListValue(int index) const;
+
+    // Standard edit commands and edit-control queries (QvMemoMessages.cpp). EditCommand takes 177 (select
+    // all) and 768-772: cut, copy, paste, clear (delete the selection), undo; the cut, copy, paste and clear
+    // messages carry the same numbers.
+    void EditCommand(int command);
+    void HorzScrollCode(int code);   // 0/1 a column, 2/3 a page, 6 home, 7 end
+    void VertScrollCode(int code);   // 0/1 a line, 2/3 a page, 6 top, 7 bottom
+    // Selection offsets: start in the low word, end in the high word; each also written through its pointer.
+    std::uint32_t EditGetSel(std::int32_t* start, std::int32_t* end) const;
+    void EditSetSel(std::uint64_t start, std::uint64_t end);
+    int EditGetLineCount() const;
+    // buffer[0] holds the buffer's size in characters; the line is copied without a terminating zero.
+    int EditGetLine(std::uint64_t index, char16_t* buffer) const;
+    int EditLineFromChar(std::int64_t offset) const;
+    std::uint32_t EditPosFromChar(std::int64_t offset) const;   // column low, line high
+
     // Whole text and files.
     void Clear(bool bAddFirstLine, bool bInvalidate);
     void Saved(bool bSilent);
@@ -1233,15 +1349,39 @@ public:
     virtual void DrawClipTabStops(class QPainter*, int, const QRect&) {}
     virtual void DrawMultiCarets(class QPainter*, int, const QRect&, bool) {}
     virtual void PaintGutter(class QPainter& target);
+    // Gutter, fold markers, ruler and document map (QvMemoPaintGutter.cpp, QvMemoPaintRuler.cpp, QvMemoDocMap.cpp).
+    friend class TQvGutter;
+    friend class TQvRuler;
+    friend class TQvDocumentMapPreviewWindow;
+    TQvGutter* Gutter() const noexcept { return FGutter.get(); }
+    // One fold head marker of style 0..13 (kind 1 closed, 2 open) into the marker rectangle; clNone: the style's own.
+    void DrawFoldMarker(class QPainter& p, const QRect& r, int style, int kind, TColor color);
+    void FoldNodeFadeTimerTimer();
+    virtual void PaintRuler(class QPainter* canvas);
+    void InvalidateRulerCaret(int oldX);
+    // Repaints the map into its picture and copies it into the text picture; bScrolling moves the old image.
+    void DocumentMapPaint(int startLine, int endLine, bool bScrolling);
+    void HideDocumentMapPreview();
+    QWidget* DocumentMapViewport() const noexcept { return FDocMapHandle; }
+    // The pixel height of the map font for the map's present width (or the size set).
+    int DocumentMapFontPixels() const;
+    const class QImage* DocumentMapPicture() const;
+    // The colour of the first language-server diagnostic starting on the row (and holding x when x is not 0).
+    virtual TColor GetLSPDiagnosticColorAt(int row, int x) const { (void)row; (void)x; return clNone; }
+    int GetBookmark(int line) const;          // -1 for none, a negative line or one beyond the text
+    bool IsLineChanged(int line) const;       // Changed
+    bool IsLineChangedAndSaved(int line) const;   // ChangeSaved
+    QV_MEMO_PLAIN(bool, NumEveryLine)
+    QV_MEMO_PLAIN(bool, ShowLineChanges)
 
     // ===================================================================================== editor interfaces
     // Line store reactions.
     void LinesChanged(bool bRedraw, bool bNew, bool bSetCaret) override;
     void Refresh() override { Invalidate(); }
-    void CheckForNodes(int) override {}
+    void CheckForNodes(int nStart) override;
     bool LineHidden(int row) const override;
     int GetPrevVisibleLine(int row) const override;
-    void OpenNodesOnHiddenLine(int) override {}
+    void OpenNodesOnHiddenLine(int line) override;
 
     // Undo host.
     bool IsFullEditor() const override { return true; }
@@ -1298,12 +1438,12 @@ public:
     void CheckTagsToHighlight() override {}
     void CodeExplorerUpdate(bool bFullScan) override;   // fires OnCodeExplorerUpdate with no sender
     void DoInvalidateAnnotationBar() override {}
-    void DoInvalidateDocumentMap() override {}
+    void DoInvalidateDocumentMap() override;
     void InvalidateAnnotationNodes() override {}
     void UpdateTodoList(bool, const QList<TBkTodoItem>&) override {}
     void UpdateBraceLines(int xLeft, int yLeft, int xRight, int yRight) override;
     void UpdateFoldData(bool bRedraw) override;
-    void UpdateMatchingWordsInMethod(const QString&, int, int) override {}
+    void UpdateMatchingWordsInMethod(const QString& AWord, int AStartY, int AEndY) override;
     void UpdateCodeExplorerTagsList(bool, const QStringList& tags, bool& bReturn) override;
     void BkThreadTerminated(TBackgroundThread* thread) override;
 
@@ -1318,6 +1458,22 @@ protected:
     int ScaleByDPI(double value) const;
     void PlaceCursorLine();
     void PublishState();
+    // Folding: the shared steps of the node and region forms.
+    struct TCollapseFilter { bool Nodes, Regions, SelNodes; int MinLevel; };
+    void FoldRefresh(bool bSetTop);
+    void FoldLinesChanged();
+    void ApplyFoldBody(int line, int end, bool hide, bool bOpenAll, bool bClearInner);
+    void ToggleFold(int line, bool bSilent, bool bOpenAll, bool bRegion);
+    void SetFoldCollapsed(int line, bool bOpen, bool bInvalidate, bool bSilent, bool bRegion);
+    void CollapseWalk(int from, int to, TCollapseFilter filter, bool bSilentNodes);
+    void OpenNearestFold(int cy, bool bSilent, bool bRegion);
+    void CopyTempFoldMarks();
+    void ApplySelFoldLines();
+    void ApplyBookmarkLines();
+    // The collapsed-head steps of the edits: a collapsed head at (x, line) is opened when the edit lands in it.
+    bool OpenCollapsedHeadAt(int line, int x, bool bSilent);
+    // A selection deleted from the end of a collapsed head keeps the block; folds the range reaches open first.
+    void DeleteSelectionFolds(int& x0, int& y0, int& x1, int& y1);
     TQvMemoStrings& Store() const { return *Lines(); }
     TAttribute* NeutralAttribute();
 
@@ -1431,13 +1587,21 @@ protected:
     bool FHighlightLine = true, FHighlightLineBorder = true, FHighlightBraces = true, FHighlightBracesWhenInside = true;
     bool FHighlightWordInsideMethod = true, FHighlightFoldBlock = true, FRegionNodes = true, FAlwaysShowFoldNodes = true;
     bool FFoldNodesVisible = true, FAllowFoldHint = true, FHasCursorMoved = true, FTransparentSelection = true;
-    bool FAllowNodes = false, FUrlAware = false, FAllowURLClick = false, FLineNumbers = false;
+    bool FAllowNodes = true, FUrlAware = false, FAllowURLClick = false, FLineNumbers = false;
     int FLineNumberStart = 1, FNodeIndex = 2, FIndentLineWidth = 1, FSpellLineWidth = 1;
     TSmartHighlightOptions FSmartHighlightOptions;
     bool FOldHighlightSelectedWords = false;
     QString FHighlightMatchingWord;
     int FHighlightMatchingWordStart = -1, FHighlightMatchingWordEnd = -1;
     TFoldNodeVisibilityRec FFoldNodesVisibilityRec;
+    // Folding: selection folds present; the fold preview window, made on first use and owned as a child.
+    bool FHaveSelNodes = false;
+    // Bumped by every change of the Hidden flags made by the fold code; keys the visible-line count from the top.
+    std::uint64_t FFoldGeneration = 0;
+    struct TVisibleAboveCache { int Line = -1, Count = 0, Lines = 0, Visible = 0; std::uint64_t Generation = 0;
+                                const TQvMemoStrings* Store = nullptr; };
+    mutable TVisibleAboveCache FVisibleAbove;
+    class TQvFoldHintWindow* FFoldHintForm = nullptr;
     bool FUpdateSpelling = false, FUpdateFolding = false, FUpdateCodeExplorerTags = false;
     bool FHaltBkThread = false;
     std::shared_ptr<const TBkSyntax> FBkSyntax;
@@ -1458,7 +1622,36 @@ protected:
     bool event(QEvent* e) override;
     void focusInEvent(QFocusEvent* e) override;
     void focusOutEvent(QFocusEvent* e) override;
+    void AskSpellLanguage();   // OnFocused, at focus arrival and at every press
     void MouseLeave();
+    // Mouse (QvMemoMouse.cpp).
+    void mousePressEvent(QMouseEvent* e) override;
+    void mouseMoveEvent(QMouseEvent* e) override;
+    void mouseReleaseEvent(QMouseEvent* e) override;
+    void mouseDoubleClickEvent(QMouseEvent* e) override;
+    bool DocumentMapHit(int X) const;
+    void DocumentMapPress(int Y);
+    void GutterPress(Qt::MouseButton Button, TShiftState Shift, int X, int Y);
+    void MouseDragStep(TShiftState Shift, int X, int Y);
+    void MouseHoverStep(int X, int Y);
+    void UpdateMouseCursor(int X, int Y);
+    int ColumnAtPixel(int line, int px) const;
+    int MouseWordStart(int line, int c) const;
+    int MouseWordEnd(int& line, int c) const;   // line moves on past the line end
+    bool UrlAt(int x, int y) const;
+    QString UrlTextAt(int x, int y) const;
+    void StartPanning(QPoint p);
+    void PanStep(QPoint p);
+    std::array<bool, 10>& BookmarkListRef();
+    const std::array<bool, 10>& BookmarkListRef() const;
+    int FX = 0, FY = 0, FDoubleX = -1, FDoubleY = -1, FDocumentMapHandleY = 0;
+    bool FDoubleClick = false, FGutterSelection = false, FDocumentHandleDrag = false, FPanning = false;
+    bool FFileDrag = false, FMapPreviewNeedsCtrl = false;
+    TFullPos FDoubleClickStart{-1, -1}, FDoubleClickEnd{-1, -1};
+    std::uint64_t FLastDblClick = 0;
+    unsigned FDoubleClickTime = 500;
+    QPoint FPanStart;
+    QTimer* FPanTimer = nullptr;
     QPointer<QWidget> FDocumentMapPreviewForm;
     TFullPos FLastHintPos{-1, -1};
     // Snapshots of the definitions by embedded kind (scNone .. scHyperscript) and the main one, under FLock.
@@ -1509,6 +1702,8 @@ protected:
     bool FHighlightColorValues = true, FHighlightCurrentNodeAll = true;
     int FHighlightCurrentNodeMin = 3, FIndentGuideWidth = 1, FHexFontSize = 0, FOldHexFontSize = 0;
     TColor FBkTextColor = 0x1FFFFFFF, FBookmarkColor = 0, FLineChangedColor = 0, FLineChangedSavedColor = 0;
+    TColor FFontColor = 0xFF000008;   // clWindowText
+    TFontStyles FFontStyles = 0;
     TColor FHighlightFindColor = 0x0078FF, FHighlightFindColorText = 0xFFFFFF;
     TColor FHighlightSelectionColor = 0x50B450, FHighlightSelectionColorText = 0xFFFFFF;
     TColor FHighlightWordsColor = 0x0000FF, FHighlightWordsColorText = 0x00FFFF;
@@ -1545,6 +1740,16 @@ protected:
     QString FAutoHighlightWordString;
     int FPrevSelX = 0, FPrevSelY = 0;
     bool FMoveCaretXY = false, FDoNotScroll = false, FKeyUp = false, FKeyDown = false;
+    // An undo or redo step sizes the bars, scrolls, places the caret and reports the status once, at its end:
+    // while FUndoStepDepth > 0 those calls only note what is due.
+    struct TUndoStepDue {
+        bool Bars = false, BarsRedraw = false, ScrollH = false, ScrollV = false, Caret = false, CaretShow = false,
+             Status = false;
+    };
+    int FUndoStepDepth = 0;
+    TUndoStepDue FUndoStepDue;
+    void BeginUndoStep() noexcept { ++FUndoStepDepth; }
+    void EndUndoStep();
     bool FBackSpace = false, FHideCaret = false, FSuspendPainting = false;
     bool FSetDropUndo = false;
     QTimer* FCaretTimer = nullptr;         // blinks the painted caret while the control has the focus
@@ -1693,6 +1898,17 @@ protected:
     bool FMonitorLogFileMode = false, FBorderStyleSingle = false;
     TColor FIndentGuideColor = 0xC0C0C0, FHighlightMatchingWordColor = 0xFFFFFF;
     int FTextLead = 0, FTabInt = 0, FDocMapTabInt = 0;
+    // Gutter, ruler and document map.
+    bool FNumEveryLine = false, FShowLineChanges = false, FScrollResizePending = false;
+    void CreateDocumentMapWindows();   // the preview and the viewport, hidden
+    void PlaceDocumentMapViewport(int pageBottom, int visibleWidth);
+    // One map row: runs of the line's characters in their token colours as bars of the map's cell size, or as
+    // text in glyphFont (the preview); style carries the state from line to line.
+    void DrawMapRow(class QPainter& p, int line, TStyle& style, const QRect& box, const QFont* glyphFont, int charW);
+    // The row's segments from the state at its start (after: the state after the part walked; false when the walk
+    // stopped short of the line's end), and the state handed to the next line from that walk.
+    bool TokenizeRow(int line, const QString& text, int limit, TStyle& after);
+    void CarryRowStyle(int line, bool whole, const TStyle& after, TStyle& style);
 
 };
 
@@ -1700,5 +1916,5 @@ protected:
 class TQvMemo : public TQvCustomMemo {
     Q_OBJECT
 public:
-    explicit TQvMemo(QWidget* parent = nullptr) : TQvCustomMemo(parent) {}
+    explicit TQvMemo(QWidget* parent = nullptr) : TQvCustomMemo(parent) { Gutter()->Init(); }
 };

@@ -20,6 +20,7 @@ void TQvCustomMemo::DeleteSelection(bool bRepaint, bool bUndo, bool bSilent, boo
     OrderTextPositions(x0, y0, x1, y1);
     x0 = std::max(0, x0);
     x1 = std::max(0, x1);
+    if (FAllowNodes && RegionNodes() && !FHexView) DeleteSelectionFolds(x0, y0, x1, y1);
 
     // The first bookmark of the range, else its line mark, stays with the line that remains.
     int bookmark = -1;
@@ -155,6 +156,20 @@ void TQvCustomMemo::DeleteChar(int OldX, int OldY)
         AddUndo(std::move(u));
     } else {
         const bool join = (fromBackspace && OldX == 0) || (!fromBackspace && OldX >= L);
+        if (join && y < LineCount() - 1 && FAllowNodes && RegionNodes()) {
+            // A collapsed head never swallows its hidden body: the fold that the join reaches opens first.
+            const int at = fromBackspace ? OldY : y + 1;
+            if (fromBackspace && !LineText(y).isEmpty() && at < LineCount() && IsClosedNode(at))
+                ToggleNode(at, true, false);
+            else if (fromBackspace && at < LineCount() && IsClosedRegion(at))
+                ToggleRegion(at, true, false);
+            if (!fromBackspace) {
+                if (IsClosedNode(y)) ToggleNode(y, true, false);
+                else if (IsClosedRegion(y)) ToggleRegion(y, true, false);
+                if (Store().RowFlag(y + 1, abNodeClosed)) ToggleNode(y + 1, true, false);
+                else if (Store().RowFlag(y + 1, abRgn_Closed)) ToggleRegion(y + 1, true, false);
+            }
+        }
         if (join && y < LineCount() - 1) {
             {
                 TEditGuard detach(this);
@@ -243,6 +258,21 @@ void TQvCustomMemo::Backspace()
             }
         }
     }
+    // Backspace at the start of the line below a collapsed block: a line with text opens the block it joins;
+    // an empty line goes away and the block stays folded.
+    bool emptyBelowFold = false;
+    if (cx0 == 0 && cy0 > 0 && FAllowNodes && RegionNodes() && IsLineHidden(cy0 - 1)) {
+        if (LineLength(cy0) > 0) {
+            const int h = GetNodeTopFromEndLine(cy0 - 1);
+            if (h >= 0 && Store().RowFlag(h, abNodeClosed))
+                OpenNearestNode(h, true);
+            else if (h >= 0 && Store().RowFlag(h, abRgn_Closed))
+                OpenNearestRegion(h, true);
+            FoldRefresh(false);
+        } else {
+            emptyBelowFold = true;
+        }
+    }
     // The caret steps one cluster left (one column in virtual space, to the line above at column 0).
     int x = cx0, y = cy0;
     if (cx0 > LineLength(cy0))
@@ -270,7 +300,14 @@ void TQvCustomMemo::Backspace()
     SetCurX(x);
     FMoveCaretXY = false;
     FBackSpace = false;
-    if (y != cy0 || cx0 - x < 2) {
+    if (emptyBelowFold) {
+        // The empty line is joined to the block's last hidden line, which its text leaves unchanged.
+        FCurY = cy0 - 1;
+        FCurX = LineLength(cy0 - 1);
+        DeleteChar(cx0, cy0);
+        const int head = GetPrevVisibleLine(cy0 - 1);
+        SetTextCursor(LineLength(head), head, true);
+    } else if (y != cy0 || cx0 - x < 2) {
         DeleteChar(cx0, cy0);
     } else {
         SetSelectionFields(x, y, cx0, cy0);

@@ -3,10 +3,14 @@
 
 #include "QvMemoControl/QvMemoStyles.h"
 
+#include <QHash>
+#include <QImage>
+#include <QStaticText>
 #include <QObject>
 #include <QRect>
 #include <QTimer>
 
+class QPainter;
 class TQvCustomMemo;
 
 // A character cell: width and line height in pixels.
@@ -81,26 +85,57 @@ public:
     QTimer* AutoCompleteTimer;
 };
 
-// Gutter geometry and colours; painted by the painter from the line attributes.
+// The gutter: line numbers, bookmark fields, change bars, wrap marks, the fold column and the compare column, painted
+// into a picture of its own and copied onto the editor (QvMemoPaintGutter.cpp).
 class TQvGutter {
 public:
+    QImage bmp;
+    TQvCustomMemo* Memo = nullptr;
     int Left = 1, Top = 1, Width = 45, Height = 0;
     TColor Color = 0xFF00000F;   // clBtnFace
-    TColor ColorTo = 0xFFFFFF;
+    TColor ColorTo = 0xFFFFFF;   // clNone: no gradient
     TColor TextColor = 0;
-    std::function<void()> OnRepaint;   // the control's repaint of the gutter strip
-    void UpdateWidth() { if (OnRepaint) OnRepaint(); }
+    // Carried for the settings; the folding reads the editor's own switches of these names.
+    bool IgnoreSmallFolds = false, OnlyDisplayNamedFolds = false;
+    int IgnoreSmallFoldsNr = 0;
+    int LineChangeWidth = 4, LineNumberMargin = 2;
+    QRect FullRect() const;
+    // The first width (the editor's constructor); the quick width and a repaint of the strip.
+    void Init();
+    void UpdateWidth();
+    // The width rule of painting, stored in the editor's gutter width.
+    void CalcSetGutterWidth(bool bNodesOnly = false);
+    // Paints onto target; clip is the area to paint (empty: the whole gutter, or the fold column with bNodesOnly);
+    // top and bottom (-1: the gutter's own) bound it in fold-column-only mode.
+    void Paint(QPainter& target, QRect clip, int top = -1, int bottom = -1, bool bNodesOnly = false);
+
+private:
+    struct TRowCtx;
+    // Labels laid out once per font: a gutter repaint draws up to a window of them.
+    QHash<QString, QStaticText> FLabels;
+    QFont FLabelFont;
+    const QStaticText& Label(const QString& text, const QFont& font);
+    int WidthRule() const;
+    void PaintRow(QPainter& p, const QRect& row, int line, int realLine, TColor b, TColor c, TRowCtx& x);
 };
 
-// Column ruler settings.
+// The column ruler above the text: ticks per cell, numbered every ten columns, and the caret mark
+// (QvMemoPaintRuler.cpp).
 class TQvRuler {
 public:
     explicit TQvRuler(TQvCustomMemo* memo) : Memo(memo) {}
+    QImage bmp;
     bool Visible = false;
-    int Left = 1, Top = 1, Width = 0, Height = 14;
+    int Left = 1, Top = 1, Width = 0, Height = 14;   // Width and Height are the right and bottom edges
     TQvCustomMemo* Memo;
     QString FontName;
+    bool FInvalidate = false;
     QRect GetRect() const { return QRect(Left, Top, Width, Height); }
+    QRect FullRect() const { return QRect(QPoint(Left, Top), QPoint(Width - 1, Height - 1)); }
+    // clip: the area to paint in control pixels; empty for the whole ruler.
+    void Paint(QPainter& target, QRect clip = QRect());
+    // Asks for a repaint of the strip (the control paints only in its paint event).
+    void Repaint();
 };
 
 // A list of integers kept for compatibility; nothing reads it.

@@ -29,10 +29,10 @@ bool TQvCustomMemo::LineHidden(int row) const
     return row >= 0 && row < LineCount() && Store().GetHiddenLine(row);
 }
 
+// The undo records' form: the nearest visible line at or above `row`.
 int TQvCustomMemo::GetPrevVisibleLine(int row) const
 {
-    while (row > 0 && LineHidden(row)) --row;
-    return row;
+    return LineHidden(row) ? GetPrevVisibleLine(row, row - 1) : row;
 }
 
 void TQvCustomMemo::ReadLanguageValue(const QString& section, const QString& key, QString& value)
@@ -136,7 +136,8 @@ QString TQvCustomMemo::GetUnwrappedLineFromThread(int index, int& rows)
 
 TAttribute TQvCustomMemo::GetLineAttributesFromThread(int index)
 {
-    if (FHaltBkThread || FClosing) return TAttribute();
+    // The thread's side: the shared copies of the halt and closing flags, not the plain fields.
+    if (FBkState.HaltBkThread || FBkState.Closing) return TAttribute();
     return Store().GetLineAttributeFromThread(index);
 }
 
@@ -144,7 +145,8 @@ void TQvCustomMemo::SetTempNodeFromThread(int index, const TAttribute& a)
 {
     if (index < 0 || index >= LineCountFromThread()) return;
     Store().ModifyLineAttribute(index, [&a](TAttribute& d) {
-        d.FBooleanArray = (d.FBooleanArray & ~kBkTempBitsMask) | (a.FBooleanArray & kBkTempBitsMask);
+        std::atomic_ref<std::uint32_t>(d.FBooleanArray)
+            .store((d.Word() & ~kBkTempBitsMask) | (a.Word() & kBkTempBitsMask), std::memory_order_relaxed);
         d.SetValue2(ab2TempNodeEndBefore, a.GetValue2(ab2TempNodeEndBefore));
         d.TempNodeLevel = a.TempNodeLevel;
         d.TempNodeTopIdNr = a.TempNodeTopIdNr;
@@ -184,7 +186,7 @@ void TQvCustomMemo::ClearTempLineAttributes(int nStart, int nEnd)
     if (nEnd < 0 || nEnd >= n) nEnd = n - 1;
     for (int i = nStart; i <= nEnd; ++i)
         Store().ModifyLineAttribute(i, [](TAttribute& d) {
-            d.FBooleanArray &= ~kBkTempBitsMask;
+            std::atomic_ref<std::uint32_t>(d.FBooleanArray).store(d.Word() & ~kBkTempBitsMask, std::memory_order_relaxed);
             d.SetValue2(ab2TempNodeEndBefore, false);
             d.TempNodeLevel = -1;
             d.TempNodeTopIdNr = 0;
@@ -202,7 +204,7 @@ bool TQvCustomMemo::GetUpLineStyleFromThread(int LineNo, int Start, int Stop, TS
 
 void TQvCustomMemo::SetLineStyleFromThread(int index, const TStyle& LineStyle)
 {
-    if (FClosing) return;
+    if (FBkState.Closing) return;
     FScanner->SetLineStyleFromThread(index, LineStyle);
 }
 
@@ -249,7 +251,7 @@ TStyle TQvCustomMemo::LineStartStyleFromThread(int line)
         k = -1;
     }
     for (int i = k + 1; i < line; ++i) {
-        if (FClosing || FHaltBkThread) break;
+        if (FBkState.Closing || FBkState.HaltBkThread) break;
         TStyle next = s;
         if (!GetUpLineStyleFromThread(i, 0, -1, next, false, false, true, false)) break;
         s = next;
@@ -301,11 +303,6 @@ void TQvCustomMemo::UpdateBraceLines(int xLeft, int yLeft, int xRight, int yRigh
     FLeftBrace = {xLeft, yLeft, 1};
     FRightBrace = {xRight, yRight, 1};
     Invalidate();
-}
-
-void TQvCustomMemo::UpdateFoldData(bool bRedraw)
-{
-    if (!FClosing && bRedraw) Invalidate();
 }
 
 void TQvCustomMemo::UpdateCodeExplorerTagsList(bool bNew, const QStringList& tags, bool& bReturn)

@@ -104,7 +104,32 @@ void TQvCustomMemo::InsertSelection(const QString& text, bool bEnter, bool bSele
         x0 = x1 = caretX;
         y0 = y1 = FCurY;
     }
-    const int sx = x0, sy = y0;
+    int sx = x0, sy = y0;
+    if (FAllowNodes && RegionNodes() && !FBinaryMode && !FHexView) {
+        const TQvMemoStrings& st = Store();
+        const bool closedNode = (st.RowFlag(y0, abNodeHead) && st.RowFlag(y0, abNodeClosed)) ||
+                                (st.RowFlag(y0, abSelNodeHead) && st.RowFlag(y0, abSelNodeClosed));
+        const bool closedRgn = st.RowFlag(y0, abRgn_Begin) && st.RowFlag(y0, abRgn_Closed);
+        if (bEnter && (closedNode || closedRgn) && sx >= LineLength(y0)) {
+            // The new line break lands after the hidden lines, never inside them.
+            // The block's last hidden line: the break goes after it.
+            int y = GetNextVisibleLine(y0, y0 + 1) - 1;
+            while (y + 1 < LineCount() && IsLineHidden(y + 1)) ++y;
+            y = std::min(y, lastLine);
+            if (y <= y0) y = lastLine;
+            y1 = std::max(y1, y);
+            y0 = sy = y;
+            x0 = sx = LineLength(y);
+            FCurX = sx;
+            FCurY = sy;
+        } else if (!bEnter && (closedNode || closedRgn) && sx < LineLength(y0)) {
+            // Typing into a collapsed head shows its body first.
+            OpenCollapsedHeadAt(y0, sx, false);
+            SetSelectionFields(x0, y0, x1, y1);
+            FCurX = sx;
+            FCurY = sy;
+        }
+    }
     const bool wrapMode = FWordWrap || FForceWrap;
     if (wrapMode && x0 > LineLength(y0)) {
         x0 = LineLength(y0);

@@ -118,8 +118,11 @@ void TQvCustomMemo::RedrawLine(int line)
     const int bound = std::min(LineCount(), LastVisibleLine() + 2);   // rows below the window need no paint
     while (line + rows < bound && GetWrapped(line + rows)) ++rows;
     QRect r = EditorRect(true, -1);
-    r.setLeft(0);
+    r.setLeft(FHighlightAlternateLines ? FGutterWidth : 0);
     r.setTop(r.top() + GetRowFromLine(line) * FCellSize.H);
     r.setHeight(rows * FCellSize.H);
+    // The row's map strip is part of the rectangle; the map itself waits for a later repaint.
+    if (FShowDocumentMap && FDocMapDrawType == dmrAllow) FDocMapDrawType = dmrNone;
     RequestRepaint(r);
+    if (FHighlightAlternateLines && FGutter) FGutter->UpdateWidth();
 }

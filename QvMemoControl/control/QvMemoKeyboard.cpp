@@ -148,10 +148,11 @@ void TQvCustomMemo::keyReleaseEvent(QKeyEvent* e)
 
 void TQvCustomMemo::inputMethodEvent(QInputMethodEvent* e)
 {
-    // Composed text arrives as one commit; each character takes the character path.
-    for (QChar c : e->commitString()) {
-        if (FClosing) break;
-        KeyPress(c);
+    // A committed string replaces the selection as one insertion (one undo step).
+    const QString text = e->commitString();
+    if (!text.isEmpty() && !FClosing && !FReadOnly && !FTextDiffMode) {
+        const int zero = int(text.indexOf(QChar(0)));
+        SetSelectionText(zero >= 0 ? text.left(zero) : text);
     }
     e->accept();
 }

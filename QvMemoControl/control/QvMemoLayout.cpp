@@ -148,6 +148,11 @@ void TQvCustomMemo::ApplyVertBar(int maxValue)
 void TQvCustomMemo::ResizeScrollBars(bool bRedraw, int AMaxLen)
 {
     if (FClosing) return;
+    if (FUndoStepDepth > 0 && AMaxLen == 0) {
+        FUndoStepDue.Bars = true;
+        FUndoStepDue.BarsRedraw |= bRedraw;
+        return;
+    }
     const bool vbar = FScrollBars == ssVertical || FScrollBars == ssBoth;
     const bool hbar = FScrollBars == ssHorizontal || FScrollBars == ssBoth;
     if (!vbar) FSbVert->hide();
@@ -220,7 +225,16 @@ void TQvCustomMemo::ResizeScrollBars(bool bRedraw, int AMaxLen)
 void TQvCustomMemo::resizeEvent(QResizeEvent* e)
 {
     QWidget::resizeEvent(e);
-    ResizeEditor();
+    // Rows change under word wrap, so extra carets would stand in the wrong places.
+    if (FWordWrap && (FMultiEditMode || !FMultiCursorList.isEmpty())) {
+        FMultiCursorList.clear();
+        SetMultiEditMode(false);
+    }
+    try {
+        ResizeEditor();
+    } catch (...) {
+        // a failing layout must not reach the event loop; the next resize or paint lays out again
+    }
 }
 
 // ---- layout properties ----

@@ -1,6 +1,8 @@
 // Construction, destruction, the owned helper objects and the small life-cycle queries of the editor control.
 #include "QvMemo.h"
 
+#include "platform/PointerSettings.h"
+
 #include "QvMemoControl/bkthread.h"
 #include "platform/AnsiCodePage.h"
 
@@ -73,11 +75,9 @@ TQvCustomMemo::TQvCustomMemo(QWidget* parent) : QWidget(parent)
 {
     // Fold-marker fading, the other timers and their handlers.
     FTimers = std::make_unique<TQvMemoTimers>(this);
-    connect(FTimers->FoldNodeFadeTimer, &QTimer::timeout, this, [this] {
-        if (FFoldNodesVisibilityRec.Inc > 0) --FFoldNodesVisibilityRec.Inc;
-        if (FFoldNodesVisibilityRec.Inc <= 0 && !FFoldNodesVisibilityRec.FadeIn) FTimers->FoldNodeFadeTimer->stop();
-        if (FGutter) FGutter->UpdateWidth();
-    });
+    FDoubleClickTime = PointerSettings::DoubleClickTime();
+    // The gutter paint counts the fade steps down and stops the timer.
+    connect(FTimers->FoldNodeFadeTimer, &QTimer::timeout, this, [this] { FoldNodeFadeTimerTimer(); });
     connect(FTimers->JSONTimer, &QTimer::timeout, this, [this] {
         FTimers->JSONTimer->stop();
         SetUpdateCodeExplorerTags(true);
@@ -105,8 +105,9 @@ TQvCustomMemo::TQvCustomMemo(QWidget* parent) : QWidget(parent)
     ConnectScrollBars();
 
     FGutter = std::make_unique<TQvGutter>();
-    FGutter->OnRepaint = [this] { if (!FClosing) RequestRepaint(QRect(0, 0, FGutterWidth, height())); };
+    FGutter->Memo = this;
     FRuler = std::make_unique<TQvRuler>(this);
+    CreateDocumentMapWindows();
     FUrlStyle = std::make_unique<TCharStyle>();
     FUrlStyle->TextColor = 0xFF0000;
     FUrlStyle->BkColor = 0xFFFFFF;
@@ -115,6 +116,7 @@ TQvCustomMemo::TQvCustomMemo(QWidget* parent) : QWidget(parent)
 
     resize(100, 40);
     setFocusPolicy(Qt::StrongFocus);
+    setMouseTracking(true);   // moves without a button choose the pointer shape and the hover hints
     setCursor(FOldCursor);
     setAttribute(Qt::WA_OpaquePaintEvent);
 
@@ -144,8 +146,9 @@ TQvCustomMemo::TQvCustomMemo(QWidget* parent) : QWidget(parent)
 
 TQvCustomMemo::~TQvCustomMemo()
 {
-    FClosing = true;
+    FBkState.Closing = true;
     StopTimersAndThreads(true);
+    FClosing = true;   // after the thread has stopped: it reads the shared flag, never this field
     // Partners forget this control before its store goes; a slave's thread reads this store, so it stops first.
     if (FSplitMemo && FSplitMemo->FSplitMemo == this) {
         if (FSplitMemo->FSplitSlave) FSplitMemo->StopBackgroundThread(true);
@@ -312,5 +315,9 @@ void TQvCustomMemo::SelectionChanged()
 
 void TQvCustomMemo::DoStatusChange()
 {
+    if (FUndoStepDepth > 0) {
+        FUndoStepDue.Status = true;
+        return;
+    }
     if (OnStatusChange) OnStatusChange(this);
 }

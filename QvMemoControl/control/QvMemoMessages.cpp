@@ -4,6 +4,8 @@
 #include "QvMemoControl/QvMemoStyles.h"
 
 #include <QFocusEvent>
+#include <QGuiApplication>
+#include <QScrollBar>
 #include <QHelpEvent>
 #include <QToolTip>
 
@@ -96,6 +98,9 @@ bool TQvCustomMemo::event(QEvent* e)
     case QEvent::Leave:
         MouseLeave();
         break;
+    case QEvent::KeyPress:
+        EndPanning();   // a key ends middle-button panning and goes on as usual
+        break;
     default:
         break;
     }
@@ -126,6 +131,18 @@ void TQvCustomMemo::changeEvent(QEvent* e)
     }
 }
 
+// The host may change the spell-check language; a changed one recomputes the line marks.
+void TQvCustomMemo::AskSpellLanguage()
+{
+    if (!OnFocused) return;
+    const QString before = FSpellLanguage;
+    OnFocused(parentWidget(), this, FSpellLanguage);
+    if (!before.isEmpty() && before != FSpellLanguage) {
+        CheckForNodes(0);
+        Invalidate();
+    }
+}
+
 void TQvCustomMemo::focusInEvent(QFocusEvent* e)
 {
     if (!isVisible() || FClosing) {
@@ -133,20 +150,15 @@ void TQvCustomMemo::focusInEvent(QFocusEvent* e)
         return;
     }
     SuspendThread(false);   // the analysis runs while the editor has the focus
+    FFileDrag = false;
+    EndPanning();
     if (FHasCaret) DestroyCaret();
     if (FSplitMemo) {
         // The shared store may have changed through the other pane.
         FLetRefresh = true;
         LinesChanged(true, false, false);
     }
-    if (OnFocused) {
-        const QString before = FSpellLanguage;
-        OnFocused(parentWidget(), this, FSpellLanguage);
-        if (!before.isEmpty() && before != FSpellLanguage) {
-            CheckForNodes(0);
-            Invalidate();
-        }
-    }
+    AskSpellLanguage();
     QWidget::focusInEvent(e);
     MakeCaret();
     FUndoList->SetMasterMemo(this);
@@ -164,4 +176,117 @@ void TQvCustomMemo::focusOutEvent(QFocusEvent* e)
     QWidget::focusOutEvent(e);
     QToolTip::hideText();
     if (FHasCaret) DestroyCaret();
+}
+
+// ---- standard edit commands, scroll codes and edit-control queries ----
+
+void TQvCustomMemo::EditCommand(int command)
+{
+    if (FClosing) return;
+    switch (command) {
+    case 177: SelectAll(false); break;
+    case 768: CutToClipboard(); break;
+    case 769: CopyToClipboard(); break;
+    case 770: PasteFromClipboard(false); break;
+    case 771:
+        if (CanCopy()) DeleteSelection(true, true, false, false);
+        break;
+    case 772: Undo(); break;
+    default: break;
+    }
+}
+
+void TQvCustomMemo::HorzScrollCode(int code)
+{
+    switch (code) {
+    case 0: ScrollByDelta(Qt::Horizontal, -1); break;
+    case 1: ScrollByDelta(Qt::Horizontal, 1); break;
+    case 2: ScrollByPages(Qt::Horizontal, -1); break;
+    case 3: ScrollByPages(Qt::Horizontal, 1); break;
+    case 6: SetLeftCol(0); break;
+    case 7: SetLeftCol(FSbHorz->maximum()); break;
+    default: break;
+    }
+}
+
+void TQvCustomMemo::VertScrollCode(int code)
+{
+    if (FLSPHoverHint && FLSPHoverHint->isVisible()) FLSPHoverHint->hide();
+    switch (code) {
+    case 0: ScrollByDelta(Qt::Vertical, -1); break;
+    case 1: ScrollByDelta(Qt::Vertical, 1); break;
+    case 2: ScrollByPages(Qt::Vertical, -1); break;
+    case 3: ScrollByPages(Qt::Vertical, 1); break;
+    case 4:
+        if (FShowDocumentMap && (QGuiApplication::keyboardModifiers() & Qt::ControlModifier)) {
+            Invalidate();
+            UpdateCaretPos(true);
+        }
+        break;
+    case 6: SetTopLine(0); break;
+    case 7: SetTopLine(GetLastTopLine()); break;   // the bar's end, without waiting for its range update
+    default: break;
+    }
+}
+
+std::uint32_t TQvCustomMemo::EditGetSel(std::int32_t* start, std::int32_t* end) const
+{
+    // Both ends as offsets, the earlier first, whichever way the selection runs.
+    int x0 = FSelStartX, y0 = FSelStartY, x1 = FSelEndX, y1 = FSelEndY;
+    OrderTextPositions(x0, y0, x1, y1);
+    std::int64_t a = 0, b = 0;
+    TextFromPos(x0, y0, a);
+    TextFromPos(x1, y1, b);
+    if (start) *start = std::int32_t(a);
+    if (end) *end = std::int32_t(b);
+    return (std::uint32_t(a) & 0xFFFF) | (std::uint32_t(b) << 16);
+}
+
+void TQvCustomMemo::EditSetSel(std::uint64_t start, std::uint64_t end)
+{
+    if (start == end) {
+        ClearSelection(true);
+        return;
+    }
+    if (start == 0 && end == std::uint64_t(-1)) {
+        SelectAll(false);
+        return;
+    }
+    // Anchored at the larger offset, running back to the smaller.
+    const std::int64_t hi = std::int64_t(std::max(start, end)), lo = std::int64_t(std::min(start, end));
+    int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    Store().GetXYFromCharPos(hi, x0, y0, false, 0);
+    Store().GetXYFromCharPos(lo, x1, y1, false, 0);
+    SetSelectionFields(x0, y0, x1, y1);
+    SetTextCursorValues(x1, y1);
+    FPrevSelX = x1;
+    FPrevSelY = y1;
+    UpdateCaretPos(true);
+    Invalidate();
+    SelectionChanged();
+}
+
+int TQvCustomMemo::EditGetLineCount() const { return LineCount(); }
+
+int TQvCustomMemo::EditGetLine(std::uint64_t index, char16_t* buffer) const
+{
+    if (!buffer || index >= std::uint64_t(LineCount())) return 0;
+    const QString s = LineText(int(index));
+    const int n = std::min<int>(int(s.size()), buffer[0]);
+    std::copy_n(reinterpret_cast<const char16_t*>(s.utf16()), n, buffer);
+    return n;
+}
+
+int TQvCustomMemo::EditLineFromChar(std::int64_t offset) const
+{
+    int x = 0, y = 0;
+    PosFromText(offset, x, y);
+    return y;
+}
+
+std::uint32_t TQvCustomMemo::EditPosFromChar(std::int64_t offset) const
+{
+    int x = 0, y = 0;
+    PosFromText(offset, x, y);
+    return (std::uint32_t(x) & 0xFFFF) | (std::uint32_t(y) << 16);
 }

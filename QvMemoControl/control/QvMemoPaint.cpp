@@ -23,6 +23,8 @@ TColor TQvCustomMemo::ResolvedColor(TColor c) const
     case 13: q = pal.color(QPalette::Highlight); break;   // clHighlight
     case 14: q = pal.color(QPalette::HighlightedText); break;
     case 16: q = pal.color(QPalette::Dark); break;        // clBtnShadow
+    case 17: q = pal.color(QPalette::Disabled, QPalette::Text); break;   // clGrayText
+    case 18: q = pal.color(QPalette::ButtonText); break;  // clBtnText
     default: q = pal.color(QPalette::Button); break;      // clBtnFace and the rest
     }
     return TColor(q.red()) | (TColor(q.green()) << 8) | (TColor(q.blue()) << 16);
@@ -48,20 +50,19 @@ void TQvCustomMemo::paintEvent(QPaintEvent* e)
 {
     if (FClosing) return;
     QPainter p(this);
+    // Gutter and ruler read the painter's clip to paint only their part of the update.
+    p.setClipRect(e->rect());
     Paint(p, e->rect());
-}
-
-void TQvCustomMemo::PaintGutter(QPainter& target)
-{
-    if (FGutterWidth <= 0) return;
-    const QRect area = EditorRect(true, -1);
-    target.fillRect(QRect(0, area.top(), FGutterWidth, area.height()), Q(ResolvedColor(FGutter->Color)));
 }
 
 void TQvCustomMemo::Paint(QPainter& target, const QRect& clipIn)
 {
     if (FClosing || FScanHost.FSuspendPainting) return;
     FMargin = 0;   // the strip between gutter and text exists only until the first paint
+    const bool mapOnly = FShowDocumentMap && FDocMapDrawType == dmrDocMapOnly;
+    // The gutter's width first: the text area starts where it ends.
+    const int oldGutter = FGutterWidth;
+    if (!mapOnly && FGutter && FCellSize.H > 0) FGutter->CalcSetGutterWidth(false);
     const QRect area = EditorRect(true, -1);
     if (FHexView || FCellSize.H <= 0 || area.width() <= 0 || area.height() <= 0) {
         target.fillRect(clipIn, Q(ResolvedColor(FBkColor)));
@@ -78,10 +79,14 @@ void TQvCustomMemo::Paint(QPainter& target, const QRect& clipIn)
         ps.BmpOutTemp = QImage(need, QImage::Format_RGB32);
         ps.PictureValid = false;
     }
+    if (FGutterWidth != oldGutter) ps.PictureValid = false;
     const int H = FCellSize.H;
     const QRect textRect(0, 0, area.width(), area.height());
     QRect clip = clipIn.translated(-area.topLeft()).intersected(textRect);
     if (!ps.PictureValid) clip = textRect;
+    // With the map shown the rows end where the map begins.
+    const int mapLeft = FShowDocumentMap ? width() - FDocumentMapInfo.Width : textRect.width();
+    bool mapScrolled = false;
     const int fullBottom = textRect.height() - textRect.height() % H;
 
     // A view that only scrolled by less than a page keeps its picture: shift it and draw the uncovered band.
@@ -90,6 +95,7 @@ void TQvCustomMemo::Paint(QPainter& target, const QRect& clipIn)
         !(FShowDocumentMap && FDocMapDrawType == dmrDocMapOnly)) {
         if (FKeyIsDown && FKeyScroll < 2) ++FKeyScroll;
         const int d = FoldingActive() ? GetVisibleLines(FPrevTopLine, FTopLine) : FTopLine - FPrevTopLine;
+        if (FShowDocumentMap && std::abs(d) < FVertMax - 1) mapScrolled = true;
         if (std::abs(d) < VisibleRowMax() - 1) {
             const int shift = d * H, bpl = int(ps.BmpOut.bytesPerLine());
             const int rows = textRect.height() - std::abs(shift);
@@ -114,9 +120,12 @@ void TQvCustomMemo::Paint(QPainter& target, const QRect& clipIn)
     FOffsetScrollMode = osmNone;
 
     ps.PaintedRows = 0;
-    {
+    // Rows only where the clip meets the text left of the map (an update of the gutter, ruler or map draws none).
+    const QRect rowsClip = clip.intersected(QRect(0, 0, std::max(0, mapLeft), textRect.height()));
+    if (!mapOnly && !rowsClip.isEmpty()) {
+        if (FCtl3D) DrawBevelFrame(target, QRect(-10, -10, width() + 10, height() + 10), 1);
         QPainter p(&ps.BmpOut);
-        p.setClipRect(clip);
+        p.setClipRect(rowsClip);
         const int count = LineCount();
         const int last = LastVisibleLine();
         int first = GetLineFromRow(std::max(0, clip.top() / H - 1), true);
@@ -146,7 +155,7 @@ void TQvCustomMemo::Paint(QPainter& target, const QRect& clipIn)
         // The area below the last line.
         if (line >= count && endY < textRect.height()) {
             const int y = std::max(endY, 0);
-            p.fillRect(QRect(0, y, textRect.width(), textRect.height() - y), Q(bk));
+            p.fillRect(QRect(0, y, std::min(textRect.width(), mapLeft), textRect.height() - y), Q(bk));
             p.end();
             if (FRightMargin > 0) {
                 const int x = (FRightMargin - FLeftCol) * FCellSize.W - 1;
@@ -155,13 +164,47 @@ void TQvCustomMemo::Paint(QPainter& target, const QRect& clipIn)
         }
     }
     ps.PictureValid = true;
+    // The document map: in scroll mode after a scroll blit or for a map-only request, else as requested.
+    if (FShowDocumentMap) {
+        if (mapOnly || (mapScrolled && FDocMapDrawType <= dmrRepaint))
+            DocumentMapPaint(-1, -1, true);
+        else if (FDocMapDrawType == dmrUpdate)
+            FBkState.UpdateDocumentMap = true;
+        else if (FDocMapDrawType != dmrNone)
+            DocumentMapPaint(-1, -1, false);
+    }
     FDocMapDrawType = dmrAllow;
+    if (!mapOnly) {
+        PaintGutter(target);
+        PaintRuler(&target);
+    }
     target.drawImage(area.topLeft(), ps.BmpOut, textRect);
     if (area.left() > FGutterWidth)
         target.fillRect(QRect(FGutterWidth, area.top(), area.left() - FGutterWidth, area.height()), Q(bk));
-    PaintGutter(target);
     PaintCaret(target);
-    if (FRepositionCaret) FRepositionCaret = FHideCaret = false;
+    if (mapOnly) return;
+    // The horizontal range follows the widest text painted (without word wrap).
+    if (!FWordWrap && !FForceWrap && FCellSize.W > 0 && FSbHorz && FMaxTextWidth != ps.RangeAskedAt) {
+        const int W = FCellSize.W;
+        if (!FSbHorz->isVisibleTo(this) && FMaxTextWidth + FGutterWidth + FMargin > area.width() - 3 * W)
+            FScrollResizePending = true;
+        else if (FSbHorz->isVisibleTo(this) && (FMaxTextWidth + 3 * W) / W > FHorzMax)
+            FScrollResizePending = true;
+    }
+    if (FScrollResizePending) {
+        FScrollResizePending = false;
+        ps.RangeAskedAt = FMaxTextWidth;
+        // Laid out after this paint: changing the bars inside it would move the view it is drawing.
+        QMetaObject::invokeMethod(this, [this] { if (!FClosing) ResizeScrollBars(false, 0); }, Qt::QueuedConnection);
+    }
+    if (FRepositionCaret) {
+        // Placed again only when the text area moved: a placement asks for a repaint of the caret cell.
+        if (FGutterWidth != oldGutter && FHasCaret) {
+            UpdateCaretPos(false);
+            UpdateCaretPos(true);
+        }
+        FRepositionCaret = FHideCaret = false;
+    }
     SetUpdateMemo(false);
     FScanHost.FUpdate = false;
     FPrevTopLine = FTopLine;

@@ -68,6 +68,8 @@ struct TQvCustomMemo::TLineDrawContext {
 
 struct TQvCustomMemo::TPainterState {
     QImage BmpOut, BmpOutTemp;
+    QImage BmpDocMapOut;      // the document map's own picture
+    int RangeAskedAt = -1;    // the widest text for which the horizontal range was last laid out
     std::unique_ptr<TFontWeight> FontWeight, FontWeightAlt;
     TQvPaintTokenizer Tokenizer;
     std::vector<TQvSegment> Segments;

@@ -52,6 +52,8 @@ void TQvCustomMemo::DrawScreenLine(TLineDrawContext& c)
         c.TextRect.setWidth(c.TargetRect.width());
     } else {
         if (c.Line < 0) c.Line = 0;
+        // With the document map shown the text ends where the map begins.
+        if (FShowDocumentMap) c.TextRect.setRight(std::min(c.TextRect.right(), width() - FDocumentMapInfo.Width - 1));
         const int row = GetRowFromLine(c.Line);
         c.RowRect = QRect(c.TextRect.left(), c.TextRect.top() + row * H, c.TextRect.width(), H);
     }
@@ -119,7 +121,10 @@ void TQvCustomMemo::DrawScreenLine(TLineDrawContext& c)
     c.Text = &fs;
     c.TextLimit = int(fs.size());
     c.LineLength = limit == n ? int(fs.size()) : n;
-    if (c.LineLength > FMaxLength - 40) FMaxLength = c.LineLength + 100;
+    if (c.LineLength > FMaxLength - 40) {
+        FMaxLength = c.LineLength + 100;
+        FScrollResizePending = true;   // the paint lays the bars out again when it ends
+    }
 
     // Selection, start before end; in column mode the columns are visual.
     c.SelStartX = FSelStartX;
@@ -149,24 +154,13 @@ void TQvCustomMemo::DrawScreenLine(TLineDrawContext& c)
 
     // The text, cut by the tokenizer from the state at the line's start.
     TStyle after = style;
-    TQvTokenizerOptions opt;
-    opt.CaseSensitive = FCaseSensitive;
-    opt.IsHtml = FIsHtml;
-    opt.IsDefault = FActive->FisDefault;
-    const bool whole = ps.Tokenizer.Tokenize(*FScanner, line, text, limit < n ? limit : -1, after, opt, ps.Segments);
+    const bool whole = TokenizeRow(line, text, limit < n ? limit : -1, after);
     c.Segments = &ps.Segments;
     if (!attr || attr->Enabled) DrawLineText(c);
     if (!def && !c.MapMode) c.BraceDrawn = DrawBraceHighlight(&p, line, c.SegmentRect);
     c.DrawingLineEnd = false;
 
-    // The state for the next line: the walk's own result, stored when the cache lacks it.
-    bool cached = false;
-    if (whole) {
-        (void)FScanner->GetLineStyle(line, cached);
-        if (!cached || FUpdate) FScanner->SetLineStyle(line, after);
-        style = after;
-    } else if (line + 1 < count)
-        GetUpStyle(style, line, false);   // a line cut short: its end state from the cache (or one scan)
+    CarryRowStyle(line, whole, after, style);
 
     // Selection over the line break: one cell after the text (the rest of the row with extended selection).
     const bool selActive = !(FSelStartY == FSelEndY && FSelStartX == FSelEndX);
@@ -215,11 +209,36 @@ void TQvCustomMemo::DrawScreenLine(TLineDrawContext& c)
         DrawSpellErrors(&p, line, r);
         DrawDiagnosticErrors(&p, line, r);
     }
+    // The right border of a single-bordered editor.
+    if (!c.MapMode && FBorderStyleSingle)
+        p.fillRect(QRect(c.TextRect.right(), c.RowRect.top(), 1, H), Q(ResolvedColor(clBtnShadow)));
     DrawOccurrenceHighlights(&p, line, r, c.MapMode);
     DrawColorValues(&p, line, r, c.MapMode);
     DrawClipTabStops(&p, line, r);
     if (FMultiEditMode) DrawMultiCarets(&p, line, r, c.MapMode);
     FBkColor = savedBk;
+}
+
+bool TQvCustomMemo::TokenizeRow(int line, const QString& text, int limit, TStyle& after)
+{
+    TQvTokenizerOptions opt;
+    opt.CaseSensitive = FCaseSensitive;
+    opt.IsHtml = FIsHtml;
+    opt.IsDefault = FActive->FisDefault;
+    TPainterState& ps = PaintState();
+    return ps.Tokenizer.Tokenize(*FScanner, line, text, limit, after, opt, ps.Segments);
+}
+
+void TQvCustomMemo::CarryRowStyle(int line, bool whole, const TStyle& after, TStyle& style)
+{
+    // The walk's own result, stored when the cache lacks it.
+    bool cached = false;
+    if (whole) {
+        (void)FScanner->GetLineStyle(line, cached);
+        if (!cached || FUpdate) FScanner->SetLineStyle(line, after);
+        style = after;
+    } else if (line + 1 < LineCount())
+        GetUpStyle(style, line, false);   // a line cut short: its end state from the cache (or one scan)
 }
 
 void TQvCustomMemo::DrawLineText(TLineDrawContext& c)

@@ -97,7 +97,14 @@ int TQvCustomMemo::DrawTextRun(TLineDrawContext& c, int start, int count, int x,
     const int width = XOf(FMetrics, c, start + count, W) - x;
     const int top = c.RowRect.top(), H = FCellSize.H;
     const TColor brush = selected ? FSelBkColor : c.BrushColor;
-    const TColor fontColor = selected && !FTransparentSelection ? FSelColor : c.FontColor;
+    TColor fontColor = selected && !FTransparentSelection ? FSelColor : c.FontColor;
+    // Syntax colours stay on a selection only while they remain readable on its background.
+    if (selected && FTransparentSelection) {
+        auto luma = [](TColor v) {
+            return int(299 * (v & 0xFF) + 587 * ((v >> 8) & 0xFF) + 114 * ((v >> 16) & 0xFF));
+        };
+        if (std::abs(luma(ResolvedColor(fontColor)) - luma(ResolvedColor(brush))) < 90000) fontColor = FSelColor;
+    }
     // A background of its own only where it differs from the row's.
     if (selected || brush != FBkColor || brush == FHighlightMatchingWordColor || c.DiffLine)
         p.fillRect(QRect(x, top, width, H), Q(ResolvedColor(brush)));
@@ -232,10 +239,10 @@ void TQvCustomMemo::ChooseSegmentColors(TLineDrawContext& c, const TQvSegment& s
             else if (!c.MapMode)
                 c.BrushColor = IsSet(d->TextColorBK) ? d->TextColorBK : FBkColor;
         } else {
-            c.FontColor = 0xFF000008;   // clWindowText
-            c.FontStyle = 0;
-            // The row's own background: the text background of plain documents comes with a colour scheme.
-            c.BrushColor = FBkColor;
+            c.FontColor = FFontColor;
+            c.FontStyle = FFontStyles;
+            // The text background of plain documents comes with the colour profile.
+            c.BrushColor = !c.MapMode && !c.LineHighlight && IsSet(FBkTextColor) ? FBkTextColor : FBkColor;
         }
     }
     if (c.DrawingLineEnd && !endMark) c.FontStyle = 0;

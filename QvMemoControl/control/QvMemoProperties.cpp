@@ -171,7 +171,7 @@ bool TQvCustomMemo::RegionNodes() const
     else if (st)
         r = st->NodeOpt_FoldOnIndention;
     else
-        r = FRegionNodes;   // selection folds: kept by the folding code in this flag
+        r = FHaveSelNodes;   // without a definition only selection folds can exist
     const_cast<TQvCustomMemo*>(this)->FRegionNodes = r;
     // Asked many times per keystroke: the shared flag is written only when it changes (a fenced store each time).
     if (FBkState.RegionNodes.load(std::memory_order_relaxed) != r)
@@ -182,8 +182,11 @@ bool TQvCustomMemo::RegionNodes() const
 void TQvCustomMemo::SetRegionNodes(bool value)
 {
     const TQvCustomMemoStyles* st = SyntaxStyles();
-    if (st && st->Nodes.empty() && st->Rgn_Start.isEmpty() && !st->NodeOpt_FoldOnIndention)
+    // A definition that folds on indentation only stores False here; the next read gives True again.
+    if (st && st->Nodes.empty() && st->Rgn_Start.isEmpty())
         value = false;
+    else if (!st)
+        value = FHaveSelNodes;
     FRegionNodes = value;
     FBkState.RegionNodes = value;
     FScanHost.FRegionNodes = value;
@@ -191,11 +194,14 @@ void TQvCustomMemo::SetRegionNodes(bool value)
 
 void TQvCustomMemo::SetFoldNodesVisible(bool value)
 {
-    FFoldNodesVisible = value;
+    // The markers stay visible while a fade-out runs; the fade timer's tick clears the state at its end.
+    FFoldNodesVisible = true;
     if (FAlwaysShowFoldNodes) {
+        FFoldNodesVisible = value;
         FTimers->FoldNodeFadeTimer->stop();
         return;
     }
+    // A fade: the timer's ticks decide the visibility, so marks fading out stay drawn until the last step.
     FFoldNodesVisibilityRec.FadeIn = value;
     FFoldNodesVisibilityRec.Inc = 3;
     FTimers->FoldNodeFadeTimer->setInterval(10);

@@ -1,5 +1,6 @@
 // Rows and lines of the editor control: folding and word-wrap mapping, and the thin access layer to single lines.
 #include "QvMemo.h"
+#include "QvMemoFoldRows.h"
 
 namespace {
 // The row heads a collapsed fold node, selection fold or region: the rows after it are hidden.
@@ -22,26 +23,13 @@ int TQvCustomMemo::GetRowFromLine(int line) const
     if (FHexView) return line;
     if (!FoldingActive()) return line - FTopLine;
     if (line == FTopLine) return 0;
-    int count = 0;
+    // Hidden rows take no screen row; lines past the text take one each.
+    using QvFoldRows::CountShown;
     if (line < FTopLine) {
-        for (int i = FTopLine; i > line; --i)
-            if (i >= n || !st.GetHiddenLine(i)) --count;
-        return count;
+        const int beyond = std::max(0, FTopLine - std::max(line + 1, n) + 1);
+        return -(beyond + CountShown(st, std::max(0, line + 1), std::min(FTopLine + 1, n)));
     }
-    int i = FTopLine;
-    while (i < line) {
-        if (i >= n) {
-            ++count;
-            ++i;
-        } else if (i > 0 && ClosedHead(st, i - 1)) {
-            ++i;
-            while (i < n && st.GetHiddenLine(i)) ++i;
-        } else {
-            ++count;
-            ++i;
-        }
-    }
-    return count;
+    return CountShown(st, std::max(0, FTopLine), std::min(line, n)) + std::max(0, line - std::max(FTopLine, n));
 }
 
 int TQvCustomMemo::GetLineFromRow(int row, bool bClamp) const
@@ -49,6 +37,19 @@ int TQvCustomMemo::GetLineFromRow(int row, bool bClamp) const
     const TQvMemoStrings& st = Store();
     const int n = int(st.GetCount());
     if (FHexView || !FoldingActive()) return FTopLine + row;
+    if (row >= 0 && FTopLine >= 0 && FTopLine < n) {
+        // The row-th shown line from the top line; rows below the text continue one line per row.
+        const TQvRow* rows = QvFoldRows::Row(st, 0);
+        int i = FTopLine, v = 0;
+        for (; i < n; ++i) {
+            if (QvFoldRows::SlotBits(rows[i]) & kHiddenMask) continue;
+            if (v == row) break;
+            ++v;
+        }
+        int line = i < n ? i : n + (row - v);
+        if (bClamp) line = std::clamp(line, 0, std::max(0, n - 1));
+        return line;
+    }
     int i = FTopLine;
     int v = FTopLine;
     const int target = FTopLine + row;
@@ -67,46 +68,40 @@ int TQvCustomMemo::GetLineFromRow(int row, bool bClamp) const
     return line;
 }
 
+// Rows that are not folded away between the two lines (the lower one counted, the upper not): every Hidden row
+// drops out, whichever fold hid it.
 int TQvCustomMemo::GetVisibleLines(int nFrom, int nTo)
 {
     if (FHexView || FBinaryMode || !FoldingActive()) return nTo - nFrom;
     const TQvMemoStrings& st = Store();
     const int n = int(st.GetCount());
-    int a = std::min(nFrom, nTo), b = std::max(nFrom, nTo);
-    a = std::min(a, n - 1);
-    b = std::min(b, n - 1);
-    int count = 0;
-    int i = std::max(0, a);
-    while (i < b) {
-        if (i > 0 && ClosedHead(st, i - 1)) {
-            ++i;
-            while (i < n && st.GetHiddenLine(i)) ++i;
-        } else {
-            ++count;
-            ++i;
-        }
-    }
+    const int a = std::max(0, std::min({nFrom, nTo, n})), b = std::min(std::max(nFrom, nTo), n);
+    const int count = QvFoldRows::CountShown(st, a, b);
     return nTo < nFrom ? -count : count;
 }
 
+// Lines in [a, b) that are not hidden. The count from line 0 (the scroll position, asked on every keystroke)
+// is kept for the last line asked and walked on from there while the text and its folds stay as they were.
 int TQvCustomMemo::CountVisibleLinesBetween(int a, int b) const
 {
     if (a > b) std::swap(a, b);
     const TQvMemoStrings& st = Store();
     const int n = int(st.GetCount());
     if (b > n || !RegionNodes() || !FAllowNodes) return b - a;
-    int count = 0;
-    int i = std::max(0, a);
-    while (i < b) {
-        if (i > 0 && i < n && ClosedHead(st, i - 1)) {
-            ++i;
-            while (i < n && st.GetHiddenLine(i)) ++i;
-        } else {
-            ++count;
-            ++i;
-        }
+    a = std::max(0, a);
+    auto count = [&st](int from, int to) { return QvFoldRows::CountShown(st, from, to); };
+    if (a != 0) return count(a, b);
+    TVisibleAboveCache& k = FVisibleAbove;
+    if (k.Line < 0 || k.Lines != n || k.Visible != st.VisibleCount() || k.Generation != FFoldGeneration ||
+        k.Store != &st) {
+        k = {0, 0, n, st.VisibleCount(), FFoldGeneration, &st};
     }
-    return count;
+    if (b >= k.Line)
+        k.Count += count(k.Line, b);
+    else
+        k.Count -= count(b, k.Line);
+    k.Line = b;
+    return k.Count;
 }
 
 int TQvCustomMemo::GetVisibleLineCount() const
@@ -168,7 +163,7 @@ TStyle TQvCustomMemo::GetLineStyle(int index, bool& bCached)
 {
     bCached = false;
     TStyle s;
-    if (FClosing) return s;
+    if (FBkState.Closing) return s;   // the analysis thread asks too: the shared flag
     if (index < 0) {
         ClearStyleRecord(s, true);
         return s;

@@ -42,6 +42,7 @@ int TQvCustomMemo::InsertCharCount(QChar C)
     const int y = FCurY;
     const int L = LineLength(y);
     if (wrapMode) x = std::min(x, L);
+    if (!FHexView && !FBinaryMode) OpenCollapsedHeadAt(y, x, false);
     QString text;
     if (FTabAsSpaces && C == u'\t' && !FBinaryMode) {
         text = QString(FTabSize - x % FTabSize, u' ');

@@ -42,11 +42,6 @@ public:
     int FEdCfg_IndentSize = -1, FEdCfg_TabWidth = -1;
     bool FSaveWithoutTrailingSpaces = false, FSaveWithFinalNewline = false;
 
-    // Applies the pending line-state strings (FoldLines, SelFoldLines, RegionLines, BookmarkLines, LinemarkLines) to the line store's rows and empties them (the closed folds, the
-    // selection folds, the closed regions, bookmarks and line marks); lines beyond the text are skipped.
-    void ApplyPendingLineStates();
-    // Applies the pending caret and selection; false when there was none.
-    bool ApplyPendingCursor();
 
     // IQvMemoTextHost
     bool UseBOM() const override { return TQvMemo::UseBOM(); }

@@ -151,6 +151,7 @@ void TDocumentCommands::Message(const QString& Text) {
 // ---- The editor's write
 
 void TDocumentCommands::MarkSaved(TQvMemo* Memo) {
+    Memo->Saved(false);   // changed lines take the saved colour of their change bars
     Memo->SetModified(false);
     Memo->SetModifiedAndSaved(true);
     if (TQvUndoList* u = Memo->UndoList()) u->SetSavePosIndex(0);

@@ -64,6 +64,12 @@ public:
     TSyntaxChoice& Syntax() { return *FSyntax; }
     // Copies the settings that the store and the open operation read (the options' Customize keys).
     void ApplySettings();
+    // Every editor of the six tab groups, and its split partner, gets its syntax again from its extension, which
+    // reloads its colours from the active theme and colour profile; an editor whose syntax the user chose keeps it
+    // and gets its colours again. Then the analysis is asked to run again (syntax and folding when asked).
+    void ReassignSyntaxOfAllEditors(bool bUpdateSyntax, bool bUpdateFolding);
+    // The syntax button and menu follow the active editor's syntax.
+    void UpdateSyntaxButton();
 
     // ---- tab-group lookups
     TQvDocumentMemo* GetMemoControl(bool bMaster = false, bool bSlave = false);

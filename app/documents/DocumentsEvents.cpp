@@ -83,6 +83,8 @@ void TDocuments::PageControlChanged(QObject* Sender, TElTabSheet* Tab, bool Forc
     if (!sheet) return;
     TQvDocumentMemo* memo = GetMemoControlFromTab(sheet);
     if (!memo) {
+        // A page without an editor (a preview, a start page) is active: there is no active editor.
+        FActiveMemo = nullptr;
         FHost.SetCaption(QStringLiteral("Quillon"));
         for (int p : {1, 6, 7}) FHost.SetStatusText(p, QString());
         return;

@@ -467,8 +467,9 @@ bool TDocuments::LoadFile(QString FileName, int nCP, bool bNew, bool bFTP, bool 
         if (Setting("EditorMisc", "OpenWithWordwrap", false)) memo->SetWordWrapField(true);
         if (CursorX < 0 && CursorY < 0) {
             FileQ().GetFileData(memo);
-            memo->ApplyPendingLineStates();
-            memo->ApplyPendingCursor();
+            // With a definition the first fold pass applies the saved state (its folds need the marks); without
+            // one nothing will come, so it is applied now.
+            if (!memo->SyntaxStyles()) memo->UpdateFoldData(false);
         }
         memo->SetLetRefresh(true);
         memo->SuspendThread(false);

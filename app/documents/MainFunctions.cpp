@@ -206,86 +206,8 @@ bool IsChromeInstalled(const QString& ProgramFolder) {
 }
 
 int ParseIntDefault(const QString& Text, int Default) {
-    bool ok = false;
-    const QString& t = Text;
-    const int v = t.startsWith(u'$') ? t.mid(1).toInt(&ok, 16) : t.toInt(&ok, 10);
-    return ok ? v : Default;
+    int v = 0;
+    return TryStrToInt(Text, v) ? v : Default;
 }
 
-namespace {
-int R(TColor c) { return int(c & 0xFF); }
-int G(TColor c) { return int((c >> 8) & 0xFF); }
-int B(TColor c) { return int((c >> 16) & 0xFF); }
-TColor Rgb(int r, int g, int b) { return TColor(r) | (TColor(g) << 8) | (TColor(b) << 16); }
-int Round(double v) { return int(std::lround(v)); }
-}  // namespace
 
-void ColorToHSL(TColor Color, int& H, int& S, int& L) {
-    const TColor c = ColorToRGB(Color);
-    const double r = R(c) / 255.0, g = G(c) / 255.0, b = B(c) / 255.0;
-    const double mx = std::max({r, g, b}), mn = std::min({r, g, b});
-    const double l = (mx + mn) / 2;
-    double h = 0, s = 0;
-    if (mx != mn) {
-        const double d = mx - mn;
-        s = l > 0.5 ? d / (2 - mx - mn) : d / (mx + mn);
-        if (mx == r) h = (g - b) / d + (g < b ? 6 : 0);
-        else if (mx == g) h = (b - r) / d + 2;
-        else h = (r - g) / d + 4;
-        h /= 6;
-    }
-    H = Round(h * 240);
-    S = Round(s * 240);
-    L = Round(l * 240);
-}
-
-TColor HSLToColor(int H, int S, int L) {
-    const double h = H / 239.0, s = std::min(1.0, S / 240.0), l = std::min(1.0, L / 240.0);
-    auto hue = [](double p, double q, double t) {
-        if (t < 0) t += 1;
-        if (t > 1) t -= 1;
-        if (t < 1.0 / 6) return p + (q - p) * 6 * t;
-        if (t < 0.5) return q;
-        if (t < 2.0 / 3) return p + (q - p) * (2.0 / 3 - t) * 6;
-        return p;
-    };
-    double r = l, g = l, b = l;
-    if (s > 0) {
-        const double q = l < 0.5 ? l * (1 + s) : l + s - l * s;
-        const double p = 2 * l - q;
-        r = hue(p, q, h + 1.0 / 3);
-        g = hue(p, q, h);
-        b = hue(p, q, h - 1.0 / 3);
-    }
-    auto ch = [](double v) { return std::clamp(Round(v * 255), 0, 255); };
-    return Rgb(ch(r), ch(g), ch(b));
-}
-
-TColor DarkenColor(TColor Color, int Amount) {
-    int h, s, l;
-    ColorToHSL(Color, h, s, l);
-    return HSLToColor(h, s, std::max(0, l - Amount));
-}
-
-TColor LightenColor(TColor Color, int Amount) {
-    int h, s, l;
-    ColorToHSL(Color, h, s, l);
-    return HSLToColor(h, s, std::min(255, l + Amount));
-}
-
-TColor MainFunctions::BlendColors(TColor A, TColor B2, int Percent) {
-    const TColor a = ColorToRGB(A), b = ColorToRGB(B2);
-    const int w = Round(Percent * 2.55);
-    auto mix = [w](int x, int y) { return y + ((x - y) * w) / 256; };
-    return Rgb(mix(R(a), R(b)), mix(G(a), G(b)), mix(B(a), B(b)));
-}
-
-TColor ParseColorText(const QString& Text) {
-    if (Text == QStringLiteral("#-1") || Text.startsWith(u'-')) return 0x1FFFFFFF;
-    if (Text.startsWith(u'#') && Text.size() == 7) {
-        bool ok = false;
-        const unsigned rgb = Text.mid(1).toUInt(&ok, 16);
-        if (ok) return Rgb(int((rgb >> 16) & 0xFF), int((rgb >> 8) & 0xFF), int(rgb & 0xFF));
-    }
-    return TColor(Text.toLongLong());
-}

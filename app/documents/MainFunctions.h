@@ -2,6 +2,7 @@
 // macros and number parsing. Positions count from 1 where a helper names one.
 #pragma once
 
+#include "platform/ColorMath.h"
 #include "platform/Colors.h"
 
 #include <QString>
@@ -38,14 +39,8 @@ bool IsChromeInstalled(const QString& ProgramFolder);
 // Decimal, or hexadecimal with "$"; Default when the text is no number.
 int ParseIntDefault(const QString& Text, int Default);
 
-// Hue, saturation and lightness on 0..240.
-void ColorToHSL(TColor Color, int& H, int& S, int& L);
-TColor HSLToColor(int H, int S, int L);
-TColor DarkenColor(TColor Color, int Amount);
-TColor LightenColor(TColor Color, int Amount);
-// The main window's own blend (a percent); the editor's painters blend by alpha (QvMemoColorRoutines.h).
+// The colour helpers (ColorToHSL, HSLToColor, DarkenColor, LightenColor, ParseColorText, BlendColorsPercent)
+// live in platform/ColorMath.h, shared with the editor and the themes. The main window's blend by percent:
 namespace MainFunctions {
-TColor BlendColors(TColor A, TColor B, int Percent);
+inline TColor BlendColors(TColor A, TColor B, int Percent) { return BlendColorsPercent(A, B, Percent); }
 }
-// "#RRGGBB" -> 0x00BBGGRR; "#-1" or "-..." -> 0x1FFFFFFF (no colour); else a decimal number.
-TColor ParseColorText(const QString& Text);

@@ -4,6 +4,7 @@
 #include "DocumentMemo.h"
 
 #include "QvMemoControl/QvSyntax.h"
+#include "app/themes/ColorLoaders.h"
 #include "common/MemIni.h"
 #include "common/QvUnicodeStrings.h"
 
@@ -18,6 +19,26 @@ namespace {
 const QString kEditorMisc = QStringLiteral("EditorMisc");
 const QString kPlainText = QStringLiteral("PlainText");
 const QString kTerminal = QStringLiteral("Terminal");
+
+// The analysis thread scans with the definition that a syntax change frees: it is stopped and joined first, and
+// started again at the end when it was running.
+class TThreadStop {
+public:
+    // Resume: start the thread at the end whether or not it ran before.
+    explicit TThreadStop(TQvDocumentMemo& Memo, bool Resume = false)
+        : FMemo(Memo), FWasRunning(Resume || !Memo.HaltBkThread()) {
+        FMemo.StopBackgroundThread(true);
+    }
+    ~TThreadStop() {
+        if (FWasRunning && !FMemo.Closing()) FMemo.SuspendThread(false);
+    }
+    TThreadStop(const TThreadStop&) = delete;
+    TThreadStop& operator=(const TThreadStop&) = delete;
+
+private:
+    TQvDocumentMemo& FMemo;
+    bool FWasRunning;
+};
 }  // namespace
 
 TSyntaxChoice::TSyntaxChoice(TMemIniFileW& Settings, QString DataFolder, QObject* Parent)
@@ -110,11 +131,13 @@ QString TSyntaxChoice::LoadStyleFromFile(TQvDocumentMemo* Memo, QString Ext, QSt
 void TSyntaxChoice::SetSyntaxStyle(const QString& Ext, TQvDocumentMemo* Memo, QString& Text, bool Active,
                                    const QString& Highlighter) {
     if (!Memo || Memo->ManualHighlighter()) return;
+    TThreadStop stop(*Memo);
     Memo->ActiveSyntax().FreeSyntaxStyles();
     const QString blank = FSettings.ReadString(kEditorMisc, QStringLiteral("BlankHighlighter"), QString());
     if (OpeningAsASCII || Ext == QStringLiteral(".nfo") || Ext == QStringLiteral(".diz") ||
         (Ext.isEmpty() && Highlighter.isEmpty() && blank == QStringLiteral("1"))) {
         Memo->SetAllowURLClick(true);
+        Themes::LoadTextOptions(FSettings, FDataFolder, Memo);
         Text = ReadText ? ReadText(QStringLiteral("Templates"), QStringLiteral("0002"), QStringLiteral("ASCII"))
                         : QStringLiteral("ASCII");
         Memo->FSyntaxType = kTerminal;
@@ -140,9 +163,12 @@ void TSyntaxChoice::SetSyntaxStyle(const QString& Ext, TQvDocumentMemo* Memo, QS
     }
     const bool plainOff = name == kPlainText && !FSettings.ReadBool(QStringLiteral("Text"), QStringLiteral("TextHighlightEnabled"), false);
     if (!Text.isEmpty() && Text != QStringLiteral("0") && !large && !plainOff) {
+        if (name == kPlainText) Themes::LoadTextOptions(FSettings, FDataFolder, Memo);
+        Themes::LoadStylerOptions(FSettings, FDataFolder, name, name, Memo);
         Memo->FSyntaxType = name;
     } else {
         Memo->SetAllowURLClick(true);
+        Themes::LoadTextOptions(FSettings, FDataFolder, Memo);
         Text = name = PlainTextCaption();
         Memo->FSyntaxType = kPlainText;
     }
@@ -256,32 +282,34 @@ void TSyntaxChoice::SyntaxMenuSelect(QAction* Item) {
 
 void TSyntaxChoice::ChangeMemoSyntax(QAction* Item, TQvDocumentMemo* Memo) {
     if (!Memo) return;
-    Memo->SuspendThread(true);
-    Memo->ActiveSyntax().FreeSyntaxStyles();
-    Memo->SetIsASCII(false);
     const QString oldType = Memo->FSyntaxType;
-    const QString caption = Item ? Item->text() : SyntaxButtonCaption;
-    QString name = SyntaxFromCaption(caption);
-    SyntaxButtonCaption = caption;
-    Memo->SetHtmlMultiSyntax(FSettings.ReadBool(kEditorMisc, QStringLiteral("HtmlMultiSyntax"), true));
-    Memo->SetAllowSyntaxInStrings(FSettings.ReadBool(kEditorMisc, QStringLiteral("AllowSyntaxInStrings"), false));
-    const QFileInfo fi(Memo->FilePath());
-    const QString ext = fi.suffix().isEmpty() ? QString() : u'.' + fi.suffix().toLower();
-    const QString webExts = QStringLiteral(".shtml .html .xhtml .htm .asp .aspx .php .tpl .csv ");
-    const QString webNames = QStringLiteral("html xhtml asp aspx php ");
-    bool loaded = false;
-    if (!ext.isEmpty() && webExts.contains(ext + u' ') && webNames.contains(name.toLower() + u' ')) {
-        QString byExt;
-        LoadStyleFromFile(Memo, ext, byExt);
-        if (!byExt.isEmpty()) {
-            name = byExt;
-            loaded = true;
+    {
+        TThreadStop stop(*Memo, true);
+        Memo->ActiveSyntax().FreeSyntaxStyles();
+        Memo->SetIsASCII(false);
+        const QString caption = Item ? Item->text() : SyntaxButtonCaption;
+        QString name = SyntaxFromCaption(caption);
+        SyntaxButtonCaption = caption;
+        Memo->SetHtmlMultiSyntax(FSettings.ReadBool(kEditorMisc, QStringLiteral("HtmlMultiSyntax"), true));
+        Memo->SetAllowSyntaxInStrings(FSettings.ReadBool(kEditorMisc, QStringLiteral("AllowSyntaxInStrings"), false));
+        const QFileInfo fi(Memo->FilePath());
+        const QString ext = fi.suffix().isEmpty() ? QString() : u'.' + fi.suffix().toLower();
+        const QString webExts = QStringLiteral(".shtml .html .xhtml .htm .asp .aspx .php .tpl .csv ");
+        const QString webNames = QStringLiteral("html xhtml asp aspx php ");
+        bool loaded = false;
+        if (!ext.isEmpty() && webExts.contains(ext + u' ') && webNames.contains(name.toLower() + u' ')) {
+            QString byExt;
+            LoadStyleFromFile(Memo, ext, byExt);
+            if (!byExt.isEmpty()) {
+                name = byExt;
+                loaded = true;
+            }
         }
+        if (!loaded) LoadStyleFromType(Memo, name);
+        Memo->FSyntaxType = name;
+        Themes::LoadStylerOptions(FSettings, FDataFolder, name, name, Memo);
+        if (Item) Check(Item);
     }
-    if (!loaded) LoadStyleFromType(Memo, name);
-    Memo->FSyntaxType = name;
-    if (Item) Check(Item);
-    Memo->SuspendThread(false);
     if (Memo->FSyntaxType != oldType) Memo->CheckForNodes(0);
     Memo->LinesChanged(true, false, false);
     Memo->Invalidate();

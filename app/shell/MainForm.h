@@ -5,12 +5,16 @@
 #include "ActionList.h"
 #include "CommandLine.h"
 #include "MainFormHelper.h"
+#include "MainMenu.h"
 #include "StandIns.h"
+#include "StatusBar.h"
+#include "Toolbars.h"
 
 #include "app/documents/DocumentCommands.h"
 
 #include "app/documents/Documents.h"
 
+#include <QHash>
 #include <QMainWindow>
 #include <QPoint>
 #include <QPointer>
@@ -21,8 +25,11 @@
 #include <functional>
 #include <memory>
 
+class QGridLayout;
 class QKeyEvent;
 class QLabel;
+class QToolBar;
+class QToolButton;
 class QTabWidget;
 class QTimer;
 class TTimerPool;
@@ -228,9 +235,96 @@ public:
 private:
     void SetupDocumentCommands();
     std::unique_ptr<TDocumentCommands> FDocCommands;
+    // ---- window chrome: menu bar, toolbars, status bar, saved layout (MainMenu.cpp, Toolbars.cpp, StatusBar.cpp,
+    // MainFormLayout.cpp)
+public:
+    TMenuBarStyle* MenuBarStyle() const { return FMenuStyle; }
+    // A menu, a menu item or a submenu's item of the main menu by its name; nil when there is none.
+    QMenu* Menu(const QString& Name) const;
+    QAction* MenuItem(const QString& Name) const;
+    // The top-level menus' preparation before they open (the same for all thirteen).
+    void TopMenuClick(QMenu* Menu);
+    void CheckMenusActionUpdate();
+    void ShowRulerActionUpdate(QObject* Sender);
+    void OptionsKeyboardClick();
+    void CustomizeKeyboard(const QString& Name);
+    void OptionsLayoutClick();
+    void LanguagesMenuClick();
+    void UpdateSettings(bool UpdateSyntax, bool UpdateFolding, bool UpdateImageLists);
+    // Enables the encoding and text items for a document in binary mode (the active one when Memo is nil).
+    void CheckBinaryModeAndSetMenus(TQvMemo* Memo);
+    // Runs a modal dialog; tests put their own answer in.
+    std::function<int(QDialog& Dialog)> OnExecDialog;
+    TOptionDialog* FOptions = nullptr;
+    int FUpdateSettingsCount = 0;
+
+    // Toolbars and the quick bar.
+    QToolBar* ToolBar = nullptr;
+    QToolBar* ElToolbar1 = nullptr;
+    QToolBar* ToolBarGeneral = nullptr;
+    QWidget* ElPanel1 = nullptr;
+    QTabWidget* etPageControl = nullptr;
+    QToolButton* tbSyntax = nullptr;
+    void SetToolBar(const QString& FileName, QToolBar* Toolbar);
+    // Places ElPanel1 and turns ElToolbar1 for one of the four places (the helper's AlignEditorToolbar).
+    void PlaceEditorToolbar(TEditorToolbarAlign Align);
+    void ViewEditorTB();
+    void ViewLeftEditorBarClick();
+    void ToggleToolbarActionExecute();
+    void mViewQuickToggleClick();
+    void ToolbarCustomizeClick(QObject* Sender);
+    void cmCustomizeToolbarsClick() { ToolbarCustomizeClick(nullptr); }
+    void cmCustomizeToolbarsShowHideClick();
+    void popCustomizeToolbarsMenuPopup(QToolBar* Toolbar);
+    // Writes the three toolbars' layout stores.
+    void SaveToolbarLayouts();
+    QMenu* popCustomizeToolbarsMenu = nullptr;
+    QAction* cmCustomizeToolbarsShowHide = nullptr;
+    QAction* cmCustomizeToolbars = nullptr;
+    TMenuCustomForm* ToolbarCustomForm = nullptr;
+
+    // The status bar.
+    TStatusPanels* StatusBarPanels() const { return FStatusBar; }
+    void StatusbarChanged();
+    void StatusBarClick(const QPoint& Pos);
+    void InsertModeActionExecute();
+    void EditBlockSelectClick();
+    void ShowStatusbarFileFormatPopup(const QPoint& Pos);
+    void ShowStatusbarEncodingPopup(const QPoint& Pos);
+    QMenu* popStatusbarFileFormat = nullptr;
+    QMenu* popStatusbarEncoding = nullptr;
+    // Shows a popup at a screen point; tests look at it instead.
+    std::function<void(QMenu* Menu, const QPoint& ScreenPos)> OnPopup;
+    // Panel 2's left dock panels: the hook until the dock panels exist.
+    std::function<void(Qt::AlignmentFlag)> OnTogglePanels;
+
+    // The saved layout.
+    void OpenLayoutFromFileActionExecute();
+    void BottomPanelMessageClose();
+    void BottomPanelSearchClose();
+    void BottomPanelSymbolsClose();
+    // The monitor's pixels per inch; FDpiOverride when set (tests).
+    int MonitorDPI() const;
+    int FDpiOverride = 0;
+    TSearchForm* EnsureSearchForm();
+    std::unique_ptr<TSearchForm> FSearchForm;
+    // The open dialog of "Open layout"; empty when cancelled.
+    std::function<QString(const QString& Folder)> OnChooseLayoutFile;
+private:
+    void BuildMainMenu();
+    void BuildToolbars();
+    void BuildStatusBar();
+    void ReadToolbarLayouts();
+    void BindToolbarActions();
+    void ReadMenuChecks();
+    QColor StatusPanelColor(int Index) const;
+    int ExecDialog(QDialog& Dialog);
+    TMenuBarStyle* FMenuStyle = nullptr;
+    mutable QHash<QString, QPointer<QAction>> FMenuItems;
+    TStatusPanels* FStatusBar = nullptr;
+    QGridLayout* FEditorGrid = nullptr;
     // ----
     QWidget* FEditorPage = nullptr;
-    QLabel* FStatusPanels[8] = {};
     TActionList* FActionList = nullptr;
     TTimerPool* ElTimerPool1 = nullptr;
     bool FRightAltDown = false;  // the AltGr key, or the right Alt key with Ctrl, is held

@@ -46,10 +46,6 @@ void TMainForm::RunScriptAction(int) {
     // Scripts bound to program events come with the script engine.
 }
 
-void TMainForm::SaveLayout(bool) {
-    // The window layout (toolbars, panels, placement) comes with the window chrome.
-}
-
 void TMainForm::FormCloseQuery(bool& CanClose) {
     CanClose = true;
     if (ClosingFlag) {
@@ -117,6 +113,10 @@ void TMainForm::FormCloseQuery(bool& CanClose) {
     TraceStep(QStringLiteral("FormCloseQuery() - Unregister drop target!"));
     setAcceptDrops(false);
     TraceStep(QStringLiteral("FormCloseQuery() - Save toolbar layout!"));
+    try {
+        SaveToolbarLayouts();
+    } catch (...) {
+    }
     if (!FRestartApplication) SaveRecentLists();
     TraceBoth(QStringLiteral("FormCloseQuery() - All open files are closed!"),
               QStringLiteral("FormCloseQuery() - All open files closed!"));

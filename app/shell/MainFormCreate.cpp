@@ -6,6 +6,7 @@
 #include "TimerPool.h"
 #include "Trace.h"
 
+#include "app/themes/ThemeStore.h"
 #include "common/MemIni.h"
 #include "common/QvIniFiles.h"
 #include "common/QvMRUList.h"
@@ -26,6 +27,8 @@
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QTimer>
+#include <QToolButton>
+#include <QGridLayout>
 
 std::unique_ptr<TMemIniFileW> SettingsIni;
 bool ClosingFlag = false;
@@ -60,11 +63,9 @@ void TMainForm::BuildWindow() {
     setCentralWidget(FEditorPage);
     ElTimerPool1 = new TTimerPool(this);
     SetupActionList();
-    for (int i = 0; i < 8; ++i) {
-        FStatusPanels[i] = new QLabel(statusBar());
-        FStatusPanels[i]->setObjectName(QStringLiteral("StatusPanel%1").arg(i));
-        statusBar()->addWidget(FStatusPanels[i], i == 1 ? 1 : 0);
-    }
+    BuildMainMenu();
+    BuildToolbars();
+    BuildStatusBar();
 }
 
 bool TMainForm::Confirm(const QString& Text) {
@@ -147,7 +148,7 @@ bool TMainForm::FormCreate() {
     // 16. The splash screen is not built yet.
     (void)silent;
     // 17. Toolbars: their layout stores live below Data/Toolbars.
-    QDir().mkpath(dataFolder + QStringLiteral("/Data/Toolbars"));
+    ReadToolbarLayouts();
     // 18. Image lists.
     TraceStep(QStringLiteral("FormCreate() - Read imagelist from file!"));
     FImageListOptions = std::make_unique<TMemIniFileW>(dataFolder + QStringLiteral("/ImageLists/ImageLists.ini"), 0);
@@ -191,15 +192,20 @@ bool TMainForm::FormCreate() {
     FHelper->FindNew = true;
     FHelper->InitFileQ();
     FDocuments = std::make_unique<TDocuments>(*this);
-    FEditorPage->layout()->addWidget(FDocuments->Panels());
+    FEditorGrid->addWidget(FDocuments->Panels(), 1, 1);
     FDocuments->ApplySettings();
     FDocuments->Syntax().SyntaxIni = SyntaxIni.get();
     FDocuments->Syntax().FillSyntaxMenu();
     SetupDocumentCommands();
-    menuBar()->addMenu(FDocuments->Syntax().ElSyntaxMenu());
+    BindToolbarActions();
+    tbSyntax->setMenu(FDocuments->Syntax().ElSyntaxMenu());
     // 27. - 28.
     TraceStep(QStringLiteral("FormCreate() - Load theme/layout menu items and set misc options!"));
     FHelper->FFirefoxEnabled = false;
+    // The themes menu comes later; the upkeep of [VisualThemes] it runs before filling itself happens here.
+    Themes::KeepVisualThemesCurrent(*SettingsIni, dataFolder);
+    if (!SettingsIni->ReadBool(QStringLiteral("Window"), QStringLiteral("LeftEditorToolbar"), true)) ViewLeftEditorBarClick();
+    ReadMenuChecks();
     // 29. Command component lists.
     FHelper->FNewCount = 0;
     FHelper->FEditListViewType = elvNone;
@@ -209,7 +215,8 @@ bool TMainForm::FormCreate() {
     TraceStep(QStringLiteral("FormCreate() - Set language!"));
     // 31. Visual style.
     TraceStep(QStringLiteral("FormCreate() - Set VCL Theme!"));
-    // 32. - 33. Options are applied by the settings code.
+    // 32. - 33. The appearance settings of the whole interface.
+    FHelper->SetCustomize(false, false, false, false);
     // 34.
     TraceStep(QStringLiteral("FormCreate() - DONE!"));
     DebugList().append(QString());

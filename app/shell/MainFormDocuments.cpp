@@ -47,7 +47,7 @@ bool TMainForm::InputPassword(QString& Value) {
 }
 
 void TMainForm::SetStatusText(int Panel, const QString& Text) {
-    if (Panel >= 0 && Panel < 8 && FStatusPanels[Panel]) FStatusPanels[Panel]->setText(Text);
+    if (FStatusBar) FStatusBar->SetText(Panel, Text);
 }
 
 void TMainForm::ShowEditorPage() {

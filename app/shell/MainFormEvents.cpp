@@ -13,6 +13,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QTime>
+#include <QToolButton>
 #include <QToolTip>
 
 namespace {
@@ -84,7 +85,12 @@ void TMainForm::SetupApplicationEvents() {
             running = true;
             bool done = false;
             ApplicationEvents1Idle(done);
-            if (!ClosingFlag) FActionList->UpdateAll();
+            if (!ClosingFlag) {
+                FActionList->UpdateAll();
+                StatusbarChanged();
+                if (tbSyntax && FDocuments && !FDocuments->Syntax().SyntaxButtonCaption.isEmpty())
+                    tbSyntax->setText(FDocuments->Syntax().SyntaxButtonCaption);
+            }
             running = false;
         });
     }

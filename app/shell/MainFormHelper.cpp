@@ -4,6 +4,11 @@
 #include "DataFolder.h"
 #include "MainForm.h"
 
+#include "app/themes/ColorLoaders.h"
+#include "app/themes/ColorThemeImport.h"
+#include "app/themes/ThemeStore.h"
+#include "common/MemIni.h"
+
 TMainFormHelper::TMainFormHelper(TMainForm* Owner) : QObject(Owner) {}
 
 bool TMainFormHelper::ReadWideString(const QString&, const QString&, const QString& Default, QString& Text) const {
@@ -18,3 +23,49 @@ QString TMainFormHelper::ReadText(const QString& Section, const QString& Key, co
 }
 
 QString TMainFormHelper::GetTempDir() const { return ::GetTempDir(GetUserDataFolder()); }
+
+TColor TMainFormHelper::DefaultTransparent(const QString& sTheme) const { return Themes::DefaultTransparent(sTheme); }
+
+TColor TMainFormHelper::GetDefaultThemeColor(const QString& ATheme, const QString& AElement, TColor AColorBk) const {
+    return Themes::GetDefaultThemeColor(ATheme, AElement, AColorBk);
+}
+
+void TMainFormHelper::ImportSyntaxColors(const QString& sTheme, const QString& sSyntax, const QString& sImportToTheme,
+                                         bool bSave, const QString& szFilePath) {
+    Themes::ImportSyntaxColors(*SettingsIni, GetUserDataFolder(), sTheme, sSyntax, sImportToTheme, bSave, szFilePath);
+}
+
+void TMainFormHelper::LoadStyleColors(const QString& Section, TQvCustomMemoStyles& Style, TQvMemo* Editor) {
+    Themes::LoadStyleColors(*SettingsIni, GetUserDataFolder(), Section, Style, Editor);
+}
+
+namespace {
+TQvMemo* EditorOrActive(QObject* Owner, TQvMemo* Editor) {
+    if (Editor) return Editor;
+    auto* form = qobject_cast<TMainForm*>(Owner);
+    return form && form->Documents() ? form->Documents()->GetMemoControl() : nullptr;
+}
+}  // namespace
+
+void TMainFormHelper::LoadTextOptions(TQvMemo* Editor) {
+    if (TQvMemo* memo = EditorOrActive(parent(), Editor)) Themes::LoadTextOptions(*SettingsIni, GetUserDataFolder(), memo);
+}
+
+void TMainFormHelper::LoadStylerOptions(const QString& Section, const QString& SyntaxName, TQvMemo* Editor) {
+    TQvMemo* memo = EditorOrActive(parent(), Editor);
+    if (!memo) return;
+    QString section = Section;
+    // Without an editor and a section: the active editor's own syntax type.
+    if (!Editor && section.isEmpty() && memo->SyntaxStyles())
+        if (auto* doc = qobject_cast<TQvDocumentMemo*>(memo)) section = doc->FSyntaxType;
+    Themes::LoadStylerOptions(*SettingsIni, GetUserDataFolder(), section, SyntaxName.isEmpty() ? section : SyntaxName, memo);
+}
+
+void TMainFormHelper::SetCustomize(bool bUpdateTheme, bool bUpdateSyntax, bool bUpdateFolding, bool) {
+    auto* form = qobject_cast<TMainForm*>(parent());
+    TDocuments* docs = form ? form->Documents() : nullptr;
+    if (!docs) return;
+    docs->ApplySettings();
+    if (bUpdateTheme || bUpdateSyntax || bUpdateFolding) docs->ReassignSyntaxOfAllEditors(bUpdateSyntax, bUpdateFolding);
+    docs->UpdateSyntaxButton();
+}

@@ -3,15 +3,21 @@
 #pragma once
 
 #include "app/documents/DocumentTypes.h"
+#include "platform/Colors.h"
 
+#include <QColor>
 #include <QObject>
 #include <QString>
 #include <QStringList>
 
 class TMainForm;
+class TQvCustomMemoStyles;
+class TQvMemo;
 
 enum TOverwriteType { owYes, owAll, owNo, owNewer, owNever, owNone };
 enum TEditListViewType { elvNone };
+// The place of the editor toolbar.
+enum TEditorToolbarAlign { aleTop, aleLeft, aleRight, aleBottom };
 
 class TMainFormHelper : public QObject {
     Q_OBJECT
@@ -28,6 +34,19 @@ public:
     void InitFileQ() { FFileQCreated = true; }
     QString GetTempDir() const;
 
+    // Themes (app/themes) over the program-wide settings object and the data folder.
+    TColor DefaultTransparent(const QString& sTheme) const;
+    TColor GetDefaultThemeColor(const QString& ATheme, const QString& AElement, TColor AColorBk) const;
+    void ImportSyntaxColors(const QString& sTheme, const QString& sSyntax, const QString& sImportToTheme, bool bSave,
+                            const QString& szFilePath);
+    // The colour loaders; a nil editor means the active one, and nothing happens without one.
+    void LoadStyleColors(const QString& Section, TQvCustomMemoStyles& Style, TQvMemo* Editor);
+    void LoadTextOptions(TQvMemo* Editor);
+    void LoadStylerOptions(const QString& Section, const QString& SyntaxName, TQvMemo* Editor);
+    // Applies the appearance settings to the open editors: the per-file store's flags, the syntax (and so the
+    // colours) of every editor when a theme, syntax or folding flag is set, and the syntax button.
+    void SetCustomize(bool bUpdateTheme, bool bUpdateSyntax, bool bUpdateFolding, bool bUpdateImageLists);
+
     bool FFormVisible = false;
     int FHeight = 0;
     int PMarginLeft = 0;
@@ -41,4 +60,20 @@ public:
     int FUploadResult = 100;
     TOverwriteType FOverwrite = owNone;
     QStringList FClipboardList, FSyncErrorList, FToolList, FRemoteFileList;
+
+    // ---- window chrome (Toolbars.cpp, MainFormLayout.cpp)
+    int AlignEditorToolbar() const { return FAlignEditorToolbar; }
+    // Stores the value; 0-3 also places the editor toolbar.
+    void SetAlignEditorToolbar(int Value);
+    int QuickTabsVisible() const;
+    // Once per run (FLayoutSaved): the layout as Layouts/_backup.txt, Data/DockLayout.xml as Layouts/_backup.xml.
+    void BackupLayoutToFile();
+    void SaveLayoutToFile(const QString& FileName);
+    // Applying a named layout belongs to the layout files' own work; the backup is made first.
+    void SetLayoutFromFile(const QString& FileName);
+    void SetActionsLanguage();
+    int FAlignEditorToolbar = aleLeft;
+    bool FLayoutSaved = false;
+    QColor FAccentColor;
+    // ----
 };

@@ -123,6 +123,7 @@ void TMainForm::FormShow() {
     // 16. - 19.
     TraceStep(QStringLiteral("FormShow() - Docksite and misc options!"));
     FHelper->PMarginLeft = 100;
+    FHelper->SetAlignEditorToolbar(SettingsIni->ReadInteger(QStringLiteral("Window"), QStringLiteral("LeftEditorToolbarAlign"), aleLeft));
     LMDDockManager1->OpenDockSiteFile(data + QStringLiteral("/Data/DockLayout.xml"));
     // 20. - 21.
     LoadRecentLists();

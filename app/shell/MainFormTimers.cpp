@@ -94,6 +94,3 @@ void TMainForm::BackupErrorTimerTimer() {
     OptionsSettingsClick();
 }
 
-void TMainForm::OptionsSettingsClick() {
-    // The options dialog comes with the menu bar; it opens at FOptionsSearchCtrl.
-}

@@ -48,3 +48,11 @@ public:
     void OpenDockSiteFile(const QString& FileName) { LayoutFile = FileName; }
     QString LayoutFile;
 };
+
+// The find bar's form until the search bar exists: what the saved layout reads of it.
+class TSearchForm {
+public:
+    bool Visible = false;
+    bool FFindInFiles = false;  // find in files
+    bool FFindOnly = false;     // find without replace
+};

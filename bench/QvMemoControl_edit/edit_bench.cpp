@@ -1,6 +1,7 @@
 // One typed character in the middle of log100.txt (1,000 and 1,000,000 lines) through the editor control, with the
 // whole bookkeeping of a keystroke, and the undo of such a keystroke. The analysis thread stays halted, as while
 // a key is held down, so that its passes do not run into the figures.
+#include "bench/support/TypingLoop.h"
 #include "bench/support/WidgetBenchMain.h"
 #include "QvMemoControl/QvMemo.h"
 
@@ -45,18 +46,7 @@ void BM_Keystroke(benchmark::State& state)
         state.SkipWithError("corpus missing");
         return;
     }
-    const int x = m->CurX(), y = m->CurY();
-    int typed = 0;
-    for (auto _ : state) {
-        m->InsertChar(u'x');
-        if (++typed == 64) {
-            state.PauseTiming();
-            m->Undo();
-            m->SetTextCursor(x, y, true);
-            typed = 0;
-            state.ResumeTiming();
-        }
-    }
+    TypeContiguously(state, *m);
     state.counters["lines"] = m->LineCount();
 }
 

@@ -1,5 +1,7 @@
 // One full repaint of a 60-row editor window on the corpus: big.cpp (1,000,000 lines) at the top and at the end,
 // and the single 20 MB line of oneline.json. Offscreen platform, DejaVu Sans Mono 13 px, warm line-state cache.
+// Variants: with the margins (line numbers, fold column, ruler), with the document map as well, and a one-line
+// scroll with the map shown (text blit and the map's scroll shortcut).
 #include "bench/support/WidgetBenchMain.h"
 #include "QvMemoControl/QvMemo.h"
 #include "QvMemoControl/QvMemoStyles.h"
@@ -36,12 +38,14 @@ void Scheme(TQvCustomMemoStyles* d)
     for (auto& b : d->Blocks) b->ColorBk = clNone;
 }
 
+enum class Margins { None, Gutter, Map };
+
 struct Window {
     std::unique_ptr<TQvCustomMemo> memo;
     QImage target;
     bool ok = false;
 
-    Window(const char* file, const char* syx, const char* name)
+    Window(const char* file, const char* syx, const char* name, Margins margins)
     {
         QFile f(kCorpus + QLatin1String(file));
         if (!f.open(QIODevice::ReadOnly)) return;
@@ -64,7 +68,20 @@ struct Window {
             lines->AppendRow(row.endsWith(u'\r') ? row.chopped(1) : row);
             rest = e < 0 ? QStringView() : rest.mid(e + 1);
         }
-        memo->resize(900, 60 * memo->CellSizeRec().H);
+        if (margins != Margins::None) {
+            memo->SetLineNumbers(true);
+            memo->SetAllowNodes(true);
+            memo->SetShowLineChanges(true);
+            memo->SetShowRuler(true);
+            memo->SetGutterColorTo(clNone);
+        }
+        memo->resize(900, 60 * memo->CellSizeRec().H + (margins != Margins::None ? memo->RulerHeight() + 1 : 0));
+        if (margins == Margins::Map) {
+            // The map follows the vertical bar, which is laid out for a loaded text only.
+            memo->SetHasLoaded(true);
+            memo->SetShowDocumentMap(true);
+            memo->ResizeScrollBars(false);
+        }
         target = QImage(memo->size(), QImage::Format_RGB32);
         ok = lines->GetCount() > 0 && memo->SyntaxStyles();
     }
@@ -81,38 +98,78 @@ struct Window {
     }
 };
 
-Window& Doc(const char* file, const char* syx, const char* name)
+Window& Doc(const char* file, const char* syx, const char* name, Margins margins)
 {
     static std::unique_ptr<Window> w;
     static std::string loaded;
-    if (loaded != file) {
+    const std::string key = std::string(file) + char('0' + int(margins));
+    if (loaded != key) {
         w.reset();
-        w = std::make_unique<Window>(file, syx, name);
-        loaded = file;
+        w = std::make_unique<Window>(file, syx, name, margins);
+        loaded = key;
     }
     return *w;
 }
 
-void Repaint(benchmark::State& state, const char* file, const char* syx, const char* name, bool atEnd)
+void Repaint(benchmark::State& state, const char* file, const char* syx, const char* name, bool atEnd,
+             Margins margins = Margins::None)
 {
-    Window& w = Doc(file, syx, name);
+    Window& w = Doc(file, syx, name, margins);
     if (!w.ok) {
         state.SkipWithError("corpus file missing: run /work/shared/make-corpus.sh");
         return;
     }
     const int count = w.memo->LineCount();
     w.Show(atEnd ? std::max(0, count - 60) : 0);
-    for (auto _ : state) w.Paint();
+    for (auto _ : state) {
+        w.memo->SetDocMapDrawType(dmrAllow);   // a full repaint repaints the map as well
+        w.Paint();
+    }
+    state.counters["rows"] = w.memo->PaintedRowCount();
+}
+
+// One line down and back up per iteration pair, each a scroll blit plus the map's scroll shortcut.
+void ScrollOneLine(benchmark::State& state, bool atEnd)
+{
+    Window& w = Doc("big.cpp", "cpp.syx", "C++", Margins::Map);
+    if (!w.ok) {
+        state.SkipWithError("corpus file missing: run /work/shared/make-corpus.sh");
+        return;
+    }
+    const int count = w.memo->LineCount();
+    w.Show(atEnd ? std::max(0, count - 120) : 0);
+    int dir = 1;
+    for (auto _ : state) {
+        w.memo->ScrollByDelta(Qt::Vertical, dir);
+        w.Paint();
+        dir = -dir;
+    }
     state.counters["rows"] = w.memo->PaintedRowCount();
 }
 
 void BM_RepaintBigCppTop(benchmark::State& s) { Repaint(s, "big.cpp", "cpp.syx", "C++", false); }
 void BM_RepaintBigCppEnd(benchmark::State& s) { Repaint(s, "big.cpp", "cpp.syx", "C++", true); }
 void BM_RepaintOneLineJson(benchmark::State& s) { Repaint(s, "oneline.json", "json.syx", "JSON", false); }
+void BM_MarginsBigCppTop(benchmark::State& s) { Repaint(s, "big.cpp", "cpp.syx", "C++", false, Margins::Gutter); }
+void BM_MarginsBigCppEnd(benchmark::State& s) { Repaint(s, "big.cpp", "cpp.syx", "C++", true, Margins::Gutter); }
+void BM_MarginsOneLineJson(benchmark::State& s) { Repaint(s, "oneline.json", "json.syx", "JSON", false, Margins::Gutter); }
+void BM_MapBigCppTop(benchmark::State& s) { Repaint(s, "big.cpp", "cpp.syx", "C++", false, Margins::Map); }
+void BM_MapBigCppEnd(benchmark::State& s) { Repaint(s, "big.cpp", "cpp.syx", "C++", true, Margins::Map); }
+void BM_MapOneLineJson(benchmark::State& s) { Repaint(s, "oneline.json", "json.syx", "JSON", false, Margins::Map); }
+void BM_MapScrollOneLineTop(benchmark::State& s) { ScrollOneLine(s, false); }
+void BM_MapScrollOneLineEnd(benchmark::State& s) { ScrollOneLine(s, true); }
 
 BENCHMARK(BM_RepaintBigCppTop)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 BENCHMARK(BM_RepaintBigCppEnd)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 BENCHMARK(BM_RepaintOneLineJson)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(BM_MarginsBigCppTop)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(BM_MarginsBigCppEnd)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(BM_MarginsOneLineJson)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(BM_MapBigCppTop)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(BM_MapBigCppEnd)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(BM_MapOneLineJson)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(BM_MapScrollOneLineTop)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(BM_MapScrollOneLineEnd)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 
 }  // namespace
 

@@ -32,3 +32,14 @@ inline void PrintTo(const QStringList& l, std::ostream* os) { *os << '[' << l.jo
 
 // Undo steps available: records not yet undone.
 inline int UndoSteps(TQvCustomMemo& m) { return m.InternalUndoList()->Count() - m.InternalUndoList()->Pos(); }
+
+// The selection's anchor and moving end.
+struct TSel {
+    int sx, sy, ex, ey;
+    bool operator==(const TSel&) const = default;
+};
+inline TSel SelOf(const TQvCustomMemo& m) { return {m.SelStartX(), m.SelStartY(), m.SelEndX(), m.SelEndY()}; }
+inline void PrintTo(const TSel& s, std::ostream* os)
+{
+    *os << "(" << s.sx << "," << s.sy << ")-(" << s.ex << "," << s.ey << ")";
+}

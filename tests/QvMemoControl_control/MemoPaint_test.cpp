@@ -16,7 +16,6 @@ constexpr TColor kText = 0x000000, kBack = 0xFFFFFF, kKeyword = 0xFF0000, kComme
 constexpr TColor kNumber = 0xFF00FF, kSymbol = 0x808000, kTag = 0x800080, kAttrName = 0x008080;
 constexpr TColor kAttrValue = 0x0080FF, kBlock = 0x00C0C0, kLineHl = 0xC0FFFF, kSelBk = 0x603000;
 
-QColor Q(TColor c) { return QColor(int(c & 0xFF), int((c >> 8) & 0xFF), int((c >> 16) & 0xFF)); }
 
 // The colours a colour scheme would give the definition: one distinct colour per token class.
 void Scheme(TQvCustomMemoStyles* d)
@@ -168,6 +167,8 @@ TEST(MemoPaint, SelectionCurrentLineAndLineEndMarks)
     EXPECT_EQ(bg(3, 0), Q(kSelBk));
     EXPECT_EQ(bg(1, 1), Q(kSelBk));
     EXPECT_NE(bg(2, 1), Q(kSelBk)) << "after the selection's end";
+    EXPECT_TRUE(Shows(img, m.Cell(4, 0), m.SelColor())) << "black text on the dark selection takes its text colour";
+    EXPECT_FALSE(Shows(img, m.Cell(4, 0), kText));
 }
 
 // Scrolling by three rows keeps the picture, draws only the uncovered band and ends with the same pixels as a

@@ -7,10 +7,10 @@ protected:
     {
         memo.SetLinesText(Numbered(14));
         memo.SetAllowNodes(true);
-        memo.SetRegionNodes(true);
-        // Line 3 heads a collapsed node over lines 4 to 9.
-        memo.MemoLines()->SetRowFlag(3, abNodeClosed, true);
-        for (int i = 4; i <= 9; ++i) memo.MemoLines()->SetHiddenLine(i, true);
+        // Line 3 heads a collapsed selection fold over lines 4 to 9 (folding without a definition).
+        memo.SetSelFoldLines(QStringLiteral("3:1:9|"));
+        memo.UpdateFoldData(false);
+        memo.SetTextCursor(0, 0, true);
     }
     TRecordingMemo memo;
 };

@@ -3,6 +3,7 @@
 
 #include "QvMemoControl/QvMemo.h"
 
+#include <QColor>
 #include <QFont>
 #include <QFontDatabase>
 #include <QList>
@@ -10,6 +11,9 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <ostream>
+
+// A stored colour (0x00BBGGRR) as the painter draws it.
+inline QColor Q(TColor c) { return QColor(int(c & 0xFF), int((c >> 8) & 0xFF), int((c >> 16) & 0xFF)); }
 
 inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 inline void PrintTo(const QRect& r, std::ostream* os)

@@ -130,6 +130,28 @@ TEST_F(MemIni, WritesKeepOrderAndTheFirstSpellingOfNames) {
     EXPECT_EQ(ReadTestFile(file), QByteArray("\xEF\xBB\xBF[Größe]\r\nWidth=10\r\nwidth=2\r\nNew=-4\r\nFlag=1\r\n\r\n"));
 }
 
+TEST_F(MemIni, KeyLookupsFollowDeletesErasesAndTheFirstOfTwoKeys) {
+    PutTestFile(file, QByteArray("[A]\r\nOne=1\r\nTwo=2\r\nThree=3\r\nthree=33\r\nTextColorBk=4\r\n[B]\r\nX=9\r\n"));
+    TMemIniFileW ini(file, 0);
+    const QString A = QStringLiteral("A"), B = QStringLiteral("B");
+    EXPECT_EQ(ini.ReadInteger(A, QStringLiteral("THREE"), 0), 3);  // the first of the two spellings
+    ini.DeleteKey(A, QStringLiteral("Two"));
+    EXPECT_EQ(ini.ReadInteger(A, QStringLiteral("Three"), 0), 3);  // lines after the deleted one still found
+    ini.DeleteKey(A, QStringLiteral("Three"));
+    EXPECT_EQ(ini.ReadInteger(A, QStringLiteral("Three"), 0), 33);  // now the second one
+    ini.WriteInteger(A, QStringLiteral("Four"), 4);
+    EXPECT_EQ(ini.ReadInteger(A, QStringLiteral("four"), 0), 4);
+    EXPECT_EQ(ini.ReadInteger(B, QStringLiteral("X"), 0), 9);
+    ini.EraseSection(A);  // the last section found goes with it
+    EXPECT_EQ(ini.ReadInteger(A, QStringLiteral("Four"), 0), 0);
+    EXPECT_EQ(ini.ReadInteger(B, QStringLiteral("X"), 0), 9);
+    ini.WriteInteger(A, QStringLiteral("Five"), 5);
+    EXPECT_EQ(ini.ReadInteger(A, QStringLiteral("Five"), 0), 5);
+    EXPECT_TRUE(ini.HasKeyWithPrefix(A, QStringLiteral("fi")));
+    EXPECT_FALSE(ini.HasKeyWithPrefix(A, QStringLiteral("X")));
+    EXPECT_FALSE(ini.HasKeyWithPrefix(QStringLiteral("None"), QStringLiteral("X")));
+}
+
 TEST_F(MemIni, MalformedFilesLoadAndKeepWhatTheyHold) {
     QByteArray garbage;
     for (int i = 0; i < 65536; ++i) garbage += char((i * 2654435761u) >> 24);

@@ -206,14 +206,15 @@ TEST(QvMemIniFile, LoadsAnyMarkAndSavesUtf16) {
 
 TEST(CustomIniFile, TypedValues) {
     TQvMemIniFile ini{QString()};
-    ini.SetStrings(lines({"[T]", "hex=0x1F", "HEX=0X1f", "x=0x", "dec=-12", "bad=12a", "big=0xFFFFFFFF"}));
+    ini.SetStrings(lines({"[T]", "hex=0x1F", "HEX=0X1f", "x=0x", "dec=-12", "bad=12a", "big=0xFFFFFFFF",
+                          "dollar=$FF0000", "word=blue"}));
     const QString T = QStringLiteral("T");
     struct Case {
         const char* key;
         int value;
     };
     for (const Case& c : {Case{"hex", 31}, Case{"x", 7}, Case{"dec", -12}, Case{"bad", 7}, Case{"big", -1},
-                          Case{"missing", 7}})
+                          Case{"dollar", 0xFF0000}, Case{"word", 7}, Case{"missing", 7}})
         EXPECT_EQ(ini.ReadInteger(T, QString::fromUtf8(c.key), 7), c.value) << c.key;
     EXPECT_TRUE(ini.ReadBool(T, QStringLiteral("hex"), false));
 

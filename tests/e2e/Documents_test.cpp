@@ -9,8 +9,7 @@
 #include <QCryptographicHash>
 #include <QImage>
 #include <QRegularExpression>
-
-#include <xcb/xcb.h>
+#include <QXmlStreamReader>
 
 #include <map>
 
@@ -90,49 +89,6 @@ void CheckLoaded(const std::map<QString, QString>& loaded, const QString& folder
         EXPECT_TRUE(l.contains(QStringLiteral("Binary=0 |"))) << f.name;
         EXPECT_TRUE(l.contains(QStringLiteral("Text=") + Digest(f.text))) << f.name << ": " << l.toStdString();
     }
-}
-
-QRect EditorRect(const QString& line) {
-    static const QRegularExpression re(QStringLiteral("Rect=(\\d+),(\\d+),(\\d+),(\\d+)"));
-    const auto m = re.match(line);
-    return m.hasMatch() ? QRect(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt(), m.captured(4).toInt())
-                        : QRect();
-}
-
-// The pixels of a window of the X server, read over the X protocol.
-QImage GrabWindow(const QString& display, qulonglong window, const QRect& r) {
-    xcb_connection_t* c = xcb_connect(display.toLatin1().constData(), nullptr);
-    QImage img;
-    if (!xcb_connection_has_error(c)) {
-        auto cookie = xcb_get_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, xcb_window_t(window), int16_t(r.x()), int16_t(r.y()),
-                                    uint16_t(r.width()), uint16_t(r.height()), ~0u);
-        if (xcb_get_image_reply_t* reply = xcb_get_image_reply(c, cookie, nullptr)) {
-            const int len = xcb_get_image_data_length(reply);
-            if (reply->depth >= 24 && len >= r.width() * r.height() * 4)
-                img = QImage(xcb_get_image_data(reply), r.width(), r.height(), r.width() * 4, QImage::Format_RGB32).copy();
-            free(reply);
-        }
-    }
-    xcb_disconnect(c);
-    return img;
-}
-
-int DifferentPixels(const QImage& a, const QImage& b) {
-    if (a.size() != b.size()) return a.width() * a.height();
-    int n = 0;
-    for (int y = 0; y < a.height(); ++y)
-        for (int x = 0; x < a.width(); ++x) n += a.pixel(x, y) != b.pixel(x, y);
-    return n;
-}
-
-qulonglong QuillonWindow(const QString& display) {
-    const QString ids = Xdotool(display, {"search", "--onlyvisible", "--name", "Quillon"}, 3000);
-    for (const QString& id : ids.split(u'\n', Qt::SkipEmptyParts)) {
-        const QString geo = Xdotool(display, {"getwindowgeometry", id}, 3000);
-        const qsizetype at = geo.indexOf("Geometry: ");
-        if (at >= 0 && geo.mid(at + 10).section(u'x', 0, 0).toInt() >= 400) return id.toULongLong();
-    }
-    return 0;
 }
 
 // File > Open with its shortcut; Name typed into the dialog's name field (relative to the dialog's folder).
@@ -248,4 +204,76 @@ TEST(DocumentsXvfb, OpensEncodingsFromTheCommandLineAndFromTheOpenDialog) {
     Keys(x.Display, window, {"ctrl+q"});
     ASSERT_TRUE(q->waitForFinished(10000));
     EXPECT_EQ(q->exitCode(), 0);
+}
+
+namespace {
+using TColorValue = quint32;
+
+// The "color" attribute ("#RRGGBB") of an element of a colour theme file, as 0xRRGGBB; ~0 when missing.
+TColorValue ThemeFileColor(const QString& path, const QString& element) {
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) return ~0u;
+    QXmlStreamReader xml(&f);
+    while (!xml.atEnd()) {
+        xml.readNext();
+        if (!xml.isStartElement() || xml.name() != element) continue;
+        const QString c = xml.attributes().value(QStringLiteral("color")).toString();
+        return c.startsWith(u'#') ? c.mid(1).toUInt(nullptr, 16) : ~0u;
+    }
+    return ~0u;
+}
+
+// Pixels of the image within a small distance of the RGB colour.
+int PixelsNear(const QImage& img, TColorValue rgb) {
+    const int r = int(rgb >> 16) & 0xFF, g = int(rgb >> 8) & 0xFF, b = int(rgb) & 0xFF;
+    int n = 0;
+    for (int y = 0; y < img.height(); ++y)
+        for (int x = 0; x < img.width(); ++x) {
+            const QColor p = img.pixelColor(x, y);
+            n += std::abs(p.red() - r) + std::abs(p.green() - g) + std::abs(p.blue() - b) < 40;
+        }
+    return n;
+}
+}  // namespace
+
+TEST(DocumentsXvfb, SourceFilesArePaintedInTheShippedProfilesColours) {
+    if (!TXvfb::Available()) GTEST_SKIP() << "Xvfb or xdotool is not installed";
+    TPortableCopy copy;
+    ASSERT_TRUE(copy.Ok);
+    Prepare(copy);
+    const QString themes = QStringLiteral(QV_TEST_SOURCE_DIR "/InstallData/Syntax color themes/Windows.xml");
+    QDir().mkpath(copy.DataFolder + "/Syntax color themes");
+    ASSERT_TRUE(QFile::copy(themes, copy.DataFolder + "/Syntax color themes/Windows.xml"));
+    const QString folder = copy.Root() + "/src";
+    PutTestFile(folder + "/a.cpp", "// the comment line\nint main() {\n    return \"a string here\";\n}\n");
+    PutTestFile(folder + "/b.html", "<!-- the comment line -->\n<p class=\"quite long value\">text</p>\n"
+                              "<script>\nvar s = \"a string here\"; // another comment\nreturn s;\n</script>\n");
+    TXvfb x;
+    ASSERT_TRUE(x.Start());
+    const QProcessEnvironment env = copy.Environment("xcb", x.Display);
+    struct Case {
+        const char* file;
+        const char* comment;  // the element of the comment's token class in the colour theme file
+    };
+    int start = 0;
+    for (const Case& c : {Case{"a.cpp", "LineComment"}, Case{"b.html", "Comment"}}) {
+        TChild q;
+        copy.Start(q, {folder + u'/' + QLatin1String(c.file)}, env);
+        ++start;
+        ASSERT_TRUE(WaitFor([&] { return ReadAll(copy.TraceFile()).count("FormShow() - DONE!") == start; }, 20000))
+            << q->readAll().constData();
+        qulonglong window = 0;
+        ASSERT_TRUE(WaitFor([&] { return (window = QuillonWindow(x.Display)) != 0; }, 20000));
+        const QString geo = Xdotool(x.Display, {"getwindowgeometry", QString::number(window)}, 3000);
+        const QString size = geo.mid(geo.indexOf("Geometry: ") + 10).section(u'\n', 0, 0);
+        const QRect r(0, 0, size.section(u'x', 0, 0).toInt(), size.section(u'x', 1, 1).toInt());
+        for (const char* element : {"Keyword0", c.comment, "String"}) {
+            const TColorValue rgb = ThemeFileColor(themes, QLatin1String(element));
+            ASSERT_NE(rgb, ~0u) << element;
+            EXPECT_TRUE(WaitFor([&] { return PixelsNear(GrabWindow(x.Display, window, r), rgb) >= 8; }, 5000))
+                << c.file << ": no pixels of " << element;
+        }
+        q->terminate();
+        ASSERT_TRUE(q->waitForFinished(10000));
+    }
 }

@@ -7,11 +7,17 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QImage>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QImage>
+#include <QRect>
+#include <QRegularExpression>
 #include <QThread>
+
+#include <xcb/xcb.h>
 
 #include <functional>
 #include <memory>
@@ -176,6 +182,50 @@ inline QString Xdotool(const QString& Display, const QStringList& Arguments, int
     if (p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) return QString();
     const QString out = QString::fromUtf8(p.readAllStandardOutput()).trimmed();
     return out.isNull() ? QStringLiteral("") : out;
+}
+
+// The editor's rectangle in a trace line that ends with "Rect=x,y,width,height".
+inline QRect EditorRect(const QString& line) {
+    static const QRegularExpression re(QStringLiteral("Rect=(\\d+),(\\d+),(\\d+),(\\d+)"));
+    const auto m = re.match(line);
+    return m.hasMatch() ? QRect(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt(), m.captured(4).toInt())
+                        : QRect();
+}
+
+// The pixels of a window of the X server, read over the X protocol.
+inline QImage GrabWindow(const QString& display, qulonglong window, const QRect& r) {
+    xcb_connection_t* c = xcb_connect(display.toLatin1().constData(), nullptr);
+    QImage img;
+    if (!xcb_connection_has_error(c)) {
+        auto cookie = xcb_get_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, xcb_window_t(window), int16_t(r.x()), int16_t(r.y()),
+                                    uint16_t(r.width()), uint16_t(r.height()), ~0u);
+        if (xcb_get_image_reply_t* reply = xcb_get_image_reply(c, cookie, nullptr)) {
+            const int len = xcb_get_image_data_length(reply);
+            if (reply->depth >= 24 && len >= r.width() * r.height() * 4)
+                img = QImage(xcb_get_image_data(reply), r.width(), r.height(), r.width() * 4, QImage::Format_RGB32).copy();
+            free(reply);
+        }
+    }
+    xcb_disconnect(c);
+    return img;
+}
+
+inline int DifferentPixels(const QImage& a, const QImage& b) {
+    if (a.size() != b.size()) return a.width() * a.height();
+    int n = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x) n += a.pixel(x, y) != b.pixel(x, y);
+    return n;
+}
+
+inline qulonglong QuillonWindow(const QString& display) {
+    const QString ids = Xdotool(display, {"search", "--onlyvisible", "--name", "Quillon"}, 3000);
+    for (const QString& id : ids.split(u'\n', Qt::SkipEmptyParts)) {
+        const QString geo = Xdotool(display, {"getwindowgeometry", id}, 3000);
+        const qsizetype at = geo.indexOf("Geometry: ");
+        if (at >= 0 && geo.mid(at + 10).section(u'x', 0, 0).toInt() >= 400) return id.toULongLong();
+    }
+    return 0;
 }
 
 // Focuses Window and sends Keys (xdotool key names) to it; false when xdotool failed.

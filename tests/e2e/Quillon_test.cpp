@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QMap>
 #include <QRegularExpression>
 
 using namespace e2e;
@@ -42,6 +43,17 @@ bool AnswerDialog(const QString& Display, const QString& Key) {
         if (WaitFor([&] { return FindWindow(Display, 1, 399) != box; }, 3000)) return true;
     }
     return false;
+}
+
+// Key = value lines of one section of a settings file's text.
+QMap<QString, QString> SectionValues(const QString& Ini, const QString& Section) {
+    QMap<QString, QString> values;
+    bool inside = false;
+    for (const QString& line : Ini.split(QStringLiteral("\r\n"))) {
+        if (line.startsWith(u'[')) inside = line.compare(u'[' + Section + u']', Qt::CaseInsensitive) == 0;
+        else if (inside && line.contains(u'=')) values.insert(line.section(u'=', 0, 0), line.section(u'=', 1));
+    }
+    return values;
 }
 
 QStringList Entries(const QString& Folder) {
@@ -99,6 +111,43 @@ TEST(QuillonXvfb, FirstRunNoExitsAndCreatesNothingYesInstallsShowsAndCloses) {
         EXPECT_TRUE(trace.contains(QLatin1String(line) + QStringLiteral("\r\n"))) << line;
     // The next start is no first run: no question, the window comes at once.
     EXPECT_EQ(Utf16File(data + QStringLiteral("/Version.ini")).contains(QStringLiteral("Version=100")), true);
+
+    // The settings file holds the built-in themes, their keys and the active choices.
+    const auto themes = SectionValues(Utf16File(data + QStringLiteral("/Quillon.ini")), QStringLiteral("VisualThemes"));
+    const QStringList names = themes.value(QStringLiteral("Themes")).split(u',');
+    EXPECT_EQ(names.size(), 14) << themes.value(QStringLiteral("Themes")).toStdString();
+    for (const QString& name : names) EXPECT_TRUE(themes.value(name).endsWith(QStringLiteral(",VCLStyle"))) << name.toStdString();
+    EXPECT_EQ(themes.value(QStringLiteral("Tablet Dark")), QStringLiteral("TabletDark,VCLStyle"));
+    EXPECT_EQ(themes.value(QStringLiteral("ActiveTheme")), QStringLiteral("Windows"));
+    EXPECT_EQ(themes.value(QStringLiteral("ActiveColorScheme")), QStringLiteral("0"));
+    EXPECT_EQ(themes.value(QStringLiteral("ActiveVCLStyle")), QStringLiteral("Windows"));
+    EXPECT_EQ(themes.value(QStringLiteral("ActiveDockPanelStyle")), QStringLiteral("VCLStyle"));
+}
+
+TEST(QuillonThemes, AnOlderThemeListGetsTheNewerBuiltInThemesOnce) {
+    TPortableCopy copy;
+    ASSERT_TRUE(copy.Ok);
+    copy.EnableTrace(true);
+    const QString list = QStringLiteral("Windows,Glossy,Windows 10 Black Pearl,Windows 10 Blue Whale,Windows 10 Charcoal,"
+                                        "Windows 10 Clear Day,Windows 11 Light,Windows 11 Polar Light,"
+                                        "Windows 11 Polar Dark,Windows 10 SlateGray");
+    ASSERT_TRUE(copy.InstallDataFolder(QStringLiteral("[VisualThemes]\r\nThemes=") + list +
+                                       QStringLiteral("\r\nUpdate=2\r\nActiveTheme=Glossy\r\n")));
+    const QProcessEnvironment env = copy.Environment(QStringLiteral("offscreen"));
+    for (int start = 0; start < 2; ++start) {
+        TChild q;
+        copy.Start(q, {}, env);
+        ASSERT_TRUE(WaitFor([&] { return ReadAll(copy.TraceFile()).count("FormShow() - DONE!") > start; }, 20000))
+            << q->readAll().constData();
+        q->terminate();
+        ASSERT_TRUE(q->waitForFinished(10000));
+        const auto themes =
+            SectionValues(Utf16File(copy.DataFolder + QStringLiteral("/Quillon.ini")), QStringLiteral("VisualThemes"));
+        EXPECT_EQ(themes.value(QStringLiteral("Themes")), list + QStringLiteral(",Windows 11 Dark")) << start;
+        EXPECT_EQ(themes.value(QStringLiteral("Windows 11 Dark")), QStringLiteral("Windows11 Modern Dark,VCLStyle"));
+        EXPECT_EQ(themes.value(QStringLiteral("Update")), QStringLiteral("4"));
+        EXPECT_EQ(themes.value(QStringLiteral("ActiveTheme")), QStringLiteral("Glossy"));
+    }
 }
 
 TEST(QuillonInstances, SecondStartHandsItsFilesToTheRunningInstanceAndEnds) {
@@ -282,4 +331,117 @@ TEST(QuillonXvfb, SecondStartsHandOverAndExitAsksAboutTheModifiedDocument) {
     EXPECT_TRUE(t.contains(QStringLiteral("FormClose() - DONE! The program should close now!\r\n")));
     EXPECT_TRUE(Utf16File(copy.DataFolder + QStringLiteral("/Data/MRUClosed.txt")).contains(a));
     EXPECT_TRUE(QDir(copy.DataFolder + QStringLiteral("/temp")).entryList(QDir::Files).isEmpty());
+}
+
+namespace {
+
+struct TGeometry {
+    int X = 0, Y = 0, W = 0, H = 0;
+};
+
+TGeometry WindowGeometry(const QString& Display, qulonglong Window) {
+    const QString geo = Xdotool(Display, {QStringLiteral("getwindowgeometry"), QString::number(Window)}, 3000);
+    static const QRegularExpression re(QStringLiteral("Position: (-?\\d+),(-?\\d+).*Geometry: (\\d+)x(\\d+)"),
+                                       QRegularExpression::DotMatchesEverythingOption);
+    const auto m = re.match(geo);
+    if (!m.hasMatch()) return {};
+    return {m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt(), m.captured(4).toInt()};
+}
+
+bool HasColour(const QImage& Image, const QColor& Colour) {
+    for (int y = 0; y < Image.height(); ++y)
+        for (int x = 0; x < Image.width(); ++x)
+            if (Image.pixelColor(x, y) == Colour) return true;
+    return false;
+}
+
+}  // namespace
+
+TEST(QuillonXvfb, ToolbarButtonFileStatusBarOverwriteAndTheSavedPlacement) {
+    if (!TXvfb::Available()) GTEST_SKIP() << "Xvfb or xdotool is not installed";
+    TPortableCopy copy;
+    ASSERT_TRUE(copy.Ok);
+    copy.EnableTrace();
+    ASSERT_TRUE(copy.InstallDataFolder(QStringLiteral("[Customize]\r\nLoadInTab=1\r\n")));
+    const QString buttons = copy.DataFolder + QStringLiteral("/Data/Toolbars/Main01.ini");
+    QDir().mkpath(QFileInfo(buttons).path());
+    {
+        QFile f(buttons);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        const QString text = QStringLiteral("[Buttons]\r\nTBSave=0\r\n");
+        f.write("\xFF\xFE");
+        f.write(reinterpret_cast<const char*>(text.utf16()), text.size() * 2);
+    }
+    const QString a = copy.Root() + QStringLiteral("/a.txt");
+    {
+        QFile f(a);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("abcdef\n");
+    }
+    TXvfb x;
+    ASSERT_TRUE(x.Start());
+    const QProcessEnvironment env = copy.Environment(QStringLiteral("xcb"), x.Display);
+    auto trace = [&] { return QString::fromLocal8Bit(ReadAll(copy.TraceFile())); };
+    auto start = [&](TChild& Q, const QStringList& Args) {
+        copy.Start(Q, Args, env);
+        qulonglong w = 0;
+        EXPECT_TRUE(WaitFor([&] { return (w = WindowNamed(x.Display, QStringLiteral("Quillon"), 400)) != 0; }, 20000));
+        EXPECT_TRUE(WaitFor([&] { return trace().count(QStringLiteral("FormShow() - DONE!")) >= 1; }, 10000));
+        QThread::msleep(500);
+        return w;
+    };
+    // The buttons of the toolbar below the menu bar (without the syntax button, whose caption follows the document).
+    auto toolbar = [&](qulonglong W) { return GrabWindow(x.Display, W, QRect(0, 22, 190, 34)); };
+
+    TChild q;
+    qulonglong window = start(q, {a});
+    ASSERT_NE(window, 0u);
+    EXPECT_FALSE(QFile::exists(buttons));
+    const QImage firstBar = toolbar(window);
+
+    // Panel 4: Insert -> Overwrite on its blue; typed text then overwrites.
+    TGeometry g = WindowGeometry(x.Display, window);
+    ASSERT_GT(g.H, 100);
+    const int panelY = g.H - 10;
+    auto statusPanels = [&] { return GrabWindow(x.Display, window, QRect(0, g.H - 18, 600, 16)); };
+    EXPECT_FALSE(HasColour(statusPanels(), QColor(30, 70, 120)));
+    Xdotool(x.Display, {QStringLiteral("mousemove"), QStringLiteral("--window"), QString::number(window),
+                        QStringLiteral("392"), QString::number(panelY), QStringLiteral("click"), QStringLiteral("1")});
+    EXPECT_TRUE(WaitFor([&] { return HasColour(statusPanels(), QColor(30, 70, 120)); }, 3000));
+    SendKeys(x.Display, window, QStringLiteral("ctrl+Home"));
+    Xdotool(x.Display, {QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("20"), QStringLiteral("XY")}, 5000);
+    SendKeys(x.Display, window, QStringLiteral("ctrl+s"));
+    EXPECT_TRUE(WaitFor([&] { return ReadAll(a) == "XYcdef\n"; }, 5000)) << ReadAll(a).constData();
+
+    // Moved, resized and closed: the placement is stored and the next start opens there.
+    Xdotool(x.Display, {QStringLiteral("windowmove"), QString::number(window), QStringLiteral("150"), QStringLiteral("120")});
+    Xdotool(x.Display, {QStringLiteral("windowsize"), QString::number(window), QStringLiteral("700"), QStringLiteral("500")});
+    EXPECT_TRUE(WaitFor([&] { g = WindowGeometry(x.Display, window); return g.W == 700 && g.H == 500; }, 3000));
+    QThread::msleep(300);
+    for (int i = 0; i < 3 && q->state() == QProcess::Running; ++i) {
+        SendKeys(x.Display, window, QStringLiteral("ctrl+q"));
+        q->waitForFinished(3000);
+    }
+    ASSERT_EQ(q->state(), QProcess::NotRunning);
+    const QString settings = Utf16File(copy.DataFolder + QStringLiteral("/Quillon.ini"));
+    for (const char* kv : {"Left=150", "Top=120", "Width=700", "Height=500"})
+        EXPECT_TRUE(settings.contains(QString::fromLatin1(kv) + QStringLiteral("\r\n"))) << kv;
+    EXPECT_TRUE(Utf16File(copy.DataFolder + QStringLiteral("/Data/Toolbars/Toolbar_Main.ini")).contains(QStringLiteral("TBSave=0")));
+
+    TChild q2;
+    window = start(q2, {});
+    ASSERT_NE(window, 0u);
+    g = WindowGeometry(x.Display, window);
+    EXPECT_EQ(g.X, 150);
+    EXPECT_EQ(g.Y, 120);
+    EXPECT_EQ(g.W, 700);
+    EXPECT_EQ(g.H, 500);
+    const QImage secondBar = toolbar(window);
+    EXPECT_EQ(secondBar, firstBar);
+    if (secondBar != firstBar) {
+        firstBar.save(copy.Root() + QStringLiteral("/../toolbar-first.png"));
+        secondBar.save(copy.Root() + QStringLiteral("/../toolbar-second.png"));
+    }
+    SendKeys(x.Display, window, QStringLiteral("ctrl+q"));
+    EXPECT_TRUE(q2->waitForFinished(10000));
 }

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QApplication>
 #include <QDir>
 #include <QFile>
@@ -239,7 +240,8 @@ TEST_F(DocumentsTest, ReopeningRestoresCaretSelectionFoldsAndBookmarks) {
     EXPECT_EQ(m->SelEndX(), 3);
     EXPECT_EQ(m->Lines()->GetLineAttribute(5)->Bookmark, 4);
     EXPECT_EQ(m->Lines()->GetLineAttribute(5)->BookmarkOffset, 2);
-    EXPECT_TRUE(m->Lines()->GetLineAttribute(20)->NodeClosed());
+    // A plain text has no fold nodes: the saved node fold is dropped, the selection fold comes back.
+    EXPECT_FALSE(m->Lines()->GetLineAttribute(20)->NodeClosed());
     EXPECT_TRUE(m->Lines()->GetLineAttribute(22)->SelNodeHead());
     EXPECT_FALSE(m->Lines()->GetLineAttribute(22)->SelNodeClosed());
     EXPECT_TRUE(m->Lines()->GetLineAttribute(25)->SelNodeEnd());
@@ -326,3 +328,38 @@ TEST_F(DocumentsTest, LookupsOfTheGroups) {
     EXPECT_TRUE(Docs->IsFileItemOpen(Dir.path() + "/X.TXT"));
 }
 
+
+TEST_F(DocumentsTest, OpenEditorsRecolourWhenTheProfileOrThemeChanges) {
+    TMemIniFileW& s = Host->Settings();
+    for (auto [section, color] : {std::pair{"Theme_Windows", 111}, {"Theme_Windows #1", 222}, {"Theme_Glossy", 333}})
+        s.WriteInteger(section, "CommentColor", color);
+    ASSERT_TRUE(Docs->OpenFile(File("a.cpp", "int a; // c\n")));
+    TQvDocumentMemo* cpp = Docs->GetMemoControl();
+    ASSERT_TRUE(Docs->OpenFile(File("b.html", "<p>x</p>\n")));
+    TQvDocumentMemo* chosen = Docs->GetMemoControl();
+    ASSERT_NE(cpp, chosen);
+    // The second editor's syntax is chosen from the syntax menu.
+    Docs->Syntax().ActiveMasterMemo = [&] { return chosen; };
+    ASSERT_NE(Docs->Syntax().FindInSyntaxMenu("XML"), nullptr);
+    Docs->Syntax().FindInSyntaxMenu("XML")->trigger();
+    ASSERT_TRUE(chosen->ManualHighlighter());
+    ASSERT_EQ(chosen->FSyntaxType, "XML");
+    for (TQvDocumentMemo* m : {cpp, chosen}) EXPECT_EQ(m->SyntaxStyles()->CommentStyle.TextColor, 111u);
+
+    struct Step {
+        const char* key;
+        const char* value;
+        TColor comment;
+    };
+    for (const Step& step : {Step{"ActiveColorScheme", "1", 222}, Step{"ActiveTheme", "Glossy", 0}}) {
+        s.WriteString("VisualThemes", step.key, step.value);
+        if (QString(step.key) == "ActiveTheme") s.WriteInteger("VisualThemes", "ActiveColorScheme", 0);
+        Docs->ReassignSyntaxOfAllEditors(true, true);
+        const TColor want = step.comment ? step.comment : 333u;
+        EXPECT_EQ(cpp->SyntaxStyles()->CommentStyle.TextColor, want) << step.key;
+        EXPECT_EQ(chosen->SyntaxStyles()->CommentStyle.TextColor, want) << step.key;
+        EXPECT_EQ(chosen->FSyntaxType, "XML");  // the chosen syntax stays
+        EXPECT_EQ(cpp->FSyntaxType, "C++");
+        EXPECT_TRUE(cpp->DoThreadInvalidate());
+    }
+}

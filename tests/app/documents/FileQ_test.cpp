@@ -110,8 +110,8 @@ TEST_F(FileQTest, RecordsAndRestoresCaretSelectionFoldsAndBookmarks) {
     StoreAll(q);
     auto m = Memo(p);
     q.GetFileData(m.get());
-    m->ApplyPendingLineStates();
-    ASSERT_TRUE(m->ApplyPendingCursor());
+    m->SetAllowNodes(true);
+    m->UpdateFoldData(false);   // no definition: the document layer applies the state at once
     EXPECT_EQ(m->CurX(), 1);
     EXPECT_EQ(m->CurY(), 4);
     EXPECT_EQ(m->SelStartY(), 2);
@@ -119,7 +119,7 @@ TEST_F(FileQTest, RecordsAndRestoresCaretSelectionFoldsAndBookmarks) {
     EXPECT_EQ(m->Lines()->GetLineAttribute(3)->Bookmark, 2);
     EXPECT_EQ(m->Lines()->GetLineAttribute(3)->BookmarkOffset, 1);
     EXPECT_TRUE(m->Lines()->GetLineAttribute(6)->Linemark());
-    EXPECT_TRUE(m->Lines()->GetLineAttribute(1)->NodeClosed());
+    EXPECT_FALSE(m->Lines()->GetLineAttribute(1)->NodeClosed()) << "without a definition there are no folds";
     EXPECT_TRUE(m->Lines()->GetLineAttribute(7)->SelNodeClosed());
     EXPECT_TRUE(m->Lines()->GetHiddenLine(8));
     EXPECT_FALSE(m->Lines()->GetHiddenLine(7));
@@ -147,7 +147,9 @@ TEST_F(FileQTest, ChangedFileKeepsBookmarksNotFoldsAndOutOfRangeCaretStopsTheRes
     q.GetFileData(again.get());
     EXPECT_TRUE(again->FoldLines().isEmpty());
     EXPECT_EQ(again->BookmarkLines(), "2=1:-1|");
-    EXPECT_FALSE(again->ApplyPendingCursor());   // caret line 5 lies beyond the 4 lines
+    again->UpdateFoldData(false);   // caret line 5 lies beyond the 4 lines: caret and selection are dropped
+    EXPECT_EQ(again->CurY(), 0);
+    EXPECT_EQ(again->OpenCurY(), 0);
     EXPECT_TRUE(again->OpenHighlighter().isEmpty());
 }
 

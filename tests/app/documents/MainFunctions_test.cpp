@@ -75,6 +75,7 @@ TEST(MainFunctions, Colours) {
     ColorToHSL(0x0000FF, h, s, l);   // pure red
     EXPECT_EQ(HSLToColor(h, s, l), 0x0000FFu);
     EXPECT_EQ(MainFunctions::BlendColors(0xFFFFFF, 0x000000, 0), 0u);
+    EXPECT_EQ(MainFunctions::BlendColors(0x000000, 0xFFFFFF, 50), BlendColorsPercent(0x000000, 0xFFFFFF, 50));
     EXPECT_EQ(DarkenColor(0x000000, 10), 0u);
     EXPECT_EQ(LightenColor(0xFFFFFF, 10), 0xFFFFFFu);
 }

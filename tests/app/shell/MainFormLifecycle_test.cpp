@@ -182,6 +182,11 @@ TEST_F(TMainFormFixture, TwoBackupFailuresGiveOneQuestion) {
         questions << Text;
         return mrOk;
     };
+    QString openedAt;
+    form->OnExecDialog = [&](QDialog& D) {
+        if (auto* o = qobject_cast<TOptionDialog*>(&D)) openedAt = o->FSearchInfo.CtrlName;
+        return int(QDialog::Rejected);
+    };
     form->BackupError("/backup/first");
     QTest::qWait(200);
     form->BackupError("/backup/second");
@@ -191,6 +196,7 @@ TEST_F(TMainFormFixture, TwoBackupFailuresGiveOneQuestion) {
     EXPECT_TRUE(questions.first().endsWith("\n\n\"/backup/second\""));
     EXPECT_FALSE(form->TimerPool()->Enabled(TTimerPool::BackupError));
     EXPECT_EQ(form->FOptionsSearchCtrl, "txtBackupFolder");
+    EXPECT_EQ(openedAt, "txtBackupFolder");
 }
 
 TEST_F(TMainFormFixture, HandOvers) {

@@ -1,0 +1,112 @@
+// Row-level helpers of the fold code: flag words and attribute fields of one row, read the way the store reads
+// them (the attribute pointer and the flag word with atomic access, since the analysis thread may attach an
+// attribute or set a Temp bit meanwhile), and the search for a fold's end mark.
+#pragma once
+
+#include "QvMemoControl/QvMemoStrings.h"
+
+#include <atomic>
+
+class TQvCustomMemo;
+
+namespace QvFoldRows {
+
+inline const TQvRow* Row(const TQvMemoStrings& st, int i) noexcept
+{
+    return const_cast<TQvMemoStrings&>(st).GetPointerToListItem(i);
+}
+
+inline TAttribute* MutableAttrOf(const TQvMemoStrings& st, int i) noexcept
+{
+    const TQvRow* r = Row(st, i);
+    return r ? std::atomic_ref<TAttribute*>(const_cast<TAttribute*&>(r->FAttr)).load(std::memory_order_acquire)
+             : nullptr;
+}
+
+inline const TAttribute* AttrOf(const TQvMemoStrings& st, int i) noexcept { return MutableAttrOf(st, i); }
+
+// The same on a slot already in hand (walks take the slot array once; it stays put while no row is added or
+// removed, which only this thread does).
+inline TAttribute* SlotAttr(const TQvRow& r) noexcept
+{
+    return std::atomic_ref<TAttribute*>(const_cast<TAttribute*&>(r.FAttr)).load(std::memory_order_acquire);
+}
+inline std::uint32_t SlotBits(const TQvRow& r) noexcept
+{
+    const TAttribute* a = SlotAttr(r);
+    std::uint32_t& w = const_cast<std::uint32_t&>(a ? a->FBooleanArray : r.FFlags);
+    return std::atomic_ref<std::uint32_t>(w).load(std::memory_order_relaxed);
+}
+
+// The row's 32-bit flag word (bits of TAttributeBit); 0 outside the rows.
+inline std::uint32_t RowBits(const TQvMemoStrings& st, int i) noexcept
+{
+    const TQvRow* r = Row(st, i);
+    if (!r) return 0;
+    const TAttribute* a = MutableAttrOf(st, i);
+    std::uint32_t& w = const_cast<std::uint32_t&>(a ? a->FBooleanArray : r->FFlags);
+    return std::atomic_ref<std::uint32_t>(w).load(std::memory_order_relaxed);
+}
+
+inline constexpr std::uint32_t Bit(int b) noexcept { return 1u << b; }
+
+// Rows of [from, to) that are not hidden, walking the slot array once.
+inline int CountShown(const TQvMemoStrings& st, int from, int to) noexcept
+{
+    if (to <= from) return 0;
+    const TQvRow* rows = Row(st, 0);
+    int c = 0;
+    for (int i = from; i < to; ++i)
+        if (!(SlotBits(rows[i]) & kHiddenMask)) ++c;
+    return c;
+}
+inline constexpr std::uint32_t kClosedMask = Bit(abNodeClosed) | Bit(abSelNodeClosed) | Bit(abRgn_Closed);
+
+// A row that heads a collapsed fold of any kind.
+inline bool ClosedHead(const TQvMemoStrings& st, int i) noexcept { return RowBits(st, i) & kClosedMask; }
+
+inline void ClearClosedBits(TQvMemoStrings& st, int i)
+{
+    const std::uint32_t f = RowBits(st, i);
+    for (int b : {int(abNodeClosed), int(abSelNodeClosed), int(abRgn_Closed)})
+        if (f & Bit(b)) st.SetRowFlag(i, b, false);
+}
+
+// The identifier a fold headed at `from` is searched by: the selection fold's on a SelNodeHead line, else the
+// node's (or the region's); -1 when none.
+inline int HeadId(const TQvMemoStrings& st, int from) noexcept
+{
+    const TAttribute* a = AttrOf(st, from);
+    const std::uint32_t f = RowBits(st, from);
+    // A row without a head mark heads nothing (its identifiers hold defaults that could match an end).
+    if (!a || !(f & (Bit(abNodeHead) | Bit(abSelNodeHead) | Bit(abRgn_Begin)))) return -1;
+    return (f & Bit(abSelNodeHead)) ? a->SelNodeTopIdNr : a->NodeTopIdNr;
+}
+
+// The first row below `from` whose end mark matches id, -1 when none. skipDisabled: a NodeEnd on a compare filler
+// row is no candidate. A match through an identifier list is written into that row's NodeTopIdNr (the end line
+// remembers the node it was last matched for). The caller holds the store's lock.
+inline int FindEndFrom(TQvMemoStrings& st, int from, int id, int n, bool skipDisabled)
+{
+    constexpr std::uint32_t ends = Bit(abNodeEnd) | Bit(abRgn_End) | Bit(abSelNodeEnd);
+    const TQvRow* rows = n > 0 ? Row(st, 0) : nullptr;
+    for (int i = from + 1; i < n; ++i) {
+        const std::uint32_t f = SlotBits(rows[i]);
+        if (!(f & ends)) continue;
+        TAttribute* a = SlotAttr(rows[i]);
+        if (!a) continue;   // an end mark always comes with its attribute (the identifier lives there)
+        const bool nodeEnd = (f & Bit(abNodeEnd)) && (!skipDisabled || a->Enabled);
+        if (!nodeEnd && !(f & (Bit(abRgn_End) | Bit(abSelNodeEnd)))) continue;
+        if (!(f & Bit(abSelNodeEnd)) && !a->NodeTopIdNrList.isEmpty()) {
+            if (a->NodeTopIdNrList.contains(id)) {
+                a->NodeTopIdNr = id;
+                return i;
+            }
+            continue;
+        }
+        if (a->NodeTopIdNr == id || a->SelNodeTopIdNr == id) return i;
+    }
+    return -1;
+}
+
+}  // namespace QvFoldRows

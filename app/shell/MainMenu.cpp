@@ -1,0 +1,514 @@
+// The main menu bar: its thirteen menus, the drawing of the top-level items, the preparation of a menu before
+// it opens, the editor-only items' enabled states and the Environment menu's commands.
+#include "MainForm.h"
+
+#include "DataFolder.h"
+#include "Trace.h"
+
+#include "common/MemIni.h"
+
+#include <QActionGroup>
+#include <QApplication>
+#include <QDialogButtonBox>
+#include <QFile>
+#include <QFormLayout>
+#include <QLabel>
+#include <QMenuBar>
+#include <QPainter>
+#include <QStyleOptionMenuItem>
+#include <QTableWidget>
+#include <QTextStream>
+#include <QToolBar>
+#include <QToolButton>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+#include <cmath>
+
+QColor MixTowardsBlack(const QColor& Color, int Percent) {
+    // round(p * 2.55) in exact decimals, halves to the even neighbour.
+    const int q = Percent * 255;
+    int m = q / 100;
+    if (q % 100 > 50 || (q % 100 == 50 && m % 2 == 1)) ++m;
+    return QColor(Color.red() * m / 256, Color.green() * m / 256, Color.blue() * m / 256);
+}
+
+TMenuItemColors SelectedMenuItemColors(TMenuDrawStyle Style, const QColor& Accent, const QColor& Highlight,
+                                       bool NewerPlatform) {
+    if (Style == tdsNormal || Style == tdsClassic) {
+        if (NewerPlatform) return {Accent, Style == tdsClassic ? MixTowardsBlack(Accent, 80) : Accent};
+        const QColor c = MixTowardsBlack(Highlight, 90);
+        return {c, c};
+    }
+    return {MixTowardsBlack(Highlight, 90), MixTowardsBlack(Highlight, 70)};
+}
+
+TMenuBarStyle::TMenuBarStyle(QStyle* Base) : QProxyStyle(Base) {}
+
+void TMenuBarStyle::drawControl(ControlElement Element, const QStyleOption* Option, QPainter* Painter,
+                                const QWidget* Widget) const {
+    const auto* item = qstyleoption_cast<const QStyleOptionMenuItem*>(Option);
+    if (Element != CE_MenuBarItem || !item) {
+        QProxyStyle::drawControl(Element, Option, Painter, Widget);
+        return;
+    }
+    const bool selected = (item->state & State_Selected) != 0;
+    const bool styled = VisualStyleActive && VisualStyleActive();
+    const QRect r = item->rect;
+    Painter->save();
+    QColor text;
+    if (selected && styled) {
+        // The style's own pushed item, with its highlight-text colour.
+        QStyleOptionMenuItem pushed(*item);
+        pushed.text.clear();
+        pushed.state |= State_Sunken;
+        QProxyStyle::drawControl(CE_MenuBarItem, &pushed, Painter, Widget);
+        text = item->palette.color(QPalette::HighlightedText);
+    } else if (selected) {
+        const QColor accent = AccentColor ? AccentColor() : item->palette.color(QPalette::Highlight);
+        const TMenuItemColors c =
+            SelectedMenuItemColors(DrawStyle, accent, item->palette.color(QPalette::Highlight), NewerPlatform);
+        Painter->fillRect(r, c.Brush);
+        Painter->setPen(c.Frame);
+        Painter->setBrush(Qt::NoBrush);
+        Painter->drawRect(r.adjusted(0, 0, -1, -1));
+        text = item->palette.color(QPalette::HighlightedText);
+    } else {
+        QProxyStyle::drawControl(CE_MenuBarEmptyArea, Option, Painter, Widget);
+        text = styled || !MenuBarFontColor.isValid() ? item->palette.color(QPalette::ButtonText) : MenuBarFontColor;
+    }
+    Painter->setPen(text);
+    Painter->drawText(r, Qt::AlignCenter | Qt::TextSingleLine | Qt::TextShowMnemonic, item->text);
+    Painter->restore();
+}
+
+TOptionDialog::TOptionDialog(QWidget* Parent) : QDialog(Parent) {
+    setObjectName(QStringLiteral("OptionDialog"));
+    setWindowTitle(QStringLiteral("Settings"));
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(new QLabel(QStringLiteral("The settings pages are not built yet."), this));
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    layout->addWidget(buttons);
+}
+
+namespace {
+
+QMenu* AddSub(QMenu* Parent, const char* Name, const QString& Caption) {
+    QMenu* m = Parent->addMenu(Caption);
+    m->setObjectName(QString::fromLatin1(Name));
+    m->menuAction()->setObjectName(QString::fromLatin1(Name));
+    return m;
+}
+
+QAction* AddItem(QMenu* Parent, const char* Name, const QString& Caption, bool Checkable = false) {
+    QAction* a = Parent->addAction(Caption);
+    a->setObjectName(QString::fromLatin1(Name));
+    a->setCheckable(Checkable);
+    return a;
+}
+
+// The nineteen items that only make sense for an editor.
+const char* const kEditorOnlyItems[] = {
+    "ElMenuItem271",  "ElMenuItem144",  "ElMenuItem272",     "ViewLineNumbers", "ViewHighlight",
+    "ViewSpecial",    "mFormatCase",    "mFormatTabsSpaces", "mFormatSort",     "ConvertEncoding",
+    "mFormatFileFormat", "ViewCodePage", "mFormatBlock",     "HtmlMenuText",    "HtmlMenuParagraph",
+    "HtmlMenuList",   "HtmlMenuTable",  "HtmlMenuFrames",    "mHtmlConvertion"};
+
+struct TEncodingItem {
+    const char* Name;
+    const char* Caption;
+    int CodePage;  // 0: the ANSI code page
+    bool Bom;
+};
+const TEncodingItem kEncodings[] = {{"mEncodingAnsi", "ANSI", 0, false},
+                                    {"mEncodingUtf8", "UTF-8", 65001, false},
+                                    {"mEncodingUtf8Bom", "UTF-8 with BOM", 65001, true},
+                                    {"mEncodingUtf16LE", "UTF-16 LE", 1200, true},
+                                    {"mEncodingUtf16BE", "UTF-16 BE", 1201, true}};
+
+int EncodingIndex(const TQvMemo* Memo) {
+    const std::uint32_t cp = Memo->Lines()->CodePage();
+    if (cp == 65001) return Memo->UseBOM() ? 2 : 1;
+    if (cp == 1200) return 3;
+    if (cp == 1201) return 4;
+    return 0;
+}
+
+}  // namespace
+
+QMenu* TMainForm::Menu(const QString& Name) const { return menuBar()->findChild<QMenu*>(Name); }
+
+QAction* TMainForm::MenuItem(const QString& Name) const {
+    // The idle pass asks for the same items over and over: they are found once.
+    if (QAction* known = FMenuItems.value(Name)) return known;
+    for (QMenu* m : menuBar()->findChildren<QMenu*>()) {
+        QAction* found = m->objectName() == Name ? m->menuAction() : nullptr;
+        for (QAction* a : m->actions())
+            if (!found && a->objectName() == Name) found = a;
+        if (found) {
+            FMenuItems.insert(Name, found);
+            return found;
+        }
+    }
+    return nullptr;
+}
+
+void TMainForm::BuildMainMenu() {
+    FMenuStyle = new TMenuBarStyle();
+    FMenuStyle->setParent(this);
+    FMenuStyle->AccentColor = [this] {
+        return FHelper && FHelper->FAccentColor.isValid() ? FHelper->FAccentColor : menuBar()->palette().color(QPalette::Highlight);
+    };
+    menuBar()->setObjectName(QStringLiteral("ElMenuBar"));
+    menuBar()->setStyle(FMenuStyle);
+    // CheckMenusAction: no category, tag -1, only its update handler.
+    FActionList->Add(QStringLiteral("CheckMenusAction"), QString(), QString(), QKeySequence(), [] {},
+                     [this] { CheckMenusActionUpdate(); }, -1);
+
+    QMenuBar* bar = menuBar();
+    auto top = [&](const char* Name, const QString& Caption) {
+        QMenu* m = bar->addMenu(Caption);
+        m->setObjectName(QString::fromLatin1(Name));
+        FActionList->AttachMenu(m);
+        connect(m, &QMenu::aboutToShow, this, [this, m] { TopMenuClick(m); });
+        return m;
+    };
+    if (QMenu* file = Menu(QStringLiteral("FileMenu"))) connect(file, &QMenu::aboutToShow, this, [this, file] { TopMenuClick(file); });
+
+    QMenu* edit = top("EditMenu", QStringLiteral("&Edit"));
+    AddSub(edit, "ElMenuItem271", QStringLiteral("Delete"));
+    AddSub(edit, "ElMenuItem144", QStringLiteral("More line operations"));
+    AddSub(edit, "ElMenuItem272", QStringLiteral("Select"));
+    edit->addSeparator();
+    TQvAction* insertMode = FActionList->Add(QStringLiteral("InsertModeAction"), QStringLiteral("Edit"),
+                                             QStringLiteral("Insert/Overwrite"), QKeySequence(),
+                                             [this] { InsertModeActionExecute(); });
+    edit->addAction(insertMode);
+    QAction* block = AddItem(edit, "EditBlockSelect", QStringLiteral("Column mode"), true);
+    connect(block, &QAction::triggered, this, [this] { EditBlockSelectClick(); });
+    QMenu* clips = AddSub(edit, "mEditClipboard", QStringLiteral("Clipboard"));
+    auto* clipGroup = new QActionGroup(clips);
+    for (int i = 0; i < 6; ++i) {
+        const QByteArray name = "EditClip" + QByteArray::number(i);
+        QAction* a = AddItem(clips, name.constData(),
+                             i == 0 ? QStringLiteral("&System clipboard") : QStringLiteral("Clipboard &%1").arg(i), true);
+        clipGroup->addAction(a);
+        connect(a, &QAction::triggered, this, [this] { StatusbarChanged(); });
+    }
+
+    QMenu* search = top("SearchMenu", QStringLiteral("&Search"));
+    QMenu* results = AddSub(search, "SearchResultsMenu", QStringLiteral("Search results"));
+    AddItem(results, "SearchOptionKeepOld", QStringLiteral("Keep old results"), true);
+    AddItem(results, "SearchOptionReopen", QStringLiteral("Reopen results at start"), true);
+    AddItem(results, "SearchOptionOpenAllNodes", QStringLiteral("Expand all nodes"), true);
+
+    QMenu* view = top("ViewMenu", QStringLiteral("&View"));
+    AddItem(view, "ViewMainHome", QStringLiteral("Home page"), true);
+    AddItem(view, "ViewMainPreviewEdge", QStringLiteral("Preview"), true);
+    AddItem(view, "ViewMainFC", QStringLiteral("File Commander"), true);
+    view->addSeparator();
+    QMenu* bars = AddSub(view, "ViewBarsMenu", QStringLiteral("Bars"));
+    TQvAction* main = FActionList->Add(QStringLiteral("ToggleToolbarAction"), QStringLiteral("View"),
+                                       QStringLiteral("Main toolbar"), QKeySequence(), [this] { ToggleToolbarActionExecute(); });
+    main->setCheckable(true);
+    bars->addAction(main);
+    main->setProperty("MenuItemName", QStringLiteral("ViewMain"));
+    TQvAction* editorBar = FActionList->Add(QStringLiteral("ToggleEditorToolbarAction"), QStringLiteral("View"),
+                                            QStringLiteral("Editor toolbar"), QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_E),
+                                            [this] { ViewEditorTB(); });
+    editorBar->setCheckable(true);
+    bars->addAction(editorBar);
+    TQvAction* quick = FActionList->Add(QStringLiteral("ToggleUserToolbarAction"), QStringLiteral("View"),
+                                        QStringLiteral("Quick bar"), QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_Q),
+                                        [this] { mViewQuickToggleClick(); });
+    quick->setCheckable(true);
+    bars->addAction(quick);
+    QMenu* place = AddSub(bars, "ViewEdBarPosition", QStringLiteral("Editor toolbar position"));
+    auto* placeGroup = new QActionGroup(place);
+    const char* const placeNames[] = {"ViewEdBarTop", "ViewEdBarLeft", "ViewEdBarRight", "ViewEdBarBottom"};
+    const char* const placeCaptions[] = {"Top", "Left", "Right", "Bottom"};
+    for (int i = 0; i < 4; ++i) {
+        QAction* a = AddItem(place, placeNames[i], QString::fromLatin1(placeCaptions[i]), true);
+        placeGroup->addAction(a);
+        connect(a, &QAction::triggered, this, [this, i] { FHelper->SetAlignEditorToolbar(i); });
+    }
+    QMenu* panels = AddSub(view, "ViewPanelsMenu", QStringLiteral("Panels"));
+    for (const char* n : {"ViewCodeExplorerPanel", "ViewFTPPanel", "ViewClipsPanel", "ViewProjectPanel",
+                          "ViewExplorerPanel2", "ViewExplorerPanel1", "ViewConvertPanel", "ViewSitesPanel",
+                          "ViewCmdPromptPanel", "ViewMessagePanel", "ViewSymbolPanel"})
+        AddItem(panels, n, QString::fromLatin1(n + 4), true);
+    TQvAction* searchPanel = FActionList->Add(QStringLiteral("ToggleSearchResultAction"), QStringLiteral("View"),
+                                              QStringLiteral("SearchPanel"), QKeySequence(), [] {});
+    searchPanel->setCheckable(true);
+    panels->addAction(searchPanel);
+    AddItem(panels, "ViewSearchPanel", QStringLiteral("Search results panel"), true);
+    view->addSeparator();
+    AddSub(view, "ViewLineNumbers", QStringLiteral("Line numbers"));
+    AddSub(view, "ViewHighlight", QStringLiteral("Highlight"));
+    AddSub(view, "ViewSpecial", QStringLiteral("Special characters"));
+    TQvAction* ruler = FActionList->Add(
+        QStringLiteral("ShowRulerAction"), QStringLiteral("View"), QStringLiteral("Ruler"), QKeySequence(),
+        [this] {
+            if (TQvMemo* m = FDocuments ? FDocuments->GetMemoControl() : nullptr) m->SetShowRuler(!m->ShowRuler());
+        },
+        {});
+    ruler->OnUpdate = [this, ruler] { ShowRulerActionUpdate(ruler); };
+    view->addAction(ruler);
+
+    QMenu* format = top("FormatMenu", QStringLiteral("F&ormat"));
+    AddSub(format, "mFormatCase", QStringLiteral("Case"));
+    AddSub(format, "mFormatTabsSpaces", QStringLiteral("Tabs && spaces"));
+    AddSub(format, "mFormatSort", QStringLiteral("Sort"));
+    format->addSeparator();
+    QMenu* encoding = AddSub(format, "ConvertEncoding", QStringLiteral("Encoding"));
+    auto* encodingGroup = new QActionGroup(encoding);
+    for (const TEncodingItem& e : kEncodings) {
+        QAction* a = AddItem(encoding, e.Name, QString::fromLatin1(e.Caption), true);
+        encodingGroup->addAction(a);
+        connect(a, &QAction::triggered, this, [this, e] {
+            TQvMemo* m = FDocuments ? FDocuments->GetMemoControl() : nullptr;
+            if (!m) return;
+            m->Lines()->SetCodePage(std::uint32_t(e.CodePage));
+            m->SetUseBOM(e.Bom);
+            m->SetModified(true);
+        });
+    }
+    QMenu* lineBreaks = AddSub(format, "mFormatFileFormat", QStringLiteral("File format"));
+    auto* lineBreakGroup = new QActionGroup(lineBreaks);
+    const char* const lbNames[] = {"mFormatWindows", "mFormatUnix", "mFormatMac", "mFormatMixed"};
+    const char* const lbCaptions[] = {"To Windows (CR + LF)", "To Unix/Linux (LF)", "To Macintosh (CR)", "*Mixed"};
+    for (int i = 0; i < 4; ++i) {
+        QAction* a = AddItem(lineBreaks, lbNames[i], QString::fromLatin1(lbCaptions[i]), true);
+        lineBreakGroup->addAction(a);
+        if (i == 3) {
+            a->setEnabled(false);  // shows a mixed document; nothing converts to it
+            continue;
+        }
+        connect(a, &QAction::triggered, this, [this, i] {
+            TQvMemo* m = FDocuments ? FDocuments->GetMemoControl() : nullptr;
+            if (!m) return;
+            m->Lines()->SetSysTextType(TSysTextType(i));
+            m->SetModified(true);
+            FDocuments->PageControlChanged(nullptr, nullptr, true);
+        });
+    }
+    // Reading a document in another character set belongs to the encoding commands.
+    QMenu* codePages = AddSub(format, "ViewCodePage", QStringLiteral("To Character Set"));
+    for (int cp : {1250, 1251, 1252, 1253, 1254})
+        AddItem(codePages, QByteArray("mCodePage" + QByteArray::number(cp)).constData(),
+                QStringLiteral("Windows-%1").arg(cp), true)->setEnabled(false);
+    AddSub(format, "mFormatBlock", QStringLiteral("Block Reformatting"));
+
+    top("ProjectMenu", QStringLiteral("&Project"));
+    QMenu* html = top("HtmlMenu", QStringLiteral("&Html"));
+    AddSub(html, "HtmlMenuText", QStringLiteral("Text"));
+    AddSub(html, "HtmlMenuParagraph", QStringLiteral("Paragraph"));
+    AddSub(html, "HtmlMenuList", QStringLiteral("List"));
+    AddSub(html, "HtmlMenuTable", QStringLiteral("Table"));
+    AddSub(html, "HtmlMenuFrames", QStringLiteral("Advanced"));
+    AddSub(html, "mHtmlConvertion", QStringLiteral("Conversion"));
+
+    QMenu* options = top("OptionsMenu", QStringLiteral("E&nvironment"));
+    options->addAction(FActionList->Add(QStringLiteral("OpenOptionsDialog"), QStringLiteral("Environment"),
+                                        QStringLiteral("&Settings..."), QKeySequence(), [this] { OptionsSettingsClick(); }));
+    connect(AddItem(options, "mOptKeyboard", QStringLiteral("Customize &keyboard...")), &QAction::triggered, this,
+            [this] { OptionsKeyboardClick(); });
+    connect(AddItem(options, "mOptAddRemove", QStringLiteral("Customize &toolbars...")), &QAction::triggered, this,
+            [this] { ToolbarCustomizeClick(MenuItem(QStringLiteral("mOptAddRemove"))); });
+    AddSub(options, "mOptLanguages", QStringLiteral("&Languages"));
+    options->addSeparator();
+    connect(AddItem(options, "mOptLayout", QStringLiteral("Save &layout")), &QAction::triggered, this,
+            [this] { OptionsLayoutClick(); });
+    options->addAction(FActionList->Add(QStringLiteral("OpenLayoutFromFileAction"), QStringLiteral("Environment"),
+                                        QStringLiteral("&Open layout..."), QKeySequence(),
+                                        [this] { OpenLayoutFromFileActionExecute(); }));
+
+    QMenu* tools = top("ToolsMenu", QStringLiteral("&Tools"));
+    AddItem(tools, "MapEnabled", QStringLiteral("Mappings"), true);
+    QMenu* abbreviations = AddSub(tools, "mAbbreviations", QStringLiteral("Abbreviations"));
+    AddItem(abbreviations, "mAbbreviationUseTab", QStringLiteral("Expand with Tab"), true);
+    AddItem(abbreviations, "mAbbreviationUseSpace", QStringLiteral("Expand with Space"), true);
+    top("MacrosMenu", QStringLiteral("&Macros"));
+    top("ScriptsMenu", QStringLiteral("S&cripts"));
+    top("WindowMenu", QStringLiteral("&Window"));
+    top("HelpMenu", QStringLiteral("&Help"));
+    for (TQvAction* a : FActionList->Actions())
+        if (!actions().contains(a)) addAction(a);
+}
+
+void TMainForm::TopMenuClick(QMenu* Menu) {
+    if (!Menu) return;
+    const QString name = Menu->objectName();
+    // 1. The action trace: "EditMenuClick()" and so on.
+    ActionTraceListAdd(name + QStringLiteral("Click()"), QString());
+    // 2. Language texts of the items that have one.
+    if (FHelper) {
+        for (QAction* a : Menu->actions()) {
+            const QString key = a->property("LanguageKey").toString();
+            if (key.isEmpty()) continue;
+            QString text;
+            if (FHelper->ReadWideString(QStringLiteral("Menu"), key, a->text(), text)) a->setText(text);
+        }
+    }
+    // 3. The enabled states, through the action list.
+    if (TQvAction* check = FActionList->Find(QStringLiteral("CheckMenusAction"))) {
+        FActionList->Update(check);
+        FActionList->Execute(check, Menu);
+    }
+    // 4.
+    if (name == QLatin1String("EditMenu") || name == QLatin1String("FormatMenu") || name == QLatin1String("ViewMenu") ||
+        name == QLatin1String("WindowMenu"))
+        CheckBinaryModeAndSetMenus(nullptr);
+    if (name == QLatin1String("FormatMenu")) {
+        // The encoding and line-break checks follow the active document.
+        if (TQvMemo* m = FDocuments ? FDocuments->GetMemoControl() : nullptr) {
+            if (QMenu* enc = this->Menu(QStringLiteral("ConvertEncoding"))) enc->actions().at(EncodingIndex(m))->setChecked(true);
+            if (QMenu* lb = this->Menu(QStringLiteral("mFormatFileFormat"))) {
+                const int t = int(m->Lines()->SysTextType());
+                lb->actions().at(t >= sttMixedWindows ? 3 : t)->setChecked(true);
+            }
+        }
+    }
+    if (name == QLatin1String("OptionsMenu")) LanguagesMenuClick();
+}
+
+void TMainForm::CheckMenusActionUpdate() {
+    const bool enabled = FDocuments && FDocuments->GetMemoControl() != nullptr;
+    for (const char* n : kEditorOnlyItems)
+        if (QAction* a = MenuItem(QString::fromLatin1(n))) a->setEnabled(enabled);
+}
+
+void TMainForm::ShowRulerActionUpdate(QObject* Sender) {
+    auto* action = qobject_cast<QAction*>(Sender);
+    if (!action) action = FActionList->Find(QStringLiteral("ShowRulerAction"));
+    if (action) action->setEnabled(FDocuments && FDocuments->GetMemoControl() != nullptr);
+}
+
+void TMainForm::CheckBinaryModeAndSetMenus(TQvMemo* Memo) {
+    if (!Memo && FDocuments) Memo = FDocuments->GetMemoControl();
+    if (!Memo) return;
+    const bool text = !Memo->BinaryMode();
+    for (const char* n : {"ConvertEncoding", "mFormatFileFormat", "ViewCodePage", "mFormatCase", "mFormatTabsSpaces",
+                          "mFormatSort", "mFormatBlock"})
+        if (QAction* a = MenuItem(QString::fromLatin1(n))) a->setEnabled(text);
+}
+
+void TMainForm::LanguagesMenuClick() {
+    QMenu* languages = Menu(QStringLiteral("mOptLanguages"));
+    if (!languages || !languages->isEmpty()) return;
+    // The list holds one language name a line.
+    QFile f(GetUserDataFolder() + QStringLiteral("/language/_list.ver"));
+    if (!f.open(QIODevice::ReadOnly)) return;
+    QTextStream in(&f);
+    const QString current = SettingsIni ? SettingsIni->ReadString(QStringLiteral("Customize"), QStringLiteral("Language"), QString()) : QString();
+    auto* group = new QActionGroup(languages);
+    while (!in.atEnd()) {
+        const QString line = in.readLine().trimmed();
+        if (line.isEmpty() || line.startsWith(u'[') || line.startsWith(u';')) continue;
+        const QString name = line.section(u'=', 0, 0).trimmed();
+        QAction* a = languages->addAction(name);
+        a->setCheckable(true);
+        a->setChecked(name.compare(current, Qt::CaseInsensitive) == 0);
+        group->addAction(a);
+    }
+}
+
+int TMainForm::ExecDialog(QDialog& Dialog) { return OnExecDialog ? OnExecDialog(Dialog) : Dialog.exec(); }
+
+void TMainForm::OptionsSettingsClick() {
+    TQvMemo* memo = FDocuments ? FDocuments->GetMemoControl() : nullptr;
+    // The editor's analysis waits while the settings may change under it, and runs again in every case.
+    struct TResume {
+        QPointer<TQvMemo> Memo;
+        ~TResume() {
+            if (Memo) Memo->SuspendThread(false);
+        }
+    } resume{memo};
+    if (memo) memo->SuspendThread(true);
+    if (!FOptions) FOptions = new TOptionDialog(this);
+    FOptions->FCurrentHighlighterName = tbSyntax ? tbSyntax->text() : QString();
+    FOptions->FCurrentSyntax = FDocuments ? FDocuments->Syntax().SyntaxFromCaption(FOptions->FCurrentHighlighterName) : QString();
+    FOptions->FSearchInfo.CtrlName = FOptionsSearchCtrl;
+    if (ExecDialog(*FOptions) == QDialog::Accepted) {
+        QApplication::processEvents();
+        UpdateSettings(FOptions->FHighlighterOptionsChanged, FOptions->FFoldingOptionsChanged, FOptions->FUpdateImageLists);
+    }
+}
+
+void TMainForm::UpdateSettings(bool, bool, bool) {
+    ++FUpdateSettingsCount;
+    if (FDocuments) FDocuments->ApplySettings();
+    ApplyAutoSaveOptions();
+}
+
+void TMainForm::OptionsKeyboardClick() { CustomizeKeyboard(QString()); }
+
+void TMainForm::CustomizeKeyboard(const QString& Name) {
+    if (FHelper) FHelper->SetActionsLanguage();
+    // The keyboard dialog until the keyboard map exists: the commands and their keys, to look at.
+    QDialog dialog(this);
+    dialog.setObjectName(QStringLiteral("KeyboardDialog"));
+    dialog.setWindowTitle(QStringLiteral("Customize keyboard"));
+    auto* layout = new QVBoxLayout(&dialog);
+    auto* table = new QTableWidget(0, 3, &dialog);
+    table->setHorizontalHeaderLabels({QStringLiteral("Category"), QStringLiteral("Command"), QStringLiteral("Keys")});
+    for (TQvAction* a : FActionList->Actions()) {
+        if (a->Tag == -1) continue;
+        const int row = table->rowCount();
+        table->insertRow(row);
+        table->setItem(row, 0, new QTableWidgetItem(a->Category));
+        table->setItem(row, 1, new QTableWidgetItem(a->text().remove(u'&')));
+        table->setItem(row, 2, new QTableWidgetItem(a->shortcut().toString(QKeySequence::NativeText)));
+        if (a->objectName() == Name) table->selectRow(row);
+    }
+    table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    layout->addWidget(table);
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
+    connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+    connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+    layout->addWidget(buttons);
+    dialog.resize(560, 420);
+    // Writing the keyboard map comes with the keyboard map itself.
+    ExecDialog(dialog);
+}
+
+void TMainForm::OptionsLayoutClick() { SaveLayout(false); }
+
+void TMainForm::ReadMenuChecks() {
+    auto check = [this](const char* Item, const char* Section, const char* Key, bool Default) {
+        const bool v = SettingsIni->ReadBool(QString::fromLatin1(Section), QString::fromLatin1(Key), Default);
+        if (QAction* a = MenuItem(QString::fromLatin1(Item))) a->setChecked(v);
+        return v;
+    };
+    check("MapEnabled", "Customize", "Mappings", true);
+    check("SearchOptionKeepOld", "Customize", "SearchKeepOld", false);
+    // Reloading the saved search results comes with the search results panel.
+    check("SearchOptionReopen", "Customize", "SearchReopen", false);
+    check("SearchOptionOpenAllNodes", "Customize", "SearchOptionOpenNodes", false);
+    check("mAbbreviationUseTab", "EditorMisc", "ExpandAbbreviationWithTab", true);
+    check("mAbbreviationUseSpace", "EditorMisc", "ExpandAbbreviationWithSpace", false);
+    if (QAction* clip = MenuItem(QStringLiteral("EditClip0"))) clip->setChecked(true);
+    // The pages, panels and bars the saved layout reads back.
+    check("ViewMainHome", "Customize", "DoNotShowStart", false);
+    if (QAction* home = MenuItem(QStringLiteral("ViewMainHome"))) home->setChecked(!home->isChecked());
+    check("ViewMainPreviewEdge", "Customize", "ShowPreview", false);
+    check("ViewMainFC", "Customize", "DoNotShowPublish", true);
+    if (QAction* fc = MenuItem(QStringLiteral("ViewMainFC"))) fc->setChecked(!fc->isChecked());
+    for (const char* n : {"ViewCodeExplorerPanel", "ViewFTPPanel", "ViewClipsPanel", "ViewProjectPanel",
+                          "ViewExplorerPanel2", "ViewExplorerPanel1", "ViewConvertPanel", "ViewSitesPanel",
+                          "ViewCmdPromptPanel"})
+        check(n, "Customize", n, false);
+    // The bars.
+    const bool main = SettingsIni->ReadBool(QStringLiteral("Customize"), QStringLiteral("ShowMainToolbar"), true);
+    ToolBar->setVisible(main);
+    if (QAction* a = FActionList->Find(QStringLiteral("ToggleToolbarAction"))) a->setChecked(main);
+    const bool quick = SettingsIni->ReadBool(QStringLiteral("Customize"), QStringLiteral("ViewQuickbar"), true);
+    etPageControl->setVisible(quick && FHelper->QuickTabsVisible() > 0);
+    if (QAction* a = FActionList->Find(QStringLiteral("ToggleUserToolbarAction"))) {
+        a->setChecked(quick);
+        a->setProperty("QuickChecked", quick);
+    }
+    FStatusBar->SetDpi(MonitorDPI());
+}

@@ -1,0 +1,550 @@
+// The three customisable toolbars of the main window, their layout stores and older button files, the place of
+// the editor toolbar, the quick bar, the toolbar context menu and the customisation dialog.
+#include "MainForm.h"
+
+#include "DataFolder.h"
+#include "Trace.h"
+
+#include "common/MemIni.h"
+
+#include <QComboBox>
+#include <QContextMenuEvent>
+#include <QDialogButtonBox>
+#include <QDir>
+#include <QFile>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QIcon>
+#include <QLabel>
+#include <QListWidget>
+#include <QMenu>
+#include <QPainter>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QTabWidget>
+#include <QToolBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <QWidgetAction>
+
+#include <algorithm>
+
+namespace {
+
+const QStringList kFixedMainButtons{QStringLiteral("TBNew"), QStringLiteral("TBOpen"), QStringLiteral("TBSave")};
+
+QString ToolbarsFolder() { return GetUserDataFolder() + QStringLiteral("/Data/Toolbars"); }
+
+// Older button files are UTF-16 with their mark; one without the mark is read as UTF-8.
+int IniCodePageOf(const QString& FileName) {
+    QFile f(FileName);
+    if (!f.open(QIODevice::ReadOnly)) return 1200;
+    const QByteArray head = f.read(2);
+    if (head == QByteArray("\xFF\xFE", 2)) return 1200;
+    if (head == QByteArray("\xFE\xFF", 2)) return 1201;
+    return 65001;
+}
+
+QWidgetAction* ControlAction(const QToolBar* Toolbar, const QString& Name) {
+    for (QAction* a : Toolbar->actions()) {
+        auto* w = qobject_cast<QWidgetAction*>(a);
+        if (w && w->defaultWidget() && w->defaultWidget()->objectName() == Name) return w;
+    }
+    return nullptr;
+}
+
+// The toolbar context menu opens on a right click anywhere on the bar, its buttons included.
+class TToolbarMenuFilter : public QObject {
+public:
+    TToolbarMenuFilter(TMainForm* Form, QToolBar* Bar) : QObject(Bar), FForm(Form), FBar(Bar) {}
+    bool eventFilter(QObject*, QEvent* Event) override {
+        if (Event->type() != QEvent::ContextMenu) return false;
+        FForm->popCustomizeToolbarsMenuPopup(FBar);
+        if (FForm->OnPopup) FForm->OnPopup(FForm->popCustomizeToolbarsMenu, static_cast<QContextMenuEvent*>(Event)->globalPos());
+        else FForm->popCustomizeToolbarsMenu->exec(static_cast<QContextMenuEvent*>(Event)->globalPos());
+        return true;
+    }
+
+private:
+    TMainForm* FForm;
+    QToolBar* FBar;
+};
+
+}  // namespace
+
+QToolButton* AddToolbarButton(QToolBar* Toolbar, const QString& Name, QAction* Action, const QString& IconName) {
+    auto* b = new QToolButton(Toolbar);
+    b->setObjectName(Name);
+    b->setAutoRaise(true);
+    b->setProperty("IconName", IconName);
+    if (Action) BindToolbarButton(b, Action);
+    Toolbar->addWidget(b);
+    return b;
+}
+
+void BindToolbarButton(QToolButton* Button, QAction* Action) {
+    Button->setDefaultAction(Action);
+    Button->setToolTip(Action->text().remove(u'&'));
+    // IconName: the theme's icon name, then after "|" the letters of the tile used without a theme.
+    const QString iconName = Button->property("IconName").toString().section(u'|', 0, 0);
+    const QString letters = Button->property("IconName").toString().section(u'|', 1);
+    QIcon icon = iconName.isEmpty() ? QIcon() : QIcon::fromTheme(iconName);
+    if (icon.isNull() && !iconName.isEmpty())
+        icon = FallbackToolbarIcon(letters.isEmpty() ? Action->text() : letters, Button->iconSize(), !letters.isEmpty());
+    if (icon.isNull()) {
+        Button->setToolButtonStyle(Qt::ToolButtonTextOnly);
+        return;
+    }
+    // The button takes its icon from its command whenever the command changes (its check, its state).
+    if (Action->icon().isNull()) Action->setIcon(icon);
+    Button->setIcon(Action->icon());
+    Button->setToolButtonStyle(Qt::ToolButtonIconOnly);
+}
+
+QIcon FallbackToolbarIcon(const QString& Caption, const QSize& Size, bool AsGiven) {
+    // Without a desktop icon theme: the caption's first letters (or the letters given) on a small tile.
+    QString letters = AsGiven ? Caption.left(2) : QString();
+    for (const QString& word : QString(Caption).remove(u'&').remove(QStringLiteral("...")).split(QRegularExpression(QStringLiteral("[\\s/]+")), Qt::SkipEmptyParts)) {
+        if (AsGiven) break;
+        letters += word.at(0);
+        if (letters.size() == 2) break;
+    }
+    if (letters.isEmpty()) return QIcon();
+    const QSize s = Size.isValid() && !Size.isEmpty() ? Size : QSize(16, 16);
+    QPixmap pm(s * 2);
+    pm.setDevicePixelRatio(2);
+    pm.fill(Qt::transparent);
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QColor(60, 90, 140));
+    p.setBrush(QColor(225, 235, 250));
+    p.drawRoundedRect(QRectF(0.5, 0.5, s.width() - 1, s.height() - 1), 3, 3);
+    QFont f = p.font();
+    f.setPixelSize(std::max(7, s.height() / 2));
+    f.setBold(true);
+    p.setFont(f);
+    p.setPen(QColor(30, 50, 90));
+    p.drawText(QRect(QPoint(0, 0), s), Qt::AlignCenter, letters);
+    return QIcon(pm);
+}
+
+QStringList ToolbarControlNames(const QToolBar* Toolbar) {
+    QStringList names;
+    for (QAction* a : Toolbar->actions())
+        if (auto* w = qobject_cast<QWidgetAction*>(a); w && w->defaultWidget()) names << w->defaultWidget()->objectName();
+    return names;
+}
+
+QAction* ToolbarControlAction(const QToolBar* Toolbar, const QString& Name) { return ControlAction(Toolbar, Name); }
+
+bool ToolbarControlVisible(const QToolBar* Toolbar, const QString& Name) {
+    const QWidgetAction* a = ControlAction(Toolbar, Name);
+    return a && a->isVisible();
+}
+
+void SetToolbarControlVisible(QToolBar* Toolbar, const QString& Name, bool Visible) {
+    if (QWidgetAction* a = ControlAction(Toolbar, Name)) a->setVisible(Visible);
+}
+
+void MoveToolbarControl(QToolBar* Toolbar, const QString& Name, int Delta) {
+    QWidgetAction* a = ControlAction(Toolbar, Name);
+    if (!a) return;
+    const QList<QAction*> all = Toolbar->actions();
+    const int i = int(all.indexOf(a));
+    const int j = i + Delta;
+    if (j < 0 || j >= all.size()) return;
+    Toolbar->removeAction(a);
+    const QList<QAction*> rest = Toolbar->actions();
+    if (j >= rest.size()) Toolbar->addAction(a);
+    else Toolbar->insertAction(rest.at(j), a);
+}
+
+void SaveToolbarLayout(const QToolBar* Toolbar, const QString& FileName) {
+    QFile::remove(FileName);
+    TMemIniFileW ini(FileName, 1200);
+    const QStringList names = ToolbarControlNames(Toolbar);
+    ini.WriteString(QStringLiteral("Toolbar"), QStringLiteral("Order"), names.join(u','));
+    for (const QString& n : names) ini.WriteBool(QStringLiteral("Buttons"), n, ToolbarControlVisible(Toolbar, n));
+    ini.UpdateFile();
+}
+
+void RestoreToolbarLayout(QToolBar* Toolbar, const QString& FileName) {
+    if (!QFile::exists(FileName)) return;
+    TMemIniFileW ini(FileName, IniCodePageOf(FileName));
+    const QStringList order = ini.ReadString(QStringLiteral("Toolbar"), QStringLiteral("Order"), QString())
+                                  .split(u',', Qt::SkipEmptyParts);
+    // The listed controls first, in their stored order; the others after them as they were.
+    QList<QAction*> listed;
+    for (const QString& n : order)
+        if (QWidgetAction* a = ControlAction(Toolbar, n.trimmed()); a && !listed.contains(a)) listed << a;
+    if (!listed.isEmpty()) {
+        const QList<QAction*> all = Toolbar->actions();
+        QAction* before = nullptr;
+        for (QAction* a : all)
+            if (!listed.contains(a)) {
+                before = a;
+                break;
+            }
+        for (QAction* a : listed) {
+            Toolbar->removeAction(a);
+            if (before) Toolbar->insertAction(before, a);
+            else Toolbar->addAction(a);
+        }
+    }
+    for (const QString& n : ToolbarControlNames(Toolbar))
+        if (ini.ValueExists(QStringLiteral("Buttons"), n))
+            SetToolbarControlVisible(Toolbar, n, ini.ReadBool(QStringLiteral("Buttons"), n, true));
+}
+
+// ---- the customisation dialog
+
+TMenuCustomForm::TMenuCustomForm(QWidget* Parent) : QDialog(Parent) {
+    setObjectName(QStringLiteral("MenuCustomForm"));
+    auto* layout = new QVBoxLayout(this);
+    ComboBox = new QComboBox(this);
+    ComboBox->setObjectName(QStringLiteral("ComboBox"));
+    layout->addWidget(ComboBox);
+    auto* row = new QHBoxLayout;
+    FList = new QListWidget(this);
+    row->addWidget(FList, 1);
+    auto* side = new QVBoxLayout;
+    auto* up = new QPushButton(QStringLiteral("Up"), this);
+    auto* down = new QPushButton(QStringLiteral("Down"), this);
+    side->addWidget(up);
+    side->addWidget(down);
+    side->addStretch(1);
+    row->addLayout(side);
+    layout->addLayout(row, 1);
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close, this);
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::accept);
+    layout->addWidget(buttons);
+    connect(up, &QPushButton::clicked, this, [this] { MoveSelected(-1); });
+    connect(down, &QPushButton::clicked, this, [this] { MoveSelected(1); });
+    connect(ComboBox, &QComboBox::currentIndexChanged, this, [this] { Fill(); });
+    connect(FList, &QListWidget::itemChanged, this, [this](QListWidgetItem* Item) {
+        if (FFilling) return;
+        if (QToolBar* bar = SelectedToolbar())
+            SetToolbarControlVisible(bar, Item->data(Qt::UserRole).toString(), Item->checkState() == Qt::Checked);
+    });
+    resize(360, 420);
+}
+
+void TMenuCustomForm::SetCaptionString(const QString& Value) {
+    FCaptionString = Value;
+    setWindowTitle(Value);
+}
+
+void TMenuCustomForm::SetInitToolbar(int Index) {
+    if (Index >= 0 && Index < ComboBox->count()) ComboBox->setCurrentIndex(Index);
+    Fill();
+}
+
+QToolBar* TMenuCustomForm::SelectedToolbar() const {
+    switch (ComboBox->currentIndex()) {
+    case 0: return ToolbarInfo.Toolbar01;
+    case 1: return ToolbarInfo.Toolbar02;
+    case 2: return ToolbarInfo.Toolbar03;
+    default: return nullptr;
+    }
+}
+
+void TMenuCustomForm::Fill() {
+    FFilling = true;
+    const QString current = FList->currentItem() ? FList->currentItem()->data(Qt::UserRole).toString() : QString();
+    FList->clear();
+    if (QToolBar* bar = SelectedToolbar()) {
+        const bool main = bar == ToolbarInfo.Toolbar01;
+        for (const QString& n : ToolbarControlNames(bar)) {
+            QAction* control = ToolbarControlAction(bar, n);
+            auto* w = qobject_cast<QWidgetAction*>(control);
+            const QString caption = w && qobject_cast<QToolButton*>(w->defaultWidget()) && static_cast<QToolButton*>(w->defaultWidget())->defaultAction()
+                                        ? static_cast<QToolButton*>(w->defaultWidget())->defaultAction()->text().remove(u'&')
+                                        : n;
+            auto* item = new QListWidgetItem(caption, FList);
+            item->setData(Qt::UserRole, n);
+            const bool fixed = main && kFixedMainButtons.contains(n);
+            // The three fixed buttons cannot be changed here; an older button file may still have hidden them.
+            item->setCheckState(control->isVisible() ? Qt::Checked : Qt::Unchecked);
+            if (fixed) item->setFlags(item->flags() & ~(Qt::ItemIsUserCheckable | Qt::ItemIsEnabled));
+            else item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
+            if (n == current) FList->setCurrentItem(item);
+        }
+    }
+    FFilling = false;
+}
+
+void TMenuCustomForm::MoveSelected(int Delta) {
+    QToolBar* bar = SelectedToolbar();
+    if (!bar || !FList->currentItem()) return;
+    MoveToolbarControl(bar, FList->currentItem()->data(Qt::UserRole).toString(), Delta);
+    Fill();
+}
+
+void TMenuCustomForm::showEvent(QShowEvent* Event) {
+    move(FPosLeft, FPosTop);
+    QDialog::showEvent(Event);
+}
+
+// ---- the command component's part
+
+void TMainFormHelper::SetAlignEditorToolbar(int Value) {
+    FAlignEditorToolbar = Value;
+    if (Value < aleTop || Value > aleBottom) return;
+    if (auto* form = qobject_cast<TMainForm*>(parent())) form->PlaceEditorToolbar(TEditorToolbarAlign(Value));
+}
+
+int TMainFormHelper::QuickTabsVisible() const {
+    auto* form = qobject_cast<TMainForm*>(parent());
+    if (!form || !form->etPageControl) return 0;
+    int n = 0;
+    for (int i = 0; i < form->etPageControl->count(); ++i)
+        if (form->etPageControl->isTabVisible(i)) ++n;
+    return n;
+}
+
+void TMainFormHelper::SetActionsLanguage() {
+    // The actions' captions and hints come from the language file once it is loaded; the defaults stay.
+}
+
+// ---- the main window's part
+
+void TMainForm::BuildToolbars() {
+    auto AddNamedButton = [this](QToolBar* Bar, const QString& Name, const char* ActionName, const QString& Icon) {
+        QToolButton* b = AddToolbarButton(Bar, Name, FActionList->Find(QString::fromLatin1(ActionName)), Icon);
+        b->setProperty("ActionName", QString::fromLatin1(ActionName));
+        return b;
+    };
+    ToolBar = new QToolBar(QStringLiteral("Main toolbar"), this);
+    ToolBar->setObjectName(QStringLiteral("ToolBar"));
+    ToolBar->setMovable(false);
+    ToolBar->setFloatable(false);
+    ToolBar->setContextMenuPolicy(Qt::PreventContextMenu);
+    addToolBar(Qt::TopToolBarArea, ToolBar);
+    AddNamedButton(ToolBar, QStringLiteral("TBNew"), "NewFileAction", QStringLiteral("document-new"));
+    AddNamedButton(ToolBar, QStringLiteral("TBOpen"), "FileOpenAction", QStringLiteral("document-open"));
+    AddNamedButton(ToolBar, QStringLiteral("TBSave"), "SaveAction", QStringLiteral("document-save"));
+    AddNamedButton(ToolBar, QStringLiteral("TBSaveAll"), "SaveAllAction", QStringLiteral("document-save-all|SL"));
+    AddNamedButton(ToolBar, QStringLiteral("tbSaveAs"), "SaveAsAction", QStringLiteral("document-save-as"));
+    AddToolbarButton(ToolBar, QStringLiteral("tbColumnMode"), MenuItem(QStringLiteral("EditBlockSelect")),
+                     QStringLiteral("format-justify-fill"));
+    AddNamedButton(ToolBar, QStringLiteral("TBOptions"), "OpenOptionsDialog", QStringLiteral("preferences-system|Op"));
+    // The syntax button opens the syntax menu.
+    auto* syntaxAction = new QAction(QStringLiteral("Text"), this);
+    syntaxAction->setObjectName(QStringLiteral("tbSyntaxAction"));
+    tbSyntax = AddToolbarButton(ToolBar, QStringLiteral("tbSyntax"), syntaxAction, QString());
+    tbSyntax->setPopupMode(QToolButton::InstantPopup);
+    tbSyntax->setToolButtonStyle(Qt::ToolButtonTextOnly);
+
+    // The editor page: the quick bar above, the tab groups in the middle, the editor toolbar on one side.
+    auto* page = static_cast<QVBoxLayout*>(FEditorPage->layout());
+    etPageControl = new QTabWidget(FEditorPage);
+    etPageControl->setObjectName(QStringLiteral("etPageControl"));
+    etPageControl->tabBar()->hide();
+    etPageControl->setDocumentMode(true);
+    ToolBarGeneral = new QToolBar(QStringLiteral("User toolbar"), etPageControl);
+    ToolBarGeneral->setObjectName(QStringLiteral("ToolBarGeneral"));
+    ToolBarGeneral->setContextMenuPolicy(Qt::PreventContextMenu);
+    ToolBarGeneral->setProperty("TabName", QStringLiteral("etCode"));
+    etPageControl->addTab(ToolBarGeneral, QStringLiteral("General"));
+    auto* script = new QToolBar(QStringLiteral("Scripts"), etPageControl);
+    script->setObjectName(QStringLiteral("ToolbarScript"));
+    etPageControl->addTab(script, QStringLiteral("Script"));
+    etPageControl->setTabVisible(1, false);  // the script buttons come with the script engine
+    AddNamedButton(ToolBarGeneral, QStringLiteral("usClose"), "CloseAction", QStringLiteral("window-close"));
+    AddNamedButton(ToolBarGeneral, QStringLiteral("usSaveAll"), "SaveAllAction", QStringLiteral("document-save-all|SL"));
+    etPageControl->setMaximumHeight(ToolBarGeneral->sizeHint().height() + 4);
+    page->addWidget(etPageControl);
+    auto* body = new QWidget(FEditorPage);
+    FEditorGrid = new QGridLayout(body);
+    FEditorGrid->setContentsMargins(0, 0, 0, 0);
+    FEditorGrid->setSpacing(0);
+    FEditorGrid->setRowStretch(1, 1);
+    FEditorGrid->setColumnStretch(1, 1);
+    page->addWidget(body, 1);
+    ElPanel1 = new QWidget(body);
+    ElPanel1->setObjectName(QStringLiteral("ElPanel1"));
+    auto* panelLayout = new QVBoxLayout(ElPanel1);
+    panelLayout->setContentsMargins(0, 0, 0, 0);
+    ElToolbar1 = new QToolBar(QStringLiteral("Editor toolbar"), ElPanel1);
+    ElToolbar1->setObjectName(QStringLiteral("ElToolbar1"));
+    ElToolbar1->setContextMenuPolicy(Qt::PreventContextMenu);
+    ElToolbar1->setIconSize(QSize(FEditorToolbarSize - 8, FEditorToolbarSize - 8));
+    panelLayout->addWidget(ElToolbar1);
+    AddNamedButton(ElToolbar1, QStringLiteral("LTBClose"), "CloseAction", QStringLiteral("window-close"));
+    AddNamedButton(ElToolbar1, QStringLiteral("LTBInsertMode"), "InsertModeAction", QStringLiteral("insert-text|Ov"));
+    AddToolbarButton(ElToolbar1, QStringLiteral("LTBColumnMode"), MenuItem(QStringLiteral("EditBlockSelect")),
+                     QStringLiteral("format-justify-fill"));
+
+    popCustomizeToolbarsMenu = new QMenu(this);
+    popCustomizeToolbarsMenu->setObjectName(QStringLiteral("popCustomizeToolbarsMenu"));
+    cmCustomizeToolbarsShowHide = popCustomizeToolbarsMenu->addAction(QStringLiteral("Show/Hide"));
+    cmCustomizeToolbarsShowHide->setObjectName(QStringLiteral("cmCustomizeToolbarsShowHide"));
+    cmCustomizeToolbars = popCustomizeToolbarsMenu->addAction(QStringLiteral("Customize..."));
+    cmCustomizeToolbars->setObjectName(QStringLiteral("cmCustomizeToolbars"));
+    connect(cmCustomizeToolbarsShowHide, &QAction::triggered, this, [this] { cmCustomizeToolbarsShowHideClick(); });
+    connect(cmCustomizeToolbars, &QAction::triggered, this, [this] { cmCustomizeToolbarsClick(); });
+    for (QToolBar* bar : {ToolBar, ElToolbar1, ToolBarGeneral}) {
+        auto* filter = new TToolbarMenuFilter(this, bar);
+        bar->installEventFilter(filter);
+        for (QWidget* w : bar->findChildren<QWidget*>()) w->installEventFilter(filter);
+    }
+    for (const char* n : {"ToggleToolbarAction", "ToggleEditorToolbarAction", "ToggleUserToolbarAction"})
+        if (QAction* a = FActionList->Find(QString::fromLatin1(n))) a->setChecked(true);
+    PlaceEditorToolbar(aleLeft);
+}
+
+void TMainForm::BindToolbarActions() {
+    // Buttons made before their commands existed get them now.
+    for (QToolBar* bar : {ToolBar, ElToolbar1, ToolBarGeneral})
+        for (QToolButton* b : bar->findChildren<QToolButton*>()) {
+            const QString name = b->property("ActionName").toString();
+            if (b->defaultAction() || name.isEmpty()) continue;
+            if (QAction* a = FActionList->Find(name)) BindToolbarButton(b, a);
+        }
+}
+
+void TMainForm::ReadToolbarLayouts() {
+    // A toolbar is built once from its older button file, which is then deleted; otherwise from its own store.
+    const QString folder = ToolbarsFolder();
+    QDir().mkpath(folder);
+    const struct {
+        QToolBar* Bar;
+        const char* Store;
+        const char* Import;
+    } bars[] = {{ToolBar, "Toolbar_Main.ini", "Main01.ini"},
+                {ElToolbar1, "Toolbar_Editor.ini", "LeftEditor.ini"},
+                {ToolBarGeneral, "Toolbar_User.ini", "User.ini"}};
+    for (const auto& b : bars) {
+        const QString import = folder + u'/' + QString::fromLatin1(b.Import);
+        if (QFile::exists(import)) {
+            SetToolBar(QString::fromLatin1(b.Import), b.Bar);
+            QFile::remove(import);
+        } else {
+            RestoreToolbarLayout(b.Bar, folder + u'/' + QString::fromLatin1(b.Store));
+        }
+    }
+}
+
+void TMainForm::SaveToolbarLayouts() {
+    const QString folder = ToolbarsFolder();
+    if (!QDir().mkpath(folder)) return;
+    SaveToolbarLayout(ToolBar, folder + QStringLiteral("/Toolbar_Main.ini"));
+    SaveToolbarLayout(ElToolbar1, folder + QStringLiteral("/Toolbar_Editor.ini"));
+    SaveToolbarLayout(ToolBarGeneral, folder + QStringLiteral("/Toolbar_User.ini"));
+}
+
+void TMainForm::SetToolBar(const QString& FileName, QToolBar* Toolbar) {
+    const QString folder = ToolbarsFolder();
+    QDir().mkpath(folder);
+    const QString path = folder + u'/' + FileName;
+    TMemIniFileW ini(path, IniCodePageOf(path));
+    for (const QString& n : ToolbarControlNames(Toolbar)) {
+        if (Toolbar == ToolBar && kFixedMainButtons.contains(n)) SetToolbarControlVisible(Toolbar, n, true);
+        if (ini.ValueExists(QStringLiteral("Buttons"), n))
+            SetToolbarControlVisible(Toolbar, n, ini.ReadBool(QStringLiteral("Buttons"), n, true));
+    }
+}
+
+void TMainForm::PlaceEditorToolbar(TEditorToolbarAlign Align) {
+    if (!ElPanel1 || !FEditorGrid) return;
+    const int size = FEditorToolbarSize + 4;
+    const bool horizontal = Align == aleTop || Align == aleBottom;
+    FEditorGrid->removeWidget(ElPanel1);
+    ElToolbar1->setOrientation(horizontal ? Qt::Horizontal : Qt::Vertical);
+    auto* layout = static_cast<QVBoxLayout*>(ElPanel1->layout());
+    // Horizontal bars sit at the top of the panel, vertical bars at its right edge.
+    layout->setAlignment(ElToolbar1, horizontal ? Qt::AlignTop : Qt::AlignRight);
+    ElPanel1->setMinimumSize(0, 0);
+    ElPanel1->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    if (horizontal) ElPanel1->setFixedHeight(size);
+    else ElPanel1->setFixedWidth(size);
+    // The right place is directly right of the tab groups, and so of the second group when it is shown.
+    switch (Align) {
+    case aleTop: FEditorGrid->addWidget(ElPanel1, 0, 0, 1, 3); break;
+    case aleLeft: FEditorGrid->addWidget(ElPanel1, 1, 0); break;
+    case aleRight: FEditorGrid->addWidget(ElPanel1, 1, 2); break;
+    case aleBottom: FEditorGrid->addWidget(ElPanel1, 2, 0, 1, 3); break;
+    }
+    const char* const items[] = {"ViewEdBarTop", "ViewEdBarLeft", "ViewEdBarRight", "ViewEdBarBottom"};
+    if (QAction* a = MenuItem(QString::fromLatin1(items[Align]))) a->setChecked(true);
+}
+
+void TMainForm::ViewEditorTB() {
+    ElPanel1->setVisible(!ElPanel1->isVisibleTo(FEditorPage));
+    const bool shown = ElPanel1->isVisibleTo(FEditorPage);
+    if (QAction* a = FActionList->Find(QStringLiteral("ToggleEditorToolbarAction"))) a->setChecked(shown);
+    SettingsIni->WriteBool(QStringLiteral("Window"), QStringLiteral("LeftEditorToolbar"), shown);
+}
+
+void TMainForm::ViewLeftEditorBarClick() {
+    ElPanel1->setVisible(!ElPanel1->isVisibleTo(FEditorPage));
+    QAction* a = FActionList->Find(QStringLiteral("ToggleEditorToolbarAction"));
+    if (!a) return;
+    a->setChecked(!a->isChecked());
+    SettingsIni->WriteBool(QStringLiteral("Window"), QStringLiteral("LeftEditorToolbar"), a->isChecked());
+}
+
+void TMainForm::ToggleToolbarActionExecute() {
+    ToolBar->setVisible(!ToolBar->isVisibleTo(this));
+    const bool shown = ToolBar->isVisibleTo(this);
+    if (QAction* a = FActionList->Find(QStringLiteral("ToggleToolbarAction"))) a->setChecked(shown);
+    SettingsIni->WriteBool(QStringLiteral("Customize"), QStringLiteral("ShowMainToolbar"), shown);
+}
+
+void TMainForm::mViewQuickToggleClick() {
+    if (etPageControl->isVisibleTo(FEditorPage)) {
+        etPageControl->hide();
+    } else {
+        etPageControl->show();
+        if (FHelper->QuickTabsVisible() == 0) etPageControl->hide();
+    }
+    QAction* a = FActionList->Find(QStringLiteral("ToggleUserToolbarAction"));
+    if (!a) return;
+    // The check flips whatever the bar did.
+    a->setChecked(!a->property("QuickChecked").toBool());
+    a->setProperty("QuickChecked", a->isChecked());
+    SettingsIni->WriteBool(QStringLiteral("Customize"), QStringLiteral("ViewQuickbar"), a->isChecked());
+}
+
+void TMainForm::popCustomizeToolbarsMenuPopup(QToolBar* Toolbar) {
+    const int tag = Toolbar == ToolBarGeneral ? 2 : Toolbar == ElToolbar1 ? 1 : 0;
+    cmCustomizeToolbarsShowHide->setData(tag);
+    cmCustomizeToolbars->setData(tag);
+}
+
+void TMainForm::cmCustomizeToolbarsShowHideClick() {
+    switch (cmCustomizeToolbarsShowHide->data().toInt()) {
+    case 1: ViewEditorTB(); break;
+    case 2: mViewQuickToggleClick(); break;
+    default: ToggleToolbarActionExecute(); break;
+    }
+}
+
+void TMainForm::ToolbarCustomizeClick(QObject* Sender) {
+    TMenuCustomForm dialog;
+    ToolbarCustomForm = &dialog;
+    struct TForget {
+        TMenuCustomForm*& Form;
+        ~TForget() { Form = nullptr; }
+    } forget{ToolbarCustomForm};
+    try {
+        FHelper->SetActionsLanguage();
+    } catch (...) {
+    }
+    dialog.SetCaptionString(LanguageText(QStringLiteral("Misc"), QStringLiteral("054"), QStringLiteral("Customize toolbars")));
+    dialog.ComboBox->addItem(LanguageText(QStringLiteral("Misc"), QStringLiteral("055"), QStringLiteral("Main toolbar")));
+    dialog.ComboBox->addItem(LanguageText(QStringLiteral("Misc"), QStringLiteral("056"), QStringLiteral("Editor toolbar")));
+    dialog.ComboBox->addItem(LanguageText(QStringLiteral("Misc"), QStringLiteral("057"), QStringLiteral("User toolbar")));
+    QDir().mkpath(ToolbarsFolder());
+    dialog.ToolbarInfo.Toolbar01 = ToolBar;
+    dialog.ToolbarInfo.Toolbar02 = ElToolbar1;
+    dialog.ToolbarInfo.Toolbar03 = ToolBarGeneral;
+    QWidget* pages = FDocuments ? static_cast<QWidget*>(FDocuments->Panels()) : FEditorPage;
+    const QPoint origin = pages->mapToGlobal(QPoint(0, 0));
+    dialog.FPosLeft = origin.x() + 60;
+    dialog.FPosTop = origin.y() + 90;
+    dialog.FMainFormRect = rect();
+    dialog.SetInitToolbar(Sender ? 0 : cmCustomizeToolbars->data().toInt());
+    ExecDialog(dialog);
+    SaveToolbarLayouts();
+}

@@ -1,0 +1,26 @@
+// Colour arithmetic and the colour-text parser shared by the editor, the documents and the themes: mixing by
+// weight or percent, hue/saturation/lightness on the 0..240 scale, and the text forms of stored colours.
+#pragma once
+
+#include "platform/Colors.h"
+
+#include <QString>
+
+// Per channel c2 + floor(alpha * (c1 - c2) / 256), system colours resolved first; alpha 0..255.
+TColor BlendColors(TColor c1, TColor c2, int alpha);
+// BlendColors with the weight percent * 2.55 rounded half to even (10 gives 26, 50 gives 127, 100 gives 255).
+TColor BlendColorsPercent(TColor c1, TColor c2, double percent);
+
+// Hue, saturation and lightness, each on 0..240 (a system colour is resolved first).
+void ColorToHSL(TColor Color, int& H, int& S, int& L);
+TColor HSLToColor(int H, int S, int L);
+// Lightness lowered (raised) by Amount on the 0..240 scale, kept inside it; a plain RGB colour.
+TColor DarkenColor(TColor Color, int Amount);
+TColor LightenColor(TColor Color, int Amount);
+
+// The colour of a colour text: "#-1..." and other texts starting with "-" give clNone; "#RRGGBB" (more
+// characters ignored; a shorter text reads what is left of the pairs as one hexadecimal number, blue first);
+// else a signed 32-bit number, decimal or hexadecimal after "$". Raises EConvertError for anything else.
+TColor ParseColorText(const QString& Text);
+// A signed 32-bit number, decimal or hexadecimal after "$" (up to eight digits); false for anything else.
+bool TryStrToInt(const QString& Text, int& Value);
