@@ -595,6 +595,7 @@ QRect TQvCustomMemo::CaretRect()
 void TQvCustomMemo::UpdateCaretPos(bool bShow)
 {
     if (FClosing) return;
+    UpdateBracesAfterCaretMove();
     const QRect old = FCaretRect;
     if (!bShow || FHideCaret || FMultiEditMode) {
         FCaretVisible = false;
