@@ -223,7 +223,10 @@ void TQvCustomMemo::PublishState()
     FScanHost.FForceWrap = FForceWrap;
     FScanHost.FTabSize = FTabSize;
     FScanHost.FUpdate = FUpdate;
-    if (FLines) PublishSpellState();
+    if (FLines) {
+        FBkState.LastVisibleLine = LastVisibleLine();
+        PublishSpellState();
+    }
 }
 
 void TQvCustomMemo::StopTimersAndThreads(bool bFreeThreads)

@@ -154,6 +154,8 @@ void TQvCustomMemo::UpdateSpellCheck()
 {
     PublishSpellState();
     if (FClosing || !AllowSpellCheck()) return;
+    // The thread checks the marked lines of the window; nothing else tells it where the window ends.
+    FBkState.LastVisibleLine = LastVisibleLine();
     for (int i = 0, n = LineCount(); i < n; ++i) {
         Store().ModifyLineAttribute(i, [](TAttribute& a) {
             a.SpellList.clear();
