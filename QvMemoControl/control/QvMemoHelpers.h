@@ -41,9 +41,10 @@ struct TFindAllSettings {
     int StartX = 0, StartY = 0, EndX = 0, EndY = 0;
 };
 
-// Colours and match options of one user highlight expression.
+// Colours and match options of one user highlight expression; the file queue also keeps the expression with them.
 struct THighlightExpressionOption {
-    TColor BackgroundColor = 0, TextColor = 0;
+    QString Expression;
+    TColor BackgroundColor = 128, TextColor = 16777215;
     bool MatchCase = false, MatchWholeWord = false, MatchRegEx = false;
 };
 

@@ -76,7 +76,12 @@ void TQvCustomMemo::AddHighlightExpression(const QString& AString, bool bMatchCa
 {
     FHighlightExpressionList << AString;
     auto o = std::make_unique<THighlightExpressionOption>();
-    *o = {BackgroundColor, TextColor, bMatchCase, bMatchWholeWord, bMatchRegEx};
+    o->Expression = AString;
+    o->BackgroundColor = BackgroundColor;
+    o->TextColor = TextColor;
+    o->MatchCase = bMatchCase;
+    o->MatchWholeWord = bMatchWholeWord;
+    o->MatchRegEx = bMatchRegEx;
     FHighlightExpressionOptions.push_back(std::move(o));
 }
 
@@ -91,6 +96,8 @@ void TQvCustomMemo::RemoveHighlightExpression(const QString& AString)
 
 const THighlightExpressionOption* TQvCustomMemo::HighlightExpressionOption(int i) const
 {
+    // The list's plain setter replaces the texts without options: then no entry has any.
+    if (FHighlightExpressionOptions.size() != size_t(FHighlightExpressionList.size())) return nullptr;
     return i >= 0 && size_t(i) < FHighlightExpressionOptions.size() ? FHighlightExpressionOptions[size_t(i)].get()
                                                                     : nullptr;
 }

@@ -22,17 +22,23 @@ QString TagNameFrom(const QString& s, int i, const QString& stops)
     return s.mid(i, j - i);
 }
 
-// Scan states inside one line, from the cached state of the line above.
+QStringView TagNameView(const QString& s, int i, QStringView stops)
+{
+    int j = i;
+    while (j < s.size() && !(s[j].isSpace() || stops.contains(s[j]))) ++j;
+    return QStringView(s).mid(i, j - i);
+}
+
+// Scan states inside one line, from the cached state of the line above. A line of HTML proper (no script,
+// style or server section starts on it and none is open) is followed by a small lexer of tags, quoted values and
+// comments instead of the scanner: the searches test every tag event, and a scan per event would cost the
+// line's length each time.
 class TTagLineStates {
 public:
-    explicit TTagLineStates(TQvCustomMemo* m) : memo(m) {}
+    explicit TTagLineStates(TQvCustomMemo* m, bool html) : memo(m), html(html) {}
     TStyle At(int line, int i)
     {
-        if (line != cachedLine) {
-            cachedLine = line;
-            start = TStyle();
-            memo->GetUpStyle(start, line - 1, false);
-        }
+        Enter(line);
         TStyle s = start;
         if (i > 0) memo->GetUpLineStyle(line, 0, i, s, false);
         return s;
@@ -40,20 +46,76 @@ public:
     // No block comment and no string of kind 1 or 2 before index i.
     bool Plain(int line, int i)
     {
+        Enter(line);
+        if (quick) return i < int(clean.size()) ? clean[size_t(i)] : clean.empty() || clean.back();
         const TStyle s = At(line, i);
         return !s.Properties.GetValue(spInComment) && s.Properties.BracketId <= 0;
     }
     // The stricter test of the partner searches: no comment of either kind and no string at all.
     bool Clean(int line, int i)
     {
+        Enter(line);
+        if (quick) return Plain(line, i);
         const TStyle s = At(line, i);
         return !s.Properties.GetValue(spInComment) && !s.Properties.GetValue(spInLineComment) &&
                s.Properties.BracketId < 0;
     }
 
 private:
+    void Enter(int line)
+    {
+        if (line == cachedLine) return;
+        cachedLine = line;
+        start = TStyle();
+        memo->GetUpStyle(start, line - 1, false);
+        quick = false;
+        if (!html) return;
+        const TStyleProperties& p = start.Properties;
+        const TScriptType sc = p.ScriptType;
+        if ((sc != scNone && sc != scHtml) || p.GetValue(spInScript) || p.GetValue(spInComment) ||
+            p.GetValue(spInLineComment) || p.BracketId >= 0 || start.Block.Id >= 0)
+            return;
+        const QString s = memo->LineText(line);
+        // clean[i]: no comment and no quoted value before index i.
+        clean.assign(size_t(s.size()) + 1, true);
+        bool inTag = p.GetValue(spInTag), inComment = false;
+        QChar quote;
+        for (int i = 0; i < s.size(); ++i) {
+            clean[size_t(i)] = !inComment && quote.isNull();
+            const QChar c = s[i];
+            if (inComment) {
+                if (c == u'>' && i >= 2 && s[i - 1] == u'-' && s[i - 2] == u'-') inComment = false;
+            } else if (!quote.isNull()) {
+                if (c == quote) quote = QChar();
+            } else if (inTag) {
+                if (c == u'"' || c == u'\'') quote = c;
+                else if (c == u'>') inTag = false;
+            } else if (c == u'<') {
+                // A script, style, SVG or server section: the scanner's languages take over.
+                const QStringView rest = QStringView(s).mid(i + 1);
+                if (rest.startsWith(u'?') || rest.startsWith(u'%') ||
+                    rest.startsWith(QLatin1String("script"), Qt::CaseInsensitive) ||
+                    rest.startsWith(QLatin1String("style"), Qt::CaseInsensitive) ||
+                    rest.startsWith(QLatin1String("svg"), Qt::CaseInsensitive))
+                    return;
+                if (rest.startsWith(QLatin1String("!--"))) {
+                    inComment = true;
+                    i += 3;
+                    for (int j = i - 2; j <= i && j < s.size(); ++j) clean[size_t(j)] = false;
+                } else {
+                    inTag = true;
+                }
+            }
+        }
+        clean[size_t(s.size())] = !inComment && quote.isNull();
+        quick = true;
+    }
+
     TQvCustomMemo* memo;
+    bool html;
     int cachedLine = -2;
+    bool quick = false;
+    std::vector<bool> clean;
     TStyle start;
 };
 }  // namespace
@@ -92,7 +154,7 @@ bool TQvCustomMemo::FindMatchingTag(int x, int y, bool bForce)
     };
     const bool run = (bForce && (html || xml)) || (FHighlightHtml && html) || (FHighlightXML && xml);
     if (!run || y >= n || LineLength(y) == 0) return changed();
-    TTagLineStates states(this);
+    TTagLineStates states(this, html);
     if (!states.Plain(y, x)) return changed();
 
     const QString s = LineText(y);
@@ -304,7 +366,7 @@ bool TQvCustomMemo::FindMatchingTag(int x, int y, bool bForce)
         for (; i < l.size(); ++i) {
             const QChar c = l[i];
             if (inComment) {
-                if (c == u'-' && l.mid(i, 3) == u"-->") {
+                if (c == u'-' && QStringView(l).mid(i, 3) == u"-->") {
                     inComment = false;
                     i += 2;
                 }
@@ -324,7 +386,7 @@ bool TQvCustomMemo::FindMatchingTag(int x, int y, bool bForce)
                 continue;
             }
             if (c != u'<' || i + 1 >= l.size()) continue;
-            if (l.mid(i, 4) == u"<!--") {
+            if (QStringView(l).mid(i, 4) == u"<!--") {
                 inComment = true;
                 i += 3;
                 continue;
@@ -335,7 +397,7 @@ bool TQvCustomMemo::FindMatchingTag(int x, int y, bool bForce)
                 continue;
             }
             if (l[i + 1] == u'/') {
-                const QString nm = TagNameFrom(l, i + 2, QStringLiteral(">?%"));
+                const QStringView nm = TagNameView(l, i + 2, u">?%");
                 if (!states.Clean(line, i)) continue;
                 const bool same = nm.compare(name, cs) == 0;
                 if (nDepth < 0 || (sDepth == 0 && same)) {
@@ -351,7 +413,7 @@ bool TQvCustomMemo::FindMatchingTag(int x, int y, bool bForce)
             } else if (l[i + 1] != u'!' && l[i + 1] != u'%') {
                 if (!states.Clean(line, i)) continue;
                 ++nDepth;
-                if (TagNameFrom(l, i + 1, QStringLiteral("/><")).compare(name, cs) == 0) ++sDepth;
+                if (TagNameView(l, i + 1, u"/><").compare(name, cs) == 0) ++sDepth;
             }
             if (nDepth < -1) return changed();
         }

@@ -66,6 +66,16 @@ struct TBraceCase {
     std::array<int, 4> pair;
 };
 
+// Each case's text loaded, the caret brought to it with keys, the pair compared.
+template <size_t N> void ExpectBracePairs(TMatchMemo& memo, const TBraceCase (&cases)[N])
+{
+    for (const TBraceCase& c : cases) {
+        memo.Load(c.text);
+        memo.KeyTo(c.x, c.y);
+        EXPECT_EQ(memo.Pair(), c.pair) << c.what;
+    }
+}
+
 TEST(MemoBraces, PartnersInCpp)
 {
     TMatchMemo memo("cpp.syx", "C++");
@@ -92,12 +102,7 @@ TEST(MemoBraces, PartnersInCpp)
         {"two backslashes end the string", {R"(s = "a\\"; t = "";)"}, 4, 0, {5, 0, 9, 0}},
         {"an escaped quote is skipped backward", {R"(s = "a\"b";)"}, 10, 0, {5, 0, 10, 0}},
     };
-    for (const TBraceCase& c : cases) {
-        memo.Load(c.text);
-        memo.KeyTo(0, 0);
-        memo.KeyTo(c.x, c.y);
-        EXPECT_EQ(memo.Pair(), c.pair) << c.what;
-    }
+    ExpectBracePairs(memo, cases);
 }
 
 TEST(MemoBraces, ScriptsInsideHtml)
@@ -108,12 +113,7 @@ TEST(MemoBraces, ScriptsInsideHtml)
         {"JavaScript", {"<script>", "if (a) { b(\"}\"); }", "</script>"}, 8, 1, {8, 1, 18, 1}},
         {"PHP with a brace in a string", {"<?php if ($a) {", "  echo \"}\";", "} ?>"}, 15, 0, {15, 0, 1, 2}},
     };
-    for (const TBraceCase& c : cases) {
-        memo.Load(c.text);
-        memo.KeyTo(0, 0);
-        memo.KeyTo(c.x, c.y);
-        EXPECT_EQ(memo.Pair(), c.pair) << c.what;
-    }
+    ExpectBracePairs(memo, cases);
 }
 
 TEST(MemoBraces, ClickMatchesAndMovesRepaintOnlyListedLines)
