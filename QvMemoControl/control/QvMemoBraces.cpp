@@ -252,6 +252,14 @@ bool TQvCustomMemo::MatchBraces(int x, int y)
     const QString s = LineText(y);
     const QChar after = x < s.size() ? s[x] : QChar();
     const QChar before = x > 0 ? s[x - 1] : QChar();
+    // Most caret positions have no bracket or quote beside them: they cost no scan.
+    const TQvCustomMemoStyles* mainDef = SyntaxStyles();
+    auto candidate = [&](QChar c) {
+        return !c.isNull() && (kOpenBraces.contains(c) || kCloseBraces.contains(c) ||
+                               (mainDef && (c == u'"' || c == u'\'' || c == u'`' || c == mainDef->StringSymbol ||
+                                            c == mainDef->CharSymbol)));
+    };
+    if (!candidate(after) && !candidate(before)) return changed();
 
     // Quotes of the definition in force.
     TStyle at;
