@@ -375,8 +375,7 @@ void TQvCustomMemo::UpdateLineAndBraces(int oldline, int newline, bool bChange)
                               oldTag.EndX != FTagPosData.EndX;
         if (braceMoved || tagMoved) {
             AddToLineList(FAlines, oldline);
-            repaintList();
-            update();
+            repaintList();   // the listed rows are requested at once; no whole-window repaint
             return;
         }
         repaintList();
@@ -393,7 +392,6 @@ void TQvCustomMemo::UpdateLineAndBraces(int oldline, int newline, bool bChange)
     AddToLineList(FAlines, oldline);
     AddToLineList(FAlines, newline);
     repaintList();
-    update();
 }
 
 void TQvCustomMemo::UpdateBracesAfterCaretMove()
