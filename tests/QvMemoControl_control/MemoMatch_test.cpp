@@ -246,6 +246,11 @@ TEST_F(MemoTags, TypingInsideTheOpeningTagKeepsTheHighlightOnItsCharacters)
     EXPECT_EQ(memo.TagPosData().StartEndX, 14) << "still on the \">\"";
     EXPECT_EQ(memo.TagPosData().EndX, 19) << "still on the \"</div>\"";
     EXPECT_EQ(memo.TagPosData().StartX, 1);
+    memo.Key(Qt::Key_Backspace);
+    memo.Key(Qt::Key_Delete);
+    ASSERT_EQ(memo.LineText(0), QStringLiteral("<div xd=\"a\">text</div>"));
+    EXPECT_EQ(memo.TagPosData().StartEndX, 12) << "deleting moves it back";
+    EXPECT_EQ(memo.TagPosData().EndX, 17);
 }
 
 TEST_F(MemoTags, TypedGreaterThanClosesTheTagAsOneUndoStep)
