@@ -595,12 +595,12 @@ QRect TQvCustomMemo::CaretRect()
 void TQvCustomMemo::UpdateCaretPos(bool bShow)
 {
     if (FClosing) return;
-    UpdateBracesAfterCaretMove();
     const QRect old = FCaretRect;
     if (!bShow || FHideCaret || FMultiEditMode) {
         FCaretVisible = false;
         if (FCaretTimer) FCaretTimer->stop();
         if (!old.isNull()) RequestRepaint(old.adjusted(-1, 0, 1, 0));
+        UpdateBracesAfterCaretMove();
         return;
     }
     if (FNotepadCursor && !FColumnMode && FCurX > LineLength(FCurY)) {
@@ -620,6 +620,7 @@ void TQvCustomMemo::UpdateCaretPos(bool bShow)
     }
     if (old != FCaretRect && !old.isNull()) RequestRepaint(old.adjusted(-1, 0, 1, 0));
     if (!FCaretRect.isNull()) RequestRepaint(FCaretRect.adjusted(-1, 0, 1, 0));
+    UpdateBracesAfterCaretMove();   // the bracket pair and the tag highlight follow every caret move
 }
 
 void TQvCustomMemo::MakeCaret()
