@@ -28,6 +28,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <vector>
 
 class QScrollBar;
 class TBackgroundThread;
@@ -272,7 +273,7 @@ public:
     bool UrlAware() const noexcept { return FUrlAware; }
     void SetUrlAware(bool value);
     bool AllowURLClick() const noexcept { return FAllowURLClick; }
-    void SetAllowURLClick(bool value) { FAllowURLClick = value; FUrlAware = value; }
+    void SetAllowURLClick(bool value) { FAllowURLClick = value; FUrlAware = value; PublishSpellState(); }
     TCharStyle* URLStyle() const noexcept { return FUrlStyle.get(); }
     void SetURLStyle(TCharStyle* value);   // the control takes the object over
 
@@ -1106,6 +1107,60 @@ public:
     const QString& AltCode() const noexcept { return FAltCode; }
     bool FindAllSettings() const noexcept { return FFindAllSettings; }
     void SetFindAllSettings(bool value) { FFindAllSettings = value; }
+
+    // ---- bracket, quote and tag matching (QvMemoBraces.cpp, QvMemoTags.cpp) ----
+    // The pair at (x, y) (-1: the caret's); true when a highlighted position changed.
+    virtual bool MatchBraces(int x, int y);
+    // The line scanner's report of a bracket character: appended to the line's bracket string of its kind.
+    virtual void AddLineBrace(QChar ch, int line, TAttribute* attribute);
+    void ClearLineAndBraces(bool ARedraw);
+    // After the caret moved from oldline to newline: the pair is matched again and the touched lines repainted.
+    virtual void UpdateLineAndBraces(int oldline, int newline, bool bChange);
+    // The annotation bar's mark of a line; the descendant editor draws it.
+    virtual void DrawAnnotationLine(int) {}
+    bool FindMatchingTag(int x, int y, bool bForce);
+    bool ShiftTagHighlight(int delta);
+    // Name of the tag whose "<" precedes the 1-based position pos of line; moves line/pos to the name.
+    QString GetTagNameBeforePos(int& line, int& pos, bool bNameOnly);
+    bool IsCaretInTag();
+    bool IsInTagOrBlock(int X, int Y, bool bRealPos);
+    void AutoCloseHtmlTag();
+    // Inserts a snippet at the caret as one undo step, the caret caretOffset characters into it; macro step
+    // cmdInsertTag.
+    void InsertTagShortcut(const QString& AText, int caretOffset);
+    void AutoCompleteTimerTimer();
+    const TTagPosData& TagPosData() const noexcept { return FTagPosData; }
+    // The completion the timer opens when no language server answers; a hook until the assistance work sets it.
+    std::function<void(int mode)> OnShowCompletionPopup;
+
+    // ---- highlight lists (QvMemoHighlights.cpp) ----
+    void AddHighlightFindToList(const QString& ws, bool bCase, bool bWord, bool bSkipTags);
+    int GetHighlightFindRows() const { return int(FHighlightFinds.size()); }
+    void RemoveHighlightFindsFromList();
+    void AddHighlightSelectionToList(const QString& ws);
+    void AddHighlightWordToList(const QString& ws);
+    void RemoveHighlightSelectionFromList(const QString& ws, bool bGreedy, bool bInstant);
+    void RemoveHighlightWordsFromList(const QString& ws, bool bGreedy, bool bInstant);
+    void AddHighlightExpression(const QString& AString, bool bMatchCase, bool bMatchWholeWord, bool bMatchRegEx,
+                                TColor BackgroundColor, TColor TextColor);
+    void RemoveHighlightExpression(const QString& AString);
+    bool IsTokenHighlighted();
+    const QStringList& HighlightFinds() const noexcept { return FHighlightFinds; }
+    const QStringList& HighlightSelections() const noexcept { return FHighlightSelections; }
+    const QStringList& HighlightWords() const noexcept { return FHighlightWords; }
+    const QStringList& HighlightExpressions() const noexcept { return FHighlightExpressionList; }
+    const THighlightExpressionOption* HighlightExpressionOption(int i) const;
+    const TFindAllSettings& FindAllOptions() const noexcept { return FFindAllOptions; }
+    QList<TLSPRange>& LSPHighlightList() noexcept { return FLSPHighlightList; }
+
+    // ---- spelling and URL marks (QvMemoSpell.cpp); SpellCheck and UrlCheck run on the scanning thread ----
+    void SpellCheck(int LineNo, int lx, int len, TAttribute* la);
+    void UrlCheck(int LineNo, TAttribute* la);
+    void UpdateSpellCheck();
+    // Assigns OnSpellCheck and publishes it to the analysis thread; the handler must be safe to call there.
+    void SetOnSpellCheck(TMemoSpellCheckEvent handler);
+    // Publishes whether spelling is allowed, the delimiters, the HTML flag and the handler to the scanning threads.
+    void PublishSpellState();
     // Fired by the key phases before the control's own work (key-up: after it); a handler may clear the key.
     TMemoKeyEvent OnKeyDown, OnKeyUp;
     TMemoKeyPressEvent OnKeyPress;
@@ -1435,7 +1490,7 @@ public:
     bool SyntaxSnapshotsStale() const;
     // The identifier at the published caret (letters, digits and "_"), read through the store's locked reader.
     QString IdentifierAtCursorFromThread() override;
-    void CheckTagsToHighlight() override {}
+    void CheckTagsToHighlight() override;
     void CodeExplorerUpdate(bool bFullScan) override;   // fires OnCodeExplorerUpdate with no sender
     void DoInvalidateAnnotationBar() override {}
     void DoInvalidateDocumentMap() override;
@@ -1541,6 +1596,22 @@ protected:
     std::array<int, 21> FTaglines{};
     TTagPosData FTagPosData;
     TBracePoint FLeftBrace, FRightBrace;
+    // Bracket and tag matching: lines to repaint after a move (-1 free), the caret the pair was matched for.
+    std::array<int, 21> FAlines{};
+    int FBraceCaretX = -1, FBraceCaretY = -1;
+    TFindAllSettings FFindAllOptions;
+    QList<TLSPRange> FLSPHighlightList;
+    std::vector<std::unique_ptr<THighlightExpressionOption>> FHighlightExpressionOptions;
+    struct TSpellPublished;   // what the scanning threads read of the spelling settings
+    std::shared_ptr<const TSpellPublished> FSpellPublished;
+    mutable std::mutex FSpellPublishLock;
+    std::shared_ptr<const TSpellPublished> SpellPublished() const;
+    void ConnectScannerHooks();
+    void UpdateBracesAfterCaretMove();
+    bool BraceCounts(const TStyle& st, const TQvCustomMemoStyles* def, int kind, bool startedInString) const;
+    int BraceSearch(int x, int y, int kind, bool forward, int& fx, int& fy);
+    bool QuotePairSearch(int x, int y, QChar q, bool fromAfter);
+    void AddToLineList(std::array<int, 21>& list, int line) const;
     int FActiveLine = -1, FSkipLine = -1, FHintLeft = -1;
     int KeyboardCodePage = -1;
     int FCurrentNavigateY = -1000, FPrevNavigateY = -1000;

@@ -610,6 +610,7 @@ void TQvCustomMemo::UpdateCaretPos(bool bShow)
         FCaretVisible = false;
         if (FCaretTimer) FCaretTimer->stop();
         if (!old.isNull()) RequestRepaint(old.adjusted(-1, 0, 1, 0));
+        UpdateBracesAfterCaretMove();
         return;
     }
     if (FNotepadCursor && !FColumnMode && FCurX > LineLength(FCurY)) {
@@ -630,6 +631,7 @@ void TQvCustomMemo::UpdateCaretPos(bool bShow)
     if (old != FCaretRect && !old.isNull()) RequestRepaint(old.adjusted(-1, 0, 1, 0));
     if (!FCaretRect.isNull()) RequestRepaint(FCaretRect.adjusted(-1, 0, 1, 0));
     if (old.x() != FCaretRect.x()) InvalidateRulerCaret(old.isNull() ? -100 : old.x());
+    UpdateBracesAfterCaretMove();   // the bracket pair and the tag highlight follow every caret move
 }
 
 void TQvCustomMemo::MakeCaret()

@@ -145,6 +145,7 @@ void TQvCustomMemo::DeleteChar(int OldX, int OldY)
             return;
         }
         const QChar ch = LineText(y).at(c);
+        ShiftTagHighlight(-1);   // the tag highlight stays on its characters
         {
             TEditGuard detach(this);
             Store().DeleteAt(y, c + 1, 1);

@@ -38,6 +38,20 @@ struct TTagPosData {
     int EndY = -1, EndX = -1, EndLen = 0;
 };
 
+// Options of the find-all highlight and the range it searched.
+struct TFindAllSettings {
+    bool bFindReplace = false, bCase = false, bWord = false, bSkipTags = false, bSkipStrings = false;
+    bool bSkipComments = false, bColumn = false, bRegEx = false, bSelection = false, bCursor = false;
+    int StartX = 0, StartY = 0, EndX = 0, EndY = 0;
+};
+
+// Colours and match options of one user highlight expression; the file queue also keeps the expression with them.
+struct THighlightExpressionOption {
+    QString Expression;
+    TColor BackgroundColor = 128, TextColor = 16777215;
+    bool MatchCase = false, MatchWholeWord = false, MatchRegEx = false;
+};
+
 struct TFoldNodeVisibilityRec {
     int Inc = 0;
     bool FadeIn = false;

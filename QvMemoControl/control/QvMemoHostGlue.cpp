@@ -297,14 +297,6 @@ void TQvCustomMemo::CodeExplorerUpdate(bool bFullScan)
 
 // ---- analysis thread: hand-overs on the user-interface thread ----
 
-void TQvCustomMemo::UpdateBraceLines(int xLeft, int yLeft, int xRight, int yRight)
-{
-    if (FClosing) return;
-    FLeftBrace = {xLeft, yLeft, 1};
-    FRightBrace = {xRight, yRight, 1};
-    Invalidate();
-}
-
 void TQvCustomMemo::UpdateCodeExplorerTagsList(bool bNew, const QStringList& tags, bool& bReturn)
 {
     if (FClosing) return;

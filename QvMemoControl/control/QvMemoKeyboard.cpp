@@ -428,6 +428,10 @@ void TQvCustomMemo::KeyPress(QChar& Key)
             OverwriteChar(Key);
         else
             InsertChar(Key);
+        if (k == u'>' && !FRecordMacro) {
+            const TQvCustomMemoStyles* st = SyntaxStyles();
+            if (st && (st->AutoCompleteTags || FEndTagsAtCompletion)) AutoCloseHtmlTag();
+        }
     } else if (k != 8) {
         ExecuteKeyCommand(k, 0);
     }
@@ -482,7 +486,7 @@ void TQvCustomMemo::KbRemoveFindAll()
 {
     if (!FFindAllSettings) return;
     FFindAllSettings = false;
-    FHighlightFinds.clear();
+    RemoveHighlightFindsFromList();
     Invalidate();
 }
 

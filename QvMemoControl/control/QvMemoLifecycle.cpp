@@ -88,6 +88,7 @@ TQvCustomMemo::TQvCustomMemo(QWidget* parent) : QWidget(parent)
 
     FBookmarkList.fill(false);
     FTaglines.fill(-1);
+    FAlines.fill(-1);
     FCachedDelimiters = QStringLiteral("!\"#\u00A4%&/()=?@\u00A3${}[]*;:,.<>|\\-+~'");
     FSelectDelimiters = FCachedDelimiters + QStringLiteral(" \t");
     FDefaultEncoding = AnsiCodePage::SystemAnsiCodePage();
@@ -138,6 +139,7 @@ TQvCustomMemo::TQvCustomMemo(QWidget* parent) : QWidget(parent)
     FUndoList->SetMasterMemo(this);
 
     FHaltBkThread = true;
+    ConnectScannerHooks();
     PublishState();
     FBkThread->Start();
     FontChanged();
@@ -220,6 +222,10 @@ void TQvCustomMemo::PublishState()
     FScanHost.FForceWrap = FForceWrap;
     FScanHost.FTabSize = FTabSize;
     FScanHost.FUpdate = FUpdate;
+    if (FLines) {
+        FBkState.LastVisibleLine = LastVisibleLine();
+        PublishSpellState();
+    }
 }
 
 void TQvCustomMemo::StopTimersAndThreads(bool bFreeThreads)

@@ -53,6 +53,7 @@ int TQvCustomMemo::InsertCharCount(QChar C)
             x = L;
         }
     }
+    if (!hasSel) ShiftTagHighlight(int(text.size()));   // the tag highlight stays on its characters
     {
         TEditGuard detach(this);
         Store().InsertAt(y, text, x + 1);

@@ -2,6 +2,7 @@
 // closed or saved files, kept in memory and in "/Data/FileInfo.xml" of the data folder.
 #pragma once
 
+#include "QvMemoControl/control/QvMemoHelpers.h"
 #include "platform/DateTime.h"
 
 #include <QPoint>
@@ -43,13 +44,8 @@ public:
     bool Modified = false;   // recorded by this run; never in the file
 };
 
-// Options of one highlighted expression, read from the expression INI.
-struct THighlightExpressionOption {
-    QString Expression;
-    std::uint32_t BackgroundColor = 128;
-    std::uint32_t TextColor = 16777215;
-    bool MatchCase = false, MatchWholeWord = false, MatchRegEx = false;
-};
+// THighlightExpressionOption (the options of one highlighted expression, read from the expression INI) is the
+// editor control's.
 
 class TFileQue {
 public:

@@ -1,0 +1,154 @@
+// The spell checker's word split and the URL flags of wrapped rows, and the analysis thread calling the host's
+// spelling handler while the user-interface thread goes on.
+#include "QvMemoControl/QvMemo.h"
+#include "QvMemoControl/QvSyntax.h"
+
+#include <QFontDatabase>
+#include <QTest>
+#include <gtest/gtest.h>
+#include <mutex>
+
+namespace {
+// The host's dictionary stand-in: every word in Bad is misspelled. Calls are serialised by a lock, as a real
+// spell checker's are, since the analysis thread calls it.
+struct TSerialSpeller {
+    std::mutex lock;
+    QStringList seen;
+    QStringList bad;
+    TMemoSpellCheckEvent Handler()
+    {
+        return [this](QObject*, const QString& w, const QStringList&, bool& miss) {
+            std::lock_guard lk(lock);
+            seen << w;
+            miss = bad.contains(w);
+        };
+    }
+    QStringList Seen()
+    {
+        std::lock_guard lk(lock);
+        return seen;
+    }
+};
+
+QFont SpellTestFont()
+{
+    QFontDatabase::addApplicationFont(QStringLiteral("/usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf"));
+    QFont f(QStringLiteral("DejaVu Sans Mono"));
+    f.setPixelSize(13);
+    return f;
+}
+
+class MemoSpell : public ::testing::Test {
+protected:
+    MemoSpell()
+    {
+        memo.SetFont(SpellTestFont());
+        memo.resize(400, 300);
+        memo.OnAllowSpellCheck = [](QObject*, bool& allow) { allow = true; };
+        memo.SetOnSpellCheck(speller.Handler());
+    }
+    // The misspellings found in the characters of s from the 1-based index lx, len characters long.
+    TSpellList Check(const QString& s, int lx = 1, int len = -1)
+    {
+        memo.SetText(s);
+        TAttribute a;
+        memo.SpellCheck(0, lx, len < 0 ? int(s.size()) : len, &a);
+        return a.SpellList;
+    }
+    TSerialSpeller speller;
+    TQvCustomMemo memo;
+};
+
+TEST_F(MemoSpell, WordsAreSplitAtDelimitersAndDigits)
+{
+    speller.bad = QStringList{"abc", "def", "don't", "cat", "nbsp", "word", "quoted"};
+    struct Case {
+        const char* what;
+        QString text;
+        int lx, len;
+        TSpellList want;
+    };
+    const Case cases[] = {
+        {"letters, digits, letters: two words", "abc123def", 1, -1, {{3, 1, -1, -1}, {3, 7, -1, -1}}},
+        {"an inner apostrophe stays in the word", "don't", 1, -1, {{5, 1, -1, -1}}},
+        {"a quoted word is passed over", "'quoted' word", 1, -1, {{4, 10, -1, -1}}},
+        {"only the given range", "the cat sat", 5, 3, {{3, 5, -1, -1}}},
+        {"an entity outside HTML is a word", "&nbsp;x", 1, -1, {{4, 2, -1, -1}}},
+    };
+    for (const Case& c : cases) EXPECT_EQ(Check(c.text, c.lx, c.len), c.want) << c.what;
+    EXPECT_FALSE(speller.Seen().contains("123"));
+
+    memo.SetIsHtml(true);
+    memo.PublishSpellState();
+    EXPECT_TRUE(Check("&nbsp;word").contains(TSpellRec{4, 7, -1, -1}));
+    EXPECT_EQ(Check("&nbsp;word").size(), 1) << "the entity name is passed over in HTML";
+}
+
+TEST_F(MemoSpell, NoHandlerOrNoPermissionEmptiesTheList)
+{
+    memo.SetText("typo");
+    TAttribute a;
+    a.SpellList = {{2, 1, -1, -1}};
+    memo.SetOnSpellCheck(nullptr);
+    memo.SpellCheck(0, 1, 4, &a);
+    EXPECT_TRUE(a.SpellList.isEmpty());
+
+    speller.bad = QStringList{"typo"};
+    memo.SetOnSpellCheck(speller.Handler());
+    memo.OnAllowSpellCheck = [](QObject*, bool& allow) { allow = false; };
+    memo.PublishSpellState();
+    a.SpellList = {{2, 1, -1, -1}};
+    memo.SpellCheck(0, 1, 4, &a);
+    EXPECT_TRUE(a.SpellList.isEmpty());
+    EXPECT_TRUE(speller.Seen().isEmpty()) << "the handler is not asked when spelling is not allowed";
+}
+
+TEST_F(MemoSpell, UrlFlagsFollowTheUrlAcrossWrappedRows)
+{
+    const int W = memo.CellSizeRec().W;
+    memo.SetGutterWidth(0);
+    memo.resize(memo.Margin() + 21 * W + W / 2, 300);
+    memo.SetAllowURLClick(true);
+    memo.SetWordWrap(true);
+    memo.SetText("http://example.com/abcdefghijklmnopqrstuvwxyz0123456789\r\nnext line");
+    ASSERT_GE(memo.LineCount(), 4);
+    ASSERT_TRUE(memo.GetWrapped(1) && memo.GetWrapped(2));
+    for (int row = 0; row < memo.LineCount(); ++row) memo.UrlCheck(row, memo.GetLineAttributes(row));
+    EXPECT_TRUE(memo.GetLineAttributes(1)->URL());
+    EXPECT_TRUE(memo.GetLineAttributes(2)->URL()) << "the row check passes the flag on";
+    const int next = memo.LineCount() - 1;
+    EXPECT_FALSE(memo.GetLineAttributes(next)->URL()) << "an unwrapped line is not a continuation";
+
+    // A continuation row that begins with a blank loses its flag.
+    memo.SetText("see http://a.bc/d then more words follow here");
+    ASSERT_EQ(memo.LineText(0), QStringLiteral("see http://a.bc/d "));
+    for (int row = 0; row < memo.LineCount(); ++row) memo.UrlCheck(row, memo.GetLineAttributes(row));
+    EXPECT_FALSE(memo.GetLineAttributes(1)->URL()) << "the URL ends before the wrap point";
+    memo.GetLineAttributes(1)->SetURL(true);
+    memo.SetLineText(1, QStringLiteral(" words"));
+    memo.UrlCheck(1, memo.GetLineAttributes(1));
+    EXPECT_FALSE(memo.GetLineAttributes(1)->URL());
+}
+
+// The analysis thread checks the marked lines and calls the handler on its own thread.
+TEST_F(MemoSpell, TheAnalysisThreadCallsTheSerialisedHandler)
+{
+    TQvSyntax reader;
+    reader.LoadStyleFromFile(&memo.ActiveSyntax(), QStringLiteral(QV_TEST_SOURCE_DIR "/InstallData/Syntax/cpp.syx"),
+                             QStringLiteral("C++"));
+    ASSERT_NE(memo.SyntaxStyles(), nullptr);
+    speller.bad = QStringList{"helo", "wrld"};
+    QStringList lines;
+    for (int i = 0; i < 12; ++i) lines << QStringLiteral("int v%1; // helo wrld %1").arg(i);
+    memo.SetText(lines.join("\r\n"));
+    memo.show();
+    memo.UpdateSpellCheck();
+    memo.SuspendThread(false);
+    const bool done = QTest::qWaitFor([&] { return speller.Seen().count("wrld") >= 12; }, 20000);
+    memo.StopBackgroundThread(true);
+    ASSERT_TRUE(done) << "the thread asked for " << speller.Seen().size() << " words";
+    EXPECT_FALSE(speller.Seen().contains("int")) << "code is not spell checked";
+    const TSpellList found = memo.GetLineAttributes(0)->SpellList;
+    EXPECT_EQ(found, (TSpellList{{4, 12, -1, -1}, {4, 17, -1, -1}})) << "\"helo\" and \"wrld\" of line 0";
+}
+}  // namespace
