@@ -124,6 +124,9 @@ public:
     virtual void DeleteSelection(bool bRepaint, bool bUndo, bool bSilent, bool bMultiDelete) = 0;
     virtual void DeleteSelectionSilent() = 0;
     virtual void DeleteColSelection(bool bRepaint, bool bUndo, bool bDelChar, bool bBackSpace) = 0;
+    // Replaces or fills the column block with a text (see the editor's SetColSelText).
+    virtual void SetColSelText(const QString& value, bool bAllColumns, bool bUndo, bool bSelect, bool bPaste,
+                               bool bDropMoveText) {}
 
     // The line store, reached through the editor (rows).
     virtual void DetachLinesChange() = 0;                        // store OnChange := nothing
