@@ -155,7 +155,7 @@ public:
     QString MemoText() const;             // CR LF breaks
     void SetMemoText(const QString& value);
     QString MemoTextLF() const;
-    void SetMemoTextLF(const QString& value) { SetMemoText(value); }
+    void SetMemoTextLF(const QString& value) override;   // in place: every line keeps its attributes
     bool Modified() const;                // derived from the undo list on every read
     void SetModified(bool value);
     bool ModifiedAndSaved() const noexcept { return FModifiedAndSaved; }
@@ -1034,6 +1034,14 @@ public:
     // Column mode with a block of width or a column caret over several lines: typing and deleting act on
     // every line of it.
     bool IsColumnBlock() const;
+    // ---- what the replace-all record asks of the editor (logical lines) ----
+    int LogicalLineCount() const override;
+    void GetLineChangeMarks(int line, int& history, bool& saved) const override;
+    void SetLineChangeMarks(int line, int history, bool saved) override;
+    void InsertLogicalLine(int line) override;
+    void DeleteLogicalLine(int line) override;
+    void ReplaceInLine(int line, int x, int len, const QString& text) override;
+    void ReplaceAllFinished() override;
     void DeleteChar(int oldX, int oldY) override;   // -1, -1: the Delete key at the caret
     void Backspace() override;
     void DeleteWordLeft();
