@@ -262,10 +262,10 @@ void TQvCustomMemo::MultiEditSmartPasteText(const QString& str, bool bInsertAtBO
 {
     if (FMultiCursorList.isEmpty()) return;
     static const QRegularExpression breaks(QStringLiteral("\r\n|\r|\n"));
-    const qsizetype lineCount = 1 + str.count(breaks);
-    QStringList lines;
-    if (lineCount == FMultiCursorList.size()) {
-        lines = str.split(breaks);
+    QStringList lines = str.split(breaks);
+    if (lines.size() != FMultiCursorList.size()) {
+        lines.clear();
+    } else {
         if (lines.size() > 1 && lines.last().isEmpty()) lines.removeLast();
         for (QString& l : lines) {
             qsizetype t = 0;
