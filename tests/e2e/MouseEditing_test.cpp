@@ -1,7 +1,8 @@
 // The real program under Xvfb edited with the mouse, as a user does it: click and type, drag over two lines,
 // double and triple click, Shift+click, a click in the gutter, the wheel, then Ctrl+S; then an Alt+drag column
-// block deleted with Delete. The saved bytes show each edit where the pointer put it. The text's pixel grid is found first by clicking into a scratch file, typing a
-// marker and saving: where each marker lands tells the row and column boundaries.
+// block deleted with Delete. The saved bytes show each edit where the pointer put it. The text's pixel grid is
+// found first by clicking into a scratch file, typing a marker and saving: where each marker lands tells the row
+// and column boundaries.
 #include "E2eSupport.h"
 
 #include <gtest/gtest.h>
