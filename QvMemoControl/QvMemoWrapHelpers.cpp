@@ -1,6 +1,8 @@
 // Column, tab and line-break helpers, and text measuring through QFontMetricsF.
 #include "QvMemoWrapHelpers.h"
 
+#include "QvMemoFonts.h"
+
 #include <QFontInfo>
 #include <QFontMetricsF>
 #include <algorithm>
@@ -95,9 +97,21 @@ bool QvIsTextComplex(QStringView s) noexcept
     return false;
 }
 
-TQvTextMeasure::TQvTextMeasure(const QFont& font) : FFont(font), FMetrics(std::make_unique<QFontMetricsF>(font))
+namespace {
+// Wrapping measures what the editor paints: the installed family a stored name resolves to, without kerning.
+QFont MeasuredFont(const QFont& font)
 {
-    FFixedPitch = QFontInfo(font).fixedPitch();
+    QFont f = QvResolveEditorFont(font);
+    f.setKerning(false);
+    return f;
+}
+}  // namespace
+
+TQvTextMeasure::TQvTextMeasure(const QFont& font) : FFont(font)
+{
+    const QFont measured = MeasuredFont(font);
+    FMetrics = std::make_unique<QFontMetricsF>(measured);
+    FFixedPitch = QvIsMonospaced(measured);
     if (FFixedPitch)
         FAdvance = FMetrics->horizontalAdvance(QLatin1Char('M'));
 }

@@ -1688,6 +1688,16 @@ protected:
     QString FAutoHighlightWordString;
     int FPrevSelX = 0, FPrevSelY = 0;
     bool FMoveCaretXY = false, FDoNotScroll = false, FKeyUp = false, FKeyDown = false;
+    // An undo or redo step sizes the bars, scrolls, places the caret and reports the status once, at its end:
+    // while FUndoStepDepth > 0 those calls only note what is due.
+    struct TUndoStepDue {
+        bool Bars = false, BarsRedraw = false, ScrollH = false, ScrollV = false, Caret = false, CaretShow = false,
+             Status = false;
+    };
+    int FUndoStepDepth = 0;
+    TUndoStepDue FUndoStepDue;
+    void BeginUndoStep() noexcept { ++FUndoStepDepth; }
+    void EndUndoStep();
     bool FBackSpace = false, FHideCaret = false, FSuspendPainting = false;
     bool FSetDropUndo = false;
     QTimer* FCaretTimer = nullptr;         // blinks the painted caret while the control has the focus

@@ -131,6 +131,11 @@ void TQvCustomMemo::MoveCursor(int dx)
 void TQvCustomMemo::ScrollCursorIntoView(bool bHorz, bool bVert)
 {
     if (FReplaceAll || FHexView || FSelectionDrag || FCellSize.W <= 0 || FCellSize.H <= 0) return;
+    if (FUndoStepDepth > 0) {
+        FUndoStepDue.ScrollH |= bHorz;
+        FUndoStepDue.ScrollV |= bVert;
+        return;
+    }
     bool repaint = false;
     if (bHorz) {
         const int x = TextLength(FCurY, FCurX);
@@ -601,6 +606,11 @@ QRect TQvCustomMemo::CaretRect()
 void TQvCustomMemo::UpdateCaretPos(bool bShow)
 {
     if (FClosing) return;
+    if (FUndoStepDepth > 0) {
+        FUndoStepDue.Caret = true;
+        FUndoStepDue.CaretShow = bShow;
+        return;
+    }
     const QRect old = FCaretRect;
     if (!bShow || FHideCaret || FMultiEditMode) {
         FCaretVisible = false;

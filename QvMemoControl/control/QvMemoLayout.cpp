@@ -148,6 +148,11 @@ void TQvCustomMemo::ApplyVertBar(int maxValue)
 void TQvCustomMemo::ResizeScrollBars(bool bRedraw, int AMaxLen)
 {
     if (FClosing) return;
+    if (FUndoStepDepth > 0 && AMaxLen == 0) {
+        FUndoStepDue.Bars = true;
+        FUndoStepDue.BarsRedraw |= bRedraw;
+        return;
+    }
     const bool vbar = FScrollBars == ssVertical || FScrollBars == ssBoth;
     const bool hbar = FScrollBars == ssHorizontal || FScrollBars == ssBoth;
     if (!vbar) FSbVert->hide();

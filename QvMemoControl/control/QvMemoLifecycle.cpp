@@ -317,5 +317,9 @@ void TQvCustomMemo::SelectionChanged()
 
 void TQvCustomMemo::DoStatusChange()
 {
+    if (FUndoStepDepth > 0) {
+        FUndoStepDue.Status = true;
+        return;
+    }
     if (OnStatusChange) OnStatusChange(this);
 }

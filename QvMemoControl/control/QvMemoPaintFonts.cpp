@@ -1,6 +1,8 @@
 // Editor fonts: applying the main or alternative font, the character cell, and the per-weight font cache.
 #include "QvMemoPaint.h"
 
+#include "QvMemoControl/QvMemoFonts.h"
+
 #include <QFontDatabase>
 #include <QFontMetricsF>
 
@@ -74,7 +76,8 @@ void TQvCustomMemo::FontChanged()
     if (FClosing) return;
     const QString oldName = FMetrics.Font().family();
     const int oldSize = FMetrics.Font().pixelSize() > 0 ? FMetrics.Font().pixelSize() : FMetrics.Font().pointSize();
-    QFont f = FUseAltFont ? FAltFont : FFont;
+    // A stored family that is not installed is painted with an installed monospaced one; the stored font stays.
+    QFont f = QvResolveEditorFont(FUseAltFont ? FAltFont : FFont);
     if (FFontIncreaseValue) {
         if (f.pointSize() > 0) f.setPointSize(std::max(1, f.pointSize() + FFontIncreaseValue));
         else if (f.pixelSize() > 0) f.setPixelSize(std::max(1, f.pixelSize() + FFontIncreaseValue));

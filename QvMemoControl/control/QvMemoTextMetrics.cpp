@@ -1,11 +1,37 @@
 // Text measuring of the editor control over Qt's font metrics and QTextLayout.
 #include "QvMemoTextMetrics.h"
 
-#include <QFontInfo>
+#include "QvMemoControl/QvMemoFonts.h"
+#include "QvMemoControl/QvMemoWrapHelpers.h"
+
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QTextLayout>
+#include <algorithm>
 #include <cmath>
+
+namespace {
+constexpr std::int32_t kUnit = 64;   // QFixed: 1/64 pixel
+constexpr std::int32_t kUnknown = -1;   // advance not measured yet
+constexpr std::int32_t kComplex = -2;   // the unit needs shaping
+
+std::int32_t ToUnits(double px) { return std::int32_t(std::lround(px * kUnit)); }
+int ToPixels(std::int64_t units) { return int(std::lround(double(units) / kUnit)); }
+
+// Characters outside QvIsTextComplex's reach that still change the advances of their neighbours: conjoining
+// Hangul jamo, joiners and directional marks, variation selectors and specials.
+bool IsJoining(char16_t u) noexcept
+{
+    return (u >= 0x1100 && u <= 0x11FF) || (u >= 0xA960 && u <= 0xA97F) || (u >= 0xD7B0 && u <= 0xD7FF) ||
+           (u >= 0x200B && u <= 0x200F) || (u >= 0x2028 && u <= 0x202E) || (u >= 0x2060 && u <= 0x206F) ||
+           (u >= 0xFE00 && u <= 0xFE0F) || u >= 0xFFF0 || u == 0x034F || u == 0xFEFF;
+}
+
+// Pairs that fonts commonly join into one glyph; where any of them shapes to another width than its letters, the
+// font's ligatures are turned off (a letter spacing of one unit) so that sums of advances hold.
+constexpr const char16_t* kLigatureProbes[] = {u"fi", u"fl", u"ff", u"ffi", u"ffl", u"ft", u"st", u"Th", u"->",
+                                               u"=>", u"<=", u">=", u"!=", u"==", u"www", u"--", u"::", u"&&"};
+}  // namespace
 
 TQvTextMetrics::TQvTextMetrics() = default;
 TQvTextMetrics::~TQvTextMetrics() = default;
@@ -14,8 +40,10 @@ void TQvTextMetrics::SetFont(const QFont& font)
 {
     FFont = font;
     FFont.setLetterSpacing(QFont::AbsoluteSpacing, 0);
+    // Advances of an editor line add up: no kerning pairs.
+    FFont.setKerning(false);
+    FFixed = QvIsMonospaced(FFont);
     QFontMetricsF fm(FFont);
-    FFixed = QFontInfo(FFont).fixedPitch();
     const double adv = fm.horizontalAdvance(QLatin1Char('W'));
     FCellW = std::max(1, int(std::lround(adv)));
     if (FFixed && adv != FCellW) {
@@ -23,57 +51,155 @@ void TQvTextMetrics::SetFont(const QFont& font)
         FFont.setLetterSpacing(QFont::AbsoluteSpacing, FCellW - adv);
         fm = QFontMetricsF(FFont);
     }
+    FFm = std::make_unique<QFontMetricsF>(FFont);
+    for (auto& page : FAdvances) page.reset();
+    if (FFont.letterSpacing() == 0) {
+        for (const char16_t* probe : kLigatureProbes) {
+            const QString s = QString::fromUtf16(probe);
+            std::int64_t sum = 0;
+            for (QChar c : s) sum += Advance(c.unicode());
+            if (ToUnits(FFm->horizontalAdvance(s)) != sum) {
+                // Letter spacing of one unit is what makes Qt's shaper leave ligatures out.
+                FFont.setLetterSpacing(QFont::AbsoluteSpacing, 1.0 / kUnit);
+                FFm = std::make_unique<QFontMetricsF>(FFont);
+                for (auto& page : FAdvances) page.reset();
+                fm = *FFm;
+                break;
+            }
+        }
+    }
     FLineH = std::max(1, int(std::ceil(fm.height())));
     FAscent = int(std::lround(fm.ascent()));
     FSpaceW = std::max(1, int(std::lround(fm.horizontalAdvance(QLatin1Char(' ')))));
-    FLayoutValid = false;
+    FTabStop = FTabSize * FCellW * kUnit;
+    DropLayouts();
 }
 
 void TQvTextMetrics::SetTabSize(int tabSize)
 {
     tabSize = std::max(1, tabSize);
-    if (tabSize != FTabSize) FLayoutValid = false;
+    if (tabSize != FTabSize) DropLayouts();
     FTabSize = tabSize;
+    FTabStop = FTabSize * FCellW * kUnit;
 }
 
 void TQvTextMetrics::SetRightToLeft(bool rtl)
 {
-    if (rtl != FRtl) FLayoutValid = false;
+    if (rtl != FRtl) DropLayouts();
     FRtl = rtl;
+}
+
+void TQvTextMetrics::DropLayouts() const
+{
+    for (TLayoutSlot& slot : FLayouts) {
+        slot.Layout.reset();
+        slot.Text.clear();
+    }
+    for (TEdgeSlot& slot : FEdges) {
+        slot.Valid = false;
+        slot.Text.clear();
+    }
 }
 
 bool TQvTextMetrics::IsSimple(QStringView s) const noexcept
 {
     if (!FFixed || FRtl) return false;
+    return QtPrivate::isLatin1(s) && !s.contains(u'\t');
+}
+
+bool TQvTextMetrics::NeedsLayout(QStringView s) const noexcept
+{
+    if (FRtl) return true;
     for (QChar c : s)
-        if (c.unicode() >= 0x100 || c.unicode() == 9) return false;
-    return true;
+        if (Advance(c.unicode()) == kComplex) return true;
+    return false;
+}
+
+std::int32_t TQvTextMetrics::Advance(char16_t u) const
+{
+    std::unique_ptr<TAdvancePage>& page = FAdvances[u >> 8];
+    if (!page) {
+        page = std::make_unique<TAdvancePage>();
+        page->fill(kUnknown);
+    }
+    std::int32_t& a = (*page)[u & 0xFF];
+    if (a == kUnknown) {
+        const QChar c(u);
+        if (IsJoining(u) || QvIsTextComplex(QStringView(&c, 1)))
+            a = kComplex;
+        else
+            a = u == 9 ? 0 : FFm ? ToUnits(FFm->horizontalAdvance(QString(c))) : 0;
+    }
+    return a;
+}
+
+std::int32_t TQvTextMetrics::TabAdvance(std::int64_t x) const noexcept
+{
+    if (FTabStop <= 0) return 0;
+    return std::int32_t((x / FTabStop + 1) * FTabStop - x);
+}
+
+std::int64_t TQvTextMetrics::SumTo(QStringView s, int n) const
+{
+    if (const std::vector<std::int64_t>* e = Edges(s)) return (*e)[n];
+    std::int64_t x = 0;
+    for (int k = 0; k < n; ++k) x += s[k].unicode() == 9 ? TabAdvance(x) : Advance(s[k].unicode());
+    return x;
+}
+
+const std::vector<std::int64_t>* TQvTextMetrics::KeptEdges(QStringView s) const noexcept
+{
+    if (s.size() > kEdgeMaxLength) return nullptr;
+    for (const TEdgeSlot& slot : FEdges)
+        if (slot.Valid && slot.Text.size() == s.size() && QStringView(slot.Text) == s) return &slot.X;
+    return nullptr;
+}
+
+const std::vector<std::int64_t>* TQvTextMetrics::Edges(QStringView s) const
+{
+    if (s.size() > kEdgeMaxLength) return nullptr;
+    if (const std::vector<std::int64_t>* kept = KeptEdges(s)) return kept;
+    TEdgeSlot& slot = FEdges[FNextEdge];
+    FNextEdge = (FNextEdge + 1) % kEdgeSlots;
+    slot.Text = s.toString();
+    slot.X.resize(size_t(s.size()) + 1);
+    std::int64_t x = 0;
+    for (qsizetype k = 0; k < s.size(); ++k) {
+        slot.X[size_t(k)] = x;
+        x += s[k].unicode() == 9 ? TabAdvance(x) : Advance(s[k].unicode());
+    }
+    slot.X[size_t(s.size())] = x;
+    slot.Valid = true;
+    return &slot.X;
 }
 
 QTextLayout& TQvTextMetrics::Layout(QStringView s) const
 {
-    if (FLayoutValid && FLayoutText == s) return *FLayout;
-    FLayoutText = s.toString();
-    FLayout = std::make_unique<QTextLayout>(FLayoutText, FFont);
+    for (TLayoutSlot& slot : FLayouts)
+        if (slot.Layout && slot.Text.size() == s.size() && slot.Text == s) return *slot.Layout;
+    TLayoutSlot& slot = FLayouts[FNextSlot];
+    FNextSlot = (FNextSlot + 1) % kLayoutSlots;
+    slot.Text = s.toString();
+    slot.Layout = std::make_unique<QTextLayout>(slot.Text, FFont);
     QTextOption opt;
     opt.setWrapMode(QTextOption::NoWrap);
     opt.setTabStopDistance(double(FTabSize) * FCellW);
     opt.setTextDirection(FRtl ? Qt::RightToLeft : Qt::LeftToRight);
     if (FRtl) opt.setAlignment(Qt::AlignLeft | Qt::AlignAbsolute);
-    FLayout->setTextOption(opt);
-    FLayout->setCacheEnabled(true);
-    FLayout->beginLayout();
-    QTextLine line = FLayout->createLine();
+    slot.Layout->setTextOption(opt);
+    slot.Layout->setCacheEnabled(true);
+    slot.Layout->beginLayout();
+    QTextLine line = slot.Layout->createLine();
     if (line.isValid()) line.setLineWidth(1e7);
-    FLayout->endLayout();
-    FLayoutValid = true;
-    return *FLayout;
+    slot.Layout->endLayout();
+    return *slot.Layout;
 }
 
 int TQvTextMetrics::Width(QStringView s) const
 {
     if (s.isEmpty()) return 0;
     if (IsSimple(s)) return int(s.size()) * FCellW;
+    if (!NeedsLayout(s)) return TrailingX(s, int(s.size()));
     QTextLine line = Layout(s).lineAt(0);
     return int(std::lround(line.naturalTextWidth()));
 }
@@ -83,6 +209,9 @@ int TQvTextMetrics::TrailingX(QStringView s, int n) const
     if (n <= 0) return 0;
     if (n > s.size()) n = int(s.size());
     if (IsSimple(s)) return n * FCellW;
+    // A kept row is summed text: no need to look at its characters again.
+    if (const std::vector<std::int64_t>* kept = KeptEdges(s)) return ToPixels((*kept)[size_t(n)]);
+    if (!NeedsLayout(s)) return ToPixels(SumTo(s, n));
     QTextLayout& l = Layout(s);
     // A position inside a cluster (a surrogate pair, a base with its marks) moves to the cluster's end.
     while (n < s.size() && !l.isValidCursorPosition(n)) ++n;
@@ -94,6 +223,7 @@ int TQvTextMetrics::LeadingX(QStringView s, int i) const
     if (i <= 0 && !FRtl) return 0;
     if (i > s.size()) i = int(s.size());
     if (IsSimple(s)) return i * FCellW;
+    if (KeptEdges(s) || !NeedsLayout(s)) return TrailingX(s, i);
     QTextLayout& l = Layout(s);
     while (i > 0 && !l.isValidCursorPosition(i)) --i;
     return int(std::lround(l.lineAt(0).cursorToX(i)));
@@ -107,6 +237,30 @@ int TQvTextMetrics::HitTest(QStringView s, int x) const
         const int col = x / FCellW + (x % FCellW > FCellW / 2 ? 1 : 0);
         return std::min<int>(col, int(s.size()));
     }
+    if (KeptEdges(s) || !NeedsLayout(s)) {
+        // The nearer edge of the character under x, as QTextLine::xToCursor decides it.
+        const std::int64_t target = std::int64_t(x) * kUnit;
+        int k = 0;
+        std::int64_t pos = 0, next = 0;
+        if (const std::vector<std::int64_t>* e = Edges(s)) {
+            // The first unit whose end lies beyond x (edges only grow).
+            const auto it = std::upper_bound(e->begin() + 1, e->end(), target);
+            if (it == e->end()) return int(s.size());
+            k = int(it - e->begin()) - 1;
+            pos = (*e)[size_t(k)];
+            next = *it;
+        } else {
+            for (;; ++k) {
+                if (k == s.size()) return k;
+                next = pos + (s[k].unicode() == 9 ? TabAdvance(pos) : Advance(s[k].unicode()));
+                if (next > target) break;
+                pos = next;
+            }
+        }
+        // The middle of a tab belongs to its end (so QTextLine has it).
+        const bool tab = s[k].unicode() == 9;
+        return target - pos > next - target || (tab && target - pos == next - target) ? k + 1 : k;
+    }
     return Layout(s).lineAt(0).xToCursor(x, QTextLine::CursorBetweenCharacters);
 }
 
@@ -114,9 +268,12 @@ void TQvTextMetrics::Draw(QPainter& p, int x, int y, QStringView s) const
 {
     if (s.isEmpty()) return;
     p.setFont(FFont);
-    if (IsSimple(s)) {
+    // QPainter::drawText knows no tab stops of ours: text with tabs goes through the layout.
+    if (!NeedsLayout(s) && !s.contains(u'\t')) {
         p.drawText(QPointF(x, y + FAscent), s.toString());
         return;
     }
-    Layout(s).draw(&p, QPointF(x, y));
+    // On the font's own baseline, also where a fallback font of the line is taller.
+    QTextLayout& l = Layout(s);
+    l.draw(&p, QPointF(x, y + FAscent - l.lineAt(0).ascent()));
 }

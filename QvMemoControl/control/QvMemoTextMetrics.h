@@ -4,16 +4,25 @@
 #include <QFont>
 #include <QString>
 #include <QStringView>
+#include <array>
+#include <cstdint>
 #include <memory>
+#include <vector>
 
+class QFontMetricsF;
 class QPainter;
 class QPointF;
 class QTextLayout;
 
-// Measures one line of display text with one font. Fixed-pitch text below U+0100 without tabs is measured by
-// arithmetic; everything else (tabs, right-to-left, combining marks, surrogates, other scripts) by QTextLayout with
-// tab stops of TabSize cells. For a fixed-pitch font every glyph advance is made exactly one cell wide (letter
-// spacing), so both ways give the same pixels. Positions are UTF-16 indexes from 0.
+// Measures one line of display text with one font, three ways that give the same pixels:
+// - monospaced text below U+0100 without tabs by cell arithmetic (every glyph advance is made exactly one cell wide
+//   with letter spacing);
+// - other text that needs no shaping (any script without marks, clusters or right-to-left runs, tabs included) by
+//   summing per-character advances, measured once per font and kept in a cache (kerning is off, ligatures are
+//   checked, so the sum is what QTextLayout gives);
+// - text that needs shaping (right-to-left, combining marks, surrogate pairs, Indic and South-East Asian scripts) by
+//   QTextLayout with tab stops of TabSize cells, the last few layouts kept until their text changes.
+// Positions are UTF-16 indexes from 0.
 class TQvTextMetrics {
 public:
     TQvTextMetrics();
@@ -34,6 +43,8 @@ public:
 
     // True when s is measured by arithmetic (fixed pitch, every character below U+0100 and no tab, left to right).
     bool IsSimple(QStringView s) const noexcept;
+    // True when s is measured with a QTextLayout (it needs shaping, or the text runs right to left).
+    bool NeedsLayout(QStringView s) const noexcept;
 
     // Width of the whole text.
     int Width(QStringView s) const;
@@ -48,6 +59,17 @@ public:
 
 private:
     QTextLayout& Layout(QStringView s) const;
+    // Advance of one UTF-16 unit in 1/64 pixel (Qt's fixed-point unit, so sums match QTextLayout exactly), or
+    // kComplex for a unit that needs shaping.
+    std::int32_t Advance(char16_t u) const;
+    std::int32_t TabAdvance(std::int64_t x) const noexcept;
+    // x in 1/64 pixel after the first n units of summed text.
+    std::int64_t SumTo(QStringView s, int n) const;
+    // The caret edges of summed text, kept for the last few rows (nullptr when s is long or needs a layout).
+    const std::vector<std::int64_t>* Edges(QStringView s) const;
+    // The kept edges of s, or nullptr when s is not one of the kept rows.
+    const std::vector<std::int64_t>* KeptEdges(QStringView s) const noexcept;
+    void DropLayouts() const;
 
     QFont FFont;
     int FCellW = 0;
@@ -57,8 +79,27 @@ private:
     int FTabSize = 4;
     bool FFixed = false;
     bool FRtl = false;
-    // The last laid-out text: conversions of one line often come in a row.
-    mutable std::unique_ptr<QTextLayout> FLayout;
-    mutable QString FLayoutText;
-    mutable bool FLayoutValid = false;
+    std::int32_t FTabStop = 0;   // 1/64 pixel
+    std::unique_ptr<QFontMetricsF> FFm;
+    // Advances by UTF-16 unit in pages of 256 units, made when first used; -1 not measured yet.
+    using TAdvancePage = std::array<std::int32_t, 256>;
+    mutable std::array<std::unique_ptr<TAdvancePage>, 256> FAdvances;
+    // The last laid-out texts: conversions of one row come in a row, painting and caret alternate between a few.
+    struct TLayoutSlot {
+        QString Text;
+        std::unique_ptr<QTextLayout> Layout;
+    };
+    static constexpr int kLayoutSlots = 8;
+    mutable std::array<TLayoutSlot, kLayoutSlots> FLayouts;
+    mutable int FNextSlot = 0;
+    // Rows of summed text: every caret edge, so that the conversions of one keystroke sum a row once.
+    struct TEdgeSlot {
+        QString Text;
+        std::vector<std::int64_t> X;   // X[i]: the edge before unit i, X[size]: the width
+        bool Valid = false;
+    };
+    static constexpr int kEdgeSlots = 4;
+    static constexpr int kEdgeMaxLength = 8192;
+    mutable std::array<TEdgeSlot, kEdgeSlots> FEdges;
+    mutable int FNextEdge = 0;
 };

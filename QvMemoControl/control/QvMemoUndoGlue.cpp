@@ -5,13 +5,37 @@
 void TQvCustomMemo::Undo()
 {
     if (FReadOnly) return;
+    // The layout work the step's records ask for runs once when the step ends (also on a throw).
+    struct TStep {
+        TQvCustomMemo* M;
+        ~TStep() { M->EndUndoStep(); }
+    } step{this};
+    BeginUndoStep();
     if (TQvUndoList* u = InternalUndoList()) u->Undo();
 }
 
 void TQvCustomMemo::Redo()
 {
     if (FReadOnly) return;
+    struct TStep {
+        TQvCustomMemo* M;
+        ~TStep() { M->EndUndoStep(); }
+    } step{this};
+    BeginUndoStep();
     if (TQvUndoList* u = InternalUndoList()) u->Redo();
+}
+
+void TQvCustomMemo::EndUndoStep()
+{
+    if (FUndoStepDepth <= 0 || --FUndoStepDepth > 0) return;
+    const TUndoStepDue due = FUndoStepDue;
+    FUndoStepDue = {};
+    if (FClosing) return;
+    // Bars first (the scroll range), then the scroll that may depend on it, then the caret in the scrolled view.
+    if (due.Bars) ResizeScrollBars(due.BarsRedraw);
+    if (due.ScrollH || due.ScrollV) ScrollCursorIntoView(due.ScrollH, due.ScrollV);
+    if (due.Caret) UpdateCaretPos(due.CaretShow);
+    if (due.Status) DoStatusChange();
 }
 
 bool TQvCustomMemo::CanUndo() const

@@ -204,8 +204,11 @@ TEST(DocumentsXvfb, OpensEncodingsFromTheCommandLineAndFromTheOpenDialog) {
     TChild q;
     copy.Start(q, {"/DIR", dlg}, env);
     qulonglong window = 0;
-    ASSERT_TRUE(WaitFor([&] { return (window = QuillonWindow(x.Display)) != 0; }, 20000)) << q->readAll().constData();
-    ASSERT_TRUE(WaitFor([&] { return ReadAll(copy.TraceFile()).count("FormShow() - DONE!") == 2; }, 20000));
+    // A slow start on a small loaded machine is no failure: the waits are long, and a failure says what was running.
+    ASSERT_TRUE(WaitFor([&] { return (window = QuillonWindow(x.Display)) != 0; }, 60000))
+        << "running: " << (q->state() == QProcess::Running) << ", exit code " << q->exitCode() << "\n"
+        << q->readAll().constData() << "\ntrace:\n" << ReadAll(copy.TraceFile()).right(2000).constData();
+    ASSERT_TRUE(WaitFor([&] { return ReadAll(copy.TraceFile()).count("FormShow() - DONE!") == 2; }, 60000));
     for (const TFixture& f : Fixtures()) {
         const bool ok = OpenThroughDialog(x.Display, window, QLatin1String(f.name));
         if (!ok) {

@@ -1,0 +1,163 @@
+// A typed character and one undo step through the editor of a document tab, with real key events, on the corpus:
+// the middle of log100.txt and big.cpp, and the middle and end of a 60- and a 1,000-character line of cjk.txt.
+// Two fonts: the control's default ("Courier New", which this benchmark makes missing by substituting a
+// proportional family for it, so the figure does not depend on what is installed) and DejaVu Sans Mono.
+#include "bench/support/WidgetBenchMain.h"
+#include "app/documents/DocumentMemo.h"
+#include "QvMemoControl/QvMemoStrings.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QKeyEvent>
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <memory>
+
+namespace {
+
+const QString kCorpus = QStringLiteral("/tmp/qv-corpus/");
+
+enum TFontArg { fDefault = 0, fDejaVuMono = 1 };
+enum TDocArg { dLog = 0, dCpp = 1, dCjk60 = 2, dCjk1000 = 3 };
+
+// The cjk.txt lines joined (without their breaks) up to n characters: one long line of the file's own text.
+QString CjkLine(const QStringList& lines, int n)
+{
+    QString s;
+    for (const QString& l : lines) {
+        s += l;
+        if (s.size() >= n) break;
+    }
+    return s.left(n);
+}
+
+struct TDoc {
+    std::unique_ptr<TQvDocumentMemo> Memo;
+    int X = 0, Y = 0;
+};
+
+TDoc MakeDoc(int doc, int font, bool atEnd)
+{
+    // "Courier New" missing, as on most Linux machines, and mapped to a proportional family.
+    static const bool substituted = [] {
+        QFont::insertSubstitution(QStringLiteral("Courier New"), QStringLiteral("DejaVu Sans"));
+        return true;
+    }();
+    (void)substituted;
+    TDoc d;
+    d.Memo = std::make_unique<TQvDocumentMemo>();
+    TQvDocumentMemo& m = *d.Memo;
+    m.resize(1000, 700);
+    if (font == fDejaVuMono) {
+        QFont f(QStringLiteral("DejaVu Sans Mono"));
+        f.setPointSize(10);
+        m.SetFont(f);
+    }
+    if (doc == dLog || doc == dCpp) {
+        m.MemoLines()->LoadFromFile(kCorpus + (doc == dLog ? QStringLiteral("log100.txt") : QStringLiteral("big.cpp")),
+                                    true, nullptr);
+    } else {
+        QFile f(kCorpus + QStringLiteral("cjk.txt"));
+        if (!f.open(QIODevice::ReadOnly)) return {};
+        QStringList lines;
+        while (lines.size() < 4000 && !f.atEnd()) lines << QString::fromUtf8(f.readLine()).trimmed();
+        lines[2000] = CjkLine(lines, doc == dCjk60 ? 60 : 1000);
+        m.SetText(lines.join(QStringLiteral("\r\n")));
+    }
+    m.SetHasLoaded(true);
+    m.ClearUndoList();
+    m.SetModified(false);
+    d.Y = doc >= dCjk60 ? 2000 : m.LineCount() / 2;
+    d.X = atEnd ? m.LineLength(d.Y) : m.LineLength(d.Y) / 2;
+    m.SetTextCursor(d.X, d.Y, true);
+    return d;
+}
+
+bool Ready(benchmark::State& state, const TDoc& d)
+{
+    if (d.Memo && d.Memo->LineCount() >= 2) return true;
+    state.SkipWithError("corpus missing");
+    return false;
+}
+
+void SendKey(QWidget& w, char16_t c)
+{
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_X, Qt::NoModifier, QString(QChar(c)));
+    QKeyEvent release(QEvent::KeyRelease, Qt::Key_X, Qt::NoModifier, QString(QChar(c)));
+    QApplication::sendEvent(&w, &press);
+    QApplication::sendEvent(&w, &release);
+}
+
+// Contiguous typing: each key extends one typing record; every 64 keys the run is undone untimed.
+void BM_Key(benchmark::State& state, int doc, bool atEnd)
+{
+    TDoc d = MakeDoc(doc, int(state.range(0)), atEnd);
+    if (!Ready(state, d)) return;
+    int typed = 0;
+    for (auto _ : state) {
+        SendKey(*d.Memo, u'x');
+        if (++typed == 64) {
+            state.PauseTiming();
+            d.Memo->Undo();
+            d.Memo->SetTextCursor(d.X, d.Y, true);
+            typed = 0;
+            state.ResumeTiming();
+        }
+    }
+    state.counters["line"] = d.Memo->LineLength(d.Y);
+}
+
+// One undo step with its caret placement: the caret is put back before each key, so each key is a record.
+void BM_UndoStep(benchmark::State& state, int doc)
+{
+    TDoc d = MakeDoc(doc, int(state.range(0)), false);
+    if (!Ready(state, d)) return;
+    int left = 0;
+    for (auto _ : state) {
+        if (left == 0) {
+            state.PauseTiming();
+            for (int k = 0; k < 64; ++k) {
+                d.Memo->SetTextCursor(d.X, d.Y, true);
+                SendKey(*d.Memo, u'x');
+            }
+            left = 64;
+            state.ResumeTiming();
+        }
+        d.Memo->Undo();
+        --left;
+    }
+}
+
+void BM_KeyLog(benchmark::State& s) { BM_Key(s, dLog, false); }
+void BM_KeyCpp(benchmark::State& s) { BM_Key(s, dCpp, false); }
+void BM_KeyCjk60Middle(benchmark::State& s) { BM_Key(s, dCjk60, false); }
+void BM_KeyCjk60End(benchmark::State& s) { BM_Key(s, dCjk60, true); }
+void BM_KeyCjk1000Middle(benchmark::State& s) { BM_Key(s, dCjk1000, false); }
+void BM_KeyCjk1000End(benchmark::State& s) { BM_Key(s, dCjk1000, true); }
+void BM_UndoStepLog(benchmark::State& s) { BM_UndoStep(s, dLog); }
+void BM_UndoStepCpp(benchmark::State& s) { BM_UndoStep(s, dCpp); }
+void BM_UndoStepCjk(benchmark::State& s) { BM_UndoStep(s, dCjk60); }
+
+#define QV_FONTS ArgName("font")->Arg(fDefault)->Arg(fDejaVuMono)->Unit(benchmark::kMicrosecond)
+BENCHMARK(BM_KeyLog)->QV_FONTS;
+BENCHMARK(BM_KeyCpp)->QV_FONTS;
+BENCHMARK(BM_KeyCjk60Middle)->QV_FONTS;
+BENCHMARK(BM_KeyCjk60End)->QV_FONTS;
+BENCHMARK(BM_KeyCjk1000Middle)->QV_FONTS;
+BENCHMARK(BM_KeyCjk1000End)->QV_FONTS;
+BENCHMARK(BM_UndoStepLog)->QV_FONTS;
+BENCHMARK(BM_UndoStepCpp)->QV_FONTS;
+BENCHMARK(BM_UndoStepCjk)->QV_FONTS;
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    if (!QFile::exists(kCorpus + QStringLiteral("cjk.txt"))) {
+        std::printf("bench_document_keys: the corpus is missing in %s (run make-corpus.sh); skipped\n",
+                    qPrintable(kCorpus));
+        return 0;
+    }
+    return RunWidgetBenchmarks(argc, argv);
+}

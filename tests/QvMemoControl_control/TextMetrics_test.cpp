@@ -1,0 +1,216 @@
+// The control's text measuring against a QTextLayout of the same font, over fonts and scripts; editor font resolution.
+#include "MemoTestSupport.h"
+#include "QvMemoControl/QvMemoFonts.h"
+#include "QvMemoControl/QvMemoWrapHelpers.h"
+#include "QvMemoControl/control/QvMemoTextMetrics.h"
+
+#include <QFontInfo>
+#include <QImage>
+#include <QPainter>
+#include <QTextLayout>
+#include <cmath>
+
+namespace {
+// A family name no machine has, mapped by Qt to a proportional one (what "Courier New" may become).
+const QString kMissing = QStringLiteral("Qv Missing Mono");
+
+struct TFontCase {
+    const char* name;
+    QFont (*make)();
+};
+QFont Mono() { return TestFont(); }
+QFont Proportional()
+{
+    QFont f(QStringLiteral("DejaVu Sans"));
+    f.setPixelSize(13);
+    return f;
+}
+QFont Substituted()
+{
+    QFont::insertSubstitution(kMissing, QStringLiteral("DejaVu Sans"));
+    QFont f(kMissing);
+    f.setPixelSize(13);
+    return QvResolveEditorFont(f);
+}
+const TFontCase kFonts[] = {{"mono", Mono}, {"proportional", Proportional}, {"substituted", Substituted}};
+
+struct TScriptCase {
+    const char* name;
+    QString text;
+    bool layout;   // measured with a QTextLayout (needs shaping)
+};
+QList<TScriptCase> Scripts()
+{
+    return {
+        {"ascii", QStringLiteral("int main() { return a->b != c; } // fi ffl"), false},
+        {"tabs", QStringLiteral("a\tbc\t\tdef\tg"), false},
+        {"latin1", QStringLiteral("Caf\u00E9 na\u00EFve fa\u00E7ade \u00FF\u00D7\u00B5"), false},
+        {"cyrillic", QStringLiteral("\u041F\u0440\u0438\u0432\u0435\u0442, \u043C\u0438\u0440!"), false},
+        {"cjk", QStringLiteral("\u6F22\u5B57\u304B\u306A\u30AB\u30CA mixed \uD55C\uAD6D\uC5B4 \u3002x"), false},
+        {"arabic", QStringLiteral("\u0645\u064E\u0631\u0652\u062D\u064E\u0628\u064B\u0627 ab"), true},
+        {"surrogate", QStringLiteral("a") + QString::fromUcs4(U"\U0001D400\U0001F600") + QStringLiteral("b"), true},
+    };
+}
+
+// The reference: one unwrapped QTextLayout line of the font the metrics measure and paint with.
+struct TReference {
+    TReference(const TQvTextMetrics& m, const QString& s, int tabSize) : Layout(s, m.Font())
+    {
+        QTextOption opt;
+        opt.setWrapMode(QTextOption::NoWrap);
+        opt.setTabStopDistance(double(tabSize) * m.CellWidth());
+        opt.setTextDirection(Qt::LeftToRight);
+        Layout.setTextOption(opt);
+        Layout.beginLayout();
+        Layout.createLine().setLineWidth(1e7);
+        Layout.endLayout();
+    }
+    QTextLine Line() const { return Layout.lineAt(0); }
+    QTextLayout Layout;
+};
+
+QImage Painted(const std::function<void(QPainter&)>& paint, int w, int h)
+{
+    QImage img(w, h, QImage::Format_RGB32);
+    img.fill(Qt::white);
+    QPainter p(&img);
+    p.setPen(Qt::black);
+    paint(p);
+    return img;
+}
+}  // namespace
+
+class TextMetricsTable : public ::testing::TestWithParam<TFontCase> {};
+
+TEST_P(TextMetricsTable, CaretHitTestAndPaintAgreeWithALayoutForEveryCluster)
+{
+    TQvTextMetrics m;
+    m.SetTabSize(4);
+    m.SetFont(GetParam().make());
+    for (const TScriptCase& sc : Scripts()) {
+        SCOPED_TRACE(sc.name);
+        const QString& s = sc.text;
+        EXPECT_EQ(m.NeedsLayout(s), sc.layout) << "simple text of any script is summed, not laid out";
+        TReference ref(m, s, 4);
+        for (int i = 0; i <= s.size(); ++i) {
+            if (!ref.Layout.isValidCursorPosition(i)) continue;
+            // Position 0 is the left edge by the control's rule, also where a right-to-left run starts the line.
+            if (i == 0 && sc.layout) continue;
+            const int want = int(std::lround(ref.Line().cursorToX(i)));
+            EXPECT_EQ(m.TrailingX(s, i), want) << "trailing x at " << i;
+            if (i < s.size()) EXPECT_EQ(m.LeadingX(s, i), want) << "leading x at " << i;
+        }
+        const int width = int(std::lround(ref.Line().cursorToX(int(s.size()))));
+        EXPECT_EQ(m.Width(s), width);
+        for (int x = -3; x <= width + 6; ++x)
+            EXPECT_EQ(m.HitTest(s, x), ref.Line().xToCursor(x, QTextLine::CursorBetweenCharacters)) << "x " << x;
+        const int h = m.LineHeight() + 4;
+        const QImage got = Painted([&](QPainter& p) { m.Draw(p, 2, 2, s); }, width + 20, h);
+        // The control keeps one baseline for every row: the reference is drawn on the same one.
+        const double top = 2 + m.Ascent() - ref.Line().ascent();
+        const QImage want = Painted([&](QPainter& p) { ref.Layout.draw(&p, QPointF(2, top)); }, width + 20, h);
+        EXPECT_TRUE(got == want) << "painted glyphs stand where the layout puts them";
+
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Fonts, TextMetricsTable, ::testing::ValuesIn(kFonts),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(TextMetrics, MonospaceIsMeasuredNotTakenFromTheFont)
+{
+    TestFont();
+    struct Case { const char* family; bool mono; };
+    for (Case c : {Case{"DejaVu Sans Mono", true}, {"Noto Sans Mono", true}, {"DejaVu Sans", false}}) {
+        QFont f(QString::fromLatin1(c.family));
+        f.setPixelSize(13);
+        if (QFontInfo(f).family() != QString::fromLatin1(c.family)) continue;   // not installed here
+        EXPECT_EQ(QvIsMonospaced(f), c.mono) << c.family;
+        TQvTextMetrics m;
+        m.SetFont(f);
+        EXPECT_EQ(m.FixedPitch(), c.mono) << c.family;
+        EXPECT_EQ(m.IsSimple(QStringLiteral("abc")), c.mono) << "cell arithmetic only for a monospaced font";
+    }
+}
+
+TEST(TextMetrics, MissingFamilyResolvesToAnInstalledMonospacedOneAndInstalledOnesStay)
+{
+    TestFont();
+    QFont::insertSubstitution(kMissing, QStringLiteral("DejaVu Sans"));
+    QFont missing(kMissing, 11);
+    missing.setItalic(true);
+    const QFont r = QvResolveEditorFont(missing);
+    EXPECT_NE(r.family(), kMissing);
+    EXPECT_TRUE(QvFamilyInstalled(r.family())) << r.family().toStdString();
+    EXPECT_TRUE(QvIsMonospaced(r));
+    EXPECT_EQ(r.pointSize(), 11);
+    EXPECT_TRUE(r.italic());
+    EXPECT_EQ(QvResolveEditorFont(Proportional()).family(), QStringLiteral("DejaVu Sans")) << "installed: kept";
+    // Pixel word wrap measures the family that is painted, not Qt's proportional stand-in for the name.
+    const TQvTextMeasure wrap(missing);
+    EXPECT_DOUBLE_EQ(wrap.Width(QStringLiteral("iiii")), wrap.Width(QStringLiteral("WWWW")));
+    EXPECT_EQ(wrap.Font(), missing) << "the measure is known by the stored font";
+}
+
+TEST(TextMetrics, ControlKeepsTheStoredNameAndPaintsTheDefaultFontMonospaced)
+{
+    TestFont();
+    TQvCustomMemo memo;
+    const QString stored = memo.Font().family();
+    if (QvFamilyInstalled(stored)) GTEST_SKIP() << stored.toStdString() << " is installed here";
+    EXPECT_EQ(memo.Font().family(), stored);
+    EXPECT_NE(memo.TextMetrics().Font().family(), stored);
+    EXPECT_TRUE(memo.TextMetrics().FixedPitch());
+}
+
+TEST(TextMetrics, LayoutsOfSeveralRowsAreKeptAndATabSizeChangeDropsThem)
+{
+    TQvTextMetrics m;
+    m.SetTabSize(4);
+    m.SetFont(TestFont());
+    // Three cells, then a tab to the next stop: cell 4, or cell 8 after the change.
+    const QString a = QStringLiteral("\u05D0 x\ty"), b = QStringLiteral("\u05D2 z\tw");
+    const int ax = m.TrailingX(a, 4), bx = m.TrailingX(b, 4);
+    EXPECT_EQ(ax, 4 * m.CellWidth());
+    EXPECT_EQ(m.TrailingX(a, 4), ax);
+    m.SetTabSize(8);
+    EXPECT_EQ(m.TrailingX(a, 4), 8 * m.CellWidth()) << "the tab stop moved";
+    EXPECT_EQ(m.TrailingX(b, 4), 8 * m.CellWidth());
+}
+
+// The control's own conversions (caret x, hit test) on rows of CJK and Cyrillic text, with a monospaced and a
+// proportional font: every caret position lies where the layout puts it, and a click there comes back to it.
+TEST_P(TextMetricsTable, ControlCaretAndHitTestOfCjkAndCyrillicRows)
+{
+    TRecordingMemo memo;
+    memo.SetFont(GetParam().make());
+    const QStringList rows = {Scripts()[4].text, Scripts()[3].text, Scripts()[1].text};
+    memo.SetLinesText(rows);
+    const TQvTextMetrics& m = memo.TextMetrics();
+    const int left = memo.EditorRect(true, 0).left(), H = memo.CellSizeRec().H;
+    for (int row = 0; row < rows.size(); ++row) {
+        TReference ref(m, rows[row], memo.TabSize());
+        for (int i = 0; i <= rows[row].size(); ++i) {
+            const int x = int(std::lround(ref.Line().cursorToX(i)));
+            EXPECT_EQ(memo.TextLength(row, i), x) << row << "/" << i;
+            const int y = memo.EditorRect().top() + row * H + H / 2;
+            EXPECT_EQ(memo.PixelToTextPos(left + x, y), (TFullPos{i, row})) << row << "/" << i;
+        }
+    }
+}
+
+// Rows too long for the edge cache are summed on the spot, with the same results.
+TEST(TextMetrics, LongRowsSumLikeTheLayoutToo)
+{
+    TQvTextMetrics m;
+    m.SetTabSize(4);
+    m.SetFont(Proportional());
+    QString s;
+    while (s.size() < 9000) s += QStringLiteral("\u041F\u0440\u0438\u0432\u0435\u0442\t\u6F22\u5B57 ab ");
+    TReference ref(m, s, 4);
+    for (int i : {1, 17, 4500, 8999, int(s.size())}) {
+        const int x = int(std::lround(ref.Line().cursorToX(i)));
+        EXPECT_EQ(m.TrailingX(s, i), x) << i;
+        for (int dx : {-2, 0, 3}) EXPECT_EQ(m.HitTest(s, x + dx), ref.Line().xToCursor(x + dx)) << i << "+" << dx;
+    }
+}
