@@ -1779,6 +1779,7 @@ protected:
     void MultiEditEachCaret(const std::function<void()>& step, bool bStoreBack);
     void LoadMultiCursor(const TMultiCursorPos& r);
     void StoreMultiCursor(TMultiCursorPos& r) const;   // the working caret and selection into r
+    void AddMultiEditMarker(bool bEnd);
     // Column blocks: the corners as visual columns, lines and columns ordered.
     struct TColCorners { int left, right, top, bottom; };
     TColCorners ColumnCorners() const;

@@ -142,33 +142,44 @@ void TQvCustomMemo::LoadMultiCursor(const TMultiCursorPos& r)
     FSelEndY = r.aSelEndY;
 }
 
+// The start or end marker of a multi-caret edit, holding a copy of the carets as they are now.
+void TQvCustomMemo::AddMultiEditMarker(bool bEnd)
+{
+    TQvUndoList* list = InternalUndoList();
+    if (!list) return;
+    std::unique_ptr<TMultiEditUndo> m;
+    if (bEnd)
+        m = std::make_unique<TMultiEditEndUndo>();
+    else
+        m = std::make_unique<TMultiEditStartUndo>();
+    m->SetUndoData(this, 0, 0, FCurX, FCurY, FCurX, FCurY, QString(), false);
+    m->SetCursorList(FMultiCursorList);
+    list->Add(std::move(m));
+}
+
 // The shifted replay of one single-caret edit at every caret, bracketed by the two markers into one undo step.
 // While it runs the carets are plain positions (no multi-caret reading of the selection); the line store's
 // notification is off and the end marker is added also when an edit fails.
 void TQvCustomMemo::MultiEditReplay(const std::function<void()>& edit, bool bDeleteChar)
 {
     if (FMultiCursorList.isEmpty()) return;
-    TQvUndoList* list = InternalUndoList();
-    auto marker = [this](std::unique_ptr<TMultiEditUndo> m) {
-        m->SetUndoData(this, 0, 0, FCurX, FCurY, FCurX, FCurY, QString(), false);
-        m->SetCursorList(FMultiCursorList);
-        return m;
-    };
-    if (list) list->Add(marker(std::make_unique<TMultiEditStartUndo>()));
+    AddMultiEditMarker(false);
     const bool wasMulti = FMultiEditMode, refresh = FLetRefresh;
     struct Finish {
         TQvCustomMemo* m;
-        TQvUndoList* list;
         bool wasMulti, refresh;
-        decltype(marker)& mk;
         ~Finish()
         {
             m->FMultiEditMode = wasMulti;
             m->FLetRefresh = refresh;
             m->AttachLinesChange();
-            if (list) list->Add(mk(std::make_unique<TMultiEditEndUndo>()));
+            try {
+                m->AddMultiEditMarker(true);
+            } catch (...) {
+                // a destructor must not throw; the group then ends at the next marker
+            }
         }
-    } finish{this, list, wasMulti, refresh, marker};
+    } finish{this, wasMulti, refresh};
     DetachLinesChange();
     FMultiEditMode = false;
     int lineShift = 0, colShift = 0, prevSS = -1, prevSE = -1, prevC = -1;
@@ -306,23 +317,19 @@ void TQvCustomMemo::MultiEditEachCaret(const std::function<void()>& step, bool b
 void TQvCustomMemo::MultiEditChangeCase(int ctype)
 {
     if (FMultiCursorList.isEmpty()) return;
-    TQvUndoList* list = InternalUndoList();
-    auto start = std::make_unique<TMultiEditStartUndo>();
-    start->SetUndoData(this, 0, 0, FCurX, FCurY, FCurX, FCurY, QString(), false);
-    start->SetCursorList(FMultiCursorList);
-    if (list) list->Add(std::move(start));
-    try {
-        MultiEditEachCaret([this, ctype] { SelToCase(TCaseType(ctype)); }, false);
-    } catch (...) {
-        auto end = std::make_unique<TMultiEditEndUndo>();
-        end->SetCursorList(FMultiCursorList);
-        if (list) list->Add(std::move(end));
-        throw;
-    }
-    auto end = std::make_unique<TMultiEditEndUndo>();
-    end->SetUndoData(this, 0, 0, FCurX, FCurY, FCurX, FCurY, QString(), false);
-    end->SetCursorList(FMultiCursorList);
-    if (list) list->Add(std::move(end));
+    AddMultiEditMarker(false);
+    struct EndMarker {
+        TQvCustomMemo* m;
+        ~EndMarker()
+        {
+            try {
+                m->AddMultiEditMarker(true);
+            } catch (...) {
+                // a destructor must not throw
+            }
+        }
+    } end{this};
+    MultiEditEachCaret([this, ctype] { SelToCase(TCaseType(ctype)); }, false);
 }
 
 void TQvCustomMemo::MultiEditMoveCursors(int ax, int ay, TShiftState shift, bool bSkipWordSymbols,
