@@ -176,7 +176,7 @@ void TQvCustomMemo::MultiEditReplay(const std::function<void()>& edit, bool bDel
             try {
                 m->AddMultiEditMarker(true);
             } catch (...) {
-                // a destructor must not throw; the group then ends at the next marker
+                // a destructor must not throw
             }
         }
     } finish{this, wasMulti, refresh};

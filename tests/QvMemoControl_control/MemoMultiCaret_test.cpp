@@ -6,6 +6,7 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <QTest>
+#include <stdexcept>
 
 namespace {
 QPoint MultiCell(TQvCustomMemo& m, int col, int line)
@@ -175,4 +176,38 @@ TEST(MemoMultiCaret, ExtraCaretsBlinkAsOnePixelBarsInTheTextColour)
     EXPECT_TRUE(darkAt(2, 0));
     EXPECT_TRUE(darkAt(2, 2));
     EXPECT_FALSE(darkAt(2, 1)) << "no caret on the middle line";
+}
+
+namespace {
+// Fails the second typed character of an edit.
+class TFailingTypeMemo : public TRecordingMemo {
+public:
+    void InsertChar(QChar c) override
+    {
+        if (++Calls == 2) throw std::runtime_error("failed edit");
+        TRecordingMemo::InsertChar(c);
+    }
+    int Calls = 0;
+};
+}  // namespace
+
+TEST(MemoMultiCaret, AFailingEditStillClosesItsUndoStep)
+{
+    TFailingTypeMemo m;
+    m.SetAllowMultiEditMode(true);
+    m.SetLinesText({QStringLiteral("ab"), QStringLiteral("cd"), QStringLiteral("ef")});
+    m.ClearUndoList();
+    for (int y = 0; y < 3; ++y) {
+        m.SetTextCursor(1, y, true);
+        m.AddSelectionAsMultiSelection(false);
+    }
+    EXPECT_THROW(m.MultiEditInsertChar(u'x'), std::runtime_error);
+    EXPECT_EQ(m.LineText(0), QStringLiteral("axb"));
+    m.Undo();
+    EXPECT_EQ(MemoLines(m), (QStringList{QStringLiteral("ab"), QStringLiteral("cd"), QStringLiteral("ef")}));
+    EXPECT_EQ(m.MultiCursorList().size(), 3);
+    // The next edit is an entry of its own, not part of the broken one.
+    m.MultiEditInsertChar(u'y');
+    m.Undo();
+    EXPECT_EQ(MemoLines(m), (QStringList{QStringLiteral("ab"), QStringLiteral("cd"), QStringLiteral("ef")}));
 }
