@@ -221,6 +221,9 @@ private:
     void RedoMacroGroup(IQvMemoUndoHost* memo, bool bAutoIndent, bool bMultiEdit);
     void RedoScriptGroup(IQvMemoUndoHost* memo, TUndo* marker, bool bAutoIndent);
     void WriteDebug(IQvMemoUndoHost* memo, const QString& kind, const QString& action, const QString& text);
+    // The limit counts entries: a multi-caret group (start marker to end marker) is one entry and goes whole.
+    void TrimToLimit();
+    void RecountUncounted();
 
     std::deque<std::unique_ptr<TUndo>> FItems;
     int FPos = 0;
@@ -232,6 +235,22 @@ private:
     int FSavePosIndex = 0;
     bool FScriptUndo = false;
     bool FTextDiffInSync = false;
+    bool FMultiEditOpen = false;   // a multi-caret group is being recorded
+    int FUncounted = 0;            // records inside multi-caret groups, end markers included
+};
+
+// Sets ChangeHistoryUndo or ChangeHistoryRedo for the lifetime of a record's step, also when it fails.
+class TChangeHistoryScope {
+public:
+    TChangeHistoryScope(IQvMemoUndoHost* memo, bool bUndo) : FMemo(memo), FUndo(bUndo) { Set(true); }
+    ~TChangeHistoryScope() { Set(false); }
+    TChangeHistoryScope(const TChangeHistoryScope&) = delete;
+    TChangeHistoryScope& operator=(const TChangeHistoryScope&) = delete;
+
+private:
+    void Set(bool v) { FUndo ? FMemo->SetChangeHistoryUndo(v) : FMemo->SetChangeHistoryRedo(v); }
+    IQvMemoUndoHost* FMemo;
+    bool FUndo;
 };
 
 // The text without its trailing space characters (code 32 only; tabs stay).
