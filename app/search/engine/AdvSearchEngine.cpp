@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <new>
 
+
+
 namespace {
 
 constexpr qsizetype kWholeLine = 257;  // longest line shown whole in a result
@@ -91,6 +93,30 @@ qsizetype FindExact(QStringView text, const QString& find, qsizetype from, qsize
         return -1;
     return text.first(end).indexOf(find, from);
 }
+
+// Exact search of one find text over a long text: the vectorised search for its first unit, then a
+// comparison of the rest.
+struct ExactFinder {
+    QString find;
+    explicit ExactFinder(const QString& f) : find(f) {}
+    qsizetype Find(QStringView text, qsizetype from, qsizetype end) const
+    {
+        const qsizetype f = find.size();
+        if (f == 0)
+            return -1;
+        const QChar first = find[0];
+        const QStringView rest = QStringView(find).mid(1);
+        const QStringView window = text.first(end);
+        for (qsizetype i = from; i + f <= end; ++i) {
+            i = window.indexOf(first, i);
+            if (i < 0 || i + f > end)
+                return -1;
+            if (std::equal(rest.begin(), rest.end(), window.begin() + i + 1))
+                return i;
+        }
+        return -1;
+    }
+};
 
 }  // namespace
 
@@ -195,6 +221,8 @@ int TAdvSearchEngine::MatchTokenKind(qsizetype pos)
 bool TAdvSearchEngine::Accept(QStringView subject, qsizetype p0, qsizetype len, int line, int column)
 {
     if ((m_opt.bSkipComments || m_opt.bSkipStrings) && m_host.IsOpenDocument()) {
+        if (column < 0)  // not known yet: from the last line break before the candidate
+            column = int(p0 - (subject.first(p0).lastIndexOf(u'\n') + 1));
         const int kind = m_host.TokenKind(line, column);
         if ((kind == 1 && m_opt.bSkipComments) || (kind == 2 && m_opt.bSkipStrings))
             return false;
@@ -376,13 +404,16 @@ bool TAdvSearchEngine::FindPlain(qsizetype start, qsizetype stop, const QString&
     m_item.Line = line;
     const qsizetype end = stop < 1 ? text.size() : std::min<qsizetype>(stop, text.size());
     std::unique_ptr<CaselessFinder> caseless;
+    std::unique_ptr<ExactFinder> exact;
     if (!m_opt.bCase)
         caseless = std::make_unique<CaselessFinder>(find);
+    else
+        exact = std::make_unique<ExactFinder>(find);
     bool result = false;
     qsizetype counted = start;  // LF counted up to here
     qsizetype i = start;
     while (len > 0 && i < end) {
-        const qsizetype q = caseless ? caseless->Find(text, i, end) : FindExact(text, find, i, end);
+        const qsizetype q = caseless ? caseless->Find(text, i, end) : exact->Find(text, i, end);
         if (q < 0)
             break;
         line += int(CountLF(text.mid(counted, q - counted)));
@@ -390,8 +421,7 @@ bool TAdvSearchEngine::FindPlain(qsizetype start, qsizetype stop, const QString&
         m_item.Line = line;
         if (m_showFindAllOutput && !m_opt.bCount)
             BuildContextLine(q + 1, line, q + 1);
-        const qsizetype lineStart = text.first(q).lastIndexOf(u'\n') + 1;
-        const bool accepted = Accept(text, q, len, line, int(q - lineStart));
+        const bool accepted = Accept(text, q, len, line, -1);
         result = true;
         if (accepted) {
             m_item.Line = line;
@@ -402,7 +432,7 @@ bool TAdvSearchEngine::FindPlain(qsizetype start, qsizetype stop, const QString&
                 AddResultItem();
             }
             if (m_showFindAllHighlight && !m_opt.bCount) {
-                MarkHighlight(line, int(q - lineStart));
+                MarkHighlight(line, int(q - (text.first(q).lastIndexOf(u'\n') + 1)));
                 if (!m_showFindAllOutput)
                     break;
             }
@@ -665,8 +695,11 @@ bool TAdvSearchEngine::ReplacePlain(const QString& fileName, qsizetype start, qs
     PrepareFind(find, &replace);
     const qsizetype f = find.size();
     std::unique_ptr<CaselessFinder> caseless;
+    std::unique_ptr<ExactFinder> exact;
     if (caselessBuilder)
         caseless = std::make_unique<CaselessFinder>(find);
+    else
+        exact = std::make_unique<ExactFinder>(find);
     const QStringView text(m_text);
     const qsizetype n = text.size();
     start = std::clamp<qsizetype>(start, 0, n);
@@ -685,7 +718,7 @@ bool TAdvSearchEngine::ReplacePlain(const QString& fileName, qsizetype start, qs
     int pairing = 0;
     qsizetype i = start;
     while (i < end) {
-        const qsizetype q = caseless ? caseless->Find(text, i, end) : FindExact(text, find, i, end);
+        const qsizetype q = caseless ? caseless->Find(text, i, end) : exact->Find(text, i, end);
         if (q < 0)
             break;
         const QStringView gap = text.mid(i, q - i);
@@ -694,8 +727,9 @@ bool TAdvSearchEngine::ReplacePlain(const QString& fileName, qsizetype start, qs
         newLine += gapLines;
         srcLine += gapLines;
         i = q;
-        const qsizetype lineStart = out.lastIndexOf(u'\n') + 1;
-        bool accepted = Accept(text, q, f, newLine, int(out.size() - lineStart));
+        // The token kind is asked at the line and column of the text being built (the editor's numbering).
+        const bool tokenTest = (m_opt.bSkipComments || m_opt.bSkipStrings) && m_host.IsOpenDocument();
+        bool accepted = Accept(text, q, f, newLine, tokenTest ? int(out.size() - (out.lastIndexOf(u'\n') + 1)) : -1);
         if (accepted && m_previewRun)
             accepted = m_host.PreviewItemChecked(2 * pairing++);
         if (!accepted) {
@@ -707,7 +741,8 @@ bool TAdvSearchEngine::ReplacePlain(const QString& fileName, qsizetype start, qs
                 break;
             continue;
         }
-        const QString found = text.mid(q, f).toString();
+        // The exact builder's found text is the find text itself: shared, not copied.
+        const QString found = caselessBuilder ? text.mid(q, f).toString() : find;
         QString repl = replace;
         if (caselessBuilder && m_opt.bReplacePreserveCase)
             TQvUniUtils::MatchCase(found, repl);
