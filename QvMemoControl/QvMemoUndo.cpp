@@ -289,6 +289,43 @@ TUndo* TQvUndoList::Get(int Index) const {
 void TQvUndoList::Delete(int Index) {
     Get(Index);
     FItems.erase(FItems.begin() + Index);
+    RecountUncounted();
+}
+
+void TQvUndoList::RecountUncounted() {
+    // Newest first: an end marker opens a group that its start marker (older) closes.
+    FUncounted = 0;
+    bool inGroup = false;
+    for (const auto& r : FItems) {
+        if (Is<TMultiEditEndUndo>(r.get())) {
+            inGroup = true;
+            ++FUncounted;
+        } else if (Is<TMultiEditStartUndo>(r.get())) {
+            inGroup = false;
+        } else if (inGroup) {
+            ++FUncounted;
+        }
+    }
+}
+
+void TQvUndoList::TrimToLimit() {
+    if (FLimit <= 0 || FMultiEditOpen)
+        return;
+    while (Count() - FUncounted > FLimit && !FItems.empty()) {
+        if (Is<TMultiEditStartUndo>(FItems.back().get())) {
+            FItems.pop_back();
+            while (!FItems.empty()) {
+                const bool end = Is<TMultiEditEndUndo>(FItems.back().get());
+                FItems.pop_back();
+                --FUncounted;
+                if (end)
+                    break;
+            }
+        } else {
+            FItems.pop_back();
+        }
+    }
+    FPos = std::min(FPos, Count());
 }
 
 IQvMemoUndoHost* TQvUndoList::Memo() {
@@ -311,6 +348,8 @@ void TQvUndoList::SetLimit(int value) {
 
 void TQvUndoList::Clear() {
     FItems.clear();
+    FUncounted = 0;
+    FMultiEditOpen = false;
     FSavePos = 0;
     FSavePosIndex = 0;
     FPos = 0;
@@ -341,11 +380,14 @@ int TQvUndoList::Add(std::unique_ptr<TUndo> Item) {
     if (!FItems.empty() && FPos == 0 && FItems.front() && FItems.front()->Append(Item.get()))
         return -1;
 
+    const bool dropped = FPos > 0;
     while (FPos > 0 && !FItems.empty()) {
         FItems.pop_front();
         --FPos;
     }
     FPos = 0;
+    if (dropped)
+        RecountUncounted();
 
     if (!Item->UnicodeText().isEmpty())
         Item->SetActionText(Item->UnicodeText());
@@ -365,16 +407,19 @@ int TQvUndoList::Add(std::unique_ptr<TUndo> Item) {
     } else if (FScriptUndo && !FItems.empty() && Is<TScriptStartUndo>(FItems.front().get())) {
         static_cast<TScriptStartUndo*>(FItems.front().get())->Items().push_back(std::move(Item));
         return 0;
+    } else if (Is<TMultiEditStartUndo>(Item.get())) {
+        FMultiEditOpen = true;
+        FItems.push_front(std::move(Item));
     } else {
+        if (Is<TMultiEditEndUndo>(Item.get()))
+            FMultiEditOpen = false, ++FUncounted;
+        else if (FMultiEditOpen)
+            ++FUncounted;
         FItems.push_front(std::move(Item));
     }
 
-    if (Count() > 0 && FLimit > 0 && Count() > FLimit) {
-        try {
-            FItems.pop_back();
-        } catch (...) {
-        }
-    }
+    if (Count() > 0 && FLimit > 0 && Count() - FUncounted > FLimit)
+        TrimToLimit();
 
     IQvMemoUndoHost* notify = FMasterMemo ? FMasterMemo : FItems.front()->MasterMemo();
     if (notify)

@@ -221,6 +221,9 @@ private:
     void RedoMacroGroup(IQvMemoUndoHost* memo, bool bAutoIndent, bool bMultiEdit);
     void RedoScriptGroup(IQvMemoUndoHost* memo, TUndo* marker, bool bAutoIndent);
     void WriteDebug(IQvMemoUndoHost* memo, const QString& kind, const QString& action, const QString& text);
+    // The limit counts entries: a multi-caret group (start marker to end marker) is one entry and goes whole.
+    void TrimToLimit();
+    void RecountUncounted();
 
     std::deque<std::unique_ptr<TUndo>> FItems;
     int FPos = 0;
@@ -232,6 +235,8 @@ private:
     int FSavePosIndex = 0;
     bool FScriptUndo = false;
     bool FTextDiffInSync = false;
+    bool FMultiEditOpen = false;   // a multi-caret group is being recorded
+    int FUncounted = 0;            // records inside multi-caret groups, end markers included
 };
 
 // The text without its trailing space characters (code 32 only; tabs stay).

@@ -124,6 +124,33 @@ public:
     virtual void DeleteSelection(bool bRepaint, bool bUndo, bool bSilent, bool bMultiDelete) = 0;
     virtual void DeleteSelectionSilent() = 0;
     virtual void DeleteColSelection(bool bRepaint, bool bUndo, bool bDelChar, bool bBackSpace) = 0;
+    // Replaces or fills the column block with a text (see the editor's SetColSelText).
+    virtual void SetColSelText(const QString& value, bool bAllColumns, bool bUndo, bool bSelect, bool bPaste,
+                               bool bDropMoveText) {}
+
+    // Replace all and the whole-text tools. Lines here are logical lines. The defaults do nothing, for hosts
+    // without these services.
+    virtual QString MemoTextLF() const { return QString(); }
+    // Gives the lines their new texts in place (LF breaks), keeping each line's attributes.
+    virtual void SetMemoTextLF(const QString& text) {}
+    virtual void SetReplaceAll(bool value) {}
+    virtual void SetLetRefresh(bool value) {}
+    virtual int LogicalLineCount() const { return LineCount(); }
+    virtual int FromRealCursorPos(int row, int x) const { return x; }   // visual column of a character index
+    virtual void GetLineChangeMarks(int line, int& history, bool& saved) const { history = 0; saved = false; }
+    virtual void SetLineChangeMarks(int line, int history, bool saved) {}
+    virtual void InsertLogicalLine(int line) {}                 // an empty line before `line`
+    virtual void DeleteLogicalLine(int line) {}
+    // Replaces len characters at column x of logical line `line` with text, recording the change for a
+    // language server (no undo record).
+    virtual void ReplaceInLine(int line, int x, int len, const QString& text) {}
+    virtual void ReplaceAllFinished() {}                        // top line, line states and layout renewed
+    // Runs a whole-text tool again (redo of a tool record); false when the editor has no such command.
+    // tool: the form code; chars: the characters of the remove-characters tool; options: the insert-text tool.
+    virtual bool RunTextTool(int tool, const QString& chars, const struct TReplaceAllToolOptions* options)
+    {
+        return false;
+    }
 
     // The line store, reached through the editor (rows).
     virtual void DetachLinesChange() = 0;                        // store OnChange := nothing

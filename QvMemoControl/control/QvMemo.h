@@ -155,7 +155,7 @@ public:
     QString MemoText() const;             // CR LF breaks
     void SetMemoText(const QString& value);
     QString MemoTextLF() const;
-    void SetMemoTextLF(const QString& value) { SetMemoText(value); }
+    void SetMemoTextLF(const QString& value) override;   // in place: every line keeps its attributes
     bool Modified() const;                // derived from the undo list on every read
     void SetModified(bool value);
     bool ModifiedAndSaved() const noexcept { return FModifiedAndSaved; }
@@ -269,6 +269,28 @@ public:
     void SetSmartHighlightWholeWords(bool value) { FSmartHighlightOptions.OnlyWholeWords = value; }
     bool SyncEdit() const noexcept { return FSyncEdit; }
     void SetSyncEdit(bool value);
+    // ---- synchronised editing: every occurrence of the tracked word inside a block changes together ----
+    struct TSyncRow {
+        int line = 0;
+        std::vector<int> LinePositions;   // 1-based start columns, ascending
+        int LinePosCount() const { return int(LinePositions.size()); }
+    };
+    struct TSyncData {
+        bool SelAtCaret = false;
+        QString WordAtCaret, oldWordAtCaret;
+        int WordStartCurY = 0, WordStartCurX = 0;   // the occurrence the caret edits (column 1-based)
+        int xStart = 0, yStart = 0, xEnd = 0, yEnd = 0;
+        std::vector<TSyncRow> aPos;
+    };
+    const TSyncData& SyncData() const noexcept { return FSyncData; }
+    // Begins (SyncEdit on) or ends (off) the synchronised edit of the selection.
+    void DrawSyncBlock();
+    bool SyncFindWords();
+    void SyncApplyWord();
+    void SyncInsertChar(QChar source);
+    void SyncInsertString(const QString& Value);
+    void SyncDeleteChar();
+    void SyncDeleteSelection();
     bool UrlAware() const noexcept { return FUrlAware; }
     void SetUrlAware(bool value);
     bool AllowURLClick() const noexcept { return FAllowURLClick; }
@@ -920,6 +942,21 @@ public:
     QString Selection() const override;
     void UpdateSelection(bool bRedraw = true);
     QList<TMultiCursorPos>& MultiCursorList() noexcept { return FMultiCursorList; }
+    // ---- multiple carets: one edit at every caret of MultiCursorList, one undo step ----
+    void AddMultiCursorPos(int aStartX, int aStartY, int aEndX, int aEndY, int aCurX, int aCurY);
+    void AddSelectionAsMultiSelection(bool bRedraw);
+    void ExitMultiEditMode();
+    void MultiEditInsertChar(QChar wc);
+    void MultiEditOverwriteChar(QChar wc);
+    void MultiEditBackspace();
+    void MultiEditDelete();
+    void MultiEditPaste(const QString& wc);
+    void MultiEditSmartPasteText(const QString& str, bool bInsertAtBOL, bool bForce, int nCurPos,
+                                 bool bReplaceSelVariable);
+    void MultiEditChangeCase(int ctype);   // a TCaseType
+    void MultiEditMoveCursors(int ax, int ay, TShiftState shift, bool bSkipWordSymbols, bool bOnlyBeginningOfWord);
+    void MultiEditSelectHomeEnd(bool bHome);
+    bool MultiCursorSolid() const noexcept { return FMultiCursorSolid; }
     enum TCaseType { ctUpper, ctLower, ctInvert, ctCapitalize };
     // Caret: fields only (no scrolling, events or caret placement).
     void SetTextCursorValues(int aCurX, int aCurY) { FCurX = aCurX; FCurY = aCurY; }
@@ -992,7 +1029,22 @@ public:
     static bool CharIsWhiteSpace(QChar ch, bool bIncludeTab);
     void DeleteSelection(bool bRepaint, bool bUndo, bool bSilent, bool bMultiDelete) override;
     void DeleteSelectionSilent() override;
-    void DeleteColSelection(bool bRepaint, bool, bool, bool) override { DeleteSelection(bRepaint, true, false, false); }
+    // ---- column blocks: the selection corners read as a rectangle of visual columns ----
+    void DeleteColSelection(bool bRepaint, bool bUndo, bool bDelChar, bool bBackSpace) override;
+    QString GetColumnSelText() const;
+    void SetColSelText(const QString& AValue, bool bAllColumns, bool bUndo, bool bSelect, bool bPaste,
+                       bool bDropMoveText) override;
+    // Column mode with a block of width or a column caret over several lines: typing and deleting act on
+    // every line of it.
+    bool IsColumnBlock() const;
+    // ---- what the replace-all record asks of the editor (logical lines) ----
+    int LogicalLineCount() const override;
+    void GetLineChangeMarks(int line, int& history, bool& saved) const override;
+    void SetLineChangeMarks(int line, int history, bool saved) override;
+    void InsertLogicalLine(int line) override;
+    void DeleteLogicalLine(int line) override;
+    void ReplaceInLine(int line, int x, int len, const QString& text) override;
+    void ReplaceAllFinished() override;
     void DeleteChar(int oldX, int oldY) override;   // -1, -1: the Delete key at the caret
     void Backspace() override;
     void DeleteWordLeft();
@@ -1296,7 +1348,7 @@ public:
     virtual void DrawOccurrenceHighlights(class QPainter*, int, const QRect&, bool) {}
     virtual void DrawColorValues(class QPainter*, int, const QRect&, bool) {}
     virtual void DrawClipTabStops(class QPainter*, int, const QRect&) {}
-    virtual void DrawMultiCarets(class QPainter*, int, const QRect&, bool) {}
+    virtual void DrawMultiCarets(class QPainter* p, int line, const QRect& r, bool bMapMode);
     virtual void PaintGutter(class QPainter& target);
     // Gutter, fold markers, ruler and document map (QvMemoPaintGutter.cpp, QvMemoPaintRuler.cpp, QvMemoDocMap.cpp).
     friend class TQvGutter;
@@ -1736,6 +1788,31 @@ protected:
     void KbScrollLine(int dY);
     QString FAltCode;
     bool FColumnModeRelease = false;
+    // Synchronised editing.
+    TSyncData FSyncData;
+    bool FSyncModified = false;
+    QString FSyncBlock;
+    int FSyncXEnd0 = 0;   // the block's end column when it began: the extent of FSyncBlock
+    // The tracked occurrence that holds the caret: its 1-based start b and the occurrences on the line before
+    // it (k, that one included when bCountOwn). False when the caret stands in none.
+    bool SyncOccurrenceAtCaret(int& b, int& k, bool bCountOwn) const;
+    void SyncChangeWord(const QString& word, int caretX);
+    // Multiple carets: the blink phase and the replay of one edit at every caret.
+    bool FMultiCursorSolid = false;
+    void MultiEditDeleteChar(int OldX, int OldY);
+    void MultiEditEnterPress();
+    void MultiEditSelectLine();
+    void MultiEditSelectWord(bool bForward, bool bSkipWordSymbols, bool bOnlyBeginningOfWord, bool bDeleteWord);
+    void MultiCursorTimerTimer();
+    void MultiEditReplay(const std::function<void()>& edit, bool bDeleteChar = false);
+    void MultiEditEachCaret(const std::function<void()>& step, bool bStoreBack);
+    void LoadMultiCursor(const TMultiCursorPos& r);
+    // Column blocks: the corners as visual columns, lines and columns ordered.
+    struct TColCorners { int left, right, top, bottom; };
+    TColCorners ColumnCorners() const;
+    void SetColumnBlockAt(int vx, int top, int bottom);
+    // A block pasted at the caret (the column-block clipboard marker, or any paste in column mode).
+    void ColumnPaste(const QString& text);
     bool FLetShowAutoCompletion = true, FAutoCompleteDot = false, FSpaceComplete = false;
     bool FFindAllSettings = false;
     bool FBackspacing = false;            // a backspace is stepping left

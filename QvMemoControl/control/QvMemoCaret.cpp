@@ -265,6 +265,7 @@ void TQvCustomMemo::UpdateSelection(bool bRedraw)
 QString TQvCustomMemo::Selection() const
 {
     if (FClosing || LineCount() == 0) return QString();
+    if (FColumnMode) return GetColumnSelText();
     int x0 = std::max(0, FSelStartX), y0 = std::max(0, FSelStartY);
     int x1 = std::max(0, FSelEndX), y1 = std::max(0, FSelEndY);
     if (x0 == x1 && y0 == y1) return QString();
@@ -278,7 +279,12 @@ QString TQvCustomMemo::Selection() const
 
 void TQvCustomMemo::SetSelectionText(const QString& value)
 {
-    InsertSelection(value);
+    if (FColumnMode)
+        SetColSelText(value, false, true, false, false, false);
+    else if (FMultiEditMode && !FMultiCursorList.isEmpty())
+        MultiEditPaste(value);
+    else
+        InsertSelection(value);
 }
 
 std::int64_t TQvCustomMemo::SelStart() const

@@ -298,6 +298,7 @@ void TQvCustomMemo::MoveCursor(int dx, int dY, TShiftState shift, bool bSkipWord
     else
         ClearSelection(true);
     if (dx != 0) FOldCurX = TextLength(FCurY, FCurX);
+    if (FSyncEdit && SyncFindWords()) Invalidate();
 }
 
 void TQvCustomMemo::GoHome(TShiftState shift, bool)

@@ -87,7 +87,9 @@ QString TQvCustomMemo::CutToClipboard()
     if (FHexView && FBinaryMode) return QString();
     const bool hadSelection = CanCopy();
     const QString text = CopyToClipboard();
-    if (hadSelection) {
+    if (FMultiEditMode && !FMultiCursorList.isEmpty()) {
+        MultiEditDelete();
+    } else if (hadSelection) {
         FColumnMode ? DeleteColSelection(true, true, false, false) : DeleteSelection(true, true, false, false);
     } else if (FCopyLineToClipboard && !text.isEmpty()) {
         // The whole logical line with its line break: from its first wrap row to the row after its last.
@@ -131,6 +133,21 @@ void TQvCustomMemo::PasteFromClipboard(bool bAddLineFeed)
     if (OnClipboard) OnClipboard(nullptr, text, user);
     if (!user) GetTextFromClipboard(text, marker);
     if (bAddLineFeed) text += QStringLiteral("\r\n");
+    if (FMultiEditMode && !FMultiCursorList.isEmpty()) {
+        FSmartPaste ? MultiEditSmartPasteText(text, false, false, -1, false) : MultiEditPaste(text);
+        KbRecord(cmdPasteFromClipboard, 0);
+        return;
+    }
+    if (!user && !FColumnMode && !FBinaryMode && !FWordWrap) {
+        // A block copied in column mode goes in as a block at the caret.
+        const QClipboard* clip = SystemClipboard(this);
+        const QMimeData* mime = clip ? clip->mimeData() : nullptr;
+        if (mime && mime->hasFormat(QLatin1String(kColumnBlockMime))) {
+            ColumnPaste(text);
+            KbRecord(cmdPasteFromClipboard, 0);
+            return;
+        }
+    }
     const bool refresh = FLetRefresh;
     FLetRefresh = true;
     SmartPasteText(text, marker, false, -1, false);
@@ -199,11 +216,19 @@ void TQvCustomMemo::SmartPasteText(const QString& str, bool bInsertAtBOL, bool b
                                    bool bReplaceSelVariable)
 {
     if (FReadOnly || !CanEdit()) return;
+    if (FSyncEdit) {
+        SyncInsertString(str);
+        return;
+    }
     if (FOverwrite && FOverwritePasteMode) {
         if (!str.isEmpty()) OverwriteWithString(str);
         return;
     }
-    if (FBinaryMode || !(bForce || FSmartPaste || FColumnMode) || FColumnMode) {
+    if (FColumnMode && !FBinaryMode) {
+        ColumnPaste(str);
+        return;
+    }
+    if (FBinaryMode || !(bForce || FSmartPaste)) {
         ClipInsert(str, bInsertAtBOL);
         return;
     }

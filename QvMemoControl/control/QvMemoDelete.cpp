@@ -10,6 +10,10 @@ const QString kCRLF = QStringLiteral("\r\n");
 
 void TQvCustomMemo::DeleteSelection(bool bRepaint, bool bUndo, bool bSilent, bool bMultiDelete)
 {
+    if (FSyncEdit && !FReadOnly && CanEdit()) {
+        SyncDeleteSelection();
+        return;
+    }
     if (FReadOnly || !CanEdit() || FSyncEdit) return;
     if (FSelStartX == FSelEndX && FSelStartY == FSelEndY) return;
     int x0 = FSelStartX, y0 = FSelStartY, x1 = FSelEndX, y1 = FSelEndY;
@@ -118,12 +122,19 @@ void TQvCustomMemo::DeleteChar(int OldX, int OldY)
 {
     if (FReadOnly || !CanEdit()) return;
     const bool fromBackspace = OldX >= 0;
+    if (!fromBackspace && IsColumnBlock()) {
+        DeleteColSelection(true, true, !CanCopy(), false);
+        return;
+    }
     int c = FCurX;
     if (OldX < 0) {
         OldX = FCurX;
         OldY = FCurY;
     }
-    if (FSyncEdit) return;
+    if (FSyncEdit) {
+        (!fromBackspace && CanCopy()) ? SyncDeleteSelection() : SyncDeleteChar();
+        return;
+    }
     if (!fromBackspace && CanCopy()) {
         DeleteSelection(true, true, false, false);
         return;
@@ -221,6 +232,19 @@ int TQvCustomMemo::SmartBackspaceColumn(int line, int v) const
 void TQvCustomMemo::Backspace()
 {
     if (FReadOnly || !CanEdit()) return;
+    if (FSyncEdit) {
+        if (FSelStartX != FSelEndX || FSelStartY != FSelEndY) {
+            SyncDeleteSelection();
+        } else if (FCurX > 0) {
+            --FCurX;
+            SyncDeleteChar();
+        }
+        return;
+    }
+    if (IsColumnBlock()) {
+        DeleteColSelection(true, true, !CanCopy(), true);
+        return;
+    }
     if (CanCopy()) {
         DeleteSelection(true, true, false, false);
         return;

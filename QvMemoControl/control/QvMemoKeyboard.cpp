@@ -216,9 +216,8 @@ void TQvCustomMemo::KeyDown(Word& Key, TShiftState Shift)
     }
     case VK::ESCAPE:
         if (FMultiEditMode || !FMultiCursorList.isEmpty()) {
-            FMultiCursorList.clear();
-            FMultiEditMode = false;
-            Invalidate();
+            FMultiEditMode = true;
+            ExitMultiEditMode();
         } else {
             KbRemoveFindAll();
         }
@@ -235,8 +234,8 @@ void TQvCustomMemo::KeyDown(Word& Key, TShiftState Shift)
         break;
     case VK::PRIOR: case VK::NEXT: case VK::INSERT:
         if (!FMultiCursorList.isEmpty()) {
-            FMultiCursorList.clear();
-            FMultiEditMode = false;
+            FMultiEditMode = true;
+            ExitMultiEditMode();
         }
         ExecuteKeyCommand(Key, Shift);
         break;
@@ -282,6 +281,8 @@ void TQvCustomMemo::KbArrow(Word Key, TShiftState Shift)
             GoHome(Shift, false);
         else if (dY > 0 && FCurY >= LineCount() - 1)
             GoEnd(Shift, false);
+        else if (FAllowMultiEditMode && !FMultiCursorList.isEmpty())
+            MultiEditMoveCursors(dx, dY, Shift, false, false);
         else
             MoveCursor(dx, dY, Shift, false, false, false);
         dx ? KbRecord(cmdCaretMoveX, dx) : KbRecord(cmdCaretMoveY, dY);
@@ -319,6 +320,8 @@ void TQvCustomMemo::ExecuteKeyCommand(Word Key, TShiftState Shift)
         if (!CanEdit() || FReadOnly) break;
         if (ctrl && !CanCopy()) {
             if (FProcessShortcuts) DeleteWordLeft();
+        } else if (FMultiEditMode && !FMultiCursorList.isEmpty()) {
+            MultiEditBackspace();
         } else if (FDelErase && CanCopy()) {
             FColumnMode ? DeleteColSelection(true, true, !CanCopy(), true) : DeleteSelection(true, true, false, false);
         } else {
@@ -329,7 +332,10 @@ void TQvCustomMemo::ExecuteKeyCommand(Word Key, TShiftState Shift)
     case VK::RETURN:
         if (FReadOnly) break;
         endGestureColumnMode();
-        EnterPress();
+        if (FMultiEditMode && !FMultiCursorList.isEmpty())
+            MultiEditEnterPress();
+        else
+            EnterPress();
         KbRecord(cmdNewLine, 0);
         break;
     case 22:
@@ -379,6 +385,8 @@ void TQvCustomMemo::ExecuteKeyCommand(Word Key, TShiftState Shift)
         if (FReadOnly) break;
         if (Shift & ssShift) {
             if (FProcessShortcuts) CutToClipboard();
+        } else if (FMultiEditMode && !FMultiCursorList.isEmpty()) {
+            CanCopy() ? MultiEditDelete() : MultiEditDeleteChar(-1, -1);
         } else if (FDelErase && CanCopy()) {
             FColumnMode ? DeleteColSelection(true, true, !CanCopy(), false) : DeleteSelection(true, true, false, false);
         } else if (ctrl) {
@@ -424,10 +432,11 @@ void TQvCustomMemo::KeyPress(QChar& Key)
         ClearLineStylesFrom(FCurY + 1);
         KbRecord(FOverwrite ? cmdOverwriteChar : cmdInsertChar, 0, QString(Key));
         const bool multiLineBlock = FColumnMode && FSelStartY != FSelEndY;
+        const bool multi = FMultiEditMode && !FMultiCursorList.isEmpty();
         if (!s && FOverwrite && !multiLineBlock)
-            OverwriteChar(Key);
+            multi ? MultiEditOverwriteChar(Key) : OverwriteChar(Key);
         else
-            InsertChar(Key);
+            multi ? MultiEditInsertChar(Key) : InsertChar(Key);
     } else if (k != 8) {
         ExecuteKeyCommand(k, 0);
     }

@@ -227,8 +227,8 @@ void TQvCustomMemo::resizeEvent(QResizeEvent* e)
     QWidget::resizeEvent(e);
     // Rows change under word wrap, so extra carets would stand in the wrong places.
     if (FWordWrap && (FMultiEditMode || !FMultiCursorList.isEmpty())) {
-        FMultiCursorList.clear();
-        SetMultiEditMode(false);
+        FMultiEditMode = true;
+        ExitMultiEditMode();
     }
     try {
         ResizeEditor();

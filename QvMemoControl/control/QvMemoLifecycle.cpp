@@ -82,6 +82,7 @@ TQvCustomMemo::TQvCustomMemo(QWidget* parent) : QWidget(parent)
         FTimers->JSONTimer->stop();
         SetUpdateCodeExplorerTags(true);
     });
+    connect(FTimers->MultiCursorTimer, &QTimer::timeout, this, [this] { MultiCursorTimerTimer(); });
     connect(FTimers->ColorHintTimer, &QTimer::timeout, this, [this] { FTimers->ColorHintTimer->stop(); });
     connect(FTimers->AutoCompleteTimer, &QTimer::timeout, this, [this] { FTimers->AutoCompleteTimer->stop(); });
     connect(FTimers->AbbreviationHintTimer, &QTimer::timeout, this, [this] { FTimers->AbbreviationHintTimer->stop(); });

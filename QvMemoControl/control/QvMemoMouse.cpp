@@ -683,9 +683,8 @@ void TQvCustomMemo::MouseUp(Qt::MouseButton Button, TShiftState Shift, int X, in
         if (ctrl) {
             MouseCtrlRelease();
         } else if (FMultiEditMode || !FMultiCursorList.isEmpty()) {
-            FMultiCursorList.clear();
-            SetMultiEditMode(false);
-            Invalidate();
+            FMultiEditMode = true;
+            ExitMultiEditMode();
         }
         FTimers->MultiCursorTimer->start(500);
     }
@@ -839,10 +838,7 @@ void TQvCustomMemo::EndPanning()
 
 // ---- hooks of later work ----
 
-void TQvCustomMemo::MouseCtrlPress() {}
-void TQvCustomMemo::MouseCtrlRelease() {}
 void TQvCustomMemo::CaretLeftLine(int) {}
-void TQvCustomMemo::MouseSyncEditCheck() {}
 bool TQvCustomMemo::StartTextDrag() { return false; }
 bool TQvCustomMemo::MouseToggleFold(int, int, int) { return false; }
 bool TQvCustomMemo::MouseOpenFoldEllipsis(int, int) { return false; }

@@ -512,6 +512,7 @@ void TQvCustomMemo::SetColumnMode(bool value)
 {
     if (value == FColumnMode) return;
     FColumnMode = value;
+    FColumnModeRelease = false;
     if (OnColumnModeChange) OnColumnModeChange(nullptr, value);
     FontChanged();
     if (!FSplitSlave && FSplitMemo) FSplitMemo->SetColumnMode(value);

@@ -17,7 +17,15 @@ bool IsQuietChar(QChar c)
 
 int TQvCustomMemo::InsertCharCount(QChar C)
 {
-    if (FReadOnly || FSyncEdit) return 0;
+    if (FReadOnly) return 0;
+    if (FSyncEdit) {
+        SyncInsertChar(C.unicode() == 26 ? QChar(u'\t') : C);
+        return 0;
+    }
+    if (IsColumnBlock() && !FHexView) {
+        SetColSelText(QString(C.unicode() == 26 ? QChar(u'\t') : C), true, true, false, false, false);
+        return 1;
+    }
     const bool wrapMode = FWordWrap || FForceWrap;
     if (!FColumnMode && !wrapMode && FCurX > LineLength(FCurY)) {
         // Past the line end: the central insertion fills the virtual space.

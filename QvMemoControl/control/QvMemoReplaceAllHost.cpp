@@ -1,0 +1,97 @@
+// The editor's side of the replace-all record: the whole text with LF breaks set in place, per-line change marks
+// and single-line replacements, all by logical line.
+#include "QvMemo.h"
+
+namespace {
+int RowOfLogical(const TQvCustomMemo& m, int line)
+{
+    int x = 0;
+    m.GetWrappedPos(x, line);
+    return line;
+}
+}  // namespace
+
+int TQvCustomMemo::LogicalLineCount() const
+{
+    return FWordWrap ? Store().RealCount() : LineCount();
+}
+
+void TQvCustomMemo::SetMemoTextLF(const QString& text)
+{
+    if (FWordWrap) {
+        // Rows are rebuilt from the text; the marks of lines are set again by the caller afterwards.
+        SetMemoText(text);
+        return;
+    }
+    TEditGuard guard(this);
+    TQvMemoStrings& L = Store();
+    int row = 0;
+    qsizetype from = 0;
+    const qsizetype n = text.size();
+    while (true) {
+        qsizetype e = text.indexOf(u'\n', from);
+        if (e < 0) e = n;
+        const QStringView piece = QStringView(text).mid(from, e - from);
+        if (row < L.GetCount()) {
+            if (QStringView(L.Get(row)) != piece) L.SetLineString(row, piece.toString());
+        } else {
+            L.InsertSilent(row, piece.toString());
+        }
+        ++row;
+        if (e >= n) break;
+        from = e + 1;
+    }
+    while (L.GetCount() > row && L.GetCount() > 1) L.DeleteSilent(L.GetCount() - 1, false);
+}
+
+void TQvCustomMemo::GetLineChangeMarks(int line, int& history, bool& saved) const
+{
+    history = 0;
+    saved = false;
+    const int row = RowOfLogical(*this, line);
+    if (row < 0 || row >= LineCount()) return;
+    if (const TAttribute* a = Store().GetLineAttribute(row)) {
+        history = a->ChangeHistory;
+        saved = a->GetValue(abChangeSaved);
+    }
+}
+
+void TQvCustomMemo::SetLineChangeMarks(int line, int history, bool saved)
+{
+    const int row = RowOfLogical(*this, line);
+    if (row < 0 || row >= LineCount()) return;
+    Store().ModifyLineAttribute(row, [history, saved](TAttribute& a) {
+        a.ChangeHistory = history;
+        a.SetValue(abChangeSaved, saved);
+        a.SetValue(abChanged, history != 0);
+    });
+}
+
+void TQvCustomMemo::InsertLogicalLine(int line)
+{
+    Store().InsertLineFromReal(line, QString());
+}
+
+void TQvCustomMemo::DeleteLogicalLine(int line)
+{
+    Store().DeleteLineFromReal(line);
+}
+
+void TQvCustomMemo::ReplaceInLine(int line, int x, int len, const QString& text)
+{
+    const int row = RowOfLogical(*this, line);
+    if (row < 0 || row >= LineCount()) return;
+    QString s = LineText(row);
+    if (x < 0 || x > s.size()) return;
+    if (len < 0) len = int(s.size()) - x;
+    s.replace(x, std::min<int>(len, int(s.size()) - x), text);
+    Store().SetLineString(row, s);
+    if (FLSPSyncronized) LSPMemoChangeSet(row, row, false);
+}
+
+void TQvCustomMemo::ReplaceAllFinished()
+{
+    ResetTopLine();
+    ClearLineStylesFrom(0);
+    LinesChanged(true, false, true);
+}

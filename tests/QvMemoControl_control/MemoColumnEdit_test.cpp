@@ -1,0 +1,202 @@
+// Column blocks through real key and mouse events: deleting, typing, Backspace and Delete on a block or a column
+// caret, pasting a block, the clipboard round trip, and do/undo/redo of the three column undo records.
+#include "MemoEditSupport.h"
+
+#include "QvMemoControl/QvMemoUndoColumn.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QMimeData>
+#include <QMouseEvent>
+#include <QTest>
+
+namespace {
+struct TColState {
+    QStringList lines;
+    std::vector<int> marks;
+    TCaret caret;
+    bool operator==(const TColState&) const = default;
+};
+void PrintTo(const TColState& s, std::ostream* os)
+{
+    PrintTo(s.lines, os);
+    *os << " marks";
+    for (int v : s.marks) *os << ' ' << v;
+    *os << " caret ";
+    PrintTo(s.caret, os);
+}
+TColState ColStateOf(TQvCustomMemo& m)
+{
+    TColState s{MemoLines(m), {}, CaretOf(m)};
+    for (int i = 0; i < m.LineCount(); ++i) {
+        int h;
+        bool saved;
+        m.GetLineChangeMarks(i, h, saved);
+        s.marks.push_back(h);
+    }
+    return s;
+}
+
+std::unique_ptr<TRecordingMemo> ColumnMemo(const QStringList& lines)
+{
+    auto m = EditMemo(lines);
+    m->SetTabSize(4);
+    m->SetColumnMode(true);
+    return m;
+}
+// A block or column caret with the caret at its moving end (character columns).
+void ColumnBlock(TQvCustomMemo& m, int sx, int sy, int ex, int ey)
+{
+    m.SetSelectionFields(sx, sy, ex, ey);
+    m.SetTextCursorValues(ex, ey);
+}
+QPoint ColCell(TQvCustomMemo& m, int col, int line)
+{
+    const QRect r = m.CharCellRect(col, line);
+    return QPoint(r.left() + 1, r.center().y());
+}
+}  // namespace
+
+TEST(MemoColumnEdit, AltDragAndDeleteKeepVisualEdgesOverTabs)
+{
+    // Visual columns 4 to 8: the tab fills 0..3 of the first line.
+    auto m = ColumnMemo({QStringLiteral("\tabcd"), QStringLiteral("abcdefgh"), QStringLiteral("rest")});
+    m->SetColumnMode(false);
+    QTest::mousePress(m.get(), Qt::LeftButton, Qt::AltModifier, ColCell(*m, 4, 1));
+    QMouseEvent move(QEvent::MouseMove, ColCell(*m, 5, 0), m->mapToGlobal(ColCell(*m, 5, 0)), Qt::NoButton,
+                     Qt::LeftButton, Qt::AltModifier);
+    QApplication::sendEvent(m.get(), &move);
+    QTest::mouseRelease(m.get(), Qt::LeftButton, Qt::AltModifier, ColCell(*m, 5, 0));
+    ASSERT_TRUE(m->ColumnMode());
+    EXPECT_EQ(m->GetColumnSelText(), QStringLiteral("abcd\r\nefgh"));
+    const TColState before = ColStateOf(*m);
+    QTest::keyClick(m.get(), Qt::Key_Delete);
+    EXPECT_EQ(MemoLines(*m), (QStringList{QStringLiteral("\t"), QStringLiteral("abcd"), QStringLiteral("rest")}));
+    EXPECT_EQ(UndoSteps(*m), 1);
+    m->Undo();
+    EXPECT_EQ(MemoLines(*m), before.lines);
+    EXPECT_EQ(ColStateOf(*m).marks, before.marks);
+}
+
+TEST(MemoColumnEdit, TypingBackspaceAndDeleteOnAColumnCaret)
+{
+    const QStringList text{QStringLiteral("abcdef"), QStringLiteral("ab"), QStringLiteral("abcdef")};
+    struct Case {
+        const char* name;
+        int column;
+        Qt::Key key;
+        QString typed;
+        QStringList expect;
+        int caretX;
+    } cases[] = {
+        {"type", 3, Qt::Key_unknown, QStringLiteral("X"),
+         {QStringLiteral("abcXdef"), QStringLiteral("ab X"), QStringLiteral("abcXdef")}, 4},
+        {"backspace at 3", 3, Qt::Key_Backspace, {}, {QStringLiteral("abdef"), QStringLiteral("ab"), QStringLiteral("abdef")}, 2},
+        {"backspace at 0", 0, Qt::Key_Backspace, {}, text, 0},
+        {"delete at 2", 2, Qt::Key_Delete, {}, {QStringLiteral("abdef"), QStringLiteral("ab"), QStringLiteral("abdef")}, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto m = ColumnMemo(text);
+        ColumnBlock(*m, c.column, 0, c.column, 2);
+        if (c.typed.isEmpty())
+            QTest::keyClick(m.get(), c.key);
+        else
+            QTest::keyClicks(m.get(), c.typed);
+        EXPECT_EQ(MemoLines(*m), c.expect);
+        EXPECT_EQ(m->CurX(), c.caretX);
+        // The column caret stays on all lines, so typing goes on on every line.
+        EXPECT_EQ(m->SelStartY(), 0);
+        EXPECT_EQ(m->SelEndY(), 2);
+        const bool changed = c.expect != text;
+        EXPECT_EQ(UndoSteps(*m), changed ? 1 : 0);
+        if (changed) {
+            m->Undo();
+            EXPECT_EQ(MemoLines(*m), text);
+        }
+    }
+}
+
+TEST(MemoColumnEdit, ThreeLinePasteAtACaretAppendsAndPadsLines)
+{
+    auto m = ColumnMemo({QStringLiteral("abcdef"), QStringLiteral("a")});
+    m->SetTextCursor(3, 0, true);
+    QGuiApplication::clipboard()->setText(QStringLiteral("11\r\n22\n33"));
+    m->PasteFromClipboard(false);
+    EXPECT_EQ(MemoLines(*m), (QStringList{QStringLiteral("abc11def"), QStringLiteral("a  22"), QStringLiteral("   33")}));
+    EXPECT_EQ(UndoSteps(*m), 1);
+    m->Undo();
+    EXPECT_EQ(MemoLines(*m), (QStringList{QStringLiteral("abcdef"), QStringLiteral("a")}));
+    m->Redo();
+    EXPECT_EQ(MemoLines(*m), (QStringList{QStringLiteral("abc11def"), QStringLiteral("a  22"), QStringLiteral("   33")}));
+}
+
+TEST(MemoColumnEdit, CopyAndPasteRoundTripWithCleanTextForOtherPrograms)
+{
+    auto m = ColumnMemo({QStringLiteral("abcdef"), QStringLiteral("gh"), QStringLiteral("mnopqr")});
+    ColumnBlock(*m, 1, 0, 4, 2);
+    m->CopyToClipboard();
+    const QMimeData* mime = QGuiApplication::clipboard()->mimeData();
+    ASSERT_TRUE(mime);
+    EXPECT_EQ(mime->text(), QStringLiteral("bcd\r\nh  \r\nnop")) << "padded to the block, no marker in the text";
+    EXPECT_TRUE(mime->hasFormat(QLatin1String(TQvCustomMemo::kColumnBlockMime)));
+
+    // Outside column mode the marked text still goes in as a block at the caret.
+    m->SetColumnMode(false);
+    m->SetTextCursor(0, 0, true);
+    m->PasteFromClipboard(false);
+    EXPECT_EQ(MemoLines(*m), (QStringList{QStringLiteral("bcdabcdef"), QStringLiteral("h  gh"), QStringLiteral("nopmnopqr")}));
+    EXPECT_EQ(UndoSteps(*m), 1);
+    m->Undo();
+    EXPECT_EQ(MemoLines(*m), (QStringList{QStringLiteral("abcdef"), QStringLiteral("gh"), QStringLiteral("mnopqr")}));
+}
+
+TEST(MemoColumnEdit, EveryRecordDoUndoRedoUndoGivesTextMarksAndCaretBack)
+{
+    // Texts hold the characters other records use as separators.
+    const QStringList text{QStringLiteral("a\x01|;\x03" "b\tc"), QStringLiteral("\x02\x04;|xyz"), QStringLiteral("q")};
+    struct Case {
+        const char* name;
+        std::function<void(TRecordingMemo&)> edit;
+    } cases[] = {
+        {"delete block", [](TRecordingMemo& m) { ColumnBlock(m, 1, 0, 4, 2); QTest::keyClick(&m, Qt::Key_Delete); }},
+        {"backspace column", [](TRecordingMemo& m) { ColumnBlock(m, 3, 0, 3, 1); QTest::keyClick(&m, Qt::Key_Backspace); }},
+        {"replace block", [](TRecordingMemo& m) { ColumnBlock(m, 1, 0, 3, 1); QTest::keyClicks(&m, QStringLiteral("Z")); }},
+        {"type column past short line", [](TRecordingMemo& m) { ColumnBlock(m, 5, 1, 5, 2); QTest::keyClicks(&m, QStringLiteral("|")); }},
+        {"paste lines appended", [](TRecordingMemo& m) {
+             m.SetTextCursor(2, 2, true);
+             m.SetColSelText(QStringLiteral("\x01;\r\n|\x04\r\nend"), false, true, false, true, false);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto m = ColumnMemo(text);
+        m->SetTextCursor(0, 0, true);
+        c.edit(*m);
+        ASSERT_EQ(UndoSteps(*m), 1);
+        const TColState after = ColStateOf(*m);
+        ASSERT_NE(after.lines, text);
+        m->Undo();
+        const TColState undone = ColStateOf(*m);
+        EXPECT_EQ(undone.lines, text);
+        EXPECT_EQ(undone.marks, std::vector<int>(size_t(text.size()), 0));
+        m->Redo();
+        EXPECT_EQ(ColStateOf(*m).lines, after.lines);
+        EXPECT_EQ(ColStateOf(*m).marks, after.marks);
+        m->Undo();
+        EXPECT_EQ(ColStateOf(*m), undone);
+    }
+}
+
+TEST(MemoColumnEdit, RefusedWithWordWrapAndInSyncEdit)
+{
+    auto m = ColumnMemo({QStringLiteral("abc"), QStringLiteral("def")});
+    ColumnBlock(*m, 1, 0, 1, 1);
+    m->SetSyncEdit(true);
+    m->SetColSelText(QStringLiteral("X"), true, true, false, false, false);
+    m->DeleteColSelection(true, true, true, false);
+    m->SetSyncEdit(false);
+    EXPECT_EQ(MemoLines(*m), (QStringList{QStringLiteral("abc"), QStringLiteral("def")}));
+    EXPECT_EQ(UndoSteps(*m), 0);
+}
