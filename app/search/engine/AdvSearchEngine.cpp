@@ -502,9 +502,11 @@ bool TAdvSearchEngine::FindRegex(qsizetype start, qsizetype stop, const QString&
 bool TAdvSearchEngine::FindInColumnBlock(const QString& fileName)
 {
     int sx = 0, sy = 0, ex = 0, ey = 0;
+    if (m_regexFailed)
+        return false;
     m_host.AddSearchFileCount();
     m_item.Replace = false;
-    if (!m_host.ColumnBlock(sx, sy, ex, ey) || m_regexFailed)
+    if (!m_host.ColumnBlock(sx, sy, ex, ey))
         return false;
     QString find = m_opt.sFind;
     const qsizetype len = find.size();
@@ -661,6 +663,7 @@ bool TAdvSearchEngine::ReplaceInText(const QString& fileName, qsizetype start, q
     if (m_openDoc)
         CreateReplaceAllUndo();
     bool made = false;
+    const std::int64_t countBefore = m_searchCount;
     QString out;
     try {
         if (m_opt.bRegular)
@@ -671,8 +674,10 @@ bool TAdvSearchEngine::ReplaceInText(const QString& fileName, qsizetype start, q
         m_errorMessage = QStringLiteral("Out of memory while replacing in %1").arg(fileName);
         return made;
     }
-    if (!m_errorMessage.isEmpty() && m_opt.bRegular && out.isNull())
-        return made;  // a limit ended the pass: the text stays as it was
+    if (!m_errorMessage.isEmpty() && m_opt.bRegular && out.isNull()) {
+        m_searchCount = countBefore;  // a limit ended the pass: the text stays as it was, nothing counts
+        return made;
+    }
     if (!Listing())
         m_host.SetSearchCount(m_searchCount);
     if (made && m_openDoc) {
