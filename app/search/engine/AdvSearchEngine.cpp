@@ -654,6 +654,21 @@ void TAdvSearchEngine::ReplaceInEditor()
     m_host.ReplaceInEditor(m_item.Line, m_item.PosX, m_item.Len, m_replaceString);
 }
 
+// The line counters after one replacement. The editor's lines are adjusted for the first replacement on a source
+// line (its change marks) and for every replacement that changes the number of lines, so the line store always
+// has as many lines as the new text.
+void TAdvSearchEngine::TrackReplacedLines(int& newLine, int& srcLine, int& lastAdjusted, QStringView found,
+                                          QStringView replacement, int nf, int nr)
+{
+    if (m_openDoc && (srcLine != lastAdjusted || nf != nr)) {
+        newLine = AdjustLinesAfterReplace(newLine, srcLine, found, replacement);
+        lastAdjusted = srcLine;
+    } else {
+        newLine += nr;
+    }
+    srcLine += nf;
+}
+
 bool TAdvSearchEngine::ReplaceInText(const QString& fileName, qsizetype start, qsizetype stop, QString& newText)
 {
     newText = m_text;
@@ -770,13 +785,7 @@ bool TAdvSearchEngine::ReplacePlain(const QString& fileName, qsizetype start, qs
             m_undo.Edits.push_back({found, repl, q + 1, newPos});
         out.append(repl);
         made = true;
-        if (m_openDoc && (srcLine != lastAdjusted || nf != nr)) {
-            newLine = AdjustLinesAfterReplace(newLine, srcLine, found, repl);
-            lastAdjusted = srcLine;
-        } else {
-            newLine += nr;
-        }
-        srcLine += nf;
+        TrackReplacedLines(newLine, srcLine, lastAdjusted, found, repl, nf, nr);
         i = q + f;
         if (m_host.Aborted())
             break;
@@ -842,14 +851,8 @@ bool TAdvSearchEngine::ReplaceRegex(const QString& fileName, qsizetype start, qs
             m_undo.Edits.push_back({found.toString(), expansion, q + 1, newPos});
         buffer.append(expansion);
         made = true;
-        const int nf = int(CountLF(found)), nr = int(CountLF(expansion));
-        if (m_openDoc && (srcLine != lastAdjusted || nf != nr)) {
-            newLine = AdjustLinesAfterReplace(newLine, srcLine, found, expansion);
-            lastAdjusted = srcLine;
-        } else {
-            newLine += nr;
-        }
-        srcLine += nf;
+        TrackReplacedLines(newLine, srcLine, lastAdjusted, found, expansion, int(CountLF(found)),
+                           int(CountLF(expansion)));
         copied = q + m;
         if (m_host.Aborted())
             break;

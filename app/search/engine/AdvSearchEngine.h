@@ -70,6 +70,8 @@ private:
     bool FindRegex(qsizetype start, qsizetype stop, const QString& fileName);
     bool ReplacePlain(const QString& fileName, qsizetype start, qsizetype stop, QString& out, bool caseless);
     bool ReplaceRegex(const QString& fileName, qsizetype start, qsizetype stop, QString& out);
+    void TrackReplacedLines(int& newLine, int& srcLine, int& lastAdjusted, QStringView found, QStringView replacement,
+                            int nf, int nr);
     bool Accept(QStringView subject, qsizetype p0, qsizetype len, int line, int column);
     void MarkHighlight(int line, int column);
     void SetLimitError(const QString& what, const QString& fileName);
