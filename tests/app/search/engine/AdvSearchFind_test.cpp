@@ -246,3 +246,20 @@ TEST(SearchFind, BacktrackingLimitEndsWithMessageAndKeepsEarlierMatches)
 }
 
 }  // namespace
+
+namespace {
+
+TEST(SearchFind, ContextHintSpansTwoLinesEachSide)
+{
+    TAdvSearchOptions opt;
+    opt.sFind = QStringLiteral("MATCH");
+    FakeSearchHost host;
+    TAdvSearchEngine engine(opt, host);
+    engine.SetOutputModes(true, false, true, true);
+    engine.SetText(QStringLiteral("l1\nl2\r\nl3\nMATCH x\nl5\nl6\nl7"));
+    engine.FindInText(QStringLiteral("d"), 0, false, false, 0);
+    ASSERT_EQ(host.items.size(), 1u);
+    EXPECT_EQ(host.items[0].Hint, QStringLiteral("l2\rl3\nMATCH x\nl5\nl6"));
+}
+
+}  // namespace

@@ -260,3 +260,23 @@ TEST(SearchExpander, EscapesOfTextDocuments)
 }
 
 }  // namespace
+
+namespace {
+
+TEST(SearchReplace, PreviewListsBothLinesAndMakesNoRecord)
+{
+    ReplaceRun r;
+    r.opt.sFind = QStringLiteral("cat");
+    r.opt.sReplace = QStringLiteral("dog");
+    r.opt.bPreview = true;
+    r.OpenLines(QStringLiteral("a cat"));
+    r.Replace(QStringLiteral("a cat"));
+    ASSERT_EQ(r.host.items.size(), 1u);
+    EXPECT_TRUE(r.host.itemPreview[0]);
+    EXPECT_EQ(r.host.items[0].LineTextSource, QStringLiteral("a cat"));
+    EXPECT_EQ(r.host.items[0].LineText, QStringLiteral("a dog"));
+    EXPECT_EQ(r.host.undoCount, 0);
+    EXPECT_EQ(r.host.lines.size(), 1);
+}
+
+}  // namespace
