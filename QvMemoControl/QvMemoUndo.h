@@ -239,5 +239,19 @@ private:
     int FUncounted = 0;            // records inside multi-caret groups, end markers included
 };
 
+// Sets ChangeHistoryUndo or ChangeHistoryRedo for the lifetime of a record's step, also when it fails.
+class TChangeHistoryScope {
+public:
+    TChangeHistoryScope(IQvMemoUndoHost* memo, bool bUndo) : FMemo(memo), FUndo(bUndo) { Set(true); }
+    ~TChangeHistoryScope() { Set(false); }
+    TChangeHistoryScope(const TChangeHistoryScope&) = delete;
+    TChangeHistoryScope& operator=(const TChangeHistoryScope&) = delete;
+
+private:
+    void Set(bool v) { FUndo ? FMemo->SetChangeHistoryUndo(v) : FMemo->SetChangeHistoryRedo(v); }
+    IQvMemoUndoHost* FMemo;
+    bool FUndo;
+};
+
 // The text without its trailing space characters (code 32 only; tabs stay).
 QString TrimTrailingSpaces(const QString& text);

@@ -1,21 +1,6 @@
 // Undo and redo of the column edits.
 #include "QvMemoUndoColumn.h"
 
-namespace {
-
-class ColumnHistoryScope {
-public:
-    ColumnHistoryScope(IQvMemoUndoHost* memo, bool bUndo) : FMemo(memo), FUndo(bUndo) { Set(true); }
-    ~ColumnHistoryScope() { Set(false); }
-
-private:
-    void Set(bool v) { FUndo ? FMemo->SetChangeHistoryUndo(v) : FMemo->SetChangeHistoryRedo(v); }
-    IQvMemoUndoHost* FMemo;
-    bool FUndo;
-};
-
-} // namespace
-
 void TColUndoBase::Assign(const TUndo& AItem, IQvMemoUndoHost* AMemo) {
     TSelUndo::Assign(AItem, AMemo);
     if (auto* c = dynamic_cast<const TColUndoBase*>(&AItem))
@@ -68,14 +53,14 @@ void TColDeleteBufUndo::Assign(const TUndo& AItem, IQvMemoUndoHost* AMemo) {
 void TColDeleteBufUndo::PerformUndo() {
     IQvMemoUndoHost* memo = Memo();
     memo->SetColumnMode(true);
-    ColumnHistoryScope scope(memo, true);
+    TChangeHistoryScope scope(memo, true);
     memo->ClearSelection(true);
     UndoLineEdits();
 }
 
 void TColDeleteBufUndo::PerformRedo() {
     IQvMemoUndoHost* memo = Memo();
-    ColumnHistoryScope scope(memo, false);
+    TChangeHistoryScope scope(memo, false);
     const int x0 = memo->ToRealCursorPos(FUndoSelStartY, FUndoSelStartX, QString());
     const int x1 = memo->ToRealCursorPos(FUndoSelEndY, FUndoSelEndX, QString());
     memo->SetSelectionFields(x0, FUndoSelStartY, x1, FUndoSelEndY);
@@ -95,14 +80,14 @@ void TColReplaceUndo::Assign(const TUndo& AItem, IQvMemoUndoHost* AMemo) {
 
 void TColReplaceUndo::PerformUndo() {
     IQvMemoUndoHost* memo = Memo();
-    ColumnHistoryScope scope(memo, true);
+    TChangeHistoryScope scope(memo, true);
     UndoLineEdits();
 }
 
 void TColReplaceUndo::PerformRedo() {
     IQvMemoUndoHost* memo = Memo();
     memo->ClearSelection(true);
-    ColumnHistoryScope scope(memo, false);
+    TChangeHistoryScope scope(memo, false);
     const int x0 = memo->ToRealCursorPos(FUndoSelStartY, FUndoSelStartX, QString());
     const int x1 = memo->ToRealCursorPos(FUndoSelEndY, FUndoSelEndX, QString());
     memo->SetSelectionFields(x0, FUndoSelStartY, x1, FUndoSelEndY);
@@ -121,7 +106,7 @@ void TColPasteUndo::Assign(const TUndo& AItem, IQvMemoUndoHost* AMemo) {
 
 void TColPasteUndo::PerformUndo() {
     IQvMemoUndoHost* memo = Memo();
-    ColumnHistoryScope scope(memo, true);
+    TChangeHistoryScope scope(memo, true);
     UndoLineEdits();
 }
 
@@ -132,6 +117,6 @@ void TColPasteUndo::PerformRedo() {
     const int bottom = FAllColumns && FUndoSelEndY >= 0 ? FUndoSelEndY : FUndoCurY0;
     const int cb = memo->ToRealCursorPos(bottom, FUndoCurX0, QString());
     memo->SetSelectionFields(c, FUndoCurY0, cb, bottom);
-    ColumnHistoryScope scope(memo, false);
+    TChangeHistoryScope scope(memo, false);
     memo->SetColSelText(FUndoText, FAllColumns, true, false, true, false);
 }

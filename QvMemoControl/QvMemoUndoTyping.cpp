@@ -10,22 +10,7 @@ const QChar kLiteralTab(26);  // InsertChar puts it in as a tab, never expanded 
 const QString kCRLF = QStringLiteral("\r\n");
 const QString kColumnRowBreak = QStringLiteral("\n\n");
 
-// Sets ChangeHistoryUndo or ChangeHistoryRedo for the lifetime of a step, also when it fails.
-class ChangeHistoryScope {
-public:
-    ChangeHistoryScope(IQvMemoUndoHost* memo, bool bUndo) : FMemo(memo), FUndo(bUndo) { Set(true); }
-    ~ChangeHistoryScope() { Set(false); }
-
-private:
-    void Set(bool v) {
-        if (FUndo)
-            FMemo->SetChangeHistoryUndo(v);
-        else
-            FMemo->SetChangeHistoryRedo(v);
-    }
-    IQvMemoUndoHost* FMemo;
-    bool FUndo;
-};
+using ChangeHistoryScope = TChangeHistoryScope;
 
 // Pads a row with spaces to `column` when it is shorter; reports the change when synchronised.
 void PadLine(IQvMemoUndoHost* memo, int row, int column) {

@@ -1807,6 +1807,7 @@ protected:
     void MultiEditReplay(const std::function<void()>& edit, bool bDeleteChar = false);
     void MultiEditEachCaret(const std::function<void()>& step, bool bStoreBack);
     void LoadMultiCursor(const TMultiCursorPos& r);
+    void StoreMultiCursor(TMultiCursorPos& r) const;   // the working caret and selection into r
     // Column blocks: the corners as visual columns, lines and columns ordered.
     struct TColCorners { int left, right, top, bottom; };
     TColCorners ColumnCorners() const;

@@ -121,6 +121,16 @@ void TQvCustomMemo::ExitMultiEditMode()
     if (OnSelectionChange) OnSelectionChange(this, true);
 }
 
+void TQvCustomMemo::StoreMultiCursor(TMultiCursorPos& r) const
+{
+    r.aCurX = FCurX;
+    r.aCurY = FCurY;
+    r.aSelStartX = FSelStartX;
+    r.aSelStartY = FSelStartY;
+    r.aSelEndX = FSelEndX;
+    r.aSelEndY = FSelEndY;
+}
+
 void TQvCustomMemo::LoadMultiCursor(const TMultiCursorPos& r)
 {
     FCurX = r.aCurX;
@@ -188,12 +198,7 @@ void TQvCustomMemo::MultiEditReplay(const std::function<void()>& edit, bool bDel
         LoadMultiCursor(w);
         const int lines0 = LineCount(), len0 = LineLength(FCurY);
         edit();
-        r.aCurX = FCurX;
-        r.aCurY = FCurY;
-        r.aSelStartX = FSelStartX;
-        r.aSelStartY = FSelStartY;
-        r.aSelEndX = FSelEndX;
-        r.aSelEndY = FSelEndY;
+        StoreMultiCursor(r);
         r.aSelectMode = false;
         lineShift += LineCount() - lines0;
         if (bDeleteChar) {
@@ -292,12 +297,7 @@ void TQvCustomMemo::MultiEditEachCaret(const std::function<void()>& step, bool b
         FPrevSelY = FCurY;
         step();
         if (!bStoreBack) continue;
-        r.aCurX = FCurX;
-        r.aCurY = FCurY;
-        r.aSelStartX = FSelStartX;
-        r.aSelStartY = FSelStartY;
-        r.aSelEndX = FSelEndX;
-        r.aSelEndY = FSelEndY;
+        StoreMultiCursor(r);
     }
     FMultiEditMode = wasMulti;
     Invalidate();
@@ -341,12 +341,7 @@ void TQvCustomMemo::MultiEditMoveCursors(int ax, int ay, TShiftState shift, bool
             FSelStartY = FSelEndY = FCurY;
         }
         MoveCursor(ax, ay, shift, bSkipWordSymbols, bOnlyBeginningOfWord, false);
-        r.aCurX = FCurX;
-        r.aCurY = FCurY;
-        r.aSelStartX = FSelStartX;
-        r.aSelStartY = FSelStartY;
-        r.aSelEndX = FSelEndX;
-        r.aSelEndY = FSelEndY;
+        StoreMultiCursor(r);
         r.aSelectMode = FSelStartX != FSelEndX || FSelStartY != FSelEndY;
         FOldCurX = TextLength(FCurY, FCurX);
     }
@@ -423,12 +418,7 @@ void TQvCustomMemo::DrawMultiCarets(QPainter* p, int line, const QRect& r, bool 
 void TQvCustomMemo::MouseCtrlPress()
 {
     TMultiCursorPos r;
-    r.aCurX = FCurX;
-    r.aCurY = FCurY;
-    r.aSelStartX = FSelStartX;
-    r.aSelStartY = FSelStartY;
-    r.aSelEndX = FSelEndX;
-    r.aSelEndY = FSelEndY;
+    StoreMultiCursor(r);
     r.aSelectMode = FSelStartX != FSelEndX || FSelStartY != FSelEndY;
     if (!r.aSelectMode) {
         r.aSelStartX = r.aSelEndX = FCurX;

@@ -45,8 +45,22 @@ QString TQvCustomMemo::MemoText() const
 
 QString TQvCustomMemo::MemoTextLF() const
 {
-    QString s = MemoText();
-    s.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    if (FBinaryMode) {
+        QString b = MemoText();
+        b.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+        return b;
+    }
+    // Built in one pass: replacing every CR LF of MemoText moves the rest of the text once per line.
+    const TQvMemoStrings& L = Store();
+    const int n = LineCount();
+    qsizetype total = n;
+    for (int i = 0; i < n; ++i) total += L.GetLineLength(i);
+    QString s;
+    s.reserve(total);
+    for (int i = 0; i < n; ++i) {
+        s += L.Get(i);
+        if (i + 1 < n && !L.IsLineWrapped(i + 1)) s += u'\n';
+    }
     return s;
 }
 

@@ -713,6 +713,8 @@ int TQvCustomMemo::LogicalLineOfRow(int row) const
     const int n = LineCount();
     if (n == 0) return 0;
     row = std::clamp(row, 0, n - 1);
+    // Unwrapped, every row is its own line: no walk (a multi-caret edit scrolls to each caret in turn).
+    if (!FWordWrap && !FForceWrap) return row;
     int refRow = std::clamp(FTopLine, 0, n - 1), refLine = std::max(0, FRealTopLine);
     if (refLine > refRow) refRow = refLine = 0;   // a stale reference: count from the start
     int line = refLine;
