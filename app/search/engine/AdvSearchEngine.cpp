@@ -87,13 +87,6 @@ struct CaselessFinder {
     }
 };
 
-qsizetype FindExact(QStringView text, const QString& find, qsizetype from, qsizetype end)
-{
-    if (find.isEmpty() || from + find.size() > end)
-        return -1;
-    return text.first(end).indexOf(find, from);
-}
-
 // Exact search of one find text over a long text: the vectorised search for its first unit, then a
 // comparison of the rest.
 struct ExactFinder {
@@ -513,6 +506,7 @@ bool TAdvSearchEngine::FindInColumnBlock(const QString& fileName)
     std::unique_ptr<CaselessFinder> caseless;
     if (!m_opt.bRegular && !m_opt.bCase)
         caseless = std::make_unique<CaselessFinder>(find);
+    const ExactFinder exact(find);
     bool result = false;
     auto list = [&](int line, const QString& s, qsizetype col, qsizetype m) {
         m_item.Line = line;
@@ -552,7 +546,7 @@ bool TAdvSearchEngine::FindInColumnBlock(const QString& fileName)
             qsizetype i = sx;
             const qsizetype end = std::min<qsizetype>(ex + 1, v.size());
             while (len > 0) {
-                const qsizetype q = caseless ? caseless->Find(v, i, end) : FindExact(v, find, i, end);
+                const qsizetype q = caseless ? caseless->Find(v, i, end) : exact.Find(v, i, end);
                 if (q < 0)
                     break;
                 if (Accept(v, q, len, line, int(q))) {
@@ -878,6 +872,7 @@ bool TAdvSearchEngine::ReplaceInColumnBlock(const QString& fileName, qsizetype /
     std::unique_ptr<CaselessFinder> caseless;
     if (!m_opt.bRegular && !m_opt.bCase)
         caseless = std::make_unique<CaselessFinder>(find);
+    const ExactFinder exact(find);
     bool made = false;
     bool stopped = false;
     for (int line = sy; line <= ey && !stopped; ++line) {
@@ -934,7 +929,7 @@ bool TAdvSearchEngine::ReplaceInColumnBlock(const QString& fileName, qsizetype /
             qsizetype i = sx;
             const qsizetype end = std::min<qsizetype>(ex, v.size());
             while (f > 0) {
-                const qsizetype q = caseless ? caseless->Find(v, i, end) : FindExact(v, find, i, end);
+                const qsizetype q = caseless ? caseless->Find(v, i, end) : exact.Find(v, i, end);
                 if (q < 0)
                     break;
                 if (Accept(v, q, f, line, int(q)))

@@ -65,7 +65,6 @@ public:
     void SetAfterExpand(std::function<void(QString&)> hook);
 
 private:
-    struct TPlainFind;
     bool FindPlain(qsizetype start, qsizetype stop, const QString& fileName);
     bool FindRegex(qsizetype start, qsizetype stop, const QString& fileName);
     bool ReplacePlain(const QString& fileName, qsizetype start, qsizetype stop, QString& out, bool caseless);
