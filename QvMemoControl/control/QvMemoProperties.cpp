@@ -529,6 +529,10 @@ void TQvCustomMemo::SetColumnMode(bool value)
     FColumnModeRelease = false;
     if (OnColumnModeChange) OnColumnModeChange(nullptr, value);
     FontChanged();
+    if (!FClosing) {
+        ScrollCursorIntoView(true, false);
+        UpdateCaretPos(true);
+    }
     if (!FSplitSlave && FSplitMemo) FSplitMemo->SetColumnMode(value);
 }
 

@@ -4,6 +4,7 @@
 
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QImage>
 #include <QTest>
 
 namespace {
@@ -155,4 +156,23 @@ TEST(MemoMultiCaret, AThousandCaretsUnderAnUndoLimitOfTenUndoInOneStep)
     for (int k = 0; k < 10; ++k) m->MultiEditInsertChar(u'z');
     for (int k = 0; k < 11; ++k) m->Undo();
     EXPECT_EQ(MemoLines(*m), afterFirst) << "ten entries are kept, each a whole edit";
+}
+
+TEST(MemoMultiCaret, ExtraCaretsBlinkAsOnePixelBarsInTheTextColour)
+{
+    auto m = MultiMemo({QStringLiteral("a    b"), QStringLiteral("c    d"), QStringLiteral("e    f")});
+    m->show();
+    PlaceCarets(*m, {{2, 0}, {2, 2}});
+    ASSERT_EQ(m->MultiCursorList().size(), 2);
+    // The release started the blink timer: wait for a solid phase.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return m->MultiCursorSolid(); }, 2000));
+    const QImage img = m->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    auto darkAt = [&](int col, int line) {
+        const QRect c = m->CharCellRect(col, line);
+        const QColor p = img.pixelColor(c.left(), c.center().y());
+        return p.red() + p.green() + p.blue() < 200;
+    };
+    EXPECT_TRUE(darkAt(2, 0));
+    EXPECT_TRUE(darkAt(2, 2));
+    EXPECT_FALSE(darkAt(2, 1)) << "no caret on the middle line";
 }

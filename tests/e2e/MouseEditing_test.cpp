@@ -1,7 +1,8 @@
 // The real program under Xvfb edited with the mouse, as a user does it: click and type, drag over two lines,
-// double and triple click, Shift+click, a click in the gutter, the wheel, then Ctrl+S; the saved bytes show each
-// edit where the pointer put it. The text's pixel grid is found first by clicking into a scratch file, typing a
-// marker and saving: where each marker lands tells the row and column boundaries.
+// double and triple click, Shift+click, a click in the gutter, the wheel, then Ctrl+S; then an Alt+drag column
+// block deleted with Delete. The saved bytes show each edit where the pointer put it. The text's pixel grid is
+// found first by clicking into a scratch file, typing a marker and saving: where each marker lands tells the row
+// and column boundaries.
 #include "E2eSupport.h"
 
 #include <gtest/gtest.h>
@@ -226,4 +227,22 @@ TEST(MouseEditingXvfb, ClicksDragsAndGutterClicksEditWhereThePointerIs) {
         if (lines[i].startsWith('V')) v = i;
     EXPECT_GT(v, 8) << bytes.constData();
     EXPECT_EQ(lines.size(), 121 - 3) << "three lines were joined or replaced";
+
+    // A column block: Alt+drag over columns 5 to 9 of the three rows below the V, Delete, save.
+    ASSERT_GT(v, 0);
+    user.Run({"mousemove", QString::number(colX(5)), QString::number(rowY(1)), "keydown", "alt", "mousedown", "1"});
+    user.Run({"mousemove", QString::number(colX(7)), QString::number(rowY(2))});
+    user.Run({"mousemove", QString::number(colX(9)), QString::number(rowY(3)), "mouseup", "1", "keyup", "alt"});
+    user.Run({"key", "Delete"});
+    bytes = ReadAll(path);
+    user.Save(path, bytes);
+    const QList<QByteArray> block = LinesOf(path);
+    ASSERT_GT(block.size(), v + 4);
+    for (int i = v + 1; i <= v + 3; ++i) {
+        QByteArray want = lines[i];
+        want.remove(5, 4);
+        EXPECT_EQ(block[i], want) << "the block's characters are gone from line " << i;
+    }
+    EXPECT_EQ(block[v], lines[v]);
+    EXPECT_EQ(block[v + 4], lines[v + 4]) << "the line below the block is intact";
 }
