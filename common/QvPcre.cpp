@@ -83,9 +83,16 @@ bool QvPcre::Compile(const QString& pattern, uint32_t options)
 
     int errorCode = 0;
     PCRE2_SIZE errorOffset = 0;
+    pcre2_compile_context_16* cc = nullptr;
+    if (options & NewlineAnyCrlf) {
+        cc = pcre2_compile_context_create_16(nullptr);
+        pcre2_set_newline_16(cc, PCRE2_NEWLINE_ANYCRLF);
+    }
     pcre2_code_16* c = pcre2_compile_16(reinterpret_cast<PCRE2_SPTR16>(pattern.utf16()),
                                         static_cast<PCRE2_SIZE>(pattern.size()), flags, &errorCode,
-                                        &errorOffset, nullptr);
+                                        &errorOffset, cc);
+    if (cc)
+        pcre2_compile_context_free_16(cc);
     if (!c) {
         m_error = errorText(errorCode);
         m_errorOffset = static_cast<qsizetype>(errorOffset);
@@ -174,4 +181,74 @@ bool QvPcre::FullMatch(QStringView subject) const
 {
     Result r = Match(subject, 0, true);
     return r.matched() && r.length() == subject.size();
+}
+
+QString QvPcre::LimitName(int rc)
+{
+    switch (rc) {
+    case PCRE2_ERROR_MATCHLIMIT: return QStringLiteral("match limit");
+    case PCRE2_ERROR_DEPTHLIMIT: return QStringLiteral("depth limit");
+    case PCRE2_ERROR_HEAPLIMIT: return QStringLiteral("heap limit");
+    case PCRE2_ERROR_JIT_STACKLIMIT: return QStringLiteral("stack limit");
+    default: return errorText(rc);
+    }
+}
+
+QvPcreMatcher::QvPcreMatcher(const QvPcre& pattern) : m_pattern(pattern)
+{
+    if (pattern.m_code)
+        m_data = pcre2_match_data_create_from_pattern_16(code(pattern.m_code), nullptr);
+}
+
+QvPcreMatcher::~QvPcreMatcher()
+{
+    if (m_data)
+        pcre2_match_data_free_16(static_cast<pcre2_match_data_16*>(m_data));
+}
+
+QvPcre::Status QvPcreMatcher::Find(QStringView subject, qsizetype start, qsizetype stop, bool notEmptyAtStart)
+{
+    m_pairs = 0;
+    m_limit.clear();
+    if (!m_data)
+        return QvPcre::Status::Error;
+    if (stop < 0 || stop > subject.size())
+        stop = subject.size();
+    if (start < 0 || start > stop)
+        return QvPcre::Status::NoMatch;
+    static const char16_t empty = 0;
+    PCRE2_SPTR16 text = subject.isEmpty() ? reinterpret_cast<PCRE2_SPTR16>(&empty)
+                                          : reinterpret_cast<PCRE2_SPTR16>(subject.utf16());
+    auto* data = static_cast<pcre2_match_data_16*>(m_data);
+    int rc = pcre2_match_16(code(m_pattern.m_code), text, static_cast<PCRE2_SIZE>(stop),
+                            static_cast<PCRE2_SIZE>(start), notEmptyAtStart ? PCRE2_NOTEMPTY_ATSTART : 0, data,
+                            context(m_pattern.m_context));
+    if (rc == PCRE2_ERROR_NOMATCH || rc == PCRE2_ERROR_PARTIAL)
+        return QvPcre::Status::NoMatch;
+    if (rc == PCRE2_ERROR_MATCHLIMIT || rc == PCRE2_ERROR_DEPTHLIMIT || rc == PCRE2_ERROR_HEAPLIMIT ||
+        rc == PCRE2_ERROR_JIT_STACKLIMIT) {
+        m_limit = QvPcre::LimitName(rc);
+        return QvPcre::Status::LimitExceeded;
+    }
+    if (rc < 0) {
+        m_limit = errorText(rc);
+        return QvPcre::Status::Error;
+    }
+    m_ovector = pcre2_get_ovector_pointer_16(data);
+    m_pairs = static_cast<int>(pcre2_get_ovector_count_16(data));
+    return QvPcre::Status::Match;
+}
+
+qsizetype QvPcreMatcher::GroupStart(int i) const
+{
+    if (i < 0 || i >= m_pairs || m_ovector[2 * i] == PCRE2_UNSET)
+        return -1;
+    return static_cast<qsizetype>(m_ovector[2 * i]);
+}
+
+qsizetype QvPcreMatcher::GroupLength(int i) const
+{
+    if (GroupStart(i) < 0)
+        return 0;
+    return static_cast<qsizetype>(m_ovector[2 * i + 1] - m_ovector[2 * i]);
 }

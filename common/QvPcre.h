@@ -20,6 +20,8 @@ public:
         DotAll = 1u << 2,
         Extended = 1u << 3,
         Anchored = 1u << 4,
+        // CR, LF and CR LF all end a line, so ^ and $ behave alike whatever breaks a text holds.
+        NewlineAnyCrlf = 1u << 5,
     };
 
     enum class Status { Match, NoMatch, LimitExceeded, Error };
@@ -67,7 +69,11 @@ public:
     // The whole subject must match.
     bool FullMatch(QStringView subject) const;
 
+    // Which limit stopped the last call that gave Status::LimitExceeded (English, for messages).
+    static QString LimitName(int pcreErrorCode);
+
 private:
+    friend class QvPcreMatcher;
     struct Code;
     QString m_pattern;
     QString m_error;
@@ -80,4 +86,34 @@ private:
 
     void Release();
     void ApplyLimits();
+};
+
+// Repeated matching of one compiled pattern on one thread: the match data are made once and reused, so a scan
+// over many matches allocates nothing per match. Positions are 0-based code-unit offsets.
+class QvPcreMatcher
+{
+public:
+    explicit QvPcreMatcher(const QvPcre& pattern);
+    ~QvPcreMatcher();
+    QvPcreMatcher(const QvPcreMatcher&) = delete;
+    QvPcreMatcher& operator=(const QvPcreMatcher&) = delete;
+
+    // Searches subject[start, stop) (stop < 0: the whole subject); the text after stop is not seen, so a
+    // match never runs past it. notEmptyAtStart refuses an empty match at start (the step after an
+    // empty match). Status::LimitExceeded names its limit in LimitMessage().
+    QvPcre::Status Find(QStringView subject, qsizetype start, qsizetype stop = -1, bool notEmptyAtStart = false);
+
+    int GroupCount() const { return m_pairs; }  // 1 + capture groups
+    qsizetype GroupStart(int i) const;          // -1 when the group took no part
+    qsizetype GroupLength(int i) const;
+    qsizetype Start() const { return GroupStart(0); }
+    qsizetype Length() const { return GroupLength(0); }
+    const QString& LimitMessage() const { return m_limit; }
+
+private:
+    const QvPcre& m_pattern;
+    void* m_data = nullptr;  // pcre2_match_data_16*
+    const std::size_t* m_ovector = nullptr;
+    int m_pairs = 0;
+    QString m_limit;
 };

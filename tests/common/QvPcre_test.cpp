@@ -63,3 +63,45 @@ TEST(QvPcre, CatastrophicPatternStopsAtTheLimit)
     EXPECT_EQ(re.Match(line).status, QvPcre::Status::LimitExceeded);
     EXPECT_EQ(re.Match(line, 0, true).status, QvPcre::Status::LimitExceeded);  // interpreter path
 }
+
+TEST(QvPcreMatcher, StopBoundGroupsAndReuse)
+{
+    QvPcre re(QStringLiteral("(\\w+)(?:=(\\d+))?"));
+    QvPcreMatcher m(re);
+    const QString text = QStringLiteral("ab=12 cd ef=3");
+    ASSERT_EQ(m.Find(text, 0), QvPcre::Status::Match);
+    EXPECT_EQ(m.GroupStart(2), 3);
+    EXPECT_EQ(m.GroupLength(2), 2);
+    ASSERT_EQ(m.Find(text, 5), QvPcre::Status::Match);  // the same match data, a later start
+    EXPECT_EQ(m.Start(), 6);
+    EXPECT_EQ(m.GroupStart(2), -1);  // took no part
+    // The stop bound hides the rest of the text: the match ends at it.
+    ASSERT_EQ(m.Find(text, 9, 11), QvPcre::Status::Match);
+    EXPECT_EQ(m.Length(), 2);
+    EXPECT_EQ(m.GroupStart(2), -1);
+    EXPECT_EQ(m.Find(text, 12, 11), QvPcre::Status::NoMatch);
+}
+
+TEST(QvPcreMatcher, AnyCrLfLineEndsAndEmptyMatchStep)
+{
+    QvPcre re(QStringLiteral("^\\w$"), QvPcre::MultiLine | QvPcre::NewlineAnyCrlf);
+    QvPcreMatcher m(re);
+    const QString text = QStringLiteral("a\r\nb\rc\nd");
+    std::vector<qsizetype> starts;
+    for (qsizetype p = 0; m.Find(text, p) == QvPcre::Status::Match; p = m.Start() + m.Length())
+        starts.push_back(m.Start());
+    EXPECT_EQ(starts, (std::vector<qsizetype>{0, 3, 5, 7}));
+    QvPcre empty(QStringLiteral("x*"));
+    QvPcreMatcher e(empty);
+    ASSERT_EQ(e.Find(QStringLiteral("ab"), 0, -1, true), QvPcre::Status::Match);
+    EXPECT_EQ(e.Start(), 1);  // the empty match at the start is refused
+}
+
+TEST(QvPcreMatcher, LimitIsNamed)
+{
+    QvPcre re(QStringLiteral("^(a+)+$"));
+    re.SetLimits(100000, 5000);
+    QvPcreMatcher m(re);
+    EXPECT_EQ(m.Find(QString(40, u'a') + u'!', 0), QvPcre::Status::LimitExceeded);
+    EXPECT_TRUE(m.LimitMessage().contains(QStringLiteral("limit")));
+}

@@ -1,0 +1,951 @@
+#include "AdvSearchEngine.h"
+
+#include "common/QvUniUtils.h"
+#include "platform/WideChars.h"
+
+#include <algorithm>
+#include <new>
+
+
+
+namespace {
+
+constexpr qsizetype kWholeLine = 257;  // longest line shown whole in a result
+constexpr qsizetype kLeadIn = 80;      // characters shown before a match far into a long line
+// Limits of a search run: generous, because one call may scan a whole file between two matches, but a
+// catastrophic expression still gives up within a fraction of a second.
+constexpr uint32_t kRunMatchLimit = 20000000;
+constexpr uint32_t kRunDepthLimit = 100000;
+
+qsizetype CountLF(QStringView s) { return std::count(s.begin(), s.end(), u'\n'); }
+
+// The line of a result: whole when short, else an excerpt around the column.
+void ExcerptLine(QStringView line, qsizetype posX, QString& out, std::int32_t& textOffset)
+{
+    textOffset = 0;
+    if (line.size() <= kWholeLine) {
+        out = line.toString();
+        return;
+    }
+    qsizetype from = 0;
+    out.clear();
+    if (posX >= kLeadIn + 1) {
+        from = posX - kLeadIn;
+        out = QStringLiteral("...");
+        textOffset = std::int32_t(posX - 83);
+    }
+    const qsizetype rest = line.size() - from;
+    if (rest <= kWholeLine) {
+        out += line.mid(from);
+    } else {
+        out += line.mid(from, kWholeLine);
+        out += QStringLiteral("...");
+    }
+}
+
+QString Cat(QStringView a, QStringView b, QStringView c = {})
+{
+    QString s;
+    s.reserve(a.size() + b.size() + c.size());
+    s.append(a);
+    s.append(b);
+    s.append(c);
+    return s;
+}
+
+QString NoTabs(QString s)
+{
+    s.replace(u'\t', u' ');
+    return s;
+}
+
+// Caseless candidate search with the per-unit case tables: a source unit matches when it equals the lower or
+// the upper form of the find unit at the same index.
+struct CaselessFinder {
+    QString lower, upper;
+    explicit CaselessFinder(const QString& find) : lower(WideChars::LowerCopy(find)), upper(WideChars::UpperCopy(find)) {}
+    qsizetype Find(QStringView text, qsizetype from, qsizetype end) const
+    {
+        const qsizetype f = lower.size();
+        if (f == 0)
+            return -1;
+        const char16_t* s = reinterpret_cast<const char16_t*>(text.utf16());
+        const char16_t* lo = reinterpret_cast<const char16_t*>(lower.utf16());
+        const char16_t* up = reinterpret_cast<const char16_t*>(upper.utf16());
+        const char16_t l0 = lo[0], u0 = up[0];
+        for (qsizetype i = from, last = end - f; i <= last; ++i) {
+            const char16_t c = s[i];
+            if (c != l0 && c != u0)
+                continue;
+            qsizetype k = 1;
+            while (k < f && (s[i + k] == lo[k] || s[i + k] == up[k]))
+                ++k;
+            if (k == f)
+                return i;
+        }
+        return -1;
+    }
+};
+
+// Exact search of one find text over a long text: the vectorised search for its first unit, then a
+// comparison of the rest.
+struct ExactFinder {
+    QString find;
+    explicit ExactFinder(const QString& f) : find(f) {}
+    qsizetype Find(QStringView text, qsizetype from, qsizetype end) const
+    {
+        const qsizetype f = find.size();
+        if (f == 0)
+            return -1;
+        const QChar first = find[0];
+        const QStringView rest = QStringView(find).mid(1);
+        const QStringView window = text.first(end);
+        for (qsizetype i = from; i + f <= end; ++i) {
+            i = window.indexOf(first, i);
+            if (i < 0 || i + f > end)
+                return -1;
+            if (std::equal(rest.begin(), rest.end(), window.begin() + i + 1))
+                return i;
+        }
+        return -1;
+    }
+};
+
+}  // namespace
+
+TAdvSearchEngine::TAdvSearchEngine(const TAdvSearchOptions& options, ISearchEngineHost& host)
+    : m_opt(options), m_host(host)
+{
+}
+
+TAdvSearchEngine::~TAdvSearchEngine() = default;
+
+void TAdvSearchEngine::SetOutputModes(bool showOutput, bool showFindAllHighlight, bool showFindAllOutput,
+                                      bool contextHint)
+{
+    m_showOutput = showOutput;
+    m_showFindAllHighlight = showFindAllHighlight;
+    m_showFindAllOutput = showFindAllOutput;
+    m_contextHint = contextHint;
+}
+
+bool TAdvSearchEngine::Prepare()
+{
+    m_regexFailed = false;
+    m_matcher.reset();
+    if (!m_opt.bRegular)
+        return true;
+    uint32_t flags = QvPcre::MultiLine | QvPcre::NewlineAnyCrlf;
+    if (!m_opt.bCase)
+        flags |= QvPcre::CaseLess;
+    if (!m_regex.Compile(m_opt.sFind, flags)) {
+        m_regexFailed = true;
+        m_errorMessage = QStringLiteral("%1 at offset %2").arg(m_regex.ErrorMessage()).arg(m_regex.ErrorOffset());
+        return false;
+    }
+    m_regex.SetLimits(kRunMatchLimit, kRunDepthLimit);
+    m_matcher = std::make_unique<QvPcreMatcher>(m_regex);
+    auto hook = m_expandText.AfterExpand;
+    m_expandText = TReplaceExpander(ExpandReplaceEscapes(m_opt.sReplace), m_regex.CaptureCount());
+    m_expandBytes = TReplaceExpander(m_opt.sReplace, m_regex.CaptureCount());
+    m_expandText.AfterExpand = hook;
+    m_expandBytes.AfterExpand = hook;
+    return true;
+}
+
+void TAdvSearchEngine::SetAfterExpand(std::function<void(QString&)> hook)
+{
+    m_expandText.AfterExpand = hook;
+    m_expandBytes.AfterExpand = hook;
+}
+
+void TAdvSearchEngine::SetLimitError(const QString& what, const QString& fileName)
+{
+    m_errorMessage = QStringLiteral("The regular expression reached its %1 in %2").arg(what, fileName);
+}
+
+bool TAdvSearchEngine::Listing() const { return m_opt.bPreview || (m_showOutput && !m_opt.bSilent); }
+
+void TAdvSearchEngine::PrepareFind(QString& find, QString* replace) const
+{
+    const bool hasCR = find.contains(u'\r') || (replace && replace->contains(u'\r'));
+    if (hasCR && !m_text.contains(QStringLiteral("\r\n"))) {
+        find.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+        if (replace)
+            replace->replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    }
+}
+
+// ---- acceptance tests ----
+
+bool TAdvSearchEngine::IsWholeWord(qsizetype pos, qsizetype len) const
+{
+    const qsizetype p0 = pos - 1;
+    const qsizetype end = p0 + len;
+    if (p0 > 0 && !SearchDelimiters::IsWordDelimiter(m_text[p0 - 1].unicode()))
+        return false;
+    return end >= m_text.size() || SearchDelimiters::IsWordDelimiter(m_text[end].unicode());
+}
+
+bool TAdvSearchEngine::IsInTag(qsizetype pos) const
+{
+    for (qsizetype i = pos - 1; i >= 0; --i) {
+        const char16_t c = m_text[i].unicode();
+        if (SearchDelimiters::IsTagScanDelimiter(c))
+            return c == u'<';
+    }
+    return false;
+}
+
+int TAdvSearchEngine::MatchTokenKind(qsizetype pos)
+{
+    if (!m_host.IsOpenDocument())
+        return 0;
+    const qsizetype p0 = pos - 1;
+    if (m_host.IsByteDocument())
+        return m_host.TokenKind(0, int(p0 + 1));
+    QStringView before = QStringView(m_text).first(p0);
+    const int line = int(CountLF(before));
+    const qsizetype lineStart = before.lastIndexOf(u'\n') + 1;
+    return m_host.TokenKind(line, int(p0 - lineStart));
+}
+
+// The tests on a subject that is the current text (line numbering known) or an editor line.
+bool TAdvSearchEngine::Accept(QStringView subject, qsizetype p0, qsizetype len, int line, int column)
+{
+    if ((m_opt.bSkipComments || m_opt.bSkipStrings) && m_host.IsOpenDocument()) {
+        if (column < 0)  // not known yet: from the last line break before the candidate
+            column = int(p0 - (subject.first(p0).lastIndexOf(u'\n') + 1));
+        const int kind = m_host.TokenKind(line, column);
+        if ((kind == 1 && m_opt.bSkipComments) || (kind == 2 && m_opt.bSkipStrings))
+            return false;
+    }
+    if (m_opt.bSkipTags) {
+        for (qsizetype i = p0; i >= 0; --i) {
+            const char16_t c = subject[i].unicode();
+            if (SearchDelimiters::IsTagScanDelimiter(c)) {
+                if (c == u'<')
+                    return false;
+                break;
+            }
+        }
+    }
+    if (m_opt.bMatchWord) {
+        const qsizetype end = p0 + len;
+        if (p0 > 0 && !SearchDelimiters::IsWordDelimiter(subject[p0 - 1].unicode()))
+            return false;
+        if (end < subject.size() && !SearchDelimiters::IsWordDelimiter(subject[end].unicode()))
+            return false;
+    }
+    return true;
+}
+
+// ---- result items ----
+
+void TAdvSearchEngine::CountLineBreaks(qsizetype pos, qsizetype len)
+{
+    m_item.Line += std::int32_t(CountLF(QStringView(m_text).mid(pos - 1, len)));
+}
+
+QString TAdvSearchEngine::ContextHint(QStringView before, qsizetype beforePos, QStringView after,
+                                      qsizetype afterPos) const
+{
+    // Back to the start of the second line above, on to the end of the second line below; a CR LF pair is
+    // one break.
+    qsizetype i = beforePos - 1;
+    int breaks = 0;
+    for (; i >= 0; --i) {
+        const QChar c = before[i];
+        if (c == u'\n' || c == u'\r') {
+            if (++breaks == 3)
+                break;
+            if (c == u'\n' && i > 0 && before[i - 1] == u'\r')
+                --i;
+        }
+    }
+    const qsizetype from = i + 1;
+    qsizetype j = afterPos;
+    breaks = 0;
+    for (; j < after.size(); ++j) {
+        const QChar c = after[j];
+        if (c == u'\n' || c == u'\r') {
+            if (++breaks == 3)
+                break;
+            if (c == u'\r' && j + 1 < after.size() && after[j + 1] == u'\n')
+                ++j;
+        }
+    }
+    QString hint = Cat(before.mid(from, beforePos - from), after.mid(afterPos, j - afterPos));
+    hint.replace(QStringLiteral("\r\n"), QStringLiteral("\r"));
+    return hint;
+}
+
+void TAdvSearchEngine::BuildContextLine(qsizetype pos, int line, qsizetype from)
+{
+    m_item.TextOffset = 0;
+    m_item.Line = line;
+    m_item.PosX = 0;
+    m_item.LineText.clear();
+    const qsizetype n = m_text.size();
+    if (pos > n || from > n)
+        return;
+    if (m_host.IsByteDocument()) {
+        const int bpr = std::max(1, m_host.BytesPerRow());
+        m_item.Line = 0;
+        m_item.PosX = std::int32_t(pos);
+        const qsizetype rowStart = std::max<qsizetype>(1, pos - ((pos - 1) % bpr));
+        m_item.LineText = m_text.mid(rowStart - 1, bpr);
+        return;
+    }
+    const QStringView text(m_text);
+    const qsizetype p0 = pos - 1;
+    if (from < pos)
+        m_item.Line += std::int32_t(CountLF(text.mid(from - 1, pos - from)));
+    qsizetype start = p0, end = p0;
+    if (text[p0] != u'\n') {
+        start = text.first(p0).lastIndexOf(u'\n') + 1;
+        end = text.indexOf(u'\n', p0);
+        if (end < 0)
+            end = n;
+    }
+    if (m_contextHint)
+        m_item.Hint = ContextHint(text, p0, text, p0);
+    m_item.PosX = std::int32_t(p0 - start);
+    ExcerptLine(text.mid(start, end - start), m_item.PosX, m_item.LineText, m_item.TextOffset);
+}
+
+void TAdvSearchEngine::AddResultItem()
+{
+    // Byte documents: the hex view's row and column come from the editor, the address from the offset.
+    if (m_host.IsByteDocument() && m_host.IsOpenDocument()) {
+        const int bpr = std::max(1, m_host.BytesPerRow());
+        const qint64 offset = qint64(m_item.PosX) - 1;
+        const qint64 rowStart = offset - (offset % bpr);
+        m_item.Line = std::int32_t(offset / bpr);
+        m_item.PosX = std::int32_t(offset % bpr);
+        m_item.TextOffset = 0;
+        m_item.HexAddress = QStringLiteral("0x%1").arg(rowStart, 8, 16, QChar(u'0')).toUpper().replace(QStringLiteral("0X"), QStringLiteral("0x"));
+    }
+    m_host.AddResultItem(m_item, m_opt.bPreview);
+    m_item.HexAddress.clear();
+}
+
+void TAdvSearchEngine::SetFindHighlight()
+{
+    QString text = m_opt.sFind;
+    if (m_opt.bRegular) {
+        QString out;
+        for (qsizetype i = 0; i < text.size(); ++i) {
+            if (text[i] == u'\\' && i + 1 < text.size()) {
+                const QChar d = text[i + 1];
+                if (d == u'n' || d == u'r' || d == u't') {
+                    out += d == u'n' ? u'\n' : d == u'r' ? u'\r' : u'\t';
+                    ++i;
+                    continue;
+                }
+                if (d == u'\\') {
+                    out += u"\\\\";
+                    ++i;
+                    continue;
+                }
+            }
+            out += text[i];
+        }
+        text = out;
+    }
+    m_findLineCount = m_host.SetFindHighlight(text);
+}
+
+void TAdvSearchEngine::MarkHighlight(int line, int column)
+{
+    for (int r = 0; r < m_findLineCount; ++r) {
+        int x = column + 1, y = line + r;
+        m_host.GetWrappedPos(x, y);
+        m_host.SetFindMark(y, r + 1);
+    }
+    m_showFindAllHighlight = false;
+}
+
+// ---- finding ----
+
+bool TAdvSearchEngine::FindInText(const QString& fileName, qsizetype start, bool inSelection, bool columnMode,
+                                  qsizetype stop)
+{
+    if (inSelection && columnMode)
+        return FindInColumnBlock(fileName);
+    if (m_regexFailed)
+        return false;
+    try {
+        return m_opt.bRegular ? FindRegex(start, stop, fileName) : FindPlain(start, stop, fileName);
+    } catch (const std::bad_alloc&) {
+        m_errorMessage = QStringLiteral("Out of memory while searching %1").arg(fileName);
+        return false;
+    }
+}
+
+bool TAdvSearchEngine::FindPlain(qsizetype start, qsizetype stop, const QString& fileName)
+{
+    QString find = m_opt.sFind;
+    PrepareFind(find, nullptr);
+    const qsizetype len = find.size();
+    m_host.AddSearchFileCount();
+    m_item.Replace = false;
+    m_item.LenSource = std::int32_t(len);
+    const QStringView text(m_text);
+    start = std::clamp<qsizetype>(start, 0, text.size());
+    int line = int(CountLF(text.first(start)));
+    m_item.Line = line;
+    const qsizetype end = stop < 1 ? text.size() : std::min<qsizetype>(stop, text.size());
+    std::unique_ptr<CaselessFinder> caseless;
+    std::unique_ptr<ExactFinder> exact;
+    if (!m_opt.bCase)
+        caseless = std::make_unique<CaselessFinder>(find);
+    else
+        exact = std::make_unique<ExactFinder>(find);
+    bool result = false;
+    qsizetype counted = start;  // LF counted up to here
+    qsizetype i = start;
+    while (len > 0 && i < end) {
+        const qsizetype q = caseless ? caseless->Find(text, i, end) : exact->Find(text, i, end);
+        if (q < 0)
+            break;
+        line += int(CountLF(text.mid(counted, q - counted)));
+        counted = q;
+        m_item.Line = line;
+        if (m_showFindAllOutput && !m_opt.bCount)
+            BuildContextLine(q + 1, line, q + 1);
+        const bool accepted = Accept(text, q, len, line, -1);
+        result = true;
+        if (accepted) {
+            m_item.Line = line;
+            if (m_showFindAllOutput && !m_opt.bCount) {
+                m_item.File = fileName;
+                m_item.Len = m_item.LenSource = std::int32_t(len);
+                m_item.Expression = m_opt.bResultDialog ? text.mid(q, len).toString() : QString();
+                AddResultItem();
+            }
+            if (m_showFindAllHighlight && !m_opt.bCount) {
+                MarkHighlight(line, int(q - (text.first(q).lastIndexOf(u'\n') + 1)));
+                if (!m_showFindAllOutput)
+                    break;
+            }
+            if (m_opt.bCount) {
+                m_item.File = fileName;
+                m_item.Expression = text.mid(q, len).toString();
+                AddResultItem();
+            }
+        }
+        i = q + len;
+        line += int(CountLF(text.mid(q, len)));
+        counted = i;
+        if (m_host.Aborted())
+            break;
+    }
+    return result;
+}
+
+bool TAdvSearchEngine::FindRegex(qsizetype start, qsizetype stop, const QString& fileName)
+{
+    m_host.AddSearchFileCount();
+    m_item.Replace = false;
+    const QStringView text(m_text);
+    start = std::clamp<qsizetype>(start, 0, text.size());
+    int line = int(CountLF(text.first(start)));
+    const qsizetype bound = stop > 1 ? std::min<qsizetype>(stop, text.size()) : -1;
+    bool result = false;
+    bool notEmpty = false;
+    qsizetype pos = start, counted = start;
+    for (;;) {
+        const QvPcre::Status st = m_matcher->Find(text, pos, bound, notEmpty);
+        if (st == QvPcre::Status::LimitExceeded || st == QvPcre::Status::Error) {
+            SetLimitError(m_matcher->LimitMessage(), fileName);
+            break;
+        }
+        if (st != QvPcre::Status::Match)
+            break;
+        const qsizetype q = m_matcher->Start(), m = m_matcher->Length();
+        result = true;
+        line += int(CountLF(text.mid(counted, q - counted)));
+        counted = q;
+        m_item.Expression = text.mid(q, m).toString();
+        m_item.LenSource = std::int32_t(m);
+        m_item.Line = line;
+        if (m_showFindAllOutput && !m_opt.bCount) {
+            m_item.File = fileName;
+            BuildContextLine(q + 1, line, q + 1);
+            m_item.Len = std::int32_t(m);
+            AddResultItem();
+        }
+        if (m_opt.bCount) {
+            m_item.File = fileName;
+            AddResultItem();
+        } else if (m_showFindAllHighlight) {
+            MarkHighlight(line, int(q - (text.first(q).lastIndexOf(u'\n') + 1)));
+        }
+        line += int(CountLF(text.mid(q, m)));
+        counted = q + m;
+        pos = q + m;
+        notEmpty = m == 0;
+        if (m_host.Aborted())
+            break;
+    }
+    return result;
+}
+
+bool TAdvSearchEngine::FindInColumnBlock(const QString& fileName)
+{
+    int sx = 0, sy = 0, ex = 0, ey = 0;
+    if (m_regexFailed)
+        return false;
+    m_host.AddSearchFileCount();
+    m_item.Replace = false;
+    if (!m_host.ColumnBlock(sx, sy, ex, ey))
+        return false;
+    QString find = m_opt.sFind;
+    const qsizetype len = find.size();
+    std::unique_ptr<CaselessFinder> caseless;
+    if (!m_opt.bRegular && !m_opt.bCase)
+        caseless = std::make_unique<CaselessFinder>(find);
+    const ExactFinder exact(find);
+    bool result = false;
+    auto list = [&](int line, const QString& s, qsizetype col, qsizetype m) {
+        m_item.Line = line;
+        m_item.PosX = std::int32_t(col);
+        m_item.LineText = NoTabs(s);
+        m_item.TextOffset = 0;
+        m_item.File = fileName;
+        m_item.Len = m_item.LenSource = std::int32_t(m);
+        AddResultItem();
+    };
+    const bool firstOnly = m_showFindAllHighlight && !m_showFindAllOutput;
+    for (int line = sy; line <= ey; ++line) {
+        const QString s = m_host.EditorLine(line);
+        const QStringView v(s);
+        if (m_opt.bRegular) {
+            qsizetype pos = sx;
+            bool notEmpty = false;
+            for (;;) {
+                const QvPcre::Status st = m_matcher->Find(v, pos, std::min<qsizetype>(ex + 1, v.size()), notEmpty);
+                if (st == QvPcre::Status::LimitExceeded || st == QvPcre::Status::Error) {
+                    SetLimitError(m_matcher->LimitMessage(), fileName);
+                    return result;
+                }
+                if (st != QvPcre::Status::Match)
+                    break;
+                const qsizetype q = m_matcher->Start(), m = m_matcher->Length();
+                result = true;
+                m_item.Expression = v.mid(q, m).toString();
+                if (m_showFindAllOutput)
+                    list(line, s, q, m);
+                if (firstOnly)
+                    break;
+                pos = q + m;
+                notEmpty = m == 0;
+            }
+        } else {
+            qsizetype i = sx;
+            const qsizetype end = std::min<qsizetype>(ex + 1, v.size());
+            while (len > 0) {
+                const qsizetype q = caseless ? caseless->Find(v, i, end) : exact.Find(v, i, end);
+                if (q < 0)
+                    break;
+                if (Accept(v, q, len, line, int(q))) {
+                    result = true;
+                    if (m_showFindAllOutput)
+                        list(line, s, q, len);
+                    if (firstOnly)
+                        break;
+                }
+                i = q + len;
+            }
+        }
+        if (m_host.Aborted())
+            break;
+    }
+    return result;
+}
+
+// ---- replacing ----
+
+void TAdvSearchEngine::CreateReplaceAllUndo()
+{
+    m_undo = TReplaceAllRecordData();
+    m_lineListMixed = false;
+    m_host.GetLineMarks(m_undo.ChangeHistory, m_undo.ChangeSaved);
+}
+
+int TAdvSearchEngine::AdjustLinesAfterReplace(int line, int sourceLine, QStringView found, QStringView replacement)
+{
+    const int nf = int(CountLF(found)), nr = int(CountLF(replacement));
+    if (!m_openDoc || m_opt.bPreview)
+        return line + nr;
+    if (nr != nf) {
+        const QChar sign = nr > nf ? u'+' : u'-';
+        if (m_undo.LineSign.isNull())
+            m_undo.LineSign = sign;
+        else if (m_undo.LineSign != sign)
+            m_lineListMixed = true;  // one record holds one direction; the text step still sets every line
+    }
+    // Inserted lines are listed by their index in the new text, deleted ones by their index in the old
+    // text, both ascending, so that replaying the list in order rebuilds the same line store.
+    for (int idx = line + nf; idx <= line + nr - 1; ++idx) {
+        m_host.InsertLine(idx);
+        m_undo.Lines.push_back(idx);
+    }
+    for (int k = 0; k < nf - nr; ++k) {
+        if (line + nr >= m_host.LineCount())
+            break;
+        m_host.DeleteLine(line + nr);
+        m_undo.Lines.push_back(sourceLine + nr + k);
+    }
+    m_host.MarkLinesChanged(line, nr + 1);
+    return line + nr;
+}
+
+void TAdvSearchEngine::BuildReplaceContext(int line, qsizetype oldPos, qsizetype newPos, qsizetype foundLen,
+                                           const QString& replacement, QStringView newTextSoFar)
+{
+    m_item.Line = line;
+    m_item.LineText.clear();
+    m_item.LineTextSource.clear();
+    m_item.TextOffset = 0;
+    const QStringView src(m_text);
+    const qsizetype old0 = oldPos - 1, after0 = old0 + foundLen;
+    if (m_host.IsByteDocument()) {
+        const int bpr = std::max(1, m_host.BytesPerRow());
+        m_item.Line = 0;
+        m_item.PosX = std::int32_t(newPos);
+        const qsizetype rowStart = std::max<qsizetype>(1, newPos - ((newPos - 1) % bpr));
+        const QStringView head = newTextSoFar.mid(rowStart - 1, newPos - rowStart);
+        const QStringView tail = src.mid(after0, bpr);
+        m_item.LineText = Cat(head, replacement, tail).left(bpr);
+        if (m_opt.bPreview) {
+            m_item.LenSource = std::int32_t(foundLen);
+            m_item.LineTextSource = Cat(head, src.mid(old0, foundLen), tail).left(bpr);
+        }
+        return;
+    }
+    const qsizetype lineStart = newTextSoFar.first(newPos - 1).lastIndexOf(u'\n') + 1;
+    qsizetype lineEnd = src.indexOf(u'\n', after0);
+    if (lineEnd < 0)
+        lineEnd = src.size();
+    const QStringView head = newTextSoFar.mid(lineStart, newPos - 1 - lineStart);
+    const QStringView tail = src.mid(after0, std::max<qsizetype>(0, lineEnd - after0));
+    m_item.LenSource = std::int32_t(foundLen);
+    if (m_contextHint)
+        m_item.Hint = ContextHint(newTextSoFar, newPos - 1, src, old0);
+    m_item.PosX = std::int32_t(head.size());
+    ExcerptLine(Cat(head, replacement, tail), m_item.PosX, m_item.LineText, m_item.TextOffset);
+    if (m_opt.bPreview) {
+        std::int32_t offset = 0;
+        ExcerptLine(Cat(head, src.mid(old0, foundLen), tail), m_item.PosX, m_item.LineTextSource,
+                    offset);
+    }
+}
+
+void TAdvSearchEngine::ReplaceInEditor()
+{
+    m_host.ReplaceInEditor(m_item.Line, m_item.PosX, m_item.Len, m_replaceString);
+}
+
+// The line counters after one replacement. The editor's lines are adjusted for the first replacement on a source
+// line (its change marks) and for every replacement that changes the number of lines, so the line store always
+// has as many lines as the new text.
+void TAdvSearchEngine::TrackReplacedLines(int& newLine, int& srcLine, int& lastAdjusted, QStringView found,
+                                          QStringView replacement, int nf, int nr)
+{
+    if (m_openDoc && (srcLine != lastAdjusted || nf != nr)) {
+        newLine = AdjustLinesAfterReplace(newLine, srcLine, found, replacement);
+        lastAdjusted = srcLine;
+    } else {
+        newLine += nr;
+    }
+    srcLine += nf;
+}
+
+bool TAdvSearchEngine::ReplaceInText(const QString& fileName, qsizetype start, qsizetype stop, QString& newText)
+{
+    newText = m_text;
+    if (m_opt.sFind.isEmpty() || m_regexFailed)
+        return false;
+    m_openDoc = m_host.IsOpenDocument() && !m_opt.bPreview;
+    if (m_openDoc)
+        CreateReplaceAllUndo();
+    bool made = false;
+    const std::int64_t countBefore = m_searchCount;
+    QString out;
+    try {
+        if (m_opt.bRegular)
+            made = ReplaceRegex(fileName, start, stop, out);
+        else
+            made = ReplacePlain(fileName, start, stop, out, !m_opt.bCase || m_opt.bReplacePreserveCase);
+    } catch (const std::bad_alloc&) {
+        m_errorMessage = QStringLiteral("Out of memory while replacing in %1").arg(fileName);
+        return made;
+    }
+    if (!m_errorMessage.isEmpty() && m_opt.bRegular && out.isNull()) {
+        m_searchCount = countBefore;  // a limit ended the pass: the text stays as it was, nothing counts
+        return made;
+    }
+    if (!Listing())
+        m_host.SetSearchCount(m_searchCount);
+    if (made && m_openDoc) {
+        if (m_lineListMixed) {
+            m_undo.LineSign = QChar();
+            m_undo.Lines.clear();
+        }
+        m_host.HandOverUndo(std::move(m_undo));
+    }
+    m_undo = TReplaceAllRecordData();
+    if (made)
+        newText = std::move(out);
+    return made;
+}
+
+bool TAdvSearchEngine::ReplacePlain(const QString& fileName, qsizetype start, qsizetype stop, QString& out,
+                                    bool caselessBuilder)
+{
+    QString find = m_opt.sFind, replace = m_opt.sReplace;
+    PrepareFind(find, &replace);
+    const qsizetype f = find.size();
+    std::unique_ptr<CaselessFinder> caseless;
+    std::unique_ptr<ExactFinder> exact;
+    if (caselessBuilder)
+        caseless = std::make_unique<CaselessFinder>(find);
+    else
+        exact = std::make_unique<ExactFinder>(find);
+    const QStringView text(m_text);
+    const qsizetype n = text.size();
+    start = std::clamp<qsizetype>(start, 0, n);
+    const qsizetype end = stop > 0 ? std::min<qsizetype>(stop, n) : n;
+    // The output grows as it fills: nothing is sized from the replacement.
+    out.reserve(n + 16);
+    out.append(text.first(start));
+    int newLine = int(CountLF(text.first(start)));
+    int srcLine = newLine, lastAdjusted = -1;
+    const int nf = int(CountLF(find)), nr = int(CountLF(replace));
+    if (!m_multiExpression)
+        m_host.AddSearchFileCount();
+    m_item.Replace = true;
+    const bool listing = Listing();
+    bool made = false;
+    int pairing = 0;
+    qsizetype i = start;
+    while (i < end) {
+        const qsizetype q = caseless ? caseless->Find(text, i, end) : exact->Find(text, i, end);
+        if (q < 0)
+            break;
+        const QStringView gap = text.mid(i, q - i);
+        out.append(gap);
+        const int gapLines = int(CountLF(gap));
+        newLine += gapLines;
+        srcLine += gapLines;
+        i = q;
+        // The token kind is asked at the line and column of the text being built (the editor's numbering).
+        const bool tokenTest = (m_opt.bSkipComments || m_opt.bSkipStrings) && m_host.IsOpenDocument();
+        bool accepted = Accept(text, q, f, newLine, tokenTest ? int(out.size() - (out.lastIndexOf(u'\n') + 1)) : -1);
+        if (accepted && m_previewRun)
+            accepted = m_host.PreviewItemChecked(2 * pairing++);
+        if (!accepted) {
+            out.append(text[q]);
+            if (text[q] == u'\n')
+                ++newLine, ++srcLine;
+            i = q + 1;
+            if (m_host.Aborted())
+                break;
+            continue;
+        }
+        // The exact builder's found text is the find text itself: shared, not copied.
+        const QString found = caselessBuilder ? text.mid(q, f).toString() : find;
+        QString repl = replace;
+        if (caselessBuilder && m_opt.bReplacePreserveCase)
+            TQvUniUtils::MatchCase(found, repl);
+        const qsizetype newPos = out.size() + 1;
+        m_item.File = fileName;
+        if (listing) {
+            if (caselessBuilder && m_opt.bResultDialog)
+                m_item.Expression = found;
+            BuildReplaceContext(newLine, q + 1, newPos, f, repl, out);
+            m_item.Len = std::int32_t(repl.size());
+            AddResultItem();
+        } else {
+            ++m_searchCount;
+            if (caselessBuilder && m_opt.bResultDialog) {
+                m_item.Expression = found;
+                AddResultItem();
+            }
+        }
+        if (m_openDoc)
+            m_undo.Edits.push_back({found, repl, q + 1, newPos});
+        out.append(repl);
+        made = true;
+        TrackReplacedLines(newLine, srcLine, lastAdjusted, found, repl, nf, nr);
+        i = q + f;
+        if (m_host.Aborted())
+            break;
+    }
+    out.append(text.mid(i));
+    return made;
+}
+
+bool TAdvSearchEngine::ReplaceRegex(const QString& fileName, qsizetype start, qsizetype stop, QString& out)
+{
+    const TReplaceExpander& expander = m_host.IsByteDocument() ? m_expandBytes : m_expandText;
+    const QStringView text(m_text);
+    const qsizetype n = text.size();
+    start = std::clamp<qsizetype>(start, 0, n);
+    const qsizetype bound = stop > 1 ? std::min<qsizetype>(stop, n) : -1;
+    QString buffer;
+    buffer.reserve(n + 16);
+    buffer.append(text.first(start));
+    int newLine = int(CountLF(text.first(start)));
+    int srcLine = newLine, lastAdjusted = -1;
+    if (!m_multiExpression)
+        m_host.AddSearchFileCount();
+    m_item.Replace = true;
+    const bool listing = Listing();
+    bool made = false;
+    bool notEmpty = false;
+    int pairing = 0;
+    qsizetype pos = start, copied = start;
+    QString expansion;
+    for (;;) {
+        const QvPcre::Status st = m_matcher->Find(text, pos, bound, notEmpty);
+        if (st == QvPcre::Status::LimitExceeded || st == QvPcre::Status::Error) {
+            SetLimitError(m_matcher->LimitMessage(), fileName);
+            out = QString();  // no half-replaced text
+            m_undo = TReplaceAllRecordData();
+            return made;
+        }
+        if (st != QvPcre::Status::Match)
+            break;
+        const qsizetype q = m_matcher->Start(), m = m_matcher->Length();
+        pos = q + m;
+        notEmpty = m == 0;
+        if (m_previewRun && !m_host.PreviewItemChecked(2 * pairing++))
+            continue;
+        const QStringView gap = text.mid(copied, q - copied);
+        buffer.append(gap);
+        const int gapLines = int(CountLF(gap));
+        newLine += gapLines;
+        srcLine += gapLines;
+        const QStringView found = text.mid(q, m);
+        expansion.clear();
+        expander.Expand(text, *m_matcher, expansion);
+        const qsizetype newPos = buffer.size() + 1;
+        m_item.File = fileName;
+        if (listing) {
+            BuildReplaceContext(newLine, q + 1, newPos, m, expansion, buffer);
+            m_item.Len = std::int32_t(expansion.size());
+            AddResultItem();
+        } else {
+            ++m_searchCount;
+        }
+        if (m_openDoc)
+            m_undo.Edits.push_back({found.toString(), expansion, q + 1, newPos});
+        buffer.append(expansion);
+        made = true;
+        TrackReplacedLines(newLine, srcLine, lastAdjusted, found, expansion, int(CountLF(found)),
+                           int(CountLF(expansion)));
+        copied = q + m;
+        if (m_host.Aborted())
+            break;
+    }
+    buffer.append(text.mid(copied));
+    out = std::move(buffer);
+    return made;
+}
+
+bool TAdvSearchEngine::ReplaceInColumnBlock(const QString& fileName, qsizetype /*start*/, bool /*inSelection*/)
+{
+    int sx = 0, sy = 0, ex = 0, ey = 0;
+    if (m_opt.sFind.isEmpty() || m_regexFailed || !m_host.ColumnBlock(sx, sy, ex, ey))
+        return false;
+    m_host.AddSearchFileCount();
+    m_item.Replace = true;
+    m_openDoc = m_host.IsOpenDocument() && !m_opt.bPreview;
+    if (m_openDoc)
+        CreateReplaceAllUndo();
+    m_undo.ColumnBlock = true;
+    const QString& find = m_opt.sFind;
+    const qsizetype f = find.size();
+    std::unique_ptr<CaselessFinder> caseless;
+    if (!m_opt.bRegular && !m_opt.bCase)
+        caseless = std::make_unique<CaselessFinder>(find);
+    const ExactFinder exact(find);
+    bool made = false;
+    bool stopped = false;
+    for (int line = sy; line <= ey && !stopped; ++line) {
+        const QString before = m_host.EditorLine(line);
+        const QStringView v(before);
+        QString current = before;
+        qsizetype shift = 0;
+        auto replaceAt = [&](qsizetype c0, qsizetype len, const QString& repl) {
+            m_undo.Places.push_back({line, int(c0 + 1), v.mid(c0, len).toString(), repl});
+            m_replaceString = repl;
+            m_item.Line = line;
+            m_item.PosX = std::int32_t(c0 + shift);
+            m_item.Len = std::int32_t(len);
+            m_item.LineTextSource = current;
+            current.replace(c0 + shift, len, repl);
+            m_item.LineText = current;
+            if (!m_opt.bPreview)
+                ReplaceInEditor();
+            if (m_showOutput) {
+                m_item.LenSource = std::int32_t(len);
+                m_item.Len = std::int32_t(repl.size());
+                m_item.File = fileName;
+                m_item.TextOffset = 0;
+                AddResultItem();
+            } else {
+                ++m_searchCount;
+            }
+            shift += repl.size() - len;
+            made = true;
+        };
+        if (m_opt.bRegular) {
+            qsizetype pos = sx;
+            bool notEmpty = false;
+            for (;;) {
+                const QvPcre::Status st = m_matcher->Find(v, pos, -1, notEmpty);
+                if (st == QvPcre::Status::LimitExceeded || st == QvPcre::Status::Error) {
+                    SetLimitError(m_matcher->LimitMessage(), fileName);
+                    stopped = true;
+                    break;
+                }
+                if (st != QvPcre::Status::Match || m_matcher->Start() >= ex)
+                    break;
+                const qsizetype q = m_matcher->Start(), m = m_matcher->Length();
+                // Each place keeps its own expansion, so undo restores places whose texts differ.
+                replaceAt(q, m, m_expandBytes.Expand(v, *m_matcher));
+                pos = q + m;
+                notEmpty = m == 0;
+                if (m_host.Aborted()) {
+                    stopped = true;
+                    break;
+                }
+            }
+        } else {
+            qsizetype i = sx;
+            const qsizetype end = std::min<qsizetype>(ex, v.size());
+            while (f > 0) {
+                const qsizetype q = caseless ? caseless->Find(v, i, end) : exact.Find(v, i, end);
+                if (q < 0)
+                    break;
+                if (Accept(v, q, f, line, int(q)))
+                    replaceAt(q, f, m_opt.sReplace);
+                i = q + f;
+                if (m_host.Aborted()) {
+                    stopped = true;
+                    break;
+                }
+            }
+        }
+    }
+    if (!m_showOutput && !m_opt.bPreview)
+        m_host.SetSearchCount(m_searchCount);
+    if (made && m_openDoc)
+        m_host.HandOverUndo(std::move(m_undo));
+    m_undo = TReplaceAllRecordData();
+    return made;
+}

@@ -1,0 +1,103 @@
+// The find and replace engine of one search run: finds in one text or a column block, replaces all in one text
+// or a column block, and produces the typed replace-all undo data. It runs on the run's worker; every
+// editor or interface step goes through ISearchEngineHost. One engine per run (the expression is compiled
+// once in Prepare) and per thread.
+#pragma once
+
+#include "ReplaceExpander.h"
+#include "SearchEngineHost.h"
+#include "TypesNR.h"
+
+#include "common/QvPcre.h"
+
+#include <QString>
+#include <QStringView>
+
+#include <cstdint>
+#include <memory>
+
+class TAdvSearchEngine
+{
+public:
+    TAdvSearchEngine(const TAdvSearchOptions& options, ISearchEngineHost& host);
+    ~TAdvSearchEngine();
+
+    // Output modes of the run (set once, before the first text).
+    void SetOutputModes(bool showOutput, bool showFindAllHighlight, bool showFindAllOutput, bool contextHint);
+    // Compiles the expression of a regular-expression run once; false (ErrorMessage set, with the offset)
+    // when it does not compile: then no text is searched.
+    bool Prepare();
+    // A multi-expression run counts its files itself.
+    void SetMultiExpression(bool value) { m_multiExpression = value; }
+    // A checked replace preview is being carried out: only checked preview items are replaced.
+    void SetPreviewRun(bool value) { m_previewRun = value; }
+
+    // The current text (1-based positions in the interface, as the run measures them).
+    void SetText(const QString& text) { m_text = text; }
+    const QString& Text() const { return m_text; }
+
+    bool FindInText(const QString& fileName, qsizetype start, bool inSelection, bool columnMode, qsizetype stop);
+    bool FindInColumnBlock(const QString& fileName);
+    bool ReplaceInText(const QString& fileName, qsizetype start, qsizetype stop, QString& newText);
+    bool ReplaceInColumnBlock(const QString& fileName, qsizetype start, bool inSelection);
+
+    // Acceptance tests on the current text; pos 1-based.
+    bool IsWholeWord(qsizetype pos, qsizetype len) const;
+    bool IsInTag(qsizetype pos) const;
+    int MatchTokenKind(qsizetype pos);
+
+    void BuildContextLine(qsizetype pos, int line, qsizetype from);
+    void CountLineBreaks(qsizetype pos, qsizetype len);
+    void AddResultItem();
+    void SetFindHighlight();
+    void CreateReplaceAllUndo();
+    int AdjustLinesAfterReplace(int line, int sourceLine, QStringView found, QStringView replacement);
+    void BuildReplaceContext(int line, qsizetype oldPos, qsizetype newPos, qsizetype foundLen,
+                             const QString& replacement, QStringView newTextSoFar);
+    void ReplaceInEditor();
+
+    // The current result item and the run's counters.
+    TSearchResultItem& Item() { return m_item; }
+    const QString& ErrorMessage() const { return m_errorMessage; }
+    std::int64_t SearchCount() const { return m_searchCount; }
+    int FindLineCount() const { return m_findLineCount; }
+    // The replacement hook of the expander (placeholders).
+    void SetAfterExpand(std::function<void(QString&)> hook);
+
+private:
+    bool FindPlain(qsizetype start, qsizetype stop, const QString& fileName);
+    bool FindRegex(qsizetype start, qsizetype stop, const QString& fileName);
+    bool ReplacePlain(const QString& fileName, qsizetype start, qsizetype stop, QString& out, bool caseless);
+    bool ReplaceRegex(const QString& fileName, qsizetype start, qsizetype stop, QString& out);
+    void TrackReplacedLines(int& newLine, int& srcLine, int& lastAdjusted, QStringView found, QStringView replacement,
+                            int nf, int nr);
+    bool Accept(QStringView subject, qsizetype p0, qsizetype len, int line, int column);
+    void MarkHighlight(int line, int column);
+    void SetLimitError(const QString& what, const QString& fileName);
+    QString ContextHint(QStringView before, qsizetype beforePos, QStringView after, qsizetype afterPos) const;
+    void PrepareFind(QString& find, QString* replace) const;
+    bool Listing() const;
+
+    const TAdvSearchOptions& m_opt;
+    ISearchEngineHost& m_host;
+    QString m_text;
+    TSearchResultItem m_item;
+    QString m_errorMessage;
+    QString m_replaceString;
+    std::int64_t m_searchCount = 0;
+    int m_findLineCount = 0;
+    bool m_showOutput = false;
+    bool m_showFindAllHighlight = false;
+    bool m_showFindAllOutput = false;
+    bool m_contextHint = false;
+    bool m_multiExpression = false;
+    bool m_previewRun = false;
+    bool m_regexFailed = false;
+    bool m_openDoc = false;
+    QvPcre m_regex;
+    std::unique_ptr<QvPcreMatcher> m_matcher;
+    TReplaceExpander m_expandText;   // escapes expanded: text documents
+    TReplaceExpander m_expandBytes;  // as written: documents shown as bytes
+    TReplaceAllRecordData m_undo;
+    bool m_lineListMixed = false;
+};

@@ -1,0 +1,265 @@
+// Finding in one text and in a column block, over a fake host.
+#include "FakeSearchHost.h"
+
+#include "app/search/engine/AdvSearchEngine.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct FindRun {
+    TAdvSearchOptions opt;
+    FakeSearchHost host;
+    std::unique_ptr<TAdvSearchEngine> engine;
+
+    bool Find(const QString& text, qsizetype start = 0, qsizetype stop = 0)
+    {
+        engine = std::make_unique<TAdvSearchEngine>(opt, host);
+        engine->SetOutputModes(true, false, true, false);
+        if (!engine->Prepare())
+            return false;
+        engine->SetText(text);
+        return engine->FindInText(QStringLiteral("doc.txt"), start, false, false, stop);
+    }
+    std::vector<int> Columns() const
+    {
+        std::vector<int> c;
+        for (const auto& i : host.items)
+            c.push_back(i.PosX);
+        return c;
+    }
+};
+
+TEST(SearchFind, AcceptanceTestsTable)
+{
+    struct Case {
+        const char16_t* text;
+        const char16_t* find;
+        bool word, tags;
+        std::vector<int> columns;
+    } cases[] = {
+        // Hyphen-minus and low line do not end a word.
+        {u"cat-dog cat_dog (cat)", u"cat", true, false, {17}},
+        {u"cat", u"cat", true, false, {0}},  // both text ends count as delimiters
+        {u"<div class>", u"div", false, true, {}},
+        {u"</div>", u"div", false, true, {2}},  // the solidus is met first
+        {u"a <b> c", u"<b", false, true, {}},   // a find text starting with "<" is in a tag
+        {u"x div y", u"div", false, true, {2}},
+    };
+    for (const Case& c : cases) {
+        FindRun r;
+        r.opt.sFind = QString::fromUtf16(c.find);
+        r.opt.bMatchWord = c.word;
+        r.opt.bSkipTags = c.tags;
+        r.Find(QString::fromUtf16(c.text));
+        EXPECT_EQ(r.Columns(), c.columns) << QString::fromUtf16(c.text).toStdString();
+    }
+}
+
+TEST(SearchFind, RegexIgnoresWordAndTagTests)
+{
+    FindRun r;
+    r.opt.sFind = QStringLiteral("div");
+    r.opt.bRegular = true;
+    r.opt.bMatchWord = r.opt.bSkipTags = true;
+    r.Find(QStringLiteral("<div class>"));
+    EXPECT_EQ(r.Columns(), std::vector<int>{1});
+}
+
+TEST(SearchFind, CrLfInFindTextMatchesLfText)
+{
+    FindRun r;
+    r.opt.sFind = QStringLiteral("one\r\ntwo");
+    EXPECT_TRUE(r.Find(QStringLiteral("zero\none\ntwo\n")));
+    ASSERT_EQ(r.host.items.size(), 1u);
+    EXPECT_EQ(r.host.items[0].Line, 1);
+    // A text that holds CR LF itself is searched as it is.
+    FindRun crlf;
+    crlf.opt.sFind = QStringLiteral("one\r\ntwo");
+    EXPECT_TRUE(crlf.Find(QStringLiteral("one\r\ntwo")));
+    FindRun miss;
+    miss.opt.sFind = QStringLiteral("one\ntwo");
+    EXPECT_FALSE(miss.Find(QStringLiteral("one\r\ntwo")));
+}
+
+TEST(SearchFind, FromCaretAtLineStartCountsThatLine)
+{
+    FindRun r;
+    r.opt.sFind = QStringLiteral("ab");
+    r.Find(QStringLiteral("ab\nxab\nab"), 3);
+    ASSERT_EQ(r.host.items.size(), 2u);
+    EXPECT_EQ(r.host.items[0].Line, 1);
+    EXPECT_EQ(r.host.items[0].PosX, 1);
+    EXPECT_EQ(r.host.items[1].Line, 2);
+    EXPECT_EQ(r.host.items[0].LineText, QStringLiteral("xab"));
+}
+
+TEST(SearchFind, LongLineExcerpts)
+{
+    struct Case {
+        int lineLength, column;
+        QString shown;
+        int offset;
+    };
+    auto line = [](int n) {
+        QString s;
+        for (int i = 0; i < n; ++i)
+            s += QChar(u'a' + i % 26);
+        return s;
+    };
+    const QString l400 = line(400), l300 = line(300);
+    const Case cases[] = {
+        {400, 200, "..." + l400.mid(120, 257) + "...", 117},
+        {300, 200, "..." + l300.mid(120), 117},
+        {257, 10, line(257), 0},
+        {258, 10, line(258).left(257) + "...", 0},
+        {400, 80, l400.left(257) + "...", 0},  // before column 81 the excerpt starts at the line start
+    };
+    for (const Case& c : cases) {
+        QString text = line(c.lineLength);
+        text[c.column] = u'#';
+        FindRun r;
+        r.opt.sFind = QStringLiteral("#");
+        r.Find(QStringLiteral("first\n") + text + QStringLiteral("\nlast"));
+        ASSERT_EQ(r.host.items.size(), 1u);
+        const TSearchResultItem& item = r.host.items[0];
+        QString expected = c.shown;
+        expected[c.column - c.offset] = u'#';
+        EXPECT_EQ(item.LineText, expected) << c.lineLength << "/" << c.column;
+        EXPECT_EQ(item.TextOffset, c.offset);
+        EXPECT_EQ(item.PosX, c.column);
+        EXPECT_EQ(item.LineText[item.PosX - item.TextOffset], u'#');
+    }
+}
+
+TEST(SearchFind, ColumnBlockBounds)
+{
+    FindRun r;
+    r.opt.sFind = QStringLiteral("abc");
+    r.host.hasBlock = true;
+    r.host.blockSX = 5;
+    r.host.blockEX = 9;
+    r.host.blockSY = 0;
+    r.host.blockEY = 1;
+    r.host.lines = {QStringLiteral("01234abc890"), QStringLiteral("01234567abc")};
+    r.engine = std::make_unique<TAdvSearchEngine>(r.opt, r.host);
+    r.engine->SetOutputModes(true, false, true, false);
+    EXPECT_TRUE(r.engine->FindInText(QStringLiteral("doc"), 0, true, true, 0));
+    ASSERT_EQ(r.host.items.size(), 1u);
+    EXPECT_EQ(r.host.items[0].Line, 0);
+    EXPECT_EQ(r.host.items[0].PosX, 5);
+}
+
+TEST(SearchFind, CountModeCollectsEveryRegexMatch)
+{
+    FindRun r;
+    r.opt.sFind = QStringLiteral("t[a-z]+");
+    r.opt.bRegular = r.opt.bCount = true;
+    EXPECT_TRUE(r.Find(QStringLiteral("ten two\nten tree")));
+    std::vector<QString> texts;
+    for (const auto& i : r.host.items)
+        texts.push_back(i.Expression);
+    EXPECT_EQ(texts, (std::vector<QString>{"ten", "two", "ten", "tree"}));
+}
+
+TEST(SearchFind, RegexLinesAndZeroLengthMatches)
+{
+    FindRun r;
+    r.opt.sFind = QStringLiteral("^");
+    r.opt.bRegular = true;
+    r.Find(QStringLiteral("a\r\nb\rc\nd"));  // ^ after every kind of break
+    std::vector<int> lines;
+    for (const auto& i : r.host.items)
+        lines.push_back(i.Line);
+    EXPECT_EQ(r.host.items.size(), 4u);
+    FindRun d;
+    d.opt.sFind = QStringLiteral("x*");
+    d.opt.bRegular = true;
+    d.Find(QStringLiteral("axxb"));
+    std::vector<QString> found;
+    for (const auto& i : d.host.items)
+        found.push_back(i.Expression);
+    EXPECT_EQ(found, (std::vector<QString>{"", "xx", "", ""}));  // before a, xx, before b, at the end
+    EXPECT_EQ(d.Columns()[2], 3);
+}
+
+TEST(SearchFind, CaselessUsesCaseTables)
+{
+    FindRun r;
+    r.opt.sFind = QStringLiteral("straße");
+    r.Find(QStringLiteral("STRAßE Straße"));
+    EXPECT_EQ(r.Columns(), (std::vector<int>{0, 7}));
+    FindRun exact;
+    exact.opt.sFind = QStringLiteral("Straße");
+    exact.opt.bCase = true;
+    exact.Find(QStringLiteral("STRAßE Straße"));
+    EXPECT_EQ(exact.Columns(), std::vector<int>{7});
+}
+
+TEST(SearchFind, SkipCommentsAndStringsOnlyInOpenDocuments)
+{
+    for (bool open : {false, true}) {
+        FindRun r;
+        r.opt.sFind = QStringLiteral("x");
+        r.opt.bSkipComments = r.opt.bSkipStrings = true;
+        r.host.openDocument = open;
+        r.host.tokenKinds = {{{0, 0}, 1}, {{1, 2}, 2}};
+        r.Find(QStringLiteral("x x\n  x x"));
+        EXPECT_EQ(r.host.items.size(), open ? 2u : 4u);
+    }
+}
+
+TEST(SearchFind, HighlightMarksTheFirstMatchOnly)
+{
+    FindRun r;
+    r.opt.sFind = QStringLiteral("b");
+    r.host.highlightRows = 2;
+    r.engine = std::make_unique<TAdvSearchEngine>(r.opt, r.host);
+    r.engine->SetOutputModes(false, true, false, false);
+    r.engine->SetText(QStringLiteral("a\nab\nb"));
+    r.engine->SetFindHighlight();
+    EXPECT_TRUE(r.engine->FindInText(QStringLiteral("d"), 0, false, false, 0));
+    EXPECT_EQ(r.host.marks, (std::vector<std::pair<int, int>>{{1, 1}, {2, 2}}));
+}
+
+TEST(SearchFind, BadExpressionSearchesNothing)
+{
+    FindRun r;
+    r.opt.sFind = QStringLiteral("(");
+    r.opt.bRegular = true;
+    EXPECT_FALSE(r.Find(QStringLiteral("((")));
+    EXPECT_TRUE(r.engine->ErrorMessage().contains(QStringLiteral("offset 1"))) << r.engine->ErrorMessage().toStdString();
+    EXPECT_TRUE(r.engine->ErrorMessage().contains(QStringLiteral("missing")));
+    EXPECT_EQ(r.host.files, 0);
+    EXPECT_FALSE(r.engine->FindInText(QStringLiteral("x"), 0, false, false, 0));
+}
+
+TEST(SearchFind, BacktrackingLimitEndsWithMessageAndKeepsEarlierMatches)
+{
+    FindRun r;
+    r.opt.sFind = QStringLiteral("^(a+)+$");
+    r.opt.bRegular = true;
+    EXPECT_TRUE(r.Find(QStringLiteral("aaa\n") + QString(40, u'a') + QStringLiteral("!\n")));
+    EXPECT_EQ(r.host.items.size(), 1u);
+    EXPECT_TRUE(r.engine->ErrorMessage().contains(QStringLiteral("limit"))) << r.engine->ErrorMessage().toStdString();
+    EXPECT_TRUE(r.engine->ErrorMessage().contains(QStringLiteral("doc.txt")));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(SearchFind, ContextHintSpansTwoLinesEachSide)
+{
+    TAdvSearchOptions opt;
+    opt.sFind = QStringLiteral("MATCH");
+    FakeSearchHost host;
+    TAdvSearchEngine engine(opt, host);
+    engine.SetOutputModes(true, false, true, true);
+    engine.SetText(QStringLiteral("l1\nl2\r\nl3\nMATCH x\nl5\nl6\nl7"));
+    engine.FindInText(QStringLiteral("d"), 0, false, false, 0);
+    ASSERT_EQ(host.items.size(), 1u);
+    EXPECT_EQ(host.items[0].Hint, QStringLiteral("l2\rl3\nMATCH x\nl5\nl6"));
+}
+
+}  // namespace
