@@ -14,6 +14,7 @@
 #include <QApplication>
 #include <QDesktopServices>
 #include <QDir>
+#include <QHBoxLayout>
 #include <QFile>
 #include <QInputDialog>
 #include <QKeyEvent>
@@ -211,6 +212,17 @@ void TMainForm::BuildMenuTable() {
                 parent->addAction(item);
             }
             FMenuItems.insert(name, item);
+        } else if (QMenu* parent = findChild<QMenu*>(QString::fromLatin1(e.Parent))) {
+            // An entry made before the table moves to the table's place unless it sits in a submenu of it.
+            bool placed = false;
+            for (QObject* o : item->associatedObjects())
+                for (auto* m = qobject_cast<QMenu*>(o); m && !placed; m = qobject_cast<QMenu*>(m->parent()))
+                    placed = m == parent;
+            if (!placed) {
+                for (QObject* o : item->associatedObjects())
+                    if (auto* m = qobject_cast<QMenu*>(o)) m->removeAction(item);
+                parent->addAction(item);
+            }
         }
         item->setProperty(kSectionProp, QString::fromLatin1(e.Section));
         item->setProperty(kKeyProp, QString::fromLatin1(e.Key));
@@ -234,7 +246,7 @@ void TMainForm::BuildMenuTable() {
     }
     if (file) {
         // The submenus the File menu opens as groups.
-        for (const char* before : {"mruReopen", "FileSave", "FileExportMenu", "FilePrintPreview", "FileSendTo", "mFileClose", "FileExit"})
+        for (const char* before : {"mruReopen", "FileSave", "mFileClose", "FileSessions", "FilePrintPreview", "FileExit"})
             if (QAction* a = MenuItem(QString::fromLatin1(before))) file->insertSeparator(a);
     }
     // The syntax menu entry opens the syntax menu too.
@@ -329,13 +341,20 @@ QString TMainForm::GetHintString(QWidget* Control) const {
 // ---- menu search
 
 void TMainForm::BuildMenuSearchBox() {
-    txtMenuSearch = new QLineEdit(menuBar());
+    // The menu bar sizes its corner from the corner widget's size hint: a small panel around the box gives it the
+    // box's width.
+    auto* corner = new QWidget(menuBar());
+    corner->setObjectName(QStringLiteral("MenuSearchPanel"));
+    auto* cornerLayout = new QHBoxLayout(corner);
+    cornerLayout->setContentsMargins(0, 1, 4, 1);
+    txtMenuSearch = new QLineEdit(corner);
     txtMenuSearch->setObjectName(QStringLiteral("txtMenuSearch"));
     txtMenuSearch->setPlaceholderText(QStringLiteral("Search"));
     txtMenuSearch->setClearButtonEnabled(true);
     txtMenuSearch->setFixedWidth(200);
     txtMenuSearch->setContextMenuPolicy(Qt::CustomContextMenu);
-    menuBar()->setCornerWidget(txtMenuSearch, Qt::TopRightCorner);
+    cornerLayout->addWidget(txtMenuSearch);
+    menuBar()->setCornerWidget(corner, Qt::TopRightCorner);
     txtMenuSearch->installEventFilter(new TMenuSearchBoxFilter(this, txtMenuSearch));
     connect(txtMenuSearch, &QLineEdit::textChanged, this, [this] { txtMenuSearchChange(); });
 
