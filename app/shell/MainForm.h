@@ -358,6 +358,7 @@ private:
     void BuildMenuTable();
     void BuildMenuSearchBox();
     QPointer<TMenuSearchForm> FMenuSearchForm;
+    QPointer<QWidget> FFocusBeforeMenu;
     bool FMenuSearchAutoHide = false;
 public:
 private:

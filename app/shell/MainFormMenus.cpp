@@ -149,6 +149,7 @@ void TMainForm::BuildMenuTable() {
         syntax->Category = QStringLiteral("Environment");
         syntax->OnExecute = [this] { OpenHighlighterMenuActionExecute(); };
         syntax->OnUpdate = [this] { OpenHighlighterMenuActionUpdate(); };
+        syntax->setEnabled(true);
     }
     if (TQvAction* exit = FActionList->Find(QStringLiteral("ExitAction"))) exit->OnExecute = [this] { FileExitClick(); };
 
@@ -255,6 +256,9 @@ void TMainForm::BuildMenuTable() {
         if (!actions().contains(a)) addAction(a);
     // The menu search box.
     BuildMenuSearchBox();
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* Now) {
+        if (Now && Now->window() == this && !qobject_cast<QMenuBar*>(Now)) FFocusBeforeMenu = Now;
+    });
     if (QMenu* view = Menu(QStringLiteral("ViewMenu"))) connect(view, &QMenu::aboutToShow, this, [this] { ViewMenuClick(); });
     if (QMenu* window = Menu(QStringLiteral("WindowMenu"))) connect(window, &QMenu::aboutToShow, this, [this] { WindowMenuClick(); });
 }
@@ -303,7 +307,10 @@ void TMainForm::OpenHighlighterMenuActionExecute() {
 
 void TMainForm::OpenHighlighterMenuActionUpdate() {
     if (TQvAction* a = FActionList->Find(QStringLiteral("OpenHighlighterMenuAction"))) {
-        QWidget* focus = QApplication::focusWidget();
+        // The window's own focus child; while the menu bar holds the focus (keyboard navigation), the control that
+        // had it before.
+        QWidget* focus = focusWidget();
+        if (qobject_cast<QMenuBar*>(focus)) focus = FFocusBeforeMenu;
         TQvMemo* memo = FDocuments ? FDocuments->GetMemoControl() : nullptr;
         a->setEnabled(memo && focus && (focus == memo || memo->isAncestorOf(focus)));
     }

@@ -270,7 +270,17 @@ TEST_F(TMenuTableFixture, SmallCommands) {
     Form->OnStopMacroRecording = [] { return false; };
     Form->FileExitClick();
     EXPECT_TRUE(Form->isVisible());
-    // The syntax command shows the syntax menu at the button.
+    // The syntax command: enabled while a document editor has the window's focus; it shows the syntax menu at the
+    // button.
+    TQvDocumentMemo* memo = Form->Documents()->NewTextFile("a.txt", 0, false);
+    memo->setFocus();
+    QTest::qWait(10);
+    Q_EMIT Form->Menu("ToolsMenu")->aboutToShow();
+    EXPECT_TRUE(Form->MenuItem("ToolsSyntax")->isEnabled());
+    Form->txtMenuSearch->setFocus();
+    QTest::qWait(10);
+    Q_EMIT Form->Menu("ToolsMenu")->aboutToShow();
+    EXPECT_FALSE(Form->MenuItem("ToolsSyntax")->isEnabled());
     QMenu* shown = nullptr;
     Form->OnPopup = [&](QMenu* M, const QPoint&) { shown = M; };
     Form->OpenHighlighterMenuActionExecute();
