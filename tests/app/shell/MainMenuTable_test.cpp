@@ -116,6 +116,19 @@ TEST_F(TMenuTableFixture, MenuSearchFindsKeysThroughAndLeaves) {
     EXPECT_FALSE(s->isVisible());
     QTest::qWait(10);
     EXPECT_TRUE(Form->focusWidget() == memo || memo->isAncestorOf(Form->focusWidget()));
+    // A right click: the category menu, all ten on; a click flips one and stores it.
+    QMenu* popup = nullptr;
+    Form->OnPopup = [&](QMenu* M, const QPoint&) { popup = M; };
+    Q_EMIT Form->txtMenuSearch->customContextMenuRequested(QPoint(2, 2));
+    ASSERT_EQ(popup, Form->popAppSearchMenu);
+    QStringList on;
+    for (QAction* a : popup->actions())
+        if (a->isChecked()) on << a->objectName();
+    EXPECT_EQ(on, (QStringList{"maRecent", "maFiles", "maProjects", "maSessions", "maFileManager", "maAddons",
+                               "maThemes", "maOptions", "maHelp", "maOnline"}));
+    for (QAction* a : popup->actions())
+        if (a->objectName() == "maHelp") a->trigger();
+    EXPECT_FALSE(SettingsIni->ReadBool("EditorMisc", "AppSearchHelp", true));
     // A text found nowhere leaves the list visible and empty.
     Search("zzqqxx");
     EXPECT_TRUE(s->isVisible());
