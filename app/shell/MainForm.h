@@ -27,6 +27,8 @@
 
 class QGridLayout;
 class QKeyEvent;
+class QLineEdit;
+class TMenuSearchForm;
 class QLabel;
 class QToolBar;
 class QToolButton;
@@ -109,7 +111,7 @@ public:
     // Shortcuts of the main window fire only while it is the active window.
     bool IsShortCut() const;
     void ActiveControlChanged();
-    // The hint of a control; the control's own tooltip until hints get their texts.
+    // The hint of a control in the user's language (the hint table), "&" removed.
     QString GetHintString(QWidget* Control) const;
     void FormResize();
     void Timer1Timer();
@@ -310,6 +312,55 @@ public:
     std::unique_ptr<TSearchForm> FSearchForm;
     // The open dialog of "Open layout"; empty when cancelled.
     std::function<QString(const QString& Folder)> OnChooseLayoutFile;
+    // ---- the menu tree and action list from their tables, menu search, hints, layouts, clip shortcuts and the
+    // small shell commands (MainFormMenus.cpp)
+    // Every entry of the menu table with its language text applied (section/key properties on each entry).
+    void ApplyMenuLanguage(QMenu* Menu);
+    TMenuSearchForm* MenuSearchForm();
+    TQvAction* FindAction(const QString& Name) const { return FActionList ? FActionList->Find(Name) : nullptr; }
+    QLineEdit* txtMenuSearch = nullptr;
+    QMenu* popAppSearchMenu = nullptr;
+    QMenu* ElSyntaxMenu() const;
+    void txtMenuSearchChange();
+    void txtMenuSearchExit();
+    // True when the key was consumed.
+    bool txtMenuSearchKeyDown(QKeyEvent* Key);
+    void txtMenuSearchMouseDown();
+    void popAppSearchMenuPopup();
+    void FindCommandActionExecute();
+    void ViewMenuClick();
+    void WindowMenuClick();
+    void ApplyMenuFontToPopup(QMenu* Popup);
+    void LoadLayoutsToMenu();
+    void LoadClipShortcuts();
+    void TextClipShortcut(const QKeySequence& Value);
+    void UpdateKeyboardCodePage();
+    void OpenHighlighterMenuActionExecute();
+    void OpenHighlighterMenuActionUpdate();
+    void FileExitClick();
+    void FormKeyDown(QKeyEvent* Key);
+    void FormKeyUp();
+    // " = ?" prompt for a name the evaluator does not know.
+    void ExpressionEvaluatorGetValue(const QString& Name, double& Value, bool& Error);
+    void SetWindowFocus(QWidget* Window);
+    // The options block of the trace (one entry).
+    QString TraceOptionsText() const;
+    // Hooks for tests and the later owners of these commands.
+    std::function<QString(const QString& Prompt)> OnInputValue;
+    std::function<void(const QKeySequence& Keys)> OnClipFromShortcut;
+    std::function<void(const QString& Address)> OnOpenAddress;
+    std::function<void(const QString& Text)> OnShowMessage;
+    std::function<void(const QString& Topic, int Context)> OnShowHelp;
+    std::function<bool()> OnStopMacroRecording;
+    bool FMacroRecording = false;
+    QString FMacroName;
+private:
+    void BuildMenuTable();
+    void BuildMenuSearchBox();
+    QPointer<TMenuSearchForm> FMenuSearchForm;
+    QPointer<QWidget> FFocusBeforeMenu;
+    bool FMenuSearchAutoHide = false;
+public:
 private:
     void BuildMainMenu();
     void BuildToolbars();

@@ -38,9 +38,7 @@ void TMainForm::closeEvent(QCloseEvent* Event) {
     Event->accept();
 }
 
-void TMainForm::TraceOptions() {
-    // The options block of the trace lists the start options; it comes with the options dialog.
-}
+void TMainForm::TraceOptions() { WriteDebugTrace(TraceOptionsText(), false); }
 
 void TMainForm::RunScriptAction(int) {
     // Scripts bound to program events come with the script engine.

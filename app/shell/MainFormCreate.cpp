@@ -1,6 +1,8 @@
 // The main window's creation: settings, installation, tracing, start options and the long-lived objects.
 #include "MainForm.h"
 
+#include <QLineEdit>
+
 #include "DataFolder.h"
 #include "ShellUtils.h"
 #include "TimerPool.h"
@@ -50,7 +52,14 @@ TMainForm::TMainForm(const QStringList& Arguments, QWidget* Parent) : QMainWindo
     BuildWindow();
 }
 
-TMainForm::~TMainForm() { FormDestroy(); }
+TMainForm::~TMainForm() {
+    // The search box reacts to losing the focus, which the window's own teardown would cause.
+    if (txtMenuSearch) {
+        delete txtMenuSearch->findChild<QObject*>(QStringLiteral("MenuSearchBoxFilter"), Qt::FindDirectChildrenOnly);
+        txtMenuSearch->blockSignals(true);
+    }
+    FormDestroy();
+}
 
 std::uint64_t TMainForm::WindowHandle() const { return FCopyData ? FCopyData->Handle() : 0; }
 
@@ -199,6 +208,8 @@ bool TMainForm::FormCreate() {
     SetupDocumentCommands();
     BindToolbarActions();
     tbSyntax->setMenu(FDocuments->Syntax().ElSyntaxMenu());
+    BuildMenuTable();
+    LoadLayoutsToMenu();
     // 27. - 28.
     TraceStep(QStringLiteral("FormCreate() - Load theme/layout menu items and set misc options!"));
     FHelper->FFirefoxEnabled = false;

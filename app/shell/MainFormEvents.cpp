@@ -63,9 +63,9 @@ void TMainForm::SetupActionList() {
     file->setObjectName(QStringLiteral("FileMenu"));
     FActionList->AttachMenu(file);
     const QString category = QStringLiteral("File");
-    file->addAction(FActionList->Add(QStringLiteral("FileOpenAction"), category, QStringLiteral("&Open..."),
+    file->addAction(FActionList->Add(QStringLiteral("OpenFileAction"), category, QStringLiteral("&Open..."),
                                      QKeySequence(Qt::CTRL | Qt::Key_O), [this] { FileOpenClick(); }));
-    file->addAction(FActionList->Add(QStringLiteral("FileExitAction"), category, QStringLiteral("E&xit"),
+    file->addAction(FActionList->Add(QStringLiteral("ExitAction"), category, QStringLiteral("E&xit"),
                                      QKeySequence(Qt::CTRL | Qt::Key_Q), [this] { close(); }));
     for (TQvAction* a : FActionList->Actions()) addAction(a);
 }
@@ -203,8 +203,6 @@ void TMainForm::ActiveControlChanged() {
     else
         ActionTraceListAdd(QStringLiteral("ActiveControl()"), c->objectName());
 }
-
-QString TMainForm::GetHintString(QWidget* Control) const { return Control ? Control->toolTip() : QString(); }
 
 void TMainForm::FormResize() {
     if (ClosingFlag || FIsDPIChanging || FMinimized) return;

@@ -11,8 +11,8 @@
 
 TMainFormHelper::TMainFormHelper(TMainForm* Owner) : QObject(Owner) {}
 
-bool TMainFormHelper::ReadWideString(const QString&, const QString&, const QString& Default, QString& Text) const {
-    Text = Default;
+bool TMainFormHelper::ReadWideString(const QString& Section, const QString& Key, const QString& Default, QString& Text) const {
+    Text = FLanguageTexts.value(Section + u'/' + Key, Default);
     return !Text.isEmpty();
 }
 

@@ -2,6 +2,8 @@
 // through. It starts with the language lookup and the start-up state.
 #pragma once
 
+#include <QHash>
+
 #include "app/documents/DocumentTypes.h"
 #include "platform/Colors.h"
 
@@ -27,6 +29,8 @@ public:
     // The text of Section / Key ("001") from the active language file, else the English one, else Default.
     // No language file is loaded yet, so Default is the answer; the result says whether Text is not empty.
     bool ReadWideString(const QString& Section, const QString& Key, const QString& Default, QString& Text) const;
+    // Texts by "Section/Key" that stand in for the language files until they exist (tests fill it).
+    QHash<QString, QString> FLanguageTexts;
     QString ReadText(const QString& Section, const QString& Key, const QString& Default) const;
 
     // True when an embedded browser runtime is available; none is built in.

@@ -98,7 +98,7 @@ void TMainForm::SetupDocumentCommands() {
     // File menu: the document commands of the action list, next to Open, before Exit.
     QMenu* file = menuBar()->actions().isEmpty() ? nullptr : menuBar()->actions().first()->menu();
     if (!file) return;
-    QAction* exit = FActionList->Find(QStringLiteral("FileExitAction"));
+    QAction* exit = FActionList->Find(QStringLiteral("ExitAction"));
     const QString category = QStringLiteral("File");
     auto add = [&](const char* Name, const QString& Caption, const QKeySequence& Keys, std::function<void()> Run,
                    std::function<void()> Update = {}) {
@@ -106,7 +106,7 @@ void TMainForm::SetupDocumentCommands() {
         file->insertAction(exit, a);
         return a;
     };
-    QAction* open = FActionList->Find(QStringLiteral("FileOpenAction"));
+    QAction* open = FActionList->Find(QStringLiteral("OpenFileAction"));
     QAction* newAction = FActionList->Add(QStringLiteral("NewFileAction"), category, QStringLiteral("&New"),
                                           QKeySequence(Qt::CTRL | Qt::Key_N), [this] { FDocCommands->FileNewClick(); });
     file->insertAction(open, newAction);

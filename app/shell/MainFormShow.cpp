@@ -72,6 +72,7 @@ void TMainForm::FormShow() {
     TraceStep(QStringLiteral(">FormShow()"), true);
     ActionTraceListAdd(QStringLiteral("FormShow()"), QString());
     DebugList().append(QStringLiteral("### FormShow()"));
+    UpdateKeyboardCodePage();
     // 2. Elevation does not apply: the copy-data channel is private to the user.
     // 3. - 4. Register the window with the single-instance guard.
     const std::uint64_t handle = WindowHandle();
@@ -317,5 +318,6 @@ void TMainForm::ParamsTimerTimer() {
 void TMainForm::StartupTimerTimer() {
     ElTimerPool1->SetEnabled(TTimerPool::Startup, false);
     if (ClosingFlag) return;
+    LoadClipShortcuts();
     TraceStep(QStringLiteral("StartupTimer() - DONE!"));
 }

@@ -123,10 +123,10 @@ struct TEncodingItem {
     bool Bom;
 };
 const TEncodingItem kEncodings[] = {{"mEncodingAnsi", "ANSI", 0, false},
-                                    {"mEncodingUtf8", "UTF-8", 65001, false},
-                                    {"mEncodingUtf8Bom", "UTF-8 with BOM", 65001, true},
-                                    {"mEncodingUtf16LE", "UTF-16 LE", 1200, true},
-                                    {"mEncodingUtf16BE", "UTF-16 BE", 1201, true}};
+                                    {"mEncodingUTF8NoBOM", "UTF-8", 65001, false},
+                                    {"mEncodingUTF8", "UTF-8 with BOM", 65001, true},
+                                    {"mEncodingUTF16", "UTF-16 LE", 1200, true},
+                                    {"mEncodingUTF16Big", "UTF-16 BE", 1201, true}};
 
 int EncodingIndex(const TQvMemo* Memo) {
     const std::uint32_t cp = Memo->Lines()->CodePage();
@@ -143,7 +143,11 @@ QMenu* TMainForm::Menu(const QString& Name) const { return menuBar()->findChild<
 QAction* TMainForm::MenuItem(const QString& Name) const {
     // The idle pass asks for the same items over and over: they are found once.
     if (QAction* known = FMenuItems.value(Name)) return known;
-    for (QMenu* m : menuBar()->findChildren<QMenu*>()) {
+    // The menu bar first, then the window's pop-up menus that hold entries of the menu table.
+    QList<QMenu*> menus = menuBar()->findChildren<QMenu*>();
+    for (const char* p : {"ElPopupUploadMenu", "popSearch", "popCase"})
+        if (QMenu* popup = findChild<QMenu*>(QString::fromLatin1(p), Qt::FindDirectChildrenOnly)) menus << popup;
+    for (QMenu* m : menus) {
         QAction* found = m->objectName() == Name ? m->menuAction() : nullptr;
         for (QAction* a : m->actions())
             if (!found && a->objectName() == Name) found = a;
@@ -188,7 +192,7 @@ void TMainForm::BuildMainMenu() {
     edit->addAction(insertMode);
     QAction* block = AddItem(edit, "EditBlockSelect", QStringLiteral("Column mode"), true);
     connect(block, &QAction::triggered, this, [this] { EditBlockSelectClick(); });
-    QMenu* clips = AddSub(edit, "mEditClipboard", QStringLiteral("Clipboard"));
+    QMenu* clips = AddSub(edit, "ElMenuItem282", QStringLiteral("Clipboard"));
     auto* clipGroup = new QActionGroup(clips);
     for (int i = 0; i < 6; ++i) {
         const QByteArray name = "EditClip" + QByteArray::number(i);
@@ -209,7 +213,7 @@ void TMainForm::BuildMainMenu() {
     AddItem(view, "ViewMainPreviewEdge", QStringLiteral("Preview"), true);
     AddItem(view, "ViewMainFC", QStringLiteral("File Commander"), true);
     view->addSeparator();
-    QMenu* bars = AddSub(view, "ViewBarsMenu", QStringLiteral("Bars"));
+    QMenu* bars = AddSub(view, "ViewBars", QStringLiteral("Bars"));
     TQvAction* main = FActionList->Add(QStringLiteral("ToggleToolbarAction"), QStringLiteral("View"),
                                        QStringLiteral("Main toolbar"), QKeySequence(), [this] { ToggleToolbarActionExecute(); });
     main->setCheckable(true);
@@ -234,7 +238,7 @@ void TMainForm::BuildMainMenu() {
         placeGroup->addAction(a);
         connect(a, &QAction::triggered, this, [this, i] { FHelper->SetAlignEditorToolbar(i); });
     }
-    QMenu* panels = AddSub(view, "ViewPanelsMenu", QStringLiteral("Panels"));
+    QMenu* panels = AddSub(view, "ViewPanels", QStringLiteral("Panels"));
     for (const char* n : {"ViewCodeExplorerPanel", "ViewFTPPanel", "ViewClipsPanel", "ViewProjectPanel",
                           "ViewExplorerPanel2", "ViewExplorerPanel1", "ViewConvertPanel", "ViewSitesPanel",
                           "ViewCmdPromptPanel", "ViewMessagePanel", "ViewSymbolPanel"})
@@ -277,7 +281,7 @@ void TMainForm::BuildMainMenu() {
     }
     QMenu* lineBreaks = AddSub(format, "mFormatFileFormat", QStringLiteral("File format"));
     auto* lineBreakGroup = new QActionGroup(lineBreaks);
-    const char* const lbNames[] = {"mFormatWindows", "mFormatUnix", "mFormatMac", "mFormatMixed"};
+    const char* const lbNames[] = {"ConvertToWindows", "ConvertToUnix", "ConvertToMac", "ConvertToMixed"};
     const char* const lbCaptions[] = {"To Windows (CR + LF)", "To Unix/Linux (LF)", "To Macintosh (CR)", "*Mixed"};
     for (int i = 0; i < 4; ++i) {
         QAction* a = AddItem(lineBreaks, lbNames[i], QString::fromLatin1(lbCaptions[i]), true);
@@ -296,9 +300,7 @@ void TMainForm::BuildMainMenu() {
     }
     // Reading a document in another character set belongs to the encoding commands.
     QMenu* codePages = AddSub(format, "ViewCodePage", QStringLiteral("To Character Set"));
-    for (int cp : {1250, 1251, 1252, 1253, 1254})
-        AddItem(codePages, QByteArray("mCodePage" + QByteArray::number(cp)).constData(),
-                QStringLiteral("Windows-%1").arg(cp), true)->setEnabled(false);
+    (void)codePages;  // its character sets come from the menu table, disabled
     AddSub(format, "mFormatBlock", QStringLiteral("Block Reformatting"));
 
     top("ProjectMenu", QStringLiteral("&Project"));
@@ -313,13 +315,13 @@ void TMainForm::BuildMainMenu() {
     QMenu* options = top("OptionsMenu", QStringLiteral("E&nvironment"));
     options->addAction(FActionList->Add(QStringLiteral("OpenOptionsDialog"), QStringLiteral("Environment"),
                                         QStringLiteral("&Settings..."), QKeySequence(), [this] { OptionsSettingsClick(); }));
-    connect(AddItem(options, "mOptKeyboard", QStringLiteral("Customize &keyboard...")), &QAction::triggered, this,
+    connect(AddItem(options, "OptionsKeyboard", QStringLiteral("Customize &keyboard...")), &QAction::triggered, this,
             [this] { OptionsKeyboardClick(); });
     connect(AddItem(options, "mOptAddRemove", QStringLiteral("Customize &toolbars...")), &QAction::triggered, this,
             [this] { ToolbarCustomizeClick(MenuItem(QStringLiteral("mOptAddRemove"))); });
-    AddSub(options, "mOptLanguages", QStringLiteral("&Languages"));
+    AddSub(options, "LanguagesMenu", QStringLiteral("&Languages"));
     options->addSeparator();
-    connect(AddItem(options, "mOptLayout", QStringLiteral("Save &layout")), &QAction::triggered, this,
+    connect(AddItem(options, "OptionsLayout", QStringLiteral("Save &layout")), &QAction::triggered, this,
             [this] { OptionsLayoutClick(); });
     options->addAction(FActionList->Add(QStringLiteral("OpenLayoutFromFileAction"), QStringLiteral("Environment"),
                                         QStringLiteral("&Open layout..."), QKeySequence(),
@@ -331,7 +333,7 @@ void TMainForm::BuildMainMenu() {
     AddItem(abbreviations, "mAbbreviationUseTab", QStringLiteral("Expand with Tab"), true);
     AddItem(abbreviations, "mAbbreviationUseSpace", QStringLiteral("Expand with Space"), true);
     top("MacrosMenu", QStringLiteral("&Macros"));
-    top("ScriptsMenu", QStringLiteral("S&cripts"));
+    top("ScriptMenu", QStringLiteral("S&cripts"));
     top("WindowMenu", QStringLiteral("&Window"));
     top("HelpMenu", QStringLiteral("&Help"));
     for (TQvAction* a : FActionList->Actions())
@@ -396,7 +398,7 @@ void TMainForm::CheckBinaryModeAndSetMenus(TQvMemo* Memo) {
 }
 
 void TMainForm::LanguagesMenuClick() {
-    QMenu* languages = Menu(QStringLiteral("mOptLanguages"));
+    QMenu* languages = Menu(QStringLiteral("LanguagesMenu"));
     if (!languages || !languages->isEmpty()) return;
     // The list holds one language name a line.
     QFile f(GetUserDataFolder() + QStringLiteral("/language/_list.ver"));

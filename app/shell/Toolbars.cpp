@@ -321,7 +321,7 @@ void TMainForm::BuildToolbars() {
     ToolBar->setContextMenuPolicy(Qt::PreventContextMenu);
     addToolBar(Qt::TopToolBarArea, ToolBar);
     AddNamedButton(ToolBar, QStringLiteral("TBNew"), "NewFileAction", QStringLiteral("document-new"));
-    AddNamedButton(ToolBar, QStringLiteral("TBOpen"), "FileOpenAction", QStringLiteral("document-open"));
+    AddNamedButton(ToolBar, QStringLiteral("TBOpen"), "OpenFileAction", QStringLiteral("document-open"));
     AddNamedButton(ToolBar, QStringLiteral("TBSave"), "SaveAction", QStringLiteral("document-save"));
     AddNamedButton(ToolBar, QStringLiteral("TBSaveAll"), "SaveAllAction", QStringLiteral("document-save-all|SL"));
     AddNamedButton(ToolBar, QStringLiteral("tbSaveAs"), "SaveAsAction", QStringLiteral("document-save-as"));

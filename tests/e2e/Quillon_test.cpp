@@ -1,6 +1,7 @@
 // The real program: first-run installation answered through its dialog under Xvfb, the window shown and closed,
 // and the hand-over of a second start to the running instance.
 #include "E2eSupport.h"
+#include "tests/support/TestFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -444,4 +445,39 @@ TEST(QuillonXvfb, ToolbarButtonFileStatusBarOverwriteAndTheSavedPlacement) {
     }
     SendKeys(x.Display, window, QStringLiteral("ctrl+q"));
     EXPECT_TRUE(q2->waitForFinished(10000));
+}
+
+TEST(QuillonXvfb, MenuSearchRunsSaveAsAndTheFileMenuClosesByKeyboard) {
+    if (!TXvfb::Available()) GTEST_SKIP() << "Xvfb or xdotool is not installed";
+    TPortableCopy copy;
+    ASSERT_TRUE(copy.Ok);
+    copy.EnableTrace();
+    ASSERT_TRUE(copy.InstallDataFolder(QStringLiteral("[Customize]\r\nLoadInTab=1\r\n")));
+    const QString a = copy.Root() + QStringLiteral("/menus.txt");
+    PutTestFile(a, "some text\n");
+    TXvfb x;
+    ASSERT_TRUE(x.Start());
+    TChild q;
+    copy.Start(q, {a}, copy.Environment(QStringLiteral("xcb"), x.Display));
+    qulonglong window = 0;
+    ASSERT_TRUE(WaitFor([&] { return (window = WindowNamed(x.Display, QStringLiteral("menus.txt"), 400)) != 0; }, 20000));
+    ASSERT_TRUE(WaitFor([&] { return ReadAll(copy.TraceFile()).contains("FormShow() - DONE!"); }, 10000));
+    QThread::msleep(500);
+    // Ctrl+H, part of "Save As", Enter: the save dialog; Escape closes it again.
+    SendKeys(x.Display, window, QStringLiteral("ctrl+h"));
+    QThread::msleep(300);
+    Xdotool(x.Display, {QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("40"), QStringLiteral("save as")}, 5000);
+    QThread::msleep(300);
+    Xdotool(x.Display, {QStringLiteral("key"), QStringLiteral("Return")});
+    qulonglong dialog = 0;
+    EXPECT_TRUE(WaitFor([&] { return (dialog = WindowNamed(x.Display, QStringLiteral("^Save As$"))) != 0; }, 10000));
+    if (dialog) SendKeys(x.Display, dialog, QStringLiteral("Escape"));
+    EXPECT_TRUE(WaitFor([&] { return WindowNamed(x.Display, QStringLiteral("^Save As$")) == 0; }, 5000));
+    // Alt+F and the Close entry by its accelerator: the document goes and the caption is the program's name.
+    SendKeys(x.Display, window, QStringLiteral("alt+f"));
+    QThread::msleep(400);
+    Xdotool(x.Display, {QStringLiteral("key"), QStringLiteral("c")});
+    EXPECT_TRUE(WaitFor([&] { return WindowNamed(x.Display, QStringLiteral("^Quillon$"), 400) == window; }, 5000));
+    SendKeys(x.Display, window, QStringLiteral("ctrl+q"));
+    EXPECT_TRUE(q->waitForFinished(10000));
 }

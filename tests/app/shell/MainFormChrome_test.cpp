@@ -75,7 +75,7 @@ TEST_F(TChromeFixture, ThirteenMenusInOrderAndTheSyntaxMenuOnItsButton) {
     QStringList names;
     for (QAction* a : Form->menuBar()->actions()) names << a->menu()->objectName();
     EXPECT_EQ(names, (QStringList{"FileMenu", "EditMenu", "SearchMenu", "ViewMenu", "FormatMenu", "ProjectMenu",
-                                  "HtmlMenu", "OptionsMenu", "ToolsMenu", "MacrosMenu", "ScriptsMenu", "WindowMenu",
+                                  "HtmlMenu", "OptionsMenu", "ToolsMenu", "MacrosMenu", "ScriptMenu", "WindowMenu",
                                   "HelpMenu"}));
     ASSERT_TRUE(Form->tbSyntax);
     EXPECT_EQ(Form->tbSyntax->menu(), Form->Documents()->Syntax().ElSyntaxMenu());
@@ -414,7 +414,8 @@ TEST_F(TChromeFixture, EncodingPopupChecksTheCurrentEncodingAndConverts) {
     for (QAction* a : shown->actions())
         if (a->isChecked()) checked << a->text();
     EXPECT_EQ(checked, QStringList{"UTF-16 LE"});
-    EXPECT_EQ(shown->actions().size(), 5 + 1 + 5);  // the encodings, a separator, the character sets
+    // the seven encodings, a separator, the character sets with their DOS, Mac and More groups
+    EXPECT_EQ(shown->actions().size(), 7 + 1 + 16);
     shown->actions().at(1)->trigger();              // UTF-8
     EXPECT_EQ(memo->Lines()->CodePage(), 65001u);
     EXPECT_FALSE(memo->UseBOM());

@@ -1,0 +1,75 @@
+// The result window of the main window's menu search: one list of matching commands, grouped (recent
+// commands, menu items, help topics, online resources, and the groups that other windows add later).
+#pragma once
+
+#include <QPointer>
+#include <QStringList>
+#include <QWidget>
+
+#include <functional>
+
+class QAction;
+class QMenu;
+class QTreeWidget;
+class QTreeWidgetItem;
+
+// Each character of Text must equal the upper- or lower-case form of the matching character of Find.
+bool MenuSearchMatches(const QString& Text, const QString& Find);
+// "File → Save &As...\tCtrl+S" style path of a menu item, with every "&" and the shortcut text removed.
+QString MenuSearchPath(const QStringList& Captions);
+// Name=value lines of a text file; a missing or unreadable file is an empty list.
+QStringList ReadNameValueFile(const QString& Path);
+
+class TMenuSearchForm : public QWidget {
+    Q_OBJECT
+public:
+    enum TGroup { grRecent = 0, grFileManager, grFiles, grProjects, grSessions, grMenu, grAddons, grThemes,
+                  grOptions, grHelp, grOnline, grCount };
+    explicit TMenuSearchForm(QWidget* Owner);
+
+    // The searchable entries afresh: the menus in this order, the marks of the recent list, the help lists once.
+    void FillMenuList(const QList<QMenu*>& TopMenus, const QString& DataFolder);
+    void UpdateList(const QString& Find);
+    void RunItem(bool Redraw);
+
+    // Rows shown, in order, and the selection among them (-1: none).
+    int RowCount() const;
+    int SelectedRow() const;
+    void SetSelectedRow(int Row);
+    QString RowText(int Row) const;
+    int RowGroup(int Row) const;
+    QTreeWidget* ListView() const { return ListView1; }
+
+    struct TRecent {
+        QString Text;
+        QPointer<QAction> Item;
+    };
+    const QList<TRecent>& RecentList() const { return FRecentList; }
+    const QStringList& MenuList() const { return FMenuListText; }
+
+    // Language texts of the group headers: section, key, default.
+    std::function<QString(const QString& Section, const QString& Key, const QString& Default)> OnLanguageText;
+    // A category of the search box's menu is on (AppSearchRecent and so on).
+    std::function<bool(const QString& Key)> OnCategoryOn;
+    // Runs before a top menu's captions are collected (the language texts of that menu).
+    std::function<void(QMenu* Menu)> OnBeforeMenu;
+    std::function<void(const QString& Topic, int Context)> OnShowHelp;
+    std::function<void(const QString& Address)> OnOpenAddress;
+    std::function<void(const QString& Text)> OnMessage;
+    // A row was released with the mouse: the owner leaves its search box and runs the row.
+    std::function<void()> OnRowClicked;
+
+private:
+    void WalkMenu(QMenu* Menu, QStringList& Path);
+    QTreeWidgetItem* AddRow(int Group, const QString& Text, QAction* Item, const QString& Value = QString(),
+                            int Index = -1);
+    QList<QTreeWidgetItem*> Rows() const;
+
+    QTreeWidget* ListView1 = nullptr;
+    QTreeWidgetItem* FGroups[grCount] = {};
+    QStringList FMenuListText;
+    QList<QPointer<QAction>> FMenuListItems;
+    QList<TRecent> FRecentList;
+    QStringList FHelpList, FOnlineList;
+    bool FHelpLoaded = false;
+};

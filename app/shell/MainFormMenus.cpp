@@ -1,0 +1,682 @@
+// The menu tree and the action list built from their tables, the menu search box, toolbar hints, the layout
+// and clip-shortcut menus, and the small commands of the main window.
+#include "MainForm.h"
+
+#include "DataFolder.h"
+#include "MenuTable.h"
+#include "Trace.h"
+
+#include "app/dialogs/MenuSearchForm.h"
+#include "common/MemIni.h"
+#include "platform/CodePages.h"
+
+#include <QActionGroup>
+#include <QApplication>
+#include <QDesktopServices>
+#include <QDir>
+#include <QHBoxLayout>
+#include <QFile>
+#include <QInputDialog>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QTextStream>
+#include <QTimer>
+#include <QToolButton>
+#include <QTreeWidget>
+#include <QUrl>
+
+namespace {
+
+const char* const kSectionProp = "LanguageSection";
+const char* const kKeyProp = "LanguageKey";
+const char* const kDefaultProp = "LanguageDefault";
+const char* const kBoundProp = "BoundAction";
+
+// Entries that only hold a state which other code reads (the saved layout, the options); they run nothing yet.
+const char* const kStateOnlyEntries[] = {
+    "ViewMainHome", "ViewMainPreviewEdge", "ViewMainFC", "ViewCodeExplorerPanel", "ViewFTPPanel", "ViewClipsPanel",
+    "ViewProjectPanel", "ViewExplorerPanel2", "ViewExplorerPanel1", "ViewConvertPanel", "ViewSitesPanel",
+    "ViewCmdPromptPanel", "ViewMessagePanel", "ViewSymbolPanel", "ViewSearchPanel", "SearchOptionKeepOld",
+    "SearchOptionReopen", "SearchOptionOpenAllNodes", "MapEnabled", "mAbbreviationUseTab", "mAbbreviationUseSpace"};
+
+struct THintKey {
+    const char* Control;
+    const char* Section;
+    const char* Key;
+};
+const THintKey kHintKeys[] = {
+    {"TBNew", "Hints", "001"}, {"TBOpen", "Hints", "002"}, {"TBSave", "Hints", "003"}, {"TBSaveAll", "Hints", "004"},
+    {"tbSaveAs", "Hints", "058"}, {"tbRemoteSave", "Hints", "421"}, {"tbPrintPreview", "Hints", "060"},
+    {"tbPrint", "Hints", "061"}, {"TBUndo", "Hints", "005"}, {"TBRedo", "Hints", "006"}, {"TBCut", "Hints", "007"},
+    {"TBCopy", "Hints", "008"}, {"TBPaste", "Hints", "009"}, {"tbDelete", "Hints", "062"},
+    {"tbSmartPaste", "Hints", "063"}, {"tbFindNext", "Hints", "305"}, {"TBFind", "Hints", "010"},
+    {"tbReplace", "Hints", "011"}, {"tbColumnMode", "Hints", "064"}, {"tbWordwrap", "Hints", "065"},
+    {"TBBrowsers", "Hints", "046"}, {"tbHexView", "Hints", "066"}, {"tbToggleBrowserView", "Hints", "264"},
+    {"tbPreviewBottom", "Hints", "285"}, {"tbBottomPreviewHtml", "Hints", "285"}, {"TBChars", "Hints", "068"},
+    {"TBCmdPrompt", "Hints", "067"}, {"tbColors", "Hints", "012"}, {"tbColor", "Hints", "012"},
+    {"TBOptions", "Hints", "013"}, {"tbAddons", "Hints", "075"}, {"TBMacroPlay", "Hints", "053"},
+    {"TBMacroRec", "Hints", "054"}, {"TBMacroStop", "Hints", "055"}, {"tbMacroManage", "Hints", "056"},
+    {"tbMacroSpeedRec", "Hints", "057"}, {"tbHorzSplit", "Hints", "076"}, {"tbVertSplit", "Hints", "077"},
+    {"tbDualView", "Hints", "078"}, {"tbDualSyncScroll", "Hints", "277"}, {"tbDocumentViews", "Hints", "426"},
+    {"tbHelp", "Hints", "079"}, {"tbSpellCheck", "Hints", "080"}, {"tbSyntax", "Hints", "081"},
+    {"tbProjectCompile", "Hints", "048"}, {"tbProjectBuild", "Hints", "042"}, {"tbProjectRun", "Hints", "043"},
+    {"tbProjectRunWithoutBuild", "Hints", "416"}, {"tbCharacterViewer", "Hints", "6002"},
+    {"tbFavoriteFiles", "Hints", "332"}, {"tbToggleSearchResult", "Hints", "414"},
+    {"tbNavigationHistoryPrev", "Hints", "346"}, {"tbNavigationHistoryNext", "Hints", "347"},
+    {"tbGeneralEnclose", "Hints", "089"}, {"tbEnclose", "Hints", "089"}, {"tbFullScreen", "Menu", "3034"},
+    {"tbSpaceTabs", "Menu", "3033"}, {"tbLinebreaks", "Menu", "3014"}, {"tbFindInFiles", "Menu", "2054"},
+    {"tbUndoHistory", "Menu", "1072"}, {"tbSessions", "Menu", "0031"}, {"tbDocumentMap", "Menu", "3053"},
+    {"tbAnnotationBar", "Menu", "3055"}, {"tbGeneralToolCfg", "Menu", "6007"}, {"tbeConfigTools", "Menu", "6007"},
+    {"tbDiffMenu", "Menu", "6009"}, {"BottomPreviewRefresh", "Hints", "204"}, {"BottomPreviewOptions", "Hints", "253"},
+    {"BottomPreviewCustomize", "Hints", "283"}, {"cboFile", "Hints", "284"}, {"etHtmlTree", "Hints", "150"},
+    {"etCSSTree", "Hints", "151"}, {"etScriptTree", "Hints", "152"}, {"etPHPTree", "Hints", "153"},
+    {"etXSLTTree", "Hints", "154"}, {"etCSSFont", "Hints", "161"}, {"etPHPto", "Hints", "167"},
+    {"etPHPDocumentor", "Hints", "168"}, {"etScriptNew", "Hints", "311"}, {"etUSOpen", "Hints", "312"},
+    {"etUSSave", "Hints", "313"}, {"etUSSaveAs", "Hints", "314"}, {"etUSRun", "Hints", "315"},
+    {"etUSStep", "Hints", "316"}, {"etUSTree", "Hints", "319"}, {"etUSStop", "Hints", "320"}};
+
+// The editor and quick bar buttons: LTB/ltb or us followed by the command.
+struct TCommandHint {
+    const char* Command;
+    const char* Section;
+    const char* Key;
+};
+const TCommandHint kCommandHints[] = {
+    {"Close", "Hints", "020"}, {"Indent", "Hints", "022"}, {"Unindent", "Hints", "023"}, {"SetBm", "Hints", "024"},
+    {"GotoBm", "Hints", "025"}, {"CommentBlock", "Hints", "031"}, {"Sync", "Hints", "032"},
+    {"DuplicateLine", "Hints", "105"}, {"DeleteLine", "Hints", "106"}, {"MatchingBrace", "Hints", "107"},
+    {"GotoLine", "Hints", "108"}, {"Capitalize", "Hints", "112"}, {"UpperCase", "Hints", "113"},
+    {"LowerCase", "Hints", "114"}, {"AscSort", "Hints", "115"}, {"DescSort", "Hints", "116"},
+    {"TimeDate", "Hints", "117"}, {"Sort", "Menu", "4037"}, {"MoveLinesUp", "Hints", "266"},
+    {"MoveLinesDown", "Hints", "267"}, {"SplitLines", "Hints", "268"}, {"JoinLines", "Hints", "269"}};
+
+QString ShortcutSuffix(const QAction* Action) {
+    const QKeySequence keys = Action->shortcut();
+    return keys.isEmpty() ? QString() : u'\t' + keys.toString(QKeySequence::NativeText);
+}
+
+// Event filter of the search box: keys and the mouse press.
+class TMenuSearchBoxFilter : public QObject {
+public:
+    TMenuSearchBoxFilter(TMainForm* Form, QObject* Parent) : QObject(Parent), FForm(Form) {
+        setObjectName(QStringLiteral("MenuSearchBoxFilter"));
+    }
+    bool eventFilter(QObject*, QEvent* Event) override {
+        switch (Event->type()) {
+        case QEvent::KeyPress:
+            return FForm->txtMenuSearchKeyDown(static_cast<QKeyEvent*>(Event));
+        case QEvent::MouseButtonPress:
+            if (static_cast<QMouseEvent*>(Event)->button() == Qt::LeftButton) FForm->txtMenuSearchMouseDown();
+            return false;
+        case QEvent::FocusOut:
+            if (static_cast<QFocusEvent*>(Event)->reason() != Qt::PopupFocusReason) FForm->txtMenuSearchExit();
+            return false;
+        default:
+            return false;
+        }
+    }
+
+private:
+    TMainForm* FForm;
+};
+
+}  // namespace
+
+QString CommandCaption(const TMenuEntryDef& Entry) { return QString::fromUtf8(Entry.Caption); }
+
+void TMainForm::BuildMenuTable() {
+    // 1. Every named command; the ones without a handler stay disabled until their own work binds them.
+    int actionCount = 0;
+    const char* const* names = ActionNames(actionCount);
+    for (int i = 0; i < actionCount; ++i) {
+        const QString name = QString::fromLatin1(names[i]);
+        if (!FActionList->Find(name)) FActionList->Add(name, QString(), CommandWords(name), QKeySequence(), {});
+    }
+    int shortcutCount = 0;
+    const TActionDefault* shortcuts = ActionShortcuts(shortcutCount);
+    for (int i = 0; i < shortcutCount; ++i)
+        if (TQvAction* a = FActionList->Find(QString::fromLatin1(shortcuts[i].Name)))
+            if (a->shortcut().isEmpty()) a->setShortcut(QKeySequence(QString::fromLatin1(shortcuts[i].Keys)));
+    // The search command and the syntax menu command exist here.
+    if (TQvAction* find = FActionList->Find(QStringLiteral("FindCommandAction"))) {
+        find->Category = QStringLiteral("Search");
+        find->OnExecute = [this] { FindCommandActionExecute(); };
+        find->setEnabled(true);
+    }
+    if (TQvAction* syntax = FActionList->Find(QStringLiteral("OpenHighlighterMenuAction"))) {
+        syntax->Category = QStringLiteral("Environment");
+        syntax->OnExecute = [this] { OpenHighlighterMenuActionExecute(); };
+        syntax->OnUpdate = [this] { OpenHighlighterMenuActionUpdate(); };
+        syntax->setEnabled(true);
+    }
+    if (TQvAction* exit = FActionList->Find(QStringLiteral("ExitAction"))) exit->OnExecute = [this] { FileExitClick(); };
+
+    // 2. The pop-up menus that hold table entries outside the menu bar.
+    int popupCount = 0;
+    const char* const* popups = TablePopupMenus(popupCount);
+    for (int i = 0; i < popupCount; ++i) {
+        auto* m = new QMenu(this);
+        m->setObjectName(QString::fromLatin1(popups[i]));
+    }
+    // 3. The File menu is laid out by the table from scratch: its commands stay in the window for their keys.
+    QMenu* file = Menu(QStringLiteral("FileMenu"));
+    if (file) file->clear();
+    FMenuItems.clear();
+
+    int entryCount = 0;
+    const TMenuEntryDef* entries = MainMenuEntries(entryCount);
+    QList<QMenu*> created;
+    for (int i = 0; i < entryCount; ++i) {
+        const TMenuEntryDef& e = entries[i];
+        const QString name = QString::fromLatin1(e.Name);
+        QAction* item = MenuItem(name);
+        if (!item) {
+            QMenu* parent = findChild<QMenu*>(QString::fromLatin1(e.Parent));
+            if (!parent) continue;
+            if (QString::fromLatin1(e.Caption) == QLatin1String("-")) {
+                item = parent->addSeparator();
+                item->setObjectName(name);
+            } else if (e.Kind == 'S') {
+                QMenu* sub = parent->addMenu(CommandCaption(e));
+                sub->setObjectName(name);
+                item = sub->menuAction();
+                item->setObjectName(name);
+                created << sub;
+            } else {
+                TQvAction* bound = *e.Action ? FActionList->Find(QString::fromLatin1(e.Action)) : nullptr;
+                item = new QAction(CommandCaption(e), parent);
+                item->setObjectName(name);
+                if (bound && bound->OnExecute) {
+                    item->setText(CommandCaption(e) + ShortcutSuffix(bound));
+                    item->setProperty(kBoundProp, bound->objectName());
+                    item->setCheckable(bound->isCheckable());
+                    auto sync = [item, bound] {
+                        item->setEnabled(bound->isEnabled());
+                        item->setVisible(bound->isVisible());
+                        if (item->isCheckable()) item->setChecked(bound->isChecked());
+                    };
+                    sync();
+                    connect(bound, &QAction::changed, item, sync);
+                    connect(item, &QAction::triggered, bound, [bound, sync] {
+                        bound->trigger();
+                        sync();
+                    });
+                    // The command's own menu place (from before the table) gives way to the entry.
+                    for (QObject* o : bound->associatedObjects())
+                        if (auto* m = qobject_cast<QMenu*>(o); m && m != parent) m->removeAction(bound);
+                } else {
+                    item->setCheckable(e.Kind == 'C');
+                    item->setEnabled(false);
+                }
+                parent->addAction(item);
+            }
+            FMenuItems.insert(name, item);
+        } else if (QMenu* parent = findChild<QMenu*>(QString::fromLatin1(e.Parent))) {
+            // An entry made before the table moves to the table's place unless it sits in a submenu of it.
+            bool placed = false;
+            for (QObject* o : item->associatedObjects())
+                for (auto* m = qobject_cast<QMenu*>(o); m && !placed; m = qobject_cast<QMenu*>(m->parent()))
+                    placed = m == parent;
+            if (!placed) {
+                for (QObject* o : item->associatedObjects())
+                    if (auto* m = qobject_cast<QMenu*>(o)) m->removeAction(item);
+                parent->addAction(item);
+            }
+        }
+        item->setProperty(kSectionProp, QString::fromLatin1(e.Section));
+        item->setProperty(kKeyProp, QString::fromLatin1(e.Key));
+        item->setProperty(kDefaultProp, CommandCaption(e));
+    }
+    // The existing menu places of commands that now have an entry of their own.
+    for (QMenu* m : findChildren<QMenu*>())
+        for (QAction* a : m->actions())
+            if (auto* action = qobject_cast<TQvAction*>(a))
+                for (QAction* other : m->actions())
+                    if (other != a && other->property(kBoundProp).toString() == action->objectName()) m->removeAction(a);
+    for (const char* n : kStateOnlyEntries)
+        if (QAction* a = MenuItem(QString::fromLatin1(n))) a->setEnabled(false);
+    // A submenu of the table without an enabled entry is disabled as well.
+    for (int i = int(created.size()) - 1; i >= 0; --i) {
+        QMenu* m = created[i];
+        bool any = false;
+        for (QAction* a : m->actions()) any = any || (!a->isSeparator() && a->isEnabled());
+        const QString n = m->objectName();
+        if (!any && n != QLatin1String("mLayouts") && n != QLatin1String("LanguagesMenu")) m->menuAction()->setEnabled(false);
+    }
+    if (file) {
+        // The submenus the File menu opens as groups.
+        for (const char* before : {"mruReopen", "FileSave", "mFileClose", "FileSessions", "FilePrintPreview", "FileExit"})
+            if (QAction* a = MenuItem(QString::fromLatin1(before))) file->insertSeparator(a);
+    }
+    // The syntax menu entry opens the syntax menu too.
+    if (QAction* syntax = MenuItem(QStringLiteral("ToolsSyntax"))) syntax->setEnabled(true);
+    for (TQvAction* a : FActionList->Actions())
+        if (!actions().contains(a)) addAction(a);
+    // The menu search box.
+    BuildMenuSearchBox();
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* Now) {
+        if (Now && Now->window() == this && !qobject_cast<QMenuBar*>(Now)) FFocusBeforeMenu = Now;
+    });
+    if (QMenu* view = Menu(QStringLiteral("ViewMenu"))) connect(view, &QMenu::aboutToShow, this, [this] { ViewMenuClick(); });
+    if (QMenu* window = Menu(QStringLiteral("WindowMenu"))) connect(window, &QMenu::aboutToShow, this, [this] { WindowMenuClick(); });
+}
+
+void TMainForm::ApplyMenuLanguage(QMenu* Menu) {
+    if (!Menu || !FHelper) return;
+    for (QAction* a : Menu->actions()) {
+        const QString key = a->property(kKeyProp).toString();
+        if (!key.isEmpty()) {
+            const QString bound = a->property(kBoundProp).toString();
+            TQvAction* action = bound.isEmpty() ? nullptr : FActionList->Find(bound);
+            QString text;
+            FHelper->ReadWideString(a->property(kSectionProp).toString(), key, a->property(kDefaultProp).toString(), text);
+            a->setText(text + (action ? ShortcutSuffix(action) : QString()));
+        }
+        if (a->menu()) ApplyMenuLanguage(a->menu());
+    }
+}
+
+void TMainForm::ViewMenuClick() {
+    // The common part (trace, texts, checks, binary mode) is the top menus' own; the View menu adds nothing yet.
+}
+
+void TMainForm::WindowMenuClick() {
+    // The panel-group checks come with the dock panels.
+}
+
+void TMainForm::ApplyMenuFontToPopup(QMenu* Popup) {
+    if (!Popup) return;
+    const QFont f = menuBar()->font();
+    if (Popup->font().family() == f.family() && Popup->font().pointSizeF() == f.pointSizeF()) return;
+    Popup->setFont(f);
+}
+
+QMenu* TMainForm::ElSyntaxMenu() const { return FDocuments ? FDocuments->Syntax().ElSyntaxMenu() : nullptr; }
+
+void TMainForm::OpenHighlighterMenuActionExecute() {
+    QMenu* menu = ElSyntaxMenu();
+    if (!menu) return;
+    ApplyMenuFontToPopup(menu);
+    // At the syntax button when it shows, else under the mouse.
+    const QPoint at = tbSyntax && tbSyntax->isVisible() ? tbSyntax->mapToGlobal(QPoint(0, tbSyntax->height() + 1)) : QCursor::pos();
+    if (OnPopup) OnPopup(menu, at);
+    else menu->popup(at);
+}
+
+void TMainForm::OpenHighlighterMenuActionUpdate() {
+    if (TQvAction* a = FActionList->Find(QStringLiteral("OpenHighlighterMenuAction"))) {
+        // The window's own focus child; while the menu bar holds the focus (keyboard navigation), the control that
+        // had it before.
+        QWidget* focus = focusWidget();
+        if (qobject_cast<QMenuBar*>(focus)) focus = FFocusBeforeMenu;
+        TQvMemo* memo = FDocuments ? FDocuments->GetMemoControl() : nullptr;
+        a->setEnabled(memo && focus && (focus == memo || memo->isAncestorOf(focus)));
+    }
+}
+
+// ---- hints
+
+QString TMainForm::GetHintString(QWidget* Control) const {
+    if (!Control) return QString();
+    QString hint = Control->toolTip();
+    if (!isVisible()) return hint;
+    const QString name = Control->objectName();
+    QString section, key;
+    for (const THintKey& h : kHintKeys)
+        if (name == QLatin1String(h.Control)) {
+            section = QString::fromLatin1(h.Section);
+            key = QString::fromLatin1(h.Key);
+        }
+    if (key.isEmpty()) {
+        QString command;
+        if (name.startsWith(QLatin1String("LTB"), Qt::CaseInsensitive)) command = name.mid(3);
+        else if (name.startsWith(QLatin1String("us"))) command = name.mid(2);
+        for (const TCommandHint& h : kCommandHints)
+            if (!command.isEmpty() && command.compare(QLatin1String(h.Command), Qt::CaseInsensitive) == 0) {
+                section = QString::fromLatin1(h.Section);
+                key = QString::fromLatin1(h.Key);
+            }
+    }
+    if (!key.isEmpty() && FHelper) FHelper->ReadWideString(section, key, hint, hint);
+    hint.remove(u'&');
+    if (name == QLatin1String("TBMacroPlay") && !FMacroName.isEmpty()) hint += QStringLiteral(" (") + FMacroName + u')';
+    return hint;
+}
+
+// ---- menu search
+
+void TMainForm::BuildMenuSearchBox() {
+    // The menu bar sizes its corner from the corner widget's size hint: a small panel around the box gives it the
+    // box's width.
+    auto* corner = new QWidget(menuBar());
+    corner->setObjectName(QStringLiteral("MenuSearchPanel"));
+    auto* cornerLayout = new QHBoxLayout(corner);
+    cornerLayout->setContentsMargins(0, 1, 4, 1);
+    txtMenuSearch = new QLineEdit(corner);
+    txtMenuSearch->setObjectName(QStringLiteral("txtMenuSearch"));
+    txtMenuSearch->setPlaceholderText(QStringLiteral("Search"));
+    txtMenuSearch->setClearButtonEnabled(true);
+    txtMenuSearch->setFixedWidth(200);
+    txtMenuSearch->setContextMenuPolicy(Qt::CustomContextMenu);
+    cornerLayout->addWidget(txtMenuSearch);
+    menuBar()->setCornerWidget(corner, Qt::TopRightCorner);
+    txtMenuSearch->installEventFilter(new TMenuSearchBoxFilter(this, txtMenuSearch));
+    connect(txtMenuSearch, &QLineEdit::textChanged, this, [this] { txtMenuSearchChange(); });
+
+    popAppSearchMenu = new QMenu(this);
+    popAppSearchMenu->setObjectName(QStringLiteral("popAppSearchMenu"));
+    struct TCategory {
+        const char* Item;
+        const char* Caption;
+        const char* Section;
+        const char* Key;
+        const char* Setting;
+        bool SeparatorAfter;
+    };
+    static const TCategory categories[] = {
+        {"maRecent", "Recent", "Menu", "10045", "AppSearchRecent", true},
+        {"maFiles", "Recent files", "Home", "006", "AppSearchFiles", false},
+        {"maProjects", "Recent projects", "Home", "005", "AppSearchProjects", false},
+        {"maSessions", "Recent sessions", "Home", "028", "AppSearchSessions", true},
+        {"maFileManager", "File manager", "Menu", "10047", "AppSearchFM", true},
+        {"maAddons", "Addons", "Addons", "002", "AppSearchAddons", false},
+        {"maThemes", "Theme manager", "Addons", "074", "AppSearchThemes", false},
+        {"maOptions", "Options", "Options EditMisc", "105", "AppSearchOptions", false},
+        {"maHelp", "Help", "Buttons", "102", "AppSearchHelp", false},
+        {"maOnline", "Online", "Menu", "10048", "AppSearchOnline", false}};
+    for (const TCategory& c : categories) {
+        QAction* a = popAppSearchMenu->addAction(QString::fromLatin1(c.Caption));
+        a->setObjectName(QString::fromLatin1(c.Item));
+        a->setCheckable(true);
+        a->setChecked(SettingsIni->ReadBool(QStringLiteral("EditorMisc"), QString::fromLatin1(c.Setting), true));
+        a->setProperty(kSectionProp, QString::fromLatin1(c.Section));
+        a->setProperty(kKeyProp, QString::fromLatin1(c.Key));
+        // Two items have no English default of their own.
+        a->setProperty(kDefaultProp, QString::fromLatin1(c.Section) == QLatin1String("Addons") ? QString() : QString::fromLatin1(c.Caption));
+        const QString setting = QString::fromLatin1(c.Setting);
+        connect(a, &QAction::triggered, this, [a, setting] {
+            SettingsIni->WriteBool(QStringLiteral("EditorMisc"), setting, a->isChecked());
+        });
+        if (c.SeparatorAfter) popAppSearchMenu->addSeparator();
+    }
+    connect(popAppSearchMenu, &QMenu::aboutToShow, this, [this] { popAppSearchMenuPopup(); });
+    connect(txtMenuSearch, &QWidget::customContextMenuRequested, this, [this](const QPoint& Pos) {
+        const QPoint at = txtMenuSearch->mapToGlobal(Pos);
+        if (OnPopup) {
+            popAppSearchMenuPopup();
+            OnPopup(popAppSearchMenu, at);
+        } else {
+            popAppSearchMenu->popup(at);
+        }
+    });
+    FMenuSearchAutoHide = SettingsIni->ReadBool(QStringLiteral("Customize"), QStringLiteral("AutoHideMenuSearch"), false);
+}
+
+void TMainForm::popAppSearchMenuPopup() {
+    // The captions are language texts, set each time the menu opens; an item without a text keeps none.
+    for (QAction* a : popAppSearchMenu->actions()) {
+        const QString key = a->property(kKeyProp).toString();
+        if (key.isEmpty() || !FHelper) continue;
+        QString text;
+        FHelper->ReadWideString(a->property(kSectionProp).toString(), key, a->property(kDefaultProp).toString(), text);
+        a->setText(text.isEmpty() ? a->text() : text);
+    }
+}
+
+TMenuSearchForm* TMainForm::MenuSearchForm() {
+    if (ProgramClosing()) return nullptr;
+    if (!FMenuSearchForm) {
+        FMenuSearchForm = new TMenuSearchForm(this);
+        FMenuSearchForm->OnLanguageText = [this](const QString& S, const QString& K, const QString& D) {
+            return FHelper ? FHelper->ReadText(S, K, D) : D;
+        };
+        FMenuSearchForm->OnCategoryOn = [this](const QString& Key) {
+            static const QHash<QString, QString> items = {
+                {QStringLiteral("AppSearchRecent"), QStringLiteral("maRecent")},
+                {QStringLiteral("AppSearchHelp"), QStringLiteral("maHelp")},
+                {QStringLiteral("AppSearchOnline"), QStringLiteral("maOnline")}};
+            QAction* a = popAppSearchMenu ? popAppSearchMenu->findChild<QAction*>(items.value(Key)) : nullptr;
+            if (!a)
+                for (QAction* x : popAppSearchMenu->actions())
+                    if (x->objectName() == items.value(Key)) a = x;
+            return !a || a->isChecked();
+        };
+        FMenuSearchForm->OnBeforeMenu = [this](QMenu* Menu) { ApplyMenuLanguage(Menu); };
+        FMenuSearchForm->OnShowHelp = [this](const QString& Topic, int Context) {
+            if (OnShowHelp) OnShowHelp(Topic, Context);
+        };
+        FMenuSearchForm->OnOpenAddress = [this](const QString& Address) {
+            if (OnOpenAddress) OnOpenAddress(Address);
+            else QDesktopServices::openUrl(QUrl(Address));
+        };
+        FMenuSearchForm->OnMessage = [this](const QString& Text) {
+            if (OnShowMessage) OnShowMessage(Text);
+            else ShowMessage(Text);
+        };
+        FMenuSearchForm->OnRowClicked = [this] {
+            txtMenuSearch->clear();
+            txtMenuSearchExit();
+            FMenuSearchForm->RunItem(false);
+        };
+    }
+    return FMenuSearchForm;
+}
+
+void TMainForm::txtMenuSearchChange() {
+    TMenuSearchForm* form = MenuSearchForm();
+    if (!form) return;
+    const QString text = txtMenuSearch->text();
+    if (text.isEmpty()) {
+        form->hide();
+        return;
+    }
+    if (!form->isVisible()) {
+        const QPoint bottomRight = txtMenuSearch->mapToGlobal(QPoint(txtMenuSearch->width(), txtMenuSearch->height()));
+        form->move(bottomRight.x() - form->width(), bottomRight.y());
+        form->show();
+    }
+    form->UpdateList(text);
+    txtMenuSearch->setFocus();
+}
+
+void TMainForm::txtMenuSearchMouseDown() {
+    TMenuSearchForm* form = MenuSearchForm();
+    if (!form) return;
+    QList<QMenu*> menus;
+    for (const char* n : {"FileMenu", "EditMenu", "SearchMenu", "ViewMenu", "FormatMenu", "ProjectMenu", "HtmlMenu",
+                          "OptionsMenu", "ToolsMenu", "MacrosMenu", "ScriptMenu", "WindowMenu", "HelpMenu"})
+        menus << Menu(QString::fromLatin1(n));
+    // The enabled states as the menus would show them.
+    FActionList->UpdateAll();
+    if (TQvAction* check = FActionList->Find(QStringLiteral("CheckMenusAction"))) FActionList->Update(check);
+    form->FillMenuList(menus, GetUserDataFolder());
+    // The options dialog's pages join the search with the options dialog.
+    if (!FOptions) FOptions = new TOptionDialog(this);
+}
+
+void TMainForm::txtMenuSearchExit() {
+    if (!FMenuSearchForm || !FMenuSearchForm->isVisible()) return;
+    txtMenuSearch->blockSignals(false);
+    txtMenuSearch->clear();
+    if (TQvMemo* memo = FDocuments ? FDocuments->GetMemoControl() : nullptr)
+        if (memo->isVisible() && memo->isEnabled()) memo->setFocus();
+    if (FMenuSearchAutoHide) txtMenuSearch->hide();
+}
+
+bool TMainForm::txtMenuSearchKeyDown(QKeyEvent* Key) {
+    TMenuSearchForm* form = MenuSearchForm();
+    if (!form) return false;
+    const int rows = form->RowCount(), row = form->SelectedRow();
+    switch (Key->key()) {
+    case Qt::Key_Down:
+        if (rows > 0 && row < rows - 1) form->SetSelectedRow(row + 1);
+        return true;
+    case Qt::Key_Up:
+        if (rows > 0 && row > 0) form->SetSelectedRow(row - 1);
+        return true;
+    case Qt::Key_Escape:
+        txtMenuSearchExit();
+        return true;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        if (Key->modifiers() & Qt::ShiftModifier) {
+            form->RunItem(true);
+        } else {
+            // Leaving clears the box and the list: the row to run is taken first.
+            const int selected = form->SelectedRow();
+            const bool visible = form->isVisible();
+            if (visible) {
+                txtMenuSearch->blockSignals(true);
+                txtMenuSearchExit();
+                txtMenuSearch->blockSignals(false);
+                form->SetSelectedRow(selected);
+                form->RunItem(false);
+                form->hide();
+            }
+        }
+        return true;
+    default:
+        return false;
+    }
+}
+
+void TMainForm::FindCommandActionExecute() {
+    if (!txtMenuSearch) return;
+    txtMenuSearch->show();
+    txtMenuSearch->setFocus(Qt::ShortcutFocusReason);
+    txtMenuSearchMouseDown();
+}
+
+// ---- layouts, clip shortcuts, keyboard code page
+
+void TMainForm::LoadLayoutsToMenu() {
+    QMenu* layouts = Menu(QStringLiteral("mLayouts"));
+    QAction* divider = MenuItem(QStringLiteral("LayoutDivider"));
+    if (!layouts || !divider) return;
+    const QList<QAction*> items = layouts->actions();
+    const int at = int(items.indexOf(divider));
+    if (at < 0) return;
+    for (int i = at + 1; i < items.size(); ++i) {
+        layouts->removeAction(items[i]);
+        items[i]->deleteLater();
+    }
+    const QDir dir(GetUserDataFolder() + QStringLiteral("/Layouts"));
+    int n = 0;
+    for (const QString& name : dir.entryList({QStringLiteral("*.txt")}, QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot, QDir::Unsorted)) {
+        ++n;
+        if (name.startsWith(u'_')) continue;
+        const QString title = QFileInfo(name).completeBaseName();
+        QAction* a = layouts->addAction(title);
+        a->setProperty("FTitle", title);
+        a->setProperty("FPath", dir.filePath(name));
+        a->setProperty("FId", QStringLiteral("-5"));
+        a->setProperty("Tag", n);
+        connect(a, &QAction::triggered, this, [this, a] { FHelper->SetLayoutFromFile(a->property("FPath").toString()); });
+    }
+}
+
+void TMainForm::LoadClipShortcuts() {
+    QFile f(GetUserDataFolder() + QStringLiteral("/Data/Clips/Keys.txt"));
+    if (!f.open(QIODevice::ReadOnly | QIODevice::Text)) return;
+    QTextStream in(&f);
+    for (int i = 0; !in.atEnd(); ++i) {
+        const QString line = in.readLine();
+        const int bar = int(line.indexOf(u'|'));
+        if (bar < 0) continue;
+        const QString name = QStringLiteral("ClipAction%1").arg(i);
+        TQvAction* a = FActionList->Find(name);
+        if (!a) {
+            a = FActionList->Add(name, QStringLiteral("Clips"), QString(), QKeySequence(), {});
+            addAction(a);
+        }
+        a->Tag = -3;
+        a->Category = QStringLiteral("Clips");
+        a->setToolTip(QStringLiteral("TextClip"));
+        a->setShortcut(QKeySequence(line.left(bar)));
+        a->OnUpdate = {};
+        a->OnExecute = [this, a] { TextClipShortcut(a->shortcut()); };
+        a->setEnabled(true);
+    }
+}
+
+void TMainForm::TextClipShortcut(const QKeySequence& Value) {
+    // The clip library resolves the clip; until it exists the hook does.
+    if (OnClipFromShortcut) OnClipFromShortcut(Value);
+}
+
+void TMainForm::UpdateKeyboardCodePage() {
+    // The input language's locale stands for the keyboard layout's language.
+    const QLocale input = QGuiApplication::inputMethod() ? QGuiApplication::inputMethod()->locale() : QLocale::system();
+    const int cp = CodePagesForLocale(input).Ansi;
+    FKeyboardCodePage = cp > 0 ? cp : GetACP();
+}
+
+// ---- small commands
+
+void TMainForm::FileExitClick() {
+    if (FMacroRecording) {
+        // A recording that refuses to stop keeps the program running.
+        if (!OnStopMacroRecording || !OnStopMacroRecording()) return;
+        FMacroRecording = false;
+    }
+    close();
+}
+
+void TMainForm::FormKeyDown(QKeyEvent*) {
+    // The hidden find list and the search results panel join with the search results panel.
+}
+
+void TMainForm::FormKeyUp() { FCloseActionKeyDown = false; }
+
+void TMainForm::ExpressionEvaluatorGetValue(const QString& Name, double& Value, bool& Error) {
+    Value = 0;
+    Error = false;
+    const QString prompt = Name + QStringLiteral(" = ?");
+    const QString answer = OnInputValue ? OnInputValue(prompt) : QInputDialog::getText(this, QString(), prompt);
+    bool ok = false;
+    const double v = QLocale().toDouble(answer.trimmed(), &ok);
+    if (ok) Value = v;
+    else Error = true;
+}
+
+void TMainForm::SetWindowFocus(QWidget* Window) {
+    if (!Window) return;
+    Window->raise();
+    Window->activateWindow();
+}
+
+QString TMainForm::TraceOptionsText() const {
+    const QString line(30, u'-');
+    auto b = [](bool v) { return v ? QStringLiteral("-1") : QStringLiteral("0"); };
+    auto checked = [this](const char* Name) {
+        QAction* a = MenuItem(QString::fromLatin1(Name));
+        return a && a->isChecked();
+    };
+    QString s = line + QStringLiteral(" Options\n") + line + u'\n';
+    auto row = [&](const char* Label, bool Value) { s += u' ' + QString::fromLatin1(Label) + QStringLiteral(" = ") + b(Value) + u'\n'; };
+    row("ClipForm", false);
+    row("CodeExplorerForm", false);
+    row("View editbar", checked("ViewLeftEditorBar") || (FActionList->Find(QStringLiteral("ToggleEditorToolbarAction")) &&
+                                                          FActionList->Find(QStringLiteral("ToggleEditorToolbarAction"))->isChecked()));
+    row("Maximized", isMaximized());
+    row("Minimized", isMinimized());
+    row("View home tab", checked("ViewMainHome"));
+    row("View Edge tab", checked("ViewMainPreviewEdge"));
+    row("View File Commander tab", checked("ViewMainFC"));
+    row("View Exp1 tab", checked("ViewExplorerPanel1"));
+    row("View Exp2 tab", checked("ViewExplorerPanel2"));
+    row("View Project tab", checked("ViewProjectPanel"));
+    row("View Clips tab", checked("ViewClipsPanel"));
+    row("View Convert tab", checked("ViewConvertPanel"));
+    row("View FTP tab", checked("ViewFTPPanel"));
+    row("View Code explorer tab", checked("ViewCodeExplorerPanel"));
+    row("View sites tab", checked("ViewSitesPanel"));
+    row("View Cmd prompt tab", checked("ViewCmdPromptPanel"));
+    row("Assigned search form", FSearchForm != nullptr);
+    if (FSearchForm && FSearchForm->Visible) row("Search form visible", true);
+    row("Right page control", false);
+    s += line + u'\n';
+    return s;
+}

@@ -1,0 +1,303 @@
+// The menu tree and the action list from their tables, the menu search, hints, layouts, clip shortcuts and the
+// small shell commands, on the real main window.
+#include "MainFormFixture.h"
+
+#include "app/dialogs/MenuSearchForm.h"
+#include "app/shell/MenuTable.h"
+
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QTest>
+#include <QToolButton>
+#include <QTreeWidget>
+
+namespace {
+
+struct TMenuTableFixture : TMainFormFixture {
+    std::unique_ptr<TMainForm> Form;
+    TMainForm& Shown() {
+        Form = Create();
+        Form->FMainformActive = true;
+        Form->show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(Form.get()));
+        return *Form;
+    }
+    // Enabled entries that are no submenu, after every top menu opened once.
+    QStringList EnabledWithoutCommand() {
+        for (QAction* top : Form->menuBar()->actions())
+            if (top->menu()) Form->TopMenuClick(top->menu());
+        // Entries whose own handler exists (they were made before the table and keep their commands).
+        static const QStringList ownCommands = {
+            "EditBlockSelect", "EditClip0", "EditClip1", "EditClip2", "EditClip3", "EditClip4", "EditClip5",
+            "mEncodingAnsi", "mEncodingUTF8", "mEncodingUTF8NoBOM", "mEncodingUTF16", "mEncodingUTF16Big",
+            "ConvertToWindows", "ConvertToUnix", "ConvertToMac", "ViewEdBarTop", "ViewEdBarLeft", "ViewEdBarRight",
+            "ViewEdBarBottom", "OptionsKeyboard", "mOptAddRemove", "OptionsLayout", "ToolsSyntax"};
+        QStringList bad;
+        int count = 0;
+        const TMenuEntryDef* e = MainMenuEntries(count);
+        for (int i = 0; i < count; ++i) {
+            QAction* a = Form->MenuItem(e[i].Name);
+            if (!a || a->menu() || a->isSeparator() || !a->isEnabled()) continue;
+            if (a->property("BoundAction").toString().isEmpty() && !ownCommands.contains(e[i].Name)) bad << e[i].Name;
+        }
+        return bad;
+    }
+    TMenuSearchForm* Search(const QString& Text) {
+        Form->txtMenuSearchMouseDown();
+        Form->txtMenuSearch->clear();
+        Form->txtMenuSearch->setText(Text);
+        return Form->MenuSearchForm();
+    }
+    QStringList Rows(TMenuSearchForm* S, int Group) {
+        QStringList rows;
+        for (int i = 0; i < S->RowCount(); ++i)
+            if (S->RowGroup(i) == Group) rows << S->RowText(i);
+        return rows;
+    }
+    void Key(int K, Qt::KeyboardModifiers M = Qt::NoModifier) {
+        QKeyEvent e(QEvent::KeyPress, K, M);
+        EXPECT_TRUE(Form->txtMenuSearchKeyDown(&e));
+    }
+};
+
+TEST_F(TMenuTableFixture, EveryEntryAndActionExistsByNameAndNoneRunsNothing) {
+    Shown();
+    int count = 0;
+    const TMenuEntryDef* e = MainMenuEntries(count);
+    QStringList missing;
+    for (int i = 0; i < count; ++i)
+        if (!Form->MenuItem(e[i].Name)) missing << e[i].Name;
+    const char* const* names = ActionNames(count);
+    for (int i = 0; i < count; ++i)
+        if (!Form->FindAction(names[i])) missing << names[i];
+    EXPECT_EQ(missing, QStringList());
+    // Without and with a document.
+    EXPECT_EQ(EnabledWithoutCommand(), QStringList());
+    Form->Documents()->NewTextFile("a.txt", 0, false);
+    EXPECT_EQ(EnabledWithoutCommand(), QStringList());
+    // The keys the commands are known by.
+    for (auto [name, keys] : {std::pair{"FindCommandAction", "Ctrl+H"}, {"NextEditorTabAction", "Ctrl+Tab"},
+                              {"DualViewAction", "Ctrl+F12"}, {"ShowDocumentTabListAction", "F4"},
+                              {"OpenFileAtCursorAction", "Ctrl+Return"}, {"InsertFileAction", "Shift+Alt+F"},
+                              {"ToggleFullScreenAction", "Ctrl+Alt+Return"}, {"ShowHomeAction", "Alt+F8"},
+                              {"ShowFileCommanderAction", "Alt+F12"}, {"OpenFileAction", "Ctrl+O"}})
+        EXPECT_EQ(Form->FindAction(name)->shortcut(), QKeySequence(QString::fromLatin1(keys))) << name;
+    // Entries with a command run it: the Exit entry goes through the exit command, Open through the open one.
+    EXPECT_EQ(Form->MenuItem("FileExit")->property("BoundAction").toString(), "ExitAction");
+    EXPECT_EQ(Form->MenuItem("FileOpen")->property("BoundAction").toString(), "OpenFileAction");
+    EXPECT_TRUE(Form->MenuItem("FileOpen")->text().endsWith("\tCtrl+O"));
+    // The File menu holds each command once.
+    QStringList texts;
+    for (QAction* a : Form->Menu("FileMenu")->actions())
+        if (!a->isSeparator()) texts << a->objectName();
+    EXPECT_EQ(texts.count("FileOpen"), 1);
+    EXPECT_FALSE(texts.contains("OpenFileAction"));
+}
+
+TEST_F(TMenuTableFixture, MenuSearchFindsKeysThroughAndLeaves) {
+    Shown();
+    TQvDocumentMemo* memo = Form->Documents()->NewTextFile("a.txt", 0, false);
+    TMenuSearchForm* s = Search("save a");
+    ASSERT_TRUE(s);
+    EXPECT_TRUE(s->isVisible());
+    const QStringList menu = Rows(s, TMenuSearchForm::grMenu);
+    EXPECT_TRUE(menu.contains(QString("File \u2192 Save As...")));
+    EXPECT_EQ(s->SelectedRow(), 0);
+    // Down stops at the last row, Up at the first.
+    for (int i = 0; i < s->RowCount() + 2; ++i) Key(Qt::Key_Down);
+    EXPECT_EQ(s->SelectedRow(), s->RowCount() - 1);
+    for (int i = 0; i < s->RowCount() + 2; ++i) Key(Qt::Key_Up);
+    EXPECT_EQ(s->SelectedRow(), 0);
+    // Escape: box empty, list hidden, focus back in the document.
+    Form->txtMenuSearch->setFocus();
+    Key(Qt::Key_Escape);
+    EXPECT_TRUE(Form->txtMenuSearch->text().isEmpty());
+    EXPECT_FALSE(s->isVisible());
+    QTest::qWait(10);
+    EXPECT_TRUE(Form->focusWidget() == memo || memo->isAncestorOf(Form->focusWidget()));
+    // A right click: the category menu, all ten on; a click flips one and stores it.
+    QMenu* popup = nullptr;
+    Form->OnPopup = [&](QMenu* M, const QPoint&) { popup = M; };
+    Q_EMIT Form->txtMenuSearch->customContextMenuRequested(QPoint(2, 2));
+    ASSERT_EQ(popup, Form->popAppSearchMenu);
+    QStringList on;
+    for (QAction* a : popup->actions())
+        if (a->isChecked()) on << a->objectName();
+    EXPECT_EQ(on, (QStringList{"maRecent", "maFiles", "maProjects", "maSessions", "maFileManager", "maAddons",
+                               "maThemes", "maOptions", "maHelp", "maOnline"}));
+    for (QAction* a : popup->actions())
+        if (a->objectName() == "maHelp") a->trigger();
+    EXPECT_FALSE(SettingsIni->ReadBool("EditorMisc", "AppSearchHelp", true));
+    // A text found nowhere leaves the list visible and empty.
+    Search("zzqqxx");
+    EXPECT_TRUE(s->isVisible());
+    EXPECT_EQ(s->RowCount(), 0);
+    Form->txtMenuSearch->clear();
+    EXPECT_FALSE(s->isVisible());
+}
+
+TEST_F(TMenuTableFixture, RecentCommandsMarksDuplicatesAndTheReopenList) {
+    Shown();
+    // Two entries whose paths read the same, an enabled entry in the reopen list, a command that runs.
+    QMenu* help = Form->Menu("HelpMenu");
+    int runs = 0;
+    QAction* first = help->addAction("Twice");
+    QAction* second = help->addAction("Tw&ice");
+    QObject::connect(first, &QAction::triggered, [&] { ++runs; });
+    Form->Menu("mruReopen")->menuAction()->setEnabled(true);
+    Form->Menu("mruReopen")->addAction("recent-file.txt");
+    TMenuSearchForm* s = Search("twice");
+    EXPECT_EQ(Rows(s, TMenuSearchForm::grMenu), QStringList{QString("Help \u2192 Twice")});
+    s->RunItem(false);
+    EXPECT_EQ(runs, 1);
+    EXPECT_FALSE(s->isVisible());
+    EXPECT_EQ(Search("recent-file")->RowCount(), 0);
+    // Run once, the command is a recent one; disabled, it leaves the menu group and is marked in the recent list.
+    first->setEnabled(false);
+    s = Search("twice");
+    EXPECT_EQ(Rows(s, TMenuSearchForm::grRecent), QStringList());
+    EXPECT_EQ(Rows(s, TMenuSearchForm::grMenu), QStringList{QString("Help \u2192 Twice")});  // the second entry
+    ASSERT_EQ(s->RecentList().size(), 1);
+    EXPECT_EQ(s->RecentList()[0].Text, QString("-Help \u2192 Twice"));
+    first->setEnabled(true);
+    s = Search("twice");
+    EXPECT_EQ(Rows(s, TMenuSearchForm::grRecent), QStringList{QString("Help \u2192 Twice")});
+    (void)second;
+}
+
+TEST_F(TMenuTableFixture, HelpAndOnlineListsAndShiftEnter) {
+    PutTestFile(Data + "/help/Index.txt", "Regular expressions=120\r\nKeyboard=\r\n");
+    PutTestFile(Data + "/help/Online.txt", "Web site=https://example.org/\r\nLocal file=file:///etc/passwd\r\n");
+    Shown();
+    QList<std::pair<QString, int>> help;
+    QStringList opened, messages;
+    Form->OnShowHelp = [&](const QString& T, int C) { help << std::pair{T, C}; };
+    Form->OnOpenAddress = [&](const QString& A) { opened << A; };
+    Form->OnShowMessage = [&](const QString& T) { messages << T; };
+    TMenuSearchForm* s = Search("regular");
+    EXPECT_EQ(Rows(s, TMenuSearchForm::grHelp), QStringList{"Regular expressions"});
+    Key(Qt::Key_Return, Qt::ShiftModifier);  // runs it and keeps the text
+    EXPECT_EQ(Form->txtMenuSearch->text(), "regular");
+    Search("keyboard");
+    s->SetSelectedRow(Rows(s, TMenuSearchForm::grMenu).size());
+    s->RunItem(false);
+    EXPECT_EQ(help, (QList<std::pair<QString, int>>{{"120", 120}, {"", 1}}));
+    Search("web site");
+    s->RunItem(false);
+    Search("local file");
+    s->RunItem(false);
+    EXPECT_EQ(opened, QStringList{"https://example.org/"});
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_TRUE(messages[0].endsWith("file:///etc/passwd"));
+}
+
+TEST_F(TMenuTableFixture, MissingHelpFilesLeaveTheMenuSearchWorking) {
+    Shown();
+    TMenuSearchForm* s = Search("Exit");
+    EXPECT_TRUE(Rows(s, TMenuSearchForm::grMenu).contains(QString("File \u2192 Exit")));
+}
+
+TEST_F(TMenuTableFixture, HintsFromTheLanguageTexts) {
+    Shown();
+    Form->Helper()->FLanguageTexts.insert("Hints/002", "&Open");
+    Form->Helper()->FLanguageTexts.insert("Hints/020", "Close &document");
+    auto* open = Form->findChild<QToolButton*>("TBOpen");
+    auto* close = Form->findChild<QToolButton*>("LTBClose");
+    ASSERT_TRUE(open && close);
+    EXPECT_EQ(Form->GetHintString(open), "Open");
+    EXPECT_EQ(Form->GetHintString(close), "Close document");
+    QToolButton plain(Form.get());
+    plain.setObjectName("NotMapped");
+    plain.setToolTip("Own &hint");
+    EXPECT_EQ(Form->GetHintString(&plain), "Own hint");
+    QToolButton macro(Form.get());
+    macro.setObjectName("TBMacroPlay");
+    Form->FMacroName = "m1";
+    EXPECT_TRUE(Form->GetHintString(&macro).endsWith(" (m1)"));
+}
+
+TEST_F(TMenuTableFixture, LayoutFilesAndClipShortcuts) {
+    for (const char* n : {"_backup.txt", "Coding.txt", "Web.txt"}) PutTestFile(Data + "/Layouts/" + n, "");
+    PutTestFile(Data + "/Data/Clips/Keys.txt", "Ctrl+Alt+1|clip one\r\nno bar here\r\nCtrl+Alt+3|clip three\r\n");
+    Shown();
+    QMenu* layouts = Form->Menu("mLayouts");
+    const QList<QAction*> items = layouts->actions();
+    const int divider = int(items.indexOf(Form->MenuItem("LayoutDivider")));
+    ASSERT_GE(divider, 0);
+    QStringList listed = QDir(Data + "/Layouts").entryList({"*.txt"}, QDir::Files, QDir::Unsorted);
+    QMap<QString, int> tags;
+    for (int i = divider + 1; i < items.size(); ++i) tags[items[i]->text()] = items[i]->property("Tag").toInt();
+    EXPECT_EQ(tags.keys(), (QStringList{"Coding", "Web"}));
+    EXPECT_EQ(tags["Coding"], listed.indexOf("Coding.txt") + 1);
+    EXPECT_EQ(tags["Web"], listed.indexOf("Web.txt") + 1);
+    Form->LoadLayoutsToMenu();
+    EXPECT_EQ(layouts->actions().size(), items.size());
+
+    QList<QKeySequence> run;
+    Form->OnClipFromShortcut = [&](const QKeySequence& K) { run << K; };
+    Form->LoadClipShortcuts();
+    TQvAction* a0 = Form->FindAction("ClipAction0");
+    TQvAction* a2 = Form->FindAction("ClipAction2");
+    ASSERT_TRUE(a0 && a2);
+    EXPECT_FALSE(Form->FindAction("ClipAction1"));
+    EXPECT_EQ(a0->Tag, -3);
+    EXPECT_EQ(a0->Category, "Clips");
+    EXPECT_EQ(a2->shortcut(), QKeySequence("Ctrl+Alt+3"));
+    Form->LoadClipShortcuts();
+    EXPECT_EQ(Form->FindAction("ClipAction0"), a0);
+    a2->trigger();
+    EXPECT_EQ(run, QList<QKeySequence>{QKeySequence("Ctrl+Alt+3")});
+}
+
+TEST_F(TMenuTableFixture, SmallCommands) {
+    Shown();
+    // The options block of the trace.
+    const QStringList lines = Form->TraceOptionsText().split('\n');
+    const QString dashes(30, '-');
+    ASSERT_EQ(lines.size(), 23);  // "Search form visible" only with a visible search window
+    EXPECT_EQ(lines[0], dashes + " Options");
+    EXPECT_EQ(lines[1], dashes);
+    EXPECT_EQ(lines[2], " ClipForm = 0");
+    EXPECT_EQ(lines[5], " Maximized = 0");
+    EXPECT_EQ(lines[19], " Assigned search form = 0");
+    EXPECT_EQ(lines[20], " Right page control = 0");
+    EXPECT_EQ(lines[21], dashes);
+    EXPECT_EQ(lines[22], "");
+    // The evaluator's prompt.
+    QString asked;
+    QString answer = "2.5";
+    Form->OnInputValue = [&](const QString& P) { asked = P; return answer; };
+    double v = 7;
+    bool error = true;
+    Form->ExpressionEvaluatorGetValue("width", v, error);
+    EXPECT_EQ(asked, "width = ?");
+    EXPECT_DOUBLE_EQ(v, 2.5);
+    EXPECT_FALSE(error);
+    answer = "abc";
+    Form->ExpressionEvaluatorGetValue("width", v, error);
+    EXPECT_EQ(v, 0);
+    EXPECT_TRUE(error);
+    // Exit while a macro records that refuses to stop: the program keeps running.
+    Form->FMacroRecording = true;
+    Form->OnStopMacroRecording = [] { return false; };
+    Form->FileExitClick();
+    EXPECT_TRUE(Form->isVisible());
+    // The syntax command: enabled while a document editor has the window's focus; it shows the syntax menu at the
+    // button.
+    TQvDocumentMemo* memo = Form->Documents()->NewTextFile("a.txt", 0, false);
+    memo->setFocus();
+    QTest::qWait(10);
+    Q_EMIT Form->Menu("ToolsMenu")->aboutToShow();
+    EXPECT_TRUE(Form->MenuItem("ToolsSyntax")->isEnabled());
+    Form->txtMenuSearch->setFocus();
+    QTest::qWait(10);
+    Q_EMIT Form->Menu("ToolsMenu")->aboutToShow();
+    EXPECT_FALSE(Form->MenuItem("ToolsSyntax")->isEnabled());
+    QMenu* shown = nullptr;
+    Form->OnPopup = [&](QMenu* M, const QPoint&) { shown = M; };
+    Form->OpenHighlighterMenuActionExecute();
+    EXPECT_EQ(shown, Form->ElSyntaxMenu());
+}
+
+}  // namespace
