@@ -295,6 +295,47 @@ TEST(MemoFold, ThePassFoldsCppBraceBlocks)
     EXPECT_TRUE(m.IsClosedNode(11));
 }
 
+// The editor documents use: a fold pass that brings new folds repaints the gutter strip, where their markers are
+// drawn (without it the markers showed only after some other repaint).
+class FoldRepaintMemo : public TQvMemo {
+public:
+    void RequestRepaint(const QRect& r) override
+    {
+        Rects << r;
+        TQvMemo::RequestRepaint(r);
+    }
+    QList<QRect> Rects;
+};
+
+TEST(MemoFold, AFoldPassRepaintsTheGutterMarkers)
+{
+    FoldRepaintMemo m;
+    m.SuspendThread(true);
+    m.SetFont(TestFont());
+    m.resize(420, 300);
+    TQvSyntax().LoadStyleFromFile(&m.ActiveSyntax(), QStringLiteral(QV_TEST_SOURCE_DIR "/InstallData/Syntax/cpp.syx"),
+                                  QStringLiteral("C++"));
+    m.SetShowIndentLines(false);   // with indent guides the whole editor is repainted anyway
+    m.SetText(QStringLiteral("int f() {\r\n    return 1;\r\n}"));
+    TAttribute h = *m.GetLineAttributes(0);
+    h.SetValue(abTempNodeHead, true);
+    h.TempNodeTopIdNr = 7;
+    h.TempNodeLevel = 1;
+    m.SetTempNodeFromThread(0, h);
+    TAttribute e = *m.GetLineAttributes(2);
+    e.SetValue(abTempNodeEnd, true);
+    e.TempNodeTopIdNr = 7;
+    m.SetTempNodeFromThread(2, e);
+    m.Rects.clear();
+    m.UpdateFoldData(true);
+    ASSERT_TRUE(m.MemoLines()->RowFlag(0, abNodeHead));
+    const int textLeft = m.EditorRect(true, -1).left();
+    ASSERT_GT(textLeft, 1);
+    EXPECT_TRUE(std::any_of(m.Rects.begin(), m.Rects.end(), [&](const QRect& r) {
+        return r.left() <= 1 && r.right() >= textLeft - 2 && r.height() > 0;
+    })) << "the gutter's fold column is repainted";
+}
+
 // The other shipped brace languages fold their blocks through the same pass: head and end of the outer and the
 // inner block.
 TEST(MemoFold, ThePassFoldsBraceBlocksOfTheShippedDefinitions)
