@@ -2067,4 +2067,6 @@ class TQvMemo : public TQvCustomMemo {
     Q_OBJECT
 public:
     explicit TQvMemo(QWidget* parent = nullptr) : TQvCustomMemo(parent) { Gutter()->Init(); }
+    // The fold markers live in the gutter: a fold pass that changed them repaints the gutter strip.
+    void InvalidateNodes(bool bFullPaint, int ay, int by) override;
 };

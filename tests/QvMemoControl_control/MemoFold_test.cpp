@@ -257,6 +257,106 @@ TEST(MemoFold, PythonFoldsOnIndentation)
     EXPECT_TRUE(m.HiddenLines().isEmpty());
 }
 
+// The analysis thread's own pass over C++ with the shipped definition: brace blocks of functions, a nested block
+// and a class get head and end marks, a brace in a string or a comment opens nothing, and closing every fold hides
+// the bodies.
+TEST(MemoFold, ThePassFoldsCppBraceBlocks)
+{
+    FoldMemo m("cpp.syx", "C++");
+    ASSERT_TRUE(m.Load({QStringLiteral("class Shape {"),                 // 0 head of 0..9
+                        QStringLiteral("public:"),                       // 1
+                        QStringLiteral("    int area() const {"),        // 2 head of 2..7
+                        QStringLiteral("        if (w > 0) {"),          // 3 head of 3..5
+                        QStringLiteral("            return w * h;"),     // 4
+                        QStringLiteral("        }"),                     // 5
+                        QStringLiteral("        return 0;"),             // 6
+                        QStringLiteral("    }"),                         // 7
+                        QStringLiteral("    int w = 0, h = 0;"),         // 8
+                        QStringLiteral("};"),                            // 9
+                        QStringLiteral("int twice(int v)"),              // 10
+                        QStringLiteral("{"),                             // 11 head of 11..14
+                        QStringLiteral("    puts(\"{\"); // {"),          // 12
+                        QStringLiteral("    return 2 * v;"),             // 13
+                        QStringLiteral("}"),                             // 14
+                        QStringLiteral("int x = 1;")}));                 // 15
+    struct Case { int head, end; };
+    for (const Case c : {Case{0, 9}, Case{2, 7}, Case{3, 5}, Case{11, 14}}) {
+        EXPECT_TRUE(m.Flag(c.head, abNodeHead)) << c.head;
+        EXPECT_TRUE(m.Flag(c.end, abNodeEnd)) << c.end;
+        EXPECT_EQ(m.GetNodeEndFromTopLine(c.head, true), c.end) << c.head;
+        EXPECT_EQ(m.GetNodeTopFromEndLine(c.end), c.head) << c.end;
+    }
+    for (int line : {1, 4, 6, 8, 10, 12, 13, 15}) EXPECT_FALSE(m.Flag(line, abNodeHead)) << "no fold at " << line;
+    m.CloseAllNodes();
+    QList<int> hidden = Range(1, 9);
+    hidden << Range(12, 14);
+    EXPECT_EQ(m.HiddenLines(), hidden);
+    EXPECT_TRUE(m.IsClosedNode(0));
+    EXPECT_TRUE(m.IsClosedNode(11));
+}
+
+// The editor documents use: a fold pass that brings new folds repaints the gutter strip, where their markers are
+// drawn (without it the markers showed only after some other repaint).
+class FoldRepaintMemo : public TQvMemo {
+public:
+    void RequestRepaint(const QRect& r) override
+    {
+        Rects << r;
+        TQvMemo::RequestRepaint(r);
+    }
+    QList<QRect> Rects;
+};
+
+TEST(MemoFold, AFoldPassRepaintsTheGutterMarkers)
+{
+    FoldRepaintMemo m;
+    m.SuspendThread(true);
+    m.SetFont(TestFont());
+    m.resize(420, 300);
+    TQvSyntax().LoadStyleFromFile(&m.ActiveSyntax(), QStringLiteral(QV_TEST_SOURCE_DIR "/InstallData/Syntax/cpp.syx"),
+                                  QStringLiteral("C++"));
+    m.SetShowIndentLines(false);   // with indent guides the whole editor is repainted anyway
+    m.SetText(QStringLiteral("int f() {\r\n    return 1;\r\n}"));
+    TAttribute h = *m.GetLineAttributes(0);
+    h.SetValue(abTempNodeHead, true);
+    h.TempNodeTopIdNr = 7;
+    h.TempNodeLevel = 1;
+    m.SetTempNodeFromThread(0, h);
+    TAttribute e = *m.GetLineAttributes(2);
+    e.SetValue(abTempNodeEnd, true);
+    e.TempNodeTopIdNr = 7;
+    m.SetTempNodeFromThread(2, e);
+    m.Rects.clear();
+    m.UpdateFoldData(true);
+    ASSERT_TRUE(m.MemoLines()->RowFlag(0, abNodeHead));
+    const int textLeft = m.EditorRect(true, -1).left();
+    ASSERT_GT(textLeft, 1);
+    EXPECT_TRUE(std::any_of(m.Rects.begin(), m.Rects.end(), [&](const QRect& r) {
+        return r.left() <= 1 && r.right() >= textLeft - 2 && r.height() > 0;
+    })) << "the gutter's fold column is repainted";
+}
+
+// The other shipped brace languages fold their blocks through the same pass: head and end of the outer and the
+// inner block.
+TEST(MemoFold, ThePassFoldsBraceBlocksOfTheShippedDefinitions)
+{
+    struct Case { const char* syx; const char* name; QStringList text; int outerHead, outerEnd, innerHead, innerEnd; };
+    const QList<Case> cases = {
+        {"javascript.syx", "JavaScript", {"function f(a) {", "  if (a) {", "    g('{');", "  }", "}", "f(1);"}, 0, 4, 1, 3},
+        {"php.syx", "PHP", {"<?php", "function f($a) {", "  if ($a) {", "    g('{');", "  }", "}"}, 1, 5, 2, 4},
+        {"css.syx", "CSS", {"@media print {", "  a {", "    color: red;", "  }", "}", "b { color: blue; }"}, 0, 4, 1, 3},
+        {"json.syx", "JSON", {"{", "  \"a\": [", "    \"{\",", "    1", "  ]", "}"}, 0, 5, 1, 4},
+        {"shell.syx", "Shell", {"f() {", "  {", "    echo '{'", "  }", "}", "f"}, 0, 4, 1, 3},
+    };
+    for (const Case& c : cases) {
+        FoldMemo m(c.syx, c.name);
+        ASSERT_TRUE(m.Load(c.text)) << c.name;
+        EXPECT_EQ(m.GetNodeEndFromTopLine(c.outerHead, true), c.outerEnd) << c.name;
+        EXPECT_EQ(m.GetNodeEndFromTopLine(c.innerHead, true), c.innerEnd) << c.name;
+        EXPECT_EQ(m.GetNodeEndFromTopLine(c.innerHead + 1, true), c.innerHead + 1) << c.name << ": no fold in the body";
+    }
+}
+
 TEST(MemoFold, AFoldCollapsedBeforeAnEditElsewhereSurvivesTheNextPass)
 {
     FoldMemo m("cpp.syx", "C++");
