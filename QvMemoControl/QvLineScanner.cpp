@@ -1097,7 +1097,6 @@ bool TScanRun::Run(int Start, int Stop)
     ClearSOSC();
     st.SetValue(stScanned1, false);
     st.SetValue(stScriptEndTag, false);
-    host.FTwoWords = false;
     if (!inComment) P.NestedCommentIndex = 0;
 
     if (Multi()) {

@@ -60,7 +60,6 @@ struct TQvScannerHost {
     bool FWordWrap = false, FForceWrap = false;
     int FTabSize = 4;
     std::atomic<bool> FUpdate{false};  // store every computed state, also over valid ones
-    bool FTwoWords = false;            // reset by every scan
 
     // Spelling, URL and bracket services of other parts of the editor; unset hooks do nothing.
     std::function<void(int line, int from, int to, TAttribute* attr)> SpellCheck;  // from/to 0-based, to excluded
