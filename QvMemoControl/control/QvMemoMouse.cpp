@@ -840,8 +840,25 @@ void TQvCustomMemo::EndPanning()
 
 void TQvCustomMemo::CaretLeftLine(int) {}
 bool TQvCustomMemo::StartTextDrag() { return false; }
-bool TQvCustomMemo::MouseToggleFold(int, int, int) { return false; }
+// A press in the fold column opens or closes the fold headed on that line; a region head toggles as a region.
+bool TQvCustomMemo::MouseToggleFold(int line, int, int)
+{
+    if (!FoldingOn() || line < 0 || line >= LineCount()) return false;
+    const TQvMemoStrings& st = Store();
+    if (st.RowFlag(line, abRgn_Begin)) {
+        ToggleRegion(line, false, false);
+        return true;
+    }
+    if (st.RowFlag(line, abNodeHead) || st.RowFlag(line, abSelNodeHead)) {
+        ToggleNode(line, false, false);
+        return true;
+    }
+    return false;
+}
 bool TQvCustomMemo::MouseOpenFoldEllipsis(int, int) { return false; }
-void TQvCustomMemo::MouseOpenAllFolds() {}
+void TQvCustomMemo::MouseOpenAllFolds()
+{
+    if (FoldingOn()) OpenAllNodes(false, false);
+}
 void TQvCustomMemo::MouseFoldHint(int) {}
 void TQvCustomMemo::ShowMiniToolbarAt(int, int) {}

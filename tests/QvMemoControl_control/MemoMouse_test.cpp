@@ -258,6 +258,25 @@ TEST_F(MemoMouse, GutterSelectsWholeLinesAndItsDragContinuesIntoTheText)
     EXPECT_FALSE(m->GutterSelection());
 }
 
+TEST(MemoMouseFolds, APressInTheFoldColumnClosesAndOpensTheFoldOfItsLine)
+{
+    auto m = EditMemo({QStringLiteral("head {"), QStringLiteral("  a"), QStringLiteral("  b"), QStringLiteral("}"),
+                       QStringLiteral("after")});
+    m->SetAllowNodes(true);
+    m->SetSelFoldLines(QStringLiteral("0:0:3|"));   // an open selection fold over lines 0 to 3
+    m->UpdateFoldData(false);
+    ASSERT_TRUE(m->FoldingOn());
+    const QPoint column(m->GutterWidth() - 4, At(*m, 0, 0).y());
+    Click(*m, column);
+    EXPECT_TRUE(m->IsLineHidden(1));
+    EXPECT_TRUE(m->IsLineHidden(3));
+    EXPECT_FALSE(m->IsLineHidden(4));
+    Click(*m, column);
+    EXPECT_FALSE(m->IsLineHidden(1));
+    Click(*m, QPoint(m->GutterWidth() - 4, At(*m, 0, 4).y()));   // no fold headed there: nothing changes
+    EXPECT_FALSE(m->IsLineHidden(1));
+}
+
 TEST_F(MemoMouse, AltOnTheGutterTogglesTheLineMarkAndRemovesABookmark)
 {
     m->SetBookmark(2, 7);
