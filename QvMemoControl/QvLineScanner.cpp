@@ -246,10 +246,14 @@ struct TScanRun {
         host.SpellCheck(line, from, to, attr);
     }
 
-    // Changes the line's attribute: directly on the user-interface side, under the store's lock on the thread.
+    // Changes the line's attribute under the store's lock on both sides: the thread copies attributes under it.
     template <class F> void EditAttr(F&& f)
     {
-        if (attr) { f(*attr); return; }
+        if (attr) {
+            std::lock_guard<std::recursive_mutex> g(sc.FLines->LockObject());
+            f(*attr);
+            return;
+        }
         if (thread) sc.FLines->ModifyLineAttribute(line, [&](TAttribute& a) { f(a); });
     }
     void MarkTodoFrom(int from, bool onlyBlanksBefore)
