@@ -32,5 +32,6 @@ git clone -q "$SRC" "$WORK/second"
 ccache -z >/dev/null
 run warm-cache "$WORK/second"
 ccache -s | grep -E 'Hits|Misses' || true
-echo '// timing probe: one changed line' >>"$WORK/second/QvMemoControl/control/QvMemo.h"
+# A declaration, not a comment: ccache would see through a comment (same preprocessed text) and rebuild nothing.
+echo 'inline constexpr int kQvTimingProbe = 1;' >>"$WORK/second/QvMemoControl/control/QvMemo.h"
 run header-change "$WORK/second"
