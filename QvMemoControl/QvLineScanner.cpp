@@ -246,11 +246,19 @@ struct TScanRun {
         host.SpellCheck(line, from, to, attr);
     }
 
-    // Changes the line's attribute: directly on the user-interface side, under the store's lock on the thread.
+    // Changes the line's attribute: directly when this side holds the object, else through the store under its
+    // lock, which keeps a row that only gains a state, indent or fold levels without an attribute object.
     template <class F> void EditAttr(F&& f)
     {
         if (attr) { f(*attr); return; }
-        if (thread) sc.FLines->ModifyLineAttribute(line, [&](TAttribute& a) { f(a); });
+        sc.FLines->ModifyLineAttribute(line, [&](TAttribute& a) { f(a); });
+    }
+    // The user-interface side hands the line's object to hooks that take one; without such hooks the row keeps
+    // its compact form.
+    void TakeAttr()
+    {
+        if (thread) return;
+        if (host.UrlCheck || host.AddLineBrace || (spelling && host.SpellCheck)) attr = sc.FLines->GetLineAttribute(line);
     }
     void MarkTodoFrom(int from, bool onlyBlanksBefore)
     {
@@ -420,7 +428,7 @@ struct TScanRun {
         if (bg && whole) {
             bool has = false;
             if (attr) has = attr->TodoItem();
-            else if (thread) has = sc.FLines->RowFlag(line, abTodoItem);
+            else has = sc.FLines->RowFlag(line, abTodoItem);
             if (!has) MarkTodoFrom(i, true);
         }
         if (e < 0) {
@@ -1070,7 +1078,7 @@ bool TScanRun::Run(int Start, int Stop)
     // Without a definition only URLs and spelling are looked after.
     if (!D || D->SyntaxName.isEmpty()) {
         if (Start == 0 && Stop == -1) {
-            if (!thread) attr = L.GetLineAttribute(line);
+            TakeAttr();
             if (host.UrlCheck) host.UrlCheck(line, attr);
             if (spelling) {
                 EditAttr([](TAttribute& a) { a.SpellList.clear(); });
@@ -1123,7 +1131,7 @@ bool TScanRun::Run(int Start, int Stop)
     lineString = P.GetValue(spLineString);
 
     // Line attribute upkeep.
-    if (!thread) attr = L.GetLineAttribute(line);
+    TakeAttr();
     const int indent = thread ? L.GetVisualIndent(line, host.FTabSize, false, true)
                               : L.GetVisualIndent(line, host.FTabSize, false, true);
     const bool wholeSpelling = whole && spelling;
@@ -1504,24 +1512,28 @@ TQvCustomMemoStyles* TQvLineScanner::GetStyleAt(int cx2, int cy, TStyle& AStyle)
 
 void TQvLineScanner::ClearTempLineAttribute(int index, TAttribute* a)
 {
-    if (!a) {
-        if (index < 0 || index >= FLines->GetCount()) return;
-        a = FLines->GetLineAttribute(index);
+    const auto clear = [](TAttribute& t) {
+        t.SetTempTag(false);
+        t.SetTempNodeHead(false);
+        t.SetTempNodeBegin(false);
+        t.SetTempNodeEnd(false);
+        t.SetTempNodeEndBefore(false);
+        t.SetTempNodeClosed(false);
+        t.SetTempRgn_Begin(false);
+        t.SetTempRgn_End(false);
+        t.SetTempRgn_Closed(false);
+        t.TempNodeTopIdNr = -1;
+        t.TempNodeLevel = -1;
+        t.TempRgn_Level = -1;
+        t.ceTempListItem = ceNone;
+        t.TempNodeTopIdNrList.clear();
+    };
+    if (a) {
+        clear(*a);
+        return;
     }
-    a->SetTempTag(false);
-    a->SetTempNodeHead(false);
-    a->SetTempNodeBegin(false);
-    a->SetTempNodeEnd(false);
-    a->SetTempNodeEndBefore(false);
-    a->SetTempNodeClosed(false);
-    a->SetTempRgn_Begin(false);
-    a->SetTempRgn_End(false);
-    a->SetTempRgn_Closed(false);
-    a->TempNodeTopIdNr = -1;
-    a->TempNodeLevel = -1;
-    a->TempRgn_Level = -1;
-    a->ceTempListItem = ceNone;
-    a->TempNodeTopIdNrList.clear();
+    if (index < 0 || index >= FLines->GetCount()) return;
+    FLines->ModifyLineAttribute(index, clear);   // a row without an object keeps its compact form
 }
 
 void TQvLineScanner::ClearTempLineAttributes(int nStart, int nEnd)
@@ -1557,11 +1569,12 @@ void TQvLineScanner::ClearLineAttribute(int index, bool bCheckNode)
 {
     if (index < 0 || index >= FLines->GetCount()) return;
     if (bCheckNode) {
-        TAttribute* a = FLines->GetLineAttribute(index);
-        if (((a->NodeClosed() && a->NodeHead()) || (a->SelNodeClosed() && a->SelNodeHead())) && FHost->SetNodeCollapsed)
+        // Flags only: reading them makes no attribute object.
+        const auto flag = [&](int bit) { return FLines->RowFlag(index, bit); };
+        if (((flag(abNodeClosed) && flag(abNodeHead)) || (flag(abSelNodeClosed) && flag(abSelNodeHead))) &&
+            FHost->SetNodeCollapsed)
             FHost->SetNodeCollapsed(index);
-        a = FLines->GetLineAttribute(index);
-        if (a->Rgn_Closed() && a->Rgn_Begin() && FHost->SetRegionCollapsed) FHost->SetRegionCollapsed(index);
+        if (flag(abRgn_Closed) && flag(abRgn_Begin) && FHost->SetRegionCollapsed) FHost->SetRegionCollapsed(index);
     }
     FLines->ModifyLineAttribute(index, [](TAttribute& a) {
         a.SetTag(false);
