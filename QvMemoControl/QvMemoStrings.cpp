@@ -785,46 +785,46 @@ void TQvMemoStrings::ClearCachedStylesFrom(int Index)
     Lock lk(FLock);
     Index = std::max(Index, 0);
     const std::int64_t end = std::min(FStyleBound, FRowCount);
-    // Compact rows share few states: each state's cleared twin is interned once per call.
-    std::vector<std::pair<std::uint32_t, std::uint32_t>> twins;
-    for (std::int64_t k = Index; k < end; ++k) {
-        TQvRow& r = FRows[k];
-        if (TAttribute* a = r.FAttr) {
-            a->Style.SetValue(kStyleCachedBit, false);
-            continue;
-        }
-        if (r.FCompact == 0)
-            continue;   // a row without a record or object holds no state
-        TCompactAttr& c = CompactOf(r.FCompact);
-        if (!PooledStyle(c.StyleId).GetValue(kStyleCachedBit))
-            continue;
-        std::uint32_t twin = 0;
-        bool known = false;
-        for (const auto& [from, to] : twins)
-            if (from == c.StyleId) {
-                twin = to;
-                known = true;
-                break;
+    // Compact rows share few states: each state's cleared twin is interned once per call (by state number; the
+    // table holds one reference to each twin until the end, so no twin's number is reused meanwhile).
+    constexpr std::uint32_t kNoTwin = ~std::uint32_t(0);
+    std::vector<std::uint32_t> twinOf;
+    try {
+        for (std::int64_t k = Index; k < end; ++k) {
+            TQvRow& r = FRows[k];
+            if (TAttribute* a = r.FAttr) {
+                a->Style.SetValue(kStyleCachedBit, false);
+                continue;
             }
-        if (!known) {
-            TStyle st = PooledStyle(c.StyleId);
-            st.SetValue(kStyleCachedBit, false);
-            twin = InternStyle(st);   // this reference is kept by the table and dropped below
-            twins.emplace_back(c.StyleId, twin);
-            if (twins.size() > 64) {
-                ReleaseStyle(twins.front().second);
-                twins.erase(twins.begin());
+            if (r.FCompact == 0)
+                continue;   // a row without a record or object holds no state
+            TCompactAttr& c = CompactOf(r.FCompact);
+            if (!PooledStyle(c.StyleId).GetValue(kStyleCachedBit))
+                continue;
+            if (twinOf.size() <= c.StyleId)
+                twinOf.resize(FStylePool.size(), kNoTwin);
+            if (twinOf[c.StyleId] == kNoTwin) {
+                TStyle st = PooledStyle(c.StyleId);
+                st.SetValue(kStyleCachedBit, false);
+                twinOf[c.StyleId] = InternStyle(st);
             }
+            const std::uint32_t twin = twinOf[c.StyleId];
+            if (twin)
+                ++FStylePool[twin].Refs;
+            ReleaseStyle(c.StyleId);
+            c.StyleId = twin;
+            if (c == TCompactAttr())
+                FreeCompact(r);
         }
-        if (twin)
-            ++FStylePool[twin].Refs;
-        ReleaseStyle(c.StyleId);
-        c.StyleId = twin;
-        if (c == TCompactAttr())
-            FreeCompact(r);
+    } catch (...) {
+        for (std::uint32_t t : twinOf)
+            if (t != kNoTwin)
+                ReleaseStyle(t);
+        throw;
     }
-    for (const auto& tw : twins)
-        ReleaseStyle(tw.second);
+    for (std::uint32_t t : twinOf)
+        if (t != kNoTwin)
+            ReleaseStyle(t);
     FStyleBound = std::min<std::int64_t>(FStyleBound, Index);
 }
 

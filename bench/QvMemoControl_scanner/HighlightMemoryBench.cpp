@@ -92,6 +92,11 @@ void HighlightedMemory(benchmark::State& state, bool threadSide)
         state.counters["lit_heap_MB"] = double(litHeap) / 1e6;
         state.counters["heap_ratio"] = double(litHeap) / double(plainHeap);
         state.counters["scan_ms"] = ms;
+        // An edit in the middle clears the states below it (the first clear walks to the end).
+        const auto c0 = std::chrono::steady_clock::now();
+        lines->ClearCachedStylesFrom(n / 2);
+        state.counters["clear_half_ms"] =
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - c0).count();
     }
 }
 
