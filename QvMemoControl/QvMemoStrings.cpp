@@ -324,8 +324,10 @@ TAttribute TQvMemoStrings::MaterializedCopy(const TQvRow& r) const
 {
     if (r.FAttr)
         return *r.FAttr;
+    // ResetAttribute's values without its type test: the fields a default-made attribute does not already have.
     TAttribute a;
-    ResetAttribute(a);
+    a.ChangeLastSavedAt = -100;
+    a.UndoNr = -1;
     a.FBooleanArray = r.FFlags;
     a.FBooleanArray2 = r.FFlags2;
     ApplyCompact(r, a);
