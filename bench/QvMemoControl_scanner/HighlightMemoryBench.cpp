@@ -81,8 +81,10 @@ void HighlightedMemory(benchmark::State& state, bool threadSide)
         const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
         const std::int64_t litOwn = lines->MemoryUsage();
         const std::int64_t litHeap = HighlightHeapInUse() - heapSyntax + plainHeap;
-        int cached = 0;
+        int cached = 0, objects = 0;
         for (int k = 0; k < n; k += 1000) cached += lines->GetLineStyleCopy(k).GetValue(0);
+        for (int k = 0; k < n; ++k) objects += lines->HasAttributeObject(k);
+        state.counters["objects"] = objects;
         state.counters["rows"] = n;
         state.counters["sampled_states"] = cached;
         state.counters["plain_MB"] = double(plainOwn) / 1e6;
