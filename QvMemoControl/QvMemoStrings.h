@@ -2,7 +2,8 @@
 //
 // Storage: one contiguous array of 32-byte row slots (TQvRow). A row whose characters are all below U+0100 keeps
 // them as one byte each; other rows keep a QString. A row with default attributes keeps only its two flag words in
-// the slot; its TAttribute object is made on first request (GetLineAttribute) and owned by the slot from then on.
+// the slot, a highlighted row also a compact record (state, indent, fold fields); its TAttribute object is made on
+// first request (GetLineAttribute, or a change of a field the record lacks) and owned by the slot from then on.
 // Insert and delete move slots with one memory move and never touch the texts.
 //
 // Threads: the user-interface thread makes every change, each under the store's recursive lock; the analysis
