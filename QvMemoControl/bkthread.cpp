@@ -69,6 +69,7 @@ TBackgroundThread::~TBackgroundThread() {
 
 void TBackgroundThread::Start() {
     if (FStarted.exchange(true)) return;
+    FState = &FHost->BkState();
     FThread = std::thread([this] { Execute(); });
 }
 

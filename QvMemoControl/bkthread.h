@@ -104,7 +104,9 @@ private:
     bool Closing() { return St().Closing.load(); }
     // The common stop test of the jobs: true when the job must stop (calls Stop when the editor is closing).
     bool MustStop();
-    TBkEditorState& St() { return FHost->BkState(); }
+    // The state's address is taken once on the starting thread: the thread may run while the editor's own
+    // constructors are still running, when no virtual call on the editor is safe.
+    TBkEditorState& St() { return FState ? *FState : FHost->BkState(); }
     void JobStarted(int row) { if (OnJobStarted) OnJobStarted(row); }
 
     // Hand-overs. Post checks before posting, the queued function re-checks on arrival.
@@ -142,6 +144,7 @@ private:
     int FindFoldEnd(int head, int id);
 
     IQvBkThreadHost* FHost;
+    TBkEditorState* FState = nullptr;
     std::shared_ptr<IBkClock> FClock;
     std::shared_ptr<TBkShared> FShared;
     QObject* FProxy;            // lives on the owner's thread; target of the queued hand-overs, freed after join

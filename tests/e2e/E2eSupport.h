@@ -17,10 +17,12 @@
 #include <QRegularExpression>
 #include <QThread>
 
+#include <gtest/gtest.h>
 #include <xcb/xcb.h>
 
 #include <functional>
 #include <memory>
+#include <set>
 
 namespace e2e {
 
@@ -40,11 +42,56 @@ inline QByteArray ReadAll(const QString& Path) {
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
+// Every child process alive now, so that a failure can show where they stand.
+inline std::set<QProcess*>& LiveChildren() {
+    static std::set<QProcess*> children;
+    return children;
+}
+
+// The stacks of every thread of a running process, through gdb (empty when gdb is missing or cannot attach).
+inline QString ProcessStacks(qint64 Pid) {
+    if (Pid <= 0 || QStandardPaths::findExecutable(QStringLiteral("gdb")).isEmpty()) return QString();
+    QProcess gdb;
+    gdb.setProcessChannelMode(QProcess::MergedChannels);
+    gdb.start(QStringLiteral("gdb"), {QStringLiteral("-p"), QString::number(Pid), QStringLiteral("-batch"),
+                                      QStringLiteral("-nx"), QStringLiteral("-ex"), QStringLiteral("set pagination off"),
+                                      QStringLiteral("-ex"), QStringLiteral("thread apply all bt 30")});
+    if (!gdb.waitForFinished(60000)) gdb.kill();
+    return QString::fromLocal8Bit(gdb.readAll());
+}
+
+// On the first failure of a test, prints the stacks of the program copies still running: a start that shows no
+// window is then seen where it waits.
+class TStackDumpOnFailure : public testing::EmptyTestEventListener {
+    void OnTestStart(const testing::TestInfo&) override { FDumped = false; }
+    void OnTestPartResult(const testing::TestPartResult& Result) override {
+        if (!Result.failed() || FDumped) return;
+        FDumped = true;
+        for (QProcess* p : LiveChildren()) {
+            if (p->state() != QProcess::Running || !p->program().endsWith(QStringLiteral("/Quillon"))) continue;
+            fprintf(stderr, "---- stacks of %s (pid %lld) ----\n%s\n", qPrintable(p->program()),
+                    static_cast<long long>(p->processId()), qPrintable(ProcessStacks(p->processId())));
+        }
+    }
+    bool FDumped = false;
+};
+
+inline const bool kStackDumpInstalled = [] {
+    testing::UnitTest::GetInstance()->listeners().Append(new TStackDumpOnFailure);
+    return true;
+}();
+
 // A process that is killed when the test ends, however it ends.
 class TChild {
 public:
-    TChild() : FProcess(std::make_unique<QProcess>()) { FProcess->setProcessChannelMode(QProcess::MergedChannels); }
-    ~TChild() { Kill(); }
+    TChild() : FProcess(std::make_unique<QProcess>()) {
+        FProcess->setProcessChannelMode(QProcess::MergedChannels);
+        LiveChildren().insert(FProcess.get());
+    }
+    ~TChild() {
+        Kill();
+        LiveChildren().erase(FProcess.get());
+    }
     QProcess& operator*() { return *FProcess; }
     QProcess* operator->() { return FProcess.get(); }
     void Kill() {
