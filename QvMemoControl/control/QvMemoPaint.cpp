@@ -181,6 +181,9 @@ void TQvCustomMemo::Paint(QPainter& target, const QRect& clipIn)
     target.drawImage(area.topLeft(), ps.BmpOut, textRect);
     if (area.left() > FGutterWidth)
         target.fillRect(QRect(FGutterWidth, area.top(), area.left() - FGutterWidth, area.height()), Q(bk));
+    // The horizontal bar starts 2 pixels in, as inside a border: without one the strip left of it takes its face.
+    if (FSbHorz && FSbHorz->isVisibleTo(this) && FSbHorz->x() > 0)
+        target.fillRect(QRect(0, FSbHorz->y(), FSbHorz->x(), FSbHorz->height()), Q(ResolvedColor(clBtnFace)));
     PaintCaret(target);
     if (mapOnly) return;
     // The horizontal range follows the widest text painted (without word wrap).

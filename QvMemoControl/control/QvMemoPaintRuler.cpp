@@ -36,8 +36,10 @@ void TQvRuler::Paint(QPainter& target, QRect clip)
     FontName = font.family();
     p.setFont(font);
     p.fillRect(bmp.rect(), Q(window));
+    // Without a border the column left of the strip belongs to no one: it takes the strip's background.
+    const int edge = area.left() == full.left() ? 0 : area.left();
     DrawGradientBands(p, face, window, std::max(1, Height),
-                      QRect(QPoint(area.left(), area.top()), QPoint(area.right(), Height - 7 - 1)), false);
+                      QRect(QPoint(edge, area.top()), QPoint(area.right(), Height - 7 - 1)), false);
 
     // Ticks: the tick of the first visible column falls one pixel right of the text's left edge; columns left of
     // column 0 (over the gutter) get none.
@@ -66,7 +68,7 @@ void TQvRuler::Paint(QPainter& target, QRect clip)
         VLine(p, cx, area.top() + 2, area.top() + 4, Q(text));
     }
     p.end();
-    target.drawImage(area.topLeft(), bmp, area);
+    target.drawImage(QPoint(edge, area.top()), bmp, QRect(QPoint(edge, area.top()), area.bottomRight()));
 }
 
 void TQvRuler::Repaint()

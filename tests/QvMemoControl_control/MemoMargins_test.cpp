@@ -603,3 +603,28 @@ TEST(MemoGutter, AlternatingLinesAndGradient)
 }
 
 }  // namespace
+
+namespace {
+
+TEST(MemoRuler, NoPixelOfTheControlIsLeftUnpainted)
+{
+    // Without a border the ruler starts one pixel in and the horizontal bar two: those strips are painted too.
+    MarginMemo m(40);
+    m.SetText(QString(300, u'x') + QStringLiteral("\r\n") + Numbered(40).join(QStringLiteral("\r\n")));
+    m.SetShowRuler(true);
+    m.SetAllowNodes(true);
+    m.SetHasLoaded(true);
+    m.ResizeScrollBars(false);
+    (void)m.Shot();   // the first paint asks for the horizontal range
+    QApplication::processEvents();
+    ASSERT_TRUE(m.HorzScrollBar()->isVisibleTo(&m));
+    const QImage img = m.Shot();
+    QRegion bars;
+    for (QWidget* bar : {static_cast<QWidget*>(m.HorzScrollBar()), static_cast<QWidget*>(m.VertScrollBar())})
+        if (bar->isVisibleTo(&m)) bars += bar->geometry();
+    for (int y = 0; y < img.height(); ++y)
+        for (int x = 0; x < img.width(); ++x)
+            if (!bars.contains(QPoint(x, y))) ASSERT_NE(img.pixel(x, y), qRgb(255, 0, 255)) << x << "," << y;
+}
+
+}  // namespace

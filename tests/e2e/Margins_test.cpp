@@ -1,106 +1,268 @@
-// The editor's margins in the real program under Xvfb: a 120-line C++ file opened from the command line shows line
-// numbers and placeholders in the gutter and ticks in the ruler; typing on a line shows its change bar, saving turns
-// the bar into the saved colour. Read from the window's pixels.
+// The editor's margins in the real program under Xvfb, tried as a new user would: a 120-line C++ file opened from
+// the command line, the caret moved down, a character typed and the file saved. Each state of the window is read
+// from its pixels and compared with the same editor rendered offscreen in this process (the program's documents
+// over a data folder set up the same way, the same file opened, the same keys sent): gutter and ruler must match
+// pixel for pixel, and the reference itself must show what the user is meant to see.
 #include "E2eSupport.h"
+#include "app/documents/DocumentCommands.h"
+#include "app/documents/Documents.h"
+#include "common/MemIni.h"
 #include "tests/support/TestFiles.h"
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QDir>
+#include <QKeyEvent>
+
 using namespace e2e;
 
-namespace {
+namespace margins_test {
 
-bool Dark(QRgb c) { return qGray(c) < 160; }
+bool Dark(QRgb c, int Below = 160) { return qGray(c) < Below; }
 
-QRect Ink(const QImage& img, const QRect& r) {
+// The bounding box of the dark pixels inside r.
+QRect Ink(const QImage& img, const QRect& r, int Below = 160) {
     QRect box;
     for (int y = std::max(0, r.top()); y <= std::min(img.height() - 1, r.bottom()); ++y)
         for (int x = std::max(0, r.left()); x <= std::min(img.width() - 1, r.right()); ++x)
-            if (Dark(img.pixel(x, y))) box = box.united(QRect(x, y, 1, 1));
+            if (Dark(img.pixel(x, y), Below)) box = box.united(QRect(x, y, 1, 1));
     return box;
 }
 
-// The pixels of one colour.
-QRect Pixels(const QImage& img, QRgb c, int maxX) {
+// The bounding box of the pixels of colour c inside r.
+QRect Pixels(const QImage& img, QRgb c, const QRect& r) {
     QRect box;
-    for (int y = 0; y < img.height(); ++y)
-        for (int x = 0; x < std::min(maxX, img.width()); ++x)
+    for (int y = std::max(0, r.top()); y <= std::min(img.height() - 1, r.bottom()); ++y)
+        for (int x = std::max(0, r.left()); x <= std::min(img.width() - 1, r.right()); ++x)
             if ((img.pixel(x, y) & 0xFFFFFF) == (c & 0xFFFFFF)) box = box.united(QRect(x, y, 1, 1));
     return box;
 }
 
-TEST(MarginsXvfb, GutterNumbersChangeBarsAndRuler) {
+// Pixels that differ inside r, and where the first one is.
+struct TDiff {
+    int Count = 0;
+    QPoint First{-1, -1};
+};
+TDiff Compare(const QImage& a, const QImage& b, const QRect& r) {
+    TDiff d;
+    for (int y = r.top(); y <= r.bottom(); ++y)
+        for (int x = r.left(); x <= r.right(); ++x)
+            if ((a.pixel(x, y) & 0xFFFFFF) != (b.pixel(x, y) & 0xFFFFFF) && d.Count++ == 0) d.First = QPoint(x, y);
+    return d;
+}
+
+// The documents' host of the reference: settings and data folder only.
+class TRefHost : public IDocumentsHost {
+public:
+    explicit TRefHost(const QString& Data) : FData(Data), FSettings(Data + QStringLiteral("/Quillon.ini"), 1200) {}
+    TMemIniFileW& Settings() override { return FSettings; }
+    QString DataFolder() const override { return FData; }
+    void ClosePage(TElTabSheet* Sheet, TQvDocumentMemo*) override { delete Sheet; }
+
+private:
+    QString FData;
+    TMemIniFileW FSettings;
+};
+
+// Waits while the reference's events run (its analysis thread reports through them).
+bool Settle(const std::function<bool()>& Condition, int TimeoutMs) {
+    return WaitFor([&] {
+        QApplication::processEvents();
+        return Condition();
+    }, TimeoutMs);
+}
+
+// The same editor offscreen, sized as the program's.
+class TReference {
+public:
+    TReference(const QString& Data, const QString& File, const QSize& EditorSize) : FHost(Data), FDocs(FHost) {
+        FDocs.ApplySettings();
+        FDocs.Syntax().FillSyntaxMenu();
+        FWindow.resize(EditorSize + QSize(40, 40));
+        FDocs.Panels()->setParent(&FWindow);
+        FDocs.Panels()->resize(FWindow.size());
+        FWindow.show();
+        if (!FDocs.OpenFile(File, true) || !(Memo = FDocs.GetMemoControl())) return;
+        // The panels around the editor take the rest: grow them until the editor has the program's size.
+        QApplication::processEvents();
+        const QSize extra = FDocs.Panels()->size() - Memo->size();
+        FWindow.resize(EditorSize + extra);
+        FDocs.Panels()->resize(EditorSize + extra);
+        Settle([&] { return Memo->size() == EditorSize; }, 3000);
+    }
+    void Key(int K, Qt::KeyboardModifiers M = Qt::NoModifier, const QString& Text = QString()) {
+        QKeyEvent press(QEvent::KeyPress, K, M, Text), release(QEvent::KeyRelease, K, M, Text);
+        QApplication::sendEvent(Memo, &press);
+        QApplication::sendEvent(Memo, &release);
+        QApplication::processEvents();
+    }
+    QImage Shot() { return Memo->grab().toImage().convertToFormat(QImage::Format_RGB32); }
+
+    TQvDocumentMemo* Memo = nullptr;
+
+private:
+    TRefHost FHost;
+    QWidget FWindow;
+    TDocuments FDocs;
+};
+
+// 12 functions of 10 lines: a head line, a brace block with a nested block, a blank line and a comment.
+QByteArray SampleSource() {
+    QByteArray text;
+    for (int i = 0; i < 12; ++i)
+        text += "int f" + QByteArray::number(i) +
+                "(int x)\n{\n    int y = x * 2;\n    if (y > 3) {\n        y -= 1;\n    }\n    return y;\n}\n\n"
+                "// next\n";
+    return text;
+}
+
+const char* const kSettings =
+    "[Customize]\r\nLoadInTab=0\r\n[FileExt]\r\n.cpp=C++\r\n[C++]\r\nFile=cpp.syx\r\n[Syntaxlist]\r\nList=C++\r\n"
+    "Count=1\r\n";
+
+TEST(MarginsXvfb, GutterFoldColumnChangeBarsAndRulerMatchTheOffscreenEditor) {
     if (!TXvfb::Available()) GTEST_SKIP() << "Xvfb or xdotool is not installed";
-    TPortableCopy copy;
+    TPortableCopy copy, refCopy;
     ASSERT_TRUE(copy.Ok);
     copy.EnableTrace(true);
-    ASSERT_TRUE(copy.InstallDataFolder(QStringLiteral(
-        "[Customize]\r\nLoadInTab=0\r\n[FileExt]\r\n.cpp=C++\r\n[C++]\r\nFile=cpp.syx\r\n[Syntaxlist]\r\nList=C++\r\n"
-        "Count=1\r\n")));
-    QByteArray text;
-    for (int i = 0; i < 120; ++i)
-        text += i % 10 == 0 ? QByteArray("int f") + QByteArray::number(i) + "()\n" : QByteArray("    x += 1;\n");
+    ASSERT_TRUE(copy.InstallDataFolder(QString::fromLatin1(kSettings)));
+    ASSERT_TRUE(refCopy.InstallDataFolder(QString::fromLatin1(kSettings)));
+    const QByteArray source = SampleSource();
+    ASSERT_EQ(source.count('\n'), 120);
     const QString file = copy.Root() + QStringLiteral("/sample.cpp");
-    ASSERT_TRUE(WriteTestFile(file, text));
+    const QString refFile = refCopy.Root() + QStringLiteral("/sample.cpp");
+    ASSERT_TRUE(WriteTestFile(file, source));
+    ASSERT_TRUE(WriteTestFile(refFile, source));
+
     TXvfb x;
     ASSERT_TRUE(x.Start());
     TChild q;
     copy.Start(q, {file}, copy.Environment(QStringLiteral("xcb"), x.Display));
     qulonglong window = 0;
-    ASSERT_TRUE(WaitFor([&] { return (window = QuillonWindow(x.Display)) != 0; }, 20000)) << q->readAll().constData();
+    ASSERT_TRUE(WaitFor([&] { return (window = QuillonWindow(x.Display)) != 0; }, 60000))
+        << "running: " << (q->state() == QProcess::Running) << ", exit code " << q->exitCode() << "\n"
+        << q->readAll().constData() << "\ntrace:\n" << ReadAll(copy.TraceFile()).right(2000).constData();
     const QString active = QStringLiteral("PageControlChanged() - Active: ") + file;
     ASSERT_TRUE(WaitFor([&] { return QString::fromLocal8Bit(ReadAll(copy.TraceFile())).contains(active); }, 20000));
     const QString trace = QString::fromLocal8Bit(ReadAll(copy.TraceFile()));
     const qsizetype at = trace.lastIndexOf(active);
     const QRect r = EditorRect(trace.mid(at, trace.indexOf(u'\n', at) - at));
-    ASSERT_GT(r.width(), 200);
-    QThread::msleep(500);
+    ASSERT_GT(r.width(), 300);
+    ASSERT_GT(r.height(), 300);
 
-    // The caret to line 13 and one character typed: the changed-line bar (yellow) shows on that row.
-    ASSERT_TRUE(Keys(x.Display, window, {"ctrl+Home"}));
-    for (int i = 0; i < 12; ++i) Keys(x.Display, window, {"Down"});
-    const QImage plain = GrabWindow(x.Display, window, r);
-    ASSERT_FALSE(plain.isNull());
-    EXPECT_TRUE(Pixels(plain, qRgb(255, 255, 0), 120).isEmpty());
-    Keys(x.Display, window, {"y"});
-    QImage typed;
-    ASSERT_TRUE(WaitFor([&] {
-        typed = GrabWindow(x.Display, window, r);
-        return !Pixels(typed, qRgb(255, 255, 0), 120).isEmpty();
-    }, 5000)) << "no change bar";
-    const QRect bar = Pixels(typed, qRgb(255, 255, 0), 120);
-    const int H = bar.height();
-    EXPECT_GE(H, 12);
-    EXPECT_EQ(bar.width(), 4);
-    const int top = bar.top() - 12 * H;   // the first row
-    ASSERT_GT(top, 10);
-    // The number column left of the bar: "1", placeholders, "-" on 5, "10", and the caret's line "13".
-    auto label = [&](int row) {
-        const QRect ink = Ink(typed, QRect(0, top + row * H, bar.left() - 2, H));
+    TReference ref(refCopy.DataFolder, refFile, r.size());
+    ASSERT_NE(ref.Memo, nullptr);
+    ASSERT_EQ(ref.Memo->size(), r.size());
+    TQvDocumentMemo& m = *ref.Memo;
+    // The analysis marks the fold heads; both editors wait for it.
+    auto heads = [&] {
+        std::vector<int> lines;
+        for (int line = 0; line < m.LineCount(); ++line)
+            if (m.Lines()->RowFlag(line, abNodeHead)) lines.push_back(line);
+        return lines;
+    };
+    ASSERT_TRUE(Settle([&] { return !heads().empty(); }, 20000)) << "the analysis found no fold heads";
+
+    // The user's keys: the caret from the start of the file to line 13, column 9 (Home and End are commands of
+    // the program's keyboard map, which the arrows do not need).
+    ASSERT_EQ(m.CurY(), 0);
+    for (const char* key : {"Down", "Down", "Down", "Down", "Down", "Down", "Down", "Down", "Down", "Down", "Down",
+                            "Down", "Right", "Right", "Right", "Right", "Right", "Right", "Right", "Right"}) {
+        ASSERT_TRUE(Keys(x.Display, window, {key}));
+        ref.Key(key[0] == 'D' ? Qt::Key_Down : Qt::Key_Right);
+    }
+    ASSERT_EQ(m.CurY(), 12);
+    ASSERT_EQ(m.CurX(), 8);
+
+    const int H = m.CellSizeRec().H, gw = m.GutterWidth(), top = m.RulerHeight() + 1;
+    const int rows = (r.height() - top) / H - 1;   // whole rows above the horizontal bar
+    ASSERT_GE(rows, 20);
+    const QRect gutter(0, top, gw, rows * H), ruler(0, 0, r.width() - 40, top);
+    // Pictures of a state that differs are kept for a look.
+    const QString shots = QDir::tempPath() + QStringLiteral("/qv-e2e-margins-") + QString::number(QCoreApplication::applicationPid());
+    // The program's window equals the reference in the margins (a first paint may still be on its way).
+    auto matches = [&](const char* state, QImage& real, QImage& want) {
+        Settle([] { return false; }, 300);
+        want = ref.Shot();
+        TDiff g, u;
+        const bool same = WaitFor([&] {
+            real = GrabWindow(x.Display, window, r);
+            if (real.size() != want.size()) return false;
+            g = Compare(real, want, gutter);
+            u = Compare(real, want, ruler);
+            return g.Count == 0 && u.Count == 0;
+        }, 5000);
+        if (!same && QDir().mkpath(shots)) {
+            real.save(shots + u'/' + QLatin1String(state) + QStringLiteral("-xvfb.png"));
+            want.save(shots + u'/' + QLatin1String(state) + QStringLiteral("-offscreen.png"));
+        }
+        EXPECT_TRUE(same) << state << ": gutter differs in " << g.Count << " pixels (first at " << g.First.x() << ","
+                          << g.First.y() << "), ruler in " << u.Count << " (first at " << u.First.x() << ","
+                          << u.First.y() << "); pictures in " << shots.toStdString();
+        return same;
+    };
+
+    QImage real, want;
+    matches("caret", real, want);
+    // The number column: "1", placeholders, "-" on 5, "10", and the caret's line 13.
+    const int N = std::max(15, H - 2), CW = m.Gutter()->LineChangeWidth, NM = m.Gutter()->LineNumberMargin;
+    const int barLeft = gw - N - CW;
+    auto label = [&](const QImage& img, int row) {
+        const QRect ink = Ink(img, QRect(0, top + row * H, gw - N - CW - NM, H));
         if (ink.isEmpty()) return std::string();
         if (ink.height() <= 3) return std::string(ink.width() <= 3 ? "dot" : "dash");
-        return std::string(ink.width() > 8 ? "2 digits" : "1 digit");
+        return std::string(ink.width() > m.CellSizeRec().W ? "2 digits" : "1 digit");
     };
-    EXPECT_EQ(label(0), "1 digit");
-    EXPECT_EQ(label(1), "dot");
-    EXPECT_EQ(label(4), "dash");
-    EXPECT_EQ(label(9), "2 digits");
-    EXPECT_EQ(label(12), "2 digits");
-    EXPECT_EQ(label(13), "dot");
-    // The ruler above the first row: a tick per cell in the lowest rows of its strip.
+    for (const auto& [row, want_] : {std::pair{0, "1 digit"}, {1, "dot"}, {4, "dash"}, {9, "2 digits"},
+                                     {12, "2 digits"}, {13, "dot"}, {19, "2 digits"}})
+        EXPECT_EQ(label(real, row), want_) << "row " << row;
+    // Open markers in the fold column at the heads the analysis found, and nothing but the margin line elsewhere.
+    const std::vector<int> found = heads();
+    auto column = [&](const QImage& img, int row) { return img.copy(QRect(gw - N, top + row * H, N - 3, H)); };
+    const QImage plainRow = column(real, 2);   // "    int y = x * 2;": no fold mark
+    int shown = 0;
+    for (int line : found) {
+        if (line >= rows) break;
+        ++shown;
+        EXPECT_FALSE(m.Lines()->RowFlag(line, abNodeClosed)) << line;
+        EXPECT_NE(column(real, line), plainRow) << "no fold marker on line " << line + 1;
+    }
+    EXPECT_GE(shown, 2);
+    // The ruler: a tick per cell in its lowest rows, labels in its upper part, the caret mark above the caret.
+    const int b = m.RulerHeight(), cw = m.CellSizeRec().W, cx = int(m.CaretX());
     int ticks = 0;
-    for (int xx = bar.right() + 4; xx < typed.width() - 30; ++xx) ticks += qGray(typed.pixel(xx, top - 3)) < 200;
+    for (int xx = gw + 1; xx < r.width() - 40; xx += cw) ticks += Dark(real.pixel(xx, b - 2), 220);
     EXPECT_GT(ticks, 30);
+    EXPECT_FALSE(Ink(real, QRect(gw + 1 + 10 * cw - 6, 3, 12, b - 10), 220).isEmpty()) << "no label 10";
+    EXPECT_TRUE(Ink(real, QRect(gw + 1 + 5 * cw - 6, 3, 12, b - 10), 220).isEmpty()) << "a label at 5";
+    ASSERT_GT(cx, gw + 5);
+    const QRgb mark = real.pixel(cx, 2);
+    EXPECT_TRUE(Dark(mark));
+    EXPECT_EQ(real.pixel(cx - 2, 2), mark);
+    EXPECT_EQ(real.pixel(cx + 2, 2), mark);
+    EXPECT_EQ(real.pixel(cx, 4), mark);
+    EXPECT_NE(real.pixel(cx - 3, 2), mark);
+    // No change bar yet.
+    const QRect bars(barLeft, top, CW, rows * H);
+    EXPECT_TRUE(Pixels(real, qRgb(255, 255, 0), bars).isEmpty());
 
-    // Saved: the bar turns lime.
+    // Typing on line 13: the changed-line bar (yellow) on its row.
+    Keys(x.Display, window, {"y"});
+    ref.Key(Qt::Key_Y, Qt::NoModifier, QStringLiteral("y"));
+    matches("typed", real, want);
+    const QRect bar = Pixels(real, qRgb(255, 255, 0), bars);
+    EXPECT_EQ(bar, QRect(barLeft, top + 12 * H, CW, H));
+
+    // Saved: the bar takes the saved colour (lime).
     Keys(x.Display, window, {"ctrl+s"});
-    EXPECT_TRUE(WaitFor([&] {
-        const QImage saved = GrabWindow(x.Display, window, r);
-        return Pixels(saved, qRgb(0, 255, 0), 120) == bar && Pixels(saved, qRgb(255, 255, 0), 120).isEmpty();
-    }, 5000)) << "the bar did not take the saved colour";
-    EXPECT_TRUE(ReadAll(file).split('\n').value(12).contains('y'));
+    ASSERT_TRUE(WaitFor([&] { return ReadAll(file).split('\n').value(12) == "    int yy = x * 2;"; }, 10000));
+    TDocumentCommands::MarkSaved(&m);
+    matches("saved", real, want);
+    EXPECT_EQ(Pixels(real, qRgb(0, 255, 0), bars), bar);
+    EXPECT_TRUE(Pixels(real, qRgb(255, 255, 0), bars).isEmpty());
     q->terminate();
     q->waitForFinished(10000);
 }
 
-}  // namespace
+}  // namespace margins_test
