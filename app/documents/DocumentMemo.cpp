@@ -26,6 +26,10 @@ TQvDocumentMemo::TQvDocumentMemo(QWidget* Parent) : TQvMemo(Parent) {
     SetLineNumbers(true);
     SetShowLineChanges(true);
     SetDisplayWrapMarkers(true);
+    // The editor answers Home, End, the page keys, undo and the clipboard keys itself until the main window's
+    // caret, edit and clipboard commands carry those keys; an enabled window command with the same key still
+    // takes it first (Qt's shortcuts run before the key reaches the editor).
+    SetProcessShortcuts(true);
 }
 
 TQvDocumentMemo* TQvDocumentMemo::CreateAndSetDataFolder(QWidget* Parent, const QString& DataFolder) {
