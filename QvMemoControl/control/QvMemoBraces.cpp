@@ -125,14 +125,15 @@ int TQvCustomMemo::BraceSearch(int x, int y, int kind, bool forward, int& fx, in
             continue;
         }
         // Most lines have no bracket of the kind: fetching their attributes ahead keeps the walk from waiting on
-        // memory line by line.
+        // memory line by line. A row without its attribute object holds no bracket string (asking for the object
+        // would make one for every row walked).
         const int ahead = line + (forward ? 16 : -16);
-        if (ahead >= 0 && ahead < n) {
+        if (ahead >= 0 && ahead < n && Store().HasAttributeObject(ahead)) {
             const TAttribute* pa = Store().GetLineAttribute(ahead);
             __builtin_prefetch(kind == 1 ? &pa->Braces1 : kind == 2 ? &pa->Braces2 : &pa->Braces3);
         }
+        if (!Store().HasAttributeObject(line)) continue;
         const TAttribute* a = Store().GetLineAttribute(line);
-        if (!a) continue;
         const QString& b = kind == 1 ? a->Braces1 : kind == 2 ? a->Braces2 : a->Braces3;
         if (b.isEmpty()) continue;
         const int startDepth = depth;

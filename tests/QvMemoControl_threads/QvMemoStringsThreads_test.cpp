@@ -59,6 +59,14 @@ TEST(TQvMemoStringsStress, WriterAndThreadReaderRunClean)
             st.SetValue(TQvMemoStrings::kStyleCachedBit, rng() % 2);
             store.SetLineStyle(i, st);
             store.SetRowFlag(i, abTempNodeBegin, rng() % 2);
+            // Fold upkeep that a row keeps in its compact record, and a read of it.
+            const int level = int(rng() % 3) - 1;
+            store.ModifyLineAttribute(int(rng() % 2500), [level](TAttribute& t) {
+                t.TempNodeLevel = std::int8_t(level);
+                t.Indent = level + 1;
+            });
+            if (store.GetLineStyleCopy(int(rng() % 2500)).Block.HereDocString.size() > 8)
+                ++torn;
             ++reads;
         }
     });
@@ -92,6 +100,7 @@ TEST(TQvMemoStringsStress, WriterAndThreadReaderRunClean)
         case 10:
             store.SetHiddenLine(i, rng() % 2);
             store.ClearCachedStylesFrom(i);
+            store.ClearCachedStyle(n ? int(rng() % n) : 0);
             break;
         case 12: store.DeleteSilent(i, true); break;
         case 11:
