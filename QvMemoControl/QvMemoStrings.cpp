@@ -6,6 +6,8 @@
 #include "common/QvUniUtils.h"
 #include "platform/AnsiCodePage.h"
 
+#include <QHashFunctions>
+
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
@@ -337,59 +339,58 @@ TAttribute TQvMemoStrings::MaterializedCopy(const TQvRow& r) const
 // ---------------------------------------------------------------------------------------------------------------
 // Compact records and interned states
 
-const TStyle& TQvMemoStrings::PooledStyle(std::uint32_t id) const noexcept
+template <class T> std::uint32_t TQvMemoStrings::TInternPool<T>::Intern(const T& v, std::size_t hash)
 {
-    return id ? FStylePool[id].Style : DefaultStyle();
-}
-
-std::uint32_t TQvMemoStrings::InternStyle(const TStyle& st) const
-{
-    if (st == DefaultStyle())
+    if (v == Get(0))
         return 0;
-    const std::size_t h = HashStyle(st);
-    for (auto [it, end] = FStyleIndex.equal_range(h); it != end; ++it) {
-        TStyleSlot& slot = FStylePool[it->second];
-        if (slot.Style == st) {
+    for (auto [it, end] = Index.equal_range(hash); it != end; ++it) {
+        TSlot& slot = Slots[it->second];
+        if (slot.Value == v) {
             ++slot.Refs;
             return it->second;
         }
     }
-    if (FStylePool.empty())
-        FStylePool.emplace_back();   // number 0 stays the default state
+    if (Slots.empty())
+        Slots.emplace_back();   // number 0 stays the default value
     std::uint32_t id;
-    if (!FStyleFree.empty()) {
-        id = FStyleFree.back();
-        FStyleFree.pop_back();
+    if (!Free.empty()) {
+        id = Free.back();
+        Free.pop_back();
     } else {
-        id = std::uint32_t(FStylePool.size());
-        FStylePool.emplace_back();
+        id = std::uint32_t(Slots.size());
+        Slots.emplace_back();
     }
-    TStyleSlot& slot = FStylePool[id];
-    slot.Style = st;
-    slot.Hash = h;
+    TSlot& slot = Slots[id];
+    slot.Value = v;
+    slot.Hash = hash;
     slot.Refs = 1;
-    FStyleIndex.emplace(h, id);
+    Index.emplace(hash, id);
     return id;
 }
 
-void TQvMemoStrings::ReleaseStyle(std::uint32_t id) const noexcept
+template <class T> void TQvMemoStrings::TInternPool<T>::Release(std::uint32_t id) noexcept
 {
     if (id == 0)
         return;
-    TStyleSlot& slot = FStylePool[id];
+    TSlot& slot = Slots[id];
     if (--slot.Refs > 0)
         return;
-    for (auto [it, end] = FStyleIndex.equal_range(slot.Hash); it != end; ++it)
+    for (auto [it, end] = Index.equal_range(slot.Hash); it != end; ++it)
         if (it->second == id) {
-            FStyleIndex.erase(it);
+            Index.erase(it);
             break;
         }
-    slot.Style = TStyle();
+    slot.Value = T();
     try {
-        FStyleFree.push_back(id);
+        Free.push_back(id);
     } catch (...) {
         // Without room to note it, the number is simply not reused.
     }
+}
+
+std::uint32_t TQvMemoStrings::InternStyle(const TStyle& st) const
+{
+    return st == DefaultStyle() ? 0 : FStylePool.Intern(st, HashStyle(st));
 }
 
 std::uint32_t TQvMemoStrings::NewCompact() const
@@ -415,6 +416,7 @@ void TQvMemoStrings::FreeCompact(TQvRow& r) const noexcept
         return;
     r.FCompact = 0;
     ReleaseStyle(CompactOf(id).StyleId);
+    FBracePool.Release(CompactOf(id).BracesId);
     try {
         FCompactFree.push_back(id);
     } catch (...) {
@@ -426,9 +428,8 @@ void TQvMemoStrings::ResetCompacts() noexcept
     FCompactChunks.clear();
     FCompactUsed = 1;
     FCompactFree.clear();
-    FStylePool.clear();
-    FStyleFree.clear();
-    FStyleIndex.clear();
+    FStylePool.Clear();
+    FBracePool.Clear();
 }
 
 TQvMemoStrings::TRowFoldFields TQvMemoStrings::FoldFieldsOf(const TAttribute& a) noexcept
@@ -467,6 +468,10 @@ void TQvMemoStrings::ApplyCompact(const TQvRow& r, TAttribute& a) const
         return;
     const TCompactAttr& c = CompactOf(r.FCompact);
     a.Style = PooledStyle(c.StyleId);
+    const TBraceStrings& b = FBracePool.Get(c.BracesId);
+    a.Braces1 = b.Braces1;
+    a.Braces2 = b.Braces2;
+    a.Braces3 = b.Braces3;
     PutFoldFields(a, c.Fold);
 }
 
@@ -508,10 +513,51 @@ void TQvMemoStrings::WriteCompactFold(TQvRow& r, const TRowFoldFields& f) const
         FreeCompact(r);
 }
 
+void TQvMemoStrings::WriteCompactBraces(TQvRow& r, const TAttribute& a) const
+{
+    const std::uint32_t old = r.FCompact ? CompactOf(r.FCompact).BracesId : 0;
+    const TBraceStrings& was = FBracePool.Get(old);
+    if (was.Braces1 == a.Braces1 && was.Braces2 == a.Braces2 && was.Braces3 == a.Braces3)
+        return;
+    const TBraceStrings b{a.Braces1, a.Braces2, a.Braces3};
+    const std::uint32_t id = FBracePool.Intern(b, qHashMulti(0, b.Braces1, b.Braces2, b.Braces3));
+    if (r.FCompact == 0) {
+        try {
+            r.FCompact = NewCompact();
+        } catch (...) {
+            FBracePool.Release(id);
+            throw;
+        }
+    }
+    TCompactAttr& c = CompactOf(r.FCompact);
+    c.BracesId = id;
+    FBracePool.Release(old);
+    if (c == TCompactAttr())
+        FreeCompact(r);
+}
+
 void TQvMemoStrings::WriteCompact(TQvRow& r, const TAttribute& a) const
 {
     WriteCompactStyle(r, a.Style);
+    WriteCompactBraces(r, a);
     WriteCompactFold(r, FoldFieldsOf(a));
+}
+
+QString TQvMemoStrings::GetRowBraces(int Index, int Kind) const
+{
+    Lock lk(FLock);
+    if (!InRange(Index) || Kind < 1 || Kind > 3)
+        return QString();
+    const auto pick = [Kind](const QString& b1, const QString& b2, const QString& b3) {
+        return Kind == 1 ? b1 : Kind == 2 ? b2 : b3;
+    };
+    const TQvRow& r = FRows[Index];
+    if (const TAttribute* a = r.FAttr)
+        return pick(a->Braces1, a->Braces2, a->Braces3);
+    if (r.FCompact == 0)
+        return QString();
+    const TBraceStrings& b = FBracePool.Get(CompactOf(r.FCompact).BracesId);
+    return pick(b.Braces1, b.Braces2, b.Braces3);
 }
 
 bool TQvMemoStrings::GetRowFoldFields(int Index, TRowFoldFields& Fields) const
@@ -549,7 +595,7 @@ bool TQvMemoStrings::FitsCompact(const TAttribute& a) noexcept
     return a.Bookmark == -1 && a.FindId == 0 && a.FindWrapLen == 0 && a.FindWrapPos == 0 && a.TextDiffKind == 0 &&
            a.Enabled && !a.ExpandingClip && a.BookmarkOffset == -1 && a.ChangeHistory == 0 &&
            a.ChangeLastSavedAt == -100 && a.LineNr == 0 && a.TodoId == 0 && a.UndoNr == -1 && a.SpellList.isEmpty() &&
-           a.Braces1.isEmpty() && a.Braces2.isEmpty() && a.Braces3.isEmpty() && a.NodeTopIdNrList.isEmpty() &&
+           a.NodeTopIdNrList.isEmpty() &&
            a.TempNodeTopIdNrList.isEmpty() && a.TagId == 0;
 }
 
@@ -565,16 +611,32 @@ std::int64_t TQvMemoStrings::MemoryUsage() const
             const std::size_t bytes = size_t(r.FLength) * (r.FWide ? 2 : 1);
             total += r.FInArena ? std::int64_t((bytes + 1) & ~std::size_t(1)) : block(bytes);
         }
-        if (r.FAttr)
+        if (const TAttribute* a = r.FAttr) {
             total += block(sizeof(TAttribute));
+            // Its bracket strings and lists (shared data counted for each holder).
+            for (const QString* b : {&a->Braces1, &a->Braces2, &a->Braces3})
+                if (!b->isEmpty())
+                    total += block(size_t(b->size()) * 2 + 16);
+            for (const QList<int>* l : {&a->NodeTopIdNrList, &a->TempNodeTopIdNrList})
+                if (!l->isEmpty())
+                    total += block(size_t(l->size()) * sizeof(int) + 16);
+            if (!a->SpellList.isEmpty())
+                total += block(size_t(a->SpellList.size()) * sizeof(TSpellRec) + 16);
+        }
     }
-    // Compact records, their free list and the pool of interned states (with its hash nodes and buckets).
+    // Compact records, their free list and the pools of interned states and bracket strings (with their hash
+    // nodes and buckets).
     total += std::int64_t(FCompactChunks.size()) * block(sizeof(TCompactAttr) << kCompactChunkBits);
     total += block(FCompactChunks.capacity() * sizeof(void*)) + block(FCompactFree.capacity() * 4);
-    total += block(FStylePool.capacity() * sizeof(TStyleSlot)) + block(FStyleFree.capacity() * 4);
-    total += std::int64_t(FStyleIndex.size()) * block(32) + block(FStyleIndex.bucket_count() * sizeof(void*));
-    for (const TStyleSlot& slot : FStylePool) {
-        const TStyle& st = slot.Style;
+    const auto poolFrame = [&](const auto& pool) {
+        using TSlot = typename std::decay_t<decltype(pool)>::TSlot;
+        total += block(pool.Slots.capacity() * sizeof(TSlot)) + block(pool.Free.capacity() * 4);
+        total += std::int64_t(pool.Index.size()) * block(32) + block(pool.Index.bucket_count() * sizeof(void*));
+    };
+    poolFrame(FStylePool);
+    poolFrame(FBracePool);
+    for (const auto& slot : FStylePool.Slots) {
+        const TStyle& st = slot.Value;
         if (!st.NodeStyles.isEmpty())
             total += block(size_t(st.NodeStyles.size()) * sizeof(TNodeStyle));
         if (!st.RegionStyles.isEmpty())
@@ -584,6 +646,10 @@ std::int64_t TQvMemoStrings::MemoryUsage() const
         if (!st.Block.HereDocString.isEmpty())
             total += block(size_t(st.Block.HereDocString.size()) * 2);
     }
+    for (const auto& slot : FBracePool.Slots)
+        for (const QString* b : {&slot.Value.Braces1, &slot.Value.Braces2, &slot.Value.Braces3})
+            if (!b->isEmpty())
+                total += block(size_t(b->size()) * 2 + 16);
     return total;
 }
 
@@ -847,7 +913,7 @@ void TQvMemoStrings::ClearCachedStylesFrom(int Index)
             if (!PooledStyle(c.StyleId).GetValue(kStyleCachedBit))
                 continue;
             if (twinOf.size() <= c.StyleId)
-                twinOf.resize(FStylePool.size(), kNoTwin);
+                twinOf.resize(FStylePool.Slots.size(), kNoTwin);
             if (twinOf[c.StyleId] == kNoTwin) {
                 TStyle st = PooledStyle(c.StyleId);
                 st.SetValue(kStyleCachedBit, false);
@@ -855,7 +921,7 @@ void TQvMemoStrings::ClearCachedStylesFrom(int Index)
             }
             const std::uint32_t twin = twinOf[c.StyleId];
             if (twin)
-                ++FStylePool[twin].Refs;
+                ++FStylePool.Slots[twin].Refs;
             ReleaseStyle(c.StyleId);
             c.StyleId = twin;
             if (c == TCompactAttr())

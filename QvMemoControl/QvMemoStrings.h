@@ -2,8 +2,10 @@
 //
 // Storage: one contiguous array of 32-byte row slots (TQvRow). A row whose characters are all below U+0100 keeps
 // them as one byte each; other rows keep a QString. A row with default attributes keeps only its two flag words in
-// the slot, a highlighted row also a compact record (state, indent, fold fields); its TAttribute object is made on
-// first request (GetLineAttribute, or a change of a field the record lacks) and owned by the slot from then on.
+// the slot, a highlighted row also a compact record (state, bracket strings, indent, fold fields); its TAttribute
+// object is made on first request (GetLineAttribute, or a change of a field the record lacks) and owned by the slot
+// from then on. Code outside the store reads a compact row's fields through GetLineStyleCopy, RowFoldFields,
+// GetRowBraces and the copies of the thread-side readers, never through the slot.
 // Insert and delete move slots with one memory move and never touch the texts.
 //
 // Threads: the user-interface thread makes every change, each under the store's recursive lock; the analysis
@@ -40,8 +42,9 @@ using TProgressEvent = std::function<void(int i, int len)>;
 // One row slot. FText is null for an empty row, else FLength Latin-1 bytes (FWide false) or FLength UTF-16 code units
 // (FWide true), from the heap or, for rows of a bulk load, from a row arena (FInArena). FFlags/FFlags2 hold the
 // attribute's flag words while FAttr is null. FCompact (0 = none, store-private, read under the lock only) numbers
-// the row's compact record while FAttr is null: highlighter state, indent, fold levels and fold ids, which is all a
-// highlighted row usually holds; the full attribute is made only when a row needs one of its other fields.
+// the row's compact record while FAttr is null: highlighter state, bracket strings, indent, fold levels and fold
+// ids, which is all a highlighted row usually holds; the full attribute is made only when a row needs one of its
+// other fields.
 struct TQvRow {
     void* FText;
     std::uint32_t FLength;
@@ -156,8 +159,8 @@ public:
     std::int64_t CachedStyleBound() const;
     // Marks one row's highlighter state as no longer valid, without making its attribute object.
     void ClearCachedStyle(int Index);
-    // Whether the row has its full attribute object (rows with only a state, indent and fold levels keep them in a
-    // compact record instead).
+    // Whether the row has its full attribute object (rows with only a state, bracket strings, indent and fold
+    // fields keep them in a compact record instead).
     bool HasAttributeObject(int Index) const noexcept { return InRange(Index) && AttrOf(FRows[Index]); }
     // The fold and code-structure fields of a row, wherever the row keeps them (its object or its compact record).
     // Both calls take the lock, so they never see a half-written change of the analysis thread.
@@ -180,6 +183,8 @@ public:
     TRowFoldFields RowFoldFields(int Index) const { TRowFoldFields f; GetRowFoldFields(Index, f); return f; }
     // Writes them without making the row's object.
     void SetRowFoldFields(int Index, const TRowFoldFields& Fields);
+    // The row's bracket string of kind 1 to 3 (round, curly, square), from its object or its compact record.
+    QString GetRowBraces(int Index, int Kind) const;
     static constexpr int kStyleCachedBit = 0;   // the bit of TStyle that marks a state as valid
     bool GetHiddenLine(int index) const noexcept { return RowFlag(index, abHidden); }
     void SetHiddenLine(int index, bool value);
@@ -385,26 +390,47 @@ private:
     TAttribute* Materialize(TQvRow& r) const;
     TAttribute MaterializedCopy(const TQvRow& r) const;
 
-    // Compact records (lock held for all of these). A record's state is a number in a pool of interned states with
-    // reference counts; state 0 is the default state and is not counted.
+    // Compact records (lock held for all of these). A record's state and its bracket strings are numbers in pools
+    // of interned values with reference counts; number 0 is the default value and is not counted.
+    struct TBraceStrings {
+        QString Braces1, Braces2, Braces3;
+        bool operator==(const TBraceStrings&) const = default;
+    };
     struct TCompactAttr {
         std::uint32_t StyleId = 0;
+        std::uint32_t BracesId = 0;
         TRowFoldFields Fold;
         bool operator==(const TCompactAttr&) const = default;
     };
-    static_assert(sizeof(TCompactAttr) == 28, "a compact record stays at 28 bytes");
-    struct TStyleSlot {
-        TStyle Style;
-        std::size_t Hash = 0;
-        std::uint32_t Refs = 0;
+    static_assert(sizeof(TCompactAttr) == 32, "a compact record stays at 32 bytes");
+    template <class T> struct TInternPool {
+        struct TSlot {
+            T Value;
+            std::size_t Hash = 0;
+            std::uint32_t Refs = 0;
+        };
+        std::vector<TSlot> Slots;
+        std::vector<std::uint32_t> Free;
+        std::unordered_multimap<std::size_t, std::uint32_t> Index;
+        const T& Get(std::uint32_t id) const noexcept {
+            static const T none;
+            return id ? Slots[id].Value : none;
+        }
+        std::uint32_t Intern(const T& v, std::size_t hash);   // 0 for the default value
+        void Release(std::uint32_t id) noexcept;
+        void Clear() noexcept {
+            Slots.clear();
+            Free.clear();
+            Index.clear();
+        }
     };
     static constexpr int kCompactChunkBits = 10;
     TCompactAttr& CompactOf(std::uint32_t id) const noexcept {
         return FCompactChunks[id >> kCompactChunkBits][id & ((1u << kCompactChunkBits) - 1)];
     }
-    const TStyle& PooledStyle(std::uint32_t id) const noexcept;
+    const TStyle& PooledStyle(std::uint32_t id) const noexcept { return FStylePool.Get(id); }
     std::uint32_t InternStyle(const TStyle& s) const;
-    void ReleaseStyle(std::uint32_t id) const noexcept;
+    void ReleaseStyle(std::uint32_t id) const noexcept { FStylePool.Release(id); }
     std::uint32_t NewCompact() const;
     void FreeCompact(TQvRow& r) const noexcept;
     void ResetCompacts() noexcept;
@@ -413,6 +439,7 @@ private:
     void WriteCompact(TQvRow& r, const TAttribute& a) const;
     void WriteCompactStyle(TQvRow& r, const TStyle& s) const;
     void WriteCompactFold(TQvRow& r, const TRowFoldFields& f) const;
+    void WriteCompactBraces(TQvRow& r, const TAttribute& a) const;
     static TRowFoldFields FoldFieldsOf(const TAttribute& a) noexcept;
     static void PutFoldFields(TAttribute& a, const TRowFoldFields& f) noexcept;
     // True when every field of a outside the compact record and the flag words has its default value.
@@ -503,15 +530,14 @@ private:
     bool FAddToLastLine = false;
     bool FAddToStringList = false;
     mutable std::unique_ptr<TAttribute> FScratch;            // answer of GetLineAttribute outside the rows
-    // Compact records in chunks of 1,024 (no copy on growth, no spare half), their free numbers, and the pool of
-    // interned states with its hash index. Guarded by FLock; mutable because the const readers of the thread
+    // Compact records in chunks of 1,024 (no copy on growth, no spare half), their free numbers, and the pools of
+    // interned states and bracket strings. Guarded by FLock; mutable because the const readers of the thread
     // side may turn a row's record into its object.
     mutable std::vector<std::unique_ptr<TCompactAttr[]>> FCompactChunks;
     mutable std::uint32_t FCompactUsed = 1;                  // number 0 means "no record"
     mutable std::vector<std::uint32_t> FCompactFree;
-    mutable std::vector<TStyleSlot> FStylePool;
-    mutable std::vector<std::uint32_t> FStyleFree;
-    mutable std::unordered_multimap<std::size_t, std::uint32_t> FStyleIndex;
+    mutable TInternPool<TStyle> FStylePool;
+    mutable TInternPool<TBraceStrings> FBracePool;
     mutable std::unique_ptr<TQvTextMeasure> FMeasure;
     std::unique_ptr<TQvRowArena> FArena;                     // set while a large file loads
     static constexpr qint64 kArenaMinFileSize = qint64(4) << 20;

@@ -76,6 +76,7 @@ void ExpectSameStores(TQvMemoStrings& compact, TQvMemoStrings& full)
         EXPECT_TRUE(compact.GetLineStyleCopy(k) == full.GetLineStyleCopy(k)) << k;
         ExpectSameRowAttribute(compact.GetLineAttributeFromThread(k), full.GetLineAttributeFromThread(k), k);
         ExpectSameRowAttribute(*compact.GetLineAttributeObject(k), *full.GetLineAttributeObject(k), k);
+        EXPECT_TRUE(compact.RowFoldFields(k) == full.RowFoldFields(k)) << k;
     }
 }
 
@@ -107,6 +108,16 @@ TEST(CompactRows, ReadAndWriteAsRowsWithTheirObject)
                     a.SetTempNodeEndBefore(true);
                 });
         }},
+        {"fold fields through their own writer", [](TQvMemoStrings& s) {
+            for (int k = 1; k < 300; k += 3) {
+                TQvMemoStrings::TRowFoldFields f = s.RowFoldFields(k);
+                f.NodeLevel = f.TempNodeLevel;
+                f.NodeTopIdNr = k * 7;
+                f.ceListItem = k % 2 ? ceMethod : ceNone;
+                s.SetRowFoldFields(k, f);
+            }
+            s.SetRowFoldFields(4, TQvMemoStrings::TRowFoldFields());   // back to a new row's values
+        }},
         {"flags", [](TQvMemoStrings& s) { s.SetRowFlag(10, abTodoItem, true); s.SetHiddenLine(11, true); }},
         {"clear one state", [](TQvMemoStrings& s) { s.ClearCachedStyle(20); }},
         {"clear states from a row", [](TQvMemoStrings& s) { s.ClearCachedStylesFrom(150); }},
@@ -118,8 +129,12 @@ TEST(CompactRows, ReadAndWriteAsRowsWithTheirObject)
             s.SwapLines(2, 250, false);
             s.Exchange(7, 8);
         }},
-        {"a rare field on one row", [](TQvMemoStrings& s) {
+        {"bracket strings, and a rare field on one row", [](TQvMemoStrings& s) {
             s.ModifyLineAttribute(30, [](TAttribute& a) { a.Braces1 = QStringLiteral("{("); });
+            for (int k = 32; k < 40; ++k)   // the same strings on several rows, then one of them changed
+                s.ModifyLineAttribute(k, [](TAttribute& a) { a.Braces2 = QStringLiteral("()"); a.Braces3 = QStringLiteral("["); });
+            s.ModifyLineAttribute(33, [](TAttribute& a) { a.Braces2.append(u')'); });
+            s.ModifyLineAttribute(34, [](TAttribute& a) { a.Braces2.clear(); a.Braces3.clear(); });
             s.ModifyLineAttribute(31, [](TAttribute& a) { a.Bookmark = 3; });
         }},
         {"fold upkeep to defaults", [](TQvMemoStrings& s) {
@@ -138,9 +153,12 @@ TEST(CompactRows, ReadAndWriteAsRowsWithTheirObject)
         edit(full);
         ExpectSameStores(compact, full);
     }
-    // Only the rows that took a field of the object's own have one.
-    for (int k = 0; k < compact.GetCount(); ++k)
-        EXPECT_EQ(compact.HasAttributeObject(k), k == 30 || k == 31) << k;
+    // Only the row that took a field of the object's own has one.
+    for (int k = 0; k < compact.GetCount(); ++k) {
+        EXPECT_EQ(compact.HasAttributeObject(k), k == 31) << k;
+        for (int kind = 1; kind <= 3; ++kind) EXPECT_EQ(compact.GetRowBraces(k, kind), full.GetRowBraces(k, kind)) << k;
+    }
+    EXPECT_EQ(compact.GetRowBraces(33, 2), QStringLiteral("())"));
 
     // A copy of the store reads the same too.
     TQvMemoStrings compactCopy, fullCopy;
