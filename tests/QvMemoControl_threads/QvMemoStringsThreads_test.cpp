@@ -64,6 +64,7 @@ TEST(TQvMemoStringsStress, WriterAndThreadReaderRunClean)
             store.ModifyLineAttribute(int(rng() % 2500), [level](TAttribute& t) {
                 t.TempNodeLevel = std::int8_t(level);
                 t.Indent = level + 1;
+                if (level < 0) t.Braces2.clear(); else t.Braces2.append(u'(');   // the bracket hook, interned
             });
             if (store.GetLineStyleCopy(int(rng() % 2500)).Block.HereDocString.size() > 8)
                 ++torn;
@@ -90,7 +91,17 @@ TEST(TQvMemoStringsStress, WriterAndThreadReaderRunClean)
         case 5: if (n > 4) store.DeleteLinesSilent(i / 2, i / 2 + 2, true); break;
         case 6: store.PrepareLines(i, 3); break;
         case 7: store.SetRowFlag(i, abWrapped, rng() % 2); break;
-        case 8: store.ModifyLineAttribute(i, [&](TAttribute& a) { a.UndoNr = step; a.Braces1 = QStringLiteral("{{"); }); break;
+        case 8:
+            if (step % 2) {
+                store.ModifyLineAttribute(i, [&](TAttribute& a) { a.UndoNr = step; a.Braces1 = QStringLiteral("{{"); });
+            } else {
+                // The fold hand-over and the bracket walk of the user-interface side, on compact rows.
+                TQvMemoStrings::TRowFoldFields f = store.RowFoldFields(i);
+                f.NodeLevel = f.TempNodeLevel;
+                store.SetRowFoldFields(i, f);
+                if (!store.GetRowBraces(i, 2).isEmpty() && !Uniform(store.GetRowBraces(i, 2))) ++torn;
+            }
+            break;
         case 9: {
             auto a = store.GetLineAttributeObject(i);
             a->Bookmark = 2;
