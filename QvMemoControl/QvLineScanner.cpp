@@ -157,7 +157,6 @@ struct TScanRun {
     QString sBuf;
     const QString& s = sBuf;
     int n = 0, i = 0;
-    TAttribute* attr = nullptr;  // the line's attribute on the user-interface side; none on the thread
 
     // Working copies.
     bool inComment = false, inScript = false, inTag = false, docComment = false, force = false;
@@ -243,18 +242,15 @@ struct TScanRun {
     void Spell(int from, int to)
     {
         if (!whole || !spelling || !host.SpellCheck || to <= from || !D || D->SyntaxName == u"PlainText") return;
-        host.SpellCheck(line, from, to, attr);
+        host.SpellCheck(line, from, to, nullptr);
     }
 
-    // Changes the line's attribute under the store's lock on both sides: the thread copies attributes under it.
+    // Changes the line's attribute through the store, under its lock (the analysis thread copies attributes
+    // under it), on both sides. The store keeps a row that only gains a state, indent or fold levels without an
+    // attribute object; the hooks get no object either and go through the store the same way.
     template <class F> void EditAttr(F&& f)
     {
-        if (attr) {
-            std::lock_guard<std::recursive_mutex> g(sc.FLines->LockObject());
-            f(*attr);
-            return;
-        }
-        if (thread) sc.FLines->ModifyLineAttribute(line, [&](TAttribute& a) { f(a); });
+        sc.FLines->ModifyLineAttribute(line, [&](TAttribute& a) { f(a); });
     }
     void MarkTodoFrom(int from, bool onlyBlanksBefore)
     {
@@ -318,7 +314,7 @@ struct TScanRun {
     {
         if (!whole || i == lastBrace) return;
         const QChar c = s[i];
-        if (host.AddLineBrace) host.AddLineBrace(c, line, attr);
+        if (host.AddLineBrace) host.AddLineBrace(c, line, nullptr);
         switch (c.unicode()) {
         case u'(': ++b1; break;
         case u')': --b1; break;
@@ -422,10 +418,7 @@ struct TScanRun {
     {
         const int e = int(s.indexOf(endMarker, i));
         if (bg && whole) {
-            bool has = false;
-            if (attr) has = attr->TodoItem();
-            else if (thread) has = sc.FLines->RowFlag(line, abTodoItem);
-            if (!has) MarkTodoFrom(i, true);
+            if (!sc.FLines->RowFlag(line, abTodoItem)) MarkTodoFrom(i, true);
         }
         if (e < 0) {
             if (isB && !inScript) {
@@ -1074,11 +1067,10 @@ bool TScanRun::Run(int Start, int Stop)
     // Without a definition only URLs and spelling are looked after.
     if (!D || D->SyntaxName.isEmpty()) {
         if (Start == 0 && Stop == -1) {
-            if (!thread) attr = L.GetLineAttribute(line);
-            if (host.UrlCheck) host.UrlCheck(line, attr);
+            if (host.UrlCheck) host.UrlCheck(line, nullptr);
             if (spelling) {
                 EditAttr([](TAttribute& a) { a.SpellList.clear(); });
-                if (host.SpellCheck) host.SpellCheck(line, 0, L.GetLineLength(line), attr);
+                if (host.SpellCheck) host.SpellCheck(line, 0, L.GetLineLength(line), nullptr);
             }
         }
         return true;
@@ -1126,7 +1118,6 @@ bool TScanRun::Run(int Start, int Stop)
     lineString = P.GetValue(spLineString);
 
     // Line attribute upkeep.
-    if (!thread) attr = L.GetLineAttribute(line);
     const int indent = thread ? L.GetVisualIndent(line, host.FTabSize, false, true)
                               : L.GetVisualIndent(line, host.FTabSize, false, true);
     const bool wholeSpelling = whole && spelling;
@@ -1159,7 +1150,7 @@ bool TScanRun::Run(int Start, int Stop)
         }
         a.Indent = indent;
     });
-    if (host.UrlCheck) host.UrlCheck(line, attr);
+    if (host.UrlCheck) host.UrlCheck(line, nullptr);
     if (Halted()) return false;
     P.SetValue(spPainter12, false);
 
@@ -1327,10 +1318,10 @@ bool TScanRun::Run(int Start, int Stop)
         st.Block.IsLine = false;
     }
     if (D->SyntaxName == u"PlainText" && Start == 0 && Stop == -1) {
-        if (host.UrlCheck) host.UrlCheck(line, attr);
+        if (host.UrlCheck) host.UrlCheck(line, nullptr);
         if (spelling) {
             EditAttr([](TAttribute& a) { a.SpellList.clear(); });
-            if (host.SpellCheck) host.SpellCheck(line, 0, n, attr);
+            if (host.SpellCheck) host.SpellCheck(line, 0, n, nullptr);
         }
     }
     return true;
@@ -1507,24 +1498,28 @@ TQvCustomMemoStyles* TQvLineScanner::GetStyleAt(int cx2, int cy, TStyle& AStyle)
 
 void TQvLineScanner::ClearTempLineAttribute(int index, TAttribute* a)
 {
-    if (!a) {
-        if (index < 0 || index >= FLines->GetCount()) return;
-        a = FLines->GetLineAttribute(index);
+    const auto clear = [](TAttribute& t) {
+        t.SetTempTag(false);
+        t.SetTempNodeHead(false);
+        t.SetTempNodeBegin(false);
+        t.SetTempNodeEnd(false);
+        t.SetTempNodeEndBefore(false);
+        t.SetTempNodeClosed(false);
+        t.SetTempRgn_Begin(false);
+        t.SetTempRgn_End(false);
+        t.SetTempRgn_Closed(false);
+        t.TempNodeTopIdNr = -1;
+        t.TempNodeLevel = -1;
+        t.TempRgn_Level = -1;
+        t.ceTempListItem = ceNone;
+        t.TempNodeTopIdNrList.clear();
+    };
+    if (a) {
+        clear(*a);
+        return;
     }
-    a->SetTempTag(false);
-    a->SetTempNodeHead(false);
-    a->SetTempNodeBegin(false);
-    a->SetTempNodeEnd(false);
-    a->SetTempNodeEndBefore(false);
-    a->SetTempNodeClosed(false);
-    a->SetTempRgn_Begin(false);
-    a->SetTempRgn_End(false);
-    a->SetTempRgn_Closed(false);
-    a->TempNodeTopIdNr = -1;
-    a->TempNodeLevel = -1;
-    a->TempRgn_Level = -1;
-    a->ceTempListItem = ceNone;
-    a->TempNodeTopIdNrList.clear();
+    if (index < 0 || index >= FLines->GetCount()) return;
+    FLines->ModifyLineAttribute(index, clear);   // a row without an object keeps its compact form
 }
 
 void TQvLineScanner::ClearTempLineAttributes(int nStart, int nEnd)
@@ -1560,11 +1555,12 @@ void TQvLineScanner::ClearLineAttribute(int index, bool bCheckNode)
 {
     if (index < 0 || index >= FLines->GetCount()) return;
     if (bCheckNode) {
-        TAttribute* a = FLines->GetLineAttribute(index);
-        if (((a->NodeClosed() && a->NodeHead()) || (a->SelNodeClosed() && a->SelNodeHead())) && FHost->SetNodeCollapsed)
+        // Flags only: reading them makes no attribute object.
+        const auto flag = [&](int bit) { return FLines->RowFlag(index, bit); };
+        if (((flag(abNodeClosed) && flag(abNodeHead)) || (flag(abSelNodeClosed) && flag(abSelNodeHead))) &&
+            FHost->SetNodeCollapsed)
             FHost->SetNodeCollapsed(index);
-        a = FLines->GetLineAttribute(index);
-        if (a->Rgn_Closed() && a->Rgn_Begin() && FHost->SetRegionCollapsed) FHost->SetRegionCollapsed(index);
+        if (flag(abRgn_Closed) && flag(abRgn_Begin) && FHost->SetRegionCollapsed) FHost->SetRegionCollapsed(index);
     }
     FLines->ModifyLineAttribute(index, [](TAttribute& a) {
         a.SetTag(false);

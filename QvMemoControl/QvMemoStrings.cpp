@@ -6,6 +6,8 @@
 #include "common/QvUniUtils.h"
 #include "platform/AnsiCodePage.h"
 
+#include <QHashFunctions>
+
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
@@ -52,6 +54,58 @@ void DeepCopy(TAttribute& a)
     }
     s.NodeStyles = nodes;
     s.RegionStyles = QList<TRegionStyle>(s.RegionStyles.cbegin(), s.RegionStyles.cend());
+}
+
+std::size_t Mix(std::size_t h, std::size_t v) noexcept
+{
+    return h ^ (v + 0x9e3779b97f4a7c15ull + (h << 6) + (h >> 2));
+}
+
+// Hash of every field that operator== of TStyle compares.
+std::size_t HashStyle(const TStyle& s) noexcept
+{
+    std::size_t h = Mix(s.FBooleanArray, std::size_t(s.NodeSection));
+    const TStyleProperties& p = s.Properties;
+    h = Mix(h, p.FBooleanArray);
+    h = Mix(h, (std::size_t(p.ScriptType) << 8) | p.ScriptTypeOld);
+    h = Mix(h, p.HyperscriptEnd);
+    h = Mix(h, (std::size_t(std::uint8_t(p.BracketId)) << 24) | (std::size_t(std::uint8_t(p.CachedBracketId)) << 16) |
+                   (std::size_t(std::uint8_t(p.Index)) << 8) | std::uint8_t(p.TagNr));
+    h = Mix(h, (std::size_t(std::uint8_t(p.CommentStyle)) << 16) | (std::size_t(std::uint8_t(p.NestedCommentIndex)) << 8) |
+                   std::uint8_t(p.ScriptStringId));
+    h = Mix(h, std::size_t(p.Brace1Level));
+    h = Mix(h, std::size_t(p.Brace2Level));
+    h = Mix(h, std::size_t(p.Brace3Level));
+    const TBlockStyle& b = s.Block;
+    h = Mix(h, qHash(b.HereDocString));
+    for (std::int8_t c : b.Cache)
+        h = Mix(h, std::uint8_t(c));
+    h = Mix(h, std::size_t(std::uint8_t(b.Id)) | (std::size_t(b.Force) << 8) | (std::size_t(b.IsLine) << 9) |
+                   (std::size_t(b.HighlightKeywords) << 10) | (std::size_t(b.HighlightSymbols) << 11) |
+                   (std::size_t(b.HighlightBlocks) << 12) | (std::size_t(b.HighlightNumbers) << 13) |
+                   (std::size_t(b.HighlightStrings) << 14) | (std::size_t(b.HighlightChars) << 15));
+    h = Mix(h, std::size_t(s.NodeStyles.size()));
+    for (const TNodeStyle& n : s.NodeStyles) {
+        h = Mix(h, n.FBooleanArray);
+        h = Mix(h, std::size_t(n.EndBegin) ^ (std::size_t(n.nIndent) << 20) ^ (std::size_t(n.nr) << 40));
+        h = Mix(h, qHash(n.sTag));
+        h = Mix(h, (std::size_t(n.ceListItem) << 8) | n.scType);
+        h = Mix(h, std::size_t(n.NodeEndBefore) ^ (std::size_t(n.Id) << 32));
+        h = Mix(h, std::size_t(n.Start) ^ (std::size_t(n.Stop) << 32));
+    }
+    h = Mix(h, std::size_t(s.RegionStyles.size()));
+    for (const TRegionStyle& r : s.RegionStyles) {
+        h = Mix(h, std::size_t(r.nBegin) ^ (std::size_t(r.nEnd) << 32));
+        h = Mix(h, std::size_t(std::uint8_t(r.nr)) | (std::size_t(r.NodeHead) << 8) | (std::size_t(r.NodeEnd) << 9));
+    }
+    return h;
+}
+
+// A default-made state, the state of every row without a record or object of its own.
+const TStyle& DefaultStyle()
+{
+    static const TStyle s;
+    return s;
 }
 
 } // namespace
@@ -165,6 +219,7 @@ void TQvMemoStrings::FreeRowAttr(TQvRow& r) noexcept
 {
     delete r.FAttr;
     r.FAttr = nullptr;
+    FreeCompact(r);
 }
 
 void* TQvMemoStrings::AllocRowText(TQvRow& r, std::size_t bytes)
@@ -261,6 +316,8 @@ TAttribute* TQvMemoStrings::Materialize(TQvRow& r) const
     ResetAttribute(*a);
     a->FBooleanArray = r.FFlags;
     a->FBooleanArray2 = r.FFlags2;
+    ApplyCompact(r, *a);
+    FreeCompact(r);
     std::atomic_ref<TAttribute*>(r.FAttr).store(a, std::memory_order_release);
     return a;
 }
@@ -269,15 +326,282 @@ TAttribute TQvMemoStrings::MaterializedCopy(const TQvRow& r) const
 {
     if (r.FAttr)
         return *r.FAttr;
+    // ResetAttribute's values without its type test: the fields a default-made attribute does not already have.
     TAttribute a;
-    ResetAttribute(a);
+    a.ChangeLastSavedAt = -100;
+    a.UndoNr = -1;
     a.FBooleanArray = r.FFlags;
     a.FBooleanArray2 = r.FFlags2;
+    ApplyCompact(r, a);
     return a;
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+// Compact records and interned states
+
+template <class T> std::uint32_t TQvMemoStrings::TInternPool<T>::Intern(const T& v, std::size_t hash)
+{
+    if (v == Get(0))
+        return 0;
+    for (auto [it, end] = Index.equal_range(hash); it != end; ++it) {
+        TSlot& slot = Slots[it->second];
+        if (slot.Value == v) {
+            ++slot.Refs;
+            return it->second;
+        }
+    }
+    if (Slots.empty())
+        Slots.emplace_back();   // number 0 stays the default value
+    std::uint32_t id;
+    if (!Free.empty()) {
+        id = Free.back();
+        Free.pop_back();
+    } else {
+        id = std::uint32_t(Slots.size());
+        Slots.emplace_back();
+    }
+    TSlot& slot = Slots[id];
+    slot.Value = v;
+    slot.Hash = hash;
+    slot.Refs = 1;
+    Index.emplace(hash, id);
+    return id;
+}
+
+template <class T> void TQvMemoStrings::TInternPool<T>::Release(std::uint32_t id) noexcept
+{
+    if (id == 0)
+        return;
+    TSlot& slot = Slots[id];
+    if (--slot.Refs > 0)
+        return;
+    for (auto [it, end] = Index.equal_range(slot.Hash); it != end; ++it)
+        if (it->second == id) {
+            Index.erase(it);
+            break;
+        }
+    slot.Value = T();
+    try {
+        Free.push_back(id);
+    } catch (...) {
+        // Without room to note it, the number is simply not reused.
+    }
+}
+
+std::uint32_t TQvMemoStrings::InternStyle(const TStyle& st) const
+{
+    return st == DefaultStyle() ? 0 : FStylePool.Intern(st, HashStyle(st));
+}
+
+std::uint32_t TQvMemoStrings::NewCompact() const
+{
+    std::uint32_t id;
+    if (!FCompactFree.empty()) {
+        id = FCompactFree.back();
+        FCompactFree.pop_back();
+    } else {
+        id = FCompactUsed;
+        if ((id >> kCompactChunkBits) >= FCompactChunks.size())
+            FCompactChunks.push_back(std::make_unique<TCompactAttr[]>(std::size_t(1) << kCompactChunkBits));
+        ++FCompactUsed;
+    }
+    CompactOf(id) = TCompactAttr();
+    return id;
+}
+
+void TQvMemoStrings::FreeCompact(TQvRow& r) const noexcept
+{
+    const std::uint32_t id = r.FCompact;
+    if (id == 0)
+        return;
+    r.FCompact = 0;
+    ReleaseStyle(CompactOf(id).StyleId);
+    FBracePool.Release(CompactOf(id).BracesId);
+    try {
+        FCompactFree.push_back(id);
+    } catch (...) {
+    }
+}
+
+void TQvMemoStrings::ResetCompacts() noexcept
+{
+    FCompactChunks.clear();
+    FCompactUsed = 1;
+    FCompactFree.clear();
+    FStylePool.Clear();
+    FBracePool.Clear();
+}
+
+TQvMemoStrings::TRowFoldFields TQvMemoStrings::FoldFieldsOf(const TAttribute& a) noexcept
+{
+    TRowFoldFields f;
+    f.Indent = a.Indent;
+    f.NodeTopIdNr = a.NodeTopIdNr;
+    f.TempNodeTopIdNr = a.TempNodeTopIdNr;
+    f.SelNodeTopIdNr = a.SelNodeTopIdNr;
+    f.NodeLevel = a.NodeLevel;
+    f.TempNodeLevel = a.TempNodeLevel;
+    f.Rgn_Level = a.Rgn_Level;
+    f.TempRgn_Level = a.TempRgn_Level;
+    f.ceListItem = a.ceListItem;
+    f.ceTempListItem = a.ceTempListItem;
+    return f;
+}
+
+void TQvMemoStrings::PutFoldFields(TAttribute& a, const TRowFoldFields& f) noexcept
+{
+    a.Indent = f.Indent;
+    a.NodeTopIdNr = f.NodeTopIdNr;
+    a.TempNodeTopIdNr = f.TempNodeTopIdNr;
+    a.SelNodeTopIdNr = f.SelNodeTopIdNr;
+    a.NodeLevel = f.NodeLevel;
+    a.TempNodeLevel = f.TempNodeLevel;
+    a.Rgn_Level = f.Rgn_Level;
+    a.TempRgn_Level = f.TempRgn_Level;
+    a.ceListItem = f.ceListItem;
+    a.ceTempListItem = f.ceTempListItem;
+}
+
+void TQvMemoStrings::ApplyCompact(const TQvRow& r, TAttribute& a) const
+{
+    if (r.FCompact == 0)
+        return;
+    const TCompactAttr& c = CompactOf(r.FCompact);
+    a.Style = PooledStyle(c.StyleId);
+    const TBraceStrings& b = FBracePool.Get(c.BracesId);
+    a.Braces1 = b.Braces1;
+    a.Braces2 = b.Braces2;
+    a.Braces3 = b.Braces3;
+    PutFoldFields(a, c.Fold);
+}
+
+void TQvMemoStrings::WriteCompactStyle(TQvRow& r, const TStyle& st) const
+{
+    if (r.FCompact == 0) {
+        if (st == DefaultStyle())
+            return;
+        const std::uint32_t sid = InternStyle(st);
+        try {
+            r.FCompact = NewCompact();
+        } catch (...) {
+            ReleaseStyle(sid);
+            throw;
+        }
+        CompactOf(r.FCompact).StyleId = sid;
+        return;
+    }
+    TCompactAttr& c = CompactOf(r.FCompact);
+    if (PooledStyle(c.StyleId) == st)
+        return;
+    const std::uint32_t sid = InternStyle(st);
+    ReleaseStyle(c.StyleId);
+    c.StyleId = sid;
+    if (c == TCompactAttr())
+        FreeCompact(r);
+}
+
+void TQvMemoStrings::WriteCompactFold(TQvRow& r, const TRowFoldFields& f) const
+{
+    if (r.FCompact == 0) {
+        if (f == TRowFoldFields())
+            return;
+        r.FCompact = NewCompact();
+    }
+    TCompactAttr& c = CompactOf(r.FCompact);
+    c.Fold = f;
+    if (c == TCompactAttr())
+        FreeCompact(r);
+}
+
+void TQvMemoStrings::WriteCompactBraces(TQvRow& r, const TAttribute& a) const
+{
+    const std::uint32_t old = r.FCompact ? CompactOf(r.FCompact).BracesId : 0;
+    const TBraceStrings& was = FBracePool.Get(old);
+    if (was.Braces1 == a.Braces1 && was.Braces2 == a.Braces2 && was.Braces3 == a.Braces3)
+        return;
+    const TBraceStrings b{a.Braces1, a.Braces2, a.Braces3};
+    const std::uint32_t id = FBracePool.Intern(b, qHashMulti(0, b.Braces1, b.Braces2, b.Braces3));
+    if (r.FCompact == 0) {
+        try {
+            r.FCompact = NewCompact();
+        } catch (...) {
+            FBracePool.Release(id);
+            throw;
+        }
+    }
+    TCompactAttr& c = CompactOf(r.FCompact);
+    c.BracesId = id;
+    FBracePool.Release(old);
+    if (c == TCompactAttr())
+        FreeCompact(r);
+}
+
+void TQvMemoStrings::WriteCompact(TQvRow& r, const TAttribute& a) const
+{
+    WriteCompactStyle(r, a.Style);
+    WriteCompactBraces(r, a);
+    WriteCompactFold(r, FoldFieldsOf(a));
+}
+
+QString TQvMemoStrings::GetRowBraces(int Index, int Kind) const
+{
+    Lock lk(FLock);
+    if (!InRange(Index) || Kind < 1 || Kind > 3)
+        return QString();
+    const auto pick = [Kind](const QString& b1, const QString& b2, const QString& b3) {
+        return Kind == 1 ? b1 : Kind == 2 ? b2 : b3;
+    };
+    const TQvRow& r = FRows[Index];
+    if (const TAttribute* a = r.FAttr)
+        return pick(a->Braces1, a->Braces2, a->Braces3);
+    if (r.FCompact == 0)
+        return QString();
+    const TBraceStrings& b = FBracePool.Get(CompactOf(r.FCompact).BracesId);
+    return pick(b.Braces1, b.Braces2, b.Braces3);
+}
+
+bool TQvMemoStrings::GetRowFoldFields(int Index, TRowFoldFields& Fields) const
+{
+    Lock lk(FLock);
+    Fields = TRowFoldFields();
+    if (!InRange(Index))
+        return false;
+    const TQvRow& r = FRows[Index];
+    if (const TAttribute* a = r.FAttr) {
+        Fields = FoldFieldsOf(*a);
+        return true;
+    }
+    if (r.FCompact == 0)
+        return false;
+    Fields = CompactOf(r.FCompact).Fold;
+    return true;
+}
+
+void TQvMemoStrings::SetRowFoldFields(int Index, const TRowFoldFields& Fields)
+{
+    Lock lk(FLock);
+    if (!InRange(Index))
+        return;
+    TQvRow& r = FRows[Index];
+    if (TAttribute* a = r.FAttr)
+        PutFoldFields(*a, Fields);
+    else
+        WriteCompactFold(r, Fields);
+}
+
+bool TQvMemoStrings::FitsCompact(const TAttribute& a) noexcept
+{
+    // The values ResetAttribute gives a new row's attribute.
+    return a.Bookmark == -1 && a.FindId == 0 && a.FindWrapLen == 0 && a.FindWrapPos == 0 && a.TextDiffKind == 0 &&
+           a.Enabled && !a.ExpandingClip && a.BookmarkOffset == -1 && a.ChangeHistory == 0 &&
+           a.ChangeLastSavedAt == -100 && a.LineNr == 0 && a.TodoId == 0 && a.UndoNr == -1 && a.SpellList.isEmpty() &&
+           a.NodeTopIdNrList.isEmpty() &&
+           a.TempNodeTopIdNrList.isEmpty() && a.TagId == 0;
 }
 
 std::int64_t TQvMemoStrings::MemoryUsage() const
 {
+    Lock lk(FLock);
     // Allocator overhead counted as glibc does: 8 bytes per block, rounded up to 16.
     auto block = [](std::size_t n) -> std::int64_t { return std::int64_t(std::max<std::size_t>(32, (n + 8 + 15) & ~std::size_t(15))); };
     std::int64_t total = block(size_t(FRowCapacity) * sizeof(TQvRow));
@@ -287,9 +611,45 @@ std::int64_t TQvMemoStrings::MemoryUsage() const
             const std::size_t bytes = size_t(r.FLength) * (r.FWide ? 2 : 1);
             total += r.FInArena ? std::int64_t((bytes + 1) & ~std::size_t(1)) : block(bytes);
         }
-        if (r.FAttr)
+        if (const TAttribute* a = r.FAttr) {
             total += block(sizeof(TAttribute));
+            // Its bracket strings and lists (shared data counted for each holder).
+            for (const QString* b : {&a->Braces1, &a->Braces2, &a->Braces3})
+                if (!b->isEmpty())
+                    total += block(size_t(b->size()) * 2 + 16);
+            for (const QList<int>* l : {&a->NodeTopIdNrList, &a->TempNodeTopIdNrList})
+                if (!l->isEmpty())
+                    total += block(size_t(l->size()) * sizeof(int) + 16);
+            if (!a->SpellList.isEmpty())
+                total += block(size_t(a->SpellList.size()) * sizeof(TSpellRec) + 16);
+        }
     }
+    // Compact records, their free list and the pools of interned states and bracket strings (with their hash
+    // nodes and buckets).
+    total += std::int64_t(FCompactChunks.size()) * block(sizeof(TCompactAttr) << kCompactChunkBits);
+    total += block(FCompactChunks.capacity() * sizeof(void*)) + block(FCompactFree.capacity() * 4);
+    const auto poolFrame = [&](const auto& pool) {
+        using TSlot = typename std::decay_t<decltype(pool)>::TSlot;
+        total += block(pool.Slots.capacity() * sizeof(TSlot)) + block(pool.Free.capacity() * 4);
+        total += std::int64_t(pool.Index.size()) * block(32) + block(pool.Index.bucket_count() * sizeof(void*));
+    };
+    poolFrame(FStylePool);
+    poolFrame(FBracePool);
+    for (const auto& slot : FStylePool.Slots) {
+        const TStyle& st = slot.Value;
+        if (!st.NodeStyles.isEmpty())
+            total += block(size_t(st.NodeStyles.size()) * sizeof(TNodeStyle));
+        if (!st.RegionStyles.isEmpty())
+            total += block(size_t(st.RegionStyles.size()) * sizeof(TRegionStyle));
+        if (!st.Block.Cache.isEmpty())
+            total += block(size_t(st.Block.Cache.size()));
+        if (!st.Block.HereDocString.isEmpty())
+            total += block(size_t(st.Block.HereDocString.size()) * 2);
+    }
+    for (const auto& slot : FBracePool.Slots)
+        for (const QString* b : {&slot.Value.Braces1, &slot.Value.Braces2, &slot.Value.Braces3})
+            if (!b->isEmpty())
+                total += block(size_t(b->size()) * 2 + 16);
     return total;
 }
 
@@ -425,6 +785,7 @@ void TQvMemoStrings::PutObject(std::int64_t Index, TObject* AObject)
         RowsChangedAt(Index);
         if (r.FAttr != a) {
             delete r.FAttr;
+            FreeCompact(r);   // the adopted object stands for every field of the row
             r.FAttr = a;
             if (!a) {
                 r.FFlags = 0;
@@ -461,10 +822,8 @@ std::unique_ptr<TAttribute> TQvMemoStrings::GetLineAttributeObject(int Index) co
     const TQvRow& r = FRows[Index];
     if (const TAttribute* a = AttrOf(r))
         return CopyAttribute(a);
-    auto c = CreateAttribute();
-    c->FBooleanArray = r.FFlags;
-    c->FBooleanArray2 = r.FFlags2;
-    return c;
+    const TAttribute c = MaterializedCopy(r);
+    return CopyAttribute(&c);
 }
 
 void TQvMemoStrings::SetLineAttribute(int Index, const TAttribute& Value)
@@ -478,17 +837,28 @@ void TQvMemoStrings::SetLineStyle(int Index, const TStyle& Value)
     Lock lk(FLock);
     if (!InRange(Index))
         return;
-    TAttribute* a = Materialize(FRows[Index]);
-    a->Style = Value;
-    NoteStyleOf(Index, a);
+    TQvRow& r = FRows[Index];
+    if (TAttribute* a = r.FAttr) {
+        a->Style = Value;
+        NoteStyleOf(Index, a);
+        return;
+    }
+    // A state alone needs no attribute object.
+    WriteCompactStyle(r, Value);
+    NoteStyleBit(Index, Value);
 }
 
 TStyle TQvMemoStrings::GetLineStyleCopy(int Index) const
 {
     Lock lk(FLock);
-    if (!InRange(Index) || !FRows[Index].FAttr)
+    if (!InRange(Index))
         return TStyle();
-    TStyle s = FRows[Index].FAttr->Style;
+    const TQvRow& r = FRows[Index];
+    if (r.FAttr) {
+        TStyle s = r.FAttr->Style;
+        return s;
+    }
+    TStyle s = PooledStyle(r.FCompact ? CompactOf(r.FCompact).StyleId : 0);
     return s;
 }
 
@@ -498,9 +868,27 @@ void TQvMemoStrings::ModifyLineAttribute(int Index, const std::function<void(TAt
     if (!InRange(Index))
         return;
     RowsChangedAt(Index);   // fn may change the Wrapped bit
-    TAttribute* a = Materialize(FRows[Index]);
-    fn(*a);
-    NoteStyleOf(Index, a);
+    TQvRow& r = FRows[Index];
+    if (TAttribute* a = r.FAttr) {
+        fn(*a);
+        NoteStyleOf(Index, a);
+        return;
+    }
+    // fn works on a copy; the row keeps its compact form unless fn set a field only the object holds.
+    TAttribute t = MaterializedCopy(r);
+    fn(t);
+    if (FitsCompact(t)) {
+        WriteCompact(r, t);
+        if (Flags(r) != t.FBooleanArray)
+            StoreFlags(r, t.FBooleanArray);
+        if (r.FFlags2 != t.FBooleanArray2)
+            std::atomic_ref<std::uint16_t>(r.FFlags2).store(t.FBooleanArray2, std::memory_order_relaxed);
+    } else {
+        auto* a = new TAttribute(t);
+        FreeCompact(r);
+        std::atomic_ref<TAttribute*>(r.FAttr).store(a, std::memory_order_release);
+    }
+    NoteStyleBit(Index, t.Style);
 }
 
 void TQvMemoStrings::ClearCachedStylesFrom(int Index)
@@ -508,10 +896,62 @@ void TQvMemoStrings::ClearCachedStylesFrom(int Index)
     Lock lk(FLock);
     Index = std::max(Index, 0);
     const std::int64_t end = std::min(FStyleBound, FRowCount);
-    for (std::int64_t k = Index; k < end; ++k)
-        if (TAttribute* a = FRows[k].FAttr)  // a row without its own attribute holds no state
-            a->Style.SetValue(kStyleCachedBit, false);
+    // Compact rows share few states: each state's cleared twin is interned once per call (by state number; the
+    // table holds one reference to each twin until the end, so no twin's number is reused meanwhile).
+    constexpr std::uint32_t kNoTwin = ~std::uint32_t(0);
+    std::vector<std::uint32_t> twinOf;
+    try {
+        for (std::int64_t k = Index; k < end; ++k) {
+            TQvRow& r = FRows[k];
+            if (TAttribute* a = r.FAttr) {
+                a->Style.SetValue(kStyleCachedBit, false);
+                continue;
+            }
+            if (r.FCompact == 0)
+                continue;   // a row without a record or object holds no state
+            TCompactAttr& c = CompactOf(r.FCompact);
+            if (!PooledStyle(c.StyleId).GetValue(kStyleCachedBit))
+                continue;
+            if (twinOf.size() <= c.StyleId)
+                twinOf.resize(FStylePool.Slots.size(), kNoTwin);
+            if (twinOf[c.StyleId] == kNoTwin) {
+                TStyle st = PooledStyle(c.StyleId);
+                st.SetValue(kStyleCachedBit, false);
+                twinOf[c.StyleId] = InternStyle(st);
+            }
+            const std::uint32_t twin = twinOf[c.StyleId];
+            if (twin)
+                ++FStylePool.Slots[twin].Refs;
+            ReleaseStyle(c.StyleId);
+            c.StyleId = twin;
+            if (c == TCompactAttr())
+                FreeCompact(r);
+        }
+    } catch (...) {
+        for (std::uint32_t t : twinOf)
+            if (t != kNoTwin)
+                ReleaseStyle(t);
+        throw;
+    }
+    for (std::uint32_t t : twinOf)
+        if (t != kNoTwin)
+            ReleaseStyle(t);
     FStyleBound = std::min<std::int64_t>(FStyleBound, Index);
+}
+
+void TQvMemoStrings::ClearCachedStyle(int Index)
+{
+    Lock lk(FLock);
+    if (!InRange(Index))
+        return;
+    TQvRow& r = FRows[Index];
+    if (TAttribute* a = r.FAttr) {
+        a->Style.SetValue(kStyleCachedBit, false);
+    } else if (r.FCompact && PooledStyle(CompactOf(r.FCompact).StyleId).GetValue(kStyleCachedBit)) {
+        TStyle st = PooledStyle(CompactOf(r.FCompact).StyleId);
+        st.SetValue(kStyleCachedBit, false);
+        WriteCompactStyle(r, st);
+    }
 }
 
 std::int64_t TQvMemoStrings::CachedStyleBound() const
@@ -786,7 +1226,7 @@ void TQvMemoStrings::PrepareLines(int Index, int nCount)
     RowsChangedAt(Index);
     const std::uint16_t lf = DefaultLinefeedFlags();
     for (int i = 0; i < n; ++i)
-        at[i] = TQvRow{nullptr, 0, 0, lf, false, 0, nullptr};
+        at[i] = TQvRow{nullptr, 0, 0, lf, false, 0, 0, nullptr};
     FVisibleCount += n;
 }
 
@@ -818,6 +1258,7 @@ void TQvMemoStrings::DoDelete(int Index)
         if (!(Flags(r) & kHiddenMask))
             --FVisibleCount;
         FreeRowText(r);
+        FreeCompact(r);
         a = r.FAttr;
         RemoveSlots(Index, 1);
         RowsChangedAt(Index);
@@ -877,6 +1318,7 @@ void TQvMemoStrings::DeleteLinesSilent(int startLine, int endLine, bool IncludeW
             if (!(Flags(r) & kHiddenMask))
                 --FVisibleCount;
             FreeRowText(r);
+            FreeCompact(r);
             if (r.FAttr)
                 attrs.push_back(r.FAttr);
         }
@@ -908,6 +1350,7 @@ void TQvMemoStrings::ClearLine(int index, bool bFreeObject)
         Lock lk(FLock);
         TQvRow& r = FRows[index];
         FreeRowText(r);
+        FreeCompact(r);
         a = r.FAttr;
         r.FAttr = nullptr;
         r.FFlags = 0;
@@ -931,6 +1374,7 @@ void TQvMemoStrings::Clear()
         }
         FRowCount = 0;
         FStyleBound = 0;
+        ResetCompacts();
         ResetWrapCache();
         SetCapacity(0);
         for (TAttribute* a : attrs)
@@ -976,9 +1420,20 @@ void TQvMemoStrings::AddStrings(const TElWideStrings& Strings)
         Reserve(FRowCount + n);
         for (std::int64_t i = 0; i < n; ++i) {
             const std::int64_t at = Add(Strings.Get(i));
-            // A row without attributes of its own stays compact.
+            // A row without attributes of its own stays compact; a compact record is copied as its object would be.
             const TObject* o = rows ? (rows->FRows[i].FAttr ? rows->FRows[i].FAttr : nullptr) : Strings.GetObject(i);
-            if (o) {
+            bool compact = false;
+            TAttribute expanded;
+            if (rows && !o) {
+                Lock src(rows->FLock);
+                if (rows->FRows[i].FCompact) {
+                    expanded = rows->MaterializedCopy(rows->FRows[i]);
+                    compact = true;
+                }
+            }
+            if (compact) {
+                PutObject(at, CopyAttribute(&expanded).release());
+            } else if (o) {
                 PutObject(at, CopyAttribute(o).release());
             } else if (rows && InRange(at)) {
                 Lock lk(FLock);

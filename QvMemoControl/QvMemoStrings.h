@@ -2,7 +2,10 @@
 //
 // Storage: one contiguous array of 32-byte row slots (TQvRow). A row whose characters are all below U+0100 keeps
 // them as one byte each; other rows keep a QString. A row with default attributes keeps only its two flag words in
-// the slot; its TAttribute object is made on first request (GetLineAttribute) and owned by the slot from then on.
+// the slot, a highlighted row also a compact record (state, bracket strings, indent, fold fields); its TAttribute
+// object is made on first request (GetLineAttribute, or a change of a field the record lacks) and owned by the slot
+// from then on. Code outside the store reads a compact row's fields through GetLineStyleCopy, RowFoldFields,
+// GetRowBraces and the copies of the thread-side readers, never through the slot.
 // Insert and delete move slots with one memory move and never touch the texts.
 //
 // Threads: the user-interface thread makes every change, each under the store's recursive lock; the analysis
@@ -26,6 +29,8 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <unordered_map>
+#include <vector>
 
 class TQvTextMeasure;
 
@@ -36,7 +41,10 @@ using TProgressEvent = std::function<void(int i, int len)>;
 
 // One row slot. FText is null for an empty row, else FLength Latin-1 bytes (FWide false) or FLength UTF-16 code units
 // (FWide true), from the heap or, for rows of a bulk load, from a row arena (FInArena). FFlags/FFlags2 hold the
-// attribute's flag words while FAttr is null.
+// attribute's flag words while FAttr is null. FCompact (0 = none, store-private, read under the lock only) numbers
+// the row's compact record while FAttr is null: highlighter state, bracket strings, indent, fold levels and fold
+// ids, which is all a highlighted row usually holds; the full attribute is made only when a row needs one of its
+// other fields.
 struct TQvRow {
     void* FText;
     std::uint32_t FLength;
@@ -44,6 +52,7 @@ struct TQvRow {
     std::uint16_t FFlags2;
     bool FWide;
     std::uint8_t FInArena;
+    std::uint32_t FCompact;
     TAttribute* FAttr;
 };
 static_assert(sizeof(TQvRow) == 32, "a row slot stays at 32 bytes");
@@ -148,6 +157,34 @@ public:
     void ClearCachedStylesFrom(int Index);
     // One past the last row that may hold a valid highlighter state.
     std::int64_t CachedStyleBound() const;
+    // Marks one row's highlighter state as no longer valid, without making its attribute object.
+    void ClearCachedStyle(int Index);
+    // Whether the row has its full attribute object (rows with only a state, bracket strings, indent and fold
+    // fields keep them in a compact record instead).
+    bool HasAttributeObject(int Index) const noexcept { return InRange(Index) && AttrOf(FRows[Index]); }
+    // The fold and code-structure fields of a row, wherever the row keeps them (its object or its compact record).
+    // Both calls take the lock, so they never see a half-written change of the analysis thread.
+    struct TRowFoldFields {
+        int Indent = 0;
+        int NodeTopIdNr = 0;
+        int TempNodeTopIdNr = 0;
+        int SelNodeTopIdNr = 0;
+        std::int8_t NodeLevel = -1;
+        std::int8_t TempNodeLevel = -1;
+        std::int8_t Rgn_Level = -1;
+        std::int8_t TempRgn_Level = -1;
+        TCEListItemType ceListItem = ceNone;
+        TCEListItemType ceTempListItem = ceNone;
+        bool operator==(const TRowFoldFields&) const = default;
+    };
+    // A new row's values outside the rows; the answer is false when the row keeps none of its own (neither an
+    // object nor a record), as a row that was never highlighted.
+    bool GetRowFoldFields(int Index, TRowFoldFields& Fields) const;
+    TRowFoldFields RowFoldFields(int Index) const { TRowFoldFields f; GetRowFoldFields(Index, f); return f; }
+    // Writes them without making the row's object.
+    void SetRowFoldFields(int Index, const TRowFoldFields& Fields);
+    // The row's bracket string of kind 1 to 3 (round, curly, square), from its object or its compact record.
+    QString GetRowBraces(int Index, int Kind) const;
     static constexpr int kStyleCachedBit = 0;   // the bit of TStyle that marks a state as valid
     bool GetHiddenLine(int index) const noexcept { return RowFlag(index, abHidden); }
     void SetHiddenLine(int index, bool value);
@@ -345,13 +382,71 @@ private:
     void SetRowText(TQvRow& r, QStringView S);
     void* AllocRowText(TQvRow& r, std::size_t bytes);
     void FreeRowText(TQvRow& r) noexcept;
-    static void FreeRowAttr(TQvRow& r) noexcept;
+    void FreeRowAttr(TQvRow& r) noexcept;   // the object or the compact record
     QString RowText(const TQvRow& r) const;
     QStringView RowView(const TQvRow& r, QString& tmp) const;
     static int RowLength(const TQvRow& r) noexcept;
     TQvRow NewRow(QStringView S) const;
     TAttribute* Materialize(TQvRow& r) const;
     TAttribute MaterializedCopy(const TQvRow& r) const;
+
+    // Compact records (lock held for all of these). A record's state and its bracket strings are numbers in pools
+    // of interned values with reference counts; number 0 is the default value and is not counted.
+    struct TBraceStrings {
+        QString Braces1, Braces2, Braces3;
+        bool operator==(const TBraceStrings&) const = default;
+    };
+    struct TCompactAttr {
+        std::uint32_t StyleId = 0;
+        std::uint32_t BracesId = 0;
+        TRowFoldFields Fold;
+        bool operator==(const TCompactAttr&) const = default;
+    };
+    static_assert(sizeof(TCompactAttr) == 32, "a compact record stays at 32 bytes");
+    template <class T> struct TInternPool {
+        struct TSlot {
+            T Value;
+            std::size_t Hash = 0;
+            std::uint32_t Refs = 0;
+        };
+        std::vector<TSlot> Slots;
+        std::vector<std::uint32_t> Free;
+        std::unordered_multimap<std::size_t, std::uint32_t> Index;
+        const T& Get(std::uint32_t id) const noexcept {
+            static const T none;
+            return id ? Slots[id].Value : none;
+        }
+        std::uint32_t Intern(const T& v, std::size_t hash);   // 0 for the default value
+        void Release(std::uint32_t id) noexcept;
+        void Clear() noexcept {
+            Slots.clear();
+            Free.clear();
+            Index.clear();
+        }
+    };
+    static constexpr int kCompactChunkBits = 10;
+    TCompactAttr& CompactOf(std::uint32_t id) const noexcept {
+        return FCompactChunks[id >> kCompactChunkBits][id & ((1u << kCompactChunkBits) - 1)];
+    }
+    const TStyle& PooledStyle(std::uint32_t id) const noexcept { return FStylePool.Get(id); }
+    std::uint32_t InternStyle(const TStyle& s) const;
+    void ReleaseStyle(std::uint32_t id) const noexcept { FStylePool.Release(id); }
+    std::uint32_t NewCompact() const;
+    void FreeCompact(TQvRow& r) const noexcept;
+    void ResetCompacts() noexcept;
+    // Fields of a record copied into an attribute, and back; WriteCompact frees the record when all are defaults.
+    void ApplyCompact(const TQvRow& r, TAttribute& a) const;
+    void WriteCompact(TQvRow& r, const TAttribute& a) const;
+    void WriteCompactStyle(TQvRow& r, const TStyle& s) const;
+    void WriteCompactFold(TQvRow& r, const TRowFoldFields& f) const;
+    void WriteCompactBraces(TQvRow& r, const TAttribute& a) const;
+    static TRowFoldFields FoldFieldsOf(const TAttribute& a) noexcept;
+    static void PutFoldFields(TAttribute& a, const TRowFoldFields& f) noexcept;
+    // True when every field of a outside the compact record and the flag words has its default value.
+    static bool FitsCompact(const TAttribute& a) noexcept;
+    void NoteStyleBit(std::int64_t Index, const TStyle& s) noexcept {
+        if (s.GetValue(kStyleCachedBit) && Index >= FStyleBound) FStyleBound = Index + 1;
+    }
     // The analysis thread may attach an attribute (SetLineStyle) while this thread reads without the lock.
     static TAttribute* AttrOf(const TQvRow& r) noexcept {
         return std::atomic_ref<TAttribute*>(const_cast<TAttribute*&>(r.FAttr)).load(std::memory_order_acquire);
@@ -370,7 +465,8 @@ private:
     }
     static std::uint16_t Flags2(const TQvRow& r) noexcept {
         const TAttribute* a = AttrOf(r);
-        return a ? a->FBooleanArray2 : r.FFlags2;
+        std::uint16_t& w = const_cast<std::uint16_t&>(a ? a->FBooleanArray2 : r.FFlags2);
+        return std::atomic_ref<std::uint16_t>(w).load(std::memory_order_relaxed);
     }
     std::uint16_t DefaultLinefeedFlags() const noexcept;
     bool InRange(std::int64_t i) const noexcept { return i >= 0 && i < FRowCount; }
@@ -434,6 +530,14 @@ private:
     bool FAddToLastLine = false;
     bool FAddToStringList = false;
     mutable std::unique_ptr<TAttribute> FScratch;            // answer of GetLineAttribute outside the rows
+    // Compact records in chunks of 1,024 (no copy on growth, no spare half), their free numbers, and the pools of
+    // interned states and bracket strings. Guarded by FLock; mutable because the const readers of the thread
+    // side may turn a row's record into its object.
+    mutable std::vector<std::unique_ptr<TCompactAttr[]>> FCompactChunks;
+    mutable std::uint32_t FCompactUsed = 1;                  // number 0 means "no record"
+    mutable std::vector<std::uint32_t> FCompactFree;
+    mutable TInternPool<TStyle> FStylePool;
+    mutable TInternPool<TBraceStrings> FBracePool;
     mutable std::unique_ptr<TQvTextMeasure> FMeasure;
     std::unique_ptr<TQvRowArena> FArena;                     // set while a large file loads
     static constexpr qint64 kArenaMinFileSize = qint64(4) << 20;

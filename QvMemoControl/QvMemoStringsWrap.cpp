@@ -491,7 +491,7 @@ void TQvMemoStrings::RewrapAll(const TRowCutter& cut, int reserveFactor)
                 const std::size_t unit = head.FWide ? 2 : 1;
                 std::size_t at = 0;
                 for (int k = 0; k < lens.size(); ++k) {
-                    TQvRow r = k == 0 ? head : TQvRow{nullptr, 0, kWrappedMask | kSpellCheckMask, 0, false, 0, nullptr};
+                    TQvRow r = k == 0 ? head : TQvRow{nullptr, 0, kWrappedMask | kSpellCheckMask, 0, false, 0, 0, nullptr};
                     r.FText = base + at * unit;
                     r.FLength = std::uint32_t(lens[k]);
                     r.FWide = head.FWide;
@@ -519,7 +519,7 @@ void TQvMemoStrings::RewrapAll(const TRowCutter& cut, int reserveFactor)
                 const bool latin1 = !wide || std::all_of(line.cbegin(), line.cend(), [](QChar c) { return c.unicode() < 0x100; });
                 int at = 0;
                 for (int k = 0; k < lens.size(); ++k) {
-                    TQvRow r = k == 0 ? head : TQvRow{nullptr, 0, kWrappedMask | kSpellCheckMask, 0, false, 0, nullptr};
+                    TQvRow r = k == 0 ? head : TQvRow{nullptr, 0, kWrappedMask | kSpellCheckMask, 0, false, 0, 0, nullptr};
                     r.FText = nullptr;
                     r.FLength = 0;
                     r.FWide = false;
@@ -553,7 +553,7 @@ void TQvMemoStrings::RewrapAll(const TRowCutter& cut, int reserveFactor)
     } catch (...) {
         // Rows not reached yet are appended unchanged, so no text is lost.
         for (; i < oldCount; ++i)
-            if (old[i].FText || old[i].FAttr) {
+            if (old[i].FText || old[i].FAttr || old[i].FCompact) {
                 try {
                     append(old[i]);
                 } catch (...) {

@@ -124,16 +124,8 @@ int TQvCustomMemo::BraceSearch(int x, int y, int kind, bool forward, int& fx, in
             if (walk(line, forward ? 0 : LineLength(line) - 1)) return fx;
             continue;
         }
-        // Most lines have no bracket of the kind: fetching their attributes ahead keeps the walk from waiting on
-        // memory line by line.
-        const int ahead = line + (forward ? 16 : -16);
-        if (ahead >= 0 && ahead < n) {
-            const TAttribute* pa = Store().GetLineAttribute(ahead);
-            __builtin_prefetch(kind == 1 ? &pa->Braces1 : kind == 2 ? &pa->Braces2 : &pa->Braces3);
-        }
-        const TAttribute* a = Store().GetLineAttribute(line);
-        if (!a) continue;
-        const QString& b = kind == 1 ? a->Braces1 : kind == 2 ? a->Braces2 : a->Braces3;
+        // The bracket string the scan kept for the row (in its object or its compact record).
+        const QString b = Store().GetRowBraces(line, kind);
         if (b.isEmpty()) continue;
         const int startDepth = depth;
         bool reaches = false;

@@ -83,9 +83,8 @@ QString TQvCustomMemo::FindMethodClass(int nStart)
     const TQvMemoStrings& st = Store();
     int i = nStart;
     for (; i >= 1; --i)
-        if (const TAttribute* a = AttrOf(st, i); a && a->ceListItem == ceClass) break;
-    const TAttribute* a = AttrOf(st, i);
-    return (a && a->ceListItem == ceClass) ? ExtractClassName(LineText(i)) : QString();
+        if (st.RowFoldFields(i).ceListItem == ceClass) break;
+    return st.RowFoldFields(i).ceListItem == ceClass ? ExtractClassName(LineText(i)) : QString();
 }
 
 QString TQvCustomMemo::ExtractClassName(const QString& text)
@@ -109,9 +108,7 @@ int TQvCustomMemo::FindMethodStartLine(int Y) const
     if (Y == 0) return 0;
     const TQvMemoStrings& st = Store();
     for (int i = std::min(Y - 1, LineCount() - 1); i >= 0; --i) {
-        const TAttribute* a = AttrOf(st, i);
-        if (!a) continue;
-        switch (a->ceListItem) {
+        switch (st.RowFoldFields(i).ceListItem) {
         case ceMethod: case ceStruct: case ceClass: case ceClassName: case ceNS: case ceProperty: return i;
         default: break;
         }

@@ -193,8 +193,10 @@ void TQvCustomMemo::DeleteChar(int OldX, int OldY)
                     Store().ModifyLineAttribute(y + 1, [bm](TAttribute& a) { a.Bookmark = std::int8_t(bm); });
                 }
                 Store().CopyLineTo(y + 1, y);
-                // A blank caret line takes over the marks of the line joined to it.
-                if (Store().IsLineBlank(y) && next && next->FAttr) {
+                // A blank caret line takes over the marks of the line joined to it (kept in its object or in its
+                // compact record).
+                TQvMemoStrings::TRowFoldFields nextFields;
+                if (Store().IsLineBlank(y) && next && (next->FAttr || Store().GetRowFoldFields(y + 1, nextFields))) {
                     const std::unique_ptr<TAttribute> a = Store().GetLineAttributeObject(y + 1);
                     Store().SetLineAttribute(y, *a);
                 }

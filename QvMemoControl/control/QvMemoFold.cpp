@@ -75,20 +75,20 @@ int TQvCustomMemo::GetNodeTopFromEndLine(int from) const
     if (from < 0 || from >= LineCount()) return from;
     std::lock_guard g(st.LockObject());
     const int line = st.GetWrappedMainLineNumber(from);
+    // Rows that keep no fields of their own (never highlighted) hold no identifier and are passed over.
+    TFoldFields ff;
+    if (!st.GetRowFoldFields(line, ff)) return from;
+    int id;
     if (st.RowFlag(line, abSelNodeEnd)) {
-        const TAttribute* a = AttrOf(st, line);
-        const int id = a ? a->SelNodeTopIdNr : -1;
-        if (id < 0) return from;
-        for (int i = line - 1; i >= 0; --i)
-            if (const TAttribute* b = AttrOf(st, i); b && b->SelNodeTopIdNr == id) return i;
-        return from;
+        id = ff.SelNodeTopIdNr;
+    } else {
+        const TAttribute* a = ObjectOf(st, line);
+        id = a && a->NodeTopIdNrList.size() >= 2 ? a->NodeTopIdNrList.first() : ff.NodeTopIdNr;
     }
-    const TAttribute* a = AttrOf(st, line);
-    if (!a) return from;
-    const int id = a->NodeTopIdNrList.size() >= 2 ? a->NodeTopIdNrList.first() : a->NodeTopIdNr;
     if (id < 0) return from;
+    const bool sel = st.RowFlag(line, abSelNodeEnd);
     for (int i = line - 1; i >= 0; --i)
-        if (const TAttribute* b = AttrOf(st, i); b && b->NodeTopIdNr == id) return i;
+        if (st.GetRowFoldFields(i, ff) && (sel ? ff.SelNodeTopIdNr : ff.NodeTopIdNr) == id) return i;
     return from;
 }
 
@@ -239,8 +239,8 @@ void TQvCustomMemo::CollapseWalk(int from, int to, TCollapseFilter filter, bool 
         const bool openSel = (f & (1u << abSelNodeHead)) && !(f & (1u << abSelNodeClosed));
         const bool openRgn = (f & (1u << abRgn_Begin)) && !(f & (1u << abRgn_Closed));
         if (!openNode && !openSel && !openRgn) continue;
-        const TAttribute* a = AttrOf(st, i);
-        const int nodeLevel = a ? a->NodeLevel : -1, rgnLevel = a ? a->Rgn_Level : -1;
+        const TFoldFields ff = st.RowFoldFields(i);
+        const int nodeLevel = ff.NodeLevel, rgnLevel = ff.Rgn_Level;
         const bool node = (openNode && filter.Nodes && nodeLevel >= filter.MinLevel) || (openSel && filter.SelNodes);
         const bool rgn = openRgn && filter.Regions && rgnLevel >= filter.MinLevel;
         if (!node && !rgn) continue;
@@ -331,11 +331,12 @@ void TQvCustomMemo::OpenAllNodes(bool bSilent, bool bResetNodeData)
             std::uint32_t clear = (f & closed) | (f & kHiddenMask);
             if (bResetNodeData) {
                 clear |= f & marks;
-                if (TAttribute* a = MutableAttrOf(st, i)) {
-                    a->NodeLevel = -1;
-                    a->Rgn_Level = -1;
-                    a->NodeTopIdNr = -1;
-                    a->NodeTopIdNrList.clear();
+                if (TFoldFields ff; st.GetRowFoldFields(i, ff)) {
+                    ff.NodeLevel = -1;
+                    ff.Rgn_Level = -1;
+                    ff.NodeTopIdNr = -1;
+                    st.SetRowFoldFields(i, ff);
+                    if (TAttribute* a = ObjectOf(st, i)) a->NodeTopIdNrList.clear();
                 }
             }
             for (int bit = 0; clear; ++bit, clear >>= 1)

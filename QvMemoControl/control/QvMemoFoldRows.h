@@ -1,6 +1,8 @@
 // Row-level helpers of the fold code: flag words and attribute fields of one row, read the way the store reads
 // them (the attribute pointer and the flag word with atomic access, since the analysis thread may attach an
-// attribute or set a Temp bit meanwhile), and the search for a fold's end mark.
+// attribute or set a Temp bit meanwhile), and the search for a fold's end mark. Levels, identifiers and list
+// kinds are read through the store's RowFoldFields: a highlighted row usually keeps them in a compact record and
+// has no attribute object; only the identifier lists and Enabled need the object (a row without one has none).
 #pragma once
 
 #include "QvMemoControl/QvMemoStrings.h"
@@ -11,19 +13,20 @@ class TQvCustomMemo;
 
 namespace QvFoldRows {
 
+using TFoldFields = TQvMemoStrings::TRowFoldFields;
+
 inline const TQvRow* Row(const TQvMemoStrings& st, int i) noexcept
 {
     return const_cast<TQvMemoStrings&>(st).GetPointerToListItem(i);
 }
 
-inline TAttribute* MutableAttrOf(const TQvMemoStrings& st, int i) noexcept
+// The row's attribute object, null for a row without one (its fold fields may still be set: RowFoldFields).
+inline TAttribute* ObjectOf(const TQvMemoStrings& st, int i) noexcept
 {
     const TQvRow* r = Row(st, i);
     return r ? std::atomic_ref<TAttribute*>(const_cast<TAttribute*&>(r->FAttr)).load(std::memory_order_acquire)
              : nullptr;
 }
-
-inline const TAttribute* AttrOf(const TQvMemoStrings& st, int i) noexcept { return MutableAttrOf(st, i); }
 
 // The same on a slot already in hand (walks take the slot array once; it stays put while no row is added or
 // removed, which only this thread does).
@@ -43,7 +46,7 @@ inline std::uint32_t RowBits(const TQvMemoStrings& st, int i) noexcept
 {
     const TQvRow* r = Row(st, i);
     if (!r) return 0;
-    const TAttribute* a = MutableAttrOf(st, i);
+    const TAttribute* a = ObjectOf(st, i);
     std::uint32_t& w = const_cast<std::uint32_t&>(a ? a->FBooleanArray : r->FFlags);
     return std::atomic_ref<std::uint32_t>(w).load(std::memory_order_relaxed);
 }
@@ -74,13 +77,13 @@ inline void ClearClosedBits(TQvMemoStrings& st, int i)
 
 // The identifier a fold headed at `from` is searched by: the selection fold's on a SelNodeHead line, else the
 // node's (or the region's); -1 when none.
-inline int HeadId(const TQvMemoStrings& st, int from) noexcept
+inline int HeadId(const TQvMemoStrings& st, int from)
 {
-    const TAttribute* a = AttrOf(st, from);
     const std::uint32_t f = RowBits(st, from);
     // A row without a head mark heads nothing (its identifiers hold defaults that could match an end).
-    if (!a || !(f & (Bit(abNodeHead) | Bit(abSelNodeHead) | Bit(abRgn_Begin)))) return -1;
-    return (f & Bit(abSelNodeHead)) ? a->SelNodeTopIdNr : a->NodeTopIdNr;
+    if (!(f & (Bit(abNodeHead) | Bit(abSelNodeHead) | Bit(abRgn_Begin)))) return -1;
+    const TFoldFields ff = st.RowFoldFields(from);
+    return (f & Bit(abSelNodeHead)) ? ff.SelNodeTopIdNr : ff.NodeTopIdNr;
 }
 
 // The first row below `from` whose end mark matches id, -1 when none. skipDisabled: a NodeEnd on a compare filler
@@ -93,18 +96,19 @@ inline int FindEndFrom(TQvMemoStrings& st, int from, int id, int n, bool skipDis
     for (int i = from + 1; i < n; ++i) {
         const std::uint32_t f = SlotBits(rows[i]);
         if (!(f & ends)) continue;
-        TAttribute* a = SlotAttr(rows[i]);
-        if (!a) continue;   // an end mark always comes with its attribute (the identifier lives there)
-        const bool nodeEnd = (f & Bit(abNodeEnd)) && (!skipDisabled || a->Enabled);
+        TAttribute* a = SlotAttr(rows[i]);   // a compact row is enabled and has no identifier list
+        const bool nodeEnd = (f & Bit(abNodeEnd)) && (!skipDisabled || !a || a->Enabled);
         if (!nodeEnd && !(f & (Bit(abRgn_End) | Bit(abSelNodeEnd)))) continue;
-        if (!(f & Bit(abSelNodeEnd)) && !a->NodeTopIdNrList.isEmpty()) {
+        if (a && !(f & Bit(abSelNodeEnd)) && !a->NodeTopIdNrList.isEmpty()) {
             if (a->NodeTopIdNrList.contains(id)) {
                 a->NodeTopIdNr = id;
                 return i;
             }
             continue;
         }
-        if (a->NodeTopIdNr == id || a->SelNodeTopIdNr == id) return i;
+        TFoldFields ff;
+        if (!st.GetRowFoldFields(i, ff)) continue;   // a row that keeps no fields has no identifier
+        if (ff.NodeTopIdNr == id || ff.SelNodeTopIdNr == id) return i;
     }
     return -1;
 }

@@ -63,13 +63,26 @@ void TQvCustomMemo::CopyTempFoldMarks()
             st.SetRowFlag(i, b, want & Bit(b));
             diff &= diff - 1;
         }
+        // Levels, identifier and list kind: in the row's object or its compact record.
+        TFoldFields ff;
+        if (st.GetRowFoldFields(i, ff)) {
+            TFoldFields live = ff;
+            live.NodeLevel = ff.TempNodeLevel;
+            live.Rgn_Level = ff.TempRgn_Level;
+            live.ceListItem = ff.ceTempListItem;
+            live.NodeTopIdNr = ff.TempNodeTopIdNr;
+            if (!(live == ff)) st.SetRowFoldFields(i, live);
+        }
         TAttribute* a = SlotAttr(rows[i]);
-        if (!a) continue;
+        if (!a) {
+            // The end-before marks live in the slot's second flag word.
+            const std::uint16_t f2 = st.RowFlags2(i);
+            const bool before = f2 & (1u << ab2TempNodeEndBefore);
+            if (bool(f2 & (1u << ab2NodeEndBefore)) != before)
+                st.ModifyLineAttribute(i, [before](TAttribute& t) { t.SetNodeEndBefore(before); });
+            continue;
+        }
         if (a->NodeEndBefore() != a->TempNodeEndBefore()) a->SetNodeEndBefore(a->TempNodeEndBefore());
-        if (a->NodeLevel != a->TempNodeLevel) a->NodeLevel = a->TempNodeLevel;
-        if (a->Rgn_Level != a->TempRgn_Level) a->Rgn_Level = a->TempRgn_Level;
-        if (a->ceListItem != a->ceTempListItem) a->ceListItem = a->ceTempListItem;
-        if (a->NodeTopIdNr != a->TempNodeTopIdNr) a->NodeTopIdNr = a->TempNodeTopIdNr;
         if (!(a->NodeTopIdNrList.isEmpty() && a->TempNodeTopIdNrList.isEmpty()) &&
             a->NodeTopIdNrList != a->TempNodeTopIdNrList)
             a->NodeTopIdNrList = a->TempNodeTopIdNrList;

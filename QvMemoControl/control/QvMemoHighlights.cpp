@@ -40,9 +40,10 @@ void TQvCustomMemo::AddHighlightFindToList(const QString& ws, bool bCase, bool b
 void TQvCustomMemo::RemoveHighlightFindsFromList()
 {
     if (!FHighlightFinds.isEmpty()) {
+        // Find marks live only in attribute objects: rows without one are passed over, not given one.
         for (int i = 0, n = LineCount(); i < n; ++i) {
+            if (!Store().HasAttributeObject(i)) continue;
             TAttribute* a = Store().GetLineAttribute(i);
-            if (!a) continue;
             a->FindId = 0;
             a->FindWrapPos = 0;
             a->FindWrapLen = 0;

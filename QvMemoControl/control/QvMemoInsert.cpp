@@ -54,7 +54,7 @@ void TQvCustomMemo::ClearOwnLineStyle(int line)
 {
     if (line < 0 || line >= LineCount()) return;
     std::lock_guard<std::recursive_mutex> g(Store().LockObject());
-    if (TQvRow* r = Store().GetPointerToListItem(line); r && r->FAttr) r->FAttr->Style.SetValue(stCached, false);
+    Store().ClearCachedStyle(line);
 }
 
 QString TQvCustomMemo::ConvertTabs(const QString& piece) const

@@ -50,10 +50,9 @@ void TQvCustomMemo::GetLineChangeMarks(int line, int& history, bool& saved) cons
     saved = false;
     const int row = RowOfLogical(*this, line);
     if (row < 0 || row >= LineCount()) return;
-    if (const TAttribute* a = Store().GetLineAttribute(row)) {
-        history = a->ChangeHistory;
-        saved = a->GetValue(abChangeSaved);
-    }
+    // The history count lives only in an attribute object; a row without one is not given one here.
+    if (Store().HasAttributeObject(row)) history = Store().GetLineAttribute(row)->ChangeHistory;
+    saved = Store().RowFlag(row, abChangeSaved);
 }
 
 void TQvCustomMemo::SetLineChangeMarks(int line, int history, bool saved)

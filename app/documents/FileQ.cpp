@@ -39,18 +39,20 @@ QString StateLines(TQvDocumentMemo* Memo, bool Folds, QString& SelFold, QString&
                    QString& Linemark) {
     TQvMemoStrings& store = *Memo->Lines();
     const bool folding = Folds && Memo->AllowNodes();
+    // Flags are read from the row; only a row with its attribute object can hold a bookmark (asking a row
+    // for its object would make one for every row of a highlighted text).
     for (int i = 0; i < int(store.Count()); ++i) {
-        const TAttribute* a = store.GetLineAttribute(i);
-        if (!a) continue;
+        const auto flag = [&](int bit) { return store.RowFlag(i, bit); };
         if (folding) {
-            if (a->SelNodeHead()) SelFold += QString::number(i) + (a->SelNodeClosed() ? QStringLiteral(":1:") : QStringLiteral(":0:"));
-            if (a->SelNodeEnd()) SelFold += QString::number(i) + u'|';
-            if (!a->Hidden() && a->NodeHead() && a->NodeClosed()) Fold += QString::number(i) + u'|';
-            if (!a->Hidden() && a->Rgn_Begin() && a->Rgn_Closed()) Region += QString::number(i) + u'|';
+            if (flag(abSelNodeHead)) SelFold += QString::number(i) + (flag(abSelNodeClosed) ? QStringLiteral(":1:") : QStringLiteral(":0:"));
+            if (flag(abSelNodeEnd)) SelFold += QString::number(i) + u'|';
+            if (!flag(abHidden) && flag(abNodeHead) && flag(abNodeClosed)) Fold += QString::number(i) + u'|';
+            if (!flag(abHidden) && flag(abRgn_Begin) && flag(abRgn_Closed)) Region += QString::number(i) + u'|';
         }
-        if (a->Bookmark >= 0)
-            Bookmark += QStringLiteral("%1=%2:%3|").arg(i).arg(int(a->Bookmark)).arg(a->BookmarkOffset);
-        if (a->Linemark()) Linemark += QString::number(i) + u'|';
+        if (store.HasAttributeObject(i))
+            if (const TAttribute* a = store.GetLineAttribute(i); a->Bookmark >= 0)
+                Bookmark += QStringLiteral("%1=%2:%3|").arg(i).arg(int(a->Bookmark)).arg(a->BookmarkOffset);
+        if (flag(abLinemark)) Linemark += QString::number(i) + u'|';
     }
     return QString();
 }

@@ -1,6 +1,8 @@
 // Folding on big.cpp (1,000,000 lines) through the editor control with the shipped C++ definition, after the
 // analysis thread's full pass over the text. The fold marks are those of the text's brace blocks, written the
 // way the fold pass writes them (Temp marks through the thread's writer) and handed over by UpdateFoldData.
+// Rows are read through copies (GetLineAttributeFromThread), which leave a row that has no attribute object
+// without one, as the editor itself does. The store's memory before and after the full pass is reported too.
 #include "bench/support/TypingLoop.h"
 #include "bench/support/WidgetBenchMain.h"
 #include "QvMemoControl/QvMemo.h"
@@ -21,6 +23,20 @@
 namespace {
 
 const QString kFile = QStringLiteral("/tmp/qv-corpus/big.cpp");
+
+// The store's own count (MemoryUsage) of the loaded text, after the full pass, after the brace folds' hand-over,
+// and the rows that have an attribute object then.
+struct TFoldBenchMemory {
+    std::int64_t Plain = 0, Highlighted = 0, Folded = 0;
+    int Objects = 0, FoldedObjects = 0;
+} gMemory;
+
+int RowsWithObjects(TQvCustomMemo& m)
+{
+    int k = 0;
+    for (int i = 0; i < m.LineCount(); ++i) k += m.MemoLines()->HasAttributeObject(i);
+    return k;
+}
 
 class BenchMemo : public TQvCustomMemo {
 public:
@@ -64,14 +80,14 @@ int MarkBraceBlocks(BenchMemo& m)
                 const Open o = stack.back();
                 stack.pop_back();
                 if (i <= o.line) continue;
-                TAttribute h = (*m.GetLineAttributes(o.line));
+                TAttribute h = m.MemoLines()->GetLineAttributeFromThread(o.line);
                 h.SetValue(abTempNodeHead, true);
                 h.SetValue(abTempNodeBegin, true);
                 h.TempNodeTopIdNr = o.id;
                 h.TempNodeLevel = std::int8_t(std::min(o.level, 120));
                 m.SetTempNodeFromThread(o.line, h);
                 // An end line names every node it closes in its list (it may head another one as well).
-                TAttribute e = (*m.GetLineAttributes(i));
+                TAttribute e = m.MemoLines()->GetLineAttributeFromThread(i);
                 if (e.GetValue(abTempNodeEnd) && e.TempNodeTopIdNrList.isEmpty())
                     e.TempNodeTopIdNrList << e.TempNodeTopIdNr;   // a node the pass itself ended here
                 e.SetValue(abTempNodeEnd, true);
@@ -85,12 +101,12 @@ int MarkBraceBlocks(BenchMemo& m)
     }
     // Blocks still open at the end end on the last line, as the fold pass ends them.
     for (const Open& o : stack) {
-        TAttribute h = (*m.GetLineAttributes(o.line));
+        TAttribute h = m.MemoLines()->GetLineAttributeFromThread(o.line);
         h.SetValue(abTempNodeHead, true);
         h.SetValue(abTempNodeBegin, true);
         h.TempNodeTopIdNr = o.id;
         m.SetTempNodeFromThread(o.line, h);
-        TAttribute e = (*m.GetLineAttributes(n - 1));
+        TAttribute e = m.MemoLines()->GetLineAttributeFromThread(n - 1);
         if (e.GetValue(abTempNodeEnd) && e.TempNodeTopIdNrList.isEmpty()) e.TempNodeTopIdNrList << e.TempNodeTopIdNr;
         e.SetValue(abTempNodeEnd, true);
         e.TempNodeTopIdNrList << o.id;
@@ -114,6 +130,7 @@ BenchMemo* Memo()
         m->MemoLines()->LoadFromFile(kFile, true, nullptr);
         m->SetHasLoaded(true);
         m->ClearUndoList();
+        gMemory.Plain = m->MemoLines()->MemoryUsage();
         // The full pass of the analysis thread: every line's state cached, the fold pass handed over.
         QElapsedTimer t;
         t.start();
@@ -125,21 +142,25 @@ BenchMemo* Memo()
         }
         m->SuspendThread(true);
         std::fprintf(stderr, "full pass: %lld ms\n", (long long)t.elapsed());
+        gMemory.Highlighted = m->MemoLines()->MemoryUsage();
+        gMemory.Objects = RowsWithObjects(*m);
         const int folds = MarkBraceBlocks(*m);
         m->UpdateFoldData(false);
+        gMemory.Folded = m->MemoLines()->MemoryUsage();
+        gMemory.FoldedObjects = RowsWithObjects(*m);
         std::fprintf(stderr, "brace folds: %d\n", folds);
         {
             QSet<int> endIds;
             int heads = 0, unmatched = 0, firstBad = -1;
             for (int i = 0; i < m->LineCount(); ++i) {
-                const TAttribute a = *m->GetLineAttributes(i);
+                const TAttribute a = m->MemoLines()->GetLineAttributeFromThread(i);
                 if (a.GetValue(abNodeEnd)) {
                     if (a.NodeTopIdNrList.isEmpty()) endIds << a.NodeTopIdNr;
                     for (int id : a.NodeTopIdNrList) endIds << id;
                 }
             }
             for (int i = 0; i < m->LineCount(); ++i) {
-                const TAttribute a = *m->GetLineAttributes(i);
+                const TAttribute a = m->MemoLines()->GetLineAttributeFromThread(i);
                 if (!a.GetValue(abNodeHead)) continue;
                 ++heads;
                 if (!endIds.contains(a.NodeTopIdNr)) { ++unmatched; if (firstBad < 0) firstBad = i; }
@@ -242,6 +263,21 @@ void BM_KeystrokeAndUndo(benchmark::State& state)
     }
 }
 
+// No timing: the store's memory of the text as loaded, highlighted by the full pass and folded.
+void BM_HighlightedMemory(benchmark::State& state)
+{
+    MEMO_OR_SKIP
+    for (auto _ : state) benchmark::DoNotOptimize(m->LineCount());
+    state.counters["plain_MB"] = double(gMemory.Plain) / 1e6;
+    state.counters["lit_MB"] = double(gMemory.Highlighted) / 1e6;
+    state.counters["lit_ratio"] = double(gMemory.Highlighted) / double(gMemory.Plain);
+    state.counters["lit_objects"] = gMemory.Objects;
+    state.counters["folded_MB"] = double(gMemory.Folded) / 1e6;
+    state.counters["folded_ratio"] = double(gMemory.Folded) / double(gMemory.Plain);
+    state.counters["folded_objects"] = gMemory.FoldedObjects;
+}
+
+BENCHMARK(BM_HighlightedMemory)->Iterations(1);
 BENCHMARK(BM_UpdateFoldData)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FoldAll)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_UnfoldAll)->Unit(benchmark::kMillisecond);

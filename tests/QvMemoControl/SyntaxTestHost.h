@@ -3,6 +3,7 @@
 #pragma once
 
 #include "QvMemoControl/QvSyntax.h"
+#include "QvMemoTestHost.h"   // readable test failures for strings (PrintTo of QString)
 
 #include <QDir>
 #include <QFile>
@@ -11,9 +12,6 @@
 #include <map>
 #include <ostream>
 #include <set>
-
-// Readable test failures for strings.
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 
 class SyntaxTestHost : public TQvSyntaxHost
 {

@@ -62,13 +62,14 @@ public:
         ClearTempLineAttributes(0, -1);
         for (const Fold& f : folds) {
             const int id = 1000 + f.head;
-            TAttribute h = *GetLineAttributes(f.head);
+            // Copies, so that rows without an attribute object stay so, as after the thread's own pass.
+            TAttribute h = MemoLines()->GetLineAttributeFromThread(f.head);
             h.SetValue(f.region ? abTempRgn_Begin : abTempNodeHead, true);
             if (!f.region) h.SetValue(abTempNodeBegin, true);
             h.TempNodeTopIdNr = id;
             h.TempNodeLevel = std::int8_t(f.level);
             SetTempNodeFromThread(f.head, h);
-            TAttribute e = *GetLineAttributes(f.end);
+            TAttribute e = MemoLines()->GetLineAttributeFromThread(f.end);
             e.SetValue(f.region ? abTempRgn_End : abTempNodeEnd, true);
             e.TempNodeTopIdNr = id;
             SetTempNodeFromThread(f.end, e);
@@ -293,6 +294,15 @@ TEST(MemoFold, ThePassFoldsCppBraceBlocks)
     EXPECT_EQ(m.HiddenLines(), hidden);
     EXPECT_TRUE(m.IsClosedNode(0));
     EXPECT_TRUE(m.IsClosedNode(11));
+    // Highlighting, bracket strings and folding leave heads and bodies without an attribute object (an end keeps
+    // the list of the folds it closes, which only an object holds); the levels read through the store.
+    for (int line : {0, 1, 2, 3, 4, 6, 8, 10, 11, 12, 13, 15})
+        EXPECT_FALSE(m.MemoLines()->HasAttributeObject(line)) << line;
+    EXPECT_EQ(m.MemoLines()->GetRowBraces(12, 1), QStringLiteral("()"));
+    EXPECT_EQ(m.MemoLines()->RowFoldFields(3).NodeLevel, m.MemoLines()->RowFoldFields(3).TempNodeLevel);
+    EXPECT_GT(m.MemoLines()->RowFoldFields(3).NodeLevel, m.MemoLines()->RowFoldFields(0).NodeLevel);
+    m.OpenAllNodes(false, false);
+    EXPECT_TRUE(m.HiddenLines().isEmpty());
 }
 
 // The editor documents use: a fold pass that brings new folds repaints the gutter strip, where their markers are

@@ -59,6 +59,15 @@ TEST(TQvMemoStringsStress, WriterAndThreadReaderRunClean)
             st.SetValue(TQvMemoStrings::kStyleCachedBit, rng() % 2);
             store.SetLineStyle(i, st);
             store.SetRowFlag(i, abTempNodeBegin, rng() % 2);
+            // Fold upkeep that a row keeps in its compact record, and a read of it.
+            const int level = int(rng() % 3) - 1;
+            store.ModifyLineAttribute(int(rng() % 2500), [level](TAttribute& t) {
+                t.TempNodeLevel = std::int8_t(level);
+                t.Indent = level + 1;
+                if (level < 0) t.Braces2.clear(); else t.Braces2.append(u'(');   // the bracket hook, interned
+            });
+            if (store.GetLineStyleCopy(int(rng() % 2500)).Block.HereDocString.size() > 8)
+                ++torn;
             ++reads;
         }
     });
@@ -82,7 +91,17 @@ TEST(TQvMemoStringsStress, WriterAndThreadReaderRunClean)
         case 5: if (n > 4) store.DeleteLinesSilent(i / 2, i / 2 + 2, true); break;
         case 6: store.PrepareLines(i, 3); break;
         case 7: store.SetRowFlag(i, abWrapped, rng() % 2); break;
-        case 8: store.ModifyLineAttribute(i, [&](TAttribute& a) { a.UndoNr = step; a.Braces1 = QStringLiteral("{{"); }); break;
+        case 8:
+            if (step % 2) {
+                store.ModifyLineAttribute(i, [&](TAttribute& a) { a.UndoNr = step; a.Braces1 = QStringLiteral("{{"); });
+            } else {
+                // The fold hand-over and the bracket walk of the user-interface side, on compact rows.
+                TQvMemoStrings::TRowFoldFields f = store.RowFoldFields(i);
+                f.NodeLevel = f.TempNodeLevel;
+                store.SetRowFoldFields(i, f);
+                if (!store.GetRowBraces(i, 2).isEmpty() && !Uniform(store.GetRowBraces(i, 2))) ++torn;
+            }
+            break;
         case 9: {
             auto a = store.GetLineAttributeObject(i);
             a->Bookmark = 2;
@@ -92,6 +111,7 @@ TEST(TQvMemoStringsStress, WriterAndThreadReaderRunClean)
         case 10:
             store.SetHiddenLine(i, rng() % 2);
             store.ClearCachedStylesFrom(i);
+            store.ClearCachedStyle(n ? int(rng() % n) : 0);
             break;
         case 12: store.DeleteSilent(i, true); break;
         case 11:
