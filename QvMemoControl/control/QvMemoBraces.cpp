@@ -4,9 +4,13 @@
 
 #include "QvMemoControl/QvMemoStyles.h"
 
+#include <atomic>
+
 namespace {
 const QString kOpenBraces = QStringLiteral("({[");
 const QString kCloseBraces = QStringLiteral(")}]");
+// Lines between the one a bracket walk tests and the one whose attribute it fetches meanwhile.
+constexpr int kBraceFetchAhead = 64;
 
 int BraceKind(const QString& set, QChar c) { return c.isNull() ? 0 : int(set.indexOf(c)) + 1; }
 
@@ -118,20 +122,25 @@ int TQvCustomMemo::BraceSearch(int x, int y, int kind, bool forward, int& fx, in
 
     if (walk(y, x)) return fx;
     const int n = LineCount();
+    // The walk reads the row slots directly; nothing here adds or removes rows.
+    TQvRow* const rows = Store().GetPointerToListItem(0);
+    auto attributeOf = [&](int line) -> const TAttribute* {
+        if (line < 0 || line >= n) return nullptr;
+        // The analysis thread may attach an attribute to a row meanwhile (the store's own readers load it so).
+        return std::atomic_ref<TAttribute*>(rows[line].FAttr).load(std::memory_order_acquire);
+    };
     for (int line = forward ? y + 1 : y - 1; forward ? line < n : line >= 0; line += forward ? 1 : -1) {
         if (FClosing) return -1;
         if (!main) {
             if (walk(line, forward ? 0 : LineLength(line) - 1)) return fx;
             continue;
         }
-        // Most lines have no bracket of the kind: fetching their attributes ahead keeps the walk from waiting on
-        // memory line by line.
-        const int ahead = line + (forward ? 16 : -16);
-        if (ahead >= 0 && ahead < n) {
-            const TAttribute* pa = Store().GetLineAttribute(ahead);
+        // Most lines have no bracket of the kind, and each line's attribute is a heap object of its own: fetching
+        // them well ahead keeps the walk from waiting on memory line by line. A line without an attribute has no
+        // brackets (none is made for it here).
+        if (const TAttribute* pa = attributeOf(line + (forward ? kBraceFetchAhead : -kBraceFetchAhead)))
             __builtin_prefetch(kind == 1 ? &pa->Braces1 : kind == 2 ? &pa->Braces2 : &pa->Braces3);
-        }
-        const TAttribute* a = Store().GetLineAttribute(line);
+        const TAttribute* a = attributeOf(line);
         if (!a) continue;
         const QString& b = kind == 1 ? a->Braces1 : kind == 2 ? a->Braces2 : a->Braces3;
         if (b.isEmpty()) continue;
