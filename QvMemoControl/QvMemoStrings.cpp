@@ -560,6 +560,31 @@ QString TQvMemoStrings::GetRowBraces(int Index, int Kind) const
     return pick(b.Braces1, b.Braces2, b.Braces3);
 }
 
+int TQvMemoStrings::NextRowWithBraces(int Index, int Step, int Kind, QString& Braces) const
+{
+    Lock lk(FLock);
+    if (Kind < 1 || Kind > 3 || (Step != 1 && Step != -1))
+        return -1;
+    const auto pick = [Kind](const QString& b1, const QString& b2, const QString& b3) -> const QString& {
+        return Kind == 1 ? b1 : Kind == 2 ? b2 : b3;
+    };
+    for (int i = Index; InRange(i); i += Step) {
+        const TQvRow& r = FRows[i];
+        const QString* b = nullptr;
+        if (const TAttribute* a = r.FAttr)
+            b = &pick(a->Braces1, a->Braces2, a->Braces3);
+        else if (r.FCompact != 0) {
+            const TBraceStrings& p = FBracePool.Get(CompactOf(r.FCompact).BracesId);
+            b = &pick(p.Braces1, p.Braces2, p.Braces3);
+        }
+        if (b && !b->isEmpty()) {
+            Braces = *b;
+            return i;
+        }
+    }
+    return -1;
+}
+
 bool TQvMemoStrings::GetRowFoldFields(int Index, TRowFoldFields& Fields) const
 {
     Lock lk(FLock);

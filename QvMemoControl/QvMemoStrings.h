@@ -185,6 +185,9 @@ public:
     void SetRowFoldFields(int Index, const TRowFoldFields& Fields);
     // The row's bracket string of kind 1 to 3 (round, curly, square), from its object or its compact record.
     QString GetRowBraces(int Index, int Kind) const;
+    // The first row from Index on, going by Step (1 or -1), whose bracket string of Kind is not empty, with that
+    // string in Braces; -1 when there is none. One lock for the whole walk.
+    int NextRowWithBraces(int Index, int Step, int Kind, QString& Braces) const;
     static constexpr int kStyleCachedBit = 0;   // the bit of TStyle that marks a state as valid
     bool GetHiddenLine(int index) const noexcept { return RowFlag(index, abHidden); }
     void SetHiddenLine(int index, bool value);

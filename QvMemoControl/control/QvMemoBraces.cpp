@@ -4,9 +4,12 @@
 
 #include "QvMemoControl/QvMemoStyles.h"
 
+#include <atomic>
+
 namespace {
 const QString kOpenBraces = QStringLiteral("({[");
 const QString kCloseBraces = QStringLiteral(")}]");
+// Lines between the one a bracket walk tests and the one whose attribute it fetches meanwhile.
 
 int BraceKind(const QString& set, QChar c) { return c.isNull() ? 0 : int(set.indexOf(c)) + 1; }
 
@@ -124,8 +127,11 @@ int TQvCustomMemo::BraceSearch(int x, int y, int kind, bool forward, int& fx, in
             if (walk(line, forward ? 0 : LineLength(line) - 1)) return fx;
             continue;
         }
-        // The bracket string the scan kept for the row (in its object or its compact record).
-        const QString b = Store().GetRowBraces(line, kind);
+        // Most lines have no bracket of the kind: the store skips them in one locked pass and hands over the
+        // bracket string the scan kept for the next row that has one (in its object or its compact record).
+        QString b;
+        line = Store().NextRowWithBraces(line, forward ? 1 : -1, kind, b);
+        if (line < 0) break;
         if (b.isEmpty()) continue;
         const int startDepth = depth;
         bool reaches = false;

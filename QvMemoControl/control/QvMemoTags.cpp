@@ -22,10 +22,16 @@ QString TagNameFrom(const QString& s, int i, const QString& stops)
     return s.mid(i, j - i);
 }
 
+// The same as a view; called for every tag event of a search, so the few stop characters are tested one by one.
 QStringView TagNameView(const QString& s, int i, QStringView stops)
 {
+    auto isStop = [&](QChar c) {
+        for (QChar t : stops)
+            if (c == t) return true;
+        return false;
+    };
     int j = i;
-    while (j < s.size() && !(s[j].isSpace() || stops.contains(s[j]))) ++j;
+    while (j < s.size() && !(s[j].isSpace() || isStop(s[j]))) ++j;
     return QStringView(s).mid(i, j - i);
 }
 
@@ -35,10 +41,14 @@ QStringView TagNameView(const QString& s, int i, QStringView stops)
 // line's length each time.
 class TTagLineStates {
 public:
-    explicit TTagLineStates(TQvCustomMemo* m, bool html) : memo(m), html(html) {}
+    explicit TTagLineStates(TQvCustomMemo* m, bool html)
+        : memo(m), html(html), peek(m->SyntaxStyles() && !m->SyntaxStyles()->SyntaxName.isEmpty())
+    {
+    }
     TStyle At(int line, int i)
     {
         Enter(line);
+        FullStart();
         TStyle s = start;
         if (i > 0) memo->GetUpLineStyle(line, 0, i, s, false);
         return s;
@@ -62,22 +72,48 @@ public:
     }
 
 private:
+    // The whole start state, made only when a scan inside the line needs it.
+    void FullStart()
+    {
+        if (startMade) return;
+        start = TStyle();
+        memo->GetUpStyle(start, cachedLine - 1, false);
+        startMade = true;
+    }
+    // The start state's scanner flags and block from the line above when its state is cached, without copying
+    // the state's lists (the same answer as the full state, which the lexer does not need).
+    bool PeekStart(int line, TStyleProperties& p, int& blockId)
+    {
+        if (!peek || line < 1) return false;
+        TQvMemoStrings& store = *memo->Lines();
+        std::lock_guard<std::recursive_mutex> g(store.LockObject());   // the thread stores states under it
+        const TQvRow* r = store.GetPointerToListItem(line - 1);
+        if (!r || !r->FAttr || !r->FAttr->Style.GetValue(TQvMemoStrings::kStyleCachedBit)) return false;
+        p = r->FAttr->Style.Properties;
+        blockId = r->FAttr->Style.Block.Id;
+        return true;
+    }
     void Enter(int line)
     {
         if (line == cachedLine) return;
         cachedLine = line;
-        start = TStyle();
-        memo->GetUpStyle(start, line - 1, false);
+        startMade = false;
         quick = false;
         if (!html) return;
-        const TStyleProperties& p = start.Properties;
+        TStyleProperties p;
+        int blockId = -1;
+        if (!PeekStart(line, p, blockId)) {
+            FullStart();
+            p = start.Properties;
+            blockId = start.Block.Id;
+        }
         const TScriptType sc = p.ScriptType;
         if ((sc != scNone && sc != scHtml) || p.GetValue(spInScript) || p.GetValue(spInComment) ||
-            p.GetValue(spInLineComment) || p.BracketId >= 0 || start.Block.Id >= 0)
+            p.GetValue(spInLineComment) || p.BracketId >= 0 || blockId >= 0)
             return;
         const QString s = memo->LineText(line);
         // clean[i]: no comment and no quoted value before index i.
-        clean.assign(size_t(s.size()) + 1, true);
+        clean.assign(size_t(s.size()) + 1, 1);
         bool inTag = p.GetValue(spInTag), inComment = false;
         QChar quote;
         for (int i = 0; i < s.size(); ++i) {
@@ -93,15 +129,16 @@ private:
             } else if (c == u'<') {
                 // A script, style, SVG or server section: the scanner's languages take over.
                 const QStringView rest = QStringView(s).mid(i + 1);
+                const char16_t first = rest.isEmpty() ? 0 : char16_t(rest[0].unicode() | 0x20);
                 if (rest.startsWith(u'?') || rest.startsWith(u'%') ||
-                    rest.startsWith(QLatin1String("script"), Qt::CaseInsensitive) ||
-                    rest.startsWith(QLatin1String("style"), Qt::CaseInsensitive) ||
-                    rest.startsWith(QLatin1String("svg"), Qt::CaseInsensitive))
+                    (first == u's' && (rest.startsWith(QLatin1String("script"), Qt::CaseInsensitive) ||
+                                       rest.startsWith(QLatin1String("style"), Qt::CaseInsensitive) ||
+                                       rest.startsWith(QLatin1String("svg"), Qt::CaseInsensitive))))
                     return;
                 if (rest.startsWith(QLatin1String("!--"))) {
                     inComment = true;
                     i += 3;
-                    for (int j = i - 2; j <= i && j < s.size(); ++j) clean[size_t(j)] = false;
+                    for (int j = i - 2; j <= i && j < s.size(); ++j) clean[size_t(j)] = 0;
                 } else {
                     inTag = true;
                 }
@@ -113,9 +150,11 @@ private:
 
     TQvCustomMemo* memo;
     bool html;
+    bool peek;   // cached states answer for the start state (what GetUpStyle returns then)
     int cachedLine = -2;
     bool quick = false;
-    std::vector<bool> clean;
+    bool startMade = false;
+    std::vector<char> clean;
     TStyle start;
 };
 }  // namespace
@@ -364,6 +403,11 @@ bool TQvCustomMemo::FindMatchingTag(int x, int y, bool bForce)
         if (FClosing) return false;
         if (l.indexOf(u'<') < 0 && l.indexOf(u'>') < 0) continue;   // most lines hold no tag event
         for (; i < l.size(); ++i) {
+            if (!inComment && !inSection) {
+                // Outside comments and sections only "<" and "/>" are events.
+                while (i < l.size() && l[i] != u'<' && l[i] != u'/') ++i;
+                if (i >= l.size()) break;
+            }
             const QChar c = l[i];
             if (inComment) {
                 if (c == u'-' && QStringView(l).mid(i, 3) == u"-->") {
@@ -386,7 +430,7 @@ bool TQvCustomMemo::FindMatchingTag(int x, int y, bool bForce)
                 continue;
             }
             if (c != u'<' || i + 1 >= l.size()) continue;
-            if (QStringView(l).mid(i, 4) == u"<!--") {
+            if (l[i + 1] == u'!' && QStringView(l).mid(i, 4) == u"<!--") {
                 inComment = true;
                 i += 3;
                 continue;

@@ -112,6 +112,9 @@ TEST(MemoBraces, ScriptsInsideHtml)
         {"outside a script section brackets are text", {"<p>(a)</p>"}, 4, 0, {-1, -1, -1, -1}},
         {"JavaScript", {"<script>", "if (a) { b(\"}\"); }", "</script>"}, 8, 1, {8, 1, 18, 1}},
         {"PHP with a brace in a string", {"<?php if ($a) {", "  echo \"}\";", "} ?>"}, 15, 0, {15, 0, 1, 2}},
+        {"JavaScript string from its opening quote", {"<script>", "s = \"a(b\";", "</script>"}, 4, 1, {5, 1, 9, 1}},
+        {"JavaScript string from its closing quote", {"<script>", "s = \"a(b\";", "</script>"}, 9, 1, {5, 1, 9, 1}},
+        {"PHP string with the other quote inside", {"<?php $a = 'x\"y'; ?>"}, 11, 0, {12, 0, 16, 0}},
     };
     ExpectBracePairs(memo, cases);
 }
