@@ -321,26 +321,16 @@ void TQFindForm::btnOptionsClick()
     ElPopupMenu1->popup(mapToGlobal(at));
 }
 
-void TQFindForm::mCaseClick()
+void TQFindForm::OptionToggled(const QString& key, bool state)
 {
     Find();
     if (mHighlight->isChecked()) RedoHighlights();
-    WriteSetting(QStringLiteral("IncrementCase"), mCase->isChecked());
+    WriteSetting(key, state);
 }
 
-void TQFindForm::mWordClick()
-{
-    Find();
-    if (mHighlight->isChecked()) RedoHighlights();
-    WriteSetting(QStringLiteral("IncrementWholeWords"), mWord->isChecked());
-}
-
-void TQFindForm::mSkipTagsClick()
-{
-    Find();
-    if (mHighlight->isChecked()) RedoHighlights();
-    WriteSetting(QStringLiteral("IncrementSkipTags"), mSkipTags->isChecked());
-}
+void TQFindForm::mCaseClick() { OptionToggled(QStringLiteral("IncrementCase"), mCase->isChecked()); }
+void TQFindForm::mWordClick() { OptionToggled(QStringLiteral("IncrementWholeWords"), mWord->isChecked()); }
+void TQFindForm::mSkipTagsClick() { OptionToggled(QStringLiteral("IncrementSkipTags"), mSkipTags->isChecked()); }
 
 void TQFindForm::mStartFromCursorClick()
 {

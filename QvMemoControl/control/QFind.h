@@ -91,6 +91,8 @@ private:
     bool HexMode() const;
     void HighlightAllMatches();
     void RedoHighlights();   // remove, and add again when there is text
+    // Case, whole words and skip tags: search again, redo the highlights, store the option.
+    void OptionToggled(const QString& key, bool state);
     void Find();
     void WriteSetting(const QString& key, bool value);
     void ReadSetting(const QString& key, bool deflt, bool& value);

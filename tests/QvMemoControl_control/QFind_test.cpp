@@ -73,6 +73,15 @@ protected:
     void Type(const QString& s) { QTest::keyClicks(QApplication::focusWidget(), s); }
     void Key(Qt::Key k) { QTest::keyClick(QApplication::focusWidget(), k); }
     QStringList Marks() const { return Memo->HighlightFinds(); }
+    // Opens the options menu with the options button and clicks the item, as the user does.
+    void MenuClick(QAction* item)
+    {
+        QTest::mouseClick(Bar->btnOptions, Qt::LeftButton);
+        QMenu* menu = Bar->ElPopupMenu1;
+        ASSERT_TRUE(menu->isVisible());
+        QTest::mouseClick(menu, Qt::LeftButton, Qt::NoModifier, menu->actionGeometry(item).center());
+        EXPECT_FALSE(menu->isVisible());
+    }
 
     QWidget Host;
     TQvMemo* Memo = nullptr;
@@ -103,9 +112,9 @@ TEST_F(FindBarFixture, ReadsTheFiveOptionsWithTheirDefaultsAndWritesEachToggle)
     const std::vector<TToggle> toggles = {
         {"IncrementCase", [&] { QTest::mouseClick(Bar->mCase, Qt::LeftButton); }, [&] { return Bar->mCase->isChecked(); }},
         {"IncrementWholeWords", [&] { QTest::mouseClick(Bar->mWord, Qt::LeftButton); }, [&] { return Bar->mWord->isChecked(); }},
-        {"IncrementSkipTags", [&] { Bar->mSkipTags->trigger(); }, [&] { return Bar->mSkipTags->isChecked(); }},
-        {"IncrementStartFromCursor", [&] { Bar->mStartFromCursor->trigger(); }, [&] { return Bar->mStartFromCursor->isChecked(); }},
-        {"IncrementHighlightAll", [&] { Bar->mHighlight->trigger(); }, [&] { return Bar->mHighlight->isChecked(); }},
+        {"IncrementSkipTags", [&] { MenuClick(Bar->mSkipTags); }, [&] { return Bar->mSkipTags->isChecked(); }},
+        {"IncrementStartFromCursor", [&] { MenuClick(Bar->mStartFromCursor); }, [&] { return Bar->mStartFromCursor->isChecked(); }},
+        {"IncrementHighlightAll", [&] { MenuClick(Bar->mHighlight); }, [&] { return Bar->mHighlight->isChecked(); }},
     };
     for (const TToggle& t : toggles) {
         const QString key = QString::fromLatin1(t.key);
@@ -141,6 +150,15 @@ TEST_F(FindBarFixture, TextsComeFromTheLanguageFile)
         {Bar->mStartFromCursor->text(), QStringLiteral("FindReplace:190")},
     };
     for (const auto& [got, want] : texts) EXPECT_EQ(got, want);
+    // The options menu opens with its right edge at the options button, as wide as its widest caption plus 50.
+    QTest::mouseClick(Bar->btnOptions, Qt::LeftButton);
+    QMenu* menu = Bar->ElPopupMenu1;
+    ASSERT_TRUE(menu->isVisible());
+    const QFontMetrics fm(Bar->font());
+    EXPECT_GE(menu->width(), fm.horizontalAdvance(QStringLiteral("FindReplace:016")) + 50);
+    EXPECT_EQ(menu->geometry().left() + menu->minimumWidth(), Bar->btnOptions->mapToGlobal(QPoint(0, 0)).x());
+    EXPECT_EQ(menu->geometry().top(), Bar->mapToGlobal(QPoint(0, Bar->btnOptions->height() + 7)).y());
+    menu->close();
     EXPECT_EQ(Bar->mCase->text(), QStringLiteral(" ^"));
     EXPECT_EQ(Bar->mWord->text(), QStringLiteral(" W"));
 }
@@ -240,20 +258,20 @@ TEST_F(FindBarFixture, HighlightAllOffEmptiesTheListAndOnWithoutTextAddsNothing)
     Type(QStringLiteral("an"));
     ASSERT_EQ(Marks(), QStringList{QStringLiteral("an")});
     (void)Memo->grab();   // the painter marks the matches on their lines
-    Bar->mHighlight->trigger();
+    MenuClick(Bar->mHighlight);
     EXPECT_FALSE(Bar->mHighlight->isChecked());
     EXPECT_TRUE(Marks().isEmpty());
     for (int i = 0; i < Memo->LineCount(); ++i) EXPECT_EQ(Memo->Lines()->GetLineAttribute(i)->FindId, 0) << i;
-    Bar->mHighlight->trigger();
+    MenuClick(Bar->mHighlight);
     EXPECT_EQ(Marks(), QStringList{QStringLiteral("an")}) << "on again with a text: the marks come back";
 
     Bar->txtFind->selectAll();
     Key(Qt::Key_Delete);
-    Bar->mHighlight->trigger();   // off
-    Bar->mHighlight->trigger();   // on, with no text
+    MenuClick(Bar->mHighlight);   // off
+    MenuClick(Bar->mHighlight);   // on, with no text
     EXPECT_TRUE(Marks().isEmpty());
     // With highlight-all off typing searches but marks nothing.
-    Bar->mHighlight->trigger();
+    MenuClick(Bar->mHighlight);
     Type(QStringLiteral("A"));
     EXPECT_EQ(Bar->FindText(), QStringLiteral("A"));
     EXPECT_TRUE(Marks().isEmpty());
