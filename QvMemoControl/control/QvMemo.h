@@ -776,6 +776,8 @@ public:
     QV_MEMO_PLAIN(bool, ShowParamHintBelow)
     QV_MEMO_PLAIN(bool, ShowMiniToolbar)
     QV_MEMO_PLAIN(QWidget*, FindForm)
+    // The find bar's close event: closes the bar (its close clears the find-all marks) and refocuses the editor.
+    void CloseFindForm(QObject* Sender);
     QV_MEMO_PLAIN(QStringList, LSPDiagnostics)
     QV_MEMO_PLAIN(QWidget*, LSPHoverHint)
     QV_MEMO_PLAIN(QStringList, LSPTriggerArray)

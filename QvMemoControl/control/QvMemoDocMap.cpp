@@ -1,6 +1,7 @@
 // The document map: the whole text in miniature at the right of the text area, its viewport over the lines the
 // text area shows, and the preview of the lines around a hovered map line.
 #include "QvMemoDocMap.h"
+#include "QvMemoMapHandle.h"
 #include "QvMemoPaint.h"
 
 #include <QPaintEvent>
@@ -12,36 +13,6 @@ namespace {
 inline QColor Q(TColor c) { return QColor(int(c & 0xFF), int((c >> 8) & 0xFF), int((c >> 16) & 0xFF)); }
 inline int Rnd(double v) { return int(std::nearbyint(v)); }
 
-// A small stand-in for the draggable viewport form: a translucent box the map paint colours and places. Mouse
-// input passes through to the editor, whose mouse handling drags the page.
-class TQvMemoMapViewport : public QWidget {
-public:
-    explicit TQvMemoMapViewport(QWidget* parent) : QWidget(parent)
-    {
-        setAttribute(Qt::WA_ShowWithoutActivating);
-        setAttribute(Qt::WA_TransparentForMouseEvents);
-        setFocusPolicy(Qt::NoFocus);
-        hide();
-    }
-    void SetBackgroundColor(TColor c) { if (c != FBack) { FBack = c; update(); } }
-    void SetBorderColor(TColor c) { if (c != FBorder) { FBorder = c; update(); } }
-    TColor BackgroundColor() const { return FBack; }
-    TColor BorderColor() const { return FBorder; }
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter p(this);
-        QColor fill = Q(FBack);
-        fill.setAlpha(110);
-        p.fillRect(rect(), fill);
-        p.setPen(Q(FBorder));
-        p.drawRect(rect().adjusted(0, 0, -1, -1));
-    }
-
-private:
-    TColor FBack = 0xF0F0F0, FBorder = 0x808080;
-};
 }  // namespace
 
 TQvDocumentMapPreviewWindow::TQvDocumentMapPreviewWindow(TQvCustomMemo* owner) : QWidget(owner), FOwner(owner)
@@ -93,7 +64,7 @@ void TQvDocumentMapPreviewWindow::mouseMoveEvent(QMouseEvent*)
 void TQvCustomMemo::CreateDocumentMapWindows()
 {
     FDocumentMapPreviewForm = new TQvDocumentMapPreviewWindow(this);
-    FDocMapHandle = new TQvMemoMapViewport(this);
+    FDocMapHandle = new TQvMemoMapHandleForm(this);
 }
 
 void TQvCustomMemo::HideDocumentMapPreview()
@@ -338,10 +309,11 @@ void TQvCustomMemo::DocumentMapPaint(int startLine, int endLine, bool bScrolling
 
 void TQvCustomMemo::PlaceDocumentMapViewport(int pageBottom, int visibleWidth)
 {
-    auto* vp = dynamic_cast<TQvMemoMapViewport*>(FDocMapHandle.data());
+    auto* vp = dynamic_cast<TQvMemoMapHandleForm*>(FDocMapHandle.data());
     if (!FDocMapHandle) return;
     const DocumentMapRecord& mi = FDocumentMapInfo;
     if (vp) {
+        vp->SetRunningWine(FRunningWine);
         vp->SetBackgroundColor(BlendColorsPercent(ResolvedColor(FDocumentMapBkColor), ResolvedColor(FDocumentMapPageColorBk), 50));
         vp->SetBorderColor(ResolvedColor(FDocumentMapPageColor));
     }
