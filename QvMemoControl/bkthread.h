@@ -104,7 +104,9 @@ private:
     bool Closing() { return St().Closing.load(); }
     // The common stop test of the jobs: true when the job must stop (calls Stop when the editor is closing).
     bool MustStop();
-    TBkEditorState& St() { return FHost->BkState(); }
+    // Taken once at construction: the thread never calls through the host's table of virtual methods while the
+    // owner may still be constructing a derived editor over it.
+    TBkEditorState& St() { return *FState; }
     void JobStarted(int row) { if (OnJobStarted) OnJobStarted(row); }
 
     // Hand-overs. Post checks before posting, the queued function re-checks on arrival.
@@ -142,6 +144,7 @@ private:
     int FindFoldEnd(int head, int id);
 
     IQvBkThreadHost* FHost;
+    TBkEditorState* FState;
     std::shared_ptr<IBkClock> FClock;
     std::shared_ptr<TBkShared> FShared;
     QObject* FProxy;            // lives on the owner's thread; target of the queued hand-overs, freed after join
