@@ -1103,7 +1103,8 @@ bool TScanRun::Run(int Start, int Stop)
     if (blockId > int(D->Blocks.size())) blockId = -1;
 
     sBuf = thread ? L.GetLineStringFromThread(line) : L.GetLineString(line);
-    n = std::min<int>(int(s.size()), L.GetLineLength(line));
+    // The thread has its own copy of the line; the store's unlocked length would race with an edit.
+    n = thread ? int(s.size()) : std::min<int>(int(s.size()), L.GetLineLength(line));
     if (n < s.size()) sBuf.truncate(n);
     whole = Start == 0 && (Stop == -1 || Stop >= n);
     if (!whole) {

@@ -46,7 +46,7 @@ void TBkRealClock::Wait(TBkStopEvent& ev, int ms) {
 }
 
 TBackgroundThread::TBackgroundThread(IQvBkThreadHost* host, std::shared_ptr<IBkClock> clock)
-    : FHost(host), FClock(clock ? std::move(clock) : std::make_shared<TBkRealClock>()),
+    : FHost(host), FState(&host->BkState()), FClock(clock ? std::move(clock) : std::make_shared<TBkRealClock>()),
       FShared(std::make_shared<TBkShared>()), FProxy(nullptr),
       FOwnerThread(QThread::currentThread()) {
     FShared->Host = host;
@@ -69,7 +69,6 @@ TBackgroundThread::~TBackgroundThread() {
 
 void TBackgroundThread::Start() {
     if (FStarted.exchange(true)) return;
-    FState = &FHost->BkState();
     FThread = std::thread([this] { Execute(); });
 }
 

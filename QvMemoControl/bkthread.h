@@ -104,9 +104,9 @@ private:
     bool Closing() { return St().Closing.load(); }
     // The common stop test of the jobs: true when the job must stop (calls Stop when the editor is closing).
     bool MustStop();
-    // The state's address is taken once on the starting thread: the thread may run while the editor's own
-    // constructors are still running, when no virtual call on the editor is safe.
-    TBkEditorState& St() { return FState ? *FState : FHost->BkState(); }
+    // Taken once at construction: the thread never calls through the host's table of virtual methods while the
+    // owner may still be constructing a derived editor over it.
+    TBkEditorState& St() { return *FState; }
     void JobStarted(int row) { if (OnJobStarted) OnJobStarted(row); }
 
     // Hand-overs. Post checks before posting, the queued function re-checks on arrival.
@@ -144,7 +144,7 @@ private:
     int FindFoldEnd(int head, int id);
 
     IQvBkThreadHost* FHost;
-    TBkEditorState* FState = nullptr;
+    TBkEditorState* FState;
     std::shared_ptr<IBkClock> FClock;
     std::shared_ptr<TBkShared> FShared;
     QObject* FProxy;            // lives on the owner's thread; target of the queued hand-overs, freed after join

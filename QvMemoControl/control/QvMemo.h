@@ -399,7 +399,7 @@ public:
     int Margin() const noexcept { return FMargin; }
     int LeftCol() const noexcept { return FLeftCol; }
     void SetLeftCol(int value);
-    int TopLine() const override { return FTopLine; }
+    int TopLine() const override;   // never negative; only this thread resets a negative value
     void SetTopLine(int value);
     int RealTopLine() const override { return FRealTopLine; }
     void SetRealTopLine(int line) override { FRealTopLine = line; }
@@ -809,9 +809,50 @@ public:
     // 1 when a handler refused it. The word handler is asked first, the token handler when it gave nothing.
     int HintShow(const QPoint& pos, QString& hintText);
     const TFullPos& LastHintPos() const noexcept { return FLastHintPos; }
-    QString HintWordAtXY(int x, int y) const;
-    QString HintTokenAtXY(int x, int y) const;
     virtual bool IsWordDelimiter(QChar c) const;
+    // ---- word, token and delimiter queries (QvMemoWordQueries.cpp): columns count from 0, string indexes
+    // from 1; they read through the line store and change nothing unless they say so ----
+    bool IsDelimiter(QChar c) const { return IsDelimiterChar(c); }
+    bool IsSymbolBoundary(QChar c) const;
+    bool IsAltSelectDelimiter(QChar c) const;
+    // "-", 0-9, A-Z, "_" and a-z: the one rule of both threads.
+    static bool IsIdentifierChar(QChar c) noexcept;
+    // The identifier around the character right of column x ("" unless that character is one).
+    static QString IdentifierInLine(QStringView line, int x);
+    // The caret forms move a caret line beyond the text back onto the last line; with bSetSelection the word
+    // ends selected with the caret at its end.
+    QString WordAtCursor(bool bSetSelection);
+    QString WordAtCursorPos(int& Pos, bool bSetSelection);
+    QString WordAtXY(int x, int y) const;
+    QString FullWordAtCursor();
+    QString FullWordAtXY(int x, int y) const;
+    QString TokenAtXY(int x, int y, bool bSymbolBoundary) const;
+    QString TokenAtCursor() const { return TokenAtXY(FCurX, FCurY, false); }
+    QString TokenAtLeftOfXY(int x, int y, bool bCheckLeftPoint, bool bWordComplete, const QString& strAllow) const;
+    QString IdentifierAtCursor() const;
+    QString NumberAtCursor(bool bHex) const;
+    QString LettersBeforeCaret();
+    int FindBeginOfToken() const;
+    int FindOpenBracketAfterIdentifier(QChar& bracket) const;
+    static int LeadingMarkerPos(const QString& marker, const QString& text, bool bSkipBlanks);
+    static QString ExtractLeadingToken(const QString& text);
+    bool IsTagNameStart(int line, int index) const;
+    static bool IsWholeWordInText(const QString& text, int index, int length);
+    // Where member completion after a dot began: the left limit of TokenAtLeftOfXY.
+    QPoint DotPoint() const noexcept { return FDotPoint; }
+    void SetDotPoint(QPoint value) { FDotPoint = value; }
+    // ---- tag, syntax-context and pointer queries (QvMemoTagQueries.cpp) ----
+    QString TagFromCursor(int& cx, int& cy);
+    bool IsHTMLTagAt(int X, int Y);
+    bool IsInsideTagAt(int X, int Y);
+    int GetSyntaxContextAt(int line, int column);   // 0 code or text, 1 comment, 2 string
+    bool FindInlineStyleAttr(int line, int column);
+    QPoint GetCaretXYAtCursor();
+    bool IsWordAtMouseCursor();
+    QString GetColLineText(int AStartX, int AStartY, int AEndY, int AStringLen) const;
+    QString GetFileTypeText() const;
+    void GetUnwrappedLinePos(int& cy) const;
+    void GetWrappedPos(int& cx1, int& cx2, int& cy) const;
     // The pointer lies over the document map (right of the text and left of the vertical bar).
     bool MouseOverDocumentMap(const QPoint& p) const;
     QWidget* DocumentMapPreviewForm() const noexcept { return FDocumentMapPreviewForm; }
@@ -1051,6 +1092,7 @@ public:
     void MakeCaret();
     void DestroyCaret();
     bool CaretVisible() const noexcept { return FCaretVisible; }
+    QWidget* CursorLineBar() const noexcept { return FCursorLineBar; }
     // The caret's rectangle in client pixels (empty when the caret cell lies outside the text area).
     QRect CaretRect();
     const QString& AutoHighlightWordString() const noexcept { return FAutoHighlightWordString; }
@@ -1542,7 +1584,7 @@ public:
     // Publishes the snapshots the thread reads; the definition setters and resuming the thread call it.
     void PublishSyntaxSnapshots();
     bool SyntaxSnapshotsStale() const;
-    // The identifier at the published caret (letters, digits and "_"), read through the store's locked reader.
+    // The identifier at the published caret (IsIdentifierChar), read through the store's locked reader.
     QString IdentifierAtCursorFromThread() override;
     void CheckTagsToHighlight() override;
     void CodeExplorerUpdate(bool bFullScan) override;   // fires OnCodeExplorerUpdate with no sender
@@ -1779,6 +1821,7 @@ protected:
     QTimer* FPanTimer = nullptr;
     QPointer<QWidget> FDocumentMapPreviewForm;
     TFullPos FLastHintPos{-1, -1};
+    QPoint FDotPoint;
     // Snapshots of the definitions by embedded kind (scNone .. scHyperscript) and the main one, under FLock.
     static constexpr int kBkSyntaxKinds = 11, kBkSyntaxMain = 10;
     std::array<std::shared_ptr<const TBkSyntax>, kBkSyntaxKinds> FBkSyntaxByKind;
@@ -1879,6 +1922,8 @@ protected:
     bool FSetDropUndo = false;
     QTimer* FCaretTimer = nullptr;         // blinks the painted caret while the control has the focus
     QRect FCaretRect;                      // where the caret was last placed
+    QWidget* FCursorLineBar = nullptr;     // the one-pixel cursor-line bar, a child made when first shown
+    void PlaceCursorLineBar();
     QList<TLSPTextDocumentContentChangeEvent> FMemoChanges;
     // The document as the language server holds it after the last record: its logical line count and the
     // length of its last line; -1 when unknown. Records at the document end need them to be exact.
@@ -2064,11 +2109,5 @@ protected:
 
 };
 
-// The editor that documents and dialogs create; the command set is added to it.
-class TQvMemo : public TQvCustomMemo {
-    Q_OBJECT
-public:
-    explicit TQvMemo(QWidget* parent = nullptr) : TQvCustomMemo(parent) { Gutter()->Init(); }
-    // The fold markers live in the gutter: a fold pass that changed them repaints the gutter strip.
-    void InvalidateNodes(bool bFullPaint, int ay, int by) override;
-};
+// The full editor control, TQvMemo, has a header of its own.
+#include "QvMemoFull.h"

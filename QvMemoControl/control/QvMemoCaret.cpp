@@ -3,8 +3,10 @@
 #include "QvMemo.h"
 
 #include "common/QvUniUtils.h"
+#include "platform/Colors.h"
 
 #include <QApplication>
+#include <QPainter>
 #include <QScrollBar>
 #include <QTextBoundaryFinder>
 
@@ -13,6 +15,29 @@ const QString kCRLF = QStringLiteral("\r\n");
 
 // A word boundary of the caret's word-wise moves: after a run of word characters or of others.
 bool IsWordChar(QChar c) { return c.isLetterOrNumber() || c == u'_'; }
+
+// The one-pixel cursor-line bar below the caret's column; it lets the pointer through to the text.
+class TCursorLineBar : public QWidget {
+public:
+    explicit TCursorLineBar(QWidget* parent) : QWidget(parent)
+    {
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        setFocusPolicy(Qt::NoFocus);
+    }
+    QColor Color;
+    bool Dotted = false;
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter p(this);
+        if (!Dotted) {
+            p.fillRect(rect(), Color);
+            return;
+        }
+        for (int y = 0; y < height(); y += 2) p.fillRect(0, y, width(), 1, Color);
+    }
+};
 }  // namespace
 
 void TQvCustomMemo::OrderTextPositions(int& x0, int& y0, int& x1, int& y1)
@@ -612,10 +637,12 @@ void TQvCustomMemo::UpdateCaretPos(bool bShow)
         return;
     }
     const QRect old = FCaretRect;
+    // Inside an update bracket the caret is placed but nothing is repainted: the bracket's end repaints once.
+    const bool hold = FNoUpdate;
     if (!bShow || FHideCaret || FMultiEditMode) {
         FCaretVisible = false;
         if (FCaretTimer) FCaretTimer->stop();
-        if (!old.isNull()) RequestRepaint(old.adjusted(-1, 0, 1, 0));
+        if (!old.isNull() && !hold) RequestRepaint(old.adjusted(-1, 0, 1, 0));
         UpdateBracesAfterCaretMove();
         return;
     }
@@ -626,7 +653,9 @@ void TQvCustomMemo::UpdateCaretPos(bool bShow)
     FCaretRect = CaretRect();
     FCaretX = unsigned(FCaretRect.x());
     FCaretY = unsigned(FCaretRect.y());
-    const bool show = !FCaretRect.isNull() && (hasFocus() || FHasCaret);
+    // Shown while focused, and also while completion after a dot or a file drag holds the caret without the
+    // focus.
+    const bool show = !FCaretRect.isNull() && (hasFocus() || FHasCaret || FAutoCompleteDot || FFileDrag);
     FCaretVisible = show;
     if (FCaretTimer) {
         if (show && FHasCaret)
@@ -634,10 +663,34 @@ void TQvCustomMemo::UpdateCaretPos(bool bShow)
         else
             FCaretTimer->stop();
     }
-    if (old != FCaretRect && !old.isNull()) RequestRepaint(old.adjusted(-1, 0, 1, 0));
-    if (!FCaretRect.isNull()) RequestRepaint(FCaretRect.adjusted(-1, 0, 1, 0));
-    if (old.x() != FCaretRect.x()) InvalidateRulerCaret(old.isNull() ? -100 : old.x());
+    if (!hold) {
+        if (old != FCaretRect && !old.isNull()) RequestRepaint(old.adjusted(-1, 0, 1, 0));
+        if (!FCaretRect.isNull()) RequestRepaint(FCaretRect.adjusted(-1, 0, 1, 0));
+        if (old.x() != FCaretRect.x()) InvalidateRulerCaret(old.isNull() ? -100 : old.x());
+    }
     UpdateBracesAfterCaretMove();   // the bracket pair and the tag highlight follow every caret move
+    PlaceCursorLineBar();
+}
+
+void TQvCustomMemo::PlaceCursorLineBar()
+{
+    if (!FCursorLineShown || FCaretRect.isNull()) {
+        if (FCursorLineBar) FCursorLineBar->hide();
+        return;
+    }
+    auto* bar = static_cast<TCursorLineBar*>(FCursorLineBar);
+    if (!bar) {
+        bar = new TCursorLineBar(this);
+        FCursorLineBar = bar;
+    }
+    bar->Color = ColorToQColor(ResolvedColor(FCursorLineColor));
+    bar->Dotted = FCursorLineDotted;
+    // From below the ruler down to two pixels above the control's bottom edge, at x + 1.
+    const int top = (FRuler && FRuler->Visible) ? FRuler->Height + 1 : 1;
+    bar->setGeometry(FCaretRect.x() + 1, top, 1, std::max(1, height() - 2 - top));
+    bar->show();
+    bar->raise();
+    bar->update();
 }
 
 void TQvCustomMemo::MakeCaret()

@@ -275,19 +275,11 @@ std::shared_ptr<const TBkSyntax> TQvCustomMemo::GetSyntaxAtLineFromThread(int li
 
 QString TQvCustomMemo::IdentifierAtCursorFromThread()
 {
-    // Caret from the published state, line through the store's locked reader: the user may be typing.
+    // Caret from the published state, the line copied through the store's locked reader: the user may be
+    // typing. The rule is the one IdentifierAtCursor applies on the user-interface thread.
     const int cx = FBkState.CurX, cy = FBkState.CurY;
     if (cx < 0 || cy < 0) return QString();
-    const QString s = Store().GetLineStringFromThread(cy);
-    const int L = int(s.size());
-    if (cx + 1 > L) return QString();
-    const auto ident = [](QChar c) { return c.isLetterOrNumber() || c == QLatin1Char('_'); };
-    if (!ident(s[cx])) return QString();
-    int i = cx + 1;
-    while (i >= 1 && ident(s[i - 1])) --i;
-    int j = cx + 1;
-    while (j <= L && ident(s[j - 1])) ++j;
-    return s.mid(i, j - 1 - i).trimmed();
+    return IdentifierInLine(Store().GetLineStringFromThread(cy), cx);
 }
 
 void TQvCustomMemo::CodeExplorerUpdate(bool bFullScan)

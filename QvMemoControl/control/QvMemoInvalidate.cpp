@@ -113,7 +113,7 @@ void TQvCustomMemo::InvalidateLines(int ay, int by)
 
 void TQvCustomMemo::RedrawLine(int line)
 {
-    if (Store().LockCount() > 0 || line < FTopLine) return;
+    if (FNoUpdate || Store().LockCount() > 0 || line < FTopLine) return;
     int rows = 1;
     const int bound = std::min(LineCount(), LastVisibleLine() + 2);   // rows below the window need no paint
     while (line + rows < bound && GetWrapped(line + rows)) ++rows;

@@ -9,42 +9,6 @@
 #include <QHelpEvent>
 #include <QToolTip>
 
-bool TQvCustomMemo::IsWordDelimiter(QChar c) const
-{
-    if (c == QLatin1Char(' ') || c == QLatin1Char('\t') || c == QChar(0xA0) || c == QChar(0xB7)) return true;
-    if (FCachedDelimiters.contains(c) || FUserDelimiters.contains(c)) return true;
-    if (const TQvCustomMemoStyles* st = SyntaxStyles())
-        return c == QLatin1Char('\'') || st->Symbols.contains(c);
-    return false;
-}
-
-// The word at a text position: the run around column x up to blanks on both sides.
-QString TQvCustomMemo::HintWordAtXY(int x, int y) const
-{
-    const QString s = LineText(y);
-    const int L = int(s.size());
-    if (x < 0 || L < x) return QString();
-    int end = x;
-    for (int i = x + 1; i <= L && !IsSpaceChar(s[i - 1]); ++i) end = i;
-    int start = x + 1;
-    for (int i = x; i >= 1 && !IsSpaceChar(s[i - 1]); --i) start = i;
-    return end < start ? QString() : s.mid(start - 1, end - start + 1);
-}
-
-// The token holding the character right of column x, between word delimiters.
-QString TQvCustomMemo::HintTokenAtXY(int x, int y) const
-{
-    if (y < 0 || y >= LineCount()) return QString();
-    const QString s = LineText(y);
-    const int L = int(s.size());
-    if (x < 0 || x + 1 > L) return QString();
-    int i = x + 1;
-    while (i > 0 && !IsWordDelimiter(s[i - 1])) --i;
-    int j = x + 1;
-    while (j <= L && !IsWordDelimiter(s[j - 1])) ++j;
-    return j - 1 > i ? s.mid(i, j - 1 - i).trimmed() : QString();
-}
-
 int TQvCustomMemo::HintShow(const QPoint& pos, QString& hintText)
 {
     hintText.clear();
@@ -61,8 +25,8 @@ int TQvCustomMemo::HintShow(const QPoint& pos, QString& hintText)
         hintText = hint;
         return true;
     };
-    if (ask(OnHintForWord, OnHintForWord ? HintWordAtXY(x, y) : QString())) return 0;
-    if (ask(OnHintForToken, OnHintForToken ? HintTokenAtXY(x, y) : QString())) return 0;
+    if (ask(OnHintForWord, OnHintForWord ? WordAtXY(x, y) : QString())) return 0;
+    if (ask(OnHintForToken, OnHintForToken ? TokenAtXY(x, y, false) : QString())) return 0;
     return show ? 0 : 1;
 }
 

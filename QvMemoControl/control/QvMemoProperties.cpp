@@ -315,6 +315,7 @@ void TQvCustomMemo::SetRightMarginColor(TColor value)
 void TQvCustomMemo::PlaceCursorLine()
 {
     SetCurX(FCurX);   // re-places the caret-line marker with the caret
+    PlaceCursorLineBar();
 }
 
 void TQvCustomMemo::SetCursorLineColor(TColor value)

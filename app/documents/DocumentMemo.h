@@ -27,13 +27,8 @@ public:
     // The selection with its corners as given (the caret stays where it is).
     void SetSelection(int StartX, int StartY, int EndX, int EndY) { SetSelectionFields(StartX, StartY, EndX, EndY); }
 
-    // Document fields the control does not keep.
-    QString FSyntaxType;               // syntax name, "PlainText", "Terminal" or "Text"
-    int FLocalRemoteID = 0;
-    bool FAddToMRU = true;
-    int FTextModeEncoding = 0;
-    bool FTextModeEncodingBOM = false, FTextModeWordWrap = false;
-    int FTabCharsReplaced = 0, FTabCharsChangedLines = 0;
+    // The syntax name ("PlainText", "Terminal", "Text"), the MRU flag, the text-mode state and the tab counters
+    // are the control's own document fields (FSyntaxType ... of TQvMemo).
 
     // .editorconfig values (stored; indent style and sizes also change the editor, the two saving options are
     // read by saving).
@@ -82,9 +77,6 @@ public:
     void SetEdCfg_InsertFinalNewline(const QString& Value) override;
 
     bool HasTabs() const noexcept { return FHasTabs; }
-
-private:
-    bool FHasTabs = false;
 };
 
 // The line store finds its editor's loading switches by a cross cast; a second copy of the interface in the

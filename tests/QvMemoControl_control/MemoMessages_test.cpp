@@ -64,8 +64,8 @@ TEST(MemoMessages, WordAndTokenAtAPosition)
         {0, 5, "", ""},           // outside the text
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(memo.HintWordAtXY(c.x, c.y), QString::fromLatin1(c.word)) << c.x << "," << c.y;
-        EXPECT_EQ(memo.HintTokenAtXY(c.x, c.y), QString::fromLatin1(c.token)) << c.x << "," << c.y;
+        EXPECT_EQ(memo.WordAtXY(c.x, c.y), QString::fromLatin1(c.word)) << c.x << "," << c.y;
+        EXPECT_EQ(memo.TokenAtXY(c.x, c.y, false), QString::fromLatin1(c.token)) << c.x << "," << c.y;
     }
 }
 

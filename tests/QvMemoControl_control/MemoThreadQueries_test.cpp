@@ -35,19 +35,24 @@ QString NameAt(TQvCustomMemo& m, int line)
 TEST(MemoThreadQueries, IdentifierAtThePublishedCaret)
 {
     TQvCustomMemo memo;
-    memo.SetText(QStringLiteral("foo bar\r\nx = my_var2+$y@z\r\n"));
+    memo.SetText(QStringLiteral("foo bar\r\nx = my_var2+$y@z\r\nna\u00EFve-id \u0436\r\n"));
     struct Case { int x, y; const char* want; };
     const Case cases[] = {
         {0, 0, "foo"}, {2, 0, "foo"}, {3, 0, ""},            // the character right of the caret decides
         {4, 0, "bar"}, {7, 0, ""},                            // the line end
         {4, 1, "my_var2"}, {10, 1, "my_var2"}, {11, 1, ""},  // "+" is not an identifier character
         {12, 1, ""}, {13, 1, "y"}, {14, 1, ""}, {15, 1, "z"}, // nor "$" and "@"
-        {0, 2, ""}, {0, 9, ""},                              // an empty line, a line outside the text
+        {4, 2, "ve-id"}, {2, 2, ""}, {10, 2, ""},             // "-" counts, other letters do not
+        {0, 3, ""}, {0, 9, ""},                              // an empty line, a line outside the text
     };
     for (const Case& c : cases) {
         memo.BkState().CurX = c.x;
         memo.BkState().CurY = c.y;
         EXPECT_EQ(memo.IdentifierAtCursorFromThread(), QString::fromLatin1(c.want)) << c.x << "," << c.y;
+        // One rule on both threads.
+        memo.SetaCurX(c.x);
+        memo.SetaCurY(c.y);
+        EXPECT_EQ(memo.IdentifierAtCursor(), QString::fromLatin1(c.want)) << c.x << "," << c.y;
     }
 }
 

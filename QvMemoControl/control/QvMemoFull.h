@@ -1,0 +1,240 @@
+// The full editor control: the editing core plus the command layer that documents, the separate document
+// window and the definition editor's preview use. Included by QvMemo.h; include that header.
+//
+// Every command is built from the same frame (CommandBlocked, LeaveMultiCaret, TRefreshBracket, RecordStep and
+// the two macro forms OwnStepOnly / InnerStepsOnly below), so that a guard, the refresh or a macro step behave
+// the same in each. The commands live in QvMemoCmd<Concern>.cpp, one source per concern; the class itself in
+// QvMemoFullLifecycle.cpp (construction, properties) and QvMemoFullFrame.cpp (the frame operations).
+#pragma once
+
+#include "QvMemo.h"
+
+#include <QRect>
+#include <QStringList>
+#include <QWidget>
+#include <atomic>
+#include <cstdint>
+#include <exception>
+#include <functional>
+#include <utility>
+
+class QLabel;
+class QTimer;
+
+// The kinds of code-explorer entries shown in the lists: bit n stands for the TCEListItemType of ordinal n.
+using TCEListItemTypes = std::uint32_t;
+
+// One code-explorer entry, kept to reselect it after the lists are rebuilt.
+struct TCEListObjectRec {
+    QString sLong, sLongParent;
+    TCEListItemType liType = ceNone;
+};
+
+using TMemoUpdateTodoListEvent = std::function<void(QObject* Sender, const QStringList* ls)>;
+using TMemoAnnotationPanelClickEvent = std::function<void(QObject* Sender, int line)>;
+using TMemoBackupErrorEvent = std::function<void(QObject* Sender, const QString& BackupPath)>;
+using TMemoMonitorLogFileEvent = std::function<void(QObject* Sender, bool bFollow)>;
+using TGetMonitorLogFileOptionsEvent = std::function<void(QObject* Sender, QStringList& Options)>;
+
+// The small balloon that previews an abbreviation's expansion above the caret. It is a frameless tool window
+// that never takes the focus, so typing goes on in the editor while it shows.
+class TQvHintBalloon : public QWidget {
+    Q_OBJECT
+public:
+    explicit TQvHintBalloon(QWidget* owner);
+    // Shows title and text with the balloon's tip at the global point.
+    void ShowHint(const QString& title, const QString& text, const QPoint& globalPos);
+    void HideHint();
+    bool IsShowing() const { return isVisible(); }
+    QString Title() const;
+    QString Text() const;
+
+private:
+    QLabel* FTitle;
+    QLabel* FText;
+};
+
+class TQvMemo : public TQvCustomMemo {
+    Q_OBJECT
+public:
+    explicit TQvMemo(QWidget* parent = nullptr);
+    ~TQvMemo() override;
+
+    // ---- frame operations (QvMemoFullFrame.cpp) ----
+    // No repaint and no change notice of the store in between; the first EndUpdate switches refreshes on again
+    // (the flags are not counted), while the store's own update count nests.
+    void BeginUpdate();
+    void EndUpdate();
+    virtual void Loaded();
+    void Invalidate() override;
+    void LinesChanged(bool bRedraw, bool bNew, bool bSetCaret) override;
+    void InvalidateLines(int ay, int by) override;
+    void ChangeLineHistory(int line) override;
+    void ClearSelection(bool bRedraw) override;
+    void ResizeEditor() override;
+    // The fold markers live in the gutter: a fold pass that changed them repaints the gutter strip.
+    void InvalidateNodes(bool bFullPaint, int ay, int by) override;
+    void RefreshNodes() override;
+    void RefreshMemo();
+    void ResetButtons() { SetLeftButtonDown(false); }
+    void OrderSelection();
+    void ClearUndoRedoAndLineHistory();
+    // Undoes or redoes until the undo list stands at `step` (its count of undone steps); painting is held for
+    // the whole run and released on every way out.
+    void RevertTo(int step);
+    // Runs method on the user-interface thread through the analysis thread's blocking hand-over, while that
+    // thread runs; otherwise nothing happens.
+    void Synchronize(const std::function<void()>& method);
+    // The caret move a worker asks for: FThreadCurX/FThreadCurY, then Synchronize(ThreadCaretMove).
+    void QueueThreadCaretMove(int x, int y);
+    void ThreadCaretMove();
+    void InvalidateSearchDone(int x, int y, int sx, int sy, int ex, int ey);
+    // The annotation-bar strip that shows lines first..last, in bar coordinates (empty without a bar).
+    QRect AnnotationStrip(int first, int last) const;
+
+    // ---- properties ----
+    QV_MEMO_PLAIN(bool, AddToMRU)
+    QV_MEMO_PLAIN(bool, CaptureClipboard)
+    QStringList& CEList1() noexcept { return FCEList1; }
+    QStringList& CEList2() noexcept { return FCEList2; }
+    QStringList& CEFavoriteList() noexcept { return FCEFavoriteList; }
+    QV_MEMO_PLAIN(int, CEListIndex1)
+    QV_MEMO_PLAIN(int, CEListIndex2)
+    QV_MEMO_PLAIN(int, CodeExplorerView)
+    QV_MEMO_PLAIN(bool, HasTabs)
+    QV_MEMO_PLAIN(bool, InitClipboardCapture)
+    QV_MEMO_PLAIN(int, LocalRemoteID)
+    QV_MEMO_PLAIN(std::uint64_t, NextInChain)
+    QV_MEMO_PLAIN(bool, SaveTabsAsSpaces)
+    QV_MEMO_PLAIN(bool, AllowTrailingBlankLineAtSave)
+    QV_MEMO_PLAIN(TCEListItemTypes, CEListItemTypes)
+    int ClipEndLine() const { return FClipEndLine; }
+    void SetClipEndLine(int value) { FClipEndLine = value; }
+    int ClipStartLine() const { return FClipStartLine; }
+    void SetClipStartLine(int value) { FClipStartLine = value; }
+    int ClipTabIndex() const override { return FClipTabIndex; }
+    void SetClipTabIndex(int value) { FClipTabIndex = value; }
+    int ClipTabs() const override { return FClipTabs; }
+    void SetClipTabs(int value) { FClipTabs = value; }
+    QV_MEMO_PLAIN(bool, HomeEndKeysIgnoreSoftBreaks)
+    QV_MEMO_PLAIN(int, MaxBackupFiles)
+    QV_MEMO_PLAIN(bool, MonitorLogFileFollowTail)
+    QV_MEMO_PLAIN(QString, RemoveCharsString)
+    QV_MEMO_PLAIN(bool, SaveAndRemoveCharacters)
+    QV_MEMO_PLAIN(bool, SaveWithoutTrailingBlankLines)
+    QV_MEMO_PLAIN(bool, SpaceShouldExpandAbbreviations)
+    QV_MEMO_PLAIN(QString, SyntaxType)
+    QV_MEMO_PLAIN(int, TabCharsChangedLines)
+    QV_MEMO_PLAIN(int, TabCharsReplaced)
+    QV_MEMO_PLAIN(bool, TabShouldExpandAbbreviations)
+    QV_MEMO_PLAIN(std::uint32_t, TextModeEncoding)
+    QV_MEMO_PLAIN(bool, TextModeEncodingBOM)
+    QV_MEMO_PLAIN(double, TextModeFileTimeStamp)
+    QV_MEMO_PLAIN(bool, TextModeWordWrap)
+    QV_MEMO_PLAIN(bool, UpdateAnnotationBar)
+    double FileTimeStamp() const;
+    void SetFileTimeStamp(double value);
+    double TempFileTimeStamp() const;
+    void SetTempFileTimeStamp(double value);
+    int UndoLimit() const { return UndoSize(); }
+    void SetUndoLimit(int value) { SetUndoSize(value); }
+    const TCEListObjectRec& CEClassRec() const noexcept { return FCEClassRec; }
+    const TCEListObjectRec& CEMethodRec() const noexcept { return FCEMethodRec; }
+    TQvHintBalloon* AbbreviationHint() const noexcept { return FAbbreviationHint; }
+    const QRect& LastClientRect() const noexcept { return FLastClientRect; }
+    QTimer* ClipboardCaptureTimer() const noexcept { return FClipboardCaptureTimer; }
+    TMemoUpdateTodoListEvent OnUpdateTodoList;
+    TMemoAnnotationPanelClickEvent OnAnnotationClickEvent;
+    TMemoBackupErrorEvent OnBackupError;
+    TMemoMonitorLogFileEvent OnFollowTail;
+    TGetMonitorLogFileOptionsEvent OnGetFollowTailOptions;
+
+    // Document fields the host keeps on its editor (read and written directly by the document code).
+    QString FSyntaxType;   // "Text", "Terminal", a definition's name
+    int FLocalRemoteID = 0;
+    bool FAddToMRU = true;
+    std::uint32_t FTextModeEncoding = 0;
+    bool FTextModeEncodingBOM = false, FTextModeWordWrap = false;
+    double FTextModeFileTimeStamp = 0;
+    int FTabCharsReplaced = 0, FTabCharsChangedLines = 0;
+
+protected:
+    // ---- the command frame ----
+    // The guards a command names; CommandBlocked answers true when one holds and the command must return at
+    // once, doing nothing and recording nothing.
+    enum TCommandGuard : unsigned { cgHex = 1, cgReadOnly = 2, cgCompare = 4, cgEditable = 8 };
+    bool CommandBlocked(unsigned guards);
+    // Commands that work on one caret leave multi-caret mode first.
+    void LeaveMultiCaret();
+    // A command of several steps: refreshes off and the caret hidden from construction, refreshes on again for
+    // the last step (LastStep), and both restored when the bracket ends, on every way out.
+    class TRefreshBracket {
+    public:
+        explicit TRefreshBracket(TQvMemo& m);
+        ~TRefreshBracket();
+        void LastStep();
+        TRefreshBracket(const TRefreshBracket&) = delete;
+        TRefreshBracket& operator=(const TRefreshBracket&) = delete;
+
+    private:
+        TQvMemo& FMemo;
+        bool FWasRefresh;
+    };
+    // One macro step while a macro is recorded.
+    void RecordStep(TMacroCmd cmd, int count = 0, const QString& text = QString());
+    // "Own step only": the steps the work calls record nothing; RecordMacro is restored on every way out (also
+    // when an exception passes) and the command's own step is recorded when the work completed.
+    template <class F>
+    void OwnStepOnly(TMacroCmd cmd, F&& work, int count = 0, const QString& text = QString())
+    {
+        const bool was = RecordMacro();
+        SetRecordMacro(false);
+        try {
+            std::forward<F>(work)();
+        } catch (...) {
+            SetRecordMacro(was);
+            throw;
+        }
+        SetRecordMacro(was);
+        if (was) RecordStep(cmd, count, text);
+    }
+    // "Inner steps only": the command records nothing itself; the steps it calls record theirs.
+    template <class F>
+    void InnerStepsOnly(F&& work)
+    {
+        std::forward<F>(work)();
+    }
+    // The clipboard-capture timer's tick (the capture commands fill it in).
+    virtual void ClipboardCaptureTimerTimer() {}
+
+    // ---- fields, in their declared order ----
+    int CEListBIdNr = 0;
+    bool FAbbreviationExpanded = false;
+    bool FCaptureClipboard = false;
+    QStringList FCEList1, FCEList2;
+    int FCEListIndex1 = 0, FCEListIndex2 = 0;
+    int FCodeExplorerView = -1;
+    bool FHasTabs = false;
+    bool FInitClipboardCapture = false;
+    std::uint64_t FNextInChain = 0;
+    bool FSaveTabsAsSpaces = false;
+    bool FAllowTrailingBlankLineAtSave = false;
+    QStringList FCEFavoriteList;
+    TCEListItemTypes FCEListItemTypes = 0;
+    QTimer* FClipboardCaptureTimer = nullptr;   // a child of the control
+    int FClipEndLine = -1, FClipStartLine = -1, FClipTabIndex = -1, FClipTabs = 0;
+    bool FHomeEndKeysIgnoreSoftBreaks = false;
+    int FMaxBackupFiles = 3;
+    bool FMonitorLogFileFollowTail = true;
+    QString FRemoveCharsString;
+    bool FSaveAndRemoveCharacters = false;
+    bool FSaveWithoutTrailingBlankLines = false;
+    bool FSpaceShouldExpandAbbreviations = false;
+    bool FTabShouldExpandAbbreviations = true;
+    // Written by a worker before its hand-over, read on the user-interface thread inside it.
+    std::atomic<int> FThreadCurX{0}, FThreadCurY{0};
+    bool FUpdateAnnotationBar = false;
+    TCEListObjectRec FCEClassRec, FCEMethodRec;
+    QRect FLastClientRect;   // the client area at the last resize without word wrap
+    TQvHintBalloon* FAbbreviationHint = nullptr;   // a child of the control
+};
