@@ -8,6 +8,7 @@
 // Ordinals are the macro file format.
 enum TMacroCmd : int {
     cmdInsertChar = 0, cmdDeleteChar = 2, cmdInsertTab = 3, cmdNewLine = 4, cmdCaretMoveX = 5, cmdCaretMoveY = 6,
+    cmdDuplicateLine = 9, cmdDeleteLine = 10,
     cmdInsertTag = 11, cmdCopyToClipboard = 44, cmdPasteFromClipboard = 45, cmdOverwriteChar = 46,
     cmdSelectAll = 63
 };
