@@ -176,6 +176,11 @@ public:
         QString Separator;
     };
     virtual bool RunLineCommand(TLineCommand cmd, const TLineCommandArgs& args) { return false; }
+    // Splits and joins of many lines in one linear pass (hard wrap and its undo). Each pair is (logical line,
+    // 1-based position where its second part begins), ascending, lines numbered after the earlier splits; bIndent:
+    // the second parts carry (got) the line's leading blanks. False: not offered, the caller works line by line.
+    virtual bool SplitLogicalLines(const QList<std::pair<int, int>>& points, bool bIndent) { return false; }
+    virtual bool JoinLogicalLines(const QList<std::pair<int, int>>& points, bool bIndent) { return false; }
     // Text encoding state for the code-page record.
     virtual int CodePage() const { return 0; }
     virtual void SetCodePage(int cp) {}

@@ -96,10 +96,22 @@ QString TSplitLinesUndo::PointsText() const
     return s;
 }
 
+QList<std::pair<int, int>> TSplitLinesUndo::PointPairs() const
+{
+    QList<std::pair<int, int>> r;
+    r.reserve(FPoints.size());
+    for (const TSplitPoint& p : FPoints) r.append({p.Line, p.Pos});
+    return r;
+}
+
 void TSplitLinesUndo::PerformRedo()
 {
     IQvMemoUndoHost* memo = Memo();
     TLineStep step(memo, false);
+    if (!FPoints.isEmpty() && memo->SplitLogicalLines(PointPairs(), FHardWrapIndent)) {
+        step.Touch(LineRow(memo, FPoints.first().Line));
+        return;
+    }
     for (const TSplitPoint& p : FPoints) {
         const int row = LineRow(memo, p.Line);
         if (row >= memo->LineCount()) break;
@@ -119,6 +131,10 @@ void TSplitLinesUndo::PerformUndo()
 {
     IQvMemoUndoHost* memo = Memo();
     TLineStep step(memo, true);
+    if (!FPoints.isEmpty() && memo->JoinLogicalLines(PointPairs(), FHardWrapIndent)) {
+        step.Touch(LineRow(memo, FPoints.first().Line));
+        return;
+    }
     for (int n = 0; n < FPoints.size(); ++n) {
         const int row = LineRow(memo, FPoints[n].Line - n);
         const int next = NextLineRow(memo, row);

@@ -40,6 +40,7 @@ public:
     void AddPoint(int line, int pos) { FPoints.append({line, pos}); }
     // The stored form of the list: "line|pos|" per break.
     QString PointsText() const;
+    QList<std::pair<int, int>> PointPairs() const;
 
 protected:
     void PerformUndo() override;

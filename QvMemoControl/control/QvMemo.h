@@ -1134,6 +1134,8 @@ public:
     bool IsTextLeftOfCursor(const QString& s) const;
     void SplitLines(bool bAll, int nRightMargin, bool bIndentWrap);
     void SplitLinesAtColumn(bool bAll, int nColumn, bool bIndentWrap);
+    bool SplitLogicalLines(const QList<std::pair<int, int>>& points, bool bIndent) override;
+    bool JoinLogicalLines(const QList<std::pair<int, int>>& points, bool bIndent) override;
     // What the line-command records ask of the editor (QvMemoLineTools.cpp).
     bool RowIsWrapped(int row) const override;
     void SetLogicalLineText(int row, const QString& text) override;

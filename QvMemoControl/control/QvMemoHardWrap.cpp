@@ -72,32 +72,33 @@ void TQvCustomMemo::SplitLinesImpl(bool bAll, int width, bool bPixels, bool bInd
         }
         Store().ResetWrapCache();
     } else {
+        // The split points first (the text as it will be: each second part again, with its indent), then one
+        // pass over the store makes them, so a whole-file split stays linear.
+        QList<std::pair<int, int>> points;
         for (int j = first; j <= last && j < LineCount(); ++j, ++line) {
-            const QString text = LineText(j);
-            int w = width;
-            if (bPixels) {
-                const bool tabs = text.contains(u'\t');
-                w = tabs ? ToRealCursorPos(j, width, QString()) : std::min(width, int(text.size()));
-            } else {
-                w = std::min(width, int(text.size()));
+            QString text = LineText(j);
+            const QString indent = bIndentWrap ? LeadingWhite(text) : QString();
+            for (;;) {
+                int w = std::min(width, int(text.size()));
+                if (bPixels && text.contains(u'\t')) w = ToRealCursorPos(j, width, text);
+                if (w >= text.size()) break;
+                const int c = FindLineBreakFromString(text, w, 15);
+                int p = c;
+                while (p >= 9 && p > c - 15 && !IsSplitBreak(text[p - 1])) --p;
+                if (p >= 1 && IsOpening(text[p - 1])) --p;
+                if (p >= 1 && p <= text.size() && (text[p - 1] == u' ' || text[p - 1] == u'\t')) ++p;
+                if (p <= c - 15) p = c;
+                p = std::clamp(p, 2, int(text.size()));
+                points.append({line, p});
+                u->AddPoint(line, p);
+                ++line;
+                const QString rest = indent + text.mid(p - 1);
+                if (rest.size() >= text.size()) break;   // an indent as wide as the cut: no progress
+                text = rest;
             }
-            if (w >= text.size()) continue;
-            const int c = FindLineBreakFromString(text, w, 15);
-            int p = c;
-            while (p >= 9 && p > c - 15 && !IsSplitBreak(text[p - 1])) --p;
-            if (p >= 1 && IsOpening(text[p - 1])) --p;
-            if (p >= 1 && p <= text.size() && (text[p - 1] == u' ' || text[p - 1] == u'\t')) ++p;
-            if (p <= c - 15) p = c;
-            p = std::clamp(p, 2, int(text.size()));
-            Store().SetLineString(j, text.left(p - 1));
-            ChangeLineHistory(j);
-            if (FLSPSyncronized) LSPMemoChangeSet(j, j, false);
-            u->AddPoint(line, p);
-            Store().InsertSilent(j + 1, (bIndentWrap ? LeadingWhite(text) : QString()) + text.mid(p - 1));
-            ChangeLineHistory(j + 1);
-            if (FLSPSyncronized) LSPMemoChangeInsert(j + 1, j + 1, false);
-            ++last;   // the new line is split again when it is still too long
         }
+        if (!points.isEmpty()) SplitLogicalLines(points, bIndentWrap);
+        last = std::min(LineCount() - 1, last + int(points.size()));
     }
     if (FLSPSyncronized) FireMemoChange();
     u->SetUndoText(u->PointsText());
@@ -123,4 +124,122 @@ void TQvCustomMemo::SplitLinesImpl(bool bAll, int width, bool bPixels, bool bInd
     FLetRefresh = true;
     ClearLineStylesFrom(first);
     LinesChanged(true, false, true);
+}
+
+// ---- splits and joins in one pass over the store ----
+
+bool TQvCustomMemo::SplitLogicalLines(const QList<std::pair<int, int>>& points, bool bIndent)
+{
+    if (points.isEmpty()) return true;
+    TQvMemoStrings& st = Store();
+    const int n = LineCount();
+    const bool wrap = FWordWrap || FForceWrap;
+    // The row lengths of every non-empty logical line, in order (the cutter is not asked about empty lines).
+    std::vector<int> flat, start;
+    flat.reserve(size_t(n) + size_t(points.size()));
+    start.reserve(size_t(n) + 1);
+    int idx = 0, line = 0;
+    for (int r = 0; r < n; ++line) {
+        int e = r + 1;
+        int len = st.GetLineLength(r);
+        while (wrap && e < n && st.IsLineWrapped(e)) len += st.GetLineLength(e++);
+        if (len > 0) {
+            start.push_back(int(flat.size()));
+            int indentLen = 0;
+            if (bIndent && idx < points.size() && points[idx].first == line + idx) {
+                const QString head = st.Get(r);
+                while (indentLen < head.size() && (head[indentLen] == u' ' || head[indentLen] == u'\t')) ++indentLen;
+            }
+            int consumed = 0;
+            bool firstPiece = true;
+            while (idx < points.size() && points[idx].first == line + idx) {
+                const int cut = std::clamp(points[idx].second - 1 - (firstPiece ? 0 : indentLen), 0, len - consumed);
+                flat.push_back(cut);
+                consumed += cut;
+                firstPiece = false;
+                ++idx;
+            }
+            flat.push_back(len - consumed);
+        }
+        r = e;
+    }
+    start.push_back(int(flat.size()));
+    size_t k = 0;
+    st.RewrapAll([&](QStringView, QList<int>& lens) {
+        if (k + 1 >= start.size()) return;
+        for (int i = start[k]; i < start[k + 1]; ++i) lens.append(flat[size_t(i)]);
+        ++k;
+    }, 2);
+    // The new rows become lines: each carries its head's indent when asked, and both are marked changed.
+    QString indent;
+    int head = 0;
+    bool headMarked = false;
+    for (int i = 0; i < LineCount(); ++i) {
+        if (i == 0 || !st.IsLineWrapped(i)) {
+            head = i;
+            headMarked = false;
+            if (bIndent) {
+                const QString h = st.Get(i);
+                int m = 0;
+                while (m < h.size() && (h[m] == u' ' || h[m] == u'\t')) ++m;
+                indent = h.left(m);
+            }
+            continue;
+        }
+        st.SetRowFlag(i, abWrapped, false);
+        if (bIndent && !indent.isEmpty()) st.InsertAt(i, indent, 1);
+        if (!headMarked) {
+            ChangeLineHistory(head);
+            headMarked = true;
+        }
+        ChangeLineHistory(i);
+    }
+    st.ResetWrapCache();
+    FTopLine = std::clamp(FTopLine, 0, LineCount() - 1);
+    FCurY = std::clamp(FCurY, 0, LineCount() - 1);
+    if (FLSPSyncronized) LSPMemoChangeAll();
+    NoteWrapRows(0, LineCount() - 1);
+    return true;
+}
+
+bool TQvCustomMemo::JoinLogicalLines(const QList<std::pair<int, int>>& points, bool bIndent)
+{
+    if (points.isEmpty()) return true;
+    TQvMemoStrings& st = Store();
+    const int n = LineCount();
+    // Every line that is a second part becomes a continuation of the line before; one pass then merges them.
+    int idx = 0, line = 0;
+    int indentLen = 0;
+    for (int r = 0; r < n; ++r) {
+        if (r > 0 && RowIsWrapped(r)) continue;
+        if (r > 0) ++line;
+        while (idx < points.size() && points[idx].first + 1 < line) ++idx;
+        const bool second = idx < points.size() && points[idx].first + 1 == line;
+        if (!second) {
+            if (bIndent) {
+                const QString h = st.Get(r);
+                indentLen = 0;
+                while (indentLen < h.size() && (h[indentLen] == u' ' || h[indentLen] == u'\t')) ++indentLen;
+            }
+            continue;
+        }
+        if (bIndent && indentLen > 0) st.DeleteAt(r, 1, std::min(indentLen, st.GetLineLength(r)));
+        st.SetRowFlag(r, abWrapped, true);
+    }
+    st.RewrapAll([](QStringView text, QList<int>& lens) { lens.append(int(text.size())); });
+    st.ResetWrapCache();
+    int last = -1;
+    for (int k = 0; k < points.size(); ++k) {
+        const int h = points[k].first - k;
+        if (h == last) continue;
+        // A head split several times is marked once, as the split marked it.
+        if (k > 0 && points[k].first == points[k - 1].first + 1 && h == last) continue;
+        last = h;
+        if (h >= 0 && h < LineCount()) ChangeLineHistory(h);
+    }
+    FTopLine = std::clamp(FTopLine, 0, LineCount() - 1);
+    FCurY = std::clamp(FCurY, 0, LineCount() - 1);
+    if (FLSPSyncronized) LSPMemoChangeAll();
+    NoteWrapRows(0, LineCount() - 1);
+    return true;
 }
