@@ -30,10 +30,16 @@ std::unique_ptr<TQvCustomMemo> WholeLog()
 
 using TTool = std::function<void(TQvCustomMemo&)>;
 
-// bUndo false: the tool is timed, its undo not; true: the other way round.
-void RunTool(benchmark::State& state, const TTool& tool, bool bUndo)
+// bUndo false: the tool is timed, its undo not; true: the other way round. prepare (untimed, once) makes the
+// lines unindent and uncomment need.
+void RunOnPrepared(benchmark::State& state, const TTool& prepare, const TTool& tool, bool bUndo)
 {
     auto m = WholeLog();
+    if (prepare) {
+        m->SelectAll(true);
+        prepare(*m);
+        m->ClearUndoList();
+    }
     for (auto _ : state) {
         if (bUndo) state.PauseTiming();
         m->SelectAll(true);
@@ -44,28 +50,12 @@ void RunTool(benchmark::State& state, const TTool& tool, bool bUndo)
     }
     state.counters["lines"] = m->LineCount();
 }
+
+void RunTool(benchmark::State& state, const TTool& tool, bool bUndo) { RunOnPrepared(state, nullptr, tool, bUndo); }
 
 void Indent(TQvCustomMemo& m) { m.IndentSelectedBlock(false); }
 void Comment(TQvCustomMemo& m) { m.CommentBlock(QStringLiteral("//"), QString()); }
 void Split(TQvCustomMemo& m) { m.SplitLinesAtColumn(true, 40, false); }
-
-// Unindent and uncomment need indented and commented lines: made once, untimed, before the loop.
-void RunOnPrepared(benchmark::State& state, const TTool& prepare, const TTool& tool, bool bUndo)
-{
-    auto m = WholeLog();
-    m->SelectAll(true);
-    prepare(*m);
-    m->ClearUndoList();
-    for (auto _ : state) {
-        if (bUndo) state.PauseTiming();
-        m->SelectAll(true);
-        tool(*m);
-        if (bUndo) state.ResumeTiming(); else state.PauseTiming();
-        m->Undo();
-        if (!bUndo) state.ResumeTiming();
-    }
-    state.counters["lines"] = m->LineCount();
-}
 
 void BM_Indent(benchmark::State& s) { RunTool(s, Indent, false); }
 void BM_IndentUndo(benchmark::State& s) { RunTool(s, Indent, true); }
