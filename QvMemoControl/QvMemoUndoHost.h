@@ -152,6 +152,46 @@ public:
         return false;
     }
 
+    // Line and block tools the block records replay (the selection fields give the block). The defaults do
+    // nothing, for hosts without these tools.
+    virtual void IndentSelectedBlock(bool bFullLines) {}
+    virtual void UnIndentSelectedBlock(bool bFullLines) {}
+    virtual void CommentBlock(const QString& startMarker, const QString& endMarker) {}
+    virtual void UnCommentBlock(const QString& startMarker, const QString& endMarker) {}
+    virtual void RemoveTrailing(int row) {}
+    virtual bool RowIsWrapped(int row) const { return false; }   // a word-wrap continuation row
+    // Gives the logical line holding `row` a new text: its first row takes it all, its continuation rows go
+    // (the editor rewraps after the step). No undo record, no change record.
+    virtual void SetLogicalLineText(int row, const QString& text) { SetLineText(row, text); }
+    // Commands of the full editor that line-command records run again on redo (the selection fields give the
+    // range); false when the editor has no such command. Hosts answer once the commands exist.
+    enum class TLineCommand {
+        MoveLinesUp, MoveLinesDown, JoinLines, DeleteBlankLines, CompressLines, DuplicateLineTimes,
+        ColumnAlignText, RemoveTrailingBlankLines, IndentByFold, UpdateForCodePage
+    };
+    struct TLineCommandArgs {
+        int Count = 0;                 // repeat count, tab size, code page
+        bool AllLines = false, NoSpace = false, SkipBlankLines = false, RemoveLeadingSpaces = false;
+        bool PreserveOneBlankLine = false, UseTab = false, RemoveString = false;
+        QString Separator;
+    };
+    virtual bool RunLineCommand(TLineCommand cmd, const TLineCommandArgs& args) { return false; }
+    // Splits and joins of many lines in one linear pass (hard wrap and its undo). Each pair is (logical line,
+    // 1-based position where its second part begins), ascending, lines numbered after the earlier splits; bIndent:
+    // the second parts carry (got) the line's leading blanks. False: not offered, the caller works line by line.
+    virtual bool SplitLogicalLines(const QList<std::pair<int, int>>& points, bool bIndent) { return false; }
+    virtual bool JoinLogicalLines(const QList<std::pair<int, int>>& points, bool bIndent) { return false; }
+    // Text encoding state for the code-page record.
+    virtual int CodePage() const { return 0; }
+    virtual void SetCodePage(int cp) {}
+    virtual bool UseBOMValue() const { return false; }
+    virtual void SetUseBOMValue(bool value) {}
+    virtual bool IsASCIIValue() const { return false; }
+    virtual void SetIsASCIIValue(bool value) {}
+    virtual void MarkModified() {}                               // Modified := true
+    virtual void LinesChangedRedraw() {}                         // LinesChanged(redraw, no new text, caret)
+    virtual void EnterHexEdit(bool bBegin) {}                    // OnBeginHexEdit / OnEndHexEdit
+
     // The line store, reached through the editor (rows).
     virtual void DetachLinesChange() = 0;                        // store OnChange := nothing
     virtual void AttachLinesChange() = 0;                        // store OnChange := OnLinesChanged

@@ -634,7 +634,7 @@ public:
     QV_MEMO_PLAIN(bool, RepositionCaret)
     QV_MEMO_PLAIN(bool, AutoCloseBlocks)
     QV_MEMO_PLAIN(bool, AutoCloseBraces)
-    QV_MEMO_PLAIN(QString, AutoCloseBracesText)
+    QV_MEMO_PLAIN(bool, AutoCloseBracesText)
     QV_MEMO_PLAIN(bool, AutoBlockOnLine)
     QV_MEMO_PLAIN(bool, EndTagsAtCompletion)
     QV_MEMO_PLAIN(QString, UserDelimiters)
@@ -1145,7 +1145,7 @@ public:
     void Backspace() override;
     void DeleteWordLeft();
     void DeleteLine(int index) override;
-    void DeleteCurrentLine() override { DeleteLine(FCurY); }
+    void DeleteCurrentLine() override { DeleteCurrentLineResult(); }
     // Typing keys. InsertCharCount answers how many characters went into the line (0 when the insertion
     // went through InsertSelection or did nothing).
     void InsertChar(QChar c) override { InsertCharCount(c); }
@@ -1155,6 +1155,43 @@ public:
     void EnterPress() override;
     // Settings of the typing keys.
     void SetTabAsSpaces(bool value) { FTabAsSpaces = value; }
+
+    // ---- line and block tools, comments, typing aids and hard wrap (QvMemoLineTools.cpp, QvMemoComments.cpp,
+    // QvMemoTypingAids.cpp, QvMemoHardWrap.cpp); they work on logical lines and leave continuation rows alone ----
+    void IndentSelectedBlock(bool bFullLines) override;
+    void UnIndentSelectedBlock(bool bFullLines) override;
+    void UnIndentFromCursor();
+    // False when refused (read-only, sync edit, a closed fold or region head, a disabled compare line).
+    bool DeleteCurrentLineResult();
+    bool DeleteLineResult(int index);
+    void DuplicateCurrentLine();
+    // Strips the trailing blanks (not tabs) of a line changed since loading or saving; one undo step.
+    void RemoveTrailing(int line) override;
+    void ConvertAsciiLinesToString();
+    void CommentBlock(const QString& Value, const QString& value2) override;
+    void UnCommentBlock(const QString& Value, const QString& value2) override;
+    void ToggleCommentBlock();
+    void MultiEditToggleComment();
+    bool AutoCloseBrace(QChar ch);
+    bool AutoCloseBraceText(QChar ch);
+    void AutoCloseBlock(QChar ch);
+    bool IsTextLeftOfCursor(const QString& s) const;
+    void SplitLines(bool bAll, int nRightMargin, bool bIndentWrap);
+    void SplitLinesAtColumn(bool bAll, int nColumn, bool bIndentWrap);
+    bool SplitLogicalLines(const QList<std::pair<int, int>>& points, bool bIndent) override;
+    bool JoinLogicalLines(const QList<std::pair<int, int>>& points, bool bIndent) override;
+    // What the line-command records ask of the editor (QvMemoLineTools.cpp).
+    bool RowIsWrapped(int row) const override;
+    void SetLogicalLineText(int row, const QString& text) override;
+    int CodePage() const override;
+    void SetCodePage(int cp) override;
+    bool UseBOMValue() const override { return FUseBOM; }
+    void SetUseBOMValue(bool value) override { SetUseBOM(value); }
+    bool IsASCIIValue() const override { return FIsASCII; }
+    void SetIsASCIIValue(bool value) override { FIsASCII = value; }
+    void MarkModified() override { SetModified(true); }
+    void LinesChangedRedraw() override { LinesChanged(true, false, true); }
+    void EnterHexEdit(bool bBegin) override { bBegin ? OnBeginHexEdit() : OnEndHexEdit(); }
 
     // Undo glue and edit queries.
     void Undo() override;
@@ -1848,9 +1885,9 @@ protected:
     bool FSmartPaste = false, FSmartTab = false, FPasteDoNotMoveCursor = false, FOverwritePasteMode = false;
     bool FCopyLineToClipboard = false, FHomeKeyToLineStart = false, FLeftButtonDown = false;
     bool FProcessShortcuts = false, FRecordMacro = false, FReplaceAll = false, FRepositionCaret = false;
-    bool FAutoCloseBlocks = false, FAutoCloseBraces = false, FAutoBlockOnLine = false;
+    bool FAutoCloseBlocks = false, FAutoCloseBraces = false, FAutoBlockOnLine = false, FAutoCloseBracesText = false;
     bool FEndTagsAtCompletion = false, FTerminalMode = false, FKeyIsDown = false;
-    QString FAutoCloseBracesText, FUserDelimiters, FScriptSymbols, FTerminalPS;
+    QString FUserDelimiters, FScriptSymbols, FTerminalPS;
     // Layout, scrolling and wrap.
     TMarginLineType FMarginLine = mNone, FRightMarginLine = mSolid;
     TColor FMarginLineColor = 0, FDocumentMapPageColorBk = 0;
@@ -1942,6 +1979,23 @@ protected:
         bool FWasHalted;
         bool FDetached;
     };
+    // Rewrap after edits: the rows an edit touched, rebuilt when the outermost edit guard ends. The last row is
+    // kept as a distance from the store's end, so rows inserted or deleted inside the range keep it right.
+    int FWrapEditDepth = 0, FWrapDirtyFirst = -1, FWrapDirtyFromEnd = -1;
+    void NoteWrapRows(int first, int last) noexcept
+    {
+        if (FWordWrap || FForceWrap) NoteWrapRowsWrapped(first, last);
+    }
+    void NoteWrapRowsWrapped(int first, int last) noexcept;
+    void RewrapDirtyRows();
+    // Line tools' shared pieces.
+    bool LineToolRefused(int line) const;
+    void LineToolRange(int& sx, int& sy, int& ex, int& ey) const;
+    bool CommentMarkers(bool bToggle, QString& start, QString& end);
+    void SplitLinesImpl(bool bAll, int width, bool bPixels, bool bIndentWrap);
+    bool IsClosingAllowedAtCaret(bool& bInTag);
+    bool PairAtCaret(QChar ch, const QString& openers, const QString& closers, bool bAllowed, bool bInTag);
+    void TypeAidChar(QChar ch);
     // The break that ends row `line` in the document's text: its kind is kept on the next row.
     QString LineBreakAfter(int line) const;
     void PrimeLSPState();

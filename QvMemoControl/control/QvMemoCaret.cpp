@@ -98,10 +98,10 @@ void TQvCustomMemo::SetCurY(int v)
     if (FKeyDown) v += FCaretScrollVDistance - 1;
     v = std::max(0, std::min(v, n - 1));
     FCurY = v;
-    // Leaving a line does not strip its trailing blanks here: that belongs to the line tools' RemoveTrailing,
-    // which records its own undo step.
     if (!FMoveCaretXY) FCurX = ToRealCursorPos(FCurY, vx, QString());
     if (LineHidden(FCurY)) FCurY = GetPrevVisibleLine(FCurY);
+    // The line left behind loses its trailing blanks (its own undo step).
+    if (old != FCurY && old >= 0 && old < n) CaretLeftLine(old);
     FBkState.CurY = FCurY;
     FBkState.CurX = FCurX;
     FHasCursorMoved = true;

@@ -206,6 +206,7 @@ void TQvCustomMemo::SetLineText(const QString& AText, int Index)
         TEditGuard guard(this);
         for (int j = 0; j < pieces.size() && line < LineCount(); ++j, ++line) {
             Store().SetLineString(line, pieces[j]);
+            NoteWrapRows(line, line);
             ChangeLineHistory(line);
             ClearOwnLineStyle(line);
             if (FLSPSyncronized) LSPMemoChangeSet(line, line, false);

@@ -67,6 +67,7 @@ void TQvCustomMemo::DeleteSelection(bool bRepaint, bool bUndo, bool bSilent, boo
         const bool wrapped = Store().IsLineWrapped(y0);
         if (y1 > y0) Store().DeleteLinesSilent(y0 + 1, y1, false);
         SetWrapped(y0, wrapped);
+        NoteWrapRows(y0, y0);
         if (FLSPSyncronized) LSPMemoChangeDelete(y0 + 1, y1, true);
     }
     FOldCurX = TextLength(FCurY, FCurX);
@@ -113,6 +114,7 @@ void TQvCustomMemo::DeleteSelectionSilent()
         if (y1 > y0) Store().DeleteLinesSilent(y0, y1 - 1, false);
         if (FLSPSyncronized) LSPMemoChangeDelete(y0, y1 - 1, false);
         SetWrapped(y0, wrapped);
+        NoteWrapRows(y0, y0);
     }
     ChangeLineHistory(y0);
     if (FIsHtml || FXML) SetUpdateCodeExplorerTags(true);
@@ -140,6 +142,12 @@ void TQvCustomMemo::DeleteChar(int OldX, int OldY)
         DeleteSelection(true, true, false, false);
         return;
     }
+    if (!fromBackspace && (FWordWrap || FForceWrap) && c >= LineLength(FCurY) && RowIsWrapped(FCurY + 1)) {
+        // Under wrap the end of a row that continues is no line end: the next row's first character goes.
+        SetSelectionFields(c, FCurY, std::min(1, LineLength(FCurY + 1)), FCurY + 1);
+        DeleteSelection(true, true, false, false);
+        return;
+    }
     FLetRefresh = false;
     ClearSelection(true);
     const int y = FCurY;
@@ -160,6 +168,7 @@ void TQvCustomMemo::DeleteChar(int OldX, int OldY)
         {
             TEditGuard detach(this);
             Store().DeleteAt(y, c + 1, 1);
+            NoteWrapRows(y, y);
         }
         ChangeLineHistory(y);
         if (FLSPSyncronized) LSPMemoChangeSet(y, y, true);
@@ -202,6 +211,7 @@ void TQvCustomMemo::DeleteChar(int OldX, int OldY)
                 }
                 if (FLSPSyncronized) LSPMemoChangeSet(y, y, false);
                 Store().DeleteSilent(y + 1, false);
+                NoteWrapRows(y, y);
                 if (FLSPSyncronized) LSPMemoChangeDelete(y + 1, y + 1, true);
             }
             ChangeLineHistory(y);
@@ -334,6 +344,10 @@ void TQvCustomMemo::Backspace()
         DeleteChar(cx0, cy0);
         const int head = GetPrevVisibleLine(cy0 - 1);
         SetTextCursor(LineLength(head), head, true);
+    } else if (y != cy0 && RowIsWrapped(cy0)) {
+        // The start of a continuation row is no line start: the character before it goes, not a break.
+        SetSelectionFields(std::max(0, x - 1), y, cx0, cy0);
+        DeleteSelection(false, true, false, false);
     } else if (y != cy0 || cx0 - x < 2) {
         DeleteChar(cx0, cy0);
     } else {
@@ -362,50 +376,4 @@ void TQvCustomMemo::DeleteWordLeft()
     DeleteSelection(true, true, false, false);
 }
 
-void TQvCustomMemo::DeleteLine(int index)
-{
-    if (FReadOnly || !CanEdit()) return;
-    int first = index, last = index;
-    if (index < 0) {
-        first = FCurY;
-        last = FCurY;
-        if (CanCopy()) {
-            first = std::min(FSelStartY, FSelEndY);
-            last = std::max(FSelStartY, FSelEndY);
-        }
-    }
-    if (first < 0 || first >= LineCount()) return;
-    last = std::min(last, LineCount() - 1);
-    QStringList texts;
-    for (int y = first; y <= last; ++y) texts << LineText(y);
-    const bool all = first == 0 && last == LineCount() - 1;
-    const int caretX = FCurX;
-    {
-        TEditGuard guard(this);
-        if (all) {
-            if (last > 0) Store().DeleteLinesSilent(1, last, false);
-            Store().SetLineString(0, QString());
-            if (FLSPSyncronized) {
-                LSPMemoChangeSet(0, 0, false);
-                LSPMemoChangeDelete(1, last, false);
-            }
-        } else {
-            Store().DeleteLinesSilent(first, last, false);
-            if (FLSPSyncronized) LSPMemoChangeDelete(first, last, false);
-        }
-        if (FLSPSyncronized) FireMemoChange();
-    }
-    auto u = TUndo::Make<TDeleteLineUndo>(this, 0, 0, caretX, first, caretX, std::min(first, LineCount() - 1),
-                                         texts.join(kCRLF), false);
-    u->SetSelection(this, 0, first, 0, last);
-    u->SetDocumentCleared(all);
-    AddUndo(std::move(u));
-    const int y = std::min(first, LineCount() - 1);
-    ChangeLineHistory(y);
-    ClearLineStylesFrom(y);
-    FCurY = y;
-    FLetRefresh = true;
-    LinesChanged(true, false, true);
-    SetTextCursor(std::min(caretX, LineLength(y)), y, true);
-    UpdateRegion(y, true, false);
-}
+void TQvCustomMemo::DeleteLine(int index) { DeleteLineResult(index); }

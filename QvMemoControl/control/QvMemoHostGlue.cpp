@@ -59,7 +59,10 @@ QString TQvCustomMemo::LineText(int row) const
 
 void TQvCustomMemo::SetLineText(int row, const QString& text)
 {
-    if (row >= 0 && row < LineCount()) Store().SetLineString(row, text);
+    if (row >= 0 && row < LineCount()) {
+        Store().SetLineString(row, text);
+        NoteWrapRows(row, row);
+    }
 }
 
 QString TQvCustomMemo::GetUnwrappedLine(int row) const
@@ -71,11 +74,15 @@ QString TQvCustomMemo::GetUnwrappedLine(int row) const
 void TQvCustomMemo::InsertLineSilent(int row, const QString& text)
 {
     Store().InsertSilent(row, text);
+    NoteWrapRows(row - 1, row);
 }
 
 void TQvCustomMemo::DeleteLogicalLineSilent(int row)
 {
-    if (row >= 0 && row < LineCount()) Store().DeleteSilent(row, true);
+    if (row >= 0 && row < LineCount()) {
+        Store().DeleteSilent(row, true);
+        NoteWrapRows(row - 1, row);
+    }
 }
 
 bool TQvCustomMemo::LineEnabled(int row) const

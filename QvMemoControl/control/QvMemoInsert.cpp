@@ -32,6 +32,7 @@ qsizetype NextBreak(const QString& s, qsizetype from, int& len)
 TQvCustomMemo::TEditGuard::TEditGuard(TQvCustomMemo* m, bool bDetach)
     : FMemo(m), FWasHalted(m->FHaltBkThread), FDetached(false)
 {
+    ++m->FWrapEditDepth;
     if (!FWasHalted) m->SuspendThread(true);
     if (bDetach && m->Store().OnChange) {
         m->DetachLinesChange();
@@ -42,6 +43,14 @@ TQvCustomMemo::TEditGuard::TEditGuard(TQvCustomMemo* m, bool bDetach)
 TQvCustomMemo::TEditGuard::~TEditGuard()
 {
     if (FDetached) FMemo->AttachLinesChange();
+    // The outermost edit rebuilds the wrap rows of what it changed (caret and selection follow their text).
+    if (--FMemo->FWrapEditDepth == 0 && FMemo->FWrapDirtyFirst >= 0) {
+        try {
+            FMemo->RewrapDirtyRows();
+        } catch (...) {
+            // a destructor must not throw; the next edit or a full rewrap repairs the rows
+        }
+    }
     if (!FWasHalted) FMemo->SuspendThread(false);
 }
 
@@ -170,7 +179,9 @@ void TQvCustomMemo::InsertSelection(const QString& text, bool bEnter, bool bSele
                 undoText = first;
                 // A split inside the leading blanks moves the line's marks down with its text.
                 const int indent = Store().GetVisualIndent(s, FTabSize, false, false);
-                const bool moveMarks = indent >= 0 && FromRealCursorPos(s, x0) <= indent && x0 <= head.size();
+                // Not from a continuation row: its marks are its line's, and it must stay a continuation.
+                const bool moveMarks = indent >= 0 && FromRealCursorPos(s, x0) <= indent && x0 <= head.size() &&
+                                       !Store().IsLineWrapped(s);
                 Store().SetLineString(s, head.left(x0) + first);
                 if (FLSPSyncronized) LSPMemoChangeSet(s, s, false);
                 Store().DoInsert(s + 1, head.mid(x0));
@@ -221,6 +232,7 @@ void TQvCustomMemo::InsertSelection(const QString& text, bool bEnter, bool bSele
             if (FLSPSyncronized && k >= 2) FireMemoChange();
         }
     }
+    NoteWrapRows(sy, cy);
     // The detached notification is back: place the caret and lay the lines out once.
     if (!FPasteDoNotMoveCursor || bEnter || bForceCaret) SetTextCursor(cx, cy, false);
     if (cy != sy && !wrapMode) LinesChanged(false, false, true);
@@ -281,6 +293,7 @@ void TQvCustomMemo::InsertSelectionSilent(const QString& AValue)
     const qsizetype i = AValue.indexOf(kCRLF);
     if (i < 0) {
         Store().SetLineString(y0, line.left(x0) + AValue + line.mid(x0));
+        NoteWrapRows(y0, y0);
         ChangeLineHistory(y0);
         if (FLSPSyncronized) LSPMemoChangeSet(y0, y0, false);
         return;
@@ -292,7 +305,7 @@ void TQvCustomMemo::InsertSelectionSilent(const QString& AValue)
         const int indent = Store().GetVisualIndent(y0, FTabSize, false, false);
         Store().DoInsert(y0 + 1, line.mid(x0));
         if (FLSPSyncronized) LSPMemoChangeInsert(y0 + 1, y0 + 1, false);
-        if (indent >= 0 && FromRealCursorPos(y0, x0) <= indent && x0 <= line.size()) {
+        if (indent >= 0 && FromRealCursorPos(y0, x0) <= indent && x0 <= line.size() && !Store().IsLineWrapped(y0)) {
             MoveLineAttributes(y0, y0 + 1);
             Store().SetRowFlag(y0 + 1, abWrapped, false);
         }
@@ -302,6 +315,7 @@ void TQvCustomMemo::InsertSelectionSilent(const QString& AValue)
     }
     const QStringList pieces = AValue.mid(i + 2).split(kCRLF);
     int row = y0 + 1;
+    NoteWrapRows(y0, y0 + int(pieces.size()));
     for (int j = 0; j < pieces.size(); ++j, ++row) {
         if (j + 1 < pieces.size()) {
             Store().DoInsert(row, pieces[j]);
@@ -329,6 +343,7 @@ void TQvCustomMemo::InsertTextAtXY(const QString& AValue, int x, int Y)
         const QString s = LineText(Y);
         x = std::clamp(x, 0, int(s.size()));
         Store().SetLineString(Y, s.left(x) + AValue + s.mid(x));
+        NoteWrapRows(Y, Y + int(AValue.count(QStringLiteral("\r\n"))));
         ClearOwnLineStyle(Y);
     }
     UpdateRegion(Y, false, true);
@@ -347,6 +362,7 @@ void TQvCustomMemo::InsertLine(int line, const QString& Text)
     {
         TEditGuard guard(this);
         Store().InsertSilent(line, Text);
+        NoteWrapRows(line - 1, line);
         if (FLSPSyncronized) LSPMemoChangeInsert(line, line, true);
     }
     SetCurY(line);

@@ -202,14 +202,20 @@ void TQvCustomMemo::KeyDown(Word& Key, TShiftState Shift)
         break;
     case VK::TAB: {
         if (FReadOnly || ctrl) break;
-        const bool multiLine = CanCopy() && FSelStartY != FSelEndY;
+        // Lines, not rows: a selection inside one wrapped line is no block.
+        const bool multiLine = CanCopy() && FSelStartY != FSelEndY &&
+                               GetWrapStartLine(FSelStartY) != GetWrapStartLine(FSelEndY);
         if (shift && !FBinaryMode) {
-            // Un-indenting belongs to the line tools; without them Shift+Tab only steps to column 0.
-            if (!(multiLine && !FColumnMode) && FCurX == 0) SetCurX(0);
+            if (multiLine && !FColumnMode)
+                UnIndentSelectedBlock(true);
+            else if (FCurX == 0)
+                SetCurX(0);
+            else
+                UnIndentFromCursor();
+        } else if (multiLine && !FColumnMode && !FBinaryMode) {
+            IndentSelectedBlock(true);
         } else {
-            // Indenting a block belongs to the line tools; a multi-line selection is left alone until then
-            // rather than replaced by a tab.
-            if (!(multiLine && !FColumnMode && !FBinaryMode)) InsertTab();
+            InsertTab();
         }
         KbRecord(cmdInsertTab, 0);
         break;
@@ -401,7 +407,7 @@ void TQvCustomMemo::ExecuteKeyCommand(Word Key, TShiftState Shift)
         if (Shift & ssShift)
             DeleteCurrentLine();
         else
-            InsertLine(FCurY + 1, GetUnwrappedLine(FCurY));   // interim duplicate until the line tools land
+            DuplicateCurrentLine();
         break;
     default:
         break;
@@ -433,10 +439,16 @@ void TQvCustomMemo::KeyPress(QChar& Key)
         KbRecord(FOverwrite ? cmdOverwriteChar : cmdInsertChar, 0, QString(Key));
         const bool multiLineBlock = FColumnMode && FSelStartY != FSelEndY;
         const bool multi = FMultiEditMode && !FMultiCursorList.isEmpty();
-        if (!s && FOverwrite && !multiLineBlock)
-            multi ? MultiEditOverwriteChar(Key) : OverwriteChar(Key);
-        else
-            multi ? MultiEditInsertChar(Key) : InsertChar(Key);
+        // Bracket and quote pairing may take the character; block closing follows an inserted one.
+        bool consumed = false;
+        if (!FRecordMacro && !s && !FColumnMode) consumed = SyntaxStyles() ? AutoCloseBrace(Key) : AutoCloseBraceText(Key);
+        if (!consumed) {
+            if (!s && FOverwrite && !multiLineBlock)
+                multi ? MultiEditOverwriteChar(Key) : OverwriteChar(Key);
+            else
+                multi ? MultiEditInsertChar(Key) : InsertChar(Key);
+            if (!FRecordMacro && !s && SyntaxStyles()) AutoCloseBlock(Key);
+        }
         if (k == u'>' && !FRecordMacro) {
             const TQvCustomMemoStyles* st = SyntaxStyles();
             if (st && (st->AutoCompleteTags || FEndTagsAtCompletion)) AutoCloseHtmlTag();

@@ -838,7 +838,6 @@ void TQvCustomMemo::EndPanning()
 
 // ---- hooks of later work ----
 
-void TQvCustomMemo::CaretLeftLine(int) {}
 bool TQvCustomMemo::StartTextDrag() { return false; }
 // A press in the fold column opens or closes the fold headed on that line; a region head toggles as a region.
 bool TQvCustomMemo::MouseToggleFold(int line, int, int)

@@ -180,6 +180,8 @@ void TQvCustomMemo::MultiEditReplay(const std::function<void()>& edit, bool bDel
             }
         }
     } finish{this, wasMulti, refresh};
+    // The carets' shifts are worked out on the rows as they change; the rewrap waits until all have edited.
+    TEditGuard wrapAfter(this, false);
     DetachLinesChange();
     FMultiEditMode = false;
     int lineShift = 0, colShift = 0, prevSS = -1, prevSE = -1, prevC = -1;

@@ -85,6 +85,7 @@ void TQvCustomMemo::ReplaceInLine(int line, int x, int len, const QString& text)
     if (len < 0) len = int(s.size()) - x;
     s.replace(x, std::min<int>(len, int(s.size()) - x), text);
     Store().SetLineString(row, s);
+    NoteWrapRows(row, row);
     if (FLSPSyncronized) LSPMemoChangeSet(row, row, false);
 }
 

@@ -209,6 +209,7 @@ void TQvCustomMemo::DeleteCharsAt(int line, int index, int count)
     if (index > s.size()) return;
     s.remove(index - 1, count);
     Store().SetLineString(line, s);
+    NoteWrapRows(line, line);
 }
 
 int TQvCustomMemo::LineLength(int Index) const

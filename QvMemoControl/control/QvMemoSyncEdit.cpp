@@ -119,6 +119,7 @@ void TQvCustomMemo::SyncApplyWord()
                 if (row.line == D.WordStartCurY && p == wordX) D.WordStartCurX = np;
             }
             Store().SetLineString(row.line, s);
+            NoteWrapRows(row.line, row.line);
             ChangeLineHistory(row.line);
             // A language server's copy follows every changed line.
             if (FLSPSyncronized) LSPMemoChangeSet(row.line, row.line, false);

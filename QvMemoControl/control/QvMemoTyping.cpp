@@ -65,6 +65,7 @@ int TQvCustomMemo::InsertCharCount(QChar C)
     {
         TEditGuard detach(this);
         Store().InsertAt(y, text, x + 1);
+        NoteWrapRows(y, y);
     }
     if (FLSPSyncronized) LSPMemoChangeSet(y, y, true);
     const int newX = x + int(text.size());
@@ -145,6 +146,7 @@ void TQvCustomMemo::OverwriteChar(QChar C)
         replacedChar = LineText(y).at(x);
         Store().OverWriteAt(y, typed, x + 1);
     }
+    NoteWrapRows(y, y);
     FLetRefresh = true;
     SetCurX(newX);
     FOldCurX = TextLength(FCurY, FCurX);

@@ -11,6 +11,7 @@ void TQvCustomMemo::Undo()
         ~TStep() { M->EndUndoStep(); }
     } step{this};
     BeginUndoStep();
+    TEditGuard wrapAfter(this, false);   // the step's records work on rows; the rewrap follows the whole step
     if (TQvUndoList* u = InternalUndoList()) u->Undo();
 }
 
@@ -22,6 +23,7 @@ void TQvCustomMemo::Redo()
         ~TStep() { M->EndUndoStep(); }
     } step{this};
     BeginUndoStep();
+    TEditGuard wrapAfter(this, false);
     if (TQvUndoList* u = InternalUndoList()) u->Redo();
 }
 

@@ -340,11 +340,16 @@ int TQvCustomMemo::RewrapLine(int first, int from, int last, bool& bChanged)
         FRewrapNew.append(idx);
         idx += rowLen;
         auto hit = std::lower_bound(FRewrapOld.begin(), FRewrapOld.end(), idx);
-        if (hit != FRewrapOld.end() && *hit == idx && r + int(hit - FRewrapOld.begin()) > last) {
+        // A changed first row may have changed the indentation that every continuation row's width depends
+        // on: such a line is rebuilt whole (unless it is a giant one).
+        if (hit != FRewrapOld.end() && *hit == idx && r + int(hit - FRewrapOld.begin()) > last &&
+            (from > first || giant)) {
             resyncRow = r + int(hit - FRewrapOld.begin());
             break;
         }
     }
+    // An empty line keeps its one row.
+    if (FRewrapNew.isEmpty() && r == first) FRewrapNew.append(0);
     FRewrapOld.append(idx);   // end of the replaced text
     FRewrapNew.append(idx);
     const int oldInRange = resyncRow - r;
@@ -493,6 +498,13 @@ void TQvCustomMemo::RebuildAllRows(bool bJoin)
         RowToLogical(st, bx, by, firsts);
     }
     RowToLogical(st, tx, ty, firsts);
+    // Extra carets cross the rebuild as logical positions too.
+    QList<TMultiCursorPos> carets = FMultiCursorList;
+    for (TMultiCursorPos& c : carets) {
+        RowToLogical(st, c.aCurX, c.aCurY, firsts);
+        if (c.aSelStartY >= 0) RowToLogical(st, c.aSelStartX, c.aSelStartY, firsts);
+        if (c.aSelEndY >= 0) RowToLogical(st, c.aSelEndX, c.aSelEndY, firsts);
+    }
     if (bJoin)
         st.RewrapAll([](QStringView text, QList<int>& lens) { lens.append(int(text.size())); });
     else {
@@ -511,6 +523,12 @@ void TQvCustomMemo::RebuildAllRows(bool bJoin)
     } else {
         SetSelectionFields(cx, cy, cx, cy);
     }
+    for (TMultiCursorPos& c : carets) {
+        LogicalToRow(st, c.aCurX, c.aCurY, firsts);
+        if (c.aSelStartY >= 0) LogicalToRow(st, c.aSelStartX, c.aSelStartY, firsts);
+        if (c.aSelEndY >= 0) LogicalToRow(st, c.aSelEndX, c.aSelEndY, firsts);
+    }
+    FMultiCursorList = carets;
     const int topLogical = ty;
     LogicalToRow(st, tx, ty, firsts);
     FTopLine = ty;
@@ -576,6 +594,11 @@ void TQvCustomMemo::InvalidateWrap(int from, int last, bool bRepaint, bool bAllo
                 MapRewrapPos(ax, ay, gained);
                 MapRewrapPos(bx, by, gained);
                 MapRewrapPos(tx, ty, gained);
+                for (TMultiCursorPos& c : FMultiCursorList) {
+                    MapRewrapPos(c.aCurX, c.aCurY, gained);
+                    if (c.aSelStartY >= 0) MapRewrapPos(c.aSelStartX, c.aSelStartY, gained);
+                    if (c.aSelEndY >= 0) MapRewrapPos(c.aSelEndX, c.aSelEndY, gained);
+                }
                 last += gained;
                 // A rebuild that stopped on unchanged rows leaves the rest of its line, which lies past the range.
                 if (FRewrapLineEnd < 0) break;
@@ -622,15 +645,8 @@ void TQvCustomMemo::WrapAll(bool bRepaint)
     if ((FHardWrapAtRightMargin || FWrapAtRightMargin) && FRightMargin < 16) FRightMargin = 80;
     if (FGutter) FGutter->UpdateWidth();
     InvalidateWrap(0, LineCount() - 1, bRepaint, false, true);
-    if (FHardWrapAtRightMargin) {
-        // The rows become real lines: every continuation row starts a line of its own.
-        DetachLinesChange();
-        for (int i = 1; i < LineCount(); ++i)
-            if (Store().IsLineWrapped(i)) Store().SetRowFlag(i, abWrapped, false);
-        Store().ResetWrapCache();
-        AttachLinesChange();
-        LinesChanged(false, false, true);
-    }
+    // The rows become real lines, as one undoable split.
+    if (FHardWrapAtRightMargin) SplitLines(true, FRightMargin, FIndentWrappedLines);
     DebugWrite(QStringLiteral("TQvMemo.WrapAll() - DONE!"), false);
 }
 

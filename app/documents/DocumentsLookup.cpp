@@ -2,6 +2,7 @@
 #include "Documents.h"
 
 #include "common/MemIni.h"
+#include "QvMemoControl/QvMemoUndoLines.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -233,10 +234,21 @@ void TDocuments::SetMemoFocus() {
 void TDocuments::SetMemoEncoding(int CodePage, bool Bom) {
     TQvDocumentMemo* m = GetMemoControl(true, false);
     if (!m) return;
+    // One undo step takes the code page, the byte-order mark and the ASCII flag back.
+    auto u = std::make_unique<TConvertCodepageUndo>();
+    u->SetUndoData(m, 0, 0, m->CurX(), m->CurY(), m->CurX(), m->CurY(), QString(), false);
+    u->SetcpFrom(int(m->Lines()->CodePage()));
+    u->SetcpTo(CodePage);
+    u->SetbomFrom(m->UseBOM());
+    u->SetbomTo(Bom);
+    u->SetasciiFrom(m->IsASCII());
+    u->SetasciiTo(false);
     if (m->IsASCII()) m->SetIsASCII(false);
     m->Lines()->SetCodePage(std::uint32_t(CodePage));
     m->SetUseBOM(Bom);
+    if (TQvUndoList* list = m->InternalUndoList()) list->Add(std::move(u));
     m->ClearAndSetModified(false, false);
+    m->UndoChange();
 }
 
 void TDocuments::SetMemoDateTime(const QString& FilePath) {

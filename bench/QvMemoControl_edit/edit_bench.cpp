@@ -65,8 +65,74 @@ void BM_KeystrokeAndUndo(benchmark::State& state)
     state.counters["lines"] = m->LineCount();
 }
 
+// The same with word wrap on at 60 columns: every keystroke and every undo rewraps the rows of its line.
+std::unique_ptr<TQvCustomMemo> WrappedLogMemo(int lines)
+{
+    auto m = LogMemo(lines);
+    if (!m) return nullptr;
+    m->SetWrapAtColumn(true);
+    m->SetWrapAtColumnValue(60);
+    m->SetWordWrap(true);
+    m->ClearUndoList();
+    int mid = m->LineCount() / 2;
+    while (mid > 0 && m->GetWrapped(mid)) --mid;
+    m->SetTextCursor(m->LineLength(mid) / 2, mid, true);
+    return m;
+}
+
+void BM_KeystrokeWrapped(benchmark::State& state)
+{
+    auto m = WrappedLogMemo(int(state.range(0)));
+    if (!m) {
+        state.SkipWithError("corpus missing");
+        return;
+    }
+    TypeContiguously(state, *m);
+    state.counters["rows"] = m->LineCount();
+}
+
+void BM_KeystrokeAndUndoWrapped(benchmark::State& state)
+{
+    auto m = WrappedLogMemo(int(state.range(0)));
+    if (!m) {
+        state.SkipWithError("corpus missing");
+        return;
+    }
+    for (auto _ : state) {
+        m->InsertChar(u'x');
+        m->Undo();
+    }
+    state.counters["rows"] = m->LineCount();
+}
+
+// A keystroke in the middle of oneline.json (one giant line) wrapped, end to end through InsertChar.
+void BM_KeystrokeOneLineWrapped(benchmark::State& state)
+{
+    const QString file = QStringLiteral("/tmp/qv-corpus/oneline.json");
+    if (!QFile::exists(file)) {
+        state.SkipWithError("corpus missing");
+        return;
+    }
+    auto m = std::make_unique<TQvCustomMemo>();
+    m->resize(800, 600);
+    m->MemoLines()->LoadFromFile(file, true, nullptr);
+    m->SetHasLoaded(true);
+    m->SetWrapAtColumn(true);
+    m->SetWrapAtColumnValue(60);
+    m->SetWordWrap(true);
+    m->ClearUndoList();
+    m->SetModified(false);
+    const int mid = m->LineCount() / 2;
+    m->SetTextCursor(m->LineLength(mid) / 2, mid, true);
+    TypeContiguously(state, *m);
+    state.counters["rows"] = m->LineCount();
+}
+
 BENCHMARK(BM_Keystroke)->Arg(1000)->Arg(1000000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_KeystrokeAndUndo)->Arg(1000)->Arg(1000000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_KeystrokeWrapped)->Arg(1000000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_KeystrokeAndUndoWrapped)->Arg(1000000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_KeystrokeOneLineWrapped)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

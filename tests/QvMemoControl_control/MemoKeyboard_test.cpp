@@ -286,8 +286,8 @@ TEST_F(MemoKeyboard, TabAndShiftTab)
     EXPECT_EQ(memo.Caret(), QPoint(0, 1));
     memo.Select(0, 0, 1, 1);
     memo.Key(Qt::Key_Tab);
-    EXPECT_EQ(memo.AllLines(), (QStringList{QStringLiteral("a   b"), QStringLiteral("cd")}))
-        << "a selection over lines is not replaced by a tab";
+    EXPECT_EQ(memo.AllLines(), (QStringList{QStringLiteral("    a   b"), QStringLiteral("    cd")}))
+        << "a selection over lines is indented, not replaced by a tab";
 }
 
 TEST_F(MemoKeyboard, AutoCorrectRewritesTheFinishedWord)

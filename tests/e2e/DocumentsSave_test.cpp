@@ -163,3 +163,45 @@ TEST(DocumentsSaveXvfb, TypedTextSavedInEachEncodingAndNothingLostOnReadOnlyAndL
     Keys(x.Display, window, {"ctrl+q"});
     EXPECT_TRUE(q->waitForFinished(10000));
 }
+
+// A new user indents three lines: Shift+Down three times, Tab twice, Shift+Tab once, Ctrl+S; the saved bytes hold
+// the three lines indented by one step and the rest as it was.
+TEST(DocumentsSaveXvfb, ThreeSelectedLinesIndentedByOneStepAreSaved) {
+    if (!TXvfb::Available()) GTEST_SKIP() << "Xvfb or xdotool is not installed";
+    TPortableCopy copy;
+    ASSERT_TRUE(copy.Ok);
+    PrepareSaveCopy(copy);
+    const QString path = copy.Root() + "/docs/lines.txt";
+    PutTestFile(path, "alpha\nbeta\ngamma\nrest\n");
+    TXvfb x;
+    ASSERT_TRUE(x.Start());
+    TChild q;
+    copy.Start(q, {}, copy.Environment("xcb", x.Display));
+    qulonglong window = 0;
+    ASSERT_TRUE(WaitFor([&] { return (window = FindByName(x.Display, "Quillon", 400)) != 0; }, 20000))
+        << q->readAll().constData();
+    const QString loaded = "LoadFile() - Loaded: " + path + " |";
+    for (int i = 0; i < 3; ++i) {
+        Keys(x.Display, window, {"ctrl+o"});
+        if (WaitFor([&] { return FindByName(x.Display, "^Open$") != 0; }, 4000)) break;
+    }
+    ASSERT_TRUE(AnswerFileDialog(x.Display, "^Open$", path));
+    ASSERT_TRUE(WaitFor([&] { return QString::fromLocal8Bit(ReadAll(copy.TraceFile())).contains(loaded); }, 10000));
+    QThread::msleep(200);
+    Keys(x.Display, window, {"ctrl+Home", "shift+Down", "shift+Down", "shift+Down", "Tab", "Tab", "shift+Tab",
+                             "ctrl+s"});
+    QByteArray saved;
+    const bool ok = WaitFor(
+        [&] {
+            saved = ReadAll(path);
+            const QList<QByteArray> l = saved.split('\n');
+            if (l.size() < 4 || !l[0].endsWith("alpha")) return false;
+            const QByteArray step = l[0].left(l[0].size() - 5);
+            return !step.isEmpty() && step.count(step.at(0)) == step.size() && (step == "\t" || step.at(0) == ' ') &&
+                   l[1] == step + "beta" && l[2] == step + "gamma" && l[3] == "rest";
+        },
+        8000);
+    EXPECT_TRUE(ok) << saved.toHex().constData();
+    Keys(x.Display, window, {"ctrl+q"});
+    EXPECT_TRUE(q->waitForFinished(10000));
+}
