@@ -73,9 +73,9 @@ TQvMemoStrings::~TQvMemoStrings()
     FVisibleCount = 0;
     std::vector<TAttribute*> attrs;
     for (std::int64_t i = 0; i < FRowCount; ++i) {
-        FreeRowText(FRows[i]);
-        if (FRows[i].FAttr)
-            attrs.push_back(FRows[i].FAttr);
+        FreeRowText(Slot(i));
+        if (Slot(i).FAttr)
+            attrs.push_back(Slot(i).FAttr);
     }
     std::free(FRows);
     FRows = nullptr;
@@ -93,6 +93,7 @@ void TQvMemoStrings::SetCapacity(std::int64_t NewCapacity)
     NewCapacity = std::max(NewCapacity, FRowCount);
     if (NewCapacity == FRowCapacity)
         return;
+    MoveGap(FRowCount);
     if (NewCapacity == 0) {
         std::free(FRows);
         FRows = nullptr;
@@ -113,13 +114,24 @@ void TQvMemoStrings::GrowFor(std::int64_t needed)
         SetCapacity(std::max<std::int64_t>(needed, FRowCapacity + std::max<std::int64_t>(16, FRowCapacity / 2)));
 }
 
+void TQvMemoStrings::MoveGap(std::int64_t to) noexcept
+{
+    const std::int64_t gap = FRowCapacity - FRowCount;
+    if (to < FGapStart)
+        std::memmove(static_cast<void*>(FRows + to + gap), FRows + to, size_t(FGapStart - to) * sizeof(TQvRow));
+    else if (to > FGapStart)
+        std::memmove(static_cast<void*>(FRows + FGapStart), FRows + FGapStart + gap,
+                     size_t(to - FGapStart) * sizeof(TQvRow));
+    FGapStart = to;
+}
+
 TQvRow* TQvMemoStrings::InsertSlots(int Index, int n)
 {
     GrowFor(FRowCount + n);
+    MoveGap(Index);
     TQvRow* at = FRows + Index;
-    if (Index < FRowCount)
-        std::memmove(static_cast<void*>(at + n), at, size_t(FRowCount - Index) * sizeof(TQvRow));
     FRowCount += n;
+    FGapStart = Index + n;
     if (Index < FStyleBound)
         FStyleBound += n;
     return at;
@@ -127,9 +139,8 @@ TQvRow* TQvMemoStrings::InsertSlots(int Index, int n)
 
 void TQvMemoStrings::RemoveSlots(int Index, int n)
 {
-    TQvRow* at = FRows + Index;
-    if (Index + n < FRowCount)
-        std::memmove(static_cast<void*>(at), at + n, size_t(FRowCount - Index - n) * sizeof(TQvRow));
+    // The removed slots join the gap at its end.
+    MoveGap(Index);
     FRowCount -= n;
     if (Index + n <= FStyleBound)
         FStyleBound -= n;
@@ -282,7 +293,7 @@ std::int64_t TQvMemoStrings::MemoryUsage() const
     auto block = [](std::size_t n) -> std::int64_t { return std::int64_t(std::max<std::size_t>(32, (n + 8 + 15) & ~std::size_t(15))); };
     std::int64_t total = block(size_t(FRowCapacity) * sizeof(TQvRow));
     for (std::int64_t i = 0; i < FRowCount; ++i) {
-        const TQvRow& r = FRows[i];
+        const TQvRow& r = Slot(i);
         if (r.FText) {
             const std::size_t bytes = size_t(r.FLength) * (r.FWide ? 2 : 1);
             total += r.FInArena ? std::int64_t((bytes + 1) & ~std::size_t(1)) : block(bytes);
@@ -371,7 +382,7 @@ void TQvMemoStrings::CopyAttributeInto(int Index, const TAttribute& A)
     if (!InRange(Index))
         return;
     RowsChangedAt(Index);   // the copy may carry another Wrapped bit
-    TAttribute& d = *Materialize(FRows[Index]);
+    TAttribute& d = *Materialize(Slot(Index));
     if (&d == &A)
         return;
     d.FBooleanArray = A.FBooleanArray;
@@ -399,7 +410,7 @@ TObject* TQvMemoStrings::ExtractObject(std::int64_t Index)
     Lock lk(FLock);
     if (!InRange(Index))
         return nullptr;
-    TQvRow& r = FRows[Index];
+    TQvRow& r = Slot(Index);
     TAttribute* a = Materialize(r);
     r.FAttr = nullptr;
     r.FFlags = 0;
@@ -421,7 +432,7 @@ void TQvMemoStrings::PutObject(std::int64_t Index, TObject* AObject)
     Changing();
     {
         Lock lk(FLock);
-        TQvRow& r = FRows[Index];
+        TQvRow& r = Slot(Index);
         RowsChangedAt(Index);
         if (r.FAttr != a) {
             delete r.FAttr;
@@ -445,7 +456,7 @@ TAttribute* TQvMemoStrings::GetLineAttribute(int Index)
         ResetAttribute(*FScratch);
         return FScratch.get();
     }
-    TQvRow& r = FRows[Index];
+    TQvRow& r = Slot(Index);
     if (TAttribute* a = AttrOf(r))
         return a;
     Lock lk(FLock);
@@ -458,7 +469,7 @@ std::unique_ptr<TAttribute> TQvMemoStrings::GetLineAttributeObject(int Index) co
     Lock lk(FLock);
     if (!InRange(Index))
         return CreateAttribute();
-    const TQvRow& r = FRows[Index];
+    const TQvRow& r = Slot(Index);
     if (const TAttribute* a = AttrOf(r))
         return CopyAttribute(a);
     auto c = CreateAttribute();
@@ -478,7 +489,7 @@ void TQvMemoStrings::SetLineStyle(int Index, const TStyle& Value)
     Lock lk(FLock);
     if (!InRange(Index))
         return;
-    TAttribute* a = Materialize(FRows[Index]);
+    TAttribute* a = Materialize(Slot(Index));
     a->Style = Value;
     NoteStyleOf(Index, a);
 }
@@ -486,9 +497,9 @@ void TQvMemoStrings::SetLineStyle(int Index, const TStyle& Value)
 TStyle TQvMemoStrings::GetLineStyleCopy(int Index) const
 {
     Lock lk(FLock);
-    if (!InRange(Index) || !FRows[Index].FAttr)
+    if (!InRange(Index) || !Slot(Index).FAttr)
         return TStyle();
-    TStyle s = FRows[Index].FAttr->Style;
+    TStyle s = Slot(Index).FAttr->Style;
     return s;
 }
 
@@ -498,7 +509,7 @@ void TQvMemoStrings::ModifyLineAttribute(int Index, const std::function<void(TAt
     if (!InRange(Index))
         return;
     RowsChangedAt(Index);   // fn may change the Wrapped bit
-    TAttribute* a = Materialize(FRows[Index]);
+    TAttribute* a = Materialize(Slot(Index));
     fn(*a);
     NoteStyleOf(Index, a);
 }
@@ -509,7 +520,7 @@ void TQvMemoStrings::ClearCachedStylesFrom(int Index)
     Index = std::max(Index, 0);
     const std::int64_t end = std::min(FStyleBound, FRowCount);
     for (std::int64_t k = Index; k < end; ++k)
-        if (TAttribute* a = FRows[k].FAttr)  // a row without its own attribute holds no state
+        if (TAttribute* a = Slot(k).FAttr)  // a row without its own attribute holds no state
             a->Style.SetValue(kStyleCachedBit, false);
     FStyleBound = std::min<std::int64_t>(FStyleBound, Index);
 }
@@ -522,7 +533,7 @@ std::int64_t TQvMemoStrings::CachedStyleBound() const
 
 bool TQvMemoStrings::RowFlag(int Index, int bit) const noexcept
 {
-    return InRange(Index) && ((Flags(FRows[Index]) >> (unsigned(bit) % 32u)) & 1u);
+    return InRange(Index) && ((Flags(Slot(Index)) >> (unsigned(bit) % 32u)) & 1u);
 }
 
 void TQvMemoStrings::SetRowFlag(int Index, int bit, bool value)
@@ -530,7 +541,7 @@ void TQvMemoStrings::SetRowFlag(int Index, int bit, bool value)
     Lock lk(FLock);
     if (!InRange(Index))
         return;
-    TQvRow& r = FRows[Index];
+    TQvRow& r = Slot(Index);
     const std::uint32_t f = Flags(r);
     const std::uint32_t m = 1u << (unsigned(bit) % 32u);
     if (m == kWrappedMask)
@@ -540,14 +551,14 @@ void TQvMemoStrings::SetRowFlag(int Index, int bit, bool value)
 
 std::uint16_t TQvMemoStrings::RowFlags2(int Index) const noexcept
 {
-    return InRange(Index) ? Flags2(FRows[Index]) : DefaultLinefeedFlags();
+    return InRange(Index) ? Flags2(Slot(Index)) : DefaultLinefeedFlags();
 }
 
 bool TQvMemoStrings::RowEnabled(int Index) const noexcept
 {
     if (!InRange(Index))
         return true;
-    const TAttribute* a = AttrOf(FRows[Index]);
+    const TAttribute* a = AttrOf(Slot(Index));
     return !a || a->Enabled;
 }
 
@@ -566,8 +577,8 @@ void TQvMemoStrings::ClearSSA()
 {
     Lock lk(FLock);
     for (std::int64_t i = 0; i < FRowCount; ++i)
-        if (FRows[i].FAttr)
-            FRows[i].FAttr->SpellList.clear();
+        if (Slot(i).FAttr)
+            Slot(i).FAttr->SpellList.clear();
 }
 
 int TQvMemoStrings::GetSpellList(int Index, TSpellList& aSpellList) const
@@ -575,7 +586,7 @@ int TQvMemoStrings::GetSpellList(int Index, TSpellList& aSpellList) const
     aSpellList.clear();
     if (!InRange(Index))
         return 0;
-    if (const TAttribute* a = AttrOf(FRows[Index]))
+    if (const TAttribute* a = AttrOf(Slot(Index)))
         aSpellList = TSpellList(a->SpellList.cbegin(), a->SpellList.cend());
     return int(aSpellList.size());
 }
@@ -585,17 +596,17 @@ int TQvMemoStrings::GetSpellList(int Index, TSpellList& aSpellList) const
 
 QString TQvMemoStrings::Get(std::int64_t Index) const
 {
-    return InRange(Index) ? RowText(FRows[Index]) : QString();
+    return InRange(Index) ? RowText(Slot(Index)) : QString();
 }
 
 int TQvMemoStrings::GetLineLength(int Index) const noexcept
 {
-    return InRange(Index) ? RowLength(FRows[Index]) : 0;
+    return InRange(Index) ? RowLength(Slot(Index)) : 0;
 }
 
 TQvRow* TQvMemoStrings::GetPointerToListItem(int index) noexcept
 {
-    return InRange(index) ? FRows + index : nullptr;
+    return InRange(index) ? &Slot(index) : nullptr;
 }
 
 void TQvMemoStrings::CheckPut(std::int64_t Index) const
@@ -619,7 +630,7 @@ void TQvMemoStrings::ReplaceRowText(int Index, QStringView S)
     TQvRow fresh{};
     SetRowText(fresh, S);   // allocate first: a failure leaves the row as it was
     Lock lk(FLock);
-    TQvRow& r = FRows[Index];
+    TQvRow& r = Slot(Index);
     FreeRowText(r);
     r.FText = fresh.FText;
     r.FLength = fresh.FLength;
@@ -645,7 +656,7 @@ void TQvMemoStrings::SetLineBufferPlain(int Index, QString& S, int& len)
     len = std::clamp<int>(len, 0, int(S.size()));
     ReplaceRowText(Index, QStringView(S).left(len));
     Lock lk(FLock);
-    if (TAttribute* a = FRows[Index].FAttr)
+    if (TAttribute* a = Slot(Index).FAttr)
         a->Enabled = true;
 }
 
@@ -802,7 +813,7 @@ void TQvMemoStrings::FixVisibleCount()
     } else {
         int n = 0;
         for (std::int64_t i = 0; i < FRowCount; ++i)
-            n += (Flags(FRows[i]) & kHiddenMask) ? 0 : 1;
+            n += (Flags(Slot(i)) & kHiddenMask) ? 0 : 1;
         FVisibleCount = n;
     }
 }
@@ -814,7 +825,7 @@ void TQvMemoStrings::DoDelete(int Index)
     TAttribute* a;
     {
         Lock lk(FLock);
-        TQvRow& r = FRows[Index];
+        TQvRow& r = Slot(Index);
         if (!(Flags(r) & kHiddenMask))
             --FVisibleCount;
         FreeRowText(r);
@@ -853,7 +864,7 @@ void TQvMemoStrings::DeleteSilent(int Index, bool IncludeWrapped)
         return;
     DoDelete(Index);
     if (IncludeWrapped)
-        while (InRange(Index) && (Flags(FRows[Index]) & kWrappedMask))
+        while (InRange(Index) && (Flags(Slot(Index)) & kWrappedMask))
             DoDelete(Index);
     FixVisibleCount();
 }
@@ -866,14 +877,14 @@ void TQvMemoStrings::DeleteLinesSilent(int startLine, int endLine, bool IncludeW
         if (startLine < 0 || endLine > FRowCount - 1)
             return;
         if (IncludeWrapped)
-            while (endLine + 1 < FRowCount && (Flags(FRows[endLine + 1]) & kWrappedMask))
+            while (endLine + 1 < FRowCount && (Flags(Slot(endLine + 1)) & kWrappedMask))
                 ++endLine;
         const int n = endLine - startLine + 1;
         if (n <= 0)
             return;
         attrs.reserve(size_t(n));
         for (int i = startLine; i <= endLine; ++i) {
-            TQvRow& r = FRows[i];
+            TQvRow& r = Slot(i);
             if (!(Flags(r) & kHiddenMask))
                 --FVisibleCount;
             FreeRowText(r);
@@ -894,7 +905,7 @@ void TQvMemoStrings::DeleteLineFromReal(int Index)
     if (row < 0 || row >= FRowCount - 1)
         return;
     DoDelete(row);
-    while (InRange(row) && (Flags(FRows[row]) & kWrappedMask))
+    while (InRange(row) && (Flags(Slot(row)) & kWrappedMask))
         DoDelete(row);
     FixVisibleCount();
 }
@@ -906,7 +917,7 @@ void TQvMemoStrings::ClearLine(int index, bool bFreeObject)
     TAttribute* a;
     {
         Lock lk(FLock);
-        TQvRow& r = FRows[index];
+        TQvRow& r = Slot(index);
         FreeRowText(r);
         a = r.FAttr;
         r.FAttr = nullptr;
@@ -925,11 +936,12 @@ void TQvMemoStrings::Clear()
         Lock lk(FLock);
         attrs.reserve(size_t(FRowCount));
         for (std::int64_t i = 0; i < FRowCount; ++i) {
-            FreeRowText(FRows[i]);
-            if (FRows[i].FAttr)
-                attrs.push_back(FRows[i].FAttr);
+            FreeRowText(Slot(i));
+            if (Slot(i).FAttr)
+                attrs.push_back(Slot(i).FAttr);
         }
         FRowCount = 0;
+        FGapStart = 0;
         FStyleBound = 0;
         ResetWrapCache();
         SetCapacity(0);
@@ -977,13 +989,13 @@ void TQvMemoStrings::AddStrings(const TElWideStrings& Strings)
         for (std::int64_t i = 0; i < n; ++i) {
             const std::int64_t at = Add(Strings.Get(i));
             // A row without attributes of its own stays compact.
-            const TObject* o = rows ? (rows->FRows[i].FAttr ? rows->FRows[i].FAttr : nullptr) : Strings.GetObject(i);
+            const TObject* o = rows ? (rows->Slot(i).FAttr ? rows->Slot(i).FAttr : nullptr) : Strings.GetObject(i);
             if (o) {
                 PutObject(at, CopyAttribute(o).release());
             } else if (rows && InRange(at)) {
                 Lock lk(FLock);
-                StoreFlags(FRows[at], rows->FRows[i].FFlags);
-                Flags2(FRows[at]) = rows->FRows[i].FFlags2;
+                StoreFlags(Slot(at), rows->Slot(i).FFlags);
+                Flags2(Slot(at)) = rows->Slot(i).FFlags2;
             }
         }
     } catch (...) {
@@ -1040,7 +1052,7 @@ void TQvMemoStrings::Exchange(std::int64_t Index1, std::int64_t Index2)
     Changing();
     {
         Lock lk(FLock);
-        std::swap(FRows[Index1], FRows[Index2]);
+        std::swap(Slot(Index1), Slot(Index2));
         RowsChangedAt(std::min(Index1, Index2));
         if (std::min(Index1, Index2) < FStyleBound)
             FStyleBound = std::max(FStyleBound, std::max(Index1, Index2) + 1);
@@ -1067,7 +1079,7 @@ void TQvMemoStrings::SwapLines(int IndexA, int IndexB, bool bTriggerChanged)
         Changing();
     {
         Lock lk(FLock);
-        std::swap(FRows[IndexA], FRows[IndexB]);
+        std::swap(Slot(IndexA), Slot(IndexB));
         RowsChangedAt(std::min(IndexA, IndexB));
         if (std::min(IndexA, IndexB) < FStyleBound)
             FStyleBound = std::max<std::int64_t>(FStyleBound, std::max(IndexA, IndexB) + 1);
@@ -1081,7 +1093,7 @@ std::int64_t TQvMemoStrings::IndexOf(const QString& S) const
     if (!FSorted) {
         QString tmp;
         for (std::int64_t i = 0; i < FRowCount; ++i)
-            if (RowView(FRows[i], tmp) == S)
+            if (RowView(Slot(i), tmp) == S)
                 return i;
         return -1;
     }
@@ -1092,7 +1104,7 @@ std::int64_t TQvMemoStrings::IndexOf(const QString& S) const
 bool TQvMemoStrings::Find(const QString& S, std::int64_t& Index) const
 {
     QString tmp;
-    return BisectFind(FRowCount, [&](std::int64_t i) { return RowView(FRows[i], tmp); }, S, Index);
+    return BisectFind(FRowCount, [&](std::int64_t i) { return RowView(Slot(i), tmp); }, S, Index);
 }
 
 void TQvMemoStrings::CustomSort(const TElWideStringListSortCompare& Compare)
@@ -1114,7 +1126,7 @@ void TQvMemoStrings::CustomSort(const TElWideStringListSortCompare& Compare)
                     while (Compare(*this, j, p) > 0)
                         --j;
                     if (i <= j) {
-                        std::swap(FRows[i], FRows[j]);
+                        std::swap(Slot(i), Slot(j));
                         if (p == i)
                             p = j;
                         else if (p == j)
@@ -1151,7 +1163,7 @@ QString TQvMemoStrings::GetLineStringFromThread(int index) const
     Lock lk(FLock);
     if (!InRange(index))
         return QString();
-    const TQvRow& r = FRows[index];
+    const TQvRow& r = Slot(index);
     if (!r.FText)
         return QString();
     if (r.FWide)
@@ -1167,7 +1179,7 @@ TAttribute TQvMemoStrings::GetLineAttributeFromThread(int Index) const
         ResetAttribute(a);
         return a;
     }
-    TAttribute a = MaterializedCopy(FRows[Index]);
+    TAttribute a = MaterializedCopy(Slot(Index));
     DeepCopy(a);
     return a;
 }
@@ -1178,12 +1190,12 @@ QString TQvMemoStrings::GetUnwrappedLineFromThread(int index, int& nLines) const
     if (index < 0 || index >= FRowCount)
         return QString();
     int first = index;
-    while (first > 0 && (Flags(FRows[first]) & kWrappedMask))
+    while (first > 0 && (Flags(Slot(first)) & kWrappedMask))
         --first;
     QString s;
     int last = first;
     do {
-        const TQvRow& r = FRows[last];
+        const TQvRow& r = Slot(last);
         if (r.FText) {
             if (r.FWide)
                 s.append(QvRowWideView(r));
@@ -1191,7 +1203,7 @@ QString TQvMemoStrings::GetUnwrappedLineFromThread(int index, int& nLines) const
                 s.append(QvRowLatin1View(r));
         }
         ++last;
-    } while (last < FRowCount && (Flags(FRows[last]) & kWrappedMask));
+    } while (last < FRowCount && (Flags(Slot(last)) & kWrappedMask));
     nLines = last - first;
     return Detached(s);
 }

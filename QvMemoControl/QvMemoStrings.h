@@ -3,7 +3,9 @@
 // Storage: one contiguous array of 32-byte row slots (TQvRow). A row whose characters are all below U+0100 keeps
 // them as one byte each; other rows keep a QString. A row with default attributes keeps only its two flag words in
 // the slot; its TAttribute object is made on first request (GetLineAttribute) and owned by the slot from then on.
-// Insert and delete move slots with one memory move and never touch the texts.
+// The free slots form one gap that sits where rows were last inserted or deleted: insert and delete move only the
+// slots between the last edit and this one (one memory move, texts untouched), so edits at many places in turn,
+// as at many carets, cost the distance between them rather than the rows after each.
 //
 // Threads: the user-interface thread makes every change, each under the store's recursive lock; the analysis
 // thread reads only through the *FromThread readers, which take the lock and return copies. Get and the other
@@ -339,6 +341,12 @@ protected:
 
 private:
     // Slot management; all callers hold the lock.
+    // The slot of a row: rows from FGapStart on lie behind the gap of free slots.
+    TQvRow& Slot(std::int64_t i) noexcept { return FRows[i < FGapStart ? i : i + (FRowCapacity - FRowCount)]; }
+    const TQvRow& Slot(std::int64_t i) const noexcept {
+        return FRows[i < FGapStart ? i : i + (FRowCapacity - FRowCount)];
+    }
+    void MoveGap(std::int64_t to) noexcept;
     void GrowFor(std::int64_t needed);
     TQvRow* InsertSlots(int Index, int n);
     void RemoveSlots(int Index, int n);
@@ -409,6 +417,7 @@ private:
     TQvRow* FRows = nullptr;
     std::int64_t FRowCount = 0;
     std::int64_t FRowCapacity = 0;
+    std::int64_t FGapStart = 0;   // row index before which the gap of FRowCapacity - FRowCount free slots lies
     std::uint32_t FCodePage = 0;
     bool FSaveBigUnicode = false;
     bool FSaveUTF = false;
