@@ -606,7 +606,15 @@ int TQvMemoStrings::GetLineLength(int Index) const noexcept
 
 TQvRow* TQvMemoStrings::GetPointerToListItem(int index) noexcept
 {
-    return InRange(index) ? &Slot(index) : nullptr;
+    if (!InRange(index))
+        return nullptr;
+    // Walks over many rows (the fold and row-count code) take the first row's slot as the base of one flat array:
+    // for them the gap moves behind the last row, where it stays until rows are added or removed.
+    if (index == 0 && FGapStart != FRowCount) {
+        Lock lk(FLock);
+        MoveGap(FRowCount);
+    }
+    return &Slot(index);
 }
 
 void TQvMemoStrings::CheckPut(std::int64_t Index) const
