@@ -127,9 +127,9 @@ TQvMemoStrings::~TQvMemoStrings()
     FVisibleCount = 0;
     std::vector<TAttribute*> attrs;
     for (std::int64_t i = 0; i < FRowCount; ++i) {
-        FreeRowText(FRows[i]);
-        if (FRows[i].FAttr)
-            attrs.push_back(FRows[i].FAttr);
+        FreeRowText(Slot(i));
+        if (Slot(i).FAttr)
+            attrs.push_back(Slot(i).FAttr);
     }
     std::free(FRows);
     FRows = nullptr;
@@ -147,6 +147,7 @@ void TQvMemoStrings::SetCapacity(std::int64_t NewCapacity)
     NewCapacity = std::max(NewCapacity, FRowCount);
     if (NewCapacity == FRowCapacity)
         return;
+    MoveGap(FRowCount);
     if (NewCapacity == 0) {
         std::free(FRows);
         FRows = nullptr;
@@ -167,13 +168,24 @@ void TQvMemoStrings::GrowFor(std::int64_t needed)
         SetCapacity(std::max<std::int64_t>(needed, FRowCapacity + std::max<std::int64_t>(16, FRowCapacity / 2)));
 }
 
+void TQvMemoStrings::MoveGap(std::int64_t to) noexcept
+{
+    const std::int64_t gap = FRowCapacity - FRowCount;
+    if (to < FGapStart)
+        std::memmove(static_cast<void*>(FRows + to + gap), FRows + to, size_t(FGapStart - to) * sizeof(TQvRow));
+    else if (to > FGapStart)
+        std::memmove(static_cast<void*>(FRows + FGapStart), FRows + FGapStart + gap,
+                     size_t(to - FGapStart) * sizeof(TQvRow));
+    FGapStart = to;
+}
+
 TQvRow* TQvMemoStrings::InsertSlots(int Index, int n)
 {
     GrowFor(FRowCount + n);
+    MoveGap(Index);
     TQvRow* at = FRows + Index;
-    if (Index < FRowCount)
-        std::memmove(static_cast<void*>(at + n), at, size_t(FRowCount - Index) * sizeof(TQvRow));
     FRowCount += n;
+    FGapStart = Index + n;
     if (Index < FStyleBound)
         FStyleBound += n;
     return at;
@@ -181,9 +193,8 @@ TQvRow* TQvMemoStrings::InsertSlots(int Index, int n)
 
 void TQvMemoStrings::RemoveSlots(int Index, int n)
 {
-    TQvRow* at = FRows + Index;
-    if (Index + n < FRowCount)
-        std::memmove(static_cast<void*>(at), at + n, size_t(FRowCount - Index - n) * sizeof(TQvRow));
+    // The removed slots join the gap at its end.
+    MoveGap(Index);
     FRowCount -= n;
     if (Index + n <= FStyleBound)
         FStyleBound -= n;
@@ -551,7 +562,7 @@ QString TQvMemoStrings::GetRowBraces(int Index, int Kind) const
     const auto pick = [Kind](const QString& b1, const QString& b2, const QString& b3) {
         return Kind == 1 ? b1 : Kind == 2 ? b2 : b3;
     };
-    const TQvRow& r = FRows[Index];
+    const TQvRow& r = Slot(Index);
     if (const TAttribute* a = r.FAttr)
         return pick(a->Braces1, a->Braces2, a->Braces3);
     if (r.FCompact == 0)
@@ -569,7 +580,7 @@ int TQvMemoStrings::NextRowWithBraces(int Index, int Step, int Kind, QString& Br
         return Kind == 1 ? b1 : Kind == 2 ? b2 : b3;
     };
     for (int i = Index; InRange(i); i += Step) {
-        const TQvRow& r = FRows[i];
+        const TQvRow& r = Slot(i);
         const QString* b = nullptr;
         if (const TAttribute* a = r.FAttr)
             b = &pick(a->Braces1, a->Braces2, a->Braces3);
@@ -591,7 +602,7 @@ bool TQvMemoStrings::GetRowFoldFields(int Index, TRowFoldFields& Fields) const
     Fields = TRowFoldFields();
     if (!InRange(Index))
         return false;
-    const TQvRow& r = FRows[Index];
+    const TQvRow& r = Slot(Index);
     if (const TAttribute* a = r.FAttr) {
         Fields = FoldFieldsOf(*a);
         return true;
@@ -607,7 +618,7 @@ void TQvMemoStrings::SetRowFoldFields(int Index, const TRowFoldFields& Fields)
     Lock lk(FLock);
     if (!InRange(Index))
         return;
-    TQvRow& r = FRows[Index];
+    TQvRow& r = Slot(Index);
     if (TAttribute* a = r.FAttr)
         PutFoldFields(*a, Fields);
     else
@@ -631,7 +642,7 @@ std::int64_t TQvMemoStrings::MemoryUsage() const
     auto block = [](std::size_t n) -> std::int64_t { return std::int64_t(std::max<std::size_t>(32, (n + 8 + 15) & ~std::size_t(15))); };
     std::int64_t total = block(size_t(FRowCapacity) * sizeof(TQvRow));
     for (std::int64_t i = 0; i < FRowCount; ++i) {
-        const TQvRow& r = FRows[i];
+        const TQvRow& r = Slot(i);
         if (r.FText) {
             const std::size_t bytes = size_t(r.FLength) * (r.FWide ? 2 : 1);
             total += r.FInArena ? std::int64_t((bytes + 1) & ~std::size_t(1)) : block(bytes);
@@ -756,7 +767,7 @@ void TQvMemoStrings::CopyAttributeInto(int Index, const TAttribute& A)
     if (!InRange(Index))
         return;
     RowsChangedAt(Index);   // the copy may carry another Wrapped bit
-    TAttribute& d = *Materialize(FRows[Index]);
+    TAttribute& d = *Materialize(Slot(Index));
     if (&d == &A)
         return;
     d.FBooleanArray = A.FBooleanArray;
@@ -784,7 +795,7 @@ TObject* TQvMemoStrings::ExtractObject(std::int64_t Index)
     Lock lk(FLock);
     if (!InRange(Index))
         return nullptr;
-    TQvRow& r = FRows[Index];
+    TQvRow& r = Slot(Index);
     TAttribute* a = Materialize(r);
     r.FAttr = nullptr;
     r.FFlags = 0;
@@ -806,7 +817,7 @@ void TQvMemoStrings::PutObject(std::int64_t Index, TObject* AObject)
     Changing();
     {
         Lock lk(FLock);
-        TQvRow& r = FRows[Index];
+        TQvRow& r = Slot(Index);
         RowsChangedAt(Index);
         if (r.FAttr != a) {
             delete r.FAttr;
@@ -831,7 +842,7 @@ TAttribute* TQvMemoStrings::GetLineAttribute(int Index)
         ResetAttribute(*FScratch);
         return FScratch.get();
     }
-    TQvRow& r = FRows[Index];
+    TQvRow& r = Slot(Index);
     if (TAttribute* a = AttrOf(r))
         return a;
     Lock lk(FLock);
@@ -844,7 +855,7 @@ std::unique_ptr<TAttribute> TQvMemoStrings::GetLineAttributeObject(int Index) co
     Lock lk(FLock);
     if (!InRange(Index))
         return CreateAttribute();
-    const TQvRow& r = FRows[Index];
+    const TQvRow& r = Slot(Index);
     if (const TAttribute* a = AttrOf(r))
         return CopyAttribute(a);
     const TAttribute c = MaterializedCopy(r);
@@ -862,7 +873,7 @@ void TQvMemoStrings::SetLineStyle(int Index, const TStyle& Value)
     Lock lk(FLock);
     if (!InRange(Index))
         return;
-    TQvRow& r = FRows[Index];
+    TQvRow& r = Slot(Index);
     if (TAttribute* a = r.FAttr) {
         a->Style = Value;
         NoteStyleOf(Index, a);
@@ -878,7 +889,7 @@ TStyle TQvMemoStrings::GetLineStyleCopy(int Index) const
     Lock lk(FLock);
     if (!InRange(Index))
         return TStyle();
-    const TQvRow& r = FRows[Index];
+    const TQvRow& r = Slot(Index);
     if (r.FAttr) {
         TStyle s = r.FAttr->Style;
         return s;
@@ -893,7 +904,7 @@ void TQvMemoStrings::ModifyLineAttribute(int Index, const std::function<void(TAt
     if (!InRange(Index))
         return;
     RowsChangedAt(Index);   // fn may change the Wrapped bit
-    TQvRow& r = FRows[Index];
+    TQvRow& r = Slot(Index);
     if (TAttribute* a = r.FAttr) {
         fn(*a);
         NoteStyleOf(Index, a);
@@ -927,7 +938,7 @@ void TQvMemoStrings::ClearCachedStylesFrom(int Index)
     std::vector<std::uint32_t> twinOf;
     try {
         for (std::int64_t k = Index; k < end; ++k) {
-            TQvRow& r = FRows[k];
+            TQvRow& r = Slot(k);
             if (TAttribute* a = r.FAttr) {
                 a->Style.SetValue(kStyleCachedBit, false);
                 continue;
@@ -969,7 +980,7 @@ void TQvMemoStrings::ClearCachedStyle(int Index)
     Lock lk(FLock);
     if (!InRange(Index))
         return;
-    TQvRow& r = FRows[Index];
+    TQvRow& r = Slot(Index);
     if (TAttribute* a = r.FAttr) {
         a->Style.SetValue(kStyleCachedBit, false);
     } else if (r.FCompact && PooledStyle(CompactOf(r.FCompact).StyleId).GetValue(kStyleCachedBit)) {
@@ -987,7 +998,7 @@ std::int64_t TQvMemoStrings::CachedStyleBound() const
 
 bool TQvMemoStrings::RowFlag(int Index, int bit) const noexcept
 {
-    return InRange(Index) && ((Flags(FRows[Index]) >> (unsigned(bit) % 32u)) & 1u);
+    return InRange(Index) && ((Flags(Slot(Index)) >> (unsigned(bit) % 32u)) & 1u);
 }
 
 void TQvMemoStrings::SetRowFlag(int Index, int bit, bool value)
@@ -995,7 +1006,7 @@ void TQvMemoStrings::SetRowFlag(int Index, int bit, bool value)
     Lock lk(FLock);
     if (!InRange(Index))
         return;
-    TQvRow& r = FRows[Index];
+    TQvRow& r = Slot(Index);
     const std::uint32_t f = Flags(r);
     const std::uint32_t m = 1u << (unsigned(bit) % 32u);
     if (m == kWrappedMask)
@@ -1005,14 +1016,14 @@ void TQvMemoStrings::SetRowFlag(int Index, int bit, bool value)
 
 std::uint16_t TQvMemoStrings::RowFlags2(int Index) const noexcept
 {
-    return InRange(Index) ? Flags2(FRows[Index]) : DefaultLinefeedFlags();
+    return InRange(Index) ? Flags2(Slot(Index)) : DefaultLinefeedFlags();
 }
 
 bool TQvMemoStrings::RowEnabled(int Index) const noexcept
 {
     if (!InRange(Index))
         return true;
-    const TAttribute* a = AttrOf(FRows[Index]);
+    const TAttribute* a = AttrOf(Slot(Index));
     return !a || a->Enabled;
 }
 
@@ -1031,8 +1042,8 @@ void TQvMemoStrings::ClearSSA()
 {
     Lock lk(FLock);
     for (std::int64_t i = 0; i < FRowCount; ++i)
-        if (FRows[i].FAttr)
-            FRows[i].FAttr->SpellList.clear();
+        if (Slot(i).FAttr)
+            Slot(i).FAttr->SpellList.clear();
 }
 
 int TQvMemoStrings::GetSpellList(int Index, TSpellList& aSpellList) const
@@ -1040,7 +1051,7 @@ int TQvMemoStrings::GetSpellList(int Index, TSpellList& aSpellList) const
     aSpellList.clear();
     if (!InRange(Index))
         return 0;
-    if (const TAttribute* a = AttrOf(FRows[Index]))
+    if (const TAttribute* a = AttrOf(Slot(Index)))
         aSpellList = TSpellList(a->SpellList.cbegin(), a->SpellList.cend());
     return int(aSpellList.size());
 }
@@ -1050,17 +1061,25 @@ int TQvMemoStrings::GetSpellList(int Index, TSpellList& aSpellList) const
 
 QString TQvMemoStrings::Get(std::int64_t Index) const
 {
-    return InRange(Index) ? RowText(FRows[Index]) : QString();
+    return InRange(Index) ? RowText(Slot(Index)) : QString();
 }
 
 int TQvMemoStrings::GetLineLength(int Index) const noexcept
 {
-    return InRange(Index) ? RowLength(FRows[Index]) : 0;
+    return InRange(Index) ? RowLength(Slot(Index)) : 0;
 }
 
 TQvRow* TQvMemoStrings::GetPointerToListItem(int index) noexcept
 {
-    return InRange(index) ? FRows + index : nullptr;
+    if (!InRange(index))
+        return nullptr;
+    // Walks over many rows (the fold and row-count code) take the first row's slot as the base of one flat array:
+    // for them the gap moves behind the last row, where it stays until rows are added or removed.
+    if (index == 0 && FGapStart != FRowCount) {
+        Lock lk(FLock);
+        MoveGap(FRowCount);
+    }
+    return &Slot(index);
 }
 
 void TQvMemoStrings::CheckPut(std::int64_t Index) const
@@ -1084,7 +1103,7 @@ void TQvMemoStrings::ReplaceRowText(int Index, QStringView S)
     TQvRow fresh{};
     SetRowText(fresh, S);   // allocate first: a failure leaves the row as it was
     Lock lk(FLock);
-    TQvRow& r = FRows[Index];
+    TQvRow& r = Slot(Index);
     FreeRowText(r);
     r.FText = fresh.FText;
     r.FLength = fresh.FLength;
@@ -1110,7 +1129,7 @@ void TQvMemoStrings::SetLineBufferPlain(int Index, QString& S, int& len)
     len = std::clamp<int>(len, 0, int(S.size()));
     ReplaceRowText(Index, QStringView(S).left(len));
     Lock lk(FLock);
-    if (TAttribute* a = FRows[Index].FAttr)
+    if (TAttribute* a = Slot(Index).FAttr)
         a->Enabled = true;
 }
 
@@ -1267,7 +1286,7 @@ void TQvMemoStrings::FixVisibleCount()
     } else {
         int n = 0;
         for (std::int64_t i = 0; i < FRowCount; ++i)
-            n += (Flags(FRows[i]) & kHiddenMask) ? 0 : 1;
+            n += (Flags(Slot(i)) & kHiddenMask) ? 0 : 1;
         FVisibleCount = n;
     }
 }
@@ -1279,7 +1298,7 @@ void TQvMemoStrings::DoDelete(int Index)
     TAttribute* a;
     {
         Lock lk(FLock);
-        TQvRow& r = FRows[Index];
+        TQvRow& r = Slot(Index);
         if (!(Flags(r) & kHiddenMask))
             --FVisibleCount;
         FreeRowText(r);
@@ -1319,7 +1338,7 @@ void TQvMemoStrings::DeleteSilent(int Index, bool IncludeWrapped)
         return;
     DoDelete(Index);
     if (IncludeWrapped)
-        while (InRange(Index) && (Flags(FRows[Index]) & kWrappedMask))
+        while (InRange(Index) && (Flags(Slot(Index)) & kWrappedMask))
             DoDelete(Index);
     FixVisibleCount();
 }
@@ -1332,14 +1351,14 @@ void TQvMemoStrings::DeleteLinesSilent(int startLine, int endLine, bool IncludeW
         if (startLine < 0 || endLine > FRowCount - 1)
             return;
         if (IncludeWrapped)
-            while (endLine + 1 < FRowCount && (Flags(FRows[endLine + 1]) & kWrappedMask))
+            while (endLine + 1 < FRowCount && (Flags(Slot(endLine + 1)) & kWrappedMask))
                 ++endLine;
         const int n = endLine - startLine + 1;
         if (n <= 0)
             return;
         attrs.reserve(size_t(n));
         for (int i = startLine; i <= endLine; ++i) {
-            TQvRow& r = FRows[i];
+            TQvRow& r = Slot(i);
             if (!(Flags(r) & kHiddenMask))
                 --FVisibleCount;
             FreeRowText(r);
@@ -1361,7 +1380,7 @@ void TQvMemoStrings::DeleteLineFromReal(int Index)
     if (row < 0 || row >= FRowCount - 1)
         return;
     DoDelete(row);
-    while (InRange(row) && (Flags(FRows[row]) & kWrappedMask))
+    while (InRange(row) && (Flags(Slot(row)) & kWrappedMask))
         DoDelete(row);
     FixVisibleCount();
 }
@@ -1373,7 +1392,7 @@ void TQvMemoStrings::ClearLine(int index, bool bFreeObject)
     TAttribute* a;
     {
         Lock lk(FLock);
-        TQvRow& r = FRows[index];
+        TQvRow& r = Slot(index);
         FreeRowText(r);
         FreeCompact(r);
         a = r.FAttr;
@@ -1393,11 +1412,12 @@ void TQvMemoStrings::Clear()
         Lock lk(FLock);
         attrs.reserve(size_t(FRowCount));
         for (std::int64_t i = 0; i < FRowCount; ++i) {
-            FreeRowText(FRows[i]);
-            if (FRows[i].FAttr)
-                attrs.push_back(FRows[i].FAttr);
+            FreeRowText(Slot(i));
+            if (Slot(i).FAttr)
+                attrs.push_back(Slot(i).FAttr);
         }
         FRowCount = 0;
+        FGapStart = 0;
         FStyleBound = 0;
         ResetCompacts();
         ResetWrapCache();
@@ -1446,13 +1466,13 @@ void TQvMemoStrings::AddStrings(const TElWideStrings& Strings)
         for (std::int64_t i = 0; i < n; ++i) {
             const std::int64_t at = Add(Strings.Get(i));
             // A row without attributes of its own stays compact; a compact record is copied as its object would be.
-            const TObject* o = rows ? (rows->FRows[i].FAttr ? rows->FRows[i].FAttr : nullptr) : Strings.GetObject(i);
+            const TObject* o = rows ? (rows->Slot(i).FAttr ? rows->Slot(i).FAttr : nullptr) : Strings.GetObject(i);
             bool compact = false;
             TAttribute expanded;
             if (rows && !o) {
                 Lock src(rows->FLock);
-                if (rows->FRows[i].FCompact) {
-                    expanded = rows->MaterializedCopy(rows->FRows[i]);
+                if (rows->Slot(i).FCompact) {
+                    expanded = rows->MaterializedCopy(rows->Slot(i));
                     compact = true;
                 }
             }
@@ -1462,8 +1482,8 @@ void TQvMemoStrings::AddStrings(const TElWideStrings& Strings)
                 PutObject(at, CopyAttribute(o).release());
             } else if (rows && InRange(at)) {
                 Lock lk(FLock);
-                StoreFlags(FRows[at], rows->FRows[i].FFlags);
-                Flags2(FRows[at]) = rows->FRows[i].FFlags2;
+                StoreFlags(Slot(at), rows->Slot(i).FFlags);
+                Flags2(Slot(at)) = rows->Slot(i).FFlags2;
             }
         }
     } catch (...) {
@@ -1520,7 +1540,7 @@ void TQvMemoStrings::Exchange(std::int64_t Index1, std::int64_t Index2)
     Changing();
     {
         Lock lk(FLock);
-        std::swap(FRows[Index1], FRows[Index2]);
+        std::swap(Slot(Index1), Slot(Index2));
         RowsChangedAt(std::min(Index1, Index2));
         if (std::min(Index1, Index2) < FStyleBound)
             FStyleBound = std::max(FStyleBound, std::max(Index1, Index2) + 1);
@@ -1547,7 +1567,7 @@ void TQvMemoStrings::SwapLines(int IndexA, int IndexB, bool bTriggerChanged)
         Changing();
     {
         Lock lk(FLock);
-        std::swap(FRows[IndexA], FRows[IndexB]);
+        std::swap(Slot(IndexA), Slot(IndexB));
         RowsChangedAt(std::min(IndexA, IndexB));
         if (std::min(IndexA, IndexB) < FStyleBound)
             FStyleBound = std::max<std::int64_t>(FStyleBound, std::max(IndexA, IndexB) + 1);
@@ -1561,7 +1581,7 @@ std::int64_t TQvMemoStrings::IndexOf(const QString& S) const
     if (!FSorted) {
         QString tmp;
         for (std::int64_t i = 0; i < FRowCount; ++i)
-            if (RowView(FRows[i], tmp) == S)
+            if (RowView(Slot(i), tmp) == S)
                 return i;
         return -1;
     }
@@ -1572,7 +1592,7 @@ std::int64_t TQvMemoStrings::IndexOf(const QString& S) const
 bool TQvMemoStrings::Find(const QString& S, std::int64_t& Index) const
 {
     QString tmp;
-    return BisectFind(FRowCount, [&](std::int64_t i) { return RowView(FRows[i], tmp); }, S, Index);
+    return BisectFind(FRowCount, [&](std::int64_t i) { return RowView(Slot(i), tmp); }, S, Index);
 }
 
 void TQvMemoStrings::CustomSort(const TElWideStringListSortCompare& Compare)
@@ -1594,7 +1614,7 @@ void TQvMemoStrings::CustomSort(const TElWideStringListSortCompare& Compare)
                     while (Compare(*this, j, p) > 0)
                         --j;
                     if (i <= j) {
-                        std::swap(FRows[i], FRows[j]);
+                        std::swap(Slot(i), Slot(j));
                         if (p == i)
                             p = j;
                         else if (p == j)
@@ -1631,7 +1651,7 @@ QString TQvMemoStrings::GetLineStringFromThread(int index) const
     Lock lk(FLock);
     if (!InRange(index))
         return QString();
-    const TQvRow& r = FRows[index];
+    const TQvRow& r = Slot(index);
     if (!r.FText)
         return QString();
     if (r.FWide)
@@ -1647,7 +1667,7 @@ TAttribute TQvMemoStrings::GetLineAttributeFromThread(int Index) const
         ResetAttribute(a);
         return a;
     }
-    TAttribute a = MaterializedCopy(FRows[Index]);
+    TAttribute a = MaterializedCopy(Slot(Index));
     DeepCopy(a);
     return a;
 }
@@ -1658,12 +1678,12 @@ QString TQvMemoStrings::GetUnwrappedLineFromThread(int index, int& nLines) const
     if (index < 0 || index >= FRowCount)
         return QString();
     int first = index;
-    while (first > 0 && (Flags(FRows[first]) & kWrappedMask))
+    while (first > 0 && (Flags(Slot(first)) & kWrappedMask))
         --first;
     QString s;
     int last = first;
     do {
-        const TQvRow& r = FRows[last];
+        const TQvRow& r = Slot(last);
         if (r.FText) {
             if (r.FWide)
                 s.append(QvRowWideView(r));
@@ -1671,7 +1691,7 @@ QString TQvMemoStrings::GetUnwrappedLineFromThread(int index, int& nLines) const
                 s.append(QvRowLatin1View(r));
         }
         ++last;
-    } while (last < FRowCount && (Flags(FRows[last]) & kWrappedMask));
+    } while (last < FRowCount && (Flags(Slot(last)) & kWrappedMask));
     nLines = last - first;
     return Detached(s);
 }

@@ -6,7 +6,9 @@
 // object is made on first request (GetLineAttribute, or a change of a field the record lacks) and owned by the slot
 // from then on. Code outside the store reads a compact row's fields through GetLineStyleCopy, RowFoldFields,
 // GetRowBraces and the copies of the thread-side readers, never through the slot.
-// Insert and delete move slots with one memory move and never touch the texts.
+// The free slots form one gap that sits where rows were last inserted or deleted: insert and delete move only the
+// slots between the last edit and this one (one memory move, texts untouched), so edits at many places in turn,
+// as at many carets, cost the distance between them rather than the rows after each.
 //
 // Threads: the user-interface thread makes every change, each under the store's recursive lock; the analysis
 // thread reads only through the *FromThread readers, which take the lock and return copies. Get and the other
@@ -161,7 +163,7 @@ public:
     void ClearCachedStyle(int Index);
     // Whether the row has its full attribute object (rows with only a state, bracket strings, indent and fold
     // fields keep them in a compact record instead).
-    bool HasAttributeObject(int Index) const noexcept { return InRange(Index) && AttrOf(FRows[Index]); }
+    bool HasAttributeObject(int Index) const noexcept { return InRange(Index) && AttrOf(Slot(Index)); }
     // The fold and code-structure fields of a row, wherever the row keeps them (its object or its compact record).
     // Both calls take the lock, so they never see a half-written change of the analysis thread.
     struct TRowFoldFields {
@@ -379,6 +381,12 @@ protected:
 
 private:
     // Slot management; all callers hold the lock.
+    // The slot of a row: rows from FGapStart on lie behind the gap of free slots.
+    TQvRow& Slot(std::int64_t i) noexcept { return FRows[i < FGapStart ? i : i + (FRowCapacity - FRowCount)]; }
+    const TQvRow& Slot(std::int64_t i) const noexcept {
+        return FRows[i < FGapStart ? i : i + (FRowCapacity - FRowCount)];
+    }
+    void MoveGap(std::int64_t to) noexcept;
     void GrowFor(std::int64_t needed);
     TQvRow* InsertSlots(int Index, int n);
     void RemoveSlots(int Index, int n);
@@ -508,6 +516,7 @@ private:
     TQvRow* FRows = nullptr;
     std::int64_t FRowCount = 0;
     std::int64_t FRowCapacity = 0;
+    std::int64_t FGapStart = 0;   // row index before which the gap of FRowCapacity - FRowCount free slots lies
     std::uint32_t FCodePage = 0;
     bool FSaveBigUnicode = false;
     bool FSaveUTF = false;

@@ -19,7 +19,7 @@ std::int64_t TQvMemoStrings::GetHexCount()
     const bool binary = FMemo && FMemo->BinaryMode();
     std::int64_t n = 0;
     for (int r = 0; r < FRowCount; ++r)
-        n += RowLength(FRows[r]) + (BreakUnitAfter(r, binary) ? 1 : 0);
+        n += RowLength(Slot(r)) + (BreakUnitAfter(r, binary) ? 1 : 0);
     FTotalHexCount = n;
     return n;
 }
@@ -30,7 +30,7 @@ std::int64_t TQvMemoStrings::GetHexPos(int ACurY, int ACurX) const
     std::int64_t n = 0;
     const int rows = std::clamp<int>(ACurY, 0, int(FRowCount));
     for (int r = 0; r < rows; ++r)
-        n += RowLength(FRows[r]) + (BreakUnitAfter(r, binary) ? 1 : 0);
+        n += RowLength(Slot(r)) + (BreakUnitAfter(r, binary) ? 1 : 0);
     return n + ACurX;
 }
 
@@ -40,7 +40,7 @@ int TQvMemoStrings::GetTextPosFromHexPos(std::int64_t APos, int& APosX, int& APo
         return 1;
     std::int64_t a = 0;
     for (int r = 0; r < FRowCount; ++r) {
-        const int len = RowLength(FRows[r]);
+        const int len = RowLength(Slot(r));
         std::int64_t j = a + len;
         if (APos <= j) {
             APosY = r;
@@ -68,7 +68,7 @@ int TQvMemoStrings::GetHexBuffer(QString& sBuffer, std::int64_t startByte, int l
     if (len <= 0)
         return 0;
     const bool binary = FMemo && FMemo->BinaryMode();
-    auto rowUnits = [&](int r) { return RowLength(FRows[r]) + (BreakUnitAfter(r, binary) ? 1 : 0); };
+    auto rowUnits = [&](int r) { return RowLength(Slot(r)) + (BreakUnitAfter(r, binary) ? 1 : 0); };
 
     if (nPos.y() < 0) {
         std::int64_t a = 0;
@@ -91,7 +91,7 @@ int TQvMemoStrings::GetHexBuffer(QString& sBuffer, std::int64_t startByte, int l
     while (items.size() < len && r < FRowCount) {
         rowBuf.resize(0);
         QString tmp;
-        rowBuf.append(RowView(FRows[r], tmp));
+        rowBuf.append(RowView(Slot(r), tmp));
         if (const int b = BreakUnitAfter(r, binary))
             rowBuf.append(QChar(char16_t(b)));
         const int take = std::min<int>(len - int(items.size()), int(rowBuf.size()) - (col - 1));

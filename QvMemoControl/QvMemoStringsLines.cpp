@@ -101,7 +101,7 @@ QString TQvMemoStrings::GetUnwrappedLine(int Index, int& nLines) const
     QString s;
     QString tmp;
     for (int r = first; r < last; ++r)
-        s.append(RowView(FRows[r], tmp));
+        s.append(RowView(Slot(r), tmp));
     return s;
 }
 
@@ -247,7 +247,7 @@ int TQvMemoStrings::GetMainLineIndent(int line) const
     while (line > 0 && IsLineWrapped(line))
         --line;
     QString tmp;
-    const QStringView s = RowView(FRows[line], tmp);
+    const QStringView s = RowView(Slot(line), tmp);
     const int cell = FMemo->CellSize();
     const int tab = std::max(1, FMemo->TabSize());
     int px = 0, col = 1;
@@ -287,11 +287,11 @@ void TQvMemoStrings::GetCharPosFromXY(int x, int y, std::int64_t& pos) const
     y = std::clamp(y, 0, int(FRowCount) - 1);
     const bool binary = FMemo && FMemo->BinaryMode();
     for (int r = 0; r < y; ++r) {
-        pos += RowLength(FRows[r]);
+        pos += RowLength(Slot(r));
         if (!binary && !IsLineWrapped(r + 1))
             pos += 2;
     }
-    pos += std::min(std::max(x, 0), RowLength(FRows[y]));
+    pos += std::min(std::max(x, 0), RowLength(Slot(y)));
 }
 
 void TQvMemoStrings::GetXYFromCharPos(std::int64_t pos, int& x, int& y, bool bStartFromXY, std::int64_t nStartPos) const
@@ -309,7 +309,7 @@ void TQvMemoStrings::GetXYFromCharPos(std::int64_t pos, int& x, int& y, bool bSt
         col = pos - nStartPos + x;
     }
     while (r < n) {
-        const int len = RowLength(FRows[r]);
+        const int len = RowLength(Slot(r));
         if (col <= len) {
             x = int(std::max<std::int64_t>(col, 0));
             y = r;
@@ -321,7 +321,7 @@ void TQvMemoStrings::GetXYFromCharPos(std::int64_t pos, int& x, int& y, bool bSt
         ++r;
     }
     y = n - 1;
-    x = std::max(0, RowLength(FRows[n - 1]) - 1);
+    x = std::max(0, RowLength(Slot(n - 1)) - 1);
 }
 
 QString TQvMemoStrings::GetVisual(int Index, bool bShowTabs, bool bShowLinebreaks, bool bShowSpaces,
@@ -348,7 +348,7 @@ int TQvMemoStrings::GetBuffer(int Index, QString& s) const
 {
     if (!InRange(Index))
         return 0;
-    const TQvRow& r = FRows[Index];
+    const TQvRow& r = Slot(Index);
     const int len = RowLength(r);
     if (s.size() < len)
         s.resize(len + 100);
@@ -414,7 +414,7 @@ int TQvMemoStrings::GetVisualIndent(int Index, int TabSize, bool bInPixels, bool
     TabSize = std::max(1, TabSize);
     const int cell = (bInPixels && FMemo) ? FMemo->CellSize() : 1;
     QString tmp;
-    const QStringView s = RowView(FRows[Index], tmp);
+    const QStringView s = RowView(Slot(Index), tmp);
     int col = 0;
     for (QChar c : s) {
         if (c == u'\t')
@@ -433,7 +433,7 @@ int TQvMemoStrings::GetVisualLength(int line) const
         return 0;
     const int tab = FMemo ? std::max(1, FMemo->TabSize()) : 8;
     QString tmp;
-    const QStringView s = RowView(FRows[line], tmp);
+    const QStringView s = RowView(Slot(line), tmp);
     int extra = 0;
     for (int p = 1; p <= int(s.size()); ++p)
         if (s[p - 1] == u'\t')

@@ -162,7 +162,7 @@ void TQvMemoStrings::PutWrappedFirstBuffer(int Index, const QString& S, int x, i
 void TQvMemoStrings::ModifyRowAfterPut(int Index, bool bWrapped, bool bEnable)
 {
     std::lock_guard<std::recursive_mutex> lk(FLock);
-    TQvRow& r = FRows[Index];
+    TQvRow& r = Slot(Index);
     StoreFlags(r, Flags(r) | kSpellCheckMask | (bWrapped ? kWrappedMask : 0));
     if (bWrapped)
         RowsChangedAt(Index);
@@ -177,15 +177,15 @@ void TQvMemoStrings::ClearWrappedFlags()
 {
     std::lock_guard<std::recursive_mutex> lk(FLock);
     for (std::int64_t i = 0; i < FRowCount; ++i)
-        StoreFlags(FRows[i], Flags(FRows[i]) & ~kWrappedMask);
+        StoreFlags(Slot(i), Flags(Slot(i)) & ~kWrappedMask);
     ResetWrapCache();
 }
 
 bool TQvMemoStrings::IsTextComplex(int Line) const
 {
-    if (!InRange(Line) || !FRows[Line].FWide)
+    if (!InRange(Line) || !Slot(Line).FWide)
         return false;   // 8-bit rows hold no complex-script characters
-    return QvIsTextComplex(QvRowWideView(FRows[Line]));
+    return QvIsTextComplex(QvRowWideView(Slot(Line)));
 }
 
 bool TQvMemoStrings::IsTextComplex(const QString& s)
@@ -417,6 +417,7 @@ void TQvMemoStrings::RewrapAll(const TRowCutter& cut, int reserveFactor)
 {
     std::lock_guard<std::recursive_mutex> lk(FLock);
     // The old rows move out; the new array is filled by appending, so the pass is linear in the text.
+    MoveGap(FRowCount);   // the old rows as one run
     TQvRow* old = FRows;
     const std::int64_t oldCount = FRowCount;
     // The bound of rows with cached states moves to where its row lands (appending bypasses the slot routines).
@@ -425,14 +426,16 @@ void TQvMemoStrings::RewrapAll(const TRowCutter& cut, int reserveFactor)
     FRows = nullptr;
     FRowCount = 0;
     FRowCapacity = 0;
+    FGapStart = 0;
     ResetWrapCache();
     int visible = 0;
     std::int64_t i = 0;
     QString line;
     QList<int> lens;
     auto append = [&](const TQvRow& r) {
-        GrowFor(FRowCount + 1);
+        GrowFor(FRowCount + 1);   // keeps the gap at the end
         FRows[FRowCount++] = r;
+        FGapStart = FRowCount;
         if (!(Flags(r) & kHiddenMask))
             ++visible;
     };

@@ -382,7 +382,7 @@ void TQvMemoStrings::SetTextStrSilent(const QString& Value)
     for (std::int64_t i = 0; i < FRowCount; ++i) {
         if (RowFlag(int(i), abLinemark))
             marks.push_back({int(i), -1});
-        else if (const TAttribute* a = FRows[i].FAttr; a && a->Bookmark >= 0)
+        else if (const TAttribute* a = Slot(i).FAttr; a && a->Bookmark >= 0)
             marks.push_back({int(i), a->Bookmark});
     }
     UpdateGuard upd(*this);
@@ -527,7 +527,7 @@ void TQvMemoStrings::SetNewlineType(TSysTextType Value)
     const std::uint16_t bits = std::uint16_t((cr ? kLinefeedCRMask : 0) | (lf ? kLinefeedLFMask : 0));
     Lock lk(FLock);
     for (std::int64_t i = 0; i < FRowCount; ++i) {
-        std::uint16_t& f = Flags2Ref(FRows[i]);
+        std::uint16_t& f = Flags2Ref(Slot(i));
         f = std::uint16_t((f & ~(kLinefeedCRMask | kLinefeedLFMask)) | bits);
     }
 }

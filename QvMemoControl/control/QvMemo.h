@@ -2052,7 +2052,7 @@ protected:
     void MultiEditSelectWord(bool bForward, bool bSkipWordSymbols, bool bOnlyBeginningOfWord, bool bDeleteWord);
     void MultiCursorTimerTimer();
     void MultiEditReplay(const std::function<void()>& edit, bool bDeleteChar = false);
-    void MultiEditEachCaret(const std::function<void()>& step, bool bStoreBack);
+    void MultiEditEachCaret(const std::function<void(TMultiCursorPos&)>& step, bool bStoreBack);
     void LoadMultiCursor(const TMultiCursorPos& r);
     void StoreMultiCursor(TMultiCursorPos& r) const;   // the working caret and selection into r
     void AddMultiEditMarker(bool bEnd);

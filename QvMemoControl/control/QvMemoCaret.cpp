@@ -205,6 +205,17 @@ void TQvCustomMemo::ScrollCursorIntoView(bool bHorz, bool bVert)
 
 // ---- cluster stops ----
 
+namespace {
+// Between two characters below U+0300 (no combining mark, prepend or joiner lies there) every place but the one
+// inside CR LF is a cluster boundary: the common case needs no boundary finder over the whole line.
+bool PlainCharStop(const QString& s, int n)
+{
+    if (n <= 0 || n >= s.size()) return true;
+    const char16_t a = s[n - 1].unicode(), b = s[n].unicode();
+    return a < 0x300 && b < 0x300 && !(a == u'\r' && b == u'\n');
+}
+}  // namespace
+
 int TQvCustomMemo::NextCharStop(int n, bool wordMode, int line) const
 {
     const QString s = LineText(line < 0 ? FCurY : line);
@@ -214,6 +225,7 @@ int TQvCustomMemo::NextCharStop(int n, bool wordMode, int line) const
         while (n < s.size() && n > 0 && IsWordChar(s[n - 1]) == IsWordChar(s[n])) ++n;
         return n;
     }
+    if (PlainCharStop(s, n)) return n;
     QTextBoundaryFinder f(QTextBoundaryFinder::Grapheme, s);
     f.setPosition(n);
     if (f.isAtBoundary()) return n;
@@ -230,6 +242,7 @@ int TQvCustomMemo::PrevCharStop(int n, bool wordMode) const
         while (n > 0 && n < s.size() && IsWordChar(s[n - 1]) == IsWordChar(s[n])) --n;
         return n;
     }
+    if (PlainCharStop(s, n)) return n;
     QTextBoundaryFinder f(QTextBoundaryFinder::Grapheme, s);
     f.setPosition(n);
     if (f.isAtBoundary()) return n;

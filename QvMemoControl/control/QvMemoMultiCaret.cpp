@@ -159,7 +159,8 @@ void TQvCustomMemo::AddMultiEditMarker(bool bEnd)
 
 // The shifted replay of one single-caret edit at every caret, bracketed by the two markers into one undo step.
 // While it runs the carets are plain positions (no multi-caret reading of the selection); the line store's
-// notification is off and the end marker is added also when an edit fails.
+// notification is off and the end marker is added also when an edit fails. Scrolling, the scroll bars, the caret
+// and the status wait for the end, as in an undo step: once for the last caret, not once per caret.
 void TQvCustomMemo::MultiEditReplay(const std::function<void()>& edit, bool bDeleteChar)
 {
     if (FMultiCursorList.isEmpty()) return;
@@ -173,13 +174,18 @@ void TQvCustomMemo::MultiEditReplay(const std::function<void()>& edit, bool bDel
             m->FMultiEditMode = wasMulti;
             m->FLetRefresh = refresh;
             m->AttachLinesChange();
+            // A destructor must not throw; the step ends whatever the marker did.
             try {
                 m->AddMultiEditMarker(true);
             } catch (...) {
-                // a destructor must not throw
+            }
+            try {
+                m->EndUndoStep();
+            } catch (...) {
             }
         }
     } finish{this, wasMulti, refresh};
+    BeginUndoStep();
     // The carets' shifts are worked out on the rows as they change; the rewrap waits until all have edited.
     TEditGuard wrapAfter(this, false);
     DetachLinesChange();
@@ -300,7 +306,9 @@ void TQvCustomMemo::MultiEditSmartPasteText(const QString& str, bool bInsertAtBO
     Invalidate();
 }
 
-void TQvCustomMemo::MultiEditEachCaret(const std::function<void()>& step, bool bStoreBack)
+// One step at every caret in turn, each loaded as the working caret (the selection anchor at the caret); with
+// bStoreBack the moved caret and selection are kept.
+void TQvCustomMemo::MultiEditEachCaret(const std::function<void(TMultiCursorPos&)>& step, bool bStoreBack)
 {
     const bool wasMulti = FMultiEditMode;
     FMultiEditMode = false;
@@ -308,9 +316,8 @@ void TQvCustomMemo::MultiEditEachCaret(const std::function<void()>& step, bool b
         LoadMultiCursor(r);
         FPrevSelX = FCurX;
         FPrevSelY = FCurY;
-        step();
-        if (!bStoreBack) continue;
-        StoreMultiCursor(r);
+        step(r);
+        if (bStoreBack) StoreMultiCursor(r);
     }
     FMultiEditMode = wasMulti;
     Invalidate();
@@ -331,7 +338,7 @@ void TQvCustomMemo::MultiEditChangeCase(int ctype)
             }
         }
     } end{this};
-    MultiEditEachCaret([this, ctype] { SelToCase(TCaseType(ctype)); }, false);
+    MultiEditEachCaret([this, ctype](TMultiCursorPos&) { SelToCase(TCaseType(ctype)); }, false);
 }
 
 void TQvCustomMemo::MultiEditMoveCursors(int ax, int ay, TShiftState shift, bool bSkipWordSymbols,
@@ -339,12 +346,7 @@ void TQvCustomMemo::MultiEditMoveCursors(int ax, int ay, TShiftState shift, bool
 {
     if (FMultiCursorList.isEmpty()) return;
     if (FTimers) FTimers->MultiCursorTimer->stop();
-    const bool wasMulti = FMultiEditMode;
-    FMultiEditMode = false;
-    for (TMultiCursorPos& r : FMultiCursorList) {
-        LoadMultiCursor(r);
-        FPrevSelX = FCurX;
-        FPrevSelY = FCurY;
+    MultiEditEachCaret([&](TMultiCursorPos& r) {
         if (!r.aSelectMode) {
             FSelStartX = FSelEndX = FCurX;
             FSelStartY = FSelEndY = FCurY;
@@ -353,21 +355,19 @@ void TQvCustomMemo::MultiEditMoveCursors(int ax, int ay, TShiftState shift, bool
         StoreMultiCursor(r);
         r.aSelectMode = FSelStartX != FSelEndX || FSelStartY != FSelEndY;
         FOldCurX = TextLength(FCurY, FCurX);
-    }
-    FMultiEditMode = wasMulti;
-    Invalidate();
+    }, false);
     if (FTimers) FTimers->MultiCursorTimer->start(500);
 }
 
 void TQvCustomMemo::MultiEditSelectHomeEnd(bool bHome)
 {
-    MultiEditEachCaret([this, bHome] { bHome ? GoHome(ssShift, true) : GoEnd(ssShift, true); }, true);
+    MultiEditEachCaret([this, bHome](TMultiCursorPos&) { bHome ? GoHome(ssShift, true) : GoEnd(ssShift, true); }, true);
     for (TMultiCursorPos& r : FMultiCursorList) r.aSelectMode = true;
 }
 
 void TQvCustomMemo::MultiEditSelectLine()
 {
-    MultiEditEachCaret([this] {
+    MultiEditEachCaret([this](TMultiCursorPos&) {
         SetSelectionFields(0, FCurY, LineLength(FCurY), FCurY);
         FCurX = LineLength(FCurY);
         ExpandSelection(false, true, false, true);
@@ -378,7 +378,7 @@ void TQvCustomMemo::MultiEditSelectLine()
 void TQvCustomMemo::MultiEditSelectWord(bool bForward, bool bSkipWordSymbols, bool bOnlyBeginningOfWord,
                                         bool bDeleteWord)
 {
-    MultiEditEachCaret([=, this] {
+    MultiEditEachCaret([=, this](TMultiCursorPos&) {
         MoveCursor(bForward ? 1 : -1, 0, ssShift | ssCtrl, bSkipWordSymbols, bOnlyBeginningOfWord, bDeleteWord);
     }, true);
     for (TMultiCursorPos& r : FMultiCursorList) r.aSelectMode = true;

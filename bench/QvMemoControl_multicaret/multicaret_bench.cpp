@@ -97,21 +97,20 @@ void BM_Delete(benchmark::State& s)
         QApplication::sendEvent(&m, &e);
     });
 }
-void BM_Enter(benchmark::State& s)
+void PressEnter(TQvCustomMemo& m)
 {
-    RunMultiEdit(s, [](TQvCustomMemo& m) {
-        QKeyEvent e(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
-        QApplication::sendEvent(&m, &e);
-    });
+    QKeyEvent e(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+    QApplication::sendEvent(&m, &e);
 }
+void BM_Enter(benchmark::State& s) { RunMultiEdit(s, PressEnter); }
 
-// Undo and redo of a typed character at 1,000 carets.
-void BM_TypeCharUndoRedo(benchmark::State& state)
+// Undo and redo (together) of an edit at 1,000 carets.
+void RunUndoRedo(benchmark::State& state, const std::function<void(TQvCustomMemo&)>& edit)
 {
     TQvCustomMemo* m = Log();
     if (!m) return state.SkipWithError("corpus missing");
     SetCarets(*m, state.range(0) == 1);
-    m->MultiEditInsertChar(u'x');
+    edit(*m);
     for (auto _ : state) {
         m->Undo();
         m->Redo();
@@ -120,6 +119,9 @@ void BM_TypeCharUndoRedo(benchmark::State& state)
     m->ExitMultiEditMode();
     m->ClearUndoList();
 }
+
+void BM_TypeCharUndoRedo(benchmark::State& s) { RunUndoRedo(s, [](TQvCustomMemo& m) { m.MultiEditInsertChar(u'x'); }); }
+void BM_EnterUndoRedo(benchmark::State& s) { RunUndoRedo(s, PressEnter); }
 
 void ColumnCaret(TQvCustomMemo& m)
 {
@@ -219,6 +221,7 @@ BENCHMARK(BM_Backspace)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Delete)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Enter)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TypeCharUndoRedo)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EnterUndoRedo)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ColumnChar)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ColumnCharUndo)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReplaceAllUndo)->Iterations(3)->Unit(benchmark::kMillisecond);

@@ -178,6 +178,82 @@ TEST(TQvMemoStringsTest, InsertionsAndRemovalsKeepOrder)
     EXPECT_EQ(s.VisibleCount(), 8);
 }
 
+// Edits that jump about the rows (as at many carets), each step checked against a plain list: rows, their
+// attributes and the 8-bit and wide kinds stay with their text wherever the free slots lie.
+TEST(TQvMemoStringsTest, EditsAtScatteredPlacesKeepRowsAndAttributes)
+{
+    TQvMemoStrings s;
+    QStringList model;
+    QList<int> marks;   // UndoNr of each row's attribute, -1 for none set
+    for (int i = 0; i < 200; ++i) {
+        const QString t = (i % 3 ? QStringLiteral("row ") : QStringLiteral("r\u00f6w \u4e00")) + QString::number(i);
+        s.Add(t);
+        model << t;
+        marks << -1;
+    }
+    unsigned seed = 7;
+    auto next = [&seed](int n) { seed = seed * 1103515245u + 12345u; return int((seed >> 8) % unsigned(n)); };
+    for (int step = 0; step < 600; ++step) {
+        const int at = next(int(model.size()));
+        switch (next(8)) {
+        case 0: case 1: {
+            const QString t = QStringLiteral("new %1").arg(step);
+            s.Insert(at, t);
+            model.insert(at, t);
+            marks.insert(at, -1);
+            break;
+        }
+        case 2: case 3:
+            s.Delete(at);
+            model.removeAt(at);
+            marks.removeAt(at);
+            break;
+        case 4:
+            s.GetLineAttribute(at)->UndoNr = step;
+            marks[at] = step;
+            break;
+        case 5: {
+            const int b = next(int(model.size()));
+            s.Exchange(at, b);
+            model.swapItemsAt(at, b);
+            marks.swapItemsAt(at, b);
+            break;
+        }
+        case 6:
+            s.Put(at, QStringLiteral("put \u00e9%1").arg(step));
+            model[at] = QStringLiteral("put \u00e9%1").arg(step);
+            break;
+        default:
+            s.Add(QStringLiteral("end"));
+            model << QStringLiteral("end");
+            marks << -1;
+            s.SetCapacity(s.Count() + next(50));
+            break;
+        }
+        if (model.size() < 50) {
+            s.Add(QStringLiteral("more"));
+            model << QStringLiteral("more");
+            marks << -1;
+        }
+        ASSERT_EQ(Rows(s), model) << "step " << step;
+    }
+    for (int i = 0; i < model.size(); ++i)
+        if (marks[i] >= 0) EXPECT_EQ(s.GetLineAttribute(i)->UndoNr, marks[i]) << "row " << i;
+    s.Insert(10, QStringLiteral("gap in the middle"));
+    s.Sort();
+    model.insert(10, QStringLiteral("gap in the middle"));
+    QStringList sorted = Rows(s);
+    const auto before = [](const QString& a, const QString& b) { return TElWideStringList::CompareStrings(a, b) < 0; };
+    EXPECT_TRUE(std::is_sorted(sorted.cbegin(), sorted.cend(), before));
+    sorted.sort();
+    model.sort();
+    EXPECT_EQ(sorted, model);
+    s.Insert(5, QStringLiteral("x"));
+    s.Clear();
+    s.Add(QStringLiteral("after clear"));
+    EXPECT_EQ(Rows(s), QStringList{QStringLiteral("after clear")});
+}
+
 TEST(TQvMemoStringsTest, MoveKeepsTheRowAttribute)
 {
     TQvMemoStrings s;

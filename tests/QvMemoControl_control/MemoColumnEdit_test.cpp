@@ -120,8 +120,9 @@ TEST(MemoColumnEdit, TypingBackspaceAndDeleteOnAColumnCaret)
 
 TEST(MemoColumnEdit, ThreeLinePasteAtACaretAppendsAndPadsLines)
 {
+    // A column caret at column 3 of both lines: one piece on each line from the top, the third on a line of its own.
     auto m = ColumnMemo({QStringLiteral("abcdef"), QStringLiteral("a")});
-    m->SetTextCursor(3, 0, true);
+    ColumnBlock(*m, 3, 0, 3, 1);
     QGuiApplication::clipboard()->setText(QStringLiteral("11\r\n22\n33"));
     m->PasteFromClipboard(false);
     EXPECT_EQ(MemoLines(*m), (QStringList{QStringLiteral("abc11def"), QStringLiteral("a  22"), QStringLiteral("   33")}));
