@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QMap>
+#include <QMouseEvent>
 #include <QTest>
 #include <QThread>
 
@@ -216,6 +217,51 @@ TEST(MemoFold, FoldAllUnfoldAllNestedAndNearest)
     EXPECT_EQ(m.FindEnclosingNodeTop(0, 1), -1) << "no region";
 }
 
+// Regions of the shipped C++ definition ("#pragma region" ... "#pragma endregion", nested "//region"), marked by
+// the analysis thread's pass: toggled, collapsed and opened as the nearest region, their nested regions collapsed
+// inside, and collapsed by fold all with the nodes.
+TEST(MemoFold, RegionsToggleNearestNestedAndFoldAll)
+{
+    FoldMemo m("cpp.syx", "C++");
+    ASSERT_TRUE(m.Load({QStringLiteral("#pragma region Outer"),   // 0 region 0..6
+                        QStringLiteral("int a;"),                 // 1
+                        QStringLiteral("//region inner"),         // 2 region 2..4
+                        QStringLiteral("int b;"),                 // 3
+                        QStringLiteral("//endregion"),            // 4
+                        QStringLiteral("int c;"),                 // 5
+                        QStringLiteral("#pragma endregion"),      // 6
+                        QStringLiteral("int d;")}));              // 7
+    ASSERT_TRUE(m.Flag(0, abRgn_Begin));
+    ASSERT_TRUE(m.Flag(2, abRgn_Begin));
+    EXPECT_TRUE(m.Flag(6, abRgn_End));
+    EXPECT_EQ(m.GetNodeEndFromTopLine(0, true), 6);
+    EXPECT_EQ(m.GetNodeEndFromTopLine(2, true), 4);
+    m.ToggleRegion(2, false, false);
+    EXPECT_TRUE(m.IsClosedRegion(2));
+    EXPECT_EQ(m.HiddenLines(), Range(3, 4));
+    m.ToggleRegion(0, false, false);
+    EXPECT_EQ(m.HiddenLines(), Range(1, 6));
+    m.ToggleRegion(0, false, false);
+    EXPECT_TRUE(m.IsClosedRegion(2)) << "the inner region keeps its state";
+    EXPECT_EQ(m.HiddenLines(), Range(3, 4));
+    m.ToggleRegion(2, false, false);
+    // The nearest region around the caret, and the nested regions inside one.
+    m.SetTextCursor(0, 3, true);
+    m.CloseNearestRegion();
+    EXPECT_TRUE(m.IsClosedRegion(2));
+    m.OpenNearestRegion(3, false);
+    EXPECT_FALSE(m.IsClosedRegion(2));
+    m.CloseNestedRegions(0);
+    EXPECT_TRUE(m.IsClosedRegion(0)) << "the walk starts at the region itself";
+    m.OpenAllNodes(false, false);
+    m.CloseAllNodes();
+    EXPECT_TRUE(m.IsClosedRegion(0));
+    EXPECT_EQ(m.HiddenLines(), Range(1, 6));
+    m.OpenAllNodes(false, false);
+    EXPECT_TRUE(m.HiddenLines().isEmpty());
+    EXPECT_FALSE(m.IsClosedRegion(2));
+}
+
 TEST(MemoFold, AHeadWithoutEndIsNoFold)
 {
     FoldMemo m("cpp.syx", "C++");
@@ -293,6 +339,27 @@ TEST(MemoFold, ThePassFoldsCppBraceBlocks)
     EXPECT_EQ(m.HiddenLines(), hidden);
     EXPECT_TRUE(m.IsClosedNode(0));
     EXPECT_TRUE(m.IsClosedNode(11));
+}
+
+// "} else {" closes the if block on its own line and heads no fold of its own: a head there would take the end
+// mark off the line, and the if block would lose its end. The block after it folds with its enclosing function.
+TEST(MemoFold, AnElseLineEndsTheIfBlockAndHeadsNoFold)
+{
+    FoldMemo m("cpp.syx", "C++");
+    ASSERT_TRUE(m.Load({QStringLiteral("int f(int a) {"),   // 0 head of 0..6
+                        QStringLiteral("    if (a) {"),      // 1 head of 1..3
+                        QStringLiteral("        g();"),      // 2
+                        QStringLiteral("    } else {"),      // 3 end of 1..3
+                        QStringLiteral("        h();"),      // 4
+                        QStringLiteral("    }"),             // 5
+                        QStringLiteral("}"),                 // 6
+                        QStringLiteral("int x;")}));
+    EXPECT_EQ(m.GetNodeEndFromTopLine(0, true), 6);
+    EXPECT_EQ(m.GetNodeEndFromTopLine(1, true), 3);
+    EXPECT_TRUE(m.Flag(3, abNodeEnd));
+    EXPECT_FALSE(m.Flag(3, abNodeHead));
+    m.ToggleNode(1, false, false);
+    EXPECT_EQ(m.HiddenLines(), Range(2, 3)) << "the else line folds away with the if block";
 }
 
 // The editor documents use: a fold pass that brings new folds repaints the gutter strip, where their markers are
@@ -626,6 +693,95 @@ TEST(MemoFold, PreviewShowsNineLinesAndAnEllipsisUnclippedWithoutTakingTheFocus)
     m.ToggleNode(0, false, false);
     m.ShowFoldHint(0, QString());
     EXPECT_EQ(w->list.size(), 4);
+}
+
+// The "{...}" marker 20 pixels after the text of a collapsed head: boxed in the definition's fold-mark colours, or
+// framed in its text colour when the style has no background; gone once the fold opens. A double click on it
+// opens the fold and selects no word.
+TEST(MemoFold, CollapsedHeadShowsAMarkerThatOpensIt)
+{
+    struct Form { const char* name; bool boxed; };
+    for (const Form form : {Form{"boxed", true}, Form{"framed", false}}) {
+        FoldMemo m("cpp.syx", "C++");
+        TCharStyle& style = m.SyntaxStyles()->FoldMarkStyle;
+        style.TextColor = 0x00FFFF;   // yellow
+        style.BkColor = form.boxed ? TColor(0x0000FF) : TColor(clNone);   // red
+        style.Style = 0;
+        m.show();
+        LoadCpp(m, kCpp);
+        m.SetTopLine(0);
+        m.ToggleNode(0, false, false);
+        ASSERT_TRUE(m.IsClosedNode(0)) << form.name;
+        const QRect area = m.EditorRect(true, 0);
+        const int H = m.CellSizeRec().H, left = area.left() + m.FoldMarkerOffset(0);
+        const int textEnd = area.left() + m.TextLength(0, m.LineLength(0));
+        EXPECT_EQ(left - textEnd, 20) << form.name << ": 20 pixels after the text";
+        const int width = QFontMetrics(m.TextMetrics().Font()).horizontalAdvance(QStringLiteral("{...}"));
+        auto count = [&](const QImage& img, const QColor& c) {
+            int k = 0;
+            for (int y = area.top(); y < area.top() + H; ++y)
+                for (int x = left; x < left + width; ++x) k += img.pixelColor(x, y) == c;
+            return k;
+        };
+        const QColor red(255, 0, 0), yellow(255, 255, 0);
+        QImage shot = m.grab().toImage();
+        shot.save(QStringLiteral("/tmp/i27/marker-%1.png").arg(QLatin1String(form.name)));
+        if (form.boxed) {
+            EXPECT_GT(count(shot, red), width * H / 3) << "the box in the style's background";
+            EXPECT_GT(count(shot, yellow), 0) << "\"{...}\" in the style's text colour";
+        } else {
+            EXPECT_EQ(count(shot, red), 0) << "no box without a background";
+            EXPECT_GT(count(shot, yellow), 2 * H) << "the frame and the dots in the text colour";
+        }
+        int below = 0;
+        for (int y = area.top() + H; y < area.top() + 2 * H; ++y)
+            for (int x = left; x < left + width; ++x) below += shot.pixelColor(x, y) == red || shot.pixelColor(x, y) == yellow;
+        EXPECT_EQ(below, 0) << form.name << ": the row below has no marker";
+        // A double click on the marker opens the fold and selects nothing.
+        QTest::mouseDClick(&m, Qt::LeftButton, Qt::NoModifier, QPoint(left + width / 2, area.top() + H / 2));
+        EXPECT_FALSE(m.IsClosedNode(0)) << form.name;
+        EXPECT_FALSE(m.CanCopy()) << form.name << ": no word selected";
+        shot = m.grab().toImage();
+        EXPECT_EQ(count(shot, yellow) + count(shot, red), 0) << form.name << ": no marker on an open head";
+    }
+}
+
+// Resting the pointer on the fold box of a collapsed head shows the preview of its block; the pointer moving on
+// into the text hides it. The editor keeps the focus throughout.
+TEST(MemoFold, HoveringTheFoldBoxShowsThePreview)
+{
+    QStringList lines{QStringLiteral("void f() {")};
+    for (int i = 0; i < 30; ++i) lines << QStringLiteral("    g(%1);").arg(i);
+    lines << QStringLiteral("}") << QStringLiteral("int y;");
+    FoldMemo m("cpp.syx", "C++");
+    m.show();
+    QApplication::setActiveWindow(&m);
+    m.setFocus();
+    ASSERT_TRUE(m.Load(lines));
+    m.Mark({{0, 31, 1}});
+    m.SetTopLine(0);
+    m.ToggleNode(0, false, false);
+    ASSERT_TRUE(m.IsClosedNode(0));
+    m.Gutter()->CalcSetGutterWidth();
+    const QRect area = m.EditorRect(true, -1);
+    ASSERT_GT(area.left(), m.ScaleByDPI(15)) << "a fold column";
+    const int H = m.CellSizeRec().H, box = m.ScaleByDPI(15);
+    auto move = [&m](QPoint p) {
+        QMouseEvent e(QEvent::MouseMove, p, m.mapToGlobal(p), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(&m, &e);
+    };
+    TQvFoldHintWindow* w = m.FoldHintForm();
+    move(QPoint(area.left() - m.Margin() - box / 2, area.top() + H / 2));
+    ASSERT_TRUE(w->isVisible()) << "the fold box of the collapsed head";
+    EXPECT_EQ(w->list.size(), 10);
+    EXPECT_EQ(w->list.last(), QStringLiteral(" ..."));
+    EXPECT_EQ(QApplication::focusWidget(), &m);
+    EXPECT_GE(w->height(), 3 + 10 * w->LineStep()) << "no line clipped";
+    move(QPoint(area.left() + 40, area.top() + H / 2));
+    EXPECT_FALSE(w->isVisible()) << "the pointer left the box";
+    move(QPoint(area.left() - m.Margin() - box / 2, area.top() + H + H / 2));
+    EXPECT_FALSE(w->isVisible()) << "the line below heads nothing";
+    EXPECT_EQ(QApplication::focusWidget(), &m);
 }
 
 TEST(MemoFold, StructureQueries)
