@@ -334,7 +334,9 @@ void TQvCustomMemo::DrawFoldedMarker(QPainter* canvas, int line, const QRect& ro
     const int left = rowRect.left() + FoldMarkerOffset(line);
     const int top = rowRect.top(), H = FCellSize.H;
     const TQvCustomMemoStyles* def = SyntaxStyles();
-    const bool named = def && !def->SyntaxName.isEmpty();
+    // A definition without a colour scheme has both colours at 0: the look without a definition then, never
+    // black on black.
+    const bool named = def && !def->SyntaxName.isEmpty() && def->FoldMarkStyle.BkColor != def->FoldMarkStyle.TextColor;
     QFont font = FMetrics.Font();
     font.setBold(false);
     font.setItalic(false);

@@ -95,7 +95,8 @@ TEST(FoldingXvfb, StoredFoldsBookmarksAndCaretComeBackAndAreStoredAgain)
     ASSERT_TRUE(QFile::copy(themes, copy.DataFolder + "/Syntax color themes/Windows.xml"));
     constexpr quint32 kMarkerBk = 0xCDEFCD;
 
-    // Three functions of six lines; the first is stored collapsed, lines 14..17 as a collapsed selection fold.
+    // Three functions of six lines and twelve statements; the first function is stored collapsed, lines 19..23 as a
+    // collapsed selection fold.
     QByteArray text;
     for (int f = 0; f < 3; ++f) {
         text += "int f" + QByteArray::number(f) + "(int a) {\n";
@@ -108,9 +109,9 @@ TEST(FoldingXvfb, StoredFoldsBookmarksAndCaretComeBackAndAreStoredAgain)
     const double stamp = QFileInfo(file).lastModified().toMSecsSinceEpoch() / 86400000.0 + 25569.0;
     const QString state = QStringLiteral(
         "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Files>\n<File LocalFile=\"%1\" RemoteFile=\"\" DateTime=\"%2\" "
-        "LocalRemoteID=\"0\" ReadOnly=\"false\" Wordwrap=\"false\" Highlighter=\"C++\" CurX=\"3\" CurY=\"20\" "
-        "TopLine=\"0\" SelStartX=\"0\" SelStartY=\"0\" SelEndX=\"0\" SelEndY=\"0\" SelFoldLines=\"13:1:17|\" "
-        "FoldLines=\"0|\" RegionLines=\"\" BookmarkLines=\"19=2:0|\" LinemarkLines=\"21|\" Enc=\"65001\" "
+        "LocalRemoteID=\"0\" ReadOnly=\"false\" Wordwrap=\"false\" Highlighter=\"C++\" CurX=\"3\" CurY=\"26\" "
+        "TopLine=\"0\" SelStartX=\"0\" SelStartY=\"0\" SelEndX=\"0\" SelEndY=\"0\" SelFoldLines=\"19:1:23|\" "
+        "FoldLines=\"0|\" RegionLines=\"\" BookmarkLines=\"25=2:0|\" LinemarkLines=\"27|\" Enc=\"65001\" "
         "EncXML=\"0\" BOM=\"false\" HexView=\"0\" RightMargin=\"80\" HighlightedExpressions=\"\"/>\n</Files>\n")
                               .arg(file)
                               .arg(stamp, 0, 'g', 15);
@@ -172,10 +173,10 @@ TEST(FoldingXvfb, StoredFoldsBookmarksAndCaretComeBackAndAreStoredAgain)
     ASSERT_FALSE(stored.empty());
     auto at = [&](const char* k) { const auto it = stored.find(QLatin1String(k)); return it == stored.end() ? QString() : it->second; };
     EXPECT_EQ(at("FoldLines"), QStringLiteral("0|"));
-    EXPECT_EQ(at("SelFoldLines"), QStringLiteral("13:1:17|"));
-    EXPECT_EQ(at("BookmarkLines"), QStringLiteral("19=2:0|"));
-    EXPECT_EQ(at("LinemarkLines"), QStringLiteral("21|"));
-    EXPECT_EQ(at("CurY"), QStringLiteral("20")) << "the caret in place";
+    EXPECT_EQ(at("SelFoldLines"), QStringLiteral("19:1:23|"));
+    EXPECT_EQ(at("BookmarkLines"), QStringLiteral("25=2:0|"));
+    EXPECT_EQ(at("LinemarkLines"), QStringLiteral("27|"));
+    EXPECT_EQ(at("CurY"), QStringLiteral("26")) << "the caret in place";
     EXPECT_EQ(at("CurX"), QStringLiteral("3"));
 
     // Second run: typing into the collapsed head on line 0 shows its body.
