@@ -189,7 +189,14 @@ TEST(FoldingXvfb, StoredFoldsBookmarksAndCaretComeBackAndAreStoredAgain)
         ASSERT_TRUE(WaitFor([&] { return PixelsNearColour(before = GrabWindow(x.Display, window, r), kMarkerBk) > 60; },
                             30000));
         const int markers = PixelsNearColour(before, kMarkerBk);
-        Keys(x.Display, window, {"ctrl+Home"});
+        // A click into the head's text puts the caret there (a key sent right after the focus may be lost).
+        const QRect head = FirstBoxOf(before, kMarkerBk);
+        const QString geo = Xdotool(x.Display, {"getwindowgeometry", QString::number(window)}, 3000);
+        const QString pos = geo.mid(geo.indexOf("Position: ") + 10).section(u' ', 0, 0);
+        Xdotool(x.Display, {"mousemove", QString::number(pos.section(u',', 0, 0).toInt() + head.left() - 60),
+                            QString::number(pos.section(u',', 1, 1).toInt() + head.center().y())});
+        Xdotool(x.Display, {"click", "1"});
+        QThread::msleep(300);
         Keys(x.Display, window, {"x"});
         QImage after;
         EXPECT_TRUE(WaitFor([&] {
