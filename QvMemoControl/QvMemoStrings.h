@@ -193,6 +193,9 @@ public:
     static constexpr int kStyleCachedBit = 0;   // the bit of TStyle that marks a state as valid
     bool GetHiddenLine(int index) const noexcept { return RowFlag(index, abHidden); }
     void SetHiddenLine(int index, bool value);
+    // Hidden of rows [first, last] set to value in one pass under the lock, with the bits of alsoClear cleared on
+    // the same rows (not the Wrapped bit); returns how many rows changed their Hidden state.
+    int SetHiddenRows(int first, int last, bool value, std::uint32_t alsoClear = 0);
     bool IsLineWrapped(int Index) const noexcept { return RowFlag(Index, abWrapped); }
     bool RowEnabled(int Index) const noexcept;
     std::uint16_t RowFlags2(int Index) const noexcept;

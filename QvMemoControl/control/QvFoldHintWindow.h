@@ -17,6 +17,7 @@ public:
     TColor ColorBorder;
     QStringList list;    // the lines shown, top to bottom
     bool Active = false;
+    int Line = -1;       // the line whose block or message is shown
 
     // The vertical step of one line as painted: the height of "Tg" plus 3.
     int LineStep() const;

@@ -970,6 +970,8 @@ public:
     void OpenNodesInRange(int first, int last);
     int FindEnclosingNodeTop(int line, int kind) const;
     bool PointOnFoldEllipsis(const QPoint& point);
+    // Left edge of the "{...}" marker of a collapsed head, from the text area's left; shared by paint and hit test.
+    int FoldMarkerOffset(int line);
     bool HaveSelNodes() const noexcept { return FHaveSelNodes; }
     bool FoldingOn() const { return FAllowNodes && RegionNodes(); }   // the fold operations act
     // After an edit on `line`: 0 folds unchanged, 1 and 3 a fold head or region may have changed, 2 the line
@@ -1528,7 +1530,7 @@ public:
     // Overlays drawn on a row by other work; they draw nothing here.
     virtual void DrawSyncEditWords(class QPainter*, int, const QRect&, TDrawMode) {}
     virtual bool DrawBraceHighlight(class QPainter*, int, const QRect&) { return false; }
-    virtual void DrawFoldedMarker(class QPainter*, int, const QRect&) {}
+    virtual void DrawFoldedMarker(class QPainter* p, int line, const QRect& rowRect);
     virtual void DrawIndentGuides(class QPainter*, int, const QRect&, const TStyle&) {}
     virtual void DrawSpellErrors(class QPainter*, int, const QRect&) {}
     virtual void DrawDiagnosticErrors(class QPainter*, int, const QRect&) {}
@@ -1654,6 +1656,18 @@ protected:
     void ToggleFold(int line, bool bSilent, bool bOpenAll, bool bRegion);
     void SetFoldCollapsed(int line, bool bOpen, bool bInvalidate, bool bSilent, bool bRegion);
     void CollapseWalk(int from, int to, TCollapseFilter filter, bool bSilentNodes);
+    void SetFoldCollapsedTo(int line, int end, bool bOpen, bool bInvalidate, bool bSilent, bool bRegion);
+    // Shown (not hidden) rows per block, for counts and skips over long ranges: ShownRows counts [a, b),
+    // NextShownRow/PrevShownRow give the first shown row at or after / at or before a row (n / -1 when none).
+    struct TShownBlocks;
+    TShownBlocks* CurrentShownBlocks() const;
+    int ShownRows(int a, int b) const;
+    int NextShownRow(int from) const;
+    int PrevShownRow(int from) const;
+    // The fold code's own Hidden writes: the table in hand (current before the change) is kept in step.
+    TShownBlocks* BeginHiddenChange();
+    void SetRowsHidden(int first, int last, bool hidden, std::uint32_t alsoClear, TShownBlocks* t);
+    void EndHiddenChange(TShownBlocks* t);
     void OpenNearestFold(int cy, bool bSilent, bool bRegion);
     void CopyTempFoldMarks();
     void ApplySelFoldLines();
@@ -1805,6 +1819,10 @@ protected:
     struct TVisibleAboveCache { int Line = -1, Count = 0, Lines = 0, Visible = 0; std::uint64_t Generation = 0;
                                 const TQvMemoStrings* Store = nullptr; };
     mutable TVisibleAboveCache FVisibleAbove;
+    struct TShownBlocks { std::vector<int> Count; int Lines = -1, Visible = -1; std::uint64_t Generation = 0;
+                          const TQvMemoStrings* Store = nullptr; };   // Count -1: block not counted yet
+    static constexpr int kShownBlock = 1024;
+    mutable TShownBlocks FShownBlocks;
     class TQvFoldHintWindow* FFoldHintForm = nullptr;
     bool FUpdateSpelling = false, FUpdateFolding = false, FUpdateCodeExplorerTags = false;
     bool FHaltBkThread = false;

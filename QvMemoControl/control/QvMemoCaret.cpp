@@ -595,13 +595,13 @@ void TQvCustomMemo::MoveLineAttributes(int from, int to)
         d.LineNr = src->LineNr;
         d.SpellList = src->SpellList;
     });
-    if (Store().GetHiddenLine(to) != hidden) Store().SetHiddenLine(to, hidden);
+    if (Store().GetHiddenLine(to) != hidden) SetLineHidden(to, hidden);
     ClearLineAttributeData(from);
 }
 
 void TQvCustomMemo::ClearLineAttributeData(int line)
 {
-    if (Store().GetHiddenLine(line)) Store().SetHiddenLine(line, false);
+    if (Store().GetHiddenLine(line)) SetLineHidden(line, false);
     Store().ModifyLineAttribute(line, [](TAttribute& d) {
         constexpr std::uint32_t keep = (1u << abChanged) | (1u << abChangeSaved) | (1u << abHidden);
         d.FBooleanArray &= keep;

@@ -21,8 +21,45 @@ bool TQvCustomMemo::IsLineHidden(int line) const
 
 void TQvCustomMemo::SetLineHidden(int line, bool hidden)
 {
+    TShownBlocks* t = BeginHiddenChange();
+    SetRowsHidden(line, line, hidden, 0, t);
+    EndHiddenChange(t);
+}
+
+TQvCustomMemo::TShownBlocks* TQvCustomMemo::BeginHiddenChange()
+{
+    return CurrentShownBlocks();
+}
+
+void TQvCustomMemo::SetRowsHidden(int first, int last, bool hidden, std::uint32_t alsoClear, TShownBlocks* t)
+{
+    TQvMemoStrings& st = Store();
+    const int n = LineCount();
+    first = std::max(first, 0);
+    last = std::min(last, n - 1);
+    for (int a = first; a <= last;) {
+        const int k = a / kShownBlock;
+        const int blockEnd = std::min(n, (k + 1) * kShownBlock) - 1;
+        const int b = std::min(last, blockEnd);
+        int& c = t->Count[std::size_t(k)];
+        const bool whole = a == k * kShownBlock && b == blockEnd;
+        // A block only partly changed is counted first (its rows are about to be read anyway), so the count
+        // stays exact; a block changed whole needs no count.
+        if (!whole && c < 0) c = ShownRows(k * kShownBlock, blockEnd + 1);
+        const int flipped = st.SetHiddenRows(a, b, hidden, alsoClear);
+        if (whole)
+            c = hidden ? 0 : blockEnd + 1 - a;
+        else
+            c += hidden ? -flipped : flipped;
+        a = b + 1;
+    }
+}
+
+void TQvCustomMemo::EndHiddenChange(TShownBlocks* t)
+{
     ++FFoldGeneration;
-    Store().SetHiddenLine(line, hidden);
+    t->Generation = FFoldGeneration;
+    t->Visible = Store().VisibleCount();
 }
 
 int TQvCustomMemo::GetRealLine(int line) const
@@ -100,12 +137,8 @@ int TQvCustomMemo::GetNextVisibleLine(int from, int line) const
     const int n = LineCount();
     int r = line;
     if (FoldingOn()) {
-        const TQvMemoStrings& st = Store();
         r = from;
-        for (int k = line - from; k > 0 && r < n; --k) {
-            ++r;
-            while (r < n && st.GetHiddenLine(r)) ++r;
-        }
+        for (int k = line - from; k > 0 && r < n; --k) r = NextShownRow(r + 1);
     }
     if (r >= n) r = std::max(0, n - 1);
     return r;
@@ -116,12 +149,9 @@ int TQvCustomMemo::GetPrevVisibleLine(int from, int line) const
     if (FHexView || line >= from) return line;
     int r = line;
     if (FoldingOn()) {
-        const TQvMemoStrings& st = Store();
         r = from;
-        for (int k = from - line; k > 0 && r > 0; --k) {
-            --r;
-            while (r > 0 && st.GetHiddenLine(r)) --r;
-        }
+        // Row 0 counts as shown here even when hidden.
+        for (int k = from - line; k > 0 && r > 0; --k) r = std::max(0, PrevShownRow(r - 1));
     }
     return std::max(0, r);
 }
@@ -142,22 +172,24 @@ void TQvCustomMemo::FoldRefresh(bool bSetTop)
 void TQvCustomMemo::ApplyFoldBody(int line, int end, bool hide, bool bOpenAll, bool bClearInner)
 {
     TQvMemoStrings& st = Store();
-    ++FFoldGeneration;
+    TShownBlocks* t = BeginHiddenChange();
     std::lock_guard g(st.LockObject());
     if (!hide && !bOpenAll && !bClearInner) {
+        // Shown again in runs between the folds inside that stay collapsed (their heads shown, bodies not).
+        int from = line + 1;
         for (int i = line + 1; i <= end; ++i) {
-            st.SetHiddenLine(i, false);
-            if (ClosedHead(st, i)) {
-                const int inner = GetNodeEndFromTopLine(i, true);
-                if (inner > i) i = inner;
-            }
+            if (!ClosedHead(st, i)) continue;
+            const int inner = GetNodeEndFromTopLine(i, true);
+            if (inner <= i) continue;
+            SetRowsHidden(from, i, false, 0, t);
+            from = inner + 1;
+            i = inner;
         }
-        return;
+        SetRowsHidden(from, end, false, 0, t);
+    } else {
+        SetRowsHidden(line + 1, end, hide, (bOpenAll || bClearInner) ? kClosedMask : 0, t);
     }
-    for (int i = line + 1; i <= end; ++i) {
-        st.SetHiddenLine(i, hide);
-        if (bOpenAll || bClearInner) ClearClosedBits(st, i);
-    }
+    EndHiddenChange(t);
 }
 
 void TQvCustomMemo::ToggleFold(int line, bool bSilent, bool bOpenAll, bool bRegion)
@@ -206,9 +238,14 @@ void TQvCustomMemo::ToggleRegion(int line, bool bSilent, bool bOpenAll)
 void TQvCustomMemo::SetFoldCollapsed(int line, bool bOpen, bool bInvalidate, bool bSilent, bool bRegion)
 {
     if (!FoldingOn()) return;
-    TQvMemoStrings& st = Store();
     const int end = GetNodeEndFromTopLine(line, true);
     if (end <= line) return;
+    SetFoldCollapsedTo(line, end, bOpen, bInvalidate, bSilent, bRegion);
+}
+
+void TQvCustomMemo::SetFoldCollapsedTo(int line, int end, bool bOpen, bool bInvalidate, bool bSilent, bool bRegion)
+{
+    TQvMemoStrings& st = Store();
     const int bit = bRegion ? abRgn_Closed : (st.RowFlag(line, abSelNodeHead) ? abSelNodeClosed : abNodeClosed);
     st.SetRowFlag(line, bit, !bOpen);
     ApplyFoldBody(line, end, !bOpen, false, true);
@@ -246,10 +283,11 @@ void TQvCustomMemo::CollapseWalk(int from, int to, TCollapseFilter filter, bool 
         if (!node && !rgn) continue;
         const int end = GetNodeEndFromTopLine(i, true);
         if (end <= i) continue;
+        // The end is in hand: the collapse need not search it again.
         if (node)
-            SetNodeCollapsed(i, false, false, bSilentNodes);
+            SetFoldCollapsedTo(i, end, false, false, bSilentNodes, false);
         else
-            SetRegionCollapsed(i, false, false);
+            SetFoldCollapsedTo(i, end, false, false, false, true);
         i = end;
     }
 }
@@ -318,13 +356,15 @@ void TQvCustomMemo::OpenAllNodes(bool bSilent, bool bResetNodeData)
 {
     TQvMemoStrings& st = Store();
     const int n = LineCount();
-    ++FFoldGeneration;
+    TShownBlocks* t = BeginHiddenChange();
     {
         std::lock_guard g(st.LockObject());
         constexpr std::uint32_t closed = (1u << abNodeClosed) | (1u << abSelNodeClosed) | (1u << abRgn_Closed);
         constexpr std::uint32_t marks =
             (1u << abNodeHead) | (1u << abNodeBegin) | (1u << abNodeEnd) | (1u << abRgn_Begin) | (1u << abRgn_End);
-        for (int i = 0; i < n; ++i) {
+        // Keeping the marks, one pass over the flag words does it.
+        if (!bResetNodeData) st.SetHiddenRows(0, n - 1, false, closed);
+        for (int i = 0; i < n && bResetNodeData; ++i) {
             const std::uint32_t f = RowBits(st, i);
             // Expanding shows every line in both forms: a Hidden flag left behind would hide lines that no fold
             // can open any more. bResetNodeData only decides whether the marks are forgotten.
@@ -343,7 +383,10 @@ void TQvCustomMemo::OpenAllNodes(bool bSilent, bool bResetNodeData)
                 if (clear & 1u) st.SetRowFlag(i, bit, false);
         }
         st.SetVisibleCount(n);
+        for (std::size_t k = 0; k < t->Count.size(); ++k)
+            t->Count[k] = std::min(kShownBlock, n - int(k) * kShownBlock);
     }
+    EndHiddenChange(t);
     if (bResetNodeData) SetUpdateFolding(true);
     if (!bSilent) {
         FoldLinesChanged();
@@ -430,8 +473,8 @@ bool TQvCustomMemo::PointOnFoldEllipsis(const QPoint& point)
     if (y < 0) return false;
     const int line = GetLineFromRow(y / h, false);
     if (line < 0 || line >= LineCount()) return false;
-    const int left = EditorRect(true, line).left() + TextLength(line, LineLength(line)) - FLeftCol * FCellSize.W + 20;
-    const int width = QFontMetrics(font()).horizontalAdvance(QStringLiteral("{...}"));
+    const int left = EditorRect(true, line).left() + FoldMarkerOffset(line);
+    const int width = QFontMetrics(FMetrics.Font()).horizontalAdvance(QStringLiteral("{...}"));
     const bool on = point.x() >= left && point.x() <= left + width;
     if (!on) return false;
     if (IsClosedNode(line)) {
@@ -479,9 +522,6 @@ void TQvCustomMemo::DeleteSelectionFolds(int& x0, int& y0, int& x1, int& y1)
     for (int i = y0; i <= y1; ++i) {
         const std::uint32_t f = RowBits(st, i);
         if (f & (Bit(abNodeHead) | Bit(abSelNodeHead) | Bit(abRgn_Begin) | kHiddenMask)) OpenNearestNode(i, true);
-        if (st.GetHiddenLine(i)) {
-            ++FFoldGeneration;
-            st.SetHiddenLine(i, false);
-        }
+        if (st.GetHiddenLine(i)) SetLineHidden(i, false);
     }
 }

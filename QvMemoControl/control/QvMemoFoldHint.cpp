@@ -39,6 +39,7 @@ void TQvCustomMemo::ShowFoldHint(int line, const QString& text)
         if (IsLineHidden(line + 10)) lines << QStringLiteral(" ...");
     }
     w->list = lines;
+    w->Line = line;
     const QRect area = EditorRect(true, -1);
     const int h = std::max(1, FCellSize.H);
     const int row = GetRowFromLine(line);
@@ -62,6 +63,8 @@ void TQvCustomMemo::ShowFoldHint(int line, const QString& text)
 void TQvCustomMemo::HideFoldHint()
 {
     if (!FFoldHintForm) return;
+    if (!FFoldHintForm->isVisible()) return;
+    FFoldHintForm->hide();
     FFoldHintForm->list.clear();
-    if (FFoldHintForm->isVisible()) FFoldHintForm->hide();
+    if (!hasFocus() && isVisible() && isActiveWindow()) setFocus();
 }

@@ -94,6 +94,8 @@ inline int FindEndFrom(TQvMemoStrings& st, int from, int id, int n, bool skipDis
     constexpr std::uint32_t ends = Bit(abNodeEnd) | Bit(abRgn_End) | Bit(abSelNodeEnd);
     const TQvRow* rows = n > 0 ? Row(st, 0) : nullptr;
     for (int i = from + 1; i < n; ++i) {
+        if (i + 16 < n)   // long bodies: overlap the cache misses of the rows ahead
+            if (const TAttribute* ahead = SlotAttr(rows[i + 16])) __builtin_prefetch(&ahead->FBooleanArray);
         const std::uint32_t f = SlotBits(rows[i]);
         if (!(f & ends)) continue;
         TAttribute* a = SlotAttr(rows[i]);   // a compact row is enabled and has no identifier list

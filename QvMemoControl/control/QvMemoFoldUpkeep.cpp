@@ -48,9 +48,16 @@ void TQvCustomMemo::CopyTempFoldMarks()
     std::lock_guard g(st.LockObject());
     const TQvRow* rows = n > 0 ? st.GetPointerToListItem(0) : nullptr;
     for (int i = 0; i < n; ++i) {
-        // The attributes lie scattered on the heap: fetching some rows ahead overlaps their cache misses.
-        if (i + 32 < n)
-            if (const TAttribute* ahead = SlotAttr(rows[i + 32])) __builtin_prefetch(&ahead->FBooleanArray);
+        // The attributes lie scattered on the heap: fetching some rows ahead overlaps their cache misses. The
+        // flag words come first; a row whose word (by then at hand) holds fold marks has its fold fields fetched
+        // next, as only those rows read them.
+        if (i + 48 < n)
+            if (const TAttribute* ahead = SlotAttr(rows[i + 48])) __builtin_prefetch(&ahead->FBooleanArray);
+        if (i + 16 < n)
+            if (const TAttribute* near = SlotAttr(rows[i + 16]); near && (SlotBits(rows[i + 16]) & kFoldBits)) {
+                __builtin_prefetch(&near->NodeTopIdNrList);
+                __builtin_prefetch(&near->TempRgn_Level);
+            }
         const std::uint32_t f = SlotBits(rows[i]);
         if (f & skip) continue;
         // A row without any fold mark before or after the pass keeps its fields as they are: the pass writes

@@ -2,6 +2,7 @@
 // selections by characters, words, whole lines and column blocks, gutter clicks, the ruler's margin click,
 // document-map scrolling, middle-button panning and the pointer shape.
 #include "QvMemo.h"
+#include "QvFoldHintWindow.h"
 
 #include "QvMemoControl/QvMemoStrings.h"
 #include "platform/PointerSettings.h"
@@ -854,10 +855,19 @@ bool TQvCustomMemo::MouseToggleFold(int line, int, int)
     }
     return false;
 }
-bool TQvCustomMemo::MouseOpenFoldEllipsis(int, int) { return false; }
+bool TQvCustomMemo::MouseOpenFoldEllipsis(int X, int Y) { return FoldingOn() && PointOnFoldEllipsis(QPoint(X, Y)); }
 void TQvCustomMemo::MouseOpenAllFolds()
 {
     if (FoldingOn()) OpenAllNodes(false, false);
 }
-void TQvCustomMemo::MouseFoldHint(int) {}
+void TQvCustomMemo::MouseFoldHint(int line)
+{
+    // Straight from one head's box to the next the pointer may never cross the gap between them: the preview
+    // of the other block goes first.
+    if (line >= 0 && FFoldHintForm && FFoldHintForm->isVisible() && FFoldHintForm->Line != line) HideFoldHint();
+    if (line >= 0)
+        ShowFoldHint(line, QString());
+    else
+        HideFoldHint();
+}
 void TQvCustomMemo::ShowMiniToolbarAt(int, int) {}

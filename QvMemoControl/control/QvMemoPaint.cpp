@@ -140,10 +140,9 @@ void TQvCustomMemo::Paint(QPainter& target, const QRect& clipIn)
         int endY = 0;
         for (; line <= lastLine && line < count; ++line) {
             if (FoldingActive() && Store().GetHiddenLine(line)) {
-                int skipped = line;
-                while (line + 1 < count && Store().GetHiddenLine(line + 1)) ++line;
-                skipped = line;
-                GetUpStyle(style, skipped, false);
+                // The whole hidden run at once (a long fold passes by blocks): on to its last row.
+                line = std::min(NextShownRow(line + 1), count) - 1;
+                GetUpStyle(style, line, false);
                 continue;
             }
             DrawLine(&p, line, style, dmScreen, QRect(), false, false);

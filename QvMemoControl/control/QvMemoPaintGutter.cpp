@@ -295,8 +295,17 @@ void TQvGutter::Paint(QPainter& target, QRect clip, int top, int bottom, bool bN
         x.firstRowLine = m.GetLineFromRow(0, true);
         int real = m.Store().GetRealLine(line);
         int y = m.GetRowFromLine(line) * H + Top - clipTop;
+        // Without wrap or compare rows every row is a line of its own, so a hidden run, which paints nothing,
+        // is passed at once (a long fold by blocks).
+        const bool runs = x.fc && !x.compare && !m.FWordWrap && !m.FForceWrap;
         while (line < x.count && y < localH) {
             const bool hidden = st.RowFlag(line, abHidden);
+            if (runs && hidden) {
+                const int next = std::min(m.NextShownRow(line), x.count);
+                real += next - line;
+                line = next;
+                continue;
+            }
             TColor b = clNone, c = clNone;
             if (block && line >= m.FCurFoldStart && line <= m.FCurFoldEnd) {
                 b = c = def->FoldHighlightColor;

@@ -317,3 +317,67 @@ void TQvCustomMemo::DrawLineText(TLineDrawContext& c)
     const int w = FLeftCol * FCellSize.W + c.SegmentRect.left();
     if (w > FMaxTextWidth) FMaxTextWidth = w;
 }
+
+// ---- the marker after a collapsed head ----
+
+int TQvCustomMemo::FoldMarkerOffset(int line)
+{
+    // The text as painted: tabs take their visual columns.
+    return TextLength(line, FromRealCursorPos(line, LineLength(line))) - FLeftCol * FCellSize.W + 20;
+}
+
+void TQvCustomMemo::DrawFoldedMarker(QPainter* canvas, int line, const QRect& rowRect)
+{
+    if (FClosing || !canvas) return;
+    QPainter& p = *canvas;
+    p.save();
+    const int left = rowRect.left() + FoldMarkerOffset(line);
+    const int top = rowRect.top(), H = FCellSize.H;
+    const TQvCustomMemoStyles* def = SyntaxStyles();
+    // A definition without a colour scheme has both colours at 0: the look without a definition then, never
+    // black on black.
+    const bool named = def && !def->SyntaxName.isEmpty() && def->FoldMarkStyle.BkColor != def->FoldMarkStyle.TextColor;
+    QFont font = FMetrics.Font();
+    font.setBold(false);
+    font.setItalic(false);
+    font.setUnderline(false);
+    TColor textColor = 0x333333, brush = 0x66CC66;
+    bool boxed = false, fill = true;
+    if (named) {
+        const TCharStyle& st = def->FoldMarkStyle;
+        textColor = st.TextColor;
+        font.setBold(st.Style & fsBold);
+        font.setItalic(st.Style & fsItalic);
+        font.setUnderline(st.Style & fsUnderline);
+        boxed = st.BkColor != clNone;
+        fill = boxed;
+        brush = st.BkColor;
+    }
+    p.setFont(font);
+    const QFontMetrics fm(font);
+    const QColor fg = Q(ResolvedColor(textColor));
+    if (boxed) {
+        const QRect r(left, top, fm.horizontalAdvance(QStringLiteral("{...}")), H);
+        p.fillRect(r, Q(ResolvedColor(brush)));
+        p.setClipRect(r);
+        p.setPen(fg);
+        p.drawText(QPoint(left, top + FTextLead + fm.ascent()), QStringLiteral("{...}"));
+    } else {
+        const int c = std::max(1, int(std::lround(FCurrentDPI / 96.0)));
+        const QRect marker(left, top, fm.horizontalAdvance(QStringLiteral("...")) + 4 * c, H);
+        if (fill) p.fillRect(marker, Q(ResolvedColor(brush)));
+        p.setPen(QPen(fg, 1));
+        p.setBrush(Qt::NoBrush);
+        QRect r = marker;
+        for (int k = 0; k < c; ++k) {
+            for (int ring = 0; ring < (font.bold() ? 2 : 1); ++ring) {
+                p.drawRect(r.adjusted(0, 0, -1, -1));
+                r.adjust(1, 1, -1, -1);
+            }
+        }
+        p.setClipRect(marker);
+        const int x = font.bold() ? left : left + c, y = font.bold() ? top - 2 * c : top - c;
+        p.drawText(QPoint(x, y + fm.ascent()), QStringLiteral("..."));
+    }
+    p.restore();
+}

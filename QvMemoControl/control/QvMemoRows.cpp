@@ -24,12 +24,11 @@ int TQvCustomMemo::GetRowFromLine(int line) const
     if (!FoldingActive()) return line - FTopLine;
     if (line == FTopLine) return 0;
     // Hidden rows take no screen row; lines past the text take one each.
-    using QvFoldRows::CountShown;
     if (line < FTopLine) {
         const int beyond = std::max(0, FTopLine - std::max(line + 1, n) + 1);
-        return -(beyond + CountShown(st, std::max(0, line + 1), std::min(FTopLine + 1, n)));
+        return -(beyond + ShownRows(std::max(0, line + 1), std::min(FTopLine + 1, n)));
     }
-    return CountShown(st, std::max(0, FTopLine), std::min(line, n)) + std::max(0, line - std::max(FTopLine, n));
+    return ShownRows(std::max(0, FTopLine), std::min(line, n)) + std::max(0, line - std::max(FTopLine, n));
 }
 
 int TQvCustomMemo::GetLineFromRow(int row, bool bClamp) const
@@ -39,11 +38,10 @@ int TQvCustomMemo::GetLineFromRow(int row, bool bClamp) const
     if (FHexView || !FoldingActive()) return FTopLine + row;
     if (row >= 0 && FTopLine >= 0 && FTopLine < n) {
         // The row-th shown line from the top line; rows below the text continue one line per row.
-        const TQvRow* rows = QvFoldRows::Row(st, 0);
         int i = FTopLine, v = 0;
         for (; i < n; ++i) {
-            if (QvFoldRows::SlotBits(rows[i]) & kHiddenMask) continue;
-            if (v == row) break;
+            i = NextShownRow(i);
+            if (i >= n || v == row) break;
             ++v;
         }
         int line = i < n ? i : n + (row - v);
@@ -76,7 +74,7 @@ int TQvCustomMemo::GetVisibleLines(int nFrom, int nTo)
     const TQvMemoStrings& st = Store();
     const int n = int(st.GetCount());
     const int a = std::max(0, std::min({nFrom, nTo, n})), b = std::min(std::max(nFrom, nTo), n);
-    const int count = QvFoldRows::CountShown(st, a, b);
+    const int count = ShownRows(a, b);
     return nTo < nFrom ? -count : count;
 }
 
@@ -89,7 +87,7 @@ int TQvCustomMemo::CountVisibleLinesBetween(int a, int b) const
     const int n = int(st.GetCount());
     if (b > n || !RegionNodes() || !FAllowNodes) return b - a;
     a = std::max(0, a);
-    auto count = [&st](int from, int to) { return QvFoldRows::CountShown(st, from, to); };
+    auto count = [this](int from, int to) { return ShownRows(from, to); };
     if (a != 0) return count(a, b);
     TVisibleAboveCache& k = FVisibleAbove;
     if (k.Line < 0 || k.Lines != n || k.Visible != st.VisibleCount() || k.Generation != FFoldGeneration ||
@@ -102,6 +100,111 @@ int TQvCustomMemo::CountVisibleLinesBetween(int a, int b) const
         k.Count -= count(b, k.Line);
     k.Line = b;
     return k.Count;
+}
+
+// ---- shown rows by blocks ----
+
+namespace QvMemoRowsShown {
+// Rows of [from, to) that are not hidden, walking the slot array once.
+int CountShownRows(const TQvMemoStrings& st, int from, int to) noexcept
+{
+    if (to <= from) return 0;
+    const TQvRow* rows = QvFoldRows::Row(st, 0);
+    int c = 0;
+    for (int i = from; i < to; ++i) {
+        // The flag words lie in attributes scattered on the heap: fetching ahead overlaps their cache misses.
+        if (i + 16 < to)
+            if (const TAttribute* ahead = QvFoldRows::SlotAttr(rows[i + 16])) __builtin_prefetch(&ahead->FBooleanArray);
+        if (!(QvFoldRows::SlotBits(rows[i]) & kHiddenMask)) ++c;
+    }
+    return c;
+}
+
+// The shown rows of block k, counted when not known yet.
+int BlockShown(const TQvMemoStrings& st, std::vector<int>& count, int k, int n, int size)
+{
+    int& c = count[std::size_t(k)];
+    if (c < 0) c = CountShownRows(st, k * size, std::min(n, (k + 1) * size));
+    return c;
+}
+}  // namespace QvMemoRowsShown
+
+using namespace QvMemoRowsShown;
+
+TQvCustomMemo::TShownBlocks* TQvCustomMemo::CurrentShownBlocks() const
+{
+    const TQvMemoStrings& st = Store();
+    const int n = int(st.GetCount());
+    TShownBlocks& t = FShownBlocks;
+    // Hidden changes of the fold code keep the table in step and move its generation along; any other change of
+    // the rows or their Hidden flags shows in the line count, the visible count or the generation.
+    if (t.Lines != n || t.Store != &st || t.Visible != st.VisibleCount() || t.Generation != FFoldGeneration) {
+        t.Count.assign(std::size_t((n + kShownBlock - 1) / kShownBlock), -1);
+        t.Lines = n;
+        t.Store = &st;
+        t.Visible = st.VisibleCount();
+        t.Generation = FFoldGeneration;
+    }
+    return &t;
+}
+
+int TQvCustomMemo::ShownRows(int a, int b) const
+{
+    const TQvMemoStrings& st = Store();
+    const int n = int(st.GetCount());
+    a = std::max(a, 0);
+    b = std::min(b, n);
+    if (b - a < 2 * kShownBlock) return CountShownRows(st, a, b);
+    TShownBlocks& t = *CurrentShownBlocks();
+    const int first = (a + kShownBlock - 1) / kShownBlock, last = b / kShownBlock;   // whole blocks [first, last)
+    int c = CountShownRows(st, a, first * kShownBlock) + CountShownRows(st, last * kShownBlock, b);
+    for (int k = first; k < last; ++k) c += BlockShown(st, t.Count, k, n, kShownBlock);
+    return c;
+}
+
+int TQvCustomMemo::NextShownRow(int from) const
+{
+    const TQvMemoStrings& st = Store();
+    const int n = int(st.GetCount());
+    int i = std::max(from, 0);
+    if (i >= n || !st.GetHiddenLine(i)) return std::min(i, n);
+    // Long folds: blocks without a shown row are passed whole.
+    TShownBlocks* t = nullptr;
+    const TQvRow* rows = QvFoldRows::Row(st, 0);
+    while (i < n) {
+        if (i % kShownBlock == 0 && n - i >= kShownBlock) {
+            if (!t) t = CurrentShownBlocks();
+            if (BlockShown(st, t->Count, i / kShownBlock, n, kShownBlock) == 0) {
+                i += kShownBlock;
+                continue;
+            }
+        }
+        if (!(QvFoldRows::SlotBits(rows[i]) & kHiddenMask)) return i;
+        ++i;
+    }
+    return n;
+}
+
+int TQvCustomMemo::PrevShownRow(int from) const
+{
+    const TQvMemoStrings& st = Store();
+    const int n = int(st.GetCount());
+    int i = std::min(from, n - 1);
+    if (i < 0 || !st.GetHiddenLine(i)) return i;
+    TShownBlocks* t = nullptr;
+    const TQvRow* rows = QvFoldRows::Row(st, 0);
+    while (i >= 0) {
+        if ((i + 1) % kShownBlock == 0) {
+            if (!t) t = CurrentShownBlocks();
+            if (BlockShown(st, t->Count, i / kShownBlock, n, kShownBlock) == 0) {
+                i -= kShownBlock;
+                continue;
+            }
+        }
+        if (!(QvFoldRows::SlotBits(rows[i]) & kHiddenMask)) return i;
+        --i;
+    }
+    return -1;
 }
 
 int TQvCustomMemo::GetVisibleLineCount() const

@@ -17,7 +17,7 @@ int TQvCustomMemo::VisibleLineAfter(int line, int count) const
     int i = std::clamp(line, 0, n - 1);
     for (int k = 0; k < std::abs(count); ++k) {
         int j = i + dir;
-        while (folding && j >= 0 && j < n && Store().GetHiddenLine(j)) j += dir;
+        if (folding) j = dir > 0 ? NextShownRow(j) : PrevShownRow(j);
         if (j < 0 || j >= n) break;
         i = j;
     }
@@ -40,7 +40,7 @@ int TQvCustomMemo::GetLastTopLine() const
     }
     if (last <= 0) return 0;
     last = std::min(last, std::max(0, LineCount() - 1));
-    while (last > 0 && FoldingActive() && Store().GetHiddenLine(last)) --last;
+    if (FoldingActive()) last = std::max(0, PrevShownRow(last));
     return last;
 }
 

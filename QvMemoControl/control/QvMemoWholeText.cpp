@@ -135,6 +135,7 @@ void TQvCustomMemo::ReloadFile(bool bTempFile)
             st.SetRowFlag(i, abSelNodeClosed, false);
             st.SetRowFlag(i, abRgn_Closed, false);
         }
+    ++FFoldGeneration;   // Hidden changed behind the fold code's back
     // Bookmarks ("line=number") and line marks by logical line.
     QStringList bookmarks;
     QList<int> linemarks;

@@ -9,8 +9,12 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QMap>
+#include <QMouseEvent>
 #include <QTest>
 #include <QThread>
+
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -76,6 +80,7 @@ public:
         }
         UpdateFoldData(true);
     }
+    using TQvCustomMemo::ScaleByDPI;
     bool Flag(int line, int bit) const { return Store().RowFlag(line, bit); }
     QList<int> HiddenLines() const
     {
@@ -217,6 +222,110 @@ TEST(MemoFold, FoldAllUnfoldAllNestedAndNearest)
     EXPECT_EQ(m.FindEnclosingNodeTop(0, 1), -1) << "no region";
 }
 
+// Regions of a C++ text ("#pragma region" ... "#pragma endregion", nested "//region"): toggled, collapsed and opened as the nearest region, their nested regions collapsed
+// inside, and collapsed by fold all with the nodes.
+TEST(MemoFold, RegionsToggleNearestNestedAndFoldAll)
+{
+    FoldMemo m("cpp.syx", "C++");
+    ASSERT_TRUE(m.Load({QStringLiteral("#pragma region Outer"),   // 0 region 0..6
+                        QStringLiteral("int a;"),                 // 1
+                        QStringLiteral("//region inner"),         // 2 region 2..4
+                        QStringLiteral("int b;"),                 // 3
+                        QStringLiteral("//endregion"),            // 4
+                        QStringLiteral("int c;"),                 // 5
+                        QStringLiteral("#pragma endregion"),      // 6
+                        QStringLiteral("int d;")}));              // 7
+    // Our line scanner leaves the region lists of the line states empty: the region marks are written the way
+    // the pass writes them.
+    m.Mark({{0, 6, 1, true}, {2, 4, 2, true}});
+    ASSERT_TRUE(m.Flag(0, abRgn_Begin));
+    ASSERT_TRUE(m.Flag(2, abRgn_Begin));
+    EXPECT_TRUE(m.Flag(6, abRgn_End));
+    EXPECT_EQ(m.GetNodeEndFromTopLine(0, true), 6);
+    EXPECT_EQ(m.GetNodeEndFromTopLine(2, true), 4);
+    m.ToggleRegion(2, false, false);
+    EXPECT_TRUE(m.IsClosedRegion(2));
+    EXPECT_EQ(m.HiddenLines(), Range(3, 4));
+    m.ToggleRegion(0, false, false);
+    EXPECT_EQ(m.HiddenLines(), Range(1, 6));
+    m.ToggleRegion(0, false, false);
+    EXPECT_TRUE(m.IsClosedRegion(2)) << "the inner region keeps its state";
+    EXPECT_EQ(m.HiddenLines(), Range(3, 4));
+    m.ToggleRegion(2, false, false);
+    // The nearest region around the caret, and the nested regions inside one.
+    m.SetTextCursor(0, 3, true);
+    m.CloseNearestRegion();
+    EXPECT_TRUE(m.IsClosedRegion(2));
+    m.OpenNearestRegion(3, false);
+    EXPECT_FALSE(m.IsClosedRegion(2));
+    m.CloseNestedRegions(0);
+    EXPECT_TRUE(m.IsClosedRegion(0)) << "the walk starts at the region itself";
+    m.OpenAllNodes(false, false);
+    m.CloseAllNodes();
+    EXPECT_TRUE(m.IsClosedRegion(0));
+    EXPECT_EQ(m.HiddenLines(), Range(1, 6));
+    m.OpenAllNodes(false, false);
+    EXPECT_TRUE(m.HiddenLines().isEmpty());
+    EXPECT_FALSE(m.IsClosedRegion(2));
+}
+
+// Counts and walks over long ranges take whole blocks of rows from a table the fold operations keep in step; after
+// every kind of change they give what a walk over every row gives.
+TEST(MemoFold, VisibleCountsOverLongFoldsMatchARowByRowWalk)
+{
+    QStringList lines;
+    QList<FoldMemo::Fold> folds;
+    for (int k = 0; k < 500; ++k) {
+        folds.append({10 * k, 10 * k + 9, 1});
+        lines << QStringLiteral("void f%1() {").arg(k);
+        for (int j = 0; j < 8; ++j) lines << QStringLiteral("    g(%1);").arg(j);
+        lines << QStringLiteral("}");
+    }
+    FoldMemo m("cpp.syx", "C++");
+    m.SetText(lines.join(QStringLiteral("\r\n")));
+    m.Mark(folds);
+    m.SetSelFoldLines(QStringLiteral("1005:0:3502|"));   // crosses several blocks, starts and ends inside folds
+    m.UpdateFoldData(false);
+    auto check = [&m](const char* step) {
+        const int n = m.LineCount();
+        QList<int> shownBefore(n + 1, 0);
+        for (int i = 0; i < n; ++i) shownBefore[i + 1] = shownBefore[i] + (m.IsLineHidden(i) ? 0 : 1);
+        EXPECT_EQ(m.GetVisibleLineCount(), shownBefore[n]) << step;
+        for (const auto& [a, b] : std::vector<std::pair<int, int>>{{0, n}, {0, 4097}, {3, n - 1}, {1024, 3072}, {999, 3600}, {n - 1, 0}, {2500, 2510}})
+            EXPECT_EQ(m.GetVisibleLines(a, b), shownBefore[b] - shownBefore[a])
+                << step << " " << a << ".." << b;
+        for (int line : {0, 1, 1004, 1005, 1006, 2047, 2048, 3000, 3502, 3503, n - 2}) {
+            int next = line + 1;
+            while (next < n && m.IsLineHidden(next)) ++next;
+            EXPECT_EQ(m.GetNextVisibleLine(line, line + 1), std::min(next, n - 1)) << step << " after " << line;
+            int prev = line - 1;
+            while (prev > 0 && m.IsLineHidden(prev)) --prev;
+            if (line > 0) {
+                EXPECT_EQ(m.GetPrevVisibleLine(line, line - 1), std::max(prev, 0)) << step << " before " << line;
+            }
+        }
+    };
+    check("marked");
+    m.ToggleNode(1005, false, false);   // the long selection fold
+    check("selection fold collapsed");
+    m.CloseAllNodes();
+    check("fold all");
+    m.SetTopLine(0);
+    m.SetTextCursor(0, m.LineCount() - 1, true);
+    EXPECT_FALSE(m.IsLineHidden(m.TopLine())) << "the top line after the jump is a shown one";
+    check("jumped to the end");
+    m.ToggleNode(1005, false, false);
+    check("selection fold opened, its inner folds stay collapsed");
+    m.SetTextCursor(0, 3000, true);
+    m.InsertText(QStringLiteral("int a;\r\nint b;\r\n"), false);
+    check("lines added");
+    m.OpenAllNodes(false, false);
+    check("unfold all");
+    m.ToggleNode(2000, false, false);
+    m.SetLineHidden(10, true);
+    check("one line hidden by hand");
+}
+
 TEST(MemoFold, AHeadWithoutEndIsNoFold)
 {
     FoldMemo m("cpp.syx", "C++");
@@ -303,6 +412,27 @@ TEST(MemoFold, ThePassFoldsCppBraceBlocks)
     EXPECT_GT(m.MemoLines()->RowFoldFields(3).NodeLevel, m.MemoLines()->RowFoldFields(0).NodeLevel);
     m.OpenAllNodes(false, false);
     EXPECT_TRUE(m.HiddenLines().isEmpty());
+}
+
+// "} else {" closes the if block on its own line and heads no fold of its own: a head there would take the end
+// mark off the line, and the if block would lose its end. The block after it folds with its enclosing function.
+TEST(MemoFold, AnElseLineEndsTheIfBlockAndHeadsNoFold)
+{
+    FoldMemo m("cpp.syx", "C++");
+    ASSERT_TRUE(m.Load({QStringLiteral("int f(int a) {"),   // 0 head of 0..6
+                        QStringLiteral("    if (a) {"),      // 1 head of 1..3
+                        QStringLiteral("        g();"),      // 2
+                        QStringLiteral("    } else {"),      // 3 end of 1..3
+                        QStringLiteral("        h();"),      // 4
+                        QStringLiteral("    }"),             // 5
+                        QStringLiteral("}"),                 // 6
+                        QStringLiteral("int x;")}));
+    EXPECT_EQ(m.GetNodeEndFromTopLine(0, true), 6);
+    EXPECT_EQ(m.GetNodeEndFromTopLine(1, true), 3);
+    EXPECT_TRUE(m.Flag(3, abNodeEnd));
+    EXPECT_FALSE(m.Flag(3, abNodeHead));
+    m.ToggleNode(1, false, false);
+    EXPECT_EQ(m.HiddenLines(), Range(2, 3)) << "the else line folds away with the if block";
 }
 
 // The editor documents use: a fold pass that brings new folds repaints the gutter strip, where their markers are
@@ -636,6 +766,121 @@ TEST(MemoFold, PreviewShowsNineLinesAndAnEllipsisUnclippedWithoutTakingTheFocus)
     m.ToggleNode(0, false, false);
     m.ShowFoldHint(0, QString());
     EXPECT_EQ(w->list.size(), 4);
+}
+
+// The "{...}" marker 20 pixels after the text of a collapsed head: boxed in the definition's fold-mark colours, or
+// framed in its text colour when the style has no background; gone once the fold opens. A double click on it
+// opens the fold and selects no word.
+TEST(MemoFold, CollapsedHeadShowsAMarkerThatOpensIt)
+{
+    struct Form { const char* name; bool boxed; };
+    for (const Form form : {Form{"boxed", true}, Form{"framed", false}}) {
+        FoldMemo m("cpp.syx", "C++");
+        TCharStyle& style = m.SyntaxStyles()->FoldMarkStyle;
+        style.TextColor = 0x00FFFF;   // yellow
+        style.BkColor = form.boxed ? TColor(0x0000FF) : TColor(clNone);   // red
+        style.Style = 0;
+        m.show();
+        LoadCpp(m, kCpp);
+        m.SetTopLine(0);
+        m.ToggleNode(0, false, false);
+        ASSERT_TRUE(m.IsClosedNode(0)) << form.name;
+        const QRect area = m.EditorRect(true, 0);
+        const int H = m.CellSizeRec().H, left = area.left() + m.FoldMarkerOffset(0);
+        const int textEnd = area.left() + m.TextLength(0, m.LineLength(0));
+        EXPECT_EQ(left - textEnd, 20) << form.name << ": 20 pixels after the text";
+        const int width = QFontMetrics(m.TextMetrics().Font()).horizontalAdvance(QStringLiteral("{...}"));
+        // Text is smoothed: its pixels are near the colour, not the colour itself.
+        auto near = [](const QColor& a, const QColor& b) {
+            return std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) + std::abs(a.blue() - b.blue()) < 90;
+        };
+        auto count = [&](const QImage& img, const QColor& c) {
+            int k = 0;
+            for (int y = area.top(); y < area.top() + H; ++y)
+                for (int x = left; x < left + width; ++x) k += near(img.pixelColor(x, y), c);
+            return k;
+        };
+        const QColor red(255, 0, 0), yellow(255, 255, 0);
+        QImage shot = m.grab().toImage();
+        shot.save(QStringLiteral("/tmp/i27/marker-%1.png").arg(QLatin1String(form.name)));
+        if (form.boxed) {
+            EXPECT_GT(count(shot, red), width * H / 3) << "the box in the style's background";
+            int ink = 0;   // "{...}" smoothed onto the box: red with green in it
+            for (int y = area.top(); y < area.top() + H; ++y)
+                for (int x = left; x < left + width; ++x) ink += shot.pixelColor(x, y).green() > 100;
+            EXPECT_GT(ink, 3) << "\"{...}\" in the style's text colour";
+        } else {
+            EXPECT_EQ(count(shot, red), 0) << "no box without a background";
+            EXPECT_GT(count(shot, yellow), 2 * H) << "the frame and the dots in the text colour";
+        }
+        int below = 0;
+        for (int y = area.top() + H; y < area.top() + 2 * H; ++y)
+            for (int x = left; x < left + width; ++x) below += near(shot.pixelColor(x, y), red) || near(shot.pixelColor(x, y), yellow);
+        EXPECT_EQ(below, 0) << form.name << ": the row below has no marker";
+        // A double click on the marker opens the fold and selects nothing.
+        QTest::mouseDClick(&m, Qt::LeftButton, Qt::NoModifier, QPoint(left + width / 2, area.top() + H / 2));
+        EXPECT_FALSE(m.IsClosedNode(0)) << form.name;
+        EXPECT_FALSE(m.CanCopy()) << form.name << ": no word selected";
+        shot = m.grab().toImage();
+        EXPECT_EQ(count(shot, yellow) + count(shot, red), 0) << form.name << ": no marker on an open head";
+    }
+}
+
+// A definition without a colour scheme (both fold-mark colours 0) gets the marker of an editor without definition,
+// dark grey "..." framed on green, never black on black.
+TEST(MemoFold, AMarkerWithoutAColourSchemeIsGreen)
+{
+    FoldMemo m("cpp.syx", "C++");
+    m.SyntaxStyles()->FoldMarkStyle = TCharStyle{};
+    m.show();
+    LoadCpp(m, kCpp);
+    m.SetTopLine(0);
+    m.ToggleNode(0, false, false);
+    const QRect area = m.EditorRect(true, 0);
+    const int H = m.CellSizeRec().H, left = area.left() + m.FoldMarkerOffset(0);
+    const QImage shot = m.grab().toImage();
+    int green = 0;
+    for (int y = area.top(); y < area.top() + H; ++y)
+        for (int x = left; x < left + 20; ++x) green += shot.pixelColor(x, y) == QColor(0x66, 0xCC, 0x66);
+    EXPECT_GT(green, H);
+}
+
+// Resting the pointer on the fold box of a collapsed head shows the preview of its block; the pointer moving on
+// into the text hides it. The editor keeps the focus throughout.
+TEST(MemoFold, HoveringTheFoldBoxShowsThePreview)
+{
+    QStringList lines{QStringLiteral("void f() {")};
+    for (int i = 0; i < 30; ++i) lines << QStringLiteral("    g(%1);").arg(i);
+    lines << QStringLiteral("}") << QStringLiteral("int y;");
+    FoldMemo m("cpp.syx", "C++");
+    m.show();
+    QApplication::setActiveWindow(&m);
+    m.setFocus();
+    ASSERT_TRUE(m.Load(lines));
+    m.Mark({{0, 31, 1}});
+    m.SetTopLine(0);
+    m.ToggleNode(0, false, false);
+    ASSERT_TRUE(m.IsClosedNode(0));
+    m.Gutter()->CalcSetGutterWidth();
+    const QRect area = m.EditorRect(true, -1);
+    ASSERT_GT(area.left(), m.ScaleByDPI(15)) << "a fold column";
+    const int H = m.CellSizeRec().H, box = m.ScaleByDPI(15);
+    auto move = [&m](QPoint p) {
+        QMouseEvent e(QEvent::MouseMove, p, m.mapToGlobal(p), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(&m, &e);
+    };
+    TQvFoldHintWindow* w = m.FoldHintForm();
+    move(QPoint(area.left() - m.Margin() - box / 2, area.top() + H / 2));
+    ASSERT_TRUE(w->isVisible()) << "the fold box of the collapsed head";
+    EXPECT_EQ(w->list.size(), 10);
+    EXPECT_EQ(w->list.last(), QStringLiteral(" ..."));
+    EXPECT_EQ(QApplication::focusWidget(), &m);
+    EXPECT_GE(w->height(), 3 + 10 * w->LineStep()) << "no line clipped";
+    move(QPoint(area.left() + 40, area.top() + H / 2));
+    EXPECT_FALSE(w->isVisible()) << "the pointer left the box";
+    move(QPoint(area.left() - m.Margin() - box / 2, area.top() + H + H / 2));
+    EXPECT_FALSE(w->isVisible()) << "the line below heads nothing";
+    EXPECT_EQ(QApplication::focusWidget(), &m);
 }
 
 TEST(MemoFold, StructureQueries)
