@@ -16,9 +16,9 @@ int TQvMemoStrings::SetHiddenRows(int first, int last, bool value, std::uint32_t
     for (int i = first; i <= last; ++i) {
         // The flag words lie in attributes scattered on the heap: fetching ahead overlaps their cache misses.
         if (i + 16 <= last)
-            if (const TAttribute* ahead = AttrOf(FRows[i + 16]))
+            if (const TAttribute* ahead = AttrOf(Slot(i + 16)))
                 __builtin_prefetch(&ahead->FBooleanArray, 1);
-        TQvRow& r = FRows[i];
+        TQvRow& r = Slot(i);
         const std::uint32_t f = Flags(r);
         const std::uint32_t want = (value ? (f | kHiddenMask) : (f & ~kHiddenMask)) & ~alsoClear;
         if (want == f)
