@@ -19,6 +19,8 @@
 #include "QvMemoKeyTypes.h"
 #include "platform/VirtualKeys.h"
 
+class TBlockUndoBase;
+
 #include <QFont>
 #include <QPointer>
 #include <QStringList>
@@ -2009,6 +2011,11 @@ protected:
     // Line tools' shared pieces.
     bool LineToolRefused(int line) const;
     void LineToolRange(int& sx, int& sy, int& ex, int& ey) const;
+    // A block record starts from the caret and the selection (or the caret alone) before the command.
+    void StartBlockRecord(TSelUndo& u);
+    // A comment command's end: caret and selection over the range, the record's positions and markers, the record.
+    void EndCommentRecord(std::unique_ptr<TBlockUndoBase> u, int csx, int cx, int sx, int sy, int ex, int ey,
+                          const QString& s, const QString& e, int firstRow);
     bool CommentMarkers(bool bToggle, QString& start, QString& end);
     void SplitLinesImpl(bool bAll, int width, bool bPixels, bool bIndentWrap);
     bool IsClosingAllowedAtCaret(bool& bInTag);

@@ -80,11 +80,7 @@ void TQvCustomMemo::CommentBlock(const QString& Value, const QString& value2)
     if (FSyncEdit || FReadOnly || LineCount() == 0) return;
     TEditGuard guard(this);
     auto u = std::make_unique<TBlockCommentUndo>();
-    u->SetUndoData(this, 0, 0, FCurX, FCurY, FCurX, FCurY, QString(), false);
-    if (CanCopy())
-        u->SetSelection(this, FSelStartX, FSelStartY, FSelEndX, FSelEndY);
-    else
-        u->SetSelection(this, FCurX, FCurY, FCurX, FCurY);
+    StartBlockRecord(*u);
     QString s = Value, e = value2;
     if (s.isEmpty() && !CommentMarkers(false, s, e)) return;
     if (s.isEmpty()) return;
@@ -158,6 +154,12 @@ void TQvCustomMemo::CommentBlock(const QString& Value, const QString& value2)
         LogicalPosToRow(lx, ly);
         cx = stopped ? 0 : int(GetUnwrappedLine(ly).size());
     }
+    EndCommentRecord(std::move(u), csx, cx, sx, sy, ex, ey, s, e, firstRow);
+}
+
+void TQvCustomMemo::EndCommentRecord(std::unique_ptr<TBlockUndoBase> u, int csx, int cx, int sx, int sy, int ex,
+                                     int ey, const QString& s, const QString& e, int firstRow)
+{
     if (FLSPSyncronized) FireMemoChange();
     ClearLineStylesFrom(firstRow);
     int ax = csx, ay = sy, bx = cx, by = ey;
@@ -183,11 +185,7 @@ void TQvCustomMemo::UnCommentBlock(const QString& Value, const QString& value2)
     if (FSyncEdit || FReadOnly || LineCount() == 0) return;
     TEditGuard guard(this);
     auto u = std::make_unique<TBlockUnCommentUndo>();
-    u->SetUndoData(this, 0, 0, FCurX, FCurY, FCurX, FCurY, QString(), false);
-    if (CanCopy())
-        u->SetSelection(this, FSelStartX, FSelStartY, FSelEndX, FSelEndY);
-    else
-        u->SetSelection(this, FCurX, FCurY, FCurX, FCurY);
+    StartBlockRecord(*u);
     QString s = Value, e = value2;
     if (s.isEmpty()) {
         if (!CommentMarkers(false, s, e)) return;
@@ -288,25 +286,8 @@ void TQvCustomMemo::UnCommentBlock(const QString& Value, const QString& value2)
         LogicalPosToRow(lx, ly);
         cx = stopped ? 0 : int(GetUnwrappedLine(ly).size());
     }
-    if (FLSPSyncronized) FireMemoChange();
-    ClearLineStylesFrom(firstRow);
     cx = std::max(0, cx);
-    int ax = csx, ay = sy, bx = cx, by = ey;
-    LogicalPosToRow(ax, ay);
-    LogicalPosToRow(bx, by);
-    SetCurY(by);
-    SetCurX(bx);
-    SetSelectionFields(ax, ay, bx, by);
-    u->SetUndoCurX0(csx);
-    u->SetUndoCurY0(sy);
-    u->SetUndoCurX(cx);
-    u->SetUndoCurY(ey);
-    u->SetRange(sx, sy, ex, ey);
-    u->SetStartString(s);
-    u->SetEndString(e);
-    AddUndo(std::move(u));
-    UpdateRegion(firstRow, true, false);
-    Invalidate();
+    EndCommentRecord(std::move(u), csx, cx, sx, sy, ex, ey, s, e, firstRow);
 }
 
 void TQvCustomMemo::ToggleCommentBlock()

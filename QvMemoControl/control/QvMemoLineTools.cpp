@@ -129,16 +129,21 @@ void ForEachLineRow(const TQvCustomMemo& m, int firstRow, int sy, int ey, F&& f)
 
 }  // namespace QvMemoLineTools
 
+void TQvCustomMemo::StartBlockRecord(TSelUndo& u)
+{
+    u.SetUndoData(this, 0, 0, FCurX, FCurY, FCurX, FCurY, QString(), false);
+    if (CanCopy())
+        u.SetSelection(this, FSelStartX, FSelStartY, FSelEndX, FSelEndY);
+    else
+        u.SetSelection(this, FCurX, FCurY, FCurX, FCurY);
+}
+
 void TQvCustomMemo::IndentSelectedBlock(bool bFullLines)
 {
     if (FReadOnly || FSyncEdit || LineCount() == 0) return;
     TEditGuard guard(this);
     auto u = std::make_unique<TBlockIndentUndo>();
-    u->SetUndoData(this, 0, 0, FCurX, FCurY, FCurX, FCurY, QString(), false);
-    if (CanCopy())
-        u->SetSelection(this, FSelStartX, FSelStartY, FSelEndX, FSelEndY);
-    else
-        u->SetSelection(this, FCurX, FCurY, FCurX, FCurY);
+    StartBlockRecord(*u);
     int sx, sy, ex, ey;
     LineToolRange(sx, sy, ex, ey);
     ClearSelection(false);
@@ -194,11 +199,7 @@ void TQvCustomMemo::UnIndentSelectedBlock(bool bFullLines)
     if (FSyncEdit || FReadOnly || LineCount() == 0) return;
     TEditGuard guard(this);
     auto u = std::make_unique<TBlockUnIndentUndo>();
-    u->SetUndoData(this, 0, 0, FCurX, FCurY, FCurX, FCurY, QString(), false);
-    if (CanCopy())
-        u->SetSelection(this, FSelStartX, FSelStartY, FSelEndX, FSelEndY);
-    else
-        u->SetSelection(this, FCurX, FCurY, FCurX, FCurY);
+    StartBlockRecord(*u);
     int sx, sy, ex, ey;
     LineToolRange(sx, sy, ex, ey);
     ClearSelection(false);
