@@ -93,9 +93,7 @@ void TBlockUndoBase::Assign(const TUndo& AItem, IQvMemoUndoHost* AMemo)
 void TBlockCommentUndo::PerformUndo()
 {
     IQvMemoUndoHost* memo = Memo();
-    {
-        TChangeHistoryScope history(memo, true);
-        memo->ClearSelection(true);
+    UndoLines(memo, [&] {
         const int sy = FOldUndoCurY0, ey = FOldUndoCurY, sx = FOldUndoCurX0, ex = FOldUndoCurX;
         const int startRow = LineRow(memo, sy);
         const int a = int(FStartString.size());
@@ -133,9 +131,7 @@ void TBlockCommentUndo::PerformUndo()
             memo->ClearLineStylesFrom(startRow);
             FireIfSynchronised(memo);
         }
-    }
-    RestoreBefore(memo);
-    memo->Invalidate();
+    });
 }
 
 void TBlockCommentUndo::PerformRedo()
@@ -163,9 +159,7 @@ void TBlockUnCommentUndo::Assign(const TUndo& AItem, IQvMemoUndoHost* AMemo)
 void TBlockUnCommentUndo::PerformUndo()
 {
     IQvMemoUndoHost* memo = Memo();
-    {
-        TChangeHistoryScope history(memo, true);
-        memo->ClearSelection(true);
+    UndoLines(memo, [&] {
         auto insertAt = [&](int line, int pos1, const QString& marker) {
             const int row = LineRow(memo, line);
             if (row >= memo->LineCount() || RowDisabled(memo, row)) return row;
@@ -183,9 +177,7 @@ void TBlockUnCommentUndo::PerformUndo()
         }
         memo->ClearLineStylesFrom(lowest);
         FireIfSynchronised(memo);
-    }
-    RestoreBefore(memo);
-    memo->Invalidate();
+    });
 }
 
 void TBlockUnCommentUndo::PerformRedo()
@@ -200,9 +192,7 @@ void TBlockUnCommentUndo::PerformRedo()
 void TBlockIndentUndo::PerformUndo()
 {
     IQvMemoUndoHost* memo = Memo();
-    {
-        TChangeHistoryScope history(memo, true);
-        memo->ClearSelection(true);
+    UndoLines(memo, [&] {
         const int n = FUndoText == QStringLiteral("$") ? 1 : FUndoText.toInt();
         const int sy = FOldUndoCurY0, ey = FOldUndoCurY, ex = FOldUndoCurX;
         const int startRow = LineRow(memo, sy);
@@ -223,9 +213,7 @@ void TBlockIndentUndo::PerformUndo()
         }
         if (memo->LSPSyncronized()) memo->LSPMemoChangeSet(startRow, std::max(startRow, lastRow), true);
         memo->ClearLineStylesFrom(startRow);
-    }
-    RestoreBefore(memo);
-    memo->Invalidate();
+    });
 }
 
 void TBlockIndentUndo::PerformRedo()
@@ -246,9 +234,7 @@ void TBlockUnIndentUndo::Assign(const TUndo& AItem, IQvMemoUndoHost* AMemo)
 void TBlockUnIndentUndo::PerformUndo()
 {
     IQvMemoUndoHost* memo = Memo();
-    {
-        TChangeHistoryScope history(memo, true);
-        memo->ClearSelection(true);
+    UndoLines(memo, [&] {
         // One entry per line the command processed: the entries tell where it stopped.
         const int sy = FOldUndoCurY0, ey = FOldUndoCurY;
         const int startRow = LineRow(memo, sy);
@@ -265,9 +251,7 @@ void TBlockUnIndentUndo::PerformUndo()
         }
         if (memo->LSPSyncronized()) memo->LSPMemoChangeSet(startRow, std::max(startRow, lastRow), true);
         memo->ClearLineStylesFrom(startRow);
-    }
-    RestoreBefore(memo);
-    memo->Invalidate();
+    });
 }
 
 void TBlockUnIndentUndo::PerformRedo()

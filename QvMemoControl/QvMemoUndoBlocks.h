@@ -25,6 +25,19 @@ protected:
     // Selects what the command worked on for its replay: the range it chose (comments may widen the
     // selection to whole lines), else the selection from before.
     void SelectRange(IQvMemoUndoHost* memo) const;
+    // Every block undo: the lines change in one history step with the selection cleared; then the caret and the
+    // selection from before the command come back and the editor repaints.
+    template <class Change>
+    void UndoLines(IQvMemoUndoHost* memo, Change change) const
+    {
+        {
+            TChangeHistoryScope history(memo, true);
+            memo->ClearSelection(true);
+            change();
+        }
+        RestoreBefore(memo);
+        memo->Invalidate();
+    }
 
 public:
     // The range the command worked on (logical, ordered), when it differs from the selection.
