@@ -39,21 +39,19 @@ std::unique_ptr<TQvCustomMemo> LogMemo(int lines)
 }
 
 // Contiguous typing: each keystroke extends the one typing record; every 64 keys the run is undone untimed.
-void BM_Keystroke(benchmark::State& state)
+void RunKeystroke(benchmark::State& state, std::unique_ptr<TQvCustomMemo> m, const char* counter)
 {
-    auto m = LogMemo(int(state.range(0)));
     if (!m) {
         state.SkipWithError("corpus missing");
         return;
     }
     TypeContiguously(state, *m);
-    state.counters["lines"] = m->LineCount();
+    state.counters[counter] = m->LineCount();
 }
 
 // A keystroke and its undo; the undo alone is this figure less the keystroke's.
-void BM_KeystrokeAndUndo(benchmark::State& state)
+void RunKeystrokeAndUndo(benchmark::State& state, std::unique_ptr<TQvCustomMemo> m, const char* counter)
 {
-    auto m = LogMemo(int(state.range(0)));
     if (!m) {
         state.SkipWithError("corpus missing");
         return;
@@ -62,7 +60,7 @@ void BM_KeystrokeAndUndo(benchmark::State& state)
         m->InsertChar(u'x');
         m->Undo();
     }
-    state.counters["lines"] = m->LineCount();
+    state.counters[counter] = m->LineCount();
 }
 
 // The same with word wrap on at 60 columns: every keystroke and every undo rewraps the rows of its line.
@@ -80,29 +78,15 @@ std::unique_ptr<TQvCustomMemo> WrappedLogMemo(int lines)
     return m;
 }
 
-void BM_KeystrokeWrapped(benchmark::State& state)
+void BM_Keystroke(benchmark::State& state) { RunKeystroke(state, LogMemo(int(state.range(0))), "lines"); }
+void BM_KeystrokeAndUndo(benchmark::State& state)
 {
-    auto m = WrappedLogMemo(int(state.range(0)));
-    if (!m) {
-        state.SkipWithError("corpus missing");
-        return;
-    }
-    TypeContiguously(state, *m);
-    state.counters["rows"] = m->LineCount();
+    RunKeystrokeAndUndo(state, LogMemo(int(state.range(0))), "lines");
 }
-
+void BM_KeystrokeWrapped(benchmark::State& state) { RunKeystroke(state, WrappedLogMemo(int(state.range(0))), "rows"); }
 void BM_KeystrokeAndUndoWrapped(benchmark::State& state)
 {
-    auto m = WrappedLogMemo(int(state.range(0)));
-    if (!m) {
-        state.SkipWithError("corpus missing");
-        return;
-    }
-    for (auto _ : state) {
-        m->InsertChar(u'x');
-        m->Undo();
-    }
-    state.counters["rows"] = m->LineCount();
+    RunKeystrokeAndUndo(state, WrappedLogMemo(int(state.range(0))), "rows");
 }
 
 // A keystroke in the middle of oneline.json (one giant line) wrapped, end to end through InsertChar.
