@@ -554,21 +554,27 @@ void TQvMemoStrings::WriteCompact(TQvRow& r, const TAttribute& a) const
     WriteCompactFold(r, FoldFieldsOf(a));
 }
 
+// The bracket string of Kind (1 to 3) a row keeps, in its object or its compact record; null when it has none.
+const QString* TQvMemoStrings::RowBraces(const TQvRow& r, int Kind) const
+{
+    const auto pick = [Kind](const QString& b1, const QString& b2, const QString& b3) {
+        return Kind == 1 ? &b1 : Kind == 2 ? &b2 : &b3;
+    };
+    if (const TAttribute* a = r.FAttr)
+        return pick(a->Braces1, a->Braces2, a->Braces3);
+    if (r.FCompact == 0)
+        return nullptr;
+    const TBraceStrings& b = FBracePool.Get(CompactOf(r.FCompact).BracesId);
+    return pick(b.Braces1, b.Braces2, b.Braces3);
+}
+
 QString TQvMemoStrings::GetRowBraces(int Index, int Kind) const
 {
     Lock lk(FLock);
     if (!InRange(Index) || Kind < 1 || Kind > 3)
         return QString();
-    const auto pick = [Kind](const QString& b1, const QString& b2, const QString& b3) {
-        return Kind == 1 ? b1 : Kind == 2 ? b2 : b3;
-    };
-    const TQvRow& r = Slot(Index);
-    if (const TAttribute* a = r.FAttr)
-        return pick(a->Braces1, a->Braces2, a->Braces3);
-    if (r.FCompact == 0)
-        return QString();
-    const TBraceStrings& b = FBracePool.Get(CompactOf(r.FCompact).BracesId);
-    return pick(b.Braces1, b.Braces2, b.Braces3);
+    const QString* b = RowBraces(Slot(Index), Kind);
+    return b ? *b : QString();
 }
 
 int TQvMemoStrings::NextRowWithBraces(int Index, int Step, int Kind, QString& Braces) const
@@ -576,18 +582,8 @@ int TQvMemoStrings::NextRowWithBraces(int Index, int Step, int Kind, QString& Br
     Lock lk(FLock);
     if (Kind < 1 || Kind > 3 || (Step != 1 && Step != -1))
         return -1;
-    const auto pick = [Kind](const QString& b1, const QString& b2, const QString& b3) -> const QString& {
-        return Kind == 1 ? b1 : Kind == 2 ? b2 : b3;
-    };
     for (int i = Index; InRange(i); i += Step) {
-        const TQvRow& r = Slot(i);
-        const QString* b = nullptr;
-        if (const TAttribute* a = r.FAttr)
-            b = &pick(a->Braces1, a->Braces2, a->Braces3);
-        else if (r.FCompact != 0) {
-            const TBraceStrings& p = FBracePool.Get(CompactOf(r.FCompact).BracesId);
-            b = &pick(p.Braces1, p.Braces2, p.Braces3);
-        }
+        const QString* b = RowBraces(Slot(i), Kind);
         if (b && !b->isEmpty()) {
             Braces = *b;
             return i;

@@ -398,6 +398,7 @@ private:
     void FreeRowText(TQvRow& r) noexcept;
     void FreeRowAttr(TQvRow& r) noexcept;   // the object or the compact record
     QString RowText(const TQvRow& r) const;
+    const QString* RowBraces(const TQvRow& r, int Kind) const;
     QStringView RowView(const TQvRow& r, QString& tmp) const;
     static int RowLength(const TQvRow& r) noexcept;
     TQvRow NewRow(QStringView S) const;
