@@ -13,11 +13,13 @@
 #include "app/documents/DocumentCommands.h"
 
 #include "app/documents/Documents.h"
+#include "app/startpage/Sessions.h"
 
 #include <QHash>
 #include <QMainWindow>
 #include <QPoint>
 #include <QPointer>
+#include <QSet>
 #include <QRect>
 #include <QStringList>
 
@@ -36,6 +38,7 @@ class QTabWidget;
 class QTimer;
 class TTimerPool;
 class TCopyDataWindow;
+class TIdleClock;
 class TMemIniFileW;
 class TQvMRUList;
 class TRunOnce;
@@ -231,6 +234,52 @@ private:
     QStringList FFTPLogList, FOptionsSyntaxList, FMappings, FFTPTreeList, FTPFileList, FNavigationHistory,
         FActionTraceList;
     std::unique_ptr<TDocuments> FDocuments;
+    // ---- the crash area: crash save, safety copies, restore, session exits (MainFormCrash.cpp, MainFormSession.cpp)
+public:
+    // Copies every open document and the six tab-group lists into the crash area, with the marker of the kind of
+    // end; bOnlyModified is kept for the callers' sake (all documents are always saved).
+    void CrashSave(bool bUpdatingProgram, bool bOnlyModified, bool bSaveSession, bool bDebugOut, bool bQueryEndSession);
+    // Timer pool item 0: the safety copies of the modified documents while the user is idle.
+    void TempSaveTimerTimer();
+    // The pass behind both: All writes every document, else only modified ones changed since their last copy.
+    // StopOnInput ends it when the user becomes active (false then; the earlier set stays in place).
+    bool WriteCrashArea(bool All, bool StopOnInput);
+    void RestoreCrashArea(bool Ask) { RestoreCrashFiles(Ask); }
+    // Close to the tray or to minimized: with the session option the documents go to the crash area first, then
+    // all are closed; true when every document closed.
+    bool SessionCloseForHide();
+    // Back from the tray after SessionCloseForHide: the documents come back from the crash area when they were
+    // stored there; false when they were not.
+    bool RestoreSessionAfterHide();
+    // The end of the desktop session: crash save with its marker, then a close without questions.
+    void QueryEndSession();
+    QString CrashFolder() const;
+    // Sessions: s names a section of the sessions file Sf2 (nil: Data/Sessions.ini is opened).
+    void OpenSession(const QString& S, TMemIniFileW* Sf2);
+    void OpenSessionManagerActionExecute();
+    void SaveSessionActionExecute();
+    void SaveSessionActionUpdate();
+    void ExitAndSaveSessionActionExecute();
+    TIdleClock* IdleClock() const { return FIdleClock; }
+    // Started by every input; its pass copies what changed once the user has paused.
+    QTimer* IdlePassTimer() const { return FIdlePassTimer; }
+    bool FTempSavingFiles = false;
+    int FUpdateMessage = 0;  // 0 none, 1 the update was installed, 2 it was not
+private:
+    void SetupCrashArea();
+    void BindSessionActions();
+    TSessionTextFunc SessionTexts() const;
+    void IdlePassTimerTimer();
+    bool CrashPassAllowed() const;
+    void ShowCrashGroup(int Group);
+    int CrashPrompt(const QString& Text, int Buttons);
+    TIdleClock* FIdleClock = nullptr;
+    QTimer* FIdlePassTimer = nullptr;
+    // What the crash area holds from this run: copy name -> fingerprint of the copied document, list -> bytes.
+    QHash<QString, QByteArray> FCrashCopies, FCrashLists;
+    // Editors that had input since their last copy; All: input went elsewhere (a menu, a dialog).
+    QSet<const QObject*> FCrashDirty;
+    bool FCrashDirtyAll = false;
     // ---- saving, new documents and closing (MainFormSave.cpp)
 public:
     TDocumentCommands* DocumentCommands() const { return FDocCommands.get(); }

@@ -71,16 +71,18 @@ void TMainForm::FormCloseQuery(bool& CanClose) {
     }
     RunScriptAction(2);
     if (!ExitPrepared) {
-        // A session exit saves the documents to the crash area and closes them without questions. The crash save
-        // is not built yet, so a session exit takes the ordinary close and its questions: nothing is closed
-        // unsaved.
-        if (FDocuments) {
+        // A session exit saves the documents to the crash area and closes them without questions.
+        const bool sessionExit = !FSessionEnded && FExitSaveSession;
+        if (sessionExit) {
+            CrashSave(false, false, true, true, false);
+            if (FDocCommands) FDocCommands->ExitSaveSession = true;
+        } else if (FDocuments) {
             try {
                 FDocuments->SaveAllFileData();
             } catch (...) {
             }
         }
-        const bool closed = !FDocCommands || FDocCommands->CloseAllDocumentTabs(true, true, true);
+        const bool closed = !FDocCommands || FDocCommands->CloseAllDocumentTabs(true, true, true) || sessionExit;
         if (!closed) {
             TraceStep(QStringLiteral(
                 "FormCloseQuery() - Something is wrong and files were not closed properly or the user canceled!"));

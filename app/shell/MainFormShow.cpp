@@ -1,6 +1,7 @@
 // The main window's first show, the hand-over of second instances, the start-up timer and the close.
 #include "MainForm.h"
 
+#include "CrashArea.h"
 #include "DataFolder.h"
 #include "TimerPool.h"
 #include "Trace.h"
@@ -88,13 +89,8 @@ void TMainForm::FormShow() {
     if (FHelper && FHelper->FFormVisible) return;
     const QString data = GetUserDataFolder();
     // 7. Crash markers.
-    bool crashed = false;
-    for (const char* marker : {"/temp/_left.txt", "/temp/_right.txt", "/temp/_project.txt", "/temp/_updated.txt"}) {
-        if (QFileInfo::exists(data + QLatin1String(marker))) {
-            crashed = true;
-            break;
-        }
-    }
+    // Any of the six tab-group lists counts: documents kept only in groups 2 to 5 are offered as well.
+    const bool crashed = CrashArea::HasRestoreFiles(GetTempDir(data));
     if (crashed) TraceStep(QStringLiteral("FormShow() - Crash files exists!"));
     // 8.
     FRunAsAdmin = false;
@@ -180,10 +176,6 @@ void TMainForm::FormShow() {
     if (TraceMode > 0) WriteDebugTrace(QStringLiteral("FormShow() - DONE! The program is now running"));
     DebugList().append(QStringLiteral("FormShow() - DONE! The program is now running!"));
     DebugList().append(QString());
-}
-
-void TMainForm::RestoreCrashFiles(bool Ask) {
-    DebugList().append(Ask ? QStringLiteral("RestoreCrashFiles(ask)") : QStringLiteral("RestoreCrashFiles()"));
 }
 
 void TMainForm::LoadStoredParamStrings(bool Lock) {

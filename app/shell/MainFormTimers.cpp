@@ -23,6 +23,7 @@ void TMainForm::SetupTimerPool() {
     on(TTimerPool::AutoSave, [this] { TimerAutoSaveTimer(); });
     on(TTimerPool::Timer1, [this] { Timer1Timer(); });
     on(TTimerPool::BackupError, [this] { BackupErrorTimerTimer(); });
+    SetupCrashArea();
     if (FDocCommands) FDocCommands->OnBackupError = [this](const QString& Folder) { BackupError(Folder); };
     ApplyAutoSaveOptions();
 }

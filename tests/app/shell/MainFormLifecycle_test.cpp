@@ -245,8 +245,8 @@ TEST_F(TMainFormFixture, PreparedAndSessionExits) {
     } const cases[] = {
         // The documents were saved and closed by whoever prepared the exit: no questions, no state saved.
         {"prepared exit", true, false, 0, false, true},
-        // The crash save of a session exit is not built: it asks like an ordinary close, and keeps the temp folder.
-        {"session exit", false, true, 1, true, true},
+        // A session exit keeps the documents in the crash area: no questions, and the temp folder stays.
+        {"session exit", false, true, 0, true, true},
         {"ordinary exit", false, false, 1, true, false},
     };
     for (const auto& c : cases) {

@@ -1,0 +1,227 @@
+// The sessions file and its two dialogs.
+#include "Sessions.h"
+
+#include "common/MemIni.h"
+#include "common/QvUnicodeStrings.h"
+#include "platform/AnsiCodePage.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateTime>
+#include <QDialogButtonBox>
+#include <QFile>
+#include <QFileInfo>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QLocale>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+
+QString SessionsText(const TSessionTextFunc& Text, const char* Section, const char* Key, const char* Default) {
+    const QString d = QString::fromUtf8(Default);
+    return Text ? Text(QString::fromLatin1(Section), QString::fromLatin1(Key), d) : d;
+}
+
+QString NowText() {
+    const QLocale l = QLocale::system();
+    const QDateTime now = QDateTime::currentDateTime();
+    return l.toString(now.date(), QLocale::ShortFormat) + u' ' + l.toString(now.time(), QLocale::LongFormat);
+}
+
+}  // namespace
+
+namespace Sessions {
+
+QString SessionsFileName(const QString& DataFolder) { return DataFolder + QStringLiteral("/Data/Sessions.ini"); }
+
+std::unique_ptr<TMemIniFileW> OpenSessionsFile(const QString& FileName) {
+    int codePage = 1200;
+    QFile f(FileName);
+    if (f.open(QIODevice::ReadOnly)) {
+        switch (DetectBOM(f)) {
+        case 1: codePage = 1200; break;
+        case 2: codePage = 1201; break;
+        case 3: codePage = 65001; break;
+        default: codePage = int(AnsiCodePage::SystemAnsiCodePage()); break;
+        }
+    }
+    return std::make_unique<TMemIniFileW>(FileName, codePage);
+}
+
+QStringList SessionNames(TMemIniFileW& Ini) {
+    TElWideStringList sections;
+    Ini.ReadSections(sections);
+    QStringList names;
+    for (std::int64_t i = 0; i < sections.Count(); ++i) names << sections.Get(i);
+    return names;
+}
+
+TSessionData ReadSession(TMemIniFileW& Ini, const QString& Name) {
+    TSessionData d;
+    d.TabGroups = {Ini.ReadInteger(Name, QStringLiteral("TabGroups1"), 1), Ini.ReadInteger(Name, QStringLiteral("TabGroups2"), 0),
+                   Ini.ReadInteger(Name, QStringLiteral("TabGroups3"), 0)};
+    d.IncludeFiles = Ini.ReadBool(Name, QStringLiteral("IncludeFiles"), true);
+    d.IncludeProject = Ini.ReadBool(Name, QStringLiteral("IncludeProject"), true);
+    d.RemoteFileSupport = Ini.ReadBool(Name, QStringLiteral("RemoteFileSupport"), false);
+    static const char* const kKeys[6] = {"LeftFiles", "RightFiles", "TG2Files", "TG3Files", "TG4Files", "TG5Files"};
+    if (d.IncludeFiles)
+        for (int g = 0; g < 6; ++g) d.Lists[std::size_t(g)] = Ini.ReadString(Name, QString::fromLatin1(kKeys[g]), QString());
+    if (d.IncludeProject) d.ProjectFile = Ini.ReadString(Name, QStringLiteral("ProjectFile"), QString());
+    return d;
+}
+
+QStringList SplitList(const QString& Value, bool TabSeparated) {
+    QStringList result;
+    for (const QString& item : Value.split(TabSeparated ? QChar(u'\t') : QChar(u'|'))) {
+        if (item.isEmpty()) break;
+        result << item;
+    }
+    return result;
+}
+
+std::array<int, 3> CountTabGroups(const std::function<bool(int Group)>& Visible) {
+    auto column = [&](int Top, int Bottom) { return (Visible(Top) ? 1 : 0) + (Visible(Bottom) ? 1 : 0); };
+    return {Visible(3) ? 2 : 1, column(1, 4), column(2, 5)};
+}
+
+}  // namespace Sessions
+
+TSaveSession::TSaveSession(const QString& FileName, const TSessionTextFunc& Text, QWidget* Parent) : QDialog(Parent) {
+    setWindowTitle(SessionsText(Text, "Misc", "286", "Save Session"));
+    auto* layout = new QVBoxLayout(this);
+    auto* form = new QFormLayout;
+    cboSessions = new QComboBox(this);
+    cboSessions->setEditable(true);
+    cboSessions->setObjectName(QStringLiteral("cboSessions"));
+    form->addRow(SessionsText(Text, "Misc", "287", "Session name:"), cboSessions);
+    auto* desc = new QHBoxLayout;
+    txtDesc = new QLineEdit(this);
+    btnInsertDateTime = new QPushButton(QStringLiteral("\u231A"), this);
+    btnInsertDateTime->setAutoDefault(false);
+    desc->addWidget(txtDesc);
+    desc->addWidget(btnInsertDateTime);
+    form->addRow(SessionsText(Text, "Misc", "310", "Description:"), desc);
+    layout->addLayout(form);
+    auto* options = new QGroupBox(SessionsText(Text, "Misc", "061", "Options"), this);
+    auto* ol = new QVBoxLayout(options);
+    cbProject = new QCheckBox(SessionsText(Text, "Misc", "288", "Include project"), options);
+    cbFiles = new QCheckBox(SessionsText(Text, "Misc", "289", "Include open documents"), options);
+    cbProject->setChecked(true);
+    cbFiles->setChecked(true);
+    ol->addWidget(cbProject);
+    ol->addWidget(cbFiles);
+    layout->addWidget(options);
+    auto* buttons = new QDialogButtonBox(this);
+    btnSave = buttons->addButton(SessionsText(Text, "Buttons", "120", "&Save"), QDialogButtonBox::AcceptRole);
+    btnCancel = buttons->addButton(SessionsText(Text, "Buttons", "101", "Cancel"), QDialogButtonBox::RejectRole);
+    btnSave->setDefault(true);
+    btnSave->setEnabled(false);
+    layout->addWidget(buttons);
+    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    connect(btnInsertDateTime, &QPushButton::clicked, this, [this] { InsertDateTime(); });
+    connect(cboSessions, &QComboBox::editTextChanged, this,
+            [this](const QString& T) { btnSave->setEnabled(!T.isEmpty()); });
+    connect(cboSessions, qOverload<int>(&QComboBox::activated), this, [this](int I) { SessionChosen(I); });
+    setFixedSize(sizeHint().expandedTo(QSize(420, 0)));
+
+    FSessionFile = Sessions::OpenSessionsFile(FileName);
+    cboSessions->addItems(Sessions::SessionNames(*FSessionFile));
+    cboSessions->setCurrentIndex(-1);
+    cboSessions->setEditText(QString());
+    InsertDateTime();
+}
+
+TSaveSession::~TSaveSession() = default;
+
+void TSaveSession::InsertDateTime() { txtDesc->setText(NowText()); }
+
+void TSaveSession::SessionChosen(int Index) {
+    const QString name = cboSessions->itemText(Index);
+    btnSave->setEnabled(!name.isEmpty());
+    if (name.isEmpty()) return;
+    txtDesc->setText(FSessionFile->ReadString(name, QStringLiteral("Desc"), QString()));
+    cbProject->setChecked(FSessionFile->ReadBool(name, QStringLiteral("IncludeProject"), true));
+    cbFiles->setChecked(FSessionFile->ReadBool(name, QStringLiteral("IncludeFiles"), true));
+}
+
+void TSaveSession::SaveToFile(const QString& sProject, const QString& s0, const QString& s1, const QString& s2,
+                              const QString& s3, const QString& s4, const QString& s5, unsigned nTabGroups1,
+                              unsigned nTabGroups2, unsigned nTabGroups3) {
+    const QString name = cboSessions->currentText();
+    TMemIniFileW& ini = *FSessionFile;
+    // Erased and written anew: the section takes the new spelling and moves to the file's end.
+    for (const QString& existing : Sessions::SessionNames(ini))
+        if (existing.compare(name, Qt::CaseInsensitive) == 0) ini.EraseSection(existing);
+    ini.WriteString(name, QStringLiteral("Desc"), txtDesc->text());
+    ini.WriteBool(name, QStringLiteral("IncludeProject"), cbProject->isChecked());
+    ini.WriteBool(name, QStringLiteral("IncludeFiles"), cbFiles->isChecked());
+    ini.WriteString(name, QStringLiteral("RemoteFileSupport"), QStringLiteral("1"));
+    if (cbFiles->isChecked()) {
+        const QString* lists[6] = {&s0, &s1, &s2, &s3, &s4, &s5};
+        static const char* const kKeys[6] = {"LeftFiles", "RightFiles", "TG2Files", "TG3Files", "TG4Files", "TG5Files"};
+        for (int g = 0; g < 6; ++g) ini.WriteString(name, QString::fromLatin1(kKeys[g]), *lists[g]);
+    }
+    if (cbProject->isChecked()) ini.WriteString(name, QStringLiteral("ProjectFile"), sProject);
+    ini.WriteInteger(name, QStringLiteral("TabGroups1"), int(nTabGroups1));
+    ini.WriteInteger(name, QStringLiteral("TabGroups2"), int(nTabGroups2));
+    ini.WriteInteger(name, QStringLiteral("TabGroups3"), int(nTabGroups3));
+    ini.UpdateFile();
+}
+
+TSessionManager::TSessionManager(const TSessionTextFunc& Text, QWidget* Parent) : QDialog(Parent) {
+    setWindowTitle(SessionsText(Text, "Misc", "291", "Session Manager"));
+    auto* layout = new QVBoxLayout(this);
+    Listbox1 = new QListWidget(this);
+    layout->addWidget(Listbox1);
+    cbClose = new QCheckBox(SessionsText(Text, "Misc", "292", "Close open documents first"), this);
+    cbClose->setChecked(true);
+    layout->addWidget(cbClose);
+    auto* buttons = new QDialogButtonBox(this);
+    btnOpen = buttons->addButton(SessionsText(Text, "Buttons", "145", "&Open"), QDialogButtonBox::AcceptRole);
+    btnRemove = buttons->addButton(SessionsText(Text, "Buttons", "146", "&Remove"), QDialogButtonBox::ActionRole);
+    btnClose = buttons->addButton(SessionsText(Text, "Buttons", "108", "&Close"), QDialogButtonBox::RejectRole);
+    btnOpen->setDefault(true);
+    btnOpen->setEnabled(false);
+    btnRemove->setEnabled(false);
+    layout->addWidget(buttons);
+    connect(btnOpen, &QPushButton::clicked, this, &QDialog::accept);
+    connect(btnClose, &QPushButton::clicked, this, &QDialog::reject);
+    connect(btnRemove, &QPushButton::clicked, this, [this] { btnRemoveClick(); });
+    connect(Listbox1, &QListWidget::itemSelectionChanged, this, [this] { ListClick(); });
+    connect(Listbox1, &QListWidget::itemDoubleClicked, this, [this](QListWidgetItem* Item) {
+        if (Item && Item->isSelected()) btnOpen->click();
+    });
+    setFixedSize(sizeHint().expandedTo(QSize(360, 300)));
+    Listbox1->setFocus();
+}
+
+void TSessionManager::ListClick() {
+    const bool selected = !Listbox1->selectedItems().isEmpty();
+    btnOpen->setEnabled(selected);
+    btnRemove->setEnabled(selected);
+}
+
+QString TSessionManager::SelectedSession() const {
+    const auto items = Listbox1->selectedItems();
+    return items.isEmpty() ? QString() : items.first()->text();
+}
+
+void TSessionManager::btnRemoveClick() {
+    const auto items = Listbox1->selectedItems();
+    if (items.isEmpty()) return;
+    const QString name = items.first()->text();
+    delete Listbox1->takeItem(Listbox1->row(items.first()));
+    if (FSessionFile) {
+        FSessionFile->EraseSection(name);
+        FSessionFile->UpdateFile();
+        btnOpen->setEnabled(false);
+        btnRemove->setEnabled(false);
+    }
+}

@@ -1,0 +1,326 @@
+// The crash area of the main window on fixture folders: the lists a crash save writes, the safety-copy pass and
+// its idle test, and the restore with its questions.
+#include "MainFormFixture.h"
+
+#include "app/documents/PasswordDocument.h"
+#include "app/shell/CrashArea.h"
+#include "app/shell/TimerPool.h"
+
+#include "platform/DateTime.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QTimer>
+#include <QFileInfo>
+#include <QThread>
+
+#include <cmath>
+
+namespace MainFormCrashTest {
+
+struct TCrashFixture : TMainFormFixture {
+    QString Temp() const { return GetTempDir(Data); }
+    QString Docs() const { return Dir.path() + "/docs"; }
+    // A shown window; its questions are counted and answered by Answer (by the question's text).
+    std::unique_ptr<TMainForm> Shown(const std::function<int(const QString&)>& Answer = {}) {
+        auto form = Create();
+        form->DocumentCommands()->Prompt = [this, Answer](const QString&, const QString& Text, int) {
+            Questions << Text;
+            return Answer ? Answer(Text) : mrYes;
+        };
+        form->show();
+        QApplication::processEvents();
+        return form;
+    }
+    TQvDocumentMemo* Open(TMainForm& Form, const QString& Path, int Group = 0) {
+        Form.Documents()->SetActiveDocumentView(Group);
+        Form.Documents()->OpenFile(Path);
+        return Form.Documents()->GetMemoControl(Form.Documents()->GetPageControlFromIndex(Group)->currentIndex(), Group);
+    }
+    // Ends the run the way a killed program does: the window goes without its close.
+    void Kill(std::unique_ptr<TMainForm>& Form) {
+        Form.reset();
+        SettingsIni.reset();
+        ClosingFlag = false;
+    }
+    QStringList Questions;
+};
+
+bool PumpUntil(const std::function<bool()>& Condition, int TimeoutMs) {
+    QElapsedTimer t;
+    t.start();
+    while (!Condition()) {
+        if (t.elapsed() > TimeoutMs) return false;
+        QApplication::processEvents();
+        QThread::msleep(5);
+    }
+    return true;
+}
+
+// An edit as typing makes it: the text changes and the input reaches the editor.
+void Type(TQvDocumentMemo* Memo, const QString& Text) {
+    Memo->SetText(Memo->Text() + Text);
+    Memo->SetModified(true);
+    if (auto* form = qobject_cast<TMainForm*>(Memo->window())) form->IdleClock()->OnEditInput(Memo);
+}
+
+}  // namespace MainFormCrashTest
+
+using namespace MainFormCrashTest;
+
+TEST_F(TCrashFixture, CrashSaveListsByteForByte) {
+    PutTestFile(Docs() + "/a.txt", "alpha\r\n");
+    PutTestFile(Docs() + "/later.txt", "later\r\n");
+    PutTestFile(Docs() + "/r.txt", "remote\r\n");
+    auto form = Shown();
+    form->ShowDocumentTabGroups(1, 2, 0);
+    TQvDocumentMemo* a = Open(*form, Docs() + "/a.txt");
+    Type(a, "typed");
+    TQvDocumentMemo* r = Open(*form, Docs() + "/r.txt", 4);
+    r->SetServerPath("site|/srv/r.txt");
+    // A tab whose file is not loaded yet: its path only, never modified, no copy.
+    TDocuments* d = form->Documents();
+    d->SetActiveDocumentView(4);
+    d->FDelayTabLoad = true;
+    d->FUpdateAllDocuments = true;
+    d->OpenFile(Docs() + "/later.txt");
+    d->FUpdateAllDocuments = false;
+    ASSERT_EQ(d->GetPageControlFromIndex(4)->PageCount(), 2);
+
+    form->CrashSave(false, false, false, true, false);
+    const QString at = CrashArea::DateTimeText(a->Lines()->FileDateTime());
+    const QString rt = CrashArea::DateTimeText(r->Lines()->FileDateTime());
+    EXPECT_EQ(ReadTestFile(Temp() + "/_left.txt"),
+              "\xEF\xBB\xBF" + ("[0]\r\nName=a.txt\r\nPath=" + Docs() + "/a.txt\r\nRemote=\r\nModified=-1\r\nDateTime=" + at +
+               "\r\n\r\n").toUtf8());
+    EXPECT_EQ(ReadTestFile(Temp() + "/_tabgroup4.txt"),
+              "\xEF\xBB\xBF" + ("[0]\r\nName=r.txt\r\nPath=" + Docs() + "/r.txt\r\nRemote=site|/srv/r.txt\r\nModified=0\r\nDateTime=" +
+               rt + "\r\n\r\n[1]\r\nName=later.txt\r\nPath=" + Docs() + "/later.txt\r\nRemote=\r\nModified=0\r\nDateTime=" +
+               CrashArea::DateTimeText(0) + "\r\n\r\n").toUtf8());
+    EXPECT_TRUE(CrashArea::DateTimeText(0).contains("1899"));
+    // Every loaded document is copied by the crash save, the delayed tab is not.
+    EXPECT_EQ(ReadTestFile(Temp() + "/a.txt"), "alpha\r\ntyped");
+    EXPECT_TRUE(QFileInfo::exists(Temp() + "/r.txt"));
+    EXPECT_FALSE(QFileInfo::exists(Temp() + "/later.txt"));
+    for (const char* none : {"_right.txt", "_tabgroup2.txt", "_tabgroup3.txt", "_tabgroup5.txt", "_session.txt"})
+        EXPECT_FALSE(QFileInfo::exists(Temp() + "/" + none)) << none;
+    // A normal end after a crash save keeps the area.
+    EXPECT_FALSE(ClearTempOnExit);
+}
+
+TEST_F(TCrashFixture, SameNamedFilesInTwoFoldersRestoreEachItsOwnText) {
+    PutTestFile(Docs() + "/one/x.txt", "one\r\n");
+    PutTestFile(Docs() + "/two/x.txt", "two\r\n");
+    auto form = Shown();
+    Type(Open(*form, Docs() + "/one/x.txt"), "first");
+    Type(Open(*form, Docs() + "/two/x.txt"), "second");
+    form->CrashSave(false, false, false, true, false);
+    Kill(form);
+
+    form = Shown();
+    ASSERT_EQ(Questions.size(), 1);  // the restore question
+    TPageControl* pc = form->Documents()->GetPageControlFromIndex(0);
+    ASSERT_EQ(pc->PageCount(), 2);
+    TQvDocumentMemo* m0 = form->Documents()->GetMemoControl(0, 0);
+    TQvDocumentMemo* m1 = form->Documents()->GetMemoControl(1, 0);
+    EXPECT_EQ(m0->FilePath(), Docs() + "/one/x.txt");
+    EXPECT_EQ(m0->Text(), "one\r\nfirst");
+    EXPECT_EQ(m1->FilePath(), Docs() + "/two/x.txt");
+    EXPECT_EQ(m1->Text(), "two\r\nsecond");
+    EXPECT_TRUE(m0->Modified() && m1->Modified());
+    EXPECT_EQ(pc->tabText(1), "x.txt");
+    // The restore empties the area.
+    EXPECT_TRUE(QDir(Temp()).entryList(QDir::Files).isEmpty());
+}
+
+TEST_F(TCrashFixture, SafetyPassWaitsForIdleWritesOnlyChangesAndKeepsTheOldSetUntilComplete) {
+    PutTestFile(Docs() + "/a.txt", "a\r\n");
+    PutTestFile(Docs() + "/b.txt", "b\r\n");
+    auto form = Shown();
+    qint64 idle = 2000;
+    form->IdleClock()->IdleOverride = [&] { return idle; };
+    TTimerPool* pool = form->TimerPool();
+    EXPECT_EQ(pool->Interval(TTimerPool::TempSave), 250000);
+    TQvDocumentMemo* a = Open(*form, Docs() + "/a.txt");
+    TQvDocumentMemo* b = Open(*form, Docs() + "/b.txt");
+    Type(a, "1");
+    Type(b, "1");
+    // Continuous input: nothing written, another try in 20 s.
+    pool->Fire(TTimerPool::TempSave);
+    EXPECT_TRUE(QDir(Temp()).entryList(QDir::Files).isEmpty());
+    EXPECT_EQ(pool->Interval(TTimerPool::TempSave), 20000);
+
+    idle = 11000;
+    pool->Fire(TTimerPool::TempSave);
+    EXPECT_EQ(pool->Interval(TTimerPool::TempSave), 900000);
+    EXPECT_EQ(ReadTestFile(Temp() + "/a.txt"), "a\r\n1");
+    EXPECT_EQ(ReadTestFile(Temp() + "/b.txt"), "b\r\n1");
+    EXPECT_TRUE(QFileInfo::exists(Temp() + "/_left.txt"));
+
+    // An unchanged document is not written again.
+    QFile::remove(Temp() + "/b.txt");
+    PutTestFile(Temp() + "/b.txt", "marker");
+    Type(a, "2");
+    pool->Fire(TTimerPool::TempSave);
+    EXPECT_EQ(ReadTestFile(Temp() + "/a.txt"), "a\r\n12");
+    EXPECT_EQ(ReadTestFile(Temp() + "/b.txt"), "marker");
+
+    // The user comes back after the first document of a pass: the earlier copy of the second and the list stay.
+    Type(a, "3");
+    Type(b, "3");
+    const QByteArray list = ReadTestFile(Temp() + "/_left.txt");
+    int checks = 0;
+    idle = 0;
+    form->IdleClock()->IdleOverride = [&] { return ++checks <= 2 ? qint64(11000) : qint64(100); };
+    pool->Fire(TTimerPool::TempSave);
+    EXPECT_EQ(pool->Interval(TTimerPool::TempSave), 20000);
+    EXPECT_TRUE(form->FTempSavingFiles);
+    EXPECT_EQ(ReadTestFile(Temp() + "/a.txt"), "a\r\n123");
+    EXPECT_EQ(ReadTestFile(Temp() + "/b.txt"), "marker");
+    EXPECT_EQ(ReadTestFile(Temp() + "/_left.txt"), list);
+
+    // A document no longer modified loses its copy once a pass completes; nothing is left under a temporary name.
+    form->IdleClock()->IdleOverride = [] { return qint64(11000); };
+    b->SetModified(false);
+    pool->Fire(TTimerPool::TempSave);
+    EXPECT_FALSE(form->FTempSavingFiles);
+    EXPECT_EQ(QDir(Temp()).entryList(QDir::Files), QStringList({"_left.txt", "a.txt"}));
+}
+
+TEST_F(TCrashFixture, IdlePassAfterAPauseWithoutWaitingForTheTimer) {
+    PutTestFile(Docs() + "/a.txt", "a\r\n");
+    auto form = Shown();
+    TQvDocumentMemo* a = Open(*form, Docs() + "/a.txt");
+    Type(a, "typed");
+    form->IdleClock()->Touch();
+    QApplication::processEvents();
+    // Every input restarts the pause timer: it fires 10.5 s after the last one.
+    QTimer* pause = form->IdlePassTimer();
+    EXPECT_TRUE(pause->isActive());
+    EXPECT_EQ(pause->interval(), 10500);
+    EXPECT_FALSE(QFileInfo::exists(Temp() + "/a.txt"));
+    // Fired early, it waits out the rest of the pause.
+    pause->start(1);
+    ASSERT_TRUE(PumpUntil([&] { return !pause->isActive() || pause->interval() > 1; }, 2000));
+    EXPECT_TRUE(pause->isActive());
+    EXPECT_FALSE(QFileInfo::exists(Temp() + "/a.txt"));
+    form->IdleClock()->IdleOverride = [] { return qint64(10600); };
+    pause->start(1);
+    ASSERT_TRUE(PumpUntil([&] { return QFileInfo::exists(Temp() + "/a.txt"); }, 2000));
+    EXPECT_EQ(ReadTestFile(Temp() + "/a.txt"), "a\r\ntyped");
+}
+
+TEST_F(TCrashFixture, PasswordDocumentCopyIsEnciphered) {
+    PutTestFile(Docs() + "/p.txt", "plain\r\n");
+    auto form = Shown();
+    TQvDocumentMemo* p = Open(*form, Docs() + "/p.txt");
+    Type(p, "secret words");
+    PasswordDocument::SetDocumentKey(p, "pw");
+    form->CrashSave(false, false, false, true, false);
+    const QByteArray copy = ReadTestFile(Temp() + "/p.txt");
+    ASSERT_FALSE(copy.isEmpty());
+    EXPECT_FALSE(copy.contains("secret"));
+    EXPECT_FALSE(copy.contains(QByteArray("s\0e\0c\0r", 7)));
+}
+
+TEST_F(TCrashFixture, RestoreQuestionsAndMarkers) {
+    struct {
+        const char* Name;
+        const char* Marker;  // file and content, or empty
+        QByteArray Content;
+        int Answer;          // to the restore question
+        int Questions, Documents, UpdateMessage;
+    } const cases[] = {
+        {"Yes", "", "", mrYes, 1, 1, 0},
+        {"No: nothing, area emptied", "", "", mrNo, 1, 0, 0},
+        {"session: no question", "_session.txt", "x", mrNo, 0, 1, 0},
+        {"end of session: no question", "_QueryEndSession.txt", "1", mrNo, 0, 1, 0},
+        {"older build updated", "_updated.txt", "\xEF\xBB\xBF" "99\r\n", mrNo, 0, 1, 1},
+        {"same build", "_updated.txt", QByteArray::number(BuildNumber), mrNo, 0, 1, 2},
+    };
+    for (const auto& c : cases) {
+        QDir(Temp()).removeRecursively();
+        PutTestFile(Docs() + "/f.txt", "disk\r\n");
+        QList<TCrashEntry> entries{{"f.txt", Docs() + "/f.txt", "", true, 0}};
+        PutTestFile(Temp() + "/_tabgroup3.txt", CrashArea::ListBytes(entries));
+        PutTestFile(Temp() + "/f.txt", "copy\r\n");
+        if (*c.Marker) PutTestFile(Temp() + "/" + c.Marker, c.Content);
+        Questions.clear();
+        auto form = Shown([&](const QString&) { return c.Answer; });
+        EXPECT_EQ(Questions.size(), c.Questions) << c.Name;
+        TPageControl* pc = form->Documents()->GetPageControlFromIndex(3);
+        ASSERT_EQ(pc->PageCount(), c.Documents) << c.Name;
+        if (c.Documents) {
+            // Only group 3's list was there: the group is shown and holds the copy's text.
+            EXPECT_TRUE(form->Documents()->IsDocumentViewVisible(3)) << c.Name;
+            EXPECT_EQ(form->Documents()->GetMemoControl(0, 3)->Text(), "copy\r\n") << c.Name;
+        }
+        EXPECT_EQ(form->FUpdateMessage, c.UpdateMessage) << c.Name;
+        EXPECT_TRUE(QDir(Temp()).entryList(QDir::Files).isEmpty()) << c.Name;
+        Kill(form);
+    }
+}
+
+TEST_F(TCrashFixture, DiskFileNewerThanTheCopyAsks) {
+    struct {
+        const char* Name;
+        double Offset;  // the entry's time against the file's
+        int Answer;     // to the question about the disk file
+        int Questions;
+        const char* Text;
+    } const cases[] = {
+        {"within the tolerance", -5e-5, mrYes, 1, "copy\r\n"},
+        {"newer, No keeps the copy", -1e-3, mrNo, 2, "copy\r\n"},
+        {"newer, Yes opens the disk file", -1e-3, mrYes, 2, "disk\r\n"},
+    };
+    for (const auto& c : cases) {
+        QDir(Temp()).removeRecursively();
+        PutTestFile(Docs() + "/f.txt", "disk\r\n");
+        const QDateTime t = QFileInfo(Docs() + "/f.txt").lastModified().toUTC();
+        const double fileTime = DateTimeUtil::FromQDateTime(QDateTime(t.date(), t.time()));
+        PutTestFile(Temp() + "/_left.txt", CrashArea::ListBytes({{"f.txt", Docs() + "/f.txt", "", true, fileTime + c.Offset}}));
+        PutTestFile(Temp() + "/f.txt", "copy\r\n");
+        Questions.clear();
+        auto form = Shown([&](const QString& Text) { return Text.startsWith("f.txt") ? c.Answer : mrYes; });
+        EXPECT_EQ(Questions.size(), c.Questions) << c.Name;
+        TQvDocumentMemo* m = form->Documents()->GetMemoControl(0, 0);
+        ASSERT_TRUE(m) << c.Name;
+        EXPECT_EQ(m->Text(), c.Text) << c.Name;
+        if (c.Questions == 2 && c.Answer == mrNo)
+            EXPECT_LT(std::fabs(m->Lines()->FileDateTime() - fileTime), 2e-5) << c.Name;
+        Kill(form);
+    }
+}
+
+TEST_F(TCrashFixture, YesToAllStopsLaterQuestions) {
+    for (int run = 0; run < 2; ++run) {
+        PutTestFile(Docs() + "/f.txt", "disk\r\n");
+        PutTestFile(Temp() + "/_left.txt", CrashArea::ListBytes({{"f.txt", Docs() + "/f.txt", "", false, 0}}));
+        Questions.clear();
+        auto form = Shown([](const QString&) { return mrYesToAll; });
+        EXPECT_EQ(Questions.size(), run == 0 ? 1 : 0) << run;
+        EXPECT_EQ(form->Documents()->GetPageControlFromIndex(0)->PageCount(), 1) << run;
+        SettingsIni->UpdateFile();
+        Kill(form);
+    }
+}
+
+TEST_F(TCrashFixture, SessionExitKeepsTheDocumentsAndTheNextStartAsksNothing) {
+    PutTestFile(Docs() + "/a.txt", "a\r\n");
+    auto form = Shown();
+    Type(Open(*form, Docs() + "/a.txt"), "kept");
+    form->FindAction("ExitAndSaveSessionAction")->trigger();
+    QApplication::processEvents();
+    EXPECT_TRUE(Questions.isEmpty());
+    EXPECT_TRUE(QFileInfo::exists(Temp() + "/_session.txt"));
+    form.reset();
+    SettingsIni.reset();
+    ClosingFlag = false;
+    EXPECT_TRUE(QFileInfo::exists(Temp() + "/_left.txt"));
+
+    form = Shown();
+    EXPECT_TRUE(Questions.isEmpty());
+    ASSERT_TRUE(form->Documents()->GetMemoControl(0, 0));
+    EXPECT_EQ(form->Documents()->GetMemoControl(0, 0)->Text(), "a\r\nkept");
+    EXPECT_TRUE(QDir(Temp()).entryList(QDir::Files).isEmpty());
+}

@@ -1,0 +1,136 @@
+// The real program killed under Xvfb after a pause in typing: the next start offers the documents back. Yes
+// restores a UTF-16 file and a new document with their typed text, marked modified, and Ctrl+S writes the file
+// in its own encoding; No restores nothing and empties the crash area.
+#include "E2eSupport.h"
+#include "tests/support/TestFiles.h"
+
+#include <gtest/gtest.h>
+
+using namespace e2e;
+
+namespace CrashRestoreE2e {
+
+QByteArray Utf16Le(const QString& s) { return QByteArray(reinterpret_cast<const char*>(s.utf16()), s.size() * 2); }
+
+qulonglong WindowByName(const QString& display, const QString& pattern, int minWidth = 0) {
+    const QString ids = Xdotool(display, {"search", "--onlyvisible", "--name", pattern}, 3000);
+    for (const QString& id : ids.split(u'\n', Qt::SkipEmptyParts)) {
+        if (minWidth == 0) return id.toULongLong();
+        const QString geo = Xdotool(display, {"getwindowgeometry", id}, 3000);
+        const qsizetype at = geo.indexOf("Geometry: ");
+        if (at >= 0 && geo.mid(at + 10).section(u'x', 0, 0).toInt() >= minWidth) return id.toULongLong();
+    }
+    return 0;
+}
+
+// The question box (a small window named "Quillon", beside the main window, which is wider).
+qulonglong QuestionBox(const QString& display) {
+    const QString ids = Xdotool(display, {"search", "--onlyvisible", "--name", "^Quillon$"}, 3000);
+    for (const QString& id : ids.split(u'\n', Qt::SkipEmptyParts)) {
+        const QString geo = Xdotool(display, {"getwindowgeometry", id}, 3000);
+        const qsizetype at = geo.indexOf("Geometry: ");
+        if (at >= 0 && geo.mid(at + 10).section(u'x', 0, 0).toInt() < 700) return id.toULongLong();
+    }
+    return 0;
+}
+
+bool AnswerDialog(const QString& display, const QString& title, const QString& text) {
+    qulonglong dlg = 0;
+    if (!WaitFor([&] { return (dlg = WindowByName(display, title)) != 0; }, 10000)) return false;
+    Xdotool(display, {"windowfocus", "--sync", QString::number(dlg)}, 5000);
+    WaitFor([&] { return Xdotool(display, {"getwindowfocus"}, 2000).trimmed().toULongLong() == dlg; }, 5000);
+    QThread::msleep(300);
+    Xdotool(display, {"key", "--clearmodifiers", "ctrl+a"}, 5000);
+    Xdotool(display, {"type", "--delay", "5", text}, 20000);
+    for (int i = 0; i < 3; ++i) {
+        Xdotool(display, {"key", "Return"}, 5000);
+        if (WaitFor([&] { return WindowByName(display, title) == 0; }, 3000)) return true;
+    }
+    return false;
+}
+
+QStringList CrashFiles(const TPortableCopy& copy) {
+    return QDir(copy.DataFolder + "/temp").entryList(QDir::Files);
+}
+
+}  // namespace CrashRestoreE2e
+
+using namespace CrashRestoreE2e;
+
+TEST(CrashRestoreXvfb, KilledAfterAPauseRestoresOnYesAndNothingOnNo) {
+    if (!TXvfb::Available()) GTEST_SKIP() << "Xvfb or xdotool is not installed";
+    TPortableCopy copy;
+    ASSERT_TRUE(copy.Ok);
+    copy.EnableTrace(true);
+    ASSERT_TRUE(copy.InstallDataFolder("[Customize]\r\nLoadInTab=0\r\n[EditorMisc]\r\nDetectAll=1\r\n"));
+    const QString docs = copy.Root() + "/docs";
+    const QString path = docs + "/wide.txt";
+    const QString lines = QStringLiteral("Zeile \u00e4\r\nzwei\r\n");
+    PutTestFile(path, "\xFF\xFE" + Utf16Le(lines));
+    TXvfb x;
+    ASSERT_TRUE(x.Start());
+
+    // Type into the file and into a new document, pause, and die without a chance to save.
+    auto typeAndKill = [&](const QString& typed) {
+        TChild q;
+        copy.Start(q, {path}, copy.Environment("xcb", x.Display));
+        qulonglong window = 0;
+        if (!WaitFor([&] { return (window = WindowByName(x.Display, "Quillon - ", 400)) != 0; }, 20000)) return false;
+        QThread::msleep(500);
+        Keys(x.Display, window, {"ctrl+Home"});
+        Xdotool(x.Display, {"type", "--delay", "10", typed}, 10000);
+        Keys(x.Display, window, {"ctrl+n"});
+        QThread::msleep(500);
+        Xdotool(x.Display, {"type", "--delay", "10", "Fresh " + typed}, 10000);
+        // A little more than 10 s without input: the copies are in the crash area.
+        if (!WaitFor([&] { return CrashFiles(copy).contains("wide.txt") && CrashFiles(copy).size() >= 3; }, 25000))
+            return false;
+        q->kill();
+        return q->waitForFinished(5000);
+    };
+
+    ASSERT_TRUE(typeAndKill("Typed")) << CrashFiles(copy).join(",").toStdString();
+    const QByteArray list = ReadAll(copy.DataFolder + "/temp/_left.txt");
+    EXPECT_TRUE(list.contains("Path=" + path.toUtf8())) << list.constData();
+    EXPECT_TRUE(list.contains("Modified=-1")) << list.constData();
+
+    {
+        TChild q;
+        copy.Start(q, {}, copy.Environment("xcb", x.Display));
+        qulonglong box = 0;
+        ASSERT_TRUE(WaitFor([&] { return (box = QuestionBox(x.Display)) != 0; }, 20000)) << q->readAll().constData();
+        Keys(x.Display, box, {"Return"});  // Yes
+        qulonglong window = 0;
+        ASSERT_TRUE(WaitFor([&] { return (window = WindowByName(x.Display, "Quillon - ", 400)) != 0; }, 20000));
+        EXPECT_TRUE(WaitFor([&] { return CrashFiles(copy).isEmpty(); }, 5000)) << CrashFiles(copy).join(",").toStdString();
+        // The new document is the active one: it has no file, so Ctrl+S asks for its name.
+        QThread::msleep(500);
+        Keys(x.Display, window, {"ctrl+s"});
+        ASSERT_TRUE(AnswerDialog(x.Display, "^Save As$", docs + "/fresh.txt"));
+        EXPECT_TRUE(WaitFor([&] { return ReadAll(docs + "/fresh.txt").contains("Fresh Typed"); }, 5000))
+            << ReadAll(docs + "/fresh.txt").constData();
+        // Then the file: restored modified, so Ctrl+S writes it in place, in UTF-16 LE with its mark and CR LF.
+        Keys(x.Display, window, {"ctrl+w"});
+        QThread::msleep(500);
+        Keys(x.Display, window, {"ctrl+s"});
+        const QByteArray expected = "\xFF\xFE" + Utf16Le("Typed" + lines);
+        EXPECT_TRUE(WaitFor([&] { return ReadAll(path) == expected; }, 5000)) << ReadAll(path).toHex().constData();
+        Keys(x.Display, window, {"ctrl+q"});
+        EXPECT_TRUE(q->waitForFinished(10000));
+    }
+
+    ASSERT_TRUE(typeAndKill("Again"));
+    {
+        TChild q;
+        copy.Start(q, {}, copy.Environment("xcb", x.Display));
+        qulonglong box = 0;
+        ASSERT_TRUE(WaitFor([&] { return (box = QuestionBox(x.Display)) != 0; }, 20000));
+        Keys(x.Display, box, {"alt+n"});  // No
+        // Nothing comes back: the window shows no document, and the crash area is empty.
+        EXPECT_TRUE(WaitFor([&] { return WindowByName(x.Display, "^Quillon$", 700) != 0; }, 20000));
+        EXPECT_TRUE(WaitFor([&] { return CrashFiles(copy).isEmpty(); }, 5000)) << CrashFiles(copy).join(",").toStdString();
+        EXPECT_EQ(WindowByName(x.Display, "Quillon - ", 400), 0u);
+        EXPECT_EQ(ReadAll(path), "\xFF\xFE" + Utf16Le("Typed" + lines));
+        q->kill();
+    }
+}
