@@ -59,9 +59,12 @@ struct TCrashBenchWindow {
     }
 };
 
+// Made on first use and never destroyed: the window cannot outlive the application, which the benchmark main
+// destroys first; main removes its folder.
+TCrashBenchWindow* gWindow = nullptr;
 TCrashBenchWindow& Window() {
-    static TCrashBenchWindow w;
-    return w;
+    if (!gWindow) gWindow = new TCrashBenchWindow;
+    return *gWindow;
 }
 
 void BM_SaveLog100(benchmark::State& state) {
@@ -82,7 +85,6 @@ void BM_CrashPassLog100Modified(benchmark::State& state) {
     for (auto _ : state) {
         state.PauseTiming();
         const QDateTime before = QDateTime::currentDateTime().addSecs(-1);
-        QFile::remove(w.Form->CrashFolder() + QStringLiteral("/log100.txt"));
         w.Form->IdleClock()->OnEditInput(m);  // typed into since the last copy
         state.ResumeTiming();
         w.Form->WriteCrashArea(false, false);
@@ -121,5 +123,10 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "the corpus is missing: run scripts/bench.sh (it makes %s)\n", qPrintable(kCorpus));
         return 1;
     }
-    return RunWidgetBenchmarks(argc, argv);
+    const int rc = RunWidgetBenchmarks(argc, argv);
+    if (gWindow) {
+        gWindow->Dir.setAutoRemove(false);
+        QDir(gWindow->Dir.path()).removeRecursively();
+    }
+    return rc;
 }

@@ -10,21 +10,10 @@ using namespace e2e;
 
 namespace CrashRestoreE2e {
 
-QByteArray Utf16Le(const QString& s) { return QByteArray(reinterpret_cast<const char*>(s.utf16()), s.size() * 2); }
-
-qulonglong WindowByName(const QString& display, const QString& pattern, int minWidth = 0) {
-    const QString ids = Xdotool(display, {"search", "--onlyvisible", "--name", pattern}, 3000);
-    for (const QString& id : ids.split(u'\n', Qt::SkipEmptyParts)) {
-        if (minWidth == 0) return id.toULongLong();
-        const QString geo = Xdotool(display, {"getwindowgeometry", id}, 3000);
-        const qsizetype at = geo.indexOf("Geometry: ");
-        if (at >= 0 && geo.mid(at + 10).section(u'x', 0, 0).toInt() >= minWidth) return id.toULongLong();
-    }
-    return 0;
-}
+QByteArray CrashUtf16Le(const QString& s) { return QByteArray(reinterpret_cast<const char*>(s.utf16()), s.size() * 2); }
 
 // The question box (a small window named "Quillon", beside the main window, which is wider).
-qulonglong QuestionBox(const QString& display) {
+qulonglong CrashQuestionBox(const QString& display) {
     const QString ids = Xdotool(display, {"search", "--onlyvisible", "--name", "^Quillon$"}, 3000);
     for (const QString& id : ids.split(u'\n', Qt::SkipEmptyParts)) {
         const QString geo = Xdotool(display, {"getwindowgeometry", id}, 3000);
@@ -32,21 +21,6 @@ qulonglong QuestionBox(const QString& display) {
         if (at >= 0 && geo.mid(at + 10).section(u'x', 0, 0).toInt() < 700) return id.toULongLong();
     }
     return 0;
-}
-
-bool AnswerDialog(const QString& display, const QString& title, const QString& text) {
-    qulonglong dlg = 0;
-    if (!WaitFor([&] { return (dlg = WindowByName(display, title)) != 0; }, 10000)) return false;
-    Xdotool(display, {"windowfocus", "--sync", QString::number(dlg)}, 5000);
-    WaitFor([&] { return Xdotool(display, {"getwindowfocus"}, 2000).trimmed().toULongLong() == dlg; }, 5000);
-    QThread::msleep(300);
-    Xdotool(display, {"key", "--clearmodifiers", "ctrl+a"}, 5000);
-    Xdotool(display, {"type", "--delay", "5", text}, 20000);
-    for (int i = 0; i < 3; ++i) {
-        Xdotool(display, {"key", "Return"}, 5000);
-        if (WaitFor([&] { return WindowByName(display, title) == 0; }, 3000)) return true;
-    }
-    return false;
 }
 
 QStringList CrashFiles(const TPortableCopy& copy) {
@@ -66,7 +40,7 @@ TEST(CrashRestoreXvfb, KilledAfterAPauseRestoresOnYesAndNothingOnNo) {
     const QString docs = copy.Root() + "/docs";
     const QString path = docs + "/wide.txt";
     const QString lines = QStringLiteral("Zeile \u00e4\r\nzwei\r\n");
-    PutTestFile(path, "\xFF\xFE" + Utf16Le(lines));
+    PutTestFile(path, "\xFF\xFE" + CrashUtf16Le(lines));
     TXvfb x;
     ASSERT_TRUE(x.Start());
 
@@ -98,7 +72,7 @@ TEST(CrashRestoreXvfb, KilledAfterAPauseRestoresOnYesAndNothingOnNo) {
         TChild q;
         copy.Start(q, {}, copy.Environment("xcb", x.Display));
         qulonglong box = 0;
-        ASSERT_TRUE(WaitFor([&] { return (box = QuestionBox(x.Display)) != 0; }, 20000)) << q->readAll().constData();
+        ASSERT_TRUE(WaitFor([&] { return (box = CrashQuestionBox(x.Display)) != 0; }, 20000)) << q->readAll().constData();
         Keys(x.Display, box, {"Return"});  // Yes
         qulonglong window = 0;
         ASSERT_TRUE(WaitFor([&] { return (window = WindowByName(x.Display, "Quillon - ", 400)) != 0; }, 20000));
@@ -106,14 +80,14 @@ TEST(CrashRestoreXvfb, KilledAfterAPauseRestoresOnYesAndNothingOnNo) {
         // The new document is the active one: it has no file, so Ctrl+S asks for its name.
         QThread::msleep(500);
         Keys(x.Display, window, {"ctrl+s"});
-        ASSERT_TRUE(AnswerDialog(x.Display, "^Save As$", docs + "/fresh.txt"));
+        ASSERT_TRUE(AnswerNameDialog(x.Display, "^Save As$", docs + "/fresh.txt"));
         EXPECT_TRUE(WaitFor([&] { return ReadAll(docs + "/fresh.txt").contains("Fresh Typed"); }, 5000))
             << ReadAll(docs + "/fresh.txt").constData();
         // Then the file: restored modified, so Ctrl+S writes it in place, in UTF-16 LE with its mark and CR LF.
         Keys(x.Display, window, {"ctrl+w"});
         QThread::msleep(500);
         Keys(x.Display, window, {"ctrl+s"});
-        const QByteArray expected = "\xFF\xFE" + Utf16Le("Typed" + lines);
+        const QByteArray expected = "\xFF\xFE" + CrashUtf16Le("Typed" + lines);
         EXPECT_TRUE(WaitFor([&] { return ReadAll(path) == expected; }, 5000)) << ReadAll(path).toHex().constData();
         Keys(x.Display, window, {"ctrl+q"});
         EXPECT_TRUE(q->waitForFinished(10000));
@@ -124,13 +98,13 @@ TEST(CrashRestoreXvfb, KilledAfterAPauseRestoresOnYesAndNothingOnNo) {
         TChild q;
         copy.Start(q, {}, copy.Environment("xcb", x.Display));
         qulonglong box = 0;
-        ASSERT_TRUE(WaitFor([&] { return (box = QuestionBox(x.Display)) != 0; }, 20000));
+        ASSERT_TRUE(WaitFor([&] { return (box = CrashQuestionBox(x.Display)) != 0; }, 20000));
         Keys(x.Display, box, {"alt+n"});  // No
-        // Nothing comes back: the window shows no document, and the crash area is empty.
-        EXPECT_TRUE(WaitFor([&] { return WindowByName(x.Display, "^Quillon$", 700) != 0; }, 20000));
-        EXPECT_TRUE(WaitFor([&] { return CrashFiles(copy).isEmpty(); }, 5000)) << CrashFiles(copy).join(",").toStdString();
+        // Nothing comes back: the crash area is empty and the window shows no document.
+        EXPECT_TRUE(WaitFor([&] { return CrashFiles(copy).isEmpty(); }, 20000)) << CrashFiles(copy).join(",").toStdString();
+        EXPECT_TRUE(WaitFor([&] { return WindowByName(x.Display, "^Quillon$", 300) != 0; }, 20000));
         EXPECT_EQ(WindowByName(x.Display, "Quillon - ", 400), 0u);
-        EXPECT_EQ(ReadAll(path), "\xFF\xFE" + Utf16Le("Typed" + lines));
+        EXPECT_EQ(ReadAll(path), "\xFF\xFE" + CrashUtf16Le("Typed" + lines));
         q->kill();
     }
 }

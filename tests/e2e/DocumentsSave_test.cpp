@@ -25,40 +25,12 @@ void PrepareSaveCopy(TPortableCopy& copy) {
     ASSERT_TRUE(copy.InstallDataFolder(ini));
 }
 
-qulonglong FindByName(const QString& display, const QString& pattern, int minWidth = 0) {
-    const QString ids = Xdotool(display, {"search", "--onlyvisible", "--name", pattern}, 3000);
-    for (const QString& id : ids.split(u'\n', Qt::SkipEmptyParts)) {
-        if (minWidth == 0) return id.toULongLong();
-        const QString geo = Xdotool(display, {"getwindowgeometry", id}, 3000);
-        const qsizetype at = geo.indexOf("Geometry: ");
-        if (at >= 0 && geo.mid(at + 10).section(u'x', 0, 0).toInt() >= minWidth) return id.toULongLong();
-    }
-    return 0;
-}
-
-// Types Text into the dialog named Title (its name field has the focus), replacing what is there, and confirms.
-bool AnswerFileDialog(const QString& display, const QString& title, const QString& text) {
-    qulonglong dlg = 0;
-    if (!WaitFor([&] { return (dlg = FindByName(display, title)) != 0; }, 10000)) return false;
-    Xdotool(display, {"windowfocus", "--sync", QString::number(dlg)}, 5000);
-    // The name field takes the keys once the dialog holds the focus and has settled (slower on a loaded machine).
-    WaitFor([&] { return Xdotool(display, {"getwindowfocus"}, 2000).trimmed().toULongLong() == dlg; }, 5000);
-    QThread::msleep(300);
-    Xdotool(display, {"key", "--clearmodifiers", "ctrl+a"}, 5000);
-    Xdotool(display, {"type", "--delay", "5", text}, 20000);
-    for (int i = 0; i < 3; ++i) {
-        Xdotool(display, {"key", "Return"}, 5000);
-        if (WaitFor([&] { return FindByName(display, title) == 0; }, 3000)) return true;
-    }
-    return false;
-}
-
 // Presses Key in the box named Title once it is shown.
 bool AnswerBox(const QString& display, const QString& title, const QString& key) {
     qulonglong box = 0;
-    if (!WaitFor([&] { return (box = FindByName(display, title)) != 0; }, 10000)) return false;
+    if (!WaitFor([&] { return (box = WindowByName(display, title)) != 0; }, 10000)) return false;
     Keys(display, box, {key});
-    return WaitFor([&] { return FindByName(display, title) == 0; }, 5000);
+    return WaitFor([&] { return WindowByName(display, title) == 0; }, 5000);
 }
 
 bool SetFolderWritable(const QString& folder, bool writable) {
@@ -108,7 +80,7 @@ TEST(DocumentsSaveXvfb, TypedTextSavedInEachEncodingAndNothingLostOnReadOnlyAndL
     TChild q;
     copy.Start(q, {}, copy.Environment("xcb", x.Display));
     qulonglong window = 0;
-    ASSERT_TRUE(WaitFor([&] { return (window = FindByName(x.Display, "Quillon", 400)) != 0; }, 20000))
+    ASSERT_TRUE(WaitFor([&] { return (window = WindowByName(x.Display, "Quillon", 400)) != 0; }, 20000))
         << q->readAll().constData();
 
     auto openAndType = [&](const QString& path, const QString& typed) {
@@ -117,9 +89,9 @@ TEST(DocumentsSaveXvfb, TypedTextSavedInEachEncodingAndNothingLostOnReadOnlyAndL
         // A key sent while the window takes the focus back from the last dialog is lost (no window manager here).
         for (int i = 0; i < 3; ++i) {
             Keys(x.Display, window, {"ctrl+o"});
-            if (WaitFor([&] { return FindByName(x.Display, "^Open$") != 0; }, 4000)) break;
+            if (WaitFor([&] { return WindowByName(x.Display, "^Open$") != 0; }, 4000)) break;
         }
-        if (!AnswerFileDialog(x.Display, "^Open$", path)) return false;
+        if (!AnswerNameDialog(x.Display, "^Open$", path)) return false;
         // Typing starts once the document is loaded.
         if (!WaitFor([&] { return QString::fromLocal8Bit(ReadAll(copy.TraceFile())).count(active) > before; }, 10000))
             return false;
@@ -141,7 +113,7 @@ TEST(DocumentsSaveXvfb, TypedTextSavedInEachEncodingAndNothingLostOnReadOnlyAndL
     // Read-only: the editor refuses the typing, Save turns into Save As; the original stays.
     ASSERT_TRUE(openAndType(readOnly, "Typed"));
     Keys(x.Display, window, {"ctrl+s"});
-    ASSERT_TRUE(AnswerFileDialog(x.Display, "^Save As$", docs + "/ro-copy.txt"));
+    ASSERT_TRUE(AnswerNameDialog(x.Display, "^Save As$", docs + "/ro-copy.txt"));
     EXPECT_TRUE(WaitFor([&] { return ReadAll(docs + "/ro-copy.txt") == "read only\n"; }, 5000))
         << ReadAll(docs + "/ro-copy.txt").constData();
     EXPECT_EQ(ReadAll(readOnly), "read only\n");
@@ -150,7 +122,7 @@ TEST(DocumentsSaveXvfb, TypedTextSavedInEachEncodingAndNothingLostOnReadOnlyAndL
     ASSERT_TRUE(openAndType(locked, "Typed"));
     Keys(x.Display, window, {"ctrl+s"});
     ASSERT_TRUE(AnswerBox(x.Display, "^Quillon$", "Return"));
-    ASSERT_TRUE(AnswerFileDialog(x.Display, "^Save As$", docs + "/rescued.txt"));
+    ASSERT_TRUE(AnswerNameDialog(x.Display, "^Save As$", docs + "/rescued.txt"));
     EXPECT_TRUE(WaitFor([&] { return ReadAll(docs + "/rescued.txt") == "Typedkeep me\n"; }, 5000));
     EXPECT_EQ(ReadAll(locked), "keep me\n");
 
@@ -178,14 +150,14 @@ TEST(DocumentsSaveXvfb, ThreeSelectedLinesIndentedByOneStepAreSaved) {
     TChild q;
     copy.Start(q, {}, copy.Environment("xcb", x.Display));
     qulonglong window = 0;
-    ASSERT_TRUE(WaitFor([&] { return (window = FindByName(x.Display, "Quillon", 400)) != 0; }, 20000))
+    ASSERT_TRUE(WaitFor([&] { return (window = WindowByName(x.Display, "Quillon", 400)) != 0; }, 20000))
         << q->readAll().constData();
     const QString loaded = "LoadFile() - Loaded: " + path + " |";
     for (int i = 0; i < 3; ++i) {
         Keys(x.Display, window, {"ctrl+o"});
-        if (WaitFor([&] { return FindByName(x.Display, "^Open$") != 0; }, 4000)) break;
+        if (WaitFor([&] { return WindowByName(x.Display, "^Open$") != 0; }, 4000)) break;
     }
-    ASSERT_TRUE(AnswerFileDialog(x.Display, "^Open$", path));
+    ASSERT_TRUE(AnswerNameDialog(x.Display, "^Open$", path));
     ASSERT_TRUE(WaitFor([&] { return QString::fromLocal8Bit(ReadAll(copy.TraceFile())).contains(loaded); }, 10000));
     QThread::msleep(200);
     Keys(x.Display, window, {"ctrl+Home", "shift+Down", "shift+Down", "shift+Down", "Tab", "Tab", "shift+Tab",

@@ -231,6 +231,36 @@ inline QString Xdotool(const QString& Display, const QStringList& Arguments, int
     return out.isNull() ? QStringLiteral("") : out;
 }
 
+// The first visible window whose name matches Pattern and that is at least MinWidth wide; 0 when there is none.
+inline qulonglong WindowByName(const QString& Display, const QString& Pattern, int MinWidth = 0) {
+    const QString ids = Xdotool(Display, {QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"), Pattern}, 3000);
+    for (const QString& id : ids.split(u'\n', Qt::SkipEmptyParts)) {
+        if (MinWidth == 0) return id.toULongLong();
+        const QString geo = Xdotool(Display, {QStringLiteral("getwindowgeometry"), id}, 3000);
+        const qsizetype at = geo.indexOf(QStringLiteral("Geometry: "));
+        if (at >= 0 && geo.mid(at + 10).section(u'x', 0, 0).toInt() >= MinWidth) return id.toULongLong();
+    }
+    return 0;
+}
+
+// Types Text into the file dialog named Title (its name field has the focus), replacing what is there, and
+// confirms; true once the dialog is gone.
+inline bool AnswerNameDialog(const QString& Display, const QString& Title, const QString& Text) {
+    qulonglong dlg = 0;
+    if (!WaitFor([&] { return (dlg = WindowByName(Display, Title)) != 0; }, 10000)) return false;
+    Xdotool(Display, {QStringLiteral("windowfocus"), QStringLiteral("--sync"), QString::number(dlg)}, 5000);
+    // The name field takes the keys once the dialog holds the focus and has settled (slower on a loaded machine).
+    WaitFor([&] { return Xdotool(Display, {QStringLiteral("getwindowfocus")}, 2000).trimmed().toULongLong() == dlg; }, 5000);
+    QThread::msleep(300);
+    Xdotool(Display, {QStringLiteral("key"), QStringLiteral("--clearmodifiers"), QStringLiteral("ctrl+a")}, 5000);
+    Xdotool(Display, {QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("5"), Text}, 20000);
+    for (int i = 0; i < 3; ++i) {
+        Xdotool(Display, {QStringLiteral("key"), QStringLiteral("Return")}, 5000);
+        if (WaitFor([&] { return WindowByName(Display, Title) == 0; }, 3000)) return true;
+    }
+    return false;
+}
+
 // The editor's rectangle in a trace line that ends with "Rect=x,y,width,height".
 inline QRect EditorRect(const QString& line) {
     static const QRegularExpression re(QStringLiteral("Rect=(\\d+),(\\d+),(\\d+),(\\d+)"));

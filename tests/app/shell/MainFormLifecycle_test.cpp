@@ -250,6 +250,8 @@ TEST_F(TMainFormFixture, PreparedAndSessionExits) {
         {"ordinary exit", false, false, 1, true, false},
     };
     for (const auto& c : cases) {
+        // Each case starts on an empty crash area: a session exit's documents would come back otherwise.
+        QDir(GetTempDir(Data)).removeRecursively();
         ClosingFlag = false;
         ExitPrepared = c.Prepared;
         auto form = Create();
