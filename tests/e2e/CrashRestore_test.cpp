@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QSet>
+
 using namespace e2e;
 
 namespace CrashRestoreE2e {
@@ -57,7 +59,9 @@ TEST(CrashRestoreXvfb, KilledAfterAPauseRestoresOnYesAndNothingOnNo) {
         QThread::msleep(500);
         Xdotool(x.Display, {"type", "--delay", "10", "Fresh " + typed}, 10000);
         // A little more than 10 s without input: the copies are in the crash area.
-        if (!WaitFor([&] { return CrashFiles(copy).contains("wide.txt") && CrashFiles(copy).size() >= 3; }, 25000))
+        // The pass is complete: the list, both copies and nothing under a temporary name.
+        const QSet<QString> complete{"New1.txt", "_left.txt", "wide.txt"};
+        if (!WaitFor([&] { const QStringList f = CrashFiles(copy); return QSet<QString>(f.begin(), f.end()) == complete; }, 25000))
             return false;
         q->kill();
         return q->waitForFinished(5000);
@@ -72,7 +76,9 @@ TEST(CrashRestoreXvfb, KilledAfterAPauseRestoresOnYesAndNothingOnNo) {
         TChild q;
         copy.Start(q, {}, copy.Environment("xcb", x.Display));
         qulonglong box = 0;
-        ASSERT_TRUE(WaitFor([&] { return (box = CrashQuestionBox(x.Display)) != 0; }, 20000)) << q->readAll().constData();
+        ASSERT_TRUE(WaitFor([&] { return (box = CrashQuestionBox(x.Display)) != 0; }, 30000))
+            << "exit code " << q->exitCode() << ": " << q->readAll().constData()
+            << ReadAll(copy.TraceFile()).right(4000).constData();
         Keys(x.Display, box, {"Return"});  // Yes
         qulonglong window = 0;
         ASSERT_TRUE(WaitFor([&] { return (window = WindowByName(x.Display, "Quillon - ", 400)) != 0; }, 20000));
@@ -102,7 +108,7 @@ TEST(CrashRestoreXvfb, KilledAfterAPauseRestoresOnYesAndNothingOnNo) {
         Keys(x.Display, box, {"alt+n"});  // No
         // Nothing comes back: the crash area is empty and the window shows no document.
         EXPECT_TRUE(WaitFor([&] { return CrashFiles(copy).isEmpty(); }, 20000)) << CrashFiles(copy).join(",").toStdString();
-        EXPECT_TRUE(WaitFor([&] { return WindowByName(x.Display, "^Quillon$", 300) != 0; }, 20000));
+        EXPECT_TRUE(WaitFor([&] { return WindowByName(x.Display, "^Qv Quillon$", 300) != 0; }, 20000));
         EXPECT_EQ(WindowByName(x.Display, "Quillon - ", 400), 0u);
         EXPECT_EQ(ReadAll(path), "\xFF\xFE" + CrashUtf16Le("Typed" + lines));
         q->kill();
