@@ -117,7 +117,6 @@ void TMainForm::SetupCrashArea() {
     ElTimerPool1->SetHandler(TTimerPool::TempSave, [this] {
         if (!ClosingFlag) TempSaveTimerTimer();
     });
-    BindSessionActions();
     connect(qApp, &QGuiApplication::commitDataRequest, this, [this](QSessionManager&) { QueryEndSession(); });
 }
 

@@ -208,6 +208,7 @@ bool TMainForm::FormCreate() {
     SetupDocumentCommands();
     BindToolbarActions();
     tbSyntax->setMenu(FDocuments->Syntax().ElSyntaxMenu());
+    BindSessionActions();
     BuildMenuTable();
     LoadLayoutsToMenu();
     // 27. - 28.

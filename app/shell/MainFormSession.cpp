@@ -12,9 +12,11 @@
 #include <QListWidget>
 
 void TMainForm::BindSessionActions() {
+    // Before the menu table is laid out: its entries take the commands that have a handler by then.
     auto bind = [this](const char* Name, std::function<void()> Run, std::function<void()> Update = {}) {
-        TQvAction* a = FActionList->Find(QString::fromLatin1(Name));
-        if (!a) return;
+        const QString name = QString::fromLatin1(Name);
+        TQvAction* a = FActionList->Find(name);
+        if (!a) a = FActionList->Add(name, QStringLiteral("File"), QString(), QKeySequence(), {});
         a->OnExecute = std::move(Run);
         a->OnUpdate = std::move(Update);
         a->setEnabled(true);

@@ -114,3 +114,51 @@ TEST(CrashRestoreXvfb, KilledAfterAPauseRestoresOnYesAndNothingOnNo) {
         q->kill();
     }
 }
+
+// "Exit and save session" from the File menu keeps the typed document; the next start brings it back without
+// a question, modified, and empties the crash area.
+TEST(CrashRestoreXvfb, ExitAndSaveSessionComesBackWithoutAQuestion) {
+    if (!TXvfb::Available()) GTEST_SKIP() << "Xvfb or xdotool is not installed";
+    TPortableCopy copy;
+    ASSERT_TRUE(copy.Ok);
+    copy.EnableTrace(true);
+    ASSERT_TRUE(copy.InstallDataFolder("[Customize]\r\nLoadInTab=0\r\n"));
+    const QString path = copy.Root() + "/docs/kept.txt";
+    PutTestFile(path, "text\r\n");
+    TXvfb x;
+    ASSERT_TRUE(x.Start());
+    {
+        TChild q;
+        copy.Start(q, {path}, copy.Environment("xcb", x.Display));
+        qulonglong window = 0;
+        ASSERT_TRUE(WaitFor([&] { return (window = WindowByName(x.Display, "Quillon - ", 400)) != 0; }, 20000));
+        ASSERT_TRUE(WaitFor([&] { return ReadAll(copy.TraceFile()).contains("FormShow() - DONE!"); }, 10000));
+        QThread::msleep(500);
+        Keys(x.Display, window, {"ctrl+Home"});
+        Xdotool(x.Display, {"type", "--delay", "10", "Kept"}, 10000);
+        // File menu: "Exit and save session" is its last entry.
+        Keys(x.Display, window, {"alt+f"});
+        QThread::msleep(500);
+        Xdotool(x.Display, {"key", "Up"});
+        QThread::msleep(300);
+        Xdotool(x.Display, {"key", "Return"});
+        ASSERT_TRUE(q->waitForFinished(15000)) << CrashFiles(copy).join(",").toStdString();
+    }
+    const QStringList kept = CrashFiles(copy);
+    EXPECT_TRUE(kept.contains("_session.txt") && kept.contains("_left.txt") && kept.contains("kept.txt"))
+        << kept.join(",").toStdString();
+    EXPECT_EQ(ReadAll(path), "text\r\n");
+    {
+        TChild q;
+        copy.Start(q, {}, copy.Environment("xcb", x.Display));
+        qulonglong window = 0;
+        ASSERT_TRUE(WaitFor([&] { return (window = WindowByName(x.Display, "Quillon - ", 400)) != 0; }, 20000));
+        EXPECT_EQ(CrashQuestionBox(x.Display), 0u);
+        EXPECT_TRUE(WaitFor([&] { return CrashFiles(copy).isEmpty(); }, 5000)) << CrashFiles(copy).join(",").toStdString();
+        QThread::msleep(500);
+        Keys(x.Display, window, {"ctrl+s"});
+        EXPECT_TRUE(WaitFor([&] { return ReadAll(path) == "Kepttext\r\n"; }, 5000)) << ReadAll(path).constData();
+        Keys(x.Display, window, {"ctrl+q"});
+        EXPECT_TRUE(q->waitForFinished(10000));
+    }
+}
