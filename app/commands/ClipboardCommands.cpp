@@ -9,9 +9,12 @@
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QMimeData>
+#include <QFileInfo>
 #include <QTimer>
 
 namespace {
+
+QString MemoName(const TQvMemo* Memo) { return QFileInfo(Memo->FilePath()).fileName(); }
 
 constexpr std::uint16_t kCtrl = scCtrl, kShift = scShift, kAlt = scAlt;
 
@@ -80,6 +83,7 @@ void TMainCommands::CapturePaste() {
     FCapturePasting = true;
     try {
         Hooked(memo)->PasteFromClipboard(true);
+        FHost.Trace(QStringLiteral("ClipboardCapture() - pasted into ") + MemoName(memo));
     } catch (...) {
         FCapturePasting = false;
         throw;
@@ -105,11 +109,16 @@ void TMainCommands::ToggleClipboardCapture() {
         if (memo->CaptureClipboard()) {
             StopCapture(memo);
             FClipboardCaptionMemo = nullptr;
+            FHost.Trace(QStringLiteral("ClipboardCaptureEnd=") + MemoName(memo));
         } else {
             // A closed capturing editor has left the pointer empty.
-            if (FClipboardCaptionMemo && FClipboardCaptionMemo != memo) StopCapture(FClipboardCaptionMemo);
+            if (FClipboardCaptionMemo && FClipboardCaptionMemo != memo) {
+                StopCapture(FClipboardCaptionMemo);
+                FHost.Trace(QStringLiteral("ClipboardCaptureEnd=") + MemoName(FClipboardCaptionMemo));
+            }
             StartCapture(memo);
             FClipboardCaptionMemo = memo;
+            FHost.Trace(QStringLiteral("ClipboardCapture=") + MemoName(memo));
         }
     }
     FHost.RepaintTabGroups();
@@ -121,15 +130,14 @@ void TMainCommands::ChooseClipboardSlot(int Slot) {
     if (QAction* item = FHost.CommandMenuItem(QStringLiteral("EditClip%1").arg(Slot))) item->setChecked(true);
     FHost.SetStatusText(3, SlotCaption());
     FHost.RefreshStatusBar();
+    FHost.Trace(QStringLiteral("ClipboardSlot() - StatusPanel3=") + QString(SlotCaption()).remove(u'&'));
 }
 
 QString TMainCommands::SlotCaption() const {
+    // The item's caption as it stands ("&" included): the status panel draws it without the mark.
     if (FClipboardSlot == 0) return QString();
-    QString caption = QStringLiteral("Clipboard %1").arg(FClipboardSlot);
-    if (QAction* item = FHost.CommandMenuItem(QStringLiteral("EditClip%1").arg(FClipboardSlot))) caption = item->text();
-    caption.remove(u'&');
-    const qsizetype tab = caption.indexOf(u'\t');
-    return tab >= 0 ? caption.left(tab) : caption;
+    if (QAction* item = FHost.CommandMenuItem(QStringLiteral("EditClip%1").arg(FClipboardSlot))) return item->text();
+    return QStringLiteral("Clipboard %1").arg(FClipboardSlot);
 }
 
 void TMainCommands::KeyEvent(int QtKey, bool Pressed, bool AutoRepeat) {

@@ -22,6 +22,8 @@ public:
     virtual bool ProgramClosing() const { return false; }
     virtual QString LanguageText(const QString& Section, const QString& Key, const QString& Default) const { return Default; }
     virtual void SetStatusText(int Panel, const QString& Text) {}
+    // A line of the debug trace (written only while tracing).
+    virtual void Trace(const QString& Text, bool EmptyLineBefore = false) {}
     // The status bar shows the active document's state again.
     virtual void RefreshStatusBar() {}
     // An item of the main menu by its name, or nil.

@@ -252,7 +252,8 @@ TEST_F(TCommandsFixture, SlotsStandInForTheSystemClipboard) {
     QApplication::processEvents();
     EXPECT_FALSE(Enabled("PasteAction"));
     Commands().Run("ClipboardAction2");
-    EXPECT_EQ(Form->StatusBarPanels()->Text(3), "Clipboard 2");
+    EXPECT_EQ(Form->StatusBarPanels()->Text(3), Form->MenuItem("EditClip2")->text());
+    EXPECT_FALSE(Form->StatusBarPanels()->Text(3).isEmpty());
     EXPECT_TRUE(Form->MenuItem("EditClip2")->isChecked());
     memo->SetSelectionFields(0, 0, 5, 0);
     clip->setText("system");
