@@ -12,16 +12,6 @@ using namespace e2e;
 
 namespace edit_commands_e2e {
 
-qulonglong MainWindow(const QString& display) {
-    const QString ids = Xdotool(display, {"search", "--onlyvisible", "--name", "Quillon"}, 3000);
-    for (const QString& id : ids.split(u'\n', Qt::SkipEmptyParts)) {
-        const QString geo = Xdotool(display, {"getwindowgeometry", id}, 3000);
-        const qsizetype at = geo.indexOf("Geometry: ");
-        if (at >= 0 && geo.mid(at + 10).section(u'x', 0, 0).toInt() >= 400) return id.toULongLong();
-    }
-    return 0;
-}
-
 // The X clipboard as another program reads it; a null text when xclip fails.
 QString ReadXClipboard(const QString& display) {
     QProcess p;
@@ -72,7 +62,7 @@ TEST(EditCommandsXvfb, CopyPasteLinesDateUndoRedoSlotsAndCapture) {
     TChild q;
     copy.Start(q, {path}, copy.Environment("xcb", x.Display));
     qulonglong window = 0;
-    ASSERT_TRUE(WaitFor([&] { return (window = MainWindow(x.Display)) != 0; }, 20000)) << q->readAll().constData();
+    ASSERT_TRUE(WaitFor([&] { return (window = QuillonWindow(x.Display)) != 0; }, 20000)) << q->readAll().constData();
     ASSERT_TRUE(WaitFor([&] { return QString::fromLocal8Bit(ReadAll(copy.TraceFile())).contains("Loaded: " + path); }, 10000));
     QThread::msleep(300);
     auto saved = [&](const QByteArray& expected) {
