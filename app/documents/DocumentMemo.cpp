@@ -26,10 +26,10 @@ TQvDocumentMemo::TQvDocumentMemo(QWidget* Parent) : TQvMemo(Parent) {
     SetLineNumbers(true);
     SetShowLineChanges(true);
     SetDisplayWrapMarkers(true);
-    // The editor answers Home, End, the page keys, undo and the clipboard keys itself until the main window's
-    // caret, edit and clipboard commands carry those keys; an enabled window command with the same key still
-    // takes it first (Qt's shortcuts run before the key reaches the editor).
-    SetProcessShortcuts(true);
+    // The editor keys (Home, End, the page keys, undo, the clipboard keys) belong to the main window's commands:
+    // a document editor leaves them to those actions, so each key runs once. The editor of a separate document
+    // window answers them itself (it is switched on when that window becomes active).
+    SetProcessShortcuts(false);
 }
 
 TQvDocumentMemo* TQvDocumentMemo::CreateAndSetDataFolder(QWidget* Parent, const QString& DataFolder) {

@@ -1,6 +1,7 @@
 #include "ActionList.h"
 
 #include <QMenu>
+#include <QToolButton>
 
 TQvAction::TQvAction(const QString& Name, const QString& Category, const QString& Caption, QObject* Parent)
     : QAction(Caption, Parent), Category(Category) {
@@ -21,6 +22,7 @@ TQvAction* TActionList::Add(const QString& Name, const QString& Category, const 
     if (!a->OnExecute) a->setEnabled(false);
     connect(a, &QAction::triggered, this, [this, a] { this->Execute(a, FMenuFiring); });
     FActions << a;
+    FIdleListValid = false;
     return a;
 }
 
@@ -49,6 +51,31 @@ void TActionList::Update(TQvAction* Action) {
 
 void TActionList::UpdateAll() {
     for (TQvAction* a : FActions) Update(a);
+}
+
+void TActionList::UpdateIdle() {
+    if (!FIdleListValid) {
+        FIdleList.clear();
+        for (TQvAction* a : FActions) {
+            if (!a->OnUpdate) continue;
+            bool wanted = !a->shortcuts().isEmpty();
+            for (QObject* o : a->associatedObjects()) wanted = wanted || qobject_cast<QToolButton*>(o);
+            if (wanted) FIdleList << a;
+        }
+        FIdleListValid = true;
+    }
+    for (TQvAction* a : FIdleList) Update(a);
+}
+
+void TActionList::UpdateForKey(const QKeyCombination& Key) {
+    const QKeySequence keys(Key);
+    for (TQvAction* a : FActions)
+        if (a->OnUpdate)
+            for (const QKeySequence& k : a->shortcuts())
+                if (k == keys) {
+                    Update(a);
+                    break;
+                }
 }
 
 void TActionList::AttachMenu(QMenu* Menu) {

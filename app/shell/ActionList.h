@@ -9,6 +9,7 @@
 #include <QObject>
 #include <QString>
 
+#include <cstdint>
 #include <functional>
 
 class QMenu;
@@ -19,6 +20,8 @@ public:
     TQvAction(const QString& Name, const QString& Category, const QString& Caption, QObject* Parent);
     QString Category;
     int Tag = 0;
+    // The default shortcut in its stored form (virtual key with scShift, scCtrl, scAlt), 0 for none.
+    std::uint16_t ShortCut = 0;
     std::function<void()> OnExecute;
     std::function<void()> OnUpdate;
     // The object the last execution came from: a menu, or nil for a shortcut or a direct call.
@@ -44,6 +47,12 @@ public:
     void Update(TQvAction* Action);
     // One update pass over every action.
     void UpdateAll();
+    // The idle pass: the actions that can run without a menu opening first, those with a shortcut or a toolbar
+    // button. The list of them is made again after InvalidateIdleList (new actions, buttons or shortcuts).
+    void UpdateIdle();
+    void InvalidateIdleList() { FIdleListValid = false; }
+    // Before a key reaches the shortcuts: the actions bound to it update, so a disabled one never runs from it.
+    void UpdateForKey(const QKeyCombination& Key);
 
     TActionListState State() const { return FState; }
     void SetState(TActionListState Value) { FState = Value; }
@@ -58,6 +67,8 @@ private:
     QList<TQvAction*> FActions;
     TActionListState FState = asNormal;
     QObject* FMenuFiring = nullptr;
+    QList<TQvAction*> FIdleList;
+    bool FIdleListValid = false;
 };
 
 // The held close key, for one execution of the close action: true when this one closes every document of the

@@ -10,6 +10,7 @@
 #include "StatusBar.h"
 #include "Toolbars.h"
 
+#include "app/commands/MainCommands.h"
 #include "app/documents/DocumentCommands.h"
 
 #include "app/documents/Documents.h"
@@ -63,7 +64,7 @@ struct TWindowPlacement {
     QRect Normal;
 };
 
-class TMainForm : public QMainWindow, private TCommandLineTarget, public IDocumentsHost {
+class TMainForm : public QMainWindow, private TCommandLineTarget, public IDocumentsHost, public ICommandsHost {
     Q_OBJECT
 public:
     // Arguments: the program's arguments without its name.
@@ -81,7 +82,7 @@ public:
 
     TMainFormHelper* Helper() const { return FHelper; }
     // The documents of the tab groups; made by the creation, nil before it.
-    TDocuments* Documents() const { return FDocuments.get(); }
+    TDocuments* Documents() const override { return FDocuments.get(); }
     // File > Open: the open dialog with its encoding choice, then every chosen file opened.
     void FileOpenClick();
     const QStringList& OpenedFiles() const { return FOpenedFiles; }
@@ -280,6 +281,24 @@ private:
     // Editors that had input since their last copy; All: input went elsewhere (a menu, a dialog).
     QSet<const QObject*> FCrashDirty;
     bool FCrashDirtyAll = false;
+    // ---- the editing commands: edit, clipboard, caret and selection (MainFormCommands.cpp)
+public:
+    TMainCommands* Commands() const { return FCommands.get(); }
+    // ICommandsHost
+    QWidget* ActiveControl() const override;
+    QWidget* MenuSearchBox() const override;
+    void RefreshStatusBar() override;
+    QAction* CommandMenuItem(const QString& Name) const override { return MenuItem(Name); }
+    bool MacroRecording() const override { return FMacroRecording; }
+    bool StopMacroRecording() override;
+    bool ShowInputBox(const QString& Caption, const QString& Prompt, QString& Value, bool NumbersOnly) override;
+    void RepaintTabGroups() override;
+    void RunTextClipShortcut(unsigned short ShortCut) override;
+    // The input box's answer in tests: false for Cancel.
+    std::function<bool(const QString& Prompt, QString& Value)> OnInputBox;
+private:
+    void SetupCommands();
+    std::unique_ptr<TMainCommands> FCommands;
     // ---- saving, new documents and closing (MainFormSave.cpp)
 public:
     TDocumentCommands* DocumentCommands() const { return FDocCommands.get(); }

@@ -206,10 +206,12 @@ bool TMainForm::FormCreate() {
     FDocuments->Syntax().SyntaxIni = SyntaxIni.get();
     FDocuments->Syntax().FillSyntaxMenu();
     SetupDocumentCommands();
+    SetupCommands();
     BindToolbarActions();
     tbSyntax->setMenu(FDocuments->Syntax().ElSyntaxMenu());
     BindSessionActions();
     BuildMenuTable();
+    FActionList->InvalidateIdleList();
     LoadLayoutsToMenu();
     // 27. - 28.
     TraceStep(QStringLiteral("FormCreate() - Load theme/layout menu items and set misc options!"));

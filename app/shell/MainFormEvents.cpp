@@ -86,7 +86,8 @@ void TMainForm::SetupApplicationEvents() {
             bool done = false;
             ApplicationEvents1Idle(done);
             if (!ClosingFlag) {
-                FActionList->UpdateAll();
+                // One pass per batch of events; menus update their own actions when they open.
+                FActionList->UpdateIdle();
                 StatusbarChanged();
                 if (tbSyntax && FDocuments && !FDocuments->Syntax().SyntaxButtonCaption.isEmpty())
                     tbSyntax->setText(FDocuments->Syntax().SyntaxButtonCaption);
@@ -227,6 +228,14 @@ bool TMainForm::eventFilter(QObject* Watched, QEvent* Event) {
             Event->accept();
             return true;
         }
+        auto* key = static_cast<QKeyEvent*>(Event);
+        // A key that runs a shortcut never arrives as a key press: the Insert key is seen here.
+        if (FCommands) FCommands->KeyEvent(key->key(), true, key->isAutoRepeat());
+        // The actions of this key get their state from now, not from the last idle pass: a key typed in the same
+        // batch as the change before it finds its command enabled or disabled as it should be.
+        if (FActionList && Watched == QApplication::focusWidget() && key->key() != 0 &&
+            (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::ShiftModifier) || key->text().isEmpty()))
+            FActionList->UpdateForKey(key->keyCombination());
         return false;
     }
     if (type == QEvent::ToolTip) {
@@ -246,6 +255,7 @@ bool TMainForm::eventFilter(QObject* Watched, QEvent* Event) {
     QWidget* focus = QApplication::focusWidget();
     if (!w || (focus ? w != focus : !w->isWindow())) return false;
     auto* key = static_cast<QKeyEvent*>(Event);
+    if (FCommands) FCommands->KeyEvent(key->key(), type == QEvent::KeyPress, key->isAutoRepeat());
     if (type == QEvent::KeyRelease) {
         if (key->isAutoRepeat()) return false;
         if (IsRightAltKey(key)) FRightAltDown = false;

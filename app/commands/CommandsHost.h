@@ -1,0 +1,54 @@
+// What the main-window commands need of the window: the documents, the focus, texts, settings, the status bar
+// and the dialogs. The main window implements it; tests put a window of their own in.
+#pragma once
+
+#include <QString>
+
+class QAction;
+class QWidget;
+class TDocuments;
+class TMemIniFileW;
+class TQvMemo;
+
+class ICommandsHost {
+public:
+    virtual ~ICommandsHost() = default;
+    virtual TDocuments* Documents() const = 0;
+    virtual TMemIniFileW& Settings() = 0;
+    // The window's active control (its focus widget, also while another window is active), or nil.
+    virtual QWidget* ActiveControl() const = 0;
+    // The menu-search box of the window, or nil.
+    virtual QWidget* MenuSearchBox() const { return nullptr; }
+    virtual bool ProgramClosing() const { return false; }
+    virtual QString LanguageText(const QString& Section, const QString& Key, const QString& Default) const { return Default; }
+    virtual void SetStatusText(int Panel, const QString& Text) {}
+    // A line of the debug trace (written only while tracing).
+    virtual void Trace(const QString& Text, bool EmptyLineBefore = false) {}
+    // The status bar shows the active document's state again.
+    virtual void RefreshStatusBar() {}
+    // An item of the main menu by its name, or nil.
+    virtual QAction* CommandMenuItem(const QString& Name) const { return nullptr; }
+    // The macro recorder: whether one records, and the question whether to stop it (true when it stopped).
+    virtual bool MacroRecording() const { return false; }
+    virtual bool StopMacroRecording() { return false; }
+    // The input box; false on Cancel. NumbersOnly takes digits only.
+    virtual bool ShowInputBox(const QString& Caption, const QString& Prompt, QString& Value, bool NumbersOnly) { return false; }
+    // The Word Wrap command on an editor.
+    virtual void RunWordWrap(TQvMemo* Memo);
+    // The per-document interface after the active document changed its encoding.
+    virtual void PageControlChanged() {}
+    // Compare mode: leaving it, and running the comparison again.
+    virtual void ExitCompareMode(TQvMemo* Memo);
+    virtual void CompareDocuments() {}
+    // The document's syntax definition applied again (the syntax menu item of the syntax button's caption).
+    virtual void ReapplySyntax(TQvMemo* Memo) {}
+    // The language-server client's completion and signature requests: true when the server takes them.
+    virtual bool LSPSendCompletionRequest(TQvMemo* Memo) { return false; }
+    virtual bool LSPSendSignatureHelpRequest(TQvMemo* Memo) { return false; }
+    // The first enabled and visible quick-insert tree button of the editor toolbar is clicked; false when none.
+    virtual bool ClickQuickInsertTree() { return false; }
+    // The tab groups repaint (the capturing document's tab shows its colours).
+    virtual void RepaintTabGroups() {}
+    // The text clip bound to a shortcut goes into the active document.
+    virtual void RunTextClipShortcut(unsigned short ShortCut) {}
+};

@@ -1,0 +1,82 @@
+// The editing commands in the main window: each command of app/commands becomes the action of its name with its
+// category, tag, default shortcut and handlers; the window answers what the commands ask of it.
+#include "MainForm.h"
+
+#include "app/documents/TabGroups.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QInputDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QRegularExpressionValidator>
+#include <QTabBar>
+#include <QVBoxLayout>
+
+void TMainForm::SetupCommands() {
+    FCommands = std::make_unique<TMainCommands>(static_cast<ICommandsHost&>(*this));
+    for (const TCommandDef& d : FCommands->Commands()) {
+        TQvAction* a = FActionList->Find(d.Name);
+        if (!a) {
+            a = FActionList->Add(d.Name, d.Category, d.Caption.isEmpty() ? d.Name : d.Caption, QKeySequence(), {});
+        }
+        a->Category = d.Category;
+        a->Tag = d.Tag;
+        a->ShortCut = d.ShortCut;
+        a->setShortcut(ShortCutToKeys(d.ShortCut));
+        a->setCheckable(d.Checkable);
+        // A command without an Execute is listed, disabled, until its operation exists.
+        if (d.Execute) a->OnExecute = [this, a, run = d.Execute] { run(a); };
+        if (d.Update) a->OnUpdate = [a, update = d.Update] { update(a); };
+        a->setEnabled(false);
+        if (!actions().contains(a)) addAction(a);
+    }
+    // The slot items of Edit > Clipboards choose through their commands.
+    for (int i = 0; i <= 5; ++i)
+        if (QAction* item = MenuItem(QStringLiteral("EditClip%1").arg(i)))
+            connect(item, &QAction::triggered, this, [this, i] { FCommands->ChooseClipboardSlot(i); });
+    if (QAction* item = MenuItem(QStringLiteral("EditClip0"))) item->setChecked(true);
+    FActionList->InvalidateIdleList();
+}
+
+QWidget* TMainForm::ActiveControl() const { return focusWidget(); }
+
+QWidget* TMainForm::MenuSearchBox() const { return txtMenuSearch; }
+
+void TMainForm::RefreshStatusBar() {
+    StatusbarChanged();
+    if (FCommands) SetStatusText(3, FCommands->SlotCaption());
+}
+
+bool TMainForm::StopMacroRecording() {
+    if (OnStopMacroRecording) return OnStopMacroRecording();
+    return false;
+}
+
+bool TMainForm::ShowInputBox(const QString& Caption, const QString& Prompt, QString& Value, bool NumbersOnly) {
+    if (OnInputBox) return OnInputBox(Prompt, Value);
+    QDialog dialog(this);
+    dialog.setWindowTitle(Caption.isEmpty() ? QStringLiteral("Quillon") : Caption);
+    auto* layout = new QVBoxLayout(&dialog);
+    layout->addWidget(new QLabel(Prompt, &dialog));
+    auto* edit = new QLineEdit(Value, &dialog);
+    // The numbers-only box takes digits and nothing else.
+    if (NumbersOnly) edit->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), edit));
+    layout->addWidget(edit);
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
+    connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+    connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+    layout->addWidget(buttons);
+    if (ExecDialog(dialog) != QDialog::Accepted) return false;
+    Value = edit->text();
+    return true;
+}
+
+void TMainForm::RepaintTabGroups() {
+    if (!FDocuments) return;
+    for (int i = 0; i < 6; ++i)
+        if (TPageControl* pc = FDocuments->GetPageControlFromIndex(i)) pc->tabBar()->update();
+}
+
+void TMainForm::RunTextClipShortcut(unsigned short ShortCut) { TextClipShortcut(ShortCutToKeys(ShortCut)); }

@@ -1,0 +1,150 @@
+// The window's edit, clipboard and caret commands in the real program under Xvfb, driven by keys as a user
+// would: a word copied and pasted, a line duplicated, the date inserted, saved, undone and redone step by step;
+// a clipboard slot that leaves the X clipboard alone; clipboard capture moving from one document to the next.
+#include "E2eSupport.h"
+#include "tests/support/TestFiles.h"
+
+#include <QLocale>
+
+#include <gtest/gtest.h>
+
+using namespace e2e;
+
+namespace edit_commands_e2e {
+
+// The X clipboard as another program reads it; a null text when xclip fails.
+QString ReadXClipboard(const QString& display) {
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("DISPLAY", display);
+    p.setProcessEnvironment(env);
+    p.start("xclip", {"-o", "-selection", "clipboard"});
+    if (!p.waitForFinished(5000)) {
+        p.kill();
+        p.waitForFinished(1000);
+        return QString();
+    }
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+// Another program owns the X clipboard with Text (xclip goes to the background and stays until the ownership
+// goes).
+bool WriteXClipboard(const QString& display, const QByteArray& text) {
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("DISPLAY", display);
+    p.setProcessEnvironment(env);
+    p.setStandardOutputFile(QProcess::nullDevice());
+    p.setStandardErrorFile(QProcess::nullDevice());
+    p.start("xclip", {"-selection", "clipboard"});
+    if (!p.waitForStarted(3000)) return false;
+    p.write(text);
+    p.closeWriteChannel();
+    p.waitForFinished(5000);
+    return WaitFor([&] { return ReadXClipboard(display) == QString::fromUtf8(text); }, 5000);
+}
+
+}  // namespace edit_commands_e2e
+
+using namespace edit_commands_e2e;
+
+TEST(EditCommandsXvfb, CopyPasteLinesDateUndoRedoSlotsAndCapture) {
+    if (!TXvfb::Available() || QStandardPaths::findExecutable("xclip").isEmpty())
+        GTEST_SKIP() << "Xvfb, xdotool or xclip is not installed";
+    TPortableCopy copy;
+    ASSERT_TRUE(copy.Ok);
+    copy.EnableTrace(true);
+    ASSERT_TRUE(copy.InstallDataFolder("[Customize]\r\nLoadInTab=0\r\n[FileExt]\r\n.txt=PlainText\r\n"));
+    const QString path = copy.Root() + "/docs/three.txt";
+    PutTestFile(path, "alpha beta\ngamma\ndelta\n");
+    TXvfb x;
+    ASSERT_TRUE(x.Start());
+    TChild q;
+    copy.Start(q, {path}, copy.Environment("xcb", x.Display));
+    qulonglong window = 0;
+    ASSERT_TRUE(WaitFor([&] { return (window = QuillonWindow(x.Display)) != 0; }, 20000)) << q->readAll().constData();
+    ASSERT_TRUE(WaitFor([&] { return QString::fromLocal8Bit(ReadAll(copy.TraceFile())).contains("Loaded: " + path); }, 10000));
+    QThread::msleep(300);
+    auto saved = [&](const QByteArray& expected) {
+        Keys(x.Display, window, {"ctrl+s"});
+        QByteArray now;
+        const bool ok = WaitFor([&] { return (now = ReadAll(path)) == expected; }, 5000);
+        EXPECT_TRUE(ok) << now.constData() << "\n-- expected --\n" << expected.constData();
+        return ok;
+    };
+
+    // The first word copied, pasted on the empty last line, that line duplicated, the lines moved up (a command
+    // whose editor operation comes later: it does nothing) and the date inserted at the caret.
+    const QDateTime before = QDateTime::currentDateTime();
+    Keys(x.Display, window, {"shift+ctrl+Right", "ctrl+c", "ctrl+End", "ctrl+v", "ctrl+l", "shift+F11", "F5"});
+    QThread::msleep(200);
+    Keys(x.Display, window, {"ctrl+s"});
+    QByteArray full;
+    ASSERT_TRUE(WaitFor([&] { return (full = ReadAll(path)).startsWith("alpha beta\ngamma\ndelta\nalpha\nalpha") &&
+                                     full.size() > 35; }, 5000)) << full.constData();
+    const QString dateText = QString::fromUtf8(full.mid(34));
+    const QLocale locale;
+    EXPECT_TRUE(dateText.startsWith(locale.toString(before.date(), QLocale::LongFormat) + ' ') ||
+                dateText.startsWith(locale.toString(QDate::currentDate(), QLocale::LongFormat) + ' '))
+        << dateText.toStdString();
+    EXPECT_TRUE(dateText.contains(QRegularExpression("\\d\\d?:\\d\\d:\\d\\d"))) << dateText.toStdString();
+
+    // Ctrl+Z steps back one command at a time, Ctrl+Shift+Z redoes.
+    Keys(x.Display, window, {"ctrl+z"});
+    saved("alpha beta\ngamma\ndelta\nalpha\nalpha");
+    Keys(x.Display, window, {"ctrl+z"});
+    saved("alpha beta\ngamma\ndelta\nalpha");
+    Keys(x.Display, window, {"ctrl+shift+z"});
+    saved("alpha beta\ngamma\ndelta\nalpha\nalpha");
+    Keys(x.Display, window, {"ctrl+shift+z"});
+    saved(full);
+
+    // Slot 2: Ctrl+C leaves the X clipboard as another program put it, Ctrl+V pastes the slot; slot 0 is the
+    // X clipboard again.
+    ASSERT_TRUE(WriteXClipboard(x.Display, "outside"));
+    Keys(x.Display, window, {"shift+alt+2"});
+    EXPECT_TRUE(WaitFor([&] { return QString::fromLocal8Bit(ReadAll(copy.TraceFile())).contains("StatusPanel3=Clipboard 2"); },
+                        5000));
+    Keys(x.Display, window, {"ctrl+Home", "Down", "shift+End", "ctrl+c"});
+    QThread::msleep(300);
+    EXPECT_EQ(ReadXClipboard(x.Display), "outside");
+    Keys(x.Display, window, {"ctrl+End", "Return", "ctrl+v", "shift+alt+0", "Return", "ctrl+v"});
+    QThread::msleep(200);
+    full += "\ngamma\noutside";
+    saved(full);
+
+    // Capture on in a second document collects a copy made in the first; on in a third it ends in the second.
+    auto captureOn = [&] {
+        Keys(x.Display, window, {"ctrl+h"});
+        QThread::msleep(300);
+        Xdotool(x.Display, {"type", "--delay", "10", "Toggle clipboard capture"}, 10000);
+        QThread::msleep(500);
+        Keys(x.Display, window, {"Return"});
+        QThread::msleep(300);
+    };
+    auto traceCount = [&](const QString& s) { return QString::fromLocal8Bit(ReadAll(copy.TraceFile())).count(s); };
+    // The first document's tab, at its place in the fresh window.
+    auto firstTab = [&] {
+        Xdotool(x.Display, {"mousemove", "--window", QString::number(window), "66", "127", "click", "1"}, 5000);
+        QThread::msleep(300);
+    };
+    Keys(x.Display, window, {"ctrl+n"});
+    captureOn();
+    EXPECT_TRUE(WaitFor([&] { return traceCount("ClipboardCapture=New1.txt") == 1; }, 5000));
+    firstTab();
+    Keys(x.Display, window, {"ctrl+Home", "shift+End", "ctrl+c"});
+    EXPECT_TRUE(WaitFor([&] { return traceCount("ClipboardCapture() - pasted into New1.txt") == 1; }, 5000));
+    EXPECT_EQ(ReadXClipboard(x.Display), "alpha beta");
+    Keys(x.Display, window, {"ctrl+n"});
+    captureOn();
+    EXPECT_TRUE(WaitFor([&] { return traceCount("ClipboardCapture=New2.txt") == 1; }, 5000));
+    EXPECT_EQ(traceCount("ClipboardCaptureEnd=New1.txt"), 1);
+    firstTab();
+    Keys(x.Display, window, {"ctrl+End", "shift+Home", "ctrl+c"});
+    EXPECT_TRUE(WaitFor([&] { return traceCount("ClipboardCapture() - pasted into New2.txt") == 1; }, 5000));
+    EXPECT_EQ(traceCount("ClipboardCapture() - pasted into New1.txt"), 1) << "the second document captures no more";
+
+    Keys(x.Display, window, {"ctrl+q"});
+    // Closing asks about the two new documents; the test does not need their text.
+    q.Kill();
+}
