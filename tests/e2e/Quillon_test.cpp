@@ -310,9 +310,9 @@ TEST(QuillonXvfb, SecondStartsHandOverAndExitAsksAboutTheModifiedDocument) {
         return WaitFor([&] { return trace().count(QStringLiteral("LoadStoredParamStrings() - Done!")) > before; }, 10000);
     };
     ASSERT_TRUE(handOver({QStringLiteral("/C"), QStringLiteral("a.txt")}));
-    EXPECT_TRUE(WaitFor([&] { return Xdotool(x.Display, {QStringLiteral("getwindowname"), QString::number(window)}).endsWith(b); }, 5000));
+    EXPECT_TRUE(WaitFor([&] { return WindowCaption(x.Display, window).endsWith(b); }, 5000));
     ASSERT_TRUE(handOver({QStringLiteral("/COMPARE"), QStringLiteral("a.txt"), QStringLiteral("b.txt")}));
-    EXPECT_TRUE(WaitFor([&] { return Xdotool(x.Display, {QStringLiteral("getwindowname"), QString::number(window)}) == QStringLiteral("Quillon"); }, 5000));
+    EXPECT_TRUE(WaitFor([&] { return WindowCaption(x.Display, window) == QStringLiteral("Quillon"); }, 5000));
 
     // A modified document: Exit asks; Cancel keeps the program, No ends it. Without a window manager a key sent
     // while the window takes the focus back is lost: each key is sent again until it shows its effect.
