@@ -69,6 +69,7 @@ TEST(WindowStateXvfb, LastDocumentsAndPlaceComeBackNoReopenKeepsThemAwayAndTheBl
     EXPECT_TRUE(list.contains("[View0]\r\n0=" + a.toUtf8() + "\r\n1=" + b.toUtf8() + "\r\n")) << list.constData();
 
     const qsizetype loadedBefore = Count(copy, "LoadFile() - Loaded: ");
+    const qsizetype tabsBefore = Count(copy, "LoadFile() - New tab created!");
     {
         TRun run;
         ASSERT_TRUE(StartAndShow(copy, run, {}, env, 2));
@@ -78,8 +79,7 @@ TEST(WindowStateXvfb, LastDocumentsAndPlaceComeBackNoReopenKeepsThemAwayAndTheBl
         const QString trace = QString::fromLocal8Bit(ReadAll(copy.TraceFile()));
         EXPECT_TRUE(trace.contains("FormShow() - Open last opened files!"));
         // Both documents are there: the active one loaded, the other one's tab waiting or loaded.
-        const qsizetype tabs = trace.count("LoadFile() - New tab created!");
-        EXPECT_GE(tabs, 4);
+        EXPECT_EQ(trace.count("LoadFile() - New tab created!"), tabsBefore + 2);
         EXPECT_GT(Count(copy, "LoadFile() - Loaded: "), loadedBefore);
         ASSERT_TRUE(Quit(x.Display, run));
     }
@@ -126,7 +126,7 @@ TEST(WindowStateXvfb, AnotherProgramPastesOverTheSelectionAndAnUnknownCodeChange
     ASSERT_TRUE(WaitFor([&] { return WindowCaption(x.Display, run.Window) == "Quillon - " + a; }, 10000));
     // The first word selected.
     for (int i = 0; i < 3; ++i) {
-        Keys(x.Display, run.Window, {"ctrl+Home", "shift+ctrl+Right"});
+        Keys(x.Display, run.Window, {"ctrl+Home", "shift+Right", "shift+Right", "shift+Right", "shift+Right", "shift+Right"});
         QThread::msleep(300);
     }
     auto send = [&](int Code, const QString& Text) {
