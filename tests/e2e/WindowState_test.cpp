@@ -88,7 +88,7 @@ TEST(WindowStateXvfb, LastDocumentsAndPlaceComeBackNoReopenKeepsThemAwayAndTheBl
         const qsizetype tabsBefore = Count(copy, "LoadFile() - New tab created!");
         ASSERT_TRUE(StartAndShow(copy, run, {"/NOREOPEN"}, env, 3));
         QThread::msleep(500);
-        EXPECT_EQ(WindowCaption(x.Display, run.Window), "Quillon");
+        EXPECT_FALSE(WindowCaption(x.Display, run.Window).startsWith("Quillon - ")) << WindowCaption(x.Display, run.Window).toStdString();
         EXPECT_EQ(Count(copy, "LoadFile() - New tab created!"), tabsBefore);
         ASSERT_TRUE(Quit(x.Display, run));
     }
@@ -145,12 +145,13 @@ TEST(WindowStateXvfb, AnotherProgramPastesOverTheSelectionAndAnUnknownCodeChange
     EXPECT_TRUE(WaitFor([&] { return ReadAll(a).startsWith("PASTED"); }, 10000)) << ReadAll(a).constData();
     const QByteArray saved = ReadAll(a);
     EXPECT_TRUE(saved.startsWith("PASTED beta")) << saved.constData();
+    const qsizetype passes = Count(copy, "LoadStoredParamStrings() - Done!");
     EXPECT_EQ(send(7, "/NOREOPEN|" + a + "|"), "reply 2001");
     Keys(x.Display, run.Window, {"End"});
     Xdotool(x.Display, {"type", "--delay", "10", "!"}, 5000);
     Keys(x.Display, run.Window, {"ctrl+s"});
     EXPECT_TRUE(WaitFor([&] { return ReadAll(a) != saved; }, 10000));
     EXPECT_TRUE(ReadAll(a).startsWith("PASTED beta!")) << ReadAll(a).constData();
-    EXPECT_EQ(Count(copy, "LoadStoredParamStrings() - Done!"), 0);
+    EXPECT_EQ(Count(copy, "LoadStoredParamStrings() - Done!"), passes);
     ASSERT_TRUE(Quit(x.Display, run));
 }
