@@ -91,4 +91,27 @@ Word KeyOf(const QKeyEvent& e) {
 
 TShiftState ShiftOf(const QKeyEvent& e) { return ShiftFromQt(int(e.modifiers())); }
 
+Word ShortCutFromQt(QKeyCombination Keys) {
+    const Qt::KeyboardModifiers m = Keys.keyboardModifiers();
+    const Word key = FromQtKey(int(Keys.key()), m & Qt::KeypadModifier);
+    if (key == 0) return 0;
+    Word s = key;
+    if (m & Qt::ShiftModifier) s |= scShift;
+    if (m & Qt::ControlModifier) s |= scCtrl;
+    if (m & Qt::AltModifier) s |= scAlt;
+    return s;
+}
+
+QKeyCombination ShortCutToQt(Word ShortCut) {
+    const Word vk = ShortCut & 0xFF;
+    const int key = ToQtKey(vk);
+    if (key == 0) return QKeyCombination(Qt::Key_unknown);
+    Qt::KeyboardModifiers m;
+    if (ShortCut & scShift) m |= Qt::ShiftModifier;
+    if (ShortCut & scCtrl) m |= Qt::ControlModifier;
+    if (ShortCut & scAlt) m |= Qt::AltModifier;
+    if (vk >= VK::NUMPAD0 && vk <= VK::DIVIDE && vk != VK::SEPARATOR) m |= Qt::KeypadModifier;
+    return QKeyCombination(m, Qt::Key(key));
+}
+
 }  // namespace VirtualKeys

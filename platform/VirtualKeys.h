@@ -41,4 +41,8 @@ int ShiftToQt(TShiftState Shift);
 // Key code and shift state of a key event.
 Word KeyOf(const QKeyEvent& Event);
 TShiftState ShiftOf(const QKeyEvent& Event);
+// A 16-bit shortcut (key code with the sc* bits) and the Qt key combination the actions hold; keypad codes
+// carry Qt::KeypadModifier. A key without a code gives 0; a code without a Qt key gives Qt::Key_unknown.
+Word ShortCutFromQt(QKeyCombination Keys);
+QKeyCombination ShortCutToQt(Word ShortCut);
 }  // namespace VirtualKeys

@@ -30,6 +30,7 @@
 
 class QGridLayout;
 class QKeyEvent;
+class QMoveEvent;
 class QLineEdit;
 class TMenuSearchForm;
 class QLabel;
@@ -37,6 +38,8 @@ class QToolBar;
 class QToolButton;
 class QTabWidget;
 class QTimer;
+class QScreen;
+class QSystemTrayIcon;
 class TTimerPool;
 class TCopyDataWindow;
 class TIdleClock;
@@ -88,8 +91,9 @@ public:
     const QStringList& OpenedFiles() const { return FOpenedFiles; }
     std::uint64_t WindowHandle() const;
 
-    // Computes the start placement from [Window] Left, Top, Width, Height; sets the width, returns left and top.
-    void ReadWindowPlacement(TWindowPlacement& Placement, int& Left, int& Top);
+    // Computes the start placement from [Window] Left, Top, Width, Height on the virtual screen of all monitors;
+    // sets the width, returns left and top.
+    void GetStoredWindowPlacement(TWindowPlacement& Placement, int& Left, int& Top);
     // Shows 1 to 6 tab groups: area 1 holds 1 or 2, areas 2 and 3 hold 0 to 2; -1 leaves an area as it is.
     void ShowDocumentTabGroups(int Area1, int Area2, int Area3);
     int VisibleTabGroups() const;
@@ -182,7 +186,8 @@ public:
     void ShowError(const QString& Text) override;
     bool AskYesNo(const QString& Text) override { return Confirm(Text); }
     bool InputPassword(QString& Value) override;
-    void SetCaption(const QString& Text) override { setWindowTitle(Text); }
+    // The caption, with the administrator mark for a process running as root.
+    void SetCaption(const QString& Text) override;
     void SetStatusText(int Panel, const QString& Text) override;
     bool ProgramClosing() const override { return ::ProgramClosing || ClosingFlag; }
     void ShowEditorPage() override;
@@ -451,4 +456,62 @@ private:
     bool FFormClosed = false;
     QStringList FOpenedFiles;  // paths opened so far; documents come with the editor
     bool FUpdateAllDocuments = false;
+    // ---- window messages and the tray, the start-up and update timers, window state and the reopen list
+    // (MainFormMessages.cpp, MainFormWindowState.cpp)
+public:
+    // The system menu's commands, from the window manager, the window state and the tray.
+    enum TSysCommand : int { SC_MINIMIZE = 0xF020, SC_MAXIMIZE = 0xF030, SC_CLOSE = 0xF060, SC_RESTORE = 0xF120 };
+    void WMSysCommand(int Command);
+    void TrayIcon1Click() { WMSysCommand(SC_RESTORE); }
+    QSystemTrayIcon* TrayIcon() const { return TrayIcon1; }
+    void SaveLastOpenFiles();
+    void ReopenLastFiles();
+    void SaveTabGroupLayout();
+    bool CheckNoReopenSwitch();
+    bool IsRunAsAdmin() const;
+    void ChangeAppIcon(int Nr);
+    void ActivateMemoControls(bool Activate);
+    void FileStatusTimerTimer();
+    void UpdateTimerTimer();
+    void ThemeApplyTimerTimer();
+    void btnUpdateClick();
+    // The screen's dots per inch changed from OldDpi to NewDpi: fonts, tab heights and the window's size follow.
+    void MonitorDpiChanged(int OldDpi, int NewDpi);
+    // The documents closed on hiding and the blank start documents come back (the restore from the tray).
+    void RestoreClosedDocuments();
+    bool FCloseAndHide = false;
+    bool FDoNotReOpen = false;
+    int FUpdateMessage = 0;
+    bool FUpdateCheck = false;
+    std::int64_t FZenHWnd = 0;
+    QString FKeyboardMap;
+    // The quiet time after the last move before Left and Top are stored.
+    int FMoveEndMs = 400;
+    // Hooks of the later owners: the update check, the update window, the menus and panels the start-up timer fills.
+    std::function<void()> OnCheckForUpdates;
+    std::function<void()> OnShowUpdateForm;
+    std::function<void()> OnStartupSteps;
+    // Shows a desktop notification; tests put their own in. False when none could be shown.
+    std::function<bool(const QString& Title, const QString& Body)> OnNotify;
+    // Whether the desktop has a system tray; tests put their own answer in.
+    std::function<bool()> OnTrayAvailable;
+private Q_SLOTS:
+    void NotificationActionInvoked(uint Id, const QString& Action);
+private:
+    void LoadLastOpenFiles();
+    void ShowBlankStartDocuments(bool AllGroups);
+    void EnsureTrayIcon();
+    bool ShowNotification(const QString& Title, const QString& Body);
+    void SmartPasteHandOver(const QString& Text);
+    void WindowMoveEnded();
+    void ScreenChanged(QScreen* Screen);
+    bool TrayAvailable() const;
+    QSystemTrayIcon* TrayIcon1 = nullptr;
+    QTimer* FMoveTimer = nullptr;
+    QPointer<QScreen> FScreen;
+    bool FSysClosing = false;  // the system menu's close passes on to the close
+    uint FNotificationId = 0;
+    bool FNotificationHooked = false;
+protected:
+    void moveEvent(QMoveEvent* Event) override;
 };

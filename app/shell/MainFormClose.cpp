@@ -28,6 +28,14 @@ constexpr std::array<int, 8> kStoppedItems{TTimerPool::AutoSave, TTimerPool::Ext
 }  // namespace
 
 void TMainForm::closeEvent(QCloseEvent* Event) {
+    // The window manager's close button is the system menu's close, with its tray and minimize variants.
+    if (Event->spontaneous() && !FSysClosing && !ClosingFlag && SettingsIni &&
+        (SettingsIni->ReadBool(QStringLiteral("Customize"), QStringLiteral("CloseToTray"), false) ||
+         SettingsIni->ReadBool(QStringLiteral("Customize"), QStringLiteral("CloseToMinimized"), false))) {
+        Event->ignore();
+        WMSysCommand(SC_CLOSE);
+        return;
+    }
     bool canClose = true;
     FormCloseQuery(canClose);
     if (!canClose) {
@@ -131,11 +139,7 @@ void TMainForm::FormCloseQuery(bool& CanClose) {
         } catch (...) {
         }
         TraceStep(QStringLiteral("FormCloseQuery() - Pos01!"));
-        if (SettingsIni && FDocuments) {
-            for (int i = 1; i < 6; ++i)
-                SettingsIni->WriteBool(QStringLiteral("Window"), QStringLiteral("TabGroup%1").arg(i),
-                                       FDocuments->IsDocumentViewVisible(i));
-        }
+        SaveTabGroupLayout();
         TraceStep(QStringLiteral("FormCloseQuery() - Pos02!"));
         // Explorer, file manager, clip and terminal panels save their state once they exist.
         for (const char* pos : {"Pos03", "Pos04", "Pos05", "Pos06", "Pos07", "Pos08"})

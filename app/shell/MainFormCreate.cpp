@@ -83,23 +83,6 @@ bool TMainForm::Confirm(const QString& Text) {
                                  QMessageBox::Yes) == QMessageBox::Yes;
 }
 
-void TMainForm::ReadWindowPlacement(TWindowPlacement& Placement, int& Left, int& Top) {
-    const QScreen* screen = QGuiApplication::primaryScreen();
-    const QRect work = screen ? screen->availableGeometry() : QRect(0, 0, 1024, 768);
-    const double scale = screen ? screen->logicalDotsPerInch() / 96.0 : 1.0;
-    const QString w = QStringLiteral("Window");
-    Left = SettingsIni->ReadInteger(w, QStringLiteral("Left"), 20);
-    Top = SettingsIni->ReadInteger(w, QStringLiteral("Top"), 20);
-    if (Left < work.left() || Left > work.right() - 100) Left = 0;
-    if (Top < work.top() || Top > work.bottom() - 100) Top = 0;
-    int width = SettingsIni->ReadInteger(w, QStringLiteral("Width"), 0);
-    int height = SettingsIni->ReadInteger(w, QStringLiteral("Height"), 0);
-    width = width > 0 ? int(width * scale) : work.width() * 3 / 4;
-    height = height > 0 ? int(height * scale) : work.height() * 3 / 4;
-    Placement.Normal = QRect(Left, Top, width, height);
-    resize(width, height);
-}
-
 bool TMainForm::FormCreate() {
     // 1. The splash screen comes with the about box; nothing is shown before step 16.
     // 2. First values.
@@ -153,7 +136,7 @@ bool TMainForm::FormCreate() {
     TraceStep(QStringLiteral("FormCreate() - Set window position!"));
     ActionTraceListAdd(QStringLiteral("FormCreate()"), QString());
     int left = 0, top = 0;
-    ReadWindowPlacement(FWindata, left, top);
+    GetStoredWindowPlacement(FWindata, left, top);
     // 16. The splash screen is not built yet.
     (void)silent;
     // 17. Toolbars: their layout stores live below Data/Toolbars.

@@ -13,6 +13,8 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QTime>
+#include <QTimer>
+#include "common/MemIni.h"
 #include <QToolButton>
 #include <QToolTip>
 
@@ -217,7 +219,20 @@ void TMainForm::resizeEvent(QResizeEvent* Event) {
 
 void TMainForm::changeEvent(QEvent* Event) {
     QMainWindow::changeEvent(Event);
-    if (Event->type() == QEvent::WindowStateChange) FMinimized = isMinimized();
+    if (Event->type() == QEvent::WindowStateChange) {
+        const Qt::WindowStates old = static_cast<QWindowStateChangeEvent*>(Event)->oldState();
+        FMinimized = isMinimized();
+        if (isMinimized() && !(old & Qt::WindowMinimized)) {
+            // Minimized by the window manager: to the tray when that is the user's choice (after this event).
+            if (SettingsIni && SettingsIni->ReadBool(QStringLiteral("Customize"), QStringLiteral("MinimizeToTray"), false))
+                QTimer::singleShot(0, this, [this] { if (isMinimized()) WMSysCommand(SC_MINIMIZE); });
+        } else if (isMaximized() && !(old & Qt::WindowMaximized)) {
+            FCloseAndHide = false;
+            FMaximized = true;
+        }
+    } else if (Event->type() == QEvent::KeyboardLayoutChange) {
+        UpdateKeyboardCodePage();
+    }
 }
 
 bool TMainForm::eventFilter(QObject* Watched, QEvent* Event) {

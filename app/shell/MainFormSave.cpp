@@ -61,7 +61,7 @@ void TMainForm::SetupDocumentCommands() {
         return ok;
     };
     c.ShowMessage = [this](const QString& Text) { ShowMessage(Text); };
-    c.SetWindowCaption = [this](const QString& Text) { setWindowTitle(Text); };
+    c.SetWindowCaption = [this](const QString& Text) { SetCaption(Text); };
     c.SetStatusText = [this](int Panel, const QString& Text) { SetStatusText(Panel, Text); };
     c.ReadText = [this](const QString& S, const QString& K, const QString& D) { return LanguageText(S, K, D); };
     c.PageLoadPath = [](QWidget* Page) {

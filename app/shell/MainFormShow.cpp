@@ -19,6 +19,9 @@
 #include <QShowEvent>
 #include <QTabWidget>
 #include <QTimer>
+#include <QWindow>
+#include <QGuiApplication>
+#include <QInputMethod>
 
 void TMainForm::showEvent(QShowEvent* Event) {
     QMainWindow::showEvent(Event);
@@ -93,7 +96,8 @@ void TMainForm::FormShow() {
     const bool crashed = CrashArea::HasRestoreFiles(GetTempDir(data));
     if (crashed) TraceStep(QStringLiteral("FormShow() - Crash files exists!"));
     // 8.
-    FRunAsAdmin = false;
+    FRunAsAdmin = IsRunAsAdmin();
+    SetCaption(windowTitle());
     const bool silent = !FArguments.isEmpty() && BeginsWithSwitch(FArguments.first(), QStringLiteral("/SILENT"));
     FKeyboardCodePage = AnsiCodePage::SystemAnsiCodePage();
     // 9.
@@ -138,12 +142,15 @@ void TMainForm::FormShow() {
     }
     // 31.
     if (!silent) {
-        if (!HasNoReopenSwitch(FArguments) &&
+        if (!CheckNoReopenSwitch() &&
             SettingsIni->ReadBool(QStringLiteral("EditorMisc"), QStringLiteral("ReopenLastDoc"), false) && !crashed) {
+            ReopenLastFiles();
             TraceStep(QStringLiteral("FormShow() - Open last opened files!"));
         }
+        const TPageControl* active = FDocuments->GetPageControlFromIndex(FDocuments->ActiveDocumentView());
         if (FArguments.isEmpty() && SettingsIni->ReadBool(QStringLiteral("Customize"), QStringLiteral("BlankAtStartup"), false) &&
-            FDocuments->IsAllTabsClosed()) {
+            active && active->PageCount() == 0) {
+            ShowBlankStartDocuments(false);
             TraceStep(QStringLiteral("FormShow() - Display a blank document!"));
         }
     }
@@ -164,6 +171,14 @@ void TMainForm::FormShow() {
     TraceStep(QStringLiteral("FormShow() - Create panels!"));
     // 38. The settings backup of every start.
     BackupSettingsFile(data);
+    // The input language's change sets the keyboard's code page again.
+    if (QInputMethod* im = QGuiApplication::inputMethod())
+        connect(im, &QInputMethod::localeChanged, this, &TMainForm::UpdateKeyboardCodePage, Qt::UniqueConnection);
+    // The monitor's dots per inch follow the window from screen to screen.
+    if (windowHandle()) {
+        FScreen = windowHandle()->screen();
+        connect(windowHandle(), &QWindow::screenChanged, this, &TMainForm::ScreenChanged, Qt::UniqueConnection);
+    }
     // 42. The start-up timer.
     ElTimerPool1->SetEnabled(TTimerPool::Startup, true);
     // 43.
@@ -285,31 +300,8 @@ void TMainForm::CompareTwoFiles(const QString& Left, const QString& Right) {
     ProcessParam(Right, 50001, false, false, false, false, false);
 }
 
-std::int64_t TMainForm::CopyDataReceived(std::uint64_t Code, const QByteArray& Data) {
-    if (Code != TRunOnce::kCopyDataCode) return 0;
-    return HandOver(IniText::Decode(1200, Data));
-}
-
-std::int64_t TMainForm::HandOver(const QString& Text) {
-    FParamStrings += Text;
-    // The pass runs 300 ms after the last hand-over while the window can show it; text that arrives before the
-    // first show is opened by the first show itself.
-    if (isVisible() || isMinimized()) {
-        ElTimerPool1->SetEnabled(TTimerPool::Params, false);
-        ElTimerPool1->SetEnabled(TTimerPool::Params, true);
-    }
-    return 2001;
-}
-
 void TMainForm::ParamsTimerTimer() {
     ElTimerPool1->SetEnabled(TTimerPool::Params, false);
     ActionTraceListAdd(QStringLiteral("ParamsTimer()"), QString());
     LoadStoredParamStrings(true);
-}
-
-void TMainForm::StartupTimerTimer() {
-    ElTimerPool1->SetEnabled(TTimerPool::Startup, false);
-    if (ClosingFlag) return;
-    LoadClipShortcuts();
-    TraceStep(QStringLiteral("StartupTimer() - DONE!"));
 }

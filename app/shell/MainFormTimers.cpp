@@ -5,6 +5,7 @@
 #include "TimerPool.h"
 
 #include "app/documents/DocumentMemo.h"
+#include "app/documents/TabGroups.h"
 #include "common/MemIni.h"
 
 #include <QApplication>
@@ -24,6 +25,21 @@ void TMainForm::SetupTimerPool() {
     on(TTimerPool::Timer1, [this] { Timer1Timer(); });
     on(TTimerPool::BackupError, [this] { BackupErrorTimerTimer(); });
     SetupCrashArea();
+    on(TTimerPool::FileStatus, [this] { FileStatusTimerTimer(); });
+    on(TTimerPool::Update, [this] { UpdateTimerTimer(); });
+    on(TTimerPool::ThemeApply, [this] { ThemeApplyTimerTimer(); });
+    if (FDocCommands) FDocCommands->SaveLastOpenFiles = [this] { SaveLastOpenFiles(); };
+    if (FDocuments) {
+        // The file-status pass writes the reopen list 5 s after the set of open documents last changed.
+        auto restartFileStatus = [this] {
+            if (ProgramClosing()) return;
+            ElTimerPool1->SetEnabled(TTimerPool::FileStatus, false);
+            ElTimerPool1->SetEnabled(TTimerPool::FileStatus, true);
+        };
+        connect(FDocuments.get(), &TDocuments::DocumentLoaded, this, restartFileStatus);
+        for (int g = 0; g < 6; ++g)
+            connect(FDocuments->GetPageControlFromIndex(g), &QTabWidget::currentChanged, this, restartFileStatus);
+    }
     if (FDocCommands) FDocCommands->OnBackupError = [this](const QString& Folder) { BackupError(Folder); };
     ApplyAutoSaveOptions();
 }

@@ -311,4 +311,11 @@ inline bool Keys(const QString& Display, qulonglong Window, const QStringList& K
     return !Xdotool(Display, QStringList{"key", "--clearmodifiers"} + KeyNames, 5000).isNull();
 }
 
+// A window's caption without the mark that a program running as root carries (" [Administrator]").
+inline QString WindowCaption(const QString& Display, qulonglong Window) {
+    QString name = Xdotool(Display, {"getwindowname", QString::number(Window)}, 3000);
+    if (name.endsWith(QStringLiteral(" [Administrator]"))) name.chop(16);
+    return name;
+}
+
 }  // namespace e2e

@@ -18,10 +18,10 @@ QString Utf16File(const QString& Path) {
     return QString::fromUtf16(reinterpret_cast<const char16_t*>(b.constData()), b.size() / 2);
 }
 
-// A visible window named "Qv Quillon" whose width lies in [MinWidth, MaxWidth]; 0 when none is there.
+// A visible window named "Qv Quillon" (with the administrator mark of a root process) whose width lies in [MinWidth, MaxWidth]; 0 when none is there.
 qulonglong FindWindow(const QString& Display, int MinWidth, int MaxWidth = 1 << 20) {
     const QString ids = Xdotool(Display, {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
-                                          QStringLiteral("--name"), QStringLiteral("^Qv Quillon$")}, 3000);
+                                          QStringLiteral("--name"), QStringLiteral("^Qv Quillon( \\[Administrator\\])?$")}, 3000);
     for (const QString& id : ids.split(u'\n', Qt::SkipEmptyParts)) {
         const QString geo = Xdotool(Display, {QStringLiteral("getwindowgeometry"), id}, 3000);
         const qsizetype at = geo.indexOf(QStringLiteral("Geometry: "));
@@ -310,9 +310,9 @@ TEST(QuillonXvfb, SecondStartsHandOverAndExitAsksAboutTheModifiedDocument) {
         return WaitFor([&] { return trace().count(QStringLiteral("LoadStoredParamStrings() - Done!")) > before; }, 10000);
     };
     ASSERT_TRUE(handOver({QStringLiteral("/C"), QStringLiteral("a.txt")}));
-    EXPECT_TRUE(WaitFor([&] { return Xdotool(x.Display, {QStringLiteral("getwindowname"), QString::number(window)}).endsWith(b); }, 5000));
+    EXPECT_TRUE(WaitFor([&] { return WindowCaption(x.Display, window).endsWith(b); }, 5000));
     ASSERT_TRUE(handOver({QStringLiteral("/COMPARE"), QStringLiteral("a.txt"), QStringLiteral("b.txt")}));
-    EXPECT_TRUE(WaitFor([&] { return Xdotool(x.Display, {QStringLiteral("getwindowname"), QString::number(window)}) == QStringLiteral("Quillon"); }, 5000));
+    EXPECT_TRUE(WaitFor([&] { return WindowCaption(x.Display, window) == QStringLiteral("Quillon"); }, 5000));
 
     // A modified document: Exit asks; Cancel keeps the program, No ends it. Without a window manager a key sent
     // while the window takes the focus back is lost: each key is sent again until it shows its effect.
@@ -488,7 +488,7 @@ TEST(QuillonXvfb, MenuSearchRunsSaveAsAndTheFileMenuClosesByKeyboard) {
     SendKeys(x.Display, window, QStringLiteral("alt+f"));
     QThread::msleep(400);
     Xdotool(x.Display, {QStringLiteral("key"), QStringLiteral("c")});
-    EXPECT_TRUE(WaitFor([&] { return WindowNamed(x.Display, QStringLiteral("^Quillon$"), 400) == window; }, 5000));
+    EXPECT_TRUE(WaitFor([&] { return WindowNamed(x.Display, QStringLiteral("^Quillon( \\[Administrator\\])?$"), 400) == window; }, 5000));
     SendKeys(x.Display, window, QStringLiteral("ctrl+q"));
     EXPECT_TRUE(q->waitForFinished(10000));
 }
