@@ -27,25 +27,12 @@ void ICommandsHost::ExitCompareMode(TQvMemo* Memo) {
 
 QKeySequence ShortCutToKeys(std::uint16_t ShortCut) {
     if (ShortCut == 0) return QKeySequence();
-    const int key = VirtualKeys::ToQtKey(Word(ShortCut & 0xFF));
-    if (key == 0) return QKeySequence();
-    int mods = 0;
-    if (ShortCut & scShift) mods |= Qt::SHIFT;
-    if (ShortCut & scCtrl) mods |= Qt::CTRL;
-    if (ShortCut & scAlt) mods |= Qt::ALT;
-    return QKeySequence(mods | key);
+    const QKeyCombination keys = VirtualKeys::ShortCutToQt(Word(ShortCut));
+    return keys.key() == Qt::Key_unknown ? QKeySequence() : QKeySequence(keys);
 }
 
 std::uint16_t KeysToShortCut(const QKeySequence& Keys) {
-    if (Keys.isEmpty()) return 0;
-    const QKeyCombination c = Keys[0];
-    const Word key = VirtualKeys::FromQtKey(int(c.key()));
-    if (key == 0) return 0;
-    std::uint16_t sc = key;
-    if (c.keyboardModifiers() & Qt::ShiftModifier) sc |= scShift;
-    if (c.keyboardModifiers() & Qt::ControlModifier) sc |= scCtrl;
-    if (c.keyboardModifiers() & Qt::AltModifier) sc |= scAlt;
-    return sc;
+    return Keys.isEmpty() ? 0 : VirtualKeys::ShortCutFromQt(Keys[0]);
 }
 
 QString LongDateTimeText(const QDateTime& Now) {
