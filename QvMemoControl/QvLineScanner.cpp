@@ -1344,7 +1344,14 @@ bool TQvLineScanner::GetUpLineStyleFromThread(int LineNo, int Start, int Stop, T
                                               bool bCheckSpelling, bool bThread, bool bThreadInSync)
 {
     const bool bg = bThread || bThreadInSync;
-    if (FHost->FClosing || LineNo < 0 || LineNo >= FLines->GetCount()) return false;
+    // The analysis thread reads the row count under the store's lock: this thread inserts rows under it.
+    std::int64_t count = 0;
+    {
+        std::unique_lock g(FLines->LockObject(), std::defer_lock);
+        if (bg) g.lock();
+        count = FLines->GetCount();
+    }
+    if (FHost->FClosing || LineNo < 0 || LineNo >= count) return false;
     if (bg && FHost->FHaltBkThread) return false;
     if (!FHost->FHasBitmap || FHost->FSuspendPainting || FHost->FHexView) return false;
     if (Stop == 0) return true;
