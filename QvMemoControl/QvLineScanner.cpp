@@ -1103,7 +1103,9 @@ bool TScanRun::Run(int Start, int Stop)
     if (blockId > int(D->Blocks.size())) blockId = -1;
 
     sBuf = thread ? L.GetLineStringFromThread(line) : L.GetLineString(line);
-    // The thread has its own copy of the line; the store's unlocked length would race with an edit.
+    // The thread has its own copy of the line; the store's unlocked length would race with an edit, and so would
+    // its other plain readers (the indent below is measured on the copy).
+    const int threadIndent = thread ? TQvMemoStrings::VisualIndentOf(s, host.FTabSize, true) : -1;
     n = thread ? int(s.size()) : std::min<int>(int(s.size()), L.GetLineLength(line));
     if (n < s.size()) sBuf.truncate(n);
     whole = Start == 0 && (Stop == -1 || Stop >= n);
@@ -1119,8 +1121,7 @@ bool TScanRun::Run(int Start, int Stop)
     lineString = P.GetValue(spLineString);
 
     // Line attribute upkeep.
-    const int indent = thread ? L.GetVisualIndent(line, host.FTabSize, false, true)
-                              : L.GetVisualIndent(line, host.FTabSize, false, true);
+    const int indent = thread ? threadIndent : L.GetVisualIndent(line, host.FTabSize, false, true);
     const bool wholeSpelling = whole && spelling;
     const bool wholeScan = whole;
     const bool bgWhole = bg && whole;
@@ -1343,7 +1344,14 @@ bool TQvLineScanner::GetUpLineStyleFromThread(int LineNo, int Start, int Stop, T
                                               bool bCheckSpelling, bool bThread, bool bThreadInSync)
 {
     const bool bg = bThread || bThreadInSync;
-    if (FHost->FClosing || LineNo < 0 || LineNo >= FLines->GetCount()) return false;
+    // The analysis thread reads the row count under the store's lock: this thread inserts rows under it.
+    std::int64_t count = 0;
+    {
+        std::unique_lock g(FLines->LockObject(), std::defer_lock);
+        if (bg) g.lock();
+        count = FLines->GetCount();
+    }
+    if (FHost->FClosing || LineNo < 0 || LineNo >= count) return false;
     if (bg && FHost->FHaltBkThread) return false;
     if (!FHost->FHasBitmap || FHost->FSuspendPainting || FHost->FHexView) return false;
     if (Stop == 0) return true;

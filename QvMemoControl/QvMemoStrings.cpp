@@ -56,6 +56,12 @@ void DeepCopy(TAttribute& a)
     s.RegionStyles = QList<TRegionStyle>(s.RegionStyles.cbegin(), s.RegionStyles.cend());
 }
 
+// An empty list of fold ids, or one that holds only the row's own identifier (a compact record's bit).
+bool OwnIdsOnly(const QList<int>& ids, int own) noexcept
+{
+    return ids.isEmpty() || (ids.size() == 1 && ids.first() == own);
+}
+
 std::size_t Mix(std::size_t h, std::size_t v) noexcept
 {
     return h ^ (v + 0x9e3779b97f4a7c15ull + (h << 6) + (h >> 2));
@@ -484,6 +490,10 @@ void TQvMemoStrings::ApplyCompact(const TQvRow& r, TAttribute& a) const
     a.Braces2 = b.Braces2;
     a.Braces3 = b.Braces3;
     PutFoldFields(a, c.Fold);
+    if (c.OwnNodeId)
+        a.NodeTopIdNrList = {c.Fold.NodeTopIdNr};
+    if (c.OwnTempNodeId)
+        a.TempNodeTopIdNrList = {c.Fold.TempNodeTopIdNr};
 }
 
 void TQvMemoStrings::WriteCompactStyle(TQvRow& r, const TStyle& st) const
@@ -511,15 +521,18 @@ void TQvMemoStrings::WriteCompactStyle(TQvRow& r, const TStyle& st) const
         FreeCompact(r);
 }
 
-void TQvMemoStrings::WriteCompactFold(TQvRow& r, const TRowFoldFields& f) const
+void TQvMemoStrings::WriteCompactFold(TQvRow& r, const TRowFoldFields& f, bool bOwnNodeId,
+                                      bool bOwnTempNodeId) const
 {
     if (r.FCompact == 0) {
-        if (f == TRowFoldFields())
+        if (f == TRowFoldFields() && !bOwnNodeId && !bOwnTempNodeId)
             return;
         r.FCompact = NewCompact();
     }
     TCompactAttr& c = CompactOf(r.FCompact);
     c.Fold = f;
+    c.OwnNodeId = bOwnNodeId;
+    c.OwnTempNodeId = bOwnTempNodeId;
     if (c == TCompactAttr())
         FreeCompact(r);
 }
@@ -551,7 +564,7 @@ void TQvMemoStrings::WriteCompact(TQvRow& r, const TAttribute& a) const
 {
     WriteCompactStyle(r, a.Style);
     WriteCompactBraces(r, a);
-    WriteCompactFold(r, FoldFieldsOf(a));
+    WriteCompactFold(r, FoldFieldsOf(a), !a.NodeTopIdNrList.isEmpty(), !a.TempNodeTopIdNrList.isEmpty());
 }
 
 // The bracket string of Kind (1 to 3) a row keeps, in its object or its compact record; null when it has none.
@@ -615,10 +628,64 @@ void TQvMemoStrings::SetRowFoldFields(int Index, const TRowFoldFields& Fields)
     if (!InRange(Index))
         return;
     TQvRow& r = Slot(Index);
-    if (TAttribute* a = r.FAttr)
+    if (TAttribute* a = r.FAttr) {
         PutFoldFields(*a, Fields);
+        return;
+    }
+    const TCompactAttr c = r.FCompact ? CompactOf(r.FCompact) : TCompactAttr();
+    if ((c.OwnNodeId && c.Fold.NodeTopIdNr != Fields.NodeTopIdNr) ||
+        (c.OwnTempNodeId && c.Fold.TempNodeTopIdNr != Fields.TempNodeTopIdNr))
+        PutFoldFields(*Materialize(r), Fields);
     else
-        WriteCompactFold(r, Fields);
+        WriteCompactFold(r, Fields, c.OwnNodeId, c.OwnTempNodeId);
+}
+
+void TQvMemoStrings::PromoteRowFoldIds(int Index, const TRowFoldFields& Fields)
+{
+    Lock lk(FLock);
+    if (!InRange(Index))
+        return;
+    TQvRow& r = Slot(Index);
+    if (TAttribute* a = r.FAttr) {
+        if (!(FoldFieldsOf(*a) == Fields))
+            PutFoldFields(*a, Fields);
+        if (a->NodeTopIdNrList != a->TempNodeTopIdNrList)
+            a->NodeTopIdNrList = a->TempNodeTopIdNrList;
+        return;
+    }
+    const TCompactAttr c = r.FCompact ? CompactOf(r.FCompact) : TCompactAttr();
+    // The live list becomes {TempNodeTopIdNr}: one bit as long as the live identifier is the same.
+    if (c.OwnTempNodeId && Fields.NodeTopIdNr != Fields.TempNodeTopIdNr) {
+        TAttribute* a = Materialize(r);
+        PutFoldFields(*a, Fields);
+        a->NodeTopIdNrList = a->TempNodeTopIdNrList;
+        return;
+    }
+    if (!(c.Fold == Fields) || c.OwnNodeId != c.OwnTempNodeId)
+        WriteCompactFold(r, Fields, c.OwnTempNodeId, c.OwnTempNodeId);
+}
+
+void TQvMemoStrings::ClearRowFoldIds(int Index)
+{
+    Lock lk(FLock);
+    if (!InRange(Index))
+        return;
+    TQvRow& r = Slot(Index);
+    if (TAttribute* a = r.FAttr)
+        a->NodeTopIdNrList.clear();
+    else if (r.FCompact && CompactOf(r.FCompact).OwnNodeId)
+        WriteCompactFold(r, CompactOf(r.FCompact).Fold, false, CompactOf(r.FCompact).OwnTempNodeId);
+}
+
+int TQvMemoStrings::GetRowFoldIdCount(int Index) const
+{
+    Lock lk(FLock);
+    if (!InRange(Index))
+        return 0;
+    const TQvRow& r = Slot(Index);
+    if (const TAttribute* a = r.FAttr)
+        return int(a->NodeTopIdNrList.size());
+    return r.FCompact && CompactOf(r.FCompact).OwnNodeId ? 1 : 0;
 }
 
 bool TQvMemoStrings::FitsCompact(const TAttribute& a) noexcept
@@ -627,8 +694,8 @@ bool TQvMemoStrings::FitsCompact(const TAttribute& a) noexcept
     return a.Bookmark == -1 && a.FindId == 0 && a.FindWrapLen == 0 && a.FindWrapPos == 0 && a.TextDiffKind == 0 &&
            a.Enabled && !a.ExpandingClip && a.BookmarkOffset == -1 && a.ChangeHistory == 0 &&
            a.ChangeLastSavedAt == -100 && a.LineNr == 0 && a.TodoId == 0 && a.UndoNr == -1 && a.SpellList.isEmpty() &&
-           a.NodeTopIdNrList.isEmpty() &&
-           a.TempNodeTopIdNrList.isEmpty() && a.TagId == 0;
+           OwnIdsOnly(a.NodeTopIdNrList, a.NodeTopIdNr) && OwnIdsOnly(a.TempNodeTopIdNrList, a.TempNodeTopIdNr) &&
+           a.TagId == 0;
 }
 
 std::int64_t TQvMemoStrings::MemoryUsage() const

@@ -183,8 +183,16 @@ public:
     // object nor a record), as a row that was never highlighted.
     bool GetRowFoldFields(int Index, TRowFoldFields& Fields) const;
     TRowFoldFields RowFoldFields(int Index) const { TRowFoldFields f; GetRowFoldFields(Index, f); return f; }
-    // Writes them without making the row's object.
+    // Writes them without making the row's object (unless it changes the identifier of a row that closes its own
+    // fold: the row's list of fold ids keeps the old one).
     void SetRowFoldFields(int Index, const TRowFoldFields& Fields);
+    // The hand-over of a fold pass for one row: Fields written and the row's Temp list of the folds it closes
+    // (TempNodeTopIdNrList) made its live list (NodeTopIdNrList); rows are written only where something changes.
+    void PromoteRowFoldIds(int Index, const TRowFoldFields& Fields);
+    // Empties the row's list of the folds it closes (NodeTopIdNrList), wherever the row keeps it.
+    void ClearRowFoldIds(int Index);
+    // The number of folds in that list.
+    int GetRowFoldIdCount(int Index) const;
     // The row's bracket string of kind 1 to 3 (round, curly, square), from its object or its compact record.
     QString GetRowBraces(int Index, int Kind) const;
     // The first row from Index on, going by Step (1 or -1), whose bracket string of Kind is not empty, with that
@@ -235,6 +243,9 @@ public:
                         bool bTabExpanded, bool bSubCtrl);
     int GetBuffer(int Index, QString& s) const;
     int GetVisualIndent(int Index, int TabSize, bool bInPixels, bool SkipBlankLines) const;
+    // The same in columns for a line's text (any thread): -1 for an empty line, and with SkipBlankLines for a
+    // line of blanks only.
+    static int VisualIndentOf(QStringView s, int TabSize, bool SkipBlankLines) noexcept;
     int GetVisualLength(int line) const;
 
     // ---- Word-wrap rows ----
@@ -411,9 +422,14 @@ private:
         QString Braces1, Braces2, Braces3;
         bool operator==(const TBraceStrings&) const = default;
     };
+    // A fold end closes its own fold in nearly every case, so a list of fold ids that holds only the row's own
+    // identifier (NodeTopIdNrList {NodeTopIdNr}, TempNodeTopIdNrList {TempNodeTopIdNr}) is one bit here; any other
+    // non-empty list makes the row's object.
     struct TCompactAttr {
         std::uint32_t StyleId = 0;
-        std::uint32_t BracesId = 0;
+        std::uint32_t BracesId : 30 = 0;
+        std::uint32_t OwnNodeId : 1 = 0;
+        std::uint32_t OwnTempNodeId : 1 = 0;
         TRowFoldFields Fold;
         bool operator==(const TCompactAttr&) const = default;
     };
@@ -453,7 +469,7 @@ private:
     void ApplyCompact(const TQvRow& r, TAttribute& a) const;
     void WriteCompact(TQvRow& r, const TAttribute& a) const;
     void WriteCompactStyle(TQvRow& r, const TStyle& s) const;
-    void WriteCompactFold(TQvRow& r, const TRowFoldFields& f) const;
+    void WriteCompactFold(TQvRow& r, const TRowFoldFields& f, bool bOwnNodeId, bool bOwnTempNodeId) const;
     void WriteCompactBraces(TQvRow& r, const TAttribute& a) const;
     static TRowFoldFields FoldFieldsOf(const TAttribute& a) noexcept;
     static void PutFoldFields(TAttribute& a, const TRowFoldFields& f) noexcept;

@@ -406,15 +406,11 @@ int TQvMemoStrings::GetVisualBuffer(QString& s, int Index, bool bShowTabs, bool 
     return len;
 }
 
-int TQvMemoStrings::GetVisualIndent(int Index, int TabSize, bool bInPixels, bool SkipBlankLines) const
+int TQvMemoStrings::VisualIndentOf(QStringView s, int TabSize, bool SkipBlankLines) noexcept
 {
-    const int len = GetLineLength(Index);
-    if (len == 0)
+    if (s.isEmpty())
         return -1;
     TabSize = std::max(1, TabSize);
-    const int cell = (bInPixels && FMemo) ? FMemo->CellSize() : 1;
-    QString tmp;
-    const QStringView s = RowView(Slot(Index), tmp);
     int col = 0;
     for (QChar c : s) {
         if (c == u'\t')
@@ -422,9 +418,19 @@ int TQvMemoStrings::GetVisualIndent(int Index, int TabSize, bool bInPixels, bool
         else if (c == u' ' || c.unicode() == 0x00A0)
             ++col;
         else
-            return col * cell;
+            return col;
     }
-    return SkipBlankLines ? -1 : col * cell;
+    return SkipBlankLines ? -1 : col;
+}
+
+int TQvMemoStrings::GetVisualIndent(int Index, int TabSize, bool bInPixels, bool SkipBlankLines) const
+{
+    if (GetLineLength(Index) == 0)
+        return -1;
+    const int cell = (bInPixels && FMemo) ? FMemo->CellSize() : 1;
+    QString tmp;
+    const int col = VisualIndentOf(RowView(Slot(Index), tmp), TabSize, SkipBlankLines);
+    return col < 0 ? -1 : col * cell;
 }
 
 int TQvMemoStrings::GetVisualLength(int line) const

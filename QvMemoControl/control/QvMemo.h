@@ -1826,7 +1826,8 @@ protected:
     static constexpr int kShownBlock = 1024;
     mutable TShownBlocks FShownBlocks;
     class TQvFoldHintWindow* FFoldHintForm = nullptr;
-    bool FUpdateSpelling = false, FUpdateFolding = false, FUpdateCodeExplorerTags = false;
+    // Cleared by the analysis thread when its pass is done, set by this one.
+    std::atomic<bool> FUpdateSpelling{false}, FUpdateFolding{false}, FUpdateCodeExplorerTags{false};
     bool FHaltBkThread = false;
     std::shared_ptr<const TBkSyntax> FBkSyntax;
 

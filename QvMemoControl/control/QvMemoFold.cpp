@@ -375,8 +375,8 @@ void TQvCustomMemo::OpenAllNodes(bool bSilent, bool bResetNodeData)
                     ff.NodeLevel = -1;
                     ff.Rgn_Level = -1;
                     ff.NodeTopIdNr = -1;
+                    st.ClearRowFoldIds(i);   // first: a compact row then keeps its record
                     st.SetRowFoldFields(i, ff);
-                    if (TAttribute* a = ObjectOf(st, i)) a->NodeTopIdNrList.clear();
                 }
             }
             for (int bit = 0; clear; ++bit, clear >>= 1)

@@ -98,7 +98,7 @@ inline int FindEndFrom(TQvMemoStrings& st, int from, int id, int n, bool skipDis
             if (const TAttribute* ahead = SlotAttr(rows[i + 16])) __builtin_prefetch(&ahead->FBooleanArray);
         const std::uint32_t f = SlotBits(rows[i]);
         if (!(f & ends)) continue;
-        TAttribute* a = SlotAttr(rows[i]);   // a compact row is enabled and has no identifier list
+        TAttribute* a = SlotAttr(rows[i]);   // a compact row is enabled and closes at most its own fold
         const bool nodeEnd = (f & Bit(abNodeEnd)) && (!skipDisabled || !a || a->Enabled);
         if (!nodeEnd && !(f & (Bit(abRgn_End) | Bit(abSelNodeEnd)))) continue;
         if (a && !(f & Bit(abSelNodeEnd)) && !a->NodeTopIdNrList.isEmpty()) {
@@ -110,7 +110,9 @@ inline int FindEndFrom(TQvMemoStrings& st, int from, int id, int n, bool skipDis
         }
         TFoldFields ff;
         if (!st.GetRowFoldFields(i, ff)) continue;   // a row that keeps no fields has no identifier
-        if (ff.NodeTopIdNr == id || ff.SelNodeTopIdNr == id) return i;
+        if (ff.NodeTopIdNr == id) return i;
+        // A compact row that closes its own fold matches through that list alone, as an object's row does.
+        if (ff.SelNodeTopIdNr == id && ((f & Bit(abSelNodeEnd)) || a || st.GetRowFoldIdCount(i) == 0)) return i;
     }
     return -1;
 }

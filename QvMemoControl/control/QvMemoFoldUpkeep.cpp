@@ -70,7 +70,8 @@ void TQvCustomMemo::CopyTempFoldMarks()
             st.SetRowFlag(i, b, want & Bit(b));
             diff &= diff - 1;
         }
-        // Levels, identifier and list kind: in the row's object or its compact record.
+        // Levels, identifier, list kind and the ids of the folds the row closes: in the row's object or its
+        // compact record.
         TFoldFields ff;
         if (st.GetRowFoldFields(i, ff)) {
             TFoldFields live = ff;
@@ -78,7 +79,7 @@ void TQvCustomMemo::CopyTempFoldMarks()
             live.Rgn_Level = ff.TempRgn_Level;
             live.ceListItem = ff.ceTempListItem;
             live.NodeTopIdNr = ff.TempNodeTopIdNr;
-            if (!(live == ff)) st.SetRowFoldFields(i, live);
+            st.PromoteRowFoldIds(i, live);
         }
         TAttribute* a = SlotAttr(rows[i]);
         if (!a) {
@@ -90,9 +91,6 @@ void TQvCustomMemo::CopyTempFoldMarks()
             continue;
         }
         if (a->NodeEndBefore() != a->TempNodeEndBefore()) a->SetNodeEndBefore(a->TempNodeEndBefore());
-        if (!(a->NodeTopIdNrList.isEmpty() && a->TempNodeTopIdNrList.isEmpty()) &&
-            a->NodeTopIdNrList != a->TempNodeTopIdNrList)
-            a->NodeTopIdNrList = a->TempNodeTopIdNrList;
     }
 }
 

@@ -55,10 +55,11 @@ QString TQvCustomMemo::MemoTextLF() const
     const int n = LineCount();
     qsizetype total = n;
     for (int i = 0; i < n; ++i) total += L.GetLineLength(i);
-    QString s;
+    QString s, row;   // each row through one reused buffer: no string made per row
     s.reserve(total);
     for (int i = 0; i < n; ++i) {
-        s += L.Get(i);
+        const int len = L.GetBuffer(i, row);
+        s.append(row.constData(), len);
         if (i + 1 < n && !L.IsLineWrapped(i + 1)) s += u'\n';
     }
     return s;

@@ -28,12 +28,22 @@ void TQvCustomMemo::SetMemoTextLF(const QString& text)
     int row = 0;
     qsizetype from = 0;
     const qsizetype n = text.size();
+    QString old, put;   // the rows compared and written through reused buffers
     while (true) {
         qsizetype e = text.indexOf(u'\n', from);
         if (e < 0) e = n;
         const QStringView piece = QStringView(text).mid(from, e - from);
         if (row < L.GetCount()) {
-            if (QStringView(L.Get(row)) != piece) L.SetLineString(row, piece.toString());
+            bool same = L.GetLineLength(row) == piece.size();
+            if (same) {
+                const int len = L.GetBuffer(row, old);
+                same = QStringView(old).left(len) == piece;
+            }
+            if (!same) {
+                put.resize(0);
+                put.append(piece);
+                L.SetLineString(row, put);
+            }
         } else {
             L.InsertSilent(row, piece.toString());
         }
@@ -59,7 +69,15 @@ void TQvCustomMemo::SetLineChangeMarks(int line, int history, bool saved)
 {
     const int row = RowOfLogical(*this, line);
     if (row < 0 || row >= LineCount()) return;
-    Store().ModifyLineAttribute(row, [history, saved](TAttribute& a) {
+    TQvMemoStrings& st = Store();
+    if (history == 0 && !st.HasAttributeObject(row)) {
+        // A row without its object counts no history: only the two flags can change, and a step of a whole
+        // text sets them on every line (a copy of the row's attribute per line cost more than the rest).
+        if (st.RowFlag(row, abChangeSaved) != saved) st.SetRowFlag(row, abChangeSaved, saved);
+        if (st.RowFlag(row, abChanged)) st.SetRowFlag(row, abChanged, false);
+        return;
+    }
+    st.ModifyLineAttribute(row, [history, saved](TAttribute& a) {
         a.ChangeHistory = history;
         a.SetValue(abChangeSaved, saved);
         a.SetValue(abChanged, history != 0);

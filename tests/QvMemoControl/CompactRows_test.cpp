@@ -146,16 +146,47 @@ TEST(CompactRows, ReadAndWriteAsRowsWithTheirObject)
                     a.ceTempListItem = ceNone;
                 });
         }},
+        {"fold ends with the lists of the folds they close", [](TQvMemoStrings& s) {
+            for (int k = 50; k < 60; ++k)
+                s.ModifyLineAttribute(k, [k](TAttribute& a) {
+                    a.SetTempNodeEnd(true);
+                    a.TempNodeTopIdNr = 1000 + k;
+                    a.TempNodeTopIdNrList = {1000 + k};   // its own fold only
+                    if (k == 56) a.TempNodeTopIdNrList << 9;   // two folds end here
+                    if (k == 57) a.TempNodeTopIdNrList = {3};   // another fold's
+                });
+            for (int k = 50; k < 60; ++k) {   // the hand-over of the pass
+                TQvMemoStrings::TRowFoldFields f = s.RowFoldFields(k);
+                f.NodeTopIdNr = f.TempNodeTopIdNr;
+                s.PromoteRowFoldIds(k, f);
+            }
+            TQvMemoStrings::TRowFoldFields f = s.RowFoldFields(51);
+            f.NodeTopIdNr = 5;   // its list keeps the old identifier
+            s.SetRowFoldFields(51, f);
+            s.ClearRowFoldIds(52);
+            f = s.RowFoldFields(52);
+            f.NodeTopIdNr = -1;
+            s.SetRowFoldFields(52, f);
+            s.ModifyLineAttribute(53, [](TAttribute& a) { a.TempNodeTopIdNrList.clear(); });
+            TQvMemoStrings::TRowFoldFields g = s.RowFoldFields(53);
+            s.PromoteRowFoldIds(53, g);   // an empty Temp list empties the live one
+        }},
     };
     for (const auto& [name, edit] : edits) {
         SCOPED_TRACE(name);
         edit(compact);
         edit(full);
         ExpectSameStores(compact, full);
+        for (int k = 0; k < compact.GetCount(); ++k) EXPECT_EQ(compact.GetRowFoldIdCount(k), full.GetRowFoldIdCount(k)) << k;
     }
-    // Only the row that took a field of the object's own has one.
+    EXPECT_EQ(compact.GetRowFoldIdCount(54), 1);
+    EXPECT_EQ(compact.GetRowFoldIdCount(56), 2);
+    EXPECT_EQ(compact.GetRowFoldIdCount(52), 0);
+    EXPECT_EQ(compact.GetRowFoldIdCount(53), 0);
+    // Only the rows that took a field of the object's own have one: a bookmark, a list with another fold than
+    // the row's own and an identifier changed under such a list.
     for (int k = 0; k < compact.GetCount(); ++k) {
-        EXPECT_EQ(compact.HasAttributeObject(k), k == 31) << k;
+        EXPECT_EQ(compact.HasAttributeObject(k), k == 31 || k == 51 || k == 56 || k == 57) << k;
         for (int kind = 1; kind <= 3; ++kind) EXPECT_EQ(compact.GetRowBraces(k, kind), full.GetRowBraces(k, kind)) << k;
     }
     EXPECT_EQ(compact.GetRowBraces(33, 2), QStringLiteral("())"));

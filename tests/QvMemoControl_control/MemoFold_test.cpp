@@ -403,10 +403,14 @@ TEST(MemoFold, ThePassFoldsCppBraceBlocks)
     EXPECT_EQ(m.HiddenLines(), hidden);
     EXPECT_TRUE(m.IsClosedNode(0));
     EXPECT_TRUE(m.IsClosedNode(11));
-    // Highlighting, bracket strings and folding leave heads and bodies without an attribute object (an end keeps
-    // the list of the folds it closes, which only an object holds); the levels read through the store.
-    for (int line : {0, 1, 2, 3, 4, 6, 8, 10, 11, 12, 13, 15})
-        EXPECT_FALSE(m.MemoLines()->HasAttributeObject(line)) << line;
+    // Highlighting, bracket strings and folding leave heads, bodies and ends without an attribute object (an end
+    // that closes only its own fold keeps that list in its compact record); the levels read through the store.
+    for (int line = 0; line <= 15; ++line) EXPECT_FALSE(m.MemoLines()->HasAttributeObject(line)) << line;
+    for (const Case c : {Case{0, 9}, Case{2, 7}, Case{3, 5}, Case{11, 14}}) {
+        EXPECT_EQ(m.MemoLines()->GetRowFoldIdCount(c.end), 1) << c.end;
+        EXPECT_EQ(m.MemoLines()->GetLineAttributeFromThread(c.end).NodeTopIdNrList,
+                  QList<int>{m.MemoLines()->RowFoldFields(c.head).NodeTopIdNr}) << c.end;
+    }
     EXPECT_EQ(m.MemoLines()->GetRowBraces(12, 1), QStringLiteral("()"));
     EXPECT_EQ(m.MemoLines()->RowFoldFields(3).NodeLevel, m.MemoLines()->RowFoldFields(3).TempNodeLevel);
     EXPECT_GT(m.MemoLines()->RowFoldFields(3).NodeLevel, m.MemoLines()->RowFoldFields(0).NodeLevel);
