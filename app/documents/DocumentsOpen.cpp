@@ -51,8 +51,14 @@ TQvDocumentMemo* TDocuments::CreateDocumentEditor(TElTabSheet* Sheet) {
     memo->SetDetectAll(Setting("EditorMisc", "DetectAll", false));
     memo->OnShowSaveError = [this](const QString& t) { FHost.ShowError(t); };
     memo->installEventFilter(this);
-    if (OnSetMemoEvents) OnSetMemoEvents(memo);
+    SetMemoEvents(memo);
     return memo;
+}
+
+void TDocuments::SetMemoEvents(TQvDocumentMemo* Memo) {
+    if (!Memo || Memo->property("qvEventsBound").toBool()) return;
+    Memo->setProperty("qvEventsBound", true);
+    OnSetMemoEvents(Memo);
 }
 
 bool TDocuments::UseStartupBlankTab(TElTabSheet*& Tab, TQvDocumentMemo*& Memo) {
