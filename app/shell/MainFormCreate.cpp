@@ -210,6 +210,7 @@ bool TMainForm::FormCreate() {
     tbSyntax->setMenu(FDocuments->Syntax().ElSyntaxMenu());
     BuildMenuTable();
     LoadLayoutsToMenu();
+    SetupStatusFields();
     // 27. - 28.
     TraceStep(QStringLiteral("FormCreate() - Load theme/layout menu items and set misc options!"));
     FHelper->FFirefoxEnabled = false;
