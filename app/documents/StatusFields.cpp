@@ -113,13 +113,11 @@ void CaretPlace(const TQvMemo& Memo, TColumnCache& Cache, int& Row, int& Col, in
         return;
     }
     int cx = Memo.CurX(), cy = Memo.CurY();
-    const bool wrapped = Memo.WordWrap();
-    if (wrapped) {
-        Memo.GetUnwrappedPos(cx, cy);
-        Col = cx + 1;   // the unwrapped column in characters
-    } else {
-        Col = CaretColumn(Memo, cy, cx, Cache);
-    }
+    // A wrapped line (word wrap, or a very long line the store keeps as wrapped rows) counts as one line.
+    Memo.GetUnwrappedPos(cx, cy);
+    const bool wrapped = cx != Memo.CurX() || cy != Memo.CurY();
+    if (wrapped) Col = cx + 1;   // the unwrapped column in characters
+    else Col = CaretColumn(Memo, cy, cx, Cache);
     Row = cy;
     int x0 = Memo.SelStartX(), y0 = Memo.SelStartY(), x1 = Memo.SelEndX(), y1 = Memo.SelEndY();
     if (wrapped) {

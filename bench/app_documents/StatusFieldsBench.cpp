@@ -41,8 +41,9 @@ std::unique_ptr<TDoc> MakeDoc(const QString& File, bool Middle)
                                                     QString()).Text;
         doc->ModifiedText = memo.ReadOnly() ? QStringLiteral("Read only") : memo.Modified() ? QStringLiteral("Modified") : QString();
     };
-    d->Y = Middle ? 0 : std::min(499999, m.LineCount() - 1);
-    d->X = Middle ? m.LineLength(0) / 2 : 0;
+    // The long line is held as wrapped rows: its middle is the middle row.
+    d->Y = Middle ? m.LineCount() / 2 : std::min(499999, m.LineCount() - 1);
+    d->X = Middle ? m.LineLength(d->Y) / 2 : 0;
     m.SetTextCursor(d->X, d->Y, true);
     return d;
 }
