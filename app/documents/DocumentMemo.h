@@ -77,6 +77,8 @@ public:
     void SetEdCfg_InsertFinalNewline(const QString& Value) override;
 
     bool HasTabs() const noexcept { return FHasTabs; }
+    // The document follows a log file (its tab mark is red).
+    bool LogFileMonitored() const noexcept { return FMonitorLogFileMode; }
 };
 
 // The line store finds its editor's loading switches by a cross cast; a second copy of the interface in the

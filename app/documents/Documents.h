@@ -19,6 +19,7 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 class QWidget;
 class TMemIniFileW;
@@ -50,6 +51,8 @@ public:
     virtual void ReloadDocument(TQvDocumentMemo* Memo) {}
     virtual void SetReadOnlyAccess(TQvDocumentMemo* Memo, bool ReadOnly) {}
     virtual void DocumentOpened(TQvDocumentMemo* Memo) {}
+    // The active document changed (tab change, load): its status fields (position, encoding, modified).
+    virtual void RefreshDocumentFields(TQvDocumentMemo* Memo) {}
 };
 
 class TDocuments : public QObject {
@@ -156,8 +159,22 @@ public:
     QString LastStatusText;
     // Reads a password-protected file into Memo (kinds ftCrypt256/512/10); unset: the file cannot be opened.
     std::function<bool(TQvDocumentMemo* Memo, TFileType Kind, const QString& Password, const QString& Path)> OnLoadCryptFile;
-    // Binds an editor's events to the program (called once per editor created).
-    std::function<void(TQvDocumentMemo* Memo)> OnSetMemoEvents;
+    // Binds an editor's events to the program: every area registers its own binder here (assigning one adds
+    // it, it never replaces the others), and SetMemoEvents runs them all, once per editor.
+    class TMemoBinders {
+    public:
+        using TBinder = std::function<void(TQvDocumentMemo* Memo)>;
+        TMemoBinders& operator=(TBinder Binder) { Add(std::move(Binder)); return *this; }
+        void Add(TBinder Binder) { if (Binder) FBinders.push_back(std::move(Binder)); }
+        explicit operator bool() const { return !FBinders.empty(); }
+        void operator()(TQvDocumentMemo* Memo) const { for (const TBinder& b : FBinders) b(Memo); }
+        int Count() const { return int(FBinders.size()); }
+    private:
+        std::vector<TBinder> FBinders;
+    };
+    TMemoBinders OnSetMemoEvents;
+    // Runs the binders for an editor not bound yet (created, loaded, cloned or taken back from a window).
+    void SetMemoEvents(TQvDocumentMemo* Memo);
 
 Q_SIGNALS:
     // A document finished loading (after the per-file state was applied).

@@ -129,6 +129,7 @@ void TDocuments::PageControlChanged(QObject* Sender, TElTabSheet* Tab, bool Forc
     // The editor's focus event makes it the active memo; the focus comes late or not at all off screen.
     if (memo->isVisible() && memo->isEnabled()) memo->setFocus();
     FActiveMemo = memo;
+    FHost.RefreshDocumentFields(memo);
     const QPoint at = memo->mapTo(memo->window(), QPoint(0, 0));
     FHost.Trace(QStringLiteral("PageControlChanged() - Active: %1 | Rect=%2,%3,%4,%5")
                     .arg(memo->FilePath()).arg(at.x()).arg(at.y()).arg(memo->width()).arg(memo->height()));

@@ -51,8 +51,14 @@ TQvDocumentMemo* TDocuments::CreateDocumentEditor(TElTabSheet* Sheet) {
     memo->SetDetectAll(Setting("EditorMisc", "DetectAll", false));
     memo->OnShowSaveError = [this](const QString& t) { FHost.ShowError(t); };
     memo->installEventFilter(this);
-    if (OnSetMemoEvents) OnSetMemoEvents(memo);
+    SetMemoEvents(memo);
     return memo;
+}
+
+void TDocuments::SetMemoEvents(TQvDocumentMemo* Memo) {
+    if (!Memo || Memo->property("qvEventsBound").toBool()) return;
+    Memo->setProperty("qvEventsBound", true);
+    OnSetMemoEvents(Memo);
 }
 
 bool TDocuments::UseStartupBlankTab(TElTabSheet*& Tab, TQvDocumentMemo*& Memo) {
@@ -478,6 +484,7 @@ bool TDocuments::LoadFile(QString FileName, int nCP, bool bNew, bool bFTP, bool 
     if (result && memo) {
         if (memo->isVisible()) memo->setFocus();
         FHost.DocumentOpened(memo);
+        FHost.RefreshDocumentFields(memo);
         Q_EMIT DocumentLoaded(memo);
         FHost.Trace(QStringLiteral("LoadFile() - Loaded: %1 | CP=%2 | BOM=%3 | Syntax=%4 | Binary=%5 | Lines=%6 | Text=%7")
                         .arg(memo->FilePath())

@@ -1,8 +1,12 @@
 // Tab sheets, page controls and the pane tree of the six tab groups.
 #include "TabGroups.h"
 
+#include <QContextMenuEvent>
+#include <QHelpEvent>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QTabBar>
+#include <QToolTip>
 #include <QVBoxLayout>
 
 TElTabSheet::TElTabSheet(QWidget* Parent) : QWidget(Parent) {
@@ -26,7 +30,35 @@ void TElTabSheet::AddControl(QWidget* W) {
     if (isVisible() && W->isHidden()) W->show();
 }
 
+void TDocumentTabBar::paintEvent(QPaintEvent* Event) {
+    QTabBar::paintEvent(Event);
+    if (!OnDrawTab) return;
+    QPainter p(this);
+    for (int i = 0; i < count(); ++i) OnDrawTab(i, tabRect(i), p);
+}
+
+bool TDocumentTabBar::event(QEvent* Event) {
+    if (Event->type() == QEvent::ToolTip) {
+        auto* help = static_cast<QHelpEvent*>(Event);
+        const int at = tabAt(help->pos());
+        QString hint;
+        if (at >= 0 && OnShowHint) OnShowHint(at, help->globalPos(), hint);
+        if (hint.isEmpty()) QToolTip::hideText();
+        else QToolTip::showText(help->globalPos(), hint, this);
+        return true;
+    }
+    return QTabBar::event(Event);
+}
+
+void TDocumentTabBar::contextMenuEvent(QContextMenuEvent* Event) {
+    if (!OnContextMenu) return QTabBar::contextMenuEvent(Event);
+    OnContextMenu(tabAt(Event->pos()), Event->globalPos());
+    Event->accept();
+}
+
 TPageControl::TPageControl(int Index, QWidget* Parent) : QTabWidget(Parent), FTag(Index) {
+    FTabBar = new TDocumentTabBar(this);
+    setTabBar(FTabBar);
     setObjectName(Index == 0 ? QStringLiteral("PageControl") : QStringLiteral("PageControl%1").arg(Index + 1));
     setDocumentMode(true);
     setTabsClosable(true);

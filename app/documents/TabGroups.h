@@ -5,6 +5,7 @@
 #include "DocumentTypes.h"
 
 #include <QSplitter>
+#include <QTabBar>
 #include <QTabWidget>
 
 #include <functional>
@@ -33,6 +34,25 @@ private:
     bool FDestroying = false;
 };
 
+// The tab row of a page control: it paints the tabs, then lets the owner draw its marks on each, and asks
+// the owner for a tab's hover hint and context menu.
+class TDocumentTabBar : public QTabBar {
+    Q_OBJECT
+public:
+    explicit TDocumentTabBar(QWidget* Parent = nullptr) : QTabBar(Parent) {}
+    // After the tabs are painted: once per tab, with its rectangle.
+    std::function<void(int Index, const QRect& Rect, QPainter& Canvas)> OnDrawTab;
+    // The hint of a tab at a point in global coordinates; an empty hint shows none.
+    std::function<void(int Index, const QPoint& GlobalPos, QString& Hint)> OnShowHint;
+    // Right button on a tab (Index) or on the free part of the row (-1), in global coordinates.
+    std::function<void(int Index, const QPoint& GlobalPos)> OnContextMenu;
+
+protected:
+    void paintEvent(QPaintEvent* Event) override;
+    bool event(QEvent* Event) override;
+    void contextMenuEvent(QContextMenuEvent* Event) override;
+};
+
 // One tab group's page control.
 class TPageControl : public QTabWidget {
     Q_OBJECT
@@ -47,6 +67,7 @@ public:
     TElTabSheet* ActivePage() const { return qobject_cast<TElTabSheet*>(currentWidget()); }
     void SetActivePage(TElTabSheet* Sheet) { if (Sheet) setCurrentWidget(Sheet); }
     int ActivePageIndex() const { return currentIndex(); }
+    TDocumentTabBar* DocumentTabBar() const { return FTabBar; }
     // Middle click or Shift+right click on a tab: the tab to close.
     std::function<void(TPageControl*, int TabIndex)> OnMouseClose;
     // Mouse down anywhere on the group (makes it the active group).
@@ -58,6 +79,7 @@ protected:
 private:
     int FTag;
     int FUpdateCount = 0;
+    TDocumentTabBar* FTabBar = nullptr;
 };
 
 // TabGroupMasterPanel: three columns (TabGroupPanel1..3), each a top and a bottom group.

@@ -15,6 +15,8 @@
 
 #include "app/documents/Documents.h"
 #include "app/startpage/Sessions.h"
+#include "app/documents/StatusFields.h"
+#include "app/dialogs/EditorTabForm.h"
 
 #include <QHash>
 #include <QMainWindow>
@@ -192,6 +194,7 @@ public:
     bool ProgramClosing() const override { return ::ProgramClosing || ClosingFlag; }
     void ShowEditorPage() override;
     void ClosePage(TElTabSheet* Sheet, TQvDocumentMemo* Memo) override;
+    void RefreshDocumentFields(TQvDocumentMemo* Memo) override;
 
 protected:
     void showEvent(QShowEvent* Event) override;
@@ -372,6 +375,63 @@ public:
     std::function<void(QMenu* Menu, const QPoint& ScreenPos)> OnPopup;
     // Panel 2's left dock panels: the hook until the dock panels exist.
     std::function<void(Qt::AlignmentFlag)> OnTogglePanels;
+
+    // ---- editor event wiring, the document fields of the status bar, the tab marks (MainFormStatus.cpp)
+    // The window's binder of a new document editor (registered with the documents' hook).
+    void SetMemoEvents(TQvDocumentMemo* Memo);
+    void OnCursorChange(QObject* Sender);
+    void SetStatusLineColData(TQvMemo* Memo);
+    // The encoding field and the check of the Format > Encoding item; nil: the active tab's editor.
+    void SetStatusBarEnCoding(TQvMemo* Memo);
+    void SetSyncErrorReport(const QStringList& List);
+    void SetModifiedStatus(bool bModified, bool bReadOnly);
+    void SaveActionUpdate();
+    void StatusBarResize();
+    // The character hint for the mouse at Pos (status bar coordinates); empty outside the position panel.
+    QString StatusBarMouseEnter(const QPoint& Pos);
+    QString GetUnicodeCharDescription(const QString& Hex) const;
+    void DrawDocumentTabMarks(int PageIndex, int TabGroup, const QRect& Rect, QPainter& Canvas);
+    void DrawTabStatusMark(int TabIndex, int TabGroup, const QRect& Rect, QPainter& Canvas, const QColor& Color);
+    void RepaintDocumentTabs();
+    bool FDisplaySelectionInStatus = false;
+    bool FIsThemeChanging = false;
+    QString FReplaceResultString;
+    // Opens an address with the desktop (tests look at it instead).
+    std::function<void(const QUrl& Url)> OnOpenUrl;
+    // ---- tab hints, tab lists, tab-bar menus and the file commands on documents (MainFormTabs.cpp)
+    void OnShowDocumentTabHint(TElTabSheet* Sheet, const QPoint& GlobalPos, QString& wHint);
+    int ShowEditorTabList(const QString& szExclude);
+    void TablistClick(TPageControl* PC);
+    void EditorTabPopupPopup();
+    void EditorTabBarPopupPopup();
+    void EditorTabBarPopupEndPopup();
+    void ViewDocumentTabsClick();
+    int GetFileTypeImageIndex(const QString& sExt) const;
+    TQvDocumentMemo* GetTabSheetMemo(TElTabSheet* Sheet) const;
+    void RenameFile(bool TabVersion);
+    void RenameMoveFile(bool TabVersion);
+    void DeleteFile(bool TabVersion);
+    void SetReadOnlyAccess(TQvDocumentMemo* Memo, bool ReadOnly) override;
+    void popReadOnlyClick();
+    void mTabReadOnlyClick();
+    void ConvertLineBreaks(int Style);
+    void tabClearUndoClick();
+    void tabCopyPathClick(bool NameOnly);
+    void tabOpenInWindowClick();
+    QMenu* EditorTabPopup = nullptr;
+    QMenu* EditorTabBarPopup = nullptr;
+    QMenu* PopTabList = nullptr;
+    QPointer<TEditorTabForm> FEditorTabList;
+    // Starts the program of "Open in Notepad"; tests put their own in.
+    std::function<bool(const QString& Program, const QStringList& Arguments)> OnStartProgram;
+    // The chooser's modal run; tests answer it.
+    std::function<int(TEditorTabForm& Form)> OnExecTabList;
+private:
+    void BuildTabMenus();
+    void SetupStatusFields();
+    bool ActivateMenuTab();
+    StatusFields::TColumnCache FColumnCache;
+public:
 
     // The saved layout.
     void OpenLayoutFromFileActionExecute();

@@ -196,6 +196,7 @@ bool TMainForm::FormCreate() {
     BuildMenuTable();
     FActionList->InvalidateIdleList();
     LoadLayoutsToMenu();
+    SetupStatusFields();
     // 27. - 28.
     TraceStep(QStringLiteral("FormCreate() - Load theme/layout menu items and set misc options!"));
     FHelper->FFirefoxEnabled = false;

@@ -290,13 +290,7 @@ void TMainForm::BuildMainMenu() {
             a->setEnabled(false);  // shows a mixed document; nothing converts to it
             continue;
         }
-        connect(a, &QAction::triggered, this, [this, i] {
-            TQvMemo* m = FDocuments ? FDocuments->GetMemoControl() : nullptr;
-            if (!m) return;
-            m->Lines()->SetSysTextType(TSysTextType(i));
-            m->SetModified(true);
-            FDocuments->PageControlChanged(nullptr, nullptr, true);
-        });
+        connect(a, &QAction::triggered, this, [this, i] { ConvertLineBreaks(i); });
     }
     // Reading a document in another character set belongs to the encoding commands.
     QMenu* codePages = AddSub(format, "ViewCodePage", QStringLiteral("To Character Set"));

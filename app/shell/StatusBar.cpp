@@ -8,6 +8,8 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QStatusBar>
+#include <QHelpEvent>
+#include <QToolTip>
 
 #include <cmath>
 
@@ -70,6 +72,34 @@ void TStatusPanels::Widen6() {
     if (w > FWidths[6]) FWidths[6] = w + 6;
 }
 
+void TStatusPanels::SetWidths(const std::array<int, 8>& Widths) {
+    if (Widths == FWidths) return;
+    FWidths = Widths;
+    update();
+}
+
+int TStatusPanels::TextWidth(const QString& Text) const {
+    QFont f = font();
+    f.setPointSizeF(QApplication::font().pointSizeF());
+    return QFontMetrics(f).horizontalAdvance(Text);
+}
+
+bool TStatusPanels::event(QEvent* Event) {
+    if (Event->type() == QEvent::ToolTip) {
+        auto* help = static_cast<QHelpEvent*>(Event);
+        const QString hint = OnMouseEnter ? OnMouseEnter(help->pos()) : QString();
+        if (hint.isEmpty()) QToolTip::hideText();
+        else QToolTip::showText(help->globalPos(), QString(hint).replace(u'\r', u'\n'), this);
+        return true;
+    }
+    return QWidget::event(Event);
+}
+
+void TStatusPanels::resizeEvent(QResizeEvent* Event) {
+    QWidget::resizeEvent(Event);
+    if (OnResize) OnResize();
+}
+
 QRect TStatusPanels::PanelRect(int Panel) const {
     int left = 0;
     for (int i = 0; i < Panel && i < 8; ++i) left += FWidths[std::size_t(i)];
@@ -123,6 +153,8 @@ void TMainForm::BuildStatusBar() {
     statusBar()->addWidget(FStatusBar, 1);
     FStatusBar->PanelColor = [this](int Panel) { return StatusPanelColor(Panel); };
     FStatusBar->OnClick = [this](const QPoint& Pos) { StatusBarClick(Pos); };
+    FStatusBar->OnMouseEnter = [this](const QPoint& Pos) { return StatusBarMouseEnter(Pos); };
+    FStatusBar->OnResize = [this] { StatusBarResize(); };
     popStatusbarFileFormat = new QMenu(this);
     popStatusbarFileFormat->setObjectName(QStringLiteral("popStatusbarFileFormat"));
     popStatusbarEncoding = new QMenu(this);
@@ -167,6 +199,7 @@ void TMainForm::StatusbarChanged() {
     // SetText repaints only a panel whose text changed: this runs at every idle moment, and a repaint requested
     // here would wake the event loop into the next idle pass, round and round.
     FStatusBar->SetText(3, clip0 && clip0->isChecked() ? QString() : clip);
+    StatusBarResize();
 }
 
 void TMainForm::StatusBarClick(const QPoint& Pos) {

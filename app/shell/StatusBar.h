@@ -39,14 +39,24 @@ public:
     // The rectangle of a panel.
     QRect PanelRect(int Panel) const;
 
+    // Sets all widths; repaints only when one changed.
+    void SetWidths(const std::array<int, 8>& Widths);
+    // The text's width on the bar's canvas.
+    int TextWidth(const QString& Text) const;
+
     std::function<QColor(int Panel)> PanelColor;
     std::function<void(const QPoint& Pos)> OnClick;
+    // The hint for the mouse at a point (the character hint of the position panel); empty shows none.
+    std::function<QString(const QPoint& Pos)> OnMouseEnter;
+    std::function<void()> OnResize;
 
     QSize sizeHint() const override;
 
 protected:
     void paintEvent(QPaintEvent* Event) override;
     void mouseReleaseEvent(QMouseEvent* Event) override;
+    bool event(QEvent* Event) override;
+    void resizeEvent(QResizeEvent* Event) override;
 
 private:
     void Widen6();

@@ -415,10 +415,20 @@ TEST(QuillonXvfb, ToolbarButtonFileStatusBarOverwriteAndTheSavedPlacement) {
     TGeometry g = WindowGeometry(x.Display, window);
     ASSERT_GT(g.H, 100);
     const int panelY = g.H - 10;
-    auto statusPanels = [&] { return GrabWindow(x.Display, window, QRect(0, g.H - 18, 600, 16)); };
+    auto statusPanels = [&] { return GrabWindow(x.Display, window, QRect(0, g.H - 18, g.W, 16)); };
     EXPECT_FALSE(HasColour(statusPanels(), QColor(30, 70, 120)));
+    // Panel 4's middle from the last widths the width rule traced (panel 1 takes the rest of the window).
+    int panel4 = 392;
+    {
+        const QString t = trace();
+        const qsizetype at = t.lastIndexOf(QStringLiteral("StatusBarResize() - Widths: "));
+        if (at >= 0) {
+            const QStringList w = t.mid(at + 28).section(u'\n', 0, 0).trimmed().split(u',');
+            if (w.size() == 8) panel4 = w[0].toInt() + w[1].toInt() + w[2].toInt() + w[3].toInt() + w[4].toInt() / 2;
+        }
+    }
     Xdotool(x.Display, {QStringLiteral("mousemove"), QStringLiteral("--window"), QString::number(window),
-                        QStringLiteral("392"), QString::number(panelY), QStringLiteral("click"), QStringLiteral("1")});
+                        QString::number(panel4), QString::number(panelY), QStringLiteral("click"), QStringLiteral("1")});
     EXPECT_TRUE(WaitFor([&] { return HasColour(statusPanels(), QColor(30, 70, 120)); }, 3000));
     SendKeys(x.Display, window, QStringLiteral("ctrl+Home"));
     Xdotool(x.Display, {QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("20"), QStringLiteral("XY")}, 5000);

@@ -32,7 +32,8 @@ struct TMenuTableFixture : TMainFormFixture {
             "EditBlockSelect", "EditClip0", "EditClip1", "EditClip2", "EditClip3", "EditClip4", "EditClip5",
             "mEncodingAnsi", "mEncodingUTF8", "mEncodingUTF8NoBOM", "mEncodingUTF16", "mEncodingUTF16Big",
             "ConvertToWindows", "ConvertToUnix", "ConvertToMac", "ViewEdBarTop", "ViewEdBarLeft", "ViewEdBarRight",
-            "ViewEdBarBottom", "OptionsKeyboard", "mOptAddRemove", "OptionsLayout", "ToolsSyntax"};
+            "ViewEdBarBottom", "OptionsKeyboard", "mOptAddRemove", "OptionsLayout", "ToolsSyntax", "EditReadOnly",
+            "ViewDocumentTabs"};
         QStringList bad;
         int count = 0;
         const TMenuEntryDef* e = MainMenuEntries(count);
