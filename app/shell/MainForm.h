@@ -541,7 +541,6 @@ public:
     void RestoreClosedDocuments();
     bool FCloseAndHide = false;
     bool FDoNotReOpen = false;
-    int FUpdateMessage = 0;
     bool FUpdateCheck = false;
     std::int64_t FZenHWnd = 0;
     QString FKeyboardMap;
