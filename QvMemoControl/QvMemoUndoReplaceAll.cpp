@@ -214,6 +214,9 @@ void TReplaceAllUndo::TrailingBlanksStep(IQvMemoUndoHost* memo, bool bUndo)
         QString s = memo->LineText(last);
         if (bUndo) {
             s += e.Text;
+        } else if (!e.Text.isEmpty() && s.endsWith(e.Text)) {
+            // Exactly the tail the command removed, whatever kind of white space it held.
+            s.chop(e.Text.size());
         } else {
             qsizetype n = s.size();
             while (n > 0 && IsTrailingBlank(s[n - 1])) --n;
@@ -234,9 +237,15 @@ void TReplaceAllUndo::ToolUndo(IQvMemoUndoHost* memo)
     const bool lsp = memo->LSPSyncronized();
     for (const TLineText& e : FLineTexts) {
         if (e.Line < 0 || e.Line >= memo->LogicalLineCount()) continue;
-        memo->ReplaceInLine(e.Line, 0, -1, e.Text);
         int x = 0, row = e.Line;
         memo->GetWrappedPos(x, row);
+        // The whole logical line, also when it is wrapped over several rows.
+        if (memo->RowIsWrapped(row + 1)) {
+            memo->SetLogicalLineText(row, e.Text);
+            if (lsp) memo->LSPMemoChangeSet(row, row, false);
+        } else {
+            memo->ReplaceInLine(e.Line, 0, -1, e.Text);
+        }
         memo->ChangeLineHistory(row);
     }
     if (lsp) memo->FireMemoChange();
