@@ -67,11 +67,22 @@ void TQvCustomMemo::MultiEditIndentLines(bool bIndent)
     // Two carets on one line indent it once.
     int done = -1;
     MultiEditReplay([this, bIndent, &done] {
-        const int first = CanCopy() ? std::min(FSelStartY, FSelEndY) : FCurY;
-        const int last = CanCopy() ? std::max(FSelStartY, FSelEndY) : FCurY;
+        const bool sel = CanCopy();
+        const int first = sel ? std::min(FSelStartY, FSelEndY) : FCurY;
+        const int last = sel ? std::max(FSelStartY, FSelEndY) : FCurY;
         if (first <= done) return;
-        bIndent ? IndentSelectedBlock(false) : UnIndentSelectedBlock(false);
         done = last;
+        if (sel) {
+            bIndent ? IndentSelectedBlock(false) : UnIndentSelectedBlock(false);
+            return;
+        }
+        // A caret without a selection works on its whole line and keeps its place in the text.
+        const int x = FCurX, y = FCurY, len0 = LineLength(y);
+        SetSelectionFields(0, y, len0, y);
+        bIndent ? IndentSelectedBlock(false) : UnIndentSelectedBlock(false);
+        ClearSelection(false);
+        FCurY = y;
+        FCurX = std::max(0, x + LineLength(y) - len0);
     });
     ClearSelection(false);
     Invalidate();
@@ -151,7 +162,7 @@ void TQvMemo::IndentByFold()
     if (n == 0) return;
     TQvMemoStrings& st = Store();
     TEditGuard guard(this);
-    const bool whole = SelLength() < 1;
+    const bool whole = !CanCopy();
     int firstRow = 0, lastRow = n - 1;
     auto u = std::make_unique<TIndentByFoldUndo>();
     if (whole) {

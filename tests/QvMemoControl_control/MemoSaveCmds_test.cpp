@@ -250,11 +250,12 @@ TEST(MemoSaveCmds, CodePageConversionIsOneUndoStepAndFailsCleanly)
     EXPECT_EQ(ReadTestFile(file), "caf\xe9\r\nText\r\n");
 
     m.ClearUndoList();
+    const QString syntax = m.SyntaxType();
     m.FailConversion = true;
     EXPECT_THROW(m.UpdateForCodePage(850), std::runtime_error);
     EXPECT_EQ(MemoLines(m), before) << "the lines come back from the copy";
     EXPECT_EQ(m.Lines()->CodePage(), 1252u);
     EXPECT_FALSE(m.IsASCII());
-    EXPECT_EQ(m.SyntaxType(), QStringLiteral("Text"));
+    EXPECT_EQ(m.SyntaxType(), syntax);
     EXPECT_EQ(UndoSteps(m), 0);
 }

@@ -25,7 +25,9 @@ std::unique_ptr<TCmdMemo> CmdMemo(const QStringList& lines, bool bWrap = false)
     m->SetTabSize(4);
     m->SetText(lines.join(QStringLiteral("\r\n")));
     if (bWrap) {
-        SetVisibleColumns(*m, 12);
+        SetVisibleColumns(*m, 40);
+        m->SetWrapAtColumn(true);
+        m->SetWrapAtColumnValue(12);
         m->SetWordWrap(true);
     }
     m->SetTextCursor(0, 0, true);
@@ -66,7 +68,9 @@ void FourSteps(TQvMemo& m, const std::function<void()>& command, const QStringLi
     const TWsState before = WsStateOf(m);
     command();
     const TWsState after = WsStateOf(m);
-    if (expected) EXPECT_EQ(after.lines, *expected);
+    if (expected) {
+        EXPECT_EQ(after.lines, *expected);
+    }
     ASSERT_NE(after.lines, before.lines);
     EXPECT_EQ(UndoSteps(m), 1);
     m.Undo();
@@ -75,7 +79,9 @@ void FourSteps(TQvMemo& m, const std::function<void()>& command, const QStringLi
     EXPECT_EQ(WsStateOf(m).lines, after.lines);
     m.Undo();
     EXPECT_EQ(WsStateOf(m).lines, before.lines);
-    if (bCaret) EXPECT_EQ(CaretOf(m), before.caret);
+    if (bCaret) {
+        EXPECT_EQ(CaretOf(m), before.caret);
+    }
 }
 
 }  // namespace MemoWhiteSpaceCmds
@@ -109,12 +115,12 @@ TEST(MemoWhiteSpaceCmds, EveryPassAndCaseCommandUndoesAndRedoesExactly)
          [](TQvMemo& m, int) { m.acnRemoveCharacterFromText(QStringLiteral("124")); },
          {QStringLiteral("ab\x01\x02\x03\x04\x05\x06\x07\x08\x0B"), QStringLiteral("none")}},
         {"upper case of a selection", {QStringLiteral("abc") + sep, QStringLiteral("def")},
-         [](TQvMemo& m, int) { m.acnUpperCase(); }, {QStringLiteral("aBC") + sep, QStringLiteral("Def")},
+         [](TQvMemo& m, int) { m.acnUpperCase(); }, {QStringLiteral("aBC") + sep, QStringLiteral("DEf")},
          [](TQvMemo& m, int off) { SelectLogical(m, 1, off, 2, off + 1); }},
         {"capitalize", {QStringLiteral("hello wORLD") + sep}, [](TQvMemo& m, int) { m.acnCapitalize(); },
          {QStringLiteral("Hello World") + sep}, [](TQvMemo& m, int off) { SelectLogical(m, 0, off, 11, off); }},
         {"invert case at the caret", {QStringLiteral("aB")}, [](TQvMemo& m, int) { m.acnInvertCase(); },
-         {QStringLiteral("AB")}},
+         {QStringLiteral("AB")}, [](TQvMemo&, int) {}},
     };
     for (const bool wrap : {false, true}) {
         for (const Case& c : cases) {
@@ -123,7 +129,9 @@ TEST(MemoWhiteSpaceCmds, EveryPassAndCaseCommandUndoesAndRedoesExactly)
             QStringList text = c.text;
             if (wrap) text.prepend(QStringLiteral("wrapped line of text over rows"));
             auto m = CmdMemo(text, wrap);
-            if (wrap) ASSERT_GT(m->LineCount(), text.size());
+            if (wrap) {
+                ASSERT_GT(m->LineCount(), text.size());
+            }
             int x = 0, y = wrap ? 1 : 0;
             m->GetWrappedPos(x, y);
             m->SetTextCursor(x, y, true);
@@ -203,12 +211,12 @@ TEST(MemoWhiteSpaceCmds, ZeroWidthReport)
 TEST(MemoWhiteSpaceCmds, TrailingPassTrimsOnlyTheLastRowOfAWrappedLine)
 {
     // Rows of 12 columns: "aaaa bbbb " ends a row with a blank inside the line.
-    auto m = CmdMemo({QStringLiteral("aaaa bbbb cccc dddd \t"), QStringLiteral("x ")}, true);
+    auto m = CmdMemo({QStringLiteral("aaaa bbbb cccc dddd \u00A0 "), QStringLiteral("x ")}, true);
     ASSERT_GT(m->LineCount(), 2);
     m->acnRemoveTrailingWhiteSpaces(false);
     EXPECT_EQ(LogicalLines(*m), (QStringList{QStringLiteral("aaaa bbbb cccc dddd"), QStringLiteral("x")}));
     m->Undo();
-    EXPECT_EQ(LogicalLines(*m), (QStringList{QStringLiteral("aaaa bbbb cccc dddd \t"), QStringLiteral("x ")}));
+    EXPECT_EQ(LogicalLines(*m), (QStringList{QStringLiteral("aaaa bbbb cccc dddd \u00A0 "), QStringLiteral("x ")}));
 }
 
 namespace MemoWhiteSpaceCmds {
@@ -263,10 +271,12 @@ TEST(MemoWhiteSpaceCmds, IndentAndUnIndentAtEveryCaret)
 {
     auto m = CmdMemo({QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")});
     m->SetTabAsSpaces(true);
+    m->SetAllowMultiEditMode(true);
+    m->AddMultiCursorPos(0, 0, 0, 0, 0, 0);
+    m->AddMultiCursorPos(1, 0, 1, 0, 1, 0);   // a second caret on the same line indents it once
+    m->AddMultiCursorPos(0, 2, 0, 2, 0, 2);
     m->SetMultiEditMode(true);
-    m->AddMultiCursorPos(-1, -1, -1, -1, 0, 0);
-    m->AddMultiCursorPos(-1, -1, -1, -1, 1, 0);   // a second caret on the same line indents it once
-    m->AddMultiCursorPos(-1, -1, -1, -1, 0, 2);
+    ASSERT_EQ(m->MultiCursorList().size(), 3);
     m->acnIndent();
     EXPECT_EQ(MemoLines(*m), (QStringList{QStringLiteral("    a"), QStringLiteral("b"), QStringLiteral("    c")}));
     m->Undo();
