@@ -63,6 +63,21 @@ bool AnswerBox(const QString& display, const QString& title, const QString& key)
     return WaitFor([&] { return FindByName(display, title) == 0; }, 5000);
 }
 
+// Starts the program on the display and opens path through File > Open; window: the main window.
+void StartAndOpen(const TPortableCopy& copy, const TXvfb& x, TChild& q, const QString& path, qulonglong& window) {
+    copy.Start(q, {}, copy.Environment("xcb", x.Display));
+    ASSERT_TRUE(WaitFor([&] { return (window = FindByName(x.Display, "Quillon", 400)) != 0; }, 20000))
+        << q->readAll().constData();
+    const QString loaded = "LoadFile() - Loaded: " + path + " |";
+    for (int i = 0; i < 3; ++i) {
+        Keys(x.Display, window, {"ctrl+o"});
+        if (WaitFor([&] { return FindByName(x.Display, "^Open$") != 0; }, 4000)) break;
+    }
+    ASSERT_TRUE(AnswerFileDialog(x.Display, "^Open$", path));
+    ASSERT_TRUE(WaitFor([&] { return QString::fromLocal8Bit(ReadAll(copy.TraceFile())).contains(loaded); }, 10000));
+    QThread::msleep(200);
+}
+
 bool SetFolderWritable(const QString& folder, bool writable) {
     if (::geteuid() == 0)
         return QProcess::execute("chattr", {writable ? "-i" : "+i", folder}) == 0;
@@ -178,18 +193,8 @@ TEST(DocumentsSaveXvfb, ThreeSelectedLinesIndentedByOneStepAreSaved) {
     TXvfb x;
     ASSERT_TRUE(x.Start());
     TChild q;
-    copy.Start(q, {}, copy.Environment("xcb", x.Display));
     qulonglong window = 0;
-    ASSERT_TRUE(WaitFor([&] { return (window = FindByName(x.Display, "Quillon", 400)) != 0; }, 20000))
-        << q->readAll().constData();
-    const QString loaded = "LoadFile() - Loaded: " + path + " |";
-    for (int i = 0; i < 3; ++i) {
-        Keys(x.Display, window, {"ctrl+o"});
-        if (WaitFor([&] { return FindByName(x.Display, "^Open$") != 0; }, 4000)) break;
-    }
-    ASSERT_TRUE(AnswerFileDialog(x.Display, "^Open$", path));
-    ASSERT_TRUE(WaitFor([&] { return QString::fromLocal8Bit(ReadAll(copy.TraceFile())).contains(loaded); }, 10000));
-    QThread::msleep(200);
+    ASSERT_NO_FATAL_FAILURE(StartAndOpen(copy, x, q, path, window));
     Keys(x.Display, window, {"ctrl+Home", "shift+Down", "shift+Down", "shift+Down", "Tab", "Tab", "shift+Tab",
                              "ctrl+s"});
     QByteArray saved;
@@ -245,18 +250,8 @@ TEST(DocumentsSaveXvfb, EditorConfigTrimsOnSaveAndBackupsRotate) {
     TXvfb x;
     ASSERT_TRUE(x.Start());
     TChild q;
-    copy.Start(q, {}, copy.Environment("xcb", x.Display));
     qulonglong window = 0;
-    ASSERT_TRUE(WaitFor([&] { return (window = FindByName(x.Display, "Quillon", 400)) != 0; }, 20000))
-        << q->readAll().constData();
-    const QString loaded = "LoadFile() - Loaded: " + path + " |";
-    for (int i = 0; i < 3; ++i) {
-        Keys(x.Display, window, {"ctrl+o"});
-        if (WaitFor([&] { return FindByName(x.Display, "^Open$") != 0; }, 4000)) break;
-    }
-    ASSERT_TRUE(AnswerFileDialog(x.Display, "^Open$", path));
-    ASSERT_TRUE(WaitFor([&] { return QString::fromLocal8Bit(ReadAll(copy.TraceFile())).contains(loaded); }, 10000));
-    QThread::msleep(200);
+    ASSERT_NO_FATAL_FAILURE(StartAndOpen(copy, x, q, path, window));
 
     Keys(x.Display, window, {"ctrl+Home"});
     Xdotool(x.Display, {"type", "--delay", "10", "X"}, 10000);
