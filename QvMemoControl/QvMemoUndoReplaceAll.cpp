@@ -198,27 +198,30 @@ void TReplaceAllUndo::TrailingBlanksStep(IQvMemoUndoHost* memo, bool bUndo)
 {
     ReplaceAllScope scope(memo, bUndo, true);
     const bool lsp = memo->LSPSyncronized();
+    // The entries ascend by line: one walk over the rows finds each line's first and last row.
+    const int n = memo->LineCount();
+    int row = 0, line = 0;
     for (const TLineText& e : FLineTexts) {
-        int x = 0, row = e.Line;
-        memo->GetWrappedPos(x, row);
+        while (line < e.Line && row < n) {
+            ++row;
+            while (row < n && memo->RowIsWrapped(row)) ++row;
+            ++line;
+        }
+        if (row >= n) break;
         // The blanks sit at the end of the line's last row.
         int last = row;
-        const int logicalLines = memo->LogicalLineCount();
-        if (e.Line + 1 < logicalLines) {
-            int nx = 0, next = e.Line + 1;
-            memo->GetWrappedPos(nx, next);
-            last = next - 1;
-        } else {
-            last = memo->LineCount() - 1;
-        }
+        while (last + 1 < n && memo->RowIsWrapped(last + 1)) ++last;
         QString s = memo->LineText(last);
         if (bUndo) {
             s += e.Text;
+        } else if (!e.Text.isEmpty() && s.endsWith(e.Text)) {
+            // Exactly the tail the command removed, whatever kind of white space it held.
+            s.chop(e.Text.size());
         } else {
-            qsizetype n = s.size();
-            while (n > 0 && IsTrailingBlank(s[n - 1])) --n;
-            if (n == s.size()) continue;
-            s.truncate(n);
+            qsizetype k = s.size();
+            while (k > 0 && IsTrailingBlank(s[k - 1])) --k;
+            if (k == s.size()) continue;
+            s.truncate(k);
         }
         memo->SetLineText(last, s);
         memo->ChangeLineHistory(row);
@@ -234,9 +237,15 @@ void TReplaceAllUndo::ToolUndo(IQvMemoUndoHost* memo)
     const bool lsp = memo->LSPSyncronized();
     for (const TLineText& e : FLineTexts) {
         if (e.Line < 0 || e.Line >= memo->LogicalLineCount()) continue;
-        memo->ReplaceInLine(e.Line, 0, -1, e.Text);
         int x = 0, row = e.Line;
         memo->GetWrappedPos(x, row);
+        // The whole logical line, also when it is wrapped over several rows.
+        if (memo->RowIsWrapped(row + 1)) {
+            memo->SetLogicalLineText(row, e.Text);
+            if (lsp) memo->LSPMemoChangeSet(row, row, false);
+        } else {
+            memo->ReplaceInLine(e.Line, 0, -1, e.Text);
+        }
         memo->ChangeLineHistory(row);
     }
     if (lsp) memo->FireMemoChange();

@@ -1053,6 +1053,9 @@ public:
     void MultiEditSmartPasteText(const QString& str, bool bInsertAtBOL, bool bForce, int nCurPos,
                                  bool bReplaceSelVariable);
     void MultiEditChangeCase(int ctype);   // a TCaseType
+    void MultiEditIndent();
+    void MultiEditUnIndent();
+    void MultiEditIndentLines(bool bIndent);
     void MultiEditMoveCursors(int ax, int ay, TShiftState shift, bool bSkipWordSymbols, bool bOnlyBeginningOfWord);
     void MultiEditSelectHomeEnd(bool bHome);
     bool MultiCursorSolid() const noexcept { return FMultiCursorSolid; }

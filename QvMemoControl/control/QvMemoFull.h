@@ -20,6 +20,7 @@
 
 class QLabel;
 class QTimer;
+struct TReplaceAllToolOptions;
 
 // The kinds of code-explorer entries shown in the lists: bit n stands for the TCEListItemType of ordinal n.
 using TCEListItemTypes = std::uint32_t;
@@ -149,6 +150,42 @@ public:
     TMemoMonitorLogFileEvent OnFollowTail;
     TGetMonitorLogFileOptionsEvent OnGetFollowTailOptions;
 
+    // ---- case, indentation and white-space commands (QvMemoCmdWhiteSpace.cpp) ----
+    void acnUpperCase();
+    void acnLowerCase();
+    void acnInvertCase();
+    void acnCapitalize();
+    void acnIndent();
+    void acnUnIndent();
+    void acnIndentByFold();
+    void IndentByFold();
+    void acnConvertSpacesToTabs(bool bLeadingOnly);
+    void acnConvertTabsToSpaces(bool bSave);
+    void acnRemoveTrailingWhiteSpaces(bool bSave);
+    void acnRemoveZeroWidthSpaces();
+    void acnRemoveCharacterFromText(const QString& wc);   // wc: a character code in decimal
+    void acnRemoveCharactersFromText(const QString& ws);  // codes separated by ";"
+    // The report of the zero-width characters present ("n * [#8203]" and a CR LF per kind); false: none.
+    bool CheckForZeroWidthSpaces(QString& wCodePoints);
+    bool RunTextTool(int tool, const QString& chars, const TReplaceAllToolOptions* options) override;
+    bool RunLineCommand(TLineCommand cmd, const TLineCommandArgs& args) override;
+    // ---- saving, log-file mode, hex editing and code pages (QvMemoCmdSave.cpp) ----
+    bool SaveDocument(bool bBackup, bool bBackupExt, bool bSilent, bool bSaveTempFile, const QString& sBackupFolder,
+                      bool bAutoSave, bool bAlwaysRunSaveFunctions);
+    bool SaveToFile(const QString& filename, bool bBackup = false, bool bBackupExt = false, bool bSilent = false,
+                    bool bSaveTempFile = false, const QString& sBackupFolder = QString(), bool bAutoSave = false,
+                    bool bAlwaysRunSaveFunctions = false) override;
+    std::int64_t AppendTail();
+    bool MonitorLogFileMode() const;
+    // Switching on for a modified document asks OnConfirmLogFileReload first (no handler: no); switching off
+    // gives the document the read-only state it had before.
+    void SetMonitorLogFileMode(bool V);
+    void SetMonitorLogFileOptions(bool bRepaint);
+    void HexEditBegin();
+    void HexEditEnd();
+    void UpdateForCodePage(int cp);
+    std::function<bool(QObject* Sender)> OnConfirmLogFileReload;
+
     // Document fields the host keeps on its editor (read and written directly by the document code).
     QString FSyntaxType;   // "Text", "Terminal", a definition's name
     int FLocalRemoteID = 0;
@@ -206,6 +243,17 @@ protected:
     }
     // The clipboard-capture timer's tick (the capture commands fill it in).
     virtual void ClipboardCaptureTimerTimer() {}
+    // The white-space commands' and the save's own steps.
+    class TRewriteScope;
+    void CaseCommand(int ctype, TMacroCmd cmd);
+    bool RewritePass(int form, QChar removed);   // a TReplaceAllUndo::TForm; true when a line changed
+    void RunSaveCleanUps();
+    virtual void RemoveTrailingBlankLinesAtSave(bool bAllowOne);
+    // Turns the lines into the code page's characters (a step of UpdateForCodePage; it may fail part way).
+    virtual void ConvertLinesForCodePage(int cp);
+    void GoDocumentEnd();
+    void AddHexEditBarrier();
+    bool FReadOnlyBeforeLogFile = false;
 
     // ---- fields, in their declared order ----
     int CEListBIdNr = 0;

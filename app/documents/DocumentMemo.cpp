@@ -80,7 +80,7 @@ void TQvDocumentMemo::SetEdCfg_TabWidth(int Value) {
 
 void TQvDocumentMemo::SetEdCfg_TrimTrailingWhitespace(const QString& Value) {
     FEdCfg_TrimTrailingWhitespace = Value;
-    if (!Value.isEmpty()) FSaveWithoutTrailingSpaces = Value == QStringLiteral("true");
+    TQvMemo::SetEdCfg_TrimTrailingWhitespace(Value);
 }
 
 void TQvDocumentMemo::SetEdCfg_InsertFinalNewline(const QString& Value) {

@@ -35,7 +35,7 @@ public:
     QString FEdCfg_IndentStyle, FEdCfg_EndOfLine, FEdCfg_Charset, FEdCfg_TrimTrailingWhitespace,
         FEdCfg_InsertFinalNewline;
     int FEdCfg_IndentSize = -1, FEdCfg_TabWidth = -1;
-    bool FSaveWithoutTrailingSpaces = false, FSaveWithFinalNewline = false;
+    bool FSaveWithFinalNewline = false;   // trimming trailing blanks is the control's SaveWithoutTrailingSpaces
 
 
     // IQvMemoTextHost

@@ -1,6 +1,5 @@
 // Saving documents: the editor's write with backups, Save, Save As, Save Copy As, As Encrypted and Save All,
 // plus the lookups and settings the document commands share.
-#include "DocumentBackup.h"
 #include "DocumentCommands.h"
 #include "PasswordDocument.h"
 
@@ -184,13 +183,21 @@ bool TDocumentCommands::MemoSaveToFile(TQvMemo* Memo, const QString& FileName, b
         // A protected document is written enciphered on every path, and without backups of its plain text.
         ok = PasswordDocument::SaveCryptFile(Memo, FileName, key, &error);
     } else {
-        if (bBackup)
-            DocumentBackup::MakeBackup(FileName, bBackupExt, sBackupFolder, [this](const QString& folder) {
+        // The control's save runs the save-time clean-ups, makes the backup and writes the file.
+        const TMemoBackupErrorEvent ownHandler = Memo->OnBackupError;
+        if (!ownHandler)
+            Memo->OnBackupError = [this](QObject*, const QString& folder) {
                 if (OnBackupError) OnBackupError(folder);
                 else Message(QStringLiteral("The backup folder \"%1\" does not exist.").arg(folder));
-            });
+            };
+        struct RestoreHandler {
+            TQvMemo* Memo;
+            const TMemoBackupErrorEvent& Handler;
+            ~RestoreHandler() { Memo->OnBackupError = Handler; }
+        } restore{Memo, ownHandler};
         Memo->Lines()->SetUseBOM(Memo->UseBOM());
-        ok = Memo->Lines()->SaveToFile(FileName, nullptr, &error);
+        ok = Memo->SaveToFile(FileName, bBackup, bBackupExt, bSilent, bSaveTempFile, sBackupFolder, bAutoSave, false);
+        error = Memo->LastSaveError();
         // An editor that answers the store's host interface has shown the reason already.
         if (!ok && dynamic_cast<IQvMemoTextHost*>(static_cast<TQvCustomMemo*>(Memo))) error.clear();
     }
@@ -204,22 +211,14 @@ bool TDocumentCommands::MemoSaveToFile(TQvMemo* Memo, const QString& FileName, b
 
 void TDocumentCommands::ZeroWidthCheck(TQvMemo* Memo) {
     if (!Memo || !SettingBool("Save", "CheckForZWSP", false)) return;
-    const char16_t kinds[] = {0x200B, 0x200C, 0x200D, 0xFEFF};
-    const QString text = Memo->Text();
     QString list;
-    for (char16_t k : kinds) {
-        const qsizetype n = text.count(QChar(k));
-        if (n) list += QStringLiteral("%1 * [#%2]\r\n").arg(n).arg(int(k));
-    }
-    if (list.isEmpty()) return;
+    if (!Memo->CheckForZeroWidthSpaces(list)) return;
     if (Ask(QString(), Text("Messages", "130", QStringLiteral("The document contains zero-width characters. Remove them?")) +
                            QStringLiteral("\r\n\r\n") + list,
             pbYes | pbNo) != mrYes)
         return;
-    QString cleaned = text;
-    for (char16_t k : kinds) cleaned.remove(QChar(k));
-    Memo->SetText(cleaned);
-    Memo->SetModified(true);
+    // One undoable pass: Ctrl+Z brings the characters back.
+    Memo->acnRemoveZeroWidthSpaces();
 }
 
 // ---- Save

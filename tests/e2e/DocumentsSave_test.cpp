@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <unistd.h>
 
 using namespace e2e;
@@ -31,6 +33,21 @@ bool AnswerBox(const QString& display, const QString& title, const QString& key)
     if (!WaitFor([&] { return (box = WindowByName(display, title)) != 0; }, 10000)) return false;
     Keys(display, box, {key});
     return WaitFor([&] { return WindowByName(display, title) == 0; }, 5000);
+}
+
+// Starts the program on the display and opens path through File > Open; window: the main window.
+void StartAndOpen(const TPortableCopy& copy, const TXvfb& x, TChild& q, const QString& path, qulonglong& window) {
+    copy.Start(q, {}, copy.Environment("xcb", x.Display));
+    ASSERT_TRUE(WaitFor([&] { return (window = WindowByName(x.Display, "Quillon", 400)) != 0; }, 20000))
+        << q->readAll().constData();
+    const QString loaded = "LoadFile() - Loaded: " + path + " |";
+    for (int i = 0; i < 3; ++i) {
+        Keys(x.Display, window, {"ctrl+o"});
+        if (WaitFor([&] { return WindowByName(x.Display, "^Open$") != 0; }, 4000)) break;
+    }
+    ASSERT_TRUE(AnswerNameDialog(x.Display, "^Open$", path));
+    ASSERT_TRUE(WaitFor([&] { return QString::fromLocal8Bit(ReadAll(copy.TraceFile())).contains(loaded); }, 10000));
+    QThread::msleep(200);
 }
 
 bool SetFolderWritable(const QString& folder, bool writable) {
@@ -148,18 +165,8 @@ TEST(DocumentsSaveXvfb, ThreeSelectedLinesIndentedByOneStepAreSaved) {
     TXvfb x;
     ASSERT_TRUE(x.Start());
     TChild q;
-    copy.Start(q, {}, copy.Environment("xcb", x.Display));
     qulonglong window = 0;
-    ASSERT_TRUE(WaitFor([&] { return (window = WindowByName(x.Display, "Quillon", 400)) != 0; }, 20000))
-        << q->readAll().constData();
-    const QString loaded = "LoadFile() - Loaded: " + path + " |";
-    for (int i = 0; i < 3; ++i) {
-        Keys(x.Display, window, {"ctrl+o"});
-        if (WaitFor([&] { return WindowByName(x.Display, "^Open$") != 0; }, 4000)) break;
-    }
-    ASSERT_TRUE(AnswerNameDialog(x.Display, "^Open$", path));
-    ASSERT_TRUE(WaitFor([&] { return QString::fromLocal8Bit(ReadAll(copy.TraceFile())).contains(loaded); }, 10000));
-    QThread::msleep(200);
+    ASSERT_NO_FATAL_FAILURE(StartAndOpen(copy, x, q, path, window));
     Keys(x.Display, window, {"ctrl+Home", "shift+Down", "shift+Down", "shift+Down", "Tab", "Tab", "shift+Tab",
                              "ctrl+s"});
     QByteArray saved;
@@ -174,6 +181,75 @@ TEST(DocumentsSaveXvfb, ThreeSelectedLinesIndentedByOneStepAreSaved) {
         },
         8000);
     EXPECT_TRUE(ok) << saved.toHex().constData();
+    Keys(x.Display, window, {"ctrl+q"});
+    EXPECT_TRUE(q->waitForFinished(10000));
+}
+
+namespace {
+
+// The backups of docs/trim.txt named as the save names them, oldest first by their time.
+QStringList TrimBackups(const QString& folder) {
+    static const QRegularExpression re(
+        QStringLiteral("^trim_\\(qv-quillon_\\d{4}-\\d{2}-\\d{2} \\d{2}\\.\\d{2}\\.\\d{2}\\.(\\d{1,3})\\)\\.txt$"));
+    QStringList out;
+    for (const QString& n : QDir(folder).entryList(QDir::Files, QDir::Name))
+        if (re.match(n).hasMatch()) out << n;
+    std::sort(out.begin(), out.end(), [](const QString& a, const QString& b) {
+        const QString ta = a.section(u'_', 2).section(u')', 0, 0), tb = b.section(u'_', 2).section(u')', 0, 0);
+        const QString da = ta.section(u'.', 0, 2), db = tb.section(u'.', 0, 2);
+        return da != db ? da < db : ta.section(u'.', 3).toInt() < tb.section(u'.', 3).toInt();
+    });
+    return out;
+}
+
+}  // namespace
+
+// A new user with backups switched on ([Save] Backup) edits a file whose folder's .editorconfig trims trailing
+// white space: Ctrl+S saves it without trailing blanks and leaves a backup with the bytes before; Ctrl+Z brings the
+// blanks back in the editor (typing after them keeps them in the next save); four more saves leave three backups.
+TEST(DocumentsSaveXvfb, EditorConfigTrimsOnSaveAndBackupsRotate) {
+    if (!TXvfb::Available()) GTEST_SKIP() << "Xvfb or xdotool is not installed";
+    TPortableCopy copy;
+    copy.EnableTrace(true);
+    ASSERT_TRUE(copy.Ok);
+    ASSERT_TRUE(copy.InstallDataFolder(QStringLiteral("[Customize]\r\nLoadInTab=0\r\n[Save]\r\nBackup=1\r\n"
+                                                      "[FileExt]\r\n.txt=PlainText\r\n")));
+    const QString docs = copy.Root() + "/docs";
+    const QString path = docs + "/trim.txt";
+    PutTestFile(docs + "/.editorconfig", "root = true\n\n[*]\ntrim_trailing_whitespace = true\n");
+    const QByteArray original = "alpha  \nbeta\t\n";
+    PutTestFile(path, original);
+    TXvfb x;
+    ASSERT_TRUE(x.Start());
+    TChild q;
+    qulonglong window = 0;
+    ASSERT_NO_FATAL_FAILURE(StartAndOpen(copy, x, q, path, window));
+
+    Keys(x.Display, window, {"ctrl+Home"});
+    Xdotool(x.Display, {"type", "--delay", "10", "X"}, 10000);
+    Keys(x.Display, window, {"ctrl+s"});
+    EXPECT_TRUE(WaitFor([&] { return ReadAll(path) == "Xalpha\nbeta\n"; }, 8000)) << ReadAll(path).constData();
+    QStringList backups = TrimBackups(docs);
+    ASSERT_EQ(backups.size(), 1) << QDir(docs).entryList(QDir::Files).join(", ").toStdString();
+    EXPECT_EQ(ReadAll(docs + "/" + backups[0]), original);
+
+    // Ctrl+Z undoes the trimming (the blanks are back); a letter typed after them keeps them in the next save.
+    Keys(x.Display, window, {"ctrl+z", "ctrl+Home", "End"});
+    Xdotool(x.Display, {"type", "--delay", "10", "Y"}, 10000);
+    Keys(x.Display, window, {"ctrl+s"});
+    EXPECT_TRUE(WaitFor([&] { return ReadAll(path) == "Xalpha  Y\nbeta\n"; }, 8000)) << ReadAll(path).constData();
+
+    for (int i = 0; i < 4; ++i) {
+        const QByteArray before = ReadAll(path);
+        Xdotool(x.Display, {"type", "--delay", "10", "z"}, 10000);
+        Keys(x.Display, window, {"ctrl+s"});
+        ASSERT_TRUE(WaitFor([&] { return ReadAll(path) != before; }, 8000)) << i;
+        backups = TrimBackups(docs);
+        EXPECT_EQ(ReadAll(docs + "/" + backups.last()), before) << "the newest backup holds the bytes before, save " << i;
+        QThread::msleep(20);
+    }
+    EXPECT_EQ(backups.size(), 3) << backups.join(", ").toStdString();
+    EXPECT_EQ(ReadAll(path), "Xalpha  Yzzzz\nbeta\n");
     Keys(x.Display, window, {"ctrl+q"});
     EXPECT_TRUE(q->waitForFinished(10000));
 }

@@ -1,6 +1,6 @@
 // Saving, backups, the save questions, closing and new documents, on tab groups of a test window with the
 // dialogs and questions answered by the test.
-#include "app/documents/DocumentBackup.h"
+#include "QvMemoControl/control/QvMemoBackup.h"
 #include "tests/support/TestFiles.h"
 #include "app/documents/DocumentCommands.h"
 #include "app/documents/PasswordDocument.h"
@@ -108,7 +108,7 @@ TEST(Backups, NamesCarryTheTimeWithMillisecondsWithoutLeadingZeros) {
         {"/w/Makefile", t, false, "Makefile_(qv-quillon_2024-05-03 14.05.09.250)"},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(DocumentBackup::BackupName(QString::fromLatin1(c.File), c.When, c.Bak), QString::fromLatin1(c.Name));
+        EXPECT_EQ(QvMemoBackup::BackupName(QString::fromLatin1(c.File), c.When, c.Bak), QString::fromLatin1(c.Name));
 }
 
 TEST(Backups, RotationKeepsThreeAndNeverDropsTheNewest) {
@@ -121,10 +121,10 @@ TEST(Backups, RotationKeepsThreeAndNeverDropsTheNewest) {
     QStringList made;
     for (int i = 0; i < 4; ++i) {
         ASSERT_TRUE(WriteTestFile(file, "v" + QByteArray::number(i)));
-        made << QFileInfo(DocumentBackup::MakeBackup(file, false, QString(), nullptr, base.addMSecs(ms[i]))).fileName();
+        made << QFileInfo(QvMemoBackup::MakeBackup(file, false, QString(), nullptr, base.addMSecs(ms[i]))).fileName();
     }
     WriteTestFile(dir.filePath(QStringLiteral("doc_(qv-quillon_not a time).txt")), "x");
-    const QStringList left = DocumentBackup::ExistingBackups(dir.path(), file, false);
+    const QStringList left = QvMemoBackup::ExistingBackups(dir.path(), file, false);
     EXPECT_EQ(left, (QStringList{made[1], made[2], made[3]}));
     EXPECT_EQ(ReadTestFile(dir.filePath(made[3])), "v3");
     EXPECT_TRUE(QFileInfo::exists(dir.filePath(QStringLiteral("doc_(qv-quillon_not a time).txt"))));
@@ -134,15 +134,15 @@ TEST(Backups, RotationKeepsThreeAndNeverDropsTheNewest) {
 TEST(Backups, FolderRules) {
     QTemporaryDir dir;
     const QString file = dir.filePath(QStringLiteral("d.txt"));
-    EXPECT_EQ(DocumentBackup::BackupFolderFor(file, QString(), nullptr), dir.path());
-    EXPECT_EQ(DocumentBackup::BackupFolderFor(file, QStringLiteral("bak"), nullptr), dir.filePath(QStringLiteral("bak")));
+    EXPECT_EQ(QvMemoBackup::BackupFolderFor(file, QString(), nullptr), dir.path());
+    EXPECT_EQ(QvMemoBackup::BackupFolderFor(file, QStringLiteral("bak"), nullptr), dir.filePath(QStringLiteral("bak")));
     EXPECT_TRUE(QFileInfo(dir.filePath(QStringLiteral("bak"))).isDir());
-    EXPECT_EQ(DocumentBackup::BackupFolderFor(file, dir.path(), nullptr), dir.path());
+    EXPECT_EQ(QvMemoBackup::BackupFolderFor(file, dir.path(), nullptr), dir.path());
     QString reported;
-    EXPECT_EQ(DocumentBackup::BackupFolderFor(file, QStringLiteral("/no/such/old"), [&](const QString& f) { reported = f; }),
+    EXPECT_EQ(QvMemoBackup::BackupFolderFor(file, QStringLiteral("/no/such/old"), [&](const QString& f) { reported = f; }),
               QString());
     EXPECT_EQ(reported, QStringLiteral("/no/such/old"));
-    EXPECT_EQ(DocumentBackup::BackupFolderFor(file, QStringLiteral("/no/such/old"), nullptr), dir.filePath(QStringLiteral("old")));
+    EXPECT_EQ(QvMemoBackup::BackupFolderFor(file, QStringLiteral("/no/such/old"), nullptr), dir.filePath(QStringLiteral("old")));
 }
 
 // ---- Save
@@ -167,7 +167,7 @@ TEST_F(Documents, SaveKeepsEncodingMarkAndBreaksAndKeepsBackups) {
         EXPECT_EQ(ReadTestFile(file), c.Expected) << c.Name;
         EXPECT_FALSE(m->Modified());
         EXPECT_TRUE(m->ModifiedAndSaved());
-        const QStringList backups = DocumentBackup::ExistingBackups(Dir.path(), file, false);
+        const QStringList backups = QvMemoBackup::ExistingBackups(Dir.path(), file, false);
         ASSERT_EQ(backups.size(), 1) << c.Name;
         EXPECT_EQ(ReadTestFile(Path(backups[0])), c.Bytes) << c.Name;
     }

@@ -1,5 +1,5 @@
 // Backup copies of saved documents: names, folder, rotation and the copy itself.
-#include "DocumentBackup.h"
+#include "QvMemoBackup.h"
 
 #include <QDir>
 #include <QFile>
@@ -10,7 +10,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-namespace DocumentBackup {
+namespace QvMemoBackup {
 
 namespace {
 
@@ -59,7 +59,8 @@ QStringList ExistingBackups(const QString& Folder, const QString& FileName, bool
         QString Name;
     };
     std::vector<TEntry> found;
-    const QStringList names = QDir(Folder).entryList({head + u'*'}, QDir::Files | QDir::Hidden);
+    // No name filter: the document's name may hold the filter's wildcard characters.
+    const QStringList names = QDir(Folder).entryList(QDir::Files | QDir::Hidden);
     for (const QString& n : names) {
         if (!n.startsWith(head) || !n.endsWith(tail) || n.size() < head.size() + tail.size()) continue;
         const QDateTime when = TimeOf(n.mid(head.size(), n.size() - head.size() - tail.size()));
@@ -99,11 +100,12 @@ QString BackupFolderFor(const QString& FilePath, const QString& BackupFolder,
 }
 
 QString MakeBackup(const QString& FilePath, bool BackupExt, const QString& BackupFolder,
-                   const std::function<void(const QString&)>& OnBackupError, const QDateTime& When) {
+                   const std::function<void(const QString&)>& OnBackupError, const QDateTime& When,
+                   int MaxFiles) {
     if (!QFileInfo(FilePath).isFile()) return QString();
     const QString folder = BackupFolderFor(FilePath, BackupFolder, OnBackupError);
     if (folder.isEmpty()) return QString();
-    PruneBackups(folder, FilePath, BackupExt);
+    PruneBackups(folder, FilePath, BackupExt, std::max(1, MaxFiles - 1));
     const QString target = QDir(folder).filePath(BackupName(FilePath, When, BackupExt));
     if (QFileInfo::exists(target)) QFile::remove(target);
     // A second name for the old contents costs nothing; the save then puts the new file in place beside it.
@@ -112,4 +114,4 @@ QString MakeBackup(const QString& FilePath, bool BackupExt, const QString& Backu
     return QFile::copy(FilePath, target) ? target : QString();
 }
 
-}  // namespace DocumentBackup
+}  // namespace QvMemoBackup

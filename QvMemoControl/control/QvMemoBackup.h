@@ -1,4 +1,4 @@
-// Time-stamped backup copies of saved documents: their names, the folder they go to, and the rotation that
+// Time-stamped backup copies of saved documents (the editor control's save makes them): their names, the folder they go to, and the rotation that
 // keeps at most a few per document and folder.
 #pragma once
 
@@ -8,7 +8,7 @@
 
 #include <functional>
 
-namespace DocumentBackup {
+namespace QvMemoBackup {
 
 constexpr int MaxBackupFiles = 3;
 
@@ -17,7 +17,8 @@ constexpr int MaxBackupFiles = 3;
 QString BackupName(const QString& FileName, const QDateTime& When, bool BackupExt);
 
 // The backups of FileName in Folder, oldest first by the time in their names (names that do not carry a
-// valid time are not backups of ours and are left out).
+// valid time are not backups of ours and are left out). The name is compared as it is: characters that are
+// wildcards elsewhere ("[", "*", "?") match only themselves.
 QStringList ExistingBackups(const QString& Folder, const QString& FileName, bool BackupExt);
 
 // Deletes the oldest backups so that Keep remain; never one of the Keep newest.
@@ -29,11 +30,11 @@ void PruneBackups(const QString& Folder, const QString& FileName, bool BackupExt
 QString BackupFolderFor(const QString& FilePath, const QString& BackupFolder,
                         const std::function<void(const QString&)>& OnBackupError);
 
-// Keeps a backup of the existing file before it is saved: prunes, then links or copies the old file to its
-// backup name. The original is never moved, so a failed save leaves it where it was. Returns the backup's
-// path, empty when none was made.
+// Keeps a backup of the existing file before it is saved: prunes to MaxFiles - 1 (at least the newest one
+// stays), then links or copies the old file to its backup name. The original is never moved or truncated, so a
+// failed save leaves it where it was. Returns the backup's path, empty when none was made.
 QString MakeBackup(const QString& FilePath, bool BackupExt, const QString& BackupFolder,
                    const std::function<void(const QString&)>& OnBackupError,
-                   const QDateTime& When = QDateTime::currentDateTime());
+                   const QDateTime& When = QDateTime::currentDateTime(), int MaxFiles = MaxBackupFiles);
 
-}  // namespace DocumentBackup
+}  // namespace QvMemoBackup
