@@ -20,15 +20,38 @@ public:
         SetHasLoaded(true);
         SetShowLineChanges(true);
         SetTabSize(4);
+        SetKeepTrailing(true);   // trailing blanks are part of what the commands are tested on
     }
     void RequestRepaint(const QRect&) override {}
-    void SetLinesText(const QStringList& lines) { SetText(lines.join(QStringLiteral("\r\n"))); }
+    void SetLinesText(const QStringList& lines)
+    {
+        SetText(lines.join(QStringLiteral("\r\n")));
+        if (FWrapWanted && !WordWrap()) SetWordWrap(true);
+    }
+    // Word wrap at a fixed 12 columns, switched on with the next text.
     void Wrap(bool on)
     {
         if (!on) return;
+        SetVisibleColumns(*this, 40);
         SetWrapAtColumn(true);
         SetWrapAtColumnValue(12);
-        SetWordWrap(true);
+        FWrapWanted = true;
+    }
+    bool FWrapWanted = false;
+    // The rows a fresh wrap makes of the logical lines.
+    QStringList FreshRows() const
+    {
+        QStringList rows;
+        for (const QString& line : LogicalLines(*this)) {
+            const QList<int> lens = WrapRowLengths(line);
+            int at = 0;
+            for (int len : lens) {
+                rows << line.mid(at, len);
+                at += len;
+            }
+            if (lens.isEmpty()) rows << line;
+        }
+        return rows;
     }
     // Selects from (ax, line ay) to (bx, line by), logical positions.
     void Select(int ax, int ay, int bx, int by)
@@ -197,19 +220,20 @@ TEST(MemoLineCmds, EachCommandUndoesAndRedoesWithAndWithoutWrap)
                 EXPECT_EQ(after.lines, c.expected);
             }
             EXPECT_EQ(m.UndoCount(), records + 1) << "one undo step";
+            auto rowsFresh = [&](const char* when) {
+                if (wrap) {
+                    EXPECT_EQ(Rows(m), m.FreshRows()) << "rows are a fresh wrap of the text " << when;
+                }
+            };
+            rowsFresh("after the command");
             m.Undo();
             EXPECT_EQ(m.Snap(), before) << "undo";
+            rowsFresh("after undo");
             m.Redo();
             EXPECT_EQ(m.Snap(), after) << "redo";
+            rowsFresh("after redo");
             m.Undo();
             EXPECT_EQ(m.Snap(), before) << "undo again";
-            if (wrap) {
-                // The rows are a fresh wrap of the text.
-                TCmdMemo fresh;
-                fresh.Wrap(true);
-                fresh.SetLinesText(m.Snap().lines);
-                EXPECT_EQ(Rows(m), Rows(fresh)) << "rows after the steps";
-            }
 
             // A copy of the record in another editor holding the text after the command undoes the same.
             m.Redo();
