@@ -232,8 +232,7 @@ void TCompressLinesUndo::Assign(const TUndo& AItem, IQvMemoUndoHost* AMemo)
     TDeletedLinesUndo::Assign(AItem, AMemo);
     if (auto* s = dynamic_cast<const TCompressLinesUndo*>(&AItem)) {
         FPreserveOneBlankLine = s->FPreserveOneBlankLine;
-        FMarkedFirst = s->FMarkedFirst;
-        FMarkedLast = s->FMarkedLast;
+        FMarkedLines = s->FMarkedLines;
     }
 }
 
@@ -258,15 +257,7 @@ void TCompressLinesUndo::PerformUndo()
     TChangeHistoryScope history(memo, true);
     memo->DetachLinesChange();
     const int first = PutBack(memo);
-    // The command marked every line it kept in its range; with the lines back they are the range's lines that
-    // were not deleted.
-    QList<int> deleted = OriginalLines(FDeleted);
-    int k = 0;
-    for (int line = FMarkedFirst; line <= FMarkedLast; ++line) {
-        while (k < deleted.size() && deleted[k] < line) ++k;
-        if (k < deleted.size() && deleted[k] == line) continue;
-        memo->ChangeLineHistory(LineRow(memo, line));
-    }
+    for (int line : FMarkedLines) memo->ChangeLineHistory(LineRow(memo, line));
     EndStep(memo, first, false);
 }
 

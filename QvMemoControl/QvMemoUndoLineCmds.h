@@ -115,12 +115,9 @@ public:
     QV_UNDO_CLASS(TCompressLinesUndo)
     void Assign(const TUndo& AItem, IQvMemoUndoHost* AMemo) override;
     QV_UNDO_PROPERTY(bool, PreserveOneBlankLine)
-    // The range whose kept lines the command marked changed (logical, ordered).
-    void SetMarkedRange(int first, int last)
-    {
-        FMarkedFirst = first;
-        FMarkedLast = last;
-    }
+    // The lines the command marked changed (the lines it kept that hold text), numbered as before it.
+    const QList<int>& MarkedLines() const { return FMarkedLines; }
+    void SetMarkedLines(QList<int> lines) { FMarkedLines = std::move(lines); }
 
 protected:
     void PerformUndo() override;
@@ -128,7 +125,7 @@ protected:
 
 private:
     bool FPreserveOneBlankLine = false;
-    int FMarkedFirst = 0, FMarkedLast = -1;
+    QList<int> FMarkedLines;
 };
 
 // Count copies of the caret's line inserted below it: caret before on the line, after on the last copy.

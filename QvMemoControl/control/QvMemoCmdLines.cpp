@@ -632,7 +632,7 @@ void TQvMemo::CompressLines(bool bPreserveOneBlankLine)
     if (hasAfter) blank[lines.size()] = blankAt(LinesOf(*this, after, after).front());
     QList<TDeletedLine> deleted;
     QList<int> numbers;
-    std::vector<int> keptMarked;
+    QList<int> keptMarked;
     bool kept = false, inRun = false;
     for (size_t i = 0; i < lines.size(); ++i) {
         const int line = firstLine + int(i);
@@ -681,7 +681,7 @@ void TQvMemo::CompressLines(bool bPreserveOneBlankLine)
     SetTextCursor(LineLength(lastRow), lastRow, true);
     SetSelectionFields(0, std::min(first, lastRow), FCurX, lastRow);
     if (FLSPSyncronized) FireMemoChange();
-    u->SetMarkedRange(firstLine, firstLine + int(lines.size()) - 1);
+    u->SetMarkedLines(keptMarked);
     u->SetDeleted(std::move(deleted));
     int ax = FCurX, ay = FCurY;
     RowPosToLogical(ax, ay);

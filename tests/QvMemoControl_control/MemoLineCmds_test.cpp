@@ -195,7 +195,7 @@ void SetBookmarks(TCmdMemo& m, int line)
     if (line < 0) return;
     int x = 0, y = line;
     m.LogicalPosToRow(x, y);
-    m.SetBookmark(3, y);
+    m.SetBookmark(y, 3);
 }
 
 }  // namespace MemoLineCmds_test
@@ -355,6 +355,7 @@ TEST(MemoLineCmds, MoveAtEveryCaretIsOneStep)
     p1.aSelStartY = p1.aSelEndY = 3;
     p0.aSelStartX = p0.aSelEndX = p1.aSelStartX = p1.aSelEndX = 0;
     m.SetMultiCursorList({p0, p1});
+    m.SetAllowMultiEditMode(true);
     m.SetMultiEditMode(true);
     m.acnMoveLinesDown();
     EXPECT_EQ(m.Snap().lines, QStringList({"b", "a", "c", "e", "d"}));
