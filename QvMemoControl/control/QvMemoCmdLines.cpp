@@ -10,6 +10,7 @@
 #include "QvMemoControl/QvMemoUndoLineCmds.h"
 
 #include <QApplication>
+#include <algorithm>
 #include <QCursor>
 #include <QHash>
 #include <unordered_set>
@@ -48,6 +49,14 @@ struct TBusyCursor {
     TBusyCursor() { QApplication::setOverrideCursor(QCursor(Qt::WaitCursor)); }
     ~TBusyCursor() { QApplication::restoreOverrideCursor(); }
 };
+
+// The first row of a logical line: no walk while nothing wraps (the commands mark many lines).
+int RowOfLine(const TQvCustomMemo& m, int line)
+{
+    int x = 0, y = line;
+    m.GetWrappedPos(x, y);
+    return y;
+}
 
 }  // namespace QvMemoCmdLines
 
@@ -514,11 +523,7 @@ void TQvMemo::DeleteBlankLines(int nFrom, int nTo)
     u->SetSelection(this, std::min(sx, LineLength(first)), first, std::min(ex, LineLength(last)), last);
     DeleteLogicalLines(numbers);
     for (const TDeletedLine& d : deleted)
-        if (d.Line > 0) {
-            int x = 0, y = d.Line - 1;
-            LogicalPosToRow(x, y);
-            ChangeLineHistory(y);
-        }
+        if (d.Line > 0) ChangeLineHistory(RowOfLine(*this, d.Line - 1));
     if (FLSPSyncronized) FireMemoChange();
     int lx = 0, lastLine = firstLine + int(lines.size()) - 1 - int(deleted.size());
     LogicalPosToRow(lx, lastLine);
@@ -558,19 +563,49 @@ void TQvMemo::DeleteDuplicateLines(int nFrom, int nTo, bool bUnique)
     int line0 = 0, firstLine = first;
     RowPosToLogical(line0, firstLine);
     const std::vector<TLineRows> lines = LinesOf(*this, first, last);
-    // The first occurrence of a text stays; a hash set finds the later ones in one pass (the same rows a
-    // comparison of every pair would find). Empty lines are never duplicates.
-    std::unordered_set<QString, THashView> seen;
-    seen.reserve(lines.size());
+    // The first occurrence of a text stays. Every non-empty line is hashed from one reused buffer, the hashes are
+    // sorted, and only lines whose hashes meet are compared by text: the rows a comparison of every pair would
+    // find, without a string or a set node per line. Empty lines are never duplicates.
+    struct THashed {
+        std::size_t Hash;
+        int Index;
+    };
+    std::vector<THashed> hashed;
+    hashed.reserve(lines.size());
+    QString buf;
+    auto textOf = [&](size_t i) {
+        int rows = 0;
+        return lines[i].Rows > 1 ? st.GetUnwrappedLine(lines[i].Row, rows) : st.Get(lines[i].Row);
+    };
+    for (size_t i = 0; i < lines.size(); ++i) {
+        if (lines[i].Rows > 1) {
+            const QString t = textOf(i);
+            if (!t.isEmpty()) hashed.push_back({qHash(t), int(i)});
+            continue;
+        }
+        const int len = st.GetBuffer(lines[i].Row, buf);
+        if (len > 0) hashed.push_back({qHash(QStringView(buf).left(len)), int(i)});
+    }
+    std::sort(hashed.begin(), hashed.end(), [](const THashed& a, const THashed& b) {
+        return a.Hash != b.Hash ? a.Hash < b.Hash : a.Index < b.Index;
+    });
+    std::vector<char> dup(lines.size(), 0);
+    for (size_t g = 0; g < hashed.size();) {
+        size_t e = g + 1;
+        while (e < hashed.size() && hashed[e].Hash == hashed[g].Hash) ++e;
+        if (e - g > 1) {
+            std::unordered_set<QString, THashView> seen;   // the group, in line order
+            for (size_t k = g; k < e; ++k)
+                if (!seen.insert(textOf(size_t(hashed[k].Index))).second) dup[size_t(hashed[k].Index)] = 1;
+        }
+        g = e;
+    }
     QList<TDeletedLine> deleted;
     QList<int> numbers;
     for (size_t i = 0; i < lines.size(); ++i) {
-        int rows = 0;
-        QString text = lines[i].Rows > 1 ? st.GetUnwrappedLine(lines[i].Row, rows) : st.Get(lines[i].Row);
-        if (text.isEmpty()) continue;
-        if (seen.insert(text).second) continue;
+        if (!dup[i]) continue;
         const int line = firstLine + int(i);
-        deleted.append({line - int(deleted.size()), std::move(text)});
+        deleted.append({line - int(deleted.size()), textOf(i)});
         numbers.append(line);
     }
     if (deleted.isEmpty()) return;
@@ -580,11 +615,7 @@ void TQvMemo::DeleteDuplicateLines(int nFrom, int nTo, bool bUnique)
     u->SetUnique(bUnique);
     DeleteLogicalLines(numbers);
     for (const TDeletedLine& d : deleted)
-        if (d.Line > 0) {
-            int x = 0, y = d.Line - 1;
-            LogicalPosToRow(x, y);
-            ChangeLineHistory(y);
-        }
+        if (d.Line > 0) ChangeLineHistory(RowOfLine(*this, d.Line - 1));
     if (FLSPSyncronized) FireMemoChange();
     int lx = 0, lastLine = firstLine + int(lines.size()) - 1 - int(deleted.size());
     LogicalPosToRow(lx, lastLine);
@@ -668,9 +699,7 @@ void TQvMemo::CompressLines(bool bPreserveOneBlankLine)
         qsizetype d = 0;
         for (int line : keptMarked) {
             while (d < numbers.size() && numbers[d] < line) ++d;
-            int x = 0, y = line - int(d);
-            LogicalPosToRow(x, y);
-            ChangeLineHistory(y);
+            ChangeLineHistory(RowOfLine(*this, line - int(d)));
         }
     }
     const int keptLines = int(lines.size()) - int(deleted.size());
