@@ -194,6 +194,17 @@ void TDeletedLinesUndo::MarkLinesBefore(IQvMemoUndoHost* memo, bool bAfterPutBac
     }
 }
 
+void TDeletedLinesUndo::LinesStep(bool bPutBack, bool bClearStyles) const
+{
+    IQvMemoUndoHost* memo = Memo();
+    if (FDeleted.isEmpty()) return;
+    TChangeHistoryScope history(memo, bPutBack);
+    memo->DetachLinesChange();
+    const int first = bPutBack ? PutBack(memo) : DeleteAgain(memo);
+    MarkLinesBefore(memo, bPutBack);
+    EndStep(memo, first, bClearStyles);
+}
+
 void TDeletedLinesUndo::EndStep(IQvMemoUndoHost* memo, int firstRow, bool bClearStyles)
 {
     if (memo->LSPSyncronized()) memo->FireMemoChange();
@@ -209,23 +220,10 @@ void TDeleteBlankLinesUndo::PerformRedo()
     const int sy = LineRow(memo, std::min(FOldUndoSelStartY, FOldUndoSelEndY));
     const int ey = LineRow(memo, std::max(FOldUndoSelStartY, FOldUndoSelEndY));
     memo->SetSelectionFields(0, sy, 0, ey);
-    if (memo->RunLineCommand(TCmd::DeleteBlankLines, {})) return;
-    memo->DetachLinesChange();
-    const int first = DeleteAgain(memo);
-    MarkLinesBefore(memo, false);
-    EndStep(memo, first, true);
+    if (!memo->RunLineCommand(TCmd::DeleteBlankLines, {})) LinesStep(false, true);
 }
 
-void TDeleteBlankLinesUndo::PerformUndo()
-{
-    IQvMemoUndoHost* memo = Memo();
-    if (FDeleted.isEmpty()) return;
-    TChangeHistoryScope history(memo, true);
-    memo->DetachLinesChange();
-    const int first = PutBack(memo);
-    MarkLinesBefore(memo, true);
-    EndStep(memo, first, false);
-}
+void TDeleteBlankLinesUndo::PerformUndo() { LinesStep(true, false); }
 
 void TCompressLinesUndo::Assign(const TUndo& AItem, IQvMemoUndoHost* AMemo)
 {
@@ -439,27 +437,8 @@ void TDeleteLinesUndo::Assign(const TUndo& AItem, IQvMemoUndoHost* AMemo)
     if (auto* s = dynamic_cast<const TDeleteLinesUndo*>(&AItem)) FUnique = s->FUnique;
 }
 
-void TDeleteLinesUndo::PerformRedo()
-{
-    IQvMemoUndoHost* memo = Memo();
-    if (FDeleted.isEmpty()) return;
-    TChangeHistoryScope history(memo, false);
-    memo->DetachLinesChange();
-    const int first = DeleteAgain(memo);
-    MarkLinesBefore(memo, false);
-    EndStep(memo, first, true);
-}
-
-void TDeleteLinesUndo::PerformUndo()
-{
-    IQvMemoUndoHost* memo = Memo();
-    if (FDeleted.isEmpty()) return;
-    TChangeHistoryScope history(memo, true);
-    memo->DetachLinesChange();
-    const int first = PutBack(memo);
-    MarkLinesBefore(memo, true);
-    EndStep(memo, first, true);
-}
+void TDeleteLinesUndo::PerformRedo() { LinesStep(false, true); }
+void TDeleteLinesUndo::PerformUndo() { LinesStep(true, true); }
 
 // ---- sort ----
 

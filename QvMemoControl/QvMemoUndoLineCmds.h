@@ -91,6 +91,8 @@ protected:
     // The change marks the deletion gave the line before every deleted one (number - 1 at the moment of its
     // deletion): set again after DeleteAgain, taken back after PutBack.
     void MarkLinesBefore(IQvMemoUndoHost* memo, bool bAfterPutBack) const;
+    // A whole direct step: the lines out again (bPutBack false) or back, with the marks of the lines before them.
+    void LinesStep(bool bPutBack, bool bClearStyles) const;
     // The common ending of a direct step: OnMemoChange, styles from the first row, LinesChanged.
     static void EndStep(IQvMemoUndoHost* memo, int firstRow, bool bClearStyles);
 
