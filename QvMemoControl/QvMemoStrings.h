@@ -134,6 +134,11 @@ public:
     void DoDelete(int Index);
     void DeleteSilent(int Index, bool IncludeWrapped);
     void DeleteLinesSilent(int startLine, int endLine, bool IncludeWrapped);
+    // Many rows out, or in, under one lock in one pass from the top (QvMemoStringsCompact.cpp). Delete takes
+    // ascending indexes of the rows as they stand; insert takes ascending indexes the new rows have once all are
+    // in. No notification; the bound of cached line states follows the rows.
+    void DeleteRowsSilent(const std::vector<int>& rows);
+    void InsertRowsSilent(const std::vector<std::pair<int, QString>>& rows);
     void DeleteLineFromReal(int Index);
     void ClearLine(int index, bool bFreeObject);
 

@@ -176,6 +176,14 @@ public:
         QString Separator;
     };
     virtual bool RunLineCommand(TLineCommand cmd, const TLineCommandArgs& args) { return false; }
+    // Many whole logical lines out or back in one pass (the line commands and their records): delete takes
+    // ascending numbers of the lines as they stand, insert ascending numbers the lines have once all are in. No
+    // undo record and no change mark; the language server hears of the whole text once. False: not offered, the
+    // caller works line by line.
+    virtual bool DeleteLogicalLines(const QList<int>& lines) { return false; }
+    virtual bool InsertLogicalLines(const QList<std::pair<int, QString>>& lines) { return false; }
+    // Exchanges two rows with their attributes (bookmarks and marks travel with the text).
+    virtual void SwapRows(int rowA, int rowB) {}
     // Splits and joins of many lines in one linear pass (hard wrap and its undo). Each pair is (logical line,
     // 1-based position where its second part begins), ascending, lines numbered after the earlier splits; bIndent:
     // the second parts carry (got) the line's leading blanks. False: not offered, the caller works line by line.

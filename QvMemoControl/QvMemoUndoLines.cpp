@@ -90,9 +90,25 @@ void TSplitLinesUndo::Assign(const TUndo& AItem, IQvMemoUndoHost* AMemo)
 
 QString TSplitLinesUndo::PointsText() const
 {
+    // Written digit by digit into one buffer: millions of breaks must not cost a string each.
     QString s;
-    s.reserve(FPoints.size() * 10 + 100);
-    for (const TSplitPoint& p : FPoints) s += QString::number(p.Line) + u'|' + QString::number(p.Pos) + u'|';
+    s.reserve(FPoints.size() * 12 + 100);
+    auto put = [&s](int v) {
+        char16_t digits[12];
+        int n = 0;
+        unsigned u = v < 0 ? 0u - unsigned(v) : unsigned(v);
+        do {
+            digits[n++] = char16_t(u'0' + u % 10);
+            u /= 10;
+        } while (u);
+        if (v < 0) s += u'-';
+        while (n > 0) s += QChar(digits[--n]);
+        s += u'|';
+    };
+    for (const TSplitPoint& p : FPoints) {
+        put(p.Line);
+        put(p.Pos);
+    }
     return s;
 }
 

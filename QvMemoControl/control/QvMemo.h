@@ -1187,6 +1187,10 @@ public:
     void SplitLinesAtColumn(bool bAll, int nColumn, bool bIndentWrap);
     bool SplitLogicalLines(const QList<std::pair<int, int>>& points, bool bIndent) override;
     bool JoinLogicalLines(const QList<std::pair<int, int>>& points, bool bIndent) override;
+    // Whole logical lines out or back in one pass over the store (QvMemoLinesBulk.cpp).
+    bool DeleteLogicalLines(const QList<int>& lines) override;
+    bool InsertLogicalLines(const QList<std::pair<int, QString>>& lines) override;
+    void SwapRows(int rowA, int rowB) override;
     // What the line-command records ask of the editor (QvMemoLineTools.cpp).
     bool RowIsWrapped(int row) const override;
     void SetLogicalLineText(int row, const QString& text) override;

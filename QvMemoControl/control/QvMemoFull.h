@@ -93,6 +93,34 @@ public:
     // The annotation-bar strip that shows lines first..last, in bar coordinates (empty without a bar).
     QRect AnnotationStrip(int first, int last) const;
 
+    // ---- joining, splitting, moving, duplicating and deleting lines (QvMemoCmdLines.cpp) ----
+    // The acn forms carry the guards, leave multi-caret mode and record the macro step; the others are the
+    // workers. Each is one undo step; line numbers are rows, -1 for "the selection or the document".
+    void acnJoinLines(bool bNoSpace);
+    void acnSplitLines();
+    void acnMoveLinesUp();
+    void acnMoveLinesDown();
+    void acnDuplicateLineTimes(int nr);
+    void acnDeleteBlankLines();
+    void acnDeleteDuplicateLines();
+    void acnCompressLines(bool bPreserveOneBlankLine);
+    void acnRemoveTrailingBlankLines();
+    void JoinLines(bool bAll, bool bNoSpace, bool bSkipBlankLines, bool bRemoveLeadingSpaces,
+                   bool bRemoveLeadingSpacesFromFirstLine);
+    void JoinAllLines(bool bSkipBlankLines);
+    void SplitAllLinesAtMargin(int nMargin, bool bIndentWrap);
+    void MoveLinesUp();
+    void MoveLinesDown();
+    void MultiEditMoveLinesUp();
+    void MultiEditMoveLinesDown();
+    void DuplicateLineTimes(int nr);
+    void DeleteBlankLines(int nFrom, int nTo);
+    void DeleteDuplicateLines(int nFrom, int nTo, bool bUnique);
+    void CompressLines(bool bPreserveOneBlankLine);
+    void DeleteTrailingBlankLines(bool bAtSave);
+    // The replay of the line-command records.
+    bool RunLineCommand(TLineCommand cmd, const TLineCommandArgs& args) override;
+
     // ---- properties ----
     QV_MEMO_PLAIN(bool, AddToMRU)
     QV_MEMO_PLAIN(bool, CaptureClipboard)
@@ -279,6 +307,11 @@ protected:
     bool FSaveWithoutTrailingBlankLines = false;
     bool FSpaceShouldExpandAbbreviations = false;
     bool FTabShouldExpandAbbreviations = true;
+    // The line commands' shared pieces (QvMemoCmdLines.cpp).
+    void LineCommandRange(bool bUseSelection, int& first, int& last) const;
+    void MoveLinesBy(bool bUp);
+    void MultiEditMoveLines(bool bUp);
+    void AddLineCommandUndo(std::unique_ptr<TUndo> u, bool bDiffSync);
     // Written by a worker before its hand-over, read on the user-interface thread inside it.
     std::atomic<int> FThreadCurX{0}, FThreadCurY{0};
     bool FUpdateAnnotationBar = false;

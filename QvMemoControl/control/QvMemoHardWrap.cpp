@@ -75,14 +75,18 @@ void TQvCustomMemo::SplitLinesImpl(bool bAll, int width, bool bPixels, bool bInd
         // The split points first (the text as it will be: each second part again, with its indent), then one
         // pass over the store makes them, so a whole-file split stays linear.
         QList<std::pair<int, int>> points;
+        const TWrapParams base = WrapBase();   // the break search's settings, the same for every piece
+        QString owned;
         for (int j = first; j <= last && j < LineCount(); ++j, ++line) {
-            QString text = LineText(j);
-            const QString indent = bIndentWrap ? LeadingWhite(text) : QString();
+            const QString full = LineText(j);
+            const QString indent = bIndentWrap ? LeadingWhite(full) : QString();
+            // Without an indent each second part is a view into the line: no copy per piece.
+            QStringView text = full;
             for (;;) {
                 int w = std::min(width, int(text.size()));
-                if (bPixels && text.contains(u'\t')) w = ToRealCursorPos(j, width, text);
+                if (bPixels && text.contains(u'\t')) w = ToRealCursorPos(j, width, text.toString());
                 if (w >= text.size()) break;
-                const int c = FindLineBreakFromString(text, w, 15);
+                const int c = BreakFromView(text, w, 15, base);
                 int p = c;
                 while (p >= 9 && p > c - 15 && !IsSplitBreak(text[p - 1])) --p;
                 if (p >= 1 && IsOpening(text[p - 1])) --p;
@@ -92,9 +96,16 @@ void TQvCustomMemo::SplitLinesImpl(bool bAll, int width, bool bPixels, bool bInd
                 points.append({line, p});
                 u->AddPoint(line, p);
                 ++line;
-                const QString rest = indent + text.mid(p - 1);
-                if (rest.size() >= text.size()) break;   // an indent as wide as the cut: no progress
-                text = rest;
+                if (indent.isEmpty()) {
+                    const QStringView rest = text.mid(p - 1);
+                    if (rest.size() >= text.size()) break;
+                    text = rest;
+                } else {
+                    QString rest = indent + text.mid(p - 1).toString();
+                    if (rest.size() >= text.size()) break;   // an indent as wide as the cut: no progress
+                    owned = std::move(rest);
+                    text = owned;
+                }
             }
         }
         if (!points.isEmpty()) SplitLogicalLines(points, bIndentWrap);
