@@ -180,6 +180,8 @@ bool TQvMemo::RunLineCommand(TLineCommand cmd, const TLineCommandArgs& args)
     case TLineCommand::CompressLines: acnCompressLines(args.PreserveOneBlankLine); return true;
     case TLineCommand::DuplicateLineTimes: acnDuplicateLineTimes(args.Count); return true;
     case TLineCommand::RemoveTrailingBlankLines: acnRemoveTrailingBlankLines(); return true;
+    case TLineCommand::IndentByFold: acnIndentByFold(); return true;
+    case TLineCommand::UpdateForCodePage: UpdateForCodePage(args.Count); return true;
     default: return TQvCustomMemo::RunLineCommand(cmd, args);
     }
 }

@@ -26,8 +26,8 @@ void TQvMemo::RunSaveCleanUps()
     if (SaveAndRemoveCharacters()) acnRemoveCharactersFromText(RemoveCharsString());
 }
 
-// The removal of trailing blank lines belongs to the line commands; a build without them removes none.
-void TQvMemo::RemoveTrailingBlankLinesAtSave(bool) {}
+// The line command's save form: it keeps one blank line after text when the option allows it.
+void TQvMemo::RemoveTrailingBlankLinesAtSave(bool) { DeleteTrailingBlankLines(true); }
 
 bool TQvMemo::SaveToFile(const QString& filename, bool bBackup, bool bBackupExt, bool bSilent, bool bSaveTempFile,
                          const QString& sBackupFolder, bool bAutoSave, bool bAlwaysRunSaveFunctions)
@@ -209,14 +209,3 @@ void TQvMemo::UpdateForCodePage(int cp)
     SetModified(true);
 }
 
-// ---------------------------------------------------------------------------------------------------------------
-// Commands the line-command records run again
-
-bool TQvMemo::RunLineCommand(TLineCommand cmd, const TLineCommandArgs& args)
-{
-    switch (cmd) {
-    case TLineCommand::IndentByFold: acnIndentByFold(); return true;
-    case TLineCommand::UpdateForCodePage: UpdateForCodePage(args.Count); return true;
-    default: return false;
-    }
-}

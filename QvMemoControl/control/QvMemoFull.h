@@ -196,7 +196,6 @@ public:
     // The report of the zero-width characters present ("n * [#8203]" and a CR LF per kind); false: none.
     bool CheckForZeroWidthSpaces(QString& wCodePoints);
     bool RunTextTool(int tool, const QString& chars, const TReplaceAllToolOptions* options) override;
-    bool RunLineCommand(TLineCommand cmd, const TLineCommandArgs& args) override;
     // ---- saving, log-file mode, hex editing and code pages (QvMemoCmdSave.cpp) ----
     bool SaveDocument(bool bBackup, bool bBackupExt, bool bSilent, bool bSaveTempFile, const QString& sBackupFolder,
                       bool bAutoSave, bool bAlwaysRunSaveFunctions);
