@@ -93,6 +93,7 @@ bool TQvCustomMemo::FindText(const QString& SearchStr, TQvFindOptions Options, i
     for (int i = 1; i < N; ++i) tail << (bCase ? pat[i] : TQvUniUtils::QvWideLowercase(pat[i]));
     auto rowAs = [&](int row) { return bCase ? LineText(row) : TQvUniUtils::QvWideLowercase(LineText(row)); };
     const int n = LineCount();
+    const bool wrapping = FWordWrap || FForceWrap;   // only then do continuation rows exist
     int Y = FCurY;
     bool drop = true;
     int mx = -1, my = -1, ex = -1, ey = -1;   // the match found
@@ -127,7 +128,7 @@ bool TQvCustomMemo::FindText(const QString& SearchStr, TQvFindOptions Options, i
         }
         // A match may run on into the continuation row of a soft wrap; it still starts in this row.
         int bufLen = rowLen;
-        if (wEnd == rowLen && L > 0 && Y + 1 < n && GetWrapped(Y + 1)) {
+        if (wrapping && wEnd == rowLen && L > 0 && Y + 1 < n && GetWrapped(Y + 1)) {
             const QString next = LineText(Y + 1);
             const int k = std::min(L, int(next.size()));
             if (FFindBuf.size() < rowLen + k) FFindBuf.resize(rowLen + k + 100);
