@@ -32,26 +32,26 @@ void TQvMemo::DeleteByUnit(const std::function<void()>& select)
 
 // ---- caret moves ----
 
+void TQvMemo::HomeEndStep(bool bHome)
+{
+    auto step = [this, bHome] {
+        bHome ? GoHome(0, HomeEndKeysIgnoreSoftBreaks()) : GoEnd(0, HomeEndKeysIgnoreSoftBreaks());
+    };
+    if (MultiCaretsActive())
+        MultiEditEachCaret([&](TMultiCursorPos&) { step(); }, true);
+    else
+        step();
+    RecordStep(bHome ? cmdGoHome : cmdGoEnd);
+}
+
 void TQvMemo::acnHome()
 {
-    if (CommandBlocked(cgHex)) return;
-    if (MultiCaretsActive()) {
-        MultiEditEachCaret([this](TMultiCursorPos&) { GoHome(0, HomeEndKeysIgnoreSoftBreaks()); }, true);
-    } else {
-        GoHome(0, HomeEndKeysIgnoreSoftBreaks());
-    }
-    RecordStep(cmdGoHome);
+    if (!CommandBlocked(cgHex)) HomeEndStep(true);
 }
 
 void TQvMemo::acnEnd()
 {
-    if (CommandBlocked(cgHex)) return;
-    if (MultiCaretsActive()) {
-        MultiEditEachCaret([this](TMultiCursorPos&) { GoEnd(0, HomeEndKeysIgnoreSoftBreaks()); }, true);
-    } else {
-        GoEnd(0, HomeEndKeysIgnoreSoftBreaks());
-    }
-    RecordStep(cmdGoEnd);
+    if (!CommandBlocked(cgHex)) HomeEndStep(false);
 }
 
 void TQvMemo::acnDocumentBeginning()
@@ -165,50 +165,31 @@ void TQvMemo::acnInsert()
 
 // ---- selection growth ----
 
-void TQvMemo::acnSelectUp()
+void TQvMemo::SelectStep(int dx, int dy, TMacroCmd cmd)
 {
+    // The hex view's own step comes with the hex view; the code is recorded in either view.
     if (!HexView()) {
         if (MultiCaretsActive())
-            MultiEditMoveCursors(0, -1, ssShift, false, false);
+            MultiEditMoveCursors(dx, dy, ssShift, false, false);
         else
-            MoveCursor(0, -1, ssShift, false, false, false);
+            MoveCursor(dx, dy, ssShift, false, false, false);
     }
-    RecordStep(cmdSelectUp);
+    RecordStep(cmd);
 }
+
+void TQvMemo::acnSelectUp() { SelectStep(0, -1, cmdSelectUp); }
+void TQvMemo::acnSelectLeft() { SelectStep(-1, 0, cmdSelectLeft); }
+void TQvMemo::acnSelectRight() { SelectStep(1, 0, cmdSelectRight); }
 
 void TQvMemo::acnSelectDown()
 {
-    if (CurY() >= LineCount() - 1) {
-        if (!HexView()) GoEnd(ssShift, false);
-    } else if (!HexView()) {
-        if (MultiCaretsActive())
-            MultiEditMoveCursors(0, 1, ssShift, false, false);
-        else
-            MoveCursor(0, 1, ssShift, false, false, false);
+    if (CurY() < LineCount() - 1) {
+        SelectStep(0, 1, cmdSelectDn);
+        return;
     }
+    // On the last line: to its end.
+    if (!HexView()) GoEnd(ssShift, false);
     RecordStep(cmdSelectDn);
-}
-
-void TQvMemo::acnSelectLeft()
-{
-    if (!HexView()) {
-        if (MultiCaretsActive())
-            MultiEditMoveCursors(-1, 0, ssShift, false, false);
-        else
-            MoveCursor(-1, 0, ssShift, false, false, false);
-    }
-    RecordStep(cmdSelectLeft);
-}
-
-void TQvMemo::acnSelectRight()
-{
-    if (!HexView()) {
-        if (MultiCaretsActive())
-            MultiEditMoveCursors(1, 0, ssShift, false, false);
-        else
-            MoveCursor(1, 0, ssShift, false, false, false);
-    }
-    RecordStep(cmdSelectRight);
 }
 
 void TQvMemo::acnSelectNextWord(bool bSkipWordSymbols, bool bOnlyBeginningOfWord, bool bDeleteWord)
@@ -341,49 +322,21 @@ void TQvMemo::acnSelectAllBelowCurrent()
     });
 }
 
-void TQvMemo::acnBlockSelectUp(bool bRelease)
+void TQvMemo::BlockSelectStep(int dx, int dy, bool bRelease)
 {
     if (CommandBlocked(cgHex)) return;
     if (!ColumnMode()) {
         SetColumnMode(true);
         FColumnModeRelease = bRelease;
     }
-    MoveCursor(0, -1, ssShift, false, false, false);
-    RecordStep(cmdCaretMoveY, -1);
+    MoveCursor(dx, dy, ssShift, false, false, false);
+    dx ? RecordStep(cmdCaretMoveX, dx) : RecordStep(cmdCaretMoveY, dy);
 }
 
-void TQvMemo::acnBlockSelectDown(bool bRelease)
-{
-    if (CommandBlocked(cgHex)) return;
-    if (!ColumnMode()) {
-        SetColumnMode(true);
-        FColumnModeRelease = bRelease;
-    }
-    MoveCursor(0, 1, ssShift, false, false, false);
-    RecordStep(cmdCaretMoveY, 1);
-}
-
-void TQvMemo::acnBlockSelectLeft(bool bRelease)
-{
-    if (CommandBlocked(cgHex)) return;
-    if (!ColumnMode()) {
-        SetColumnMode(true);
-        FColumnModeRelease = bRelease;
-    }
-    MoveCursor(-1, 0, ssShift, false, false, false);
-    RecordStep(cmdCaretMoveX, -1);
-}
-
-void TQvMemo::acnBlockSelectRight(bool bRelease)
-{
-    if (CommandBlocked(cgHex)) return;
-    if (!ColumnMode()) {
-        SetColumnMode(true);
-        FColumnModeRelease = bRelease;
-    }
-    MoveCursor(1, 0, ssShift, false, false, false);
-    RecordStep(cmdCaretMoveX, 1);
-}
+void TQvMemo::acnBlockSelectUp(bool bRelease) { BlockSelectStep(0, -1, bRelease); }
+void TQvMemo::acnBlockSelectDown(bool bRelease) { BlockSelectStep(0, 1, bRelease); }
+void TQvMemo::acnBlockSelectLeft(bool bRelease) { BlockSelectStep(-1, 0, bRelease); }
+void TQvMemo::acnBlockSelectRight(bool bRelease) { BlockSelectStep(1, 0, bRelease); }
 
 void TQvMemo::AcnSelectCurrentLine()
 {
@@ -482,32 +435,23 @@ void TQvMemo::acnDeleteWord(bool bSkipWordSymbols, bool bOnlyBeginningOfWord)
 
 // ---- scrolling ----
 
-void TQvMemo::acnScrollLineDown()
+void TQvMemo::ScrollLineStep(int dy)
 {
-    KbScrollLine(1);
+    KbScrollLine(dy);
     if (VertScrollBar()) VertScrollBar()->setValue(std::clamp(TopLine(), 0, VertScrollBar()->maximum()));
     const int rows = CellSizeRec().H > 0 ? EditorRect(true, -1).height() / CellSizeRec().H : 1;
     const int lastFull = GetLineFromRow(std::max(0, rows - 1), true);
-    if (CurY() < TopLine() || CurY() > lastFull) {
-        SetCurY(CurY() < TopLine() ? TopLine() : lastFull);
-        ClearSelection(true);
-    }
+    if (CurY() >= TopLine() && CurY() <= lastFull) return;
+    // Scrolling up, the core's own scrolling of the caret into view stays off.
+    const bool was = FDoNotScroll;
+    if (dy < 0) FDoNotScroll = true;
+    SetCurY(CurY() < TopLine() ? TopLine() : lastFull);
+    FDoNotScroll = was;
+    ClearSelection(true);
 }
 
-void TQvMemo::acnScrollLineUp()
-{
-    KbScrollLine(-1);
-    if (VertScrollBar()) VertScrollBar()->setValue(std::clamp(TopLine(), 0, VertScrollBar()->maximum()));
-    const int rows = CellSizeRec().H > 0 ? EditorRect(true, -1).height() / CellSizeRec().H : 1;
-    const int lastFull = GetLineFromRow(std::max(0, rows - 1), true);
-    if (CurY() < TopLine() || CurY() > lastFull) {
-        const bool was = FDoNotScroll;
-        FDoNotScroll = true;
-        SetCurY(CurY() < TopLine() ? TopLine() : lastFull);
-        FDoNotScroll = was;
-        ClearSelection(true);
-    }
-}
+void TQvMemo::acnScrollLineDown() { ScrollLineStep(1); }
+void TQvMemo::acnScrollLineUp() { ScrollLineStep(-1); }
 
 void TQvMemo::acnScrollPageDown()
 {
@@ -618,23 +562,17 @@ void TQvMemo::acnMultiSelectionUndoAddWord()
 
 // ---- occurrences ----
 
-bool TQvMemo::acnNextOccurrence(QString& text)
+bool TQvMemo::OccurrenceStep(QString& text, TQvFindOptions direction)
 {
     LeaveMultiCaret();
     if (text.isEmpty() && CanCopy()) text = Selection();
     if (text.isEmpty()) text = TokenAtXY(CurX(), CurY(), false);
     if (text.isEmpty() && CurX() > 0) text = TokenAtXY(CurX() - 1, CurY(), false);
-    return !text.isEmpty() && FindText(text, frDownward);
+    return !text.isEmpty() && FindText(text, direction);
 }
 
-bool TQvMemo::acnPreviousOccurrence(QString& text)
-{
-    LeaveMultiCaret();
-    if (text.isEmpty() && CanCopy()) text = Selection();
-    if (text.isEmpty()) text = TokenAtXY(CurX(), CurY(), false);
-    if (text.isEmpty() && CurX() > 0) text = TokenAtXY(CurX() - 1, CurY(), false);
-    return !text.isEmpty() && FindText(text, frUpward);
-}
+bool TQvMemo::acnNextOccurrence(QString& text) { return OccurrenceStep(text, frDownward); }
+bool TQvMemo::acnPreviousOccurrence(QString& text) { return OccurrenceStep(text, frUpward); }
 
 // ---- macro steps ----
 

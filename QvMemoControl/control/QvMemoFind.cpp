@@ -60,6 +60,24 @@ void SetBoxColor(QLineEdit* box, const QColor& c)
 QColor WindowColor() { return QApplication::palette().color(QPalette::Base); }
 const QColor kNotFoundColor(255, 220, 200);
 
+// The find bar of a search: its edit box back to the window colour; null without a bar or with an empty text.
+TQFindForm* ActiveBar(QWidget* form)
+{
+    auto* bar = qobject_cast<TQFindForm*>(form);
+    if (!bar) return nullptr;
+    SetBoxColor(bar->txtFind, WindowColor());
+    return bar->txtFind->text().isEmpty() ? nullptr : bar;
+}
+
+TQvFindOptions BarOptions(const TQFindForm* bar, TQvFindOptions direction)
+{
+    TQvFindOptions o = direction;
+    if (bar->mWord->isChecked()) o |= frWord;
+    if (bar->mCase->isChecked()) o |= frCase;
+    if (bar->mSkipTags->isChecked()) o |= frSkipTags;
+    return o;
+}
+
 }  // namespace QvMemoFind
 
 bool TQvCustomMemo::FindWordDelimiter(QChar c) const
@@ -363,24 +381,18 @@ void TQvCustomMemo::ShowFindSelection(int nLine, int nPosX, int nLen)
 void TQvCustomMemo::IncrementSearch(QObject*, bool& bFound)
 {
     bFound = false;
-    auto* bar = qobject_cast<TQFindForm*>(FFindForm.data());
-    if (!bar) return;
-    if (bar->txtFind->text().isEmpty()) {
-        ClearSelection(true);
-        QvMemoFind::SetBoxColor(bar->txtFind, QvMemoFind::WindowColor());
+    TQFindForm* bar = QvMemoFind::ActiveBar(FFindForm.data());
+    if (!bar) {
+        if (FFindForm) ClearSelection(true);
         return;
     }
-    QvMemoFind::SetBoxColor(bar->txtFind, QvMemoFind::WindowColor());
     if (!bar->mStartFromCursor->isChecked()) {
         SetTextCursorValues(0, 0);
     } else if (CanCopy()) {
         SetTextCursorValues(std::min(FSelStartX, FSelEndX), std::min(FSelStartY, FSelEndY));
     }
     ClearSelection(true);
-    TQvFindOptions o = frDownward;
-    if (bar->mWord->isChecked()) o |= frWord;
-    if (bar->mCase->isChecked()) o |= frCase;
-    if (bar->mSkipTags->isChecked()) o |= frSkipTags;
+    const TQvFindOptions o = QvMemoFind::BarOptions(bar, frDownward);
     bFound = FindText(bar->FindText(), o, -1, -1, -1, -1, false);
     if (!bFound) {
         FindBeepNow();
@@ -391,30 +403,26 @@ void TQvCustomMemo::IncrementSearch(QObject*, bool& bFound)
 void TQvCustomMemo::IncrementSearchNext(QObject*, bool bDown, bool& bFound)
 {
     bFound = false;
-    auto* bar = qobject_cast<TQFindForm*>(FFindForm.data());
-    if (!bar) return;
-    if (bar->txtFind->text().isEmpty()) {
-        ClearSelection(true);
-        QvMemoFind::SetBoxColor(bar->txtFind, QvMemoFind::WindowColor());
+    TQFindForm* bar = QvMemoFind::ActiveBar(FFindForm.data());
+    if (!bar) {
+        if (FFindForm) ClearSelection(true);
         return;
     }
-    QvMemoFind::SetBoxColor(bar->txtFind, QvMemoFind::WindowColor());
     const int keepSX = FSelStartX, keepEX = FSelEndX, keepSY = FSelStartY;
-    TQvFindOptions o = bDown ? frDownward : frUpward;
-    if (bar->mWord->isChecked()) o |= frWord;
-    if (bar->mCase->isChecked()) o |= frCase;
-    if (bar->mSkipTags->isChecked()) o |= frSkipTags;
+    const TQvFindOptions o = QvMemoFind::BarOptions(bar, bDown ? frDownward : frUpward);
     bFound = FindText(bar->FindText(), o, -1, -1, -1, -1, false);
     if (bFound) return;
     bool again = false;
     if (FSearchContinue) {
-        if (FSearchContinueMessage.isEmpty())
+        if (FSearchContinueMessage.isEmpty()) {
             again = true;
-        else if (SearchContinueQuestion)
+        } else if (SearchContinueQuestion) {
             again = SearchContinueQuestion(FSearchContinueMessage);
-        else
-            again = QMessageBox::question(this, QString(), FSearchContinueMessage,
-                                          QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
+        } else {
+            QMessageBox box(QMessageBox::NoIcon, QString(), FSearchContinueMessage,
+                            QMessageBox::Yes | QMessageBox::No, this);
+            again = box.exec() == QMessageBox::Yes;
+        }
     }
     if (again) {
         if (bDown) {

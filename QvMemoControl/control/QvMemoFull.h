@@ -278,6 +278,13 @@ protected:
     // The caret commands' shared steps (QvMemoCaretCommands.cpp).
     bool MultiCaretsActive() const { return FAllowMultiEditMode && !FMultiCursorList.isEmpty(); }
     void SelectToPosition(int x, int y, bool bInvalidateAll);
+    // Selects (sx, sy)..(ex, ey) with the caret at the end.
+    void SelectRange(int sx, int sy, int ex, int ey);
+    void HomeEndStep(bool bHome);
+    void SelectStep(int dx, int dy, TMacroCmd cmd);
+    void BlockSelectStep(int dx, int dy, bool bRelease);
+    bool OccurrenceStep(QString& text, TQvFindOptions direction);
+    void ScrollLineStep(int dy);
     void DeleteByUnit(const std::function<void()>& select);
     int SentenceStart(int& y) const;
     int SentenceEnd(int& y) const;

@@ -32,6 +32,16 @@ bool IsNameChar(QChar c) { return c.isLetterOrNumber() || c == u'-' || c == u'_'
 
 using namespace QvMemoSelectUnits;
 
+void TQvMemo::SelectRange(int sx, int sy, int ex, int ey)
+{
+    // The anchor is set before the caret moves and again after, since leaving a line may touch the fields.
+    SetSelectionFields(sx, sy, sx, sy);
+    SetCurY(ey);
+    SetCurX(ex);
+    SetSelectionFields(sx, sy, SelEndX(), SelEndY());
+    ExpandSelection(true, true, false, true);
+}
+
 // ---- sentences ----
 
 int TQvMemo::SentenceStart(int& y) const
@@ -103,11 +113,7 @@ void TQvMemo::acnSelectSentence()
     int sy = 0, ey = 0;
     const int sx = SentenceStart(sy);
     const int ex = SentenceEnd(ey);
-    SetSelectionFields(sx, sy, sx, sy);
-    SetCurY(ey);
-    SetCurX(ex);
-    SetSelectionFields(sx, sy, SelEndX(), SelEndY());
-    ExpandSelection(true, true, false, true);
+    SelectRange(sx, sy, ex, ey);
     UpdateCaretPos(true);
     RecordStep(cmdSelectSentence);
 }
@@ -140,11 +146,7 @@ void TQvMemo::acnSelectParagraph()
     int first = cy, last = cy;
     while (first > 0 && !IsBlankLine(LineText(first - 1))) --first;
     while (last + 1 < n && !IsBlankLine(LineText(last + 1))) ++last;
-    SetSelectionFields(0, first, 0, first);
-    SetCurY(last);
-    SetCurX(LineLength(last));
-    SetSelectionFields(0, first, SelEndX(), SelEndY());
-    ExpandSelection(true, true, false, true);
+    SelectRange(0, first, LineLength(last), last);
     RecordStep(cmdSelectParagraph);
 }
 
@@ -268,11 +270,7 @@ void TQvMemo::AcnSelectTag(bool bIncludeTags)
     if (!TagAroundCaret(sx, sy, ex, ey, bIncludeTags)) return;
     if (!Before(sx, sy, ex, ey)) return;
     FTagPosData = TTagPosData();
-    SetSelectionFields(sx, sy, sx, sy);
-    SetCurY(ey);
-    SetCurX(ex);
-    SetSelectionFields(sx, sy, SelEndX(), SelEndY());
-    ExpandSelection(true, true, false, true);
+    SelectRange(sx, sy, ex, ey);
 }
 
 // ---- bracket and quote pairs ----
@@ -310,11 +308,7 @@ void TQvMemo::AcnSelectBraceEnclosed(bool bIncludeBraces)
                     --b.x;
                 }
                 FTagPosData = TTagPosData();
-                SetSelectionFields(a.x, a.Y, a.x, a.Y);
-                SetCurY(b.Y);
-                SetCurX(b.x);
-                SetSelectionFields(a.x, a.Y, SelEndX(), SelEndY());
-                ExpandSelection(true, true, false, true);
+                SelectRange(a.x, a.Y, b.x, b.Y);
             } else {
                 AcnSelectTag(bIncludeBraces);
             }
@@ -384,11 +378,7 @@ void TQvMemo::AcnSelectBraceEnclosed(bool bIncludeBraces)
     if (!Before(sx, sy, ex, ey)) return;
     SetLeftBraceMark(TBracePoint{}, TBracePoint{});
     FTagPosData = TTagPosData();
-    SetSelectionFields(sx, sy, sx, sy);
-    SetCurY(ey);
-    SetCurX(ex);
-    SetSelectionFields(sx, sy, SelEndX(), SelEndY());
-    ExpandSelection(true, true, false, true);
+    SelectRange(sx, sy, ex, ey);
 }
 
 // ---- edit points ----

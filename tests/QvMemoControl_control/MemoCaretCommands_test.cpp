@@ -1,9 +1,7 @@
 // The caret, selection, deletion and scrolling commands of the full editor: the macro step each records (the
 // one-step selections also in hex view), the read-only guard and the single undo step of the deletions, and
 // what the unit selections (sentence, paragraph, brace pair, element, edit points) select on small texts.
-#include "MemoKeyTestSupport.h"
-
-#include "QvMemoControl/QvSyntax.h"
+#include "MemoCommandSupport.h"
 
 #include <functional>
 
@@ -16,14 +14,7 @@ public:
         SetFont(TestFont());
         resize(400, 300);
         SetHasLoaded(true);
-        if (syntax) {
-            const QString name = QString::fromLatin1(syntax);
-            TQvSyntax().LoadStyleFromFile(&ActiveSyntax(),
-                                          QStringLiteral(QV_TEST_SOURCE_DIR "/InstallData/Syntax/") + name +
-                                              QStringLiteral(".syx"),
-                                          name);
-            SetIsHtml(name == QLatin1String("html"));
-        }
+        if (syntax) LoadShippedSyntax(*this, syntax);
         SetMacroHolder(&Recorder);
     }
     // A text with "|" at the caret.
@@ -52,13 +43,6 @@ public:
     QList<int> Corners() const { return {SelStartX(), SelStartY(), SelEndX(), SelEndY()}; }
     TStepRecorder Recorder;
 };
-
-std::vector<int> Codes(const TStepRecorder& r)
-{
-    std::vector<int> v;
-    for (const TRecordedStep& s : r.Steps) v.push_back(s.cmd);
-    return v;
-}
 
 }  // namespace MemoCaretCommandsTest
 
@@ -118,7 +102,7 @@ TEST(MemoCaretCommands, EachCommandRecordsItsCode)
         m.Put({QStringLiteral("First one. Second"), QStringLiteral("two thr|ee four"), QStringLiteral("last")});
         m.SetRecordMacro(true);
         c.run(m);
-        EXPECT_EQ(Codes(m.Recorder), c.codes) << c.name;
+        EXPECT_EQ(StepCodes(m.Recorder), c.codes) << c.name;
         if (!c.codes.empty()) EXPECT_EQ(m.Recorder.Steps.front().count, c.count) << c.name;
     }
 }
@@ -137,7 +121,7 @@ TEST(MemoCaretCommands, HexViewKeepsOnlyTheOneStepSelectionCodes)
     m.acnSelectHome();
     m.acnSelectSentence();
     m.acnGotoLine(2, 0, false);
-    EXPECT_EQ(Codes(m.Recorder), (std::vector<int>{cmdSelectUp, cmdSelectDn, cmdSelectLeft, cmdSelectRight}));
+    EXPECT_EQ(StepCodes(m.Recorder), (std::vector<int>{cmdSelectUp, cmdSelectDn, cmdSelectLeft, cmdSelectRight}));
     EXPECT_EQ(QPoint(m.CurX(), m.CurY()), QPoint(2, 0)) << "nothing moves in hex view";
 }
 
@@ -232,7 +216,7 @@ TEST(MemoCaretCommands, SelectDownOnTheLastLineSelectsToItsEnd)
     m.SetRecordMacro(true);
     m.acnSelectDown();
     EXPECT_EQ(m.Sel(), QStringLiteral("wo"));
-    EXPECT_EQ(Codes(m.Recorder), std::vector<int>{cmdSelectDn});
+    EXPECT_EQ(StepCodes(m.Recorder), std::vector<int>{cmdSelectDn});
 }
 
 TEST(MemoCaretCommands, SentencesAndParagraphs)

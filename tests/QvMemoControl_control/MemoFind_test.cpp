@@ -1,10 +1,8 @@
 // Find inside the editor on real controls with the shipped definitions: the row search in both directions with
 // its options, soft wraps, line breaks in the search text, ranges and folds; the selection of a match found
 // elsewhere; and the find bar driven by real key events.
-#include "MemoKeyTestSupport.h"
+#include "MemoCommandSupport.h"
 #include "MemoWrapSupport.h"
-
-#include "QvMemoControl/QvSyntax.h"
 #include "QvMemoControl/control/QFind.h"
 
 #include <QApplication>
@@ -20,12 +18,7 @@ public:
         SetFont(TestFont());
         resize(400, 300);
         SetHasLoaded(true);
-        const QString name = QString::fromLatin1(syntax);
-        TQvSyntax().LoadStyleFromFile(&ActiveSyntax(),
-                                      QStringLiteral(QV_TEST_SOURCE_DIR "/InstallData/Syntax/") + name +
-                                          QStringLiteral(".syx"),
-                                      name);
-        SetIsHtml(name == QLatin1String("html"));
+        LoadShippedSyntax(*this, syntax);
     }
     void Lines(const QStringList& l) { SetText(l.join(QStringLiteral("\r\n"))); }
     QList<int> Sel() const { return {SelStartX(), SelStartY(), SelEndX(), SelEndY()}; }
