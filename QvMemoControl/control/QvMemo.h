@@ -6,6 +6,7 @@
 #pragma once
 
 #include "QvMemoControl/QvActiveSyntax.h"
+#include "QvMemoControl/QvFindOptions.h"
 #include "QvMemoControl/QvLineScanner.h"
 #include "QvMemoControl/QvMemoAttributes.h"
 #include "QvMemoControl/QvMemoEditorIntf.h"
@@ -717,7 +718,7 @@ public:
     QV_MEMO_PLAIN(TColor, SearchHighlightTextColor)
     QV_MEMO_PLAIN(bool, SearchContinue)
     QV_MEMO_PLAIN(bool, SearchContinueBeep)
-    QV_MEMO_PLAIN(bool, SearchContinueMessage)
+    QV_MEMO_PLAIN(QString, SearchContinueMessage)
     QV_MEMO_PLAIN(TColor, TagHighlightColor)
     QV_MEMO_PLAIN(TColor, TagHighlightColor2)
     QV_MEMO_PLAIN(bool, BraceHighlightBold)
@@ -780,6 +781,27 @@ public:
     QV_MEMO_PLAIN(QWidget*, FindForm)
     // The find bar's close event: closes the bar (its close clears the find-all marks) and refocuses the editor.
     void CloseFindForm(QObject* Sender);
+    // ---- find inside the editor and the find bar's searches (QvMemoFind.cpp) ----
+    // The next (frDownward) or previous (frUpward) occurrence from the caret, row by row: selected, its folds
+    // opened, the caret at its end. A range (-1 four times: none) bounds the search; bInc changes nothing.
+    bool FindText(const QString& SearchStr, TQvFindOptions Options, int xSelStartX = -1, int xSelStartY = -1,
+                  int xSelEndX = -1, int xSelEndY = -1, bool bInc = false);
+    // The text offset of the next match, -1 when none; caret, selection and view stay.
+    std::int64_t FindTextPos(const QString& SearchStr, TQvFindOptions Options);
+    // Selects a match found elsewhere: by text offset and length, or by logical line, column and length (a
+    // line break counts two); the caret goes to its end.
+    void ShowFindSelection(int nStart, int nLength);
+    void ShowFindSelection(int nLine, int nPosX, int nLen);
+    // The find bar's find and find-next events.
+    void IncrementSearch(QObject* Sender, bool& bFound);
+    void IncrementSearchNext(QObject* Sender, bool bDown, bool& bFound);
+    // The find bar's question before continuing (true: continue) and its beep; unset, a message box with Yes
+    // and No and the desktop's beep.
+    std::function<bool(const QString& question)> SearchContinueQuestion;
+    std::function<void()> FindBeep;
+    // The word the multi-selection commands search for.
+    const QString& HighlightSelectionWord() const noexcept { return FHighlightSelectionWord; }
+    void SetHighlightSelectionWord(const QString& value) { FHighlightSelectionWord = value; }
     QV_MEMO_PLAIN(QStringList, LSPDiagnostics)
     QV_MEMO_PLAIN(QWidget*, LSPHoverHint)
     QV_MEMO_PLAIN(QStringList, LSPTriggerArray)
@@ -1757,6 +1779,10 @@ protected:
     int FBraceCaretX = -1, FBraceCaretY = -1;
     TFindAllSettings FFindAllOptions;
     QList<TLSPRange> FLSPHighlightList;
+    QString FFindBuf;                  // the row buffer every FindText reuses; it only grows
+    QString FHighlightSelectionWord;
+    void FindBeepNow();
+    bool FindWordDelimiter(QChar c) const;
     std::vector<std::unique_ptr<THighlightExpressionOption>> FHighlightExpressionOptions;
     struct TSpellPublished;   // what the scanning threads read of the spelling settings
     std::shared_ptr<const TSpellPublished> FSpellPublished;
@@ -1943,7 +1969,7 @@ protected:
     TColor FAutoHighlightWordsColor = 0x008000, FAutoHighlightWordsColorText = 0xFFFFFF;
     TColor FSearchHighlightColor = 0, FSearchHighlightTextColor = 0;
     bool FSearchHighlightEnabled = false, FSearchContinue = false, FSearchContinueBeep = false;
-    bool FSearchContinueMessage = false;
+    QString FSearchContinueMessage;   // the question before continuing at the other end; empty: no question
     TColor FTagHighlightColor = 0xFFC800, FTagHighlightColor2 = 0;
     TColor FBraceHighlightColor = 0x1FFFFFFF, FBraceHighlightColorE = 0x1FFFFFFF, FBraceHighlightTextColor = 0x1FFFFFFF;
     TColor FBraceHighlightTextColorE = 0x1FFFFFFF;

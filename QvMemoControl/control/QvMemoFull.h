@@ -120,6 +120,76 @@ public:
     void DeleteTrailingBlankLines(bool bAtSave);
     // The replay of the line-command records.
     bool RunLineCommand(TLineCommand cmd, const TLineCommandArgs& args) override;
+    // ---- caret, selection and scrolling commands (QvMemoCaretCommands.cpp, QvMemoSelectUnits.cpp) ----
+    void acnHome();
+    void acnEnd();
+    void acnDocumentBeginning();
+    void acnDocumentEnd();
+    void acnNextWord(bool bSkipWordSymbols, bool bOnlyBeginningOfWord);
+    void acnPreviousWord(bool bSkipWordSymbols, bool bOnlyBeginningOfWord);
+    void acnTopOfPage();
+    void acnBottomOfPage();
+    // line counts from 1, column from 0; false when the line's row does not exist.
+    bool acnGotoLine(int line, int column, bool bExtendSelection);
+    void acnMatchingBrace();
+    void acnInsert();
+    void acnSelectUp();
+    void acnSelectDown();
+    void acnSelectLeft();
+    void acnSelectRight();
+    void acnSelectNextWord(bool bSkipWordSymbols, bool bOnlyBeginningOfWord, bool bDeleteWord = false);
+    void acnSelectPreviousWord(bool bSkipWordSymbols, bool bOnlyBeginningOfWord);
+    void acnSelectHome();
+    void acnSelectEnd();
+    void acnSelectToBOL();
+    void acnSelectToEOL();
+    void acnSelectToBeginOfScreenLine();
+    void acnSelectToEndOfScreenLine();
+    void acnSelectToTopOfPage();
+    void acnSelectToBottomOfPage();
+    void acnSelectPageDown();
+    void acnSelectPageUp();
+    void acnSelectAllAboveCurrent();
+    void acnSelectAllBelowCurrent();
+    // bRelease: column mode, switched on here, ends with the key (as the Shift+Alt arrows do).
+    void acnBlockSelectUp(bool bRelease);
+    void acnBlockSelectDown(bool bRelease);
+    void acnBlockSelectLeft(bool bRelease);
+    void acnBlockSelectRight(bool bRelease);
+    void AcnSelectCurrentLine();
+    void AcnSelectCurrentWord();
+    void acnSelectSentence();
+    void acnSelectSentenceEnd();
+    void acnSelectSentenceHome();
+    void acnSelectParagraph();
+    bool acnSelectCurrentProcedure();
+    void AcnSelectBraceEnclosed(bool bIncludeBraces);
+    void AcnSelectTag(bool bIncludeTags);
+    void acnDeleteToBeginOfLine();
+    void acnDeleteToEndOfLine();
+    void acnDeleteToBeginOfScreenLine();
+    void acnDeleteToEndOfScreenLine();
+    void acnDeleteSentence();
+    void acnDeleteToSentenceEnd();
+    void acnDeleteToSentenceHome();
+    void acnDeletePreviousWord(bool bSkipWordSymbols, bool bOnlyBeginningOfWord);
+    void acnDeleteWord(bool bSkipWordSymbols, bool bOnlyBeginningOfWord);
+    void acnScrollLineDown();
+    void acnScrollLineUp();
+    void acnScrollPageDown();
+    void acnScrollPageUp();
+    void acnMultiSelectionAddWord();
+    void acnMultiSelectionSkipWord();
+    void acnMultiSelectionUndoAddWord();
+    void acnEmmetNextEditPoint();
+    void acnEmmetPreviousEditPoint();
+    bool acnNextOccurrence(QString& text);
+    bool acnPreviousOccurrence(QString& text);
+    // The find bar: made once, shown or refocused (QvMemoFindBar.cpp).
+    void acnIncrementalSearch(const QString& ws);
+    // Runs the command a recorded macro step names (its count and text as recorded); false for a code that
+    // is not one of these commands.
+    bool ExecuteMacroCommand(TMacroCmd cmd, int count, const QString& text);
 
     // ---- properties ----
     QV_MEMO_PLAIN(bool, AddToMRU)
@@ -268,6 +338,23 @@ protected:
     {
         std::forward<F>(work)();
     }
+    // The caret commands' shared steps (QvMemoCaretCommands.cpp).
+    bool MultiCaretsActive() const { return FAllowMultiEditMode && !FMultiCursorList.isEmpty(); }
+    void SelectToPosition(int x, int y, bool bInvalidateAll);
+    // Selects (sx, sy)..(ex, ey) with the caret at the end.
+    void SelectRange(int sx, int sy, int ex, int ey);
+    void HomeEndStep(bool bHome);
+    void SelectStep(int dx, int dy, TMacroCmd cmd);
+    void BlockSelectStep(int dx, int dy, bool bRelease);
+    bool OccurrenceStep(QString& text, TQvFindOptions direction);
+    void ScrollLineStep(int dy);
+    void DeleteByUnit(const std::function<void()>& select);
+    int SentenceStart(int& y) const;
+    int SentenceEnd(int& y) const;
+    bool TagAroundCaret(int& sx, int& sy, int& ex, int& ey, bool bIncludeTags);
+    bool EditPointFrom(bool bForward, int& x, int& y) const;
+    // The tags of the element TagAroundCaret found last: the "<" and the column after the ">" of each.
+    TFullPos FTagOpenStart{-1, -1}, FTagOpenEnd{-1, -1}, FTagCloseStart{-1, -1}, FTagCloseEnd{-1, -1};
     // The clipboard-capture timer's tick (the capture commands fill it in).
     virtual void ClipboardCaptureTimerTimer() {}
     // The white-space commands' and the save's own steps.

@@ -5,6 +5,7 @@
 #include "QvMemoControl/bkthread.h"
 
 #include <QApplication>
+#include <QScrollBar>
 #include <QVariant>
 #include <QTest>
 #include <QTimer>

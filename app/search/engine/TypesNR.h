@@ -2,6 +2,8 @@
 // a multi-expression run, with the delimiter sets of the acceptance tests.
 #pragma once
 
+#include "QvMemoControl/QvFindOptions.h"
+
 #include <QList>
 #include <QString>
 
@@ -73,17 +75,6 @@ struct TAdvSearchOptions {
     }
 };
 
-enum TQvFindOption : std::uint8_t {
-    frCase = 1,
-    frWord = 2,
-    frSkipTags = 4,
-    frSkipStrings = 8,
-    frSkipComments = 16,
-    frRegExp = 32,
-    frDownward = 64,
-    frUpward = 128,
-};
-using TQvFindOptions = std::uint8_t;
 
 namespace SearchDelimiters {
 // The characters that end a word for the whole-word test.
