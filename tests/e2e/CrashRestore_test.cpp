@@ -108,7 +108,7 @@ TEST(CrashRestoreXvfb, KilledAfterAPauseRestoresOnYesAndNothingOnNo) {
         Keys(x.Display, box, {"alt+n"});  // No
         // Nothing comes back: the crash area is empty and the window shows no document.
         EXPECT_TRUE(WaitFor([&] { return CrashFiles(copy).isEmpty(); }, 20000)) << CrashFiles(copy).join(",").toStdString();
-        EXPECT_TRUE(WaitFor([&] { return WindowByName(x.Display, "^Qv Quillon$", 300) != 0; }, 20000));
+        EXPECT_TRUE(WaitFor([&] { return WindowByName(x.Display, "^Qv Quillon( \\[Administrator\\])?$", 300) != 0; }, 20000));
         EXPECT_EQ(WindowByName(x.Display, "Quillon - ", 400), 0u);
         EXPECT_EQ(ReadAll(path), "\xFF\xFE" + CrashUtf16Le("Typed" + lines));
         q->kill();

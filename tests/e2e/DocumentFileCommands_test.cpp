@@ -50,7 +50,7 @@ TEST(DocumentFileCommandsXvfb, RenameConvertSaveAndDeleteFromTheTabMenu) {
     copy.Start(q, {notes}, copy.Environment("xcb", x.Display));
     qulonglong window = 0;
     ASSERT_TRUE(WaitFor([&] { return (window = QuillonWindow(x.Display)) != 0; }, 20000)) << q->readAll().constData();
-    ASSERT_TRUE(WaitFor([&] { return Xdotool(x.Display, {"getwindowname", QString::number(window)}).trimmed() ==
+    ASSERT_TRUE(WaitFor([&] { return WindowCaption(x.Display, window).trimmed() ==
                                      "Quillon - " + notes; }, 10000));
     QThread::msleep(500);
     const QString geo = Xdotool(x.Display, {"getwindowgeometry", QString::number(window)});
@@ -68,7 +68,7 @@ TEST(DocumentFileCommandsXvfb, RenameConvertSaveAndDeleteFromTheTabMenu) {
     Keys(x.Display, box, {"Return"});
     ASSERT_TRUE(WaitFor([&] { return QFile::exists(letter) && !QFile::exists(notes); }, 10000));
     EXPECT_EQ(ReadAll(letter), bytes);
-    EXPECT_TRUE(WaitFor([&] { return Xdotool(x.Display, {"getwindowname", QString::number(window)}).trimmed() ==
+    EXPECT_TRUE(WaitFor([&] { return WindowCaption(x.Display, window).trimmed() ==
                                      "Quillon - " + letter; }, 5000));
 
     // Format > File format > To Unix/Linux (LF): the tab turns yellow (modified); Ctrl+S writes LF only and the
@@ -100,7 +100,7 @@ TEST(DocumentFileCommandsXvfb, RenameConvertSaveAndDeleteFromTheTabMenu) {
     const QString trashed = copy.Home + "/.local/share/Trash/files/letter.txt";
     EXPECT_TRUE(WaitFor([&] { return QFile::exists(trashed) && !QFile::exists(letter); }, 10000));
     EXPECT_EQ(ReadAll(trashed), "Dear Sir,\nthank you.\nYours\n");
-    EXPECT_TRUE(WaitFor([&] { return Xdotool(x.Display, {"getwindowname", QString::number(window)}).trimmed() == "Quillon"; }, 5000));
+    EXPECT_TRUE(WaitFor([&] { return WindowCaption(x.Display, window).trimmed() == "Quillon"; }, 5000));
 }
 
 }  // namespace DocumentFileCommandsTest

@@ -73,29 +73,32 @@ TEST(EditCommandsXvfb, CopyPasteLinesDateUndoRedoSlotsAndCapture) {
         return ok;
     };
 
-    // The first word copied, pasted on the empty last line, that line duplicated, the lines moved up (a command
-    // whose editor operation comes later: it does nothing) and the date inserted at the caret.
+    // The first word copied, pasted on the empty last line, that line duplicated, moved up (the move leaves the
+    // moved line selected) and the date typed over the selection.
     const QDateTime before = QDateTime::currentDateTime();
     Keys(x.Display, window, {"shift+ctrl+Right", "ctrl+c", "ctrl+End", "ctrl+v", "ctrl+l", "shift+F11", "F5"});
     QThread::msleep(200);
     Keys(x.Display, window, {"ctrl+s"});
     QByteArray full;
-    ASSERT_TRUE(WaitFor([&] { return (full = ReadAll(path)).startsWith("alpha beta\ngamma\ndelta\nalpha\nalpha") &&
-                                     full.size() > 35; }, 5000)) << full.constData();
-    const QString dateText = QString::fromUtf8(full.mid(34));
+    const QByteArray head = "alpha beta\ngamma\ndelta\n";
+    ASSERT_TRUE(WaitFor([&] { return (full = ReadAll(path)).startsWith(head) && full.endsWith("\nalpha") &&
+                                     full.size() > head.size() + 12; }, 5000)) << full.constData();
+    const QString dateText = QString::fromUtf8(full.mid(head.size(), full.size() - head.size() - 6));
     const QLocale locale;
     EXPECT_TRUE(dateText.startsWith(locale.toString(before.date(), QLocale::LongFormat) + ' ') ||
                 dateText.startsWith(locale.toString(QDate::currentDate(), QLocale::LongFormat) + ' '))
         << dateText.toStdString();
     EXPECT_TRUE(dateText.contains(QRegularExpression("\\d\\d?:\\d\\d:\\d\\d"))) << dateText.toStdString();
+    EXPECT_FALSE(dateText.contains('\n')) << dateText.toStdString();
 
-    // Ctrl+Z steps back one command at a time, Ctrl+Shift+Z redoes.
+    // Ctrl+Z steps back one command at a time (the date, the move of two equal lines, the duplicate),
+    // Ctrl+Shift+Z redoes.
     Keys(x.Display, window, {"ctrl+z"});
-    saved("alpha beta\ngamma\ndelta\nalpha\nalpha");
-    Keys(x.Display, window, {"ctrl+z"});
-    saved("alpha beta\ngamma\ndelta\nalpha");
-    Keys(x.Display, window, {"ctrl+shift+z"});
-    saved("alpha beta\ngamma\ndelta\nalpha\nalpha");
+    saved(head + "alpha\nalpha");
+    Keys(x.Display, window, {"ctrl+z", "ctrl+z"});
+    saved(head + "alpha");
+    Keys(x.Display, window, {"ctrl+shift+z", "ctrl+shift+z"});
+    saved(head + "alpha\nalpha");
     Keys(x.Display, window, {"ctrl+shift+z"});
     saved(full);
 
