@@ -349,4 +349,13 @@ TEST_F(TCommandsFixture, ABoundKeyRunsItsCommandOnce) {
     EXPECT_EQ(memo->CurY(), 1);
     QTest::keyClick(memo, Qt::Key_Left, Qt::ControlModifier | Qt::ShiftModifier);
     EXPECT_EQ(memo->Selection(), "beta");
+    // Keys without a modifier and without text reach their commands too.
+    QTest::keyClick(memo, Qt::Key_Home);
+    EXPECT_EQ(memo->CurX(), 0);
+    QTest::keyClick(memo, Qt::Key_End);
+    EXPECT_EQ(memo->CurX(), 4);
+    QTest::keyClick(memo, Qt::Key_Home, Qt::ControlModifier);
+    EXPECT_EQ(memo->CurY(), 0);
+    QTest::keyClick(memo, Qt::Key_End, Qt::ShiftModifier);
+    EXPECT_EQ(memo->Selection(), "alpha");
 }
