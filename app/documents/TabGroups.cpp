@@ -1,6 +1,9 @@
 // Tab sheets, page controls and the pane tree of the six tab groups.
 #include "TabGroups.h"
 
+#include <QStyleOptionTab>
+#include <QStylePainter>
+
 #include <QContextMenuEvent>
 #include <QHelpEvent>
 #include <QMouseEvent>
@@ -32,8 +35,25 @@ void TElTabSheet::AddControl(QWidget* W) {
 
 void TDocumentTabBar::paintEvent(QPaintEvent* Event) {
     QTabBar::paintEvent(Event);
+    QStylePainter p(this);
+    if (OnTabGradient) {
+        for (int i = 0; i < count(); ++i) {
+            QColor from, to;
+            if (!OnTabGradient(i, from, to)) continue;
+            QStyleOptionTab opt;
+            initStyleOption(&opt, i);
+            // Thirty-two bands, as the capture colours have always been drawn; the label goes back on top.
+            const QRect r = opt.rect.adjusted(1, 1, -1, 0);
+            for (int step = 0; step < 32; ++step) {
+                const int y0 = r.top() + r.height() * step / 32, y1 = r.top() + r.height() * (step + 1) / 32;
+                const auto mix = [step](int a, int b) { return a + (b - a) * step / 31; };
+                p.fillRect(QRect(r.left(), y0, r.width(), std::max(1, y1 - y0)),
+                           QColor(mix(from.red(), to.red()), mix(from.green(), to.green()), mix(from.blue(), to.blue())));
+            }
+            p.drawControl(QStyle::CE_TabBarTabLabel, opt);
+        }
+    }
     if (!OnDrawTab) return;
-    QPainter p(this);
     for (int i = 0; i < count(); ++i) OnDrawTab(i, tabRect(i), p);
 }
 

@@ -9,6 +9,7 @@
 
 #include "common/MemIni.h"
 #include "common/unitCharsetMap.h"
+#include "platform/Colors.h"
 #include "platform/ProfileIni.h"
 
 #include <QDesktopServices>
@@ -67,6 +68,15 @@ void TMainForm::SetupStatusFields() {
         TPageControl* pc = FDocuments->GetPageControlFromIndex(i);
         pc->DocumentTabBar()->OnDrawTab = [this, i](int Index, const QRect& R, QPainter& Canvas) {
             DrawDocumentTabMarks(Index, i, R, Canvas);
+        };
+        pc->DocumentTabBar()->OnTabGradient = [this, i](int Index, QColor& From, QColor& To) {
+            TQvDocumentMemo* memo = FDocuments ? FDocuments->GetMemoControl(Index, i) : nullptr;
+            if (!memo || !memo->CaptureClipboard()) return false;
+            From = ColorToQColor(TColor(SettingsIni->ReadInteger(QStringLiteral("Customize"), QStringLiteral("CaptureClipboardTabColor"),
+                                                                int(Colors::Rgb(255, 200, 240)))));
+            To = ColorToQColor(TColor(SettingsIni->ReadInteger(QStringLiteral("Customize"), QStringLiteral("ActiveEditorTabColorTo"),
+                                                              int(clWhite))));
+            return true;
         };
     }
 }
