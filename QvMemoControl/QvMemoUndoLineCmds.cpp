@@ -42,6 +42,20 @@ QList<int> OriginalLines(const QList<TDeletedLine>& deleted)
     return r;
 }
 
+// The sort record's ending, on every way out of both directions (also after an error): the change event, the
+// store's handler back, the styles from the first sorted line, a repaint.
+struct TSortEnd {
+    IQvMemoUndoHost* m;
+    int start;
+    ~TSortEnd()
+    {
+        if (m->LSPSyncronized()) m->FireMemoChange();
+        m->AttachLinesChange();
+        m->ClearLineStylesFrom(LineRow(m, start));
+        m->LinesChangedRedraw();
+    }
+};
+
 }  // namespace QvMemoUndoLineCmds
 
 using namespace QvMemoUndoLineCmds;
@@ -494,17 +508,7 @@ void TSortUndo::PerformRedo()
     memo->ClearSelection(false);
     memo->DetachLinesChange();
     const int start = std::min(FOldUndoSelStartY, FOldUndoSelEndY);
-    struct TEnd {
-        IQvMemoUndoHost* m;
-        int start;
-        ~TEnd()
-        {
-            if (m->LSPSyncronized()) m->FireMemoChange();
-            m->AttachLinesChange();
-            m->ClearLineStylesFrom(LineRow(m, start));
-            m->LinesChangedRedraw();
-        }
-    } end{memo, start};
+    TSortEnd end{memo, start};
     // The dropped lines go first (they were put back last), then the rest takes its sorted order.
     for (int k = int(FDropped.size()) - 1; k >= 0; --k) {
         const int row = LineRow(memo, FDropped[k].Line);
@@ -523,17 +527,7 @@ void TSortUndo::PerformUndo()
     memo->ClearSelection(false);
     memo->DetachLinesChange();
     const int start = std::min(FOldUndoSelStartY, FOldUndoSelEndY);
-    struct TEnd {
-        IQvMemoUndoHost* m;
-        int start;
-        ~TEnd()
-        {
-            if (m->LSPSyncronized()) m->FireMemoChange();
-            m->AttachLinesChange();
-            m->ClearLineStylesFrom(LineRow(m, start));
-            m->LinesChangedRedraw();
-        }
-    } end{memo, start};
+    TSortEnd end{memo, start};
     // The inverse order: the line now at start + k goes back to start + Order[k].
     const int n = int(FOrder.size());
     QList<int> back(n, -1);
