@@ -166,6 +166,17 @@ struct TScanRun {
     QString hereDoc;
 
     int lastBrace = -1, lastT6 = -1, lastT9 = -1, lastT11 = -1, lastT14 = -1;
+    // The line's brackets in their order, written in one attribute change when the scan ends: one change per
+    // bracket made and dropped a full attribute copy for every bracket of every scanned line.
+    QString pendingBraces;
+    void FlushBraces()
+    {
+        if (pendingBraces.isEmpty()) return;
+        EditAttr([&](TAttribute& a) {
+            for (QChar c : std::as_const(pendingBraces)) host.AddLineBrace(c, line, &a);
+        });
+        pendingBraces.clear();
+    }
 
     // Step reports for the painter (WalkLineSteps); none in ordinary scans.
     const TScanStepSink* sink = nullptr;
@@ -314,7 +325,7 @@ struct TScanRun {
     {
         if (!whole || i == lastBrace) return;
         const QChar c = s[i];
-        if (host.AddLineBrace) host.AddLineBrace(c, line, nullptr);
+        if (host.AddLineBrace) pendingBraces.append(c);
         switch (c.unicode()) {
         case u'(': ++b1; break;
         case u')': --b1; break;
@@ -1057,10 +1068,16 @@ struct TScanRun {
         i = j;
     }
 
-    bool Run(int Start, int Stop);
+    bool Run(int Start, int Stop)
+    {
+        const bool done = Scan(Start, Stop);
+        FlushBraces();   // also after a halted scan: what it counted so far, as before
+        return done;
+    }
+    bool Scan(int Start, int Stop);
 };
 
-bool TScanRun::Run(int Start, int Stop)
+bool TScanRun::Scan(int Start, int Stop)
 {
     TQvMemoStrings& L = *sc.FLines;
     SetD(side.Styles);

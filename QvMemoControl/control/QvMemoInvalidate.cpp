@@ -51,11 +51,15 @@ bool EndStateDiffers(const TStyle& a, const TStyle& b)
 void TQvCustomMemo::InvalidateLine(int LineNo)
 {
     if (Store().LockCount() > 0 || LineNo < FTopLine) return;
-    TStyle before, cached;
+    TStyle before;
     FLetRefresh = false;
     GetUpStyle(before, LineNo - 1, false);
     FLetRefresh = true;
-    GetUpStyle(cached, LineNo, false);
+    // The end state the following lines were scanned from is the one stored, valid or not: the edit (or an
+    // earlier keystroke before any repaint) only dropped its valid bit. Rescanning it here would give the new
+    // state, and a comment opened by the second of two quick keystrokes would never reach the lines below.
+    bool stillValid = false;
+    const TStyle cached = FScanner->GetLineStyle(LineNo, stillValid);
     TStyle advanced = before;
     GetUpLineStyle(LineNo, 0, -1, advanced, false);
     if (EndStateDiffers(advanced, cached)) {

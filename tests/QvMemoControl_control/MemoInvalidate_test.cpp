@@ -166,3 +166,27 @@ TEST(MemoScanner, BlockCommentChangesTheEndStateThroughTheRealScanner)
     memo.GetUpStyle(end, 1, false);
     EXPECT_TRUE(end.Properties.GetValue(spInComment));
 }
+
+TEST(MemoScanner, CommentOpenedByTwoKeystrokesBeforeARepaintReachesTheLinesBelow)
+{
+    TQvCustomMemo memo;
+    memo.SetFont(TestFont());
+    TQvSyntax reader;
+    reader.LoadStyleFromFile(&memo.ActiveSyntax(), QStringLiteral(QV_TEST_SOURCE_DIR "/InstallData/Syntax/cpp.syx"),
+                             QStringLiteral("C++"));
+    ASSERT_NE(memo.SyntaxStyles(), nullptr);
+    memo.SetText(QStringLiteral("int a;\r\nint b;\r\nint c;"));
+    TStyle s;
+    memo.GetUpStyle(s, 2, false);
+    memo.SetTextCursor(6, 1, true);
+    // No repaint between the two characters: the first leaves its line's state invalid, not recomputed.
+    memo.InsertChar(u'/');
+    memo.InsertChar(u'*');
+    ASSERT_EQ(memo.LineText(1), QStringLiteral("int b;/*"));
+    bool cached = true;
+    memo.GetLineStyle(2, cached);
+    EXPECT_FALSE(cached) << "the state of the line below still says it is outside the comment";
+    TStyle end;
+    memo.GetUpStyle(end, 2, false);
+    EXPECT_TRUE(end.Properties.GetValue(spInComment));
+}
