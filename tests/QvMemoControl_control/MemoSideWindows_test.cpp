@@ -26,7 +26,7 @@ namespace memo_side_windows_test {
 QString ShotDir()
 {
     const QString dir = qEnvironmentVariableIsSet("QV_SHOT_DIR") ? qEnvironmentVariable("QV_SHOT_DIR")
-                                                                 : QDir::currentPath() + QStringLiteral("/shots");
+                                                                 : QDir::tempPath() + QStringLiteral("/qv-shots");   // never into the source tree
     QDir().mkpath(dir);
     return dir;
 }
