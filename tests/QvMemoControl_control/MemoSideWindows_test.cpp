@@ -26,7 +26,7 @@ namespace memo_side_windows_test {
 QString ShotDir()
 {
     const QString dir = qEnvironmentVariableIsSet("QV_SHOT_DIR") ? qEnvironmentVariable("QV_SHOT_DIR")
-                                                                 : QDir::tempPath() + QStringLiteral("/qv-shots");   // never into the source tree
+                                                                 : QDir::tempPath() + QStringLiteral("/qv-shots");
     QDir().mkpath(dir);
     return dir;
 }

@@ -339,7 +339,7 @@ TEST_F(FindBarFixture, SitsAtTheTopRightOfTheTextAndBesideTheDocumentMap)
     QApplication::processEvents();
     const QImage shot = Host.grab().toImage();
     const QString dir = qEnvironmentVariableIsSet("QV_SHOT_DIR") ? qEnvironmentVariable("QV_SHOT_DIR")
-                                                                 : QDir::tempPath() + QStringLiteral("/qv-shots");   // never into the source tree
+                                                                 : QDir::tempPath() + QStringLiteral("/qv-shots");
     QDir().mkpath(dir);
     shot.save(dir + QStringLiteral("/find-bar.png"));
     // The bar is painted over the text, its edit box white.
