@@ -61,6 +61,17 @@ QString WindowText(const TQvMemo& m, int First, int Last)
     return m.Lines()->GetText(First, Last, 1, m.LineLength(Last), m.BinaryMode(), true, false, false);
 }
 
+// The find text, its escapes expanded on a copy (the find text keeps what the user typed, so a repeat never
+// expands them twice), the case and the replacement into the find-next expression object.
+void PrepareRegEx(TMainSearch& S, const TQvMemo& Memo)
+{
+    QString pattern = S.FindText();
+    if (!Memo.BinaryMode()) TMainSearch::ProcessRegExReplace(pattern);
+    S.PerlRegEx.CaseLess = !(S.FindOptions() & frCase);
+    S.PerlRegEx.SetRegEx(pattern);
+    S.PerlRegEx.SetReplacement(S.ReplaceText());
+}
+
 }  // namespace FindNext
 
 using namespace FindNext;
@@ -68,14 +79,6 @@ using namespace FindNext;
 void TMainSearch::ShowRegExError(const Exception& E)
 {
     FHost.Prompt(QString(), E.Message(), pbOK, TPromptType::Error);
-}
-
-QString TMainSearch::SearchPattern(const TQvMemo& Memo) const
-{
-    // A copy: the find text keeps what the user typed, so a repeat never expands its escapes twice.
-    QString pattern = FFindText;
-    if (!Memo.BinaryMode()) ProcessRegExReplace(pattern);
-    return pattern;
 }
 
 void TMainSearch::SelectRegExMatch(TQvMemo& Memo, qint64 WindowOffset)
@@ -89,9 +92,7 @@ int TMainSearch::RegExFindDown(TQvMemo& Memo)
 {
     const int n = Memo.LineCount();
     if (n == 0) return 0;
-    PerlRegEx.CaseLess = !(FFindOptions & frCase);
-    PerlRegEx.SetRegEx(SearchPattern(Memo));
-    PerlRegEx.SetReplacement(FReplaceText);
+    PrepareRegEx(*this, Memo);
     std::int64_t caret = 0;
     Memo.LineColToOffset(Memo.CurX(), Memo.CurY(), 0, caret);
     int arg = std::clamp(Memo.CurY(), 0, n - 1);
@@ -126,9 +127,7 @@ int TMainSearch::RegExFindUp(TQvMemo& Memo)
 {
     const int n = Memo.LineCount();
     if (n == 0) return 0;
-    PerlRegEx.CaseLess = !(FFindOptions & frCase);
-    PerlRegEx.SetRegEx(SearchPattern(Memo));
-    PerlRegEx.SetReplacement(FReplaceText);
+    PrepareRegEx(*this, Memo);
     int limitX = Memo.CurX(), limitY = Memo.CurY();
     if (HasSelection(Memo)) {
         int sx = Memo.SelStartX(), sy = Memo.SelStartY(), ex = Memo.SelEndX(), ey = Memo.SelEndY();

@@ -160,7 +160,6 @@ private:
     int RegExFindDown(TQvMemo& Memo);
     int RegExFindUp(TQvMemo& Memo);
     void SelectRegExMatch(TQvMemo& Memo, qint64 WindowOffset);
-    QString SearchPattern(const TQvMemo& Memo) const;
     bool FindInAllOpen();
 
     ISearchHost& FHost;
