@@ -442,6 +442,7 @@ public:
     int MonitorDPI() const;
     int FDpiOverride = 0;
     TSearchForm* EnsureSearchForm();
+    TNHunspell* SpellChecker() const { return FBEHunspell1.get(); }
     std::unique_ptr<TSearchForm> FSearchForm;
     // The open dialog of "Open layout"; empty when cancelled.
     std::function<QString(const QString& Folder)> OnChooseLayoutFile;

@@ -131,7 +131,8 @@ void TMainForm::FormCloseQuery(bool& CanClose) {
     // Remote sessions come with the remote client.
     TraceStep(QStringLiteral("FormCloseQuery() - FTP connection closed!"));
     ClearTempOnExit = !(ExitPrepared || FSessionEnded || FExitSaveSession);
-    // The find histories and the bottom preview come with the search bar and the preview.
+    // The bottom preview comes with the preview panel.
+    if (FHelper && !FRestartApplication) FHelper->SaveFindCombo();
     TraceStep(QStringLiteral("FormCloseQuery() - Tool running in background closed!"));
     if (!ExitPrepared) {
         try {
@@ -181,6 +182,7 @@ void TMainForm::FormClose() {
         TraceBoth(QStringLiteral("FormClose() - Destroyed browser objects!"), QStringLiteral("FormClose() - Destroy browser objects!"));
         FNavigationHistory.clear();
         FOptionsSyntaxList.clear();
+        if (FHelper) FHelper->FreeObjects();
         TraceBoth(QStringLiteral("FormClose() - Destroyed objects in helper class!"),
                   QStringLiteral("FormClose() - Destroy objects in helper class!"));
         qApp->removeEventFilter(this);

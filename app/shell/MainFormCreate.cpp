@@ -181,7 +181,7 @@ bool TMainForm::FormCreate() {
     SyntaxIni = std::make_unique<TMemIniFileW>(dataFolder + QStringLiteral("/Syntax/_list.ver"), 1200);
     ScFileStorage->Path = dataFolder + QStringLiteral("/Data/Cert");
     // 26. Status bar, command component state.
-    FHelper->FindNew = true;
+    FHelper->Search().SetFindNew(true);
     FHelper->InitFileQ();
     FDocuments = std::make_unique<TDocuments>(*this);
     FEditorGrid->addWidget(FDocuments->Panels(), 1, 1);
@@ -197,6 +197,7 @@ bool TMainForm::FormCreate() {
     FActionList->InvalidateIdleList();
     LoadLayoutsToMenu();
     SetupStatusFields();
+    FDocuments->OnSetMemoEvents.Add([this](TQvDocumentMemo* Memo) { FHelper->SetMemoEvents(Memo); });
     // 27. - 28.
     TraceStep(QStringLiteral("FormCreate() - Load theme/layout menu items and set misc options!"));
     FHelper->FFirefoxEnabled = false;

@@ -5,6 +5,7 @@
 #include <QHash>
 
 #include "app/documents/DocumentTypes.h"
+#include "app/search/MainSearch.h"
 #include "platform/Colors.h"
 
 #include <QColor>
@@ -12,9 +13,13 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+#include <memory>
+
 class TMainForm;
 class TQvCustomMemoStyles;
 class TQvMemo;
+class TQvDocumentMemo;
 
 enum TOverwriteType { owYes, owAll, owNo, owNewer, owNever, owNone };
 enum TEditListViewType { elvNone };
@@ -56,7 +61,6 @@ public:
     int PMarginLeft = 0;
     QString FDefaultTextExtension = QStringLiteral(".txt");
     TOpenAs FOpenAs = oaNone;
-    bool FindNew = false;
     bool FFirefoxEnabled = false;
     bool FFileQCreated = false;
     int FNewCount = 0;
@@ -79,5 +83,39 @@ public:
     int FAlignEditorToolbar = aleLeft;
     bool FLayoutSaved = false;
     QColor FAccentColor;
+    // ----
+
+    // ---- the search share, life cycle and small services (MainFormHelperServices.cpp)
+    // The search state and find operations; made on first use.
+    TMainSearch& Search();
+    int FindNextInMemo(bool bUp, bool bMessage, bool bSetOptionsIfNew, bool bHaltAtEOF, bool bInProcedure) {
+        return Search().FindNextInMemo(bUp, bMessage, bSetOptionsIfNew, bHaltAtEOF, bInProcedure);
+    }
+    int ReplaceInMemo() { return Search().ReplaceInMemo(); }
+    void GotoLine(const TGotoRequest& Request) { Search().GotoLine(Request); }
+    void SaveFindCombo() { Search().SaveFindCombo(); }
+    QString MarkTabsAndBreaks(const QString& Text) const { return ::MarkTabsAndBreaks(Text); }
+    // Frees the owned objects while the main window closes.
+    void FreeObjects();
+    // The folder picker; true with Folder replaced when the user chose one.
+    bool SelectFolder(QString& Folder, const QString& Title = QString());
+    void SaveLastColorThemeInfo(const QString& Author, const QString& Desc);
+    // Loads (bLoad) or unloads the dictionary Name of the data folder's Spell folder; load errors propagate.
+    void InitDictionary(bool bLoad, const QString& Name);
+    QString SpellLanguage;
+    bool AutoReloadLoadDocuments = false, AutoAdjustPrintFontSize = true, ReloadRemoteFile = false;
+    // Editor events: the code explorer's and the to-do list's (idle while their panels do not exist) and the
+    // Boolean setting writer; bound with the search services to every editor.
+    void CodeExplorerUpdate(QObject* Sender, bool bFullScan);
+    void CodeExplorerUpdateTagsList(QObject* Sender, const QStringList& ls, bool bNew, bool& bReturn);
+    void UpdateTodoList(QObject* Sender, const QStringList* ls);
+    void WriteBooleanSetting(QObject* Sender, const QString& Section, const QString& Key, bool Value);
+    void SetMemoEvents(TQvDocumentMemo* Memo);
+    // Stand-ins for tests: the message box and the folder dialog.
+    std::function<int(const QString& Caption, const QString& Text, int Buttons, TPromptType Type)> OnPrompt;
+    std::function<bool(QString& Folder, const QString& Title, const QString& OkLabel)> OnSelectFolder;
+private:
+    std::unique_ptr<ISearchHost> FSearchHost;
+    std::unique_ptr<TMainSearch> FSearch;
     // ----
 };

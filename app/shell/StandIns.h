@@ -2,6 +2,9 @@
 // state and the calls the start-up uses.
 #pragma once
 
+#include "platform/Exception.h"
+
+#include <QFileInfo>
 #include <QString>
 #include <QStringList>
 
@@ -38,6 +41,17 @@ public:
 class TNHunspell {
 public:
     QString Dictionary;
+    // Takes Path with .aff and .dic (and UserList with .user when present); fails when a dictionary file is
+    // missing. The spelling library comes with the spell binding.
+    void LoadDictionary(const QString& Path, const QString& UserList) {
+        for (const char* ext : {".aff", ".dic"})
+            if (!QFileInfo::exists(Path + QLatin1String(ext)))
+                throw Exception(QStringLiteral("Cannot load the dictionary file %1%2.").arg(Path, QLatin1String(ext)));
+        Dictionary = Path;
+        UserWords = UserList;
+    }
+    void Unload() { Dictionary.clear(); }
+    QString UserWords;
 };
 
 // The dock site: panels and their saved layout ("/Data/DockLayout.xml").
@@ -55,4 +69,8 @@ public:
     bool Visible = false;
     bool FFindInFiles = false;  // find in files
     bool FFindOnly = false;     // find without replace
+    // The find and replace boxes' histories, the find box's text and the details and expression toggles.
+    QStringList FindItems, ReplaceItems;
+    QString FindText;
+    bool DetailsDown = false, RegExDown = false;
 };

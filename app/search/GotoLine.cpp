@@ -1,0 +1,81 @@
+// Go to a line, a line and column, a byte address in hex view, or the n-th bookmarked line.
+#include "MainSearch.h"
+
+#include "app/documents/Documents.h"
+
+namespace GotoLineParse {
+
+bool ParseNumber(const QString& Text, int& Value)
+{
+    bool ok = false;
+    const int v = Text.trimmed().toInt(&ok, 10);
+    if (ok) Value = v;
+    return ok;
+}
+
+}  // namespace GotoLineParse
+
+bool ParseGotoText(const QString& Text, bool HexView, int CurrentLine, int& Line, int& Column)
+{
+    const QString t = Text.trimmed();
+    Column = 0;
+    if (HexView) {
+        bool ok = false;
+        qlonglong v = 0;
+        if (t.startsWith(QLatin1String("0x"), Qt::CaseInsensitive))
+            v = t.mid(2).toLongLong(&ok, 16);
+        else if (t.startsWith(u'$'))
+            v = t.mid(1).toLongLong(&ok, 16);
+        else
+            v = t.toLongLong(&ok, 10);
+        if (!ok || v < 0 || v > std::numeric_limits<int>::max()) return false;
+        Line = int(v);
+        return true;
+    }
+    qsizetype sep = t.indexOf(u':');
+    if (sep < 0) sep = t.indexOf(u'.');
+    if (sep < 0) sep = t.indexOf(u',');
+    const QString linePart = sep < 0 ? t : t.left(sep);
+    const QString columnPart = sep < 0 ? QString() : t.mid(sep + 1);
+    if (linePart.trimmed().isEmpty()) {
+        if (sep < 0) return false;
+        Line = CurrentLine;
+    } else if (!GotoLineParse::ParseNumber(linePart, Line)) {
+        return false;
+    }
+    if (!columnPart.trimmed().isEmpty()) {
+        int column = 0;
+        if (!GotoLineParse::ParseNumber(columnPart, column)) return false;
+        Column = std::max(0, column - 1);
+    }
+    return true;
+}
+
+void TMainSearch::GotoLine(const TGotoRequest& Request)
+{
+    TDocuments* docs = FHost.Documents();
+    TQvMemo* memo = docs ? docs->GetMemoControl() : nullptr;
+    if (!memo) return;
+    if (Request.Bookmark) {
+        if (Request.BookmarkIndex < 1) return;
+        TQvMemoStrings& store = *memo->Lines();
+        for (int i = 0, seen = 0, n = memo->LineCount(); i < n; ++i) {
+            if (!store.HasAttributeObject(i)) continue;
+            const TAttribute* a = store.GetLineAttribute(i);
+            if (!a->Linemark() && a->Bookmark < 0) continue;
+            if (++seen != Request.BookmarkIndex) continue;
+            memo->SetFindScroll(true);
+            memo->SetCurY(i);
+            memo->SetCurX(0);
+            memo->SetFindScroll(false);
+            if (Request.ExtendSelection) memo->ExpandSelection(true, true, false, true);
+            return;
+        }
+        return;
+    }
+    if (Request.LineText.trimmed().isEmpty()) return;
+    int line = 0, column = 0;
+    if (!ParseGotoText(Request.LineText, memo->HexView(), memo->CurY() + 1, line, column)) return;
+    if (!memo->acnGotoLine(line, column, Request.ExtendSelection))
+        FHost.Prompt(Text("Messages", "074"), Text("Messages", "099"), pbOK, TPromptType::Information);
+}

@@ -1,0 +1,55 @@
+// The main window's regular-expression object: one pattern, one subject, the current match and the computed
+// replacement, on the PCRE2 wrapper. Positions are 0-based code-unit offsets into the subject.
+#pragma once
+
+#include "app/search/engine/ReplaceExpander.h"
+#include "common/QvPcre.h"
+#include "platform/Exception.h"
+
+#include <QString>
+
+#include <functional>
+#include <memory>
+
+// A pattern that does not compile, or a match that ran out of its match or depth limit.
+QV_DECLARE_EXCEPTION(ERegularExpressionError, Exception)
+
+class TPerlRegEx
+{
+public:
+    // Case-insensitive; with MultiLine "^" and "$" also stand at every line break.
+    bool CaseLess = true;
+    bool MultiLine = true;
+
+    // Compiles again only when the pattern or the options changed since the last compile.
+    void SetRegEx(const QString& Pattern);
+    const QString& RegEx() const { return FPattern; }
+    void SetReplacement(const QString& Replacement) { FReplacement = Replacement; }
+    const QString& Replacement() const { return FReplacement; }
+    // The subject is copied; matching stops at Stop characters (-1: the whole subject).
+    void SetSubject(const QString& Subject, qsizetype Stop = -1);
+    void SetSubject(const QChar* Buffer, int Length);
+    const QString& Subject() const { return FSubject; }
+
+    // First match at or after Start; false when none. Throws ERegularExpressionError.
+    bool Match(qsizetype Start = 0);
+    // The next match after the current one (one further after an empty match).
+    bool MatchAgain();
+    bool Found() const { return FFound; }
+    qsizetype MatchedOffset() const { return FFound ? FMatcher->Start() : -1; }
+    qsizetype MatchedLength() const { return FFound ? FMatcher->Length() : 0; }
+    QString MatchedText() const;
+    // The replacement of the current match: group references expanded, then the OnReplace hook.
+    QString ComputeReplacement() const;
+    std::function<void(QString& Replacement)> OnReplace;
+
+private:
+    void Compile();
+    bool Find(qsizetype Start, bool NotEmptyAtStart);
+    QvPcre FCode;
+    std::unique_ptr<QvPcreMatcher> FMatcher;
+    QString FPattern, FCompiled, FReplacement, FSubject;
+    uint32_t FCompiledOptions = 0;
+    qsizetype FStop = -1;
+    bool FFound = false;
+};

@@ -1,0 +1,157 @@
+// The command component's search share and its life cycle's small services: the host the search share reaches
+// the main window through, freeing the owned objects, the folder picker, the dictionary switch, the colour
+// theme note, and the editor events it binds to every editor.
+#include "MainFormHelper.h"
+
+#include "DataFolder.h"
+#include "MainForm.h"
+#include "StandIns.h"
+
+#include "common/MemIni.h"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QMessageBox>
+
+namespace MainFormHelperServices {
+
+class TSearchHost : public ISearchHost
+{
+public:
+    TSearchHost(TMainFormHelper& Helper, TMainForm* Form) : FHelper(Helper), FForm(Form) {}
+
+    TDocuments* Documents() const override { return FForm ? FForm->Documents() : nullptr; }
+    TMemIniFileW* Settings() const override { return SettingsIni.get(); }
+    QString LanguageText(const QString& Section, const QString& Key, const QString& Default) const override
+    {
+        return FHelper.ReadText(Section, Key, Default);
+    }
+    bool ProgramClosing() const override { return ::ProgramClosing || ClosingFlag; }
+    int Prompt(const QString& Caption, const QString& Text, int Buttons, TPromptType Type) override
+    {
+        if (FHelper.OnPrompt) return FHelper.OnPrompt(Caption, Text, Buttons, Type);
+        QMessageBox box(Type == TPromptType::Error ? QMessageBox::Critical
+                        : Type == TPromptType::Confirmation ? QMessageBox::Question
+                                                            : QMessageBox::Information,
+                        Caption.isEmpty() ? QStringLiteral("Quillon") : Caption, Text,
+                        (Buttons & pbYes) ? QMessageBox::Yes | QMessageBox::No : QMessageBox::Ok, FForm);
+        const int answer = box.exec();
+        return answer == QMessageBox::Yes ? mrYes : answer == QMessageBox::No ? mrNo : mrOk;
+    }
+    void ShowMessage(const QString& Text) override
+    {
+        if (FForm && FForm->OnShowMessage)
+            FForm->OnShowMessage(Text);
+        else if (FForm)
+            FForm->ShowMessage(Text);
+    }
+    void InformationBeep() override { QApplication::beep(); }
+    void SetStatusLineColData(TQvMemo* Memo) override
+    {
+        if (FForm) FForm->SetStatusLineColData(Memo);
+    }
+    bool FindBarExists() const override { return FForm && FForm->FSearchForm; }
+    QStringList FindBarItems(bool Replace) const override
+    {
+        if (!FindBarExists()) return {};
+        return Replace ? FForm->FSearchForm->ReplaceItems : FForm->FSearchForm->FindItems;
+    }
+    bool FindBarToggled() const override
+    {
+        return FindBarExists() && (FForm->FSearchForm->DetailsDown || FForm->FSearchForm->RegExDown);
+    }
+    void SetFindBarText(const QString& Text) override
+    {
+        if (TSearchForm* bar = FForm ? FForm->EnsureSearchForm() : nullptr) bar->FindText = Text;
+    }
+    bool SpellCheckerReady() const override
+    {
+        const TNHunspell* spell = FForm ? FForm->SpellChecker() : nullptr;
+        return spell && !spell->Dictionary.isEmpty();
+    }
+
+private:
+    TMainFormHelper& FHelper;
+    TMainForm* FForm;
+};
+
+}  // namespace MainFormHelperServices
+
+TMainSearch& TMainFormHelper::Search()
+{
+    if (!FSearch) {
+        FSearchHost = std::make_unique<MainFormHelperServices::TSearchHost>(*this, qobject_cast<TMainForm*>(parent()));
+        FSearch = std::make_unique<TMainSearch>(*FSearchHost);
+    }
+    return *FSearch;
+}
+
+void TMainFormHelper::FreeObjects()
+{
+    FRemoteFileList.clear();
+    FSyncErrorList.clear();
+    FToolList.clear();
+    FClipboardList.clear();
+}
+
+bool TMainFormHelper::SelectFolder(QString& Folder, const QString& Title)
+{
+    const QString title = Title.isEmpty() ? ReadText(QStringLiteral("Misc"), QStringLiteral("411"), SearchDefaultText(QStringLiteral("Misc"), QStringLiteral("411"))) : Title;
+    const QString ok = ReadText(QStringLiteral("FTP"), QStringLiteral("251"), SearchDefaultText(QStringLiteral("FTP"), QStringLiteral("251")));
+    if (OnSelectFolder) return OnSelectFolder(Folder, title, ok);
+    QFileDialog dialog(qobject_cast<QWidget*>(parent()), title, Folder);
+    dialog.setFileMode(QFileDialog::Directory);
+    dialog.setOption(QFileDialog::ShowDirsOnly);
+    dialog.setLabelText(QFileDialog::Accept, ok);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return false;
+    Folder = dialog.selectedFiles().first();
+    return true;
+}
+
+void TMainFormHelper::SaveLastColorThemeInfo(const QString& Author, const QString& Desc)
+{
+    if (!SettingsIni) return;
+    SettingsIni->WriteString(QStringLiteral("LastColorTheme"), QStringLiteral("Author"), Author);
+    SettingsIni->WriteString(QStringLiteral("LastColorTheme"), QStringLiteral("Desc"), Desc);
+    SettingsIni->UpdateFile();
+}
+
+void TMainFormHelper::InitDictionary(bool bLoad, const QString& Name)
+{
+    auto* form = qobject_cast<TMainForm*>(parent());
+    TNHunspell* spell = form ? form->SpellChecker() : nullptr;
+    if (spell) {
+        if (bLoad)
+            spell->LoadDictionary(GetUserDataFolder() + QStringLiteral("/Spell/") + Name, QString());
+        else
+            spell->Unload();
+    }
+    SpellLanguage = Name;
+}
+
+void TMainFormHelper::CodeExplorerUpdate(QObject*, bool)
+{
+    // The code explorer and the to-do view are panels of their own; until they exist there is nothing to refresh.
+}
+
+void TMainFormHelper::CodeExplorerUpdateTagsList(QObject*, const QStringList&, bool, bool&) {}
+
+void TMainFormHelper::UpdateTodoList(QObject*, const QStringList*) {}
+
+void TMainFormHelper::WriteBooleanSetting(QObject*, const QString& Section, const QString& Key, bool Value)
+{
+    if (SettingsIni) SettingsIni->WriteBool(Section, Key, Value);
+}
+
+void TMainFormHelper::SetMemoEvents(TQvDocumentMemo* Memo)
+{
+    if (!Memo) return;
+    Search().SetMemoEvents(Memo);
+    Memo->OnUpdateCodeExplorerTagsList = [this](QObject* Sender, const QStringList& ls, bool bNew, bool& bReturn) {
+        CodeExplorerUpdateTagsList(Sender, ls, bNew, bReturn);
+    };
+    Memo->OnUpdateTodoList = [this](QObject* Sender, const QStringList* ls) { UpdateTodoList(Sender, ls); };
+    Memo->OnMemoWriteBooleanSetting = [this](QObject* Sender, const QString& Section, const QString& Key, bool Value) {
+        WriteBooleanSetting(Sender, Section, Key, Value);
+    };
+}
