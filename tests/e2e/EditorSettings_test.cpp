@@ -95,22 +95,27 @@ public:
     bool Ok = false;
 };
 
-// Looks at each document in turn (Ctrl+Tab from the last one opened) and compares it with its reference.
+// Looks at each document in turn (a click on its tab; the last one opened is shown first) and compares it with
+// its reference.
 void CompareEachEditor(TEditorSettingsRun& Run, const TXvfb& X, qulonglong Window, const QString& State,
                        const TExpected& Want) {
     const QString shots = QDir::tempPath() + QStringLiteral("/qv-e2e-settings-") +
                           QString::number(QCoreApplication::applicationPid());
     QDir().mkpath(shots);
+    QRect r;
     for (int i = 0; i < 3; ++i) {
-        // c.nfo is active after the start; Ctrl+Tab walks a.cpp, b.html, c.nfo.
+        // c.nfo is active after the start; then the tabs of a.cpp and b.html, left of it in the tab row just
+        // above the editor, are clicked.
         const int index = i == 0 ? 2 : i - 1;
         const TFile& f = kFiles[index];
         qsizetype mark = 0;
         if (i > 0) {
             mark = Run.TraceSize();
-            Keys(X.Display, Window, {"ctrl+Tab"});
+            const QPoint tab(r.x() + (index == 0 ? 20 : 105), r.y() - 14);
+            Xdotool(X.Display, {"mousemove", "--window", QString::number(Window), QString::number(tab.x()),
+                                QString::number(tab.y()), "click", "1"});
         }
-        const QRect r = Run.ActiveRect(Run.Files[index], mark);
+        r = Run.ActiveRect(Run.Files[index], mark);
         ASSERT_GT(r.width(), 300) << f.Name;
         // The reference's data folder holds the syntaxes without the user's edits: its editor has the program's
         // defaults, and then the expected values by hand.

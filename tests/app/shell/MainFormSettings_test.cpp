@@ -22,8 +22,14 @@ struct TSettingsWindowFixture : TMainFormFixture {
     }
     // The window with the settings template the test wrote, the second tab group shown.
     TMainForm& Shown(const QString& Settings) {
+        // The C++ and HTML definitions of the shipped files, known by their extensions.
+        for (const char* f : {"cpp.syx", "html.syx"})
+            PutTestFile(Source + "/Syntax/" + f, ReadTestFile(QStringLiteral(QV_TEST_SOURCE_DIR "/InstallData/Syntax/") + f));
+        const QString syntaxes = QStringLiteral("[FileExt]\n.cpp=C++\n.html=HTML\n[C++]\nFile=cpp.syx\n[HTML]\n"
+                                                "File=html.syx\n[Syntaxlist]\nList=C++|HTML\nCount=2\n");
+        // The template is UTF-16 with its mark, as the program writes it.
         PutTestFile(App + "/_Quillon.ini",
-                    (QStringLiteral("[Window]\nTabGroup2=1\nSaveTabLayout=1\n") + Settings).toUtf8());
+                    "\xFF\xFE" + Utf16(QStringLiteral("[Window]\nTabGroup2=1\nSaveTabLayout=1\n") + syntaxes + Settings, false));
         Form = Create({"/NOREOPEN"});
         Form->show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(Form.get()));
@@ -138,9 +144,15 @@ TEST_F(TSettingsWindowFixture, SettingReadsForOtherCode) {
 
 TEST_F(TSettingsWindowFixture, HtmlMenusFollowTheEditorPage) {
     TMainForm& form = Shown("");
-    auto* menu = new QMenu(&form);
+    auto* menu = new QMenu(form.menuBar());
     menu->setObjectName("HtmlMenuTable");
     form.menuBar()->addMenu(menu);
+    TDocuments& docs = *form.Documents();
+    int other = 1;
+    while (other < 6 && !docs.IsDocumentViewVisible(other)) ++other;
+    ASSERT_LT(other, 6);
+    docs.SetActiveDocumentView(other);
+    ASSERT_EQ(docs.GetPageControlFromIndex(other)->PageCount(), 0);
     form.Helper()->SetEditorMenuItems(true);
     EXPECT_FALSE(menu->isEnabled()) << "no document in the active group";
     Open("a.html", "<p>x</p>\n");
