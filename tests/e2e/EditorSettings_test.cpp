@@ -150,28 +150,25 @@ void CompareEachEditor(TEditorSettingsRun& Run, const TXvfb& X, qulonglong Windo
     }
 }
 
+// One start of the program on the files: each editor compared, no message box, a normal exit.
+void RunOnce(TEditorSettingsRun& Run, const TXvfb& X, const QString& State, const TExpected& Want) {
+    TChild q;
+    const qulonglong window = Run.Start(q, X, Run.Files);
+    ASSERT_NE(window, 0u);
+    CompareEachEditor(Run, X, window, State, Want);
+    EXPECT_EQ(WindowByName(X.Display, QStringLiteral("^Quillon$")), 0u) << State.toStdString() << ": a message box";
+    q->terminate();
+    ASSERT_TRUE(q->waitForFinished(15000));
+}
+
 TEST(EditorSettingsXvfb, EditedSettingsShowInEveryEditorAndAfterARestart) {
     if (!TXvfb::Available()) GTEST_SKIP() << "Xvfb or xdotool is not installed";
     TEditorSettingsRun run;
     ASSERT_TRUE(run.Ok);
     TXvfb x;
     ASSERT_TRUE(x.Start());
-    {
-        TChild q;
-        const qulonglong window = run.Start(q, x, run.Files);
-        ASSERT_NE(window, 0u);
-        CompareEachEditor(run, x, window, QStringLiteral("first"), {16, {8, 2, 4}});
-        q->terminate();
-        ASSERT_TRUE(q->waitForFinished(15000));
-    }
-    {
-        TChild q;
-        const qulonglong window = run.Start(q, x, run.Files);
-        ASSERT_NE(window, 0u);
-        CompareEachEditor(run, x, window, QStringLiteral("restart"), {16, {8, 2, 4}});
-        q->terminate();
-        ASSERT_TRUE(q->waitForFinished(15000));
-    }
+    RunOnce(run, x, QStringLiteral("first"), {16, {8, 2, 4}});
+    RunOnce(run, x, QStringLiteral("restart"), {16, {8, 2, 4}});
     // Numbers the user mistyped count as their defaults; every file still opens without a message, the later
     // rows apply (the space marks), and the keys keep their text.
     const QString broken = QString::fromLatin1(kSyntaxes) +
@@ -181,15 +178,7 @@ TEST(EditorSettingsXvfb, EditedSettingsShowInEveryEditorAndAfterARestart) {
                                           "ShowRuler=0\r\nUndoRedoSize=lots\r\nNavigationHistoryOffset=1.5\r\n"
                                           "AutoCompleteDelayValue=fast\r\n[Save]\r\nBackupMax=x\r\n");
     ASSERT_TRUE(run.Copy.InstallDataFolder(broken));
-    {
-        TChild q;
-        const qulonglong window = run.Start(q, x, run.Files);
-        ASSERT_NE(window, 0u);
-        CompareEachEditor(run, x, window, QStringLiteral("mistyped"), {10, {3, 2, 4}});
-        EXPECT_EQ(WindowByName(x.Display, QStringLiteral("^Quillon$")), 0u) << "no message box";
-        q->terminate();
-        ASSERT_TRUE(q->waitForFinished(15000));
-    }
+    RunOnce(run, x, QStringLiteral("mistyped"), {10, {3, 2, 4}});
     TMemIniFileW after(run.Copy.DataFolder + QStringLiteral("/Quillon.ini"), 1200);
     EXPECT_EQ(after.ReadString("EditorMisc", "UndoRedoSize", ""), "lots");
     EXPECT_EQ(after.ReadString("EditorMisc", "NavigationHistoryOffset", ""), "1.5");
