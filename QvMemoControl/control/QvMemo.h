@@ -391,6 +391,17 @@ public:
     void SetNoUpdate(bool value);
     bool LetRefresh() const noexcept { return FLetRefresh; }
     void SetLetRefresh(bool value) override { FLetRefresh = value; }
+    // Many settings written at once: while the bracket is open, font re-measures and re-layouts wait; closing the
+    // outermost one measures each changed font once (in the order they were last changed), lays the editor out
+    // once and runs one LinesChanged.
+    void BeginSettingsUpdate() { ++FSettingsDepth; }
+    void EndSettingsUpdate();
+    bool InSettingsUpdate() const noexcept { return FSettingsDepth > 0; }
+    // Settings stored for their users: the document map's hint only while Ctrl is held, the word completion
+    // list's switch and its delay in milliseconds.
+    QV_MEMO_PLAIN(bool, DocumentMapHintWithCtrl)
+    QV_MEMO_PLAIN(bool, AutoCompletionActive)
+    QV_MEMO_PLAIN(int, AutoCompletionDelay)
     bool RunningWine() const noexcept { return FRunningWine; }
     void SetRunningWine(bool value) { FRunningWine = value; }
     TCellSize CellSizeRec() const noexcept { return FCellSize; }
@@ -1744,6 +1755,13 @@ protected:
     bool FHasLoaded = false;
     bool FClosing = false;
     bool FLetRefresh = true;
+    // The settings bracket: its depth, the fonts waiting to be measured (0 main, 1 alternative, last changed last)
+    // and a layout waiting.
+    int FSettingsDepth = 0, FSettingsFontCount = 0;
+    int FSettingsFonts[2] = {0, 0};
+    bool FSettingsResize = false, FSettingsReplay = false;
+    bool FDocumentMapHintWithCtrl = false, FAutoCompletionActive = false;
+    int FAutoCompletionDelay = 500;
     bool FBookmarksModified = true, FUpdateCodeExplorer = true;
     int FVersion = 0;
     bool FOpeningFile = false;

@@ -119,6 +119,10 @@ void TQvCustomMemo::UpdateGutterBounds()
 void TQvCustomMemo::ResizeEditor()
 {
     if (FClosing) return;
+    if (FSettingsDepth > 0) {
+        FSettingsResize = true;
+        return;
+    }
     const bool atWindowEdge = FWordWrap && !FWrapAtRightMargin;
     ResizeRuler();
     ResizeGutter();
@@ -242,7 +246,10 @@ void TQvCustomMemo::resizeEvent(QResizeEvent* e)
 void TQvCustomMemo::SetShowRuler(bool value)
 {
     FRuler->Visible = value;
-    if (!FHexView) {
+    if (FSettingsDepth > 0) {
+        // Inside the settings bracket the layout waits and a load's refresh switch stays as it is.
+        if (!FHexView) FSettingsResize = true;
+    } else if (!FHexView) {
         FLetRefresh = true;
         ResizeEditor();
     }
@@ -268,6 +275,11 @@ void TQvCustomMemo::SetShowDocumentMap(bool value)
     if (FBinaryMode) return;
     FShowDocumentMap = value;
     if (!value || FHexView) FLetShowDocumentMapHandle = false;
+    if (FSettingsDepth > 0) {
+        // Applying the settings neither takes the focus nor turns a load's refresh switch on.
+        FSettingsResize = true;
+        return;
+    }
     SetFocus();
     FLetRefresh = true;
     ResizeEditor();

@@ -74,6 +74,16 @@ QFont TQvCustomMemo::TFontWeight::FontFor(int boldness, bool italic, bool underl
 void TQvCustomMemo::FontChanged()
 {
     if (FClosing) return;
+    if (FSettingsDepth > 0) {
+        // Measured when the settings bracket closes; a font changed again moves to the end of the queue.
+        const int kind = FUseAltFont ? 1 : 0;
+        int n = 0;
+        for (int i = 0; i < FSettingsFontCount; ++i)
+            if (FSettingsFonts[i] != kind) FSettingsFonts[n++] = FSettingsFonts[i];
+        FSettingsFonts[n++] = kind;
+        FSettingsFontCount = n;
+        return;
+    }
     const QString oldName = FMetrics.Font().family();
     const int oldSize = FMetrics.Font().pixelSize() > 0 ? FMetrics.Font().pixelSize() : FMetrics.Font().pointSize();
     // A stored family that is not installed is painted with an installed monospaced one; the stored font stays.
@@ -117,7 +127,8 @@ void TQvCustomMemo::FontChanged()
     PaintState().PictureValid = false;
     PaintState().Faces.clear();
     const int newSize = FMetrics.Font().pixelSize() > 0 ? FMetrics.Font().pixelSize() : FMetrics.Font().pointSize();
-    if (oldName != FMetrics.Font().family() || oldSize != newSize) {
+    // While the settings bracket replays its fonts, the bracket compares the font before and after it instead.
+    if (!FSettingsReplay && (oldName != FMetrics.Font().family() || oldSize != newSize)) {
         // Spelling marks and fold data hold pixel positions of the old font.
         if (Lines()) Lines()->ClearSSA();
         SetUpdateFolding(true);

@@ -56,6 +56,7 @@ public:
     // Opens a file as a new document (templates); nothing when unset.
     std::function<TQvMemo*(const QString& FileName, int CodePage)> OpenAsNew;
     std::function<void(TQvMemo* Memo)> SetSyntaxStyle;     // after a change of extension
+    std::function<void(TQvMemo* Memo)> SetMemoMiscOptions; // the per-editor settings, after a save under a new name
     std::function<void()> PageControlChanged;              // per-document refresh
     std::function<void()> CloseProgram, MinimizeProgram;   // when the last document went
     std::function<void()> SaveLastOpenFiles;

@@ -51,6 +51,9 @@ void TQvDocumentMemo::ShowSaveError(const QString& Message) {
 }
 
 void TQvDocumentMemo::ClearEditorConfigProperties() {
+    TQvMemo::SetEdCfg_IndentStyle(QString());
+    TQvMemo::SetEdCfg_IndentSize(-1);
+    TQvMemo::SetEdCfg_TabWidth(-1);
     FEdCfg_IndentStyle.clear();
     FEdCfg_EndOfLine.clear();
     FEdCfg_Charset.clear();
@@ -62,6 +65,8 @@ void TQvDocumentMemo::ClearEditorConfigProperties() {
 
 void TQvDocumentMemo::SetEdCfg_IndentStyle(const QString& Value) {
     FEdCfg_IndentStyle = Value;
+    // The control's own copy is what SetTabOptions consults when the settings are applied later.
+    TQvMemo::SetEdCfg_IndentStyle(Value);
     if (Value.isEmpty()) return;
     const bool tabs = Value == QStringLiteral("tab");
     SetTabAsSpaces(!tabs);
@@ -70,11 +75,14 @@ void TQvDocumentMemo::SetEdCfg_IndentStyle(const QString& Value) {
 
 void TQvDocumentMemo::SetEdCfg_IndentSize(int Value) {
     FEdCfg_IndentSize = Value;
+    // The control's own copy makes a later TabSize from the settings give way to the indent size.
+    TQvMemo::SetEdCfg_IndentSize(Value);
     if (Value >= 0) SetTabSize(Value);
 }
 
 void TQvDocumentMemo::SetEdCfg_TabWidth(int Value) {
     FEdCfg_TabWidth = Value;
+    TQvMemo::SetEdCfg_TabWidth(Value);
     if (Value >= 0) SetTabSize(Value);
 }
 

@@ -53,6 +53,14 @@ public:
     virtual void DocumentOpened(TQvDocumentMemo* Memo) {}
     // The active document changed (tab change, load): its status fields (position, encoding, modified).
     virtual void RefreshDocumentFields(TQvDocumentMemo* Memo) {}
+    // The per-editor settings: all of them (after the .editorconfig read, so that its indent size and style
+    // keep precedence), the font, tab and gutter part alone (a change of syntax), the fold flags of a file just
+    // loaded, and the HTML menus' switch.
+    virtual void SetMemoMiscOptions(TQvDocumentMemo* Memo) {}
+    virtual void SetFontAndTabOptions(TQvDocumentMemo* Memo, bool bAltFont) {}
+    virtual void SetMarginOptions(TQvDocumentMemo* Memo) {}
+    virtual void SetFoldOptions(TQvDocumentMemo* Memo) {}
+    virtual void SetEditorMenuItems(bool bEditor) {}
 };
 
 class TDocuments : public QObject {

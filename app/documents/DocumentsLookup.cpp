@@ -19,6 +19,10 @@ TDocuments::TDocuments(IDocumentsHost& Host, QObject* Parent) : QObject(Parent),
     FSyntax->ReadText = [this](const QString& s, const QString& k, const QString& d) { return FHost.LanguageText(s, k, d); };
     FSyntax->ShowMessage = [this](const QString& t) { FHost.ShowMessage(t); };
     FSyntax->ActiveMasterMemo = [this] { return GetMemoControl(true, false); };
+    FSyntax->SetFontAndMarginOptions = [this](TQvDocumentMemo* Memo) {
+        FHost.SetFontAndTabOptions(Memo, false);
+        FHost.SetMarginOptions(Memo);
+    };
 }
 
 TDocuments::~TDocuments() {

@@ -92,6 +92,7 @@ TQvDocumentMemo* TDocuments::NewTextFile(const QString& Name, int Encoding, bool
         memo->SetUseBOM(Bom);
         QString text;
         FSyntax->SetSyntaxStyle(Ext(Name).toLower(), memo, text, true);
+        FHost.SetMemoMiscOptions(memo);
         pc->setCurrentIndex(at);
         sheet->Hint = Name;
         pc->setTabToolTip(at, Name);
@@ -101,6 +102,7 @@ TQvDocumentMemo* TDocuments::NewTextFile(const QString& Name, int Encoding, bool
         FIsCreatingNewDocument = false;
         pc->blockSignals(blocked);
     }
+    FHost.SetEditorMenuItems(true);
     FActiveMemo = memo;
     FTab = sheet;
     FHost.SetCaption(QStringLiteral("Quillon - ") + Name);
@@ -370,6 +372,7 @@ bool TDocuments::LoadFile(QString FileName, int nCP, bool bNew, bool bFTP, bool 
             if (!FEditorConfig) FEditorConfig = std::make_unique<TEditorConfig>();
             FEditorConfig->ReadPropertiesFor(memo);
         }
+        FHost.SetMemoMiscOptions(memo);
         FHost.Trace(QStringLiteral("LoadFile() - Set memo misc options!"));
         store.SetFileDateTime(FileTimeUtc(FileName));
         // 23.
@@ -463,10 +466,12 @@ bool TDocuments::LoadFile(QString FileName, int nCP, bool bNew, bool bFTP, bool 
         sheet->Hint = hint;
         pc->setTabToolTip(pc->indexOf(sheet), hint);
         result = true;
+        FHost.SetEditorMenuItems(true);
         if (memo->isEnabled()) {
             FActiveMemo = memo;
             FTab = sheet;
             HandleTabChars(memo);
+            FHost.SetFoldOptions(memo);
         }
         memo->SetHasLoaded(true);
         memo->SetCanSaveFileInfo(true);

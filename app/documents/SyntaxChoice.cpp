@@ -308,6 +308,11 @@ void TSyntaxChoice::ChangeMemoSyntax(QAction* Item, TQvDocumentMemo* Memo) {
         if (!loaded) LoadStyleFromType(Memo, name);
         Memo->FSyntaxType = name;
         Themes::LoadStylerOptions(FSettings, FDataFolder, name, name, Memo);
+        if (SetFontAndMarginOptions) {
+            SetFontAndMarginOptions(Memo);
+            // The font the editor uses is measured last.
+            Memo->FontChanged();
+        }
         if (Item) Check(Item);
     }
     if (Memo->FSyntaxType != oldType) Memo->CheckForNodes(0);

@@ -27,6 +27,8 @@ public:
     TMemIniFileW* SyntaxIni = nullptr;
     // The open-as mode of the document being opened is ASCII.
     bool OpeningAsASCII = false;
+    // The font, tab and gutter settings of an editor whose syntax was changed by hand; nothing when unset.
+    std::function<void(TQvDocumentMemo* Memo)> SetFontAndMarginOptions;
 
     // Chooses and loads Memo's syntax; Text gets the status text. Active: Memo is the active editor (the
     // syntax button and menu follow).

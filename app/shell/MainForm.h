@@ -195,6 +195,12 @@ public:
     void ShowEditorPage() override;
     void ClosePage(TElTabSheet* Sheet, TQvDocumentMemo* Memo) override;
     void RefreshDocumentFields(TQvDocumentMemo* Memo) override;
+    // The per-editor settings through the command component (MainFormSettings.cpp).
+    void SetMemoMiscOptions(TQvDocumentMemo* Memo) override;
+    void SetFontAndTabOptions(TQvDocumentMemo* Memo, bool bAltFont) override;
+    void SetMarginOptions(TQvDocumentMemo* Memo) override;
+    void SetFoldOptions(TQvDocumentMemo* Memo) override;
+    void SetEditorMenuItems(bool bEditor) override;
 
 protected:
     void showEvent(QShowEvent* Event) override;

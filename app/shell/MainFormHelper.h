@@ -6,6 +6,7 @@
 
 #include "app/documents/DocumentTypes.h"
 #include "app/search/MainSearch.h"
+#include "app/settings/EditorSettings.h"
 #include "platform/Colors.h"
 
 #include <QColor>
@@ -83,6 +84,18 @@ public:
     int FAlignEditorToolbar = aleLeft;
     bool FLayoutSaved = false;
     QColor FAccentColor;
+    // ---- editor settings (MainFormSettings.cpp): the per-editor appliers over the program's settings, and the
+    // services that apply a view option to every editor, switch the HTML menus and read a setting for others.
+    void SetMemoMiscOptions(TQvMemo* Memo);
+    void SetFontAndTabOptions(TQvMemo* Memo, bool bAltFont);
+    void SetMarginOptions(TQvMemo* Memo);
+    void SetFoldOptions(TQvMemo* Memo);
+    void ViewOptions(TViewOption ViewOpt, bool bView);
+    void SetEditorMenuItems(bool bEditor);
+    // A null Sec or Key (QString()) stands for a missing argument: false, the empty string. Called from another
+    // thread, the read runs on the user-interface thread through a blocking queued call.
+    bool ReadIniBool(const QString& Sec, const QString& Key, bool Value);
+    QString ReadIniString(const QString& Sec, const QString& Key, const QString& Value);
     // ----
 
     // ---- the search share, life cycle and small services (MainFormHelperServices.cpp)

@@ -78,6 +78,9 @@ void TMainForm::SetupDocumentCommands() {
         return FDocuments->GetMemoControl();
     };
     c.PageControlChanged = [this] { FDocuments->PageControlChanged(nullptr, nullptr, true); };
+    c.SetMemoMiscOptions = [this](TQvMemo* Memo) {
+        if (FHelper) FHelper->SetMemoMiscOptions(Memo);
+    };
     c.CloseProgram = [this] { QTimer::singleShot(0, this, [this] { close(); }); };
     c.MinimizeProgram = [this] { showMinimized(); };
     FDocuments->OnLoadCryptFile = [](TQvDocumentMemo* Memo, TFileType Kind, const QString& Password, const QString& Path) {

@@ -27,17 +27,6 @@
 
 namespace {
 
-QString PickFont(const QStringList& Names, const QString& Last, const TFontInstalledFunc& Installed) {
-    TFontInstalledFunc has = Installed;
-    if (!has) {
-        const QStringList families = QFontDatabase::families();
-        has = [families](const QString& f) { return families.contains(f, Qt::CaseInsensitive); };
-    }
-    for (const QString& n : Names)
-        if (has(n)) return n;
-    return Last;
-}
-
 int Red(TColor c) { return int(c & 0xFF); }
 int Green(TColor c) { return int((c >> 8) & 0xFF); }
 int Blue(TColor c) { return int((c >> 16) & 0xFF); }
@@ -47,19 +36,6 @@ TColor Rgb(int r, int g, int b) { return TColor(r | (g << 8) | (b << 16)); }
 int FloorDiv(int a, int b) { return int(std::floor(double(a) / b)); }
 
 }  // namespace
-
-QString PickUIFallbackFont(const TFontInstalledFunc& Installed) {
-    return PickFont({QStringLiteral("Noto Sans"), QStringLiteral("Ubuntu"), QStringLiteral("DejaVu Sans"),
-                     QStringLiteral("Liberation Sans")},
-                    QStringLiteral("Droid Sans"), Installed);
-}
-
-QString PickMonospaceFallbackFont(const TFontInstalledFunc& Installed) {
-    return PickFont({QStringLiteral("Source Code Pro"), QStringLiteral("Fira Code"), QStringLiteral("Noto Sans Mono"),
-                     QStringLiteral("DejaVu Sans Mono"), QStringLiteral("Ubuntu Mono"),
-                     QStringLiteral("Liberation Mono")},
-                    QStringLiteral("Droid Sans Mono"), Installed);
-}
 
 bool IsPointInRect(const QPoint& P, const QRect& R) {
     // QRect's right() is one less than the stored right edge: compare with left + width.

@@ -3,6 +3,7 @@
 
 #include "app/documents/MainFunctions.h"   // ParseIntDefault
 #include "platform/Colors.h"
+#include "platform/FallbackFonts.h"   // PickUIFallbackFont, PickMonospaceFallbackFont
 
 #include <QPoint>
 #include <QRect>
@@ -17,11 +18,6 @@ class QTabWidget;
 class QWidget;
 
 
-// The first installed font of the list, else the last-resort name (returned even when not installed).
-// Installed answers whether a family exists (the font database when not given).
-using TFontInstalledFunc = std::function<bool(const QString& Family)>;
-QString PickUIFallbackFont(const TFontInstalledFunc& Installed = {});
-QString PickMonospaceFallbackFont(const TFontInstalledFunc& Installed = {});
 
 // Edges included.
 bool IsPointInRect(const QPoint& P, const QRect& R);

@@ -3,7 +3,7 @@
 // from its pixels and compared with the same editor rendered offscreen in this process (the program's documents
 // over a data folder set up the same way, the same file opened, the same keys sent): gutter and ruler must match
 // pixel for pixel, and the reference itself must show what the user is meant to see.
-#include "E2eSupport.h"
+#include "E2eReference.h"
 #include "app/documents/DocumentCommands.h"
 #include "app/documents/Documents.h"
 #include "common/MemIni.h"
@@ -13,7 +13,6 @@
 
 #include <QApplication>
 #include <QDir>
-#include <QKeyEvent>
 
 using namespace e2e;
 
@@ -51,61 +50,6 @@ TDiff Compare(const QImage& a, const QImage& b, const QRect& r) {
             if ((a.pixel(x, y) & 0xFFFFFF) != (b.pixel(x, y) & 0xFFFFFF) && d.Count++ == 0) d.First = QPoint(x, y);
     return d;
 }
-
-// The documents' host of the reference: settings and data folder only.
-class TRefHost : public IDocumentsHost {
-public:
-    explicit TRefHost(const QString& Data) : FData(Data), FSettings(Data + QStringLiteral("/Quillon.ini"), 1200) {}
-    TMemIniFileW& Settings() override { return FSettings; }
-    QString DataFolder() const override { return FData; }
-    void ClosePage(TElTabSheet* Sheet, TQvDocumentMemo*) override { delete Sheet; }
-
-private:
-    QString FData;
-    TMemIniFileW FSettings;
-};
-
-// Waits while the reference's events run (its analysis thread reports through them).
-bool Settle(const std::function<bool()>& Condition, int TimeoutMs) {
-    return WaitFor([&] {
-        QApplication::processEvents();
-        return Condition();
-    }, TimeoutMs);
-}
-
-// The same editor offscreen, sized as the program's.
-class TReference {
-public:
-    TReference(const QString& Data, const QString& File, const QSize& EditorSize) : FHost(Data), FDocs(FHost) {
-        FDocs.ApplySettings();
-        FDocs.Syntax().FillSyntaxMenu();
-        FWindow.resize(EditorSize + QSize(40, 40));
-        FDocs.Panels()->setParent(&FWindow);
-        FDocs.Panels()->resize(FWindow.size());
-        FWindow.show();
-        if (!FDocs.OpenFile(File, true) || !(Memo = FDocs.GetMemoControl())) return;
-        // The panels around the editor take the rest: grow them until the editor has the program's size.
-        QApplication::processEvents();
-        const QSize extra = FDocs.Panels()->size() - Memo->size();
-        FWindow.resize(EditorSize + extra);
-        FDocs.Panels()->resize(EditorSize + extra);
-        Settle([&] { return Memo->size() == EditorSize; }, 3000);
-    }
-    void Key(int K, Qt::KeyboardModifiers M = Qt::NoModifier, const QString& Text = QString()) {
-        QKeyEvent press(QEvent::KeyPress, K, M, Text), release(QEvent::KeyRelease, K, M, Text);
-        QApplication::sendEvent(Memo, &press);
-        QApplication::sendEvent(Memo, &release);
-        QApplication::processEvents();
-    }
-    QImage Shot() { return Memo->grab().toImage().convertToFormat(QImage::Format_RGB32); }
-
-    TQvDocumentMemo* Memo = nullptr;
-
-private:
-    TRefHost FHost;
-    QWidget FWindow;
-    TDocuments FDocs;
-};
 
 // 12 functions of 10 lines: a head line, a brace block with a nested block, a blank line and a comment.
 QByteArray SampleSource() {
@@ -151,7 +95,7 @@ TEST(MarginsXvfb, GutterFoldColumnChangeBarsAndRulerMatchTheOffscreenEditor) {
     ASSERT_GT(r.width(), 300);
     ASSERT_GT(r.height(), 300);
 
-    TReference ref(refCopy.DataFolder, refFile, r.size());
+    TReferenceDocument ref(refCopy.DataFolder, refFile, r.size());
     ASSERT_NE(ref.Memo, nullptr);
     ASSERT_EQ(ref.Memo->size(), r.size());
     TQvDocumentMemo& m = *ref.Memo;

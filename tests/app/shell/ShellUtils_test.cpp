@@ -48,14 +48,6 @@ TEST(ShellUtils, PointInRectIncludesEdges) {
     EXPECT_FALSE(IsPointInRect(QPoint(12, r.top() + r.height() + 1), r));
 }
 
-TEST(ShellUtils, FallbackFontsTakeTheFirstInstalled) {
-    EXPECT_EQ(PickUIFallbackFont([](const QString& f) { return f == "DejaVu Sans" || f == "Liberation Sans"; }),
-              "DejaVu Sans");
-    EXPECT_EQ(PickUIFallbackFont([](const QString&) { return false; }), "Droid Sans");
-    EXPECT_EQ(PickMonospaceFallbackFont([](const QString& f) { return f == "Ubuntu Mono"; }), "Ubuntu Mono");
-    EXPECT_EQ(PickMonospaceFallbackFont([](const QString&) { return false; }), "Droid Sans Mono");
-}
-
 TEST(ShellUtils, MailToUrl) {
     EXPECT_EQ(MailToUrl("a@b.c", "Hi", ""), "mailto:a@b.c?subject=Hi");
     EXPECT_EQ(MailToUrl("a@b.c", "Hi", "x"), "mailto:a@b.c?subject=Hi&body=x");
