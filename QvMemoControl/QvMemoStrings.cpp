@@ -1263,15 +1263,10 @@ QString TQvMemoStrings::ExpandIfOwned(const QString& S) const
 
 void TQvMemoStrings::ReplaceRowText(int Index, QStringView S)
 {
-    TQvRow fresh{};
-    SetRowText(fresh, S);   // allocate first: a failure leaves the row as it was
+    // In the row's own block when the new text fits there (an undo gives a row back the length it had), else a
+    // new block made before the old one goes: a failure leaves the row as it was.
     Lock lk(FLock);
-    TQvRow& r = Slot(Index);
-    FreeRowText(r);
-    r.FText = fresh.FText;
-    r.FLength = fresh.FLength;
-    r.FWide = fresh.FWide;
-    r.FInArena = fresh.FInArena;
+    EditRowText(Index, 0, S, RowLength(Slot(Index)));
 }
 
 // A change that leaves the row's storage form (8-bit or UTF-16) as it is works inside the row's block when the new
@@ -1305,7 +1300,12 @@ void TQvMemoStrings::EditRowText(int Index, qsizetype keep, QStringView insert, 
             for (qsizetype i = 0; i < ins; ++i)
                 at[i] = char(src[i]);
     };
-    if (r.FText && wide == wasWide) {
+    // Units taken from the row's own block (a view of a wide row) are copied into a new block.
+    const char* block = static_cast<const char*>(r.FText);
+    const char* from = reinterpret_cast<const char*>(src);
+    const bool aliased = block && ins > 0 && from < block + size_t(len) * (wasWide ? 2 : 1) &&
+                         from + size_t(ins) * 2 > block;
+    if (r.FText && wide == wasWide && !aliased) {
         // Rows cut from one arena block lie side by side: such a row may only use its own units.
         const std::size_t room = r.FInArena ? size_t(len) * unit : malloc_usable_size(r.FText);
         if (size_t(n) * unit <= room) {
