@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <malloc.h>
 #include <vector>
 
 namespace {
@@ -423,7 +424,53 @@ std::uint32_t TQvMemoStrings::NewCompact() const
         ++FCompactUsed;
     }
     CompactOf(id) = TCompactAttr();
+    if (TCompactMarks* m = MarksIfAny(id))
+        *m = TCompactMarks();
     return id;
+}
+
+TQvMemoStrings::TCompactMarks* TQvMemoStrings::MarksIfAny(std::uint32_t id) const noexcept
+{
+    const std::size_t k = id >> kCompactChunkBits;
+    return k < FMarkChunks.size() && FMarkChunks[k] ? &FMarkChunks[k][id & ((1u << kCompactChunkBits) - 1)] : nullptr;
+}
+
+const TQvMemoStrings::TCompactMarks& TQvMemoStrings::MarksOf(std::uint32_t id) const noexcept
+{
+    static const TCompactMarks none;
+    const TCompactMarks* m = MarksIfAny(id);
+    return m ? *m : none;
+}
+
+void TQvMemoStrings::WriteCompactMarks(TQvRow& r, const TCompactMarks& m) const
+{
+    if (r.FCompact == 0) {
+        if (m == TCompactMarks())
+            return;
+        r.FCompact = NewCompact();
+    }
+    TCompactMarks* at = MarksIfAny(r.FCompact);
+    if (!at) {
+        if (m == TCompactMarks()) {
+            if (CompactIsEmpty(r.FCompact))
+                FreeCompact(r);
+            return;
+        }
+        try {
+            const std::size_t k = r.FCompact >> kCompactChunkBits;
+            if (FMarkChunks.size() <= k)
+                FMarkChunks.resize(k + 1);
+            FMarkChunks[k] = std::make_unique<TCompactMarks[]>(std::size_t(1) << kCompactChunkBits);
+        } catch (...) {
+            if (CompactIsEmpty(r.FCompact))
+                FreeCompact(r);
+            throw;
+        }
+        at = MarksIfAny(r.FCompact);
+    }
+    *at = m;
+    if (CompactIsEmpty(r.FCompact))
+        FreeCompact(r);
 }
 
 void TQvMemoStrings::FreeCompact(TQvRow& r) const noexcept
@@ -445,6 +492,7 @@ void TQvMemoStrings::ResetCompacts() noexcept
     FCompactChunks.clear();
     FCompactUsed = 1;
     FCompactFree.clear();
+    FMarkChunks.clear();
     FStylePool.Clear();
     FBracePool.Clear();
 }
@@ -494,6 +542,9 @@ void TQvMemoStrings::ApplyCompact(const TQvRow& r, TAttribute& a) const
         a.NodeTopIdNrList = {c.Fold.NodeTopIdNr};
     if (c.OwnTempNodeId)
         a.TempNodeTopIdNrList = {c.Fold.TempNodeTopIdNr};
+    const TCompactMarks& m = MarksOf(r.FCompact);
+    a.ChangeHistory = m.History;
+    a.ChangeLastSavedAt = m.LastSavedAt;
 }
 
 void TQvMemoStrings::WriteCompactStyle(TQvRow& r, const TStyle& st) const
@@ -517,7 +568,7 @@ void TQvMemoStrings::WriteCompactStyle(TQvRow& r, const TStyle& st) const
     const std::uint32_t sid = InternStyle(st);
     ReleaseStyle(c.StyleId);
     c.StyleId = sid;
-    if (c == TCompactAttr())
+    if (CompactIsEmpty(r.FCompact))
         FreeCompact(r);
 }
 
@@ -533,7 +584,7 @@ void TQvMemoStrings::WriteCompactFold(TQvRow& r, const TRowFoldFields& f, bool b
     c.Fold = f;
     c.OwnNodeId = bOwnNodeId;
     c.OwnTempNodeId = bOwnTempNodeId;
-    if (c == TCompactAttr())
+    if (CompactIsEmpty(r.FCompact))
         FreeCompact(r);
 }
 
@@ -556,7 +607,7 @@ void TQvMemoStrings::WriteCompactBraces(TQvRow& r, const TAttribute& a) const
     TCompactAttr& c = CompactOf(r.FCompact);
     c.BracesId = id;
     FBracePool.Release(old);
-    if (c == TCompactAttr())
+    if (CompactIsEmpty(r.FCompact))
         FreeCompact(r);
 }
 
@@ -565,6 +616,7 @@ void TQvMemoStrings::WriteCompact(TQvRow& r, const TAttribute& a) const
     WriteCompactStyle(r, a.Style);
     WriteCompactBraces(r, a);
     WriteCompactFold(r, FoldFieldsOf(a), !a.NodeTopIdNrList.isEmpty(), !a.TempNodeTopIdNrList.isEmpty());
+    WriteCompactMarks(r, TCompactMarks{a.ChangeHistory, a.ChangeLastSavedAt});
 }
 
 // The bracket string of Kind (1 to 3) a row keeps, in its object or its compact record; null when it has none.
@@ -690,10 +742,10 @@ int TQvMemoStrings::GetRowFoldIdCount(int Index) const
 
 bool TQvMemoStrings::FitsCompact(const TAttribute& a) noexcept
 {
-    // The values ResetAttribute gives a new row's attribute.
+    // The values ResetAttribute gives a new row's attribute (the change counts have a place beside the record).
     return a.Bookmark == -1 && a.FindId == 0 && a.FindWrapLen == 0 && a.FindWrapPos == 0 && a.TextDiffKind == 0 &&
-           a.Enabled && !a.ExpandingClip && a.BookmarkOffset == -1 && a.ChangeHistory == 0 &&
-           a.ChangeLastSavedAt == -100 && a.LineNr == 0 && a.TodoId == 0 && a.UndoNr == -1 && a.SpellList.isEmpty() &&
+           a.Enabled && !a.ExpandingClip && a.BookmarkOffset == -1 && a.LineNr == 0 && a.TodoId == 0 &&
+           a.UndoNr == -1 && a.SpellList.isEmpty() &&
            OwnIdsOnly(a.NodeTopIdNrList, a.NodeTopIdNr) && OwnIdsOnly(a.TempNodeTopIdNrList, a.TempNodeTopIdNr) &&
            a.TagId == 0;
 }
@@ -727,6 +779,10 @@ std::int64_t TQvMemoStrings::MemoryUsage() const
     // nodes and buckets).
     total += std::int64_t(FCompactChunks.size()) * block(sizeof(TCompactAttr) << kCompactChunkBits);
     total += block(FCompactChunks.capacity() * sizeof(void*)) + block(FCompactFree.capacity() * 4);
+    for (const auto& chunk : FMarkChunks)
+        if (chunk)
+            total += block(sizeof(TCompactMarks) << kCompactChunkBits);
+    total += block(FMarkChunks.capacity() * sizeof(void*));
     const auto poolFrame = [&](const auto& pool) {
         using TSlot = typename std::decay_t<decltype(pool)>::TSlot;
         total += block(pool.Slots.capacity() * sizeof(TSlot)) + block(pool.Free.capacity() * 4);
@@ -990,6 +1046,50 @@ void TQvMemoStrings::ModifyLineAttribute(int Index, const std::function<void(TAt
     NoteStyleBit(Index, t.Style);
 }
 
+TQvMemoStrings::TRowChangeMarks TQvMemoStrings::GetRowChangeMarks(int Index) const
+{
+    Lock lk(FLock);
+    TRowChangeMarks m;
+    if (!InRange(Index))
+        return m;
+    const TQvRow& r = Slot(Index);
+    const std::uint32_t w = Flags(r);
+    m.Changed = (w >> abChanged) & 1u;
+    m.Saved = (w >> abChangeSaved) & 1u;
+    if (const TAttribute* a = r.FAttr) {
+        m.History = a->ChangeHistory;
+        m.LastSavedAt = a->ChangeLastSavedAt;
+    } else if (r.FCompact) {
+        m.History = MarksOf(r.FCompact).History;
+        m.LastSavedAt = MarksOf(r.FCompact).LastSavedAt;
+    }
+    return m;
+}
+
+void TQvMemoStrings::ModifyRowChangeMarks(int Index, const std::function<void(TRowChangeMarks&)>& fn, bool bRespell)
+{
+    Lock lk(FLock);
+    if (!InRange(Index))
+        return;
+    TQvRow& r = Slot(Index);
+    TRowChangeMarks m = GetRowChangeMarks(Index);
+    fn(m);
+    constexpr std::uint32_t kMarkBits = (1u << abChanged) | (1u << abChangeSaved);
+    std::uint32_t w = (Flags(r) & ~kMarkBits) | (m.Changed ? 1u << abChanged : 0u) | (m.Saved ? 1u << abChangeSaved : 0u);
+    if (bRespell)
+        w |= kSpellCheckMask;
+    if (TAttribute* a = r.FAttr) {
+        a->ChangeHistory = m.History;
+        a->ChangeLastSavedAt = m.LastSavedAt;
+        if (bRespell)
+            a->SpellList.clear();
+    } else {
+        WriteCompactMarks(r, TCompactMarks{m.History, m.LastSavedAt});   // a compact row holds no spelling marks
+    }
+    if (Flags(r) != w)
+        StoreFlags(r, w);
+}
+
 void TQvMemoStrings::ClearCachedStylesFrom(int Index)
 {
     Lock lk(FLock);
@@ -1023,7 +1123,7 @@ void TQvMemoStrings::ClearCachedStylesFrom(int Index)
                 ++FStylePool.Slots[twin].Refs;
             ReleaseStyle(c.StyleId);
             c.StyleId = twin;
-            if (c == TCompactAttr())
+            if (CompactIsEmpty(r.FCompact))
                 FreeCompact(r);
         }
     } catch (...) {
@@ -1163,14 +1263,86 @@ QString TQvMemoStrings::ExpandIfOwned(const QString& S) const
 
 void TQvMemoStrings::ReplaceRowText(int Index, QStringView S)
 {
-    TQvRow fresh{};
-    SetRowText(fresh, S);   // allocate first: a failure leaves the row as it was
+    // In the row's own block when the new text fits there (an undo gives a row back the length it had), else a
+    // new block made before the old one goes: a failure leaves the row as it was.
+    Lock lk(FLock);
+    EditRowText(Index, 0, S, RowLength(Slot(Index)));
+}
+
+// A change that leaves the row's storage form (8-bit or UTF-16) as it is works inside the row's block when the new
+// text fits (always when it shrinks; a heap block often has room for a few more units), so editing every line of
+// a long text, and undoing that, costs no allocation per line. Otherwise one new block is made from the row and
+// the inserted units directly, without a string in between.
+void TQvMemoStrings::EditRowText(int Index, qsizetype keep, QStringView insert, qsizetype resume)
+{
     Lock lk(FLock);
     TQvRow& r = Slot(Index);
+    const qsizetype len = RowLength(r);
+    keep = std::clamp<qsizetype>(keep, 0, len);
+    resume = std::clamp<qsizetype>(resume, keep, len);
+    const qsizetype n = keep + insert.size() + (len - resume);
+    if (n == 0) {
+        FreeRowText(r);
+        return;
+    }
+    const bool wasWide = r.FText && r.FWide;
+    // The form SetRowText would choose for the new text.
+    bool wide = !IsLatin1(insert);
+    if (wasWide && !wide)
+        wide = !IsLatin1(QvRowWideView(r).left(keep)) || !IsLatin1(QvRowWideView(r).mid(resume));
+    const std::size_t unit = wide ? 2 : 1;
+    const qsizetype ins = insert.size();
+    const auto* src = reinterpret_cast<const char16_t*>(insert.utf16());
+    auto putInsert = [&](char* at) {
+        if (wide)
+            std::memcpy(at, src, size_t(ins) * 2);
+        else
+            for (qsizetype i = 0; i < ins; ++i)
+                at[i] = char(src[i]);
+    };
+    // Units taken from the row's own block (a view of a wide row) are copied into a new block.
+    const char* block = static_cast<const char*>(r.FText);
+    const char* from = reinterpret_cast<const char*>(src);
+    const bool aliased = block && ins > 0 && from < block + size_t(len) * (wasWide ? 2 : 1) &&
+                         from + size_t(ins) * 2 > block;
+    if (r.FText && wide == wasWide && !aliased) {
+        // Rows cut from one arena block lie side by side: such a row may only use its own units.
+        const std::size_t room = r.FInArena ? size_t(len) * unit : malloc_usable_size(r.FText);
+        if (size_t(n) * unit <= room) {
+            DropCache(r.FText);
+            char* base = static_cast<char*>(r.FText);
+            std::memmove(base + size_t(keep + ins) * unit, base + size_t(resume) * unit, size_t(len - resume) * unit);
+            putInsert(base + size_t(keep) * unit);
+            r.FLength = std::uint32_t(n);
+            return;
+        }
+    }
+    TQvRow fresh{};
+    char* p = static_cast<char*>(AllocRowText(fresh, size_t(n) * unit));
+    // The old units at their new place, in the new form.
+    auto copyOld = [&](qsizetype from, qsizetype count, char* to) {
+        if (count <= 0)
+            return;
+        if (wasWide == wide) {
+            std::memcpy(to, static_cast<const char*>(r.FText) + size_t(from) * unit, size_t(count) * unit);
+        } else if (wide) {
+            const auto* s8 = static_cast<const unsigned char*>(r.FText) + from;
+            auto* d = reinterpret_cast<char16_t*>(to);
+            for (qsizetype i = 0; i < count; ++i)
+                d[i] = s8[i];
+        } else {
+            const auto* s16 = static_cast<const char16_t*>(r.FText) + from;
+            for (qsizetype i = 0; i < count; ++i)
+                to[i] = char(s16[i]);
+        }
+    };
+    copyOld(0, keep, p);
+    putInsert(p + size_t(keep) * unit);
+    copyOld(resume, len - resume, p + size_t(keep + ins) * unit);
     FreeRowText(r);
-    r.FText = fresh.FText;
-    r.FLength = fresh.FLength;
-    r.FWide = fresh.FWide;
+    r.FText = p;
+    r.FLength = std::uint32_t(n);
+    r.FWide = wide;
     r.FInArena = fresh.FInArena;
 }
 

@@ -157,6 +157,19 @@ public:
     void SetLineStyle(int Index, const TStyle& Value);
     // Runs fn on the row's own attribute under the lock (the safe way to change it while a thread reads).
     void ModifyLineAttribute(int Index, const std::function<void(TAttribute&)>& fn);
+    // A row's change marks, wherever the row keeps them (its object or its compact record): the Changed and
+    // ChangeSaved flags, ChangeHistory and ChangeLastSavedAt.
+    struct TRowChangeMarks {
+        int History = 0;
+        int LastSavedAt = -100;
+        bool Changed = false;
+        bool Saved = false;
+        bool operator==(const TRowChangeMarks&) const = default;
+    };
+    TRowChangeMarks GetRowChangeMarks(int Index) const;
+    // Runs fn on them under the lock without making the row's object; bRespell also drops the row's spelling
+    // marks and flags it for a new check, as a change of its text does.
+    void ModifyRowChangeMarks(int Index, const std::function<void(TRowChangeMarks&)>& fn, bool bRespell = false);
     // Marks every row's highlighter state from Index on as no longer valid (Style bit 0 cleared). Only rows below
     // CachedStyleBound() are visited, so a clear below the scanned part of a long text costs nothing. The bound
     // follows the store's own writers (SetLineStyle, ModifyLineAttribute, adopted attributes) and row moves; a
@@ -439,6 +452,13 @@ private:
         bool operator==(const TCompactAttr&) const = default;
     };
     static_assert(sizeof(TCompactAttr) == 32, "a compact record stays at 32 bytes");
+    // A record's change count and its count at the last save, kept beside the records in chunks of the same
+    // numbering, made only for chunks where a row has been changed: a text never edited pays nothing for them.
+    struct TCompactMarks {
+        int History = 0;
+        int LastSavedAt = -100;
+        bool operator==(const TCompactMarks&) const = default;
+    };
     template <class T> struct TInternPool {
         struct TSlot {
             T Value;
@@ -469,6 +489,13 @@ private:
     void ReleaseStyle(std::uint32_t id) const noexcept { FStylePool.Release(id); }
     std::uint32_t NewCompact() const;
     void FreeCompact(TQvRow& r) const noexcept;
+    const TCompactMarks& MarksOf(std::uint32_t id) const noexcept;
+    TCompactMarks* MarksIfAny(std::uint32_t id) const noexcept;
+    void WriteCompactMarks(TQvRow& r, const TCompactMarks& m) const;
+    // True when the record holds only default values (and can be freed).
+    bool CompactIsEmpty(std::uint32_t id) const noexcept {
+        return CompactOf(id) == TCompactAttr() && MarksOf(id) == TCompactMarks();
+    }
     void ResetCompacts() noexcept;
     // Fields of a record copied into an attribute, and back; WriteCompact frees the record when all are defaults.
     void ApplyCompact(const TQvRow& r, TAttribute& a) const;
@@ -511,6 +538,8 @@ private:
     void FixVisibleCount();
     void InsertRowAt(int Index, QStringView S, std::uint32_t flags, std::unique_ptr<TAttribute> A);
     void ReplaceRowText(int Index, QStringView S);
+    // The row's text becomes its first `keep` units, then `insert`, then its units from `resume` on (lock taken).
+    void EditRowText(int Index, qsizetype keep, QStringView insert, qsizetype resume);
     void DropCache(const void* text) const noexcept;
     // A change of rows at or above the cached row of GetWrapIndex makes the cache useless.
     void RowsChangedAt(std::int64_t Index) noexcept { if (Index <= FWrapLine) ResetWrapCache(); }
@@ -573,6 +602,7 @@ private:
     mutable std::vector<std::unique_ptr<TCompactAttr[]>> FCompactChunks;
     mutable std::uint32_t FCompactUsed = 1;                  // number 0 means "no record"
     mutable std::vector<std::uint32_t> FCompactFree;
+    mutable std::vector<std::unique_ptr<TCompactMarks[]>> FMarkChunks;   // null where no row was changed
     mutable TInternPool<TStyle> FStylePool;
     mutable TInternPool<TBraceStrings> FBracePool;
     mutable std::unique_ptr<TQvTextMeasure> FMeasure;

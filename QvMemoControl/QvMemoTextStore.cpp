@@ -331,10 +331,10 @@ void TQvMemoStrings::SetText(const QString& value)
         } else {
             AddQuickLine(piece, false);
             j = int(FRowCount);
-            ModifyLineAttribute(j - 1, [](TAttribute& a) {
-                a.SetChangeSaved(false);
-                a.SetChanged(true);
-                ++a.ChangeHistory;
+            ModifyRowChangeMarks(j - 1, [](TRowChangeMarks& m) {
+                m.Saved = false;
+                m.Changed = true;
+                ++m.History;
             });
         }
     };
@@ -648,16 +648,27 @@ int TQvMemoStrings::WRegexPosAt(int line, const QString& Sub, int index, QString
     return QvTextRanges::WRegexPosAt(StoreRows(*this), line, Sub, index, sx, OnRegExFind);
 }
 
+// These three change the row where it lies (EditRowText): the same results as the general forms of
+// QvTextRanges, without the copies of the row's text.
 int TQvMemoStrings::InsertAt(int line, const QString& S, int index)
 {
-    StoreRows rows(*this);
-    return QvTextRanges::InsertAt(rows, line, S, index);
+    if (!InRange(line))
+        return 0;
+    CheckPut(line);
+    const qsizetype at = std::clamp<qsizetype>(index - 1, 0, GetLineLength(line));
+    EditRowText(line, at, S, at);
+    return GetLineLength(line);
 }
 
 int TQvMemoStrings::DeleteAt(int line, int index, int len)
 {
-    StoreRows rows(*this);
-    return QvTextRanges::DeleteAt(rows, line, index, len);
+    if (!InRange(line))
+        return 0;
+    CheckPut(line);
+    const int n = GetLineLength(line);
+    if (index >= 1 && index <= n && len > 0)
+        EditRowText(line, index - 1, QStringView(), qsizetype(index - 1) + std::min(len, n - index + 1));
+    return GetLineLength(line);
 }
 
 void TQvMemoStrings::OverWriteAt(int line, const QString& S, int index)
@@ -680,8 +691,29 @@ void TQvMemoStrings::CopyLineTo(int sourceline, int destline)
 
 QString TQvMemoStrings::RemoveTrailingBlanks(int line, bool bSpacesOnly)
 {
-    StoreRows rows(*this);
-    return QvTextRanges::RemoveTrailingBlanks(rows, line, bSpacesOnly);
+    if (!InRange(line))
+        return {};
+    CheckPut(line);
+    QString tail;
+    {
+        std::lock_guard<std::recursive_mutex> lk(FLock);
+        const TQvRow& r = Slot(line);
+        const qsizetype n = RowLength(r);
+        qsizetype end = n;
+        auto at = [&r](qsizetype i) {
+            return r.FWide ? QChar(static_cast<const char16_t*>(r.FText)[i])
+                           : QChar(char16_t(static_cast<const unsigned char*>(r.FText)[i]));
+        };
+        while (end > 0 && at(end - 1).isSpace() && !(bSpacesOnly && at(end - 1) == u'\t'))
+            --end;
+        if (end == n)
+            return {};
+        tail.resize(n - end);
+        for (qsizetype i = end; i < n; ++i)
+            tail[i - end] = at(i);
+        EditRowText(line, end, QStringView(), n);
+    }
+    return tail;
 }
 
 int TQvMemoStrings::SelectionLength(IQvMemoEditor* aMemo, bool bIncludeCRLF, bool bRealCRLF) const

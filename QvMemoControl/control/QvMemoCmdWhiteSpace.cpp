@@ -32,6 +32,42 @@ bool RowTest(const TQvRow* r, F&& f)
     return r->FWide ? f(QvRowWideView(*r)) : f(QvRowLatin1View(*r));
 }
 
+// The tabs of s expanded to spaces at columns of tab into out, whose block serves from line to line (the result
+// of WConvertTabToSpace, without a new string per line); false when s holds no tab.
+bool ExpandTabsInto(const QString& s, int tab, QString& out)
+{
+    const qsizetype tabs = s.count(u'\t');
+    if (tabs == 0) return false;
+    out.resize(s.size() + tabs * qsizetype(tab));
+    char16_t* d = reinterpret_cast<char16_t*>(out.data());
+    qsizetype o = 0;
+    for (QChar c : s) {
+        if (c == u'\t') {
+            const qsizetype k = tab - o % tab;
+            std::fill(d + o, d + o + k, u' ');
+            o += k;
+        } else {
+            d[o++] = c.unicode();
+        }
+    }
+    out.truncate(o);
+    return true;
+}
+
+// A pass's list of changed lines is sized once for every line (untouched room costs no memory until written):
+// growing it by doubling moved every entry again and again through fresh memory, a fifth of a pass over a long
+// text. What the record keeps is trimmed to the lines that changed.
+template <class List>
+void ReserveForLines(List& list, int lines)
+{
+    list.reserve(size_t(std::max(0, lines)));
+}
+template <class List>
+void TrimToChanged(List& list)
+{
+    if (list.capacity() > 2 * list.size() + 1024) list.shrink_to_fit();
+}
+
 bool RowHasChar(const TQvRow* r, QChar c)
 {
     return RowTest(r, [c](auto v) { return v.contains(c); });
@@ -295,6 +331,8 @@ bool TQvMemo::RewritePass(int form, QChar removed)
     auto& list = u->LineTexts();
     const int tab = std::max(1, TabSize());
     int line = -1;
+    QString now;
+    ReserveForLines(list, LineCount());
     for (int row = 0; row < LineCount(); ++row) {
         if (row > 0 && RowIsWrapped(row)) continue;
         ++line;
@@ -316,9 +354,8 @@ bool TQvMemo::RewritePass(int form, QChar removed)
         if (form == F::rafTabsToSpaces && !st.RowEnabled(row)) continue;
         const QString old = wrapped ? GetUnwrappedLine(row) : st.Get(row);
         bool changed = false;
-        QString now;
         switch (form) {
-        case F::rafTabsToSpaces: now = TQvUniUtils::WConvertTabToSpace(old, tab, changed); break;
+        case F::rafTabsToSpaces: changed = ExpandTabsInto(old, tab, now); break;
         case F::rafSpacesToTabs: now = TQvUniUtils::WConvertSpaceToTab(old, tab, false, changed); break;
         case F::rafLeadingSpacesToTabs: now = TQvUniUtils::WConvertSpaceToTab(old, tab, true, changed); break;
         case F::rafRemoveZeroWidth: now = TQvUniUtils::WRemoveZeroWidthSpaces(old, changed); break;
@@ -342,6 +379,7 @@ bool TQvMemo::RewritePass(int form, QChar removed)
         list.push_back({line, old});
     }
     const bool any = !list.empty();
+    TrimToChanged(list);
     if (any) AddUndo(std::move(u));
     return any;
 }
@@ -408,6 +446,7 @@ void TQvMemo::acnRemoveTrailingWhiteSpaces(bool bSave)
         auto& list = u->LineTexts();
         int line = -1;
         const int n = LineCount();
+        ReserveForLines(list, n);
         for (int row = 0; row < n; ++row) {
             if (row == 0 || !RowIsWrapped(row)) ++line;
             // Only the last row of a line ends it.
@@ -420,6 +459,7 @@ void TQvMemo::acnRemoveTrailingWhiteSpaces(bool bSave)
             if (LSPSyncronized()) LSPMemoChangeSet(row, row, false);
             list.push_back({line, tail});
         }
+        TrimToChanged(list);
         if (!list.empty()) AddUndo(std::move(u));
     }
     RecordStep(cmdTrimTrailingSpaces);

@@ -125,11 +125,11 @@ void TQvMemo::ClearUndoRedoAndLineHistory()
     ClearAndSetModified(true, false);
     // Under the store's lock: the analysis thread copies the attributes under it.
     for (int i = 0; i < LineCount(); ++i)
-        Store().ModifyLineAttribute(i, [](TAttribute& a) {
-            a.SetValue(abChanged, false);
-            a.SetValue(abChangeSaved, false);
-            a.ChangeHistory = 0;
-            a.ChangeLastSavedAt = 0;
+        Store().ModifyRowChangeMarks(i, [](TQvMemoStrings::TRowChangeMarks& m) {
+            m.Changed = false;
+            m.Saved = false;
+            m.History = 0;
+            m.LastSavedAt = 0;
         });
     Invalidate();
 }

@@ -176,11 +176,14 @@ bool TQvCustomMemo::SplitLogicalLines(const QList<std::pair<int, int>>& points, 
     }
     start.push_back(int(flat.size()));
     size_t k = 0;
+    // Room for every new row at once (the pieces plus the empty lines): no copy of the rows while they grow.
+    const std::int64_t rows = std::int64_t(flat.size()) + (line - std::int64_t(start.size()) + 1);
+    const int factor = int(std::clamp<std::int64_t>((rows + n - 1) / std::max(1, n), 1, 64));
     st.RewrapAll([&](QStringView, QList<int>& lens) {
         if (k + 1 >= start.size()) return;
         for (int i = start[k]; i < start[k + 1]; ++i) lens.append(flat[size_t(i)]);
         ++k;
-    }, 2);
+    }, factor);
     // The new rows become lines: each carries its head's indent when asked, and both are marked changed.
     QString indent;
     int head = 0;

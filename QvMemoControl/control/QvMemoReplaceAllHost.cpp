@@ -60,27 +60,20 @@ void TQvCustomMemo::GetLineChangeMarks(int line, int& history, bool& saved) cons
     saved = false;
     const int row = RowOfLogical(*this, line);
     if (row < 0 || row >= LineCount()) return;
-    // The history count lives only in an attribute object; a row without one is not given one here.
-    if (Store().HasAttributeObject(row)) history = Store().GetLineAttribute(row)->ChangeHistory;
-    saved = Store().RowFlag(row, abChangeSaved);
+    const TQvMemoStrings::TRowChangeMarks m = Store().GetRowChangeMarks(row);
+    history = m.History;
+    saved = m.Saved;
 }
 
 void TQvCustomMemo::SetLineChangeMarks(int line, int history, bool saved)
 {
     const int row = RowOfLogical(*this, line);
     if (row < 0 || row >= LineCount()) return;
-    TQvMemoStrings& st = Store();
-    if (history == 0 && !st.HasAttributeObject(row)) {
-        // A row without its object counts no history: only the two flags can change, and a step of a whole
-        // text sets them on every line (a copy of the row's attribute per line cost more than the rest).
-        if (st.RowFlag(row, abChangeSaved) != saved) st.SetRowFlag(row, abChangeSaved, saved);
-        if (st.RowFlag(row, abChanged)) st.SetRowFlag(row, abChanged, false);
-        return;
-    }
-    st.ModifyLineAttribute(row, [history, saved](TAttribute& a) {
-        a.ChangeHistory = history;
-        a.SetValue(abChangeSaved, saved);
-        a.SetValue(abChanged, history != 0);
+    // A step of a whole text sets them on every line: no copy of the row's attribute, no object made.
+    Store().ModifyRowChangeMarks(row, [history, saved](TQvMemoStrings::TRowChangeMarks& m) {
+        m.History = history;
+        m.Saved = saved;
+        m.Changed = history != 0;
     });
 }
 

@@ -114,29 +114,28 @@ void TQvCustomMemo::ChangeLineHistory(int line)
     if (line < 0 || line >= LineCount()) return;
     if (FWordWrap) line = Store().GetWrappedMainLineNumber(line);
     const bool undo = FChangeHistoryUndo, redo = FChangeHistoryRedo;
-    Store().ModifyLineAttribute(line, [undo, redo](TAttribute& a) {
-        a.SpellList.clear();
-        a.SetValue(abSpellCheck, true);
-        const int n = undo ? a.ChangeHistory - 1 : a.ChangeHistory + 1;
+    // The marks are changed where the row keeps them: a row without its object does not get one for them.
+    Store().ModifyRowChangeMarks(line, [undo, redo](TQvMemoStrings::TRowChangeMarks& m) {
+        const int n = undo ? m.History - 1 : m.History + 1;
         if (n > 0) {
-            a.SetValue(abChangeSaved, (undo || redo) && n == a.ChangeLastSavedAt);
-            a.SetValue(abChanged, true);
-            a.ChangeHistory = n;
-            if (!undo && !redo && a.ChangeLastSavedAt >= n) a.ChangeLastSavedAt = 0;
-        } else if (n < a.ChangeLastSavedAt) {
-            a.SetValue(abChanged, true);
-            a.SetValue(abChangeSaved, false);
-            a.ChangeHistory = n;
-        } else if (n == a.ChangeLastSavedAt && a.ChangeLastSavedAt != 0) {   // 0: no saved state
-            a.SetValue(abChanged, false);
-            a.SetValue(abChangeSaved, true);
-            a.ChangeHistory = n;
+            m.Saved = (undo || redo) && n == m.LastSavedAt;
+            m.Changed = true;
+            m.History = n;
+            if (!undo && !redo && m.LastSavedAt >= n) m.LastSavedAt = 0;
+        } else if (n < m.LastSavedAt) {
+            m.Changed = true;
+            m.Saved = false;
+            m.History = n;
+        } else if (n == m.LastSavedAt && m.LastSavedAt != 0) {   // 0: no saved state
+            m.Changed = false;
+            m.Saved = true;
+            m.History = n;
         } else {
-            a.SetValue(abChanged, false);
-            a.SetValue(abChangeSaved, false);
-            a.ChangeHistory = 0;
+            m.Changed = false;
+            m.Saved = false;
+            m.History = 0;
         }
-    });
+    }, true);
     SetUpdateSpelling(true);
     if (FTextDiffMode && OnTextDiffUpdate) OnTextDiffUpdate(this);
 }

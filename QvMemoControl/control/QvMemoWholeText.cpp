@@ -84,9 +84,9 @@ void TQvCustomMemo::Saved(bool bSilent)
     try {
         for (int i = 0; i < LineCount(); ++i)
             if (st.RowFlag(i, abChanged))
-                st.ModifyLineAttribute(i, [](TAttribute& a) {
-                    a.SetChangeSaved(true);
-                    a.ChangeLastSavedAt = a.ChangeHistory;
+                st.ModifyRowChangeMarks(i, [](TQvMemoStrings::TRowChangeMarks& m) {
+                    m.Saved = true;
+                    m.LastSavedAt = m.History;
                 });
     } catch (...) {
     }

@@ -77,7 +77,18 @@ void ExpectSameStores(TQvMemoStrings& compact, TQvMemoStrings& full)
         ExpectSameRowAttribute(compact.GetLineAttributeFromThread(k), full.GetLineAttributeFromThread(k), k);
         ExpectSameRowAttribute(*compact.GetLineAttributeObject(k), *full.GetLineAttributeObject(k), k);
         EXPECT_TRUE(compact.RowFoldFields(k) == full.RowFoldFields(k)) << k;
+        EXPECT_TRUE(compact.GetRowChangeMarks(k) == full.GetRowChangeMarks(k)) << k;
     }
+}
+
+// One step of an edit's change mark on a row, as the editor counts it (up for an edit or redo, down for an undo).
+void CompactRowsStep(TQvMemoStrings& s, int row, int by)
+{
+    s.ModifyRowChangeMarks(row, [by](TQvMemoStrings::TRowChangeMarks& m) {
+        m.History += by;
+        m.Changed = m.History != 0;
+        m.Saved = m.History != 0 && m.History == m.LastSavedAt;
+    }, true);
 }
 
 } // namespace
@@ -119,6 +130,20 @@ TEST(CompactRows, ReadAndWriteAsRowsWithTheirObject)
             s.SetRowFoldFields(4, TQvMemoStrings::TRowFoldFields());   // back to a new row's values
         }},
         {"flags", [](TQvMemoStrings& s) { s.SetRowFlag(10, abTodoItem, true); s.SetHiddenLine(11, true); }},
+        {"change marks: edits, a save, undo back to none", [](TQvMemoStrings& s) {
+            s.SetRowFlag(3, abSpellCheck, false);
+            for (int k = 0; k < 300; k += 3) CompactRowsStep(s, k, 1);   // row 3 has no record yet
+            for (int k = 0; k < 30; k += 3) CompactRowsStep(s, k, 1);
+            for (int k = 0; k < 300; k += 3)   // the save: the count of each changed row is its saved count
+                s.ModifyRowChangeMarks(k, [](TQvMemoStrings::TRowChangeMarks& m) { m.Saved = true; m.LastSavedAt = m.History; });
+            for (int k = 0; k < 60; k += 3) CompactRowsStep(s, k, -1);
+            CompactRowsStep(s, 3, -1);   // row 3 back to none: its record goes, the number is free
+            s.ModifyRowChangeMarks(3, [](TQvMemoStrings::TRowChangeMarks& m) { m.LastSavedAt = -100; });
+            s.ModifyLineAttribute(120, [](TAttribute& a) { a.ChangeHistory = 7; a.ChangeLastSavedAt = 0; });
+            s.GetLineAttribute(120)->TodoId = 2;   // its object takes its marks; the record is freed with them
+            s.SetLineStyle(3, CompactRowsState(3, true));   // a record reused: no marks of the row before
+            s.ModifyRowChangeMarks(90, [](TQvMemoStrings::TRowChangeMarks& m) { m = {}; });
+        }},
         {"clear one state", [](TQvMemoStrings& s) { s.ClearCachedStyle(20); }},
         {"clear states from a row", [](TQvMemoStrings& s) { s.ClearCachedStylesFrom(150); }},
         {"state from a thread after the clear", [](TQvMemoStrings& s) { s.SetLineStyle(200, CompactRowsState(1, true)); }},
@@ -183,10 +208,11 @@ TEST(CompactRows, ReadAndWriteAsRowsWithTheirObject)
     EXPECT_EQ(compact.GetRowFoldIdCount(56), 2);
     EXPECT_EQ(compact.GetRowFoldIdCount(52), 0);
     EXPECT_EQ(compact.GetRowFoldIdCount(53), 0);
-    // Only the rows that took a field of the object's own have one: a bookmark, a list with another fold than
-    // the row's own and an identifier changed under such a list.
+    // Only the rows that took a field of the object's own have one: a bookmark, a to-do mark (row 120 before the
+    // rows above it moved), a list with another fold than the row's own and an identifier changed under such a
+    // list; change marks make none.
     for (int k = 0; k < compact.GetCount(); ++k) {
-        EXPECT_EQ(compact.HasAttributeObject(k), k == 31 || k == 51 || k == 56 || k == 57) << k;
+        EXPECT_EQ(compact.HasAttributeObject(k), k == 31 || k == 51 || k == 56 || k == 57 || k == 115) << k;
         for (int kind = 1; kind <= 3; ++kind) EXPECT_EQ(compact.GetRowBraces(k, kind), full.GetRowBraces(k, kind)) << k;
     }
     EXPECT_EQ(compact.GetRowBraces(33, 2), QStringLiteral("())"));

@@ -11,6 +11,9 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
+
 namespace {
 
 QByteArray B(std::initializer_list<int> b) {
@@ -321,4 +324,114 @@ TEST_F(TextLoadStore, RowListSizedFromTheFirstBlockIsTrimmed) {
     ASSERT_EQ(store.Count(), TQvTextLoader::BlockSize + 4096 + 1);
     EXPECT_EQ(store.GetLineLength(store.Count() - 2), 999);
     EXPECT_LE(store.GetCapacity(), store.Count() + store.Count() / 4 + 4096);
+}
+
+// Insertions, deletions and trailing-blank removal change a row where it lies: each must give the text the plain
+// string operation gives, in the storage form a fresh row of that text gets (8-bit rows widen for a wide insertion,
+// wide rows narrow once their last wide unit goes), also for rows whose block has room to grow in, and for rows of
+// a bulk load, which lie side by side in one chunk and must never reach into their neighbour.
+TEST_F(TextLoadStore, RowEditsInPlaceGiveTheStringEditsResults) {
+    enum Op { Insert, Delete, Trim, TrimSpaces };
+    struct Case { const char* name; QString row; Op op; QString text; int index; int len; };
+    const QString wide = QStringLiteral("\u00e9t\u00e9 \u65e5\u672c");
+    const Case cases[] = {
+        {"8-bit row, 8-bit insertion", "hello", Insert, "XY", 2, 0},
+        {"insertion past the end", "hello", Insert, "!", 99, 0},
+        {"insertion before the start", "hello", Insert, "    ", -3, 0},
+        {"8-bit row widened", "hello", Insert, QStringLiteral("\u4e2d"), 3, 0},
+        {"into an empty row", "", Insert, QStringLiteral("\u00e9\u4e2d"), 1, 0},
+        {"wide row, wide insertion", wide, Insert, QStringLiteral("\u8a9e"), 4, 0},
+        {"wide row, 8-bit insertion", wide, Insert, "ab", 1, 0},
+        {"deletion in the middle", "hello world", Delete, "", 3, 4},
+        {"deletion longer than the rest", "hello", Delete, "", 4, 50},
+        {"deletion of everything", "hello", Delete, "", 1, 5},
+        {"deletion outside the row", "hello", Delete, "", 6, 1},
+        {"wide row narrowed by the deletion", wide, Delete, "", 5, 2},
+        {"wide row staying wide", wide, Delete, "", 1, 2},
+        {"trailing blanks", "ab \t  ", Trim, "", 0, 0},
+        {"trailing blanks, spaces only", "ab \t  ", TrimSpaces, "", 0, 0},
+        {"trailing no-break space of a wide row", QStringLiteral("\u65e5 \u00a0"), Trim, "", 0, 0},
+        {"only blanks", " \t ", Trim, "", 0, 0},
+        {"nothing to trim", "ab", Trim, "", 0, 0},
+    };
+    auto reference = [](const Case& c, QString& t, QString& tail) {
+        switch (c.op) {
+        case Insert: t.insert(std::clamp(c.index - 1, 0, int(t.size())), c.text); break;
+        case Delete:
+            if (c.index >= 1 && c.index <= t.size()) t.remove(c.index - 1, c.len);
+            break;
+        case Trim:
+        case TrimSpaces: {
+            qsizetype end = t.size();
+            while (end > 0 && t[end - 1].isSpace() && !(c.op == TrimSpaces && t[end - 1] == u'\t')) --end;
+            tail = t.mid(end);
+            t.truncate(end);
+            break;
+        }
+        }
+    };
+    auto apply = [](TQvMemoStrings& s, int row, const Case& c) -> std::pair<int, QString> {
+        switch (c.op) {
+        case Insert: return {s.InsertAt(row, c.text, c.index), {}};
+        case Delete: return {s.DeleteAt(row, c.index, c.len), {}};
+        case Trim: return {0, s.RemoveTrailingBlanks(row, false)};
+        case TrimSpaces: return {0, s.RemoveTrailingBlanks(row, true)};
+        }
+        return {};
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        store.Clear();
+        store.Add(QStringLiteral("before"));
+        store.Add(c.row);
+        store.Add(QStringLiteral("after"));
+        // Twice: the second time the row's block may already have room from the first.
+        QString expect = store.Get(1);
+        for (int round = 0; round < 2; ++round) {
+            QString tail;
+            reference(c, expect, tail);
+            const auto [len, removed] = apply(store, 1, c);
+            EXPECT_EQ(store.Get(1), expect);
+            if (c.op == Insert || c.op == Delete) {
+                EXPECT_EQ(len, expect.size());
+            } else {
+                EXPECT_EQ(removed, tail);
+            }
+            TQvMemoStrings fresh;
+            fresh.Add(expect);
+            EXPECT_EQ(store.GetPointerToListItem(1)->FWide, fresh.GetPointerToListItem(0)->FWide);
+            EXPECT_EQ(store.GetPointerToListItem(1)->FText == nullptr, expect.isEmpty());
+        }
+        EXPECT_EQ(LoadedRows(store), (QStringList{"before", expect, "after"}));
+    }
+    EXPECT_EQ(store.InsertAt(7, "x", 1), 0);
+    EXPECT_EQ(store.DeleteAt(-1, 1, 1), 0);
+    EXPECT_TRUE(store.RemoveTrailingBlanks(9, false).isEmpty());
+
+    // Rows of a bulk load: every case on every second row of a large file, the rows between left as they were.
+    QByteArray data = B({0xEF, 0xBB, 0xBF});
+    QStringList expect;
+    for (int i = 0; data.size() < 5 * 1024 * 1024; ++i) {
+        const QString row = i % 4 == 1 ? QStringLiteral("%1 \u65e5\u672c  ").arg(i) : QStringLiteral("row %1 caf\u00e9  ").arg(i);
+        expect << row;
+        data += row.toUtf8() + "\n";
+    }
+    PutTestFile(Path("chunk.txt"), data);
+    store.LoadFromFile(Path("chunk.txt"));
+    ASSERT_EQ(store.Count(), expect.size() + 1);
+    ASSERT_TRUE(store.GetPointerToListItem(2)->FInArena);
+    constexpr int n = int(std::size(cases));
+    for (int row = 0; row + 1 < expect.size(); row += 2) {
+        const Case& c = cases[(row / 2) % n];
+        QString tail;
+        reference(c, expect[row], tail);
+        const auto [len, removed] = apply(store, row, c);
+        if (c.op == Trim || c.op == TrimSpaces) {
+            ASSERT_EQ(removed, tail) << row;
+        } else {
+            ASSERT_EQ(len, expect[row].size()) << row;
+        }
+    }
+    expect << QString();
+    EXPECT_EQ(LoadedRows(store), expect);
 }

@@ -4,6 +4,9 @@
 
 #include "QvMemoControl/bkthread.h"
 
+#include <functional>
+#include <vector>
+
 namespace {
 const QString kCRLF = QStringLiteral("\r\n");
 
@@ -361,6 +364,45 @@ TEST(MemoEditing, ChangeBarsFollowEditsUndoAndSaves)
     m->Undo();
     EXPECT_FALSE(saved());
     EXPECT_FALSE(changed()) << "back at the loaded text";
+}
+
+// Rows without their attribute object keep their change marks in the store's compact form: the same edits, saves,
+// undos and redos give the marks of a control whose rows all have their object, and make no object.
+TEST(MemoEditing, ChangeMarksWithoutRowObjectsMatchRowsWithThem)
+{
+    const QStringList text = {QStringLiteral("alpha "), QStringLiteral("beta"), QString(),
+                              QStringLiteral("gamma delta epsilon"), QStringLiteral("zeta")};
+    auto compact = EditMemo(text), full = EditMemo(text);
+    for (int k = 0; k < full->LineCount(); ++k) full->GetLineAttributes(k);
+    const std::vector<std::pair<const char*, std::function<void(TQvCustomMemo&)>>> steps = {
+        {"type on a line", [](TQvCustomMemo& m) { m.SetTextCursor(2, 1, true); m.InsertChar(u'x'); m.InsertChar(u'y'); }},
+        {"indent every line", [](TQvCustomMemo& m) { m.SelectAll(true); m.IndentSelectedBlock(false); }},
+        {"save", [](TQvCustomMemo& m) { m.Saved(true); }},
+        {"split at a column", [](TQvCustomMemo& m) { m.SelectAll(true); m.SplitLinesAtColumn(true, 10, false); }},
+        {"undo the split", [](TQvCustomMemo& m) { m.Undo(); }},
+        {"undo past the save", [](TQvCustomMemo& m) { m.Undo(); }},
+        {"undo the typing", [](TQvCustomMemo& m) { m.Undo(); }},
+        {"redo to the save", [](TQvCustomMemo& m) { m.Redo(); m.Redo(); }},
+        {"unindent", [](TQvCustomMemo& m) { m.SelectAll(true); m.UnIndentSelectedBlock(false); }},
+        {"undo the unindent", [](TQvCustomMemo& m) { m.Undo(); }},
+    };
+    for (const auto& [name, step] : steps) {
+        SCOPED_TRACE(name);
+        step(*compact);
+        step(*full);
+        ASSERT_EQ(MemoLines(*compact), MemoLines(*full));
+        TQvMemoStrings& c = *compact->MemoLines();
+        TQvMemoStrings& f = *full->MemoLines();
+        for (int k = 0; k < compact->LineCount(); ++k) {
+            EXPECT_TRUE(c.GetRowChangeMarks(k) == f.GetRowChangeMarks(k)) << k;
+            EXPECT_EQ(c.RowFlag(k, abSpellCheck), f.RowFlag(k, abSpellCheck)) << k;
+            EXPECT_FALSE(c.HasAttributeObject(k)) << k;
+        }
+    }
+    // Back at the save: an indented line shows the saved bar, the empty line that no step changed none.
+    TQvMemoStrings& c = *compact->MemoLines();
+    EXPECT_TRUE(c.RowFlag(0, abChangeSaved));
+    EXPECT_FALSE(c.RowFlag(2, abChangeSaved) || c.RowFlag(2, abChanged));
 }
 
 TEST(MemoEditing, GuardsAreRestoredWhenAnErrorPasses)
