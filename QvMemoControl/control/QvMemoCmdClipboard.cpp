@@ -219,7 +219,7 @@ void TQvMemo::acnDelBookmarkedLines()
     for (const TDeletedLine& d : deleted)
         if (d.Line < LogicalLineCount()) {
             int lx = 0, row = d.Line;
-            LogicalPosToRow(lx, row);
+            GetWrappedPos(lx, row);   // no walk while nothing wraps
             ChangeLineHistory(row);
         }
     if (FLSPSyncronized) FireMemoChange();
@@ -227,7 +227,7 @@ void TQvMemo::acnDelBookmarkedLines()
     const int above = int(std::lower_bound(numbers.begin(), numbers.end(), cy) - numbers.begin());
     const bool gone = above < numbers.size() && numbers[above] == cy;
     int x = gone ? 0 : cx, y = std::clamp(cy - above, 0, std::max(0, LogicalLineCount() - 1));
-    LogicalPosToRow(x, y);
+    GetWrappedPos(x, y);
     y = std::clamp(y, 0, LineCount() - 1);
     SetTextCursor(std::min(x, LineLength(y)), y, true);
     int ax = FCurX, ay = FCurY;

@@ -328,35 +328,27 @@ void TQvMemo::SelNodesRemove(int line)
 
 // ---- nested folds and fold starts ----
 
-void TQvMemo::acnCloseCurrentNestedNodes()
+// Walks up from the caret over the fold starts (region starts only for bRegions) to the first that qualifies.
+void TQvMemo::CloseNestedAroundCaret(bool bRegions)
 {
     if (CommandBlocked(cgHex) || !FAllowNodes || !RegionNodes()) return;
     const TQvMemoStrings& st = Store();
     for (int line = FCurY; line >= 0;) {
-        const int top = FindEnclosingNodeTop(line, 2);
+        const int top = FindEnclosingNodeTop(line, bRegions ? 1 : 2);
         if (top < 0) return;
-        if ((st.RowFlag(top, abNodeHead) || st.RowFlag(top, abRgn_Begin)) && GetNodeEndFromTopLine(top, false) > FCurY) {
-            CloseNestedNodes(top);
+        const bool found = bRegions ? st.RowFoldFields(top).Rgn_Level == 1
+                                    : (st.RowFlag(top, abNodeHead) || st.RowFlag(top, abRgn_Begin)) &&
+                                          GetNodeEndFromTopLine(top, false) > FCurY;
+        if (found) {
+            bRegions ? CloseNestedRegions(top) : CloseNestedNodes(top);
             return;
         }
         line = top - 1;
     }
 }
 
-void TQvMemo::acnCloseCurrentNestedRegions()
-{
-    if (CommandBlocked(cgHex) || !FAllowNodes || !RegionNodes()) return;
-    const TQvMemoStrings& st = Store();
-    for (int line = FCurY; line >= 0;) {
-        const int top = FindEnclosingNodeTop(line, 1);
-        if (top < 0) return;
-        if (st.RowFoldFields(top).Rgn_Level == 1) {
-            CloseNestedRegions(top);
-            return;
-        }
-        line = top - 1;
-    }
-}
+void TQvMemo::acnCloseCurrentNestedNodes() { CloseNestedAroundCaret(false); }
+void TQvMemo::acnCloseCurrentNestedRegions() { CloseNestedAroundCaret(true); }
 
 void TQvMemo::GoToFoldStart(bool bDown)
 {

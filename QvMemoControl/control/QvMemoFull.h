@@ -398,6 +398,7 @@ protected:
     bool IsMarkedLine(int row) const;   // a numbered bookmark or a line mark
     void GoToMarkedLine(bool bDown);
     void GoToFoldStart(bool bDown);
+    void CloseNestedAroundCaret(bool bRegions);
     // The selection on one line (widened to whole words when asked), the token at the caret without one.
     QString HighlightText(bool bWiden);
     QString CommandCopyText() const;   // the selection, or every caret's selection in multi-caret mode
