@@ -139,6 +139,8 @@ public:
     virtual int FromRealCursorPos(int row, int x) const { return x; }   // visual column of a character index
     virtual void GetLineChangeMarks(int line, int& history, bool& saved) const { history = 0; saved = false; }
     virtual void SetLineChangeMarks(int line, int history, bool saved) {}
+    // A row's numbered bookmark (-1: none; offset: its screen row when set) and line mark.
+    virtual void SetLineMarks(int row, int bookmark, int offset, bool linemark) {}
     virtual void InsertLogicalLine(int line) {}                 // an empty line before `line`
     virtual void DeleteLogicalLine(int line) {}
     // Replaces len characters at column x of logical line `line` with text, recording the change for a

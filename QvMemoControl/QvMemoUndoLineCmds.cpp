@@ -316,6 +316,12 @@ void TDuplicateLinesExUndo::PerformUndo()
 
 // ---- bookmarked lines ----
 
+void TDelBookmarkedLinesUndo::Assign(const TUndo& AItem, IQvMemoUndoHost* AMemo)
+{
+    TDeletedLinesUndo::Assign(AItem, AMemo);
+    if (auto* s = dynamic_cast<const TDelBookmarkedLinesUndo*>(&AItem)) FMarks = s->FMarks;
+}
+
 void TDelBookmarkedLinesUndo::PerformRedo()
 {
     IQvMemoUndoHost* memo = Memo();
@@ -335,6 +341,10 @@ void TDelBookmarkedLinesUndo::PerformUndo()
     // The redo marked the line that took each deleted line's place; with the lines back it is the line after.
     const QList<int> original = OriginalLines(FDeleted);
     const int first = PutBack(memo);
+    for (int k = 0; k < FMarks.size() && k < original.size(); ++k) {
+        const TLineMarks& mk = FMarks[k];
+        if (mk.Bookmark >= 0 || mk.Linemark) memo->SetLineMarks(LineRow(memo, original[k]), mk.Bookmark, mk.Offset, mk.Linemark);
+    }
     for (int k = 0; k < original.size(); ++k) {
         int next = original[k] + 1, j = k + 1;
         while (j < original.size() && original[j] == next) ++next, ++j;

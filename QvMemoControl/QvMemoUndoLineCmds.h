@@ -146,15 +146,28 @@ private:
     int FCount = 0;
 };
 
-// Bookmarked lines deleted, each with its continuation rows.
+// Bookmarked lines deleted, each with its continuation rows; undo gives the lines their marks back.
 class TDelBookmarkedLinesUndo : public TDeletedLinesUndo {
 public:
     TDelBookmarkedLinesUndo() { FAction = QStringLiteral("021"); }
     QV_UNDO_CLASS(TDelBookmarkedLinesUndo)
+    void Assign(const TUndo& AItem, IQvMemoUndoHost* AMemo) override;
+    // The marks of the deleted lines, in the order of Deleted().
+    struct TLineMarks {
+        int Bookmark = -1;   // 0-9, -1: none
+        int Offset = -1;     // the bookmark's screen row when it was set
+        bool Linemark = false;
+        bool operator==(const TLineMarks&) const = default;
+    };
+    const QList<TLineMarks>& Marks() const { return FMarks; }
+    void SetMarks(QList<TLineMarks> marks) { FMarks = std::move(marks); }
 
 protected:
     void PerformUndo() override;
     void PerformRedo() override;
+
+private:
+    QList<TLineMarks> FMarks;
 };
 
 // One line the column alignment rewrote: its logical line and its text before.

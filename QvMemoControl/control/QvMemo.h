@@ -1177,6 +1177,8 @@ public:
     int LogicalLineCount() const override;
     void GetLineChangeMarks(int line, int& history, bool& saved) const override;
     void SetLineChangeMarks(int line, int history, bool saved) override;
+    // A row's bookmark number (-1: none, with its screen offset) and line mark, as an undo puts them back.
+    void SetLineMarks(int row, int bookmark, int offset, bool linemark) override;
     void InsertLogicalLine(int line) override;
     void DeleteLogicalLine(int line) override;
     void ReplaceInLine(int line, int x, int len, const QString& text) override;
@@ -1325,6 +1327,8 @@ public:
     const QStringList& HighlightFinds() const noexcept { return FHighlightFinds; }
     const QStringList& HighlightSelections() const noexcept { return FHighlightSelections; }
     const QStringList& HighlightWords() const noexcept { return FHighlightWords; }
+    // The highlighted words are matched as whole words (the word highlight command sets it).
+    QV_MEMO_PLAIN(bool, HighlightWholeWords)
     const QStringList& HighlightExpressions() const noexcept { return FHighlightExpressionList; }
     const THighlightExpressionOption* HighlightExpressionOption(int i) const;
     const TFindAllSettings& FindAllOptions() const noexcept { return FFindAllOptions; }
@@ -1738,6 +1742,7 @@ protected:
     std::unique_ptr<TAttribute> FNeutralAttr;
     QStringList FCodeExplorerTagsList, TodoList, FAutoCompleteList, FFolderList, FHighlightExpressionList;
     QStringList FLSPDiagnostics, MonitorLogFileOptions, FHighlightSelections, FHighlightWords, FHighlightFinds;
+    bool FHighlightWholeWords = false;
     QList<TMultiCursorPos> FMultiCursorList;
     TBkEditorState FBkState;
     mutable std::recursive_mutex FLock;   // guards switching the active syntax definition

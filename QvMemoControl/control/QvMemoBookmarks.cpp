@@ -87,6 +87,32 @@ void TQvCustomMemo::SetBookmark(int index, int Value)
     Invalidate();
 }
 
+void TQvCustomMemo::SetLineMarks(int row, int bookmark, int offset, bool linemark)
+{
+    TQvMemoStrings& st = Store();
+    const int n = int(st.GetCount());
+    if (row < 0 || row >= n) return;
+    if (bookmark >= 0 && bookmark <= 9) {
+        // A number set on another line meanwhile leaves that line: a number marks one line.
+        if (GetBookmarkListValue(bookmark))
+            for (int i = 0; i < n; ++i)
+                if (i != row && BookmarkOf(st, i) == bookmark) {
+                    st.ModifyLineAttribute(i, [](TAttribute& a) {
+                        a.Bookmark = -1;
+                        a.BookmarkOffset = -1;
+                    });
+                    break;
+                }
+        st.ModifyLineAttribute(row, [&](TAttribute& a) {
+            a.Bookmark = std::int8_t(bookmark);
+            a.BookmarkOffset = offset;
+        });
+        SetBookmarkListValue(bookmark, true);
+        FBookmarksModified = true;
+    }
+    if (linemark) st.SetRowFlag(row, abLinemark, true);
+}
+
 void TQvCustomMemo::GotoBookmark(int index)
 {
     if (index < 0 || index > 9) throw Exception(QStringLiteral("Invalid bookmark index"));

@@ -604,6 +604,10 @@ bool TQvMemo::ExecuteMacroCommand(TMacroCmd cmd, int count, const QString&)
     case cmdSelectSentenceHome: acnSelectSentenceHome(); return true;
     case cmdSelectSentenceEnd: acnSelectSentenceEnd(); return true;
     case cmdSelectParagraph: acnSelectParagraph(); return true;
+    case cmdGotoNextBookmark: NextBookmark(); return true;
+    case cmdGotoPrevBookmark: PreviousBookmark(); return true;
+    case cmdGotoNumberedBookmark: GotoBookmark(count); return true;
+    case cmdCopyAndAppendToClipboard: acnCopyAndAppend(); return true;
     default: return false;
     }
 }

@@ -2,6 +2,7 @@
 // smart paste, and HTML and RTF pasted as HTML source.
 #include "QvMemo.h"
 
+#include "QvMemoClipboardAccess.h"
 #include "platform/AnsiCodePage.h"
 #include "platform/CodePageConverter.h"
 
@@ -14,13 +15,6 @@
 namespace {
 
 const QString kLineMarker = QString(QChar(0)) + QChar(0) + QChar(0) + QChar(1);
-
-QClipboard* SystemClipboard(TQvCustomMemo* memo)
-{
-    QClipboard* c = QGuiApplication::clipboard();
-    if (!c) memo->ShowMessage(QStringLiteral("Cannot access the clipboard!"));
-    return c;
-}
 
 // Clipboard HTML may come as UTF-16 with a byte-order mark (some browsers) or as UTF-8 cut at its first zero.
 QString DecodeHtmlBytes(QByteArray bytes)
@@ -43,6 +37,36 @@ QString DecodeHtmlBytes(QByteArray bytes)
 }
 
 }  // namespace
+
+QClipboard* ReachSystemClipboard(TQvCustomMemo* memo)
+{
+    QClipboard* c = QGuiApplication::clipboard();
+    if (!c) memo->ShowMessage(QStringLiteral("Cannot access the clipboard!"));
+    return c;
+}
+
+void PutClipboardText(QClipboard* clip, const QString& text, bool bLineMarker, bool bColumnMarker)
+{
+    auto* mime = new QMimeData;
+    mime->setText(text);
+    if (bLineMarker) mime->setData(QLatin1String(TQvCustomMemo::kLineCopyMime), QByteArrayLiteral("1"));
+    if (bColumnMarker) mime->setData(QLatin1String(TQvCustomMemo::kColumnBlockMime), QByteArrayLiteral("1"));
+    clip->setMimeData(mime);
+}
+
+void SelectCaretLineForCut(TQvCustomMemo& m)
+{
+    // The whole logical line with its line break: from its first wrap row to the row after its last.
+    const int first = m.GetWrapStartLine(m.CurY());
+    int last = first;
+    while (last + 1 < m.LineCount() && m.GetWrapped(last + 1)) ++last;
+    if (last + 1 < m.LineCount())
+        m.SetSelectionFields(0, first, 0, last + 1);
+    else if (first > 0)
+        m.SetSelectionFields(m.LineLength(first - 1), first - 1, m.LineLength(last), last);
+    else
+        m.SetSelectionFields(0, first, m.LineLength(last), last);
+}
 
 // ---- copy and cut ----
 
@@ -67,16 +91,10 @@ QString TQvCustomMemo::CopyToClipboard()
     const bool lineCopy = FCopyLineToClipboard && text.isEmpty();
     if (lineCopy) text = GetUnwrappedLine(GetWrapStartLine(FCurY)) + QStringLiteral("\r\n");
     if (text.isEmpty()) return QString();
-    QClipboard* clip = SystemClipboard(this);
+    QClipboard* clip = ReachSystemClipboard(this);
     if (!clip) return QString();
-    auto* mime = new QMimeData;
-    mime->setText(text);
-    if (lineCopy && !FBinaryMode) {
-        mime->setData(QLatin1String(kLineCopyMime), QByteArrayLiteral("1"));
-        text += kLineMarker;
-    }
-    if (FColumnMode && !lineCopy) mime->setData(QLatin1String(kColumnBlockMime), QByteArrayLiteral("1"));
-    clip->setMimeData(mime);
+    PutClipboardText(clip, text, lineCopy && !FBinaryMode, FColumnMode && !lineCopy);
+    if (lineCopy && !FBinaryMode) text += kLineMarker;
     KbRecord(cmdCopyToClipboard, 0);
     return text;
 }
@@ -92,16 +110,7 @@ QString TQvCustomMemo::CutToClipboard()
     } else if (hadSelection) {
         FColumnMode ? DeleteColSelection(true, true, false, false) : DeleteSelection(true, true, false, false);
     } else if (FCopyLineToClipboard && !text.isEmpty()) {
-        // The whole logical line with its line break: from its first wrap row to the row after its last.
-        const int first = GetWrapStartLine(FCurY);
-        int last = first;
-        while (last + 1 < LineCount() && GetWrapped(last + 1)) ++last;
-        if (last + 1 < LineCount())
-            SetSelectionFields(0, first, 0, last + 1);
-        else if (first > 0)
-            SetSelectionFields(LineLength(first - 1), first - 1, LineLength(last), last);
-        else
-            SetSelectionFields(0, first, LineLength(last), last);
+        SelectCaretLineForCut(*this);
         DeleteSelection(true, true, false, false);
     }
     return text;
@@ -113,7 +122,7 @@ void TQvCustomMemo::GetTextFromClipboard(QString& Text, bool& bLineMarker)
 {
     Text.clear();
     bLineMarker = false;
-    QClipboard* clip = SystemClipboard(this);
+    QClipboard* clip = ReachSystemClipboard(this);
     if (!clip) return;
     const QMimeData* mime = clip->mimeData();
     if (!mime || !mime->hasText()) return;
@@ -140,7 +149,7 @@ void TQvCustomMemo::PasteFromClipboard(bool bAddLineFeed)
     }
     if (!user && !FColumnMode && !FBinaryMode && !FWordWrap) {
         // A block copied in column mode goes in as a block at the caret.
-        const QClipboard* clip = SystemClipboard(this);
+        const QClipboard* clip = ReachSystemClipboard(this);
         const QMimeData* mime = clip ? clip->mimeData() : nullptr;
         if (mime && mime->hasFormat(QLatin1String(kColumnBlockMime))) {
             ColumnPaste(text);
@@ -158,7 +167,7 @@ void TQvCustomMemo::PasteFromClipboard(bool bAddLineFeed)
 void TQvCustomMemo::PasteFromClipboardHTML()
 {
     if (FReadOnly || !CanEdit() || FTextDiffMode) return;
-    QClipboard* clip = SystemClipboard(this);
+    QClipboard* clip = ReachSystemClipboard(this);
     if (!clip) return;
     const QMimeData* mime = clip->mimeData();
     if (!mime || !mime->hasFormat(QStringLiteral("text/html"))) return;
@@ -181,7 +190,7 @@ void TQvCustomMemo::PasteFromClipboardHTML()
 void TQvCustomMemo::PasteFromClipboardRTF2HTML()
 {
     if (FReadOnly || !CanEdit() || FTextDiffMode) return;
-    QClipboard* clip = SystemClipboard(this);
+    QClipboard* clip = ReachSystemClipboard(this);
     if (!clip) return;
     QByteArray bytes;
     if (const QMimeData* mime = clip->mimeData()) {

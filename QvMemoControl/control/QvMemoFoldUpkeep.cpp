@@ -161,7 +161,8 @@ void TQvCustomMemo::UpdateFoldData(bool bRedraw)
         FFoldLines.clear();
         restored = true;
     }
-    FHaveSelNodes = !FSelFoldLines.isEmpty();
+    // Folds the user made from a selection stay through every later pass: only a restore adds to them here.
+    if (!FSelFoldLines.isEmpty()) FHaveSelNodes = true;
     if (FAllowNodes && RegionNodes() && !FSelFoldLines.isEmpty()) {
         ApplySelFoldLines();
         restored = true;

@@ -190,6 +190,43 @@ public:
     // Runs the command a recorded macro step names (its count and text as recorded); false for a code that
     // is not one of these commands.
     bool ExecuteMacroCommand(TMacroCmd cmd, int count, const QString& text);
+    // ---- bookmarks, line marks, highlights and selection folds (QvMemoCmdMarks.cpp) ----
+    void SetBookmark(int index, int Value) override;
+    void GotoBookmark(int index) override;   // Exception "Invalid bookmark index" outside 0-9
+    // The next (previous) line with a line mark or a numbered bookmark, once round the document.
+    void NextBookmark();
+    void PreviousBookmark();
+    void SetLinemark();   // toggles the caret line's mark; a numbered bookmark there gives way
+    void acnClearBookmarks();
+    void acnBookmarkDuplicatedLines();
+    void acnHighlightSelection(bool bInstant);
+    void acnHighlightText(bool bInstant);
+    void acnUnHighlightSelection();
+    void acnUnHighlightText();
+    void acnUnHighlightFoundText();
+    void acnUnhighlightAll();
+    void acnAddSelectionFold();
+    void acnRemoveSelectionFold();
+    void SelNodesAdd(int first, int last);
+    void SelNodesRemove(int line);
+    void acnCloseCurrentNestedNodes();
+    void acnCloseCurrentNestedRegions();
+    void acnFindNextNode();
+    void acnFindPreviousNode();
+    // ---- clipboard commands and clipboard capture (QvMemoCmdClipboard.cpp) ----
+    QString acnCopyAndAppend();
+    QString acnCutAndAppend();
+    QString acnCopyAndPaste();   // answers the former selection
+    void acnPasteAndSelect();
+    bool acnCopyBookmarkedLines();   // false: no marked line, or the clipboard was out of reach
+    void acnCutBookmarkedLines();
+    void acnDelBookmarkedLines();
+    // Capture pastes every text copied anywhere (under X11; a Wayland session tells only the focused program)
+    // as a new line, once per burst of changes.
+    void acnSetClipboardCapture();
+    void acnRemoveClipboardCapture();
+    // Fired after a captured text was pasted, with the pane it went into.
+    TMemoNotifyEvent OnClipboardCaptured;
 
     // ---- properties ----
     QV_MEMO_PLAIN(bool, AddToMRU)
@@ -355,8 +392,17 @@ protected:
     bool EditPointFrom(bool bForward, int& x, int& y) const;
     // The tags of the element TagAroundCaret found last: the "<" and the column after the ">" of each.
     TFullPos FTagOpenStart{-1, -1}, FTagOpenEnd{-1, -1}, FTagCloseStart{-1, -1}, FTagCloseEnd{-1, -1};
-    // The clipboard-capture timer's tick (the capture commands fill it in).
-    virtual void ClipboardCaptureTimerTimer() {}
+    // The clipboard-capture timer's tick.
+    virtual void ClipboardCaptureTimerTimer();
+    // The marking and clipboard commands' shared steps.
+    bool IsMarkedLine(int row) const;   // a numbered bookmark or a line mark
+    void GoToMarkedLine(bool bDown);
+    void GoToFoldStart(bool bDown);
+    void CloseNestedAroundCaret(bool bRegions);
+    // The selection on one line (widened to whole words when asked), the token at the caret without one.
+    QString HighlightText(bool bWiden);
+    QString CommandCopyText() const;   // the selection, or every caret's selection in multi-caret mode
+    QMetaObject::Connection FClipboardCaptureLink;
     // The white-space commands' and the save's own steps.
     class TRewriteScope;
     void CaseCommand(int ctype, TMacroCmd cmd);

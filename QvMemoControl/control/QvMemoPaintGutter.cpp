@@ -61,16 +61,6 @@ void TQvCustomMemo::FoldNodeFadeTimerTimer()
     RequestRepaint(QRect(QPoint(1, area.top()), QPoint(std::max(1, area.left() - 1), area.bottom())));
 }
 
-void TQvMemo::InvalidateNodes(bool bFullPaint, int ay, int by)
-{
-    (void)bFullPaint;
-    (void)ay;
-    (void)by;
-    if (Closing() || !Gutter()) return;
-    const QRect area = EditorRect(true, -1);
-    RequestRepaint(QRect(QPoint(0, area.top()), QPoint(std::max(1, area.left() - 1), area.bottom())));
-}
-
 // ---- width rules ----
 
 QRect TQvGutter::FullRect() const

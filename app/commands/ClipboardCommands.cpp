@@ -10,7 +10,6 @@
 #include <QGuiApplication>
 #include <QMimeData>
 #include <QFileInfo>
-#include <QTimer>
 
 namespace {
 
@@ -38,7 +37,7 @@ TQvMemo* TMainCommands::Hooked(TQvMemo* Memo) const {
 
 void TMainCommands::OnMemoClipboard(QString& Text, bool& User) {
     User = false;
-    if (FClipboardSlot == 0 || FCapturePasting) return;
+    if (FClipboardSlot == 0) return;
     if (Text.isEmpty()) {
         Text = FUserClip[FClipboardSlot];
     } else {
@@ -63,44 +62,21 @@ void TMainCommands::ClipboardChanged() {
 }
 
 void TMainCommands::ClipboardDataChanged() {
+    // The capturing editor listens to the clipboard itself; this keeps the paste commands' state.
     ClipboardChanged();
-    if (!FClipboardCaptionMemo || !FClipboardCaptionMemo->CaptureClipboard() || !FClipboardHasText) return;
-    // Bursts of changes paste once, 100 ms after the last.
-    if (!FCaptureTimer) {
-        FCaptureTimer = new QTimer(this);
-        FCaptureTimer->setSingleShot(true);
-        FCaptureTimer->setInterval(100);
-        connect(FCaptureTimer, &QTimer::timeout, this, [this] { CapturePaste(); });
-    }
-    FCaptureTimer->start();
-}
-
-void TMainCommands::CapturePaste() {
-    TQvMemo* memo = FClipboardCaptionMemo;
-    if (!memo || !memo->CaptureClipboard()) return;
-    if (auto* partner = qobject_cast<TQvMemo*>(memo->SplitMemo()); partner && partner->hasFocus()) memo = partner;
-    // The capture takes what was copied to the system clipboard, whatever slot the editors use.
-    FCapturePasting = true;
-    try {
-        Hooked(memo)->PasteFromClipboard(true);
-        FHost.Trace(QStringLiteral("ClipboardCapture() - pasted into ") + MemoName(memo));
-    } catch (...) {
-        FCapturePasting = false;
-        throw;
-    }
-    FCapturePasting = false;
 }
 
 void TMainCommands::StartCapture(TQvMemo* Memo) {
-    static const TMemoOp start = MemoOp(QV_MEMO_OP(m.acnSetClipboardCapture()));
-    if (start) start(*Memo, {});
-    else Memo->SetCaptureClipboard(true);
+    Memo->OnClipboardCaptured = [this](QObject* Target) {
+        if (auto* memo = qobject_cast<TQvMemo*>(Target))
+            FHost.Trace(QStringLiteral("ClipboardCapture() - pasted into ") + MemoName(memo));
+    };
+    Memo->acnSetClipboardCapture();
 }
 
 void TMainCommands::StopCapture(TQvMemo* Memo) {
-    static const TMemoOp stop = MemoOp(QV_MEMO_OP(m.acnRemoveClipboardCapture()));
-    if (stop) stop(*Memo, {});
-    else Memo->SetCaptureClipboard(false);
+    Memo->acnRemoveClipboardCapture();
+    Memo->OnClipboardCaptured = nullptr;
 }
 
 void TMainCommands::ToggleClipboardCapture() {

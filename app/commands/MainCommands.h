@@ -117,9 +117,6 @@ private:
     void ClipboardChanged();
     void StartCapture(TQvMemo* Memo);
     void StopCapture(TQvMemo* Memo);
-    void CapturePaste();
-    bool FCapturePasting = false;
-    QTimer* FCaptureTimer = nullptr;
     void ClipboardDataChanged();
     void CopyCommand(QAction* Sender, bool bDosKey);
     void UndoRedo(bool bRedo);
