@@ -115,7 +115,7 @@ void BM_FolderRun(benchmark::State& state)
         run.SetSearcherCount(threads);
         run.Start();
         while (!d.Ended)
-            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
         items = d.Items;
         lines = d.Lines.size();
         if (!d.Error.isEmpty())
@@ -249,7 +249,7 @@ void ReplaceOnce(TDocuments& docs, const QString& find, const QString& repl, int
     d.Options.sReplace = repl;
     TAdvSearchThread run(d, &docs);
     while (!d.Ended)
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     undos = d.Undos;
 }
 

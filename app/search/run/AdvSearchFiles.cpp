@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QStringDecoder>
 #include <QtEndian>
 
 #include <cerrno>
@@ -21,7 +22,7 @@ namespace AdvSearchFiles {
 
 namespace {
 
-constexpr qsizetype kMapFrom = 256 * 1024;  // smaller files are read in one block
+constexpr qsizetype kMapFrom = 16 * 1024 * 1024;  // smaller files are read in one block, into a reused buffer
 constexpr qsizetype kUtf8Window = 50000;
 
 QString ErrnoText(int err) { return QString::fromLocal8Bit(std::strerror(err)); }
@@ -229,7 +230,7 @@ void TFileBytes::Release()
     if (FMap)
         ::munmap(FMap, size_t(FSize));
     FMap = nullptr;
-    FBuffer.clear();
+    FBuffer.resize(0);  // the capacity stays for the next file
     FData = nullptr;
     FSize = 0;
 }
@@ -252,7 +253,8 @@ bool TFileBytes::Load(const QString& path)
     const qsizetype size = qsizetype(st.st_size);
     bool ok = true;
     if (size >= kMapFrom) {
-        void* m = ::mmap(nullptr, size_t(size), PROT_READ, MAP_PRIVATE, fd, 0);
+        // Mapped whole at once: one call instead of a page fault per page.
+        void* m = ::mmap(nullptr, size_t(size), PROT_READ, MAP_PRIVATE | MAP_POPULATE, fd, 0);
         if (m != MAP_FAILED) {
             FMap = m;
             FData = static_cast<const char*>(m);
@@ -302,32 +304,51 @@ TFileFormat DetectFormat(QByteArrayView b)
 
 QString DecodeText(QByteArrayView bytes, const TFileFormat& format, int ansiCodePage)
 {
+    QString s;
+    DecodeTextInto(bytes, format, ansiCodePage, s);
+    return s;
+}
+
+void DecodeTextInto(QByteArrayView bytes, const TFileFormat& format, int ansiCodePage, QString& out)
+{
     const QByteArrayView rest = bytes.sliced(std::min(format.Skip, bytes.size()));
     switch (format.Kind) {
     case fkUtf16LE:
     case fkUtf16BE: {
         const qsizetype units = rest.size() / 2;
-        QString s(units, Qt::Uninitialized);
-        auto* d = reinterpret_cast<char16_t*>(s.data());
+        out.resize(units);
+        auto* d = reinterpret_cast<char16_t*>(out.data());
         if (format.Kind == fkUtf16BE)
             qFromBigEndian<char16_t>(rest.data(), units, d);
         else
             qFromLittleEndian<char16_t>(rest.data(), units, d);
         qsizetype lead = 0;
-        while (lead < s.size() && (s[lead] == QChar(0xFEFF) || s[lead] == QChar(0xFFFE)))
+        while (lead < out.size() && (out[lead] == QChar(0xFEFF) || out[lead] == QChar(0xFFFE)))
             ++lead;
         if (lead)
-            s.remove(0, lead);
-        return s;
+            out.remove(0, lead);
+        return;
     }
-    case fkUtf8:
-        return QString::fromUtf8(rest.data(), rest.size());
+    case fkUtf8: {
+        out.resize(rest.size());
+        QStringDecoder dec(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
+        QChar* end = dec.appendToBuffer(out.data(), rest);
+        out.resize(end - out.constData());
+        return;
+    }
     case fkAnsi:
-        if (AllAscii(rest.data(), rest.size()))
-            return QString::fromLatin1(rest.data(), rest.size());
-        return QvTextCodec::CodePageToWide(rest.toByteArray(), ansiCodePage);
+        if (AllAscii(rest.data(), rest.size())) {
+            out.resize(rest.size());
+            auto* d = reinterpret_cast<char16_t*>(out.data());
+            const auto* b = reinterpret_cast<const unsigned char*>(rest.data());
+            for (qsizetype i = 0; i < rest.size(); ++i)
+                d[i] = b[i];
+            return;
+        }
+        out = QvTextCodec::CodePageToWide(rest.toByteArray(), ansiCodePage);
+        return;
     default:
-        return {};
+        out.clear();
     }
 }
 

@@ -55,7 +55,7 @@ struct TFolderListing {
 TFolderListing ListFolder(const QString& folder, const TFileTypeFilter& filter, bool subFolders,
                           const std::atomic<bool>* aborted = nullptr);
 
-// A whole file's bytes: mapped when large, read in one block otherwise.
+// A whole file's bytes: mapped when very large, otherwise read in one block into a buffer kept for the next file.
 class TFileBytes {
 public:
     TFileBytes() = default;
@@ -89,6 +89,8 @@ TFileFormat DetectFormat(QByteArrayView bytes);
 // The text of the bytes in their kind (line breaks as they are). UTF-16: an odd last byte is dropped and leading
 // U+FEFF or U+FFFE characters are removed. ansiCodePage: the page of kind 1.
 QString DecodeText(QByteArrayView bytes, const TFileFormat& format, int ansiCodePage);
+// The same into out, reusing its buffer when out is not shared.
+void DecodeTextInto(QByteArrayView bytes, const TFileFormat& format, int ansiCodePage, QString& out);
 
 // Whether the find text can occur in the raw bytes at all: for 8-bit and UTF-8 files a plain text is first looked
 // for in the bytes, so only files with a candidate are decoded. Built once per run.

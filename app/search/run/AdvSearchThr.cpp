@@ -337,7 +337,7 @@ public:
         FHost.FileCount = &r.FileCount;
         FHost.Place = job.Place;
         r.Path = job.Path;
-        TFileBytes bytes;
+        TFileBytes& bytes = FBytes;
         if (!bytes.Load(job.Path)) {
             // Gone since the listing, locked or unreadable: a find passes it over; a replace names it.
             if (o.bReplace && !o.bPreview && QFileInfo::exists(job.Path))
@@ -347,14 +347,21 @@ public:
         }
         if (bytes.Size() == 0)
             return;
-        const TFileFormat format = DetectFormat(bytes.View());
         const bool multi = FEngines.size() > 1 || FRun.MultiExpression();
-        if (!multi && !FPrefilter.MayMatch(bytes.View(), format)) {
-            ++r.FileCount;  // searched, through its bytes
-            r.ShowProgress = true;
-            return;
+        // The raw bytes first: the UTF-8 test of the kind is spared for files without a candidate.
+        const auto* u = reinterpret_cast<const unsigned char*>(bytes.Data());
+        const bool utf16 = bytes.Size() >= 2 && ((u[0] == 0xFF && u[1] == 0xFE) || (u[0] == 0xFE && u[1] == 0xFF));
+        if (!multi && !utf16 && FPrefilter.Active()) {
+            const bool mark = bytes.Size() >= 3 && u[0] == 0xEF && u[1] == 0xBB && u[2] == 0xBF;
+            if (!FPrefilter.MayMatch(bytes.View(), {fkAnsi, false, mark ? 3 : 0})) {
+                ++r.FileCount;  // searched, through its bytes
+                r.ShowProgress = true;
+                return;
+            }
         }
-        const QString text = DecodeText(bytes.View(), format, FAnsi);
+        const TFileFormat format = DetectFormat(bytes.View());
+        QString& text = FText;
+        DecodeTextInto(bytes.View(), format, FAnsi, text);
         if (text.isEmpty())
             return;
         if (!o.bReplace) {
@@ -362,6 +369,7 @@ public:
             e.SetText(text);
             if (!e.FindInText(job.Path, 0, false, false, 0))
                 r.ShowProgress = true;
+            e.SetText(QString());  // the buffer is ours again, unshared, for the next file
             return;
         }
         QString current = text;
@@ -413,6 +421,8 @@ private:
     const TRawPrefilter& FPrefilter;
     int FAnsi;
     std::vector<std::unique_ptr<TAdvSearchEngine>> FEngines;
+    TFileBytes FBytes;  // buffers kept from file to file
+    QString FText;
 };
 
 // ---- life cycle ----
@@ -876,9 +886,33 @@ void TAdvSearchThread::RunFolders()
 
 // ---- files ----
 
+// Files without results only count and step the progress: gathered into one report per run of such files.
+void TAdvSearchThread::FlushFileReports()
+{
+    if (FPendingFileCount == 0 && FPendingProgress.isEmpty())
+        return;
+    Report([n = FPendingFileCount, files = std::move(FPendingProgress)](IAdvSearchDriver& d) {
+        for (int i = 0; i < n; ++i)
+            d.AddSearchFileCount();
+        for (const QString& f : files)
+            d.UpdateSearchProgress(f);
+    });
+    FPendingFileCount = 0;
+    FPendingProgress.clear();
+}
+
 void TAdvSearchThread::ReportFileResult(TFileResult& r)
 {
     const QString path = r.Path;
+    if (r.Items.empty() && !r.CountDelta && r.PassedOver.isEmpty()) {
+        FPendingFileCount += r.FileCount;
+        if (r.ShowProgress)
+            FPendingProgress << path;
+        if (FPendingFileCount + FPendingProgress.size() >= 512)
+            FlushFileReports();
+        return;
+    }
+    FlushFileReports();
     for (int i = 0; i < r.FileCount; ++i)
         Report([](IAdvSearchDriver& d) { d.AddSearchFileCount(); });
     for (auto& [item, preview] : r.Items) {
@@ -946,7 +980,9 @@ void TAdvSearchThread::ProcessFiles(const QStringList& files, bool projectRun)
     int threads = FSearcherCount > 0 ? FSearcherCount : int(std::max(1u, std::thread::hardware_concurrency()));
     threads = int(std::min<std::size_t>(std::size_t(threads), n));
     // Searchers run ahead of the walk by a bounded window, so memory stays small however many files match.
-    const std::size_t window = std::size_t(threads) * 8;
+    const std::size_t window = std::size_t(threads) * 64;
+    std::size_t consumerWaits = SIZE_MAX;
+    int roomWaiters = 0;
     std::vector<std::unique_ptr<TSearcher>> searchers;
     for (int t = 0; t < threads; ++t)
         searchers.push_back(std::make_unique<TSearcher>(*this, prefilter, ansi));
@@ -980,7 +1016,11 @@ void TAdvSearchThread::ProcessFiles(const QStringList& files, bool projectRun)
                     return;
                 {
                     std::unique_lock<std::mutex> lock(mutex);
-                    room.wait(lock, [&] { return stop || i < consumed + window; });
+                    if (!stop && i >= consumed + window) {
+                        ++roomWaiters;
+                        room.wait(lock, [&] { return stop || i < consumed + window; });
+                        --roomWaiters;
+                    }
                     if (stop)
                         return;
                 }
@@ -990,28 +1030,53 @@ void TAdvSearchThread::ProcessFiles(const QStringList& files, bool projectRun)
                 else if (!FHandOver.Aborted())
                     searcher.Process(jobs[i], r);
                 r.Path = jobs[i].Path;
+                bool wake = false;
                 {
                     std::lock_guard<std::mutex> g(mutex);
                     r.Ready = true;
                     results[i] = std::move(r);
+                    wake = consumerWaits == i;
                 }
-                ready.notify_all();
+                if (wake)  // only the file the walk waits for wakes it
+                    ready.notify_one();
             }
         });
     }
     for (std::size_t i = 0; i < n; ++i) {
         TFileResult r;
+        bool wake = false;
         {
             std::unique_lock<std::mutex> lock(mutex);
-            ready.wait(lock, [&] { return results[i].Ready; });
+            if (!results[i].Ready) {
+                // What is gathered goes out while the walk waits anyway.
+                lock.unlock();
+                FlushFileReports();
+                FHandOver.Flush();
+                lock.lock();
+                // Woken once for a run of files rather than once per file: first for a file further on, then for
+                // this one if it is still missing.
+                const std::size_t ahead = std::min(i + 64, n - 1);
+                if (!results[ahead].Ready) {
+                    consumerWaits = ahead;
+                    ready.wait(lock, [&] { return results[ahead].Ready; });
+                }
+                if (!results[i].Ready) {
+                    consumerWaits = i;
+                    ready.wait(lock, [&] { return results[i].Ready; });
+                }
+                consumerWaits = SIZE_MAX;
+            }
             r = std::move(results[i]);
             results[i] = TFileResult();
             consumed = i + 1;
+            wake = roomWaiters > 0;
         }
-        room.notify_all();
+        if (wake)
+            room.notify_all();
         if (FHandOver.Aborted())
             break;
         if (r.Editor) {
+            FlushFileReports();
             // Open in a full editor: searched and replaced there (the replace gets its undo record).
             if (!ProcessEditor(jobs[i].Memo, false, jobs[i].Place)) {
                 // Closed meanwhile: its file is read from disk, by a searcher of the walk's own.
@@ -1034,6 +1099,7 @@ void TAdvSearchThread::ProcessFiles(const QStringList& files, bool projectRun)
             break;
     }
     join.Now();
+    FlushFileReports();
     for (auto& s : searchers)
         if (FErrorMessage.isEmpty())
             FErrorMessage = s->ErrorMessage();

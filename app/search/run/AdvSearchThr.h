@@ -67,6 +67,7 @@ private:
     void ProcessFiles(const QStringList& files, bool projectRun);
     bool ProcessEditor(const QPointer<TQvMemo>& memo, bool currentScope, const TPreviewPlace* place);
     void ReportFileResult(TFileResult& r);
+    void FlushFileReports();
     bool GetOpenFiles();
     void Report(std::function<void(IAdvSearchDriver&)> fn);
     bool PreviewFollowing() const { return FPreviewGiven && FAdvSearchOpt.bReplace && !FAdvSearchOpt.bPreview; }
@@ -94,4 +95,6 @@ private:
     std::int64_t FSearchCount = 0;
     QString FErrorMessage;
     QStringList FPassedOver;
+    int FPendingFileCount = 0;
+    QStringList FPendingProgress;
 };

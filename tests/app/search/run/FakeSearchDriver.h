@@ -10,6 +10,7 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QThread>
+#include <QTimer>
 
 #include <functional>
 
@@ -64,8 +65,10 @@ public:
     {
         QElapsedTimer t;
         t.start();
+        QTimer tick;  // a bound on each wait
+        tick.start(20);
         while (Ends == 0 && t.elapsed() < ms)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
         return Ends == 1;
     }
     QStringList ItemFiles() const
