@@ -208,16 +208,17 @@ TDocuments* LogDocuments(long& textKb)
         QFile f(Corpus("log100.txt"));
         if (!f.open(QIODevice::ReadOnly))
             return nullptr;
-        static QTemporaryDir dir;
-        QDir().mkpath(dir.path() + "/Data");
-        static TBenchDocsHost host(dir.path());
-        docs = new TDocuments(host);
+        // Kept to the end of the process: nothing of it is destroyed after the application.
+        auto* dir = new QTemporaryDir;
+        QDir().mkpath(dir->path() + "/Data");
+        auto* host = new TBenchDocsHost(dir->path());
+        docs = new TDocuments(*host);
         docs->ApplySettings();
-        static QWidget window;
-        window.resize(800, 600);
-        docs->Panels()->setParent(&window);
+        auto* window = new QWidget;
+        window->resize(800, 600);
+        docs->Panels()->setParent(window);
         docs->Panels()->resize(800, 600);
-        window.show();
+        window->show();
         TQvDocumentMemo* m = docs->NewTextFile(QStringLiteral("log100.txt"), 0, false);
         const QString text = QString::fromUtf8(f.readAll());
         kb = long(text.size() * 2 / 1024);

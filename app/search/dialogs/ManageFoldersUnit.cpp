@@ -48,10 +48,7 @@ void TManageFoldersForm::showEvent(QShowEvent* Event)
     btnUp->setText(FLook.Text("Options Source", "007"));
     btnDown->setText(FLook.Text("Options Source", "008"));
     btnClose->setText(FLook.Text("Buttons", "108"));
-    if (parentWidget()) {
-        const QRect r = parentWidget()->window()->frameGeometry();
-        move(r.center() - rect().center());
-    }
+    CentreOnOwner(this);
     QDialog::showEvent(Event);
 }
 

@@ -50,10 +50,7 @@ void TReplaceFolderWarningForm::showEvent(QShowEvent* Event)
     btnOk->setText(FLook.Text("Buttons", "100"));
     btnCancel->setText(FLook.Text("Buttons", "101"));
     btnPreview->setText(FLook.Text("Buttons", "147"));
-    if (parentWidget()) {
-        const QRect r = parentWidget()->window()->frameGeometry();
-        move(r.center() - rect().center());
-    }
+    CentreOnOwner(this);
     btnOk->setFocus();
     QDialog::showEvent(Event);
 }

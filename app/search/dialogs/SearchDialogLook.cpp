@@ -38,3 +38,11 @@ void TSearchDialogBody::ApplyColours(const TSearchDialogLook& Look)
     FBody->setPalette(body);
     FPanel->setPalette(panel);
 }
+
+void CentreOnOwner(QDialog* Dialog)
+{
+    if (QWidget* owner = Dialog->parentWidget()) {
+        const QRect r = owner->window()->frameGeometry();
+        Dialog->move(r.center() - Dialog->rect().center());
+    }
+}

@@ -26,6 +26,9 @@ struct TSearchDialogLook {
     QString Caption(const QString& Text) const { return VisualStyle ? QStringLiteral(" ") + Text : Text; }
 };
 
+// Centres a dialog on its owner's window (nothing without an owner).
+void CentreOnOwner(QDialog* Dialog);
+
 // The coloured body of a dialog and its bottom button panel (41 pixels, a frame line on top): white and the
 // button face without a visual style, the style's panel colour with one.
 class TSearchDialogBody : public QFrame {

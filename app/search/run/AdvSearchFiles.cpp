@@ -51,7 +51,8 @@ const char* FindBytes(const char* hay, qsizetype n, const QByteArray& needle)
     return static_cast<const char*>(::memmem(hay, size_t(n), needle.constData(), size_t(needle.size())));
 }
 
-// ASCII letters without case: the rarest-looking first byte in both cases, then the rest compared folded.
+// ASCII letters without case: the next place of the first byte in either case (each kept until passed), then the
+// rest compared folded.
 bool FindBytesCaseless(const char* hay, qsizetype n, const QByteArray& lower)
 {
     const qsizetype f = lower.size();
@@ -60,20 +61,25 @@ bool FindBytesCaseless(const char* hay, qsizetype n, const QByteArray& lower)
     const char l0 = lower[0];
     const char u0 = (l0 >= 'a' && l0 <= 'z') ? char(l0 - 32) : l0;
     auto fold = [](char c) { return (c >= 'A' && c <= 'Z') ? char(c + 32) : c; };
-    for (qsizetype i = 0; i + f <= n;) {
-        const void* a = std::memchr(hay + i, l0, size_t(n - f + 1 - i));
-        const void* b = l0 == u0 ? nullptr : std::memchr(hay + i, u0, size_t(n - f + 1 - i));
-        const char* p = static_cast<const char*>(a);
-        if (!p || (b && static_cast<const char*>(b) < p))
-            p = static_cast<const char*>(b);
-        if (!p)
-            return false;
+    const qsizetype last = n - f;  // the last start a match can have
+    auto next = [&](char c, qsizetype from) -> qsizetype {
+        if (from > last)
+            return -1;
+        const void* p = std::memchr(hay + from, c, size_t(last + 1 - from));
+        return p ? static_cast<const char*>(p) - hay : -1;
+    };
+    qsizetype a = next(l0, 0), b = l0 == u0 ? -1 : next(u0, 0);
+    while (a >= 0 || b >= 0) {
+        const qsizetype p = (a >= 0 && (b < 0 || a < b)) ? a : b;
         qsizetype k = 1;
-        while (k < f && fold(p[k]) == lower[k])
+        while (k < f && fold(hay[p + k]) == lower[k])
             ++k;
         if (k == f)
             return true;
-        i = (p - hay) + 1;
+        if (p == a)
+            a = next(l0, p + 1);
+        else
+            b = next(u0, p + 1);
     }
     return false;
 }

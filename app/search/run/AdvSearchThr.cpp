@@ -19,6 +19,7 @@
 #include <algorithm>
 #include <condition_variable>
 #include <mutex>
+#include <sched.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -45,6 +46,25 @@ qsizetype OffsetOf(const QString& text, int x, int y)
         pos = lf + 1;
     }
     return std::min<qsizetype>(pos + std::max(0, x), text.size());
+}
+
+// One searcher per core the process may run on.
+int CoresToRunOn()
+{
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (::sched_getaffinity(0, sizeof(set), &set) == 0 && CPU_COUNT(&set) > 0)
+        return CPU_COUNT(&set);
+    return int(std::max(1u, std::thread::hardware_concurrency()));
+}
+
+// A preview node has two children per match (before and after); the "before" item carries the check box.
+bool PlaceChecked(const TPreviewPlace* place, int childIndex)
+{
+    if (!place)
+        return true;
+    const std::size_t i = std::size_t(childIndex / 2);
+    return i < place->ItemChecked.size() && place->ItemChecked[i];
 }
 
 // Read-only in the user's sense: no write permission bit for the owner (root may write anyway), or no access.
@@ -111,13 +131,7 @@ public:
                 d.AddSearchItem(item);
         });
     }
-    bool PreviewItemChecked(int childIndex) override
-    {
-        if (!Place)
-            return true;
-        const std::size_t i = std::size_t(childIndex / 2);
-        return i < Place->ItemChecked.size() && Place->ItemChecked[i];
-    }
+    bool PreviewItemChecked(int childIndex) override { return PlaceChecked(Place, childIndex); }
     bool IsOpenDocument() const override { return true; }
     bool IsByteDocument() const override { return Snap.Binary; }
     int BytesPerRow() const override { return Snap.BytesPerRow; }
@@ -286,13 +300,7 @@ public:
     void AddSearchFileCount() override { ++*FileCount; }
     bool Aborted() const override { return FAborted.load(std::memory_order_relaxed); }
     void AddResultItem(const TSearchResultItem& item, bool preview) override { Items->emplace_back(item, preview); }
-    bool PreviewItemChecked(int childIndex) override
-    {
-        if (!Place)
-            return true;
-        const std::size_t i = std::size_t(childIndex / 2);
-        return i < Place->ItemChecked.size() && Place->ItemChecked[i];
-    }
+    bool PreviewItemChecked(int childIndex) override { return PlaceChecked(Place, childIndex); }
 
 private:
     const std::atomic<bool>& FAborted;
@@ -977,7 +985,7 @@ void TAdvSearchThread::ProcessFiles(const QStringList& files, bool projectRun)
     std::size_t consumed = 0;
     std::atomic<std::size_t> next{0};
     bool stop = false;
-    int threads = FSearcherCount > 0 ? FSearcherCount : int(std::max(1u, std::thread::hardware_concurrency()));
+    int threads = FSearcherCount > 0 ? FSearcherCount : CoresToRunOn();
     threads = int(std::min<std::size_t>(std::size_t(threads), n));
     // Searchers run ahead of the walk by a bounded window, so memory stays small however many files match.
     const std::size_t window = std::size_t(threads) * 64;
