@@ -1317,7 +1317,6 @@ public:
     const QStringList& HighlightExpressions() const noexcept { return FHighlightExpressionList; }
     const THighlightExpressionOption* HighlightExpressionOption(int i) const;
     const TFindAllSettings& FindAllOptions() const noexcept { return FFindAllOptions; }
-    void SetFindAllOptions(const TFindAllSettings& value) { FFindAllOptions = value; }
     QList<TLSPRange>& LSPHighlightList() noexcept { return FLSPHighlightList; }
 
     // ---- spelling and URL marks (QvMemoSpell.cpp); SpellCheck and UrlCheck run on the scanning thread ----

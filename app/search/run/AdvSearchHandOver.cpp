@@ -35,18 +35,17 @@ TSearchHandOver::~TSearchHandOver()
         delete FProxy;
 }
 
+// One entry at a time, so that an owner freeing the run from inside an entry still serves the entries after it.
 void TSearchHandOver::RunQueued(TShared& shared)
 {
-    std::deque<std::function<void()>> batch;
-    {
-        std::lock_guard<std::mutex> g(shared.Mutex);
-        batch.swap(shared.Queue);
-    }
-    for (auto& fn : batch) {
+    for (;;) {
+        std::function<void()> fn;
         {
             std::lock_guard<std::mutex> g(shared.Mutex);
-            if (!shared.Alive)
+            if (!shared.Alive || shared.Queue.empty())
                 return;
+            fn = std::move(shared.Queue.front());
+            shared.Queue.pop_front();
         }
         fn();
     }
@@ -69,6 +68,12 @@ void TSearchHandOver::Post(std::function<void()> fn)
     FPending.push_back(std::move(fn));
     if (FPending.size() >= kMaxBatch || std::chrono::steady_clock::now() - FLastFlush >= kBatchTime)
         Flush();
+}
+
+void TSearchHandOver::PostAlone(std::function<void()> fn)
+{
+    Flush();
+    Enqueue(std::move(fn));
 }
 
 void TSearchHandOver::Flush()

@@ -28,6 +28,9 @@ public:
     bool Call(const std::function<void()>& fn);
     // Worker: a report, delivered in order with the next batch.
     void Post(std::function<void()> fn);
+    // Worker: a report of its own in the queue, after the gathered ones: it is served even when the owner frees the
+    // run from inside an earlier report (editors are given back this way).
+    void PostAlone(std::function<void()> fn);
     // Worker: sends the gathered reports now (also done by Call and every kMaxBatch reports or kBatchTime).
     void Flush();
 

@@ -523,7 +523,7 @@ void TAdvSearchThread::Execute()
     // The editor is given back whatever happened.
     if (FEditorHost->Memo) {
         auto memo = FEditorHost->Memo;
-        FHandOver.Post([memo] {
+        FHandOver.PostAlone([memo] {
             if (memo)
                 memo->AttachLinesChange();
         });
@@ -541,7 +541,7 @@ void TAdvSearchThread::Execute()
     const bool preview = FAdvSearchOpt.bPreview;
     if (started)
         Report([](IAdvSearchDriver& d) { d.EnableSearchFormButtons(true); });
-    FHandOver.Post([this, end, preview] {
+    FHandOver.PostAlone([this, end, preview] {
         if (FOwnerFreeing)
             return;
         if (preview)
@@ -665,25 +665,14 @@ bool TAdvSearchThread::ProcessEditor(const QPointer<TQvMemo>& memo, bool current
             const bool highlight = FShowFindAllHighlight && !o.bCount;
             e.SetOutputModes(FShowOutput, FShowFindAllHighlight, currentScope ? FShowOutput : !FShowFindAllHighlight,
                              FContextHint);
-            TFindAllSettings fs;
-            fs.bCase = o.bCase, fs.bWord = o.bMatchWord, fs.bSkipTags = o.bSkipTags, fs.bRegEx = o.bRegular;
-            fs.bColumn = s.ColumnMode, fs.bSelection = o.bFromSelection, fs.bCursor = o.bFromCursor;
-            fs.StartX = s.SelStartX, fs.StartY = s.SelStartY, fs.EndX = s.SelEndX, fs.EndY = s.SelEndY;
             const bool wholeTextHighlight = !currentScope && FShowFindAllHighlight && !o.bRegular;
             const QString find = o.sFind;
-            FHandOver.Call([&] {
-                if (!memo)
-                    return;
-                if (wholeTextHighlight)
-                    memo->AddHighlightFindToList(find, false, false, false);
-                if (currentScope || wholeTextHighlight) {
-                    TFindAllSettings keep = fs;
-                    const TFindAllSettings& was = memo->FindAllOptions();
-                    if (wholeTextHighlight)  // the highlight list keeps its own flags
-                        keep.bCase = was.bCase, keep.bWord = was.bWord, keep.bSkipTags = was.bSkipTags;
-                    memo->SetFindAllOptions(keep);
-                }
-            });
+            if (wholeTextHighlight) {
+                FHandOver.Call([&] {
+                    if (memo)
+                        memo->AddHighlightFindToList(find, false, false, false);
+                });
+            }
             if (currentScope && highlight)
                 e.SetFindHighlight();
             e.SetText(s.Text);
@@ -728,7 +717,7 @@ bool TAdvSearchThread::ProcessEditor(const QPointer<TQvMemo>& memo, bool current
     const bool lsp = s.LSP && setText;
     auto text = std::make_shared<QString>(std::move(newText));
     IAdvSearchDriver* driver = &FDriver;
-    FHandOver.Post([memo, changes, text, setText, lsp, driver, giveX, giveY, giveSX, giveSY, giveEX, giveEY] {
+    FHandOver.PostAlone([memo, changes, text, setText, lsp, driver, giveX, giveY, giveSX, giveSY, giveEX, giveEY] {
         if (!memo)
             return;  // closed meanwhile
         TQvMemo& m = *memo;

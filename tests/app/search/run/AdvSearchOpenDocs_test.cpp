@@ -140,20 +140,29 @@ TEST_F(SearchOpenDocsTest, AnOpenFileOfAFolderRunIsReplacedInItsEditor)
 
 TEST_F(SearchOpenDocsTest, FreeingARunThatHoldsAnEditorGivesItBack)
 {
-    TQvDocumentMemo* a = Open("a.txt", "alpha\nbeta", 0);
+    TQvDocumentMemo* a = Open("a.txt", "alpha\nbeta alpha", 0);
     ASSERT_TRUE(a);
-    Driver.Options = Options(true);
+    Driver.Options = Options(false);
     Driver.Options.bCurrent = true;
-    {
-        TAdvSearchThread run(Driver, Docs.get());
-        QCoreApplication::processEvents();  // the options, then the editor is taken
-    }
+    auto run = std::make_unique<TAdvSearchThread>(Driver, Docs.get());
+    bool heldOnItem = true;
+    // The owner frees the run from its first result, while the editor is still held by it.
+    Driver.OnItem = [&] {
+        if (!run)
+            return;
+        heldOnItem = !a->Lines()->OnChange;
+        run.reset();
+    };
+    QElapsedTimer t;
+    t.start();
+    while (run && t.elapsed() < 30000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    ASSERT_FALSE(run);
+    EXPECT_TRUE(heldOnItem);
     EXPECT_EQ(Driver.Ends, 0);
-    // The store notifies its editor again: an edit after the run reaches the control.
-    a->SelectAll(true);
-    a->InsertText(QStringLiteral("new"), false);
-    EXPECT_EQ(Text(a), "new");
-    EXPECT_EQ(a->LineCount(), 1);
+    EXPECT_TRUE(bool(a->Lines()->OnChange));  // the store notifies its editor again
+    QCoreApplication::processEvents();
+    EXPECT_EQ(Driver.Ends, 0);
 }
 
 }  // namespace AdvSearchOpenDocs_test
