@@ -141,6 +141,22 @@ void TQvTextSaver::SaveTextToDevice(QIODevice& dev, const TQvRowAccess& rows, co
 
 bool TQvTextSaver::SaveToFile(const QString& fileName, const TQvRowAccess& rows, const TQvSaveSettings& s,
                               QString* errorMessage) {
+    return ReplaceFileSafely(fileName, [&](QIODevice& out) { SaveTextToDevice(out, rows, s); }, errorMessage, true);
+}
+
+bool TQvTextSaver::WriteBytesSafely(const QString& fileName, QByteArrayView bytes, QString* errorMessage,
+                                    bool followLink) {
+    return ReplaceFileSafely(fileName, [&](QIODevice& out) {
+        for (qsizetype done = 0; done < bytes.size();) {
+            const qint64 n = out.write(bytes.data() + done, std::min<qsizetype>(bytes.size() - done, kWriteBytes));
+            if (n <= 0) throw EWriteError(QStringLiteral("Unable to write to %1").arg(fileName));
+            done += n;
+        }
+    }, errorMessage, followLink);
+}
+
+bool TQvTextSaver::ReplaceFileSafely(const QString& fileName, const std::function<void(QIODevice&)>& writer,
+                                     QString* errorMessage, bool followLink) {
     auto fail = [&](const QString& msg) {
         if (errorMessage) *errorMessage = msg;
         return false;
@@ -148,6 +164,8 @@ bool TQvTextSaver::SaveToFile(const QString& fileName, const TQvRowAccess& rows,
     QString target = QFileInfo(fileName).absoluteFilePath();
     const QFileInfo info(target);
     if (info.isSymLink()) {
+        if (!followLink)
+            return fail(QStringLiteral("Cannot create file \"%1\". It is a symbolic link").arg(fileName));
         const QString resolved = info.canonicalFilePath();
         if (!resolved.isEmpty()) target = resolved;
         else target = info.symLinkTarget(); // dangling link: create what it points to
@@ -175,7 +193,7 @@ bool TQvTextSaver::SaveToFile(const QString& fileName, const TQvRowAccess& rows,
         if (!out.open(fd, QIODevice::WriteOnly | QIODevice::Unbuffered, QFileDevice::DontCloseHandle))
             return abandon(fd, QStringLiteral("Cannot create file \"%1\". %2").arg(fileName, out.errorString()));
         try {
-            SaveTextToDevice(out, rows, s);
+            writer(out);
         } catch (const Exception& e) {
             out.close();
             return abandon(fd, QStringLiteral("Unable to write to %1. %2").arg(fileName, out.errorString().isEmpty()

@@ -5,6 +5,9 @@
 #include "QvMemoTextRows.h"
 
 #include <QByteArray>
+#include <QByteArrayView>
+
+#include <functional>
 
 class QIODevice;
 
@@ -36,6 +39,14 @@ public:
     // On failure the target is untouched, the temporary file removed, and false returned with the reason.
     static bool SaveToFile(const QString& fileName, const TQvRowAccess& rows, const TQvSaveSettings& settings,
                            QString* errorMessage = nullptr);
+
+    // The byte-level part of SaveToFile: writer fills the temporary file (throwing Exception on a failure), then
+    // it is flushed, given the target's mode and owner, and renamed over the target. followLink false refuses a
+    // target that is a symbolic link instead of replacing what it points to.
+    static bool ReplaceFileSafely(const QString& fileName, const std::function<void(QIODevice&)>& writer,
+                                  QString* errorMessage = nullptr, bool followLink = true);
+    static bool WriteBytesSafely(const QString& fileName, QByteArrayView bytes, QString* errorMessage = nullptr,
+                                 bool followLink = true);
 };
 
 // Each character becomes one byte, its low byte.

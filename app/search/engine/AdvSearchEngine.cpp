@@ -138,16 +138,37 @@ bool TAdvSearchEngine::Prepare()
     uint32_t flags = QvPcre::MultiLine | QvPcre::NewlineAnyCrlf;
     if (!m_opt.bCase)
         flags |= QvPcre::CaseLess;
+    m_pattern = &m_regex;
     if (!m_regex.Compile(m_opt.sFind, flags)) {
         m_regexFailed = true;
         m_errorMessage = QStringLiteral("%1 at offset %2").arg(m_regex.ErrorMessage()).arg(m_regex.ErrorOffset());
         return false;
     }
     m_regex.SetLimits(kRunMatchLimit, kRunDepthLimit);
-    m_matcher = std::make_unique<QvPcreMatcher>(m_regex);
+    return UsePattern();
+}
+
+bool TAdvSearchEngine::Prepare(const TAdvSearchEngine& compiled)
+{
+    m_regexFailed = false;
+    m_matcher.reset();
+    if (!m_opt.bRegular)
+        return true;
+    m_pattern = compiled.m_pattern;
+    if (!m_pattern->IsValid()) {
+        m_regexFailed = true;
+        m_errorMessage = compiled.m_errorMessage;
+        return false;
+    }
+    return UsePattern();
+}
+
+bool TAdvSearchEngine::UsePattern()
+{
+    m_matcher = std::make_unique<QvPcreMatcher>(*m_pattern);
     auto hook = m_expandText.AfterExpand;
-    m_expandText = TReplaceExpander(ExpandReplaceEscapes(m_opt.sReplace), m_regex.CaptureCount());
-    m_expandBytes = TReplaceExpander(m_opt.sReplace, m_regex.CaptureCount());
+    m_expandText = TReplaceExpander(ExpandReplaceEscapes(m_opt.sReplace), m_pattern->CaptureCount());
+    m_expandBytes = TReplaceExpander(m_opt.sReplace, m_pattern->CaptureCount());
     m_expandText.AfterExpand = hook;
     m_expandBytes.AfterExpand = hook;
     return true;

@@ -27,6 +27,9 @@ public:
     // Compiles the expression of a regular-expression run once; false (ErrorMessage set, with the offset)
     // when it does not compile: then no text is searched.
     bool Prepare();
+    // As Prepare, with the expression another engine of the run compiled (it must outlive this one): the searchers
+    // of a folder run share one compiled expression, each with its own match data.
+    bool Prepare(const TAdvSearchEngine& compiled);
     // A multi-expression run counts its files itself.
     void SetMultiExpression(bool value) { m_multiExpression = value; }
     // A checked replace preview is being carried out: only checked preview items are replaced.
@@ -65,6 +68,7 @@ public:
     void SetAfterExpand(std::function<void(QString&)> hook);
 
 private:
+    bool UsePattern();
     bool FindPlain(qsizetype start, qsizetype stop, const QString& fileName);
     bool FindRegex(qsizetype start, qsizetype stop, const QString& fileName);
     bool ReplacePlain(const QString& fileName, qsizetype start, qsizetype stop, QString& out, bool caseless);
@@ -95,6 +99,7 @@ private:
     bool m_regexFailed = false;
     bool m_openDoc = false;
     QvPcre m_regex;
+    const QvPcre* m_pattern = &m_regex;  // m_regex, or the one shared by another engine
     std::unique_ptr<QvPcreMatcher> m_matcher;
     TReplaceExpander m_expandText;   // escapes expanded: text documents
     TReplaceExpander m_expandBytes;  // as written: documents shown as bytes

@@ -1,0 +1,474 @@
+#include "AdvSearchFiles.h"
+
+#include "QvMemoControl/QvMemoTextCodec.h"
+#include "QvMemoControl/QvMemoTextSaver.h"
+#include "common/CharsetMap.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QStringDecoder>
+#include <QtEndian>
+
+#include <cerrno>
+#include <cstring>
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace AdvSearchFiles {
+
+namespace {
+
+constexpr qsizetype kMapFrom = 16 * 1024 * 1024;  // smaller files are read in one block, into a reused buffer
+constexpr qsizetype kUtf8Window = 50000;
+
+QString ErrnoText(int err) { return QString::fromLocal8Bit(std::strerror(err)); }
+
+bool IsListStop(QChar c) { return c == u' ' || c == u',' || c == u';'; }
+
+bool AllAscii(const char* p, qsizetype n)
+{
+    qsizetype i = 0;
+    for (; i + 8 <= n; i += 8) {
+        std::uint64_t w;
+        std::memcpy(&w, p + i, 8);
+        if (w & 0x8080808080808080ull)
+            return false;
+    }
+    for (; i < n; ++i)
+        if (static_cast<unsigned char>(p[i]) & 0x80)
+            return false;
+    return true;
+}
+
+const char* FindBytes(const char* hay, qsizetype n, const QByteArray& needle)
+{
+    if (needle.isEmpty() || n < needle.size())
+        return nullptr;
+    return static_cast<const char*>(::memmem(hay, size_t(n), needle.constData(), size_t(needle.size())));
+}
+
+// ASCII letters without case: the next place of the first byte in either case (each kept until passed), then the
+// rest compared folded.
+bool FindBytesCaseless(const char* hay, qsizetype n, const QByteArray& lower)
+{
+    const qsizetype f = lower.size();
+    if (f == 0 || n < f)
+        return false;
+    const char l0 = lower[0];
+    const char u0 = (l0 >= 'a' && l0 <= 'z') ? char(l0 - 32) : l0;
+    auto fold = [](char c) { return (c >= 'A' && c <= 'Z') ? char(c + 32) : c; };
+    const qsizetype last = n - f;  // the last start a match can have
+    auto next = [&](char c, qsizetype from) -> qsizetype {
+        if (from > last)
+            return -1;
+        const void* p = std::memchr(hay + from, c, size_t(last + 1 - from));
+        return p ? static_cast<const char*>(p) - hay : -1;
+    };
+    qsizetype a = next(l0, 0), b = l0 == u0 ? -1 : next(u0, 0);
+    while (a >= 0 || b >= 0) {
+        const qsizetype p = (a >= 0 && (b < 0 || a < b)) ? a : b;
+        qsizetype k = 1;
+        while (k < f && fold(hay[p + k]) == lower[k])
+            ++k;
+        if (k == f)
+            return true;
+        if (p == a)
+            a = next(l0, p + 1);
+        else
+            b = next(u0, p + 1);
+    }
+    return false;
+}
+
+}  // namespace
+
+// ---- names ----
+
+bool MatchesMask(QStringView name, QStringView mask)
+{
+    if (mask == u"*.*" || mask == u"*")
+        return true;
+    // Iterative wildcard match with one back-tracking point for the last "*".
+    qsizetype n = 0, m = 0, starM = -1, starN = 0;
+    while (n < name.size()) {
+        if (m < mask.size() && (mask[m] == u'?' || mask[m].toCaseFolded() == name[n].toCaseFolded())) {
+            ++n, ++m;
+        } else if (m < mask.size() && mask[m] == u'*') {
+            starM = m++;
+            starN = n;
+        } else if (starM >= 0) {
+            m = starM + 1;
+            n = ++starN;
+        } else {
+            return false;
+        }
+    }
+    while (m < mask.size() && mask[m] == u'*')
+        ++m;
+    // "name." masks: a trailing dot also matches a name without an extension.
+    if (m + 1 == mask.size() && mask[m] == u'.' && !name.contains(u'.'))
+        return true;
+    return m == mask.size();
+}
+
+QString LowerExtension(QStringView fileName)
+{
+    const qsizetype slash = fileName.lastIndexOf(u'/');
+    const qsizetype dot = fileName.lastIndexOf(u'.');
+    if (dot < 0 || dot < slash)
+        return {};
+    return fileName.mid(dot).toString().toLower();
+}
+
+bool ExtensionInList(QStringView extension, QStringView list)
+{
+    const qsizetype e = extension.size();
+    if (e == 0)
+        return false;
+    for (qsizetype i = 0; i + e <= list.size(); ++i) {
+        bool same = true;
+        for (qsizetype k = 0; k < e && same; ++k)
+            same = list[i + k] == u'?' || list[i + k] == extension[k];
+        if (same && (i + e == list.size() || IsListStop(list[i + e])))
+            return true;
+    }
+    return false;
+}
+
+bool IsBinaryExtension(QStringView fileName)
+{
+    static const QString list = QStringLiteral(
+        ".7z .ace .alz .arc .arj .bzip2 .cab .com .cpl .elf .eea .obj .exp .exe .msi .dll .ocx .sys .vxd .bmp .gz "
+        ".sit .gzip .jar .lha .lzo .lzma .lzx .pak .rar .tar .tgz .tib .zip .bpl .class .dcu .vbx .chm .otf .ttf "
+        ".bin");
+    const QString ext = LowerExtension(fileName);
+    return !ext.isEmpty() && !ext.contains(u'?') && ExtensionInList(ext, list);
+}
+
+TFileTypeFilter::TFileTypeFilter(const QString& fileTypes, bool extensionTestOnly)
+{
+    const QString types = fileTypes.trimmed();
+    const bool several = types.contains(u';') || types.contains(u',');
+    if (!several && !extensionTestOnly) {
+        FMask = types;
+        return;
+    }
+    FExtensionTest = true;
+    FList = types.toLower();
+    FListTakesAll = FList.contains(QStringLiteral("*.*"));
+}
+
+bool TFileTypeFilter::Accepts(QStringView fileName) const
+{
+    const qsizetype slash = fileName.lastIndexOf(u'/');
+    const QStringView name = slash >= 0 ? fileName.mid(slash + 1) : fileName;
+    if (!FExtensionTest)
+        return FMask.isEmpty() || MatchesMask(name, FMask);
+    if (FListTakesAll)
+        return true;
+    return ExtensionInList(LowerExtension(name), FList);
+}
+
+// ---- listing ----
+
+namespace {
+
+void ListInto(const QByteArray& folder, const TFileTypeFilter& filter, bool subFolders, TFolderListing& out,
+              const std::atomic<bool>* aborted)
+{
+    DIR* dir = ::opendir(folder.constData());
+    if (!dir)
+        return;
+    while (dirent* e = ::readdir(dir)) {
+        if (aborted && aborted->load(std::memory_order_relaxed))
+            break;
+        const char* n = e->d_name;
+        if (n[0] == '.')  // ".", ".." and hidden entries
+            continue;
+        unsigned char type = e->d_type;
+        if (type == DT_UNKNOWN) {
+            struct stat st{};
+            if (::fstatat(::dirfd(dir), n, &st, AT_SYMLINK_NOFOLLOW) != 0)
+                continue;
+            type = S_ISDIR(st.st_mode) ? DT_DIR : S_ISREG(st.st_mode) ? DT_REG : S_ISLNK(st.st_mode) ? DT_LNK : DT_UNKNOWN;
+        }
+        if (type == DT_DIR) {
+            if (!subFolders)
+                continue;
+            ++out.Folders;
+            QByteArray sub = folder;
+            sub += n;
+            sub += '/';
+            ListInto(sub, filter, subFolders, out, aborted);
+        } else if (type == DT_REG) {
+            const QString name = QFile::decodeName(n);
+            if (filter.Accepts(name) && !IsBinaryExtension(name))
+                out.Files.push_back(QFile::decodeName(folder) + name);
+        }
+        // Links, sockets, devices: never followed or read.
+    }
+    ::closedir(dir);
+}
+
+}  // namespace
+
+TFolderListing ListFolder(const QString& folder, const TFileTypeFilter& filter, bool subFolders,
+                          const std::atomic<bool>* aborted)
+{
+    TFolderListing out;
+    QString f = folder;
+    if (!f.endsWith(u'/'))
+        f += u'/';
+    ListInto(QFile::encodeName(f), filter, subFolders, out, aborted);
+    return out;
+}
+
+// ---- reading ----
+
+TFileBytes::~TFileBytes() { Release(); }
+
+void TFileBytes::Release()
+{
+    if (FMap)
+        ::munmap(FMap, size_t(FSize));
+    FMap = nullptr;
+    FBuffer.resize(0);  // the capacity stays for the next file
+    FData = nullptr;
+    FSize = 0;
+}
+
+bool TFileBytes::Load(const QString& path)
+{
+    Release();
+    FError.clear();
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    if (fd < 0) {
+        FError = ErrnoText(errno);
+        return false;
+    }
+    struct stat st{};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        FError = ErrnoText(errno ? errno : EINVAL);
+        ::close(fd);
+        return false;
+    }
+    const qsizetype size = qsizetype(st.st_size);
+    bool ok = true;
+    if (size >= kMapFrom) {
+        // Mapped whole at once: one call instead of a page fault per page.
+        void* m = ::mmap(nullptr, size_t(size), PROT_READ, MAP_PRIVATE | MAP_POPULATE, fd, 0);
+        if (m != MAP_FAILED) {
+            FMap = m;
+            FData = static_cast<const char*>(m);
+            FSize = size;
+        }
+    }
+    if (!FMap && size > 0) {
+        FBuffer.resize(size);
+        qsizetype done = 0;
+        while (done < size) {
+            const ssize_t n = ::read(fd, FBuffer.data() + done, size_t(size - done));
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0) {
+                if (n < 0) {
+                    FError = ErrnoText(errno);
+                    ok = false;
+                }
+                break;
+            }
+            done += n;
+        }
+        FBuffer.resize(done);
+        FData = FBuffer.constData();
+        FSize = done;
+    }
+    ::close(fd);
+    if (!ok)
+        Release();
+    return ok;
+}
+
+TFileFormat DetectFormat(QByteArrayView b)
+{
+    TFileFormat f;
+    const auto* u = reinterpret_cast<const unsigned char*>(b.data());
+    if (b.size() >= 2 && u[0] == 0xFF && u[1] == 0xFE)
+        return {fkUtf16LE, true, 2};
+    if (b.size() >= 2 && u[0] == 0xFE && u[1] == 0xFF)
+        return {fkUtf16BE, true, 2};
+    if (b.size() >= 3 && u[0] == 0xEF && u[1] == 0xBB && u[2] == 0xBF)
+        return {fkUtf8, true, 3};
+    bool plain = false;
+    f.Kind = QvTextCodec::IsUtf8Buffer(b.data(), std::min(b.size(), kUtf8Window), plain) && !plain ? fkUtf8 : fkAnsi;
+    return f;
+}
+
+QString DecodeText(QByteArrayView bytes, const TFileFormat& format, int ansiCodePage)
+{
+    QString s;
+    DecodeTextInto(bytes, format, ansiCodePage, s);
+    return s;
+}
+
+void DecodeTextInto(QByteArrayView bytes, const TFileFormat& format, int ansiCodePage, QString& out)
+{
+    const QByteArrayView rest = bytes.sliced(std::min(format.Skip, bytes.size()));
+    switch (format.Kind) {
+    case fkUtf16LE:
+    case fkUtf16BE: {
+        const qsizetype units = rest.size() / 2;
+        out.resize(units);
+        auto* d = reinterpret_cast<char16_t*>(out.data());
+        if (format.Kind == fkUtf16BE)
+            qFromBigEndian<char16_t>(rest.data(), units, d);
+        else
+            qFromLittleEndian<char16_t>(rest.data(), units, d);
+        qsizetype lead = 0;
+        while (lead < out.size() && (out[lead] == QChar(0xFEFF) || out[lead] == QChar(0xFFFE)))
+            ++lead;
+        if (lead)
+            out.remove(0, lead);
+        return;
+    }
+    case fkUtf8: {
+        out.resize(rest.size());
+        QStringDecoder dec(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
+        QChar* end = dec.appendToBuffer(out.data(), rest);
+        out.resize(end - out.constData());
+        return;
+    }
+    case fkAnsi:
+        if (AllAscii(rest.data(), rest.size())) {
+            out.resize(rest.size());
+            auto* d = reinterpret_cast<char16_t*>(out.data());
+            const auto* b = reinterpret_cast<const unsigned char*>(rest.data());
+            for (qsizetype i = 0; i < rest.size(); ++i)
+                d[i] = b[i];
+            return;
+        }
+        out = QvTextCodec::CodePageToWide(rest.toByteArray(), ansiCodePage);
+        return;
+    default:
+        out.clear();
+    }
+}
+
+TRawPrefilter::TRawPrefilter(const QString& find, bool caseSensitive, bool regularExpression, int ansiCodePage)
+{
+    // Only a plain text on one line: breaks adapt to the file's own, so their bytes are not known here.
+    if (regularExpression || find.isEmpty() || find.contains(u'\n') || find.contains(u'\r'))
+        return;
+    bool ascii = true;
+    for (QChar c : find)
+        ascii = ascii && c.unicode() < 0x80;
+    if (!caseSensitive && !ascii)
+        return;  // case tables beyond ASCII are not byte-wise
+    FActive = true;
+    FCaseless = !caseSensitive;
+    FUtf8 = caseSensitive ? find.toUtf8() : find.toLower().toUtf8();
+    if (ascii) {
+        FAnsi = FUtf8;
+    } else {
+        FAnsi = QvTextCodec::WideToCodePage(find, ansiCodePage);
+        // A text the ANSI page cannot hold cannot be found in an ANSI file either: its "?" bytes never match.
+        if (QvTextCodec::CodePageToWide(FAnsi, ansiCodePage) != find)
+            FAnsi.clear();
+    }
+}
+
+bool TRawPrefilter::MayMatch(QByteArrayView bytes, const TFileFormat& format) const
+{
+    if (!FActive || format.Kind == fkUtf16LE || format.Kind == fkUtf16BE)
+        return true;
+    const char* p = bytes.data() + format.Skip;
+    const qsizetype n = bytes.size() - format.Skip;
+    if (FCaseless)
+        return FindBytesCaseless(p, n, FUtf8);
+    // UTF-8 past the detection window may be read as ANSI and the other way round: a file is passed over only
+    // when neither form occurs.
+    if (FindBytes(p, n, FUtf8))
+        return true;
+    return FAnsi != FUtf8 && FindBytes(p, n, FAnsi);
+}
+
+// ---- writing ----
+
+bool EncodeText(const QString& text, const TFileFormat& format, int ansiCodePage, QByteArray& out)
+{
+    QByteArray b;
+    switch (format.Kind) {
+    case fkUtf16LE:
+    case fkUtf16BE: {
+        const qsizetype mark = format.Bom ? 2 : 0;
+        b.resize(mark + text.size() * 2);
+        if (format.Bom)
+            std::memcpy(b.data(), format.Kind == fkUtf16BE ? "\xFE\xFF" : "\xFF\xFE", 2);
+        auto* d = reinterpret_cast<uchar*>(b.data() + mark);
+        const auto* s = reinterpret_cast<const char16_t*>(text.utf16());
+        if (format.Kind == fkUtf16BE)
+            qToBigEndian<char16_t>(s, text.size(), d);
+        else
+            qToLittleEndian<char16_t>(s, text.size(), d);
+        break;
+    }
+    case fkUtf8:
+        if (text.isEmpty())
+            break;
+        b = text.toUtf8();
+        if (QString::fromUtf8(b) != text)  // unpaired surrogates
+            return false;
+        if (format.Bom)
+            b.prepend("\xEF\xBB\xBF");
+        break;
+    case fkAnsi:
+        if (text.isEmpty())
+            break;
+        b = QvTextCodec::WideToCodePage(text, ansiCodePage);
+        if (DecodeText(b, {fkAnsi, false, 0}, ansiCodePage) != text)
+            return false;
+        break;
+    default:
+        return false;
+    }
+    out = std::move(b);
+    return true;
+}
+
+bool TextGivesBackBytes(const QString& text, QByteArrayView bytes, const TFileFormat& format, int ansiCodePage)
+{
+    QByteArray again;
+    if (!EncodeText(text, format, ansiCodePage, again))
+        return false;
+    // An empty text of the 8-bit kinds writes no mark: the original must then be the mark alone or nothing.
+    if ((format.Kind == fkUtf8 || format.Kind == fkAnsi) && text.isEmpty())
+        return bytes.size() == format.Skip;
+    return again == bytes;
+}
+
+QString BackupPath(const QString& path, bool toFile)
+{
+    if (toFile)
+        return path + QStringLiteral(".bak");
+    const QFileInfo fi(path);
+    return fi.absolutePath() + QStringLiteral("/_Backup/") + fi.fileName();
+}
+
+bool MakeBackup(const QString& path, QByteArrayView bytes, bool toFile, QString& error)
+{
+    const QString target = BackupPath(path, toFile);
+    if (!toFile) {
+        const QString folder = QFileInfo(target).absolutePath();
+        if (!QFileInfo(folder).isDir() && ::mkdir(QFile::encodeName(folder).constData(), 0777) != 0 && errno != EEXIST) {
+            error = QStringLiteral("Cannot create the backup folder %1. %2").arg(folder, ErrnoText(errno));
+            return false;
+        }
+    }
+    return TQvTextSaver::WriteBytesSafely(target, bytes, &error, false);
+}
+
+}  // namespace AdvSearchFiles

@@ -1,0 +1,122 @@
+// The file side of a search run over a project or folder trees: which names are taken (masks, binary extensions,
+// hidden entries), listing a folder tree once, reading and decoding a file, encoding a replaced text back into its
+// own kind (only when nothing would be lost), and backups. No threads and no editors here.
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+#include <QStringView>
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+namespace AdvSearchFiles {
+
+// The kinds a file is read in; the numbers are those the run reports.
+enum TFileKind { fkNone = 0, fkAnsi = 1, fkUtf8 = 2, fkUtf16LE = 3, fkUtf16BE = 4 };
+
+// The file-type box of a run: one mask ("*.txt") matched against the whole name, or several masks separated by
+// ";" or "," of which only the extensions count. Case is ignored; "*.*" takes every name, with or without a dot.
+class TFileTypeFilter {
+public:
+    // extensionTestOnly: the project form, where even a single mask is read as an extension list.
+    explicit TFileTypeFilter(const QString& fileTypes, bool extensionTestOnly = false);
+    bool Accepts(QStringView fileName) const;
+
+private:
+    QString FMask;      // the name mask; empty: every name
+    QString FList;      // lower-case extension list; empty: no extension test
+    bool FExtensionTest = false;
+    bool FListTakesAll = false;
+};
+
+// "*" and "?" wildcards over the whole name, no case; "*.*" matches every name.
+bool MatchesMask(QStringView name, QStringView mask);
+// The lower-case extension (with its dot) occurs in list followed by a blank, ",", ";" or the end; a "?" of the list
+// stands for any one character of the extension.
+bool ExtensionInList(QStringView extension, QStringView list);
+// The file's extension with its dot, lower case; empty without one.
+QString LowerExtension(QStringView fileName);
+// Archives, programs, images and fonts: never read by a project or folder run.
+bool IsBinaryExtension(QStringView fileName);
+// Hidden entries: names beginning with ".".
+inline bool IsHiddenName(QStringView name) { return name.startsWith(u'.'); }
+
+// One folder tree listed once, in the order the file system gives, subfolders depth first where they are listed.
+// Symbolic links are passed over (no loops, nothing outside the tree), as are hidden entries and files the filter
+// or the binary extensions refuse.
+struct TFolderListing {
+    QStringList Files;       // full paths, in walk order
+    int Folders = 1;         // the folder itself and every subfolder listed
+};
+TFolderListing ListFolder(const QString& folder, const TFileTypeFilter& filter, bool subFolders,
+                          const std::atomic<bool>* aborted = nullptr);
+
+// A whole file's bytes: mapped when very large, otherwise read in one block into a buffer kept for the next file.
+class TFileBytes {
+public:
+    TFileBytes() = default;
+    ~TFileBytes();
+    TFileBytes(const TFileBytes&) = delete;
+    TFileBytes& operator=(const TFileBytes&) = delete;
+    // false with Error set when the file cannot be opened or read.
+    bool Load(const QString& path);
+    const char* Data() const { return FData; }
+    qsizetype Size() const { return FSize; }
+    QByteArrayView View() const { return {FData, FSize}; }
+    const QString& Error() const { return FError; }
+
+private:
+    void Release();
+    const char* FData = nullptr;
+    qsizetype FSize = 0;
+    void* FMap = nullptr;
+    QByteArray FBuffer;
+    QString FError;
+};
+
+// The kind and mark a file's bytes decide (the first bytes, then well-formed UTF-8 in the first 50,000 bytes).
+struct TFileFormat {
+    TFileKind Kind = fkNone;
+    bool Bom = false;
+    qsizetype Skip = 0;   // bytes of the mark
+};
+TFileFormat DetectFormat(QByteArrayView bytes);
+
+// The text of the bytes in their kind (line breaks as they are). UTF-16: an odd last byte is dropped and leading
+// U+FEFF or U+FFFE characters are removed. ansiCodePage: the page of kind 1.
+QString DecodeText(QByteArrayView bytes, const TFileFormat& format, int ansiCodePage);
+// The same into out, reusing its buffer when out is not shared.
+void DecodeTextInto(QByteArrayView bytes, const TFileFormat& format, int ansiCodePage, QString& out);
+
+// Whether the find text can occur in the raw bytes at all: for 8-bit and UTF-8 files a plain text is first looked
+// for in the bytes, so only files with a candidate are decoded. Built once per run.
+class TRawPrefilter {
+public:
+    TRawPrefilter(const QString& find, bool caseSensitive, bool regularExpression, int ansiCodePage);
+    // false only when the bytes cannot hold a match (kinds 1 and 2; UTF-16 is always searched).
+    bool MayMatch(QByteArrayView bytes, const TFileFormat& format) const;
+    bool Active() const { return FActive; }
+
+private:
+    bool FActive = false;
+    bool FCaseless = false;
+    QByteArray FUtf8, FAnsi;   // the find text's bytes in UTF-8 and the ANSI page (equal for ASCII)
+};
+
+// The bytes of a text in a kind; false (out untouched) when the kind cannot hold the text exactly, so that nothing
+// is ever written with characters lost.
+bool EncodeText(const QString& text, const TFileFormat& format, int ansiCodePage, QByteArray& out);
+// Whether the decoded text gives back the file's own bytes: a file that does not (bad UTF-8 beyond the detection
+// window, an odd last byte of UTF-16, a doubled mark) must not be rewritten.
+bool TextGivesBackBytes(const QString& text, QByteArrayView bytes, const TFileFormat& format, int ansiCodePage);
+
+// The backup a replace makes before it rewrites a file: path + ".bak" (toFile) or the file's name in the subfolder
+// "_Backup" of its folder (made when missing). It replaces an older backup; false with error set on a failure.
+QString BackupPath(const QString& path, bool toFile);
+bool MakeBackup(const QString& path, QByteArrayView bytes, bool toFile, QString& error);
+
+}  // namespace AdvSearchFiles

@@ -1,0 +1,1103 @@
+// The run: start and end, the four scope walks, taking and releasing editors, and the searcher pool of folder and
+// project runs.
+#include "AdvSearchThr.h"
+
+#include "AdvSearchFiles.h"
+
+#include "app/documents/Documents.h"
+#include "app/search/editor/MemoSearchHost.h"
+
+#include "QvMemoControl/QvMemoUndoReplaceAll.h"
+#include "QvMemoControl/control/QvMemo.h"
+#include "platform/AnsiCodePage.h"
+
+#include "QvMemoControl/QvMemoTextSaver.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+#include <algorithm>
+#include <condition_variable>
+#include <mutex>
+#include <sched.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+using namespace AdvSearchFiles;
+
+void IAdvSearchDriver::AddReplaceAllUndo(std::unique_ptr<TReplaceAllUndo> undo, TQvMemo* memo)
+{
+    if (!memo || !undo)
+        return;
+    memo->InternalUndoList()->Add(std::move(undo));
+    memo->SetModified(true);
+}
+
+namespace {
+
+// The 0-based offset of (x, y) in a text with LF breaks.
+qsizetype OffsetOf(const QString& text, int x, int y)
+{
+    qsizetype pos = 0;
+    for (int line = 0; line < y; ++line) {
+        const qsizetype lf = text.indexOf(u'\n', pos);
+        if (lf < 0)
+            return text.size();
+        pos = lf + 1;
+    }
+    return std::min<qsizetype>(pos + std::max(0, x), text.size());
+}
+
+// One searcher per core the process may run on.
+int CoresToRunOn()
+{
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (::sched_getaffinity(0, sizeof(set), &set) == 0 && CPU_COUNT(&set) > 0)
+        return CPU_COUNT(&set);
+    return int(std::max(1u, std::thread::hardware_concurrency()));
+}
+
+// A preview node has two children per match (before and after); the "before" item carries the check box.
+bool PlaceChecked(const TPreviewPlace* place, int childIndex)
+{
+    if (!place)
+        return true;
+    const std::size_t i = std::size_t(childIndex / 2);
+    return i < place->ItemChecked.size() && place->ItemChecked[i];
+}
+
+// Read-only in the user's sense: no write permission bit for the owner (root may write anyway), or no access.
+bool Writable(const QString& path)
+{
+    const QByteArray name = QFile::encodeName(path);
+    struct stat st{};
+    return ::stat(name.constData(), &st) == 0 && (st.st_mode & S_IWUSR) && ::access(name.constData(), W_OK) == 0;
+}
+
+}  // namespace
+
+// ---- the engine's host on one taken editor ----
+
+// The editor's data are copied once when it is taken; what the engine changes in it is gathered in order and
+// applied in one hand-over when it is released. Questions that need the editor (token kinds, the highlight rows,
+// wrapped positions, change marks) are answered on the user-interface thread.
+class TAdvSearchThread::TEditorHost final : public ISearchEngineHost {
+public:
+    struct TSnapshot {
+        bool Taken = false;
+        QString Text, FilePath;
+        int CurX = 0, CurY = 0;
+        int SelStartX = 0, SelStartY = 0, SelEndX = 0, SelEndY = 0;  // ordered
+        bool ReadOnly = false, ColumnMode = false, Binary = false, LSP = false;
+        int LineCount = 0, BytesPerRow = 16;
+        std::vector<QString> BlockLines;  // lines SelStartY..SelEndY of a column block
+    };
+    struct TOp {
+        enum Kind { Insert, Delete, Mark, Replace, FindMark } kind;
+        int a = 0, b = 0, c = 0;
+        QString text;
+    };
+
+    TEditorHost(TAdvSearchThread& run) : FRun(run) {}
+
+    QPointer<TQvMemo> Memo;
+    TSnapshot Snap;
+    const TPreviewPlace* Place = nullptr;
+    std::vector<TOp> Ops;
+    std::vector<std::unique_ptr<TReplaceAllUndo>> Undos;  // made on the user-interface thread, in order
+    std::vector<TReplaceAllRecordData> Records;            // waiting to become Undos
+    std::vector<int> OpsBeforeRecord;                       // Ops applied before each record
+
+    void Reset(const QPointer<TQvMemo>& memo)
+    {
+        Memo = memo;
+        Snap = TSnapshot();
+        Ops.clear();
+        Records.clear();
+        OpsBeforeRecord.clear();
+        FLines = 0;
+        FApplied = 0;
+    }
+
+    void AddSearchFileCount() override { FRun.Report([](IAdvSearchDriver& d) { d.AddSearchFileCount(); }); }
+    bool Aborted() const override { return FRun.FHandOver.Aborted(); }
+    void AddResultItem(const TSearchResultItem& item, bool preview) override
+    {
+        FRun.Report([item, preview](IAdvSearchDriver& d) {
+            if (preview)
+                d.AddPreviewItem(item);
+            else
+                d.AddSearchItem(item);
+        });
+    }
+    bool PreviewItemChecked(int childIndex) override { return PlaceChecked(Place, childIndex); }
+    bool IsOpenDocument() const override { return true; }
+    bool IsByteDocument() const override { return Snap.Binary; }
+    int BytesPerRow() const override { return Snap.BytesPerRow; }
+    int TokenKind(int line, int column) override
+    {
+        int kind = 0;
+        // Lines inserted or deleted so far reach the store first, so the line numbers agree with the editor's.
+        FRun.FHandOver.Call([&] {
+            if (!Memo)
+                return;
+            ApplyOps(*Memo);
+            kind = Memo->GetSyntaxContextAt(line, column);
+        });
+        return kind;
+    }
+    int SetFindHighlight(const QString& text) override
+    {
+        int rows = 0;
+        const TAdvSearchOptions& o = FRun.FAdvSearchOpt;
+        FRun.FHandOver.Call([&] {
+            if (!Memo)
+                return;
+            Memo->RemoveHighlightFindsFromList();
+            Memo->AddHighlightFindToList(text, o.bCase, o.bMatchWord, o.bSkipTags);
+            rows = Memo->GetHighlightFindRows();
+        });
+        return rows;
+    }
+    void GetWrappedPos(int& column, int& line) override
+    {
+        FRun.FHandOver.Call([&] {
+            if (Memo)
+                Memo->GetWrappedPos(column, line);
+        });
+    }
+    void SetFindMark(int row, int findId) override { Ops.push_back({TOp::FindMark, row, findId, 0, {}}); }
+    void InsertLine(int index) override
+    {
+        Ops.push_back({TOp::Insert, index, 0, 0, {}});
+        ++FLines;
+    }
+    void DeleteLine(int index) override
+    {
+        Ops.push_back({TOp::Delete, index, 0, 0, {}});
+        --FLines;
+    }
+    int LineCount() const override { return Snap.LineCount + FLines; }
+    void MarkLinesChanged(int line, int count) override { Ops.push_back({TOp::Mark, line, count, 0, {}}); }
+    void GetLineMarks(std::vector<int>& history, std::vector<bool>& saved) override
+    {
+        FRun.FHandOver.Call([&] {
+            if (!Memo)
+                return;
+            ApplyOps(*Memo);
+            TMemoSearchHost(*Memo).GetLineMarks(history, saved);
+        });
+    }
+    bool ColumnBlock(int& startX, int& startY, int& endX, int& endY) override
+    {
+        if (!Snap.ColumnMode)
+            return false;
+        startX = Snap.SelStartX, startY = Snap.SelStartY, endX = Snap.SelEndX, endY = Snap.SelEndY;
+        return true;
+    }
+    QString EditorLine(int line) override
+    {
+        const int i = line - Snap.SelStartY;
+        return i >= 0 && i < int(Snap.BlockLines.size()) ? Snap.BlockLines[std::size_t(i)] : QString();
+    }
+    void ReplaceInEditor(int line, int posX, int len, const QString& text) override
+    {
+        Ops.push_back({TOp::Replace, line, posX, len, text});
+    }
+    void HandOverUndo(TReplaceAllRecordData&& record) override
+    {
+        OpsBeforeRecord.push_back(int(Ops.size()));
+        Records.push_back(std::move(record));
+    }
+
+    // User-interface thread: the gathered line changes, in order, up to the end.
+    void ApplyOps(TQvMemo& m)
+    {
+        for (; FApplied < Ops.size(); ++FApplied)
+            ApplyOp(m, Ops[FApplied]);
+    }
+
+    static void ApplyOp(TQvMemo& m, const TOp& op)
+    {
+        switch (op.kind) {
+        case TOp::Insert:
+            m.InsertLogicalLine(op.a);
+            break;
+        case TOp::Delete:
+            m.DeleteLogicalLine(op.a);
+            break;
+        case TOp::Mark:
+            for (int i = 0; i < op.b && op.a + i < m.LogicalLineCount(); ++i)
+                m.ChangeLineHistory(op.a + i);
+            break;
+        case TOp::Replace:
+            m.ReplaceInLine(op.a, op.b, op.c, op.text);
+            break;
+        case TOp::FindMark:
+            if (op.a >= 0 && op.a < m.LineCount())
+                m.GetLineAttributes(op.a)->FindId = std::int8_t(op.b);
+            break;
+        }
+    }
+
+    // Moves the gathered changes out for the release hand-over; the ops already applied are dropped.
+    struct TChanges {
+        std::vector<TOp> Ops;
+        std::vector<TReplaceAllRecordData> Records;
+        std::vector<int> OpsBeforeRecord;
+    };
+    TChanges TakeChanges()
+    {
+        TChanges c;
+        const int applied = int(FApplied);
+        c.Ops.assign(std::make_move_iterator(Ops.begin() + qsizetype(applied)), std::make_move_iterator(Ops.end()));
+        c.Records = std::move(Records);
+        for (int n : OpsBeforeRecord)
+            c.OpsBeforeRecord.push_back(std::max(0, n - applied));
+        Ops.clear();
+        Records.clear();
+        OpsBeforeRecord.clear();
+        FApplied = 0;
+        return c;
+    }
+
+private:
+    TAdvSearchThread& FRun;
+    int FLines = 0;
+    std::size_t FApplied = 0;  // Ops already applied by an answered call
+};
+
+// ---- the searcher pool ----
+
+struct TAdvSearchThread::TFileJob {
+    QString Path;
+    QPointer<TQvMemo> Memo;               // open in a full editor: handled by the walk itself
+    const TPreviewPlace* Place = nullptr;  // the preview node it follows
+};
+
+struct TAdvSearchThread::TFileResult {
+    bool Ready = false;
+    bool Editor = false;
+    QString Path;
+    std::vector<std::pair<TSearchResultItem, bool>> Items;
+    int FileCount = 0;
+    std::int64_t CountDelta = 0;
+    bool ShowProgress = false;       // nothing found: the progress box shows the file
+    QString PassedOver, ReadError;   // a replace left the file untouched / a project file's text could not be got
+};
+
+namespace {
+
+// Results of files not open in an editor: gathered per file, reported by the walk in its order.
+class TFileHost final : public ISearchEngineHost {
+public:
+    TFileHost(const std::atomic<bool>& aborted) : FAborted(aborted) {}
+    std::vector<std::pair<TSearchResultItem, bool>>* Items = nullptr;
+    int* FileCount = nullptr;
+    const TPreviewPlace* Place = nullptr;
+
+    void AddSearchFileCount() override { ++*FileCount; }
+    bool Aborted() const override { return FAborted.load(std::memory_order_relaxed); }
+    void AddResultItem(const TSearchResultItem& item, bool preview) override { Items->emplace_back(item, preview); }
+    bool PreviewItemChecked(int childIndex) override { return PlaceChecked(Place, childIndex); }
+
+private:
+    const std::atomic<bool>& FAborted;
+};
+
+}  // namespace
+
+class TAdvSearchThread::TSearcher {
+public:
+    TSearcher(TAdvSearchThread& run, const TRawPrefilter& prefilter, int ansi)
+        : FRun(run), FHost(run.FHandOver.AbortFlag()), FPrefilter(prefilter), FAnsi(ansi)
+    {
+        const TAdvSearchOptions& o = run.FAdvSearchOpt;
+        auto add = [&](const TAdvSearchOptions& opt, const TAdvSearchEngine& compiled, bool multi) {
+            auto e = std::make_unique<TAdvSearchEngine>(opt, FHost);
+            e->SetOutputModes(run.FShowOutput, run.FShowFindAllHighlight, !run.FShowFindAllHighlight, run.FContextHint);
+            e->SetMultiExpression(multi);
+            e->SetPreviewRun(run.PreviewFollowing());
+            e->Prepare(compiled);
+            FEngines.push_back(std::move(e));
+        };
+        if (run.MultiExpression() && o.bReplace) {
+            for (std::size_t k = 0; k < run.FExpressionOpt.size(); ++k)
+                add(run.FExpressionOpt[k], *run.FExpressionEngines[k], true);
+        } else {
+            add(o, *run.FEngine, false);
+        }
+    }
+
+    QString ErrorMessage() const
+    {
+        for (const auto& e : FEngines)
+            if (!e->ErrorMessage().isEmpty())
+                return e->ErrorMessage();
+        return {};
+    }
+
+    void Process(const TFileJob& job, TFileResult& r)
+    {
+        const TAdvSearchOptions& o = FRun.FAdvSearchOpt;
+        FHost.Items = &r.Items;
+        FHost.FileCount = &r.FileCount;
+        FHost.Place = job.Place;
+        r.Path = job.Path;
+        TFileBytes& bytes = FBytes;
+        if (!bytes.Load(job.Path)) {
+            // Gone since the listing, locked or unreadable: a find passes it over; a replace names it.
+            if (o.bReplace && !o.bPreview && QFileInfo::exists(job.Path))
+                r.PassedOver = QStringLiteral("cannot be read (%1)").arg(bytes.Error());
+            r.ReadError = bytes.Error();
+            return;
+        }
+        if (bytes.Size() == 0)
+            return;
+        const bool multi = FEngines.size() > 1 || FRun.MultiExpression();
+        // The raw bytes first: the UTF-8 test of the kind is spared for files without a candidate.
+        const auto* u = reinterpret_cast<const unsigned char*>(bytes.Data());
+        const bool utf16 = bytes.Size() >= 2 && ((u[0] == 0xFF && u[1] == 0xFE) || (u[0] == 0xFE && u[1] == 0xFF));
+        if (!multi && !utf16 && FPrefilter.Active()) {
+            const bool mark = bytes.Size() >= 3 && u[0] == 0xEF && u[1] == 0xBB && u[2] == 0xBF;
+            if (!FPrefilter.MayMatch(bytes.View(), {fkAnsi, false, mark ? 3 : 0})) {
+                ++r.FileCount;  // searched, through its bytes
+                r.ShowProgress = true;
+                return;
+            }
+        }
+        const TFileFormat format = DetectFormat(bytes.View());
+        QString& text = FText;
+        DecodeTextInto(bytes.View(), format, FAnsi, text);
+        if (text.isEmpty())
+            return;
+        if (!o.bReplace) {
+            TAdvSearchEngine& e = *FEngines.front();
+            e.SetText(text);
+            if (!e.FindInText(job.Path, 0, false, false, 0))
+                r.ShowProgress = true;
+            e.SetText(QString());  // the buffer is ours again, unshared, for the next file
+            return;
+        }
+        QString current = text;
+        bool made = false;
+        for (auto& e : FEngines) {
+            const std::int64_t before = e->SearchCount();
+            e->SetText(current);
+            QString next;
+            if (e->ReplaceInText(job.Path, 0, 0, next)) {
+                made = true;
+                current = std::move(next);
+            }
+            r.CountDelta += e->SearchCount() - before;
+            if (FHost.Aborted())
+                break;
+        }
+        if (multi)
+            ++r.FileCount;
+        if (!made) {
+            r.ShowProgress = true;
+            return;
+        }
+        if (o.bPreview)
+            return;
+        // Written only when nothing of the file can be lost: its text gives back its own bytes, the new text fits
+        // its kind, it may be written, and the backup asked for exists.
+        QString reason;
+        QByteArray out;
+        if (!TextGivesBackBytes(text, bytes.View(), format, FAnsi))
+            reason = QStringLiteral("its bytes are not valid text of its encoding");
+        else if (!EncodeText(current, format, FAnsi, out))
+            reason = QStringLiteral("its encoding cannot hold the replacement");
+        else if (!Writable(job.Path))
+            reason = QStringLiteral("it is read-only");
+        else if (QString err; o.bBackup && !MakeBackup(job.Path, bytes.View(), o.bBackToFile, err))
+            reason = QStringLiteral("no backup could be made (%1)").arg(err);
+        else if (QString err2; !TQvTextSaver::WriteBytesSafely(job.Path, out, &err2, false))
+            reason = err2;
+        if (!reason.isEmpty()) {
+            r.PassedOver = reason;
+            r.Items.clear();
+            r.CountDelta = 0;
+        }
+    }
+
+private:
+    TAdvSearchThread& FRun;
+    TFileHost FHost;
+    const TRawPrefilter& FPrefilter;
+    int FAnsi;
+    std::vector<std::unique_ptr<TAdvSearchEngine>> FEngines;
+    TFileBytes FBytes;  // buffers kept from file to file
+    QString FText;
+};
+
+// ---- life cycle ----
+
+TAdvSearchThread::TAdvSearchThread(IAdvSearchDriver& driver, TDocuments* documents, bool createSuspended)
+    : FDriver(driver), FDocuments(documents), FEditorHost(std::make_unique<TEditorHost>(*this))
+{
+    if (!createSuspended)
+        Start();
+}
+
+TAdvSearchThread::~TAdvSearchThread()
+{
+    if (FStarted) {
+        FOwnerFreeing = true;
+        Abort();
+        // The run may wait in a hand-over: serve them (editors are released) until it has ended.
+        FHandOver.ServeUntilEnded();
+        if (FThread.joinable())
+            FThread.join();
+    }
+    FHandOver.Close();
+}
+
+void TAdvSearchThread::SetPreviewPlaces(std::vector<TPreviewPlace> places)
+{
+    FTreeItems = std::move(places);
+    FPreviewGiven = true;
+}
+
+void TAdvSearchThread::Start()
+{
+    if (FStarted)
+        return;
+    FStarted = true;
+    FThread = std::thread([this] { Execute(); });
+}
+
+void TAdvSearchThread::WaitFor()
+{
+    if (!FStarted)
+        return;
+    FHandOver.ServeUntilEnded();
+    if (FThread.joinable())
+        FThread.join();
+}
+
+void TAdvSearchThread::StrSwapByteOrder(QString& s)
+{
+    for (QChar& c : s)
+        c = QChar(char16_t((c.unicode() >> 8) | (c.unicode() << 8)));
+}
+
+void TAdvSearchThread::Report(std::function<void(IAdvSearchDriver&)> fn)
+{
+    IAdvSearchDriver* d = &FDriver;
+    FHandOver.Post([d, fn = std::move(fn)] { fn(*d); });
+}
+
+bool TAdvSearchThread::MultiExpression() const
+{
+    return FAdvSearchOpt.MultiExpressionList && !FAdvSearchOpt.MultiExpressionList->isEmpty();
+}
+
+void TAdvSearchThread::PassOver(const QString& path, const QString& reason)
+{
+    FPassedOver << QStringLiteral("%1: %2").arg(path, reason);
+}
+
+void TAdvSearchThread::Execute()
+{
+    bool started = false;
+    try {
+        TAdvSearchOptions opt;
+        bool hint = false;
+        if (FHandOver.Call([&] {
+                opt = FDriver.GetAdvSearchOpt();
+                hint = FDriver.ReplaceContextHint();
+            })) {
+            FAdvSearchOpt = opt;
+            FContextHint = hint;
+            started = true;
+            Report([](IAdvSearchDriver& d) { d.EnableSearchFormButtons(false); });
+            Walk();
+        }
+    } catch (const std::exception& e) {
+        if (FErrorMessage.isEmpty())
+            FErrorMessage = QString::fromLocal8Bit(e.what());
+    }
+    // The editor is given back whatever happened.
+    if (FEditorHost->Memo) {
+        auto memo = FEditorHost->Memo;
+        FHandOver.PostAlone([memo] {
+            if (memo)
+                memo->AttachLinesChange();
+        });
+    }
+    TAdvSearchRunEnd end;
+    end.Aborted = FHandOver.Aborted();
+    end.SearchCount = FSearchCount;
+    end.PassedOver = FPassedOver;
+    end.ErrorMessage = FErrorMessage;
+    if (!FPassedOver.isEmpty()) {
+        if (!end.ErrorMessage.isEmpty())
+            end.ErrorMessage += QStringLiteral("\r\n\r\n");
+        end.ErrorMessage += QStringLiteral("These files were left unchanged:\r\n") + FPassedOver.join(QStringLiteral("\r\n"));
+    }
+    const bool preview = FAdvSearchOpt.bPreview;
+    if (started)
+        Report([](IAdvSearchDriver& d) { d.EnableSearchFormButtons(true); });
+    FHandOver.PostAlone([this, end, preview] {
+        if (FOwnerFreeing)
+            return;
+        if (preview)
+            FDriver.AdvSearchPreviewThreadsDone(end);
+        else
+            FDriver.AdvSearchThreadsDone(end);
+    });
+    FHandOver.MarkEnded();
+}
+
+void TAdvSearchThread::Walk()
+{
+    const TAdvSearchOptions& o = FAdvSearchOpt;
+    FShowOutput = o.bScript ? !o.bSilent : (o.bListItemsFound || o.bListItemsReplaced);
+    FShowFindAllHighlight = o.bScript ? false : o.bHighlightItemsFound;
+    // The walk's engines: the single expression, or one per expression of a multi-expression replace. Each is
+    // compiled once; the searchers share the compiled forms.
+    FEngine = std::make_unique<TAdvSearchEngine>(FAdvSearchOpt, *FEditorHost);
+    FEngine->SetPreviewRun(PreviewFollowing());
+    if (MultiExpression() && o.bReplace) {
+        for (const TExpressionListItem* item : *o.MultiExpressionList) {
+            TAdvSearchOptions e = o;
+            e.ApplyExpression(*item);
+            FExpressionOpt.push_back(e);
+        }
+        for (const TAdvSearchOptions& e : FExpressionOpt) {
+            auto engine = std::make_unique<TAdvSearchEngine>(e, *FEditorHost);
+            engine->SetMultiExpression(true);
+            engine->SetPreviewRun(PreviewFollowing());
+            if (!engine->Prepare()) {
+                FErrorMessage = engine->ErrorMessage();
+                return;  // no text is read with an expression that does not compile
+            }
+            FExpressionEngines.push_back(std::move(engine));
+        }
+        FEngine->SetMultiExpression(true);
+    } else if (!FEngine->Prepare()) {
+        FErrorMessage = FEngine->ErrorMessage();
+        return;
+    }
+    if (o.bCurrent)
+        RunCurrent();
+    else if (o.bAllOpen)
+        RunAllOpen();
+    else if (o.bFolder)
+        RunFolders();
+    else if (o.bProject)
+        RunProject();
+    if (FErrorMessage.isEmpty()) {
+        FErrorMessage = FEngine->ErrorMessage();
+        for (const auto& e : FExpressionEngines)
+            if (FErrorMessage.isEmpty())
+                FErrorMessage = e->ErrorMessage();
+    }
+}
+
+// ---- editors ----
+
+// Takes the editor, searches or replaces its text and gives it back. false when the editor was closed meanwhile.
+bool TAdvSearchThread::ProcessEditor(const QPointer<TQvMemo>& memo, bool currentScope, const TPreviewPlace* place)
+{
+    const TAdvSearchOptions& o = FAdvSearchOpt;
+    TEditorHost& h = *FEditorHost;
+    h.Reset(memo);
+    h.Place = place;
+    TEditorHost::TSnapshot& s = h.Snap;
+    const bool blockScope = o.bFromSelection;
+    // Taking: the find-all marks go, the store stops notifying its listeners and its cached positions are reset.
+    FHandOver.Call([&] {
+        if (!memo)
+            return;
+        TQvMemo& m = *memo;
+        m.RemoveHighlightFindsFromList();
+        m.DetachLinesChange();
+        m.Lines()->InitSetText();
+        s.Taken = true;
+        s.FilePath = m.FilePath();
+        s.CurX = m.CurX(), s.CurY = m.CurY();
+        s.SelStartX = m.SelStartX(), s.SelStartY = m.SelStartY(), s.SelEndX = m.SelEndX(), s.SelEndY = m.SelEndY();
+        s.ColumnMode = m.ColumnMode();
+        if (s.SelStartY > s.SelEndY || (s.SelStartY == s.SelEndY && s.SelStartX > s.SelEndX)) {
+            std::swap(s.SelStartX, s.SelEndX);
+            std::swap(s.SelStartY, s.SelEndY);
+        }
+        if (s.ColumnMode && s.SelStartX > s.SelEndX)
+            std::swap(s.SelStartX, s.SelEndX);
+        s.ReadOnly = m.ReadOnly();
+        s.Binary = m.BinaryMode();
+        s.LSP = m.LSPSyncronized();
+        s.BytesPerRow = m.HexBytesPerRow();
+        s.LineCount = m.LogicalLineCount();
+        if (blockScope && s.ColumnMode) {
+            for (int y = s.SelStartY; y <= s.SelEndY && y < m.LineCount(); ++y)
+                s.BlockLines.push_back(m.LineText(y));
+        } else {
+            s.Text = m.MemoTextLF();
+        }
+    });
+    if (!s.Taken) {
+        h.Memo = nullptr;
+        return false;
+    }
+    const bool columnBlock = blockScope && s.ColumnMode;
+    int giveX = s.CurX, giveY = s.CurY;
+    int giveSX = s.SelStartX, giveSY = s.SelStartY, giveEX = s.SelEndX, giveEY = s.SelEndY;
+    QString newText;
+    bool setText = false;
+    if (!s.Text.isEmpty() || columnBlock) {
+        qsizetype start = 0, stop = 0;
+        if (currentScope && !columnBlock) {
+            if (o.bFromSelection) {
+                start = OffsetOf(s.Text, s.SelStartX, s.SelStartY);
+                stop = OffsetOf(s.Text, s.SelEndX, s.SelEndY);
+            } else if (o.bFromCursor) {
+                start = OffsetOf(s.Text, s.CurX, s.CurY);
+            }
+        }
+        TAdvSearchEngine& e = *FEngine;
+        const std::int64_t before = e.SearchCount();
+        if (!o.bReplace || s.ReadOnly) {
+            const bool highlight = FShowFindAllHighlight && !o.bCount;
+            e.SetOutputModes(FShowOutput, FShowFindAllHighlight, currentScope ? FShowOutput : !FShowFindAllHighlight,
+                             FContextHint);
+            const bool wholeTextHighlight = !currentScope && FShowFindAllHighlight && !o.bRegular;
+            const QString find = o.sFind;
+            if (wholeTextHighlight) {
+                FHandOver.Call([&] {
+                    if (memo)
+                        memo->AddHighlightFindToList(find, false, false, false);
+                });
+            }
+            if (currentScope && highlight)
+                e.SetFindHighlight();
+            e.SetText(s.Text);
+            const bool found = e.FindInText(s.FilePath, start, o.bFromSelection, s.ColumnMode, stop);
+            // A single marked match in a selection: the caret and the selection collapse to its end.
+            if (currentScope && found && highlight && o.bFromSelection && e.FindLineCount() > 0) {
+                giveX = giveSX = giveEX = s.SelEndX;
+                giveY = giveSY = giveEY = s.SelEndY;
+            }
+        } else {
+            e.SetOutputModes(FShowOutput, FShowFindAllHighlight, currentScope ? FShowOutput : !FShowFindAllHighlight,
+                             FContextHint);
+            if (columnBlock) {
+                e.ReplaceInColumnBlock(s.FilePath, start, true);
+            } else if (MultiExpression()) {
+                QString current = s.Text;
+                for (auto& x : FExpressionEngines) {
+                    x->SetOutputModes(FShowOutput, FShowFindAllHighlight,
+                                      currentScope ? FShowOutput : !FShowFindAllHighlight, FContextHint);
+                    const std::int64_t b = x->SearchCount();
+                    x->SetText(current);
+                    QString next;
+                    if (x->ReplaceInText(s.FilePath, start, stop, next))
+                        current = std::move(next);
+                    FSearchCount += x->SearchCount() - b;
+                }
+                Report([](IAdvSearchDriver& d) { d.AddSearchFileCount(); });
+                newText = std::move(current);
+                setText = !o.bPreview;
+            } else {
+                e.SetText(s.Text);
+                if (e.ReplaceInText(s.FilePath, start, stop, newText) && !o.bPreview)
+                    setText = true;
+            }
+        }
+        FSearchCount += e.SearchCount() - before;
+        if (e.SearchCount() != before)
+            Report([n = FSearchCount](IAdvSearchDriver& d) { d.SetSearchCount(n); });
+    }
+    // Release: the gathered changes, the new text, then the caret and selection back and the store reconnected.
+    auto changes = std::make_shared<TEditorHost::TChanges>(h.TakeChanges());
+    const bool lsp = s.LSP && setText;
+    auto text = std::make_shared<QString>(std::move(newText));
+    IAdvSearchDriver* driver = &FDriver;
+    FHandOver.PostAlone([memo, changes, text, setText, lsp, driver, giveX, giveY, giveSX, giveSY, giveEX, giveEY] {
+        if (!memo)
+            return;  // closed meanwhile
+        TQvMemo& m = *memo;
+        std::size_t op = 0;
+        for (std::size_t r = 0; r < changes->Records.size(); ++r) {
+            for (; op < std::size_t(changes->OpsBeforeRecord[r]); ++op)
+                TEditorHost::ApplyOp(m, changes->Ops[op]);
+            driver->AddReplaceAllUndo(MakeReplaceAllUndo(m, std::move(changes->Records[r])), &m);
+        }
+        for (; op < changes->Ops.size(); ++op)
+            TEditorHost::ApplyOp(m, changes->Ops[op]);
+        if (setText) {
+            m.SetMemoTextLF(*text);
+            m.ReplaceAllFinished();
+            if (lsp)
+                m.LSPMemoChangeAll();
+        }
+        m.ResetTopLine();
+        m.InvalidateSearchDone(giveX, giveY, giveSX, giveSY, giveEX, giveEY);
+        m.AttachLinesChange();
+        m.Invalidate();
+    });
+    h.Memo = nullptr;
+    h.Place = nullptr;
+    return true;
+}
+
+void TAdvSearchThread::RunCurrent()
+{
+    QPointer<TQvMemo> memo;
+    FHandOver.Call([&] {
+        if (FDocuments)
+            memo = qobject_cast<TQvMemo*>(FDocuments->GetMemoControl(false, false));
+    });
+    if (!memo)
+        return;
+    Report([](IAdvSearchDriver& d) { d.SetSearchProgressInfo(1, -3); });
+    const TPreviewPlace* place = nullptr;
+    if (FPreviewGiven && !FTreeItems.empty()) {
+        place = &FTreeItems.front();
+        if (!place->Checked)
+            return;
+    }
+    ProcessEditor(memo, true, PreviewFollowing() ? place : nullptr);
+}
+
+void TAdvSearchThread::RunAllOpen()
+{
+    std::vector<std::pair<QPointer<TQvMemo>, QString>> editors;
+    int pages = 0;
+    const bool onlyActive = FAdvSearchOpt.bAllOpenCurrentView;
+    FHandOver.Call([&] {
+        if (!FDocuments)
+            return;
+        TDocuments& docs = *FDocuments;
+        for (int g = 0; g < 6; ++g)
+            pages += docs.GetPageCount(docs.GetPageControlFromIndex(g));
+        const int active = docs.ActiveDocumentView();
+        for (int g = 0; g < 6; ++g) {
+            if (onlyActive && g != active)
+                continue;
+            TPageControl* pc = docs.GetPageControlFromIndex(g);
+            const int n = docs.GetPageCount(pc);
+            for (int p = 0; p < n; ++p) {
+                const int controls = docs.GetTabSheetControlCount(pc, p);
+                for (int c = 0; c < controls; ++c) {
+                    if (auto* m = qobject_cast<TQvMemo*>(docs.GetTabSheetControl(pc, p, c))) {
+                        editors.emplace_back(m, m->FilePath());
+                        break;
+                    }
+                }
+            }
+        }
+    });
+    Report([pages](IAdvSearchDriver& d) { d.SetSearchProgressInfo(pages, -2); });
+    auto nextPlace = [&](std::size_t from) {
+        while (from < FTreeItems.size() && !FTreeItems[from].Checked)
+            ++from;
+        return from;
+    };
+    if (FPreviewGiven) {
+        FPlace = nextPlace(0);
+        if (FPlace >= FTreeItems.size())
+            return;
+    }
+    for (auto& [memo, path] : editors) {
+        if (FHandOver.Aborted())
+            return;
+        const TPreviewPlace* place = FPreviewGiven && FPlace < FTreeItems.size() ? &FTreeItems[FPlace] : nullptr;
+        if (PreviewFollowing()) {
+            if (!place)
+                return;
+            if (path != place->File)
+                continue;
+        }
+        ProcessEditor(memo, false, PreviewFollowing() ? place : nullptr);
+        if (FHandOver.Aborted())
+            return;
+        if (FPreviewGiven) {
+            if (!place)
+                return;
+            if (path == place->File)
+                FPlace = nextPlace(FPlace + 1);
+            if (FPlace >= FTreeItems.size())
+                return;
+        }
+    }
+}
+
+bool TAdvSearchThread::GetOpenFiles()
+{
+    FOpenFiles.clear();
+    return FHandOver.Call([&] {
+        if (!FDocuments)
+            return;
+        QStringList paths;
+        QList<TQvDocumentMemo*> memos;
+        FDocuments->GetAllOpenFiles(paths, true, false, &memos);
+        for (qsizetype i = 0; i < paths.size(); ++i)
+            FOpenFiles.push_back({paths[i], i < memos.size() ? QPointer<TQvMemo>(memos[i]) : QPointer<TQvMemo>()});
+    });
+}
+
+void TAdvSearchThread::RunProject()
+{
+    if (FPreviewGiven && std::none_of(FTreeItems.begin(), FTreeItems.end(), [](auto& p) { return p.Checked; }))
+        return;
+    int count = 0;
+    GetOpenFiles();
+    FHandOver.Call([&] { count = FDriver.GetProjectFileCount(); });
+    Report([count](IAdvSearchDriver& d) { d.SetSearchProgressInfo(count, -1); });
+    const TFileTypeFilter filter(FAdvSearchOpt.sFileTypes, true);
+    QStringList files;
+    for (int i = 0; i < count && !FHandOver.Aborted(); ++i) {
+        QString path;
+        FHandOver.Call([&] { path = FDriver.GetProjectFilePath(i); });
+        if (QFileInfo(path).isFile() && filter.Accepts(path) && !IsBinaryExtension(path))
+            files << path;
+    }
+    ProcessFiles(files, true);
+}
+
+void TAdvSearchThread::RunFolders()
+{
+    GetOpenFiles();
+    const TFileTypeFilter filter(FAdvSearchOpt.sFileTypes);
+    for (const QString& entry : FAdvSearchOpt.sFolder.split(u';', Qt::SkipEmptyParts)) {
+        if (FHandOver.Aborted())
+            return;
+        QString folder = entry;
+        if (!folder.endsWith(u'/'))
+            folder += u'/';
+        const TFolderListing listing = ListFolder(folder, filter, FAdvSearchOpt.bSubFolders, &FHandOver.AbortFlag());
+        if (FHandOver.Aborted())
+            return;
+        const int files = int(listing.Files.size()), dirs = listing.Folders;
+        Report([files, dirs](IAdvSearchDriver& d) { d.SetSearchProgressInfo(files, dirs); });
+        ProcessFiles(listing.Files, false);
+        if (PreviewFollowing() && FPlace >= FTreeItems.size())
+            return;
+    }
+}
+
+// ---- files ----
+
+// Files without results only count and step the progress: gathered into one report per run of such files.
+void TAdvSearchThread::FlushFileReports()
+{
+    if (FPendingFileCount == 0 && FPendingProgress.isEmpty())
+        return;
+    Report([n = FPendingFileCount, files = std::move(FPendingProgress)](IAdvSearchDriver& d) {
+        for (int i = 0; i < n; ++i)
+            d.AddSearchFileCount();
+        for (const QString& f : files)
+            d.UpdateSearchProgress(f);
+    });
+    FPendingFileCount = 0;
+    FPendingProgress.clear();
+}
+
+void TAdvSearchThread::ReportFileResult(TFileResult& r)
+{
+    const QString path = r.Path;
+    if (r.Items.empty() && !r.CountDelta && r.PassedOver.isEmpty()) {
+        FPendingFileCount += r.FileCount;
+        if (r.ShowProgress)
+            FPendingProgress << path;
+        if (FPendingFileCount + FPendingProgress.size() >= 512)
+            FlushFileReports();
+        return;
+    }
+    FlushFileReports();
+    for (int i = 0; i < r.FileCount; ++i)
+        Report([](IAdvSearchDriver& d) { d.AddSearchFileCount(); });
+    for (auto& [item, preview] : r.Items) {
+        Report([item = std::move(item), preview = preview](IAdvSearchDriver& d) {
+            if (preview)
+                d.AddPreviewItem(item);
+            else
+                d.AddSearchItem(item);
+        });
+    }
+    if (r.CountDelta) {
+        FSearchCount += r.CountDelta;
+        Report([n = FSearchCount](IAdvSearchDriver& d) { d.SetSearchCount(n); });
+    }
+    if (r.ShowProgress)
+        Report([path](IAdvSearchDriver& d) { d.UpdateSearchProgress(path); });
+    if (!r.PassedOver.isEmpty())
+        PassOver(path, r.PassedOver);
+}
+
+void TAdvSearchThread::ProcessFiles(const QStringList& files, bool projectRun)
+{
+    // The jobs in walk order; a replace that follows a preview takes only the files of its checked nodes, in turn.
+    std::vector<TFileJob> jobs;
+    jobs.reserve(std::size_t(files.size()));
+    auto nextPlace = [&](std::size_t from) {
+        while (from < FTreeItems.size() && !FTreeItems[from].Checked)
+            ++from;
+        return from;
+    };
+    if (FPreviewGiven && FPlace == 0)
+        FPlace = nextPlace(0);
+    for (const QString& f : files) {
+        TFileJob job;
+        job.Path = f;
+        if (FPreviewGiven) {
+            if (FPlace >= FTreeItems.size())
+                break;
+            if (PreviewFollowing() && f != FTreeItems[FPlace].File)
+                continue;
+            if (PreviewFollowing())
+                job.Place = &FTreeItems[FPlace];
+            if (f == FTreeItems[FPlace].File)
+                FPlace = nextPlace(FPlace + 1);
+        }
+        for (const TOpenFile& o : FOpenFiles)
+            if (o.Path == f) {
+                job.Memo = o.Memo;
+                break;
+            }
+        jobs.push_back(std::move(job));
+    }
+    if (jobs.empty())
+        return;
+
+    const int ansi = AnsiCodePage::SystemAnsiCodePage();
+    const TRawPrefilter prefilter(FAdvSearchOpt.sFind, FAdvSearchOpt.bCase, FAdvSearchOpt.bRegular, ansi);
+    const std::size_t n = jobs.size();
+    std::vector<TFileResult> results(n);
+    std::mutex mutex;
+    std::condition_variable ready, room;
+    std::size_t consumed = 0;
+    std::atomic<std::size_t> next{0};
+    bool stop = false;
+    int threads = FSearcherCount > 0 ? FSearcherCount : CoresToRunOn();
+    threads = int(std::min<std::size_t>(std::size_t(threads), n));
+    // Searchers run ahead of the walk by a bounded window, so memory stays small however many files match.
+    const std::size_t window = std::size_t(threads) * 64;
+    std::size_t consumerWaits = SIZE_MAX;
+    int roomWaiters = 0;
+    std::vector<std::unique_ptr<TSearcher>> searchers;
+    for (int t = 0; t < threads; ++t)
+        searchers.push_back(std::make_unique<TSearcher>(*this, prefilter, ansi));
+    std::unique_ptr<TSearcher> walkSearcher;
+    std::vector<std::thread> pool;
+    // However the walk below is left, the searchers are stopped and joined before their state goes.
+    struct TJoin {
+        std::mutex& m;
+        std::condition_variable& room;
+        bool& stop;
+        std::vector<std::thread>& pool;
+        ~TJoin() { Now(); }
+        void Now()
+        {
+            {
+                std::lock_guard<std::mutex> g(m);
+                stop = true;
+            }
+            room.notify_all();
+            for (auto& t : pool)
+                if (t.joinable())
+                    t.join();
+        }
+    } join{mutex, room, stop, pool};
+    for (int t = 0; t < threads; ++t) {
+        pool.emplace_back([&, t] {
+            TSearcher& searcher = *searchers[std::size_t(t)];
+            for (;;) {
+                const std::size_t i = next.fetch_add(1);
+                if (i >= n)
+                    return;
+                {
+                    std::unique_lock<std::mutex> lock(mutex);
+                    if (!stop && i >= consumed + window) {
+                        ++roomWaiters;
+                        room.wait(lock, [&] { return stop || i < consumed + window; });
+                        --roomWaiters;
+                    }
+                    if (stop)
+                        return;
+                }
+                TFileResult r;
+                if (jobs[i].Memo)
+                    r.Editor = true;
+                else if (!FHandOver.Aborted())
+                    searcher.Process(jobs[i], r);
+                r.Path = jobs[i].Path;
+                bool wake = false;
+                {
+                    std::lock_guard<std::mutex> g(mutex);
+                    r.Ready = true;
+                    results[i] = std::move(r);
+                    wake = consumerWaits == i;
+                }
+                if (wake)  // only the file the walk waits for wakes it
+                    ready.notify_one();
+            }
+        });
+    }
+    for (std::size_t i = 0; i < n; ++i) {
+        TFileResult r;
+        bool wake = false;
+        {
+            std::unique_lock<std::mutex> lock(mutex);
+            if (!results[i].Ready) {
+                // What is gathered goes out while the walk waits anyway.
+                lock.unlock();
+                FlushFileReports();
+                FHandOver.Flush();
+                lock.lock();
+                // Woken once for a run of files rather than once per file: first for a file further on, then for
+                // this one if it is still missing.
+                const std::size_t ahead = std::min(i + 64, n - 1);
+                if (!results[ahead].Ready) {
+                    consumerWaits = ahead;
+                    ready.wait(lock, [&] { return results[ahead].Ready; });
+                }
+                if (!results[i].Ready) {
+                    consumerWaits = i;
+                    ready.wait(lock, [&] { return results[i].Ready; });
+                }
+                consumerWaits = SIZE_MAX;
+            }
+            r = std::move(results[i]);
+            results[i] = TFileResult();
+            consumed = i + 1;
+            wake = roomWaiters > 0;
+        }
+        if (wake)
+            room.notify_all();
+        if (FHandOver.Aborted())
+            break;
+        if (r.Editor) {
+            FlushFileReports();
+            // Open in a full editor: searched and replaced there (the replace gets its undo record).
+            if (!ProcessEditor(jobs[i].Memo, false, jobs[i].Place)) {
+                // Closed meanwhile: its file is read from disk, by a searcher of the walk's own.
+                if (!walkSearcher)
+                    walkSearcher = std::make_unique<TSearcher>(*this, prefilter, ansi);
+                TFileJob disk = jobs[i];
+                disk.Memo = nullptr;
+                TFileResult d;
+                walkSearcher->Process(disk, d);
+                ReportFileResult(d);
+            }
+        } else {
+            if (projectRun && !r.ReadError.isEmpty() && QFileInfo::exists(r.Path)) {
+                const QString text = r.Path + QStringLiteral("\r\n\r\n") + r.ReadError;
+                Report([text](IAdvSearchDriver& d) { d.ShowFileError(text); });
+            }
+            ReportFileResult(r);
+        }
+        if (FHandOver.Aborted())
+            break;
+    }
+    join.Now();
+    FlushFileReports();
+    for (auto& s : searchers)
+        if (FErrorMessage.isEmpty())
+            FErrorMessage = s->ErrorMessage();
+}

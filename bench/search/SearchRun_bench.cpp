@@ -1,0 +1,318 @@
+// The search run end to end: (a) a folder run over tree/ of the corpus, start to end handler, every hit delivered
+// to the event loop, beside ripgrep, grep -rP and pcre2grep on the same tree in the same process run; (b) replace
+// all of INFO by NOTE in log100.txt open in a document editor, then its undo and redo. QV_CORPUS names the corpus
+// folder (default /tmp/qv-corpus); QV_BENCH_THREADS the searcher count of the "threads" variants.
+#include "bench/support/WidgetBenchMain.h"
+
+#include "app/documents/Documents.h"
+#include "app/search/run/AdvSearchThr.h"
+
+#include "QvMemoControl/QvMemoUndoReplaceAll.h"
+#include "common/MemIni.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QSet>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QWidget>
+
+#include <fstream>
+#include <string>
+
+namespace {
+
+QString Corpus(const char* name)
+{
+    const QByteArray dir = qgetenv("QV_CORPUS");
+    return QString::fromLocal8Bit(dir.isEmpty() ? QByteArray("/tmp/qv-corpus") : dir) + u'/' + QLatin1String(name);
+}
+
+long StatusKb(const char* key)
+{
+    std::ifstream f("/proc/self/status");
+    std::string k;
+    long v = 0;
+    while (f >> k) {
+        if (k == key) {
+            f >> v;
+            return v;
+        }
+        std::getline(f, k);
+    }
+    return 0;
+}
+
+void ResetPeak()
+{
+    std::ofstream f("/proc/self/clear_refs");
+    f << "5";
+}
+
+// Counts what arrives; the matching lines are the distinct (file, line) pairs.
+class TCountingDriver : public IAdvSearchDriver {
+public:
+    TAdvSearchOptions Options;
+    std::int64_t Items = 0;
+    QSet<QPair<QString, int>> Lines;
+    bool Ended = false;
+    QString Error;
+    TAdvSearchOptions GetAdvSearchOpt() override { return Options; }
+    void EnableSearchFormButtons(bool) override {}
+    void SetSearchProgressInfo(int, int) override {}
+    void UpdateSearchProgress(const QString&) override {}
+    void AddSearchFileCount() override {}
+    void SetSearchCount(std::int64_t) override {}
+    void AddSearchItem(const TSearchResultItem& i) override
+    {
+        ++Items;
+        Lines.insert({i.File, i.Line});
+    }
+    void AddPreviewItem(const TSearchResultItem&) override {}
+    void AdvSearchThreadsDone(const TAdvSearchRunEnd& e) override
+    {
+        Error = e.ErrorMessage;
+        Ended = true;
+    }
+    void AdvSearchPreviewThreadsDone(const TAdvSearchRunEnd& e) override { AdvSearchThreadsDone(e); }
+};
+
+struct TPattern {
+    const char* text;
+    bool regex;
+    bool caseSensitive;
+};
+const TPattern kPatterns[] = {
+    {"EXPORT_SYMBOL", false, true},
+    {"__attribute__", false, true},
+    {"\\b[A-Z]+_[A-Z]+\\(", true, true},
+    {"EXPORT_SYMBOL", false, false},
+};
+
+void BM_FolderRun(benchmark::State& state)
+{
+    const TPattern& p = kPatterns[state.range(0)];
+    const int threads = int(state.range(1));
+    const QString tree = Corpus("tree");
+    if (!QFile::exists(tree))
+        return state.SkipWithError("corpus missing: run make-corpus.sh");
+    std::int64_t items = 0, lines = 0;
+    for (auto _ : state) {
+        TCountingDriver d;
+        d.Options.bFolder = true;
+        d.Options.bSubFolders = true;
+        d.Options.sFolder = tree;
+        d.Options.sFileTypes = QStringLiteral("*.*");
+        d.Options.sFind = QString::fromLatin1(p.text);
+        d.Options.bRegular = p.regex;
+        d.Options.bCase = p.caseSensitive;
+        d.Options.bListItemsFound = true;
+        TAdvSearchThread run(d, nullptr, true);
+        run.SetSearcherCount(threads);
+        run.Start();
+        while (!d.Ended)
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        items = d.Items;
+        lines = d.Lines.size();
+        if (!d.Error.isEmpty())
+            state.SkipWithError(d.Error.toStdString().c_str());
+    }
+    state.counters["hits"] = double(items);
+    state.counters["lines"] = double(lines);
+}
+
+// An outside tool over the same tree: matching lines summed over its per-file counts.
+void BM_Tool(benchmark::State& state)
+{
+    const TPattern& p = kPatterns[state.range(0)];
+    const int tool = int(state.range(1));  // 0 rg, 1 grep -rP, 2 pcre2grep
+    const char* names[] = {"rg", "grep", "pcre2grep"};
+    const QString exe = QStandardPaths::findExecutable(QString::fromLatin1(names[tool]));
+    const QString tree = Corpus("tree");
+    if (exe.isEmpty() || !QFile::exists(tree))
+        return state.SkipWithError("tool or corpus missing");
+    QStringList args;
+    const QString pat = QString::fromLatin1(p.text);
+    if (tool == 0) {
+        args << "-uu" << "-c" << "--no-filename";
+        if (!p.regex)
+            args << "-F";
+        if (!p.caseSensitive)
+            args << "-i";
+        args << "-e" << pat << tree;
+    } else if (tool == 1) {
+        args << "-r" << "-c" << "-h" << (p.regex ? "-P" : "-F");
+        if (!p.caseSensitive)
+            args << "-i";
+        args << "-e" << pat << tree;
+    } else {
+        args << "-r" << "-c" << "-h";
+        if (!p.regex)
+            args << "-F";
+        if (!p.caseSensitive)
+            args << "-i";
+        args << "-e" << pat << tree;
+    }
+    std::int64_t lines = 0;
+    for (auto _ : state) {
+        QProcess proc;
+        proc.start(exe, args);
+        proc.waitForFinished(-1);
+        lines = 0;
+        for (const QByteArray& l : proc.readAllStandardOutput().split('\n'))
+            lines += l.toLongLong();
+    }
+    state.counters["lines"] = double(lines);
+}
+
+void FolderArgs(benchmark::internal::Benchmark* b)
+{
+    const int threads = qEnvironmentVariableIntValue("QV_BENCH_THREADS");
+    for (int p = 0; p < 4; ++p) {
+        b->Args({p, 0});
+        if (p < 3)
+            b->Args({p, threads > 0 ? threads : 2});
+    }
+}
+
+void ToolArgs(benchmark::internal::Benchmark* b)
+{
+    for (int p = 0; p < 4; ++p)
+        for (int t = 0; t < 3; ++t)
+            b->Args({p, t});
+}
+
+// ---- (b) replace all in an open document ----
+
+class TBenchDocsHost : public IDocumentsHost {
+public:
+    explicit TBenchDocsHost(const QString& data) : FData(data), FSettings(data + "/Quillon.ini", 1200) {}
+    TMemIniFileW& Settings() override { return FSettings; }
+    QString DataFolder() const override { return FData; }
+
+private:
+    QString FData;
+    TMemIniFileW FSettings;
+};
+
+// log100.txt as the active document of the first tab group.
+TDocuments* LogDocuments(long& textKb)
+{
+    static TDocuments* docs = nullptr;
+    static long kb = 0;
+    if (!docs) {
+        QFile f(Corpus("log100.txt"));
+        if (!f.open(QIODevice::ReadOnly))
+            return nullptr;
+        // Kept to the end of the process: nothing of it is destroyed after the application.
+        auto* dir = new QTemporaryDir;
+        QDir().mkpath(dir->path() + "/Data");
+        auto* host = new TBenchDocsHost(dir->path());
+        docs = new TDocuments(*host);
+        docs->ApplySettings();
+        auto* window = new QWidget;
+        window->resize(800, 600);
+        docs->Panels()->setParent(window);
+        docs->Panels()->resize(800, 600);
+        window->show();
+        TQvDocumentMemo* m = docs->NewTextFile(QStringLiteral("log100.txt"), 0, false);
+        const QString text = QString::fromUtf8(f.readAll());
+        kb = long(text.size() * 2 / 1024);
+        m->SetMemoText(text);
+        m->ClearUndoList();
+    }
+    textKb = kb;
+    return docs;
+}
+
+class TReplaceDriver : public TCountingDriver {
+public:
+    int Undos = 0;
+    void AddReplaceAllUndo(std::unique_ptr<TReplaceAllUndo> u, TQvMemo* m) override
+    {
+        ++Undos;
+        IAdvSearchDriver::AddReplaceAllUndo(std::move(u), m);
+    }
+};
+
+// The run over the current document, until the editor holds the new text and its undo record.
+void ReplaceOnce(TDocuments& docs, const QString& find, const QString& repl, int& undos)
+{
+    TReplaceDriver d;
+    d.Options.bCurrent = true;
+    d.Options.bReplace = true;
+    d.Options.bCase = true;
+    d.Options.sFind = find;
+    d.Options.sReplace = repl;
+    TAdvSearchThread run(d, &docs);
+    while (!d.Ended)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    undos = d.Undos;
+}
+
+void BM_ReplaceAllOpenDocument(benchmark::State& state)
+{
+    long textKb = 0;
+    TDocuments* docs = LogDocuments(textKb);
+    if (!docs)
+        return state.SkipWithError("corpus missing");
+    TQvDocumentMemo* m = docs->GetMemoControl();
+    long peakKb = 0, baseKb = 0;
+    int undos = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        baseKb = StatusKb("VmRSS:");
+        ResetPeak();
+        state.ResumeTiming();
+        ReplaceOnce(*docs, QStringLiteral("INFO"), QStringLiteral("NOTE"), undos);
+        state.PauseTiming();
+        peakKb = StatusKb("VmHWM:");
+        m->Undo();
+        m->ClearUndoList();
+        state.ResumeTiming();
+    }
+    state.counters["undo_records"] = undos;
+    state.counters["peak_over_text"] = double(peakKb - baseKb) / double(textKb);
+}
+
+void BM_ReplaceAllOpenDocumentUndo(benchmark::State& state)
+{
+    long textKb = 0;
+    TDocuments* docs = LogDocuments(textKb);
+    if (!docs)
+        return state.SkipWithError("corpus missing");
+    TQvDocumentMemo* m = docs->GetMemoControl();
+    int undos = 0;
+    ReplaceOnce(*docs, QStringLiteral("INFO"), QStringLiteral("NOTE"), undos);
+    const bool redo = state.range(0) != 0;
+    if (redo)
+        m->Undo();
+    for (auto _ : state) {
+        if (redo)
+            m->Redo();
+        else
+            m->Undo();
+        state.PauseTiming();
+        if (redo)
+            m->Undo();
+        else
+            m->Redo();
+        state.ResumeTiming();
+    }
+    if (!redo)
+        m->Undo();
+    m->ClearUndoList();
+}
+
+BENCHMARK(BM_FolderRun)->Apply(FolderArgs)->Iterations(3)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Tool)->Apply(ToolArgs)->Iterations(3)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReplaceAllOpenDocument)->Iterations(3)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReplaceAllOpenDocumentUndo)->Arg(0)->Arg(1)->Iterations(3)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv) { return RunWidgetBenchmarks(argc, argv); }

@@ -1,0 +1,145 @@
+// The file side of a folder or project run: which names are taken, reading files in their kind, writing a replaced
+// text back only when nothing is lost, and the raw-byte test that spares decoding files without a candidate.
+#include "app/search/run/AdvSearchFiles.h"
+
+#include "QvMemoControl/QvMemoTextCodec.h"
+
+#include <gtest/gtest.h>
+
+using namespace AdvSearchFiles;
+
+namespace AdvSearchFiles_test {
+
+struct FilterCase {
+    const char* types;
+    const char* name;
+    bool taken;
+};
+
+TEST(SearchFileFilter, MasksAndExtensionLists)
+{
+    const FilterCase cases[] = {
+        {"*.txt", "notes.txt", true},
+        {"*.txt", "NOTES.TXT", true},           // no case
+        {"*.txt", "notes.txt.log", false},      // one mask: the whole name
+        {"*.txt", "txt", false},
+        {"a?c.txt", "abc.txt", true},
+        {"*.*", "Makefile", true},              // with or without a dot
+        {"*.*", "a.b.c", true},
+        {"*.txt;*.log", "x.log", true},         // several: the extension only
+        {"*.txt;*.log", "txt.md", false},
+        {"*.txt;*.log", "x.lo", false},         // ".lo" must end an entry of the list
+        {"*.htm,*.html", "page.HTML", true},
+        {"*.htm,*.html", "page.ht", false},
+        {"*.*;*.txt", "README", true},          // "*.*" anywhere in the list takes every name
+        {"*.t?t;*.md", "a.tat", true},          // "?" of the list stands for one character
+        {"*.txt;*.md", "noext", false},
+        {"", "anything.bin", true},
+    };
+    for (const FilterCase& c : cases)
+        EXPECT_EQ(TFileTypeFilter(QString::fromUtf8(c.types)).Accepts(QString::fromUtf8(c.name)), c.taken)
+            << c.types << " / " << c.name;
+    // The project form reads even one mask as an extension list.
+    EXPECT_TRUE(TFileTypeFilter(QStringLiteral("*.txt"), true).Accepts(QStringLiteral("/p/a.TXT")));
+    EXPECT_FALSE(TFileTypeFilter(QStringLiteral("*.txt"), true).Accepts(QStringLiteral("/p/a.txtx")));
+}
+
+TEST(SearchFileFilter, BinaryExtensionsAndHiddenNames)
+{
+    for (const char* n : {"data.bin", "A.ZIP", "x.tar", "font.ttf", "lib.dll"})
+        EXPECT_TRUE(IsBinaryExtension(QString::fromUtf8(n))) << n;
+    for (const char* n : {"bin", "a.binx", "a.b", "a.txt", "tar.gz.txt"})
+        EXPECT_FALSE(IsBinaryExtension(QString::fromUtf8(n))) << n;
+    EXPECT_TRUE(IsHiddenName(u".config"));
+    EXPECT_FALSE(IsHiddenName(u"config."));
+}
+
+QByteArray Le(const QString& s)
+{
+    QByteArray b;
+    for (QChar c : s)
+        b += char(c.unicode() & 0xFF), b += char(c.unicode() >> 8);
+    return b;
+}
+QByteArray Be(const QString& s)
+{
+    QByteArray b;
+    for (QChar c : s)
+        b += char(c.unicode() >> 8), b += char(c.unicode() & 0xFF);
+    return b;
+}
+
+struct KindCase {
+    const char* name;
+    QByteArray bytes;
+    TFileKind kind;
+    bool bom;
+    QString text;
+};
+
+TEST(SearchFileText, KindsDecodeAndGiveBackTheirBytes)
+{
+    const QString t = QStringLiteral("caf\u00e9 \u0416\r\nx");
+    const KindCase cases[] = {
+        {"UTF-16 LE mark", "\xFF\xFE" + Le(t), fkUtf16LE, true, t},
+        {"UTF-16 BE mark", "\xFE\xFF" + Be(t), fkUtf16BE, true, t},
+        {"UTF-8 mark", "\xEF\xBB\xBF" + t.toUtf8(), fkUtf8, true, t},
+        {"UTF-8", t.toUtf8(), fkUtf8, false, t},
+        {"ASCII", "plain\nascii", fkAnsi, false, QStringLiteral("plain\nascii")},
+        {"1252", QByteArray("caf\xE9\r", 5), fkAnsi, false, QStringLiteral("caf\u00e9\r")},
+    };
+    for (const KindCase& c : cases) {
+        const TFileFormat f = DetectFormat(c.bytes);
+        EXPECT_EQ(f.Kind, c.kind) << c.name;
+        EXPECT_EQ(f.Bom, c.bom) << c.name;
+        const QString text = DecodeText(c.bytes, f, 1252);
+        EXPECT_EQ(text, c.text) << c.name;
+        EXPECT_TRUE(TextGivesBackBytes(text, c.bytes, f, 1252)) << c.name;
+        QByteArray out;
+        ASSERT_TRUE(EncodeText(text, f, 1252, out)) << c.name;
+        EXPECT_EQ(out, c.bytes) << c.name;
+    }
+}
+
+TEST(SearchFileText, FilesThatWouldLoseBytesAreRecognised)
+{
+    // Bad UTF-8 beyond the detection window: decoded with replacement characters, so it must not be rewritten.
+    QByteArray late = QByteArray(60000, 'a');
+    late.prepend("\xC3\xA9");
+    late.append("\xC3(");
+    // An odd last byte and a doubled mark of UTF-16.
+    const QByteArray odd = "\xFF\xFE" + Le(QStringLiteral("ab")) + "z";
+    const QByteArray doubled = "\xFF\xFE\xFF\xFE" + Le(QStringLiteral("ab"));
+    for (const QByteArray& b : {late, odd, doubled}) {
+        const TFileFormat f = DetectFormat(b);
+        EXPECT_FALSE(TextGivesBackBytes(DecodeText(b, f, 1252), b, f, 1252)) << b.left(8).toHex().constData();
+    }
+    EXPECT_EQ(DecodeText(doubled, DetectFormat(doubled), 1252), QStringLiteral("ab"));
+    // A replacement the kind cannot hold is refused, never written as "?".
+    QByteArray out = "kept";
+    EXPECT_FALSE(EncodeText(QStringLiteral("\u03a9"), {fkAnsi, false, 0}, 1252, out));
+    EXPECT_FALSE(EncodeText(QString(QChar(0xD800)), {fkUtf8, false, 0}, 1252, out));
+    EXPECT_EQ(out, "kept");
+    EXPECT_TRUE(EncodeText(QStringLiteral("\u0416"), {fkAnsi, false, 0}, 1251, out));
+    EXPECT_EQ(out, "\xC6");
+}
+
+TEST(SearchFileText, RawBytesSpareFilesWithoutACandidate)
+{
+    const QByteArray utf8 = QStringLiteral("x Stra\u00dfe y").toUtf8();
+    const QByteArray ansi = QvTextCodec::WideToCodePage(QStringLiteral("x Stra\u00dfe y"), 1252);
+    const TFileFormat f8 = DetectFormat(utf8), fa = DetectFormat(ansi);
+    const TRawPrefilter exact(QStringLiteral("Stra\u00dfe"), true, false, 1252);
+    EXPECT_TRUE(exact.MayMatch(utf8, f8));
+    EXPECT_TRUE(exact.MayMatch(ansi, fa));
+    EXPECT_FALSE(exact.MayMatch(QByteArray("x Strasse y"), DetectFormat("x Strasse y")));
+    const TRawPrefilter caseless(QStringLiteral("export_SYMBOL"), false, false, 1252);
+    EXPECT_TRUE(caseless.MayMatch(QByteArray("a EXPORT_symbol b"), {fkAnsi, false, 0}));
+    EXPECT_FALSE(caseless.MayMatch(QByteArray("a EXPORT-symbol b"), {fkAnsi, false, 0}));
+    // Expressions, texts with breaks and UTF-16 files are always decoded.
+    EXPECT_FALSE(TRawPrefilter(QStringLiteral("a+"), true, true, 1252).Active());
+    EXPECT_FALSE(TRawPrefilter(QStringLiteral("a\nb"), true, false, 1252).Active());
+    EXPECT_TRUE(exact.MayMatch(QByteArray("\xFF\xFEz\0", 4), {fkUtf16LE, true, 2}));
+}
+
+}  // namespace AdvSearchFiles_test

@@ -1,0 +1,260 @@
+// Folder and project runs end to end with a recording driver: files in every kind and break style keep all but the
+// replaced bytes, backups, what is never searched, files a replace must leave alone, results in walk order, a
+// preview's unchecked file, an expression that does not compile, abort, and freeing a run that waits.
+#include "FakeSearchDriver.h"
+
+#include "app/search/run/AdvSearchFiles.h"
+
+#include "QvMemoControl/QvMemoTextCodec.h"
+#include "platform/AnsiCodePage.h"
+#include "tests/support/TestFiles.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <sys/stat.h>
+
+namespace AdvSearchFolderRun_test {
+
+QByteArray Bytes(const QString& text, AdvSearchFiles::TFileKind kind, bool bom, int cp)
+{
+    QByteArray out;
+    EXPECT_TRUE(AdvSearchFiles::EncodeText(text, {kind, bom, 0}, cp, out));
+    return out;
+}
+
+void Write(const QString& path, const QByteArray& bytes)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+}
+
+TAdvSearchOptions FolderOptions(const QString& folder, const QString& find, const QString& repl, bool replace)
+{
+    TAdvSearchOptions o;
+    o.bFolder = true;
+    o.bSubFolders = true;
+    o.sFolder = folder;
+    o.sFileTypes = QStringLiteral("*.*");
+    o.sFind = find;
+    o.sReplace = repl;
+    o.bReplace = replace;
+    o.bCase = true;
+    o.bListItemsFound = o.bListItemsReplaced = true;
+    return o;
+}
+
+class SearchFolderRunTest : public ::testing::Test {
+protected:
+    void TearDown() override { AnsiCodePage::SetSystemAnsiCodePage(0); }
+    QString Path(const QString& rel) const { return Dir.path() + u'/' + rel; }
+    bool Run(int searchers = 0)
+    {
+        TAdvSearchThread run(Driver, nullptr, true);
+        run.SetSearcherCount(searchers);
+        if (!Places.empty())
+            run.SetPreviewPlaces(Places);
+        run.Start();
+        const bool ended = Driver.RunToEnd();
+        EXPECT_EQ(Driver.WrongThread, 0);
+        return ended;
+    }
+    QTemporaryDir Dir;
+    TFakeSearchDriver Driver;
+    std::vector<TPreviewPlace> Places;
+};
+
+TEST_F(SearchFolderRunTest, EveryKindAndBreakKeepsAllButTheReplacedBytes)
+{
+    using namespace AdvSearchFiles;
+    struct Kind {
+        const char* name;
+        TFileKind kind;
+        bool bom;
+    };
+    const Kind kinds[] = {{"le-bom", fkUtf16LE, true}, {"le", fkUtf16LE, false}, {"be-bom", fkUtf16BE, true},
+                          {"be", fkUtf16BE, false},    {"u8-bom", fkUtf8, true},    {"u8", fkUtf8, false},
+                          {"ansi", fkAnsi, false}};
+    const char* breaks[] = {"\r\n", "\n", "\r"};
+    // Each ANSI page with a text of its own: the run reads kind 1 through the system's ANSI page.
+    for (const auto& [cp, word] : {std::pair{1252, QStringLiteral("caf\u00e9")}, {1251, QStringLiteral("\u0416\u0443\u043a")}}) {
+        AnsiCodePage::SetSystemAnsiCodePage(cp);
+        const QString folder = Path(QString::number(cp));
+        std::vector<std::pair<QString, QByteArray>> expected;
+        std::size_t hits = 0;
+        for (const Kind& k : kinds) {
+            for (const char* br : breaks) {
+                const QString b = QString::fromLatin1(br);
+                const QString text = QStringLiteral("one alpha") + b + word + QStringLiteral(" Alpha alpha") + b + QStringLiteral("end");
+                const QString name = folder + QStringLiteral("/%1-%2.txt").arg(QString::fromLatin1(k.name)).arg(b.size() == 2 ? "crlf" : b == "\n" ? "lf" : "cr");
+                Write(name, Bytes(text, k.kind, k.bom, cp));
+                QString after = text;
+                // UTF-16 without a mark reads as 8-bit text, where the UTF-16 find text never occurs: untouched.
+                if (k.kind == fkAnsi || k.kind == fkUtf8 || k.bom)
+                    after.replace(QStringLiteral("alpha"), QStringLiteral("omega")), hits += 2;
+                expected.emplace_back(name, Bytes(after, k.kind, k.bom, cp));
+            }
+        }
+        Driver = TFakeSearchDriver();
+        Driver.Options = FolderOptions(folder, QStringLiteral("alpha"), QStringLiteral("omega"), true);
+        ASSERT_TRUE(Run());
+        EXPECT_TRUE(Driver.End.ErrorMessage.isEmpty()) << Driver.End.ErrorMessage.toStdString();
+        EXPECT_EQ(Driver.Items.size(), hits) << cp;
+        for (const auto& [name, bytes] : expected)
+            EXPECT_EQ(ReadTestFile(name).toHex().toStdString(), bytes.toHex().toStdString()) << name.toStdString();
+    }
+}
+
+TEST_F(SearchFolderRunTest, BackupsBesideTheFileAndInTheBackupFolder)
+{
+    const QByteArray original = "alpha\r\nbeta alpha";
+    for (bool toFile : {true, false}) {
+        const QString folder = Path(toFile ? "beside" : "folder");
+        Write(folder + "/a.txt", original);
+        Driver = TFakeSearchDriver();
+        Driver.Options = FolderOptions(folder, QStringLiteral("alpha"), QStringLiteral("gamma"), true);
+        Driver.Options.bBackup = true;
+        Driver.Options.bBackToFile = toFile;
+        Driver.Options.bSubFolders = false;
+        ASSERT_TRUE(Run());
+        EXPECT_EQ(ReadTestFile(folder + "/a.txt"), "gamma\r\nbeta gamma");
+        EXPECT_EQ(ReadTestFile(folder + (toFile ? "/a.txt.bak" : "/_Backup/a.txt")), original) << toFile;
+        EXPECT_FALSE(QFileInfo::exists(folder + (toFile ? "/_Backup/a.txt" : "/a.txt.bak")));
+    }
+}
+
+TEST_F(SearchFolderRunTest, SkippedEntriesAndFilesAReplaceMustLeaveAlone)
+{
+    AnsiCodePage::SetSystemAnsiCodePage(1252);
+    const QByteArray utf8 = QStringLiteral("alpha \u00e9").toUtf8();
+    Write(Path("a.txt"), utf8);
+    Write(Path("sub/b.txt"), utf8);
+    Write(Path("data.bin"), utf8);
+    Write(Path(".hidden.txt"), utf8);
+    Write(Path(".git/c.txt"), utf8);
+    Write(Path("ro.txt"), utf8);
+    ::chmod(QFile::encodeName(Path("ro.txt")).constData(), 0444);
+    const QByteArray ansi = QByteArray("alpha caf\xE9");
+    Write(Path("cp.txt"), ansi);
+    ASSERT_TRUE(QFile::link(Dir.path(), Path("sub/loop")));   // a folder link back to the root
+    ASSERT_TRUE(QFile::link(Path("a.txt"), Path("link.txt")));
+
+    Driver.Options = FolderOptions(Dir.path(), QStringLiteral("alpha"), QStringLiteral("\u03a9"), true);
+    ASSERT_TRUE(Run());
+    const QByteArray replaced = QStringLiteral("\u03a9 \u00e9").toUtf8();
+    EXPECT_EQ(ReadTestFile(Path("a.txt")), replaced);
+    EXPECT_EQ(ReadTestFile(Path("sub/b.txt")), replaced);
+    for (const char* same : {"data.bin", ".hidden.txt", ".git/c.txt", "ro.txt"})
+        EXPECT_EQ(ReadTestFile(Path(same)), utf8) << same;
+    EXPECT_EQ(ReadTestFile(Path("cp.txt")), ansi);
+    EXPECT_EQ(QFileInfo(Path("ro.txt")).permissions() & QFile::WriteOwner, 0);
+
+    QStringList searched;
+    for (const auto& i : Driver.Items)
+        searched << QFileInfo(i.File).fileName();
+    searched.sort();
+    EXPECT_EQ(searched, (QStringList{"a.txt", "b.txt"}));  // the others were named, their items dropped
+    ASSERT_EQ(Driver.End.PassedOver.size(), 2) << Driver.End.ErrorMessage.toStdString();
+    EXPECT_TRUE(Driver.End.ErrorMessage.contains(Path("ro.txt")));
+    EXPECT_TRUE(Driver.End.ErrorMessage.contains(Path("cp.txt")));
+    EXPECT_EQ(Driver.Count, 0);  // listed, not counted
+}
+
+TEST_F(SearchFolderRunTest, ResultsArriveInTheWalksOrder)
+{
+    for (int i = 0; i < 300; ++i)
+        Write(Path(QStringLiteral("d%1/f%2.txt").arg(i % 7).arg(i)),
+              QByteArray("x alpha\n").repeated(1 + (i * 37) % 50));
+    const auto listing = AdvSearchFiles::ListFolder(Dir.path(), AdvSearchFiles::TFileTypeFilter("*.txt"), true);
+    ASSERT_EQ(listing.Files.size(), 300);
+    EXPECT_EQ(listing.Folders, 8);
+    Driver.Options = FolderOptions(Dir.path(), QStringLiteral("alpha"), {}, false);
+    ASSERT_TRUE(Run(4));
+    EXPECT_EQ(Driver.ItemFiles(), listing.Files);
+    EXPECT_EQ(Driver.FileCount, 300);
+    ASSERT_EQ(Driver.ProgressInfo.size(), 1u);
+    EXPECT_EQ(Driver.ProgressInfo[0], std::make_pair(300, 8));
+    EXPECT_EQ(Driver.Calls.first(), "options");
+    EXPECT_EQ(Driver.Calls.mid(1), (QStringList{"disable", "enable", "end"}));
+}
+
+TEST_F(SearchFolderRunTest, AnUncheckedPreviewFileIsUntouched)
+{
+    Write(Path("a.txt"), "alpha alpha");
+    Write(Path("b.txt"), "alpha alpha");
+    Places = {{Path("a.txt"), false, {true, true}}, {Path("b.txt"), true, {false, true}}};
+    Driver.Options = FolderOptions(Dir.path(), QStringLiteral("alpha"), QStringLiteral("beta"), true);
+    ASSERT_TRUE(Run());
+    EXPECT_EQ(ReadTestFile(Path("a.txt")), "alpha alpha");
+    EXPECT_EQ(ReadTestFile(Path("b.txt")), "alpha beta");  // only its checked match
+}
+
+TEST_F(SearchFolderRunTest, AnExpressionThatDoesNotCompileReadsNoFile)
+{
+    Write(Path("a.txt"), "alpha");
+    Driver.Options = FolderOptions(Dir.path(), QStringLiteral("(al"), QStringLiteral("x"), true);
+    Driver.Options.bRegular = true;
+    ASSERT_TRUE(Run());
+    EXPECT_FALSE(Driver.End.ErrorMessage.isEmpty());
+    EXPECT_TRUE(Driver.End.ErrorMessage.contains("offset")) << Driver.End.ErrorMessage.toStdString();
+    EXPECT_EQ(Driver.FileCount, 0);
+    EXPECT_TRUE(Driver.ProgressInfo.empty());
+    EXPECT_EQ(ReadTestFile(Path("a.txt")), "alpha");
+}
+
+TEST_F(SearchFolderRunTest, ProjectFilesInProjectOrderByExtension)
+{
+    Write(Path("z.txt"), "alpha");
+    Write(Path("a.log"), "alpha");
+    Write(Path("m.txt"), "alpha");
+    Driver.ProjectFiles = {Path("z.txt"), Path("a.log"), Path("gone.txt"), Path("m.txt")};
+    Driver.Options = FolderOptions({}, QStringLiteral("alpha"), {}, false);
+    Driver.Options.bFolder = false;
+    Driver.Options.bProject = true;
+    Driver.Options.sFileTypes = QStringLiteral("*.txt");
+    ASSERT_TRUE(Run());
+    EXPECT_EQ(Driver.ItemFiles(), (QStringList{Path("z.txt"), Path("m.txt")}));
+    ASSERT_EQ(Driver.ProgressInfo.size(), 1u);
+    EXPECT_EQ(Driver.ProgressInfo[0], std::make_pair(4, -1));
+}
+
+TEST_F(SearchFolderRunTest, AbortStopsTheRunAndKeepsTheHitsSoFar)
+{
+    for (int i = 0; i < 10000; ++i)
+        Write(Path(QStringLiteral("d%1/f%2.txt").arg(i % 20).arg(i)), "alpha\n");
+    Driver.Options = FolderOptions(Dir.path(), QStringLiteral("alpha"), {}, false);
+    TAdvSearchThread run(Driver, nullptr, true);
+    run.SetSearcherCount(4);
+    Driver.OnItem = [&] { run.Abort(); };
+    run.Start();
+    ASSERT_TRUE(Driver.RunToEnd());
+    EXPECT_TRUE(Driver.End.Aborted);
+    EXPECT_GT(Driver.Items.size(), 0u);
+    EXPECT_LT(Driver.FileCount, 9000);
+    EXPECT_EQ(int(Driver.Items.size()), Driver.FileCount);  // every file searched reported its hit
+    EXPECT_EQ(Driver.Calls.last(), "end");
+}
+
+TEST_F(SearchFolderRunTest, FreeingARunThatWaitsInAHandOverEnds)
+{
+    Write(Path("a.txt"), "alpha");
+    for (int round = 0; round < 20; ++round) {
+        Driver = TFakeSearchDriver();
+        Driver.Options = FolderOptions(Dir.path(), QStringLiteral("alpha"), {}, false);
+        {
+            TAdvSearchThread run(Driver, nullptr);  // waits for its options: nobody serves the event loop
+            if (round % 2)
+                QCoreApplication::processEvents();
+        }
+        EXPECT_EQ(Driver.Ends, 0);
+        QCoreApplication::processEvents();  // nothing of the freed run arrives later
+        EXPECT_EQ(Driver.Ends, 0);
+    }
+}
+
+}  // namespace AdvSearchFolderRun_test

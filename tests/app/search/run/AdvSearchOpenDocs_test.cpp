@@ -1,0 +1,168 @@
+// Runs over open documents in real tab groups: a replace over two groups replaces in the writable editor with one
+// undo record and lists the read-only editor's matches as finds; the current document; a file of a folder run that
+// is open is replaced in its editor, not on disk; freeing a run that holds an editor gives the editor back.
+#include "FakeSearchDriver.h"
+
+#include "app/documents/Documents.h"
+#include "common/MemIni.h"
+#include "tests/support/TestFiles.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QTemporaryDir>
+#include <QWidget>
+
+namespace AdvSearchOpenDocs_test {
+
+class TDocsHost : public IDocumentsHost {
+public:
+    explicit TDocsHost(const QString& data) : FData(data), FSettings(data + "/Quillon.ini", 1200) {}
+    TMemIniFileW& Settings() override { return FSettings; }
+    QString DataFolder() const override { return FData; }
+    void ClosePage(TElTabSheet* s, TQvDocumentMemo*) override { delete s; }
+
+private:
+    QString FData;
+    TMemIniFileW FSettings;
+};
+
+class SearchOpenDocsTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        const QString data = Dir.path() + "/data";
+        QDir().mkpath(data + "/Data");
+        Host = std::make_unique<TDocsHost>(data);
+        Docs = std::make_unique<TDocuments>(*Host);
+        Docs->ApplySettings();
+        Window.resize(700, 400);
+        Docs->Panels()->setParent(&Window);
+        Docs->Panels()->resize(700, 400);
+        Window.show();
+    }
+    void TearDown() override { Docs.reset(); }
+    TQvDocumentMemo* Open(const QString& name, const QByteArray& bytes, int group, bool readOnly = false)
+    {
+        const QString p = Dir.path() + u'/' + name;
+        EXPECT_TRUE(WriteTestFile(p, bytes));
+        Docs->SetActiveDocumentView(group);
+        EXPECT_TRUE(Docs->LoadFile(p, cpAutoDetect, false, false, true, -1, -1, false, readOnly, false, QString(),
+                                   true, true, QString(), nullptr, false));
+        return Docs->GetMemoControl(p);
+    }
+    TAdvSearchOptions Options(bool replace) const
+    {
+        TAdvSearchOptions o;
+        o.sFind = QStringLiteral("alpha");
+        o.sReplace = QStringLiteral("omega");
+        o.bCase = true;
+        o.bReplace = replace;
+        o.bListItemsFound = o.bListItemsReplaced = true;
+        return o;
+    }
+    bool Run()
+    {
+        TAdvSearchThread run(Driver, Docs.get());
+        const bool ended = Driver.RunToEnd();
+        EXPECT_EQ(Driver.WrongThread, 0);
+        return ended;
+    }
+    static QString Text(TQvMemo* m) { return m->MemoTextLF(); }
+
+    QTemporaryDir Dir;
+    QWidget Window;
+    std::unique_ptr<TDocsHost> Host;
+    std::unique_ptr<TDocuments> Docs;
+    TFakeSearchDriver Driver;
+};
+
+TEST_F(SearchOpenDocsTest, ReplaceOverTwoGroupsSkipsTheReadOnlyEditor)
+{
+    Docs->Panels()->ShowDocumentTabGroups(2, 0, 0);
+    TQvDocumentMemo* a = Open("a.txt", "alpha one\nalpha two", 0);
+    TQvDocumentMemo* b = Open("b.txt", "x alpha", 1, true);
+    ASSERT_TRUE(a && b);
+    ASSERT_TRUE(b->ReadOnly());
+    a->SetTextCursor(3, 1, true);
+    const int undoBefore = a->InternalUndoList()->Count();
+    Driver.Options = Options(true);
+    Driver.Options.bAllOpen = true;
+    ASSERT_TRUE(Run());
+    EXPECT_EQ(Text(a), "omega one\nomega two");
+    EXPECT_EQ(Text(b), "x alpha");
+    EXPECT_EQ(Driver.UndoRecords, 1);
+    EXPECT_EQ(a->InternalUndoList()->Count(), undoBefore + 1);
+    EXPECT_EQ(a->CurX(), 3);  // the caret is given back
+    EXPECT_EQ(a->CurY(), 1);
+    ASSERT_EQ(Driver.Items.size(), 3u);
+    EXPECT_TRUE(Driver.Items[0].Replace);
+    EXPECT_FALSE(Driver.Items[2].Replace);  // the read-only editor's match, listed as a find
+    EXPECT_EQ(Driver.Items[2].File, b->FilePath());
+    ASSERT_EQ(Driver.ProgressInfo.size(), 1u);
+    EXPECT_EQ(Driver.ProgressInfo[0], std::make_pair(2, -2));
+    a->Undo();
+    EXPECT_EQ(Text(a), "alpha one\nalpha two");
+    EXPECT_EQ(ReadTestFile(a->FilePath()), "alpha one\nalpha two");  // the editor, not the file
+}
+
+TEST_F(SearchOpenDocsTest, CurrentDocumentFromTheSelection)
+{
+    TQvDocumentMemo* a = Open("a.txt", "alpha\nalpha\nalpha", 0);
+    ASSERT_TRUE(a);
+    a->SetSelection(0, 1, 5, 1);
+    Driver.Options = Options(false);
+    Driver.Options.bCurrent = true;
+    Driver.Options.bFromSelection = true;
+    ASSERT_TRUE(Run());
+    ASSERT_EQ(Driver.Items.size(), 1u);
+    EXPECT_EQ(Driver.Items[0].Line, 1);
+    ASSERT_EQ(Driver.ProgressInfo.size(), 1u);
+    EXPECT_EQ(Driver.ProgressInfo[0], std::make_pair(1, -3));
+}
+
+TEST_F(SearchOpenDocsTest, AnOpenFileOfAFolderRunIsReplacedInItsEditor)
+{
+    TQvDocumentMemo* a = Open("a.txt", "alpha", 0);
+    ASSERT_TRUE(WriteTestFile(Dir.path() + "/b.txt", "alpha"));
+    ASSERT_TRUE(a);
+    Driver.Options = Options(true);
+    Driver.Options.bFolder = true;
+    Driver.Options.sFolder = Dir.path();
+    Driver.Options.sFileTypes = QStringLiteral("*.txt");
+    ASSERT_TRUE(Run());
+    EXPECT_EQ(Text(a), "omega");
+    EXPECT_EQ(ReadTestFile(Dir.path() + "/a.txt"), "alpha");
+    EXPECT_EQ(ReadTestFile(Dir.path() + "/b.txt"), "omega");
+    EXPECT_EQ(Driver.UndoRecords, 1);
+}
+
+TEST_F(SearchOpenDocsTest, FreeingARunThatHoldsAnEditorGivesItBack)
+{
+    TQvDocumentMemo* a = Open("a.txt", "alpha\nbeta alpha", 0);
+    ASSERT_TRUE(a);
+    Driver.Options = Options(false);
+    Driver.Options.bCurrent = true;
+    auto run = std::make_unique<TAdvSearchThread>(Driver, Docs.get());
+    bool heldOnItem = true;
+    // The owner frees the run from its first result, while the editor is still held by it.
+    Driver.OnItem = [&] {
+        if (!run)
+            return;
+        heldOnItem = !a->Lines()->OnChange;
+        run.reset();
+    };
+    QElapsedTimer t;
+    t.start();
+    while (run && t.elapsed() < 30000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    ASSERT_FALSE(run);
+    EXPECT_TRUE(heldOnItem);
+    EXPECT_EQ(Driver.Ends, 0);
+    EXPECT_TRUE(bool(a->Lines()->OnChange));  // the store notifies its editor again
+    QCoreApplication::processEvents();
+    EXPECT_EQ(Driver.Ends, 0);
+}
+
+}  // namespace AdvSearchOpenDocs_test
