@@ -144,15 +144,23 @@ TEST(MemoPaint, PlainPainterDrawsTheRowsText)
 }
 
 // The control's own line scanner with a shipped definition: opening a block comment reaches the following lines.
-TEST(MemoScanner, BlockCommentChangesTheEndStateThroughTheRealScanner)
+namespace memo_invalidate_test {
+// Three C++ lines under the shipped definition.
+void LoadCppLines(TQvCustomMemo& memo)
 {
-    TQvCustomMemo memo;
     memo.SetFont(TestFont());
     TQvSyntax reader;
     reader.LoadStyleFromFile(&memo.ActiveSyntax(), QStringLiteral(QV_TEST_SOURCE_DIR "/InstallData/Syntax/cpp.syx"),
                              QStringLiteral("C++"));
-    ASSERT_NE(memo.SyntaxStyles(), nullptr);
     memo.SetText(QStringLiteral("int a;\r\nint b;\r\nint c;"));
+}
+}  // namespace memo_invalidate_test
+
+TEST(MemoScanner, BlockCommentChangesTheEndStateThroughTheRealScanner)
+{
+    TQvCustomMemo memo;
+    memo_invalidate_test::LoadCppLines(memo);
+    ASSERT_NE(memo.SyntaxStyles(), nullptr);
     TStyle s;
     memo.GetUpStyle(s, 2, false);   // fills the cache of lines 0..2
     bool cached = false;
@@ -170,12 +178,8 @@ TEST(MemoScanner, BlockCommentChangesTheEndStateThroughTheRealScanner)
 TEST(MemoScanner, CommentOpenedByTwoKeystrokesBeforeARepaintReachesTheLinesBelow)
 {
     TQvCustomMemo memo;
-    memo.SetFont(TestFont());
-    TQvSyntax reader;
-    reader.LoadStyleFromFile(&memo.ActiveSyntax(), QStringLiteral(QV_TEST_SOURCE_DIR "/InstallData/Syntax/cpp.syx"),
-                             QStringLiteral("C++"));
+    memo_invalidate_test::LoadCppLines(memo);
     ASSERT_NE(memo.SyntaxStyles(), nullptr);
-    memo.SetText(QStringLiteral("int a;\r\nint b;\r\nint c;"));
     TStyle s;
     memo.GetUpStyle(s, 2, false);
     memo.SetTextCursor(6, 1, true);
