@@ -5,6 +5,7 @@
 
 #include "QvMemoControl/QvSyntax.h"
 #include "QvMemoControl/control/QvFoldHintWindow.h"
+#include "tests/support/FoldPassMemo.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -18,7 +19,7 @@
 
 namespace {
 
-class FoldMemo : public TQvCustomMemo {
+class FoldMemo : public TFoldPassMemo<TQvCustomMemo> {
 public:
     explicit FoldMemo(const char* syx = nullptr, const char* name = nullptr)
     {
@@ -32,31 +33,11 @@ public:
         SetFoldComments(true);
         SetHasLoaded(true);
     }
-    void UpdateFoldData(bool bRedraw) override
-    {
-        ++Passes;
-        TQvCustomMemo::UpdateFoldData(bRedraw);
-    }
-    // Loads the text and lets the analysis thread run its fold pass; the thread is halted again afterwards so
-    // that the test reads settled marks.
+    // Loads the text and lets the analysis thread run its fold pass.
     bool Load(const QStringList& lines)
     {
         SetText(lines.join(QStringLiteral("\r\n")));
         return Pass();
-    }
-    bool Pass()
-    {
-        const int before = Passes;
-        CheckForNodes(0);
-        SuspendThread(false);
-        QElapsedTimer t;
-        t.start();
-        while (Passes == before && t.elapsed() < 10000) {
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-            QThread::msleep(2);
-        }
-        SuspendThread(true);
-        return Passes > before;
     }
     // The marks a fold pass leaves, as the analysis thread writes them (Temp marks through its writer), then
     // handed over like the thread's queued call. Each fold: head, end, level.
@@ -89,7 +70,6 @@ public:
             if (IsLineHidden(i)) l << i;
         return l;
     }
-    int Passes = 0;
 };
 
 const QList<FoldMemo::Fold> kCppFolds = {{0, 7, 1}, {1, 3, 2}, {4, 6, 2}, {8, 10, 1}};

@@ -9,6 +9,7 @@
 #include "QvMemoControl/QvSyntax.h"
 #include "common/MemIni.h"
 #include "platform/FallbackFonts.h"
+#include "tests/support/FoldPassMemo.h"
 #include "tests/support/TestFiles.h"
 
 #include <QCoreApplication>
@@ -407,28 +408,7 @@ TEST(EditorSettingsFolds, FlagsOfTheFirstAnalysis) {
 
 namespace EditorSettingsTest {
 
-// A C++ editor whose analysis thread runs one fold pass.
-class TFoldPassMemo : public TQvMemo {
-public:
-    int Passes = 0;
-    void UpdateFoldData(bool bRedraw) override {
-        ++Passes;
-        TQvMemo::UpdateFoldData(bRedraw);
-    }
-    bool RunPass() {
-        const int before = Passes;
-        CheckForNodes(0);
-        SuspendThread(false);
-        QElapsedTimer t;
-        t.start();
-        while (Passes == before && t.elapsed() < 10000) {
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-            QThread::msleep(2);
-        }
-        SuspendThread(true);
-        return Passes > before;
-    }
-};
+using TFoldPassEditor = TFoldPassMemo<TQvMemo>;   // a C++ editor whose analysis thread runs one fold pass
 
 }  // namespace EditorSettingsTest
 
@@ -436,7 +416,7 @@ TEST(EditorSettingsFolds, FoldAllSparesARestoredFoldState) {
     TSettingsFile f("[EditorMisc]\nFold1=1\n");
     for (bool restored : {false, true}) {
         SCOPED_TRACE(restored ? "fold state restored" : "first open");
-        TFoldPassMemo m;
+        TFoldPassEditor m;
         m.SuspendThread(true);
         m.resize(400, 300);
         m.SetFilePath("/t/a.cpp");
@@ -446,7 +426,7 @@ TEST(EditorSettingsFolds, FoldAllSparesARestoredFoldState) {
         m.SetText(QStringLiteral("int f() {\r\n  a();\r\n}\r\nint g() {\r\n  b();\r\n}"));
         if (restored) m.SetFoldLines(QStringLiteral("3|"));
         SetFoldOptions(&m, *f.Ini);
-        ASSERT_TRUE(m.RunPass());
+        ASSERT_TRUE(m.Pass());
         EXPECT_EQ(m.IsClosedNode(0), !restored);
         EXPECT_TRUE(m.IsClosedNode(3));
         EXPECT_FALSE(m.OpenAndFoldAll()) << "consumed by the first pass";
