@@ -1,6 +1,8 @@
 // What the undo list and its records ask of the editor they work on; the editor control implements it.
 #pragma once
 
+#include <vector>
+
 #include <QList>
 #include <QString>
 
@@ -147,6 +149,15 @@ public:
     // language server (no undo record).
     virtual void ReplaceInLine(int line, int x, int len, const QString& text) {}
     virtual void ReplaceAllFinished() {}                        // top line, line states and layout renewed
+    // Pieces of a whole-text step applied in the rows they fall in, without building the whole text: Pos is
+    // 1-based in the current text with LF breaks, ascending and apart; Skip characters there become Text. Offered
+    // only where every piece lies inside one row; false (nothing changed): the caller sets the whole text.
+    struct TLinePiece {
+        qint64 Pos = 0;
+        qsizetype Skip = 0;
+        const QString* Text = nullptr;
+    };
+    virtual bool ReplacePiecesInRows(const std::vector<TLinePiece>& pieces) { return false; }
     // Runs a whole-text tool again (redo of a tool record); false when the editor has no such command.
     // tool: the form code; chars: the characters of the remove-characters tool; options: the insert-text tool.
     virtual bool RunTextTool(int tool, const QString& chars, const struct TReplaceAllToolOptions* options)

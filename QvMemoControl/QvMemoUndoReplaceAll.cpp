@@ -116,7 +116,13 @@ void TReplaceAllUndo::WholeTextStep(IQvMemoUndoHost* memo, bool bUndo)
 {
     if (FPieces.empty() && FLines.empty() && FLineCount == 0) return;
     ReplaceAllScope scope(memo, bUndo, true);
-    const QString T = memo->MemoTextLF();
+    // Pieces inside single lines with no line added or taken are set in their rows, with no copy of the whole
+    // text; otherwise the text is read before lines come or go, as the pieces' positions are in it.
+    bool inRows = FLines.empty();
+    for (size_t i = 0; inRows && i < FPieces.size(); ++i)
+        inRows = !FPieces[i].OldPiece.contains(u'\n') && !FPieces[i].NewPiece.contains(u'\n');
+    QString T;
+    if (!inRows) T = memo->MemoTextLF();
     // The marks of the state being left, per logical line: the next step in the other direction restores them.
     const int lines0 = memo->LogicalLineCount();
     std::vector<int> snapHistory(static_cast<size_t>(lines0));
@@ -146,6 +152,27 @@ void TReplaceAllUndo::WholeTextStep(IQvMemoUndoHost* memo, bool bUndo)
     const int lines1 = std::min(memo->LogicalLineCount(), FLineCount);
     for (int i = 0; i < lines1; ++i) memo->SetLineChangeMarks(i, FChangedLinesArray[size_t(i)], FSavedChangedLinesArray[size_t(i)]);
 
+    if (inRows) {
+        std::vector<IQvMemoUndoHost::TLinePiece> edits;
+        edits.reserve(FPieces.size());
+        for (const TPiece& p : FPieces)
+            edits.push_back({bUndo ? p.NewPos : p.OldPos, (bUndo ? p.NewPiece : p.OldPiece).size(),
+                             bUndo ? &p.OldPiece : &p.NewPiece});
+        // Not offered here (wrapped rows): no line came or went, so the text now is the one of the pieces.
+        if (!memo->ReplacePiecesInRows(edits)) SetWholeText(memo, bUndo, memo->MemoTextLF());
+    } else {
+        SetWholeText(memo, bUndo, T);
+    }
+    if (lsp) memo->LSPMemoChangeSet(0, memo->LineCount() - 1, true);
+    FChangedLinesArray = std::move(snapHistory);
+    FSavedChangedLinesArray = std::move(snapSaved);
+    FLineCount = lines0;
+    memo->SetLetRefresh(true);
+    memo->ReplaceAllFinished();
+}
+
+void TReplaceAllUndo::SetWholeText(IQvMemoUndoHost* memo, bool bUndo, const QString& T)
+{
     QString out;
     qint64 extra = 0;
     for (const TPiece& p : FPieces) extra += std::max<qint64>(0, (bUndo ? p.OldPiece.size() : p.NewPiece.size()));
@@ -162,12 +189,6 @@ void TReplaceAllUndo::WholeTextStep(IQvMemoUndoHost* memo, bool bUndo)
     }
     if (r <= T.size()) out.append(QStringView(T).mid(qsizetype(r - 1)));
     memo->SetMemoTextLF(out);
-    if (lsp) memo->LSPMemoChangeSet(0, memo->LineCount() - 1, true);
-    FChangedLinesArray = std::move(snapHistory);
-    FSavedChangedLinesArray = std::move(snapSaved);
-    FLineCount = lines0;
-    memo->SetLetRefresh(true);
-    memo->ReplaceAllFinished();
 }
 
 void TReplaceAllUndo::MatchListStep(IQvMemoUndoHost* memo, bool bUndo)

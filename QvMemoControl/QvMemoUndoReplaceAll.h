@@ -3,7 +3,8 @@
 // It keeps a typed description whose form says how to take the edit back and apply it again:
 //   WholeText       the changed pieces with their 1-based positions in the old and the new text (LF breaks), the
 //                   logical lines the edit inserted or deleted, and one change counter and saved flag per line;
-//                   a step reads the text once, rebuilds it in one pass and sets it once. Never a copy of the text.
+//                   pieces inside single lines are set in their rows; otherwise the text is rebuilt in one pass
+//                   and set once.
 //   MatchList       each replaced place (line, 1-based column before any replacement, found text) with its own
 //                   replacement, so a regular-expression replace all with texts differing per place comes back.
 //   TrailingBlanks  per line, the blanks removed from its end.
@@ -78,6 +79,7 @@ protected:
 private:
     void Step(bool bUndo);
     void WholeTextStep(IQvMemoUndoHost* memo, bool bUndo);
+    void SetWholeText(IQvMemoUndoHost* memo, bool bUndo, const QString& T);
     void MatchListStep(IQvMemoUndoHost* memo, bool bUndo);
     void TrailingBlanksStep(IQvMemoUndoHost* memo, bool bUndo);
     void ToolUndo(IQvMemoUndoHost* memo);

@@ -1183,6 +1183,7 @@ public:
     void DeleteLogicalLine(int line) override;
     void ReplaceInLine(int line, int x, int len, const QString& text) override;
     void ReplaceAllFinished() override;
+    bool ReplacePiecesInRows(const std::vector<TLinePiece>& pieces) override;
     void DeleteChar(int oldX, int oldY) override;   // -1, -1: the Delete key at the caret
     void Backspace() override;
     void DeleteWordLeft();

@@ -54,6 +54,47 @@ void TQvCustomMemo::SetMemoTextLF(const QString& text)
     while (L.GetCount() > row && L.GetCount() > 1) L.DeleteSilent(L.GetCount() - 1, false);
 }
 
+bool TQvCustomMemo::ReplacePiecesInRows(const std::vector<TLinePiece>& pieces)
+{
+    // With wrapped rows or a binary text the positions are not those of the rows.
+    if (FWordWrap || FBinaryMode) return false;
+    TQvMemoStrings& L = Store();
+    const int n = L.GetCount();
+    // First every piece is placed (row and column in the text as it stands), so that a record out of step
+    // changes nothing.
+    std::vector<std::pair<int, qsizetype>> places;
+    places.reserve(pieces.size());
+    int row = 0;
+    qint64 rowStart = 0, done = 0;
+    for (const TLinePiece& p : pieces) {
+        const qint64 at = p.Pos - 1;
+        if (at < done || p.Skip < 0 || !p.Text || p.Text->contains(u'\n')) return false;
+        while (row < n && at > rowStart + L.GetLineLength(row)) {
+            rowStart += L.GetLineLength(row) + 1;
+            ++row;
+        }
+        if (row >= n || at + p.Skip > rowStart + L.GetLineLength(row)) return false;
+        places.emplace_back(row, qsizetype(at - rowStart));
+        done = at + p.Skip;
+    }
+    TEditGuard guard(this);
+    QString cur, put;   // reused buffers: one row string written per changed row
+    for (size_t i = 0; i < pieces.size();) {
+        row = places[i].first;
+        const int len = L.GetBuffer(row, cur);
+        put.resize(0);
+        qsizetype r = 0;
+        for (; i < pieces.size() && places[i].first == row; ++i) {
+            put.append(cur.constData() + r, places[i].second - r);
+            put.append(*pieces[i].Text);
+            r = places[i].second + pieces[i].Skip;
+        }
+        put.append(cur.constData() + r, len - r);
+        L.SetLineString(row, put);
+    }
+    return true;
+}
+
 void TQvCustomMemo::GetLineChangeMarks(int line, int& history, bool& saved) const
 {
     history = 0;

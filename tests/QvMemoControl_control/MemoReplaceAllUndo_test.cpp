@@ -120,6 +120,10 @@ TEST(MemoReplaceAllUndo, WholeTextFormKeepsMarksAndSeparatorCharacters)
         {"a to bb", {QStringLiteral("a"), QStringLiteral("a")}, QStringLiteral("a"), QStringLiteral("bb")},
         {"separators", {QStringLiteral("x\x01|y"), QStringLiteral("\x04;x"), QStringLiteral("none")}, QStringLiteral("x"),
          QStringLiteral("\x02#\x03|")},
+        {"several per line, removed", {QStringLiteral("xax"), QString(), QStringLiteral("ax x")}, QStringLiteral("x"),
+         QString()},
+        {"grows at line ends and text end", {QStringLiteral("ab"), QStringLiteral("b"), QStringLiteral("cb")},
+         QStringLiteral("b"), QStringLiteral("bbb")},
         {"line breaks inserted", {QStringLiteral("k x k"), QStringLiteral("plain"), QStringLiteral("x")},
          QStringLiteral("x"), QStringLiteral("1\n2")},
     };
@@ -130,6 +134,17 @@ TEST(MemoReplaceAllUndo, WholeTextFormKeepsMarksAndSeparatorCharacters)
         m->SetTextCursor(2, 0, true);
         CheckFourSteps(*m, RaStateOf(*m), [&] { WholeTextReplaceAll(*m, c.find, c.repl); });
     }
+}
+
+// A piece placed past the text's end is a record out of step: refused before any row changes.
+TEST(MemoReplaceAllUndo, WholeTextRecordOutOfStepChangesNoRow)
+{
+    auto m = EditMemo({QStringLiteral("ab"), QStringLiteral("cd")});
+    auto u = TUndo::Make<TReplaceAllUndo>(m.get(), 0, 0, 0, 0, 0, 0, QString(), false);
+    u->Pieces().push_back({QStringLiteral("a"), QStringLiteral("x"), 1, 1});
+    u->Pieces().push_back({QStringLiteral("b"), QStringLiteral("y"), 9, 9});
+    EXPECT_THROW(u->Undo(), Exception);
+    EXPECT_EQ(MemoLines(*m), (QStringList{QStringLiteral("ab"), QStringLiteral("cd")}));
 }
 
 TEST(MemoReplaceAllUndo, MatchListRedoesPerPlaceTextsFromTheOldColumns)
