@@ -30,13 +30,7 @@ public:
     // The syntax name ("PlainText", "Terminal", "Text"), the MRU flag, the text-mode state and the tab counters
     // are the control's own document fields (FSyntaxType ... of TQvMemo).
 
-    // .editorconfig values (stored; indent style and sizes also change the editor, the two saving options are
-    // read by saving).
-    QString FEdCfg_IndentStyle, FEdCfg_EndOfLine, FEdCfg_Charset, FEdCfg_TrimTrailingWhitespace,
-        FEdCfg_InsertFinalNewline;
-    int FEdCfg_IndentSize = -1, FEdCfg_TabWidth = -1;
-    bool FSaveWithFinalNewline = false;   // trimming trailing blanks is the control's SaveWithoutTrailingSpaces
-
+    // The .editorconfig values are the control's own (EdCfg_*): its tab, saving and final-newline rules read them.
 
     // IQvMemoTextHost
     bool UseBOM() const override { return TQvMemo::UseBOM(); }
@@ -53,7 +47,7 @@ public:
     void ClearSelection(bool bRedraw) override { TQvMemo::ClearSelection(bRedraw); }
     void ClearUndoList() override;
     void SetOpeningFile(bool Value) override { TQvMemo::SetOpeningFile(Value); }
-    QString EdCfg_EndOfLine() const override { return FEdCfg_EndOfLine; }
+    QString EdCfg_EndOfLine() const override { return TQvMemo::EdCfg_EndOfLine(); }
     void ChangeLineHistory(int Line) override { TQvMemo::ChangeLineHistory(Line); }
     void SetBookmarkListValue(int Bookmark, bool Value) override;
     bool ColumnMode() const override { return TQvMemo::ColumnMode(); }
@@ -67,14 +61,14 @@ public:
 
     // IEditorConfigTarget
     QString EditorConfigFilePath() const override { return TQvMemo::FilePath(); }
-    void ClearEditorConfigProperties() override;
-    void SetEdCfg_IndentStyle(const QString& Value) override;
-    void SetEdCfg_IndentSize(int Value) override;
-    void SetEdCfg_TabWidth(int Value) override;
-    void SetEdCfg_EndOfLine(const QString& Value) override { FEdCfg_EndOfLine = Value; }
-    void SetEdCfg_Charset(const QString& Value) override { FEdCfg_Charset = Value; }
-    void SetEdCfg_TrimTrailingWhitespace(const QString& Value) override;
-    void SetEdCfg_InsertFinalNewline(const QString& Value) override;
+    void ClearEditorConfigProperties() override { TQvMemo::ClearEditorConfigProperties(); }
+    void SetEdCfg_IndentStyle(const QString& Value) override { TQvMemo::SetEdCfg_IndentStyle(Value); }
+    void SetEdCfg_IndentSize(int Value) override { TQvMemo::SetEdCfg_IndentSize(Value); }
+    void SetEdCfg_TabWidth(int Value) override { TQvMemo::SetEdCfg_TabWidth(Value); }
+    void SetEdCfg_EndOfLine(const QString& Value) override { TQvMemo::SetEdCfg_EndOfLine(Value); }
+    void SetEdCfg_Charset(const QString& Value) override { TQvMemo::SetEdCfg_Charset(Value); }
+    void SetEdCfg_TrimTrailingWhitespace(const QString& Value) override { TQvMemo::SetEdCfg_TrimTrailingWhitespace(Value); }
+    void SetEdCfg_InsertFinalNewline(const QString& Value) override { TQvMemo::SetEdCfg_InsertFinalNewline(Value); }
 
     bool HasTabs() const noexcept { return FHasTabs; }
     // The document follows a log file (its tab mark is red).

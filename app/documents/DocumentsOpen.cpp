@@ -118,7 +118,7 @@ void TDocuments::HandleTabChars(TQvDocumentMemo* Memo) {
 }
 
 void TDocuments::ApplyCharsetSetting(TQvDocumentMemo* Memo) {
-    const QString cs = Memo->FEdCfg_Charset.toLower();
+    const QString cs = Memo->EdCfg_Charset().toLower();
     int cp = -1;
     bool bom = false;
     if (cs == QStringLiteral("latin1")) cp = 28591;
@@ -400,7 +400,7 @@ bool TDocuments::LoadFile(QString FileName, int nCP, bool bNew, bool bFTP, bool 
                 bool bom = memo->UseBOM();
                 FileQ().GetEncoding(FileName, ServerPath, cp, bom, declared);
                 memo->SetCodePageXML(declared);
-                if (editorConfig && !memo->FEdCfg_Charset.isEmpty()) {
+                if (editorConfig && !memo->EdCfg_Charset().isEmpty()) {
                     ApplyCharsetSetting(memo);
                 } else {
                     memo->SetUseBOM(bom);
@@ -440,8 +440,8 @@ bool TDocuments::LoadFile(QString FileName, int nCP, bool bNew, bool bFTP, bool 
         }
         // 24.
         if (!newPath.isEmpty()) memo->SetFilePath(newPath);
-        if (editorConfig && !memo->FEdCfg_EndOfLine.isEmpty()) {
-            const QString eol = memo->FEdCfg_EndOfLine;
+        if (editorConfig && !memo->EdCfg_EndOfLine().isEmpty()) {
+            const QString eol = memo->EdCfg_EndOfLine();
             store.SetNewlineType(eol == QStringLiteral("crlf") ? sttWindows : eol == QStringLiteral("lf") ? sttUnix : sttMac);
         }
         statusText += u' ' + LineBreakText(store.SysTextType());

@@ -30,36 +30,39 @@ class TGlob {
 public:
     TGlob(const QString& p, const QString& n) : P(p), N(n) {}
 
-    // Matches P[pi, pend) against N from ni; success and the positions reached.
-    bool Seg(qsizetype pi, qsizetype pend, qsizetype ni, qsizetype& piOut, qsizetype& niOut) const {
-        while (pi < pend && ni < N.size()) {
+    // Whether P from pi matches N from ni with both used up. Every choice (an alternative, where a star stops) is
+    // taken back when the rest does not match, so "*.js" matches "a.json.js" and "*.{c,cpp}" matches "a.cpp".
+    bool Match(qsizetype pi, qsizetype ni) const {
+        while (pi < P.size()) {
+            // Pattern left over a used-up name never matches, a star or an empty alternative included ("abc*"
+            // does not match "abc").
+            if (ni >= N.size()) return false;
             const QChar c = P.at(pi);
             if (c == u'\\') {
-                if (pi + 1 >= P.size() || pi + 1 >= pend) return false;
-                if (P.at(pi + 1) != N.at(ni)) return false;
+                if (pi + 1 >= P.size() || P.at(pi + 1) != N.at(ni)) return false;
                 pi += 2;
                 ++ni;
             } else if (c == u'?') {
+                // Like a star, one character of a name but never a folder separator.
+                if (ni >= N.size() || N.at(ni) == u'/') return false;
                 ++pi;
                 ++ni;
-            } else if (c == u'[' && BracketEnd(pi, pend) >= 0) {
-                const qsizetype close = BracketEnd(pi, pend);
-                if (!BracketTest(pi, close, N.at(ni))) return false;
+            } else if (c == u'[' && BracketEnd(pi, P.size()) >= 0) {
+                const qsizetype close = BracketEnd(pi, P.size());
+                if (ni >= N.size() || !BracketTest(pi, close, N.at(ni))) return false;
                 ++ni;
                 pi = close + 1;
-            } else if (TBraceInfo b; c == u'{' && ParseBrace(pi, pend, b)) {
-                return MatchBrace(b, pend, ni, piOut, niOut);
+            } else if (TBraceInfo b; c == u'{' && ParseBrace(pi, P.size(), b)) {
+                return MatchBrace(b, ni);
             } else if (c == u'*') {
-                return Star(pi, pend, ni, piOut, niOut);
+                return Star(pi, ni);
             } else {
-                if (c != N.at(ni)) return false;
+                if (ni >= N.size() || c != N.at(ni)) return false;
                 ++pi;
                 ++ni;
             }
         }
-        piOut = pi;
-        niOut = ni;
-        return true;
+        return ni == N.size();
     }
 
 private:
@@ -165,14 +168,7 @@ private:
         return false;
     }
 
-    bool Rest(qsizetype next, qsizetype pend, qsizetype ni, qsizetype& piOut, qsizetype& niOut) const {
-        if (next < pend || ni < N.size()) return Seg(next, pend, ni, piOut, niOut);
-        piOut = next;
-        niOut = ni;
-        return true;
-    }
-
-    bool MatchBrace(const TBraceInfo& b, qsizetype pend, qsizetype ni, qsizetype& piOut, qsizetype& niOut) const {
+    bool MatchBrace(const TBraceInfo& b, qsizetype ni) const {
         if (b.isRange && b.rngIsNum) {
             qsizetype e = ni;
             if (e < N.size() && N.at(e) == u'-') ++e;
@@ -184,43 +180,35 @@ private:
             QString formatted = QString::number(std::llabs(v)).rightJustified(std::max(0, b.rngWidth - (v < 0 ? 1 : 0)), u'0');
             if (v < 0) formatted.prepend(u'-');
             if (formatted != text) return false;
-            return Rest(b.nextIdx, pend, e, piOut, niOut);
+            return Match(b.nextIdx, e);
         }
         if (b.isRange) {
             if (ni >= N.size()) return false;
             const QChar c = N.at(ni);
             if (c < std::min(b.rngCh1, b.rngCh2) || c > std::max(b.rngCh1, b.rngCh2)) return false;
-            return Rest(b.nextIdx, pend, ni + 1, piOut, niOut);
+            return Match(b.nextIdx, ni + 1);
         }
+        // Each alternative followed by the rest of the pattern, matched as a whole against the rest of the name.
+        const QString rest = P.mid(b.nextIdx), name = N.mid(ni);
         for (std::size_t i = 0; i < b.ofs.size(); ++i) {
             const qsizetype as = b.ofs[i];
             const qsizetype ae = i + 1 < b.ofs.size() ? b.ofs[i + 1] - 1 : b.close;
-            qsizetype pos = ni;
-            if (ae > as) {
-                qsizetype ap = 0, an = 0;
-                if (!Seg(as, ae, ni, ap, an) || ap != ae) continue;
-                pos = an;
-            }
-            if (Rest(b.nextIdx, pend, pos, piOut, niOut)) return true;
+            const QString alternative = P.mid(as, ae - as) + rest;
+            if (TGlob(alternative, name).Match(0, 0)) return true;
         }
         return false;
     }
 
-    bool Star(qsizetype pi, qsizetype pend, qsizetype ni, qsizetype& piOut, qsizetype& niOut) const {
+    bool Star(qsizetype pi, qsizetype ni) const {
         qsizetype k = pi;
-        while (k < pend && P.at(k) == u'*') ++k;
+        while (k < P.size() && P.at(k) == u'*') ++k;
         const bool dbl = k - pi >= 2;
-        if (k >= pend) {
-            if (!dbl && N.indexOf(u'/', ni) >= 0) return false;
-            piOut = k;
-            niOut = N.size();
-            return true;
-        }
-        for (qsizetype pos = ni; pos < N.size(); ++pos) {
-            if (!dbl && N.at(pos) == u'/') return Seg(k, pend, pos, piOut, niOut);
-            if (Seg(k, pend, pos, piOut, niOut)) return true;
-            if (dbl && P.at(k) == u'/' && pos > 0 && N.at(pos - 1) == u'/' && Seg(k + 1, pend, pos, piOut, niOut))
-                return true;
+        if (k >= P.size()) return dbl || N.indexOf(u'/', ni) < 0;
+        for (qsizetype pos = ni; pos <= N.size(); ++pos) {
+            if (Match(k, pos)) return true;
+            // a/**/b also matches a/b.
+            if (dbl && P.at(k) == u'/' && pos > 0 && N.at(pos - 1) == u'/' && Match(k + 1, pos)) return true;
+            if (!dbl && pos < N.size() && N.at(pos) == u'/') return false;   // a single star stays in one folder
         }
         return false;
     }
@@ -240,9 +228,7 @@ TDateTime FileTimeUtc(const QString& Path) {
 
 bool GlobMatch(const QString& Pattern, const QString& Name) {
     if (Pattern == QStringLiteral("*")) return !Name.isEmpty();
-    qsizetype pi = 0, ni = 0;
-    TGlob g(Pattern, Name);
-    return g.Seg(0, Pattern.size(), 0, pi, ni) && pi == Pattern.size() && ni == Name.size();
+    return TGlob(Pattern, Name).Match(0, 0);
 }
 
 TEditorConfigFile::TEditorConfigFile(const QString& Path) : szPath(Path) { Read(); }
@@ -273,47 +259,56 @@ bool TEditorConfigFile::FileChanged() const {
 void TEditorConfigFile::GetProperties(const QString& DocPath, TProperties& Props) {
     if (FileChanged()) Read();
     const QFileInfo doc(DocPath);
-    const QString name = doc.fileName();
     const QString folder = QFileInfo(szPath).absolutePath();
+    const QString rel = QDir(folder).relativeFilePath(doc.absoluteFilePath());
     auto matches = [&](const QString& pattern) {
         if (pattern == QStringLiteral("*")) return true;
-        if (!pattern.contains(u'/')) return GlobMatch(pattern, name);
         // A pattern with a folder part counts from the folder of the .editorconfig file.
-        const QString rel = QDir(folder).relativeFilePath(doc.absoluteFilePath());
-        return GlobMatch(pattern.startsWith(u'/') ? pattern.mid(1) : pattern, rel);
+        if (pattern.contains(u'/')) return GlobMatch(pattern.startsWith(u'/') ? pattern.mid(1) : pattern, rel);
+        // Without one it matches the name in any folder below, also across folders where it holds "**".
+        for (qsizetype from = 0;;) {
+            if (GlobMatch(pattern, rel.mid(from))) return true;
+            const qsizetype slash = rel.indexOf(u'/', from);
+            if (slash < 0) return false;
+            from = slash + 1;
+        }
     };
-    for (qsizetype i = 0; i < FConfigFile.size(); ++i) {
-        const QString line = FConfigFile.at(i).trimmed();
-        if (line.isEmpty() || line.startsWith(u';')) continue;
-        if (line.startsWith(QStringLiteral("root"))) {
-            const qsizetype eq = line.indexOf(u'=');
-            Props.Root = eq >= 0 && line.mid(eq + 1).trimmed() == QStringLiteral("true");
+    auto is = [](const QString& value, const char* word) { return value.compare(QLatin1String(word), Qt::CaseInsensitive) == 0; };
+    bool inSection = false;
+    for (const QString& raw : FConfigFile) {
+        const QString line = raw.trimmed();
+        // Empty and comment lines stand anywhere, also between the properties of a section.
+        if (line.isEmpty() || line.startsWith(u';') || line.startsWith(u'#')) continue;
+        // A header always starts a new section, whatever line comes before it.
+        if (line.startsWith(u'[')) {
+            inSection = matches(line.mid(1, line.size() - 2).trimmed());
             continue;
         }
-        if (!line.startsWith(u'[')) continue;
-        if (!matches(line.mid(1, line.size() - 2).trimmed())) continue;
-        for (++i; i < FConfigFile.size(); ++i) {
-            const QString prop = FConfigFile.at(i).trimmed();
-            if (prop.isEmpty()) break;
-            const qsizetype eq = prop.indexOf(u'=');
-            if (eq < 0) continue;
-            const QString key = prop.left(eq).trimmed(), value = prop.mid(eq + 1).trimmed();
-            if (key == QStringLiteral("indent_style")) {
-                Props.Indent_style = value;
-            } else if (key == QStringLiteral("end_of_line")) {
-                Props.End_of_line = value;
-            } else if (key == QStringLiteral("charset")) {
-                Props.Charset = value;
-            } else if (key == QStringLiteral("indent_size") || key == QStringLiteral("tab_width")) {
-                // A value that is no number ("tab" is allowed by the format) leaves the size unset.
-                bool ok = false;
-                const int n = value.toInt(&ok);
-                (key == QStringLiteral("indent_size") ? Props.Indent_size : Props.Tab_width) = ok ? n : -1;
-            } else if (key == QStringLiteral("trim_trailing_whitespace") || key == QStringLiteral("insert_final_newline")) {
-                const QString v = value == QStringLiteral("true") || value == QStringLiteral("false") ? value : QString();
-                (key == QStringLiteral("trim_trailing_whitespace") ? Props.Trim_trailing_whitespace
-                                                                    : Props.Insert_final_newline) = v;
-            }
+        const qsizetype eq = line.indexOf(u'=');
+        if (eq < 0) continue;
+        const QString key = line.left(eq).trimmed().toLower(), value = line.mid(eq + 1).trimmed();
+        if (!inSection) {
+            if (key == QStringLiteral("root")) Props.Root = is(value, "true");
+            continue;
+        }
+        // "unset" takes back what a file further up (or an earlier section) set.
+        const bool unset = is(value, "unset");
+        if (key == QStringLiteral("indent_style") || key == QStringLiteral("end_of_line") || key == QStringLiteral("charset")) {
+            QString& to = key == QStringLiteral("indent_style") ? Props.Indent_style
+                        : key == QStringLiteral("end_of_line") ? Props.End_of_line : Props.Charset;
+            to = unset ? TProperties::Unset() : value.toLower();
+        } else if (key == QStringLiteral("indent_size") || key == QStringLiteral("tab_width")) {
+            // A value that is no number ("tab" is allowed by the format) leaves the size unset.
+            bool ok = false;
+            const int n = value.toInt(&ok);
+            (key == QStringLiteral("indent_size") ? Props.Indent_size : Props.Tab_width) =
+                unset ? TProperties::kUnsetSize : ok ? n : -1;
+        } else if (key == QStringLiteral("trim_trailing_whitespace") || key == QStringLiteral("insert_final_newline")) {
+            const QString v = unset ? TProperties::Unset()
+                            : is(value, "true") ? QStringLiteral("true")
+                            : is(value, "false") ? QStringLiteral("false") : QString();
+            (key == QStringLiteral("trim_trailing_whitespace") ? Props.Trim_trailing_whitespace
+                                                                : Props.Insert_final_newline) = v;
         }
     }
 }
@@ -346,14 +341,21 @@ int TEditorConfig::ReadPropertiesFor(IEditorConfigTarget* Target) {
     }
     TProperties m;
     for (auto it = found.rbegin(); it != found.rend(); ++it) {
-        auto take = [](QString& to, const QString& from) { if (!from.isEmpty()) to = from; };
+        auto take = [](QString& to, const QString& from) {
+            if (from == TProperties::Unset()) to.clear();
+            else if (!from.isEmpty()) to = from;
+        };
+        auto takeSize = [](int& to, int from) {
+            if (from == TProperties::kUnsetSize) to = -1;
+            else if (from > 0) to = from;
+        };
         take(m.Indent_style, it->Indent_style);
         take(m.End_of_line, it->End_of_line);
         take(m.Charset, it->Charset);
         take(m.Trim_trailing_whitespace, it->Trim_trailing_whitespace);
         take(m.Insert_final_newline, it->Insert_final_newline);
-        if (it->Indent_size > 0) m.Indent_size = it->Indent_size;
-        if (it->Tab_width > 0) m.Tab_width = it->Tab_width;
+        takeSize(m.Indent_size, it->Indent_size);
+        takeSize(m.Tab_width, it->Tab_width);
     }
     Target->SetEdCfg_IndentStyle(m.Indent_style);
     Target->SetEdCfg_IndentSize(m.Indent_size);

@@ -11,6 +11,10 @@
 #include <vector>
 
 struct TProperties {
+    // What an "unset" value leaves in the properties of one file until the files are merged: it takes back the
+    // value of a file further up (the merged result holds it as empty or -1).
+    static const QString& Unset() { static const QString u = QStringLiteral("\x01unset"); return u; }
+    static constexpr int kUnsetSize = -2;
     bool Root = false;
     QString Indent_style;
     int Indent_size = -1;

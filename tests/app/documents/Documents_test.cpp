@@ -292,10 +292,18 @@ TEST_F(DocumentsTest, EditorConfigOnLoad) {
     TQvDocumentMemo* m = Docs->GetMemoControl();
     EXPECT_FALSE(m->TabAsSpaces());
     EXPECT_EQ(m->TabSize(), 3);
-    EXPECT_EQ(m->FEdCfg_EndOfLine, "lf");
+    EXPECT_EQ(m->EdCfg_EndOfLine(), "lf");
+    // A brace list, and the next section right after the last property: the values reach the control itself.
+    File("q/.editorconfig", "[*.{c,cpp}]\nindent_style = tab\nindent_size = 8\n[*.md]\nindent_style = space\n");
+    ASSERT_TRUE(Docs->OpenFile(File("q/b.cpp", "int a;\n")));
+    m = Docs->GetMemoControl();
+    EXPECT_FALSE(m->TabAsSpaces());
+    EXPECT_EQ(m->TabSize(), 8);
+    EXPECT_EQ(m->EdCfg_IndentStyle(), "tab");
+    EXPECT_EQ(m->EdCfg_IndentSize(), 8);
     Host->Settings().WriteBool("EditorMisc", "CheckForEditorConfig", false);
     ASSERT_TRUE(Docs->OpenFile(File("proj/src/b.cpp", "x")));
-    EXPECT_TRUE(Docs->GetMemoControl()->FEdCfg_EndOfLine.isEmpty());
+    EXPECT_TRUE(Docs->GetMemoControl()->EdCfg_EndOfLine().isEmpty());
 }
 
 TEST_F(DocumentsTest, LookupsOfTheGroups) {

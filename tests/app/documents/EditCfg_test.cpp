@@ -13,8 +13,8 @@ TEST(GlobMatch, Patterns) {
     struct Case { const char* pattern; const char* name; bool match; } cases[] = {
         {"*", "a.js", true},         {"*", "", false},
         {"*.js", "a.js", true},      {"*.js", "a.jsx", false},       {"*.js", "a.js.bak", false},
-        {"*.c", "a.cs", false},      {"*.txt", "a.txt.txt", false},  // the first split at which the rest matches
-        {"*.{js,ts}", "a.ts", true}, {"*.{js,ts}", "a.py", false},   {"{a,ab}", "ab", false},
+        {"*.c", "a.cs", false},      {"*.txt", "a.txt.txt", true},   {"*.js", "a.json.js", true},
+        {"*.{js,ts}", "a.ts", true}, {"*.{js,ts}", "a.py", false},   {"{a,ab}", "ab", true},
         {"{a,ab}", "a", true},       {"abc*", "abcd", true},         {"abc*", "abc", false},
         {"file[0-9].txt", "file5.txt", true}, {"file[!0-9].txt", "fileA.txt", true},
         {"file[!0-9].txt", "file5.txt", false}, {"{01..10}.log", "07.log", true}, {"{01..10}.log", "7.log", false},
@@ -22,7 +22,11 @@ TEST(GlobMatch, Patterns) {
         {"{a..c}.md", "d.md", false}, {"a?c", "abc", true},          {"\\*.js", "*.js", true},
         {"\\*.js", "a.js", false},   {"{single}.js", "{single}.js", true}, {"[x", "[x", true},
         {"Makefile", "makefile", false}, {"a/**/b", "a/b", true},    {"a/**/b", "a/x/y/b", true},
-        {"a/*/b", "a/x/y/b", false},
+        {"a/*/b", "a/x/y/b", false}, {"a?b", "a/b", false},
+        // Brace lists as projects write them: each alternative with the rest of the pattern as a whole.
+        {"*.{c,cpp,h,hpp}", "a.cpp", true}, {"*.{c,cpp,h,hpp}", "a.hpp", true}, {"*.{c,cpp,h,hpp}", "a.cs", false},
+        {"*.{js,jsx,json}", "a.jsx", true}, {"*.{js,jsx,json}", "a.json", true}, {"*.{htm,html}", "a.html", true},
+        {"{a,b}{x,xy}.c", "bxy.c", true}, {"a**z.c", "a/b/z.c", true}, {"a*z.c", "a/b/z.c", false},
     };
     for (const Case& c : cases) EXPECT_EQ(GlobMatch(QString::fromLatin1(c.pattern), QString::fromLatin1(c.name)), c.match) << c.pattern << " ~ " << c.name;
 }
@@ -58,7 +62,15 @@ TEST(EditorConfig, NestedFoldersAndMatchingRules) {
         {"nearer file wins per property", "[*]\nindent_style = space\n", "[*.js]\nindent_style = tab\nindent_size = 2\n", "a.js", "tab", 2, -1, "", ""},
         {"root ends the walk", "[*]\nend_of_line = crlf\nindent_style = space\n", "root = true\n\n[*]\nindent_size = 3\n", "a.c", "", 3, -1, "", ""},
         {"non-matching section", "", "[*.py]\nindent_size = 4\n", "a.js", "", -1, -1, "", ""},
-        {"sections need an empty line between them", "", "[*]\nend_of_line = lf\n[*.py]\nindent_size = 4\n", "x.js", "", 4, -1, "lf", ""},
+        {"a header right after a property starts a section", "", "[*]\nend_of_line = lf\n[*.py]\nindent_size = 4\n", "x.js", "", -1, -1, "lf", ""},
+        {"Makefile section right after [*]", "", "[*]\nindent_style = space\n[Makefile]\nindent_style = tab\n", "a.c", "space", -1, -1, "", ""},
+        {"Makefile section applies to Makefile", "", "[*]\nindent_style = space\n[Makefile]\nindent_style = tab\n", "Makefile", "tab", -1, -1, "", ""},
+        {"[*.bat] right after [*]", "", "[*]\nend_of_line = lf\n[*.bat]\nend_of_line = crlf\n", "run.sh", "", -1, -1, "lf", ""},
+        {"empty lines and comments inside a section", "", "[*]\nindent_style = tab\n\n# note\n; other\nindent_size = 3\n", "a.c", "tab", 3, -1, "", ""},
+        {"keys and values in any case", "", "[*]\nIndent_Style = Tab\nEnd_Of_Line = CRLF\nTrim_Trailing_Whitespace = TRUE\n", "a.c", "tab", -1, -1, "crlf", "true"},
+        {"root in any case", "[*]\nindent_size = 7\n", "root = TrUe\n[*]\nindent_style = tab\n", "a.c", "tab", -1, -1, "", ""},
+        {"a pattern without a slash in a subfolder", "[*.js]\nindent_size = 2\n", "", "lib/a.js", "", 2, -1, "", ""},
+        {"a double star across folders", "[a**z.c]\nindent_size = 5\n", "", "x/a/b/z.c", "", 5, -1, "", ""},
         {"later sections override", "", "[*]\nindent_size = 4\n\n[*.md]\nindent_size = 8\n", "r.md", "", 8, -1, "", ""},
         {"tab width and indent size", "", "[*]\nindent_size = 4\ntab_width = 8\n", "a.c", "", 4, 8, "", ""},
         {"invalid booleans clear; farther file stays", "[*]\ntrim_trailing_whitespace = true\n", "[*]\ntrim_trailing_whitespace = maybe\n", "a.c", "", -1, -1, "", "true"},
@@ -103,4 +115,36 @@ TEST(EditorConfig, CachedFileIsReadAgainWhenChanged) {
     cfg.ReadPropertiesFor(&t);
     EXPECT_EQ(t.IndentSize, 6);
     EXPECT_EQ(cfg.CachedFileCount(), 1u);
+}
+
+// "unset" in a nearer file takes back each of the seven values a file further up set; indent_style = unset leaves
+// the editor's own setting (handed over as empty).
+TEST(EditorConfig, UnsetTakesBackValuesFromFurtherUp) {
+    QTemporaryDir d;
+    QDir().mkpath(d.path() + "/src");
+    PutTestFile(d.path() + "/.editorconfig",
+                "[*]\nindent_style = tab\nindent_size = 4\ntab_width = 8\nend_of_line = crlf\ncharset = latin1\n"
+                "trim_trailing_whitespace = true\ninsert_final_newline = false\n");
+    PutTestFile(d.path() + "/src/.editorconfig",
+                "[*.c]\nindent_style = unset\nindent_size = UNSET\ntab_width = unset\nend_of_line = unset\n"
+                "charset = unset\ntrim_trailing_whitespace = unset\ninsert_final_newline = Unset\n");
+    TTarget t;
+    t.Path = d.path() + "/src/a.c";
+    TEditorConfig cfg;
+    cfg.ReadPropertiesFor(&t);
+    EXPECT_EQ(t.IndentStyle, "");
+    EXPECT_EQ(t.IndentSize, -1);
+    EXPECT_EQ(t.TabWidth, -1);
+    EXPECT_EQ(t.EndOfLine, "");
+    EXPECT_EQ(t.Charset, "");
+    EXPECT_EQ(t.Trim, "");
+    EXPECT_EQ(t.FinalNewline, "");
+    // A file the nearer one does not cover keeps the values from further up.
+    t.Path = d.path() + "/src/a.h";
+    cfg.ReadPropertiesFor(&t);
+    EXPECT_EQ(t.IndentStyle, "tab");
+    EXPECT_EQ(t.IndentSize, 4);
+    EXPECT_EQ(t.TabWidth, 8);
+    EXPECT_EQ(t.Charset, "latin1");
+    EXPECT_EQ(t.FinalNewline, "false");
 }
