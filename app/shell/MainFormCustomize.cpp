@@ -14,6 +14,7 @@
 
 #include <QApplication>
 #include <QFontDatabase>
+#include <QLayout>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
@@ -242,6 +243,8 @@ void TMainFormHelper::CustomizeTabGroups(bool bUpdateImageLists) {
     if (form->etPageControl) {
         if (QWidget* script = form->etPageControl->findChild<QToolBar*>(QStringLiteral("ToolbarScript")))
             SizeButtons(static_cast<QToolBar*>(script), e, e);
+        // The quick bar is one button high.
+        if (form->etPageControl->maximumHeight() != e) form->etPageControl->setMaximumHeight(e);
     }
     if (form->txtMenuSearch) form->txtMenuSearch->setVisible(!ini.ReadBool(kCustomize, QStringLiteral("AutoHideMenuSearch"), false));
     form->PlaceEditorToolbar(TEditorToolbarAlign(std::clamp(FAlignEditorToolbar, int(aleTop), int(aleBottom))));
@@ -437,6 +440,13 @@ void TMainFormHelper::CustomizeDockSite() {
     dock->ShowCaptionInTabs = ini.ReadBool(kCustomize, QStringLiteral("ShowCaptionInTabs"), true);
     if (form->txtMenuSearch && form->txtMenuSearch->font() != form->menuBar()->font())
         form->txtMenuSearch->setFont(form->menuBar()->font());
+    // The general and script toolbars lose their borders: the buttons fill the quick bar.
+    if (form->etPageControl)
+        for (QToolBar* bar : form->etPageControl->findChildren<QToolBar*>())
+            if (bar->layout() && bar->layout()->contentsMargins() != QMargins()) {
+                bar->layout()->setContentsMargins(0, 0, 0, 0);
+                bar->layout()->setSpacing(0);
+            }
     // The tools menu is rebuilt here once the tool definitions exist.
     form->RepaintTabGroups();
 }

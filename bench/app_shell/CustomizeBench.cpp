@@ -1,5 +1,6 @@
 // The GUI-settings applier as the settings dialog's Apply runs it, SetCustomize(false, false, false, false),
-// with 100 documents of the corpus tree open in the main window. Counter "documents": the open documents.
+// with 100 documents of the corpus tree open in the main window, and a theme change on the same window for
+// comparison. Counter "documents": the open documents.
 #include "support/WidgetBenchMain.h"
 
 #include "app/documents/TabGroups.h"
@@ -78,9 +79,22 @@ void BM_SetCustomizeApply100Documents(benchmark::State& state) {
     state.counters["documents"] = docs;
 }
 
+// A theme change, for comparison: every editor is initialised again (syntax, colours, behaviour settings).
+void BM_SetCustomizeThemeChange100Documents(benchmark::State& state) {
+    if (!gWindow) gWindow = new TCustomizeBenchWindow;
+    TMainFormHelper* helper = gWindow->Form->Helper();
+    for (auto _ : state) {
+        helper->SetCustomize(true, true, true, false);
+        state.PauseTiming();
+        QApplication::processEvents();
+        state.ResumeTiming();
+    }
+}
+
 }  // namespace
 
 BENCHMARK(BM_SetCustomizeApply100Documents)->Unit(benchmark::kMillisecond)->Iterations(20)->UseRealTime();
+BENCHMARK(BM_SetCustomizeThemeChange100Documents)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
 
 int main(int argc, char** argv) {
     if (!QFileInfo::exists(kTree)) {
