@@ -1,6 +1,7 @@
 // The GUI-settings applier as the settings dialog's Apply runs it, SetCustomize(false, false, false, false),
 // with 100 documents of the corpus tree open in the main window, and a theme change on the same window for
 // comparison. Counter "documents": the open documents.
+#include "support/MainWindowBench.h"
 #include "support/WidgetBenchMain.h"
 
 #include "app/documents/TabGroups.h"
@@ -23,29 +24,10 @@ namespace {
 const QString kTree = QStringLiteral("/tmp/qv-corpus/tree");
 
 // A shown main window on a portable data folder of its own.
-struct TCustomizeBenchWindow {
-    QTemporaryDir Dir;
-    std::unique_ptr<TMainForm> Form;
-    TCustomizeBenchWindow() {
-        const QString data = Dir.path() + QStringLiteral("/copy");
-        QDir().mkpath(data + QStringLiteral("/app"));
-        QDir().mkpath(Dir.path() + QStringLiteral("/src/Data"));
-        QFile marker(data + QStringLiteral("/app/Quillon.portable"));
-        if (marker.open(QIODevice::WriteOnly)) marker.write("[Portable]\r\nInstallData=../../src\r\n");
-        marker.close();
-        QFile version(Dir.path() + QStringLiteral("/src/Version.ini"));
-        if (version.open(QIODevice::WriteOnly)) version.write("");
-        version.close();
-        ResetDataFolderForTests();
-        SetProgramFolderForTests(data + QStringLiteral("/app"));
-        DetectInstalledMode();
-        Form = std::make_unique<TMainForm>(QStringList{QStringLiteral("/NOREOPEN")});
-        Form->OnConfirm = [](const QString&) { return true; };
-        Form->FormCreate();
-        Form->DocumentCommands()->Prompt = [](const QString&, const QString&, int) { return mrNo; };
+struct TCustomizeBenchWindow : TBenchMainWindow {
+    TCustomizeBenchWindow() : TBenchMainWindow({QStringLiteral("/NOREOPEN")}) {
         Form->resize(1200, 800);
-        Form->show();
-        QApplication::processEvents();
+        Show();
     }
     // The first 100 files of the tree in path order, opened into the first group.
     int OpenHundred() {

@@ -52,6 +52,15 @@ bool AcceptFirstRun(const QString& Display) {
     return false;
 }
 
+// Ctrl+Q until the program has ended (a key sent before the window took input is sent again).
+bool Quit(const QString& Display, qulonglong Window, TChild& Q) {
+    for (int i = 0; i < 3 && Q->state() == QProcess::Running; ++i) {
+        Keys(Display, Window, {"ctrl+q"});
+        Q->waitForFinished(5000);
+    }
+    return Q->state() == QProcess::NotRunning;
+}
+
 QString ShotsFolder() {
     const QString d = QDir::tempPath() + QStringLiteral("/qv-shots");
     QDir().mkpath(d);
@@ -129,11 +138,7 @@ TEST(GuiSettingsXvfb, EditedSettingsShapeTheTabRowAndTheMenuStyleIsStored) {
             EXPECT_TRUE(qRed(p) > 200 && std::abs(qGreen(p) - qBlue(p)) < 12) << xx << "," << y;
         }
     // After closing, the settings file holds the system's menu style for 1.
-    for (int i = 0; i < 3 && q->state() == QProcess::Running; ++i) {
-        Keys(x.Display, window, {"ctrl+q"});
-        q->waitForFinished(5000);
-    }
-    ASSERT_EQ(q->state(), QProcess::NotRunning);
+    ASSERT_TRUE(Quit(x.Display, window, q));
     TMemIniFileW ini(copy.DataFolder + QStringLiteral("/Quillon.ini"), 1200);
     EXPECT_EQ(ini.ReadInteger(QStringLiteral("Customize"), QStringLiteral("MenuStyle"), 0), 6);
 }
@@ -149,11 +154,7 @@ TEST(GuiSettingsXvfb, FirstStartWritesInstalledEditorFonts) {
     ASSERT_TRUE(AcceptFirstRun(x.Display));
     qulonglong window = 0;
     ASSERT_TRUE(WaitFor([&] { return (window = QuillonWindow(x.Display)) != 0; }, 60000));
-    for (int i = 0; i < 3 && q->state() == QProcess::Running; ++i) {
-        Keys(x.Display, window, {"ctrl+q"});
-        q->waitForFinished(5000);
-    }
-    ASSERT_EQ(q->state(), QProcess::NotRunning);
+    ASSERT_TRUE(Quit(x.Display, window, q));
     TMemIniFileW ini(copy.DataFolder + QStringLiteral("/Quillon.ini"), 1200);
     const QStringList installed = InstalledFamilies();
     ASSERT_FALSE(installed.isEmpty()) << "fc-list gave no font";
