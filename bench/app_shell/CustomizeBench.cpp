@@ -84,9 +84,6 @@ int main(int argc, char** argv) {
         return 1;
     }
     const int rc = RunWidgetBenchmarks(argc, argv);
-    if (gWindow) {
-        gWindow->Dir.setAutoRemove(false);
-        QDir(gWindow->Dir.path()).removeRecursively();
-    }
+    RemoveBenchWindowFolder(gWindow);
     return rc;
 }

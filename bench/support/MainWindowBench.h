@@ -39,3 +39,11 @@ struct TBenchMainWindow {
         QApplication::processEvents();
     }
 };
+
+// The benchmarks never destroy their window (it cannot outlive the application, which the benchmark main
+// destroys first); its folder goes at the end.
+inline void RemoveBenchWindowFolder(TBenchMainWindow* Window) {
+    if (!Window) return;
+    Window->Dir.setAutoRemove(false);
+    QDir(Window->Dir.path()).removeRecursively();
+}
