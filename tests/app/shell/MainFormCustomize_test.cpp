@@ -91,7 +91,7 @@ TEST_F(TCustomizeFixture, MenuStyleTabWidthsCloseButtonsQuickBarAndFindBar) {
     EXPECT_EQ(Group(0)->PageCount(), before + 1);
 }
 
-TEST_F(TCustomizeFixture, ATheme_UpdateLeavesListsFontsTabsAndDockAloneButRedoesEveryEditor) {
+TEST_F(TCustomizeFixture, AThemeUpdateLeavesListsFontsTabsAndDockAloneButRedoesEveryEditor) {
     TMainForm& form = Shown("[Customize]\nMenuRecent=30\nHomeRecent=10\nMenuRecentlyClosed=5\nHomeRecentlyClosed=7\n");
     // Capacities are the larger of the menu and home counts; the menu shows the menu count.
     EXPECT_EQ(form.RecentFiles()->Capacity(), 30);
