@@ -78,7 +78,9 @@ public:
     // Every editor of the six tab groups, and its split partner, gets its syntax again from its extension, which
     // reloads its colours from the active theme and colour profile; an editor whose syntax the user chose keeps it
     // and gets its colours again. Then the analysis is asked to run again (syntax and folding when asked).
-    void ReassignSyntaxOfAllEditors(bool bUpdateSyntax, bool bUpdateFolding);
+    // AfterSyntax runs on each editor right after its syntax was set again (the behaviour settings).
+    void ReassignSyntaxOfAllEditors(bool bUpdateSyntax, bool bUpdateFolding,
+                                    const std::function<void(TQvDocumentMemo*)>& AfterSyntax = {});
     // The syntax button and menu follow the active editor's syntax.
     void UpdateSyntaxButton();
 

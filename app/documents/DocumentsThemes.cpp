@@ -13,7 +13,8 @@ QString LowerExtension(const QString& Path) {
 }
 }  // namespace
 
-void TDocuments::ReassignSyntaxOfAllEditors(bool bUpdateSyntax, bool bUpdateFolding) {
+void TDocuments::ReassignSyntaxOfAllEditors(bool bUpdateSyntax, bool bUpdateFolding,
+                                            const std::function<void(TQvDocumentMemo*)>& AfterSyntax) {
     TMemIniFileW& ini = FHost.Settings();
     const QString data = FHost.DataFolder();
     TQvDocumentMemo* active = ActiveDocumentView() == 0 ? GetMemoControl() : nullptr;
@@ -31,6 +32,7 @@ void TDocuments::ReassignSyntaxOfAllEditors(bool bUpdateSyntax, bool bUpdateFold
             FSyntax->SetSyntaxStyle(LowerExtension(memo->FilePath()), memo, text, memo == active);
             FSyntax->OpeningAsASCII = ascii;
         }
+        if (AfterSyntax) AfterSyntax(memo);
         memo->SetDoThreadInvalidate(true);
         if (bUpdateSyntax) memo->SetUpdateSyntax(true);
         if (bUpdateFolding) memo->SetUpdateFolding(true);

@@ -9,7 +9,9 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QTabBar>
+#include <QToolButton>
 #include <QToolTip>
+#include <QLinearGradient>
 #include <QVBoxLayout>
 
 TElTabSheet::TElTabSheet(QWidget* Parent) : QWidget(Parent) {
@@ -33,7 +35,264 @@ void TElTabSheet::AddControl(QWidget* W) {
     if (isVisible() && W->isHidden()) W->show();
 }
 
+TDocumentTabBar::TDocumentTabBar(QWidget* Parent) : QTabBar(Parent) {
+    // Tabs keep their own widths (a fixed width or the caption's) instead of stretching over the row.
+    setExpanding(false);
+    connect(this, &QTabBar::currentChanged, this, [this] {
+        PlaceButtons();
+        update();
+    });
+}
+
+void TDocumentTabBar::SetLook(const TDocumentTabLook& Look) {
+    FLook = Look;
+    update();
+}
+
+void TDocumentTabBar::SetFixedTabWidth(int Width) {
+    Width = std::max(0, Width);
+    if (Width == FFixedWidth) return;
+    FFixedWidth = Width;
+    // QTabBar measures its tabs again when a property that changes their size is set.
+    setIconSize(iconSize());
+    updateGeometry();
+    update();
+}
+
+void TDocumentTabBar::SetTabHeight(int Height) {
+    Height = std::max(0, Height);
+    if (Height == FTabHeight) return;
+    FTabHeight = Height;
+    setIconSize(iconSize());
+    updateGeometry();
+    update();
+}
+
+void TDocumentTabBar::SetMultiLine(bool Value) {
+    if (Value == FMultiLine) return;
+    FMultiLine = Value;
+    if (Value) {
+        // Tabs are not dragged between rows, and the rows replace the scroll buttons.
+        FWasMovable = isMovable();
+        setMovable(false);
+        setUsesScrollButtons(false);
+    } else {
+        setMovable(FWasMovable);
+        setUsesScrollButtons(true);
+    }
+    updateGeometry();
+    PlaceButtons();
+    update();
+}
+
+void TDocumentTabBar::SetCloseButtons(int Mode) {
+    if (Mode < tcbAllTabs || Mode > tcbNoTabs) return;
+    FCloseButtons = Mode;
+    setTabsClosable(Mode != tcbNoTabs);
+    PlaceButtons();
+    updateGeometry();
+    update();
+}
+
+void TDocumentTabBar::SetShowImages(bool Value) {
+    if (Value == FShowImages) return;
+    FShowImages = Value;
+    setIconSize(iconSize());
+    update();
+}
+
+QSize TDocumentTabBar::tabSizeHint(int Index) const {
+    QSize s = QTabBar::tabSizeHint(Index);
+    if (!FShowImages && !tabIcon(Index).isNull()) s.rwidth() -= iconSize().width() + 4;
+    if (FFixedWidth > 0) s.setWidth(FFixedWidth);
+    if (FTabHeight > 0) s.setHeight(FTabHeight);
+    return s;
+}
+
+int TDocumentTabBar::AvailableWidth() const {
+    // The page control gives the row its width minus the corner button; before it is laid out, our own.
+    auto* owner = qobject_cast<QTabWidget*>(parentWidget());
+    int w = owner ? owner->width() : width();
+    if (owner)
+        if (QWidget* corner = owner->cornerWidget(Qt::TopRightCorner); corner && !corner->isHidden())
+            w -= corner->sizeHint().width();
+    return std::max(1, w);
+}
+
+QList<QRect> TDocumentTabBar::RowLayout(int Width) const {
+    QList<QRect> rects;
+    rects.reserve(count());
+    int rowHeight = 0;
+    for (int i = 0; i < count(); ++i)
+        if (isTabVisible(i)) rowHeight = std::max(rowHeight, tabSizeHint(i).height());
+    int x = 0, y = 0;
+    for (int i = 0; i < count(); ++i) {
+        if (!isTabVisible(i)) {
+            rects << QRect();
+            continue;
+        }
+        const int w = std::min(Width, tabSizeHint(i).width());
+        if (x > 0 && x + w > Width) {
+            x = 0;
+            y += rowHeight;
+        }
+        rects << QRect(x, y, w, rowHeight);
+        x += w;
+    }
+    return rects;
+}
+
+int TDocumentTabBar::RowCount() const {
+    if (!FMultiLine) return count() > 0 ? 1 : 0;
+    int rows = 0, lastTop = -1;
+    for (const QRect& r : RowLayout(AvailableWidth()))
+        if (r.isValid() && r.top() != lastTop) {
+            ++rows;
+            lastTop = r.top();
+        }
+    return rows;
+}
+
+QSize TDocumentTabBar::sizeHint() const {
+    if (!FMultiLine) return QTabBar::sizeHint();
+    const int w = AvailableWidth();
+    int h = 0;
+    for (const QRect& r : RowLayout(w))
+        if (r.isValid()) h = std::max(h, r.bottom() + 1);
+    if (h == 0) h = FTabHeight > 0 ? FTabHeight : QTabBar::sizeHint().height();
+    return QSize(w, h);
+}
+
+QSize TDocumentTabBar::minimumSizeHint() const {
+    if (!FMultiLine) return QTabBar::minimumSizeHint();
+    return QSize(1, sizeHint().height());
+}
+
+QRect TDocumentTabBar::TabRectAt(int Index) const {
+    if (Index < 0 || Index >= count()) return QRect();
+    if (!FMultiLine) return tabRect(Index);
+    return RowLayout(width()).value(Index);
+}
+
+int TDocumentTabBar::TabIndexAt(const QPoint& Pos) const {
+    if (!FMultiLine) return tabAt(Pos);
+    const QList<QRect> rects = RowLayout(width());
+    for (int i = 0; i < int(rects.size()); ++i)
+        if (rects[i].contains(Pos)) return i;
+    return -1;
+}
+
+void TDocumentTabBar::PlaceButtons() {
+    for (int i = 0; i < count(); ++i) {
+        QWidget* b = tabButton(i, QTabBar::RightSide);
+        if (!b) b = tabButton(i, QTabBar::LeftSide);
+        if (!b) continue;
+        const bool shown = isTabVisible(i) && (FCloseButtons != tcbActiveTab || i == currentIndex());
+        if (FMultiLine) {
+            const QRect r = TabRectAt(i);
+            const QPoint at(r.right() - b->width() - 3, r.top() + (r.height() - b->height()) / 2);
+            if (b->pos() != at) b->move(at);
+        }
+        if (b->isVisibleTo(this) != shown) b->setVisible(shown);
+    }
+}
+
+void TDocumentTabBar::tabLayoutChange() {
+    QTabBar::tabLayoutChange();
+    PlaceButtons();
+}
+
+void TDocumentTabBar::resizeEvent(QResizeEvent* Event) {
+    QTabBar::resizeEvent(Event);
+    PlaceButtons();
+}
+
+void TDocumentTabBar::mousePressEvent(QMouseEvent* Event) {
+    if (!FMultiLine) return QTabBar::mousePressEvent(Event);
+    const int at = TabIndexAt(Event->position().toPoint());
+    if (Event->button() == Qt::LeftButton && at >= 0) setCurrentIndex(at);
+    Q_EMIT tabBarClicked(at);
+    Event->accept();
+}
+
+void TDocumentTabBar::mouseMoveEvent(QMouseEvent* Event) {
+    if (!FMultiLine) return QTabBar::mouseMoveEvent(Event);
+    Event->accept();
+}
+
+void TDocumentTabBar::mouseReleaseEvent(QMouseEvent* Event) {
+    if (!FMultiLine) return QTabBar::mouseReleaseEvent(Event);
+    Event->accept();
+}
+
+void TDocumentTabBar::mouseDoubleClickEvent(QMouseEvent* Event) {
+    if (!FMultiLine) return QTabBar::mouseDoubleClickEvent(Event);
+    Q_EMIT tabBarDoubleClicked(TabIndexAt(Event->position().toPoint()));
+    Event->accept();
+}
+
+void TDocumentTabBar::PaintTab(QPainter& P, int Index, const QRect& R) {
+    const bool active = Index == currentIndex();
+    const bool bottom = shape() == QTabBar::RoundedSouth || shape() == QTabBar::TriangularSouth;
+    QColor from, to;
+    if (!OnTabGradient || !OnTabGradient(Index, from, to)) {
+        if (active) {
+            from = FLook.Active.isValid() ? FLook.Active : palette().color(QPalette::Base);
+            to = FLook.ActiveTo;
+        } else {
+            from = FLook.Face.isValid() ? FLook.Face : palette().color(QPalette::Button);
+            to = QColor();
+        }
+    }
+    const QRect body = bottom ? R.adjusted(1, 0, -1, -1) : R.adjusted(1, 1, -1, 0);
+    // The active colour at the tab's start (its top), fading to the end colour at the other edge.
+    if (to.isValid() && to != from) {
+        QLinearGradient g(body.topLeft(), body.bottomLeft());
+        g.setColorAt(0, from);
+        g.setColorAt(1, to);
+        P.fillRect(body, g);
+    } else {
+        P.fillRect(body, from);
+    }
+    P.setPen(FLook.Border.isValid() ? FLook.Border : palette().color(QPalette::Mid));
+    P.drawRect(R.adjusted(0, 0, -1, -1));
+    int left = body.left() + 5;
+    const QIcon icon = tabIcon(Index);
+    if (FShowImages && !icon.isNull()) {
+        const QSize is = iconSize();
+        icon.paint(&P, QRect(QPoint(left, body.top() + (body.height() - is.height()) / 2), is));
+        left += is.width() + 4;
+    }
+    int right = body.right() - 4;
+    if (QWidget* b = tabButton(Index, QTabBar::RightSide); b && b->isVisibleTo(this)) right -= b->width() + 2;
+    QFont f = font();
+    if (active && FLook.BoldActive) f.setBold(true);
+    P.setFont(f);
+    const QColor text = active ? (FLook.ActiveText.isValid() ? FLook.ActiveText : palette().color(QPalette::Text))
+                               : (FLook.Text.isValid() ? FLook.Text : palette().color(QPalette::WindowText));
+    P.setPen(text);
+    const QRect textRect(QPoint(left, body.top()), QPoint(std::max(left, right), body.bottom()));
+    const QString caption = QFontMetrics(f).elidedText(tabText(Index), Qt::ElideRight, textRect.width(), Qt::TextShowMnemonic);
+    P.drawText(textRect, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine | Qt::TextShowMnemonic, caption);
+}
+
 void TDocumentTabBar::paintEvent(QPaintEvent* Event) {
+    if (FLook.Custom || FMultiLine) {
+        // Flat tabs of our own in the settings' colours; the multi-line rows always paint this way.
+        QPainter p(this);
+        p.fillRect(rect(), FLook.Face.isValid() ? FLook.Face : palette().color(QPalette::Button));
+        for (int i = 0; i < count(); ++i)
+            if (isTabVisible(i)) PaintTab(p, i, TabRectAt(i));
+        if (FLook.Frame && FLook.Border.isValid()) {
+            p.setPen(FLook.Border);
+            p.drawLine(rect().topLeft(), rect().topRight());
+            p.drawLine(rect().topLeft(), rect().bottomLeft());
+        }
+        if (OnDrawTab)
+            for (int i = 0; i < count(); ++i)
+                if (isTabVisible(i)) OnDrawTab(i, TabRectAt(i), p);
+        return;
+    }
     QTabBar::paintEvent(Event);
     QStylePainter p(this);
     if (OnTabGradient) {
@@ -60,7 +319,7 @@ void TDocumentTabBar::paintEvent(QPaintEvent* Event) {
 bool TDocumentTabBar::event(QEvent* Event) {
     if (Event->type() == QEvent::ToolTip) {
         auto* help = static_cast<QHelpEvent*>(Event);
-        const int at = tabAt(help->pos());
+        const int at = TabIndexAt(help->pos());
         QString hint;
         if (at >= 0 && OnShowHint) OnShowHint(at, help->globalPos(), hint);
         if (hint.isEmpty()) QToolTip::hideText();
@@ -72,7 +331,7 @@ bool TDocumentTabBar::event(QEvent* Event) {
 
 void TDocumentTabBar::contextMenuEvent(QContextMenuEvent* Event) {
     if (!OnContextMenu) return QTabBar::contextMenuEvent(Event);
-    OnContextMenu(tabAt(Event->pos()), Event->globalPos());
+    OnContextMenu(TabIndexAt(Event->pos()), Event->globalPos());
     Event->accept();
 }
 
@@ -86,6 +345,35 @@ TPageControl::TPageControl(int Index, QWidget* Parent) : QTabWidget(Parent), FTa
     setMinimumSize(1, 20);
     tabBar()->installEventFilter(this);
     installEventFilter(this);
+    connect(this, &QTabWidget::tabBarDoubleClicked, this, [this](int Index) {
+        if (Index < 0 && OnEmptyBarDoubleClick) OnEmptyBarDoubleClick(this);
+    });
+}
+
+void TPageControl::SetTabsAtBottom(bool Bottom) {
+    const TabPosition want = Bottom ? QTabWidget::South : QTabWidget::North;
+    if (tabPosition() != want) setTabPosition(want);
+}
+
+void TPageControl::SetTabBarShown(bool Shown) {
+    FTabBarShown = Shown;
+    FTabBar->setVisible(Shown);
+    if (FTabListButton) FTabListButton->setVisible(Shown);
+}
+
+void TPageControl::SetTabListButtonShown(bool Shown) {
+    if (!FTabListButton && Shown) {
+        auto* b = new QToolButton(this);
+        b->setObjectName(QStringLiteral("TabListButton"));
+        b->setArrowType(Qt::DownArrow);
+        b->setAutoRaise(true);
+        connect(b, &QToolButton::clicked, this, [this] {
+            if (OnTabListClick) OnTabListClick(this);
+        });
+        FTabListButton = b;
+        setCornerWidget(b, Qt::TopRightCorner);
+    }
+    if (FTabListButton) FTabListButton->setVisible(Shown && FTabBarShown);
 }
 
 bool TPageControl::eventFilter(QObject* Watched, QEvent* Event) {
@@ -93,7 +381,7 @@ bool TPageControl::eventFilter(QObject* Watched, QEvent* Event) {
         auto* m = static_cast<QMouseEvent*>(Event);
         if (OnGroupMouseDown) OnGroupMouseDown(this);
         if (Watched == tabBar()) {
-            const int at = tabBar()->tabAt(m->position().toPoint());
+            const int at = FTabBar->TabIndexAt(m->position().toPoint());
             const bool close = m->button() == Qt::MiddleButton ||
                                (m->button() == Qt::RightButton && (m->modifiers() & Qt::ShiftModifier));
             if (close && at >= 0 && OnMouseClose) {

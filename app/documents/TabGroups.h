@@ -34,12 +34,45 @@ private:
     bool FDestroying = false;
 };
 
+// How the document tabs are painted once the settings gave them colours: flat tabs on the face colour, the
+// active one filled from Active fading to ActiveTo (one colour when ActiveTo is invalid).
+struct TDocumentTabLook {
+    bool Custom = false;
+    QColor Face, Active, ActiveTo, ActiveText, Text, Border;
+    bool BoldActive = false;
+    bool Frame = false;  // the flat border around the tab row
+};
+
+// Close buttons of the document tabs: on every tab, on the active tab only, on none.
+enum TTabCloseButtons { tcbAllTabs = 0, tcbActiveTab = 1, tcbNoTabs = 2 };
+
 // The tab row of a page control: it paints the tabs, then lets the owner draw its marks on each, and asks
-// the owner for a tab's hover hint and context menu.
+// the owner for a tab's hover hint and context menu. Multi-line, it wraps its tabs into rows of its own layout
+// (QTabBar has one row); every position query goes through TabIndexAt and TabRectAt, which know both layouts.
 class TDocumentTabBar : public QTabBar {
     Q_OBJECT
 public:
-    explicit TDocumentTabBar(QWidget* Parent = nullptr) : QTabBar(Parent) {}
+    explicit TDocumentTabBar(QWidget* Parent = nullptr);
+    void SetLook(const TDocumentTabLook& Look);
+    const TDocumentTabLook& Look() const { return FLook; }
+    // 0: the width of the caption.
+    void SetFixedTabWidth(int Width);
+    int FixedTabWidth() const { return FFixedWidth; }
+    // 0: the style's height.
+    void SetTabHeight(int Height);
+    int TabHeight() const { return FTabHeight; }
+    void SetMultiLine(bool Value);
+    bool MultiLine() const { return FMultiLine; }
+    void SetCloseButtons(int Mode);
+    int CloseButtons() const { return FCloseButtons; }
+    void SetShowImages(bool Value);
+    bool ShowImages() const { return FShowImages; }
+    int RowCount() const;
+    int TabIndexAt(const QPoint& Pos) const;
+    QRect TabRectAt(int Index) const;
+    QSize tabSizeHint(int Index) const override;
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
     // After the tabs are painted: once per tab, with its rectangle.
     std::function<void(int Index, const QRect& Rect, QPainter& Canvas)> OnDrawTab;
     // A tab filled with a top-to-bottom gradient under its label (the clipboard-capturing document): true and the
@@ -54,6 +87,22 @@ protected:
     void paintEvent(QPaintEvent* Event) override;
     bool event(QEvent* Event) override;
     void contextMenuEvent(QContextMenuEvent* Event) override;
+    void mousePressEvent(QMouseEvent* Event) override;
+    void mouseMoveEvent(QMouseEvent* Event) override;
+    void mouseReleaseEvent(QMouseEvent* Event) override;
+    void mouseDoubleClickEvent(QMouseEvent* Event) override;
+    void tabLayoutChange() override;
+    void resizeEvent(QResizeEvent* Event) override;
+
+private:
+    // The rows of the multi-line layout for a width: one rectangle per tab.
+    QList<QRect> RowLayout(int Width) const;
+    int AvailableWidth() const;
+    void PlaceButtons();
+    void PaintTab(QPainter& P, int Index, const QRect& R);
+    TDocumentTabLook FLook;
+    int FFixedWidth = 0, FTabHeight = 0, FCloseButtons = tcbAllTabs;
+    bool FMultiLine = false, FShowImages = true, FWasMovable = true;
 };
 
 // One tab group's page control.
@@ -75,6 +124,14 @@ public:
     std::function<void(TPageControl*, int TabIndex)> OnMouseClose;
     // Mouse down anywhere on the group (makes it the active group).
     std::function<void(TPageControl*)> OnGroupMouseDown;
+    // A double click on the free part of the tab row, and the tab-list button beside the row.
+    std::function<void(TPageControl*)> OnEmptyBarDoubleClick;
+    std::function<void(TPageControl*)> OnTabListClick;
+    // The settings of the tab row (the settings applier).
+    void SetTabsAtBottom(bool Bottom);
+    void SetTabBarShown(bool Shown);
+    bool TabBarShown() const { return FTabBarShown; }
+    void SetTabListButtonShown(bool Shown);
 
 protected:
     bool eventFilter(QObject* Watched, QEvent* Event) override;
@@ -83,6 +140,8 @@ private:
     int FTag;
     int FUpdateCount = 0;
     TDocumentTabBar* FTabBar = nullptr;
+    QWidget* FTabListButton = nullptr;
+    bool FTabBarShown = true;
 };
 
 // TabGroupMasterPanel: three columns (TabGroupPanel1..3), each a top and a bottom group.

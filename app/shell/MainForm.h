@@ -578,6 +578,41 @@ private:
     bool FSysClosing = false;  // the system menu's close passes on to the close
     uint FNotificationId = 0;
     bool FNotificationHooked = false;
+    // ---- what the settings applier sets on the window (MainFormCustomize.cpp)
+public:
+    // The toolbar image set: its name ([Customize] ImageListName) and the side of its images for the resolution
+    // the window was loaded for; the buttons keep the desktop theme's icons at that size.
+    struct TToolbarImageList {
+        QString Name;
+        int ImageSize = 16;
+        int Dpi = 0;
+    };
+    // Chooses the set for NewDpi * ImageScaling / 100 (the monitor's when 0); true when it changed.
+    bool ReadToolbarImageList(int NewDpi, bool AChanged);
+    TToolbarImageList FToolbarImageList;
+    QString FImagelistName;
+    // The file-type icons of the document tabs: the fixed 16 or 32 pixel list, or the scalable one at a size.
+    int FFileTypeImageSize = 16;
+    bool FFileTypeImagesScalable = false;
+    bool FUseSystemIcons = false;
+    bool FNavigationHistoryMainTabs = false;
+    int FNavigationHistoryMax = 20;
+    TColor FActiveTabFontColor = 0, FCaptureClipTabColor = 0, FCaptureClipTabColorTo = 0;
+    // The clip-folder synchronisation options.
+    struct TClipSyncOptions {
+        bool FEnabled = false, FManualAdd = true, FManualDelete = false, FManualEdit = true, FManualSave = false,
+             FAllowAdd = true, FAllowDelete = false, FAllowEdit = true, FAllowSave = false, FSyncAbreviations = true,
+             FSyncClips = true;
+        int FCheckSyncFolderTime = 30;
+        QString FSyncFolder;
+        double FClipsDateTime = 0, FAbbreviationsDateTime = 0;
+    } ClipSyncOptions;
+    const QStringList& OptionsSyntaxList() const { return FOptionsSyntaxList; }
+    TQvMRUList* RecentFiles() const { return FMRU.get(); }
+    TQvMRUList* RecentlyClosed() const { return FMRUClosed.get(); }
+    TQvMRUList* RecentProjects() const { return FMRUProject.get(); }
+    TDockManager* DockManager() const { return LMDDockManager1.get(); }
+    friend class TMainFormHelper;
 protected:
     void moveEvent(QMoveEvent* Event) override;
 };

@@ -60,12 +60,3 @@ void TMainFormHelper::LoadStylerOptions(const QString& Section, const QString& S
         if (auto* doc = qobject_cast<TQvDocumentMemo*>(memo)) section = doc->FSyntaxType;
     Themes::LoadStylerOptions(*SettingsIni, GetUserDataFolder(), section, SyntaxName.isEmpty() ? section : SyntaxName, memo);
 }
-
-void TMainFormHelper::SetCustomize(bool bUpdateTheme, bool bUpdateSyntax, bool bUpdateFolding, bool) {
-    auto* form = qobject_cast<TMainForm*>(parent());
-    TDocuments* docs = form ? form->Documents() : nullptr;
-    if (!docs) return;
-    docs->ApplySettings();
-    if (bUpdateTheme || bUpdateSyntax || bUpdateFolding) docs->ReassignSyntaxOfAllEditors(bUpdateSyntax, bUpdateFolding);
-    docs->UpdateSyntaxButton();
-}

@@ -7,6 +7,7 @@
 #include "app/documents/DocumentTypes.h"
 #include "app/search/MainSearch.h"
 #include "app/settings/EditorSettings.h"
+#include "app/settings/GuiSettings.h"
 #include "platform/Colors.h"
 
 #include <QColor>
@@ -53,8 +54,9 @@ public:
     void LoadStyleColors(const QString& Section, TQvCustomMemoStyles& Style, TQvMemo* Editor);
     void LoadTextOptions(TQvMemo* Editor);
     void LoadStylerOptions(const QString& Section, const QString& SyntaxName, TQvMemo* Editor);
-    // Applies the appearance settings to the open editors: the per-file store's flags, the syntax (and so the
-    // colours) of every editor when a theme, syntax or folding flag is set, and the syntax button.
+    // Carries the interface settings into the running window (MainFormCustomize.cpp): seventeen steps in order,
+    // each a member below; bUpdateTheme skips the steps a theme change leaves alone, the other flags re-initialise
+    // every editor. Objects that do not exist yet are passed over, never created.
     void SetCustomize(bool bUpdateTheme, bool bUpdateSyntax, bool bUpdateFolding, bool bUpdateImageLists);
 
     bool FFormVisible = false;
@@ -96,6 +98,51 @@ public:
     // thread, the read runs on the user-interface thread through a blocking queued call.
     bool ReadIniBool(const QString& Sec, const QString& Key, bool Value);
     QString ReadIniString(const QString& Sec, const QString& Key, const QString& Value);
+    // ----
+
+    // ---- the GUI-settings applier's steps and their results (MainFormCustomize.cpp)
+    void CustomizePalette();                       // 1: palette, splash colours, hint colour, accent
+    void CustomizeThemeName();                     // 2
+    void CustomizeInterfaceFont();                 // 3
+    void CustomizeApplicationFont();               // 4 (not on a theme update)
+    void CustomizeHelperValues();                  // 5
+    void CustomizeResultTrees();                   // 6: the result trees, the message list, empty editor fonts
+    void CustomizeMenuChecks();                    // 7 (not on a theme update)
+    void CustomizeDocumentOptions();               // 8: the file options and the recent lists
+    void CustomizeLocalhost();                     // 9: the local server path and the document switcher
+    void CustomizeTabGroups(bool bUpdateImageLists);  // 10 (not on a theme update)
+    void CustomizeMenuStyle();                     // 11
+    void CustomizeBarColors();                     // 12
+    void CustomizeDockPanels();                    // 13: open panels and windows restyle themselves
+    void CustomizeFileQue();                       // 14
+    void CustomizeEditors(bool bUpdateSyntax, bool bUpdateFolding);  // 15: tab colours, every editor
+    void CustomizeSyntaxButton();                  // 16
+    void CustomizeDockSite();                      // 17 (not on a theme update)
+    // Sizes of the toolbars, buttons, tab icons and status panels for the resolution (the monitor's when 0).
+    void SetImageListSizes(bool bUpdatePanelToolbars, int newDPI);
+    // The interface font for the menu bar and the menus of the tab groups.
+    void SetMenuFont(const QString& Name, double Size, int Quality);
+    // The docked find bar closes when searching happens in the find window; nothing until the bar exists.
+    void CloseDockedFindBar();
+    bool FUpdateTheme = false;
+    bool FStyled = false;
+    bool FStyleBorder = true;
+    QString FActiveTheme = QStringLiteral("Windows");
+    GuiSettings::TPalette FPalette;
+    GuiSettings::TInterfaceFont FInterfaceFont;
+    GuiSettings::TDocumentTabColors FTabColors;
+    QColor FAccentColorLight;
+    QString FSnippetsConfigFile;
+    int NavigationHistoryOffset = 0;
+    int ReplaceContextHint = 0;
+    bool CheckFileStamp = true, DisplaySelectionInStatus = true, DelayTabLoad = false;
+    QString LocalhostPath;
+    bool DocSwitchActive = true, DocSwitchAscSort = false, DocSwitchMRUSort = false;
+    bool AlwaysMouseScrollMemo = false;
+    bool TabColorsEnabled = false;
+    int FMenuStyleValue = 6;
+    // Which steps ran in the last call (tests see that a hand-edited key did not stop the routine).
+    QList<int> FCustomizeSteps;
     // ----
 
     // ---- the search share, life cycle and small services (MainFormHelperServices.cpp)

@@ -507,7 +507,7 @@ void TMainForm::ViewDocumentTabsClick() {
     if (!item || !FDocuments) return;
     const bool show = item->isChecked();
     SettingsIni->WriteBool(QStringLiteral("DocumentTabs"), QStringLiteral("Show"), show);
-    for (int i = 0; i < 6; ++i) FDocuments->GetPageControlFromIndex(i)->tabBar()->setVisible(show);
+    for (int i = 0; i < 6; ++i) FDocuments->GetPageControlFromIndex(i)->SetTabBarShown(show);
 }
 
 int TMainForm::GetFileTypeImageIndex(const QString& sExt) const { return StatusFields::GetFileTypeImageIndex(sExt); }

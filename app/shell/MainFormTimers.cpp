@@ -45,12 +45,13 @@ void TMainForm::SetupTimerPool() {
 }
 
 void TMainForm::ApplyAutoSaveOptions() {
-    if (!SettingsIni) return;
+    if (!SettingsIni || !ElTimerPool1) return;
+    // Switched off, the timer is left as it is (its own pass turns it off).
+    if (!SettingsIni->ReadBool(QStringLiteral("AutoSave"), QStringLiteral("Enable"), false)) return;
     ElTimerPool1->SetInterval(TTimerPool::AutoSave,
                               AutoSaveInterval(SettingsIni->ReadString(QStringLiteral("AutoSave"), QStringLiteral("Interval"),
                                                                        QStringLiteral("10"))));
-    if (SettingsIni->ReadBool(QStringLiteral("AutoSave"), QStringLiteral("Enable"), false))
-        ElTimerPool1->SetEnabled(TTimerPool::AutoSave, true);
+    ElTimerPool1->SetEnabled(TTimerPool::AutoSave, true);
 }
 
 void TMainForm::Timer1Timer() {

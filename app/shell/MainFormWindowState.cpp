@@ -259,6 +259,8 @@ void TMainForm::MonitorDpiChanged(int OldDpi, int NewDpi) {
     }
     FIsDPIChanging = false;
     FOldDPI = NewDpi;
+    // The toolbar images and every size derived from them follow the new resolution.
+    if (FHelper && ReadToolbarImageList(NewDpi, false)) FHelper->SetImageListSizes(true, NewDpi);
     setUpdatesEnabled(true);
     resize(int(std::lround(width() * factor)), int(std::lround(height() * factor)));
 }

@@ -433,10 +433,10 @@ void TMainForm::OptionsSettingsClick() {
     }
 }
 
-void TMainForm::UpdateSettings(bool, bool, bool) {
+void TMainForm::UpdateSettings(bool UpdateSyntax, bool UpdateFolding, bool UpdateImageLists) {
     ++FUpdateSettingsCount;
-    if (FDocuments) FDocuments->ApplySettings();
-    ApplyAutoSaveOptions();
+    if (FHelper) FHelper->SetCustomize(false, UpdateSyntax, UpdateFolding, UpdateImageLists);
+    // The start page is rebuilt here once it exists and is the page shown.
 }
 
 void TMainForm::OptionsKeyboardClick() { CustomizeKeyboard(QString()); }

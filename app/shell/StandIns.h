@@ -58,6 +58,9 @@ public:
 class TDockManager {
 public:
     QString StyleName = QStringLiteral("VCLStyle");
+    // The switches the settings applier sets; the side strip of auto-hidden panels comes with the dock panels.
+    bool AutoOpenOnHover = true, PanelTabImages = true, PanelImages = false, ShowCaptionInAutoHideSides = true,
+         ShowCaptionInTabs = true;
     // Loads the layout file when it exists; nothing to load yet.
     void OpenDockSiteFile(const QString& FileName) { LayoutFile = FileName; }
     QString LayoutFile;

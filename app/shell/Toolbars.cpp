@@ -369,6 +369,9 @@ void TMainForm::BuildToolbars() {
     ElToolbar1->setObjectName(QStringLiteral("ElToolbar1"));
     ElToolbar1->setContextMenuPolicy(Qt::PreventContextMenu);
     ElToolbar1->setIconSize(QSize(FEditorToolbarSize - 8, FEditorToolbarSize - 8));
+    // The panel is exactly one button wide (or high): the bar keeps no frame of its own around the buttons.
+    ElToolbar1->layout()->setContentsMargins(0, 0, 0, 0);
+    ElToolbar1->layout()->setSpacing(0);
     panelLayout->addWidget(ElToolbar1);
     AddNamedButton(ElToolbar1, QStringLiteral("LTBClose"), "CloseAction", QStringLiteral("window-close"));
     AddNamedButton(ElToolbar1, QStringLiteral("LTBInsertMode"), "InsertModeAction", QStringLiteral("insert-text|Ov"));
@@ -447,7 +450,7 @@ void TMainForm::SetToolBar(const QString& FileName, QToolBar* Toolbar) {
 
 void TMainForm::PlaceEditorToolbar(TEditorToolbarAlign Align) {
     if (!ElPanel1 || !FEditorGrid) return;
-    const int size = FEditorToolbarSize + 4;
+    const int size = FEditorToolbarSize;
     const bool horizontal = Align == aleTop || Align == aleBottom;
     FEditorGrid->removeWidget(ElPanel1);
     ElToolbar1->setOrientation(horizontal ? Qt::Horizontal : Qt::Vertical);

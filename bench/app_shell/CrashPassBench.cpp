@@ -1,6 +1,7 @@
 // The safety-copy pass of the main window: one pass over a modified log100.txt (the copy is written) against the
 // save of the same document, and one pass over ten modified documents already copied and unchanged since (nothing
 // is written). Counter "written": copies written per pass.
+#include "support/MainWindowBench.h"
 #include "support/WidgetBenchMain.h"
 
 #include "app/shell/CrashArea.h"
@@ -21,29 +22,8 @@ namespace {
 const QString kCorpus = QStringLiteral("/tmp/qv-corpus/");
 
 // A shown main window on a portable data folder of its own.
-struct TCrashBenchWindow {
-    QTemporaryDir Dir;
-    std::unique_ptr<TMainForm> Form;
-    TCrashBenchWindow() {
-        const QString data = Dir.path() + QStringLiteral("/copy");
-        QDir().mkpath(data + QStringLiteral("/app"));
-        QDir().mkpath(Dir.path() + QStringLiteral("/src/Data"));
-        QFile marker(data + QStringLiteral("/app/Quillon.portable"));
-        if (marker.open(QIODevice::WriteOnly)) marker.write("[Portable]\r\nInstallData=../../src\r\n");
-        marker.close();
-        QFile version(Dir.path() + QStringLiteral("/src/Version.ini"));
-        if (version.open(QIODevice::WriteOnly)) version.write("");
-        version.close();
-        ResetDataFolderForTests();
-        SetProgramFolderForTests(data + QStringLiteral("/app"));
-        DetectInstalledMode();
-        Form = std::make_unique<TMainForm>(QStringList());
-        Form->OnConfirm = [](const QString&) { return true; };
-        Form->FormCreate();
-        Form->DocumentCommands()->Prompt = [](const QString&, const QString&, int) { return mrNo; };
-        Form->show();
-        QApplication::processEvents();
-    }
+struct TCrashBenchWindow : TBenchMainWindow {
+    TCrashBenchWindow() { Show(); }
     TQvDocumentMemo* Open(const QString& Path) {
         Form->Documents()->OpenFile(Path);
         TPageControl* pc = Form->Documents()->GetPageControlFromIndex(0);
@@ -124,9 +104,6 @@ int main(int argc, char** argv) {
         return 1;
     }
     const int rc = RunWidgetBenchmarks(argc, argv);
-    if (gWindow) {
-        gWindow->Dir.setAutoRemove(false);
-        QDir(gWindow->Dir.path()).removeRecursively();
-    }
+    RemoveBenchWindowFolder(gWindow);
     return rc;
 }

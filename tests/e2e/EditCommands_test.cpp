@@ -128,7 +128,7 @@ TEST(EditCommandsXvfb, CopyPasteLinesDateUndoRedoSlotsAndCapture) {
     auto traceCount = [&](const QString& s) { return QString::fromLocal8Bit(ReadAll(copy.TraceFile())).count(s); };
     // The first document's tab, at its place in the fresh window.
     auto firstTab = [&] {
-        Xdotool(x.Display, {"mousemove", "--window", QString::number(window), "66", "127", "click", "1"}, 5000);
+        Xdotool(x.Display, {"mousemove", "--window", QString::number(window), "66", "65", "click", "1"}, 5000);
         QThread::msleep(300);
     };
     Keys(x.Display, window, {"ctrl+n"});

@@ -86,8 +86,9 @@ TEST(FoldingXvfb, StoredFoldsBookmarksAndCaretComeBackAndAreStoredAgain)
     TPortableCopy copy;
     ASSERT_TRUE(copy.Ok);
     copy.EnableTrace(true);
+    // The active document tab in a blue far from the fold marker's pale green (its default green is close to it).
     ASSERT_TRUE(copy.InstallDataFolder(QStringLiteral(
-        "[Customize]\r\nLoadInTab=0\r\n[FileExt]\r\n.cpp=C++\r\n[C++]\r\nFile=cpp.syx\r\n"
+        "[Customize]\r\nLoadInTab=0\r\nActiveEditorTabColor=16760576\r\n[FileExt]\r\n.cpp=C++\r\n[C++]\r\nFile=cpp.syx\r\n"
         "[Syntaxlist]\r\nList=C++\r\nCount=1\r\n")));
     // The shipped light theme: its fold marker is a pale green box.
     const QString themes = QStringLiteral(QV_TEST_SOURCE_DIR "/InstallData/Syntax color themes/Windows.xml");

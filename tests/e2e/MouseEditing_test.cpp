@@ -4,6 +4,7 @@
 // found first by clicking into a scratch file, typing a marker and saving: where each marker lands tells the row
 // and column boundaries.
 #include "E2eSupport.h"
+#include "platform/FallbackFonts.h"
 
 #include <gtest/gtest.h>
 
@@ -89,7 +90,10 @@ TEST(MouseEditingXvfb, ClicksDragsAndGutterClicksEditWhereThePointerIs) {
     if (!TXvfb::Available()) GTEST_SKIP() << "Xvfb or xdotool is not installed";
     TPortableCopy copy;
     ASSERT_TRUE(copy.Ok);
-    ASSERT_TRUE(copy.InstallDataFolder(QStringLiteral("[FileExt]\r\n.txt=PlainText\r\n")));
+    // Plain text in a fixed-pitch font: the column probes below assume equal columns (a first start gives plain
+    // text the interface font).
+    ASSERT_TRUE(copy.InstallDataFolder(QStringLiteral("[FileExt]\r\n.txt=PlainText\r\n[Text]\r\nFont=") +
+                                       PickMonospaceFallbackFont() + QStringLiteral("\r\n")));
     const QString docs = copy.Root() + "/docs";
     // The scratch file: long lines of dots, so that every probe lands inside text; as many digits of line numbers as
     // the document (100 to 999 lines), so that its gutter is as wide and the text starts at the same x.

@@ -403,7 +403,7 @@ TEST(QuillonXvfb, ToolbarButtonFileStatusBarOverwriteAndTheSavedPlacement) {
         return w;
     };
     // The buttons of the toolbar below the menu bar (without the syntax button, whose caption follows the document).
-    auto toolbar = [&](qulonglong W) { return GrabWindow(x.Display, W, QRect(0, 22, 190, 34)); };
+    auto toolbar = [&](qulonglong W) { return GrabWindow(x.Display, W, QRect(0, 22, 184, 28)); };
 
     TChild q;
     qulonglong window = start(q, {a});
