@@ -165,8 +165,10 @@ bool TfrmCustomKeyboard::Execute(IKeyboardActions& List, const QString& Name) {
     FSelectActionName = Name;
     ReleaseActions();
     // The list is made unfiltered; the find box is emptied on showing anyway.
-    const QSignalBlocker quiet(txtFind);
-    txtFind->clear();
+    {
+        const QSignalBlocker quiet(txtFind);
+        txtFind->clear();
+    }
     PrepActions(List);
     const int result = OnExec ? OnExec(*this) : exec();
     return result == QDialog::Accepted;
