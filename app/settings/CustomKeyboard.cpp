@@ -107,6 +107,12 @@ TfrmCustomKeyboard::TfrmCustomKeyboard(QWidget* Owner) : QDialog(Owner) {
     owner->addWidget(lblCurrent);
     owner->addWidget(lblAssignedTo, 1);
     layout->addLayout(owner);
+    // The rows below keep their places while the owner line comes and goes.
+    for (QLabel* l : {lblCurrent, lblAssignedTo}) {
+        QSizePolicy keep = l->sizePolicy();
+        keep.setRetainSizeWhenHidden(true);
+        l->setSizePolicy(keep);
+    }
     lblCurrent->hide();
     lblAssignedTo->hide();
 
@@ -122,6 +128,16 @@ TfrmCustomKeyboard::TfrmCustomKeyboard(QWidget* Owner) : QDialog(Owner) {
     layout->addLayout(buttons);
     // Only OK is the default: Enter in a shortcut box is captured, not a click of Assign.
     for (QPushButton* b : {btnAssign, btnRemove, btnAssign2, btnRemove2}) b->setAutoDefault(false);
+    // Row by row: a box, its Assign, its Remove.
+    setTabOrder(txtFind, ListView);
+    setTabOrder(ListView, edNewShortcut);
+    setTabOrder(edNewShortcut, btnAssign);
+    setTabOrder(btnAssign, btnRemove);
+    setTabOrder(btnRemove, edNewShortcut2);
+    setTabOrder(edNewShortcut2, btnAssign2);
+    setTabOrder(btnAssign2, btnRemove2);
+    setTabOrder(btnRemove2, btnOK);
+    setTabOrder(btnOK, btnCancel);
 
     TimerUpdate = new QTimer(this);
     TimerUpdate->setSingleShot(true);
@@ -166,8 +182,10 @@ bool TfrmCustomKeyboard::Execute(IKeyboardActions& List, const QString& Name) {
     ReleaseActions();
     // The list is made unfiltered; the find box is emptied on showing anyway.
     {
-        const QSignalBlocker quiet(txtFind);
+        // A fresh, unfiltered list without the last opening's selection.
+        const QSignalBlocker quiet(txtFind), quietList(ListView);
         txtFind->clear();
+        ListView->clear();
     }
     PrepActions(List);
     const int result = OnExec ? OnExec(*this) : exec();
@@ -318,8 +336,17 @@ bool TfrmCustomKeyboard::ShortcutKeyDown(QLineEdit* Box, QKeyEvent* Key) {
         Box->clear();
         return true;
     }
+    // Tab and Shift+Tab move the focus, as in every dialog: the platform's edit boxes never see them either.
+    if (key == VK::TAB && !(shift & (ssCtrl | ssAlt))) {
+        focusNextPrevChild(!(shift & ssShift));
+        return true;
+    }
     if (!(shift & (ssCtrl | ssAlt)) && NeedsModifier(key)) return true;
-    if (key == 0 || key == VK::SHIFT || key == VK::CONTROL || key == VK::MENU) return true;
+    // Lone modifiers, and the lock keys, which only switch a state (and come with every keypad key that a
+    // test driver sends).
+    if (key == 0 || key == VK::SHIFT || key == VK::CONTROL || key == VK::MENU || key == VK::NUMLOCK ||
+        key == VK::CAPITAL || key == VK::SCROLL)
+        return true;
     Word s = key;
     if (shift & ssShift) s |= scShift;
     if (shift & ssCtrl) s |= scCtrl;

@@ -215,12 +215,17 @@ bool TMainForm::ClaimShortCut(QObject* Watched, QKeyEvent* Key) {
     QCoreApplication::sendEvent(Watched, Key);
     FAskingControlFirst = false;
     if (Key->isAccepted()) return true;
-    // A disabled command lets the key reach the control, as Qt's map would (and no twin runs in its place).
-    FActionList->Update(a);
+    // The first enabled holder runs; with none, the key reaches the control, as with Qt's map (and no twin runs
+    // in their place).
     Key->accept();
-    if (a->isEnabled() && a->isVisible()) {
-        FClaimedShortCut = s;
-        FClaimedAction = a;
+    for (TQvAction* holder : FActionList->Actions()) {
+        if (!holder->HoldsShortCut(s)) continue;
+        if (holder->OnUpdate) FActionList->Update(holder);
+        if (holder->isEnabled() && holder->isVisible()) {
+            FClaimedShortCut = s;
+            FClaimedAction = holder;
+            break;
+        }
     }
     return true;
 }

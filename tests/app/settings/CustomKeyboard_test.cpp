@@ -114,6 +114,8 @@ TEST_F(TCustomKeyboardFixture, ShortcutBoxCapturesOnlyKeysThatCanFormAShortcut) 
             {Qt::Key_Semicolon, {}, ""},
             {Qt::Key_Control, Qt::ControlModifier, ""},
             {Qt::Key_Shift, Qt::ShiftModifier, ""},
+            {Qt::Key_NumLock, {}, ""},
+            {Qt::Key_CapsLock, Qt::ControlModifier, ""},
             {Qt::Key_F5, {}, "F5"},
             {Qt::Key_F5, Qt::ShiftModifier, "Shift+F5"},
             {Qt::Key_A, Qt::ControlModifier, "Ctrl+A"},
@@ -121,6 +123,8 @@ TEST_F(TCustomKeyboardFixture, ShortcutBoxCapturesOnlyKeysThatCanFormAShortcut) 
             {Qt::Key_Insert, {}, "Ins"},
             {Qt::Key_F7, Qt::ShiftModifier | Qt::ControlModifier, "Shift+Ctrl+F7"},
             {Qt::Key_Slash, Qt::ControlModifier, "Ctrl+/"},
+            {Qt::Key_Tab, {}, ""},  // moves the focus
+            {Qt::Key_Tab, Qt::ControlModifier, "Ctrl+Tab"},
         };
         for (const TCase& c : cases) {
             box->clear();
