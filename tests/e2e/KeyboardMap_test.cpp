@@ -43,6 +43,17 @@ qulonglong OpenKeyboardDialog(const QString& Display, qulonglong Window) {
     return dialog;
 }
 
+// A traced portable copy with one document.
+struct TKbdCopy : TPortableCopy {
+    TKbdCopy() {
+        EnableTrace(true);
+        Ok = Ok && InstallDataFolder(kKbdSettings);
+        PutTestFile(Doc, "hello\n");
+    }
+    QString Doc = Root() + "/docs/doc.txt";
+    QString Map = DataFolder + "/Data/Quillon.kbd";
+};
+
 int Count(const TPortableCopy& Copy, const QString& Line) {
     return int(QString::fromLocal8Bit(ReadAll(Copy.TraceFile())).count(Line));
 }
@@ -53,13 +64,9 @@ using namespace KeyboardMapE2e;
 
 TEST(KeyboardMapXvfb, SecondShortcutAssignedInTheDialogSavesAndSurvivesARestart) {
     if (!TXvfb::Available()) GTEST_SKIP() << "Xvfb or xdotool is not installed";
-    TPortableCopy copy;
+    TKbdCopy copy;
     ASSERT_TRUE(copy.Ok);
-    copy.EnableTrace(true);
-    ASSERT_TRUE(copy.InstallDataFolder(kKbdSettings));
-    const QString doc = copy.Root() + "/docs/doc.txt";
-    const QString map = copy.DataFolder + "/Data/Quillon.kbd";
-    PutTestFile(doc, "hello\n");
+    const QString &doc = copy.Doc, &map = copy.Map;
     TXvfb x;
     ASSERT_TRUE(x.Start());
     TChild q;
@@ -141,13 +148,9 @@ TEST(KeyboardMapXvfb, SecondShortcutAssignedInTheDialogSavesAndSurvivesARestart)
 
 TEST(KeyboardMapXvfb, KeypadKeysRunTheirOwnCommandsNeverTheirTwins) {
     if (!TXvfb::Available()) GTEST_SKIP() << "Xvfb or xdotool is not installed";
-    TPortableCopy copy;
+    TKbdCopy copy;
     ASSERT_TRUE(copy.Ok);
-    copy.EnableTrace(true);
-    ASSERT_TRUE(copy.InstallDataFolder(kKbdSettings));
-    const QString doc = copy.Root() + "/docs/doc.txt";
-    const QString map = copy.DataFolder + "/Data/Quillon.kbd";
-    PutTestFile(doc, "hello\n");
+    const QString &doc = copy.Doc, &map = copy.Map;
     PutTestFile(map, "[DEFAULT]\r\nSelectAllAction=Ctrl+Num_1\r\nNewFileAction=Ctrl+1\r\n");
     const QString selectAll = "ActionListExecute() - SelectAllAction", newFile = "ActionListExecute() - NewFileAction";
     TXvfb x;
