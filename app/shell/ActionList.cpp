@@ -1,5 +1,7 @@
 #include "ActionList.h"
 
+#include "platform/VirtualKeys.h"
+
 #include <QMenu>
 #include <QToolButton>
 
@@ -8,7 +10,92 @@ TQvAction::TQvAction(const QString& Name, const QString& Category, const QString
     setObjectName(Name);
 }
 
+bool TQvAction::KeysInSync() const { return shortcuts() == FSyncedKeys; }
+
+Word TQvAction::PrimaryShortCut() const {
+    if (KeysInSync()) return FPrimary;
+    const QList<QKeySequence> keys = shortcuts();
+    return keys.isEmpty() || keys.first().isEmpty() ? Word(0) : VirtualKeys::ShortCutFromQt(keys.first()[0]);
+}
+
+QStringList TQvAction::SecondaryShortCuts() const {
+    if (KeysInSync()) return FSecondary;
+    QStringList texts;
+    const QList<QKeySequence> keys = shortcuts();
+    for (qsizetype i = 1; i < keys.size(); ++i)
+        if (!keys[i].isEmpty()) texts << ShortCutToKeyText(VirtualKeys::ShortCutFromQt(keys[i][0]));
+    return texts;
+}
+
+void TQvAction::SetShortCuts(Word Primary, const QStringList& Secondary) {
+    FPrimary = Primary;
+    FSecondary = Secondary;
+    FSecondaryKeys.clear();
+    QList<QKeySequence> keys;
+    if (Primary) keys << QKeySequence(VirtualKeys::ShortCutToQt(Primary));
+    for (const QString& t : Secondary)
+        if (const Word s = KeyTextToShortCut(t)) {
+            FSecondaryKeys << s;
+            keys << QKeySequence(VirtualKeys::ShortCutToQt(s));
+        }
+    setShortcuts(keys);
+    FSyncedKeys = shortcuts();
+}
+
+bool TQvAction::HoldsShortCut(Word Key) const {
+    if (Key == 0) return false;
+    if (KeysInSync()) return FPrimary == Key || FSecondaryKeys.contains(Key);
+    for (const QKeySequence& k : shortcuts())
+        if (!k.isEmpty() && VirtualKeys::ShortCutFromQt(k[0]) == Key) return true;
+    return false;
+}
+
 TActionList::TActionList(QObject* Parent) : QObject(Parent) {}
+
+TQvAction* TActionList::FindShortCut(Word Key) const {
+    for (TQvAction* a : FActions)
+        if (a->HoldsShortCut(Key)) return a;
+    return nullptr;
+}
+
+QList<QAction*> TActionList::KeyActions() const {
+    QList<QAction*> list;
+    list.reserve(FActions.size());
+    for (TQvAction* a : FActions) list << a;
+    return list;
+}
+
+QAction* TActionList::FindKeyAction(const QString& Name) const {
+    for (TQvAction* a : FActions)
+        if (a->objectName().compare(Name, Qt::CaseInsensitive) == 0) return a;
+    return nullptr;
+}
+
+int TActionList::ActionTag(const QAction* Action) const { return static_cast<const TQvAction*>(Action)->Tag; }
+
+QString TActionList::ActionHint(const QAction* Action) const { return Action->toolTip(); }
+
+QString TActionList::ActionCaption(const QAction* Action) const { return Action->text(); }
+
+Word TActionList::ActionShortCut(const QAction* Action) const {
+    return static_cast<const TQvAction*>(Action)->PrimaryShortCut();
+}
+
+void TActionList::SetActionShortCut(QAction* Action, Word ShortCut) {
+    auto* a = static_cast<TQvAction*>(Action);
+    a->SetShortCuts(ShortCut, a->SecondaryShortCuts());
+    FIdleListValid = false;
+}
+
+QStringList TActionList::ActionSecondaryShortCuts(const QAction* Action) const {
+    return static_cast<const TQvAction*>(Action)->SecondaryShortCuts();
+}
+
+void TActionList::SetActionSecondaryShortCuts(QAction* Action, const QStringList& Texts) {
+    auto* a = static_cast<TQvAction*>(Action);
+    a->SetShortCuts(a->PrimaryShortCut(), Texts);
+    FIdleListValid = false;
+}
 
 TQvAction* TActionList::Add(const QString& Name, const QString& Category, const QString& Caption,
                             const QKeySequence& Keys, std::function<void()> Execute, std::function<void()> Update,

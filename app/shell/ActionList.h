@@ -8,6 +8,9 @@
 #include <QList>
 #include <QObject>
 #include <QString>
+#include <QStringList>
+
+#include "app/settings/KeyboardMap.h"
 
 #include <cstdint>
 #include <functional>
@@ -26,11 +29,27 @@ public:
     std::function<void()> OnUpdate;
     // The object the last execution came from: a menu, or nil for a shortcut or a direct call.
     QObject* FiredBy = nullptr;
+
+    // The keys of the keyboard map: the primary shortcut (0 for none) and the secondary texts. Both also become
+    // the QAction's key sequences, primary first, which the menus show. Keys set on the QAction directly count
+    // as well: their first one is then the primary.
+    Word PrimaryShortCut() const;
+    QStringList SecondaryShortCuts() const;
+    void SetShortCuts(Word Primary, const QStringList& Secondary);
+    // Whether a key in the 16-bit form is one of this action's shortcuts.
+    bool HoldsShortCut(Word Key) const;
+
+private:
+    Word FPrimary = 0;
+    QStringList FSecondary;
+    QList<Word> FSecondaryKeys;
+    QList<QKeySequence> FSyncedKeys;
+    bool KeysInSync() const;
 };
 
 enum TActionListState { asNormal, asSuspended };
 
-class TActionList : public QObject {
+class TActionList : public QObject, public IKeyboardActions {
     Q_OBJECT
 public:
     explicit TActionList(QObject* Parent = nullptr);
@@ -59,6 +78,20 @@ public:
 
     // Menus whose triggers count as fired from a menu item, and whose opening runs an update pass first.
     void AttachMenu(QMenu* Menu);
+
+    // The key dispatch compares the 16-bit form of a key, so a keypad key and its main-keyboard twin stay apart:
+    // the first action in list order that holds the key, nil when none does.
+    TQvAction* FindShortCut(Word Key) const;
+    // The keyboard map's view of the actions (all of them are TQvActions).
+    QList<QAction*> KeyActions() const override;
+    QAction* FindKeyAction(const QString& Name) const override;
+    int ActionTag(const QAction* Action) const override;
+    QString ActionHint(const QAction* Action) const override;
+    QString ActionCaption(const QAction* Action) const override;
+    Word ActionShortCut(const QAction* Action) const override;
+    void SetActionShortCut(QAction* Action, Word ShortCut) override;
+    QStringList ActionSecondaryShortCuts(const QAction* Action) const override;
+    void SetActionSecondaryShortCuts(QAction* Action, const QStringList& Texts) override;
 
     std::function<void(TQvAction* Action, bool& Handled)> OnExecute;
     std::function<void(TQvAction* Action, bool& Handled)> OnUpdate;

@@ -40,6 +40,7 @@ class QToolBar;
 class QToolButton;
 class QTabWidget;
 class QTimer;
+class TfrmCustomKeyboard;
 class QScreen;
 class QSystemTrayIcon;
 class TTimerPool;
@@ -551,6 +552,17 @@ public:
     bool FUpdateCheck = false;
     std::int64_t FZenHWnd = 0;
     QString FKeyboardMap;
+    // The keyboard dialog: made by the start-up timer (or the first Customize keyboard) and kept for the run.
+    TfrmCustomKeyboard* FCustomKeyboard = nullptr;
+    TfrmCustomKeyboard* EnsureCustomKeyboard();
+    // The action list's own key dispatch: it compares the 16-bit form of a key, so a keypad key never runs the
+    // command of its main-keyboard twin. The shortcut override claims a key for its action, whose key press then
+    // runs it; Qt's shortcut map, which falls back from a keypad key to its twin, never sees the key.
+    bool ClaimShortCut(QObject* Watched, QKeyEvent* Key);
+    bool RunClaimedShortCut(QKeyEvent* Key);
+    std::uint16_t FClaimedShortCut = 0;
+    QPointer<TQvAction> FClaimedAction;
+    bool FAskingControlFirst = false;
     // The quiet time after the last move before Left and Top are stored.
     int FMoveEndMs = 400;
     // Hooks of the later owners: the update check, the update window, the menus and panels the start-up timer fills.

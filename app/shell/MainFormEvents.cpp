@@ -191,6 +191,55 @@ bool TMainForm::ApplicationEvents1ShortCut(QKeyEvent* Key) {
     return false;
 }
 
+bool TMainForm::ClaimShortCut(QObject* Watched, QKeyEvent* Key) {
+    FClaimedShortCut = 0;
+    FClaimedAction = nullptr;
+    if (!FActionList || ClosingFlag || !IsShortCut()) return false;
+    QWidget* focus = QApplication::focusWidget();
+    if (focus ? Watched != focus : Watched != this) return false;
+    const Word s = VirtualKeys::ShortCutFromQt(Key->keyCombination());
+    if (s == 0) return false;
+    TQvAction* a = FActionList->FindShortCut(s);
+    if (!a) {
+        // Qt's map would try a keypad key again as its main-keyboard twin: the key goes to the control instead.
+        if (!(Key->modifiers() & Qt::KeypadModifier)) return false;
+        const Word twin = VirtualKeys::ShortCutFromQt(
+            QKeyCombination(Key->modifiers() & ~Qt::KeypadModifier, Qt::Key(Key->key())));
+        if (!twin || !FActionList->FindShortCut(twin)) return false;
+        Key->accept();
+        return true;
+    }
+    // The focused control keeps the keys it claims for itself (an editor's own keys, a line edit's Ctrl+A).
+    FAskingControlFirst = true;
+    Key->ignore();
+    QCoreApplication::sendEvent(Watched, Key);
+    FAskingControlFirst = false;
+    if (Key->isAccepted()) return true;
+    // The first enabled holder runs; with none, the key reaches the control, as with Qt's map (and no twin runs
+    // in their place).
+    Key->accept();
+    for (TQvAction* holder : FActionList->Actions()) {
+        if (!holder->HoldsShortCut(s)) continue;
+        if (holder->OnUpdate) FActionList->Update(holder);
+        if (holder->isEnabled() && holder->isVisible()) {
+            FClaimedShortCut = s;
+            FClaimedAction = holder;
+            break;
+        }
+    }
+    return true;
+}
+
+bool TMainForm::RunClaimedShortCut(QKeyEvent* Key) {
+    const Word claimed = FClaimedShortCut;
+    TQvAction* a = FClaimedAction;
+    FClaimedShortCut = 0;
+    FClaimedAction = nullptr;
+    if (!claimed || !a || VirtualKeys::ShortCutFromQt(Key->keyCombination()) != claimed) return false;
+    if (a->isEnabled()) a->activate(QAction::Trigger);
+    return true;
+}
+
 bool TMainForm::IsShortCut() const {
     // Actions carry the window context: Qt matches them only while this window is the active one.
     return QApplication::activeWindow() == this;
@@ -243,6 +292,8 @@ bool TMainForm::eventFilter(QObject* Watched, QEvent* Event) {
             Event->accept();
             return true;
         }
+        // The focused control's own answer, asked for by the key dispatch below.
+        if (FAskingControlFirst) return false;
         auto* key = static_cast<QKeyEvent*>(Event);
         // A key that runs a shortcut never arrives as a key press: the Insert key is seen here.
         if (FCommands) FCommands->KeyEvent(key->key(), true, key->isAutoRepeat());
@@ -251,7 +302,7 @@ bool TMainForm::eventFilter(QObject* Watched, QEvent* Event) {
         if (FActionList && Watched == QApplication::focusWidget() && key->key() != 0 &&
             (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::ShiftModifier) || key->text().isEmpty()))
             FActionList->UpdateForKey(key->keyCombination());
-        return false;
+        return ClaimShortCut(Watched, key);
     }
     if (type == QEvent::ToolTip) {
         // No hints while the window is hidden. A control without a hint text shows its own: views and tab bars
@@ -270,6 +321,8 @@ bool TMainForm::eventFilter(QObject* Watched, QEvent* Event) {
     QWidget* focus = QApplication::focusWidget();
     if (!w || (focus ? w != focus : !w->isWindow())) return false;
     auto* key = static_cast<QKeyEvent*>(Event);
+    // The key press of a claimed shortcut runs its action; its key-down was seen at the override.
+    if (type == QEvent::KeyPress && RunClaimedShortCut(key)) return true;
     if (FCommands) FCommands->KeyEvent(key->key(), type == QEvent::KeyPress, key->isAutoRepeat());
     if (type == QEvent::KeyRelease) {
         if (key->isAutoRepeat()) return false;

@@ -134,6 +134,16 @@ void TMainForm::BuildMenuTable() {
         const QString name = QString::fromLatin1(names[i]);
         if (!FActionList->Find(name)) FActionList->Add(name, QString(), CommandWords(name), QKeySequence(), {});
     }
+    // The fixed internal commands: never in the keyboard map, and their keys cannot be taken.
+    static const char* const kFixedActions[] = {
+        "SBSetBookmarkAction", "SBGotoBookmarkAction", "SBOpenAction", "SBUploadAction", "StatusbarAction",
+        "phpDocumentorAction", "phpToPHPAction", "phpOpenTreeAction", "scriptOpenTreeAction", "xslOpenTreeAction",
+        "OpenHtmlTreeAction", "OpenCSSTreeAction", "CSSFontAction", "HtmlLoremAction", "BrowsersAction",
+        "mCloseAction", "CheckMenusAction", "ClosePageAction", "ClipboardAction0", "ClipboardAction1",
+        "ClipboardAction2", "ClipboardAction3", "ClipboardAction4", "ClipboardAction5", "BlockSelectUpAction",
+        "BlockSelectDownAction", "BlockSelectLeftAction", "BlockSelectRightAction"};
+    for (const char* fixed : kFixedActions)
+        if (TQvAction* a = FActionList->Find(QString::fromLatin1(fixed))) a->Tag = -1;
     int shortcutCount = 0;
     const TActionDefault* shortcuts = ActionShortcuts(shortcutCount);
     for (int i = 0; i < shortcutCount; ++i)

@@ -281,17 +281,16 @@ void TMainForm::StartupTimerTimer() {
     ActionTraceListAdd(QStringLiteral("StartupTimer()"), QString());
     DebugList().append(QStringLiteral("### StartupTimer()"));
     if (ProgramClosing()) return;
-    // The keyboard dialog comes with the settings dialogs; the map is its file.
+    EnsureCustomKeyboard();
     FKeyboardMap = GetUserDataFolder() + QStringLiteral("/Data/Quillon.kbd");
-    QList<QAction*> actions;
-    for (TQvAction* a : FActionList->Actions()) actions << a;
-    const TActionTagOf tagOf = [](const QAction* a) { return static_cast<const TQvAction*>(a)->Tag; };
     try {
-        if (!QFileInfo::exists(FKeyboardMap)) SaveKeyboardMap(FKeyboardMap, actions, tagOf);
-        LoadKeyboardMap(FKeyboardMap, actions, tagOf);
+        // A first run writes the design-time shortcuts as the map.
+        if (!QFileInfo::exists(FKeyboardMap)) SaveKeyboardMap(FKeyboardMap, *FActionList);
+        LoadKeyboardMap(FKeyboardMap, *FActionList);
     } catch (const Exception& e) {
         TraceStep(QStringLiteral("StartupTimer() - ") + e.Message());
     }
+    FActionList->InvalidateIdleList();
     LoadClipShortcuts();
     // Right-to-left, the macros, browser and script menus, the visible panels' contents and the drop targets
     // come with their owners.

@@ -2,6 +2,8 @@
 // it opens, the editor-only items' enabled states and the Environment menu's commands.
 #include "MainForm.h"
 
+#include "app/settings/CustomKeyboard.h"
+
 #include "DataFolder.h"
 #include "Trace.h"
 
@@ -441,33 +443,35 @@ void TMainForm::UpdateSettings(bool UpdateSyntax, bool UpdateFolding, bool Updat
 
 void TMainForm::OptionsKeyboardClick() { CustomizeKeyboard(QString()); }
 
+TfrmCustomKeyboard* TMainForm::EnsureCustomKeyboard() {
+    if (FCustomKeyboard) return FCustomKeyboard;
+    FCustomKeyboard = new TfrmCustomKeyboard(this);
+    FCustomKeyboard->ReadWideString = [this](const QString& Section, const QString& Key, const QString& Default) {
+        return LanguageText(Section, Key, Default);
+    };
+    FCustomKeyboard->Settings = SettingsIni.get();
+    FCustomKeyboard->MonitorDpi = [this] { return MonitorDPI(); };
+    FCustomKeyboard->OnExec = [this](QDialog& Dialog) { return ExecDialog(Dialog); };
+    return FCustomKeyboard;
+}
+
 void TMainForm::CustomizeKeyboard(const QString& Name) {
     if (FHelper) FHelper->SetActionsLanguage();
-    // The keyboard dialog until the keyboard map exists: the commands and their keys, to look at.
-    QDialog dialog(this);
-    dialog.setObjectName(QStringLiteral("KeyboardDialog"));
-    dialog.setWindowTitle(QStringLiteral("Customize keyboard"));
-    auto* layout = new QVBoxLayout(&dialog);
-    auto* table = new QTableWidget(0, 3, &dialog);
-    table->setHorizontalHeaderLabels({QStringLiteral("Category"), QStringLiteral("Command"), QStringLiteral("Keys")});
-    for (TQvAction* a : FActionList->Actions()) {
-        if (a->Tag == -1) continue;
-        const int row = table->rowCount();
-        table->insertRow(row);
-        table->setItem(row, 0, new QTableWidgetItem(a->Category));
-        table->setItem(row, 1, new QTableWidgetItem(a->text().remove(u'&')));
-        table->setItem(row, 2, new QTableWidgetItem(a->shortcut().toString(QKeySequence::NativeText)));
-        if (a->objectName() == Name) table->selectRow(row);
+    TfrmCustomKeyboard* dialog = EnsureCustomKeyboard();
+    dialog->Settings = SettingsIni.get();
+    if (!dialog->Execute(*FActionList, Name)) return;
+    if (FKeyboardMap.isEmpty()) FKeyboardMap = GetUserDataFolder() + QStringLiteral("/Data/Quillon.kbd");
+    try {
+        SaveKeyboardMap(FKeyboardMap, *FActionList);
+    } catch (const Exception& e) {
+        // The old map stays on disk; the changed keys hold until the program ends.
+        const QString text = e.Message();
+        if (OnShowMessage) OnShowMessage(text);
+        else ShowMessage(text);
     }
-    table->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    layout->addWidget(table);
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
-    connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
-    connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
-    layout->addWidget(buttons);
-    dialog.resize(560, 420);
-    // Writing the keyboard map comes with the keyboard map itself.
-    ExecDialog(dialog);
+    dialog->ReleaseActions();
+    FActionList->InvalidateIdleList();
+    // The hints of the main page tabs (Home, Editor, Preview, File Commander) come with those tabs.
 }
 
 void TMainForm::OptionsLayoutClick() { SaveLayout(false); }

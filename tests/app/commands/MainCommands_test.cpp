@@ -108,7 +108,7 @@ TEST_F(TCommandsFixture, ActionsCarryTheirCategoryTagAndStoredShortcut) {
         int Tag;
     } cases[] = {{"UndoAction", "Edit", 0x405A, 0},          {"RedoAction", "Edit", 0x605A, 0},
                  {"CopyActionDOS", "Edit", 0x402D, 0},       {"ClipboardAction2", "Clipboard", 0xA032, -1},
-                 {"NextWordAction", "Text Cursor", 0x4027, 0}, {"BlockSelectUpAction", "", 0xA026, 0},
+                 {"NextWordAction", "Text Cursor", 0x4027, 0}, {"BlockSelectUpAction", "", 0xA026, -1},
                  {"TimeDateAction", "Edit", 0x74, 0},        {"ShowAbbreviationListAction", "Format", 0x800D, 0}};
     for (const auto& c : cases) {
         TQvAction* a = Action(c.Name);

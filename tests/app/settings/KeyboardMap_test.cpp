@@ -1,40 +1,18 @@
 // The keyboard map file and the shortcut texts: the first run's write and read-back, the older forms the reader
 // still takes, the keypad names both ways, and the actions the file never covers.
-#include "app/settings/KeyboardMap.h"
+#include "KeyboardActionsFake.h"
 
-#include <QAction>
 #include <QFile>
-#include <QHash>
-#include <QKeySequence>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
-#include <memory>
-#include <vector>
 
 namespace KeyboardMap_test {
 
 constexpr Word kCtrl = scCtrl, kShift = scShift, kAlt = scAlt;
 
-// A list of named actions with their tags, as the main window's list holds them.
-struct TActions {
-    std::vector<std::unique_ptr<QAction>> Owned;
-    QList<QAction*> List;
-    QHash<const QAction*, int> Tags;
-    QAction* Add(const QString& Name, Word ShortCut, int Tag = 0) {
-        auto a = std::make_unique<QAction>(Name);
-        a->setObjectName(Name);
-        SetActionShortCut(a.get(), ShortCut);
-        Tags.insert(a.get(), Tag);
-        List << a.get();
-        Owned.push_back(std::move(a));
-        return List.last();
-    }
-    TActionTagOf TagOf() const {
-        return [this](const QAction* a) { return Tags.value(a); };
-    }
-};
+using TActions = TFakeKeyboardActions;
 
 QByteArray ReadBytes(const QString& Path) {
     QFile f(Path);
@@ -64,21 +42,19 @@ TEST(KeyboardMapFile, FirstRunWritesTheShortcutsAndReadsThemBackUnchanged) {
     acts.Add("ClosePageAction", kCtrl | 'W', -1);
     acts.Add("ClipboardAction0", kCtrl | '0', -3);
     acts.Add("BrowserAction1", kCtrl | '1', -10);
-    SaveKeyboardMap(path, acts.List, acts.TagOf());
+    SaveKeyboardMap(path, acts);
     EXPECT_EQ(ReadBytes(path),
               QByteArray("[DEFAULT]\r\nSaveAction=Ctrl+S\r\nFindNextAction=F3\r\nCommentAction=Shift+Ctrl+/\r\n"
                          "FoldAllAction=Ctrl+Alt+Num_7\r\nNoKeyAction=\r\nZoomResetAction=\r\n\r\n"));
 
     // The fixed actions keep what they hold even when the file names them.
-    acts.List[6]->setShortcut(QKeySequence());
-    LoadKeyboardMap(path, acts.List, acts.TagOf());
+    acts.Items[6].Primary = 0;
+    LoadKeyboardMap(path, acts);
     const Word expected[] = {Word(kCtrl | 'S'), Word(VK::F1 + 2), Word(kShift | kCtrl | VK::OEM_2),
                              Word(kCtrl | kAlt | (VK::NUMPAD0 + 7)), 0, Word(kCtrl | VK::MULTIPLY), 0,
                              Word(kCtrl | '0'), Word(kCtrl | '1')};
-    for (int i = 0; i < acts.List.size(); ++i)
-        EXPECT_EQ(ActionShortCut(acts.List[i]), expected[i]) << acts.List[i]->objectName().toStdString();
-    // The keypad default reaches Qt as the keypad key, not the main keyboard's "*".
-    EXPECT_EQ(acts.List[5]->shortcut()[0], QKeyCombination(Qt::ControlModifier | Qt::KeypadModifier, Qt::Key_Asterisk));
+    for (int i = 0; i < int(acts.Items.size()); ++i)
+        EXPECT_EQ(acts.Items[std::size_t(i)].Primary, expected[i]) << acts.At(i)->objectName().toStdString();
 }
 
 TEST(KeyboardMapFile, KeypadPrimaryAndSecondaryRoundTripAndNothingStaleSurvives) {
@@ -86,14 +62,18 @@ TEST(KeyboardMapFile, KeypadPrimaryAndSecondaryRoundTripAndNothingStaleSurvives)
     const QString path = dir.path() + "/Quillon.kbd";
     WriteBytes(path, "[DEFAULT]\r\nGoneAction=Ctrl+Q\r\n");
     TActions acts;
-    QAction* a = acts.Add("ZoomInAction", kCtrl | VK::NUMPAD0);
-    SetActionSecondaryShortCuts(a, {"Alt+Num 1"});
-    SaveKeyboardMap(path, acts.List, acts.TagOf());
-    EXPECT_EQ(ReadBytes(path), QByteArray("[DEFAULT]\r\nZoomInAction=Ctrl+Num_0 Alt+Num_1\r\n\r\n"));
-    a->setShortcuts({});
-    LoadKeyboardMap(path, acts.List, acts.TagOf());
-    EXPECT_EQ(ActionShortCut(a), kCtrl | VK::NUMPAD0);
-    EXPECT_EQ(ActionSecondaryShortCuts(a), QStringList{"Alt+Num 1"});
+    acts.Add("ZoomInAction", kCtrl | VK::NUMPAD0, 0, {}, {"Alt+Num 1"});
+    acts.Add("OnlySecondAction", 0, 0, {}, {"Ctrl+B"});
+    SaveKeyboardMap(path, acts);
+    EXPECT_EQ(ReadBytes(path),
+              QByteArray("[DEFAULT]\r\nZoomInAction=Ctrl+Num_0 Alt+Num_1\r\nOnlySecondAction=Ctrl+B\r\n\r\n"));
+    for (auto& i : acts.Items) i = {std::move(i.Action), 0, {}, 0, {"stale"}};
+    LoadKeyboardMap(path, acts);
+    EXPECT_EQ(acts.Items[0].Primary, kCtrl | VK::NUMPAD0);
+    EXPECT_EQ(acts.Items[0].Secondary, QStringList{"Alt+Num 1"});
+    // A secondary shortcut alone comes back as the primary one.
+    EXPECT_EQ(acts.Items[1].Primary, kCtrl | 'B');
+    EXPECT_EQ(acts.Items[1].Secondary, QStringList());
 }
 
 TEST(KeyboardMapFile, ReaderTakesOlderFormsAndIgnoresWhatItMustNot) {
@@ -103,9 +83,9 @@ TEST(KeyboardMapFile, ReaderTakesOlderFormsAndIgnoresWhatItMustNot) {
                "[DEFAULT]\r\nA1=Ctrl+Num 0\r\nA2=Ctrl+Num 0 Ctrl+B\r\nA3=Shift+Alt+Up\r\nA4=Shift+Alt+Down\r\n"
                "a5=Ctrl+B\r\nA6=NoSuchKey\r\nA7=\r\nFixed=Ctrl+E\r\nUnknownAction=Ctrl+U\r\n");
     TActions acts;
-    for (const char* n : {"A1", "A2", "A3", "A4", "A5", "A6", "A7"}) acts.Add(n, kCtrl | 'K');
-    QAction* fixed = acts.Add("Fixed", kCtrl | 'F', -1);
-    LoadKeyboardMap(path, acts.List, acts.TagOf());
+    for (const char* n : {"A1", "A2", "A3", "A4", "A5", "A6", "A7"}) acts.Add(n, kCtrl | 'K', 0, {}, {"F9"});
+    acts.Add("Fixed", kCtrl | 'F', -1);
+    LoadKeyboardMap(path, acts);
     struct TCase {
         const char* Name;
         Word Primary;
@@ -122,10 +102,10 @@ TEST(KeyboardMapFile, ReaderTakesOlderFormsAndIgnoresWhatItMustNot) {
     };
     for (int i = 0; i < 7; ++i) {
         SCOPED_TRACE(cases[i].Name);
-        EXPECT_EQ(ActionShortCut(acts.List[i]), cases[i].Primary);
-        EXPECT_EQ(ActionSecondaryShortCuts(acts.List[i]), cases[i].Secondary);
+        EXPECT_EQ(acts.Items[std::size_t(i)].Primary, cases[i].Primary);
+        EXPECT_EQ(acts.Items[std::size_t(i)].Secondary, cases[i].Secondary);
     }
-    EXPECT_EQ(ActionShortCut(fixed), kCtrl | 'F');
+    EXPECT_EQ(acts.Items[7].Primary, kCtrl | 'F');
 }
 
 TEST(KeyboardMapTexts, ShortCutToKeyTextNamesTheKeypad) {
@@ -169,7 +149,8 @@ TEST(KeyboardMapTexts, KeyTextToShortCutRows) {
 
 TEST(KeyboardMapTexts, EveryNamedShortcutParsesBackToItself) {
     int named = 0;
-    for (Word mods : {Word(0), kShift, kCtrl, kAlt, Word(kShift | kCtrl | kAlt)}) {
+    for (Word m = 0; m < 8; ++m) {
+        const Word mods = Word(((m & 1) ? kShift : 0) | ((m & 2) ? kCtrl : 0) | ((m & 4) ? kAlt : 0));
         for (int k = 8; k <= 255; ++k) {
             const Word s = Word(mods | k);
             const QString text = ShortCutToKeyText(s);
@@ -178,5 +159,5 @@ TEST(KeyboardMapTexts, EveryNamedShortcutParsesBackToItself) {
             EXPECT_EQ(KeyTextToShortCut(text), s) << text.toStdString();
         }
     }
-    EXPECT_GT(named, 5 * 80);
+    EXPECT_GT(named, 8 * 80);
 }

@@ -272,8 +272,8 @@ TEST_F(TWindowStateFixture, StartupTimerWritesTheKeyboardMapOnceAndAppliesIt) {
     changed.replace("\r\nSaveAction=Ctrl+S\r\n", "\r\nSaveAction=Ctrl+Alt+S F2\r\n");
     PutTestFile(map, changed);
     pool->Fire(TTimerPool::Startup);
-    EXPECT_EQ(ActionShortCut(save), scCtrl | scAlt | 'S');
-    EXPECT_EQ(ActionSecondaryShortCuts(save), QStringList{"F2"});
+    EXPECT_EQ(save->PrimaryShortCut(), scCtrl | scAlt | 'S');
+    EXPECT_EQ(save->SecondaryShortCuts(), QStringList{"F2"});
 }
 
 TEST_F(TWindowStateFixture, UpdateTimerShowsTheMessageOnceAndChecksOnce) {
