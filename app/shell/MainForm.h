@@ -35,6 +35,8 @@ class QKeyEvent;
 class QMoveEvent;
 class QLineEdit;
 class TMenuSearchForm;
+class TSearchModalForm;
+class ISearchWindowHost;
 class QLabel;
 class QToolBar;
 class QToolButton;
@@ -450,6 +452,10 @@ public:
     TSearchForm* EnsureSearchForm();
     TNHunspell* SpellChecker() const { return FBEHunspell1.get(); }
     std::unique_ptr<TSearchForm> FSearchForm;
+    // The find/replace window: made on first use, kept, owned as a child of the main window.
+    TSearchModalForm* EnsureSearchDlg();
+    QPointer<TSearchModalForm> SearchDlg;
+    std::shared_ptr<ISearchWindowHost> FSearchDlgHost;
     // The open dialog of "Open layout"; empty when cancelled.
     std::function<QString(const QString& Folder)> OnChooseLayoutFile;
     // ---- the menu tree and action list from their tables, menu search, hints, layouts, clip shortcuts and the

@@ -3,7 +3,6 @@
 #include <QClipboard>
 #include <QGuiApplication>
 
-#include <cmath>
 
 using namespace SearchText;
 
@@ -117,19 +116,6 @@ QString HexToText(const QString& Text, int N, bool* Ok)
 bool IsHexKeyChar(QChar C)
 {
     return C == QChar(u'\b') || C == QChar(u' ') || IsHexDigit(C);
-}
-
-std::uint32_t BlendColors(std::uint32_t Color1, std::uint32_t Color2, int Percent)
-{
-    const int W = int(std::lround((Percent % 256) * 2.55));
-    std::uint32_t Result = 0;
-    for (int Shift = 0; Shift <= 16; Shift += 8) {
-        const int C1 = int((Color1 >> Shift) & 0xFF);
-        const int C2 = int((Color2 >> Shift) & 0xFF);
-        const int Channel = (C2 + (((C1 - C2) * W) >> 8)) & 0xFF;
-        Result |= std::uint32_t(Channel) << Shift;
-    }
-    return Result;
 }
 
 QString ReadClipboardText()

@@ -6,8 +6,6 @@
 
 #include <QString>
 
-#include <cstdint>
-
 namespace SearchText {
 inline constexpr QChar MarkLead = QChar(0x1F);
 inline const QString TabMark = QStringLiteral("\x1F\u00BB");
@@ -37,9 +35,6 @@ bool IsHexText(const QString& Text);
 QString HexToText(const QString& Text, int N, bool* Ok = nullptr);
 // Whether a typed character passes the hex key filter (Backspace, blank, 0-9, A-F, a-f).
 bool IsHexKeyChar(QChar C);
-
-// Mixes two colours (0x00BBGGRR, already resolved to RGB) per channel: Percent 0 gives Color2.
-std::uint32_t BlendColors(std::uint32_t Color1, std::uint32_t Color2, int Percent);
 
 // The clipboard's text, and setting it as Unicode text. Qt's clipboard is always open, so no retries are needed.
 QString ReadClipboardText();
