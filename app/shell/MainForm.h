@@ -35,6 +35,7 @@ class QKeyEvent;
 class QMoveEvent;
 class QLineEdit;
 class TMenuSearchForm;
+class TSearchResultsPanel;
 class QLabel;
 class QToolBar;
 class QToolButton;
@@ -433,6 +434,7 @@ public:
     // The chooser's modal run; tests answer it.
     std::function<int(TEditorTabForm& Form)> OnExecTabList;
 private:
+    void SetupSearchPanel();
     void BuildTabMenus();
     void SetupStatusFields();
     bool ActivateMenuTab();
@@ -443,6 +445,13 @@ public:
     void OpenLayoutFromFileActionExecute();
     void BottomPanelMessageClose();
     void BottomPanelSearchClose();
+    // The search results panel, made (hidden) on first use; its view command; the replace message of the status
+    // bar's simple panel until the 5-second timer clears it.
+    TSearchResultsPanel* SearchPanel();
+    void ShowSearchPanel();
+    void ViewSearchPanelClick();
+    void ShowReplaceResultInStatusbar(const QString& Text);
+    QPointer<TSearchResultsPanel> BottomPanelSearch;
     void BottomPanelSymbolsClose();
     // The monitor's pixels per inch; FDpiOverride when set (tests).
     int MonitorDPI() const;
