@@ -451,6 +451,7 @@ public:
     void ShowSearchPanel();
     void ViewSearchPanelClick();
     void ShowReplaceResultInStatusbar(const QString& Text);
+    void ReplaceResultInStatusbarTimerTimer();
     QPointer<TSearchResultsPanel> BottomPanelSearch;
     void BottomPanelSymbolsClose();
     // The monitor's pixels per inch; FDpiOverride when set (tests).

@@ -15,13 +15,14 @@ void TMainForm::SetupSearchPanel() {
     // The toggle runs the view item's click.
     if (QAction* toggle = FActionList->Find(QStringLiteral("ToggleSearchResultAction")))
         connect(toggle, &QAction::triggered, this, [this] { ViewSearchPanelClick(); });
-    ElTimerPool1->SetHandler(TTimerPool::ReplaceResultInStatusbar, [this] {
-        if (FStatusBar) {
-            FStatusBar->SetSimplePanel(false);
-            FStatusBar->SetSimpleText(QString());
-        }
-        ElTimerPool1->SetEnabled(TTimerPool::ReplaceResultInStatusbar, false);
-    });
+}
+
+void TMainForm::ReplaceResultInStatusbarTimerTimer() {
+    if (FStatusBar) {
+        FStatusBar->SetSimplePanel(false);
+        FStatusBar->SetSimpleText(QString());
+    }
+    ElTimerPool1->SetEnabled(TTimerPool::ReplaceResultInStatusbar, false);
 }
 
 TSearchResultsPanel* TMainForm::SearchPanel() {
