@@ -37,6 +37,7 @@ class QLineEdit;
 class TMenuSearchForm;
 class TSearchModalForm;
 class ISearchWindowHost;
+class TSearchResultsPanel;
 class QLabel;
 class QToolBar;
 class QToolButton;
@@ -435,6 +436,7 @@ public:
     // The chooser's modal run; tests answer it.
     std::function<int(TEditorTabForm& Form)> OnExecTabList;
 private:
+    void SetupSearchPanel();
     void BuildTabMenus();
     void SetupStatusFields();
     bool ActivateMenuTab();
@@ -445,6 +447,14 @@ public:
     void OpenLayoutFromFileActionExecute();
     void BottomPanelMessageClose();
     void BottomPanelSearchClose();
+    // The search results panel, made (hidden) on first use; its view command; the replace message of the status
+    // bar's simple panel until the 5-second timer clears it.
+    TSearchResultsPanel* SearchPanel();
+    void ShowSearchPanel();
+    void ViewSearchPanelClick();
+    void ShowReplaceResultInStatusbar(const QString& Text);
+    void ReplaceResultInStatusbarTimerTimer();
+    QPointer<TSearchResultsPanel> BottomPanelSearch;
     void BottomPanelSymbolsClose();
     // The monitor's pixels per inch; FDpiOverride when set (tests).
     int MonitorDPI() const;
