@@ -18,6 +18,7 @@
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QKeyEvent>
+#include <QLayout>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
@@ -720,15 +721,28 @@ void TSearchModalForm::ReplaceRest()
 
 void TSearchModalForm::btnShowLessTab1Click()
 {
+    // The reduced layout keeps the fields and the command buttons: the option groups of every page go.
+    const QList<QGroupBox*> Groups = {scGroupBox1, scGroupBox9, scGroupBox10, scGroupBox2, scGroupBox7, scGroupBox8,
+                                      scGroupBox3, scGroupBox4, scGroupBox5, scGroupBox6};
     if (!FShrunk) {
         FDialogHeight = height();
         FShrunk = true;
         btnShowLessTab1->setIcon(style()->standardIcon(QStyle::SP_ArrowDown));
-        setMinimumHeight(0);
+        for (QGroupBox* G : Groups)
+            G->setVisible(false);
+        // Down to the lowest field or button of the page shown.
+        int Bottom = 0;
+        for (QWidget* W : FPages->currentWidget()->findChildren<QWidget*>())
+            if (W->isVisibleTo(FPages) && !qobject_cast<QGroupBox*>(W->parentWidget()) &&
+                (qobject_cast<QComboBox*>(W) || qobject_cast<QPushButton*>(W) || qobject_cast<QLineEdit*>(W)))
+                Bottom = qMax(Bottom, W->mapTo(FPages, QPoint(0, W->height())).y());
+        FDialogShrinkHeight = height() - FPages->height() + Bottom + 12;
         setFixedHeight(FDialogShrinkHeight);
     } else {
         FShrunk = false;
         btnShowLessTab1->setIcon(style()->standardIcon(QStyle::SP_ArrowUp));
+        for (QGroupBox* G : Groups)
+            G->setVisible(true);
         setMinimumHeight(0);
         setMaximumHeight(QWIDGETSIZE_MAX);
         resize(width(), FDialogHeight);
@@ -1110,9 +1124,6 @@ void TSearchModalForm::FormShow()
     move(Left, Top);
     FDialogHeight = H;
     btnShowLessTab1->setVisible(!FModalForm);
-    FDialogShrinkHeight = H - (FPages->height() - (btnCount->geometry().bottom() + 12));
-    if (FDialogShrinkHeight <= 0 || FDialogShrinkHeight > H)
-        FDialogShrinkHeight = H;
     FOpacity = Ini.ReadInteger(SSearch, QStringLiteral("Opacity"), 255);
     setWindowOpacity(FOpacity / 255.0);
     FocusedObject = nullptr;

@@ -288,6 +288,7 @@ void TSearchModalForm::BuildFindPage()
     G->addWidget(scGroupBox9, 2, 1);
     G->addWidget(scGroupBox10, 3, 1);
     G->addLayout(Buttons, 2, 2, 2, 1);
+    G->setRowStretch(4, 1);
     FPages->addWidget(P);
 
     connect(cboFindF, &QComboBox::editTextChanged, this, [this] { cboFindFChange(); });
@@ -366,6 +367,7 @@ void TSearchModalForm::BuildReplacePage()
     G->addWidget(scGroupBox8, 4, 1);
     G->addWidget(scGroupBox7, 5, 1);
     G->addLayout(Buttons, 4, 2, 2, 1);
+    G->setRowStretch(6, 1);
     FPages->addWidget(P);
 
     connect(cboFindR, &QComboBox::editTextChanged, this, [this] { UpdateButtonsR(); });
@@ -463,6 +465,7 @@ void TSearchModalForm::BuildInFilesPage()
     G->addWidget(scGroupBox3, 5, 0, 1, 2);
     G->addWidget(scGroupBox5, 6, 0, 1, 2);
     G->addLayout(Buttons, 4, 2, 3, 1);
+    G->setRowStretch(7, 1);
     FPages->addWidget(P);
 
     connect(cboFindInFiles, &QComboBox::editTextChanged, this, [this] { cboFindInFilesChange(); });

@@ -88,3 +88,25 @@ TEST_F(SearchWindowStateTest, EscapeCancelsAndStoresTheState)
     EXPECT_FALSE(D->isVisible());
     EXPECT_EQ(Ini().ReadString("Replace", "Ext", ""), "*.h");
 }
+
+TEST_F(SearchWindowStateTest, ShowLessKeepsFieldsAndCommandsAndComesBack)
+{
+    Doc("x");
+    Form->Helper()->FLanguageTexts.insert("FindReplace/231", "More");
+    TSearchModalForm* D = ShowModeless(0);
+    ASSERT_TRUE(D->btnShowLessTab1->isVisible());
+    const int Full = D->height();
+    Click(D->btnShowLessTab1);
+    EXPECT_LT(D->height(), Full);
+    EXPECT_TRUE(D->cboFindF->isVisible());
+    EXPECT_TRUE(D->btnFindAll->isVisible());
+    EXPECT_FALSE(D->cbCaseF->isVisible());
+    EXPECT_EQ(D->btnShowLessTab1->text(), "More");
+    Click(D->btnShowLessTab1);
+    EXPECT_EQ(D->height(), Full);
+    EXPECT_TRUE(D->cbCaseF->isVisible());
+    // The full height is what closing stores.
+    Click(D->btnShowLessTab1);
+    D->close();
+    EXPECT_EQ(Ini().ReadInteger("Window", "ModalSearchHeight", 0), Full);
+}
