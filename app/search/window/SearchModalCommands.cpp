@@ -15,6 +15,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCompleter>
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QKeyEvent>
@@ -583,7 +584,14 @@ bool TSearchModalForm::FillRecordFindAll(int Page, bool bCount)
 
 void TSearchModalForm::FindAllF(bool bCount)
 {
+    RunFindAll(0, bCount);
+}
+
+void TSearchModalForm::RunFindAll(int Page, bool bCount)
+{
     TMainSearch& S = FHost.Search();
+    if (Page == 1)
+        MoveBehindFavorites(cboFindR);
     try {
         SetFindText();
     } catch (const Exception& E) {
@@ -592,14 +600,15 @@ void TSearchModalForm::FindAllF(bool bCount)
     }
     // The record is filled before a modal window hides: a Procedure scope without a method ends the command
     // with the window still shown.
-    if (!FillRecordFindAll(0, bCount))
+    if (!FillRecordFindAll(Page, bCount))
         return;
     if (!bCount && FModalForm)
         hide();
     TQvMemo* Memo = FHost.ActiveEditor();
-    if (rbFindCursor->isChecked())
+    const bool P0 = Page == 0;
+    if ((P0 ? rbFindCursor : rbReplaceCursor)->isChecked())
         S.FindAllInMemo(true, false, bCount);
-    else if (rbFindSelection->isChecked() || rbFindProcedure->isChecked()) {
+    else if ((P0 ? rbFindSelection : rbReplaceSelection)->isChecked() || (P0 ? rbFindProcedure : rbReplaceProcedure)->isChecked()) {
         if (Memo)
             S.FindAllInMemo(false, true, bCount);
     } else if (S.OnAdvancedSearch)
@@ -623,30 +632,7 @@ void TSearchModalForm::MoveBehindFavorites(QComboBox* Field)
 
 void TSearchModalForm::FindAllR(bool bCount)
 {
-    TMainSearch& S = FHost.Search();
-    MoveBehindFavorites(cboFindR);
-    try {
-        SetFindText();
-    } catch (const Exception& E) {
-        FHost.ShowMessage(E.Message());
-        return;
-    }
-    if (!FillRecordFindAll(1, bCount))
-        return;
-    if (!bCount && FModalForm)
-        hide();
-    TQvMemo* Memo = FHost.ActiveEditor();
-    if (rbReplaceCursor->isChecked())
-        S.FindAllInMemo(true, false, bCount);
-    else if (rbReplaceSelection->isChecked() || rbReplaceProcedure->isChecked()) {
-        if (Memo)
-            S.FindAllInMemo(false, true, bCount);
-    } else if (S.OnAdvancedSearch)
-        S.OnAdvancedSearch();
-    if (!bCount && FModalForm) {
-        FClosedByCommand = true;
-        done(QDialog::Accepted);
-    }
+    RunFindAll(1, bCount);
 }
 
 void TSearchModalForm::FindAllInFiles(bool bCount)
@@ -913,21 +899,24 @@ void TSearchModalForm::mReplaceClearAllClick()
     FHost.Settings().WriteString(ActivePage() == 1 ? SReplace : SInFiles, QStringLiteral("ReplaceMRU"), QString());
 }
 
+bool TSearchModalForm::EditMultiLine(QString& Text)
+{
+    if (OnEditMultiLine)
+        return OnEditMultiLine(Text);
+    TMemoForm Memo(this);
+    Memo.SetText(Text);
+    if (Memo.exec() != QDialog::Accepted)
+        return false;
+    Text = Memo.Text();
+    return true;
+}
+
 void TSearchModalForm::mfEditClick()
 {
     const int Page = ActivePage();
     QComboBox* F = Page == 0 ? cboFindF : Page == 1 ? cboFindR : cboFindInFiles;
     QString T = DisplayToText(F->currentText());
-    bool Ok;
-    if (OnEditMultiLine) {
-        Ok = OnEditMultiLine(T);
-    } else {
-        TMemoForm Memo(this);
-        Memo.SetText(T);
-        Ok = Memo.exec() == QDialog::Accepted;
-        T = Memo.Text();
-    }
-    if (Ok) {
+    if (EditMultiLine(T)) {
         F->setEditText(TextToDisplay(T));
         RefreshPage(Page == 0 ? 0 : Page == 1 ? 1 : 2);
         F->setFocus();
@@ -938,16 +927,7 @@ void TSearchModalForm::mrEditClick()
 {
     QComboBox* R = ActivePage() == 1 ? cboReplaceR : cboReplaceInFiles;
     QString T = DisplayToText(R->currentText());
-    bool Ok;
-    if (OnEditMultiLine) {
-        Ok = OnEditMultiLine(T);
-    } else {
-        TMemoForm Memo(this);
-        Memo.SetText(T);
-        Ok = Memo.exec() == QDialog::Accepted;
-        T = Memo.Text();
-    }
-    if (Ok) {
+    if (EditMultiLine(T)) {
         R->setEditText(TextToDisplay(T));
         R == cboReplaceR ? UpdateButtonsR() : cboFindInFilesChange();
         R->setFocus();
@@ -1208,6 +1188,18 @@ void TSearchModalForm::LoadOptions()
 {
     TCustomIniFile& Ini = FHost.Settings();
     const auto B = [&Ini](const QString& S, const char* K, bool D) { return Ini.ReadBool(S, QString::fromLatin1(K), D); };
+    // Inline completion from the field's own list, or none.
+    const bool Complete = B(SSearch, "AutoComplete", true);
+    for (QComboBox* C : {cboFindF, cboFindR, cboReplaceR, cboFindInFiles, cboReplaceInFiles}) {
+        if (!Complete)
+            C->setCompleter(nullptr);
+        else if (!C->completer()) {
+            auto* Completer = new QCompleter(C->model(), C);
+            Completer->setCompletionMode(QCompleter::InlineCompletion);
+            Completer->setCaseSensitivity(Qt::CaseSensitive);
+            C->setCompleter(Completer);
+        }
+    }
     const bool List = B(SFind, "ShowFindAllList", true), Light = B(SFind, "ShowFindAllHighlight", false);
     if (List && Light)
         rbListAndHighlight->setChecked(true);
@@ -1440,7 +1432,7 @@ bool TSearchModalForm::eventFilter(QObject* Watched, QEvent* Event)
         if (Key->key() == Qt::Key_Tab) {
             QComboBox* Find = Page == 1 ? cboFindR : Page == 2 ? cboFindInFiles : nullptr;
             QComboBox* Replace = Page == 1 ? cboReplaceR : cboReplaceInFiles;
-            if (Find && Watched == Find && !Find->currentText().isEmpty() && Replace->isEnabled() &&
+            if (Find && (Watched == Find || Watched == Find->lineEdit()) && !Find->currentText().isEmpty() && Replace->isEnabled() &&
                 Replace->currentText().isEmpty()) {
                 Replace->setEditText(Find->currentText());
                 Replace->setFocus(Qt::TabFocusReason);

@@ -215,6 +215,8 @@ private:
     void FormClose();
     double Scale() const;
     bool FillRecordFindAll(int Page, bool bCount);
+    void RunFindAll(int Page, bool bCount);
+    bool EditMultiLine(QString& Text);
     void RuleB(int Page);
     void RegExClicked(int Page);
     void OptionTwin(QCheckBox* Clicked, QCheckBox* Twin, const char* Key, bool SetNew);

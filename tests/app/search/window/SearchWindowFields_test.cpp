@@ -49,6 +49,17 @@ TEST_F(SearchWindowFieldsTest, PasteShowsMarksAndTheRegExBoxConvertsThem)
     EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("a\tc"));
     Click(D->cbRegExF);
     EXPECT_EQ(D->cboFindF->currentText(), "a" + FieldsTab + "c");
+
+    // The multi-line editor gets the text form and gives the display form back.
+    QString Seen;
+    D->OnEditMultiLine = [&](QString& Text) {
+        Seen = Text;
+        Text = QStringLiteral("x\r\ny\tz");
+        return true;
+    };
+    D->mFindEdit->trigger();
+    EXPECT_EQ(Seen, QStringLiteral("a\tc"));
+    EXPECT_EQ(D->cboFindF->currentText(), "x" + FieldsBr + "y" + FieldsTab + "z");
 }
 
 TEST_F(SearchWindowFieldsTest, HistoriesSurviveANewWindowAndOldValuesAreRewrittenOnce)

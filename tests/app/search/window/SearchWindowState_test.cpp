@@ -71,9 +71,13 @@ TEST_F(SearchWindowStateTest, AcceleratorsBelongToThePageShown)
     EXPECT_EQ(D->cbCaseR->text(), "Match &Case");
     // The page's find text goes with the switch.
     D->cboFindR->setEditText("carried");
-    QTest::keyClick(D->cboFindR, Qt::Key_Tab, Qt::ControlModifier);
+    D->cboFindR->setFocus();
+    QTest::keyClick(D->cboFindR, Qt::Key_Tab);
+    EXPECT_EQ(D->cboReplaceR->currentText(), "carried");
+    QTest::keyClick(D->cboReplaceR, Qt::Key_Tab, Qt::ControlModifier);
     EXPECT_EQ(D->ActivePage(), 2);
     EXPECT_EQ(D->cboFindInFiles->currentText(), "carried");
+    EXPECT_EQ(D->cboReplaceInFiles->currentText(), "carried");
     EXPECT_EQ(D->cbCaseF->text(), "Match Case");
     EXPECT_EQ(D->cbCaseR->text(), "Match Case");
 }
