@@ -178,7 +178,8 @@ TEST_F(AdvancedSearchTest, AbortKeepsTheHitsSoFar)
         QTest::mouseClick(box->TntBitBtn1, Qt::LeftButton);
     });
     tick.start();
-    FolderRun("needle");
+    // A run may end before the box's loop gets to the timer (all reports queued at once): try again.
+    for (int attempt = 0; attempt < 5 && !pressed; ++attempt) FolderRun("needle");
     tick.stop();
     ASSERT_TRUE(pressed);
     EXPECT_FALSE(D().Running());
