@@ -9,6 +9,7 @@
 #include "QvMemoControl/control/QvMemo.h"
 #include "common/MemIni.h"
 #include "common/QvUniUtils.h"
+#include "platform/AnsiCodePage.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -85,7 +86,7 @@ TSearchResultsPanel::TSearchResultsPanel(TAdvancedSearch& Driver, TMainSearch& S
     ExtSearchView->Delegate()->DisplayChars = [](const QString& Text, const TSearchHexLook& Look) {
         QString s = Text;
         if (Look.TextAsAscii)
-            ShowControlCharsCodePage(s, !Look.BinaryMode, 0);
+            ShowControlCharsCodePage(s, !Look.BinaryMode, AnsiCodePage::SystemAnsiCodePage());
         else
             ShowControlCharsAnsi(s, !Look.BinaryMode);
         return s;
