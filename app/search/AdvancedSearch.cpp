@@ -208,6 +208,7 @@ void TAdvancedSearch::AdvancedSearch()
     if (FThread && FThread->Finished()) FThread.reset();
     // 9.
     FSearch.LastSearchOptions = FSearch.AdvSearchOpt;
+    FHasLastSearch = true;
     FSearch.FSearchFiles.clear();
     FListedFiles.clear();
 }
@@ -242,7 +243,7 @@ void TAdvancedSearch::ResetAdvSearchListView()
 
 void TAdvancedSearch::SearchRefresh()
 {
-    if (FRunning) return;
+    if (FRunning || !FHasLastSearch) return;
     ResetAdvSearchListView();
     FSearch.AdvSearchOpt = FSearch.LastSearchOptions;
     AdvancedSearch();
@@ -386,7 +387,6 @@ void TAdvancedSearch::AdvSearchThreadsDone(const TAdvSearchRunEnd& End)
                            QLocale().toString(FSearch.Now(), QLocale::ShortFormat);
         FResults.Flush();
         FResults.Changed(FTopNode);
-        FHost.ShowSearchPanel();
         if (OnExpand) {
             OnExpand(FTopNode, false);
             if (FTopNode->Count() == 1) OnExpand(FTopNode->Child(0), false);

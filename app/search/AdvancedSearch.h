@@ -66,6 +66,8 @@ public:
     TSearchProgress* SearchProgress();
     // A run is registered: from the start of its worker until its end handler.
     bool Running() const { return FRunning; }
+    // A search ran since the start: Refresh has something to run again.
+    bool HasLastSearch() const { return FHasLastSearch; }
     // The search node of the newest listed search.
     TElTreeItemEx* FTopNode = nullptr;
 
@@ -108,6 +110,7 @@ private:
     QPointer<TSearchProgress> FProgress;
     std::unique_ptr<TAdvSearchThread> FThread;
     bool FRunning = false;
+    bool FHasLastSearch = false;
     QEventLoop* FSilentWait = nullptr;
     TElTreeItemEx* FFileNode = nullptr;  // FExSearchNode: the file node hits go to
     QSet<QString> FListedFiles;           // FSearchFiles as a set: paths compared exactly

@@ -9,6 +9,7 @@
 #include "QvMemoControl/control/QvMemo.h"
 #include "common/MemIni.h"
 #include "common/QvUniUtils.h"
+#include "platform/AnsiCodePage.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -85,7 +86,7 @@ TSearchResultsPanel::TSearchResultsPanel(TAdvancedSearch& Driver, TMainSearch& S
     ExtSearchView->Delegate()->DisplayChars = [](const QString& Text, const TSearchHexLook& Look) {
         QString s = Text;
         if (Look.TextAsAscii)
-            ShowControlCharsCodePage(s, !Look.BinaryMode, 0);
+            ShowControlCharsCodePage(s, !Look.BinaryMode, AnsiCodePage::SystemAnsiCodePage());
         else
             ShowControlCharsAnsi(s, !Look.BinaryMode);
         return s;
@@ -188,8 +189,9 @@ void TSearchResultsPanel::CopySearchResultToClipboard()
 
 void TSearchResultsPanel::SearchDeleteClick()
 {
+    // The nodes of a run going on stay until it has ended.
     TElTreeItemEx* n = ExtSearchView->Selected();
-    if (!n) return;
+    if (!n || FDriver.Running()) return;
     if (n->Level() > 0) {
         FDriver.Results().Delete(n);
         return;
@@ -202,7 +204,10 @@ void TSearchResultsPanel::SearchDeleteClick()
 
 void TSearchResultsPanel::SearchRefreshClick() { FDriver.SearchRefresh(); }
 
-void TSearchResultsPanel::SearchClearClick() { FDriver.ResetAdvSearchListView(); }
+void TSearchResultsPanel::SearchClearClick()
+{
+    if (!FDriver.Running()) FDriver.ResetAdvSearchListView();
+}
 
 void TSearchResultsPanel::SearchFontClick()
 {
@@ -286,10 +291,10 @@ void TSearchResultsPanel::SearchCloseAllClick()
 void TSearchResultsPanel::PopSearchMenuPopup()
 {
     const bool any = FDriver.Results().TopCount() > 0;
-    SearchDelete->setEnabled(ExtSearchView->Selected() != nullptr);
-    SearchClear->setEnabled(any);
+    SearchDelete->setEnabled(ExtSearchView->Selected() != nullptr && !FDriver.Running());
+    SearchClear->setEnabled(any && !FDriver.Running());
     SearchOpenFiles->setEnabled(any);
     SearchOpenAll->setEnabled(any);
     SearchCloseAll->setEnabled(any);
-    SearchRefresh->setEnabled(!FDriver.Running());
+    SearchRefresh->setEnabled(!FDriver.Running() && FDriver.HasLastSearch());
 }

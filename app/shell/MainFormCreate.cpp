@@ -61,7 +61,7 @@ TMainForm::~TMainForm() {
     }
     // A search still running is stopped while the documents it may hold exist; the panel goes with it.
     delete BottomPanelSearch.data();
-    FHelper->FreeAdvancedSearch();
+    if (FHelper) FHelper->FreeAdvancedSearch();
     FormDestroy();
 }
 

@@ -9,7 +9,6 @@
 
 void TMainForm::SetupSearchPanel() {
     if (QAction* item = MenuItem(QStringLiteral("ViewSearchPanel"))) {
-        item->setEnabled(true);
         connect(item, &QAction::triggered, this, [this] { ViewSearchPanelClick(); });
     }
     // The toggle runs the view item's click.

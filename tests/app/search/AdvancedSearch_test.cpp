@@ -1,6 +1,6 @@
 // The advanced search on the real main window: a find all over a folder of 3,000 files fills the results panel
 // while the run goes on and the window keeps serving timers; real clicks and keys on the tree open hits; abort,
-// keep old, close all and refresh; the count box, the silent run, the folder-replace question and a replace all
+// keep old, close all, open files and refresh; the closing find-next of a highlighting find all; the count box, the silent run, the folder-replace question and a replace all
 // in the current document with its status-bar message; the panel's colours and font style.
 #include "SearchFixture.h"
 
@@ -178,7 +178,8 @@ TEST_F(AdvancedSearchTest, AbortKeepsTheHitsSoFar)
         QTest::mouseClick(box->TntBitBtn1, Qt::LeftButton);
     });
     tick.start();
-    FolderRun("needle");
+    // A run may end before the box's loop gets to the timer (all reports queued at once): try again.
+    for (int attempt = 0; attempt < 5 && !pressed; ++attempt) FolderRun("needle");
     tick.stop();
     ASSERT_TRUE(pressed);
     EXPECT_FALSE(D().Running());
@@ -217,6 +218,10 @@ TEST_F(AdvancedSearchTest, KeepOldCloseAllOpenAllAndRefresh)
     panel->SearchRefreshClick();
     ASSERT_EQ(M().TopCount(), 1);
     EXPECT_TRUE(M().Top(0)->ExText.startsWith("Search  \"alpha\"  (4 hits in 3 files")) << M().Top(0)->ExText.toStdString();
+    // Open files opens every file of the search.
+    const int open = OpenCount();
+    panel->SearchOpenFilesClick();
+    EXPECT_EQ(OpenCount(), open + 3);
     // Delete: a hit goes at once, a search node after the question.
     TElTreeItemEx* f = M().Top(0)->Child(0);
     View()->setCurrentIndex(M().IndexOf(f->Child(0)));
@@ -251,6 +256,20 @@ TEST_F(AdvancedSearchTest, CountBoxListsEachDistinctMatchOnce)
     EXPECT_EQ(message, "5 matches");
     EXPECT_EQ(matches, "abc\nAbc\nABC");
     EXPECT_EQ(M().TopCount(), 0) << "a count lists nothing";
+}
+
+TEST_F(AdvancedSearchTest, HighlightingFindAllEndsOnTheFirstMatch)
+{
+    TQvDocumentMemo* m = Doc("a needle\nb needle\n");
+    m->SetTextCursor(3, 1, true);
+    S().SetFindText("needle");
+    S().AdvSearchOpt.bHighlightItemsFound = true;
+    S().AdvSearchOpt.bListItemsFound = false;
+    S().FindAllInMemo(false, false, false);
+    EXPECT_EQ(m->Selection(), "needle");
+    EXPECT_EQ(m->SelStartY(), 0);
+    EXPECT_EQ(m->SelStartX(), 2);
+    EXPECT_EQ(M().TopCount(), 0);
 }
 
 TEST_F(AdvancedSearchTest, SilentRunShowsNothingAndReturnsAfterItsEnd)
