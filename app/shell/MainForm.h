@@ -35,6 +35,9 @@ class QKeyEvent;
 class QMoveEvent;
 class QLineEdit;
 class TMenuSearchForm;
+class TSearchModalForm;
+class ISearchWindowHost;
+class TSearchResultsPanel;
 class QLabel;
 class QToolBar;
 class QToolButton;
@@ -434,6 +437,7 @@ public:
     // The chooser's modal run; tests answer it.
     std::function<int(TEditorTabForm& Form)> OnExecTabList;
 private:
+    void SetupSearchPanel();
     void BuildTabMenus();
     void SetupStatusFields();
     bool ActivateMenuTab();
@@ -444,6 +448,14 @@ public:
     void OpenLayoutFromFileActionExecute();
     void BottomPanelMessageClose();
     void BottomPanelSearchClose();
+    // The search results panel, made (hidden) on first use; its view command; the replace message of the status
+    // bar's simple panel until the 5-second timer clears it.
+    TSearchResultsPanel* SearchPanel();
+    void ShowSearchPanel();
+    void ViewSearchPanelClick();
+    void ShowReplaceResultInStatusbar(const QString& Text);
+    void ReplaceResultInStatusbarTimerTimer();
+    QPointer<TSearchResultsPanel> BottomPanelSearch;
     void BottomPanelSymbolsClose();
     // The monitor's pixels per inch; FDpiOverride when set (tests).
     int MonitorDPI() const;
@@ -451,6 +463,10 @@ public:
     TSearchForm* EnsureSearchForm();
     TNHunspell* SpellChecker() const { return FBEHunspell1.get(); }
     std::unique_ptr<TSearchForm> FSearchForm;
+    // The find/replace window: made on first use, kept, owned as a child of the main window.
+    TSearchModalForm* EnsureSearchDlg();
+    QPointer<TSearchModalForm> SearchDlg;
+    std::shared_ptr<ISearchWindowHost> FSearchDlgHost;
     // The open dialog of "Open layout"; empty when cancelled.
     std::function<QString(const QString& Folder)> OnChooseLayoutFile;
     // ---- the menu tree and action list from their tables, menu search, hints, layouts, clip shortcuts and the

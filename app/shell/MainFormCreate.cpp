@@ -8,6 +8,7 @@
 #include "TimerPool.h"
 #include "Trace.h"
 
+#include "app/search/SearchResultsPanel.h"
 #include "app/themes/ThemeStore.h"
 #include "common/MemIni.h"
 #include "common/QvIniFiles.h"
@@ -58,6 +59,9 @@ TMainForm::~TMainForm() {
         delete txtMenuSearch->findChild<QObject*>(QStringLiteral("MenuSearchBoxFilter"), Qt::FindDirectChildrenOnly);
         txtMenuSearch->blockSignals(true);
     }
+    // A search still running is stopped while the documents it may hold exist; the panel goes with it.
+    delete BottomPanelSearch.data();
+    if (FHelper) FHelper->FreeAdvancedSearch();
     FormDestroy();
 }
 
@@ -194,6 +198,7 @@ bool TMainForm::FormCreate() {
     tbSyntax->setMenu(FDocuments->Syntax().ElSyntaxMenu());
     BindSessionActions();
     BuildMenuTable();
+    SetupSearchPanel();
     FActionList->InvalidateIdleList();
     LoadLayoutsToMenu();
     SetupStatusFields();

@@ -4,6 +4,7 @@
 #include "DataFolder.h"
 #include "MainForm.h"
 
+#include "app/search/AdvancedSearch.h"
 #include "app/themes/ColorLoaders.h"
 #include "app/themes/ColorThemeImport.h"
 #include "app/themes/ThemeStore.h"

@@ -18,6 +18,8 @@
 #include <functional>
 #include <memory>
 
+class IAdvancedSearchHost;
+class TAdvancedSearch;
 class TMainForm;
 class TQvCustomMemoStyles;
 class TQvMemo;
@@ -32,6 +34,7 @@ class TMainFormHelper : public QObject {
     Q_OBJECT
 public:
     explicit TMainFormHelper(TMainForm* Owner);
+    ~TMainFormHelper() override;
 
     // The text of Section / Key ("001") from the active language file, else the English one, else Default.
     // No language file is loaded yet, so Default is the answer; the result says whether Text is not empty.
@@ -155,6 +158,12 @@ public:
     void GotoLine(const TGotoRequest& Request) { Search().GotoLine(Request); }
     void SaveFindCombo() { Search().SaveFindCombo(); }
     QString MarkTabsAndBreaks(const QString& Text) const { return ::MarkTabsAndBreaks(Text); }
+    // The advanced search driver (find all, count, replace all, multi-document runs); made on first use, it runs
+    // what the search share's OnAdvancedSearch starts. FreeAdvancedSearch stops a run and frees it.
+    TAdvancedSearch& AdvSearch();
+    void FreeAdvancedSearch();
+    // The main window as the search share and the driver see it.
+    IAdvancedSearchHost& SearchHost();
     // Frees the owned objects while the main window closes.
     void FreeObjects();
     // The folder picker; true with Folder replaced when the user chose one.
@@ -177,5 +186,6 @@ public:
 private:
     std::unique_ptr<ISearchHost> FSearchHost;
     std::unique_ptr<TMainSearch> FSearch;
+    std::unique_ptr<TAdvancedSearch> FAdvSearch;
     // ----
 };

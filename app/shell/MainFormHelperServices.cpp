@@ -7,6 +7,9 @@
 #include "MainForm.h"
 #include "StandIns.h"
 
+#include "TimerPool.h"
+
+#include "app/search/AdvancedSearch.h"
 #include "common/MemIni.h"
 
 #include <QApplication>
@@ -15,7 +18,7 @@
 
 namespace MainFormHelperServices {
 
-class TSearchHost : public ISearchHost
+class TSearchHost : public IAdvancedSearchHost
 {
 public:
     TSearchHost(TMainFormHelper& Helper, TMainForm* Form) : FHelper(Helper), FForm(Form) {}
@@ -70,6 +73,33 @@ public:
         return spell && !spell->Dictionary.isEmpty();
     }
 
+    // IAdvancedSearchHost
+    QWidget* MainWindow() const override { return FForm; }
+    void ShowSearchPanel() override
+    {
+        if (FForm) FForm->ShowSearchPanel();
+    }
+    int ExecDialog(QDialog& Dialog) override
+    {
+        if (FForm && FForm->OnExecDialog) return FForm->OnExecDialog(Dialog);
+        return Dialog.exec();
+    }
+    void ShowReplaceResult(const QString& Text) override
+    {
+        if (FForm) FForm->ShowReplaceResultInStatusbar(Text);
+    }
+    void RepaintTabGroups() override
+    {
+        if (FForm) FForm->RepaintTabGroups();
+    }
+    void ShowErrorBox(const QString& Text) override
+    {
+        if (FForm && FForm->OnShowMessage)
+            FForm->OnShowMessage(Text);
+        else if (FForm)
+            FForm->ShowError(Text);
+    }
+
 private:
     TMainFormHelper& FHelper;
     TMainForm* FForm;
@@ -82,8 +112,33 @@ TMainSearch& TMainFormHelper::Search()
     if (!FSearch) {
         FSearchHost = std::make_unique<MainFormHelperServices::TSearchHost>(*this, qobject_cast<TMainForm*>(parent()));
         FSearch = std::make_unique<TMainSearch>(*FSearchHost);
+        // Find all, count and replace all of the search share run through the driver.
+        FSearch->OnAdvancedSearch = [this] { AdvSearch().AdvancedSearch(); };
     }
     return *FSearch;
+}
+
+TAdvancedSearch& TMainFormHelper::AdvSearch()
+{
+    if (!FAdvSearch) {
+        TMainSearch& search = Search();
+        FAdvSearch = std::make_unique<TAdvancedSearch>(search, SearchHost());
+    }
+    return *FAdvSearch;
+}
+
+TMainFormHelper::~TMainFormHelper()
+{
+    // The driver uses the search share and its host: it goes first.
+    FAdvSearch.reset();
+}
+
+void TMainFormHelper::FreeAdvancedSearch() { FAdvSearch.reset(); }
+
+IAdvancedSearchHost& TMainFormHelper::SearchHost()
+{
+    Search();
+    return static_cast<MainFormHelperServices::TSearchHost&>(*FSearchHost);
 }
 
 void TMainFormHelper::FreeObjects()

@@ -38,7 +38,7 @@ const char* const kBoundProp = "BoundAction";
 const char* const kStateOnlyEntries[] = {
     "ViewMainHome", "ViewMainPreviewEdge", "ViewMainFC", "ViewCodeExplorerPanel", "ViewFTPPanel", "ViewClipsPanel",
     "ViewProjectPanel", "ViewExplorerPanel2", "ViewExplorerPanel1", "ViewConvertPanel", "ViewSitesPanel",
-    "ViewCmdPromptPanel", "ViewMessagePanel", "ViewSymbolPanel", "ViewSearchPanel", "SearchOptionKeepOld",
+    "ViewCmdPromptPanel", "ViewMessagePanel", "ViewSymbolPanel", "SearchOptionKeepOld",
     "SearchOptionReopen", "SearchOptionOpenAllNodes", "MapEnabled", "mAbbreviationUseTab", "mAbbreviationUseSpace"};
 
 struct THintKey {

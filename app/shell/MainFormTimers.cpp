@@ -28,6 +28,7 @@ void TMainForm::SetupTimerPool() {
     on(TTimerPool::FileStatus, [this] { FileStatusTimerTimer(); });
     on(TTimerPool::Update, [this] { UpdateTimerTimer(); });
     on(TTimerPool::ThemeApply, [this] { ThemeApplyTimerTimer(); });
+    on(TTimerPool::ReplaceResultInStatusbar, [this] { ReplaceResultInStatusbarTimerTimer(); });
     if (FDocCommands) FDocCommands->SaveLastOpenFiles = [this] { SaveLastOpenFiles(); };
     if (FDocuments) {
         // The file-status pass writes the reopen list 5 s after the set of open documents last changed.

@@ -112,6 +112,17 @@ QSize TStatusPanels::sizeHint() const {
     return QSize(w, fontMetrics().height() + 6);
 }
 
+void TStatusPanels::SetSimplePanel(bool Value) {
+    if (FSimplePanel == Value) return;
+    FSimplePanel = Value;
+    update();
+}
+
+void TStatusPanels::SetSimpleText(const QString& Text) {
+    FSimpleText = Text;
+    if (FSimplePanel) update();
+}
+
 void TStatusPanels::paintEvent(QPaintEvent*) {
     QPainter p(this);
     QFont f = font();
@@ -120,6 +131,12 @@ void TStatusPanels::paintEvent(QPaintEvent*) {
     f.setItalic(false);
     p.setFont(f);
     const QColor textColor = palette().color(QPalette::WindowText);
+    if (FSimplePanel) {
+        p.fillRect(rect(), palette().color(QPalette::Window));
+        p.setPen(textColor);
+        p.drawText(rect().adjusted(4, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, FSimpleText);
+        return;
+    }
     for (int i = 1; i < 8; ++i) {
         const QRect r = PanelRect(i);
         const QRect textRect = r.adjusted(2, 0, 0, 0);

@@ -43,6 +43,11 @@ public:
     void SetWidths(const std::array<int, 8>& Widths);
     // The text's width on the bar's canvas.
     int TextWidth(const QString& Text) const;
+    // The simple panel: one text across the whole bar in place of the panels.
+    void SetSimplePanel(bool Value);
+    bool SimplePanel() const { return FSimplePanel; }
+    void SetSimpleText(const QString& Text);
+    QString SimpleText() const { return FSimpleText; }
 
     std::function<QColor(int Panel)> PanelColor;
     std::function<void(const QPoint& Pos)> OnClick;
@@ -61,5 +66,7 @@ protected:
 private:
     void Widen6();
     std::array<QString, 8> FTexts;
+    bool FSimplePanel = false;
+    QString FSimpleText;
     std::array<int, 8> FWidths{};
 };

@@ -1,10 +1,14 @@
 // The search run end to end: (a) a folder run over tree/ of the corpus, start to end handler, every hit delivered
 // to the event loop, beside ripgrep, grep -rP and pcre2grep on the same tree in the same process run; (b) replace
-// all of INFO by NOTE in log100.txt open in a document editor, then its undo and redo. QV_CORPUS names the corpus
-// folder (default /tmp/qv-corpus); QV_BENCH_THREADS the searcher count of the "threads" variants.
+// all of INFO by NOTE in log100.txt open in a document editor, then its undo and redo; (c) both again through the
+// advanced search driver: the folder run listed in the results model under a view, the progress box modal, and the
+// replace all started by ReplaceAllInMemo. QV_CORPUS names the corpus folder (default /tmp/qv-corpus);
+// QV_BENCH_THREADS the searcher count of the "threads" variants.
 #include "bench/support/WidgetBenchMain.h"
 
 #include "app/documents/Documents.h"
+#include "app/search/AdvancedSearch.h"
+#include "app/search/results/ExtSearchView.h"
 #include "app/search/run/AdvSearchThr.h"
 
 #include "QvMemoControl/QvMemoUndoReplaceAll.h"
@@ -308,6 +312,107 @@ void BM_ReplaceAllOpenDocumentUndo(benchmark::State& state)
     m->ClearUndoList();
 }
 
+// ---- (c) through the driver ----
+
+// The main window as the driver sees it: the documents, a settings object, a results view on the model (shown
+// offscreen, as the panel is), a progress box owner.
+class TBenchSearchHost : public IAdvancedSearchHost {
+public:
+    TBenchSearchHost(TDocuments* docs, const QString& data) : FDocs(docs), FSettings(data + "/Quillon.ini", 1200)
+    {
+        FWindow.resize(800, 600);
+        FWindow.show();
+    }
+    TDocuments* Documents() const override { return FDocs; }
+    TMemIniFileW* Settings() const override { return const_cast<TMemIniFileW*>(&FSettings); }
+    QString LanguageText(const QString&, const QString&, const QString& d) const override { return d; }
+    int Prompt(const QString&, const QString&, int, TPromptType) override { return 0; }
+    void ShowMessage(const QString&) override {}
+    QWidget* MainWindow() const override { return const_cast<QWidget*>(&FWindow); }
+    void ShowSearchPanel() override
+    {
+        if (!View) {
+            View = new TExtSearchView(&FWindow);
+            View->setModel(&Driver->Results());
+            View->setGeometry(0, 300, 800, 300);
+            View->show();
+        }
+    }
+    int SearcherCount() const override { return Threads; }
+    TAdvancedSearch* Driver = nullptr;
+    TExtSearchView* View = nullptr;
+    int Threads = 0;
+
+private:
+    TDocuments* FDocs;
+    TMemIniFileW FSettings;
+    QWidget FWindow;
+};
+
+struct TBenchDriver {
+    explicit TBenchDriver(TDocuments* docs) : Host(docs, Dir.path()), Search(Host), Driver(Search, Host)
+    {
+        Host.Driver = &Driver;
+        Search.OnAdvancedSearch = [this] { Driver.AdvancedSearch(); };
+    }
+    QTemporaryDir Dir;
+    TBenchSearchHost Host;
+    TMainSearch Search;
+    TAdvancedSearch Driver;
+};
+
+void BM_FolderRunDriver(benchmark::State& state)
+{
+    const TPattern& p = kPatterns[state.range(0)];
+    const QString tree = Corpus("tree");
+    if (!QFile::exists(tree))
+        return state.SkipWithError("corpus missing: run make-corpus.sh");
+    std::int64_t rows = 0;
+    for (auto _ : state) {
+        TBenchDriver b(nullptr);
+        b.Host.Threads = int(state.range(1));
+        TAdvSearchOptions& o = b.Search.AdvSearchOpt;
+        o.bFolder = o.bSubFolders = true;
+        o.sFolder = tree;
+        o.sFileTypes = QStringLiteral("*.*");
+        o.sFind = QString::fromLatin1(p.text);
+        o.bRegular = p.regex;
+        o.bCase = p.caseSensitive;
+        o.bListItemsFound = true;
+        b.Search.OnAdvancedSearch();
+        rows = 0;
+        TSearchResultModel& m = b.Driver.Results();
+        if (m.TopCount() > 0)
+            for (int i = 0; i < m.Top(0)->Count(); ++i)
+                rows += m.rowCount(m.IndexOf(m.Top(0)->Child(i)));
+    }
+    state.counters["hits"] = double(rows);
+}
+
+void BM_ReplaceAllInMemoDriver(benchmark::State& state)
+{
+    long textKb = 0;
+    TDocuments* docs = LogDocuments(textKb);
+    if (!docs)
+        return state.SkipWithError("corpus missing");
+    TQvDocumentMemo* m = docs->GetMemoControl();
+    TBenchDriver b(docs);
+    for (auto _ : state) {
+        b.Search.SetFindText(QStringLiteral("INFO"));
+        b.Search.SetReplaceText(QStringLiteral("NOTE"));
+        b.Search.AdvSearchOpt.bCase = true;
+        b.Search.ReplaceAllInMemo(false, false);
+        state.PauseTiming();
+        if (m->Text().contains(QStringLiteral("INFO ")))
+            state.SkipWithError("not replaced");
+        m->Undo();
+        m->ClearUndoList();
+        state.ResumeTiming();
+    }
+}
+
+BENCHMARK(BM_FolderRunDriver)->Apply(FolderArgs)->Iterations(3)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReplaceAllInMemoDriver)->Iterations(3)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FolderRun)->Apply(FolderArgs)->Iterations(3)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Tool)->Apply(ToolArgs)->Iterations(3)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReplaceAllOpenDocument)->Iterations(3)->UseRealTime()->Unit(benchmark::kMillisecond);

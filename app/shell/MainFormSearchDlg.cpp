@@ -1,0 +1,84 @@
+// The find/replace window of the main window: made on first use, kept, and reaching the main window through its
+// host.
+#include "MainForm.h"
+
+#include "DataFolder.h"
+#include "MainFormHelper.h"
+
+#include "app/search/window/SearchModalForm.h"
+#include "common/MemIni.h"
+
+#include <QMessageBox>
+
+namespace MainFormSearchDlg {
+
+class TSearchDlgHost : public ISearchWindowHost {
+public:
+    explicit TSearchDlgHost(TMainForm* Form) : FForm(Form) {}
+
+    TMainSearch& Search() override { return FForm->Helper()->Search(); }
+    TCustomIniFile& Settings() override { return FForm->Settings(); }
+    QString LanguageText(const QString& Section, const QString& Key) const override
+    {
+        return FForm->Helper()->ReadText(Section, Key, QString());
+    }
+    // Only the stand-in texts are loaded so far: they are the active language file.
+    QString ActiveLanguageText(const QString& Section, const QString& Key) const override
+    {
+        return FForm->Helper()->FLanguageTexts.value(Section + u'/' + Key);
+    }
+    QWidget* MainWindow() const override { return FForm; }
+    TQvMemo* ActiveEditor() const override
+    {
+        TDocuments* Docs = FForm->Documents();
+        return Docs ? Docs->GetMemoControl() : nullptr;
+    }
+    bool IsDocumentOpen() const override
+    {
+        TDocuments* Docs = FForm->Documents();
+        if (!Docs)
+            return false;
+        for (int I = 0; I < 6; ++I)
+            if (Docs->GetPageCount(Docs->GetPageControlFromIndex(I)) > 0)
+                return true;
+        return Docs->FActiveMemo != nullptr;
+    }
+    bool SelectFolder(QString& Folder, const QString& Title) override
+    {
+        return FForm->Helper()->SelectFolder(Folder, Title);
+    }
+    bool Confirm(const QString& Text) override
+    {
+        TMainFormHelper* H = FForm->Helper();
+        if (H->OnPrompt)
+            return H->OnPrompt(QString(), Text, pbYes | pbNo, TPromptType::Confirmation) == mrYes;
+        return QMessageBox::question(FForm, QStringLiteral("Quillon"), Text) == QMessageBox::Yes;
+    }
+    void ShowMessage(const QString& Text) override
+    {
+        if (FForm->OnShowMessage)
+            FForm->OnShowMessage(Text);
+        else
+            FForm->ShowMessage(Text);
+    }
+    QString DataFolder() const override { return FForm->DataFolder(); }
+    void SetSearchFormPos(int Left, int Top) override
+    {
+        FForm->FSearchFormLeft = Left;
+        FForm->FSearchFormTop = Top;
+    }
+
+private:
+    TMainForm* FForm;
+};
+
+}  // namespace MainFormSearchDlg
+
+TSearchModalForm* TMainForm::EnsureSearchDlg()
+{
+    if (!SearchDlg && !ClosingFlag) {
+        FSearchDlgHost = std::make_shared<MainFormSearchDlg::TSearchDlgHost>(this);
+        SearchDlg = new TSearchModalForm(*FSearchDlgHost, this);
+    }
+    return SearchDlg;
+}

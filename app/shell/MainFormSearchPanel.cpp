@@ -1,0 +1,76 @@
+// The search results panel of the main window: made on first use in the bottom dock area, its view command and
+// toggle action, its close box, and the replace message in the status bar's simple panel.
+#include "MainForm.h"
+
+#include "TimerPool.h"
+
+#include "app/search/AdvancedSearch.h"
+#include "app/search/SearchResultsPanel.h"
+
+void TMainForm::SetupSearchPanel() {
+    if (QAction* item = MenuItem(QStringLiteral("ViewSearchPanel"))) {
+        connect(item, &QAction::triggered, this, [this] { ViewSearchPanelClick(); });
+    }
+    // The toggle runs the view item's click.
+    if (QAction* toggle = FActionList->Find(QStringLiteral("ToggleSearchResultAction")))
+        connect(toggle, &QAction::triggered, this, [this] { ViewSearchPanelClick(); });
+}
+
+void TMainForm::ReplaceResultInStatusbarTimerTimer() {
+    if (FStatusBar) {
+        FStatusBar->SetSimplePanel(false);
+        FStatusBar->SetSimpleText(QString());
+    }
+    ElTimerPool1->SetEnabled(TTimerPool::ReplaceResultInStatusbar, false);
+}
+
+TSearchResultsPanel* TMainForm::SearchPanel() {
+    if (!BottomPanelSearch && !ProgramClosing()) {
+        auto* panel = new TSearchResultsPanel(FHelper->AdvSearch(), FHelper->Search(), FHelper->SearchHost(), this);
+        panel->OnClose = [this] { BottomPanelSearchClose(); };
+        panel->OnPopup = OnPopup;
+        addDockWidget(Qt::BottomDockWidgetArea, panel);
+        // Hidden at every start until a search or the view command shows it.
+        panel->hide();
+        BottomPanelSearch = panel;
+    }
+    return BottomPanelSearch;
+}
+
+void TMainForm::ShowSearchPanel() {
+    TSearchResultsPanel* panel = SearchPanel();
+    if (!panel) return;
+    if (panel->isVisible())
+        panel->raise();
+    else
+        ViewSearchPanelClick();
+}
+
+void TMainForm::ViewSearchPanelClick() {
+    QAction* item = MenuItem(QStringLiteral("ViewSearchPanel"));
+    if (item) {
+        item->setChecked(!item->isChecked());
+        if (QAction* toggle = FActionList->Find(QStringLiteral("ToggleSearchResultAction"))) toggle->setChecked(item->isChecked());
+    }
+    TSearchResultsPanel* panel = SearchPanel();
+    if (!panel) return;
+    // The panel decides, not the check: a menu click has flipped the check already.
+    if (!panel->isVisible()) {
+        panel->show();
+        panel->raise();
+    } else {
+        panel->hide();
+        if (TQvDocumentMemo* memo = FDocuments ? FDocuments->GetMemoControl() : nullptr) memo->setFocus();
+    }
+}
+
+void TMainForm::ShowReplaceResultInStatusbar(const QString& Text) {
+    if (FStatusBar) {
+        FStatusBar->SetSimpleText(Text);
+        FStatusBar->SetSimplePanel(true);
+    }
+    // Disabled and enabled again: the five seconds count from this message.
+    ElTimerPool1->SetEnabled(TTimerPool::ReplaceResultInStatusbar, false);
+    ElTimerPool1->SetInterval(TTimerPool::ReplaceResultInStatusbar, 5000);
+    ElTimerPool1->SetEnabled(TTimerPool::ReplaceResultInStatusbar, true);
+}
