@@ -17,6 +17,7 @@
 #include "app/startpage/Sessions.h"
 #include "app/documents/StatusFields.h"
 #include "app/dialogs/EditorTabForm.h"
+#include "app/search/bar/SearchForm.h"
 
 #include <QHash>
 #include <QMainWindow>
@@ -30,6 +31,7 @@
 #include <functional>
 #include <memory>
 
+class QDockWidget;
 class QGridLayout;
 class QKeyEvent;
 class QMoveEvent;
@@ -447,9 +449,22 @@ public:
     // The monitor's pixels per inch; FDpiOverride when set (tests).
     int MonitorDPI() const;
     int FDpiOverride = 0;
-    TSearchForm* EnsureSearchForm();
     TNHunspell* SpellChecker() const { return FBEHunspell1.get(); }
-    std::unique_ptr<TSearchForm> FSearchForm;
+    // ---- the find bar in its dock panel (MainFormFindBar.cpp)
+    // Made on first use (none while the window closes).
+    TSearchForm* EnsureSearchForm();
+    QPointer<TSearchForm> FSearchForm;
+    QDockWidget* PanelFindBar = nullptr;
+    // The bar's layout (one row: find only; two: find and replace; three: in files), its panel shown.
+    void OpenSearchForm(bool bFindInFolder, bool bFindOnly, bool bResize, bool bFindInProject, bool bFocusFind);
+    void CloseSearchForm();
+    bool FindBarVisible() const;
+    // Stand-ins until their owners exist: the open project, the multi-line editor.
+    std::function<bool()> OnProjectExists;
+    std::function<bool(QString& Text)> OnEditMultiLine;
+private:
+    std::unique_ptr<ISearchBarHost> FSearchBarHost;
+public:
     // The open dialog of "Open layout"; empty when cancelled.
     std::function<QString(const QString& Folder)> OnChooseLayoutFile;
     // ---- the menu tree and action list from their tables, menu search, hints, layouts, clip shortcuts and the
