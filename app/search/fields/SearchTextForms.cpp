@@ -119,7 +119,7 @@ bool IsHexKeyChar(QChar C)
     return C == QChar(u'\b') || C == QChar(u' ') || IsHexDigit(C);
 }
 
-std::uint32_t BlendColors(std::uint32_t Color1, std::uint32_t Color2, int Percent)
+std::uint32_t BlendSearchColors(std::uint32_t Color1, std::uint32_t Color2, int Percent)
 {
     const int W = int(std::lround((Percent % 256) * 2.55));
     std::uint32_t Result = 0;

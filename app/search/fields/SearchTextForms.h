@@ -39,7 +39,7 @@ QString HexToText(const QString& Text, int N, bool* Ok = nullptr);
 bool IsHexKeyChar(QChar C);
 
 // Mixes two colours (0x00BBGGRR, already resolved to RGB) per channel: Percent 0 gives Color2.
-std::uint32_t BlendColors(std::uint32_t Color1, std::uint32_t Color2, int Percent);
+std::uint32_t BlendSearchColors(std::uint32_t Color1, std::uint32_t Color2, int Percent);
 
 // The clipboard's text, and setting it as Unicode text. Qt's clipboard is always open, so no retries are needed.
 QString ReadClipboardText();

@@ -54,10 +54,10 @@ TEST(SearchTextFormsTest, HexTexts)
         EXPECT_FALSE(IsHexKeyChar(C)) << int(C.unicode());
 }
 
-TEST(SearchTextFormsTest, BlendColorsMixesPerChannel)
+TEST(SearchTextFormsTest, BlendSearchColorsMixesPerChannel)
 {
-    EXPECT_EQ(BlendColors(0x00FFFFFF, 0x00102030, 0), 0x00102030u);
+    EXPECT_EQ(BlendSearchColors(0x00FFFFFF, 0x00102030, 0), 0x00102030u);
     // 100 percent gives w = 255: one step short of colour 1 where the channels differ.
-    EXPECT_EQ(BlendColors(0x00FF0000, 0x00000000, 100), 0x00FE0000u);
-    EXPECT_EQ(BlendColors(0x000000FF, 0x00000000, 50), 0x0000007Eu);
+    EXPECT_EQ(BlendSearchColors(0x00FF0000, 0x00000000, 100), 0x00FE0000u);
+    EXPECT_EQ(BlendSearchColors(0x000000FF, 0x00000000, 50), 0x0000007Eu);
 }
