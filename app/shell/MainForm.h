@@ -459,9 +459,8 @@ public:
     void OpenSearchForm(bool bFindInFolder, bool bFindOnly, bool bResize, bool bFindInProject, bool bFocusFind);
     void CloseSearchForm();
     bool FindBarVisible() const;
-    // Stand-ins until their owners exist: the open project, the multi-line editor.
+    // Whether a project is open: a stand-in until the projects exist.
     std::function<bool()> OnProjectExists;
-    std::function<bool(QString& Text)> OnEditMultiLine;
 private:
     std::unique_ptr<ISearchBarHost> FSearchBarHost;
 public:

@@ -6,6 +6,8 @@
 #include "Toolbars.h"
 
 #include "app/search/dialogs/ManageFoldersUnit.h"
+#include "app/search/fields/MemoForm.h"
+#include "app/search/fields/SearchHistory.h"
 #include "common/MemIni.h"
 
 #include <QApplication>
@@ -112,7 +114,15 @@ public:
         const int s = std::max(12, FForm.FToolbarSize - 8);
         return FallbackToolbarIcon(ImageCaption(Index), QSize(s, s), true);
     }
-    bool EditMultiLine(QString& Text) override { return FForm.OnEditMultiLine && FForm.OnEditMultiLine(Text); }
+    bool EditMultiLine(QString& Text) override
+    {
+        TMemoForm dialog(&FForm);
+        dialog.SetText(Text);
+        const int result = FForm.OnExecDialog ? FForm.OnExecDialog(dialog) : dialog.exec();
+        if (result != QDialog::Accepted) return false;
+        Text = dialog.Text();
+        return true;
+    }
 
 private:
     TMainForm& FForm;
@@ -124,6 +134,10 @@ TSearchForm* TMainForm::EnsureSearchForm()
 {
     if (FSearchForm || ClosingFlag) return FSearchForm;
     FSearchBarHost = std::make_unique<MainFormFindBar::TSearchBarHost>(*this);
+    // The provider outlives this window: it asks the window only while it exists.
+    SetSearchEntryIconProvider([form = QPointer<TMainForm>(this)](int Index) {
+        return form && form->FSearchBarHost ? form->FSearchBarHost->ToolbarImage(Index) : QIcon();
+    });
     PanelFindBar = new QDockWidget(this);
     PanelFindBar->setObjectName(QStringLiteral("PanelFindBar"));
     PanelFindBar->setTitleBarWidget(new QWidget(PanelFindBar));

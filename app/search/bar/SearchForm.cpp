@@ -2,7 +2,9 @@
 // latching toggles with their groups.
 #include "SearchForm.h"
 
-#include "PendingShared.h"
+#include "app/search/fields/SearchFieldKeys.h"
+#include "app/search/fields/SearchHistory.h"
+#include "app/search/fields/SearchTextForms.h"
 
 #include "app/documents/Documents.h"
 #include "common/MemIni.h"
@@ -45,9 +47,17 @@ TSearchForm::TSearchForm(ISearchBarHost& Host, QWidget* Parent) : QWidget(Parent
     FFindInFiles = FFindInProject = false;
     FillMRU();
     LoadFavorites();
-    // The form sees every key before its controls.
+    // The boxes' own keys: clipboard conversions, marks as one character, history keys and the hex filter.
+    for (auto [box, replace] : {std::pair{cboFind, false}, std::pair{cboReplace, true}}) {
+        auto* keys = new TSearchFieldKeys(box);
+        keys->RegExMode = [this] { return cbRegEx->isChecked(); };
+        if (!replace) keys->HexMode = [this] { return FHexMode && HexToggleDown(); };
+        keys->OnPasted = [this, replace] { replace ? cboReplaceChange() : cboFindChange(); };
+        keys->OnHistoryKey = [this, box, replace] { AddToComboMRU(box, replace); };
+        keys->OnDeleteListItem = [this, box](int Row) { DeleteDroppedItem(box, Row); };
+    }
+    // The form sees every key before its controls: its filter is installed last, so it runs first.
     for (QWidget* w : findChildren<QWidget*>()) w->installEventFilter(this);
-    for (QComboBox* box : {cboFind, cboReplace}) box->view()->installEventFilter(this);
 }
 
 TSearchForm::~TSearchForm() = default;
@@ -262,14 +272,6 @@ QString TSearchForm::ReadStr(const char* Section, const char* Key, const QString
     return ini ? ini->ReadString(QLatin1String(Section), QLatin1String(Key), Default) : Default;
 }
 
-int TSearchForm::HistoryMax() const
-{
-    // A value that is no decimal number keeps the default.
-    bool ok = false;
-    const int n = ReadStr("Search", "FindHistoryMax", QStringLiteral("10")).trimmed().toInt(&ok);
-    return ok ? std::max(0, n) : 10;
-}
-
 QString TSearchForm::T(const char* Section, const char* Key) const
 {
     return FHost.LanguageText(QLatin1String(Section), QLatin1String(Key));
@@ -332,7 +334,7 @@ void TSearchForm::FormShow()
         for (QToolButton* b : {btnCount, btnFindUp, btnReplaceUp, btnPreview}) b->setFixedHeight(s);
         btnClose->setFixedSize(s - 4, s - 4);
         btnClose->move(width() - btnClose->width() - 2, 2);
-        FMRUMax = HistoryMax();
+        if (TMemIniFileW* ini = FHost.Settings()) FMRUMax = HistoryLimit(*ini);
     }
     // 4.
     if (!FHost.IsThemeChanging()) {

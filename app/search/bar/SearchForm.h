@@ -143,7 +143,8 @@ public:
     void MoveToTop(QComboBox* Combo, bool bReplaceCombo);
     static int IndexOfComboItem(const QComboBox* Combo, const QString& Text);
     void RemoveComboItem(QComboBox* Combo, const QString& Text);
-    void DeleteDroppedItem(QComboBox* Combo);
+    // Row: the highlighted entry of the dropped-down list, -1 for none.
+    void DeleteDroppedItem(QComboBox* Combo, int Row = -1);
     void LoadFavorites();
     void mFavoritesAddClick();
     void mFavoritesRemoveClick();
@@ -190,8 +191,6 @@ private:
     bool BoxKeyDown(QComboBox* Box, QKeyEvent* Key, bool bReplace);
     bool BoxKeyUp(QComboBox* Box, QKeyEvent* Key, bool bReplace);
     void EnterQuestion(bool bReplace);
-    bool PasteKey(QComboBox* Box, bool bReplace);
-    void CopyKey(QComboBox* Box, bool bCut);
     bool BoxHasKey(QObject* Watched, QComboBox* Box) const;
     QObject* FKeyTarget = nullptr;
     int Scope() const;
@@ -211,8 +210,6 @@ private:
     bool ReadBool(const char* Key, bool Default) const;
     int ReadInt(const char* Section, const char* Key, int Default) const;
     QString ReadStr(const char* Section, const char* Key, const QString& Default) const;
-    int HistoryMax() const;
-    void InsertEntry(QComboBox* Box, int Index, const QString& Text, int Image);
     QString T(const char* Section, const char* Key) const;
 
     ISearchBarHost& FHost;
@@ -220,8 +217,12 @@ private:
     bool FFindInProject = false;
     bool FHexMode = false;
     bool FTinted = false;
+    bool FFindFromCaret = false;
     bool FEnabled = true;
     TFoundRange FLastFound;
+    // The procedure the last find step selected.
+    TFoundRange FProcedure;
+    bool FProcedureSelected = false;
     std::vector<std::vector<QToolButton*>> FGroups;
     QHash<QToolButton*, int> FGroupOf;
     QHash<QWidget*, QAction*> FRowActions;

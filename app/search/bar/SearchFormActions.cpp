@@ -2,7 +2,7 @@
 // count, replace all and preview, the enabling rules, scope changes, the option toggles and the folder row.
 #include "SearchForm.h"
 
-#include "PendingShared.h"
+#include "app/search/fields/SearchTextForms.h"
 
 #include "app/documents/Documents.h"
 #include "common/MemIni.h"
@@ -33,11 +33,11 @@ using namespace SearchFormActions;
 QString TSearchForm::DecodedText(const QString& BoxText, bool /*bFallback*/) const
 {
     // Text that cannot be decoded is searched as it stands.
-    const QString text = PendingShared::MarksToText(BoxText);
+    const QString text = DisplayToText(BoxText);
     if (!HexToggleDown()) return text;
     const QString digits = EvenHexDigits(text);
-    if (!PendingShared::IsHexText(digits)) return text;
-    const QString decoded = PendingShared::HexToText(digits, 2 * FHexViewMode);
+    if (!IsHexText(digits)) return text;
+    const QString decoded = HexToText(digits, 2 * FHexViewMode);
     return decoded.isEmpty() ? text : decoded;
 }
 
@@ -72,7 +72,9 @@ void TSearchForm::SetFindOptions(bool bUp, bool bCount)
     o.bProject = false;
     o.bFolder = FFindInFiles;
     o.bCurrent = o.bFromSelection = o.bFromCursor = o.bProcedure = false;
-    if (!FFindInFiles && !FFindInProject) {
+    if (FFindFromCaret) {
+        o.bFromCursor = true;
+    } else if (!FFindInFiles && !FFindInProject) {
         switch (Scope()) {
         case scSelection: o.bFromSelection = true; break;
         case scCursor: o.bFromCursor = true; break;
@@ -116,6 +118,7 @@ bool TSearchForm::SelectionIsLastFound(TQvMemo* M) const
 int TSearchForm::DoFind(bool bUp)
 {
     TMainSearch& s = FHost.Search();
+    FProcedureSelected = false;
     // 1.
     SaveMRU(false, false);
     SaveOptions();
@@ -137,7 +140,8 @@ int TSearchForm::DoFind(bool bUp)
     if (s.FindNew() && Scope() != scSelection && Scope() != scProcedure && m) {
         m->ClearSelection(true);
     } else if (Scope() == scProcedure && m) {
-        static_cast<TQvMemo*>(m)->acnSelectCurrentProcedure();
+        FProcedureSelected = m->acnSelectCurrentProcedure();
+        if (FProcedureSelected) FProcedure = {m, m->SelStartX(), m->SelStartY(), m->SelEndX(), m->SelEndY(), QString()};
     }
     // 5.
     SetFindOptions(bUp, false);
@@ -159,6 +163,10 @@ bool TSearchForm::FindNext()
     Tint(true);
     if (m && Memo() == m && Scope() != scProcedure) {
         m->SetSelectionSilent(sx, sy, ex, ey);
+        m->Invalidate();
+    } else if (m && Memo() == m && FProcedureSelected && FProcedure.Memo == m) {
+        // The editor's failed search inside the procedure drops the selection: the procedure stays selected.
+        m->SetSelectionSilent(FProcedure.StartX, FProcedure.StartY, FProcedure.EndX, FProcedure.EndY);
         m->Invalidate();
     }
     return false;
@@ -302,7 +310,12 @@ bool TSearchForm::ReplaceAndFindNext(bool bUp)
             m->SetTextCursor(maxX + 1, maxY, false);
         else
             m->SetTextCursor(minX, minY, false);
-        if (DoFind(bUp) < 0) return false;
+        // The re-find starts where the caret was put, not at the top of the document as a new search in the
+        // whole document would, so that the selected match itself is found and replaced.
+        FFindFromCaret = Scope() == scGlobal || Scope() == scDocuments;
+        const int found = DoFind(bUp);
+        FFindFromCaret = false;
+        if (found < 0) return false;
     }
     // 4. Only the match the bar's last find step selected is replaced; anything else is searched first.
     m = Memo();
@@ -455,7 +468,7 @@ void TSearchForm::EnableSearchFormButtons(bool bEnable)
 void TSearchForm::cboFindChange()
 {
     FindChange(true);
-    if (FHexViewMode > 0 && HexToggleDown() && !PendingShared::IsHexText(FindBoxText()))
+    if (FHexViewMode > 0 && HexToggleDown() && !IsHexText(FindBoxText()))
         btnFindDetails->setChecked(false);
 }
 
@@ -514,7 +527,7 @@ void TSearchForm::cbRegExClick()
     s.SetFindOptions(on ? TQvFindOptions(s.FindOptions() | frRegExp) : TQvFindOptions(s.FindOptions() & ~frRegExp));
     s.AdvSearchOpt.bRegular = on;
     for (QComboBox* b : {cboFind, cboReplace})
-        b->setEditText(on ? PendingShared::MarksToEscapes(b->currentText()) : PendingShared::EscapesToMarks(b->currentText()));
+        b->setEditText(on ? MarksToEscapes(b->currentText()) : EscapesToMarks(b->currentText()));
 }
 
 void TSearchForm::cbPreserveCaseClick() { cbCase->setEnabled(!cbPreserveCase->isChecked()); }

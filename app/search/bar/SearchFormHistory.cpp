@@ -2,7 +2,9 @@
 // expression help menu with the saved expressions and the replacement help menu.
 #include "SearchForm.h"
 
-#include "PendingShared.h"
+#include "app/search/fields/SearchExpressions.h"
+#include "app/search/fields/SearchHistory.h"
+#include "app/search/fields/SearchTextForms.h"
 
 #include "common/MemIni.h"
 
@@ -12,37 +14,8 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QToolButton>
-#include <QXmlStreamReader>
 
 namespace SearchFormHistory {
-
-const QChar kFormFeed(0x0C);
-
-// A list value: each entry followed by the form feed.
-QString JoinEntries(const QStringList& Entries)
-{
-    QString v;
-    for (const QString& e : Entries) v += e + kFormFeed;
-    return v;
-}
-
-QStringList Favorites(TMemIniFileW* Ini)
-{
-    if (!Ini) return {};
-    return Ini->ReadString(QStringLiteral("Find"), QStringLiteral("Favorites"), QString()).split(kFormFeed, Qt::SkipEmptyParts);
-}
-
-void WriteFavorites(TMemIniFileW* Ini, const QStringList& Items)
-{
-    if (Ini) Ini->WriteString(QStringLiteral("Find"), QStringLiteral("Favorites"), JoinEntries(Items));
-}
-
-int FindCaseless(const QComboBox* Box, const QString& Text)
-{
-    for (int i = 0; i < Box->count(); ++i)
-        if (Box->itemText(i).compare(Text, Qt::CaseInsensitive) == 0) return i;
-    return -1;
-}
 
 // The text an insert item of the expression help menu appends, by its tag.
 QString InsertText(int Tag)
@@ -75,28 +48,9 @@ QString InsertText(int Tag)
 
 using namespace SearchFormHistory;
 
-QStringList TSearchForm::Items(const QComboBox* Combo) const
-{
-    QStringList out;
-    for (int i = 0; i < Combo->count(); ++i) out << Combo->itemText(i);
-    return out;
-}
+QStringList TSearchForm::Items(const QComboBox* Combo) const { return ComboCaptions(*Combo); }
 
-int TSearchForm::IndexOfComboItem(const QComboBox* Combo, const QString& Text)
-{
-    if (Text.isEmpty()) return -1;
-    for (int i = 0; i < Combo->count(); ++i)
-        if (Combo->itemText(i) == Text) return i;
-    return -1;
-}
-
-void TSearchForm::InsertEntry(QComboBox* Box, int Index, const QString& Text, int Image)
-{
-    // Changing the list must not change the box's text.
-    const QString text = Box->currentText();
-    Box->insertItem(Index, FHost.ToolbarImage(Image), Text, Image);
-    Box->setEditText(text);
-}
+int TSearchForm::IndexOfComboItem(const QComboBox* Combo, const QString& Text) { return ::IndexOfComboItem(*Combo, Text); }
 
 // ---------------------------------------------------------------------------------------------- reading, writing
 
@@ -106,34 +60,18 @@ void TSearchForm::FillMRU()
     if (!ini) return;
     const QString s = QStringLiteral("Search");
     const bool newBR = ini->ReadBool(s, QStringLiteral("NewBR"), false);
-    const QChar sep = newBR ? kFormFeed : QChar(u'|');
-    auto fill = [&](QComboBox* Box, const QString& Key, bool Converted) {
-        QString value = ini->ReadString(s, Key, QString());
-        if (Converted) value = PendingShared::StoredToDisplay(value);
-        for (QString piece : value.split(sep, Qt::SkipEmptyParts)) {
-            piece.replace(QChar(7), u'|');
-            const bool present = Converted ? IndexOfComboItem(Box, piece) >= 0 : FindCaseless(Box, piece) >= 0;
-            if (present) continue;
-            if (Converted)
-                InsertEntry(Box, Box->count(), piece, imgHistory);
-            else
-                Box->addItem(piece);
-        }
-    };
     // 2. - 3.
-    fill(cboFind, QStringLiteral("FindMRU"), true);
+    LoadComboHistory(*cboFind, *ini, s, QStringLiteral("FindMRU"), newBR);
     if (cboFind->currentText().isEmpty() && cboFind->count() > 0)
-        cboFind->setEditText(PendingShared::StoredToDisplay(ini->ReadString(s, QStringLiteral("FindString"), QString())));
+        cboFind->setEditText(StoredToDisplay(ini->ReadString(s, QStringLiteral("FindString"), QString())));
     // 4.
-    fill(cboReplace, QStringLiteral("ReplaceMRU"), true);
+    LoadComboHistory(*cboReplace, *ini, s, QStringLiteral("ReplaceMRU"), newBR);
     cboReplace->setEditText(QString());
     if (!ini->ReadBool(QStringLiteral("Customize"), QStringLiteral("ReplaceFieldBlank"), false))
-        cboReplace->setEditText(PendingShared::StoredToDisplay(ini->ReadString(s, QStringLiteral("ReplaceString"), QString())));
+        cboReplace->setEditText(StoredToDisplay(ini->ReadString(s, QStringLiteral("ReplaceString"), QString())));
     // 5. - 6.
-    const QString types = cboTypesInFiles->currentText();
-    fill(cboFolderInFiles, QStringLiteral("FolderMRU"), false);
-    fill(cboTypesInFiles, QStringLiteral("FileTypesMRU"), false);
-    cboTypesInFiles->setEditText(types);
+    LoadComboPlainList(*cboFolderInFiles, *ini, s, QStringLiteral("FolderMRU"), newBR, true);
+    LoadComboPlainList(*cboTypesInFiles, *ini, s, QStringLiteral("FileTypesMRU"), newBR, true);
     // 7. The lists written before the form-feed format are rewritten once.
     if (!newBR) {
         SaveMRU(false, false);
@@ -148,62 +86,32 @@ void TSearchForm::SaveMRU(bool /*bFolder*/, bool /*bTypes*/)
     TMemIniFileW* ini = FHost.Settings();
     if (!ini) return;
     const QString s = QStringLiteral("Search");
-    auto write = [&](QComboBox* Box, int At, const char* ListKey, const char* TextKey) {
-        const QString text = Box->currentText();
-        if (!text.isEmpty() && IndexOfComboItem(Box, text) < 0) InsertEntry(Box, At, text, imgHistory);
-        QStringList entries = Items(Box).mid(0, std::max(0, FMRUMax));
-        ini->WriteString(s, QLatin1String(ListKey), PendingShared::DisplayToStored(JoinEntries(entries)));
-        ini->WriteString(s, QLatin1String(TextKey), PendingShared::DisplayToStored(text));
-    };
-    write(cboFind, FFavoritesCount, "FindMRU", "FindString");
-    write(cboReplace, 0, "ReplaceMRU", "ReplaceString");
+    SaveComboHistory(*cboFind, *ini, s, QStringLiteral("FindMRU"), QStringLiteral("FindString"), FFavoritesCount, false, FMRUMax);
+    SaveComboHistory(*cboReplace, *ini, s, QStringLiteral("ReplaceMRU"), QStringLiteral("ReplaceString"), 0, true, FMRUMax);
 }
 
 void TSearchForm::SaveFolderMRU()
 {
-    TMemIniFileW* ini = FHost.Settings();
-    if (!ini) return;
-    for (auto [box, key] : {std::pair{cboFolderInFiles, "FolderMRU"}}) {
-        const QString text = box->currentText();
-        if (!text.isEmpty() && FindCaseless(box, text) < 0) {
-            box->insertItem(0, text);
-            box->setEditText(text);
-        }
-        ini->WriteString(QStringLiteral("Search"), QLatin1String(key), JoinEntries(Items(box).mid(0, HistoryMax())));
-    }
+    if (TMemIniFileW* ini = FHost.Settings())
+        SaveComboPlainList(*cboFolderInFiles, *ini, QStringLiteral("Search"), QStringLiteral("FolderMRU"), HistoryLimit(*ini));
 }
 
 void TSearchForm::SaveFileTypesMRU()
 {
-    TMemIniFileW* ini = FHost.Settings();
-    if (!ini) return;
-    const QString text = cboTypesInFiles->currentText();
-    if (!text.isEmpty() && FindCaseless(cboTypesInFiles, text) < 0) {
-        cboTypesInFiles->insertItem(0, text);
-        cboTypesInFiles->setEditText(text);
-    }
-    ini->WriteString(QStringLiteral("Search"), QStringLiteral("FileTypesMRU"),
-                     JoinEntries(Items(cboTypesInFiles).mid(0, HistoryMax())));
+    if (TMemIniFileW* ini = FHost.Settings())
+        SaveComboPlainList(*cboTypesInFiles, *ini, QStringLiteral("Search"), QStringLiteral("FileTypesMRU"), HistoryLimit(*ini));
 }
 
 // ---------------------------------------------------------------------------------------------- entries
 
 void TSearchForm::AddToComboMRU(QComboBox* ACombo, bool bReplaceCombo)
 {
-    const QString text = ACombo->currentText();
-    if (!text.isEmpty() && IndexOfComboItem(ACombo, text) < 0)
-        InsertEntry(ACombo, bReplaceCombo ? 0 : FFavoritesCount, text, imgHistory);
+    ::AddToComboMRU(*ACombo, bReplaceCombo ? 0 : FFavoritesCount, bReplaceCombo);
 }
 
 void TSearchForm::MoveToTop(QComboBox* Combo, bool bReplaceCombo)
 {
-    const int top = bReplaceCombo ? 0 : FFavoritesCount;
-    const QString text = Combo->currentText();
-    const int i = IndexOfComboItem(Combo, text);
-    if (i < top) return;
-    Combo->removeItem(i);
-    InsertEntry(Combo, top, text, imgHistory);
-    Combo->setEditText(text);
+    ::MoveToTop(*Combo, bReplaceCombo ? 0 : FFavoritesCount, bReplaceCombo);
 }
 
 void TSearchForm::RemoveComboItem(QComboBox* Combo, const QString& Text)
@@ -213,60 +121,49 @@ void TSearchForm::RemoveComboItem(QComboBox* Combo, const QString& Text)
         Combo->setEditText(QString());
         return;
     }
-    const QString text = Combo->currentText();
-    Combo->removeItem(i);
+    RemoveComboEntry(*Combo, i);
     if (Combo == cboFind && i < FFavoritesCount) --FFavoritesCount;
-    Combo->setEditText(text);
 }
 
-void TSearchForm::DeleteDroppedItem(QComboBox* Combo)
+void TSearchForm::DeleteDroppedItem(QComboBox* Combo, int Highlighted)
 {
-    const QModelIndex current = Combo->view()->currentIndex();
-    const QString text = Combo->currentText();
-    int i = current.isValid() ? current.row() : IndexOfComboItem(Combo, text);
+    const int i = Highlighted >= 0 && Highlighted < Combo->count() ? Highlighted : IndexOfComboItem(Combo, Combo->currentText());
     if (i < 0) return;
-    Combo->removeItem(i);
+    RemoveComboEntry(*Combo, i);
     if (Combo == cboFind && i < FFavoritesCount) --FFavoritesCount;
-    Combo->setEditText(text);
 }
 
 // ---------------------------------------------------------------------------------------------- favourites
 
 void TSearchForm::LoadFavorites()
 {
-    FFavoritesCount = 0;
-    const QString text = cboFind->currentText();
-    const QStringList favorites = Favorites(FHost.Settings());
-    for (int i = 0; i < favorites.size(); ++i) {
-        const int at = IndexOfComboItem(cboFind, favorites[i]);
-        if (at >= 0) cboFind->removeItem(at);
-        InsertEntry(cboFind, i, favorites[i], imgFavorite);
-        ++FFavoritesCount;
-    }
-    cboFind->setEditText(text);
+    TMemIniFileW* ini = FHost.Settings();
+    FFavoritesCount = ini ? LoadFavoritesInto({cboFind}, ReadFavorites(*ini)) : 0;
 }
 
 void TSearchForm::mFavoritesAddClick()
 {
+    TMemIniFileW* ini = FHost.Settings();
     const QString text = FindBoxText();
-    if (text.isEmpty()) return;
-    QStringList favorites = Favorites(FHost.Settings());
+    if (!ini || text.isEmpty()) return;
+    QStringList favorites = ReadFavorites(*ini);
     favorites.prepend(text);
-    WriteFavorites(FHost.Settings(), favorites);
+    WriteFavorites(*ini, favorites);
     const int at = IndexOfComboItem(cboFind, text);
     if (at >= 0) {
-        cboFind->removeItem(at);
+        RemoveComboEntry(*cboFind, at);
         if (at < FFavoritesCount) --FFavoritesCount;
     }
-    InsertEntry(cboFind, 0, text, imgFavorite);
-    cboFind->setEditText(text);
+    InsertComboEntry(*cboFind, 0, text, SearchHistory::FavoriteImage);
     ++FFavoritesCount;
 }
 
 void TSearchForm::mFavoritesRemoveClick()
 {
+    TMemIniFileW* ini = FHost.Settings();
+    if (!ini) return;
     const QString text = FindBoxText();
-    QStringList favorites = Favorites(FHost.Settings());
+    QStringList favorites = ReadFavorites(*ini);
     qsizetype k = -1;
     for (qsizetype i = 0; i < favorites.size() && k < 0; ++i)
         if (favorites[i].compare(text, Qt::CaseInsensitive) == 0) k = i;
@@ -275,11 +172,10 @@ void TSearchForm::mFavoritesRemoveClick()
     FFavoritesCount = std::max(0, FFavoritesCount - 1);
     const int at = IndexOfComboItem(cboFind, text);
     if (at >= 0) {
-        cboFind->removeItem(at);
-        InsertEntry(cboFind, std::min(FFavoritesCount, cboFind->count()), text, imgHistory);
+        RemoveComboEntry(*cboFind, at);
+        InsertComboEntry(*cboFind, std::min(FFavoritesCount, cboFind->count()), text, SearchHistory::HistoryImage);
     }
-    cboFind->setEditText(text);
-    WriteFavorites(FHost.Settings(), favorites);
+    WriteFavorites(*ini, favorites);
     LoadFavorites();
 }
 
@@ -316,7 +212,7 @@ void TSearchForm::popFindDetailsPopup()
 {
     const QString text = FindBoxText();
     const int at = IndexOfComboItem(cboFind, text);
-    const bool favorite = at >= 0 && cboFind->itemData(at).toInt() == imgFavorite;
+    const bool favorite = at >= 0 && cboFind->itemData(at, SearchHistory::ImageRole).toInt() == SearchHistory::FavoriteImage;
     mFavoritesAdd->setEnabled(!text.isEmpty() && !favorite);
     mFavoritesRemove->setEnabled(!text.isEmpty() && favorite);
     mDeleteCurrentItem->setEnabled(!text.isEmpty());
@@ -326,9 +222,10 @@ void TSearchForm::popReplaceDetailsPopup() { mReplaceDeleteItem->setEnabled(!Rep
 
 void TSearchForm::btnFindMemoClick()
 {
-    QString text = PendingShared::MarksToText(FindBoxText());
+    // The editor shows real tabs and line breaks, also while the box shows escapes.
+    QString text = DisplayToText(FindBoxText());
     if (FHost.EditMultiLine(text)) {
-        cboFind->setEditText(PendingShared::TextToMarks(text));
+        cboFind->setEditText(TextToDisplay(text));
         cboFindChange();
         cboFind->setFocus();
     }
@@ -337,9 +234,9 @@ void TSearchForm::btnFindMemoClick()
 
 void TSearchForm::btnReplaceMemoClick()
 {
-    QString text = PendingShared::MarksToText(ReplaceBoxText());
+    QString text = DisplayToText(ReplaceBoxText());
     if (FHost.EditMultiLine(text)) {
-        cboReplace->setEditText(PendingShared::TextToMarks(text));
+        cboReplace->setEditText(TextToDisplay(text));
         cboReplaceChange();
         cboReplace->setFocus();
     }
@@ -361,32 +258,10 @@ void TSearchForm::popRegExHelpPopup()
 void TSearchForm::LoadExpressions()
 {
     // A missing or broken file leaves the menu with its fixed items.
-    QFile f(FHost.DataFolder() + QStringLiteral("/Data/Expressions.XML"));
-    if (!f.open(QIODevice::ReadOnly)) return;
-    QXmlStreamReader xml(&f);
-    struct TItem {
-        QString Caption, Find, Replace;
-    };
-    QList<TItem> items;
-    int depth = 0;
-    while (!xml.atEnd()) {
-        const auto token = xml.readNext();
-        if (token == QXmlStreamReader::StartElement) {
-            if (depth > 0) {
-                const auto a = xml.attributes();
-                items.append({a.value(QStringLiteral("text")).toString(), a.value(QStringLiteral("find")).toString(),
-                              a.value(QStringLiteral("replace")).toString()});
-            }
-            ++depth;
-        } else if (token == QXmlStreamReader::EndElement) {
-            --depth;
-        }
-    }
-    if (xml.hasError()) return;
-    for (const TItem& it : items) {
-        QAction* a = popRegExHelp->addAction(it.Caption);
-        a->setProperty("FindPattern", it.Find);
-        a->setProperty("ReplacePattern", it.Replace);
+    for (const TSavedExpression& e : ReadSavedExpressions(SavedExpressionsFile(FHost.DataFolder()))) {
+        QAction* a = popRegExHelp->addAction(e.Caption);
+        a->setProperty("FindPattern", e.Find);
+        a->setProperty("ReplacePattern", e.Replace);
     }
 }
 

@@ -2,7 +2,7 @@
 // replace boxes with their clipboard conversions, the marks as one character, Enter and the focus moves.
 #include "SearchForm.h"
 
-#include "PendingShared.h"
+#include "app/search/fields/SearchTextForms.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -14,37 +14,7 @@
 
 namespace SearchFormKeys {
 
-bool IsPaste(const QKeyEvent* k)
-{
-    const auto m = k->modifiers() & (Qt::ControlModifier | Qt::ShiftModifier | Qt::AltModifier);
-    return (k->key() == Qt::Key_V && m == Qt::ControlModifier) || (k->key() == Qt::Key_Insert && m == Qt::ShiftModifier);
-}
-
-bool IsCopy(const QKeyEvent* k)
-{
-    const auto m = k->modifiers() & (Qt::ControlModifier | Qt::ShiftModifier | Qt::AltModifier);
-    return m == Qt::ControlModifier && (k->key() == Qt::Key_C || k->key() == Qt::Key_Insert);
-}
-
-bool IsCut(const QKeyEvent* k)
-{
-    const auto m = k->modifiers() & (Qt::ControlModifier | Qt::ShiftModifier | Qt::AltModifier);
-    return (k->key() == Qt::Key_X && m == Qt::ControlModifier) || (k->key() == Qt::Key_Delete && m == Qt::ShiftModifier);
-}
-
 bool IsEnter(const QKeyEvent* k) { return k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter; }
-
-bool IsHexChar(QChar c)
-{
-    return c == u' ' || (c >= u'0' && c <= u'9') || (c >= u'A' && c <= u'F') || (c >= u'a' && c <= u'f');
-}
-
-// Line breaks of a Linux clipboard are mostly LF alone: every kind counts as one CR LF.
-QString NormalizedBreaks(QString Text)
-{
-    Text.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(u'\r', u'\n');
-    return Text.replace(u'\n', QStringLiteral("\r\n"));
-}
 
 }  // namespace SearchFormKeys
 
@@ -60,15 +30,6 @@ bool TSearchForm::eventFilter(QObject* Watched, QEvent* Event)
     const QEvent::Type type = Event->type();
     if (type != QEvent::KeyPress && type != QEvent::KeyRelease) return QWidget::eventFilter(Watched, Event);
     auto* key = static_cast<QKeyEvent*>(Event);
-    // The dropped-down lists: Delete removes the highlighted entry; Esc and Enter close the list as usual.
-    for (QComboBox* box : {cboFind, cboReplace}) {
-        if (Watched != box->view()) continue;
-        if (type == QEvent::KeyPress && key->key() == Qt::Key_Delete) {
-            DeleteDroppedItem(box);
-            return true;
-        }
-        return false;
-    }
     FKeyTarget = Watched;
     if (type == QEvent::KeyPress) {
         if (FormKeyDown(key)) return true;
@@ -76,7 +37,7 @@ bool TSearchForm::eventFilter(QObject* Watched, QEvent* Event)
             if (!BoxHasKey(Watched, box)) continue;
             if (replace ? cboReplaceKeyDown(key) : cboFindKeyDown(key)) return true;
             if (!key->text().isEmpty() && (replace ? cboReplaceKeyPress(key) : cboFindKeyPress(key))) return true;
-            // A line edit lets Up and Down go to its combo box, which browses its list.
+            // The field's own keys (clipboard, marks, history, hex filter) come next.
             return false;
         }
         return false;
@@ -114,31 +75,6 @@ void TSearchForm::FormKeyUp() { FocusedObject = nullptr; }
 
 // ---------------------------------------------------------------------------------------------- the boxes
 
-bool TSearchForm::PasteKey(QComboBox* Box, bool bReplace)
-{
-    // A multi-line text is converted and inserted in place; the clipboard itself is left alone.
-    const QString clip = QApplication::clipboard()->text();
-    if (!clip.contains(u'\n') && !clip.contains(u'\r')) return false;
-    const QString text = NormalizedBreaks(clip);
-    const QString shown = !bReplace && cbRegEx->isChecked() ? PendingShared::TextToEscapes(text) : PendingShared::TextToMarks(text);
-    Box->lineEdit()->insert(shown);
-    if (bReplace)
-        cboReplaceChange();
-    else
-        cboFindChange();
-    Box->setFocus();
-    return true;
-}
-
-void TSearchForm::CopyKey(QComboBox* Box, bool bCut)
-{
-    QLineEdit* e = Box->lineEdit();
-    const QString shown = e->hasSelectedText() ? e->selectedText() : e->text();
-    const QString text = cbRegEx->isChecked() ? PendingShared::EscapesToText(shown) : PendingShared::MarksToText(shown);
-    QApplication::clipboard()->setText(text);
-    if (bCut && e->hasSelectedText()) e->del();
-}
-
 void TSearchForm::EnterQuestion(bool bReplace)
 {
     const int scope = Scope();
@@ -174,16 +110,7 @@ bool TSearchForm::BoxKeyDown(QComboBox* Box, QKeyEvent* Key, bool bReplace)
     FClipText.clear();
     QLineEdit* e = Box->lineEdit();
     const auto mods = Key->modifiers() & (Qt::ControlModifier | Qt::ShiftModifier | Qt::AltModifier);
-    // 1. - 3.
-    if (IsPaste(Key)) return PasteKey(Box, bReplace);
-    if (IsCopy(Key)) {
-        CopyKey(Box, false);
-        return true;
-    }
-    if (IsCut(Key)) {
-        CopyKey(Box, true);
-        return true;
-    }
+    // 1. - 3., 6., 7. and 10.: the clipboard keys, the marks and the history keys are the field's (TSearchFieldKeys).
     // 4.
     if (IsEnter(Key)) {
         if (Box->view()->isVisible())
@@ -196,12 +123,6 @@ bool TSearchForm::BoxKeyDown(QComboBox* Box, QKeyEvent* Key, bool bReplace)
     if (Key->key() == Qt::Key_A && mods == Qt::ControlModifier) {
         e->selectAll();
         return true;
-    }
-    // 6. - 7.
-    if (Key->key() == Qt::Key_Backspace && mods == Qt::NoModifier) return PendingShared::MarkBackspace(e);
-    if (Key->key() == Qt::Key_Delete && mods == Qt::NoModifier) {
-        if (Box->view()->isVisible()) DeleteDroppedItem(Box);
-        return PendingShared::MarkDelete(e);
     }
     // 8.
     if (mods == Qt::ShiftModifier && Key->key() == (bReplace ? Qt::Key_Up : Qt::Key_Down)) {
@@ -219,8 +140,6 @@ bool TSearchForm::BoxKeyDown(QComboBox* Box, QKeyEvent* Key, bool bReplace)
             btnCloseClick();
         return true;
     }
-    // 10.
-    if ((Key->key() == Qt::Key_Up || Key->key() == Qt::Key_Down) && !(mods & Qt::ShiftModifier)) AddToComboMRU(Box, bReplace);
     return false;
 }
 
@@ -232,8 +151,6 @@ bool TSearchForm::BoxKeyUp(QComboBox* Box, QKeyEvent* Key, bool bReplace)
 {
     if (!bReplace && Key->key() >= Qt::Key_F1 && Key->key() <= Qt::Key_F24) return false;
     FClipText.clear();
-    if (Key->key() == Qt::Key_Left || Key->key() == Qt::Key_Right)
-        PendingShared::MarkStep(Box->lineEdit(), Key->key() == Qt::Key_Left);
     FindChange(!bReplace);
     return IsEnter(Key);
 }
@@ -242,15 +159,6 @@ bool TSearchForm::cboFindKeyUp(QKeyEvent* Key) { return BoxKeyUp(cboFind, Key, f
 
 bool TSearchForm::cboReplaceKeyUp(QKeyEvent* Key) { return BoxKeyUp(cboReplace, Key, true); }
 
-bool TSearchForm::cboFindKeyPress(QKeyEvent* Key)
-{
-    if (Key->text() == QStringLiteral("\r")) return true;
-    // The hex toggle takes hexadecimal digits and blanks only.
-    if (FHexMode && HexToggleDown() && Key->key() != Qt::Key_Backspace) {
-        for (QChar c : Key->text())
-            if (!IsHexChar(c) && c.isPrint()) return true;
-    }
-    return false;
-}
+bool TSearchForm::cboFindKeyPress(QKeyEvent* Key) { return Key->text() == QStringLiteral("\r"); }
 
 bool TSearchForm::cboReplaceKeyPress(QKeyEvent* Key) { return Key->text() == QStringLiteral("\r"); }
