@@ -197,6 +197,7 @@ void TSearchForm::BuildRows()
 
     btnClose = AddButton(nullptr, "btnClose", QString(), imgClose);
     btnClose->setParent(this);
+    btnClose->show();
     rows->setContentsMargins(2, 1, FHost.ToolbarSize() + 4, 1);
 
     for (QToolButton* b : {btnFindNext, btnFindAll, btnFindUp, btnCount, btnReplace, btnReplaceAll, btnReplaceUp, btnPreview})

@@ -30,6 +30,12 @@ bool TSearchForm::eventFilter(QObject* Watched, QEvent* Event)
     const QEvent::Type type = Event->type();
     if (type != QEvent::KeyPress && type != QEvent::KeyRelease) return QWidget::eventFilter(Watched, Event);
     auto* key = static_cast<QKeyEvent*>(Event);
+    // A dropped-down list handles its own keys (Esc and Enter close it, Delete removes the highlighted entry).
+    for (QComboBox* box : {cboFind, cboReplace}) {
+        const QObject* list = box->view();
+        for (const QObject* o = Watched; o; o = o->parent())
+            if (o == list || o == list->parent()) return false;
+    }
     FKeyTarget = Watched;
     if (type == QEvent::KeyPress) {
         if (FormKeyDown(key)) return true;
@@ -110,7 +116,17 @@ bool TSearchForm::BoxKeyDown(QComboBox* Box, QKeyEvent* Key, bool bReplace)
     FClipText.clear();
     QLineEdit* e = Box->lineEdit();
     const auto mods = Key->modifiers() & (Qt::ControlModifier | Qt::ShiftModifier | Qt::AltModifier);
-    // 1. - 3., 6., 7. and 10.: the clipboard keys, the marks and the history keys are the field's (TSearchFieldKeys).
+    // 1. - 3., 6., 7. and 10.: the clipboard keys, the marks and the history keys are the field's (TSearchFieldKeys),
+    // but for a multi-line paste into the find box while the expression toggle is down, which shows the escapes.
+    const bool paste = (Key->key() == Qt::Key_V && mods == Qt::ControlModifier) ||
+                       (Key->key() == Qt::Key_Insert && mods == Qt::ShiftModifier);
+    QString display;
+    if (paste && !bReplace && cbRegEx->isChecked() && MultiLinePasteToDisplay(ReadClipboardText(), display)) {
+        e->insert(MarksToEscapes(display));
+        cboFindChange();
+        Box->setFocus();
+        return true;
+    }
     // 4.
     if (IsEnter(Key)) {
         if (Box->view()->isVisible())
@@ -151,8 +167,10 @@ bool TSearchForm::BoxKeyUp(QComboBox* Box, QKeyEvent* Key, bool bReplace)
 {
     if (!bReplace && Key->key() >= Qt::Key_F1 && Key->key() <= Qt::Key_F24) return false;
     FClipText.clear();
+    // Enter is swallowed and ends here: a find step it ran goes on at the next Enter.
+    if (IsEnter(Key)) return true;
     FindChange(!bReplace);
-    return IsEnter(Key);
+    return false;
 }
 
 bool TSearchForm::cboFindKeyUp(QKeyEvent* Key) { return BoxKeyUp(cboFind, Key, false); }
