@@ -205,6 +205,8 @@ private:
     // A text of the box in text form, decoded from hex when the toggle is down and it is hex text.
     QString DecodedText(const QString& BoxText, bool bFallback) const;
     bool SelectProcedure(class TQvMemo* M, bool bCopyBounds);
+    // The options find all and replace all both take from the toggles and the folder row.
+    void FillRunOptions(TAdvSearchOptions& o) const;
     void RememberFound(int Result, bool bRegEx);
     bool SelectionIsLastFound(class TQvMemo* M) const;
     bool ReadBool(const char* Key, bool Default) const;

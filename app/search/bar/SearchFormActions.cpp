@@ -196,6 +196,25 @@ void TSearchForm::btnFindUpClick()
 
 // ---------------------------------------------------------------------------------------------- find all, count
 
+void TSearchForm::FillRunOptions(TAdvSearchOptions& o) const
+{
+    // A hex search matches the codes exactly, with none of the text options.
+    const bool hex = HexToggleDown();
+    o.bCase = cbCase->isChecked() || hex;
+    o.bMatchWord = cbWholeWord->isChecked() && !hex;
+    o.bRegular = cbRegEx->isChecked() && !hex;
+    o.bSkipTags = cbSkipTags->isChecked() && !hex;
+    o.bSkipStrings = cbSkipStrings->isChecked() && !hex;
+    o.bSkipComments = cbSkipComments->isChecked() && !hex;
+    o.bCurrent = o.bAllOpen = false;
+    o.bAllOpenCurrentView = ReadBool("AllCurrentDocumentView", false);
+    o.bProject = o.bFolder = o.bFromSelection = o.bFromCursor = o.bProcedure = false;
+    o.SelStartX = o.SelStartY = o.SelEndX = o.SelEndY = -1;
+    o.bSubFolders = cbIncludeSubFoldersInFiles->isChecked();
+    o.sFileTypes = cboTypesInFiles->currentText().toLower();
+    if (o.sFileTypes.isEmpty()) o.sFileTypes = QStringLiteral("*.*");
+}
+
 bool TSearchForm::SelectProcedure(TQvMemo* M, bool bCopyBounds)
 {
     TAdvSearchOptions& o = FHost.Search().AdvSearchOpt;
@@ -227,20 +246,11 @@ void TSearchForm::RunFindAll(bool bCount)
     if (!cbFindAllList->isChecked() && !cbFindAllHighlight->isChecked()) cbFindAllList->setChecked(true);
     // 3.
     TAdvSearchOptions& o = s.AdvSearchOpt;
-    const bool hex = HexToggleDown();
     o.bUp = o.bReplace = false;
     o.bCount = bCount;
     o.bPreview = o.bPreviewRun = false;
-    o.bCase = cbCase->isChecked() || hex;
-    o.bMatchWord = cbWholeWord->isChecked() && !hex;
-    o.bRegular = cbRegEx->isChecked() && !hex;
-    o.bSkipTags = cbSkipTags->isChecked() && !hex;
-    o.bSkipStrings = cbSkipStrings->isChecked() && !hex;
-    o.bSkipComments = cbSkipComments->isChecked() && !hex;
-    o.bBackup = o.bBackToFile = o.bBackToFolder = o.bCurrent = o.bAllOpen = false;
-    o.bAllOpenCurrentView = ReadBool("AllCurrentDocumentView", false);
-    o.bProject = o.bFolder = o.bFromSelection = o.bFromCursor = o.bProcedure = false;
-    o.SelStartX = o.SelStartY = o.SelEndX = o.SelEndY = -1;
+    FillRunOptions(o);
+    o.bBackup = o.bBackToFile = o.bBackToFolder = false;
     // 4.
     TQvMemo* m = Memo();
     switch (Scope()) {
@@ -255,10 +265,6 @@ void TSearchForm::RunFindAll(bool bCount)
         break;
     default: o.bCurrent = true; break;
     }
-    // 5.
-    o.bSubFolders = cbIncludeSubFoldersInFiles->isChecked();
-    o.sFileTypes = cboTypesInFiles->currentText().toLower();
-    if (o.sFileTypes.isEmpty()) o.sFileTypes = QStringLiteral("*.*");
     // 6.
     o.sFind = s.FindText();
     if (cbRegEx->isChecked() && (o.bProject || o.bFolder || (o.bCurrent && m && !m->BinaryMode())))
@@ -355,26 +361,16 @@ void TSearchForm::RunReplaceAll(bool bPreview)
     SetSearchTexts();
     // 2.
     TAdvSearchOptions& o = s.AdvSearchOpt;
-    const bool hex = HexToggleDown();
     o.bUp = false;
     o.bReplace = true;
     o.bCount = false;
     o.bPreview = bPreview;
     o.bPreviewRun = false;
-    o.bCase = cbCase->isChecked() || hex;
+    FillRunOptions(o);
     o.bReplacePreserveCase = cbPreserveCase->isChecked();
-    o.bMatchWord = cbWholeWord->isChecked() && !hex;
-    o.bRegular = cbRegEx->isChecked() && !hex;
-    o.bSkipTags = cbSkipTags->isChecked() && !hex;
-    o.bSkipStrings = cbSkipStrings->isChecked() && !hex;
-    o.bSkipComments = cbSkipComments->isChecked() && !hex;
     o.bBackToFile = cbBackupToSameFolder->isChecked();
     o.bBackToFolder = cbBackupToFolder->isChecked();
     o.bBackup = o.bBackToFile || o.bBackToFolder;
-    o.bCurrent = o.bAllOpen = false;
-    o.bAllOpenCurrentView = ReadBool("AllCurrentDocumentView", false);
-    o.bProject = o.bFolder = o.bFromSelection = o.bFromCursor = o.bProcedure = false;
-    o.SelStartX = o.SelStartY = o.SelEndX = o.SelEndY = -1;
     // 3.
     TQvMemo* m = Memo();
     switch (Scope()) {
@@ -389,10 +385,6 @@ void TSearchForm::RunReplaceAll(bool bPreview)
     case scProject: o.bProject = true; break;
     default: o.bCurrent = true; break;
     }
-    // 4.
-    o.bSubFolders = cbIncludeSubFoldersInFiles->isChecked();
-    o.sFileTypes = cboTypesInFiles->currentText().toLower();
-    if (o.sFileTypes.isEmpty()) o.sFileTypes = QStringLiteral("*.*");
     // 5.
     o.sFind = s.FindText();
     o.sReplace = s.ReplaceText();

@@ -233,6 +233,8 @@ TEST_F(TSearchBarFixture, FolderScopeSwitchesToTheThreeRowLayout)
     EXPECT_TRUE(Bar->FindInFiles());
     EXPECT_TRUE(Bar->ToolbarFolder->isVisible());
     EXPECT_EQ(SettingsIni->ReadInteger("Customize", "FindReplaceBar", -1), 3);
+    QDir().mkpath(QDir::tempPath() + "/qv-shots");
+    Form->grab().save(QDir::tempPath() + "/qv-shots/find-bar-in-files.png");
     ChooseScope(TSearchForm::scGlobal);
     EXPECT_FALSE(Bar->FindInFiles());
     EXPECT_FALSE(Bar->ToolbarFolder->isVisible());

@@ -2,7 +2,7 @@
 // dialogs answered by the test, the searches over documents and files caught at the search share's hooks.
 #pragma once
 
-#include "tests/app/shell/MainFormFixture.h"
+#include "tests/app/search/SearchFixture.h"
 
 #include "app/search/bar/SearchForm.h"
 
@@ -17,36 +17,20 @@
 
 namespace SearchBarFixture {
 
-struct TSearchBarFixture : TMainFormFixture {
-    std::unique_ptr<TMainForm> Form;
+struct TSearchBarFixture : SearchFixture::TSearchFixture {
     TSearchForm* Bar = nullptr;
-    QStringList Prompts;
-    int Answer = mrYes;
     // The records the bar handed to the advanced search and the preview.
     QList<TAdvSearchOptions> Runs, Previews;
 
     void SetUp() override
     {
-        TMainFormFixture::SetUp();
-        Form = Create();
+        TSearchFixture::SetUp();
         // No wrap-around question in the middle of a find step.
         SettingsIni->WriteBool("Search", "Continue", false);
-        Form->Helper()->OnPrompt = [this](const QString& Caption, const QString& Text, int, TPromptType) {
-            Prompts << Caption + u'|' + Text;
-            return Answer;
-        };
-        Form->OnShowMessage = [](const QString&) {};
-        TMainSearch& s = Form->Helper()->Search();
+        TMainSearch& s = S();
         s.OnAdvancedSearch = [this, &s] { Runs << s.AdvSearchOpt; };
         s.OnReplacePreview = [this, &s] { Previews << s.AdvSearchOpt; };
-        Form->show();
         QApplication::setActiveWindow(Form.get());
-        QApplication::processEvents();
-    }
-    void TearDown() override
-    {
-        Form.reset();
-        TMainFormFixture::TearDown();
     }
     // The bar in its panel: find and replace rows unless FindOnly, the folder row for InFiles.
     TSearchForm* Open(bool FindOnly = false, bool InFiles = false)
@@ -55,21 +39,6 @@ struct TSearchBarFixture : TMainFormFixture {
         Bar = Form->FSearchForm;
         QApplication::processEvents();
         return Bar;
-    }
-    TMainSearch& S() { return Form->Helper()->Search(); }
-    TQvDocumentMemo* Doc(const QString& Text, int Group = 0)
-    {
-        TDocuments* d = Form->Documents();
-        d->SetActiveDocumentView(Group);
-        TQvDocumentMemo* m = d->NewTextFile(QStringLiteral("a.txt"), 0, false);
-        m->SetText(Text);
-        m->SetTextCursor(0, 0, true);
-        d->FActiveMemo = m;
-        return m;
-    }
-    static QString Sel(const TQvMemo* m)
-    {
-        return QStringLiteral("%1,%2-%3,%4").arg(m->SelStartX()).arg(m->SelStartY()).arg(m->SelEndX()).arg(m->SelEndY());
     }
     QLineEdit* FindEdit() const { return Bar->cboFind->lineEdit(); }
     QLineEdit* ReplaceEdit() const { return Bar->cboReplace->lineEdit(); }
