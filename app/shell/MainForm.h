@@ -17,6 +17,7 @@
 #include "app/startpage/Sessions.h"
 #include "app/documents/StatusFields.h"
 #include "app/dialogs/EditorTabForm.h"
+#include "app/search/bar/SearchForm.h"
 
 #include <QHash>
 #include <QMainWindow>
@@ -30,6 +31,7 @@
 #include <functional>
 #include <memory>
 
+class QDockWidget;
 class QGridLayout;
 class QKeyEvent;
 class QMoveEvent;
@@ -460,9 +462,21 @@ public:
     // The monitor's pixels per inch; FDpiOverride when set (tests).
     int MonitorDPI() const;
     int FDpiOverride = 0;
-    TSearchForm* EnsureSearchForm();
     TNHunspell* SpellChecker() const { return FBEHunspell1.get(); }
-    std::unique_ptr<TSearchForm> FSearchForm;
+    // ---- the find bar in its dock panel (MainFormFindBar.cpp)
+    // Made on first use (none while the window closes).
+    TSearchForm* EnsureSearchForm();
+    QPointer<TSearchForm> FSearchForm;
+    QDockWidget* PanelFindBar = nullptr;
+    // The bar's layout (one row: find only; two: find and replace; three: in files), its panel shown.
+    void OpenSearchForm(bool bFindInFolder, bool bFindOnly, bool bResize, bool bFindInProject, bool bFocusFind);
+    void CloseSearchForm();
+    bool FindBarVisible() const;
+    // Whether a project is open: a stand-in until the projects exist.
+    std::function<bool()> OnProjectExists;
+private:
+    std::unique_ptr<ISearchBarHost> FSearchBarHost;
+public:
     // The find/replace window: made on first use, kept, owned as a child of the main window.
     TSearchModalForm* EnsureSearchDlg();
     QPointer<TSearchModalForm> SearchDlg;

@@ -1,6 +1,7 @@
 // The main window's creation: settings, installation, tracing, start options and the long-lived objects.
 #include "MainForm.h"
 
+#include <QDockWidget>
 #include <QLineEdit>
 
 #include "DataFolder.h"
@@ -58,6 +59,14 @@ TMainForm::~TMainForm() {
     if (txtMenuSearch) {
         delete txtMenuSearch->findChild<QObject*>(QStringLiteral("MenuSearchBoxFilter"), Qt::FindDirectChildrenOnly);
         txtMenuSearch->blockSignals(true);
+    }
+    // The find bar reaches the window through its host, which goes with the window's members: the bar goes first
+    // (hidden, so that it stores its options while the window still stands).
+    if (PanelFindBar) {
+        PanelFindBar->hide();
+        removeDockWidget(PanelFindBar);
+        delete PanelFindBar;
+        PanelFindBar = nullptr;
     }
     // A search still running is stopped while the documents it may hold exist; the panel goes with it.
     delete BottomPanelSearch.data();

@@ -453,7 +453,7 @@ void TMainFormHelper::CustomizeDockSite() {
 
 void TMainFormHelper::CloseDockedFindBar() {
     auto* form = static_cast<TMainForm*>(parent());
-    if (form->FSearchForm) form->FSearchForm->Visible = false;
+    if (form->FSearchForm) form->CloseSearchForm();
 }
 
 void TMainFormHelper::SetMenuFont(const QString& Name, double Size, int Quality) {

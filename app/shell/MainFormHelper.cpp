@@ -23,6 +23,13 @@ QString TMainFormHelper::ReadText(const QString& Section, const QString& Key, co
     return t;
 }
 
+bool TMainFormHelper::LanguageHasSection(const QString& Section) const {
+    const QString prefix = Section + u'/';
+    for (auto it = FLanguageTexts.cbegin(); it != FLanguageTexts.cend(); ++it)
+        if (it.key().startsWith(prefix)) return true;
+    return false;
+}
+
 QString TMainFormHelper::GetTempDir() const { return ::GetTempDir(GetUserDataFolder()); }
 
 TColor TMainFormHelper::DefaultTransparent(const QString& sTheme) const { return Themes::DefaultTransparent(sTheme); }

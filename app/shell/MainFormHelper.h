@@ -42,6 +42,8 @@ public:
     // Texts by "Section/Key" that stand in for the language files until they exist (tests fill it).
     QHash<QString, QString> FLanguageTexts;
     QString ReadText(const QString& Section, const QString& Key, const QString& Default) const;
+    // Whether the active language file has the section.
+    bool LanguageHasSection(const QString& Section) const;
 
     // True when an embedded browser runtime is available; none is built in.
     bool ChromeEnabled() const { return false; }

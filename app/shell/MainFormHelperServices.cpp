@@ -13,6 +13,8 @@
 #include "common/MemIni.h"
 
 #include <QApplication>
+#include <QComboBox>
+#include <QToolButton>
 #include <QFileDialog>
 #include <QMessageBox>
 
@@ -57,15 +59,16 @@ public:
     QStringList FindBarItems(bool Replace) const override
     {
         if (!FindBarExists()) return {};
-        return Replace ? FForm->FSearchForm->ReplaceItems : FForm->FSearchForm->FindItems;
+        TSearchForm* bar = FForm->FSearchForm;
+        return bar->Items(Replace ? bar->cboReplace : bar->cboFind);
     }
     bool FindBarToggled() const override
     {
-        return FindBarExists() && (FForm->FSearchForm->DetailsDown || FForm->FSearchForm->RegExDown);
+        return FindBarExists() && (FForm->FSearchForm->HexToggleDown() || FForm->FSearchForm->cbRegEx->isChecked());
     }
     void SetFindBarText(const QString& Text) override
     {
-        if (TSearchForm* bar = FForm ? FForm->EnsureSearchForm() : nullptr) bar->FindText = Text;
+        if (TSearchForm* bar = FForm ? FForm->EnsureSearchForm() : nullptr) bar->cboFind->setEditText(Text);
     }
     bool SpellCheckerReady() const override
     {

@@ -36,11 +36,6 @@ int TMainForm::MonitorDPI() const {
     return s ? int(std::lrint(s->logicalDotsPerInch())) : 96;
 }
 
-TSearchForm* TMainForm::EnsureSearchForm() {
-    if (!FSearchForm && !ClosingFlag) FSearchForm = std::make_unique<TSearchForm>();
-    return FSearchForm.get();
-}
-
 void TMainForm::SaveLayout(bool Closing) {
     if (!SettingsIni) return;
     TMemIniFileW& ini = *SettingsIni;
@@ -67,9 +62,9 @@ void TMainForm::SaveLayout(bool Closing) {
     ini.WriteBool(c, QStringLiteral("ViewQuickbar"), checked(QStringLiteral("ToggleUserToolbarAction")));
     // 5.
     TraceStep(QStringLiteral("SaveLayout() - Save find bar settings!"));
-    const TSearchForm* find = EnsureSearchForm();
+    const TSearchForm* find = FSearchForm;
     int bar = 0;
-    if (find && find->Visible) bar = find->FFindInFiles ? 3 : find->FFindOnly ? 1 : 2;
+    if (find && FindBarVisible()) bar = find->FindInFiles() ? 3 : find->FindOnly() ? 1 : 2;
     ini.WriteInteger(c, QStringLiteral("FindReplaceBar"), bar);
     // 6.
     if (!HasCompareSwitch(FArguments) && FDocuments)

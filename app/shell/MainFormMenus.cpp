@@ -685,7 +685,7 @@ QString TMainForm::TraceOptionsText() const {
     row("View sites tab", checked("ViewSitesPanel"));
     row("View Cmd prompt tab", checked("ViewCmdPromptPanel"));
     row("Assigned search form", FSearchForm != nullptr);
-    if (FSearchForm && FSearchForm->Visible) row("Search form visible", true);
+    if (FSearchForm && FindBarVisible()) row("Search form visible", true);
     row("Right page control", false);
     s += line + u'\n';
     return s;

@@ -65,15 +65,3 @@ public:
     void OpenDockSiteFile(const QString& FileName) { LayoutFile = FileName; }
     QString LayoutFile;
 };
-
-// The find bar's form until the search bar exists: what the saved layout reads of it.
-class TSearchForm {
-public:
-    bool Visible = false;
-    bool FFindInFiles = false;  // find in files
-    bool FFindOnly = false;     // find without replace
-    // The find and replace boxes' histories, the find box's text and the details and expression toggles.
-    QStringList FindItems, ReplaceItems;
-    QString FindText;
-    bool DetailsDown = false, RegExDown = false;
-};

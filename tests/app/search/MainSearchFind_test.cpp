@@ -2,6 +2,7 @@
 // options, on real editors in the main window's tab groups.
 #include "SearchFixture.h"
 
+#include <QComboBox>
 #include <QLocale>
 
 using namespace SearchFixture;
@@ -257,9 +258,8 @@ TEST_F(TSearchFixture, SearchOptionsPlaceTheCaret)
 TEST_F(TSearchFixture, FindHistoryAtClose)
 {
     TSearchForm* bar = Form->EnsureSearchForm();
-    for (int i = 0; i < 12; ++i) bar->FindItems << QStringLiteral("f%1").arg(i);
-    bar->FindItems[1] = "a|b";
-    bar->ReplaceItems = {"r|", "s"};
+    for (int i = 0; i < 12; ++i) bar->cboFind->addItem(i == 1 ? QStringLiteral("a|b") : QStringLiteral("f%1").arg(i));
+    for (const char* r : {"r|", "s"}) bar->cboReplace->addItem(QString::fromLatin1(r));
     Form->Helper()->SaveFindCombo();
     EXPECT_EQ(SettingsIni->ReadString("Find", "Recent", ""),
               QString("f0|a") + QChar(7) + "b|f2|f3|f4|f5|f6|f7|f8|f9|");

@@ -10,6 +10,7 @@
 
 #include <QListWidget>
 #include <QComboBox>
+#include <QDockWidget>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPainter>
@@ -480,10 +481,12 @@ TEST_F(TChromeFixture, SaveLayoutFindBarDualViewBarsAndBackup) {
     } cases[] = {{false, false, false, false, 0}, {true, false, true, true, 0}, {true, true, true, true, 3},
                  {true, true, false, true, 1},    {true, true, false, false, 2}};
     for (const auto& c : cases) {
-        Form->FSearchForm.reset();
+        // The bar is made once; the first case runs before it exists.
         if (c.Exists) {
-            Form->EnsureSearchForm();
-            *Form->FSearchForm = TSearchForm{c.Visible, c.InFiles, c.FindOnly};
+            TSearchForm* bar = Form->EnsureSearchForm();
+            bar->SetFindInFiles(c.InFiles);
+            bar->SetFindOnly(c.FindOnly);
+            Form->PanelFindBar->setVisible(c.Visible);
         }
         Form->SaveLayout(true);
         EXPECT_EQ(SettingsIni->ReadInteger("Customize", "FindReplaceBar", -1), c.Value);

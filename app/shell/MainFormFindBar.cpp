@@ -1,0 +1,194 @@
+// The find bar in the main window's dock panel PanelFindBar: the host the bar reaches the window through, the
+// bar's creation, and its layouts shown and hidden.
+#include "MainForm.h"
+
+#include "DataFolder.h"
+#include "Toolbars.h"
+
+#include "app/search/dialogs/ManageFoldersUnit.h"
+#include "app/search/fields/MemoForm.h"
+#include "app/search/fields/SearchHistory.h"
+#include "common/MemIni.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDockWidget>
+#include <QLineEdit>
+#include <QMessageBox>
+
+namespace MainFormFindBar {
+
+// Stand-in images of the toolbar image list until it exists: a lettered tile per image number.
+QString ImageCaption(int Index)
+{
+    switch (Index) {
+    case TSearchForm::imgClose: return QStringLiteral("\u00D7");
+    case TSearchForm::imgDetails: return QStringLiteral("\u2026");
+    case TSearchForm::imgHex: return QStringLiteral("0x");
+    case TSearchForm::imgRegExHelp: return QStringLiteral("?");
+    case TSearchForm::imgUp: return QStringLiteral("\u2191");
+    case TSearchForm::imgCount: return QStringLiteral("#");
+    case TSearchForm::imgPreview: return QStringLiteral("Pv");
+    case TSearchForm::imgFolder: return QStringLiteral("Fo");
+    case TSearchForm::imgSubFolders: return QStringLiteral("Sf");
+    case TSearchForm::imgFavorite: return QStringLiteral("\u2605");
+    case TSearchForm::imgHistory: return QStringLiteral("\u00B7");
+    default: return QString::number(Index);
+    }
+}
+
+class TSearchBarHost : public ISearchBarHost
+{
+public:
+    explicit TSearchBarHost(TMainForm& Form) : FForm(Form) {}
+    TMainSearch& Search() override { return FForm.Helper()->Search(); }
+    TDocuments* Documents() const override { return FForm.Documents(); }
+    TMemIniFileW* Settings() const override { return SettingsIni.get(); }
+    QString LanguageText(const QString& Section, const QString& Key) const override
+    {
+        return FForm.Helper()->ReadText(Section, Key, QString());
+    }
+    bool LanguageHasSection(const QString& Section) const override { return FForm.Helper()->LanguageHasSection(Section); }
+    int Prompt(const QString& Caption, const QString& Text, int Buttons, TPromptType Type) override
+    {
+        if (FForm.Helper()->OnPrompt) return FForm.Helper()->OnPrompt(Caption, Text, Buttons, Type);
+        QMessageBox::StandardButtons buttons;
+        if (Buttons & pbYes) buttons |= QMessageBox::Yes;
+        if (Buttons & pbNo) buttons |= QMessageBox::No;
+        if (Buttons & pbCancel) buttons |= QMessageBox::Cancel;
+        if (Buttons & pbOK) buttons |= QMessageBox::Ok;
+        QMessageBox box(Type == TPromptType::Error ? QMessageBox::Critical
+                        : Type == TPromptType::Confirmation ? QMessageBox::Question
+                                                            : QMessageBox::Information,
+                        Caption.isEmpty() ? QStringLiteral("Quillon") : Caption, Text, buttons, &FForm);
+        switch (box.exec()) {
+        case QMessageBox::Yes: return mrYes;
+        case QMessageBox::No: return mrNo;
+        case QMessageBox::Cancel: return mrCancel;
+        default: return mrOk;
+        }
+    }
+    void ShowMessage(const QString& Text) override
+    {
+        if (FForm.OnShowMessage)
+            FForm.OnShowMessage(Text);
+        else
+            FForm.ShowMessage(Text);
+    }
+    void Beep() override { QApplication::beep(); }
+    bool ProjectExists() const override { return FForm.OnProjectExists && FForm.OnProjectExists(); }
+    bool MacroRecording() const override { return FForm.FMacroRecording; }
+    bool StopMacroRecording() override { return FForm.OnStopMacroRecording ? FForm.OnStopMacroRecording() : false; }
+    bool SelectFolder(QString& Folder) override { return FForm.Helper()->SelectFolder(Folder); }
+    void EditFolders(QString& Folders) override
+    {
+        TSearchDialogLook look;
+        look.ReadWideString = [this](const QString& S, const QString& K, const QString& D) {
+            return FForm.Helper()->ReadText(S, K, D);
+        };
+        TManageFoldersForm dialog(look, &FForm);
+        dialog.SetFolders(Folders);
+        dialog.OnSelectFolder = [this](QString& Dir) { return FForm.Helper()->SelectFolder(Dir); };
+        if (FForm.OnExecDialog)
+            FForm.OnExecDialog(dialog);
+        else
+            dialog.exec();
+        Folders = dialog.Folders();
+    }
+    QString DataFolder() const override { return GetUserDataFolder(); }
+    void OpenSearchForm(bool bFindInFolder, bool bFindOnly, bool bResize, bool bFindInProject, bool bFocusFind) override
+    {
+        FForm.OpenSearchForm(bFindInFolder, bFindOnly, bResize, bFindInProject, bFocusFind);
+    }
+    void CloseSearchForm() override { FForm.CloseSearchForm(); }
+    void HideSearchPanel() override
+    {
+        if (FForm.PanelFindBar) FForm.PanelFindBar->hide();
+        if (TQvMemo* m = Documents() ? Documents()->GetMemoControl() : nullptr) m->SetFocus();
+    }
+    bool Docked() const override { return FForm.PanelFindBar && !FForm.PanelFindBar->isFloating(); }
+    bool IsThemeChanging() const override { return FForm.FIsThemeChanging; }
+    int ToolbarSize() const override { return FForm.FToolbarSize; }
+    QIcon ToolbarImage(int Index) const override
+    {
+        const int s = std::max(12, FForm.FToolbarSize - 8);
+        return FallbackToolbarIcon(ImageCaption(Index), QSize(s, s), true);
+    }
+    bool EditMultiLine(QString& Text) override
+    {
+        TMemoForm dialog(&FForm);
+        dialog.SetText(Text);
+        const int result = FForm.OnExecDialog ? FForm.OnExecDialog(dialog) : dialog.exec();
+        if (result != QDialog::Accepted) return false;
+        Text = dialog.Text();
+        return true;
+    }
+
+private:
+    TMainForm& FForm;
+};
+
+}  // namespace MainFormFindBar
+
+TSearchForm* TMainForm::EnsureSearchForm()
+{
+    if (FSearchForm || ClosingFlag) return FSearchForm;
+    FSearchBarHost = std::make_unique<MainFormFindBar::TSearchBarHost>(*this);
+    // The provider outlives this window: it asks the window only while it exists.
+    SetSearchEntryIconProvider([form = QPointer<TMainForm>(this)](int Index) {
+        return form && form->FSearchBarHost ? form->FSearchBarHost->ToolbarImage(Index) : QIcon();
+    });
+    PanelFindBar = new QDockWidget(this);
+    PanelFindBar->setObjectName(QStringLiteral("PanelFindBar"));
+    PanelFindBar->setTitleBarWidget(new QWidget(PanelFindBar));
+    PanelFindBar->setFeatures(QDockWidget::NoDockWidgetFeatures);
+    PanelFindBar->setAllowedAreas(Qt::BottomDockWidgetArea);
+    FSearchForm = new TSearchForm(*FSearchBarHost, PanelFindBar);
+    PanelFindBar->setWidget(FSearchForm);
+    addDockWidget(Qt::BottomDockWidgetArea, PanelFindBar);
+    PanelFindBar->hide();
+    return FSearchForm;
+}
+
+bool TMainForm::FindBarVisible() const { return PanelFindBar && !PanelFindBar->isHidden(); }
+
+void TMainForm::OpenSearchForm(bool bFindInFolder, bool bFindOnly, bool /*bResize*/, bool bFindInProject, bool bFocusFind)
+{
+    TSearchForm* bar = EnsureSearchForm();
+    if (!bar) return;
+    // 1.
+    bar->setEnabled(true);
+    bar->SetFindInFiles(bFindInFolder);
+    bar->SetFindInProject(bFindInProject);
+    // 4. and 6.
+    bar->SetFindOnly(bFindOnly && !bFindInFolder);
+    bar->ApplyLayout();
+    PanelFindBar->show();
+    // 5. The selection or the word at the caret as the find text comes with the search menu's opener.
+    bar->cboFindChange();
+    // 7.
+    if (SettingsIni && SettingsIni->ReadBool(QStringLiteral("Customize"), QStringLiteral("ReplaceFieldBlank"), false))
+        bar->cboReplace->setEditText(QString());
+    // 8.
+    if (bFindInFolder || bFindInProject) {
+        bar->cboScope->setCurrentIndex(bFindInFolder ? TSearchForm::scFolder : TSearchForm::scProject);
+        bar->cboScopeChange();
+    }
+    // 9.
+    Helper()->Search().SetFindNew(true);
+    if (SettingsIni)
+        SettingsIni->WriteInteger(QStringLiteral("Customize"), QStringLiteral("FindReplaceBar"),
+                                  bFindInFolder ? 3 : bar->FindOnly() ? 1 : 2);
+    // 10.
+    if (bFocusFind && isVisible()) {
+        bar->cboFind->setFocus();
+        bar->cboFind->lineEdit()->selectAll();
+    }
+}
+
+void TMainForm::CloseSearchForm()
+{
+    if (PanelFindBar) PanelFindBar->hide();
+    if (FSearchForm) FSearchForm->setEnabled(false);
+    if (TQvMemo* m = FDocuments ? FDocuments->GetMemoControl() : nullptr) m->SetFocus();
+}
