@@ -161,6 +161,9 @@ void TAdvancedSearch::AdvancedSearch()
     if (memo && o.bReplace && memo->ReadOnly() && CurrentDocumentScope(o)) return;
     // 4.
     ResetCounters();
+    FProgressFile.clear();
+    FProgressValue = FProgressMax = 0;
+    FProgressClock.invalidate();
     FSearch.FFindMatchList.reset();
     FMatchSet.clear();
     if (o.bCount || o.bResultDialog) FSearch.FFindMatchList = std::make_unique<QStringList>();
@@ -252,16 +255,27 @@ void TAdvancedSearch::SearchRefresh()
 void TAdvancedSearch::StepProgress(const QString& File)
 {
     TSearchProgress* box = FProgress;
-    if (!box || !box->isVisible() || box->lblFile->text() == File) return;
-    box->lblFile->setText(File);
+    if (!box || !box->isVisible() || FProgressFile == File) return;
+    FProgressFile = File;
+    const TAdvSearchOptions& o = FRunOpt;
+    if (!(o.bFromCursor || o.bFromSelection || o.bCurrent)) FProgressValue = std::min(FProgressMax, FProgressValue + 1);
+    ShowProgress(false);
+}
+
+void TAdvancedSearch::ShowProgress(bool Now)
+{
+    TSearchProgress* box = FProgress;
+    if (!box || (!Now && FProgressClock.isValid() && FProgressClock.elapsed() < kProgressMs)) return;
+    FProgressClock.start();
+    box->lblFile->setText(FProgressFile);
     const TAdvSearchOptions& o = FRunOpt;
     if (o.bFromCursor || o.bFromSelection || o.bCurrent) {
         box->lblProgress->setText(Text("Messages", "060"));
         box->ProgressBar1->setEnabled(false);
     } else {
         box->ProgressBar1->setEnabled(true);
-        box->ProgressBar1->setValue(std::min(box->ProgressBar1->maximum(), box->ProgressBar1->value() + 1));
-        box->lblProgress->setText(QStringLiteral("%1 / %2").arg(box->ProgressBar1->value()).arg(box->ProgressBar1->maximum()));
+        box->ProgressBar1->setValue(FProgressValue);
+        box->lblProgress->setText(QStringLiteral("%1 / %2").arg(FProgressValue).arg(FProgressMax));
     }
 }
 
@@ -279,10 +293,14 @@ void TAdvancedSearch::SetSearchProgressInfo(int nrFiles, int nrDirs)
     else
         text = Text("Messages", "141").replace(QStringLiteral("%1"), QString::number(nrFiles)).replace(QStringLiteral("%2"), QString::number(nrDirs));
     box->lblProcess->setText(text);
-    box->ProgressBar1->setRange(0, std::max(0, nrFiles));
+    FProgressMax = std::max(0, nrFiles);
+    FProgressValue = 0;
+    FProgressFile.clear();
+    box->ProgressBar1->setRange(0, FProgressMax);
     box->ProgressBar1->setValue(0);
     box->lblProgress->setText(QStringLiteral("0 / %1").arg(nrFiles));
     box->lblFile->clear();
+    FProgressClock.start();
 }
 
 void TAdvancedSearch::UpdateSearchProgress(const QString& sFile) { StepProgress(sFile); }

@@ -10,6 +10,7 @@
 #include "app/search/results/SearchResultModel.h"
 #include "app/search/run/AdvSearchDriver.h"
 
+#include <QElapsedTimer>
 #include <QHash>
 #include <QPointer>
 #include <QSet>
@@ -117,4 +118,11 @@ private:
     QSet<QString> FMatchSet;              // what FFindMatchList holds, for the distinct test
     bool FListing = false;
     TAdvSearchOptions FRunOpt;            // the record the run started with
+    // The progress box's state; the box shows it at most every kProgressMs (a folder of 50,000 files would
+    // otherwise lay out its labels 50,000 times).
+    QString FProgressFile;
+    int FProgressValue = 0, FProgressMax = 0;
+    QElapsedTimer FProgressClock;
+    static constexpr int kProgressMs = 40;
+    void ShowProgress(bool Now);
 };

@@ -5,19 +5,33 @@
 
 // Target of the hand-overs on the user-interface thread. Functions travel in our own queue under a standard mutex
 // (seen by ThreadSanitizer); Qt's event only says that something is queued.
+// Each turn of the event loop serves the queue for a slice of time at most: a run that reports faster than the
+// user-interface thread takes its reports would otherwise keep it in one turn, and no timer or repaint would come
+// until the run ended. What is left waits for a continuation event, delivered in the next turn.
 class TSearchHandOver::TProxy final : public QObject {
 public:
     explicit TProxy(std::shared_ptr<TShared> shared) : FShared(std::move(shared)) {}
-    void customEvent(QEvent*) override
+    void customEvent(QEvent* e) override
     {
+        if (e->type() == kContinue)
+            FYielded = false;
+        else if (FYielded)
+            return;  // its entry waits for the continuation
         ++Busy;
-        RunQueued(*FShared);
+        const bool more = RunQueued(*FShared, std::chrono::steady_clock::now() + kSlice);
         --Busy;
+        if (more) {
+            FYielded = true;
+            QCoreApplication::postEvent(this, new QEvent(kContinue));
+        }
     }
     int Busy = 0;  // inside customEvent: a hand-over running now may be the one that frees us
+    static constexpr QEvent::Type kContinue = QEvent::Type(QEvent::User + 1);
+    static constexpr std::chrono::milliseconds kSlice{20};
 
 private:
     std::shared_ptr<TShared> FShared;
+    bool FYielded = false;
 };
 
 TSearchHandOver::TSearchHandOver()
@@ -36,14 +50,16 @@ TSearchHandOver::~TSearchHandOver()
 }
 
 // One entry at a time, so that an owner freeing the run from inside an entry still serves the entries after it.
-void TSearchHandOver::RunQueued(TShared& shared)
+bool TSearchHandOver::RunQueued(TShared& shared, std::chrono::steady_clock::time_point until)
 {
     for (;;) {
         std::function<void()> fn;
         {
             std::lock_guard<std::mutex> g(shared.Mutex);
             if (!shared.Alive || shared.Queue.empty())
-                return;
+                return false;
+            if (std::chrono::steady_clock::now() >= until)
+                return true;
             fn = std::move(shared.Queue.front());
             shared.Queue.pop_front();
         }
@@ -137,7 +153,7 @@ void TSearchHandOver::Abort()
     FShared->Cond.notify_all();
 }
 
-void TSearchHandOver::Serve() { RunQueued(*FShared); }
+void TSearchHandOver::Serve() { RunQueued(*FShared, std::chrono::steady_clock::time_point::max()); }
 
 void TSearchHandOver::Close()
 {

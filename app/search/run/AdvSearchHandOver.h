@@ -64,7 +64,8 @@ private:
     };
     class TProxy;
     void Enqueue(std::function<void()> fn);
-    static void RunQueued(TShared& shared);
+    // Runs queued entries until the queue is empty (false) or the time is reached with entries left (true).
+    static bool RunQueued(TShared& shared, std::chrono::steady_clock::time_point until);
 
     std::shared_ptr<TShared> FShared;
     TProxy* FProxy = nullptr;
