@@ -56,6 +56,11 @@ public:
         if (FForm) FForm->SetStatusLineColData(Memo);
     }
     bool FindBarExists() const override { return FForm && FForm->FSearchForm; }
+    // The bar's find buttons are off while a run lists and back by its rules when it ends.
+    void EnableSearchFormButtons(bool bEnable) override
+    {
+        if (FForm && FForm->FSearchForm) FForm->FSearchForm->EnableSearchFormButtons(bEnable);
+    }
     QStringList FindBarItems(bool Replace) const override
     {
         if (!FindBarExists()) return {};

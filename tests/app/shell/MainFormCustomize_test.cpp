@@ -72,16 +72,17 @@ TEST_F(TCustomizeFixture, MenuStyleTabWidthsCloseButtonsQuickBarAndFindBar) {
     EXPECT_FALSE(quick->isChecked());
 
     // SearchInWindow (on without the key) closes the docked find bar and stores FindReplaceBar=0.
-    form.EnsureSearchForm()->Visible = true;
+    form.OpenSearchForm(false, true, false, false, false);
+    ASSERT_TRUE(form.FindBarVisible());
     SettingsIni->WriteInteger("Customize", "FindReplaceBar", 2);
     form.Helper()->SetCustomize(false, false, false, false);
-    EXPECT_FALSE(form.FSearchForm->Visible);
+    EXPECT_FALSE(form.FindBarVisible());
     EXPECT_EQ(SettingsIni->ReadInteger("Customize", "FindReplaceBar", -1), 0);
     Apply("Customize", "SearchInWindow", "0");
-    form.FSearchForm->Visible = true;
+    form.OpenSearchForm(false, true, false, false, false);
     SettingsIni->WriteInteger("Customize", "FindReplaceBar", 2);
     form.Helper()->SetCustomize(false, false, false, false);
-    EXPECT_TRUE(form.FSearchForm->Visible);
+    EXPECT_TRUE(form.FindBarVisible());
     EXPECT_EQ(SettingsIni->ReadInteger("Customize", "FindReplaceBar", -1), 2);
 
     // A double click on the free part of a tab row runs New.
