@@ -50,3 +50,31 @@ TEST_F(SearchWindowResultsTest, FindAllWithBothListsAndHighlightsCountDoesNeithe
     EXPECT_EQ(M().TopCount(), 1);
     EXPECT_FALSE(Memo->HighlightFinds().contains("needle"));
 }
+
+// In-files Find through the real run: the folder's matching file is listed with its hits, and the options record
+// the window lent to the run is the user's again afterwards.
+TEST_F(SearchWindowResultsTest, InFilesFindListsTheFolderHitsAndRestoresTheRecord)
+{
+    Doc("x");
+    QTemporaryDir Folder;
+    PutTestFile(Folder.filePath("one.txt"), "needle and needle\n");
+    PutTestFile(Folder.filePath("two.txt"), "nothing here\n");
+    S().AdvSearchOpt.sFind = "before";
+    const TAdvSearchOptions Before = S().AdvSearchOpt;
+    TSearchModalForm* D = Form->EnsureSearchDlg();
+    D->SetModalForm(false);
+    D->ShowSearch(2);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(D));
+    TSearchWindowFixture::Type(D->cboFindInFiles, "needle");
+    D->cboFolderInFiles->setEditText(Folder.path());
+    D->cboTypesInFiles->setEditText("");
+    TSearchWindowFixture::Click(D->btnFindInFiles);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !Form->Helper()->AdvSearch().Running(); }, 20000));
+    ASSERT_EQ(M().TopCount(), 1);
+    TElTreeItemEx* Top = M().Top(0);
+    ASSERT_EQ(Top->Count(), 1);
+    EXPECT_TRUE(Top->Child(0)->ExFile.endsWith("one.txt")) << Top->Child(0)->ExFile.toStdString();
+    EXPECT_EQ(Top->Child(0)->Count(), 2);
+    EXPECT_EQ(S().AdvSearchOpt.sFind, Before.sFind);
+    EXPECT_EQ(S().AdvSearchOpt.bFolder, Before.bFolder);
+}
