@@ -6,4 +6,4 @@ BUILD_DIR=${QV_BUILD_DIR:-build}
 # Line tables only: full debug info roughly doubles what the compiler writes, and backtraces need no more.
 cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=${QV_BUILD_TYPE:-RelWithDebInfo} \
   "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=${QV_RELWITHDEBINFO_FLAGS:--O2 -g1 -DNDEBUG}" "$@" >/dev/null
-cmake --build "$BUILD_DIR" -j"$(nproc)"
+cmake --build "$BUILD_DIR" -j"${QV_JOBS:-$(nproc)}"
