@@ -25,7 +25,27 @@ void TOpenSaveDialog::Init() {
     AddToMRU = true;
 }
 
+bool TOpenSaveDialog::ExecuteSave(QWidget* Parent) {
+    Saving = true;
+    if (TestAnswer) return TestAnswer(*this);
+    QFileDialog dlg(Parent, Title.isEmpty() ? QStringLiteral("Save As") : Title, InitialDir,
+                    Filter.isEmpty() ? QStringLiteral("All files (*)") : Filter);
+    dlg.setObjectName(QStringLiteral("SaveDialog"));
+    dlg.setOption(QFileDialog::DontUseNativeDialog, true);
+    dlg.setAcceptMode(QFileDialog::AcceptSave);
+    dlg.setFileMode(QFileDialog::AnyFile);
+    QString ext = DefaultExt;
+    if (ext.startsWith(u'.')) ext.remove(0, 1);
+    if (!ext.isEmpty()) dlg.setDefaultSuffix(ext);
+    if (!FileName.isEmpty()) dlg.selectFile(FileName);
+    if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty()) return false;
+    FileName = dlg.selectedFiles().first();
+    InitialDir = dlg.directory().absolutePath();
+    return true;
+}
+
 bool TOpenSaveDialog::ExecuteOpen(QWidget* Parent, bool, bool MultiSelect, bool EncodingChoice) {
+    Saving = false;
     if (TestAnswer) return TestAnswer(*this);
     QFileDialog dlg(Parent, Title.isEmpty() ? QStringLiteral("Open") : Title, InitialDir,
                     Filter.isEmpty() ? QStringLiteral("All files (*)") : Filter);

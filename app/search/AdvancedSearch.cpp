@@ -4,12 +4,14 @@
 #include "app/search/dialogs/ReplaceFolderWarning.h"
 #include "app/search/dialogs/SearchCount.h"
 #include "app/search/dialogs/SearchProgressDlg.h"
+#include "app/search/results/ExtSearchView.h"
 #include "app/search/run/AdvSearchThr.h"
 
 #include "QvMemoControl/control/QvMemo.h"
 #include "common/MemIni.h"
 #include "common/QvUniUtils.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QEventLoop>
 #include <QFileInfo>
@@ -17,6 +19,7 @@
 #include <QLocale>
 #include <QPlainTextEdit>
 #include <QProgressBar>
+#include <QPushButton>
 
 namespace AdvancedSearchTexts {
 
@@ -188,7 +191,17 @@ void TAdvancedSearch::AdvancedSearch()
     FThread->SetSearcherCount(FHost.SearcherCount());
     FThread->Start();
     // 8.
-    if (o.bSilent) {
+    WaitForRun(o);
+    // 9.
+    FSearch.LastSearchOptions = FSearch.AdvSearchOpt;
+    FHasLastSearch = true;
+    FSearch.FSearchFiles.clear();
+    FListedFiles.clear();
+}
+
+void TAdvancedSearch::WaitForRun(const TAdvSearchOptions& O)
+{
+    if (O.bSilent) {
         QEventLoop wait;
         FSilentWait = &wait;
         if (FRunning) wait.exec();
@@ -209,11 +222,163 @@ void TAdvancedSearch::AdvancedSearch()
         while (FRunning) FThread->WaitFor();
     }
     if (FThread && FThread->Finished()) FThread.reset();
-    // 9.
-    FSearch.LastSearchOptions = FSearch.AdvSearchOpt;
-    FHasLastSearch = true;
+}
+
+void TAdvancedSearch::AdvancedSearchPreview()
+{
+    if (FRunning || FReplacePreview) return;
+    FThread.reset();
+    TAdvSearchOptions& o = FSearch.AdvSearchOpt;
+    o.bPreview = true;
+    o.bPreviewRun = false;
+    FSearch.ReplacementCount = 1;
+    ResetCounters();
+    FSearch.FFindMatchList.reset();
+    FMatchSet.clear();
+    FListing = false;
+    auto form = std::make_unique<TReplacePreviewForm>(Look(), TreeFont ? TreeFont() : QFont(), FHost.MainWindow());
+    if (QWidget* window = FHost.MainWindow()) form->Dpi = window->logicalDpiY();
+    // Run waits for the planning run to end.
+    form->btnRun->setEnabled(false);
+    form->OnRun = [this] {
+        FHost.AcceptSearchWindow();
+        AdvancedSearchPreviewRun();
+    };
+    FReplacePreview = form.get();
+    FRunOpt = o;
+    FRunning = true;
+    FThread = std::make_unique<TAdvSearchThread>(*this, FHost.Documents(), true);
+    FThread->SetSearcherCount(FHost.SearcherCount());
+    FThread->Start();
+    FHost.ExecDialog(*form);
+    // Cancel, or the close box, while the plan is still being made: the run stops and nothing is changed.
+    if (FRunning && FThread) {
+        FSearch.SetAbortSearch(true);
+        FThread->Abort();
+        while (FRunning) FThread->WaitFor();
+    }
+    if (FThread && FThread->Finished()) FThread.reset();
+    FReplacePreview = nullptr;
+    form.reset();
     FSearch.FSearchFiles.clear();
     FListedFiles.clear();
+    FFileNode = nullptr;
+}
+
+void TAdvancedSearch::AdvancedSearchPreviewRun()
+{
+    TReplacePreviewForm* preview = FReplacePreview;
+    if (!preview || FRunning) return;
+    FThread.reset();
+    TAdvSearchOptions& o = FSearch.AdvSearchOpt;
+    FSearch.ReplacementCount = 1;
+    ResetCounters();
+    FSearch.FFindMatchList.reset();
+    FMatchSet.clear();
+    if (o.bCount || o.bResultDialog) FSearch.FFindMatchList = std::make_unique<QStringList>();
+    // The places are copied before anything else can change the tree.
+    std::vector<TPreviewPlace> places = preview->CheckedPlaces();
+    preview->hide();
+    QApplication::processEvents();
+    o.bPreview = false;
+    o.bPreviewRun = false;
+    FListing = Listing(o);
+    FTopNode = nullptr;
+    if (FListing) {
+        FHost.ShowSearchPanel();
+        FResults.BeginUpdate();
+    }
+    if (!SearchKeepOld && !o.bCount) ResetAdvSearchListView();
+    // A search node only where the run lists its hits: without listing it would stay an empty row.
+    if (!o.bCount && FListing) {
+        FTopNode = FResults.Insert(nullptr, 0);
+        FTopNode->ExTag = TElTreeItemEx::tagSearch;
+        FTopNode->ImageIndex = 26;
+    }
+    FRunOpt = o;
+    FRunning = true;
+    FThread = std::make_unique<TAdvSearchThread>(*this, FHost.Documents(), true);
+    FThread->SetSearcherCount(FHost.SearcherCount());
+    FThread->SetPreviewPlaces(std::move(places));
+    FThread->Start();
+    WaitForRun(o);
+    FSearch.FSearchFiles.clear();
+    FListedFiles.clear();
+}
+
+void TAdvancedSearch::AddPreviewItem(const TSearchResultItem& Item)
+{
+    TReplacePreviewForm* preview = FReplacePreview;
+    TElTreeItemEx* root = preview ? preview->Root() : nullptr;
+    if (!root) return;
+    TSearchResultModel& tree = preview->Items;
+    if (!FListedFiles.contains(Item.File)) {
+        ++FSearch.FSearchFileNr;
+        CloseFileNode(tree);
+        FSearch.FSearchCount = 0;
+        FFileNode = tree.Add(root);
+        FFileNode->ExFile = Item.File;
+        FFileNode->ExTag = TPreviewTag::File;
+        FFileNode->ImageIndex = 0;
+        FFileNode->CheckState = Qt::Checked;
+        FFileNode->ExText = Item.File + QStringLiteral(" (") + Text("FindReplace", "114") + QStringLiteral(": ");
+        FListedFiles.insert(Item.File);
+    }
+    ++FSearch.FSearchCount;
+    ++FSearch.SearchTotal;
+    const QString name = Item.HexAddress.isEmpty()
+                             ? Text("FindReplace", "135") + u' ' + QString::number(Item.Line + 1) + QStringLiteral(":     ")
+                             : Text("FindReplace", "198") + u' ' + Item.HexAddress + QStringLiteral(":     ");
+    TElTreeItemEx* source = tree.Add(FFileNode);
+    source->ExFile = Item.File;
+    source->ExLine = Item.Line;
+    source->ExPosX = Item.PosX;
+    source->ExLen = Item.LenSource;
+    source->ExName = name;
+    source->ExText = Item.LineTextSource;
+    source->ExHint = Item.Hint;
+    source->ExTextOffset = Item.TextOffset;
+    source->ExTag = TPreviewTag::Source;
+    source->CheckState = Qt::Checked;
+    TElTreeItemEx* changed = tree.Add(FFileNode);
+    changed->ExFile = Item.File;
+    changed->ExLine = Item.Line;
+    changed->ExPosX = Item.PosX;
+    changed->ExName = name;
+    changed->ExTextOffset = Item.TextOffset;
+    changed->ExLen = Item.Len;
+    changed->ExText = Item.LineText;
+    changed->ExTag = TPreviewTag::Changed;
+    ++FSearch.ReplacementCount;
+}
+
+void TAdvancedSearch::AdvSearchPreviewThreadsDone(const TAdvSearchRunEnd& End)
+{
+    const TAdvSearchOptions o = FRunOpt;
+    FSearch.ReplacementCount = 1;
+    FSearch.SetAbortSearch(false);
+    if (TReplacePreviewForm* preview = FReplacePreview) {
+        TSearchResultModel& tree = preview->Items;
+        CloseFileNode(tree);
+        if (TElTreeItemEx* root = preview->Root()) {
+            QString summary;
+            root->ExText = SearchNodeText(o, summary);
+            tree.Changed(root);
+            preview->EndUpdate();
+            preview->Tree1->expand(tree.IndexOf(root));
+            if (root->Count() == 1) preview->Tree1->expand(tree.IndexOf(root->Child(0)));
+        }
+        preview->EndUpdate();
+        preview->SetSelCount();
+        preview->btnRun->setEnabled(!End.Aborted && preview->Root() && preview->Root()->HasChildren());
+    }
+    // A plan that failed (an expression that does not compile) says why instead of showing an empty list.
+    if (!End.ErrorMessage.isEmpty()) FHost.ShowErrorBox(End.ErrorMessage);
+    FFileNode = nullptr;
+    FRunning = false;
+    FSearch.FSearchCount = FSearch.SearchTotal = FSearch.FSearchFileNr = FSearch.FSearchFileTotal = 0;
+    FSearch.FFindMatchList.reset();
+    FMatchSet.clear();
 }
 
 void TAdvancedSearch::MultiExpressionReplace(QList<TExpressionListItem*>* List, bool bCurrent, bool bAllOpen,
@@ -305,11 +470,23 @@ void TAdvancedSearch::SetSearchProgressInfo(int nrFiles, int nrDirs)
 
 void TAdvancedSearch::UpdateSearchProgress(const QString& sFile) { StepProgress(sFile); }
 
-void TAdvancedSearch::CloseFileNode()
+void TAdvancedSearch::CloseFileNode(TSearchResultModel& Tree)
 {
     if (!FFileNode) return;
     FFileNode->ExText += QString::number(FSearch.FSearchCount) + u')';
-    FResults.Changed(FFileNode);
+    Tree.Changed(FFileNode);
+}
+
+QString TAdvancedSearch::SearchNodeText(const TAdvSearchOptions& O, QString& Summary) const
+{
+    Summary = O.bReplace ? Text("FindReplace", "170") + QStringLiteral("  \"") + O.sFind + QStringLiteral("\" => \"") + O.sReplace + u'"'
+                         : Text("FindReplace", "136") + QStringLiteral("  \"") + O.sFind + u'"';
+    QString counts = Text("FindReplace", "116");
+    const qsizetype n = counts.indexOf(QStringLiteral("%n"));
+    if (n >= 0) counts.replace(n, 2, QString::number(FSearch.SearchTotal));
+    counts.replace(QStringLiteral("%1"), QString::number(FSearch.FSearchFileNr));
+    counts.replace(QStringLiteral("%2"), QString::number(FSearch.FSearchFileTotal));
+    return Summary + QStringLiteral("  (") + counts + QStringLiteral(")  -  ") + QLocale().toString(FSearch.Now(), QLocale::ShortFormat);
 }
 
 void TAdvancedSearch::AddSearchItem(const TSearchResultItem& Item)
@@ -337,7 +514,7 @@ void TAdvancedSearch::AddSearchItem(const TSearchResultItem& Item)
     if ((o.bListItemsFound || o.bListItemsReplaced) && FListing && FTopNode) {
         if (!FListedFiles.contains(Item.File)) {
             ++FSearch.FSearchFileNr;
-            CloseFileNode();
+            CloseFileNode(FResults);
             FSearch.FSearchCount = 0;
             FFileNode = FResults.Add(FTopNode);
             FFileNode->ExFile = Item.File;
@@ -377,6 +554,11 @@ void TAdvancedSearch::AdvSearchThreadsDone(const TAdvSearchRunEnd& End)
     // 1.
     FSearch.FReplaceResultString.clear();
     FSearch.ReplacementCount = 1;
+    // The run a preview's Run started has ended: the preview closes (its modal loop returns).
+    if (TReplacePreviewForm* preview = FReplacePreview) {
+        FReplacePreview = nullptr;
+        preview->done(QDialog::Accepted);
+    }
     FSearch.SetAbortSearch(false);
     // 2.
     if (FProgress) {
@@ -392,17 +574,8 @@ void TAdvancedSearch::AdvSearchThreadsDone(const TAdvSearchRunEnd& End)
     QString message;
     // 5. The summary of the search node.
     if (listing && !o.bSilent && !o.bCount && FTopNode) {
-        CloseFileNode();
-        QString summary = o.bReplace ? Text("FindReplace", "170") + QStringLiteral("  \"") + o.sFind + QStringLiteral("\" => \"") + o.sReplace + u'"'
-                                     : Text("FindReplace", "136") + QStringLiteral("  \"") + o.sFind + u'"';
-        QString counts = Text("FindReplace", "116");
-        const qsizetype n = counts.indexOf(QStringLiteral("%n"));
-        if (n >= 0) counts.replace(n, 2, QString::number(FSearch.SearchTotal));
-        counts.replace(QStringLiteral("%1"), QString::number(FSearch.FSearchFileNr));
-        counts.replace(QStringLiteral("%2"), QString::number(FSearch.FSearchFileTotal));
-        message = summary;
-        FTopNode->ExText = summary + QStringLiteral("  (") + counts + QStringLiteral(")  -  ") +
-                           QLocale().toString(FSearch.Now(), QLocale::ShortFormat);
+        CloseFileNode(FResults);
+        FTopNode->ExText = SearchNodeText(o, message);
         FResults.Flush();
         FResults.Changed(FTopNode);
         if (OnExpand) {

@@ -6,11 +6,13 @@
 #pragma once
 
 #include "MainSearch.h"
+#include "ReplacePreview.h"
 
 #include "app/search/results/SearchResultModel.h"
 #include "app/search/run/AdvSearchDriver.h"
 
 #include <QElapsedTimer>
+#include <QFont>
 #include <QHash>
 #include <QPointer>
 #include <QSet>
@@ -42,6 +44,8 @@ public:
     virtual QString ProjectFileName() const { return {}; }
     // The run's searcher threads (0: one per core).
     virtual int SearcherCount() const { return 0; }
+    // The preview's Run: the find/replace window's modal result becomes OK (it closes when it is modal).
+    virtual void AcceptSearchWindow() {}
 };
 
 class TAdvancedSearch final : public IAdvSearchDriver
@@ -54,6 +58,15 @@ public:
 
     // Runs the search AdvSearchOpt describes; returns after the run's end handler ran.
     void AdvancedSearch();
+    // The replace preview: a run that only plans the replacements of AdvSearchOpt into the preview dialog, which
+    // is shown modally; returns when the dialog is closed (by Cancel, or by the end of the run its Run started).
+    void AdvancedSearchPreview();
+    // The preview's Run: hides it and replaces exactly the places checked in it.
+    void AdvancedSearchPreviewRun();
+    // The open preview (none outside AdvancedSearchPreview).
+    TReplacePreviewForm* ReplacePreview() const { return FReplacePreview; }
+    // The font of the results tree, which the preview's tree takes; unset: the dialog's font.
+    std::function<QFont()> TreeFont;
     // A multi-expression replace over the given scope; List stays the caller's.
     void MultiExpressionReplace(QList<TExpressionListItem*>* List, bool bCurrent, bool bAllOpen, bool bProject,
                                 bool bFolder, bool bIncludeSubFolders, const QString& Folder, const QString& FileTypes);
@@ -90,10 +103,10 @@ public:
     void AddSearchFileCount() override { ++FSearch.FSearchFileTotal; }
     void SetSearchCount(std::int64_t Value) override { FSearch.FSearchCount = int(Value); }
     void AddSearchItem(const TSearchResultItem& Item) override;
-    void AddPreviewItem(const TSearchResultItem&) override {}
+    void AddPreviewItem(const TSearchResultItem& Item) override;
     void ShowFileError(const QString& Text) override { FHost.ShowErrorBox(Text); }
     void AdvSearchThreadsDone(const TAdvSearchRunEnd& End) override;
-    void AdvSearchPreviewThreadsDone(const TAdvSearchRunEnd& End) override { AdvSearchThreadsDone(End); }
+    void AdvSearchPreviewThreadsDone(const TAdvSearchRunEnd& End) override;
 
 private:
     bool Setting(const char* Section, const char* Key, bool Default) const;
@@ -101,7 +114,11 @@ private:
     // Listing on, by the options and [Search] Silent (which also sets bSilent).
     bool Listing(TAdvSearchOptions& O) const;
     bool CurrentDocumentScope(const TAdvSearchOptions& O) const;
-    void CloseFileNode();
+    void CloseFileNode(TSearchResultModel& Tree);
+    // Waits for the registered run: silently, or in the progress box, whose Abort stops it.
+    void WaitForRun(const TAdvSearchOptions& O);
+    // The search node's text after a run: the summary, the counts and the date; Summary gets the first part.
+    QString SearchNodeText(const TAdvSearchOptions& O, QString& Summary) const;
     void StepProgress(const QString& File);
     void ResetCounters();
 
@@ -109,6 +126,7 @@ private:
     IAdvancedSearchHost& FHost;
     TSearchResultModel FResults;
     QPointer<TSearchProgress> FProgress;
+    QPointer<TReplacePreviewForm> FReplacePreview;
     std::unique_ptr<TAdvSearchThread> FThread;
     bool FRunning = false;
     bool FHasLastSearch = false;

@@ -4,6 +4,8 @@
 
 #include "app/documents/Documents.h"
 #include "app/documents/DocumentTypes.h"
+#include "app/documents/OpenSaveDialog.h"
+#include "app/search/results/SearchResultsFile.h"
 #include "app/search/results/ExtSearchView.h"
 
 #include "QvMemoControl/control/QvMemo.h"
@@ -37,11 +39,28 @@ TSearchResultsPanel::TSearchResultsPanel(TAdvancedSearch& Driver, TMainSearch& S
         connect(a, &QAction::triggered, this, [this, Handler] { (this->*Handler)(); });
         return a;
     };
+    SearchOpenFromFile = add(QStringLiteral("SearchOpenFromFile"), QStringLiteral("Open"), &TSearchResultsPanel::SearchOpenFromFileClick, PopSearchMenu);
+    SearchSaveToFile = add(QStringLiteral("SearchSaveToFile"), QStringLiteral("Save"), &TSearchResultsPanel::SearchSaveToFileClick, PopSearchMenu);
+    PopSearchMenu->addSeparator();
     SearchDelete = add(QStringLiteral("SearchDelete"), QStringLiteral("Delete"), &TSearchResultsPanel::SearchDeleteClick, PopSearchMenu);
     SearchRefresh = add(QStringLiteral("SearchRefresh"), QStringLiteral("Refresh"), &TSearchResultsPanel::SearchRefreshClick, PopSearchMenu);
     SearchClear = add(QStringLiteral("SearchClear"), QStringLiteral("Clear"), &TSearchResultsPanel::SearchClearClick, PopSearchMenu);
     PopSearchMenu->addSeparator();
     SearchFont = add(QStringLiteral("SearchFont"), QStringLiteral("Set font..."), &TSearchResultsPanel::SearchFontClick, PopSearchMenu);
+    QMenu* exports = PopSearchMenu->addMenu(QStringLiteral("Export"));
+    exports->setObjectName(QStringLiteral("SearchExport"));
+    SearchExportToFile = add(QStringLiteral("SearchExportToFile"), QStringLiteral("Export..."), &TSearchResultsPanel::SearchExportToFileClick, exports);
+    SearchExportToClipboard = add(QStringLiteral("SearchExportToClipboard"), QStringLiteral("Export to clip"),
+                                  &TSearchResultsPanel::SearchExportToClipboardClick, exports);
+    SearchExportToNewDoc = add(QStringLiteral("SearchExportToNewDoc"), QStringLiteral("Export to new..."),
+                               &TSearchResultsPanel::SearchExportToNewDocClick, exports);
+    exports->addSeparator();
+    SearchExportToTextFile = add(QStringLiteral("SearchExportToTextFile"), QStringLiteral("Export as text..."),
+                                 &TSearchResultsPanel::SearchExportToTextFileClick, exports);
+    SearchExportToClipboardAsText = add(QStringLiteral("SearchExportToClipboardAsText"), QStringLiteral("Export to clip as text"),
+                                        &TSearchResultsPanel::SearchExportToClipboardAsTextClick, exports);
+    SearchExportToNewTextDoc = add(QStringLiteral("SearchExportToNewTextDoc"), QStringLiteral("Export to new text..."),
+                                   &TSearchResultsPanel::SearchExportToNewTextDocClick, exports);
     QMenu* options = PopSearchMenu->addMenu(QStringLiteral("Options"));
     options->setObjectName(QStringLiteral("SearchOptions"));
     SearchOptionReopen = add(QStringLiteral("SearchOptionReopen"), QStringLiteral("Reopen"), &TSearchResultsPanel::SearchOptionReopenClick, options);
@@ -94,6 +113,7 @@ TSearchResultsPanel::TSearchResultsPanel(TAdvancedSearch& Driver, TMainSearch& S
     FDriver.OnExpand = [panel = QPointer<TSearchResultsPanel>(this)](TElTreeItemEx* Node, bool Recursive) {
         if (panel) panel->ExpandNode(Node, Recursive);
     };
+    FDriver.TreeFont = [panel = QPointer<TSearchResultsPanel>(this)] { return panel ? panel->ExtSearchView->font() : QFont(); };
     ReadTreeFont();
 }
 
@@ -297,4 +317,109 @@ void TSearchResultsPanel::PopSearchMenuPopup()
     SearchOpenAll->setEnabled(any);
     SearchCloseAll->setEnabled(any);
     SearchRefresh->setEnabled(!FDriver.Running() && FDriver.HasLastSearch());
+    // Loading replaces the nodes a run writes to.
+    SearchOpenFromFile->setEnabled(!FDriver.Running());
+}
+
+bool TSearchResultsPanel::LoadSearchResults(const QString& File)
+{
+    QString error;
+    if (FDriver.Running()) return false;
+    if (!SearchResultsFile::LoadSearchResultsXml(FDriver.Results(), File, error)) {
+        FHost.ShowErrorBox(File + QStringLiteral("\r\n\r\n") + error);
+        return false;
+    }
+    // The nodes are new: the newest search node is whatever the file has on top.
+    FDriver.FTopNode = nullptr;
+    return true;
+}
+
+bool TSearchResultsPanel::SaveSearchResults(const QString& File)
+{
+    QString error;
+    if (!SearchResultsFile::SaveSearchResultsXml(FDriver.Results(), File, error)) {
+        FHost.ShowErrorBox(File + QStringLiteral("\r\n\r\n") + error);
+        return false;
+    }
+    return true;
+}
+
+void TSearchResultsPanel::SearchOpenFromFileClick()
+{
+    TOpenSaveDialog& dlg = OpenSaveDialog();
+    dlg.Init();
+    dlg.InitialDir.clear();
+    dlg.Filter = QStringLiteral("XML files (*.xml);;All Files (*)");
+    if (!dlg.ExecuteOpen(this, false, false, false)) return;
+    if (QFileInfo(dlg.FileName).isFile()) LoadSearchResults(dlg.FileName);
+}
+
+void TSearchResultsPanel::SearchSaveToFileClick()
+{
+    TOpenSaveDialog& dlg = OpenSaveDialog();
+    dlg.Init();
+    dlg.InitialDir.clear();
+    dlg.DefaultExt = QStringLiteral("xml");
+    dlg.Filter = QStringLiteral("XML files (*.xml);;All Files (*)");
+    if (dlg.ExecuteSave(this)) SaveSearchResults(dlg.FileName);
+}
+
+namespace {
+
+TSearchHexLook ActiveHexLook(IAdvancedSearchHost& Host)
+{
+    TSearchHexLook look;
+    TDocuments* docs = Host.Documents();
+    TQvDocumentMemo* memo = docs ? docs->GetMemoControl() : nullptr;
+    look.FullEditor = memo != nullptr;
+    if (memo) {
+        look.GroupBy = memo->HexView() ? memo->HexBytesPerColumn() : 1;
+        look.TextAsAscii = memo->HexTextAsAscii();
+        look.BinaryMode = memo->BinaryMode();
+    }
+    return look;
+}
+
+}  // namespace
+
+QString TSearchResultsPanel::Tree2HTML() const { return SearchResultsFile::Tree2HTML(FDriver.Results(), ActiveHexLook(FHost)); }
+
+QString TSearchResultsPanel::Tree2Text() const { return SearchResultsFile::Tree2Text(FDriver.Results(), ActiveHexLook(FHost)); }
+
+void TSearchResultsPanel::PutClipboard(const QString& Text)
+{
+    if (OnPutClipboardText)
+        OnPutClipboardText(Text);
+    else
+        QApplication::clipboard()->setText(Text);
+}
+
+void TSearchResultsPanel::Export(bool Html, TExportTarget Target)
+{
+    if (Target == etFile) {
+        TOpenSaveDialog& dlg = OpenSaveDialog();
+        dlg.Init();
+        dlg.InitialDir.clear();
+        dlg.DefaultExt = Html ? QStringLiteral("html") : QStringLiteral("txt");
+        dlg.Filter = Html ? QStringLiteral("HTML files (*.html);;All Files (*)") : QStringLiteral("Text files (*.txt);;All Files (*)");
+        if (!dlg.ExecuteSave(this)) return;
+        QString error;
+        if (!SearchResultsFile::WriteTextFile(dlg.FileName, Html ? Tree2HTML() : Tree2Text(), error))
+            FHost.ShowErrorBox(dlg.FileName + QStringLiteral("\r\n\r\n") + error);
+        return;
+    }
+    const QString text = Html ? Tree2HTML() : Tree2Text();
+    if (Target == etClipboard) {
+        PutClipboard(text);
+        return;
+    }
+    TDocuments* docs = FHost.Documents();
+    if (!docs) return;
+    // UTF-8, as the page's charset line says.
+    TQvDocumentMemo* memo = docs->NewTextFile(Html ? QStringLiteral("Results.html") : QStringLiteral("Results.txt"), 65001, false);
+    if (!memo) return;
+    memo->InsertText(text, false);
+    memo->SetLetRefresh(true);
+    memo->LinesChanged(true, false, false);
+    memo->SuspendThread(false);
 }

@@ -22,6 +22,8 @@ public:
 
     TExtSearchView* ExtSearchView;
     QMenu* PopSearchMenu;
+    QAction *SearchOpenFromFile, *SearchSaveToFile, *SearchExportToFile, *SearchExportToClipboard,
+        *SearchExportToNewDoc, *SearchExportToTextFile, *SearchExportToClipboardAsText, *SearchExportToNewTextDoc;
     QAction *SearchDelete, *SearchRefresh, *SearchClear, *SearchFont, *SearchOptionReopen, *SearchOptionKeepOld,
         *SearchOptionOpenAllNodes, *SearchOpenFiles, *SearchOpenAll, *SearchCloseAll;
 
@@ -39,6 +41,22 @@ public:
     void SearchOpenAllClick();
     void SearchCloseAllClick();
     void PopSearchMenuPopup();
+    // The results file: Open and Save through the program's open/save dialog.
+    void SearchOpenFromFileClick();
+    void SearchSaveToFileClick();
+    // Loads File into the tree; on failure the error box names the file and the reason and the tree stays.
+    bool LoadSearchResults(const QString& File);
+    bool SaveSearchResults(const QString& File);
+    // The exports: the HTML page or the text, to a file, the clipboard or a new document.
+    void SearchExportToFileClick() { Export(true, etFile); }
+    void SearchExportToClipboardClick() { Export(true, etClipboard); }
+    void SearchExportToNewDocClick() { Export(true, etNewDocument); }
+    void SearchExportToTextFileClick() { Export(false, etFile); }
+    void SearchExportToClipboardAsTextClick() { Export(false, etClipboard); }
+    void SearchExportToNewTextDocClick() { Export(false, etNewDocument); }
+    // The page and the text of the tree as the active editor shows binary hits.
+    QString Tree2HTML() const;
+    QString Tree2Text() const;
     // The tree's font from [Windows] SearchTreeFont, SearchTreeFontSize, SearchTreeFontStyle, SearchTreeFontColor.
     void ReadTreeFont();
     // The row height: the larger of the window's text height and 17 pixels at 96 dpi.
@@ -55,6 +73,9 @@ protected:
     void closeEvent(QCloseEvent* Event) override;
 
 private:
+    enum TExportTarget { etFile, etClipboard, etNewDocument };
+    void Export(bool Html, TExportTarget Target);
+    void PutClipboard(const QString& Text);
     void WriteOption(const char* Key, bool Value);
     void ExpandNode(TElTreeItemEx* Node, bool Recursive);
 

@@ -456,6 +456,10 @@ public:
     void ShowSearchPanel();
     void ViewSearchPanelClick();
     void ShowReplaceResultInStatusbar(const QString& Text);
+    // The results tree kept between runs (Reopen): Data/_SearchResult.xml below the data folder.
+    QString SearchResultsFileName() const;
+    void StoreSearchResults();
+    void RestoreSearchResults();
     void ReplaceResultInStatusbarTimerTimer();
     QPointer<TSearchResultsPanel> BottomPanelSearch;
     void BottomPanelSymbolsClose();

@@ -1,11 +1,13 @@
 // Closing the main window in order: the close query (documents, timers, single-instance table, recent lists,
 // window state, settings), the close (shared objects) and the destroy (temporary folder).
 #include "MainForm.h"
+#include "MainFormHelper.h"
 
 #include "DataFolder.h"
 #include "TimerPool.h"
 #include "Trace.h"
 
+#include "app/search/AdvancedSearch.h"
 #include "common/MemIni.h"
 #include "common/QvMRUList.h"
 #include "common/cmpRunOnce.h"
@@ -69,7 +71,10 @@ void TMainForm::FormCloseQuery(bool& CanClose) {
     DebugList().append(QStringLiteral("### FormCloseQuery()"));
     if (!FExitSaveSession && SettingsIni)
         FExitSaveSession = SettingsIni->ReadBool(QStringLiteral("Customize"), QStringLiteral("CloseAndSaveSession"), false);
-    // The search results are kept for the next start once the search panel offers it.
+    if (FHelper && FHelper->AdvSearch().SearchReopen) {
+        StoreSearchResults();
+        TraceStep(QStringLiteral("FormCloseQuery() - Temp search results saved!"));
+    }
     ClosingFlag = true;
     if (FDocCommands) FDocCommands->ProgramClosing = true;
     std::array<bool, kStoppedItems.size()> wasEnabled{};

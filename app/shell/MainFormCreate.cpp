@@ -1,5 +1,6 @@
 // The main window's creation: settings, installation, tracing, start options and the long-lived objects.
 #include "MainForm.h"
+#include "MainFormHelper.h"
 
 #include <QDockWidget>
 #include <QLineEdit>
@@ -9,6 +10,7 @@
 #include "TimerPool.h"
 #include "Trace.h"
 
+#include "app/search/AdvancedSearch.h"
 #include "app/search/SearchResultsPanel.h"
 #include "app/themes/ThemeStore.h"
 #include "common/MemIni.h"
@@ -208,6 +210,7 @@ bool TMainForm::FormCreate() {
     BindSessionActions();
     BuildMenuTable();
     SetupSearchPanel();
+    if (FHelper->AdvSearch().SearchReopen) RestoreSearchResults();
     FActionList->InvalidateIdleList();
     LoadLayoutsToMenu();
     SetupStatusFields();

@@ -10,6 +10,7 @@
 #include "TimerPool.h"
 
 #include "app/search/AdvancedSearch.h"
+#include "app/search/window/SearchModalForm.h"
 #include "common/MemIni.h"
 
 #include <QApplication>
@@ -100,6 +101,15 @@ public:
     {
         if (FForm) FForm->RepaintTabGroups();
     }
+    void AcceptSearchWindow() override
+    {
+        QDialog* dlg = FForm ? FForm->SearchDlg.data() : nullptr;
+        if (!dlg) return;
+        if (dlg->isModal() && dlg->isVisible())
+            dlg->done(QDialog::Accepted);
+        else
+            dlg->setResult(QDialog::Accepted);
+    }
     void ShowErrorBox(const QString& Text) override
     {
         if (FForm && FForm->OnShowMessage)
@@ -122,6 +132,7 @@ TMainSearch& TMainFormHelper::Search()
         FSearch = std::make_unique<TMainSearch>(*FSearchHost);
         // Find all, count and replace all of the search share run through the driver.
         FSearch->OnAdvancedSearch = [this] { AdvSearch().AdvancedSearch(); };
+        FSearch->OnReplacePreview = [this] { AdvSearch().AdvancedSearchPreview(); };
     }
     return *FSearch;
 }

@@ -1,11 +1,19 @@
 // The search results panel of the main window: made on first use in the bottom dock area, its view command and
 // toggle action, its close box, and the replace message in the status bar's simple panel.
 #include "MainForm.h"
+#include "MainFormHelper.h"
 
+#include "DataFolder.h"
 #include "TimerPool.h"
+#include "Trace.h"
 
 #include "app/search/AdvancedSearch.h"
 #include "app/search/SearchResultsPanel.h"
+#include "app/search/results/SearchResultsFile.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QTimer>
 
 void TMainForm::SetupSearchPanel() {
     if (QAction* item = MenuItem(QStringLiteral("ViewSearchPanel"))) {
@@ -73,4 +81,27 @@ void TMainForm::ShowReplaceResultInStatusbar(const QString& Text) {
     ElTimerPool1->SetEnabled(TTimerPool::ReplaceResultInStatusbar, false);
     ElTimerPool1->SetInterval(TTimerPool::ReplaceResultInStatusbar, 5000);
     ElTimerPool1->SetEnabled(TTimerPool::ReplaceResultInStatusbar, true);
+}
+
+QString TMainForm::SearchResultsFileName() const { return GetUserDataFolder() + QStringLiteral("/Data/_SearchResult.xml"); }
+
+void TMainForm::StoreSearchResults() {
+    if (!FHelper) return;
+    QString error;
+    const QString file = SearchResultsFileName();
+    QDir().mkpath(QFileInfo(file).path());
+    if (!SearchResultsFile::SaveSearchResultsXml(FHelper->AdvSearch().Results(), file, error))
+        FHelper->SearchHost().ShowErrorBox(file + QStringLiteral("\r\n\r\n") + error);
+}
+
+void TMainForm::RestoreSearchResults() {
+    if (!FHelper) return;
+    const QString file = SearchResultsFileName();
+    if (!QFileInfo(file).isFile()) return;
+    QString error;
+    if (SearchResultsFile::LoadSearchResultsXml(FHelper->AdvSearch().Results(), file, error)) return;
+    // The window is still being made: the box comes once it runs.
+    QTimer::singleShot(0, this, [this, text = file + QStringLiteral("\r\n\r\n") + error] {
+        if (FHelper) FHelper->SearchHost().ShowErrorBox(text);
+    });
 }

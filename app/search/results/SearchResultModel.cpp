@@ -142,6 +142,27 @@ void TSearchResultModel::Clear()
     endResetModel();
 }
 
+void TSearchResultModel::TakeTree(TSearchResultModel& Other)
+{
+    if (&Other == this) return;
+    Other.Flush();
+    Other.FFlushTimer.stop();
+    Other.FDirty.clear();
+    Other.beginResetModel();
+    std::vector<std::unique_ptr<TElTreeItemEx>> tops;
+    tops.swap(Other.FRoot->FChildren);
+    Other.FRoot->FShown = 0;
+    Other.endResetModel();
+    FFlushTimer.stop();
+    FDirty.clear();
+    beginResetModel();
+    FRoot->FChildren = std::move(tops);
+    for (auto& n : FRoot->FChildren) n->FParent = FRoot.get();
+    Renumber(FRoot.get(), 0);
+    ShowAll(FRoot.get());
+    endResetModel();
+}
+
 TElTreeItemEx* TSearchResultModel::Node(const QModelIndex& Index) const
 {
     return Index.isValid() ? static_cast<TElTreeItemEx*>(Index.internalPointer()) : nullptr;
@@ -182,6 +203,23 @@ int TSearchResultModel::rowCount(const QModelIndex& Parent) const
 int TSearchResultModel::columnCount(const QModelIndex&) const { return 1; }
 
 bool TSearchResultModel::hasChildren(const QModelIndex& Parent) const { return rowCount(Parent) > 0; }
+
+Qt::ItemFlags TSearchResultModel::flags(const QModelIndex& Index) const
+{
+    Qt::ItemFlags f = QAbstractItemModel::flags(Index);
+    if (const TElTreeItemEx* n = Node(Index); n && n->CheckState >= 0) f |= Qt::ItemIsUserCheckable;
+    return f;
+}
+
+bool TSearchResultModel::setData(const QModelIndex& Index, const QVariant& Value, int Role)
+{
+    TElTreeItemEx* n = Node(Index);
+    if (!n || Role != Qt::CheckStateRole || n->CheckState < 0) return false;
+    n->CheckState = Value.toInt();
+    Changed(n);
+    if (OnItemChecked) OnItemChecked(n);
+    return true;
+}
 
 QVariant TSearchResultModel::data(const QModelIndex& Index, int Role) const
 {

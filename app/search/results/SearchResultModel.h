@@ -8,6 +8,7 @@
 #include <QString>
 #include <QTimer>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -27,6 +28,7 @@ struct TElTreeItemEx {
     int ExTextOffset = 0;  // column at which ExText starts in its line
     QString ExFolder, ExServerPath;
     int ImageIndex = -1;
+    int Tag = 0;  // the node's integer tag (0 as the search fills it; kept by the results file)
     // The tree's own text of every node; the drawing uses the fields instead.
     QString Text = QStringLiteral("~~@~~");
     // Replace preview: the check state (Qt::CheckState values) when the node carries a check box.
@@ -77,6 +79,10 @@ public:
     void Changed(TElTreeItemEx* Node);
     void Delete(TElTreeItemEx* Node);
     void Clear();
+    // Replaces the whole tree by Other's nodes; Other is left empty.
+    void TakeTree(TSearchResultModel& Other);
+    // A check box the user changed (its node's CheckState is set already).
+    std::function<void(TElTreeItemEx* Node)> OnItemChecked;
 
     TElTreeItemEx* Node(const QModelIndex& Index) const;
     QModelIndex IndexOf(const TElTreeItemEx* Node) const;
@@ -92,6 +98,8 @@ public:
     int columnCount(const QModelIndex& Parent = QModelIndex()) const override;
     QVariant data(const QModelIndex& Index, int Role = Qt::DisplayRole) const override;
     bool hasChildren(const QModelIndex& Parent = QModelIndex()) const override;
+    Qt::ItemFlags flags(const QModelIndex& Index) const override;
+    bool setData(const QModelIndex& Index, const QVariant& Value, int Role = Qt::EditRole) override;
 
 private:
     void Renumber(TElTreeItemEx* Parent, int From);
