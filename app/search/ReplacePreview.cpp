@@ -123,7 +123,8 @@ TReplacePreviewForm::TReplacePreviewForm(const TSearchDialogLook& Look, const QF
     : QDialog(Parent), FLook(Look), FBody(new TSearchDialogBody(this, Look))
 {
     setObjectName(QStringLiteral("ReplacePreviewForm"));
-    resize(573, 456);
+    const double scale = (Parent ? Parent->logicalDpiY() : 96) / 96.0;
+    resize(int(std::lrint(573 * scale)), int(std::lrint(456 * scale)));
     auto* body = new QVBoxLayout(FBody->Body());
     body->setContentsMargins(0, 0, 0, 0);
     Tree1 = new TExtSearchView(FBody->Body());

@@ -5,6 +5,7 @@
 
 #include "app/search/AdvancedSearch.h"
 #include "app/search/ReplacePreview.h"
+#include "app/search/dialogs/ReplaceFolderWarning.h"
 #include "app/search/results/ExtSearchView.h"
 
 #include "tests/support/TestFiles.h"
@@ -28,7 +29,10 @@ protected:
         // The preview's modal run: shown, filled by the planning run, then the test acts on it.
         Form->OnExecDialog = [this](QDialog& d) {
             auto* p = dynamic_cast<TReplacePreviewForm*>(&d);
-            if (!p) return d.exec();
+            if (!p) {
+                Others << d.objectName();
+                return OtherAnswer;
+            }
             p->show();
             QElapsedTimer t;
             t.start();
@@ -93,6 +97,9 @@ protected:
     QString Tree;
     std::function<void(TReplacePreviewForm&)> Act;
     TReplacePreviewForm* Shown = nullptr;
+    // Every other dialog is answered with OtherAnswer.
+    QStringList Others;
+    int OtherAnswer = QDialog::Rejected;
 };
 
 TEST_F(ReplacePreviewTest, ClicksOnTheCheckBoxesSetTheFileNodeAndTheCount)
@@ -211,6 +218,28 @@ TEST_F(ReplacePreviewTest, CancelChangesNothing)
     EXPECT_EQ(D().Results().TopCount(), 0) << "the results panel is untouched";
     EXPECT_EQ(D().ReplacePreview(), nullptr);
     EXPECT_FALSE(D().Running());
+}
+
+TEST_F(ReplacePreviewTest, PreviewInTheFolderQuestionOpensThePreview)
+{
+    PutTestFile(Path("a.txt"), "cat cat\n");
+    OtherAnswer = TReplaceFolderWarningForm::mrPreview;
+    int previews = 0;
+    Act = [&](TReplacePreviewForm& p) {
+        ++previews;
+        EXPECT_EQ(Source(FileNode(p, 0), 0)->ExText, "cat cat");
+        ClickRun(p);
+    };
+    Options("cat", "dog", false);
+    TAdvSearchOptions& o = S().AdvSearchOpt;
+    o.bPreview = false;
+    o.bFolder = true;
+    o.sFolder = Tree;
+    o.sFileTypes = "*.*";
+    S().OnAdvancedSearch();
+    EXPECT_EQ(Others.size(), 1) << "the folder question";
+    EXPECT_EQ(previews, 1);
+    EXPECT_EQ(ReadTestFile(Path("a.txt")), "dog dog\n");
 }
 
 }  // namespace ReplacePreview_test

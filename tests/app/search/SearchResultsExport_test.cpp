@@ -105,6 +105,7 @@ TEST_F(SearchResultsExportTest, PageAndTextToTheClipboardFilesAndNewDocuments)
         TQvDocumentMemo* m = Form->Documents()->GetMemoControl();
         ASSERT_TRUE(m);
         EXPECT_EQ(m->FilePath(), d.Name);
+        EXPECT_EQ(m->Lines()->CodePage(), 65001u) << "UTF-8, as the page says";
         EXPECT_EQ(Lines(m->Text()), Lines(d.Text));
     }
 }
