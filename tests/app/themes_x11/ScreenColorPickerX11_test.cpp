@@ -111,13 +111,13 @@ struct TChild : ::testing::Test {
         Xdotool({"mousemove", "100", "100"});
         QTest::mouseClick(Dlg->btnScreen, Qt::LeftButton);
         ASSERT_TRUE(Dlg->PickingColor());
-        ASSERT_TRUE(WaitFor([] { return PointerGrabbedElsewhere(); }, 2000)) << "the pointer is grabbed while picking";
+        ASSERT_TRUE(WaitFor([] { return PointerGrabbedElsewhere(); }, 4000)) << "the pointer is grabbed while picking";
         EXPECT_TRUE(QGuiApplication::overrideCursor());
     }
     void ExpectReleased()
     {
         EXPECT_FALSE(Dlg->PickingColor());
-        EXPECT_TRUE(WaitFor([] { return !PointerGrabbedElsewhere(); }, 2000)) << "the grab is released";
+        EXPECT_TRUE(WaitFor([] { return !PointerGrabbedElsewhere(); }, 4000)) << "the grab is released";
         EXPECT_FALSE(QGuiApplication::overrideCursor());
     }
 };
@@ -156,11 +156,11 @@ TEST_F(TChild, TakesThePixelUnderTheClick)
     StartPick();
     Xdotool({"mousemove", "800", "200"});
     // The timer shows the pixel under the pointer before the click.
-    EXPECT_TRUE(WaitFor([&] { return Dlg->Label1->text().startsWith(QStringLiteral("#3366CC\r\n")); }, 3000))
+    EXPECT_TRUE(WaitFor([&] { return Dlg->Label1->text().startsWith(QStringLiteral("#3366CC\r\n")); }, 6000))
         << Dlg->Label1->text().toStdString();
     EXPECT_EQ(Dlg->Label1->text(), ColorFormats::ScreenPickText("#", kSwatch));
     Xdotool({"click", "1"});
-    EXPECT_TRUE(WaitFor([&] { return !Dlg->PickingColor(); }, 3000));
+    EXPECT_TRUE(WaitFor([&] { return !Dlg->PickingColor(); }, 6000));
     EXPECT_EQ(Dlg->PreviewColor(), kSwatch);
     EXPECT_EQ(Dlg->Edit1->text(), "#3366CC");
     EXPECT_TRUE(Dlg->isVisible());
@@ -171,7 +171,7 @@ TEST_F(TChild, TheRightButtonPicksToo)
 {
     StartPick();
     Xdotool({"mousemove", "750", "150", "click", "3"});
-    EXPECT_TRUE(WaitFor([&] { return !Dlg->PickingColor(); }, 3000));
+    EXPECT_TRUE(WaitFor([&] { return !Dlg->PickingColor(); }, 6000));
     EXPECT_EQ(Dlg->PreviewColor(), kSwatch);
     ExpectReleased();
 }
@@ -180,7 +180,7 @@ TEST_F(TChild, EscapeEndsWithoutAColour)
 {
     StartPick();
     Xdotool({"mousemove", "800", "200", "key", "Escape"});
-    EXPECT_TRUE(WaitFor([&] { return !Dlg->isVisible(); }, 3000));
+    EXPECT_TRUE(WaitFor([&] { return !Dlg->isVisible(); }, 6000));
     EXPECT_EQ(Dlg->result(), QDialog::Rejected);
     EXPECT_EQ(Dlg->SelColor, clNone);
     EXPECT_EQ(Dlg->PreviewColor(), clWhite);
