@@ -7,6 +7,8 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QColorDialog>
+#include <QTimer>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QHeaderView>
@@ -404,6 +406,40 @@ TEST_F(TWebColorFormTest, SettingsKeysOnEachWayOut)
     dlg.accept();
     EXPECT_EQ(Int("ColorDialog", "OutputIndex"), 4);
     EXPECT_EQ(Str("ColorDialog", "ToEditor"), "1");
+}
+
+TEST_F(TWebColorFormTest, TheSystemDialogSetsOnlyPreviewAndText)
+{
+    Dlg->SelColor = Colors::Rgb(0x33, 0x66, 0x99);
+    Show();
+    const THsv wheel = Dlg->HSVColorPicker1->Hsv();
+    // Answers the desktop's colour dialog once it shows: a colour and OK, or Cancel.
+    const auto answer = [](const QColor& c) {
+        auto* poll = new QTimer;
+        poll->setInterval(10);
+        QObject::connect(poll, &QTimer::timeout, [poll, c] {
+            if (auto* d = qobject_cast<QColorDialog*>(QApplication::activeModalWidget())) {
+                poll->deleteLater();
+                poll->stop();
+                if (c.isValid()) {
+                    d->setCurrentColor(c);
+                    d->accept();
+                } else {
+                    d->reject();
+                }
+            }
+        });
+        poll->start();
+    };
+    answer(QColor());
+    QTest::mouseClick(Dlg->btnSystem, Qt::LeftButton);
+    EXPECT_EQ(Dlg->PreviewColor(), Colors::Rgb(0x33, 0x66, 0x99));
+    answer(QColor(0x10, 0x20, 0x30));
+    QTest::mouseClick(Dlg->btnSystem, Qt::LeftButton);
+    EXPECT_EQ(Dlg->PreviewColor(), Colors::Rgb(0x10, 0x20, 0x30));
+    EXPECT_EQ(Dlg->Edit1->text(), "#102030");
+    EXPECT_EQ(Dlg->HSVColorPicker1->Hsv(), wheel);  // the wheel and the bars keep the previous colour
+    EXPECT_EQ(Dlg->TrackBar1->value(), 0x33);
 }
 
 TEST_F(TWebColorFormTest, ScreenshotOfTheDialog)
