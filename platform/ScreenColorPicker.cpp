@@ -23,8 +23,11 @@ namespace {
 const char* const kPortalService = "org.freedesktop.portal.Desktop";
 const char* const kPortalPath = "/org/freedesktop/portal/desktop";
 
-bool IsWayland() { return QGuiApplication::platformName().startsWith(QLatin1String("wayland")); }
-bool IsX11() { return QGuiApplication::platformName() == QLatin1String("xcb"); }
+bool IsWayland()
+{
+    return TScreenColorPicker::TestUsePortal || QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
+}
+bool IsX11() { return !TScreenColorPicker::TestUsePortal && QGuiApplication::platformName() == QLatin1String("xcb"); }
 
 bool PortalPresent()
 {

@@ -43,6 +43,8 @@ public:
     // Picking ended without a colour.
     std::function<void()> OnCancelled;
     int HoverInterval = 500;
+    // Tests take the desktop-portal road on any platform.
+    static inline bool TestUsePortal = false;
 
 protected:
     bool eventFilter(QObject* Watched, QEvent* Event) override;
