@@ -85,7 +85,7 @@ bool PointerGrabbedElsewhere()
 
 void Xdotool(const QStringList& args) { ASSERT_EQ(QProcess::execute(QStringLiteral("xdotool"), args), 0) << args.join(' ').toStdString(); }
 
-struct TChild : ::testing::Test {
+struct TScreenPickerChild : ::testing::Test {
     QWidget Swatch;
     std::unique_ptr<TWebColorForm> Dlg;
     void SetUp() override
@@ -137,7 +137,7 @@ TEST(ScreenColorPickerX11, RunsOnItsOwnXvfb)
     env.insert(QString::fromLatin1(kChildVar), QStringLiteral("1"));
     child.setProcessEnvironment(env);
     child.setProcessChannelMode(QProcess::MergedChannels);
-    child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=TChild.*")});
+    child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=TScreenPickerChild.*")});
     ASSERT_TRUE(child.waitForStarted(5000));
     if (!child.waitForFinished(90000)) {
         child.kill();
@@ -147,10 +147,10 @@ TEST(ScreenColorPickerX11, RunsOnItsOwnXvfb)
     const QString out = QString::fromLocal8Bit(child.readAll());
     EXPECT_EQ(child.exitCode(), 0) << out.toStdString();
     for (const char* name : {"TakesThePixelUnderTheClick", "TheRightButtonPicksToo", "EscapeEndsWithoutAColour"})
-        EXPECT_TRUE(out.contains(QStringLiteral("[       OK ] TChild.") + QLatin1String(name))) << name << "\n" << out.toStdString();
+        EXPECT_TRUE(out.contains(QStringLiteral("[       OK ] TScreenPickerChild.") + QLatin1String(name))) << name << "\n" << out.toStdString();
 }
 
-TEST_F(TChild, TakesThePixelUnderTheClick)
+TEST_F(TScreenPickerChild, TakesThePixelUnderTheClick)
 {
     EXPECT_EQ(TScreenColorPicker::PixelAt(QPoint(800, 200)), kSwatch);
     StartPick();
@@ -167,7 +167,7 @@ TEST_F(TChild, TakesThePixelUnderTheClick)
     ExpectReleased();
 }
 
-TEST_F(TChild, TheRightButtonPicksToo)
+TEST_F(TScreenPickerChild, TheRightButtonPicksToo)
 {
     StartPick();
     Xdotool({"mousemove", "750", "150", "click", "3"});
@@ -176,7 +176,7 @@ TEST_F(TChild, TheRightButtonPicksToo)
     ExpectReleased();
 }
 
-TEST_F(TChild, EscapeEndsWithoutAColour)
+TEST_F(TScreenPickerChild, EscapeEndsWithoutAColour)
 {
     StartPick();
     Xdotool({"mousemove", "800", "200", "key", "Escape"});
