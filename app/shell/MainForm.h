@@ -512,6 +512,9 @@ public:
     void UpdateKeyboardCodePage();
     void OpenHighlighterMenuActionExecute();
     void OpenHighlighterMenuActionUpdate();
+    // The colour picker for the active editor (MainFormColor.cpp): the output text in Result after OK, inserted
+    // at the caret or put on the clipboard when Output; the format is kept in [OptionsEditMisc] ColorOutputIndex.
+    void OpenColorDialog(QString& Result, bool FromCaret, bool Output);
     void FileExitClick();
     void FormKeyDown(QKeyEvent* Key);
     void FormKeyUp();

@@ -50,6 +50,10 @@ public:
     void InitFileQ() { FFileQCreated = true; }
     QString GetTempDir() const;
 
+    // The 148 named colours, "name=#rrggbb" (app/themes/ColorFormats.h).
+    const QStringList& HTMLColorNames() const;
+    // A name to its "#rrggbb", or a "#" text to the first name whose value holds it; Value empty without a match.
+    void MemoGetHTMLColor(QObject* Sender, const QString& colorName, QString& Value) const;
     // Themes (app/themes) over the program-wide settings object and the data folder.
     TColor DefaultTransparent(const QString& sTheme) const;
     TColor GetDefaultThemeColor(const QString& ATheme, const QString& AElement, TColor AColorBk) const;

@@ -161,6 +161,15 @@ void TMainForm::BuildMenuTable() {
         syntax->OnUpdate = [this] { OpenHighlighterMenuActionUpdate(); };
         syntax->setEnabled(true);
     }
+    if (TQvAction* color = FActionList->Find(QStringLiteral("OpenColorsAction"))) {
+        color->Category = QStringLiteral("Tools");
+        color->OnExecute = [this] {
+            QString result;
+            OpenColorDialog(result, true, true);
+        };
+        color->OnUpdate = [this, color] { color->setEnabled(FDocuments && FDocuments->GetMemoControl()); };
+        color->setEnabled(true);
+    }
     if (TQvAction* exit = FActionList->Find(QStringLiteral("ExitAction"))) exit->OnExecute = [this] { FileExitClick(); };
 
     // 2. The pop-up menus that hold table entries outside the menu bar.

@@ -437,7 +437,7 @@ const TMenuEntryDef kEntries[] = {
     {"OptionsMenu", "OptionsImport", "", "Menu", "5016", "Import...", 'I'},
     {"ToolsMenu", "ToolsSyntax", "OpenHighlighterMenuAction", "Menu", "6000", "&Syntax", 'I'},
     {"ToolsMenu", "ToolsAscii", "", "Menu", "6002", "Ascii", 'I'},
-    {"ToolsMenu", "ToolsColor", "", "Menu", "6003", "Color", 'I'},
+    {"ToolsMenu", "ToolsColor", "OpenColorsAction", "Menu", "6003", "Color...", 'I'},
     {"ToolsMenu", "ToolsCmd", "", "Menu", "", "Cmd", 'I'},
     {"ToolsMenu", "ToolsCfg", "", "Menu", "6007", "Cfg", 'I'},
     {"ToolsMenu", "ToolsCompareMenu", "", "Menu", "", "Compare", 'S'},

@@ -1,0 +1,114 @@
+// The colour picker command on the real main window: the output goes to the caret or the clipboard as the
+// picker says, Cancel inserts nothing, the chosen format is stored on every way out, and without an editor
+// nothing is shown.
+#include "MainFormFixture.h"
+
+#include "app/documents/DocumentMemo.h"
+#include "app/documents/Documents.h"
+#include "app/themes/WebColorForm.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+#include <QTimer>
+
+#include <functional>
+
+namespace MainFormColorTest {
+
+struct TColorCommandFixture : TMainFormFixture {
+    std::unique_ptr<TMainForm> Form;
+    int Shown = 0;
+    void SetUp() override
+    {
+        TMainFormFixture::SetUp();
+        Form = Create();
+        Form->show();
+    }
+    void TearDown() override
+    {
+        Form.reset();
+        TMainFormFixture::TearDown();
+    }
+    // Runs the command; Answer acts on the picker once it shows.
+    QString Run(const std::function<void(TWebColorForm&)>& Answer)
+    {
+        auto* poll = new QTimer;
+        poll->setInterval(10);
+        QObject::connect(poll, &QTimer::timeout, [&, poll] {
+            if (auto* d = dynamic_cast<TWebColorForm*>(QApplication::activeModalWidget())) {
+                poll->stop();
+                ++Shown;
+                Answer(*d);
+            }
+        });
+        poll->start();
+        QString result;
+        Form->OpenColorDialog(result, true, true);
+        delete poll;
+        return result;
+    }
+    static void TypeHex(TWebColorForm& d, const QString& text)
+    {
+        d.Edit1->setFocus();
+        QTest::keyClick(d.Edit1, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(d.Edit1, text);
+    }
+    int StoredIndex() const { return SettingsIni->ReadInteger("OptionsEditMisc", "ColorOutputIndex", -1); }
+};
+
+TEST_F(TColorCommandFixture, InsertsAtTheCaretOrCopiesAndKeepsTheFormat)
+{
+    TQvDocumentMemo* memo = Form->Documents()->NewTextFile("a.css", 0, false);
+    ASSERT_TRUE(memo);
+    memo->InsertText("color: ;", false);
+    memo->SetTextCursor(7, 0, true);
+
+    // A fresh start: white, the stored format (none yet: decimal), the output group shown.
+    QString result = Run([](TWebColorForm& d) {
+        EXPECT_TRUE(d.ShowOutput);
+        EXPECT_EQ(d.cboOutput->currentIndex(), 0);
+        EXPECT_EQ(d.Edit1->text(), "#FFFFFF");
+        TypeHex(d, "#FF0000");
+        d.cboOutput->setCurrentIndex(4);
+        QTest::mouseClick(d.btnOk, Qt::LeftButton);
+    });
+    EXPECT_EQ(Shown, 1);
+    EXPECT_EQ(result, "rgb(255,0,0)");
+    EXPECT_EQ(memo->LineText(0), "color: rgb(255,0,0);");
+    EXPECT_EQ(StoredIndex(), 4);
+
+    // The next start takes the stored format; the clipboard target leaves the document alone.
+    result = Run([](TWebColorForm& d) {
+        EXPECT_EQ(d.cboOutput->currentIndex(), 4);
+        TypeHex(d, "#00FF00");
+        QTest::mouseClick(d.rbOutputClipboard, Qt::LeftButton);
+        QTest::mouseClick(d.btnOk, Qt::LeftButton);
+    });
+    EXPECT_EQ(result, "rgb(0,255,0)");
+    EXPECT_EQ(memo->LineText(0), "color: rgb(255,0,0);");
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), "rgb(0,255,0)");
+
+    // Cancel inserts nothing but still keeps the format chosen.
+    result = Run([](TWebColorForm& d) {
+        d.cboOutput->setCurrentIndex(6);
+        QTest::mouseClick(d.btnCancel, Qt::LeftButton);
+    });
+    EXPECT_EQ(result, "");
+    EXPECT_EQ(memo->LineText(0), "color: rgb(255,0,0);");
+    EXPECT_EQ(StoredIndex(), 6);
+}
+
+TEST_F(TColorCommandFixture, WithoutAnEditorNothingIsShown)
+{
+    ASSERT_EQ(Form->Documents()->GetMemoControl(), nullptr);
+    const QString result = Run([](TWebColorForm& d) { d.reject(); });
+    EXPECT_EQ(Shown, 0);
+    EXPECT_EQ(result, "");
+}
+
+}  // namespace MainFormColorTest
