@@ -618,7 +618,8 @@ void InstallWindowStyleHook() {
         const QString want = Style ? Style->BaseStyle : desktopStyle;
         if (QApplication::style()->name().compare(want, Qt::CaseInsensitive) != 0)
             if (QStyle* s = QStyleFactory::create(want)) QApplication::setStyle(s);
-        app->setStyleSheet(Style ? Style->StyleSheet : QString());
+        const QString sheet = Style ? Style->StyleSheet : QString();
+        if (app->styleSheet() != sheet) app->setStyleSheet(sheet);
     };
 }
 }  // namespace Themes
