@@ -105,7 +105,7 @@ TEST(ThemesXvfb, ADarkThemeFromTheMenuStaysAfterARestartAndTheDialogSwitchesToGl
         // Environment > Themes > "Windows 11 Dark": the twelfth entry after "Customize..." (sorted, Windows first).
         Keys(x.Display, window, {"alt+n"});
         QThread::msleep(400);
-        Keys(x.Display, window, {"t"});
+        Keys(x.Display, window, {"h"});
         QThread::msleep(400);
         QStringList downs;
         for (int i = 0; i < 12; ++i) downs << "Down";
@@ -133,7 +133,7 @@ TEST(ThemesXvfb, ADarkThemeFromTheMenuStaysAfterARestartAndTheDialogSwitchesToGl
         // Environment > Themes > "Customize...", then "Glossy" in the theme list and OK.
         Keys(x.Display, window, {"alt+n"});
         QThread::msleep(400);
-        Keys(x.Display, window, {"t"});
+        Keys(x.Display, window, {"h"});
         QThread::msleep(400);
         Keys(x.Display, window, {"Return"});
         qulonglong dialog = 0;
