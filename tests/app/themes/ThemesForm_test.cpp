@@ -123,8 +123,14 @@ TEST_F(ThemesForm, ThemeListSortsWithWindowsFirstAndWindowsCannotBeDeleted) {
     EXPECT_TRUE(Questions.isEmpty());
     EXPECT_TRUE(Ini->SectionExists("Theme_Windows"));
 
-    Open("[VisualThemes]\r\nThemes=b,C,a\r\nActiveTheme=C\r\n");
+    // A key of one field: the panels follow the window style. A style spelled without its blanks is the same file.
+    Open("[VisualThemes]\r\nThemes=b,C,a\r\nActiveTheme=C\r\nC=Glossy\r\nb=Windows11ModernDark,VS2012\r\n");
     EXPECT_EQ(Items("cboThemes"), QStringList({"a", "b", "C"}));
+    EXPECT_EQ(W<QComboBox>("cboStyles")->currentText(), "Glossy");
+    EXPECT_EQ(W<QComboBox>("cboPanelStyles")->currentText(), "VCLStyle");
+    Choose("cboThemes", "b");
+    EXPECT_EQ(W<QComboBox>("cboStyles")->currentText(), "Windows11 Modern Dark");
+    EXPECT_EQ(W<QComboBox>("cboPanelStyles")->currentText(), "VS2012");
 }
 
 TEST_F(ThemesForm, CancelAfterEditsKeepsOnlyPageProfileAndSizeInTheSameObject) {
