@@ -661,6 +661,25 @@ public:
     TQvMRUList* RecentlyClosed() const { return FMRUClosed.get(); }
     TQvMRUList* RecentProjects() const { return FMRUProject.get(); }
     TDockManager* DockManager() const { return LMDDockManager1.get(); }
+    // ---- themes (MainFormThemes.cpp): the themes dialog command, the theme entries of Environment > Themes,
+    // the window style in force
+    void mEnvironmentThemesClick();
+    void SetThemesMenu(bool bUpdate);
+    void ThemesMenuClick(QAction* Item);
+    void mColorSchemesSubMenuPopup();
+    // Loads the style's file from the data folder's Styles folder when needed and makes the style active;
+    // false when no style of that name can be had. StyleFile gets the blank-free file name.
+    bool ApplyWindowStyle(const QString& StyleName, QString* StyleFile = nullptr);
+    // Tests run the dialog in place of its modal loop and answer its result.
+    std::function<int(class TThemesForm& Form)> OnRunThemesForm;
+    // The error boxes of the theme commands; tests take the texts.
+    std::function<void(const QString& Text)> OnThemeError;
+private:
+    void SetupThemesMenu();
+    void ApplyStartupWindowStyle();
+    void ThemeError(const QString& Text);
+public:
+    // ----
     friend class TMainFormHelper;
 protected:
     void moveEvent(QMoveEvent* Event) override;

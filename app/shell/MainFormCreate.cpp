@@ -218,8 +218,8 @@ bool TMainForm::FormCreate() {
     // 27. - 28.
     TraceStep(QStringLiteral("FormCreate() - Load theme/layout menu items and set misc options!"));
     FHelper->FFirefoxEnabled = false;
-    // The themes menu comes later; the upkeep of [VisualThemes] it runs before filling itself happens here.
-    Themes::KeepVisualThemesCurrent(*SettingsIni, dataFolder);
+    SetupThemesMenu();
+    SetThemesMenu(false);
     if (!SettingsIni->ReadBool(QStringLiteral("Window"), QStringLiteral("LeftEditorToolbar"), true)) ViewLeftEditorBarClick();
     ReadMenuChecks();
     // 29. Command component lists.
@@ -231,6 +231,7 @@ bool TMainForm::FormCreate() {
     TraceStep(QStringLiteral("FormCreate() - Set language!"));
     // 31. Visual style.
     TraceStep(QStringLiteral("FormCreate() - Set VCL Theme!"));
+    ApplyStartupWindowStyle();
     // 32. - 33. The appearance settings of the whole interface.
     FHelper->SetCustomize(false, false, false, false);
     // 34.

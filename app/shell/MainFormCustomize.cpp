@@ -424,7 +424,7 @@ void TMainFormHelper::CustomizeSyntaxButton() {
         const int w = form->tbSyntax->fontMetrics().horizontalAdvance(caption) + 3 * form->FToolbarImageList.ImageSize;
         if (form->tbSyntax->width() != w) form->tbSyntax->setFixedWidth(w);
     }
-    // The colour-scheme menu is refilled here once the themes menu exists.
+    FillColorSchemeMenu();
     form->FActiveTabFontColor = FTabColors.FontColor;
 }
 

@@ -12,6 +12,8 @@
 
 #include <QColor>
 #include <QObject>
+
+class QAction;
 #include <QString>
 #include <QStringList>
 
@@ -67,6 +69,11 @@ public:
     // each a member below; bUpdateTheme skips the steps a theme change leaves alone, the other flags re-initialise
     // every editor. Objects that do not exist yet are passed over, never created.
     void SetCustomize(bool bUpdateTheme, bool bUpdateSyntax, bool bUpdateFolding, bool bUpdateImageLists);
+    // The colour profile menu Environment > Themes > Editor colors (MainFormThemes.cpp): "Customize...", a
+    // divider, one radio item per profile of the active theme (Tag the profile number, Hint the theme).
+    void FillColorSchemeMenu();
+    void ColorSchemeMenuSelect(QAction* Item);
+    void ColorSchemeCustomizeClick();
 
     bool FFormVisible = false;
     int FHeight = 0;

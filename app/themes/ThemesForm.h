@@ -1,0 +1,120 @@
+// The themes dialog: the list of themes, the window and dock-panel style of the chosen theme, the element
+// colour page with its highlighter list and colour profiles, and the tab colour page. It has no model of its
+// own: every change goes into the program-wide settings object; OK and Apply save the file, and closing
+// reloads the object in place from the file it was read from (unless a save failed, so nothing applied is lost).
+// What it needs of the main window comes through TThemesFormHost, so this library links no shell.
+#pragma once
+
+#include <QDialog>
+#include <QString>
+
+#include <functional>
+
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QMenu;
+class QPushButton;
+class QTabWidget;
+class QToolButton;
+class QTreeWidget;
+class QAction;
+class TMemIniFileW;
+class TStylePreview;
+
+struct TThemesFormHost {
+    TMemIniFileW* Ini = nullptr;        // the program-wide settings object
+    TMemIniFileW* SyntaxIni = nullptr;  // Syntax/_list.ver: display names of the syntaxes
+    QString DataFolder;
+    // Language text of Section/Key, else Default.
+    std::function<QString(const QString& Section, const QString& Key, const QString& Default)> ReadText;
+    std::function<bool(const QString& Text)> Confirm;                   // Yes/No question; true on Yes
+    std::function<bool(const QString& Prompt, QString& Value)> InputBox;  // true on OK
+    std::function<void(const QString& Text)> ShowError;
+    std::function<QString()> DockStyleName;                             // the dock manager's style
+    std::function<void(bool bUpdate)> SetThemesMenu;
+    std::function<void(bool, bool, bool, bool)> SetCustomize;
+    std::function<void()> FillColorSchemeMenu;
+    std::function<int()> ColorSchemeItemCount;        // items of the main window's profile menu
+    std::function<void(int Position)> SelectColorSchemeItem;  // checks that item and runs its choice
+    std::function<QString(const QString& Caption)> SyntaxFromCaption;
+    std::function<double()> PixelsPerInch;            // the dialog's monitor; 96 when not given
+};
+
+class TThemesForm : public QDialog {
+    Q_OBJECT
+public:
+    static constexpr int mrOk = 1, mrCancel = 2, mrRetry = 4;
+
+    explicit TThemesForm(const TThemesFormHost& Host, QWidget* Parent = nullptr);
+    ~TThemesForm() override;
+
+    // Read by the themes command after OK or Retry.
+    QString FActiveVCLStyle, FActivePanelStyle;
+    int FFoldIconMax = 0;
+    QString FThemeAuthor, FThemeDesc, FThemeName;
+
+    void ApplyTheme();
+    void SetLanguage();
+    void LoadHighlighterList();
+    void LoadProfileList();
+
+    // The element list's syntax and profile section as the last highlighter choice worked them out.
+    QString CurrentSyntax() const { return FCurrentSyntax; }
+    QString CurrentSection() const { return FCurrentSection; }
+    bool SaveFailed() const { return FSaveFailed; }
+
+    void done(int Result) override;
+    void reject() override { done(mrCancel); }
+    void accept() override { done(mrOk); }
+
+protected:
+    void showEvent(QShowEvent* Event) override;
+    void resizeEvent(QResizeEvent* Event) override;
+
+private:
+    void FormCreate();
+    void FormShow();
+    void FormClose();
+    void cboThemesSelect();
+    void cboStylesSelect(bool FromUser);
+    void cboPanelStylesSelect();
+    void btnNewThemeClick();
+    void btnDeleteThemeClick();
+    void cboHighlighterSelect();
+    void btnOKClick();
+    void btnApplyClick();
+    void cboProfilesSelect();
+    void mProfileAddClick();
+    void mProfileDeleteClick();
+    void colorsMenuPopup();
+    void btnColorsMenuClick();
+    // Saves the settings file; a failure says so once, naming the file, and keeps the object at closing.
+    void SaveSettings();
+    QString Text(const char* Section, const char* Key, const QString& Default) const;
+    QString ThemeKeyOf(const QString& Theme) const;
+    QStringList ThemeEntries() const;
+    double Scale() const;
+
+    TThemesFormHost FHost;
+    TMemIniFileW& FIni;
+    bool FSaveFailed = false, FClosed = false, FShown = false;
+    QString FCurrentSyntax, FCurrentSection;
+
+    QComboBox *cboThemes, *cboStyles, *cboPanelStyles, *cboHighlighter, *cboProfiles;
+    QLabel *Label1, *TntLabel1, *Label2, *lblHighlighterInfo, *lblProfile, *Image1;
+    QToolButton *btnNewTheme, *btnDeleteTheme, *btnColorsMenu;
+    QTabWidget* RzPageControl1;
+    QWidget *TabSheet4, *TabSheet5, *TabSheet6, *Panel1, *Panel2;
+    QCheckBox* cbThemeBorder;
+    QTreeWidget* ListView1;
+    QMenu* colorsMenu;
+    QAction *mProfileAdd, *menuImportFromFile, *menuExportToFile, *mProfileDelete;
+    QPushButton *btnOK, *btnCancel, *btnApply;
+    TStylePreview* FPreview;
+};
+
+namespace Themes {
+// Installs the widget side of window styles: the base Qt style and the style sheet of the active style.
+void InstallWindowStyleHook();
+}

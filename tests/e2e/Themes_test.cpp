@@ -1,0 +1,157 @@
+// Themes as a user meets them under Xvfb: on a fresh data folder, Environment > Themes > "Windows 11 Dark"
+// turns the window and the open C++ document dark in the shipped profile's colours; the theme is still active
+// after a restart; Environment > Themes > "Customize..." opens the themes dialog, and "Glossy" chosen there with
+// OK re-colours the document.
+#include "E2eSupport.h"
+#include "common/MemIni.h"
+#include "tests/support/TestFiles.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QImage>
+#include <QXmlStreamReader>
+
+using namespace e2e;
+
+namespace themes_e2e {
+
+// An attribute ("#RRGGBB") of an element of a shipped colour theme file, as a colour; invalid when missing.
+QColor ShippedColour(const QString& Theme, const QString& Element, const QString& Attribute) {
+    QFile f(QStringLiteral(QV_TEST_SOURCE_DIR "/InstallData/Syntax color themes/") + Theme + QStringLiteral(".xml"));
+    if (!f.open(QIODevice::ReadOnly)) return {};
+    QXmlStreamReader xml(&f);
+    while (!xml.atEnd()) {
+        xml.readNext();
+        if (xml.isStartElement() && xml.name() == Element) return QColor(xml.attributes().value(Attribute).toString());
+    }
+    return {};
+}
+
+int PixelsOf(const QImage& Img, const QColor& C) {
+    int n = 0;
+    for (int y = 0; y < Img.height(); ++y)
+        for (int x = 0; x < Img.width(); ++x) {
+            const QColor p = Img.pixelColor(x, y);
+            n += std::abs(p.red() - C.red()) + std::abs(p.green() - C.green()) + std::abs(p.blue() - C.blue()) < 30;
+        }
+    return n;
+}
+
+QRect WindowRect(const QString& Display, qulonglong Window) {
+    const QString geo = Xdotool(Display, {"getwindowgeometry", QString::number(Window)}, 3000);
+    const QString size = geo.mid(geo.indexOf("Geometry: ") + 10).section(u'\n', 0, 0);
+    return QRect(0, 0, size.section(u'x', 0, 0).toInt(), size.section(u'x', 1, 1).toInt());
+}
+
+QString Shot(const QString& Display, const QString& Name) {
+    const QString d = QDir::tempPath() + QStringLiteral("/qv-shots");
+    QDir().mkpath(d);
+    const QString path = d + u'/' + Name;
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("DISPLAY"), Display);
+    p.setProcessEnvironment(env);
+    p.start(QStringLiteral("import"), {QStringLiteral("-window"), QStringLiteral("root"), path});
+    p.waitForFinished(20000);
+    return path;
+}
+
+QString Active(const TPortableCopy& Copy) {
+    return TMemIniFileW(Copy.DataFolder + "/Quillon.ini", 1200).ReadString("VisualThemes", "ActiveTheme", "");
+}
+
+}  // namespace themes_e2e
+
+using namespace themes_e2e;
+
+TEST(ThemesXvfb, ADarkThemeFromTheMenuStaysAfterARestartAndTheDialogSwitchesToGlossy) {
+    if (!TXvfb::Available()) GTEST_SKIP() << "Xvfb or xdotool missing";
+    TPortableCopy copy;
+    ASSERT_TRUE(copy.Ok);
+    copy.EnableTrace(true);
+    ASSERT_TRUE(copy.InstallDataFolder(QString()));
+    // A first start: the settings file comes from the template.
+    QFile::remove(copy.DataFolder + "/Quillon.ini");
+    const QString src = QStringLiteral(QV_TEST_SOURCE_DIR "/InstallData");
+    for (const char* dir : {"/Styles", "/Syntax color themes"}) {
+        QDir().mkpath(copy.DataFolder + dir);
+        for (const QString& f : QDir(src + dir).entryList(QDir::Files)) QFile::copy(src + dir + "/" + f, copy.DataFolder + dir + "/" + f);
+    }
+    const QString file = copy.Root() + "/src/a.cpp";
+    PutTestFile(file, "int main() {\n    return 0;\n}\n// while for if else return int\n");
+    TXvfb x;
+    ASSERT_TRUE(x.Start());
+    const QProcessEnvironment env = copy.Environment("xcb", x.Display);
+    int start = 0;
+    auto run = [&](TChild& q) {
+        copy.Start(q, {"/NOREOPEN", file}, env);
+        ++start;
+        EXPECT_TRUE(WaitFor([&] { return ReadAll(copy.TraceFile()).count("FormShow() - DONE!") == start; }, 30000))
+            << q->readAll().constData();
+        qulonglong window = 0;
+        EXPECT_TRUE(WaitFor([&] { return (window = QuillonWindow(x.Display)) != 0; }, 20000));
+        return window;
+    };
+    const QColor darkBk = ShippedColour("Windows 11 Dark", "Default", "backgroundcolor");
+    const QColor darkKeyword = ShippedColour("Windows 11 Dark", "Keyword0", "color");
+    ASSERT_TRUE(darkBk.isValid() && darkKeyword.isValid());
+    {
+        TChild q;
+        const qulonglong window = run(q);
+        ASSERT_NE(window, 0u);
+        const QRect r = WindowRect(x.Display, window);
+        EXPECT_LT(PixelsOf(GrabWindow(x.Display, window, r), darkBk), 1000) << "light at first";
+        // Environment > Themes > "Windows 11 Dark": the twelfth entry after "Customize..." (sorted, Windows first).
+        Keys(x.Display, window, {"alt+n"});
+        QThread::msleep(400);
+        Keys(x.Display, window, {"h"});
+        QThread::msleep(400);
+        QStringList downs;
+        for (int i = 0; i < 12; ++i) downs << "Down";
+        Keys(x.Display, window, downs);
+        Keys(x.Display, window, {"Return"});
+        EXPECT_TRUE(WaitFor([&] { return Active(copy) == "Windows 11 Dark"; }, 10000)) << Active(copy).toStdString();
+        EXPECT_TRUE(WaitFor([&] {
+            const QImage img = GrabWindow(x.Display, window, r);
+            return PixelsOf(img, darkBk) > 20000 && PixelsOf(img, darkKeyword) >= 8;
+        }, 10000));
+        const QImage img = GrabWindow(x.Display, window, r);
+        // The window's own face is dark too.
+        EXPECT_LT(img.pixelColor(r.width() / 2, 2).lightness(), 90);
+        Shot(x.Display, "themes-dark.png");
+        Keys(x.Display, window, {"ctrl+q"});
+        ASSERT_TRUE(q->waitForFinished(15000));
+    }
+    {
+        TChild q;
+        const qulonglong window = run(q);
+        ASSERT_NE(window, 0u);
+        const QRect r = WindowRect(x.Display, window);
+        EXPECT_TRUE(WaitFor([&] { return PixelsOf(GrabWindow(x.Display, window, r), darkBk) > 20000; }, 10000))
+            << "still dark after the restart";
+        // Environment > Themes > "Customize...", then "Glossy" in the theme list and OK.
+        Keys(x.Display, window, {"alt+n"});
+        QThread::msleep(400);
+        Keys(x.Display, window, {"h"});
+        QThread::msleep(400);
+        Keys(x.Display, window, {"Return"});
+        qulonglong dialog = 0;
+        ASSERT_TRUE(WaitFor([&] { return (dialog = WindowByName(x.Display, "^ ?Themes$")) != 0; }, 10000));
+        QThread::msleep(500);
+        Shot(x.Display, "themes-dialog.png");
+        Keys(x.Display, dialog, {"g"});
+        QThread::msleep(300);
+        Keys(x.Display, dialog, {"Return"});
+        EXPECT_TRUE(WaitFor([&] { return Active(copy) == "Glossy"; }, 10000)) << Active(copy).toStdString();
+        const QColor glossyBk = ShippedColour("Glossy", "Default", "backgroundcolor");
+        const QColor glossyKeyword = ShippedColour("Glossy", "Keyword0", "color");
+        EXPECT_TRUE(WaitFor([&] {
+            const QImage img = GrabWindow(x.Display, window, r);
+            return PixelsOf(img, glossyBk) > 20000 && PixelsOf(img, glossyKeyword) >= 8 && PixelsOf(img, darkBk) < 2000;
+        }, 10000));
+        Shot(x.Display, "themes-glossy.png");
+        Keys(x.Display, window, {"ctrl+q"});
+        ASSERT_TRUE(q->waitForFinished(15000));
+    }
+}
