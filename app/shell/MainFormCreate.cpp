@@ -206,6 +206,7 @@ bool TMainForm::FormCreate() {
     BindToolbarActions();
     tbSyntax->setMenu(FDocuments->Syntax().ElSyntaxMenu());
     BindSessionActions();
+    SetupSearchMenu();
     BuildMenuTable();
     SetupSearchPanel();
     FActionList->InvalidateIdleList();
