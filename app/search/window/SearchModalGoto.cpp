@@ -165,10 +165,7 @@ void TSearchModalForm::FillBookmarkList()
     const QString Prefix = WindowText("FindReplace", "135", "Line");
     if (TQvMemo* Memo = FHost.ActiveEditor()) {
         for (int I = 0, N = Memo->LineCount(); I < N; ++I) {
-            if (!Memo->Lines()->HasAttributeObject(I))
-                continue;
-            const TAttribute* A = Memo->Lines()->GetLineAttribute(I);
-            if (!A->Linemark() && A->Bookmark < 0)
+            if (!Memo->Lines()->RowFlag(I, abLinemark) && Memo->GetBookmark(I) < 0)
                 continue;
             ListBoxBookmarks->addItem(Prefix + QStringLiteral(": ") + QString::number(I + 1) + QStringLiteral(" - ") +
                                       Memo->Lines()->Get(I).trimmed());

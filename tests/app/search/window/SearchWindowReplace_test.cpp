@@ -37,12 +37,20 @@ TEST_F(SearchWindowReplaceTest, ModelessReplaceSelectsFirstThenReplacesAndSelect
     Click(D->btnReplace);
     EXPECT_EQ(M->Text(), "X b X b a");
     EXPECT_EQ(Sel(M), "8,0-9,0");
-    // Skip finds the next without replacing.
-    M->SetTextCursor(0, 0, true);
+    EXPECT_TRUE(D->isVisible());
+}
+
+TEST_F(SearchWindowReplaceTest, SkipFindsTheNextWithoutReplacing)
+{
+    TQvDocumentMemo* M = Doc("a b a b a");
+    TSearchModalForm* D = ModelessReplace("a", "X");
     Click(D->btnReplace);
     Click(D->btnSkipReplace);
-    EXPECT_EQ(M->Text(), "X b X b X");
-    EXPECT_TRUE(D->isVisible());
+    EXPECT_EQ(M->Text(), "a b a b a");
+    EXPECT_EQ(Sel(M), "4,0-5,0");
+    Click(D->btnReplace);
+    EXPECT_EQ(M->Text(), "a b X b a");
+    EXPECT_EQ(Sel(M), "8,0-9,0");
 }
 
 TEST_F(SearchWindowReplaceTest, ACaretMovedBetweenReplacesNothingAndSelectsTheNextMatch)
