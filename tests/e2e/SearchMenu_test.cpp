@@ -194,7 +194,7 @@ TEST(SearchMenuXvfb, FindInFilesListsTheHitsAndAClickOpensOne) {
     Q_UNUSED(all);
 }
 
-TEST(SearchMenuXvfb, FindBarAndExpressionsThatCannotRun) {
+TEST(SearchMenuXvfb, FindBarFindsAndEscHidesIt) {
     if (!TXvfb::Available()) GTEST_SKIP() << "Xvfb or xdotool is not installed";
     TSession s;
     const QString path = s.Copy.Root() + "/docs/bar.txt";
