@@ -147,10 +147,7 @@ TEST(SearchMenuXvfb, FindInFilesListsTheHitsAndAClickOpensOne) {
     PutTestFile(folder + "/b.txt", "first line\nthe walrus sings\n");
     ASSERT_TRUE(s.Start("[Replace]\r\nszFolder=" + folder + "\r\n[FindInFiles]\r\nInFolder=1\r\n", {start}))
         << s.Q->readAll().constData();
-    const QRect all(0, 0, 1280, 1024);
-    const QImage before = GrabWindow(s.X.Display, s.Window, QRect(QPoint(), QSize(1, 1)));
-    Q_UNUSED(before);
-    QString geometry = Xdotool(s.X.Display, {"getwindowgeometry", QString::number(s.Window)}, 3000);
+    const QString geometry = Xdotool(s.X.Display, {"getwindowgeometry", QString::number(s.Window)}, 3000);
     const QRegularExpression sizeRe("Geometry: (\\d+)x(\\d+)");
     const auto m = sizeRe.match(geometry);
     ASSERT_TRUE(m.hasMatch()) << geometry.toStdString();
@@ -158,18 +155,19 @@ TEST(SearchMenuXvfb, FindInFilesListsTheHitsAndAClickOpensOne) {
     const QImage plain = GrabWindow(s.X.Display, s.Window, win);
 
     s.Keys({"ctrl+shift+f"});
-    ASSERT_NE(s.WaitDialog("Replace"), 0u);
+    const qulonglong dialog = s.WaitDialog("Replace");
+    ASSERT_NE(dialog, 0u);
     TypeToFocus(s.X.Display, "walrus");
     KeysToFocus(s.X.Display, {"Return"});
+    // The run lists its hits in the results panel; the modeless window stays until Esc.
+    QThread::msleep(2500);
+    Xdotool(s.X.Display, {"windowfocus", "--sync", QString::number(dialog)}, 3000);
+    KeysToFocus(s.X.Display, {"Escape"});
     ASSERT_TRUE(s.WaitGone("Replace"));
-    // The results panel opens at the bottom: its lowest text row is the only hit.
-    QImage shown;
-    ASSERT_TRUE(WaitFor([&] {
-        shown = GrabWindow(s.X.Display, s.Window, win);
-        return DifferentPixels(plain, shown) > 1000;
-    }, 10000));
     QThread::msleep(500);
-    shown = GrabWindow(s.X.Display, s.Window, win);
+    const QImage shown = GrabWindow(s.X.Display, s.Window, win);
+    ASSERT_GT(DifferentPixels(plain, shown), 1000) << "the results panel";
+    if (qEnvironmentVariableIsSet("QV_E2E_SHOTS")) shown.save(qEnvironmentVariable("QV_E2E_SHOTS") + "/infiles.png");
     // Rows of the lower half that changed, above the status bar.
     int lastText = -1;
     const int bottom = win.height() - 40;
@@ -191,7 +189,6 @@ TEST(SearchMenuXvfb, FindInFilesListsTheHitsAndAClickOpensOne) {
     s.Keys({"Z"});
     ASSERT_TRUE(s.Saved(folder + "/b.txt", "first line\nthe Z sings\n")) << "the match is selected";
     EXPECT_EQ(ReadAll(folder + "/a.txt"), QByteArray("no hit in this file\n"));
-    Q_UNUSED(all);
 }
 
 TEST(SearchMenuXvfb, FindBarFindsAndEscHidesIt) {
