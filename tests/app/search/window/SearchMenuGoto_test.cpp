@@ -169,11 +169,14 @@ TEST_F(SearchMenuGotoTest, OpenersSeedTheFindTextsAndStopInSynchronisedEditing)
     // Synchronised editing: no replace window.
     M->SetSelection2(0, 0, 0, 0, true, false);
     M->SetSyncEdit(true);
-    if (M->SyncEdit()) {
-        Run("ReplaceInTextAction");
-        EXPECT_FALSE(Form->SearchDlg->isVisible());
-        M->SetSyncEdit(false);
-    }
+    ASSERT_TRUE(M->SyncEdit());
+    Run("ReplaceInTextAction");
+    EXPECT_FALSE(Form->SearchDlg->isVisible());
+    M->SetSyncEdit(false);
+    Run("ReplaceInTextAction");
+    EXPECT_TRUE(Form->SearchDlg->isVisible()) << "the same command outside synchronised editing";
+    EXPECT_EQ(Form->SearchDlg->ActivePage(), 1);
+    Form->SearchDlg->btnCancelClick();
 
     // The find bar: a binary document seeds hexadecimal codes; a two-line selection switches to Selection.
     Ini().WriteBool("Customize", "SearchInWindow", false);
