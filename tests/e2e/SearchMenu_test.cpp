@@ -57,6 +57,16 @@ struct TSession {
         EXPECT_TRUE(ok) << now.constData() << "\n-- expected --\n" << Expected.constData();
         return ok;
     }
+    // A picture of the screen for the reader of the run, when QV_E2E_SHOTS names a folder.
+    void Shot(const QString& Name) {
+        if (!qEnvironmentVariableIsSet("QV_E2E_SHOTS")) return;
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("DISPLAY", X.Display);
+        p.setProcessEnvironment(env);
+        p.start("import", {"-window", "root", qEnvironmentVariable("QV_E2E_SHOTS") + "/" + Name + ".png"});
+        p.waitForFinished(10000);
+    }
     qulonglong WaitDialog(const QString& Name) {
         qulonglong id = 0;
         WaitFor([&] { return (id = DialogNamed(X.Display, Window, Name)) != 0; }, 8000);
@@ -104,6 +114,7 @@ TEST(SearchMenuXvfb, FindNextPreviousAndGotoLineColumn) {
     s.Keys({"ctrl+g"});
     ASSERT_NE(s.WaitDialog("Replace"), 0u) << "the go-to window";
     TypeToFocus(s.X.Display, "12:5");
+    s.Shot("goto-page");
     KeysToFocus(s.X.Display, {"Return"});
     ASSERT_TRUE(s.WaitGone("Replace"));
     s.Keys({"numbersign"});
@@ -120,12 +131,17 @@ TEST(SearchMenuXvfb, ReplaceAllAndOneUndo) {
     PutTestFile(path, text);
     ASSERT_TRUE(s.Start(QString(), {path})) << s.Q->readAll().constData();
 
+    s.Keys({"alt+s"});
+    QThread::msleep(500);
+    s.Shot("search-menu");
+    KeysToFocus(s.X.Display, {"Escape", "Escape"});
     // Ctrl+R, the find text, Tab (which copies it into the empty replace field), the replacement, Replace All.
     s.Keys({"ctrl+r"});
     ASSERT_NE(s.WaitDialog("Replace"), 0u);
     TypeToFocus(s.X.Display, "red");
     KeysToFocus(s.X.Display, {"Tab"});
     TypeToFocus(s.X.Display, "yellow");
+    s.Shot("replace-page");
     KeysToFocus(s.X.Display, {"alt+a"});
     QThread::msleep(500);
     KeysToFocus(s.X.Display, {"Escape"});
