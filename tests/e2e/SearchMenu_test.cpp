@@ -89,8 +89,8 @@ TEST(SearchMenuXvfb, FindNextPreviousAndGotoLineColumn) {
     QByteArray text = "dog a dog b dog\n";
     for (int i = 2; i <= 14; ++i) text += "line " + QByteArray::number(i) + " here\n";
     PutTestFile(path, text);
-    // The go-to window opens in the Line:Column mode.
-    ASSERT_TRUE(s.Start("[Find]\r\nGotoFocus=1\r\n", {path})) << s.Q->readAll().constData();
+    // No settings: a document without an outline opens the go-to window in its Line:Column mode.
+    ASSERT_TRUE(s.Start(QString(), {path})) << s.Q->readAll().constData();
 
     // Ctrl+F, the word, Enter: the first match is selected; Esc closes the window and typing replaces the match.
     s.Keys({"ctrl+f"});

@@ -1172,7 +1172,9 @@ void TSearchModalForm::FormShow()
     default: break;
     }
     const int Mode = GotoSelectIndex >= 0 ? GotoSelectIndex : Ini.ReadInteger(SFind, QStringLiteral("GotoFocus"), 0);
-    (Mode == 1 ? rbLine : Mode == 2 ? rbBookmark : rbFunctions)->setChecked(true);
+    // The Go to page chose its mode on entering.
+    if (ActivePage() != 3)
+        (Mode == 1 ? rbLine : Mode == 2 ? rbBookmark : rbFunctions)->setChecked(true);
     cboFindInFilesChange();
     for (QComboBox* C : {cboFindF, cboFindR, cboReplaceR, cboFindInFiles, cboReplaceInFiles}) {
         const QString T = C->currentText();

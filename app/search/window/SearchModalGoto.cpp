@@ -142,7 +142,10 @@ void TSearchModalForm::EnterGotoPage()
         ListBoxFunctions->setCurrentRow(0);
         btnGoto->setEnabled(true);
     }
-    const int Mode = GotoSelectIndex >= 0 ? GotoSelectIndex : FHost.Settings().ReadInteger(QStringLiteral("Find"), QStringLiteral("GotoFocus"), 0);
+    int Mode = GotoSelectIndex >= 0 ? GotoSelectIndex : FHost.Settings().ReadInteger(QStringLiteral("Find"), QStringLiteral("GotoFocus"), 0);
+    // A document without an outline has nothing to pick there: the last mode falls back to Line:Column.
+    if (GotoSelectIndex < 0 && Mode != 1 && Mode != 2 && ListBoxFunctions->count() == 0)
+        Mode = 1;
     QRadioButton* Button = Mode == 1 ? rbLine : Mode == 2 ? rbBookmark : rbFunctions;
     Button->setChecked(true);
     EnableGotoControls();

@@ -51,6 +51,8 @@ TEST_F(SearchMenuGotoTest, GotoPresetsAOneLineSelectionOnlyAndGoesToLineAndColum
         EXPECT_EQ(D->ActivePage(), 3);
         EXPECT_EQ(D->cboFindF->currentText(), "line");
         EXPECT_EQ(D->EditFind->text(), "line");
+        EXPECT_TRUE(D->rbLine->isChecked()) << "without an outline the last mode falls back to Line:Column";
+        EXPECT_FALSE(D->EditFind->isEnabled());
     });
     // A selection over two lines presets nothing.
     Form->SearchDlg->cboFindF->setEditText("old");
