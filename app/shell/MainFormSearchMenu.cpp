@@ -295,6 +295,8 @@ void TMainForm::GotoCommand(int SelectIndex)
 {
     TQvMemo* memo = FDocuments ? FDocuments->GetMemoControl() : nullptr;
     if (!memo) return;
+    // A modeless window still open is shown again, modally, so that its showing fills the Go to page.
+    HideSearchDlg();
     TSearchModalForm* dlg = EnsureSearchDlg();
     if (!dlg) return;
     // 2.
