@@ -9,6 +9,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QMenuBar>
 #include <QClipboard>
 #include <QDateTime>
 #include <QKeySequence>
@@ -133,7 +134,8 @@ TQvMemo* TMainCommands::GetFocusedMemoControl() const {
 bool TMainCommands::FocusOnMemoOrSearch(TQvMemo* Memo) const {
     if (!Memo) return false;
     const QWidget* focus = QApplication::focusWidget();
-    if (!focus) focus = FHost.ActiveControl();
+    // While the menu bar holds the focus during keyboard navigation, the control that had it counts.
+    if (!focus || qobject_cast<const QMenuBar*>(focus)) focus = FHost.ActiveControl();
     return focus == Memo || (focus && focus == FHost.MenuSearchBox());
 }
 

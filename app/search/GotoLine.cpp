@@ -60,9 +60,8 @@ void TMainSearch::GotoLine(const TGotoRequest& Request)
         if (Request.BookmarkIndex < 1) return;
         TQvMemoStrings& store = *memo->Lines();
         for (int i = 0, seen = 0, n = memo->LineCount(); i < n; ++i) {
-            if (!store.HasAttributeObject(i)) continue;
-            const TAttribute* a = store.GetLineAttribute(i);
-            if (!a->Linemark() && a->Bookmark < 0) continue;
+            // Line marks live in the row flags, numbered bookmarks in the attribute objects.
+            if (!store.RowFlag(i, abLinemark) && memo->GetBookmark(i) < 0) continue;
             if (++seen != Request.BookmarkIndex) continue;
             memo->SetFindScroll(true);
             memo->SetCurY(i);

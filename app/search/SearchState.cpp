@@ -16,7 +16,7 @@ const QHash<QString, QString>& DefaultTexts()
     static const QHash<QString, QString> texts{
         {QStringLiteral("Messages/010"), QStringLiteral("Cannot find")},
         {QStringLiteral("Messages/074"), QStringLiteral("Go to")},
-        {QStringLiteral("Messages/088"), QStringLiteral("Message")},
+        {QStringLiteral("Messages/088"), QStringLiteral("The end of the document was reached. Continue from the other end?")},
         {QStringLiteral("Messages/099"), QStringLiteral("That line or position is not in the document.")},
         {QStringLiteral("Misc/411"), QStringLiteral("Select a folder")},
         {QStringLiteral("FTP/251"), QStringLiteral("Select")},

@@ -485,6 +485,41 @@ public:
     TSearchModalForm* EnsureSearchDlg();
     QPointer<TSearchModalForm> SearchDlg;
     std::shared_ptr<ISearchWindowHost> FSearchDlgHost;
+    // ---- the Search menu and its openers (MainFormSearchMenu.cpp)
+    enum TSearchMode { schmNormal, schmBinary, schmTextHex };
+    // Binds the Search menu's commands; runs before the menu table is built, so the menu's entries run them.
+    void SetupSearchMenu();
+    // Each character as its hexadecimal code, at least two digits, no separators.
+    static QString StringToHex(const QString& Text);
+    void SetHexSearchMode(TSearchMode ASearchMode);
+    // The find bar, the progress box and the find/replace window, made on first use; none while the window closes.
+    TSearchForm* SearchForm();
+    class TSearchProgress* SearchProgress();
+    TSearchModalForm* SearchDialog();
+    // The find/replace window on its Replace page (its Find in files page for a folder), seeded from the editor.
+    void ShowReplaceWindow(bool InFolder);
+    // The find/replace window on its Find page (Find in files for a folder or a project), seeded from the editor.
+    void OpenModalFindForm(bool bFindInFolder, bool bFindInProject);
+    void SearchFindClick();
+    void ReplaceClick();
+    void FindInFilesActionExecute();
+    void ReplaceInFilesActionExecute();
+    void FindNextPrevious(bool bUp);
+    void IncrementalSearchActionExecute();
+    void OccurrenceSearch(bool Forward, bool Clipboard);
+    // The caret to the next or previous visible changed line; false when there is none.
+    static bool FindChangedLine(TQvMemo* Memo, bool Forward, bool IncludeSaved);
+    // The go-to window, modal, on its Go to page: -1 the last mode, 0 outline, 1 line, 2 marked lines.
+    void GotoCommand(int SelectIndex);
+    // The document outline of the go-to window; none until the outline exists.
+    std::function<QList<struct TFunctionListEntry>(TQvMemo* Memo)> OnGetFunctionList;
+    // The macro recorder's step of a command; nothing records until the recorder exists.
+    std::function<void(int Command)> OnRecordMacroCommand;
+private:
+    bool SeedSearchForm(TSearchForm* Bar, bool bResize);
+    bool SeedSearchDlg(TSearchModalForm* Dlg, bool ReplacePage);
+    void HideSearchDlg();
+public:
     // The open dialog of "Open layout"; empty when cancelled.
     std::function<QString(const QString& Folder)> OnChooseLayoutFile;
     // ---- the menu tree and action list from their tables, menu search, hints, layouts, clip shortcuts and the

@@ -10,6 +10,7 @@
 #include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenuBar>
 #include <QRegularExpressionValidator>
 #include <QTabBar>
 #include <QVBoxLayout>
@@ -40,7 +41,12 @@ void TMainForm::SetupCommands() {
     FActionList->InvalidateIdleList();
 }
 
-QWidget* TMainForm::ActiveControl() const { return focusWidget(); }
+QWidget* TMainForm::ActiveControl() const {
+    QWidget* focus = focusWidget();
+    // The menu bar takes the focus while it is driven by the keyboard: the control before it is the active one.
+    if (qobject_cast<QMenuBar*>(focus) && FFocusBeforeMenu) return FFocusBeforeMenu;
+    return focus;
+}
 
 QWidget* TMainForm::MenuSearchBox() const { return txtMenuSearch; }
 

@@ -208,6 +208,7 @@ bool TMainForm::FormCreate() {
     BindToolbarActions();
     tbSyntax->setMenu(FDocuments->Syntax().ElSyntaxMenu());
     BindSessionActions();
+    SetupSearchMenu();
     BuildMenuTable();
     SetupSearchPanel();
     if (FHelper->AdvSearch().SearchReopen) RestoreSearchResults();

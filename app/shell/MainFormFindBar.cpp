@@ -152,7 +152,7 @@ TSearchForm* TMainForm::EnsureSearchForm()
 
 bool TMainForm::FindBarVisible() const { return PanelFindBar && !PanelFindBar->isHidden(); }
 
-void TMainForm::OpenSearchForm(bool bFindInFolder, bool bFindOnly, bool /*bResize*/, bool bFindInProject, bool bFocusFind)
+void TMainForm::OpenSearchForm(bool bFindInFolder, bool bFindOnly, bool bResize, bool bFindInProject, bool bFocusFind)
 {
     TSearchForm* bar = EnsureSearchForm();
     if (!bar) return;
@@ -160,12 +160,25 @@ void TMainForm::OpenSearchForm(bool bFindInFolder, bool bFindOnly, bool /*bResiz
     bar->setEnabled(true);
     bar->SetFindInFiles(bFindInFolder);
     bar->SetFindInProject(bFindInProject);
-    // 4. and 6.
+    // 3. A folder or project search keeps the scope it replaces for the next plain search.
+    if (SettingsIni) {
+        if (bFindInFolder || bFindInProject) {
+            const int target = bFindInFolder ? TSearchForm::scFolder : TSearchForm::scProject;
+            if (bar->cboScope->currentIndex() != target)
+                SettingsIni->WriteInteger(QStringLiteral("Search"), QStringLiteral("Scope"), bar->cboScope->currentIndex());
+        } else {
+            bar->cboScope->setCurrentIndex(std::clamp(SettingsIni->ReadInteger(QStringLiteral("Search"), QStringLiteral("Scope"), 0), 0,
+                                     int(TSearchForm::scFolder)));
+        }
+    }
+    // 4.
     bar->SetFindOnly(bFindOnly && !bFindInFolder);
     bar->ApplyLayout();
     PanelFindBar->show();
-    // 5. The selection or the word at the caret as the find text comes with the search menu's opener.
-    bar->cboFindChange();
+    // 5. The find text from the editor; nothing further in synchronised editing.
+    if (!SeedSearchForm(bar, bResize)) return;
+    // 6.
+    bar->SetFindOnly(bFindOnly && !bFindInFolder);
     // 7.
     if (SettingsIni && SettingsIni->ReadBool(QStringLiteral("Customize"), QStringLiteral("ReplaceFieldBlank"), false))
         bar->cboReplace->setEditText(QString());

@@ -256,11 +256,13 @@ void TMainForm::BuildMenuTable() {
                     if (other != a && other->property(kBoundProp).toString() == action->objectName()) m->removeAction(a);
     for (const char* n : kStateOnlyEntries)
         if (QAction* a = MenuItem(QString::fromLatin1(n))) a->setEnabled(false);
-    // A submenu of the table without an enabled entry is disabled as well.
+    // A submenu of the table without an enabled entry, or one bound to a command, is disabled as well (a bound
+    // entry is enabled later by its command's state).
     for (int i = int(created.size()) - 1; i >= 0; --i) {
         QMenu* m = created[i];
         bool any = false;
-        for (QAction* a : m->actions()) any = any || (!a->isSeparator() && a->isEnabled());
+        for (QAction* a : m->actions())
+            any = any || (!a->isSeparator() && (a->isEnabled() || !a->property(kBoundProp).toString().isEmpty()));
         const QString n = m->objectName();
         if (!any && n != QLatin1String("mLayouts") && n != QLatin1String("LanguagesMenu")) m->menuAction()->setEnabled(false);
     }

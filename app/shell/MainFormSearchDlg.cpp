@@ -5,6 +5,7 @@
 #include "DataFolder.h"
 #include "MainFormHelper.h"
 
+#include "app/documents/TabGroups.h"
 #include "app/search/window/SearchModalForm.h"
 #include "common/MemIni.h"
 
@@ -66,6 +67,32 @@ public:
     {
         FForm->FSearchFormLeft = Left;
         FForm->FSearchFormTop = Top;
+    }
+    bool ConfirmYesCancel(const QString& Caption, const QString& Text) override
+    {
+        TMainFormHelper* H = FForm->Helper();
+        if (H->OnPrompt)
+            return H->OnPrompt(Caption, Text, pbYes | pbCancel, TPromptType::Confirmation) == mrYes;
+        return QMessageBox::question(FForm, Caption.isEmpty() ? QStringLiteral("Quillon") : Caption, Text,
+                                     QMessageBox::Yes | QMessageBox::Cancel) == QMessageBox::Yes;
+    }
+    bool MacroRecording() const override { return FForm->FMacroRecording; }
+    bool StopMacroRecording() override { return FForm->StopMacroRecording(); }
+    void ShowReplaceResult(const QString& Text) override { FForm->ShowReplaceResultInStatusbar(Text); }
+    TQvMemo* ActiveViewEditor() const override
+    {
+        TDocuments* Docs = FForm->Documents();
+        if (!Docs)
+            return nullptr;
+        TPageControl* PC = Docs->GetPageControlFromIndex(Docs->ActiveDocumentView());
+        TQvDocumentMemo* M = PC ? Docs->GetMemoControlFromTab(PC->currentWidget()) : nullptr;
+        if (M)
+            Docs->FActiveMemo = M;
+        return M;
+    }
+    QList<TFunctionListEntry> FunctionList(TQvMemo* Memo) const override
+    {
+        return FForm->OnGetFunctionList ? FForm->OnGetFunctionList(Memo) : QList<TFunctionListEntry>();
     }
 
 private:

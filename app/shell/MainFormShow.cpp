@@ -134,6 +134,12 @@ void TMainForm::FormShow() {
     // 26. - 27.
     QDir().mkpath(GetTempDir(data));
     TraceStep(QStringLiteral("FormShow() - Create script objects!"));
+    // 29. The find bar as it was left: 3 in files, 1 find only, 2 with replace, 0 closed.
+    const int findBar = SettingsIni->ReadInteger(QStringLiteral("Customize"), QStringLiteral("FindReplaceBar"), 0);
+    if (findBar > 2)
+        OpenSearchForm(true, false, false, false, false);
+    else if (findBar == 1 || findBar == 2)
+        OpenSearchForm(false, findBar == 1, false, false, false);
     // 30.
     setGeometry(FWindata.Normal);
     if (SettingsIni->ReadBool(QStringLiteral("Window"), QStringLiteral("Maximized"), false)) {

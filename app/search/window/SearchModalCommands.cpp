@@ -21,6 +21,7 @@
 #include <QKeyEvent>
 #include <QLayout>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
@@ -81,6 +82,10 @@ void TSearchModalForm::RefreshPage(int Page)
     case 0: cboFindFChange(); break;
     case 1: UpdateButtonsR(); break;
     case 2: cboFindInFilesChange(); break;
+    case 3:
+        if (ListBoxBookmarks->count() == 0)
+            FillBookmarkList();
+        break;
     default: break;
     }
 }
@@ -105,6 +110,7 @@ void TSearchModalForm::PageChanged(int Page)
     case 0: cboFindFChange(); break;
     case 1: UpdateButtonsR(); break;
     case 2: UpdateButtonsInFiles(); break;
+    case 3: EnterGotoPage(); break;
     default: break;
     }
 }
@@ -163,12 +169,9 @@ void TSearchModalForm::UpdateButtonsR()
         ReplaceAll = Both;
     }
     btnCountReplace->setEnabled(Count);
-    // Replace, Skip and Replace All come with the replace commands; until then they stay disabled.
-    Q_UNUSED(Replace);
-    Q_UNUSED(ReplaceAll);
-    btnReplace->setEnabled(false);
-    btnSkipReplace->setEnabled(false);
-    btnReplaceAll->setEnabled(false);
+    btnReplace->setEnabled(Replace);
+    btnSkipReplace->setEnabled(Replace);
+    btnReplaceAll->setEnabled(ReplaceAll);
     FHost.Search().SetFindNew(true);
 }
 
@@ -192,7 +195,7 @@ void TSearchModalForm::cboFindInFilesChange()
         On = Find;
     btnFindInFiles->setEnabled(On);
     btnCountInFiles->setEnabled(On);
-    btnReplaceInFiles->setEnabled(false);
+    btnReplaceInFiles->setEnabled(On);
     FHost.Search().SetFindNew(true);
 }
 
@@ -208,7 +211,7 @@ void TSearchModalForm::UpdateButtonsInFiles()
         On = Find && IsDocumentOpen();
     btnFindInFiles->setEnabled(On);
     btnCountInFiles->setEnabled(On);
-    btnReplaceInFiles->setEnabled(false);
+    btnReplaceInFiles->setEnabled(On);
     FHost.Search().SetFindNew(true);
 }
 
@@ -1163,10 +1166,15 @@ void TSearchModalForm::FormShow()
         cboFindFChange();
         cboFindF->setFocus();
         break;
+    case 3:
+        EnterGotoPage();
+        break;
     default: break;
     }
     const int Mode = GotoSelectIndex >= 0 ? GotoSelectIndex : Ini.ReadInteger(SFind, QStringLiteral("GotoFocus"), 0);
-    (Mode == 1 ? rbLine : Mode == 2 ? rbBookmark : rbFunctions)->setChecked(true);
+    // The Go to page chose its mode on entering.
+    if (ActivePage() != 3)
+        (Mode == 1 ? rbLine : Mode == 2 ? rbBookmark : rbFunctions)->setChecked(true);
     cboFindInFilesChange();
     for (QComboBox* C : {cboFindF, cboFindR, cboReplaceR, cboFindInFiles, cboReplaceInFiles}) {
         const QString T = C->currentText();
@@ -1367,6 +1375,8 @@ void TSearchModalForm::keyPressEvent(QKeyEvent* Event)
 
 bool TSearchModalForm::eventFilter(QObject* Watched, QEvent* Event)
 {
+    if (GotoEventFilter(Watched, Event))
+        return true;
     if (Event->type() == QEvent::Wheel) {
         auto* Wheel = static_cast<QWheelEvent*>(Event);
         if ((Wheel->modifiers() & (Qt::ControlModifier | Qt::ShiftModifier)) == (Qt::ControlModifier | Qt::ShiftModifier)) {
@@ -1407,15 +1417,28 @@ bool TSearchModalForm::eventFilter(QObject* Watched, QEvent* Event)
         } else if (Page == 1) {
             for (QComboBox* C : {cboFindR, cboReplaceR})
                 if (Dropped(C)) { C->hidePopup(); return true; }
-            if (Focus == btnCountReplace || Focus == btnCancelReplace)
+            if (Focus == btnReplace || Focus == btnSkipReplace || Focus == btnReplaceAll || Focus == btnCountReplace ||
+                Focus == btnCancelReplace)
                 static_cast<QPushButton*>(Focus)->click();
+            else if (btnReplace->isEnabled())
+                btnReplaceClick();
+            else if (btnReplaceAll->isEnabled())
+                btnReplaceAllClick();
         } else if (Page == 2) {
             for (QComboBox* C : {cboFindInFiles, cboReplaceInFiles})
                 if (Dropped(C)) { C->hidePopup(); return true; }
-            if (Focus == btnFindInFiles || Focus == btnCountInFiles || Focus == btnCancelInFiles)
+            if (Focus == btnFindInFiles || Focus == btnReplaceInFiles || Focus == btnCountInFiles || Focus == btnCancelInFiles)
                 static_cast<QPushButton*>(Focus)->click();
             else if (btnFindInFiles->isEnabled())
                 btnFindInFilesClick();
+            else if (btnReplaceInFiles->isEnabled())
+                btnReplaceInFilesClick();
+        } else if (Page == 3) {
+            if (Focus == btnGotoCancel)
+                btnGotoCancel->click();
+            // The filter field and the marked-line list run Go on the key's release.
+            else if (Focus != EditFind && Focus != ListBoxBookmarks && btnGoto->isEnabled())
+                btnGotoClick();
         }
         return true;
     }

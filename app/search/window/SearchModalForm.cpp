@@ -13,6 +13,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
@@ -373,6 +374,9 @@ void TSearchModalForm::BuildReplacePage()
     connect(cboFindR, &QComboBox::editTextChanged, this, [this] { UpdateButtonsR(); });
     connect(cboReplaceR, &QComboBox::editTextChanged, this, [this] { UpdateButtonsR(); });
     connect(btnCountReplace, &QPushButton::clicked, this, &TSearchModalForm::btnCountClick);
+    connect(btnReplace, &QPushButton::clicked, this, &TSearchModalForm::btnReplaceClick);
+    connect(btnSkipReplace, &QPushButton::clicked, this, &TSearchModalForm::btnSkipReplaceClick);
+    connect(btnReplaceAll, &QPushButton::clicked, this, &TSearchModalForm::btnReplaceAllClick);
     connect(btnCancelReplace, &QPushButton::clicked, this, &TSearchModalForm::btnCancelClick);
     connect(btnFindRDetails, &QToolButton::clicked, this, [this] { popFindDetails->popup(btnFindRDetails->mapToGlobal(QPoint(0, btnFindRDetails->height()))); });
     connect(btnReplaceDetails, &QToolButton::clicked, this, [this] { popReplaceDetails->popup(btnReplaceDetails->mapToGlobal(QPoint(0, btnReplaceDetails->height()))); });
@@ -475,6 +479,7 @@ void TSearchModalForm::BuildInFilesPage()
         UpdateButtonsInFiles();
     });
     connect(btnFindInFiles, &QPushButton::clicked, this, &TSearchModalForm::btnFindInFilesClick);
+    connect(btnReplaceInFiles, &QPushButton::clicked, this, &TSearchModalForm::btnReplaceInFilesClick);
     connect(btnCountInFiles, &QPushButton::clicked, this, &TSearchModalForm::btnCountInFilesClick);
     connect(btnCancelInFiles, &QPushButton::clicked, this, &TSearchModalForm::btnCancelClick);
     connect(btnFolderInFiles, &QToolButton::clicked, this, [this] { popFolder->popup(btnFolderInFiles->mapToGlobal(QPoint(0, btnFolderInFiles->height() + 1))); });
@@ -498,24 +503,34 @@ void TSearchModalForm::BuildGotoPage()
     EditFind = new QLineEdit(P);
     EditFind->setObjectName(QStringLiteral("EditFind"));
     cbExtendSelection = Check(P, "cbExtendSelection", "Extend sel");
+    ListBoxBookmarks = new QListWidget(P);
+    ListBoxBookmarks->setObjectName(QStringLiteral("ListBoxBookmarks"));
+    ListBoxFunctions = new QListWidget(P);
+    ListBoxFunctions->setObjectName(QStringLiteral("ListBoxFunctions"));
+    ListBoxFunctions->setUniformItemSizes(true);
     btnGoto = Button(P, "btnGoto", "Go");
     btnGotoCancel = Button(P, "btnGotoCancel", "Cancel");
-    // Go to runs with the Search menu's commands; until then its page only keeps its mode.
     btnGoto->setEnabled(false);
+    auto* LineRow = new QHBoxLayout;
+    LineRow->addWidget(txtGotoLine, 1);
+    LineRow->addWidget(cbExtendSelection);
     G->addWidget(rbLine, 0, 0);
-    G->addWidget(txtGotoLine, 0, 1);
-    G->addWidget(rbBookmark, 1, 0);
+    G->addLayout(LineRow, 0, 1);
+    G->addWidget(rbBookmark, 1, 0, Qt::AlignTop);
+    G->addWidget(ListBoxBookmarks, 1, 1);
     G->addWidget(rbFunctions, 2, 0);
     G->addWidget(EditFind, 2, 1);
-    G->addWidget(cbExtendSelection, 3, 0);
+    G->addWidget(ListBoxFunctions, 3, 1);
     auto* Buttons = new QVBoxLayout;
     Buttons->addWidget(btnGoto);
     Buttons->addWidget(btnGotoCancel);
     Buttons->addStretch(1);
     G->addLayout(Buttons, 0, 2, 4, 1);
-    G->setRowStretch(4, 1);
+    G->setRowStretch(1, 1);
+    G->setRowStretch(3, 2);
     FPages->addWidget(P);
     connect(btnGotoCancel, &QPushButton::clicked, this, &TSearchModalForm::btnCancelClick);
+    ConnectGotoPage();
 }
 
 QWidget* TSearchModalForm::FindMenuAnchor() const
@@ -614,7 +629,7 @@ void TSearchModalForm::SetReplacePageTexts(bool K)
     cbPreview->setText(Strip(Text("FindReplace", "139", "Preview items replaced"), K));
     btnReplace->setText(Strip(Text("FindReplace", "002", "Replace"), K));
     btnSkipReplace->setText(Strip(Text("FindReplace", "229", "Skip"), K));
-    btnReplaceAll->setText(Strip(Text("FindReplace", "103", "Replace All"), K));
+    btnReplaceAll->setText(Strip(Text("FindReplace", "103", "Replace &All"), K));
     btnCountReplace->setText(Strip(Text("FindReplace", "137", "Count"), K));
     btnCancelReplace->setText(Strip(Text("Buttons", "101", "Cancel"), K));
 }

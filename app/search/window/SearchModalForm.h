@@ -10,6 +10,8 @@
 #include "app/search/engine/TypesNR.h"
 
 #include <QDialog>
+#include <QIcon>
+#include <QList>
 #include <QPointer>
 
 #include <functional>
@@ -29,6 +31,19 @@ class TCustomIniFile;
 class TMainSearch;
 class TQvMemo;
 class TSearchFieldKeys;
+class TReplacePrompt;
+class QListWidget;
+class QIcon;
+
+// One outline item of a document: its path ("parent : name"), its own name, its line (from 0), its kind and its
+// nesting depth.
+struct TFunctionListEntry {
+    enum TKind { ceOther, ceStruct, ceEnum, ceClass, ceNS, ceMethod, ceConstructor, ceDestructor, ceProperty, ceLine, ceTag };
+    QString Text, Name;
+    int Line = 0;
+    TKind ListType = ceOther;
+    int Level = 0;
+};
 
 // What the window asks of the main window.
 class ISearchWindowHost {
@@ -57,6 +72,23 @@ public:
     virtual void SetSearchFormPos(int /*Left*/, int /*Top*/) {}
     // Opens or closes the regular-expression workbench; nothing until it exists.
     virtual void ToggleRegExCreator() {}
+    // A question with Yes and Cancel under Caption; true for Yes.
+    virtual bool ConfirmYesCancel(const QString& /*Caption*/, const QString& Text) { return Confirm(Text); }
+    // The macro recorder: whether one records, and the question whether to stop it (true when it stopped).
+    virtual bool MacroRecording() const { return false; }
+    virtual bool StopMacroRecording() { return true; }
+    // The replace count in the status bar's simple panel, cleared after five seconds.
+    virtual void ShowReplaceResult(const QString& /*Text*/) {}
+    // The floating replace tool window that carries a modal Replace on; nothing until it exists.
+    virtual void ShowReplaceToolWindow() {}
+    // The document of the active page of the active tab group (the Open files scope), or nil.
+    virtual TQvMemo* ActiveViewEditor() const { return ActiveEditor(); }
+    // The clipboard's text (empty when it holds none).
+    virtual QString ClipboardText() const;
+    // The active editor's outline: one "parent : name" entry per item, in document order.
+    virtual QList<TFunctionListEntry> FunctionList(TQvMemo* /*Memo*/) const { return {}; }
+    // An image of the toolbar image list; a null icon when there is none.
+    virtual QIcon ToolbarImage(int /*Index*/) const { return QIcon(); }
 };
 
 class TSearchModalForm : public QDialog {
@@ -109,6 +141,29 @@ public:
     void LoadExpressionsMenu();
 
     // ---- commands
+    void btnReplaceClick();
+    void btnSkipReplaceClick();
+    void btnReplaceAllClick();
+    void btnReplaceInFilesClick();
+    // Runs the replace prompt of the confirmation pass; tests replace it (answers the prompt's result).
+    std::function<int(TReplacePrompt& Prompt)> OnReplacePrompt;
+    // ---- the Go to page
+    void EnableGotoControls();
+    void FillBookmarkList();
+    void FillFunctionList();
+    void FilterFunctionList(const QString& SubStr);
+    void GotoSelectedFunction();
+    void btnGotoClick();
+    void txtGotoLineChange();
+    // Typing and pasting into the line field: the characters it keeps.
+    bool GotoLineAccepts(QChar C) const;
+    void PasteIntoGotoLine(const QString& Clipboard);
+    // The whole outline of the document, sorted by its text.
+    const QList<TFunctionListEntry>& FunctionEntries() const { return FFunctionList; }
+    // The outline entries shown, in the list's order.
+    QList<int> FShownFunctions;
+    // The text an outline row shows: the name, and with a filter the parent part in brackets.
+    QString FunctionSuffix(const TFunctionListEntry& Entry) const;
     void btnFindNextClick();
     void btnFindAllClick();
     void btnCountClick();
@@ -176,6 +231,7 @@ public:
     // Go to page (its commands come with the Search menu)
     QRadioButton *rbLine, *rbBookmark, *rbFunctions;
     QLineEdit *txtGotoLine, *EditFind;
+    QListWidget *ListBoxBookmarks, *ListBoxFunctions;
     QCheckBox* cbExtendSelection;
     QPushButton *btnGoto, *btnGotoCancel;
     // Menus
@@ -228,6 +284,18 @@ private:
     void CloseDroppedLists();
     void ReadFindFields(QComboBox* Field);
     void ArrangeReplaceButtons();
+    void FillRecordReplace();
+    bool FillRecordReplaceAll();
+    void FillRecordReplaceInFiles();
+    void ConfirmationPass(TQvMemo* Memo, bool SelectionScope, bool Column, int X, int Y, int SX, int SY, int EX, int EY,
+                          bool& EndedAtOnce);
+    void AfterReplaceStep(TQvMemo* Memo);
+    void TakeFocusBack();
+    void ConnectGotoPage();
+    void EnterGotoPage();
+    // A language text, else the English Default.
+    QString WindowText(const char* Section, const char* Key, const char* Default) const;
+    bool GotoEventFilter(QObject* Watched, QEvent* Event);
     QWidget* FindMenuAnchor() const;
 
     ISearchWindowHost& FHost;
@@ -245,4 +313,8 @@ private:
     int FLastPage = 0;
     QPointer<QWidget> FocusedObject;
     QList<QComboBox*> FFindFields;
+    QString FReplaceString;
+    int FOldCurX = -1;
+    QString FOldSelection;
+    QList<TFunctionListEntry> FFunctionList;
 };

@@ -82,7 +82,7 @@ TEST_F(TSearchFixture, WrapAroundAskedAndDeclined)
         S().SetFindText("abc");
         S().SetFindOptions(0);
         const int result = S().FindNextInMemo(false, false, false, false, false);
-        EXPECT_EQ(Prompts, QStringList{"|Message"});
+        EXPECT_EQ(Prompts, QStringList{"|" + SearchDefaultText("Messages", "088")});
         if (answer == mrNo) {
             EXPECT_EQ(result, 0);
             EXPECT_EQ(m->CurX(), 7);

@@ -30,7 +30,10 @@ TEST_F(TSearchBarFixture, EnablingFollowsTextScopeAndActiveControl)
 {
     Doc("alpha beta");
     Open();
-    // Empty find text: nothing in any scope, project and folder included.
+    // The opener seeds the word at the caret; with an empty find text nothing runs in any scope, project and
+    // folder included.
+    EXPECT_EQ(Bar->cboFind->currentText(), "alpha");
+    Bar->cboFind->setEditText(QString());
     Form->OnProjectExists = [] { return true; };
     Bar->cboFolderInFiles->setEditText("/tmp");
     for (int scope = 0; scope < 7; ++scope) {

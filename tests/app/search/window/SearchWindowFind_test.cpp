@@ -86,9 +86,8 @@ TEST_F(SearchWindowFindTest, FindAllListsAndHighlightsCountDoesNeither)
     ASSERT_EQ(Runs.size(), 2);
     EXPECT_EQ(Runs[0].sFind, "a\\tb");
     EXPECT_EQ(Runs[1].sFind, "a\tb");
-    // Replace, Skip and Replace All come with the replace commands.
-    EXPECT_FALSE(D->btnReplace->isEnabled());
-    EXPECT_FALSE(D->btnReplaceAll->isEnabled());
+    EXPECT_TRUE(D->btnReplace->isEnabled());
+    EXPECT_TRUE(D->btnReplaceAll->isEnabled());
 }
 
 TEST_F(SearchWindowFindTest, InFilesRunRestoresTheRecordAndProjectNeedsAProject)

@@ -1,0 +1,259 @@
+// The Search menu in the real program under Xvfb, driven by keys as a new user would: find, find next and
+// previous, replace all with its one undo step, find in files with a click on a hit, the find bar, expressions
+// that cannot run, and go to line and column; every step checked in the saved bytes.
+#include "E2eSupport.h"
+#include "tests/support/TestFiles.h"
+
+#include <gtest/gtest.h>
+
+using namespace e2e;
+
+namespace search_menu_e2e {
+
+const QString kSettings = QStringLiteral("[Customize]\r\nLoadInTab=0\r\n[FileExt]\r\n.txt=PlainText\r\n");
+
+// Keys to whatever window has the focus (a dialog of the program).
+bool KeysToFocus(const QString& Display, const QStringList& KeyNames) {
+    return !Xdotool(Display, QStringList{"key", "--clearmodifiers", "--delay", "40"} + KeyNames, 5000).isNull();
+}
+
+bool TypeToFocus(const QString& Display, const QString& Text) {
+    return !Xdotool(Display, {"type", "--clearmodifiers", "--delay", "40", Text}, 10000).isNull();
+}
+
+// A visible window other than the main window whose name is Name: the find/replace window or a message box.
+qulonglong DialogNamed(const QString& Display, qulonglong Main, const QString& Name) {
+    const QString ids = Xdotool(Display, {"search", "--onlyvisible", "--name", "^" + Name + "$"}, 3000);
+    for (const QString& id : ids.split(u'\n', Qt::SkipEmptyParts))
+        if (id.toULongLong() != Main) return id.toULongLong();
+    return 0;
+}
+
+struct TSession {
+    TPortableCopy Copy;
+    TXvfb X;
+    TChild Q;
+    qulonglong Window = 0;
+
+    // Starts the program on Files with Settings added to the basic ones; false when it did not come up.
+    bool Start(const QString& Settings, const QStringList& Files) {
+        if (!Copy.Ok) return false;
+        Copy.EnableTrace(true);
+        if (!Copy.InstallDataFolder(kSettings + Settings) || !X.Start()) return false;
+        Copy.Start(Q, Files, Copy.Environment("xcb", X.Display));
+        if (!WaitFor([&] { return (Window = QuillonWindow(X.Display)) != 0; }, 20000)) return false;
+        for (const QString& f : Files)
+            if (!WaitFor([&] { return QString::fromLocal8Bit(ReadAll(Copy.TraceFile())).contains("Loaded: " + f); }, 10000))
+                return false;
+        QThread::msleep(400);
+        return true;
+    }
+    bool Keys(const QStringList& K) { return e2e::Keys(X.Display, Window, K); }
+    // Saves and waits until Path holds Expected.
+    bool Saved(const QString& Path, const QByteArray& Expected) {
+        Keys({"ctrl+s"});
+        QByteArray now;
+        const bool ok = WaitFor([&] { return (now = ReadAll(Path)) == Expected; }, 5000);
+        EXPECT_TRUE(ok) << now.constData() << "\n-- expected --\n" << Expected.constData();
+        return ok;
+    }
+    // A picture of the screen for the reader of the run, when QV_E2E_SHOTS names a folder.
+    void Shot(const QString& Name) {
+        if (!qEnvironmentVariableIsSet("QV_E2E_SHOTS")) return;
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("DISPLAY", X.Display);
+        p.setProcessEnvironment(env);
+        p.start("import", {"-window", "root", qEnvironmentVariable("QV_E2E_SHOTS") + "/" + Name + ".png"});
+        p.waitForFinished(10000);
+    }
+    qulonglong WaitDialog(const QString& Name) {
+        qulonglong id = 0;
+        WaitFor([&] { return (id = DialogNamed(X.Display, Window, Name)) != 0; }, 8000);
+        QThread::msleep(300);
+        return id;
+    }
+    bool WaitGone(const QString& Name) {
+        return WaitFor([&] { return DialogNamed(X.Display, Window, Name) == 0; }, 8000);
+    }
+};
+
+}  // namespace search_menu_e2e
+
+using namespace search_menu_e2e;
+
+TEST(SearchMenuXvfb, FindNextPreviousAndGotoLineColumn) {
+    if (!TXvfb::Available()) GTEST_SKIP() << "Xvfb or xdotool is not installed";
+    TSession s;
+    const QString path = s.Copy.Root() + "/docs/find.txt";
+    QByteArray text = "dog a dog b dog\n";
+    for (int i = 2; i <= 14; ++i) text += "line " + QByteArray::number(i) + " here\n";
+    PutTestFile(path, text);
+    // No settings: a document without an outline opens the go-to window in its Line:Column mode.
+    ASSERT_TRUE(s.Start(QString(), {path})) << s.Q->readAll().constData();
+
+    // Ctrl+F, the word, Enter: the first match is selected; Esc closes the window and typing replaces the match.
+    s.Keys({"ctrl+f"});
+    ASSERT_NE(s.WaitDialog("Replace"), 0u) << "the find/replace window";
+    TypeToFocus(s.X.Display, "dog");
+    KeysToFocus(s.X.Display, {"Return", "Escape"});
+    ASSERT_TRUE(s.WaitGone("Replace"));
+    s.Keys({"1"});
+    QByteArray expected = text;
+    expected.replace(0, 3, "1");
+    ASSERT_TRUE(s.Saved(path, expected));
+    // F3, F3, Shift+F3: the second occurrence again.
+    s.Keys({"F3"});
+    s.Keys({"F3"});
+    s.Keys({"shift+F3"});
+    s.Keys({"2"});
+    expected.replace(4, 3, "2");
+    ASSERT_TRUE(s.Saved(path, expected));
+
+    // Ctrl+G, "12:5", Enter: the caret on line 12, column 5, where the typed mark lands.
+    s.Keys({"ctrl+g"});
+    ASSERT_NE(s.WaitDialog("Replace"), 0u) << "the go-to window";
+    TypeToFocus(s.X.Display, "12:5");
+    s.Shot("goto-page");
+    KeysToFocus(s.X.Display, {"Return"});
+    ASSERT_TRUE(s.WaitGone("Replace"));
+    s.Keys({"numbersign"});
+    QList<QByteArray> lines = expected.split('\n');
+    lines[11].insert(4, '#');
+    ASSERT_TRUE(s.Saved(path, lines.join('\n')));
+}
+
+TEST(SearchMenuXvfb, ReplaceAllAndOneUndo) {
+    if (!TXvfb::Available()) GTEST_SKIP() << "Xvfb or xdotool is not installed";
+    TSession s;
+    const QString path = s.Copy.Root() + "/docs/replace.txt";
+    const QByteArray text = "red blue red\nred green\nno match here\nred\n";
+    PutTestFile(path, text);
+    ASSERT_TRUE(s.Start(QString(), {path})) << s.Q->readAll().constData();
+
+    s.Keys({"alt+s"});
+    QThread::msleep(500);
+    s.Shot("search-menu");
+    KeysToFocus(s.X.Display, {"Escape", "Escape"});
+    // Ctrl+R, the find text, Tab (which copies it into the empty replace field), the replacement, Replace All.
+    s.Keys({"ctrl+r"});
+    ASSERT_NE(s.WaitDialog("Replace"), 0u);
+    TypeToFocus(s.X.Display, "red");
+    KeysToFocus(s.X.Display, {"Tab"});
+    TypeToFocus(s.X.Display, "yellow");
+    s.Shot("replace-page");
+    KeysToFocus(s.X.Display, {"alt+a"});
+    QThread::msleep(500);
+    KeysToFocus(s.X.Display, {"Escape"});
+    ASSERT_TRUE(s.WaitGone("Replace"));
+    QByteArray replaced = text;
+    replaced.replace("red", "yellow");
+    ASSERT_TRUE(s.Saved(path, replaced));
+    s.Keys({"ctrl+z"});
+    ASSERT_TRUE(s.Saved(path, text)) << "one undo step brings the whole text back";
+}
+
+TEST(SearchMenuXvfb, FindInFilesListsTheHitsAndAClickOpensOne) {
+    if (!TXvfb::Available()) GTEST_SKIP() << "Xvfb or xdotool is not installed";
+    TSession s;
+    const QString folder = s.Copy.Root() + "/tree";
+    const QString start = s.Copy.Root() + "/docs/start.txt";
+    PutTestFile(start, "nothing\n");
+    PutTestFile(folder + "/a.txt", "no hit in this file\n");
+    PutTestFile(folder + "/b.txt", "first line\nthe walrus sings\n");
+    ASSERT_TRUE(s.Start("[Replace]\r\nszFolder=" + folder + "\r\n[FindInFiles]\r\nInFolder=1\r\n", {start}))
+        << s.Q->readAll().constData();
+    const QString geometry = Xdotool(s.X.Display, {"getwindowgeometry", QString::number(s.Window)}, 3000);
+    const QRegularExpression sizeRe("Geometry: (\\d+)x(\\d+)");
+    const auto m = sizeRe.match(geometry);
+    ASSERT_TRUE(m.hasMatch()) << geometry.toStdString();
+    const QRect win(0, 0, m.captured(1).toInt(), m.captured(2).toInt());
+    const QImage plain = GrabWindow(s.X.Display, s.Window, win);
+
+    s.Keys({"ctrl+shift+f"});
+    const qulonglong dialog = s.WaitDialog("Replace");
+    ASSERT_NE(dialog, 0u);
+    TypeToFocus(s.X.Display, "walrus");
+    KeysToFocus(s.X.Display, {"Return"});
+    // The run lists its hits in the results panel; the modeless window stays until Esc.
+    QThread::msleep(2500);
+    Xdotool(s.X.Display, {"windowfocus", "--sync", QString::number(dialog)}, 3000);
+    KeysToFocus(s.X.Display, {"Escape"});
+    ASSERT_TRUE(s.WaitGone("Replace"));
+    QThread::msleep(500);
+    const QImage shown = GrabWindow(s.X.Display, s.Window, win);
+    ASSERT_GT(DifferentPixels(plain, shown), 1000) << "the results panel";
+    if (qEnvironmentVariableIsSet("QV_E2E_SHOTS")) shown.save(qEnvironmentVariable("QV_E2E_SHOTS") + "/infiles.png");
+    // Rows of the lower half that changed, above the status bar.
+    int lastText = -1;
+    const int bottom = win.height() - 40;
+    for (int y = win.height() / 2; y < bottom; ++y) {
+        int dark = 0;
+        for (int x = 40; x < win.width() / 2; ++x) {
+            const QColor c(shown.pixel(x, y));
+            if (shown.pixel(x, y) != plain.pixel(x, y) && c.lightness() < 110) ++dark;
+        }
+        if (dark > 3) lastText = y;
+    }
+    ASSERT_GT(lastText, 0) << "no result rows";
+    Xdotool(s.X.Display, {"mousemove", "--window", QString::number(s.Window), "80", QString::number(lastText - 3)});
+    Xdotool(s.X.Display, {"click", "1"});
+    ASSERT_TRUE(WaitFor([&] { return QString::fromLocal8Bit(ReadAll(s.Copy.TraceFile())).contains("Loaded: " + folder + "/b.txt"); },
+                        8000))
+        << "the click on the hit opens its file";
+    QThread::msleep(400);
+    s.Keys({"Z"});
+    ASSERT_TRUE(s.Saved(folder + "/b.txt", "first line\nthe Z sings\n")) << "the match is selected";
+    EXPECT_EQ(ReadAll(folder + "/a.txt"), QByteArray("no hit in this file\n"));
+}
+
+TEST(SearchMenuXvfb, FindBarFindsAndEscHidesIt) {
+    if (!TXvfb::Available()) GTEST_SKIP() << "Xvfb or xdotool is not installed";
+    TSession s;
+    const QString path = s.Copy.Root() + "/docs/bar.txt";
+    const QByteArray text = "one cat two\n" + QByteArray(40, 'a') + "!\nlast cat\n";
+    PutTestFile(path, text);
+    ASSERT_TRUE(s.Start("[Customize]\r\nSearchInWindow=0\r\n", {path})) << s.Q->readAll().constData();
+
+    // The find bar: Ctrl+F, the word, Enter finds, Esc hides the bar; typing then replaces the match.
+    s.Keys({"ctrl+f"});
+    QThread::msleep(500);
+    TypeToFocus(s.X.Display, "cat");
+    KeysToFocus(s.X.Display, {"Return"});
+    QThread::msleep(300);
+    KeysToFocus(s.X.Display, {"Escape"});
+    QThread::msleep(300);
+    s.Keys({"X"});
+    QByteArray expected = text;
+    expected.replace(4, 3, "X");
+    ASSERT_TRUE(s.Saved(path, expected));
+}
+
+TEST(SearchMenuXvfb, ExpressionsThatCannotRunGiveAMessageAndChangeNothing) {
+    if (!TXvfb::Available()) GTEST_SKIP() << "Xvfb or xdotool is not installed";
+    TSession s;
+    const QString path = s.Copy.Root() + "/docs/regex.txt";
+    const QByteArray text = "start\n" + QByteArray(40, 'a') + "!\nend\n";
+    PutTestFile(path, text);
+    ASSERT_TRUE(s.Start("[Find]\r\nRegEx=1\r\n[Replace]\r\nRegEx=1\r\n", {path})) << s.Q->readAll().constData();
+    for (const QString& pattern : {QStringLiteral("("), QStringLiteral("^(a+)+$")}) {
+        s.Keys({"ctrl+f"});
+        ASSERT_NE(s.WaitDialog("Replace"), 0u);
+        KeysToFocus(s.X.Display, {"ctrl+a", "BackSpace"});
+        TypeToFocus(s.X.Display, pattern);
+        KeysToFocus(s.X.Display, {"Return"});
+        const qulonglong box = s.WaitDialog("Quillon");
+        EXPECT_NE(box, 0u) << "a message for " << pattern.toStdString();
+        if (box) {
+            Xdotool(s.X.Display, {"windowfocus", "--sync", QString::number(box)}, 3000);
+            KeysToFocus(s.X.Display, {"Return"});
+            EXPECT_TRUE(s.WaitGone("Quillon"));
+        }
+        if (DialogNamed(s.X.Display, s.Window, "Replace")) KeysToFocus(s.X.Display, {"Escape"});
+        ASSERT_TRUE(s.WaitGone("Replace"));
+    }
+    // Typing and saving shows the document is what it was: the mark lands at the caret, nothing else moved.
+    EXPECT_EQ(ReadAll(path), text);
+    s.Keys({"ctrl+Home", "numbersign"});
+    ASSERT_TRUE(s.Saved(path, "#" + text));
+}
