@@ -93,10 +93,7 @@ void TMemIniFile::Load() {
     if (!bom.isEmpty() && data.startsWith(bom)) data.remove(0, bom.size());
     const QString text = IniText::Decode(FCodePage, data);
     data.clear();
-    Parse(text);
-}
 
-void TMemIniFile::Parse(const QString& text) {
     Section* current = nullptr;  // none before the first header and under a repeated one
     const qsizetype n = text.size();
     qsizetype start = 0;
@@ -227,7 +224,7 @@ bool TMemIniFile::ValueExists(const QString& Section, const QString& Ident) {
     return FindLine(Section, Ident) != nullptr;
 }
 
-QString TMemIniFile::Text() const {
+void TMemIniFile::UpdateFile() {
     QString text;
     for (const auto& s : FSections) {
         text += u'[' + s.Name + QStringLiteral("]\r\n");
@@ -238,19 +235,7 @@ QString TMemIniFile::Text() const {
         }
         text += QStringLiteral("\r\n");
     }
-    return text;
-}
-
-void TMemIniFile::SetText(const QString& Text) {
-    FSections.clear();
-    FSectionIndex.clear();
-    FLastSectionIndex = -1;
-    Parse(Text);
-    FModified = true;
-}
-
-void TMemIniFile::UpdateFile() {
-    QvIniDetail::SaveFileAtomic(FFileName, bomOf(FCodePage) + IniText::Encode(FCodePage, Text()));
+    QvIniDetail::SaveFileAtomic(FFileName, bomOf(FCodePage) + IniText::Encode(FCodePage, text));
     FModified = false;
 }
 

@@ -44,10 +44,6 @@ public:
     void UpdateFile() override;
     void Rename(const QString& FileName, bool Reload);
     void Clear();
-    // The whole content as UpdateFile writes it (without the mark), and the content replaced by such a text (as
-    // a reload of that file would read it; the object counts as modified).
-    QString Text() const;
-    void SetText(const QString& Text);
 
     int CodePage() const { return FCodePage; }
     bool Modified() const { return FModified; }
@@ -68,7 +64,6 @@ private:
     };
 
     void Load();
-    void Parse(const QString& Text);
     Section* FindSection(const QString& Name);
     const Line* FindLine(const QString& Section, const QString& Ident);
     static QString NameKey(const QString& Name);

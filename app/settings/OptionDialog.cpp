@@ -28,6 +28,7 @@
 #include <QSpinBox>
 #include <QStackedWidget>
 #include <QStyledItemDelegate>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -111,23 +112,6 @@ const QString kArrow = QStringLiteral(" \u2192 ");
 
 // Halves to even, as the dialog's size conversions round.
 int RoundEven(double V) { return int(std::nearbyint(V)); }
-
-QString CaptionOf(QWidget* W) {
-    QString c;
-    if (auto* l = qobject_cast<QLabel*>(W)) c = l->text();
-    else if (auto* b = qobject_cast<QAbstractButton*>(W)) c = b->text();
-    else if (auto* g = qobject_cast<QGroupBox*>(W)) c = g->title();
-    else if (auto* s = qobject_cast<TSectionPanel*>(W)) c = s->Caption();
-    // Mnemonic marks are not part of what the user reads.
-    QString out;
-    for (qsizetype i = 0; i < c.size(); ++i) {
-        if (c[i] == u'&' && i + 1 < c.size()) {
-            ++i;
-        }
-        out += c[i];
-    }
-    return out;
-}
 
 QList<QWidget*> ChildWidgets(QWidget* Parent) {
     QList<QWidget*> out;
@@ -622,7 +606,22 @@ void TOptionDialog::Message(const QString& Text) {
     else QMessageBox::warning(this, windowTitle(), Text);
 }
 
-void TOptionDialog::TakeSnapshot() { FSnapshot = FSettings.Text(); }
+QString TOptionDialog::SnapshotPath() const { return FSnapshotDir->filePath(QStringLiteral("settings.ini")); }
+
+void TOptionDialog::TakeSnapshot() {
+    // The object writes itself under another name for a moment, so that the copy is exactly what a reload reads.
+    if (!FSnapshotDir) FSnapshotDir = std::make_unique<QTemporaryDir>();
+    FSnapshotOk = false;
+    if (!FSnapshotDir->isValid()) return;
+    const QString own = FSettings.FileName();
+    FSettings.Rename(SnapshotPath(), false);
+    try {
+        FSettings.UpdateFile();
+        FSnapshotOk = true;
+    } catch (const std::exception&) {
+    }
+    FSettings.Rename(own, false);
+}
 
 bool TOptionDialog::WriteSettingsFile() {
     try {
@@ -807,7 +806,7 @@ bool TOptionDialog::SaveSettings() {
         }
     }
     if (!WriteSettingsFile()) return false;
-    TakeSnapshot();
+    TakeSnapshot();  // after the write: a failed Apply keeps the earlier copy
     // 6.
     btnApply->setEnabled(false);
     // 7. The program icon comes with the General page.
@@ -844,8 +843,14 @@ void TOptionDialog::BitBtn2Click() {
     }
     // The one settings object is read back in place, so everyone holding it sees the restored values. When the
     // file could not be written at the opening or the last Apply, the copy taken then stands in for it.
-    if (FLastWriteOk) FSettings.Rename(FSettings.FileName(), true);
-    else FSettings.SetText(FSnapshot);
+    const QString own = FSettings.FileName();
+    // A file gone since the opening would read as no settings at all: the copy stands in for it too.
+    if (!FSnapshotOk || (FLastWriteOk && QFileInfo::exists(own))) {
+        FSettings.Rename(own, true);
+    } else {
+        FSettings.Rename(SnapshotPath(), true);
+        FSettings.Rename(own, false);
+    }
     if (ToolsIni) ToolsIni->Rename(ToolsIni->FileName(), true);
     WriteSettingsFile();
     QDialog::reject();

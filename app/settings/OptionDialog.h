@@ -13,6 +13,7 @@
 #include <QVariant>
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -26,6 +27,7 @@ class QPushButton;
 class QScrollArea;
 class QSpinBox;
 class QStackedWidget;
+class QTemporaryDir;
 class QTimer;
 class QToolButton;
 class QVBoxLayout;
@@ -231,6 +233,7 @@ private:
     void ColourSections();
     bool WriteSettingsFile();
     void TakeSnapshot();
+    QString SnapshotPath() const;
     void LoadRow(const TOptionBinding& Row);
     void WriteRow(const TOptionBinding& Row);
     void AddIndexEntry(const QString& Text, TFindInfo Info);
@@ -246,7 +249,9 @@ private:
     bool FClosingByBox = false;
     bool FShowing = false;
     bool FLastWriteOk = true;
-    QString FSnapshot;  // the settings as shown or last applied
+    // The settings as shown or last applied, kept in a file of the object's own format.
+    std::unique_ptr<QTemporaryDir> FSnapshotDir;
+    bool FSnapshotOk = false;
     QButtonGroup* FBar;
     struct TPageParts {
         QToolButton* Bar;

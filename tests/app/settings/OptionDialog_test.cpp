@@ -13,10 +13,12 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollArea>
 #include <QSpinBox>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
+#include <QVBoxLayout>
 
 #include <gtest/gtest.h>
 
@@ -38,8 +40,12 @@ protected:
     void Make(const QString& File) {
         Ini = std::make_unique<TMemIniFileW>(File, 1200);
         Ini->WriteString("Fixture", "Flag", "1");  // the box starts unchecked: the load flips it
-        Ini->UpdateFile();
-        Ini->Rename(File, true);
+        try {
+            Ini->UpdateFile();
+            Ini->Rename(File, true);
+        } catch (const std::exception&) {
+            // The failing-write case: the object keeps the value in memory only.
+        }
         Recreate(nullptr);
     }
     void Recreate(TOptionDialog::TReadText Text) {
@@ -66,11 +72,11 @@ protected:
         for (QWidget* w : std::initializer_list<QWidget*>{Check, RadioA, RadioB, Edit, Spin, Combo, Twin, group})
             s->BodyLayout()->addWidget(w);
         Check->setProperty("HelpContext", 1001);
-        Dialog->Bind({lsEditor, 0, Check, nullptr, "Fixture", "Flag", otBool, false, lfChecked, [this] { ++FlagRuns; }});
-        Dialog->Bind({lsEditor, 0, RadioA, RadioB, "Fixture", "Way", otBool, true, lfRadioPair, [this] { ++WayRuns; }});
-        Dialog->Bind({lsEditor, 0, Edit, nullptr, "Fixture", "Name", otString, "abc", lfText, nullptr});
-        Dialog->Bind({lsEditor, 0, Spin, nullptr, "Fixture", "Count", otInt, 7, lfValue, nullptr});
-        Dialog->Bind({lsEditor, 0, Combo, nullptr, "Fixture", "Kind", otInt, 1, lfIndex, nullptr});
+        Dialog->Bind({lsEditor, 0, Check, nullptr, "Fixture", "Flag", otBool, false, lfChecked, [this] { ++FlagRuns; }, {}});
+        Dialog->Bind({lsEditor, 0, RadioA, RadioB, "Fixture", "Way", otBool, true, lfRadioPair, [this] { ++WayRuns; }, {}});
+        Dialog->Bind({lsEditor, 0, Edit, nullptr, "Fixture", "Name", otString, "abc", lfText, nullptr, {}});
+        Dialog->Bind({lsEditor, 0, Spin, nullptr, "Fixture", "Count", otInt, 7, lfValue, nullptr, {}});
+        Dialog->Bind({lsEditor, 0, Combo, nullptr, "Fixture", "Kind", otInt, 1, lfIndex, nullptr, {}});
     }
     void Show() {
         Dialog->show();
@@ -102,9 +108,11 @@ TEST_F(TOptionDialogFixture, EveryChangeIsWrittenAtOnce) {
     EXPECT_FALSE(Ini->ValueExists("Fixture", "Name"));
     EXPECT_FALSE(Ini->ValueExists("Fixture", "Count"));
 
-    QTest::mouseClick(Check, Qt::LeftButton);
+    // On the indicator: a box's click area ends with its caption.
+    auto onBox = [](QWidget* W) { return QPoint(8, W->height() / 2); };
+    QTest::mouseClick(Check, Qt::LeftButton, {}, onBox(Check));
     EXPECT_EQ(Ini->ReadString("Fixture", "Flag", ""), "0");
-    QTest::mouseClick(RadioB, Qt::LeftButton);
+    QTest::mouseClick(RadioB, Qt::LeftButton, {}, onBox(RadioB));
     EXPECT_EQ(Ini->ReadString("Fixture", "Way", ""), "0");
     Edit->setFocus();
     QTest::keyClick(Edit, Qt::Key_End);
@@ -145,6 +153,7 @@ TEST_F(TOptionDialogFixture, CancelAfterApplyKeepsAppliedStateInTheSameObject) {
     TMemIniFileW* holder = Ini.get();  // what the documents and commands hold
     Show();
     Edit->setText("applied");
+    ASSERT_TRUE(ApplyOnWithin(2600));
     QTest::mouseClick(Dialog->btnApply, Qt::LeftButton);
     Edit->setText("dropped");
     Spin->setValue(3);
@@ -160,15 +169,25 @@ TEST_F(TOptionDialogFixture, CancelAfterApplyKeepsAppliedStateInTheSameObject) {
 
 TEST_F(TOptionDialogFixture, CancelRewritesADeletedFileAndAnOtherFileStaysItsOwn) {
     const QString alt = Dir.filePath("alt.ini");
+    QFile::remove(Path);
     Make(alt);
+    // Deleted before the opening: the opening writes it, Cancel reads that back and writes it again.
+    QFile::remove(alt);
+    Show();
+    Edit->setText("changed");
+    QTest::mouseClick(Dialog->BitBtn2, Qt::LeftButton);
+    EXPECT_EQ(OnDisk(alt, "Fixture", "Flag"), "1");
+    EXPECT_EQ(OnDisk(alt, "Fixture", "Name"), "<absent>");
+    EXPECT_EQ(Ini->FileName(), alt);
+    // Deleted while the dialog is open: the copy of the opening stands in, nothing is lost.
     Show();
     QFile::remove(alt);
     Edit->setText("changed");
     QTest::mouseClick(Dialog->BitBtn2, Qt::LeftButton);
-    EXPECT_TRUE(QFile::exists(alt));
+    EXPECT_EQ(Ini->ReadString("Fixture", "Flag", ""), "1");
     EXPECT_EQ(OnDisk(alt, "Fixture", "Flag"), "1");
     EXPECT_EQ(OnDisk(alt, "Fixture", "Name"), "<absent>");
-    EXPECT_FALSE(QFile::exists(Path) && OnDisk(Path, "Fixture", "Name") != "<absent>");
+    EXPECT_FALSE(QFile::exists(Path));
 }
 
 TEST_F(TOptionDialogFixture, TheCloseBoxKeepsTheChangesAndAppliesNothing) {
@@ -421,7 +440,7 @@ TEST(OptionSearchColours, MixingMovesEachChannelTowardsTheHighlight) {
     };
     const TCase cases[] = {
         {QColor(0, 0, 0), QColor(0, 120, 215), 80, QColor(0, 95, 171)},  // 204/256 of the way
-        {QColor(255, 255, 255), QColor(0, 120, 215), 20, QColor(205, 229, 247)},  // 51/256
+        {QColor(255, 255, 255), QColor(0, 120, 215), 20, QColor(205, 229, 248)},  // 51/256, cut towards zero
         {QColor(10, 20, 30), QColor(10, 20, 30), 80, QColor(10, 20, 30)},
     };
     for (const TCase& c : cases) EXPECT_EQ(MixSearchColor(c.Font, c.Highlight, c.K), c.Expected) << c.K;
