@@ -197,6 +197,9 @@ void TMenuSearchForm::UpdateList(const QString& Find) {
         if (!item || item->menu() || !MenuSearchMatches(FMenuListText[i], Find)) continue;
         AddRow(grMenu, FMenuListText[i], item);
     }
+    if (on("AppSearchOptions") && OnOptionEntries)
+        for (const QString& entry : OnOptionEntries())
+            if (MenuSearchMatches(entry, Find)) AddRow(grOptions, entry, nullptr);
     if (on("AppSearchHelp"))
         for (const QString& line : FHelpList) {
             const QString name = line.section(u'=', 0, 0);
@@ -254,6 +257,11 @@ void TMenuSearchForm::RunItem(bool Redraw) {
         bool ok = false;
         const int context = topic.toInt(&ok);
         if (OnShowHelp) OnShowHelp(topic, ok && !topic.isEmpty() ? context : 1);
+    } else if (group == grOptions) {
+        const QString entry = row->text(0);
+        hide();
+        if (OnRunOption) OnRunOption(entry);
+        return;
     } else if (group == grOnline) {
         const int index = row->data(0, kIndexRole).toInt();
         const QString address = index >= 0 && index < FOnlineList.size() ? FOnlineList[index].section(u'=', 1) : QString();

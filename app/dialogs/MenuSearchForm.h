@@ -56,6 +56,9 @@ public:
     std::function<void(const QString& Topic, int Context)> OnShowHelp;
     std::function<void(const QString& Address)> OnOpenAddress;
     std::function<void(const QString& Text)> OnMessage;
+    // The settings dialog's search index (empty while the dialog does not exist), and running one of its entries.
+    std::function<QStringList()> OnOptionEntries;
+    std::function<void(const QString& Entry)> OnRunOption;
     // A row was released with the mouse: the owner leaves its search box and runs the row.
     std::function<void()> OnRowClicked;
 

@@ -17,6 +17,7 @@
 #include "app/startpage/Sessions.h"
 #include "app/documents/StatusFields.h"
 #include "app/dialogs/EditorTabForm.h"
+#include "app/settings/OptionDialog.h"
 #include "app/search/bar/SearchForm.h"
 
 #include <QHash>
@@ -137,8 +138,16 @@ public:
     void BackupError(const QString& Path);
     // The auto-save part of applying the options: item 7's interval and state.
     void ApplyAutoSaveOptions();
-    // Opens the options dialog at FOptionsSearchCtrl; the dialog comes with the menu bar.
+    // Opens the settings dialog (at its SearchInfo when set); after OK the settings are applied.
     void OptionsSettingsClick();
+    // The one settings dialog, made on first use.
+    TOptionDialog* OptionDialog();
+    // Openers that ask for a page: tools (with a script to offer as a tool), mappings, document-tab colours.
+    void OptionsRequestClick(bool TOptionDialog::*Request, const QString& ScriptName = QString());
+    void ToolsCfgClick();
+    void etUSAddToolClick();
+    void MapOptionsClick();
+    void tabChangeColorClick();
     // The parameters of second starts waiting for the next pass (public for the tests' hand-overs).
     std::int64_t HandOver(const QString& Text);
 
@@ -153,7 +162,6 @@ public:
     bool FMinimized = false;
     bool FIsDPIChanging = false;
     QString FBackupErrorPath;
-    QString FOptionsSearchCtrl;  // the control the options dialog opens at
     // Hooks of commands that come later: the incremental find bar's next/previous match (true when it has the
     // focus and took the key) and the drop caret of a drag over an editor without the focus.
     std::function<bool(bool Forward)> OnIncrementalFindKey;

@@ -456,6 +456,7 @@ TMenuSearchForm* TMainForm::MenuSearchForm() {
         FMenuSearchForm->OnCategoryOn = [this](const QString& Key) {
             static const QHash<QString, QString> items = {
                 {QStringLiteral("AppSearchRecent"), QStringLiteral("maRecent")},
+                {QStringLiteral("AppSearchOptions"), QStringLiteral("maOptions")},
                 {QStringLiteral("AppSearchHelp"), QStringLiteral("maHelp")},
                 {QStringLiteral("AppSearchOnline"), QStringLiteral("maOnline")}};
             QAction* a = popAppSearchMenu ? popAppSearchMenu->findChild<QAction*>(items.value(Key)) : nullptr;
@@ -465,6 +466,19 @@ TMenuSearchForm* TMainForm::MenuSearchForm() {
             return !a || a->isChecked();
         };
         FMenuSearchForm->OnBeforeMenu = [this](QMenu* Menu) { ApplyMenuLanguage(Menu); };
+        FMenuSearchForm->OnOptionEntries = [this] {
+            QStringList entries;
+            if (!FOptions) return entries;
+            TElWideStringList& index = FOptions->FunctionList();
+            for (std::int64_t i = 0; i < index.Count(); ++i) entries << index.Get(i);
+            return entries;
+        };
+        FMenuSearchForm->OnRunOption = [this](const QString& Entry) {
+            const TFindInfo* info = FOptions ? FOptions->EntryInfo(Entry) : nullptr;
+            if (!info) return;
+            FOptions->FSearchInfo = *info;
+            OptionsSettingsClick();
+        };
         FMenuSearchForm->OnShowHelp = [this](const QString& Topic, int Context) {
             if (OnShowHelp) OnShowHelp(Topic, Context);
         };
@@ -513,8 +527,7 @@ void TMainForm::txtMenuSearchMouseDown() {
     FActionList->UpdateAll();
     if (TQvAction* check = FActionList->Find(QStringLiteral("CheckMenusAction"))) FActionList->Update(check);
     form->FillMenuList(menus, GetUserDataFolder());
-    // The options dialog's pages join the search with the options dialog.
-    if (!FOptions) FOptions = new TOptionDialog(this);
+    OptionDialog()->FillFunctionList();
 }
 
 void TMainForm::txtMenuSearchExit() {

@@ -109,7 +109,10 @@ void TMainForm::BackupErrorTimerTimer() {
                                       QStringLiteral("The backup copy could not be written. Check the backup folder:")) +
                          QStringLiteral("\n\n\"") + FBackupErrorPath + u'"';
     if (FDocCommands->Prompt(caption, text, pbOK | pbCancel) != mrOk) return;
-    FOptionsSearchCtrl = QStringLiteral("txtBackupFolder");
+    // The File page, where the backup folder is set.
+    TFindInfo page;
+    page.PageIndex = TOptionDialog::pgFile;
+    OptionDialog()->FSearchInfo = page;
     OptionsSettingsClick();
 }
 

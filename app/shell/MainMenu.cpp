@@ -84,17 +84,6 @@ void TMenuBarStyle::drawControl(ControlElement Element, const QStyleOption* Opti
     Painter->restore();
 }
 
-TOptionDialog::TOptionDialog(QWidget* Parent) : QDialog(Parent) {
-    setObjectName(QStringLiteral("OptionDialog"));
-    setWindowTitle(QStringLiteral("Settings"));
-    auto* layout = new QVBoxLayout(this);
-    layout->addWidget(new QLabel(QStringLiteral("The settings pages are not built yet."), this));
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
-    layout->addWidget(buttons);
-}
-
 namespace {
 
 QMenu* AddSub(QMenu* Parent, const char* Name, const QString& Caption) {
@@ -425,15 +414,51 @@ void TMainForm::OptionsSettingsClick() {
         }
     } resume{memo};
     if (memo) memo->SuspendThread(true);
-    if (!FOptions) FOptions = new TOptionDialog(this);
-    FOptions->FCurrentHighlighterName = tbSyntax ? tbSyntax->text() : QString();
-    FOptions->FCurrentSyntax = FDocuments ? FDocuments->Syntax().SyntaxFromCaption(FOptions->FCurrentHighlighterName) : QString();
-    FOptions->FSearchInfo.CtrlName = FOptionsSearchCtrl;
-    if (ExecDialog(*FOptions) == QDialog::Accepted) {
+    TOptionDialog* options = OptionDialog();
+    options->FCurrentHighlighterName = tbSyntax ? tbSyntax->text() : QString();
+    options->FCurrentSyntax = FDocuments ? FDocuments->Syntax().SyntaxFromCaption(options->FCurrentHighlighterName) : QString();
+    if (ExecDialog(*options) == QDialog::Accepted) {
         QApplication::processEvents();
         UpdateSettings(FOptions->FHighlighterOptionsChanged, FOptions->FFoldingOptionsChanged, FOptions->FUpdateImageLists);
     }
 }
+
+TOptionDialog* TMainForm::OptionDialog() {
+    if (FOptions) return FOptions;
+    // The dialog works on the one settings object: holders of it see every change, and Cancel reloads it in place.
+    FOptions = new TOptionDialog(
+        this, *SettingsIni, GetUserDataFolder(),
+        [this](const QString& Section, const QString& Key, const QString& Default) { return LanguageText(Section, Key, Default); },
+        RunningUnderWine);
+    FOptions->OnUpdateSettings = [this](bool Syntax, bool Folding, bool ImageLists) { UpdateSettings(Syntax, Folding, ImageLists); };
+    FOptions->OnShowMessage = [this](const QString& Text) {
+        if (OnShowMessage) OnShowMessage(Text);
+        else ShowMessage(Text);
+    };
+    FOptions->MonitorDpi = [this] { return double(MonitorDPI()); };
+    return FOptions;
+}
+
+void TMainForm::OptionsRequestClick(bool TOptionDialog::*Request, const QString& ScriptName) {
+    TOptionDialog* options = OptionDialog();
+    options->*Request = true;
+    options->FScriptName = ScriptName;
+    if (ExecDialog(*options) == QDialog::Accepted && FHelper) {
+        // The start page, the new-file list and the syntax menu are refreshed here once they exist.
+        FHelper->SetCustomize(false, false, false, false);
+    }
+}
+
+void TMainForm::ToolsCfgClick() { OptionsRequestClick(&TOptionDialog::FConfigureTools); }
+
+void TMainForm::etUSAddToolClick() {
+    TQvDocumentMemo* memo = FDocuments ? FDocuments->GetMemoControl() : nullptr;
+    OptionsRequestClick(&TOptionDialog::FConfigureTools, memo ? memo->FilePath() : QString());
+}
+
+void TMainForm::MapOptionsClick() { OptionsRequestClick(&TOptionDialog::FConfigureMappings); }
+
+void TMainForm::tabChangeColorClick() { OptionsRequestClick(&TOptionDialog::FConfigureStyles); }
 
 void TMainForm::UpdateSettings(bool UpdateSyntax, bool UpdateFolding, bool UpdateImageLists) {
     ++FUpdateSettingsCount;

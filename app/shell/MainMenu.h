@@ -1,9 +1,7 @@
-// The main menu bar: the drawing of its top-level items in the colours of the menu's draw style, and the
-// settings dialog it opens (a stand-in that holds what the main window passes in and reads back).
+// The main menu bar: the drawing of its top-level items in the colours of the menu's draw style.
 #pragma once
 
 #include <QColor>
-#include <QDialog>
 #include <QProxyStyle>
 
 #include <functional>
@@ -37,20 +35,4 @@ public:
     std::function<bool()> VisualStyleActive;
     // Caption colour of unselected items without a visual style (ElMenuBar's font colour); invalid: the palette's.
     QColor MenuBarFontColor;
-};
-
-// Where the settings dialog opens.
-struct TFindInfo {
-    int PageIndex = -1, ControlIndex = -1, GroupIndex = -1;
-    QString CtrlName;
-};
-
-// The settings dialog until it exists: the fields the main window sets before it opens and reads after OK.
-class TOptionDialog : public QDialog {
-    Q_OBJECT
-public:
-    explicit TOptionDialog(QWidget* Parent);
-    QString FCurrentHighlighterName, FCurrentSyntax;
-    TFindInfo FSearchInfo;
-    bool FHighlighterOptionsChanged = false, FFoldingOptionsChanged = false, FUpdateImageLists = false;
 };

@@ -39,3 +39,26 @@ TEST(MenuSearchForm, NameValueFilesFollowTheirByteOrderMarkAndMayBeMissing) {
 }
 
 }  // namespace
+
+TEST(MenuSearchForm, SettingsEntriesFormTheirGroupAndRunThroughTheOwner) {
+    TMenuSearchForm form(nullptr);
+    bool optionsOn = true;
+    form.OnCategoryOn = [&](const QString& Key) { return Key != "AppSearchOptions" || optionsOn; };
+    form.OnOptionEntries = [] {
+        return QStringList{QString::fromUtf8("File → Auto save"), QString::fromUtf8("File → Backup"),
+                           QString::fromUtf8("General → Auto complete")};
+    };
+    QString ran;
+    form.OnRunOption = [&](const QString& Entry) { ran = Entry; };
+    form.UpdateList("auto");
+    ASSERT_EQ(form.RowCount(), 2);
+    EXPECT_EQ(form.RowText(0), QString::fromUtf8("File → Auto save"));
+    EXPECT_EQ(form.RowGroup(1), TMenuSearchForm::grOptions);
+    form.SetSelectedRow(1);
+    form.RunItem(false);
+    EXPECT_EQ(ran, QString::fromUtf8("General → Auto complete"));
+
+    optionsOn = false;
+    form.UpdateList("auto");
+    EXPECT_EQ(form.RowCount(), 0);
+}

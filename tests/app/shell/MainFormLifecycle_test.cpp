@@ -182,9 +182,9 @@ TEST_F(TMainFormFixture, TwoBackupFailuresGiveOneQuestion) {
         questions << Text;
         return mrOk;
     };
-    QString openedAt;
+    int openedAt = -1;
     form->OnExecDialog = [&](QDialog& D) {
-        if (auto* o = qobject_cast<TOptionDialog*>(&D)) openedAt = o->FSearchInfo.CtrlName;
+        if (auto* o = qobject_cast<TOptionDialog*>(&D)) openedAt = o->FSearchInfo ? o->FSearchInfo->PageIndex : -2;
         return int(QDialog::Rejected);
     };
     form->BackupError("/backup/first");
@@ -195,8 +195,7 @@ TEST_F(TMainFormFixture, TwoBackupFailuresGiveOneQuestion) {
     ASSERT_EQ(questions.size(), 1);
     EXPECT_TRUE(questions.first().endsWith("\n\n\"/backup/second\""));
     EXPECT_FALSE(form->TimerPool()->Enabled(TTimerPool::BackupError));
-    EXPECT_EQ(form->FOptionsSearchCtrl, "txtBackupFolder");
-    EXPECT_EQ(openedAt, "txtBackupFolder");
+    EXPECT_EQ(openedAt, TOptionDialog::pgFile);
 }
 
 TEST_F(TMainFormFixture, HandOvers) {
