@@ -393,26 +393,6 @@ void TMainForm::CheckBinaryModeAndSetMenus(TQvMemo* Memo) {
         if (QAction* a = MenuItem(QString::fromLatin1(n))) a->setEnabled(text);
 }
 
-void TMainForm::LanguagesMenuClick() {
-    QMenu* languages = Menu(QStringLiteral("LanguagesMenu"));
-    if (!languages || !languages->isEmpty()) return;
-    // The list holds one language name a line.
-    QFile f(GetUserDataFolder() + QStringLiteral("/language/_list.ver"));
-    if (!f.open(QIODevice::ReadOnly)) return;
-    QTextStream in(&f);
-    const QString current = SettingsIni ? SettingsIni->ReadString(QStringLiteral("Customize"), QStringLiteral("Language"), QString()) : QString();
-    auto* group = new QActionGroup(languages);
-    while (!in.atEnd()) {
-        const QString line = in.readLine().trimmed();
-        if (line.isEmpty() || line.startsWith(u'[') || line.startsWith(u';')) continue;
-        const QString name = line.section(u'=', 0, 0).trimmed();
-        QAction* a = languages->addAction(name);
-        a->setCheckable(true);
-        a->setChecked(name.compare(current, Qt::CaseInsensitive) == 0);
-        group->addAction(a);
-    }
-}
-
 int TMainForm::ExecDialog(QDialog& Dialog) { return OnExecDialog ? OnExecDialog(Dialog) : Dialog.exec(); }
 
 void TMainForm::OptionsSettingsClick() {
