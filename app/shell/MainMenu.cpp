@@ -343,9 +343,11 @@ void TMainForm::TopMenuClick(QMenu* Menu) {
     ActionTraceListAdd(name + QStringLiteral("Click()"), QString());
     // 2. Language texts of the items that have one.
     if (FHelper) {
+        // Entries of the menu table carry their own section and keep their shortcut text.
+        ApplyMenuLanguage(Menu);
         for (QAction* a : Menu->actions()) {
             const QString key = a->property("LanguageKey").toString();
-            if (key.isEmpty()) continue;
+            if (key.isEmpty() || a->property("LanguageSection").isValid()) continue;
             QString text;
             if (FHelper->ReadWideString(QStringLiteral("Menu"), key, a->text(), text)) a->setText(text);
         }

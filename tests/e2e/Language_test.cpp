@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QRegularExpression>
+
 using namespace e2e;
 
 namespace {
@@ -73,7 +75,7 @@ TEST(LanguageXvfb, ChooserGermanSwitchBackAndRightToLeft) {
         QThread::msleep(400);
         Keys(d, window, {QStringLiteral("s")});
         QThread::msleep(400);
-        Keys(d, window, {QStringLiteral("Down"), QStringLiteral("Down"), QStringLiteral("Return")});
+        Keys(d, window, {QStringLiteral("Down"), QStringLiteral("Return")});
         QThread::msleep(400);
         Close(d, window, q);
         EXPECT_EQ(LanguageSetting(copy.DataFolder), QStringLiteral("eng.ini"));
@@ -88,7 +90,7 @@ TEST(LanguageXvfb, ChooserGermanSwitchBackAndRightToLeft) {
         if (QByteArray(language) == "rtl.ini" && LanguageSetting(copy.DataFolder) != QStringLiteral("rtl.ini")) {
             QByteArray b = ReadAll(copy.DataFolder + QStringLiteral("/Quillon.ini"));
             QString ini = QString::fromUtf16(reinterpret_cast<const char16_t*>(b.constData() + 2), (b.size() - 2) / 2);
-            ini.replace(QStringLiteral("Language=eng.ini"), QStringLiteral("Language=rtl.ini"));
+            ini.replace(QRegularExpression(QStringLiteral("\\r\\nLanguage=[^\\r]*")), QStringLiteral("\r\nLanguage=rtl.ini"));
             PutTestFile(copy.DataFolder + QStringLiteral("/Quillon.ini"), QByteArray("\xFF\xFE") + Utf16(ini, false));
         }
         TChild q;
