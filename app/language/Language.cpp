@@ -41,7 +41,7 @@ bool TLanguage::ReadWideString(QStringView Section, QStringView Key, const QStri
         return !Value.isEmpty();
     }
     // The pair stays alive for the whole lookup, even when a switch publishes a new one meanwhile.
-    const std::shared_ptr<const TLanguageTables> tables = FTables.load(std::memory_order_acquire);
+    const std::shared_ptr<const TLanguageTables> tables = Tables();
     if (!tables || !tables->Active) {
         Value = Default;
         return !Value.isEmpty();
@@ -80,16 +80,27 @@ bool TLanguage::HasSection(QStringView Section) const {
     return active && active->HasSection(Section);
 }
 
+std::shared_ptr<const TLanguageTables> TLanguage::Tables() const {
+    std::lock_guard lock(FLock);
+    return FTables;
+}
+
 void TLanguage::Publish(TLanguageTablePtr Active, TLanguageTablePtr English) {
-    auto tables = std::make_shared<TLanguageTables>();
-    tables->Active = std::move(Active);
-    tables->English = std::move(English);
-    FTables.store(std::move(tables), std::memory_order_release);
+    std::shared_ptr<const TLanguageTables> tables = std::make_shared<TLanguageTables>(TLanguageTables{std::move(Active), std::move(English)});
+    {
+        std::lock_guard lock(FLock);
+        FTables.swap(tables);
+    }
+    // The previous pair is released here, outside the lock, unless a reader still holds it.
 }
 
 void TLanguage::MakeEmpty() { Publish(TLanguageTable::FromText(QString()), nullptr); }
 
-void TLanguage::Release() { FTables.store(nullptr, std::memory_order_release); }
+void TLanguage::Release() {
+    std::shared_ptr<const TLanguageTables> old;
+    std::lock_guard lock(FLock);
+    FTables.swap(old);
+}
 
 QString TLanguage::FindLanguageFile(const QString& Name) const {
     if (!IsSafeName(Name)) return QString();

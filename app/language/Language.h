@@ -6,8 +6,8 @@
 
 #include <QString>
 
-#include <atomic>
 #include <memory>
+#include <mutex>
 
 namespace Language {
 
@@ -31,7 +31,7 @@ public:
     // The active table alone, without the English fallback (readers handed the active file itself); may be null.
     TLanguageTablePtr Active() const;
     // The published pair; a reader keeps it alive until its lookup ends.
-    std::shared_ptr<const TLanguageTables> Tables() const { return FTables.load(std::memory_order_acquire); }
+    std::shared_ptr<const TLanguageTables> Tables() const;
     bool HasEnglishFallback() const;
     // The active file's section exists (the forms translate themselves only then).
     bool HasSection(QStringView Section) const;
@@ -58,7 +58,10 @@ public:
 
 private:
     QString FDataFolder;
-    std::atomic<std::shared_ptr<const TLanguageTables>> FTables;
+    // The published pair: swapped as one pointer; the lock is held only to copy or swap that pointer (the
+    // library's atomic shared pointer of g++ 12 is not understood by the thread sanitizer).
+    mutable std::mutex FLock;
+    std::shared_ptr<const TLanguageTables> FTables;
 };
 
 // The identifier of a language file name: the text before its first "." (all of it when there is none).
