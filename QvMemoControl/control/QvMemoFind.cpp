@@ -7,7 +7,10 @@
 
 #include <QApplication>
 #include <QLineEdit>
+#include "platform/MessageBoxTexts.h"
+
 #include <QMessageBox>
+#include <QPushButton>
 #include <QToolButton>
 
 namespace QvMemoFind {
@@ -421,6 +424,8 @@ void TQvCustomMemo::IncrementSearchNext(QObject*, bool bDown, bool& bFound)
         } else {
             QMessageBox box(QMessageBox::NoIcon, QString(), FSearchContinueMessage,
                             QMessageBox::Yes | QMessageBox::No, this);
+            box.button(QMessageBox::Yes)->setText(MessageBoxTexts::Text(MessageBoxTexts::mbtYes));
+            box.button(QMessageBox::No)->setText(MessageBoxTexts::Text(MessageBoxTexts::mbtNo));
             again = box.exec() == QMessageBox::Yes;
         }
     }

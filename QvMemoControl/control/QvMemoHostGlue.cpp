@@ -4,7 +4,10 @@
 #include "QvMemoControl/QvMemoWrapHelpers.h"
 #include "QvMemoControl/bkthread.h"
 
+#include "platform/MessageBoxTexts.h"
+
 #include <QMessageBox>
+#include <QPushButton>
 #include <vector>
 
 // ---- store reactions ----
@@ -42,7 +45,11 @@ void TQvCustomMemo::ReadLanguageValue(const QString& section, const QString& key
 
 void TQvCustomMemo::ShowMessage(const QString& text)
 {
-    if (!FClosing && isVisible()) QMessageBox::information(this, QString(), text);
+    if (FClosing || !isVisible()) return;
+    QMessageBox box(QMessageBox::Information, MessageBoxTexts::Text(MessageBoxTexts::mbtInformation), text,
+                    QMessageBox::Ok, this);
+    box.button(QMessageBox::Ok)->setText(MessageBoxTexts::Text(MessageBoxTexts::mbtOK));
+    box.exec();
 }
 
 // ---- the store through the editor ----

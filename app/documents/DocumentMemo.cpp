@@ -1,7 +1,10 @@
 // The document editor's own state and its line-state strings.
 #include "DocumentMemo.h"
 
+#include "platform/MessageBoxTexts.h"
+
 #include <QMessageBox>
+#include <QPushButton>
 
 TQvDocumentMemo::TQvDocumentMemo(QWidget* Parent) : TQvMemo(Parent) {
     // The loading switches' defaults (settings override them when a document editor is made).
@@ -47,6 +50,10 @@ void TQvDocumentMemo::SetBookmarkListValue(int Bookmark, bool Value) {
 
 void TQvDocumentMemo::ShowSaveError(const QString& Message) {
     if (OnShowSaveError) OnShowSaveError(Message);
-    else QMessageBox::critical(this, QStringLiteral("Quillon"), Message);
+    else {
+        QMessageBox box(QMessageBox::Critical, QStringLiteral("Quillon"), Message, QMessageBox::Ok, this);
+        box.button(QMessageBox::Ok)->setText(MessageBoxTexts::Text(MessageBoxTexts::mbtOK));
+        box.exec();
+    }
 }
 

@@ -348,6 +348,10 @@ public:
     void CustomizeKeyboard(const QString& Name);
     void OptionsLayoutClick();
     void LanguagesMenuClick();
+    // Creation step 30: without a Language setting, the chooser of the shipped languages; OK writes the choice.
+    bool ChooseFirstLanguage();
+    // The New button's list of new-document kinds (ElPopupMenuNew).
+    void BuildNewDocumentMenu();
     void UpdateSettings(bool UpdateSyntax, bool UpdateFolding, bool UpdateImageLists);
     // Enables the encoding and text items for a document in binary mode (the active one when Memo is nil).
     void CheckBinaryModeAndSetMenus(TQvMemo* Memo);

@@ -26,6 +26,8 @@
 #include <QLabel>
 #include <QVBoxLayout>
 #include <QMenuBar>
+#include "app/language/MessageBox.h"
+
 #include <QMessageBox>
 #include <QScreen>
 #include <QSplitter>
@@ -94,8 +96,8 @@ void TMainForm::BuildWindow() {
 
 bool TMainForm::Confirm(const QString& Text) {
     if (OnConfirm) return OnConfirm(Text);
-    return QMessageBox::question(nullptr, kApplicationTitle, Text, QMessageBox::Yes | QMessageBox::No,
-                                 QMessageBox::Yes) == QMessageBox::Yes;
+    return Language::ShowMessageBox(nullptr, Language::TBoxKind::Confirmation, kApplicationTitle, Text,
+                                    QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes) == QMessageBox::Yes;
 }
 
 bool TMainForm::FormCreate() {
@@ -193,6 +195,8 @@ bool TMainForm::FormCreate() {
     FMRUProject = std::make_unique<TQvMRUList>();
     // 25. The language file object, the syntax list.
     FLanguageFile = std::make_unique<TMemIniFileW>(QString(), 65001);
+    FHelper->FLanguage.SetDataFolder(dataFolder);
+    FHelper->FLanguage.MakeEmpty();
     SyntaxIni = std::make_unique<TMemIniFileW>(dataFolder + QStringLiteral("/Syntax/_list.ver"), 1200);
     ScFileStorage->Path = dataFolder + QStringLiteral("/Data/Cert");
     // 26. Status bar, command component state.
@@ -206,6 +210,7 @@ bool TMainForm::FormCreate() {
     SetupDocumentCommands();
     SetupCommands();
     BindToolbarActions();
+    BuildNewDocumentMenu();
     tbSyntax->setMenu(FDocuments->Syntax().ElSyntaxMenu());
     BindSessionActions();
     SetupSearchMenu();
@@ -228,8 +233,9 @@ bool TMainForm::FormCreate() {
     FHelper->FEditListViewType = elvNone;
     FHelper->FUploadResult = 100;
     FHelper->FOverwrite = owNone;
-    // 30. The language choice comes with the language files.
+    // 30. Without a language setting the user picks one; the settings application below loads it.
     TraceStep(QStringLiteral("FormCreate() - Set language!"));
+    ChooseFirstLanguage();
     // 31. Visual style.
     TraceStep(QStringLiteral("FormCreate() - Set VCL Theme!"));
     ApplyStartupWindowStyle();

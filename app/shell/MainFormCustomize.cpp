@@ -236,7 +236,8 @@ void TMainFormHelper::CustomizeTabGroups(bool bUpdateImageLists) {
     const bool showTabs = ini.ReadBool(QStringLiteral("DocumentTabs"), QStringLiteral("Show"), true);
     for (int g = 0; g < 6; ++g) docs->GetPageControlFromIndex(g)->SetTabBarShown(showTabs);
     if (QAction* a = form->MenuItem(QStringLiteral("ViewDocumentTabs"))) a->setChecked(showTabs);
-    // The interface language is reloaded here once the language files exist.
+    // A changed language setting takes effect here; the window's creation makes the first load.
+    SetLanguage(false);
     if (form->ToolBar) form->ToolBar->setVisible(ini.ReadBool(kCustomize, QStringLiteral("ShowMainToolbar"), true));
     const int e = form->FEditorToolbarSize;
     SizeButtons(form->ToolBarGeneral, e, e);

@@ -10,6 +10,8 @@
 
 #include <QInputDialog>
 #include <QLabel>
+#include "app/language/MessageBox.h"
+
 #include <QMessageBox>
 
 #include <algorithm>
@@ -33,10 +35,13 @@ void TMainForm::AddToRecentList(const QString& Path) {
 }
 
 void TMainForm::ShowMessage(const QString& Text) {
-    QMessageBox::information(this, QStringLiteral("Quillon"), Text);
+    if (OnShowMessage) return OnShowMessage(Text);
+    Language::ShowMessageBox(this, Language::TBoxKind::Information, QStringLiteral("Quillon"), Text, QMessageBox::Ok);
 }
 
-void TMainForm::ShowError(const QString& Text) { QMessageBox::critical(this, QStringLiteral("Quillon"), Text); }
+void TMainForm::ShowError(const QString& Text) {
+    Language::ShowMessageBox(this, Language::TBoxKind::Error, QStringLiteral("Quillon"), Text, QMessageBox::Ok);
+}
 
 bool TMainForm::InputPassword(QString& Value) {
     bool ok = false;

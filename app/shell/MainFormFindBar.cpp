@@ -14,6 +14,8 @@
 #include <QComboBox>
 #include <QDockWidget>
 #include <QLineEdit>
+#include "app/language/MessageBox.h"
+
 #include <QMessageBox>
 
 namespace MainFormFindBar {
@@ -61,6 +63,7 @@ public:
                         : Type == TPromptType::Confirmation ? QMessageBox::Question
                                                             : QMessageBox::Information,
                         Caption.isEmpty() ? QStringLiteral("Quillon") : Caption, Text, buttons, &FForm);
+        Language::ApplyMessageBoxTexts(box, Language::TBoxKind::Confirmation);
         switch (box.exec()) {
         case QMessageBox::Yes: return mrYes;
         case QMessageBox::No: return mrNo;

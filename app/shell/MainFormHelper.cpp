@@ -13,8 +13,14 @@
 TMainFormHelper::TMainFormHelper(TMainForm* Owner) : QObject(Owner) {}
 
 bool TMainFormHelper::ReadWideString(const QString& Section, const QString& Key, const QString& Default, QString& Text) const {
-    Text = FLanguageTexts.value(Section + u'/' + Key, Default);
-    return !Text.isEmpty();
+    if (!FLanguageTexts.isEmpty() && !Section.isEmpty() && !Key.isEmpty()) {
+        const auto it = FLanguageTexts.constFind(Section + u'/' + Key);
+        if (it != FLanguageTexts.cend()) {
+            Text = *it;
+            return !Text.isEmpty();
+        }
+    }
+    return FLanguage.ReadWideString(Section, Key, Default, Text);
 }
 
 QString TMainFormHelper::ReadText(const QString& Section, const QString& Key, const QString& Default) const {
@@ -23,11 +29,19 @@ QString TMainFormHelper::ReadText(const QString& Section, const QString& Key, co
     return t;
 }
 
+QString TMainFormHelper::ReadActiveText(const QString& Section, const QString& Key) const {
+    const auto it = FLanguageTexts.constFind(Section + u'/' + Key);
+    if (it != FLanguageTexts.cend()) return *it;
+    const Language::TLanguageTablePtr active = FLanguage.Active();
+    const QString* s = active ? active->Find(Section, Key) : nullptr;
+    return s ? *s : QString();
+}
+
 bool TMainFormHelper::LanguageHasSection(const QString& Section) const {
     const QString prefix = Section + u'/';
     for (auto it = FLanguageTexts.cbegin(); it != FLanguageTexts.cend(); ++it)
         if (it.key().startsWith(prefix)) return true;
-    return false;
+    return FLanguage.HasSection(Section);
 }
 
 QString TMainFormHelper::GetTempDir() const { return ::GetTempDir(GetUserDataFolder()); }

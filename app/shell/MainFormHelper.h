@@ -5,6 +5,7 @@
 #include <QHash>
 
 #include "app/documents/DocumentTypes.h"
+#include "app/language/Language.h"
 #include "app/search/MainSearch.h"
 #include "app/settings/EditorSettings.h"
 #include "app/settings/GuiSettings.h"
@@ -12,14 +13,14 @@
 
 #include <QColor>
 #include <QObject>
-
-class QAction;
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 
 #include <functional>
 #include <memory>
 
+class QAction;
 class IAdvancedSearchHost;
 class TAdvancedSearch;
 class TMainForm;
@@ -38,14 +39,38 @@ public:
     explicit TMainFormHelper(TMainForm* Owner);
     ~TMainFormHelper() override;
 
-    // The text of Section / Key ("001") from the active language file, else the English one, else Default.
-    // No language file is loaded yet, so Default is the answer; the result says whether Text is not empty.
+    // The text of Section / Key ("001") from the active language file, else a non-empty Default, else the
+    // English file's text (app/language); the result says whether Text is not empty. Safe from any thread.
     bool ReadWideString(const QString& Section, const QString& Key, const QString& Default, QString& Text) const;
-    // Texts by "Section/Key" that stand in for the language files until they exist (tests fill it).
+    // Texts by "Section/Key" that answer before the language files (tests fill it).
     QHash<QString, QString> FLanguageTexts;
     QString ReadText(const QString& Section, const QString& Key, const QString& Default) const;
+    QString ReadString(const QString& Section, const QString& Key, const QString& Default) const {
+        return ReadText(Section, Key, Default);
+    }
+    // The active language file's own text, without the English fallback; empty when it has none.
+    QString ReadActiveText(const QString& Section, const QString& Key) const;
     // Whether the active language file has the section.
     bool LanguageHasSection(const QString& Section) const;
+    // ---- the interface language (MainFormLanguage.cpp)
+    // The active and English tables; the main window makes it empty at creation and releases it at its end.
+    Language::TLanguage FLanguage;
+    // The file name the last SetLanguage took from the settings.
+    const QString& Language() const { return FLanguage.Language; }
+    // Loads the language of [Customize] Language and applies it to the window; without bForce only when the
+    // name changed.
+    void SetLanguage(bool bForce);
+    // The right-to-left state: from Language/_list.ver for a non-empty AName, else bRTL.
+    void SetBidiMode(const QString& AName, bool bRTL);
+    bool FRightToLeft = false;
+    // Forms and panels that translate themselves after a load, in the order they were added; an entry whose
+    // owner is gone is skipped. Later forms add their SetLanguage here.
+    void AddLanguageForm(QObject* Owner, std::function<void()> SetLanguageOfForm);
+    // A new document from Templates/Language/empty.ini, named FileName, in the Language folder, with the
+    // ".ini" syntax.
+    void LoadLanguageTemplate(const QString& FileName);
+    // File > New > language file: "New" + the running count + ".ini".
+    void NewMenuSelectLanguage();
 
     // True when an embedded browser runtime is available; none is built in.
     bool ChromeEnabled() const { return false; }
@@ -197,6 +222,12 @@ public:
     std::function<int(const QString& Caption, const QString& Text, int Buttons, TPromptType Type)> OnPrompt;
     std::function<bool(QString& Folder, const QString& Title, const QString& OkLabel)> OnSelectFolder;
 private:
+    struct TLanguageForm {
+        QPointer<QObject> Owner;
+        std::function<void()> Apply;
+    };
+    QList<TLanguageForm> FLanguageForms;
+    void SetFormsLanguage();
     std::unique_ptr<ISearchHost> FSearchHost;
     std::unique_ptr<TMainSearch> FSearch;
     std::unique_ptr<TAdvancedSearch> FAdvSearch;

@@ -17,6 +17,8 @@
 #include <QComboBox>
 #include <QToolButton>
 #include <QFileDialog>
+#include "app/language/MessageBox.h"
+
 #include <QMessageBox>
 
 namespace MainFormHelperServices {
@@ -41,6 +43,9 @@ public:
                                                             : QMessageBox::Information,
                         Caption.isEmpty() ? QStringLiteral("Quillon") : Caption, Text,
                         (Buttons & pbYes) ? QMessageBox::Yes | QMessageBox::No : QMessageBox::Ok, FForm);
+        Language::ApplyMessageBoxTexts(box, Type == TPromptType::Error          ? Language::TBoxKind::Error
+                                            : Type == TPromptType::Confirmation ? Language::TBoxKind::Confirmation
+                                                                                : Language::TBoxKind::Information);
         const int answer = box.exec();
         return answer == QMessageBox::Yes ? mrYes : answer == QMessageBox::No ? mrNo : mrOk;
     }

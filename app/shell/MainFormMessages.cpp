@@ -281,6 +281,11 @@ void TMainForm::StartupTimerTimer() {
     ActionTraceListAdd(QStringLiteral("StartupTimer()"), QString());
     DebugList().append(QStringLiteral("### StartupTimer()"));
     if (ProgramClosing()) return;
+    // The right-to-left layout once more, now that the window is complete.
+    if (FHelper && FHelper->FRightToLeft) {
+        FHelper->SetBidiMode(QString(), false);
+        FHelper->SetBidiMode(QString(), true);
+    }
     EnsureCustomKeyboard();
     FKeyboardMap = GetUserDataFolder() + QStringLiteral("/Data/Quillon.kbd");
     try {

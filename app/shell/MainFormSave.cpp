@@ -12,6 +12,8 @@
 #include <QInputDialog>
 #include <QMenu>
 #include <QMenuBar>
+#include "app/language/MessageBox.h"
+
 #include <QMessageBox>
 #include <QTimer>
 
@@ -35,6 +37,7 @@ void TMainForm::SetupDocumentCommands() {
         if (Buttons & pbYesToAll) b |= QMessageBox::YesToAll;
         QMessageBox box(QMessageBox::Question, Caption.isEmpty() ? QStringLiteral("Quillon") : Caption, Text, b, this);
         box.setDefaultButton(QMessageBox::Yes);
+        Language::ApplyMessageBoxTexts(box, Language::TBoxKind::Confirmation);
         switch (box.exec()) {
         case QMessageBox::Yes: return mrYes;
         case QMessageBox::No: return mrNo;

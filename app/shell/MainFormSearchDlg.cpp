@@ -9,6 +9,8 @@
 #include "app/search/window/SearchModalForm.h"
 #include "common/MemIni.h"
 
+#include "app/language/MessageBox.h"
+
 #include <QMessageBox>
 
 namespace MainFormSearchDlg {
@@ -26,7 +28,7 @@ public:
     // Only the stand-in texts are loaded so far: they are the active language file.
     QString ActiveLanguageText(const QString& Section, const QString& Key) const override
     {
-        return FForm->Helper()->FLanguageTexts.value(Section + u'/' + Key);
+        return FForm->Helper()->ReadActiveText(Section, Key);
     }
     QWidget* MainWindow() const override { return FForm; }
     TQvMemo* ActiveEditor() const override
@@ -53,7 +55,8 @@ public:
         TMainFormHelper* H = FForm->Helper();
         if (H->OnPrompt)
             return H->OnPrompt(QString(), Text, pbYes | pbNo, TPromptType::Confirmation) == mrYes;
-        return QMessageBox::question(FForm, QStringLiteral("Quillon"), Text) == QMessageBox::Yes;
+        return Language::ShowMessageBox(FForm, Language::TBoxKind::Confirmation, QStringLiteral("Quillon"), Text,
+                                        QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
     }
     void ShowMessage(const QString& Text) override
     {

@@ -332,9 +332,11 @@ void TMainForm::TopMenuClick(QMenu* Menu) {
     ActionTraceListAdd(name + QStringLiteral("Click()"), QString());
     // 2. Language texts of the items that have one.
     if (FHelper) {
+        // Entries of the menu table carry their own section and keep their shortcut text.
+        ApplyMenuLanguage(Menu);
         for (QAction* a : Menu->actions()) {
             const QString key = a->property("LanguageKey").toString();
-            if (key.isEmpty()) continue;
+            if (key.isEmpty() || a->property("LanguageSection").isValid()) continue;
             QString text;
             if (FHelper->ReadWideString(QStringLiteral("Menu"), key, a->text(), text)) a->setText(text);
         }
@@ -380,26 +382,6 @@ void TMainForm::CheckBinaryModeAndSetMenus(TQvMemo* Memo) {
     for (const char* n : {"ConvertEncoding", "mFormatFileFormat", "ViewCodePage", "mFormatCase", "mFormatTabsSpaces",
                           "mFormatSort", "mFormatBlock"})
         if (QAction* a = MenuItem(QString::fromLatin1(n))) a->setEnabled(text);
-}
-
-void TMainForm::LanguagesMenuClick() {
-    QMenu* languages = Menu(QStringLiteral("LanguagesMenu"));
-    if (!languages || !languages->isEmpty()) return;
-    // The list holds one language name a line.
-    QFile f(GetUserDataFolder() + QStringLiteral("/language/_list.ver"));
-    if (!f.open(QIODevice::ReadOnly)) return;
-    QTextStream in(&f);
-    const QString current = SettingsIni ? SettingsIni->ReadString(QStringLiteral("Customize"), QStringLiteral("Language"), QString()) : QString();
-    auto* group = new QActionGroup(languages);
-    while (!in.atEnd()) {
-        const QString line = in.readLine().trimmed();
-        if (line.isEmpty() || line.startsWith(u'[') || line.startsWith(u';')) continue;
-        const QString name = line.section(u'=', 0, 0).trimmed();
-        QAction* a = languages->addAction(name);
-        a->setCheckable(true);
-        a->setChecked(name.compare(current, Qt::CaseInsensitive) == 0);
-        group->addAction(a);
-    }
 }
 
 int TMainForm::ExecDialog(QDialog& Dialog) { return OnExecDialog ? OnExecDialog(Dialog) : Dialog.exec(); }

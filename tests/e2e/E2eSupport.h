@@ -109,7 +109,8 @@ private:
 // that the data folder is <root>/copy; HOME and the XDG folders lie in <root> as well.
 class TPortableCopy {
 public:
-    TPortableCopy() {
+    // Unless AskLanguage, the settings template names English, so that a first start shows no language chooser.
+    explicit TPortableCopy(bool AskLanguage = false) {
         const QString root = FDir.path();
         App = root + QStringLiteral("/copy/app");
         DataFolder = root + QStringLiteral("/copy");
@@ -126,6 +127,17 @@ public:
         Ok = Ok && marker.open(QIODevice::WriteOnly) &&
              marker.write("[Portable]\r\nInstallData=" + QByteArray(QV_TEST_SOURCE_DIR) + "/InstallData\r\n") > 0;
         marker.close();
+        if (!AskLanguage) {
+            QFile templ(App + QStringLiteral("/_Quillon.ini"));
+            QByteArray bytes;
+            if (templ.open(QIODevice::ReadOnly)) bytes = templ.readAll();
+            templ.close();
+            const QString text = QString::fromUtf16(reinterpret_cast<const char16_t*>(bytes.constData() + 2), (bytes.size() - 2) / 2);
+            const QString named = QString(text).replace(QStringLiteral("[Customize]\r\n"), QStringLiteral("[Customize]\r\nLanguage=eng.ini\r\n"));
+            QByteArray out("\xFF\xFE");
+            out.append(reinterpret_cast<const char*>(named.utf16()), named.size() * 2);
+            Ok = Ok && named != text && templ.open(QIODevice::WriteOnly) && templ.write(out) == out.size();
+        }
         QFile::setPermissions(App + QStringLiteral("/Quillon"),
                               QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     }

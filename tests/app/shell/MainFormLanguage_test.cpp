@@ -1,0 +1,156 @@
+// The interface language on the real main window: the first-run chooser, loading and switching through the
+// Languages menu, message-box texts, right to left, and new language files from the template.
+#include "MainFormFixture.h"
+
+#include "app/documents/DocumentMemo.h"
+#include "app/documents/Documents.h"
+#include "app/language/SelectLanguageForm.h"
+#include "platform/MessageBoxTexts.h"
+
+#include <QListWidget>
+#include <QMenu>
+#include <QMenuBar>
+#include <QToolBar>
+
+namespace {
+
+struct TLanguageWindow : TMainFormFixture {
+    std::unique_ptr<TMainForm> Form;
+    int ChooserShown = 0;
+    QStringList Messages;
+    void SetUp() override {
+        TMainFormFixture::SetUp();
+        PutTestFile(Source + "/Language/eng.ini",
+                    "\xEF\xBB\xBF[Menu]\r\nm00=&File\r\nm01=&Edit\r\nm05=E&nvironment\r\n[Buttons]\r\n204=&Yes\r\n"
+                    "[Misc]\r\n365=Pick one\r\n");
+        PutTestFile(Source + "/Language/deu.ini",
+                    "\xEF\xBB\xBF[Menu]\r\nm00=&Datei\r\nm0B=\r\n[Buttons]\r\n204=&Ja\r\n205=&Nein\r\n");
+        PutTestFile(Source + "/Language/heb.v2.ini", "\xEF\xBB\xBF[Menu]\r\nm00=\xD7\xA7\xD7\x95\xD7\x91\xD7\xA5\r\n");
+        PutTestFile(Source + "/Language/_list.ver",
+                    QByteArray("\xFF\xFE") + Utf16("[deu]\r\nName=Deutsch\r\n[eng]\r\nName=English\r\n"
+                                                   "[heb]\r\nName=Hebrew\r\nRightToLeft=1\r\n", false));
+        PutTestFile(Source + "/Templates/Language/empty.ini", "\xEF\xBB\xBF[Menu]\r\nm00=&File\r\n");
+    }
+    void TearDown() override {
+        Form.reset();
+        MessageBoxTexts::Reset();
+        TMainFormFixture::TearDown();
+    }
+    // Creates the window; the chooser (when it comes) picks Choice, or is cancelled when Choice is empty.
+    void Start(const QString& Choice, const QByteArray& Settings = QByteArray()) {
+        if (!Settings.isEmpty()) PutTestFile(Data + "/Quillon.ini", QByteArray("\xFF\xFE") + Utf16(QString::fromUtf8(Settings), false));
+        Form = std::make_unique<TMainForm>(QStringList());
+        Form->OnConfirm = [](const QString&) { return true; };
+        Form->OnShowMessage = [this](const QString& Text) { Messages << Text; };
+        Form->OnExecDialog = [this, Choice](QDialog& Dialog) {
+            auto* chooser = qobject_cast<TSelectLanguageForm*>(&Dialog);
+            if (!chooser) return int(QDialog::Rejected);
+            ++ChooserShown;
+            const int row = chooser->LangList.indexOf(Choice);
+            if (row < 0) return int(QDialog::Rejected);
+            chooser->ListBox1->setCurrentRow(row);
+            return int(QDialog::Accepted);
+        };
+        ASSERT_TRUE(Form->FormCreate());
+    }
+    QString Title(const char* Menu) const { return Form->Menu(QString::fromLatin1(Menu))->title(); }
+    QString Setting() const { return SettingsIni->ReadString("Customize", "Language", "<none>"); }
+    QMenu* Languages() {
+        Form->TopMenuClick(Form->Menu("OptionsMenu"));
+        return Form->Menu("LanguagesMenu");
+    }
+};
+
+}  // namespace
+
+TEST_F(TLanguageWindow, FirstStartChooserThenSwitchingThroughTheLanguagesMenu) {
+    Start("deu.ini");
+    EXPECT_EQ(ChooserShown, 1);
+    EXPECT_EQ(Setting(), "deu.ini");
+    EXPECT_EQ(Form->Helper()->Language(), "deu.ini");
+    EXPECT_EQ(Title("FileMenu"), "&Datei");
+    EXPECT_EQ(Title("EditMenu"), "&Edit");        // from the English file
+    EXPECT_EQ(Title("ScriptMenu"), "Scripts");    // empty in the file: the built-in default
+    EXPECT_EQ(MessageBoxTexts::Text(MessageBoxTexts::mbtYes), "&Ja");
+    EXPECT_EQ(MessageBoxTexts::Text(MessageBoxTexts::mbtCancel), "Cancel");
+    EXPECT_EQ(Form->Helper()->ReadText("Misc", "365", ""), "Pick one");
+
+    // An unforced call with an unchanged setting changes nothing, not even the message-box texts.
+    MessageBoxTexts::SetText(MessageBoxTexts::mbtYes, "unchanged");
+    Form->Helper()->SetLanguage(false);
+    EXPECT_EQ(MessageBoxTexts::Text(MessageBoxTexts::mbtYes), "unchanged");
+
+    QMenu* languages = Languages();
+    ASSERT_TRUE(languages);
+    QStringList entries, checked;
+    for (QAction* a : languages->actions()) {
+        entries << a->text();
+        if (a->isChecked()) checked << a->text();
+    }
+    EXPECT_EQ(entries, QStringList({"[deu] - Deutsch", "[eng] - English", "[heb] - Hebrew"}));
+    EXPECT_EQ(checked, QStringList({"[deu] - Deutsch"}));
+    languages->actions().at(1)->trigger();
+    EXPECT_EQ(Setting(), "eng.ini");
+    EXPECT_EQ(Title("FileMenu"), "&File");
+    EXPECT_EQ(MessageBoxTexts::Text(MessageBoxTexts::mbtYes), "&Yes");
+    EXPECT_EQ(MessageBoxTexts::Text(MessageBoxTexts::mbtNo), "&No");  // German's own text is gone
+    // A listed language without its file changes nothing.
+    languages->actions().at(2)->trigger();
+    EXPECT_EQ(Setting(), "eng.ini");
+    EXPECT_TRUE(languages->actions().at(1)->isChecked());
+    EXPECT_FALSE(languages->actions().at(2)->isChecked());
+}
+
+TEST_F(TLanguageWindow, CancelledChooserLoadsEnglishAndASetLanguageSkipsIt) {
+    Start(QString());
+    EXPECT_EQ(ChooserShown, 1);
+    EXPECT_EQ(Setting(), "<none>");
+    EXPECT_EQ(Form->Helper()->Language(), "eng.ini");
+    EXPECT_EQ(Title("FileMenu"), "&File");
+    Form.reset();
+    SettingsIni.reset();
+    ChooserShown = 0;
+    Start("deu.ini", "[Customize]\r\nLanguage=deu.ini\r\n");
+    EXPECT_EQ(ChooserShown, 0);
+    EXPECT_EQ(Title("FileMenu"), "&Datei");
+}
+
+TEST_F(TLanguageWindow, RightToLeftMirrorsMenusAndToolbarOnly) {
+    // "heb.v2.ini" takes its direction from the list's [heb].
+    Start(QString(), "[Customize]\r\nLanguage=heb.v2.ini\r\n");
+    EXPECT_TRUE(Form->Helper()->FRightToLeft);
+    EXPECT_EQ(Form->menuBar()->layoutDirection(), Qt::RightToLeft);
+    EXPECT_EQ(Form->Menu("FileMenu")->layoutDirection(), Qt::RightToLeft);
+    EXPECT_EQ(Form->ToolBar->layoutDirection(), Qt::RightToLeft);
+    Form->Documents()->NewTextFile("a.txt", 0, false);
+    ASSERT_TRUE(Form->Documents()->GetMemoControl());
+    EXPECT_EQ(Form->Documents()->GetMemoControl()->layoutDirection(), Qt::LeftToRight);
+    // The start-up pass applies it again without changing it.
+    Form->Helper()->SetBidiMode(QString(), false);
+    Form->Helper()->SetBidiMode(QString(), true);
+    EXPECT_EQ(Form->menuBar()->layoutDirection(), Qt::RightToLeft);
+
+    SettingsIni->WriteString("Customize", "Language", "eng.ini");
+    Form->Helper()->SetLanguage(false);
+    EXPECT_FALSE(Form->Helper()->FRightToLeft);
+    EXPECT_EQ(Form->menuBar()->layoutDirection(), Qt::LeftToRight);
+    EXPECT_EQ(Form->ToolBar->layoutDirection(), Qt::LeftToRight);
+}
+
+TEST_F(TLanguageWindow, NewLanguageFileFromTheTemplate) {
+    Start("eng.ini");
+    Form->Helper()->NewMenuSelectLanguage();
+    auto* memo = Form->Documents()->GetMemoControl();
+    ASSERT_TRUE(memo);
+    EXPECT_EQ(memo->FilePath(), Data + "/Language/New1.ini");
+    EXPECT_EQ(memo->Lines()->Text().trimmed(), QStringLiteral("[Menu]\r\nm00=&File"));
+    EXPECT_EQ(memo->Lines()->CodePage(), 65001u);
+    EXPECT_TRUE(memo->UseBOM());
+    EXPECT_EQ(Form->Documents()->DialogInitialDir, Data + "/Language");
+
+    QFile::remove(Data + "/Templates/Language/empty.ini");
+    const int tabs = Form->Documents()->GetPageControlFromIndex(0)->count();
+    Form->Helper()->NewMenuSelectLanguage();
+    EXPECT_EQ(Messages, QStringList({"Could not open the file!"}));
+    EXPECT_EQ(Form->Documents()->GetPageControlFromIndex(0)->count(), tabs);
+}
