@@ -418,6 +418,8 @@ TOptionDialog* TMainForm::OptionDialog() {
         else ShowMessage(Text);
     };
     FOptions->MonitorDpi = [this] { return double(MonitorDPI()); };
+    // The dialog lives on between showings, so a language switch must reach it too.
+    if (FHelper) FHelper->AddLanguageForm(FOptions, [this] { if (FOptions) FOptions->SetLanguage(); });
     return FOptions;
 }
 
