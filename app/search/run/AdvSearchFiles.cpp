@@ -47,6 +47,33 @@ bool AllAscii(const char* p, qsizetype n)
     return true;
 }
 
+// The characters of the 256 bytes of a single-byte code page, so that 8-bit files decode into a reused buffer; null
+// for pages whose bytes are not one character each (double-byte pages, UTF-8). Made once per thread and page, and
+// only taken when decoding all bytes at once gives exactly what each byte gives alone.
+const char16_t* SingleByteTable(int codePage)
+{
+    struct TTable {
+        int CodePage = -2;
+        bool Ok = false;
+        char16_t Chars[256];
+    };
+    static thread_local TTable t;
+    if (t.CodePage != codePage) {
+        t.CodePage = codePage;
+        QByteArray all(256, Qt::Uninitialized);
+        for (int b = 0; b < 256; ++b)
+            all[b] = char(b);
+        const QString s = QvTextCodec::ResolveCodePage(codePage) == 65001 ? QString() : QvTextCodec::CodePageToWide(all, codePage);
+        t.Ok = s.size() == 256;
+        for (int b = 0; t.Ok && b < 256; ++b) {
+            const QString one = QvTextCodec::CodePageToWide(QByteArray(1, char(b)), codePage);
+            t.Ok = one.size() == 1 && one[0] == s[b];
+            t.Chars[b] = s[b].unicode();
+        }
+    }
+    return t.Ok ? t.Chars : nullptr;
+}
+
 const char* FindBytes(const char* hay, qsizetype n, const QByteArray& needle)
 {
     if (needle.isEmpty() || n < needle.size())
@@ -352,6 +379,14 @@ void DecodeTextInto(QByteArrayView bytes, const TFileFormat& format, int ansiCod
             const auto* b = reinterpret_cast<const unsigned char*>(rest.data());
             for (qsizetype i = 0; i < rest.size(); ++i)
                 d[i] = b[i];
+            return;
+        }
+        if (const char16_t* table = SingleByteTable(ansiCodePage)) {
+            out.resize(rest.size());
+            auto* d = reinterpret_cast<char16_t*>(out.data());
+            const auto* b = reinterpret_cast<const unsigned char*>(rest.data());
+            for (qsizetype i = 0; i < rest.size(); ++i)
+                d[i] = table[b[i]];
             return;
         }
         out = QvTextCodec::CodePageToWide(rest.toByteArray(), ansiCodePage);
