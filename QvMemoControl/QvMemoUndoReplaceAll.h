@@ -14,6 +14,8 @@
 
 #include "QvMemoUndo.h"
 
+#include "common/ReplacePiece.h"
+
 #include <vector>
 
 struct TReplaceAllToolOptions {
@@ -35,10 +37,7 @@ public:
         rafRemoveZeroWidth = 12,
         rafMatchList = 100,
     };
-    struct TPiece {
-        QString OldPiece, NewPiece;
-        qint64 OldPos = 0, NewPos = 0;   // 1-based, in the old and the new whole text
-    };
+    using TPiece = TReplacePiece;
     struct TPlace {
         int Line = 0, Column = 0;        // column 1-based, in the line before any replacement
         QString Found, Replacement;

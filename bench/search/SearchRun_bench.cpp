@@ -26,6 +26,8 @@
 #include <QWidget>
 
 #include <fstream>
+#include <sys/resource.h>
+#include <ctime>
 #include <string>
 
 namespace {
@@ -49,6 +51,22 @@ long StatusKb(const char* key)
         std::getline(f, k);
     }
     return 0;
+}
+
+// CPU time of every thread of this process, and of the tools it waited for: on a loaded machine the wall time
+// mostly measures the wait for a core, these do not.
+double ProcessCpuMs()
+{
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+}
+
+double ChildrenCpuMs()
+{
+    rusage u{};
+    getrusage(RUSAGE_CHILDREN, &u);
+    return (double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) * 1e3) + double(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e3;
 }
 
 void ResetPeak()
@@ -105,6 +123,7 @@ void BM_FolderRun(benchmark::State& state)
     if (!QFile::exists(tree))
         return state.SkipWithError("corpus missing: run make-corpus.sh");
     std::int64_t items = 0, lines = 0;
+    const double cpu0 = ProcessCpuMs();
     for (auto _ : state) {
         TCountingDriver d;
         d.Options.bFolder = true;
@@ -127,6 +146,7 @@ void BM_FolderRun(benchmark::State& state)
     }
     state.counters["hits"] = double(items);
     state.counters["lines"] = double(lines);
+    state.counters["cpu_ms"] = (ProcessCpuMs() - cpu0) / double(state.iterations());
 }
 
 // An outside tool over the same tree: matching lines summed over its per-file counts.
@@ -162,6 +182,7 @@ void BM_Tool(benchmark::State& state)
         args << "-e" << pat << tree;
     }
     std::int64_t lines = 0;
+    const double cpu0 = ChildrenCpuMs();
     for (auto _ : state) {
         QProcess proc;
         proc.start(exe, args);
@@ -171,6 +192,7 @@ void BM_Tool(benchmark::State& state)
             lines += l.toLongLong();
     }
     state.counters["lines"] = double(lines);
+    state.counters["cpu_ms"] = (ChildrenCpuMs() - cpu0) / double(state.iterations());
 }
 
 void FolderArgs(benchmark::internal::Benchmark* b)
@@ -267,12 +289,15 @@ void BM_ReplaceAllOpenDocument(benchmark::State& state)
     TQvDocumentMemo* m = docs->GetMemoControl();
     long peakKb = 0, baseKb = 0;
     int undos = 0;
+    double cpu = 0;
     for (auto _ : state) {
         state.PauseTiming();
         baseKb = StatusKb("VmRSS:");
         ResetPeak();
         state.ResumeTiming();
+        const double cpu0 = ProcessCpuMs();
         ReplaceOnce(*docs, QStringLiteral("INFO"), QStringLiteral("NOTE"), undos);
+        cpu += ProcessCpuMs() - cpu0;
         state.PauseTiming();
         peakKb = StatusKb("VmHWM:");
         m->Undo();
@@ -280,6 +305,7 @@ void BM_ReplaceAllOpenDocument(benchmark::State& state)
         state.ResumeTiming();
     }
     state.counters["undo_records"] = undos;
+    state.counters["cpu_ms"] = cpu / double(state.iterations());
     state.counters["peak_over_text"] = double(peakKb - baseKb) / double(textKb);
 }
 
@@ -397,11 +423,14 @@ void BM_ReplaceAllInMemoDriver(benchmark::State& state)
         return state.SkipWithError("corpus missing");
     TQvDocumentMemo* m = docs->GetMemoControl();
     TBenchDriver b(docs);
+    double cpu = 0;
     for (auto _ : state) {
         b.Search.SetFindText(QStringLiteral("INFO"));
         b.Search.SetReplaceText(QStringLiteral("NOTE"));
         b.Search.AdvSearchOpt.bCase = true;
+        const double cpu0 = ProcessCpuMs();
         b.Search.ReplaceAllInMemo(false, false);
+        cpu += ProcessCpuMs() - cpu0;
         state.PauseTiming();
         if (m->Text().contains(QStringLiteral("INFO ")))
             state.SkipWithError("not replaced");
@@ -409,6 +438,7 @@ void BM_ReplaceAllInMemoDriver(benchmark::State& state)
         m->ClearUndoList();
         state.ResumeTiming();
     }
+    state.counters["cpu_ms"] = cpu / double(state.iterations());
 }
 
 BENCHMARK(BM_FolderRunDriver)->Apply(FolderArgs)->Iterations(3)->UseRealTime()->Unit(benchmark::kMillisecond);

@@ -18,10 +18,7 @@ std::unique_ptr<TReplaceAllUndo> MakeReplaceAllUndo(TQvCustomMemo& memo, TReplac
             places.push_back({p.Line, p.Column, std::move(p.Found), std::move(p.Inserted)});
     } else {
         u->SetForm(TReplaceAllUndo::rafWholeText);
-        auto& pieces = u->Pieces();
-        pieces.reserve(data.Edits.size());
-        for (auto& e : data.Edits)
-            pieces.push_back({std::move(e.OldPiece), std::move(e.NewPiece), e.OldPos, e.NewPos});
+        u->Pieces() = std::move(data.Edits);
         if (!data.LineSign.isNull())
             u->SetLineList(data.LineSign, std::move(data.Lines));
     }

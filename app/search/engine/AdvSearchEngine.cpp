@@ -12,10 +12,8 @@ namespace {
 
 constexpr qsizetype kWholeLine = 257;  // longest line shown whole in a result
 constexpr qsizetype kLeadIn = 80;      // characters shown before a match far into a long line
-// Limits of a search run: generous, because one call may scan a whole file between two matches, but a
-// catastrophic expression still gives up within a fraction of a second.
-constexpr uint32_t kRunMatchLimit = 20000000;
-constexpr uint32_t kRunDepthLimit = 100000;
+constexpr uint32_t kRunMatchLimit = TAdvSearchEngine::RunMatchLimit;
+constexpr uint32_t kRunDepthLimit = TAdvSearchEngine::RunDepthLimit;
 
 qsizetype CountLF(QStringView s) { return std::count(s.begin(), s.end(), u'\n'); }
 
@@ -723,6 +721,59 @@ bool TAdvSearchEngine::ReplaceInText(const QString& fileName, qsizetype start, q
     return made;
 }
 
+bool TAdvSearchEngine::CanReplaceInLines() const
+{
+    const auto hasBreak = [](const QString& s) { return s.contains(u'\n') || s.contains(u'\r'); };
+    return !m_opt.sFind.isEmpty() && !m_regexFailed && !m_opt.bRegular && !m_opt.bPreview && !m_previewRun &&
+           !m_multiExpression && !m_opt.bSkipTags && !(m_contextHint && Listing()) && !hasBreak(m_opt.sFind) &&
+           !hasBreak(m_opt.sReplace);
+}
+
+bool TAdvSearchEngine::ReplaceInLines(const QString& fileName, const TLineChunkSource& next)
+{
+    if (!CanReplaceInLines())
+        return false;
+    m_openDoc = m_host.IsOpenDocument();
+    if (m_openDoc)
+        CreateReplaceAllUndo();
+    bool made = false;
+    // Each chunk is the current text in turn; its new text is built in one reused buffer and dropped.
+    QString out;
+    m_oldBase = m_newBase = 0;
+    m_lineBase = 0;
+    m_chunkContinued = false;
+    try {
+        while (next(m_text)) {
+            out.resize(0);
+            if (ReplacePlain(fileName, 0, 0, out, !m_opt.bCase || m_opt.bReplacePreserveCase))
+                made = true;
+            m_oldBase += m_text.size() + 1;
+            m_newBase += out.size() + 1;
+            m_lineBase += int(CountLF(m_text)) + 1;
+            // After the first chunk the record's size is guessed from its share of the lines, so that the list of
+            // edits is not copied again and again as it grows.
+            if (!m_chunkContinued && m_openDoc && !m_undo.Edits.empty() && m_lineBase < m_host.LineCount())
+                m_undo.Edits.reserve(std::size_t(double(m_undo.Edits.size()) * m_host.LineCount() / m_lineBase * 1.05));
+            m_chunkContinued = true;
+            if (m_host.Aborted())
+                break;
+        }
+    } catch (const std::bad_alloc&) {
+        m_errorMessage = QStringLiteral("Out of memory while replacing in %1").arg(fileName);
+        made = false;
+    }
+    m_oldBase = m_newBase = 0;
+    m_lineBase = 0;
+    m_chunkContinued = false;
+    m_text.clear();
+    if (!Listing())
+        m_host.SetSearchCount(m_searchCount);
+    if (made && m_openDoc)
+        m_host.HandOverUndo(std::move(m_undo));
+    m_undo = TReplaceAllRecordData();
+    return made;
+}
+
 bool TAdvSearchEngine::ReplacePlain(const QString& fileName, qsizetype start, qsizetype stop, QString& out,
                                     bool caselessBuilder)
 {
@@ -742,10 +793,10 @@ bool TAdvSearchEngine::ReplacePlain(const QString& fileName, qsizetype start, qs
     // The output grows as it fills: nothing is sized from the replacement.
     out.reserve(n + 16);
     out.append(text.first(start));
-    int newLine = int(CountLF(text.first(start)));
+    int newLine = m_lineBase + int(CountLF(text.first(start)));
     int srcLine = newLine, lastAdjusted = -1;
     const int nf = int(CountLF(find)), nr = int(CountLF(replace));
-    if (!m_multiExpression)
+    if (!m_multiExpression && !m_chunkContinued)
         m_host.AddSearchFileCount();
     m_item.Replace = true;
     const bool listing = Listing();
@@ -797,7 +848,7 @@ bool TAdvSearchEngine::ReplacePlain(const QString& fileName, qsizetype start, qs
             }
         }
         if (m_openDoc)
-            m_undo.Edits.push_back({found, repl, q + 1, newPos});
+            m_undo.Edits.push_back({found, repl, m_oldBase + q + 1, m_newBase + newPos});
         out.append(repl);
         made = true;
         TrackReplacedLines(newLine, srcLine, lastAdjusted, found, repl, nf, nr);

@@ -19,6 +19,11 @@
 class TAdvSearchEngine
 {
 public:
+    // Limits of a search run's expression: generous, because one call may scan a whole file between two matches,
+    // but a catastrophic expression still gives up within a fraction of a second.
+    static constexpr std::uint32_t RunMatchLimit = 20000000;
+    static constexpr std::uint32_t RunDepthLimit = 100000;
+
     TAdvSearchEngine(const TAdvSearchOptions& options, ISearchEngineHost& host);
     ~TAdvSearchEngine();
 
@@ -43,6 +48,15 @@ public:
     bool FindInColumnBlock(const QString& fileName);
     bool ReplaceInText(const QString& fileName, qsizetype start, qsizetype stop, QString& newText);
     bool ReplaceInColumnBlock(const QString& fileName, qsizetype start, bool inSelection);
+
+    // Replace all in an open document read in chunks of whole lines, so that neither its text nor the new text is
+    // ever held whole: the editor gets the edits of the undo record (HandOverUndo) and applies them in its rows.
+    // Only for a plain find and replacement without line breaks (no match can reach from one line into the next)
+    // and no test that looks past the line (tags, context hints of listed items); see CanReplaceInLines. next fills
+    // its argument with the next lines joined by LF (no LF after the last) and answers false at the end.
+    using TLineChunkSource = std::function<bool(QString& chunk)>;
+    bool CanReplaceInLines() const;
+    bool ReplaceInLines(const QString& fileName, const TLineChunkSource& next);
 
     // Acceptance tests on the current text; pos 1-based.
     bool IsWholeWord(qsizetype pos, qsizetype len) const;
@@ -105,4 +119,9 @@ private:
     TReplaceExpander m_expandBytes;  // as written: documents shown as bytes
     TReplaceAllRecordData m_undo;
     bool m_lineListMixed = false;
+    // Where the current text starts in the whole document (ReplaceInLines): old and new offsets, line number; and
+    // whether a replace counts the file (only its first chunk does).
+    qint64 m_oldBase = 0, m_newBase = 0;
+    int m_lineBase = 0;
+    bool m_chunkContinued = false;
 };

@@ -5,6 +5,8 @@
 #include <QChar>
 #include <QString>
 
+#include "common/ReplacePiece.h"
+
 #include <cstdint>
 #include <vector>
 
@@ -26,10 +28,7 @@ struct TSearchResultItem {
 
 // The typed content of a replace-all undo record, as the engine produces it in text order.
 struct TReplaceAllRecordData {
-    struct TEdit {
-        QString OldPiece, NewPiece;
-        qint64 OldPos = 0, NewPos = 0;  // 1-based, in the old and the new whole text (LF breaks)
-    };
+    using TEdit = TReplacePiece;
     struct TPlace {
         int Line = 0, Column = 0;  // column 1-based, in the line before the replacements of that line
         QString Found, Inserted;

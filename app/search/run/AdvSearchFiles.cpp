@@ -1,5 +1,8 @@
 #include "AdvSearchFiles.h"
 
+#define PCRE2_CODE_UNIT_WIDTH 0
+#include <pcre2.h>
+
 #include "QvMemoControl/QvMemoTextCodec.h"
 #include "QvMemoControl/QvMemoTextSaver.h"
 #include "common/CharsetMap.h"
@@ -42,6 +45,33 @@ bool AllAscii(const char* p, qsizetype n)
         if (static_cast<unsigned char>(p[i]) & 0x80)
             return false;
     return true;
+}
+
+// The characters of the 256 bytes of a single-byte code page, so that 8-bit files decode into a reused buffer; null
+// for pages whose bytes are not one character each (double-byte pages, UTF-8). Made once per thread and page, and
+// only taken when decoding all bytes at once gives exactly what each byte gives alone.
+const char16_t* SingleByteTable(int codePage)
+{
+    struct TTable {
+        int CodePage = -2;
+        bool Ok = false;
+        char16_t Chars[256];
+    };
+    static thread_local TTable t;
+    if (t.CodePage != codePage) {
+        t.CodePage = codePage;
+        QByteArray all(256, Qt::Uninitialized);
+        for (int b = 0; b < 256; ++b)
+            all[b] = char(b);
+        const QString s = QvTextCodec::ResolveCodePage(codePage) == 65001 ? QString() : QvTextCodec::CodePageToWide(all, codePage);
+        t.Ok = s.size() == 256;
+        for (int b = 0; t.Ok && b < 256; ++b) {
+            const QString one = QvTextCodec::CodePageToWide(QByteArray(1, char(b)), codePage);
+            t.Ok = one.size() == 1 && one[0] == s[b];
+            t.Chars[b] = s[b].unicode();
+        }
+    }
+    return t.Ok ? t.Chars : nullptr;
 }
 
 const char* FindBytes(const char* hay, qsizetype n, const QByteArray& needle)
@@ -351,6 +381,14 @@ void DecodeTextInto(QByteArrayView bytes, const TFileFormat& format, int ansiCod
                 d[i] = b[i];
             return;
         }
+        if (const char16_t* table = SingleByteTable(ansiCodePage)) {
+            out.resize(rest.size());
+            auto* d = reinterpret_cast<char16_t*>(out.data());
+            const auto* b = reinterpret_cast<const unsigned char*>(rest.data());
+            for (qsizetype i = 0; i < rest.size(); ++i)
+                d[i] = table[b[i]];
+            return;
+        }
         out = QvTextCodec::CodePageToWide(rest.toByteArray(), ansiCodePage);
         return;
     default:
@@ -394,6 +432,78 @@ bool TRawPrefilter::MayMatch(QByteArrayView bytes, const TFileFormat& format) co
     if (FindBytes(p, n, FUtf8))
         return true;
     return FAnsi != FUtf8 && FindBytes(p, n, FAnsi);
+}
+
+TRawExpressionFilter::TRawExpressionFilter(const QString& pattern, bool caseSensitive, std::uint32_t matchLimit,
+                                           std::uint32_t depthLimit)
+{
+    // The options of the text search (QvPcre: UTF, multi-line, any of CR, LF, CR LF ends a line), for bytes.
+    // Without PCRE2_MATCH_INVALID_UTF: bytes that are not UTF-8 give an error, and the file is decoded.
+    uint32_t flags = PCRE2_UTF | PCRE2_MULTILINE;
+    if (!caseSensitive)
+        flags |= PCRE2_CASELESS;
+    const QByteArray p = pattern.toUtf8();
+    if (QString::fromUtf8(p) != pattern)
+        return;  // lone surrogates: no byte form
+    pcre2_compile_context_8* cc = pcre2_compile_context_create_8(nullptr);
+    if (!cc)
+        return;
+    pcre2_set_newline_8(cc, PCRE2_NEWLINE_ANYCRLF);
+    int err = 0;
+    PCRE2_SIZE at = 0;
+    pcre2_code_8* code = pcre2_compile_8(reinterpret_cast<PCRE2_SPTR8>(p.constData()), PCRE2_SIZE(p.size()), flags,
+                                         &err, &at, cc);
+    pcre2_compile_context_free_8(cc);
+    if (!code)
+        return;
+    // The interpreter would cost more than decoding saves.
+    pcre2_match_context_8* mc = pcre2_jit_compile_8(code, PCRE2_JIT_COMPLETE) == 0 ? pcre2_match_context_create_8(nullptr) : nullptr;
+    if (!mc) {
+        pcre2_code_free_8(code);
+        return;
+    }
+    pcre2_set_match_limit_8(mc, matchLimit);
+    pcre2_set_depth_limit_8(mc, depthLimit);
+    FCode = code;
+    FContext = mc;
+}
+
+TRawExpressionFilter::~TRawExpressionFilter()
+{
+    pcre2_match_context_free_8(static_cast<pcre2_match_context_8*>(FContext));
+    pcre2_code_free_8(static_cast<pcre2_code_8*>(FCode));
+}
+
+bool TRawExpressionFilter::MayMatch(QByteArrayView bytes) const
+{
+    if (!FCode)
+        return true;
+    const auto* u = reinterpret_cast<const unsigned char*>(bytes.data());
+    const qsizetype n = bytes.size();
+    const auto utf8Mark = [](const unsigned char* b, qsizetype size) {
+        return size >= 3 && b[0] == 0xEF && b[1] == 0xBB && b[2] == 0xBF;
+    };
+    if (n >= 2 && ((u[0] == 0xFF && u[1] == 0xFE) || (u[0] == 0xFE && u[1] == 0xFF)))
+        return true;  // UTF-16
+    const qsizetype skip = utf8Mark(u, n) ? 3 : 0;
+    // A second mark is dropped by the decoder: the bytes would hold a character the text does not.
+    if (utf8Mark(u + skip, n - skip))
+        return true;
+    const char* rest = bytes.data() + skip;
+    const bool ascii = AllAscii(rest, n - skip);
+    // Non-ASCII bytes are the text's code points only in a file read as UTF-8 (a mark, or UTF-8 in the window).
+    if (!ascii && skip == 0 && DetectFormat(bytes).Kind != fkUtf8)
+        return true;
+    static const char empty = 0;
+    pcre2_match_data_8* md = pcre2_match_data_create_8(1, nullptr);
+    if (!md)
+        return true;
+    const int rc = pcre2_match_8(static_cast<pcre2_code_8*>(FCode),
+                                 reinterpret_cast<PCRE2_SPTR8>(n - skip > 0 ? rest : &empty), PCRE2_SIZE(n - skip), 0,
+                                 ascii ? PCRE2_NO_UTF_CHECK : 0, md, static_cast<pcre2_match_context_8*>(FContext));
+    pcre2_match_data_free_8(md);
+    // A match, a limit reached or bytes that are not UTF-8 after all: the decoded text is searched.
+    return rc != PCRE2_ERROR_NOMATCH;
 }
 
 // ---- writing ----

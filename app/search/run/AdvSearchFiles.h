@@ -107,6 +107,28 @@ private:
     QByteArray FUtf8, FAnsi;   // the find text's bytes in UTF-8 and the ANSI page (equal for ASCII)
 };
 
+// For an expression: whether the bytes of a file that is not UTF-16 can hold a match at all, found by the same
+// expression compiled for 8-bit code units and run once over the raw bytes, so that files without a match are not
+// decoded. A file is passed over only where its bytes are exactly the code points it is decoded to (ASCII, or
+// well-formed UTF-8 read as UTF-8), so the answer is the one the search of the decoded text would give; every
+// match that is reported still comes from that search. Built once per run; MayMatch may be called from several
+// threads at the same time.
+class TRawExpressionFilter {
+public:
+    TRawExpressionFilter(const QString& pattern, bool caseSensitive, std::uint32_t matchLimit,
+                         std::uint32_t depthLimit);
+    ~TRawExpressionFilter();
+    TRawExpressionFilter(const TRawExpressionFilter&) = delete;
+    TRawExpressionFilter& operator=(const TRawExpressionFilter&) = delete;
+    bool Active() const { return FCode != nullptr; }
+    // false only when the decoded text of the bytes holds no match (not within the limits: true).
+    bool MayMatch(QByteArrayView bytes) const;
+
+private:
+    void* FCode = nullptr;     // pcre2_code_8*
+    void* FContext = nullptr;  // pcre2_match_context_8*
+};
+
 // The bytes of a text in a kind; false (out untouched) when the kind cannot hold the text exactly, so that nothing
 // is ever written with characters lost.
 bool EncodeText(const QString& text, const TFileFormat& format, int ansiCodePage, QByteArray& out);

@@ -75,6 +75,33 @@ bool Writable(const QString& path)
     return ::stat(name.constData(), &st) == 0 && (st.st_mode & S_IWUSR) && ::access(name.constData(), W_OK) == 0;
 }
 
+// Sets a replace-all's edits (positions in the LF text) in the editor's rows; when they cannot be set there (the
+// rows were wrapped meanwhile, a piece holds a break) the whole text is built from them. false: the edits are out
+// of step with the text, which stays as it is.
+bool ApplyEditsInRows(TQvMemo& m, const std::vector<TReplaceAllRecordData::TEdit>& edits)
+{
+    std::vector<IQvMemoUndoHost::TLinePiece> pieces;
+    pieces.reserve(edits.size());
+    for (const auto& e : edits)
+        pieces.push_back({e.OldPos, e.OldPiece.size(), &e.NewPiece});
+    if (m.ReplacePiecesInRows(pieces))
+        return true;
+    const QString t = m.MemoTextLF();
+    QString out;
+    out.reserve(t.size());
+    qint64 r = 1;
+    for (const auto& e : edits) {
+        if (e.OldPos < r || e.OldPos - 1 + e.OldPiece.size() > t.size())
+            return false;
+        out.append(QStringView(t).mid(qsizetype(r - 1), qsizetype(e.OldPos - r)));
+        out.append(e.NewPiece);
+        r = e.OldPos + e.OldPiece.size();
+    }
+    out.append(QStringView(t).mid(qsizetype(r - 1)));
+    m.SetMemoTextLF(out);
+    return true;
+}
+
 }  // namespace
 
 // ---- the engine's host on one taken editor ----
@@ -179,7 +206,15 @@ public:
         --FLines;
     }
     int LineCount() const override { return Snap.LineCount + FLines; }
-    void MarkLinesChanged(int line, int count) override { Ops.push_back({TOp::Mark, line, count, 0, {}}); }
+    void MarkLinesChanged(int line, int count) override
+    {
+        // A run of adjacent lines is one op (a replace all marks hundreds of thousands of lines).
+        if (Ops.size() > FApplied && Ops.back().kind == TOp::Mark && Ops.back().a + Ops.back().b == line) {
+            Ops.back().b += count;
+            return;
+        }
+        Ops.push_back({TOp::Mark, line, count, 0, {}});
+    }
     void GetLineMarks(std::vector<int>& history, std::vector<bool>& saved) override
     {
         FRun.FHandOver.Call([&] {
@@ -310,8 +345,10 @@ private:
 
 class TAdvSearchThread::TSearcher {
 public:
-    TSearcher(TAdvSearchThread& run, const TRawPrefilter& prefilter, int ansi)
-        : FRun(run), FHost(run.FHandOver.AbortFlag()), FPrefilter(prefilter), FAnsi(ansi)
+    TSearcher(TAdvSearchThread& run, const TRawPrefilter& prefilter, const TRawExpressionFilter& expressionFilter,
+              int ansi)
+        : FRun(run), FHost(run.FHandOver.AbortFlag()), FPrefilter(prefilter), FExpressionFilter(expressionFilter),
+          FAnsi(ansi)
     {
         const TAdvSearchOptions& o = run.FAdvSearchOpt;
         auto add = [&](const TAdvSearchOptions& opt, const TAdvSearchEngine& compiled, bool multi) {
@@ -366,6 +403,11 @@ public:
                 r.ShowProgress = true;
                 return;
             }
+        }
+        if (!multi && !utf16 && FExpressionFilter.Active() && !FExpressionFilter.MayMatch(bytes.View())) {
+            ++r.FileCount;
+            r.ShowProgress = true;
+            return;
         }
         const TFileFormat format = DetectFormat(bytes.View());
         QString& text = FText;
@@ -427,6 +469,7 @@ private:
     TAdvSearchThread& FRun;
     TFileHost FHost;
     const TRawPrefilter& FPrefilter;
+    const TRawExpressionFilter& FExpressionFilter;
     int FAnsi;
     std::vector<std::unique_ptr<TAdvSearchEngine>> FEngines;
     TFileBytes FBytes;  // buffers kept from file to file
@@ -609,6 +652,15 @@ bool TAdvSearchThread::ProcessEditor(const QPointer<TQvMemo>& memo, bool current
     h.Place = place;
     TEditorHost::TSnapshot& s = h.Snap;
     const bool blockScope = o.bFromSelection;
+    // A plain replace over the whole text of a text editor without word wrap reads the lines in chunks and hands
+    // the editor its edits: neither the text nor the new text is held whole (ReplaceInLines).
+    TAdvSearchEngine& e = *FEngine;
+    bool inLines = false;
+    if (o.bReplace && !o.bPreview && !blockScope && !(currentScope && o.bFromCursor) && !MultiExpression()) {
+        e.SetOutputModes(FShowOutput, FShowFindAllHighlight, currentScope ? FShowOutput : !FShowFindAllHighlight,
+                         FContextHint);
+        inLines = e.CanReplaceInLines();
+    }
     // Taking: the find-all marks go, the store stops notifying its listeners and its cached positions are reset.
     FHandOver.Call([&] {
         if (!memo)
@@ -633,10 +685,14 @@ bool TAdvSearchThread::ProcessEditor(const QPointer<TQvMemo>& memo, bool current
         s.LSP = m.LSPSyncronized();
         s.BytesPerRow = m.HexBytesPerRow();
         s.LineCount = m.LogicalLineCount();
+        // An empty text is not searched at all, as on the whole-text path.
+        const TQvMemoStrings& lines = *m.Lines();
+        inLines = inLines && !s.ReadOnly && !s.Binary && !m.WordWrap() &&
+                  (lines.GetCount() > 1 || (lines.GetCount() == 1 && lines.GetLineLength(0) > 0));
         if (blockScope && s.ColumnMode) {
             for (int y = s.SelStartY; y <= s.SelEndY && y < m.LineCount(); ++y)
                 s.BlockLines.push_back(m.LineText(y));
-        } else {
+        } else if (!inLines) {
             s.Text = m.MemoTextLF();
         }
     });
@@ -649,7 +705,37 @@ bool TAdvSearchThread::ProcessEditor(const QPointer<TQvMemo>& memo, bool current
     int giveSX = s.SelStartX, giveSY = s.SelStartY, giveEX = s.SelEndX, giveEY = s.SelEndY;
     QString newText;
     bool setText = false;
-    if (!s.Text.isEmpty() || columnBlock) {
+    if (inLines) {
+        const std::int64_t before = e.SearchCount();
+        int row = 0;
+        // Whole lines of about FEditorChunkUnits units per answered call: the copy goes through reused buffers.
+        const qsizetype kChunk = FEditorChunkUnits;
+        auto next = [&](QString& chunk) {
+            bool more = false;
+            FHandOver.Call([&] {
+                if (!memo)
+                    return;
+                const TQvMemoStrings& L = *memo->Lines();
+                const int n = L.GetCount();
+                if (row >= n)
+                    return;
+                more = true;
+                chunk.resize(0);
+                QString buf;
+                for (const int first = row; row < n && (row == first || chunk.size() < kChunk); ++row) {
+                    if (row > first)
+                        chunk += u'\n';
+                    const int len = L.GetBuffer(row, buf);
+                    chunk.append(buf.constData(), len);
+                }
+            });
+            return more;
+        };
+        setText = e.ReplaceInLines(s.FilePath, next);
+        FSearchCount += e.SearchCount() - before;
+        if (e.SearchCount() != before)
+            Report([n = FSearchCount](IAdvSearchDriver& d) { d.SetSearchCount(n); });
+    } else if (!s.Text.isEmpty() || columnBlock) {
         qsizetype start = 0, stop = 0;
         if (currentScope && !columnBlock) {
             if (o.bFromSelection) {
@@ -659,7 +745,6 @@ bool TAdvSearchThread::ProcessEditor(const QPointer<TQvMemo>& memo, bool current
                 start = OffsetOf(s.Text, s.CurX, s.CurY);
             }
         }
-        TAdvSearchEngine& e = *FEngine;
         const std::int64_t before = e.SearchCount();
         if (!o.bReplace || s.ReadOnly) {
             const bool highlight = FShowFindAllHighlight && !o.bCount;
@@ -717,7 +802,8 @@ bool TAdvSearchThread::ProcessEditor(const QPointer<TQvMemo>& memo, bool current
     const bool lsp = s.LSP && setText;
     auto text = std::make_shared<QString>(std::move(newText));
     IAdvSearchDriver* driver = &FDriver;
-    FHandOver.PostAlone([memo, changes, text, setText, lsp, driver, giveX, giveY, giveSX, giveSY, giveEX, giveEY] {
+    FHandOver.PostAlone([memo, changes, text, setText, inLines, lsp, driver, giveX, giveY, giveSX, giveSY, giveEX,
+                         giveEY] {
         if (!memo)
             return;  // closed meanwhile
         TQvMemo& m = *memo;
@@ -725,12 +811,16 @@ bool TAdvSearchThread::ProcessEditor(const QPointer<TQvMemo>& memo, bool current
         for (std::size_t r = 0; r < changes->Records.size(); ++r) {
             for (; op < std::size_t(changes->OpsBeforeRecord[r]); ++op)
                 TEditorHost::ApplyOp(m, changes->Ops[op]);
+            // The record's edits are the new text: set in the rows before the record goes to the undo list.
+            if (inLines && setText && !ApplyEditsInRows(m, changes->Records[r].Edits))
+                continue;
             driver->AddReplaceAllUndo(MakeReplaceAllUndo(m, std::move(changes->Records[r])), &m);
         }
         for (; op < changes->Ops.size(); ++op)
             TEditorHost::ApplyOp(m, changes->Ops[op]);
         if (setText) {
-            m.SetMemoTextLF(*text);
+            if (!inLines)
+                m.SetMemoTextLF(*text);
             m.ReplaceAllFinished();
             if (lsp)
                 m.LSPMemoChangeAll();
@@ -967,6 +1057,9 @@ void TAdvSearchThread::ProcessFiles(const QStringList& files, bool projectRun)
 
     const int ansi = AnsiCodePage::SystemAnsiCodePage();
     const TRawPrefilter prefilter(FAdvSearchOpt.sFind, FAdvSearchOpt.bCase, FAdvSearchOpt.bRegular, ansi);
+    const bool byteExpression = FAdvSearchOpt.bRegular && !MultiExpression() && FAdvSearchOpt.sFind.size() > 0;
+    const TRawExpressionFilter expressionFilter(byteExpression ? FAdvSearchOpt.sFind : QString(), FAdvSearchOpt.bCase,
+                                                TAdvSearchEngine::RunMatchLimit, TAdvSearchEngine::RunDepthLimit);
     const std::size_t n = jobs.size();
     std::vector<TFileResult> results(n);
     std::mutex mutex;
@@ -982,7 +1075,7 @@ void TAdvSearchThread::ProcessFiles(const QStringList& files, bool projectRun)
     int roomWaiters = 0;
     std::vector<std::unique_ptr<TSearcher>> searchers;
     for (int t = 0; t < threads; ++t)
-        searchers.push_back(std::make_unique<TSearcher>(*this, prefilter, ansi));
+        searchers.push_back(std::make_unique<TSearcher>(*this, prefilter, expressionFilter, ansi));
     std::unique_ptr<TSearcher> walkSearcher;
     std::vector<std::thread> pool;
     // However the walk below is left, the searchers are stopped and joined before their state goes.
@@ -1078,7 +1171,7 @@ void TAdvSearchThread::ProcessFiles(const QStringList& files, bool projectRun)
             if (!ProcessEditor(jobs[i].Memo, false, jobs[i].Place)) {
                 // Closed meanwhile: its file is read from disk, by a searcher of the walk's own.
                 if (!walkSearcher)
-                    walkSearcher = std::make_unique<TSearcher>(*this, prefilter, ansi);
+                    walkSearcher = std::make_unique<TSearcher>(*this, prefilter, expressionFilter, ansi);
                 TFileJob disk = jobs[i];
                 disk.Memo = nullptr;
                 TFileResult d;

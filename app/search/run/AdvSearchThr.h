@@ -13,6 +13,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <algorithm>
 #include <atomic>
 #include <memory>
 #include <thread>
@@ -35,6 +36,8 @@ public:
     void SetPreviewPlaces(std::vector<TPreviewPlace> places);
     // Searcher threads of folder and project runs; 0 (the default): one per core.
     void SetSearcherCount(int count) { FSearcherCount = count; }
+    // Units of text per chunk a plain replace all reads from an editor at a time (whole lines; at least one).
+    void SetEditorChunkUnits(qsizetype units) { FEditorChunkUnits = std::max<qsizetype>(1, units); }
     void Start();
 
     // Sets the abort flag and wakes the run; it ends after the current file, keeping what it reported.
@@ -81,6 +84,7 @@ private:
     bool FStarted = false;
     bool FOwnerFreeing = false;  // user-interface thread only
     int FSearcherCount = 0;
+    qsizetype FEditorChunkUnits = qsizetype(4) << 20;
 
     TAdvSearchOptions FAdvSearchOpt;
     std::vector<TAdvSearchOptions> FExpressionOpt;  // one per expression of a multi-expression run

@@ -142,4 +142,41 @@ TEST(SearchFileText, RawBytesSpareFilesWithoutACandidate)
     EXPECT_TRUE(exact.MayMatch(QByteArray("\xFF\xFEz\0", 4), {fkUtf16LE, true, 2}));
 }
 
+// The byte-wise run of an expression may pass a file over only where the decoded text holds no match: its answer
+// must be the text search's for ASCII and UTF-8 files, and "may match" wherever the bytes are not the text's code
+// points.
+TEST(SearchFileText, RawBytesOfExpressionsAnswerAsTheDecodedText)
+{
+    const QByteArray bom("\xEF\xBB\xBF");
+    const QByteArray plainWindow = QByteArray(60000, 'a') + QStringLiteral(" \u00e9 ").toUtf8();
+    struct Case {
+        const char* pattern;
+        bool matchCase;
+        QByteArray bytes;
+        bool mayMatch;
+    } cases[] = {
+        {"\\b[A-Z]+_[A-Z]+\\(", true, "int x = FOO_BAR(1);", true},
+        {"\\b[A-Z]+_[A-Z]+\\(", true, "int x = FOO_BAR (1); xFOO_BAR(2);", false},
+        {"\\b[A-Z]+_[A-Z]+\\(", false, "int x = foo_bar(1);", true},
+        {"^end$", true, "a\r\nend\r\nb", true},                   // CR LF ends a line as in the text
+        {"^end$", true, "a\rend\rb", true},
+        {"^end$", true, "a end b", false},
+        {"a.b", true, QStringLiteral("a\u00e9b").toUtf8(), true},     // one character, not two bytes
+        {"a..b", true, QStringLiteral("a\u00e9b").toUtf8(), false},
+        {"\\x{e9}", true, QStringLiteral("caf\u00e9").toUtf8(), true},
+        {"\\x{e9}", true, QByteArray("caf\xE9"), true},            // an ANSI file: decoded first
+        {"\\x{e9}", true, QByteArray("cafe"), false},
+        {"^X", true, bom + "X", true},                                   // the mark is no character of the text
+        {"^X", true, bom + bom + "X", true},                             // a second one is dropped by the decoder
+        {"^X", true, QByteArray("\xFF\xFEX\0", 4), true},            // UTF-16: always decoded
+        {"\\x{e9}", true, plainWindow, true},                          // read as ANSI: decoded
+        {"a(", true, "a(", true},                                        // does not compile: decoded
+    };
+    for (const Case& c : cases) {
+        const TRawExpressionFilter f(QString::fromUtf8(c.pattern), c.matchCase, 1000000, 10000);
+        EXPECT_EQ(f.MayMatch(c.bytes), c.mayMatch) << c.pattern << " in " << c.bytes.left(40).toStdString();
+    }
+    EXPECT_FALSE(TRawExpressionFilter(QStringLiteral("a("), true, 1000, 100).Active());
+}
+
 }  // namespace AdvSearchFiles_test

@@ -138,6 +138,81 @@ TEST_F(SearchOpenDocsTest, AnOpenFileOfAFolderRunIsReplacedInItsEditor)
     EXPECT_EQ(Driver.UndoRecords, 1);
 }
 
+// The plain replace of a whole text reads the editor's lines in chunks and sets the edits in its rows; from the
+// cursor at the text's start the same replace goes through the whole text. Both must leave the same text, marks,
+// one undo record, and the same text and marks after undo and redo.
+TEST_F(SearchOpenDocsTest, ReplaceInTheRowsAgreesWithTheWholeTextReplace)
+{
+    QByteArray bytes;
+    for (int i = 0; i < 30; ++i)
+        bytes += i % 3 ? "alpha beta alpha\n" : "gamma\n";
+    bytes += "a long last line with alpha at its end: alpha";
+    struct Case {
+        const char* find;
+        const char* repl;
+    } cases[] = {{"alpha", "omega!"}, {"alpha", ""}, {"beta alpha", "b"}, {"alpha", "om\nega"}};
+    Docs->Panels()->ShowDocumentTabGroups(2, 0, 0);
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.repl);
+        ++n;
+        TQvDocumentMemo* rows = Open(QStringLiteral("rows%1.txt").arg(n), bytes, 0);
+        TQvDocumentMemo* whole = Open(QStringLiteral("whole%1.txt").arg(n), bytes, 1);
+        ASSERT_TRUE(rows && whole);
+        for (TQvDocumentMemo* m : {rows, whole}) {
+            m->SetLineChangeMarks(4, 2, true);  // marks from earlier edits, kept per line through undo and redo
+            m->SetTextCursor(2, 1, true);
+        }
+        auto replace = [&](TQvDocumentMemo* m, bool fromCursor) {
+            Docs->SetActiveDocumentView(fromCursor ? 1 : 0);
+            ASSERT_EQ(Docs->GetMemoControl(), m);
+            TFakeSearchDriver d;
+            d.Options = Options(true);
+            d.Options.sFind = QString::fromLatin1(c.find);
+            d.Options.sReplace = QString::fromLatin1(c.repl);
+            d.Options.bCurrent = true;
+            d.Options.bFromCursor = fromCursor;
+            if (fromCursor)
+                m->SetTextCursor(0, 0, true);
+            TAdvSearchThread run(d, Docs.get(), true);
+            run.SetEditorChunkUnits(7);  // a few lines per chunk, and lines longer than a chunk
+            run.Start();
+            ASSERT_TRUE(d.RunToEnd());
+            EXPECT_EQ(d.UndoRecords, 1);
+            if (fromCursor)
+                m->SetTextCursor(2, 1, true);
+        };
+        auto marks = [](TQvMemo* m) {
+            std::vector<std::pair<int, bool>> v;
+            for (int i = 0; i < m->LogicalLineCount(); ++i) {
+                int h = 0;
+                bool saved = false;
+                m->GetLineChangeMarks(i, h, saved);
+                v.push_back({h, saved});
+            }
+            return v;
+        };
+        const int undoBefore = rows->InternalUndoList()->Count();
+        replace(rows, false);
+        replace(whole, true);
+        EXPECT_EQ(rows->InternalUndoList()->Count(), undoBefore + 1);
+        EXPECT_EQ(Text(rows), Text(whole));
+        EXPECT_NE(Text(rows), QString::fromUtf8(bytes));
+        EXPECT_EQ(marks(rows), marks(whole));
+        EXPECT_EQ(rows->CurX(), 2);
+        EXPECT_EQ(rows->CurY(), 1);
+        EXPECT_TRUE(rows->Modified());
+        rows->Undo();
+        whole->Undo();
+        EXPECT_EQ(Text(rows), QString::fromUtf8(bytes));
+        EXPECT_EQ(marks(rows), marks(whole));
+        rows->Redo();
+        whole->Redo();
+        EXPECT_EQ(Text(rows), Text(whole));
+        EXPECT_EQ(marks(rows), marks(whole));
+    }
+}
+
 TEST_F(SearchOpenDocsTest, FreeingARunThatHoldsAnEditorGivesItBack)
 {
     TQvDocumentMemo* a = Open("a.txt", "alpha\nbeta alpha", 0);
