@@ -45,7 +45,8 @@ if(QV_SANITIZE STREQUAL "thread")
   add_compile_options(-fsanitize=thread -g1 -O1)
   add_link_options(-fsanitize=thread)
 elseif(QV_SANITIZE STREQUAL "address")
-  add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -g1 -O1)
+  # -Og: optimising the UndefinedBehaviorSanitizer's checks at -O1 costs a third more compile time than -Og.
+  add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -g1 -Og)
   add_link_options(-fsanitize=address,undefined)
 endif()
 # Tests shrink their heaviest documents under the sanitizers, which run many times slower.
@@ -69,6 +70,25 @@ endfunction()
 function(qv_reuse_pch target holder)
   target_precompile_headers(${target} REUSE_FROM ${holder})
   target_compile_options(${target} PRIVATE -Werror=invalid-pch)
+  # The moc collection of a target without Q_OBJECT classes is an empty file, and loading a header of 150-220 MB
+  # for it cost seconds of CPU per target. (A target whose headers have such classes keeps the header: its moc
+  # output includes those headers, which may lean on the precompiled set. Cmake looks when it configures; after
+  # adding the first Q_OBJECT to a folder, run it again if its moc file fails to compile.)
+  get_target_property(_src ${target} SOURCES)
+  set(_moc OFF)
+  foreach(f IN LISTS _src)
+    if(EXISTS ${f})
+      file(STRINGS ${f} _hits REGEX "Q_OBJECT|Q_GADGET|Q_NAMESPACE" LIMIT_COUNT 1)
+      if(_hits)
+        set(_moc ON)
+        break()
+      endif()
+    endif()
+  endforeach()
+  if(NOT _moc)
+    set_source_files_properties(${CMAKE_CURRENT_BINARY_DIR}/${target}_autogen/mocs_compilation.cpp
+      TARGET_DIRECTORY ${target} PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
+  endif()
 endfunction()
 
 # Every library links qv_platform, which brings QtCore, QtGui and QtNetwork: those definitions are common to all.
