@@ -28,6 +28,9 @@ if(QV_FAST_LINKER)
 endif()
 
 set(CMAKE_AUTOMOC ON)
+# moc of one target reads only that target's headers, so it need not wait until the libraries the target links are
+# built: without this every library's compiles waited for the whole chain below it, one library at a time.
+set(CMAKE_AUTOGEN_ORIGIN_DEPENDS OFF)
 find_package(Qt6 6.4 REQUIRED COMPONENTS Core Gui Widgets Test Network Xml)
 find_package(PkgConfig REQUIRED)
 pkg_check_modules(ICU REQUIRED IMPORTED_TARGET icu-uc icu-i18n)
@@ -42,7 +45,8 @@ if(QV_SANITIZE STREQUAL "thread")
   add_compile_options(-fsanitize=thread -g1 -O1)
   add_link_options(-fsanitize=thread)
 elseif(QV_SANITIZE STREQUAL "address")
-  add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -g1 -O1)
+  # -Og: optimising the UndefinedBehaviorSanitizer's checks at -O1 costs a third more compile time than -Og.
+  add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -g1 -Og)
   add_link_options(-fsanitize=address,undefined)
 endif()
 # Tests shrink their heaviest documents under the sanitizers, which run many times slower.
@@ -66,11 +70,52 @@ endfunction()
 function(qv_reuse_pch target holder)
   target_precompile_headers(${target} REUSE_FROM ${holder})
   target_compile_options(${target} PRIVATE -Werror=invalid-pch)
+  # The moc collection of a target without Q_OBJECT classes is an empty file, and loading a header of 150-220 MB
+  # for it cost seconds of CPU per target. (A target whose headers have such classes keeps the header: its moc
+  # output includes those headers, which may lean on the precompiled set. Cmake looks when it configures; after
+  # adding the first Q_OBJECT to a folder, run it again if its moc file fails to compile.)
+  get_target_property(_src ${target} SOURCES)
+  set(_moc OFF)
+  foreach(f IN LISTS _src)
+    if(EXISTS ${f})
+      file(STRINGS ${f} _hits REGEX "Q_OBJECT|Q_GADGET|Q_NAMESPACE" LIMIT_COUNT 1)
+      if(_hits)
+        set(_moc ON)
+        break()
+      endif()
+    endif()
+  endforeach()
+  if(NOT _moc)
+    set_source_files_properties(${CMAKE_CURRENT_BINARY_DIR}/${target}_autogen/mocs_compilation.cpp
+      TARGET_DIRECTORY ${target} PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
+  endif()
 endfunction()
 
 # Every library links qv_platform, which brings QtCore, QtGui and QtNetwork: those definitions are common to all.
 qv_pch_holder(qv_pch_core core.h LIBS Qt6::Core Qt6::Gui Qt6::Network)
 qv_pch_holder(qv_pch_gui gui.h LIBS Qt6::Core Qt6::Gui Qt6::Network Qt6::Widgets)
+
+# Libraries compile in unity batches too: most of a source's compile is parsing the folder's own headers
+# (QvMemo.h, MainForm.h, ...) and instantiating their templates, which a batch does once. So names at file scope
+# (static functions, anonymous namespaces, file-local macros) must not repeat across the files of one library.
+option(QV_UNITY "Compile each library in unity batches" ON)
+set(QV_UNITY_BATCH 8 CACHE STRING "Library sources per unity batch (0: one batch per library)")
+# Sources compiled on their own: each repeats a file-scope name of another source of its library (a helper in an
+# anonymous namespace, a constant) that would clash in one batch. A new source should use names of its own rather
+# than join this list.
+set(QV_UNITY_ALONE
+  platform/ProfileIni.cpp
+  common/QvUniUtilsTransform.cpp
+  QvMemoControl/JsonHTML.cpp QvMemoControl/QvMemoStringsLines.cpp QvMemoControl/bkthreadJobs.cpp
+  QvMemoControl/control/QvMemoMouse.cpp QvMemoControl/control/QvMemoWrap.cpp
+  QvMemoControl/control/QvMemoPaint.cpp QvMemoControl/control/QvMemoPaintGutter.cpp
+  QvMemoControl/control/QvMemoPaintLine.cpp QvMemoControl/control/QvMemoPaintRuler.cpp
+  QvMemoControl/control/QvMemoPaintSegments.cpp
+  QvMemoControl/control/QvMemoDelete.cpp QvMemoControl/control/QvMemoInsert.cpp
+  QvMemoControl/control/QvMemoLineTools.cpp
+  app/commands/CursorCommands.cpp app/commands/EditCommands.cpp
+  app/documents/EditCfg.cpp
+)
 
 # qv_library(NAME [LIBS ...]): one static library from the .cpp/.h files of the current folder
 # (not its subfolders), with the repository root on the include path. Libraries that link QtWidgets use the widget
@@ -81,6 +126,13 @@ function(qv_library name)
   add_library(${name} STATIC ${_src})
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
   target_link_libraries(${name} PUBLIC ${QL_LIBS})
+  set_target_properties(${name} PROPERTIES UNITY_BUILD ${QV_UNITY} UNITY_BUILD_BATCH_SIZE ${QV_UNITY_BATCH})
+  foreach(f IN LISTS _src)
+    file(RELATIVE_PATH _rel ${PROJECT_SOURCE_DIR} ${f})
+    if(_rel IN_LIST QV_UNITY_ALONE)
+      set_source_files_properties(${f} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+    endif()
+  endforeach()
   qv_links_widgets(_widgets ${name})
   if(_widgets)
     qv_reuse_pch(${name} qv_pch_gui)

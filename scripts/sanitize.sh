@@ -18,13 +18,16 @@ run_tree() {
   local kind=$1 dir=$2
   local TARGETS=("${TARGETS[@]}")
   if [[ $kind == address ]]; then TARGETS+=("${ASAN_ONLY[@]}"); fi
+  local t0=$SECONDS t1
   cmake -S . -B "$dir" -G Ninja -DQV_SANITIZE="$kind" -DQV_BUILD_BENCH=OFF -DCMAKE_BUILD_TYPE=None >/dev/null
   cmake --build "$dir" -j"$JOBS" --target "${TARGETS[@]}"
+  t1=$SECONDS
   for t in "${TARGETS[@]}"; do
     exe=$(find "$dir/tests" -type f -name "$t" -perm -u+x | head -n1)
     echo "== $kind: $t"
     QT_QPA_PLATFORM=offscreen "${run[@]}" "$exe"
   done
+  echo "== $kind tree: build $((t1 - t0)) s, suites $((SECONDS - t1)) s"
 }
 
 export TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 suppressions=$PWD/scripts/tsan.supp ${TSAN_OPTIONS:-}"

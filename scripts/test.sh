@@ -2,13 +2,20 @@
 # Installs what is needed, builds everything and runs every test suite.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bash scripts/install-deps.sh
-bash scripts/build.sh
+# Each step's time closes its output, so that a slow CI run shows where the time went.
+step() {
+  local name=$1 t0=$SECONDS
+  shift
+  "$@"
+  echo "== $name: $((SECONDS - t0)) s"
+}
+step "dependencies" bash scripts/install-deps.sh
+step "main tree" bash scripts/build.sh
 # The threaded suites again under ThreadSanitizer and AddressSanitizer (their own small build trees).
 if [ "${QV_SKIP_SANITIZERS:-0}" != 1 ]; then
-  bash scripts/sanitize.sh
+  step "sanitizer trees" bash scripts/sanitize.sh
 fi
 # Last, so that its summary closes the run.
 # A failed test runs once more before it counts: an end-to-end start of the real program under Xvfb now and then
 # shows no window in a full run (not reproduced alone yet); a real fault fails twice.
-ctest --test-dir "${QV_BUILD_DIR:-build}" --output-on-failure -j"$(nproc)" --timeout 600 --repeat until-pass:2
+step "tests" ctest --test-dir "${QV_BUILD_DIR:-build}" --output-on-failure -j"$(nproc)" --timeout 600 --repeat until-pass:2
