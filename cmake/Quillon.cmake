@@ -115,6 +115,7 @@ set(QV_UNITY_ALONE
   QvMemoControl/control/QvMemoLineTools.cpp
   app/commands/CursorCommands.cpp app/commands/EditCommands.cpp
   app/documents/EditCfg.cpp
+  app/search/window/SearchModalReplace.cpp app/settings/OptionSearch.cpp app/shell/MainFormSearchMenu.cpp
 )
 
 # qv_library(NAME [LIBS ...]): one static library from the .cpp/.h files of the current folder
