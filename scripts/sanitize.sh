@@ -25,7 +25,11 @@ run_tree() {
   for t in "${TARGETS[@]}"; do
     exe=$(find "$dir/tests" -type f -name "$t" -perm -u+x | head -n1)
     echo "== $kind: $t"
-    QT_QPA_PLATFORM=offscreen "${run[@]}" "$exe"
+    # Qt D-Bus and libdbus run the desktop-portal test on a thread of their own under locks ThreadSanitizer cannot
+    # see (uninstrumented libraries); that test has no thread of ours and runs in the AddressSanitizer tree.
+    local filter=${GTEST_FILTER:-*}
+    [[ $kind == thread ]] && filter="$filter:-ScreenColorPortal*"
+    QT_QPA_PLATFORM=offscreen GTEST_FILTER="$filter" "${run[@]}" "$exe"
   done
   echo "== $kind tree: build $((t1 - t0)) s, suites $((SECONDS - t1)) s"
 }
