@@ -22,6 +22,25 @@
 
 #include <cmath>
 
+namespace {
+
+// How the active editor shows binary text: the hits' codes and characters follow it.
+TSearchHexLook ActiveHexLook(IAdvancedSearchHost& Host)
+{
+    TSearchHexLook look;
+    TDocuments* docs = Host.Documents();
+    TQvDocumentMemo* memo = docs ? docs->GetMemoControl() : nullptr;
+    look.FullEditor = memo != nullptr;
+    if (memo) {
+        look.GroupBy = memo->HexView() ? memo->HexBytesPerColumn() : 1;
+        look.TextAsAscii = memo->HexTextAsAscii();
+        look.BinaryMode = memo->BinaryMode();
+    }
+    return look;
+}
+
+}  // namespace
+
 TSearchResultsPanel::TSearchResultsPanel(TAdvancedSearch& Driver, TMainSearch& Search, IAdvancedSearchHost& Host, QWidget* Parent)
     : QDockWidget(Parent), FDriver(Driver), FSearch(Search), FHost(Host)
 {
@@ -90,18 +109,7 @@ TSearchResultsPanel::TSearchResultsPanel(TAdvancedSearch& Driver, TMainSearch& S
         else
             PopSearchMenu->exec(Pos);
     };
-    ExtSearchView->Delegate()->HexLook = [this] {
-        TSearchHexLook look;
-        TDocuments* docs = FHost.Documents();
-        TQvDocumentMemo* memo = docs ? docs->GetMemoControl() : nullptr;
-        look.FullEditor = memo != nullptr;
-        if (memo) {
-            look.GroupBy = memo->HexView() ? memo->HexBytesPerColumn() : 1;
-            look.TextAsAscii = memo->HexTextAsAscii();
-            look.BinaryMode = memo->BinaryMode();
-        }
-        return look;
-    };
+    ExtSearchView->Delegate()->HexLook = [this] { return ActiveHexLook(FHost); };
     ExtSearchView->Delegate()->DisplayChars = [](const QString& Text, const TSearchHexLook& Look) {
         QString s = Text;
         if (Look.TextAsAscii)
@@ -363,24 +371,6 @@ void TSearchResultsPanel::SearchSaveToFileClick()
     dlg.Filter = QStringLiteral("XML files (*.xml);;All Files (*)");
     if (dlg.ExecuteSave(this)) SaveSearchResults(dlg.FileName);
 }
-
-namespace {
-
-TSearchHexLook ActiveHexLook(IAdvancedSearchHost& Host)
-{
-    TSearchHexLook look;
-    TDocuments* docs = Host.Documents();
-    TQvDocumentMemo* memo = docs ? docs->GetMemoControl() : nullptr;
-    look.FullEditor = memo != nullptr;
-    if (memo) {
-        look.GroupBy = memo->HexView() ? memo->HexBytesPerColumn() : 1;
-        look.TextAsAscii = memo->HexTextAsAscii();
-        look.BinaryMode = memo->BinaryMode();
-    }
-    return look;
-}
-
-}  // namespace
 
 QString TSearchResultsPanel::Tree2HTML() const { return SearchResultsFile::Tree2HTML(FDriver.Results(), ActiveHexLook(FHost)); }
 
