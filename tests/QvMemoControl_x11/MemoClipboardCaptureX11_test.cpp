@@ -2,6 +2,7 @@
 // copy is dropped), each later copy is pasted as a line, and two copies within 100 ms paste once. The test starts
 // an Xvfb of its own and runs itself again on it, since the platform of a running program cannot change.
 #include "QvMemoControl/QvMemo.h"
+#include "tests/support/OwnXvfb.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -27,33 +28,6 @@ bool WaitFor(const std::function<bool()>& condition, int timeoutMs)
         if (condition()) return true;
     return condition();
 }
-
-// Xvfb on a display number it picks itself (as the end-to-end tests start it), killed with the object.
-struct TOwnXvfb {
-    QProcess Server;
-    QString Display;
-    bool Start()
-    {
-        Server.start(QStringLiteral("Xvfb"), {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
-                                              QStringLiteral("0"), QStringLiteral("1024x768x24"),
-                                              QStringLiteral("-nolisten"), QStringLiteral("tcp")});
-        if (!Server.waitForStarted(5000)) return false;
-        QByteArray out;
-        if (!WaitFor([&] {
-                Server.waitForReadyRead(50);
-                out += Server.readAllStandardOutput();
-                return out.contains('\n');
-            }, 10000))
-            return false;
-        Display = QStringLiteral(":") + QString::fromLatin1(out.trimmed());
-        return true;
-    }
-    ~TOwnXvfb()
-    {
-        Server.kill();
-        Server.waitForFinished(5000);
-    }
-};
 
 // Another program takes the clipboard with text; it keeps serving it until a later copy takes over. The answer
 // comes once xclip owns the clipboard (it says so after taking it).
@@ -94,23 +68,10 @@ TEST(MemoClipboardCaptureX11, CapturesWhatAnotherProgramCopies)
         GTEST_SKIP() << "Xvfb or xclip missing (scripts/install-deps.sh)";
     TOwnXvfb x;
     ASSERT_TRUE(x.Start());
-    QProcess child;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("DISPLAY"), x.Display);
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-    env.insert(QString::fromLatin1(kChildVar), QStringLiteral("1"));
-    child.setProcessEnvironment(env);
-    child.setProcessChannelMode(QProcess::MergedChannels);
-    child.start(QCoreApplication::applicationFilePath(),
-                {QStringLiteral("--gtest_filter=MemoClipboardCaptureX11.ChildPastesOnX11")});
-    ASSERT_TRUE(child.waitForStarted(5000));
-    if (!child.waitForFinished(60000)) {
-        child.kill();
-        child.waitForFinished(5000);
-        FAIL() << "the child did not finish";
-    }
-    const QString out = QString::fromLocal8Bit(child.readAll());
-    EXPECT_EQ(child.exitCode(), 0) << out.toStdString();
+    const TChildRun child = RunSelfOnDisplay(x.Display, kChildVar, QStringLiteral("MemoClipboardCaptureX11.ChildPastesOnX11"), 60000);
+    ASSERT_TRUE(child.Finished) << "the child did not finish\n" << child.Output.toStdString();
+    const QString& out = child.Output;
+    EXPECT_EQ(child.ExitCode, 0) << out.toStdString();
     EXPECT_TRUE(out.contains(QStringLiteral("[       OK ] MemoClipboardCaptureX11.ChildPastesOnX11"))) << out.toStdString();
 }
 

@@ -4,6 +4,7 @@
 // on it, since the platform of a running program cannot change.
 #include "app/themes/WebColorForm.h"
 #include "platform/ScreenColorPicker.h"
+#include "tests/support/OwnXvfb.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -35,33 +36,6 @@ bool WaitFor(const std::function<bool()>& condition, int timeoutMs)
     }
     return condition();
 }
-
-struct TOwnXvfb {
-    QProcess Server;
-    QString Display;
-    bool Start()
-    {
-        Server.start(QStringLiteral("Xvfb"), {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
-                                              QStringLiteral("0"), QStringLiteral("1024x768x24"),
-                                              QStringLiteral("-nolisten"), QStringLiteral("tcp")});
-        if (!Server.waitForStarted(5000)) return false;
-        QByteArray out;
-        QElapsedTimer t;
-        t.start();
-        while (!out.contains('\n') && t.elapsed() < 10000) {
-            Server.waitForReadyRead(50);
-            out += Server.readAllStandardOutput();
-        }
-        if (!out.contains('\n')) return false;
-        Display = QStringLiteral(":") + QString::fromLatin1(out.trimmed());
-        return true;
-    }
-    ~TOwnXvfb()
-    {
-        Server.kill();
-        Server.waitForFinished(5000);
-    }
-};
 
 // Whether some client holds the pointer: another connection's grab of the root window fails while it does.
 bool PointerGrabbedElsewhere()
@@ -130,22 +104,10 @@ TEST(ScreenColorPickerX11, RunsOnItsOwnXvfb)
         GTEST_SKIP() << "Xvfb or xdotool missing (scripts/install-deps.sh)";
     TOwnXvfb x;
     ASSERT_TRUE(x.Start());
-    QProcess child;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("DISPLAY"), x.Display);
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-    env.insert(QString::fromLatin1(kChildVar), QStringLiteral("1"));
-    child.setProcessEnvironment(env);
-    child.setProcessChannelMode(QProcess::MergedChannels);
-    child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=TScreenPickerChild.*")});
-    ASSERT_TRUE(child.waitForStarted(5000));
-    if (!child.waitForFinished(90000)) {
-        child.kill();
-        child.waitForFinished(5000);
-        FAIL() << "the child did not finish";
-    }
-    const QString out = QString::fromLocal8Bit(child.readAll());
-    EXPECT_EQ(child.exitCode(), 0) << out.toStdString();
+    const TChildRun child = RunSelfOnDisplay(x.Display, kChildVar, QStringLiteral("TScreenPickerChild.*"), 90000);
+    ASSERT_TRUE(child.Finished) << "the child did not finish\n" << child.Output.toStdString();
+    const QString& out = child.Output;
+    EXPECT_EQ(child.ExitCode, 0) << out.toStdString();
     for (const char* name : {"TakesThePixelUnderTheClick", "TheRightButtonPicksToo", "EscapeEndsWithoutAColour"})
         EXPECT_TRUE(out.contains(QStringLiteral("[       OK ] TScreenPickerChild.") + QLatin1String(name))) << name << "\n" << out.toStdString();
 }
