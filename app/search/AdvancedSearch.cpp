@@ -313,16 +313,8 @@ void TAdvancedSearch::AddPreviewItem(const TSearchResultItem& Item)
     if (!root) return;
     TSearchResultModel& tree = preview->Items;
     if (!FListedFiles.contains(Item.File)) {
-        ++FSearch.FSearchFileNr;
-        CloseFileNode(tree);
-        FSearch.FSearchCount = 0;
-        FFileNode = tree.Add(root);
-        FFileNode->ExFile = Item.File;
-        FFileNode->ExTag = TPreviewTag::File;
-        FFileNode->ImageIndex = 0;
+        OpenFileNode(tree, root, Item.File, TPreviewTag::File, 0);
         FFileNode->CheckState = Qt::Checked;
-        FFileNode->ExText = Item.File + QStringLiteral(" (") + Text("FindReplace", "114") + QStringLiteral(": ");
-        FListedFiles.insert(Item.File);
     }
     ++FSearch.FSearchCount;
     ++FSearch.SearchTotal;
@@ -470,6 +462,20 @@ void TAdvancedSearch::SetSearchProgressInfo(int nrFiles, int nrDirs)
 
 void TAdvancedSearch::UpdateSearchProgress(const QString& sFile) { StepProgress(sFile); }
 
+// The node of the next file with hits, after closing the previous one with its count; its own count starts at 0.
+void TAdvancedSearch::OpenFileNode(TSearchResultModel& Tree, TElTreeItemEx* Parent, const QString& File, int Tag, int Image)
+{
+    ++FSearch.FSearchFileNr;
+    CloseFileNode(Tree);
+    FSearch.FSearchCount = 0;
+    FFileNode = Tree.Add(Parent);
+    FFileNode->ExFile = File;
+    FFileNode->ExTag = Tag;
+    FFileNode->ImageIndex = Image;
+    FFileNode->ExText = File + QStringLiteral(" (") + Text("FindReplace", "114") + QStringLiteral(": ");
+    FListedFiles.insert(File);
+}
+
 void TAdvancedSearch::CloseFileNode(TSearchResultModel& Tree)
 {
     if (!FFileNode) return;
@@ -512,17 +518,7 @@ void TAdvancedSearch::AddSearchItem(const TSearchResultItem& Item)
     }
     // 2. Listing: a file node per file (paths compared whole, so "a.txt" and "a.txt.bak" are two), a hit below it.
     if ((o.bListItemsFound || o.bListItemsReplaced) && FListing && FTopNode) {
-        if (!FListedFiles.contains(Item.File)) {
-            ++FSearch.FSearchFileNr;
-            CloseFileNode(FResults);
-            FSearch.FSearchCount = 0;
-            FFileNode = FResults.Add(FTopNode);
-            FFileNode->ExFile = Item.File;
-            FFileNode->ExTag = TElTreeItemEx::tagFile;
-            FFileNode->ImageIndex = 109;
-            FFileNode->ExText = Item.File + QStringLiteral(" (") + Text("FindReplace", "114") + QStringLiteral(": ");
-            FListedFiles.insert(Item.File);
-        }
+        if (!FListedFiles.contains(Item.File)) OpenFileNode(FResults, FTopNode, Item.File, TElTreeItemEx::tagFile, 109);
         ++FSearch.FSearchCount;
         ++FSearch.SearchTotal;
         TElTreeItemEx* hit = FResults.Add(FFileNode);

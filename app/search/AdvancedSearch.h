@@ -115,6 +115,7 @@ private:
     bool Listing(TAdvSearchOptions& O) const;
     bool CurrentDocumentScope(const TAdvSearchOptions& O) const;
     void CloseFileNode(TSearchResultModel& Tree);
+    void OpenFileNode(TSearchResultModel& Tree, TElTreeItemEx* Parent, const QString& File, int Tag, int Image);
     // Waits for the registered run: silently, or in the progress box, whose Abort stops it.
     void WaitForRun(const TAdvSearchOptions& O);
     // The search node's text after a run: the summary, the counts and the date; Summary gets the first part.

@@ -493,20 +493,25 @@ void TWebColorForm::VColorPicker1Change()
     HSVColorPicker1->SetValue(VColorPicker1->Value());
 }
 
+// A colour picked from the palette or the list: preview, edit box (its hex text unless EditText is given), wheel,
+// value slider, bars and alpha.
+void TWebColorForm::ShowPickedColor(TColor Color, const QString& EditText)
+{
+    SetPreview(Color);
+    SetEditText(EditText.isNull() ? Hex + SixDigits() : EditText);
+    FEditChange = true;
+    HSVColorPicker1->SetSelectedColor(FPreview);
+    VColorPicker1->SetValue(HSVColorPicker1->Value());
+    FEditChange = false;
+    UpdateTrackBars();
+    TrackBar4Change(false);
+}
+
 void TWebColorForm::mbColorPalette1SelColorChange()
 {
     if (!FEditChange) {
         const TColor c = mbColorPalette1->SelectedColor();
-        if (c != clNone) {
-            SetPreview(c);
-            SetEditText(Hex + SixDigits());
-            FEditChange = true;
-            HSVColorPicker1->SetSelectedColor(FPreview);
-            VColorPicker1->SetValue(HSVColorPicker1->Value());
-            FEditChange = false;
-            UpdateTrackBars();
-            TrackBar4Change(false);
-        }
+        if (c != clNone) ShowPickedColor(c, QString());
     }
     FEditChange = false;
 }
@@ -531,16 +536,7 @@ void TWebColorForm::ListView1SelectItem()
     if (FEditChange || !it || !it->isSelected()) return;
     if (cboOutput->currentIndex() != ofHTMLName) cboOutput->setCurrentIndex(ofHTMLName);
     const THexInput h = ParseHexInput(it->text(0), QStringLiteral("#"));
-    if (h.Valid) {
-        SetPreview(h.Color);
-        SetEditText(it->text(0));
-        FEditChange = true;
-        HSVColorPicker1->SetSelectedColor(FPreview);
-        VColorPicker1->SetValue(HSVColorPicker1->Value());
-        FEditChange = false;
-        UpdateTrackBars();
-        TrackBar4Change(false);
-    }
+    if (h.Valid) ShowPickedColor(h.Color, it->text(0));
     FEditChange = false;
 }
 

@@ -106,6 +106,7 @@ private:
     void FormClose();
     void SetPreview(TColor Color);
     void SetEditText(const QString& Text);
+    void ShowPickedColor(TColor Color, const QString& EditText);
     QString SixDigits() const;
 
     void HSVColorPicker1Change();

@@ -638,6 +638,27 @@ void TSearchModalForm::FindAllR(bool bCount)
     RunFindAll(1, bCount);
 }
 
+// The file types of the in-files page. An empty mask would match nothing: an empty field means every file.
+QString TSearchModalForm::InFilesTypes() const
+{
+    const QString Types = cboTypesInFiles->currentText().toLower();
+    return Types.trimmed().isEmpty() ? QStringLiteral("*.*") : Types;
+}
+
+// Where the in-files page's Find and Replace run: open documents, a folder or the project, with its types.
+void TSearchModalForm::FillInFilesScope(TAdvSearchOptions& o) const
+{
+    o.bCurrent = false;
+    o.bAllOpen = rbFindInDocuments->isChecked();
+    o.bAllOpenCurrentView = FHost.Settings().ReadBool(SSearch, QStringLiteral("AllCurrentDocumentView"), false);
+    o.bFolder = rbFindInFolder->isChecked();
+    o.bProject = rbFindInProject->isChecked();
+    o.bFromSelection = o.bFromCursor = false;
+    o.bSubFolders = cbIncludeSubFoldersInFiles->isChecked();
+    o.sFileTypes = InFilesTypes();
+    o.sFolder = cboFolderInFiles->currentText();
+}
+
 void TSearchModalForm::FindAllInFiles(bool bCount)
 {
     TMainSearch& S = FHost.Search();
@@ -655,18 +676,8 @@ void TSearchModalForm::FindAllInFiles(bool bCount)
     o.bReplace = o.bPreview = o.bPreviewRun = false;
     o.bCount = bCount;
     o.bBackup = o.bBackToFile = o.bBackToFolder = false;
-    o.bCurrent = false;
-    o.bAllOpen = rbFindInDocuments->isChecked();
-    o.bAllOpenCurrentView = FHost.Settings().ReadBool(SSearch, QStringLiteral("AllCurrentDocumentView"), false);
-    o.bFolder = rbFindInFolder->isChecked();
-    o.bProject = rbFindInProject->isChecked();
-    o.bFromSelection = o.bFromCursor = false;
-    o.bSubFolders = cbIncludeSubFoldersInFiles->isChecked();
-    // An empty mask would match nothing: an empty field means every file, as the in-files Replace has it.
-    const QString Types = cboTypesInFiles->currentText().toLower();
-    o.sFileTypes = Types.trimmed().isEmpty() ? QStringLiteral("*.*") : Types;
+    FillInFilesScope(o);
     o.sReplace.clear();
-    o.sFolder = cboFolderInFiles->currentText();
     o.bExtendedSearch = true;
     o.bListItemsFound = false;
     o.bListItemsReplaced = cbListItemsInFiles->isChecked() && !bCount;

@@ -287,6 +287,8 @@ private:
     void FillRecordReplace();
     bool FillRecordReplaceAll();
     void FillRecordReplaceInFiles();
+    QString InFilesTypes() const;
+    void FillInFilesScope(TAdvSearchOptions& o) const;
     void ConfirmationPass(TQvMemo* Memo, bool SelectionScope, bool Column, int X, int Y, int SX, int SY, int EX, int EY,
                           bool& EndedAtOnce);
     void AfterReplaceStep(TQvMemo* Memo);
