@@ -14,6 +14,9 @@
 #include <QtEndian>
 
 #include <cerrno>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
@@ -45,6 +48,22 @@ bool AllAscii(const char* p, qsizetype n)
         if (static_cast<unsigned char>(p[i]) & 0x80)
             return false;
     return true;
+}
+
+// ASCII bytes to UTF-16 sixteen at a time: the byte loop did not vectorise and was a tenth of an expression run.
+void WidenAscii(const unsigned char* b, qsizetype n, char16_t* d)
+{
+    qsizetype i = 0;
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128();
+    for (; i + 16 <= n; i += 16) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + i));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i), _mm_unpacklo_epi8(v, zero));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i + 8), _mm_unpackhi_epi8(v, zero));
+    }
+#endif
+    for (; i < n; ++i)
+        d[i] = b[i];
 }
 
 // The characters of the 256 bytes of a single-byte code page, so that 8-bit files decode into a reused buffer; null
@@ -334,7 +353,18 @@ TFileFormat DetectFormat(QByteArrayView b)
     if (b.size() >= 3 && u[0] == 0xEF && u[1] == 0xBB && u[2] == 0xBF)
         return {fkUtf8, true, 3};
     bool plain = false;
-    f.Kind = QvTextCodec::IsUtf8Buffer(b.data(), std::min(b.size(), kUtf8Window), plain) && !plain ? fkUtf8 : fkAnsi;
+    const qsizetype window = std::min(b.size(), kUtf8Window);
+    f.Kind = QvTextCodec::IsUtf8Buffer(b.data(), window, plain) && !plain ? fkUtf8 : fkAnsi;
+    if (plain && b.size() > window) {
+        // Plain ASCII as far as the test looks, but the whole file is here: its first other byte decides. Taken for
+        // ANSI, a UTF-8 file would be searched in the wrong characters and a replacement written in the wrong code.
+        qsizetype p = window;
+        while (p < b.size() && u[p] < 0x80)
+            ++p;
+        bool rest = false;
+        if (p < b.size() && QvTextCodec::IsUtf8Buffer(b.data() + p, std::min(b.size() - p, kUtf8Window), rest))
+            f.Kind = fkUtf8;
+    }
     return f;
 }
 
@@ -375,10 +405,8 @@ void DecodeTextInto(QByteArrayView bytes, const TFileFormat& format, int ansiCod
     case fkAnsi:
         if (AllAscii(rest.data(), rest.size())) {
             out.resize(rest.size());
-            auto* d = reinterpret_cast<char16_t*>(out.data());
-            const auto* b = reinterpret_cast<const unsigned char*>(rest.data());
-            for (qsizetype i = 0; i < rest.size(); ++i)
-                d[i] = b[i];
+            WidenAscii(reinterpret_cast<const unsigned char*>(rest.data()), rest.size(),
+                       reinterpret_cast<char16_t*>(out.data()));
             return;
         }
         if (const char16_t* table = SingleByteTable(ansiCodePage)) {

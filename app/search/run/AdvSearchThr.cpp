@@ -1145,7 +1145,8 @@ void TAdvSearchThread::ProcessFiles(const QStringList& files, bool projectRun)
                 lock.lock();
                 // Woken once for a run of files rather than once per file: first for a file further on, then for
                 // this one if it is still missing.
-                const std::size_t ahead = std::min(i + 64, n - 1);
+                // Never as far as the window's end: a searcher that far ahead waits for room the walk has not made.
+                const std::size_t ahead = std::min(i + std::min<std::size_t>(64, window / 2), n - 1);
                 if (!results[ahead].Ready) {
                     consumerWaits = ahead;
                     ready.wait(lock, [&] { return results[ahead].Ready; });
@@ -1159,7 +1160,9 @@ void TAdvSearchThread::ProcessFiles(const QStringList& files, bool projectRun)
             r = std::move(results[i]);
             results[i] = TFileResult();
             consumed = i + 1;
-            wake = roomWaiters > 0;
+            // Searchers waiting for room are woken once per run of files, not once per file: each wake-up of all of
+            // them costs more than the file.
+            wake = roomWaiters > 0 && (consumed % 32 == 0 || consumed == n);
         }
         if (wake)
             room.notify_all();

@@ -79,6 +79,7 @@ struct KindCase {
 
 TEST(SearchFileText, KindsDecodeAndGiveBackTheirBytes)
 {
+    const QByteArray ascii(60000, 'a');  // more plain bytes than the UTF-8 test looks at
     const QString t = QStringLiteral("caf\u00e9 \u0416\r\nx");
     const KindCase cases[] = {
         {"UTF-16 LE mark", "\xFF\xFE" + Le(t), fkUtf16LE, true, t},
@@ -86,7 +87,12 @@ TEST(SearchFileText, KindsDecodeAndGiveBackTheirBytes)
         {"UTF-8 mark", "\xEF\xBB\xBF" + t.toUtf8(), fkUtf8, true, t},
         {"UTF-8", t.toUtf8(), fkUtf8, false, t},
         {"ASCII", "plain\nascii", fkAnsi, false, QStringLiteral("plain\nascii")},
+        {"ASCII over two blocks and a tail", "0123456789abcdef0123456789ABCDEF\tend~\n", fkAnsi, false,
+         QStringLiteral("0123456789abcdef0123456789ABCDEF\tend~\n")},
         {"1252", QByteArray("caf\xE9\r", 5), fkAnsi, false, QStringLiteral("caf\u00e9\r")},
+        {"UTF-8 after the plain start", ascii + t.toUtf8(), fkUtf8, false, QString::fromLatin1(ascii) + t},
+        {"1252 after the plain start", ascii + QByteArray("caf\xE9\r", 5), fkAnsi, false,
+         QString::fromLatin1(ascii) + QStringLiteral("caf\u00e9\r")},
     };
     for (const KindCase& c : cases) {
         const TFileFormat f = DetectFormat(c.bytes);

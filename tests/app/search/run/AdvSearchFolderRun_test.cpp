@@ -240,6 +240,34 @@ TEST_F(SearchFolderRunTest, AbortStopsTheRunAndKeepsTheHitsSoFar)
     EXPECT_EQ(Driver.Calls.last(), "end");
 }
 
+// More files than the searchers may run ahead of the walk: with one searcher the walk once waited for a file the
+// searcher could not take before the walk made room.
+TEST_F(SearchFolderRunTest, AnyCountOfSearchersListsEveryFileOnce)
+{
+    QStringList expected;
+    for (int i = 0; i < 400; ++i) {
+        const QString rel = QStringLiteral("d%1/f%2.txt").arg(i / 100).arg(i % 100, 3, 10, QLatin1Char('0'));
+        Write(Path(rel), i % 3 ? "beta\n" : "alpha\n");
+        if (i % 3 == 0)
+            expected << Path(rel);
+    }
+    for (int searchers : {1, 2, 3, 7}) {
+        SCOPED_TRACE(searchers);
+        Driver = TFakeSearchDriver();
+        Driver.Options = FolderOptions(Dir.path(), QStringLiteral("alpha"), {}, false);
+        TAdvSearchThread run(Driver, nullptr, true);
+        run.SetSearcherCount(searchers);
+        run.Start();
+        ASSERT_TRUE(Driver.RunToEnd(20000));
+        EXPECT_EQ(Driver.FileCount, 400);
+        QStringList files = Driver.ItemFiles();
+        EXPECT_EQ(files.size(), expected.size());
+        QStringList sorted = files;
+        sorted.sort();
+        EXPECT_EQ(sorted, expected);
+    }
+}
+
 TEST_F(SearchFolderRunTest, FreeingARunThatWaitsInAHandOverEnds)
 {
     Write(Path("a.txt"), "alpha");
