@@ -171,6 +171,8 @@ endfunction()
 # Test code is compiled without optimisation (the code under test keeps its own flags): it runs a few seconds in
 # all and compiles about twice as fast. Suites compile in unity batches, so a batch parses its headers once.
 option(QV_TEST_UNITY "Compile each test suite in unity batches" ON)
+option(QV_TEST_PER_CASE "One ctest entry per test (for ctest -R on test names) instead of shards per suite" OFF)
+set(QV_TEST_SHARD_SIZE 24 CACHE STRING "Tests per ctest shard of a suite")
 set(QV_TEST_UNITY_BATCH 8 CACHE STRING "Test sources per unity batch (0: one batch per suite)")
 set(QV_TEST_OPTIONS -O0)
 
@@ -209,11 +211,34 @@ function(qv_test name)
   target_compile_options(${name} PRIVATE ${QV_TEST_OPTIONS} -Wno-subobject-linkage)
   qv_reuse_pch(${name} qv_pch_test)
   set_target_properties(${name} PROPERTIES UNITY_BUILD ${QV_TEST_UNITY} UNITY_BUILD_BATCH_SIZE ${QV_TEST_UNITY_BATCH})
-  set(_props ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
-  if(QT_SERIAL)
-    list(APPEND _props RUN_SERIAL TRUE)
+  if(QT_SERIAL OR QV_TEST_PER_CASE)
+    # The X11 suites start the real program or an Xvfb per test: one ctest entry per test, so that a retry runs
+    # one test again; one X11 suite at a time, while other suites run beside them.
+    set(_props ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+    if(QT_SERIAL)
+      list(APPEND _props RESOURCE_LOCK qv_x11_suites)
+    endif()
+    gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST PROPERTIES ${_props} DISCOVERY_TIMEOUT 60)
+    return()
   endif()
-  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST PROPERTIES ${_props} DISCOVERY_TIMEOUT 60)
+  # Other suites run as a few GoogleTest shards each: a process per test cost more in start-up (Qt, the shipped
+  # data) than most tests take. The count of test macros in the sources sets the number of shards.
+  set(_count 0)
+  foreach(_f ${_src})
+    file(STRINGS ${_f} _tests REGEX "^[ \t]*(TEST|TEST_F|TEST_P|TYPED_TEST)[ \t]*\\(")
+    list(LENGTH _tests _n)
+    math(EXPR _count "${_count} + ${_n}")
+  endforeach()
+  math(EXPR _shards "(${_count} + ${QV_TEST_SHARD_SIZE} - 1) / ${QV_TEST_SHARD_SIZE}")
+  if(_shards LESS 1)
+    set(_shards 1)
+  endif()
+  math(EXPR _last "${_shards} - 1")
+  foreach(_i RANGE ${_last})
+    add_test(NAME ${name}/${_i} COMMAND ${name} --gtest_color=no)
+    set_tests_properties(${name}/${_i} PROPERTIES ENVIRONMENT
+      "QT_QPA_PLATFORM=offscreen;GTEST_TOTAL_SHARDS=${_shards};GTEST_SHARD_INDEX=${_i}")
+  endforeach()
 endfunction()
 
 # Benchmarks are timed only from an optimised tree (scripts/bench.sh builds Release); elsewhere, as in the test

@@ -281,7 +281,11 @@ TEST_F(AdvancedSearchTest, SilentRunShowsNothingAndReturnsAfterItsEnd)
     S().FindAllInMemo(false, false, false);
     EXPECT_FALSE(D().Running());
     EXPECT_EQ(M().TopCount(), 0);
-    EXPECT_EQ(Form->findChild<TSearchProgress*>(), nullptr) << "no progress box";
+    // The box has no meta-object of its own, so findChild would take any dialog of the window for it.
+    bool progressBox = false;
+    for (QDialog* d : Form->findChildren<QDialog*>())
+        progressBox = progressBox || dynamic_cast<TSearchProgress*>(d);
+    EXPECT_FALSE(progressBox) << "no progress box";
     EXPECT_FALSE(Form->BottomPanelSearch && Form->BottomPanelSearch->isVisible());
     // A replace in the same silent way has changed the text by the time the call returns.
     S().SetReplaceText("pin");
