@@ -7,6 +7,11 @@ cd "$(dirname "$0")/.."
 TARGETS=(test_memo_threads test_app_themes test_memo_spell test_memo_race test_app_search test_app_search_run test_app_language)
 # Suites run only in the AddressSanitizer tree (the editor control: destruction while its analysis thread runs).
 ASAN_ONLY=(test_memo_control)
+# The AddressSanitizer tree instruments the suites and the libraries they are about; the others compile as in the
+# main tree and come from its cache. (ThreadSanitizer needs every object instrumented: an inline function the
+# linker takes from an uninstrumented object, such as shared_ptr's count, hides a synchronisation and gives false
+# reports.) QV_ASAN_LIBS= (empty) instruments everything.
+ASAN_LIBS=${QV_ASAN_LIBS-"qv_common;qv_memo_core;qv_memo_control;qv_app_search;qv_app_search_run;qv_app_search_engine;qv_app_search_editor;qv_app_themes;qv_app_language"}
 JOBS=${QV_JOBS:-$(nproc)}
 # Address-space randomisation of newer kernels can upset the sanitizer runtime; run without it when possible.
 run=()
@@ -18,8 +23,12 @@ run_tree() {
   local kind=$1 dir=$2
   local TARGETS=("${TARGETS[@]}")
   if [[ $kind == address ]]; then TARGETS+=("${ASAN_ONLY[@]}"); fi
-  local t0=$SECONDS t1
-  cmake -S . -B "$dir" -G Ninja -DQV_SANITIZE="$kind" -DQV_BUILD_BENCH=OFF -DCMAKE_BUILD_TYPE=None >/dev/null
+  local t0=$SECONDS t1 libs=""
+  if [[ $kind == address ]]; then libs=$ASAN_LIBS; fi
+  # The main tree's build type and flags (scripts/build.sh), so that what is not instrumented is a cache hit.
+  cmake -S . -B "$dir" -G Ninja -DQV_SANITIZE="$kind" -DQV_SANITIZE_LIBS="$libs" -DQV_BUILD_BENCH=OFF \
+    -DCMAKE_BUILD_TYPE=${QV_BUILD_TYPE:-RelWithDebInfo} \
+    "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=${QV_RELWITHDEBINFO_FLAGS:--O2 -g1 -DNDEBUG}" >/dev/null
   cmake --build "$dir" -j"$JOBS" --target "${TARGETS[@]}"
   t1=$SECONDS
   for t in "${TARGETS[@]}"; do
