@@ -238,6 +238,7 @@ void TMainForm::SetupDockPanels() {
         a->Category = QStringLiteral("View");
         auto execute = s.Execute;
         a->OnExecute = [this, execute] { (this->*execute)(); };
+        a->setEnabled(true);
         const bool annotation = QLatin1String(s.Action) == QLatin1String("ShowDocumentAnnotationBarAction");
         a->OnUpdate = [this, a, item, annotation] {
             TQvMemo* m = FDocuments && !ProgramClosing() ? FDocuments->GetMemoControl() : nullptr;

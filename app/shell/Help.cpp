@@ -129,7 +129,8 @@ void TMainForm::ToolsCmdClick() {
     // The folder of the file the user works on; an explorer panel's folder comes with the explorer.
     QString folder;
     if (TQvDocumentMemo* m = FDocuments ? FDocuments->GetMemoControl(true) : nullptr)
-        if (!m->FilePath().isEmpty()) folder = QFileInfo(m->FilePath()).absolutePath();
+        // A new document's path is its bare name: it has no folder yet.
+        if (QFileInfo(m->FilePath()).isAbsolute()) folder = QFileInfo(m->FilePath()).absolutePath();
     if (!folder.isEmpty() && !QFileInfo(folder).isDir()) folder.clear();
     const QString command = SettingsIni ? SettingsIni->ReadString(QStringLiteral("Tools"), QStringLiteral("Command"), QString()) : QString();
     QStringList parts = QProcess::splitCommand(command.trimmed());
