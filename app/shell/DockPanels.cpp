@@ -261,10 +261,18 @@ QList<TDockPanelState> TDockManager::CurrentLayout() const {
         s.Order = orders[int(s.Area)]++;
         s.Visible = PanelVisible(p);
         s.Floating = p->isFloating();
-        s.Size = s.Area == Qt::BottomDockWidgetArea || s.Area == Qt::TopDockWidgetArea ? p->height() : p->width();
-        if (s.Floating) s.FloatGeometry = p->geometry();
+        const TDockPanelState applied = FApplied.value(s.Name);
+        if (p->isHidden()) {
+            // Never laid out while hidden: its size and group are the ones it had.
+            s.Size = applied.Size > 0 ? applied.Size : s.Area == Qt::BottomDockWidgetArea ? 200 : 250;
+            if (Panel(applied.TabWith) && placed.contains(Panel(applied.TabWith))) s.TabWith = applied.TabWith;
+            if (s.Floating) s.FloatGeometry = applied.FloatGeometry.isValid() ? applied.FloatGeometry : p->geometry();
+        } else {
+            s.Size = s.Area == Qt::BottomDockWidgetArea || s.Area == Qt::TopDockWidgetArea ? p->height() : p->width();
+            if (s.Floating) s.FloatGeometry = p->geometry();
+        }
         for (QDockWidget* other : FWindow->tabifiedDockWidgets(p))
-            if (placed.contains(other) && !FOutOfLayout.contains(other)) {
+            if (s.TabWith.isEmpty() && placed.contains(other) && !FOutOfLayout.contains(other)) {
                 s.TabWith = other->objectName();
                 break;
             }
@@ -287,6 +295,7 @@ void TDockManager::ApplyLayout(const QList<TDockPanelState>& Layout) {
     for (const TDockPanelState& s : sorted) {
         QDockWidget* p = Panel(s.Name);
         if (!p || FOutOfLayout.contains(p)) continue;
+        FApplied.insert(s.Name, s);
         const Qt::DockWidgetArea area = (p->allowedAreas() & s.Area) ? s.Area : HomeArea(p);
         p->setFloating(false);
         QDockWidget* tab = s.TabWith.isEmpty() ? nullptr : Panel(s.TabWith);

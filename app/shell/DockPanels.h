@@ -97,5 +97,7 @@ private:
     QHash<const QDockWidget*, Qt::DockWidgetArea> FHomeArea;
     // Per edge, the panels its collapse hid.
     QHash<int, QList<QPointer<QDockWidget>>> FCollapsed;
+    // The last applied state per panel: a hidden panel keeps its size and tab group from it.
+    QHash<QString, TDockPanelState> FApplied;
     bool FApplying = false;
 };
