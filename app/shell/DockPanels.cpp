@@ -190,8 +190,15 @@ void TDockManager::ShowPanel(QDockWidget* Panel) {
             SetEdgeCollapsed(TPanelEdge(it.key()), false);
             break;
         }
+    const bool wasHidden = Panel->isHidden();
     Panel->show();
     Panel->raise();
+    // A panel shown the first time, or again, gets the size it had, not the layout's least.
+    const int size = FApplied.value(Panel->objectName()).Size;
+    if (wasHidden && size > 0 && HasPanelZones(Panel)) {
+        const bool bottom = FWindow->dockWidgetArea(Panel) == Qt::BottomDockWidgetArea || FWindow->dockWidgetArea(Panel) == Qt::TopDockWidgetArea;
+        FWindow->resizeDocks({Panel}, {size}, bottom ? Qt::Vertical : Qt::Horizontal);
+    }
 }
 
 void TDockManager::SetPanelVisible(QDockWidget* Panel, bool Visible) {
@@ -201,6 +208,12 @@ void TDockManager::SetPanelVisible(QDockWidget* Panel, bool Visible) {
         return;
     }
     for (QList<QPointer<QDockWidget>>& hidden : FCollapsed) hidden.removeAll(Panel);
+    if (!Panel->isHidden() && HasPanelZones(Panel)) {
+        TDockPanelState& kept = FApplied[Panel->objectName()];
+        const bool bottom = FWindow->dockWidgetArea(Panel) == Qt::BottomDockWidgetArea || FWindow->dockWidgetArea(Panel) == Qt::TopDockWidgetArea;
+        kept.Name = Panel->objectName();
+        kept.Size = bottom ? Panel->height() : Panel->width();
+    }
     Panel->hide();
 }
 
