@@ -17,6 +17,7 @@
 #include <QLayout>
 #include <QMenu>
 #include <QPainter>
+#include <QSplitter>
 #include <QTabWidget>
 
 #include <cmath>
@@ -222,6 +223,9 @@ void TMainForm::SetupDockPanels() {
         }
     }
     OnTogglePanels = [this](Qt::AlignmentFlag Align) { TogglePanels(Align); };
+    // The dual view's splitter keeps the second column's share.
+    if (auto* splitter = FDocuments ? qobject_cast<QSplitter*>(FDocuments->Panels()) : nullptr)
+        connect(splitter, &QSplitter::splitterMoved, this, [this] { ElSplitter1PositionChanged(); });
 
     // The document map and the annotation bar.
     const struct {

@@ -4,6 +4,7 @@
 #include "MainFormFixture.h"
 
 #include "app/shell/TimerPool.h"
+#include "app/search/SearchResultsPanel.h"
 
 #include <QApplication>
 #include <QDockWidget>
@@ -285,6 +286,32 @@ TEST_F(DockPanelsTest, AnnotationBarOnEveryEditorOfTheSixGroupsAndOffRemovesAll)
         EXPECT_EQ(m->AnnotationPanel(), nullptr);
         for (QWidget* w : m->parentWidget()->findChildren<QWidget*>("AnnotationPanel")) EXPECT_TRUE(w->isHidden());
     }
+}
+
+TEST_F(DockPanelsTest, EscInTheSearchResultsClosesTheirPanelOnlyWhenTheyHaveTheFocus) {
+    auto form = Open();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    TSearchResultsPanel* panel = form->SearchPanel();
+    ASSERT_TRUE(panel);
+    form->ViewSearchPanelClick();
+    ASSERT_TRUE(panel->isVisible());
+    QWidget* inside = panel->widget()->focusProxy() ? panel->widget()->focusProxy() : panel->widget();
+    for (QWidget* w : panel->findChildren<QWidget*>())
+        if (w->focusPolicy() != Qt::NoFocus && w->isVisible()) {
+            inside = w;
+            break;
+        }
+    // Elsewhere (an editor) Esc leaves the panel.
+    TQvMemo* memo = form->Documents()->NewTextFile("a.txt", 0, false);
+    memo->setFocus();
+    QTest::keyClick(memo, Qt::Key_Escape);
+    EXPECT_TRUE(panel->isVisible());
+    inside->setFocus();
+    QApplication::processEvents();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape, Qt::ShiftModifier);
+    EXPECT_TRUE(panel->isVisible());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    EXPECT_FALSE(panel->isVisible());
 }
 
 }  // namespace MainFormDockPanels_test
