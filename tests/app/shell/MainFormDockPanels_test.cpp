@@ -261,7 +261,7 @@ TEST_F(DockPanelsTest, FindBarStaysLowestAfterABottomDrop) {
     EXPECT_FALSE(bar->isHidden());
 }
 
-TEST_F(DockPanelsTest, AnnotationBarOnEveryEditorOfTheSixGroupsAndOffRemovesAll) {
+TEST_F(DockPanelsTest, AnnotationBarAndDocumentMapOnEveryEditorOfTheSixGroupsAndOffRemovesAll) {
     auto form = Open();
     form->FDpiOverride = 144;
     form->ShowDocumentTabGroups(2, 2, 2);
@@ -280,6 +280,14 @@ TEST_F(DockPanelsTest, AnnotationBarOnEveryEditorOfTheSixGroupsAndOffRemovesAll)
         EXPECT_EQ(m->AnnotationPanel()->width(), 30);  // round(20 x 144 / 96)
         EXPECT_EQ(m->AnnotationPanel()->parentWidget(), m->parentWidget());
     }
+    // The document map follows its switch on every editor as well.
+    TQvAction* map = form->FindAction("ShowDocumentMapAction");
+    ASSERT_TRUE(map);
+    map->trigger();
+    EXPECT_TRUE(SettingsIni->ReadBool("EditorMisc", "ShowDocumentMap", false));
+    for (TQvMemo* m : memos) EXPECT_TRUE(m->ShowDocumentMap());
+    map->trigger();
+    for (TQvMemo* m : memos) EXPECT_FALSE(m->ShowDocumentMap());
     a->trigger();
     EXPECT_FALSE(SettingsIni->ReadBool("EditorMisc", "ShowDocumentAnnotationBar", true));
     for (TQvMemo* m : memos) {
