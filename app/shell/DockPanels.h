@@ -84,6 +84,11 @@ public:
     // The panel's own area at registration.
     Qt::DockWidgetArea HomeArea(const QDockWidget* Panel) const { return FHomeArea.value(Panel, Qt::LeftDockWidgetArea); }
 
+    // While a layout is being applied panels show and hide without being entered.
+    bool Applying() const { return FApplying || FBatch > 0; }
+    void BeginBatch() { ++FBatch; }
+    void EndBatch() { --FBatch; }
+
     // Docks the panel below everything else in the bottom area.
     void DockAtBottom(QDockWidget* Panel);
     // A panel arrived in an area by the user's drag (or a layout step).
@@ -100,4 +105,5 @@ private:
     // The last applied state per panel: a hidden panel keeps its size and tab group from it.
     QHash<QString, TDockPanelState> FApplied;
     bool FApplying = false;
+    int FBatch = 0;
 };

@@ -135,7 +135,8 @@ void TMainForm::SetupDockPanels() {
         dock->installEventFilter(closeFilter);
         site->Register(dock, d.Area);
         connect(dock, &QDockWidget::visibilityChanged, this, [this, name](bool Visible) {
-            if (Visible) PanelEnter(name);
+            // Panels a layout shows get their contents from CreateVisiblePanelForms.
+            if (Visible && !LMDDockManager1->Applying()) PanelEnter(name);
         });
     }
     // The lists the window holds itself.
@@ -380,6 +381,15 @@ void TMainForm::ViewPanelClick(const QString& Item) {
 
 void TMainForm::TogglePanelActionExecute(const QString& Action) {
     const TPanelDef* d = DefByToggle(Action);
+    // The terminal and the clips in a collapsed edge group: the toggle brings the group back with the panel.
+    if (d && (Action == u"ToggleTerminalPanelAction" || Action == u"ToggleTextClipPanelAction")) {
+        QDockWidget* p = DockPanel(QString::fromLatin1(d->Name));
+        if (p && LMDDockManager1->PanelVisible(p) && p->isHidden()) {
+            LMDDockManager1->ShowPanel(p);
+            if (QWidget* content = p->widget()) content->setFocus();
+            return;
+        }
+    }
     if (d && *d->Item) ViewPanelClick(QString::fromLatin1(d->Item));
 }
 
@@ -405,6 +415,7 @@ void TMainForm::CreateVisiblePanelForms() {
 
 void TMainForm::OpenDockSiteFile() {
     TDockManager& site = *LMDDockManager1;
+    site.BeginBatch();
     // 1. The panels a layout may not name start hidden.
     for (const char* n : {"SidePanelBookmarks", "SidePanelSites", "panelProjectTodo", "PanelClipboardHistory",
                           "PanelLSPFindReferences", "PanelDiagnostics"})
@@ -443,6 +454,7 @@ void TMainForm::OpenDockSiteFile() {
     for (const TPanelDef& d : kPanels)
         if (QAction* a = *d.Item ? MenuItem(QString::fromLatin1(d.Item)) : nullptr)
             a->setChecked(site.PanelVisible(DockPanel(QString::fromLatin1(d.Name))));
+    site.EndBatch();
 }
 
 void TMainForm::SaveDockSiteFile() {

@@ -155,7 +155,14 @@ TEST_F(DockPanelsTest, LayoutIsKeptBetweenRunsAndAFloatingPanelStartsHiddenWitho
     EXPECT_TRUE(xml.contains("<DockLayout")) << xml.constData();
     EXPECT_TRUE(xml.contains("Name=\"BottomPanelMessage\" Area=\"Bottom\"")) << xml.constData();
     {
-        auto form = Open();
+        auto form = Create();
+        int made = 0;
+        Count(*form, "SidePanelConvert", made);
+        form->show();
+        QApplication::processEvents();
+        EXPECT_EQ(made, 0);
+        form->CreateVisiblePanelForms();
+        EXPECT_EQ(made, 1);
         EXPECT_FALSE(form->DockPanel("BottomPanelMessage")->isHidden());
         EXPECT_FALSE(form->DockPanel("SidePanelConvert")->isHidden());
         EXPECT_TRUE(form->MenuItem("ViewConvertPanel")->isChecked());
@@ -167,9 +174,11 @@ TEST_F(DockPanelsTest, LayoutIsKeptBetweenRunsAndAFloatingPanelStartsHiddenWitho
     PutLayout("<Panel Name=\"SidePanelClips\" Area=\"Left\" Order=\"0\" Size=\"200\" Visible=\"true\" Floating=\"true\" "
               "Left=\"100\" Top=\"100\" Width=\"300\" Height=\"300\"/>\n");
     {
-        auto form = Open();
+        auto form = Create();
         int made = 0;
         Count(*form, "SidePanelClips", made);
+        form->show();
+        QApplication::processEvents();
         form->CreateVisiblePanelForms();
         EXPECT_TRUE(form->DockPanel("SidePanelClips")->isHidden());
         EXPECT_FALSE(form->MenuItem("ViewClipsPanel")->isChecked());
