@@ -6,6 +6,8 @@
 #include "CommandLine.h"
 #include "MainFormHelper.h"
 #include "MainMenu.h"
+#include "DockPanels.h"
+#include "MessagePanel.h"
 #include "StandIns.h"
 #include "StatusBar.h"
 #include "Toolbars.h"
@@ -725,6 +727,61 @@ private:
     void SetupThemesMenu();
     void ApplyStartupWindowStyle();
     void ThemeError(const QString& Text);
+public:
+    // ---- the dock panels with their View items and toggles, the message and terminal panels, the help commands
+    // (DockPanelsForm.cpp, Help.cpp)
+    QDockWidget* DockPanel(const QString& Name) const { return LMDDockManager1 ? LMDDockManager1->Panel(Name) : nullptr; }
+    // The panel's content once made; the message and terminal panels hold theirs from the start.
+    QWidget* PanelContent(const QString& Name) const;
+    // The makers of the panels' contents by panel name, run once each; unset: an empty page.
+    QHash<QString, std::function<QWidget*(QDockWidget* Host)>> PanelCreators;
+    void CreatePanelContent(const QString& Name);
+    // The close button (Panel: the panel's name), focus entering or the panel shown.
+    void PanelClose(const QString& Panel);
+    void PanelEnter(const QString& Panel);
+    // The View > Panels item's click (Item: the item's name) and a toggle action's execute.
+    void ViewPanelClick(const QString& Item);
+    void TogglePanelActionExecute(const QString& Action);
+    void ViewMessagePanelClick() { ViewPanelClick(QStringLiteral("ViewMessagePanel")); }
+    void ViewPanelsSubMenuPopup();
+    void EnterExplorerPanelTimerTimer();
+    void CreateVisiblePanelForms();
+    void OpenDockSiteFile();
+    void SaveDockSiteFile();
+    void HideExplorerPanels();
+    void HideFileCommanderTab();
+    // Align: Qt::AlignLeft, AlignRight or AlignBottom; any other does nothing.
+    void TogglePanels(Qt::AlignmentFlag Align);
+    void UpdatePanelGroupChecks();
+    void ElSplitter1PositionChanged();
+    void ShowDocumentMapActionExecute();
+    void ShowDocumentAnnotationBarActionExecute();
+    void CreateAnnotationPanel(TQvMemo* Memo, int Width);
+    TMessageListBox* MessageListBox = nullptr;
+    TTerminalPanel* TerminalPanel = nullptr;
+    void ApplyMessageListFont();
+    TTerminalWidget* CreateCmdPromptForm(QTabWidget* PageControl, int Kind);
+    void UpdateTerminalLanguage();
+    void CloseTerminalForms();
+    void SaveTerminalSettings();
+    // Help for a topic (context 0: the start page), Help > Latest Changes, Forum and Donation.
+    void ShowHelp(const QString& Topic, int Context);
+    void HelpChangesClick();
+    void mHelpForumClick();
+    void mHelpDonationClick();
+    // A console window in the folder of the file the user works on, and one of the current terminal's kind.
+    void ToolsCmdClick();
+    void OpenTerminalWindowActionExecute();
+    // Starts a program detached in Folder (empty: the program's own); tests put their own in.
+    std::function<bool(const QString& Program, const QStringList& Arguments, const QString& Folder)> OnStartDetached;
+    // Whether the network may be reached; unset: the platform's answer, none counting as connected.
+    std::function<bool()> OnNetworkOnline;
+private:
+    void SetupDockPanels();
+    void SetupHelpCommands();
+    bool StartDetached(const QString& Program, const QStringList& Arguments, const QString& Folder);
+    bool OpenWithDesktop(const QString& Target);
+    void CreateExplorerContent(const QString& Name);
 public:
     // ----
     friend class TMainFormHelper;

@@ -144,12 +144,19 @@ void TMainForm::FormCloseQuery(bool& CanClose) {
             QDir().mkpath(GetUserDataFolder() + QStringLiteral("/Data"));
         } catch (...) {
         }
+        SaveDockSiteFile();
         TraceStep(QStringLiteral("FormCloseQuery() - Pos01!"));
         SaveTabGroupLayout();
         TraceStep(QStringLiteral("FormCloseQuery() - Pos02!"));
         // Explorer, file manager, clip and terminal panels save their state once they exist.
-        for (const char* pos : {"Pos03", "Pos04", "Pos05", "Pos06", "Pos07", "Pos08"})
+        for (const char* pos : {"Pos03", "Pos04", "Pos05", "Pos06", "Pos07"})
             TraceStep(QStringLiteral("FormCloseQuery() - %1!").arg(QLatin1String(pos)));
+        if (TerminalPanel && TerminalPanel->ElPageControlTerminalLeft->count() > 0) {
+            SaveTerminalSettings();
+            TraceStep(QStringLiteral("FormCloseQuery() - Pos071!"));
+            CloseTerminalForms();
+        }
+        TraceStep(QStringLiteral("FormCloseQuery() - Pos08!"));
     }
     TraceStep(QStringLiteral("FormCloseQuery() - Search options saved!"));
     if (SettingsIni && !ExitPrepared) {

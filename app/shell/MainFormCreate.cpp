@@ -216,6 +216,8 @@ bool TMainForm::FormCreate() {
     SetupSearchMenu();
     BuildMenuTable();
     SetupSearchPanel();
+    SetupDockPanels();
+    SetupHelpCommands();
     if (FHelper->AdvSearch().SearchReopen) RestoreSearchResults();
     FActionList->InvalidateIdleList();
     LoadLayoutsToMenu();

@@ -439,6 +439,7 @@ void TMainFormHelper::CustomizeDockSite() {
     dock->PanelImages = ini.ReadBool(kCustomize, QStringLiteral("PanelImages"), false);
     dock->ShowCaptionInAutoHideSides = ini.ReadBool(kCustomize, QStringLiteral("ShowCaptionInAutoHideSides"), true);
     dock->ShowCaptionInTabs = ini.ReadBool(kCustomize, QStringLiteral("ShowCaptionInTabs"), true);
+    form->ApplyMessageListFont();
     if (form->txtMenuSearch && form->txtMenuSearch->font() != form->menuBar()->font())
         form->txtMenuSearch->setFont(form->menuBar()->font());
     // The general and script toolbars lose their borders: the buttons fill the quick bar.

@@ -1,6 +1,7 @@
 // The main window between the platform's input and the commands: the action list's hooks, the action trace,
 // activation, idle work, the key hook with the AltGr guard, focus tracing, hints and the resize rule.
 #include "MainForm.h"
+#include "app/search/SearchResultsPanel.h"
 
 #include "TimerPool.h"
 #include "Trace.h"
@@ -323,6 +324,10 @@ bool TMainForm::eventFilter(QObject* Watched, QEvent* Event) {
     auto* key = static_cast<QKeyEvent*>(Event);
     // The key press of a claimed shortcut runs its action; its key-down was seen at the override.
     if (type == QEvent::KeyPress && RunClaimedShortCut(key)) return true;
+    if (type == QEvent::KeyPress && key->key() == Qt::Key_Escape && BottomPanelSearch && BottomPanelSearch->isVisible()) {
+        FormKeyDown(key);
+        if (!BottomPanelSearch->isVisible()) return true;
+    }
     if (FCommands) FCommands->KeyEvent(key->key(), type == QEvent::KeyPress, key->isAutoRepeat());
     if (type == QEvent::KeyRelease) {
         if (key->isAutoRepeat()) return false;

@@ -149,6 +149,10 @@ TSearchForm* TMainForm::EnsureSearchForm()
     FSearchForm = new TSearchForm(*FSearchBarHost, PanelFindBar);
     PanelFindBar->setWidget(FSearchForm);
     addDockWidget(Qt::BottomDockWidgetArea, PanelFindBar);
+    if (LMDDockManager1) {
+        LMDDockManager1->Register(PanelFindBar, Qt::BottomDockWidgetArea, false);
+        LMDDockManager1->DockAtBottom(PanelFindBar);
+    }
     PanelFindBar->hide();
     return FSearchForm;
 }

@@ -1,6 +1,7 @@
 // The menu tree and the action list built from their tables, the menu search box, toolbar hints, the layout
 // and clip-shortcut menus, and the small commands of the main window.
 #include "MainForm.h"
+#include "app/search/SearchResultsPanel.h"
 
 #include "DataFolder.h"
 #include "MenuTable.h"
@@ -658,8 +659,13 @@ void TMainForm::FileExitClick() {
     close();
 }
 
-void TMainForm::FormKeyDown(QKeyEvent*) {
-    // The hidden find list and the search results panel join with the search results panel.
+void TMainForm::FormKeyDown(QKeyEvent* Key) {
+    // The hidden find list comes with its owner. Esc in the search results closes their panel; a dropped-down box
+    // of the search window holds the focus itself, so the key never reaches here then.
+    const Qt::KeyboardModifiers mods = Key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::ShiftModifier | Qt::MetaModifier);
+    if (mods != Qt::NoModifier || Key->key() != Qt::Key_Escape || !BottomPanelSearch || !BottomPanelSearch->isVisible()) return;
+    QWidget* focus = QApplication::focusWidget();
+    if (focus && (focus == BottomPanelSearch || BottomPanelSearch->isAncestorOf(focus))) ViewSearchPanelClick();
 }
 
 void TMainForm::FormKeyUp() { FCloseActionKeyDown = false; }

@@ -299,6 +299,7 @@ void TMainForm::StartupTimerTimer() {
     LoadClipShortcuts();
     // Right-to-left, the macros, browser and script menus, the visible panels' contents and the drop targets
     // come with their owners.
+    CreateVisiblePanelForms();
     if (OnStartupSteps) OnStartupSteps();
     TrimWorkingSet();
     if (FUpdateMessage > 0) ElTimerPool1->SetInterval(TTimerPool::Update, 5000);

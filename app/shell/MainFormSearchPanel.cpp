@@ -38,6 +38,7 @@ TSearchResultsPanel* TMainForm::SearchPanel() {
         panel->OnClose = [this] { BottomPanelSearchClose(); };
         panel->OnPopup = OnPopup;
         addDockWidget(Qt::BottomDockWidgetArea, panel);
+        if (LMDDockManager1) LMDDockManager1->Register(panel, Qt::BottomDockWidgetArea, false);
         // Hidden at every start until a search or the view command shows it.
         panel->hide();
         BottomPanelSearch = panel;

@@ -125,7 +125,7 @@ void TMainForm::FormShow() {
     TraceStep(QStringLiteral("FormShow() - Docksite and misc options!"));
     FHelper->PMarginLeft = 100;
     FHelper->SetAlignEditorToolbar(SettingsIni->ReadInteger(QStringLiteral("Window"), QStringLiteral("LeftEditorToolbarAlign"), aleLeft));
-    LMDDockManager1->OpenDockSiteFile(data + QStringLiteral("/Data/DockLayout.xml"));
+    OpenDockSiteFile();
     // 20. - 21.
     LoadRecentLists();
     FHelper->FFormVisible = true;

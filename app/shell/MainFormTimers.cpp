@@ -24,6 +24,7 @@ void TMainForm::SetupTimerPool() {
     on(TTimerPool::AutoSave, [this] { TimerAutoSaveTimer(); });
     on(TTimerPool::Timer1, [this] { Timer1Timer(); });
     on(TTimerPool::BackupError, [this] { BackupErrorTimerTimer(); });
+    on(TTimerPool::EnterExplorerPanel, [this] { EnterExplorerPanelTimerTimer(); });
     SetupCrashArea();
     on(TTimerPool::FileStatus, [this] { FileStatusTimerTimer(); });
     on(TTimerPool::Update, [this] { UpdateTimerTimer(); });

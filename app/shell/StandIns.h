@@ -54,14 +54,3 @@ public:
     QString UserWords;
 };
 
-// The dock site: panels and their saved layout ("/Data/DockLayout.xml").
-class TDockManager {
-public:
-    QString StyleName = QStringLiteral("VCLStyle");
-    // The switches the settings applier sets; the side strip of auto-hidden panels comes with the dock panels.
-    bool AutoOpenOnHover = true, PanelTabImages = true, PanelImages = false, ShowCaptionInAutoHideSides = true,
-         ShowCaptionInTabs = true;
-    // Loads the layout file when it exists; nothing to load yet.
-    void OpenDockSiteFile(const QString& FileName) { LayoutFile = FileName; }
-    QString LayoutFile;
-};

@@ -229,7 +229,10 @@ void TMainForm::StatusBarClick(const QPoint& Pos) {
     case 4: InsertModeActionExecute(); break;
     case 5: EditBlockSelectClick(); break;
     case 7: ShowStatusbarEncodingPopup(Pos); break;
-    default: break;
+    default:
+        // The right end of the bar: the right panel group.
+        if (Pos.x() >= FStatusBar->width() - 20 && OnTogglePanels) OnTogglePanels(Qt::AlignRight);
+        break;
     }
 }
 

@@ -1,0 +1,384 @@
+#include "DockPanels.h"
+
+#include <QDockWidget>
+#include <QFile>
+#include <QMainWindow>
+#include <QSaveFile>
+#include <QXmlStreamReader>
+#include <QXmlStreamWriter>
+
+#include <algorithm>
+
+namespace {
+
+const char* AreaName(Qt::DockWidgetArea Area) {
+    switch (Area) {
+    case Qt::RightDockWidgetArea: return "Right";
+    case Qt::BottomDockWidgetArea: return "Bottom";
+    case Qt::TopDockWidgetArea: return "Top";
+    default: return "Left";
+    }
+}
+
+bool AreaFromName(QStringView Name, Qt::DockWidgetArea& Area) {
+    if (Name == u"Left") Area = Qt::LeftDockWidgetArea;
+    else if (Name == u"Right") Area = Qt::RightDockWidgetArea;
+    else if (Name == u"Bottom") Area = Qt::BottomDockWidgetArea;
+    else if (Name == u"Top") Area = Qt::TopDockWidgetArea;
+    else return false;
+    return true;
+}
+
+QString Bool(bool Value) { return Value ? QStringLiteral("true") : QStringLiteral("false"); }
+
+}  // namespace
+
+// ---- the layout file
+
+bool DockLayoutFile::Write(const QString& FileName, const QList<TDockPanelState>& Panels, QString& Error) {
+    QSaveFile f(FileName);
+    if (!f.open(QIODevice::WriteOnly)) {
+        Error = f.errorString();
+        return false;
+    }
+    QXmlStreamWriter w(&f);
+    w.setAutoFormatting(true);
+    w.writeStartDocument();
+    w.writeStartElement(QStringLiteral("DockLayout"));
+    w.writeAttribute(QStringLiteral("Version"), QStringLiteral("1"));
+    for (const TDockPanelState& p : Panels) {
+        w.writeStartElement(QStringLiteral("Panel"));
+        w.writeAttribute(QStringLiteral("Name"), p.Name);
+        w.writeAttribute(QStringLiteral("Area"), QString::fromLatin1(AreaName(p.Area)));
+        w.writeAttribute(QStringLiteral("Order"), QString::number(p.Order));
+        w.writeAttribute(QStringLiteral("Size"), QString::number(p.Size));
+        w.writeAttribute(QStringLiteral("Visible"), Bool(p.Visible));
+        w.writeAttribute(QStringLiteral("Floating"), Bool(p.Floating));
+        if (!p.TabWith.isEmpty()) w.writeAttribute(QStringLiteral("TabWith"), p.TabWith);
+        if (p.FloatGeometry.isValid()) {
+            w.writeAttribute(QStringLiteral("Left"), QString::number(p.FloatGeometry.x()));
+            w.writeAttribute(QStringLiteral("Top"), QString::number(p.FloatGeometry.y()));
+            w.writeAttribute(QStringLiteral("Width"), QString::number(p.FloatGeometry.width()));
+            w.writeAttribute(QStringLiteral("Height"), QString::number(p.FloatGeometry.height()));
+        }
+        w.writeEndElement();
+    }
+    w.writeEndElement();
+    w.writeEndDocument();
+    if (w.hasError() || !f.commit()) {
+        Error = f.errorString();
+        return false;
+    }
+    return true;
+}
+
+bool DockLayoutFile::Read(const QString& FileName, QList<TDockPanelState>& Panels, QString& Error) {
+    QFile f(FileName);
+    if (!f.open(QIODevice::ReadOnly)) {
+        Error = f.errorString();
+        return false;
+    }
+    QXmlStreamReader r(&f);
+    QList<TDockPanelState> out;
+    if (!r.readNextStartElement() || r.name() != u"DockLayout") {
+        Error = QStringLiteral("The file is no dock layout.");
+        return false;
+    }
+    auto number = [&r](const char* Name, int& Value) {
+        bool ok = false;
+        const int v = r.attributes().value(QLatin1String(Name)).toInt(&ok);
+        if (ok) Value = v;
+        return ok;
+    };
+    while (r.readNextStartElement()) {
+        if (r.name() != u"Panel") {
+            r.skipCurrentElement();
+            continue;
+        }
+        TDockPanelState p;
+        const QXmlStreamAttributes a = r.attributes();
+        p.Name = a.value(QStringLiteral("Name")).toString();
+        if (p.Name.isEmpty() || !AreaFromName(a.value(QStringLiteral("Area")), p.Area)) {
+            Error = QStringLiteral("A panel entry lacks its name or area.");
+            return false;
+        }
+        number("Order", p.Order);
+        number("Size", p.Size);
+        p.Visible = a.value(QStringLiteral("Visible")) == u"true";
+        p.Floating = a.value(QStringLiteral("Floating")) == u"true";
+        p.TabWith = a.value(QStringLiteral("TabWith")).toString();
+        int x = 0, y = 0, width = 0, height = 0;
+        if (number("Left", x) && number("Top", y) && number("Width", width) && number("Height", height))
+            p.FloatGeometry = QRect(x, y, width, height);
+        out << p;
+        r.skipCurrentElement();
+    }
+    if (r.hasError()) {
+        Error = r.errorString();
+        return false;
+    }
+    Panels = out;
+    return true;
+}
+
+// ---- the site
+
+TDockManager::TDockManager(QObject* Parent) : QObject(Parent) {}
+
+void TDockManager::Attach(QMainWindow* Window) { FWindow = Window; }
+
+Qt::DockWidgetArea TDockManager::EdgeArea(TPanelEdge Edge) {
+    switch (Edge) {
+    case TPanelEdge::Left: return Qt::LeftDockWidgetArea;
+    case TPanelEdge::Right: return Qt::RightDockWidgetArea;
+    default: return Qt::BottomDockWidgetArea;
+    }
+}
+
+void TDockManager::Register(QDockWidget* Panel, Qt::DockWidgetArea Area, bool InLayout) {
+    if (!Panel || !FWindow || FPanels.contains(Panel)) return;
+    FPanels << Panel;
+    FHomeArea.insert(Panel, Area);
+    if (!InLayout) FOutOfLayout.insert(Panel);
+    connect(Panel, &QObject::destroyed, this, [this, Panel] {
+        FOutOfLayout.remove(Panel);
+        FHomeArea.remove(Panel);
+    });
+    // The document area takes no panel above it.
+    Panel->setAllowedAreas(Panel->allowedAreas() & ~Qt::TopDockWidgetArea);
+    if (FWindow->dockWidgetArea(Panel) == Qt::NoDockWidgetArea) {
+        FWindow->addDockWidget(Area, Panel);
+        Panel->hide();
+    }
+    connect(Panel, &QDockWidget::dockLocationChanged, this, [this, Panel](Qt::DockWidgetArea Where) {
+        if (!FApplying && OnDockDrop) OnDockDrop(Panel, Where);
+    });
+}
+
+QDockWidget* TDockManager::Panel(const QString& Name) const {
+    for (const QPointer<QDockWidget>& p : FPanels)
+        if (p && p->objectName() == Name) return p;
+    return nullptr;
+}
+
+QList<QDockWidget*> TDockManager::Panels() const {
+    QList<QDockWidget*> r;
+    for (const QPointer<QDockWidget>& p : FPanels)
+        if (p) r << p;
+    return r;
+}
+
+bool TDockManager::PanelVisible(const QDockWidget* Panel) const {
+    if (!Panel) return false;
+    if (!Panel->isHidden()) return true;
+    for (const QList<QPointer<QDockWidget>>& hidden : FCollapsed)
+        if (hidden.contains(Panel)) return true;
+    return false;
+}
+
+bool TDockManager::OnScreen(const QDockWidget* Panel) const { return Panel && Panel->isVisible(); }
+
+bool TDockManager::HasPanelZones(const QDockWidget* Panel) const {
+    return Panel && FWindow && !Panel->isFloating() && FWindow->dockWidgetArea(const_cast<QDockWidget*>(Panel)) != Qt::NoDockWidgetArea;
+}
+
+void TDockManager::ShowPanel(QDockWidget* Panel) {
+    if (!Panel) return;
+    // A panel of a collapsed group brings its group back.
+    for (auto it = FCollapsed.begin(); it != FCollapsed.end(); ++it)
+        if (it.value().contains(Panel)) {
+            SetEdgeCollapsed(TPanelEdge(it.key()), false);
+            break;
+        }
+    const bool wasHidden = Panel->isHidden();
+    Panel->show();
+    Panel->raise();
+    // A panel shown the first time, or again, gets the size it had, not the layout's least.
+    const int size = FApplied.value(Panel->objectName()).Size;
+    if (wasHidden && size > 0 && HasPanelZones(Panel)) {
+        const bool bottom = FWindow->dockWidgetArea(Panel) == Qt::BottomDockWidgetArea || FWindow->dockWidgetArea(Panel) == Qt::TopDockWidgetArea;
+        FWindow->resizeDocks({Panel}, {size}, bottom ? Qt::Vertical : Qt::Horizontal);
+    }
+}
+
+void TDockManager::SetPanelVisible(QDockWidget* Panel, bool Visible) {
+    if (!Panel) return;
+    if (Visible) {
+        ShowPanel(Panel);
+        return;
+    }
+    for (QList<QPointer<QDockWidget>>& hidden : FCollapsed) hidden.removeAll(Panel);
+    if (!Panel->isHidden() && HasPanelZones(Panel)) {
+        TDockPanelState& kept = FApplied[Panel->objectName()];
+        const bool bottom = FWindow->dockWidgetArea(Panel) == Qt::BottomDockWidgetArea || FWindow->dockWidgetArea(Panel) == Qt::TopDockWidgetArea;
+        kept.Name = Panel->objectName();
+        kept.Size = bottom ? Panel->height() : Panel->width();
+    }
+    Panel->hide();
+}
+
+QRect TDockManager::SiteGeometry(const QDockWidget* Panel) const {
+    if (!Panel || !FWindow) return QRect();
+    // The site starts below the toolbars: the top of the document area or of the highest docked panel.
+    int top = FWindow->centralWidget() ? FWindow->centralWidget()->geometry().top() : 0;
+    for (const QPointer<QDockWidget>& p : FPanels)
+        if (p && !p->isFloating() && !p->isHidden()) top = std::min(top, p->geometry().top());
+    return Panel->geometry().translated(0, -top);
+}
+
+bool TDockManager::AtEdge(const QDockWidget* Panel, TPanelEdge Edge) const {
+    if (!Panel || !FWindow || Panel->isFloating()) return false;
+    const QRect g = SiteGeometry(Panel);
+    const int w = FWindow->frameGeometry().width(), h = FWindow->frameGeometry().height();
+    switch (Edge) {
+    case TPanelEdge::Left: return g.top() < 10 && g.left() < 10;
+    case TPanelEdge::Right: return g.top() < 10 && g.left() + g.width() > w - 30;
+    default: return g.top() > h / 2 && g.left() < w / 2 && w / 2 < g.left() + g.width();
+    }
+}
+
+void TDockManager::SetEdgeCollapsed(TPanelEdge Edge, bool Collapsed) {
+    if (!FWindow || Collapsed == EdgeCollapsed(Edge)) return;
+    if (Collapsed) {
+        QList<QPointer<QDockWidget>> hidden;
+        for (const QPointer<QDockWidget>& p : FPanels)
+            if (p && !p->isHidden() && HasPanelZones(p) && FWindow->dockWidgetArea(p) == EdgeArea(Edge)) hidden << p;
+        FCollapsed.insert(int(Edge), hidden);
+        for (const QPointer<QDockWidget>& p : hidden) p->hide();
+        return;
+    }
+    const QList<QPointer<QDockWidget>> hidden = FCollapsed.take(int(Edge));
+    for (const QPointer<QDockWidget>& p : hidden)
+        if (p) p->show();
+}
+
+QList<TDockPanelState> TDockManager::CurrentLayout() const {
+    QList<TDockPanelState> out;
+    if (!FWindow) return out;
+    QList<QDockWidget*> panels;
+    for (const QPointer<QDockWidget>& p : FPanels)
+        if (p && !FOutOfLayout.contains(p)) panels << p;
+    // Order: by place in the area, top to bottom and left to right; hidden panels after the shown ones.
+    auto key = [this](const QDockWidget* p) {
+        return std::make_tuple(int(FWindow->dockWidgetArea(const_cast<QDockWidget*>(p))), p->isHidden() && !PanelVisible(p),
+                               p->geometry().top(), p->geometry().left());
+    };
+    std::stable_sort(panels.begin(), panels.end(), [&](const QDockWidget* a, const QDockWidget* b) { return key(a) < key(b); });
+    QHash<int, int> orders;
+    QSet<const QDockWidget*> placed;
+    for (QDockWidget* p : panels) {
+        TDockPanelState s;
+        s.Name = p->objectName();
+        s.Area = FWindow->dockWidgetArea(p);
+        if (s.Area == Qt::NoDockWidgetArea) s.Area = HomeArea(p);
+        s.Order = orders[int(s.Area)]++;
+        s.Visible = PanelVisible(p);
+        s.Floating = p->isFloating();
+        const TDockPanelState applied = FApplied.value(s.Name);
+        if (p->isHidden()) {
+            // Never laid out while hidden: its size and group are the ones it had.
+            s.Size = applied.Size > 0 ? applied.Size : s.Area == Qt::BottomDockWidgetArea ? 200 : 250;
+            if (Panel(applied.TabWith) && placed.contains(Panel(applied.TabWith))) s.TabWith = applied.TabWith;
+            if (s.Floating) s.FloatGeometry = applied.FloatGeometry.isValid() ? applied.FloatGeometry : p->geometry();
+        } else {
+            s.Size = s.Area == Qt::BottomDockWidgetArea || s.Area == Qt::TopDockWidgetArea ? p->height() : p->width();
+            if (s.Floating) s.FloatGeometry = p->geometry();
+        }
+        for (QDockWidget* other : FWindow->tabifiedDockWidgets(p))
+            if (s.TabWith.isEmpty() && placed.contains(other) && !FOutOfLayout.contains(other)) {
+                s.TabWith = other->objectName();
+                break;
+            }
+        placed.insert(p);
+        out << s;
+    }
+    return out;
+}
+
+void TDockManager::ApplyLayout(const QList<TDockPanelState>& Layout) {
+    if (!FWindow) return;
+    FApplying = true;
+    QList<TDockPanelState> sorted = Layout;
+    std::stable_sort(sorted.begin(), sorted.end(), [](const TDockPanelState& a, const TDockPanelState& b) {
+        return std::make_pair(int(a.Area), a.Order) < std::make_pair(int(b.Area), b.Order);
+    });
+    FCollapsed.clear();
+    QHash<int, QList<QDockWidget*>> sized;
+    QHash<int, QList<int>> sizes;
+    for (const TDockPanelState& s : sorted) {
+        QDockWidget* p = Panel(s.Name);
+        if (!p || FOutOfLayout.contains(p)) continue;
+        FApplied.insert(s.Name, s);
+        const Qt::DockWidgetArea area = (p->allowedAreas() & s.Area) ? s.Area : HomeArea(p);
+        p->setFloating(false);
+        QDockWidget* tab = s.TabWith.isEmpty() ? nullptr : Panel(s.TabWith);
+        if (tab && tab != p && !tab->isFloating() && FWindow->dockWidgetArea(tab) == area) {
+            FWindow->tabifyDockWidget(tab, p);
+        } else {
+            if (FWindow->dockWidgetArea(p) != Qt::NoDockWidgetArea) FWindow->removeDockWidget(p);
+            FWindow->addDockWidget(area, p, area == Qt::BottomDockWidgetArea ? Qt::Horizontal : Qt::Vertical);
+            if (s.Size > 0 && !s.Floating) {
+                sized[int(area)] << p;
+                sizes[int(area)] << s.Size;
+            }
+        }
+        if (s.Floating) {
+            p->setFloating(true);
+            if (s.FloatGeometry.isValid()) p->setGeometry(s.FloatGeometry);
+        }
+        p->setVisible(s.Visible);
+    }
+    for (auto it = sized.begin(); it != sized.end(); ++it) {
+        QList<QDockWidget*> shown;
+        QList<int> shownSizes;
+        for (int i = 0; i < it.value().size(); ++i)
+            if (!it.value()[i]->isHidden()) {
+                shown << it.value()[i];
+                shownSizes << sizes[it.key()][i];
+            }
+        if (!shown.isEmpty())
+            FWindow->resizeDocks(shown, shownSizes,
+                                 it.key() == int(Qt::BottomDockWidgetArea) ? Qt::Vertical : Qt::Horizontal);
+    }
+    FApplying = false;
+}
+
+void TDockManager::ApplyDefaultLayout() {
+    QList<TDockPanelState> layout;
+    QHash<int, QString> first;
+    QHash<int, int> orders;
+    for (const QPointer<QDockWidget>& p : FPanels) {
+        if (!p || FOutOfLayout.contains(p)) continue;
+        TDockPanelState s;
+        s.Name = p->objectName();
+        s.Area = HomeArea(p);
+        s.Order = orders[int(s.Area)]++;
+        s.Size = s.Area == Qt::BottomDockWidgetArea ? 200 : 250;
+        s.TabWith = first.value(int(s.Area));
+        if (s.TabWith.isEmpty()) first.insert(int(s.Area), s.Name);
+        layout << s;
+    }
+    ApplyLayout(layout);
+}
+
+bool TDockManager::SaveToFile(const QString& FileName, QString& Error) const {
+    return DockLayoutFile::Write(FileName, CurrentLayout(), Error);
+}
+
+bool TDockManager::LoadFromFile(const QString& FileName, QString& Error) {
+    QList<TDockPanelState> layout;
+    if (!DockLayoutFile::Read(FileName, layout, Error)) return false;
+    ApplyLayout(layout);
+    return true;
+}
+
+void TDockManager::DockAtBottom(QDockWidget* Panel) {
+    if (!Panel || !FWindow) return;
+    const bool wasHidden = Panel->isHidden();
+    FApplying = true;
+    FWindow->removeDockWidget(Panel);
+    // Split off below the whole bottom area.
+    FWindow->addDockWidget(Qt::BottomDockWidgetArea, Panel, Qt::Vertical);
+    Panel->setVisible(!wasHidden);
+    FApplying = false;
+}

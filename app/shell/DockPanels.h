@@ -1,0 +1,109 @@
+// The main window's dock site: the dock panels around the document area, their saved layout
+// (Data/DockLayout.xml, a format of our own) and the collapsing of the panel groups at the left, right and bottom
+// edges. Qt's docks have no auto-hide sides: a collapsed group is hidden and comes back as it was.
+#pragma once
+
+#include <QHash>
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QRect>
+#include <QSet>
+#include <QString>
+
+#include <functional>
+
+class QDockWidget;
+class QMainWindow;
+
+// One panel as the layout file keeps it.
+struct TDockPanelState {
+    QString Name;
+    Qt::DockWidgetArea Area = Qt::LeftDockWidgetArea;
+    int Order = 0;     // place in its area, top to bottom or left to right
+    int Size = 0;      // width of a side panel, height of a bottom panel
+    bool Visible = false;
+    bool Floating = false;
+    QRect FloatGeometry;
+    QString TabWith;   // the panel whose tab group it joins; empty: a group of its own
+};
+
+namespace DockLayoutFile {
+// False with Error when the file cannot be written or read, or is no dock layout.
+bool Write(const QString& FileName, const QList<TDockPanelState>& Panels, QString& Error);
+bool Read(const QString& FileName, QList<TDockPanelState>& Panels, QString& Error);
+}  // namespace DockLayoutFile
+
+enum class TPanelEdge { Left, Right, Bottom };
+
+class TDockManager : public QObject {
+    Q_OBJECT
+public:
+    explicit TDockManager(QObject* Parent = nullptr);
+
+    QString StyleName = QStringLiteral("VCLStyle");
+    // The switches the settings applier sets; they concern the auto-hide sides, which Qt's docks do not have.
+    bool AutoOpenOnHover = true, PanelTabImages = true, PanelImages = false, ShowCaptionInAutoHideSides = true,
+         ShowCaptionInTabs = true;
+
+    void Attach(QMainWindow* Window);
+    QMainWindow* Window() const { return FWindow; }
+    // Adds a panel to the site under its object name, hidden, in Area; panels made by other areas register too.
+    // A panel that stays out of the layout file (the search results, the find bar) passes InLayout false.
+    void Register(QDockWidget* Panel, Qt::DockWidgetArea Area, bool InLayout = true);
+    QDockWidget* Panel(const QString& Name) const;
+    // In the site's order: the order of registration.
+    QList<QDockWidget*> Panels() const;
+
+    // Part of the layout: shown, or in a collapsed edge group.
+    bool PanelVisible(const QDockWidget* Panel) const;
+    // On screen now.
+    bool OnScreen(const QDockWidget* Panel) const;
+    // Docked in an area of the site (not floating): the panel's group can collapse.
+    bool HasPanelZones(const QDockWidget* Panel) const;
+    void ShowPanel(QDockWidget* Panel);
+    void SetPanelVisible(QDockWidget* Panel, bool Visible);
+
+    // The panel's place relative to the dock site (the window below the menu and the toolbars).
+    QRect SiteGeometry(const QDockWidget* Panel) const;
+    // The edge tests on the panel's place, W and H the window's outer size.
+    bool AtEdge(const QDockWidget* Panel, TPanelEdge Edge) const;
+    bool EdgeCollapsed(TPanelEdge Edge) const { return FCollapsed.contains(int(Edge)); }
+    // Hides the docked panels of the edge's area that show, or shows the ones it hid.
+    void SetEdgeCollapsed(TPanelEdge Edge, bool Collapsed);
+
+    // The layout of every registered panel of the layout; applying it places, sizes and shows the named panels
+    // and leaves the others where they are.
+    QList<TDockPanelState> CurrentLayout() const;
+    void ApplyLayout(const QList<TDockPanelState>& Layout);
+    // The built-in layout: every panel hidden in its own area, the panels of an area in one tab group.
+    void ApplyDefaultLayout();
+    bool SaveToFile(const QString& FileName, QString& Error) const;
+    // False for a damaged file: nothing applied.
+    bool LoadFromFile(const QString& FileName, QString& Error);
+    // The panel's own area at registration.
+    Qt::DockWidgetArea HomeArea(const QDockWidget* Panel) const { return FHomeArea.value(Panel, Qt::LeftDockWidgetArea); }
+
+    // While a layout is being applied panels show and hide without being entered.
+    bool Applying() const { return FApplying || FBatch > 0; }
+    void BeginBatch() { ++FBatch; }
+    void EndBatch() { --FBatch; }
+
+    // Docks the panel below everything else in the bottom area.
+    void DockAtBottom(QDockWidget* Panel);
+    // A panel arrived in an area by the user's drag (or a layout step).
+    std::function<void(QDockWidget* Panel, Qt::DockWidgetArea Area)> OnDockDrop;
+
+private:
+    static Qt::DockWidgetArea EdgeArea(TPanelEdge Edge);
+    QPointer<QMainWindow> FWindow;
+    QList<QPointer<QDockWidget>> FPanels;
+    QSet<const QDockWidget*> FOutOfLayout;
+    QHash<const QDockWidget*, Qt::DockWidgetArea> FHomeArea;
+    // Per edge, the panels its collapse hid.
+    QHash<int, QList<QPointer<QDockWidget>>> FCollapsed;
+    // The last applied state per panel: a hidden panel keeps its size and tab group from it.
+    QHash<QString, TDockPanelState> FApplied;
+    bool FApplying = false;
+    int FBatch = 0;
+};

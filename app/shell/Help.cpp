@@ -1,0 +1,152 @@
+// The help commands (the local help file through the desktop, else the online help page), the change history as
+// a document, the forum and donation pages, and the console windows started from the Tools menu and the terminal
+// panel. Programs start with argument lists; addresses open only as http or https.
+#include "MainForm.h"
+
+#include "DataFolder.h"
+#include "Trace.h"
+
+#include "common/MemIni.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QNetworkInformation>
+#include <QProcess>
+#include <QUrl>
+
+namespace {
+
+const char kDefaultHost[] = "https://quillon.example.org";
+
+QString Setting(const char* Key, const QString& Default) {
+    return SettingsIni ? SettingsIni->ReadString(QStringLiteral("Help"), QString::fromLatin1(Key), Default) : Default;
+}
+
+QString HelpHost() {
+    QString host = Setting("OnlineHelpHost", QString::fromLatin1(kDefaultHost)).trimmed();
+    while (host.endsWith(u'/')) host.chop(1);
+    return host;
+}
+
+// Only a complete web address is handed to the desktop: never a file, a command or another scheme.
+bool IsWebAddress(const QString& Address) {
+    const QUrl url(Address, QUrl::StrictMode);
+    const QString scheme = url.scheme().toLower();
+    return url.isValid() && (scheme == u"http" || scheme == u"https") && !url.host().isEmpty();
+}
+
+}  // namespace
+
+void TMainForm::SetupHelpCommands() {
+    const struct {
+        const char* Item;
+        void (TMainForm::*Click)();
+    } items[] = {{"HelpChanges", &TMainForm::HelpChangesClick},
+                 {"mHelpForum", &TMainForm::mHelpForumClick},
+                 {"mHelpDonation", &TMainForm::mHelpDonationClick},
+                 {"ToolsCmd", &TMainForm::ToolsCmdClick}};
+    for (const auto& i : items)
+        if (QAction* a = MenuItem(QString::fromLatin1(i.Item))) {
+            a->setEnabled(true);
+            const auto click = i.Click;
+            connect(a, &QAction::triggered, this, [this, click] { (this->*click)(); });
+        }
+    if (QAction* contents = MenuItem(QStringLiteral("HelpContents"))) {
+        contents->setEnabled(true);
+        connect(contents, &QAction::triggered, this, [this] { ShowHelp(QString(), 0); });
+    }
+    if (TQvAction* help = FActionList->Find(QStringLiteral("OpenHelp"))) {
+        help->OnExecute = [this] { ShowHelp(QString(), 0); };
+        help->setEnabled(true);
+    }
+    if (TQvAction* cmd = FActionList->Find(QStringLiteral("OpenCmdAction"))) {
+        cmd->Category = QStringLiteral("Tools");
+        cmd->OnExecute = [this] { ToolsCmdClick(); };
+        cmd->setEnabled(true);
+    }
+    if (TQvAction* term = FActionList->Find(QStringLiteral("OpenTerminalWindowAction"))) {
+        term->OnExecute = [this] { OpenTerminalWindowActionExecute(); };
+        term->setEnabled(true);
+    }
+    if (!OnShowHelp) OnShowHelp = [this](const QString& Topic, int Context) { ShowHelp(Topic, Context); };
+}
+
+bool TMainForm::StartDetached(const QString& Program, const QStringList& Arguments, const QString& Folder) {
+    if (Program.isEmpty()) return false;
+    if (OnStartDetached) return OnStartDetached(Program, Arguments, Folder);
+    QProcess p;
+    p.setProgram(Program);
+    p.setArguments(Arguments);
+    if (!Folder.isEmpty()) p.setWorkingDirectory(Folder);
+    return p.startDetached();
+}
+
+bool TMainForm::OpenWithDesktop(const QString& Target) {
+    return StartDetached(QStringLiteral("xdg-open"), {Target}, QString());
+}
+
+void TMainForm::ShowHelp(const QString& Topic, int Context) {
+    const QString data = GetUserDataFolder();
+    for (const char* folder : {"/help/", "/Help/"}) {
+        const QString file = data + QLatin1String(folder) + QStringLiteral("Qv Quillon.chm");
+        if (QFileInfo(file).isFile()) {
+            // No viewer here opens a topic by its number: every context opens the file.
+            OpenWithDesktop(file);
+            return;
+        }
+    }
+    bool online = true;
+    if (OnNetworkOnline) {
+        online = OnNetworkOnline();
+    } else if (QNetworkInformation::loadDefaultBackend() && QNetworkInformation::instance()) {
+        online = QNetworkInformation::instance()->reachability() != QNetworkInformation::Reachability::Disconnected;
+    }
+    if (!online) return;
+    QString address = HelpHost() + QStringLiteral("/Help/index.htm");
+    if (!Topic.isEmpty()) address += QStringLiteral("?context=") + QString::number(Context);
+    if (IsWebAddress(address)) OpenWithDesktop(address);
+}
+
+void TMainForm::HelpChangesClick() {
+    if (!FDocuments) return;
+    const QString file = GetUserDataFolder() + QStringLiteral("/ReadMe/History.txt");
+    FDocuments->OpenFile(file);
+    if (TPageControl* pc = FDocuments->GetPageControlFromIndex(FDocuments->ActiveDocumentView()))
+        FDocuments->PageControlChanged(pc, pc->ActivePage(), false);
+}
+
+void TMainForm::mHelpForumClick() {
+    const QString address = Setting("ForumAddress", HelpHost() + QStringLiteral("/Forum/index.php"));
+    if (IsWebAddress(address)) OpenWithDesktop(address);
+}
+
+void TMainForm::mHelpDonationClick() {
+    const QString address = Setting("DonationAddress", HelpHost() + QStringLiteral("/#donation"));
+    if (IsWebAddress(address)) OpenWithDesktop(address);
+}
+
+void TMainForm::ToolsCmdClick() {
+    // The folder of the file the user works on; an explorer panel's folder comes with the explorer.
+    QString folder;
+    if (TQvDocumentMemo* m = FDocuments ? FDocuments->GetMemoControl(true) : nullptr)
+        // A new document's path is its bare name: it has no folder yet.
+        if (QFileInfo(m->FilePath()).isAbsolute()) folder = QFileInfo(m->FilePath()).absolutePath();
+    if (!folder.isEmpty() && !QFileInfo(folder).isDir()) folder.clear();
+    const QString command = SettingsIni ? SettingsIni->ReadString(QStringLiteral("Tools"), QStringLiteral("Command"), QString()) : QString();
+    QStringList parts = QProcess::splitCommand(command.trimmed());
+    if (parts.isEmpty()) parts << QStringLiteral("x-terminal-emulator");
+    const QString program = parts.takeFirst();
+    // The console gets the folder as its working folder; the program's own current folder stays as it is.
+    if (!StartDetached(program, parts, folder)) TraceStep(QStringLiteral("ToolsCmdClick() - Cannot start ") + program);
+}
+
+void TMainForm::OpenTerminalWindowActionExecute() {
+    const TTerminalWidget* terminal = TerminalPanel ? TerminalPanel->FCmdPromptForm() : nullptr;
+    if (!terminal) return;
+    const QString command = SettingsIni ? SettingsIni->ReadString(QStringLiteral("Tools"), QStringLiteral("Command"), QString()) : QString();
+    QStringList parts = QProcess::splitCommand(command.trimmed());
+    if (parts.isEmpty()) parts << QStringLiteral("x-terminal-emulator");
+    const QString program = parts.takeFirst();
+    if (terminal->FTerminalType == TTerminalWidget::termPowerShell) parts << QStringLiteral("-e") << QStringLiteral("pwsh");
+    StartDetached(program, parts, QString());
+}

@@ -1,0 +1,334 @@
+// The main window's dock panels: the View items and toggles (who decides, how often the check flips), contents
+// made on first show, the saved layout with its floating and size rules, the edge groups, the find bar's place,
+// and the annotation bar over the six tab groups.
+#include "MainFormFixture.h"
+
+#include "app/shell/TimerPool.h"
+#include "app/search/SearchResultsPanel.h"
+
+#include <QApplication>
+#include <QDockWidget>
+#include <QTest>
+
+#include <cmath>
+
+namespace MainFormDockPanels_test {
+
+class DockPanelsTest : public TMainFormFixture {
+protected:
+    std::unique_ptr<TMainForm> Open() {
+        ClosingFlag = false;
+        auto form = Create();
+        form->resize(1200, 800);
+        form->show();
+        QApplication::setActiveWindow(form.get());
+        QApplication::processEvents();
+        return form;
+    }
+    void Close(std::unique_ptr<TMainForm>& Form) {
+        EXPECT_TRUE(Form->close());
+        Form.reset();
+        SettingsIni.reset();
+    }
+    void PutLayout(const QByteArray& Panels) {
+        PutTestFile(Data + "/Data/DockLayout.xml", "<?xml version=\"1.0\"?>\n<DockLayout Version=\"1\">\n" + Panels + "</DockLayout>\n");
+    }
+    // Counts the makings of a panel's content.
+    static void Count(TMainForm& Form, const QString& Panel, int& Made) {
+        Form.PanelCreators.insert(Panel, [&Made, Panel](QDockWidget* Host) {
+            ++Made;
+            auto* w = new QWidget(Host);
+            w->setObjectName(Panel + "Made");
+            return w;
+        });
+    }
+};
+
+TEST_F(DockPanelsTest, MessagesItemLetsThePanelDecideAndItsKeyFlipsTheCheckOnce) {
+    auto form = Open();
+    QDockWidget* panel = form->DockPanel("BottomPanelMessage");
+    QAction* item = form->MenuItem("ViewMessagePanel");
+    ASSERT_TRUE(panel && item && item->isEnabled());
+    ASSERT_TRUE(panel->isHidden());
+    ASSERT_FALSE(item->isChecked());
+
+    // A menu click flips the check twice: the panel's state alone decides.
+    item->trigger();
+    EXPECT_FALSE(panel->isHidden());
+    EXPECT_FALSE(item->isChecked());
+    item->trigger();
+    EXPECT_TRUE(panel->isHidden());
+    EXPECT_FALSE(item->isChecked());
+
+    // Shift+Alt+F11 runs the same handler once.
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    QWidget* focus = QApplication::focusWidget() ? QApplication::focusWidget() : form.get();
+    QTest::keyClick(focus, Qt::Key_F11, Qt::ShiftModifier | Qt::AltModifier);
+    EXPECT_FALSE(panel->isHidden());
+    EXPECT_TRUE(item->isChecked());
+}
+
+TEST_F(DockPanelsTest, CloseButtonFlipsTheCheckOnceAndTheCommonItemFollowsItsCheck) {
+    auto form = Open();
+    for (const char* name : {"SidePanelBookmarks", "PanelCmdPrompt"}) {
+        SCOPED_TRACE(name);
+        QDockWidget* panel = form->DockPanel(name);
+        QAction* item = form->MenuItem(name == QLatin1String("PanelCmdPrompt") ? "ViewCmdPromptPanel" : "ViewBookmarkPanel");
+        ASSERT_TRUE(panel && item);
+        item->trigger();  // no auto-check: the handler's flip is the only one
+        EXPECT_TRUE(item->isChecked());
+        EXPECT_FALSE(panel->isHidden());
+        panel->close();  // the panel's close button
+        EXPECT_TRUE(panel->isHidden());
+        EXPECT_FALSE(item->isChecked());
+    }
+    // The toggle action of a common panel runs the item's click: one flip.
+    TQvAction* toggle = form->FindAction("ToggleConvertPanelAction");
+    ASSERT_TRUE(toggle && toggle->isEnabled());
+    toggle->trigger();
+    EXPECT_TRUE(form->MenuItem("ViewConvertPanel")->isChecked());
+    EXPECT_FALSE(form->DockPanel("SidePanelConvert")->isHidden());
+}
+
+TEST_F(DockPanelsTest, ContentIsMadeOnTheFirstShowOnlyAndTheTerminalGetsItsFirstPage) {
+    auto form = Open();
+    int made = 0;
+    Count(*form, "SidePanelClips", made);
+    QAction* item = form->MenuItem("ViewClipsPanel");
+    EXPECT_EQ(made, 0);
+    EXPECT_EQ(form->PanelContent("SidePanelClips"), nullptr);
+    item->trigger();
+    EXPECT_EQ(made, 1);
+    item->trigger();
+    item->trigger();
+    EXPECT_EQ(made, 1);
+    ASSERT_TRUE(form->PanelContent("SidePanelClips"));
+    EXPECT_EQ(form->PanelContent("SidePanelClips")->objectName(), "SidePanelClipsMade");
+
+    // The terminal panel's first show makes one terminal of [Terminal] Default (1: the command prompt).
+    form->MenuItem("ViewCmdPromptPanel")->trigger();
+    ASSERT_TRUE(form->TerminalPanel);
+    EXPECT_EQ(form->TerminalPanel->ElPageControlTerminalLeft->count(), 1);
+    EXPECT_EQ(form->TerminalPanel->ElPageControlTerminalLeft->tabText(0), "cmd");
+    ASSERT_TRUE(form->TerminalPanel->FCmdPromptForm());
+    EXPECT_EQ(form->TerminalPanel->FCmdPromptForm()->FTerminalType, TTerminalWidget::termCommandPrompt);
+
+    // Nothing is made while the program closes.
+    int late = 0;
+    Count(*form, "SidePanelDocuments", late);
+    ClosingFlag = true;
+    form->CreatePanelContent("SidePanelDocuments");
+    ClosingFlag = false;
+    EXPECT_EQ(late, 0);
+}
+
+TEST_F(DockPanelsTest, ExplorerIsMadeByTheTimerOnlyWhileItsPanelStillShows) {
+    auto form = Open();
+    int made = 0;
+    Count(*form, "SidePanelExplorer1", made);
+    form->MenuItem("ViewExplorerPanel1")->trigger();
+    EXPECT_EQ(made, 0);
+    EXPECT_TRUE(form->TimerPool()->Enabled(TTimerPool::EnterExplorerPanel));
+    EXPECT_EQ(form->TimerPool()->Interval(TTimerPool::EnterExplorerPanel), 500);
+    // Hidden before the half second is over: nothing.
+    form->MenuItem("ViewExplorerPanel1")->trigger();
+    form->TimerPool()->Fire(TTimerPool::EnterExplorerPanel);
+    EXPECT_EQ(made, 0);
+    EXPECT_FALSE(form->TimerPool()->Enabled(TTimerPool::EnterExplorerPanel));
+    // Still shown: made once, after about half a second.
+    form->MenuItem("ViewExplorerPanel1")->trigger();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return made == 1; }, 3000));
+    EXPECT_EQ(made, 1);
+}
+
+TEST_F(DockPanelsTest, LayoutIsKeptBetweenRunsAndAFloatingPanelStartsHiddenWithoutContent) {
+    {
+        auto form = Open();
+        form->MenuItem("ViewMessagePanel")->trigger();
+        form->MenuItem("ViewConvertPanel")->trigger();
+        Close(form);
+    }
+    QFile file(Data + "/Data/DockLayout.xml");
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray xml = file.readAll();
+    file.close();
+    EXPECT_TRUE(xml.contains("<DockLayout")) << xml.constData();
+    EXPECT_TRUE(xml.contains("Name=\"BottomPanelMessage\" Area=\"Bottom\"")) << xml.constData();
+    {
+        auto form = Create();
+        int made = 0;
+        Count(*form, "SidePanelConvert", made);
+        form->show();
+        QApplication::processEvents();
+        EXPECT_EQ(made, 0);
+        form->CreateVisiblePanelForms();
+        EXPECT_EQ(made, 1);
+        EXPECT_FALSE(form->DockPanel("BottomPanelMessage")->isHidden());
+        EXPECT_FALSE(form->DockPanel("SidePanelConvert")->isHidden());
+        EXPECT_TRUE(form->MenuItem("ViewConvertPanel")->isChecked());
+        EXPECT_EQ(form->dockWidgetArea(form->DockPanel("SidePanelConvert")), Qt::RightDockWidgetArea);
+        EXPECT_TRUE(form->DockPanel("SidePanelClips")->isHidden());
+        Close(form);
+    }
+    // Saved floating: hidden, unchecked, no content; a damaged file gives the built-in layout.
+    PutLayout("<Panel Name=\"SidePanelClips\" Area=\"Left\" Order=\"0\" Size=\"200\" Visible=\"true\" Floating=\"true\" "
+              "Left=\"100\" Top=\"100\" Width=\"300\" Height=\"300\"/>\n");
+    {
+        auto form = Create();
+        int made = 0;
+        Count(*form, "SidePanelClips", made);
+        form->show();
+        QApplication::processEvents();
+        form->CreateVisiblePanelForms();
+        EXPECT_TRUE(form->DockPanel("SidePanelClips")->isHidden());
+        EXPECT_FALSE(form->MenuItem("ViewClipsPanel")->isChecked());
+        EXPECT_EQ(made, 0);
+        Close(form);
+    }
+    PutTestFile(Data + "/Data/DockLayout.xml", "<DockLayout><Panel Name=\"BottomPanelMessage\" Visible=");
+    {
+        auto form = Open();
+        for (QDockWidget* p : form->DockManager()->Panels()) EXPECT_TRUE(p->isHidden()) << p->objectName().toStdString();
+        EXPECT_EQ(form->dockWidgetArea(form->DockPanel("SidePanelBookmarks")), Qt::RightDockWidgetArea);
+        Close(form);
+    }
+}
+
+TEST_F(DockPanelsTest, SizeRepairOfFloatingAndOverwideSidePanels) {
+    PutLayout("<Panel Name=\"SidePanelClips\" Area=\"Left\" Order=\"0\" Size=\"200\" Visible=\"false\" Floating=\"true\" "
+              "Left=\"100\" Top=\"100\" Width=\"50\" Height=\"50\"/>\n"
+              "<Panel Name=\"SidePanelConvert\" Area=\"Right\" Order=\"0\" Size=\"900\" Visible=\"true\" Floating=\"false\"/>\n");
+    auto form = Open();
+    form->OpenDockSiteFile();
+    QApplication::processEvents();
+    const QDockWidget* clips = form->DockPanel("SidePanelClips");
+    EXPECT_EQ(clips->geometry().width(), 200);
+    EXPECT_EQ(clips->geometry().height(), 400);
+    EXPECT_EQ(form->DockPanel("SidePanelConvert")->width(), 300);
+}
+
+TEST_F(DockPanelsTest, EdgeGroupsFollowThePositionTests) {
+    auto form = Open();
+    TDockManager* site = form->DockManager();
+    TQvAction* left = form->FindAction("TogglePanelsLeftAction");
+    ASSERT_TRUE(left && left->OnUpdate);
+    left->OnUpdate();
+    EXPECT_FALSE(left->isEnabled());  // no panel at the left edge
+    form->TogglePanels(Qt::AlignLeft);  // does nothing
+
+    form->MenuItem("ViewClipsPanel")->trigger();
+    form->MenuItem("ViewConvertPanel")->trigger();
+    form->MenuItem("ViewMessagePanel")->trigger();
+    QApplication::processEvents();
+    const struct {
+        const char* Panel;
+        bool Left, Right, Bottom;
+    } cases[] = {{"SidePanelClips", true, false, false},
+                 {"SidePanelConvert", false, true, false},
+                 {"BottomPanelMessage", false, false, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Panel);
+        const QDockWidget* p = form->DockPanel(c.Panel);
+        EXPECT_EQ(site->AtEdge(p, TPanelEdge::Left), c.Left);
+        EXPECT_EQ(site->AtEdge(p, TPanelEdge::Right), c.Right);
+        EXPECT_EQ(site->AtEdge(p, TPanelEdge::Bottom), c.Bottom);
+    }
+    left->OnUpdate();
+    EXPECT_TRUE(left->isEnabled());
+
+    // Collapsing keeps the panel in the layout; the Window menu's check shows the group pinned or not.
+    QDockWidget* clips = form->DockPanel("SidePanelClips");
+    form->TogglePanels(Qt::AlignLeft);
+    EXPECT_TRUE(clips->isHidden());
+    EXPECT_TRUE(site->PanelVisible(clips));
+    form->UpdatePanelGroupChecks();
+    EXPECT_FALSE(left->isChecked());
+    EXPECT_TRUE(form->FindAction("TogglePanelsRightAction")->isChecked());
+    form->TogglePanels(Qt::AlignLeft);
+    EXPECT_FALSE(clips->isHidden());
+    form->UpdatePanelGroupChecks();
+    EXPECT_TRUE(left->isChecked());
+    // The status bar's first panel runs the left group's toggle.
+    ASSERT_TRUE(form->OnTogglePanels);
+    form->OnTogglePanels(Qt::AlignLeft);
+    EXPECT_TRUE(clips->isHidden());
+}
+
+TEST_F(DockPanelsTest, FindBarStaysLowestAfterABottomDrop) {
+    auto form = Open();
+    form->OpenSearchForm(false, true, false, false, false);
+    QDockWidget* bar = form->PanelFindBar;
+    ASSERT_TRUE(bar && !bar->isHidden());
+    QDockWidget* message = form->DockPanel("BottomPanelMessage");
+    form->MenuItem("ViewMessagePanel")->trigger();
+    // The drop: the panel lands at the very bottom of the site.
+    form->removeDockWidget(message);
+    form->addDockWidget(Qt::BottomDockWidgetArea, message, Qt::Vertical);
+    message->show();
+    QApplication::processEvents();
+    EXPECT_GT(bar->geometry().top(), message->geometry().top());
+    EXPECT_FALSE(bar->isHidden());
+}
+
+TEST_F(DockPanelsTest, AnnotationBarAndDocumentMapOnEveryEditorOfTheSixGroupsAndOffRemovesAll) {
+    auto form = Open();
+    form->FDpiOverride = 144;
+    form->ShowDocumentTabGroups(2, 2, 2);
+    QList<TQvMemo*> memos;
+    for (int g = 0; g < 6; ++g) {
+        form->Documents()->SetActiveDocumentView(g);
+        memos << form->Documents()->NewTextFile(QString("g%1.txt").arg(g), 0, false);
+        ASSERT_TRUE(memos.last());
+    }
+    TQvAction* a = form->FindAction("ShowDocumentAnnotationBarAction");
+    ASSERT_TRUE(a);
+    a->trigger();
+    EXPECT_TRUE(SettingsIni->ReadBool("EditorMisc", "ShowDocumentAnnotationBar", false));
+    for (TQvMemo* m : memos) {
+        ASSERT_TRUE(m->AnnotationPanel());
+        EXPECT_EQ(m->AnnotationPanel()->width(), 30);  // round(20 x 144 / 96)
+        EXPECT_EQ(m->AnnotationPanel()->parentWidget(), m->parentWidget());
+    }
+    // The document map follows its switch on every editor as well.
+    TQvAction* map = form->FindAction("ShowDocumentMapAction");
+    ASSERT_TRUE(map);
+    map->trigger();
+    EXPECT_TRUE(SettingsIni->ReadBool("EditorMisc", "ShowDocumentMap", false));
+    for (TQvMemo* m : memos) EXPECT_TRUE(m->ShowDocumentMap());
+    map->trigger();
+    for (TQvMemo* m : memos) EXPECT_FALSE(m->ShowDocumentMap());
+    a->trigger();
+    EXPECT_FALSE(SettingsIni->ReadBool("EditorMisc", "ShowDocumentAnnotationBar", true));
+    for (TQvMemo* m : memos) {
+        EXPECT_EQ(m->AnnotationPanel(), nullptr);
+        for (QWidget* w : m->parentWidget()->findChildren<QWidget*>("AnnotationPanel")) EXPECT_TRUE(w->isHidden());
+    }
+}
+
+TEST_F(DockPanelsTest, EscInTheSearchResultsClosesTheirPanelOnlyWhenTheyHaveTheFocus) {
+    auto form = Open();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    TSearchResultsPanel* panel = form->SearchPanel();
+    ASSERT_TRUE(panel);
+    form->ViewSearchPanelClick();
+    ASSERT_TRUE(panel->isVisible());
+    QWidget* inside = panel->widget()->focusProxy() ? panel->widget()->focusProxy() : panel->widget();
+    for (QWidget* w : panel->findChildren<QWidget*>())
+        if (w->focusPolicy() != Qt::NoFocus && w->isVisible()) {
+            inside = w;
+            break;
+        }
+    // Elsewhere (an editor) Esc leaves the panel.
+    TQvMemo* memo = form->Documents()->NewTextFile("a.txt", 0, false);
+    memo->setFocus();
+    QTest::keyClick(memo, Qt::Key_Escape);
+    EXPECT_TRUE(panel->isVisible());
+    inside->setFocus();
+    QApplication::processEvents();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape, Qt::ShiftModifier);
+    EXPECT_TRUE(panel->isVisible());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    EXPECT_FALSE(panel->isVisible());
+}
+
+}  // namespace MainFormDockPanels_test

@@ -1,0 +1,182 @@
+// The message list's copy, keys and font, the terminal panel's current terminal, and the help and console
+// commands of the main window: what each starts, with which arguments and in which folder.
+#include "MainFormFixture.h"
+
+#include <QApplication>
+#include <QDockWidget>
+#include <QTabWidget>
+#include <QTest>
+
+namespace MessagePanelHelp_test {
+
+struct TFilledList {
+    TMessageListBox List;
+    QStringList Clip;
+    TFilledList() {
+        List.addItems({"a", "b", "c", "d"});
+        List.OnPutClipboardText = [this](const QString& Text) { Clip << Text; };
+        List.show();
+    }
+};
+
+TEST(MessageListBox, CopyGivesTheCurrentLineOrEverySelectedLineWithCrLf) {
+    TFilledList f;
+    f.List.setCurrentRow(1, QItemSelectionModel::NoUpdate);
+    f.List.clearSelection();
+    f.List.MessageCopyClick();
+    f.List.item(0)->setSelected(true);
+    f.List.item(2)->setSelected(true);
+    f.List.item(3)->setSelected(true);
+    f.List.MessageCopyClick();
+    EXPECT_EQ(f.Clip, QStringList({"b\r\n", "a\r\nc\r\nd\r\n"}));
+    // No current line: nothing.
+    TMessageListBox empty;
+    EXPECT_EQ(empty.CopyText(), QString());
+}
+
+TEST(MessageListBox, KeysDeleteOnlyWithoutModifiersAndSelectAllOnRelease) {
+    TFilledList f;
+    f.List.setFocus();
+    f.List.setCurrentRow(1);
+    QTest::keyClick(&f.List, Qt::Key_Delete, Qt::ShiftModifier);
+    EXPECT_EQ(f.List.count(), 4);
+    QTest::keyClick(&f.List, Qt::Key_Delete);
+    EXPECT_EQ(f.List.count(), 3);
+    EXPECT_EQ(f.List.item(1)->text(), "c");
+    QTest::keyClick(&f.List, Qt::Key_A, Qt::ControlModifier);
+    EXPECT_EQ(f.List.selectedItems().size(), 3);
+    f.Clip.clear();
+    QTest::keyPress(&f.List, Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(f.Clip, QStringList({"a\r\nc\r\nd\r\n"}));
+}
+
+TEST(MessageListBox, FontIsShownAtTheMonitorAndStoredAtDesignResolution) {
+    TMessageListBox list;
+    list.ApplyStoredFont("DejaVu Sans", 9, 192);
+    EXPECT_EQ(list.font().pointSize(), 18);
+    QList<std::pair<QString, int>> stored;
+    list.OnStoreFont = [&](const QString& Name, int Size) { stored.append({Name, Size}); };
+    int preset = 0;
+    // Cancelled: still written.
+    list.OnFontDialog = [&](QFont& Font) {
+        preset = Font.pointSize();
+        return false;
+    };
+    list.MessageFontClick(192);
+    EXPECT_EQ(preset, 9);
+    ASSERT_EQ(stored.size(), 1);
+    EXPECT_EQ(stored[0].second, 9);
+    // Confirmed 12 points: shown at 24.
+    list.OnFontDialog = [](QFont& Font) {
+        Font.setPointSize(12);
+        return true;
+    };
+    list.MessageFontClick(192);
+    EXPECT_EQ(list.font().pointSize(), 24);
+    EXPECT_EQ(stored.last().second, 12);
+}
+
+TEST(TerminalPanel, ClosingTheLastRightTerminalMakesTheLeftOneCurrent) {
+    TTerminalPanel panel;
+    panel.resize(800, 200);
+    panel.show();
+    TTerminalWidget* left = panel.CreateCmdPromptForm(panel.ElPageControlTerminalLeft, TTerminalWidget::termCommandPrompt, "cmd");
+    EXPECT_EQ(panel.FCmdPromptForm(), left);
+    EXPECT_TRUE(panel.ElPageControlTerminalRight->isHidden());
+    TTerminalWidget* right = panel.CreateCmdPromptForm(panel.ElPageControlTerminalRight, TTerminalWidget::termPowerShell, "ps");
+    EXPECT_EQ(panel.FCmdPromptForm(), right);
+    EXPECT_FALSE(panel.ElPageControlTerminalRight->isHidden());
+    EXPECT_EQ(panel.ElPageControlTerminalRight->width(), 400);
+    Q_EMIT panel.ElPageControlTerminalRight->tabCloseRequested(0);
+    EXPECT_EQ(panel.ElPageControlTerminalRight->count(), 0);
+    EXPECT_TRUE(panel.ElPageControlTerminalRight->isHidden());
+    EXPECT_EQ(panel.FCmdPromptForm(), left);
+}
+
+class HelpCommandsTest : public TMainFormFixture {
+protected:
+    struct TStart {
+        QString Program;
+        QStringList Arguments;
+        QString Folder;
+    };
+    std::unique_ptr<TMainForm> Open() {
+        auto form = Create();
+        form->OnStartDetached = [this](const QString& Program, const QStringList& Arguments, const QString& Folder) {
+            Started.append({Program, Arguments, Folder});
+            return true;
+        };
+        form->OnNetworkOnline = [this] { return Online; };
+        form->show();
+        QApplication::processEvents();
+        return form;
+    }
+    QList<TStart> Started;
+    bool Online = true;
+};
+
+TEST_F(HelpCommandsTest, HelpOpensTheLocalFileForEveryContextElseTheOnlinePage) {
+    auto form = Open();
+    form->ShowHelp(QString(), 0);
+    form->ShowHelp("regex", 12);
+    Online = false;
+    form->ShowHelp(QString(), 0);
+    ASSERT_EQ(Started.size(), 2);
+    EXPECT_EQ(Started[0].Program, "xdg-open");
+    EXPECT_EQ(Started[0].Arguments, QStringList({"https://quillon.example.org/Help/index.htm"}));
+    EXPECT_EQ(Started[1].Arguments, QStringList({"https://quillon.example.org/Help/index.htm?context=12"}));
+
+    const QString help = Data + "/help/Qv Quillon.chm";
+    PutTestFile(help, "help");
+    Started.clear();
+    form->ShowHelp(QString(), 0);
+    form->ShowHelp("regex", 12);
+    ASSERT_EQ(Started.size(), 2);
+    for (const TStart& s : Started) EXPECT_EQ(s.Arguments, QStringList({help}));
+}
+
+TEST_F(HelpCommandsTest, ForumAndDonationOpenOnlyWebAddresses) {
+    auto form = Open();
+    form->mHelpForumClick();
+    form->mHelpDonationClick();
+    SettingsIni->WriteString("Help", "ForumAddress", "file:///etc/passwd");
+    SettingsIni->WriteString("Help", "DonationAddress", "--help");
+    form->mHelpForumClick();
+    form->mHelpDonationClick();
+    ASSERT_EQ(Started.size(), 2);
+    EXPECT_EQ(Started[0].Arguments, QStringList({"https://quillon.example.org/Forum/index.php"}));
+    EXPECT_EQ(Started[1].Arguments, QStringList({"https://quillon.example.org/#donation"}));
+}
+
+TEST_F(HelpCommandsTest, ConsoleStartsInTheDocumentsFolderAndLeavesOursAlone) {
+    auto form = Open();
+    const QString before = QDir::currentPath();
+    ASSERT_TRUE(form->Documents()->NewTextFile("new.txt", 0, false));
+    form->ToolsCmdClick();
+    PutTestFile(Source + "/work/a.txt", "x");
+    ASSERT_TRUE(form->Documents()->OpenFile(Source + "/work/a.txt"));
+    SettingsIni->WriteString("Tools", "Command", "konsole --separate");
+    form->ToolsCmdClick();
+    ASSERT_EQ(Started.size(), 2);
+    EXPECT_EQ(Started[0].Program, "x-terminal-emulator");
+    EXPECT_EQ(Started[0].Folder, QString());  // the started console stays in our current folder
+    EXPECT_EQ(Started[1].Program, "konsole");
+    EXPECT_EQ(Started[1].Arguments, QStringList({"--separate"}));
+    EXPECT_EQ(Started[1].Folder, QFileInfo(Source + "/work").absoluteFilePath());
+    EXPECT_EQ(QDir::currentPath(), before);
+    // Without a terminal ever made the terminal window command does nothing.
+    form->OpenTerminalWindowActionExecute();
+    EXPECT_EQ(Started.size(), 2);
+}
+
+TEST_F(HelpCommandsTest, LatestChangesOpensTheHistoryAsADocument) {
+    PutTestFile(Data + "/ReadMe/History.txt", "Quillon history\r\n");
+    auto form = Open();
+    form->HelpChangesClick();
+    TQvDocumentMemo* memo = form->Documents()->GetMemoControl();
+    ASSERT_TRUE(memo);
+    EXPECT_EQ(QFileInfo(memo->FilePath()).fileName(), "History.txt");
+    EXPECT_TRUE(form->windowTitle().contains("History.txt")) << form->windowTitle().toStdString();
+}
+
+}  // namespace MessagePanelHelp_test
