@@ -5,6 +5,8 @@
 #include "common/MemIni.h"
 
 #include <QCheckBox>
+#include <QDir>
+#include <QPixmap>
 #include <QComboBox>
 #include <QFile>
 #include <QGroupBox>
@@ -35,6 +37,11 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(Dir.isValid());
         Path = Dir.filePath("Quillon.ini");
+        // The program-icon preview of every showing needs its picture.
+        QDir().mkpath(Dir.filePath("Data/icons"));
+        QPixmap icon(8, 8);
+        icon.fill(Qt::blue);
+        icon.save(Dir.filePath("Data/icons/8.png"));
         Make(Path);
     }
     void Make(const QString& File) {
@@ -477,6 +484,7 @@ TEST_F(TOptionDialogFixture, TheHelpBalloonShowsForValidNumbersAndLeavesWithTheP
     EXPECT_TRUE(QTest::qWaitFor([&] { return !balloon->isVisible(); }, 1300));
 
     // Through the dialog's help event, as the "?" mode sends it.
+    Dialog->PageScroll(0)->ensureWidgetVisible(Check);
     const QPoint onCheck = Check->mapToGlobal(Check->rect().center());
     QHelpEvent e(QEvent::WhatsThis, Dialog->mapFromGlobal(onCheck), onCheck);
     pointer = onCheck;
