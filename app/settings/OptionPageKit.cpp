@@ -43,6 +43,9 @@ QHBoxLayout* TPageKit::Row() {
 }
 
 void TPageKit::Number(QWidget* W) {
+    // A label names the control after it: mnemonics and the settings search reach that control.
+    if (FBuddyOf && !qobject_cast<QLabel*>(W)) FBuddyOf->setBuddy(W);
+    FBuddyOf = nullptr;
     if (!FShare) {
         FLast = FNext;
         if (FNext < FEnd) ++FNext;
@@ -89,6 +92,7 @@ QLabel* TPageKit::Label(const char* Name, const char* LangSection, const char* K
     }
     Number(l);
     FShare = NamesNext;
+    if (NamesNext) FBuddyOf = l;
     (Into ? Into : static_cast<QBoxLayout*>(Layout()))->addWidget(l);
     return l;
 }

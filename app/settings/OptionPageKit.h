@@ -113,6 +113,7 @@ private:
     int FNext, FEnd, FLast = 0;
     bool FShare = false;
     QGroupBox* FRadioGroup = nullptr;
+    QLabel* FBuddyOf = nullptr;
 };
 
 // Shows Colour on a colour button.

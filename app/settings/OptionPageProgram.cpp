@@ -151,6 +151,7 @@ void BuildProgramPage(TOptionDialog& D) {
             e->setObjectName(QString::fromLatin1(Name));
             e->setMaximumWidth(80);
             e->setProperty("HelpContext", l->property("HelpContext"));
+            l->setBuddy(e);
             row->addWidget(l);
             row->addWidget(e);
             row->addStretch(1);

@@ -37,11 +37,6 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(Dir.isValid());
         Path = Dir.filePath("Quillon.ini");
-        // The program-icon preview of every showing needs its picture.
-        QDir().mkpath(Dir.filePath("Data/icons"));
-        QPixmap icon(8, 8);
-        icon.fill(Qt::blue);
-        icon.save(Dir.filePath("Data/icons/8.png"));
         Make(Path);
     }
     void Make(const QString& File) {
@@ -272,6 +267,11 @@ TEST_F(TOptionDialogFixture, AFailedWriteIsReportedAndCancelRestoresTheCopy) {
     ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
     blocker.close();
     const QString bad = Dir.filePath("blocker/Quillon.ini");
+    // The program-icon preview has its picture: the only message is the write's.
+    QDir().mkpath(Dir.filePath("Data/icons"));
+    QPixmap icon(8, 8);
+    icon.fill(Qt::blue);
+    ASSERT_TRUE(icon.save(Dir.filePath("Data/icons/8.png")));
     Make(bad);
     Edit->setText("");
     Show();
@@ -333,7 +333,10 @@ TEST_F(TOptionSearchFixture, TypingFiltersDoubleHitsFirst) {
     Type("search");
     const QStringList r = Results();
     ASSERT_GE(r.size(), 2);
-    EXPECT_EQ(r[0], QString::fromUtf8("Search → Search options"));
+    // A double hit before a single one, whatever their order in the index.
+    EXPECT_LT(r.indexOf(QString::fromUtf8("Search → Search options")),
+              r.indexOf(QString::fromUtf8("Program misc → Auto hide search box")));
+    EXPECT_TRUE(r[0].count("search", Qt::CaseInsensitive) >= 2);
     for (const QString& e : r) EXPECT_TRUE(e.contains("search", Qt::CaseInsensitive)) << e.toStdString();
     EXPECT_TRUE(r.contains(QString::fromUtf8("Search → Highlight colors")));
     EXPECT_EQ(Dialog->ListBoxFind->currentRow(), 0);
