@@ -120,7 +120,9 @@ QPushButton* TPageKit::Button(const char* Name, const char* LangSection, const c
         b->setText(Caption);
     }
     Number(b);
-    (Into ? Into : static_cast<QBoxLayout*>(Layout()))->addWidget(b);
+    // A button on its own row keeps its natural width.
+    if (Into) Into->addWidget(b);
+    else Layout()->addWidget(b, 0, Qt::AlignLeft);
     return b;
 }
 

@@ -15,6 +15,7 @@
 #include <QRegularExpressionValidator>
 #include <QSignalBlocker>
 #include <QSpinBox>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace OptionPages {
@@ -215,9 +216,13 @@ void ShowProgramIconPreview(TOptionDialog& D) {
         icon->setValue(custom ? current : 8);
     }
     if (!LoadPreview(preview, file)) {
+        // Told once the dialog is on the screen: a message box inside the showing would hold the dialog back.
         const QString text = QStringLiteral("Install Error: Files are missing in \"%1\"").arg(IconFolder(D));
-        if (D.OnShowMessage) D.OnShowMessage(text);
-        else QMessageBox::warning(&D, D.windowTitle(), text);
+        TOptionDialog* d = &D;
+        QTimer::singleShot(0, d, [d, text] {
+            if (d->OnShowMessage) d->OnShowMessage(text);
+            else QMessageBox::warning(d, d->windowTitle(), text);
+        });
     }
     if (QLabel* notice = RestartNotice(D)) notice->hide();
 }

@@ -47,10 +47,6 @@ bool WaitClosed(const QString& Display) {
     return WaitFor([&] { return WindowByName(Display, "^Settings") == 0; }, 5000);
 }
 
-}  // namespace OptionPagesE2e
-
-using namespace OptionPagesE2e;
-
 TEST(OptionPagesXvfb, SpaceMarksOnAndFoldingOffAreStored) {
     if (!TXvfb::Available()) GTEST_SKIP() << "Xvfb or xdotool is not installed";
     TPortableCopy copy;
@@ -146,3 +142,5 @@ TEST(OptionPagesXvfb, NewDocumentsTakeTheFilePageChoicesAndThePagesStoreTheirRul
         << ReadAll(saved).toHex().constData();
     q.Kill();
 }
+
+}  // namespace OptionPagesE2e

@@ -250,8 +250,9 @@ TEST_F(TOptionPagesFixture, ProgramPageShowsItsDefaultsWithNoSettingsFile) {
                  {"cbCheckForMinorUpdates", "1"}, {"cbCheckBetaUpdate", "0"}});
     EXPECT_TRUE(W("cbCheckForMinorUpdates")->isEnabled());
     EXPECT_FALSE(W("lblProgramIconRestart")->isVisible());
-    // No icon pictures in this data folder: the install error, and an empty preview.
-    ASSERT_EQ(Messages.size(), 1);
+    // No icon pictures in this data folder: the install error once the dialog is up, and an empty preview.
+    EXPECT_TRUE(W<QLabel>("imgProgramIcon")->pixmap().isNull());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Messages.size() == 1; }, 1000));
     EXPECT_TRUE(Messages[0].startsWith("Install Error: Files are missing in \"" + Dir.path() + "/Data/icons/\""));
 }
 
