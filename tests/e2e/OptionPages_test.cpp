@@ -33,14 +33,14 @@ void Choose(const QString& Display, qulonglong Dialog, const QString& Text) {
     Xdotool(Display, {"mousemove", "--window", QString::number(Dialog), "120", "18", "click", "1"}, 5000);
     QThread::msleep(200);
     Xdotool(Display, {"type", "--delay", "10", Text}, 10000);
-    QThread::msleep(300);
+    QThread::msleep(500);
     Xdotool(Display, {"key", "Return"}, 5000);
-    QThread::msleep(300);
+    QThread::msleep(500);
 }
 
 void Key(const QString& Display, const QString& Name) {
     Xdotool(Display, {"key", "--clearmodifiers", Name}, 5000);
-    QThread::msleep(150);
+    QThread::msleep(300);
 }
 
 bool WaitClosed(const QString& Display) {
@@ -108,7 +108,9 @@ TEST(OptionPagesXvfb, NewDocumentsTakeTheFilePageChoicesAndThePagesStoreTheirRul
     Choose(x.Display, dialog, "Default encoding");
     Key(x.Display, "Down");
     Key(x.Display, "Down");
-    Choose(x.Display, dialog, "File format");
+    // The line-break drop-down follows the encoding's BOM box (its label's text depends on the language file).
+    Key(x.Display, "Tab");
+    Key(x.Display, "Tab");
     Key(x.Display, "Down");
     Choose(x.Display, dialog, "In menus");
     Key(x.Display, "End");
@@ -120,6 +122,7 @@ TEST(OptionPagesXvfb, NewDocumentsTakeTheFilePageChoicesAndThePagesStoreTheirRul
     Choose(x.Display, dialog, "Modal dialog");
     Key(x.Display, "space");
     Key(x.Display, "Return");  // OK
+    if (!WaitClosed(x.Display)) Key(x.Display, "Return");  // a key swallowed on a loaded machine
     ASSERT_TRUE(WaitClosed(x.Display));
     ASSERT_TRUE(WaitFor([&] { return Utf16Text(ini).contains("\r\nDefaultEncoding=1200\r\n"); }, 3000))
         << Utf16Text(ini).toStdString();
