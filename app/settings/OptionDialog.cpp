@@ -1,4 +1,5 @@
 #include "OptionDialog.h"
+#include "OptionPageKit.h"
 
 #include "common/MemIni.h"
 #include "platform/Exception.h"
@@ -244,6 +245,12 @@ TOptionDialog::TOptionDialog(QWidget* Parent, TMemIniFileW& Settings, const QStr
     FRunningWine = RunningWine;
     BuildFrame();
     BuildSections();
+    // The pages' controls, before the texts are put in.
+    OptionPages::BuildEditorPage(*this);
+    OptionPages::BuildFilePage(*this);
+    OptionPages::BuildDisplayPage(*this);
+    OptionPages::BuildSearchPage(*this);
+    OptionPages::BuildProgramPage(*this);
     // Step 3 (the encoding lists of step 2 come with their page).
     SetLanguage();
     for (const TPageParts& p : FPages) p.Scroll->ensureVisible(0, 0);
@@ -646,7 +653,9 @@ void TOptionDialog::FormShow() {
     // 1. The file holds the state the dialog opened in; the copy stands in when the write fails.
     TakeSnapshot();
     WriteSettingsFile();
-    // 2-3. The highlighter list and the program-icon preview come with their pages.
+    // 2-3. The highlighter list and the program-icon preview (4: its restart notice hidden).
+    OptionPages::FillBlankHighlighterList(*this);
+    OptionPages::ShowProgramIconPreview(*this);
     // 4.
     FUpdateImageLists = false;
     // 5.
@@ -809,7 +818,8 @@ bool TOptionDialog::SaveSettings() {
     TakeSnapshot();  // after the write: a failed Apply keeps the earlier copy
     // 6.
     btnApply->setEnabled(false);
-    // 7. The program icon comes with the General page.
+    // 7.
+    OptionPages::ApplyProgramIcon(*this);
     return true;
 }
 

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "common/QvUnicodeStrings.h"
+#include "platform/Colors.h"
 #include "platform/Persistent.h"
 
 #include <QDialog>
@@ -136,6 +137,14 @@ public:
     std::function<double()> MonitorDpi;   // the main window's monitor; the dialog's screen when unset
     std::function<QPoint()> CursorPos;    // the mouse pointer; QCursor::pos() when unset
     TMemIniFileW* ToolsIni = nullptr;     // the tool definitions, once they exist
+    // What the editing, file, display, search and program pages need of the program (each may stay unset).
+    std::function<QString(const QString& Caption)> SyntaxFromCaption;  // a highlighter caption's syntax name
+    std::function<QString(const QString& Syntax)> SyntaxDisplayName;   // a syntax name's caption
+    std::function<bool(QString& Folder)> SelectFolder;                 // true with Folder replaced
+    std::function<bool(TColor& Colour)> PickColour;                    // the program's colour picker by default
+    std::function<QString()> AppIconPath;  // the chosen program icon without extension; empty: the built-in one
+    std::function<int()> AppIconNumber;    // its number, -1 for the built-in one
+    std::function<void(int Nr)> ChangeAppIcon;
 
     // Requests of the openers (one-shot).
     bool FConfigureTools = false, FConfigureMappings = false, FConfigureBrowsers = false, FConfigurePrinter = false,
@@ -150,6 +159,9 @@ public:
     // The pages' binding table: connects the control so that a change writes its key at once.
     void Bind(const TOptionBinding& Row);
     const std::vector<TOptionBinding>& Bindings() const { return FBindings; }
+    bool Loading() const { return FLoading; }
+    // A text of the interface language (Default when the language files lack it).
+    QString LangText(const QString& Section, const QString& Key, const QString& Default) const { return Text(Section, Key, Default); }
     void LoadAll();
     // Sets a widget's text from the language file on every SetLanguage (Default when both files lack it).
     void SetLanguageText(QObject* Target, const QString& Section, const QString& Key, const QString& Default);

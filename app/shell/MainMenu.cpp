@@ -418,6 +418,16 @@ TOptionDialog* TMainForm::OptionDialog() {
         else ShowMessage(Text);
     };
     FOptions->MonitorDpi = [this] { return double(MonitorDPI()); };
+    FOptions->SyntaxFromCaption = [this](const QString& Caption) {
+        return FDocuments ? FDocuments->Syntax().SyntaxFromCaption(Caption) : Caption;
+    };
+    FOptions->SyntaxDisplayName = [this](const QString& Name) {
+        return FDocuments ? FDocuments->Syntax().DisplayName(Name) : Name;
+    };
+    FOptions->SelectFolder = [this](QString& Folder) { return FHelper && FHelper->SelectFolder(Folder); };
+    FOptions->AppIconPath = [] { return ::AppIconPath; };
+    FOptions->AppIconNumber = [] { return ::AppIconNumber; };
+    FOptions->ChangeAppIcon = [this](int Nr) { ChangeAppIcon(Nr); };
     // The dialog lives on between showings, so a language switch must reach it too.
     if (FHelper) FHelper->AddLanguageForm(FOptions, [this] { if (FOptions) FOptions->SetLanguage(); });
     return FOptions;

@@ -157,6 +157,10 @@ public:
         QFile::copy(src + QStringLiteral("/Version.ini"), DataFolder + QStringLiteral("/Version.ini"));
         for (const QString& f : QDir(src + QStringLiteral("/Syntax")).entryList(QDir::Files))
             QFile::copy(src + QStringLiteral("/Syntax/") + f, DataFolder + QStringLiteral("/Syntax/") + f);
+        // The program-icon pictures the settings dialog shows.
+        QDir().mkpath(DataFolder + QStringLiteral("/Data/icons"));
+        for (const QString& f : QDir(src + QStringLiteral("/Data/icons")).entryList(QDir::Files))
+            QFile::copy(src + QStringLiteral("/Data/icons/") + f, DataFolder + QStringLiteral("/Data/icons/") + f);
         QFile ini(DataFolder + QStringLiteral("/Quillon.ini"));
         if (!ini.open(QIODevice::WriteOnly)) return false;
         QByteArray bytes("\xFF\xFE");

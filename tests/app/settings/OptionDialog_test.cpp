@@ -5,6 +5,8 @@
 #include "common/MemIni.h"
 
 #include <QCheckBox>
+#include <QDir>
+#include <QPixmap>
 #include <QComboBox>
 #include <QFile>
 #include <QGroupBox>
@@ -265,6 +267,11 @@ TEST_F(TOptionDialogFixture, AFailedWriteIsReportedAndCancelRestoresTheCopy) {
     ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
     blocker.close();
     const QString bad = Dir.filePath("blocker/Quillon.ini");
+    // The program-icon preview has its picture: the only message is the write's.
+    QDir().mkpath(Dir.filePath("Data/icons"));
+    QPixmap icon(8, 8);
+    icon.fill(Qt::blue);
+    ASSERT_TRUE(icon.save(Dir.filePath("Data/icons/8.png")));
     Make(bad);
     Edit->setText("");
     Show();
@@ -326,7 +333,10 @@ TEST_F(TOptionSearchFixture, TypingFiltersDoubleHitsFirst) {
     Type("search");
     const QStringList r = Results();
     ASSERT_GE(r.size(), 2);
-    EXPECT_EQ(r[0], QString::fromUtf8("Search → Search options"));
+    // A double hit before a single one, whatever their order in the index.
+    EXPECT_LT(r.indexOf(QString::fromUtf8("Search → Search options")),
+              r.indexOf(QString::fromUtf8("Program misc → Auto hide search box")));
+    EXPECT_TRUE(r[0].count("search", Qt::CaseInsensitive) >= 2);
     for (const QString& e : r) EXPECT_TRUE(e.contains("search", Qt::CaseInsensitive)) << e.toStdString();
     EXPECT_TRUE(r.contains(QString::fromUtf8("Search → Highlight colors")));
     EXPECT_EQ(Dialog->ListBoxFind->currentRow(), 0);
@@ -477,6 +487,7 @@ TEST_F(TOptionDialogFixture, TheHelpBalloonShowsForValidNumbersAndLeavesWithTheP
     EXPECT_TRUE(QTest::qWaitFor([&] { return !balloon->isVisible(); }, 1300));
 
     // Through the dialog's help event, as the "?" mode sends it.
+    Dialog->PageScroll(0)->ensureWidgetVisible(Check);
     const QPoint onCheck = Check->mapToGlobal(Check->rect().center());
     QHelpEvent e(QEvent::WhatsThis, Dialog->mapFromGlobal(onCheck), onCheck);
     pointer = onCheck;

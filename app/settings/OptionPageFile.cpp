@@ -1,0 +1,383 @@
+// The settings page of files: how new documents start, how files are opened and decoded, where edited remote
+// files are saved, which per-file state is remembered, the clean-ups on saving, automatic saving and backups.
+#include "OptionPageKit.h"
+
+#include "common/MemIni.h"
+#include "common/unitCharsetMap.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QEvent>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QRegularExpressionValidator>
+#include <QScrollArea>
+#include <QSignalBlocker>
+#include <QSpinBox>
+#include <QVBoxLayout>
+
+namespace OptionPages {
+
+namespace {
+
+// Runs F when the watched label is clicked.
+class TClickWatch : public QObject {
+public:
+    TClickWatch(QObject* Parent, std::function<void()> F) : QObject(Parent), FOnClick(std::move(F)) {}
+    bool eventFilter(QObject* Watched, QEvent* Event) override {
+        if (Event->type() == QEvent::MouseButtonRelease) FOnClick();
+        return QObject::eventFilter(Watched, Event);
+    }
+
+private:
+    std::function<void()> FOnClick;
+};
+
+// An encoding drop-down: the first entry stands for the system's code page and is stored as 0.
+void BindEncoding(TPageKit& K, QComboBox* Combo, int Step, const char* Key) {
+    QStringList names;
+    unitCharsetMap::FillEncodingList(names, false, false);
+    if (!names.isEmpty()) names[0] = K.D.LangText(QString::fromLatin1(kLE), QStringLiteral("042"), names[0]);
+    Combo->addItems(names);
+    TOptionDialog* d = &K.D;
+    TMemIniFileW* ini = &K.D.Settings();
+    const QString key = QString::fromLatin1(Key);
+    QObject::connect(Combo, &QComboBox::currentIndexChanged, d, [d, ini, key, Combo](int I) {
+        if (d->Loading()) return;
+        ini->WriteInteger(QString::fromLatin1(kEM), key, I <= 0 ? 0 : unitCharsetMap::NameToCodePage(Combo->itemText(I), 0));
+    });
+    d->Bind({Step, K.Page, nullptr, nullptr, QString::fromLatin1(kEM), key, otInt, 0, lfIndex, {}, [ini, key, Combo] {
+                 const int cp = ini->ReadInteger(QString::fromLatin1(kEM), key, 0);
+                 int at = cp > 0 ? Combo->findText(unitCharsetMap::CodePageToName(cp), Qt::MatchFixedString) : 0;
+                 Combo->setCurrentIndex(at < 0 ? 0 : at);
+             }});
+}
+
+// A folder box with its picker button; the box is stored by OK and Apply.
+QLineEdit* FolderRow(TPageKit& K, const char* EditName, const char* ButtonName, QBoxLayout* Row) {
+    QLineEdit* e = K.Edit(EditName, Row);
+    QPushButton* b = K.Button(ButtonName, nullptr, nullptr, QStringLiteral("..."), Row);
+    b->setFixedWidth(32);
+    TOptionDialog* d = &K.D;
+    QObject::connect(b, &QPushButton::clicked, d, [d, e] {
+        QString folder = e->text();
+        if (d->SelectFolder && d->SelectFolder(folder)) e->setText(folder);
+    });
+    return e;
+}
+
+}  // namespace
+
+void BuildFilePage(TOptionDialog& D) {
+    TPageKit k(D, TOptionDialog::pgFile, 2001, 2099);
+    TMemIniFileW* ini = &D.Settings();
+    auto check = [&](const char* Name, const char* LangSection, const char* LangKey, const QString& Caption, int Step,
+                     const char* Section, const char* Key, bool Default, std::function<void()> OnChange = {}) {
+        return k.BindCheck(k.Check(Name, LangSection, LangKey, Caption), Step, Section, Key, Default, OnChange);
+    };
+
+    // New files.
+    k.Section("panelNewFiles");
+    {
+        QHBoxLayout* row = k.Row();
+        k.Label("lblDefaultEncoding", kLE, "029", QStringLiteral("Default encoding:"), row);
+        QComboBox* enc = k.Combo("cboDefaultEncoding", {}, false, row);
+        BindEncoding(k, enc, lsEditor, "DefaultEncoding");
+        QCheckBox* bom = k.Check("cbDefaultEncodingBOM", "Options Customize", "087", QStringLiteral("BOM"), nullptr, row);
+        k.BindCheck(bom, lsEditor, kEM, "DefaultEncodingBOM", true);
+        row->addStretch(1);
+    }
+    const QStringList types{D.LangText(QString::fromLatin1(kLE), QStringLiteral("089"), QStringLiteral("Windows")),
+                            D.LangText(QString::fromLatin1(kLE), QStringLiteral("090"), QStringLiteral("Unix")),
+                            D.LangText(QString::fromLatin1(kLE), QStringLiteral("091"), QStringLiteral("Mac"))};
+    {
+        QHBoxLayout* row = k.Row();
+        k.Label("lblNewDefaultType", "Menu", "4035", QStringLiteral("Default file type:"), row);
+        QComboBox* type = k.Combo("cboNewDefaultType", types, false, row);
+        row->addStretch(1);
+        k.BindLineBreak(type, lsEditor, kEM, "TypeWin", "TypeUnix", "TypeMac");
+    }
+    {
+        QHBoxLayout* row = k.Row();
+        k.Label("lblDefaultExt", kLE, "020", QStringLiteral("Default extension:"), row);
+        QLineEdit* ext = k.Edit("txtDefaultExt", row);
+        ext->setMaximumWidth(120);
+        row->addStretch(1);
+        D.Bind({lsEditor, k.Page, ext, nullptr, QString::fromLatin1(kEM), QStringLiteral("DefaultExt"), otString,
+                QStringLiteral(".txt"), lfText, {}, {}});
+    }
+    check("cbNewFileWithExtension", kLE, "226", QStringLiteral("Use the current extension when creating new document"),
+          lsEditor, kEM, "NewFileWithExtension", true);
+    {
+        k.Label("lblNewFileSaveFolder", kLE, "163", QStringLiteral("Default save folder"));
+        QHBoxLayout* row = k.Row();
+        D.txtNewFileSaveFolder = FolderRow(k, "txtNewFileSaveFolder", "btnNewFileSaveFolder", row);
+        QLineEdit* e = D.txtNewFileSaveFolder;
+        D.Bind({lsFiles, k.Page, nullptr, nullptr, QStringLiteral("Save"), QStringLiteral("NewFileSaveFolder"), otString,
+                QString(), lfText, {}, [ini, e] {
+                    e->setText(ini->ReadString(QStringLiteral("Save"), QStringLiteral("NewFileSaveFolder"), QString()));
+                }});
+    }
+    check("cbSaveAsFollowExp", kLA, "024", QStringLiteral("Save as follows the extension of the chosen file type"),
+          lsFiles, "Save", "SaveAsFollowExp", true);
+    check("cbEdMiscWrap", kLE, "002", QStringLiteral("Always set word wrap for new documents."), lsEditor, kEM, "Wordwrap",
+          false);
+    check("TntCheckBox1", "Options Customize", "020", QStringLiteral("Always show a blank text document at startup."),
+          lsEditor, "Customize", "BlankAtStartup", false);
+
+    // Open files.
+    k.Section("panelOpenFiles");
+    {
+        QHBoxLayout* row = k.Row();
+        k.Label("lblDefaultOpenEncoding", kLE, "043", QStringLiteral("Default encoding:"), row);
+        QComboBox* enc = k.Combo("cboDefaultOpenEncoding", {}, false, row);
+        row->addStretch(1);
+        BindEncoding(k, enc, lsEditor, "DefaultOpenEncoding");
+    }
+    {
+        QHBoxLayout* row = k.Row();
+        k.Label("lblOpenDefaultType", "Menu", "4035", QStringLiteral("Default file type:"), row);
+        QComboBox* type = k.Combo("cboOpenDefaultType", types, false, row);
+        row->addStretch(1);
+        k.BindLineBreak(type, lsEditor, kEM, "OpenTypeWin", "OpenTypeUnix", "OpenTypeMac");
+    }
+    {
+        QHBoxLayout* row = k.Row();
+        k.Label("lblBlankHighlighter", kLE, "077", QStringLiteral("Blank highlighter"), row);
+        QComboBox* blank = k.Combo("cboBlankHighlighter", {}, false, row);
+        row->addStretch(1);
+        TOptionDialog* d = &D;
+        QObject::connect(blank, &QComboBox::currentIndexChanged, &D, [d, ini, blank](int I) {
+            if (d->Loading()) return;
+            QString v = QStringLiteral("0");
+            if (I > 0) v = d->SyntaxFromCaption ? d->SyntaxFromCaption(blank->itemText(I)) : blank->itemText(I);
+            ini->WriteString(QString::fromLatin1(kEM), QStringLiteral("BlankHighlighter"), v);
+        });
+        D.Bind({lsEditor, k.Page, nullptr, nullptr, QString::fromLatin1(kEM), QStringLiteral("BlankHighlighter"), otString,
+                QString(), lfItemText, {}, [d, ini, blank] {
+                    const QString v = ini->ReadString(QString::fromLatin1(kEM), QStringLiteral("BlankHighlighter"), QString());
+                    int at = 0;
+                    if (v != QLatin1String("0")) {
+                        at = blank->findText(d->SyntaxDisplayName ? d->SyntaxDisplayName(v) : v);
+                        if (at < 0) at = 0;
+                    }
+                    blank->setCurrentIndex(at);
+                }});
+    }
+    check("cbDetectUTF8", kLE, "036", QStringLiteral("Detect UTF-8"), lsEditor, kEM, "DetectUTF8", true);
+    check("cbDetectAll", kLE, "037", QStringLiteral("Detect All"), lsEditor, kEM, "DetectAll", false);
+    {
+        QHBoxLayout* row = k.Row();
+        k.Label("lblOpenAsBinary", kLE, "159", QStringLiteral("Open as binary files"), row);
+        QPushButton* b = k.Button("btnOpenAsBinary", nullptr, nullptr, QStringLiteral("..."), row);
+        b->setFixedWidth(32);
+        b->setEnabled(false);  // its list dialog comes later
+        row->addStretch(1);
+    }
+    check("cbXMLTagEncoding", kLE, "147", QStringLiteral("Use XML tag encoding"), lsFiles, kEM, "CheckXMLTagEncoding", true);
+    check("cbHTMLTagEncoding", kLE, "146", QStringLiteral("Use HTML meta tag encoding"), lsFiles, kEM,
+          "CheckHTMLTagEncoding", true);
+    check("cbHandleCSV", kLE, "140", QStringLiteral("Handle Control characters in CSV files"), lsEditor, kEM, "HandleCSV",
+          true);
+    check("cbAllowIllegalCtrlChars", kLE, "174", QStringLiteral("Allow illegal control characters in text files"),
+          lsEditor, kEM, "AllowIllegalCtrlChars", true);
+    QCheckBox* openWrap = k.Check("cbOpenWithWordwrap", kLE, "167", QStringLiteral("Always open with wordwrap turned on"));
+    check("cbDelayFileOpen", kLE, "188", QStringLiteral("Delay opening file until tab is active"), lsEditor, "Customize",
+          "DelayTabLoad", false);
+    QCheckBox* reopen = k.Check("cbReopenLastDoc", kLE, "017", QStringLiteral("Reopen last open documents at startup"));
+    QCheckBox* reopenRemote = k.Check("cbReopenLastRemoteFiles", kLE, "186", QStringLiteral("Allow remote files to reopen"));
+    k.BindCheck(reopen, lsEditor, kEM, "ReopenLastDoc", false,
+                [reopen, reopenRemote] { reopenRemote->setEnabled(reopen->isChecked()); });
+    k.BindCheck(reopenRemote, lsEditor, kEM, "ReopenLastRemoteFiles", false);
+    {
+        QHBoxLayout* row = k.Row();
+        QCheckBox* large = k.Check("cbLargeFileLimit", kLE, "209", QStringLiteral("Open large files as plain text"), nullptr, row);
+        k.BindCheck(large, lsEditor, kEM, "LargeFileLimit", true);
+        QSpinBox* mb = k.Spin("spinLargeFileLimit", 100, 32000, 100, row);
+        mb->setSuffix(QStringLiteral(" MB"));
+        row->addStretch(1);
+        D.Bind({lsEditor, k.Page, mb, nullptr, QString::fromLatin1(kEM), QStringLiteral("LargeFileLimitValue"), otInt, 300,
+                lfValue, {}, {}});
+    }
+    {
+        QLabel* link = k.Label("lblCloseAndHibernate", "Options Customize", "153", QStringLiteral("Close and save session"),
+                               nullptr, false);
+        link->setCursor(Qt::PointingHandCursor);
+        QFont f = link->font();
+        f.setUnderline(true);
+        link->setFont(f);
+        QPalette p = link->palette();
+        p.setColor(QPalette::WindowText, p.color(QPalette::Link));
+        link->setPalette(p);
+        TOptionDialog* d = &D;
+        link->installEventFilter(new TClickWatch(link, [d] {
+            d->ShowPage(TOptionDialog::pgProgramMisc);
+            if (auto* box = d->findChild<QCheckBox*>(QStringLiteral("cbCloseAndSaveSession"))) {
+                d->PageScroll(TOptionDialog::pgProgramMisc)->ensureWidgetVisible(box);
+                box->setFocus();
+            }
+        }));
+    }
+
+    // Save remote files.
+    k.Section("panelSaveRemote");
+    {
+        QGroupBox* g = k.Group("gbSaveOptions", kLE, "190", QStringLiteral("Save options"));
+        QRadioButton* local = k.Radio("scGPRadioButton1", "FTP", "160", QStringLiteral("Save to local"), g);
+        QRadioButton* remote = k.Radio("scGPRadioButton2", "FTP", "161", QStringLiteral("Save to remote"), g);
+        QRadioButton* both = k.Radio("scGPRadioButton3", "FTP", "162", QStringLiteral("Save to both local and remote"), g);
+        QRadioButton* prompt = k.Radio("scGPRadioButton4", kLE, "191", QStringLiteral("Prompt me every time"), g);
+        const std::vector<QRadioButton*> radios{local, remote, both, prompt};
+        // These four show their caption as their hint.
+        for (QRadioButton* r : radios) r->setProperty("HelpContext", -100);
+        k.BindRadioInt({{local, 100}, {remote, 101}, {both, 102}, {prompt, 0}}, lsFiles, "Save", "SaveLocationID", 101);
+        k.AfterLoad(lsFiles, [radios] {
+            for (QRadioButton* r : radios) r->setToolTip(r->text());
+        });
+    }
+
+    // Per-file state.
+    k.Section("panelSaveStatus");
+    {
+        QHBoxLayout* row = k.Row();
+        k.Label("lblSaveStatusMax", kLA, "014", QStringLiteral("Number of files to save status for"), row);
+        QComboBox* max = k.Combo("cboSaveStatusMax", {"0", "10", "50", "100", "250", "500", "1000", "5000", "10000"},
+                                 false, row);
+        row->addStretch(1);
+        // A missing key shows the store's own size.
+        D.Bind({lsFiles, k.Page, max, nullptr, QStringLiteral("Customize"), QStringLiteral("Max"), otInt, QStringLiteral("10"),
+                lfItemText, {}, {}});
+    }
+    check("cbSaveCursor", kLA, "011", QStringLiteral("Save cursor"), lsFiles, "Customize", "StoreCursor", true);
+    check("cbSaveFolding", kLA, "012", QStringLiteral("Save folding"), lsFiles, "Customize", "StoreFoldState", true);
+    check("cbSaveBookmarks", kLA, "015", QStringLiteral("Save bookmarks"), lsFiles, "Customize", "StoreBookmarks", true);
+    check("cbSaveReadOnly", kLA, "016", QStringLiteral("Save read-only"), lsFiles, "Customize", "StoreReadOnlyState", false);
+    check("cbSaveEncoding", kLA, "021", QStringLiteral("Save encoding"), lsFiles, "Customize", "StoreEncoding", false);
+    QCheckBox* saveWrap = check("cbSaveWordwrap", kLA, "026", QStringLiteral("Save wordwrap"), lsFiles, "Customize",
+                                "StoreWordwrap", true);
+    check("cbSaveRightMargin", kLA, "030", QStringLiteral("Save right margin"), lsFiles, "Customize", "StoreRightMargin",
+          false);
+    check("cbSaveHexViewStatus", kLA, "031", QStringLiteral("Save hex view status"), lsFiles, "Customize", "StoreHexView",
+          false);
+    check("cbSaveHighlightedExpressions", kLA, "032", QStringLiteral("Save highlighted expressions"), lsFiles, "Customize",
+          "StoreHighlightedExpressions", true);
+    check("cbSaveHighlighter", kLE, "211", QStringLiteral("Save highlighter"), lsFiles, "Customize", "StoreHighlighter", true);
+    k.BindCheck(openWrap, lsEditor, kEM, "OpenWithWordwrap", false,
+                [openWrap, saveWrap] { saveWrap->setEnabled(!openWrap->isChecked()); });
+
+    // Misc.
+    k.Section("panelFileMisc");
+    check("cbEdWarnChange", kLE, "030", QStringLiteral("Warn if a document has been changed by another program."), lsEditor,
+          kEM, "WarnChange", true);
+    check("cbEdMiscOverwriteReadOnly", kLE, "054", QStringLiteral("Allow editor to overwrite read-only files"), lsEditor,
+          kEM, "OverwriteReadOnly", false);
+    check("cbWarnZeroWidth", kLA, "025", QStringLiteral("Warn if zero width spaces"), lsFiles, "Save", "CheckForZWSP", false);
+    {
+        QHBoxLayout* row = k.Row();
+        QCheckBox* remove = k.Check("cbRemoveCharacters", kLA, "027",
+                                    QStringLiteral("Remove characters (codes separated by \";\")"), nullptr, row);
+        k.BindCheck(remove, lsFiles, "Save", "RemoveCharacters", false);
+        QLineEdit* chars = k.Edit("txtRemoveCharacters", row);
+        // Character codes and their separators only, typed or pasted.
+        chars->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9;]*")), chars));
+        D.Bind({lsFiles, k.Page, chars, nullptr, QStringLiteral("Save"), QStringLiteral("RemoveCharactersString"), otString,
+                QString(), lfText, {}, {}});
+    }
+    {
+        QHBoxLayout* row = k.Row();
+        QCheckBox* blank = k.Check("cbRemoveTrailingBlankLines", kLA, "022", QStringLiteral("Remove trailing blank lines"),
+                                   nullptr, row);
+        QCheckBox* addOne = k.Check("cbSaveWithOneTrailingBlankLine", kLA, "023", QStringLiteral("Add one"), nullptr, row);
+        row->addStretch(1);
+        k.BindCheck(blank, lsFiles, "Save", "RemoveTrailingBlankLines", false,
+                    [blank, addOne] { addOne->setEnabled(blank->isChecked()); });
+        k.BindCheck(addOne, lsFiles, "Save", "SaveWithOneTrailingBlankLine", false);
+    }
+    check("cbRemoveTrailing", kLA, "010", QStringLiteral("Remove trailing spaces and tabs when saving"), lsFiles, "Save",
+          "RemoveTrailing", false);
+    check("cbConvertTabsToSpaces", kLA, "009", QStringLiteral("Convert tabs to spaces when saving"), lsFiles, "Save",
+          "TabsToSpaces", false);
+    {
+        QCheckBox* activate = k.Check("cbActivateHighlighterOnUnknownExt", kLE, "207",
+                                      QStringLiteral("Activate highlighter on unknown extension"));
+        QCheckBox* promptUser = k.Check("cbPromptToActivateHighlighter", kLE, "208",
+                                        QStringLiteral("Prompt user to activate highlighter"));
+        k.BindCheck(activate, lsEditor, kEM, "ActivateHighlighterOnUnknownExt", true,
+                    [activate, promptUser] { promptUser->setEnabled(activate->isChecked()); });
+        k.BindCheck(promptUser, lsEditor, kEM, "PromptToActivateHighlighter", true);
+    }
+    check("cbEditorConfigFiles", kLE, "232", QStringLiteral("Check for EditorConfig files (.editorconfig)"), lsEditor, kEM,
+          "CheckForEditorConfig", true);
+
+    // Auto save.
+    k.Section("panelAutoSave");
+    {
+        QCheckBox* enable = k.Check("cbEnableAutoSave", kLA, "003", QStringLiteral("Enable Auto Save"));
+        QHBoxLayout* row = k.Row();
+        QLabel* l1 = k.Label("lblAutoSaveInterval", kLA, "006", QStringLiteral("Save interval"), row);
+        QComboBox* interval = k.Combo("cboAutoSaveInterval", {"1", "2", "3", "4", "5", "6", "7", "8", "9", "10", "15", "20",
+                                                              "30", "60", "120"},
+                                      false, row);
+        QLabel* l2 = k.Label("lblAutoSaveMinutes", kLA, "007", QStringLiteral("minutes"), row, false);
+        row->addStretch(1);
+        QCheckBox* promptNew = k.Check("cbAutoSavePromptNew", kLA, "004", QStringLiteral("Prompt user to save new documents."));
+        QCheckBox* active = k.Check("cbAutoSaveActive", kLA, "008", QStringLiteral("Only save the active document."));
+        QCheckBox* reset = k.Check("cbAutoSaveReset", kLA, "005", QStringLiteral("Reset undo/redo when saved."));
+        const std::vector<QWidget*> deps{l1, interval, l2, promptNew, active, reset};
+        k.BindCheck(enable, lsFiles, "AutoSave", "Enable", false, [enable, deps] {
+            for (QWidget* w : deps) w->setEnabled(enable->isChecked());
+        });
+        D.Bind({lsFiles, k.Page, interval, nullptr, QStringLiteral("AutoSave"), QStringLiteral("Interval"), otString,
+                QStringLiteral("10"), lfItemText, {}, {}});
+        k.BindCheck(promptNew, lsFiles, "AutoSave", "PromptNew", false);
+        k.BindCheck(active, lsFiles, "AutoSave", "OnlyActive", true);
+        k.BindCheck(reset, lsFiles, "AutoSave", "Reset", false);
+    }
+
+    // Backup.
+    k.Section("panelBackup");
+    check("cbBackup", kLA, "017", QStringLiteral("Create a backup copy when saving"), lsFiles, "Save", "Backup", false);
+    check("cbBackupAuto", kLA, "018", QStringLiteral("Create a backup copy when auto saving"), lsFiles, "Save", "BackupAuto",
+          false);
+    check("cbBackupExtension", kLA, "029", QStringLiteral("Add .bak extension"), lsFiles, "Save", "BackupExtension", false);
+    {
+        QCheckBox* toFolder = k.Check("cbBackupFolder", kLA, "019", QStringLiteral("Save backups in this folder:"));
+        QHBoxLayout* row = k.Row();
+        D.txtBackupFolder = FolderRow(k, "txtBackupFolder", "btnFolder", row);
+        QLineEdit* e = D.txtBackupFolder;
+        auto* button = D.findChild<QPushButton*>(QStringLiteral("btnFolder"));
+        k.BindCheck(toFolder, lsFiles, "Save", "BackupToFolder", false, [toFolder, e, button] {
+            e->setEnabled(toFolder->isChecked());
+            button->setEnabled(toFolder->isChecked());
+        });
+        D.Bind({lsFiles, k.Page, nullptr, nullptr, QStringLiteral("Save"), QStringLiteral("BackupFolderPath"), otString,
+                QString(), lfText, {}, [ini, e] {
+                    e->setText(ini->ReadString(QStringLiteral("Save"), QStringLiteral("BackupFolderPath"), QString()));
+                }});
+    }
+    {
+        QHBoxLayout* row = k.Row();
+        k.Label("lblBackupMax", kLA, "028", QStringLiteral("Max nr of files"), row);
+        QComboBox* max = k.Combo("cboBackupMax", {"1", "2", "3", "4", "5", "6", "7", "8", "9", "10", "20", "30", "40", "50",
+                                                  "60", "70", "80", "90", "100"},
+                                 false, row);
+        row->addStretch(1);
+        D.Bind({lsFiles, k.Page, max, nullptr, QStringLiteral("Save"), QStringLiteral("BackupMax"), otString,
+                QStringLiteral("3"), lfItemText, {}, {}});
+    }
+}
+
+void FillBlankHighlighterList(TOptionDialog& D) {
+    auto* blank = D.findChild<QComboBox*>(QStringLiteral("cboBlankHighlighter"));
+    if (!blank) return;
+    const QSignalBlocker quiet(blank);
+    blank->clear();
+    blank->addItem(D.LangText(QStringLiteral("Options Plain"), QStringLiteral("001"), QStringLiteral("Plain text")));
+    blank->addItems(HighlighterCaptions(D.Settings(), D.SyntaxDisplayName));
+}
+
+}  // namespace OptionPages

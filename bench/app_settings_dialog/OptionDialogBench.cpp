@@ -1,0 +1,77 @@
+// The settings dialog on a settings file of about 60 KB (the program's template padded with sections of other
+// areas): the first opening, which builds the pages, runs the load-all routine and writes the file, and a later
+// opening of the same instance (load-all and the file write only).
+#include "bench/support/WidgetBenchMain.h"
+#include "app/settings/OptionDialog.h"
+#include "common/MemIni.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+
+#include <memory>
+
+namespace {
+
+QTemporaryDir& Dir() {
+    static QTemporaryDir dir;
+    return dir;
+}
+
+// A settings file of the program's template grown to about 60 KB.
+QString SettingsFile() {
+    static const QString path = [] {
+        const QString p = Dir().filePath(QStringLiteral("Quillon.ini"));
+        QFile::copy(QStringLiteral(QV_BENCH_SOURCE_DIR "/app/_Quillon.ini"), p);
+        QFile::setPermissions(p, QFile::ReadOwner | QFile::WriteOwner);
+        TMemIniFileW ini(p, 1200);
+        for (int s = 0; QFileInfo(p).size() < 60 * 1024; ++s) {
+            for (int k = 0; k < 40; ++k)
+                ini.WriteString(QStringLiteral("Padding%1").arg(s), QStringLiteral("Key%1").arg(k),
+                                QStringLiteral("value of key %1 in section %2").arg(k).arg(s));
+            ini.UpdateFile();
+        }
+        return p;
+    }();
+    return path;
+}
+
+void Open(TOptionDialog& D) {
+    D.show();
+    QCoreApplication::processEvents();
+    D.hide();
+}
+
+std::unique_ptr<TOptionDialog> Make(TMemIniFileW& Ini) {
+    auto d = std::make_unique<TOptionDialog>(nullptr, Ini, Dir().path(), nullptr);
+    d->MonitorDpi = [] { return 96.0; };
+    d->OnShowMessage = [](const QString&) {};
+    return d;
+}
+
+void BM_FirstOpening(benchmark::State& state) {
+    TMemIniFileW ini(SettingsFile(), 1200);
+    state.SetLabel(QStringLiteral("%1 KB").arg(QFileInfo(SettingsFile()).size() / 1024).toStdString());
+    for (auto _ : state) {
+        auto d = Make(ini);
+        Open(*d);
+        state.PauseTiming();
+        d.reset();
+        state.ResumeTiming();
+    }
+}
+
+void BM_LaterOpening(benchmark::State& state) {
+    TMemIniFileW ini(SettingsFile(), 1200);
+    auto d = Make(ini);
+    Open(*d);
+    for (auto _ : state) Open(*d);
+}
+
+}  // namespace
+
+BENCHMARK(BM_FirstOpening)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_LaterOpening)->Unit(benchmark::kMillisecond)->Iterations(10);
+
+int main(int argc, char** argv) { return RunWidgetBenchmarks(argc, argv); }
