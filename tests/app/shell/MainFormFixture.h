@@ -32,6 +32,13 @@ struct TMainFormFixture : ::testing::Test {
         ClosingFlag = false;
         ExitPrepared = false;
     }
+    // The shipped English file in the copy, for tests that read the menus' captions (without a language list
+    // no chooser comes, and the load takes eng.ini).
+    void ShipEnglish() {
+        QFile f(QStringLiteral(QV_TEST_SOURCE_DIR "/InstallData/Language/eng.ini"));
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        PutTestFile(Source + "/Language/eng.ini", f.readAll());
+    }
     // A created window whose questions are answered yes.
     std::unique_ptr<TMainForm> Create(const QStringList& Args = {}) {
         auto form = std::make_unique<TMainForm>(Args);
