@@ -27,7 +27,8 @@ QString FileText(const QString& Path, const QString& Section, const QString& Key
 
 // The captions of the last trace line of Routine: name to caption.
 QHash<QString, QString> LastCaptions(const TPortableCopy& Copy, const QString& Routine) {
-    const QString trace = QString::fromUtf8(ReadAll(Copy.TraceFile()));
+    // The trace is written in the ANSI code page (Windows-1252: Latin-1 for the German letters).
+    const QString trace = QString::fromLatin1(ReadAll(Copy.TraceFile()));
     const QString head = Routine + QStringLiteral("() - ");
     const qsizetype at = trace.lastIndexOf(head);
     QHash<QString, QString> r;
@@ -41,9 +42,17 @@ QHash<QString, QString> LastCaptions(const TPortableCopy& Copy, const QString& R
     return r;
 }
 
+// A screenshot of the whole display into $QV_E2E_SHOTS, when set.
+void Shot(const QString& Display, const QString& Name) {
+    if (qEnvironmentVariableIsEmpty("QV_E2E_SHOTS")) return;
+    QProcess::execute(QStringLiteral("import"), {QStringLiteral("-display"), Display, QStringLiteral("-window"), QStringLiteral("root"),
+                                                 qEnvironmentVariable("QV_E2E_SHOTS") + u'/' + Name + QStringLiteral(".png")});
+}
+
 void OpenMenu(const QString& Display, qulonglong Window, const char* Keys_) {
     Keys(Display, Window, {QString::fromLatin1(Keys_)});
     QThread::msleep(500);
+    Shot(Display, QStringLiteral("menutexts-") + QString::fromLatin1(Keys_));
     Keys(Display, Window, {QStringLiteral("Escape")});
     QThread::msleep(300);
 }
@@ -107,9 +116,7 @@ TEST(MenuTextsXvfb, GermanMenusThenEnglishWithoutARestart) {
     QThread::msleep(600);
     Keys(d, window, {QStringLiteral("alt+f")});
     QThread::msleep(600);
-    if (!qEnvironmentVariableIsEmpty("QV_E2E_SHOTS"))
-        QProcess::execute(QStringLiteral("import"), {QStringLiteral("-display"), d, QStringLiteral("-window"), QStringLiteral("root"),
-                                                     qEnvironmentVariable("QV_E2E_SHOTS") + QStringLiteral("/menutexts-file.png")});
+    Shot(d, QStringLiteral("menutexts-english-file"));
     Keys(d, window, {QStringLiteral("Escape")});
     QThread::msleep(300);
     const QHash<QString, QString> file = LastCaptions(copy, QStringLiteral("SetMenuLanguageFile"));
