@@ -66,9 +66,6 @@ TEST(MenuTextsXvfb, GermanMenusThenEnglishWithoutARestart) {
     copy.EnableTrace(true);
     ASSERT_TRUE(copy.InstallDataFolder(QStringLiteral("[Customize]\r\nLanguage=deu.ini\r\n")));
     const QString shipped = QStringLiteral(QV_TEST_SOURCE_DIR "/InstallData/Language/");
-    QDir().mkpath(copy.DataFolder + QStringLiteral("/Language"));
-    for (const QString& f : QDir(shipped).entryList(QDir::Files))
-        QFile::copy(shipped + f, copy.DataFolder + QStringLiteral("/Language/") + f);
     const auto deu = [&](const char* Section, const char* Key) {
         return FileText(shipped + QStringLiteral("deu.ini"), QString::fromLatin1(Section), QString::fromLatin1(Key));
     };
