@@ -540,6 +540,9 @@ public:
     // small shell commands (MainFormMenus.cpp)
     // Every entry of the menu table with its language text applied (section/key properties on each entry).
     void ApplyMenuLanguage(QMenu* Menu);
+    // Connects the opening of every menu that has a text routine and exists now to that routine (once per menu);
+    // menus made later call it again (MainFormMenuTexts.cpp).
+    void HookTextMenus();
     TMenuSearchForm* MenuSearchForm();
     TQvAction* FindAction(const QString& Name) const { return FActionList ? FActionList->Find(Name) : nullptr; }
     QLineEdit* txtMenuSearch = nullptr;

@@ -230,6 +230,7 @@ bool TMainForm::FormCreate() {
     SetThemesMenu(false);
     if (!SettingsIni->ReadBool(QStringLiteral("Window"), QStringLiteral("LeftEditorToolbar"), true)) ViewLeftEditorBarClick();
     ReadMenuChecks();
+    HookTextMenus();
     // 29. Command component lists.
     FHelper->FNewCount = 0;
     FHelper->FEditListViewType = elvNone;

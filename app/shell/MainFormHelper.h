@@ -6,6 +6,7 @@
 
 #include "app/documents/DocumentTypes.h"
 #include "app/language/Language.h"
+#include "app/language/TextBindings.h"
 #include "app/search/MainSearch.h"
 #include "app/settings/EditorSettings.h"
 #include "app/settings/GuiSettings.h"
@@ -71,6 +72,19 @@ public:
     void LoadLanguageTemplate(const QString& FileName);
     // File > New > language file: "New" + the running count + ".ini".
     void NewMenuSelectLanguage();
+    // ---- the texts of the menus and actions from their binding tables (MainFormMenuTexts.cpp): each menu runs
+    // its routine every time it opens; the action hints are set by the two customisation commands.
+    void RunTextRoutine(const Language::TTextRoutine& Routine);
+    // The routine of the menu with that object name; false when it has none.
+    bool RunMenuTextRoutine(const QString& MenuName);
+    void SetMenuLanguageFile(), SetMenuLanguageReopenEnc(), SetMenuLanguageEdit(), SetMenuLanguageSearch(),
+        SetMenuLanguageView(), SetMenuLanguageFormat(), SetMenuLanguageCodePage(), SetMenuLanguageProject(),
+        SetMenuLanguageHtml(), SetMenuLanguageEnvironment(), SetMenuLanguageTools(), SetMenuLanguageMacros(),
+        SetMenuLanguageScripts(), SetMenuLanguageWindow(), SetMenuLanguageHelp();
+    void SetLanguageEditorMenu(), SetLanguageTabMenu(), SetLanguageHexMenu(), SetLanguageSearchContextMenu(),
+        SetLanguageSetBookmarkContextMenu(), SetLanguageGotoBookmarkContextMenu(), SetLanguageHtmlQuick(),
+        SetLanguageHtmlText(), SetLanguageHtmlParagraph(), SetLanguageHtmlList(), SetLanguageHtmlTable(),
+        SetLanguageHtmlAdvanced();
 
     // True when an embedded browser runtime is available; none is built in.
     bool ChromeEnabled() const { return false; }

@@ -8,6 +8,7 @@
 #include "Trace.h"
 
 #include "app/dialogs/MenuSearchForm.h"
+#include "app/language/TextBindings.h"
 #include "common/MemIni.h"
 #include "platform/CodePages.h"
 
@@ -289,7 +290,8 @@ void TMainForm::ApplyMenuLanguage(QMenu* Menu) {
     if (!Menu || !FHelper) return;
     for (QAction* a : Menu->actions()) {
         const QString key = a->property(kKeyProp).toString();
-        if (!key.isEmpty()) {
+        // The entries of the binding tables take their texts from their menu's routine alone.
+        if (!key.isEmpty() && !Language::IsMenuBoundElement(a->objectName())) {
             const QString bound = a->property(kBoundProp).toString();
             TQvAction* action = bound.isEmpty() ? nullptr : FActionList->Find(bound);
             QString text;
@@ -466,7 +468,10 @@ TMenuSearchForm* TMainForm::MenuSearchForm() {
                     if (x->objectName() == items.value(Key)) a = x;
             return !a || a->isChecked();
         };
-        FMenuSearchForm->OnBeforeMenu = [this](QMenu* Menu) { ApplyMenuLanguage(Menu); };
+        FMenuSearchForm->OnBeforeMenu = [this](QMenu* Menu) {
+            if (FHelper && Menu) FHelper->RunMenuTextRoutine(Menu->objectName());
+            ApplyMenuLanguage(Menu);
+        };
         FMenuSearchForm->OnOptionEntries = [this] {
             QStringList entries;
             if (!FOptions) return entries;

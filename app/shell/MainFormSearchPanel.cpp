@@ -42,6 +42,7 @@ TSearchResultsPanel* TMainForm::SearchPanel() {
         // Hidden at every start until a search or the view command shows it.
         panel->hide();
         BottomPanelSearch = panel;
+        HookTextMenus();
     }
     return BottomPanelSearch;
 }

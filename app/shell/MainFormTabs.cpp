@@ -431,6 +431,7 @@ void TMainForm::TablistClick(TPageControl* PC) {
 // ---- the two tab-bar menus
 
 void TMainForm::EditorTabPopupPopup() {
+    if (FHelper) FHelper->SetLanguageTabMenu();
     ApplyMenuFontToPopup(EditorTabPopup);
     QMenu* m = EditorTabPopup;
     for (const char* n : {"tabAddToProject", "tabFindFilenameInProject"})

@@ -2,6 +2,7 @@
 // it opens, the editor-only items' enabled states and the Environment menu's commands.
 #include "MainForm.h"
 
+#include "app/language/TextBindings.h"
 #include "app/settings/CustomKeyboard.h"
 
 #include "DataFolder.h"
@@ -332,11 +333,12 @@ void TMainForm::TopMenuClick(QMenu* Menu) {
     ActionTraceListAdd(name + QStringLiteral("Click()"), QString());
     // 2. Language texts of the items that have one.
     if (FHelper) {
-        // Entries of the menu table carry their own section and keep their shortcut text.
+        // The menu's text routine; entries it does not bind carry their own section and key.
+        FHelper->RunMenuTextRoutine(name);
         ApplyMenuLanguage(Menu);
         for (QAction* a : Menu->actions()) {
             const QString key = a->property("LanguageKey").toString();
-            if (key.isEmpty() || a->property("LanguageSection").isValid()) continue;
+            if (key.isEmpty() || a->property("LanguageSection").isValid() || Language::IsMenuBoundElement(a->objectName())) continue;
             QString text;
             if (FHelper->ReadWideString(QStringLiteral("Menu"), key, a->text(), text)) a->setText(text);
         }

@@ -302,10 +302,6 @@ int TMainFormHelper::QuickTabsVisible() const {
     return n;
 }
 
-void TMainFormHelper::SetActionsLanguage() {
-    // The actions' captions and hints come from the language file once it is loaded; the defaults stay.
-}
-
 // ---- the main window's part
 
 void TMainForm::BuildToolbars() {

@@ -148,15 +148,25 @@ public:
         if (f.open(QIODevice::WriteOnly)) f.write(Append ? "DebugOutput=1\r\nLogFileAppend=1\r\n" : "DebugOutput=1\r\n");
     }
 
-    // An installed data folder: the shipped version file and syntax definitions, and Settings as the settings file
-    // (UTF-16 LE with its mark, as the program writes it). Settings uses CR LF breaks.
+    // An installed data folder: the shipped version file, syntax definitions and language files, and Settings as
+    // the settings file (UTF-16 LE with its mark, as the program writes it), naming English unless it names a
+    // language itself. Settings uses CR LF breaks.
     bool InstallDataFolder(const QString& Settings) const {
         const QString src = QStringLiteral(QV_TEST_SOURCE_DIR "/InstallData");
         QDir().mkpath(DataFolder + QStringLiteral("/Data"));
         QDir().mkpath(DataFolder + QStringLiteral("/Syntax"));
+        QDir().mkpath(DataFolder + QStringLiteral("/Language"));
         QFile::copy(src + QStringLiteral("/Version.ini"), DataFolder + QStringLiteral("/Version.ini"));
-        for (const QString& f : QDir(src + QStringLiteral("/Syntax")).entryList(QDir::Files))
-            QFile::copy(src + QStringLiteral("/Syntax/") + f, DataFolder + QStringLiteral("/Syntax/") + f);
+        for (const char* folder : {"/Syntax/", "/Language/"})
+            for (const QString& f : QDir(src + QLatin1String(folder)).entryList(QDir::Files))
+                QFile::copy(src + QLatin1String(folder) + f, DataFolder + QLatin1String(folder) + f);
+        QString settings = Settings;
+        if (!settings.contains(QStringLiteral("\r\nLanguage=")) && !settings.startsWith(QStringLiteral("Language="))) {
+            if (settings.contains(QStringLiteral("[Customize]\r\n")))
+                settings.replace(QStringLiteral("[Customize]\r\n"), QStringLiteral("[Customize]\r\nLanguage=eng.ini\r\n"));
+            else
+                settings += QStringLiteral("\r\n[Customize]\r\nLanguage=eng.ini\r\n");
+        }
         // The program-icon pictures the settings dialog shows.
         QDir().mkpath(DataFolder + QStringLiteral("/Data/icons"));
         for (const QString& f : QDir(src + QStringLiteral("/Data/icons")).entryList(QDir::Files))
@@ -164,7 +174,7 @@ public:
         QFile ini(DataFolder + QStringLiteral("/Quillon.ini"));
         if (!ini.open(QIODevice::WriteOnly)) return false;
         QByteArray bytes("\xFF\xFE");
-        for (QChar c : Settings) {
+        for (QChar c : settings) {
             bytes += char(c.unicode() & 0xFF);
             bytes += char(c.unicode() >> 8);
         }

@@ -72,7 +72,8 @@ TEST(OptionDialogXvfb, CancelWritesTheDeletedFileAndAnOtherSettingsFileStaysItsO
     }
     // Started with another settings file: Cancel rewrites that one and leaves Quillon.ini as it was.
     const QString alt = copy.Root() + "/alt.ini";
-    Utf16File(alt, "[EditorMisc]\r\nDetectAll=1\r\n[Fixture]\r\nAlt=1\r\n");
+    // It names English: with the shipped language files and no language set, the first-run chooser would come.
+    Utf16File(alt, "[Customize]\r\nLanguage=eng.ini\r\n[EditorMisc]\r\nDetectAll=1\r\n[Fixture]\r\nAlt=1\r\n");
     Utf16File(ini, "[Fixture]\r\nMain=1\r\n");
     const QByteArray mainBefore = ReadAll(ini);
     const QDateTime mainTime = QFileInfo(ini).lastModified();

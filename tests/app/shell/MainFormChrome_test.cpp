@@ -40,6 +40,7 @@ struct TChromeFixture : TMainFormFixture {
         tmpl.UpdateFile();
     }
     TMainForm& Shown(const QStringList& Args = {}) {
+        ShipEnglish();
         // These tests work with the quick bar shown (the settings applier hides it without the key).
         Settings([](TMemIniFileW& Ini) {
             if (!Ini.ValueExists("Customize", "ViewQuickbar")) Ini.WriteBool("Customize", "ViewQuickbar", true);

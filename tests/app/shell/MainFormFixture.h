@@ -32,6 +32,16 @@ struct TMainFormFixture : ::testing::Test {
         ClosingFlag = false;
         ExitPrepared = false;
     }
+    // The shipped English file in the copy, chosen in the first start's settings (no chooser comes), for tests
+    // that read the menus' captions.
+    void ShipEnglish() {
+        QFile f(QStringLiteral(QV_TEST_SOURCE_DIR "/InstallData/Language/eng.ini"));
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        PutTestFile(Source + "/Language/eng.ini", f.readAll());
+        TMemIniFileW tmpl(App + "/_Quillon.ini", 1200);
+        tmpl.WriteString("Customize", "Language", "eng.ini");
+        tmpl.UpdateFile();
+    }
     // A created window whose questions are answered yes.
     std::unique_ptr<TMainForm> Create(const QStringList& Args = {}) {
         auto form = std::make_unique<TMainForm>(Args);

@@ -17,6 +17,7 @@ namespace {
 struct TMenuTableFixture : TMainFormFixture {
     std::unique_ptr<TMainForm> Form;
     TMainForm& Shown() {
+        ShipEnglish();
         Form = Create();
         Form->FMainformActive = true;
         Form->show();
