@@ -19,6 +19,7 @@
 #include "platform/CodePageConverter.h"
 
 #include <QActionGroup>
+#include <QCheckBox>
 #include <QApplication>
 #include <QDir>
 #include <QDragEnterEvent>

@@ -131,7 +131,7 @@ void PopulateNewList(QMenu* Menu, TMemIniFileW& Settings, TMemIniFileW* SyntaxIn
         bool first = true;
         for (const QString& file : folder.entryList(QDir::Files, QDir::Name | QDir::IgnoreCase)) {
             const qsizetype dot = file.lastIndexOf(u'.');
-            if ((dot < 0 ? file : file.left(dot)).== QLatin1String("Empty")) continue;
+            if ((dot < 0 ? file : file.left(dot)) == QLatin1String("Empty")) continue;
             if (first) sub->addSeparator();
             first = false;
             select(sub, file, folder.absoluteFilePath(file), 0);
