@@ -703,6 +703,7 @@ void TMainForm::BindOpenMenus() {
             QAction* open = MenuItem(QStringLiteral("FileOpen"));
             auto* item = new QAction(LanguageText(QStringLiteral("Misc"), QStringLiteral("384"), QStringLiteral("New document...")), fileMenu);
             item->setObjectName(QStringLiteral("FileNewDocument"));
+            item->setProperty("OwnHandler", true);
             connect(item, &QAction::triggered, create, [create] { create->trigger(); });
             fileMenu->insertAction(open, item);
         }
@@ -713,6 +714,7 @@ void TMainForm::BindOpenMenus() {
         if (!sub || !action) return;
         QAction* item = sub->addAction(Caption);
         item->setObjectName(QString::fromLatin1(SubMenu) + QStringLiteral("Item"));
+        item->setProperty("OwnHandler", true);
         connect(item, &QAction::triggered, action, [action] { action->trigger(); });
         sub->menuAction()->setEnabled(true);
     };
@@ -731,15 +733,18 @@ void TMainForm::BindOpenMenus() {
         QAction* a = MenuItem(QString::fromLatin1(e.Name));
         if (!a) continue;
         const int cp = Resolved(e.CodePage);
+        a->setProperty("OwnHandler", true);
         a->setEnabled(cp == 1200 || cp == 1201 || cp == 65001 || IsCodePageConvertible(cp));
         connect(a, &QAction::triggered, this, [this, cp] { ReopenDocumentWithEncoding(cp, false, -1, true); });
     }
     if (QAction* hex = MenuItem(QStringLiteral("feHexadecimal"))) {
+        hex->setProperty("OwnHandler", true);
         hex->setEnabled(true);
         connect(hex, &QAction::triggered, this, [this] { ReopenDocumentWithEncoding(0, false, -1, true); });
     }
     if (QAction* more = MenuItem(QStringLiteral("feMore"))) {
         // The encoding chooser comes with its own dialog.
+        more->setProperty("OwnHandler", true);
         more->setEnabled(bool(OnChooseEncoding));
         connect(more, &QAction::triggered, this, [this] {
             int cp = 0;
@@ -758,6 +763,7 @@ void TMainForm::BindOpenMenus() {
         if (!a) continue;
         a->setCheckable(true);
         a->setEnabled(true);
+        a->setProperty("OwnHandler", true);
         if (group && !a->actionGroup()) group->addAction(a);
         const QString name = QString::fromLatin1(e.Name);
         connect(a, &QAction::triggered, this, [this, name, e] { EncodingMenuClick(name, e.CodePage, e.Bom); });
@@ -767,6 +773,7 @@ void TMainForm::BindOpenMenus() {
         QAction* a = MenuItem(QString::fromLatin1(e.Name));
         if (!a) continue;
         a->setEnabled(IsCodePageConvertible(e.CodePage));
+        a->setProperty("OwnHandler", true);
         const int cp = e.CodePage;
         connect(a, &QAction::triggered, this, [this, cp] { ConvertToCodePage(cp); });
     }
