@@ -87,7 +87,9 @@ bool TOpenSaveDialog::ExecuteSave(QWidget* Parent, bool Text) {
         bom = new QCheckBox(QStringLiteral("&BOM"), &dlg);
         bom->setObjectName(QStringLiteral("BomCheck"));
         bom->setChecked(UnicodeBOM);
-        grid->addWidget(new QLabel(QStringLiteral("&Encoding:"), &dlg), row, 0);
+        auto* label = new QLabel(QStringLiteral("&Encoding:"), &dlg);
+        label->setBuddy(encodings);
+        grid->addWidget(label, row, 0);
         grid->addWidget(encodings, row, 1);
         grid->addWidget(bom, row + 1, 1);
     }
@@ -132,7 +134,9 @@ bool TOpenSaveDialog::ExecuteOpen(QWidget* Parent, bool, bool MultiSelect, bool 
         recent = new QCheckBox(QStringLiteral("Add to the recent &list"), &dlg);
         recent->setObjectName(QStringLiteral("RecentCheck"));
         recent->setChecked(AddToMRU);
-        grid->addWidget(new QLabel(QStringLiteral("&Encoding:"), &dlg), row, 0);
+        auto* label = new QLabel(QStringLiteral("&Encoding:"), &dlg);
+        label->setBuddy(encodings);
+        grid->addWidget(label, row, 0);
         grid->addWidget(encodings, row, 1);
         grid->addWidget(readOnly, row + 1, 1);
         grid->addWidget(binary, row + 2, 1);
