@@ -423,3 +423,64 @@ TEST_F(TOpenFixture, SaveAsTemplateWritesTheChosenEncodingAndLeavesTheDocument) 
 }
 
 }  // namespace MainFormOpenTest
+
+namespace MainFormOpenTest {
+
+TEST_F(TOpenFixture, InsertFileReadsEveryTextFormAndBinaryReopenAsksFirst) {
+    const QString text = QString::fromUtf8("caf\xC3\xA9\nline");
+    auto utf16 = [&](bool Big) {
+        QByteArray b(Big ? "\xFE\xFF" : "\xFF\xFE");
+        for (QChar c : text) {
+            const char lo = char(c.unicode() & 0xFF), hi = char(c.unicode() >> 8);
+            b += Big ? hi : lo;
+            b += Big ? lo : hi;
+        }
+        return b;
+    };
+    struct TCase {
+        const char* Name;
+        QByteArray Bytes;
+    } cases[] = {{"le.txt", utf16(false)}, {"be.txt", utf16(true)}, {"bom8.txt", "\xEF\xBB\xBF" + text.toUtf8()},
+                 {"plain8.txt", text.toUtf8()}, {"ansi.txt", QByteArray("caf\xE9\nline")}};
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        EXPECT_EQ(TQvMemo::ReadTextFile(Put(c.Name, c.Bytes)), text);
+    }
+    EXPECT_EQ(TQvMemo::ReadTextFile(Put("empty.txt", "")), QString());
+    EXPECT_THROW(TQvMemo::ReadTextFile(Docs + "/missing.txt"), std::exception);
+
+    Shown();
+    TQvDocumentMemo* memo = Open(Put("host.txt", "ab\r\n"));
+    ASSERT_TRUE(memo);
+    memo->setFocus();
+    memo->SetTextCursor(1, 0, true);
+    const QString insert = Docs + "/be.txt";
+    Form->OnChooseOpenFile = [&](const QString&) { return insert; };
+    Form->InsertFileActionExecute();
+    EXPECT_EQ(memo->Lines()->Get(0), QString::fromUtf8("acaf\xC3\xA9"));
+    EXPECT_EQ(memo->Lines()->Get(1), "lineb");
+    memo->Undo();
+    EXPECT_EQ(Lines(memo).first(), "ab") << "one undo step takes the insertion back";
+
+    // Binary reopening of a modified document: Cancel keeps it, Reload reads the bytes.
+    QTest::keyClicks(memo, "z");
+    const QStringList typed = Lines(memo);
+    QStringList asked;
+    bool reload = false;
+    Form->OnConfirmReloadBinary = [&](const QString&, const QString& Text) {
+        asked << Text;
+        return reload;
+    };
+    EXPECT_FALSE(Form->ReOpenFileAsBinary(memo));
+    EXPECT_EQ(Lines(memo), typed);
+    EXPECT_FALSE(memo->BinaryMode());
+    reload = true;
+    EXPECT_TRUE(Form->ReOpenFileAsBinary(memo));
+    EXPECT_TRUE(memo->BinaryMode());
+    EXPECT_TRUE(memo->HexView());
+    EXPECT_FALSE(memo->Modified());
+    ASSERT_EQ(asked.size(), 2);
+    EXPECT_EQ(asked.first(), "The file has been modified in text mode and should probably not be saved!");
+}
+
+}  // namespace MainFormOpenTest
