@@ -144,7 +144,9 @@ void TQvMemo::ConvertLinesForCodePage(int cp)
         if (cp <= 869) {
             st.ConvertStringLinesToAscii(cp);
             SetIsASCII(true);
-            if (SyntaxType() == QLatin1String("Text")) SetSyntaxType(QStringLiteral("Terminal"));
+            // A plain document ("Text", or "PlainText" as the documents name it) shows DOS characters as a terminal.
+            if (SyntaxType() == QLatin1String("Text") || SyntaxType() == QLatin1String("PlainText"))
+                SetSyntaxType(QStringLiteral("Terminal"));
         } else if (!BinaryMode()) {
             st.ConvertAnsiLinesToAnsi(cp);
             if (SyntaxType() == QLatin1String("Terminal")) SetSyntaxType(QStringLiteral("Text"));

@@ -318,6 +318,15 @@ public:
     void HexEditBegin();
     void HexEditEnd();
     void UpdateForCodePage(int cp);
+    // ---- inserting a file and the file name at the caret (QvMemoInsertFile.cpp) ----
+    // A whole file as text: UTF-16 by its mark, UTF-8 by its mark or its well-formed multibyte bytes, else the
+    // system's 8-bit code page. Raises the file errors.
+    static QString ReadTextFile(const QString& sFile);
+    // Inserts the file's text at the caret as one edit; nothing when read-only or comparing; errors are shown.
+    void AcnInsertFile(const QString& sFile);
+    // The full path of the file name under the caret (or the selection), relative names taken from the
+    // document's folder; empty when there is none.
+    QString acnGetFullFilePathFromCursor();
     std::function<bool(QObject* Sender)> OnConfirmLogFileReload;
 
     // Document fields the host keeps on its editor (read and written directly by the document code).

@@ -88,6 +88,13 @@ public:
     bool SaveTextFile(TQvMemo* Memo, bool bReset, bool bAutoSave);
     bool SaveFileAs(const QString& sFile, bool bNoMRU, bool bAutoSave, TQvMemo* Memo = nullptr);
     void SaveFileCopy();
+    // The active document written as a template in the templates dialog's encoding; it keeps its own path,
+    // modified mark and file time (DocumentTemplate.cpp).
+    bool SaveAsTemplate(TQvMemo* Memo = nullptr);
+    // After Save As gave the document its new path: the .editorconfig charset and line breaks of that path.
+    std::function<void(TQvMemo* Memo)> AfterSaveAs;
+    // The encoding panels of the status bar.
+    std::function<void(TQvMemo* Memo)> SetStatusBarEncoding;
     bool SaveFileAsEncrypted();
     bool SaveAllFiles();
     // The editor's write with backups: the document's bytes to FileName, encrypted when it has a password.

@@ -352,6 +352,7 @@ bool TDocumentCommands::SaveFileAs(const QString& sFile, bool bNoMRU, bool bAuto
     if (ExtensionOf(newPath) != oldExt && SetSyntaxStyle) SetSyntaxStyle(Memo);
     // The new name may choose other sections (a new syntax, the terminal extensions).
     if (SetMemoMiscOptions) SetMemoMiscOptions(Memo);
+    if (AfterSaveAs) AfterSaveAs(Memo);
     SetTabCaption(Memo, newPath);
     if (!bNoMRU && MRU) MRU->AddFile(newPath);
     if (SetStatusText) SetStatusText(1, ExtensionOf(newPath).mid(1));

@@ -144,6 +144,20 @@ public:
     // SHA-1 of the document's lines (UTF-16, joined by LF): the debug trace's check of what a document shows.
     static QString TextDigest(TQvDocumentMemo* Memo);
 
+    // ---- reading a document again in another code page, converting it, binary reopening (DocumentsReopen.cpp)
+    // The active document read again from its file (or, without bReopenFile, from its text as it would be saved)
+    // in code page Enc (0: binary, in hex view), keeping its bookmarks, line marks and undo list. AWrap: 1 word
+    // wrap on, 0 off, negative unchanged. A file that cannot be read is reported and the document left alone.
+    bool ReopenDocumentWithEncoding(int Enc, bool Bom, int AWrap, bool bReopenFile);
+    // The active document's text converted for an 8-bit code page as one undoable step; errors are reported.
+    bool ConvertToCodePage(int CodePage);
+    // The document read from its file as bytes into the hex view, the text view's encoding kept for the return.
+    bool ReadFileAsBinary(TQvDocumentMemo* Memo);
+    // The .editorconfig properties of the document's path read into it (the reader made on first use).
+    void ReadEditorConfig(TQvDocumentMemo* Memo);
+    // The hex search mode of the find bar follows a binary reopen (true) or a text one.
+    std::function<void(bool Binary)> OnHexSearchMode;
+
     // ---- state of the main window and the command component
     QPointer<TQvDocumentMemo> FActiveMemo;
     QPointer<TQvDocumentMemo> FActiveExternalMemo;

@@ -238,7 +238,17 @@ void TDocuments::SetMemoFocus() {
 void TDocuments::SetMemoEncoding(int CodePage, bool Bom) {
     TQvDocumentMemo* m = GetMemoControl(true, false);
     if (!m) return;
-    // One undo step takes the code page, the byte-order mark and the ASCII flag back.
+    if (m->IsASCII()) {
+        // A DOS-character document becomes ordinary text first; that step has no undo record.
+        m->Lines()->ConvertAsciiLinesToString();
+        m->SetIsASCII(false);
+        m->Lines()->SetCodePage(std::uint32_t(CodePage));
+        m->SetUseBOM(Bom);
+        m->ClearAndSetModified(false, false);
+        m->Invalidate();
+        return;
+    }
+    // One undo step takes the code page and the byte-order mark back.
     auto u = std::make_unique<TConvertCodepageUndo>();
     u->SetUndoData(m, 0, 0, m->CurX(), m->CurY(), m->CurX(), m->CurY(), QString(), false);
     u->SetcpFrom(int(m->Lines()->CodePage()));

@@ -16,6 +16,15 @@ public:
     // The save dialog: Filter, DefaultExt (added to a name typed without one), FileName as the start. True when a
     // file was chosen (FileName).
     bool ExecuteSave(QWidget* Parent);
+    // The save dialog with the encoding list and the byte-order-mark box: CodePage and UnicodeBOM are the start
+    // and, after OK, the choice (a code page outside the list is offered as its first entry).
+    bool ExecuteSave(QWidget* Parent, bool Text);
+    // The open and save dialogs in the templates folder (TemplatesFolder; created when missing).
+    bool ExecuteOpenTemplate(QWidget* Parent);
+    bool ExecuteSaveTemplate(QWidget* Parent);
+    QString TemplatesFolder;
+    // Set while a template variant runs (tests tell the two apart).
+    bool Template = false;
 
     QString FileName, InitialDir, DefaultExt, Filter, Title;
     QStringList Files;

@@ -39,6 +39,7 @@ class QGridLayout;
 class QKeyEvent;
 class QMoveEvent;
 class QLineEdit;
+class QMimeData;
 class TMenuSearchForm;
 class TSearchModalForm;
 class ISearchWindowHost;
@@ -730,6 +731,58 @@ private:
     void SetupThemesMenu();
     void ApplyStartupWindowStyle();
     void ThemeError(const QString& Text);
+    // ---- open commands, recent files, code pages, drops, new documents and templates (MainFormOpen.cpp)
+public:
+    // Actions before the menu table is built; menu bindings after it.
+    void SetupOpenCommands();
+    void BindOpenMenus();
+    void FileMenuClick();
+    void FileSaveClick();
+    // File > Reopen: the list by [EditorMisc] MRU_Open (recently opened, else recently closed), rebuilt on opening.
+    TQvMRUList* ShownRecentList() const;
+    void mruReopenClick();
+    void MRUListClick(QAction* Entry);
+    void mruReopenProjectClick();
+    // One recent path: a remote item, a script, or a file.
+    void MRUClick(const QString& Path);
+    void ElPopupOpenMenuPopup(QMenu* Popup);
+    // Enc 0: binary. AWrap: 1 word wrap on, 0 off, negative unchanged.
+    void ReopenDocumentWithEncoding(int Enc, bool Bom, int AWrap, bool bReopenFile);
+    void ConvertToCodePage(int CodePage);
+    // A Format > Encoding item (CodePage 0: the system ANSI code page).
+    void EncodingMenuClick(const QString& Item, int CodePage, bool Bom);
+    void OpenFileAtCursorActionExecute();
+    void OpenFileInHexEditorActionExecute();
+    void InsertFileActionExecute();
+    // The document read again as bytes; a modified one asks first. False when nothing was done.
+    bool ReOpenFileAsBinary(TQvMemo* Memo);
+    void CreateNewDocumentActionExecute();
+    void OpenTemplateActionExecute();
+    void SaveAsTemplateActionExecute();
+    void NewMenuSelectSyntax();
+    // Fills the New list (ElPopupMenuNew).
+    void PopulateNewList();
+    void ApplyEditorConfigAfterSaveAs(TQvMemo* Memo);
+    // The drop entry points: the editor's own drag and drop hands files and URLs here as well. Files open in
+    // the group (-1: the active one), which becomes the active view; folders are skipped. A URL goes into the
+    // editor at At (client pixels; negative: the caret) as a link element in HTML and XML, else as its title and
+    // the URL on two lines; text goes in as it comes. True when the drop was taken.
+    bool DropFiles(const QStringList& Files, int Group);
+    bool DropUrl(TQvMemo* Memo, const QString& Url, const QString& Title, const QPoint& At);
+    bool DropText(TQvMemo* Memo, const QString& Text, const QPoint& At);
+    bool DropOnTarget(TQvMemo* Memo, int Group, const QMimeData* Data, const QPoint& At, Qt::KeyboardModifiers Modifiers);
+    // Hooks of the later owners and of tests: log-file monitoring, remote files ("name=profile|path" lines),
+    // the script editor, the project's files, the plain open dialog, the binary-reopen question (true: Reload)
+    // and the encoding chooser (unset: More... stays disabled).
+    std::function<void(bool On)> OnMonitorLogFile;
+    std::function<void(const QStringList& Lines)> OnOpenRemoteFiles;
+    std::function<void(const QString& Path, int CodePage)> OnOpenScriptFile;
+    std::function<QStringList()> OnProjectFiles;
+    std::function<QString(const QString& Filter)> OnChooseOpenFile;
+    std::function<bool(const QString& Title, const QString& Text)> OnConfirmReloadBinary;
+    std::function<bool(int& CodePage, bool& UseBOM, QString& Name)> OnChooseEncoding;
+private:
+    QString ChooseOpenFile(const QString& Filter);
 public:
     // ---- the dock panels with their View items and toggles, the message and terminal panels, the help commands
     // (DockPanelsForm.cpp, Help.cpp)

@@ -214,7 +214,9 @@ bool TMainForm::FormCreate() {
     tbSyntax->setMenu(FDocuments->Syntax().ElSyntaxMenu());
     BindSessionActions();
     SetupSearchMenu();
+    SetupOpenCommands();
     BuildMenuTable();
+    BindOpenMenus();
     SetupSearchPanel();
     SetupDockPanels();
     SetupHelpCommands();

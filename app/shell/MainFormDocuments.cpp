@@ -1,4 +1,4 @@
-// What the documents ask of the main window, and the File > Open command.
+// What the documents ask of the main window.
 #include "MainForm.h"
 
 #include "DataFolder.h"
@@ -67,20 +67,4 @@ void TMainForm::ClosePage(TElTabSheet* Sheet, TQvDocumentMemo* Memo) {
     }
     delete Sheet;
     if (FDocuments) FDocuments->PageControlChanged(nullptr, nullptr, false);
-}
-
-void TMainForm::FileOpenClick() {
-    if (!FDocuments) return;
-    TOpenSaveDialog& dlg = OpenSaveDialog();
-    const QString folder = dlg.InitialDir;
-    dlg.Init();
-    dlg.InitialDir = folder.isEmpty() ? FDefaultSavePath : folder;
-    if (!dlg.ExecuteOpen(this, false, true, true)) return;
-    static const TOpenAs modes[] = {oaNone, oaAnsi, oaUTF8, oaUnicode, oaUnicodeBE};
-    FDocuments->FReadOnlyChecked = dlg.ReadOnly;
-    for (const QString& f : dlg.Files) {
-        FDocuments->FOpenAs = modes[std::clamp(dlg.EncodingIndex, 0, 4)];
-        FDocuments->LoadFile(f, dlg.CodePage, false, false, true, -1, -1, true, false, false, QString(), false, true,
-                             QString(), nullptr, false);
-    }
 }

@@ -255,20 +255,6 @@ void TMainForm::PutCaretAndFocus() {
     }
 }
 
-void TMainForm::ProcessParam(const QString& FileName, int CodePage, bool ReadOnly, bool Reload, bool Hex, bool Binary,
-                             bool Monitor) {
-    const QString path = QDir::cleanPath(QDir::current().absoluteFilePath(FileName));
-    DebugList().append(QStringLiteral("ProcessParam() - ") + path);
-    if (!FOpenedFiles.contains(path)) FOpenedFiles.append(path);
-    if (!FDocuments) return;
-    if (Binary) FDocuments->FOpenAs = oaBinary;
-    else if (Hex) FDocuments->FOpenAs = oaHex;
-    // Following the tail of a log file comes with the monitor mode of the editor.
-    (void)Monitor;
-    FDocuments->LoadFile(path, CodePage, false, false, true, -1, -1, false, ReadOnly, Reload, QString(), false, true,
-                         QString(), nullptr, true);
-}
-
 bool TMainForm::CloseDocument(const QString& FileName) {
     const QString path = QDir::cleanPath(QDir::current().absoluteFilePath(FileName));
     FOpenedFiles.removeAll(path);

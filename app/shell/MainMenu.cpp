@@ -120,14 +120,6 @@ const TEncodingItem kEncodings[] = {{"mEncodingAnsi", "ANSI", 0, false},
                                     {"mEncodingUTF16", "UTF-16 LE", 1200, true},
                                     {"mEncodingUTF16Big", "UTF-16 BE", 1201, true}};
 
-int EncodingIndex(const TQvMemo* Memo) {
-    const std::uint32_t cp = Memo->Lines()->CodePage();
-    if (cp == 65001) return Memo->UseBOM() ? 2 : 1;
-    if (cp == 1200) return 3;
-    if (cp == 1201) return 4;
-    return 0;
-}
-
 }  // namespace
 
 QMenu* TMainForm::Menu(const QString& Name) const { return menuBar()->findChild<QMenu*>(Name); }
@@ -262,14 +254,7 @@ void TMainForm::BuildMainMenu() {
     auto* encodingGroup = new QActionGroup(encoding);
     for (const TEncodingItem& e : kEncodings) {
         QAction* a = AddItem(encoding, e.Name, QString::fromLatin1(e.Caption), true);
-        encodingGroup->addAction(a);
-        connect(a, &QAction::triggered, this, [this, e] {
-            TQvMemo* m = FDocuments ? FDocuments->GetMemoControl() : nullptr;
-            if (!m) return;
-            m->Lines()->SetCodePage(std::uint32_t(e.CodePage));
-            m->SetUseBOM(e.Bom);
-            m->SetModified(true);
-        });
+        encodingGroup->addAction(a);  // the open commands bind them (MainFormOpen.cpp)
     }
     QMenu* lineBreaks = AddSub(format, "mFormatFileFormat", QStringLiteral("File format"));
     auto* lineBreakGroup = new QActionGroup(lineBreaks);
@@ -355,7 +340,7 @@ void TMainForm::TopMenuClick(QMenu* Menu) {
     if (name == QLatin1String("FormatMenu")) {
         // The encoding and line-break checks follow the active document.
         if (TQvMemo* m = FDocuments ? FDocuments->GetMemoControl() : nullptr) {
-            if (QMenu* enc = this->Menu(QStringLiteral("ConvertEncoding"))) enc->actions().at(EncodingIndex(m))->setChecked(true);
+            SetStatusBarEnCoding(m);  // checks the Format > Encoding item by its name
             if (QMenu* lb = this->Menu(QStringLiteral("mFormatFileFormat"))) {
                 const int t = int(m->Lines()->SysTextType());
                 lb->actions().at(t >= sttMixedWindows ? 3 : t)->setChecked(true);

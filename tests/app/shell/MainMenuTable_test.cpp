@@ -47,7 +47,9 @@ struct TMenuTableFixture : TMainFormFixture {
         for (int i = 0; i < count; ++i) {
             QAction* a = Form->MenuItem(e[i].Name);
             if (!a || a->menu() || a->isSeparator() || !a->isEnabled()) continue;
-            if (a->property("BoundAction").toString().isEmpty() && !ownCommands.contains(e[i].Name)) bad << e[i].Name;
+            if (a->property("BoundAction").toString().isEmpty() && !ownCommands.contains(e[i].Name) &&
+                !a->property("OwnHandler").toBool())
+                bad << e[i].Name;
         }
         return bad;
     }

@@ -1,0 +1,174 @@
+// The New document... dialog.
+#include "CreateNewDocumentForm.h"
+
+#include "common/unitCharsetMap.h"
+#include "platform/AnsiCodePage.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QVBoxLayout>
+
+Q_DECLARE_METATYPE(TExEncodingType)
+
+namespace {
+
+struct TFixedEntry {
+    const char* Key;  // Convert/<Key>; empty: the code page's own name
+    const char* Fallback;
+    int CodePage;
+    bool Ascii;
+};
+
+const TFixedEntry kEntries[] = {
+    {"", "", 0, false},  // the system ANSI code page
+    {"", "", 65001, false},
+    {"", "", 1200, false},
+    {"", "", 1201, false},
+    {"101", "Arabic (Windows)", 1256, false},
+    {"103", "Baltic (Windows)", 1257, false},
+    {"105", "Central European (Windows)", 1250, false},
+    {"108", "Chinese Simplified", 936, false},
+    {"109", "Chinese Traditional", 950, false},
+    {"113", "Cyrillic (Windows)", 1251, false},
+    {"115", "Greek (Windows)", 1253, false},
+    {"116", "Hebrew (Windows)", 1255, false},
+    {"118", "Japanese", 932, false},
+    {"120", "Thai", 874, false},
+    {"121", "Turkish (Windows)", 1254, false},
+    {"122", "Vietnamese", 1258, false},
+    {"124", "Western European (Windows)", 1252, false},
+    {"200", "DOS, United States", 437, true},
+    {"201", "DOS Greek", 737, true},
+    {"202", "DOS Baltic", 775, true},
+    {"203", "DOS Western European", 850, true},
+    {"204", "DOS Central European", 852, true},
+    {"205", "DOS Cyrillic", 855, true},
+    {"206", "DOS Turkish", 857, true},
+    {"207", "DOS Portuguese", 860, true},
+    {"208", "DOS Icelandic", 861, true},
+    {"209", "DOS Hebrew", 862, true},
+    {"210", "DOS French Canadian", 863, true},
+    {"211", "DOS Arabic", 720, true},
+    {"212", "DOS Nordic", 865, true},
+    {"213", "DOS Cyrillic Russian", 866, true},
+    {"214", "DOS Greek Modern", 869, true},
+    {"007", "More...", 0, false},
+};
+
+}  // namespace
+
+TCreateNewDocumentForm::TCreateNewDocumentForm(const TReadText& ReadText, QWidget* Parent) : QDialog(Parent) {
+    auto text = [&](const char* Section, const char* Key, const char* Default) {
+        const QString d = QString::fromUtf8(Default);
+        return ReadText ? ReadText(QString::fromLatin1(Section), QString::fromLatin1(Key), d) : d;
+    };
+    setObjectName(QStringLiteral("CreateNewDocumentForm"));
+    setWindowTitle(text("Misc", "385", "New document"));
+    auto* grid = new QGridLayout;
+    grid->addWidget(new QLabel(text("Misc", "386", "Name"), this), 0, 0, 1, 2);
+    EditName = new QLineEdit(this);
+    EditName->setObjectName(QStringLiteral("EditName"));
+    grid->addWidget(EditName, 1, 0, 1, 2);
+    ComboBox1 = new QComboBox(this);
+    ComboBox1->setObjectName(QStringLiteral("ComboBox1"));
+    ComboBox1->setMaxVisibleItems(12);
+    for (const TFixedEntry& e : kEntries) {
+        TExEncodingType t;
+        t.FCodePage = e.CodePage;
+        t.FASCII = e.Ascii;
+        QString name;
+        if (!*e.Key) {
+            if (t.FCodePage == 0) t.FCodePage = AnsiCodePage::SystemAnsiCodePage();
+            name = unitCharsetMap::CodePageToName(t.FCodePage);
+        } else {
+            name = text("Convert", e.Key, e.Fallback);
+        }
+        ComboBox1->addItem(name, QVariant::fromValue(t));
+    }
+    grid->addWidget(ComboBox1, 2, 0, 1, 2);
+    CheckBoxBOM = new QCheckBox(text("Options EditMisc", "072", "BOM"), this);
+    CheckBoxBOM->setObjectName(QStringLiteral("CheckBoxBOM"));
+    CheckBoxBinary = new QCheckBox(text("Templates", "0005", "Binary"), this);
+    CheckBoxBinary->setObjectName(QStringLiteral("CheckBoxBinary"));
+    grid->addWidget(CheckBoxBOM, 3, 0);
+    grid->addWidget(CheckBoxBinary, 3, 1);
+    auto* group = new QGroupBox(text("Options EditMisc", "095", "Type"), this);
+    auto* radios = new QVBoxLayout(group);
+    RadioButton1 = new QRadioButton(text("Options EditMisc", "089", "Windows (CRLF)"), group);
+    RadioButton2 = new QRadioButton(text("Options EditMisc", "090", "Unix/Linux (LF)"), group);
+    RadioButton3 = new QRadioButton(text("Options EditMisc", "091", "Mac (CR)"), group);
+    RadioButton1->setObjectName(QStringLiteral("RadioButton1"));
+    RadioButton2->setObjectName(QStringLiteral("RadioButton2"));
+    RadioButton3->setObjectName(QStringLiteral("RadioButton3"));
+    RadioButton1->setChecked(true);
+    radios->addWidget(RadioButton1);
+    radios->addWidget(RadioButton2);
+    radios->addWidget(RadioButton3);
+    grid->addWidget(group, 4, 0, 1, 2);
+    auto* buttons = new QDialogButtonBox(this);
+    btnOk = buttons->addButton(text("Buttons", "100", "OK"), QDialogButtonBox::AcceptRole);
+    btnCancel = buttons->addButton(text("Buttons", "101", "Cancel"), QDialogButtonBox::RejectRole);
+    btnOk->setObjectName(QStringLiteral("btnOk"));
+    btnCancel->setObjectName(QStringLiteral("btnCancel"));
+    btnOk->setDefault(true);
+    btnOk->setEnabled(false);
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(grid);
+    layout->addStretch(1);
+    layout->addWidget(buttons);
+    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    connect(EditName, &QLineEdit::textChanged, this, [this](const QString& T) { btnOk->setEnabled(!T.isEmpty()); });
+    connect(CheckBoxBinary, &QCheckBox::toggled, this, [this](bool On) {
+        ComboBox1->setEnabled(!On);
+        CheckBoxBOM->setEnabled(!On);
+    });
+    connect(ComboBox1, QOverload<int>::of(&QComboBox::activated), this, [this](int I) { ComboBox1Select(I); });
+    resize(396, 293);
+}
+
+void TCreateNewDocumentForm::showEvent(QShowEvent* Event) {
+    QDialog::showEvent(Event);
+    ComboBox1->setCurrentIndex(0);
+    EditName->setFocus();
+}
+
+void TCreateNewDocumentForm::ComboBox1Select(int Index) {
+    if (Index != ComboBox1->count() - 1 || !OnChooseEncoding) return;
+    int cp = 0;
+    bool bom = CheckBoxBOM->isChecked();
+    QString name;
+    if (!OnChooseEncoding(cp, bom, name)) return;
+    CheckBoxBOM->setChecked(bom);
+    TExEncodingType t;
+    t.FCodePage = cp;
+    t.FBOM = bom;
+    ComboBox1->insertItem(0, name, QVariant::fromValue(t));
+    ComboBox1->setCurrentIndex(0);
+}
+
+TExEncodingType TCreateNewDocumentForm::Entry(int Index) const {
+    return ComboBox1->itemData(Index).value<TExEncodingType>();
+}
+
+TCreateNewDocumentForm::TResult TCreateNewDocumentForm::Result() const {
+    TResult r;
+    r.FileName = EditName->text();
+    if (!r.FileName.contains(u'.')) r.FileName += QStringLiteral(".txt");
+    r.Binary = CheckBoxBinary->isChecked();
+    if (!r.Binary) {
+        const TExEncodingType t = Entry(ComboBox1->currentIndex());
+        r.CodePage = t.FCodePage;
+        r.Ascii = t.FASCII;
+        r.Bom = CheckBoxBOM->isChecked();
+    }
+    r.FileType = RadioButton2->isChecked() ? 1 : RadioButton3->isChecked() ? 2 : 0;
+    return r;
+}
