@@ -214,7 +214,9 @@ bool TMainForm::FormCreate() {
     tbSyntax->setMenu(FDocuments->Syntax().ElSyntaxMenu());
     BindSessionActions();
     SetupSearchMenu();
+    SetupNavigationHistory();
     BuildMenuTable();
+    SetupBookmarkMenus();
     SetupSearchPanel();
     if (FHelper->AdvSearch().SearchReopen) RestoreSearchResults();
     FActionList->InvalidateIdleList();
