@@ -14,6 +14,7 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QToolBar>
+#include <QTabBar>
 #include <QToolButton>
 
 #include <algorithm>
@@ -115,9 +116,12 @@ public:
         return false;
     }
     void LoadFile(const QString& Path, int Line) override {
-        if (TDocuments* docs = FForm.Documents())
-            docs->LoadFile(Path, 50001, false, false, true, 0, Line, false, false, false, QString(), false, true, QString(),
-                           nullptr, false);
+        TDocuments* docs = FForm.Documents();
+        if (!docs) return;
+        docs->LoadFile(Path, 50001, false, false, true, 0, Line, false, false, false, QString(), false, true, QString(),
+                       nullptr, false);
+        // The loader takes the caret from the file's stored state only: the recorded line is put in place here.
+        if (TQvDocumentMemo* memo = docs->GetMemoControl(Path)) PlaceCaret(memo, Line);
     }
     void OpenRemoteFiles(const QStringList& RemoteList) override {
         if (FForm.OnOpenRemoteFiles) FForm.OnOpenRemoteFiles(RemoteList);
@@ -190,6 +194,9 @@ void TMainForm::SetupNavigationHistory() {
         TPageControl* pc = FDocuments->GetPageControlFromIndex(g);
         FNavigationPages.insert(pc, pc->ActivePage());
         connect(pc, &QTabWidget::currentChanged, this, [this, pc](int Index) { NavigationPageChanged(pc, Index); });
+        // Opening a document changes the page with the group's signals held back: the tab row still tells (after
+        // the group's own handler, so a change the group reports finds the page left in place).
+        connect(pc->tabBar(), &QTabBar::currentChanged, this, [this, pc](int Index) { FNavigationPages.insert(pc, pc->Page(Index)); });
     }
     FNavigationKeys = new TBrowserKeys(this);
     qApp->installEventFilter(FNavigationKeys);

@@ -114,7 +114,7 @@ TEST(BookmarksXvfb, NumberedBookmarksLineMarksTheListAndTheSetPopup) {
     r.ToLine(30);
     r.Keys({"ctrl+shift+5"});
     QThread::msleep(200);
-    const QRect button = r.LastRect("Toolbar button usSetBm");
+    const QRect button = r.LastRect("Toolbar button LTBSetBm");
     ASSERT_GT(button.width(), 0) << "the set button's place is not in the trace";
     r.Click(QPoint(button.x() + button.width() / 4, button.center().y()));
     QThread::msleep(500);
@@ -132,7 +132,7 @@ TEST(BookmarksXvfb, BackAndForwardInADocumentAndIntoAClosedOne) {
     const QString a = docs.path() + "/a.txt", b = docs.path() + "/b.txt";
     PutTestFile(a, Numbered(300));
     PutTestFile(b, "one\ntwo\nthree");
-    TRun r({b, a});
+    TRun r({a, b});   // the first file named is the active one, the last stands first in the tab row
     ASSERT_TRUE(r.Ok) << r.Q->readAll().constData();
 
     // Ctrl+End jumps further than the threshold; Back returns to line 1, Forward to the end.
