@@ -15,6 +15,7 @@
 #include <QMouseEvent>
 #include <QToolBar>
 #include <QTabBar>
+#include <QStyle>
 #include <QToolButton>
 
 #include <algorithm>
@@ -22,7 +23,7 @@
 
 namespace MainFormNavigation {
 
-// A tool button whose drop-down arrow (the part beyond its height) runs its own handler instead of a menu.
+// A tool button whose drop-down arrow runs its own handler instead of a menu.
 class TDropDownButton : public QToolButton {
 public:
     using QToolButton::QToolButton;
@@ -30,7 +31,9 @@ public:
 
 protected:
     void mousePressEvent(QMouseEvent* Event) override {
-        if (Event->button() == Qt::LeftButton && Event->position().x() > height() && OnDropDown) {
+        // The arrow: the part beyond the button's height, or the style's indicator strip when that is wider.
+        const int arrow = std::min(height(), width() - style()->pixelMetric(QStyle::PM_MenuButtonIndicator, nullptr, this));
+        if (Event->button() == Qt::LeftButton && Event->position().x() > arrow && OnDropDown) {
             OnDropDown();
             return;
         }

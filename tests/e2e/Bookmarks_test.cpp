@@ -132,8 +132,15 @@ TEST(BookmarksXvfb, BackAndForwardInADocumentAndIntoAClosedOne) {
     const QString a = docs.path() + "/a.txt", b = docs.path() + "/b.txt";
     PutTestFile(a, Numbered(300));
     PutTestFile(b, "one\ntwo\nthree");
-    TRun r({a, b});   // the first file named is the active one, the last stands first in the tab row
+    TRun r({a, b});   // the tabs in this order, b.txt active
     ASSERT_TRUE(r.Ok) << r.Q->readAll().constData();
+    const QRect editor = r.LastRect("PageControlChanged() - Active: " + b);
+    ASSERT_GT(editor.width(), 300);
+    const QPoint tabA(editor.x() + 20, editor.y() - 14), tabB(editor.x() + 110, editor.y() - 14);
+    qsizetype mark = r.Trace().size();
+    r.Click(tabA);
+    ASSERT_TRUE(WaitFor([&] { return r.Trace().mid(mark).contains("PageControlChanged() - Active: " + a); }, 5000));
+    QThread::msleep(200);
 
     // Ctrl+End jumps further than the threshold; Back returns to line 1, Forward to the end.
     r.Keys({"ctrl+End"});
@@ -143,14 +150,12 @@ TEST(BookmarksXvfb, BackAndForwardInADocumentAndIntoAClosedOne) {
     r.Keys({"alt+Right", "E"});
     ASSERT_TRUE(r.SavedLine(a, 300, "Eline 300"));
 
-    // b.txt through its tab (the first, left of a.txt's), then a.txt's tab and Ctrl+F4 closes it.
-    const QRect editor = r.LastRect("PageControlChanged() - Active: " + a);
-    ASSERT_GT(editor.width(), 300);
-    qsizetype mark = r.Trace().size();
-    r.Click(QPoint(editor.x() + 20, editor.y() - 14));
+    // b.txt through its tab, then a.txt's tab again and Ctrl+F4 closes it.
+    mark = r.Trace().size();
+    r.Click(tabB);
     ASSERT_TRUE(WaitFor([&] { return r.Trace().mid(mark).contains("PageControlChanged() - Active: " + b); }, 5000));
     mark = r.Trace().size();
-    r.Click(QPoint(editor.x() + 110, editor.y() - 14));
+    r.Click(tabA);
     ASSERT_TRUE(WaitFor([&] { return r.Trace().mid(mark).contains("PageControlChanged() - Active: " + a); }, 5000));
     mark = r.Trace().size();
     r.Keys({"ctrl+F4"});
