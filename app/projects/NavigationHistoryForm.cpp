@@ -106,6 +106,8 @@ TNavigationHistoryForm::TNavigationHistoryForm(QWidget* Parent) : QWidget(Parent
     HistoryList->setObjectName(QStringLiteral("HistoryList"));
     HistoryList->setFrameShape(QFrame::NoFrame);
     HistoryList->setUniformItemSizes(true);
+    // The texts are cut to the width: no sideways scrolling.
+    HistoryList->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     HistoryList->setMouseTracking(true);
     HistoryList->setItemDelegate(new TNavigationHistoryDelegate(this));
     HistoryList->installEventFilter(this);

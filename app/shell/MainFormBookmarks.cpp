@@ -3,6 +3,7 @@
 #include "MainForm.h"
 
 #include "Toolbars.h"
+#include "MenuTable.h"
 #include "Trace.h"
 
 #include "app/commands/BookmarkCommands.h"
@@ -109,8 +110,14 @@ void TMainForm::SetupBookmarkMenus() {
             });
         }
         menu->addSeparator();
-        for (const QString& t : Tail)
-            if (TQvAction* a = FindAction(t)) menu->addAction(a);
+        // The other commands as items of their own too: their texts are the popup's, not the commands'.
+        for (const QString& t : Tail) {
+            auto* a = menu->addAction(CommandWords(t));
+            a->setObjectName(QStringLiteral("pop") + t);
+            connect(a, &QAction::triggered, this, [this, t, menu] {
+                if (TQvAction* c = FindAction(t)) FActionList->Execute(c, menu);
+            });
+        }
         FActionList->AttachMenu(menu);
         return menu;
     };
@@ -181,6 +188,23 @@ void TMainForm::PopupMenuBookPopup(bool Goto, bool Submenu) {
             if (items[n])
                 items[n]->setText(LanguageText(QStringLiteral("Bookmark"), QString::number((Goto ? 1010 : 1000) + n),
                                                QStringLiteral("Bookmark &%1").arg(n)));
+        const struct {
+            const char* Command;
+            const char* Key;
+            const char* Default;
+        } tail[] = {{"ToggleBookmark", "2015", "Toggle bookmark"},
+                    {"GotoNextBookmark", "2016", "Go to next bookmark"},
+                    {"GotoPreviousBookmark", "2017", "Go to previous bookmark"}};
+        for (const auto& t : tail) {
+            QAction* item = menu->findChild<QAction*>(QStringLiteral("pop") + QString::fromLatin1(t.Command));
+            TQvAction* command = FindAction(QString::fromLatin1(t.Command));
+            if (!item || !command) continue;
+            FActionList->Update(command);
+            const QString keys = command->shortcut().toString(QKeySequence::NativeText);
+            item->setText(LanguageText(QStringLiteral("Menu"), QString::fromLatin1(t.Key), QString::fromLatin1(t.Default)) +
+                          (keys.isEmpty() ? QString() : u'\t' + keys));
+            item->setEnabled(command->isEnabled());
+        }
     }
     EnableNumberedBookmarkItems(FDocuments ? FDocuments->GetMemoControl() : nullptr, items, Goto);
 }
