@@ -6,6 +6,7 @@
 #include "app/shell/MenuTable.h"
 
 #include <QLineEdit>
+#include <QRegularExpression>
 #include <QMenu>
 #include <QMenuBar>
 #include <QTest>
@@ -40,7 +41,10 @@ struct TMenuTableFixture : TMainFormFixture {
         for (int i = 0; i < count; ++i) {
             QAction* a = Form->MenuItem(e[i].Name);
             if (!a || a->menu() || a->isSeparator() || !a->isEnabled()) continue;
-            if (a->property("BoundAction").toString().isEmpty() && !ownCommands.contains(e[i].Name)) bad << e[i].Name;
+            // The numbered bookmark items of Search > Bookmarks run their commands themselves.
+            const bool numbered = QRegularExpression("^m[sg]Bookmark[0-9]$").match(e[i].Name).hasMatch();
+            if (a->property("BoundAction").toString().isEmpty() && !ownCommands.contains(e[i].Name) && !numbered)
+                bad << e[i].Name;
         }
         return bad;
     }
