@@ -7,7 +7,9 @@
 #include "app/projects/NavigationHistoryForm.h"
 
 #include <QApplication>
+#include <QKeyEvent>
 #include <QListWidget>
+#include <QMouseEvent>
 #include <QTest>
 
 namespace navigation_window_test {
@@ -137,4 +139,24 @@ TEST(NavigationHistoryList, TextBlendAndSelectionFrame) {
     EXPECT_EQ(NavigationHistoryBlend(QColor(10, 20, 30), QColor(10, 20, 30)), QColor(10, 20, 30));
     EXPECT_EQ(NavigationHistoryFrame(QColor(0, 120, 215)), QColor(0, 66, 199));
     EXPECT_EQ(NavigationHistoryFrame(QColor(255, 255, 255)), QColor(255, 255, 255));
+}
+
+TEST_F(TNavigationFixture, MouseAndKeyboardBackAndForwardStepWhileTheWindowIsActive) {
+    TQvDocumentMemo* a = Open("a.txt", 300);
+    ASSERT_TRUE(a);
+    Form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(Form.get()));
+    Form->NavigationHistory()->Clear();
+    Form->NavigationHistoryAdd(10, a->FilePath(), QString(), QString());
+    a->SetCursor(0, 200, true);
+    const QPointF at(5, 5);
+    QMouseEvent back(QEvent::MouseButtonPress, at, a->mapToGlobal(at), Qt::BackButton, Qt::BackButton, Qt::NoModifier);
+    QApplication::sendEvent(a, &back);
+    EXPECT_EQ(a->CurY(), 10);
+    QKeyEvent forward(QEvent::KeyPress, Qt::Key_Forward, Qt::NoModifier);
+    QApplication::sendEvent(a, &forward);
+    EXPECT_EQ(a->CurY(), 200);
+    // Not enabled: nothing happens.
+    QApplication::sendEvent(a, &forward);
+    EXPECT_EQ(a->CurY(), 200);
 }
