@@ -2,9 +2,11 @@
 // and the dialogs. The main window implements it; tests put a window of their own in.
 #pragma once
 
+#include <QList>
 #include <QString>
 
 class QAction;
+struct TBookmarkNoteRow;
 class QWidget;
 class TDocuments;
 class TMemIniFileW;
@@ -51,4 +53,8 @@ public:
     virtual void RepaintTabGroups() {}
     // The text clip bound to a shortcut goes into the active document.
     virtual void RunTextClipShortcut(unsigned short ShortCut) {}
+    // The bookmark or note quick list over the editor, modal: the chosen row's index, or -1.
+    virtual int PickBookmarkNoteRow(TQvMemo* Memo, const QList<TBookmarkNoteRow>& Rows, bool Notes) { return -1; }
+    // The set (Goto false) or go-to bookmark popup below the tool button that fired its command.
+    virtual void ShowBookmarkPopup(bool Goto) {}
 };

@@ -1,6 +1,7 @@
 // The "Text Cursor" category: caret moves, scrolling, selection growth, column-block moves, the right-to-left
 // edit, the clip-insert command and the separate document window's activation.
 #include "MainCommands.h"
+#include "NavigationHistory.h"
 
 #include "app/documents/DocumentMemo.h"
 #include "app/documents/Documents.h"
@@ -39,6 +40,8 @@ void TMainCommands::BuildCursorCommands() {
     auto words = [this] { return WordArgs(); };
     auto add = [&](const char* Name, const char* Caption, std::uint16_t ShortCut, TMemoOp Op, std::function<bool()> Rule,
                    std::function<TCommandArgs()> Args = {}) {
+        // A caret moved by the user's key may be a jump the navigation history records.
+        if (Op) Op = [Op](TQvMemo& m, const TCommandArgs& a) { RunNavigatingCommand(m, [&] { Op(m, a); }); };
         AddMemoCommand(QString::fromLatin1(Name), cursor, QString::fromLatin1(Caption), ShortCut, std::move(Op),
                        std::move(Rule), std::move(Args));
     };

@@ -70,6 +70,7 @@ TMainCommands::TMainCommands(ICommandsHost& Host, QObject* Parent) : QObject(Par
     BuildEditCommands();
     BuildClipboardCommands();
     BuildCursorCommands();
+    BuildBookmarkCommands();
 }
 
 TMainCommands::~TMainCommands() = default;

@@ -107,6 +107,9 @@ private:
     void BuildEditCommands();
     void BuildClipboardCommands();
     void BuildCursorCommands();
+    void BuildBookmarkCommands();
+    // The bookmark (Notes false) or note quick list of the active editor; the caret to the chosen row's line.
+    void FindBookmarkNote(bool Notes);
     TCommandDef& Add(const QString& Name, const QString& Category, const QString& Caption, std::uint16_t ShortCut,
                      std::function<void(QAction*)> Execute, std::function<void(QAction*)> Update, int Tag = 0);
     // A command that calls one editor operation on the active editor; without one it stays disabled. Rule gives

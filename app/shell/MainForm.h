@@ -13,6 +13,7 @@
 #include "Toolbars.h"
 
 #include "app/commands/MainCommands.h"
+#include "app/commands/NavigationHistory.h"
 #include "app/documents/DocumentCommands.h"
 
 #include "app/documents/Documents.h"
@@ -41,6 +42,8 @@ class QMoveEvent;
 class QLineEdit;
 class QMimeData;
 class TMenuSearchForm;
+class TFindBookmarkNoteForm;
+class TNavigationHistoryForm;
 class TSearchModalForm;
 class ISearchWindowHost;
 class TSearchResultsPanel;
@@ -680,6 +683,50 @@ private:
     bool FSysClosing = false;  // the system menu's close passes on to the close
     uint FNotificationId = 0;
     bool FNotificationHooked = false;
+    // ---- the navigation history, the bookmark popups and the quick lists (MainFormNavigation.cpp,
+    // MainFormBookmarks.cpp)
+public:
+    TNavigationHistory* NavigationHistory() const { return FNavigation.get(); }
+    // Records a place (the maximum and the main-tab switch as the settings set them); false when refused.
+    bool NavigationHistoryAdd(int Line, const QString& sz, const QString& szRemote, const QString& ws);
+    void NavigationHistoryFind(int Line, const QString& sz, const QString& szRemote);
+    void NavigationHistoryPrevActionExecute();
+    void NavigationHistoryNextActionExecute();
+    void NavigationHistoryClick(const TNavigationHistoryInfo& Entry);
+    void popNavigationHistoryPrevPopup();
+    void popNavigationHistoryNextPopup();
+    void tbNavigationHistoryPrevDropDown();
+    void tbNavigationHistoryNextDropDown();
+    TNavigationHistoryForm* EnsureNavigationHistoryForm();
+    // The main page control's changing event, once it exists: the main tab being left.
+    void NavigationHistoryMainTabChanging(int ActiveIndex, const QString& Caption, bool Visible);
+    // The main page control (until it exists the editor page, index 1, is the one main tab) and the remote-file
+    // opener (until remote documents exist); tests put theirs in.
+    std::function<int()> OnActiveMainTab;
+    std::function<QString(int Index)> OnMainTabCaption;
+    std::function<void(int Index)> OnActivateMainTab;
+    std::function<void(const QStringList& RemoteList)> OnOpenRemoteFiles;
+    QToolButton* tbNavigationHistoryPrev = nullptr;
+    QToolButton* tbNavigationHistoryNext = nullptr;
+    // The bookmark popups of the tool buttons, the quick lists (tests answer their modal run).
+    int PickBookmarkNoteRow(TQvMemo* Memo, const QList<TBookmarkNoteRow>& Rows, bool Notes) override;
+    void ShowBookmarkPopup(bool Goto) override;
+    void PopupMenuBookPopup(bool Goto, bool Submenu);
+    QMenu* PopupMenuBook = nullptr;
+    QMenu* PopupMenuGotoBook = nullptr;
+    std::function<int(TFindBookmarkNoteForm& Form)> OnExecBookmarkNoteList;
+    // An image of the toolbar image list (a plain drawn one where the list holds none).
+    QIcon ToolbarImage(int Index) const;
+private:
+    void SetupNavigationHistory();
+    void SetupBookmarkMenus();
+    void NavigationCursorChange(TQvMemo* Memo);
+    void NavigationPageChanged(TPageControl* PC, int Index);
+    std::unique_ptr<INavigationHistoryHost> FNavigationHost;
+    std::unique_ptr<TNavigationHistory> FNavigation;
+    QPointer<TNavigationHistoryForm> FNavigationHistoryForm;
+    QHash<TPageControl*, QPointer<TElTabSheet>> FNavigationPages;
+    QObject* FNavigationKeys = nullptr;
     // ---- what the settings applier sets on the window (MainFormCustomize.cpp)
 public:
     // The toolbar image set: its name ([Customize] ImageListName) and the side of its images for the resolution

@@ -215,8 +215,10 @@ bool TMainForm::FormCreate() {
     BindSessionActions();
     SetupSearchMenu();
     SetupOpenCommands();
+    SetupNavigationHistory();
     BuildMenuTable();
     BindOpenMenus();
+    SetupBookmarkMenus();
     SetupSearchPanel();
     SetupDockPanels();
     SetupHelpCommands();

@@ -147,7 +147,8 @@ void TMainForm::RefreshDocumentFields(TQvDocumentMemo* Memo) {
 void TMainForm::OnCursorChange(QObject* Sender) {
     if (ProgramClosing()) return;
     SetStatusLineColData(qobject_cast<TQvMemo*>(Sender));
-    // The script event, the navigation history and the compare view's line come with their areas.
+    NavigationCursorChange(qobject_cast<TQvMemo*>(Sender));
+    // The script event and the compare view's line come with their areas.
 }
 
 void TMainForm::SetStatusLineColData(TQvMemo* Memo) {

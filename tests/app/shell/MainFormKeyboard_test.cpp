@@ -46,6 +46,8 @@ TEST_F(TMainFormKeysFixture, KeypadKeysRunTheirOwnCommandsNeverTheirTwins) {
         form->addAction(a);
         return a;
     };
+    // The bookmark commands' own Ctrl+1 and Ctrl+Shift+1 give way to the test's commands.
+    for (const char* n : {"GotoBook1", "SetBook1"}) list->SetActionShortCut(list->Find(n), 0);
     TQvAction* kp = add("KeypadOneAction", scCtrl | (VK::NUMPAD0 + 1), keypad);
     add("DigitOneAction", scCtrl | '1', digit);
     add("ShiftedOneAction", scShift | scCtrl | '1', shifted);

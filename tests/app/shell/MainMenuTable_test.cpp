@@ -6,6 +6,7 @@
 #include "app/shell/MenuTable.h"
 
 #include <QLineEdit>
+#include <QRegularExpression>
 #include <QMenu>
 #include <QMenuBar>
 #include <QTest>
@@ -47,8 +48,10 @@ struct TMenuTableFixture : TMainFormFixture {
         for (int i = 0; i < count; ++i) {
             QAction* a = Form->MenuItem(e[i].Name);
             if (!a || a->menu() || a->isSeparator() || !a->isEnabled()) continue;
+            // The numbered bookmark items of Search > Bookmarks run their commands themselves.
+            const bool numbered = QRegularExpression("^m[sg]Bookmark[0-9]$").match(e[i].Name).hasMatch();
             if (a->property("BoundAction").toString().isEmpty() && !ownCommands.contains(e[i].Name) &&
-                !a->property("OwnHandler").toBool())
+                !a->property("OwnHandler").toBool() && !numbered)
                 bad << e[i].Name;
         }
         return bad;

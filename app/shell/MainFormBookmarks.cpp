@@ -1,0 +1,248 @@
+// The main window's side of the bookmark commands: the set and go-to popups with their tool buttons, the
+// numbered submenus of Search > Bookmarks, the bookmark and note quick lists, and the toolbar images they use.
+#include "MainForm.h"
+
+#include "Toolbars.h"
+#include "MenuTable.h"
+#include "Trace.h"
+
+#include "app/commands/BookmarkCommands.h"
+#include "app/projects/FindBookmarkNote.h"
+
+#include <QMenu>
+#include <QPainter>
+#include <QPainterPath>
+#include <QToolBar>
+#include <QToolButton>
+
+#include <algorithm>
+#include <cmath>
+
+namespace MainFormBookmarks {
+
+QIcon DrawnImage(int Index, int Size) {
+    QPixmap pm(Size * 2, Size * 2);
+    pm.setDevicePixelRatio(2);
+    pm.fill(Qt::transparent);
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QRectF r(1, 1, Size - 2, Size - 2);
+    QString label;
+    QColor fill(70, 120, 200);
+    if (Index >= 0 && Index <= 9) {
+        label = QString::number(Index);
+    } else if (Index >= imgTodo && Index <= imgNote3) {
+        const bool todo = Index <= imgTodo3;
+        fill = todo ? QColor(215, 120, 30) : QColor(60, 150, 90);
+        const int level = (Index - (todo ? imgTodo : imgNote)) + 1;
+        label = QString(todo ? u'T' : u'N') + (level > 1 ? QString::number(level) : QString());
+    }
+    // A bookmark ribbon: a band with a notch at its foot.
+    QPainterPath ribbon;
+    ribbon.moveTo(r.left() + r.width() * 0.15, r.top());
+    ribbon.lineTo(r.right() - r.width() * 0.15, r.top());
+    ribbon.lineTo(r.right() - r.width() * 0.15, r.bottom());
+    ribbon.lineTo(r.center().x(), r.bottom() - r.height() * 0.25);
+    ribbon.lineTo(r.left() + r.width() * 0.15, r.bottom());
+    ribbon.closeSubpath();
+    p.setPen(fill.darker(140));
+    p.setBrush(fill);
+    if (Index >= imgTodo && Index <= imgNote3) p.drawRoundedRect(r, 2, 2);
+    else p.drawPath(ribbon);
+    if (!label.isEmpty()) {
+        QFont f = p.font();
+        f.setPixelSize(std::max(7, int(Size * (label.size() > 1 ? 0.45 : 0.6))));
+        f.setBold(true);
+        p.setFont(f);
+        p.setPen(Qt::white);
+        p.drawText(r.adjusted(0, 0, 0, -r.height() * 0.15), Qt::AlignCenter, label);
+    }
+    return QIcon(pm);
+}
+
+// The trace tells where a bookmark button stands in the window whenever it is placed (for the trace reader).
+class TButtonPlaceTrace : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* Watched, QEvent* Event) override {
+        const QEvent::Type t = Event->type();
+        if (TraceMode > 0 && (t == QEvent::Show || t == QEvent::Move || t == QEvent::Resize)) {
+            auto* w = static_cast<QWidget*>(Watched);
+            const QPoint at = w->mapTo(w->window(), QPoint(0, 0));
+            WriteDebugTrace(QStringLiteral("Toolbar button %1 | Rect=%2,%3,%4,%5")
+                                .arg(w->objectName()).arg(at.x()).arg(at.y()).arg(w->width()).arg(w->height()));
+        }
+        return false;
+    }
+};
+
+}  // namespace MainFormBookmarks
+
+QIcon TMainForm::ToolbarImage(int Index) const {
+    const int size = std::max(12, FToolbarImageList.ImageSize);
+    if ((Index >= 0 && Index <= 9) || Index == imgBookmarkRow || (Index >= imgTodo && Index <= imgNote3))
+        return MainFormBookmarks::DrawnImage(Index, size);
+    // The places of the history list: a document, or a main tab by its kind.
+    switch (Index) {
+    case 28: return FallbackToolbarIcon(QStringLiteral("Dc"), QSize(size, size), true);
+    case 77: return FallbackToolbarIcon(QStringLiteral("St"), QSize(size, size), true);
+    case 93: return FallbackToolbarIcon(QStringLiteral("Ed"), QSize(size, size), true);
+    case 92: return FallbackToolbarIcon(QStringLiteral("Pv"), QSize(size, size), true);
+    case 88: return FallbackToolbarIcon(QStringLiteral("Fc"), QSize(size, size), true);
+    case 94: return FallbackToolbarIcon(QStringLiteral("Br"), QSize(size, size), true);
+    case 109: return FallbackToolbarIcon(QStringLiteral("Tm"), QSize(size, size), true);
+    default: return FallbackToolbarIcon(QString::number(Index), QSize(size, size), true);
+    }
+}
+
+void TMainForm::SetupBookmarkMenus() {
+    const auto build = [this](const QString& Name, const QString& Item, const QString& Command, QStringList Tail) {
+        auto* menu = new QMenu(this);
+        menu->setObjectName(Name);
+        for (int n = 0; n <= 9; ++n) {
+            auto* a = menu->addAction(ToolbarImage(n), QStringLiteral("Bookmark &%1").arg(n));
+            a->setObjectName(Item.arg(n));
+            const QString command = Command.arg(n);
+            connect(a, &QAction::triggered, this, [this, command, menu] {
+                if (TQvAction* c = FindAction(command)) FActionList->Execute(c, menu);
+            });
+        }
+        menu->addSeparator();
+        // The other commands as items of their own too: their texts are the popup's, not the commands'.
+        for (const QString& t : Tail) {
+            auto* a = menu->addAction(CommandWords(t));
+            a->setObjectName(QStringLiteral("pop") + t);
+            connect(a, &QAction::triggered, this, [this, t, menu] {
+                if (TQvAction* c = FindAction(t)) FActionList->Execute(c, menu);
+            });
+        }
+        FActionList->AttachMenu(menu);
+        return menu;
+    };
+    PopupMenuBook = build(QStringLiteral("PopupMenuBook"), QStringLiteral("Bookmark%1"), QStringLiteral("SetBook%1"),
+                          {QStringLiteral("ToggleBookmark")});
+    PopupMenuGotoBook = build(QStringLiteral("PopupMenuGotoBook"), QStringLiteral("GotoBm%1"), QStringLiteral("GotoBook%1"),
+                              {QStringLiteral("GotoNextBookmark"), QStringLiteral("GotoPreviousBookmark")});
+    connect(PopupMenuBook, &QMenu::aboutToShow, this, [this] { PopupMenuBookPopup(false, false); });
+    connect(PopupMenuGotoBook, &QMenu::aboutToShow, this, [this] { PopupMenuBookPopup(true, false); });
+
+    // The tool buttons: the editor toolbar's and the side bar's, each opening its popup.
+    const struct {
+        QToolBar* Bar;
+        const char* Name;
+        const char* Action;
+        bool Goto;
+    } buttons[] = {{ToolBarGeneral, "usSetBm", "SBSetBookmarkAction", false},
+                   {ToolBarGeneral, "usGotoBm", "SBGotoBookmarkAction", true},
+                   {ElToolbar1, "LTBSetBm", "SBSetBookmarkAction", false},
+                   {ElToolbar1, "LTBGotoBm", "SBGotoBookmarkAction", true}};
+    for (const auto& b : buttons) {
+        if (!b.Bar) continue;
+        QToolButton* button = AddToolbarButton(b.Bar, QString::fromLatin1(b.Name), FindAction(QString::fromLatin1(b.Action)),
+                                               b.Goto ? QStringLiteral("go-jump|Gb") : QStringLiteral("bookmark-new|Bm"));
+        button->setProperty("ActionName", QString::fromLatin1(b.Action));
+        button->setMenu(b.Goto ? PopupMenuGotoBook : PopupMenuBook);
+        button->setPopupMode(QToolButton::MenuButtonPopup);
+        button->installEventFilter(new MainFormBookmarks::TButtonPlaceTrace(button));
+    }
+
+    // Search > Bookmarks: the numbered submenus run the same commands.
+    for (int n = 0; n <= 9; ++n) {
+        const struct {
+            const char* Item;
+            const char* Command;
+        } items[] = {{"msBookmark%1", "SetBook%1"}, {"mgBookmark%1", "GotoBook%1"}};
+        for (const auto& i : items)
+            if (QAction* item = MenuItem(QString::fromLatin1(i.Item).arg(n))) {
+                item->setEnabled(true);
+                item->setIcon(ToolbarImage(n));
+                const QString command = QString::fromLatin1(i.Command).arg(n);
+                connect(item, &QAction::triggered, this, [this, command, item] {
+                    if (TQvAction* c = FindAction(command)) FActionList->Execute(c, item->parent());
+                });
+            }
+    }
+    for (int k = 1; k <= 2; ++k)
+        if (QMenu* sub = Menu(QStringLiteral("mSearchBookmark%1").arg(k))) {
+            sub->menuAction()->setEnabled(true);
+            connect(sub, &QMenu::aboutToShow, this, [this, k] { PopupMenuBookPopup(k == 2, true); });
+        }
+    FActionList->InvalidateIdleList();
+}
+
+void TMainForm::PopupMenuBookPopup(bool Goto, bool Submenu) {
+    QMenu* menu = Submenu ? Menu(QStringLiteral("mSearchBookmark%1").arg(Goto ? 2 : 1)) : (Goto ? PopupMenuGotoBook : PopupMenuBook);
+    if (!menu) return;
+    QList<QAction*> items;
+    for (int n = 0; n <= 9; ++n) {
+        const QString name = QString::fromLatin1(Submenu ? (Goto ? "mgBookmark%1" : "msBookmark%1")
+                                                         : (Goto ? "GotoBm%1" : "Bookmark%1")).arg(n);
+        items << menu->findChild<QAction*>(name);
+        if (!items.last()) items.last() = MenuItem(name);
+    }
+    if (!Submenu) {
+        ApplyMenuFontToPopup(menu);
+        for (int n = 0; n <= 9; ++n)
+            if (items[n])
+                items[n]->setText(LanguageText(QStringLiteral("Bookmark"), QString::number((Goto ? 1010 : 1000) + n),
+                                               QStringLiteral("Bookmark &%1").arg(n)));
+        const struct {
+            const char* Command;
+            const char* Key;
+            const char* Default;
+        } tail[] = {{"ToggleBookmark", "2015", "Toggle bookmark"},
+                    {"GotoNextBookmark", "2016", "Go to next bookmark"},
+                    {"GotoPreviousBookmark", "2017", "Go to previous bookmark"}};
+        for (const auto& t : tail) {
+            QAction* item = menu->findChild<QAction*>(QStringLiteral("pop") + QString::fromLatin1(t.Command));
+            TQvAction* command = FindAction(QString::fromLatin1(t.Command));
+            if (!item || !command) continue;
+            FActionList->Update(command);
+            const QString keys = command->shortcut().toString(QKeySequence::NativeText);
+            item->setText(LanguageText(QStringLiteral("Menu"), QString::fromLatin1(t.Key), QString::fromLatin1(t.Default)) +
+                          (keys.isEmpty() ? QString() : u'\t' + keys));
+            item->setEnabled(command->isEnabled());
+        }
+    }
+    EnableNumberedBookmarkItems(FDocuments ? FDocuments->GetMemoControl() : nullptr, items, Goto);
+}
+
+void TMainForm::ShowBookmarkPopup(bool Goto) {
+    const QString side = Goto ? QStringLiteral("LTBGotoBm") : QStringLiteral("LTBSetBm");
+    const QString editor = Goto ? QStringLiteral("usGotoBm") : QStringLiteral("usSetBm");
+    // The side-bar button when it fired the command, else the editor toolbar's.
+    QToolButton* button = findChild<QToolButton*>(side);
+    if (!button || !button->isVisible() || !(button->isDown() || button->underMouse())) button = findChild<QToolButton*>(editor);
+    QMenu* menu = Goto ? PopupMenuGotoBook : PopupMenuBook;
+    if (!menu) return;
+    const QPoint at = button && button->isVisible() ? button->mapToGlobal(QPoint(0, button->height() + 1))
+                                                    : mapToGlobal(QPoint(0, 0));
+    if (!menu->actions().isEmpty()) menu->setActiveAction(menu->actions().first());
+    if (OnPopup) {
+        Q_EMIT menu->aboutToShow();
+        OnPopup(menu, at);
+    } else {
+        menu->popup(at, menu->actions().first());
+    }
+}
+
+int TMainForm::PickBookmarkNoteRow(TQvMemo* Memo, const QList<TBookmarkNoteRow>& Rows, bool Notes) {
+    if (!Memo) return -1;
+    if (TraceMode > 0) {
+        QStringList shown;
+        for (const TBookmarkNoteRow& r : Rows) shown << r.Caption + u'|' + QString::number(r.Line) + u'|' + QString::number(r.Image);
+        WriteDebugTrace(QStringLiteral("FindBookmarkNote() - Rows: ") + shown.join(QStringLiteral("; ")));
+    }
+    TFindBookmarkNoteForm form([this](int Index) { return ToolbarImage(Index); });
+    form.SetColumnTitles(LanguageText(QStringLiteral("FindReplace"), QStringLiteral("195"), QStringLiteral("Text")),
+                         LanguageText(QStringLiteral("FindReplace"), QStringLiteral("196"), QStringLiteral("Line")));
+    for (const TBookmarkNoteRow& r : Rows) form.AddRow(r.Caption, r.Text, QString::number(r.Line), r.Image);
+    if (Notes) form.resize(std::max(200, Memo->width() - 60), std::max(120, Memo->height() / 2));
+    form.move(Memo->mapToGlobal(QPoint(1, 1)));
+    if (!Rows.isEmpty()) form.SelectRow(0);
+    const int result = OnExecBookmarkNoteList ? OnExecBookmarkNoteList(form) : form.exec();
+    if (result != QDialog::Accepted) return -1;
+    return form.SelectedRow();
+}
