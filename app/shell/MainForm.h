@@ -705,7 +705,6 @@ public:
     std::function<int()> OnActiveMainTab;
     std::function<QString(int Index)> OnMainTabCaption;
     std::function<void(int Index)> OnActivateMainTab;
-    std::function<void(const QStringList& RemoteList)> OnOpenRemoteFiles;
     QToolButton* tbNavigationHistoryPrev = nullptr;
     QToolButton* tbNavigationHistoryNext = nullptr;
     // The bookmark popups of the tool buttons, the quick lists (tests answer their modal run).

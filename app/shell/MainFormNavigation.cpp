@@ -3,6 +3,7 @@
 // tab groups or the file loader, and the mouse's and keyboard's Back and Forward buttons.
 #include "MainForm.h"
 
+#include "MenuTable.h"
 #include "Toolbars.h"
 
 #include "app/projects/NavigationHistoryForm.h"

@@ -17,13 +17,13 @@ QByteArray Numbered(int Count) {
     return b;
 }
 
-struct TRun {
+struct TBookmarkRun {
     TPortableCopy Copy;
     TXvfb X;
     TChild Q;
     qulonglong Window = 0;
     bool Ok = false;
-    explicit TRun(const QStringList& Files) {
+    explicit TBookmarkRun(const QStringList& Files) {
         if (!Copy.Ok) return;
         Copy.EnableTrace(true);
         if (!Copy.InstallDataFolder("[Customize]\r\nLoadInTab=0\r\n[FileExt]\r\n.txt=PlainText\r\n")) return;
@@ -77,7 +77,7 @@ TEST(BookmarksXvfb, NumberedBookmarksLineMarksTheListAndTheSetPopup) {
     QTemporaryDir docs;
     const QString path = docs.path() + "/three-hundred.txt";
     PutTestFile(path, Numbered(300));
-    TRun r({path});
+    TBookmarkRun r({path});
     ASSERT_TRUE(r.Ok) << r.Q->readAll().constData();
 
     // Bookmark 3 on line 10, away to the end, back by Ctrl+3.
@@ -132,7 +132,7 @@ TEST(BookmarksXvfb, BackAndForwardInADocumentAndIntoAClosedOne) {
     const QString a = docs.path() + "/a.txt", b = docs.path() + "/b.txt";
     PutTestFile(a, Numbered(300));
     PutTestFile(b, "one\ntwo\nthree");
-    TRun r({a, b});   // the tabs in this order, b.txt active
+    TBookmarkRun r({a, b});   // the tabs in this order, b.txt active
     ASSERT_TRUE(r.Ok) << r.Q->readAll().constData();
     const QRect editor = r.LastRect("PageControlChanged() - Active: " + b);
     ASSERT_GT(editor.width(), 300);

@@ -10,18 +10,18 @@ using namespace e2e;
 
 namespace DockPanels_test {
 
-struct TRun {
+struct TDockRun {
     TChild Process;
     qulonglong Window = 0;
 };
 
-bool StartAndShow(TPortableCopy& Copy, TRun& Run, const QProcessEnvironment& Env, int Nth) {
+bool StartAndShow(TPortableCopy& Copy, TDockRun& Run, const QProcessEnvironment& Env, int Nth) {
     Copy.Start(Run.Process, {}, Env);
     if (!WaitFor([&] { return ReadAll(Copy.TraceFile()).count("StartupTimer() - Done!") >= Nth; }, 60000)) return false;
     return WaitFor([&] { return (Run.Window = QuillonWindow(Env.value("DISPLAY"))) != 0; }, 20000);
 }
 
-bool Quit(const QString& Display, TRun& Run) {
+bool Quit(const QString& Display, TDockRun& Run) {
     for (int i = 0; i < 3 && Run.Process->state() == QProcess::Running; ++i) {
         Keys(Display, Run.Window, {"ctrl+q"});
         Run.Process->waitForFinished(5000);
@@ -56,7 +56,7 @@ TEST(DockPanelsXvfb, MessagesComeBackAfterARestartAndHelpGoesOnlineOrToTheHistor
     QProcessEnvironment env = copy.Environment("xcb", x.Display);
     env.insert("PATH", bin + ":" + env.value("PATH"));
     {
-        TRun run;
+        TDockRun run;
         ASSERT_TRUE(StartAndShow(copy, run, env, 1));
         ASSERT_TRUE(Keys(x.Display, run.Window, {"shift+alt+F11"}));
         QThread::msleep(500);
@@ -64,7 +64,7 @@ TEST(DockPanelsXvfb, MessagesComeBackAfterARestartAndHelpGoesOnlineOrToTheHistor
     }
     EXPECT_TRUE(MessageEntry(copy).contains("Visible=\"true\"")) << MessageEntry(copy).constData();
     {
-        TRun run;
+        TDockRun run;
         ASSERT_TRUE(StartAndShow(copy, run, env, 2));
         // View > Panels > Messages: the tenth item of the Panels submenu.
         QStringList keys{"alt+v", "Down", "Right"};
