@@ -725,6 +725,24 @@ private:
     void SetupThemesMenu();
     void ApplyStartupWindowStyle();
     void ThemeError(const QString& Text);
+    // ---- files changed by other programs, followed log files, the .editorconfig writer (MainFormFileWatch.cpp)
+public:
+    void TimerExternalChangeTimer();
+    void CheckMemoTimeStamp();
+    // The reload question: 0 none, 1 Yes, 2 No, 3 Yes to all, 4 No to all (Always answers 3 and is remembered).
+    int AskReloadChangedFile(const QString& Title, const QString& Text, bool Always);
+    void tabReloadClick();
+    void MonitorLogFile(bool Flag, TQvDocumentMemo* Memo);
+    void FollowTailTimerTimer();
+    void mTabMonitorLogFileOptionsClick();
+    void mEditorConfigClick();
+    class TExternalChangeCheck& ExternalChange() const { return *FExternalChange; }
+    // Tests answer the reload question here (the TReloadAnswer values, 5 for Always).
+    std::function<int(const QString& Title, const QString& Text, bool Always)> OnAskReload;
+private:
+    void SetupFileWatch();
+    void MemoFollowTail(TQvDocumentMemo* Memo, bool Follow);
+    std::shared_ptr<class TExternalChangeCheck> FExternalChange;
 public:
     // ----
     friend class TMainFormHelper;

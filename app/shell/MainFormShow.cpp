@@ -263,10 +263,9 @@ void TMainForm::ProcessParam(const QString& FileName, int CodePage, bool ReadOnl
     if (!FDocuments) return;
     if (Binary) FDocuments->FOpenAs = oaBinary;
     else if (Hex) FDocuments->FOpenAs = oaHex;
-    // Following the tail of a log file comes with the monitor mode of the editor.
-    (void)Monitor;
-    FDocuments->LoadFile(path, CodePage, false, false, true, -1, -1, false, ReadOnly, Reload, QString(), false, true,
-                         QString(), nullptr, true);
+    const bool loaded = FDocuments->LoadFile(path, CodePage, false, false, true, -1, -1, false, ReadOnly, Reload,
+                                             QString(), false, true, QString(), nullptr, true);
+    if (loaded && Monitor) MonitorLogFile(true, FDocuments->GetMemoControl(true));
 }
 
 bool TMainForm::CloseDocument(const QString& FileName) {
