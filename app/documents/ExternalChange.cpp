@@ -102,9 +102,11 @@ void TExternalChangeCheck::CheckMemo(TQvMemo* Memo, int Group, int& ChangedAnswe
             text += QStringLiteral("\n\n") +
                     Tr("Messages", "067", QStringLiteral("The document has changes of its own: reloading discards them!"));
         text += QStringLiteral("\n\n") + QFileInfo(path).fileName();
+        const bool rememberedAll = ChangedAnswer == raYesToAll || ChangedAnswer == raNoToAll;
         answer = AskUser(title, text, true);
         Memo->ResetButtons();
-        ChangedAnswer = answer;
+        // A plain Yes or No about one modified document leaves the answer for all the others as it was.
+        if (!rememberedAll || answer == raYesToAll || answer == raNoToAll) ChangedAnswer = answer;
     }
     if (answer == raYes || answer == raYesToAll) {
         if (Pause) Pause(200);

@@ -100,10 +100,11 @@ TEST_F(FollowTail, TheDialogAddsOnEnterAndOnlyOkWrites) {
         TMonitorLogFileOptions d(Path, 0xFFFFFF);
         d.show();
         QTest::keyClicks(d.RzEdit1, QStringLiteral("Timeout"));
+        d.btnAddClick();
+        // The controls' changes go into the selected keyword, the one just added.
         d.cbBold->setChecked(false);
         d.SetTextColor(0x00FF00);
-        d.btnAddClick();
-        d.cbIgnoreCase->setChecked(false);   // copied into the selected keyword
+        d.cbIgnoreCase->setChecked(false);
         d.btnOk->click();
     }
     const std::vector<TTailKeyword> k = ReadTailKeywords(Path);
