@@ -22,11 +22,12 @@ const QString kCorpus = QStringLiteral("/tmp/qv-corpus/");
 
 class LogMemo : public TQvCustomMemo {
 public:
-    void Follow() { FMonitorLogFileMode = true; }
+    void Follow(bool On) { FMonitorLogFileMode = On; }
     TMonitorLogFileOptionList& Keywords() { return MonitorLogFileOptions; }
 };
 
-void BM_LogRepaintFiveKeywords(benchmark::State& state) {
+// Keywords: the five keywords on (1) or the same window not followed (0), the painter's cost without them.
+void BM_LogRepaint(benchmark::State& state) {
     static std::unique_ptr<LogMemo> memo;
     static QImage target;
     if (!memo) {
@@ -62,7 +63,6 @@ void BM_LogRepaintFiveKeywords(benchmark::State& state) {
         add("timeout", 0x0000FF, 0, false, true);
         add("took=3\\d{3}ms", 0x800000, 0, true, true);
         add("status=5\\d\\d", 0xFFFFFF, 0x800080, true, false);
-        memo->Follow();
         memo->resize(900, 60 * memo->CellSizeRec().H);
         target = QImage(memo->size(), QImage::Format_RGB32);
         memo->SetTopLine(500000);
@@ -70,6 +70,7 @@ void BM_LogRepaintFiveKeywords(benchmark::State& state) {
         QPainter p(&target);
         memo->Paint(p, QRect(QPoint(0, 0), target.size()));
     }
+    memo->Follow(state.range(0) != 0);
     for (auto _ : state) {
         QPainter p(&target);
         memo->Paint(p, QRect(QPoint(0, 0), target.size()));
@@ -105,7 +106,7 @@ void BM_CheckFiftyDocuments(benchmark::State& state) {
     state.counters["asked"] = asked;
 }
 
-BENCHMARK(BM_LogRepaintFiveKeywords)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(BM_LogRepaint)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 BENCHMARK(BM_CheckFiftyDocuments)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 
 }  // namespace

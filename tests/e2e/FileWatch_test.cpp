@@ -102,7 +102,9 @@ TEST(FileWatchXvfb, AlwaysReloadsTheModifiedDocumentIsAskedAndADeletedFileIsKept
     Keys(run.X.Display, w, {"ctrl+s"});
     EXPECT_TRUE(WaitFor([&] { return ReadAll(a) == "new 1\nnew 2\nXnew 3\nnew 4\n"; }, 5000)) << ReadAll(a).constData();
 
-    // Both rewritten: a reloads without a question, b (modified) is asked; No keeps the typing.
+    // Both rewritten (once the save has read back the file's time): a reloads without a question, b (modified)
+    // is asked; No keeps the typing.
+    QThread::msleep(600);
     Rewrite(a, "third 1\nthird 2\n", 30);
     Rewrite(b, "outside\n", 30);
     run.ClickTab(editor, 1);
@@ -120,6 +122,7 @@ TEST(FileWatchXvfb, AlwaysReloadsTheModifiedDocumentIsAskedAndADeletedFileIsKept
     EXPECT_TRUE(WaitFor([&] { return ReadAll(b) == "Typedb text\n"; }, 5000)) << ReadAll(b).constData();
 
     // b deleted: No keeps the tab, modified, and Ctrl+S writes the file again.
+    QThread::msleep(600);
     QFile::remove(b);
     run.ClickTab(editor, 0);
     ASSERT_TRUE(run.Answer("alt+n")) << "the deleted-file question";
@@ -127,6 +130,7 @@ TEST(FileWatchXvfb, AlwaysReloadsTheModifiedDocumentIsAskedAndADeletedFileIsKept
     Keys(run.X.Display, w, {"ctrl+s"});
     EXPECT_TRUE(WaitFor([&] { return ReadAll(b) == "Typedb text\n"; }, 5000));
     // Deleted again: Yes closes its tab.
+    QThread::msleep(600);
     QFile::remove(b);
     run.ClickTab(editor, 0);
     ASSERT_TRUE(run.Answer("alt+y"));
