@@ -8,6 +8,7 @@
 #include "QvMemoControl/QvActiveSyntax.h"
 #include "QvMemoControl/QvFindOptions.h"
 #include "QvMemoControl/QvLineScanner.h"
+#include "QvMemoControl/QvLogKeywords.h"
 #include "QvMemoControl/QvMemoAttributes.h"
 #include "QvMemoControl/QvMemoEditorIntf.h"
 #include "QvMemoControl/QvMemoStrings.h"
@@ -1742,7 +1743,8 @@ protected:
     std::unique_ptr<TIntList> FWWList;
     std::unique_ptr<TAttribute> FNeutralAttr;
     QStringList FCodeExplorerTagsList, TodoList, FAutoCompleteList, FFolderList, FHighlightExpressionList;
-    QStringList FLSPDiagnostics, MonitorLogFileOptions, FHighlightSelections, FHighlightWords, FHighlightFinds;
+    QStringList FLSPDiagnostics, FHighlightSelections, FHighlightWords, FHighlightFinds;
+    TMonitorLogFileOptionList MonitorLogFileOptions;   // keyword colours while following a log file
     bool FHighlightWholeWords = false;
     QList<TMultiCursorPos> FMultiCursorList;
     TBkEditorState FBkState;

@@ -35,7 +35,7 @@ using TMemoUpdateTodoListEvent = std::function<void(QObject* Sender, const QStri
 using TMemoAnnotationPanelClickEvent = std::function<void(QObject* Sender, int line)>;
 using TMemoBackupErrorEvent = std::function<void(QObject* Sender, const QString& BackupPath)>;
 using TMemoMonitorLogFileEvent = std::function<void(QObject* Sender, bool bFollow)>;
-using TGetMonitorLogFileOptionsEvent = std::function<void(QObject* Sender, QStringList& Options)>;
+using TGetMonitorLogFileOptionsEvent = std::function<void(QObject* Sender, TMonitorLogFileOptionList& Options)>;
 
 // The small balloon that previews an abbreviation's expansion above the caret. It is a frameless tool window
 // that never takes the focus, so typing goes on in the editor while it shows.

@@ -322,6 +322,15 @@ void TQvCustomMemo::ChooseSegmentColors(TLineDrawContext& c, const TQvSegment& s
         QStringView(*c.Text).mid(start, FHighlightMatchingWord.size()) == FHighlightMatchingWord &&
         seg.Length == FHighlightMatchingWord.size())
         c.BrushColor = FHighlightMatchingWordColor;
+    // A followed log file: the keywords found in the line colour all of it.
+    if (FMonitorLogFileMode && MonitorLogFileOptions.Count() > 0 && !c.DrawingEndMark) {
+        TMonitorLogFileOptionList::TLineStyle ls;
+        if (MonitorLogFileOptions.MatchLine(*c.Text, ls)) {
+            c.FontColor = ls.TextColor;
+            c.FontStyle = ls.Style;
+            if (!ls.KeepBackground) c.BrushColor = ls.BkColor;
+        }
+    }
 }
 
 void TQvCustomMemo::SymbolColors(TLineDrawContext& c, const TQvSegment& seg, int start, bool coloured, TColor dim)

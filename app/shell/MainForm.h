@@ -817,10 +817,9 @@ public:
     bool DropUrl(TQvMemo* Memo, const QString& Url, const QString& Title, const QPoint& At);
     bool DropText(TQvMemo* Memo, const QString& Text, const QPoint& At);
     bool DropOnTarget(TQvMemo* Memo, int Group, const QMimeData* Data, const QPoint& At, Qt::KeyboardModifiers Modifiers);
-    // Hooks of the later owners and of tests: log-file monitoring, remote files ("name=profile|path" lines),
+    // Hooks of the later owners and of tests: remote files ("name=profile|path" lines),
     // the script editor, the project's files, the plain open dialog, the binary-reopen question (true: Reload)
     // and the encoding chooser (unset: More... stays disabled).
-    std::function<void(bool On)> OnMonitorLogFile;
     std::function<void(const QStringList& Lines)> OnOpenRemoteFiles;
     std::function<void(const QString& Path, int CodePage)> OnOpenScriptFile;
     std::function<QStringList()> OnProjectFiles;
@@ -884,6 +883,24 @@ private:
     bool StartDetached(const QString& Program, const QStringList& Arguments, const QString& Folder);
     bool OpenWithDesktop(const QString& Target);
     void CreateExplorerContent(const QString& Name);
+    // ---- files changed by other programs, followed log files, the .editorconfig writer (MainFormFileWatch.cpp)
+public:
+    void TimerExternalChangeTimer();
+    void CheckMemoTimeStamp();
+    // The reload question: 0 none, 1 Yes, 2 No, 3 Yes to all, 4 No to all (Always answers 3 and is remembered).
+    int AskReloadChangedFile(const QString& Title, const QString& Text, bool Always);
+    void tabReloadClick();
+    void MonitorLogFile(bool Flag, TQvDocumentMemo* Memo);
+    void FollowTailTimerTimer();
+    void mTabMonitorLogFileOptionsClick();
+    void mEditorConfigClick();
+    class TExternalChangeCheck& ExternalChange() const { return *FExternalChange; }
+    // Tests answer the reload question here (the TReloadAnswer values, 5 for Always).
+    std::function<int(const QString& Title, const QString& Text, bool Always)> OnAskReload;
+private:
+    void SetupFileWatch();
+    void MemoFollowTail(TQvDocumentMemo* Memo, bool Follow);
+    std::shared_ptr<class TExternalChangeCheck> FExternalChange;
 public:
     // ----
     friend class TMainFormHelper;

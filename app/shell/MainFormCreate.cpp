@@ -227,6 +227,7 @@ bool TMainForm::FormCreate() {
     LoadLayoutsToMenu();
     SetupStatusFields();
     FDocuments->OnSetMemoEvents.Add([this](TQvDocumentMemo* Memo) { FHelper->SetMemoEvents(Memo); });
+    SetupFileWatch();
     // 27. - 28.
     TraceStep(QStringLiteral("FormCreate() - Load theme/layout menu items and set misc options!"));
     FHelper->FFirefoxEnabled = false;

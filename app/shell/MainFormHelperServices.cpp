@@ -89,6 +89,10 @@ public:
 
     // IAdvancedSearchHost
     QWidget* MainWindow() const override { return FForm; }
+    void CheckMemoTimeStamp() override
+    {
+        if (FForm) FForm->CheckMemoTimeStamp();
+    }
     void ShowSearchPanel() override
     {
         if (FForm) FForm->ShowSearchPanel();

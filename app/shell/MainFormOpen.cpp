@@ -167,7 +167,7 @@ void TMainForm::ProcessParam(const QString& FileName, int CodePage, bool ReadOnl
             const bool delayed = FDocuments->FDelayTabLoad;
             FDocuments->FDelayTabLoad = false;
             load(false);
-            if (OnMonitorLogFile) OnMonitorLogFile(true);
+            MonitorLogFile(true, FDocuments->GetMemoControl(true));
             FDocuments->FDelayTabLoad = delayed;
         } else {
             load(true);

@@ -82,7 +82,7 @@ const TEntry kTabMenu[] = {
     {nullptr, "tabReload", "Reload", 'I'},
     {nullptr, "tabReopenAsBinary", "Reload as binary", 'I'},
     {nullptr, "mTabMonitorLogFileMenu", "Monitor log-file", 'S'},
-    {"mTabMonitorLogFileMenu", "mTabMonitorLogFile", "Monitor log-file", 'C'},
+    {"mTabMonitorLogFileMenu", "mTabMonitorLogFile", "Enable", 'C'},
     {"mTabMonitorLogFileMenu", "mTabFollowTail", "Follow tail", 'C'},
     {"mTabMonitorLogFileMenu", "mTabMonitorLogFileOptions", "Options...", 'I'},
     {nullptr, "-", "", '-'},

@@ -30,6 +30,8 @@ void TMainForm::SetupTimerPool() {
     on(TTimerPool::Update, [this] { UpdateTimerTimer(); });
     on(TTimerPool::ThemeApply, [this] { ThemeApplyTimerTimer(); });
     on(TTimerPool::ReplaceResultInStatusbar, [this] { ReplaceResultInStatusbarTimerTimer(); });
+    on(TTimerPool::ExternalChange, [this] { TimerExternalChangeTimer(); });
+    on(TTimerPool::FollowTail, [this] { FollowTailTimerTimer(); });
     if (FDocCommands) FDocCommands->SaveLastOpenFiles = [this] { SaveLastOpenFiles(); };
     if (FDocuments) {
         // The file-status pass writes the reopen list 5 s after the set of open documents last changed.

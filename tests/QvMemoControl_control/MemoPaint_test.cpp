@@ -240,3 +240,35 @@ TEST(MemoFonts, CharacterSpacingChangesRowHeightAndTextLead)
         EXPECT_EQ(m.TextLead(), c.lead) << c.spacing;
     }
 }
+
+// A followed log file: a line holding a keyword is painted in the keyword's colours, other lines as before.
+TEST(MemoPaint, FollowedLogKeywordsColourTheirLines)
+{
+    class LogMemo : public PaintMemo {
+    public:
+        void Follow(bool On) { FMonitorLogFileMode = On; }
+        TMonitorLogFileOptionList& Keywords() { return MonitorLogFileOptions; }
+    } m;
+    m.SetText(QStringLiteral("start\r\n10:01 ERROR disk full\r\n10:02 ok\r\n10:03 slow 250 ms"));
+    m.SetTextCursor(0, 0, true);
+    TMonitorLogFileOption error;
+    error.ColorText = 0x00FFFF;
+    error.ColorBk = 0x800000;
+    m.Keywords().Add(QStringLiteral("error"), error);
+    TMonitorLogFileOption slow;
+    slow.ColorText = 0x0000FF;
+    slow.Transparent = true;
+    slow.RegEx = true;
+    m.Keywords().Add(QStringLiteral("\\d+ ms$"), slow);
+    QImage img = m.Shot();
+    EXPECT_FALSE(Shows(img, m.Cell(1, 1), 0x800000)) << "not followed: no keyword colours";
+    m.Follow(true);
+    img = m.Shot();
+    const auto bg = [&](int col, int row) { return img.pixelColor(m.Cell(col, row).left() + 1, m.Cell(col, row).top()); };
+    EXPECT_EQ(bg(1, 1), Q(0x800000)) << "the whole line, not only the word";
+    EXPECT_EQ(bg(8, 1), Q(0x800000));
+    EXPECT_TRUE(Shows(img, m.Cell(7, 1), 0x00FFFF)) << "the keyword's text colour";
+    EXPECT_EQ(bg(1, 2), Q(kBack)) << "a line without a keyword";
+    EXPECT_EQ(bg(1, 3), Q(kBack)) << "a transparent keyword keeps the background";
+    EXPECT_TRUE(Shows(img, m.Cell(7, 3), 0x0000FF));
+}

@@ -236,12 +236,13 @@ TEST_F(TStatusFixture, TabContextMenuEntries) {
     auto item = [&](const char* Name) { return shown->findChild<QAction*>(Name); };
     // Every entry is there; the ones whose commands come later are disabled.
     for (const char* n : {"tabMoveToRight", "tabOpenClone", "tabSplitHorizontal", "tabAppendAll", "mTabCompareWithFile",
-                          "mtabOpenInNewWindow", "tabPrint", "TabFTPSave", "mTabFollowTail"}) {
+                          "mtabOpenInNewWindow", "tabPrint", "TabFTPSave"}) {
         ASSERT_TRUE(item(n)) << n;
         EXPECT_FALSE(item(n)->isEnabled()) << n;
     }
     for (const char* n : {"tabClose", "tabClearUndo", "mTabReadOnly", "tabFileRename", "tabFileDelete", "tabCopyPath",
-                          "tabCopyFileName", "tabOpenInNew", "tabSaveAs"})
+                          "tabCopyFileName", "tabOpenInNew", "tabSaveAs", "mTabMonitorLogFile", "mTabFollowTail",
+                          "mTabMonitorLogFileOptions", "tabReload"})
         EXPECT_TRUE(item(n) && item(n)->isEnabled()) << n;
     EXPECT_FALSE(item("tabCloseAllBefore")->isVisible());   // the first tab
     EXPECT_TRUE(item("tabCloseAllAfter")->isVisible());

@@ -1,0 +1,123 @@
+#include "ExternalChange.h"
+
+#include "FileQ.h"
+
+#include "QvMemoControl/QvMemo.h"
+
+#include <QFileInfo>
+
+#include <cmath>
+
+double TExternalChangeCheck::FileTime(const QString& Path) { return Path.isEmpty() ? 0 : FileTimeUtc(Path); }
+
+bool TExternalChangeCheck::TimeChanged(double Stored, double Now) {
+    if (Stored > 0) return std::fabs(Stored - Now) > 0.00008;
+    return Now > 0;
+}
+
+QString TExternalChangeCheck::Tr(const char* Section, const char* Key, const QString& Default) const {
+    return Text ? Text(Section, Key, Default) : Default;
+}
+
+int TExternalChangeCheck::AskUser(const QString& Title, const QString& Text, bool Always) {
+    if (!Ask) return raNone;
+    DialogOpen = true;
+    int answer = raNone;
+    try {
+        answer = Ask(Title, Text, Always);
+    } catch (...) {
+        DialogOpen = false;
+        throw;
+    }
+    DialogOpen = false;
+    if (answer == raAlways) {
+        AutoReload = true;
+        answer = raYesToAll;
+    }
+    return answer;
+}
+
+bool TExternalChangeCheck::Run(const std::vector<TEntry>& Documents) {
+    if (!CheckFileStamp || DialogOpen) return false;
+    int changed = AutoReload ? raYesToAll : raNone;
+    int deleted = raNone;
+    for (const TEntry& e : Documents)
+        if (e.Memo) CheckMemo(e.Memo, e.Group, changed, deleted);
+    return true;
+}
+
+void TExternalChangeCheck::CheckMemo(TQvMemo* Memo, int Group, int& ChangedAnswer, int& DeletedAnswer) {
+    if (!Memo || Memo->Closing()) return;
+    const QString temp = Memo->TempFilePath();
+    const bool tempExists = !temp.isEmpty() && QFileInfo::exists(temp);
+    if (Memo->LoadedFromServer() && !temp.isEmpty() && !tempExists) return;
+    // A followed log file grows all the time: its time is taken, never asked about.
+    if (Memo->MonitorLogFileMode()) {
+        if (QFileInfo::exists(Memo->FilePath())) Memo->SetFileTimeStamp(FileTime(Memo->FilePath()));
+        return;
+    }
+    const bool onTemp = tempExists;
+    const QString path = onTemp ? temp : Memo->FilePath();
+    const double stored = onTemp ? Memo->TempFileTimeStamp() : Memo->FileTimeStamp();
+    auto forgetTemp = [Memo] {
+        Memo->SetTempFilePath(QString());
+        Memo->SetTempFileTimeStamp(0);
+    };
+    // Never saved: no folder, or a name of the "*" kind.
+    if (path.startsWith(u'*') || (!path.isEmpty() && !path.contains(u'/'))) return;
+    double now = 0;
+    if (!path.isEmpty() && QFileInfo::exists(path)) {
+        now = FileTime(path);
+    } else if (!path.isEmpty()) {
+        if (!Memo->ServerPath().isEmpty()) return;
+        now = onTemp ? stored : 0;
+    }
+    if (!TimeChanged(stored, now)) {
+        forgetTemp();
+        return;
+    }
+    const QString title = Tr("Buttons", "200", QStringLiteral("Warning"));
+    if (now == 0 && Memo->ServerPath().isEmpty()) {
+        // Deleted: the text stays unless the user lets the tab go (and then the close asks about saving).
+        Memo->SetFileTimeStamp(0);
+        if (DeletedAnswer != raYesToAll && DeletedAnswer != raNoToAll)
+            DeletedAnswer = AskUser(title,
+                                    Tr("Messages", "112", QStringLiteral("The file no longer exists. Remove the tab?")) +
+                                        QStringLiteral("\n\n") + path,
+                                    false);
+        if (DeletedAnswer == raYes || DeletedAnswer == raYesToAll) {
+            if (CloseDocument) CloseDocument(Memo, Group);
+        } else {
+            Memo->ClearAndSetModified(false, false);
+        }
+        return;
+    }
+    const bool modified = Memo->Modified();
+    int answer = ChangedAnswer;
+    // Edits are never thrown away on a remembered answer: a modified document is asked every time.
+    if (modified || (answer != raYesToAll && answer != raNoToAll)) {
+        Memo->ResetButtons();
+        QString text = Tr("Messages", "065", QStringLiteral("The file was changed by another program. Reload it?"));
+        if (modified)
+            text += QStringLiteral("\n\n") +
+                    Tr("Messages", "067", QStringLiteral("The document has changes of its own: reloading discards them!"));
+        text += QStringLiteral("\n\n") + QFileInfo(path).fileName();
+        const bool rememberedAll = ChangedAnswer == raYesToAll || ChangedAnswer == raNoToAll;
+        answer = AskUser(title, text, true);
+        Memo->ResetButtons();
+        // A plain Yes or No about one modified document leaves the answer for all the others as it was.
+        if (!rememberedAll || answer == raYesToAll || answer == raNoToAll) ChangedAnswer = answer;
+    }
+    if (answer == raYes || answer == raYesToAll) {
+        if (Pause) Pause(200);
+        Memo->ReloadFile(onTemp);
+        if (Reloaded) Reloaded(Memo);
+    } else if (modified) {
+        // Kept: the text stays as the user made it, to be saved again.
+        Memo->ClearAndSetModified(false, false);
+    }
+    // The new time is recorded whatever the answer, so the same change is not asked about again.
+    if (onTemp && QFileInfo::exists(Memo->FilePath())) Memo->SetFileTimeStamp(FileTime(Memo->FilePath()));
+    else if (QFileInfo::exists(path)) Memo->SetFileTimeStamp(FileTime(path));
+    forgetTemp();
+}

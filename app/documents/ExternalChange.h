@@ -1,0 +1,56 @@
+// Files changed or deleted by other programs: the check of the open documents against their files' times, the
+// reload question with its remembered answers, and the reload.
+//
+// A document the user has modified is always asked about, whatever answer was remembered; only unmodified
+// documents follow "Yes to all", "No to all" and "Always" silently.
+#pragma once
+
+#include <QPointer>
+#include <QString>
+
+#include <functional>
+#include <vector>
+
+#include "QvMemoControl/QvMemo.h"
+
+// Answers of the reload question.
+enum TReloadAnswer : int { raNone = 0, raYes = 1, raNo = 2, raYesToAll = 3, raNoToAll = 4, raAlways = 5 };
+
+class TExternalChangeCheck {
+public:
+    // One document to check: its editor and its tab group (-1: a separate document window).
+    struct TEntry {
+        QPointer<TQvMemo> Memo;   // a check may close documents
+        int Group = -1;
+    };
+
+    // Checks are on (key WarnChange); a question is showing; the user answered Always in this run.
+    bool CheckFileStamp = true;
+    bool DialogOpen = false;
+    bool AutoReload = false;
+
+    // The question: title, text, whether to offer Always; answers a TReloadAnswer.
+    std::function<int(const QString& Title, const QString& Text, bool Always)> Ask;
+    // Closes a document whose file was deleted (the tab's Close command, with its save question).
+    std::function<void(TQvMemo* Memo, int Group)> CloseDocument;
+    // The pause before a reload, so that the writing program can finish.
+    std::function<void(int Milliseconds)> Pause;
+    // After a document was reloaded (status fields, tab marks).
+    std::function<void(TQvMemo* Memo)> Reloaded;
+    // Language text of Section/Key, else Default.
+    std::function<QString(const char* Section, const char* Key, const QString& Default)> Text;
+
+    // Checks the documents in the given order; false when the check did not run.
+    bool Run(const std::vector<TEntry>& Documents);
+    // Checks one document with the two remembered answers of the running check.
+    void CheckMemo(TQvMemo* Memo, int Group, int& ChangedAnswer, int& DeletedAnswer);
+
+    // The last-write time of a file as UTC days, 0 when it does not exist.
+    static double FileTime(const QString& Path);
+    // More than 8e-5 days (6.912 s) apart, or a time where there was none.
+    static bool TimeChanged(double Stored, double Now);
+
+private:
+    QString Tr(const char* Section, const char* Key, const QString& Default) const;
+    int AskUser(const QString& Title, const QString& Text, bool Always);
+};

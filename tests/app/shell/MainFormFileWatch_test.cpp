@@ -1,0 +1,176 @@
+// The main window's side of files changed by other programs, of followed log files and of the .editorconfig
+// writer, on a created window with its questions answered by the test.
+#include "MainFormFixture.h"
+
+#include "app/documents/ExternalChange.h"
+#include "app/shell/TimerPool.h"
+
+#include <QApplication>
+#include <QDateTime>
+#include <QMenu>
+
+namespace MainFormFileWatchTest {
+
+struct TFileWatchFixture : TMainFormFixture {
+    QString Docs() const { return Dir.path() + "/docs"; }
+    std::unique_ptr<TMainForm> Shown() {
+        auto form = Create();
+        form->DocumentCommands()->Prompt = [this](const QString&, const QString& Text, int) {
+            Questions << Text;
+            return SaveAnswers.isEmpty() ? mrNo : SaveAnswers.takeFirst();
+        };
+        form->OnAskReload = [this](const QString&, const QString& Text, bool) {
+            Reloads << Text;
+            return ReloadAnswers.isEmpty() ? int(raNo) : ReloadAnswers.takeFirst();
+        };
+        form->show();
+        QApplication::processEvents();
+        return form;
+    }
+    TQvDocumentMemo* Open(TMainForm& Form, const QString& Path) {
+        Form.Documents()->OpenFile(Path);
+        return Form.Documents()->GetMemoControl(true);
+    }
+    // Another program writes the file, its time Seconds on.
+    static void Rewrite(const QString& Path, const QByteArray& Text, int Seconds) {
+        PutTestFile(Path, Text);
+        QFile f(Path);
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(f.setFileTime(QDateTime::currentDateTimeUtc().addSecs(Seconds), QFileDevice::FileModificationTime));
+    }
+    static void Type(TQvMemo* M, const QString& Text) {
+        M->Lines()->SetTextStr(Text);
+        M->SetModified(true);
+    }
+    QStringList Questions, Reloads;
+    QList<int> SaveAnswers, ReloadAnswers;
+};
+
+TEST_F(TFileWatchFixture, AlwaysReloadsLaterChangesButAModifiedDocumentIsAskedAndKeepsItsEdits) {
+    PutTestFile(Docs() + "/a.txt", "a1\nline 2\nline 3\n");
+    PutTestFile(Docs() + "/b.txt", "b1\n");
+    auto form = Shown();
+    TQvDocumentMemo* a = Open(*form, Docs() + "/a.txt");
+    TQvDocumentMemo* b = Open(*form, Docs() + "/b.txt");
+    ASSERT_TRUE(a && b && a != b);
+    a->SetTextCursor(1, 2, true);
+    Type(b, QStringLiteral("typed\n"));
+    Rewrite(Docs() + "/a.txt", "A1\nline 2\nline 3\nline 4\n", 10);
+    ReloadAnswers = {raAlways};
+    form->CheckMemoTimeStamp();
+    ASSERT_EQ(Reloads.size(), 1);
+    EXPECT_EQ(a->LineText(0), QStringLiteral("A1"));
+    EXPECT_EQ(a->CurY(), 2) << "the caret stays on its line";
+    EXPECT_FALSE(a->Modified());
+    Rewrite(Docs() + "/a.txt", "A2\n", 20);
+    Rewrite(Docs() + "/b.txt", "b2\n", 20);
+    ReloadAnswers = {raNo};
+    form->CheckMemoTimeStamp();
+    EXPECT_EQ(a->LineText(0), QStringLiteral("A2")) << "no question for the unmodified one";
+    ASSERT_EQ(Reloads.size(), 2);
+    EXPECT_TRUE(Reloads[1].contains(QStringLiteral("b.txt")));
+    EXPECT_EQ(b->LineText(0), QStringLiteral("typed"));
+    EXPECT_TRUE(b->Modified());
+    form->CheckMemoTimeStamp();
+    EXPECT_EQ(Reloads.size(), 2);
+    ASSERT_TRUE(form->DocumentCommands()->FileSaveCurrent(b));
+    EXPECT_TRUE(ReadTestFile(Docs() + "/b.txt").startsWith("typed"));
+}
+
+TEST_F(TFileWatchFixture, ADeletedFileStaysOnNoAndIsWrittenAgain) {
+    PutTestFile(Docs() + "/gone.txt", "keep\n");
+    auto form = Shown();
+    TQvDocumentMemo* m = Open(*form, Docs() + "/gone.txt");
+    ASSERT_TRUE(m);
+    QFile::remove(Docs() + "/gone.txt");
+    ReloadAnswers = {raNo};
+    form->CheckMemoTimeStamp();
+    ASSERT_EQ(Reloads.size(), 1);
+    EXPECT_TRUE(m->Modified());
+    ASSERT_TRUE(form->DocumentCommands()->FileSaveCurrent(m));
+    EXPECT_EQ(ReadTestFile(Docs() + "/gone.txt"), QByteArray("keep\n"));
+    // Deleted again, and Yes closes the tab (an unmodified one without a save question).
+    QFile::remove(Docs() + "/gone.txt");
+    ReloadAnswers = {raYes};
+    QPointer<TQvDocumentMemo> watch(m);
+    form->CheckMemoTimeStamp();
+    QApplication::processEvents();
+    EXPECT_TRUE(!watch || watch->Closing());
+    int page = -1, group = -1;
+    EXPECT_EQ(form->Documents()->FindDocMemo(Docs() + "/gone.txt", page, group), nullptr);
+    EXPECT_EQ(page, -1);
+}
+
+TEST_F(TFileWatchFixture, ReloadAsksAboutSavingFirst) {
+    PutTestFile(Docs() + "/r.txt", "disk\n");
+    auto form = Shown();
+    TQvDocumentMemo* m = Open(*form, Docs() + "/r.txt");
+    ASSERT_TRUE(m);
+    Type(m, QStringLiteral("mine\n"));
+    TQvAction* reload = form->ActionList()->Find(QStringLiteral("ReOpenFileAction"));
+    ASSERT_TRUE(reload);
+    SaveAnswers = {mrCancel};
+    reload->trigger();
+    EXPECT_EQ(m->LineText(0), QStringLiteral("mine")) << "Cancel keeps everything";
+    EXPECT_TRUE(m->Modified());
+    SaveAnswers = {mrNo};
+    reload->trigger();
+    EXPECT_EQ(m->LineText(0), QStringLiteral("disk"));
+    EXPECT_FALSE(m->Modified());
+}
+
+TEST_F(TFileWatchFixture, FollowedLogFilesGrowAndTheTimerRunsWhileAnyFollows) {
+    PutTestFile(Docs() + "/one.log", "a\n");
+    PutTestFile(Docs() + "/two.log", "x\n");
+    auto form = Shown();
+    TQvDocumentMemo* one = Open(*form, Docs() + "/one.log");
+    TQvDocumentMemo* two = Open(*form, Docs() + "/two.log");
+    form->MonitorLogFile(true, one);
+    form->MonitorLogFile(true, two);
+    EXPECT_TRUE(one->ReadOnly());
+    TTimerPool* pool = form->TimerPool();
+    EXPECT_TRUE(pool->Enabled(TTimerPool::FollowTail));
+    form->MonitorLogFile(false, two);
+    EXPECT_FALSE(two->ReadOnly()) << "back to its earlier state";
+    EXPECT_TRUE(pool->Enabled(TTimerPool::FollowTail)) << "one still follows its file";
+    PutTestFile(Docs() + "/one.log", "a\nb\nc\nERROR d\n");
+    pool->Fire(TTimerPool::FollowTail);
+    EXPECT_EQ(one->LineText(3), QStringLiteral("ERROR d"));
+    EXPECT_EQ(one->CurY(), one->LineCount() - 1) << "follow tail puts the caret on the last line";
+    form->MonitorLogFile(false, one);
+    EXPECT_FALSE(pool->Enabled(TTimerPool::FollowTail));
+}
+
+TEST_F(TFileWatchFixture, FollowingAModifiedDocumentAsksToSaveAndCancelLeavesIt) {
+    PutTestFile(Docs() + "/m.log", "disk\n");
+    auto form = Shown();
+    TQvDocumentMemo* m = Open(*form, Docs() + "/m.log");
+    Type(m, QStringLiteral("edited\n"));
+    SaveAnswers = {mrCancel};
+    form->MonitorLogFile(true, m);
+    EXPECT_FALSE(m->MonitorLogFileMode());
+    EXPECT_EQ(m->LineText(0), QStringLiteral("edited"));
+    SaveAnswers = {mrYes};
+    form->MonitorLogFile(true, m);
+    EXPECT_TRUE(m->MonitorLogFileMode());
+    EXPECT_EQ(ReadTestFile(Docs() + "/m.log"), QByteArray("edited\n")) << "saved, not thrown away";
+}
+
+TEST_F(TFileWatchFixture, TheEditorConfigWriterGivesAnLfUtf8Document) {
+    auto form = Shown();
+    SettingsIni->WriteString("EditorMisc", "DefaultEncoding", "65001");
+    SettingsIni->WriteString("EditorMisc", "DefaultEncodingBOM", "1");
+    form->OnExecDialog = [](QDialog&) { return int(QDialog::Accepted); };
+    form->mEditorConfigClick();
+    TQvDocumentMemo* m = form->Documents()->GetMemoControl(true);
+    ASSERT_TRUE(m);
+    EXPECT_TRUE(m->FilePath().endsWith(QStringLiteral(".editorconfig."))) << m->FilePath().toStdString();
+    EXPECT_EQ(m->LineText(0), QStringLiteral("# editorconfig.org"));
+    EXPECT_TRUE(m->Text().contains(QStringLiteral("charset = utf-8-bom")));
+    EXPECT_EQ(m->Lines()->CodePage(), 65001u);
+    EXPECT_FALSE(m->UseBOM());
+    EXPECT_EQ(int(m->Lines()->SysTextType()), 1) << "LF breaks";
+    EXPECT_TRUE(m->Modified()) << "closing it asks about saving";
+}
+
+}  // namespace MainFormFileWatchTest

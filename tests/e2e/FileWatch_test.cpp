@@ -1,0 +1,185 @@
+// The real program under Xvfb with files that another program (the test) rewrites, deletes or appends to: the
+// reload question after a click on a tab, Always, the modified warning, a deleted file kept or closed; and a log
+// file followed from the command line, its new lines in the document and its keyword colours on screen.
+#include "E2eSupport.h"
+#include "tests/support/TestFiles.h"
+
+#include <gtest/gtest.h>
+
+#include <QDateTime>
+
+using namespace e2e;
+
+namespace {
+
+void SetTime(const QString& Path, int Seconds) {
+    QFile f(Path);
+    if (f.open(QIODevice::ReadWrite))
+        f.setFileTime(QDateTime::currentDateTimeUtc().addSecs(Seconds), QFileDevice::FileModificationTime);
+}
+
+// Another program rewrites the file, its time Seconds on.
+void Rewrite(const QString& Path, const QByteArray& Bytes, int Seconds) {
+    PutTestFile(Path, Bytes);
+    SetTime(Path, Seconds);
+}
+
+struct TWatchRun {
+    TPortableCopy Copy;
+    TXvfb X;
+    TChild Q;
+    qulonglong Window = 0;
+
+    qsizetype TraceSize() { return ReadAll(Copy.TraceFile()).size(); }
+    QString Trace() { return QString::fromLocal8Bit(ReadAll(Copy.TraceFile())); }
+    bool Start(const QStringList& Args, const QString& LastLoaded) {
+        if (!X.Start()) return false;
+        Copy.Start(Q, Args, Copy.Environment("xcb", X.Display));
+        if (!WaitFor([&] { return (Window = WindowByName(X.Display, "Quillon", 400)) != 0; }, 20000)) return false;
+        const QString loaded = "LoadFile() - Loaded: " + LastLoaded + " |";
+        if (!WaitFor([&] { return Trace().contains(loaded); }, 15000)) return false;
+        QThread::msleep(300);
+        return true;
+    }
+    // The editor's rectangle in the window as the last tab change traced it.
+    QRect EditorArea() {
+        const QString trace = Trace();
+        const qsizetype at = trace.lastIndexOf(QStringLiteral("PageControlChanged() - Active: "));
+        return at < 0 ? QRect() : EditorRect(trace.mid(at, trace.indexOf(u'\n', at) - at));
+    }
+    // A click on the tab at Index (tabs of about 85 pixels, just above the editor).
+    void ClickTab(const QRect& Editor, int Index) {
+        Xdotool(X.Display, {"mousemove", "--window", QString::number(Window), QString::number(Editor.x() + 20 + Index * 85),
+                            QString::number(Editor.y() - 14), "click", "1"});
+        QThread::msleep(700);
+    }
+    qulonglong Question(int TimeoutMs = 5000) {
+        qulonglong box = 0;
+        WaitFor([&] { return (box = WindowByName(X.Display, "^Quillon$")) != 0; }, TimeoutMs);
+        return box;
+    }
+    bool Answer(const QString& Key) {
+        const qulonglong box = Question();
+        if (!box) return false;
+        Keys(X.Display, box, {Key});
+        return WaitFor([&] { return WindowByName(X.Display, "^Quillon$") == 0; }, 5000);
+    }
+    void Type(const QString& Text) { Xdotool(X.Display, {"type", "--delay", "15", Text}, 10000); }
+};
+
+}  // namespace
+
+TEST(FileWatchXvfb, AlwaysReloadsTheModifiedDocumentIsAskedAndADeletedFileIsKeptOrClosed) {
+    if (!TXvfb::Available()) GTEST_SKIP() << "Xvfb or xdotool is not installed";
+    TWatchRun run;
+    ASSERT_TRUE(run.Copy.Ok);
+    run.Copy.EnableTrace(true);
+    ASSERT_TRUE(run.Copy.InstallDataFolder(QStringLiteral("[Customize]\r\nLoadInTab=0\r\n[FileExt]\r\n.txt=PlainText\r\n")));
+    const QString docs = run.Copy.Root() + "/docs", a = docs + "/a.txt", b = docs + "/b.txt";
+    PutTestFile(a, "line 1\nline 2\nline 3\n");
+    PutTestFile(b, "b text\n");
+    SetTime(a, -60);
+    SetTime(b, -60);
+    ASSERT_TRUE(run.Start({a, b}, b));
+    const QRect editor = run.EditorArea();
+    ASSERT_GT(editor.width(), 200);
+    const qulonglong w = run.Window;
+
+    // The caret on a's third line; typing into b.
+    run.ClickTab(editor, 0);
+    Keys(run.X.Display, w, {"ctrl+Home", "Down", "Down"});
+    run.ClickTab(editor, 1);
+    Keys(run.X.Display, w, {"ctrl+Home"});
+    run.Type("Typed");
+    ASSERT_EQ(run.Question(300), 0u) << "nothing changed yet";
+
+    // a is rewritten; a click on its tab asks, Always reloads it and keeps the caret's line.
+    Rewrite(a, "new 1\nnew 2\nnew 3\nnew 4\n", 10);
+    run.ClickTab(editor, 0);
+    ASSERT_TRUE(run.Answer("alt+w")) << "the reload question";
+    QThread::msleep(500);
+    run.Type("X");
+    Keys(run.X.Display, w, {"ctrl+s"});
+    EXPECT_TRUE(WaitFor([&] { return ReadAll(a) == "new 1\nnew 2\nXnew 3\nnew 4\n"; }, 5000)) << ReadAll(a).constData();
+
+    // Both rewritten (once the save has read back the file's time): a reloads without a question, b (modified)
+    // is asked; No keeps the typing.
+    QThread::msleep(600);
+    Rewrite(a, "third 1\nthird 2\n", 30);
+    Rewrite(b, "outside\n", 30);
+    run.ClickTab(editor, 1);
+    ASSERT_TRUE(run.Question()) << "the modified document is asked about";
+    ASSERT_TRUE(run.Answer("alt+n"));
+    run.ClickTab(editor, 0);
+    EXPECT_EQ(run.Question(800), 0u) << "a reloaded silently and b is not asked again";
+    Keys(run.X.Display, w, {"ctrl+End"});
+    run.Type("Y");
+    Keys(run.X.Display, w, {"ctrl+s"});
+    EXPECT_TRUE(WaitFor([&] { return ReadAll(a) == "third 1\nthird 2\nY"; }, 5000)) << ReadAll(a).constData();
+    run.ClickTab(editor, 1);
+    EXPECT_EQ(run.Question(800), 0u);
+    Keys(run.X.Display, w, {"ctrl+s"});
+    EXPECT_TRUE(WaitFor([&] { return ReadAll(b) == "Typedb text\n"; }, 5000)) << ReadAll(b).constData();
+
+    // b deleted: No keeps the tab, modified, and Ctrl+S writes the file again.
+    QThread::msleep(600);
+    QFile::remove(b);
+    run.ClickTab(editor, 0);
+    ASSERT_TRUE(run.Answer("alt+n")) << "the deleted-file question";
+    run.ClickTab(editor, 1);
+    Keys(run.X.Display, w, {"ctrl+s"});
+    EXPECT_TRUE(WaitFor([&] { return ReadAll(b) == "Typedb text\n"; }, 5000));
+    // Deleted again: Yes closes its tab.
+    QThread::msleep(600);
+    QFile::remove(b);
+    run.ClickTab(editor, 0);
+    ASSERT_TRUE(run.Answer("alt+y"));
+    EXPECT_TRUE(WaitFor([&] { return WindowCaption(run.X.Display, w).trimmed() == "Quillon - " + a; }, 5000))
+        << WindowCaption(run.X.Display, w).toStdString();
+    EXPECT_FALSE(QFileInfo::exists(b));
+    Keys(run.X.Display, w, {"ctrl+q"});
+    EXPECT_TRUE(run.Q->waitForFinished(10000));
+}
+
+TEST(FileWatchXvfb, AFollowedLogFileShowsAppendedLinesAndPaintsItsKeywords) {
+    if (!TXvfb::Available()) GTEST_SKIP() << "Xvfb or xdotool is not installed";
+    TWatchRun run;
+    ASSERT_TRUE(run.Copy.Ok);
+    run.Copy.EnableTrace(true);
+    ASSERT_TRUE(run.Copy.InstallDataFolder(QStringLiteral("[Customize]\r\nLoadInTab=0\r\n[FileExt]\r\n.log=PlainText\r\n")));
+    // ERROR: white on pure red.
+    PutTestFile(run.Copy.DataFolder + "/Data/TailKeywords.ini",
+                "\xFF\xFE" + Utf16(QStringLiteral("[ERROR]\r\nColorText=16777215\r\nColorBk=255\r\n"), false));
+    const QString log = run.Copy.Root() + "/docs/app.log", copy = run.Copy.Root() + "/docs/copy.log";
+    PutTestFile(log, "10:00 start\n10:01 ok\n");
+    ASSERT_TRUE(run.Start({"/MONITOR", log}, log));
+    const qulonglong w = run.Window;
+    const QRect editor = run.EditorArea();
+    auto shot = [&] { return GrabWindow(run.X.Display, w, editor); };
+    auto hasRed = [&] {
+        const QImage img = shot();
+        for (int y = 0; y < img.height(); ++y)
+            for (int x = 0; x < img.width(); ++x)
+                if (img.pixelColor(x, y) == QColor(255, 0, 0)) return true;
+        return false;
+    };
+    EXPECT_FALSE(hasRed());
+    {
+        QFile f(log);
+        ASSERT_TRUE(f.open(QIODevice::Append));
+        f.write("10:02 more\n10:03 ERROR disk full\n10:04 last\n");
+    }
+    EXPECT_TRUE(WaitFor(hasRed, 4000)) << "the ERROR line in its keyword's background";
+    if (qEnvironmentVariableIsSet("QV_E2E_SHOTS")) shot().save(qEnvironmentVariable("QV_E2E_SHOTS") + "/i64-log.png");
+    // Save Copy As holds the appended lines.
+    Keys(run.X.Display, w, {"ctrl+h"});
+    QThread::msleep(300);
+    run.Type("Save Copy");
+    QThread::msleep(400);
+    Keys(run.X.Display, w, {"Return"});
+    ASSERT_TRUE(AnswerNameDialog(run.X.Display, "^Save As$", copy));
+    EXPECT_TRUE(WaitFor([&] { return ReadAll(copy).contains("10:04 last"); }, 5000)) << ReadAll(copy).constData();
+    EXPECT_TRUE(ReadAll(copy).contains("10:03 ERROR disk full"));
+    Keys(run.X.Display, w, {"ctrl+q"});
+    EXPECT_TRUE(run.Q->waitForFinished(10000));
+}
