@@ -214,6 +214,7 @@ bool TMainForm::FormCreate() {
     tbSyntax->setMenu(FDocuments->Syntax().ElSyntaxMenu());
     BindSessionActions();
     SetupSearchMenu();
+    SetupViewCommands();
     BuildMenuTable();
     SetupSearchPanel();
     if (FHelper->AdvSearch().SearchReopen) RestoreSearchResults();
