@@ -62,7 +62,9 @@ void TMainForm::ToggleFullScreenActionExecute() {
         if (FToolbarImageList.Images) button->SpeedButton1->setIcon(FToolbarImageList.Images->Icon(ToolbarImages::FullScreen));
         button->OnButtonUp = [this] { ToggleFullScreenActionExecute(); };
         connect(this, &QObject::destroyed, button, &QObject::deleteLater);
-        button->move(x() + width() - 70, y() + 40);
+        // The window is frameless now: its outer corner is its client corner.
+        const QRect bounds = geometry();
+        button->move(bounds.x() + bounds.width() - 70, bounds.y() + 40);
         button->show();
         FFullScreenButton = button;
         return;
@@ -98,6 +100,9 @@ void TMainForm::ToggleFullScreenActionExecute() {
         if (pos() != QPoint(FFormLeft, FFormTop)) move(FFormLeft, FFormTop);
         if (size() != QSize(FFormWidth, FFormHeight)) resize(FFormWidth, FFormHeight);
     }
+    // Hiding gave the focus away; the window takes it back as it had it before.
+    raise();
+    activateWindow();
     // 7.
     if (action) action->setChecked(false);
 }

@@ -11,6 +11,7 @@
 #include <QStatusBar>
 #include <QTest>
 #include <QToolBar>
+#include <QToolButton>
 
 namespace MainFormViewTest {
 
@@ -81,6 +82,12 @@ TEST_F(TViewFixture, ZoomStepsReachEveryEditorAndTheFontOnlyDocumentsOfTheSameKi
     EXPECT_EQ(Increase(), -1);
     EXPECT_EQ(css->FontIncreaseValue(), -1);
 
+    // The keypad keys reach the commands from the editor.
+    html->setFocus();
+    QTest::keyClick(html, Qt::Key_Plus, Qt::ControlModifier | Qt::KeypadModifier);
+    EXPECT_EQ(Increase(), 0);
+    QTest::keyClick(html, Qt::Key_Minus, Qt::ControlModifier | Qt::KeypadModifier);
+    EXPECT_EQ(Increase(), -1);
     // Ctrl+wheel: up and down by one with AllowWheelZoom; nothing without Ctrl or with the key off.
     form.MemoMouseWheelZoom(true, Qt::ControlModifier, 3);
     EXPECT_EQ(Increase(), 0);
@@ -244,7 +251,7 @@ TEST_F(TViewFixture, FullScreenComesBackToTheBoundsAndStateItLeft) {
     // The exit button: 70 pixels left of the right edge, 40 below the top.
     TFullScreenForm* button = form.FFullScreenButton;
     ASSERT_TRUE(button);
-    EXPECT_EQ(button->pos(), QPoint(screen.x() + screen.width() - 70, screen.y() + 40));
+    EXPECT_EQ(button->geometry().topLeft(), QPoint(screen.x() + screen.width() - 70, screen.y() + 40));
     EXPECT_TRUE(button->isVisible());
     form.ActionList()->Update(Action("ShowFullscreenStatusbarAction"));
     ASSERT_TRUE(Action("ShowFullscreenStatusbarAction")->isEnabled());
