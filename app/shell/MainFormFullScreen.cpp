@@ -9,10 +9,12 @@
 #include "common/MemIni.h"
 #include "platform/ToolbarImages.h"
 
+#include <QApplication>
 #include <QMenuBar>
 #include <QScreen>
 #include <QStatusBar>
 #include <QToolBar>
+#include <QTimer>
 #include <QToolButton>
 
 namespace MainFormFullScreen {
@@ -24,6 +26,21 @@ void TMainForm::ToggleFullScreenActionExecute() {
     TQvAction* action = FindAction(QStringLiteral("ToggleFullScreenAction"));
     QWidget* menu = menuWidget();
     QStatusBar* status = statusBar();
+    // Hiding the window takes the focus from its control; the control gets it back once the window shows again.
+    const QPointer<QWidget> focused = QApplication::focusWidget() && QApplication::focusWidget()->window() == this
+                                          ? QApplication::focusWidget()
+                                          : nullptr;
+    auto refocus = [this, focused] {
+        raise();
+        activateWindow();
+        // Once the window is mapped again: without a window manager nothing else makes it the active one.
+        QTimer::singleShot(50, this, [this, focused] {
+            if (!isVisible()) return;
+            activateWindow();
+            if (!QApplication::activeWindow()) QApplication::setActiveWindow(this);
+            if (focused && focused->isVisible()) focused->setFocus(Qt::OtherFocusReason);
+        });
+    };
     if (!InFullScreen()) {
         // 1.
         FFormLeft = x();
@@ -50,8 +67,7 @@ void TMainForm::ToggleFullScreenActionExecute() {
         // 5.
         show();
         if (monitor && geometry() != monitor->geometry()) setGeometry(monitor->geometry());
-        raise();
-        activateWindow();
+        refocus();
         if (action) action->setChecked(true);
         // 6. The exit button near the top right corner.
         auto* button = new TFullScreenForm(MonitorDPI());
@@ -100,9 +116,7 @@ void TMainForm::ToggleFullScreenActionExecute() {
         if (pos() != QPoint(FFormLeft, FFormTop)) move(FFormLeft, FFormTop);
         if (size() != QSize(FFormWidth, FFormHeight)) resize(FFormWidth, FFormHeight);
     }
-    // Hiding gave the focus away; the window takes it back as it had it before.
-    raise();
-    activateWindow();
+    refocus();
     // 7.
     if (action) action->setChecked(false);
 }

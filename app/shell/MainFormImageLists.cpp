@@ -19,6 +19,7 @@
 namespace MainFormImageLists {
 
 const QString kImageListPlaceholder = QStringLiteral("Empty_Toolbar_ImageList12345");
+const QString kTempListPlaceholder = QStringLiteral("Empty_Toolbar_ImageList56789");
 const QString kStandardImageSet = QStringLiteral("Std_Images_Toolbar");
 
 int RoundImageSize(double V) { return int(std::lround(V)); }
@@ -52,8 +53,9 @@ void TMainForm::CreateImageLists() {
     scGPImageList = new TToolbarImages(this);
     scGPImageList->SetName(QStringLiteral("scGPImageList"));
     scGPImageList->VirtualSize = 16;
+    scGPImageList->SetGrayscaleFactor(240);
     FtmpToolbarImageList = new TToolbarImages(this);
-    FtmpToolbarImageList->SetName(kImageListPlaceholder);
+    FtmpToolbarImageList->SetName(kTempListPlaceholder);
     // The completion lists' own drawings come with the completion list; until then they are empty lists.
     ImageListMemoAuto16x16 = new TToolbarImages(this);
     ImageListMemoAuto16x16->SetName(QStringLiteral("ImageListMemoAuto16x16"));
@@ -106,7 +108,8 @@ bool TMainForm::ReadToolbarImageList(int NewDpi, bool AChanged) {
             ImageListFile::ReadFile(Path, Into->List);
         };
         auto needsLoad = [AChanged](const TToolbarImages* List, int Size) {
-            return AChanged || List->Name() == kImageListPlaceholder || List->Height() != Size;
+            return AChanged || List->Name() == kImageListPlaceholder || List->Name() == kTempListPlaceholder ||
+                   List->Height() != Size;
         };
         // 4.
         if (d >= 168 && !(d >= 192 && d < 200)) {

@@ -33,7 +33,8 @@ struct TMenuTableFixture : TMainFormFixture {
             "mEncodingAnsi", "mEncodingUTF8", "mEncodingUTF8NoBOM", "mEncodingUTF16", "mEncodingUTF16Big",
             "ConvertToWindows", "ConvertToUnix", "ConvertToMac", "ViewEdBarTop", "ViewEdBarLeft", "ViewEdBarRight",
             "ViewEdBarBottom", "OptionsKeyboard", "mOptAddRemove", "OptionsLayout", "ToolsSyntax", "EditReadOnly",
-            "ViewDocumentTabs", "ViewSearchPanel", "mEnvironmentThemes"};
+            "ViewDocumentTabs", "ViewSearchPanel", "mEnvironmentThemes", "ViewLineNumbers", "ViewHighlightCurrentLine",
+            "ViewHighlightBraces", "ViewHelpToolbar"};
         QStringList bad;
         int count = 0;
         const TMenuEntryDef* e = MainMenuEntries(count);
