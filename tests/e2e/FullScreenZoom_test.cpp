@@ -82,11 +82,9 @@ TEST(FullScreenZoomXvfb, FullScreenBarsAndZoomAsANewUserTriesThem) {
         << Xdotool(x.Display, {"getwindowgeometry", QString::number(window)}).toStdString();
     EXPECT_TRUE(WaitFor([&] { return SmallWindows(x.Display).isEmpty(); }, 5000));
 
-    // Zoom: in twice and out once draws the text larger than before. A click into the text first: the window
-    // was hidden and shown again, and takes the keys once it is active.
-    const QRect back = Geometry(x.Display, window);
-    Xdotool(x.Display, {"mousemove", QString::number(back.x() + 300), QString::number(back.y() + 300), "click", "1"}, 3000);
-    QThread::msleep(800);
+    // Zoom: in twice and out once draws the text larger than before. The window was hidden and shown again: its
+    // editor takes the keys again without a click.
+    QThread::msleep(500);
     const QRect text(60, 120, 500, 60);
     const QImage normal = GrabWindow(x.Display, window, text);
     ASSERT_TRUE(Keys(x.Display, window, {"ctrl+KP_Add", "ctrl+KP_Add", "ctrl+KP_Subtract"}));
