@@ -384,7 +384,13 @@ void TMainForm::SetupViewCommands() {
         connect(a, &QAction::triggered, this, [this, Click] { (this->*Click)(); });
         return a;
     };
-    item("ViewMenu", "ViewLineNumbers", QStringLiteral("Line numbers"), &TMainForm::ViewLineNumbersClick);
+    QAction* lineNumbers = item("ViewMenu", "ViewLineNumbers", QStringLiteral("Line numbers"), &TMainForm::ViewLineNumbersClick);
+    // Its check shows the line numbers of the document in front when the menu opens.
+    if (QMenu* viewMenu = Menu(QStringLiteral("ViewMenu")); viewMenu && lineNumbers)
+        connect(viewMenu, &QMenu::aboutToShow, this, [this] {
+            auto* memo = FDocuments ? qobject_cast<TQvMemo*>(FDocuments->GetMemoControl()) : nullptr;
+            if (memo) SetViewCheck(MenuItem(QStringLiteral("ViewLineNumbers")), memo->LineNumbers());
+        });
     item("ViewHighlight", "ViewHighlightCurrentLine", QStringLiteral("Current line"), &TMainForm::ViewHighlightCurrentLineClick);
     item("ViewHighlight", "ViewHighlightBraces", QStringLiteral("Braces"), &TMainForm::ViewHighlightBracesClick);
     SetViewCheck(item("ViewBars", "ViewHelpToolbar", QStringLiteral("Help toolbar"), &TMainForm::ViewHelpToolbarClick),

@@ -164,6 +164,10 @@ TEST_F(TViewFixture, LineNumbersAreStoredInTheSectionOfTheDocumentsKind) {
         ASSERT_TRUE(SettingsIni->ValueExists(r.Section, "LineNumbers"));
         EXPECT_EQ(SettingsIni->ReadBool(r.Section, "LineNumbers", was), !was);
         EXPECT_EQ(form.MenuItem("ViewLineNumbers")->isChecked(), !was);
+        // Opening the View menu shows the check of the document in front.
+        m->SetLineNumbers(was);
+        Q_EMIT form.Menu("ViewMenu")->aboutToShow();
+        EXPECT_EQ(form.MenuItem("ViewLineNumbers")->isChecked(), was);
         SettingsIni->DeleteKey(r.Section, "LineNumbers");
     }
 }
