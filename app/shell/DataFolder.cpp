@@ -166,7 +166,8 @@ void InstallUserFiles(const QString& Source, const QString& DataFolder) {
     const bool iniMissing = missing(QStringLiteral("/Quillon.ini"));
 
     QDir().mkpath(d);
-    for (const char* always : {"/Extensions", "/Help", "/Language", "/ReadMe", "/Styles", "/Syntax"})
+    // The toolbar image sets come with the program like the syntax files (replacing only files of the same name).
+    for (const char* always : {"/Extensions", "/Help", "/ImageLists", "/Language", "/ReadMe", "/Styles", "/Syntax"})
         CopyTree(s + QLatin1String(always), d + QLatin1String(always));
     if (dataMissing) CopyTree(s + QStringLiteral("/Data"), d + QStringLiteral("/Data"));
     CopyTree(s + QStringLiteral("/Data/Clips"), d + QStringLiteral("/Data/Clips"));

@@ -4,12 +4,14 @@
 
 #include "ActionList.h"
 #include "CommandLine.h"
+#include "FullScreenForm.h"
 #include "MainFormHelper.h"
 #include "MainMenu.h"
 #include "DockPanels.h"
 #include "MessagePanel.h"
 #include "StandIns.h"
 #include "StatusBar.h"
+#include "ToolbarImageLists.h"
 #include "Toolbars.h"
 
 #include "app/commands/MainCommands.h"
@@ -734,8 +736,11 @@ public:
         QString Name;
         int ImageSize = 16;
         int Dpi = 0;
+        // The list in force: a loaded list or the scaling list scGPImageList (MainFormImageLists.cpp).
+        QPointer<TToolbarImages> Images;
     };
-    // Chooses the set for NewDpi * ImageScaling / 100 (the monitor's when 0); true when it changed.
+    // Loads the toolbar images for NewDpi * ImageScaling / 100 (the monitor's when 0) by the density table, with
+    // its fallbacks; AChanged forces the reload. True when the list in force changed.
     bool ReadToolbarImageList(int NewDpi, bool AChanged);
     TToolbarImageList FToolbarImageList;
     QString FImagelistName;
@@ -901,6 +906,62 @@ private:
     void SetupFileWatch();
     void MemoFollowTail(TQvDocumentMemo* Memo, bool Follow);
     std::shared_ptr<class TExternalChangeCheck> FExternalChange;
+public:
+    // ---- settings reaching every open editor, the view switches and zoom, full screen, the toolbar switches and
+    // image lists (MainFormView.cpp, MainFormFullScreen.cpp, MainFormImageLists.cpp)
+    // The zoom step to every editor, the fonts of the active editor to those of its file type.
+    void UpdateAllMemoForFontChange(bool bSaveOldFontHeight);
+    void UpdateAllMemoForMenuOptionChange();
+    void UpdateAllMemoForSpellChange();
+    void ViewLineNumbersClick();
+    void ViewRulerClick();
+    void ViewSpecialSpacesClick();
+    void ViewSpecialBreaksClick();
+    void ViewHighlightCurrentLineClick();
+    void ViewHighlightBracesClick();
+    void ToggleIndentLinesActionExecute();
+    void ToggleCursorLineActionExecute();
+    void ToggleAltFontActionExecute();
+    void ToggleAltFontActionUpdate(QObject* Sender);
+    void ToggleIndentLinesActionUpdate(QObject* Sender);
+    void ToggleCursorLineActionUpdate(QObject* Sender);
+    void ZoomInActionExecute();
+    void ZoomOutActionExecute();
+    void ZoomResetActionExecute();
+    void ZoomActionUpdate(QObject* Sender);
+    // Ctrl+wheel over an editor (Up: away from the user).
+    void MemoMouseWheelZoom(bool Up, Qt::KeyboardModifiers Shift, int Lines);
+    // Full screen: the window frameless over its monitor, the bars by their [Window] FullScreen* keys.
+    void ToggleFullScreenActionExecute();
+    void ShowFullscreenMenuActionExecute();
+    void ShowFullscreenStatusbarActionExecute();
+    void ShowFullscreenBarActionUpdate(QObject* Sender);
+    bool InFullScreen() const { return FFullScreenButton != nullptr; }
+    QPointer<TFullScreenForm> FFullScreenButton;
+    int FFormLeft = 0, FFormTop = 0, FFormWidth = 0, FFormHeight = 0;
+    Qt::WindowStates FWinState;
+    bool FEditorToolbarVisible = false;
+    void ViewEdBarClick(int Align);
+    void ViewHelpToolbarClick();
+    void popCodeToolbarPopup();
+    QMenu* popCodeToolbar = nullptr;
+    void OnMemoGetToolbarImages(QObject* Sender, QObject*& Images);
+    void OnMemoGetAutoCompleteImages(QObject* Sender, QObject*& Images);
+    // The image lists: the temporary list the scaling list draws, the scaling list, the built-in last fallback
+    // and the completion lists; the files each load read, in order (the tests look at it).
+    QPointer<TToolbarImages> FtmpToolbarImageList, scGPImageList, ImageList16x16, ImageListMemoAuto16x16,
+        ImageListMemoAuto32x32, scGPImageListAuto;
+    QStringList FImageListFilesRead;
+    // Gives the toolbar buttons and their commands the images of the list in force.
+    void ApplyToolbarImages();
+    // The editors of separate document windows; filled by those windows.
+    QList<QPointer<TQvMemo>> FExternalMemoList;
+    // The help toolbar of the start page, once the start page exists.
+    std::function<void(bool Visible)> OnShowHelpToolbar;
+private:
+    void SetupViewCommands();
+    void CreateImageLists();
+    template <typename F> void ForEveryMemo(bool WithSplit, F&& Fn);
 public:
     // ----
     friend class TMainFormHelper;

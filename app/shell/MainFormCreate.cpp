@@ -216,6 +216,7 @@ bool TMainForm::FormCreate() {
     SetupSearchMenu();
     SetupOpenCommands();
     SetupNavigationHistory();
+    SetupViewCommands();
     BuildMenuTable();
     BindOpenMenus();
     SetupBookmarkMenus();

@@ -25,6 +25,7 @@
 #include <QToolTip>
 
 #include <cmath>
+#include <tuple>
 
 namespace MainFormCustomize {
 
@@ -268,8 +269,12 @@ void TMainFormHelper::CustomizeTabGroups(bool bUpdateImageLists) {
     }
     SetChecked(*form, "ViewHighlightCurrentLine", ini.ReadBool(kEditorMisc, QStringLiteral("HighlightLine"), true));
     SetChecked(*form, "ViewHighlightBraces", ini.ReadBool(kEditorMisc, QStringLiteral("HighlightBraces"), true));
-    SetChecked(*form, "ViewSpecialSpaces", ini.ReadBool(kEditorMisc, QStringLiteral("ShowSpaces"), false));
-    SetChecked(*form, "ViewSpecialBreaks", ini.ReadBool(kEditorMisc, QStringLiteral("ShowLineBreak"), false));
+    for (const auto& [action, key, on] : {std::tuple{"ViewSpaceAndTabsAction", "ShowSpaces", false},
+                                          std::tuple{"ViewLineBreaksAction", "ShowLineBreak", false},
+                                          std::tuple{"ShowRulerAction", "ShowRuler", true},
+                                          std::tuple{"ToggleIndentLinesAction", "IndentLines", false},
+                                          std::tuple{"ToggleCursorLineAction", "ShowCursorLine", false}})
+        SetChecked(*form, action, ini.ReadBool(kEditorMisc, QLatin1String(key), on));
     SetChecked(*form, "ViewDocumentMap", ini.ReadBool(kEditorMisc, QStringLiteral("ShowDocumentMap"), false));
     SetChecked(*form, "HighlightColorsAction", ini.ReadBool(kEditorMisc, QStringLiteral("HighlightColors"), true));
     SetChecked(*form, "ViewDocumentAnnotationBar",
@@ -521,18 +526,4 @@ void TMainFormHelper::SetImageListSizes(bool bUpdatePanelToolbars, int newDPI) {
     }
 }
 
-bool TMainForm::ReadToolbarImageList(int NewDpi, bool AChanged) {
-    if (!SettingsIni) return false;
-    const int dpi = NewDpi > 0 ? NewDpi : MonitorDPI();
-    const QString name = SettingsIni->ReadString(QStringLiteral("Customize"), QStringLiteral("ImageListName"),
-                                                 QStringLiteral("Std_Images_Toolbar"));
-    const int effective = int(std::nearbyint(dpi * GuiSettings::ImageScaling(*SettingsIni) / 100.0));
-    const int size = GuiSettings::ToolbarImageSizeFor(effective);
-    if (!AChanged && name == FImagelistName && FToolbarImageList.Dpi == dpi && FToolbarImageList.ImageSize == size)
-        return false;
-    FToolbarImageList.Name = name;
-    FToolbarImageList.ImageSize = size;
-    FToolbarImageList.Dpi = dpi;
-    FImagelistName = name;
-    return true;
-}
+// TMainForm::ReadToolbarImageList: MainFormImageLists.cpp.

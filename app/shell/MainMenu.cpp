@@ -233,7 +233,7 @@ void TMainForm::BuildMainMenu() {
     panels->addAction(searchPanel);
     AddItem(panels, "ViewSearchPanel", QStringLiteral("Search results panel"), true);
     view->addSeparator();
-    AddSub(view, "ViewLineNumbers", QStringLiteral("Line numbers"));
+    AddItem(view, "ViewLineNumbers", QStringLiteral("Line numbers"), true);
     AddSub(view, "ViewHighlight", QStringLiteral("Highlight"));
     AddSub(view, "ViewSpecial", QStringLiteral("Special characters"));
     TQvAction* ruler = FActionList->Add(

@@ -35,7 +35,8 @@ struct TMenuTableFixture : TMainFormFixture {
             "mEncodingAnsi", "mEncodingUTF8", "mEncodingUTF8NoBOM", "mEncodingUTF16", "mEncodingUTF16Big",
             "ConvertToWindows", "ConvertToUnix", "ConvertToMac", "ViewEdBarTop", "ViewEdBarLeft", "ViewEdBarRight",
             "ViewEdBarBottom", "OptionsKeyboard", "mOptAddRemove", "OptionsLayout", "ToolsSyntax", "EditReadOnly",
-            "ViewDocumentTabs", "ViewSearchPanel", "mEnvironmentThemes", "mEditorConfig",
+            "ViewDocumentTabs", "ViewSearchPanel", "mEnvironmentThemes", "mEditorConfig", "ViewLineNumbers", "ViewHighlightCurrentLine",
+            "ViewHighlightBraces", "ViewHelpToolbar",
             // the dock panels' items, the document map and annotation bar, the console and help commands
             "ViewExplorerPanel1", "ViewExplorerPanel2", "ViewProjectPanel", "ViewClipsPanel", "ViewClipboardHistoryPanel",
             "ViewCodeExplorerPanel", "ViewDocumentsPanel", "ViewFTPPanel", "ViewSitesPanel", "ViewBookmarkPanel",
