@@ -60,7 +60,7 @@ public:
     std::function<void()> PageControlChanged;              // per-document refresh
     std::function<void()> CloseProgram, MinimizeProgram;   // when the last document went
     std::function<void()> SaveLastOpenFiles;
-    std::function<void()> AfterSaveAs;                     // the outside-change check is due
+    std::function<void()> AfterSaveAsCheck;                    // the outside-change check is due
     std::function<void(const QString& BackupFolder)> OnBackupError;  // a backup copy could not be written
     QString DataFolder;                                    // templates live below it
     QString DefaultTextExtension = QStringLiteral(".txt");

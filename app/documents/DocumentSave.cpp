@@ -357,7 +357,7 @@ bool TDocumentCommands::SaveFileAs(const QString& sFile, bool bNoMRU, bool bAuto
     if (!bNoMRU && MRU) MRU->AddFile(newPath);
     if (SetStatusText) SetStatusText(1, ExtensionOf(newPath).mid(1));
     if (SetWindowCaption) SetWindowCaption(QStringLiteral("Quillon - ") + newPath);
-    if (AfterSaveAs) AfterSaveAs();
+    if (AfterSaveAsCheck) AfterSaveAsCheck();
     return true;
 }
 

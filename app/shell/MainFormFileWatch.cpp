@@ -75,7 +75,7 @@ void TMainForm::SetupFileWatch() {
         connect(pc, &QTabWidget::currentChanged, this, trigger);
         pc->tabBar()->installEventFilter(new TTabBarMouseUp(pc->tabBar(), trigger));
     }
-    FDocCommands->AfterSaveAs = trigger;
+    FDocCommands->AfterSaveAsCheck = trigger;
 
     // The editors' side of followed log files.
     FDocuments->OnSetMemoEvents.Add([this](TQvDocumentMemo* Memo) {

@@ -43,7 +43,7 @@ QHash<QString, QString> LastCaptions(const TPortableCopy& Copy, const QString& R
 }
 
 // A screenshot of the whole display into $QV_E2E_SHOTS, when set.
-void Shot(const QString& Display, const QString& Name) {
+void MenuTextsShot(const QString& Display, const QString& Name) {
     if (qEnvironmentVariableIsEmpty("QV_E2E_SHOTS")) return;
     QProcess::execute(QStringLiteral("import"), {QStringLiteral("-display"), Display, QStringLiteral("-window"), QStringLiteral("root"),
                                                  qEnvironmentVariable("QV_E2E_SHOTS") + u'/' + Name + QStringLiteral(".png")});
@@ -52,7 +52,7 @@ void Shot(const QString& Display, const QString& Name) {
 void OpenMenu(const QString& Display, qulonglong Window, const char* Keys_) {
     Keys(Display, Window, {QString::fromLatin1(Keys_)});
     QThread::msleep(500);
-    Shot(Display, QStringLiteral("menutexts-") + QString::fromLatin1(Keys_));
+    MenuTextsShot(Display, QStringLiteral("menutexts-") + QString::fromLatin1(Keys_));
     Keys(Display, Window, {QStringLiteral("Escape")});
     QThread::msleep(300);
 }
@@ -113,7 +113,7 @@ TEST(MenuTextsXvfb, GermanMenusThenEnglishWithoutARestart) {
     QThread::msleep(600);
     Keys(d, window, {QStringLiteral("alt+f")});
     QThread::msleep(600);
-    Shot(d, QStringLiteral("menutexts-english-file"));
+    MenuTextsShot(d, QStringLiteral("menutexts-english-file"));
     Keys(d, window, {QStringLiteral("Escape")});
     QThread::msleep(300);
     const QHash<QString, QString> file = LastCaptions(copy, QStringLiteral("SetMenuLanguageFile"));
