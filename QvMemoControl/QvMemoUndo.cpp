@@ -4,6 +4,7 @@
 
 #include "platform/Exception.h"
 
+#include <algorithm>
 #include <exception>
 
 namespace {
@@ -290,6 +291,16 @@ void TQvUndoList::Delete(int Index) {
     Get(Index);
     FItems.erase(FItems.begin() + Index);
     RecountUncounted();
+}
+
+void TQvUndoList::Insert(int Index, std::unique_ptr<TUndo> Item) {
+    if (!Item)
+        return;
+    Index = std::clamp(Index, 0, Count());
+    FItems.insert(FItems.begin() + Index, std::move(Item));
+    if (Is<TMultiEditEndUndo>(FItems[size_t(Index)].get()) || Is<TMultiEditStartUndo>(FItems[size_t(Index)].get()) ||
+        FUncounted > 0)
+        RecountUncounted();
 }
 
 void TQvUndoList::RecountUncounted() {

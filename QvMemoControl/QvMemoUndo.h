@@ -191,6 +191,8 @@ public:
     void Redo();
     virtual void Clear();
     void Delete(int Index);
+    // Puts a record in at Index (0: newest) as it stands, without merging or trimming (copying a history).
+    void Insert(int Index, std::unique_ptr<TUndo> Item);
 
     int Count() const { return int(FItems.size()); }
     TUndo* Get(int Index) const;
