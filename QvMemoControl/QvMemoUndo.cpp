@@ -472,6 +472,8 @@ void TQvUndoList::WriteDebug(IQvMemoUndoHost* memo, const QString& kind, const Q
 
 void TQvUndoList::Undo() {
     IQvMemoUndoHost* memo = Memo();
+    if (FRecordEditors && FPos >= 0 && FPos < Count() && Get(FPos)->MasterMemo())
+        memo = Get(FPos)->MasterMemo();
     if (!memo || !memo->IsFullEditor() || FPos < 0 || FPos >= Count())
         return;
     const int oldSavePos = FSavePos, oldSavePosIndex = FSavePosIndex, oldPos = FPos;
@@ -578,6 +580,8 @@ void TQvUndoList::UndoScriptGroup(IQvMemoUndoHost* memo, TUndo* marker, bool bAu
 
 void TQvUndoList::Redo() {
     IQvMemoUndoHost* memo = Memo();
+    if (FRecordEditors && FPos > 0 && FPos <= Count() && Get(FPos - 1)->MasterMemo())
+        memo = Get(FPos - 1)->MasterMemo();
     if (!memo || !memo->IsFullEditor() || FPos <= 0 || FPos > Count())
         return;
     const bool autoIndent = memo->AutoIndent();

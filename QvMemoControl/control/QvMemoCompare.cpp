@@ -16,6 +16,7 @@ void TQvCustomMemo::SetDiffModeUndo(bool bLeft)
         else
             FDiffModeUndoListShared = std::make_shared<TQvUndoList>();
         FDiffModeUndoListShared->SetMasterMemo(this);
+        FDiffModeUndoListShared->SetRecordEditors(true);
     } else if (FTextDiffMemo) {
         // Shared, not borrowed: the list lives as long as either editor of the comparison.
         FDiffModeUndoListShared = FTextDiffMemo->FDiffModeUndoListShared;

@@ -49,6 +49,8 @@ void TQvCustomMemo::focusInSplitView()
 void TQvCustomMemo::CloneFromMemo(TQvCustomMemo* AMemo)
 {
     if (!AMemo || AMemo == this) return;
+    // A split slave shows its master's text and history: those are what a copy of it holds.
+    if (AMemo->IsSplitSlaveWithMaster()) AMemo = AMemo->FSplitMemo;
     ThreadHalt halt(*this);
     FLines->Assign(AMemo->FLines.get());
     if (FLines->GetCount() == 0) FLines->Add(QString());

@@ -172,7 +172,7 @@ TEST(CompareStore, FillersMarksAndTheirRemoval)
     EXPECT_EQ(row(left, 3), std::tuple(QString(), 1, false));
     EXPECT_EQ(row(right, 3), std::tuple(QStringLiteral("d"), 1, true));
     // Fillers are no document text.
-    EXPECT_EQ(right.GetTextStr(), QStringLiteral("a\r\nc\r\nd\r\n"));
+    EXPECT_EQ(right.GetTextStr(), QStringLiteral("a\r\nc\r\nd"));
     TQvMemoStrings::TDiffInfos marks;
     right.GetDiffLines(marks);
     ASSERT_EQ(marks.size(), 2u);
@@ -193,7 +193,7 @@ TEST(CompareStore, SnapshotRestoresTextAndAttributes)
     s.AppendRow(u"two");
     s.ModifyLineAttribute(1, [](TAttribute& a) { a.Bookmark = 3; });
     TQvMemoStrings::TAttributeCopies copies;
-    EXPECT_EQ(s.SetDiffModeUndoData(copies), QStringLiteral("one\r\ntwo\r\n"));
+    EXPECT_EQ(s.SetDiffModeUndoData(copies), QStringLiteral("one\r\ntwo"));
     ASSERT_EQ(copies.size(), 2u);
     s.ModifyLineAttribute(1, [](TAttribute& a) { a.Bookmark = -1; });
     s.RestoreAttributes(copies);

@@ -2,14 +2,19 @@
 // programs, collapsed folds, column blocks and read-only targets.
 #include "MemoEditSupport.h"
 
+#include "QvMemoControl/QvSyntax.h"
+#include "tests/support/FoldPassMemo.h"
+
 #include <QDropEvent>
 #include <QMimeData>
 
 namespace {
 
-// The client pixel of a text position (the left edge of its cell, mid-row).
+// The client pixel of a text position (the left edge of its cell, mid-row); the control is shown, so that its
+// gutter is laid out as the hit test counts it.
 QPoint At(TQvCustomMemo& m, int x, int y)
 {
+    if (!m.isVisible()) m.show();
     const QRect r = m.CharCellRect(x, y);
     return QPoint(r.left() + 1, r.top() + r.height() / 2);
 }
@@ -78,14 +83,21 @@ TEST(MemoDragDrop, MoveBetweenEditorsAndReadOnlyTargets)
     EXPECT_EQ(MemoLines(*src), (QStringList{"take this word"}));
 }
 
+class TDropMemo : public TRecordingMemo {
+public:
+    using TQvCustomMemo::dropEvent;
+};
+
 TEST(MemoDragDrop, TextFromAnotherProgramIsOnlyInserted)
 {
-    auto m = EditMemo({"abc", "def"});
+    auto m = std::make_unique<TDropMemo>();
+    m->SetLinesText({"abc", "def"});
+    m->ClearUndoList();
     SelectRange(*m, 0, 0, 3, 0);
     QMimeData mime;
     mime.setText(QStringLiteral("X\nY"));
     QDropEvent e(At(*m, 1, 1), Qt::CopyAction | Qt::MoveAction, &mime, Qt::LeftButton, Qt::NoModifier);
-    QCoreApplication::sendEvent(m.get(), &e);
+    m->dropEvent(&e);
     EXPECT_TRUE(e.isAccepted());
     EXPECT_EQ(MemoLines(*m), (QStringList{"abc", "dX", "Yef"}));
     EXPECT_EQ(SelOf(*m), (TSel{1, 1, 1, 2}));
@@ -94,7 +106,7 @@ TEST(MemoDragDrop, TextFromAnotherProgramIsOnlyInserted)
     files.setUrls({QUrl::fromLocalFile(QStringLiteral("/tmp/x.txt"))});
     QDropEvent f(At(*m, 0, 0), Qt::CopyAction, &files, Qt::LeftButton, Qt::NoModifier);
     f.setAccepted(false);
-    QCoreApplication::sendEvent(m.get(), &f);
+    m->dropEvent(&f);
     EXPECT_FALSE(f.isAccepted());
     EXPECT_EQ(MemoLines(*m), (QStringList{"abc", "dX", "Yef"}));
 }
@@ -109,37 +121,25 @@ TEST(MemoDragDrop, ColumnBlockLandsAsABlock)
     EXPECT_EQ(MemoLines(*m), (QStringList{"abcd", "12efgh", "34ijklmn"}));
 }
 
-class TFoldDropMemo : public TRecordingMemo {
+class TFoldDropMemo : public TFoldPassMemo<TQvCustomMemo> {
 public:
     TFoldDropMemo()
     {
+        SetFont(TestFont());
+        resize(420, 300);
+        TQvSyntax().LoadStyleFromFile(&ActiveSyntax(), QStringLiteral(QV_TEST_SOURCE_DIR "/InstallData/Syntax/cpp.syx"),
+                                      QStringLiteral("C++"));
         SetAllowNodes(true);
-        SetRegionNodes(true);
-    }
-    // A fold from head to end as the analysis thread hands it over.
-    void MarkFold(int head, int end)
-    {
-        ClearTempLineAttributes(0, -1);
-        TAttribute h = MemoLines()->GetLineAttributeFromThread(head);
-        h.SetValue(abTempNodeHead, true);
-        h.SetValue(abTempNodeBegin, true);
-        h.TempNodeTopIdNr = 1000 + head;
-        h.TempNodeLevel = 1;
-        SetTempNodeFromThread(head, h);
-        TAttribute e = MemoLines()->GetLineAttributeFromThread(end);
-        e.SetValue(abTempNodeEnd, true);
-        e.TempNodeTopIdNr = 1000 + head;
-        SetTempNodeFromThread(end, e);
-        UpdateFoldData(true);
+        SetHasLoaded(true);
     }
 };
 
 TEST(MemoDragDrop, ACollapsedFoldTravelsWhole)
 {
     TFoldDropMemo m;
-    m.SetLinesText({"f() {", "  body;", "}", "after"});
+    m.SetText(QStringLiteral("f() {\r\n  body;\r\n}\r\nafter"));
+    ASSERT_TRUE(m.Pass());
     m.ClearUndoList();
-    m.MarkFold(0, 2);
     m.ToggleNode(0, false, false);
     ASSERT_TRUE(m.IsClosedNode(0));
     SelectRange(m, 0, 0, 5, 0);   // the head line to its end

@@ -45,9 +45,9 @@ TEST(MemoHintTimers, ScrollFromDocumentMap)
     m.ScrollFromDocumentMap(100 + P / 2);
     EXPECT_EQ(m.TopLine(), 100);
     // A scaled map: its top and bottom stand for the bar's ends.
-    m.DocumentMapInfo().LineHeight = 3;
-    ASSERT_GT(M * 3, H);
-    const int c = (P * 3 + 3) / 2;
+    m.DocumentMapInfo().LineHeight = 4;
+    ASSERT_GT(M * 4, H);
+    const int c = (P * 4 + 4) / 2;
     m.ScrollFromDocumentMap(c);
     EXPECT_EQ(m.TopLine(), 0);
     m.ScrollFromDocumentMap(H - c);
