@@ -425,6 +425,8 @@ public:
     // aList := copies of every row's attribute; the result is the whole text (CR LF breaks).
     QString SetDiffModeUndoData(TAttributeCopies& aList) const;
     void RestoreAttributes(const TAttributeCopies& aList);
+    // The fillers and marks of one side in one pass (EnterTextDiffMode and UpdateTextDiff).
+    void ApplyDiffMarks(const TLineDiffResult& TextDiff, bool bLeft);
 
 protected:
     TObject* ExtractObject(std::int64_t Index) override;

@@ -2,7 +2,9 @@
 // the list of marked rows and the snapshot the compare-mode undo record keeps.
 #include "QvMemoStrings.h"
 
+#include <cstring>
 #include <utility>
+#include <zlib.h>
 
 namespace {
 
@@ -38,6 +40,31 @@ void TQvMemoStrings::FillHashList(std::vector<std::uint32_t>& hashlist, bool bIg
     if (hashlist.size() > size_t(n)) hashlist.resize(size_t(n));
     hashlist.reserve(size_t(n));
     const bool blanks = IgnoreBlanksMethod != spNone;
+    if (!blanks && !bIgnoreCase) {
+        // The plain hash straight from the row slots: no string per row.
+        std::lock_guard<std::recursive_mutex> lk(FLock);
+        std::vector<char16_t> buf;
+        for (int i = 0; i < n; ++i) {
+            const TQvRow& r = Slot(i);
+            const std::uint32_t len = r.FText ? r.FLength : 0;
+            buf.resize(len + 2);
+            if (len && r.FWide) {
+                std::memcpy(buf.data(), r.FText, len * sizeof(char16_t));
+            } else if (len) {
+                const auto* b = static_cast<const unsigned char*>(r.FText);
+                for (std::uint32_t j = 0; j < len; ++j) buf[j] = char16_t(b[j]);
+            }
+            std::uint32_t n16 = len;
+            if (!bIgnoreNewline) {
+                const std::uint16_t f2 = Flags2(r);
+                const bool cr = f2 & kLinefeedCRMask, lf = f2 & kLinefeedLFMask;
+                if (cr) buf[n16++] = u'\r';
+                if (lf) buf[n16++] = u'\n';
+            }
+            hashlist.push_back(n16 ? std::uint32_t(crc32_z(0, reinterpret_cast<const Bytef*>(buf.data()), n16 * 2)) : 0u);
+        }
+        return;
+    }
     QString text;
     for (int i = 0; i < n; ++i) {
         text = Get(i);
@@ -71,21 +98,27 @@ void ApplyTextDiffResult(TQvMemoStrings& st, const TLineDiffResult& TextDiff, bo
         }
     } finish{memo};
     TDiffNotifyPause pause(st);
+    st.ApplyDiffMarks(TextDiff, bLeft);
+}
+
+}  // namespace
+
+void TQvMemoStrings::ApplyDiffMarks(const TLineDiffResult& TextDiff, bool bLeft)
+{
     for (int i = 0; i < TextDiff.Count(); ++i) {
         const TChangeKind k = TextDiff.Kinds[size_t(i)];
         if (k == TChangeKind::ckNone) continue;
         const bool filler = (bLeft && k == TChangeKind::ckAdd) || (!bLeft && k == TChangeKind::ckDelete);
         const std::int8_t kind = k == TChangeKind::ckAdd ? 1 : k == TChangeKind::ckDelete ? 2 : 3;
-        if (filler) st.DoInsert(i, QString());
-        if (i >= st.GetCount()) continue;
-        st.ModifyLineAttribute(i, [kind, filler](TAttribute& a) {
-            a.TextDiffKind = kind;
-            if (filler) a.Enabled = false;
-        });
+        if (filler) DoInsert(i, QString());
+        std::lock_guard<std::recursive_mutex> lk(FLock);
+        if (!InRange(i)) continue;
+        // The mark lives in the row's object (a compact row has none of its own).
+        TAttribute* a = Materialize(Slot(i));
+        a->TextDiffKind = kind;
+        if (filler) a->Enabled = false;
     }
 }
-
-}  // namespace
 
 void TQvMemoStrings::UpdateTextDiff(const TLineDiffResult& TextDiff, bool bLeft)
 {

@@ -78,16 +78,11 @@ void TQvCustomMemo::DropText(int x, int Y, bool bDel, TQvCustomMemo* SourceMemo,
     } flags{this, src};
     FSetDropUndo = src->FSetDropUndo = sameEditor && bDel;
 
-    QString text;
-    std::int64_t len = 0;
-    if (!srcText.isEmpty()) {
-        text = srcText;
-        len = srcText.size();
-    } else {
-        text = column ? src->GetColumnSelText() : src->Selection();
-        len = src->SelLength();
-    }
+    // The offsets below count a line break as two characters, as the text does.
+    const QString text = !srcText.isEmpty() ? srcText : column ? src->GetColumnSelText() : src->Selection();
+    const std::int64_t len = text.size();
     if (text.isEmpty()) return;
+    const TColCorners block = column ? src->ColumnCorners() : TColCorners{0, 0, 0, 0};
 
     // The caret goes to the drop point as a plain click would put it.
     MouseDownAt(Qt::LeftButton, 0, false, x, Y);
@@ -97,21 +92,29 @@ void TQvCustomMemo::DropText(int x, int Y, bool bDel, TQvCustomMemo* SourceMemo,
 
     if (bDel) {
         const int R = std::min(Y1, src->TopLine());
+        const int dropX = src->FCurX, dropY = src->FCurY;
         std::int64_t s = 0, c = 0;
         src->LineColToOffset(X1, Y1, R, s);
-        src->LineColToOffset(src->FCurX, src->FCurY, R, c);
+        src->LineColToOffset(dropX, dropY, R, c);
         src->SetSelectionFields(X1, Y1, X2, Y2);
         src->SetTextCursorValues(X2, Y2);
-        if (sameEditor && c > s && c < s + len) {
-            src->UpdateSelection(true);
+        // A block keeps its line breaks: only its rows lose columns, so the drop point moves along its row.
+        const int vx = column ? src->FromRealCursorPos(dropY, dropX) : 0;
+        const bool inBlockRows = column && dropY >= block.top && dropY <= block.bottom;
+        const bool inside = column ? inBlockRows && vx > block.left && vx < block.right : c > s && c < s + len;
+        if (sameEditor && inside) {
+            src->Invalidate();
             return;   // dropped into the dragged text itself
         }
         if (column)
             src->DeleteColSelection(false, true, false, false);
         else
             src->DeleteSelection(false, true, true, false);
-        if (sameEditor && c > s) c -= column ? len - 2 * std::int64_t(Y2 - Y1) : len;
-        if (sameEditor) {
+        if (sameEditor && column) {
+            const int nvx = inBlockRows && vx >= block.right ? vx - (block.right - block.left) : vx;
+            src->SetTextCursor(src->ToRealCursorPos(dropY, nvx, QString()), dropY, true);
+        } else if (sameEditor) {
+            if (c > s) c -= len;
             int cx = 0, cy = 0;
             DropOffsetToLineCol(*src, std::max<std::int64_t>(0, c), R, cx, cy);
             src->SetTextCursor(cx, cy, true);

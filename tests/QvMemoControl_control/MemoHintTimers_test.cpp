@@ -3,6 +3,7 @@
 
 #include "QvMemoControl/QvMemoStyles.h"
 
+#include <QCoreApplication>
 #include <QScrollBar>
 
 namespace {
@@ -34,6 +35,9 @@ TEST(MemoHintTimers, ScrollFromDocumentMap)
 {
     TRecordingMemo m;
     m.SetLinesText(Numbered(400));
+    m.show();
+    QCoreApplication::processEvents();
+    m.ResizeScrollBars(false);
     QScrollBar* bar = m.VertScrollBar();
     ASSERT_GT(bar->maximum(), 0);
     const int M = bar->maximum(), P = bar->pageStep(), H = m.height();
@@ -41,15 +45,14 @@ TEST(MemoHintTimers, ScrollFromDocumentMap)
     m.DocumentMapInfo().LineHeight = 1;
     m.DocumentMapInfo().PageStartTop = 0;
     ASSERT_LE(M, H);
-    m.SetTopLine(0);
     m.ScrollFromDocumentMap(100 + P / 2);
-    EXPECT_EQ(m.TopLine(), 100);
+    EXPECT_EQ(bar->value(), 100);
     // A scaled map: its top and bottom stand for the bar's ends.
     m.DocumentMapInfo().LineHeight = 4;
     ASSERT_GT(M * 4, H);
     const int c = (P * 4 + 4) / 2;
     m.ScrollFromDocumentMap(c);
-    EXPECT_EQ(m.TopLine(), 0);
+    EXPECT_EQ(bar->value(), 0);
     m.ScrollFromDocumentMap(H - c);
     EXPECT_EQ(bar->value(), M);
 }
