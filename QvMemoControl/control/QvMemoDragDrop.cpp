@@ -200,7 +200,11 @@ bool TQvCustomMemo::PendingDragRelease(QMouseEvent* e)
     FSelectionDrag = false;
     // No drag: the press was a click in the selection, which places the caret there.
     const QPoint p = e->position().toPoint();
-    MouseDownAt(Qt::LeftButton, 0, false, p.x(), p.y());
+    TShiftState shift = 0;
+    if (e->modifiers() & Qt::ShiftModifier) shift |= ssShift;
+    if (e->modifiers() & Qt::ControlModifier) shift |= ssCtrl;
+    if (e->modifiers() & Qt::AltModifier) shift |= ssAlt;
+    MouseDownAt(Qt::LeftButton, shift, false, p.x(), p.y());
     return false;
 }
 

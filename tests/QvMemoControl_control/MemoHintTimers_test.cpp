@@ -49,12 +49,13 @@ TEST(MemoHintTimers, ScrollFromDocumentMap)
     EXPECT_EQ(bar->value(), 100);
     // A scaled map: its top and bottom stand for the bar's ends.
     m.DocumentMapInfo().LineHeight = 4;
-    ASSERT_GT(M * 4, H);
-    const int c = (P * 4 + 4) / 2;
+    const int M2 = bar->maximum(), P2 = bar->pageStep();   // the bar as the scroll left it
+    ASSERT_GT(M2 * 4, H);
+    const int c = (P2 * 4 + 4) / 2;
     m.ScrollFromDocumentMap(c);
     EXPECT_EQ(bar->value(), 0);
     m.ScrollFromDocumentMap(H - c);
-    EXPECT_EQ(bar->value(), M);
+    EXPECT_EQ(m.TopLine(), m.GetLastTopLine());
 }
 
 TEST(MemoHintTimers, CSSPropertyAtCursor)
