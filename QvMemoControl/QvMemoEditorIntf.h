@@ -71,4 +71,10 @@ public:
     // 1-based position after which a row ends; see QvMemoWrapHelpers.h for the contracts.
     virtual int FindLineBreak(const QString& W, int nMargin, int nOffset) const = 0;
     virtual int FindLineBreakFromString(const QString& W, int nMargin, int nOffset) const = 0;
+
+    // Compare mode: what the store's compare operations tell the editor (nothing for hosts without it).
+    virtual void TextDiffAllowEvent(bool value) {}     // AllowTextDiffEvent
+    virtual void TextDiffEnter() {}                     // TextDiffMode on when it is off
+    virtual void TextDiffPlaceView(int topLine, int curY) {}   // after fillers went: TopLine and CurY when changed
+    virtual void TextDiffRepaint(bool bForceMap) {}     // the map redrawn (forced), refresh allowed, repainted
 };

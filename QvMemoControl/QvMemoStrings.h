@@ -19,6 +19,8 @@
 
 #include "QvMemoAttributes.h"
 #include "QvMemoEditorIntf.h"
+#include "QvMemoHash.h"
+#include "platform/LineDiff.h"
 #include "QvMemoStyleTypes.h"
 #include "common/QvUnicodeStrings.h"
 
@@ -405,6 +407,26 @@ public:
 
     // Bytes held by the rows (slots, texts, attribute objects): what the store costs beyond its fixed part.
     std::int64_t MemoryUsage() const;
+
+    // ---- Compare mode (QvMemoStringsDiff.cpp): filler rows (Enabled false, not document text) and the marks of
+    // changed rows (TextDiffKind 1 added, 2 deleted, 3 modified) ----
+    using TAttributeCopies = std::vector<std::unique_ptr<TAttribute>>;
+    using TDiffInfos = std::vector<std::unique_ptr<TDiffInfo>>;
+    // One hash per row appended (the break before the row counts unless bIgnoreNewline).
+    void FillHashList(std::vector<std::uint32_t>& hashlist, bool bIgnoreCase, TIgnoreSpaceMethod IgnoreBlanksMethod,
+                      bool bIgnoreNewline) const;
+    bool CompareLines(int line1, int line2) const;   // both exist, not empty, the same characters
+    // Applies an aligned result to this side: fillers for what only the other side has, marks for the rest.
+    void EnterTextDiffMode(const TLineDiffResult& TextDiff, bool bLeft, bool bInvalidate);
+    void UpdateTextDiff(const TLineDiffResult& TextDiff, bool bLeft);   // after ClearTextDiffInfo(true)
+    // Removes every filler and mark; the editor's top line and caret move up past removed fillers.
+    void ClearTextDiffInfo(bool bUpdate);
+    void GetDiffLines(TDiffInfos& aList) const;      // every marked or filler row, in row order
+    // aList := copies of every row's attribute; the result is the whole text (CR LF breaks).
+    QString SetDiffModeUndoData(TAttributeCopies& aList) const;
+    void RestoreAttributes(const TAttributeCopies& aList);
+    // The fillers and marks of one side in one pass (EnterTextDiffMode and UpdateTextDiff).
+    void ApplyDiffMarks(const TLineDiffResult& TextDiff, bool bLeft);
 
 protected:
     TObject* ExtractObject(std::int64_t Index) override;

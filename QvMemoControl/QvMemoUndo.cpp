@@ -4,6 +4,7 @@
 
 #include "platform/Exception.h"
 
+#include <algorithm>
 #include <exception>
 
 namespace {
@@ -292,6 +293,16 @@ void TQvUndoList::Delete(int Index) {
     RecountUncounted();
 }
 
+void TQvUndoList::Insert(int Index, std::unique_ptr<TUndo> Item) {
+    if (!Item)
+        return;
+    Index = std::clamp(Index, 0, Count());
+    FItems.insert(FItems.begin() + Index, std::move(Item));
+    if (Is<TMultiEditEndUndo>(FItems[size_t(Index)].get()) || Is<TMultiEditStartUndo>(FItems[size_t(Index)].get()) ||
+        FUncounted > 0)
+        RecountUncounted();
+}
+
 void TQvUndoList::RecountUncounted() {
     // Newest first: an end marker opens a group that its start marker (older) closes.
     FUncounted = 0;
@@ -461,6 +472,8 @@ void TQvUndoList::WriteDebug(IQvMemoUndoHost* memo, const QString& kind, const Q
 
 void TQvUndoList::Undo() {
     IQvMemoUndoHost* memo = Memo();
+    if (FRecordEditors && FPos >= 0 && FPos < Count() && Get(FPos)->MasterMemo())
+        memo = Get(FPos)->MasterMemo();
     if (!memo || !memo->IsFullEditor() || FPos < 0 || FPos >= Count())
         return;
     const int oldSavePos = FSavePos, oldSavePosIndex = FSavePosIndex, oldPos = FPos;
@@ -567,6 +580,8 @@ void TQvUndoList::UndoScriptGroup(IQvMemoUndoHost* memo, TUndo* marker, bool bAu
 
 void TQvUndoList::Redo() {
     IQvMemoUndoHost* memo = Memo();
+    if (FRecordEditors && FPos > 0 && FPos <= Count() && Get(FPos - 1)->MasterMemo())
+        memo = Get(FPos - 1)->MasterMemo();
     if (!memo || !memo->IsFullEditor() || FPos <= 0 || FPos > Count())
         return;
     const bool autoIndent = memo->AutoIndent();

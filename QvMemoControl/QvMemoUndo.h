@@ -191,6 +191,8 @@ public:
     void Redo();
     virtual void Clear();
     void Delete(int Index);
+    // Puts a record in at Index (0: newest) as it stands, without merging or trimming (copying a history).
+    void Insert(int Index, std::unique_ptr<TUndo> Item);
 
     int Count() const { return int(FItems.size()); }
     TUndo* Get(int Index) const;
@@ -206,6 +208,8 @@ public:
     QV_UNDO_PROPERTY(bool, ScriptUndo)
     QV_UNDO_PROPERTY(bool, TextDiffInSync)
     QV_UNDO_PROPERTY(bool, IsPerforming)
+    // Each step works on the editor that made its record (the compare-mode list two editors share).
+    QV_UNDO_PROPERTY(bool, RecordEditors)
     IQvMemoUndoHost* MasterMemo() const { return FMasterMemo; }
     void SetMasterMemo(IQvMemoUndoHost* memo) { FMasterMemo = memo; }
     // The editor to work on now (also remembered in the list).
@@ -235,6 +239,7 @@ private:
     int FSavePosIndex = 0;
     bool FScriptUndo = false;
     bool FTextDiffInSync = false;
+    bool FRecordEditors = false;
     bool FMultiEditOpen = false;   // a multi-caret group is being recorded
     int FUncounted = 0;            // records inside multi-caret groups, end markers included
 };

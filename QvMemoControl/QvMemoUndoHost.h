@@ -1,6 +1,7 @@
 // What the undo list and its records ask of the editor they work on; the editor control implements it.
 #pragma once
 
+#include <memory>
 #include <vector>
 
 #include <QList>
@@ -212,6 +213,15 @@ public:
     virtual void MarkModified() {}                               // Modified := true
     virtual void LinesChangedRedraw() {}                         // LinesChanged(redraw, no new text, caret)
     virtual void EnterHexEdit(bool bBegin) {}                    // OnBeginHexEdit / OnEndHexEdit
+
+    // Compare mode: the whole-text snapshot of the compare-mode record and the compare marks of the store. The
+    // defaults serve hosts without compare mode.
+    using TDiffAttributeList = std::vector<std::unique_ptr<class TAttribute>>;
+    // list := copies of every row's attribute; the result is the whole text.
+    virtual QString TakeDiffSnapshot(TDiffAttributeList& list) { return QString(); }
+    // The text becomes `text`, the rows' attributes copies of `list`; the language server hears of the whole text.
+    virtual void PutDiffSnapshot(const QString& text, const TDiffAttributeList& list) {}
+    virtual void ClearTextDiffInfo(bool bUpdate) {}
 
     // The line store, reached through the editor (rows).
     virtual void DetachLinesChange() = 0;                        // store OnChange := nothing

@@ -13,12 +13,14 @@
 #include "QvMemoControl/QvMemoEditorIntf.h"
 #include "QvMemoControl/QvMemoStrings.h"
 #include "QvMemoControl/QvMemoUndo.h"
+#include "QvMemoControl/QvMemoUndoDiff.h"
 #include "QvMemoControl/QvMemoUndoHost.h"
 #include "QvMemoControl/bkthreadHost.h"
 #include "QvMemoHelpers.h"
 #include "QvMemoLSPTypes.h"
 #include "QvMemoTextMetrics.h"
 #include "QvMemoKeyTypes.h"
+#include "QvColorHintInfo.h"
 #include "platform/VirtualKeys.h"
 
 class TBlockUndoBase;
@@ -463,6 +465,44 @@ public:
     QV_MEMO_PLAIN(bool, ActiveSplitView)
     QV_MEMO_PLAIN(bool, UpdatingSplitWindow)
     QV_MEMO_PLAIN(bool, UpdateClones)
+    // ---- split view, cloning, compare-mode undo, drag and drop, hint timers and colour literals
+    // (QvMemoSplitView.cpp, QvMemoCompare.cpp, QvMemoDragDrop.cpp, QvMemoHintTimers.cpp) ----
+    // Pairs this editor with ctrl; ctrl becomes the slave when asSlave (and gets this editor's macro recorder).
+    void AssignSplitMemo(QWidget* ctrl, bool asSlave);
+    // Makes this new, empty editor a copy of AMemo: text, undo history, bookmarks, encoding, modified state.
+    void CloneFromMemo(TQvCustomMemo* AMemo);
+    // Compare mode: the host calls SetDiffModeUndo on both editors when a comparison starts (left: true) and
+    // ExitDiffModeUndo on both before they leave it. The compare-mode list is shared by both editors.
+    void SetDiffModeUndo(bool bLeft);
+    void ExitDiffModeUndo();
+    bool DiffModeModified() const noexcept { return FDiffModeModified; }
+    // Drag and drop of text: the drop at client pixel (x, Y), moving (bDel) or copying from SourceMemo (null:
+    // this editor) or from srcText when it is not empty; the caret follows a drag over the editor.
+    void DropText(int x, int Y, bool bDel, TQvCustomMemo* SourceMemo, const QString& srcText);
+    void TrackMouse(int x, int Y);
+    // Whether a typed character opens the completion list (bServerOnly: only the language server's triggers).
+    bool IsCompletionTrigger(QChar ch, bool bServerOnly) const;
+    // Scrolls the text for a pixel row of the document map.
+    void ScrollFromDocumentMap(int y);
+    void AbbreviationHintTimerTick();
+    void CompletionHintTimerTick();
+    void DocumentMapPreviewTimerTick();
+    // The CSS property the caret stands in (with its colon) and what was typed of its value; empty when none.
+    void CSSPropertyAtCursor(QString& PropName, QString& PartialValue) const;
+    void ColorHintTimerTimer();
+    // The colour literal of ColorHintInfo replaced by s (one undo step), or handed to OnShowColorDialog.
+    void ConvertColorUnderCursor(const QString& s);
+    void OpenColorDialog();
+    TColorHintInfo& ColorHintInfo() noexcept { return FColorHintInfo; }
+    // Hooks until the windows exist: the abbreviation hint (title, value, position), the help of a completion
+    // entry, the colour hint at the caret and its hiding, the hints hidden when the control closes.
+    std::function<void(const QString& title, const QString& value, QPoint at)> OnShowAbbreviationHint;
+    std::function<void(const QString& s, bool bEmmet, bool bNoObject)> OnShowHelpInsightHint;
+    std::function<void()> OnShowColorHint, OnHideColorHint, OnHideHints;
+    // The completion list the hint ticks read: its items and selected index (-1 none), a hook until it exists.
+    struct TCompletionListView { QStringList Items; QList<int> Kinds; int ItemIndex = -1; QRect FormRect; };
+    std::function<bool(TCompletionListView& view)> OnGetCompletionListView;
+    const QString& HelpInsightString() const noexcept { return FHelpInsightString; }
 
     // Embedded-language definitions of a multi-language HTML document (the slots own them).
     TQvCustomMemoStyles* HtmlStyle() const { return FActive->HtmlStyle(); }
@@ -2246,6 +2286,31 @@ protected:
     // stopped short of the line's end), and the state handed to the next line from that walk.
     bool TokenizeRow(int line, const QString& text, int limit, TStyle& after);
     void CarryRowStyle(int line, bool whole, const TStyle& after, TStyle& style);
+
+    // ---- split view, cloning, compare-mode undo and drag and drop: state ----
+    void focusInSplitView();                          // the focus rule of a pane of a split view
+    void ForgetCompareList();                         // at destruction: the shared compare list forgets this editor
+    bool PendingDragMove(QMouseEvent* e);             // a press inside the selection starts its drag here
+    bool PendingDragRelease(QMouseEvent* e);          // a press inside the selection released without a drag
+    void dragEnterEvent(QDragEnterEvent* e) override;
+    void dragMoveEvent(QDragMoveEvent* e) override;
+    void dragLeaveEvent(QDragLeaveEvent* e) override;
+    void dropEvent(QDropEvent* e) override;
+    // Compare mode of the store and the snapshot of the compare-mode record.
+    void TextDiffAllowEvent(bool value) override { FAllowTextDiffEvent = value; }
+    void TextDiffEnter() override;
+    void TextDiffPlaceView(int topLine, int curY) override;
+    void TextDiffRepaint(bool bForceMap) override;
+    QString TakeDiffSnapshot(TDiffAttributeList& list) override;
+    void PutDiffSnapshot(const QString& text, const TDiffAttributeList& list) override;
+    void ClearTextDiffInfo(bool bUpdate) override { Store().ClearTextDiffInfo(bUpdate); }
+    std::shared_ptr<TQvUndoList> FDiffModeUndoListShared;   // the compare-mode list, shared by both editors
+    std::unique_ptr<TDiffModeUndo> FDiffUndo;           // the snapshot taken when the comparison started
+    const void* FTopLineObject = nullptr;                   // the row text block at the top of a split pane
+    bool FDragPending = false;
+    QPoint FDragPressPos;
+    TColorHintInfo FColorHintInfo;
+    QString FHelpInsightString;
 
 };
 

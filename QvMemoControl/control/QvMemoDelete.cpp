@@ -1,6 +1,7 @@
 // Text deletion of the editor control: the selection, the Delete and Backspace keys (with smart backspace),
 // the word left of the caret and whole lines.
 #include "QvMemo.h"
+#include "QvMemoCompareSteps.h"
 
 #include "QvMemoControl/QvMemoUndoTyping.h"
 
@@ -45,7 +46,11 @@ void TQvCustomMemo::DeleteSelection(bool bRepaint, bool bUndo, bool bSilent, boo
         u->SetUndoData(this, 0, 0, caretX, caretY, x0, y0, QStringLiteral("#"), false);
         u->SetUnicodeText(text);
         u->SetDragDrop(FSetDropUndo);
+        CompareNoteFillers(*this, *u, y0, y1);
+        const bool inSync = CompareInSync(*this);
+        if (inSync) u->SetDiffSyncChange(y1 != y0);
         AddUndo(std::move(u));
+        CompareSyncAfter(*this, inSync, y1 != y0);
     }
     const bool let = FLetRefresh;
     FLetRefresh = false;
@@ -150,6 +155,19 @@ void TQvCustomMemo::DeleteChar(int OldX, int OldY)
     }
     FLetRefresh = false;
     ClearSelection(true);
+    // Compare filler rows at the caret go first; the record puts them back.
+    TDeleteCharUndo fillers;
+    const int rowsBefore = LineCount();
+    CompareTakeFillersAt(*this, fillers, FCurY);
+    const bool inSync = CompareInSync(*this);
+    auto record = [&](std::unique_ptr<TDeleteCharUndo> u) {
+        for (auto& d : fillers.DisabledLines()) u->DisabledLines().push_back(std::move(d));
+        fillers.DisabledLines().clear();
+        const bool changed = LineCount() != rowsBefore;
+        if (inSync) u->SetDiffSyncChange(changed);
+        AddUndo(std::move(u));
+        CompareSyncAfter(*this, inSync, changed);
+    };
     const int y = FCurY;
     const int L = LineLength(y);
     TEditGuard halt(this, false);
@@ -174,7 +192,7 @@ void TQvCustomMemo::DeleteChar(int OldX, int OldY)
         if (FLSPSyncronized) LSPMemoChangeSet(y, y, true);
         auto u = TUndo::Make<TDeleteCharUndo>(this, 0, 0, OldX, OldY, c, y, QString(ch), false);
         u->SetIsBackspace(fromBackspace);
-        AddUndo(std::move(u));
+        record(std::move(u));
     } else {
         const bool join = (fromBackspace && OldX == 0) || (!fromBackspace && OldX >= L);
         if (join && y < LineCount() - 1 && FAllowNodes && RegionNodes()) {
@@ -217,7 +235,7 @@ void TQvCustomMemo::DeleteChar(int OldX, int OldY)
             ChangeLineHistory(y);
             auto u = TUndo::Make<TDeleteCharUndo>(this, 0, 0, OldX, OldY, c, y, QStringLiteral("\r"), false);
             u->SetIsBackspace(fromBackspace);
-            AddUndo(std::move(u));
+            record(std::move(u));
             ClearLineStylesFrom(y - 1);
             FLetRefresh = true;
             FBkState.InvalidateCounter = 0;

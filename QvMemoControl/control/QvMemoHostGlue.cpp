@@ -14,12 +14,12 @@
 
 void TQvCustomMemo::DetachLinesChange()
 {
-    FLines->OnChange = nullptr;
+    Store().OnChange = nullptr;   // a split slave's edits notify through the shared store
 }
 
 void TQvCustomMemo::AttachLinesChange()
 {
-    FLines->OnChange = [this](TObject*) { OnLinesChanged(); };
+    Store().OnChange = [this](TObject*) { OnLinesChanged(); };
 }
 
 int TQvCustomMemo::ToRealStringPos(int column, const QString& text) const

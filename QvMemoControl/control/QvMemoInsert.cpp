@@ -1,6 +1,7 @@
 // Text insertion of the editor control: the central insertion with its bookkeeping, its silent twin and the
 // insertion entry points built on it.
 #include "QvMemo.h"
+#include "QvMemoCompareSteps.h"
 
 #include "QvMemoControl/QvMemoUndoTyping.h"
 #include "common/QvUniUtils.h"
@@ -56,6 +57,7 @@ TQvCustomMemo::TEditGuard::~TEditGuard()
 
 void TQvCustomMemo::AddUndo(std::unique_ptr<TUndo> u)
 {
+    if (FTextDiffMode && FDiffModeUndoList) FDiffModeModified = true;
     if (TQvUndoList* list = InternalUndoList()) list->Add(std::move(u));
 }
 
@@ -103,6 +105,7 @@ void TQvCustomMemo::InsertSelection(const QString& text, bool bEnter, bool bSele
     if (hasSel && !FReplaceAll) {
         rep = std::make_unique<TReplaceUndo>();
         rep->SetSelection(this, x0, y0, x1, y1);
+        CompareNoteFillers(*this, *rep, y0, y1);
     } else if (!FReplaceAll) {
         paste = std::make_unique<TPasteUndo>();
     }
@@ -139,6 +142,8 @@ void TQvCustomMemo::InsertSelection(const QString& text, bool bEnter, bool bSele
             FCurY = sy;
         }
     }
+    // Text put on a compare filler row replaces the filler.
+    if (paste && FTextDiffMode && !hasSel) CompareTakeFillersAt(*this, *paste, y0);
     const bool wrapMode = FWordWrap || FForceWrap;
     if (wrapMode && x0 > LineLength(y0)) {
         x0 = LineLength(y0);
@@ -240,6 +245,13 @@ void TQvCustomMemo::InsertSelection(const QString& text, bool bEnter, bool bSele
     if (!FReplaceAll) {
         TUndo* u = rep ? static_cast<TUndo*>(rep.get()) : static_cast<TUndo*>(paste.get());
         u->SetUndoData(this, 0, 0, sx, sy, cx, cy, QStringLiteral("#"), false);
+        const bool inSync = CompareInSync(*this);
+        if (inSync) u->SetDiffSyncChange(sy != cy);
+        struct SyncAfter {
+            TQvCustomMemo* m;
+            bool s, changed;
+            ~SyncAfter() { CompareSyncAfter(*m, s, changed); }
+        } syncAfter{this, inSync, sy != cy};
         if (rep) {
             rep->SetUnicodeText(replaced);
             rep->SetOverwriteReplace(FOverwrite);
@@ -368,7 +380,10 @@ void TQvCustomMemo::InsertLine(int line, const QString& Text)
     SetCurY(line);
     ClearSelection(true);
     auto u = TUndo::Make<TInsertLineUndo>(this, 0, 0, caretX, caretY, FCurX, line, Text, false);
+    const bool inSync = CompareInSync(*this);
+    if (inSync) u->SetDiffSyncChange(true);
     AddUndo(std::move(u));
+    CompareSyncAfter(*this, inSync, true);
     ChangeLineHistory(line);
     ClearLineStylesFrom(line);
     UpdateRegion(line, true, false);

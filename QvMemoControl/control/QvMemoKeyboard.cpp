@@ -453,6 +453,12 @@ void TQvCustomMemo::KeyPress(QChar& Key)
             const TQvCustomMemoStyles* st = SyntaxStyles();
             if (st && (st->AutoCompleteTags || FEndTagsAtCompletion)) AutoCloseHtmlTag();
         }
+        // A trigger character of the definition (outside HTML) or of the language server opens completion.
+        if (!FRecordMacro && FTimers && (FAutoCompletionActive || FLSPSyncronized) &&
+            ((!FIsHtml && IsCompletionTrigger(Key, false)) || IsCompletionTrigger(Key, true))) {
+            FAutoCompleteDot = true;
+            FTimers->AutoCompleteTimer->start(std::max(1, FAutoCompletionDelay));
+        }
     } else if (k != 8) {
         ExecuteKeyCommand(k, 0);
     }

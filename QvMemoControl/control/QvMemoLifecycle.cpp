@@ -83,9 +83,11 @@ TQvCustomMemo::TQvCustomMemo(QWidget* parent) : QWidget(parent)
         SetUpdateCodeExplorerTags(true);
     });
     connect(FTimers->MultiCursorTimer, &QTimer::timeout, this, [this] { MultiCursorTimerTimer(); });
-    connect(FTimers->ColorHintTimer, &QTimer::timeout, this, [this] { FTimers->ColorHintTimer->stop(); });
+    connect(FTimers->ColorHintTimer, &QTimer::timeout, this, [this] { ColorHintTimerTimer(); });
     connect(FTimers->AutoCompleteTimer, &QTimer::timeout, this, [this] { FTimers->AutoCompleteTimer->stop(); });
-    connect(FTimers->AbbreviationHintTimer, &QTimer::timeout, this, [this] { FTimers->AbbreviationHintTimer->stop(); });
+    connect(FTimers->AbbreviationHintTimer, &QTimer::timeout, this, [this] { AbbreviationHintTimerTick(); });
+    connect(FTimers->AutoCompletionHintTimer, &QTimer::timeout, this, [this] { CompletionHintTimerTick(); });
+    connect(FTimers->DocumentMapPreviewTimer, &QTimer::timeout, this, [this] { DocumentMapPreviewTimerTick(); });
 
     FBookmarkList.fill(false);
     FTaglines.fill(-1);
@@ -138,6 +140,7 @@ TQvCustomMemo::TQvCustomMemo(QWidget* parent) : QWidget(parent)
 
     FUndoList = std::make_unique<TQvUndoList>();
     FUndoList->SetMasterMemo(this);
+    setAcceptDrops(true);   // text dropped on the editor (QvMemoDragDrop.cpp)
 
     FHaltBkThread = true;
     ConnectScannerHooks();
@@ -155,8 +158,14 @@ TQvCustomMemo::~TQvCustomMemo()
     // Partners forget this control before its store goes; a slave's thread reads this store, so it stops first.
     if (FSplitMemo && FSplitMemo->FSplitMemo == this) {
         if (FSplitMemo->FSplitSlave) FSplitMemo->StopBackgroundThread(true);
-        FSplitMemo->FSplitMemo = nullptr;
+        TQvCustomMemo* partner = FSplitMemo;
+        partner->FSplitMemo = nullptr;
+        // The shared store and list may point at this pane: they go back to their owner.
+        if (partner->FLines && !partner->FSplitSlave) partner->AttachLinesChange();
+        if (partner->FUndoList && partner->FUndoList->MasterMemo() == this) partner->FUndoList->SetMasterMemo(partner);
+        partner->FSplitSlave = false;
     }
+    ForgetCompareList();
     if (FTextDiffMemo && FTextDiffMemo->FTextDiffMemo == this) FTextDiffMemo->FTextDiffMemo = nullptr;
     FSplitMemo = nullptr;
     FTextDiffMemo = nullptr;

@@ -117,15 +117,12 @@ void TQvCustomMemo::focusInEvent(QFocusEvent* e)
     FFileDrag = false;
     EndPanning();
     if (FHasCaret) DestroyCaret();
-    if (FSplitMemo) {
-        // The shared store may have changed through the other pane.
-        FLetRefresh = true;
-        LinesChanged(true, false, false);
-    }
+    if (FSplitMemo) focusInSplitView();   // the shared store may have changed through the other pane
     AskSpellLanguage();
     QWidget::focusInEvent(e);
     MakeCaret();
-    FUndoList->SetMasterMemo(this);
+    // The shared list of a split view moves the caret of the pane that has the focus.
+    (FSplitMemo ? InternalUndoList() : FUndoList.get())->SetMasterMemo(this);
     FActiveSplitView = true;
     if (FSplitMemo) FSplitMemo->FActiveSplitView = false;
 }

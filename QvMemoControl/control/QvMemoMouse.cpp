@@ -79,6 +79,10 @@ void TQvCustomMemo::mousePressEvent(QMouseEvent* e)
 
 void TQvCustomMemo::mouseMoveEvent(QMouseEvent* e)
 {
+    if (PendingDragMove(e)) {
+        e->accept();
+        return;
+    }
     const QPoint p = e->position().toPoint();
     MouseMove(MouseShift(*e), p.x(), p.y());
     e->accept();
@@ -90,6 +94,7 @@ void TQvCustomMemo::mouseReleaseEvent(QMouseEvent* e)
     // The released button is no longer in buttons(); the release handlers ask for it by name.
     TShiftState s = MouseShift(*e);
     if (e->button() == Qt::LeftButton) s |= ssLeft;
+    if (e->button() == Qt::LeftButton) PendingDragRelease(e);
     if (OnMouseUp) OnMouseUp(this);   // the host's handler first
     MouseUp(e->button(), s, p.x(), p.y());
     e->accept();
@@ -839,7 +844,6 @@ void TQvCustomMemo::EndPanning()
 
 // ---- hooks of later work ----
 
-bool TQvCustomMemo::StartTextDrag() { return false; }
 // A press in the fold column opens or closes the fold headed on that line; a region head toggles as a region.
 bool TQvCustomMemo::MouseToggleFold(int line, int, int)
 {

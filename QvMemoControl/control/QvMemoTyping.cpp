@@ -1,6 +1,7 @@
 // The typing keys of the editor control: a typed character (insert and overwrite), Tab with smart tabs and Enter
 // with auto-indent.
 #include "QvMemo.h"
+#include "QvMemoCompareSteps.h"
 
 #include "QvMemoControl/QvMemoStyles.h"
 #include "QvMemoControl/QvMemoUndoTyping.h"
@@ -42,12 +43,28 @@ int TQvCustomMemo::InsertCharCount(QChar C)
     if (hasSel) {
         rep = std::make_unique<TReplaceUndo>();
         rep->SetSelection(this, x0, y0, x1, y1);
+        CompareNoteFillers(*this, *rep, y0, y1);
     }
     TEditGuard halt(this, false);
     if (hasSel) DeleteSelection(false, false, false, false);
 
     int x = FCurX;
     const int y = FCurY;
+    const bool fillerTyped = FTextDiffMode && !hasSel && y < LineCount() && !LineEnabled(y) && LineDiffKind(y) > 0;
+    const int fillerKind = fillerTyped ? LineDiffKind(y) : 0;
+    bool remoteEnabled = true;
+    int remoteKind = 0;
+    if (fillerTyped) {
+        if (TQvCustomMemo* other = FTextDiffMemo; other && y < other->LineCount()) {
+            remoteEnabled = other->LineEnabled(y);
+            remoteKind = other->LineDiffKind(y);
+            other->SetLineEnabled(y, true);
+            other->SetLineDiffKind(y, 0);
+            other->Invalidate();
+        }
+        SetLineEnabled(y, true);
+        SetLineDiffKind(y, 0);
+    }
     const int L = LineLength(y);
     if (wrapMode) x = std::min(x, L);
     if (!FHexView && !FBinaryMode) OpenCollapsedHeadAt(y, x, false);
@@ -79,13 +96,22 @@ int TQvCustomMemo::InsertCharCount(QChar C)
     ClearSelection(false);
 
     if (!hasSel) {
+        std::unique_ptr<TUndo> u;
         if (C == u'\t') {
-            auto u = TUndo::Make<TPasteUndo>(this, 0, 0, x, y, newX, y, QStringLiteral("#"), false);
-            u->SetUnicodeText(text);
-            AddUndo(std::move(u));
+            auto p = TUndo::Make<TPasteUndo>(this, 0, 0, x, y, newX, y, QStringLiteral("#"), false);
+            p->SetUnicodeText(text);
+            u = std::move(p);
         } else {
-            AddUndo(TUndo::Make<TInsertCharUndo>(this, 0, 0, x, y, newX, y, text, false));
+            u = TUndo::Make<TInsertCharUndo>(this, 0, 0, x, y, newX, y, text, false);
         }
+        // Typed on a compare filler row: it and the partner's row become ordinary lines; undo restores both.
+        if (fillerTyped) {
+            u->SetDiffEnabledLocal(false);
+            u->SetDiffKindLocal(fillerKind);
+            u->SetDiffEnabledRemote(remoteEnabled);
+            u->SetDiffKindRemote(remoteKind);
+        }
+        AddUndo(std::move(u));
     } else {
         rep->SetUnicodeText(replaced);
         rep->SetUndoData(this, 0, 0, x0, y0, newX, y, QStringLiteral("#"), false);

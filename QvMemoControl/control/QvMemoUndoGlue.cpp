@@ -71,6 +71,9 @@ void TQvCustomMemo::UndoChange()
 bool TQvCustomMemo::Modified() const
 {
     if (IsSplitSlaveWithMaster()) return FSplitMemo->Modified();
+    // While comparing, edits go to the shared compare list: the editor's own state is its list and its flag.
+    if (FTextDiffMode && FDiffModeUndoList)
+        return FModified || FDiffModeModified || (FUndoList && FUndoList->SavePosIndex() != 0);
     const TQvUndoList* u = const_cast<TQvCustomMemo*>(this)->InternalUndoList();
     return FModified || (u && u->SavePosIndex() != 0);
 }
@@ -82,8 +85,9 @@ void TQvCustomMemo::SetModified(bool value)
         return;
     }
     FModified = value;
+    FDiffModeModified = value && FTextDiffMode;
     if (!value)
-        if (TQvUndoList* u = InternalUndoList()) {
+        if (TQvUndoList* u = (FTextDiffMode && FDiffModeUndoList) ? FUndoList.get() : InternalUndoList()) {
             u->SetSavePosIndex(0);
             u->SetSavePos(u->Pos());
         }

@@ -93,9 +93,17 @@ void TQvCustomMemo::Saved(bool bSilent)
     FNewDocument = false;
     FModifiedAndSaved = true;
     FModified = false;
-    if (TQvUndoList* u = InternalUndoList()) {
+    FDiffModeModified = false;
+    if (TQvUndoList* u = (FTextDiffMode && FDiffModeUndoList) ? FUndoList.get() : InternalUndoList()) {
         u->SetSavePosIndex(0);
         u->SetSavePos(u->Pos());
+    }
+    // Both panes of a split view show one text: the partner is saved too.
+    if (FSplitMemo) {
+        FSplitMemo->FModified = false;
+        FSplitMemo->FNewDocument = false;
+        FSplitMemo->FModifiedAndSaved = true;
+        if (!bSilent) FSplitMemo->Invalidate();
     }
     if (!bSilent) Invalidate();
 }
