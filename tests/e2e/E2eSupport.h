@@ -337,6 +337,18 @@ inline bool Keys(const QString& Display, qulonglong Window, const QStringList& K
     return !Xdotool(Display, QStringList{"key", "--clearmodifiers"} + KeyNames, 5000).isNull();
 }
 
+// Environment > Settings... by its keys; the dialog's window, 0 when it did not open.
+inline qulonglong OpenSettingsDialog(const QString& Display, qulonglong Window) {
+    qulonglong dialog = 0;
+    for (int i = 0; i < 3 && !dialog; ++i) {
+        Keys(Display, Window, {"alt+n"});
+        QThread::msleep(300);
+        Xdotool(Display, {"key", "s"});
+        WaitFor([&] { return (dialog = WindowByName(Display, "^Settings")) != 0; }, 5000);
+    }
+    return dialog;
+}
+
 // A window's caption without the mark that a program running as root carries (" [Administrator]").
 inline QString WindowCaption(const QString& Display, qulonglong Window) {
     QString name = Xdotool(Display, {"getwindowname", QString::number(Window)}, 3000);

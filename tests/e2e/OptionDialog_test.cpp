@@ -14,18 +14,6 @@ namespace OptionDialogE2e {
 
 const QString kOptSettings = QStringLiteral("[EditorMisc]\r\nDetectAll=1\r\n[Fixture]\r\nKept=1\r\n");
 
-// Environment > Settings...; the dialog's window, 0 when it did not open.
-qulonglong OpenSettings(const QString& Display, qulonglong Window) {
-    qulonglong dialog = 0;
-    for (int i = 0; i < 3 && !dialog; ++i) {
-        Keys(Display, Window, {"alt+n"});
-        QThread::msleep(300);
-        Xdotool(Display, {"key", "s"});
-        WaitFor([&] { return (dialog = WindowByName(Display, "^Settings")) != 0; }, 5000);
-    }
-    return dialog;
-}
-
 bool CancelSettings(const QString& Display, qulonglong Dialog) {
     Keys(Display, Dialog, {"Escape"});
     return WaitFor([&] { return WindowByName(Display, "^Settings") == 0; }, 5000);
@@ -64,7 +52,7 @@ TEST(OptionDialogXvfb, CancelWritesTheDeletedFileAndAnOtherSettingsFileStaysItsO
         ASSERT_TRUE(WaitFor([&] { return (window = QuillonWindow(x.Display)) != 0; }, 20000)) << q->readAll().constData();
         QThread::msleep(500);
         ASSERT_TRUE(QFile::remove(ini));
-        const qulonglong dialog = OpenSettings(x.Display, window);
+        const qulonglong dialog = OpenSettingsDialog(x.Display, window);
         ASSERT_NE(dialog, 0u);
         ASSERT_TRUE(CancelSettings(x.Display, dialog));
         EXPECT_TRUE(WaitFor([&] { return Utf16Text(ini).contains("\r\nKept=1\r\n"); }, 3000));
@@ -83,7 +71,7 @@ TEST(OptionDialogXvfb, CancelWritesTheDeletedFileAndAnOtherSettingsFileStaysItsO
     ASSERT_TRUE(WaitFor([&] { return (window = QuillonWindow(x.Display)) != 0; }, 20000));
     QThread::msleep(500);
     ASSERT_TRUE(QFile::remove(alt));
-    const qulonglong dialog = OpenSettings(x.Display, window);
+    const qulonglong dialog = OpenSettingsDialog(x.Display, window);
     ASSERT_NE(dialog, 0u);
     ASSERT_TRUE(CancelSettings(x.Display, dialog));
     EXPECT_TRUE(WaitFor([&] { return Utf16Text(alt).contains("\r\nAlt=1\r\n"); }, 3000));

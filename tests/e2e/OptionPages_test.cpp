@@ -15,17 +15,6 @@ QString Utf16Text(const QString& Path) {
     return b.size() < 2 ? QString() : QString::fromUtf16(reinterpret_cast<const char16_t*>(b.constData() + 2), (b.size() - 2) / 2);
 }
 
-qulonglong OpenSettings(const QString& Display, qulonglong Window) {
-    qulonglong dialog = 0;
-    for (int i = 0; i < 3 && !dialog; ++i) {
-        Keys(Display, Window, {"alt+n"});
-        QThread::msleep(300);
-        Xdotool(Display, {"key", "s"});
-        WaitFor([&] { return (dialog = WindowByName(Display, "^Settings")) != 0; }, 5000);
-    }
-    return dialog;
-}
-
 // Types Text into the settings search box and chooses the first entry: the focus lands on its control.
 void Choose(const QString& Display, qulonglong Dialog, const QString& Text) {
     Xdotool(Display, {"windowfocus", "--sync", QString::number(Dialog)}, 5000);
@@ -62,7 +51,7 @@ TEST(OptionPagesXvfb, SpaceMarksOnAndFoldingOffAreStored) {
     qulonglong window = 0;
     ASSERT_TRUE(WaitFor([&] { return (window = QuillonWindow(x.Display)) != 0; }, 20000)) << q->readAll().constData();
     QThread::msleep(500);
-    const qulonglong dialog = OpenSettings(x.Display, window);
+    const qulonglong dialog = OpenSettingsDialog(x.Display, window);
     ASSERT_NE(dialog, 0u);
     Choose(x.Display, dialog, "Show space characters");
     Key(x.Display, "space");
@@ -90,7 +79,7 @@ TEST(OptionPagesXvfb, NewDocumentsTakeTheFilePageChoicesAndThePagesStoreTheirRul
     QThread::msleep(500);
 
     // Editor page, then Cancel: the file is as it was when the dialog opened.
-    qulonglong dialog = OpenSettings(x.Display, window);
+    qulonglong dialog = OpenSettingsDialog(x.Display, window);
     ASSERT_NE(dialog, 0u);
     QThread::msleep(300);
     const QByteArray opened = ReadAll(ini);
@@ -103,7 +92,7 @@ TEST(OptionPagesXvfb, NewDocumentsTakeTheFilePageChoicesAndThePagesStoreTheirRul
     EXPECT_EQ(ReadAll(ini), opened);
 
     // File page: UTF-16 (third entry) and Unix line breaks; the other pages' rules.
-    dialog = OpenSettings(x.Display, window);
+    dialog = OpenSettingsDialog(x.Display, window);
     ASSERT_NE(dialog, 0u);
     Choose(x.Display, dialog, "Default encoding");
     Key(x.Display, "Down");
