@@ -460,6 +460,13 @@ void TAdvancedSearch::SetSearchProgressInfo(int nrFiles, int nrDirs)
     FProgressClock.start();
 }
 
+void TAdvancedSearch::AddSearchProgress(int nrFiles)
+{
+    if (!FProgress || !FProgress->isVisible()) return;
+    FProgressValue = std::min(FProgressMax, FProgressValue + std::max(0, nrFiles));
+    ShowProgress(true);
+}
+
 void TAdvancedSearch::UpdateSearchProgress(const QString& sFile) { StepProgress(sFile); }
 
 // The node of the next file with hits, after closing the previous one with its count; its own count starts at 0.

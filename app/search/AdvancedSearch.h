@@ -99,6 +99,7 @@ public:
     int GetProjectFileCount() override { return 0; }
     void EnableSearchFormButtons(bool bEnable) override { FHost.EnableSearchFormButtons(bEnable); }
     void SetSearchProgressInfo(int nrFiles, int nrDirs) override;
+    void AddSearchProgress(int nrFiles) override;
     void UpdateSearchProgress(const QString& sFile) override;
     void AddSearchFileCount() override { ++FSearch.FSearchFileTotal; }
     void SetSearchCount(std::int64_t Value) override { FSearch.FSearchCount = int(Value); }

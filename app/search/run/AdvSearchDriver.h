@@ -46,6 +46,9 @@ public:
     // Reports.
     virtual void EnableSearchFormButtons(bool bEnable) = 0;
     virtual void SetSearchProgressInfo(int nrFiles, int nrDirs) = 0;
+    // Right after SetSearchProgressInfo of a folder searched while it was listed: that many of its files were
+    // searched before its count was known.
+    virtual void AddSearchProgress(int nrFiles) {}
     virtual void UpdateSearchProgress(const QString& sFile) = 0;
     virtual void AddSearchFileCount() = 0;
     virtual void SetSearchCount(std::int64_t value) = 0;

@@ -226,12 +226,13 @@ bool TFileTypeFilter::Accepts(QStringView fileName) const
 
 namespace {
 
-void ListInto(const QByteArray& folder, const TFileTypeFilter& filter, bool subFolders, TFolderListing& out,
-              const std::atomic<bool>* aborted)
+void ListInto(const QByteArray& folder, const TFileTypeFilter& filter, bool subFolders, int& folders,
+              const std::atomic<bool>* aborted, const std::function<void(QString&&)>& onFile)
 {
     DIR* dir = ::opendir(folder.constData());
     if (!dir)
         return;
+    const QString folderName = QFile::decodeName(folder);
     while (dirent* e = ::readdir(dir)) {
         if (aborted && aborted->load(std::memory_order_relaxed))
             break;
@@ -248,15 +249,15 @@ void ListInto(const QByteArray& folder, const TFileTypeFilter& filter, bool subF
         if (type == DT_DIR) {
             if (!subFolders)
                 continue;
-            ++out.Folders;
+            ++folders;
             QByteArray sub = folder;
             sub += n;
             sub += '/';
-            ListInto(sub, filter, subFolders, out, aborted);
+            ListInto(sub, filter, subFolders, folders, aborted, onFile);
         } else if (type == DT_REG) {
             const QString name = QFile::decodeName(n);
             if (filter.Accepts(name) && !IsBinaryExtension(name))
-                out.Files.push_back(QFile::decodeName(folder) + name);
+                onFile(QString(folderName + name));
         }
         // Links, sockets, devices: never followed or read.
     }
@@ -269,11 +270,19 @@ TFolderListing ListFolder(const QString& folder, const TFileTypeFilter& filter, 
                           const std::atomic<bool>* aborted)
 {
     TFolderListing out;
+    out.Folders = ListFolderEach(folder, filter, subFolders, aborted, [&](QString&& f) { out.Files.push_back(std::move(f)); });
+    return out;
+}
+
+int ListFolderEach(const QString& folder, const TFileTypeFilter& filter, bool subFolders,
+                   const std::atomic<bool>* aborted, const std::function<void(QString&&)>& onFile)
+{
     QString f = folder;
     if (!f.endsWith(u'/'))
         f += u'/';
-    ListInto(QFile::encodeName(f), filter, subFolders, out, aborted);
-    return out;
+    int folders = 1;
+    ListInto(QFile::encodeName(f), filter, subFolders, folders, aborted, onFile);
+    return folders;
 }
 
 // ---- reading ----

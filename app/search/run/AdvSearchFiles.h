@@ -9,6 +9,7 @@
 #include <QStringView>
 
 #include <atomic>
+#include <functional>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -54,6 +55,10 @@ struct TFolderListing {
 };
 TFolderListing ListFolder(const QString& folder, const TFileTypeFilter& filter, bool subFolders,
                           const std::atomic<bool>* aborted = nullptr);
+// The same walk handing each file to onFile as it is found (so a run can search while the rest is listed); gives the
+// count of folders listed.
+int ListFolderEach(const QString& folder, const TFileTypeFilter& filter, bool subFolders,
+                   const std::atomic<bool>* aborted, const std::function<void(QString&&)>& onFile);
 
 // A whole file's bytes: mapped when very large, otherwise read in one block into a buffer kept for the next file.
 class TFileBytes {

@@ -18,6 +18,8 @@
 
 #include <algorithm>
 #include <condition_variable>
+#include <deque>
+#include <functional>
 #include <mutex>
 #include <sched.h>
 #include <sys/stat.h>
@@ -960,6 +962,11 @@ void TAdvSearchThread::RunFolders()
         QString folder = entry;
         if (!folder.endsWith(u'/'))
             folder += u'/';
+        if (!FPreviewGiven) {
+            // Searched while the rest of the tree is listed.
+            SearchListedFolder(folder, filter);
+            continue;
+        }
         const TFolderListing listing = ListFolder(folder, filter, FAdvSearchOpt.bSubFolders, &FHandOver.AbortFlag());
         if (FHandOver.Aborted())
             return;
@@ -1020,11 +1027,22 @@ void TAdvSearchThread::ReportFileResult(TFileResult& r)
         PassOver(path, r.PassedOver);
 }
 
+// The jobs of one ProcessFiles: a list known before the search starts, or a folder that a lister thread is still
+// walking. Deques, so that the lister can append while searchers and the walk hold references to earlier entries;
+// every access to the containers and counts is under Mutex.
+struct TAdvSearchThread::TJobQueue {
+    std::mutex Mutex;
+    std::deque<TFileJob> Jobs;
+    std::deque<TFileResult> Results;
+    std::size_t Listed = 0;     // jobs present
+    bool ListingDone = true;
+    int Folders = 0;            // a finished listing's folder count
+};
+
 void TAdvSearchThread::ProcessFiles(const QStringList& files, bool projectRun)
 {
     // The jobs in walk order; a replace that follows a preview takes only the files of its checked nodes, in turn.
-    std::vector<TFileJob> jobs;
-    jobs.reserve(std::size_t(files.size()));
+    TJobQueue queue;
     auto nextPlace = [&](std::size_t from) {
         while (from < FTreeItems.size() && !FTreeItems[from].Checked)
             ++from;
@@ -1045,45 +1063,100 @@ void TAdvSearchThread::ProcessFiles(const QStringList& files, bool projectRun)
             if (f == FTreeItems[FPlace].File)
                 FPlace = nextPlace(FPlace + 1);
         }
-        for (const TOpenFile& o : FOpenFiles)
-            if (o.Path == f) {
-                job.Memo = o.Memo;
-                break;
-            }
-        jobs.push_back(std::move(job));
+        job.Memo = OpenEditorOf(f);
+        queue.Jobs.push_back(std::move(job));
     }
-    if (jobs.empty())
-        return;
+    queue.Listed = queue.Jobs.size();
+    queue.Results.resize(queue.Listed);
+    if (queue.Listed)
+        RunJobs(queue, projectRun, {});
+}
 
+QPointer<TQvMemo> TAdvSearchThread::OpenEditorOf(const QString& path) const
+{
+    for (const TOpenFile& o : FOpenFiles)
+        if (o.Path == path)
+            return o.Memo;
+    return {};
+}
+
+void TAdvSearchThread::SearchListedFolder(const QString& folder, const TFileTypeFilter& filter)
+{
+    TJobQueue queue;
+    queue.ListingDone = false;
+    const bool subFolders = FAdvSearchOpt.bSubFolders;
+    RunJobs(queue, false, [&](const std::function<void()>& listed) {
+        std::vector<TFileJob> batch;
+        auto flush = [&] {
+            {
+                std::lock_guard<std::mutex> g(queue.Mutex);
+                for (TFileJob& j : batch) {
+                    queue.Jobs.push_back(std::move(j));
+                    queue.Results.emplace_back();
+                }
+                queue.Listed = queue.Jobs.size();
+            }
+            batch.clear();
+            listed();
+        };
+        const int folders = ListFolderEach(folder, filter, subFolders, &FHandOver.AbortFlag(), [&](QString&& f) {
+            TFileJob job;
+            job.Memo = OpenEditorOf(f);
+            job.Path = std::move(f);
+            batch.push_back(std::move(job));
+            // Small batches at first, so the searchers start at once; larger ones later to lock less often.
+            if (batch.size() >= (queue.Listed < 256 ? 8u : 64u))
+                flush();
+        });
+        {
+            std::lock_guard<std::mutex> g(queue.Mutex);
+            queue.Folders = folders;
+        }
+        flush();
+        {
+            std::lock_guard<std::mutex> g(queue.Mutex);
+            queue.ListingDone = true;
+        }
+        listed();
+    });
+}
+
+void TAdvSearchThread::RunJobs(TJobQueue& queue, bool projectRun,
+                               const std::function<void(const std::function<void()>&)>& lister)
+{
     const int ansi = AnsiCodePage::SystemAnsiCodePage();
     const TRawPrefilter prefilter(FAdvSearchOpt.sFind, FAdvSearchOpt.bCase, FAdvSearchOpt.bRegular, ansi);
     const bool byteExpression = FAdvSearchOpt.bRegular && !MultiExpression() && FAdvSearchOpt.sFind.size() > 0;
     const TRawExpressionFilter expressionFilter(byteExpression ? FAdvSearchOpt.sFind : QString(), FAdvSearchOpt.bCase,
                                                 TAdvSearchEngine::RunMatchLimit, TAdvSearchEngine::RunDepthLimit);
-    const std::size_t n = jobs.size();
-    std::vector<TFileResult> results(n);
-    std::mutex mutex;
+    std::mutex& mutex = queue.Mutex;
     std::condition_variable ready, room;
     std::size_t consumed = 0;
     std::atomic<std::size_t> next{0};
     bool stop = false;
     int threads = FSearcherCount > 0 ? FSearcherCount : CoresToRunOn();
-    threads = int(std::min<std::size_t>(std::size_t(threads), n));
+    const bool listing = bool(lister);
+    if (!listing)
+        threads = int(std::min<std::size_t>(std::size_t(threads), queue.Listed));
+    threads = std::max(1, threads);
     // Searchers run ahead of the walk by a bounded window, so memory stays small however many files match.
     const std::size_t window = std::size_t(threads) * 64;
     std::size_t consumerWaits = SIZE_MAX;
     int roomWaiters = 0;
+    bool walkWaitsForListing = false;
     std::vector<std::unique_ptr<TSearcher>> searchers;
     for (int t = 0; t < threads; ++t)
         searchers.push_back(std::make_unique<TSearcher>(*this, prefilter, expressionFilter, ansi));
     std::unique_ptr<TSearcher> walkSearcher;
     std::vector<std::thread> pool;
-    // However the walk below is left, the searchers are stopped and joined before their state goes.
+    std::thread listerThread;
+    // However the walk below is left, the lister and the searchers are stopped and joined before their state goes.
     struct TJoin {
         std::mutex& m;
         std::condition_variable& room;
         bool& stop;
         std::vector<std::thread>& pool;
+        std::thread& lister;
         ~TJoin() { Now(); }
         void Now()
         {
@@ -1095,36 +1168,54 @@ void TAdvSearchThread::ProcessFiles(const QStringList& files, bool projectRun)
             for (auto& t : pool)
                 if (t.joinable())
                     t.join();
+            if (lister.joinable())
+                lister.join();
         }
-    } join{mutex, room, stop, pool};
+    } join{mutex, room, stop, pool, listerThread};
+    if (lister) {
+        // The lister wakes searchers waiting for files, and the walk when it waits for the listing's end.
+        listerThread = std::thread([&] {
+            lister([&] {
+                room.notify_all();
+                bool wake;
+                {
+                    std::lock_guard<std::mutex> g(mutex);
+                    wake = walkWaitsForListing || consumerWaits != SIZE_MAX;
+                }
+                if (wake)
+                    ready.notify_one();
+            });
+        });
+    }
     for (int t = 0; t < threads; ++t) {
         pool.emplace_back([&, t] {
             TSearcher& searcher = *searchers[std::size_t(t)];
             for (;;) {
                 const std::size_t i = next.fetch_add(1);
-                if (i >= n)
-                    return;
+                const TFileJob* job;
                 {
                     std::unique_lock<std::mutex> lock(mutex);
-                    if (!stop && i >= consumed + window) {
+                    auto canGo = [&] { return stop || (i < consumed + window && (i < queue.Listed || queue.ListingDone)); };
+                    if (!canGo()) {
                         ++roomWaiters;
-                        room.wait(lock, [&] { return stop || i < consumed + window; });
+                        room.wait(lock, canGo);
                         --roomWaiters;
                     }
-                    if (stop)
+                    if (stop || i >= queue.Listed)
                         return;
+                    job = &queue.Jobs[i];
                 }
                 TFileResult r;
-                if (jobs[i].Memo)
+                if (job->Memo)
                     r.Editor = true;
                 else if (!FHandOver.Aborted())
-                    searcher.Process(jobs[i], r);
-                r.Path = jobs[i].Path;
+                    searcher.Process(*job, r);
+                r.Path = job->Path;
                 bool wake = false;
                 {
                     std::lock_guard<std::mutex> g(mutex);
                     r.Ready = true;
-                    results[i] = std::move(r);
+                    queue.Results[i] = std::move(r);
                     wake = consumerWaits == i;
                 }
                 if (wake)  // only the file the walk waits for wakes it
@@ -1132,12 +1223,51 @@ void TAdvSearchThread::ProcessFiles(const QStringList& files, bool projectRun)
             }
         });
     }
-    for (std::size_t i = 0; i < n; ++i) {
+    // A folder searched while it is listed: its counts go out once the listing has ended, with the files the walk
+    // has passed by then, so the progress box gets its range late but shows the right place in it.
+    bool countsSent = !listing;
+    auto sendCounts = [&](std::size_t passed) {
+        if (countsSent)
+            return;
+        countsSent = true;
+        int files, dirs;
+        {
+            std::lock_guard<std::mutex> g(mutex);
+            files = int(queue.Listed);
+            dirs = queue.Folders;
+        }
+        FlushFileReports();
+        Report([files, dirs, passed = int(passed)](IAdvSearchDriver& d) {
+            d.SetSearchProgressInfo(files, dirs);
+            if (passed > 0)
+                d.AddSearchProgress(passed);
+        });
+    };
+    for (std::size_t i = 0;; ++i) {
         TFileResult r;
+        const TFileJob* job = nullptr;
         bool wake = false;
         {
             std::unique_lock<std::mutex> lock(mutex);
-            if (!results[i].Ready) {
+            if (!countsSent && queue.ListingDone) {
+                lock.unlock();
+                sendCounts(i);
+                lock.lock();
+            }
+            if (i >= queue.Listed && !queue.ListingDone) {
+                lock.unlock();
+                FlushFileReports();
+                FHandOver.Flush();
+                lock.lock();
+                walkWaitsForListing = true;
+                ready.wait(lock, [&] { return i < queue.Listed || queue.ListingDone || FHandOver.Aborted(); });
+                walkWaitsForListing = false;
+            }
+            if (i >= queue.Listed) {
+                if (queue.ListingDone || FHandOver.Aborted())
+                    break;
+            }
+            if (!queue.Results[i].Ready) {
                 // What is gathered goes out while the walk waits anyway.
                 lock.unlock();
                 FlushFileReports();
@@ -1146,23 +1276,24 @@ void TAdvSearchThread::ProcessFiles(const QStringList& files, bool projectRun)
                 // Woken once for a run of files rather than once per file: first for a file further on, then for
                 // this one if it is still missing.
                 // Never as far as the window's end: a searcher that far ahead waits for room the walk has not made.
-                const std::size_t ahead = std::min(i + std::min<std::size_t>(64, window / 2), n - 1);
-                if (!results[ahead].Ready) {
+                const std::size_t ahead = std::min(i + std::min<std::size_t>(64, window / 2), queue.Listed - 1);
+                if (!queue.Results[ahead].Ready) {
                     consumerWaits = ahead;
-                    ready.wait(lock, [&] { return results[ahead].Ready; });
+                    ready.wait(lock, [&] { return queue.Results[ahead].Ready; });
                 }
-                if (!results[i].Ready) {
+                if (!queue.Results[i].Ready) {
                     consumerWaits = i;
-                    ready.wait(lock, [&] { return results[i].Ready; });
+                    ready.wait(lock, [&] { return queue.Results[i].Ready; });
                 }
                 consumerWaits = SIZE_MAX;
             }
-            r = std::move(results[i]);
-            results[i] = TFileResult();
+            r = std::move(queue.Results[i]);
+            queue.Results[i] = TFileResult();
+            job = &queue.Jobs[i];
             consumed = i + 1;
             // Searchers waiting for room are woken once per run of files, not once per file: each wake-up of all of
             // them costs more than the file.
-            wake = roomWaiters > 0 && (consumed % 32 == 0 || consumed == n);
+            wake = roomWaiters > 0 && (consumed % 32 == 0 || (queue.ListingDone && consumed == queue.Listed));
         }
         if (wake)
             room.notify_all();
@@ -1171,11 +1302,11 @@ void TAdvSearchThread::ProcessFiles(const QStringList& files, bool projectRun)
         if (r.Editor) {
             FlushFileReports();
             // Open in a full editor: searched and replaced there (the replace gets its undo record).
-            if (!ProcessEditor(jobs[i].Memo, false, jobs[i].Place)) {
+            if (!ProcessEditor(job->Memo, false, job->Place)) {
                 // Closed meanwhile: its file is read from disk, by a searcher of the walk's own.
                 if (!walkSearcher)
                     walkSearcher = std::make_unique<TSearcher>(*this, prefilter, expressionFilter, ansi);
-                TFileJob disk = jobs[i];
+                TFileJob disk = *job;
                 disk.Memo = nullptr;
                 TFileResult d;
                 walkSearcher->Process(disk, d);
@@ -1192,6 +1323,7 @@ void TAdvSearchThread::ProcessFiles(const QStringList& files, bool projectRun)
             break;
     }
     join.Now();
+    sendCounts(consumed);
     FlushFileReports();
     for (auto& s : searchers)
         if (FErrorMessage.isEmpty())

@@ -15,12 +15,16 @@
 
 #include <algorithm>
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <thread>
 #include <vector>
 
 class TDocuments;
 class TQvMemo;
+namespace AdvSearchFiles {
+class TFileTypeFilter;
+}
 
 class TAdvSearchThread {
 public:
@@ -55,6 +59,7 @@ private:
     class TEditorHost;
     struct TFileJob;
     struct TFileResult;
+    struct TJobQueue;
     class TSearcher;
     struct TOpenFile {
         QString Path;
@@ -68,6 +73,12 @@ private:
     void RunProject();
     void RunFolders();
     void ProcessFiles(const QStringList& files, bool projectRun);
+    // A folder tree searched while it is listed: the searchers take files as the lister finds them.
+    void SearchListedFolder(const QString& folder, const AdvSearchFiles::TFileTypeFilter& filter);
+    // The searcher pool and the walk over the queue's jobs in order; lister (if any) runs on a thread of its own,
+    // appends jobs and calls the function it is given after each batch.
+    void RunJobs(TJobQueue& queue, bool projectRun, const std::function<void(const std::function<void()>&)>& lister);
+    QPointer<TQvMemo> OpenEditorOf(const QString& path) const;
     bool ProcessEditor(const QPointer<TQvMemo>& memo, bool currentScope, const TPreviewPlace* place);
     void ReportFileResult(TFileResult& r);
     void FlushFileReports();

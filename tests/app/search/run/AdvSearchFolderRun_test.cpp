@@ -183,6 +183,33 @@ TEST_F(SearchFolderRunTest, ResultsArriveInTheWalksOrder)
     EXPECT_EQ(Driver.Calls.mid(1), (QStringList{"disable", "enable", "end"}));
 }
 
+// The searchers start while the tree is still listed; each folder's counts reach the driver when its listing has
+// ended, with the number of its files passed before: the progress box ends at its range's end.
+TEST_F(SearchFolderRunTest, EachFoldersCountsArriveWithTheFilesPassedBefore)
+{
+    for (int i = 0; i < 900; ++i)
+        Write(Path(QStringLiteral("%1/d%2/f%3.txt").arg(i < 600 ? "one" : "two").arg(i % 9).arg(i)),
+              i % 4 ? "beta\n" : "alpha\n");
+    for (int searchers : {1, 6}) {
+        SCOPED_TRACE(searchers);
+        Driver = TFakeSearchDriver();
+        Driver.Options = FolderOptions(Path("one") + u';' + Path("two"), QStringLiteral("alpha"), {}, false);
+        ASSERT_TRUE(Run(searchers));
+        ASSERT_EQ(Driver.ProgressInfo.size(), 2u);
+        EXPECT_EQ(Driver.ProgressInfo[0], std::make_pair(600, 10));
+        EXPECT_EQ(Driver.ProgressInfo[1], std::make_pair(300, 10));
+        ASSERT_EQ(Driver.FileCountAtInfo.size(), 2u);
+        EXPECT_LE(Driver.FileCountAtInfo[0], 600);
+        EXPECT_GE(Driver.FileCountAtInfo[1], 600);
+        EXPECT_EQ(Driver.ProgressAdded[0], Driver.FileCountAtInfo[0]);
+        EXPECT_EQ(Driver.ProgressAdded[1], Driver.FileCountAtInfo[1] - 600);
+        EXPECT_EQ(Driver.FileCount, 900);
+        EXPECT_EQ(Driver.Items.size(), 225u);
+        QStringList files = Driver.ItemFiles();
+        EXPECT_TRUE(std::all_of(files.begin(), files.begin() + 150, [&](const QString& f) { return f.startsWith(Path("one")); }));
+    }
+}
+
 TEST_F(SearchFolderRunTest, AnUncheckedPreviewFileIsUntouched)
 {
     Write(Path("a.txt"), "alpha alpha");

@@ -21,6 +21,8 @@ public:
     std::vector<TSearchResultItem> Items, PreviewItems;
     QStringList Progress, FileErrors, Calls;
     std::vector<std::pair<int, int>> ProgressInfo;
+    std::vector<int> FileCountAtInfo;  // files reported before each progress info
+    std::vector<int> ProgressAdded;    // AddSearchProgress after each progress info (0: none)
     int FileCount = 0, UndoRecords = 0, Ends = 0, WrongThread = 0;
     std::int64_t Count = 0;
     bool PreviewEnd = false;
@@ -31,7 +33,19 @@ public:
     int GetProjectFileCount() override { return int(ProjectFiles.size()); }
     QString GetProjectFilePath(int i) override { return ProjectFiles[std::size_t(i)]; }
     void EnableSearchFormButtons(bool b) override { Check(); Calls << (b ? "enable" : "disable"); }
-    void SetSearchProgressInfo(int f, int d) override { Check(); ProgressInfo.emplace_back(f, d); }
+    void SetSearchProgressInfo(int f, int d) override
+    {
+        Check();
+        ProgressInfo.emplace_back(f, d);
+        FileCountAtInfo.push_back(FileCount);
+        ProgressAdded.push_back(0);
+    }
+    void AddSearchProgress(int n) override
+    {
+        Check();
+        if (!ProgressAdded.empty())
+            ProgressAdded.back() += n;
+    }
     void UpdateSearchProgress(const QString& f) override { Check(); Progress << f; }
     void AddSearchFileCount() override { Check(); ++FileCount; }
     void SetSearchCount(std::int64_t v) override { Check(); Count = v; }
