@@ -220,11 +220,18 @@ target_link_libraries(qv_qttest INTERFACE $<TARGET_FILE:Qt6::Test> Qt6::Widgets)
 target_include_directories(qv_qttest SYSTEM INTERFACE $<TARGET_PROPERTY:Qt6::Test,INTERFACE_INCLUDE_DIRECTORIES>)
 target_compile_definitions(qv_qttest INTERFACE QT_TESTLIB_LIB)
 
-set(QV_TEST_LINK qv_qttest Qt6::Widgets Qt6::Core Qt6::Gui Qt6::Network GTest::gtest GTest::gmock)
+# The trees' folders, for suites and benchmarks (tests/support/TestPaths.h): one small object names them, so that
+# no other test or benchmark compile command differs between clones.
+add_library(qv_test_paths STATIC ${PROJECT_SOURCE_DIR}/tests/support/TestPaths.cpp)
+target_link_libraries(qv_test_paths PUBLIC Qt6::Core)
+target_compile_definitions(qv_test_paths PRIVATE QV_PATHS_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
+  QV_PATHS_BUILD_DIR="${PROJECT_BINARY_DIR}")
+set_target_properties(qv_test_paths PROPERTIES AUTOMOC OFF UNITY_BUILD OFF)
+
+set(QV_TEST_LINK qv_qttest qv_test_paths Qt6::Widgets Qt6::Core Qt6::Gui Qt6::Network GTest::gtest GTest::gmock)
 if(QV_BUILD_TESTS)
   find_package(GTest REQUIRED)
-  # Without the suites' path macros (QV_TEST_SOURCE_DIR, ...): they differ between clones, and a header that
-  # holds none of them is a cache hit in any clone.
+  # No tree paths in it (they differ between clones; suites ask qv_test_paths), so it is a cache hit in any clone.
   qv_pch_holder(qv_pch_test test.h LIBS ${QV_TEST_LINK} OPTIONS ${QV_TEST_OPTIONS})
 endif()
 
@@ -243,7 +250,6 @@ function(qv_test name)
   add_executable(${name} ${_src} ${_main})
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/tests/support)
   target_link_libraries(${name} PRIVATE ${QT_LIBS} ${QV_TEST_LINK})
-  target_compile_definitions(${name} PRIVATE QV_TEST_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
   qv_sanitized(_san ${name})
   if(_san)
     qv_sanitize_target(${name})
@@ -296,8 +302,7 @@ function(qv_bench name)
   cmake_parse_arguments(QB "" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${QB_SOURCES})
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/bench)
-  target_link_libraries(${name} PRIVATE ${QB_LIBS} benchmark::benchmark)
-  target_compile_definitions(${name} PRIVATE QV_BENCH_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
+  target_link_libraries(${name} PRIVATE ${QB_LIBS} qv_test_paths benchmark::benchmark)
   if(NOT QV_BENCH_OPTIMIZED)
     target_compile_options(${name} PRIVATE -O0 -g0)
     set_target_properties(${name} PROPERTIES UNITY_BUILD ON)

@@ -1,5 +1,6 @@
 // Benchmarks of the syntax reader and of regular-expression keyword rules on the corpus.
 #include "QvMemoControl/QvSyntax.h"
+#include "tests/support/TestPaths.h"
 
 #include <benchmark/benchmark.h>
 
@@ -11,7 +12,7 @@
 
 namespace {
 
-const QString kSyntax = QStringLiteral(QV_BENCH_SOURCE_DIR "/InstallData/Syntax");
+const QString kSyntax = (QvTestSourceDir() + QStringLiteral("/InstallData/Syntax"));
 const QString kBigCpp = QStringLiteral("/tmp/qv-corpus/big.cpp");
 
 // Keeps what the reader hands over and frees it again.

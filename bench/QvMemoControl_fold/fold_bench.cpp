@@ -4,6 +4,7 @@
 // Rows are read through copies (GetLineAttributeFromThread), which leave a row that has no attribute object
 // without one, as the editor itself does. The store's memory before and after the full pass is reported too.
 #include "bench/support/TypingLoop.h"
+#include "tests/support/TestPaths.h"
 #include "bench/support/WidgetBenchMain.h"
 #include "QvMemoControl/QvMemo.h"
 #include "QvMemoControl/QvSyntax.h"
@@ -123,7 +124,7 @@ BenchMemo* Memo()
         auto m = std::make_unique<BenchMemo>();
         m->resize(1000, 800);
         TQvSyntax().LoadStyleFromFile(&m->ActiveSyntax(),
-                                      QStringLiteral(QV_BENCH_SOURCE_DIR "/InstallData/Syntax/cpp.syx"),
+                                      (QvTestSourceDir() + QStringLiteral("/InstallData/Syntax/cpp.syx")),
                                       QStringLiteral("C++"));
         m->SetAllowNodes(true);
         if (!QFile::exists(kFile)) return std::unique_ptr<BenchMemo>();

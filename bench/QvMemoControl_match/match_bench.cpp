@@ -3,6 +3,7 @@
 // 100,000 lines above its end; states cached by a full pass first. Also a full-document scan of page.html with
 // and without the spelling and URL checks (the handler answers at once). The analysis thread stays halted.
 #include "bench/support/WidgetBenchMain.h"
+#include "tests/support/TestPaths.h"
 #include "QvMemoControl/QvMemo.h"
 #include "QvMemoControl/QvSyntax.h"
 
@@ -32,7 +33,7 @@ std::unique_ptr<TBenchMemo> MakeMemo(const QString& file, const char* syx, const
     m->resize(800, 600);
     TQvSyntax reader;
     m->ActiveSyntax().SetHtmlMultiSyntax(html);
-    reader.LoadStyleFromFile(&m->ActiveSyntax(), QStringLiteral(QV_BENCH_SOURCE_DIR "/InstallData/Syntax/") + syx,
+    reader.LoadStyleFromFile(&m->ActiveSyntax(), (QvTestSourceDir() + QStringLiteral("/InstallData/Syntax/")) + syx,
                              QString::fromLatin1(name));
     m->ActiveSyntax().SetHtmlMultiSyntax(html);
     m->SetIsHtml(html);

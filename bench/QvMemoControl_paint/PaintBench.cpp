@@ -3,6 +3,7 @@
 // Variants: with the margins (line numbers, fold column, ruler), with the document map as well, and a one-line
 // scroll with the map shown (text blit and the map's scroll shortcut).
 #include "bench/support/WidgetBenchMain.h"
+#include "tests/support/TestPaths.h"
 #include "QvMemoControl/QvMemo.h"
 #include "QvMemoControl/QvMemoStyles.h"
 #include "QvMemoControl/QvSyntax.h"
@@ -20,7 +21,7 @@
 
 namespace {
 
-const QString kSyntax = QStringLiteral(QV_BENCH_SOURCE_DIR "/InstallData/Syntax/");
+const QString kSyntax = (QvTestSourceDir() + QStringLiteral("/InstallData/Syntax/"));
 const QString kCorpus = QStringLiteral("/tmp/qv-corpus/");
 
 // Distinct colours per token class, as a colour scheme would set them.

@@ -3,6 +3,7 @@
 // line) and as the analysis thread's rescan does it (locked scan per line, SetLineStyleFromThread, temporary fold marks
 // cleared over the whole text). Reports the store's own count and the heap in use before and after.
 #include "QvMemoControl/QvActiveSyntax.h"
+#include "tests/support/TestPaths.h"
 #include "QvMemoControl/QvLineScanner.h"
 #include "QvMemoControl/QvMemoStrings.h"
 #include "QvMemoControl/QvSyntax.h"
@@ -17,7 +18,7 @@
 
 namespace {
 
-const QString kHighlightSyntax = QStringLiteral(QV_BENCH_SOURCE_DIR "/InstallData/Syntax/cpp.syx");
+const QString kHighlightSyntax = (QvTestSourceDir() + QStringLiteral("/InstallData/Syntax/cpp.syx"));
 const QString kHighlightFile = QStringLiteral("/tmp/qv-corpus/big.cpp");
 
 std::int64_t HighlightHeapInUse()

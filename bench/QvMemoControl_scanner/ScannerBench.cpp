@@ -1,6 +1,7 @@
 // Line scanner throughput on the corpus: full passes over big.cpp and page.html from the start-of-document state,
 // and one pass over the single 20 MB line of oneline.json.
 #include "QvMemoControl/QvActiveSyntax.h"
+#include "tests/support/TestPaths.h"
 #include "QvMemoControl/QvLineScanner.h"
 #include "QvMemoControl/QvMemoStrings.h"
 #include "QvMemoControl/QvSyntax.h"
@@ -14,7 +15,7 @@
 
 namespace {
 
-const QString kSyntax = QStringLiteral(QV_BENCH_SOURCE_DIR "/InstallData/Syntax/");
+const QString kSyntax = (QvTestSourceDir() + QStringLiteral("/InstallData/Syntax/"));
 const QString kCorpus = QStringLiteral("/tmp/qv-corpus/");
 
 struct Doc {

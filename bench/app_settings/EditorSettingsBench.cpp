@@ -2,6 +2,7 @@
 // (1,000,000 lines, no word wrap), the same with word wrap on, and once over 100 editors holding the first 100
 // files of tree/. The settings file is the program's template, so every row reads a real key or its default.
 #include "bench/support/WidgetBenchMain.h"
+#include "tests/support/TestPaths.h"
 #include "app/settings/EditorSettings.h"
 #include "QvMemoControl/QvMemo.h"
 #include "QvMemoControl/QvMemoStrings.h"
@@ -21,7 +22,7 @@ namespace {
 const QString kCorpus = QStringLiteral("/tmp/qv-corpus/");
 
 TMemIniFileW& Settings() {
-    static TMemIniFileW ini(QStringLiteral(QV_BENCH_SOURCE_DIR "/app/_Quillon.ini"), 1200);
+    static TMemIniFileW ini((QvTestSourceDir() + QStringLiteral("/app/_Quillon.ini")), 1200);
     return ini;
 }
 

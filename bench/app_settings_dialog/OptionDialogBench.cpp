@@ -2,6 +2,7 @@
 // areas): the first opening, which builds the pages, runs the load-all routine and writes the file, and a later
 // opening of the same instance (load-all and the file write only).
 #include "bench/support/WidgetBenchMain.h"
+#include "tests/support/TestPaths.h"
 #include "app/settings/OptionDialog.h"
 #include "common/MemIni.h"
 
@@ -23,7 +24,7 @@ QTemporaryDir& Dir() {
 QString SettingsFile() {
     static const QString path = [] {
         const QString p = Dir().filePath(QStringLiteral("Quillon.ini"));
-        QFile::copy(QStringLiteral(QV_BENCH_SOURCE_DIR "/app/_Quillon.ini"), p);
+        QFile::copy((QvTestSourceDir() + QStringLiteral("/app/_Quillon.ini")), p);
         QFile::setPermissions(p, QFile::ReadOwner | QFile::WriteOwner);
         TMemIniFileW ini(p, 1200);
         for (int s = 0; QFileInfo(p).size() < 60 * 1024; ++s) {

@@ -3,6 +3,7 @@
 // applier does it (the per-file flags, every editor's syntax again, the syntax button). Offscreen platform, the
 // shipped definitions and Windows.xml, a settings file in a temporary data folder.
 #include "bench/support/WidgetBenchMain.h"
+#include "tests/support/TestPaths.h"
 
 #include "app/documents/Documents.h"
 #include "app/themes/ColorLoaders.h"
@@ -20,7 +21,7 @@
 
 namespace {
 
-const QString kSource = QStringLiteral(QV_BENCH_SOURCE_DIR "/InstallData");
+const QString kSource = (QvTestSourceDir() + QStringLiteral("/InstallData"));
 
 // A data folder with the shipped definitions and colour theme file, and a settings file naming the syntaxes.
 struct TData {

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "QvMemoControl/QvActiveSyntax.h"
+#include "tests/support/TestPaths.h"
 #include "QvMemoControl/QvLineScanner.h"
 #include "QvMemoControl/QvMemoStrings.h"
 #include "QvMemoControl/QvSyntax.h"
@@ -11,7 +12,7 @@
 
 inline QString shippedDefinition(const char* file)
 {
-    return QStringLiteral(QV_TEST_SOURCE_DIR "/InstallData/Syntax/") + QLatin1String(file);
+    return (QvTestSourceDir() + QStringLiteral("/InstallData/Syntax/")) + QLatin1String(file);
 }
 
 struct ScannerFixture {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "QvMemoControl/QvSyntax.h"
+#include "tests/support/TestPaths.h"
 #include "QvMemoTestHost.h"   // readable test failures for strings (PrintTo of QString)
 
 #include <QDir>
@@ -81,5 +82,5 @@ inline QString writeFixture(const QTemporaryDir& dir, const QString& name, const
     return path;
 }
 
-inline QString shippedSyntaxFolder() { return QStringLiteral(QV_TEST_SOURCE_DIR "/InstallData/Syntax"); }
-inline QString fixtureFolder() { return QStringLiteral(QV_TEST_SOURCE_DIR "/tests/QvMemoControl/fixtures/syntax"); }
+inline QString shippedSyntaxFolder() { return (QvTestSourceDir() + QStringLiteral("/InstallData/Syntax")); }
+inline QString fixtureFolder() { return (QvTestSourceDir() + QStringLiteral("/tests/QvMemoControl/fixtures/syntax")); }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "MemoKeyTestSupport.h"
+#include "tests/support/TestPaths.h"
 
 #include "QvMemoControl/QvSyntax.h"
 
@@ -13,7 +14,7 @@ inline void LoadShippedSyntax(TQvCustomMemo& m, const char* syntax)
 {
     const QString name = QString::fromLatin1(syntax);
     TQvSyntax().LoadStyleFromFile(&m.ActiveSyntax(),
-                                  QStringLiteral(QV_TEST_SOURCE_DIR "/InstallData/Syntax/") + name + QStringLiteral(".syx"),
+                                  (QvTestSourceDir() + QStringLiteral("/InstallData/Syntax/")) + name + QStringLiteral(".syx"),
                                   name);
     m.SetIsHtml(name == QLatin1String("html"));
 }

@@ -1,6 +1,7 @@
 // Drag and drop of text onto the editor: moves and copies inside one editor and between two, text from other
 // programs, collapsed folds, column blocks and read-only targets.
 #include "MemoEditSupport.h"
+#include "tests/support/TestPaths.h"
 
 #include "QvMemoControl/QvSyntax.h"
 #include "tests/support/FoldPassMemo.h"
@@ -127,7 +128,7 @@ public:
     {
         SetFont(TestFont());
         resize(420, 300);
-        TQvSyntax().LoadStyleFromFile(&ActiveSyntax(), QStringLiteral(QV_TEST_SOURCE_DIR "/InstallData/Syntax/cpp.syx"),
+        TQvSyntax().LoadStyleFromFile(&ActiveSyntax(), (QvTestSourceDir() + QStringLiteral("/InstallData/Syntax/cpp.syx")),
                                       QStringLiteral("C++"));
         SetAllowNodes(true);
         SetHasLoaded(true);

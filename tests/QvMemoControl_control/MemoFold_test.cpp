@@ -2,6 +2,7 @@
 // fold all and unfold all, the nested and nearest forms, selection folds, the restore of saved folds, the
 // collapsed-head steps of typing and deleting, the local rescan's verdicts and the fold preview.
 #include "MemoTestSupport.h"
+#include "tests/support/TestPaths.h"
 
 #include "QvMemoControl/QvSyntax.h"
 #include "QvMemoControl/control/QvFoldHintWindow.h"
@@ -27,7 +28,7 @@ public:
         resize(420, 300);
         if (syx)
             TQvSyntax().LoadStyleFromFile(&ActiveSyntax(),
-                                          QStringLiteral(QV_TEST_SOURCE_DIR "/InstallData/Syntax/") + QLatin1String(syx),
+                                          (QvTestSourceDir() + QStringLiteral("/InstallData/Syntax/")) + QLatin1String(syx),
                                           QString::fromLatin1(name));
         SetAllowNodes(true);
         SetFoldComments(true);
@@ -437,7 +438,7 @@ TEST(MemoFold, AFoldPassRepaintsTheGutterMarkers)
     m.SuspendThread(true);
     m.SetFont(TestFont());
     m.resize(420, 300);
-    TQvSyntax().LoadStyleFromFile(&m.ActiveSyntax(), QStringLiteral(QV_TEST_SOURCE_DIR "/InstallData/Syntax/cpp.syx"),
+    TQvSyntax().LoadStyleFromFile(&m.ActiveSyntax(), (QvTestSourceDir() + QStringLiteral("/InstallData/Syntax/cpp.syx")),
                                   QStringLiteral("C++"));
     m.SetShowIndentLines(false);   // with indent guides the whole editor is repainted anyway
     m.SetText(QStringLiteral("int f() {\r\n    return 1;\r\n}"));
@@ -939,7 +940,7 @@ TEST(MemoFoldThreads, FoldingWhileTheAnalysisThreadRuns)
     TQvCustomMemo m;
     m.SetFont(TestFont());
     m.resize(420, 300);
-    TQvSyntax().LoadStyleFromFile(&m.ActiveSyntax(), QStringLiteral(QV_TEST_SOURCE_DIR "/InstallData/Syntax/python.syx"),
+    TQvSyntax().LoadStyleFromFile(&m.ActiveSyntax(), (QvTestSourceDir() + QStringLiteral("/InstallData/Syntax/python.syx")),
                                   QStringLiteral("Python"));
     m.SetAllowNodes(true);
     m.SetHasLoaded(true);

@@ -1,5 +1,6 @@
 // Which parts of the editor control a repaint request covers.
 #include "MemoTestSupport.h"
+#include "tests/support/TestPaths.h"
 
 #include "QvMemoControl/QvSyntax.h"
 
@@ -150,7 +151,7 @@ void LoadCppLines(TQvCustomMemo& memo)
 {
     memo.SetFont(TestFont());
     TQvSyntax reader;
-    reader.LoadStyleFromFile(&memo.ActiveSyntax(), QStringLiteral(QV_TEST_SOURCE_DIR "/InstallData/Syntax/cpp.syx"),
+    reader.LoadStyleFromFile(&memo.ActiveSyntax(), (QvTestSourceDir() + QStringLiteral("/InstallData/Syntax/cpp.syx")),
                              QStringLiteral("C++"));
     memo.SetText(QStringLiteral("int a;\r\nint b;\r\nint c;"));
 }

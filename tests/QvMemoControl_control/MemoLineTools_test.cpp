@@ -1,6 +1,7 @@
 // Line and block tools, comments and typing aids driven by real key events, with the shipped definitions; each
 // change is one undo step that gives back text, selection and caret.
 #include "MemoKeyTestSupport.h"
+#include "tests/support/TestPaths.h"
 #include "MemoWrapSupport.h"
 #include "QvMemoControl/QvSyntax.h"
 
@@ -21,7 +22,7 @@ public:
         SetTabAsSpaces(true);
         if (syx)
             TQvSyntax().LoadStyleFromFile(&ActiveSyntax(),
-                                          QStringLiteral(QV_TEST_SOURCE_DIR "/InstallData/Syntax/") + QLatin1String(syx),
+                                          (QvTestSourceDir() + QStringLiteral("/InstallData/Syntax/")) + QLatin1String(syx),
                                           QString::fromLatin1(name));
     }
     // The real line scanner, not the recording stand-in: closing rules read the highlighter state.

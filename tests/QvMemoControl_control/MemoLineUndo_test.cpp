@@ -1,6 +1,7 @@
 // The records of the line and block tools: do, undo, redo, undo gives back text, change marks and caret, also
 // for a copy of the record made with Assign in another editor; the code-page record.
 #include "MemoKeyTestSupport.h"
+#include "tests/support/TestPaths.h"
 #include "QvMemoControl/QvMemoUndoBlocks.h"
 #include "QvMemoControl/QvMemoUndoLines.h"
 #include "QvMemoControl/QvSyntax.h"
@@ -15,7 +16,7 @@ public:
         SetTabSize(4);
         SetTabAsSpaces(true);
         SetShowLineChanges(true);
-        TQvSyntax().LoadStyleFromFile(&ActiveSyntax(), QStringLiteral(QV_TEST_SOURCE_DIR "/InstallData/Syntax/css.syx"),
+        TQvSyntax().LoadStyleFromFile(&ActiveSyntax(), (QvTestSourceDir() + QStringLiteral("/InstallData/Syntax/css.syx")),
                                       QStringLiteral("CSS"));
         SyntaxStyles()->LineCommentA = QStringLiteral("//");   // line and block markers both on hand
     }

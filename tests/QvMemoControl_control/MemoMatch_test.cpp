@@ -1,6 +1,7 @@
 // Bracket, quote and tag matching driven by key events and clicks, with the shipped definitions; the closing tag
 // typed after ">", and the highlight lists.
 #include "MemoTestSupport.h"
+#include "tests/support/TestPaths.h"
 #include "MemoWrapSupport.h"
 #include "QvMemoControl/QvSyntax.h"
 
@@ -21,7 +22,7 @@ public:
         TQvSyntax reader;
         ActiveSyntax().SetHtmlMultiSyntax(multi);
         reader.LoadStyleFromFile(&ActiveSyntax(),
-                                 QStringLiteral(QV_TEST_SOURCE_DIR "/InstallData/Syntax/") + QLatin1String(syx),
+                                 (QvTestSourceDir() + QStringLiteral("/InstallData/Syntax/")) + QLatin1String(syx),
                                  QString::fromLatin1(name));
         ActiveSyntax().SetHtmlMultiSyntax(multi);
         SetIsHtml(multi);

@@ -2,6 +2,7 @@
 // current line, line-end marks and the scroll blit. Cells are checked for a pixel near the expected colour, so
 // that the tests survive differences of glyph rendering.
 #include "MemoTestSupport.h"
+#include "tests/support/TestPaths.h"
 
 #include "QvMemoControl/control/QvMemoPaint.h"
 
@@ -55,7 +56,7 @@ public:
         if (syx) {
             TQvSyntax reader;
             ActiveSyntax().SetHtmlMultiSyntax(multi);
-            reader.LoadStyleFromFile(&ActiveSyntax(), QStringLiteral(QV_TEST_SOURCE_DIR "/InstallData/Syntax/") +
+            reader.LoadStyleFromFile(&ActiveSyntax(), (QvTestSourceDir() + QStringLiteral("/InstallData/Syntax/")) +
                                                           QLatin1String(syx), QString::fromLatin1(name));
             ActiveSyntax().SetHtmlMultiSyntax(multi);
             Scheme(SyntaxStyles());

@@ -1,6 +1,7 @@
 // The word, token, delimiter, tag, syntax-context and pointer queries on a real control with the shipped HTML,
 // C++, XML and plain-text definitions.
 #include "MemoTestSupport.h"
+#include "tests/support/TestPaths.h"
 
 #include "QvMemoControl/QvSyntax.h"
 
@@ -17,7 +18,7 @@ public:
         SetHasLoaded(true);
         const QString name = QString::fromLatin1(syntax);
         TQvSyntax reader;
-        reader.LoadStyleFromFile(&ActiveSyntax(), QStringLiteral(QV_TEST_SOURCE_DIR "/InstallData/Syntax/") + name +
+        reader.LoadStyleFromFile(&ActiveSyntax(), (QvTestSourceDir() + QStringLiteral("/InstallData/Syntax/")) + name +
                                                       QStringLiteral(".syx"),
                                  name);
         EXPECT_NE(SyntaxStyles(), nullptr) << syntax;

@@ -1,6 +1,7 @@
 // Word wrap kept up by every edit: a long random run of typing, Enter, Backspace, Delete, paste, line tools,
 // comments, undo and redo, done on a wrapped and an unwrapped control side by side.
 #include "MemoKeyTestSupport.h"
+#include "tests/support/TestPaths.h"
 #include "MemoWrapSupport.h"
 #include "QvMemoControl/QvSyntax.h"
 
@@ -17,7 +18,7 @@ public:
         SetTabAsSpaces(true);
         SetKeepTrailing(true);   // the unwrapped twin would strip blanks where the wrapped one may not
         SetAutoIndent(true);
-        TQvSyntax().LoadStyleFromFile(&ActiveSyntax(), QStringLiteral(QV_TEST_SOURCE_DIR "/InstallData/Syntax/cpp.syx"),
+        TQvSyntax().LoadStyleFromFile(&ActiveSyntax(), (QvTestSourceDir() + QStringLiteral("/InstallData/Syntax/cpp.syx")),
                                       QStringLiteral("C++"));
         // A fixed wrap column: the rows must not depend on whether a scroll bar shows.
         SetVisibleColumns(*this, 40);

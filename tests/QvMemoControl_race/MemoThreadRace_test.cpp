@@ -1,6 +1,7 @@
 // The analysis thread's reads of the caret's identifier and of the top line while the user-interface thread
 // types, moves the caret and scrolls: the thread reads only the published state and copies of the lines.
 #include "QvMemoControl/QvMemo.h"
+#include "tests/support/TestPaths.h"
 #include "QvMemoControl/QvSyntax.h"
 #include "QvMemoControl/bkthread.h"
 
@@ -23,7 +24,7 @@ TEST(MemoThreadRace, IdentifierAndTopLineWhileTypingMovingAndScrolling)
     TQvMemo memo;
     memo.resize(400, 200);
     TQvSyntax reader;
-    reader.LoadStyleFromFile(&memo.ActiveSyntax(), QStringLiteral(QV_TEST_SOURCE_DIR "/InstallData/Syntax/cpp.syx"),
+    reader.LoadStyleFromFile(&memo.ActiveSyntax(), (QvTestSourceDir() + QStringLiteral("/InstallData/Syntax/cpp.syx")),
                              QStringLiteral("C++"));
     ASSERT_NE(memo.SyntaxStyles(), nullptr);
     QStringList lines;

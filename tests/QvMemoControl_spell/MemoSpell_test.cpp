@@ -1,6 +1,7 @@
 // The spell checker's word split and the URL flags of wrapped rows, and the analysis thread calling the host's
 // spelling handler while the user-interface thread goes on.
 #include "QvMemoControl/QvMemo.h"
+#include "tests/support/TestPaths.h"
 #include "QvMemoControl/QvSyntax.h"
 
 #include <QFontDatabase>
@@ -134,7 +135,7 @@ TEST_F(MemoSpell, UrlFlagsFollowTheUrlAcrossWrappedRows)
 TEST_F(MemoSpell, TheAnalysisThreadCallsTheSerialisedHandler)
 {
     TQvSyntax reader;
-    reader.LoadStyleFromFile(&memo.ActiveSyntax(), QStringLiteral(QV_TEST_SOURCE_DIR "/InstallData/Syntax/cpp.syx"),
+    reader.LoadStyleFromFile(&memo.ActiveSyntax(), (QvTestSourceDir() + QStringLiteral("/InstallData/Syntax/cpp.syx")),
                              QStringLiteral("C++"));
     ASSERT_NE(memo.SyntaxStyles(), nullptr);
     speller.bad = QStringList{"helo", "wrld"};

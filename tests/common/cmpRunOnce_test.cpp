@@ -1,5 +1,6 @@
 // Single-instance guard: the shared block's layout and slot rules, and the hand-over to a real second process.
 #include "common/cmpRunOnce.h"
+#include "tests/support/TestPaths.h"
 
 #include "platform/IniText.h"
 #include "platform/SessionChannel.h"
@@ -147,7 +148,7 @@ TEST_F(RunOnce, SecondProcessHandsItsArgumentsToTheFirst) {
     QTemporaryDir work;
     QProcess peer;
     peer.setWorkingDirectory(work.path());
-    peer.start(QStringLiteral(QV_RUNONCE_PEER), {QStringLiteral("a.txt"), QStringLiteral("/SETTINGS"),
+    peer.start(QvRunOncePeerExe(), {QStringLiteral("a.txt"), QStringLiteral("/SETTINGS"),
                                                   QStringLiteral("\x44f b.txt")});
     QTimer::singleShot(10000, &loop, &QEventLoop::quit);
     loop.exec();
@@ -163,7 +164,7 @@ TEST_F(RunOnce, SecondProcessHandsItsArgumentsToTheFirst) {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("QV_PEER_MODE"), QStringLiteral("run"));
     peer.setProcessEnvironment(env);
-    peer.start(QStringLiteral(QV_RUNONCE_PEER), {QStringLiteral("/x"), QStringLiteral("c")});
+    peer.start(QvRunOncePeerExe(), {QStringLiteral("/x"), QStringLiteral("c")});
     QTimer::singleShot(10000, &loop, &QEventLoop::quit);
     loop.exec();
     ASSERT_TRUE(peer.waitForFinished(10000));
@@ -176,7 +177,7 @@ TEST_F(RunOnce, CrashedFirstInstanceDoesNotBlockANewOne) {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("QV_PEER_MODE"), QStringLiteral("hold"));
     holder.setProcessEnvironment(env);
-    holder.start(QStringLiteral(QV_RUNONCE_PEER), {});
+    holder.start(QvRunOncePeerExe(), {});
     ASSERT_TRUE(holder.waitForReadyRead(10000));
     EXPECT_EQ(holder.readAll().trimmed(), QByteArray("ready"));
     {

@@ -2,6 +2,7 @@
 // checked through the trace's digest of the editor's text, and the painted editor compared with the same text
 // opened from a UTF-8 file.
 #include "E2eSupport.h"
+#include "tests/support/TestPaths.h"
 #include "tests/support/TestFiles.h"
 
 #include <gtest/gtest.h>
@@ -241,7 +242,7 @@ TEST(DocumentsXvfb, SourceFilesArePaintedInTheShippedProfilesColours) {
     TPortableCopy copy;
     ASSERT_TRUE(copy.Ok);
     Prepare(copy);
-    const QString themes = QStringLiteral(QV_TEST_SOURCE_DIR "/InstallData/Syntax color themes/Windows.xml");
+    const QString themes = (QvTestSourceDir() + QStringLiteral("/InstallData/Syntax color themes/Windows.xml"));
     QDir().mkpath(copy.DataFolder + "/Syntax color themes");
     ASSERT_TRUE(QFile::copy(themes, copy.DataFolder + "/Syntax color themes/Windows.xml"));
     const QString folder = copy.Root() + "/src";

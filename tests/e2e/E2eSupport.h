@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QByteArray>
+#include "tests/support/TestPaths.h"
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -120,12 +121,12 @@ public:
         QDir().mkpath(Home);
         QDir().mkpath(Runtime);
         QFile::setPermissions(Runtime, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-        const QFileInfo exe(QStringLiteral(QV_QUILLON_EXE));
+        const QFileInfo exe(QvQuillonExe());
         Ok = QFile::copy(exe.filePath(), App + QStringLiteral("/Quillon")) &&
              QFile::copy(exe.path() + QStringLiteral("/_Quillon.ini"), App + QStringLiteral("/_Quillon.ini"));
         QFile marker(App + QStringLiteral("/Quillon.portable"));
         Ok = Ok && marker.open(QIODevice::WriteOnly) &&
-             marker.write("[Portable]\r\nInstallData=" + QByteArray(QV_TEST_SOURCE_DIR) + "/InstallData\r\n") > 0;
+             marker.write("[Portable]\r\nInstallData=" + QvTestSourceDir().toUtf8() + "/InstallData\r\n") > 0;
         marker.close();
         if (!AskLanguage) {
             QFile templ(App + QStringLiteral("/_Quillon.ini"));
@@ -152,7 +153,7 @@ public:
     // the settings file (UTF-16 LE with its mark, as the program writes it), naming English unless it names a
     // language itself. Settings uses CR LF breaks.
     bool InstallDataFolder(const QString& Settings) const {
-        const QString src = QStringLiteral(QV_TEST_SOURCE_DIR "/InstallData");
+        const QString src = (QvTestSourceDir() + QStringLiteral("/InstallData"));
         QDir().mkpath(DataFolder + QStringLiteral("/Data"));
         QDir().mkpath(DataFolder + QStringLiteral("/Syntax"));
         QDir().mkpath(DataFolder + QStringLiteral("/Language"));

@@ -1,6 +1,7 @@
 // Folding in the real program under Xvfb: a C++ file reopens with the folds, bookmarks, line marks and caret its
 // stored per-file state lists, closing it stores that state again, and typing into a collapsed head shows its body.
 #include "E2eSupport.h"
+#include "tests/support/TestPaths.h"
 #include "tests/support/TestFiles.h"
 
 #include <gtest/gtest.h>
@@ -91,7 +92,7 @@ TEST(FoldingXvfb, StoredFoldsBookmarksAndCaretComeBackAndAreStoredAgain)
         "[Customize]\r\nLoadInTab=0\r\nActiveEditorTabColor=16760576\r\n[FileExt]\r\n.cpp=C++\r\n[C++]\r\nFile=cpp.syx\r\n"
         "[Syntaxlist]\r\nList=C++\r\nCount=1\r\n")));
     // The shipped light theme: its fold marker is a pale green box.
-    const QString themes = QStringLiteral(QV_TEST_SOURCE_DIR "/InstallData/Syntax color themes/Windows.xml");
+    const QString themes = (QvTestSourceDir() + QStringLiteral("/InstallData/Syntax color themes/Windows.xml"));
     QDir().mkpath(copy.DataFolder + "/Syntax color themes");
     ASSERT_TRUE(QFile::copy(themes, copy.DataFolder + "/Syntax color themes/Windows.xml"));
     constexpr quint32 kMarkerBk = 0xCDEFCD;

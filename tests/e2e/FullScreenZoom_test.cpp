@@ -2,6 +2,7 @@
 // near its top right corner, Ctrl+Alt+S hides the status bar there, leaving gives the old place back; zooming
 // with the keypad keys draws the text larger; the settings file keeps both after Ctrl+Q.
 #include "E2eSupport.h"
+#include "tests/support/TestPaths.h"
 #include "tests/support/TestFiles.h"
 
 #include <gtest/gtest.h>
@@ -49,7 +50,7 @@ TEST(FullScreenZoomXvfb, FullScreenBarsAndZoomAsANewUserTriesThem) {
     copy.EnableTrace(true);
     ASSERT_TRUE(copy.InstallDataFolder(QString()));
     // The shipped toolbar image sets, as the installation copies them.
-    const QString lists = QStringLiteral(QV_TEST_SOURCE_DIR "/InstallData/ImageLists");
+    const QString lists = (QvTestSourceDir() + QStringLiteral("/InstallData/ImageLists"));
     QDir().mkpath(copy.DataFolder + "/ImageLists");
     for (const QString& f : QDir(lists).entryList(QDir::Files)) QFile::copy(lists + "/" + f, copy.DataFolder + "/ImageLists/" + f);
     const QString doc = copy.Root() + "/docs/a.txt";

@@ -2,6 +2,7 @@
 // menus opened with the keyboard show German entries (read back from the trace and checked against deu.ini),
 // and after Environment > Languages > English the File menu shows English at its next opening.
 #include "E2eSupport.h"
+#include "tests/support/TestPaths.h"
 #include "tests/support/TestFiles.h"
 
 #include <gtest/gtest.h>
@@ -65,7 +66,7 @@ TEST(MenuTextsXvfb, GermanMenusThenEnglishWithoutARestart) {
     ASSERT_TRUE(copy.Ok);
     copy.EnableTrace(true);
     ASSERT_TRUE(copy.InstallDataFolder(QStringLiteral("[Customize]\r\nLanguage=deu.ini\r\n")));
-    const QString shipped = QStringLiteral(QV_TEST_SOURCE_DIR "/InstallData/Language/");
+    const QString shipped = (QvTestSourceDir() + QStringLiteral("/InstallData/Language/"));
     const auto deu = [&](const char* Section, const char* Key) {
         return FileText(shipped + QStringLiteral("deu.ini"), QString::fromLatin1(Section), QString::fromLatin1(Key));
     };

@@ -1,6 +1,7 @@
 // The real program: first-run installation answered through its dialog under Xvfb, the window shown and closed,
 // and the hand-over of a second start to the running instance.
 #include "E2eSupport.h"
+#include "tests/support/TestPaths.h"
 #include "tests/support/TestFiles.h"
 
 #include <gtest/gtest.h>
@@ -157,7 +158,7 @@ TEST(QuillonInstances, SecondStartHandsItsFilesToTheRunningInstanceAndEnds) {
     copy.EnableTrace(true);
     // An installed data folder that asks nothing: current Version.ini, single-instance start options.
     QDir().mkpath(copy.DataFolder + QStringLiteral("/Data"));
-    ASSERT_TRUE(QFile::copy(QStringLiteral(QV_TEST_SOURCE_DIR "/InstallData/Version.ini"),
+    ASSERT_TRUE(QFile::copy((QvTestSourceDir() + QStringLiteral("/InstallData/Version.ini")),
                             copy.DataFolder + QStringLiteral("/Version.ini")));
     QFile start(copy.DataFolder + QStringLiteral("/Data/StartOptions.ini"));
     ASSERT_TRUE(start.open(QIODevice::WriteOnly));
@@ -198,7 +199,7 @@ TEST(QuillonInstances, MultiSwitchStartsASecondInstance) {
     ASSERT_TRUE(copy.Ok);
     copy.EnableTrace(true);
     QDir().mkpath(copy.DataFolder + QStringLiteral("/Data"));
-    ASSERT_TRUE(QFile::copy(QStringLiteral(QV_TEST_SOURCE_DIR "/InstallData/Version.ini"),
+    ASSERT_TRUE(QFile::copy((QvTestSourceDir() + QStringLiteral("/InstallData/Version.ini")),
                             copy.DataFolder + QStringLiteral("/Version.ini")));
     const QProcessEnvironment env = copy.Environment(QStringLiteral("offscreen"));
     TChild first;

@@ -3,6 +3,7 @@
 // after a restart; Environment > Themes > "Customize..." opens the themes dialog, and "Glossy" chosen there with
 // OK re-colours the document.
 #include "E2eSupport.h"
+#include "tests/support/TestPaths.h"
 #include "common/MemIni.h"
 #include "tests/support/TestFiles.h"
 
@@ -18,7 +19,7 @@ namespace themes_e2e {
 
 // An attribute ("#RRGGBB") of an element of a shipped colour theme file, as a colour; invalid when missing.
 QColor ShippedColour(const QString& Theme, const QString& Element, const QString& Attribute) {
-    QFile f(QStringLiteral(QV_TEST_SOURCE_DIR "/InstallData/Syntax color themes/") + Theme + QStringLiteral(".xml"));
+    QFile f((QvTestSourceDir() + QStringLiteral("/InstallData/Syntax color themes/")) + Theme + QStringLiteral(".xml"));
     if (!f.open(QIODevice::ReadOnly)) return {};
     QXmlStreamReader xml(&f);
     while (!xml.atEnd()) {
@@ -73,7 +74,7 @@ TEST(ThemesXvfb, ADarkThemeFromTheMenuStaysAfterARestartAndTheDialogSwitchesToGl
     ASSERT_TRUE(copy.InstallDataFolder(QString()));
     // A first start: the settings file comes from the template.
     QFile::remove(copy.DataFolder + "/Quillon.ini");
-    const QString src = QStringLiteral(QV_TEST_SOURCE_DIR "/InstallData");
+    const QString src = (QvTestSourceDir() + QStringLiteral("/InstallData"));
     for (const char* dir : {"/Styles", "/Syntax color themes"}) {
         QDir().mkpath(copy.DataFolder + dir);
         for (const QString& f : QDir(src + dir).entryList(QDir::Files)) QFile::copy(src + dir + "/" + f, copy.DataFolder + dir + "/" + f);

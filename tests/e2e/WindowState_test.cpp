@@ -2,6 +2,7 @@
 // place come back, "/NOREOPEN" keeps them away, the blank start document gives its tab to the first file opened;
 // and another program pastes into the active document over the copy-data channel.
 #include "E2eSupport.h"
+#include "tests/support/TestPaths.h"
 #include "tests/support/TestFiles.h"
 
 #include <gtest/gtest.h>
@@ -136,7 +137,7 @@ TEST(WindowStateXvfb, AnotherProgramPastesOverTheSelectionAndAnUnknownCodeChange
         e.insert("QV_PEER_CODE", QString::number(Code));
         e.insert("QV_PEER_TEXT", Text);
         peer->setProcessEnvironment(e);
-        peer->start(QV_RUNONCE_PEER, {});
+        peer->start(QvRunOncePeerExe(), {});
         peer->waitForFinished(10000);
         return QString::fromUtf8(peer->readAll()).trimmed();
     };

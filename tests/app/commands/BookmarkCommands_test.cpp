@@ -2,6 +2,7 @@
 // numbered popup items, the bookmark quick list and its jump, the note list of a real C++ document scanned by its
 // analysis thread, the images of note lines and the pick list's keys.
 #include "tests/app/shell/MainFormFixture.h"
+#include "tests/support/TestPaths.h"
 
 #include "app/commands/BookmarkCommands.h"
 #include "app/documents/DocumentMemo.h"
@@ -25,7 +26,7 @@ struct TBookmarkFixture : TMainFormFixture {
         qputenv("XDG_DATA_HOME", (Dir.path() + "/xdg").toUtf8());
     }
     TMainForm& Shown() {
-        PutTestFile(Source + "/Syntax/cpp.syx", ReadTestFile(QStringLiteral(QV_TEST_SOURCE_DIR "/InstallData/Syntax/cpp.syx")));
+        PutTestFile(Source + "/Syntax/cpp.syx", ReadTestFile((QvTestSourceDir() + QStringLiteral("/InstallData/Syntax/cpp.syx"))));
         PutTestFile(App + "/_Quillon.ini",
                     "\xFF\xFE" + Utf16(QStringLiteral("[FileExt]\n.cpp=C++\n[C++]\nFile=cpp.syx\n[Syntaxlist]\nList=C++\nCount=1\n"),
                                       false));

@@ -1,6 +1,7 @@
 // Opening files into the tab groups: encodings, syntax by extension, binary files, already-open and missing files,
 // delayed tabs, the per-file state on reopening, .editorconfig on load and the lookups of the groups.
 #include "app/documents/Documents.h"
+#include "tests/support/TestPaths.h"
 
 #include "common/MemIni.h"
 #include "tests/support/TestFiles.h"
@@ -48,8 +49,8 @@ protected:
         Data = Dir.path() + "/data";
         QDir().mkpath(Data + "/Data");
         QDir().mkpath(Data + "/Syntax");
-        for (const QString& f : QDir(QStringLiteral(QV_TEST_SOURCE_DIR "/InstallData/Syntax")).entryList(QDir::Files))
-            QFile::copy(QStringLiteral(QV_TEST_SOURCE_DIR "/InstallData/Syntax/") + f, Data + "/Syntax/" + f);
+        for (const QString& f : QDir((QvTestSourceDir() + QStringLiteral("/InstallData/Syntax"))).entryList(QDir::Files))
+            QFile::copy((QvTestSourceDir() + QStringLiteral("/InstallData/Syntax/")) + f, Data + "/Syntax/" + f);
         Host = std::make_unique<THost>(Data);
         TMemIniFileW& s = Host->Settings();
         for (auto [ext, name] : {std::pair{".html", "HTML"}, {".htm", "HTML"}, {".xml", "XML"}, {".cpp", "C++"},

@@ -1,5 +1,6 @@
 // Syntax choice by extension and by name, the redirecting header, the syntax menu and the settings' syntax list.
 #include "app/documents/DocumentMemo.h"
+#include "tests/support/TestPaths.h"
 #include "app/documents/SyntaxChoice.h"
 
 #include "common/MemIni.h"
@@ -19,7 +20,7 @@ protected:
     void SetUp() override {
         QDir().mkpath(Dir.path() + "/Syntax/User defined");
         for (const char* f : {"html.syx", "php.syx", "cpp.syx", "text.syx", "HtmlMulti.ini"})
-            QFile::copy(QStringLiteral(QV_TEST_SOURCE_DIR "/InstallData/Syntax/") + f, Dir.path() + "/Syntax/" + f);
+            QFile::copy((QvTestSourceDir() + QStringLiteral("/InstallData/Syntax/")) + f, Dir.path() + "/Syntax/" + f);
         Settings = std::make_unique<TMemIniFileW>(Dir.path() + "/Quillon.ini", 1200);
         for (auto [ext, name] : {std::pair{".html", "HTML"}, {".php", "PHP"}, {".cpp", "C++"}, {".makefile", "C++"}})
             Settings->WriteString("FileExt", ext, name);

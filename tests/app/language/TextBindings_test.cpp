@@ -1,6 +1,7 @@
 // The binding tables of the menu and action texts and their applier, on menus and actions made from the tables'
 // own object names, with small fixture languages (and the shipped English file where the whole table is meant).
 #include "app/language/Language.h"
+#include "tests/support/TestPaths.h"
 #include "app/language/TextBindings.h"
 
 #include <gtest/gtest.h>
@@ -278,7 +279,7 @@ TEST_F(TTextBindingsTest, MissingElementsAreSkipped) {
 TEST_F(TTextBindingsTest, ShippedEnglishFileFillsEveryElementOfEveryRoutine) {
     // English alone (the active file), the doubled and composed bindings included. The settings-page section
     // holds key 235, which the settings pages' own texts ship.
-    const auto english = TLanguageTable::FromFile(QStringLiteral(QV_TEST_SOURCE_DIR "/InstallData/Language/eng.ini"));
+    const auto english = TLanguageTable::FromFile((QvTestSourceDir() + QStringLiteral("/InstallData/Language/eng.ini")));
     ASSERT_GT(english->SectionCount(), 5u);
     Lang.Publish(english, nullptr);
     QList<const TTextRoutine*> all = MainMenuRoutines();

@@ -2,6 +2,7 @@
 // choice of the font, tab and gutter settings, binary mode, the font in effect, .editorconfig precedence, one
 // layout per call, and the fold flags.
 #include "app/settings/EditorSettings.h"
+#include "tests/support/TestPaths.h"
 
 #include "app/documents/DocumentMemo.h"
 #include "app/documents/EditCfg.h"
@@ -74,7 +75,7 @@ std::unique_ptr<TQvMemo> TextEditor(const QString& Path = QStringLiteral("/tmp/a
 
 void LoadSyntax(TQvMemo& M, const char* File, const char* Name) {
     TQvSyntax().LoadStyleFromFile(&M.ActiveSyntax(),
-                                  QStringLiteral(QV_TEST_SOURCE_DIR "/InstallData/Syntax/") + QLatin1String(File),
+                                  (QvTestSourceDir() + QStringLiteral("/InstallData/Syntax/")) + QLatin1String(File),
                                   QString::fromLatin1(Name));
     M.FSyntaxType = QString::fromLatin1(Name);
 }

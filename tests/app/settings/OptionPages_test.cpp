@@ -2,6 +2,7 @@
 // temporary settings file: what every control shows with no file at all, the rules between controls, the
 // values stored by typing and clicking, the program icon on OK, and the help numbers with their texts.
 #include "app/settings/OptionDialog.h"
+#include "tests/support/TestPaths.h"
 #include "common/MemIni.h"
 
 #include <QAbstractButton>
@@ -669,7 +670,7 @@ TEST_F(TOptionPagesFixture, CancelLeavesTheFileAsItWasWhenTheDialogOpened) {
 
 TEST_F(TOptionPagesFixture, HelpNumbersLieInTheirPageRangeAndEveryTextIsInTheEnglishFile) {
     Open();
-    const TLangFile eng = ReadLangFile(QStringLiteral(QV_TEST_SOURCE_DIR) + "/InstallData/Language/eng.ini");
+    const TLangFile eng = ReadLangFile(QvTestSourceDir() + "/InstallData/Language/eng.ini");
     ASSERT_FALSE(eng.empty());
     struct TRange {
         int Page, First, Last;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "app/shell/DataFolder.h"
+#include "tests/support/TestPaths.h"
 #include "app/shell/MainForm.h"
 #include "app/shell/Trace.h"
 
@@ -35,7 +36,7 @@ struct TMainFormFixture : ::testing::Test {
     // The shipped English file in the copy, chosen in the first start's settings (no chooser comes), for tests
     // that read the menus' captions.
     void ShipEnglish() {
-        QFile f(QStringLiteral(QV_TEST_SOURCE_DIR "/InstallData/Language/eng.ini"));
+        QFile f((QvTestSourceDir() + QStringLiteral("/InstallData/Language/eng.ini")));
         ASSERT_TRUE(f.open(QIODevice::ReadOnly));
         PutTestFile(Source + "/Language/eng.ini", f.readAll());
         TMemIniFileW tmpl(App + "/_Quillon.ini", 1200);

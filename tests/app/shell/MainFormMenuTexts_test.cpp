@@ -2,6 +2,7 @@
 // takes its texts when it opens, a switch shows at the next opening, and the action hints follow only when a
 // customisation dialog opens.
 #include "MainFormFixture.h"
+#include "tests/support/TestPaths.h"
 
 #include "app/language/TextBindings.h"
 
@@ -12,7 +13,7 @@
 namespace {
 
 QByteArray Shipped(const char* Name) {
-    QFile f(QStringLiteral(QV_TEST_SOURCE_DIR "/InstallData/Language/") + QString::fromLatin1(Name));
+    QFile f((QvTestSourceDir() + QStringLiteral("/InstallData/Language/")) + QString::fromLatin1(Name));
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 

@@ -1,6 +1,7 @@
 // The command component's editor settings on the real main window: documents opened with the settings applied,
 // view options over two tab groups, and the setting reads for other code, also from a worker thread.
 #include "MainFormFixture.h"
+#include "tests/support/TestPaths.h"
 
 #include "app/documents/TabGroups.h"
 
@@ -24,7 +25,7 @@ struct TSettingsWindowFixture : TMainFormFixture {
     TMainForm& Shown(const QString& Settings) {
         // The C++ and HTML definitions of the shipped files, known by their extensions.
         for (const char* f : {"cpp.syx", "html.syx"})
-            PutTestFile(Source + "/Syntax/" + f, ReadTestFile(QStringLiteral(QV_TEST_SOURCE_DIR "/InstallData/Syntax/") + f));
+            PutTestFile(Source + "/Syntax/" + f, ReadTestFile((QvTestSourceDir() + QStringLiteral("/InstallData/Syntax/")) + f));
         const QString syntaxes = QStringLiteral("[FileExt]\n.cpp=C++\n.html=HTML\n[C++]\nFile=cpp.syx\n[HTML]\n"
                                                 "File=html.syx\n[Syntaxlist]\nList=C++|HTML\nCount=2\n");
         // The template is UTF-16 with its mark, as the program writes it.

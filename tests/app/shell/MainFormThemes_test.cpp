@@ -2,6 +2,7 @@
 // command with its Retry and the reopening timer, the colour profile menu, and a program started on another
 // settings file.
 #include "MainFormFixture.h"
+#include "tests/support/TestPaths.h"
 
 #include "app/documents/DocumentMemo.h"
 #include "app/shell/MainFormHelper.h"
@@ -19,7 +20,7 @@
 
 namespace MainFormThemesTest {
 
-const QString kSource = QStringLiteral(QV_TEST_SOURCE_DIR "/InstallData");
+const QString kSource = (QvTestSourceDir() + QStringLiteral("/InstallData"));
 
 struct TThemesMenuFixture : TMainFormFixture {
     std::unique_ptr<TMainForm> Form;

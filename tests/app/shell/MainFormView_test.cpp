@@ -1,6 +1,7 @@
 // The settings that reach every open editor, the View switches with their settings keys, zoom, full screen, and
 // the toolbar image lists chosen per screen density, on the real main window.
 #include "MainFormFixture.h"
+#include "tests/support/TestPaths.h"
 
 #include "app/documents/TabGroups.h"
 #include "app/shell/FullScreenForm.h"
@@ -25,7 +26,7 @@ struct TViewFixture : TMainFormFixture {
     }
     TMainForm& Shown(const QString& Settings = QString()) {
         for (const char* f : {"html.syx", "css.syx"})
-            PutTestFile(Source + "/Syntax/" + f, ReadTestFile(QStringLiteral(QV_TEST_SOURCE_DIR "/InstallData/Syntax/") + f));
+            PutTestFile(Source + "/Syntax/" + f, ReadTestFile((QvTestSourceDir() + QStringLiteral("/InstallData/Syntax/")) + f));
         const QString syntaxes = QStringLiteral("[FileExt]\n.html=HTML\n.css=CSS\n[HTML]\nFile=html.syx\n[CSS]\nFile=css.syx\n"
                                                 "[Syntaxlist]\nList=HTML|CSS\nCount=2\n");
         PutTestFile(App + "/_Quillon.ini", "\xFF\xFE" + Utf16(syntaxes + Settings, false));

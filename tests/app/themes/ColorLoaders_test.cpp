@@ -1,6 +1,7 @@
 // The colour loaders on real editors with the shipped definitions and small fixture definitions: what a given
 // Quillon.ini gives the definition and the editor.
 #include "ThemesFixture.h"
+#include "tests/support/TestPaths.h"
 
 #include "app/themes/ColorLoaders.h"
 #include "QvMemoControl/QvMemo.h"
@@ -21,7 +22,7 @@ struct TLoaderFixture : TThemesFixture {
         Editors.push_back(std::make_unique<TQvMemo>());
         TQvMemo& m = *Editors.back();
         if (!File.isEmpty()) {
-            const QString path = File.contains(u'/') ? File : QStringLiteral(QV_TEST_SOURCE_DIR "/InstallData/Syntax/") + File;
+            const QString path = File.contains(u'/') ? File : (QvTestSourceDir() + QStringLiteral("/InstallData/Syntax/")) + File;
             TQvSyntax reader;
             reader.LoadStyleFromFile(&m.ActiveSyntax(), path, Name);
         }
@@ -196,7 +197,7 @@ TEST_F(TLoaderFixture, StylerOptionsSwitchChainsTagsAndEmbeddedSlots) {
 }
 
 TEST_F(TLoaderFixture, MissingThemeSectionIsImportedOnceFromWindowsXml) {
-    QFile::copy(QStringLiteral(QV_TEST_SOURCE_DIR "/InstallData/Syntax color themes/Windows.xml"),
+    QFile::copy((QvTestSourceDir() + QStringLiteral("/InstallData/Syntax color themes/Windows.xml")),
                 Data + ColorThemesFolder + "Windows.xml");
     LoadIni(QStringLiteral("[VisualThemes]\r\nActiveTheme=Mine\r\n"));
     TQvMemo& m = Editor("cpp.syx", "C++");
@@ -208,7 +209,7 @@ TEST_F(TLoaderFixture, MissingThemeSectionIsImportedOnceFromWindowsXml) {
 }
 
 TEST_F(TLoaderFixture, ColourLoadsWhileTheAnalysisThreadRuns) {
-    QFile::copy(QStringLiteral(QV_TEST_SOURCE_DIR "/InstallData/Syntax color themes/Windows.xml"),
+    QFile::copy((QvTestSourceDir() + QStringLiteral("/InstallData/Syntax color themes/Windows.xml")),
                 Data + ColorThemesFolder + "Windows.xml");
     TQvMemo& m = Editor("html.syx", "HTML");
     m.ActiveSyntax().SetHtmlMultiSyntax(true);

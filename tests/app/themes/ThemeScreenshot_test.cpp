@@ -2,6 +2,7 @@
 // the real loaders from a fresh settings file and the shipped Windows.xml: each token class shows the colour the
 // profile gives it, and no token class is drawn black unless the profile says so.
 #include "ThemesFixture.h"
+#include "tests/support/TestPaths.h"
 
 #include "app/themes/ColorLoaders.h"
 #include "QvMemoControl/QvSyntax.h"
@@ -48,14 +49,14 @@ struct TScreenshotFixture : TThemesFixture {
 
     void SetUp() override {
         TThemesFixture::SetUp();
-        ASSERT_TRUE(QFile::copy(QStringLiteral(QV_TEST_SOURCE_DIR "/InstallData/Syntax color themes/Windows.xml"),
+        ASSERT_TRUE(QFile::copy((QvTestSourceDir() + QStringLiteral("/InstallData/Syntax color themes/Windows.xml")),
                                 Data + ColorThemesFolder + "Windows.xml"));
         LoadIni(QStringLiteral("[FileExt]\r\n.php=PHP\r\n.js=JavaScript\r\n.css=CSS\r\n[HTML]\r\nTags=2\r\n"));
     }
     void Load(const char* syx, const char* name, bool multi, const QString& text) {
         TQvSyntax reader;
         Memo.ActiveSyntax().SetHtmlMultiSyntax(multi);
-        reader.LoadStyleFromFile(&Memo.ActiveSyntax(), QStringLiteral(QV_TEST_SOURCE_DIR "/InstallData/Syntax/") +
+        reader.LoadStyleFromFile(&Memo.ActiveSyntax(), (QvTestSourceDir() + QStringLiteral("/InstallData/Syntax/")) +
                                                            QLatin1String(syx), QString::fromLatin1(name));
         Memo.ActiveSyntax().SetHtmlMultiSyntax(multi);
         Memo.SetCaseSensitive(Memo.SyntaxStyles() && Memo.SyntaxStyles()->KeywordCase);

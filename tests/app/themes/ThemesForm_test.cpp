@@ -1,6 +1,7 @@
 // The themes dialog through real events on a temporary data folder, its colour profiles, the window styles and
 // the shipped theme data.
 #include "ThemesFixture.h"
+#include "tests/support/TestPaths.h"
 
 #include "app/themes/ColorThemeImport.h"
 #include "app/themes/ThemeProfiles.h"
@@ -20,7 +21,7 @@
 
 namespace {
 
-const QString kSource = QStringLiteral(QV_TEST_SOURCE_DIR "/InstallData");
+const QString kSource = (QvTestSourceDir() + QStringLiteral("/InstallData"));
 
 struct ThemesForm : TThemesFixture {
     TThemesFormHost Host;
@@ -409,7 +410,7 @@ TEST(ShippedThemeData, EveryBuiltInThemeHasItsStyleFileAndColourFileDarkWithDark
 // The template's profile sections are the import of the shipped colour theme files, so a fresh start of a
 // theme without a file of its own shows that theme's colours. QV_WRITE_TEMPLATE_SECTIONS=<file> writes them.
 TEST(ShippedThemeData, TemplateProfileSectionsAreTheShippedColourFiles) {
-    TMemIniFileW tmpl(QStringLiteral(QV_TEST_SOURCE_DIR "/app/_Quillon.ini"), 1200);
+    TMemIniFileW tmpl((QvTestSourceDir() + QStringLiteral("/app/_Quillon.ini")), 1200);
     QString out;
     for (const auto& t : Themes::BuiltInThemes()) {
         const QString theme = QString::fromUtf16(t.Name);

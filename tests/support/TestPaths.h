@@ -1,0 +1,13 @@
+// Where the trees under test lie. Known when a suite runs, not compiled into each test object: a path in the compile
+// command makes every test source of a fresh clone in another folder miss the compiler cache.
+#pragma once
+
+#include <QString>
+
+// The source tree (the folder of the top CMakeLists.txt).
+QString QvTestSourceDir();
+// The build tree the suite was built in.
+QString QvTestBuildDir();
+// Programs the build tree holds.
+inline QString QvQuillonExe() { return QvTestBuildDir() + QStringLiteral("/app/Quillon"); }
+inline QString QvRunOncePeerExe() { return QvTestBuildDir() + QStringLiteral("/tests/common/runonce_peer"); }
