@@ -12,7 +12,9 @@ if(CCACHE_PROGRAM)
     CCACHE_BASEDIR=${PROJECT_SOURCE_DIR} CCACHE_NOHASHDIR=1 ${CCACHE_PROGRAM})
   set(CMAKE_CXX_COMPILER_LAUNCHER ${QV_CCACHE_LAUNCHER})
   set(CMAKE_C_COMPILER_LAUNCHER ${QV_CCACHE_LAUNCHER})
-  add_compile_options(-fdebug-prefix-map=${PROJECT_SOURCE_DIR}=.)
+  # __FILE__ too (every test assertion, and the unity files include sources by absolute path): with the folder in
+  # it, each test object of a fresh clone missed the cache. ccache hashes only the new side of these maps.
+  add_compile_options(-fdebug-prefix-map=${PROJECT_SOURCE_DIR}=. -fmacro-prefix-map=${PROJECT_SOURCE_DIR}=.)
 endif()
 
 # mold links the test and program executables many times faster than ld.bfd; lld next.
