@@ -497,7 +497,8 @@ void TQvHexView::MoveToBeginOfDocument(bool bSelect)
 void TQvHexView::MoveToEndOfDocument(bool bSelect)
 {
     FLetInvalidate = true;
-    FCore->SetTopLine(FCore->GetLastTopLine());
+    // The last page, also where the editor lets its last row scroll up to the top.
+    FCore->SetTopLine(std::min(FCore->GetLastTopLine(), std::max(0, DataEndRow() - VisibleRows() + 1)));
     FAnsiCurY = DataEndRow();
     FAnsiCurX = DataEndColumn() > 0 ? DataEndColumn() : 0;
     FHexCurX = HexColumnOfUnit(FAnsiCurX);

@@ -6,8 +6,11 @@
 #include "QvMemoPaint.h"
 #include "platform/ColorMath.h"
 
+#include <QGlyphRun>
 #include <QPaintEvent>
+#include <QRawFont>
 #include <QScrollBar>
+#include <array>
 #include <cstring>
 
 namespace {
@@ -20,22 +23,61 @@ TColor HexLighter(TColor c)
     return TColor(ch(int(c & 0xFF))) | (TColor(ch(int((c >> 8) & 0xFF))) << 8) | (TColor(ch(int((c >> 16) & 0xFF))) << 16);
 }
 
-// Draws s from cell x on, one character per cell: runs of Latin-1 text as one string (the font's cells are whole
-// pixels), anything else cell by cell, so a fallback glyph of another width never shifts its neighbours.
+// The glyphs of the Latin-1 characters in the painter's font, looked up once per font: rows are drawn as glyph
+// runs at their cells, without shaping each string again.
+struct THexGlyphCache {
+    QFont Font;
+    QRawFont Raw;
+    std::array<quint32, 256> Index{};
+    bool Ok = false;
+};
+
+THexGlyphCache& HexGlyphs(const QFont& font)
+{
+    static THexGlyphCache c;
+    if (!c.Raw.isValid() || !(c.Font == font)) {
+        c.Font = font;
+        c.Raw = QRawFont::fromFont(font);
+        c.Ok = c.Raw.isValid();
+        if (c.Ok) {
+            QString all;
+            for (int i = 0; i < 256; ++i) all += QChar(char16_t(i < 32 ? 32 : i));
+            const QList<quint32> g = c.Raw.glyphIndexesForString(all);
+            for (int i = 0; i < 256 && i < g.size(); ++i) c.Index[size_t(i)] = g[i];
+            // A glyph the font lacks would need a fallback font: such characters go the slow way.
+            for (int i = 32; i < 256; ++i)
+                if (c.Index[size_t(i)] == 0 && i != 32) c.Index[size_t(i)] = 0xFFFFFFFFu;
+        }
+    }
+    return c;
+}
+
+// Draws s from cell x on, one character per cell: Latin-1 characters of the font as one glyph run, anything
+// else through the text layout in its own cell, so a fallback glyph of another width never shifts its neighbours.
 void HexDrawCells(QPainter& p, int x, int baseline, int cw, QStringView s)
 {
-    int i = 0;
+    THexGlyphCache& g = HexGlyphs(p.font());
+    QList<quint32> glyphs;
+    QList<QPointF> positions;
     const int n = int(s.size());
-    while (i < n) {
-        int j = i;
-        while (j < n && s[j].unicode() < 0x100) ++j;
-        if (j > i) p.drawText(QPointF(x + i * cw, baseline), s.mid(i, j - i).toString());
-        if (j < n) {
-            p.drawText(QPointF(x + j * cw, baseline), QString(s[j]));
-            ++j;
+    glyphs.reserve(n);
+    positions.reserve(n);
+    for (int i = 0; i < n; ++i) {
+        const char16_t u = s[i].unicode();
+        if (u == u' ') continue;
+        if (g.Ok && u < 0x100 && u >= 32 && g.Index[u] != 0xFFFFFFFFu) {
+            glyphs << g.Index[u];
+            positions << QPointF(i * cw, 0);
+        } else {
+            p.drawText(QPointF(x + i * cw, baseline), QString(s[i]));
         }
-        i = j;
     }
+    if (glyphs.isEmpty()) return;
+    QGlyphRun run;
+    run.setRawFont(g.Raw);
+    run.setGlyphIndexes(glyphs);
+    run.setPositions(positions);
+    p.drawGlyphRun(QPointF(x, baseline), run);
 }
 }  // namespace
 

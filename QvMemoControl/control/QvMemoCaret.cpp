@@ -516,6 +516,7 @@ void TQvCustomMemo::SelectCurrentLine()
 
 int TQvCustomMemo::CharValueAtCursor() const
 {
+    if (FHexView && FHexIntf) return FHexIntf->CharValueAtCursor();
     if (FCurX < 0 || FCurY < 0) return -1;
     if (LineLength(FCurY) >= FCurX + 1) return LineText(FCurY).at(FCurX).unicode();
     if (FCurY >= LineCount() - 1) return -1;

@@ -1,6 +1,7 @@
 // The hex view on log100.txt (100 MB) loaded as binary and as text: switching hex view on with its first paint,
 // a full repaint at the first and at the last row, a page down at the end, a jump to the last address, and one
-// byte inserted at offset 0 (with its undo, so every iteration starts from the same document). Offscreen
+// byte inserted at offset 0 (with its undo, so every iteration starts from the same document); the last three
+// alone (/0) and with the paint that follows (/1). Offscreen
 // platform, DejaVu Sans Mono, a 900 x 700 window.
 #include "bench/support/WidgetBenchMain.h"
 #include "QvMemoControl/QvMemo.h"
@@ -112,7 +113,7 @@ void PageDownAtEnd(benchmark::State& state, bool binary)
         w.Paint();
         state.ResumeTiming();
         w.H().acnScrollPageDown();
-        w.Paint();
+        if (state.range(0)) w.Paint();
     }
 }
 
@@ -129,7 +130,7 @@ void JumpToLastAddress(benchmark::State& state, bool binary)
         w.Paint();
         state.ResumeTiming();
         w.H().HexGotoAddress(n - 1, false);
-        w.Paint();
+        if (state.range(0)) w.Paint();
     }
 }
 
@@ -148,7 +149,7 @@ void InsertAtStart(benchmark::State& state, bool binary)
         state.ResumeTiming();
         QChar k(u'x');
         w.H().HexKeyPress(k);
-        w.Paint();
+        if (state.range(0)) w.Paint();
         state.PauseTiming();
         w.memo->Undo();
         w.Paint();
@@ -172,15 +173,15 @@ void BM_HexInsertAtStartText(benchmark::State& s) { InsertAtStart(s, false); }
 BENCHMARK(BM_HexSwitchOnBinary)->Unit(benchmark::kMillisecond)->MinTime(0.5);
 BENCHMARK(BM_HexRepaintFirstBinary)->Unit(benchmark::kMillisecond)->MinTime(0.5);
 BENCHMARK(BM_HexRepaintLastBinary)->Unit(benchmark::kMillisecond)->MinTime(0.5);
-BENCHMARK(BM_HexPageDownAtEndBinary)->Unit(benchmark::kMillisecond)->MinTime(0.5);
-BENCHMARK(BM_HexJumpToLastBinary)->Unit(benchmark::kMillisecond)->MinTime(0.5);
-BENCHMARK(BM_HexInsertAtStartBinary)->Unit(benchmark::kMillisecond)->MinTime(0.5);
+BENCHMARK(BM_HexPageDownAtEndBinary)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->MinTime(0.5);
+BENCHMARK(BM_HexJumpToLastBinary)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->MinTime(0.5);
+BENCHMARK(BM_HexInsertAtStartBinary)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->MinTime(0.5);
 BENCHMARK(BM_HexSwitchOnText)->Unit(benchmark::kMillisecond)->MinTime(0.5);
 BENCHMARK(BM_HexRepaintFirstText)->Unit(benchmark::kMillisecond)->MinTime(0.5);
 BENCHMARK(BM_HexRepaintLastText)->Unit(benchmark::kMillisecond)->MinTime(0.5);
-BENCHMARK(BM_HexPageDownAtEndText)->Unit(benchmark::kMillisecond)->MinTime(0.5);
-BENCHMARK(BM_HexJumpToLastText)->Unit(benchmark::kMillisecond)->MinTime(0.5);
-BENCHMARK(BM_HexInsertAtStartText)->Unit(benchmark::kMillisecond)->MinTime(0.5);
+BENCHMARK(BM_HexPageDownAtEndText)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->MinTime(0.5);
+BENCHMARK(BM_HexJumpToLastText)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->MinTime(0.5);
+BENCHMARK(BM_HexInsertAtStartText)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->MinTime(0.5);
 
 }  // namespace
 
