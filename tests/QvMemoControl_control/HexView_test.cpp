@@ -417,3 +417,18 @@ TEST(HexView, StoreOffsetsFollowEditsAsAPlainCountDoes)
         ASSERT_EQ(st.GetHexCount(), plainPos(m.LineCount() - 1, m.LineLength(m.LineCount() - 1))) << step;
     }
 }
+
+TEST(HexView, OverwriteAtABinaryRowBoundaryReplacesTheByteThere)
+{
+    // Binary documents are read in rows of 80 bytes: byte 80 is the second row's first, not the end of the first.
+    THexMemo m;
+    m.Binary(Seq(100));
+    m.SetOverwrite(true);
+    m.H().HexGotoAddress(80, false);
+    m.Keys(QStringLiteral("ff"));
+    const QByteArray b = m.Bytes();
+    ASSERT_EQ(b.size(), 100);
+    EXPECT_EQ(uchar(b.at(80)), 0xFF);
+    EXPECT_EQ(uchar(b.at(79)), 79);
+    EXPECT_EQ(uchar(b.at(81)), 81);
+}
