@@ -188,6 +188,7 @@ void TQvMemoStrings::MoveGap(std::int64_t to) noexcept
 
 TQvRow* TQvMemoStrings::InsertSlots(int Index, int n)
 {
+    HexRowsChanged(Index - 1);
     GrowFor(FRowCount + n);
     MoveGap(Index);
     TQvRow* at = FRows + Index;
@@ -200,6 +201,7 @@ TQvRow* TQvMemoStrings::InsertSlots(int Index, int n)
 
 void TQvMemoStrings::RemoveSlots(int Index, int n)
 {
+    HexRowsChanged(Index - 1);
     // The removed slots join the gap at its end.
     MoveGap(Index);
     FRowCount -= n;
@@ -220,6 +222,7 @@ void TQvMemoStrings::DropCache(const void* text) const noexcept
 
 void TQvMemoStrings::FreeRowText(TQvRow& r) noexcept
 {
+    HexSlotChanged(r);
     if (r.FText) {
         DropCache(r.FText);
         if (r.FInArena)
@@ -257,6 +260,7 @@ void* TQvMemoStrings::AllocRowText(TQvRow& r, std::size_t bytes)
 
 void TQvMemoStrings::SetRowText(TQvRow& r, QStringView S)
 {
+    HexSlotChanged(r);
     r.FText = nullptr;
     r.FLength = 0;
     r.FWide = false;
@@ -916,6 +920,7 @@ TObject* TQvMemoStrings::ExtractObject(std::int64_t Index)
         return nullptr;
     TQvRow& r = Slot(Index);
     TAttribute* a = Materialize(r);
+    HexSlotChanged(r);
     r.FAttr = nullptr;
     r.FFlags = 0;
     r.FFlags2 = DefaultLinefeedFlags();
@@ -1275,6 +1280,7 @@ void TQvMemoStrings::ReplaceRowText(int Index, QStringView S)
 // the inserted units directly, without a string in between.
 void TQvMemoStrings::EditRowText(int Index, qsizetype keep, QStringView insert, qsizetype resume)
 {
+    HexRowsChanged(Index);
     Lock lk(FLock);
     TQvRow& r = Slot(Index);
     const qsizetype len = RowLength(r);
@@ -1630,6 +1636,7 @@ void TQvMemoStrings::ClearLine(int index, bool bFreeObject)
         TQvRow& r = Slot(index);
         FreeRowText(r);
         FreeCompact(r);
+        HexSlotChanged(r);
         a = r.FAttr;
         r.FAttr = nullptr;
         r.FFlags = 0;

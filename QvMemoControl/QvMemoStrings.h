@@ -304,6 +304,12 @@ public:
                      int nHexChars, bool bAscii) const;
     std::int64_t TotalHexCount() const noexcept { return FTotalHexCount; }
     void SetTotalHexCount(std::int64_t value) noexcept { FTotalHexCount = value; }
+    // The unit offsets behind the four calls above come from an index of the offset at every kHexBlockRows-th
+    // row, kept valid up to the first block a change reached and brought up to date from there when next asked,
+    // so that a paint or a jump costs the same at the start and at the end of a long document.
+    static constexpr int kHexBlockRows = 512;
+    // A change of row `row` or of the flags that tell the break before it (every row primitive calls this).
+    void HexRowsChanged(std::int64_t row) const noexcept;
 
     // ---- Properties ----
     std::uint32_t CodePage() const noexcept { return FCodePage; }
@@ -335,7 +341,7 @@ public:
     bool IllegalControlCodes() const noexcept { return FIllegalControlCodes; }
     void SetIllegalControlCodes(bool v) noexcept { FIllegalControlCodes = v; }
     // The logical-line-to-row cache of GetWrapIndex, reset when the text is replaced.
-    void ResetWrapCache() noexcept { FRealLine = 0; FWrapLine = 0; }
+    void ResetWrapCache() noexcept { FRealLine = 0; FWrapLine = 0; HexRowsChanged(0); }
 
     TDetectCPEvent OnDetectCP;
     TProgressEvent OnProgress;
@@ -540,7 +546,8 @@ private:
     // so both sides use atomic access.
     static std::uint32_t& FlagWord(TQvRow& r) noexcept { return r.FAttr ? r.FAttr->FBooleanArray : r.FFlags; }
     static std::uint16_t& Flags2(TQvRow& r) noexcept { return r.FAttr ? r.FAttr->FBooleanArray2 : r.FFlags2; }
-    static void StoreFlags(TQvRow& r, std::uint32_t v) noexcept {
+    void StoreFlags(TQvRow& r, std::uint32_t v) const noexcept {
+        HexSlotChanged(r);
         std::atomic_ref<std::uint32_t>(FlagWord(r)).store(v, std::memory_order_relaxed);
     }
     static std::uint32_t Flags(const TQvRow& r) noexcept {
@@ -564,7 +571,10 @@ private:
     void EditRowText(int Index, qsizetype keep, QStringView insert, qsizetype resume);
     void DropCache(const void* text) const noexcept;
     // A change of rows at or above the cached row of GetWrapIndex makes the cache useless.
-    void RowsChangedAt(std::int64_t Index) noexcept { if (Index <= FWrapLine) ResetWrapCache(); }
+    void RowsChangedAt(std::int64_t Index) noexcept {
+        HexRowsChanged(Index - 1);
+        if (Index <= FWrapLine) FRealLine = FWrapLine = 0;
+    }
     // Keeps FStyleBound above a row whose attribute now holds a valid highlighter state; lock held.
     void NoteStyleOf(std::int64_t Index, const TAttribute* a) noexcept {
         if (a && a->Style.GetValue(kStyleCachedBit) && Index >= FStyleBound) FStyleBound = Index + 1;
@@ -580,6 +590,16 @@ private:
     void ModifyRowAfterPut(int Index, bool bWrapped, bool bEnable);
     // Break unit after row r (0 when none): 13 CR, 10 LF, 12 CR LF or unmarked.
     int BreakUnitAfter(int r, bool binary) const noexcept;
+    // ---- the hex offset index (QvMemoStringsHex.cpp) ----
+    void HexSlotChanged(const TQvRow& r) const noexcept;   // a slot of the array, by address (others: nothing)
+    std::int64_t HexUnitsOfRows(int from, int to, bool binary) const noexcept;
+    std::int64_t HexBlockStart(int block, bool binary) const;   // the offset of row block * kHexBlockRows
+    int HexBlockCount() const noexcept { return int((FRowCount + kHexBlockRows - 1) / kHexBlockRows); }
+    // The block holding the row where offset `pos` (its units before it < pos) ends: the search start.
+    int HexBlockBefore(std::int64_t pos, bool binary) const;
+    mutable std::vector<std::int64_t> FHexStarts;
+    mutable std::atomic<int> FHexValid{0};   // blocks 0..FHexValid-1 hold their offset
+    mutable bool FHexBinary = false;
     const TQvTextMeasure& Measure() const;
     int SpaceWidth() const;
 

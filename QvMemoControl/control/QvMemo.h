@@ -119,6 +119,7 @@ using TMemoKeyPressEvent = std::function<void(QObject* Sender, QChar& Key)>;
 
 class TQvCustomMemo : public QWidget, public IQvMemoEditor, public IQvMemoUndoHost, public IQvBkThreadHost {
     Q_OBJECT
+    friend class TQvHexView;   // the hex view reads and writes the editor's fields as part of it
 public:
     // ===================================================================================== life cycle
     explicit TQvCustomMemo(QWidget* parent = nullptr);
@@ -813,7 +814,6 @@ public:
     QV_MEMO_PLAIN(TColor, HexGutterCurrentLineColor)
     QV_MEMO_PLAIN(TColor, HexGutterTextColor)
     QV_MEMO_PLAIN(TColor, HexTextColor)
-    QV_MEMO_PLAIN(QWidget*, HexViewer)
     QV_MEMO_PLAIN(int, OldHexFontSize)
     QV_MEMO_PLAIN(bool, DisplayBookmarks)
     // Fonts of the lists.
@@ -1989,7 +1989,7 @@ protected:
     TStyle LineStartStyleFromThread(int line);
     // Partners and outside windows; guarded pointers, so a partner or window freed first is forgotten.
     QPointer<TQvCustomMemo> FSplitMemo, FTextDiffMemo;
-    QPointer<QWidget> FSplitControl, FDocMapHandle, FMapHintCtrl, FAnnotationPanel, FHexViewer, FFindForm;
+    QPointer<QWidget> FSplitControl, FDocMapHandle, FMapHintCtrl, FAnnotationPanel, FFindForm;
     QPointer<QWidget> FLSPHoverHint;
     TQvUndoList* FDiffModeUndoList = nullptr;   // owned by the compare-mode code
     TMacroHolder* FMacroHolder = nullptr;       // not owned; the master pane's serves its slaves
@@ -2237,6 +2237,8 @@ protected:
     virtual bool LeftButtonDown() const;   // the drag scroll's button test (tests stand in)
     QPoint FWheelAccum;
     bool FHexHaltedBefore = true;
+    // The hex view the core hands paint, input and caret to while HexView is on (the full editor's; none here).
+    class IQvHexView* FHexIntf = nullptr;
     void ApplyTabSizeField(int v);
     void ApplyVertBar(int maxValue);
     bool FInvalidatingWrap = false, FWordWrapOnAccessMode = false;

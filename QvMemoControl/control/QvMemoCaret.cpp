@@ -1,6 +1,7 @@
 // The caret and the selection of the editor control: caret setters, selection as coordinates, offsets and text,
 // the painted caret and its blink timer.
 #include "QvMemo.h"
+#include "QvHexViewIntf.h"
 
 #include "common/QvUniUtils.h"
 #include "platform/Colors.h"
@@ -495,6 +496,7 @@ void TQvCustomMemo::SelectAll(bool Silent)
     SetSuspendPainting(false);
     Invalidate();
     if (OnSelectionChange) OnSelectionChange(this, false);
+    if (FHexView && FHexIntf) FHexIntf->SelectAll();
 }
 
 void TQvCustomMemo::SelectCurrentLine()
@@ -514,6 +516,7 @@ void TQvCustomMemo::SelectCurrentLine()
 
 int TQvCustomMemo::CharValueAtCursor() const
 {
+    if (FHexView && FHexIntf) return FHexIntf->CharValueAtCursor();
     if (FCurX < 0 || FCurY < 0) return -1;
     if (LineLength(FCurY) >= FCurX + 1) return LineText(FCurY).at(FCurX).unicode();
     if (FCurY >= LineCount() - 1) return -1;
@@ -649,6 +652,10 @@ void TQvCustomMemo::UpdateCaretPos(bool bShow)
         FUndoStepDue.CaretShow = bShow;
         return;
     }
+    if (FHexView) {
+        if (FHexIntf) FHexIntf->PlaceCaret(bShow && !FHideCaret);
+        return;
+    }
     const QRect old = FCaretRect;
     // Inside an update bracket the caret is placed but nothing is repainted: the bracket's end repaints once.
     const bool hold = FNoUpdate;
@@ -708,8 +715,7 @@ void TQvCustomMemo::PlaceCursorLineBar()
 
 void TQvCustomMemo::MakeCaret()
 {
-    if (FHexView || FClosing) return;
-    if (FCellSize.H <= 0) FontChanged();
+    if (FClosing) return;
     if (!FCaretTimer) {
         FCaretTimer = new QTimer(this);
         const int flash = QApplication::cursorFlashTime();
@@ -720,6 +726,11 @@ void TQvCustomMemo::MakeCaret()
             if (!FCaretRect.isNull()) RequestRepaint(FCaretRect.adjusted(-1, 0, 1, 0));
         });
     }
+    if (FHexView) {
+        if (FHexIntf) FHexIntf->MakeCaret();
+        return;
+    }
+    if (FCellSize.H <= 0) FontChanged();
     FCaretVisible = false;
     FHasCaret = true;
     FCaretX = FCaretY = 65535;

@@ -1,11 +1,19 @@
 // The caret, selection, deletion-by-unit and scrolling commands of the full editor, the multi-selection of a
-// word, the occurrence jumps, and the run of a recorded macro step. The hex view has no commands of its own
-// yet: in hex view these commands do nothing (the four one-step selections still record their codes).
+// word, the occurrence jumps, and the run of a recorded macro step. In hex view the commands with a hex
+// counterpart run it (HexStep) and record nothing, except the four one-step selections; the others do nothing.
 #include "QvMemo.h"
+#include "QvHexView.h"
 
 #include <QScrollBar>
 
 // ---- shared steps ----
+
+bool TQvMemo::HexStep(const std::function<void(TQvHexView&)>& step)
+{
+    if (!HexView() || !FHexViewer) return false;
+    step(*FHexViewer);
+    return true;
+}
 
 void TQvMemo::SelectToPosition(int x, int y, bool bInvalidateAll)
 {
@@ -46,16 +54,19 @@ void TQvMemo::HomeEndStep(bool bHome)
 
 void TQvMemo::acnHome()
 {
+    if (HexStep([&](TQvHexView& h) { h.MoveToBeginOfLine(false); })) return;
     if (!CommandBlocked(cgHex)) HomeEndStep(true);
 }
 
 void TQvMemo::acnEnd()
 {
+    if (HexStep([&](TQvHexView& h) { h.MoveToEndOfLine(false); })) return;
     if (!CommandBlocked(cgHex)) HomeEndStep(false);
 }
 
 void TQvMemo::acnDocumentBeginning()
 {
+    if (HexStep([&](TQvHexView& h) { h.MoveToBeginOfDocument(false); })) return;
     if (CommandBlocked(cgHex)) return;
     LeaveMultiCaret();
     SetDocMapDrawType(dmrRepaint);
@@ -68,6 +79,7 @@ void TQvMemo::acnDocumentBeginning()
 
 void TQvMemo::acnDocumentEnd()
 {
+    if (HexStep([&](TQvHexView& h) { h.MoveToEndOfDocument(false); })) return;
     if (CommandBlocked(cgHex)) return;
     LeaveMultiCaret();
     SetDocMapDrawType(dmrRepaint);
@@ -117,6 +129,8 @@ void TQvMemo::acnBottomOfPage()
 
 bool TQvMemo::acnGotoLine(int line, int column, bool bExtendSelection)
 {
+    bool hex = false;
+    if (HexStep([&](TQvHexView& h) { hex = h.HexGotoAddress(line, bExtendSelection); })) return hex;
     if (CommandBlocked(cgHex)) return false;
     LeaveMultiCaret();
     line = std::min(line, LogicalLineCount());
@@ -167,8 +181,15 @@ void TQvMemo::acnInsert()
 
 void TQvMemo::SelectStep(int dx, int dy, TMacroCmd cmd)
 {
-    // The hex view's own step comes with the hex view; the code is recorded in either view.
-    if (!HexView()) {
+    // In hex view the hex caret takes the step; the code is recorded in either view.
+    if (HexStep([&](TQvHexView& h) {
+            const TShiftState sh = ssShift;
+            if (dx < 0) h.MoveCaretLeft(sh);
+            else if (dx > 0) h.MoveCaretRight(sh, 1);
+            else if (dy < 0) h.MoveCaretUp(sh);
+            else h.MoveCaretDown(sh);
+        })) {
+    } else {
         if (MultiCaretsActive())
             MultiEditMoveCursors(dx, dy, ssShift, false, false);
         else
@@ -187,8 +208,8 @@ void TQvMemo::acnSelectDown()
         SelectStep(0, 1, cmdSelectDn);
         return;
     }
-    // On the last line: to its end.
-    if (!HexView()) GoEnd(ssShift, false);
+    // On the last line: to its end (in hex view one row down, which stops at the data end).
+    if (!HexStep([](TQvHexView& h) { h.MoveCaretDown(ssShift); })) GoEnd(ssShift, false);
     RecordStep(cmdSelectDn);
 }
 
@@ -214,6 +235,7 @@ void TQvMemo::acnSelectPreviousWord(bool bSkipWordSymbols, bool bOnlyBeginningOf
 
 void TQvMemo::acnSelectHome()
 {
+    if (HexStep([&](TQvHexView& h) { h.MoveToBeginOfDocument(true); })) return;
     if (CommandBlocked(cgHex)) return;
     GoHome(ssCtrl | ssShift, false);
     FUpdateAnnotationBar = AnnotationPanel() != nullptr;
@@ -222,6 +244,7 @@ void TQvMemo::acnSelectHome()
 
 void TQvMemo::acnSelectEnd()
 {
+    if (HexStep([&](TQvHexView& h) { h.MoveToEndOfDocument(true); })) return;
     if (CommandBlocked(cgHex)) return;
     GoEnd(ssCtrl | ssShift, false);
     RecordStep(cmdSelectEnd);
@@ -229,6 +252,7 @@ void TQvMemo::acnSelectEnd()
 
 void TQvMemo::acnSelectToBOL()
 {
+    if (HexStep([&](TQvHexView& h) { h.MoveToBeginOfLine(true); })) return;
     if (CommandBlocked(cgHex)) return;
     if (MultiCaretsActive())
         MultiEditSelectHomeEnd(true);
@@ -239,6 +263,7 @@ void TQvMemo::acnSelectToBOL()
 
 void TQvMemo::acnSelectToEOL()
 {
+    if (HexStep([&](TQvHexView& h) { h.MoveToEndOfLine(true); })) return;
     if (CommandBlocked(cgHex)) return;
     if (MultiCaretsActive())
         MultiEditSelectHomeEnd(false);
@@ -249,6 +274,7 @@ void TQvMemo::acnSelectToEOL()
 
 void TQvMemo::acnSelectToBeginOfScreenLine()
 {
+    if (HexStep([&](TQvHexView& h) { h.MoveToBeginOfLine(true); })) return;
     if (CommandBlocked(cgHex)) return;
     SelectToPosition(0, CurY(), false);
     RecordStep(cmdSelectScreenLineHome);
@@ -256,6 +282,7 @@ void TQvMemo::acnSelectToBeginOfScreenLine()
 
 void TQvMemo::acnSelectToEndOfScreenLine()
 {
+    if (HexStep([&](TQvHexView& h) { h.MoveToEndOfLine(true); })) return;
     if (CommandBlocked(cgHex)) return;
     SelectToPosition(LineLength(CurY()), CurY(), false);
     RecordStep(cmdSelectScreenLineEnd);
@@ -278,6 +305,7 @@ void TQvMemo::acnSelectToBottomOfPage()
 
 void TQvMemo::acnSelectPageDown()
 {
+    if (HexStep([&](TQvHexView& h) { h.acnSelectPageDown(); })) return;
     if (CommandBlocked(cgHex)) return;
     FOffsetScrollMode = osmNotAllow;
     SetDocMapDrawType(dmrRepaint);
@@ -292,6 +320,7 @@ void TQvMemo::acnSelectPageDown()
 
 void TQvMemo::acnSelectPageUp()
 {
+    if (HexStep([&](TQvHexView& h) { h.acnSelectPageUp(); })) return;
     if (CommandBlocked(cgHex)) return;
     FOffsetScrollMode = osmNotAllow;
     SetDocMapDrawType(dmrRepaint);
@@ -340,6 +369,7 @@ void TQvMemo::acnBlockSelectRight(bool bRelease) { BlockSelectStep(1, 0, bReleas
 
 void TQvMemo::AcnSelectCurrentLine()
 {
+    if (HexStep([&](TQvHexView& h) { h.HexSelectCurrentRow(); })) return;
     if (CommandBlocked(cgHex)) return;
     if (MultiCaretsActive()) {
         MultiEditSelectLine();
@@ -455,6 +485,7 @@ void TQvMemo::acnScrollLineUp() { ScrollLineStep(-1); }
 
 void TQvMemo::acnScrollPageDown()
 {
+    if (HexStep([&](TQvHexView& h) { h.acnScrollPageDown(); })) return;
     LeaveMultiCaret();
     if (HexView()) return;
     if (GetLastTopLine() > TopLine()) {
@@ -474,6 +505,7 @@ void TQvMemo::acnScrollPageDown()
 
 void TQvMemo::acnScrollPageUp()
 {
+    if (HexStep([&](TQvHexView& h) { h.acnScrollPageUp(); })) return;
     LeaveMultiCaret();
     if (HexView()) return;
     if (TopLine() > 0) {

@@ -1,6 +1,7 @@
 // Find inside the editor: the row-by-row search every find command, the occurrence and multi-selection commands
 // and the find bar use, the selection of a match found elsewhere, and the find bar's two searches.
 #include "QvMemo.h"
+#include "QvHexViewIntf.h"
 
 #include "QFind.h"
 #include "common/QvUniUtils.h"
@@ -285,6 +286,14 @@ bool TQvCustomMemo::FindText(const QString& SearchStr, TQvFindOptions Options, i
     }
     FSelStartX = mx;
     FSelStartY = my;
+    if (FHexView) {
+        // The hex view moves its own caret onto the match, selected.
+        FSelEndX = ex;
+        FSelEndY = ey;
+        if (FHexIntf) FHexIntf->HexMoveToMemoPos(true);
+        FFindScroll = false;
+        return true;
+    }
     ExpandSelection(ey != my, true, false, false);
     FFindScroll = false;
     return true;
@@ -335,6 +344,7 @@ void TQvCustomMemo::ShowFindSelection(int nStart, int nLength)
     if (FHexView) {
         FCurY = y1;
         FCurX = x1;
+        if (FHexIntf) FHexIntf->HexMoveToMemoPos(true);
     } else {
         SetCurY(y1);
         SetCurX(x1);
@@ -371,6 +381,7 @@ void TQvCustomMemo::ShowFindSelection(int nLine, int nPosX, int nLen)
     if (FHexView) {
         FCurY = endY;
         FCurX = endX;
+        if (FHexIntf) FHexIntf->HexMoveToMemoPos(true);
     } else {
         SetCurY(endY);
         SetCurX(endX);

@@ -20,6 +20,7 @@
 
 class QLabel;
 class QTimer;
+class TQvHexView;
 struct TReplaceAllToolOptions;
 
 // The kinds of code-explorer entries shown in the lists: bit n stands for the TCEListItemType of ordinal n.
@@ -228,6 +229,9 @@ public:
     // Fired after a captured text was pasted, with the pane it went into.
     TMemoNotifyEvent OnClipboardCaptured;
 
+    // ---- the hex view (QvHexView*.cpp): made by the constructor, shown while HexView is on ----
+    TQvHexView* HexViewer() const noexcept { return FHexViewer.get(); }
+
     // ---- properties ----
     QV_MEMO_PLAIN(bool, AddToMRU)
     QV_MEMO_PLAIN(bool, CaptureClipboard)
@@ -391,6 +395,8 @@ protected:
     void SelectRange(int sx, int sy, int ex, int ey);
     void HomeEndStep(bool bHome);
     void SelectStep(int dx, int dy, TMacroCmd cmd);
+    // In hex view: runs the command's hex counterpart and answers true; otherwise false (nothing run).
+    bool HexStep(const std::function<void(TQvHexView&)>& step);
     void BlockSelectStep(int dx, int dy, bool bRelease);
     bool OccurrenceStep(QString& text, TQvFindOptions direction);
     void ScrollLineStep(int dy);
@@ -459,4 +465,5 @@ protected:
     TCEListObjectRec FCEClassRec, FCEMethodRec;
     QRect FLastClientRect;   // the client area at the last resize without word wrap
     TQvHintBalloon* FAbbreviationHint = nullptr;   // a child of the control
+    std::unique_ptr<TQvHexView> FHexViewer;
 };

@@ -1,5 +1,6 @@
 // The full editor control's construction, destruction and properties, and the abbreviation balloon.
 #include "QvMemo.h"
+#include "QvHexView.h"
 
 #include <QGuiApplication>
 #include <QLabel>
@@ -78,6 +79,8 @@ TQvMemo::TQvMemo(QWidget* parent) : TQvCustomMemo(parent)
     FInitClipboardCapture = false;
     FCodeExplorerView = -1;
     FLocalRemoteID = 0;
+    FHexViewer = std::make_unique<TQvHexView>(this);
+    FHexIntf = FHexViewer.get();
     // 5.-7. Bounds, colours and modes.
     setGeometry(0, 0, 350, 250);
     SetBkColor(0xFFFFFF);
@@ -122,6 +125,7 @@ TQvMemo::~TQvMemo()
 {
     OnGutterClick = nullptr;
     OnChange = nullptr;
+    FHexIntf = nullptr;
     if (FClipboardCaptureTimer) FClipboardCaptureTimer->stop();
     FCEList1.clear();
     FCEList2.clear();

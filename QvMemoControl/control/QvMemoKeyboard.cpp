@@ -2,6 +2,7 @@
 // built-in key commands.
 #include "QvMemo.h"
 
+#include "QvHexViewIntf.h"
 #include "platform/CodePageConverter.h"
 
 #include <QInputMethodEvent>
@@ -186,6 +187,10 @@ bool TQvCustomMemo::focusNextPrevChild(bool next)
 void TQvCustomMemo::KeyDown(Word& Key, TShiftState Shift)
 {
     if (OnKeyDown) OnKeyDown(this, Key, Shift);
+    if (FHexView && FHexIntf && !FClosing && Key != 0) {
+        FHexIntf->HexKeyDown(Key, Shift);
+        return;
+    }
     if (FHexView || FClosing) return;
     FKeyIsDown = true;
     FBkState.KeyIsDown = true;
@@ -416,6 +421,13 @@ void TQvCustomMemo::ExecuteKeyCommand(Word Key, TShiftState Shift)
 
 void TQvCustomMemo::KeyPress(QChar& Key)
 {
+    if (FHexView) {
+        // The hex view types its own way; the editor's edit operations refuse a read-only document.
+        if (!FHexIntf || FClosing || !CanEdit()) return;
+        if (OnKeyPress) OnKeyPress(this, Key);
+        if (!Key.isNull()) FHexIntf->HexKeyPress(Key);
+        return;
+    }
     if (FReadOnly || !CanEdit() || FHexView || FClosing) return;
     if (OnKeyPress) OnKeyPress(this, Key);
     if (!FAltCode.isEmpty()) {

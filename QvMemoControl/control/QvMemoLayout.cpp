@@ -1,5 +1,6 @@
 // Geometry of the editor control: the text area, gutter, ruler, document-map area, visible counts, scroll bars.
 #include "QvMemo.h"
+#include "QvHexViewIntf.h"
 
 #include <QFontDatabase>
 #include <QScrollBar>
@@ -63,6 +64,16 @@ QRect TQvCustomMemo::GutterRect(const QRect& r) const
 
 int TQvCustomMemo::GetVisibleInfo(int index) const
 {
+    if (FHexView && FHexIntf && FHexIntf->RowHeight() > 0) {
+        // Rows of the data area below the column header; columns of the hex font.
+        const int ch = FHexIntf->RowHeight(), cw = std::max(1, FHexIntf->ColumnWidth());
+        switch (index) {
+        case 0: return width() / cw - 1;
+        case 1: return FHexIntf->DataHeight() / ch;
+        case 3: return FTopLine + FHexIntf->DataHeight() / ch - 1;
+        default: return 0;
+        }
+    }
     if (FCellSize.W <= 0 || FCellSize.H <= 0) return 0;
     const QRect r = EditorRect(true, -1);
     switch (index) {
@@ -168,7 +179,8 @@ void TQvCustomMemo::ResizeScrollBars(bool bRedraw, int AMaxLen)
         FSbVert->setGeometry(R.right() + 1 - (FSbVert->isVisibleTo(this) ? 0 : extent), R.top(), extent,
                              R.height());
         const int vrm = VisibleRowMax();
-        const int vis = GetVisibleLineCount();
+        // In hex view the rows of the unit count, the row after the last full one included.
+        const int vis = FHexView ? TotalHexCountRows() + 1 : GetVisibleLineCount();
         const int M = FGreedyVerticalScroll ? vis + vrm - 2 : vis;
         if (vrm < 1 || M < vrm) {
             FVertPage = 0;
@@ -199,6 +211,7 @@ void TQvCustomMemo::ResizeScrollBars(bool bRedraw, int AMaxLen)
         const int P = VisiblePosCount();
         const int cell = FCellSize.W;
         int W = cell < 1 ? 0 : (4 * cell + std::max(FMaxTextWidth, FMaxLength * cell)) / cell;
+        if (FHexView && FHexIntf) W = FHexIntf->MaxLineLength();
         if (AMaxLen > 0 && AMaxLen > W) W = AMaxLen;
         const QRect R2 = EditorRect(true, -1);
         const int w = width() - 2 - (FSbVert->isVisibleTo(this) ? FSbVert->width() : 0);

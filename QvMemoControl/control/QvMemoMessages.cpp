@@ -113,7 +113,7 @@ void TQvCustomMemo::focusInEvent(QFocusEvent* e)
         QWidget::focusInEvent(e);
         return;
     }
-    SuspendThread(false);   // the analysis runs while the editor has the focus
+    if (!FHexView) SuspendThread(false);   // the analysis runs while the editor has the focus (not in hex view)
     FFileDrag = false;
     EndPanning();
     if (FHasCaret) DestroyCaret();

@@ -2,6 +2,7 @@
 // selections by characters, words, whole lines and column blocks, gutter clicks, the ruler's margin click,
 // document-map scrolling, middle-button panning and the pointer shape.
 #include "QvMemo.h"
+#include "QvHexViewIntf.h"
 #include "QvFoldHintWindow.h"
 
 #include "QvMemoControl/QvMemoStrings.h"
@@ -104,7 +105,7 @@ void TQvCustomMemo::mouseDoubleClickEvent(QMouseEvent* e)
 {
     const QPoint p = e->position().toPoint();
     // Qt sends the double click in place of the second press; other buttons press as usual.
-    if (e->button() != Qt::LeftButton) {
+    if (e->button() != Qt::LeftButton || FHexView) {
         MouseDown(e->button(), MouseShift(*e), p.x(), p.y());
     } else {
         FX = p.x();
@@ -133,6 +134,10 @@ void TQvCustomMemo::DocumentMapPress(int Y)
 
 void TQvCustomMemo::MouseDown(Qt::MouseButton Button, TShiftState Shift, int X, int Y)
 {
+    if (FHexView && FHexIntf && !FClosing) {
+        FHexIntf->HexMouseDown(Button, Shift, X, Y);
+        return;
+    }
     if (FClosing || FHexView) return;
     if (FDocumentMapPreviewForm && FDocumentMapPreviewForm->isVisible()) FDocumentMapPreviewForm->hide();
     if (FPanning) {
@@ -346,6 +351,11 @@ bool TQvCustomMemo::PositionInSelection(int x, int y) const
 
 void TQvCustomMemo::MouseMove(TShiftState Shift, int X, int Y)
 {
+    if (FHexView && FHexIntf && !FClosing) {
+        FHexIntf->HexMouseMove(Shift, X, Y);
+        FHexIntf->SetCursor(QPoint(X, Y));
+        return;
+    }
     if (FClosing || FInvalidatingWrap || FHexView) return;
     if (!FDocumentHandleDrag && std::abs(X - FX) < 3 && std::abs(Y - FY) < 3) return;
     if (FLSPHoverHint && FLSPHoverHint->isVisible() && std::abs(X - FX) < 2 * FCellSize.W &&
@@ -657,6 +667,10 @@ void TQvCustomMemo::MouseUp(Qt::MouseButton Button, TShiftState Shift, int X, in
 {
     if (FClosing) return;
     FDocumentHandleDrag = false;
+    if (FHexView && FHexIntf) {
+        FHexIntf->HexMouseUp(Button, Shift, X, Y);
+        return;
+    }
     if (FHexView || FInvalidatingWrap) return;
     if (Button == Qt::LeftButton && !(Shift & ssAlt) && FColumnModeRelease) {
         FColumnModeRelease = false;

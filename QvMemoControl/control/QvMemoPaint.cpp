@@ -1,6 +1,7 @@
 // The paint cycle of the editor control: the off-screen picture, the scroll blit, the row loop, the caret.
 #include "QvMemoPaint.h"
 
+#include "QvHexViewIntf.h"
 #include "common/QvUniUtils.h"
 
 #include <QPaintEvent>
@@ -59,6 +60,10 @@ void TQvCustomMemo::Paint(QPainter& target, const QRect& clipIn)
 {
     if (FClosing || FScanHost.FSuspendPainting) return;
     FMargin = 0;   // the strip between gutter and text exists only until the first paint
+    if (FHexView && FHexIntf) {
+        FHexIntf->HexPaint(target);
+        return;
+    }
     const bool mapOnly = FShowDocumentMap && FDocMapDrawType == dmrDocMapOnly;
     // The gutter's width first: the text area starts where it ends.
     const int oldGutter = FGutterWidth;

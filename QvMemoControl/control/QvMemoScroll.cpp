@@ -10,6 +10,7 @@
 
 int TQvCustomMemo::VisibleLineAfter(int line, int count) const
 {
+    if (FHexView) return std::max(0, line + count);   // hex rows: SetTopLine clamps
     const int n = LineCount();
     if (n == 0) return 0;
     const bool folding = FoldingActive();
@@ -26,6 +27,7 @@ int TQvCustomMemo::VisibleLineAfter(int line, int count) const
 
 int TQvCustomMemo::VisibleLinesAbove(int line) const
 {
+    if (FHexView) return std::max(0, line);
     return CountVisibleLinesBetween(0, std::max(0, line));
 }
 
@@ -39,6 +41,7 @@ int TQvCustomMemo::GetLastTopLine() const
         last = FGreedyVerticalScroll ? LineCount() - 1 : LineCount() - VisibleRowMax() + 1;
     }
     if (last <= 0) return 0;
+    if (FHexView) return last;
     last = std::min(last, std::max(0, LineCount() - 1));
     if (FoldingActive()) last = std::max(0, PrevShownRow(last));
     return last;
@@ -55,11 +58,11 @@ void TQvCustomMemo::SetTopLine(int value)
     FUpdateDraw = true;
     const int n = std::min(std::max(value, 0), GetLastTopLine());
     const int d = FoldingActive() ? const_cast<TQvCustomMemo*>(this)->GetVisibleLines(FTopLine, n) : n - FTopLine;
-    FRealTopLine = n <= 0 ? 0 : LogicalLineOfRow(n);
+    FRealTopLine = n <= 0 || FHexView ? 0 : LogicalLineOfRow(n);
     FTopLine = n;
     FBkState.TopLine = n;
     if (value > FVertMax - FVertPage) {
-        const int vis = FHexView ? TotalHexCountRows() : GetVisibleLineCount();
+        const int vis = FHexView ? TotalHexCountRows() + 1 : GetVisibleLineCount();
         const int M = FGreedyVerticalScroll ? vis + VisibleRowMax() - 2 : vis;
         if (M != FVertMax) {
             if (FVertPage > M) FVertPage = std::max(0, M);
@@ -87,7 +90,7 @@ void TQvCustomMemo::ResetTopLine()
 void TQvCustomMemo::PlaceTopLine(int row)
 {
     if (row == FTopLine) return;
-    FRealTopLine = row <= 0 ? 0 : LogicalLineOfRow(row);
+    FRealTopLine = row <= 0 || FHexView ? 0 : LogicalLineOfRow(row);
     FTopLine = row;
     FBkState.TopLine = row;
 }

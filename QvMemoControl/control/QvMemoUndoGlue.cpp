@@ -1,6 +1,7 @@
 // The editor control's undo glue: undo and redo through the list in use, the modified state derived from it, the
 // edit queries and the per-line change history behind the change bars.
 #include "QvMemo.h"
+#include "QvHexViewIntf.h"
 
 void TQvCustomMemo::Undo()
 {
@@ -38,6 +39,8 @@ void TQvCustomMemo::EndUndoStep()
     if (due.ScrollH || due.ScrollV) ScrollCursorIntoView(due.ScrollH, due.ScrollV);
     if (due.Caret) UpdateCaretPos(due.CaretShow);
     if (due.Status) DoStatusChange();
+    // The hex view shows the text the step left: its unit count and caret follow.
+    if (FHexView && FHexIntf) FHexIntf->AfterTextChange();
 }
 
 bool TQvCustomMemo::CanUndo() const

@@ -1,5 +1,6 @@
 // View modes of the editor control (binary, hex, compare) and the editor-configuration values it applies.
-#include "QvMemo.h"
+#include "QvMemoPaint.h"
+#include "QvHexViewIntf.h"
 
 #include "QvMemoControl/bkthread.h"
 #include "platform/AnsiCodePage.h"
@@ -63,15 +64,20 @@ void TQvCustomMemo::SetHexView(bool value)
         FLeftCol = 0;
         if (FSbHorz->isVisibleTo(this)) FSbHorz->setValue(0);
     }
+    if (value && FHexIntf) FHexIntf->SwitchedOn();
     ResizeScrollBars(false, 0);
     FOffsetScrollMode = osmNotAllow;
     FLetRefresh = true;
     Invalidate();
     DestroyCaret();
     if (!value) {
+        // The hex caret or selection goes back to the text; the text painter draws its own picture again.
+        if (FHexIntf) FHexIntf->SwitchedOff();
+        if (FPaint) FPaint->PictureValid = false;
         ResizeScrollBars(false, 0);
         SetCurY(FCurY);
         if (!FHexHaltedBefore) SuspendThread(false);
+        if (hasFocus()) MakeCaret();
     }
 }
 

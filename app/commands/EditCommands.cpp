@@ -1,6 +1,7 @@
 // The Edit category: deletion, line operations, undo and redo, select all, insert/overwrite, column mode,
 // synchronised editing, multi-caret words, folding, completion and hints, and Insert Time/Date.
 #include "MainCommands.h"
+#include "QvMemoControl/control/QvHexView.h"
 
 #include "app/documents/Documents.h"
 #include "common/MemIni.h"
@@ -281,8 +282,9 @@ void TMainCommands::DeleteExecute() {
         memo->MultiEditDelete();
     else if (memo->ColumnMode())
         memo->DeleteColSelection(true, true, !memo->CanCopy(), false);
-    else if (memo->HexView())
-        return;   // the hex viewer deletes its own selection; it comes with the hex view
+    else if (memo->HexView()) {
+        if (memo->HexViewer()) memo->HexViewer()->DeleteSelection(true);
+    }
     else
         memo->DeleteSelection(true, true, false, false);
 }

@@ -483,7 +483,8 @@ bool TDocuments::LoadFile(QString FileName, int nCP, bool bNew, bool bFTP, bool 
             if (!memo->SyntaxStyles()) memo->UpdateFoldData(false);
         }
         memo->SetLetRefresh(true);
-        memo->SuspendThread(false);
+        // The analysis thread pauses while hex view is on.
+        memo->SuspendThread(memo->HexView());
     }
     // 26.
     if (result && memo) {

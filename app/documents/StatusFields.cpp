@@ -5,6 +5,7 @@
 #include "QvMemoControl/QvMemo.h"
 #include "QvMemoControl/QvMemoAttributes.h"
 #include "QvMemoControl/QvMemoStrings.h"
+#include "QvMemoControl/control/QvHexView.h"
 
 #include <QFileInfo>
 
@@ -107,6 +108,13 @@ QString CharSuffix(const TQvMemo& Memo, int Code) {
 // Row, visual column (from 1) and the rows the selection spans, as the document counts them.
 void CaretPlace(const TQvMemo& Memo, TColumnCache& Cache, int& Row, int& Col, int& Rows) {
     if (Memo.HexView()) {
+        // The hex caret: its row and unit column, and the rows of the hex selection.
+        if (const TQvHexView* h = Memo.HexViewer()) {
+            Row = h->AnsiCurY();
+            Col = h->AnsiCurX();
+            Rows = std::abs(h->SelEndY() - h->SelStartY()) + 1;
+            return;
+        }
         Row = Memo.CurY();
         Col = Memo.CurX();
         Rows = std::abs(Memo.SelEndY() - Memo.SelStartY()) + 1;

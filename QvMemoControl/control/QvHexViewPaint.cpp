@@ -1,0 +1,284 @@
+// Painting of the hex view into the editor's off-screen picture: the column header, the rows (address gutter,
+// hex column, text column, selection in both), the scroll shortcut that moves the previous picture for a small
+// vertical scroll, the painted caret and the mirror frame.
+#include "QvHexView.h"
+
+#include "QvMemoPaint.h"
+#include "platform/ColorMath.h"
+
+#include <QGlyphRun>
+#include <QPaintEvent>
+#include <QRawFont>
+#include <QScrollBar>
+#include <array>
+#include <cstring>
+
+namespace {
+inline QColor HexQ(TColor c) { return QColor(int(c & 0xFF), int((c >> 8) & 0xFF), int((c >> 16) & 0xFF)); }
+
+// Each of red, green and blue 20 per cent of the way to white.
+TColor HexLighter(TColor c)
+{
+    auto ch = [](int v) { return int(std::lround(v + (255 - v) * 20 / 100.0)); };
+    return TColor(ch(int(c & 0xFF))) | (TColor(ch(int((c >> 8) & 0xFF))) << 8) | (TColor(ch(int((c >> 16) & 0xFF))) << 16);
+}
+
+// The glyphs of the Latin-1 characters in the painter's font, looked up once per font: rows are drawn as glyph
+// runs at their cells, without shaping each string again.
+struct THexGlyphCache {
+    QFont Font;
+    QRawFont Raw;
+    std::array<quint32, 256> Index{};
+    bool Ok = false;
+};
+
+THexGlyphCache& HexGlyphs(const QFont& font)
+{
+    static THexGlyphCache c;
+    if (!c.Raw.isValid() || !(c.Font == font)) {
+        c.Font = font;
+        c.Raw = QRawFont::fromFont(font);
+        c.Ok = c.Raw.isValid();
+        if (c.Ok) {
+            QString all;
+            for (int i = 0; i < 256; ++i) all += QChar(char16_t(i < 32 ? 32 : i));
+            const QList<quint32> g = c.Raw.glyphIndexesForString(all);
+            for (int i = 0; i < 256 && i < g.size(); ++i) c.Index[size_t(i)] = g[i];
+            // A glyph the font lacks would need a fallback font: such characters go the slow way.
+            for (int i = 32; i < 256; ++i)
+                if (c.Index[size_t(i)] == 0 && i != 32) c.Index[size_t(i)] = 0xFFFFFFFFu;
+        }
+    }
+    return c;
+}
+
+// Draws s from cell x on, one character per cell: Latin-1 characters of the font as one glyph run, anything
+// else through the text layout in its own cell, so a fallback glyph of another width never shifts its neighbours.
+void HexDrawCells(QPainter& p, int x, int baseline, int cw, QStringView s)
+{
+    THexGlyphCache& g = HexGlyphs(p.font());
+    QList<quint32> glyphs;
+    QList<QPointF> positions;
+    const int n = int(s.size());
+    glyphs.reserve(n);
+    positions.reserve(n);
+    for (int i = 0; i < n; ++i) {
+        const char16_t u = s[i].unicode();
+        if (u == u' ') continue;
+        if (g.Ok && u < 0x100 && u >= 32 && g.Index[u] != 0xFFFFFFFFu) {
+            glyphs << g.Index[u];
+            positions << QPointF(i * cw, 0);
+        } else {
+            p.drawText(QPointF(x + i * cw, baseline), QString(s[i]));
+        }
+    }
+    if (glyphs.isEmpty()) return;
+    QGlyphRun run;
+    run.setRawFont(g.Raw);
+    run.setGlyphIndexes(glyphs);
+    run.setPositions(positions);
+    p.drawGlyphRun(QPointF(x, baseline), run);
+}
+}  // namespace
+
+void TQvHexView::DrawRuler(QPainter& p)
+{
+    const int cw = FCharWidth, left = FCore->FLeftCol;
+    p.fillRect(QRect(QPoint(FRect.left(), 0), QPoint(FRect.right(), FRulerHeight - 1)),
+               HexQ(FCore->ResolvedColor(FCore->FHexGutterColor)));
+    p.setPen(HexQ(FCore->ResolvedColor(FCore->FHexGutterTextColor)));
+    const int base = 3 + QFontMetrics(p.font()).ascent();
+    p.drawText(QPointF(0, base), IsText() ? QStringLiteral(" 16bit") : QStringLiteral(" 8bit"));
+    p.save();
+    p.setClipRect(QRect(QPoint(FHexRect.left(), 0), QPoint(FRect.right(), FRulerHeight - 1)));
+    HexDrawCells(p, FHexRect.left(), base, cw, QStringView(FRulerString).mid(std::min<qsizetype>(left, FRulerString.size())));
+    p.drawText(QPointF(FAnsiRect.left() - left * cw, base), FTextAsAscii ? QStringLiteral("ASCII") : QStringLiteral("ANSI"));
+    p.restore();
+}
+
+bool TQvHexView::DrawRows(QPainter* canvas, std::int64_t firstUnit, int row, const QRect& R, QPoint& hint, bool bDraw)
+{
+    QString& buf = bDraw ? FBuffer : FScratch;
+    int textEnd = 0;
+    const int got = FCore->Store().GetHexBuffer(buf, firstUnit, FBytesPerRow, textEnd, hint, FHexChars, FTextAsAscii);
+    if (!bDraw || !canvas) return got == FBytesPerRow;
+    if (row == FAnsiCurY) FCurrentTextString = buf.mid(textEnd + 1, got);
+    const int cw = FCharWidth, left = FCore->FLeftCol;
+    // The visible part of the row text starts at the first hex character still shown.
+    const int f0 = left + 10;
+    if (textEnd - f0 <= 0) return got == FBytesPerRow;
+    QPainter& p = *canvas;
+    const int baseline = R.top() + QFontMetrics(p.font()).ascent();
+    const int W = FHexRect.width() / cw;   // hex column width in characters
+    const QStringView hexText = QStringView(buf).mid(10, W + 1);
+    const QStringView ansiText = QStringView(buf).mid(10 + W + 2, FBytesPerRow);
+    const int hexX = R.left() + 10 * cw - left * cw;
+    const int ansiX = FAnsiRect.left() - left * cw;
+    const QColor hexColor = HexQ(FCore->ResolvedColor(FCore->FHexTextColor));
+    const QColor ansiColor = HexQ(FCore->ResolvedColor(FCore->FHexAnsiColor));
+    p.save();
+    p.setClipRect(QRect(QPoint(10 * cw, R.top()), QPoint(R.right(), R.bottom())), Qt::IntersectClip);
+    // The selection's units on this row, ends in document order.
+    std::int64_t s = std::int64_t(FSelStartY) * FBytesPerRow + FSelStartX;
+    std::int64_t e = std::int64_t(FSelEndY) * FBytesPerRow + FSelEndX;
+    if (e < s) std::swap(s, e);
+    const std::int64_t rowStart = std::int64_t(row) * FBytesPerRow;
+    int c0 = 0, c1 = 0;
+    if (s != e && e > rowStart && s < rowStart + FBytesPerRow) {
+        c0 = int(std::max(s, rowStart) - rowStart);
+        c1 = int(std::min(e, rowStart + FBytesPerRow) - rowStart);
+    }
+    const TColor selBk = FCore->ResolvedColor(FCore->FSelBkColor);
+    const QColor selText = HexQ(FCore->ResolvedColor(FCore->FSelColor));
+    if (c1 > c0) {
+        const QColor active = HexQ(selBk), other = HexQ(HexLighter(selBk));
+        const int h0 = HexColumnOfUnit(c0), h1 = std::min(HexColumnOfUnit(c1), W + 1);
+        p.fillRect(QRect(hexX + h0 * cw, R.top(), (h1 - h0) * cw, R.height()), FAnsiActive ? other : active);
+        p.fillRect(QRect(ansiX + c0 * cw, R.top(), (c1 - c0) * cw, R.height()), FAnsiActive ? active : other);
+        p.setPen(hexColor);
+        HexDrawCells(p, hexX, baseline, cw, hexText.left(h0));
+        HexDrawCells(p, hexX + h1 * cw, baseline, cw, hexText.mid(h1));
+        p.setPen(selText);
+        HexDrawCells(p, hexX + h0 * cw, baseline, cw, hexText.mid(h0, h1 - h0));
+        p.setPen(ansiColor);
+        HexDrawCells(p, ansiX, baseline, cw, ansiText.left(c0));
+        HexDrawCells(p, ansiX + c1 * cw, baseline, cw, ansiText.mid(c1));
+        p.setPen(selText);
+        HexDrawCells(p, ansiX + c0 * cw, baseline, cw, ansiText.mid(c0, c1 - c0));
+    } else {
+        p.setPen(hexColor);
+        HexDrawCells(p, hexX, baseline, cw, hexText);
+        p.setPen(ansiColor);
+        HexDrawCells(p, ansiX, baseline, cw, ansiText);
+    }
+    p.restore();
+    // The address gutter stays in place while the columns scroll.
+    if (row == FAnsiCurY)
+        p.fillRect(QRect(QPoint(R.left(), R.top()), QPoint(R.left() + 9 * cw + cw / 2 - 1, R.bottom())),
+                   HexQ(FCore->ResolvedColor(FCore->FHexGutterCurrentLineColor)));
+    p.setPen(HexQ(FCore->ResolvedColor(FCore->FHexGutterTextColor)));
+    HexDrawCells(p, R.left(), baseline, cw, QStringView(buf).left(10));
+    return got == FBytesPerRow;
+}
+
+void TQvHexView::HexPaint(QPainter& target)
+{
+    if (!FInitialised) {
+        // A document opened straight into hex view (its switch set before the load): counted and laid out now.
+        SwitchedOn();
+        FCore->FScanHost.FHexView = true;
+        FCore->ResizeScrollBars(false, 0);
+    }
+    FPainting = true;
+    struct TEnd {
+        TQvHexView* V;
+        ~TEnd() { V->FPainting = false; }
+    } end{this};
+    // 1. The hex font and metrics.
+    SetHexFont(FPaintFont, true);
+    Measure(FPaintFont);
+    // 2. Caret and selection taken over from the text view.
+    if (FUpdateSelection) {
+        FCore->Store().GetHexCount();
+        FCore->ResizeScrollBars(false, 0);
+        SetSelection();
+    }
+    // 3. The picture grows to the control's size.
+    TQvCustomMemo::TPainterState& ps = FCore->PaintState();
+    const QColor bk = HexQ(FCore->ResolvedColor(FCore->FBkColor));
+    const QSize need(std::max(ps.BmpOut.width(), FCore->width()), std::max(ps.BmpOut.height(), FCore->height()));
+    bool fresh = false;
+    if (ps.BmpOut.size() != need || ps.BmpOut.isNull()) {
+        QImage grown(need, QImage::Format_RGB32);
+        grown.fill(bk);
+        ps.BmpOut = grown;
+        ps.BmpOutTemp = QImage(need, QImage::Format_RGB32);
+        fresh = true;
+    }
+    // The text painter's picture is of the text area; the hex view's is of the whole client.
+    ps.PictureValid = false;
+    Layout();
+    const int cw = FCharWidth, ch = FCharHeight;
+    // Another picture than the last hex one (size, row width, groups) is drawn whole.
+    if (fresh || FPaintedBpr != FBytesPerRow || FPaintedHexChars != FHexChars) FLetInvalidate = true;
+    // 4. The band to draw: everything, or after a small vertical scroll only the rows it uncovered.
+    QRect band = FRect;
+    const int top = FCore->TopLine();
+    const int d = top - FCore->FPrevTopLine;
+    if (!FLetInvalidate && VertBarVisible() && d != 0 && FCore->FLastLeftCol == FCore->FLeftCol &&
+        std::abs(d) < VisibleRows() - 1) {
+        const int shift = d * ch, bpl = int(ps.BmpOut.bytesPerLine());
+        const int rows = FRect.height() - std::abs(shift);
+        uchar* bits = ps.BmpOut.bits() + std::size_t(FRect.top()) * bpl;
+        if (rows > 0) {
+            if (shift > 0) std::memmove(bits, bits + std::size_t(shift) * bpl, std::size_t(rows) * bpl);
+            else std::memmove(bits + std::size_t(-shift) * bpl, bits, std::size_t(rows) * bpl);
+        }
+        if (d <= 0)
+            band.setBottom(std::min(FRect.bottom(), FRect.top() + (1 - d) * ch - 1));
+        else
+            band.setTop(std::max(FRect.top(), (FRect.bottom() + 1 - FRect.height() % ch) - (d + 2) * ch));
+    }
+    FCore->FLastLeftCol = FCore->FLeftCol;
+    FCore->FUpdateDraw = false;
+    FLastDrawnRows = 0;
+    FLastFirstDrawnRow = -1;
+    {
+        QPainter p(&ps.BmpOut);
+        p.setFont(FPaintFont);
+        p.setClipRect(band);
+        // 5. Background right of the gutter, the gutter in its colour.
+        const int gutterRight = 9 * cw + cw / 2;
+        p.fillRect(QRect(QPoint(gutterRight, band.top()), QPoint(band.right(), band.bottom())), bk);
+        p.fillRect(QRect(QPoint(band.left(), band.top()), QPoint(gutterRight - 1, band.bottom())),
+                   HexQ(FCore->ResolvedColor(FCore->FHexGutterColor)));
+        // 7. The rows: drawn where they meet the band, only read elsewhere; the store hint goes along.
+        QRect R(QPoint(FRect.left(), FRect.top()), QPoint(FAnsiRect.right(), FRect.top() + ch - 1));
+        std::int64_t unit = std::int64_t(top) * FBytesPerRow + 1;
+        QPoint hint(-1, -1);
+        const int n = FRect.height() / ch;
+        for (int i = 0; i <= n; ++i) {
+            const bool draw = R.intersects(band);
+            if (draw) {
+                ++FLastDrawnRows;
+                if (FLastFirstDrawnRow < 0) FLastFirstDrawnRow = top + i;
+            }
+            const bool full = DrawRows(&p, unit, top + i, R, hint, draw);
+            unit += FBytesPerRow;
+            R.translate(0, ch);
+            if (!full) break;
+        }
+        // 8. The column header.
+        p.setClipping(false);
+        DrawRuler(p);
+    }
+    FPaintedBpr = FBytesPerRow;
+    FPaintedHexChars = FHexChars;
+    // 9. The picture onto the window.
+    target.drawImage(QPoint(0, 0), ps.BmpOut, QRect(QPoint(0, 0), FCore->size()));
+    FCore->FPrevTopLine = FCore->TopLine();
+    // 10. A view just switched on shows the caret row.
+    if (FUpdateSelection) {
+        MakeCaret();
+        const int r = FAnsiCurY - FCore->TopLine();
+        const int page = FCore->FSbVert ? FCore->FSbVert->pageStep() : VisibleRows();
+        if ((r > page) || (r < 0 && -r > page)) ScrollRows(r - page / 2);
+        NotifySelection();
+    }
+    // 11.
+    FUpdateSelection = false;
+    FLetInvalidate = false;
+    FCore->FPrevTopLine = FCore->TopLine();
+    PlaceCaret(FCore->FHasCaret);
+    // The mirror frame and the painted caret over the picture.
+    if (FFocusRect.left() >= 0 && GetSelectionLength() == 0) {
+        const QRect fr = FFocusRect.translated(-FCore->FLeftCol * cw, 0);
+        if (fr.left() >= FFGutterWidth && fr.right() <= FRect.right() && fr.top() >= FRect.top() && fr.top() <= FRect.bottom()) {
+            target.setPen(HexQ(FCore->ResolvedColor(FCore->FHexGutterTextColor)));
+            target.setBrush(Qt::NoBrush);
+            target.drawRect(fr.adjusted(0, 0, -1, -1));
+        }
+    }
+    if (FCore->FCaretVisible && !FCaretCell.isNull())
+        target.fillRect(FCaretCell, HexQ(~FCore->ResolvedColor(FCore->FBkColor) & 0xFFFFFFu));
+}

@@ -1,0 +1,52 @@
+// The real program's hex view under Xvfb, as a new user meets it: a generated binary file opened with /BIN shows
+// its dump (a screenshot is kept with the test results); Ctrl+End, "4", "1" and Ctrl+S append the byte 41; two
+// Ctrl+Z and Ctrl+S give the original bytes back.
+#include "E2eSupport.h"
+#include "tests/support/TestFiles.h"
+
+#include <gtest/gtest.h>
+
+using namespace e2e;
+
+TEST(HexViewXvfb, BinaryFileEditedInTheDumpAndUndone) {
+    if (!TXvfb::Available()) GTEST_SKIP() << "Xvfb or xdotool is not installed";
+    TPortableCopy copy;
+    ASSERT_TRUE(copy.Ok);
+    copy.EnableTrace(true);
+    ASSERT_TRUE(copy.InstallDataFolder(QStringLiteral("[Customize]\r\nLoadInTab=0\r\n")));
+    TXvfb x;
+    ASSERT_TRUE(x.Start());
+    QByteArray original;
+    for (int i = 0; i < 300; ++i) original += char((i * 7) & 0xFF);
+    const QString path = copy.Root() + "/data.bin";
+    WriteTestFile(path, original);
+    TChild q;
+    copy.Start(q, {"/BIN", path}, copy.Environment("xcb", x.Display));
+    qulonglong window = 0;
+    ASSERT_TRUE(WaitFor([&] { return (window = WindowByName(x.Display, "Quillon", 400)) != 0; }, 20000))
+        << q->readAll().constData();
+    ASSERT_TRUE(WaitFor([&] {
+        return QString::fromLocal8Bit(ReadAll(copy.TraceFile())).contains("LoadFile() - Loaded: " + path + " |");
+    }, 10000));
+    QThread::msleep(500);
+    const QImage dump = GrabWindow(x.Display, window, QRect(0, 0, 800, 500));
+    const QString shots = qEnvironmentVariableIsSet("QV_E2E_SHOTS") ? qEnvironmentVariable("QV_E2E_SHOTS") : QDir::currentPath();
+    dump.save(shots + "/hexview-dump.png");
+    ASSERT_FALSE(dump.isNull());
+
+    Keys(x.Display, window, {"ctrl+End"});
+    QThread::msleep(200);
+    Keys(x.Display, window, {"4"});
+    Keys(x.Display, window, {"1"});
+    QThread::msleep(200);
+    Keys(x.Display, window, {"ctrl+s"});
+    ASSERT_TRUE(WaitFor([&] { return ReadAll(path) == original + "A"; }, 8000)) << ReadAll(path).toHex().right(16).constData();
+    GrabWindow(x.Display, window, QRect(0, 0, 800, 500)).save(shots + "/hexview-edited.png");
+
+    Keys(x.Display, window, {"ctrl+z"});
+    QThread::msleep(200);
+    Keys(x.Display, window, {"ctrl+z"});
+    QThread::msleep(200);
+    Keys(x.Display, window, {"ctrl+s"});
+    EXPECT_TRUE(WaitFor([&] { return ReadAll(path) == original; }, 8000)) << ReadAll(path).size();
+}
