@@ -134,8 +134,13 @@ const TQvLineScanner::TDefInfo* TQvLineScanner::TSideData::Info(const TQvCustomM
             }
             return re;
         };
-        p->blockStart.push_back(compile(b->Start));
-        p->blockStop.push_back(compile(b->Stop));
+        // A rule whose start or stop does not compile is off as a whole, and said once.
+        auto start = compile(b->Start);
+        const bool startBad = !start && b->Name.startsWith(u'#') && !b->Start.isEmpty();
+        auto stop = startBad ? nullptr : compile(b->Stop);
+        if (!startBad && !stop && b->Name.startsWith(u'#') && !b->Stop.isEmpty()) start.reset();
+        p->blockStart.push_back(std::move(start));
+        p->blockStop.push_back(std::move(stop));
     }
     infos.push_back(std::move(p));
     return infos.back().get();
@@ -201,6 +206,7 @@ struct TScanRun {
         c.BlockId = blockId;
         c.CommentStyle = commentStyle;
         c.TagNr = tagNr;
+        c.ScriptStringId = st.Properties.ScriptStringId;
         c.ScriptType = st.Properties.ScriptType;
         c.Def = D;
         return c;
@@ -622,7 +628,9 @@ struct TScanRun {
     }
     int TagGroup(QStringView name) const
     {
-        const QString key = syn.FTagsCaseSensitive ? name.toString() : name.toString().toLower();
+        // An end tag is in the group of its element ("/b" is b's).
+        const QStringView bare = name.startsWith(u'/') ? name.mid(1) : name;
+        const QString key = syn.FTagsCaseSensitive ? bare.toString() : bare.toString().toLower();
         return I->tagGroups.value(key, -1);
     }
 
@@ -658,7 +666,17 @@ struct TScanRun {
     int WalkRestOfTag()
     {
         if (i >= n || !inTag || bracketId >= 0 || st.Properties.ScriptStringId >= 0) return 0;
-        return WalkTag();
+        return WalkTagOn(true);
+    }
+    // WalkTag, and when it stopped at a server delimiter or a "<" (after the tag name, or further on), the next
+    // token round starts there so that the tag rule sees it (PHP code inside a tag).
+    int WalkTagOn(bool afterName)
+    {
+        const int at = i;
+        const int r = WalkTag();
+        if (r == 0 && (afterName ? i >= at : i > at) && i < n && (s[i] == u'<' || s[i] == u'?' || s[i] == u'%'))
+            return 1;
+        return r;
     }
     int Tags()
     {
@@ -734,7 +752,7 @@ struct TScanRun {
             st.Properties.SetValue(spInTag, inTag);
             return 0;
         }
-        if (inTag && bracketId < 0 && st.Properties.ScriptStringId < 0) return WalkTag();
+        if (inTag && bracketId < 0 && st.Properties.ScriptStringId < 0) return WalkTagOn(false);
         return 0;
     }
 
@@ -1143,6 +1161,12 @@ bool TScanRun::Scan(int Start, int Stop)
     if (!inComment) P.NestedCommentIndex = 0;
 
     if (Multi()) {
+        // Every scan selects its definition from the state alone, never from what the last scan left: start
+        // from the markup definition.
+        if (TQvCustomMemoStyles* h = syn.HtmlStyle()) {
+            std::unique_lock<std::recursive_mutex> g = StyleGuard();
+            side.Styles = h;
+        }
         syn.SetScriptStylePointerOld(sideId, st);
         SetD(syn.SetScriptStylePointer(sideId, inScript ? P.ScriptType : scNone, st, false));
         if (!D) return true;

@@ -38,6 +38,7 @@ struct TScanState {
     bool InComment = false, InLineComment = false, InTag = false, InScript = false, Force = false;
     bool DocComment = false;
     int BracketId = -1, BlockId = -1, CommentStyle = 0, TagNr = 0;
+    int ScriptStringId = -1;  // a string that may hold server code, kept aside while it is open
     TScriptType ScriptType = scNone;
     const TQvCustomMemoStyles* Def = nullptr;
 };

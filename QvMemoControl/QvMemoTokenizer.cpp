@@ -377,7 +377,7 @@ void TQvPaintTokenizer::CutTag(const QString& text, int from, int to, const TQvS
                 const int close = q0 < 0 ? to : e - 1;
                 CutPlain(text, p + 1, close, code, out);
                 if (q0 >= 0) Push(out, code, close, 1);
-            } else
+            } else if (!CutServerValue(text, p, e, v, out))
                 Push(out, v, p, e - p);
         } else {
             while (e < to && !IsBlankMark(text[e]) && text[e] != u'=' && text[e] != u'>' && text[e] != u'"' &&
@@ -399,6 +399,9 @@ bool TQvPaintTokenizer::Tokenize(TQvLineScanner& scanner, int line, const QStrin
     FOpt = options;
     FCssValue = false;
     FHyperscript = options.MultiSyntax && options.IsHtml ? scanner.Syntax()->Slot(scHyperscript) : nullptr;
+    const bool serverInValues = options.MultiSyntax && options.IsHtml && options.AllowSyntaxInStrings;
+    FPhp = serverInValues ? scanner.Syntax()->Slot(scPHP) : nullptr;
+    FAsp = serverInValues ? scanner.Syntax()->Slot(scASP) : nullptr;
     FGeneration = scanner.Syntax()->Generation();
     const int n = int(text.size());
     const int need = limit < 0 ? n : std::min(limit, n);
@@ -426,9 +429,12 @@ bool TQvPaintTokenizer::Tokenize(TQvLineScanner& scanner, int line, const QStrin
             b.Set(sbInComment, true);
             b.Set(sbLineComment, s.InLineComment);
             CutComment(text, from, to, b, s.DocComment && !s.InLineComment, out);
-        } else if (s.BracketId >= 0) {
-            b.BracketId = s.BracketId;
-            b.Index = s.BracketId == 0 ? 0 : 1;
+        } else if (s.BracketId >= 0 || (s.ScriptStringId >= 0 && s.ScriptType != scPHP && s.ScriptType != scASP)) {
+            // An open string; one that may hold server code is kept aside by the walk, and is a string too
+            // outside the server sections.
+            const int kind = s.BracketId >= 0 ? s.BracketId : s.ScriptStringId;
+            b.BracketId = kind;
+            b.Index = kind == 0 ? 0 : 1;
             b.Set(sbInTag, s.InTag);
             CutString(text, from, to, b, out);
         } else if (s.BlockId == -2 || (s.BlockId > 0 && s.Force)) {
@@ -437,7 +443,7 @@ bool TQvPaintTokenizer::Tokenize(TQvLineScanner& scanner, int line, const QStrin
             // Inside a hyperscript attribute value that began on an earlier line.
             b.Def = FHyperscript;
             CutPlain(text, from, to, b, out);
-        } else if (s.InTag && options.IsHtml) {
+        } else if (s.InTag && options.IsHtml && !(s.InScript && (s.ScriptType == scPHP || s.ScriptType == scASP))) {
             b.Index = s.TagNr;
             CutTag(text, from, to, b, true, out);
         } else
@@ -480,7 +486,23 @@ bool TQvPaintTokenizer::Tokenize(TQvLineScanner& scanner, int line, const QStrin
             const TScanState& s = isMarkupType(st.After.ScriptType) || !isMarkupType(st.Before.ScriptType)
                                       ? st.After : st.Before;
             TQvSegment b = baseOf(st.Before);
-            b.Def = isMarkupType(st.Before.ScriptType) ? st.Before.Def : s.Def;
+            if (!st.Before.InTag && !st.After.InTag && to - from == 1 && text[from] == u'<' &&
+                st.Before.ScriptType == st.After.ScriptType && st.Before.InScript == st.After.InScript) {
+                // A name no tag group lists is not a tag: its "<" is left to the other token kinds.
+                CutPlain(text, from, to, b, out);
+                break;
+            }
+            const bool server = st.Before.ScriptType == scPHP || st.Before.ScriptType == scASP;
+            if (st.Before.InScript && server && text[from] != u'<' && text[from] != u'?' && text[from] != u'%') {
+                // Server code inside a tag: the walk passes it as the tag's rest; its own tokens here.
+                CutPlain(text, from, to, b, out);
+                break;
+            }
+            // The end tag of an svg element is looked up in the markup definition again.
+            const bool svgEnd = st.Before.ScriptType == scSVG && st.After.ScriptType == scHtml;
+            const TScanState& tagSide = isMarkupType(st.Before.ScriptType) && !svgEnd ? st.Before : s;
+            b.Def = tagSide.Def;
+            b.ScriptType = tagSide.ScriptType;
             b.Index = st.After.InTag || !st.Before.InTag ? st.After.TagNr : st.Before.TagNr;
             CutTag(text, from, to, b, st.Before.InTag && text[from] != u'<', out);
             break;
@@ -492,10 +514,24 @@ bool TQvPaintTokenizer::Tokenize(TQvLineScanner& scanner, int line, const QStrin
             const TBlock* blk = b.Def && id >= 1 && id <= int(b.Def->Blocks.size()) ? b.Def->Blocks[id - 1].get()
                                                                                     : nullptr;
             b.BlockForce = blk && (blk->ForceColor || blk->Stop.isEmpty());
-            if (b.BlockForce || !blk)
+            if (b.BlockForce || !blk) {
                 Push(out, b, from, to - from);
-            else
-                CutPlain(text, from, to, b, out);
+                break;
+            }
+            // The start and stop tokens of a plain rule are drawn whole in the block's state; between them the
+            // block's own highlight switches decide.
+            int a = from, e = to;
+            const bool plainRule = !blk->Name.startsWith(u'#');
+            if (plainRule && st.Kind > 0 && st.Before.BlockId != st.Kind && QStringView(text).mid(from).startsWith(blk->Start)) {
+                a = std::min(to, from + int(blk->Start.size()));
+                Push(out, b, from, a - from);
+            }
+            int stopAt = to;
+            if (plainRule && st.After.BlockId != id && !blk->Stop.isEmpty() && to - a >= blk->Stop.size() &&
+                QStringView(text).mid(to - blk->Stop.size(), blk->Stop.size()) == blk->Stop)
+                stopAt = to - int(blk->Stop.size());
+            CutPlain(text, a, stopAt, b, out);
+            Push(out, b, stopAt, e - stopAt);
             break;
         }
         case srMarkup: {

@@ -83,11 +83,15 @@ private:
     // Script delimiters after the walk: "<?php" and "<?=" whole in markup, every delimiter of a plain server page.
     void MarkScriptDelimiters(const QString& text, const TQvCustomMemoStyles* def, std::vector<TQvSegment>& out);
     static void Overlay(std::vector<TQvSegment>& out, std::vector<TQvSegment>& over);
+    // A quoted attribute value [from, to) that holds server code, or false when it holds none.
+    bool CutServerValue(const QString& text, int from, int to, const TQvSegment& value, std::vector<TQvSegment>& out);
     const TQvCustomMemoStyles* HyperscriptDef() const { return FHyperscript; }
 
     TQvTokenizerOptions FOpt;
     bool FCssValue = false;   // after ":" in a style block, until ";": keywords are off
     const TQvCustomMemoStyles* FHyperscript = nullptr;
+    const TQvCustomMemoStyles* FPhp = nullptr;  // server code inside quoted attribute values
+    const TQvCustomMemoStyles* FAsp = nullptr;
     int FGeneration = -1;
     std::vector<std::unique_ptr<TDefCache>> FCaches;
 };

@@ -261,3 +261,37 @@ void TQvPaintTokenizer::Overlay(std::vector<TQvSegment>& out, std::vector<TQvSeg
     for (; k < over.size(); ++k) res.push_back(over[k]);
     out.swap(res);
 }
+
+bool TQvPaintTokenizer::CutServerValue(const QString& text, int from, int to, const TQvSegment& value,
+                                       std::vector<TQvSegment>& out)
+{
+    if (!FPhp && !FAsp) return false;
+    const QStringView v = QStringView(text).mid(from, to - from);
+    const int php = FPhp ? int(v.indexOf(u"<?")) : -1;
+    const int asp = FAsp ? int(v.indexOf(u"<%")) : -1;
+    if (php < 0 && asp < 0) return false;
+    // The value is a string around the server section; inside it the server language's own tokens.
+    const bool isPhp = php >= 0 && (asp < 0 || php < asp);
+    const int open = from + (isPhp ? php : asp);
+    const int len = !isPhp ? 2 : EmbAt(text, open, u"<?php", Qt::CaseInsensitive) ? 5 : EmbAt(text, open, u"<?=") ? 3 : 2;
+    TQvSegment delim = value;
+    delim.Flags &= (1u << sbInScript);
+    delim.Set(sbSymbol, true);
+    delim.Index = siScriptDelimiter;
+    delim.BracketId = -1;
+    TQvSegment code;
+    code.Def = isPhp ? FPhp : FAsp;
+    code.ScriptType = isPhp ? scPHP : scASP;
+    code.Set(sbInScript, true);
+    Push(out, value, from, open - from);
+    const int body = std::min(to, open + len);
+    Push(out, delim, open, body - open);
+    const int c0 = int(QStringView(text).mid(body, to - body).indexOf(isPhp ? u"?>" : u"%>"));
+    const int close = c0 < 0 ? to : body + c0;
+    CutPlain(text, body, close, code, out);
+    if (c0 >= 0) {
+        Push(out, delim, close, 2);
+        Push(out, value, close + 2, to - close - 2);
+    }
+    return true;
+}
