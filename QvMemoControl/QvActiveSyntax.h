@@ -116,6 +116,7 @@ public:
     // ---- The style lock (guards the UI side's switches and the code-explorer request) ----
     void LockStyles() { FStyleLock.lock(); }
     void UnlockStyles() { FStyleLock.unlock(); }
+    std::recursive_mutex& StyleMutex() { return FStyleLock; }
 
     // ---- Analysis requests; each setter calls OnRestartCounter with the counters to zero ----
     enum TCounter { cntCode = 1, cntTodo = 2, cntSpell = 4, cntTag = 8, cntFold = 16 };

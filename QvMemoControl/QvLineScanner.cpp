@@ -76,6 +76,9 @@ struct TQvLineScanner::TDefInfo {
     QChar esc;
     // Patterns of "#" blocks, compiled once per side, case-insensitively; an invalid one is left empty.
     std::vector<std::unique_ptr<QvPcre>> blockStart, blockStop;
+    // Why patterns failed to compile; the user-interface side reports them once through OnDebugWrite.
+    QStringList badPatterns;
+    mutable bool badReported = false;
 };
 
 struct TQvLineScanner::TSideData {
@@ -124,12 +127,20 @@ const TQvLineScanner::TDefInfo* TQvLineScanner::TSideData::Info(const TQvCustomM
             std::unique_ptr<QvPcre> re;
             if (b->Name.startsWith(u'#') && !pat.isEmpty()) {
                 re = std::make_unique<QvPcre>();
-                if (!re->Compile(pat, QvPcre::CaseLess)) re.reset();
+                if (!re->Compile(pat, QvPcre::CaseLess)) {
+                    p->badPatterns << re->ErrorMessage();
+                    re.reset();
+                }
             }
             return re;
         };
-        p->blockStart.push_back(compile(b->Start));
-        p->blockStop.push_back(compile(b->Stop));
+        // A rule whose start or stop does not compile is off as a whole, and said once.
+        auto start = compile(b->Start);
+        const bool startBad = !start && b->Name.startsWith(u'#') && !b->Start.isEmpty();
+        auto stop = startBad ? nullptr : compile(b->Stop);
+        if (!startBad && !stop && b->Name.startsWith(u'#') && !b->Stop.isEmpty()) start.reset();
+        p->blockStart.push_back(std::move(start));
+        p->blockStop.push_back(std::move(stop));
     }
     infos.push_back(std::move(p));
     return infos.back().get();
@@ -190,10 +201,12 @@ struct TScanRun {
         c.InTag = inTag;
         c.InScript = inScript;
         c.Force = force;
+        c.DocComment = docComment;
         c.BracketId = bracketId;
         c.BlockId = blockId;
         c.CommentStyle = commentStyle;
         c.TagNr = tagNr;
+        c.ScriptStringId = st.Properties.ScriptStringId;
         c.ScriptType = st.Properties.ScriptType;
         c.Def = D;
         return c;
@@ -238,6 +251,14 @@ struct TScanRun {
     {
         D = d;
         I = d ? sd.Info(d, syn.FTagsCaseSensitive, syn.Generation()) : nullptr;
+        // A block expression that does not compile stays off on this side (the definition keeps its text); the
+        // painter's side says so once.
+        if (I && !I->badPatterns.isEmpty() && !I->badReported && sideId == TQvActiveSyntax::sideUI &&
+            host.OnDebugWrite) {
+            I->badReported = true;
+            for (const QString& why : I->badPatterns)
+                host.OnDebugWrite(QStringLiteral("DrawSegments.IsBlockRegEx() 1 - ") + why, true);
+        }
         blockStartAfter.assign(d ? d->Blocks.size() : 0, -2);
         blockStartFrom.assign(d ? d->Blocks.size() : 0, -1);
         noBlockEndFrom = -1;
@@ -547,6 +568,8 @@ struct TScanRun {
             ResetBlockState(true);
             TQvCustomMemoStyles* svg = syn.Slot(scSVG);
             if (svg && svg != side.Styles) {
+                // The user-interface side switches only under the style lock, as every other switch there does.
+                std::unique_lock<std::recursive_mutex> g = StyleGuard();
                 side.OldStyles = side.Styles;
                 side.SVGBackup = side.Styles = svg;
                 st.Properties.ScriptTypeOld = scHtml;
@@ -559,6 +582,12 @@ struct TScanRun {
         st.Properties.ScriptType = t;
         ResetBlockState(true);
         return true;
+    }
+    std::unique_lock<std::recursive_mutex> StyleGuard()
+    {
+        std::unique_lock<std::recursive_mutex> g(syn.StyleMutex(), std::defer_lock);
+        if (sideId == TQvActiveSyntax::sideUI) g.lock();
+        return g;
     }
     bool ScriptEnd(QStringView name)
     {
@@ -578,6 +607,7 @@ struct TScanRun {
         if (server ? name != close : !NameIs(name, close)) return false;
         if (t == scSVG && syn.Slot(scSVG)) {
             TQvCustomMemoStyles* h = syn.HtmlStyle();
+            std::unique_lock<std::recursive_mutex> g = StyleGuard();
             side.SetTypeOf(h, scHtml);
             side.Styles = h;
             side.SVGBackup = nullptr;
@@ -598,7 +628,9 @@ struct TScanRun {
     }
     int TagGroup(QStringView name) const
     {
-        const QString key = syn.FTagsCaseSensitive ? name.toString() : name.toString().toLower();
+        // An end tag is in the group of its element ("/b" is b's).
+        const QStringView bare = name.startsWith(u'/') ? name.mid(1) : name;
+        const QString key = syn.FTagsCaseSensitive ? bare.toString() : bare.toString().toLower();
         return I->tagGroups.value(key, -1);
     }
 
@@ -634,7 +666,17 @@ struct TScanRun {
     int WalkRestOfTag()
     {
         if (i >= n || !inTag || bracketId >= 0 || st.Properties.ScriptStringId >= 0) return 0;
-        return WalkTag();
+        return WalkTagOn(true);
+    }
+    // WalkTag, and when it stopped at a server delimiter or a "<" (after the tag name, or further on), the next
+    // token round starts there so that the tag rule sees it (PHP code inside a tag).
+    int WalkTagOn(bool afterName)
+    {
+        const int at = i;
+        const int r = WalkTag();
+        if (r == 0 && (afterName ? i >= at : i > at) && i < n && (s[i] == u'<' || s[i] == u'?' || s[i] == u'%'))
+            return 1;
+        return r;
     }
     int Tags()
     {
@@ -710,7 +752,7 @@ struct TScanRun {
             st.Properties.SetValue(spInTag, inTag);
             return 0;
         }
-        if (inTag && bracketId < 0 && st.Properties.ScriptStringId < 0) return WalkTag();
+        if (inTag && bracketId < 0 && st.Properties.ScriptStringId < 0) return WalkTagOn(false);
         return 0;
     }
 
@@ -720,6 +762,7 @@ struct TScanRun {
         if (inLineComment || inComment || (syn.FHtml && !inScript) || D->HereDocSymbol.isEmpty()) return false;
         if (blockId == -2 && !hereDoc.isEmpty()) {
             if (At(s, i, hereDoc)) {
+                stepKind = int(hereDoc.size());
                 blockId = -1;
                 force = isLine = false;
                 bracketId = -1;
@@ -761,8 +804,13 @@ struct TScanRun {
             if (n <= m.size()) return -1;
             const QvPcre* re = (stop ? I->blockStop : I->blockStart)[k].get();
             if (!re) return -1;
-            // An anchored attempt gives the same answer as searching on and keeping a match that begins at p.
-            const auto r = re->Match(s, p, true);
+            // An anchored attempt gives the same answer as searching on and keeping a match that begins at p; on
+            // a window around p, as the keyword expressions: the library checks its whole subject, and a 20 MB
+            // line must not cost that per position.
+            const int from = std::max(0, p - 256);
+            const QStringView window = QStringView(s).mid(from, std::min(n, p + 4096) - from);
+            auto r = re->Match(window, p - from, true);
+            if (r.matched()) for (auto& g : r.groups) if (g.start >= 0) g.start += from;
             if (r.status == QvPcre::Status::LimitExceeded || r.status == QvPcre::Status::Error)
                 DebugRegEx(repeated ? (bg ? "GetUpStyleFromThread.IsBlockRegEx() 3 - "
                                           : "GetUpStyleFromThread.IsBlockRegEx() 4 - ")
@@ -1113,6 +1161,12 @@ bool TScanRun::Scan(int Start, int Stop)
     if (!inComment) P.NestedCommentIndex = 0;
 
     if (Multi()) {
+        // Every scan selects its definition from the state alone, never from what the last scan left: start
+        // from the markup definition.
+        if (TQvCustomMemoStyles* h = syn.HtmlStyle()) {
+            std::unique_lock<std::recursive_mutex> g = StyleGuard();
+            side.Styles = h;
+        }
         syn.SetScriptStylePointerOld(sideId, st);
         SetD(syn.SetScriptStylePointer(sideId, inScript ? P.ScriptType : scNone, st, false));
         if (!D) return true;

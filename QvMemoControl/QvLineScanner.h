@@ -31,11 +31,14 @@ bool MatchTokenAt(const QString& token, const QString& text, int index, int leng
 
 // One step of the token rules, as the painter follows a scan to cut a line into segments: the characters
 // From..To-1 (0-based) were passed by rule Rule; Before and After are the working state around the step and
-// Kind the string kind or block id the step handled (-1 none).
+// Kind the string kind or block id the step handled (-1 none); on the step that ends a here-document, the length of
+// its terminator.
 enum TScanRule : int { srBlank, srMarkup, srEscape, srComment, srLineComment, srTag, srBlock, srString, srWord, srRest };
 struct TScanState {
     bool InComment = false, InLineComment = false, InTag = false, InScript = false, Force = false;
+    bool DocComment = false;
     int BracketId = -1, BlockId = -1, CommentStyle = 0, TagNr = 0;
+    int ScriptStringId = -1;  // a string that may hold server code, kept aside while it is open
     TScriptType ScriptType = scNone;
     const TQvCustomMemoStyles* Def = nullptr;
 };

@@ -1,5 +1,6 @@
 // The paint-time tokenizer: the scanner's walk gives the line's structure, plain stretches are cut into tokens here.
 #include "QvMemoControl/QvMemoTokenizer.h"
+#include "QvMemoControl/QvMemoTokenizerCache.h"
 
 #include "QvMemoControl/QvMemoStyles.h"
 
@@ -33,31 +34,19 @@ inline bool At(const QString& s, int i, int to, QStringView token)
 
 }  // namespace
 
-// What the tokenizer derives once from a definition: the symbol and number tables, the symbol-word lists, the
-// line-comment markers that cut a word, and one look-up set per keyword group.
-struct TQvPaintTokenizer::TDefCache {
-    const TQvCustomMemoStyles* def = nullptr;
-    bool caseSensitive = false;
-    QString noStart, no, noHex;  // number characters: start, body (upper-case exponent), hexadecimal prefix
-    QChar digitSep, esc, commentEsc, blockEsc;
-    struct TWords {
-        int length = 0;
-        QSet<QString> words;
-    } symbolWords[3];
-    QStringList wordCutters;  // tokens that end a keyword candidate where they begin
-    std::vector<QSet<QString>> groups;
-};
-
 TQvPaintTokenizer::TQvPaintTokenizer() = default;
 TQvPaintTokenizer::~TQvPaintTokenizer() = default;
 
 const TQvPaintTokenizer::TDefCache& TQvPaintTokenizer::Cache(const TQvCustomMemoStyles* d)
 {
+    // In a document of several languages the language in force decides the keyword case, as the definition
+    // switch hands it to the editor.
+    const bool cs = FOpt.MultiSyntax && FOpt.IsHtml ? d->KeywordCase : FOpt.CaseSensitive;
     for (const auto& c : FCaches)
-        if (c->def == d && c->caseSensitive == FOpt.CaseSensitive) return *c;
+        if (c->def == d && c->caseSensitive == cs) return *c;
     auto c = std::make_unique<TDefCache>();
     c->def = d;
-    c->caseSensitive = FOpt.CaseSensitive;
+    c->caseSensitive = cs;
     c->noStart = (d->NumericChars + d->HexIdentifier).toUpper();
     c->no = d->NumericChars.toUpper() + QLatin1Char('E');
     c->noHex = d->HexIdentifier.toUpper();
@@ -89,9 +78,22 @@ const TQvPaintTokenizer::TDefCache& TQvPaintTokenizer::Cache(const TQvCustomMemo
         QSet<QString> set;
         if (g->KeyWords && !g->RegEx)
             for (std::int64_t k = 0; k < g->KeyWords->GetCount(); ++k)
-                set.insert(FOpt.CaseSensitive ? g->KeyWords->Get(k) : g->KeyWords->Get(k).toLower());
+                set.insert(cs ? g->KeyWords->Get(k) : g->KeyWords->Get(k).toLower());
         c->groups.push_back(std::move(set));
     }
+    if (!d->KeyWords.empty() && d->KeyWords.back()->Name.startsWith(u'?')) {
+        const TKeyWord& g = *d->KeyWords.back();
+        c->docGroup = int(d->KeyWords.size()) - 1;
+        c->docStrict = g.Name.size() > 1 && g.Name[1] == u'!';
+        if (g.KeyWords)
+            for (std::int64_t k = 0; k < g.KeyWords->GetCount(); ++k) {
+                const QString e = g.KeyWords->Get(k);
+                const int eq = int(e.indexOf(u'='));
+                c->docRules.insert((eq < 0 ? e : e.left(eq)).trimmed(), eq < 0 ? QString() : e.mid(eq + 1));
+            }
+    }
+    for (int k = 0; k < int(d->Blocks.size()) && !c->dollarBlock; ++k)
+        if (d->Blocks[k]->Start == u"$") c->dollarBlock = k + 1;
     FCaches.push_back(std::move(c));
     return *FCaches.back();
 }
@@ -154,9 +156,15 @@ void TQvPaintTokenizer::CutPlain(const QString& text, int from, int to, const TQ
         if (codeOk) {
             // Symbols and symbol words.
             const bool symbolsOk = !(d->OnlyHighlightInBlock && !inBlock) && !(inBlock && !blk->HighlightSymbols);
+            // Style sheets: after ":" inside a rule block comes a value, in which keywords are off until ";".
+            const bool cssBlock = symbolsOk && d->OnlyHighlightInBlock && inBlock && d->SyntaxName == u"css";
+            if (cssBlock) {
+                if (ch == u':') FCssValue = true;
+                else if (ch == u';') FCssValue = false;
+            }
             if (symbolsOk && d->Symbols.contains(ch)) {
                 bool drawn = false;
-                for (int k = 0; k < 3 && !drawn; ++k) {
+                for (int k = 0; k < 3 && !drawn && !cssBlock; ++k) {
                     const int len = c.symbolWords[k].length;
                     if (len <= 0 || p + len > to) continue;
                     bool ok = true;
@@ -210,10 +218,11 @@ void TQvPaintTokenizer::CutPlain(const QString& text, int from, int to, const TQ
                 }
             }
             const bool kwOk = wordLen > 0 && base.BlockId != -2 && !(inBlock && !blk->HighlightKeywords) &&
-                              !(base.BlockForce && base.BlockId >= 0);
+                              !(base.BlockForce && base.BlockId >= 0) &&
+                              !(FCssValue && d->OnlyHighlightInBlock && inBlock && d->SyntaxName == u"css");
             if (kwOk) {
                 const QString word = text.mid(p, wordLen);
-                const QString key = FOpt.CaseSensitive ? word : word.toLower();
+                const QString key = c.caseSensitive ? word : word.toLower();
                 bool drawn = false;
                 for (int g = 0; g < int(d->KeyWords.size()) && !drawn; ++g) {
                     const TKeyWord& kw = *d->KeyWords[g];
@@ -355,7 +364,21 @@ void TQvPaintTokenizer::CutTag(const QString& text, int from, int to, const TQvS
             TQvSegment v = inTag;
             v.BracketId = 1;
             v.Index = 1;
-            Push(out, v, p, e - p);
+            // A hyperscript attribute ("_=" or "hs=") holds code of that language.
+            const bool us = p >= 3 && text[p - 1] == u'=' && text[p - 2] == u'_';
+            const bool hs = p >= 4 && text[p - 1] == u'=' && text[p - 2] == u's' && text[p - 3] == u'h' &&
+                            (text[p - 4] == u' ' || text[p - 4] == u'-');
+            if (FHyperscript && FOpt.IsHtml && (us || hs)) {
+                TQvSegment code;
+                code.Def = FHyperscript;
+                code.ScriptType = scHyperscript;
+                code.Set(sbInScript, true);
+                Push(out, us ? code : v, p, 1);
+                const int close = q0 < 0 ? to : e - 1;
+                CutPlain(text, p + 1, close, code, out);
+                if (q0 >= 0) Push(out, code, close, 1);
+            } else if (!CutServerValue(text, p, e, v, out))
+                Push(out, v, p, e - p);
         } else {
             while (e < to && !IsBlankMark(text[e]) && text[e] != u'=' && text[e] != u'>' && text[e] != u'"' &&
                    text[e] != u'\'' && text[e] != u'/')
@@ -370,8 +393,15 @@ bool TQvPaintTokenizer::Tokenize(TQvLineScanner& scanner, int line, const QStrin
                                  const TQvTokenizerOptions& options, std::vector<TQvSegment>& out)
 {
     out.clear();
-    if (options.CaseSensitive != FOpt.CaseSensitive || scanner.Syntax()->Generation() != FGeneration) FCaches.clear();
+    if (options.CaseSensitive != FOpt.CaseSensitive || options.MultiSyntax != FOpt.MultiSyntax ||
+        scanner.Syntax()->Generation() != FGeneration)
+        FCaches.clear();
     FOpt = options;
+    FCssValue = false;
+    FHyperscript = options.MultiSyntax && options.IsHtml ? scanner.Syntax()->Slot(scHyperscript) : nullptr;
+    const bool serverInValues = options.MultiSyntax && options.IsHtml && options.AllowSyntaxInStrings;
+    FPhp = serverInValues ? scanner.Syntax()->Slot(scPHP) : nullptr;
+    FAsp = serverInValues ? scanner.Syntax()->Slot(scASP) : nullptr;
     FGeneration = scanner.Syntax()->Generation();
     const int n = int(text.size());
     const int need = limit < 0 ? n : std::min(limit, n);
@@ -398,15 +428,22 @@ bool TQvPaintTokenizer::Tokenize(TQvLineScanner& scanner, int line, const QStrin
         if (s.InComment || s.InLineComment) {
             b.Set(sbInComment, true);
             b.Set(sbLineComment, s.InLineComment);
-            Push(out, b, from, to - from);
-        } else if (s.BracketId >= 0) {
-            b.BracketId = s.BracketId;
-            b.Index = s.BracketId == 0 ? 0 : 1;
+            CutComment(text, from, to, b, s.DocComment && !s.InLineComment, out);
+        } else if (s.BracketId >= 0 || (s.ScriptStringId >= 0 && s.ScriptType != scPHP && s.ScriptType != scASP)) {
+            // An open string; one that may hold server code is kept aside by the walk, and is a string too
+            // outside the server sections.
+            const int kind = s.BracketId >= 0 ? s.BracketId : s.ScriptStringId;
+            b.BracketId = kind;
+            b.Index = kind == 0 ? 0 : 1;
             b.Set(sbInTag, s.InTag);
-            Push(out, b, from, to - from);
+            CutString(text, from, to, b, out);
         } else if (s.BlockId == -2 || (s.BlockId > 0 && s.Force)) {
             Push(out, b, from, to - from);
-        } else if (s.InTag && options.IsHtml) {
+        } else if (s.InTag && options.IsHtml && s.InScript && s.ScriptType == scHyperscript && FHyperscript) {
+            // Inside a hyperscript attribute value that began on an earlier line.
+            b.Def = FHyperscript;
+            CutPlain(text, from, to, b, out);
+        } else if (s.InTag && options.IsHtml && !(s.InScript && (s.ScriptType == scPHP || s.ScriptType == scASP))) {
             b.Index = s.TagNr;
             CutTag(text, from, to, b, true, out);
         } else
@@ -421,7 +458,17 @@ bool TQvPaintTokenizer::Tokenize(TQvLineScanner& scanner, int line, const QStrin
             TQvSegment b = baseOf(st.Before);
             b.Set(sbInComment, true);
             b.Set(sbLineComment, st.Rule == srLineComment || st.Before.InLineComment);
-            Push(out, b, from, to - from);
+            // A documentation comment: one that goes on from the line above, or one that opens here with the
+            // documentation token followed by a blank or the line end.
+            bool doc = st.Before.DocComment;
+            if (!st.Before.InComment && st.Rule == srComment && b.Def)
+                for (const QString* m : {&b.Def->CommentDocA, &b.Def->CommentDocB})
+                    if (!m->isEmpty() && QStringView(text).mid(from).startsWith(*m)) {
+                        const int e = from + int(m->size());
+                        doc = e == n || (from + 3 < n && text[from + 3] == u' ');
+                        break;
+                    }
+            CutComment(text, from, to, b, doc && !b.Has(sbLineComment), out);
             break;
         }
         case srString: {
@@ -430,7 +477,8 @@ bool TQvPaintTokenizer::Tokenize(TQvLineScanner& scanner, int line, const QStrin
             b.BracketId = kind;
             b.Index = kind == 0 ? 0 : 1;
             b.Set(sbInTag, st.Before.InTag || st.After.InTag);
-            Push(out, b, from, to - from);
+            if (kind < 0) Push(out, b, from, to - from);
+            else CutString(text, from, to, b, out);
             break;
         }
         case srTag: {
@@ -438,7 +486,23 @@ bool TQvPaintTokenizer::Tokenize(TQvLineScanner& scanner, int line, const QStrin
             const TScanState& s = isMarkupType(st.After.ScriptType) || !isMarkupType(st.Before.ScriptType)
                                       ? st.After : st.Before;
             TQvSegment b = baseOf(st.Before);
-            b.Def = isMarkupType(st.Before.ScriptType) ? st.Before.Def : s.Def;
+            if (!st.Before.InTag && !st.After.InTag && to - from == 1 && text[from] == u'<' &&
+                st.Before.ScriptType == st.After.ScriptType && st.Before.InScript == st.After.InScript) {
+                // A name no tag group lists is not a tag: its "<" is left to the other token kinds.
+                CutPlain(text, from, to, b, out);
+                break;
+            }
+            const bool server = st.Before.ScriptType == scPHP || st.Before.ScriptType == scASP;
+            if (st.Before.InScript && server && text[from] != u'<' && text[from] != u'?' && text[from] != u'%') {
+                // Server code inside a tag: the walk passes it as the tag's rest; its own tokens here.
+                CutPlain(text, from, to, b, out);
+                break;
+            }
+            // The end tag of an svg element is looked up in the markup definition again.
+            const bool svgEnd = st.Before.ScriptType == scSVG && st.After.ScriptType == scHtml;
+            const TScanState& tagSide = isMarkupType(st.Before.ScriptType) && !svgEnd ? st.Before : s;
+            b.Def = tagSide.Def;
+            b.ScriptType = tagSide.ScriptType;
             b.Index = st.After.InTag || !st.Before.InTag ? st.After.TagNr : st.Before.TagNr;
             CutTag(text, from, to, b, st.Before.InTag && text[from] != u'<', out);
             break;
@@ -450,19 +514,46 @@ bool TQvPaintTokenizer::Tokenize(TQvLineScanner& scanner, int line, const QStrin
             const TBlock* blk = b.Def && id >= 1 && id <= int(b.Def->Blocks.size()) ? b.Def->Blocks[id - 1].get()
                                                                                     : nullptr;
             b.BlockForce = blk && (blk->ForceColor || blk->Stop.isEmpty());
-            if (b.BlockForce || !blk)
+            if (b.BlockForce || !blk) {
                 Push(out, b, from, to - from);
-            else
-                CutPlain(text, from, to, b, out);
+                break;
+            }
+            // The start and stop tokens of a plain rule are drawn whole in the block's state; between them the
+            // block's own highlight switches decide.
+            int a = from, e = to;
+            const bool plainRule = !blk->Name.startsWith(u'#');
+            if (plainRule && st.Kind > 0 && st.Before.BlockId != st.Kind && QStringView(text).mid(from).startsWith(blk->Start)) {
+                a = std::min(to, from + int(blk->Start.size()));
+                Push(out, b, from, a - from);
+            }
+            int stopAt = to;
+            if (plainRule && st.After.BlockId != id && !blk->Stop.isEmpty() && to - a >= blk->Stop.size() &&
+                QStringView(text).mid(to - blk->Stop.size(), blk->Stop.size()) == blk->Stop)
+                stopAt = to - int(blk->Stop.size());
+            CutPlain(text, a, stopAt, b, out);
+            Push(out, b, stopAt, e - stopAt);
             break;
         }
         case srMarkup: {
             TQvSegment b = baseOf(st.Before);
-            Push(out, b, from, to - from);
+            if (options.IsDefault) Push(out, b, from, to - from);
+            else CutEntities(text, from, to, b, out);
             break;
         }
         case srRest:
-            byState(st.After, from, to);
+            if (st.Before.BlockId != -2 && st.After.BlockId == -2) {
+                // A here-document starts: its opener and name, as a number.
+                TQvSegment b = baseOf(st.After);
+                b.Set(sbNumber, true);
+                Push(out, b, from, to - from);
+            } else if (st.Before.BlockId == -2 && st.After.BlockId != -2 && st.Kind > 0) {
+                TQvSegment b = baseOf(st.After);
+                b.Set(sbNumber, true);
+                const int e = std::min(to, from + st.Kind);
+                Push(out, b, from, e - from);
+                if (e < to) byState(st.After, e, to);
+            } else
+                byState(st.After, from, to);
             break;
         default:
             byState(st.Before, from, to);
@@ -479,6 +570,7 @@ bool TQvPaintTokenizer::Tokenize(TQvLineScanner& scanner, int line, const QStrin
         s.Def = def;
         CutPlain(text, covered, need, s, out);
     }
+    MarkScriptDelimiters(text, def, out);
     if (whole) style = work;
     return whole;
 }

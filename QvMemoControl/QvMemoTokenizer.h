@@ -46,6 +46,8 @@ struct TQvTokenizerOptions {
     bool CaseSensitive = false;   // keyword look-ups
     bool IsHtml = false;          // markup document: plain tokens only inside embedded languages
     bool IsDefault = false;
+    bool MultiSyntax = false;          // embedded languages in their own definitions: keyword case per definition
+    bool AllowSyntaxInStrings = false; // PHP variables inside double-quoted strings
 };
 
 class TQvPaintTokenizer {
@@ -72,7 +74,24 @@ private:
                 std::vector<TQvSegment>& out);
     static void Push(std::vector<TQvSegment>& out, const TQvSegment& base, int start, int length);
 
+    // The finer cuts inside the walk's steps (QvMemoTokenizerEmbedded.cpp).
+    void CutEntities(const QString& text, int from, int to, const TQvSegment& base, std::vector<TQvSegment>& out);
+    void CutComment(const QString& text, int from, int to, const TQvSegment& base, bool docComment,
+                    std::vector<TQvSegment>& out);
+    int DrawDocTag(const QString& text, int t, int limit, const TQvSegment& base, std::vector<TQvSegment>& out);
+    void CutString(const QString& text, int from, int to, const TQvSegment& base, std::vector<TQvSegment>& out);
+    // Script delimiters after the walk: "<?php" and "<?=" whole in markup, every delimiter of a plain server page.
+    void MarkScriptDelimiters(const QString& text, const TQvCustomMemoStyles* def, std::vector<TQvSegment>& out);
+    static void Overlay(std::vector<TQvSegment>& out, std::vector<TQvSegment>& over);
+    // A quoted attribute value [from, to) that holds server code, or false when it holds none.
+    bool CutServerValue(const QString& text, int from, int to, const TQvSegment& value, std::vector<TQvSegment>& out);
+    const TQvCustomMemoStyles* HyperscriptDef() const { return FHyperscript; }
+
     TQvTokenizerOptions FOpt;
+    bool FCssValue = false;   // after ":" in a style block, until ";": keywords are off
+    const TQvCustomMemoStyles* FHyperscript = nullptr;
+    const TQvCustomMemoStyles* FPhp = nullptr;  // server code inside quoted attribute values
+    const TQvCustomMemoStyles* FAsp = nullptr;
     int FGeneration = -1;
     std::vector<std::unique_ptr<TDefCache>> FCaches;
 };

@@ -49,7 +49,7 @@ int InsertedTextStart(IQvMemoUndoHost* memo, const QString& text, int x, int y0,
     return start;
 }
 
-void FireIfSynchronised(IQvMemoUndoHost* memo) {
+void TypingFireIfSynchronised(IQvMemoUndoHost* memo) {
     if (memo->LSPSyncronized())
         memo->FireMemoChange();
 }
@@ -350,7 +350,7 @@ void TDeleteBufUndo::PerformUndo() {
         for (const auto& d : FDisabledLines)
             memo->LSPMemoChangeSet(d->Line, d->Line, false);
     if (!FDisabledLines.empty())
-        FireIfSynchronised(memo);
+        TypingFireIfSynchronised(memo);
 
     int sx = FOldUndoSelStartX, sy = FOldUndoSelStartY, ex = FOldUndoSelEndX, ey = FOldUndoSelEndY;
     if (sy >= 0)
@@ -403,7 +403,7 @@ void TPasteUndo::PerformUndo() {
         for (const auto& d : FDisabledLines)
             memo->LSPMemoChangeInsert(d->Line, d->Line, false);
     if (!FDisabledLines.empty())
-        FireIfSynchronised(memo);
+        TypingFireIfSynchronised(memo);
 }
 
 void TPasteUndo::PerformRedo() {
@@ -461,7 +461,7 @@ void TReplaceUndo::PerformUndo() {
         for (const auto& d : FDisabledLines)
             memo->LSPMemoChangeInsert(d->Line, d->Line, false);
     if (!FDisabledLines.empty())
-        FireIfSynchronised(memo);
+        TypingFireIfSynchronised(memo);
 
     int sx = FOldUndoSelStartX, sy = FOldUndoSelStartY, ex = FOldUndoSelEndX, ey = FOldUndoSelEndY;
     if (sy >= 0)

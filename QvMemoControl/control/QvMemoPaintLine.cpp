@@ -225,6 +225,8 @@ bool TQvCustomMemo::TokenizeRow(int line, const QString& text, int limit, TStyle
     opt.CaseSensitive = FCaseSensitive;
     opt.IsHtml = FIsHtml;
     opt.IsDefault = FActive->FisDefault;
+    opt.MultiSyntax = FActive->HtmlMultiSyntax();
+    opt.AllowSyntaxInStrings = FScanHost.FAllowSyntaxInStrings;
     TPainterState& ps = PaintState();
     return ps.Tokenizer.Tokenize(*FScanner, line, text, limit, after, opt, ps.Segments);
 }

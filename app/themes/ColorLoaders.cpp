@@ -452,7 +452,7 @@ const TEmbeddedSlot kSlots[] = {
     {scJS, ".cs", "CSharp", ".js", "JScript"},
     {scHyperscript, nullptr, nullptr, ".hyperscript", "Hyperscript"},
     {scVB, ".vb", "VBNet", ".vbs", "VBScript"},
-    {scCSS, ".css", "CSS", ".css", "CSS"},
+    {scCSS, ".css", "css", ".css", "css"},
     {scCF, ".cf", "CFScript", ".cf", "CFScript"},
     {scSVG, ".svg", "SVG", ".svg", "SVG"},
 };

@@ -1,5 +1,6 @@
 // One full repaint of a 60-row editor window on the corpus: big.cpp (1,000,000 lines) at the top and at the end,
-// and the single 20 MB line of oneline.json. Offscreen platform, DejaVu Sans Mono 13 px, warm line-state cache.
+// page.html (100,000 lines of HTML with PHP, JavaScript and CSS) at its top, middle and end, and the single 20 MB
+// line of oneline.json. Offscreen platform, DejaVu Sans Mono 13 px, warm line-state cache.
 // Variants: with the margins (line numbers, fold column, ruler), with the document map as well, and a one-line
 // scroll with the map shown (text blit and the map's scroll shortcut).
 #include "bench/support/WidgetBenchMain.h"
@@ -56,8 +57,14 @@ struct Window {
         font.setPixelSize(13);
         memo->SetFont(font);
         TQvSyntax reader;
+        // html.syx brings its embedded languages (HtmlMulti.ini).
+        const bool multi = QLatin1String(syx) == QLatin1String("html.syx");
+        memo->ActiveSyntax().SetHtmlMultiSyntax(multi);
         reader.LoadStyleFromFile(&memo->ActiveSyntax(), kSyntax + QLatin1String(syx), QString::fromLatin1(name));
+        memo->ActiveSyntax().SetHtmlMultiSyntax(multi);
+        memo->SetIsHtml(multi);
         Scheme(memo->SyntaxStyles());
+        for (TScriptType t : {scPHP, scJS, scCSS, scSVG}) Scheme(memo->ActiveSyntax().Slot(t));
         memo->SetCaseSensitive(memo->SyntaxStyles() && memo->SyntaxStyles()->KeywordCase);
         const QString text = QString::fromUtf8(f.readAll());
         TQvMemoStrings* lines = memo->Lines();
@@ -112,8 +119,17 @@ Window& Doc(const char* file, const char* syx, const char* name, Margins margins
     return *w;
 }
 
+void RepaintAt(benchmark::State& state, const char* file, const char* syx, const char* name, double where,
+               Margins margins = Margins::None);
 void Repaint(benchmark::State& state, const char* file, const char* syx, const char* name, bool atEnd,
              Margins margins = Margins::None)
+{
+    RepaintAt(state, file, syx, name, atEnd ? 1.0 : 0.0, margins);
+}
+
+// where: 0 the top of the document, 1 its last window, between: that share of its lines.
+void RepaintAt(benchmark::State& state, const char* file, const char* syx, const char* name, double where,
+               Margins margins)
 {
     Window& w = Doc(file, syx, name, margins);
     if (!w.ok) {
@@ -121,7 +137,7 @@ void Repaint(benchmark::State& state, const char* file, const char* syx, const c
         return;
     }
     const int count = w.memo->LineCount();
-    w.Show(atEnd ? std::max(0, count - 60) : 0);
+    w.Show(int(std::max(0, count - 60) * where));
     for (auto _ : state) {
         w.memo->SetDocMapDrawType(dmrAllow);   // a full repaint repaints the map as well
         w.Paint();
@@ -151,6 +167,9 @@ void ScrollOneLine(benchmark::State& state, bool atEnd)
 void BM_RepaintBigCppTop(benchmark::State& s) { Repaint(s, "big.cpp", "cpp.syx", "C++", false); }
 void BM_RepaintBigCppEnd(benchmark::State& s) { Repaint(s, "big.cpp", "cpp.syx", "C++", true); }
 void BM_RepaintOneLineJson(benchmark::State& s) { Repaint(s, "oneline.json", "json.syx", "JSON", false); }
+void BM_RepaintPageHtmlTop(benchmark::State& s) { RepaintAt(s, "page.html", "html.syx", "Html", 0.0); }
+void BM_RepaintPageHtmlMiddle(benchmark::State& s) { RepaintAt(s, "page.html", "html.syx", "Html", 0.5); }
+void BM_RepaintPageHtmlEnd(benchmark::State& s) { RepaintAt(s, "page.html", "html.syx", "Html", 1.0); }
 void BM_MarginsBigCppTop(benchmark::State& s) { Repaint(s, "big.cpp", "cpp.syx", "C++", false, Margins::Gutter); }
 void BM_MarginsBigCppEnd(benchmark::State& s) { Repaint(s, "big.cpp", "cpp.syx", "C++", true, Margins::Gutter); }
 void BM_MarginsOneLineJson(benchmark::State& s) { Repaint(s, "oneline.json", "json.syx", "JSON", false, Margins::Gutter); }
@@ -163,6 +182,9 @@ void BM_MapScrollOneLineEnd(benchmark::State& s) { ScrollOneLine(s, true); }
 BENCHMARK(BM_RepaintBigCppTop)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 BENCHMARK(BM_RepaintBigCppEnd)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 BENCHMARK(BM_RepaintOneLineJson)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(BM_RepaintPageHtmlTop)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(BM_RepaintPageHtmlMiddle)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(BM_RepaintPageHtmlEnd)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 BENCHMARK(BM_MarginsBigCppTop)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 BENCHMARK(BM_MarginsBigCppEnd)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 BENCHMARK(BM_MarginsOneLineJson)->Unit(benchmark::kMillisecond)->MinTime(1.0);

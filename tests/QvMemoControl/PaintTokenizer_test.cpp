@@ -22,6 +22,7 @@ struct Lang {
     bool multi;
     bool html;
     QStringList pieces;
+    bool syntaxInStrings = false;
 };
 
 // Random lines from pieces that open and close every construct of the language, so that comments, strings,
@@ -52,6 +53,9 @@ void CheckAgainstScanner(const Lang& lang, int lines, quint32 seed)
     TQvTokenizerOptions opt;
     opt.CaseSensitive = f.Def().KeywordCase;
     opt.IsHtml = lang.html;
+    opt.MultiSyntax = lang.multi;
+    opt.AllowSyntaxInStrings = lang.syntaxInStrings;
+    f.host.FAllowSyntaxInStrings = lang.syntaxInStrings;
     std::vector<TQvSegment> segs;
     TStyle start;
     TQvLineScanner::ClearStyle(start, true);
@@ -79,9 +83,14 @@ void CheckAgainstScanner(const Lang& lang, int lines, quint32 seed)
                 if (stop > 0) f.sc.GetUpLineStyle(k, 0, stop, st, false);
                 return std::pair<bool, bool>(st.Properties.GetValue(spInComment) ||
                                                  st.Properties.GetValue(spInLineComment),
-                                             st.Properties.BracketId >= 0);
+                                             // a string that may hold server code keeps its kind aside,
+                                             // and is code inside the server sections
+                                             st.Properties.BracketId >= 0 ||
+                                                 (st.Properties.ScriptStringId >= 0 &&
+                                                  st.Properties.ScriptType != scPHP && st.Properties.ScriptType != scASP));
             };
-            const std::string where = "line " + std::to_string(k) + " " + Describe(segs, text).toStdString();
+            const std::string where = "line " + std::to_string(k) + " at " + std::to_string(g.Start) + " " +
+                                      text.toStdString() + " " + Describe(segs, text).toStdString();
             if (comment || string) {
                 int e = g.End() - 1;   // the last character that is not a trailing blank
                 while (e > g.Start && (text[e] == u' ' || text[e] == u'\t')) --e;
@@ -134,8 +143,24 @@ TEST(PaintTokenizer, AgreesWithTheScannerOnGeneratedMultiLanguageHtml)
                           QStringLiteral("\""), QStringLiteral("'"), QStringLiteral("<!--"), QStringLiteral("-->"),
                           QStringLiteral("class="), QStringLiteral("text "), QStringLiteral("var "),
                           QStringLiteral("{"), QStringLiteral("}"), QStringLiteral("// c "), QStringLiteral("/*"),
-                          QStringLiteral("*/"), QStringLiteral(" "), QStringLiteral("12 ")}},
+                          QStringLiteral("*/"), QStringLiteral(" "), QStringLiteral("12 "), QStringLiteral("<svg>"),
+                          QStringLiteral("</svg>"), QStringLiteral("<rect "), QStringLiteral("_=\"on x\" "),
+                          QStringLiteral("hs='on' "),
+                          QStringLiteral("<p <?php echo 1 ?>>"),
+                          QStringLiteral("class=\"<?= $a ?>\""), QStringLiteral("&amp;"), QStringLiteral("/** @p x */"),
+                          QStringLiteral("\"a $b\"")}},
                         1200, 17);
+}
+
+TEST(PaintTokenizer, AgreesWithTheScannerOnGeneratedPhp)
+{
+    CheckAgainstScanner({"php.syx", "PHP", false, false,
+                         {QStringLiteral("<?php "), QStringLiteral("?>"), QStringLiteral("<?= "), QStringLiteral("<<<EOT"),
+                          QStringLiteral("<<<'EOT'"), QStringLiteral("EOT;"), QStringLiteral("/** @param int $x */"),
+                          QStringLiteral("/**"), QStringLiteral("*/"), QStringLiteral("# c "), QStringLiteral("\"a $b\" "),
+                          QStringLiteral("'"), QStringLiteral("\""), QStringLiteral("echo "), QStringLiteral("$v "),
+                          QStringLiteral("12 "), QStringLiteral(" "), QStringLiteral("{"), QStringLiteral("}")}},
+                        800, 18);
 }
 
 // A walk cut short covers at least the characters asked for, with the same segments as the whole walk.
