@@ -99,11 +99,19 @@ void TQvCustomMemo::DoInvalidateDocumentMap()
     RequestRepaint(r);
 }
 
-void TQvCustomMemo::DrawMapRow(QPainter& p, int line, TStyle& style, const QRect& box, const QFont* glyphFont, int charW)
+void TQvCustomMemo::DrawMapRow(QPainter& p, int line, TStyle& style, const QRect& rowBox, const QFont* glyphFont,
+                               int charW)
 {
     TPainterState& ps = PaintState();
     const int count = LineCount();
     if (line < 0 || line >= count || charW <= 0) return;
+    // The wrap indent of a continuation row, at map scale.
+    QRect box = rowBox;
+    if (FIndentWrappedLines && line > 0 && Store().IsLineWrapped(line) && FCellSize.H > 0) {
+        (void)EditorRect(true, line);
+        const int wi = int(std::lround(double(box.height()) / FCellSize.H * FLineWrapIndent));
+        if (wi > 0) box.setLeft(box.left() + wi);
+    }
     const QString text = Store().GetLineString(line);
     const int n = int(text.size());
     // Only as much of the line as the box can show.
@@ -168,6 +176,7 @@ void TQvCustomMemo::DrawMapRow(QPainter& p, int line, TStyle& style, const QRect
         if (box.left() + col * charW >= right) break;
     }
     CarryRowStyle(line, whole, after, style);
+    if (FMultiEditMode && !glyphFont) DrawMultiCarets(&p, line, box, true);
 }
 
 void TQvCustomMemo::DocumentMapPaint(int startLine, int endLine, bool bScrolling)

@@ -59,6 +59,7 @@ struct TQvCustomMemo::TLineDrawContext {
     // The row being drawn: the display text (only as much as can show), its segments, and the current pen.
     const QString* Text = nullptr;
     int TextLimit = 0;        // characters of the display text prepared
+    int WrapIndent = 0;       // pixels the text of a wrapped continuation row starts further right
     bool HasLineBreakMark = false;
     std::vector<TQvSegment>* Segments = nullptr;
     TColor FontColor = 0, BrushColor = 0xFFFFFF;
