@@ -108,8 +108,12 @@ void TQvCustomMemo::DrawMapRow(QPainter& p, int line, TStyle& style, const QRect
     // The wrap indent of a continuation row, at map scale.
     QRect box = rowBox;
     if (FIndentWrappedLines && line > 0 && Store().IsLineWrapped(line) && FCellSize.H > 0) {
-        (void)EditorRect(true, line);
-        const int wi = int(std::lround(double(box.height()) / FCellSize.H * FLineWrapIndent));
+        if (ps.MapWrapIndentLine != line - 1) {
+            (void)EditorRect(true, line);
+            ps.MapWrapIndentValue = FLineWrapIndent;
+        }
+        ps.MapWrapIndentLine = line;
+        const int wi = int(std::lround(double(box.height()) / FCellSize.H * ps.MapWrapIndentValue));
         if (wi > 0) box.setLeft(box.left() + wi);
     }
     const QString text = Store().GetLineString(line);
@@ -187,6 +191,7 @@ void TQvCustomMemo::DocumentMapPaint(int startLine, int endLine, bool bScrolling
     TPainterState& ps = *FPaint;
     FBkState.UpdateDocumentMap = false;
     const QRect area = EditorRect(true, -1);   // also sets the map's width
+    ps.MapWrapIndentLine = -1;
     DocumentMapRecord& mi = FDocumentMapInfo;
     const int mapW = mi.Width;
     const int barW = FSbVert && FSbVert->isVisibleTo(this) ? FSbVert->width() : 0;

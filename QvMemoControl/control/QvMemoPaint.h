@@ -84,5 +84,9 @@ struct TQvCustomMemo::TPainterState {
     std::vector<quint32> Glyphs;
     std::vector<QPointF> Positions;
     int PaintedRows = 0;
+    // The wrap indent of the last continuation row drawn: the rows after it in the same paint share it (finding it
+    // walks back to the logical line's first row).
+    int WrapIndentLine = -1, WrapIndentRow = -1, WrapIndentValue = 0;
+    int MapWrapIndentLine = -1, MapWrapIndentValue = 0;
     bool PictureValid = false;
 };

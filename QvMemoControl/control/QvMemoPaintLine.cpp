@@ -152,8 +152,15 @@ void TQvCustomMemo::DrawScreenLine(TLineDrawContext& c)
     // takes the selection colour when the selection runs through the preceding line break.
     c.WrapIndent = 0;
     if (!c.MapMode && FIndentWrappedLines && line > 0 && Store().IsLineWrapped(line)) {
-        (void)EditorRect(true, line);
-        c.WrapIndent = FLineWrapIndent;
+        if (ps.WrapIndentLine == line - 1 && ps.WrapIndentRow == ps.PaintedRows - 1 && ps.PaintedRows > 0) {
+            c.WrapIndent = ps.WrapIndentValue;
+        } else {
+            (void)EditorRect(true, line);
+            c.WrapIndent = FLineWrapIndent;
+        }
+        ps.WrapIndentLine = line;
+        ps.WrapIndentRow = ps.PaintedRows;
+        ps.WrapIndentValue = c.WrapIndent;
         const int strip = c.WrapIndent - FLeftCol * W;
         const bool selActiveHere = !(FSelStartY == FSelEndY && FSelStartX == FSelEndX);
         if (strip > 0 && selActiveHere && !FColumnMode && c.SelStartY < line && line <= c.SelEndY)
@@ -215,7 +222,8 @@ void TQvCustomMemo::DrawScreenLine(TLineDrawContext& c)
     }
     if (!c.MapMode) {
         const TQvMemoStrings& L = Store();
-        if (FoldingActive() && ((L.RowFlag(line, abRgn_Closed) && L.RowFlag(line, abRgn_Begin)) ||
+        // A row cut short runs past the right edge, and the marker after its text with it.
+        if (limit == n && FoldingActive() && ((L.RowFlag(line, abRgn_Closed) && L.RowFlag(line, abRgn_Begin)) ||
                                 (L.RowFlag(line, abNodeHead) && L.RowFlag(line, abNodeClosed)) ||
                                 (L.RowFlag(line, abSelNodeHead) && L.RowFlag(line, abSelNodeClosed))))
             DrawFoldedMarker(&p, line, c.RowRect);
