@@ -435,6 +435,10 @@ void TQvCustomMemo::DrawMultiCarets(QPainter* p, int line, const QRect& r, bool 
         return r.left() + x - shift;
     };
     const QColor selBk = toQ(FSelBkColor);
+    // The text of an extra selection is white, unless white is unreadable on a light selection colour: then the
+    // selection's own text colour.
+    const int bkLuma = (299 * selBk.red() + 587 * selBk.green() + 114 * selBk.blue()) / 1000;
+    const QColor selText = 255 - bkLuma < 90 ? toQ(FSelColor) : QColor(Qt::white);
     auto piece = [&](int from, int to) {
         const int lx = xOf(from), rx = xOf(to);
         const QRect box(std::max(r.left(), lx), r.top(), rx - std::max(r.left(), lx), H);
@@ -444,7 +448,7 @@ void TQvCustomMemo::DrawMultiCarets(QPainter* p, int line, const QRect& r, bool 
         // The whole row's text clipped to the piece, so tabs and shaped text keep their places.
         p->save();
         p->setClipRect(box);
-        p->setPen(Qt::white);
+        p->setPen(selText);
         FMetrics.Draw(*p, r.left() - shift, r.top() + FTextLead, QStringView(t).left(std::min<int>(to, int(t.size()))));
         p->restore();
     };
@@ -470,8 +474,9 @@ void TQvCustomMemo::DrawMultiCarets(QPainter* p, int line, const QRect& r, bool 
             cellAfter(len);
         }
     }
-    // The bars blink: in the dark phase the row shows without them.
-    if (!FMultiCursorSolid) return;
+    // The bars blink: in the dark phase the row shows without them. The map is not repainted with the blink and
+    // always shows them.
+    if (!FMultiCursorSolid && !bMapMode) return;
     const QColor bar = toQ(st ? st->TextColor : FFontColor);
     for (const TMultiCursorPos& m : FMultiCursorList) {
         if (m.aCurY != line) continue;

@@ -38,6 +38,8 @@ public:
     }
     QImage Shot() { return grab().toImage().convertToFormat(QImage::Format_RGB32); }
     QRect Area() const { return EditorRect(true, -1); }
+    int MapLineHeight() const { return FDocumentMapInfo.LineHeight; }
+    int MapCharWidth() const { return FDocumentMapInfo.CharWidth; }
     int Top(int row) const { return Area().top() + row * CellSizeRec().H; }
     int ColX(int col) const { return Area().left() + col * CellSizeRec().W; }
 };
@@ -153,7 +155,8 @@ TEST(MemoOverlays, FoldedMarkerPlaceAndForms)
             if (img.pixelColor(x, H / 2) == Q(kOvRed)) return x;
         return -1;
     };
-    EXPECT_EQ(firstRed(draw()), 10 * W + 20) << "cell width " << W;
+    ASSERT_EQ(W, 8) << "the test font's cell";
+    EXPECT_EQ(firstRed(draw()), 100) << "a 10-character line: 80 pixels of text and 20 more";
     m.SetLeftCol(3);
     EXPECT_EQ(firstRed(draw()), 7 * W + 20) << "less the horizontal scroll";
     m.SetLeftCol(0);
@@ -403,6 +406,15 @@ TEST(MemoOverlays, BracketMarksWithoutDefinition)
     m.Invalidate();
     img = m.Shot();
     EXPECT_FALSE(cellHas(img, 3, 1, kOvGreen)) << "a row between the selection's first and last lines";
+
+    // The pair around the caret as the analysis thread reports it: 0-based columns.
+    m.SetSelectionFields(0, 0, 0, 0);
+    m.UpdateBraceLines(1, 1, 3, 1);
+    m.Invalidate();
+    img = m.Shot();
+    EXPECT_TRUE(cellHas(img, 1, 1, kOvGreen));
+    EXPECT_TRUE(cellHas(img, 3, 1, kOvGreen));
+    EXPECT_FALSE(cellHas(img, 0, 1, kOvGreen)) << "not the character before the bracket";
 }
 
 // A wrapped row with indented wrapping: its text starts after the indent, and the strip before it takes the
@@ -454,4 +466,42 @@ TEST(MemoOverlays, SelectedLineShowsItsBreakMark)
         }
     EXPECT_GT(red, 3) << "the mark after \"abc\"";
     EXPECT_EQ(OvPixel(img, m.ColX(4) + W, m.Top(0) + 1), Q(kOvSel)) << "the selection runs on to the edge";
+}
+
+// In the document map the extra carets and selections appear at map scale, unmoved by the horizontal scroll, in
+// either blink phase (the map is not repainted with the blink).
+TEST(MemoOverlays, ExtraCaretsInTheDocumentMap)
+{
+    OvMemo m;
+    m.resize(600, 24 * m.CellSizeRec().H);
+    m.SetDocumentMapBkColor(0xFFFFFF);
+    m.SetLinesText({QStringLiteral("    "), QStringLiteral("          "), QStringLiteral("        ")});
+    m.SetHasLoaded(true);
+    m.SetShowDocumentMap(true);
+    m.ResizeScrollBars(false);
+    TMultiCursorPos c;
+    c.aCurX = 3;
+    c.aCurY = 1;
+    TMultiCursorPos s;
+    s.aSelStartX = 2;
+    s.aSelStartY = s.aSelEndY = 2;
+    s.aSelEndX = 6;
+    s.aCurX = 6;
+    s.aCurY = 2;
+    s.aSelectMode = true;
+    m.MultiCursorList() = {c, s};
+    m.SetAllowMultiEditMode(true);
+    m.SetMultiEditMode(true);
+    m.FMultiCursorSolid = false;
+    m.SetLeftCol(2);
+    (void)m.Shot();
+    const QImage& map = *m.DocumentMapPicture();
+    const int LH = m.MapLineHeight(), CW = m.MapCharWidth(), left = 5;
+    ASSERT_GT(LH, 2);
+    EXPECT_EQ(map.pixelColor(left + 3 * CW, LH + 1), Q(0)) << "the bar of the caret at (3, 1)";
+    EXPECT_EQ(map.pixelColor(left + 3 * CW, LH), Q(0xFFFFFF)) << "one pixel shorter at the top";
+    EXPECT_EQ(map.pixelColor(left + 3 * CW + 1, LH + 1), Q(0xFFFFFF));
+    EXPECT_EQ(map.pixelColor(left + 2 * CW, 2 * LH + 1), Q(kOvSel)) << "the selection from column 2";
+    EXPECT_EQ(map.pixelColor(left + 6 * CW - 1, 2 * LH + 1), Q(kOvSel));
+    EXPECT_EQ(map.pixelColor(left + 2 * CW - 1, 2 * LH + 1), Q(0xFFFFFF));
 }
