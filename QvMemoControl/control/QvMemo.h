@@ -1616,12 +1616,18 @@ public:
     bool DisableBoldItalic() const noexcept { return FDisableBoldItalic; }
     int TextLead() const noexcept { return FTextLead; }
     void SetLeftBraceMark(const TBracePoint& l, const TBracePoint& r) { FLeftBrace = l; FRightBrace = r; }
-    // Overlays drawn on a row by other work; they draw nothing here.
-    virtual void DrawSyncEditWords(class QPainter*, int, const QRect&, TDrawMode) {}
-    virtual bool DrawBraceHighlight(class QPainter*, int, const QRect&) { return false; }
+    // Overlays drawn on a row (QvMemoPaintOverlays.cpp): sync-edit frames (dmPrinter: the printed outline), the
+    // bracket mark of a document without definition, indent guides and the spelling wave.
+    virtual void DrawSyncEditWords(class QPainter* p, int line, const QRect& rowRect, TDrawMode mode);
+    virtual bool DrawBraceHighlight(class QPainter* p, int line, const QRect& rect);
+    bool IsInSelection(const TBracePoint& pos) const;   // pos.x 1-based
     virtual void DrawFoldedMarker(class QPainter* p, int line, const QRect& rowRect);
-    virtual void DrawIndentGuides(class QPainter*, int, const QRect&, const TStyle&) {}
-    virtual void DrawSpellErrors(class QPainter*, int, const QRect&) {}
+    virtual bool DrawIndentGuide(class QPainter* p, int x, int line, const QRect& rowRect, int level, bool highlighted,
+                                 bool lastOfNode);
+    virtual void DrawIndentGuides(class QPainter* p, int line, const QRect& rowRect, const TStyle& style);
+    virtual void DrawSpellErrors(class QPainter* p, int line, const QRect& rect);
+    // The display text of a line as painted (control characters as symbols), at most count characters of it.
+    QString OverlayText(int line, int count) const;
     virtual void DrawDiagnosticErrors(class QPainter*, int, const QRect&) {}
     virtual void DrawOccurrenceHighlights(class QPainter*, int, const QRect&, bool) {}
     virtual void DrawColorValues(class QPainter*, int, const QRect&, bool) {}

@@ -405,8 +405,10 @@ void TQvCustomMemo::UpdateBraceLines(int xLeft, int yLeft, int xRight, int yRigh
 {
     if (FClosing) return;
     const int oldL = FLeftBrace.Y, oldR = FRightBrace.Y;
-    FLeftBrace = {xLeft, yLeft, 1};
-    FRightBrace = {xRight, yRight, 1};
+    // The analysis thread reports 0-based columns; the pair is kept as 1-based character indexes, as the caret's
+    // own matching stores it and the painters read it.
+    FLeftBrace = {xLeft >= 0 ? xLeft + 1 : xLeft, yLeft, 1};
+    FRightBrace = {xRight >= 0 ? xRight + 1 : xRight, yRight, 1};
     for (int line : {oldL, oldR, yLeft, yRight}) {
         if (line < 0) continue;
         RedrawLine(line);

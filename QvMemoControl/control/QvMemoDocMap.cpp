@@ -99,11 +99,23 @@ void TQvCustomMemo::DoInvalidateDocumentMap()
     RequestRepaint(r);
 }
 
-void TQvCustomMemo::DrawMapRow(QPainter& p, int line, TStyle& style, const QRect& box, const QFont* glyphFont, int charW)
+void TQvCustomMemo::DrawMapRow(QPainter& p, int line, TStyle& style, const QRect& rowBox, const QFont* glyphFont,
+                               int charW)
 {
     TPainterState& ps = PaintState();
     const int count = LineCount();
     if (line < 0 || line >= count || charW <= 0) return;
+    // The wrap indent of a continuation row, at map scale.
+    QRect box = rowBox;
+    if (FIndentWrappedLines && line > 0 && Store().IsLineWrapped(line) && FCellSize.H > 0) {
+        if (ps.MapWrapIndentLine != line - 1) {
+            (void)EditorRect(true, line);
+            ps.MapWrapIndentValue = FLineWrapIndent;
+        }
+        ps.MapWrapIndentLine = line;
+        const int wi = int(std::lround(double(box.height()) / FCellSize.H * ps.MapWrapIndentValue));
+        if (wi > 0) box.setLeft(box.left() + wi);
+    }
     const QString text = Store().GetLineString(line);
     const int n = int(text.size());
     // Only as much of the line as the box can show.
@@ -168,6 +180,7 @@ void TQvCustomMemo::DrawMapRow(QPainter& p, int line, TStyle& style, const QRect
         if (box.left() + col * charW >= right) break;
     }
     CarryRowStyle(line, whole, after, style);
+    if (FMultiEditMode && !glyphFont) DrawMultiCarets(&p, line, box, true);
 }
 
 void TQvCustomMemo::DocumentMapPaint(int startLine, int endLine, bool bScrolling)
@@ -178,6 +191,7 @@ void TQvCustomMemo::DocumentMapPaint(int startLine, int endLine, bool bScrolling
     TPainterState& ps = *FPaint;
     FBkState.UpdateDocumentMap = false;
     const QRect area = EditorRect(true, -1);   // also sets the map's width
+    ps.MapWrapIndentLine = -1;
     DocumentMapRecord& mi = FDocumentMapInfo;
     const int mapW = mi.Width;
     const int barW = FSbVert && FSbVert->isVisibleTo(this) ? FSbVert->width() : 0;

@@ -400,24 +400,89 @@ void TQvCustomMemo::MultiCursorTimerTimer()
     }
 }
 
+// The extra carets of a row: each one's selection as white text on the selection colour (with the selected cell
+// after a line whose selection runs on), and each caret as a bar one pixel wide, two pixels shorter than the row.
+// In the document map the same at map scale, without the horizontal scroll.
 void TQvCustomMemo::DrawMultiCarets(QPainter* p, int line, const QRect& r, bool bMapMode)
 {
-    if (bMapMode || FMultiCursorList.isEmpty() || FCellSize.H <= 0) return;
+    if (FClosing || !p || FMultiCursorList.isEmpty() || line < 0 || line >= LineCount()) return;
+    const int W = bMapMode ? std::max(1, FDocumentMapInfo.CharWidth) : FCellSize.W;
+    const int H = bMapMode ? r.height() : FCellSize.H;
+    if (H <= 0 || W <= 0) return;
     const TQvCustomMemoStyles* st = SyntaxStyles();
-    TColor c;
-    if (FMultiCursorSolid)
-        c = st ? st->TextColor : (~ResolvedColor(FBkColor) & 0xFFFFFFu);
-    else if (line == FCurY && FHighlightLine)
-        c = st ? st->LineHighlightColor : FLineHighlightColor;
-    else
-        c = FBkColor;
-    c = ResolvedColor(c);
-    const QColor qc(int(c & 0xFF), int((c >> 8) & 0xFF), int((c >> 16) & 0xFF));
+    if (st && st->SyntaxName.isEmpty()) st = nullptr;
+    auto toQ = [this](TColor c) {
+        c = ResolvedColor(c);
+        return QColor(int(c & 0xFF), int((c >> 8) & 0xFF), int((c >> 16) & 0xFF));
+    };
+    const int len = LineLength(line);
+    const int shift = bMapMode ? 0 : FLeftCol * W;
+    // Screen positions come from the painted text; the map counts cells as its rows do.
+    int need = 0;
+    for (const TMultiCursorPos& m : FMultiCursorList) {
+        const int top = std::min(m.aSelStartY, m.aSelEndY), bottom = std::max(m.aSelStartY, m.aSelEndY);
+        if (m.aCurY == line) need = std::max(need, m.aCurX);
+        if (m.aSelectMode && top <= line && line <= bottom) need = len;
+    }
+    const int bound = (FLeftCol + r.width() / W + 2) * (FMonospacedFont ? 1 : 4) + 8;
+    const QString t = bMapMode ? QString() : OverlayText(line, std::min(need, bound));
+    auto xOf = [&](int i) {
+        if (bMapMode) return r.left() + FromRealCursorPos(line, i) * W;
+        const int n = int(t.size());
+        const int x = i <= 0 || n == 0 ? std::max(0, i) * W
+                      : i < n          ? FMetrics.TrailingX(t, i)
+                                       : FMetrics.Width(t) + (i - n) * W;
+        return r.left() + x - shift;
+    };
+    const QColor selBk = toQ(FSelBkColor);
+    // The text of an extra selection is white, unless white is unreadable on a light selection colour: then the
+    // selection's own text colour.
+    const int bkLuma = (299 * selBk.red() + 587 * selBk.green() + 114 * selBk.blue()) / 1000;
+    const QColor selText = 255 - bkLuma < 90 ? toQ(FSelColor) : QColor(Qt::white);
+    auto piece = [&](int from, int to) {
+        const int lx = xOf(from), rx = xOf(to);
+        const QRect box(std::max(r.left(), lx), r.top(), rx - std::max(r.left(), lx), H);
+        if (rx <= box.left()) return;
+        p->fillRect(box, selBk);
+        if (bMapMode || to <= from) return;
+        // The whole row's text clipped to the piece, so tabs and shaped text keep their places.
+        p->save();
+        p->setClipRect(box);
+        p->setPen(selText);
+        FMetrics.Draw(*p, r.left() - shift, r.top() + FTextLead, QStringView(t).left(std::min<int>(to, int(t.size()))));
+        p->restore();
+    };
+    auto cellAfter = [&](int at) {
+        if (FColumnMode || FShowCRLF || (line + 1 < LineCount() && Store().IsLineWrapped(line + 1))) return;
+        const int x = std::max(r.left(), xOf(at));
+        p->fillRect(QRect(x, r.top(), W, H), selBk);
+    };
+    for (const TMultiCursorPos& m : FMultiCursorList) {
+        if (!m.aSelectMode) continue;
+        const int top = std::min(m.aSelStartY, m.aSelEndY), bottom = std::max(m.aSelStartY, m.aSelEndY);
+        if (line < top || line > bottom) continue;
+        const bool startFirst = m.aSelStartY < m.aSelEndY || (m.aSelStartY == m.aSelEndY && m.aSelStartX <= m.aSelEndX);
+        const int earlyX = startFirst ? m.aSelStartX : m.aSelEndX, lateX = startFirst ? m.aSelEndX : m.aSelStartX;
+        if (top == line) {
+            const int end = bottom == line ? lateX : len;
+            piece(earlyX, end);
+            if (line < bottom) cellAfter(end);
+        } else if (bottom == line)
+            piece(0, lateX);
+        else {
+            piece(0, len);
+            cellAfter(len);
+        }
+    }
+    // The bars blink: in the dark phase the row shows without them. The map is not repainted with the blink and
+    // always shows them.
+    if (!FMultiCursorSolid && !bMapMode) return;
+    const QColor bar = toQ(st ? st->TextColor : FFontColor);
     for (const TMultiCursorPos& m : FMultiCursorList) {
         if (m.aCurY != line) continue;
-        const int x = r.left() + TextLength(m.aCurY, m.aCurX) - FLeftCol * FCellSize.W;
+        const int x = xOf(m.aCurX);
         if (x < r.left()) continue;
-        p->fillRect(QRect(x, r.top() + 1, 1, std::max(1, FCellSize.H - 2)), qc);
+        p->fillRect(QRect(x, r.top() + 1, 1, std::max(1, H - 2)), bar);
     }
 }
 

@@ -59,6 +59,7 @@ struct TQvCustomMemo::TLineDrawContext {
     // The row being drawn: the display text (only as much as can show), its segments, and the current pen.
     const QString* Text = nullptr;
     int TextLimit = 0;        // characters of the display text prepared
+    int WrapIndent = 0;       // pixels the text of a wrapped continuation row starts further right
     bool HasLineBreakMark = false;
     std::vector<TQvSegment>* Segments = nullptr;
     TColor FontColor = 0, BrushColor = 0xFFFFFF;
@@ -83,5 +84,9 @@ struct TQvCustomMemo::TPainterState {
     std::vector<quint32> Glyphs;
     std::vector<QPointF> Positions;
     int PaintedRows = 0;
+    // The wrap indent of the last continuation row drawn: the rows after it in the same paint share it (finding it
+    // walks back to the logical line's first row).
+    int WrapIndentLine = -1, WrapIndentRow = -1, WrapIndentValue = 0;
+    int MapWrapIndentLine = -1, MapWrapIndentValue = 0;
     bool PictureValid = false;
 };

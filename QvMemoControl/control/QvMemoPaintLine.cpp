@@ -62,13 +62,17 @@ void TQvCustomMemo::DrawScreenLine(TLineDrawContext& c)
     const TQvCustomMemoStyles* def = c.Definition && !c.Definition->SyntaxName.isEmpty() ? c.Definition : nullptr;
     const TColor savedBk = FBkColor;
 
-    // Row background.
-    if (FHighlightLine && line == FCurY) {
+    // Row background; the rows of an active sync-edit block take its colour, also on the caret's line.
+    const bool syncRow = FSyncEdit && !c.MapMode && FSyncData.yStart <= line && line <= FSyncData.yEnd;
+    if (FHighlightLine && line == FCurY && !syncRow) {
         const TColor hl = def ? def->LineHighlightColor : FLineHighlightColor;
         if (hl != FBkColor && hl != clNone) {
             c.LineHighlight = true;
             FBkColor = hl;
         }
+    } else if (syncRow) {
+        FBkColor = def ? def->SyncEditBkColor : FSyncEditBkColor;
+        c.InSyncBlock = true;
     } else if (def && !c.MapMode)
         FBkColor = def->BkColor;
     TColor brush = FBkColor;
@@ -144,7 +148,25 @@ void TQvCustomMemo::DrawScreenLine(TLineDrawContext& c)
     c.SegmentRect = c.RowRect;
     c.LeftCol = c.MapMode ? 0 : FLeftCol;
     c.CharIndex = 0;
-    c.CurrentX = c.SegmentRect.left() - c.LeftCol * W;
+    // A wrapped continuation row with indented wrapping starts its text after the indent; the strip before it
+    // takes the selection colour when the selection runs through the preceding line break.
+    c.WrapIndent = 0;
+    if (!c.MapMode && FIndentWrappedLines && line > 0 && Store().IsLineWrapped(line)) {
+        if (ps.WrapIndentLine == line - 1 && ps.WrapIndentRow == ps.PaintedRows - 1 && ps.PaintedRows > 0) {
+            c.WrapIndent = ps.WrapIndentValue;
+        } else {
+            (void)EditorRect(true, line);
+            c.WrapIndent = FLineWrapIndent;
+        }
+        ps.WrapIndentLine = line;
+        ps.WrapIndentRow = ps.PaintedRows;
+        ps.WrapIndentValue = c.WrapIndent;
+        const int strip = c.WrapIndent - FLeftCol * W;
+        const bool selActiveHere = !(FSelStartY == FSelEndY && FSelStartX == FSelEndX);
+        if (strip > 0 && selActiveHere && !FColumnMode && c.SelStartY < line && line <= c.SelEndY)
+            p.fillRect(QRect(c.RowRect.left(), c.RowRect.top(), strip, H), Q(ResolvedColor(FSelBkColor)));
+    }
+    c.CurrentX = c.SegmentRect.left() + c.WrapIndent - c.LeftCol * W;
     c.StartStyle = style;
     c.DrawingLineEnd = false;
     c.FirstNonBlank = 0;
@@ -157,10 +179,12 @@ void TQvCustomMemo::DrawScreenLine(TLineDrawContext& c)
     const bool whole = TokenizeRow(line, text, limit < n ? limit : -1, after);
     c.Segments = &ps.Segments;
     if (!attr || attr->Enabled) DrawLineText(c);
-    if (!def && !c.MapMode) c.BraceDrawn = DrawBraceHighlight(&p, line, c.SegmentRect);
+    const QRect textRow(c.RowRect.left() + c.WrapIndent, c.RowRect.top(), c.RowRect.width() - c.WrapIndent, H);
+    if (!def && !c.MapMode) c.BraceDrawn = DrawBraceHighlight(&p, line, textRow);
     c.DrawingLineEnd = false;
 
     CarryRowStyle(line, whole, after, style);
+    if (syncRow && (!attr || attr->Enabled)) DrawSyncEditWords(&p, line, textRow, dmScreen);
 
     // Selection over the line break: one cell after the text (the rest of the row with extended selection).
     const bool selActive = !(FSelStartY == FSelEndY && FSelStartX == FSelEndX);
@@ -198,13 +222,14 @@ void TQvCustomMemo::DrawScreenLine(TLineDrawContext& c)
     }
     if (!c.MapMode) {
         const TQvMemoStrings& L = Store();
-        if (FoldingActive() && ((L.RowFlag(line, abRgn_Closed) && L.RowFlag(line, abRgn_Begin)) ||
+        // A row cut short runs past the right edge, and the marker after its text with it.
+        if (limit == n && FoldingActive() && ((L.RowFlag(line, abRgn_Closed) && L.RowFlag(line, abRgn_Begin)) ||
                                 (L.RowFlag(line, abNodeHead) && L.RowFlag(line, abNodeClosed)) ||
                                 (L.RowFlag(line, abSelNodeHead) && L.RowFlag(line, abSelNodeClosed))))
             DrawFoldedMarker(&p, line, c.RowRect);
         DrawIndentGuides(&p, line, c.RowRect, style);
     }
-    const QRect r(c.TextRect.left(), c.RowRect.top(), c.TextRect.width(), H);
+    const QRect r(c.TextRect.left() + c.WrapIndent, c.RowRect.top(), c.TextRect.width() - c.WrapIndent, H);
     if (!c.MapMode) {
         DrawSpellErrors(&p, line, r);
         DrawDiagnosticErrors(&p, line, r);
@@ -314,6 +339,21 @@ void TQvCustomMemo::DrawLineText(TLineDrawContext& c)
             c.DrawingLineEnd = true;
             DrawSegmentText(c, mark, last, 1);
             c.DrawingLineEnd = false;
+        }
+    } else if (selActive && FShowControlCharactersInSelection && FExtendedSelection && !FColumnMode &&
+               c.TextLimit == c.LineLength && c.SelStartY <= c.Line && c.Line < c.SelEndY &&
+               c.Line + 1 < LineCount() && !Store().IsLineWrapped(c.Line + 1) && c.Text == &PaintState().FS) {
+        // Line ends hidden: a selected line still shows its break mark, in the control colour.
+        const std::uint16_t f2 = Store().RowFlags2(c.Line + 1);
+        const bool cr = f2 & kLinefeedCRMask, lf = f2 & kLinefeedLFMask;
+        if (cr || lf) {
+            PaintState().FS += QChar(cr && lf ? 0x00B6 : cr ? 0x00A4 : 0x00AC);
+            ++c.TextLimit;
+            TQvSegment mark;
+            mark.Def = c.Segments->empty() ? c.Definition : c.Segments->back().Def;
+            c.DrawingLineEnd = c.DrawingEndMark = true;
+            DrawSegmentText(c, mark, last, 1);
+            c.DrawingLineEnd = c.DrawingEndMark = false;
         }
     }
     const int w = FLeftCol * FCellSize.W + c.SegmentRect.left();

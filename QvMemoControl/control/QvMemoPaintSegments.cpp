@@ -30,7 +30,7 @@ TColor BraceTableColor(int index)
 static int XOf(const TQvTextMetrics& m, const TQvCustomMemo::TLineDrawContext& c, int i, int W)
 {
     const QString& fs = *c.Text;
-    const int base = c.RowRect.left() - c.LeftCol * W;
+    const int base = c.RowRect.left() + c.WrapIndent - c.LeftCol * W;
     if (i <= fs.size()) return base + m.TrailingX(fs, i);
     return base + m.TrailingX(fs, int(fs.size())) + (i - int(fs.size())) * W;
 }
@@ -231,7 +231,9 @@ void TQvCustomMemo::ChooseSegmentColors(TLineDrawContext& c, const TQvSegment& s
             c.FontColor = d->TextColor;
             c.FontStyle = d->TextStyle;
             c.FontWeight = d->TextBoldness;
-            if (!c.MapMode && TagPairHighlightColor(c, start, tagColor)) {
+            if (!c.MapMode && FSyncEdit && c.InSyncBlock)
+                c.BrushColor = FBkColor;   // the row's sync-edit colour
+            else if (!c.MapMode && TagPairHighlightColor(c, start, tagColor)) {
                 c.BrushColor = tagColor;
                 tagApplied = true;
             } else if (c.LineHighlight)
@@ -242,7 +244,7 @@ void TQvCustomMemo::ChooseSegmentColors(TLineDrawContext& c, const TQvSegment& s
             c.FontColor = FFontColor;
             c.FontStyle = FFontStyles;
             // The text background of plain documents comes with the colour profile.
-            c.BrushColor = !c.MapMode && !c.LineHighlight && IsSet(FBkTextColor) ? FBkTextColor : FBkColor;
+            c.BrushColor = !c.MapMode && !c.LineHighlight && !c.InSyncBlock && IsSet(FBkTextColor) ? FBkTextColor : FBkColor;
         }
     }
     if (c.DrawingLineEnd && !endMark) c.FontStyle = 0;

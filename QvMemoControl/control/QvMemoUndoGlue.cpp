@@ -6,6 +6,12 @@
 void TQvCustomMemo::Undo()
 {
     if (FReadOnly) return;
+    // The text of a synchronised edit is recorded only when the edit ends: end it first, so that the step undone
+    // is that edit and no earlier record changes the text under the block.
+    if (FSyncEdit) {
+        SetSyncEdit(false);
+        DrawSyncBlock();
+    }
     // The layout work the step's records ask for runs once when the step ends (also on a throw).
     struct TStep {
         TQvCustomMemo* M;
@@ -19,6 +25,10 @@ void TQvCustomMemo::Undo()
 void TQvCustomMemo::Redo()
 {
     if (FReadOnly) return;
+    if (FSyncEdit) {
+        SetSyncEdit(false);
+        DrawSyncBlock();
+    }
     struct TStep {
         TQvCustomMemo* M;
         ~TStep() { M->EndUndoStep(); }

@@ -2,7 +2,8 @@
 // page.html (100,000 lines of HTML with PHP, JavaScript and CSS) at its top, middle and end, and the single 20 MB
 // line of oneline.json. Offscreen platform, DejaVu Sans Mono 13 px, warm line-state cache.
 // Variants: with the margins (line numbers, fold column, ruler), with the document map as well, and a one-line
-// scroll with the map shown (text blit and the map's scroll shortcut).
+// scroll with the map shown (text blit and the map's scroll shortcut), and the overlays: indent guides, a closed
+// fold per screen, a misspelled word per row and three extra carets.
 #include "bench/support/WidgetBenchMain.h"
 #include "tests/support/TestPaths.h"
 #include "QvMemoControl/QvMemo.h"
@@ -10,6 +11,8 @@
 #include "QvMemoControl/QvSyntax.h"
 
 #include <benchmark/benchmark.h>
+
+#include <algorithm>
 
 #include <QApplication>
 #include <QFile>
@@ -40,7 +43,7 @@ void Scheme(TQvCustomMemoStyles* d)
     for (auto& b : d->Blocks) b->ColorBk = clNone;
 }
 
-enum class Margins { None, Gutter, Map };
+enum class Margins { None, Gutter, Map, Overlays };
 
 struct Window {
     std::unique_ptr<TQvCustomMemo> memo;
@@ -76,14 +79,22 @@ struct Window {
             lines->AppendRow(row.endsWith(u'\r') ? row.chopped(1) : row);
             rest = e < 0 ? QStringView() : rest.mid(e + 1);
         }
-        if (margins != Margins::None) {
+        if (margins == Margins::Overlays) {
+            memo->SetShowIndentLines(true);
+            memo->SetIndentLineColor1(0xC0C0C0);
+            memo->SetIndentLineColor2(0xC0C0C0);
+            memo->SetIndentLineColor3(0xC0C0C0);
+            memo->SetAllowNodes(true);
+            memo->SetAllowMultiEditMode(true);
+        } else if (margins != Margins::None) {
             memo->SetLineNumbers(true);
             memo->SetAllowNodes(true);
             memo->SetShowLineChanges(true);
             memo->SetShowRuler(true);
             memo->SetGutterColorTo(clNone);
         }
-        memo->resize(900, 60 * memo->CellSizeRec().H + (margins != Margins::None ? memo->RulerHeight() + 1 : 0));
+        memo->resize(900, 60 * memo->CellSizeRec().H +
+                              (margins == Margins::Gutter || margins == Margins::Map ? memo->RulerHeight() + 1 : 0));
         if (margins == Margins::Map) {
             // The map follows the vertical bar, which is laid out for a loaded text only.
             memo->SetHasLoaded(true);
@@ -93,10 +104,28 @@ struct Window {
         target = QImage(memo->size(), QImage::Format_RGB32);
         ok = lines->GetCount() > 0 && memo->SyntaxStyles();
     }
-    void Show(int topLine)
+    void Show(int topLine, bool overlays = false)
     {
         memo->SetTopLine(topLine);
         memo->SetTextCursor(0, topLine + 2, true);
+        if (overlays) {
+            TQvMemoStrings* lines = memo->Lines();
+            const int last = int(std::min<std::int64_t>(lines->GetCount(), topLine + 60));
+            for (int k = topLine; k < last; ++k)
+                if (TAttribute* a = memo->GetLineAttributes(k)) a->SpellList = {TSpellRec{4, 3, -1, -1}};
+            const int fold = std::min(last - 1, topLine + 30);
+            lines->SetRowFlag(fold, abNodeHead, true);
+            lines->SetRowFlag(fold, abNodeClosed, true);
+            QList<TMultiCursorPos>& carets = memo->MultiCursorList();
+            carets.clear();
+            for (int k : {5, 20, 40}) {
+                TMultiCursorPos c;
+                c.aCurY = std::min(last - 1, topLine + k);
+                c.aCurX = last - topLine > 1 ? 2 : k * 2;   // the long line: three carets on it
+                carets.append(c);
+            }
+            memo->SetMultiEditMode(true);
+        }
         Paint();   // fills the line-state cache of the window
     }
     void Paint()
@@ -137,7 +166,7 @@ void RepaintAt(benchmark::State& state, const char* file, const char* syx, const
         return;
     }
     const int count = w.memo->LineCount();
-    w.Show(int(std::max(0, count - 60) * where));
+    w.Show(int(std::max(0, count - 60) * where), margins == Margins::Overlays);
     for (auto _ : state) {
         w.memo->SetDocMapDrawType(dmrAllow);   // a full repaint repaints the map as well
         w.Paint();
@@ -176,6 +205,12 @@ void BM_MarginsOneLineJson(benchmark::State& s) { Repaint(s, "oneline.json", "js
 void BM_MapBigCppTop(benchmark::State& s) { Repaint(s, "big.cpp", "cpp.syx", "C++", false, Margins::Map); }
 void BM_MapBigCppEnd(benchmark::State& s) { Repaint(s, "big.cpp", "cpp.syx", "C++", true, Margins::Map); }
 void BM_MapOneLineJson(benchmark::State& s) { Repaint(s, "oneline.json", "json.syx", "JSON", false, Margins::Map); }
+void BM_OverlaysBigCppTop(benchmark::State& s) { Repaint(s, "big.cpp", "cpp.syx", "C++", false, Margins::Overlays); }
+void BM_OverlaysBigCppEnd(benchmark::State& s) { Repaint(s, "big.cpp", "cpp.syx", "C++", true, Margins::Overlays); }
+void BM_OverlaysOneLineJson(benchmark::State& s)
+{
+    Repaint(s, "oneline.json", "json.syx", "JSON", false, Margins::Overlays);
+}
 void BM_MapScrollOneLineTop(benchmark::State& s) { ScrollOneLine(s, false); }
 void BM_MapScrollOneLineEnd(benchmark::State& s) { ScrollOneLine(s, true); }
 
@@ -191,6 +226,9 @@ BENCHMARK(BM_MarginsOneLineJson)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 BENCHMARK(BM_MapBigCppTop)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 BENCHMARK(BM_MapBigCppEnd)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 BENCHMARK(BM_MapOneLineJson)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(BM_OverlaysBigCppTop)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(BM_OverlaysBigCppEnd)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(BM_OverlaysOneLineJson)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 BENCHMARK(BM_MapScrollOneLineTop)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 BENCHMARK(BM_MapScrollOneLineEnd)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 
