@@ -3,6 +3,7 @@
 // the wrap-indent strip and the break mark of a selected line. Pixels are read at known places; where glyphs are
 // smoothed only the painted fills and lines are checked exactly.
 #include "MemoEditSupport.h"
+#include "tests/support/TestPaths.h"
 
 #include "QvMemoControl/QvMemoColorRoutines.h"
 #include "QvMemoControl/QvMemoStyles.h"
@@ -28,7 +29,7 @@ public:
         SetFontColor(0);
         if (cpp) {
             TQvSyntax reader;
-            reader.LoadStyleFromFile(&ActiveSyntax(), QStringLiteral(QV_TEST_SOURCE_DIR "/InstallData/Syntax/cpp.syx"),
+            reader.LoadStyleFromFile(&ActiveSyntax(), (QvTestSourceDir() + QStringLiteral("/InstallData/Syntax/cpp.syx")),
                                      QStringLiteral("C++"));
             TQvCustomMemoStyles* d = SyntaxStyles();
             d->BkColor = d->TextColorBK = 0xFFFFFF;

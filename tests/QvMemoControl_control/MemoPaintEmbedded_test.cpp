@@ -2,6 +2,7 @@
 // colours, a C++ documentation comment and a PHP here-document. Each definition gets its own keyword colour, as
 // a colour scheme would give it.
 #include "MemoTestSupport.h"
+#include "tests/support/TestPaths.h"
 
 #include "QvMemoControl/QvMemoStyles.h"
 #include "QvMemoControl/QvSyntax.h"
@@ -112,7 +113,7 @@ TEST(MemoPaintEmbedded, EveryPartOfAPageTakesItsOwnDefinitionsColours)
 {
     QTemporaryDir dir;
     for (const char* f : {"html.syx", "php.syx", "javascript.syx", "css.syx"})
-        QFile::copy(QStringLiteral(QV_TEST_SOURCE_DIR "/InstallData/Syntax/") + QLatin1String(f),
+        QFile::copy((QvTestSourceDir() + QStringLiteral("/InstallData/Syntax/")) + QLatin1String(f),
                     dir.filePath(QLatin1String(f)));
     EmbWrite(dir, "vbscript.syx", "[Options]\nString=\"\nSymbols=()=\n\n[Keywords]\nK=Dim|MsgBox\n");
     EmbWrite(dir, "hyperscript.syx", "[Options]\nSymbols=.\n\n[Keywords]\nK=on|toggle\n");
@@ -155,7 +156,7 @@ TEST(MemoPaintEmbedded, EveryPartOfAPageTakesItsOwnDefinitionsColours)
 TEST(MemoPaintEmbedded, DocumentationCommentsAndHereDocuments)
 {
     QTemporaryDir dir;
-    QFile cpp(QStringLiteral(QV_TEST_SOURCE_DIR "/InstallData/Syntax/cpp.syx"));
+    QFile cpp((QvTestSourceDir() + QStringLiteral("/InstallData/Syntax/cpp.syx")));
     ASSERT_TRUE(cpp.open(QIODevice::ReadOnly));
     // The shipped definition with a fifth group and the documentation tags after it.
     EmbWrite(dir, "cpp.syx", (cpp.readAll() + "Extra=zz\n?Doc=@param={} *|@return=*\n").constData());
@@ -173,7 +174,7 @@ TEST(MemoPaintEmbedded, DocumentationCommentsAndHereDocuments)
                         {0, "count", kEmbDoc2}, {0, "*/", kEmbComment}});
 
     EmbPaintMemo php;
-    php.Load(QStringLiteral(QV_TEST_SOURCE_DIR "/InstallData/Syntax/php.syx"), QStringLiteral("PHP"), false);
+    php.Load((QvTestSourceDir() + QStringLiteral("/InstallData/Syntax/php.syx")), QStringLiteral("PHP"), false);
     EmbScheme(php.SyntaxStyles(), kEmbPhp, kEmbTag);
     const QStringList doc{QStringLiteral("$t = <<<EOT"), QStringLiteral("echo text"), QStringLiteral("EOT;"),
                           QStringLiteral("echo 1;")};
