@@ -550,10 +550,11 @@ QByteArray WholeLinesAt(QIODevice& dev, qint64 at, qsizetype want) {
     return b.mid(first + 1, last - first);
 }
 
-// What detection looks at: the whole text when it is small, else DetectSampleSize bytes in eight pieces
-// spread over the file (the first block's start, then whole lines from further on), so that a file whose
-// first kilobytes are plain English is still judged by its other text. The device is put back where it was.
-QByteArray DetectionSample(QIODevice& dev, const QByteArray& block, qint64 total) {
+} // namespace
+
+// Pieces spread over the file (the first block's start, then whole lines from further on), so that a file whose
+// first kilobytes are plain English is still judged by its other text.
+QByteArray TQvTextLoader::DetectionSample(QIODevice& dev, const QByteArray& block, qint64 total) {
     constexpr qsizetype whole = TQvTextLoader::DetectSampleSize;
     if (block.size() <= whole && (dev.isSequential() || total <= block.size())) return block;
     constexpr int pieces = 8;
@@ -577,8 +578,6 @@ QByteArray DetectionSample(QIODevice& dev, const QByteArray& block, qint64 total
     if (back >= 0) dev.seek(back);
     return sample;
 }
-
-} // namespace
 
 TQvLoadResult TQvTextLoader::LoadFromDevice(QIODevice& dev, TQvTextSink& sink, const TQvLoadSettings& s) {
     TQvLoadResult r;
@@ -639,7 +638,7 @@ TQvLoadResult TQvTextLoader::LoadFromDevice(QIODevice& dev, TQvTextSink& sink, c
             bool plain7bit = false;
             bool isUtf8 = QvTextCodec::IsUtf8Buffer(block.constData(), block.size(), plain7bit);
             QByteArray sample;
-            if (s.DetectAll || plain7bit) sample = DetectionSample(dev, block, size);
+            if (s.DetectAll || plain7bit) sample = TQvTextLoader::DetectionSample(dev, block, size);
             // The UTF-8 test sees the first 50,000 bytes; plain ASCII there says nothing about the rest.
             if (isUtf8 && plain7bit && sample.size() > 0 && sample != block)
                 isUtf8 = QvTextCodec::IsUtf8Buffer(sample.constData(), sample.size(), plain7bit);

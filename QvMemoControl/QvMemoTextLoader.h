@@ -63,6 +63,11 @@ public:
     static TQvLoadResult SplitText(QStringView text, TQvTextSink& sink, bool quoted, bool clear,
                                    bool separators = true);
 
+    // What detection looks at: block (the first bytes read) when it holds the whole text and is no larger
+    // than DetectSampleSize, else DetectSampleSize bytes of whole lines in eight pieces spread over the
+    // device's total bytes. The device's position is put back.
+    static QByteArray DetectionSample(QIODevice& device, const QByteArray& block, qint64 total);
+
     // Follow tail: what the device holds from position `from` on continues the sink's last row and adds rows.
     // The code page and flags of settings say how the bytes are read.
     static TQvLoadResult AppendFromDevice(QIODevice& device, qint64 from, TQvTextSink& sink,

@@ -7,8 +7,11 @@ namespace {
 // and Latin-1 read right), units whose low byte alone is zero (the same text in the other order), and
 // surrogates left without a partner in each order.
 struct WideUnitCounts {
-    qsizetype Units = 0, HighZero = 0, LowZero = 0, BadPairsLE = 0, BadPairsBE = 0;
+    qsizetype Units = 0, HighZero = 0, LowZero = 0, BadPairsLE = 0, BadPairsBE = 0, ControlsLE = 0, ControlsBE = 0;
 };
+
+// C0 controls that text does not hold (tab, LF, FF, CR and ESC it does).
+bool IsStrayControl(unsigned u) { return u < 0x20 && u != 9 && u != 10 && u != 12 && u != 13 && u != 27; }
 
 qsizetype UnpairedSurrogates(const unsigned char* b, qsizetype n, bool bigEndian) {
     qsizetype bad = 0;
@@ -29,17 +32,20 @@ WideUnitCounts CountWideUnits(const unsigned char* b, qsizetype n) {
         ++c.Units;
         if (b[i + 1] == 0 && b[i] != 0) ++c.HighZero;
         if (b[i] == 0 && b[i + 1] != 0) ++c.LowZero;
+        c.ControlsLE += IsStrayControl(b[i] | b[i + 1] << 8);
+        c.ControlsBE += IsStrayControl(b[i] << 8 | b[i + 1]);
     }
     c.BadPairsLE = UnpairedSurrogates(b, n, false);
     c.BadPairsBE = UnpairedSurrogates(b, n, true);
     return c;
 }
 
-// UTF-16 text in one order has its zero bytes on one side; the side with clearly more of them, and whose
-// surrogates pair up, is the order. 0: undecided, 1: little-endian, 2: big-endian.
+// UTF-16 text in one order has its zero bytes on one side; the side with clearly more of them, whose
+// surrogates pair up and which reads as next to no stray control characters, is the order. 0: undecided,
+// 1: little-endian, 2: big-endian.
 int WideByteOrder(const WideUnitCounts& c) {
-    const bool le = c.HighZero > 2 * c.LowZero && c.BadPairsLE == 0;
-    const bool be = c.LowZero > 2 * c.HighZero && c.BadPairsBE == 0;
+    const bool le = c.HighZero > 2 * c.LowZero && c.BadPairsLE == 0 && c.ControlsLE * 100 <= c.Units;
+    const bool be = c.LowZero > 2 * c.HighZero && c.BadPairsBE == 0 && c.ControlsBE * 100 <= c.Units;
     if (le == be) return 0;
     return le ? 1 : 2;
 }
