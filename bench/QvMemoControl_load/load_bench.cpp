@@ -102,16 +102,20 @@ void BM_Iconv(benchmark::State& state, QString file, const char* from) {
     state.SetBytesProcessed(int64_t(state.iterations()) * QFileInfo(file).size());
 }
 
-// What detection adds to a load, at most: the spread sample read from the file, the UTF-8 test on it and both
-// detectors with their decode checks, run even where the load would stop at the UTF-8 test.
-void BM_Detect(benchmark::State& state, QString file) {
+// What detection adds to a load with DetectAll on: the UTF-8 test on the first block, and where it says plain
+// ASCII or not UTF-8, the spread sample read from the file, the UTF-8 test on it and both detectors with their
+// decode checks. forced: the detectors run whatever the UTF-8 test says (the worst case).
+void BM_Detect(benchmark::State& state, QString file, bool forced) {
     for (auto _ : state) {
         QFile f(file);
         if (!f.open(QIODevice::ReadOnly)) { state.SkipWithError("cannot open"); return; }
         QByteArray block = f.read(TQvTextLoader::BlockSize);
-        const QByteArray sample = TQvTextLoader::DetectionSample(f, block, f.size());
         bool plain = false;
-        benchmark::DoNotOptimize(QvTextCodec::IsUtf8Buffer(sample.constData(), sample.size(), plain));
+        bool utf8 = QvTextCodec::IsUtf8Buffer(block.constData(), block.size(), plain);
+        if (!forced && utf8 && !plain) continue;
+        const QByteArray sample = TQvTextLoader::DetectionSample(f, block, f.size());
+        if (utf8 && plain) utf8 = QvTextCodec::IsUtf8Buffer(sample.constData(), sample.size(), plain);
+        if (!forced && utf8) continue;
         QStringList candidates;
         benchmark::DoNotOptimize(QvTextCodec::DetectCodePage(sample.constData(), sample.size(), 1252, &candidates));
     }
@@ -157,7 +161,8 @@ int main(int argc, char** argv) {
                 ->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
         };
         reg("Iconv", BM_Iconv, f.path, f.iconvFrom);
-        reg("Detect", BM_Detect, f.path);
+        reg("Detect", BM_Detect, f.path, false);
+        reg("DetectForced", BM_Detect, f.path, true);
         reg("LoadCold", BM_Load, f.path, true);
         reg("LoadWarm", BM_Load, f.path, false);
         reg("Save", BM_Save, f.path);
