@@ -119,6 +119,8 @@ public:
     bool HasTabs = false;
     qint64 CrOnly = 0, LfOnly = 0, CrLf = 0;
     qsizetype Longest = 80;
+    // U+2028 / U+2029 seen: they end rows, and a save writes a line break in their place.
+    qint64 SeparatorsSeen = 0;
 
     // Joins a leading LF to a CR that ended the text before (follow tail).
     std::function<void()> OnLeadingLfAfterCR;
@@ -234,6 +236,7 @@ private:
     }
     // U+2028 ends a row without a break kind; U+2029 also adds an empty row.
     void Separator(bool paragraph) {
+        ++SeparatorsSeen;
         if (paragraph) Emit(nullptr, 0);
         FBreak = 0;
         FEndedWithBreak = true;
@@ -260,6 +263,7 @@ void FillResult(const S& sp, TQvLoadResult& r) {
     r.CrLf = sp.CrLf;
     r.InString = sp.InString;
     r.SysTextType = QvText::StyleFromCounts(sp.CrOnly, sp.LfOnly, sp.CrLf, -1);
+    r.DecodeFailures += sp.SeparatorsSeen;
 }
 
 // Reads up to want bytes, looping over short reads.

@@ -182,3 +182,16 @@ TEST_F(EncodingFixtureStore, DetectionFindsAtLeastWhatUchardetAloneFinds) {
     for (const char* f : {"cp932-asciirun.txt", "cp1251-asciirun.txt", "cp949-asciirun.txt", "cp65001-asciirun.txt"})
         EXPECT_FALSE(missed.join(u' ').contains(QLatin1String(f))) << f;
 }
+
+// U+2028 and U+2029 end rows and come back as line breaks: such a file does not read back unchanged.
+TEST_F(EncodingFixtureStore, LineSeparatorsCountAsNotReadingBack) {
+    const QString file = dir.filePath(QStringLiteral("sep.txt"));
+    PutTestFile(file, QByteArray("a\xE2\x80\xA8" "b\r\nc\xE2\x80\xA9" "d\r\n"));
+    host.FFilePath = file;
+    store.SetCodePage(65001);
+    store.LoadFromFile(file, true);
+    EXPECT_EQ(store.DecodeFailures(), 2);
+    PutTestFile(file, QByteArray("a\r\nb\r\n"));
+    store.LoadFromFile(file, true);
+    EXPECT_EQ(store.DecodeFailures(), 0);
+}
