@@ -114,8 +114,9 @@ TEST_F(EncodingFixtureStore, EveryCodePageReadsItsFilesAndSavesThemBackUnchanged
         EXPECT_EQ(store.DecodeFailures(), 0);
         // EBCDIC ends lines with its own byte (0x25), which the rows do not split on; the bytes still come back.
         const bool ebcdic = e.CodePage == 37 || e.CodePage == 500;
-        if (!e.Source.isEmpty() && !ebcdic)
+        if (!e.Source.isEmpty() && !ebcdic) {
             EXPECT_EQ(EncodingStoreText(store), QString::fromUtf8(ReadTestFile(EncodingFixtureFolder() + u'/' + e.Source)));
+        }
         EXPECT_EQ(SaveUnedited(), bytes);
     }
 }
@@ -131,9 +132,13 @@ TEST_F(EncodingFixtureStore, AutomaticChoiceNeverSavesBackOtherBytesSilently) {
             const QByteArray bytes = ReadTestFile(EncodingFixtureFolder() + u'/' + e.File);
             host.FCodePageXML = e.Declared.isEmpty() ? -1 : unitCharsetMap::CharsetToCodePage(e.Declared);
             Load(e, 50001);
-            if (store.DecodeFailures() == 0) EXPECT_EQ(SaveUnedited(), bytes) << "read as " << store.CodePage();
+            if (store.DecodeFailures() == 0) {
+                EXPECT_EQ(SaveUnedited(), bytes) << "read as " << store.CodePage();
+            }
             // A declared page the table knows is the one the file is read with.
-            if (e.Kind != u"broken" && !e.Declared.isEmpty() && e.CodePage != 20127) EXPECT_TRUE(ReadsTheSame(bytes, e.CodePage, int(store.CodePage())));
+            if (e.Kind != u"broken" && !e.Declared.isEmpty() && e.CodePage != 20127) {
+                EXPECT_TRUE(ReadsTheSame(bytes, e.CodePage, int(store.CodePage())));
+            }
         }
     }
     host.FCodePageXML = -1;
