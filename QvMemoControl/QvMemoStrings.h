@@ -340,6 +340,12 @@ public:
     void SetMonitorLogFile(bool v) noexcept { FMonitorLogFile = v; }
     bool IllegalControlCodes() const noexcept { return FIllegalControlCodes; }
     void SetIllegalControlCodes(bool v) noexcept { FIllegalControlCodes = v; }
+    // Byte sequences of the last load that did not read back unchanged in its code page (a save over that
+    // file would change them); 0 after a clean load and after a save to a file.
+    std::int64_t DecodeFailures() const noexcept { return FDecodeFailures; }
+    void SetDecodeFailures(std::int64_t v) noexcept { FDecodeFailures = v; }
+    // The characters a save in the store's encoding would write as something else (see TQvTextSaver).
+    std::int64_t CountUnencodable() const;
     // The logical-line-to-row cache of GetWrapIndex, reset when the text is replaced.
     void ResetWrapCache() noexcept { FRealLine = 0; FWrapLine = 0; HexRowsChanged(0); }
 
@@ -634,6 +640,7 @@ private:
     double FTempFileDateTime = 0;
     bool FMonitorLogFile = false;
     bool FIllegalControlCodes = false;
+    std::int64_t FDecodeFailures = 0;
     bool FInString = false;
     bool FAddToLastLine = false;
     bool FAddToStringList = false;

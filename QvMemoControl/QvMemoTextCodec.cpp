@@ -6,6 +6,7 @@
 #include "common/QvUniUtils.h"
 #include "platform/CodePageConverter.h"
 #include "platform/CodePages.h"
+#include "platform/Iso2022Kr.h"
 
 
 #include <QStringEncoder>
@@ -19,7 +20,7 @@ namespace {
 // Pages whose characters may take several bytes; every other page is read through a 256-entry table.
 bool IsMultiByte(int cp) {
     switch (cp) {
-    case 932: case 936: case 949: case 950: case 1361: case 10001: case 10002: case 10003: case 10008:
+    case 932: case 936: case 949: case 950: case 1361: case 12000: case 12001: case 10001: case 10002: case 10003: case 10008:
     case 20000: case 20932: case 20936: case 20949: case 50220: case 50221: case 50222: case 50225: case 50227:
     case 50229: case 51932: case 51936: case 51949: case 51950: case 52936: case 54936: case 65000: case 65001:
         return true;
@@ -31,7 +32,26 @@ bool IsMultiByte(int cp) {
 // Stateful pages give ASCII bytes other meanings.
 bool KeepsAscii(int cp) { return !(cp >= 50220 && cp <= 50229) && cp != 65000 && cp != 52936; }
 
+// U+FFFD that the decoder made, not those the bytes spell (EF BF BD).
+qsizetype Utf8Failures(const char* data, qsizetype len, const QString& text) {
+    const qsizetype made = text.count(QChar(0xFFFD));
+    if (made == 0) return 0;
+    return std::max<qsizetype>(made - QByteArrayView(data, len).count("\xEF\xBF\xBD"), 0);
+}
+
+qsizetype LoneSurrogates(QStringView text) {
+    qsizetype n = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (c.isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()) { ++i; continue; }
+        if (c.isSurrogate()) ++n;
+    }
+    return n;
+}
+
 } // namespace
+
+bool IsStatefulCodePage(int cp) { return !KeepsAscii(cp); }
 
 int SystemAnsiCodePage() { return GetACP(); }
 
@@ -51,6 +71,8 @@ int DetectCodePage(const char* data, qsizetype len, int defaultCp, QStringList* 
 struct Decoder::Impl {
     bool singleByte = false;
     std::array<char16_t, 256> table{};
+    std::array<bool, 256> lossy{}; // the byte's character is written back as another byte
+    bool krDesignated = false;     // ISO-2022-KR: an earlier row held the designator
 };
 
 Decoder::Decoder(int cp) : FCodePage(ResolveCodePage(cp)), FImpl(std::make_unique<Impl>()) {
@@ -67,28 +89,53 @@ Decoder::Decoder(int cp) : FCodePage(ResolveCodePage(cp)), FImpl(std::make_uniqu
             FImpl->table[size_t(b)] = (n == 1 && out[0] != QChar(0xFFFD)) ? out[0].unicode() : char16_t(b);
             if (b < 0x80 && FImpl->table[size_t(b)] != b) FAsciiCompatible = false;
         }
+        // The encoder writes each character as the lowest byte that reads as it (see Encoder).
+        std::vector<int> first(65536, -1);
+        for (int b = 255; b >= 0; --b) first[FImpl->table[size_t(b)]] = b;
+        for (int b = 0; b < 256; ++b) FImpl->lossy[size_t(b)] = first[FImpl->table[size_t(b)]] != b;
     }
 }
 
 Decoder::~Decoder() = default;
 
-QString Decoder::Decode(const char* data, qsizetype len) {
+QString Decoder::Decode(const char* data, qsizetype len, qsizetype* failures) {
     if (len <= 0) return {};
-    if (FCodePage == QvText::CpUtf8) return QString::fromUtf8(data, len);
+    if (FCodePage == QvText::CpUtf8) {
+        QString s = QString::fromUtf8(data, len);
+        if (failures) *failures += Utf8Failures(data, len, s);
+        return s;
+    }
     if (FImpl->singleByte) {
         QString s(len, Qt::Uninitialized);
         char16_t* d = reinterpret_cast<char16_t*>(s.data());
         const auto* p = reinterpret_cast<const unsigned char*>(data);
         for (qsizetype i = 0; i < len; ++i) d[i] = FImpl->table[p[i]];
+        if (failures)
+            for (qsizetype i = 0; i < len; ++i) *failures += FImpl->lossy[p[i]];
         return s;
     }
-    return MultiByteToWide(FCodePage, QByteArrayView(data, len));
+    QString s = MultiByteToWide(FCodePage, QByteArrayView(data, len));
+    if (failures) {
+        // A row reads back unchanged when encoding its characters as the save does gives its bytes again.
+        const QByteArrayView src(data, len);
+        QByteArray back;
+        if (FCodePage == 50225) {
+            // The stream's encoder designates once, before its first Korean run (Encoder::Append).
+            back = Iso2022KrEncode(s, !FImpl->krDesignated);
+            FImpl->krDesignated = FImpl->krDesignated || Iso2022KrDesignates(src);
+        } else {
+            back = WideToMultiByte(FCodePage, s);
+        }
+        if (back != src) *failures += std::max<qsizetype>(s.count(QChar(0xFFFD)), 1);
+    }
+    return s;
 }
 
 // ---- Encoder
 
 struct Encoder::Impl {
     std::vector<uint16_t> reverse; // single-byte pages: code unit -> byte + 1, 0 for none
+    bool krDesignated = false;     // ISO-2022-KR: the stream has its designator
     QStringEncoder utf8{QStringEncoder::Utf8, QStringConverter::Flag::Stateless};
 };
 
@@ -108,29 +155,75 @@ Encoder::Encoder(int cp) : FCodePage(ResolveCodePage(cp)), FImpl(std::make_uniqu
 
 Encoder::~Encoder() = default;
 
-void Encoder::Append(QStringView text, QByteArray& out) {
+QByteArray Encoder::Encode(QStringView text, qsizetype* losses) {
+    FStarted = false;
+    QByteArray b;
+    Append(text, b, losses);
+    FStarted = false;
+    return b;
+}
+
+void Encoder::Append(QStringView text, QByteArray& out, qsizetype* losses) {
     if (text.isEmpty()) return;
+    const bool start = !FStarted;
+    FStarted = true;
     if (FCodePage == QvText::CpUtf8) {
         // straight into the output, no temporary
         const qsizetype base = out.size();
         out.resize(base + FImpl->utf8.requiredSpace(text.size()));
         char* end = FImpl->utf8.appendToBuffer(out.data() + base, text);
         out.resize(end - out.constData());
+        if (losses) *losses += LoneSurrogates(text);
         return;
     }
-    if (FImpl->reverse.empty()) { out += WideToMultiByte(FCodePage, text); return; }
+    if (FImpl->reverse.empty()) {
+        // Multi-byte pages; stateful ones line by line, so that every line stands alone as the decoder reads it.
+        auto piece = [&](QStringView t) {
+            if (t.isEmpty()) return;
+            QByteArray b;
+            if (FCodePage == 50225) {
+                b = Iso2022KrEncode(t, !FImpl->krDesignated);
+                FImpl->krDesignated = FImpl->krDesignated || Iso2022KrDesignates(b);
+            } else {
+                b = WideToMultiByte(FCodePage, t);
+            }
+            if (losses && (t.contains(QChar(0xFFFD)) || b.contains('?') || !IsStatefulCodePage(FCodePage))) {
+                const QString back = MultiByteToWide(FCodePage, b);
+                if (back != t) *losses += std::max<qsizetype>(back.count(u'?') - t.count(u'?'), 1);
+            }
+            out += b;
+        };
+        if (start) FImpl->krDesignated = false;
+        if (!IsStatefulCodePage(FCodePage)) {
+            piece(text);
+            return;
+        }
+        qsizetype from = 0;
+        for (qsizetype i = 0; i < text.size(); ++i) {
+            const QChar c = text[i];
+            if (c != u'\r' && c != u'\n') continue;
+            piece(text.sliced(from, i - from));
+            out += char(c.unicode());
+            from = i + 1;
+        }
+        piece(text.sliced(from));
+        return;
+    }
     const qsizetype base = out.size();
     out.resize(base + text.size());
     char* d = out.data() + base;
     const uint16_t* rev = FImpl->reverse.data();
     qsizetype k = 0;
+    qsizetype lost = 0;
     for (qsizetype i = 0; i < text.size(); ++i) {
         const char16_t c = text[i].unicode();
         const uint16_t v = rev[c];
         d[k++] = v ? char(v - 1) : '?';
+        if (!v) ++lost;
         // one "?" for a character outside the BMP
         if (!v && QChar::isHighSurrogate(c) && i + 1 < text.size() && text[i + 1].isLowSurrogate()) ++i;
     }
+    if (losses) *losses += lost;
     out.resize(base + k);
 }
 

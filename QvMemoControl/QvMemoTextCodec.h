@@ -30,7 +30,9 @@ public:
     int CodePage() const { return FCodePage; }
     // Bytes below 0x80 mean the same ASCII characters, so pure ASCII can be taken one to one.
     bool AsciiCompatible() const { return FAsciiCompatible; }
-    QString Decode(const char* data, qsizetype len);
+    // failures (when given) grows by the byte sequences that do not read back unchanged: those that do not
+    // decode, and those whose characters the code page writes as other bytes (Encoder below).
+    QString Decode(const char* data, qsizetype len, qsizetype* failures = nullptr);
 
 private:
     struct Impl;
@@ -40,20 +42,28 @@ private:
 };
 
 // Encodes UTF-16 text to one 8-bit code page (UTF-8 included); characters it cannot hold become "?".
+// Append writes a stream (a whole file): pages that switch state (ISO-2022, HZ, UTF-7) are written line by
+// line, as the decoder reads them, and ISO-2022-KR's designator only at the stream's start.
 class Encoder {
 public:
     explicit Encoder(int cp);
     ~Encoder();
     Encoder(const Encoder&) = delete;
     Encoder& operator=(const Encoder&) = delete;
-    void Append(QStringView text, QByteArray& out);
-    QByteArray Encode(QStringView text) { QByteArray b; Append(text, b); return b; }
+    // losses (when given) grows by the characters that were written as something else.
+    void Append(QStringView text, QByteArray& out, qsizetype* losses = nullptr);
+    // One complete text on its own.
+    QByteArray Encode(QStringView text, qsizetype* losses = nullptr);
 
 private:
     struct Impl;
     int FCodePage;
+    bool FStarted = false; // Append wrote the stream's start
     std::unique_ptr<Impl> FImpl;
 };
+
+// Whether the code page changes state inside a line (escape sequences), so that rows are encoded one by one.
+bool IsStatefulCodePage(int cp);
 
 QString CodePageToWide(const QByteArray& bytes, int cp);
 QByteArray WideToCodePage(QStringView text, int cp);

@@ -3,6 +3,7 @@
 
 #include "QvMemoTextCodec.h"
 #include "platform/Exception.h"
+#include "platform/TextUnicodeTest.h"
 
 #include <QFile>
 #include <QIODevice>
@@ -118,6 +119,8 @@ public:
     bool HasTabs = false;
     qint64 CrOnly = 0, LfOnly = 0, CrLf = 0;
     qsizetype Longest = 80;
+    // U+2028 / U+2029 seen: they end rows, and a save writes a line break in their place.
+    qint64 SeparatorsSeen = 0;
 
     // Joins a leading LF to a CR that ended the text before (follow tail).
     std::function<void()> OnLeadingLfAfterCR;
@@ -233,6 +236,7 @@ private:
     }
     // U+2028 ends a row without a break kind; U+2029 also adds an empty row.
     void Separator(bool paragraph) {
+        ++SeparatorsSeen;
         if (paragraph) Emit(nullptr, 0);
         FBreak = 0;
         FEndedWithBreak = true;
@@ -259,6 +263,7 @@ void FillResult(const S& sp, TQvLoadResult& r) {
     r.CrLf = sp.CrLf;
     r.InString = sp.InString;
     r.SysTextType = QvText::StyleFromCounts(sp.CrOnly, sp.LfOnly, sp.CrLf, -1);
+    r.DecodeFailures += sp.SeparatorsSeen;
 }
 
 // Reads up to want bytes, looping over short reads.
@@ -287,7 +292,7 @@ qsizetype IncompleteUtf8Tail(const char* p, qsizetype n) {
     return (n - j) < need ? n - j : 0;
 }
 
-enum class Kind { Binary, Utf16LE, Utf16BE, Bytes };
+enum class Kind { Binary, Utf16LE, Utf16BE, Utf32LE, Utf32BE, Bytes };
 
 // Drives one load or follow-tail read: decodes block after block and hands the rows to the sink.
 class Reader {
@@ -303,8 +308,11 @@ public:
         case Kind::Binary: RunBinary(block, start); break;
         case Kind::Utf16LE: RunWide(block, start, false, r); break;
         case Kind::Utf16BE: RunWide(block, start, true, r); break;
+        case Kind::Utf32LE: RunWide32(block, start, false, r); break;
+        case Kind::Utf32BE: RunWide32(block, start, true, r); break;
         case Kind::Bytes: RunBytes(block, start, cp, oneToOne, r); break;
         }
+        r.DecodeFailures += FFailures;
     }
 
 private:
@@ -381,8 +389,8 @@ private:
             }
             qsizetype un = even / 2;
             if (first) {
-                // marks repeated at the start are not text
-                while (!AppendMode && un > 0 && (*up == 0xFEFF || *up == 0xFFFE)) { ++up; --un; }
+                // marks repeated at the start are not text (and a save writes one mark only)
+                while (!AppendMode && un > 0 && (*up == 0xFEFF || *up == 0xFFFE)) { ++up; --un; ++FFailures; }
                 if (un > 0 || avail > 1) first = false;
             }
             sp.Feed(up, un);
@@ -394,6 +402,59 @@ private:
         if (keep) {
             const char16_t bad = 0xFFFD; // a dangling byte of a truncated file
             sp.Feed(&bad, 1);
+            ++FFailures;
+        }
+        sp.Finish();
+        FillResult(sp, r);
+    }
+
+    // UTF-32: each 4-byte unit becomes one UTF-16 unit or a surrogate pair; a unit that is no code point, and
+    // the 1 to 3 bytes of a cut last unit, become U+FFFD.
+    void RunWide32(QByteArray& block, qsizetype start, bool bigEndian, TQvLoadResult& r) {
+        auto emit = [this](const char16_t* p, qsizetype n, unsigned brk, bool latin1, bool tabs) {
+            AddWideRow(p, n, brk, latin1, tabs);
+            return n;
+        };
+        RowSplitter<char16_t, decltype(emit)> sp(FSettings.Quoted, false, emit);
+        SetupAppend(sp);
+        std::vector<char16_t> units;
+        qsizetype keep = 0;
+        qsizetype from = start;
+        const int rowsBefore = FSink.Count();
+        bool firstBlock = true;
+        while (true) {
+            const qsizetype avail = block.size() - from;
+            const qsizetype whole = avail & ~qsizetype(3);
+            const auto* b = reinterpret_cast<const uint8_t*>(block.constData() + from);
+            units.clear();
+            units.reserve(size_t(whole / 4 + 1));
+            for (qsizetype k = 0; k < whole; k += 4) {
+                const uint32_t u = bigEndian ? uint32_t(b[k]) << 24 | uint32_t(b[k + 1]) << 16 | uint32_t(b[k + 2]) << 8 | b[k + 3]
+                                             : uint32_t(b[k + 3]) << 24 | uint32_t(b[k + 2]) << 16 | uint32_t(b[k + 1]) << 8 | b[k];
+                if (u > 0x10FFFF || (u >= 0xD800 && u < 0xE000)) {
+                    units.push_back(0xFFFD);
+                    ++FFailures;
+                } else if (u >= 0x10000) {
+                    units.push_back(char16_t(0xD800 + ((u - 0x10000) >> 10)));
+                    units.push_back(char16_t(0xDC00 + ((u - 0x10000) & 0x3FF)));
+                } else {
+                    units.push_back(char16_t(u));
+                }
+            }
+            const char16_t* up = units.data();
+            qsizetype un = qsizetype(units.size());
+            if (firstBlock && !AppendMode)
+                while (un > 0 && *up == 0xFEFF) { ++up; --un; ++FFailures; }
+            sp.Feed(up, un);
+            if (firstBlock) { firstBlock = false; ExpectRows(rowsBefore, block.size()); }
+            keep = avail - whole;
+            if (!NextBlock(block, keep)) break;
+            from = 0;
+        }
+        if (keep) {
+            const char16_t bad = 0xFFFD;
+            sp.Feed(&bad, 1);
+            ++FFailures;
         }
         sp.Finish();
         FillResult(sp, r);
@@ -408,7 +469,7 @@ private:
                 AddLatin1Row(p, n, brk);
                 return n;
             }
-            QString s = dec.Decode(p, n);
+            QString s = dec.Decode(p, n, &FFailures);
             const qsizetype len = s.size();
             AddRow(std::move(s), brk);
             return len;
@@ -462,6 +523,7 @@ private:
     qint64 FTotal;
     qint64 FPos = 0;
     bool FAppendFirst = false;
+    qsizetype FFailures = 0;
 };
 
 bool StartsWith(const QByteArray& b, std::initializer_list<uint8_t> bytes) {
@@ -472,14 +534,54 @@ bool StartsWith(const QByteArray& b, std::initializer_list<uint8_t> bytes) {
     return true;
 }
 
-// Text of a given code page without a mark; the UTF-16 pages are read as such.
+// Text of a given code page without a mark; the UTF-16 and UTF-32 pages are read as such.
 void RunCodePage(Reader& reader, int cp, bool oneToOne, QByteArray& block, TQvLoadResult& r) {
     if (!oneToOne && cp == QvText::CpUtf16LE) reader.Run(Kind::Utf16LE, 0, false, block, 0, r);
     else if (!oneToOne && cp == QvText::CpUtf16BE) reader.Run(Kind::Utf16BE, 0, false, block, 0, r);
+    else if (!oneToOne && cp == QvText::CpUtf32LE) reader.Run(Kind::Utf32LE, 0, false, block, 0, r);
+    else if (!oneToOne && cp == QvText::CpUtf32BE) reader.Run(Kind::Utf32BE, 0, false, block, 0, r);
     else reader.Run(Kind::Bytes, cp, oneToOne, block, 0, r);
 }
 
+// Whole lines from the middle of a file: from the first line start at or after `at` to the last line end
+// within `want` bytes, so that no multi-byte character is cut.
+QByteArray WholeLinesAt(QIODevice& dev, qint64 at, qsizetype want) {
+    if (!dev.seek(at)) return {};
+    QByteArray b = dev.read(want);
+    const qsizetype first = b.indexOf('\n');
+    const qsizetype last = b.lastIndexOf('\n');
+    if (first < 0 || last <= first) return {};
+    return b.mid(first + 1, last - first);
+}
+
 } // namespace
+
+// Pieces spread over the file (the first block's start, then whole lines from further on), so that a file whose
+// first kilobytes are plain English is still judged by its other text.
+QByteArray TQvTextLoader::DetectionSample(QIODevice& dev, const QByteArray& block, qint64 total) {
+    constexpr qsizetype whole = TQvTextLoader::DetectSampleSize;
+    if (block.size() <= whole && (dev.isSequential() || total <= block.size())) return block;
+    constexpr int pieces = 8;
+    constexpr qsizetype piece = whole / pieces;
+    const qint64 size = dev.isSequential() ? block.size() : std::max<qint64>(total, block.size());
+    QByteArray sample;
+    sample.reserve(whole + 16);
+    const qsizetype head = block.lastIndexOf('\n', piece);
+    sample += block.left(head > 0 ? head + 1 : piece);
+    const qint64 back = dev.isSequential() ? -1 : dev.pos();
+    for (int i = 1; i < pieces; ++i) {
+        const qint64 at = size / pieces * i;
+        if (at + piece <= block.size()) {
+            const QByteArray b = block.mid(qsizetype(at), piece);
+            const qsizetype first = b.indexOf('\n'), last = b.lastIndexOf('\n');
+            if (first >= 0 && last > first) sample += b.mid(first + 1, last - first);
+        } else if (back >= 0) {
+            sample += WholeLinesAt(dev, at, piece);
+        }
+    }
+    if (back >= 0) dev.seek(back);
+    return sample;
+}
 
 TQvLoadResult TQvTextLoader::LoadFromDevice(QIODevice& dev, TQvTextSink& sink, const TQvLoadSettings& s) {
     TQvLoadResult r;
@@ -503,9 +605,15 @@ TQvLoadResult TQvTextLoader::LoadFromDevice(QIODevice& dev, TQvTextSink& sink, c
     }
 
     Reader reader(dev, sink, s, size);
-    const bool le = StartsWith(block, {0xFF, 0xFE});
+    const bool le32 = StartsWith(block, {0xFF, 0xFE, 0x00, 0x00});
+    const bool be32 = StartsWith(block, {0x00, 0x00, 0xFE, 0xFF});
+    const bool le = !le32 && StartsWith(block, {0xFF, 0xFE});
     const bool be = StartsWith(block, {0xFE, 0xFF});
-    if (s.SaveUnicode || le || be) {
+    if ((le32 || be32) && !s.BinaryMode) {
+        r.CodePage = le32 ? QvText::CpUtf32LE : QvText::CpUtf32BE;
+        r.UseBOM = true;
+        reader.Run(le32 ? Kind::Utf32LE : Kind::Utf32BE, 0, false, block, 4, r);
+    } else if (s.SaveUnicode || le || be || le32) {
         r.CodePage = QvText::CpUtf16LE;
         if (le || be) r.UseBOM = true;
         if (s.BinaryMode) {
@@ -523,24 +631,36 @@ TQvLoadResult TQvTextLoader::LoadFromDevice(QIODevice& dev, TQvTextSink& sink, c
         reader.Run(Kind::Bytes, QvText::CpUtf8, false, block, bom ? 3 : 0, r);
     } else if (!s.SaveCodePage) {
         int cp = s.DefaultEncoding;
-        if (s.CodePage == QvText::CpAutoDetect && (s.DetectUTF8 || s.DetectAll)) {
+        // A declaration naming no code page the table knows leaves the auto-detect marker: no declaration.
+        const int declaredCp = s.CodePageXML == QvText::CpAutoDetect ? -1 : s.CodePageXML;
+        const int wide = s.CodePage == QvText::CpAutoDetect && (s.DetectUTF8 || s.DetectAll)
+                             ? WideUnicodeCodePage(QByteArrayView(block).first(std::min(block.size(), DetectSampleSize)))
+                             : 0;
+        if (wide) {
+            cp = wide;
+        } else if (s.CodePage == QvText::CpAutoDetect && (s.DetectUTF8 || s.DetectAll)) {
             bool plain7bit = false;
-            const bool isUtf8 = QvTextCodec::IsUtf8Buffer(block.constData(), block.size(), plain7bit);
+            bool isUtf8 = QvTextCodec::IsUtf8Buffer(block.constData(), block.size(), plain7bit);
+            QByteArray sample;
+            if (s.DetectAll || plain7bit) sample = TQvTextLoader::DetectionSample(dev, block, size);
+            // The UTF-8 test sees the first 50,000 bytes; plain ASCII there says nothing about the rest.
+            if (isUtf8 && plain7bit && sample.size() > 0 && sample != block)
+                isUtf8 = QvTextCodec::IsUtf8Buffer(sample.constData(), sample.size(), plain7bit);
             QStringList candidates;
             if (!isUtf8 && s.DetectAll)
-                cp = QvTextCodec::DetectCodePage(block.constData(), block.size(), s.DefaultEncoding, &candidates);
+                cp = QvTextCodec::DetectCodePage(sample.constData(), sample.size(), s.DefaultEncoding, &candidates);
             auto declared = [&] {
-                int x = s.CodePageXML;
+                int x = declaredCp;
                 if (x == QvText::CpUtf8 && !plain7bit) x = s.DefaultEncoding;
                 return x;
             };
             if (cp == QvText::CpUtf8 || isUtf8) {
                 cp = QvText::CpUtf8;
             } else if (s.DetectAll) {
-                if (s.CodePageXML >= 0) cp = declared();
+                if (declaredCp >= 0) cp = declared();
                 if (s.OnDetectCP) s.OnDetectCP(cp, candidates, s.FilePath);
             } else {
-                cp = s.CodePageXML >= 0 ? declared() : s.DefaultEncoding;
+                cp = declaredCp >= 0 ? declared() : s.DefaultEncoding;
             }
         }
         r.CodePage = cp;
@@ -589,7 +709,9 @@ TQvLoadResult TQvTextLoader::AppendFromDevice(QIODevice& dev, qint64 from, TQvTe
     if (!block.isEmpty()) {
         Reader reader(dev, sink, s, dev.isSequential() ? 0 : dev.size() - from);
         reader.AppendMode = true;
-        if (s.SaveUnicode || s.CodePage == QvText::CpUtf16LE || s.CodePage == QvText::CpUtf16BE) {
+        if (s.CodePage == QvText::CpUtf32LE || s.CodePage == QvText::CpUtf32BE) {
+            reader.Run(s.CodePage == QvText::CpUtf32BE ? Kind::Utf32BE : Kind::Utf32LE, 0, false, block, 0, r);
+        } else if (s.SaveUnicode || s.CodePage == QvText::CpUtf16LE || s.CodePage == QvText::CpUtf16BE) {
             reader.Run(s.CodePage == QvText::CpUtf16BE ? Kind::Utf16BE : Kind::Utf16LE, 0, false, block, 0, r);
         } else if (s.SaveUTF || s.CodePage == QvText::CpUtf8) {
             reader.Run(Kind::Bytes, QvText::CpUtf8, false, block, 0, r);

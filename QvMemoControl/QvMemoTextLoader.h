@@ -41,12 +41,17 @@ struct TQvLoadResult {
     qint64 CrOnly = 0, LfOnly = 0, CrLf = 0;
     bool InString = false;       // in-quotes state at the end
     qint64 StreamEnd = 0;        // the stream's size after the read
+    // Byte sequences that did not read back unchanged in the code page (they did not decode, or their
+    // characters would be written as other bytes): a save would change them.
+    qint64 DecodeFailures = 0;
 };
 
 class TQvTextLoader {
 public:
     static constexpr qsizetype BlockSize = 500000;
     static constexpr qsizetype BinaryRowLength = 80;
+    // Detection looks at this many bytes spread over the file (the whole file when it is smaller).
+    static constexpr qsizetype DetectSampleSize = 64 * 1024;
 
     // Replaces the sink's rows by the device's content from its current position.
     static TQvLoadResult LoadFromDevice(QIODevice& device, TQvTextSink& sink, const TQvLoadSettings& settings);
@@ -57,6 +62,11 @@ public:
     // end rows, else U+2028 and U+2029 too.
     static TQvLoadResult SplitText(QStringView text, TQvTextSink& sink, bool quoted, bool clear,
                                    bool separators = true);
+
+    // What detection looks at: block (the first bytes read) when it holds the whole text and is no larger
+    // than DetectSampleSize, else DetectSampleSize bytes of whole lines in eight pieces spread over the
+    // device's total bytes. The device's position is put back.
+    static QByteArray DetectionSample(QIODevice& device, const QByteArray& block, qint64 total);
 
     // Follow tail: what the device holds from position `from` on continues the sink's last row and adds rows.
     // The code page and flags of settings say how the bytes are read.

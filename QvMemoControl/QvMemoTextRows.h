@@ -15,7 +15,10 @@ enum Style : int { Windows = 0, Unix = 1, Mac = 2, MixedWindows = 3, MixedUnix =
 int StyleFromCounts(qint64 crOnly, qint64 lfOnly, qint64 crlf, int keep);
 
 // Code pages with a meaning of their own.
-enum : int { CpUtf16LE = 1200, CpUtf16BE = 1201, CpUtf7 = 65000, CpUtf8 = 65001, CpAutoDetect = 50001 };
+enum : int {
+    CpUtf16LE = 1200, CpUtf16BE = 1201, CpUtf32LE = 12000, CpUtf32BE = 12001, CpUtf7 = 65000, CpUtf8 = 65001,
+    CpAutoDetect = 50001
+};
 
 } // namespace QvText
 

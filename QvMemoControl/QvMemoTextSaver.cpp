@@ -54,10 +54,39 @@ QStringView BreakForRow(const TQvRowAccess& rows, int row, int style) {
 constexpr qsizetype kBatchChars = 64 * 1024;
 constexpr qsizetype kWriteBytes = 256 * 1024;
 
+bool IsUtf32Save(const TQvSaveSettings& s) {
+    return !s.SaveUnicode && !s.SaveBigUnicode && !s.SaveUTF && !s.BinaryMode && !s.IsASCII &&
+           (s.CodePage == QvText::CpUtf32LE || s.CodePage == QvText::CpUtf32BE);
+}
+
+// UTF-16 to UTF-32 in either order; a lone surrogate becomes U+FFFD.
+qsizetype AppendUtf32(QStringView text, bool bigEndian, QByteArray& out) {
+    qsizetype lost = 0;
+    const qsizetype base = out.size();
+    out.resize(base + text.size() * 4);
+    auto* d = reinterpret_cast<uchar*>(out.data() + base);
+    qsizetype k = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        char32_t u = text[i].unicode();
+        if (QChar::isHighSurrogate(u) && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
+            u = QChar::surrogateToUcs4(text[i], text[i + 1]);
+            ++i;
+        } else if (QChar::isSurrogate(u)) {
+            u = 0xFFFD;
+            ++lost;
+        }
+        if (bigEndian) qToBigEndian<quint32>(quint32(u), d + k);
+        else qToLittleEndian<quint32>(quint32(u), d + k);
+        k += 4;
+    }
+    out.resize(base + k);
+    return lost;
+}
+
 class BatchWriter {
 public:
-    BatchWriter(QIODevice& dev, const TQvSaveSettings& s) : FDev(dev), FS(s) {
-        if (!s.SaveUnicode && !s.SaveBigUnicode && !s.BinaryMode && !(s.IsASCII && !s.SaveUTF))
+    BatchWriter(QIODevice& dev, const TQvSaveSettings& s) : FDev(dev), FS(s), FUtf32(IsUtf32Save(s)) {
+        if (!s.SaveUnicode && !s.SaveBigUnicode && !s.BinaryMode && !(s.IsASCII && !s.SaveUTF) && !FUtf32)
             FEncoder = std::make_unique<QvTextCodec::Encoder>(s.SaveUTF ? QvText::CpUtf8 : s.CodePage);
         FText.reserve(kBatchChars + 256);
         FOut.reserve(kWriteBytes + kBatchChars * 4);
@@ -73,6 +102,8 @@ public:
         if (!FText.isEmpty()) {
             if (FS.BinaryMode || (!FS.SaveUnicode && !FS.SaveBigUnicode && !FS.SaveUTF && FS.IsASCII)) {
                 FOut += StringToBinary(FText);
+            } else if (FUtf32) {
+                AppendUtf32(FText, FS.CodePage == QvText::CpUtf32BE, FOut);
             } else if (FS.SaveUnicode || FS.SaveBigUnicode) {
                 const qsizetype base = FOut.size();
                 FOut.resize(base + FText.size() * 2);
@@ -103,6 +134,7 @@ private:
     }
     QIODevice& FDev;
     const TQvSaveSettings& FS;
+    bool FUtf32;
     std::unique_ptr<QvTextCodec::Encoder> FEncoder;
     QString FText;
     QByteArray FOut;
@@ -126,6 +158,7 @@ void TQvTextSaver::SaveTextToDevice(QIODevice& dev, const TQvRowAccess& rows, co
         if (s.SaveUnicode) w.Bytes("\xFF\xFE", 2);
         else if (s.SaveBigUnicode) w.Bytes("\xFE\xFF", 2);
         else if (s.SaveUTF) w.Bytes("\xEF\xBB\xBF", 3);
+        else if (IsUtf32Save(s)) w.Bytes(s.CodePage == QvText::CpUtf32LE ? "\xFF\xFE\0\0" : "\0\0\xFE\xFF", 4);
     }
     const int n = rows.RowCount();
     bool first = true;
@@ -137,6 +170,39 @@ void TQvTextSaver::SaveTextToDevice(QIODevice& dev, const TQvRowAccess& rows, co
         w.MaybeEncode();
     }
     w.Finish();
+}
+
+qint64 TQvTextSaver::CountUnencodable(const TQvRowAccess& rows, const TQvSaveSettings& s) {
+    if (!s.BinaryMode && (s.SaveUnicode || s.SaveBigUnicode)) return 0;
+    const bool bytesOnly = s.BinaryMode || (!s.SaveUTF && s.IsASCII);
+    std::unique_ptr<QvTextCodec::Encoder> enc;
+    if (!bytesOnly && !IsUtf32Save(s)) enc = std::make_unique<QvTextCodec::Encoder>(s.SaveUTF ? QvText::CpUtf8 : s.CodePage);
+    qsizetype lost = 0;
+    QString text;
+    QByteArray scratch;
+    auto flush = [&] {
+        if (bytesOnly) {
+            for (const QChar c : std::as_const(text)) lost += c.unicode() > 0xFF;
+        } else if (enc) {
+            scratch.resize(0);
+            enc->Append(text, scratch, &lost);
+        } else {
+            scratch.resize(0);
+            lost += AppendUtf32(text, false, scratch);
+        }
+        text.resize(0);
+    };
+    const int n = rows.RowCount();
+    bool first = true;
+    for (int i = 0; i < n; ++i) {
+        if (!rows.RowEnabled(i)) continue;
+        if (!s.BinaryMode && !first && !rows.RowWrapped(i)) text.append(BreakForRow(rows, i, s.SysTextType));
+        first = false;
+        rows.AppendRowTo(i, text);
+        if (text.size() >= kBatchChars) flush();
+    }
+    flush();
+    return lost;
 }
 
 bool TQvTextSaver::SaveToFile(const QString& fileName, const TQvRowAccess& rows, const TQvSaveSettings& s,

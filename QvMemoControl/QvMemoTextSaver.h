@@ -33,6 +33,11 @@ public:
     // Writes mark and rows; EWriteError when the device refuses bytes.
     static void SaveTextToDevice(QIODevice& device, const TQvRowAccess& rows, const TQvSaveSettings& settings);
 
+    // The characters a save with these settings would write as something else ("?" for a character the code
+    // page cannot hold, a lone surrogate in UTF-8 or UTF-32, a character above U+00FF as one byte); nothing
+    // is written.
+    static qint64 CountUnencodable(const TQvRowAccess& rows, const TQvSaveSettings& settings);
+
     // Replaces the file by the text without ever leaving a partly written file in its place: the text goes to a
     // temporary file in the same folder, which is flushed to disk and renamed over the target, keeping the
     // target's permission bits (and owner, where allowed). A symbolic link is followed and its target replaced.

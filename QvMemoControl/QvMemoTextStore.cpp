@@ -299,6 +299,7 @@ void TQvMemoStrings::LoadFromStream(QIODevice& Stream)
     if (FRowCapacity > FRowCount + FRowCount / 4 + 4096)
         SetCapacity(FRowCount);
     FCodePage = std::uint32_t(r.CodePage);
+    FDecodeFailures = r.DecodeFailures;
     FUseBOM = r.UseBOM;
     if (host) host->SetUseBOM(r.UseBOM);
     FInString = r.InString;
@@ -472,7 +473,18 @@ bool TQvMemoStrings::SaveToFile(const QString& FileName, QIODevice* AStream, QSt
         return false;
     }
     FCurrentStreamPos = QFileInfo(FileName).size();
+    // The file now holds what the document holds: nothing of it is left to be damaged.
+    FDecodeFailures = 0;
     return true;
+}
+
+std::int64_t TQvMemoStrings::CountUnencodable() const
+{
+    TQvSaveSettings s = SaveSettings();
+    s.SaveUnicode = FCodePage == QvText::CpUtf16LE;
+    s.SaveBigUnicode = FCodePage == QvText::CpUtf16BE;
+    s.SaveUTF = FCodePage == QvText::CpUtf8;
+    return TQvTextSaver::CountUnencodable(StoreRows(*this), s);
 }
 
 TQvSaveSettings TQvMemoStrings::SaveSettings() const

@@ -26,9 +26,9 @@ bool DecodeAnsi(QByteArrayView Bytes, QString& S, int CodePage);
 // UTF-16 big-endian, then the rest; with variants ANSI first and each Unicode form also with " []".
 void FillEncodingList(QStringList& List, bool WithBomVariants);
 void FillEncodingList(TElWideStrings& List, bool WithBomVariants);
-// The likely code page of Text (first 8192 bytes); List receives "name|percent#confidence" for each
-// candidate, best first, followed by the encoding list without the candidates' plain names. Nothing
-// detected: DefaultCodePage (0 = ANSI) is returned and List is left alone.
+// The likely code page of Text (up to 64 KB: the loader hands over a sample spread over the file); List
+// receives "name|percent#confidence" for each candidate, best first, followed by the encoding list without
+// the candidates' plain names. Nothing detected: DefaultCodePage (0 = ANSI) is returned and List is left alone.
 int DetectCodePages(QByteArrayView Text, QStringList& List, int DefaultCodePage);
 int DetectCodePages(QByteArrayView Text, TElWideStrings& List, int DefaultCodePage);
 // Decodes Count bytes into Dest and returns the characters written. DestCapacity -1 means the caller

@@ -1,6 +1,7 @@
 // Working code-page tables, encoding lists, detection and conversions of the two code-page units.
 #include "common/CharsetTable.h"
 #include "common/QvUnicodeStrings.h"
+#include "platform/CharsetNames.h"
 #include "platform/CodePages.h"
 
 #include <algorithm>
@@ -111,7 +112,8 @@ void RemoveName(QStringList& list, const QString& name) {
     if (i >= 0) list.removeAt(i);
 }
 
-constexpr qsizetype kDetectSampleSize = 8192;
+// The loader hands over a sample spread over the file (the whole file when it is small).
+constexpr qsizetype kDetectSampleSize = 64 * 1024;
 constexpr int kDetectMaxResults = 8;
 
 } // namespace
@@ -364,8 +366,12 @@ int TCharsetTable::CharsetToCodePage(const QString& Charset) const {
         if (!ok) return 1252;
         if (n != 0) return n;
     }
+    // Names a browser reads wider first, then the table's own names, then every other alias of a page it knows.
+    if (const int cp = ReadingCodePageOfCharsetName(Charset)) return cp;
+    const QString name = Charset.trimmed();
     for (const TCharsetRec& r : FRows)
-        if (r.MIMECharsetName.compare(Charset, Qt::CaseInsensitive) == 0) return r.CodePage;
+        if (r.MIMECharsetName.compare(name, Qt::CaseInsensitive) == 0) return r.CodePage;
+    if (const int cp = CodePageOfCharsetName(name)) return cp;
     return DefaultCodePage();
 }
 

@@ -1,6 +1,11 @@
 // Code-page conversion through ICU with per-thread converter caches, and detection through ICU's detector.
 #include "platform/CodePageConverter.h"
 #include "platform/CodePages.h"
+#include "platform/CharsetNames.h"
+#include "platform/Iso2022Kr.h"
+#include "platform/TextUnicodeTest.h"
+
+#include <uchardet/uchardet.h>
 
 #include <QStringDecoder>
 #include <QStringEncoder>
@@ -90,7 +95,7 @@ const CodePageEntry kCodePages[] = {
     {28605, "Latin 9 (ISO)", "iso-8859-15", ANSI_CS, "ibm-923_P100-1998"},
     {38598, "Hebrew (ISO-Logical)", "iso-8859-8-i", HEBREW_CS, "ibm-5012_P100-1999"},
     {50220, "Japanese (JIS)", "iso-2022-jp", SHIFTJIS_CS, "ISO_2022,locale=ja,version=0"},
-    {50225, "Korean (ISO)", "iso-2022-kr", HANGEUL_CS, "ISO_2022,locale=ko,version=0"},
+    {50225, "Korean (ISO)", "iso-2022-kr", HANGEUL_CS, nullptr},
     {50227, "Chinese Simplified (ISO-2022)", "x-cp50227", GB2312_CS, "ISO_2022,locale=zh,version=0"},
     {51932, "Japanese (EUC)", "euc-jp", SHIFTJIS_CS, "euc-jp-2007"},
     {51936, "Chinese Simplified (EUC)", "EUC-CN", GB2312_CS, "ibm-1383_P110-1999"},
@@ -331,6 +336,22 @@ QByteArray IcuEncode(UConverter* cnv, const QChar* chars, qsizetype count) {
     return out;
 }
 
+// Whether HZ bytes end inside a GB2312 run ("~{" without its "~}").
+bool HzEndsInGb(QByteArrayView b) {
+    bool gb = false;
+    for (qsizetype i = 0; i < b.size();) {
+        if (b[i] == '~' && i + 1 < b.size()) {
+            const char n = b[i + 1];
+            if (!gb && n == '{') gb = true;
+            else if (gb && n == '}') gb = false;
+            i += 2;
+        } else {
+            i += gb ? 2 : 1;
+        }
+    }
+    return gb;
+}
+
 constexpr auto kUtf8DecoderFlags = QStringConverter::Flag::Stateless | QStringConverter::Flag::ConvertInitialBom;
 
 } // namespace
@@ -361,7 +382,7 @@ int ResolveCodePage(int codePage) {
 
 bool IsCodePageConvertible(int codePage) {
     const int cp = ResolveCodePage(codePage);
-    if (cp == 65001 || cp == 1200 || cp == 1201) return true;
+    if (cp == 65001 || cp == 1200 || cp == 1201 || cp == 50225) return true;
     return ConverterFor(cp) != nullptr;
 }
 
@@ -379,6 +400,8 @@ QString MultiByteToWide(int codePage, QByteArrayView bytes, bool* ok) {
         out.truncate(DecodeUtf16(bytes.data(), bytes.size(), out.data(), out.size(), cp == 1201));
         return out;
     }
+    case 50225:
+        return Iso2022KrDecode(bytes);
     default:
         break;
     }
@@ -401,9 +424,9 @@ qsizetype MultiByteToWide(int codePage, const char* bytes, qsizetype count, QCha
     const int cp = ResolveCodePage(codePage);
     if (cp == 1200 || cp == 1201) return DecodeUtf16(bytes, count, dest, destCapacity, cp == 1201);
     if (const SbcsTable* t = SbcsTableFor(cp)) return SbcsDecode(*t, bytes, count, dest, destCapacity);
-    if (cp == 65001) {
+    if (cp == 65001 || cp == 50225) {
         QStringDecoder dec(QStringDecoder::Utf8, kUtf8DecoderFlags);
-        if (destCapacity >= dec.requiredSpace(count)) return dec.appendToBuffer(dest, QByteArrayView(bytes, count)) - dest;
+        if (cp == 65001 && destCapacity >= dec.requiredSpace(count)) return dec.appendToBuffer(dest, QByteArrayView(bytes, count)) - dest;
         // Too little room for the worst case: decode whole, then keep what fits.
         const QString s = MultiByteToWide(cp, QByteArrayView(bytes, count));
         const qsizetype n = std::min(s.size(), destCapacity);
@@ -433,6 +456,8 @@ QByteArray WideToMultiByte(int codePage, QStringView text, bool* ok) {
         EncodeUtf16(text.data(), text.size(), out.data(), out.size(), cp == 1201);
         return out;
     }
+    case 50225:
+        return text.isEmpty() ? QByteArray() : Iso2022KrEncode(text, true);
     default:
         break;
     }
@@ -447,7 +472,14 @@ QByteArray WideToMultiByte(int codePage, QStringView text, bool* ok) {
         return {};
     }
     if (text.isEmpty()) return {};
-    return IcuEncode(cnv, text.data(), text.size());
+    QByteArray out = IcuEncode(cnv, text.data(), text.size());
+    // ICU opens an HZ text that begins in ASCII with a "~}" that closes nothing, and leaves one that ends in
+    // Chinese without its closing "~}".
+    if (cp == 52936) {
+        if (out.startsWith("~}")) out.remove(0, 2);
+        if (HzEndsInGb(out)) out += "~}";
+    }
+    return out;
 }
 
 qsizetype WideToMultiByte(int codePage, const QChar* chars, qsizetype count, char* dest, qsizetype destCapacity) {
@@ -455,9 +487,9 @@ qsizetype WideToMultiByte(int codePage, const QChar* chars, qsizetype count, cha
     const int cp = ResolveCodePage(codePage);
     if (cp == 1200 || cp == 1201) return EncodeUtf16(chars, count, dest, destCapacity, cp == 1201);
     if (const SbcsTable* t = SbcsTableFor(cp)) return SbcsEncode(*t, chars, count, dest, destCapacity);
-    if (cp == 65001) {
+    if (cp == 65001 || cp == 50225) {
         QStringEncoder enc(QStringEncoder::Utf8, QStringConverter::Flag::Stateless);
-        if (destCapacity >= enc.requiredSpace(count)) return enc.appendToBuffer(dest, QStringView(chars, count)) - dest;
+        if (cp == 65001 && destCapacity >= enc.requiredSpace(count)) return enc.appendToBuffer(dest, QStringView(chars, count)) - dest;
         // Too little room for the worst case: encode whole, then keep what fits.
         const QByteArray b = WideToMultiByte(cp, QStringView(chars, count));
         const qsizetype n = std::min(b.size(), destCapacity);
@@ -470,30 +502,56 @@ qsizetype WideToMultiByte(int codePage, const QChar* chars, qsizetype count, cha
     const UChar* src = reinterpret_cast<const UChar*>(chars);
     UErrorCode err = U_ZERO_ERROR;
     ucnv_fromUnicode(cnv, &target, dest + destCapacity, &src, src + count, nullptr, true, &err);
-    return (U_SUCCESS(err) || err == U_BUFFER_OVERFLOW_ERROR) ? target - dest : 0;
+    if (!U_SUCCESS(err) && err != U_BUFFER_OVERFLOW_ERROR) return 0;
+    if (cp == 52936 && target - dest >= 2 && dest[0] == '~' && dest[1] == '}') {
+        std::memmove(dest, dest + 2, size_t(target - dest - 2));
+        target -= 2;
+    }
+    if (cp == 52936 && target + 2 <= dest + destCapacity && HzEndsInGb(QByteArrayView(dest, target - dest))) {
+        *target++ = '~';
+        *target++ = '}';
+    }
+    return target - dest;
+}
+
+qsizetype CountDecodeFailures(int codePage, QByteArrayView bytes) {
+    const int cp = ResolveCodePage(codePage);
+    if (bytes.isEmpty()) return 0;
+    if (!IsCodePageConvertible(cp)) return bytes.size();
+    if (const SbcsTable* t = SbcsTableFor(cp)) {
+        qsizetype failures = 0;
+        for (const char c : bytes) {
+            const char16_t u = t->ToWide[uchar(c)];
+            if (u == u'\uFFFD' || t->FromWide[u] != uchar(c)) ++failures;
+        }
+        return failures;
+    }
+    const QString text = MultiByteToWide(cp, bytes);
+    if (WideToMultiByte(cp, text) == bytes) return 0;
+    const qsizetype replaced = text.count(QChar(0xFFFD));
+    return std::max<qsizetype>(replaced, 1);
 }
 
 namespace {
 
-// ICU detector names to Windows code pages. Latin-1 text is reported as 1252, its Windows superset, and
-// EUC-KR as 949, which reads every EUC-KR text.
+// Detector names to Windows code pages. Latin-1 text is reported as 1252, its Windows superset, EUC-KR as
+// 949, which reads every EUC-KR text, and GB18030 as 54936, whose four-byte sequences 936 cannot hold.
 int CodePageOfDetectorName(const char* name) {
-    static const struct { const char* Name; int CodePage; } kNames[] = {
-        {"UTF-8", 65001}, {"UTF-16LE", 1200}, {"UTF-16BE", 1201}, {"UTF-32LE", 12000}, {"UTF-32BE", 12001},
-        {"Shift_JIS", 932}, {"ISO-2022-JP", 50220}, {"ISO-2022-KR", 50225}, {"ISO-2022-CN", 50227},
-        {"GB18030", 936}, {"EUC-JP", 51932}, {"EUC-KR", 949}, {"Big5", 950},
-        {"ISO-8859-1", 1252}, {"ISO-8859-2", 28592}, {"ISO-8859-5", 28595}, {"ISO-8859-6", 28596},
-        {"ISO-8859-7", 28597}, {"ISO-8859-8", 28598}, {"ISO-8859-8-I", 38598}, {"ISO-8859-9", 28599},
-        {"windows-1250", 1250}, {"windows-1251", 1251}, {"windows-1252", 1252}, {"windows-1253", 1253},
-        {"windows-1254", 1254}, {"windows-1255", 1255}, {"windows-1256", 1256}, {"KOI8-R", 20866},
-    };
-    for (const auto& n : kNames)
-        if (std::strcmp(n.Name, name) == 0) return n.CodePage;
-    return 0;
+    const QString n = QString::fromLatin1(name).toLower();
+    if (n == u"ascii") return 20127;
+    if (n == u"iso-8859-1") return 1252;
+    if (const int cp = ReadingCodePageOfCharsetName(n)) return cp;
+    return CodePageOfCharsetName(n);
 }
 
 bool IsWideUnicode(int cp) {
     return cp == 1200 || cp == 1201 || cp == 12000 || cp == 12001;
+}
+
+bool IsMultiByteCodePage(int cp) {
+    if (cp == 0 || cp == 65001 || IsWideUnicode(cp)) return cp != 0;
+    const SbcsTable* t = SbcsTableFor(cp);
+    return !t && IsCodePageConvertible(cp);
 }
 
 bool IsPlainAscii(QByteArrayView sample) {
@@ -504,38 +562,90 @@ bool IsPlainAscii(QByteArrayView sample) {
     return !sample.contains("~{"); // HZ escapes into GB2312 with 7-bit bytes
 }
 
+// A sample may end in the middle of a character: what stands before its last line break, or the sample
+// without its last one to three bytes, is enough.
+bool DecodesCleanly(int cp, QByteArrayView sample) {
+    if (CountDecodeFailures(cp, sample) == 0) return true;
+    const qsizetype lastBreak = sample.lastIndexOf('\n');
+    if (lastBreak >= sample.size() / 2) return CountDecodeFailures(cp, sample.first(lastBreak + 1)) == 0;
+    for (qsizetype cut = 1; cut <= 3 && cut < sample.size(); ++cut)
+        if (CountDecodeFailures(cp, sample.chopped(cut)) == 0) return true;
+    return false;
+}
+
+void AddCandidate(std::vector<DetectedCodePage>& list, int cp, int confidence) {
+    if (cp == 0) return;
+    if (std::any_of(list.begin(), list.end(), [cp](const DetectedCodePage& d) { return d.CodePage == cp; })) return;
+    list.push_back({cp, 100, confidence});
+}
+
+// uchardet's single answer; it gives no confidence, so it stands as a sure one.
+int UchardetCodePage(QByteArrayView sample) {
+    uchardet_t ud = uchardet_new();
+    if (!ud) return 0;
+    int cp = 0;
+    if (uchardet_handle_data(ud, sample.data(), size_t(sample.size())) == 0) {
+        uchardet_data_end(ud);
+        const char* name = uchardet_get_charset(ud);
+        if (name && *name) cp = CodePageOfDetectorName(name);
+    }
+    uchardet_delete(ud);
+    return cp;
+}
+
+// ICU's candidates, best first, without the wide Unicode guesses it gives every sample.
+void AddIcuCandidates(QByteArrayView sample, std::vector<DetectedCodePage>& list) {
+    UErrorCode err = U_ZERO_ERROR;
+    UCharsetDetector* det = ucsdet_open(&err);
+    if (U_FAILURE(err)) return;
+    const auto len = int32_t(std::min<qsizetype>(sample.size(), INT32_MAX));
+    ucsdet_setText(det, sample.data(), len, &err);
+    int32_t found = 0;
+    const UCharsetMatch** matches = U_SUCCESS(err) ? ucsdet_detectAll(det, &found, &err) : nullptr;
+    if (U_SUCCESS(err) && matches) {
+        for (int32_t i = 0; i < found; ++i) {
+            UErrorCode e = U_ZERO_ERROR;
+            const int cp = CodePageOfDetectorName(ucsdet_getName(matches[i], &e));
+            const int conf = ucsdet_getConfidence(matches[i], &e);
+            if (U_FAILURE(e) || conf <= 0 || IsWideUnicode(cp)) continue;
+            AddCandidate(list, cp, conf);
+        }
+    }
+    ucsdet_close(det);
+}
+
 } // namespace
 
 std::vector<DetectedCodePage> DetectInputCodePages(QByteArrayView sample, int maxResults) {
     std::vector<DetectedCodePage> result;
     if (sample.isEmpty() || maxResults <= 0) return result;
     if (std::all_of(sample.begin(), sample.end(), [](char c) { return c == 0; })) return result;
-    const bool hasNul = sample.contains('\0');
-    if (!hasNul && IsPlainAscii(sample)) {
+    if (sample.contains('\0')) {
+        // Zero bytes occur in text only as UTF-16 or UTF-32; the byte order comes from where they stand.
+        if (const int wide = WideUnicodeCodePage(sample)) result.push_back({wide, 100, 100});
+        return result;
+    }
+    if (IsPlainAscii(sample)) {
         result.push_back({20127, 100, 100});
         return result;
     }
-    UErrorCode err = U_ZERO_ERROR;
-    UCharsetDetector* det = ucsdet_open(&err);
-    if (U_FAILURE(err)) return result;
-    const auto len = int32_t(std::min<qsizetype>(sample.size(), INT32_MAX));
-    ucsdet_setText(det, sample.data(), len, &err);
-    int32_t found = 0;
-    const UCharsetMatch** matches = U_SUCCESS(err) ? ucsdet_detectAll(det, &found, &err) : nullptr;
-    if (U_SUCCESS(err) && matches) {
-        for (int32_t i = 0; i < found && int(result.size()) < maxResults; ++i) {
-            UErrorCode e = U_ZERO_ERROR;
-            const int cp = CodePageOfDetectorName(ucsdet_getName(matches[i], &e));
-            const int conf = ucsdet_getConfidence(matches[i], &e);
-            if (U_FAILURE(e) || cp == 0 || conf <= 0) continue;
-            // Zero bytes occur in text only as UTF-16 or UTF-32; without them ICU's weak wide guesses
-            // (it gives every sample some) are noise, and with them every 8-bit guess is.
-            if (hasNul ? !IsWideUnicode(cp) || conf < 30 : IsWideUnicode(cp) && conf < 100) continue;
-            if (std::any_of(result.begin(), result.end(), [cp](const DetectedCodePage& d) { return d.CodePage == cp; }))
-                continue;
-            result.push_back({cp, 100, conf});
-        }
+    // Both detectors are asked: uchardet is right more often on undeclared text, so its answer leads; ICU's
+    // ranked list follows. A candidate in which the sample does not decode cleanly is no candidate.
+    std::vector<DetectedCodePage> raw, icu;
+    AddIcuCandidates(sample, icu);
+    const int uchardet = UchardetCodePage(sample);
+    // On short samples uchardet falls back to a single-byte page where ICU is sure of a multi-byte one: text
+    // that decodes cleanly in Shift-JIS, GBK or Big5 is rarely anything else.
+    const bool icuLeads = !icu.empty() && icu.front().Confidence >= 80 && IsMultiByteCodePage(icu.front().CodePage) &&
+                          !IsMultiByteCodePage(uchardet);
+    if (icuLeads) raw.push_back(icu.front());
+    AddCandidate(raw, uchardet, 100);
+    for (const DetectedCodePage& d : icu) AddCandidate(raw, d.CodePage, d.Confidence);
+    for (const DetectedCodePage& d : raw) {
+        if (int(result.size()) >= maxResults) break;
+        if (d.CodePage == 20127 || DecodesCleanly(d.CodePage, sample)) result.push_back(d);
     }
-    ucsdet_close(det);
+    // Nothing reads the sample cleanly: the detectors' best guess still beats the default.
+    if (result.empty() && !raw.empty()) result.push_back(raw.front());
     return result;
 }

@@ -52,7 +52,14 @@ struct DetectedCodePage {
     int Confidence;
 };
 
-// The likely code pages of a sample of 8-bit text, best first, at most maxResults, each code page once.
-// Plain 7-bit text without escape sequences gives the single candidate 20127 (US-ASCII). An empty sample,
-// and a sample that no detector recognises as text, give an empty list.
+// The likely code pages of a sample of text, best first, at most maxResults, each code page once: uchardet's
+// answer, then ICU's ranked candidates, each kept only when the sample decodes in it without a failure
+// (CountDecodeFailures); when none does, the first answer alone. Plain 7-bit text without escape sequences
+// gives the single candidate 20127 (US-ASCII); a sample with zero bytes gives its UTF-16 or UTF-32 form
+// (WideUnicodeCodePage) or nothing. An empty sample, and one no detector recognises, give an empty list.
 std::vector<DetectedCodePage> DetectInputCodePages(QByteArrayView sample, int maxResults = 8);
+
+// The byte sequences of bytes that the code page does not read back unchanged: those that do not decode, and
+// those that decode to characters the code page writes as other bytes. 0 means a decode and encode give back
+// exactly the bytes; a code page that cannot be converted fails on every byte.
+qsizetype CountDecodeFailures(int codePage, QByteArrayView bytes);

@@ -88,6 +88,11 @@ public:
     bool SaveFile(TQvMemo* Memo = nullptr);
     bool SaveTextFile(TQvMemo* Memo, bool bReset, bool bAutoSave);
     bool SaveFileAs(const QString& sFile, bool bNoMRU, bool bAutoSave, TQvMemo* Memo = nullptr);
+    // Before a write that would change bytes without the user's word (DocumentSave.cpp): over a file that did
+    // not read back unchanged, asks (No: SaveAs is set, the caller offers another name); with characters the
+    // code page cannot hold, asks and may switch the document to UTF-8. False: nothing is to be written (an
+    // automatic save never asks and writes nothing of the kind).
+    bool ConfirmEncodingLoss(TQvMemo* Memo, bool bOverFile, bool bAutoSave, bool& SaveAs);
     void SaveFileCopy();
     // The active document written as a template in the templates dialog's encoding; it keeps its own path,
     // modified mark and file time (DocumentTemplate.cpp).

@@ -2,6 +2,7 @@
 // plus the lookups and settings the document commands share.
 #include "DocumentCommands.h"
 #include "PasswordDocument.h"
+#include "EncodingLoss.h"
 
 #include "QvMemoControl/QvMemo.h"
 #include "QvMemoControl/QvMemoTextHost.h"
@@ -18,7 +19,7 @@
 
 namespace {
 
-bool IsUnicodeCodePage(std::uint32_t cp) { return cp == 1200 || cp == 1201 || cp == 65001; }
+bool IsUnicodeCodePage(std::uint32_t cp) { return cp == 1200 || cp == 1201 || cp == 12000 || cp == 12001 || cp == 65001; }
 
 QString FileNameOf(const QString& Path) { return QFileInfo(Path).fileName(); }
 bool HasFolder(const QString& Path) { return Path.contains(u'/'); }
@@ -281,6 +282,9 @@ bool TDocumentCommands::SaveTextFile(TQvMemo* Memo, bool, bool bAutoSave) {
         }
         Message(error);
     } else {
+        bool saveAs = false;
+        if (!ConfirmEncodingLoss(Memo, true, bAutoSave, saveAs))
+            return saveAs ? SaveFileAs(path, bAutoSave, false, Memo) : false;
         saved = MemoSaveToFile(Memo, path, backup, ext, bAutoSave, false, folder, bAutoSave);
         if (saved) {
             ReadFileTime(Memo, path);
@@ -291,6 +295,26 @@ bool TDocumentCommands::SaveTextFile(TQvMemo* Memo, bool, bool bAutoSave) {
     // No elevation on this desktop: the fall-back is the name dialog, so the text can go elsewhere.
     if (!ProgramClosing) return SaveFileAs(QString(), bAutoSave, false, Memo);
     return false;
+}
+
+bool TDocumentCommands::ConfirmEncodingLoss(TQvMemo* Memo, bool bOverFile, bool bAutoSave, bool& SaveAs) {
+    SaveAs = false;
+    TQvMemoStrings& store = *Memo->Lines();
+    if (bOverFile && store.DecodeFailures() > 0) {
+        if (bAutoSave) return false;
+        const int answer = Ask(QString(), DecodeFailureSaveQuestion(Memo->FilePath(), int(store.CodePage()),
+                                                                    store.DecodeFailures()),
+                               pbYes | pbNo | pbCancel);
+        if (answer == mrNo) SaveAs = true;
+        if (answer != mrYes) return false;
+    }
+    if (Memo->BinaryMode()) return true;
+    const std::int64_t lost = store.CountUnencodable();
+    if (lost == 0) return true;
+    if (bAutoSave) return false;
+    const int answer = Ask(QString(), UnencodableSaveQuestion(int(store.CodePage()), lost), pbYes | pbNo | pbCancel);
+    if (answer == mrYes) SetDocumentEncoding(Memo, 65001, DocumentBOM(Memo));
+    return answer == mrYes || answer == mrNo;
 }
 
 bool TDocumentCommands::SaveFileAs(const QString& sFile, bool bNoMRU, bool bAutoSave, TQvMemo* Memo) {
@@ -333,6 +357,15 @@ bool TDocumentCommands::SaveFileAs(const QString& sFile, bool bNoMRU, bool bAuto
             pbYes | pbNo) != mrYes)
         return false;
 
+    {
+        // The same file again is a save over it.
+        const bool overFile = QFileInfo(newPath).absoluteFilePath() == QFileInfo(oldPath).absoluteFilePath();
+        bool saveAs = false;
+        if (!ConfirmEncodingLoss(Memo, overFile, bAutoSave, saveAs)) {
+            SetDocumentEncoding(Memo, oldCodePage, oldBOM);
+            return false;
+        }
+    }
     bool written = false;
     try {
         written = MemoSaveToFile(Memo, newPath, backup, ext, false, false, folder, bAutoSave);

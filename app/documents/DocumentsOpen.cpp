@@ -2,6 +2,7 @@
 #include "Documents.h"
 
 #include "MainFunctions.h"
+#include "EncodingLoss.h"
 
 #include "common/MemIni.h"
 #include "platform/AnsiCodePage.h"
@@ -461,6 +462,12 @@ bool TDocuments::LoadFile(QString FileName, int nCP, bool bNew, bool bFTP, bool 
             const bool readOnly = !(fi.permissions() & QFileDevice::WriteOwner) || !fi.isWritable();
             memo->SetReadOnly(readOnly);
             FHost.SetReadOnlyAccess(memo, readOnly);
+        }
+        // Bytes that did not read back unchanged: no save may replace them without the user's word.
+        if (const std::int64_t failures = store.DecodeFailures(); failures > 0 && !memo->BinaryMode()) {
+            memo->SetReadOnly(true);
+            FHost.SetReadOnlyAccess(memo, true);
+            FHost.ShowMessage(DecodeFailureOpenMessage(FileName, int(store.CodePage()), failures));
         }
         DialogFileName = given;
         sheet->Hint = hint;

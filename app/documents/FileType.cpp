@@ -71,6 +71,8 @@ TFileType IsFileType(QString& FileName, TOpenAs& Oa, QByteArray& Sh, const TFile
         }
     }
 
+    // UTF-32 (marked or not) is no UTF-16 and no binary: the line store reads it when the code page is automatic.
+    if (const int wide = WideUnicodeCodePage(Sh); wide == 12000 || wide == 12001) return kind;
     if ((Settings.DetectUTF8 || Settings.DetectAll) && !Sh.isEmpty()) {
         using namespace TextUnicodeTest;
         int result = 0;

@@ -1,6 +1,8 @@
 // Times loading and saving the corpus files (UTF-8 log, CJK text and a UTF-16 copy) beside iconv on the same
 // files, and records the peak memory of each load above the rows it keeps.
 #include "QvMemoControl/QvMemoStrings.h"
+#include "QvMemoControl/QvMemoTextCodec.h"
+#include "QvMemoControl/QvMemoTextLoader.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -100,6 +102,25 @@ void BM_Iconv(benchmark::State& state, QString file, const char* from) {
     state.SetBytesProcessed(int64_t(state.iterations()) * QFileInfo(file).size());
 }
 
+// What detection adds to a load with DetectAll on: the UTF-8 test on the first block, and where it says plain
+// ASCII or not UTF-8, the spread sample read from the file, the UTF-8 test on it and both detectors with their
+// decode checks. forced: the detectors run whatever the UTF-8 test says (the worst case).
+void BM_Detect(benchmark::State& state, QString file, bool forced) {
+    for (auto _ : state) {
+        QFile f(file);
+        if (!f.open(QIODevice::ReadOnly)) { state.SkipWithError("cannot open"); return; }
+        QByteArray block = f.read(TQvTextLoader::BlockSize);
+        bool plain = false;
+        bool utf8 = QvTextCodec::IsUtf8Buffer(block.constData(), block.size(), plain);
+        if (!forced && utf8 && !plain) continue;
+        const QByteArray sample = TQvTextLoader::DetectionSample(f, block, f.size());
+        if (utf8 && plain) utf8 = QvTextCodec::IsUtf8Buffer(sample.constData(), sample.size(), plain);
+        if (!forced && utf8) continue;
+        QStringList candidates;
+        benchmark::DoNotOptimize(QvTextCodec::DetectCodePage(sample.constData(), sample.size(), 1252, &candidates));
+    }
+}
+
 // A UTF-16 little-endian copy (with its mark) of the CJK file.
 QString MakeUtf16Copy() {
     const QString dst = kWork + QStringLiteral("/cjk-utf16.txt");
@@ -140,6 +161,8 @@ int main(int argc, char** argv) {
                 ->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
         };
         reg("Iconv", BM_Iconv, f.path, f.iconvFrom);
+        reg("Detect", BM_Detect, f.path, false);
+        reg("DetectForced", BM_Detect, f.path, true);
         reg("LoadCold", BM_Load, f.path, true);
         reg("LoadWarm", BM_Load, f.path, false);
         reg("Save", BM_Save, f.path);

@@ -127,7 +127,9 @@ TEST_F(CharsetMapTest, WorkingTableFromTheSystemList) {
     EXPECT_EQ(map.Rows().back().URLSuffix, Latin1(".gr"));
     EXPECT_EQ(map.CodePageToName(1251), Latin1("Cyrillic (Windows)"));
     EXPECT_EQ(unit.CharsetToCodePage(Latin1("windows-1253")), 1253);
-    EXPECT_EQ(unit.CharsetToCodePage(Latin1("koi8-r")), 20127); // not in this list
+    // Not in this list, but an alias of a page the system converts; a name nobody registered is the default.
+    EXPECT_EQ(unit.CharsetToCodePage(Latin1("koi8-r")), 20866);
+    EXPECT_EQ(unit.CharsetToCodePage(Latin1("x-no-such-charset")), 20127);
 }
 
 TEST_F(CharsetMapTest, LocaleCodePageRowIsAddedWhenTheSystemListLacksIt) {
@@ -209,9 +211,11 @@ TEST_F(CharsetMapTest, DetectionFillsTheCandidateList) {
     EXPECT_EQ(map.DetectCodePages(QByteArray("text"), list, 0), 1252);
     EXPECT_EQ(list.first(), Latin1("Western European (Windows)|100#100"));
 
-    // Only the first 8192 bytes are looked at.
+    // The sample the loader spreads over a file is looked at whole, up to 64 KB.
     map.DetectCodePages(QByteArray(20000, 'x'), list, 0);
-    EXPECT_EQ(system.LastSample.size(), 8192);
+    EXPECT_EQ(system.LastSample.size(), 20000);
+    map.DetectCodePages(QByteArray(100000, 'x'), list, 0);
+    EXPECT_EQ(system.LastSample.size(), 65536);
 }
 
 TEST_F(CharsetMapTest, DetectionWithoutResultsLeavesTheListAlone) {

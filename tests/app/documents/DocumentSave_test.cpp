@@ -432,3 +432,52 @@ TEST(PosToText, LinesColumnsAndTabs) {
         EXPECT_EQ(col, c.Column) << c.Pos;
     }
 }
+
+// A file whose bytes did not read back unchanged is never written over without a question (and an automatic
+// save never writes it); characters the code page cannot hold are asked about, with UTF-8 offered.
+TEST_F(Documents, SavesThatWouldChangeBytesAskFirst) {
+    const QString file = Path(QStringLiteral("bad.txt"));
+    const QByteArray bytes("caf\xC3\xA9 \xFF\xFE ok\r\n");
+    ASSERT_TRUE(WriteTestFile(file, bytes));
+    TQvMemo* m = Open(file);
+    m->Lines()->SetCodePage(65001);  // read as UTF-8 (detection would take it for ANSI, which reads back)
+    m->Lines()->LoadFromFile(file, true, nullptr);
+    ASSERT_EQ(m->Lines()->DecodeFailures(), 2);
+
+    EXPECT_FALSE(Cmd.SaveTextFile(m, false, true));  // automatic save: no question, no write
+    EXPECT_TRUE(Questions.isEmpty());
+    Answers = {mrCancel};
+    EXPECT_FALSE(Cmd.FileSaveCurrent(m));
+    ASSERT_EQ(Questions.size(), 1);
+    EXPECT_TRUE(Questions[0].contains(QStringLiteral("2 byte sequence(s)"))) << Questions[0].toStdString();
+    EXPECT_TRUE(Questions[0].contains(QStringLiteral("code page 65001"))) << Questions[0].toStdString();
+    Answers = {mrNo};                                  // another name: the dialog, cancelled here
+    EXPECT_FALSE(Cmd.FileSaveCurrent(m));
+    EXPECT_EQ(Dialogs.size(), 1);
+    EXPECT_EQ(ReadTestFile(file), bytes);
+    Answers = {mrYes};
+    EXPECT_TRUE(Cmd.FileSaveCurrent(m));
+    EXPECT_NE(ReadTestFile(file), bytes);
+    EXPECT_EQ(m->Lines()->DecodeFailures(), 0);        // the file now holds what the document holds
+    Questions.clear();
+    EXPECT_TRUE(Cmd.FileSaveCurrent(m));
+    EXPECT_TRUE(Questions.isEmpty());
+
+    const QString ansi = Path(QStringLiteral("ansi.txt"));
+    ASSERT_TRUE(WriteTestFile(ansi, "plain\r\n"));
+    m = Open(ansi);
+    m->Lines()->SetCodePage(1252);
+    Edit(m, QStringLiteral("\u65E5\u672C \u00E9\r\n"));
+    Questions.clear();
+    Answers = {mrCancel};
+    EXPECT_FALSE(Cmd.FileSaveCurrent(m));
+    ASSERT_EQ(Questions.size(), 1);
+    EXPECT_TRUE(Questions[0].startsWith(QStringLiteral("2 character(s)"))) << Questions[0].toStdString();
+    EXPECT_EQ(ReadTestFile(ansi), "plain\r\n");
+    EXPECT_FALSE(Cmd.SaveTextFile(m, false, true));
+    EXPECT_EQ(ReadTestFile(ansi), "plain\r\n");
+    Answers = {mrYes};                                 // in UTF-8 instead
+    EXPECT_TRUE(Cmd.FileSaveCurrent(m));
+    EXPECT_EQ(int(m->Lines()->CodePage()), 65001);
+    EXPECT_EQ(ReadTestFile(ansi), QByteArray("\xE6\x97\xA5\xE6\x9C\xAC \xC3\xA9\r\n"));
+}

@@ -372,3 +372,24 @@ TEST_F(DocumentsTest, OpenEditorsRecolourWhenTheProfileOrThemeChanges) {
         EXPECT_TRUE(cpp->DoThreadInvalidate());
     }
 }
+
+// A file with bytes its code page does not read back opens read-only with a message that names the code page
+// and the count; a UTF-32 file with its mark is read as UTF-32, not as UTF-16.
+TEST_F(DocumentsTest, FilesThatDoNotReadBackOpenReadOnlyWithAMessage) {
+    // Declared Shift-JIS with a lead byte that has no partner.
+    ASSERT_TRUE(Docs->OpenFile(File("bad.html", QByteArray("<html><head><meta charset=shift_jis></head>\r\n\x93\xFA\x81\x20.\r\n"))));
+    TQvDocumentMemo* m = Docs->GetMemoControl();
+    ASSERT_TRUE(m);
+    EXPECT_EQ(int(m->Lines()->CodePage()), 932);
+    EXPECT_TRUE(m->ReadOnly());
+    ASSERT_FALSE(Host->Messages.isEmpty());
+    EXPECT_TRUE(Host->Messages.last().contains("1 byte sequence(s) that code page 932")) << Host->Messages.last().toStdString();
+
+    Host->Messages.clear();
+    ASSERT_TRUE(Docs->OpenFile(File("u32.txt", QByteArray("\xFF\xFE\0\0a\0\0\0\n\0\0\0", 12))));
+    m = Docs->GetMemoControl();
+    EXPECT_EQ(int(m->Lines()->CodePage()), 12000);
+    EXPECT_EQ(m->Lines()->Get(0), "a");
+    EXPECT_FALSE(m->ReadOnly());
+    EXPECT_TRUE(Host->Messages.isEmpty());
+}
