@@ -106,10 +106,17 @@ TAboutBox::TAboutBox(QWidget* Parent, const std::function<QString(const QString&
     const QString support = setting("BugReport", "SupportAddress", "support@quillon.example.org");
     ElURLLabel2 = AboutLink(ElPanel1, QUrl(site).host().isEmpty() ? site : QUrl(site).host(), site, QColor(80, 80, 112));
     ElURLLabel2->setObjectName(QStringLiteral("ElURLLabel2"));
-    ElURLLabel2->setGeometry(97, 6, 140, 20);
+    // The addresses get the room from the labels on: the system's fonts are wider than the ones the places were
+    // measured for.
+    ElURLLabel2->setGeometry(62, 6, 178, 20);
     ElURLLabel3 = AboutLink(ElPanel1, support, QStringLiteral("mailto:") + support, QColor(64, 64, 96));
     ElURLLabel3->setObjectName(QStringLiteral("ElURLLabel3"));
-    ElURLLabel3->setGeometry(97, 32, 140, 20);
+    ElURLLabel3->setGeometry(62, 32, 178, 20);
+    for (QLabel* link : {ElURLLabel2, ElURLLabel3}) {
+        QFont small = link->font();
+        if (small.pointSizeF() > 8) small.setPointSizeF(small.pointSizeF() - 1);
+        link->setFont(small);
+    }
     for (QLabel* link : {ElURLLabel2, ElURLLabel3})
         connect(link, &QLabel::linkActivated, this, [this](const QString& Address) {
             if (OnOpenLink) OnOpenLink(Address);

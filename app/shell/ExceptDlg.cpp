@@ -206,6 +206,8 @@ TFrameStackForm::TFrameStackForm(QWidget* Owner) : QDialog(Owner) {
     Shape1 = new QWidget(this);
     Shape1->setObjectName(QStringLiteral("Shape1"));
     Shape1->setAttribute(Qt::WA_StyledBackground);
+    // The window colour framed in the button shadow, behind the icon and the message.
+    Shape1->setStyleSheet(QStringLiteral("QWidget#Shape1 { background-color: palette(base); border: 1px solid palette(dark); }"));
     Shape1->setGeometry(8, 8, 551, 113);
     scGPImage1 = new QLabel(this);
     scGPImage1->setObjectName(QStringLiteral("scGPImage1"));

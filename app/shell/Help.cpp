@@ -58,6 +58,7 @@ void TMainForm::SetupHelpCommands() {
         connect(contents, &QAction::triggered, this, [this] { ShowHelp(QString(), 0); });
     }
     if (TQvAction* help = FActionList->Find(QStringLiteral("OpenHelp"))) {
+        help->Category = QStringLiteral("Help");
         help->OnExecute = [this] { ShowHelp(QString(), 0); };
         help->setEnabled(true);
     }

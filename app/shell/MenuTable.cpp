@@ -1095,6 +1095,7 @@ const char* const kActionNames[] = {
 const TActionDefault kShortcuts[] = {
     {"NextEditorTabAction", "Ctrl+Tab"},          {"PreviousEditorTabAction", "Ctrl+Shift+Tab"},
     {"DualViewAction", "Ctrl+F12"},               {"ShowDocumentTabListAction", "F4"},
+    {"OpenHelp", "F1"},
     {"OpenFileAtCursorAction", "Ctrl+Return"},    {"InsertFileAction", "Shift+Alt+F"},
     {"ToggleFullScreenAction", "Ctrl+Alt+Return"}, {"ShowFullscreenMenuAction", "Ctrl+Alt+M"},
     {"ShowFullscreenStatusbarAction", "Ctrl+Alt+S"}, {"FindCommandAction", "Ctrl+H"},

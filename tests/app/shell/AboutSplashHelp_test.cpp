@@ -95,8 +95,11 @@ TEST_F(THelpFixture, HelpItemsReachTheHelpAndTheBugReportMail) {
     EXPECT_FALSE(Form->MenuItem("mHelpBugReport")->isVisible());
     EXPECT_FALSE(Form->MenuItem("mHelpCheckUpdate")->isEnabled());
 
+    TQvAction* openHelp = Form->ActionList()->Find("OpenHelp");
+    EXPECT_EQ(openHelp->shortcut(), QKeySequence(Qt::Key_F1));
+    EXPECT_EQ(openHelp->Category, "Help");
     Form->MenuItem("HelpKeys")->trigger();
-    Form->ActionList()->Find("OpenHelp")->trigger();
+    openHelp->trigger();
     // Local HTML help wins: the topic's page when present.
     PutTestFile(Data + "/help/index.htm", "<html></html>");
     PutTestFile(Data + "/help/keyboardshortcuts.htm", "<html></html>");
