@@ -46,10 +46,16 @@ void TMainForm::SetupHelpCommands() {
     } items[] = {{"HelpChanges", &TMainForm::HelpChangesClick},
                  {"mHelpForum", &TMainForm::mHelpForumClick},
                  {"mHelpDonation", &TMainForm::mHelpDonationClick},
-                 {"ToolsCmd", &TMainForm::ToolsCmdClick}};
+                 {"ToolsCmd", &TMainForm::ToolsCmdClick},
+                 {"HelpKeys", &TMainForm::HelpKeysClick},
+                 {"HelpRegEx", &TMainForm::HelpRegExClick},
+                 {"HelpEmmet", &TMainForm::HelpEmmetClick},
+                 {"HelpAbout", &TMainForm::HelpAboutClick},
+                 {"mHelpBugReport", &TMainForm::mHelpBugReportClick}};
     for (const auto& i : items)
         if (QAction* a = MenuItem(QString::fromLatin1(i.Item))) {
             a->setEnabled(true);
+            a->setProperty("OwnHandler", true);
             const auto click = i.Click;
             connect(a, &QAction::triggered, this, [this, click] { (this->*click)(); });
         }
@@ -76,21 +82,6 @@ void TMainForm::SetupHelpCommands() {
 }
 
 void TMainForm::SetupHelpMenuItems() {
-    const struct {
-        const char* Item;
-        void (TMainForm::*Click)();
-    } items[] = {{"HelpKeys", &TMainForm::HelpKeysClick},
-                 {"HelpRegEx", &TMainForm::HelpRegExClick},
-                 {"HelpEmmet", &TMainForm::HelpEmmetClick},
-                 {"HelpAbout", &TMainForm::HelpAboutClick},
-                 {"mHelpBugReport", &TMainForm::mHelpBugReportClick}};
-    for (const auto& i : items)
-        if (QAction* a = MenuItem(QString::fromLatin1(i.Item))) {
-            a->setEnabled(true);
-            a->setProperty("OwnHandler", true);
-            const auto click = i.Click;
-            connect(a, &QAction::triggered, this, [this, click] { (this->*click)(); });
-        }
     // The menu never shows the prepared bug-report mail; the start page's entry calls the handler.
     if (QAction* bug = MenuItem(QStringLiteral("mHelpBugReport"))) {
         bug->setVisible(false);
