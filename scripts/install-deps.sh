@@ -12,6 +12,7 @@ PKGS=(
   libssh-dev nettle-dev libcmark-dev libarchive-dev
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xdotool xclip x11-utils fonts-dejavu-core libxcb1-dev dbus-daemon
+  python3-aiosmtpd openssl openbox hunspell-en-us xdg-utils
 )
 if ! dpkg-query -W -f='${Status}\n' "${PKGS[@]}" 2>/dev/null | grep -qv 'install ok installed' \
    && [ "$(dpkg-query -W -f='${Status}\n' "${PKGS[@]}" 2>/dev/null | wc -l)" -eq "${#PKGS[@]}" ]; then

@@ -4,7 +4,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 # Suites that exercise threads; add new ones here.
-TARGETS=(test_memo_threads test_app_themes test_memo_spell test_memo_race test_app_search test_app_search_run test_app_language)
+TARGETS=(test_memo_threads test_app_themes test_memo_spell test_memo_race test_app_search test_app_search_run test_app_language test_common_spell)
 # Suites run only in the AddressSanitizer tree (the editor control: destruction while its analysis thread runs).
 ASAN_ONLY=(test_memo_control)
 # The AddressSanitizer tree instruments the suites and the libraries they are about; the others compile as in the

@@ -3,7 +3,9 @@
 // panel. Programs start with argument lists; addresses open only as http or https.
 #include "MainForm.h"
 
+#include "About.h"
 #include "DataFolder.h"
+#include "ShellUtils.h"
 #include "Trace.h"
 
 #include "common/MemIni.h"
@@ -18,8 +20,8 @@ namespace {
 
 const char kDefaultHost[] = "https://quillon.example.org";
 
-QString Setting(const char* Key, const QString& Default) {
-    return SettingsIni ? SettingsIni->ReadString(QStringLiteral("Help"), QString::fromLatin1(Key), Default) : Default;
+QString Setting(const char* Key, const QString& Default, const char* Section = "Help") {
+    return SettingsIni ? SettingsIni->ReadString(QString::fromLatin1(Section), QString::fromLatin1(Key), Default) : Default;
 }
 
 QString HelpHost() {
@@ -44,10 +46,16 @@ void TMainForm::SetupHelpCommands() {
     } items[] = {{"HelpChanges", &TMainForm::HelpChangesClick},
                  {"mHelpForum", &TMainForm::mHelpForumClick},
                  {"mHelpDonation", &TMainForm::mHelpDonationClick},
-                 {"ToolsCmd", &TMainForm::ToolsCmdClick}};
+                 {"ToolsCmd", &TMainForm::ToolsCmdClick},
+                 {"HelpKeys", &TMainForm::HelpKeysClick},
+                 {"HelpRegEx", &TMainForm::HelpRegExClick},
+                 {"HelpEmmet", &TMainForm::HelpEmmetClick},
+                 {"HelpAbout", &TMainForm::HelpAboutClick},
+                 {"mHelpBugReport", &TMainForm::mHelpBugReportClick}};
     for (const auto& i : items)
         if (QAction* a = MenuItem(QString::fromLatin1(i.Item))) {
             a->setEnabled(true);
+            a->setProperty("OwnHandler", true);
             const auto click = i.Click;
             connect(a, &QAction::triggered, this, [this, click] { (this->*click)(); });
         }
@@ -56,6 +64,7 @@ void TMainForm::SetupHelpCommands() {
         connect(contents, &QAction::triggered, this, [this] { ShowHelp(QString(), 0); });
     }
     if (TQvAction* help = FActionList->Find(QStringLiteral("OpenHelp"))) {
+        help->Category = QStringLiteral("Help");
         help->OnExecute = [this] { ShowHelp(QString(), 0); };
         help->setEnabled(true);
     }
@@ -69,6 +78,44 @@ void TMainForm::SetupHelpCommands() {
         term->setEnabled(true);
     }
     if (!OnShowHelp) OnShowHelp = [this](const QString& Topic, int Context) { ShowHelp(Topic, Context); };
+    SetupHelpMenuItems();
+}
+
+void TMainForm::SetupHelpMenuItems() {
+    // The menu never shows the prepared bug-report mail; the start page's entry calls the handler.
+    if (QAction* bug = MenuItem(QStringLiteral("mHelpBugReport"))) {
+        bug->setVisible(false);
+        bug->setEnabled(false);
+    }
+}
+
+void TMainForm::HelpMenuClick() {
+    // The trace, the texts and the states came with the menu's opening; no second update check while one runs.
+    // The check itself comes with the update service: until then the item stays disabled.
+    if (QAction* update = MenuItem(QStringLiteral("mHelpCheckUpdate")))
+        update->setEnabled(!FUpdateCheck && update->property("OwnHandler").toBool());
+}
+
+void TMainForm::HelpKeysClick() { ShowHelp(QStringLiteral("keyboardshortcuts.htm"), 33); }
+void TMainForm::HelpRegExClick() { ShowHelp(QStringLiteral("quickreference.htm"), 93); }
+void TMainForm::HelpEmmetClick() { ShowHelp(QStringLiteral("emmetcheatsheet.htm"), 140); }
+
+void TMainForm::HelpAboutClick() {
+    TAboutBox box(nullptr, [this](const QString& Section, const QString& Key, const QString& Default) {
+        return LanguageText(Section, Key, Default);
+    }, SettingsIni.get(), FHelper && FHelper->FRightToLeft);
+    box.OnOpenLink = [this](const QString& Address) {
+        if (Address.startsWith(QLatin1String("mailto:")) || IsWebAddress(Address)) OpenWithDesktop(Address);
+    };
+    ShowModal(&box);
+}
+
+void TMainForm::mHelpBugReportClick() {
+    const QString subject = QStringLiteral("Qv Quillon ") + QString::fromLatin1(QuillonVersionText) + QStringLiteral(" - Bug Report");
+    const QString body = QStringLiteral("Description of the problem and steps to reproduce the issue:") + QStringLiteral(" (") +
+                         GetWindowsVersionText() + u')';
+    const QString to = Setting("SupportAddress", QStringLiteral("support@quillon.example.org"), "BugReport");
+    OpenMailClient(to, subject, body, [this](const QString& Url) { return OpenWithDesktop(Url); });
 }
 
 bool TMainForm::StartDetached(const QString& Program, const QStringList& Arguments, const QString& Folder) {
@@ -87,6 +134,19 @@ bool TMainForm::OpenWithDesktop(const QString& Target) {
 
 void TMainForm::ShowHelp(const QString& Topic, int Context) {
     const QString data = GetUserDataFolder();
+    // HTML help below the data folder: the topic's page when it is there, else the contents.
+    for (const char* folder : {"/help/", "/Help/"}) {
+        const QString base = data + QLatin1String(folder);
+        const QString topic = base + QFileInfo(Topic).fileName();
+        if (!Topic.isEmpty() && QFileInfo(topic).isFile()) {
+            OpenWithDesktop(topic);
+            return;
+        }
+        if (QFileInfo(base + QStringLiteral("index.htm")).isFile()) {
+            OpenWithDesktop(base + QStringLiteral("index.htm"));
+            return;
+        }
+    }
     for (const char* folder : {"/help/", "/Help/"}) {
         const QString file = data + QLatin1String(folder) + QStringLiteral("Qv Quillon.chm");
         if (QFileInfo(file).isFile()) {

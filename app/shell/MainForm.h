@@ -43,6 +43,9 @@ class QKeyEvent;
 class QMoveEvent;
 class QLineEdit;
 class QMimeData;
+class QDialog;
+class TFrameStackForm;
+class TSplashScreen;
 class TMenuSearchForm;
 class TFindBookmarkNoteForm;
 class TNavigationHistoryForm;
@@ -888,6 +891,31 @@ private:
     bool StartDetached(const QString& Program, const QStringList& Arguments, const QString& Folder);
     bool OpenWithDesktop(const QString& Target);
     void CreateExplorerContent(const QString& Name);
+    // ---- exception report, splash screen, About box, Help menu items, message list, virtual desktops
+    // (MainFormExcept.cpp, Help.cpp, MainFormMessageList.cpp)
+public:
+    // The application's exception event: fills the report and shows it, or refreshes it when it is open.
+    // E is nil for an exception of no known type.
+    void HandleException(QObject* Sender, const std::exception* E);
+    void PrepareExceptionReport(const std::exception* E, bool IncludeDetails);
+    TFrameStackForm* ExceptStackDlg() const { return FExceptStackDlg; }
+    TSplashScreen* SplashScreen() const { return FSplash; }
+    void CloseSplashScreen();
+    void HelpMenuClick();
+    void HelpKeysClick();
+    void HelpRegExClick();
+    void HelpEmmetClick();
+    void HelpAboutClick();
+    void mHelpBugReportClick();
+    void MessageListBoxDblClick();
+    // Shows a dialog modally; tests put their own in (the exception report, the About box).
+    std::function<void(QDialog* Dialog)> OnShowModal;
+private:
+    void CreateSplashScreen(int Left, int Top, bool Silent);
+    void SetupHelpMenuItems();
+    void ShowModal(QDialog* Dialog);
+    TFrameStackForm* FExceptStackDlg = nullptr;  // a child of the window
+    TSplashScreen* FSplash = nullptr;  // a child of the window until the first show closes it
     // ---- files changed by other programs, followed log files, the .editorconfig writer (MainFormFileWatch.cpp)
 public:
     void TimerExternalChangeTimer();

@@ -1,5 +1,7 @@
 // The main window's creation: settings, installation, tracing, start options and the long-lived objects.
 #include "MainForm.h"
+
+#include "Application.h"
 #include "MainFormHelper.h"
 
 #include <QDockWidget>
@@ -59,6 +61,7 @@ TMainForm::TMainForm(const QStringList& Arguments, QWidget* Parent) : QMainWindo
 }
 
 TMainForm::~TMainForm() {
+    SetEscapedExceptionHandler({});
     // The search box reacts to losing the focus, which the window's own teardown would cause.
     if (txtMenuSearch) {
         delete txtMenuSearch->findChild<QObject*>(QStringLiteral("MenuSearchBoxFilter"), Qt::FindDirectChildrenOnly);
@@ -101,7 +104,7 @@ bool TMainForm::Confirm(const QString& Text) {
 }
 
 bool TMainForm::FormCreate() {
-    // 1. The splash screen comes with the about box; nothing is shown before step 16.
+    // 1. The splash screen is made and shown in step 16, once the settings are read.
     // 2. First values.
     FDefaultSavePath = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
     if (const QScreen* s = screen()) FOldDPI = int(s->logicalDotsPerInch());
@@ -149,13 +152,17 @@ bool TMainForm::FormCreate() {
     DebugList().append(QStringLiteral("### FormCreate() - ") + QCoreApplication::applicationFilePath());
     // 13. - 14.
     RunningUnderWine = IsRunningUnderWine();
+    // 14. The exception report takes every exception that escapes an event handler.
+    SetEscapedExceptionHandler([form = QPointer<TMainForm>(this)](QObject* Receiver, const std::exception* E) {
+        if (form) form->HandleException(Receiver, E);
+    });
     // 15. Window position.
     TraceStep(QStringLiteral("FormCreate() - Set window position!"));
     ActionTraceListAdd(QStringLiteral("FormCreate()"), QString());
     int left = 0, top = 0;
     GetStoredWindowPlacement(FWindata, left, top);
-    // 16. The splash screen is not built yet.
-    (void)silent;
+    // 16.
+    CreateSplashScreen(left, top, silent);
     // 17. Toolbars: their layout stores live below Data/Toolbars.
     ReadToolbarLayouts();
     // 18. Image lists.

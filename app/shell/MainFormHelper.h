@@ -40,6 +40,10 @@ public:
     explicit TMainFormHelper(TMainForm* Owner);
     ~TMainFormHelper() override;
 
+    // The message list's document (full path) and the pattern that says where its lines keep positions
+    // ("_HTML" for the HTML checker, else literal text with %L, %C and %F); set by the producers.
+    QString FMessagePath, FMessageParseString;
+
     // The text of Section / Key ("001") from the active language file, else a non-empty Default, else the
     // English file's text (app/language); the result says whether Text is not empty. Safe from any thread.
     bool ReadWideString(const QString& Section, const QString& Key, const QString& Default, QString& Text) const;

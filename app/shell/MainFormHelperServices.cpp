@@ -84,7 +84,7 @@ public:
     bool SpellCheckerReady() const override
     {
         const TNHunspell* spell = FForm ? FForm->SpellChecker() : nullptr;
-        return spell && !spell->Dictionary.isEmpty();
+        return spell && spell->Loaded();
     }
 
     // IAdvancedSearchHost
@@ -205,7 +205,7 @@ void TMainFormHelper::InitDictionary(bool bLoad, const QString& Name)
     TNHunspell* spell = form ? form->SpellChecker() : nullptr;
     if (spell) {
         if (bLoad)
-            spell->LoadDictionary(GetUserDataFolder() + QStringLiteral("/Spell/") + Name, QString());
+            spell->LoadDictionary(GetUserDataFolder() + QStringLiteral("/Spell/") + Name);
         else
             spell->Unload();
     }

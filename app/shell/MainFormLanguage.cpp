@@ -3,6 +3,7 @@
 // menu, the first-run chooser and new language files from the template.
 #include "DataFolder.h"
 #include "MainForm.h"
+#include "Splash.h"
 #include "MainFormHelper.h"
 
 #include "QvMemoControl/QvMemo.h"
@@ -214,6 +215,7 @@ bool TMainForm::ChooseFirstLanguage() {
     // Nothing to choose from: the load takes English (or nothing).
     TSelectLanguageForm dialog(GetUserDataFolder(), this);
     if (dialog.LangList.isEmpty()) return false;
+    if (FSplash) FSplash->hide();
     if (ExecDialog(dialog) != QDialog::Accepted) return false;
     SettingsIni->WriteString(QStringLiteral("Customize"), QStringLiteral("Language"), dialog.FSelectedLanguage);
     return true;

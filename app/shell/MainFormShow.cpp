@@ -134,6 +134,8 @@ void TMainForm::FormShow() {
     // 26. - 27.
     QDir().mkpath(GetTempDir(data));
     TraceStep(QStringLiteral("FormShow() - Create script objects!"));
+    // 28.
+    CloseSplashScreen();
     // 29. The find bar as it was left: 3 in files, 1 find only, 2 with replace, 0 closed.
     const int findBar = SettingsIni->ReadInteger(QStringLiteral("Customize"), QStringLiteral("FindReplaceBar"), 0);
     if (findBar > 2)

@@ -348,6 +348,7 @@ void TMainForm::TopMenuClick(QMenu* Menu) {
         }
     }
     if (name == QLatin1String("OptionsMenu")) LanguagesMenuClick();
+    if (name == QLatin1String("HelpMenu")) HelpMenuClick();
 }
 
 void TMainForm::CheckMenusActionUpdate() {

@@ -1,6 +1,9 @@
 // The program's entry: start options, the single-instance hand-over, the application object and the main window.
 #include "ProgramEntry.h"
 
+#include "Application.h"
+#include "VirtualDesktopManager.h"
+
 #include "CommandLine.h"
 #include "DataFolder.h"
 #include "MainForm.h"
@@ -71,13 +74,14 @@ QString AppIconPathFor(const QString& DataFolder, int AppIcon) {
 }
 
 int QuillonMain(int argc, char** argv) {
-    QApplication app(argc, argv);
+    TQuillonApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Quillon"));
     QApplication::setQuitOnLastWindowClosed(true);
     // The unit's start-up.
     SessionEnding = false;
     DebugList();
     DetectInstalledMode();
+    CreateGlobalVirtualDesktopManager();
 
     int exitCode = 0;
     try {
@@ -136,5 +140,6 @@ int QuillonMain(int argc, char** argv) {
     RunOnce = nullptr;
     SettingsIni.reset();
     AppIconPath.clear();
+    FreeGlobalVirtualDesktopManager();
     return exitCode;
 }

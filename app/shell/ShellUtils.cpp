@@ -80,14 +80,20 @@ void GradientFillRect(QPainter& Canvas, TColor Color1, TColor Color2, int Bands,
 }
 
 QString MailToUrl(const QString& Address, const QString& Subject, const QString& Body) {
-    QString url = QStringLiteral("mailto:") + Address + QStringLiteral("?subject=") + Subject;
-    if (!Body.isEmpty()) url += QStringLiteral("&body=") + Body;
+    auto enc = [](const QString& S, const QByteArray& Keep = QByteArray()) {
+        return QString::fromLatin1(QUrl::toPercentEncoding(S, Keep));
+    };
+    QString url = QStringLiteral("mailto:") + enc(Address, "@+") + QStringLiteral("?subject=") + enc(Subject);
+    if (!Body.isEmpty()) url += QStringLiteral("&body=") + enc(Body);
     return url;
 }
 
-bool OpenMailClient(const QString& Address, const QString& Subject, const QString& Body) {
+bool OpenMailClient(const QString& Address, const QString& Subject, const QString& Body,
+                    const std::function<bool(const QString& Url)>& Opener) {
     if (Address.isEmpty()) return false;
-    return QDesktopServices::openUrl(QUrl(MailToUrl(Address, Subject, Body), QUrl::TolerantMode));
+    const QString url = MailToUrl(Address, Subject, Body);
+    if (Opener) return Opener(url);
+    return QDesktopServices::openUrl(QUrl(url, QUrl::StrictMode));
 }
 
 namespace {

@@ -29,9 +29,12 @@ void GradientFillRect(QPainter& Canvas, TColor Color1, TColor Color2, int Bands,
 TColor GradientBandColor(TColor Color1, TColor Color2, int Bands, int I);
 QRect GradientBandRect(const QRect& R, int Bands, int I, bool Horizontal);
 
-// Opens "mailto:" + address + "?subject=" ... with the desktop's mail program; false without an address.
+// "mailto:" + address + "?subject=" ... with subject and body percent-encoded, so that "&", "#", "?" and line
+// breaks stay part of the texts.
 QString MailToUrl(const QString& Address, const QString& Subject, const QString& Body);
-bool OpenMailClient(const QString& Address, const QString& Subject, const QString& Body);
+// Opens that address with the desktop's mail program (through Opener when given); false without an address.
+bool OpenMailClient(const QString& Address, const QString& Subject, const QString& Body,
+                    const std::function<bool(const QString& Url)>& Opener = {});
 
 // Operations of ShellFileOperation.
 enum : int { FO_MOVE = 1, FO_COPY = 2, FO_DELETE = 3, FO_RENAME = 4 };

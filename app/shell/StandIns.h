@@ -2,6 +2,7 @@
 // state and the calls the start-up uses.
 #pragma once
 
+#include "common/NHunspell.h"
 #include "platform/Exception.h"
 
 #include <QFileInfo>
@@ -37,20 +38,4 @@ public:
     std::function<void()> OnConnect, OnCreateLocalFile, OnDirectoryList, OnDisconnect, OnError, OnSuccess;
 };
 
-// The spell checker.
-class TNHunspell {
-public:
-    QString Dictionary;
-    // Takes Path with .aff and .dic (and UserList with .user when present); fails when a dictionary file is
-    // missing. The spelling library comes with the spell binding.
-    void LoadDictionary(const QString& Path, const QString& UserList) {
-        for (const char* ext : {".aff", ".dic"})
-            if (!QFileInfo::exists(Path + QLatin1String(ext)))
-                throw Exception(QStringLiteral("Cannot load the dictionary file %1%2.").arg(Path, QLatin1String(ext)));
-        Dictionary = Path;
-        UserWords = UserList;
-    }
-    void Unload() { Dictionary.clear(); }
-    QString UserWords;
-};
 

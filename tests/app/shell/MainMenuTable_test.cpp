@@ -181,7 +181,8 @@ TEST_F(TMenuTableFixture, RecentCommandsMarksDuplicatesAndTheReopenList) {
 }
 
 TEST_F(TMenuTableFixture, HelpAndOnlineListsAndShiftEnter) {
-    PutTestFile(Data + "/help/Index.txt", "Regular expressions=120\r\nKeyboard=\r\n");
+    // (A help entry whose words no menu item has: the Help menu holds "Regular expressions" itself.)
+    PutTestFile(Data + "/help/Index.txt", "Pattern reference=120\r\nKeyboard=\r\n");
     PutTestFile(Data + "/help/Online.txt", "Web site=https://example.org/\r\nLocal file=file:///etc/passwd\r\n");
     Shown();
     QList<std::pair<QString, int>> help;
@@ -189,10 +190,10 @@ TEST_F(TMenuTableFixture, HelpAndOnlineListsAndShiftEnter) {
     Form->OnShowHelp = [&](const QString& T, int C) { help << std::pair{T, C}; };
     Form->OnOpenAddress = [&](const QString& A) { opened << A; };
     Form->OnShowMessage = [&](const QString& T) { messages << T; };
-    TMenuSearchForm* s = Search("regular");
-    EXPECT_EQ(Rows(s, TMenuSearchForm::grHelp), QStringList{"Regular expressions"});
+    TMenuSearchForm* s = Search("pattern reference");
+    EXPECT_EQ(Rows(s, TMenuSearchForm::grHelp), QStringList{"Pattern reference"});
     Key(Qt::Key_Return, Qt::ShiftModifier);  // runs it and keeps the text
-    EXPECT_EQ(Form->txtMenuSearch->text(), "regular");
+    EXPECT_EQ(Form->txtMenuSearch->text(), "pattern reference");
     Search("keyboard");
     s->SetSelectedRow(Rows(s, TMenuSearchForm::grMenu).size());
     s->RunItem(false);

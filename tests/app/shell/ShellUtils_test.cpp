@@ -51,6 +51,9 @@ TEST(ShellUtils, PointInRectIncludesEdges) {
 TEST(ShellUtils, MailToUrl) {
     EXPECT_EQ(MailToUrl("a@b.c", "Hi", ""), "mailto:a@b.c?subject=Hi");
     EXPECT_EQ(MailToUrl("a@b.c", "Hi", "x"), "mailto:a@b.c?subject=Hi&body=x");
+    // Subject and body are percent-encoded, so that "&", "?", "#" and line breaks stay part of them.
+    EXPECT_EQ(MailToUrl("a@b.c", "A & B?", "x=1\r\n#2 100%"), "mailto:a@b.c?subject=A%20%26%20B%3F&body=x%3D1%0D%0A%232%20100%25");
+    EXPECT_EQ(MailToUrl("a@b.c", "\u00e9t\u00e9", ""), "mailto:a@b.c?subject=%C3%A9t%C3%A9");
     EXPECT_FALSE(OpenMailClient("", "s", "b"));
 }
 

@@ -1,0 +1,82 @@
+// The message list's double click: the document the messages refer to comes forward and its caret goes to the
+// position the line names, by the producer's pattern or the HTML checker's position group.
+#include "MainForm.h"
+
+#include "MessageListParse.h"
+
+#include <QFileInfo>
+
+void TMainForm::MessageListBoxDblClick() {
+    if (!FDocuments || !MessageListBox || !FHelper) return;
+    const QString& path = FHelper->FMessagePath;
+    const QString& pattern = FHelper->FMessageParseString;
+    // 1. The target document.
+    TPageControl* pc = nullptr;
+    TElTabSheet* tab = nullptr;
+    int group = FDocuments->ActiveDocumentView();
+    TQvDocumentMemo* active = FDocuments->GetMemoControl();
+    if (active && active->IsFullEditor() && !path.isEmpty() && active->FilePath() == path) {
+        pc = FDocuments->GetPageControlFromIndex(group);
+        tab = pc->ActivePage();
+    } else {
+        int page = -1, found = -1;
+        FDocuments->FindDocMemo(path, page, found);
+        if (!path.isEmpty() && page >= 0 && found >= 0) {
+            group = found;
+            pc = FDocuments->GetPageControlFromIndex(found);
+            tab = pc->Page(page);
+        } else {
+            pc = FDocuments->GetPageControlFromIndex(group);
+            tab = pc->ActivePage();
+        }
+    }
+    if (!pc || !tab) return;
+    // 2. The line.
+    QListWidgetItem* item = MessageListBox->currentItem();
+    const QString line = item ? item->text() : QString();
+    if (line.isEmpty()) return;
+    auto activate = [&](TElTabSheet* Sheet) {
+        ShowEditorPage();
+        if (FDocuments->ActiveDocumentView() != group) FDocuments->SetActiveDocumentView(group);
+        pc->SetActivePage(Sheet);
+        return FDocuments->GetMemoControl();
+    };
+    // The selection call with its find flag scrolls the target into view the way a find does; an empty
+    // selection at the caret is the caret move alone.
+    auto putCaret = [&](TQvDocumentMemo* Memo, const std::function<void()>& Move) {
+        Move();
+        Memo->setFocus();
+    };
+    // 3. The HTML checker's lines.
+    if (pattern == u"_HTML") {
+        TQvDocumentMemo* memo = activate(tab);
+        TPositionRange r;
+        if (!ParseValidatorLine(line, r)) return;
+        if (memo && memo->IsFullEditor())
+            putCaret(memo, [&] {
+                if (r.FirstLine != r.LastLine || r.FirstColumn != r.LastColumn)
+                    memo->SetSelection2(r.FirstColumn - 1, r.FirstLine - 1, r.LastColumn, r.LastLine - 1, true, true);
+                else
+                    memo->SetSelection2(r.LastColumn, r.LastLine - 1, r.LastColumn, r.LastLine - 1, true, true);
+            });
+        return;
+    }
+    // 4. Pattern lines.
+    TQvDocumentMemo* memo = activate(tab);
+    if (pattern.isEmpty()) return;
+    TMessagePosition pos;
+    const bool full = memo && memo->IsFullEditor();
+    pos.Line = full ? memo->CurY() + 1 : 0;
+    pos.Column = full ? 1 : 0;
+    ParseMessageLine(line, pattern, pos);
+    if (!pos.FileName.isEmpty()) {
+        const QString name = MessageFileName(pos.FileName);
+        for (int i = 0; i < pc->PageCount(); ++i)
+            if (pc->tabText(i) == QString(name).replace(u'&', QStringLiteral("&&"))) {
+                memo = activate(pc->Page(i));
+                break;
+            }
+    }
+    if (memo && memo->IsFullEditor() && pos.Line >= 0 && pos.Column >= 0)
+        putCaret(memo, [&] { memo->SetSelection2(pos.Column - 1, pos.Line - 1, pos.Column - 1, pos.Line - 1, true, true); });
+}

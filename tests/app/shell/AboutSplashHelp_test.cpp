@@ -1,0 +1,140 @@
+// The splash screen's colours, the About box, and the Help menu's items and bug-report mail.
+#include "MainFormFixture.h"
+
+#include "app/shell/About.h"
+#include "app/shell/ShellUtils.h"
+#include "app/shell/Splash.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMenu>
+#include <QPushButton>
+#include <QTest>
+#include <QThread>
+#include <QUrl>
+
+TEST(SplashScreen, BlendsInExactIntegers) {
+    const struct {
+        TColor Colour, Base;
+        int Percent;
+        TColor Result;
+    } cases[] = {
+        {0xFFFFFF, 0x000000, 80, 0xCBCBCB},  // w = 204
+        {0xFFFFFF, 0x000000, 70, 0xB1B1B1},  // 178.5 rounds to the even 178
+        {0x0000FF, 0x00FF00, 50, 0x007F7F},  // w = 128 (127.5 to even); -32640 >> 8 is -128
+        {0x123456, 0x123456, 33, 0x123456},
+    };
+    for (const auto& c : cases) EXPECT_EQ(BlendColor(c.Colour, c.Base, c.Percent), c.Result) << c.Percent;
+
+    TSplashScreen s(nullptr);
+    s.SetPanelColor(0xFFFFFF);
+    EXPECT_EQ(s.FillColor2(), TColor(0xCBCBCB));
+    EXPECT_EQ(s.FrameColor(), TColor(0xB1B1B1));
+    // The window colour gives no gradient, and still the 70 % frame.
+    s.SetPanelColor(clWindow);
+    EXPECT_EQ(s.FillColor2(), clWindow);
+    EXPECT_EQ(s.FrameColor(), BlendColor(clWindow, clBlack, 70));
+    EXPECT_EQ(s.RzLabel1->text(), VersionLine());
+    EXPECT_TRUE(VersionLine().endsWith(" (64-bit)"));
+}
+
+struct THelpFixture : TMainFormFixture {
+    std::unique_ptr<TMainForm> Form;
+    QStringList Opened;
+    void SetUp() override {
+        TMainFormFixture::SetUp();
+        Form = Create();
+        Form->OnStartDetached = [this](const QString& Program, const QStringList& Arguments, const QString&) {
+            Opened << Program + " " + Arguments.join(' ');
+            return true;
+        };
+        Form->OnNetworkOnline = [] { return true; };
+        Form->show();
+        QApplication::processEvents();
+    }
+    void TearDown() override {
+        Form.reset();
+        TMainFormFixture::TearDown();
+    }
+};
+
+TEST_F(THelpFixture, TheSplashClosesWithTheFirstShowAndTheAboutBoxShowsTheVersion) {
+    EXPECT_EQ(Form->SplashScreen(), nullptr);
+    Form->Helper()->FLanguageTexts.insert("Addons/029", "Ausgabe");
+    Form->Helper()->FLanguageTexts.insert("Buttons/100", "Gut");
+    QString version, button;
+    bool escapeClosed = false;
+    Form->OnShowModal = [&](QDialog* D) {
+        auto* box = qobject_cast<TAboutBox*>(D);
+        ASSERT_TRUE(box);
+        version = box->Version->text();
+        button = box->BitBtn1->text();
+        EXPECT_EQ(box->parent(), nullptr);
+        EXPECT_TRUE(box->BitBtn1->isDefault());
+        box->show();
+        QTest::keyClick(box, Qt::Key_Escape);
+        escapeClosed = !box->isVisible() && box->result() == QDialog::Rejected;
+    };
+    Form->MenuItem("HelpAbout")->trigger();
+    EXPECT_EQ(version, VersionLine().replace("Version", "Ausgabe"));
+    EXPECT_EQ(button, "Gut");
+    EXPECT_TRUE(escapeClosed);
+}
+
+TEST_F(THelpFixture, HelpItemsReachTheHelpAndTheBugReportMail) {
+    QMenu* help = Form->Menu("HelpMenu");
+    ASSERT_TRUE(help);
+    QStringList order;
+    for (QAction* a : help->actions()) order << (a->isSeparator() ? "-" : a->objectName());
+    EXPECT_EQ(order, QStringList({"HelpContents", "HelpRegEx", "HelpEmmet", "HelpKeys", "-", "mHelpForum", "mHelpDonation",
+                                  "mHelpBugReport", "-", "mHelpCheckUpdate", "HelpChanges", "HelpAbout"}));
+    Form->TopMenuClick(help);
+    EXPECT_TRUE(std::any_of(Form->ActionTraceList().begin(), Form->ActionTraceList().end(),
+                            [](const QString& E) { return E.endsWith("| HelpMenuClick()="); }));
+    EXPECT_FALSE(Form->MenuItem("mHelpBugReport")->isVisible());
+    EXPECT_FALSE(Form->MenuItem("mHelpCheckUpdate")->isEnabled());
+
+    TQvAction* openHelp = Form->ActionList()->Find("OpenHelp");
+    EXPECT_EQ(openHelp->shortcut(), QKeySequence(Qt::Key_F1));
+    EXPECT_EQ(openHelp->Category, "Help");
+    Form->MenuItem("HelpKeys")->trigger();
+    openHelp->trigger();
+    // Local HTML help wins: the topic's page when present.
+    PutTestFile(Data + "/help/index.htm", "<html></html>");
+    PutTestFile(Data + "/help/keyboardshortcuts.htm", "<html></html>");
+    Form->MenuItem("HelpKeys")->trigger();
+    Form->MenuItem("HelpRegEx")->trigger();
+    Form->mHelpBugReportClick();
+    ASSERT_EQ(Opened.size(), 5);
+    EXPECT_EQ(Opened[0], "xdg-open https://quillon.example.org/Help/index.htm?context=33");
+    EXPECT_EQ(Opened[1], "xdg-open https://quillon.example.org/Help/index.htm");
+    EXPECT_EQ(Opened[2], "xdg-open " + Data + "/help/keyboardshortcuts.htm");
+    EXPECT_EQ(Opened[3], "xdg-open " + Data + "/help/index.htm");
+    const QString mail = Opened[4];
+    EXPECT_TRUE(mail.startsWith("xdg-open mailto:support@quillon.example.org?subject=Qv%20Quillon%20Version%20")) << mail.toStdString();
+    EXPECT_TRUE(mail.contains("%20-%20Bug%20Report&body=Description%20of%20the%20problem%20and%20steps%20to%20reproduce%20the%20issue%3A%20%28"))
+        << mail.toStdString();
+    EXPECT_TRUE(mail.endsWith("%29"));
+}
+
+TEST_F(TMainFormFixture, TheBugReportMailReachesTheDesktopsOpener) {
+    // A stand-in xdg-open first on PATH records what it is given.
+    const QString bin = Dir.path() + "/bin", opened = Dir.path() + "/opened.txt";
+    PutTestFile(bin + "/xdg-open", "#!/bin/sh\nprintf '%s\\n' \"$@\" >> '" + opened.toUtf8() + "'\n");
+    QFile::setPermissions(bin + "/xdg-open", QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    const QByteArray path = qgetenv("PATH");
+    qputenv("PATH", (bin + ":").toLocal8Bit() + path);
+    auto form = Create();
+    SettingsIni->WriteString("BugReport", "SupportAddress", "help desk@quillon.test");
+    form->mHelpBugReportClick();
+    QElapsedTimer t;
+    t.start();
+    while (!QFileInfo::exists(opened) && t.elapsed() < 10000) QThread::msleep(20);
+    QThread::msleep(100);
+    qputenv("PATH", path);
+    const QString url = QString::fromUtf8(ReadTestFile(opened)).trimmed();
+    auto enc = [](const QString& S) { return QString::fromLatin1(QUrl::toPercentEncoding(S)); };
+    EXPECT_EQ(url, "mailto:help%20desk@quillon.test?subject=" + enc(QString("Qv Quillon ") + QuillonVersionText + " - Bug Report") +
+                       "&body=" + enc("Description of the problem and steps to reproduce the issue: (" + GetWindowsVersionText() + ")"));
+}
