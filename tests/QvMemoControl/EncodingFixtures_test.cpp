@@ -3,6 +3,7 @@
 // marks read right, and detection of undeclared text is at least as good as uchardet's alone. The fixtures
 // come from fixtures/encodings/make_fixtures.py (Python's codecs; iconv for ISO-2022-CN).
 #include "TextLoadStoreHost.h"
+#include "tests/support/TestPaths.h"
 #include "tests/support/TestFiles.h"
 
 #include "QvMemoControl/QvMemoStrings.h"
@@ -27,7 +28,7 @@ struct EncodingFixture {
 };
 
 QString EncodingFixtureFolder() {
-    return QStringLiteral(QV_TEST_SOURCE_DIR "/tests/QvMemoControl/fixtures/encodings");
+    return (QvTestSourceDir() + QStringLiteral("/tests/QvMemoControl/fixtures/encodings"));
 }
 
 std::vector<EncodingFixture> EncodingFixtures() {
