@@ -25,6 +25,15 @@ void TDocuments::ConnectGroup(TPageControl* PC) {
         // A cancelled close keeps the tab; it becomes active again.
         if (FTab && pc->indexOf(FTab) >= 0 && pc->ActivePage() != FTab) pc->SetActivePage(FTab);
     };
+    PC->OnTabDrop = [this](TPageControl* Target, int Source, const QPoint& At) { TabDropped(Target, Source, At); };
+    PC->OnTabTornOff = [this](TPageControl* Source, TElTabSheet* Sheet, const QPoint& At) {
+        if (OnTearOff) OnTearOff(Source, Sheet, At);
+    };
+    PC->OnTabDoubleClick = [this](TPageControl* pc, int) {
+        if (!Setting("Customize", "CloseTabsByDblClick", false)) return false;
+        SetActiveDocumentView(pc->Tag());
+        return true;
+    };
     PC->OnGroupMouseDown = [this](TPageControl* pc) {
         if (ActiveDocumentView() != pc->Tag()) SetActiveDocumentView(pc->Tag());
     };
