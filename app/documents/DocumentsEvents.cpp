@@ -142,4 +142,10 @@ void TDocuments::PageControlChanged(QObject* Sender, TElTabSheet* Tab, bool Forc
     const QPoint at = memo->mapTo(memo->window(), QPoint(0, 0));
     FHost.Trace(QStringLiteral("PageControlChanged() - Active: %1 | Rect=%2,%3,%4,%5")
                     .arg(memo->FilePath()).arg(at.x()).arg(at.y()).arg(memo->width()).arg(memo->height()));
+    if (TPageControl* group = GetPageControlOfMemo(memo)) {
+        const QRect tab = group->DocumentTabBar()->TabRectAt(group->indexOf(SheetOf(memo)));
+        const QPoint t = group->DocumentTabBar()->mapTo(memo->window(), tab.topLeft());
+        FHost.Trace(QStringLiteral("PageControlChanged() - Tab: %1 | Rect=%2,%3,%4,%5")
+                        .arg(memo->FilePath()).arg(t.x()).arg(t.y()).arg(tab.width()).arg(tab.height()));
+    }
 }

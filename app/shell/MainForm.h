@@ -968,6 +968,9 @@ public:
     void SetupTabGroupCommands();
     void BindTabGroupMenus();
     void DualViewActionExecute();
+    // Trace lines of what the groups show and where the panes of a split view sit (the end-to-end tests read them).
+    void TraceTabGroups();
+    void TraceSplitView();
     void SplitTabToSide(bool Left, bool Right);
     void OpenCloneWindow(bool bNextView, bool bPrevView);
     // The tab's editor into a separate window (Group: where it returns; Torn: dragged out at GlobalPos).

@@ -33,6 +33,7 @@ void TMainForm::ShowDocumentTabGroups(int Area1, int Area2, int Area3) {
     // Synchronised scrolling needs both of its documents in view: it ends with a change of layout.
     if (TQvAction* sync = FindAction(QStringLiteral("SynchronizeScrollAction")); sync && sync->isChecked()) FActionList->Execute(sync);
     FDocuments->ShowDocumentTabGroups(Area1, Area2, Area3, false);
+    TraceTabGroups();
 }
 
 int TMainForm::VisibleTabGroups() const { return FDocuments ? FDocuments->Panels()->VisibleTabGroups() : 1; }

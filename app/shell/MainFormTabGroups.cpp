@@ -5,6 +5,7 @@
 
 #include "DataFolder.h"
 #include "ShellUtils.h"
+#include "Trace.h"
 
 #include "app/dialogs/ExternalMemoForm.h"
 #include "app/documents/DocumentViewsForm.h"
@@ -20,6 +21,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QScreen>
+#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 #include <QUrl>
@@ -82,11 +84,13 @@ void TMainForm::SetupTabGroupCommands() {
         if (!ActivateMenuTab()) return;
         FDocuments->SplitCurrentMemo(false, false, false);
         FActionList->UpdateAll();
+        TraceSplitView();
     }, {}, true);
     vert = add("SplitWindowVertAction", "Windows", QStringLiteral("Vertical window split"), [this] {
         if (!ActivateMenuTab()) return;
         FDocuments->SplitCurrentMemo(true, false, false);
         FActionList->UpdateAll();
+        TraceSplitView();
     }, {}, true);
     horz->OnUpdate = [horz, splitUpdate] { splitUpdate(horz); };
     vert->OnUpdate = [vert, splitUpdate] { splitUpdate(vert); };
@@ -209,6 +213,17 @@ void TMainForm::BindTabGroupMenus() {
         TQvDocumentMemo* memo = FDocuments->GetMemoControlFromTab(FDocuments->FTab);
         if (memo && !memo->FilePath().isEmpty()) OpenInWindowsExplorer(memo->FilePath());
     }, false);
+    // With tracing on, where the entries of the shown menu sit on the screen (the end-to-end tests click them).
+    connect(m, &QMenu::aboutToShow, this, [this, m] {
+        if (!TraceMode) return;
+        QTimer::singleShot(150, m, [this, m] {
+            for (const char* n : {"mtabOpenInNewWindow", "tabMove", "tabSplit"})
+                if (QAction* a = TabItem(m, n); a && m->isVisible()) {
+                    const QRect r(m->mapToGlobal(m->actionGeometry(a).topLeft()), m->actionGeometry(a).size());
+                    Trace(QStringLiteral("EditorTabPopup - %1 | Rect=%2,%3,%4,%5").arg(QLatin1String(n)).arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height()), false);
+                }
+        });
+    });
     // Which entries apply to the menu's tab and group (after the menu's own preparation).
     connect(m, &QMenu::aboutToShow, this, [this, m] {
         const int g = FDocuments->ActiveDocumentView();
@@ -243,13 +258,10 @@ void TMainForm::BindTabGroupMenus() {
 
     // The document-views picker on the main toolbar.
     if (ToolBar) {
-        auto* button = new QToolButton(ToolBar);
-        button->setObjectName(QStringLiteral("tbDocumentViews"));
-        button->setText(QStringLiteral("Views"));
-        button->setToolTip(LanguageText(QStringLiteral("Hints"), QStringLiteral("tbDocumentViews"), QStringLiteral("Document views")));
-        button->setIcon(QIcon::fromTheme(QStringLiteral("view-split-left-right")));
-        ToolBar->addWidget(button);
-        connect(button, &QToolButton::clicked, this, [this, button] {
+        auto* views = new QAction(LanguageText(QStringLiteral("Hints"), QStringLiteral("tbDocumentViews"), QStringLiteral("Document views")), this);
+        views->setObjectName(QStringLiteral("tbDocumentViewsAction"));
+        QToolButton* button = AddToolbarButton(ToolBar, QStringLiteral("tbDocumentViews"), views, QStringLiteral("view-split-left-right|DV"));
+        connect(views, &QAction::triggered, this, [this, button] {
             if (ProgramClosing()) return;
             if (!DocumentViewsForm) {
                 DocumentViewsForm = new TDocumentViewsForm(FDocuments->Panels(), this);
@@ -264,6 +276,9 @@ void TMainForm::BindTabGroupMenus() {
             DocumentViewsForm->show();
         });
     }
+    // The layout submenu was made empty; its entries exist now.
+    if (QMenu* layouts = Menu(QStringLiteral("DocumentTabsLayout"))) layouts->menuAction()->setEnabled(true);
+    if (TQvAction* editor = FindAction(QStringLiteral("ShowEditorAction"))) editor->setChecked(true);
 }
 
 void TMainForm::DualViewActionExecute() {
@@ -293,15 +308,44 @@ void TMainForm::DualViewActionExecute() {
         }
     }
     if (answer == 2) return;
-    if (answer == 1) FDocuments->ShowDocumentTabGroups(1, 0, 0, true);
-    else ShowDocumentTabGroups(1, 0, 0);
+    if (answer == 1) {
+        FDocuments->ShowDocumentTabGroups(1, 0, 0, true);
+        TraceTabGroups();
+    } else {
+        ShowDocumentTabGroups(1, 0, 0);
+    }
     SaveTabGroupLayout();
+}
+
+void TMainForm::TraceTabGroups() {
+    QStringList shown, pages;
+    for (int g = 0; g < 6; ++g) {
+        if (FDocuments->IsDocumentViewVisible(g)) shown << QString::number(g);
+        pages << QString::number(FDocuments->GetPageControlFromIndex(g)->PageCount());
+    }
+    Trace(QStringLiteral("ShowDocumentTabGroups() - Shown: ") + shown.join(u',') + QStringLiteral(" | Pages: ") + pages.join(u','), false);
+}
+
+void TMainForm::TraceSplitView() {
+    // Once the panes are laid out: where each of them sits in the window.
+    QTimer::singleShot(200, this, [this] {
+        TQvDocumentMemo* master = FDocuments ? FDocuments->GetMemoControl(true) : nullptr;
+        if (!master) return;
+        for (TQvMemo* m : {static_cast<TQvMemo*>(master), master->SplitMemo() ? static_cast<TQvMemo*>(master->SplitMemo()) : nullptr}) {
+            if (!m) continue;
+            const QPoint at = m->mapTo(m->window(), QPoint(0, 0));
+            Trace(QStringLiteral("SplitCurrentMemo() - %1: %2 | Rect=%3,%4,%5,%6")
+                      .arg(m == master ? QStringLiteral("Master") : QStringLiteral("Slave"), master->FilePath())
+                      .arg(at.x()).arg(at.y()).arg(m->width()).arg(m->height()), false);
+        }
+    });
 }
 
 void TMainForm::SplitTabToSide(bool Left, bool Right) {
     if (!ActivateMenuTab()) return;
     FDocuments->SplitCurrentMemo(true, Left, Right);
     FActionList->UpdateAll();
+    TraceSplitView();
 }
 
 void TMainForm::OpenCloneWindow(bool bNextView, bool bPrevView) {
