@@ -13,6 +13,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <QTest>
 
 namespace {
 
@@ -162,6 +163,22 @@ TEST_F(TabLayoutTest, DroppedTabsMoveAloneOrTakeTheIndexOfTheTabUnderThePoint) {
     Docs->TabDropped(Group(0), 0, onFirst);
     Docs->TabDropped(Group(0), 0, QPoint(-50, -50));
     EXPECT_EQ(Captions(0), (QStringList{"r", "p", "q"}));
+}
+
+TEST_F(TabLayoutTest, DoubleClickClosesATabOnlyWhenTheSettingAsks) {
+    Doc(0, "one");
+    Doc(0, "two");
+    QApplication::processEvents();
+    TDocumentTabBar* bar = Group(0)->DocumentTabBar();
+    const QPoint first = bar->TabRectAt(0).center();
+    // The double click's own release comes last, as from a real mouse.
+    QTest::mouseDClick(bar, Qt::LeftButton, {}, first);
+    QTest::mouseRelease(bar, Qt::LeftButton, {}, first);
+    EXPECT_EQ(Captions(0), (QStringList{"one", "two"}));
+    Host->Settings().WriteBool("Customize", "CloseTabsByDblClick", true);
+    QTest::mouseDClick(bar, Qt::LeftButton, {}, first);
+    QTest::mouseRelease(bar, Qt::LeftButton, {}, first);
+    EXPECT_EQ(Captions(0), QStringList{"two"});
 }
 
 TEST_F(TabLayoutTest, ClosingAViewMovesItsTabsToTheNeighbour) {

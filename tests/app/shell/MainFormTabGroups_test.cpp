@@ -198,3 +198,34 @@ TEST_F(TGroupsFixture, FileManagerAndDefaultProgramGetThePathAsOneArgument) {
     ASSERT_EQ(started.size(), 1);
     EXPECT_EQ(started[0], (QStringList{"xdg-open", Docs}));
 }
+
+TEST_F(TGroupsFixture, ClosingEitherPaneOfASplitIntoTheNextGroupAsksOnceAtMost) {
+    Run("DualViewAction");
+    TQvDocumentMemo* m = Open("s.txt", "one\n");
+    m->InsertText("Q", false);
+    int questions = 0;
+    Form->DocumentCommands()->Prompt = [&](const QString&, const QString&, int) {
+        ++questions;
+        return int(mrNo);
+    };
+    Form->SplitTabToSide(false, true);
+    ASSERT_TRUE(m->SplitMemo());
+    ASSERT_EQ(Group(1)->PageCount(), 1);
+    // The second pane's tab: the split ends, the document stays, nothing is asked.
+    auto* slave = qobject_cast<TQvDocumentMemo*>(m->SplitMemo());
+    D().SetActiveDocumentView(1);
+    EXPECT_TRUE(Form->DocumentCommands()->ClosePage(nullptr, TDocuments::SheetOf(slave), slave));
+    EXPECT_EQ(Group(1)->PageCount(), 0);
+    EXPECT_FALSE(m->SplitMemo());
+    EXPECT_EQ(questions, 0);
+    EXPECT_EQ(D().GetPageControlOfMemo(m), Group(0));
+
+    // The document's own tab: one question, and the second pane's tab goes with it.
+    D().SetActiveDocumentView(0);
+    Form->SplitTabToSide(false, true);
+    ASSERT_EQ(Group(1)->PageCount(), 1);
+    D().SetActiveDocumentView(0);
+    Form->DocumentCommands()->CloseAllDocumentTabs(false, false, false);
+    EXPECT_EQ(questions, 1);
+    EXPECT_EQ(Group(0)->PageCount() + Group(1)->PageCount(), 0);
+}
