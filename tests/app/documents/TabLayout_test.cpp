@@ -240,6 +240,13 @@ TEST_F(TabLayoutTest, InTabSplitSharesTheTextAndTogglesOff) {
     EXPECT_EQ(m->LineText(0), "Sone");
     EXPECT_TRUE(m->Modified());
     m->InsertText("M", false);   // the survivor edits on its own
+
+    // Horizontal twice: split, then unsplit.
+    Docs->SplitCurrentMemo(false, false, false);
+    EXPECT_EQ(Docs->SplitOrientation(), 1);
+    Docs->SplitCurrentMemo(false, false, false);
+    EXPECT_EQ(Docs->SplitOrientation(), 0);
+    EXPECT_FALSE(m->SplitMemo());
 }
 
 TEST_F(TabLayoutTest, SplitIntoTheNeighbouringGroupWrapsFromTheLastToTheFirst) {
