@@ -9,6 +9,9 @@ void TQvCustomMemo::RequestRepaint(const QRect& r)
         update();
     else
         update(r);
+    // The other pane of a split view shows the same text, so an edit here repaints it as well; the blink of
+    // this pane's caret does not concern it.
+    if (FSplitMemo && hasFocus() && r != FCaretRect.adjusted(-1, 0, 1, 0)) FSplitMemo->update();
 }
 
 void TQvCustomMemo::Invalidate()

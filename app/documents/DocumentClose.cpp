@@ -22,6 +22,8 @@ bool TDocumentCommands::CheckAllFileStatus(int nTabGroup, bool bCheckAll, bool b
             if (pageArray && !pageArray->contains(i)) continue;
             TQvMemo* memo = PageMemo(pc->widget(i));
             if (!memo || !memo->Modified() || noToAll) continue;
+            // The second pane of a split view is its master's document: the master's tab asks.
+            if (memo->SplitSlave() && memo->SplitMemo()) continue;
             int answer = mrYesToAll;
             if (!yesToAll) {
                 QString caption, text;
@@ -79,6 +81,10 @@ void TDocumentCommands::RecordClosed(const QString& Path, bool AddToMRU, bool Un
 
 void TDocumentCommands::RemovePage(QTabWidget* PageControl, int Index) {
     QWidget* page = PageControl->widget(Index);
+    if (TQvMemo* memo = PageMemo(page); memo && memo->SplitMemo() && RemoveSplitView) {
+        TQvMemo* m = memo;
+        if (RemoveSplitView(m)) return;   // the second pane's tab is gone already
+    }
     if (TQvMemo* memo = PageMemo(page)) {
         memo->StopTimersAndThreads(true);
         PasswordDocument::SetDocumentKey(memo, QString());
@@ -118,6 +124,14 @@ bool TDocumentCommands::ClosePage(QObject* Sender, QWidget* aTab, TQvMemo* aMemo
     if (!memo) memo = aMemo;
     if (!memo && aTab) memo = PageMemo(aTab);
     if (!memo) memo = ActiveMemo();
+    if (memo && memo->SplitMemo() && RemoveSplitView) {
+        TQvMemo* m = memo;
+        if (RemoveSplitView(m)) {
+            AfterLastClose(false);
+            return true;   // only the second pane closed
+        }
+        memo = m;
+    }
     bool result = false;
     if (pc && pc->count() > 0) {
         QWidget* page = aTab ? aTab : pc->currentWidget();

@@ -57,6 +57,9 @@ public:
     std::function<TQvMemo*(const QString& FileName, int CodePage)> OpenAsNew;
     std::function<void(TQvMemo* Memo)> SetSyntaxStyle;     // after a change of extension
     std::function<void(TQvMemo* Memo)> SetMemoMiscOptions; // the per-editor settings, after a save under a new name
+    // Dissolves the split view of a document before its tab goes (Memo becomes the master when it was the second
+    // pane); true when Memo was the second pane and its own tab went with it.
+    std::function<bool(TQvMemo*& Memo)> RemoveSplitView;
     std::function<void()> PageControlChanged;              // per-document refresh
     std::function<void()> CloseProgram, MinimizeProgram;   // when the last document went
     std::function<void()> SaveLastOpenFiles;

@@ -158,6 +158,46 @@ public:
     // The hex search mode of the find bar follows a binary reopen (true) or a text one.
     std::function<void(bool Binary)> OnHexSearchMode;
 
+    // ---- layouts of the tab groups, moving tabs, split views, splitting and combining documents (TabLayout.cpp)
+    // Columns 1-3 hold 1-2, 0-2 and 0-2 groups, -1 leaves a column. The documents of a group that is hidden move to
+    // the first shown group of its target list, or are closed through OnCloseGroupTabs with bCloseTabs.
+    void ShowDocumentTabGroups(int Area1, int Area2, int Area3, bool bCloseTabs);
+    std::function<void(int Group)> OnCloseGroupTabs;
+    // The active tab, or all tabs (last first, so they arrive in reverse order), of one group appended to another;
+    // the target index, or the active group's when nothing moved.
+    int MoveDocumentTabsTo(int From, int To, bool ActiveOnly);
+    // The active group's tabs to their neighbours and the group hidden (group 0 stays).
+    void CloseDocumentView();
+    // The next or previous tab of the active group, wrapping around.
+    void StepTab(bool Forward);
+    // Creates or removes the second pane of the active document: in the tab (Vertical: side by side), or on a
+    // new tab of the neighbouring group (Left, Right). Choosing the same in-tab orientation again removes it.
+    void SplitCurrentMemo(bool Vertical, bool Left, bool Right);
+    // 0 none, 1 horizontal, 2 vertical: the in-tab split of the active document.
+    int SplitOrientation() const;
+    // Dissolves the split view of Memo's document (Memo becomes the master when it was the slave); true when Memo
+    // was the slave and its tab in another group was removed.
+    bool RemoveSplitView(TQvDocumentMemo*& Memo);
+    // New documents "n-name" from the caret to the end, or from every bookmarked or line-marked row; the text
+    // taken leaves the source as one undoable deletion. The number of documents made.
+    int SplitDocuments(bool AtCursor);
+    // The texts of other tabs of a group at the end (Append) or beginning of the last focused document, as one edit:
+    // option 0 every other tab, 1 those after (Append) or before (Prepend) the active one, else the neighbour.
+    void AppendDocuments(int TabGroup, int Option);
+    void PrependDocuments(int TabGroup, int Option);
+    // A copy of the last focused document in the next group, the previous one or the same, named
+    // "folder/name (n).ext" with n = CloneNr, which is raised. The copy, or nil.
+    TQvDocumentMemo* OpenCloneWindow(bool bNextView, bool bPrevView, int& CloneNr);
+    // A new tab carrying a sheet's caption, hint and icon; used by moving and by the separate window's return.
+    static void MoveSheet(TPageControl* From, TPageControl* To, TElTabSheet* Sheet);
+    // A tab dragged from SourceGroup dropped on Target (BarPos: in its tab-bar coordinates): from another group it
+    // moves alone and Target becomes the active group; within Target it takes the index of the tab under the point.
+    void TabDropped(TPageControl* Target, int SourceGroup, const QPoint& BarPos);
+    // A tab dragged out of every group: the main window gives it its separate window.
+    std::function<void(TPageControl* Source, TElTabSheet* Sheet, const QPoint& GlobalPos)> OnTearOff;
+    // The slave pane's events: the binders minus the events that belong to the master's line store.
+    std::function<void(TQvDocumentMemo* Slave)> OnSplitSlaveCreated;
+
     // ---- state of the main window and the command component
     QPointer<TQvDocumentMemo> FActiveMemo;
     QPointer<TQvDocumentMemo> FActiveExternalMemo;

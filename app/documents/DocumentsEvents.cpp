@@ -25,6 +25,15 @@ void TDocuments::ConnectGroup(TPageControl* PC) {
         // A cancelled close keeps the tab; it becomes active again.
         if (FTab && pc->indexOf(FTab) >= 0 && pc->ActivePage() != FTab) pc->SetActivePage(FTab);
     };
+    PC->OnTabDrop = [this](TPageControl* Target, int Source, const QPoint& At) { TabDropped(Target, Source, At); };
+    PC->OnTabTornOff = [this](TPageControl* Source, TElTabSheet* Sheet, const QPoint& At) {
+        if (OnTearOff) OnTearOff(Source, Sheet, At);
+    };
+    PC->OnTabDoubleClick = [this](TPageControl* pc, int) {
+        if (!Setting("Customize", "CloseTabsByDblClick", false)) return false;
+        SetActiveDocumentView(pc->Tag());
+        return true;
+    };
     PC->OnGroupMouseDown = [this](TPageControl* pc) {
         if (ActiveDocumentView() != pc->Tag()) SetActiveDocumentView(pc->Tag());
     };
@@ -133,4 +142,10 @@ void TDocuments::PageControlChanged(QObject* Sender, TElTabSheet* Tab, bool Forc
     const QPoint at = memo->mapTo(memo->window(), QPoint(0, 0));
     FHost.Trace(QStringLiteral("PageControlChanged() - Active: %1 | Rect=%2,%3,%4,%5")
                     .arg(memo->FilePath()).arg(at.x()).arg(at.y()).arg(memo->width()).arg(memo->height()));
+    if (TPageControl* group = GetPageControlOfMemo(memo)) {
+        const QRect tab = group->DocumentTabBar()->TabRectAt(group->indexOf(SheetOf(memo)));
+        const QPoint t = group->DocumentTabBar()->mapTo(memo->window(), tab.topLeft());
+        FHost.Trace(QStringLiteral("PageControlChanged() - Tab: %1 | Rect=%2,%3,%4,%5")
+                        .arg(memo->FilePath()).arg(t.x()).arg(t.y()).arg(tab.width()).arg(tab.height()));
+    }
 }

@@ -102,9 +102,15 @@ TQvDocumentMemo* TDocuments::GetMemoControl(bool bMaster, bool bSlave) {
     TPageControl* pc = GetPageControlFromIndex(ActiveDocumentView());
     if (pc->UpdateCount() > 0) return nullptr;
     if (FUpdateAllDocuments && FScriptMemo) return FScriptMemo;
+    auto partnerOf = [](TQvDocumentMemo* m) { return m ? qobject_cast<TQvDocumentMemo*>(m->SplitMemo()) : nullptr; };
     TQvDocumentMemo* candidate = nullptr;
-    if (!bMaster && IsValidMemo(FActiveMemo)) candidate = FActiveMemo;
-    // Split views come with the split-view work; a document has one editor until then.
+    if (!bMaster && IsValidMemo(FActiveMemo)) {
+        candidate = FActiveMemo;
+        // The second pane of a split view stands for its document: the master answers.
+        if (candidate->SplitSlave() && partnerOf(candidate) && !candidate->UpdatingSplitWindow())
+            candidate = partnerOf(candidate);
+    }
+    if (candidate && candidate->UpdatingSplitWindow()) return nullptr;
     if (bMaster && !FRunning && pc->PageCount() > 0 && pc->ActivePage()) {
         TElTabSheet* page = pc->ActivePage();
         candidate = nullptr;
@@ -115,12 +121,17 @@ TQvDocumentMemo* TDocuments::GetMemoControl(bool bMaster, bool bSlave) {
                 continue;
             }
             candidate = static_cast<TQvDocumentMemo*>(w);
-            break;
+            if (!candidate->SplitSlave()) break;
         }
     }
     if (candidate && candidate->Closing()) return nullptr;
     if (!IsValidMemo(candidate) && IsValidMemo(FActiveMemo)) candidate = FActiveMemo;
-    return IsValidMemo(candidate) ? candidate : nullptr;
+    TQvDocumentMemo* result = IsValidMemo(candidate) ? candidate : nullptr;
+    if (!result) return nullptr;
+    TQvDocumentMemo* partner = partnerOf(result);
+    if (bSlave) return partner && !partner->UpdatingSplitWindow() ? partner : result;
+    if (!bMaster && partner && !result->UpdatingSplitWindow() && partner->ActiveSplitView()) return partner;
+    return result;
 }
 
 TQvDocumentMemo* TDocuments::GetMemoControl(int PageIndex, int TabGroup) {
@@ -275,7 +286,7 @@ void TDocuments::SetMemoDateTime(const QString& FilePath) {
 
 TPageControl* TDocuments::GetPageControlOfMemo(QWidget* Control) const {
     if (!qobject_cast<TQvDocumentMemo*>(Control)) return nullptr;
-    TElTabSheet* sheet = qobject_cast<TElTabSheet*>(Control->parentWidget());
+    TElTabSheet* sheet = SheetOf(Control);
     if (!sheet) return nullptr;
     for (int g = 0; g < 6; ++g)
         if (GetPageControlFromIndex(g)->indexOf(sheet) >= 0) return GetPageControlFromIndex(g);

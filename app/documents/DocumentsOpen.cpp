@@ -84,7 +84,8 @@ TQvDocumentMemo* TDocuments::NewTextFile(const QString& Name, int Encoding, bool
     {
         const bool blocked = pc->blockSignals(true);
         FIsCreatingNewDocument = true;
-        const int at = pc->addTab(sheet, QString(Name).replace(u'&', QStringLiteral("&&")));
+        // The tab names the file; its hint holds the path.
+        const int at = pc->addTab(sheet, QFileInfo(Name).fileName().replace(u'&', QStringLiteral("&&")));
         StampTab(pc, sheet);
         memo = CreateDocumentEditor(sheet);
         memo->SetFilePath(Name);

@@ -4,7 +4,14 @@
 #include <QStyleOptionTab>
 #include <QStylePainter>
 
+#include <QApplication>
 #include <QContextMenuEvent>
+#include <QCursor>
+#include <QDrag>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QMimeData>
+#include <QPointer>
 #include <QHelpEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -341,7 +348,9 @@ TPageControl::TPageControl(int Index, QWidget* Parent) : QTabWidget(Parent), FTa
     setObjectName(Index == 0 ? QStringLiteral("PageControl") : QStringLiteral("PageControl%1").arg(Index + 1));
     setDocumentMode(true);
     setTabsClosable(true);
-    setMovable(true);
+    // Tabs move by our own drag, which also reaches the other groups and the desktop.
+    setMovable(false);
+    setAcceptDrops(true);
     setMinimumSize(1, 20);
     tabBar()->installEventFilter(this);
     installEventFilter(this);
@@ -376,10 +385,75 @@ void TPageControl::SetTabListButtonShown(bool Shown) {
     if (FTabListButton) FTabListButton->setVisible(Shown && FTabBarShown);
 }
 
+const char* const TPageControl::kTabDragMime = "application/x-quillon-tab-group";
+
+void TPageControl::StartTabDrag() {
+    QPointer<TElTabSheet> sheet = ActivePage();
+    if (!sheet) return;
+    auto* drag = new QDrag(this);
+    auto* data = new QMimeData;
+    data->setData(QLatin1String(kTabDragMime), QByteArray::number(FTag));
+    drag->setMimeData(data);
+    const Qt::DropAction done = drag->exec(Qt::MoveAction);
+    // No group took it (and no other widget of ours): the tab leaves the window.
+    if (done == Qt::IgnoreAction && !drag->target() && sheet && indexOf(sheet) >= 0 && OnTabTornOff)
+        OnTabTornOff(this, sheet, QCursor::pos());
+}
+
+void TPageControl::dragEnterEvent(QDragEnterEvent* Event) {
+    if (Event->mimeData()->hasFormat(QLatin1String(kTabDragMime))) Event->acceptProposedAction();
+    else QTabWidget::dragEnterEvent(Event);
+}
+
+void TPageControl::dragMoveEvent(QDragMoveEvent* Event) {
+    if (Event->mimeData()->hasFormat(QLatin1String(kTabDragMime))) Event->acceptProposedAction();
+    else QTabWidget::dragMoveEvent(Event);
+}
+
+void TPageControl::dropEvent(QDropEvent* Event) {
+    if (!Event->mimeData()->hasFormat(QLatin1String(kTabDragMime))) return QTabWidget::dropEvent(Event);
+    bool ok = false;
+    const int source = Event->mimeData()->data(QLatin1String(kTabDragMime)).toInt(&ok);
+    Event->acceptProposedAction();
+    if (ok && OnTabDrop) OnTabDrop(this, source, tabBar()->mapFrom(this, Event->position().toPoint()));
+}
+
 bool TPageControl::eventFilter(QObject* Watched, QEvent* Event) {
+    if (Watched == tabBar()) {
+        if (Event->type() == QEvent::MouseMove) {
+            auto* m = static_cast<QMouseEvent*>(Event);
+            const QPoint d = m->position().toPoint() - FPressPos;
+            if (FLeftDown && (m->buttons() & Qt::LeftButton) && PageCount() > 0 && (std::abs(d.x()) > 5 || std::abs(d.y()) > 5)) {
+                FLeftDown = false;
+                StartTabDrag();
+                return true;
+            }
+        } else if (Event->type() == QEvent::MouseButtonRelease) {
+            FLeftDown = false;
+            const int armed = FCloseOnRelease;
+            FCloseOnRelease = -1;
+            if (armed >= 0 && armed < PageCount() && OnMouseClose) {
+                OnMouseClose(this, armed);
+                return true;
+            }
+        } else if (Event->type() == QEvent::MouseButtonDblClick) {
+            auto* m = static_cast<QMouseEvent*>(Event);
+            const int at = FTabBar->TabIndexAt(m->position().toPoint());
+            if (m->button() == Qt::LeftButton && at >= 0 && OnTabDoubleClick && OnTabDoubleClick(this, at)) {
+                FLeftDown = false;
+                FCloseOnRelease = at;
+                return true;
+            }
+        }
+    }
     if (Event->type() == QEvent::MouseButtonPress) {
         auto* m = static_cast<QMouseEvent*>(Event);
         if (OnGroupMouseDown) OnGroupMouseDown(this);
+        FCloseOnRelease = -1;
+        if (Watched == tabBar() && m->button() == Qt::LeftButton) {
+            FLeftDown = true;
+            FPressPos = m->position().toPoint();
+        }
         if (Watched == tabBar()) {
             const int at = FTabBar->TabIndexAt(m->position().toPoint());
             const bool close = m->button() == Qt::MiddleButton ||
@@ -428,7 +502,16 @@ void TTabGroupPanels::ShowDocumentTabGroups(int Area1, int Area2, int Area3) {
         FColumns[c]->setVisible(n >= 1);
         FPages[c]->setVisible(n >= 1);
         FPages[c + 3]->setVisible(n >= 2);
+        // One group fills its column; two share it equally.
+        const int h = std::max(2, FColumns[c]->height());
+        FColumns[c]->setSizes(n >= 2 ? QList<int>{h / 2, h - h / 2} : QList<int>{h, 0});
     }
+    // The shown columns share the width equally.
+    const int shown = 1 + (FColumns[1]->isHidden() ? 0 : 1) + (FColumns[2]->isHidden() ? 0 : 1);
+    const int w = std::max(3, width());
+    QList<int> sizes;
+    for (int c = 0; c < 3; ++c) sizes << (c == 0 || !FColumns[c]->isHidden() ? w / shown : 0);
+    setSizes(sizes);
 }
 
 int TTabGroupPanels::VisibleTabGroups() const {

@@ -127,6 +127,14 @@ public:
     // A double click on the free part of the tab row, and the tab-list button beside the row.
     std::function<void(TPageControl*)> OnEmptyBarDoubleClick;
     std::function<void(TPageControl*)> OnTabListClick;
+    // Dragging tabs: a drag starts once the pressed pointer moved more than 5 pixels and carries this group's
+    // index (kTabDragMime); a drop on a group reports the source group and the point in the target's tab-bar
+    // coordinates; a drag that no group took ends as a tear-off of the dragged sheet at the pointer.
+    static const char* const kTabDragMime;
+    std::function<void(TPageControl* Target, int SourceGroup, const QPoint& BarPos)> OnTabDrop;
+    std::function<void(TPageControl* Source, TElTabSheet* Sheet, const QPoint& GlobalPos)> OnTabTornOff;
+    // A double click on a tab: true arms the close of that tab on the button's release.
+    std::function<bool(TPageControl*, int TabIndex)> OnTabDoubleClick;
     // The settings of the tab row (the settings applier).
     void SetTabsAtBottom(bool Bottom);
     void SetTabBarShown(bool Shown);
@@ -135,8 +143,15 @@ public:
 
 protected:
     bool eventFilter(QObject* Watched, QEvent* Event) override;
+    void dragEnterEvent(QDragEnterEvent* Event) override;
+    void dragMoveEvent(QDragMoveEvent* Event) override;
+    void dropEvent(QDropEvent* Event) override;
 
 private:
+    void StartTabDrag();
+    QPoint FPressPos;
+    bool FLeftDown = false;
+    int FCloseOnRelease = -1;
     int FTag;
     int FUpdateCount = 0;
     TDocumentTabBar* FTabBar = nullptr;

@@ -479,6 +479,7 @@ void TMainForm::HideExplorerPanels() {
 void TMainForm::HideFileCommanderTab() {
     // The file commander tab comes with the main page control; its View item is kept in step.
     if (QAction* a = MenuItem(QStringLiteral("ViewMainFC"))) a->setChecked(false);
+    UpdateMainPageTabs();
 }
 
 void TMainForm::TogglePanels(Qt::AlignmentFlag Align) {

@@ -991,6 +991,46 @@ private:
     void CreateImageLists();
     template <typename F> void ForEveryMemo(bool WithSplit, F&& Fn);
 public:
+    // ---- tab-group layouts, moving and dragging tabs, split views, clones, separate windows, combining documents
+    // and handing them to other programs, the main pages (MainFormTabGroups.cpp, MainFormPages.cpp)
+    void SetupTabGroupCommands();
+    void BindTabGroupMenus();
+    void DualViewActionExecute();
+    // Trace lines of what the groups show and where the panes of a split view sit (the end-to-end tests read them).
+    void TraceTabGroups();
+    void TraceSplitView();
+    void SplitTabToSide(bool Left, bool Right);
+    void OpenCloneWindow(bool bNextView, bool bPrevView);
+    // The tab's editor into a separate window (Group: where it returns; Torn: dragged out at GlobalPos).
+    class TExternalMemoForm* OpenInNewWindow(TElTabSheet* Sheet, int Group, bool Torn, const QPoint& GlobalPos);
+    void mtabOpenInNewWindowClick();
+    void ExternalMemoFormClose(class TExternalMemoForm* Form);
+    void OpenInWindowsExplorer(const QString& Path);
+    void OpenInDefaultProgramActionExecute();
+    void SendToAsAttachedClick();
+    void SendToAsTextClick();
+    // The answer of the dual-view question: 0 Move, 1 Close, 2 Cancel (tests answer it).
+    std::function<int()> OnDualViewQuestion;
+    // Hands a mail to the desktop's mail program (subject, body, attachment); tests put their own in.
+    std::function<bool(const QString& Subject, const QString& Body, const QString& Attachment)> OnSendMail;
+    // The main page control: Home, Editor, Preview, File Commander.
+    QTabWidget* ElMainPageControl = nullptr;
+    void ElMainPageControlChange();
+    bool ElMainPageControlChanging(int NewIndex);
+    void ViewMainHomeClick();
+    void ViewMainPreviewClick();
+    void ViewMainFCClick();
+    // The Editor tab is shown while any other page tab is.
+    void UpdateMainPageTabs();
+    QString FHtmlTempBrowserPath;
+    QString FPreviewExtensions;
+    QString FPreviewFile;   // the page the Preview page shows
+private:
+    void BuildMainPages();
+    QList<QPointer<class TExternalMemoForm>> FExternalForms;
+    QPointer<class TDocumentViewsForm> DocumentViewsForm;
+    int FMainPageIndex = 1;
+public:
     // ----
     friend class TMainFormHelper;
 protected:

@@ -89,7 +89,7 @@ void TMainForm::BuildWindow() {
     FEditorPage->setObjectName(QStringLiteral("ElTabEditor"));
     auto* layout = new QVBoxLayout(FEditorPage);
     layout->setContentsMargins(0, 0, 0, 0);
-    setCentralWidget(FEditorPage);
+    BuildMainPages();
     ElTimerPool1 = new TTimerPool(this);
     SetupActionList();
     BuildMainMenu();
@@ -224,6 +224,7 @@ bool TMainForm::FormCreate() {
     SetupOpenCommands();
     SetupNavigationHistory();
     SetupViewCommands();
+    SetupTabGroupCommands();
     BuildMenuTable();
     BindOpenMenus();
     SetupBookmarkMenus();
@@ -243,6 +244,7 @@ bool TMainForm::FormCreate() {
     SetThemesMenu(false);
     if (!SettingsIni->ReadBool(QStringLiteral("Window"), QStringLiteral("LeftEditorToolbar"), true)) ViewLeftEditorBarClick();
     ReadMenuChecks();
+    BindTabGroupMenus();
     HookTextMenus();
     // 29. Command component lists.
     FHelper->FNewCount = 0;

@@ -56,6 +56,7 @@ void TMainForm::SetStatusText(int Panel, const QString& Text) {
 }
 
 void TMainForm::ShowEditorPage() {
+    if (ElMainPageControl && ElMainPageControl->currentIndex() != 1) ElMainPageControl->setCurrentIndex(1);
     if (isHidden() && !isMinimized()) show();
 }
 

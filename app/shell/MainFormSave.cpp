@@ -81,6 +81,12 @@ void TMainForm::SetupDocumentCommands() {
         return FDocuments->GetMemoControl();
     };
     c.PageControlChanged = [this] { FDocuments->PageControlChanged(nullptr, nullptr, true); };
+    c.RemoveSplitView = [this](TQvMemo*& Memo) {
+        auto* m = qobject_cast<TQvDocumentMemo*>(Memo);
+        const bool gone = FDocuments->RemoveSplitView(m);
+        if (m) Memo = m;
+        return gone;
+    };
     c.SetMemoMiscOptions = [this](TQvMemo* Memo) {
         if (FHelper) FHelper->SetMemoMiscOptions(Memo);
     };

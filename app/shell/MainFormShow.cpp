@@ -29,7 +29,11 @@ void TMainForm::showEvent(QShowEvent* Event) {
 }
 
 void TMainForm::ShowDocumentTabGroups(int Area1, int Area2, int Area3) {
-    if (FDocuments) FDocuments->Panels()->ShowDocumentTabGroups(Area1, Area2, Area3);
+    if (!FDocuments) return;
+    // Synchronised scrolling needs both of its documents in view: it ends with a change of layout.
+    if (TQvAction* sync = FindAction(QStringLiteral("SynchronizeScrollAction")); sync && sync->isChecked()) FActionList->Execute(sync);
+    FDocuments->ShowDocumentTabGroups(Area1, Area2, Area3, false);
+    TraceTabGroups();
 }
 
 int TMainForm::VisibleTabGroups() const { return FDocuments ? FDocuments->Panels()->VisibleTabGroups() : 1; }

@@ -182,10 +182,7 @@ void TMainForm::BuildTabMenus() {
     bind(m, "tabCloseAll", [this] { FDocCommands->CloseAllDocumentTabs(false, false, true); });
     bind(m, "tabClearUndo", [this] { tabClearUndoClick(); });
     bind(m, "mTabReadOnly", [this] { mTabReadOnlyClick(); });
-    bind(m, "mtabOpenInDefaultProgram", onTab([this] {
-        if (TQvDocumentMemo* memo = FDocuments->GetMemoControl(true); memo && !memo->FilePath().isEmpty())
-            QDesktopServices::openUrl(QUrl::fromLocalFile(memo->FilePath()));
-    }));
+    bind(m, "mtabOpenInDefaultProgram", [this] { OpenInDefaultProgramActionExecute(); });
     bind(m, "tabOpenInNew", [this] { tabOpenInWindowClick(); });
     bind(m, "tabSave", onTab([this] { FDocCommands->FileSaveCurrent(); }));
     bind(m, "tabSaveAs", onTab([this] { FDocCommands->SaveFileAs(QString(), false, false); }));
@@ -202,9 +199,7 @@ void TMainForm::BuildTabMenus() {
     bind(bar, "mbNew", [this] { FDocCommands->FileNewClick(); });
     bind(bar, "mbCloseAll", [this] { FDocCommands->CloseAllDocumentTabs(false, false, true); });
     bind(bar, "mbSortTabs", [this] { FDocuments->SortDocumentTabs(FDocuments->ActiveDocumentView()); });
-    bind(bar, "mbCloseDocumentView", [this] {
-        FDocCommands->CloseAllDocumentTabsIn(FDocuments->ActiveDocumentView(), ctoNone, false, false);
-    });
+    bind(bar, "mbCloseDocumentView", [this] { FDocuments->CloseDocumentView(); });
 
     // The tab rows: hints, context menus, the list button's F4 command.
     for (int i = 0; i < 6; ++i) {

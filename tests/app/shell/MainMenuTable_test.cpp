@@ -42,7 +42,9 @@ struct TMenuTableFixture : TMainFormFixture {
             "ViewCodeExplorerPanel", "ViewDocumentsPanel", "ViewFTPPanel", "ViewSitesPanel", "ViewBookmarkPanel",
             "ViewConvertPanel", "ViewDocumentSymbolsPanel", "ViewMessagePanel", "ViewCmdPromptPanel", "ViewSymbolPanel",
             "ViewPreviewPanel", "ViewProjectTodo", "ViewPanelFindReferences", "ViewDiagnosticsPanel", "ViewDocumentMap",
-            "ViewDocumentAnnotationBar", "ToolsCmd", "HelpContents", "HelpChanges", "mHelpDonation", "mHelpForum"};
+            "ViewDocumentAnnotationBar", "ToolsCmd", "HelpContents", "HelpChanges", "mHelpDonation", "mHelpForum",
+            // the main page tabs
+            "ViewMainHome", "ViewMainPreviewEdge", "ViewMainFC"};
         QStringList bad;
         int count = 0;
         const TMenuEntryDef* e = MainMenuEntries(count);

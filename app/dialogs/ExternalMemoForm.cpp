@@ -1,0 +1,38 @@
+// The separate document window.
+#include "ExternalMemoForm.h"
+
+#include <QCloseEvent>
+#include <QVBoxLayout>
+#include <QWindow>
+
+TExternalMemoForm::TExternalMemoForm(QWidget* Owner) : QWidget(Owner, Qt::Window) {
+    setObjectName(QStringLiteral("ExternalMemoForm"));
+    auto* l = new QVBoxLayout(this);
+    l->setContentsMargins(0, 0, 0, 0);
+    l->setSpacing(0);
+    resize(893, 455);
+}
+
+void TExternalMemoForm::SetEditor(QWidget* Editor) {
+    FEditor = Editor;
+    if (!Editor) return;
+    Editor->setParent(this);
+    layout()->addWidget(Editor);
+    Editor->show();
+}
+
+void TExternalMemoForm::showEvent(QShowEvent* Event) {
+    QWidget::showEvent(Event);
+    // A window of its own on the desktop, not one kept above the main window.
+    if (QWindow* w = windowHandle()) w->setTransientParent(nullptr);
+}
+
+bool TExternalMemoForm::event(QEvent* Event) {
+    if (Event->type() == QEvent::WindowActivate && OnActivate) OnActivate(this);
+    return QWidget::event(Event);
+}
+
+void TExternalMemoForm::closeEvent(QCloseEvent* Event) {
+    Event->accept();
+    if (OnClose) OnClose(this);
+}

@@ -1,0 +1,206 @@
+// The main page control: Home, the editor page with the tab groups, Preview and File Commander, what changes
+// with the page (menus, caption, status bar, the preview's file and its temporary copy), and the switches that
+// show or hide the page tabs.
+#include "MainForm.h"
+
+#include "DataFolder.h"
+
+#include "app/documents/PasswordDocument.h"
+#include "app/documents/PreviewPage.h"
+#include "common/MemIni.h"
+#include "platform/Exception.h"
+
+#include <QLabel>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTextBrowser>
+#include <QUrl>
+#include <QVBoxLayout>
+
+namespace MainFormPages {
+
+// A page whose content comes with its own area: its name in the middle until then.
+QWidget* PlaceholderPage(const QString& Name, const QString& Text) {
+    auto* page = new QWidget;
+    page->setObjectName(Name);
+    auto* l = new QVBoxLayout(page);
+    auto* label = new QLabel(Text, page);
+    label->setAlignment(Qt::AlignCenter);
+    l->addWidget(label);
+    return page;
+}
+
+const char* const kPageNames[] = {"ElTabHome", "ElTabEditor", "ElTabHtml", "ElTabFTP"};
+
+}  // namespace MainFormPages
+
+void TMainForm::BuildMainPages() {
+    ElMainPageControl = new QTabWidget(this);
+    ElMainPageControl->setObjectName(QStringLiteral("ElMainPageControl"));
+    ElMainPageControl->setProperty("Tag", 99);
+    ElMainPageControl->setTabPosition(QTabWidget::South);
+    ElMainPageControl->setDocumentMode(true);
+    ElMainPageControl->addTab(MainFormPages::PlaceholderPage(QStringLiteral("ElTabHome"), QStringLiteral("Quillon")),
+                              QStringLiteral("Home"));
+    ElMainPageControl->addTab(FEditorPage, QStringLiteral("Editor"));
+    // The page shows its file in a plain browser until the web preview exists.
+    auto* preview = new QTextBrowser;
+    preview->setObjectName(QStringLiteral("ElTabHtml"));
+    preview->setOpenLinks(false);
+    ElMainPageControl->addTab(preview, QStringLiteral("Preview"));
+    ElMainPageControl->addTab(MainFormPages::PlaceholderPage(QStringLiteral("ElTabFTP"), QStringLiteral("File Commander")),
+                              QStringLiteral("File Commander"));
+    ElMainPageControl->setCurrentIndex(1);
+    FMainPageIndex = 1;
+    setCentralWidget(ElMainPageControl);
+    connect(ElMainPageControl, &QTabWidget::currentChanged, this, [this](int Index) {
+        if (Index == FMainPageIndex || Index < 0) return;
+        if (!ElMainPageControlChanging(Index)) {
+            const QSignalBlocker block(ElMainPageControl);
+            ElMainPageControl->setCurrentIndex(FMainPageIndex);
+            return;
+        }
+        FMainPageIndex = Index;
+        ElMainPageControlChange();
+    });
+    OnActiveMainTab = [this] { return ElMainPageControl->currentIndex(); };
+    OnMainTabCaption = [this](int Index) { return ElMainPageControl->tabText(Index); };
+    OnActivateMainTab = [this](int Index) {
+        if (Index >= 0 && Index < ElMainPageControl->count()) ElMainPageControl->setCurrentIndex(Index);
+    };
+}
+
+bool TMainForm::ElMainPageControlChanging(int) {
+    if (FUpdateAllDocuments || FIsThemeChanging || !FHelper || !FDocuments) return true;
+    ActivateMemoControls(false);
+    const bool allow = !FMacroRecording || StopMacroRecording();
+    if (allow && FNavigationHistoryMainTabs && ElMainPageControl->isTabVisible(FMainPageIndex))
+        NavigationHistoryMainTabChanging(FMainPageIndex, ElMainPageControl->tabText(FMainPageIndex), true);
+    return allow;
+}
+
+void TMainForm::ElMainPageControlChange() {
+    if (!isVisible() || FIsThemeChanging || !FDocuments) return;
+    DebugListAdd(QStringLiteral("### ElMainPageControlChange()"));
+    PreviewPage::DeleteTempCopy(FHtmlTempBrowserPath);
+    const int index = ElMainPageControl->currentIndex();
+    const char* const actions[] = {"ShowHomeAction", "ShowEditorAction", "ShowEdgePreviewAction", "ShowFileCommanderAction"};
+    for (int i = 0; i < 4; ++i)
+        if (TQvAction* a = FindAction(QLatin1String(actions[i]))) a->setChecked(i == index);
+    auto text = [this](const char* Section, const char* Key, const char* Default) {
+        return LanguageText(QLatin1String(Section), QLatin1String(Key), QString::fromUtf8(Default));
+    };
+    TQvDocumentMemo* master = FDocuments->GetMemoControl(true);
+    switch (index) {
+    case 0:
+        DebugListAdd(QStringLiteral("ElMainPageControlChange() - Home!"));
+        SetEditorMenuItems(false);
+        SetCaption(QStringLiteral("Quillon - ") + text("Tabs", "003", "Home"));
+        if (FStatusBar) FStatusBar->SetSimplePanel(true);
+        break;
+    case 1:
+        DebugListAdd(QStringLiteral("ElMainPageControlChange() - Editor!"));
+        SetEditorMenuItems(true);
+        if (FStatusBar) FStatusBar->SetSimplePanel(false);
+        if (master) {
+            master->ResizeScrollBars(false);
+            SetCaption(QStringLiteral("Quillon - ") + master->FilePath());
+            if (master->isVisible() && !master->hasFocus()) master->SetFocus();
+        } else {
+            SetCaption(QStringLiteral("Quillon"));
+        }
+        break;
+    case 2: {
+        DebugListAdd(QStringLiteral("ElMainPageControlChange() - Edge!"));
+        SetEditorMenuItems(false);
+        if (FStatusBar) FStatusBar->SetSimplePanel(true);
+        auto* preview = qobject_cast<QTextBrowser*>(ElMainPageControl->widget(2));
+        PreviewPage::TChoice choice;
+        if (master && !FDocuments->IsAllTabsClosed()) {
+            SetCaption(QStringLiteral("Quillon - ") + master->FilePath());
+            const bool locked = !master->FKey.isEmpty() || !PasswordDocument::DocumentKey(master).isEmpty();
+            choice = PreviewPage::Choose(master, locked, GetUserDataFolder(), FPreviewExtensions);
+            FHtmlTempBrowserPath = choice.TempCopy;
+        }
+        FPreviewFile = choice.File;
+        if (FPreviewFile.isEmpty()) {
+            try {
+                FPreviewFile = PreviewPage::WriteBlankPage(GetUserDataFolder(), text("Messages", "020", "There is nothing to preview"));
+            } catch (const Exception& e) {
+                ShowMessage(e.ClassName() + QStringLiteral(", ") + e.Message());
+            }
+        }
+        Trace(QStringLiteral("ElMainPageControlChange() - Preview: ") + FPreviewFile, false);
+        if (preview && !FPreviewFile.isEmpty()) {
+            preview->clearHistory();
+            preview->setSource(QUrl::fromLocalFile(FPreviewFile));
+            preview->reload();
+        }
+        break;
+    }
+    case 3:
+        DebugListAdd(QStringLiteral("ElMainPageControlChange() - FileCommander!"));
+        SetCaption(QStringLiteral("Quillon - ") + text("Tabs", "004", "File Commander"));
+        SetEditorMenuItems(false);
+        if (FStatusBar) {
+            FStatusBar->SetSimplePanel(true);
+            FStatusBar->SetSimpleText(text("FTP", "202", "Done"));
+        }
+        break;
+    default: break;
+    }
+    const QString name = index >= 0 && index < 4 ? QLatin1String(MainFormPages::kPageNames[index]) : QString();
+    ActionTraceListAdd(QStringLiteral("MainPageChanged"), name);
+    DebugListAdd(QStringLiteral("ElMainPageControlChange() - DONE: ") + name);
+    DebugListAdd(QString());
+}
+
+void TMainForm::UpdateMainPageTabs() {
+    if (!ElMainPageControl) return;
+    auto checked = [this](const char* Item, bool Default) {
+        QAction* a = MenuItem(QLatin1String(Item));
+        return a ? a->isChecked() : Default;
+    };
+    const bool home = checked("ViewMainHome", true), preview = checked("ViewMainPreviewEdge", true),
+               fc = checked("ViewMainFC", true);
+    ElMainPageControl->setTabVisible(0, home);
+    ElMainPageControl->setTabVisible(2, preview);
+    ElMainPageControl->setTabVisible(3, fc);
+    // With the editor page alone no page tab shows at all.
+    const bool any = home || preview || fc;
+    ElMainPageControl->setTabVisible(1, any);
+    ElMainPageControl->tabBar()->setVisible(any);
+    if (!ElMainPageControl->isTabVisible(ElMainPageControl->currentIndex())) ElMainPageControl->setCurrentIndex(1);
+}
+
+namespace MainFormPages {
+
+void StoreMainTabSwitches(TMainForm& Form) {
+    auto checked = [&Form](const char* Item) {
+        QAction* a = Form.MenuItem(QLatin1String(Item));
+        return !a || a->isChecked();
+    };
+    SettingsIni->WriteBool(QStringLiteral("Customize"), QStringLiteral("DoNotShowStart"), !checked("ViewMainHome"));
+    SettingsIni->WriteBool(QStringLiteral("Customize"), QStringLiteral("ShowPreview"), checked("ViewMainPreviewEdge"));
+    SettingsIni->WriteBool(QStringLiteral("Customize"), QStringLiteral("DoNotShowPublish"), !checked("ViewMainFC"));
+}
+
+}  // namespace MainFormPages
+
+void TMainForm::ViewMainHomeClick() {
+    if (ElMainPageControl->currentIndex() == 0) ElMainPageControl->setCurrentIndex(1);
+    UpdateMainPageTabs();
+    MainFormPages::StoreMainTabSwitches(*this);
+}
+
+void TMainForm::ViewMainPreviewClick() {
+    if (ElMainPageControl->currentIndex() == 2) ElMainPageControl->setCurrentIndex(1);
+    UpdateMainPageTabs();
+    MainFormPages::StoreMainTabSwitches(*this);
+}
+
+void TMainForm::ViewMainFCClick() {
+    if (ElMainPageControl->currentIndex() == 3) ElMainPageControl->setCurrentIndex(1);
+    UpdateMainPageTabs();
+    MainFormPages::StoreMainTabSwitches(*this);
+}

@@ -1,0 +1,231 @@
+// The main window's commands on the tab groups: the dual view and its question, the layout menu, moving tabs
+// from the tab menu, separate document windows, the main pages with the preview's files, and the hand-over of a
+// document to the file manager.
+#include "MainFormFixture.h"
+
+#include "app/dialogs/ExternalMemoForm.h"
+#include "app/documents/TabGroups.h"
+
+#include <QMenu>
+#include <QTabBar>
+#include <QTest>
+
+namespace MainFormTabGroupsTest {
+
+struct TGroupsFixture : TMainFormFixture {
+    std::unique_ptr<TMainForm> Form;
+    QString Docs;
+    void SetUp() override {
+        TMainFormFixture::SetUp();
+        Docs = Dir.path() + "/docs";
+        qputenv("XDG_DATA_HOME", (Dir.path() + "/xdg").toUtf8());
+        Form = Create({"/NOREOPEN"});
+        Form->show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(Form.get()));
+    }
+    TDocuments& D() { return *Form->Documents(); }
+    TPageControl* Group(int g) { return D().GetPageControlFromIndex(g); }
+    TQvDocumentMemo* Open(const QString& Name, const QByteArray& Bytes = "text\n") {
+        PutTestFile(Docs + "/" + Name, Bytes);
+        EXPECT_TRUE(D().OpenFile(Docs + "/" + Name));
+        return D().GetMemoControl(Docs + "/" + Name);
+    }
+    // The caption without the mark of a process running as root.
+    QString Caption() const { return Form->windowTitle().remove(" [Administrator]"); }
+    void Run(const char* Name) { Form->ActionList()->Execute(Form->ActionList()->Find(Name)); }
+    // A tab menu entry run on the tab of Memo.
+    void TabMenu(TQvDocumentMemo* Memo, const char* Entry) {
+        D().FTab = TDocuments::SheetOf(Memo);
+        QAction* a = Form->EditorTabPopup->findChild<QAction*>(QLatin1String(Entry));
+        ASSERT_TRUE(a) << Entry;
+        ASSERT_TRUE(a->isEnabled()) << Entry;
+        a->trigger();
+    }
+};
+
+}  // namespace MainFormTabGroupsTest
+
+using namespace MainFormTabGroupsTest;
+
+TEST_F(TGroupsFixture, DualViewAsksBeforeTheRightViewGoesAndCancelChangesNothing) {
+    TQvDocumentMemo* a = Open("a.txt");
+    TQvDocumentMemo* b = Open("b.txt");
+    Run("DualViewAction");
+    EXPECT_TRUE(D().IsDocumentViewVisible(1));
+    EXPECT_TRUE(SettingsIni->ReadBool("Window", "TabGroup1", false));
+    TabMenu(b, "tabMoveToRight");
+    EXPECT_EQ(D().GetPageControlOfMemo(b), Group(1));
+    EXPECT_EQ(D().ActiveDocumentView(), 1);
+
+    int asked = 0;
+    Form->OnDualViewQuestion = [&] { ++asked; return 2; };
+    Run("DualViewAction");
+    EXPECT_EQ(asked, 1);
+    EXPECT_TRUE(D().IsDocumentViewVisible(1));
+    EXPECT_EQ(D().GetPageControlOfMemo(b), Group(1));
+    EXPECT_TRUE(SettingsIni->ReadBool("Window", "TabGroup1", false));
+
+    Form->OnDualViewQuestion = [&] { ++asked; return 0; };
+    Run("DualViewAction");
+    EXPECT_FALSE(D().IsDocumentViewVisible(1));
+    EXPECT_EQ(D().GetPageControlOfMemo(b), Group(0));
+    EXPECT_EQ(D().GetPageControlOfMemo(a), Group(0));
+    EXPECT_FALSE(SettingsIni->ReadBool("Window", "TabGroup1", true));
+    // Without documents on the right no question comes.
+    Run("DualViewAction");
+    Run("DualViewAction");
+    EXPECT_EQ(asked, 2);
+    EXPECT_FALSE(D().IsDocumentViewVisible(1));
+}
+
+TEST_F(TGroupsFixture, LayoutMenuAndMovingAllRightStopAtTheLastGroup) {
+    QMenu* layouts = Form->Menu("DocumentTabsLayout");
+    ASSERT_TRUE(layouts);
+    ASSERT_EQ(layouts->actions().size(), 10);
+    EXPECT_EQ(layouts->actions().last()->text(), QString::fromUtf8("2x2x2 \u256B \u256B \u256B"));
+    layouts->actions().last()->trigger();
+    for (int g = 0; g < 6; ++g) EXPECT_TRUE(D().IsDocumentViewVisible(g)) << g;
+    EXPECT_TRUE(SettingsIni->ReadBool("Window", "TabGroup5", false));
+    D().SetActiveDocumentView(5);
+    TQvDocumentMemo* m = Open("five.txt");
+    ASSERT_EQ(D().GetPageControlOfMemo(m), Group(5));
+    D().FTab = TDocuments::SheetOf(m);
+    Form->EditorTabPopup->popup(QPoint(0, 0));   // its preparation decides what applies
+    Form->EditorTabPopup->hide();
+    QAction* allRight = Form->EditorTabPopup->findChild<QAction*>("tabMoveAllToRight");
+    EXPECT_FALSE(allRight->isEnabled());
+    allRight->trigger();
+    EXPECT_EQ(D().GetPageControlOfMemo(m), Group(5));
+    EXPECT_EQ(Group(0)->PageCount(), 0);
+    TabMenu(m, "tabMoveAllToLeft");
+    EXPECT_EQ(D().GetPageControlOfMemo(m), Group(4));
+}
+
+TEST_F(TGroupsFixture, SeparateWindowGivesTheDocumentBackToItsGroup) {
+    Run("DualViewAction");
+    D().SetActiveDocumentView(1);
+    TQvDocumentMemo* m = Open("w.txt", "one\n");
+    m->InsertText("X", false);
+    TabMenu(m, "mtabOpenInNewWindow");
+    EXPECT_EQ(Group(1)->PageCount(), 0);
+    auto* form = qobject_cast<QWidget*>(m->window());
+    ASSERT_NE(form, Form.get());
+    EXPECT_TRUE(form->isWindow());
+    EXPECT_EQ(form->windowTitle(), Docs + "/w.txt");
+    EXPECT_EQ(D().FActiveExternalMemo, m);
+    // "Open in new window" returns to the first group.
+    form->close();
+    QApplication::processEvents();
+    EXPECT_EQ(D().GetPageControlOfMemo(m), Group(0));
+    EXPECT_EQ(Group(0)->ActivePage(), TDocuments::SheetOf(m));
+    EXPECT_EQ(Group(0)->tabText(Group(0)->ActivePageIndex()), "w.txt");
+    EXPECT_TRUE(m->Modified());
+    EXPECT_EQ(m->LineText(0), "Xone");
+
+    // A torn-off tab carries its group.
+    D().SetActiveDocumentView(1);
+    TQvDocumentMemo* t = Open("t.txt");
+    TExternalMemoForm* w = Form->OpenInNewWindow(TDocuments::SheetOf(t), 1, true, QPoint(400, 300));
+    ASSERT_TRUE(w);
+    EXPECT_EQ(w->Tag, 1);
+    EXPECT_TRUE(Form->FExternalMemoList.contains(t));
+    w->close();
+    QApplication::processEvents();
+    EXPECT_EQ(D().GetPageControlOfMemo(t), Group(1));
+    EXPECT_FALSE(Form->FExternalMemoList.contains(t));
+}
+
+TEST_F(TGroupsFixture, PreviewPageShowsTheBlankPageOrACopyThatLeavingDeletes) {
+    QTabWidget* pages = Form->ElMainPageControl;
+    ASSERT_TRUE(pages);
+    EXPECT_EQ(pages->currentIndex(), 1);
+    Run("ShowEdgePreviewAction");
+    EXPECT_EQ(pages->currentIndex(), 2);
+    EXPECT_EQ(Form->FPreviewFile, GetUserDataFolder() + "/temp/blank.htm");
+    EXPECT_TRUE(ReadTestFile(Form->FPreviewFile).contains("There is nothing to preview"));
+    Run("ShowEditorAction");
+    EXPECT_EQ(Caption(), "Quillon");
+
+    TQvDocumentMemo* h = Open("page.html", "<p>old</p>");
+    h->InsertText("<b>new</b>", false);
+    Run("ShowEdgePreviewAction");
+    const QString copy = Docs + "/_qvtemp_page.html";
+    EXPECT_EQ(Form->FPreviewFile, copy);
+    EXPECT_TRUE(ReadTestFile(copy).contains("<b>new</b>"));
+    EXPECT_EQ(ReadTestFile(Docs + "/page.html"), "<p>old</p>");
+    Run("ShowHomeAction");
+    EXPECT_EQ(pages->currentIndex(), 0);
+    EXPECT_FALSE(QFileInfo::exists(copy));
+    Run("ShowEditorAction");
+    EXPECT_EQ(Caption(), "Quillon - " + Docs + "/page.html");
+}
+
+TEST_F(TGroupsFixture, HidingTheOtherPagesHidesTheEditorTabToo) {
+    QTabWidget* pages = Form->ElMainPageControl;
+    struct {
+        const char* Item;
+    } items[] = {{"ViewMainHome"}, {"ViewMainPreviewEdge"}, {"ViewMainFC"}};
+    // Home only is shown without settings; show all three, then hide them one by one.
+    for (const auto& i : items) {
+        QAction* a = Form->MenuItem(i.Item);
+        ASSERT_TRUE(a) << i.Item;
+        if (!a->isChecked()) a->trigger();
+    }
+    EXPECT_TRUE(pages->isTabVisible(1));
+    Run("ShowHomeAction");
+    Form->MenuItem("ViewMainHome")->trigger();
+    EXPECT_FALSE(pages->isTabVisible(0));
+    EXPECT_EQ(pages->currentIndex(), 1);
+    EXPECT_TRUE(SettingsIni->ReadBool("Customize", "DoNotShowStart", false));
+    Form->MenuItem("ViewMainPreviewEdge")->trigger();
+    EXPECT_TRUE(pages->isTabVisible(1));
+    Form->MenuItem("ViewMainFC")->trigger();
+    EXPECT_FALSE(pages->isTabVisible(1));
+    EXPECT_FALSE(pages->tabBar()->isVisible());
+    Form->MenuItem("ViewMainFC")->trigger();
+    EXPECT_TRUE(pages->isTabVisible(1));
+    EXPECT_TRUE(pages->isTabVisible(3));
+}
+
+TEST_F(TGroupsFixture, FileManagerAndDefaultProgramGetThePathAsOneArgument) {
+    QList<QStringList> started;
+    Form->OnStartDetached = [&](const QString& Program, const QStringList& Args, const QString&) {
+        started << (QStringList{Program} + Args);
+        return true;
+    };
+    TQvDocumentMemo* m = Open("we ird; $(x).txt");
+    TabMenu(m, "tabOpenInExplorer");
+    ASSERT_EQ(started.size(), 1);
+    EXPECT_EQ(started[0], (QStringList{"xdg-open", Docs}));
+}
+
+TEST_F(TGroupsFixture, ClosingEitherPaneOfASplitIntoTheNextGroupAsksOnceAtMost) {
+    Run("DualViewAction");
+    TQvDocumentMemo* m = Open("s.txt", "one\n");
+    m->InsertText("Q", false);
+    int questions = 0;
+    Form->DocumentCommands()->Prompt = [&](const QString&, const QString&, int) {
+        ++questions;
+        return int(mrNo);
+    };
+    Form->SplitTabToSide(false, true);
+    ASSERT_TRUE(m->SplitMemo());
+    ASSERT_EQ(Group(1)->PageCount(), 1);
+    // The second pane's tab: the split ends, the document stays, nothing is asked.
+    auto* slave = qobject_cast<TQvDocumentMemo*>(m->SplitMemo());
+    D().SetActiveDocumentView(1);
+    EXPECT_TRUE(Form->DocumentCommands()->ClosePage(nullptr, TDocuments::SheetOf(slave), slave));
+    EXPECT_EQ(Group(1)->PageCount(), 0);
+    EXPECT_FALSE(m->SplitMemo());
+    EXPECT_EQ(questions, 0);
+    EXPECT_EQ(D().GetPageControlOfMemo(m), Group(0));
+
+    // The document's own tab: one question, and the second pane's tab goes with it.
+    D().SetActiveDocumentView(0);
+    Form->SplitTabToSide(false, true);
+    ASSERT_EQ(Group(1)->PageCount(), 1);
+    D().SetActiveDocumentView(0);
+    Form->DocumentCommands()->CloseAllDocumentTabs(false, false, false);
+    EXPECT_EQ(questions, 1);
+    EXPECT_EQ(Group(0)->PageCount() + Group(1)->PageCount(), 0);
+}
