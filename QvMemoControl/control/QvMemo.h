@@ -537,16 +537,21 @@ public:
         bool E = false;
         bool Reuse = false;
         QString WordsFor;   // the prefix whose document words the builder already added
+        bool NoEmmet = false;   // inside a tag: no abbreviation entries are asked for
     };
-    // The markup, style-sheet and abbreviation builders answer false until they are built; the general one
-    // serves code files. Accepting an entry (how: 0 Enter, 1 Tab, 2 click, 3 punctuation) closes the popup
-    // until accepting is built.
-    virtual bool BuildTagCompletion(TCompletionRequest&) { return false; }
-    virtual bool BuildStyleSheetCompletion(TCompletionRequest&) { return false; }
-    virtual bool BuildAbbreviationCompletion(TCompletionRequest&) { return false; }
+    // The markup, style-sheet and abbreviation builders are in QvMemoCompletionBuilders.cpp; the general one
+    // serves code files. Accepting an entry (how: 0 Enter, 1 Tab, 2 click, 3 punctuation) replaces the typed
+    // token (QvMemoCompletionAccept.cpp).
+    virtual bool BuildTagCompletion(TCompletionRequest& r);
+    virtual bool BuildStyleSheetCompletion(TCompletionRequest& r);
+    virtual bool BuildAbbreviationCompletion(TCompletionRequest& r);
     bool BuildGeneralCompletion(TCompletionRequest& r);
     bool CompletionVariableTypeLookup(const QString& T, int startLine);
-    virtual void AcceptCompletionEntry(int how);
+    virtual void AcceptCompletionEntry(int how, TShiftState shift = 0);
+    // Closes the popup and lets the host run a macro entry; with bOutput its result is inserted at the caret.
+    QString ShowAutoCompleteDialog(const QString& sEntry, bool bOutput);
+    // The column and line of an offset into the text from the start of line startLine (line breaks count 2).
+    void OffsetToLineCol(int offset, int startLine, int& column, int& line) const;
     // The list's input while the popup is open (hooked at every show).
     void CompletionListKeyDown(Word& key, TShiftState shift);
     void CompletionListKeyPress(QChar& key);

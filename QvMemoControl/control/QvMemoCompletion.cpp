@@ -136,7 +136,8 @@ void TQvCustomMemo::ShowCompletionPopup(bool bReuseList)
             FAutoSyntaxName = CmpContains(name, u"svg") ? QStringLiteral("svg") : QStringLiteral("html");
             ok = BuildTagCompletion(r);
         }
-        if (ok && !bReuseList && FAutoCompleteIncludeEmmet && OnGetAutoCompletionList && !ac.Abbreviations()) {
+        if (ok && !bReuseList && !r.NoEmmet && FAutoCompleteIncludeEmmet && OnGetAutoCompletionList &&
+            !ac.Abbreviations()) {
             const bool cssName = name == u"css" || name == u"less" || name == u"sass";
             const QString line = FCurY >= 0 && FCurY < LineCount() ? LineText(FCurY) : QString();
             if (!cssName || !line.left(FCurX).contains(u':'))
@@ -294,7 +295,8 @@ bool TQvCustomMemo::BuildGeneralCompletion(TCompletionRequest& r)
                     trigger = caretLine[x - int(T.size()) - 1];
                     L = T;
                 } else {
-                    L = caretLine;
+                    // The token starts the line: what is typed of it is the line up to the caret.
+                    L = caretLine.left(x);
                 }
             }
             if (FSpaceComplete && !L.isEmpty()) FUserMenuListString = L;
@@ -500,12 +502,6 @@ void TQvCustomMemo::CloseAutoCompletion()
         } catch (...) {
         }
     }
-}
-
-void TQvCustomMemo::AcceptCompletionEntry(int)
-{
-    CloseAutoCompletion();
-    UpdateCaretPos(true);
 }
 
 void TQvCustomMemo::UpdateCompletionItem(const TQvCompletionItem& AItem)

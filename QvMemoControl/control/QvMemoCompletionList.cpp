@@ -5,6 +5,7 @@
 #include "QvMemoControl/QvMemoStyles.h"
 #include "platform/ColorMath.h"
 
+#include <QGuiApplication>
 #include <QTimer>
 
 namespace {
@@ -76,7 +77,7 @@ void TQvCustomMemo::CompletionListKeyDown(Word& key, TShiftState shift)
     case VK::TAB: {
         const int how = key == VK::TAB ? 1 : 0;
         key = 0;
-        AcceptCompletionEntry(how);
+        AcceptCompletionEntry(how, shift);
         break;
     }
     case VK::ESCAPE:
@@ -147,7 +148,6 @@ void TQvCustomMemo::CompletionListKeyDown(Word& key, TShiftState shift)
         if (editable && !ac.UserMenu()) DeleteChar(-1, -1);
         break;
     default:
-        (void)shift;
         break;
     }
 }
@@ -220,7 +220,7 @@ void TQvCustomMemo::CompletionListMouseUp(Qt::MouseButton button, const QPoint& 
 {
     if (button != Qt::LeftButton || !CompletionShowing()) return;
     if (!FFormAutoCompletion->FList->indexAt(pos).isValid()) return;
-    AcceptCompletionEntry(2);
+    AcceptCompletionEntry(2, VirtualKeys::ShiftFromQt(int(QGuiApplication::keyboardModifiers())));
 }
 
 void TQvCustomMemo::SetWordCompleteActive(bool value)

@@ -248,21 +248,25 @@ TEST(CompletionPopup, TheListTakingTheFocusKeepsTheAnalysisAndTheCaret)
 
 TEST(CompletionPopup, ClosingCharactersAreTypedOrDropped)
 {
-    struct Case { Qt::Key key; QString typed; };
+    // "(" "[" "{" "<" ">" "=" ":" ";" "\\" "+" "*" accept the entry first; only ";" and ":" are typed after it.
+    struct Case { Qt::Key key; QString line; };
     const Case cases[] = {
         {Qt::Key_ParenRight, QString()}, {Qt::Key_BracketRight, QString()}, {Qt::Key_BraceRight, QString()},
         {Qt::Key_Period, QStringLiteral(".")}, {Qt::Key_Slash, QStringLiteral("/")},
-        {Qt::Key_Semicolon, QStringLiteral(";")}, {Qt::Key_Colon, QStringLiteral(":")},
-        {Qt::Key_Equal, QString()},
+        {Qt::Key_Semicolon, QStringLiteral("alpha;")}, {Qt::Key_Colon, QStringLiteral("alpha:")},
+        {Qt::Key_Equal, QStringLiteral("alpha")}, {Qt::Key_Plus, QStringLiteral("alpha")},
     };
+    TOwnDefinition def("[UserMenu]\n");
     for (const Case& c : cases) {
-        TCompletionMemo m;
+        TCompletionMemo m(def.syx, QStringLiteral("Lang"));
+        m.HostEntries({QStringLiteral("alpha"), QStringLiteral("beta")});
         m.SetTextAt({QString()}, 0, 0);
         m.CtrlSpace();
         ASSERT_TRUE(m.Showing());
         m.KeyToFocus(c.key);
         EXPECT_FALSE(m.Showing()) << int(c.key);
-        EXPECT_EQ(m.LineText(0), c.typed) << int(c.key);
+        EXPECT_EQ(m.LineText(0), c.line) << int(c.key);
+        EXPECT_TRUE(m.hasFocus());
     }
 }
 
@@ -435,4 +439,162 @@ TEST(CompletionPopup, NothingOpensWhileAMacroIsRecorded)
     m.Type(QStringLiteral("std::"));
     QTest::qWait(50);
     EXPECT_FALSE(m.Showing());
+}
+
+TEST(CompletionAccept, EntriesReplaceTheTypedTokenAndPlaceTheCaret)
+{
+    TOwnDefinition def("[UserMenu]\n");
+    struct Case {
+        QStringList entries;
+        QString line;
+        int caret;
+        QString typed;      // typed after the list opened (Ctrl+Space)
+        QString result;
+        int caretAfter;
+    };
+    const Case cases[] = {
+        {{"a?b"}, "", 0, "", "ab", 1},
+        {{"toString()"}, "x = ", 4, "toS", "x = toString()", 13},
+        {{"foo("}, "fo(bar)", 2, "", "foo(bar)", 3},
+        {{"name=\"\""}, "", 0, "na", "name=\"\"", 6},
+        {{"arr[]"}, "", 0, "ar", "arr[]", 4},
+        {{"vector<T>"}, "", 0, "ve", "vector<T>", 9},
+    };
+    for (const Case& c : cases) {
+        TCompletionMemo m(def.syx, QStringLiteral("Lang"));
+        m.HostEntries(c.entries);
+        m.SetTextAt({c.line}, c.caret, 0);
+        m.CtrlSpace();
+        ASSERT_TRUE(m.Showing()) << c.result.toStdString();
+        if (!c.typed.isEmpty()) m.Type(c.typed);
+        ASSERT_TRUE(m.Showing()) << c.result.toStdString();
+        m.KeyToFocus(Qt::Key_Return);
+        EXPECT_FALSE(m.Showing());
+        EXPECT_EQ(m.LineText(0), c.result);
+        EXPECT_EQ(m.Caret(), QPoint(c.caretAfter, 0)) << c.result.toStdString();
+    }
+}
+
+TEST(CompletionAccept, TheUserListWrapsTheSelectionAtTheMark)
+{
+    TOwnDefinition def("[UserMenu]\n");
+    TCompletionMemo m(def.syx, QStringLiteral("Lang"));
+    m.HostEntries({QStringLiteral("<b>?</b>"), QStringLiteral("<i>?</i>")});
+    m.SetTextAt({QStringLiteral("x sel y")}, 0, 0);
+    m.Select(2, 0, 5, 0);
+    m.AutoCompletion()->SetUserMenu(true);
+    m.CtrlSpace();
+    ASSERT_TRUE(m.Showing());
+    EXPECT_EQ(m.Rows().size(), 2);
+    m.Type(QStringLiteral("<b"));   // filters the user list, the selection stays
+    EXPECT_EQ(m.Rows(), QStringList{"<b>?</b>"});
+    EXPECT_EQ(m.LineText(0), QStringLiteral("x sel y"));
+    m.KeyToFocus(Qt::Key_Tab);
+    EXPECT_FALSE(m.Showing());
+    EXPECT_EQ(m.LineText(0), QStringLiteral("x <b>sel</b> y"));
+}
+
+TEST(CompletionAccept, MacroEntriesOnlyReachTheHost)
+{
+    TOwnDefinition def("[UserMenu]\n");
+    TCompletionMemo m(def.syx, QStringLiteral("Lang"));
+    m.HostEntries({QString(QChar(0x00BB)) + QStringLiteral("date")});
+    QString asked;
+    m.SetTextAt({QString()}, 0, 0);
+    m.CtrlSpace();
+    ASSERT_TRUE(m.Showing());
+    m.KeyToFocus(Qt::Key_Return);   // no host: nothing is inserted
+    EXPECT_FALSE(m.Showing());
+    EXPECT_EQ(m.LineText(0), QString());
+    m.OnAutoMacroExecute = [&](QObject*, const QString& macro, QString& result, bool) {
+        asked = macro;
+        result = QStringLiteral("2026-12-17");
+    };
+    m.CtrlSpace();
+    m.KeyToFocus(Qt::Key_Return);
+    EXPECT_EQ(asked, QString(QChar(0x00BB)) + QStringLiteral("date"));
+    EXPECT_EQ(m.LineText(0), QStringLiteral("2026-12-17"));
+}
+
+TEST(CompletionAccept, OffsetToLineCol)
+{
+    TCompletionMemo m;
+    m.SetTextAt({QStringLiteral("abc"), QStringLiteral("de"), QStringLiteral("fghi")}, 0, 0);
+    struct Case { int offset, start, column, line; };
+    for (const Case c : {Case{0, 0, 0, 0}, Case{2, 0, 2, 0}, Case{5, 0, 0, 1}, Case{9, 0, 0, 2}, Case{3, 1, 3, 1}, Case{4, 1, 0, 2},
+                         Case{100, 0, 4, 2}}) {
+        int col = -1, line = -1;
+        m.OffsetToLineCol(c.offset, c.start, col, line);
+        EXPECT_EQ(QPoint(col, line), QPoint(c.column, c.line)) << c.offset << "," << c.start;
+    }
+}
+
+TEST(CompletionBuilders, StyleSheetListsAllPropertiesThenTheValuesOfOne)
+{
+    TCompletionMemo m(QStringLiteral(QV_TEST_SOURCE_DIR "/InstallData/Syntax/css.syx"), QStringLiteral("CSS"));
+    m.SetTextAt({QStringLiteral("a {"), QStringLiteral("  "), QStringLiteral("}")}, 2, 1);
+    m.CtrlSpace();
+    ASSERT_TRUE(m.Showing());
+    EXPECT_EQ(m.AutoSyntaxName(), QStringLiteral("css"));
+    const QStringList props = m.Rows();
+    for (const char* p : {"align-items", "color", "cursor", "z-index"}) EXPECT_TRUE(props.contains(p)) << p;
+    m.KeyToFocus(Qt::Key_Escape);
+    m.SetTextAt({QStringLiteral("a {"), QStringLiteral("  cursor: "), QStringLiteral("}")}, 10, 1);
+    m.CtrlSpace();
+    ASSERT_TRUE(m.Showing());
+    const QStringList values = m.Rows();
+    for (const char* v : {"auto", "default", "pointer", "text"}) EXPECT_TRUE(values.contains(v)) << v;
+    EXPECT_FALSE(values.contains(QStringLiteral("color")));
+    m.Type(QStringLiteral("p"));
+    EXPECT_EQ(m.Rows(), QStringList{"pointer"});
+}
+
+TEST(CompletionBuilders, AbbreviationListFilteredByTheLettersBeforeTheCaret)
+{
+    TOwnDefinition def("[UserMenu]\n");
+    TCompletionMemo m(def.syx, QStringLiteral("Lang"));
+    QStringList asked;
+    m.OnGetAutoCompletionList = [&](QObject*, const QString& token, TQvCompletionList& list, bool) {
+        asked << token;
+        for (const char* e : {"ul", "ul>li", "div"}) {
+            auto entry = std::make_shared<TQvBitmap>();
+            entry->IsEmmet = true;
+            list.Add(QString::fromLatin1(e), entry);
+        }
+    };
+    m.SetTextAt({QStringLiteral("x ul")}, 4, 0);
+    m.AutoCompletion()->SetAbbreviations(true);
+    m.CtrlSpace();
+    ASSERT_TRUE(m.Showing());
+    EXPECT_EQ(asked, QStringList{"#emmet#"});
+    EXPECT_EQ(m.Rows(), (QStringList{"ul", "ul>li"}));
+    m.KeyToFocus(Qt::Key_Escape);
+    // After a blank there are no letters: abbreviation entries are left out, and nothing else is listed.
+    m.SetTextAt({QStringLiteral("x ul ")}, 5, 0);
+    m.AutoCompletion()->SetAbbreviations(true);
+    m.CtrlSpace();
+    EXPECT_FALSE(m.Showing());
+}
+
+TEST(CompletionBuilders, MarkupListsTagsAfterALessThanAndClosingTagsAfterASlash)
+{
+    TCompletionMemo m(QStringLiteral(QV_TEST_SOURCE_DIR "/InstallData/Syntax/html.syx"), QStringLiteral("HTML"));
+    m.SetIsHtml(true);   // the document code says so for markup files
+    m.SetAutoCompletionDelay(1);
+    m.SetTextAt({QStringLiteral("<body>"), QString()}, 0, 1);
+    m.Type(QStringLiteral("<"));
+    m.WaitForTimer();
+    ASSERT_TRUE(m.Showing());
+    EXPECT_EQ(m.AutoSyntaxName(), QStringLiteral("html"));
+    EXPECT_TRUE(m.Rows().contains(QStringLiteral("div")));
+    m.Type(QStringLiteral("di"));
+    ASSERT_TRUE(m.Showing());
+    for (const QString& r : m.Rows()) EXPECT_TRUE(r.startsWith(QStringLiteral("di"), Qt::CaseInsensitive)) << r.toStdString();
+    m.KeyToFocus(Qt::Key_Escape);
+    m.SetTextAt({QStringLiteral("<body>"), QString()}, 0, 1);
+    m.Type(QStringLiteral("</"));
+    m.WaitForTimer();
+    ASSERT_TRUE(m.Showing());
+    EXPECT_TRUE(m.AutoCompletion()->StopTag());
+    EXPECT_FALSE(m.Rows().isEmpty());
 }
