@@ -546,6 +546,10 @@ public:
     virtual bool BuildStyleSheetCompletion(TCompletionRequest& r);
     virtual bool BuildAbbreviationCompletion(TCompletionRequest& r);
     bool BuildGeneralCompletion(TCompletionRequest& r);
+    // The builders' shared steps: the host may cancel a typed request (answers true then, the member flag off);
+    // the lists are cleared unless reused; a member key loses its bracket contents (a[i].b(x). gives a[].b().).
+    bool CompletionCancelled(const QString& token, bool bExplicitOrWord, bool bReuse);
+    static QString CompletionMemberKey(const QString& t);
     bool CompletionVariableTypeLookup(const QString& T, int startLine);
     virtual void AcceptCompletionEntry(int how, TShiftState shift = 0);
     // Closes the popup and lets the host run a macro entry; with bOutput its result is inserted at the caret.

@@ -11,28 +11,6 @@ namespace {
 
 bool CmpContains(const QString& name, const char16_t* part) { return name.contains(QString::fromUtf16(part), Qt::CaseInsensitive); }
 
-// The key of a member token: the contents of square brackets, then of parentheses, removed (the outermost
-// brackets stay), so a[i].b(x, y). becomes a[].b().
-QString CmpMemberKey(const QString& t)
-{
-    auto strip = [](const QString& s, QChar open, QChar close) {
-        QString r;
-        r.reserve(s.size());
-        int depth = 0;
-        for (QChar c : s) {
-            if (c == open) {
-                if (depth++ == 0) r += c;
-            } else if (c == close && depth > 0) {
-                if (--depth == 0) r += c;
-            } else if (depth == 0) {
-                r += c;
-            }
-        }
-        return r;
-    };
-    return strip(strip(t, u'[', u']'), u'(', u')');
-}
-
 // The first rows of the popup for the trace: what a user sees at the top of the list.
 QString CmpTraceRows(const TQvCompletionList& rows)
 {
@@ -80,6 +58,41 @@ void TQvCustomMemo::CreateCompletionPopup()
     FAutoCompletionHeight = h;
     form->resize(FAutoCompletion->Width(), h);
     FFormAutoCompletion = form;
+}
+
+QString TQvCustomMemo::CompletionMemberKey(const QString& t)
+{
+    auto strip = [](const QString& s, QChar open, QChar close) {
+        QString r;
+        r.reserve(s.size());
+        int depth = 0;
+        for (QChar c : s) {
+            if (c == open) {
+                if (depth++ == 0) r += c;
+            } else if (c == close && depth > 0) {
+                if (--depth == 0) r += c;
+            } else if (depth == 0) {
+                r += c;
+            }
+        }
+        return r;
+    };
+    return strip(strip(t, u'[', u']'), u'(', u')');
+}
+
+bool TQvCustomMemo::CompletionCancelled(const QString& token, bool bExplicitOrWord, bool bReuse)
+{
+    if (!bExplicitOrWord && OnBeforeAutoCompletion) {
+        bool show = true;
+        OnBeforeAutoCompletion(this, token, show);
+        if (!show) {
+            FAutoCompleteDot = false;
+            return true;
+        }
+    }
+    if (!bReuse) FAutoCompleteList.Clear();
+    FFormAutoCompletion->FList->Clear();
+    return false;
 }
 
 bool TQvCustomMemo::AutoCompletionActive() const { return FAutoCompletion->Active(); }
@@ -335,16 +348,7 @@ bool TQvCustomMemo::BuildGeneralCompletion(TCompletionRequest& r)
         FAutoCompleteDot = false;
         return false;
     }
-    if (!explicitOrWord && OnBeforeAutoCompletion) {
-        bool show = true;
-        OnBeforeAutoCompletion(this, T, show);
-        if (!show) {
-            FAutoCompleteDot = false;
-            return false;
-        }
-    }
-    if (!r.Reuse) FAutoCompleteList.Clear();
-    FFormAutoCompletion->FList->Clear();
+    if (CompletionCancelled(T, explicitOrWord, r.Reuse)) return false;
 
     const bool activeOrUser = ac.Active() || (ac.UserMenu() && r.E);
     auto loadUserEntries = [&] {
@@ -385,7 +389,7 @@ bool TQvCustomMemo::BuildGeneralCompletion(TCompletionRequest& r)
     } else if (activeOrUser && named) {
         // Typed or member list: the host's entries and the definition's key list for the member key.
         ac.SetShowImages(true);
-        QString K = CmpMemberKey(T);
+        QString K = CompletionMemberKey(T);
         const int before = FAutoCompleteList.Count();
         if (!r.Reuse) {
             if (OnGetAutoCompletionList) OnGetAutoCompletionList(this, K, FAutoCompleteList, false);
@@ -411,7 +415,7 @@ bool TQvCustomMemo::BuildGeneralCompletion(TCompletionRequest& r)
             if (GuessObjectType(T, L, dName, -1)) {
                 FUserMenuListString = L;
                 FAutoCompletionToken = L;
-                K = CmpMemberKey(L);
+                K = CompletionMemberKey(L);
                 if (OnGetAutoCompletionList) OnGetAutoCompletionList(this, K, FAutoCompleteList, false);
                 D->LoadKeyList(QStringLiteral("AutoComplete"), K, FAutoCompleteList);
             }

@@ -1,26 +1,9 @@
-// The style-sheet and abbreviation builders of the completion list: the properties and values of the CSS data
-// beside the definition, and the host's abbreviations and snippets filtered by the letters before the caret.
+// The markup, style-sheet and abbreviation builders of the completion list: the tags, attributes and values of
+// the HTML data, the properties and values of the CSS data beside the definition, and the host's abbreviations
+// and snippets filtered by the letters before the caret.
 #include "QvAutoCompletion.h"
 #include "QvMemo.h"
 #include "QvMemoControl/QvMemoStyles.h"
-
-namespace {
-
-// A property key without the contents of its brackets (the outer brackets stay).
-QString CbldKey(const QString& t)
-{
-    QString r;
-    int depth = 0;
-    for (QChar c : t) {
-        const bool open = c == u'(' || c == u'[', close = c == u')' || c == u']';
-        if (open && depth++ == 0) r += c;
-        else if (close && depth > 0 && --depth == 0) r += c;
-        else if (!open && !close && depth == 0) r += c;
-    }
-    return r;
-}
-
-}  // namespace
 
 bool TQvCustomMemo::BuildStyleSheetCompletion(TCompletionRequest& r)
 {
@@ -43,16 +26,7 @@ bool TQvCustomMemo::BuildStyleSheetCompletion(TCompletionRequest& r)
         FSpaceComplete = false;
         FAutoCompleteDot = true;
     }
-    if (!FSpaceComplete && !FWordComplete && OnBeforeAutoCompletion) {
-        bool show = true;
-        OnBeforeAutoCompletion(this, P, show);
-        if (!show) {
-            FAutoCompleteDot = false;
-            return false;
-        }
-    }
-    if (!r.Reuse) FAutoCompleteList.Clear();
-    FFormAutoCompletion->FList->Clear();
+    if (CompletionCancelled(P, FSpaceComplete || FWordComplete, r.Reuse)) return false;
     r.L = W;
     const bool activeOrUser = ac.Active() || (ac.UserMenu() && r.E);
     // The loader fills a sorted list of its own; its entries are appended in that order.
@@ -95,7 +69,7 @@ bool TQvCustomMemo::BuildStyleSheetCompletion(TCompletionRequest& r)
         FUserMenuListString = W;
     } else if (activeOrUser) {
         ac.SetShowImages(true);
-        QString K = CbldKey(P).trimmed();
+        QString K = CompletionMemberKey(P).trimmed();
         if (K.endsWith(u':')) K.chop(1);
         const int before = FAutoCompleteList.Count();
         if (OnGetAutoCompletionList) OnGetAutoCompletionList(this, K, FAutoCompleteList, false);
@@ -211,16 +185,7 @@ bool TQvCustomMemo::BuildTagCompletion(TCompletionRequest& r)
         FAutoCompleteDot = false;
         return false;
     }
-    if (!FSpaceComplete && !FWordComplete && OnBeforeAutoCompletion) {
-        bool show = true;
-        OnBeforeAutoCompletion(this, T, show);
-        if (!show) {
-            FAutoCompleteDot = false;
-            return false;
-        }
-    }
-    if (!r.Reuse) FAutoCompleteList.Clear();
-    FFormAutoCompletion->FList->Clear();
+    if (CompletionCancelled(T, FSpaceComplete || FWordComplete, r.Reuse)) return false;
     FAutoCompletionToken = T;
     const bool activeOrUser = ac.Active() || (ac.UserMenu() && r.E);
     // The loaders replace or sort the list they fill: each fills one of its own, appended here.
@@ -286,7 +251,7 @@ bool TQvCustomMemo::BuildTagCompletion(TCompletionRequest& r)
                 appendList(items);
             }
         } else {
-            const QString K = CbldKey(T);
+            const QString K = CompletionMemberKey(T);
             const int before = FAutoCompleteList.Count();
             if (!r.Reuse) {
                 if (OnGetAutoCompletionList) OnGetAutoCompletionList(this, K, FAutoCompleteList, false);
