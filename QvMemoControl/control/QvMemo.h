@@ -40,6 +40,8 @@ class QScrollBar;
 class TBackgroundThread;
 class TQvCustomMemo;
 class TQvCustomMemoStyles;
+class TAutoCompletion;
+class TAutoForm;
 struct TQvCompletionItem;
 
 // A property that only reads and writes its field F<Name>.
@@ -345,7 +347,7 @@ public:
     TAutoHintParameters AutoHintParameters() const noexcept { return FAutoHintParameters; }
     void SetAutoHintParameters(TAutoHintParameters value);
     bool WordCompleteActive() const noexcept { return FWordCompleteActive; }
-    void SetWordCompleteActive(bool value) { FWordCompleteActive = value; }
+    void SetWordCompleteActive(bool value);
     int TabSize() const override { return FTabSize; }
     void SetTabSize(int value);
     bool WantTab() const noexcept { return FWantTab; }
@@ -404,8 +406,10 @@ public:
     // Settings stored for their users: the document map's hint only while Ctrl is held, the word completion
     // list's switch and its delay in milliseconds.
     QV_MEMO_PLAIN(bool, DocumentMapHintWithCtrl)
-    QV_MEMO_PLAIN(bool, AutoCompletionActive)
-    QV_MEMO_PLAIN(int, AutoCompletionDelay)
+    bool AutoCompletionActive() const;
+    void SetAutoCompletionActive(bool value);
+    int AutoCompletionDelay() const;
+    void SetAutoCompletionDelay(int value);
     bool RunningWine() const noexcept { return FRunningWine; }
     void SetRunningWine(bool value) { FRunningWine = value; }
     TCellSize CellSizeRec() const noexcept { return FCellSize; }
@@ -500,10 +504,71 @@ public:
     std::function<void(const QString& title, const QString& value, QPoint at)> OnShowAbbreviationHint;
     std::function<void(const QString& s, bool bEmmet, bool bNoObject)> OnShowHelpInsightHint;
     std::function<void()> OnShowColorHint, OnHideColorHint, OnHideHints;
-    // The completion list the hint ticks read: its items and selected index (-1 none), a hook until it exists.
-    struct TCompletionListView { QStringList Items; QList<int> Kinds; int ItemIndex = -1; QRect FormRect; };
-    std::function<bool(TCompletionListView& view)> OnGetCompletionListView;
     const QString& HelpInsightString() const noexcept { return FHelpInsightString; }
+
+    // ---- completion popup and its lists (QvMemoCompletion.cpp, QvMemoCompletionList.cpp,
+    // QvMemoCompletionWords.cpp) ----
+    TAutoCompletion* AutoCompletion() const noexcept { return FAutoCompletion.get(); }
+    TAutoForm* FormAutoCompletion() const noexcept { return FFormAutoCompletion; }
+    void SetCompletionTimerInterval(int ms);
+    bool CompletionShowing() const;
+    // Builds the list for the text left of the caret and shows the popup; bReuseList shows the entries already
+    // in AutoCompleteList.
+    void ShowCompletionPopup(bool bReuseList);
+    void FilterCompletionList(const QString& token);
+    void CloseAutoCompletion();
+    void UpdateCompletionItem(const TQvCompletionItem& AItem);
+    // The token left of column x (1-based characters: the one left of column x is x) on line y.
+    QString LeftWordAt(int x, int y, bool bCheckTokenBoundary, bool bNoTokenCheck, bool bIgnoreLeftSpace) const;
+    QString LeftWordAtCursor(bool bCheckTokenBoundary, bool bNoTokenCheck, bool bIgnoreLeftSpace) const;
+    QString LeftAutoCompleteWordAtCursor(const QString& scType) const;
+    // Appends the document's words that begin with prefix; answers the list's count.
+    int AddDocumentWords(const QString& prefix, TQvCompletionList& list);
+    // The type of a JScript or Python variable from its last assignment above line (-1: the caret line).
+    bool GuessObjectType(const QString& expr, QString& prefix, const QString& syntaxName, int line);
+    const QString& AutoCompletionToken() const noexcept { return FAutoCompletionToken; }
+    const QString& UserMenuListString() const noexcept { return FUserMenuListString; }
+    const QString& AutoCompleteString() const noexcept { return FAutoCompleteString; }
+    const QString& AutoSyntaxName() const noexcept { return FAutoSyntaxName; }
+    // The request a builder works on: the definition at the caret, the token, the typed filter part and
+    // whether the request was explicit when the build began.
+    struct TCompletionRequest {
+        TQvCustomMemoStyles* D = nullptr;
+        QString T, L;
+        bool E = false;
+        bool Reuse = false;
+        QString WordsFor;   // the prefix whose document words the builder already added
+        bool NoEmmet = false;   // inside a tag: no abbreviation entries are asked for
+    };
+    // The markup, style-sheet and abbreviation builders are in QvMemoCompletionBuilders.cpp; the general one
+    // serves code files. Accepting an entry (how: 0 Enter, 1 Tab, 2 click, 3 punctuation) replaces the typed
+    // token (QvMemoCompletionAccept.cpp).
+    virtual bool BuildTagCompletion(TCompletionRequest& r);
+    virtual bool BuildStyleSheetCompletion(TCompletionRequest& r);
+    virtual bool BuildAbbreviationCompletion(TCompletionRequest& r);
+    bool BuildGeneralCompletion(TCompletionRequest& r);
+    // The builders' shared steps: the host may cancel a typed request (answers true then, the member flag off);
+    // the lists are cleared unless reused; a member key loses its bracket contents (a[i].b(x). gives a[].b().).
+    bool CompletionCancelled(const QString& token, bool bExplicitOrWord, bool bReuse);
+    static QString CompletionMemberKey(const QString& t);
+    bool CompletionVariableTypeLookup(const QString& T, int startLine);
+    virtual void AcceptCompletionEntry(int how, TShiftState shift = 0);
+    // Closes the popup and lets the host run a macro entry; with bOutput its result is inserted at the caret.
+    QString ShowAutoCompleteDialog(const QString& sEntry, bool bOutput);
+    // The column and line of an offset into the text from the start of line startLine (line breaks count 2).
+    void OffsetToLineCol(int offset, int startLine, int& column, int& line) const;
+    // The list's input while the popup is open (hooked at every show).
+    void CompletionListKeyDown(Word& key, TShiftState shift);
+    void CompletionListKeyPress(QChar& key);
+    void CompletionListKeyUp(Word& key, TShiftState shift);
+    void CompletionListMouseUp(Qt::MouseButton button, const QPoint& pos);
+    // Sizes (at the first show also narrows) and places the popup below or above the caret line.
+    void PlaceCompletionPopup(bool bFirstShow);
+    void ColorCompletionList();
+    // Hides the abbreviation preview balloon (the full editor owns it).
+    virtual void HideAbbreviationHint();
+    // Made once by the constructor: the settings and the hidden popup.
+    void CreateCompletionPopup();
 
     // Embedded-language definitions of a multi-language HTML document (the slots own them).
     TQvCustomMemoStyles* HtmlStyle() const { return FActive->HtmlStyle(); }
@@ -820,7 +885,8 @@ public:
     QV_MEMO_PLAIN(QString, ListFontName)
     QV_MEMO_PLAIN(int, ListFontSize)
     // Assistance and language server.
-    QV_MEMO_PLAIN(QStringList, AutoCompleteList)
+    // The master list of completion entries (the popup shows its filtered rows).
+    TQvCompletionList& AutoCompleteList() noexcept { return FAutoCompleteList; }
     QV_MEMO_PLAIN(bool, AutoCompleteIncludeEmmet)
     QV_MEMO_PLAIN(bool, AllowFoldHint)
     QV_MEMO_PLAIN(bool, EnableCodeHint)
@@ -877,7 +943,7 @@ public:
     TMemoGetAutoCompletionHeight OnGetAutoCompletionHeight;
     TMemoDebugWrite OnDebugWrite;
     TReadLanguageSettingEvent OnMemoReadLanguageValue;
-    std::function<void(QObject* Sender, const QString& token, QStringList& list, bool bUserMenu)>
+    std::function<void(QObject* Sender, const QString& token, TQvCompletionList& list, bool bUserMenu)>
         OnGetAutoCompletionList;
     std::function<void(QObject* Sender, QString& entry)> OnInsertAutoCompletionEntry;
 
@@ -1351,8 +1417,6 @@ public:
     void InsertTagShortcut(const QString& AText, int caretOffset);
     void AutoCompleteTimerTimer();
     const TTagPosData& TagPosData() const noexcept { return FTagPosData; }
-    // The completion the timer opens when no language server answers; a hook until the assistance work sets it.
-    std::function<void(int mode)> OnShowCompletionPopup;
 
     // ---- highlight lists (QvMemoHighlights.cpp) ----
     void AddHighlightFindToList(const QString& ws, bool bCase, bool bWord, bool bSkipTags);
@@ -1788,7 +1852,7 @@ protected:
     std::unique_ptr<TCharStyle> FUrlStyle;
     std::unique_ptr<TIntList> FWWList;
     std::unique_ptr<TAttribute> FNeutralAttr;
-    QStringList FCodeExplorerTagsList, TodoList, FAutoCompleteList, FFolderList, FHighlightExpressionList;
+    QStringList FCodeExplorerTagsList, TodoList, FFolderList, FHighlightExpressionList;
     QStringList FLSPDiagnostics, FHighlightSelections, FHighlightWords, FHighlightFinds;
     TMonitorLogFileOptionList MonitorLogFileOptions;   // keyword colours while following a log file
     bool FHighlightWholeWords = false;
@@ -1814,8 +1878,7 @@ protected:
     int FSettingsDepth = 0, FSettingsFontCount = 0;
     int FSettingsFonts[2] = {0, 0};
     bool FSettingsResize = false, FSettingsReplay = false;
-    bool FDocumentMapHintWithCtrl = false, FAutoCompletionActive = false;
-    int FAutoCompletionDelay = 500;
+    bool FDocumentMapHintWithCtrl = false;
     bool FBookmarksModified = true, FUpdateCodeExplorer = true;
     int FVersion = 0;
     bool FOpeningFile = false;
@@ -2153,6 +2216,8 @@ protected:
     bool KbShortcutWanted(const QKeyEvent& e) const;
     void ExecuteKeyCommand(Word Key, TShiftState Shift);
     void KbArrow(Word Key, TShiftState Shift);
+    // The completion triggers of a typed character: starts the delay timer (QvMemoCompletionList.cpp).
+    void KbCompletionTrigger(QChar Key);
     void KbAltCodeRelease();
     void KbRecord(TMacroCmd cmd, int count, const QString& text = QString());
     void KbRemoveFindAll();
@@ -2195,6 +2260,13 @@ protected:
     // A block pasted at the caret (the column-block clipboard marker, or any paste in column mode).
     void ColumnPaste(const QString& text);
     bool FLetShowAutoCompletion = true, FAutoCompleteDot = false, FSpaceComplete = false;
+    // Completion popup and request state (QvMemoCompletion*.cpp).
+    std::unique_ptr<TAutoCompletion> FAutoCompletion;
+    TAutoForm* FFormAutoCompletion = nullptr;
+    TQvCompletionList FAutoCompleteList;
+    int FAutoCompletionHeight = 220;
+    bool FWordComplete = false;   // the current request completes document words
+    QString FUserMenuListString, FAutoCompleteString, FAutoCompletionToken, FAutoSyntaxName;
     bool FFindAllSettings = false;
     bool FBackspacing = false;            // a backspace is stepping left
     TShiftState FKbEventShift = 0;        // modifiers of the Qt event being dispatched

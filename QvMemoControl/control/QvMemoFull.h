@@ -342,6 +342,15 @@ public:
     double FTextModeFileTimeStamp = 0;
     int FTabCharsReplaced = 0, FTabCharsChangedLines = 0;
 
+    // ---- completion entry points (QvMemoCmdCompletion.cpp) ----
+    // Each opens the list with the flags of its kind: the user list, abbreviations and snippets, the host's
+    // ready list (language-server results put into AutoCompleteList), the document's words.
+    void acnAutoComplete();
+    void acnAutoCompleteEmmet();
+    void ShowCompletion(bool bSpace);
+    void acnShowWordComplete();
+    void HideAbbreviationHint() override;
+
 protected:
     // ---- the command frame ----
     // The guards a command names; CommandBlocked answers true when one holds and the command must return at

@@ -2,6 +2,7 @@
 // and the colour-literal actions. The windows the ticks reach (completion list, hint windows, map preview, colour
 // hint) come through hooks until they exist.
 #include "QvMemo.h"
+#include "QvAutoCompletion.h"
 #include "QvMemoControl/QvMemoStyles.h"
 
 #include <QCursor>
@@ -38,17 +39,19 @@ void TQvCustomMemo::ScrollFromDocumentMap(int y)
 void TQvCustomMemo::AbbreviationHintTimerTick()
 {
     FTimers->AbbreviationHintTimer->stop();
-    if (!OnExpandAbbreviation || !OnGetCompletionListView) return;
-    TCompletionListView view;
-    if (!OnGetCompletionListView(view) || view.ItemIndex < 0 || view.ItemIndex >= view.Items.size()) return;
-    const QString abbrev = view.Items[view.ItemIndex];
+    if (!OnExpandAbbreviation || !FAutoCompletion->Abbreviations() || !CompletionShowing()) return;
+    const TAutoCompletionListBox* list = FFormAutoCompletion->FList;
+    const int index = list->ItemIndex();
+    if (index < 0 || index >= list->Count()) return;
+    const QString abbrev = list->Items().Caption(index);
     if (abbrev.isEmpty()) return;
-    const bool emmet = view.ItemIndex < view.Kinds.size() && view.Kinds[view.ItemIndex] == 12;
+    const TQvBitmap* entry = list->Items().Object(index).get();
+    const bool emmet = entry && entry->nr == 12;
     QString value = CanCopy() ? QStringLiteral("1") : QString(), title;
     bool multiCaretTabs = false;
     OnExpandAbbreviation(this, abbrev, value, title, emmet, multiCaretTabs);
-    if (OnShowAbbreviationHint)
-        OnShowAbbreviationHint(title, value, QPoint(view.FormRect.right() + 2, view.FormRect.top()));
+    const QRect form = FFormAutoCompletion->geometry();
+    if (OnShowAbbreviationHint) OnShowAbbreviationHint(title, value, mapToGlobal(QPoint(form.right() + 2, form.top())));
 }
 
 void TQvCustomMemo::CompletionHintTimerTick()
@@ -59,15 +62,14 @@ void TQvCustomMemo::CompletionHintTimerTick()
         FTimers->AutoCompletionHintTimer->stop();
         return;
     }
-    TCompletionListView view;
-    const bool have = OnGetCompletionListView && OnGetCompletionListView(view);
-    if (have && view.ItemIndex >= 0 && view.ItemIndex < view.Items.size()) {
+    const TAutoCompletionListBox* list = FFormAutoCompletion ? FFormAutoCompletion->FList : nullptr;
+    const int index = list && CompletionShowing() ? list->ItemIndex() : -1;
+    if (index >= 0 && index < list->Count()) {
         FTimers->AutoCompletionHintTimer->stop();
-        QString s = view.Items[view.ItemIndex];
+        QString s = list->Items().Caption(index);
         if (const qsizetype p = s.indexOf(u'('); p >= 0) s.truncate(p);
-        const bool hasObject = view.ItemIndex < view.Kinds.size();
-        const bool emmet = hasObject && view.Kinds[view.ItemIndex] == 12;
-        if (OnShowHelpInsightHint) OnShowHelpInsightHint(s, emmet, !hasObject);
+        const TQvBitmap* entry = list->Items().Object(index).get();
+        if (OnShowHelpInsightHint) OnShowHelpInsightHint(s, entry && entry->IsEmmet, !entry);
         FHelpInsightString = s;
     } else if (OnHideHints) {
         OnHideHints();

@@ -234,12 +234,13 @@ void TQvCustomMemo::KeyDown(Word& Key, TShiftState Shift)
         }
         break;
     case VK::SPACE:
-        // Completion and parameter hints open from the assistance popups; the flags gate them.
-        if (FProcessShortcuts && (Shift & kModifiers) == ssCtrl && !FReadOnly && !FTextDiffMode) {
+        // Ctrl+Space opens the completion list as an explicit request.
+        if (FProcessShortcuts && (Shift & kModifiers) == ssCtrl && !FReadOnly && !FTextDiffMode &&
+            AutoCompletionActive()) {
             FLetShowAutoCompletion = false;
             FAutoCompleteDot = false;
             FSpaceComplete = true;
-            if (OnStartAutoCompletion) OnStartAutoCompletion(this);
+            ShowCompletionPopup(false);
             FSpaceComplete = false;
         }
         break;
@@ -465,12 +466,7 @@ void TQvCustomMemo::KeyPress(QChar& Key)
             const TQvCustomMemoStyles* st = SyntaxStyles();
             if (st && (st->AutoCompleteTags || FEndTagsAtCompletion)) AutoCloseHtmlTag();
         }
-        // A trigger character of the definition (outside HTML) or of the language server opens completion.
-        if (!FRecordMacro && FTimers && (FAutoCompletionActive || FLSPSyncronized) &&
-            ((!FIsHtml && IsCompletionTrigger(Key, false)) || IsCompletionTrigger(Key, true))) {
-            FAutoCompleteDot = true;
-            FTimers->AutoCompleteTimer->start(std::max(1, FAutoCompletionDelay));
-        }
+        if (!s) KbCompletionTrigger(Key);
     } else if (k != 8) {
         ExecuteKeyCommand(k, 0);
     }

@@ -1,5 +1,6 @@
 // Construction, destruction, the owned helper objects and the small life-cycle queries of the editor control.
 #include "QvMemo.h"
+#include "QvAutoCompletion.h"
 
 #include "platform/PointerSettings.h"
 
@@ -84,7 +85,7 @@ TQvCustomMemo::TQvCustomMemo(QWidget* parent) : QWidget(parent)
     });
     connect(FTimers->MultiCursorTimer, &QTimer::timeout, this, [this] { MultiCursorTimerTimer(); });
     connect(FTimers->ColorHintTimer, &QTimer::timeout, this, [this] { ColorHintTimerTimer(); });
-    connect(FTimers->AutoCompleteTimer, &QTimer::timeout, this, [this] { FTimers->AutoCompleteTimer->stop(); });
+    connect(FTimers->AutoCompleteTimer, &QTimer::timeout, this, [this] { AutoCompleteTimerTimer(); });
     connect(FTimers->AbbreviationHintTimer, &QTimer::timeout, this, [this] { AbbreviationHintTimerTick(); });
     connect(FTimers->AutoCompletionHintTimer, &QTimer::timeout, this, [this] { CompletionHintTimerTick(); });
     connect(FTimers->DocumentMapPreviewTimer, &QTimer::timeout, this, [this] { DocumentMapPreviewTimerTick(); });
@@ -148,6 +149,7 @@ TQvCustomMemo::TQvCustomMemo(QWidget* parent) : QWidget(parent)
     FBkThread->Start();
     FontChanged();
     InitKeyboard();
+    CreateCompletionPopup();
 }
 
 TQvCustomMemo::~TQvCustomMemo()
@@ -171,6 +173,13 @@ TQvCustomMemo::~TQvCustomMemo()
     FTextDiffMemo = nullptr;
     OnGetAutoCompletionList = nullptr;
     OnInsertAutoCompletionEntry = nullptr;
+    if (FFormAutoCompletion) {
+        FFormAutoCompletion->FList->OnListKeyDown = nullptr;
+        FFormAutoCompletion->FList->OnListKeyPress = nullptr;
+        FFormAutoCompletion->FList->OnListKeyUp = nullptr;
+        FFormAutoCompletion->FList->OnListMouseUp = nullptr;
+        FFormAutoCompletion->FList->OnListExit = nullptr;
+    }
     OnMouseUp = nullptr;
     OnURLClick = nullptr;
     OnDragOver = nullptr;

@@ -1,5 +1,8 @@
 // Control and focus messages of the editor control: enabling, colour and font changes, hints, mouse leave, focus.
 #include "QvMemo.h"
+#include "QvAutoCompletion.h"
+
+#include <QApplication>
 
 #include "QvMemoControl/QvMemoStyles.h"
 
@@ -130,6 +133,13 @@ void TQvCustomMemo::focusInEvent(QFocusEvent* e)
 void TQvCustomMemo::focusOutEvent(QFocusEvent* e)
 {
     if (FClosing) {
+        QWidget::focusOutEvent(e);
+        return;
+    }
+    // The completion popup is part of the control: its list taking the focus is no focus loss, so the
+    // analysis goes on and the caret stays where typing goes.
+    if (const QWidget* next = QApplication::focusWidget();
+        next && FFormAutoCompletion && FFormAutoCompletion->isAncestorOf(next)) {
         QWidget::focusOutEvent(e);
         return;
     }

@@ -2,6 +2,7 @@
 // PHP and ASP section delimiters, the highlight kept in place while typing, and the closing tag typed for the
 // user after a ">".
 #include "QvMemo.h"
+#include "QvAutoCompletion.h"
 
 #include "QvMemoControl/QvMemoStyles.h"
 
@@ -605,7 +606,17 @@ void TQvCustomMemo::AutoCloseHtmlTag()
 void TQvCustomMemo::AutoCompleteTimerTimer()
 {
     if (FTimers && FTimers->AutoCompleteTimer) FTimers->AutoCompleteTimer->stop();
-    if (FClosing || FCurY < 0 || FCurY >= LineCount()) return;
+    if (FClosing || !FAutoCompletion) return;
+    if (FAutoCompletion->WordComplete()) {
+        // Word mode: the document's words for the word being typed.
+        FLetShowAutoCompletion = false;
+        FAutoCompleteDot = false;
+        FWordComplete = true;
+        ShowCompletionPopup(false);
+        FWordComplete = false;
+        return;
+    }
+    if (!FAutoCompletion->Active() || FCurY < 0 || FCurY >= LineCount()) return;
     TStyle st;
     GetUpStyle(st, FCurY - 1, false);
     if (FCurX > 0) GetUpLineStyle(FCurY, 0, FCurX, st, false);
@@ -613,8 +624,11 @@ void TQvCustomMemo::AutoCompleteTimerTimer()
     const bool str = p.BracketId == 1 || p.BracketId == 2;
     const bool code = !p.GetValue(spInComment) && !p.GetValue(spInLineComment) && !str;
     if (!code && !(FIsHtml && str && p.GetValue(spInTag))) return;
+    if (FullWordAtCursor() == u".") return;
+    FAutoCompleteDot = true;
+    FDotPoint = QPoint(FCurX, FCurY);
     if (FLSPSyncronized && OnMemoCompletionLSP)
         OnMemoCompletionLSP(this);
-    else if (OnShowCompletionPopup)
-        OnShowCompletionPopup(0);
+    else
+        ShowCompletionPopup(false);
 }

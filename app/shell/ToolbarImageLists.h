@@ -25,12 +25,13 @@ public:
     QString Name() const { return List.Name; }
     void SetName(const QString& Value) { List.Name = Value; }
     // The list's image size: a loaded list's height, a scaling list's own size.
-    int Height() const { return IsVirtual() ? VirtualSize : List.Height; }
-    int Count() const;
+    // Invokable: the editor's completion list draws its icons through these without knowing this class.
+    Q_INVOKABLE int Height() const { return IsVirtual() ? VirtualSize : List.Height; }
+    Q_INVOKABLE int Count() const;
     int GrayscaleFactor() const { return FGrayscaleFactor; }
     void SetGrayscaleFactor(int Value) { FGrayscaleFactor = Value; }
     // Image Index at Size pixels (the list's own size when Size is 0); a null image when out of range.
-    QImage Image(int Index, int Size = 0) const;
+    Q_INVOKABLE QImage Image(int Index, int Size = 0) const;
     // An icon for Index drawn from the source images at every asked size; a null icon for an empty image.
     QIcon Icon(int Index) const;
 
