@@ -326,6 +326,11 @@ private:
             for (;;) {
                 if (FEof) return;
                 const char16_t u = FCur.unicode();
+                // Line breaks after the last entry: the brace still ends the table, it is no stray character.
+                if (u == u'}') {
+                    PutBack();
+                    return;
+                }
                 if (u == u'\\') {
                     const QString kw = Keyword().toLower();
                     const int v = WholeNumber(Parameter(), 0) & 0xFF;

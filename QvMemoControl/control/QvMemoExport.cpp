@@ -635,19 +635,26 @@ bool TQvCustomMemo::SaveToRTF(const QString& FileName)
     return SaveExportList(*FHtml, Store().CodePage(), FileName);
 }
 
+namespace {
+// The lines only: the store's row objects stay with the store.
+void AssignExportLines(TElWideStrings& list, const TQvMemoStrings& html)
+{
+    list.Clear();
+    for (std::int64_t i = 0; i < html.Count(); ++i) list.Add(html.Get(i));
+}
+}  // namespace
+
 void TQvCustomMemo::SetListAsHtml(TElWideStrings& List)
 {
     BuildHtml(false);
-    List.Clear();
-    List.AddStrings(*FHtml);
+    AssignExportLines(List, *FHtml);
     FHtml->Clear();
 }
 
 void TQvCustomMemo::SetListAsHtmlBW(TElWideStrings& List)
 {
     BuildHtmlBW(false);
-    List.Clear();
-    List.AddStrings(*FHtml);
+    AssignExportLines(List, *FHtml);
 }
 
 // ---- rich clipboard copies ----

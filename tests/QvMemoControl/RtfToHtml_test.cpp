@@ -37,6 +37,8 @@ const TRtfCase kRtfCases[] = {
     {"colour number outside the table", u"{{\\colortbl;\\red1\\green2\\blue3;}\\cf5 x\\cf-1 y}", u"xy"},
     {"missing closing braces", u"{\\b open", u"<b>\r\nopen</b>\r\n"},
     {"line ends in the text are ignored", u"{a\r\nb}", u"ab"},
+    {"colour table with an entry on each line", u"{{\\colortbl;\r\n\\red0\\green0\\blue255;\r\n}\\cf1 b}",
+     u"<font color=\"#0000FF\">\r\nb</font>\r\n"},
 };
 }  // namespace
 

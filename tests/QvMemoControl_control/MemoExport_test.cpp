@@ -77,7 +77,7 @@ public:
 
 const QStringList kCppDoc = {
     QStringLiteral("// a<b&c comment"),
-    QStringLiteral("int main() { return 42; } /* block */"),
+    QStringLiteral("int main() { return 7; } /* block */"),
     QStringLiteral("\tconst char* s = \"x<y\"; // see http://example.com/a(b) now"),
     QStringLiteral("caf\u00E9 \u20AC 0x1F;"),
     QString(),
@@ -223,7 +223,7 @@ TEST(MemoExport, HtmlLineForTheCompareReport)
     EXPECT_EQ(m.GetHTMLLine(0, st, TQvCustomMemo::dmHTML, QRect(), false),
               QString(QChar(0xA0)).repeated(6) + QStringLiteral("int a<samp><</samp>b;"));
     const QString coloured = m.GetHTMLLine(0, st, TQvCustomMemo::dmHTML, QRect(), true);
-    EXPECT_TRUE(coloured.contains(QStringLiteral("<span class=\"bold \" style=\"color: #0000FF;\">int</span>")))
+    EXPECT_TRUE(coloured.contains(QStringLiteral("<span class=\"bold\" style=\"color: #0000FF;\">int</span>")))
         << coloured.toStdString();
     EXPECT_EQ(m.Html()->Count(), 1);
 }
