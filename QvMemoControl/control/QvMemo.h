@@ -2331,6 +2331,7 @@ protected:
     TRTFTableRanges FRTFTableRanges;
     class QPainter* FPrinterCanvas = nullptr;
     bool FPrintSyntax = true, FPrintWrap = false;
+    QString* FMarkupOut = nullptr;   // the line the segment writers append to while the markup drawer runs
     // Gutter, ruler and document map.
     bool FNumEveryLine = false, FShowLineChanges = false, FScrollResizePending = false;
     void CreateDocumentMapWindows();   // the preview and the viewport, hidden

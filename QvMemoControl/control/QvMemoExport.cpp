@@ -14,6 +14,7 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QMimeData>
+#include <array>
 
 namespace {
 
@@ -66,6 +67,51 @@ QString RtfStyleOff(TFontStyles st)
     if (st & fsUnderline) s += QLatin1String("\\ul0");
     if (!s.isEmpty()) s += u' ';
     return s;
+}
+
+// "#RRGGBB" appended without formatting.
+void AppendHtmlColor(QString& out, TColor c)
+{
+    static const char16_t kHex[] = u"0123456789ABCDEF";
+    c = ColorToRGB(c);
+    out += u'#';
+    for (int shift : {0, 8, 16}) {
+        const int v = (c >> shift) & 0xFF;
+        out += QChar(kHex[v >> 4]);
+        out += QChar(kHex[v & 15]);
+    }
+}
+
+// Every code unit as \uc1\u<signed 16-bit number>?, appended.
+void AppendRtfEscaped(QString& out, const QString& text)
+{
+    char16_t digits[8];
+    for (QChar ch : text) {
+        out += QLatin1String("\\uc1\\u");
+        int n = ch.unicode() <= 32767 ? int(ch.unicode()) : int(ch.unicode()) - 65536;
+        if (n < 0) {
+            out += u'-';
+            n = -n;
+        }
+        int k = 0;
+        do {
+            digits[k++] = char16_t(u'0' + n % 10);
+            n /= 10;
+        } while (n);
+        while (k) out += QChar(digits[--k]);
+        out += u'?';
+    }
+}
+
+const QString& HtmlClassOf(TFontStyles st)
+{
+    static const std::array<QString, 8> kClasses = [] {
+        std::array<QString, 8> a;
+        for (int i = 0; i < 8; ++i)
+            a[i] = FontStyleToHtmlClass((i & 1 ? fsBold : 0) | (i & 2 ? fsItalic : 0) | (i & 4 ? fsUnderline : 0));
+        return a;
+    }();
+    return kClasses[(st & fsBold ? 1 : 0) | (st & fsItalic ? 2 : 0) | (st & fsUnderline ? 4 : 0)];
 }
 
 QString RtfColorEntry(TColor c)
@@ -129,7 +175,7 @@ void TQvCustomMemo::MarkupPieces(const QString& text, const std::vector<TQvSegme
     };
     // URL ranges of the line.
     std::vector<std::pair<int, int>> urls;
-    if (withUrls) {
+    if (withUrls && text.contains(u':')) {   // every prefix holds a colon
         int p = 0;
         while (p < n) {
             int best = -1;
@@ -237,11 +283,25 @@ void TQvCustomMemo::DrawMarkupLine(TLineDrawContext& c)
     LogicalLineSegments(line, parts, style, segs);
     std::vector<TMarkupPiece> pieces;
     MarkupPieces(text, segs, 0, int(text.size()), from, to, FAllowURLClick, pieces);
-    for (const TMarkupPiece& p : pieces) {
-        if (c.DrawMode == dmHTML)
-            WriteHtmlSegment(p.Text, p.Seg, c.DiffLine);
-        else
-            WriteRtfSegment(p.Text, p.Seg);
+    // The pieces are written into one line, put into the export list once.
+    QString out;
+    out.reserve(int(text.size()) * (c.DrawMode == dmHTML ? 8 : 12) + 16);
+    FMarkupOut = &out;
+    try {
+        for (const TMarkupPiece& p : pieces) {
+            if (c.DrawMode == dmHTML)
+                WriteHtmlSegment(p.Text, p.Seg, c.DiffLine);
+            else
+                WriteRtfSegment(p.Text, p.Seg);
+        }
+    } catch (...) {
+        FMarkupOut = nullptr;
+        throw;
+    }
+    FMarkupOut = nullptr;
+    if (!out.isEmpty() && FHtml->Count() > 0) {
+        const std::int64_t last = FHtml->Count() - 1;
+        FHtml->Put(last, FHtml->Get(last) + out);
     }
     c.LineLength = int(text.size());
     FBkColor = savedBk;
@@ -328,23 +388,37 @@ void TQvCustomMemo::WriteHtmlSegment(const QString& text, const TQvSegment& seg,
     // No colour of its own is the line's background.
     if (bg == clNone || bg == clDefault) bg = FBkColor;
     QString esc = text;
-    esc.replace(u'<', QLatin1String("<samp><</samp>"));
-    esc.replace(u'&', QLatin1String("&amp;"));
-    if (seg.Has(sbInURL) && !text.isEmpty())
-        esc = QLatin1String("<a href=\"") + esc + QLatin1String("\">") + esc + QLatin1String("</a>");
-    QString span;
-    if (!plain && IsBlankText(esc)) {
-    } else if (plain || ColorToRGB(bg) == ColorToRGB(FBkColor))
-        span = QLatin1String("<span ") + FontStyleToHtmlClass(st) + QLatin1String("style=\"color: ") + ColorToHtml(fg) +
-               QLatin1String(";\">");
-    else
-        span = QLatin1String("<span ") + FontStyleToHtmlClass(st) + QLatin1String("style=\"background-color: ") +
-               ColorToHtml(bg) + QLatin1String(";color: ") + ColorToHtml(fg) + QLatin1String(";\">");
-    const std::int64_t last = FHtml->Count() - 1;
-    if (span.isEmpty())
-        FHtml->Put(last, FHtml->Get(last) + esc);
-    else
-        FHtml->Put(last, FHtml->Get(last) + span + esc + QLatin1String("</span>"));
+    if (esc.contains(u'<')) esc.replace(u'<', QLatin1String("<samp><</samp>"));
+    if (esc.contains(u'&')) esc.replace(u'&', QLatin1String("&amp;"));
+    QString out;
+    QString& dest = FMarkupOut ? *FMarkupOut : out;
+    const bool span = plain || !IsBlankText(esc);
+    if (span) {
+        dest += QLatin1String("<span ");
+        dest += HtmlClassOf(st);
+        if (plain || ColorToRGB(bg) == ColorToRGB(FBkColor))
+            dest += QLatin1String("style=\"color: ");
+        else {
+            dest += QLatin1String("style=\"background-color: ");
+            AppendHtmlColor(dest, bg);
+            dest += QLatin1String(";color: ");
+        }
+        AppendHtmlColor(dest, fg);
+        dest += QLatin1String(";\">");
+    }
+    if (seg.Has(sbInURL) && !text.isEmpty()) {
+        dest += QLatin1String("<a href=\"");
+        dest += esc;
+        dest += QLatin1String("\">");
+        dest += esc;
+        dest += QLatin1String("</a>");
+    } else
+        dest += esc;
+    if (span) dest += QLatin1String("</span>");
+    if (!FMarkupOut) {
+        const std::int64_t last = FHtml->Count() - 1;
+        FHtml->Put(last, FHtml->Get(last) + out);
+    }
 }
 
 void TQvCustomMemo::BuildHtml(bool bFragment)
@@ -492,7 +566,9 @@ void TQvCustomMemo::WriteRtfSegment(const QString& text, const TQvSegment& seg)
 {
     if (FHtml->Count() == 0) return;
     const TQvCustomMemoStyles* d = NamedDefinition(seg.Def ? seg.Def : SyntaxStyles());
-    const QString esc = RtfUnicodeEscape(text);
+    QString esc;
+    esc.reserve(text.size() * 10);
+    AppendRtfEscaped(esc, text);
     int b = 0;
     if (d && FIsHtml && FActive->HtmlMultiSyntax()) {
         const TRTFTableRanges& r = FRTFTableRanges;
@@ -532,8 +608,12 @@ void TQvCustomMemo::WriteRtfSegment(const QString& text, const TQvSegment& seg)
         } else if (d)
             out = styled(b + 8, d->CommentStyle.Style);
     }
-    const std::int64_t last = FHtml->Count() - 1;
-    FHtml->Put(last, FHtml->Get(last) + out);
+    if (FMarkupOut)
+        *FMarkupOut += out;
+    else {
+        const std::int64_t last = FHtml->Count() - 1;
+        FHtml->Put(last, FHtml->Get(last) + out);
+    }
 }
 
 void TQvCustomMemo::BuildRtf(bool bFragment)

@@ -148,6 +148,7 @@ TEST(QvPrinterPreview, PagingButtonsAndTheShownPage)
     // The sheet shows page 1: its black band and its text.
     const QImage shot = d.MainPagePanel->grab().toImage().convertToFormat(QImage::Format_RGB32);
     shot.save(QDir::temp().filePath(QStringLiteral("quillon-preview-page1.png")));
+    d.grab().save(QDir::temp().filePath(QStringLiteral("quillon-preview-dialog.png")));   // the whole dialog, to look at
     int dark = 0;
     for (int y = 0; y < shot.height(); ++y)
         for (int x = 0; x < shot.width(); ++x) dark += qGray(shot.pixel(x, y)) < 100;
