@@ -6,7 +6,6 @@
 
 #include <QStringList>
 #include <algorithm>
-#include <array>
 
 namespace {
 
@@ -66,48 +65,44 @@ private:
         const char16_t u = c.unicode();
         return u == u'*' || (u >= u'a' && u <= u'z') || (u >= u'A' && u <= u'Z');
     }
-    QString Keyword()
+    // Keywords and parameters are runs of the text itself: views, no copies.
+    QStringView Keyword()
     {
-        QString k;
+        const qsizetype from = FPos;
         while (Next()) {
             if (!IsKeywordChar(FCur)) {
                 PutBack();
                 break;
             }
-            k += FCur;
         }
-        return k;
+        return QStringView(FText).mid(from, FPos - from);
     }
-    QString Parameter()
+    QStringView Parameter()
     {
-        QString p;
+        const qsizetype from = FPos;
+        qsizetype end = FPos;
         while (Next()) {
             const char16_t u = FCur.unicode();
             if (u == u'\n' || u == u'\r' || u == u' ' || u == u';' || u == u'\\' || u == u'{' || u == u'}') {
+                end = FPos - 1;
                 if (u != u' ') PutBack();
-                break;
+                return QStringView(FText).mid(from, end - from);
             }
-            p += FCur;
         }
-        return p;
+        return QStringView(FText).mid(from, FPos - from);
     }
     // The leading signed number of a parameter (the rest, like the "?" of "\u8364?", is not part of it).
-    QString NumberParameter()
+    QStringView NumberParameter()
     {
-        QString p;
+        const qsizetype from = FPos;
         QChar c;
-        if (PeekIs(c) && c == u'-') {
-            Next();
-            p += c;
-        }
-        while (PeekIs(c) && c.isDigit() && c.unicode() < 128) {
-            Next();
-            p += c;
-        }
+        if (PeekIs(c) && c == u'-') Next();
+        while (PeekIs(c) && c.unicode() >= u'0' && c.unicode() <= u'9') Next();
+        const QStringView p = QStringView(FText).mid(from, FPos - from);
         if (PeekIs(c) && c == u' ') Next();
         return p;
     }
-    static int WholeNumber(const QString& s, int fallback)
+    static int WholeNumber(QStringView s, int fallback)
     {
         bool ok = false;
         const int v = s.toInt(&ok);
@@ -248,8 +243,9 @@ private:
     }
     void ControlWord(int& uc)
     {
-        const QString kw = Keyword().toLower();
-        if (kw == QLatin1String("u")) {
+        const QStringView kw = Keyword();
+        auto is = [&](const char* w) { return kw.compare(QLatin1String(w), Qt::CaseInsensitive) == 0; };
+        if (is("u")) {
             // A Unicode escape: its character, then the uc fallback characters that follow are skipped.
             const int v = WholeNumber(NumberParameter(), 0);
             const int skip = FSkipFallback;
@@ -258,51 +254,45 @@ private:
             FSkipFallback = skip + std::max(0, uc);
             return;
         }
-        const QString param = Parameter();
+        const QStringView param = Parameter();
         FSkipFallback = 0;   // fallback text ends at a control word
-        static const std::array<const char*, 22> kWords = {
-            "*", "ansi", "ansicpg", "b", "bnone", "cf", "colortbl", "deff", "deflang", "f", "fonttbl",
-            "fs", "i", "inone", "par", "pard", "plain", "rtf", "uc", "ul", "ulnone", "viewkind"};
-        const auto it = std::lower_bound(kWords.begin(), kWords.end(), kw,
-                                         [](const char* a, const QString& b) { return QLatin1String(a) < b; });
-        if (it == kWords.end() || kw != QLatin1String(*it)) return;
-        const QString w = QLatin1String(*it);
         auto toggle = [&](const QString& tag) {
-            if (param == QLatin1String("0"))
+            if (param == u"0")
                 Close(tag);
             else
                 Open(tag);
         };
-        if (w == QLatin1String("*") || w == QLatin1String("fonttbl"))
-            SkipGroup();
-        else if (w == QLatin1String("b"))
-            toggle(QStringLiteral("b"));
-        else if (w == QLatin1String("i"))
-            toggle(QStringLiteral("i"));
-        else if (w == QLatin1String("ul"))
-            toggle(QStringLiteral("u"));
-        else if (w == QLatin1String("bnone"))
-            Close(QStringLiteral("b"));
-        else if (w == QLatin1String("inone"))
-            Close(QStringLiteral("i"));
-        else if (w == QLatin1String("ulnone"))
-            Close(QStringLiteral("u"));
-        else if (w == QLatin1String("par"))
+        if (is("uc"))
+            uc = std::clamp(WholeNumber(param, 1), 0, 1000);
+        else if (is("cf"))
+            FontColor(WholeNumber(param, -1));
+        else if (is("par"))
             LineBreak();
-        else if (w == QLatin1String("pard")) {
+        else if (is("pard")) {
             Close(QStringLiteral("p"));
             Open(QStringLiteral("p"));
-        } else if (w == QLatin1String("plain")) {
+        } else if (is("b"))
+            toggle(QStringLiteral("b"));
+        else if (is("i"))
+            toggle(QStringLiteral("i"));
+        else if (is("ul"))
+            toggle(QStringLiteral("u"));
+        else if (is("bnone"))
+            Close(QStringLiteral("b"));
+        else if (is("inone"))
+            Close(QStringLiteral("i"));
+        else if (is("ulnone"))
+            Close(QStringLiteral("u"));
+        else if (is("plain")) {
             Close(QStringLiteral("b"));
             Close(QStringLiteral("u"));
             Close(QStringLiteral("i"));
             Close(QStringLiteral("font"));
-        } else if (w == QLatin1String("cf"))
-            FontColor(WholeNumber(param, -1));
-        else if (w == QLatin1String("colortbl"))
+        } else if (is("*") || is("fonttbl"))
+            SkipGroup();
+        else if (is("colortbl"))
             ColorTable();
-        else if (w == QLatin1String("uc"))
-            uc = std::clamp(WholeNumber(param, 1), 0, 1000);
+        // "ansi", "ansicpg", "deff", "deflang", "f", "fs", "rtf", "viewkind" and unknown words: nothing.
     }
     void FontColor(int n)
     {
@@ -332,11 +322,11 @@ private:
                     return;
                 }
                 if (u == u'\\') {
-                    const QString kw = Keyword().toLower();
+                    const QStringView kw = Keyword();
                     const int v = WholeNumber(Parameter(), 0) & 0xFF;
-                    if (kw == QLatin1String("red")) rgb.R = v;
-                    else if (kw == QLatin1String("green")) rgb.G = v;
-                    else if (kw == QLatin1String("blue")) rgb.B = v;
+                    if (kw.compare(QLatin1String("red"), Qt::CaseInsensitive) == 0) rgb.R = v;
+                    else if (kw.compare(QLatin1String("green"), Qt::CaseInsensitive) == 0) rgb.G = v;
+                    else if (kw.compare(QLatin1String("blue"), Qt::CaseInsensitive) == 0) rgb.B = v;
                     QChar c;
                     while (PeekIs(c) && c == u' ') Next();
                 } else if (u == u';')
