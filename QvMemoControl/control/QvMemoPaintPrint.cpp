@@ -373,6 +373,9 @@ void TQvCustomMemo::PrintSegmentText(TLineDrawContext& c, const TQvSegment& seg,
     font.setItalic(italic);
     font.setUnderline(underline);
     QTextLayout layout(text, font, p.device());
+    QTextOption option;
+    option.setTextDirection(FUseRTL ? Qt::RightToLeft : Qt::LeftToRight);
+    layout.setTextOption(option);
     layout.beginLayout();
     QTextLine tl = layout.createLine();
     if (!tl.isValid()) {
