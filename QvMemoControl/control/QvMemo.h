@@ -1611,7 +1611,6 @@ public:
     void DrawMarginLine(const TQvCustomMemoStyles* Styles, class QImage& Bitmap, int X1, int Y1, int X2, int Y2);
     // ---- printing and the HTML and RTF exports (QvMemoPaintPrint.cpp, QvMemoExport.cpp) ----
     struct StylesRecord;   // the fixed print palette, QvMemoPrintStyles.h
-    struct TRTFTableRanges { int nASP = -1, nPHP = -1, nJS = -1, nVB = -1, nCSS = -1, nCF = -1, nSVG = -1; };
     void InitPrinting();
     const StylesRecord& PrintStyles();
     // One printed row of line on the page's painter (its font is the printer font); off carries the position
@@ -1633,8 +1632,9 @@ public:
     void CopyHTMLToClipboard();
     void CopyHTMLToClipboardBW();
     void CopyRTFToClipboard();
-    const TRTFTableRanges& RTFTableRanges() const noexcept { return FRTFTableRanges; }
-    void ResetRtfTableRanges();
+    // The colour-table section starts of the last RTF export (kept with the definition slots).
+    const TRTFTableRanges& RTFTableRanges() const noexcept { return FActive->FRTFTableRanges; }
+    void ResetRtfTableRanges() { FActive->ResetRtfTableRanges(); }
     bool PrintSyntax() const noexcept { return FPrintSyntax; }
     bool PrintWrap() const noexcept { return FPrintWrap; }
     void AltFontChanged();
@@ -2328,7 +2328,6 @@ protected:
     struct TPrintStateDeleter { void operator()(TPrintState* p) const; };   // freed where the type is known
     std::unique_ptr<TPrintState, TPrintStateDeleter> FPrint;
     TPrintState& PrintState();
-    TRTFTableRanges FRTFTableRanges;
     class QPainter* FPrinterCanvas = nullptr;
     bool FPrintSyntax = true, FPrintWrap = false;
     QString* FMarkupOut = nullptr;   // the line the segment writers append to while the markup drawer runs

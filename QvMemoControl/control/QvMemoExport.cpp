@@ -69,40 +69,6 @@ QString RtfStyleOff(TFontStyles st)
     return s;
 }
 
-// "#RRGGBB" appended without formatting.
-void AppendHtmlColor(QString& out, TColor c)
-{
-    static const char16_t kHex[] = u"0123456789ABCDEF";
-    c = ColorToRGB(c);
-    out += u'#';
-    for (int shift : {0, 8, 16}) {
-        const int v = (c >> shift) & 0xFF;
-        out += QChar(kHex[v >> 4]);
-        out += QChar(kHex[v & 15]);
-    }
-}
-
-// Every code unit as \uc1\u<signed 16-bit number>?, appended.
-void AppendRtfEscaped(QString& out, const QString& text)
-{
-    char16_t digits[8];
-    for (QChar ch : text) {
-        out += QLatin1String("\\uc1\\u");
-        int n = ch.unicode() <= 32767 ? int(ch.unicode()) : int(ch.unicode()) - 65536;
-        if (n < 0) {
-            out += u'-';
-            n = -n;
-        }
-        int k = 0;
-        do {
-            digits[k++] = char16_t(u'0' + n % 10);
-            n /= 10;
-        } while (n);
-        while (k) out += QChar(digits[--k]);
-        out += u'?';
-    }
-}
-
 const QString& HtmlClassOf(TFontStyles st)
 {
     static const std::array<QString, 8> kClasses = [] {
@@ -400,10 +366,10 @@ void TQvCustomMemo::WriteHtmlSegment(const QString& text, const TQvSegment& seg,
             dest += QLatin1String("style=\"color: ");
         else {
             dest += QLatin1String("style=\"background-color: ");
-            AppendHtmlColor(dest, bg);
+            dest += ColorToHtml(bg);
             dest += QLatin1String(";color: ");
         }
-        AppendHtmlColor(dest, fg);
+        dest += ColorToHtml(fg);
         dest += QLatin1String(";\">");
     }
     if (seg.Has(sbInURL) && !text.isEmpty()) {
@@ -541,12 +507,6 @@ QString TQvCustomMemo::GetHTMLLine(int LineNo, TStyle& Style, TDrawMode DM, cons
 
 // ---- RTF ----
 
-void TQvCustomMemo::ResetRtfTableRanges()
-{
-    TRTFTableRanges& r = FRTFTableRanges;
-    r.nASP = r.nPHP = r.nJS = r.nVB = r.nCSS = r.nCF = -1;
-}
-
 QString TQvCustomMemo::RtfSymbolSegment(const QString& escaped, const TQvSegment& seg, const TQvCustomMemoStyles* d, int b)
 {
     if (!d) return QLatin1String("\\cf1 ") + escaped;
@@ -566,12 +526,10 @@ void TQvCustomMemo::WriteRtfSegment(const QString& text, const TQvSegment& seg)
 {
     if (FHtml->Count() == 0) return;
     const TQvCustomMemoStyles* d = NamedDefinition(seg.Def ? seg.Def : SyntaxStyles());
-    QString esc;
-    esc.reserve(text.size() * 10);
-    AppendRtfEscaped(esc, text);
+    const QString esc = RtfUnicodeEscape(text);
     int b = 0;
     if (d && FIsHtml && FActive->HtmlMultiSyntax()) {
-        const TRTFTableRanges& r = FRTFTableRanges;
+        const TRTFTableRanges& r = FActive->FRTFTableRanges;
         const std::pair<TScriptType, int> starts[] = {{scASP, r.nASP}, {scPHP, r.nPHP}, {scJS, r.nJS}, {scVB, r.nVB},
                                                       {scCSS, r.nCSS}, {scCF, r.nCF}, {scSVG, r.nSVG}};
         for (const auto& [kind, start] : starts)
@@ -629,7 +587,7 @@ void TQvCustomMemo::BuildRtf(bool bFragment)
     const TQvCustomMemoStyles* def = NamedDefinition(SyntaxStyles());
     if (def) {
         std::vector<std::pair<const TQvCustomMemoStyles*, int*>> sections;
-        TRTFTableRanges& r = FRTFTableRanges;
+        TRTFTableRanges& r = FActive->FRTFTableRanges;
         if (FIsHtml && FActive->HtmlMultiSyntax()) {
             int dummy = 0;
             sections = {{FActive->HtmlStyle(), &dummy}, {FActive->Slot(scASP), &r.nASP}, {FActive->Slot(scPHP), &r.nPHP},
