@@ -30,12 +30,16 @@ TColor NodeLevelColor(int level)
 
 QString ColorToHtml(TColor c)
 {
+    // Written digit by digit: the exports call this for every segment.
+    static const char16_t kHex[] = u"0123456789ABCDEF";
     c = ColorToRGB(c);
-    return QStringLiteral("#%1%2%3")
-        .arg(R(c), 2, 16, QLatin1Char('0'))
-        .arg(G(c), 2, 16, QLatin1Char('0'))
-        .arg(B(c), 2, 16, QLatin1Char('0'))
-        .toUpper();
+    QString out(7, u'#');
+    QChar* d = out.data() + 1;
+    for (int v : {R(c), G(c), B(c)}) {
+        *d++ = QChar(kHex[(v >> 4) & 15]);
+        *d++ = QChar(kHex[v & 15]);
+    }
+    return out;
 }
 
 QString FontStyleToHtmlClass(TFontStyles styles)
@@ -52,9 +56,21 @@ QString RtfUnicodeEscape(const QString& text)
 {
     QString out;
     out.reserve(text.size() * 10);
+    char16_t digits[8];
     for (QChar c : text) {
-        const int n = c.unicode() <= 32767 ? int(c.unicode()) : int(c.unicode()) - 65536;
-        out += QLatin1String("\\uc1\\u") + QString::number(n) + QLatin1Char('?');
+        out += QLatin1String("\\uc1\\u");
+        int n = c.unicode() <= 32767 ? int(c.unicode()) : int(c.unicode()) - 65536;
+        if (n < 0) {
+            out += u'-';
+            n = -n;
+        }
+        int k = 0;
+        do {
+            digits[k++] = char16_t(u'0' + n % 10);
+            n /= 10;
+        } while (n);
+        while (k) out += QChar(digits[--k]);
+        out += u'?';
     }
     return out;
 }

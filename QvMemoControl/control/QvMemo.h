@@ -38,6 +38,7 @@ class TBlockUndoBase;
 
 class QScrollBar;
 class TBackgroundThread;
+struct TQvSegment;
 class TQvCustomMemo;
 class TQvCustomMemoStyles;
 class TAutoCompletion;
@@ -1672,6 +1673,34 @@ public:
                   bool MapMode);
     // The right-margin line, pixel by pixel over plain background only.
     void DrawMarginLine(const TQvCustomMemoStyles* Styles, class QImage& Bitmap, int X1, int Y1, int X2, int Y2);
+    // ---- printing and the HTML and RTF exports (QvMemoPaintPrint.cpp, QvMemoExport.cpp) ----
+    struct StylesRecord;   // the fixed print palette, QvMemoPrintStyles.h
+    void InitPrinting();
+    const StylesRecord& PrintStyles();
+    // One printed row of line on the page's painter (its font is the printer font); off carries the position
+    // inside a long line in and out, hstl the state, APrintStyles the definition from line to line (none at first).
+    void PrintLine(class QPainter* PrinterCanvas, int line, QRect Rect, int& off, TStyle& hstl, QPoint& pt, bool bWrap,
+                   TQvCustomMemoStyles*& APrintStyles, bool bCalculate);
+    void PrintLineBW(class QPainter* PrinterCanvas, int line, QRect Rect, int& off, TStyle& hstl, QPoint& pt, bool bWrap,
+                     bool bCalculate);
+    void BuildHtml(bool bFragment);
+    void BuildHtmlBW(bool bFragment);
+    void BuildRtf(bool bFragment);
+    QString GetHTMLLine(int LineNo, TStyle& Style, TDrawMode DM, const QRect& PR, bool bSyntax);
+    // Whole-document exports saved through the store's safe save; false (and the store's message) on failure.
+    bool SaveToHTML(const QString& FileName);
+    bool SaveToHtmlBW(const QString& FileName);
+    bool SaveToRTF(const QString& FileName);
+    void SetListAsHtml(TElWideStrings& List);
+    void SetListAsHtmlBW(TElWideStrings& List);
+    void CopyHTMLToClipboard();
+    void CopyHTMLToClipboardBW();
+    void CopyRTFToClipboard();
+    // The colour-table section starts of the last RTF export (kept with the definition slots).
+    const TRTFTableRanges& RTFTableRanges() const noexcept { return FActive->FRTFTableRanges; }
+    void ResetRtfTableRanges() { FActive->ResetRtfTableRanges(); }
+    bool PrintSyntax() const noexcept { return FPrintSyntax; }
+    bool PrintWrap() const noexcept { return FPrintWrap; }
     void AltFontChanged();
     void DoInvalidate();
     // The off-screen text picture of the last paint (tests look at it) and the rows that paint drew.
@@ -2355,6 +2384,33 @@ protected:
     bool FMonitorLogFileMode = false, FBorderStyleSingle = false;
     TColor FIndentGuideColor = 0xC0C0C0, FHighlightMatchingWordColor = 0xFFFFFF;
     int FTextLead = 0, FTabInt = 0, FDocMapTabInt = 0;
+    // Printing and the markup exports: their line drawers, segment writers and state.
+    struct TMarkupPiece;
+    void DrawPrinterLine(TLineDrawContext& c);
+    void DrawMarkupLine(TLineDrawContext& c);
+    // The segments of a logical line (its wrapped rows joined) from the state at its start; style becomes the
+    // state after it.
+    void LogicalLineSegments(int line, int parts, TStyle& style, std::vector<TQvSegment>& out);
+    // The pieces of text[charFrom, charTo), tabs expanded, cut to the expanded columns [from, to); with withUrls
+    // every URL is one piece.
+    void MarkupPieces(const QString& text, const std::vector<TQvSegment>& segs, int charFrom, int charTo, int from,
+                      int to, bool withUrls, std::vector<TMarkupPiece>& out);
+    void WriteHtmlSegment(const QString& text, const TQvSegment& seg, bool plain);
+    void HtmlSymbolColors(const TQvSegment& seg, const TQvCustomMemoStyles* d, TColor& fg, TFontStyles& st, TColor& bg);
+    void WriteRtfSegment(const QString& text, const TQvSegment& seg);
+    QString RtfSymbolSegment(const QString& escaped, const TQvSegment& seg, const TQvCustomMemoStyles* d, int b);
+    void PrintLineWith(class QPainter* PrinterCanvas, int line, const QRect& Rect, int& off, TStyle& hstl, QPoint& pt,
+                       bool bWrap, bool bSyntax, bool bCalculate);
+    void PrintSegmentText(TLineDrawContext& c, const TQvSegment& seg, const QString& text);
+    void PrintSymbolColors(const TQvSegment& seg, TColor& color);
+    void SizePrintTables();
+    struct TPrintState;   // the print palette and the segments of the line being printed, QvMemoPrintStyles.h
+    struct TPrintStateDeleter { void operator()(TPrintState* p) const; };   // freed where the type is known
+    std::unique_ptr<TPrintState, TPrintStateDeleter> FPrint;
+    TPrintState& PrintState();
+    class QPainter* FPrinterCanvas = nullptr;
+    bool FPrintSyntax = true, FPrintWrap = false;
+    QString* FMarkupOut = nullptr;   // the line the segment writers append to while the markup drawer runs
     // Gutter, ruler and document map.
     bool FNumEveryLine = false, FShowLineChanges = false, FScrollResizePending = false;
     void CreateDocumentMapWindows();   // the preview and the viewport, hidden

@@ -3,6 +3,8 @@
 #include "QvMemo.h"
 
 #include "QvMemoClipboardAccess.h"
+#include "QvMemoControl/unitRTF2HTML.h"
+#include "platform/Exception.h"
 #include "platform/AnsiCodePage.h"
 #include "platform/CodePageConverter.h"
 
@@ -204,7 +206,14 @@ void TQvCustomMemo::PasteFromClipboardRTF2HTML()
     const qsizetype zero = bytes.indexOf('\0');
     if (zero >= 0) bytes.truncate(zero);
     const QString rtf = ::MultiByteToWide(AnsiCodePage::SystemAnsiCodePage(), bytes);
-    const QString html = RtfToHtml(rtf, 1);
+    // Pasted rich text is outside input: a malformed document is reported and nothing is pasted.
+    QString html;
+    try {
+        html = RtfToHtml(rtf, 1);
+    } catch (const Exception& e) {
+        ShowMessage(e.Message());
+        return;
+    }
     const bool refresh = FLetRefresh;
     FLetRefresh = true;
     SmartPasteText(html, false, false, -1, false);
@@ -283,80 +292,9 @@ void TQvCustomMemo::SmartPasteText(const QString& str, bool bInsertAtBOL, bool b
 
 // ---- RTF ----
 
-// Text, paragraphs and special characters of an RTF document as HTML; formatting is dropped. Destination
-// groups (font and colour tables, style sheets, pictures, "\*" groups) carry no text.
-QString TQvCustomMemo::RtfToHtml(const QString& rtf, int)
+// The converter of the editor module; flags 1 leaves the body element out. The colour-table complaint is shown
+// once per conversion.
+QString TQvCustomMemo::RtfToHtml(const QString& rtf, int flags)
 {
-    QString out;
-    struct Group { bool skip; int ucSkip; };
-    QList<Group> stack{{false, 1}};
-    int pendingSkip = 0;
-    auto put = [&](QChar c) {
-        if (stack.last().skip) return;
-        if (pendingSkip > 0) {
-            --pendingSkip;
-            return;
-        }
-        if (c == QLatin1Char('&')) out += QStringLiteral("&amp;");
-        else if (c == QLatin1Char('<')) out += QStringLiteral("&lt;");
-        else if (c == QLatin1Char('>')) out += QStringLiteral("&gt;");
-        else out += c;
-    };
-    const int acp = AnsiCodePage::SystemAnsiCodePage();
-    for (qsizetype i = 0; i < rtf.size(); ++i) {
-        const QChar c = rtf.at(i);
-        if (c == QLatin1Char('{')) {
-            stack.append(stack.last());
-        } else if (c == QLatin1Char('}')) {
-            if (stack.size() <= 1) break;
-            stack.removeLast();
-        } else if (c == QLatin1Char('\\')) {
-            if (++i >= rtf.size()) break;
-            const QChar d = rtf.at(i);
-            if (d.isLetter()) {
-                qsizetype j = i;
-                while (j < rtf.size() && rtf.at(j).isLetter()) ++j;
-                const QString word = rtf.mid(i, j - i);
-                qsizetype k = j;
-                if (k < rtf.size() && (rtf.at(k) == QLatin1Char('-') || rtf.at(k).isDigit())) ++k;
-                while (k < rtf.size() && rtf.at(k).isDigit()) ++k;
-                const bool hasArg = k > j;
-                const int arg = hasArg ? rtf.mid(j, k - j).toInt() : 0;
-                if (k < rtf.size() && rtf.at(k) == QLatin1Char(' ')) ++k;
-                i = k - 1;
-                static const QStringList dest{"fonttbl", "colortbl", "stylesheet", "info", "pict", "header",
-                                              "footer", "listtable", "listoverridetable", "themedata",
-                                              "datastore", "latentstyles", "generator", "rsidtbl"};
-                if (dest.contains(word)) stack.last().skip = true;
-                else if (word == QLatin1String("par") || word == QLatin1String("line")) {
-                    if (!stack.last().skip) out += QStringLiteral("<br>\r\n");
-                } else if (word == QLatin1String("tab")) put(QLatin1Char('\t'));
-                else if (word == QLatin1String("uc") && hasArg) stack.last().ucSkip = arg;
-                else if (word == QLatin1String("u") && hasArg) {
-                    put(QChar(char16_t(arg < 0 ? arg + 65536 : arg)));
-                    pendingSkip = stack.last().ucSkip;
-                }
-            } else if (d == QLatin1Char('*')) {
-                stack.last().skip = true;
-            } else if (d == QLatin1Char('\'') && i + 2 < rtf.size()) {
-                bool ok = false;
-                const int b = rtf.mid(i + 1, 2).toInt(&ok, 16);
-                i += 2;
-                if (ok) {
-                    const char byte = char(b);
-                    const QString u = ::MultiByteToWide(acp, QByteArrayView(&byte, 1));
-                    if (!u.isEmpty()) put(u.at(0));
-                }
-            } else if (d == QLatin1Char('\r') || d == QLatin1Char('\n')) {
-                if (!stack.last().skip) out += QStringLiteral("<br>\r\n");
-            } else if (d == QLatin1Char('~')) {
-                put(QChar(0xA0));
-            } else {
-                put(d);
-            }
-        } else if (c != QLatin1Char('\r') && c != QLatin1Char('\n')) {
-            put(c);
-        }
-    }
-    return out;
+    return ::RtfToHtml(rtf, flags & 1, [this](const QString& text) { ShowMessage(text); });
 }

@@ -28,7 +28,12 @@ bool TQvCustomMemo::DrawLine(QPainter* Canvas, int Line, TStyle& Style, TDrawMod
     const bool named = c.Definition && !c.Definition->SyntaxName.isEmpty();
     c.EscapeChars = named ? c.Definition->Escape : QStringLiteral(" ");
     // Printing and the markup exports draw through their own drawers, which are not part of the screen painter.
-    if (DrawMode == dmScreen) DrawScreenLine(c);
+    if (DrawMode == dmScreen)
+        DrawScreenLine(c);
+    else if (DrawMode == dmPrinter)
+        DrawPrinterLine(c);
+    else
+        DrawMarkupLine(c);
     return c.Result;
 }
 

@@ -179,5 +179,16 @@ TEST_F(MemoClipboard, RtfIsPastedAsHtml)
     PutMime(QStringLiteral("text/rtf"), rtf);
     memo.SetTextAt({QString()}, 0, 0);
     memo.PasteFromClipboardRTF2HTML();
-    EXPECT_EQ(memo.AllLines(), (QStringList{QStringLiteral("Hello bold<br>"), QStringLiteral("a&lt;b \u00E9\u20AC")}));
+    EXPECT_EQ(memo.AllLines(), (QStringList{QStringLiteral("Hello <b>"), QStringLiteral("bold</b>"),
+                                            QStringLiteral("<br />"), QStringLiteral("a&lt;b \u00E9\u20AC")}));
+}
+
+TEST_F(MemoClipboard, MalformedRtfPastesNothing)
+{
+    for (const QByteArray rtf : {QByteArray("} stray"), QByteArray("{\\rtf1 a\\'zz b}")}) {
+        PutMime(QStringLiteral("text/rtf"), rtf);
+        memo.SetTextAt({QStringLiteral("keep")}, 0, 0);
+        memo.PasteFromClipboardRTF2HTML();
+        EXPECT_EQ(memo.AllLines(), QStringList{QStringLiteral("keep")}) << rtf.constData();
+    }
 }

@@ -1,0 +1,187 @@
+// The exports a user waits on, on big.cpp of the corpus (1,000,000 lines, C++): coloured HTML and RTF of the
+// whole file written to disk, 10,000 selected lines copied as HTML and as RTF, RtfToHtml of that RTF, and 1,000
+// lines recorded with PrintLine and printed to PDF. Offscreen platform.
+#include "bench/support/WidgetBenchMain.h"
+#include "QvMemoControl/QvMemo.h"
+#include "QvMemoControl/QvMemoStyles.h"
+#include "QvMemoControl/QvSyntax.h"
+#include "QvMemoControl/unitRTF2HTML.h"
+#include "common/print/QvPrinter.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QClipboard>
+#include <QFile>
+#include <QGuiApplication>
+#include <QMimeData>
+#include <QPainter>
+#include <QTemporaryDir>
+
+#include <fstream>
+#include <memory>
+
+namespace {
+
+const QString kExportSyntax = QStringLiteral(QV_BENCH_SOURCE_DIR "/InstallData/Syntax/");
+const QString kExportCorpus = QStringLiteral("/tmp/qv-corpus/");
+
+// Resident memory in bytes (Linux).
+std::int64_t ResidentBytes()
+{
+    std::ifstream f("/proc/self/statm");
+    std::int64_t pages = 0, resident = 0;
+    f >> pages >> resident;
+    return resident * 4096;
+}
+
+struct TExportDoc {
+    std::unique_ptr<TQvCustomMemo> memo;
+    bool ok = false;
+    TExportDoc()
+    {
+        QFile f(kExportCorpus + QStringLiteral("big.cpp"));
+        if (!f.open(QIODevice::ReadOnly)) return;
+        memo = std::make_unique<TQvCustomMemo>();
+        QFont font(QStringLiteral("DejaVu Sans Mono"));
+        font.setPointSize(10);
+        memo->SetFont(font);
+        TQvSyntax reader;
+        reader.LoadStyleFromFile(&memo->ActiveSyntax(), kExportSyntax + QStringLiteral("cpp.syx"), QStringLiteral("C++"));
+        TQvCustomMemoStyles* d = memo->SyntaxStyles();
+        d->BkColor = d->TextColorBK = 0xFFFFFF;
+        d->CommentStyle = d->LineCommentStyle = {0, 0x008000, clNone, 0};
+        d->StringStyle = d->CharStyle = {0, 0x0000FF, clNone, 0};
+        d->NumberStyle = d->HexNumberStyle = {0, 0xFF00FF, clNone, 0};
+        memo->SetCaseSensitive(d->KeywordCase);
+        memo->SetAllowURLClick(true);
+        const QString text = QString::fromUtf8(f.readAll());
+        TQvMemoStrings* lines = memo->Lines();
+        lines->Clear();
+        QStringView rest(text);
+        while (!rest.isEmpty()) {
+            const qsizetype e = rest.indexOf(u'\n');
+            const QStringView row = e < 0 ? rest : rest.left(e);
+            lines->AppendRow(row.endsWith(u'\r') ? row.chopped(1) : row);
+            rest = e < 0 ? QStringView() : rest.mid(e + 1);
+        }
+        memo->Lines()->SetCodePage(65001);
+        ok = lines->GetCount() > 0;
+    }
+};
+
+TExportDoc& ExportDoc()
+{
+    static TExportDoc doc;
+    return doc;
+}
+
+void SaveWhole(benchmark::State& state, bool rtf)
+{
+    TExportDoc& d = ExportDoc();
+    if (!d.ok) {
+        state.SkipWithError("corpus file missing: run make-corpus.sh");
+        return;
+    }
+    QTemporaryDir dir;
+    const QString path = dir.filePath(rtf ? QStringLiteral("big.rtf") : QStringLiteral("big.html"));
+    std::int64_t peak = 0, size = 0;
+    for (auto _ : state) {
+        d.memo->Html()->Clear();
+        const std::int64_t before = ResidentBytes();
+        const bool saved = rtf ? d.memo->SaveToRTF(path) : d.memo->SaveToHTML(path);
+        if (!saved) state.SkipWithError("save failed");
+        peak = std::max(peak, ResidentBytes() - before);
+        size = QFileInfo(path).size();
+    }
+    state.counters["output_MB"] = double(size) / 1e6;
+    state.counters["memory_over_output"] = size ? double(peak) / double(size) : 0;
+    d.memo->Html()->Clear();
+}
+
+void CopySelection(benchmark::State& state, bool rtf)
+{
+    TExportDoc& d = ExportDoc();
+    if (!d.ok) {
+        state.SkipWithError("corpus file missing: run make-corpus.sh");
+        return;
+    }
+    d.memo->SetSelection2(0, 500000, 0, 510000, false, false);
+    for (auto _ : state) {
+        if (rtf)
+            d.memo->CopyRTFToClipboard();
+        else
+            d.memo->CopyHTMLToClipboard();
+    }
+    d.memo->Html()->Clear();
+}
+
+void RtfOfTheCopy(benchmark::State& state)
+{
+    TExportDoc& d = ExportDoc();
+    if (!d.ok) {
+        state.SkipWithError("corpus file missing: run make-corpus.sh");
+        return;
+    }
+    d.memo->SetSelection2(0, 500000, 0, 510000, false, false);
+    d.memo->CopyRTFToClipboard();
+    const QString rtf = QString::fromLatin1(QGuiApplication::clipboard()->mimeData()->data(QStringLiteral("text/rtf")));
+    d.memo->Html()->Clear();
+    for (auto _ : state) benchmark::DoNotOptimize(RtfToHtml(rtf, true));
+    state.counters["rtf_MB"] = double(rtf.size()) / 1e6;
+}
+
+void PrintThousandLines(benchmark::State& state)
+{
+    TExportDoc& d = ExportDoc();
+    if (!d.ok) {
+        state.SkipWithError("corpus file missing: run make-corpus.sh");
+        return;
+    }
+    QTemporaryDir dir;
+    QFont font(QStringLiteral("DejaVu Sans Mono"));
+    font.setPointSize(10);
+    for (auto _ : state) {
+        TQvPrinter pr;
+        auto* dev = static_cast<TQvQtPrinterDevice*>(&pr.Device());
+        dev->SetPrinterIndex(dev->PdfIndex());
+        dev->SetOutputFileName(dir.filePath(QStringLiteral("print.pdf")));
+        pr.BeginDoc();
+        const QRect r = pr.GetPrintRect();
+        QPainter* c = pr.Canvas(0);
+        c->setFont(font);
+        const int rowH = QFontMetrics(font, c->device()).height();
+        int y = r.top();
+        TStyle st;
+        d.memo->GetUpStyle(st, 199999, false);
+        TQvCustomMemoStyles* styles = nullptr;
+        QPoint pt;
+        d.memo->InitPrinting();
+        for (int line = 200000; line < 201000; ++line) {
+            int off = 0;
+            do {
+                if (y + rowH > r.bottom()) {
+                    pr.NewPage();
+                    c = pr.Canvas(pr.PageIndex());
+                    c->setFont(font);
+                    y = r.top();
+                }
+                d.memo->PrintLine(c, line, QRect(r.left(), y, r.width(), rowH), off, st, pt, true, styles, false);
+                y += rowH;
+            } while (off > 0);
+        }
+        pr.EndDoc();
+        pr.PrintPages(1, pr.PageCount());
+        state.counters["pages"] = pr.PageCount();
+    }
+}
+
+}  // namespace
+
+BENCHMARK_CAPTURE(SaveWhole, html_big_cpp, false)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK_CAPTURE(SaveWhole, rtf_big_cpp, true)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK_CAPTURE(CopySelection, html_10000_lines, false)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(CopySelection, rtf_10000_lines, true)->Unit(benchmark::kMillisecond);
+BENCHMARK(RtfOfTheCopy)->Unit(benchmark::kMillisecond);
+BENCHMARK(PrintThousandLines)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+int main(int argc, char** argv) { return RunWidgetBenchmarks(argc, argv); }
