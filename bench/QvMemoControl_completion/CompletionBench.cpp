@@ -2,6 +2,7 @@
 // with document words on, from the request to the shown popup; one more typed character refiltered in prefix
 // and in fuzzy mode; one paint of the open popup. Offscreen platform.
 #include "bench/support/WidgetBenchMain.h"
+#include "tests/support/TestPaths.h"
 #include "QvMemoControl/QvMemo.h"
 #include "QvMemoControl/QvSyntax.h"
 #include "QvMemoControl/control/QvAutoCompletion.h"
@@ -17,7 +18,7 @@
 
 namespace {
 
-const QString kSyntax = QStringLiteral(QV_BENCH_SOURCE_DIR "/InstallData/Syntax/cpp.syx");
+const QString kSyntax = (QvTestSourceDir() + QStringLiteral("/InstallData/Syntax/cpp.syx"));
 const QString kCorpus = QStringLiteral("/tmp/qv-corpus/");
 
 struct Doc {

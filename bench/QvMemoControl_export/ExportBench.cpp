@@ -2,6 +2,7 @@
 // whole file written to disk, 10,000 selected lines copied as HTML and as RTF, RtfToHtml of that RTF, and 1,000
 // lines recorded with PrintLine and printed to PDF. Offscreen platform.
 #include "bench/support/WidgetBenchMain.h"
+#include "tests/support/TestPaths.h"
 #include "QvMemoControl/QvMemo.h"
 #include "QvMemoControl/QvMemoStyles.h"
 #include "QvMemoControl/QvSyntax.h"
@@ -22,7 +23,7 @@
 
 namespace {
 
-const QString kExportSyntax = QStringLiteral(QV_BENCH_SOURCE_DIR "/InstallData/Syntax/");
+const QString kExportSyntax = (QvTestSourceDir() + QStringLiteral("/InstallData/Syntax/"));
 const QString kExportCorpus = QStringLiteral("/tmp/qv-corpus/");
 
 // Resident memory in bytes (Linux).

@@ -1,6 +1,7 @@
 // The completion popup driven by real key events offscreen: its size and place, one drawn row, the keys that
 // close it, filtering, document words, member keys, the variable type lookup and the type guesses.
 #include "MemoKeyTestSupport.h"
+#include "tests/support/TestPaths.h"
 
 #include "QvMemoControl/QvMemoStyles.h"
 #include "QvMemoControl/QvSyntax.h"
@@ -15,7 +16,7 @@
 
 namespace {
 
-const QString kCppSyx = QStringLiteral(QV_TEST_SOURCE_DIR "/InstallData/Syntax/cpp.syx");
+const QString kCppSyx = (QvTestSourceDir() + QStringLiteral("/InstallData/Syntax/cpp.syx"));
 
 QFont ListTestFont()
 {
@@ -531,7 +532,7 @@ TEST(CompletionAccept, OffsetToLineCol)
 
 TEST(CompletionBuilders, StyleSheetListsAllPropertiesThenTheValuesOfOne)
 {
-    TCompletionMemo m(QStringLiteral(QV_TEST_SOURCE_DIR "/InstallData/Syntax/css.syx"), QStringLiteral("CSS"));
+    TCompletionMemo m((QvTestSourceDir() + QStringLiteral("/InstallData/Syntax/css.syx")), QStringLiteral("CSS"));
     m.SetTextAt({QStringLiteral("a {"), QStringLiteral("  "), QStringLiteral("}")}, 2, 1);
     m.CtrlSpace();
     ASSERT_TRUE(m.Showing());
@@ -578,7 +579,7 @@ TEST(CompletionBuilders, AbbreviationListFilteredByTheLettersBeforeTheCaret)
 
 TEST(CompletionBuilders, MarkupListsTagsAfterALessThanAndClosingTagsAfterASlash)
 {
-    TCompletionMemo m(QStringLiteral(QV_TEST_SOURCE_DIR "/InstallData/Syntax/html.syx"), QStringLiteral("HTML"));
+    TCompletionMemo m((QvTestSourceDir() + QStringLiteral("/InstallData/Syntax/html.syx")), QStringLiteral("HTML"));
     m.SetIsHtml(true);   // the document code says so for markup files
     m.SetAutoCompletionDelay(1);
     m.SetTextAt({QStringLiteral("<body>"), QString()}, 0, 1);

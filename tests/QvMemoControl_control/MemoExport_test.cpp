@@ -2,6 +2,7 @@
 // copies through the real clipboard, and what an export leaves behind in the editor.
 // QV_WRITE_GOLDEN=1 rewrites the golden files from the current output (look at the difference before committing).
 #include "MemoTestSupport.h"
+#include "tests/support/TestPaths.h"
 
 #include "QvMemoControl/QvMemoStyles.h"
 #include "QvMemoControl/QvSyntax.h"
@@ -53,7 +54,7 @@ public:
         if (syx) {
             TQvSyntax reader;
             ActiveSyntax().SetHtmlMultiSyntax(multi);
-            reader.LoadStyleFromFile(&ActiveSyntax(), QStringLiteral(QV_TEST_SOURCE_DIR "/InstallData/Syntax/") +
+            reader.LoadStyleFromFile(&ActiveSyntax(), (QvTestSourceDir() + QStringLiteral("/InstallData/Syntax/")) +
                                                           QLatin1String(syx), QString::fromLatin1(name));
             ActiveSyntax().SetHtmlMultiSyntax(multi);
             ExportScheme(SyntaxStyles());
@@ -91,7 +92,7 @@ const QStringList kPhpDoc = {
     QStringLiteral("</body></html>"),
 };
 
-QString GoldenPath(const QString& name) { return QStringLiteral(QV_TEST_SOURCE_DIR "/tests/QvMemoControl_control/export/") + name; }
+QString GoldenPath(const QString& name) { return (QvTestSourceDir() + QStringLiteral("/tests/QvMemoControl_control/export/")) + name; }
 
 void ExpectGolden(const QString& name, const QString& actual)
 {

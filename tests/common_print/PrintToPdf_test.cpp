@@ -1,6 +1,7 @@
 // A C++ document printed to PDF through the "Print to PDF" entry: pages, lines continued at word boundaries
 // (pdftotext), and the print palette's colours on the sheet (pdftoppm pixels inside pdftotext's word boxes).
 #include "PrintTestSupport.h"
+#include "tests/support/TestPaths.h"
 
 #include "QvMemoControl/QvMemoStyles.h"
 #include "QvMemoControl/QvSyntax.h"
@@ -18,7 +19,7 @@ public:
         resize(500, 300);
         if (syx) {
             TQvSyntax reader;
-            reader.LoadStyleFromFile(&ActiveSyntax(), QStringLiteral(QV_TEST_SOURCE_DIR "/InstallData/Syntax/") +
+            reader.LoadStyleFromFile(&ActiveSyntax(), (QvTestSourceDir() + QStringLiteral("/InstallData/Syntax/")) +
                                                           QLatin1String(syx), QLatin1String(name));
             SetCaseSensitive(SyntaxStyles() && SyntaxStyles()->KeywordCase);
             SyntaxStyles()->BkColor = 0xFFFFFF;
