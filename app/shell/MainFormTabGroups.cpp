@@ -11,6 +11,7 @@
 #include "app/documents/DocumentViewsForm.h"
 #include "common/MemIni.h"
 
+#include <QLineEdit>
 #include <QApplication>
 #include <QDBusConnection>
 #include <QDBusMessage>
