@@ -271,7 +271,11 @@ TEST(DocumentsXvfb, SourceFilesArePaintedInTheShippedProfilesColours) {
         for (const char* element : {"Keyword0", c.comment, "String"}) {
             const TColorValue rgb = ThemeFileColor(themes, QLatin1String(element));
             ASSERT_NE(rgb, ~0u) << element;
-            EXPECT_TRUE(WaitFor([&] { return PixelsNear(GrabWindow(x.Display, window, r), rgb) >= 8; }, 5000))
+            EXPECT_TRUE(WaitFor([&] {
+                const QImage img = GrabWindow(x.Display, window, r);
+                return PixelsNear(img, rgb) >= 8 ||
+                       PixelsOfTextColour(img, QColor(QRgb(rgb)), MostCommonColour(img)) >= 8;
+            }, 5000))
                 << c.file << ": no pixels of " << element;
         }
         q->terminate();

@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include "tests/support/TestPaths.h"
 #include <QDir>
+#include <QHash>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
@@ -294,6 +295,50 @@ inline QRect EditorRect(const QString& line) {
     const auto m = re.match(line);
     return m.hasMatch() ? QRect(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt(), m.captured(4).toInt())
                         : QRect();
+}
+
+// Pixels of text drawn in a colour over a background, the antialiased ones included: each channel that differs
+// enough between the two lies the same share (at least half) of the way from the background to the colour. A face
+// drawn thin has few pixels of the exact colour, and how thin depends on the fonts a machine has.
+inline int PixelsOfTextColour(const QImage& img, const QColor& colour, const QColor& background) {
+    const int t[3] = {colour.red(), colour.green(), colour.blue()};
+    const int b[3] = {background.red(), background.green(), background.blue()};
+    int n = 0;
+    for (int y = 0; y < img.height(); ++y)
+        for (int x = 0; x < img.width(); ++x) {
+            const QColor c = img.pixelColor(x, y);
+            const int p[3] = {c.red(), c.green(), c.blue()};
+            double lo = 2, hi = -1;
+            bool ok = true;
+            for (int k = 0; k < 3 && ok; ++k) {
+                const int span = t[k] - b[k];
+                if (std::abs(span) < 40) {
+                    ok = std::abs(p[k] - t[k]) < 40;
+                    continue;
+                }
+                const double a = double(p[k] - b[k]) / span;
+                lo = std::min(lo, a);
+                hi = std::max(hi, a);
+            }
+            n += ok && hi >= 0 && lo >= 0.5 && hi <= 1.1 && hi - lo <= 0.2;
+        }
+    return n;
+}
+
+// The colour most pixels of an image have.
+inline QColor MostCommonColour(const QImage& img) {
+    QHash<QRgb, int> count;
+    QRgb best = 0;
+    int most = 0;
+    for (int y = 0; y < img.height(); y += 2)
+        for (int x = 0; x < img.width(); x += 2) {
+            const QRgb c = img.pixel(x, y);
+            if (++count[c] > most) {
+                most = count[c];
+                best = c;
+            }
+        }
+    return QColor(best);
 }
 
 // The pixels of a window of the X server, read over the X protocol.

@@ -149,7 +149,8 @@ TEST(ThemesXvfb, ADarkThemeFromTheMenuStaysAfterARestartAndTheDialogSwitchesToGl
         const QColor glossyKeyword = ShippedColour("Glossy", "Keyword0", "color");
         EXPECT_TRUE(WaitFor([&] {
             const QImage img = GrabWindow(x.Display, window, r);
-            return PixelsOf(img, glossyBk) > 20000 && PixelsOf(img, glossyKeyword) >= 8 && PixelsOf(img, darkBk) < 2000;
+            return PixelsOf(img, glossyBk) > 20000 && PixelsOfTextColour(img, glossyKeyword, glossyBk) >= 8 &&
+                   PixelsOf(img, darkBk) < 2000;
         }, 10000));
         Shot(x.Display, "themes-glossy.png");
         Keys(x.Display, window, {"ctrl+q"});
