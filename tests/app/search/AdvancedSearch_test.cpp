@@ -178,8 +178,14 @@ TEST_F(AdvancedSearchTest, AbortKeepsTheHitsSoFar)
         QTest::mouseClick(box->TntBitBtn1, Qt::LeftButton);
     });
     tick.start();
-    // A run may end before the box's loop gets to the timer (all reports queued at once): try again.
-    for (int attempt = 0; attempt < 5 && !pressed; ++attempt) FolderRun("needle");
+    // A run may end before the box's loop gets to the timer (all reports queued at once), or the press may come
+    // when every file is searched and only the reports are left (the searchers start while the folder is listed, and
+    // a loaded machine is slow to show the rows): try again.
+    auto late = [&] { return !pressed || M().TopCount() != 1 || M().Top(0)->Count() >= 3000; };
+    for (int attempt = 0; attempt < 5 && late(); ++attempt) {
+        pressed = false;
+        FolderRun("needle");
+    }
     tick.stop();
     ASSERT_TRUE(pressed);
     EXPECT_FALSE(D().Running());
