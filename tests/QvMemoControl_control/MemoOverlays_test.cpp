@@ -162,7 +162,9 @@ TEST(MemoOverlays, FoldedMarkerPlaceAndForms)
     EXPECT_EQ(firstRed(draw()), 7 * W + 20) << "less the horizontal scroll";
     m.SetLeftCol(0);
 
-    // Without a definition: dark grey "..." framed on green; at 192 dpi two rings.
+    // Without a definition: dark grey "..." framed on green; at 192 dpi two rings. The setter does not free the
+    // definition: it goes back before the editor, whose slots free it.
+    TQvCustomMemoStyles* const definition = m.SyntaxStyles();
     m.SetSyntaxStyles(nullptr);
     for (int dpi : {96, 192}) {
         m.SetCurrentDPI(dpi);
@@ -174,6 +176,7 @@ TEST(MemoOverlays, FoldedMarkerPlaceAndForms)
         EXPECT_EQ(OvPixel(img, left + 2, y), green) << dpi;
         EXPECT_EQ(OvPixel(img, left - 1, y), Q(0xFFFFFF)) << dpi;
     }
+    m.SetSyntaxStyles(definition);
 }
 
 // The wave under a misspelled word two pixels above the row's bottom; scrolled half out on the left it starts at
