@@ -351,12 +351,7 @@ void TQvHexView::CollapseForMove(TShiftState shift)
 
 void TQvHexView::FinishMove(TShiftState shift, int oldRow, bool bRedrawEndRow)
 {
-    FSelEndX = FAnsiCurX;
-    FSelEndY = FAnsiCurY;
-    if (!(shift & ssShift)) {
-        FSelStartX = FAnsiCurX;
-        FSelStartY = FAnsiCurY;
-    }
+    SelectToCaret(!!(shift & ssShift));
     if (oldRow != FAnsiCurY) {
         RedrawLine(oldRow);
         RedrawLine(FAnsiCurY);
@@ -452,18 +447,24 @@ void TQvHexView::MoveCaretDown(TShiftState shift)
     FinishMove(shift, oldRow, false);
 }
 
+// The selection's end follows the caret; without extend its start does too (an empty selection at the caret).
+void TQvHexView::SelectToCaret(bool extend)
+{
+    FSelEndX = FAnsiCurX;
+    FSelEndY = FAnsiCurY;
+    if (!extend) {
+        FSelStartX = FSelEndX;
+        FSelStartY = FSelEndY;
+    }
+}
+
 void TQvHexView::MoveToBeginOfLine(bool bSelect)
 {
     FLetInvalidate = true;
     FAnsiCurX = 0;
     FHexCurX = 0;
     FHexCurY = FAnsiCurY;
-    FSelEndX = FAnsiCurX;
-    FSelEndY = FAnsiCurY;
-    if (!bSelect) {
-        FSelStartX = FSelEndX;
-        FSelStartY = FSelEndY;
-    }
+    SelectToCaret(bSelect);
     Repaint();
 }
 
@@ -474,12 +475,7 @@ void TQvHexView::MoveToEndOfLine(bool bSelect)
     if (bSelect && FAnsiCurY < DataEndRow()) ++FAnsiCurX;
     FHexCurX = HexColumnOfUnit(FAnsiCurX);
     FHexCurY = FAnsiCurY;
-    FSelEndX = FAnsiCurX;
-    FSelEndY = FAnsiCurY;
-    if (!bSelect) {
-        FSelStartX = FSelEndX;
-        FSelStartY = FSelEndY;
-    }
+    SelectToCaret(bSelect);
     Repaint();
 }
 
@@ -503,12 +499,7 @@ void TQvHexView::MoveToEndOfDocument(bool bSelect)
     FAnsiCurX = DataEndColumn() > 0 ? DataEndColumn() : 0;
     FHexCurX = HexColumnOfUnit(FAnsiCurX);
     FHexCurY = FAnsiCurY;
-    FSelEndX = FAnsiCurX;
-    FSelEndY = FAnsiCurY;
-    if (!bSelect) {
-        FSelStartX = FSelEndX;
-        FSelStartY = FSelEndY;
-    }
+    SelectToCaret(bSelect);
     LoadCaretRowText();
     Repaint();
 }
@@ -524,8 +515,7 @@ void TQvHexView::acnScrollPageDown()
     FCore->ScrollByPages(Qt::Vertical, 1);
     FAnsiCurY += FCore->TopLine() - top;
     FHexCurY = FAnsiCurY;
-    FSelStartX = FSelEndX = FAnsiCurX;
-    FSelStartY = FSelEndY = FAnsiCurY;
+    SelectToCaret(false);
     LoadCaretRowText();
     NotifySelection();
     PlaceCaret(true);
@@ -542,8 +532,7 @@ void TQvHexView::acnScrollPageUp()
     FCore->ScrollByPages(Qt::Vertical, -1);
     FAnsiCurY = std::max(0, FAnsiCurY + FCore->TopLine() - top);
     FHexCurY = FAnsiCurY;
-    FSelStartX = FSelEndX = FAnsiCurX;
-    FSelStartY = FSelEndY = FAnsiCurY;
+    SelectToCaret(false);
     LoadCaretRowText();
     NotifySelection();
     PlaceCaret(true);
@@ -598,12 +587,7 @@ bool TQvHexView::HexGotoAddress(std::int64_t nPos, bool bExtendSelection)
     FCore->SetTopLine(top);
     FHexCurX = HexColumnOfUnit(FAnsiCurX);
     FHexCurY = FAnsiCurY;
-    FSelEndX = FAnsiCurX;
-    FSelEndY = FAnsiCurY;
-    if (!bExtendSelection) {
-        FSelStartX = FSelEndX;
-        FSelStartY = FSelEndY;
-    }
+    SelectToCaret(bExtendSelection);
     LoadCaretRowText();
     NotifySelection();
     FLetInvalidate = true;
@@ -770,8 +754,7 @@ void TQvHexView::HexMouseDown(Qt::MouseButton Button, TShiftState, int X, int Y)
         FHexCurX = HexColumnOfUnit(FAnsiCurX);
     }
     if (FAnsiCurY == DataEndRow() && DataEndColumn() > 0 && FAnsiCurX >= DataEndColumn()) ClampAtDataEnd(FCore->FOverwrite);
-    FSelStartX = FSelEndX = FAnsiCurX;
-    FSelStartY = FSelEndY = FAnsiCurY;
+    SelectToCaret(false);
     if (oldRow != FAnsiCurY) LoadCaretRowText();
     NotifySelection();
     FCaretX = FCaretY = 65535;

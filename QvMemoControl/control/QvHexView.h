@@ -143,6 +143,7 @@ private:
     void CollapseForMove(TShiftState shift);
     void FinishMove(TShiftState shift, int oldRow, bool bRedrawEndRow);
     void NotifySelection();
+    void SelectToCaret(bool extend);
     void ScrollRows(int count);
     void ScrollColumns(int count);
     int VisibleRows() const;

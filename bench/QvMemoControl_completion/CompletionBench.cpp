@@ -2,6 +2,7 @@
 // with document words on, from the request to the shown popup; one more typed character refiltered in prefix
 // and in fuzzy mode; one paint of the open popup. Offscreen platform.
 #include "bench/support/WidgetBenchMain.h"
+#include "support/RowsFromText.h"
 #include "tests/support/TestPaths.h"
 #include "QvMemoControl/QvMemo.h"
 #include "QvMemoControl/QvSyntax.h"
@@ -31,16 +32,8 @@ struct Doc {
         memo = std::make_unique<TQvMemo>();
         TQvSyntax().LoadStyleFromFile(&memo->ActiveSyntax(), kSyntax, QStringLiteral("C++"));
         const QString text = QString::fromUtf8(f.readAll());
-        TQvMemoStrings* lines = memo->Lines();
-        lines->Clear();
-        QStringView rest(text);
-        while (!rest.isEmpty()) {
-            const qsizetype e = rest.indexOf(u'\n');
-            const QStringView row = e < 0 ? rest : rest.left(e);
-            lines->AppendRow(row.endsWith(u'\r') ? row.chopped(1) : row);
-            rest = e < 0 ? QStringView() : rest.mid(e + 1);
-        }
-        lines->AppendRow(QStringLiteral("st"));
+        FillRowsFromText(*memo->Lines(), text);
+        memo->Lines()->AppendRow(QStringLiteral("st"));
         memo->SetHasLoaded(true);
         memo->SetWordCompleteActive(true);
         memo->resize(900, 700);

@@ -2,6 +2,7 @@
 // whole file written to disk, 10,000 selected lines copied as HTML and as RTF, RtfToHtml of that RTF, and 1,000
 // lines recorded with PrintLine and printed to PDF. Offscreen platform.
 #include "bench/support/WidgetBenchMain.h"
+#include "support/RowsFromText.h"
 #include "tests/support/TestPaths.h"
 #include "QvMemoControl/QvMemo.h"
 #include "QvMemoControl/QvMemoStyles.h"
@@ -56,17 +57,9 @@ struct TExportDoc {
         memo->SetCaseSensitive(d->KeywordCase);
         memo->SetAllowURLClick(true);
         const QString text = QString::fromUtf8(f.readAll());
-        TQvMemoStrings* lines = memo->Lines();
-        lines->Clear();
-        QStringView rest(text);
-        while (!rest.isEmpty()) {
-            const qsizetype e = rest.indexOf(u'\n');
-            const QStringView row = e < 0 ? rest : rest.left(e);
-            lines->AppendRow(row.endsWith(u'\r') ? row.chopped(1) : row);
-            rest = e < 0 ? QStringView() : rest.mid(e + 1);
-        }
+        FillRowsFromText(*memo->Lines(), text);
         memo->Lines()->SetCodePage(65001);
-        ok = lines->GetCount() > 0;
+        ok = memo->Lines()->GetCount() > 0;
     }
 };
 

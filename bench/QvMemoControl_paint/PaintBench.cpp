@@ -5,6 +5,7 @@
 // scroll with the map shown (text blit and the map's scroll shortcut), and the overlays: indent guides, a closed
 // fold per screen, a misspelled word per row and three extra carets.
 #include "bench/support/WidgetBenchMain.h"
+#include "support/RowsFromText.h"
 #include "tests/support/TestPaths.h"
 #include "QvMemoControl/QvMemo.h"
 #include "QvMemoControl/QvMemoStyles.h"
@@ -70,15 +71,7 @@ struct Window {
         for (TScriptType t : {scPHP, scJS, scCSS, scSVG}) Scheme(memo->ActiveSyntax().Slot(t));
         memo->SetCaseSensitive(memo->SyntaxStyles() && memo->SyntaxStyles()->KeywordCase);
         const QString text = QString::fromUtf8(f.readAll());
-        TQvMemoStrings* lines = memo->Lines();
-        lines->Clear();
-        QStringView rest(text);
-        while (!rest.isEmpty()) {
-            const qsizetype e = rest.indexOf(u'\n');
-            const QStringView row = e < 0 ? rest : rest.left(e);
-            lines->AppendRow(row.endsWith(u'\r') ? row.chopped(1) : row);
-            rest = e < 0 ? QStringView() : rest.mid(e + 1);
-        }
+        FillRowsFromText(*memo->Lines(), text);
         if (margins == Margins::Overlays) {
             memo->SetShowIndentLines(true);
             memo->SetIndentLineColor1(0xC0C0C0);
@@ -102,7 +95,7 @@ struct Window {
             memo->ResizeScrollBars(false);
         }
         target = QImage(memo->size(), QImage::Format_RGB32);
-        ok = lines->GetCount() > 0 && memo->SyntaxStyles();
+        ok = memo->Lines()->GetCount() > 0 && memo->SyntaxStyles();
     }
     void Show(int topLine, bool overlays = false)
     {
