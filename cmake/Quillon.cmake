@@ -97,10 +97,8 @@ endfunction()
 function(qv_reuse_pch target holder)
   target_precompile_headers(${target} REUSE_FROM ${holder})
   target_compile_options(${target} PRIVATE -Werror=invalid-pch)
-  # The moc collection of a target without Q_OBJECT classes is an empty file, and loading a header of 150-220 MB
-  # for it cost seconds of CPU per target. (A target whose headers have such classes keeps the header: its moc
-  # output includes those headers, which may lean on the precompiled set. Cmake looks when it configures; after
-  # adding the first Q_OBJECT to a folder, run it again if its moc file fails to compile.)
+  # A target without Q_OBJECT classes needs no moc at all. (Cmake looks when it configures; after adding the first
+  # Q_OBJECT to a folder, run it again if the link misses the class's meta-object.)
   get_target_property(_src ${target} SOURCES)
   set(_moc OFF)
   foreach(f IN LISTS _src)
@@ -113,8 +111,8 @@ function(qv_reuse_pch target holder)
     endif()
   endforeach()
   if(NOT _moc)
-    set_source_files_properties(${CMAKE_CURRENT_BINARY_DIR}/${target}_autogen/mocs_compilation.cpp
-      TARGET_DIRECTORY ${target} PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
+    # Nothing for moc: no moc step and no empty moc collection to compile (a tenth of the steps of a build).
+    set_target_properties(${target} PROPERTIES AUTOMOC OFF)
   endif()
 endfunction()
 

@@ -171,9 +171,9 @@ bool TRunOnce::SendText(std::uint64_t Window, const QString& Text) {
     return SessionChannel::SendCopyData(Window, kCopyDataCode, IniText::Encode(1200, Text));
 }
 
-void TRunOnce::SendToInstance() {
+bool TRunOnce::SendToInstance() {
     FOtherWindowHandle = GetWinHandle();
-    SendText(FOtherWindowHandle, CommandLineText(ProgramArguments()));
+    return SendText(FOtherWindowHandle, CommandLineText(ProgramArguments()));
 }
 
 bool TRunOnce::Run(std::uint64_t AppHandle) {

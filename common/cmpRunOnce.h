@@ -34,7 +34,8 @@ public:
     std::int32_t GetWinCount();
     std::uint64_t GetWinHandle();
     // Brings the first instance's window forward and hands it this process's command line.
-    void SendToInstance();
+    // false when the other instance did not take the command line (gone, or not answering).
+    bool SendToInstance();
     // Check and, for a later instance, the hand-over in one step; true for the first instance.
     bool Run(std::uint64_t AppHandle);
     void FreeFiles() {}

@@ -11,11 +11,31 @@ step() {
 }
 step "dependencies" bash scripts/install-deps.sh
 step "main tree" bash scripts/build.sh
-# The threaded suites again under ThreadSanitizer and AddressSanitizer (their own small build trees).
+# The threaded suites again under ThreadSanitizer and AddressSanitizer (their own small build trees), built and run
+# beside the main tree's tests: the end-to-end suites run one at a time and mostly wait for the program, so the
+# cores they leave idle build the sanitizer trees, at a lower priority so that the tests' waits hold. Their output
+# comes after the tests' own.
+san_pid=""
+san_log=""
 if [ "${QV_SKIP_SANITIZERS:-0}" != 1 ]; then
-  step "sanitizer trees" bash scripts/sanitize.sh
+  san_log=$(mktemp)
+  (step "sanitizer trees" nice -n 10 bash scripts/sanitize.sh) >"$san_log" 2>&1 &
+  san_pid=$!
 fi
-# Last, so that its summary closes the run.
 # A failed test runs once more before it counts: an end-to-end start of the real program under Xvfb now and then
 # shows no window in a full run (not reproduced alone yet); a real fault fails twice.
-step "tests" ctest --test-dir "${QV_BUILD_DIR:-build}" --output-on-failure -j"$(nproc)" --timeout 600 --repeat until-pass:2
+tests_log=$(mktemp)
+tests_rc=0
+step "tests" ctest --test-dir "${QV_BUILD_DIR:-build}" --output-on-failure -j"$(nproc)" --timeout 600 \
+  --repeat until-pass:2 2>&1 | tee "$tests_log" || tests_rc=$?
+san_rc=0
+if [ -n "$san_pid" ]; then
+  wait "$san_pid" || san_rc=$?
+  cat "$san_log"
+  rm -f "$san_log"
+fi
+# The summaries close the run.
+[ -n "$san_pid" ] && { [ "$san_rc" -eq 0 ] && echo "sanitizer trees: passed" || echo "sanitizer trees: FAILED"; }
+grep -E "tests passed|tests failed" "$tests_log" | tail -1
+rm -f "$tests_log"
+[ "$tests_rc" -eq 0 ] && [ "$san_rc" -eq 0 ]

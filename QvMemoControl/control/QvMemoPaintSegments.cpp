@@ -114,7 +114,9 @@ int TQvCustomMemo::DrawTextRun(TLineDrawContext& c, int start, int count, int x,
     QFont font = FMetrics.Font();
     if (st & fsBold) {
         const TFontWeight* fw = FUseAltFont ? PaintState().FontWeightAlt.get() : PaintState().FontWeight.get();
-        const int boldness = c.FontWeight > 0 ? c.FontWeight : 700;
+        // 400 is what every colour loader reads when a theme gives no weight: with the bold style on, it stands
+        // for the font's own bold (weighting it 400 would draw every bold keyword of the shipped themes regular).
+        const int boldness = c.FontWeight > 0 && c.FontWeight != 400 ? c.FontWeight : 700;
         font = fw ? fw->FontFor(boldness, st & fsItalic, st & fsUnderline) : font;
         if (!fw) font.setBold(true);
     } else {

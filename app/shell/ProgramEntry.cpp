@@ -103,8 +103,9 @@ int QuillonMain(int argc, char** argv) {
                 if (other != 0) break;
                 QThread::msleep(50);
             }
-            if (other != 0) {
-                RunOnce->SendToInstance();
+            // Only a hand-over the other instance took ends this one: otherwise the files asked for would open
+            // nowhere and the user would see nothing start.
+            if (other != 0 && RunOnce->SendToInstance()) {
                 delete RunOnce;
                 RunOnce = nullptr;
                 return 0;

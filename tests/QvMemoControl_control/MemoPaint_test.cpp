@@ -273,3 +273,31 @@ TEST(MemoPaint, FollowedLogKeywordsColourTheirLines)
     EXPECT_EQ(bg(1, 3), Q(kBack)) << "a transparent keyword keeps the background";
     EXPECT_TRUE(Shows(img, m.Cell(7, 3), 0x0000FF));
 }
+
+// A bold keyword group at the weight every colour loader reads when a theme names none (400) draws in the font's
+// bold, as the theme's bold switch says; an explicit other weight is still taken from the weight cache.
+TEST(MemoPaint, BoldKeywordsAtTheDefaultWeightDrawBold)
+{
+    auto inkOf = [](int style, int boldness) {
+        PaintMemo m("cpp.syx", "C++");
+        for (auto& g : m.SyntaxStyles()->KeyWords) {
+            g->Style = style;
+            g->Boldness = boldness;
+        }
+        m.SetText(QStringLiteral("return while\r\n"));
+        m.SetTextCursor(0, 1, true);
+        const QImage img = m.Shot();
+        int ink = 0;
+        for (int col = 0; col < 12; ++col) {
+            const QRect r = m.Cell(col, 0);
+            for (int y = r.top(); y <= r.bottom(); ++y)
+                for (int x = r.left(); x <= r.right(); ++x)
+                    ink += 255 - qGray(img.pixel(x, y));
+        }
+        return ink;
+    };
+    const int regular = inkOf(0, 400);
+    EXPECT_GT(inkOf(fsBold, 400), regular * 11 / 10) << "bold at the loaders' default weight";
+    EXPECT_GT(inkOf(fsBold, 0), regular * 11 / 10) << "bold without a weight";
+    EXPECT_GT(inkOf(fsBold, 700), regular * 11 / 10);
+}

@@ -71,8 +71,18 @@ class TStackDumpOnFailure : public testing::EmptyTestEventListener {
         FDumped = true;
         for (QProcess* p : LiveChildren()) {
             if (p->state() != QProcess::Running || !p->program().endsWith(QStringLiteral("/Quillon"))) continue;
+            const qint64 pid = p->processId();
+            // A copy that has already ended (its end not yet seen by the event loop) has no stacks: say how it
+            // ended and what it wrote instead.
+            if (p->waitForFinished(300)) {
+                fprintf(stderr, "---- %s (pid %lld) ended: %s, exit code %d; its output:\n%s\n----\n",
+                        qPrintable(p->program()), static_cast<long long>(pid),
+                        p->exitStatus() == QProcess::CrashExit ? "crashed" : "exited", p->exitCode(),
+                        p->readAll().right(4000).constData());
+                continue;
+            }
             fprintf(stderr, "---- stacks of %s (pid %lld) ----\n%s\n", qPrintable(p->program()),
-                    static_cast<long long>(p->processId()), qPrintable(ProcessStacks(p->processId())));
+                    static_cast<long long>(pid), qPrintable(ProcessStacks(pid)));
         }
     }
     bool FDumped = false;
