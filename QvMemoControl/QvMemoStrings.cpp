@@ -13,6 +13,9 @@
 #include <cstring>
 #include <malloc.h>
 #include <vector>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace {
 
@@ -21,13 +24,42 @@ const QString kIndexMsg = QStringLiteral("List index out of bounds (%d)");
 
 using Lock = std::lock_guard<std::recursive_mutex>;
 
+// Every row put, and every line an export puts into its list, passes through these two: SSE2 where there is
+// one (a plain loop stays scalar at -O2), as the loader's narrowing does.
 bool IsLatin1(QStringView s) noexcept
 {
     const char16_t* p = reinterpret_cast<const char16_t*>(s.utf16());
+    const qsizetype n = s.size();
+    qsizetype i = 0;
+#if defined(__SSE2__)
+    const __m128i high = _mm_set1_epi16(short(0xFF00));
+    for (; i + 16 <= n; i += 16) {
+        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i + 8));
+        const __m128i over = _mm_and_si128(_mm_or_si128(a, b), high);
+        if (_mm_movemask_epi8(_mm_cmpeq_epi16(over, _mm_setzero_si128())) != 0xFFFF)
+            return false;
+    }
+#endif
     char16_t acc = 0;
-    for (qsizetype i = 0; i < s.size(); ++i)
+    for (; i < n; ++i)
         acc |= p[i];
     return acc < 0x100;
+}
+
+// Units below U+0100 as one byte each.
+void StoreNarrowUnits(char* to, const char16_t* from, qsizetype n) noexcept
+{
+    qsizetype i = 0;
+#if defined(__SSE2__)
+    for (; i + 16 <= n; i += 16) {
+        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + i));
+        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + i + 8));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(to + i), _mm_packus_epi16(a, b));   // exact: no unit saturates
+    }
+#endif
+    for (; i < n; ++i)
+        to[i] = char(from[i]);
 }
 
 // A copy that shares no data with its source, so that it can leave the lock for another thread.
@@ -271,8 +303,7 @@ void TQvMemoStrings::SetRowText(TQvRow& r, QStringView S)
     const char16_t* src = reinterpret_cast<const char16_t*>(S.utf16());
     if (IsLatin1(S)) {
         auto* p = static_cast<char*>(AllocRowText(r, size_t(n)));
-        for (qsizetype i = 0; i < n; ++i)
-            p[i] = char(src[i]);
+        StoreNarrowUnits(p, src, n);
         r.FText = p;
     } else {
         auto* p = static_cast<char16_t*>(AllocRowText(r, size_t(n) * 2));
@@ -1303,8 +1334,7 @@ void TQvMemoStrings::EditRowText(int Index, qsizetype keep, QStringView insert, 
         if (wide)
             std::memcpy(at, src, size_t(ins) * 2);
         else
-            for (qsizetype i = 0; i < ins; ++i)
-                at[i] = char(src[i]);
+            StoreNarrowUnits(at, src, ins);
     };
     // Units taken from the row's own block (a view of a wide row) are copied into a new block.
     const char* block = static_cast<const char*>(r.FText);

@@ -5,6 +5,7 @@
 #include "QvMemoControl/QvMemoStyles.h"
 
 #include <QSet>
+#include <algorithm>
 
 namespace {
 
@@ -25,6 +26,18 @@ inline bool IsAsciiWord(QChar c)
     const char16_t u = c.unicode();
     return (u >= u'0' && u <= u'9') || (u >= u'A' && u <= u'Z') || (u >= u'a' && u <= u'z') || u == u'_' ||
            (u >= 0xC0);
+}
+
+// The walk of Tokenize in progress on this thread: its number, and whether one runs (the expression look-ups of
+// TDefCache hold for one walk over one line).
+struct TTokWalk {
+    std::uint64_t id = 0;
+    bool on = false;
+};
+TTokWalk& TokWalk()
+{
+    static thread_local TTokWalk w;
+    return w;
 }
 
 inline bool At(const QString& s, int i, int to, QStringView token)
@@ -94,6 +107,26 @@ const TQvPaintTokenizer::TDefCache& TQvPaintTokenizer::Cache(const TQvCustomMemo
     }
     for (int k = 0; k < int(d->Blocks.size()) && !c->dollarBlock; ++k)
         if (d->Blocks[k]->Start == u"$") c->dollarBlock = k + 1;
+    c->byWordGroups = c->groups.size() <= 64;
+    if (c->byWordGroups)
+        for (size_t g = 0; g < c->groups.size(); ++g)
+            for (const QString& w : std::as_const(c->groups[g])) c->wordGroups[w] |= std::uint64_t(1) << g;
+    c->exprHits.assign(d->KeyWords.size(), {});
+    for (const auto& g : d->KeyWords) {
+        const QString& re = g->sRegEx;
+        c->exprCacheable.push_back(g->RegEx && !re.contains(QLatin1String("\\G")) && !re.contains(QLatin1String("\\K")) &&
+                                   !re.contains(QLatin1String("(*")) && !re.contains(QLatin1String("(?C")));
+    }
+    for (QChar ch : d->Symbols)
+        if (ch.unicode() < 256) c->symbolLow[ch.unicode()] = true;
+    const auto cutFirst = [&](const QString& m) {
+        if (!m.isEmpty() && m[0].unicode() < 256) c->cutFirstLow[m[0].unicode()] = true;
+    };
+    for (const auto& b : d->Blocks) {
+        cutFirst(b->Start);
+        cutFirst(b->Stop);
+    }
+    for (const QString& m : std::as_const(c->wordCutters)) cutFirst(m);
     FCaches.push_back(std::move(c));
     return *FCaches.back();
 }
@@ -162,7 +195,7 @@ void TQvPaintTokenizer::CutPlain(const QString& text, int from, int to, const TQ
                 if (ch == u':') FCssValue = true;
                 else if (ch == u';') FCssValue = false;
             }
-            if (symbolsOk && d->Symbols.contains(ch)) {
+            if (symbolsOk && c.IsSymbol(ch)) {
                 bool drawn = false;
                 for (int k = 0; k < 3 && !drawn && !cssBlock; ++k) {
                     const int len = c.symbolWords[k].length;
@@ -192,10 +225,10 @@ void TQvPaintTokenizer::CutPlain(const QString& text, int from, int to, const TQ
             // token begins inside it; over 50 characters it is never looked up.
             {
                 int e = p;
-                while (e < to && !IsBlankMark(text[e]) && !d->Symbols.contains(text[e])) ++e;
+                while (e < to && !IsBlankMark(text[e]) && !c.IsSymbol(text[e])) ++e;
                 wordLen = e - p;
                 if (wordLen > 50) wordLen = 0;
-                if (wordLen > 0) {
+                if (wordLen > 0 && c.MayCut(QStringView(text).mid(p, wordLen))) {
                     int end = p + wordLen;
                     for (const auto& b : d->Blocks) {
                         if (b->Name.startsWith(u'#')) continue;
@@ -221,8 +254,20 @@ void TQvPaintTokenizer::CutPlain(const QString& text, int from, int to, const TQ
                               !(base.BlockForce && base.BlockId >= 0) &&
                               !(FCssValue && d->OnlyHighlightInBlock && inBlock && d->SyntaxName == u"css");
             if (kwOk) {
-                const QString word = text.mid(p, wordLen);
-                const QString key = c.caseSensitive ? word : word.toLower();
+                // The look-up key in a buffer kept from word to word; a word of ASCII letters is lowered here.
+                const QStringView word = QStringView(text).mid(p, wordLen);
+                QString& key = c.key;
+                const bool ascii = std::all_of(word.begin(), word.end(), [](QChar x) { return x.unicode() < 128; });
+                if (c.caseSensitive || ascii) {
+                    key.resize(wordLen);
+                    QChar* k = key.data();
+                    for (QChar x : word) {
+                        const char16_t u = x.unicode();
+                        *k++ = QChar(!c.caseSensitive && u >= u'A' && u <= u'Z' ? char16_t(u + 32) : u);
+                    }
+                } else
+                    key = word.toString().toLower();
+                const std::uint64_t listedIn = c.byWordGroups ? c.wordGroups.value(key, 0) : 0;
                 bool drawn = false;
                 for (int g = 0; g < int(d->KeyWords.size()) && !drawn; ++g) {
                     const TKeyWord& kw = *d->KeyWords[g];
@@ -232,7 +277,18 @@ void TQvPaintTokenizer::CutPlain(const QString& text, int from, int to, const TQ
                         continue;
                     int len = 0;
                     if (!kw.RegEx) {
-                        if (c.groups[g].contains(key)) len = wordLen;
+                        if (c.byWordGroups ? ((listedIn >> g) & 1u) != 0 : c.groups[g].contains(key)) len = wordLen;
+                    } else if (!kw.sRegEx.isEmpty() && kw.Compiled.Enabled() && TokWalk().on &&
+                               text.size() <= TDefCache::kExprLine && c.exprCacheable[g]) {
+                        TDefCache::TExprHit& h = c.exprHits[g];
+                        if (h.walk != TokWalk().id || p < h.from || (h.start >= 0 && p > h.start)) {
+                            const auto r = kw.Compiled.Match(text, p, false);
+                            h.walk = TokWalk().id;
+                            h.from = p;
+                            h.start = r.matched() ? int(r.start()) : -1;
+                            h.length = r.matched() ? int(r.length()) : 0;
+                        }
+                        if (h.start == p && h.length > 0) len = std::min(h.length, to - p);
                     } else if (!kw.sRegEx.isEmpty() && kw.Compiled.Enabled()) {
                         // A window around the position: the expression library checks its whole subject, and a
                         // 20 MB line must not cost that per word.
@@ -562,6 +618,12 @@ bool TQvPaintTokenizer::Tokenize(TQvLineScanner& scanner, int line, const QStrin
         return to < need || need == n;
     };
     TStyle work = style;
+    struct TWalkScope {
+        TTokWalk& w = TokWalk();
+        const bool was = w.on;
+        TWalkScope() { ++w.id; w.on = true; }
+        ~TWalkScope() { w.on = was; ++w.id; }
+    } walkScope;
     const bool whole = scanner.WalkLineSteps(line, work, sink);
     const int covered = out.empty() ? 0 : out.back().End();
     if (covered < need) {
@@ -571,6 +633,6 @@ bool TQvPaintTokenizer::Tokenize(TQvLineScanner& scanner, int line, const QStrin
         CutPlain(text, covered, need, s, out);
     }
     MarkScriptDelimiters(text, def, out);
-    if (whole) style = work;
+    if (whole) style = std::move(work);
     return whole;
 }

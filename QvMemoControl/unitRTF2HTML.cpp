@@ -6,6 +6,7 @@
 
 #include <QStringList>
 #include <algorithm>
+#include <cstring>
 
 namespace {
 
@@ -104,9 +105,40 @@ private:
     }
     static int WholeNumber(QStringView s, int fallback)
     {
+        // The usual parameter, an optional minus and up to nine digits, is read here; anything else goes to
+        // the library's conversion, whose rules (signs, blanks, range) decide.
+        const qsizetype digits = s.size() - (s.startsWith(u'-') ? 1 : 0);
+        if (digits >= 1 && digits <= 9) {
+            int v = 0;
+            bool plain = true;
+            for (qsizetype i = s.size() - digits; i < s.size() && plain; ++i) {
+                const char16_t u = s[i].unicode();
+                plain = u >= u'0' && u <= u'9';
+                v = v * 10 + (u - u'0');
+            }
+            if (plain) return s.size() > digits ? -v : v;
+        }
         bool ok = false;
         const int v = s.toInt(&ok);
         return ok ? v : fallback;
+    }
+    // The control word in lower case (keywords are ASCII letters and "*"); empty when it is longer than any
+    // word this converter knows.
+    struct TKey {
+        char text[12] = {};
+        qsizetype size = 0;
+        bool operator==(const char* w) const noexcept { return std::strlen(w) == size_t(size) && std::memcmp(text, w, size_t(size)) == 0; }
+    };
+    static TKey LowerKey(QStringView kw)
+    {
+        TKey k;
+        if (kw.size() >= qsizetype(sizeof(k.text))) return k;
+        for (qsizetype i = 0; i < kw.size(); ++i) {
+            const char16_t u = kw[i].unicode();
+            k.text[i] = char(u >= u'A' && u <= u'Z' ? u + 32 : u);
+        }
+        k.size = kw.size();
+        return k;
     }
 
     // ---- writing ----
@@ -243,8 +275,8 @@ private:
     }
     void ControlWord(int& uc)
     {
-        const QStringView kw = Keyword();
-        auto is = [&](const char* w) { return kw.compare(QLatin1String(w), Qt::CaseInsensitive) == 0; };
+        const TKey key = LowerKey(Keyword());
+        auto is = [&](const char* w) { return key == w; };
         if (is("u")) {
             // A Unicode escape: its character, then the uc fallback characters that follow are skipped.
             const int v = WholeNumber(NumberParameter(), 0);
@@ -297,14 +329,20 @@ private:
     void FontColor(int n)
     {
         if (n < 0 || !FHasColors || n >= int(FColors.size())) return;
-        const TRtfHtmlRgb& c = FColors[n];
         Close(QStringLiteral("font"));
-        const QString hex = QStringLiteral("%1%2%3")
-                                .arg(c.R, 2, 16, QLatin1Char('0'))
-                                .arg(c.G, 2, 16, QLatin1Char('0'))
-                                .arg(c.B, 2, 16, QLatin1Char('0'))
-                                .toUpper();
-        Open(QStringLiteral("font"), QStringLiteral("color=\"#") + hex + u'"');
+        // The attribute of each table entry is made once: a copy sets a colour for every segment.
+        if (FColorAttributes.size() < FColors.size()) FColorAttributes.resize(FColors.size());
+        QString& attribute = FColorAttributes[size_t(n)];
+        if (attribute.isNull()) {
+            const TRtfHtmlRgb& c = FColors[n];
+            const QString hex = QStringLiteral("%1%2%3")
+                                    .arg(c.R, 2, 16, QLatin1Char('0'))
+                                    .arg(c.G, 2, 16, QLatin1Char('0'))
+                                    .arg(c.B, 2, 16, QLatin1Char('0'))
+                                    .toUpper();
+            attribute = QStringLiteral("color=\"#") + hex + u'"';
+        }
+        Open(QStringLiteral("font"), attribute);
     }
     void ColorTable()
     {
@@ -350,6 +388,7 @@ private:
     QString FOut;
     QStringList FStack;   // oldest first; the newest entry is last
     std::vector<TRtfHtmlRgb> FColors;
+    std::vector<QString> FColorAttributes;   // by colour index, made when first used
     bool FHasColors = false, FNoBody = false, FBodyStarted = false, FPendingBreak = false;
     bool FColorTableReported = false;
     int FSkipFallback = 0, FDepth = 0;

@@ -6,6 +6,10 @@
 
 #include <QSet>
 #include <algorithm>
+#include <string>
+#include <type_traits>
+#include <unordered_set>
+#include <vector>
 
 namespace {
 
@@ -43,6 +47,27 @@ void CwStripBracketed(QString& s, int& e, int& b, QChar open, QChar close)
 }
 
 bool CwVarStart(const QString& s, qsizetype i) { return i == 0 || s[i - 1] == u'\t' || s[i - 1] == u' '; }
+
+// The folded form of every character below U+0100, as QChar::toCaseFolded gives it.
+const std::array<char16_t, 256>& CwLatin1Folds()
+{
+    static const std::array<char16_t, 256> table = [] {
+        std::array<char16_t, 256> t{};
+        for (int c = 0; c < 256; ++c) t[c] = char16_t(QChar::toCaseFolded(char32_t(c)));
+        return t;
+    }();
+    return table;
+}
+
+inline char16_t CwUnit(QStringView s, qsizetype i) { return s[i].unicode(); }
+inline char16_t CwUnit(QLatin1StringView s, qsizetype i) { return uchar(s.data()[i]); }
+inline QString CwString(QStringView s) { return s.toString(); }
+inline QString CwString(QLatin1StringView s) { return QString(s); }
+inline bool CwIsLatin1(QLatin1StringView) { return true; }
+inline bool CwIsLatin1(QStringView s)
+{
+    return std::all_of(s.begin(), s.end(), [](QChar c) { return c.unicode() < 256; });
+}
 
 bool CwTypeStart(const QString& s, qsizetype i)
 {
@@ -134,40 +159,85 @@ int TQvCustomMemo::AddDocumentWords(const QString& prefix, TQvCompletionList& li
     std::array<bool, 256> low{};
     for (QChar c : std::as_const(delims))
         if (c.unicode() < 256) low[c.unicode()] = true;
-    const auto delim = [&](QChar c) { return c.unicode() < 256 ? low[c.unicode()] : delims.contains(c); };
-    QSet<QString> seen;
-    QStringList words;
+    const auto delim = [&](char16_t c) { return c < 256 ? low[c] : delims.contains(QChar(c)); };
+    // Rows are read in place, 8-bit rows without widening them. The case-insensitive search of an 8-bit row
+    // compares case-folded characters as the search of a string does: the folded prefix against a table of the
+    // folded characters below U+0100 (U+00B5 folds to U+03BC, so that row form can match a wide prefix too).
     const int plen = int(prefix.size());
-    auto consider = [&](const QString& s, int line, bool terminal) {
+    std::vector<char16_t> folded(plen);
+    for (int k = 0; k < plen; ++k) {
+        const char16_t u = prefix[k].unicode();
+        // A surrogate folds to a surrogate, which no character of an 8-bit row does.
+        folded[k] = QChar::isSurrogate(u) ? char16_t(0xFFFF) : char16_t(QChar::toCaseFolded(char32_t(u)));
+    }
+    const std::array<char16_t, 256>& fold = CwLatin1Folds();
+    std::array<bool, 256> first{};
+    if (plen > 0)
+        for (int c = 0; c < 256; ++c) first[c] = fold[c] == folded[0];
+    const auto find8 = [&](QLatin1StringView s, qsizetype from) -> qsizetype {
+        const auto* b = reinterpret_cast<const unsigned char*>(s.data());
+        const qsizetype last = s.size() - plen;
+        for (qsizetype i = from; i <= last; ++i) {
+            if (!first[b[i]]) continue;
+            int k = 1;
+            while (k < plen && fold[b[i + k]] == folded[k]) ++k;
+            if (k == plen) return i;
+        }
+        return -1;
+    };
+    // Words already taken: those of 8-bit characters by their bytes (no string made for a repeated word), the
+    // others as strings.
+    std::unordered_set<std::string> seen8;
+    QSet<QString> seenWide;
+    QStringList words;
+    const auto take = [&](auto word) {
+        if (CwIsLatin1(word)) {
+            std::string key(size_t(word.size()), '\0');
+            for (qsizetype i = 0; i < word.size(); ++i) key[size_t(i)] = char(CwUnit(word, i));
+            if (seen8.insert(std::move(key)).second) words << CwString(word);
+        } else {
+            QString w = CwString(word);
+            if (!seenWide.contains(w)) {
+                seenWide.insert(w);
+                words << w;
+            }
+        }
+    };
+    const auto consider = [&](auto s, int line, bool terminal) {
         const int L = int(s.size());
         qsizetype from = 0;
         while (true) {
-            const qsizetype p = plen == 0 ? from : s.indexOf(prefix, from, Qt::CaseInsensitive);
+            qsizetype p;
+            if (plen == 0) p = from;
+            else if constexpr (std::is_same_v<decltype(s), QLatin1StringView>) p = find8(s, from);
+            else p = s.indexOf(prefix, from, Qt::CaseInsensitive);
             if (p < 0 || p >= L) break;
-            if (p > 0 && !delim(s[p - 1])) {
+            if (p > 0 && !delim(CwUnit(s, p - 1))) {
                 from = p + 1;
                 continue;
             }
             int end = int(p);
             if (terminal) end = L;
             else
-                while (end < L && !delim(s[end])) ++end;
+                while (end < L && !delim(CwUnit(s, end))) ++end;
             from = std::max<qsizetype>(end, p + 1);
             if (end - p <= 1) continue;
             // The word being typed at the caret is no candidate.
             if (line == FCurY && FCurX >= p && FCurX <= end) continue;
-            const QString w = s.mid(p, end - p);
-            if (!seen.contains(w)) {
-                seen.insert(w);
-                words << w;
-            }
+            take(s.mid(p, end - p));
         }
     };
     if (FTerminalMode) {
-        for (const QString& e : std::as_const(FFolderList)) consider(e, -1, true);
+        for (const QString& e : std::as_const(FFolderList)) consider(QStringView(e), -1, true);
     } else {
+        TQvMemoStrings& store = Store();
         const int n = LineCount();
-        for (int y = 0; y < n; ++y) consider(LineText(y), y, false);
+        for (int y = 0; y < n; ++y) {
+            const TQvRow* r = store.GetPointerToListItem(y);
+            if (!r || !r->FText || r->FLength == 0) continue;
+            if (r->FWide) consider(QvRowWideView(*r), y, false);
+            else consider(QvRowLatin1View(*r), y, false);
+        }
         std::sort(words.begin(), words.end());
     }
     if (words.size() == 1 && words.front().compare(prefix, Qt::CaseInsensitive) == 0) return list.Count();

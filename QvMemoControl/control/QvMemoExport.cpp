@@ -15,6 +15,7 @@
 #include <QGuiApplication>
 #include <QMimeData>
 #include <array>
+#include <cstring>
 
 namespace {
 
@@ -31,16 +32,95 @@ struct TExportWaitCursor {
     }
 };
 
+// A builder's line buffer as the markup drawer's output for the builder's run, unset on every way out.
+struct TExportLineSink {
+    QString*& slot;
+    QString* const before;
+    TExportLineSink(QString*& s, QString& line) : slot(s), before(s) { slot = &line; }
+    ~TExportLineSink() { slot = before; }
+};
+
 constexpr char16_t kExportUrlEnds[] = u"'\" ,<>(){}[]\t";
 const QLatin1String kExportUrlPrefixes[] = {QLatin1String("http://"), QLatin1String("mailto:"), QLatin1String("ftp://"),
                                             QLatin1String("https://"), QLatin1String("file://")};
 
-bool IsBlankText(const QString& s)
+// The first position from p on where one of kExportUrlPrefixes starts, ignoring case as QString's search does
+// (characters compared case-folded); -1 when none. Every prefix holds its colon at a fixed place, so only the
+// places before the line's colons are tried.
+bool ExportUrlPrefixAt(const QString& text, qsizetype at, QLatin1String pre)
 {
-    for (QChar c : s)
-        if (c != u' ' && c != u'\t' && c.unicode() != 0xA0) return false;
+    if (at < 0 || at + pre.size() > text.size()) return false;
+    for (qsizetype k = 0; k < pre.size(); ++k)
+        if (QChar::toCaseFolded(char32_t(text[at + k].unicode())) != char32_t(uchar(pre[k].toLatin1()))) return false;
     return true;
 }
+
+int ExportFindUrl(const QString& text, int p)
+{
+    qsizetype best = -1;
+    for (qsizetype c = text.indexOf(u':', p); c >= 0; c = text.indexOf(u':', c + 1)) {
+        // No prefix holds its colon further in than 6 ("mailto:"): from here on nothing starts earlier.
+        if (best >= 0 && c - 6 >= best) break;
+        for (const QLatin1String& pre : kExportUrlPrefixes) {
+            const qsizetype start = c - pre.indexOf(u':');
+            if (start >= p && (best < 0 || start < best) && ExportUrlPrefixAt(text, start, pre)) best = start;
+        }
+    }
+    return int(best);
+}
+
+// Writes into the end of a string through a pointer: the caller gives an upper bound of what it writes, the
+// string grows once, and Finish cuts it to what was written. (Appending piece by piece cost a call and a
+// capacity check for every few characters of the export.)
+class TExportWriter {
+public:
+    TExportWriter(QString& out, qsizetype most) : FOut(out), FStart(out.size())
+    {
+        out.resize(FStart + most);
+        FAt = reinterpret_cast<char16_t*>(out.data()) + FStart;
+        FBegin = FAt;
+    }
+    template <size_t N> void Put(const char (&lit)[N])
+    {
+        for (size_t i = 0; i + 1 < N; ++i) *FAt++ = char16_t(uchar(lit[i]));
+    }
+    void Put(QChar c) { *FAt++ = c.unicode(); }
+    void Put(QStringView s)
+    {
+        std::memcpy(FAt, s.utf16(), size_t(s.size()) * sizeof(char16_t));
+        FAt += s.size();
+    }
+    void Number(int v)
+    {
+        char16_t digits[12];
+        int k = 0;
+        unsigned u = v < 0 ? 0u - unsigned(v) : unsigned(v);
+        do {
+            digits[k++] = char16_t(u'0' + u % 10);
+            u /= 10;
+        } while (u);
+        if (v < 0) *FAt++ = u'-';
+        while (k) *FAt++ = digits[--k];
+    }
+    // ColorToHtml's "#RRGGBB".
+    void Color(TColor c)
+    {
+        static const char16_t kHex[] = u"0123456789ABCDEF";
+        c = ColorToRGB(c);
+        *FAt++ = u'#';
+        for (int v : {int(c & 0xFF), int((c >> 8) & 0xFF), int((c >> 16) & 0xFF)}) {
+            *FAt++ = kHex[(v >> 4) & 15];
+            *FAt++ = kHex[v & 15];
+        }
+    }
+    void Finish() { FOut.resize(FStart + (FAt - FBegin)); }
+
+private:
+    QString& FOut;
+    const qsizetype FStart;
+    char16_t* FAt = nullptr;
+    char16_t* FBegin = nullptr;
+};
 
 const TQvCustomMemoStyles* NamedDefinition(const TQvCustomMemoStyles* d)
 {
@@ -49,24 +129,67 @@ const TQvCustomMemoStyles* NamedDefinition(const TQvCustomMemoStyles* d)
 
 bool IsMarkupScript(TScriptType t) { return t == scNone || t == scHtml || t == scSVG; }
 
-QString RtfStyleOn(TFontStyles st)
+void AppendRtfStyleOn(QString& out, TFontStyles st)
 {
-    QString s;
-    if (st & fsBold) s += QLatin1String("\\b");
-    if (st & fsItalic) s += QLatin1String("\\i");
-    if (st & fsUnderline) s += QLatin1String("\\ul");
-    if (!s.isEmpty()) s += u' ';
-    return s;
+    const qsizetype at = out.size();
+    if (st & fsBold) out += QLatin1String("\\b");
+    if (st & fsItalic) out += QLatin1String("\\i");
+    if (st & fsUnderline) out += QLatin1String("\\ul");
+    if (out.size() != at) out += u' ';
 }
 
-QString RtfStyleOff(TFontStyles st)
+void AppendRtfStyleOff(QString& out, TFontStyles st)
 {
-    QString s;
-    if (st & fsBold) s += QLatin1String("\\b0");
-    if (st & fsItalic) s += QLatin1String("\\i0");
-    if (st & fsUnderline) s += QLatin1String("\\ul0");
-    if (!s.isEmpty()) s += u' ';
-    return s;
+    const qsizetype at = out.size();
+    if (st & fsBold) out += QLatin1String("\\b0");
+    if (st & fsItalic) out += QLatin1String("\\i0");
+    if (st & fsUnderline) out += QLatin1String("\\ul0");
+    if (out.size() != at) out += u' ';
+}
+
+// What an RTF segment is written as: "\cf<Index> " with the style's switches around the text, or, with Plain,
+// "\cf1 " and the text alone.
+struct TRtfSegmentForm {
+    int Index = 1;
+    TFontStyles Style = 0;
+    bool Plain = true;
+    static TRtfSegmentForm Styled(int index, TFontStyles st) { return {index, st, false}; }
+};
+
+void AppendRtfSegment(QString& out, const TRtfSegmentForm& f, QStringView escaped)
+{
+    out += QLatin1String("\\cf");
+    if (f.Plain) {
+        out += u'1';
+        out += u' ';
+        out += escaped;
+        return;
+    }
+    out += QString::number(f.Index);
+    out += u' ';
+    AppendRtfStyleOn(out, f.Style);
+    out += escaped;
+    AppendRtfStyleOff(out, f.Style);
+}
+
+// The form of a symbol segment (RtfSymbolSegment).
+TRtfSegmentForm RtfSymbolForm(const TQvSegment& seg, const TQvCustomMemoStyles* d, int b)
+{
+    if (!d) return {};
+    switch (seg.Index) {
+    case 0: return TRtfSegmentForm::Styled(b + 3, d->CharStyle.Style);
+    case 1: return TRtfSegmentForm::Styled(b + 4, d->StringStyle.Style);
+    case 2: return TRtfSegmentForm::Styled(b + 5, d->SymbolsStyle.Style);
+    case 3: return {};   // the DefaultStyle entry, in every section
+    default: return TRtfSegmentForm::Styled(b + 2, d->TextStyle);
+    }
+}
+
+bool ExportBlankOnly(QStringView s)
+{
+    for (QChar c : s)
+        if (c != u' ' && c != u'\t' && c.unicode() != 0xA0) return false;
+    return true;
 }
 
 const QString& HtmlClassOf(TFontStyles st)
@@ -98,13 +221,17 @@ void TQvCustomMemo::LogicalLineSegments(int line, int parts, TStyle& style, std:
         const QString text = Store().GetLineString(r);
         TStyle after = style;
         if (TokenizeRow(r, text, -1, after))
-            style = after;
+            style = std::move(after);
         else
             GetUpStyle(style, r, false);
-        for (TQvSegment s : PaintState().Segments) {
-            s.Start += offset;
-            out.push_back(s);
-        }
+        const std::vector<TQvSegment>& row = PaintState().Segments;
+        if (offset == 0 && out.empty()) {
+            out.assign(row.begin(), row.end());
+        } else
+            for (TQvSegment s : row) {
+                s.Start += offset;
+                out.push_back(s);
+            }
         offset += int(text.size());
     }
 }
@@ -114,18 +241,27 @@ void TQvCustomMemo::MarkupPieces(const QString& text, const std::vector<TQvSegme
 {
     out.clear();
     const int n = int(text.size());
-    // Columns of the tab-expanded text, per character of the stored text.
-    std::vector<int> col(n + 1);
+    // Columns of the tab-expanded text, per character of the stored text; a line without a tab (most lines)
+    // has a column per character and needs no table.
+    const bool tabs = text.contains(u'\t');
+    std::vector<int> col(tabs ? n + 1 : 0);
     const int tab = std::max(1, FTabSize);
-    for (int i = 0, x = 0; i <= n; ++i) {
-        col[i] = x;
-        if (i < n) x = text[i] == u'\t' ? (x / tab + 1) * tab : x + 1;
-    }
+    if (tabs)
+        for (int i = 0, x = 0; i <= n; ++i) {
+            col[i] = x;
+            if (i < n) x = text[i] == u'\t' ? (x / tab + 1) * tab : x + 1;
+        }
     auto piece = [&](const TQvSegment& seg, int a, int b) {
         // [a, b) in stored characters, cut to the columns [from, to).
         a = std::max(a, charFrom);
         b = std::min(b, charTo);
         if (b <= a) return;
+        if (!tabs) {
+            // The piece refers to the characters of text, which the callers keep while they write the pieces.
+            const int ca = std::max(a, from), cb = std::min(b, to);
+            if (cb > ca) out.push_back({QString::fromRawData(text.constData() + ca, cb - ca), seg});
+            return;
+        }
         const int ca = std::max(col[a], from), cb = std::min(col[b], to);
         if (cb <= ca) return;
         QString t;
@@ -144,11 +280,7 @@ void TQvCustomMemo::MarkupPieces(const QString& text, const std::vector<TQvSegme
     if (withUrls && text.contains(u':')) {   // every prefix holds a colon
         int p = 0;
         while (p < n) {
-            int best = -1;
-            for (const QLatin1String& pre : kExportUrlPrefixes) {
-                const int q = int(text.indexOf(pre, p, Qt::CaseInsensitive));
-                if (q >= 0 && (best < 0 || q < best)) best = q;
-            }
+            const int best = ExportFindUrl(text, p);
             if (best < 0) break;
             int e = best + 1;
             while (e < n && !QStringView(kExportUrlEnds).contains(text[e])) ++e;
@@ -244,14 +376,19 @@ void TQvCustomMemo::DrawMarkupLine(TLineDrawContext& c)
             if (ey >= line && ey < line + parts) to = col[std::clamp(offsetOf(ey, ex), 0, n)];
         }
     }
-    std::vector<TQvSegment> segs;
+    // The segment and piece lists serve from line to line of an export.
+    TPrintState& lists = PrintState();
+    std::vector<TQvSegment>& segs = lists.ExportSegs;
     TStyle& style = *c.Style;
     LogicalLineSegments(line, parts, style, segs);
-    std::vector<TMarkupPiece> pieces;
+    std::vector<TMarkupPiece>& pieces = lists.ExportPieces;
     MarkupPieces(text, segs, 0, int(text.size()), from, to, FAllowURLClick, pieces);
-    // The pieces are written into one line, put into the export list once.
-    QString out;
-    out.reserve(int(text.size()) * (c.DrawMode == dmHTML ? 8 : 12) + 16);
+    // The pieces are written into one line, put into the export list once; a builder that gives its own line
+    // buffer (FMarkupOut set on entry) puts it there itself.
+    QString* const given = FMarkupOut;
+    QString own;
+    QString& out = given ? *given : own;
+    out.reserve(out.size() + int(text.size()) * (c.DrawMode == dmHTML ? 8 : 12) + 16);
     FMarkupOut = &out;
     try {
         for (const TMarkupPiece& p : pieces) {
@@ -261,13 +398,15 @@ void TQvCustomMemo::DrawMarkupLine(TLineDrawContext& c)
                 WriteRtfSegment(p.Text, p.Seg);
         }
     } catch (...) {
-        FMarkupOut = nullptr;
+        FMarkupOut = given;
+        pieces.clear();
         throw;
     }
-    FMarkupOut = nullptr;
-    if (!out.isEmpty() && FHtml->Count() > 0) {
+    FMarkupOut = given;
+    pieces.clear();   // they refer to this line's text
+    if (!given && !own.isEmpty() && FHtml->Count() > 0) {
         const std::int64_t last = FHtml->Count() - 1;
-        FHtml->Put(last, FHtml->Get(last) + out);
+        FHtml->Put(last, FHtml->Get(last) + own);
     }
     c.LineLength = int(text.size());
     FBkColor = savedBk;
@@ -353,34 +492,53 @@ void TQvCustomMemo::WriteHtmlSegment(const QString& text, const TQvSegment& seg,
     }
     // No colour of its own is the line's background.
     if (bg == clNone || bg == clDefault) bg = FBkColor;
-    QString esc = text;
-    if (esc.contains(u'<')) esc.replace(u'<', QLatin1String("<samp><</samp>"));
-    if (esc.contains(u'&')) esc.replace(u'&', QLatin1String("&amp;"));
     QString out;
     QString& dest = FMarkupOut ? *FMarkupOut : out;
-    const bool span = plain || !IsBlankText(esc);
-    if (span) {
-        dest += QLatin1String("<span ");
-        dest += HtmlClassOf(st);
-        if (plain || ColorToRGB(bg) == ColorToRGB(FBkColor))
-            dest += QLatin1String("style=\"color: ");
-        else {
-            dest += QLatin1String("style=\"background-color: ");
-            dest += ColorToHtml(bg);
-            dest += QLatin1String(";color: ");
-        }
-        dest += ColorToHtml(fg);
-        dest += QLatin1String(";\">");
+    // The segment is measured first and written into the line in one go: "<" and "&" escaped straight from the
+    // text, colours digit by digit.
+    qsizetype lt = 0, amp = 0;
+    for (QChar ch : text) {
+        if (ch == u'<') ++lt;
+        else if (ch == u'&') ++amp;
     }
-    if (seg.Has(sbInURL) && !text.isEmpty()) {
-        dest += QLatin1String("<a href=\"");
-        dest += esc;
-        dest += QLatin1String("\">");
-        dest += esc;
-        dest += QLatin1String("</a>");
+    const qsizetype escLen = text.size() + lt * 13 + amp * 4;   // "<samp><</samp>", "&amp;"
+    const bool span = plain || !ExportBlankOnly(text);   // escaping adds no blank and removes none
+    const bool url = seg.Has(sbInURL) && !text.isEmpty();
+    const bool plainBg = plain || ColorToRGB(bg) == ColorToRGB(FBkColor);
+    const QString& cls = HtmlClassOf(st);
+    qsizetype len = url ? 9 + escLen + 2 + escLen + 4 : escLen;
+    if (span) len += 6 + cls.size() + (plainBg ? 14 : 25 + 7 + 8) + 7 + 3 + 7;
+    TExportWriter w(dest, len);
+    if (span) {
+        w.Put("<span ");
+        w.Put(cls);
+        if (plainBg)
+            w.Put("style=\"color: ");
+        else {
+            w.Put("style=\"background-color: ");
+            w.Color(bg);
+            w.Put(";color: ");
+        }
+        w.Color(fg);
+        w.Put(";\">");
+    }
+    const auto escaped = [&] {
+        for (QChar ch : text) {
+            if (ch == u'<') w.Put("<samp><</samp>");
+            else if (ch == u'&') w.Put("&amp;");
+            else w.Put(ch);
+        }
+    };
+    if (url) {
+        w.Put("<a href=\"");
+        escaped();
+        w.Put("\">");
+        escaped();
+        w.Put("</a>");
     } else
-        dest += esc;
-    if (span) dest += QLatin1String("</span>");
+        escaped();
+    if (span) w.Put("</span>");
+    w.Finish();
     if (!FMarkupOut) {
         const std::int64_t last = FHtml->Count() - 1;
         FHtml->Put(last, FHtml->Get(last) + out);
@@ -430,9 +588,14 @@ void TQvCustomMemo::BuildHtml(bool bFragment)
         ClearSelection(false);
     TStyle style;
     GetUpStyle(style, first - 1, false);
+    // Each line is drawn into one buffer (kept from line to line) and put into the list once.
+    QString lineOut;
+    TExportLineSink sink(FMarkupOut, lineOut);
     for (int line = first; line <= last && line < LineCount();) {
-        FHtml->Add(QString());
+        const std::int64_t at = FHtml->Add(QString());
+        lineOut.resize(0);
         DrawLine(nullptr, line, style, dmHTML, QRect(), false, false);
+        if (!lineOut.isEmpty()) FHtml->Put(at, lineOut);
         line += std::max(1, Store().GetWrappedLineCount(line));
     }
     FHtml->Add(QStringLiteral("</pre>"));
@@ -509,24 +672,15 @@ QString TQvCustomMemo::GetHTMLLine(int LineNo, TStyle& Style, TDrawMode DM, cons
 
 QString TQvCustomMemo::RtfSymbolSegment(const QString& escaped, const TQvSegment& seg, const TQvCustomMemoStyles* d, int b)
 {
-    if (!d) return QLatin1String("\\cf1 ") + escaped;
-    auto styled = [&](int index, TFontStyles st) {
-        return QLatin1String("\\cf") + QString::number(index) + u' ' + RtfStyleOn(st) + escaped + RtfStyleOff(st);
-    };
-    switch (seg.Index) {
-    case 0: return styled(b + 3, d->CharStyle.Style);
-    case 1: return styled(b + 4, d->StringStyle.Style);
-    case 2: return styled(b + 5, d->SymbolsStyle.Style);
-    case 3: return QLatin1String("\\cf1 ") + escaped;   // the DefaultStyle entry, in every section
-    default: return styled(b + 2, d->TextStyle);
-    }
+    QString out;
+    AppendRtfSegment(out, RtfSymbolForm(seg, d, b), escaped);
+    return out;
 }
 
 void TQvCustomMemo::WriteRtfSegment(const QString& text, const TQvSegment& seg)
 {
     if (FHtml->Count() == 0) return;
     const TQvCustomMemoStyles* d = NamedDefinition(seg.Def ? seg.Def : SyntaxStyles());
-    const QString esc = RtfUnicodeEscape(text);
     int b = 0;
     if (d && FIsHtml && FActive->HtmlMultiSyntax()) {
         const TRTFTableRanges& r = FActive->FRTFTableRanges;
@@ -535,10 +689,9 @@ void TQvCustomMemo::WriteRtfSegment(const QString& text, const TQvSegment& seg)
         for (const auto& [kind, start] : starts)
             if (d != FActive->HtmlStyle() && FActive->Slot(kind) == d) b = std::max(0, start);
     }
-    auto styled = [&](int index, TFontStyles st) {
-        return QLatin1String("\\cf") + QString::number(index) + u' ' + RtfStyleOn(st) + esc + RtfStyleOff(st);
-    };
-    QString out = d ? styled(b + 2, d->TextStyle) : QLatin1String("\\cf1 ") + esc;
+    // The colour entry and style first (the last rule that applies wins), then the segment written once.
+    using F = TRtfSegmentForm;
+    F form = d ? F::Styled(b + 2, d->TextStyle) : F();
     if (!text.isEmpty()) {
         const bool inComment = seg.Has(sbInComment), inURL = seg.Has(sbInURL);
         const int nBlocks = d ? int(d->Blocks.size()) : 0, nTags = d ? int(d->Tags.size()) : 0;
@@ -546,29 +699,58 @@ void TQvCustomMemo::WriteRtfSegment(const QString& text, const TQvSegment& seg)
         const TQvCustomMemoStyles* htmlDef = FActive->HtmlStyle() ? FActive->HtmlStyle() : d;
         if (!inComment || inURL) {
             if (seg.BlockForce && blockOk)
-                out = styled(b + 11 + seg.BlockId, d->Blocks[seg.BlockId - 1]->Style);
+                form = F::Styled(b + 11 + seg.BlockId, d->Blocks[seg.BlockId - 1]->Style);
             else if (seg.BracketId < 0 || inURL) {
-                if (!seg.BlockForce && blockOk) out = styled(b + 11 + seg.BlockId, d->Blocks[seg.BlockId - 1]->Style);
-                if (d && seg.Has(sbNumber)) out = styled(b + 6, d->NumberStyle.Style);
-                if (d && seg.Has(sbHexNumber)) out = styled(b + 7, d->HexNumberStyle.Style);
+                if (!seg.BlockForce && blockOk) form = F::Styled(b + 11 + seg.BlockId, d->Blocks[seg.BlockId - 1]->Style);
+                if (d && seg.Has(sbNumber)) form = F::Styled(b + 6, d->NumberStyle.Style);
+                if (d && seg.Has(sbHexNumber)) form = F::Styled(b + 7, d->HexNumberStyle.Style);
                 if (FIsHtml && htmlDef && seg.Has(sbInTag) && !seg.Has(sbKeyword) && !seg.Has(sbInScript))
-                    out = styled(9, htmlDef->AttributeName.Style);
-                if (seg.Has(sbSymbol)) out = RtfSymbolSegment(esc, seg, d, b);
+                    form = F::Styled(9, htmlDef->AttributeName.Style);
+                if (seg.Has(sbSymbol)) form = RtfSymbolForm(seg, d, b);
                 if (d && seg.Has(sbTagName) && IsMarkupScript(seg.ScriptType) && seg.Index >= 0 && seg.Index < nTags)
-                    out = styled(b + 12 + nBlocks + seg.Index, d->Tags[seg.Index]->Style);
+                    form = F::Styled(b + 12 + nBlocks + seg.Index, d->Tags[seg.Index]->Style);
                 if (d && seg.Has(sbKeyword) && seg.Index >= 0 && seg.Index < int(d->KeyWords.size()))
-                    out = styled(b + 12 + nBlocks + nTags + seg.Index, d->KeyWords[seg.Index]->Style);
-                if (inURL) out = styled(d ? b + 11 : 10, FUrlStyle->Style);
+                    form = F::Styled(b + 12 + nBlocks + nTags + seg.Index, d->KeyWords[seg.Index]->Style);
+                if (inURL) form = F::Styled(d ? b + 11 : 10, FUrlStyle->Style);
             } else if (FIsHtml && htmlDef && seg.Has(sbInTag) && !seg.Has(sbKeyword))
-                out = styled(10, htmlDef->AttributeValue.Style);
+                form = F::Styled(10, htmlDef->AttributeValue.Style);
             else
-                out = RtfSymbolSegment(esc, seg, d, b);
+                form = RtfSymbolForm(seg, d, b);
         } else if (d)
-            out = styled(b + 8, d->CommentStyle.Style);
+            form = F::Styled(b + 8, d->CommentStyle.Style);
     }
-    if (FMarkupOut)
-        *FMarkupOut += out;
+    QString out;
+    QString& dest = FMarkupOut ? *FMarkupOut : out;
+    // Written into the line in one go: "\cf<n> ", the style's switches, every character as \uc1\u<n>? (at most
+    // 13 units), the switches off.
+    TExportWriter w(dest, 3 + 11 + 1 + 9 + text.size() * 13 + 12);
+    w.Put("\\cf");
+    if (form.Plain)
+        w.Put("1 ");
     else {
+        w.Number(form.Index);
+        w.Put(u' ');
+        if (form.Style & (fsBold | fsItalic | fsUnderline)) {
+            if (form.Style & fsBold) w.Put("\\b");
+            if (form.Style & fsItalic) w.Put("\\i");
+            if (form.Style & fsUnderline) w.Put("\\ul");
+            w.Put(u' ');
+        }
+    }
+    for (QChar c : text) {
+        w.Put("\\uc1\\u");
+        const int n = c.unicode() <= 32767 ? int(c.unicode()) : int(c.unicode()) - 65536;
+        w.Number(n);
+        w.Put(u'?');
+    }
+    if (!form.Plain && (form.Style & (fsBold | fsItalic | fsUnderline))) {
+        if (form.Style & fsBold) w.Put("\\b0");
+        if (form.Style & fsItalic) w.Put("\\i0");
+        if (form.Style & fsUnderline) w.Put("\\ul0");
+        w.Put(u' ');
+    }
+    w.Finish();
+    if (!FMarkupOut) {
         const std::int64_t last = FHtml->Count() - 1;
         FHtml->Put(last, FHtml->Get(last) + out);
     }
@@ -636,10 +818,15 @@ void TQvCustomMemo::BuildRtf(bool bFragment)
         ClearSelection(false);
     TStyle style;
     GetUpStyle(style, first - 1, false);
+    QString lineOut;
+    TExportLineSink sink(FMarkupOut, lineOut);
     for (int line = first; line <= last && line < LineCount();) {
         const std::int64_t at = FHtml->Add(QString());
+        lineOut.resize(0);
+        lineOut += QLatin1String("{\\pard ");
         DrawLine(nullptr, line, style, dmRTF, QRect(), false, false);
-        FHtml->Put(at, QLatin1String("{\\pard ") + FHtml->Get(at) + QLatin1String("\\par}"));
+        lineOut += QLatin1String("\\par}");
+        FHtml->Put(at, lineOut);
         line += std::max(1, Store().GetWrappedLineCount(line));
     }
     FHtml->Add(QStringLiteral("}"));
@@ -698,12 +885,20 @@ void TQvCustomMemo::SetListAsHtmlBW(TElWideStrings& List)
 // ---- rich clipboard copies ----
 
 namespace {
-QString ExportListText(const TQvMemoStrings& list)
+QString ExportListText(TQvMemoStrings& list)
 {
+    // The rows read in place, into a string sized once.
+    const int n = int(list.Count());
+    qsizetype total = 0;
+    for (int i = 0; i < n; ++i) total += list.GetLineLength(i) + 2;
     QString s;
-    for (std::int64_t i = 0; i < list.Count(); ++i) {
+    s.reserve(total);
+    for (int i = 0; i < n; ++i) {
         if (i) s += QLatin1String("\r\n");
-        s += list.Get(i);
+        const TQvRow* r = list.GetPointerToListItem(i);
+        if (!r || !r->FText) continue;
+        if (r->FWide) s += QvRowWideView(*r);
+        else s += QvRowLatin1View(*r);
     }
     return s;
 }

@@ -40,4 +40,8 @@ struct TQvCustomMemo::TPrintState {
     int SegLine = -1;
     std::vector<TQvSegment> Segs;
     TStyle After;
+    // The markup drawer's segments and pieces of the line it writes, kept so that an export of many lines
+    // does not make two lists per line.
+    std::vector<TQvSegment> ExportSegs;
+    std::vector<TMarkupPiece> ExportPieces;
 };

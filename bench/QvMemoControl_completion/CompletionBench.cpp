@@ -32,7 +32,7 @@ struct Doc {
         memo = std::make_unique<TQvMemo>();
         TQvSyntax().LoadStyleFromFile(&memo->ActiveSyntax(), kSyntax, QStringLiteral("C++"));
         const QString text = QString::fromUtf8(f.readAll());
-        FillRowsFromText(*memo->Lines(), text);
+        FillRowsFromText(*memo->Lines(), BenchLinesOf(text));
         memo->Lines()->AppendRow(QStringLiteral("st"));
         memo->SetHasLoaded(true);
         memo->SetWordCompleteActive(true);

@@ -57,7 +57,7 @@ struct TExportDoc {
         memo->SetCaseSensitive(d->KeywordCase);
         memo->SetAllowURLClick(true);
         const QString text = QString::fromUtf8(f.readAll());
-        FillRowsFromText(*memo->Lines(), text);
+        FillRowsFromText(*memo->Lines(), BenchLinesOf(text));
         memo->Lines()->SetCodePage(65001);
         ok = memo->Lines()->GetCount() > 0;
     }
@@ -67,6 +67,13 @@ TExportDoc& ExportDoc()
 {
     static TExportDoc doc;
     return doc;
+}
+
+// Lines 500,000 to 510,000 (of a shortened corpus: 10,000 lines from its middle on).
+void SelectCopyLines(TExportDoc& d)
+{
+    const int first = std::min(500000, d.memo->LineCount() / 2);
+    d.memo->SetSelection2(0, first, 0, std::min(first + 10000, d.memo->LineCount() - 1), false, false);
 }
 
 void SaveWhole(benchmark::State& state, bool rtf)
@@ -99,7 +106,7 @@ void CopySelection(benchmark::State& state, bool rtf)
         state.SkipWithError("corpus file missing: run make-corpus.sh");
         return;
     }
-    d.memo->SetSelection2(0, 500000, 0, 510000, false, false);
+    SelectCopyLines(d);
     for (auto _ : state) {
         if (rtf)
             d.memo->CopyRTFToClipboard();
@@ -116,7 +123,7 @@ void RtfOfTheCopy(benchmark::State& state)
         state.SkipWithError("corpus file missing: run make-corpus.sh");
         return;
     }
-    d.memo->SetSelection2(0, 500000, 0, 510000, false, false);
+    SelectCopyLines(d);
     d.memo->CopyRTFToClipboard();
     const QString rtf = QString::fromLatin1(QGuiApplication::clipboard()->mimeData()->data(QStringLiteral("text/rtf")));
     d.memo->Html()->Clear();

@@ -183,6 +183,30 @@ TEST(PaintTokenizer, LimitedWalkGivesTheSamePrefix)
     for (size_t k = 0; k + 1 < part.size(); ++k) EXPECT_EQ(part[k].End(), whole[k].End());
 }
 
+// On a short line a keyword expression is searched once per match and the match reused for the words before
+// it; a long line searches at every word. Both give the same segments.
+TEST(PaintTokenizer, ExpressionMatchesOnShortAndLongLines)
+{
+    ScannerFixture f;
+    f.Load("cpp.syx", "C++");
+    const QString shortLine = QStringLiteral("x = 1 + 22*3.5e3f - 0x1F; y1 = z2 + 400u; ab12 12ab 7 .5 1.");
+    const QString longLine = shortLine + QString(300, u' ');
+    f.SetText({shortLine, longLine});
+    TQvPaintTokenizer tok;
+    std::vector<TQvSegment> a, b;
+    TStyle s1, s2;
+    TQvLineScanner::ClearStyle(s1, true);
+    s2 = s1;
+    ASSERT_TRUE(tok.Tokenize(f.sc, 0, shortLine, -1, s1, {}, a));
+    ASSERT_TRUE(tok.Tokenize(f.sc, 1, longLine, -1, s2, {}, b));
+    while (!b.empty() && b.back().Start >= shortLine.size()) b.pop_back();
+    EXPECT_EQ(Describe(a, shortLine), Describe(b, longLine));
+    int byExpression = 0;
+    for (const TQvSegment& g : a)
+        if (g.Has(sbKeyword) && g.Index >= 0 && f.Def().KeyWords[size_t(g.Index)]->RegEx) ++byExpression;
+    EXPECT_GE(byExpression, 5) << Describe(a, shortLine).toStdString();
+}
+
 // The token rules inside plain stretches, on a small definition.
 class PlainTokens : public ::testing::Test {
 protected:

@@ -327,6 +327,13 @@ TEST(CompletionPopup, DocumentWords)
         {{"only uniqueword here"}, {15, 0}, "uni", {}},        // the word at the caret is no candidate
         {{"abc abc", ""}, {0, 1}, "abc", {}},                   // the only word equals the prefix
         {{"x ab a", ""}, {0, 1}, "a", {"ab"}},                  // one-character words are left out
+        // Case folding in rows of 8-bit characters and in wide rows (the second row holds an omega) alike:
+        // the prefix "ét" finds both cases, a word met in both row forms counts once, and the micro sign of an
+        // 8-bit row folds to the Greek mu of a wide prefix.
+        {{"\u00C9tage \u00E9toile stage", "\u03A9 \u00E9tage \u00C9tage", ""}, {0, 2}, "\u00E9T",
+         {"\u00C9tage", "\u00E9tage", "\u00E9toile"}},
+        {{"stage xstage STage", "\u03A9 stage", ""}, {0, 2}, "st", {"STage", "stage"}},
+        {{"\u00B5sec ms", ""}, {0, 1}, "\u03BCS", {"\u00B5sec"}},
     };
     for (const Case& c : cases) {
         m.SetTextAt(c.text, c.caret.x(), c.caret.y());

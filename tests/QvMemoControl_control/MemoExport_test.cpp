@@ -229,6 +229,32 @@ TEST(MemoExport, HtmlLineForTheCompareReport)
     EXPECT_EQ(m.Html()->Count(), 1);
 }
 
+TEST(MemoExport, UrlLinksAmongColons)
+{
+    // A link starts wherever a prefix stands, in any case, inside a word too; the earliest prefix wins, several
+    // links share a line, and colons of code or an incomplete prefix make none.
+    TExportMemo m("cpp.syx", "C++");
+    struct Case { QString line; QStringList links; };
+    const Case cases[] = {
+        {QStringLiteral("a::b c: d // HTTP://x.y/z e"), {QStringLiteral("HTTP://x.y/z")}},
+        {QStringLiteral("// mailto:me@x.org,ftp://h/f https://s"),
+         {QStringLiteral("mailto:me@x.org"), QStringLiteral("ftp://h/f"), QStringLiteral("https://s")}},
+        {QStringLiteral("// xhttps://q"), {QStringLiteral("https://q")}},
+        {QStringLiteral("// FiLe://c/x and http:/no mailto"), {QStringLiteral("FiLe://c/x")}},
+        {QStringLiteral("std::string s; // ftp:, file:/x"), {}},
+    };
+    const QRegularExpression href(QStringLiteral("<a href=\"([^\"]*)\">"));
+    for (const Case& c : cases) {
+        m.Lines({c.line});
+        TStyle st;
+        m.GetUpStyle(st, -1, false);
+        const QString html = m.GetHTMLLine(0, st, TQvCustomMemo::dmHTML, QRect(), true);
+        QStringList links;
+        for (auto it = href.globalMatch(html); it.hasNext();) links << it.next().captured(1);
+        EXPECT_EQ(links, c.links) << c.line.toStdString();
+    }
+}
+
 TEST(MemoExport, RichCopiesThroughTheClipboard)
 {
     TExportMemo m("cpp.syx", "C++");
