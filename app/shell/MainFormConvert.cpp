@@ -91,6 +91,7 @@ void TMainForm::ConvertFilesActionExecute() {
         // The program's open dialog, reset for any files.
         TOpenSaveDialog& dlg = OpenSaveDialog();
         dlg.InitialDir.clear();
+        dlg.Title.clear();
         dlg.FileName.clear();
         dlg.DefaultExt.clear();
         dlg.Filter = QStringLiteral("All (*)");

@@ -81,6 +81,28 @@ void BM_ConvertInMemoryUtf8ToUtf16(benchmark::State& state) {
     state.SetBytesProcessed(int64_t(state.iterations()) * ConvertSource().size());
 }
 
+// The same steps with a plain write of the result (no temporary file, no flush to disk): the work iconv does.
+void BM_ConvertPlainWriteUtf8ToUtf16(benchmark::State& state) {
+    if (ConvertSource().isEmpty()) {
+        state.SkipWithError("run make-corpus.sh /tmp/qv-corpus first");
+        return;
+    }
+    const QString path = ConvertWorkFolder() + QStringLiteral("/plain.txt");
+    for (auto _ : state) {
+        QFile in(QString::fromLatin1(kConvertCorpus));
+        if (!in.open(QIODevice::ReadOnly)) state.SkipWithError("cannot read the corpus");
+        const QByteArray bytes = in.readAll();
+        bool back = false, holds = false;
+        QString text = FileEncodingConverter::DecodeFileBytes(bytes, 65001, &back);
+        text = FileEncodingConverter::ConvertNewlines(text, TNewlineChoice::Unix);
+        const QByteArray out = FileEncodingConverter::EncodeFileText(text, 1200, true, &holds);
+        QFile f(path);
+        if (!f.open(QIODevice::WriteOnly) || f.write(out) != out.size()) state.SkipWithError("cannot write");
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * ConvertSource().size());
+    QFile::remove(path);
+}
+
 // iconv as a child process: wall time, with its CPU time as a counter.
 void BM_IconvUtf8ToUtf16(benchmark::State& state) {
     if (ConvertSource().isEmpty()) {
@@ -110,6 +132,7 @@ void BM_IconvUtf8ToUtf16(benchmark::State& state) {
 
 BENCHMARK(BM_ConvertFileUtf8ToUtf16)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_ConvertInMemoryUtf8ToUtf16)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_ConvertPlainWriteUtf8ToUtf16)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_IconvUtf8ToUtf16)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
 
 // QProcess wants an application object.

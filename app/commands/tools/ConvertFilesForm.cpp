@@ -46,6 +46,11 @@ TConvertFilesForm::TConvertFilesForm(const TReadText& ReadText, QWidget* Parent)
     cboEncodingsTo->addItems(names);
     cboEncodingsTo->setMaxVisibleItems(20);
     cboEncodingsTo->setCurrentIndex(names.size() > 1 ? 1 : 0);
+    // Some code page names are long: the boxes keep a steady width and the open list shows them whole.
+    for (QComboBox* box : {cboEncodingsFrom, cboEncodingsTo}) {
+        box->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+        box->setMinimumContentsLength(26);
+    }
     cbBOM = new QCheckBox(Text("Convert", "254", "BOM"), TntGroupBox1);
     cbBOM->setObjectName(QStringLiteral("cbBOM"));
     cbBOM->setChecked(true);
@@ -283,6 +288,7 @@ void TConvertFilesForm::RunFinished() {
     delete FWorker;
     FWorker = nullptr;
     if (!FProjectConvert) lbFiles->clear();
+    ProgressBar1->setValue(ProgressBar1->maximum());
     FUndoList = FBatch.UndoList;
     FErrorList = FBatch.ErrorList;
     FNotConvertible = FBatch.NotConvertible;

@@ -24,6 +24,8 @@ TEncodingsForm::TEncodingsForm(const TReadText& ReadText, QWidget* Parent) : QDi
     cboEncodingsTo = new QComboBox(TntGroupBox1);
     cboEncodingsTo->setObjectName(QStringLiteral("cboEncodingsTo"));
     cboEncodingsTo->setMaxVisibleItems(20);
+    cboEncodingsTo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    cboEncodingsTo->setMinimumContentsLength(26);
     QStringList names;
     unitCharsetMap::FillEncodingList(names, false, false);
     cboEncodingsTo->addItems(names);

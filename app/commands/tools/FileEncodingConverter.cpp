@@ -282,10 +282,14 @@ void TFileConvertBatch::Run(const QStringList& Paths, const QList<bool>& Convert
         if (Abort && Abort->load()) break;
         if (i >= Convert.size() || Convert[i]) {
             const QString& path = Paths[i];
-            const TFileConvertOutcome o = FileEncodingConverter::ConvertFile(path, Options);
+            // A link is converted where it points, and its backup lies there too: Undo then puts the target back
+            // instead of replacing the link by a file.
+            const QFileInfo info(path);
+            const QString target = info.isSymLink() && !info.canonicalFilePath().isEmpty() ? info.canonicalFilePath() : path;
+            const TFileConvertOutcome o = FileEncodingConverter::ConvertFile(target, Options);
             switch (o.Result) {
             case TFileConvertResult::Converted:
-                if (o.BackedUp) UndoList << path;
+                if (o.BackedUp) UndoList << target;
                 break;
             case TFileConvertResult::Unreadable: ErrorList << path; break;
             case TFileConvertResult::NotRoundTrip: NotConvertible << path; break;

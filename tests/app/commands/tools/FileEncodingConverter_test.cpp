@@ -107,7 +107,9 @@ TEST(FileEncodingConverter, WritesByTargetAndSaysWhenTheTargetCannotHoldTheText)
         bool holds = !c.Holds;
         const QByteArray out = FileEncodingConverter::EncodeFileText(c.Text, c.Target, c.Bom, &holds);
         EXPECT_EQ(holds, c.Holds) << c.What;
-        if (c.Holds) EXPECT_EQ(out.toHex(' '), c.Bytes.toHex(' ')) << c.What;
+        if (c.Holds) {
+            EXPECT_EQ(out.toHex(' '), c.Bytes.toHex(' ')) << c.What;
+        }
     }
 }
 
@@ -197,4 +199,25 @@ TEST(FileEncodingConverter, LeavesFilesAloneWhoseTextWouldChangeOrThatCannotBeWr
     EXPECT_FALSE(QFileInfo::exists(cyr + ".bak"));
     // No temporary file is left behind.
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 3);
+}
+
+TEST(FileEncodingConverter, ALinkIsConvertedWhereItPointsAndUndoLeavesTheLink) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString target = dir.filePath("real.txt"), link = dir.filePath("link.txt");
+    PutTestFile(target, "a\r\n");
+    ASSERT_TRUE(QFile::link(target, link));
+    TFileConvertOptions o;
+    o.SourceCodePage = 65001;
+    o.TargetCodePage = 1200;
+    o.Bom = false;
+    TFileConvertBatch batch;
+    batch.Run({link}, {true}, o);
+    EXPECT_EQ(ReadTestFile(target), Utf16("a\r\n", false));
+    EXPECT_EQ(ReadTestFile(target + ".bak"), "a\r\n");
+    EXPECT_TRUE(QFileInfo(link).isSymLink());
+    EXPECT_EQ(batch.UndoList, QStringList({target}));
+    batch.Undo();
+    EXPECT_EQ(ReadTestFile(target), "a\r\n");
+    EXPECT_TRUE(QFileInfo(link).isSymLink());
 }
