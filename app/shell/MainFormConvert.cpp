@@ -67,6 +67,14 @@ void TMainForm::ConvertMoreClick() {
     TQvDocumentMemo* memo = FDocuments->GetMemoControl(true, false);
     if (!memo) return;
     if (FMacroRecording && !StopMacroRecording()) return;
+    // A document held in a Unicode form loses nothing in another one: only its encoding and mark change (one
+    // record). Passing its rows through the row converter of a UTF-16 page would turn every character outside
+    // Latin-1 into "?".
+    if (ConvertIsUnicodePage(int(memo->Lines()->CodePage())) && !memo->IsASCII()) {
+        FDocuments->SetMemoEncoding(cp, bom);
+        SetStatusBarEnCoding(nullptr);
+        return;
+    }
     // The text conversion and the new mark are one undo step: the conversion's record also carries the mark.
     TQvUndoList* undo = memo->InternalUndoList();
     TUndo* before = undo && undo->Count() > 0 ? undo->Get(0) : nullptr;

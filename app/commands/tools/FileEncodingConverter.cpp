@@ -42,7 +42,7 @@ void FileConvAppendUnits(QByteArray& Out, QStringView Text, bool BigEndian) {
 
 // UTF-8 holds every text except halves of surrogate pairs that stand alone.
 bool FileConvHasLoneSurrogate(QStringView Text) {
-    const char16_t* p = Text.utf16();
+    const char16_t* p = reinterpret_cast<const char16_t*>(Text.utf16());
     const qsizetype n = Text.size();
     for (qsizetype i = 0; i < n; ++i) {
         const char16_t c = p[i];
@@ -122,18 +122,35 @@ QString DecodeFileBytes(QByteArrayView Bytes, int SourceCodePage, bool* RoundTri
 
 QString ConvertNewlines(const QString& Text, TNewlineChoice Choice) {
     if (Choice == TNewlineChoice::NoChange) return Text;
-    QString s = Text;
-    if (s.contains(QLatin1String("\r\n"))) {
-        if (Choice == TNewlineChoice::Unix) s.replace(QLatin1String("\r\n"), QLatin1String("\n"));
-        else if (Choice == TNewlineChoice::Mac) s.replace(QLatin1String("\r\n"), QLatin1String("\r"));
-    } else if (s.contains(u'\n')) {
-        if (Choice == TNewlineChoice::Windows) s.replace(u'\n', QLatin1String("\r\n"));
-        else if (Choice == TNewlineChoice::Mac) s.replace(u'\n', u'\r');
-    } else if (s.contains(u'\r')) {
-        if (Choice == TNewlineChoice::Windows) s.replace(u'\r', QLatin1String("\r\n"));
-        else if (Choice == TNewlineChoice::Unix) s.replace(u'\r', u'\n');
+    // One pass that writes the result: replacing in place moves the rest of the text for every batch of breaks.
+    enum { kPairs, kLf, kCr, kNone } kind = kNone;
+    if (Text.contains(QLatin1String("\r\n"))) kind = kPairs;
+    else if (Text.contains(u'\n')) kind = kLf;
+    else if (Text.contains(u'\r')) kind = kCr;
+    QStringView to;
+    if (kind == kPairs && Choice != TNewlineChoice::Windows) to = Choice == TNewlineChoice::Unix ? u"\n" : u"\r";
+    else if (kind == kLf && Choice != TNewlineChoice::Unix) to = Choice == TNewlineChoice::Windows ? u"\r\n" : u"\r";
+    else if (kind == kCr && Choice != TNewlineChoice::Mac) to = Choice == TNewlineChoice::Windows ? u"\r\n" : u"\n";
+    if (to.isEmpty()) return Text;
+    const char16_t* p = reinterpret_cast<const char16_t*>(Text.utf16());
+    const qsizetype n = Text.size();
+    QString out;
+    out.reserve(to.size() > 1 ? n + n / 8 + 16 : n);
+    qsizetype run = 0;  // start of the characters not yet copied
+    for (qsizetype i = 0; i < n; ++i) {
+        const char16_t c = p[i];
+        qsizetype len = 0;
+        if (kind == kPairs) len = c == u'\r' && i + 1 < n && p[i + 1] == u'\n' ? 2 : 0;
+        else if (kind == kLf) len = c == u'\n' ? 1 : 0;
+        else len = c == u'\r' ? 1 : 0;
+        if (!len) continue;
+        out.append(QStringView(p + run, i - run));
+        out.append(to);
+        i += len - 1;
+        run = i + 1;
     }
-    return s;
+    out.append(QStringView(p + run, n - run));
+    return out;
 }
 
 QByteArray EncodeFileText(const QString& Text, int TargetCodePage, bool Bom, bool* RoundTrips) {
