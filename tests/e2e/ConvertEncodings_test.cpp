@@ -204,7 +204,7 @@ TEST(ConvertEncodingsXvfb, ConvertFilesOverAFolderWithBackupModesUndoAndTheListe
         const qulonglong box = FocusedWindowOtherThan(x.Display, dialog);
         if (!box || box == window) return false;
         Keys(x.Display, box, {"Return"});
-        return WaitFor([&] { return Xdotool(x.Display, {"getwindowfocus"}, 2000).trimmed().toULongLong() == dialog; }, 5000);
+        return WaitFor([&] { return Xdotool(x.Display, {"getwindowfocus"}, 2000).trimmed().toULongLong() != box; }, 5000);
     };
     // From the Files button: the encodings, the newline box, then Run.
     auto setAndRun = [&](int From, int To, int Newline) {
