@@ -198,6 +198,9 @@ void TConvertCodepageUndo::PerformRedo()
         memo->SetUseBOMValue(FbomTo);
         memo->MarkModified();
         memo->ClearAndSetModified(false, false);
+    } else {
+        // A conversion that also chose a new mark takes it again.
+        memo->SetUseBOMValue(FbomTo);
     }
     memo->SetIsASCIIValue(FasciiTo);
     memo->LinesChangedRedraw();

@@ -837,6 +837,12 @@ public:
 private:
     QString ChooseOpenFile(const QString& Filter);
 public:
+    // ---- the encoding chooser and the file converter (MainFormConvert.cpp)
+    // Binds Format > To Character Set > More..., Format > Convert files and the chooser hook above.
+    void BindConvertCommands();
+    // Format > To Character Set > More...: the chosen code page; Unicode forms also take the mark, one undo step.
+    void ConvertMoreClick();
+    void ConvertFilesActionExecute();
     // ---- the dock panels with their View items and toggles, the message and terminal panels, the help commands
     // (DockPanelsForm.cpp, Help.cpp)
     QDockWidget* DockPanel(const QString& Name) const { return LMDDockManager1 ? LMDDockManager1->Panel(Name) : nullptr; }

@@ -742,6 +742,7 @@ void TMainForm::BindOpenMenus() {
         hex->setEnabled(true);
         connect(hex, &QAction::triggered, this, [this] { ReopenDocumentWithEncoding(0, false, -1, true); });
     }
+    BindConvertCommands();  // sets the encoding chooser first
     if (QAction* more = MenuItem(QStringLiteral("feMore"))) {
         // The encoding chooser comes with its own dialog.
         more->setProperty("OwnHandler", true);

@@ -171,6 +171,7 @@ void TMainForm::SetStatusBarEnCoding(TQvMemo* Memo) {
     const StatusFields::TEncodingField f = StatusFields::EncodingField(
         cp, bom, unitCharsetMap::CodePageToName(cp), LanguageText(QStringLiteral("Misc"), QStringLiteral("123"), QString()));
     FStatusBar->SetText(7, f.Text);
+    if (TraceMode > 0) WriteDebugTrace(QStringLiteral("SetStatusBarEnCoding() - Text=%1 | Item=%2").arg(f.Text, f.MenuItem));
     if (QAction* item = MenuItem(f.MenuItem)) {
         // The items are a radio group: one checked.
         if (QMenu* menu = Menu(QStringLiteral("ConvertEncoding")))
@@ -222,6 +223,20 @@ void TMainForm::SaveActionUpdate() {
         if (FStatusBar->Text(2) != want) {
             SetModifiedStatus(memo->Modified(), memo->ReadOnly());
             RepaintDocumentTabs();
+        }
+        {
+            // The encoding field follows changes that come without a command of their own (undo and redo of a
+            // conversion).
+            static const void* lastMemo = nullptr;
+            static int lastCp = -1;
+            static bool lastBom = false;
+            const int cp = memo->Lines() ? int(memo->Lines()->CodePage()) : -1;
+            if (memo != lastMemo || cp != lastCp || memo->UseBOM() != lastBom) {
+                if (lastMemo == memo) SetStatusBarEnCoding(memo);
+                lastMemo = memo;
+                lastCp = cp;
+                lastBom = memo->UseBOM();
+            }
         }
         const bool mark = memo->ModifiedAndSaved();
         if (memo->property("qvMarkSaved").toBool() != mark) {
