@@ -108,7 +108,8 @@ TEST(HexCopyAs, HtmlAndRtfRowsFillsAndEscapes)
     QString rtf, plain;
     m.H().CopyAsRTFText(rtf, plain);
     EXPECT_TRUE(rtf.startsWith("{\\rtf1\\ansi")) << rtf.toStdString();
-    EXPECT_TRUE(rtf.contains("\\cf3 \\'3CA\\'0A")) << rtf.toStdString();
+    // The markup byte is written by its value; the line feed's rendering (a period) is plain text.
+    EXPECT_TRUE(rtf.contains("\\cf3 \\'3CA.")) << rtf.toStdString();
     EXPECT_TRUE(rtf.endsWith("}"));
     EXPECT_TRUE(plain.startsWith("8bit      ")) << plain.toStdString();
     EXPECT_TRUE(plain.contains("00000000  3C 41 0A ")) << plain.toStdString();
