@@ -130,7 +130,30 @@ public:
     int ColumnWidth() const override { return FCharWidth; }
     int DataHeight() const override { return FRect.height(); }
 
+    // ---- copying the selection as the text column, source arrays, HTML and RTF (QvHexViewCopyAs.cpp) ----
+    // The selected units: with bHexTextData a line break of a text document is one unit (13, 10, 12 for CR LF),
+    // otherwise the document's own break; in a binary document one character per byte.
+    QString GetSelText(bool bHexTextData) const;
+    // The selection as the text column shows it (ANSI or ASCII rendering); formatted: cut into rows of
+    // BytesPerRow characters, each full row followed by sAdd and CR LF.
+    QString GetaAnsiAsciiText(bool bAnsi, const QString& sAdd, bool bFormatted) const;
+    void CopyAsAnsiToClipboard();
+    void CopyAsBasicToClipboard();
+    void CopyAsCSharpToClipboard();
+    void CopyAsCToClipboard();
+    void CopyAsJavaToClipboard();
+    void CopyAsPascalToClipboard();
+    void CopyAsHtmlToClipboard();
+    void CopyAsRTFToClipboard();
+    // The texts those commands put on the clipboard (Format: 0 Basic, 1 C#, 2 C, 3 Java, 4 Pascal).
+    QString CopyAsArrayText(int Format);
+    QString CopyAsHtmlText();
+    void CopyAsRTFText(QString& Rtf, QString& Plain);
+
 private:
+    void OrderedSelection(std::int64_t& Start, std::int64_t& End) const;
+    QString SelectedUnits() const;
+    bool PutCopyAsText(const QString& Text, const QString& Rtf);
     std::int64_t DataEnd() const;   // TotalHexCount
     int DataEndRow() const;
     int DataEndColumn() const;

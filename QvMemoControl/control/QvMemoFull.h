@@ -307,6 +307,24 @@ public:
     // The report of the zero-width characters present ("n * [#8203]" and a CR LF per kind); false: none.
     bool CheckForZeroWidthSpaces(QString& wCodePoints);
     bool RunTextTool(int tool, const QString& chars, const TReplaceAllToolOptions* options) override;
+    // ---- the quick sorts of whole lines: the selected lines, or the whole document when the selection lies
+    // within one line (QvMemoCmdSort.cpp) ----
+    void acnSortSelectedLines(bool bUnique);
+    void acnSortSelectedLinesDesc(bool bUnique);
+    void acnSortSelectedLinesNumeric();
+    void acnSortSelectedLinesNumericDesc();
+    // ---- block alignment of the selected lines (all without a selection) (QvMemoCmdAlign.cpp) ----
+    void acnBlockAlignLeft(int mLeft, int mRight);
+    void acnBlockAlignCenter(int mLeft, int mRight);
+    void acnBlockAlignRight(int mLeft, int mRight);
+    // ---- reformatting between mLeft blanks and the right margin mRight (QvMemoCmdReformat.cpp) ----
+    // The selected rows, or the paragraph around the caret: one paragraph per run of non-empty rows.
+    void acnReformatParagraph(int mLeft, int mRight, bool bIndentFirst, bool bIndentFollowing);
+    // Only with a selection: the whole block becomes one paragraph; bIndent takes the first row's indentation.
+    void acnReformatBlock(int mLeft, int mRight, bool bIndent);
+    // Rows nFrom..nTo (paragraph mode) or the selection (block mode) poured anew into the selection.
+    void ReformatLines(int mLeft, int mRight, int nFrom, int nTo, bool bParagraph, bool bIndentFirst,
+                       bool bIndentFollowing);
     // ---- saving, log-file mode, hex editing and code pages (QvMemoCmdSave.cpp) ----
     bool SaveDocument(bool bBackup, bool bBackupExt, bool bSilent, bool bSaveTempFile, const QString& sBackupFolder,
                       bool bAutoSave, bool bAlwaysRunSaveFunctions);
@@ -468,6 +486,15 @@ protected:
     void MoveLinesBy(bool bUp);
     void MultiEditMoveLines(bool bUp);
     void AddLineCommandUndo(std::unique_ptr<TUndo> u, bool bDiffSync);
+    // The range worker of the quick sorts (QvMemoCmdSort.cpp): true when lines were sorted.
+    bool QuickSortLines(bool bDescending, bool bNumeric, bool bUnique);
+    // Kind: 0 left, 1 centre, 2 right (QvMemoCmdAlign.cpp).
+    void BlockAlignLines(int Kind, int mLeft, int mRight);
+    // The reformatting steps (QvMemoCmdReformat.cpp): the pixel width of a column count less mLeft pixels, the
+    // characters of Text that go on one line, and Text cut into lines.
+    int ReformatWidth(int Columns, int mLeft) const;
+    int ReformatFit(const QString& Text, int PixelWidth) const;
+    QStringList ReformatCut(QString Text, int mLeft, int PixelWidth, bool bIndentFollowing) const;
     // Written by a worker before its hand-over, read on the user-interface thread inside it.
     std::atomic<int> FThreadCurX{0}, FThreadCurY{0};
     bool FUpdateAnnotationBar = false;

@@ -6,6 +6,7 @@
 #include <QString>
 
 class QAction;
+class QMenu;
 struct TBookmarkNoteRow;
 class QWidget;
 class TDocuments;
@@ -35,8 +36,6 @@ public:
     virtual bool StopMacroRecording() { return false; }
     // The input box; false on Cancel. NumbersOnly takes digits only.
     virtual bool ShowInputBox(const QString& Caption, const QString& Prompt, QString& Value, bool NumbersOnly) { return false; }
-    // The Word Wrap command on an editor.
-    virtual void RunWordWrap(TQvMemo* Memo);
     // The per-document interface after the active document changed its encoding.
     virtual void PageControlChanged() {}
     // Compare mode: leaving it, and running the comparison again.
@@ -57,4 +56,13 @@ public:
     virtual int PickBookmarkNoteRow(TQvMemo* Memo, const QList<TBookmarkNoteRow>& Rows, bool Notes) { return -1; }
     // The set (Goto false) or go-to bookmark popup below the tool button that fired its command.
     virtual void ShowBookmarkPopup(bool Goto) {}
+
+    // ---- the Format commands and the hex view's and word-wrap button's menus
+    // A modal question with two buttons: true when the first (OkText) was chosen.
+    virtual bool AskTwoButtons(const QString& Caption, const QString& Text, const QString& OkText,
+                               const QString& CancelText) { return false; }
+    // A command of the window's action list by name, or nil.
+    virtual QAction* CommandAction(const QString& Name) const { return nullptr; }
+    // A pop-up menu takes the main menu's font and the theme's menu look before it opens.
+    virtual void PreparePopup(QMenu* Menu) {}
 };

@@ -293,12 +293,14 @@ void TMainCommands::UndoRedo(bool bRedo) {
     TQvMemo* memo = Hooked(GetMemoControl());
     if (!memo) return;
     const int before = memo->CodePage();
+    const bool bomBefore = memo->UseBOM();
     bRedo ? memo->Redo() : memo->Undo();
     const int cp = memo->CodePage();
-    if (cp == before) return;
+    const bool bom = memo->UseBOM();
+    // A change of the byte-order mark alone is an encoding step as well (UTF-8 with and without it).
+    if (cp == before && bom == bomBefore) return;
     // An encoding conversion was undone or redone: the document's interface and the encoding menu follow.
     FHost.PageControlChanged();
-    const bool bom = memo->UseBOM();
     const char* item = "mEncodingAnsi";
     if (cp == 1200) item = bom ? "mEncodingUTF16" : "mEncodingUTF16NoBOM";
     else if (cp == 1201) item = bom ? "mEncodingUTF16Big" : "mEncodingUTF16BigNoBOM";
@@ -310,7 +312,7 @@ void TMainCommands::ColumnModeExecute() {
     TQvMemo* memo = Hooked(GetMemoControl(true, false));
     if (!memo) return;
     if (!memo->ColumnMode()) memo->SetWordwrapStatus(memo->WordWrap() ? 1 : 0);
-    if (memo->WordWrap()) FHost.RunWordWrap(memo);
+    if (memo->WordWrap()) WordWrapExecute();
     if (memo->MultiEditMode() || !memo->MultiCursorList().isEmpty()) {
         memo->ExitMultiEditMode();
         return;
@@ -321,7 +323,7 @@ void TMainCommands::ColumnModeExecute() {
     if (item) item->setChecked(on);
     if (TDocuments* docs = FHost.Documents()) docs->FColumnSelect = on;
     if (QAction* column = FHost.CommandMenuItem(QStringLiteral("mEditColumn"))) column->setEnabled(on);
-    if (!on && memo->WordwrapStatus() && !memo->WordWrap()) FHost.RunWordWrap(memo);
+    if (!on && memo->WordwrapStatus() && !memo->WordWrap()) WordWrapExecute();
     FHost.RefreshStatusBar();
 }
 

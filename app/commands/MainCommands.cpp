@@ -16,10 +16,6 @@
 #include <QLocale>
 #include <QMimeData>
 
-void ICommandsHost::RunWordWrap(TQvMemo* Memo) {
-    if (Memo) Memo->SetWordWrap(!Memo->WordWrap());
-}
-
 void ICommandsHost::ExitCompareMode(TQvMemo* Memo) {
     if (!Memo) return;
     Memo->SetTextDiffModeField(false);
@@ -71,6 +67,7 @@ TMainCommands::TMainCommands(ICommandsHost& Host, QObject* Parent) : QObject(Par
     BuildClipboardCommands();
     BuildCursorCommands();
     BuildBookmarkCommands();
+    BuildFormatCommands();
 }
 
 TMainCommands::~TMainCommands() = default;

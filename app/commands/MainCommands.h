@@ -18,6 +18,7 @@
 
 class QAction;
 class QDateTime;
+class QMenu;
 class QTimer;
 class QWidget;
 class TQvMemo;
@@ -103,11 +104,33 @@ public:
     // Runs a command by name as its action would (tests and scripts).
     void Run(const QString& Name, QAction* Sender = nullptr);
 
+    // ---- the Format commands (FormatCommands.cpp)
+    // Word Wrap on the master editor: on when it is off, and back; column mode gives way to it.
+    void WordWrapExecute();
+    // Remove line breaks: after the question, the selected lines (all without a selection) become one line per
+    // paragraph.
+    void UnwrapExecute();
+
+    // ---- the hex view's menu and the Word Wrap button's menu (HexWrapMenus.cpp)
+    // Each is made once, owned by Parent, named as the window finds it ("HexPopupMenu", "PopWordWrap"); it
+    // prepares itself when it opens.
+    QMenu* CreateHexPopupMenu(QWidget* Parent);
+    QMenu* CreateWordWrapMenu(QWidget* Parent);
+    void HexPopupMenuPopup(QMenu* Menu);
+    void PopWordWrapPopup(QMenu* Menu);
+
 private:
     void BuildEditCommands();
     void BuildClipboardCommands();
     void BuildCursorCommands();
     void BuildBookmarkCommands();
+    void BuildFormatCommands();
+    // The hex menu's display choices on the active editor, stored under the key of the document's kind.
+    void HexBytesPerRowClick(int Value);
+    void HexBytesPerColumnClick(int Value);
+    void HexTextAsAsciiClick(bool Ascii);
+    // The word-wrap menu's choices: 0 window edge, 1 right margin, 2 column, 3 absolute margin toggled.
+    void WrapChoiceClick(int Choice);
     // The bookmark (Notes false) or note quick list of the active editor; the caret to the chosen row's line.
     void FindBookmarkNote(bool Notes);
     TCommandDef& Add(const QString& Name, const QString& Category, const QString& Caption, std::uint16_t ShortCut,
@@ -136,4 +159,5 @@ private:
     int FCopyAsState = -1;
     bool FClipboardHasText = false;
     QPointer<TQvMemo> FClipboardCaptionMemo;
+    QPointer<QMenu> FHexPopupMenu, FWordWrapMenu;
 };

@@ -333,6 +333,12 @@ public:
     bool ShowInputBox(const QString& Caption, const QString& Prompt, QString& Value, bool NumbersOnly) override;
     void RepaintTabGroups() override;
     void RunTextClipShortcut(unsigned short ShortCut) override;
+    bool AskTwoButtons(const QString& Caption, const QString& Text, const QString& OkText,
+                       const QString& CancelText) override;
+    QAction* CommandAction(const QString& Name) const override;
+    void PreparePopup(QMenu* Menu) override { ApplyMenuFontToPopup(Menu); }
+    // After an undone or redone encoding step: the document's interface and the status bar's encoding.
+    void PageControlChanged() override;
     // The input box's answer in tests: false for Cancel.
     std::function<bool(const QString& Prompt, QString& Value)> OnInputBox;
 private:

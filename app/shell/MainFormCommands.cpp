@@ -10,9 +10,14 @@
 #include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QRegularExpressionValidator>
 #include <QTabBar>
+#include <QToolBar>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 void TMainForm::SetupCommands() {
@@ -38,7 +43,31 @@ void TMainForm::SetupCommands() {
         if (QAction* item = MenuItem(QStringLiteral("EditClip%1").arg(i)))
             connect(item, &QAction::triggered, this, [this, i] { FCommands->ChooseClipboardSlot(i); });
     if (QAction* item = MenuItem(QStringLiteral("EditClip0"))) item->setChecked(true);
+    // The right click in a hex view finds its menu by name; the Word Wrap button carries the wrap choices.
+    FCommands->CreateHexPopupMenu(this);
+    QMenu* wrapMenu = FCommands->CreateWordWrapMenu(this);
+    if (auto* wrap = ToolBar ? ToolBar->findChild<QToolButton*>(QStringLiteral("tbWordwrap")) : nullptr) {
+        wrap->setMenu(wrapMenu);
+        wrap->setPopupMode(QToolButton::MenuButtonPopup);
+    }
     FActionList->InvalidateIdleList();
+}
+
+bool TMainForm::AskTwoButtons(const QString& Caption, const QString& Text, const QString& OkText, const QString& CancelText) {
+    QMessageBox box(QMessageBox::Question, Caption, Text, QMessageBox::NoButton, this);
+    QPushButton* ok = box.addButton(OkText, QMessageBox::AcceptRole);
+    box.addButton(CancelText, QMessageBox::RejectRole);
+    box.setDefaultButton(ok);
+    ExecDialog(box);
+    return box.clickedButton() == ok;
+}
+
+QAction* TMainForm::CommandAction(const QString& Name) const { return FindAction(Name); }
+
+void TMainForm::PageControlChanged() {
+    if (!FDocuments) return;
+    FDocuments->PageControlChanged(nullptr, nullptr, true);
+    SetStatusBarEnCoding(nullptr);
 }
 
 QWidget* TMainForm::ActiveControl() const {

@@ -34,6 +34,7 @@ const TToolbarButtonImage kToolbarButtonImages[] = {
     {"TBSave", ToolbarImages::Save},         {"TBSaveAll", ToolbarImages::SaveAll},
     {"tbSaveAs", ToolbarImages::SaveAs},     {"tbColumnMode", ToolbarImages::ColumnMode},
     {"TBOptions", ToolbarImages::Options},   {"tbFullScreen", ToolbarImages::FullScreen},
+    {"tbWordwrap", ToolbarImages::WordWrap},
     {"tbSpaceTabs", ToolbarImages::SpacesTabs}, {"tbLinebreaks", ToolbarImages::LineBreaks},
     {"usClose", ToolbarImages::Close},       {"usSaveAll", ToolbarImages::SaveAll},
     {"LTBClose", ToolbarImages::Close},      {"LTBInsertMode", ToolbarImages::InsertMode},

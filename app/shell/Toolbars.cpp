@@ -323,6 +323,7 @@ void TMainForm::BuildToolbars() {
     AddNamedButton(ToolBar, QStringLiteral("tbSaveAs"), "SaveAsAction", QStringLiteral("document-save-as"));
     AddToolbarButton(ToolBar, QStringLiteral("tbColumnMode"), MenuItem(QStringLiteral("EditBlockSelect")),
                      QStringLiteral("format-justify-fill"));
+    AddNamedButton(ToolBar, QStringLiteral("tbWordwrap"), "WrapAction", QStringLiteral("format-text-wrap|Wr"));
     AddNamedButton(ToolBar, QStringLiteral("TBOptions"), "OpenOptionsDialog", QStringLiteral("preferences-system|Op"));
     // The syntax button opens the syntax menu.
     auto* syntaxAction = new QAction(QStringLiteral("Text"), this);
