@@ -169,7 +169,7 @@ void BM_ConvertOldFormat(benchmark::State& state)
         return;
     }
     for (auto _ : state) {
-        TQvMemIniFile syx(QString()), ini(QString());
+        TQvMemIniFile syx{QString()}, ini{QString()};
         TQvSyntax::ConvertToNew(path, syx, ini);
         benchmark::DoNotOptimize(ini.ReadString(QStringLiteral("Sample"), QStringLiteral("1"), QString()));
     }
@@ -197,7 +197,7 @@ void BM_ConvertOldFormatLongLine(benchmark::State& state)
               line + "\r\n");
     out.close();
     for (auto _ : state) {
-        TQvMemIniFile syx(QString()), ini(QString());
+        TQvMemIniFile syx{QString()}, ini{QString()};
         TQvSyntax::ConvertToNew(path, syx, ini);
         benchmark::DoNotOptimize(syx.ReadString(QStringLiteral("Keywords"), QStringLiteral("1"), QString()));
     }

@@ -253,7 +253,7 @@ TEST(SyntaxBuiltIn, SynFileMenuKeepsItsLineBreaksInTheCompanionFile)
         const qsizetype eq = line.indexOf(QLatin1Char('='));
         bool number = false;
         const int key = line.left(eq).toInt(&number);
-        EXPECT_TRUE(eq > 0 && number && key >= 1 && key <= 65) << "unexpected line: " << line;
+        EXPECT_TRUE(eq > 0 && number && key >= 1 && key <= 65) << "unexpected line: " << line.toStdString();
         ++menuKeys;
     }
     EXPECT_EQ(menuKeys, 65);

@@ -209,7 +209,7 @@ TEST(SyntaxConvert, EmptyAndMissingFiles)
     auto r = convertOld("");
     EXPECT_EQ(r->Sections(*r->syx), 0);
     EXPECT_EQ(r->Sections(*r->ini), 0);
-    TQvMemIniFile syx(QString()), ini(QString());
+    TQvMemIniFile syx{QString()}, ini{QString()};
     QTemporaryDir dir;
     EXPECT_THROW(TQvSyntax::ConvertToNew(dir.filePath("missing.syx"), syx, ini), EFOpenError);
 }
@@ -219,7 +219,7 @@ TEST(SyntaxConvert, WritesIntoFilledObjectsWithoutDroppingKeys)
 {
     QTemporaryDir dir;
     const QString path = writeFixture(dir, "old.syx", "[usermenu]\n->\"New\"|\"n\"+m\n[end]\n");
-    TQvMemIniFile syx(QString()), ini(QString());
+    TQvMemIniFile syx{QString()}, ini{QString()};
     ini.WriteString("UserMenu", "1", "Old|o+m");
     ini.WriteString("UserMenu", "7", "Kept|k+m");
     ini.WriteString("Other", "x", "y");

@@ -62,8 +62,8 @@ TEST(HelpAboutXvfb, SplashDuringStartAboutBoxAndF1) {
     EXPECT_TRUE(WaitFor([&] { return ReadAll(opened).contains("/Help/index.htm"); }, 10000)) << ReadAll(opened).constData();
     EXPECT_EQ(ReadAll(opened).trimmed(), "https://quillon.example.org/Help/index.htm");
 
-    // Help > the bug-report entry, chosen in the menu: the File menu opens, Left wraps round to the Help menu,
-    // and the entry is its seventh item (after Contents, RegEx, Emmet, Keys, Forum and Donation).
+    // Help > the bug-report entry, chosen in the menu: the File menu opens, Left wraps round to the Help menu with
+    // its first item active, and six steps down (over RegEx, Emmet, Keys, Forum and Donation) reach the entry.
     const QByteArray subject = QUrl::toPercentEncoding(QStringLiteral("Qv Quillon ") + QuillonVersionText +
                                                        QStringLiteral(" - Bug Report"));
     const QByteArray body = QUrl::toPercentEncoding(
@@ -71,11 +71,12 @@ TEST(HelpAboutXvfb, SplashDuringStartAboutBoxAndF1) {
         QSysInfo::prettyProductName() + QStringLiteral(" (version ") + QSysInfo::kernelVersion() + QStringLiteral("))"));
     const QByteArray mail = "mailto:bugs@quillon.test?subject=" + subject + "&body=" + body;
     for (int i = 0; i < 3 && !ReadAll(opened).contains("mailto:"); ++i) {
-        Keys(x.Display, window, {"Escape", "alt+f"});
+        if (i > 0) Keys(x.Display, window, {"Escape", "Escape"});  // a menu left open by the last try
+        Keys(x.Display, window, {"alt+f"});
         QThread::msleep(500);
         Xdotool(x.Display, {"key", "Left"});
         QThread::msleep(500);
-        for (int k = 0; k < 7; ++k) Xdotool(x.Display, {"key", "Down"});
+        for (int k = 0; k < 6; ++k) Xdotool(x.Display, {"key", "Down"});
         QThread::msleep(300);
         Xdotool(x.Display, {"key", "Return"});
         WaitFor([&] { return ReadAll(opened).contains("mailto:"); }, 5000);
