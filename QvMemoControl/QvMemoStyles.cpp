@@ -218,6 +218,33 @@ TQvBitmapPtr TQvCustomMemoStyles::CreateBitmap(QChar ch)
     return entry;
 }
 
+QString TQvCustomMemoStyles::EncodeInsertText(const QString& text)
+{
+    if (!text.contains(QLatin1Char('\r')) && !text.contains(QLatin1Char('\n')))
+        return text;
+    QString out;
+    out.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (c == QLatin1Char('\r') || c == QLatin1Char('\n')) {
+            out += QChar(StoredLineBreak);
+            if (c == QLatin1Char('\r') && i + 1 < text.size() && text[i + 1] == QLatin1Char('\n'))
+                ++i;
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
+QString TQvCustomMemoStyles::DecodeInsertText(const QString& text)
+{
+    if (!text.contains(QChar(StoredLineBreak)))
+        return text;
+    QString out = text;
+    return out.replace(QChar(StoredLineBreak), QStringLiteral("\r\n"));
+}
+
 void TQvCustomMemoStyles::LoadHintList()
 {
     HintParameter.Parameters.clear();
@@ -302,7 +329,7 @@ void TQvCustomMemoStyles::LoadKeyListLevel(const QString& section, const QString
         const QString caption = bar < 0 ? QString() : entry.left(bar);
         const qsizetype textStart = bar < 0 ? 0 : bar + 1;
         const qsizetype plus = entry.indexOf(QLatin1Char('+'), textStart);
-        const QString text = entry.mid(textStart, plus < 0 ? -1 : plus - textStart);
+        const QString text = DecodeInsertText(entry.mid(textStart, plus < 0 ? -1 : plus - textStart));
         const QString rest = plus < 0 ? QString() : entry.mid(plus + 1).trimmed();
         const QChar kind = rest.isEmpty() ? QLatin1Char('0') : rest.back();
         TQvBitmapPtr object = CreateBitmap(kind);
@@ -392,7 +419,7 @@ void TQvCustomMemoStyles::LoadUserMenu(TQvCompletionList& items, bool bTagComple
         }
         TQvBitmapPtr entry = CreateBitmap(kind);
         if (entry) {
-            entry->sValue = text;
+            entry->sValue = DecodeInsertText(text);
             entry->sDetails = fixedMenuHint(caption);
         }
         items.Add(caption, std::move(entry));

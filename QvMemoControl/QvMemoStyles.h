@@ -296,6 +296,13 @@ public:
 
     // Companion file and completion loaders.
     static TQvBitmapPtr CreateBitmap(QChar ch);
+    // A line break inside an insert text of a completion or user-menu entry: an INI value is one line, so the
+    // writers store the break as this one character and the loaders hand the text out with CR LF.
+    static constexpr char16_t StoredLineBreak = u'\u2028';
+    // CR LF, CR and LF become StoredLineBreak.
+    static QString EncodeInsertText(const QString& text);
+    // StoredLineBreak becomes CR LF.
+    static QString DecodeInsertText(const QString& text);
     void LoadHintList();
     void LoadSection(const QString& section, QStringList& items) const;
     void LoadKeyList(const QString& section, const QString& key, TQvCompletionList& items) const;

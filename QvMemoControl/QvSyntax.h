@@ -71,6 +71,18 @@ public:
     void LoadStyleFromFile(TQvSyntaxHost* memo, const QString& fileName, const QString& syntaxName,
                            QStringList& sampleList, QStringList& infoList);
 
+    // The definition of the macro-script editor: the editor's definition, or a new one for fileName when it
+    // has none (no companion data without a file name); its completion lists, user menu and parameter hints
+    // go to the companion file at once. nLanguage has no effect.
+    void SetScriptSyntax(TQvSyntaxHost* memo, int nLanguage, const QString& fileName);
+    // A new definition for files of the old bracketed definition format, installed for the editor and its
+    // analysis thread (the previous definitions are freed); its user menu goes to the companion file.
+    void SetSynFileSyntax(TQvSyntaxHost* memo, const QString& fileName);
+    // Converts an old-format definition file into the keys of a new definition (syx) and of its companion
+    // file (ini); only writes keys, saves nothing. An empty file writes nothing; raises EFOpenError when the
+    // file cannot be read. Lines are handled one by one, so damaged files convert as far as their lines go.
+    static void ConvertToNew(const QString& fileName, TQvMemIniFile& syx, TQvMemIniFile& ini);
+
     // Lines of a definition file: byte-order mark selects UTF-8 or UTF-16; without one the text
     // is UTF-8 when it is valid UTF-8, otherwise the system's ANSI code page.
     static QStringList ReadDefinitionLines(const QString& fileName);

@@ -103,7 +103,8 @@ TAboutBox::TAboutBox(QWidget* Parent, const std::function<QString(const QString&
     Label1->setObjectName(QStringLiteral("Label1"));
     Label1->setGeometry(9, 31, 80, 24);
     const QString site = setting("Help", "OnlineHelpHost", "https://quillon.example.org");
-    const QString support = setting("BugReport", "SupportAddress", "support@quillon.example.org");
+    // No support address is built in: without one the E-mail line stays empty.
+    const QString support = setting("BugReport", "SupportAddress", "").trimmed();
     ElURLLabel2 = AboutLink(ElPanel1, QUrl(site).host().isEmpty() ? site : QUrl(site).host(), site, QColor(80, 80, 112));
     ElURLLabel2->setObjectName(QStringLiteral("ElURLLabel2"));
     // The addresses get the room from the labels on: the system's fonts are wider than the ones the places were
@@ -112,6 +113,8 @@ TAboutBox::TAboutBox(QWidget* Parent, const std::function<QString(const QString&
     ElURLLabel3 = AboutLink(ElPanel1, support, QStringLiteral("mailto:") + support, QColor(64, 64, 96));
     ElURLLabel3->setObjectName(QStringLiteral("ElURLLabel3"));
     ElURLLabel3->setGeometry(62, 32, 178, 20);
+    Label1->setVisible(!support.isEmpty());
+    ElURLLabel3->setVisible(!support.isEmpty());
     for (QLabel* link : {ElURLLabel2, ElURLLabel3}) {
         QFont small = link->font();
         if (small.pointSizeF() > 8) small.setPointSizeF(small.pointSizeF() - 1);

@@ -30,6 +30,9 @@ QString HelpHost() {
     return host;
 }
 
+// The deployment's support address for the prepared bug-report mail; none is built in.
+QString HelpSupportAddress() { return Setting("SupportAddress", QString(), "BugReport").trimmed(); }
+
 // Only a complete web address is handed to the desktop: never a file, a command or another scheme.
 bool IsWebAddress(const QString& Address) {
     const QUrl url(Address, QUrl::StrictMode);
@@ -82,14 +85,17 @@ void TMainForm::SetupHelpCommands() {
 }
 
 void TMainForm::SetupHelpMenuItems() {
-    // The menu never shows the prepared bug-report mail; the start page's entry calls the handler.
+    // The prepared bug-report mail is offered only where the deployment names a support address: a mail to
+    // nobody would only open an empty message.
     if (QAction* bug = MenuItem(QStringLiteral("mHelpBugReport"))) {
-        bug->setVisible(false);
-        bug->setEnabled(false);
+        const bool offered = !HelpSupportAddress().isEmpty();
+        bug->setVisible(offered);
+        bug->setEnabled(offered);
     }
 }
 
 void TMainForm::HelpMenuClick() {
+    SetupHelpMenuItems();  // the settings may have changed since the last opening
     // The trace, the texts and the states came with the menu's opening; no second update check while one runs.
     // The check itself comes with the update service: until then the item stays disabled.
     if (QAction* update = MenuItem(QStringLiteral("mHelpCheckUpdate")))
@@ -114,7 +120,8 @@ void TMainForm::mHelpBugReportClick() {
     const QString subject = QStringLiteral("Qv Quillon ") + QString::fromLatin1(QuillonVersionText) + QStringLiteral(" - Bug Report");
     const QString body = QStringLiteral("Description of the problem and steps to reproduce the issue:") + QStringLiteral(" (") +
                          GetWindowsVersionText() + u')';
-    const QString to = Setting("SupportAddress", QStringLiteral("support@quillon.example.org"), "BugReport");
+    const QString to = HelpSupportAddress();
+    if (to.isEmpty()) return;  // nothing to open (the start page's entry may still call in)
     OpenMailClient(to, subject, body, [this](const QString& Url) { return OpenWithDesktop(Url); });
 }
 

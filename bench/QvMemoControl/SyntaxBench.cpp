@@ -6,6 +6,8 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
 
 #include <cstdio>
 #include <set>
@@ -131,6 +133,90 @@ void BM_CatastrophicPatternHitsLimit(benchmark::State& state)
     }
 }
 BENCHMARK(BM_CatastrophicPatternHitsLimit)->Arg(100)->Arg(10000)->Unit(benchmark::kMicrosecond);
+
+// An old-format definition whose sample is the first n lines of big.cpp, with options, a keyword group and a
+// completion list in front: the conversion must grow linearly with the file.
+QString OldFormatFile(const QString& folder, int lines)
+{
+    QFile corpus(kBigCpp);
+    if (!corpus.open(QIODevice::ReadOnly))
+        return {};
+    QByteArray old = "{$Cpp;cpp.ini}\r\n{a generated definition}\r\n[options]\r\n"
+                     "LineCommentA = \"//\"\r\nCommentStartA = \"/*\"\r\nCaseSensitive = y\r\n"
+                     "BlockName = \"Pre\"\r\nBlockStart = \"#\"\r\n[end]\r\n[keywords]\r\n>Words\r\n";
+    for (int i = 0; i < 2000; ++i)
+        old += "word" + QByteArray::number(i) + "\r\n";
+    old += "[end]\r\n[autocomplete]\r\nobj.\r\n";
+    for (int i = 0; i < 2000; ++i)
+        old += "->\"m" + QByteArray::number(i) + "\"|\"m" + QByteArray::number(i) + "()#12\"+m\r\n";
+    old += "[end]\r\n[BeginSample]\r\n";
+    for (int i = 0; i < lines && !corpus.atEnd(); ++i)
+        old += corpus.readLine();
+    old += "[EndSample]\r\n";
+    const QString path = folder + QStringLiteral("/old.syx");
+    QFile out(path);
+    if (!out.open(QIODevice::WriteOnly) || out.write(old) != old.size())
+        return {};
+    return path;
+}
+
+void BM_ConvertOldFormat(benchmark::State& state)
+{
+    QTemporaryDir dir;
+    const QString path = OldFormatFile(dir.path(), int(state.range(0)));
+    if (path.isEmpty()) {
+        state.SkipWithError("corpus missing (run make-corpus.sh)");
+        return;
+    }
+    for (auto _ : state) {
+        TQvMemIniFile syx{QString()}, ini{QString()};
+        TQvSyntax::ConvertToNew(path, syx, ini);
+        benchmark::DoNotOptimize(ini.ReadString(QStringLiteral("Sample"), QStringLiteral("1"), QString()));
+    }
+    state.SetBytesProcessed(state.iterations() * QFileInfo(path).size());
+}
+BENCHMARK(BM_ConvertOldFormat)->Arg(20000)->Arg(200000)->Unit(benchmark::kMillisecond);
+
+// A 20 MB line (oneline.json) as an option value, a keyword and a sample line.
+void BM_ConvertOldFormatLongLine(benchmark::State& state)
+{
+    QFile json(QStringLiteral("/tmp/qv-corpus/oneline.json"));
+    if (!json.open(QIODevice::ReadOnly)) {
+        state.SkipWithError("corpus missing (run make-corpus.sh)");
+        return;
+    }
+    const QByteArray line = json.readAll().trimmed();
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("long.syx"));
+    QFile out(path);
+    if (!out.open(QIODevice::WriteOnly)) {
+        state.SkipWithError("cannot write the old file");
+        return;
+    }
+    out.write("[options]\r\nSymbols = " + line + "\r\n[end]\r\n[keywords]\r\n" + line + "\r\n[end]\r\n[BeginSample]\r\n" +
+              line + "\r\n");
+    out.close();
+    for (auto _ : state) {
+        TQvMemIniFile syx{QString()}, ini{QString()};
+        TQvSyntax::ConvertToNew(path, syx, ini);
+        benchmark::DoNotOptimize(syx.ReadString(QStringLiteral("Keywords"), QStringLiteral("1"), QString()));
+    }
+    state.SetBytesProcessed(state.iterations() * QFileInfo(path).size());
+}
+BENCHMARK(BM_ConvertOldFormatLongLine)->Unit(benchmark::kMillisecond);
+
+// The script definition's companion data: 205 keys, each written through the profile functions.
+void BM_SetScriptSyntax(benchmark::State& state)
+{
+    QTemporaryDir dir;
+    TQvSyntax reader;
+    for (auto _ : state) {
+        Host host;
+        reader.SetScriptSyntax(&host, 0, dir.filePath(QStringLiteral("script.syx")));
+        benchmark::DoNotOptimize(host.active);
+    }
+}
+BENCHMARK(BM_SetScriptSyntax)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

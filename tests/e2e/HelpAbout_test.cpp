@@ -1,8 +1,14 @@
 // The real program under Xvfb, as a new user starts it: the splash screen shows while the window is made and is
 // gone once it is shown; Help > About opens the About box, which Escape closes; F1 hands the online help's
-// address to the desktop's opener (a stand-in xdg-open first on PATH).
+// address to the desktop's opener (a stand-in xdg-open first on PATH), and so does the Help menu's bug-report
+// entry with the prepared mail, offered because the deployment names a support address.
 #include "E2eSupport.h"
 #include "tests/support/TestFiles.h"
+
+#include "app/shell/DataFolder.h"
+
+#include <QSysInfo>
+#include <QUrl>
 
 #include <gtest/gtest.h>
 
@@ -15,7 +21,7 @@ TEST(HelpAboutXvfb, SplashDuringStartAboutBoxAndF1) {
     TPortableCopy copy;
     ASSERT_TRUE(copy.Ok);
     copy.EnableTrace(true);
-    ASSERT_TRUE(copy.InstallDataFolder(""));
+    ASSERT_TRUE(copy.InstallDataFolder("[BugReport]\r\nSupportAddress=bugs@quillon.test\r\n"));
     const QString bin = copy.Root() + "/bin", opened = copy.Root() + "/opened.txt";
     PutTestFile(bin + "/xdg-open", "#!/bin/sh\necho \"$@\" >> '" + opened.toUtf8() + "'\n");
     QFile::setPermissions(bin + "/xdg-open", QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
@@ -55,6 +61,29 @@ TEST(HelpAboutXvfb, SplashDuringStartAboutBoxAndF1) {
     ASSERT_TRUE(Keys(x.Display, window, {"F1"}));
     EXPECT_TRUE(WaitFor([&] { return ReadAll(opened).contains("/Help/index.htm"); }, 10000)) << ReadAll(opened).constData();
     EXPECT_EQ(ReadAll(opened).trimmed(), "https://quillon.example.org/Help/index.htm");
+
+    // Help > the bug-report entry, chosen in the menu: the File menu opens, Left wraps round to the Help menu with
+    // its first item active, and six steps down (over RegEx, Emmet, Keys, Forum and Donation) reach the entry.
+    const QByteArray subject = QUrl::toPercentEncoding(QStringLiteral("Qv Quillon ") + QuillonVersionText +
+                                                       QStringLiteral(" - Bug Report"));
+    const QByteArray body = QUrl::toPercentEncoding(
+        QStringLiteral("Description of the problem and steps to reproduce the issue: (") +
+        QSysInfo::prettyProductName() + QStringLiteral(" (version ") + QSysInfo::kernelVersion() + QStringLiteral("))"));
+    const QByteArray mail = "mailto:bugs@quillon.test?subject=" + subject + "&body=" + body;
+    for (int i = 0; i < 3 && !ReadAll(opened).contains("mailto:"); ++i) {
+        if (i > 0) Keys(x.Display, window, {"Escape", "Escape"});  // a menu left open by the last try
+        Keys(x.Display, window, {"alt+f"});
+        QThread::msleep(500);
+        Xdotool(x.Display, {"key", "Left"});
+        QThread::msleep(500);
+        for (int k = 0; k < 6; ++k) Xdotool(x.Display, {"key", "Down"});
+        QThread::msleep(300);
+        Xdotool(x.Display, {"key", "Return"});
+        WaitFor([&] { return ReadAll(opened).contains("mailto:"); }, 5000);
+    }
+    const QList<QByteArray> addresses = ReadAll(opened).trimmed().split('\n');
+    ASSERT_EQ(addresses.size(), 2) << ReadAll(opened).constData();
+    EXPECT_EQ(addresses[1], mail);
     for (int i = 0; i < 3 && process->state() == QProcess::Running; ++i) {
         Keys(x.Display, window, {"ctrl+q"});
         process->waitForFinished(5000);

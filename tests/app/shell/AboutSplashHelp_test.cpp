@@ -72,6 +72,7 @@ TEST_F(THelpFixture, TheSplashClosesWithTheFirstShowAndTheAboutBoxShowsTheVersio
         button = box->BitBtn1->text();
         EXPECT_EQ(box->parent(), nullptr);
         EXPECT_TRUE(box->BitBtn1->isDefault());
+        EXPECT_FALSE(box->ElURLLabel3->isVisibleTo(box)) << "no support address is built in";
         box->show();
         QTest::keyClick(box, Qt::Key_Escape);
         escapeClosed = !box->isVisible() && box->result() == QDialog::Rejected;
@@ -92,7 +93,11 @@ TEST_F(THelpFixture, HelpItemsReachTheHelpAndTheBugReportMail) {
     Form->TopMenuClick(help);
     EXPECT_TRUE(std::any_of(Form->ActionTraceList().begin(), Form->ActionTraceList().end(),
                             [](const QString& E) { return E.endsWith("| HelpMenuClick()="); }));
+    // No support address is built in: without one the bug-report item stays hidden and opens nothing.
     EXPECT_FALSE(Form->MenuItem("mHelpBugReport")->isVisible());
+    EXPECT_FALSE(Form->MenuItem("mHelpBugReport")->isEnabled());
+    Form->mHelpBugReportClick();
+    EXPECT_TRUE(Opened.isEmpty());
     EXPECT_FALSE(Form->MenuItem("mHelpCheckUpdate")->isEnabled());
 
     TQvAction* openHelp = Form->ActionList()->Find("OpenHelp");
@@ -105,14 +110,18 @@ TEST_F(THelpFixture, HelpItemsReachTheHelpAndTheBugReportMail) {
     PutTestFile(Data + "/help/keyboardshortcuts.htm", "<html></html>");
     Form->MenuItem("HelpKeys")->trigger();
     Form->MenuItem("HelpRegEx")->trigger();
-    Form->mHelpBugReportClick();
+    SettingsIni->WriteString("BugReport", "SupportAddress", "support@quillon.test");
+    Form->TopMenuClick(help);
+    EXPECT_TRUE(Form->MenuItem("mHelpBugReport")->isVisible());
+    ASSERT_TRUE(Form->MenuItem("mHelpBugReport")->isEnabled());
+    Form->MenuItem("mHelpBugReport")->trigger();
     ASSERT_EQ(Opened.size(), 5);
     EXPECT_EQ(Opened[0], "xdg-open https://quillon.example.org/Help/index.htm?context=33");
     EXPECT_EQ(Opened[1], "xdg-open https://quillon.example.org/Help/index.htm");
     EXPECT_EQ(Opened[2], "xdg-open " + Data + "/help/keyboardshortcuts.htm");
     EXPECT_EQ(Opened[3], "xdg-open " + Data + "/help/index.htm");
     const QString mail = Opened[4];
-    EXPECT_TRUE(mail.startsWith("xdg-open mailto:support@quillon.example.org?subject=Qv%20Quillon%20Version%20")) << mail.toStdString();
+    EXPECT_TRUE(mail.startsWith("xdg-open mailto:support@quillon.test?subject=Qv%20Quillon%20Version%20")) << mail.toStdString();
     EXPECT_TRUE(mail.contains("%20-%20Bug%20Report&body=Description%20of%20the%20problem%20and%20steps%20to%20reproduce%20the%20issue%3A%20%28"))
         << mail.toStdString();
     EXPECT_TRUE(mail.endsWith("%29"));
