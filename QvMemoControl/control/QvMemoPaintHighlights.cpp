@@ -112,7 +112,7 @@ struct TQvCustomMemo::TOccurrenceRow {
     QRect R;
     bool Map;
     int W = 1, H = 1;
-    QString Text;       // the stored row
+    QString Text;       // the stored row (read through at(): a write access would copy a long row)
     int N = 0;
     int Bound = 0;      // characters that can show (a match starting further right is out of view)
     QString Display;    // screen: display text of the first Bound characters
@@ -161,7 +161,7 @@ TQvCustomMemo::TOccurrenceRow::TOccurrenceRow(TQvCustomMemo& m, QPainter* p, int
     Bound = N;
     if (N > want) {
         int col = 0, i = 0;
-        for (; i < N && col <= want; ++i) col = Text[i] == u'\t' ? (col / tab + 1) * tab : col + 1;
+        for (; i < N && col <= want; ++i) col = Text.at(i) == u'\t' ? (col / tab + 1) * tab : col + 1;
         Bound = i;
     }
     if (map) {
@@ -169,7 +169,7 @@ TQvCustomMemo::TOccurrenceRow::TOccurrenceRow(TQvCustomMemo& m, QPainter* p, int
         int col = 0;
         for (int i = 0; i < Bound; ++i) {
             MapCols[size_t(i)] = col;
-            col = Text[i] == u'\t' ? (col / tab + 1) * tab : col + 1;
+            col = Text.at(i) == u'\t' ? (col / tab + 1) * tab : col + 1;
         }
         MapCols[size_t(Bound)] = col;
     } else {
@@ -257,13 +257,13 @@ void TQvCustomMemo::TOccurrenceRow::Paint(int S, int E, int left, int right, TCo
         const int end = std::min(E, Bound);
         int k = S;
         while (k < end) {
-            const QChar ch = Text[k];
+            const QChar ch = Text.at(k);
             if (ch == u'\t' || ch == u' ' || ch.unicode() == 0xA0) {
                 ++k;
                 continue;
             }
             const int from = k;
-            while (k < end && Text[k] != u'\t' && Text[k] != u' ' && Text[k].unicode() != 0xA0) ++k;
+            while (k < end && Text.at(k) != u'\t' && Text.at(k) != u' ' && Text.at(k).unicode() != 0xA0) ++k;
             const int x = R.left() + MapCols[size_t(from)] * W;
             P->fillRect(QRect(x, barTop, (MapCols[size_t(k)] - MapCols[size_t(from)]) * W, barH), ink);
         }
@@ -453,10 +453,10 @@ bool TQvCustomMemo::TOccurrenceRow::OneText(bool bFind, bool bCase, bool bSel, b
         // Acceptance.
         bool accepted = true;
         if (!(bExpr && !opt->MatchWholeWord) && !bFind && !bSel) {
-            const bool tag = E > S && Text[S] == u'<' && Text[E - 1] == u'>';
+            const bool tag = E > S && Text.at(S) == u'<' && Text.at(E - 1) == u'>';
             if (!tag) {
-                if (S > 0 && !M.IsWordDelimiter(Text[S - 1])) accepted = false;
-                if (E < N && !M.IsWordDelimiter(Text[E])) accepted = false;
+                if (S > 0 && !M.IsWordDelimiter(Text.at(S - 1))) accepted = false;
+                if (E < N && !M.IsWordDelimiter(Text.at(E))) accepted = false;
             }
         }
         if (bFind && fa.bSelection && fa.bColumn) {
