@@ -1722,7 +1722,21 @@ public:
     // The display text of a line as painted (control characters as symbols), at most count characters of it.
     QString OverlayText(int line, int count) const;
     virtual void DrawDiagnosticErrors(class QPainter*, int, const QRect&) {}
-    virtual void DrawOccurrenceHighlights(class QPainter*, int, const QRect&, bool) {}
+    // ---- occurrence highlights (QvMemoPaintHighlights.cpp) ----
+    // The hook paints the five kinds of one row in order (smart-highlight word, highlighted words, find-all
+    // matches with the language server's ranges, highlighted selections, highlighted expressions); the long form
+    // paints one kind.
+    virtual void DrawOccurrenceHighlights(class QPainter* p, int line, const QRect& rect, bool bDocumentMap);
+    void DrawOccurrenceHighlights(class QPainter* p, int line, const QRect& rect, bool bFind, bool bCase,
+                                  bool bSelectionKind, bool bAutoWord, bool bDocumentMap, bool bExpression);
+    void DrawLSPDocumentHighlights(class QPainter* p, int line, const QRect& rect, bool bDocumentMap);
+    // The colour of a list's index-th entry: the colour mixed half with the background, its hue turned by an
+    // amount per index; textColor: white on a dark background, else black.
+    TColor HighlightColorForIndex(TColor color, int index, TColor& textColor) const;
+    struct TOccurrenceRow;
+    // The smart-highlight word as the caret code sets it (for hosts that set it themselves, and for tests).
+    void SetAutoHighlightWordString(const QString& value) { FAutoHighlightWordString = value; }
+    // ---- end of occurrence highlights ----
     virtual void DrawColorValues(class QPainter*, int, const QRect&, bool) {}
     virtual void DrawClipTabStops(class QPainter*, int, const QRect&) {}
     virtual void DrawMultiCarets(class QPainter* p, int line, const QRect& r, bool bMapMode);

@@ -3,7 +3,7 @@
 // line of oneline.json. Offscreen platform, DejaVu Sans Mono 13 px, warm line-state cache.
 // Variants: with the margins (line numbers, fold column, ruler), with the document map as well, and a one-line
 // scroll with the map shown (text blit and the map's scroll shortcut), and the overlays: indent guides, a closed
-// fold per screen, a misspelled word per row and three extra carets.
+// fold per screen, a misspelled word per row and three extra carets; and the occurrence highlights.
 #include "bench/support/WidgetBenchMain.h"
 #include "support/RowsFromText.h"
 #include "tests/support/TestPaths.h"
@@ -207,6 +207,49 @@ void BM_OverlaysOneLineJson(benchmark::State& s)
 void BM_MapScrollOneLineTop(benchmark::State& s) { ScrollOneLine(s, false); }
 void BM_MapScrollOneLineEnd(benchmark::State& s) { ScrollOneLine(s, true); }
 
+// Occurrence highlights over the plain repaint: a smart-highlight word, two highlighted words and a find-all; on the
+// long line the find-all text stands only at its far end, out of view. The lists are emptied again afterwards, as
+// the windows are shared with the other cases.
+void RepaintWithOccurrences(benchmark::State& state, const char* file, const char* syx, const char* name, bool atEnd,
+                            const QString& smart, const QStringList& words, const QString& find)
+{
+    Window& w = Doc(file, syx, name, Margins::None);
+    if (!w.ok) {
+        state.SkipWithError("corpus file missing: run /work/shared/make-corpus.sh");
+        return;
+    }
+    const int count = w.memo->LineCount();
+    w.Show(atEnd ? std::max(0, count - 60) : 0);
+    TQvCustomMemo& m = *w.memo;
+    m.SetSmartHighlight(true);
+    m.SetSmartHighlightWholeWords(true);
+    for (const QString& word : words) m.AddHighlightWordToList(word);
+    m.AddHighlightFindToList(find, false, false, false);
+    m.SetAutoHighlightWordString(smart);
+    for (auto _ : state) w.Paint();
+    state.counters["rows"] = m.PaintedRowCount();
+    m.SetSmartHighlight(false);
+    m.SetAutoHighlightWordString(QString());
+    m.RemoveHighlightWordsFromList(QString(), true, false);
+    m.RemoveHighlightFindsFromList();
+}
+
+void BM_OccurrencesBigCppTop(benchmark::State& s)
+{
+    RepaintWithOccurrences(s, "big.cpp", "cpp.syx", "C++", false, QStringLiteral("other"),
+                           {QStringLiteral("const"), QStringLiteral("return")}, QStringLiteral("the"));
+}
+void BM_OccurrencesBigCppEnd(benchmark::State& s)
+{
+    RepaintWithOccurrences(s, "big.cpp", "cpp.syx", "C++", true, QStringLiteral("other"),
+                           {QStringLiteral("const"), QStringLiteral("return")}, QStringLiteral("the"));
+}
+void BM_OccurrencesOneLineJson(benchmark::State& s)
+{
+    RepaintWithOccurrences(s, "oneline.json", "json.syx", "JSON", false, QStringLiteral("user"),
+                           {QStringLiteral("name"), QStringLiteral("score")}, QStringLiteral("\"id\":127124,"));
+}
+
 BENCHMARK(BM_RepaintBigCppTop)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 BENCHMARK(BM_RepaintBigCppEnd)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 BENCHMARK(BM_RepaintOneLineJson)->Unit(benchmark::kMillisecond)->MinTime(1.0);
@@ -224,6 +267,9 @@ BENCHMARK(BM_OverlaysBigCppEnd)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 BENCHMARK(BM_OverlaysOneLineJson)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 BENCHMARK(BM_MapScrollOneLineTop)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 BENCHMARK(BM_MapScrollOneLineEnd)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(BM_OccurrencesBigCppTop)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(BM_OccurrencesBigCppEnd)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(BM_OccurrencesOneLineJson)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 
 }  // namespace
 
