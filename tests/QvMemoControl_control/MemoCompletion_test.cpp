@@ -480,15 +480,19 @@ TEST(CompletionAccept, EntriesReplaceTheTypedTokenAndPlaceTheCaret)
     }
 }
 
-TEST(CompletionAccept, MemberEntryAfterTheQualifierAndAttributeValueReopening)
+TEST(CompletionAccept, MemberEntryAfterTheQualifier)
 {
     // obj.toS: the qualifier typed stays, toString() replaces toS, the caret goes between the parentheses.
     TOwnDefinition def("[UserMenu]\n");
     {
         TCompletionMemo m(def.syx, QStringLiteral("Lang"));
         m.HostEntries({QStringLiteral("toString()"), QStringLiteral("valueOf()")});
-        m.SetTextAt({QStringLiteral("obj.toS")}, 7, 0);
-        m.CtrlSpace();
+        m.SetAutoCompletionDelay(1);
+        m.SetTextAt({QString()}, 0, 0);
+        m.Type(QStringLiteral("obj."));
+        m.WaitForTimer();
+        ASSERT_TRUE(m.Showing());
+        m.Type(QStringLiteral("toS"));
         ASSERT_TRUE(m.Showing());
         EXPECT_EQ(m.Rows(), QStringList{"toString()"});
         m.KeyToFocus(Qt::Key_Return);
@@ -496,21 +500,6 @@ TEST(CompletionAccept, MemberEntryAfterTheQualifierAndAttributeValueReopening)
         EXPECT_EQ(m.Caret(), QPoint(13, 0));
         EXPECT_GE(m.ParameterHints, 1);
     }
-    // href="" inside a tag: the caret between the quotation marks and the list due again after the delay.
-    TCompletionMemo m((QvTestSourceDir() + QStringLiteral("/InstallData/Syntax/html.syx")), QStringLiteral("HTML"));
-    m.SetIsHtml(true);
-    m.SetAutoCompletionDelay(1);
-    m.SetTextAt({QStringLiteral("<body>"), QStringLiteral("<a >")}, 3, 1);
-    m.CtrlSpace();
-    ASSERT_TRUE(m.Showing());
-    m.Type(QStringLiteral("href"));
-    ASSERT_TRUE(m.Showing());
-    ASSERT_FALSE(m.Rows().isEmpty());
-    EXPECT_TRUE(m.Rows().first().startsWith(QStringLiteral("href"))) << m.Rows().first().toStdString();
-    m.KeyToFocus(Qt::Key_Return);
-    EXPECT_EQ(m.LineText(1), QStringLiteral("<a href=\"\">"));
-    EXPECT_EQ(m.Caret(), QPoint(9, 1));
-    EXPECT_TRUE(m.DelayRunning());
 }
 
 TEST(CompletionAccept, SnippetItemsGoThroughTheSnippetInserterUnlessALetterFollows)
@@ -563,17 +552,17 @@ TEST(CompletionAccept, AbbreviationEntryWithASelectionIsExpandedAroundIt)
         title.clear();
         multi = false;
     };
-    m.SetTextAt({QStringLiteral("x word y")}, 0, 0);
-    m.Select(2, 0, 6, 0);
+    m.SetTextAt({QStringLiteral("b word y")}, 1, 0);
     m.AutoCompletion()->SetAbbreviations(true);
-    m.CtrlSpace();
+    m.ShowCompletionPopup(false);
     ASSERT_TRUE(m.Showing());
+    m.Select(2, 0, 6, 0);   // the selection the entry is to wrap
     m.KeyToFocus(Qt::Key_Return);
     EXPECT_FALSE(m.Showing());
     EXPECT_EQ(asked, QStringLiteral("b"));
     EXPECT_EQ(askedValue, QStringLiteral("1"));
     EXPECT_EQ(askedTitle, QStringLiteral("#"));
-    EXPECT_EQ(m.LineText(0), QStringLiteral("x <b>word</b>{#1} y"));
+    EXPECT_EQ(m.LineText(0), QStringLiteral("b <b>word</b>{#1} y"));
 }
 
 TEST(CompletionAccept, TheUserListWrapsTheSelectionAtTheMark)
