@@ -571,6 +571,26 @@ public:
     // Made once by the constructor: the settings and the hidden popup.
     void CreateCompletionPopup();
 
+    // ---- abbreviations, snippets and clip stops (QvMemoAbbreviations.cpp) ----
+    // The abbreviation left of the caret, empty when there is none; with bSetSelection it is also selected.
+    QString ExtractAbbreviationAtCursor(bool bSetSelection);
+    // An expansion (or a language-server snippet) in place of the selection, its placeholders turned into clip
+    // stops; false, with nothing inserted, when a placeholder number is not a whole number.
+    bool InsertExpandedAbbreviation(const QString& Text, bool bMultiCursorTabs);
+    bool InsertSnippet(const QString& ASnippet);
+    // The CSS property name that ends at the caret with its colon and value mark, or empty.
+    QString ExpandCSSProperty(const QString& abbr);
+    // The clip belongs to the full editor; this control only inserts the text. The core reports the lines an
+    // edit inserts or removes so that the full editor keeps the clip's line range.
+    virtual void ExpandClip(const QString& AName, const QString& AValue, int ATabs);
+    virtual void ClipLinesInserted(int count) { (void)count; }
+    virtual void ClipLinesDeleted(int count) { (void)count; }
+    // The parameter hint after an accepted entry; nothing until the parameter hints exist.
+    virtual void UpdateParameterHint() {}
+    // Thickness of both scroll bars (0: the style's), set for the screen's DPI.
+    int ScrollBarExtent() const;
+    void SetScrollBarExtent(int value);
+
     // Embedded-language definitions of a multi-language HTML document (the slots own them).
     TQvCustomMemoStyles* HtmlStyle() const { return FActive->HtmlStyle(); }
     void SetHtmlStyle(TQvCustomMemoStyles* value);
@@ -2169,6 +2189,7 @@ protected:
     // Lists, assistance and language server.
     QString FListFontName = QStringLiteral("Tahoma");
     int FListFontSize = 10;
+    int FScrollBarExtent = 0;   // both scroll bars' thickness; 0: the style's
     bool FAutoCompleteIncludeEmmet = false, FEnableCodeHint = false, FEnableColorHint = false;
     bool FEnableImageHint = false, FEnableParamHint = false, FShowCodeHintBelow = false;
     bool FShowParamHintBelow = false, FShowMiniToolbar = false, FFuzzyAutoCompleteSearch = false;

@@ -48,11 +48,29 @@ void TQvCustomMemo::AcceptCompletionEntry(int how, TShiftState shift)
     const bool abbreviation = ac.Abbreviations() || (E && E->IsEmmet);
     const QString line = FCurY >= 0 && FCurY < LineCount() ? LineText(FCurY) : QString();
     const bool blankRight = FCurX >= line.size() || line[FCurX].unicode() < u'!';
-    if (E && E->IsCompletionItem && blankRight) {
+    const bool serverEntry = E && E->IsCompletionItem && blankRight;
+    if (serverEntry) {
         N = CaccItemText(E->Item);
         if (FAutoSyntaxName == u"html" && N.startsWith(u'/')) N.remove(0, 1);
     }
     const bool userList = ac.UserMenu();
+    const bool autoHints = FAutoHintParameters == hpAuto;
+    if (abbreviation && CanCopy() && OnExpandAbbreviation) {
+        // With a selection the host expands the entry around it ("1": wrap it; "#": the stop count wanted).
+        N = N.trimmed();
+        QString value = QStringLiteral("1"), title = QStringLiteral("#");
+        bool multiCaretTabs = false;
+        OnExpandAbbreviation(this, N, value, title, false, multiCaretTabs);
+        unhookAndClose();
+        if (!title.isEmpty()) {
+            bool ok = false;
+            const int tabs = title.trimmed().toInt(&ok);
+            if (ok) ExpandClip(N, value, tabs);   // a count that is no number inserts nothing
+        } else {
+            InsertExpandedAbbreviation(value, multiCaretTabs);
+        }
+        return;
+    }
     if (abbreviation) {
         // The abbreviation's name replaces what was typed of it; Shift (or a selection) lets the host expand it.
         N = N.trimmed();
@@ -63,6 +81,14 @@ void TQvCustomMemo::AcceptCompletionEntry(int how, TShiftState shift)
             bool expanded = false;
             OnExpandAbbreviationAtCursor(this, expanded);
         }
+        return;
+    }
+    if (serverEntry && E->Item.insertTextFormat == 2) {
+        // A snippet: its placeholders become clip stops.
+        SetSelectionFields(std::min(FDotPoint.x(), FCurX), FCurY, FCurX, FCurY);
+        unhookAndClose();
+        InsertSnippet(N);
+        if (how != 2 && autoHints) UpdateParameterHint();
         return;
     }
     if (N.startsWith(QChar(0x00BB))) {
@@ -129,6 +155,7 @@ void TQvCustomMemo::AcceptCompletionEntry(int how, TShiftState shift)
             ++y;
         }
         SetTextCursor(x, y, true);
+        if (autoHints) UpdateParameterHint();
     }
     unhookAndClose();
     const qsizetype eq = N.indexOf(u'=');
@@ -142,6 +169,7 @@ void TQvCustomMemo::AcceptCompletionEntry(int how, TShiftState shift)
     }
     if (!css) {
         UpdateCaretPos(true);
+        if (how != 2 && autoHints) UpdateParameterHint();
     } else if (how != 2) {
         QString prop, value;
         CSSPropertyAtCursor(prop, value);

@@ -71,6 +71,7 @@ void TQvCustomMemo::DeleteSelection(bool bRepaint, bool bUndo, bool bSilent, boo
         ClearSelection(bRepaint);
         const bool wrapped = Store().IsLineWrapped(y0);
         if (y1 > y0) Store().DeleteLinesSilent(y0 + 1, y1, false);
+        if (y1 > y0) ClipLinesDeleted(y1 - y0);
         SetWrapped(y0, wrapped);
         NoteWrapRows(y0, y0);
         if (FLSPSyncronized) LSPMemoChangeDelete(y0 + 1, y1, true);
@@ -117,6 +118,7 @@ void TQvCustomMemo::DeleteSelectionSilent()
         if (FLSPSyncronized) LSPMemoChangeSet(y1, y1, false);
         const bool wrapped = Store().IsLineWrapped(y0);
         if (y1 > y0) Store().DeleteLinesSilent(y0, y1 - 1, false);
+        if (y1 > y0) ClipLinesDeleted(y1 - y0);
         if (FLSPSyncronized) LSPMemoChangeDelete(y0, y1 - 1, false);
         SetWrapped(y0, wrapped);
         NoteWrapRows(y0, y0);
@@ -229,6 +231,7 @@ void TQvCustomMemo::DeleteChar(int OldX, int OldY)
                 }
                 if (FLSPSyncronized) LSPMemoChangeSet(y, y, false);
                 Store().DeleteSilent(y + 1, false);
+                ClipLinesDeleted(1);
                 NoteWrapRows(y, y);
                 if (FLSPSyncronized) LSPMemoChangeDelete(y + 1, y + 1, true);
             }

@@ -369,6 +369,49 @@ public:
     void acnShowWordComplete();
     void HideAbbreviationHint() override;
 
+    // ---- clip expansion (QvMemoCmdClip.cpp) ----
+    // Inserts a clip (AName: a clip of the library, whose further lines take the text before the selection) and
+    // selects its first stop; ATabs is the number of stops.
+    void ExpandClip(const QString& AName, const QString& AValue, int ATabs) override;
+    // Selects every marker of the next stop; false when none was left (the clip has ended then).
+    bool SelectClipTabPos();
+    // Puts the defaults of the remaining markers in and ends the clip; the caret stays where it is. Reached from
+    // the undo list while an edit runs, it only ends the clip.
+    void ExitExpandClip() override;
+    void ExitExpandClipImpl() override;
+    void ClipLinesInserted(int count) override;
+    void ClipLinesDeleted(int count) override;
+    void DrawClipTabStops(class QPainter* p, int line, const QRect& r) override;
+
+    // ---- key layer, window reactions and the DPI (QvMemoCmdKeys.cpp) ----
+    // Enter, Tab and Space expand abbreviations; Tab and Escape walk and leave a clip.
+    void KeyDown(Word& Key, TShiftState Shift) override;
+    void KeyPress(QChar& Key) override;
+    void KeyUp(Word& Key, TShiftState Shift) override;
+    void MouseUp(Qt::MouseButton Button, TShiftState Shift, int X, int Y) override;
+    // Keys typed into a hover window of the editor.
+    void MsgKeyDown(Word Key, TShiftState Shift);
+    void MsgKeyPress(QChar Key);
+    void MsgKeyUp(Word Key, TShiftState Shift);
+    // A window holding the editor is moved or sized: Qt reports no sizing loop, so the host calls NoteHostSizing
+    // for each resize event; the first one enters, a short quiet time after the last one exits.
+    void EnterSizeMove();
+    void ExitSizeMove();
+    void NoteHostSizing();
+    static constexpr int kSizeMoveQuietMs = 200;
+    void FormMove();
+    void UpdateDPI(int NewDPI, int OldDPI);
+    void UpdateWrap();
+    // A document moving between a tab and the separate window while wrapping at the right margin is off.
+    void SetTempMarginWrap(bool bWrap);
+    // The caret under a pixel position while something is dragged over the editor.
+    void SetMCaretPos(int x, int y, bool bClearSelection);
+    // The control's own timers of the key layer, then the core's timers and thread.
+    void StopTimersAndThreads(bool bFreeThreads);
+    // The abbreviation balloon two character cells right of the caret.
+    void ShowAbbreviationHint(const QString& title, const QString& text);
+    bool AbbreviationExpanded() const noexcept { return FAbbreviationExpanded; }
+
 protected:
     // ---- the command frame ----
     // The guards a command names; CommandBlocked answers true when one holds and the command must return at
@@ -501,5 +544,9 @@ protected:
     TCEListObjectRec FCEClassRec, FCEMethodRec;
     QRect FLastClientRect;   // the client area at the last resize without word wrap
     TQvHintBalloon* FAbbreviationHint = nullptr;   // a child of the control
+    // The key layer's pieces (QvMemoCmdKeys.cpp).
+    bool AbbreviationMayExpand(const TStyle& st, TScriptType t) const;
+    void AbbreviationExpansionAttempt(Word& Key, TShiftState Shift, const TStyle& st, TScriptType t);
+    QTimer* FSizeMoveTimer = nullptr;   // a child of the control, made at the first sizing
     std::unique_ptr<TQvHexView> FHexViewer;
 };

@@ -114,6 +114,10 @@ TQvMemo::TQvMemo(QWidget* parent) : TQvCustomMemo(parent)
     FCEList2.clear();
     FCEFavoriteList.clear();
     FAbbreviationHint = new TQvHintBalloon(this);
+    // The hint timer's preview shows in the balloon unless the host shows it its own way.
+    OnShowAbbreviationHint = [this](const QString& title, const QString& value, QPoint at) {
+        if (FAbbreviationHint && !FClosing) FAbbreviationHint->ShowHint(title, value, at);
+    };
     Gutter()->Init();
     FClipboardCaptureTimer = new QTimer(this);
     FClipboardCaptureTimer->setSingleShot(true);

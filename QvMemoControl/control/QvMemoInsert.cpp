@@ -238,6 +238,7 @@ void TQvCustomMemo::InsertSelection(const QString& text, bool bEnter, bool bSele
         }
     }
     NoteWrapRows(sy, cy);
+    if (cy > sy) ClipLinesInserted(cy - sy);
     // The detached notification is back: place the caret and lay the lines out once.
     if (!FPasteDoNotMoveCursor || bEnter || bForceCaret) SetTextCursor(cx, cy, false);
     if (cy != sy && !wrapMode) LinesChanged(false, false, true);

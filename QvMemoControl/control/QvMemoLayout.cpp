@@ -14,6 +14,18 @@ int BarExtent(const QWidget* w)
 }
 }
 
+int TQvCustomMemo::ScrollBarExtent() const
+{
+    return FScrollBarExtent > 0 ? FScrollBarExtent : BarExtent(this);
+}
+
+void TQvCustomMemo::SetScrollBarExtent(int value)
+{
+    if (value == FScrollBarExtent) return;
+    FScrollBarExtent = std::max(0, value);
+    ResizeScrollBars(true);
+}
+
 int TQvCustomMemo::DocumentMapPixelWidth() const
 {
     int w = std::clamp(ScaleByDPI(FDocumentMapWidth), ScaleByDPI(100), ScaleByDPI(500));
@@ -174,7 +186,7 @@ void TQvCustomMemo::ResizeScrollBars(bool bRedraw, int AMaxLen)
     if (!hbar) FSbHorz->hide();
     if (!FLetRefresh || FNoResize || !FHasLoaded) return;
     const QRect R = EditorRect(true, -1);
-    const int extent = BarExtent(this);
+    const int extent = ScrollBarExtent();
     if (vbar) {
         FSbVert->setGeometry(R.right() + 1 - (FSbVert->isVisibleTo(this) ? 0 : extent), R.top(), extent,
                              R.height());

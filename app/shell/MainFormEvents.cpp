@@ -1,6 +1,7 @@
 // The main window between the platform's input and the commands: the action list's hooks, the action trace,
 // activation, idle work, the key hook with the AltGr guard, focus tracing, hints and the resize rule.
 #include "MainForm.h"
+#include "QvMemoControl/control/QvMemo.h"
 #include "app/search/SearchResultsPanel.h"
 
 #include "TimerPool.h"
@@ -265,6 +266,10 @@ void TMainForm::FormResize() {
 void TMainForm::resizeEvent(QResizeEvent* Event) {
     QMainWindow::resizeEvent(Event);
     FormResize();
+    // Qt reports no sizing loop: each editor hears of every resize and ends its sizing after a quiet time.
+    if (!ClosingFlag && !FMinimized && isVisible())
+        for (TQvMemo* memo : findChildren<TQvMemo*>())
+            if (memo->isVisible()) memo->NoteHostSizing();
 }
 
 void TMainForm::changeEvent(QEvent* Event) {

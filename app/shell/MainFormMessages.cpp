@@ -259,6 +259,8 @@ void TMainForm::ShowBlankStartDocuments(bool AllGroups) {
 void TMainForm::moveEvent(QMoveEvent* Event) {
     QMainWindow::moveEvent(Event);
     if (!isVisible() || ProgramClosing()) return;
+    for (TQvMemo* memo : findChildren<TQvMemo*>())
+        if (memo->isVisible()) memo->FormMove();
     // The position is stored once the move has ended: a short quiet time after the last move.
     if (!FMoveTimer) {
         FMoveTimer = new QTimer(this);

@@ -255,8 +255,9 @@ void TMainForm::MonitorDpiChanged(int OldDpi, int NewDpi) {
             pc->setFont(appFont);
             pc->tabBar()->setMinimumHeight(tabHeight);
         }
-        // The editors' own fonts follow their zoom; their rescale comes with the editor's dpi handling.
     }
+    // Every editor rescales its fonts, scroll bars and list font.
+    for (TQvMemo* memo : findChildren<TQvMemo*>()) memo->UpdateDPI(NewDpi, OldDpi);
     FIsDPIChanging = false;
     FOldDPI = NewDpi;
     // The toolbar images and every size derived from them follow the new resolution.

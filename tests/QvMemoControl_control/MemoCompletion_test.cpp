@@ -69,6 +69,10 @@ public:
     }
     using TQvCustomMemo::FAutoCompleteDot;
     using TQvCustomMemo::FDotPoint;
+    bool DelayRunning() const { return FTimers->AutoCompleteTimer->isActive(); }
+    // The parameter hint an accepted entry asks for.
+    void UpdateParameterHint() override { ++ParameterHints; }
+    int ParameterHints = 0;
 };
 
 // A definition of our own with a companion file, for the member-key and type-lookup cases.
@@ -483,6 +487,91 @@ TEST(CompletionAccept, EntriesReplaceTheTypedTokenAndPlaceTheCaret)
     }
 }
 
+TEST(CompletionAccept, MemberEntryAfterTheQualifier)
+{
+    // obj.toS: the qualifier typed stays, toString() replaces toS, the caret goes between the parentheses.
+    TOwnDefinition def("[UserMenu]\n");
+    {
+        TCompletionMemo m(def.syx, QStringLiteral("Lang"));
+        m.HostEntries({QStringLiteral("toString()"), QStringLiteral("valueOf()")});
+        m.SetAutoCompletionDelay(1);
+        m.SetTextAt({QString()}, 0, 0);
+        m.Type(QStringLiteral("obj."));
+        m.WaitForTimer();
+        ASSERT_TRUE(m.Showing());
+        m.Type(QStringLiteral("toS"));
+        ASSERT_TRUE(m.Showing());
+        EXPECT_EQ(m.Rows(), QStringList{"toString()"});
+        m.KeyToFocus(Qt::Key_Return);
+        EXPECT_EQ(m.LineText(0), QStringLiteral("obj.toString()"));
+        EXPECT_EQ(m.Caret(), QPoint(13, 0));
+        EXPECT_GE(m.ParameterHints, 1);
+    }
+}
+
+TEST(CompletionAccept, SnippetItemsGoThroughTheSnippetInserterUnlessALetterFollows)
+{
+    TOwnDefinition def("[UserMenu]\n");
+    auto serverEntries = [](TCompletionMemo& m) {
+        m.OnGetAutoCompletionList = [](QObject*, const QString&, TQvCompletionList& list, bool) {
+            auto e = std::make_shared<TQvBitmap>();
+            e->IsCompletionItem = true;
+            e->Item.label = QStringLiteral("format");
+            e->Item.insertText = QStringLiteral("format(${1:fmt}, $2)$0");
+            e->Item.insertTextFormat = 2;
+            list.Add(QStringLiteral("format"), e);
+        };
+    };
+    {
+        TCompletionMemo m(def.syx, QStringLiteral("Lang"));
+        serverEntries(m);
+        m.SetTextAt({QStringLiteral("x = fo")}, 6, 0);
+        m.CtrlSpace();
+        ASSERT_TRUE(m.Showing());
+        m.KeyToFocus(Qt::Key_Return);
+        // This control has no clip of its own: the converted stops go in as written.
+        EXPECT_EQ(m.LineText(0), QStringLiteral("x = format({#1 fmt}, {#2}){#3}"));
+    }
+    TCompletionMemo m(def.syx, QStringLiteral("Lang"));
+    serverEntries(m);
+    m.SetTextAt({QStringLiteral("x = foXY")}, 6, 0);
+    m.CtrlSpace();
+    ASSERT_TRUE(m.Showing());
+    m.KeyToFocus(Qt::Key_Return);
+    EXPECT_EQ(m.LineText(0), QStringLiteral("x = format"));
+}
+
+TEST(CompletionAccept, AbbreviationEntryWithASelectionIsExpandedAroundIt)
+{
+    TOwnDefinition def("[UserMenu]\n");
+    TCompletionMemo m(def.syx, QStringLiteral("Lang"));
+    m.OnGetAutoCompletionList = [](QObject*, const QString&, TQvCompletionList& list, bool) {
+        auto e = std::make_shared<TQvBitmap>();
+        e->IsEmmet = true;
+        list.Add(QStringLiteral("b"), e);
+    };
+    QString asked, askedValue, askedTitle;
+    m.OnExpandAbbreviation = [&](QObject*, const QString& a, QString& value, QString& title, bool, bool& multi) {
+        asked = a;
+        askedValue = value;
+        askedTitle = title;
+        value = QStringLiteral("<b>word</b>|");
+        title.clear();
+        multi = false;
+    };
+    m.SetTextAt({QStringLiteral("b word y")}, 1, 0);
+    m.AutoCompletion()->SetAbbreviations(true);
+    m.ShowCompletionPopup(false);
+    ASSERT_TRUE(m.Showing());
+    m.Select(2, 0, 6, 0);   // the selection the entry is to wrap
+    m.KeyToFocus(Qt::Key_Return);
+    EXPECT_FALSE(m.Showing());
+    EXPECT_EQ(asked, QStringLiteral("b"));
+    EXPECT_EQ(askedValue, QStringLiteral("1"));
+    EXPECT_EQ(askedTitle, QStringLiteral("#"));
+    EXPECT_EQ(m.LineText(0), QStringLiteral("b <b>word</b>{#1} y"));
+}
+
 TEST(CompletionAccept, TheUserListWrapsTheSelectionAtTheMark)
 {
     TOwnDefinition def("[UserMenu]\n");
@@ -554,7 +643,14 @@ TEST(CompletionBuilders, StyleSheetListsAllPropertiesThenTheValuesOfOne)
     for (const char* v : {"auto", "default", "pointer", "text"}) EXPECT_TRUE(values.contains(v)) << v;
     EXPECT_FALSE(values.contains(QStringLiteral("color")));
     m.Type(QStringLiteral("p"));
-    EXPECT_EQ(m.Rows(), QStringList{"pointer"});
+    EXPECT_EQ(m.Rows(), QStringList{"pointer"});    m.KeyToFocus(Qt::Key_Escape);
+    // The values of color: its restriction's list after the global keywords.
+    m.SetTextAt({QStringLiteral("a {"), QStringLiteral("  color: "), QStringLiteral("}")}, 9, 1);
+    m.CtrlSpace();
+    ASSERT_TRUE(m.Showing());
+    const QStringList colors = m.Rows();
+    for (const char* v : {"inherit", "red", "green", "blue", "transparent"}) EXPECT_TRUE(colors.contains(v)) << v;
+    EXPECT_FALSE(colors.contains(QStringLiteral("pointer")));
 }
 
 TEST(CompletionBuilders, AbbreviationListFilteredByTheLettersBeforeTheCaret)
