@@ -1723,7 +1723,8 @@ public:
     QString OverlayText(int line, int count) const;
     virtual void DrawDiagnosticErrors(class QPainter*, int, const QRect&) {}
     virtual void DrawOccurrenceHighlights(class QPainter*, int, const QRect&, bool) {}
-    virtual void DrawColorValues(class QPainter*, int, const QRect&, bool) {}
+    // Colour literals boxed in their own colour (QvMemoColorValues.cpp); bDocumentMap: a row of the map.
+    virtual void DrawColorValues(class QPainter* p, int line, const QRect& rowRect, bool bDocumentMap);
     virtual void DrawClipTabStops(class QPainter*, int, const QRect&) {}
     virtual void DrawMultiCarets(class QPainter* p, int line, const QRect& r, bool bMapMode);
     virtual void PaintGutter(class QPainter& target);

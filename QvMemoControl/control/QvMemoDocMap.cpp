@@ -180,6 +180,7 @@ void TQvCustomMemo::DrawMapRow(QPainter& p, int line, TStyle& style, const QRect
         if (box.left() + col * charW >= right) break;
     }
     CarryRowStyle(line, whole, after, style);
+    if (!glyphFont) DrawColorValues(&p, line, box, true);
     if (FMultiEditMode && !glyphFont) DrawMultiCarets(&p, line, box, true);
 }
 
