@@ -8,7 +8,6 @@ TMonitorLogFileOptionList::~TMonitorLogFileOptionList() = default;
 void TMonitorLogFileOptionList::Clear()
 {
     FItems.clear();
-    FLastValid = false;
 }
 
 void TMonitorLogFileOptionList::Add(const QString& Keyword, const TMonitorLogFileOption& Option)
@@ -22,16 +21,11 @@ void TMonitorLogFileOptionList::Add(const QString& Keyword, const TMonitorLogFil
         item.Expression->SetLimits(QvPcre::DefaultMatchLimit, QvPcre::DefaultDepthLimit);
     }
     FItems.push_back(std::move(item));
-    FLastValid = false;
 }
 
 bool TMonitorLogFileOptionList::MatchLine(QStringView Line, TLineStyle& Style) const
 {
     if (FItems.empty()) return false;
-    if (FLastValid && Line == FLastLine) {
-        Style = FLastStyle;
-        return FLastHit;
-    }
     bool hit = false, bkSet = false;
     TLineStyle s;
     for (const Item& it : FItems) {
@@ -59,10 +53,6 @@ bool TMonitorLogFileOptionList::MatchLine(QStringView Line, TLineStyle& Style) c
         }
     }
     s.KeepBackground = !bkSet;
-    FLastLine = Line.toString();
-    FLastValid = true;
-    FLastHit = hit;
-    FLastStyle = s;
     Style = s;
     return hit;
 }

@@ -1,5 +1,5 @@
 // The keywords of a followed log file: each colours the lines it is found in. The host fills the list; the
-// painter asks once per painted line which colours the line takes.
+// painter asks once per painted row which colours the row's line takes.
 #pragma once
 
 #include "platform/Colors.h"
@@ -54,8 +54,4 @@ private:
         std::unique_ptr<QvPcre> Expression;  // RegEx only; compiled when added
     };
     std::vector<Item> FItems;
-    // The painter asks for every segment of a row: the last row's answer is kept.
-    mutable QString FLastLine;
-    mutable bool FLastValid = false, FLastHit = false;
-    mutable TLineStyle FLastStyle;
 };

@@ -1757,7 +1757,8 @@ public:
     // The smart-highlight word as the caret code sets it (for hosts that set it themselves, and for tests).
     void SetAutoHighlightWordString(const QString& value) { FAutoHighlightWordString = value; }
     // ---- end of occurrence highlights ----
-    virtual void DrawColorValues(class QPainter*, int, const QRect&, bool) {}
+    // Colour literals boxed in their own colour (QvMemoColorValues.cpp); bDocumentMap: a row of the map.
+    virtual void DrawColorValues(class QPainter* p, int line, const QRect& rowRect, bool bDocumentMap);
     virtual void DrawClipTabStops(class QPainter*, int, const QRect&) {}
     virtual void DrawMultiCarets(class QPainter* p, int line, const QRect& r, bool bMapMode);
     virtual void PaintGutter(class QPainter& target);

@@ -181,6 +181,7 @@ void TQvCustomMemo::DrawMapRow(QPainter& p, int line, TStyle& style, const QRect
     }
     CarryRowStyle(line, whole, after, style);
     if (!glyphFont) DrawOccurrenceHighlights(&p, line, box, true);
+    if (!glyphFont) DrawColorValues(&p, line, box, true);
     if (FMultiEditMode && !glyphFont) DrawMultiCarets(&p, line, box, true);
 }
 

@@ -65,6 +65,10 @@ struct TQvCustomMemo::TLineDrawContext {
     TColor FontColor = 0, BrushColor = 0xFFFFFF;
     TFontStyles FontStyle = 0;
     bool BoxBracket = false;
+
+    // The followed-log keywords' answer for the row's whole line, asked once per row: -1 not yet, 0 none, 1 found.
+    int LogKeywordHit = -1;
+    TMonitorLogFileOptionList::TLineStyle LogKeywordStyle;
 };
 
 struct TQvCustomMemo::TPainterState {

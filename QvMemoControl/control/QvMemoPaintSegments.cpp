@@ -326,10 +326,13 @@ void TQvCustomMemo::ChooseSegmentColors(TLineDrawContext& c, const TQvSegment& s
         QStringView(*c.Text).mid(start, FHighlightMatchingWord.size()) == FHighlightMatchingWord &&
         seg.Length == FHighlightMatchingWord.size())
         c.BrushColor = FHighlightMatchingWordColor;
-    // A followed log file: the keywords found in the line colour all of it.
+    // A followed log file: the keywords found anywhere in the stored line colour all of it. The row's display
+    // text would miss keywords right of the view and read shown spaces as dots; the answer is kept for the row.
     if (FMonitorLogFileMode && MonitorLogFileOptions.Count() > 0 && !c.DrawingEndMark) {
-        TMonitorLogFileOptionList::TLineStyle ls;
-        if (MonitorLogFileOptions.MatchLine(*c.Text, ls)) {
+        if (c.LogKeywordHit < 0)
+            c.LogKeywordHit = MonitorLogFileOptions.MatchLine(Store().GetLineString(c.Line), c.LogKeywordStyle) ? 1 : 0;
+        if (c.LogKeywordHit > 0) {
+            const TMonitorLogFileOptionList::TLineStyle& ls = c.LogKeywordStyle;
             c.FontColor = ls.TextColor;
             c.FontStyle = ls.Style;
             if (!ls.KeepBackground) c.BrushColor = ls.BkColor;

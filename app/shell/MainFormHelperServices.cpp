@@ -237,4 +237,8 @@ void TMainFormHelper::SetMemoEvents(TQvDocumentMemo* Memo)
     Memo->OnMemoWriteBooleanSetting = [this](QObject* Sender, const QString& Section, const QString& Key, bool Value) {
         WriteBooleanSetting(Sender, Section, Key, Value);
     };
+    // Colour names in style sheets and markup are boxed in their colour from the keyword table.
+    Memo->OnGetHTMLColor = [this](QObject* Sender, const QString& colorName, QString& Value) {
+        MemoGetHTMLColor(Sender, colorName, Value);
+    };
 }

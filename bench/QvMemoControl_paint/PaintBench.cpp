@@ -186,6 +186,21 @@ void ScrollOneLine(benchmark::State& state, bool atEnd)
     state.counters["rows"] = w.memo->PaintedRowCount();
 }
 
+// Colour values on with a colour-name handler, as in the program: C++ and JSON look for the functional notations
+// only, page.html (markup) also for "#" literals and names inside its tags and embedded style blocks.
+void RepaintColorValues(benchmark::State& state, const char* file, const char* syx, const char* name, double where)
+{
+    Window& w = Doc(file, syx, name, Margins::None);
+    if (w.ok) {
+        w.memo->SetHighlightColorValues(true);
+        w.memo->OnGetHTMLColor = [](QObject*, const QString& colorName, QString& value) {
+            value = colorName.compare(QLatin1String("red"), Qt::CaseInsensitive) == 0 ? QStringLiteral("#ff0000") : QString();
+        };
+    }
+    RepaintAt(state, file, syx, name, where);
+    if (w.ok) w.memo->OnGetHTMLColor = nullptr;
+}
+
 void BM_RepaintBigCppTop(benchmark::State& s) { Repaint(s, "big.cpp", "cpp.syx", "C++", false); }
 void BM_RepaintBigCppEnd(benchmark::State& s) { Repaint(s, "big.cpp", "cpp.syx", "C++", true); }
 void BM_RepaintOneLineJson(benchmark::State& s) { Repaint(s, "oneline.json", "json.syx", "JSON", false); }
@@ -204,6 +219,10 @@ void BM_OverlaysOneLineJson(benchmark::State& s)
 {
     Repaint(s, "oneline.json", "json.syx", "JSON", false, Margins::Overlays);
 }
+void BM_ColorValuesBigCppTop(benchmark::State& s) { RepaintColorValues(s, "big.cpp", "cpp.syx", "C++", 0.0); }
+void BM_ColorValuesBigCppEnd(benchmark::State& s) { RepaintColorValues(s, "big.cpp", "cpp.syx", "C++", 1.0); }
+void BM_ColorValuesOneLineJson(benchmark::State& s) { RepaintColorValues(s, "oneline.json", "json.syx", "JSON", 0.0); }
+void BM_ColorValuesPageHtmlTop(benchmark::State& s) { RepaintColorValues(s, "page.html", "html.syx", "Html", 0.0); }
 void BM_MapScrollOneLineTop(benchmark::State& s) { ScrollOneLine(s, false); }
 void BM_MapScrollOneLineEnd(benchmark::State& s) { ScrollOneLine(s, true); }
 
@@ -265,6 +284,10 @@ BENCHMARK(BM_MapOneLineJson)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 BENCHMARK(BM_OverlaysBigCppTop)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 BENCHMARK(BM_OverlaysBigCppEnd)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 BENCHMARK(BM_OverlaysOneLineJson)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(BM_ColorValuesBigCppTop)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(BM_ColorValuesBigCppEnd)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(BM_ColorValuesOneLineJson)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(BM_ColorValuesPageHtmlTop)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 BENCHMARK(BM_MapScrollOneLineTop)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 BENCHMARK(BM_MapScrollOneLineEnd)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 BENCHMARK(BM_OccurrencesBigCppTop)->Unit(benchmark::kMillisecond)->MinTime(1.0);

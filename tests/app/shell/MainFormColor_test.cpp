@@ -111,4 +111,19 @@ TEST_F(TColorCommandFixture, WithoutAnEditorNothingIsShown)
     EXPECT_EQ(result, "");
 }
 
+// Every document editor resolves colour names through the window's keyword table, and a value to its keyword.
+TEST_F(TColorCommandFixture, DocumentEditorsResolveColourNames)
+{
+    TQvDocumentMemo* memo = Form->Documents()->NewTextFile("b.css", 0, false);
+    ASSERT_TRUE(memo);
+    ASSERT_TRUE(bool(memo->OnGetHTMLColor));
+    const struct { const char* name; const char* value; } cases[] = {
+        {"Red", "#ff0000"}, {"aliceblue", "#f0f8ff"}, {"#F0F8FF", "aliceblue"}, {"nocolour", ""}, {"#123457", ""}};
+    for (const auto& c : cases) {
+        QString value = "stale";
+        memo->OnGetHTMLColor(nullptr, c.name, value);
+        EXPECT_EQ(value, c.value) << c.name;
+    }
+}
+
 }  // namespace MainFormColorTest
