@@ -247,10 +247,14 @@ Line makeLine(const Image& img, const QString& text) {
     return l;
 }
 
-// Gives the line before an insertion point a break when it is the file's unterminated last line.
+// Gives the line before an insertion point a break when it is the file's unterminated last line. The odd last
+// byte of a UTF-16 file, which no read takes as text, goes first: the break and the lines after it would otherwise
+// start in the middle of a unit and read as other characters.
 void terminate(Image& img, int lineIndex) {
-    if (lineIndex >= 0 && lineIndex < int(img.lines.size()) && img.lines[lineIndex].eol.isEmpty())
-        img.lines[lineIndex].eol = encodeLine(img, QStringLiteral("\r\n"));
+    if (lineIndex < 0 || lineIndex >= int(img.lines.size()) || !img.lines[lineIndex].eol.isEmpty()) return;
+    Line& l = img.lines[lineIndex];
+    if ((img.codePage == 1200 || img.codePage == 1201) && l.raw.size() % 2) l.raw.chop(1);
+    l.eol = encodeLine(img, QStringLiteral("\r\n"));
 }
 
 const Section* findSection(const Image& img, const QString& name) {

@@ -15,6 +15,11 @@ step "main tree" bash scripts/build.sh
 if [ "${QV_SKIP_SANITIZERS:-0}" != 1 ]; then
   step "sanitizer trees" bash scripts/sanitize.sh
 fi
+# The fuzz targets, 20 s each on their seeds, two at once (their own clang tree, build-fuzz/): the harnesses and the
+# properties they check stay alive. Longer runs: scripts/fuzz.sh (README).
+if [ "${QV_SKIP_FUZZ:-0}" != 1 ]; then
+  step "fuzz smoke" env QV_FUZZ_SMOKE=1 QV_FUZZ_PARALLEL=2 bash scripts/fuzz.sh all 20
+fi
 # Last, so that its summary closes the run.
 # A failed test runs once more before it counts: an end-to-end start of the real program under Xvfb now and then
 # shows no window in a full run (not reproduced alone yet); a real fault fails twice.
