@@ -31,6 +31,12 @@ const std::vector<int>& TextCodePages() {
             }
         };
         for (int cp : {50001, 65001, 1200, 1201, 12000, 12001}) add(cp);
+        // The pages of the encoding fixtures, whatever the system's list holds (inputs keep their page everywhere).
+        for (int cp : {37, 437, 500, 708, 720, 737, 775, 850, 852, 855, 857, 858, 860, 861, 862, 863, 864, 865, 866,
+                       869, 874, 932, 936, 949, 950, 1250, 1251, 1252, 1253, 1254, 1255, 1256, 1257, 1258, 10000,
+                       10007, 10029, 20127, 20866, 21866, 28591, 28592, 28593, 28594, 28595, 28596, 28597, 28598,
+                       28599, 28603, 28605, 38598, 50220, 50225, 50227, 51932, 51936, 51949, 52936, 54936, 65000})
+            add(cp);
         for (const TCharsetRec& r : CharsetMap::Table().Rows()) add(r.CodePage);
         return v;
     }();

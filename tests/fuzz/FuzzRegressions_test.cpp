@@ -21,6 +21,21 @@ struct FoundInput {
 // Every input a fuzz run found, minimised.
 const std::vector<FoundInput>& FoundInputs() {
     static const std::vector<FoundInput> inputs = {
+        {"ini_profile", "ini_profile-utf16-odd-tail",
+         "a key written into a UTF-16 file that ends in an odd byte was appended one byte out of step: it and every "
+         "line after it read as other characters"},
+        {"ini_profile", "ini_profile-cut-name-list",
+         "a list of section names cut to a 3-unit buffer was copied past the buffer's end (heap overflow)"},
+        {"ini_profile", "ini_profile-untrimmed-key",
+         "a key name with a control character at its end was written, but the file reads it trimmed, so the value "
+         "did not read back under the name it was written with"},
+        {"text_load", "text_load-ebcdic-0a",
+         "in EBCDIC (37) the byte 0A, no line feed there, ended a row and was saved as the page's line feed 25, with "
+         "no decode failure reported (found by a seed: a fixture cut to 1500 bytes)"},
+        {"text_load", "text_load-cr-with-crlf",
+         "a text of mostly CR breaks with some CR LF read as pure CR style, and the save wrote CR after every row"},
+        {"text_load", "text_load-lf-with-crlf",
+         "the same with mostly LF breaks: the CR LF rows came back as LF"},
         {"session_frame", "session_frame-unknown-kind",
          "a message of a kind no sender writes was handed to the window as copy data (found writing the target)"},
         {"session_frame", "session_frame-forward-with-data",
