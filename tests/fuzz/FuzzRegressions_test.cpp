@@ -36,6 +36,8 @@ const std::vector<FoundInput>& FoundInputs() {
          "a text of mostly CR breaks with some CR LF read as pure CR style, and the save wrote CR after every row"},
         {"text_load", "text_load-lf-with-crlf",
          "the same with mostly LF breaks: the CR LF rows came back as LF"},
+        {"html_convert", "html_convert-lone-zero",
+         "a text of one zero character came back as it was, while every longer text ends at its first zero"},
         {"session_frame", "session_frame-unknown-kind",
          "a message of a kind no sender writes was handed to the window as copy data (found writing the target)"},
         {"session_frame", "session_frame-forward-with-data",
