@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QIODevice>
 
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <cstdint>
@@ -20,9 +21,11 @@
 #include <emmintrin.h>
 #endif
 
+// A prevailing kind beside any other kind, CR LF included, is mixed: only then does each row keep its own break
+// (a pure style writes its one break after every row, which turned the CR LF rows of a mostly-CR file into CR).
 int QvText::StyleFromCounts(qint64 crOnly, qint64 lfOnly, qint64 crlf, int keep) {
-    if (crOnly > lfOnly && crOnly > crlf) return lfOnly > 0 ? MixedMac : Mac;
-    if (lfOnly > crOnly && lfOnly > crlf) return crOnly > 0 ? MixedUnix : Unix;
+    if (crOnly > lfOnly && crOnly > crlf) return lfOnly > 0 || crlf > 0 ? MixedMac : Mac;
+    if (lfOnly > crOnly && lfOnly > crlf) return crOnly > 0 || crlf > 0 ? MixedUnix : Unix;
     if (crOnly > 0 || lfOnly > 0) return MixedWindows;
     if (crlf > 0) return Windows;
     return keep;
@@ -476,6 +479,16 @@ private:
         };
         RowSplitter<char, decltype(emit)> sp(FSettings.Quoted, utf8, emit);
         SetupAppend(sp);
+        // Rows break at the bytes 0D and 0A. In a page that gives them other characters (EBCDIC: 0A is no line
+        // feed there, 25 is), such a byte is written back as another one: each counts as a failure.
+        char otherBreaks[2] = {};
+        int otherCount = 0;
+        if (!ascii) {
+            for (const char b : {'\r', '\n'}) {
+                QvTextCodec::Decoder probe(cp);
+                if (probe.Decode(&b, 1) != QString(QChar(char16_t(uchar(b))))) otherBreaks[otherCount++] = b;
+            }
+        }
         qsizetype from = start;
         qsizetype keep = 0;
         const int rowsBefore = FSink.Count();
@@ -483,6 +496,8 @@ private:
         while (true) {
             const qsizetype n = block.size() - from;
             keep = (utf8 && n > 0) ? IncompleteUtf8Tail(block.constData() + from, n) : 0;
+            for (int k = 0; k < otherCount; ++k)
+                FFailures += std::count(block.constData() + from, block.constData() + from + n - keep, otherBreaks[k]);
             sp.Feed(block.constData() + from, n - keep);
             if (firstBlock) { firstBlock = false; ExpectRows(rowsBefore, block.size()); }
             if (!NextBlock(block, keep)) break;

@@ -52,6 +52,18 @@ elseif(QV_SANITIZE STREQUAL "address")
   set(QV_SAN_OPTIONS -fsanitize=address,undefined -fno-omit-frame-pointer -g1 -Og)
   add_link_options(-fsanitize=address,undefined)
 endif()
+# The fuzz tree: coverage hooks for libFuzzer and both sanitizers on every object, so that the libraries a target
+# links report what the fuzzer drives them into. UndefinedBehaviorSanitizer stops at its first report (a fuzzer
+# keeps only inputs that end the program); its vptr check is left out, as Qt's classes come from g++-built libraries.
+if(QV_FUZZ)
+  if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+    message(FATAL_ERROR "QV_FUZZ needs clang (CC=clang-14 CXX=clang++-14)")
+  endif()
+  add_compile_options(-fsanitize=address,undefined,fuzzer-no-link -fno-sanitize=vptr -fno-sanitize-recover=all
+    -fno-omit-frame-pointer)
+  add_compile_definitions(QV_SANITIZED_BUILD QV_FUZZ_BUILD)
+  add_link_options(-fsanitize=address,undefined)
+endif()
 # A sanitizer tree may instrument only the libraries whose code runs on threads of ours (scripts/sanitize.sh names
 # them) and the test suites. The other libraries then compile exactly as in the main tree (same build type and
 # flags), so they come from the cache the main tree's build has just filled instead of being compiled again.

@@ -250,6 +250,7 @@ private:
 } // namespace
 
 QString THtmlToText::Convert(const QString& sHtml) const {
-    if (sHtml.size() <= 1) return sHtml;
+    // A single character is its own text, except the zero that ends every longer text.
+    if (sHtml.size() <= 1) return sHtml.startsWith(QChar(u'\0')) ? QString() : sHtml;
     return Pass(sHtml).Run();
 }

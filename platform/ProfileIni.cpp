@@ -247,10 +247,14 @@ Line makeLine(const Image& img, const QString& text) {
     return l;
 }
 
-// Gives the line before an insertion point a break when it is the file's unterminated last line.
+// Gives the line before an insertion point a break when it is the file's unterminated last line. The odd last
+// byte of a UTF-16 file, which no read takes as text, goes first: the break and the lines after it would otherwise
+// start in the middle of a unit and read as other characters.
 void terminate(Image& img, int lineIndex) {
-    if (lineIndex >= 0 && lineIndex < int(img.lines.size()) && img.lines[lineIndex].eol.isEmpty())
-        img.lines[lineIndex].eol = encodeLine(img, QStringLiteral("\r\n"));
+    if (lineIndex < 0 || lineIndex >= int(img.lines.size()) || !img.lines[lineIndex].eol.isEmpty()) return;
+    Line& l = img.lines[lineIndex];
+    if ((img.codePage == 1200 || img.codePage == 1201) && l.raw.size() % 2) l.raw.chop(1);
+    l.eol = encodeLine(img, QStringLiteral("\r\n"));
 }
 
 const Section* findSection(const Image& img, const QString& name) {
@@ -275,8 +279,8 @@ uint32_t copyList(const QStringList& items, char16_t* buf, uint32_t size) {
     uint32_t pos = 0;
     for (const QString& s : items) {
         if (pos + uint32_t(s.size()) + 1 > size - 1) {
-            // Cut: as much as fits, then the two terminating zeros.
-            const uint32_t room = size - 2 - pos;
+            // Cut: as much as fits, then the two terminating zeros (pos may already stand on the last but one).
+            const uint32_t room = pos + 2 <= size ? size - 2 - pos : 0;
             std::copy_n(s.utf16(), std::min<uint32_t>(room, uint32_t(s.size())), buf + pos);
             buf[size - 2] = 0;
             buf[size - 1] = 0;
@@ -292,6 +296,10 @@ uint32_t copyList(const QStringList& items, char16_t* buf, uint32_t size) {
 }
 
 QString fromApi(const char16_t* s) { return s ? QString::fromUtf16(s) : QString(); }
+
+// A section or key name as the file's names are read: blanks and control characters at either end do not count,
+// so that a name written with them reads back.
+QString nameFromApi(const char16_t* s) { return trimmed(fromApi(s)); }
 
 bool hasBreak(const QString& s) { return s.contains(u'\r') || s.contains(u'\n'); }
 
@@ -311,7 +319,7 @@ uint32_t GetPrivateProfileStringW(const char16_t* Section, const char16_t* Key, 
             }
         return copyList(names, Buffer, Size);
     }
-    const ::Section* sec = findSection(*img, fromApi(Section));
+    const ::Section* sec = findSection(*img, nameFromApi(Section));
     if (!Key) {
         QStringList names;
         if (sec) {
@@ -327,7 +335,7 @@ uint32_t GetPrivateProfileStringW(const char16_t* Section, const char16_t* Key, 
         return copyList(names, Buffer, Size);
     }
     if (sec) {
-        auto it = sec->keys.constFind(folded(fromApi(Key)));
+        auto it = sec->keys.constFind(folded(nameFromApi(Key)));
         if (it != sec->keys.constEnd()) return copyValue(img->lines[*it].value, Buffer, Size);
     }
     QString def = fromApi(Default);
@@ -339,7 +347,7 @@ uint32_t GetPrivateProfileSectionW(const char16_t* Section, char16_t* Buffer, ui
     QMutexLocker lock(&gMutex);
     const auto img = load(FileName);
     QStringList entries;
-    if (const ::Section* sec = Section ? findSection(*img, fromApi(Section)) : nullptr) {
+    if (const ::Section* sec = Section ? findSection(*img, nameFromApi(Section)) : nullptr) {
         for (int j = sec->header + 1; j < sec->end; ++j) {
             const Line& l = img->lines[j];
             if (l.kind == Kind::Key || l.kind == Kind::Bare) entries << trimmed(l.text);
@@ -356,9 +364,9 @@ bool WritePrivateProfileStringW(const char16_t* Section, const char16_t* Key, co
         return true;
     }
     if (!Section) return false;
-    const QString section = fromApi(Section), key = fromApi(Key);
     // A line break would end the line early and let the rest pass for keys or sections of its own.
-    if (hasBreak(section) || hasBreak(key)) return false;
+    if (hasBreak(fromApi(Section)) || hasBreak(fromApi(Key))) return false;
+    const QString section = nameFromApi(Section), key = nameFromApi(Key);
     QString value = fromApi(Value);
     for (qsizetype i = 0; i < value.size(); ++i)
         if (value[i] == u'\r' || value[i] == u'\n') {

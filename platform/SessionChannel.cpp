@@ -23,9 +23,9 @@
 namespace {
 
 constexpr std::uint32_t kMagic = 0x44435651;  // "QVCD"
-constexpr int kHeaderSize = 24;
-constexpr std::uint32_t kMaxData = 64u << 20;
-enum : std::uint32_t { kCopyData = 1, kBringForward = 2 };
+constexpr int kHeaderSize = SessionChannel::FrameHeadSize;
+constexpr std::uint32_t kMaxData = SessionChannel::MaxFrameData;
+enum : std::uint32_t { kCopyData = SessionChannel::FrameCopyData, kBringForward = SessionChannel::FrameBringForward };
 
 bool safeFolder(const QByteArray& path) {
     struct stat st;
@@ -89,14 +89,7 @@ bool send(std::uint64_t window, std::uint32_t kind, std::uint64_t code, const QB
     QLocalSocket s;
     s.connectToServer(path);
     if (!s.waitForConnected(int(deadline.remainingTime()))) return false;
-    QByteArray frame(kHeaderSize, '\0');
-    auto* p = reinterpret_cast<uchar*>(frame.data());
-    qToLittleEndian<std::uint32_t>(kMagic, p);
-    qToLittleEndian<std::uint32_t>(kind, p + 4);
-    qToLittleEndian<std::uint64_t>(code, p + 8);
-    qToLittleEndian<std::uint32_t>(std::uint32_t(data.size()), p + 16);
-    frame += data;
-    s.write(frame);
+    s.write(SessionChannel::EncodeFrame(kind, code, data));
     while (s.bytesToWrite() > 0)
         if (!s.waitForBytesWritten(int(deadline.remainingTime()))) return false;
     while (s.bytesAvailable() < 8)
@@ -185,6 +178,30 @@ bool BringWindowForward(std::uint64_t Window, int TimeoutMs) {
     return send(Window, kBringForward, 0, QByteArray(), nullptr, TimeoutMs);
 }
 
+HeadStatus ReadFrameHead(QByteArrayView Bytes, FrameHead& Head) {
+    if (Bytes.size() < kHeaderSize) return HeadStatus::Short;
+    const auto* p = reinterpret_cast<const uchar*>(Bytes.data());
+    Head.Kind = qFromLittleEndian<std::uint32_t>(p + 4);
+    Head.Code = qFromLittleEndian<std::uint64_t>(p + 8);
+    Head.Length = qFromLittleEndian<std::uint32_t>(p + 16);
+    if (qFromLittleEndian<std::uint32_t>(p) != kMagic || Head.Length > kMaxData) return HeadStatus::Bad;
+    // A kind this version does not know was once handed on as copy data; a peer that sends one is not ours.
+    if (Head.Kind != kCopyData && Head.Kind != kBringForward) return HeadStatus::Bad;
+    if (Head.Kind == kBringForward && Head.Length != 0) return HeadStatus::Bad;
+    return HeadStatus::Good;
+}
+
+QByteArray EncodeFrame(std::uint32_t Kind, std::uint64_t Code, const QByteArray& Data) {
+    QByteArray frame(kHeaderSize, '\0');
+    auto* p = reinterpret_cast<uchar*>(frame.data());
+    qToLittleEndian<std::uint32_t>(kMagic, p);
+    qToLittleEndian<std::uint32_t>(Kind, p + 4);
+    qToLittleEndian<std::uint64_t>(Code, p + 8);
+    qToLittleEndian<std::uint32_t>(std::uint32_t(Data.size()), p + 16);
+    frame += Data;
+    return frame;
+}
+
 }  // namespace SessionChannel
 
 TCopyDataWindow::TCopyDataWindow(std::uint64_t Handle, QObject* Parent)
@@ -240,18 +257,16 @@ void TCopyDataWindow::Accept() {
 void TCopyDataWindow::ReadFrom(QLocalSocket* Socket) {
     QPointer<QLocalSocket> s(Socket);
     while (s && s->bytesAvailable() >= kHeaderSize) {
-        const QByteArray head = s->peek(kHeaderSize);
-        const auto* p = reinterpret_cast<const uchar*>(head.constData());
-        const std::uint32_t length = qFromLittleEndian<std::uint32_t>(p + 16);
-        if (qFromLittleEndian<std::uint32_t>(p) != kMagic || length > kMaxData) {
+        const QByteArray bytes = s->peek(kHeaderSize);
+        SessionChannel::FrameHead head;
+        if (SessionChannel::ReadFrameHead(bytes, head) != SessionChannel::HeadStatus::Good) {
             s->abort();
             return;
         }
-        if (s->bytesAvailable() < kHeaderSize + qint64(length)) return;
+        if (s->bytesAvailable() < kHeaderSize + qint64(head.Length)) return;
         s->read(kHeaderSize);
-        const QByteArray data = s->read(length);
-        const std::int64_t r =
-            Deliver(qFromLittleEndian<std::uint32_t>(p + 4), qFromLittleEndian<std::uint64_t>(p + 8), data);
+        const QByteArray data = s->read(head.Length);
+        const std::int64_t r = Deliver(head.Kind, head.Code, data);
         if (!s) return;  // the handler may have run an event loop
         char answer[8];
         qToLittleEndian<std::int64_t>(r, answer);

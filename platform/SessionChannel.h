@@ -8,6 +8,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QObject>
 #include <QString>
 
@@ -40,6 +41,24 @@ bool SendCopyData(std::uint64_t Window, std::uint64_t Code, const QByteArray& Da
                   int TimeoutMs = 5000);
 // Asks Window to come forward; the window decides (it knows whether it is visible and in front).
 bool BringWindowForward(std::uint64_t Window, int TimeoutMs = 5000);
+
+// The messages on a window's socket: a 24-byte head (the mark "QVCD", the kind, the code, the data length, all
+// little-endian) and the data; the answer is 8 bytes. Kept apart from the sockets so that a peer's bytes can be
+// checked on their own.
+constexpr int FrameHeadSize = 24;
+constexpr std::uint32_t MaxFrameData = 64u << 20;
+enum : std::uint32_t { FrameCopyData = 1, FrameBringForward = 2 };
+struct FrameHead {
+    std::uint32_t Kind = 0;
+    std::uint64_t Code = 0;
+    std::uint32_t Length = 0;
+};
+enum class HeadStatus { Short, Bad, Good };
+// The head at the start of Bytes: Short while fewer than FrameHeadSize bytes are there, Bad for a wrong mark, an
+// unknown kind, data over MaxFrameData or a bring-forward message with data (the connection is then dropped).
+HeadStatus ReadFrameHead(QByteArrayView Bytes, FrameHead& Head);
+// Head and data of one message.
+QByteArray EncodeFrame(std::uint32_t Kind, std::uint64_t Code, const QByteArray& Data);
 
 }  // namespace SessionChannel
 

@@ -1,6 +1,8 @@
 // The per-file state store and its XML file.
 #include "FileQ.h"
 
+#include "FileInfoXml.h"
+
 #include "DocumentMemo.h"
 
 #include "common/MemIni.h"
@@ -11,8 +13,6 @@
 #include <QFileInfo>
 #include <QLocale>
 #include <QSaveFile>
-#include <QXmlStreamReader>
-#include <QXmlStreamWriter>
 
 #include <cmath>
 
@@ -55,43 +55,6 @@ QString StateLines(TQvDocumentMemo* Memo, bool Folds, QString& SelFold, QString&
         if (flag(abLinemark)) Linemark += QString::number(i) + u'|';
     }
     return QString();
-}
-
-// Line breaks, quotes and angle brackets become numeric references before the XML layer escapes the value.
-QString EncodeExpressions(const QString& s) {
-    QString r;
-    for (QChar c : s) {
-        if (c == u'\r' || c == u'\n' || c == u'"' || c == u'<' || c == u'>')
-            r += QStringLiteral("&#%1;").arg(c.unicode());
-        else
-            r += c;
-    }
-    return r;
-}
-
-bool Bool(const QXmlStreamAttributes& a, const char* n, bool def) {
-    return a.hasAttribute(QLatin1String(n)) ? a.value(QLatin1String(n)) == QStringLiteral("true") : def;
-}
-int Int(const QXmlStreamAttributes& a, const char* n, int def) {
-    bool ok = false;
-    const int v = a.value(QLatin1String(n)).toInt(&ok);
-    return ok ? v : def;
-}
-QString Str(const QXmlStreamAttributes& a, const char* n, const QString& def = QString()) {
-    return a.hasAttribute(QLatin1String(n)) ? a.value(QLatin1String(n)).toString() : def;
-}
-
-TDateTime ParseDateTime(const QString& t) {
-    if (t.isEmpty()) return 0;
-    if (!t.contains(u' ') && !t.contains(u':')) {
-        QString n = t;
-        n.replace(u',', u'.');
-        bool ok = false;
-        const double v = n.toDouble(&ok);
-        return ok ? v : (t == QStringLiteral("NaN") ? std::nan("") : 0);
-    }
-    const QDateTime d = QLocale().toDateTime(t, QLocale::ShortFormat);
-    return d.isValid() ? DateTimeUtil::FromQDateTime(d) : 0;
 }
 
 }  // namespace
@@ -307,7 +270,7 @@ void TFileQue::LoadDataFile() {
                 auto e = std::make_unique<TFileInfo>();
                 e->LocalFile = ini.ReadString(s, QStringLiteral("File"), QString());
                 e->RemoteFile = ini.ReadString(s, QStringLiteral("RemoteFile"), QString());
-                e->DateTime = ParseDateTime(ini.ReadString(s, QStringLiteral("DateTime"), QString()));
+                e->DateTime = FileInfoXml::ParseDateTime(ini.ReadString(s, QStringLiteral("DateTime"), QString()));
                 e->LocalRemoteID = ini.ReadInteger(s, QStringLiteral("LocalRemoteID"), 0);
                 e->ReadOnly = ini.ReadBool(s, QStringLiteral("ReadOnly"), false);
                 e->CurX = ini.ReadInteger(s, QStringLiteral("CurX"), 0);
@@ -333,47 +296,7 @@ void TFileQue::LoadDataFile() {
     if (!f.open(QIODevice::ReadOnly)) return;
     const bool merging = !FInfoList.empty();
     FFileDate = DosFileDate(xml);
-    QXmlStreamReader r(&f);
-    bool inRoot = false;
-    while (!r.atEnd()) {
-        r.readNext();
-        if (!r.isStartElement()) continue;
-        if (!inRoot) {
-            inRoot = true;
-            continue;
-        }
-        if (r.name() != QStringLiteral("File")) {
-            r.skipCurrentElement();
-            continue;
-        }
-        const QXmlStreamAttributes a = r.attributes();
-        const QString local = Str(a, "LocalFile", QStringLiteral("New.txt"));
-        if (merging && IndexOf(local) >= 0) continue;
-        auto e = std::make_unique<TFileInfo>();
-        e->LocalFile = local;
-        e->RemoteFile = Str(a, "RemoteFile");
-        e->DateTime = ParseDateTime(Str(a, "DateTime"));
-        e->LocalRemoteID = Int(a, "LocalRemoteID", 0);
-        e->ReadOnly = Bool(a, "ReadOnly", false);
-        e->Wordwrap = Bool(a, "Wordwrap", false);
-        e->Highlighter = Str(a, "Highlighter");
-        e->CurX = Int(a, "CurX", 0);
-        e->CurY = Int(a, "CurY", 0);
-        e->TopLine = Int(a, "TopLine", 0);
-        e->SelStart = QPoint(Int(a, "SelStartX", 0), Int(a, "SelStartY", 0));
-        e->SelEnd = QPoint(Int(a, "SelEndX", 0), Int(a, "SelEndY", 0));
-        e->SelFoldLines = Str(a, "SelFoldLines");
-        e->FoldLines = Str(a, "FoldLines");
-        e->RegionLines = Str(a, "RegionLines");
-        e->BookmarkLines = Str(a, "BookmarkLines");
-        e->LinemarkLines = Str(a, "LinemarkLines");
-        e->Enc = Int(a, "Enc", 0);
-        e->EncXML = Int(a, "EncXML", 0);
-        e->BOM = Bool(a, "BOM", true);
-        e->HexView = Int(a, "HexView", 0);
-        e->RightMargin = Int(a, "RightMargin", -10);
-        FInfoList.push_back(std::move(e));
-    }
+    FileInfoXml::Read(f, FInfoList, [&](const QString& local) { return merging && IndexOf(local) >= 0; });
 }
 
 void TFileQue::SaveFile() {
@@ -389,44 +312,7 @@ void TFileQue::SaveFile() {
         }
     }
     Trim(FMaxIndex);
-    QByteArray out;
-    QXmlStreamWriter w(&out);
-    w.setAutoFormatting(true);
-    w.writeStartDocument();
-    w.writeStartElement(QStringLiteral("Files"));
-    auto b = [](bool v) { return v ? QStringLiteral("true") : QStringLiteral("false"); };
-    for (const auto& e : FInfoList) {
-        w.writeStartElement(QStringLiteral("File"));
-        w.writeAttribute(QStringLiteral("LocalFile"), e->LocalFile);
-        w.writeAttribute(QStringLiteral("RemoteFile"), e->RemoteFile);
-        w.writeAttribute(QStringLiteral("DateTime"),
-                         std::isnan(e->DateTime) ? QStringLiteral("NaN") : QString::number(e->DateTime, 'g', 15));
-        w.writeAttribute(QStringLiteral("LocalRemoteID"), QString::number(e->LocalRemoteID));
-        w.writeAttribute(QStringLiteral("ReadOnly"), b(e->ReadOnly));
-        w.writeAttribute(QStringLiteral("Wordwrap"), b(e->Wordwrap));
-        w.writeAttribute(QStringLiteral("Highlighter"), e->Highlighter);
-        w.writeAttribute(QStringLiteral("CurX"), QString::number(e->CurX));
-        w.writeAttribute(QStringLiteral("CurY"), QString::number(e->CurY));
-        w.writeAttribute(QStringLiteral("TopLine"), QString::number(e->TopLine));
-        w.writeAttribute(QStringLiteral("SelStartX"), QString::number(e->SelStart.x()));
-        w.writeAttribute(QStringLiteral("SelStartY"), QString::number(e->SelStart.y()));
-        w.writeAttribute(QStringLiteral("SelEndX"), QString::number(e->SelEnd.x()));
-        w.writeAttribute(QStringLiteral("SelEndY"), QString::number(e->SelEnd.y()));
-        w.writeAttribute(QStringLiteral("SelFoldLines"), e->SelFoldLines);
-        w.writeAttribute(QStringLiteral("FoldLines"), e->FoldLines);
-        w.writeAttribute(QStringLiteral("RegionLines"), e->RegionLines);
-        w.writeAttribute(QStringLiteral("BookmarkLines"), e->BookmarkLines);
-        w.writeAttribute(QStringLiteral("LinemarkLines"), e->LinemarkLines);
-        w.writeAttribute(QStringLiteral("Enc"), QString::number(e->Enc));
-        w.writeAttribute(QStringLiteral("EncXML"), QString::number(e->EncXML));
-        w.writeAttribute(QStringLiteral("BOM"), b(e->BOM));
-        w.writeAttribute(QStringLiteral("HexView"), QString::number(e->HexView));
-        w.writeAttribute(QStringLiteral("RightMargin"), QString::number(e->RightMargin));
-        w.writeAttribute(QStringLiteral("HighlightedExpressions"), EncodeExpressions(e->HighlightedExpressions));
-        w.writeEndElement();
-    }
-    w.writeEndElement();
-    w.writeEndDocument();
+    const QByteArray out = FileInfoXml::Write(FInfoList);
     QSaveFile f(xml);
     if (f.open(QIODevice::WriteOnly) && f.write(out) == out.size() && f.commit()) FFileDate = DosFileDate(xml);
 }

@@ -99,8 +99,7 @@ TEST_F(TextLoadStore, WrappedLinesKeepTheirBreaks) {
     store.SetCodePage(1252);
     store.LoadFromFile(Path("w.txt"), false);
     EXPECT_GT(store.Count(), 4);
-    EXPECT_EQ(store.SysTextType(), sttUnix);
-    store.SetSysTextTypeValue(sttMixedUnix);
+    EXPECT_EQ(store.SysTextType(), sttMixedUnix);   // the CR LF row beside LF rows: mixed, each row keeps its break
     ASSERT_TRUE(store.SaveToFile(Path("w2.txt"), nullptr));
     EXPECT_EQ(ReadTestFile(Path("w2.txt"), "<missing>"), "short\nthis line is longer than ten\r\nend\n");
 }

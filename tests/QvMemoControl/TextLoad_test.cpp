@@ -140,7 +140,10 @@ TEST(TextLoad, DecodesEachCodePageToTheRightCharacters) {
 TEST(TextLoad, BreakBitsAndStyle) {
     struct Case { const char* text; QStringList rows; std::vector<unsigned> bits; int style; };
     const Case cases[] = {
-        {"a\r\nb\nc\n", {"a", "b", "c", ""}, {0, BreakCRLF, BreakLF, BreakLF}, Unix},
+        // CR LF beside a prevailing LF is mixed too: a pure style would write LF after the CR LF row.
+        {"a\r\nb\nc\n", {"a", "b", "c", ""}, {0, BreakCRLF, BreakLF, BreakLF}, MixedUnix},
+        {"a\nb\nc", {"a", "b", "c"}, {0, BreakLF, BreakLF}, Unix},
+        {"a\rb\r\nc\rd", {"a", "b", "c", "d"}, {0, BreakCR, BreakCRLF, BreakCR}, MixedMac},
         {"a\rb\r\nc", {"a", "b", "c"}, {0, BreakCR, BreakCRLF}, MixedWindows},
         {"a\r\nb", {"a", "b"}, {0, BreakCRLF}, Windows},
         {"a\r\n", {"a", ""}, {0, BreakCRLF}, Windows},

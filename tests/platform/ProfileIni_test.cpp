@@ -188,7 +188,10 @@ TEST_F(ProfileIni, OddFilesLoadAndKeepTheirBytes) {
         get(file, u"S", u"K");
         ASSERT_TRUE(WritePrivateProfileStringW(u"Added", u"A", u"1", file));
         const QByteArray after = ReadTestFile(file);
-        EXPECT_TRUE(after.startsWith(data)) << data.left(16).toHex().constData();
+        // The odd last byte of UTF-16 is no text and goes, so that the lines after it stay in step.
+        const QByteArray kept = data == QByteArray("\xFF\xFE\x41") ? data.chopped(1) : data;
+        EXPECT_TRUE(after.startsWith(kept)) << data.left(16).toHex().constData();
+        ASSERT_TRUE(WritePrivateProfileStringW(nullptr, nullptr, nullptr, file));  // read the file, not the cache
         EXPECT_EQ(get(file, u"Added", u"A"), QStringLiteral("1"));
     }
     EXPECT_EQ(get(file, u"S", u"K", u"", 20000000).size(), 10 * 1024 * 1024);

@@ -123,6 +123,7 @@ TEST_F(FileQTest, RecordsAndRestoresCaretSelectionFoldsAndBookmarks) {
     EXPECT_TRUE(m->Lines()->GetLineAttribute(7)->SelNodeClosed());
     EXPECT_TRUE(m->Lines()->GetHiddenLine(8));
     EXPECT_FALSE(m->Lines()->GetHiddenLine(7));
+    EXPECT_EQ(m->HighlightExpressionList(), (QStringList{"a<b", "c"}));   // written by every save, read back too
 }
 
 TEST_F(FileQTest, ChangedFileKeepsBookmarksNotFoldsAndOutOfRangeCaretStopsTheRestore) {

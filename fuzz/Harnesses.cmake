@@ -1,0 +1,24 @@
+# The fuzz targets (fuzz/targets/<name>.cpp) and the libraries each links; read by fuzz/CMakeLists.txt (the
+# libFuzzer programs) and tests/fuzz/CMakeLists.txt (the regression suite, which runs the same targets on the
+# stored inputs in the ordinary build).
+set(QV_FUZZ_TARGETS
+  ini_profile ini_mem syntax completion_json text_load scanner
+  html_convert url_codec editorconfig file_info password_header session_frame)
+set(QV_FUZZ_LIBS_ini_profile qv_common)
+set(QV_FUZZ_LIBS_ini_mem qv_common)
+set(QV_FUZZ_LIBS_syntax qv_memo_core)
+set(QV_FUZZ_LIBS_completion_json qv_memo_core)
+set(QV_FUZZ_LIBS_text_load qv_memo_core)
+set(QV_FUZZ_LIBS_scanner qv_memo_core)
+set(QV_FUZZ_LIBS_html_convert qv_common)
+set(QV_FUZZ_LIBS_url_codec qv_common)
+set(QV_FUZZ_LIBS_editorconfig DOCUMENTS)
+set(QV_FUZZ_LIBS_file_info DOCUMENTS)
+set(QV_FUZZ_LIBS_password_header DOCUMENTS)
+set(QV_FUZZ_LIBS_session_frame qv_platform)
+# The readers of app/documents without the editor they serve (the library itself needs the whole editor).
+set(QV_FUZZ_DOCUMENT_SOURCES
+  ${PROJECT_SOURCE_DIR}/app/documents/EditCfg.cpp
+  ${PROJECT_SOURCE_DIR}/app/documents/FileInfoXml.cpp
+  ${PROJECT_SOURCE_DIR}/app/documents/FileType.cpp
+  ${PROJECT_SOURCE_DIR}/app/documents/PasswordCipher.cpp)

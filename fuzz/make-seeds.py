@@ -1,0 +1,151 @@
+#!/usr/bin/env python3
+"""Writes the seed corpora of fuzz/corpus/<target>/ from the shipped files and the test fixtures.
+
+Run from anywhere: python3 fuzz/make-seeds.py. The seeds are committed; run this again only to renew them.
+Inputs with several parts cut them at the line "--8<--" (the targets' separator)."""
+import pathlib, re, struct
+
+root = pathlib.Path(__file__).resolve().parent.parent
+corpus = root / "fuzz" / "corpus"
+SEP = b"\n--8<--\n"
+written = {}
+
+
+def seed(target, name, data):
+    d = corpus / target
+    d.mkdir(parents=True, exist_ok=True)
+    if isinstance(data, str):
+        data = data.encode("utf-8")
+    (d / name).write_bytes(data)
+    written[target] = written.get(target, 0) + len(data)
+
+
+def utf16(text, be=False):
+    return (b"\xfe\xff" + text.encode("utf-16-be")) if be else (b"\xff\xfe" + text.encode("utf-16-le"))
+
+
+syntax = root / "InstallData" / "Syntax"
+ini_text = "; settings\r\n[Main]\r\nName = Quillon \r\nCount=0x1F\r\nFlag=1\r\nQuoted=\"a b\"\r\nbare\r\n\r\n[Second]\r\nk=v\r\n[main]\r\ndup=1\r\n"
+# INI readers: plain, each mark, odd UTF-16 tail, no final break, a shipped file.
+for i, (name, data) in enumerate([
+        ("plain.ini", ini_text.encode()),
+        ("utf8-mark.ini", b"\xef\xbb\xbf" + ini_text.encode()),
+        ("utf16le.ini", utf16(ini_text)),
+        ("utf16be.ini", utf16(ini_text, True)),
+        ("utf16-odd.ini", utf16("[A]\r\nk=v")[:-1]),
+        ("no-break.ini", b"[A]\nk=1\r[B]\rx"),
+        ("htmlmulti.ini", (syntax / "HtmlMulti.ini").read_bytes()),
+        ("cpp.ini", (syntax / "cpp.ini").read_bytes()),
+        ("version.ini", (root / "InstallData" / "Version.ini").read_bytes())]):
+    seed("ini_profile", name, data)
+    seed("ini_mem", name, bytes([i % 14]) + data)
+seed("ini_mem", "utf16le-1200.ini", bytes([1]) + utf16(ini_text)[2:])
+
+# Syntax reader: each shipped definition with its companion (mode 0), html.syx with HtmlMulti.ini (mode 1).
+for syx in sorted(syntax.glob("*.syx")):
+    ini = syx.with_suffix(".ini")
+    companion = ini.read_bytes() if ini.exists() else b""
+    if syx.name == "html.syx":
+        seed("syntax", "html-multi", b"\x01" + syx.read_bytes() + SEP + (syntax / "HtmlMulti.ini").read_bytes() + SEP + b"<p><?php echo 1 ?></p>")
+    else:
+        seed("syntax", syx.stem, b"\x00" + syx.read_bytes() + SEP + companion + SEP + b"x = 1 // c")
+seed("syntax", "aspx", b"\x02" + (syntax / "html.syx").read_bytes() + SEP + b"[Highlighters]\r\nCodeLang1=javascript.syx\r\nCodeLang2=cpp.syx\r\n1=css.syx\r\n")
+
+# Completion JSON: the shipped custom data, cut to its first entries.
+def cut_json(text, keep):
+    return text[:keep]
+css = (syntax / "css.json").read_bytes()
+html = (syntax / "html.json").read_bytes()
+seed("completion_json", "css", b"\x01" + css)
+seed("completion_json", "html", b"\x00" + html)
+seed("completion_json", "css-small", b"\x01" + b'{"properties":[{"name":"color","description":"c","syntax":"<color>","restrictions":["color"],"values":[{"name":"red","description":"r"}],"browsers":["FF3","C1"]}]}')
+seed("completion_json", "html-small", b"\x00" + b'{"tags":[{"name":"a","description":"link","attributes":[{"name":"href","valueSet":"v"}]}],"globalAttributes":[{"name":"id"}],"valueSets":[{"name":"v","values":[{"name":"x"}]}]}')
+
+# Text loader: a spread of the encoding fixtures, each named with its code page, and the automatic choice.
+enc = root / "tests" / "QvMemoControl" / "fixtures" / "encodings"
+manifest = [l.split("\t") for l in (enc / "manifest.tsv").read_text().splitlines() if l.count("\t") >= 4]
+pick = {}
+for f in manifest:
+    cp = int(f[1])
+    if cp not in pick:
+        pick[cp] = f[0]
+for cp, name in sorted(pick.items()):
+    data = (enc / name).read_bytes()[:1500]
+    seed("text_load", f"cp{cp}", struct.pack("<H", cp) + b"\x03" + data)
+for name in ["broken-utf8.txt", "broken-cp932.txt", "cp1252-declared.html"]:
+    if (enc / name).exists():
+        seed("text_load", "auto-" + name, struct.pack("<H", 50001) + b"\x03" + (enc / name).read_bytes()[:1500])
+seed("text_load", "auto-mixed-breaks", struct.pack("<H", 50001) + b"\x01" + b"a\r\nb\nc\rd\r\n\r\xe9t\xe9")
+
+# Scanner: the [Sample] lines of each shipped definition, plus constructs that run over line ends.
+langs = ["cpp", "python", "html", "php", "css", "javascript", "json", "xml", "ini", "shell", "text", "html"]
+for i, lang in enumerate(langs):
+    ini = (syntax / (lang + ".ini")).read_text(encoding="utf-8", errors="replace")
+    m = re.search(r"\[Sample\]\r?\n(.*?)(\r?\n\r?\n|\Z)", ini, re.S)
+    lines = [l.split("=", 1)[1] for l in m.group(1).splitlines() if "=" in l] if m else []
+    lines += ["/* open", "still */ \"str", "ing\" 'c' <!-- x", "--> <?php $a ?> 0x1F 1.5e3"]
+    seed("scanner", f"{i:02d}-{lang}", bytes([i, 0]) + "\n".join(lines).encode())
+
+# HTML to text, URL escapes.
+for i, h in enumerate(["<p>Hello</p>", "<ol><li>a<li>b</ol><ul><li>c</ul>", "a&lt;b&amp;&#233;&#x41;&copy;&nbsp;", "<!-- c --> x <br/> y\r\n\r\nz",
+                       "<h1 id=a>T</h1><td>1</td><blockquote>q</blockquote>", "<a href=\"x\">l</a>&#1114111;&#99999999;"]):
+    seed("html_convert", f"{i}", b"\x00" + h.encode())
+seed("html_convert", "utf16", b"\x01" + "<p>\u00e9\U0001F600</p>".encode("utf-16-le"))
+for i, u in enumerate(["a b&c", "%41%zz%4", "\u00e9\U0001F600 [x]{y}", "+%20%", "FFh", "http://a.b/c?d=e|f"]):
+    seed("url_codec", f"{i}", b"\x00" + u.encode())
+
+# .editorconfig: sections of every glob form, then a document path.
+ec = """root = true
+
+[*]
+indent_style = space
+indent_size = 4
+
+[*.{c,cpp,h}]
+tab_width = 8
+
+[{a,b}/**/x?.[ch]]
+end_of_line = lf
+
+[file{1..12}.txt]
+charset = utf-8
+
+[[!a-c]*.py]
+trim_trailing_whitespace = true
+insert_final_newline = unset
+indent_size = tab
+"""
+seed("editorconfig", "globs", ec.encode() + SEP + b"a/b/x1.c")
+seed("editorconfig", "range", ec.encode() + SEP + b"file07.txt")
+seed("editorconfig", "utf16", utf16(ec) + SEP + b"x.py")
+
+# FileInfo.xml.
+fi = """<?xml version="1.0" encoding="UTF-8"?>
+<Files>
+    <File LocalFile="/home/u/a.txt" RemoteFile="" DateTime="46000.5" LocalRemoteID="0" ReadOnly="false" Wordwrap="true" Highlighter="C++" CurX="3" CurY="10" TopLine="2" SelStartX="0" SelStartY="0" SelEndX="4" SelEndY="1" SelFoldLines="" FoldLines="3|" RegionLines="" BookmarkLines="1=2:0|" LinemarkLines="" Enc="65001" EncXML="-1" BOM="false" HexView="0" RightMargin="80" HighlightedExpressions="a&amp;#34;b#|#c"/>
+    <File LocalFile="/tmp/&lt;b&gt;.html" DateTime="NaN" BOM="true"/>
+    <Other><File LocalFile="skipped"/></Other>
+</Files>
+"""
+seed("file_info", "two", fi.encode())
+seed("file_info", "cut", fi.encode()[:300])
+
+# Password documents: each form's header with a little data, a cut header, the line form.
+def header(form):
+    return b"\x01\x01" + b"Qv Quillon Encrypted" + b"\x01\x02" + bytes([form]) + b"\x06\x01\x01"
+seed("password_header", "form7", header(7) + bytes(range(40)))
+seed("password_header", "form6", header(6) + b"\x10" * 17)
+seed("password_header", "form5-lines", header(5) + b"\r\nAAAAAAAAAAAAAAAAAAAAAA==\r\nQUJD\r\n")
+seed("password_header", "cut", header(7)[:20])
+seed("password_header", "text", b"<?xml version=\"1.0\" encoding=\"windows-1252\"?>\n<meta charset=\"utf-8\">")
+
+# Session channel: a copy-data message, a bring-forward one, a message cut short.
+def frame(kind, code, data):
+    return struct.pack("<IIQII", 0x44435651, kind, code, len(data), 0) + data
+seed("session_frame", "two", frame(1, 0x51564F31, "a.txt\n".encode("utf-16-le")) + frame(2, 0, b""))
+seed("session_frame", "cut", frame(1, 7, b"abcdef")[:27])
+
+total = sum(written.values())
+for t, n in sorted(written.items()):
+    print(f"{t:16} {n:7} bytes")
+print(f"{'all':16} {total:7} bytes")

@@ -1,0 +1,103 @@
+#!/usr/bin/env bash
+# Builds the fuzz tree and runs fuzz targets: scripts/fuzz.sh TARGET|all SECONDS (TARGET may be a list: a,b,c)
+#
+# The tree (build-fuzz/, or $QV_FUZZ_DIR) is compiled by clang with libFuzzer's coverage hooks, AddressSanitizer
+# and UndefinedBehaviorSanitizer (QV_FUZZ=ON); only the fuzz programs and the libraries they link are built. Each
+# target runs SECONDS on its seeds (fuzz/corpus/<target>/) and on what earlier runs found: new corpus entries are
+# kept in build-fuzz/corpus/<target>/, crashing, hanging and memory-hungry inputs in build-fuzz/crashes/<target>/.
+# A crash fails the run. Turn a found input into a regression test: minimise it (the program with -minimize_crash=1
+# -runs=10000 and the input), copy it to tests/fuzz/inputs/ and add it to the table in FuzzRegressions_test.cpp.
+#
+# QV_FUZZ_PARALLEL  targets run at once (default 2)
+# QV_FUZZ_CPUS      taskset CPU list for the runs (default: none)
+# QV_FUZZ_SMOKE=1   run on the seeds alone and keep no corpus entries (CI: do the harnesses still hold?)
+# QV_JOBS           build jobs (default: nproc)
+set -euo pipefail
+cd "$(dirname "$0")/.."
+target=${1:?usage: scripts/fuzz.sh TARGET|all SECONDS}
+seconds=${2:?usage: scripts/fuzz.sh TARGET|all SECONDS}
+DIR=${QV_FUZZ_DIR:-build-fuzz}
+JOBS=${QV_JOBS:-$(nproc)}
+PARALLEL=${QV_FUZZ_PARALLEL:-2}
+
+all=$(sed -n '/^set(QV_FUZZ_TARGETS/,/)/p' fuzz/Harnesses.cmake | tr -d '()' | sed 's/setQV_FUZZ_TARGETS//' | tr -s ' \n' ' ')
+if [[ $target == all ]]; then targets=($all); else IFS=, read -r -a targets <<<"$target"; fi
+for t in "${targets[@]}"; do
+  [[ " $all " == *" $t "* ]] || { echo "no fuzz target $t (targets: $all)" >&2; exit 2; }
+done
+
+t0=$SECONDS
+# The build type's flags only optimise lightly: the sanitizers' checks dominate, and -O1 keeps compiles short.
+CC=${QV_FUZZ_CC:-clang-14} CXX=${QV_FUZZ_CXX:-clang++-14} cmake -S . -B "$DIR" -G Ninja -DQV_FUZZ=ON \
+  -DQV_BUILD_TESTS=OFF -DQV_BUILD_BENCH=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O1 -gline-tables-only" -DCMAKE_DISABLE_PRECOMPILE_HEADERS=ON >/dev/null
+cmake --build "$DIR" -j"$JOBS" --target "${targets[@]/#/fuzz_}"
+echo "== fuzz tree: $((SECONDS - t0)) s"
+
+pin=()
+[[ -n ${QV_FUZZ_CPUS:-} ]] && pin=(taskset -c "$QV_FUZZ_CPUS")
+export ASAN_OPTIONS="detect_leaks=1 allocator_may_return_null=1 ${ASAN_OPTIONS:-}"
+export LSAN_OPTIONS="suppressions=$PWD/scripts/lsan.supp ${LSAN_OPTIONS:-}"
+export UBSAN_OPTIONS="print_stacktrace=1 ${UBSAN_OPTIONS:-}"
+export QT_QPA_PLATFORM=offscreen
+logs=$DIR/fuzz-logs
+mkdir -p "$logs"
+smoke_root=""
+if [[ ${QV_FUZZ_SMOKE:-0} == 1 ]]; then smoke_root=$(mktemp -d); trap 'rm -rf "$smoke_root"' EXIT; fi
+
+dict_of() {
+  case $1 in
+    ini_profile|ini_mem|editorconfig) echo fuzz/dict/ini.dict ;;
+    syntax|scanner) echo fuzz/dict/syntax.dict ;;
+    completion_json) echo fuzz/dict/json.dict ;;
+    file_info) echo fuzz/dict/xml.dict ;;
+  esac
+}
+
+run_one() {
+  local t=$1 work
+  if [[ -n $smoke_root ]]; then work=$smoke_root/$t; else work=$DIR/corpus/$t; fi
+  mkdir -p "$work" "$DIR/crashes/$t"
+  local dict
+  dict=$(dict_of "$t")
+  local args=(-max_total_time="$seconds" -timeout=5 -rss_limit_mb=2048 -print_final_stats=1
+    -artifact_prefix="$DIR/crashes/$t/")
+  [[ -n $dict ]] && args+=(-dict="$dict")
+  # A smoke run draws the same inputs every time, so that it fails only where the code changed.
+  [[ -n $smoke_root ]] && args+=(-seed=1)
+  "${pin[@]}" "$DIR/fuzz/fuzz_$t" "${args[@]}" "$work" "fuzz/corpus/$t" >"$logs/$t.log" 2>&1
+}
+
+failed=()
+pids=()
+names=()
+wait_one() {
+  local pid=${pids[0]} name=${names[0]}
+  pids=("${pids[@]:1}")
+  names=("${names[@]:1}")
+  local status=0
+  wait "$pid" || status=$?
+  local execs
+  execs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$logs/$name.log" | tail -n1)
+  if [[ $status == 0 ]]; then
+    echo "== fuzz $name: ${execs:-?} runs, clean"
+  else
+    echo "== fuzz $name: FAILED (exit $status), log $logs/$name.log:"
+    grep -E "ERROR|SUMMARY|qvfuzz|Test unit written|runtime error" "$logs/$name.log" | head -n 12
+    failed+=("$name")
+  fi
+}
+t1=$SECONDS
+for t in "${targets[@]}"; do
+  run_one "$t" &
+  pids+=($!)
+  names+=("$t")
+  if (( ${#pids[@]} >= PARALLEL )); then wait_one; fi
+done
+while (( ${#pids[@]} > 0 )); do wait_one; done
+echo "== fuzz runs: $((SECONDS - t1)) s"
+if (( ${#failed[@]} > 0 )); then
+  echo "fuzz: failed: ${failed[*]} (inputs in $DIR/crashes/)"
+  exit 1
+fi
+echo "fuzz: clean"

@@ -1,0 +1,99 @@
+// The fuzz targets in the ordinary build: each input a target found once (minimised, with the fault it showed)
+// and every seed of fuzz/corpus/ must pass its target, properties included.
+#include "fuzz/FuzzSupport.h"
+#include "tests/support/TestPaths.h"
+
+#include <QDir>
+#include <QFile>
+#include <gtest/gtest.h>
+
+#include <set>
+#include <vector>
+
+namespace {
+
+struct FoundInput {
+    const char* Target;
+    const char* File;   // in tests/fuzz/inputs/
+    const char* Fault;  // what it showed before the fault was mended
+};
+
+// Every input a fuzz run found, minimised.
+const std::vector<FoundInput>& FoundInputs() {
+    static const std::vector<FoundInput> inputs = {
+        {"ini_profile", "ini_profile-utf16-odd-tail",
+         "a key written into a UTF-16 file that ends in an odd byte was appended one byte out of step: it and every "
+         "line after it read as other characters"},
+        {"ini_profile", "ini_profile-cut-name-list",
+         "a list of section names cut to a 3-unit buffer was copied past the buffer's end (heap overflow)"},
+        {"ini_profile", "ini_profile-untrimmed-key",
+         "a key name with a control character at its end was written, but the file reads it trimmed, so the value "
+         "did not read back under the name it was written with"},
+        {"text_load", "text_load-ebcdic-0a",
+         "in EBCDIC (37) the byte 0A, no line feed there, ended a row and was saved as the page's line feed 25, with "
+         "no decode failure reported (found by a seed: a fixture cut to 1500 bytes)"},
+        {"text_load", "text_load-cr-with-crlf",
+         "a text of mostly CR breaks with some CR LF read as pure CR style, and the save wrote CR after every row"},
+        {"text_load", "text_load-lf-with-crlf",
+         "the same with mostly LF breaks: the CR LF rows came back as LF"},
+        {"html_convert", "html_convert-lone-zero",
+         "a text of one zero character came back as it was, while every longer text ends at its first zero"},
+        {"session_frame", "session_frame-unknown-kind",
+         "a message of a kind no sender writes was handed to the window as copy data (found writing the target)"},
+        {"session_frame", "session_frame-forward-with-data",
+         "a bring-forward message with data was taken (found writing the target)"},
+    };
+    return inputs;
+}
+
+QByteArray FuzzInputBytes(const QString& path) {
+    QFile f(path);
+    EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << path.toStdString();
+    return f.readAll();
+}
+
+std::string FuzzRun(const std::string& target, const QByteArray& bytes) {
+    const auto it = QvFuzz::Targets().find(target);
+    if (it == QvFuzz::Targets().end()) return "no such target";
+    try {
+        it->second(reinterpret_cast<const std::uint8_t*>(bytes.constData()), std::size_t(bytes.size()));
+    } catch (const QvFuzz::PropertyFailure& e) {
+        return e.what();
+    }
+    return {};
+}
+
+class FuzzRegressions : public ::testing::Test {
+protected:
+    void SetUp() override { QvFuzz::SetFailThrows(true); }
+    void TearDown() override { QvFuzz::SetFailThrows(false); }
+};
+
+}  // namespace
+
+TEST_F(FuzzRegressions, EveryFoundInputPassesItsTarget) {
+    const QString folder = QvTestSourceDir() + QStringLiteral("/tests/fuzz/inputs/");
+    for (const FoundInput& in : FoundInputs()) {
+        SCOPED_TRACE(std::string(in.Target) + " " + in.File + ": " + in.Fault);
+        EXPECT_EQ(FuzzRun(in.Target, FuzzInputBytes(folder + QLatin1String(in.File))), "");
+    }
+}
+
+// Each corpus folder belongs to a target and each target has seeds; every seed passes.
+TEST_F(FuzzRegressions, EverySeedPassesItsTarget) {
+    const QDir corpus(QvTestSourceDir() + QStringLiteral("/fuzz/corpus"));
+    std::set<std::string> folders;
+    for (const QString& t : corpus.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) folders.insert(t.toStdString());
+    std::set<std::string> targets;
+    for (const auto& [name, fn] : QvFuzz::Targets()) targets.insert(name);
+    EXPECT_EQ(folders, targets);
+    for (const std::string& t : targets) {
+        const QDir dir(corpus.filePath(QString::fromStdString(t)));
+        const QStringList seeds = dir.entryList(QDir::Files);
+        EXPECT_FALSE(seeds.isEmpty()) << t;
+        for (const QString& s : seeds) {
+            SCOPED_TRACE(t + "/" + s.toStdString());
+            EXPECT_EQ(FuzzRun(t, FuzzInputBytes(dir.filePath(s))), "");
+        }
+    }
+}
