@@ -87,6 +87,7 @@ public:
     void Put(QChar c) { *FAt++ = c.unicode(); }
     void Put(QStringView s)
     {
+        if (s.isEmpty()) return;  // a null view has no data pointer, which memcpy may not be given
         std::memcpy(FAt, s.utf16(), size_t(s.size()) * sizeof(char16_t));
         FAt += s.size();
     }
