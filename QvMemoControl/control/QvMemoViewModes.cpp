@@ -92,7 +92,8 @@ void TQvCustomMemo::SetTextDiffMode(bool value)
         }
         FHasAnnotationPanel = false;
         QWidget* parent = parentWidget();
-        auto* bar = new TQvAnnotationBar(parent, this);
+        // Without a parent of its own the hidden bar belongs to the editor, so that it goes with it.
+        auto* bar = new TQvAnnotationBar(parent ? parent : this, this);
         bar->setAutoFillBackground(false);
         bar->setGeometry(x() + width(), y(), 20, height());
         bar->setVisible(parent != nullptr);
