@@ -22,6 +22,16 @@ QString HexCopyDigits(unsigned Value, int Digits) {
     return QString::number(Value, 16).toUpper().rightJustified(Digits, u'0');
 }
 
+// The blanks a unit takes where a dump row shows no byte: five for a text unit, three for a byte, two for the last
+// byte of a column group (Cell counts the row's cells for that grouping).
+int HexCopyFillWidth(bool Text, int HexChars, int& Cell) {
+    if (Text) return 5;
+    if (HexChars == 2) return 3;
+    const int w = Cell % (HexChars + 1) != 0 ? 3 : 2;
+    Cell += w;
+    return w;
+}
+
 QString HexCopyColor(TColor Color) {
     const TColor c = ColorToRGB(Color);
     return u'#' + HexCopyDigits(unsigned(Colors::RedOf(c)), 2) + HexCopyDigits(unsigned(Colors::GreenOf(c)), 2) +
@@ -214,17 +224,7 @@ QString TQvHexView::CopyAsHtmlText()
     QString h, x;
     int g = 0;
     auto fill = [&] {
-        if (text) {
-            h += QStringLiteral("&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;");
-        } else if (FHexChars == 2) {
-            h += QStringLiteral("&nbsp;&nbsp;&nbsp;");
-        } else if (g % (FHexChars + 1) != 0) {
-            h += QStringLiteral("&nbsp;&nbsp;&nbsp;");
-            g += 3;
-        } else {
-            h += QStringLiteral("&nbsp;&nbsp;");
-            g += 2;
-        }
+        for (int k = HexCopyFillWidth(text, FHexChars, g); k > 0; --k) h += QStringLiteral("&nbsp;");
         x += QStringLiteral("&nbsp;");
     };
     auto rowEnd = [&] {
@@ -295,19 +295,7 @@ void TQvHexView::CopyAsRTFText(QString& Rtf, QString& Plain)
     f += QStringLiteral("\\cf1 ") + HexCopyDigits(unsigned(a), 8) + QStringLiteral("  ") + QStringLiteral("\\cf2 ");
     QString h, y, z;
     int g = 0;
-    auto fillHex = [&] {
-        if (text) {
-            h += QStringLiteral("     ");
-        } else if (FHexChars == 2) {
-            h += QStringLiteral("   ");
-        } else if (g % (FHexChars + 1) != 0) {
-            h += QStringLiteral("   ");
-            g += 3;
-        } else {
-            h += QStringLiteral("  ");
-            g += 2;
-        }
-    };
+    auto fillHex = [&] { h += QString(HexCopyFillWidth(text, FHexChars, g), u' '); };
     for (int i = 0; i < c0; ++i) {
         fillHex();
         y += u' ';
