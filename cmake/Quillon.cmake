@@ -249,7 +249,7 @@ endif()
 
 # qv_test(NAME [GUI] [SERIAL] LIBS ...): one GoogleTest executable from the *_test.cpp files of the current
 # folder; GUI tests get a QApplication on the offscreen platform, the others a QCoreApplication. SERIAL suites (the
-# real program under Xvfb) run one test at a time, alone, so that their waits hold on a small loaded machine. Every suite links
+# real program under Xvfb) run in two lanes of one test at a time, so that their waits hold on a small loaded machine. Every suite links
 # the same Qt modules (a core suite's main still makes only a QCoreApplication), so all share one header.
 function(qv_test name)
   cmake_parse_arguments(QT "GUI;SERIAL" "" "LIBS" ${ARGN})
@@ -275,7 +275,14 @@ function(qv_test name)
     # one test again; one X11 suite at a time, while other suites run beside them.
     set(_props ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
     if(QT_SERIAL)
-      list(APPEND _props RESOURCE_LOCK qv_x11_suites)
+      # Two lanes, each one test at a time: an X11 test spends about two thirds of its time waiting for the program
+      # (starts, timers, xdotool), so a second lane halves their share of a two-core run without crowding the waits.
+      # The lanes split the suites by their names' first letters, about equal in time.
+      gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST TEST_FILTER "A*:B*:C*:D*:E*:F*"
+        PROPERTIES ${_props} RESOURCE_LOCK qv_x11_lane1 DISCOVERY_TIMEOUT 60)
+      gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST TEST_FILTER "-A*:B*:C*:D*:E*:F*"
+        PROPERTIES ${_props} RESOURCE_LOCK qv_x11_lane2 DISCOVERY_TIMEOUT 60)
+      return()
     endif()
     gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST PROPERTIES ${_props} DISCOVERY_TIMEOUT 60)
     return()
@@ -316,7 +323,10 @@ function(qv_bench name)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/bench)
   target_link_libraries(${name} PRIVATE ${QB_LIBS} qv_test_paths benchmark::benchmark)
   if(NOT QV_BENCH_OPTIMIZED)
+    # Every benchmark links the same Qt modules, so that all of them share one precompiled header.
+    target_link_libraries(${name} PRIVATE ${QV_BENCH_QT})
     target_compile_options(${name} PRIVATE -O0 -g0)
     set_target_properties(${name} PROPERTIES UNITY_BUILD ON)
+    qv_reuse_pch(${name} qv_pch_bench)
   endif()
 endfunction()

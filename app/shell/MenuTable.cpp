@@ -278,7 +278,6 @@ const TMenuEntryDef kEntries[] = {
     {"mFormatSort", "mSortUnique", "SortLinesUniqueAction", "Menu", "4057", "Sort unique", 'I'},
     {"mFormatSort", "mSortDescUnique", "SortLinesDescUniqueAction", "Menu", "4058", "Sort desc unique", 'I'},
     {"FormatMenu", "mFormatCase", "", "Menu", "", "Case", 'S'},
-    {"FormatMenu", "popCase", "", "Menu", "", "pop case", 'I'},
     {"FormatMenu", "mFormatFileFormat", "", "Menu", "4035", "File format", 'S'},
     {"FormatMenu", "mConvertFiles", "", "Menu", "4038", "Convert files", 'I'},
     {"mFormatBlock", "ElMenuItem256", "ReformatParagraphIndentFirstAction", "Menu", "4047", "Reformat paragraph indent first", 'I'},

@@ -70,11 +70,11 @@ class TStackDumpOnFailure : public testing::EmptyTestEventListener {
         if (!Result.failed() || FDumped) return;
         FDumped = true;
         for (QProcess* p : LiveChildren()) {
-            if (p->state() != QProcess::Running || !p->program().endsWith(QStringLiteral("/Quillon"))) continue;
+            if (!p->program().endsWith(QStringLiteral("/Quillon"))) continue;
             const qint64 pid = p->processId();
-            // A copy that has already ended (its end not yet seen by the event loop) has no stacks: say how it
-            // ended and what it wrote instead.
-            if (p->waitForFinished(300)) {
+            // A copy that has already ended has no stacks: say how it ended and what it wrote instead (its end may
+            // not yet be seen by the event loop, or seen already).
+            if (p->state() == QProcess::NotRunning || p->waitForFinished(300)) {
                 fprintf(stderr, "---- %s (pid %lld) ended: %s, exit code %d; its output:\n%s\n----\n",
                         qPrintable(p->program()), static_cast<long long>(pid),
                         p->exitStatus() == QProcess::CrashExit ? "crashed" : "exited", p->exitCode(),

@@ -185,9 +185,14 @@ TEST(TabGroupsXvfb, HorizontalSplitEditsOneTextAndTheSeparateWindowReturnsTheDoc
     EXPECT_NE(own, r.Window);
 
     // The desktop closes it: the document is back as the active tab of group 0, text and modified mark kept.
+    // On a loaded machine the first request can come before the new window takes client messages: asked again.
     mark = r.Trace().size();
-    ASSERT_TRUE(SendDeleteWindow(r.X.Display, own));
-    ASSERT_TRUE(r.TraceHas("PageControlChanged() - Active: " + a, mark)) << r.Trace().mid(mark).toStdString();
+    bool back = false;
+    for (int i = 0; i < 3 && !back; ++i) {
+        ASSERT_TRUE(SendDeleteWindow(r.X.Display, own));
+        back = r.TraceHas("PageControlChanged() - Active: " + a, mark, 5000);
+    }
+    ASSERT_TRUE(back) << r.Trace().mid(mark).toStdString();
     EXPECT_TRUE(WaitFor([&] { return WindowByName(r.X.Display, "^" + QRegularExpression::escape(a) + "$") == 0; }, 5000));
     EXPECT_TRUE(WaitFor([&] { return WindowCaption(r.X.Display, r.Window) == "Quillon - " + a; }, 5000));
     r.Keys({"ctrl+s"});

@@ -450,7 +450,7 @@ TEST_F(TWebColorFormTest, ScreenshotOfTheDialog)
     Move(Dlg->HSVColorPicker1, QPoint(150, 60));
     const QImage img = Dlg->grab().toImage();
     ASSERT_EQ(img.size(), QSize(573, 568));
-    const QString dir = qEnvironmentVariableIsSet("QV_SHOT_DIR") ? qEnvironmentVariable("QV_SHOT_DIR") : QDir::currentPath();
+    const QString dir = qEnvironmentVariableIsSet("QV_SHOT_DIR") ? qEnvironmentVariable("QV_SHOT_DIR") : QDir::tempPath();
     EXPECT_TRUE(img.save(dir + "/WebColorForm.png"));
     // The preview shows the colour.
     const QPoint inPreview = Dlg->PreviewMain->geometry().topLeft() + QPoint(4, 4);
