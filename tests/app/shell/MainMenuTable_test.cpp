@@ -109,6 +109,10 @@ TEST_F(TMenuTableFixture, EveryEntryAndActionExistsByNameAndNoneRunsNothing) {
         if (!a->isSeparator()) texts << a->objectName();
     EXPECT_EQ(texts.count("FileOpen"), 1);
     EXPECT_FALSE(texts.contains("OpenFileAction"));
+    // The Format menu holds its Case submenu once (the editor's context submenu of that name is not in it).
+    QStringList format;
+    for (QAction* a : Form->Menu("FormatMenu")->actions()) format << a->text().remove(u'&');
+    EXPECT_EQ(format.count("Case"), 1) << format.join(u'|').toStdString();
 }
 
 TEST_F(TMenuTableFixture, MenuSearchFindsKeysThroughAndLeaves) {
