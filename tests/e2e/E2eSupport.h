@@ -222,7 +222,9 @@ private:
     QTemporaryDir FDir;
 };
 
-// Xvfb on a display number it picks itself, stopped at the end.
+// Xvfb on a display number it picks itself, stopped at the end. Without -noreset the server starts over each time its
+// last client leaves, and a program started again at once (a restart test) found no display for that moment
+// ("could not connect to display") on a loaded machine.
 class TXvfb {
 public:
     static bool Available() {
@@ -234,7 +236,7 @@ public:
         (*FServer).start(QStringLiteral("Xvfb"), {QStringLiteral("-displayfd"), QStringLiteral("1"),
                                                    QStringLiteral("-screen"), QStringLiteral("0"),
                                                    QStringLiteral("1280x1024x24"), QStringLiteral("-nolisten"),
-                                                   QStringLiteral("tcp")});
+                                                   QStringLiteral("tcp"), QStringLiteral("-noreset")});
         if (!FServer->waitForStarted(5000)) return false;
         QByteArray out;
         const bool got = WaitFor([&] {

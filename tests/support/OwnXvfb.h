@@ -8,7 +8,8 @@
 #include <QString>
 #include <QStringList>
 
-// Xvfb on a display number it picks itself (as the end-to-end tests start it), killed with the object.
+// Xvfb on a display number it picks itself (as the end-to-end tests start it: -noreset, see there), killed with
+// the object.
 struct TOwnXvfb {
     QProcess Server;
     QString Display;
@@ -16,7 +17,8 @@ struct TOwnXvfb {
     {
         Server.start(QStringLiteral("Xvfb"), {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
                                               QStringLiteral("0"), QStringLiteral("1024x768x24"),
-                                              QStringLiteral("-nolisten"), QStringLiteral("tcp")});
+                                              QStringLiteral("-nolisten"), QStringLiteral("tcp"),
+                                              QStringLiteral("-noreset")});
         if (!Server.waitForStarted(5000)) return false;
         QByteArray out;
         QElapsedTimer t;
