@@ -87,6 +87,15 @@ TEST_F(TAbbrevFixture, TabExpandsThroughTheInstalledEngineAndStaysAKeyWithoutOne
     EXPECT_EQ(b->Selection(), "name");
     EXPECT_EQ(engine->Expansions, before);
 
+    // Nothing to expand: the word is not replaced, Tab types its character after it.
+    TQvDocumentMemo* d = Open("d.txt");
+    ASSERT_TRUE(d);
+    QTest::keyClicks(d, "xyz");
+    QTest::keyClick(d, Qt::Key_Tab);
+    EXPECT_TRUE(d->LineText(0).startsWith("xyz")) << d->LineText(0).toStdString();
+    EXPECT_GT(d->LineText(0).size(), 3);
+    EXPECT_FALSE(d->CanCopy());
+
     Form->SetAbbreviationEngine(nullptr);
     EXPECT_FALSE(b->OnExpandAbbreviationAtCursor);
 }
@@ -103,7 +112,11 @@ TEST_F(TAbbrevFixture, ShowAbbreviationHintPutsThePreviewIntoTheBalloon) {
     Form->SetAbbreviationEngine(std::make_shared<TTableEngine>());
     Form->ActionList()->UpdateAll();
     EXPECT_TRUE(command->isEnabled());
-    Form->ActionList()->Execute(command);
+    // Through the Format > Abbreviations menu item, as the user reaches it.
+    QAction* item = Form->MenuItem("ElMenuItem356");
+    ASSERT_TRUE(item);
+    ASSERT_TRUE(item->isEnabled());
+    item->trigger();
     ASSERT_TRUE(m->AbbreviationHint()->IsShowing());
     EXPECT_EQ(m->AbbreviationHint()->Title(), "Expansion (html)");
     const QString tab(m->TabSize(), u' ');
