@@ -48,6 +48,10 @@ public:
     virtual bool LSPSendSignatureHelpRequest(TQvMemo* Memo) { return false; }
     // The first enabled and visible quick-insert tree button of the editor toolbar is clicked; false when none.
     virtual bool ClickQuickInsertTree() { return false; }
+    // The preview of an abbreviation for the active editor's hint (own list first, then the abbreviation
+    // engine), empty when there is none; Title "#" asks for the tab-stop count instead of a title.
+    virtual QString AbbreviationPreview(const QString& Abbrev, bool IncludeSelection, QString& Title,
+                                        bool EmmetSnippet, bool& MultiCursorTabs) { return QString(); }
     // The tab groups repaint (the capturing document's tab shows its colours).
     virtual void RepaintTabGroups() {}
     // The text clip bound to a shortcut goes into the active document.

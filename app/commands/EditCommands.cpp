@@ -266,11 +266,28 @@ void TMainCommands::BuildEditCommands() {
         kShift | VK::RETURN, {}, [r = all({focus, notCompare}), abbreviations](QAction* a) { a->setEnabled(abbreviations && r()); });
     Add(QStringLiteral("ExpandAbbreviationInputAction"), QStringLiteral("Html"), QStringLiteral("Expand abbreviation input"),
         kCtrl | VK::OEM_COMMA, {}, [r = all({focus, notCompare}), abbreviations](QAction* a) { a->setEnabled(abbreviations && r()); });
+    // The preview of the abbreviation left of the caret, in the editor's balloon (empty previews show nothing).
+    Add(QStringLiteral("ShowAbbreviationHintAction"), edit, QStringLiteral("Show abbreviation hint"), 0,
+        [this](QAction*) { ShowAbbreviationHintExecute(); }, [r = all({focus, notCompare})](QAction* a) { a->setEnabled(r()); });
     Add(QStringLiteral("ShowAbbreviationListAction"), QStringLiteral("Format"), QStringLiteral("Show abbreviation list"),
         kAlt | VK::RETURN, {}, [this, abbreviations](QAction* a) {
             TQvMemo* memo = DocActive() ? GetMemoControl() : nullptr;
             a->setEnabled(abbreviations && memo && !memo->BinaryMode() && !memo->TextDiffMode());
         });
+}
+
+void TMainCommands::ShowAbbreviationHintExecute() {
+    TQvMemo* memo = GetMemoControl();
+    if (!memo) return;
+    // The selection stays: the abbreviation is only read.
+    const QString abbrev = memo->ExtractAbbreviationAtCursor(false);
+    QString title;
+    bool multi = false;
+    QString text = FHost.AbbreviationPreview(abbrev, false, title, false, multi);
+    if (text.isEmpty()) return;
+    text += text.endsWith(u'\n') ? QStringLiteral("\r\n") : QStringLiteral("\r\n\r\n");
+    text += FHost.LanguageText(QStringLiteral("Misc"), QStringLiteral("464"), QStringLiteral("Press [ENTER] to expand"));
+    memo->ShowAbbreviationHint(title, text);
 }
 
 void TMainCommands::DeleteExecute() {

@@ -147,6 +147,7 @@ private:
     void CopyCommand(QAction* Sender, bool bDosKey);
     void UndoRedo(bool bRedo);
     void DeleteExecute();
+    void ShowAbbreviationHintExecute();
     void ColumnModeExecute();
     void ColumnModeUpdate(QAction* Sender);
     void TimeDateExecute();

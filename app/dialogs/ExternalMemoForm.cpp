@@ -2,6 +2,8 @@
 #include "ExternalMemoForm.h"
 
 #include <QCloseEvent>
+#include <QMoveEvent>
+#include <QResizeEvent>
 #include <QVBoxLayout>
 #include <QWindow>
 
@@ -30,6 +32,16 @@ void TExternalMemoForm::showEvent(QShowEvent* Event) {
 bool TExternalMemoForm::event(QEvent* Event) {
     if (Event->type() == QEvent::WindowActivate && OnActivate) OnActivate(this);
     return QWidget::event(Event);
+}
+
+void TExternalMemoForm::resizeEvent(QResizeEvent* Event) {
+    QWidget::resizeEvent(Event);
+    if (OnSized && isVisible()) OnSized(this);
+}
+
+void TExternalMemoForm::moveEvent(QMoveEvent* Event) {
+    QWidget::moveEvent(Event);
+    if (OnMoved && isVisible()) OnMoved(this);
 }
 
 void TExternalMemoForm::closeEvent(QCloseEvent* Event) {

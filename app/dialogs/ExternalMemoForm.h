@@ -19,9 +19,14 @@ public:
     std::function<void(TExternalMemoForm* Form)> OnActivate;
     // The window closes (its close box, the desktop): the owner takes the editor back.
     std::function<void(TExternalMemoForm* Form)> OnClose;
+    // Every resize and move of the window (the editor inside hears of them as in the main window).
+    std::function<void(TExternalMemoForm* Form)> OnSized;
+    std::function<void(TExternalMemoForm* Form)> OnMoved;
 
 protected:
     void closeEvent(class QCloseEvent* Event) override;
+    void resizeEvent(class QResizeEvent* Event) override;
+    void moveEvent(class QMoveEvent* Event) override;
     bool event(QEvent* Event) override;
     void showEvent(class QShowEvent* Event) override;
 

@@ -417,6 +417,22 @@ public:
     // Panel 2's left dock panels: the hook until the dock panels exist.
     std::function<void(Qt::AlignmentFlag)> OnTogglePanels;
 
+    // ---- the abbreviation services behind the editors (MainFormAbbreviations.cpp)
+public:
+    // Installs (or, with nil, removes) the abbreviation services and binds the expansion events of every open
+    // editor and of those opened later; without them the events stay unbound.
+    void SetAbbreviationEngine(std::shared_ptr<class IAbbreviationEngine> Engine);
+    // The abbreviation left of Memo's caret expanded in place: own list first, then the engine.
+    bool ExpandAbbreviationAtCursor(TQvMemo* Memo);
+    QString AbbreviationPreview(const QString& Abbrev, bool IncludeSelection, QString& Title, bool EmmetSnippet,
+                                bool& MultiCursorTabs) override;
+    QString AbbreviationPreviewFor(TQvMemo* Memo, const QString& Abbrev, bool IncludeSelection, QString& Title,
+                                   bool EmmetSnippet, bool& MultiCursorTabs);
+private:
+    void SetAbbreviationEvents(TQvDocumentMemo* Memo);
+    std::shared_ptr<class IAbbreviationEngine> FAbbreviationEngine;
+public:
+
     // ---- editor event wiring, the document fields of the status bar, the tab marks (MainFormStatus.cpp)
     // The window's binder of a new document editor (registered with the documents' hook).
     void SetMemoEvents(TQvDocumentMemo* Memo);

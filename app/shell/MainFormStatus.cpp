@@ -60,7 +60,10 @@ bool OpenableUrl(const QUrl& Url) {
 }  // namespace MainFormStatus
 
 void TMainForm::SetupStatusFields() {
-    FDocuments->OnSetMemoEvents.Add([this](TQvDocumentMemo* Memo) { SetMemoEvents(Memo); });
+    FDocuments->OnSetMemoEvents.Add([this](TQvDocumentMemo* Memo) {
+        SetMemoEvents(Memo);
+        SetAbbreviationEvents(Memo);
+    });
     FDisplaySelectionInStatus = SettingsIni->ReadBool(QStringLiteral("Customize"), QStringLiteral("DisplaySelectionInStatus"), false);
     BuildTabMenus();
     if (TQvAction* save = FindAction(QStringLiteral("SaveAction"))) save->OnUpdate = [this] { SaveActionUpdate(); };

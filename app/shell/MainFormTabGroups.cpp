@@ -387,6 +387,17 @@ TExternalMemoForm* TMainForm::OpenInNewWindow(TElTabSheet* Sheet, int Group, boo
         editor->SetProcessShortcuts(true);
     };
     form->OnClose = [this](TExternalMemoForm* Form) { ExternalMemoFormClose(Form); };
+    // As in the main window: a burst of resizes is one sizing loop of the editor, a move places its page handle.
+    form->OnSized = [this](TExternalMemoForm* Form) {
+        if (ProgramClosing()) return;
+        for (TQvMemo* m : Form->findChildren<TQvMemo*>())
+            if (m->isVisible()) m->NoteHostSizing();
+    };
+    form->OnMoved = [this](TExternalMemoForm* Form) {
+        if (ProgramClosing()) return;
+        for (TQvMemo* m : Form->findChildren<TQvMemo*>())
+            if (m->isVisible()) m->FormMove();
+    };
     memo->SetMemoActive(false);
     {
         const QSignalBlocker block(pc);

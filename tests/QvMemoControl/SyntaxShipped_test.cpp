@@ -138,3 +138,23 @@ TEST(SyntaxShipped, CustomDataGivesTagsAndProperties)
     EXPECT_GE(colorValues.IndexOf("inherit"), 0);  // @global
     EXPECT_GE(colorValues.IndexOf("transparent"), 0);  // @color restriction
 }
+
+TEST(SyntaxShipped, UserEntriesBreakLinesWithFormFeeds)
+{
+    // Accepting an entry turns its form feeds into line breaks; a written backslash-n would be typed as it is.
+    for (const QString& file : shippedDefinitions()) {
+        SCOPED_TRACE(file.toStdString());
+        TQvCustomMemoStyles d(nullptr, shippedSyntaxFolder() + "/" + file);
+        TQvCompletionList menu;
+        d.LoadUserMenu(menu, false, false, false);
+        for (int i = 0; i < menu.Count(); ++i)
+            if (const auto e = menu.Object(i))
+                EXPECT_FALSE(e->sValue.contains(QStringLiteral("\\n"))) << e->sValue.toStdString();
+    }
+    TQvCustomMemoStyles cpp(nullptr, shippedSyntaxFolder() + "/cpp.syx");
+    TQvCompletionList menu;
+    cpp.LoadUserMenu(menu, false, false, false);
+    const int loop = menu.IndexOf(QStringLiteral("while"));
+    ASSERT_GE(loop, 0);
+    EXPECT_EQ(menu.Object(loop)->sValue, QStringLiteral("while (?)\f{\f}"));
+}

@@ -286,10 +286,11 @@ TEST(ClipStops, UndoWalksBackToTheTextBeforeTheClip)
     EXPECT_EQ(m.AllLines(), QStringList{"x = pair"});
 }
 
-// Disabled: the boxes do not show in the offscreen picture yet (not understood before the deadline).
-TEST(ClipStops, DISABLED_MarkersAreDrawnAsBoxesWhileTheClipIsActive)
+TEST(ClipStops, MarkersAreDrawnAsBoxesWhileTheClipIsActive)
 {
     TAbbrevMemo m;
+    // The caret line's highlight is laid over the line translucently: without it the box fill shows as it is.
+    m.SetHighlightLine(false);
     m.SetTextAt({QString()}, 0, 0);
     m.ExpandClip(QString(), QStringLiteral("a{#1} b {#2 second}"), 2);
     const TColor fill = BlendColorsPercent(m.ResolvedColor(m.SelBkColor()), m.ResolvedColor(m.BkColor()), 50);

@@ -70,6 +70,15 @@ public:
     using TQvCustomMemo::FAutoCompleteDot;
     using TQvCustomMemo::FDotPoint;
     bool DelayRunning() const { return FTimers->AutoCompleteTimer->isActive(); }
+    // The real line scanner instead of the recording host's stand-in (for states such as in-tag).
+    void GetUpLineStyle(int line, int start, int stop, TStyle& s, bool folding) override
+    {
+        if (RealScanner)
+            TQvCustomMemo::GetUpLineStyle(line, start, stop, s, folding);
+        else
+            TKeyMemo::GetUpLineStyle(line, start, stop, s, folding);
+    }
+    bool RealScanner = false;
     // The parameter hint an accepted entry asks for.
     void UpdateParameterHint() override { ++ParameterHints; }
     int ParameterHints = 0;
@@ -701,4 +710,40 @@ TEST(CompletionBuilders, MarkupListsTagsAfterALessThanAndClosingTagsAfterASlash)
     ASSERT_TRUE(m.Showing());
     EXPECT_TRUE(m.AutoCompletion()->StopTag());
     EXPECT_FALSE(m.Rows().isEmpty());
+}
+
+TEST(CompletionAccept, AttributeEntryPutsTheCaretBetweenTheQuotesAndReopensForValues)
+{
+    // value: one the reopened list holds (href's from the host, target's from the custom data)
+    struct Case { QString typed, attribute, value; };
+    for (const Case& c : {Case{"hre", "href", "index.html"}, Case{"targ", "target", "_blank"}}) {
+        SCOPED_TRACE(c.attribute.toStdString());
+        // The in-tag state comes from the highlighter here: the real line scanner, not the test host's stand-in.
+        TCompletionMemo m((QvTestSourceDir() + QStringLiteral("/InstallData/Syntax/html.syx")), QStringLiteral("HTML"));
+        m.RealScanner = true;
+        m.SetIsHtml(true);
+        m.SetAutoCompletionDelay(1);
+        m.OnGetAutoCompletionList = [](QObject*, const QString& token, TQvCompletionList& list, bool userMenu) {
+            if (token == u"href" && !userMenu) list.Add(QStringLiteral("index.html"), std::make_shared<TQvBitmap>());
+        };
+        m.SetTextAt({QStringLiteral("<body>"), QStringLiteral("<a >"), QStringLiteral("</body>")}, 3, 1);
+        m.CtrlSpace();
+        ASSERT_TRUE(m.Showing());
+        const QStringList attributes = m.Rows();
+        EXPECT_TRUE(attributes.contains(c.attribute));
+        EXPECT_FALSE(attributes.contains(QStringLiteral("div")));
+        m.Type(c.typed);
+        ASSERT_EQ(m.Rows(), QStringList{c.attribute});
+        m.KeyToFocus(Qt::Key_Return);
+        EXPECT_FALSE(m.Showing());
+        EXPECT_EQ(m.LineText(1), QStringLiteral("<a %1=\"\">").arg(c.attribute));
+        const QPoint betweenQuotes(3 + int(c.attribute.size()) + 2, 1);
+        EXPECT_EQ(m.Caret(), betweenQuotes);
+        EXPECT_TRUE(m.DelayRunning());
+        m.WaitForTimer();
+        ASSERT_TRUE(m.Showing());
+        EXPECT_TRUE(m.Rows().contains(c.value)) << m.Rows().join(u' ').toStdString();
+        EXPECT_FALSE(m.Rows().contains(c.attribute));
+        EXPECT_EQ(m.Caret(), betweenQuotes);
+    }
 }

@@ -129,6 +129,13 @@ TEST_F(TGroupsFixture, SeparateWindowGivesTheDocumentBackToItsGroup) {
     ASSERT_TRUE(w);
     EXPECT_EQ(w->Tag, 1);
     EXPECT_TRUE(Form->FExternalMemoList.contains(t));
+    // Sizing the window is one sizing loop of its editor, ended by a quiet time after the last resize.
+    QApplication::processEvents();
+    EXPECT_FALSE(t->SizeMove());
+    w->resize(w->width() + 40, w->height() + 20);
+    QApplication::processEvents();
+    EXPECT_TRUE(t->SizeMove());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !t->SizeMove(); }, 3000));
     w->close();
     QApplication::processEvents();
     EXPECT_EQ(D().GetPageControlOfMemo(t), Group(1));
