@@ -1139,8 +1139,13 @@ void TAdvSearchThread::RunJobs(TJobQueue& queue, bool projectRun,
     if (!listing)
         threads = int(std::min<std::size_t>(std::size_t(threads), queue.Listed));
     threads = std::max(1, threads);
-    // Searchers run ahead of the walk by a bounded window, so memory stays small however many files match.
+    // Searchers run ahead of the walk by a bounded window, so memory stays small however many files match: a short
+    // one always, a long one while the hits held for the walk are few. A long window keeps the searchers busy while
+    // the walk waits for a large file (with 64 files per searcher, most of them stood idle behind such a file).
     const std::size_t window = std::size_t(threads) * 64;
+    const std::size_t longWindow = std::max<std::size_t>(window, 16384);
+    constexpr std::size_t kHeldHits = 100000;
+    std::size_t heldHits = 0;
     std::size_t consumerWaits = SIZE_MAX;
     int roomWaiters = 0;
     bool walkWaitsForListing = false;
@@ -1195,7 +1200,10 @@ void TAdvSearchThread::RunJobs(TJobQueue& queue, bool projectRun,
                 const TFileJob* job;
                 {
                     std::unique_lock<std::mutex> lock(mutex);
-                    auto canGo = [&] { return stop || (i < consumed + window && (i < queue.Listed || queue.ListingDone)); };
+                    auto canGo = [&] {
+                        return stop || ((i < consumed + window || (i < consumed + longWindow && heldHits < kHeldHits)) &&
+                                        (i < queue.Listed || queue.ListingDone));
+                    };
                     if (!canGo()) {
                         ++roomWaiters;
                         room.wait(lock, canGo);
@@ -1215,6 +1223,7 @@ void TAdvSearchThread::RunJobs(TJobQueue& queue, bool projectRun,
                 {
                     std::lock_guard<std::mutex> g(mutex);
                     r.Ready = true;
+                    heldHits += r.Items.size();
                     queue.Results[i] = std::move(r);
                     wake = consumerWaits == i;
                 }
@@ -1289,6 +1298,7 @@ void TAdvSearchThread::RunJobs(TJobQueue& queue, bool projectRun,
             }
             r = std::move(queue.Results[i]);
             queue.Results[i] = TFileResult();
+            heldHits -= r.Items.size();
             job = &queue.Jobs[i];
             consumed = i + 1;
             // Searchers waiting for room are woken once per run of files, not once per file: each wake-up of all of
