@@ -406,12 +406,18 @@ public:
                 return;
             }
         }
-        if (!multi && !utf16 && FExpressionFilter.Active() && !FExpressionFilter.MayMatch(bytes.View())) {
+        // A find takes the matches the bytes of an ASCII file gave: its text is not searched a second time.
+        TRawMatches* raw = o.bReplace ? nullptr : &FRawMatches;
+        if (!multi && !utf16 && FExpressionFilter.Active() && !FExpressionFilter.MayMatch(bytes.View(), raw)) {
             ++r.FileCount;
             r.ShowProgress = true;
             return;
         }
-        const TFileFormat format = DetectFormat(bytes.View());
+        const bool given = raw && !multi && !utf16 && FExpressionFilter.Active() && FRawMatches.Complete;
+        // ASCII (which the complete matches imply) is read as ANSI, or as UTF-8 after a mark: the same text.
+        const TFileFormat format = !given ? DetectFormat(bytes.View())
+                                   : FRawMatches.Skip ? TFileFormat{fkUtf8, true, FRawMatches.Skip}
+                                                      : TFileFormat{fkAnsi, false, 0};
         QString& text = FText;
         DecodeTextInto(bytes.View(), format, FAnsi, text);
         if (text.isEmpty())
@@ -419,8 +425,10 @@ public:
         if (!o.bReplace) {
             TAdvSearchEngine& e = *FEngines.front();
             e.SetText(text);
+            e.SetFoundSpans(given ? &FRawMatches.Spans : nullptr);
             if (!e.FindInText(job.Path, 0, false, false, 0))
                 r.ShowProgress = true;
+            e.SetFoundSpans(nullptr);
             e.SetText(QString());  // the buffer is ours again, unshared, for the next file
             return;
         }
@@ -476,6 +484,7 @@ private:
     std::vector<std::unique_ptr<TAdvSearchEngine>> FEngines;
     TFileBytes FBytes;  // buffers kept from file to file
     QString FText;
+    TRawMatches FRawMatches;
 };
 
 // ---- life cycle ----
