@@ -3,7 +3,9 @@
 // all of INFO by NOTE in log100.txt open in a document editor, then its undo and redo; (c) both again through the
 // advanced search driver: the folder run listed in the results model under a view, the progress box modal, and the
 // replace all started by ReplaceAllInMemo. QV_CORPUS names the corpus folder (default /tmp/qv-corpus);
-// QV_BENCH_THREADS the searcher count of the "threads" variants.
+// QV_BENCH_THREADS the searcher count of the "threads" variants. Each folder run and each tool is timed after one
+// untimed run of its own (warm cache, heap and threads; the first run of a process was up to a third slower), and
+// the driver's runs share one driver, as the main window does.
 #include "bench/support/WidgetBenchMain.h"
 
 #include "app/documents/Documents.h"
@@ -123,8 +125,7 @@ void BM_FolderRun(benchmark::State& state)
     if (!QFile::exists(tree))
         return state.SkipWithError("corpus missing: run make-corpus.sh");
     std::int64_t items = 0, lines = 0;
-    const double cpu0 = ProcessCpuMs();
-    for (auto _ : state) {
+    auto once = [&] {
         TCountingDriver d;
         d.Options.bFolder = true;
         d.Options.bSubFolders = true;
@@ -143,7 +144,12 @@ void BM_FolderRun(benchmark::State& state)
         lines = d.Lines.size();
         if (!d.Error.isEmpty())
             state.SkipWithError(d.Error.toStdString().c_str());
-    }
+    };
+    // Warm: the first run of a process also pays for growing its heap and its threads' first pages.
+    once();
+    const double cpu0 = ProcessCpuMs();
+    for (auto _ : state)
+        once();
     state.counters["hits"] = double(items);
     state.counters["lines"] = double(lines);
     state.counters["cpu_ms"] = (ProcessCpuMs() - cpu0) / double(state.iterations());
@@ -182,6 +188,11 @@ void BM_Tool(benchmark::State& state)
         args << "-e" << pat << tree;
     }
     std::int64_t lines = 0;
+    {
+        QProcess warm;  // the same warm start as ours
+        warm.start(exe, args);
+        warm.waitForFinished(-1);
+    }
     const double cpu0 = ChildrenCpuMs();
     for (auto _ : state) {
         QProcess proc;
@@ -394,9 +405,10 @@ void BM_FolderRunDriver(benchmark::State& state)
     if (!QFile::exists(tree))
         return state.SkipWithError("corpus missing: run make-corpus.sh");
     std::int64_t rows = 0;
-    for (auto _ : state) {
-        TBenchDriver b(nullptr);
-        b.Host.Threads = int(state.range(1));
+    // One driver, as the main window has: its progress box and results panel are made once and shown again.
+    TBenchDriver b(nullptr);
+    b.Host.Threads = int(state.range(1));
+    auto once = [&] {
         TAdvSearchOptions& o = b.Search.AdvSearchOpt;
         o.bFolder = o.bSubFolders = true;
         o.sFolder = tree;
@@ -411,8 +423,34 @@ void BM_FolderRunDriver(benchmark::State& state)
         if (m.TopCount() > 0)
             for (int i = 0; i < m.Top(0)->Count(); ++i)
                 rows += m.rowCount(m.IndexOf(m.Top(0)->Child(i)));
-    }
+    };
+    once();  // warm, as the other runs
+    const double cpu0 = ProcessCpuMs();
+    for (auto _ : state)
+        once();
     state.counters["hits"] = double(rows);
+    state.counters["cpu_ms"] = (ProcessCpuMs() - cpu0) / double(state.iterations());
+}
+
+// What the driver adds to any folder run: the progress box shown modal and closed, the search node, over a folder
+// with nothing in it.
+void BM_FolderRunDriverEmpty(benchmark::State& state)
+{
+    QTemporaryDir empty;
+    TBenchDriver b(nullptr);
+    auto once = [&] {
+        TAdvSearchOptions& o = b.Search.AdvSearchOpt;
+        o.bFolder = o.bSubFolders = true;
+        o.sFolder = empty.path();
+        o.sFileTypes = QStringLiteral("*.*");
+        o.sFind = QStringLiteral("EXPORT_SYMBOL");
+        o.bCase = true;
+        o.bListItemsFound = true;
+        b.Search.OnAdvancedSearch();
+    };
+    once();
+    for (auto _ : state)
+        once();
 }
 
 void BM_ReplaceAllInMemoDriver(benchmark::State& state)
@@ -442,6 +480,7 @@ void BM_ReplaceAllInMemoDriver(benchmark::State& state)
 }
 
 BENCHMARK(BM_FolderRunDriver)->Apply(FolderArgs)->Iterations(3)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FolderRunDriverEmpty)->Iterations(10)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReplaceAllInMemoDriver)->Iterations(3)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FolderRun)->Apply(FolderArgs)->Iterations(3)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Tool)->Apply(ToolArgs)->Iterations(3)->UseRealTime()->Unit(benchmark::kMillisecond);
