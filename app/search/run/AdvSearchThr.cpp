@@ -538,10 +538,10 @@ void TAdvSearchThread::StrSwapByteOrder(QString& s)
         c = QChar(char16_t((c.unicode() >> 8) | (c.unicode() << 8)));
 }
 
-void TAdvSearchThread::Report(std::function<void(IAdvSearchDriver&)> fn)
+void TAdvSearchThread::Report(std::function<void(IAdvSearchDriver&)> fn, std::size_t weight)
 {
     IAdvSearchDriver* d = &FDriver;
-    FHandOver.Post([d, fn = std::move(fn)] { fn(*d); });
+    FHandOver.Post([d, fn = std::move(fn)] { fn(*d); }, weight);
 }
 
 bool TAdvSearchThread::MultiExpression() const
@@ -1018,13 +1018,30 @@ void TAdvSearchThread::ReportFileResult(TFileResult& r)
     FlushFileReports();
     for (int i = 0; i < r.FileCount; ++i)
         Report([](IAdvSearchDriver& d) { d.AddSearchFileCount(); });
-    for (auto& [item, preview] : r.Items) {
-        Report([item = std::move(item), preview = preview](IAdvSearchDriver& d) {
-            if (preview)
-                d.AddPreviewItem(item);
-            else
-                d.AddSearchItem(item);
-        });
+    // A file's hits travel in reports of up to a batch each: one allocation and one call per report, not per hit,
+    // and a batch still holds about kMaxBatch hits, so the user-interface thread takes them in short turns.
+    using TItems = std::vector<std::pair<TSearchResultItem, bool>>;
+    constexpr std::size_t kPerReport = TSearchHandOver::kMaxBatch;
+    const std::size_t hits = r.Items.size();
+    for (std::size_t k = 0; k < hits; k += kPerReport) {
+        TItems part;
+        if (hits <= kPerReport) {
+            part = std::move(r.Items);
+        } else {
+            const auto from = r.Items.begin() + qsizetype(k);
+            const auto to = r.Items.begin() + qsizetype(std::min(hits, k + kPerReport));
+            part.assign(std::make_move_iterator(from), std::make_move_iterator(to));
+        }
+        const std::size_t n = part.size();
+        Report([part = std::move(part)](IAdvSearchDriver& d) {
+                   for (const auto& [item, preview] : part) {
+                       if (preview)
+                           d.AddPreviewItem(item);
+                       else
+                           d.AddSearchItem(item);
+                   }
+               },
+               n);
     }
     if (r.CountDelta) {
         FSearchCount += r.CountDelta;
