@@ -15,6 +15,8 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <string>
+#include <string_view>
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -191,6 +193,40 @@ bool ExtensionInList(QStringView extension, QStringView list)
 
 bool IsBinaryExtension(QStringView fileName)
 {
+    // Every listed file is asked: an ASCII extension is folded on the stack and looked up in the list's words, with
+    // no string made; any other goes the general way (its lower case may still be ASCII).
+    static const std::vector<std::string> words = [] {
+        std::vector<std::string> w;
+        const char* all = ".7z .ace .alz .arc .arj .bzip2 .cab .com .cpl .elf .eea .obj .exp .exe .msi .dll .ocx .sys "
+                          ".vxd .bmp .gz .sit .gzip .jar .lha .lzo .lzma .lzx .pak .rar .tar .tgz .tib .zip .bpl .class "
+                          ".dcu .vbx .chm .otf .ttf .bin";
+        for (const char* p = all; *p;) {
+            const char* e = std::strchr(p, ' ');
+            const std::size_t n = e ? std::size_t(e - p) : std::strlen(p);
+            w.emplace_back(p, n);
+            p += n + (e ? 1 : 0);
+        }
+        std::sort(w.begin(), w.end());
+        return w;
+    }();
+    {
+        const qsizetype slash = fileName.lastIndexOf(u'/');
+        const qsizetype dot = fileName.lastIndexOf(u'.');
+        if (dot < 0 || dot < slash)
+            return false;
+        const QStringView ext = fileName.mid(dot);
+        char folded[8];
+        if (ext.size() > qsizetype(sizeof folded))
+            return false;  // longer than any listed one, and lower case never shortens it
+        bool ascii = true;
+        for (qsizetype k = 0; ascii && k < ext.size(); ++k) {
+            const char16_t c = ext[k].unicode();
+            ascii = c < 0x80 && c != u'?';
+            folded[k] = char(c >= 'A' && c <= 'Z' ? c + 32 : c);
+        }
+        if (ascii)
+            return std::binary_search(words.begin(), words.end(), std::string_view(folded, std::size_t(ext.size())));
+    }
     static const QString list = QStringLiteral(
         ".7z .ace .alz .arc .arj .bzip2 .cab .com .cpl .elf .eea .obj .exp .exe .msi .dll .ocx .sys .vxd .bmp .gz "
         ".sit .gzip .jar .lha .lzo .lzma .lzx .pak .rar .tar .tgz .tib .zip .bpl .class .dcu .vbx .chm .otf .ttf "
@@ -477,6 +513,9 @@ TRawExpressionFilter::TRawExpressionFilter(const QString& pattern, bool caseSens
 {
     // The options of the text search (QvPcre: UTF, multi-line, any of CR, LF, CR LF ends a line), for bytes.
     // Without PCRE2_MATCH_INVALID_UTF: bytes that are not UTF-8 give an error, and the file is decoded.
+    // No expression (a plain-text run): nothing to filter by.
+    if (pattern.isEmpty())
+        return;
     uint32_t flags = PCRE2_UTF | PCRE2_MULTILINE;
     if (!caseSensitive)
         flags |= PCRE2_CASELESS;

@@ -49,9 +49,12 @@ TEST(SearchFileFilter, MasksAndExtensionLists)
 
 TEST(SearchFileFilter, BinaryExtensionsAndHiddenNames)
 {
-    for (const char* n : {"data.bin", "A.ZIP", "x.tar", "font.ttf", "lib.dll"})
+    // The Kelvin sign's lower case is an ASCII "k".
+    for (const char* n : {"data.bin", "A.ZIP", "x.tar", "font.ttf", "lib.dll", "a.7z", "x.BZip2", "/d/x.CLASS",
+                          "a.pa\u212a"})
         EXPECT_TRUE(IsBinaryExtension(QString::fromUtf8(n))) << n;
-    for (const char* n : {"bin", "a.binx", "a.b", "a.txt", "tar.gz.txt"})
+    for (const char* n : {"bin", "a.binx", "a.b", "a.txt", "tar.gz.txt", "/d.zip/readme", "a.?ip", "a.", "a.zip2",
+                          "a.bzip2bzip2", "a.z\u00efp"})
         EXPECT_FALSE(IsBinaryExtension(QString::fromUtf8(n))) << n;
     EXPECT_TRUE(IsHiddenName(u".config"));
     EXPECT_FALSE(IsHiddenName(u"config."));
@@ -186,6 +189,7 @@ TEST(SearchFileText, RawBytesOfExpressionsAnswerAsTheDecodedText)
         EXPECT_EQ(f.MayMatch(c.bytes), c.mayMatch) << c.pattern << " in " << c.bytes.left(40).toStdString();
     }
     EXPECT_FALSE(TRawExpressionFilter(QStringLiteral("a("), true, 1000, 100).Active());
+    EXPECT_FALSE(TRawExpressionFilter(QString(), true, 1000, 100).Active());  // a plain-text run
 }
 
 // Only what an expression's text says for certain: a line-bound form and the bytes every match holds; anything that
