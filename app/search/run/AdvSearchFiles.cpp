@@ -103,28 +103,55 @@ const char* FindBytes(const char* hay, qsizetype n, const QByteArray& needle)
     return static_cast<const char*>(::memmem(hay, size_t(n), needle.constData(), size_t(needle.size())));
 }
 
-// ASCII letters without case: the next place of the first byte in either case (each kept until passed), then the
-// rest compared folded.
+// Rough frequency of a byte in source code and prose, to look for the rarest needed byte first.
+int ByteCommonness(char c)
+{
+    if (c == ' ')
+        return 100;
+    if (c >= 'a' && c <= 'z') {
+        static const char order[] = "etaoinsrhldcumfpgwybvkxjqz";
+        return 80 - int(std::strchr(order, c) - order);
+    }
+    if (std::strchr("(),;.=*/-\"_:{}<>#'[]&+!", c))
+        return c == '(' || c == ')' || c == ',' ? 32 : 30;
+    if (c >= '0' && c <= '9')
+        return 25;
+    if (c >= 'A' && c <= 'Z')
+        return 20;
+    return 10;
+}
+
+// ASCII letters without case: the next place of one byte of the text in either case (each kept until passed), then
+// the whole text compared folded there. The byte is the rarest one, a case-free one where there is one: with the
+// first ("e" of "export_symbol") memchr stopped at nearly every word.
 bool FindBytesCaseless(const char* hay, qsizetype n, const QByteArray& lower)
 {
     const qsizetype f = lower.size();
     if (f == 0 || n < f)
         return false;
-    const char l0 = lower[0];
+    qsizetype at = 0;
+    for (qsizetype k = 1; k < f; ++k) {
+        const auto cost = [](char c) { return ByteCommonness(c) * ((c >= 'a' && c <= 'z') ? 2 : 1); };
+        if (cost(lower[k]) < cost(lower[at]))
+            at = k;
+    }
+    const char l0 = lower[at];
     const char u0 = (l0 >= 'a' && l0 <= 'z') ? char(l0 - 32) : l0;
     auto fold = [](char c) { return (c >= 'A' && c <= 'Z') ? char(c + 32) : c; };
     const qsizetype last = n - f;  // the last start a match can have
+    // The next place of c at or after from that leaves room for the text around it.
     auto next = [&](char c, qsizetype from) -> qsizetype {
-        if (from > last)
+        if (from > last + at)
             return -1;
-        const void* p = std::memchr(hay + from, c, size_t(last + 1 - from));
+        const void* p = std::memchr(hay + from, c, size_t(last + at + 1 - from));
         return p ? static_cast<const char*>(p) - hay : -1;
     };
-    qsizetype a = next(l0, 0), b = l0 == u0 ? -1 : next(u0, 0);
+    qsizetype a = next(l0, at), b = l0 == u0 ? -1 : next(u0, at);
     while (a >= 0 || b >= 0) {
         const qsizetype p = (a >= 0 && (b < 0 || a < b)) ? a : b;
-        qsizetype k = 1;
-        while (k < f && fold(hay[p + k]) == lower[k])
+        const qsizetype s = p - at;
+        qsizetype k = 0;
+        while (k < f && fold(hay[s + k]) == lower[k])
             ++k;
         if (k == f)
             return true;
@@ -661,28 +688,6 @@ bool TRawExpressionFilter::MayMatch(QByteArrayView bytes, TRawMatches* matches) 
 }
 
 // ---- what an expression needs ----
-
-namespace {
-
-// Rough frequency of a byte in source code and prose, to look for the rarest needed byte first.
-int ByteCommonness(char c)
-{
-    if (c == ' ')
-        return 100;
-    if (c >= 'a' && c <= 'z') {
-        static const char order[] = "etaoinsrhldcumfpgwybvkxjqz";
-        return 80 - int(std::strchr(order, c) - order);
-    }
-    if (std::strchr("(),;.=*/-\"_:{}<>#'[]&+!", c))
-        return c == '(' || c == ')' || c == ',' ? 32 : 30;
-    if (c >= '0' && c <= '9')
-        return 25;
-    if (c >= 'A' && c <= 'Z')
-        return 20;
-    return 10;
-}
-
-}  // namespace
 
 TExpressionNeeds ReadExpressionNeeds(const QString& pattern, bool caseSensitive)
 {

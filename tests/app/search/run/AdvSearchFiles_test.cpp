@@ -148,6 +148,11 @@ TEST(SearchFileText, RawBytesSpareFilesWithoutACandidate)
     const TRawPrefilter caseless(QStringLiteral("export_SYMBOL"), false, false, 1252);
     EXPECT_TRUE(caseless.MayMatch(QByteArray("a EXPORT_symbol b"), {fkAnsi, false, 0}));
     EXPECT_FALSE(caseless.MayMatch(QByteArray("a EXPORT-symbol b"), {fkAnsi, false, 0}));
+    // Looked for through its rarest byte ("_"): at either end of the bytes, and never with too little room.
+    for (const char* hit : {"Export_Symbol", "x\nEXPORT_SYMBOL", "export_symbolx"})
+        EXPECT_TRUE(caseless.MayMatch(QByteArray(hit), {fkAnsi, false, 0})) << hit;
+    for (const char* miss : {"xport_symbol", "export_symbo", "_symbol export", "export_ symbol"})
+        EXPECT_FALSE(caseless.MayMatch(QByteArray(miss), {fkAnsi, false, 0})) << miss;
     // Expressions, texts with breaks and UTF-16 files are always decoded.
     EXPECT_FALSE(TRawPrefilter(QStringLiteral("a+"), true, true, 1252).Active());
     EXPECT_FALSE(TRawPrefilter(QStringLiteral("a\nb"), true, false, 1252).Active());
