@@ -117,6 +117,47 @@ const TPattern kPatterns[] = {
     {"EXPORT_SYMBOL", false, false},
 };
 
+// The arguments of an outside tool (0 rg, 1 grep -rP, 2 pcre2grep) for a pattern over a tree: per-file counts.
+QStringList ToolArgs(const TPattern& p, int tool, const QString& tree)
+{
+    QStringList args;
+    const QString pat = QString::fromLatin1(p.text);
+    if (tool == 0) {
+        args << "-uu" << "-c" << "--no-filename";
+        if (!p.regex)
+            args << "-F";
+        if (!p.caseSensitive)
+            args << "-i";
+        args << "-e" << pat << tree;
+    } else if (tool == 1) {
+        args << "-r" << "-c" << "-h" << (p.regex ? "-P" : "-F");
+        if (!p.caseSensitive)
+            args << "-i";
+        args << "-e" << pat << tree;
+    } else {
+        args << "-r" << "-c" << "-h";
+        if (!p.regex)
+            args << "-F";
+        if (!p.caseSensitive)
+            args << "-i";
+        args << "-e" << pat << tree;
+    }
+    return args;
+}
+
+// Matching lines: the tool's per-file counts summed; -1 when it cannot run.
+std::int64_t ToolLines(const QString& exe, const QStringList& args)
+{
+    QProcess proc;
+    proc.start(exe, args);
+    if (!proc.waitForFinished(-1))
+        return -1;
+    std::int64_t lines = 0;
+    for (const QByteArray& l : proc.readAllStandardOutput().split('\n'))
+        lines += l.toLongLong();
+    return lines;
+}
+
 void BM_FolderRun(benchmark::State& state)
 {
     const TPattern& p = kPatterns[state.range(0)];
@@ -147,6 +188,14 @@ void BM_FolderRun(benchmark::State& state)
     };
     // Warm: the first run of a process also pays for growing its heap and its threads' first pages.
     once();
+    // The same matching lines as ripgrep, where it is installed.
+    const QString rg = QStandardPaths::findExecutable(QStringLiteral("rg"));
+    if (!rg.isEmpty()) {
+        const std::int64_t rgLines = ToolLines(rg, ToolArgs(p, 0, tree));
+        state.counters["rg_lines"] = double(rgLines);
+        if (rgLines != lines)
+            return state.SkipWithError("the matching lines differ from ripgrep's");
+    }
     const double cpu0 = ProcessCpuMs();
     for (auto _ : state)
         once();
@@ -159,49 +208,17 @@ void BM_FolderRun(benchmark::State& state)
 void BM_Tool(benchmark::State& state)
 {
     const TPattern& p = kPatterns[state.range(0)];
-    const int tool = int(state.range(1));  // 0 rg, 1 grep -rP, 2 pcre2grep
+    const int tool = int(state.range(1));
     const char* names[] = {"rg", "grep", "pcre2grep"};
     const QString exe = QStandardPaths::findExecutable(QString::fromLatin1(names[tool]));
     const QString tree = Corpus("tree");
     if (exe.isEmpty() || !QFile::exists(tree))
         return state.SkipWithError("tool or corpus missing");
-    QStringList args;
-    const QString pat = QString::fromLatin1(p.text);
-    if (tool == 0) {
-        args << "-uu" << "-c" << "--no-filename";
-        if (!p.regex)
-            args << "-F";
-        if (!p.caseSensitive)
-            args << "-i";
-        args << "-e" << pat << tree;
-    } else if (tool == 1) {
-        args << "-r" << "-c" << "-h" << (p.regex ? "-P" : "-F");
-        if (!p.caseSensitive)
-            args << "-i";
-        args << "-e" << pat << tree;
-    } else {
-        args << "-r" << "-c" << "-h";
-        if (!p.regex)
-            args << "-F";
-        if (!p.caseSensitive)
-            args << "-i";
-        args << "-e" << pat << tree;
-    }
-    std::int64_t lines = 0;
-    {
-        QProcess warm;  // the same warm start as ours
-        warm.start(exe, args);
-        warm.waitForFinished(-1);
-    }
+    const QStringList args = ToolArgs(p, tool, tree);
+    std::int64_t lines = ToolLines(exe, args);  // the same warm start as ours
     const double cpu0 = ChildrenCpuMs();
-    for (auto _ : state) {
-        QProcess proc;
-        proc.start(exe, args);
-        proc.waitForFinished(-1);
-        lines = 0;
-        for (const QByteArray& l : proc.readAllStandardOutput().split('\n'))
-            lines += l.toLongLong();
-    }
+    for (auto _ : state)
+        lines = ToolLines(exe, args);
     state.counters["lines"] = double(lines);
     state.counters["cpu_ms"] = (ChildrenCpuMs() - cpu0) / double(state.iterations());
 }
