@@ -127,6 +127,7 @@ void TAdvancedSearch::ResetCounters()
     FSearch.FSearchFiles.clear();
     FListedFiles.clear();
     FFileNode = nullptr;
+    FLineWord = Text("FindReplace", "135");
 }
 
 void TAdvancedSearch::AdvancedSearch()
@@ -319,7 +320,7 @@ void TAdvancedSearch::AddPreviewItem(const TSearchResultItem& Item)
     ++FSearch.FSearchCount;
     ++FSearch.SearchTotal;
     const QString name = Item.HexAddress.isEmpty()
-                             ? Text("FindReplace", "135") + u' ' + QString::number(Item.Line + 1) + QStringLiteral(":     ")
+                             ? FLineWord + u' ' + QString::number(Item.Line + 1) + QStringLiteral(":     ")
                              : Text("FindReplace", "198") + u' ' + Item.HexAddress + QStringLiteral(":     ");
     TElTreeItemEx* source = tree.Add(FFileNode);
     source->ExFile = Item.File;
@@ -525,7 +526,9 @@ void TAdvancedSearch::AddSearchItem(const TSearchResultItem& Item)
     }
     // 2. Listing: a file node per file (paths compared whole, so "a.txt" and "a.txt.bak" are two), a hit below it.
     if ((o.bListItemsFound || o.bListItemsReplaced) && FListing && FTopNode) {
-        if (!FListedFiles.contains(Item.File)) OpenFileNode(FResults, FTopNode, Item.File, TElTreeItemEx::tagFile, 109);
+        // Hits come file by file: the current file node's own path needs no look-up in the set.
+        const bool current = FFileNode && FFileNode->ExFile == Item.File;
+        if (!current && !FListedFiles.contains(Item.File)) OpenFileNode(FResults, FTopNode, Item.File, TElTreeItemEx::tagFile, 109);
         ++FSearch.FSearchCount;
         ++FSearch.SearchTotal;
         TElTreeItemEx* hit = FResults.Add(FFileNode);
@@ -538,7 +541,7 @@ void TAdvancedSearch::AddSearchItem(const TSearchResultItem& Item)
             hit->ExName = Text("FindReplace", "198") + u' ' + Item.HexAddress + QStringLiteral(":     ");
             hit->ExTag = TElTreeItemEx::tagAddress;
         } else {
-            hit->ExName = Text("FindReplace", "135") + u' ' + QString::number(Item.Line + 1) + QStringLiteral(":     ");
+            hit->ExName = FLineWord + u' ' + QString::number(Item.Line + 1) + QStringLiteral(":     ");
             hit->ExTag = TElTreeItemEx::tagLine;
         }
         hit->ExText = Item.LineText;
