@@ -21,6 +21,8 @@
 #include <QProgressBar>
 #include <QPushButton>
 
+#include <cstdio>
+
 namespace AdvancedSearchTexts {
 
 // English wording of the texts that come only from the language file.
@@ -541,7 +543,13 @@ void TAdvancedSearch::AddSearchItem(const TSearchResultItem& Item)
             hit->ExName = Text("FindReplace", "198") + u' ' + Item.HexAddress + QStringLiteral(":     ");
             hit->ExTag = TElTreeItemEx::tagAddress;
         } else {
-            hit->ExName = FLineWord + u' ' + QString::number(Item.Line + 1) + QStringLiteral(":     ");
+            // One string per hit, made in place (a chain of + made three).
+            QString& name = hit->ExName;
+            name.reserve(FLineWord.size() + 18);
+            name.append(FLineWord).append(u' ');
+            char digits[16];
+            const int n = std::snprintf(digits, sizeof digits, "%d", Item.Line + 1);
+            name.append(QLatin1String(digits, n)).append(QLatin1String(":     "));
             hit->ExTag = TElTreeItemEx::tagLine;
         }
         hit->ExText = Item.LineText;
