@@ -8,6 +8,7 @@
 #include <QFileInfo>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 namespace {
@@ -480,7 +481,17 @@ bool IsUtf8Buffer(QByteArrayView Text, bool& IsSevenBit)
     const auto* b = reinterpret_cast<const unsigned char*>(Text.data());
     bool high = false;
     qsizetype leadPairs = 0, asciiPairs = 0;
+    // Runs of ASCII hold no continuation byte: skipped eight bytes at a time.
+    const auto asciiWord = [b](qsizetype at) {
+        std::uint64_t w;
+        std::memcpy(&w, b + at, 8);
+        return (w & 0x8080808080808080ull) == 0;
+    };
     for (qsizetype i = 1; i < n; ++i) {
+        while (i + 8 <= n && asciiWord(i))
+            i += 8;
+        if (i >= n)
+            break;
         const unsigned char prev = b[i - 1], cur = b[i];
         if (cur > 0x7F)
             high = true;
@@ -496,6 +507,10 @@ bool IsUtf8Buffer(QByteArrayView Text, bool& IsSevenBit)
         return false;
     qsizetype i = 0;
     while (i < n) {
+        while (i + 8 <= n && asciiWord(i))
+            i += 8;
+        if (i >= n)
+            break;
         const unsigned char c = b[i];
         int need;
         if (c < 0x80)

@@ -21,6 +21,8 @@
 #include <QProgressBar>
 #include <QPushButton>
 
+#include <cstdio>
+
 namespace AdvancedSearchTexts {
 
 // English wording of the texts that come only from the language file.
@@ -127,6 +129,7 @@ void TAdvancedSearch::ResetCounters()
     FSearch.FSearchFiles.clear();
     FListedFiles.clear();
     FFileNode = nullptr;
+    FLineWord = Text("FindReplace", "135");
 }
 
 void TAdvancedSearch::AdvancedSearch()
@@ -319,7 +322,7 @@ void TAdvancedSearch::AddPreviewItem(const TSearchResultItem& Item)
     ++FSearch.FSearchCount;
     ++FSearch.SearchTotal;
     const QString name = Item.HexAddress.isEmpty()
-                             ? Text("FindReplace", "135") + u' ' + QString::number(Item.Line + 1) + QStringLiteral(":     ")
+                             ? FLineWord + u' ' + QString::number(Item.Line + 1) + QStringLiteral(":     ")
                              : Text("FindReplace", "198") + u' ' + Item.HexAddress + QStringLiteral(":     ");
     TElTreeItemEx* source = tree.Add(FFileNode);
     source->ExFile = Item.File;
@@ -525,7 +528,9 @@ void TAdvancedSearch::AddSearchItem(const TSearchResultItem& Item)
     }
     // 2. Listing: a file node per file (paths compared whole, so "a.txt" and "a.txt.bak" are two), a hit below it.
     if ((o.bListItemsFound || o.bListItemsReplaced) && FListing && FTopNode) {
-        if (!FListedFiles.contains(Item.File)) OpenFileNode(FResults, FTopNode, Item.File, TElTreeItemEx::tagFile, 109);
+        // Hits come file by file: the current file node's own path needs no look-up in the set.
+        const bool current = FFileNode && FFileNode->ExFile == Item.File;
+        if (!current && !FListedFiles.contains(Item.File)) OpenFileNode(FResults, FTopNode, Item.File, TElTreeItemEx::tagFile, 109);
         ++FSearch.FSearchCount;
         ++FSearch.SearchTotal;
         TElTreeItemEx* hit = FResults.Add(FFileNode);
@@ -538,7 +543,13 @@ void TAdvancedSearch::AddSearchItem(const TSearchResultItem& Item)
             hit->ExName = Text("FindReplace", "198") + u' ' + Item.HexAddress + QStringLiteral(":     ");
             hit->ExTag = TElTreeItemEx::tagAddress;
         } else {
-            hit->ExName = Text("FindReplace", "135") + u' ' + QString::number(Item.Line + 1) + QStringLiteral(":     ");
+            // One string per hit, made in place (a chain of + made three).
+            QString& name = hit->ExName;
+            name.reserve(FLineWord.size() + 18);
+            name.append(FLineWord).append(u' ');
+            char digits[16];
+            const int n = std::snprintf(digits, sizeof digits, "%d", Item.Line + 1);
+            name.append(QLatin1String(digits, n)).append(QLatin1String(":     "));
             hit->ExTag = TElTreeItemEx::tagLine;
         }
         hit->ExText = Item.LineText;

@@ -135,6 +135,7 @@ private:
     QEventLoop* FSilentWait = nullptr;
     TElTreeItemEx* FFileNode = nullptr;  // FExSearchNode: the file node hits go to
     QSet<QString> FListedFiles;           // FSearchFiles as a set: paths compared exactly
+    QString FLineWord;                    // [FindReplace] 135 of a hit's name: read once per run, not per hit
     QSet<QString> FMatchSet;              // what FFindMatchList holds, for the distinct test
     bool FListing = false;
     TAdvSearchOptions FRunOpt;            // the record the run started with

@@ -3,7 +3,9 @@
 // all of INFO by NOTE in log100.txt open in a document editor, then its undo and redo; (c) both again through the
 // advanced search driver: the folder run listed in the results model under a view, the progress box modal, and the
 // replace all started by ReplaceAllInMemo. QV_CORPUS names the corpus folder (default /tmp/qv-corpus);
-// QV_BENCH_THREADS the searcher count of the "threads" variants.
+// QV_BENCH_THREADS the searcher count of the "threads" variants. Each folder run and each tool is timed after one
+// untimed run of its own (warm cache, heap and threads; the first run of a process was up to a third slower), and
+// the driver's runs share one driver, as the main window does.
 #include "bench/support/WidgetBenchMain.h"
 
 #include "app/documents/Documents.h"
@@ -115,50 +117,9 @@ const TPattern kPatterns[] = {
     {"EXPORT_SYMBOL", false, false},
 };
 
-void BM_FolderRun(benchmark::State& state)
+// The arguments of an outside tool (0 rg, 1 grep -rP, 2 pcre2grep) for a pattern over a tree: per-file counts.
+QStringList ToolArgs(const TPattern& p, int tool, const QString& tree)
 {
-    const TPattern& p = kPatterns[state.range(0)];
-    const int threads = int(state.range(1));
-    const QString tree = Corpus("tree");
-    if (!QFile::exists(tree))
-        return state.SkipWithError("corpus missing: run make-corpus.sh");
-    std::int64_t items = 0, lines = 0;
-    const double cpu0 = ProcessCpuMs();
-    for (auto _ : state) {
-        TCountingDriver d;
-        d.Options.bFolder = true;
-        d.Options.bSubFolders = true;
-        d.Options.sFolder = tree;
-        d.Options.sFileTypes = QStringLiteral("*.*");
-        d.Options.sFind = QString::fromLatin1(p.text);
-        d.Options.bRegular = p.regex;
-        d.Options.bCase = p.caseSensitive;
-        d.Options.bListItemsFound = true;
-        TAdvSearchThread run(d, nullptr, true);
-        run.SetSearcherCount(threads);
-        run.Start();
-        while (!d.Ended)
-            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-        items = d.Items;
-        lines = d.Lines.size();
-        if (!d.Error.isEmpty())
-            state.SkipWithError(d.Error.toStdString().c_str());
-    }
-    state.counters["hits"] = double(items);
-    state.counters["lines"] = double(lines);
-    state.counters["cpu_ms"] = (ProcessCpuMs() - cpu0) / double(state.iterations());
-}
-
-// An outside tool over the same tree: matching lines summed over its per-file counts.
-void BM_Tool(benchmark::State& state)
-{
-    const TPattern& p = kPatterns[state.range(0)];
-    const int tool = int(state.range(1));  // 0 rg, 1 grep -rP, 2 pcre2grep
-    const char* names[] = {"rg", "grep", "pcre2grep"};
-    const QString exe = QStandardPaths::findExecutable(QString::fromLatin1(names[tool]));
-    const QString tree = Corpus("tree");
-    if (exe.isEmpty() || !QFile::exists(tree))
-        return state.SkipWithError("tool or corpus missing");
     QStringList args;
     const QString pat = QString::fromLatin1(p.text);
     if (tool == 0) {
@@ -181,16 +142,83 @@ void BM_Tool(benchmark::State& state)
             args << "-i";
         args << "-e" << pat << tree;
     }
+    return args;
+}
+
+// Matching lines: the tool's per-file counts summed; -1 when it cannot run.
+std::int64_t ToolLines(const QString& exe, const QStringList& args)
+{
+    QProcess proc;
+    proc.start(exe, args);
+    if (!proc.waitForFinished(-1))
+        return -1;
     std::int64_t lines = 0;
-    const double cpu0 = ChildrenCpuMs();
-    for (auto _ : state) {
-        QProcess proc;
-        proc.start(exe, args);
-        proc.waitForFinished(-1);
-        lines = 0;
-        for (const QByteArray& l : proc.readAllStandardOutput().split('\n'))
-            lines += l.toLongLong();
+    for (const QByteArray& l : proc.readAllStandardOutput().split('\n'))
+        lines += l.toLongLong();
+    return lines;
+}
+
+void BM_FolderRun(benchmark::State& state)
+{
+    const TPattern& p = kPatterns[state.range(0)];
+    const int threads = int(state.range(1));
+    const QString tree = Corpus("tree");
+    if (!QFile::exists(tree))
+        return state.SkipWithError("corpus missing: run make-corpus.sh");
+    std::int64_t items = 0, lines = 0;
+    auto once = [&] {
+        TCountingDriver d;
+        d.Options.bFolder = true;
+        d.Options.bSubFolders = true;
+        d.Options.sFolder = tree;
+        d.Options.sFileTypes = QStringLiteral("*.*");
+        d.Options.sFind = QString::fromLatin1(p.text);
+        d.Options.bRegular = p.regex;
+        d.Options.bCase = p.caseSensitive;
+        d.Options.bListItemsFound = true;
+        TAdvSearchThread run(d, nullptr, true);
+        run.SetSearcherCount(threads);
+        run.Start();
+        while (!d.Ended)
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        items = d.Items;
+        lines = d.Lines.size();
+        if (!d.Error.isEmpty())
+            state.SkipWithError(d.Error.toStdString().c_str());
+    };
+    // Warm: the first run of a process also pays for growing its heap and its threads' first pages.
+    once();
+    // The same matching lines as ripgrep, where it is installed.
+    const QString rg = QStandardPaths::findExecutable(QStringLiteral("rg"));
+    if (!rg.isEmpty()) {
+        const std::int64_t rgLines = ToolLines(rg, ToolArgs(p, 0, tree));
+        state.counters["rg_lines"] = double(rgLines);
+        if (rgLines != lines)
+            return state.SkipWithError("the matching lines differ from ripgrep's");
     }
+    const double cpu0 = ProcessCpuMs();
+    for (auto _ : state)
+        once();
+    state.counters["hits"] = double(items);
+    state.counters["lines"] = double(lines);
+    state.counters["cpu_ms"] = (ProcessCpuMs() - cpu0) / double(state.iterations());
+}
+
+// An outside tool over the same tree: matching lines summed over its per-file counts.
+void BM_Tool(benchmark::State& state)
+{
+    const TPattern& p = kPatterns[state.range(0)];
+    const int tool = int(state.range(1));
+    const char* names[] = {"rg", "grep", "pcre2grep"};
+    const QString exe = QStandardPaths::findExecutable(QString::fromLatin1(names[tool]));
+    const QString tree = Corpus("tree");
+    if (exe.isEmpty() || !QFile::exists(tree))
+        return state.SkipWithError("tool or corpus missing");
+    const QStringList args = ToolArgs(p, tool, tree);
+    std::int64_t lines = ToolLines(exe, args);  // the same warm start as ours
+    const double cpu0 = ChildrenCpuMs();
+    for (auto _ : state)
+        lines = ToolLines(exe, args);
     state.counters["lines"] = double(lines);
     state.counters["cpu_ms"] = (ChildrenCpuMs() - cpu0) / double(state.iterations());
 }
@@ -394,9 +422,10 @@ void BM_FolderRunDriver(benchmark::State& state)
     if (!QFile::exists(tree))
         return state.SkipWithError("corpus missing: run make-corpus.sh");
     std::int64_t rows = 0;
-    for (auto _ : state) {
-        TBenchDriver b(nullptr);
-        b.Host.Threads = int(state.range(1));
+    // One driver, as the main window has: its progress box and results panel are made once and shown again.
+    TBenchDriver b(nullptr);
+    b.Host.Threads = int(state.range(1));
+    auto once = [&] {
         TAdvSearchOptions& o = b.Search.AdvSearchOpt;
         o.bFolder = o.bSubFolders = true;
         o.sFolder = tree;
@@ -411,8 +440,34 @@ void BM_FolderRunDriver(benchmark::State& state)
         if (m.TopCount() > 0)
             for (int i = 0; i < m.Top(0)->Count(); ++i)
                 rows += m.rowCount(m.IndexOf(m.Top(0)->Child(i)));
-    }
+    };
+    once();  // warm, as the other runs
+    const double cpu0 = ProcessCpuMs();
+    for (auto _ : state)
+        once();
     state.counters["hits"] = double(rows);
+    state.counters["cpu_ms"] = (ProcessCpuMs() - cpu0) / double(state.iterations());
+}
+
+// What the driver adds to any folder run: the progress box shown modal and closed, the search node, over a folder
+// with nothing in it.
+void BM_FolderRunDriverEmpty(benchmark::State& state)
+{
+    QTemporaryDir empty;
+    TBenchDriver b(nullptr);
+    auto once = [&] {
+        TAdvSearchOptions& o = b.Search.AdvSearchOpt;
+        o.bFolder = o.bSubFolders = true;
+        o.sFolder = empty.path();
+        o.sFileTypes = QStringLiteral("*.*");
+        o.sFind = QStringLiteral("EXPORT_SYMBOL");
+        o.bCase = true;
+        o.bListItemsFound = true;
+        b.Search.OnAdvancedSearch();
+    };
+    once();
+    for (auto _ : state)
+        once();
 }
 
 void BM_ReplaceAllInMemoDriver(benchmark::State& state)
@@ -442,6 +497,7 @@ void BM_ReplaceAllInMemoDriver(benchmark::State& state)
 }
 
 BENCHMARK(BM_FolderRunDriver)->Apply(FolderArgs)->Iterations(3)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FolderRunDriverEmpty)->Iterations(10)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReplaceAllInMemoDriver)->Iterations(3)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FolderRun)->Apply(FolderArgs)->Iterations(3)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Tool)->Apply(ToolArgs)->Iterations(3)->UseRealTime()->Unit(benchmark::kMillisecond);

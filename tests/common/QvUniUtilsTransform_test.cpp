@@ -207,6 +207,12 @@ TEST(WideTransformTests, Utf8Detection)
         {"truncated sequence", QByteArray("ab\xe2\x82"), false, 0},
         {"stray continuation", QByteArray("\xc3\xa9\xa9\xc3\xa9"), false, 0},
         {"FE starts nothing", QByteArray("\xc3\xa9\xfe"), false, 0},
+        // Runs of ASCII are skipped a word at a time: sequences right after and across such runs.
+        {"after a long ascii run", QByteArray("abcdefghijklmnop\xc3\xa9"), true, 0},
+        {"split at a word's end", QByteArray("abcdefg\xc3\xa9" "bcdefghijklmnop"), true, 0},
+        {"cut at a word's end", QByteArray("abcdefgh\xe2\x82" "abcdefghijklmnop"), false, 0},
+        {"ascii then a stray continuation", QByteArray("abcdefghijklmnop\xa9\xc3\xa9"), false, 0},
+        {"long ascii", QByteArray("abcdefghijklmnopqrstuvwxyz"), false, 1},
     };
     for (const auto& c : cases) {
         bool seven = true;

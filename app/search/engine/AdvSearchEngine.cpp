@@ -4,7 +4,12 @@
 #include "platform/WideChars.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <new>
+#include <tuple>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 
 
@@ -15,7 +20,32 @@ constexpr qsizetype kLeadIn = 80;      // characters shown before a match far in
 constexpr uint32_t kRunMatchLimit = TAdvSearchEngine::RunMatchLimit;
 constexpr uint32_t kRunDepthLimit = TAdvSearchEngine::RunDepthLimit;
 
-qsizetype CountLF(QStringView s) { return std::count(s.begin(), s.end(), u'\n'); }
+// Line breaks are counted between every two matches of a run over a whole file: eight units at a time, since the
+// plain count did not vectorise and was an eighth of an expression's run.
+qsizetype CountLF(QStringView s)
+{
+    const auto* p = reinterpret_cast<const char16_t*>(s.utf16());
+    const qsizetype n = s.size();
+    qsizetype i = 0, count = 0;
+#if defined(__SSE2__)
+    const __m128i lf = _mm_set1_epi16(short(u'\n'));
+    const __m128i ones = _mm_set1_epi16(1);
+    while (i + 8 <= n) {
+        // Lanes count up to 32767 before they are summed.
+        __m128i acc = _mm_setzero_si128();
+        const qsizetype stop = std::min<qsizetype>(n - 7, i + 8 * 32767);
+        for (; i < stop; i += 8)
+            acc = _mm_sub_epi16(acc, _mm_cmpeq_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i)), lf));
+        const __m128i sums = _mm_madd_epi16(acc, ones);
+        alignas(16) std::int32_t four[4];
+        _mm_store_si128(reinterpret_cast<__m128i*>(four), sums);
+        count += qsizetype(four[0]) + four[1] + four[2] + four[3];
+    }
+#endif
+    for (; i < n; ++i)
+        count += p[i] == u'\n';
+    return count;
+}
 
 // The line of a result: whole when short, else an excerpt around the column.
 void ExcerptLine(QStringView line, qsizetype posX, QString& out, std::int32_t& textOffset)
@@ -474,15 +504,27 @@ bool TAdvSearchEngine::FindRegex(qsizetype start, qsizetype stop, const QString&
     bool result = false;
     bool notEmpty = false;
     qsizetype pos = start, counted = start;
+    // Matches found beforehand count only for the whole text.
+    const bool given = m_foundSpans && start == 0 && bound < 0;
+    std::size_t nextGiven = 0;
     for (;;) {
-        const QvPcre::Status st = m_matcher->Find(text, pos, bound, notEmpty);
-        if (st == QvPcre::Status::LimitExceeded || st == QvPcre::Status::Error) {
-            SetLimitError(m_matcher->LimitMessage(), fileName);
-            break;
+        qsizetype q, m;
+        if (given) {
+            if (nextGiven >= m_foundSpans->size())
+                break;
+            std::tie(q, m) = (*m_foundSpans)[nextGiven++];
+            if (q < pos || q + m > text.size())
+                break;  // not a list of this text's matches
+        } else {
+            const QvPcre::Status st = m_matcher->Find(text, pos, bound, notEmpty);
+            if (st == QvPcre::Status::LimitExceeded || st == QvPcre::Status::Error) {
+                SetLimitError(m_matcher->LimitMessage(), fileName);
+                break;
+            }
+            if (st != QvPcre::Status::Match)
+                break;
+            q = m_matcher->Start(), m = m_matcher->Length();
         }
-        if (st != QvPcre::Status::Match)
-            break;
-        const qsizetype q = m_matcher->Start(), m = m_matcher->Length();
         result = true;
         line += int(CountLF(text.mid(counted, q - counted)));
         counted = q;

@@ -15,6 +15,8 @@
 
 #include <cstdint>
 #include <memory>
+#include <utility>
+#include <vector>
 
 class TAdvSearchEngine
 {
@@ -45,6 +47,10 @@ public:
     const QString& Text() const { return m_text; }
 
     bool FindInText(const QString& fileName, qsizetype start, bool inSelection, bool columnMode, qsizetype stop);
+    // The matches of the expression in the current text, found beforehand (start and length, in text order, each
+    // as the expression's own search would find it): a find over the whole text then reports these instead of
+    // searching again. Null: searched as usual. The list must outlive the find.
+    void SetFoundSpans(const std::vector<std::pair<qsizetype, qsizetype>>* spans) { m_foundSpans = spans; }
     bool FindInColumnBlock(const QString& fileName);
     bool ReplaceInText(const QString& fileName, qsizetype start, qsizetype stop, QString& newText);
     bool ReplaceInColumnBlock(const QString& fileName, qsizetype start, bool inSelection);
@@ -124,4 +130,5 @@ private:
     qint64 m_oldBase = 0, m_newBase = 0;
     int m_lineBase = 0;
     bool m_chunkContinued = false;
+    const std::vector<std::pair<qsizetype, qsizetype>>* m_foundSpans = nullptr;
 };

@@ -13,7 +13,10 @@
 #include <QStringDecoder>
 #include <QtEndian>
 
+#include <algorithm>
 #include <cerrno>
+#include <string>
+#include <string_view>
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -100,28 +103,55 @@ const char* FindBytes(const char* hay, qsizetype n, const QByteArray& needle)
     return static_cast<const char*>(::memmem(hay, size_t(n), needle.constData(), size_t(needle.size())));
 }
 
-// ASCII letters without case: the next place of the first byte in either case (each kept until passed), then the
-// rest compared folded.
+// Rough frequency of a byte in source code and prose, to look for the rarest needed byte first.
+int ByteCommonness(char c)
+{
+    if (c == ' ')
+        return 100;
+    if (c >= 'a' && c <= 'z') {
+        static const char order[] = "etaoinsrhldcumfpgwybvkxjqz";
+        return 80 - int(std::strchr(order, c) - order);
+    }
+    if (std::strchr("(),;.=*/-\"_:{}<>#'[]&+!", c))
+        return c == '(' || c == ')' || c == ',' ? 32 : 30;
+    if (c >= '0' && c <= '9')
+        return 25;
+    if (c >= 'A' && c <= 'Z')
+        return 20;
+    return 10;
+}
+
+// ASCII letters without case: the next place of one byte of the text in either case (each kept until passed), then
+// the whole text compared folded there. The byte is the rarest one, a case-free one where there is one: with the
+// first ("e" of "export_symbol") memchr stopped at nearly every word.
 bool FindBytesCaseless(const char* hay, qsizetype n, const QByteArray& lower)
 {
     const qsizetype f = lower.size();
     if (f == 0 || n < f)
         return false;
-    const char l0 = lower[0];
+    qsizetype at = 0;
+    for (qsizetype k = 1; k < f; ++k) {
+        const auto cost = [](char c) { return ByteCommonness(c) * ((c >= 'a' && c <= 'z') ? 2 : 1); };
+        if (cost(lower[k]) < cost(lower[at]))
+            at = k;
+    }
+    const char l0 = lower[at];
     const char u0 = (l0 >= 'a' && l0 <= 'z') ? char(l0 - 32) : l0;
     auto fold = [](char c) { return (c >= 'A' && c <= 'Z') ? char(c + 32) : c; };
     const qsizetype last = n - f;  // the last start a match can have
+    // The next place of c at or after from that leaves room for the text around it.
     auto next = [&](char c, qsizetype from) -> qsizetype {
-        if (from > last)
+        if (from > last + at)
             return -1;
-        const void* p = std::memchr(hay + from, c, size_t(last + 1 - from));
+        const void* p = std::memchr(hay + from, c, size_t(last + at + 1 - from));
         return p ? static_cast<const char*>(p) - hay : -1;
     };
-    qsizetype a = next(l0, 0), b = l0 == u0 ? -1 : next(u0, 0);
+    qsizetype a = next(l0, at), b = l0 == u0 ? -1 : next(u0, at);
     while (a >= 0 || b >= 0) {
         const qsizetype p = (a >= 0 && (b < 0 || a < b)) ? a : b;
-        qsizetype k = 1;
-        while (k < f && fold(hay[p + k]) == lower[k])
+        const qsizetype s = p - at;
+        qsizetype k = 0;
+        while (k < f && fold(hay[s + k]) == lower[k])
             ++k;
         if (k == f)
             return true;
@@ -190,6 +220,40 @@ bool ExtensionInList(QStringView extension, QStringView list)
 
 bool IsBinaryExtension(QStringView fileName)
 {
+    // Every listed file is asked: an ASCII extension is folded on the stack and looked up in the list's words, with
+    // no string made; any other goes the general way (its lower case may still be ASCII).
+    static const std::vector<std::string> words = [] {
+        std::vector<std::string> w;
+        const char* all = ".7z .ace .alz .arc .arj .bzip2 .cab .com .cpl .elf .eea .obj .exp .exe .msi .dll .ocx .sys "
+                          ".vxd .bmp .gz .sit .gzip .jar .lha .lzo .lzma .lzx .pak .rar .tar .tgz .tib .zip .bpl .class "
+                          ".dcu .vbx .chm .otf .ttf .bin";
+        for (const char* p = all; *p;) {
+            const char* e = std::strchr(p, ' ');
+            const std::size_t n = e ? std::size_t(e - p) : std::strlen(p);
+            w.emplace_back(p, n);
+            p += n + (e ? 1 : 0);
+        }
+        std::sort(w.begin(), w.end());
+        return w;
+    }();
+    {
+        const qsizetype slash = fileName.lastIndexOf(u'/');
+        const qsizetype dot = fileName.lastIndexOf(u'.');
+        if (dot < 0 || dot < slash)
+            return false;
+        const QStringView ext = fileName.mid(dot);
+        char folded[8];
+        if (ext.size() > qsizetype(sizeof folded))
+            return false;  // longer than any listed one, and lower case never shortens it
+        bool ascii = true;
+        for (qsizetype k = 0; ascii && k < ext.size(); ++k) {
+            const char16_t c = ext[k].unicode();
+            ascii = c < 0x80 && c != u'?';
+            folded[k] = char(c >= 'A' && c <= 'Z' ? c + 32 : c);
+        }
+        if (ascii)
+            return std::binary_search(words.begin(), words.end(), std::string_view(folded, std::size_t(ext.size())));
+    }
     static const QString list = QStringLiteral(
         ".7z .ace .alz .arc .arj .bzip2 .cab .com .cpl .elf .eea .obj .exp .exe .msi .dll .ocx .sys .vxd .bmp .gz "
         ".sit .gzip .jar .lha .lzo .lzma .lzx .pak .rar .tar .tgz .tib .zip .bpl .class .dcu .vbx .chm .otf .ttf "
@@ -476,6 +540,9 @@ TRawExpressionFilter::TRawExpressionFilter(const QString& pattern, bool caseSens
 {
     // The options of the text search (QvPcre: UTF, multi-line, any of CR, LF, CR LF ends a line), for bytes.
     // Without PCRE2_MATCH_INVALID_UTF: bytes that are not UTF-8 give an error, and the file is decoded.
+    // No expression (a plain-text run): nothing to filter by.
+    if (pattern.isEmpty())
+        return;
     uint32_t flags = PCRE2_UTF | PCRE2_MULTILINE;
     if (!caseSensitive)
         flags |= PCRE2_CASELESS;
@@ -503,6 +570,9 @@ TRawExpressionFilter::TRawExpressionFilter(const QString& pattern, bool caseSens
     pcre2_set_depth_limit_8(mc, depthLimit);
     FCode = code;
     FContext = mc;
+    FNeeds = ReadExpressionNeeds(pattern, caseSensitive);
+    if (!FNeeds.WithinLine)
+        FNeeds.Bytes.clear();  // lines alone cannot be searched
 }
 
 TRawExpressionFilter::~TRawExpressionFilter()
@@ -511,8 +581,13 @@ TRawExpressionFilter::~TRawExpressionFilter()
     pcre2_code_free_8(static_cast<pcre2_code_8*>(FCode));
 }
 
-bool TRawExpressionFilter::MayMatch(QByteArrayView bytes) const
+bool TRawExpressionFilter::MayMatch(QByteArrayView bytes, TRawMatches* matches) const
 {
+    if (matches) {
+        matches->Complete = false;
+        matches->Skip = 0;
+        matches->Spans.clear();
+    }
     if (!FCode)
         return true;
     const auto* u = reinterpret_cast<const unsigned char*>(bytes.data());
@@ -527,20 +602,257 @@ bool TRawExpressionFilter::MayMatch(QByteArrayView bytes) const
     if (utf8Mark(u + skip, n - skip))
         return true;
     const char* rest = bytes.data() + skip;
-    const bool ascii = AllAscii(rest, n - skip);
+    const qsizetype len = n - skip;
+    const bool ascii = AllAscii(rest, len);
     // Non-ASCII bytes are the text's code points only in a file read as UTF-8 (a mark, or UTF-8 in the window).
     if (!ascii && skip == 0 && DetectFormat(bytes).Kind != fkUtf8)
         return true;
+    // Only an ASCII file's byte places are its text's places.
+    std::vector<std::pair<qsizetype, qsizetype>>* spans = matches && ascii ? &matches->Spans : nullptr;
     static const char empty = 0;
+    const auto* subject = reinterpret_cast<PCRE2_SPTR8>(len > 0 ? rest : &empty);
     pcre2_match_data_8* md = pcre2_match_data_create_8(1, nullptr);
     if (!md)
         return true;
-    const int rc = pcre2_match_8(static_cast<pcre2_code_8*>(FCode),
-                                 reinterpret_cast<PCRE2_SPTR8>(n - skip > 0 ? rest : &empty), PCRE2_SIZE(n - skip), 0,
-                                 ascii ? PCRE2_NO_UTF_CHECK : 0, md, static_cast<pcre2_match_context_8*>(FContext));
+    auto* code = static_cast<pcre2_code_8*>(FCode);
+    auto* context = static_cast<pcre2_match_context_8*>(FContext);
+    // The matches in [from, to): as the text search steps, an empty match makes the next one start further on.
+    // 1: a match (all of them gathered when spans are wanted), 0: none, -1: a limit or bytes that are not UTF-8
+    // (the checked stretch runs from the start to the end given, so a line costs only its own length).
+    const auto search = [&](qsizetype from, qsizetype to) -> int {
+        bool notEmpty = false;
+        int found = 0;
+        for (qsizetype pos = from; pos <= to;) {
+            const int rc = pcre2_match_8(code, subject, PCRE2_SIZE(to), PCRE2_SIZE(pos),
+                                         (ascii ? PCRE2_NO_UTF_CHECK : 0) | (notEmpty ? PCRE2_NOTEMPTY_ATSTART : 0),
+                                         md, context);
+            if (rc == PCRE2_ERROR_NOMATCH)
+                break;
+            if (rc < 0)
+                return -1;
+            found = 1;
+            if (!spans)
+                break;
+            const PCRE2_SIZE* ov = pcre2_get_ovector_pointer_8(md);
+            spans->emplace_back(qsizetype(ov[0]), qsizetype(ov[1] - ov[0]));
+            pos = qsizetype(ov[1]);
+            notEmpty = ov[1] == ov[0];
+        }
+        return found;
+    };
+    int result = 0;
+    if (FNeeds.Bytes.isEmpty()) {
+        result = search(0, len);
+    } else {
+        // Lines holding every needed byte: found through the rarest, its line's bounds (CR, LF or CR LF end it),
+        // then the others in the line. A line is searched once, however often the byte occurs in it.
+        const char key = FNeeds.Bytes[0];
+        qsizetype floor = 0;  // no line that starts before here is left
+        for (qsizetype from = 0; from < len && result >= 0;) {
+            const void* hit = std::memchr(rest + from, key, size_t(len - from));
+            if (!hit)
+                break;
+            const qsizetype p = static_cast<const char*>(hit) - rest;
+            // The nearest LF, then a CR only after it: each search runs at memchr's speed over bytes not seen yet.
+            qsizetype ls = floor;
+            if (const void* lf = ::memrchr(rest + floor, '\n', size_t(p - floor)))
+                ls = static_cast<const char*>(lf) - rest + 1;
+            if (const void* cr = ::memrchr(rest + ls, '\r', size_t(p - ls)))
+                ls = static_cast<const char*>(cr) - rest + 1;
+            qsizetype le = len;
+            if (const void* lf = std::memchr(rest + p, '\n', size_t(len - p)))
+                le = static_cast<const char*>(lf) - rest;
+            if (const void* cr = std::memchr(rest + p, '\r', size_t(le - p)))
+                le = static_cast<const char*>(cr) - rest;
+            bool all = true;
+            for (qsizetype k = 1; k < FNeeds.Bytes.size() && all; ++k)
+                all = std::memchr(rest + ls, FNeeds.Bytes[k], size_t(le - ls)) != nullptr;
+            if (all) {
+                const int r = search(ls, le);
+                if (r != 0)
+                    result = r;
+                if (r > 0 && !spans)
+                    break;
+            }
+            floor = from = le + 1;
+        }
+    }
     pcre2_match_data_free_8(md);
-    // A match, a limit reached or bytes that are not UTF-8 after all: the decoded text is searched.
-    return rc != PCRE2_ERROR_NOMATCH;
+    if (result < 0)
+        return true;  // the decoded text is searched
+    if (matches && ascii) {
+        matches->Complete = true;
+        matches->Skip = skip;
+    }
+    return result > 0;
+}
+
+// ---- what an expression needs ----
+
+TExpressionNeeds ReadExpressionNeeds(const QString& pattern, bool caseSensitive)
+{
+    const TExpressionNeeds none;
+    const qsizetype n = pattern.size();
+    const QChar* p = pattern.constData();
+    const auto isAlnum = [](char16_t c) {
+        return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+    };
+    const auto printable = [](char16_t c) { return c >= 0x20 && c < 0x7F; };
+    std::vector<char> found;   // literals outside groups, in order
+    std::vector<bool> needed;  // not made optional by a quantifier
+    qsizetype last = -1;       // the atom just read is found[last]
+    int depth = 0;
+    bool alternatives = false;
+    const auto literal = [&](char16_t c) {
+        last = -1;
+        if (depth > 0 || (!caseSensitive && isAlnum(c) && !(c >= '0' && c <= '9')))
+            return;
+        found.push_back(char(c));
+        needed.push_back(true);
+        last = qsizetype(found.size()) - 1;
+    };
+    qsizetype i = 0;
+    // Past a quantifier: its lazy or possessive sign.
+    const auto quantifierSign = [&] {
+        if (i < n && (p[i] == u'?' || p[i] == u'+'))
+            ++i;
+    };
+    while (i < n) {
+        const char16_t c = p[i].unicode();
+        if (!printable(c))
+            return none;  // a break, a tab, or beyond ASCII
+        switch (c) {
+        case u'\\': {
+            if (i + 1 >= n)
+                return none;
+            const char16_t d = p[i + 1].unicode();
+            i += 2;
+            // Word boundaries and classes that never take a line break; any other letter or digit may stand for
+            // one (\n, \s, \R, \x0a, \1...) or look beyond the match.
+            if (d == u'b' || d == u'B' || d == u'w' || d == u'd' || d == u'h' || d == u'N' || d == u'V') {
+                last = -1;
+                continue;
+            }
+            if (isAlnum(d) || !printable(d))
+                return none;
+            literal(d);
+            continue;
+        }
+        case u'[': {
+            qsizetype j = i + 1;
+            if (j < n && p[j] == u'^')
+                return none;  // a negated class takes line breaks
+            if (j < n && p[j] == u']')
+                ++j;
+            while (j < n && p[j] != u']') {
+                const char16_t k = p[j].unicode();
+                if (!printable(k))
+                    return none;
+                if (k == u'\\') {
+                    if (j + 1 >= n)
+                        return none;
+                    const char16_t e = p[j + 1].unicode();
+                    if (isAlnum(e) && e != u'w' && e != u'd' && e != u'h')
+                        return none;
+                    if (!printable(e))
+                        return none;
+                    j += 2;
+                    continue;
+                }
+                if (k == u'[' && j + 1 < n && (p[j + 1] == u':' || p[j + 1] == u'.' || p[j + 1] == u'='))
+                    return none;  // [:space:] and the like
+                ++j;
+            }
+            if (j >= n)
+                return none;
+            i = j + 1;
+            last = -1;
+            continue;
+        }
+        case u'(':
+            if (i + 1 < n && p[i + 1] == u'*')
+                return none;  // verbs and start options (newline conventions among them)
+            if (i + 1 < n && p[i + 1] == u'?') {
+                if (!(i + 2 < n && p[i + 2] == u':'))
+                    return none;  // options, look-arounds, named groups, recursion
+                i += 3;
+            } else {
+                ++i;
+            }
+            ++depth;
+            last = -1;
+            continue;
+        case u')':
+            if (--depth < 0)
+                return none;
+            ++i;
+            last = -1;
+            continue;
+        case u'|':
+            if (depth == 0)
+                alternatives = true;
+            ++i;
+            last = -1;
+            continue;
+        case u'.':
+        case u'^':
+        case u'$':
+            ++i;
+            last = -1;
+            continue;
+        case u'*':
+        case u'?':
+            if (last >= 0)
+                needed[std::size_t(last)] = false;
+            ++i;
+            quantifierSign();
+            last = -1;
+            continue;
+        case u'+':
+            ++i;
+            quantifierSign();
+            last = -1;
+            continue;
+        case u'{': {
+            qsizetype j = i + 1;
+            int min = 0;
+            const qsizetype digits = j;
+            while (j < n && p[j] >= u'0' && p[j] <= u'9' && min < 100000)
+                min = min * 10 + (p[j++].unicode() - u'0');
+            if (j == digits)
+                return none;  // "{" as a literal, or a form this reading does not take
+            if (j < n && p[j] == u',') {
+                ++j;
+                while (j < n && p[j] >= u'0' && p[j] <= u'9')
+                    ++j;
+            }
+            if (j >= n || p[j] != u'}')
+                return none;
+            if (min == 0 && last >= 0)
+                needed[std::size_t(last)] = false;
+            i = j + 1;
+            quantifierSign();
+            last = -1;
+            continue;
+        }
+        default:
+            literal(c);
+            ++i;
+            continue;
+        }
+    }
+    if (depth != 0)
+        return none;
+    TExpressionNeeds out;
+    out.WithinLine = true;
+    if (alternatives)
+        return out;
+    for (std::size_t k = 0; k < found.size(); ++k)
+        if (needed[k] && !out.Bytes.contains(found[k]))
+            out.Bytes.append(found[k]);
+    std::stable_sort(out.Bytes.begin(), out.Bytes.end(),
+                     [](char a, char b) { return ByteCommonness(a) < ByteCommonness(b); });
+    return out;
 }
 
 // ---- writing ----

@@ -12,6 +12,7 @@
 #include <functional>
 #include <cstdint>
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace AdvSearchFiles {
@@ -112,12 +113,30 @@ private:
     QByteArray FUtf8, FAnsi;   // the find text's bytes in UTF-8 and the ANSI page (equal for ASCII)
 };
 
+// What every match of an expression needs, where its text says so with certainty (ASCII only; no inline options,
+// verbs, look-arounds, back references or escapes that may stand for a line break): whether no match can hold a
+// line break, and the ASCII bytes that every match holds (literals outside groups and alternatives that cannot be
+// repeated zero times; letters only when case counts). Either is left empty when the text is not that simple.
+struct TExpressionNeeds {
+    bool WithinLine = false;
+    QByteArray Bytes;  // distinct, the rarest in usual text first
+};
+TExpressionNeeds ReadExpressionNeeds(const QString& pattern, bool caseSensitive);
+
+// The matches of an expression in the raw bytes of an ASCII file: the same places, in code units, as in its
+// decoded text. Complete only when every match was found within the limits.
+struct TRawMatches {
+    bool Complete = false;
+    qsizetype Skip = 0;  // bytes of a UTF-8 mark before the text the places count in
+    std::vector<std::pair<qsizetype, qsizetype>> Spans;  // start, length
+};
+
 // For an expression: whether the bytes of a file that is not UTF-16 can hold a match at all, found by the same
-// expression compiled for 8-bit code units and run once over the raw bytes, so that files without a match are not
+// expression compiled for 8-bit code units and run over the raw bytes, so that files without a match are not
 // decoded. A file is passed over only where its bytes are exactly the code points it is decoded to (ASCII, or
-// well-formed UTF-8 read as UTF-8), so the answer is the one the search of the decoded text would give; every
-// match that is reported still comes from that search. Built once per run; MayMatch may be called from several
-// threads at the same time.
+// well-formed UTF-8 read as UTF-8), so the answer is the one the search of the decoded text would give. Where the
+// expression needs certain bytes on one line, only lines holding them are searched (the rarest is looked for
+// first). Built once per run; MayMatch may be called from several threads at the same time.
 class TRawExpressionFilter {
 public:
     TRawExpressionFilter(const QString& pattern, bool caseSensitive, std::uint32_t matchLimit,
@@ -126,12 +145,16 @@ public:
     TRawExpressionFilter(const TRawExpressionFilter&) = delete;
     TRawExpressionFilter& operator=(const TRawExpressionFilter&) = delete;
     bool Active() const { return FCode != nullptr; }
-    // false only when the decoded text of the bytes holds no match (not within the limits: true).
-    bool MayMatch(QByteArrayView bytes) const;
+    const TExpressionNeeds& Needs() const { return FNeeds; }
+    // false only when the decoded text of the bytes holds no match (not within the limits: true). With matches
+    // given and an ASCII file, every match is gathered there (Complete), so the decoded text need not be searched
+    // again.
+    bool MayMatch(QByteArrayView bytes, TRawMatches* matches = nullptr) const;
 
 private:
     void* FCode = nullptr;     // pcre2_code_8*
     void* FContext = nullptr;  // pcre2_match_context_8*
+    TExpressionNeeds FNeeds;
 };
 
 // The bytes of a text in a kind; false (out untouched) when the kind cannot hold the text exactly, so that nothing

@@ -79,10 +79,11 @@ void TSearchHandOver::Enqueue(std::function<void()> fn)
     QCoreApplication::postEvent(FProxy, new QEvent(QEvent::User));
 }
 
-void TSearchHandOver::Post(std::function<void()> fn)
+void TSearchHandOver::Post(std::function<void()> fn, std::size_t weight)
 {
     FPending.push_back(std::move(fn));
-    if (FPending.size() >= kMaxBatch || std::chrono::steady_clock::now() - FLastFlush >= kBatchTime)
+    FPendingWeight += weight;
+    if (FPendingWeight >= kMaxBatch || std::chrono::steady_clock::now() - FLastFlush >= kBatchTime)
         Flush();
 }
 
@@ -95,6 +96,7 @@ void TSearchHandOver::PostAlone(std::function<void()> fn)
 void TSearchHandOver::Flush()
 {
     FLastFlush = std::chrono::steady_clock::now();
+    FPendingWeight = 0;
     if (FPending.empty())
         return;
     auto batch = std::make_shared<std::vector<std::function<void()>>>(std::move(FPending));

@@ -26,8 +26,9 @@ public:
     // Worker: runs fn on the user-interface thread and waits for it; false when the run was aborted before fn
     // started (fn is then never run). Pending reports are sent first.
     bool Call(const std::function<void()>& fn);
-    // Worker: a report, delivered in order with the next batch.
-    void Post(std::function<void()> fn);
+    // Worker: a report, delivered in order with the next batch. weight: the reports it stands for (a report of
+    // many hits), so that a batch never holds more than about kMaxBatch of them.
+    void Post(std::function<void()> fn, std::size_t weight = 1);
     // Worker: a report of its own in the queue, after the gathered ones: it is served even when the owner frees the
     // run from inside an earlier report (editors are given back this way).
     void PostAlone(std::function<void()> fn);
@@ -70,5 +71,6 @@ private:
     std::shared_ptr<TShared> FShared;
     TProxy* FProxy = nullptr;
     std::vector<std::function<void()>> FPending;  // worker only
+    std::size_t FPendingWeight = 0;
     std::chrono::steady_clock::time_point FLastFlush;
 };

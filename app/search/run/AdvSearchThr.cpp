@@ -406,12 +406,18 @@ public:
                 return;
             }
         }
-        if (!multi && !utf16 && FExpressionFilter.Active() && !FExpressionFilter.MayMatch(bytes.View())) {
+        // A find takes the matches the bytes of an ASCII file gave: its text is not searched a second time.
+        TRawMatches* raw = o.bReplace ? nullptr : &FRawMatches;
+        if (!multi && !utf16 && FExpressionFilter.Active() && !FExpressionFilter.MayMatch(bytes.View(), raw)) {
             ++r.FileCount;
             r.ShowProgress = true;
             return;
         }
-        const TFileFormat format = DetectFormat(bytes.View());
+        const bool given = raw && !multi && !utf16 && FExpressionFilter.Active() && FRawMatches.Complete;
+        // ASCII (which the complete matches imply) is read as ANSI, or as UTF-8 after a mark: the same text.
+        const TFileFormat format = !given ? DetectFormat(bytes.View())
+                                   : FRawMatches.Skip ? TFileFormat{fkUtf8, true, FRawMatches.Skip}
+                                                      : TFileFormat{fkAnsi, false, 0};
         QString& text = FText;
         DecodeTextInto(bytes.View(), format, FAnsi, text);
         if (text.isEmpty())
@@ -419,8 +425,10 @@ public:
         if (!o.bReplace) {
             TAdvSearchEngine& e = *FEngines.front();
             e.SetText(text);
+            e.SetFoundSpans(given ? &FRawMatches.Spans : nullptr);
             if (!e.FindInText(job.Path, 0, false, false, 0))
                 r.ShowProgress = true;
+            e.SetFoundSpans(nullptr);
             e.SetText(QString());  // the buffer is ours again, unshared, for the next file
             return;
         }
@@ -476,6 +484,7 @@ private:
     std::vector<std::unique_ptr<TAdvSearchEngine>> FEngines;
     TFileBytes FBytes;  // buffers kept from file to file
     QString FText;
+    TRawMatches FRawMatches;
 };
 
 // ---- life cycle ----
@@ -529,10 +538,10 @@ void TAdvSearchThread::StrSwapByteOrder(QString& s)
         c = QChar(char16_t((c.unicode() >> 8) | (c.unicode() << 8)));
 }
 
-void TAdvSearchThread::Report(std::function<void(IAdvSearchDriver&)> fn)
+void TAdvSearchThread::Report(std::function<void(IAdvSearchDriver&)> fn, std::size_t weight)
 {
     IAdvSearchDriver* d = &FDriver;
-    FHandOver.Post([d, fn = std::move(fn)] { fn(*d); });
+    FHandOver.Post([d, fn = std::move(fn)] { fn(*d); }, weight);
 }
 
 bool TAdvSearchThread::MultiExpression() const
@@ -1009,13 +1018,30 @@ void TAdvSearchThread::ReportFileResult(TFileResult& r)
     FlushFileReports();
     for (int i = 0; i < r.FileCount; ++i)
         Report([](IAdvSearchDriver& d) { d.AddSearchFileCount(); });
-    for (auto& [item, preview] : r.Items) {
-        Report([item = std::move(item), preview = preview](IAdvSearchDriver& d) {
-            if (preview)
-                d.AddPreviewItem(item);
-            else
-                d.AddSearchItem(item);
-        });
+    // A file's hits travel in reports of up to a batch each: one allocation and one call per report, not per hit,
+    // and a batch still holds about kMaxBatch hits, so the user-interface thread takes them in short turns.
+    using TItems = std::vector<std::pair<TSearchResultItem, bool>>;
+    constexpr std::size_t kPerReport = TSearchHandOver::kMaxBatch;
+    const std::size_t hits = r.Items.size();
+    for (std::size_t k = 0; k < hits; k += kPerReport) {
+        TItems part;
+        if (hits <= kPerReport) {
+            part = std::move(r.Items);
+        } else {
+            const auto from = r.Items.begin() + qsizetype(k);
+            const auto to = r.Items.begin() + qsizetype(std::min(hits, k + kPerReport));
+            part.assign(std::make_move_iterator(from), std::make_move_iterator(to));
+        }
+        const std::size_t n = part.size();
+        Report([part = std::move(part)](IAdvSearchDriver& d) {
+                   for (const auto& [item, preview] : part) {
+                       if (preview)
+                           d.AddPreviewItem(item);
+                       else
+                           d.AddSearchItem(item);
+                   }
+               },
+               n);
     }
     if (r.CountDelta) {
         FSearchCount += r.CountDelta;
@@ -1139,8 +1165,13 @@ void TAdvSearchThread::RunJobs(TJobQueue& queue, bool projectRun,
     if (!listing)
         threads = int(std::min<std::size_t>(std::size_t(threads), queue.Listed));
     threads = std::max(1, threads);
-    // Searchers run ahead of the walk by a bounded window, so memory stays small however many files match.
+    // Searchers run ahead of the walk by a bounded window, so memory stays small however many files match: a short
+    // one always, a long one while the hits held for the walk are few. A long window keeps the searchers busy while
+    // the walk waits for a large file (with 64 files per searcher, most of them stood idle behind such a file).
     const std::size_t window = std::size_t(threads) * 64;
+    const std::size_t longWindow = std::max<std::size_t>(window, 16384);
+    constexpr std::size_t kHeldHits = 100000;
+    std::size_t heldHits = 0;
     std::size_t consumerWaits = SIZE_MAX;
     int roomWaiters = 0;
     bool walkWaitsForListing = false;
@@ -1195,7 +1226,10 @@ void TAdvSearchThread::RunJobs(TJobQueue& queue, bool projectRun,
                 const TFileJob* job;
                 {
                     std::unique_lock<std::mutex> lock(mutex);
-                    auto canGo = [&] { return stop || (i < consumed + window && (i < queue.Listed || queue.ListingDone)); };
+                    auto canGo = [&] {
+                        return stop || ((i < consumed + window || (i < consumed + longWindow && heldHits < kHeldHits)) &&
+                                        (i < queue.Listed || queue.ListingDone));
+                    };
                     if (!canGo()) {
                         ++roomWaiters;
                         room.wait(lock, canGo);
@@ -1215,6 +1249,7 @@ void TAdvSearchThread::RunJobs(TJobQueue& queue, bool projectRun,
                 {
                     std::lock_guard<std::mutex> g(mutex);
                     r.Ready = true;
+                    heldHits += r.Items.size();
                     queue.Results[i] = std::move(r);
                     wake = consumerWaits == i;
                 }
@@ -1289,6 +1324,7 @@ void TAdvSearchThread::RunJobs(TJobQueue& queue, bool projectRun,
             }
             r = std::move(queue.Results[i]);
             queue.Results[i] = TFileResult();
+            heldHits -= r.Items.size();
             job = &queue.Jobs[i];
             consumed = i + 1;
             // Searchers waiting for room are woken once per run of files, not once per file: each wake-up of all of

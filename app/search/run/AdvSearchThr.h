@@ -83,7 +83,7 @@ private:
     void ReportFileResult(TFileResult& r);
     void FlushFileReports();
     bool GetOpenFiles();
-    void Report(std::function<void(IAdvSearchDriver&)> fn);
+    void Report(std::function<void(IAdvSearchDriver&)> fn, std::size_t weight = 1);
     bool PreviewFollowing() const { return FPreviewGiven && FAdvSearchOpt.bReplace && !FAdvSearchOpt.bPreview; }
     bool MultiExpression() const;
     void PassOver(const QString& path, const QString& reason);

@@ -263,3 +263,68 @@ TEST(SearchFind, ContextHintSpansTwoLinesEachSide)
 }
 
 }  // namespace
+
+namespace {
+
+// Lines of every length around the eight-unit steps of the break count, a hit on every seventh.
+QString ManyLines(std::vector<int>& hitLines)
+{
+    QString t;
+    for (int l = 0; l < 3000; ++l) {
+        t += QString(l % 37, u'x');
+        if (l % 7 == 3) {
+            t += QStringLiteral(" KEY_HIT(");
+            hitLines.push_back(l);
+        }
+        t += u'\n';
+    }
+    return t;
+}
+
+}  // namespace
+
+TEST(SearchFind, LineNumbersOverLongTextsAndMatchesFoundBeforehand)
+{
+    std::vector<int> want;
+    const QString text = ManyLines(want);
+    auto lines = [](const FindRun& r) {
+        std::vector<int> l;
+        for (const auto& i : r.host.items)
+            l.push_back(i.Line);
+        return l;
+    };
+    FindRun plain;
+    plain.opt.sFind = QStringLiteral("KEY_HIT(");
+    plain.opt.bCase = true;
+    plain.Find(text);
+    EXPECT_EQ(lines(plain), want);
+    FindRun regex;
+    regex.opt.sFind = QStringLiteral("\\b[A-Z]+_[A-Z]+\\(");
+    regex.opt.bRegular = regex.opt.bCase = true;
+    regex.Find(text);
+    EXPECT_EQ(lines(regex), want);
+    // The same places given beforehand give the same items; the whole text only.
+    std::vector<std::pair<qsizetype, qsizetype>> spans;
+    for (qsizetype at = text.indexOf(u"KEY_HIT("); at >= 0; at = text.indexOf(u"KEY_HIT(", at + 1))
+        spans.emplace_back(at, 8);
+    FindRun given;
+    given.opt = regex.opt;
+    given.engine = std::make_unique<TAdvSearchEngine>(given.opt, given.host);
+    given.engine->SetOutputModes(true, false, true, false);
+    ASSERT_TRUE(given.engine->Prepare());
+    given.engine->SetText(text);
+    given.engine->SetFoundSpans(&spans);
+    const std::vector<std::pair<qsizetype, qsizetype>> none;
+    ASSERT_TRUE(given.engine->FindInText(QStringLiteral("doc.txt"), 0, false, false, 0));
+    ASSERT_EQ(given.host.items.size(), regex.host.items.size());
+    for (std::size_t k = 0; k < spans.size(); ++k) {
+        EXPECT_EQ(given.host.items[k].Line, regex.host.items[k].Line);
+        EXPECT_EQ(given.host.items[k].PosX, regex.host.items[k].PosX);
+        EXPECT_EQ(given.host.items[k].LineText, regex.host.items[k].LineText);
+        EXPECT_EQ(given.host.items[k].Expression, regex.host.items[k].Expression);
+    }
+    given.engine->SetFoundSpans(&none);
+    EXPECT_FALSE(given.engine->FindInText(QStringLiteral("doc.txt"), 0, false, false, 0));
+    // From a start inside the text the expression searches itself.
+    EXPECT_TRUE(given.engine->FindInText(QStringLiteral("doc.txt"), 10, false, false, 0));
+}

@@ -3,8 +3,11 @@
 #include "app/search/run/AdvSearchFiles.h"
 
 #include "QvMemoControl/QvMemoTextCodec.h"
+#include "common/QvPcre.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 using namespace AdvSearchFiles;
 
@@ -46,9 +49,12 @@ TEST(SearchFileFilter, MasksAndExtensionLists)
 
 TEST(SearchFileFilter, BinaryExtensionsAndHiddenNames)
 {
-    for (const char* n : {"data.bin", "A.ZIP", "x.tar", "font.ttf", "lib.dll"})
+    // The Kelvin sign's lower case is an ASCII "k".
+    for (const char* n : {"data.bin", "A.ZIP", "x.tar", "font.ttf", "lib.dll", "a.7z", "x.BZip2", "/d/x.CLASS",
+                          "a.pa\u212a"})
         EXPECT_TRUE(IsBinaryExtension(QString::fromUtf8(n))) << n;
-    for (const char* n : {"bin", "a.binx", "a.b", "a.txt", "tar.gz.txt"})
+    for (const char* n : {"bin", "a.binx", "a.b", "a.txt", "tar.gz.txt", "/d.zip/readme", "a.?ip", "a.", "a.zip2",
+                          "a.bzip2bzip2", "a.z\u00efp"})
         EXPECT_FALSE(IsBinaryExtension(QString::fromUtf8(n))) << n;
     EXPECT_TRUE(IsHiddenName(u".config"));
     EXPECT_FALSE(IsHiddenName(u"config."));
@@ -142,6 +148,11 @@ TEST(SearchFileText, RawBytesSpareFilesWithoutACandidate)
     const TRawPrefilter caseless(QStringLiteral("export_SYMBOL"), false, false, 1252);
     EXPECT_TRUE(caseless.MayMatch(QByteArray("a EXPORT_symbol b"), {fkAnsi, false, 0}));
     EXPECT_FALSE(caseless.MayMatch(QByteArray("a EXPORT-symbol b"), {fkAnsi, false, 0}));
+    // Looked for through its rarest byte ("_"): at either end of the bytes, and never with too little room.
+    for (const char* hit : {"Export_Symbol", "x\nEXPORT_SYMBOL", "export_symbolx"})
+        EXPECT_TRUE(caseless.MayMatch(QByteArray(hit), {fkAnsi, false, 0})) << hit;
+    for (const char* miss : {"xport_symbol", "export_symbo", "_symbol export", "export_ symbol"})
+        EXPECT_FALSE(caseless.MayMatch(QByteArray(miss), {fkAnsi, false, 0})) << miss;
     // Expressions, texts with breaks and UTF-16 files are always decoded.
     EXPECT_FALSE(TRawPrefilter(QStringLiteral("a+"), true, true, 1252).Active());
     EXPECT_FALSE(TRawPrefilter(QStringLiteral("a\nb"), true, false, 1252).Active());
@@ -183,6 +194,126 @@ TEST(SearchFileText, RawBytesOfExpressionsAnswerAsTheDecodedText)
         EXPECT_EQ(f.MayMatch(c.bytes), c.mayMatch) << c.pattern << " in " << c.bytes.left(40).toStdString();
     }
     EXPECT_FALSE(TRawExpressionFilter(QStringLiteral("a("), true, 1000, 100).Active());
+    EXPECT_FALSE(TRawExpressionFilter(QString(), true, 1000, 100).Active());  // a plain-text run
+}
+
+// Only what an expression's text says for certain: a line-bound form and the bytes every match holds; anything that
+// may take a line break, look beyond the match or change the options gives nothing.
+TEST(SearchFileText, WhatAnExpressionNeedsIsReadOnlyWhereCertain)
+{
+    struct Case {
+        const char* pattern;
+        bool matchCase;
+        bool withinLine;
+        const char* bytes;  // as a set
+    } cases[] = {
+        {"\\b[A-Z]+_[A-Z]+\\(", true, true, "_("},
+        {"\\b[A-Z]+_[A-Z]+\\(", false, true, "_("},
+        {"EXPORT_SYMBOL\\(", false, true, "_("},        // letters count only with case
+        {"Ab1", true, true, "Ab1"},
+        {"Ab1", false, true, "1"},
+        {"foo(bar|baz)qux", true, true, "foqux"},        // alternatives inside a group: the rest still needed
+        {"(?:ab)+c", true, true, "c"},
+        {"ab?c*d{0,2}e{2}f+", true, true, "aef"},
+        {"a+?b*+c", true, true, "ac"},
+        {"a.b\\.\\$", true, true, "ab.$"},
+        {"[\\w.]+@x", true, true, "@x"},
+        {"a|b", true, true, ""},                          // alternatives at the top: none needed
+        {"^\\s*x", true, false, ""},                      // \s takes a break
+        {"a[^b]c", true, false, ""},
+        {"a\\nb", true, false, ""},
+        {"a\\x0ab", true, false, ""},
+        {"[[:space:]]x", true, false, ""},
+        {"(?i)abc", true, false, ""},
+        {"(?s)a.b", true, false, ""},
+        {"(*CR)a", true, false, ""},
+        {"a(?=\\n)", true, false, ""},
+        {"(a)\\1", true, false, ""},
+        {"a\\Qb\\E", true, false, ""},
+        {"a{", true, false, ""},
+        {"a\tb", true, false, ""},
+        {"caf\u00e9", true, false, ""},
+    };
+    for (const Case& c : cases) {
+        const TExpressionNeeds n = ReadExpressionNeeds(QString::fromUtf8(c.pattern), c.matchCase);
+        EXPECT_EQ(n.WithinLine, c.withinLine) << c.pattern;
+        QByteArray got = n.Bytes, want(c.bytes);
+        std::sort(got.begin(), got.end());
+        std::sort(want.begin(), want.end());
+        EXPECT_EQ(got, want) << c.pattern << " case " << c.matchCase;
+    }
+    // The rarer byte is looked for first.
+    EXPECT_EQ(ReadExpressionNeeds(QStringLiteral("e;Q"), true).Bytes.front(), 'Q');
+}
+
+// Matches of the 16-bit search of the decoded text, stepping as the engine does.
+std::vector<std::pair<qsizetype, qsizetype>> TextMatches(const QString& pattern, bool matchCase, const QString& text)
+{
+    QvPcre re;
+    EXPECT_TRUE(re.Compile(pattern, QvPcre::MultiLine | QvPcre::NewlineAnyCrlf | (matchCase ? 0u : QvPcre::CaseLess)));
+    QvPcreMatcher m(re);
+    std::vector<std::pair<qsizetype, qsizetype>> out;
+    qsizetype pos = 0;
+    bool notEmpty = false;
+    while (m.Find(text, pos, -1, notEmpty) == QvPcre::Status::Match) {
+        out.emplace_back(m.Start(), m.Length());
+        pos = m.Start() + m.Length();
+        notEmpty = m.Length() == 0;
+    }
+    return out;
+}
+
+// The matches the bytes of an ASCII file give are exactly those of its decoded text, line by line or over the
+// whole text, whatever its breaks; for UTF-8 the answer is the text's and no places are given.
+TEST(SearchFileText, RawMatchesAreTheDecodedTextsMatches)
+{
+    const QByteArray code =
+        "#define FOO_BAR(x) x\n"
+        "int main() { return FOO_BAR(1) + A_B(2)+xC_D(3); }\n"
+        "\n"
+        "  END_IF( END_IF(\n"
+        "_lower_case(y); HEX_0x(); Z_Z(\n"
+        "last_LINE_X(";
+    const char* patterns[] = {"\\b[A-Z]+_[A-Z]+\\(", "_[a-z]+\\(", "^\\w+", "\\($", "x*", "\\bint\\b",
+                              "a|_", "[A-Z]_[A-Z]\\("};
+    QList<QByteArray> subjects;
+    for (const char* br : {"\n", "\r\n", "\r"}) {
+        QByteArray b = code;
+        b.replace("\n", br);
+        subjects << b << QByteArray("\xEF\xBB\xBF") + b;
+    }
+    subjects << QByteArray("FOO_BAR(") << QByteArray("x") << QByteArray(70000, 'A') + "_B(\n";
+    for (const char* pattern : patterns) {
+        for (const bool matchCase : {true, false}) {
+            const TRawExpressionFilter f(QString::fromLatin1(pattern), matchCase, 1000000, 10000);
+            ASSERT_TRUE(f.Active());
+            for (const QByteArray& b : subjects) {
+                const QString text = DecodeText(b, DetectFormat(b), 1252);
+                const auto want = TextMatches(QString::fromLatin1(pattern), matchCase, text);
+                TRawMatches got;
+                EXPECT_EQ(f.MayMatch(b, &got), !want.empty()) << pattern;
+                EXPECT_TRUE(got.Complete) << pattern;
+                EXPECT_EQ(got.Spans, want) << pattern << " case " << matchCase << " in " << b.left(30).toStdString();
+                EXPECT_EQ(got.Skip, b.startsWith("\xEF\xBB\xBF") ? 3 : 0);
+            }
+        }
+    }
+    // UTF-8 beyond ASCII: the answer only, from lines that hold the needed bytes (a bad sequence there: decoded).
+    const TRawExpressionFilter f(QStringLiteral("\\b[A-Z]+_[A-Z]+\\("), true, 1000000, 10000);
+    struct Utf8Case {
+        QByteArray bytes;
+        bool mayMatch;
+    } utf8[] = {
+        {QStringLiteral("caf\u00e9 FOO_BAR(1)\n").toUtf8(), true},
+        {QStringLiteral("caf\u00e9 FOO_BAR (1)\n\u00e9_(").toUtf8(), false},
+        {QStringLiteral("\u00e9FOO_BAR(1)").toUtf8(), true},          // no word character before it: \b holds
+        {QStringLiteral("\u00e9\nx FOO_BAR(").toUtf8() + "\xC3", true},  // bad UTF-8 on its line: decoded
+    };
+    for (const Utf8Case& c : utf8) {
+        TRawMatches got;
+        EXPECT_EQ(f.MayMatch(c.bytes, &got), c.mayMatch) << c.bytes.toStdString();
+        EXPECT_FALSE(got.Complete);
+    }
 }
 
 }  // namespace AdvSearchFiles_test
