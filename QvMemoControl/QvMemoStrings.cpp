@@ -275,6 +275,15 @@ void TQvMemoStrings::FreeRowAttr(TQvRow& r) noexcept
     FreeCompact(r);
 }
 
+void TQvMemoStrings::SetBulkRows(bool on)
+{
+    Lock lk(FLock);
+    if (!on)
+        FArena.reset();
+    else if (!FArena)
+        FArena = std::make_unique<TQvRowArena>();
+}
+
 void* TQvMemoStrings::AllocRowText(TQvRow& r, std::size_t bytes)
 {
     if (FArena) {

@@ -112,6 +112,9 @@ public:
     void AssignSilent(const TPersistent* Source);
     // Makes room for n rows in total, for bulk loading.
     void Reserve(std::int64_t n) { if (n > FRowCapacity) SetCapacity(n); }
+    // While on, the text of the rows put is carved from huge-page chunks as a large load's is (an export filling
+    // the list with a million lines); the rows keep their chunks after it goes off.
+    void SetBulkRows(bool on);
     int LockCount() const noexcept { return FLockCount; }
     int RealCount() const;
 

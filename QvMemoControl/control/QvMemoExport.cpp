@@ -40,6 +40,24 @@ struct TExportLineSink {
     ~TExportLineSink() { slot = before; }
 };
 
+// A large export's lines are carved from huge-page chunks and its list sized once: a million fresh heap
+// blocks cost more in page faults than the writing of their text.
+struct TExportBulkList {
+    static constexpr int kMinLines = 10000;
+    TQvMemoStrings& list;
+    const bool on;
+    TExportBulkList(TQvMemoStrings& l, int lines) : list(l), on(lines >= kMinLines)
+    {
+        if (!on) return;
+        list.Reserve(list.GetCount() + lines + 16);
+        list.SetBulkRows(true);
+    }
+    ~TExportBulkList()
+    {
+        if (on) list.SetBulkRows(false);
+    }
+};
+
 constexpr char16_t kExportUrlEnds[] = u"'\" ,<>(){}[]\t";
 const QLatin1String kExportUrlPrefixes[] = {QLatin1String("http://"), QLatin1String("mailto:"), QLatin1String("ftp://"),
                                             QLatin1String("https://"), QLatin1String("file://")};
@@ -589,6 +607,7 @@ void TQvCustomMemo::BuildHtml(bool bFragment)
         ClearSelection(false);
     TStyle style;
     GetUpStyle(style, first - 1, false);
+    TExportBulkList bulk(*FHtml, std::min(last, LineCount() - 1) - first + 1);
     // Each line is drawn into one buffer (kept from line to line) and put into the list once.
     QString lineOut;
     TExportLineSink sink(FMarkupOut, lineOut);
@@ -636,6 +655,7 @@ void TQvCustomMemo::BuildHtmlBW(bool bFragment)
         last = ey;
     } else
         ClearSelection(false);
+    TExportBulkList bulk(*FHtml, std::min(last, LineCount() - 1) - first + 1);
     for (int line = first; line <= last && line < LineCount();) {
         int rows = 0;
         QString s = Store().GetUnwrappedLine(line, rows);
@@ -819,6 +839,7 @@ void TQvCustomMemo::BuildRtf(bool bFragment)
         ClearSelection(false);
     TStyle style;
     GetUpStyle(style, first - 1, false);
+    TExportBulkList bulk(*FHtml, std::min(last, LineCount() - 1) - first + 1);
     QString lineOut;
     TExportLineSink sink(FMarkupOut, lineOut);
     for (int line = first; line <= last && line < LineCount();) {
