@@ -58,6 +58,20 @@ struct TExportBulkList {
     }
 };
 
+// A drawn line into the list: the empty line the builder adds before drawing and the put of the drawn text
+// after it, in one add. The list's add expands tabs, its put does not: a line with a tab (none that the
+// writers make) keeps the two steps. The drawer reaches the list only through the line buffer while a builder
+// runs, and the list holds the head's lines before the first, so nothing tells the two forms apart.
+void AddExportLine(TQvMemoStrings& list, const QString& line)
+{
+    if (!line.contains(u'\t')) {
+        list.Add(line);
+        return;
+    }
+    const std::int64_t at = list.Add(QString());
+    list.Put(at, line);
+}
+
 constexpr char16_t kExportUrlEnds[] = u"'\" ,<>(){}[]\t";
 const QLatin1String kExportUrlPrefixes[] = {QLatin1String("http://"), QLatin1String("mailto:"), QLatin1String("ftp://"),
                                             QLatin1String("https://"), QLatin1String("file://")};
@@ -527,20 +541,35 @@ void TQvCustomMemo::WriteHtmlSegment(const QString& text, const TQvSegment& seg,
     const QString& cls = HtmlClassOf(st);
     qsizetype len = url ? 9 + escLen + 2 + escLen + 4 : escLen;
     if (span) len += 6 + cls.size() + (plainBg ? 14 : 25 + 7 + 8) + 7 + 3 + 7;
-    TExportWriter w(dest, len);
+    // The opening depends on the class, the colours and whether the background is written: made once for each
+    // such set (kept in a small table of the print state) and copied from there.
+    const QString* opening = nullptr;
     if (span) {
-        w.Put("<span ");
-        w.Put(cls);
-        if (plainBg)
-            w.Put("style=\"color: ");
-        else {
-            w.Put("style=\"background-color: ");
-            w.Color(bg);
-            w.Put(";color: ");
+        const int styleKey = (st & fsBold ? 1 : 0) | (st & fsItalic ? 2 : 0) | (st & fsUnderline ? 4 : 0) | (plainBg ? 8 : 0);
+        const TColor fgKey = ColorToRGB(fg), bgKey = plainBg ? 0 : ColorToRGB(bg);
+        auto& e = PrintState().SpanOpenings[(fgKey * 7u + bgKey * 13u + unsigned(styleKey) * 5u) % 32u];
+        if (e.Style != styleKey || e.Fg != fgKey || e.Bg != bgKey) {
+            QString t;
+            TExportWriter o(t, 6 + cls.size() + 25 + 7 + 8 + 7 + 3);
+            o.Put("<span ");
+            o.Put(cls);
+            if (plainBg)
+                o.Put("style=\"color: ");
+            else {
+                o.Put("style=\"background-color: ");
+                o.Color(bgKey);
+                o.Put(";color: ");
+            }
+            o.Color(fgKey);
+            o.Put(";\">");
+            o.Finish();
+            e = {fgKey, bgKey, styleKey, t};
         }
-        w.Color(fg);
-        w.Put(";\">");
+        opening = &e.Text;
+        len = len - (6 + cls.size() + (plainBg ? 14 : 25 + 7 + 8) + 7 + 3) + opening->size();
     }
+    TExportWriter w(dest, len);
+    if (opening) w.Put(QStringView(*opening));
     const auto escaped = [&] {
         for (QChar ch : text) {
             if (ch == u'<') w.Put("<samp><</samp>");
@@ -612,10 +641,9 @@ void TQvCustomMemo::BuildHtml(bool bFragment)
     QString lineOut;
     TExportLineSink sink(FMarkupOut, lineOut);
     for (int line = first; line <= last && line < LineCount();) {
-        const std::int64_t at = FHtml->Add(QString());
         lineOut.resize(0);
         DrawLine(nullptr, line, style, dmHTML, QRect(), false, false);
-        if (!lineOut.isEmpty()) FHtml->Put(at, lineOut);
+        AddExportLine(*FHtml, lineOut);
         line += std::max(1, Store().GetWrappedLineCount(line));
     }
     FHtml->Add(QStringLiteral("</pre>"));
@@ -843,12 +871,11 @@ void TQvCustomMemo::BuildRtf(bool bFragment)
     QString lineOut;
     TExportLineSink sink(FMarkupOut, lineOut);
     for (int line = first; line <= last && line < LineCount();) {
-        const std::int64_t at = FHtml->Add(QString());
         lineOut.resize(0);
         lineOut += QLatin1String("{\\pard ");
         DrawLine(nullptr, line, style, dmRTF, QRect(), false, false);
         lineOut += QLatin1String("\\par}");
-        FHtml->Put(at, lineOut);
+        AddExportLine(*FHtml, lineOut);
         line += std::max(1, Store().GetWrappedLineCount(line));
     }
     FHtml->Add(QStringLiteral("}"));
