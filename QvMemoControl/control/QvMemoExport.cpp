@@ -16,6 +16,7 @@
 #include <QMimeData>
 #include <array>
 #include <cstring>
+#include <string>
 
 namespace {
 
@@ -145,6 +146,33 @@ public:
             *FAt++ = kHex[(v >> 4) & 15];
             *FAt++ = kHex[v & 15];
         }
+    }
+    // RTF's "\uc1\u<n>?" of one UTF-16 unit (n signed 16-bit). ASCII units, nearly all of a source text, come
+    // from a table of their ten-unit forms (the caller's bound allows ten units per character); others are
+    // written digit by digit.
+    void RtfUnit(char16_t u)
+    {
+        struct TForms {
+            char16_t units[128][10];
+            std::uint8_t len[128];
+        };
+        static const TForms kForms = [] {
+            TForms t{};
+            for (int c = 0; c < 128; ++c) {
+                const std::string f = "\\uc1\\u" + std::to_string(c) + "?";
+                for (size_t k = 0; k < 10; ++k) t.units[c][k] = k < f.size() ? char16_t(f[k]) : u' ';
+                t.len[c] = std::uint8_t(f.size());
+            }
+            return t;
+        }();
+        if (u < 128) {
+            std::memcpy(FAt, kForms.units[u], sizeof(kForms.units[u]));
+            FAt += kForms.len[u];
+            return;
+        }
+        Put("\\uc1\\u");
+        Number(u <= 32767 ? int(u) : int(u) - 65536);
+        Put(u'?');
     }
     void Finish() { FOut.resize(FStart + (FAt - FBegin)); }
 
@@ -786,12 +814,7 @@ void TQvCustomMemo::WriteRtfSegment(const QString& text, const TQvSegment& seg)
             w.Put(u' ');
         }
     }
-    for (QChar c : text) {
-        w.Put("\\uc1\\u");
-        const int n = c.unicode() <= 32767 ? int(c.unicode()) : int(c.unicode()) - 65536;
-        w.Number(n);
-        w.Put(u'?');
-    }
+    for (QChar c : text) w.RtfUnit(c.unicode());
     if (!form.Plain && (form.Style & (fsBold | fsItalic | fsUnderline))) {
         if (form.Style & fsBold) w.Put("\\b0");
         if (form.Style & fsItalic) w.Put("\\i0");
