@@ -575,7 +575,10 @@ void TQvCustomMemo::WriteHtmlSegment(const QString& text, const TQvSegment& seg,
     if (span) {
         const int styleKey = (st & fsBold ? 1 : 0) | (st & fsItalic ? 2 : 0) | (st & fsUnderline ? 4 : 0) | (plainBg ? 8 : 0);
         const TColor fgKey = ColorToRGB(fg), bgKey = plainBg ? 0 : ColorToRGB(bg);
-        auto& e = PrintState().SpanOpenings[(fgKey * 7u + bgKey * 13u + unsigned(styleKey) * 5u) % 32u];
+        // The top bits of a multiplicative hash: colours differ in their high bytes as often as in their low.
+        const std::uint32_t h = (std::uint32_t(fgKey) * 0x9E3779B1u) ^ (std::uint32_t(bgKey) * 0x85EBCA77u) ^
+                                (std::uint32_t(styleKey) * 0xC2B2AE3Du);
+        auto& e = PrintState().SpanOpenings[(h * 0x9E3779B1u) >> 27];
         if (e.Style != styleKey || e.Fg != fgKey || e.Bg != bgKey) {
             QString t;
             TExportWriter o(t, 6 + cls.size() + 25 + 7 + 8 + 7 + 3);
