@@ -190,15 +190,15 @@ struct TScanRun {
     // The line's brackets in their order, written in one attribute change when the scan ends: one change per
     // bracket made and dropped a full attribute copy for every bracket of every scanned line.
     QVarLengthArray<QChar, 256> pendingBraces;   // no heap and no library call per character of a usual line
-    // The upkeep of the line's indent, temporary fold marks and bracket strings is written together with the
-    // brackets in that one change (no other edit of the scan touches those fields), and a row left as it was is
-    // not written at all: painting or exporting a line again changes nothing.
+    // On this thread's scans the upkeep of the line's indent, temporary fold marks and bracket strings is written
+    // together with the brackets in that one change (no other edit of the scan touches those fields), and a row
+    // left as it was is not written at all: painting or exporting a line again changes nothing.
     bool upkeepPending = false, upkeepWhole = false;
     int upkeepIndent = 0;
     void FlushBraces()
     {
         if (!upkeepPending) {
-            // Brackets are only counted after the upkeep was noted; kept for safety.
+            // The analysis thread's scans (their upkeep is written at the start).
             if (pendingBraces.isEmpty()) return;
             EditAttr([&](TAttribute& a) {
                 for (QChar c : std::as_const(pendingBraces)) host.AddLineBrace(c, line, &a);
@@ -1236,19 +1236,43 @@ bool TScanRun::Scan(int Start, int Stop)
     const bool wholeSpelling = whole && spelling;
     const bool wholeScan = whole;
     const bool bgWhole = bg && whole;
-    // The to-do and spelling marks are cleared now (the scan sets them again as it goes); the indent, the
-    // temporary fold marks and the bracket strings when the scan ends (FlushBraces).
-    if (bgWhole || wholeSpelling)
+    if (bg) {
+        // The analysis thread's scans write it all now, as they always did.
         EditAttr([&](TAttribute& a) {
             if (bgWhole) {
                 a.SetTodoItem(false);
                 a.TodoId = 0;
             }
             if (wholeSpelling) a.SpellList.clear();
+            if (wholeScan) {
+                if (a.TempNodeLevel < 1) {
+                    a.SetTempNodeHead(false);
+                    a.SetTempNodeBegin(false);
+                    a.SetTempNodeEnd(false);
+                    a.SetTempNodeEndBefore(false);
+                    a.SetTempNodeClosed(false);
+                    a.TempNodeLevel = -1;
+                }
+                if (a.TempRgn_Level < 1) {
+                    a.SetTempRgn_Begin(false);
+                    a.SetTempRgn_End(false);
+                    a.SetTempRgn_Closed(false);
+                    a.TempRgn_Level = -1;
+                }
+                a.Braces1.clear();
+                a.Braces2.clear();
+                a.Braces3.clear();
+            }
+            a.Indent = indent;
         });
-    upkeepPending = true;
-    upkeepWhole = wholeScan;
-    upkeepIndent = indent;
+    } else {
+        // This thread's scans (painting, exports): the spelling marks are cleared now (the scan sets them again
+        // as it goes); the indent, the temporary fold marks and the bracket strings when the scan ends.
+        if (wholeSpelling) EditAttr([](TAttribute& a) { a.SpellList.clear(); });
+        upkeepPending = true;
+        upkeepWhole = wholeScan;
+        upkeepIndent = indent;
+    }
     if (host.UrlCheck) host.UrlCheck(line, nullptr);
     if (Halted()) return false;
     P.SetValue(spPainter12, false);
