@@ -4,6 +4,7 @@
 #include "QvMemoControl/QvMemoStrings.h"
 
 #include <QHash>
+#include <QVarLengthArray>
 #include <QRandomGenerator>
 
 namespace {
@@ -85,6 +86,15 @@ struct TQvLineScanner::TSideData {
     int generation = -1;
     std::vector<std::unique_ptr<TDefInfo>> infos;
     const TDefInfo* Info(const TQvCustomMemoStyles* d, bool tagsCase, int generation);
+    // The attribute a scan's brackets are sorted into, emptied for each use.
+    TAttribute braceScratch;
+    TAttribute& BraceScratch()
+    {
+        braceScratch.Braces1.resize(0);
+        braceScratch.Braces2.resize(0);
+        braceScratch.Braces3.resize(0);
+        return braceScratch;
+    }
 };
 
 const TQvLineScanner::TDefInfo* TQvLineScanner::TSideData::Info(const TQvCustomMemoStyles* d, bool tagsCase,
@@ -179,14 +189,36 @@ struct TScanRun {
     int lastBrace = -1, lastT6 = -1, lastT9 = -1, lastT11 = -1, lastT14 = -1;
     // The line's brackets in their order, written in one attribute change when the scan ends: one change per
     // bracket made and dropped a full attribute copy for every bracket of every scanned line.
-    QString pendingBraces;
+    QVarLengthArray<QChar, 256> pendingBraces;   // no heap and no library call per character of a usual line
+    // On this thread's scans the upkeep of the line's indent, temporary fold marks and bracket strings is written
+    // together with the brackets in that one change (no other edit of the scan touches those fields), and a row
+    // left as it was is not written at all: painting or exporting a line again changes nothing.
+    bool upkeepPending = false, upkeepWhole = false;
+    int upkeepIndent = 0;
     void FlushBraces()
     {
-        if (pendingBraces.isEmpty()) return;
-        EditAttr([&](TAttribute& a) {
-            for (QChar c : std::as_const(pendingBraces)) host.AddLineBrace(c, line, &a);
-        });
+        if (!upkeepPending) {
+            // The analysis thread's scans (their upkeep is written at the start).
+            if (pendingBraces.isEmpty()) return;
+            EditAttr([&](TAttribute& a) {
+                for (QChar c : std::as_const(pendingBraces)) host.AddLineBrace(c, line, &a);
+            });
+            pendingBraces.clear();
+            return;
+        }
+        upkeepPending = false;
+        if (!upkeepWhole) {
+            sc.FLines->ApplyScanUpkeep(line, upkeepIndent, nullptr);
+            pendingBraces.clear();
+            return;
+        }
+        // The bracket service sorts the brackets into the three strings of an attribute: a scratch one that holds
+        // nothing else.
+        TAttribute& b = sd.BraceScratch();
+        for (QChar c : std::as_const(pendingBraces)) host.AddLineBrace(c, line, &b);
         pendingBraces.clear();
+        const QString braces[3] = {b.Braces1, b.Braces2, b.Braces3};
+        sc.FLines->ApplyScanUpkeep(line, upkeepIndent, braces);
     }
 
     // Step reports for the painter (WalkLineSteps); none in ordinary scans.
@@ -346,7 +378,7 @@ struct TScanRun {
     {
         if (!whole || i == lastBrace) return;
         const QChar c = s[i];
-        if (host.AddLineBrace) pendingBraces.append(c);
+        if (host.AddLineBrace) pendingBraces.push_back(c);
         switch (c.unicode()) {
         case u'(': ++b1; break;
         case u')': --b1; break;
@@ -800,7 +832,15 @@ struct TScanRun {
         const TBlock& b = *D->Blocks[k];
         const QString& m = stop ? b.Stop : b.Start;
         if (m.isEmpty()) return -1;
-        if (b.Name.startsWith(u'#')) {
+        const bool pattern = !b.Name.isEmpty() && b.Name.front() == u'#';
+        if (!pattern) {
+            // MatchTokenAt needs the token's first non-blank character at p: most positions fail on it, and this
+            // test runs for every block at every token of a line.
+            int t = 0;
+            while (t < m.size() && IsBlank(m[t])) ++t;
+            if (t == m.size() || p < 0 || p >= n || s[p] != m[t]) return -1;
+        }
+        if (pattern) {
             if (n <= m.size()) return -1;
             const QvPcre* re = (stop ? I->blockStop : I->blockStart)[k].get();
             if (!re) return -1;
@@ -1196,33 +1236,43 @@ bool TScanRun::Scan(int Start, int Stop)
     const bool wholeSpelling = whole && spelling;
     const bool wholeScan = whole;
     const bool bgWhole = bg && whole;
-    EditAttr([&](TAttribute& a) {
-        if (bgWhole) {
-            a.SetTodoItem(false);
-            a.TodoId = 0;
-        }
-        if (wholeSpelling) a.SpellList.clear();
-        if (wholeScan) {
-            if (a.TempNodeLevel < 1) {
-                a.SetTempNodeHead(false);
-                a.SetTempNodeBegin(false);
-                a.SetTempNodeEnd(false);
-                a.SetTempNodeEndBefore(false);
-                a.SetTempNodeClosed(false);
-                a.TempNodeLevel = -1;
+    if (bg) {
+        // The analysis thread's scans write it all now, as they always did.
+        EditAttr([&](TAttribute& a) {
+            if (bgWhole) {
+                a.SetTodoItem(false);
+                a.TodoId = 0;
             }
-            if (a.TempRgn_Level < 1) {
-                a.SetTempRgn_Begin(false);
-                a.SetTempRgn_End(false);
-                a.SetTempRgn_Closed(false);
-                a.TempRgn_Level = -1;
+            if (wholeSpelling) a.SpellList.clear();
+            if (wholeScan) {
+                if (a.TempNodeLevel < 1) {
+                    a.SetTempNodeHead(false);
+                    a.SetTempNodeBegin(false);
+                    a.SetTempNodeEnd(false);
+                    a.SetTempNodeEndBefore(false);
+                    a.SetTempNodeClosed(false);
+                    a.TempNodeLevel = -1;
+                }
+                if (a.TempRgn_Level < 1) {
+                    a.SetTempRgn_Begin(false);
+                    a.SetTempRgn_End(false);
+                    a.SetTempRgn_Closed(false);
+                    a.TempRgn_Level = -1;
+                }
+                a.Braces1.clear();
+                a.Braces2.clear();
+                a.Braces3.clear();
             }
-            a.Braces1.clear();
-            a.Braces2.clear();
-            a.Braces3.clear();
-        }
-        a.Indent = indent;
-    });
+            a.Indent = indent;
+        });
+    } else {
+        // This thread's scans (painting, exports): the spelling marks are cleared now (the scan sets them again
+        // as it goes); the indent, the temporary fold marks and the bracket strings when the scan ends.
+        if (wholeSpelling) EditAttr([](TAttribute& a) { a.SpellList.clear(); });
+        upkeepPending = true;
+        upkeepWhole = wholeScan;
+        upkeepIndent = indent;
+    }
     if (host.UrlCheck) host.UrlCheck(line, nullptr);
     if (Halted()) return false;
     P.SetValue(spPainter12, false);

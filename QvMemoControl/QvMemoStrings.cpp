@@ -275,6 +275,15 @@ void TQvMemoStrings::FreeRowAttr(TQvRow& r) noexcept
     FreeCompact(r);
 }
 
+void TQvMemoStrings::SetBulkRows(bool on)
+{
+    Lock lk(FLock);
+    if (!on)
+        FArena.reset();
+    else if (!FArena)
+        FArena = std::make_unique<TQvRowArena>();
+}
+
 void* TQvMemoStrings::AllocRowText(TQvRow& r, std::size_t bytes)
 {
     if (FArena) {
@@ -625,11 +634,16 @@ void TQvMemoStrings::WriteCompactFold(TQvRow& r, const TRowFoldFields& f, bool b
 
 void TQvMemoStrings::WriteCompactBraces(TQvRow& r, const TAttribute& a) const
 {
+    WriteCompactBraces(r, a.Braces1, a.Braces2, a.Braces3);
+}
+
+void TQvMemoStrings::WriteCompactBraces(TQvRow& r, const QString& b1, const QString& b2, const QString& b3) const
+{
     const std::uint32_t old = r.FCompact ? CompactOf(r.FCompact).BracesId : 0;
     const TBraceStrings& was = FBracePool.Get(old);
-    if (was.Braces1 == a.Braces1 && was.Braces2 == a.Braces2 && was.Braces3 == a.Braces3)
+    if (was.Braces1 == b1 && was.Braces2 == b2 && was.Braces3 == b3)
         return;
-    const TBraceStrings b{a.Braces1, a.Braces2, a.Braces3};
+    const TBraceStrings b{b1, b2, b3};
     const std::uint32_t id = FBracePool.Intern(b, qHashMulti(0, b.Braces1, b.Braces2, b.Braces3));
     if (r.FCompact == 0) {
         try {
@@ -1080,6 +1094,60 @@ void TQvMemoStrings::ModifyLineAttribute(int Index, const std::function<void(TAt
         std::atomic_ref<TAttribute*>(r.FAttr).store(a, std::memory_order_release);
     }
     NoteStyleBit(Index, t.Style);
+}
+
+void TQvMemoStrings::ApplyScanUpkeep(int Index, int Indent, const QString* Braces)
+{
+    constexpr std::uint32_t kTempNodeBits = (1u << abTempNodeHead) | (1u << abTempNodeBegin) | (1u << abTempNodeEnd) |
+                                            (1u << abTempNodeClosed);
+    constexpr std::uint16_t kTempNodeBits2 = 1u << ab2TempNodeEndBefore;
+    constexpr std::uint32_t kTempRgnBits = (1u << abTempRgn_Begin) | (1u << abTempRgn_End) | (1u << abTempRgn_Closed);
+    // The scanner's edit on the flag words and the two levels, for the object and the compact record alike.
+    const auto resetTemps = [](std::uint32_t& w, std::uint16_t& w2, auto& nodeLevel, auto& rgnLevel) {
+        if (nodeLevel < 1) {
+            w &= ~kTempNodeBits;
+            w2 &= std::uint16_t(~kTempNodeBits2);
+            nodeLevel = -1;
+        }
+        if (rgnLevel < 1) {
+            w &= ~kTempRgnBits;
+            rgnLevel = -1;
+        }
+    };
+    Lock lk(FLock);
+    if (!InRange(Index))
+        return;
+    RowsChangedAt(Index);
+    TQvRow& r = Slot(Index);
+    if (TAttribute* a = r.FAttr) {
+        if (Braces) {
+            resetTemps(a->FBooleanArray, a->FBooleanArray2, a->TempNodeLevel, a->TempRgn_Level);
+            a->Braces1 = Braces[0];
+            a->Braces2 = Braces[1];
+            a->Braces3 = Braces[2];
+        }
+        a->Indent = Indent;
+        NoteStyleOf(Index, a);
+        return;
+    }
+    // The compact form: what MaterializedCopy, the edit and WriteCompact would leave, without the copy.
+    const std::uint32_t styleId = r.FCompact ? CompactOf(r.FCompact).StyleId : 0;
+    std::uint32_t w = Flags(r);
+    std::uint16_t w2 = r.FFlags2;
+    const TCompactAttr was = r.FCompact ? CompactOf(r.FCompact) : TCompactAttr();
+    TRowFoldFields f = was.Fold;
+    if (Braces) {
+        resetTemps(w, w2, f.TempNodeLevel, f.TempRgn_Level);
+        WriteCompactBraces(r, Braces[0], Braces[1], Braces[2]);
+    }
+    f.Indent = Indent;
+    if (!(f == was.Fold))
+        WriteCompactFold(r, f, was.OwnNodeId, was.OwnTempNodeId);
+    if (Flags(r) != w)
+        StoreFlags(r, w);
+    if (r.FFlags2 != w2)
+        std::atomic_ref<std::uint16_t>(r.FFlags2).store(w2, std::memory_order_relaxed);
+    NoteStyleBit(Index, PooledStyle(styleId));
 }
 
 TQvMemoStrings::TRowChangeMarks TQvMemoStrings::GetRowChangeMarks(int Index) const

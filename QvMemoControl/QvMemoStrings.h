@@ -112,6 +112,9 @@ public:
     void AssignSilent(const TPersistent* Source);
     // Makes room for n rows in total, for bulk loading.
     void Reserve(std::int64_t n) { if (n > FRowCapacity) SetCapacity(n); }
+    // While on, the text of the rows put is carved from huge-page chunks as a large load's is (an export filling
+    // the list with a million lines); the rows keep their chunks after it goes off.
+    void SetBulkRows(bool on);
     int LockCount() const noexcept { return FLockCount; }
     int RealCount() const;
 
@@ -159,6 +162,11 @@ public:
     void SetLineStyle(int Index, const TStyle& Value);
     // Runs fn on the row's own attribute under the lock (the safe way to change it while a thread reads).
     void ModifyLineAttribute(int Index, const std::function<void(TAttribute&)>& fn);
+    // A scan's upkeep of a row in one change under the lock, as ModifyLineAttribute with the scanner's edit: the
+    // indent, and with Braces (three strings, a whole-line scan) the temporary fold and region marks cleared
+    // where their level is below 1 and the bracket strings set. A row in compact form is written only where a
+    // value differs (painting a line again changes nothing).
+    void ApplyScanUpkeep(int Index, int Indent, const QString* Braces);
     // A row's change marks, wherever the row keeps them (its object or its compact record): the Changed and
     // ChangeSaved flags, ChangeHistory and ChangeLastSavedAt.
     struct TRowChangeMarks {
@@ -537,6 +545,7 @@ private:
     void WriteCompactStyle(TQvRow& r, const TStyle& s) const;
     void WriteCompactFold(TQvRow& r, const TRowFoldFields& f, bool bOwnNodeId, bool bOwnTempNodeId) const;
     void WriteCompactBraces(TQvRow& r, const TAttribute& a) const;
+    void WriteCompactBraces(TQvRow& r, const QString& b1, const QString& b2, const QString& b3) const;
     static TRowFoldFields FoldFieldsOf(const TAttribute& a) noexcept;
     static void PutFoldFields(TAttribute& a, const TRowFoldFields& f) noexcept;
     // True when every field of a outside the compact record and the flag words has its default value.

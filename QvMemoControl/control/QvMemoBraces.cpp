@@ -11,7 +11,15 @@ const QString kOpenBraces = QStringLiteral("({[");
 const QString kCloseBraces = QStringLiteral(")}]");
 // Lines between the one a bracket walk tests and the one whose attribute it fetches meanwhile.
 
-int BraceKind(const QString& set, QChar c) { return c.isNull() ? 0 : int(set.indexOf(c)) + 1; }
+// 1-based place of c in set (0: none). A plain loop: the scanner asks this for every token start of every line.
+int BraceKind(const QString& set, QChar c)
+{
+    if (c.isNull()) return 0;
+    const QChar* p = set.constData();
+    for (qsizetype k = 0, n = set.size(); k < n; ++k)
+        if (p[k] == c) return int(k) + 1;
+    return 0;
+}
 
 // Whether the character before index i is preceded by an odd run of backslash-like escape characters.
 bool EscapedAt(const QString& s, int i, QChar esc)

@@ -16,6 +16,7 @@
 #include <QMimeData>
 #include <array>
 #include <cstring>
+#include <string>
 
 namespace {
 
@@ -39,6 +40,38 @@ struct TExportLineSink {
     TExportLineSink(QString*& s, QString& line) : slot(s), before(s) { slot = &line; }
     ~TExportLineSink() { slot = before; }
 };
+
+// A large export's lines are carved from huge-page chunks and its list sized once: a million fresh heap
+// blocks cost more in page faults than the writing of their text.
+struct TExportBulkList {
+    static constexpr int kMinLines = 10000;
+    TQvMemoStrings& list;
+    const bool on;
+    TExportBulkList(TQvMemoStrings& l, int lines) : list(l), on(lines >= kMinLines)
+    {
+        if (!on) return;
+        list.Reserve(list.GetCount() + lines + 16);
+        list.SetBulkRows(true);
+    }
+    ~TExportBulkList()
+    {
+        if (on) list.SetBulkRows(false);
+    }
+};
+
+// A drawn line into the list: the empty line the builder adds before drawing and the put of the drawn text
+// after it, in one add. The list's add expands tabs, its put does not: a line with a tab (none that the
+// writers make) keeps the two steps. The drawer reaches the list only through the line buffer while a builder
+// runs, and the list holds the head's lines before the first, so nothing tells the two forms apart.
+void AddExportLine(TQvMemoStrings& list, const QString& line)
+{
+    if (!line.contains(u'\t')) {
+        list.Add(line);
+        return;
+    }
+    const std::int64_t at = list.Add(QString());
+    list.Put(at, line);
+}
 
 constexpr char16_t kExportUrlEnds[] = u"'\" ,<>(){}[]\t";
 const QLatin1String kExportUrlPrefixes[] = {QLatin1String("http://"), QLatin1String("mailto:"), QLatin1String("ftp://"),
@@ -113,6 +146,33 @@ public:
             *FAt++ = kHex[(v >> 4) & 15];
             *FAt++ = kHex[v & 15];
         }
+    }
+    // RTF's "\uc1\u<n>?" of one UTF-16 unit (n signed 16-bit). ASCII units, nearly all of a source text, come
+    // from a table of their ten-unit forms (the caller's bound allows ten units per character); others are
+    // written digit by digit.
+    void RtfUnit(char16_t u)
+    {
+        struct TForms {
+            char16_t units[128][10];
+            std::uint8_t len[128];
+        };
+        static const TForms kForms = [] {
+            TForms t{};
+            for (int c = 0; c < 128; ++c) {
+                const std::string f = "\\uc1\\u" + std::to_string(c) + "?";
+                for (size_t k = 0; k < 10; ++k) t.units[c][k] = k < f.size() ? char16_t(f[k]) : u' ';
+                t.len[c] = std::uint8_t(f.size());
+            }
+            return t;
+        }();
+        if (u < 128) {
+            std::memcpy(FAt, kForms.units[u], sizeof(kForms.units[u]));
+            FAt += kForms.len[u];
+            return;
+        }
+        Put("\\uc1\\u");
+        Number(u <= 32767 ? int(u) : int(u) - 65536);
+        Put(u'?');
     }
     void Finish() { FOut.resize(FStart + (FAt - FBegin)); }
 
@@ -509,20 +569,38 @@ void TQvCustomMemo::WriteHtmlSegment(const QString& text, const TQvSegment& seg,
     const QString& cls = HtmlClassOf(st);
     qsizetype len = url ? 9 + escLen + 2 + escLen + 4 : escLen;
     if (span) len += 6 + cls.size() + (plainBg ? 14 : 25 + 7 + 8) + 7 + 3 + 7;
-    TExportWriter w(dest, len);
+    // The opening depends on the class, the colours and whether the background is written: made once for each
+    // such set (kept in a small table of the print state) and copied from there.
+    const QString* opening = nullptr;
     if (span) {
-        w.Put("<span ");
-        w.Put(cls);
-        if (plainBg)
-            w.Put("style=\"color: ");
-        else {
-            w.Put("style=\"background-color: ");
-            w.Color(bg);
-            w.Put(";color: ");
+        const int styleKey = (st & fsBold ? 1 : 0) | (st & fsItalic ? 2 : 0) | (st & fsUnderline ? 4 : 0) | (plainBg ? 8 : 0);
+        const TColor fgKey = ColorToRGB(fg), bgKey = plainBg ? 0 : ColorToRGB(bg);
+        // The top bits of a multiplicative hash: colours differ in their high bytes as often as in their low.
+        const std::uint32_t h = (std::uint32_t(fgKey) * 0x9E3779B1u) ^ (std::uint32_t(bgKey) * 0x85EBCA77u) ^
+                                (std::uint32_t(styleKey) * 0xC2B2AE3Du);
+        auto& e = PrintState().SpanOpenings[(h * 0x9E3779B1u) >> 27];
+        if (e.Style != styleKey || e.Fg != fgKey || e.Bg != bgKey) {
+            QString t;
+            TExportWriter o(t, 6 + cls.size() + 25 + 7 + 8 + 7 + 3);
+            o.Put("<span ");
+            o.Put(cls);
+            if (plainBg)
+                o.Put("style=\"color: ");
+            else {
+                o.Put("style=\"background-color: ");
+                o.Color(bgKey);
+                o.Put(";color: ");
+            }
+            o.Color(fgKey);
+            o.Put(";\">");
+            o.Finish();
+            e = {fgKey, bgKey, styleKey, t};
         }
-        w.Color(fg);
-        w.Put(";\">");
+        opening = &e.Text;
+        len = len - (6 + cls.size() + (plainBg ? 14 : 25 + 7 + 8) + 7 + 3) + opening->size();
     }
+    TExportWriter w(dest, len);
+    if (opening) w.Put(QStringView(*opening));
     const auto escaped = [&] {
         for (QChar ch : text) {
             if (ch == u'<') w.Put("<samp><</samp>");
@@ -589,14 +667,14 @@ void TQvCustomMemo::BuildHtml(bool bFragment)
         ClearSelection(false);
     TStyle style;
     GetUpStyle(style, first - 1, false);
+    TExportBulkList bulk(*FHtml, std::min(last, LineCount() - 1) - first + 1);
     // Each line is drawn into one buffer (kept from line to line) and put into the list once.
     QString lineOut;
     TExportLineSink sink(FMarkupOut, lineOut);
     for (int line = first; line <= last && line < LineCount();) {
-        const std::int64_t at = FHtml->Add(QString());
         lineOut.resize(0);
         DrawLine(nullptr, line, style, dmHTML, QRect(), false, false);
-        if (!lineOut.isEmpty()) FHtml->Put(at, lineOut);
+        AddExportLine(*FHtml, lineOut);
         line += std::max(1, Store().GetWrappedLineCount(line));
     }
     FHtml->Add(QStringLiteral("</pre>"));
@@ -636,6 +714,7 @@ void TQvCustomMemo::BuildHtmlBW(bool bFragment)
         last = ey;
     } else
         ClearSelection(false);
+    TExportBulkList bulk(*FHtml, std::min(last, LineCount() - 1) - first + 1);
     for (int line = first; line <= last && line < LineCount();) {
         int rows = 0;
         QString s = Store().GetUnwrappedLine(line, rows);
@@ -738,12 +817,7 @@ void TQvCustomMemo::WriteRtfSegment(const QString& text, const TQvSegment& seg)
             w.Put(u' ');
         }
     }
-    for (QChar c : text) {
-        w.Put("\\uc1\\u");
-        const int n = c.unicode() <= 32767 ? int(c.unicode()) : int(c.unicode()) - 65536;
-        w.Number(n);
-        w.Put(u'?');
-    }
+    for (QChar c : text) w.RtfUnit(c.unicode());
     if (!form.Plain && (form.Style & (fsBold | fsItalic | fsUnderline))) {
         if (form.Style & fsBold) w.Put("\\b0");
         if (form.Style & fsItalic) w.Put("\\i0");
@@ -819,15 +893,15 @@ void TQvCustomMemo::BuildRtf(bool bFragment)
         ClearSelection(false);
     TStyle style;
     GetUpStyle(style, first - 1, false);
+    TExportBulkList bulk(*FHtml, std::min(last, LineCount() - 1) - first + 1);
     QString lineOut;
     TExportLineSink sink(FMarkupOut, lineOut);
     for (int line = first; line <= last && line < LineCount();) {
-        const std::int64_t at = FHtml->Add(QString());
         lineOut.resize(0);
         lineOut += QLatin1String("{\\pard ");
         DrawLine(nullptr, line, style, dmRTF, QRect(), false, false);
         lineOut += QLatin1String("\\par}");
-        FHtml->Put(at, lineOut);
+        AddExportLine(*FHtml, lineOut);
         line += std::max(1, Store().GetWrappedLineCount(line));
     }
     FHtml->Add(QStringLiteral("}"));

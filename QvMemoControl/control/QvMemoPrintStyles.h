@@ -2,6 +2,8 @@
 // colour scheme is.
 #pragma once
 
+#include <array>
+
 #include "QvMemo.h"
 #include "QvMemoControl/QvMemoTokenizer.h"
 
@@ -44,4 +46,12 @@ struct TQvCustomMemo::TPrintState {
     // does not make two lists per line.
     std::vector<TQvSegment> ExportSegs;
     std::vector<TMarkupPiece> ExportPieces;
+    // HTML span openings ("<span class style=...>") made lately, by their colours and font style: a document
+    // uses a handful, an export writes one per segment.
+    struct TSpanOpening {
+        TColor Fg = 0, Bg = 0;
+        int Style = -1;   // -1: empty entry
+        QString Text;
+    };
+    std::array<TSpanOpening, 32> SpanOpenings;
 };

@@ -231,6 +231,100 @@ TEST(CompactRows, ReadAndWriteAsRowsWithTheirObject)
     EXPECT_EQ(compact.GetCount(), 0);
 }
 
+// A scan's upkeep written in one call leaves every row as the attribute edit it stands for does, on rows in
+// compact form and rows with their object; an upkeep that changes nothing writes nothing (the record count stays).
+TEST(CompactRows, ScanUpkeepEqualsTheAttributeEdit)
+{
+    const auto prepare = [](TQvMemoStrings& s, bool objects) {
+        for (int k = 0; k < 120; ++k) s.Add(QStringLiteral("row %1").arg(k));
+        for (int k = 0; k < 120; ++k) {
+            if (k % 3 == 0) s.SetLineStyle(k, CompactRowsState(k, k % 2 == 0));
+            s.ModifyLineAttribute(k, [k](TAttribute& a) {
+                a.Indent = k % 9;
+                a.TempNodeLevel = std::int8_t(k % 4 - 1);   // -1 to 2: the marks stay from level 1 on
+                a.TempRgn_Level = std::int8_t(k % 3 - 1);
+                a.SetTempNodeHead(k % 2 == 0);
+                a.SetTempNodeBegin(k % 5 == 0);
+                a.SetTempNodeEnd(k % 7 == 0);
+                a.SetTempNodeClosed(k % 4 == 1);
+                a.SetTempNodeEndBefore(k % 3 == 1);
+                a.SetTempNodeComment(k % 2 == 1);   // not the scan's
+                a.SetTempRgn_Begin(k % 2 == 1);
+                a.SetTempRgn_End(k % 3 == 0);
+                a.SetTempRgn_Closed(k % 5 == 1);
+                a.SetURL(k % 6 == 0);
+                if (k % 5 == 0) a.Braces1 = QStringLiteral("((");
+                if (k % 4 == 0) a.Braces2 = QStringLiteral("{");
+                if (k % 10 == 3) a.NodeLevel = 2;
+            });
+        }
+        if (objects)
+            for (int k = 0; k < 120; ++k) s.GetLineAttribute(k);
+    };
+    // Row k's upkeep: a whole-line scan unless k % 4 == 3, new indents and bracket strings (some as they were).
+    const auto braces = [](int k, QString* b) {
+        b[0] = k % 6 == 0 ? QStringLiteral("()") : k % 5 == 0 ? QStringLiteral("((") : QString();
+        b[1] = k % 4 == 0 ? QStringLiteral("{") : k % 6 == 1 ? QStringLiteral("{}") : QString();
+        b[2] = k % 9 == 2 ? QStringLiteral("[") : QString();
+    };
+    const auto indent = [](int k) { return k % 8 == 0 ? k % 9 : (k * 3) % 7; };
+    const auto byEdit = [&](TQvMemoStrings& s) {
+        for (int k = 0; k < 120; ++k) {
+            const bool whole = k % 4 != 3;
+            QString b[3];
+            braces(k, b);
+            s.ModifyLineAttribute(k, [&](TAttribute& a) {
+                if (whole) {
+                    if (a.TempNodeLevel < 1) {
+                        a.SetTempNodeHead(false);
+                        a.SetTempNodeBegin(false);
+                        a.SetTempNodeEnd(false);
+                        a.SetTempNodeEndBefore(false);
+                        a.SetTempNodeClosed(false);
+                        a.TempNodeLevel = -1;
+                    }
+                    if (a.TempRgn_Level < 1) {
+                        a.SetTempRgn_Begin(false);
+                        a.SetTempRgn_End(false);
+                        a.SetTempRgn_Closed(false);
+                        a.TempRgn_Level = -1;
+                    }
+                    a.Braces1 = b[0];
+                    a.Braces2 = b[1];
+                    a.Braces3 = b[2];
+                }
+                a.Indent = indent(k);
+            });
+        }
+    };
+    const auto byUpkeep = [&](TQvMemoStrings& s) {
+        for (int k = 0; k < 120; ++k) {
+            QString b[3];
+            braces(k, b);
+            s.ApplyScanUpkeep(k, indent(k), k % 4 != 3 ? b : nullptr);
+        }
+    };
+    for (bool objects : {false, true}) {
+        SCOPED_TRACE(objects ? "rows with their object" : "compact rows");
+        TQvMemoStrings edited, kept;
+        prepare(edited, objects);
+        prepare(kept, objects);
+        byEdit(edited);
+        byUpkeep(kept);
+        ExpectSameStores(kept, edited);
+        for (int k = 0; k < 120; ++k) {
+            EXPECT_EQ(kept.HasAttributeObject(k), objects) << k;
+            for (int kind = 1; kind <= 3; ++kind) EXPECT_EQ(kept.GetRowBraces(k, kind), edited.GetRowBraces(k, kind)) << k;
+        }
+        // The same upkeep again, as a second paint of the lines gives: nothing changes.
+        const std::int64_t memory = kept.MemoryUsage();
+        byUpkeep(kept);
+        byEdit(edited);
+        ExpectSameStores(kept, edited);
+        EXPECT_EQ(kept.MemoryUsage(), memory);
+    }
+}
+
 // Making the object of a compact row keeps every compact value, whichever accessor makes it.
 TEST(CompactRows, MakingTheObjectKeepsTheCompactValues)
 {
