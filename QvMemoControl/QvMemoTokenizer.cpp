@@ -140,8 +140,9 @@ void TQvPaintTokenizer::Push(std::vector<TQvSegment>& out, const TQvSegment& bas
 }
 
 void TQvPaintTokenizer::CutPlain(const QString& text, int from, int to, const TQvSegment& base,
-                                 std::vector<TQvSegment>& out)
+                                 std::vector<TQvSegment>& out, int lookTo)
 {
+    if (lookTo < to) lookTo = to;
     const TQvCustomMemoStyles* d = base.Def;
     TQvSegment plain = base;
     plain.Flags &= (1u << sbInScript) | (1u << sbInTag) | (1u << sbInComment) | (1u << sbLineComment);
@@ -223,13 +224,10 @@ void TQvPaintTokenizer::CutPlain(const QString& text, int from, int to, const TQ
             }
             // Keywords: the candidate runs to a blank or a symbol and is cut where a comment, string or block
             // token begins inside it; over 50 characters it is never looked up.
-            {
-                int e = p;
-                while (e < to && !IsBlankMark(text[e]) && !c.IsSymbol(text[e])) ++e;
-                wordLen = e - p;
-                if (wordLen > 50) wordLen = 0;
-                if (wordLen > 0 && c.MayCut(QStringView(text).mid(p, wordLen))) {
-                    int end = p + wordLen;
+            const auto cutWord = [&](int len) {
+                if (len <= 0 || !c.MayCut(QStringView(text).mid(p, len))) return len;
+                {
+                    int end = p + len;
                     for (const auto& b : d->Blocks) {
                         if (b->Name.startsWith(u'#')) continue;
                         for (const QString* m : {&b->Start, &b->Stop}) {
@@ -247,7 +245,24 @@ void TQvPaintTokenizer::CutPlain(const QString& text, int from, int to, const TQ
                         if (q >= 0 && q < end && !(q > 0 && !c.commentEsc.isNull() && text[q - 1] == c.commentEsc))
                             end = q;
                     }
-                    wordLen = end - p;
+                    return end - p;
+                }
+            };
+            int longLen = 0;   // the candidate over the plain steps after this one, when longer
+            {
+                int e = p;
+                while (e < to && !IsBlankMark(text[e]) && !c.IsSymbol(text[e])) ++e;
+                wordLen = e - p;
+                if (wordLen > 50) wordLen = 0;
+                wordLen = cutWord(wordLen);
+                // The scanner ends its steps at every character that is not a word character, so a word such as
+                // "[options]" or "#include" arrives in pieces; the candidate goes on into the following steps of
+                // the same state, as far as it would run in one stretch.
+                if (wordLen > 0 && p + wordLen == to && to < lookTo && !IsBlankMark(text[to]) && !c.IsSymbol(text[to])) {
+                    int e2 = to;
+                    while (e2 < lookTo && e2 - p <= 50 && !IsBlankMark(text[e2]) && !c.IsSymbol(text[e2])) ++e2;
+                    if (e2 - p <= 50) longLen = cutWord(e2 - p);
+                    if (longLen <= wordLen) longLen = 0;
                 }
             }
             const bool kwOk = wordLen > 0 && base.BlockId != -2 && !(inBlock && !blk->HighlightKeywords) &&
@@ -255,18 +270,34 @@ void TQvPaintTokenizer::CutPlain(const QString& text, int from, int to, const TQ
                               !(FCssValue && d->OnlyHighlightInBlock && inBlock && d->SyntaxName == u"css");
             if (kwOk) {
                 // The look-up key in a buffer kept from word to word; a word of ASCII letters is lowered here.
-                const QStringView word = QStringView(text).mid(p, wordLen);
-                QString& key = c.key;
-                const bool ascii = std::all_of(word.begin(), word.end(), [](QChar x) { return x.unicode() < 128; });
-                if (c.caseSensitive || ascii) {
-                    key.resize(wordLen);
-                    QChar* k = key.data();
-                    for (QChar x : word) {
-                        const char16_t u = x.unicode();
-                        *k++ = QChar(!c.caseSensitive && u >= u'A' && u <= u'Z' ? char16_t(u + 32) : u);
+                const auto makeKey = [&](int len, QString& key) {
+                    const QStringView word = QStringView(text).mid(p, len);
+                    const bool ascii = std::all_of(word.begin(), word.end(), [](QChar x) { return x.unicode() < 128; });
+                    if (c.caseSensitive || ascii) {
+                        key.resize(len);
+                        QChar* k = key.data();
+                        for (QChar x : word) {
+                            const char16_t u = x.unicode();
+                            *k++ = QChar(!c.caseSensitive && u >= u'A' && u <= u'Z' ? char16_t(u + 32) : u);
+                        }
+                    } else
+                        key = word.toString().toLower();
+                };
+                // A longer candidate that a word list holds is the word; its first piece is then not looked up.
+                int listLen = wordLen;
+                const QString* keyOf = &c.key;
+                if (longLen > 0) {
+                    makeKey(longLen, c.longKey);
+                    const bool listed = c.byWordGroups ? c.wordGroups.contains(c.longKey)
+                                                       : std::any_of(c.groups.begin(), c.groups.end(),
+                                                                     [&](const QSet<QString>& g) { return g.contains(c.longKey); });
+                    if (listed) {
+                        listLen = longLen;
+                        keyOf = &c.longKey;
                     }
-                } else
-                    key = word.toString().toLower();
+                }
+                if (keyOf == &c.key) makeKey(wordLen, c.key);
+                const QString& key = *keyOf;
                 const std::uint64_t listedIn = c.byWordGroups ? c.wordGroups.value(key, 0) : 0;
                 bool drawn = false;
                 for (int g = 0; g < int(d->KeyWords.size()) && !drawn; ++g) {
@@ -277,7 +308,7 @@ void TQvPaintTokenizer::CutPlain(const QString& text, int from, int to, const TQ
                         continue;
                     int len = 0;
                     if (!kw.RegEx) {
-                        if (c.byWordGroups ? ((listedIn >> g) & 1u) != 0 : c.groups[g].contains(key)) len = wordLen;
+                        if (c.byWordGroups ? ((listedIn >> g) & 1u) != 0 : c.groups[g].contains(key)) len = listLen;
                     } else if (!kw.sRegEx.isEmpty() && kw.Compiled.Enabled() && TokWalk().on &&
                                text.size() <= TDefCache::kExprLine && c.exprCacheable[g]) {
                         TDefCache::TExprHit& h = c.exprHits[g];
@@ -304,6 +335,7 @@ void TQvPaintTokenizer::CutPlain(const QString& text, int from, int to, const TQ
                         s.Index = g;
                         emit(s, len);
                         drawn = true;
+                        if (p > to) FPlainCovered = p;
                     }
                 }
                 if (drawn) continue;
@@ -363,6 +395,20 @@ void TQvPaintTokenizer::CutPlain(const QString& text, int from, int to, const TQ
         }
         emit(plain, std::max(1, end - p));
     }
+}
+
+void TQvPaintTokenizer::FlushPlainSteps(const QString& text, std::vector<TQvSegment>& out)
+{
+    if (FPlainSteps.empty()) return;
+    // Each step is cut as before; only a keyword candidate may run on to the end of the stretch, and the steps
+    // that a keyword found that way covers are skipped.
+    const int end = FPlainSteps.back();
+    FPlainCovered = 0;
+    for (size_t k = 0; k + 1 < FPlainSteps.size(); ++k) {
+        const int from = std::max(FPlainSteps[k], FPlainCovered), to = FPlainSteps[k + 1];
+        if (from < to) CutPlain(text, from, to, FPlainBase, out, end);
+    }
+    FPlainSteps.clear();
 }
 
 void TQvPaintTokenizer::CutTag(const QString& text, int from, int to, const TQvSegment& base, bool startsInside,
@@ -505,9 +551,32 @@ bool TQvPaintTokenizer::Tokenize(TQvLineScanner& scanner, int line, const QStrin
         } else
             CutPlain(text, from, to, b, out);
     };
+    // Whether byState cuts a stretch in the state s as plain tokens of s's own definition.
+    auto plainState = [&](const TScanState& s) {
+        return !s.InComment && !s.InLineComment && s.BracketId < 0 &&
+               !(s.ScriptStringId >= 0 && s.ScriptType != scPHP && s.ScriptType != scASP) && s.BlockId != -2 &&
+               !(s.BlockId > 0 && s.Force) &&
+               !(s.InTag && options.IsHtml && !(s.InScript && (s.ScriptType == scPHP || s.ScriptType == scASP)));
+    };
+    FPlainSteps.clear();
     const TScanStepSink sink = [&](const TScanStep& st) {
         const int from = st.From, to = std::min(st.To, n);
         if (to <= from) return true;
+        if (st.Rule == srWord && plainState(st.Before)) {
+            // Held back until the plain stretch ends (see FlushPlainSteps); a walk cut short goes on to the end
+            // of a word that runs over the limit, which a keyword may be.
+            const TQvSegment b = baseOf(st.Before);
+            if (FPlainSteps.empty() || FPlainSteps.back() != from || b.Def != FPlainBase.Def ||
+                b.ScriptType != FPlainBase.ScriptType || b.Flags != FPlainBase.Flags ||
+                b.BlockId != FPlainBase.BlockId || b.BlockForce != FPlainBase.BlockForce) {
+                FlushPlainSteps(text, out);
+                FPlainBase = b;
+                FPlainSteps.push_back(from);
+            }
+            FPlainSteps.push_back(to);
+            return to < need || need == n || (to < n && to - need <= 50 && !IsBlankMark(text[to]));
+        }
+        FlushPlainSteps(text, out);
         switch (st.Rule) {
         case srComment:
         case srLineComment: {
@@ -625,6 +694,7 @@ bool TQvPaintTokenizer::Tokenize(TQvLineScanner& scanner, int line, const QStrin
         ~TWalkScope() { w.on = was; ++w.id; }
     } walkScope;
     const bool whole = scanner.WalkLineSteps(line, work, sink);
+    FlushPlainSteps(text, out);
     const int covered = out.empty() ? 0 : out.back().End();
     if (covered < need) {
         // A line the rules never reached (no rule at all in the definition): plain text.

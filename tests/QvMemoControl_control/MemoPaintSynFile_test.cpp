@@ -99,7 +99,7 @@ TEST(MemoPaintSynFile, OldFormatFileTakesTheBuiltInColours)
 // The section words ("[options]", "[end]") are in the definition's first group, but the painter cuts plain text
 // at every character the line scanner does not count as a word character ("[" and "]"), so a keyword holding
 // brackets is never looked up whole. Enable once the tokenizer looks words up across those cuts.
-TEST(MemoPaintSynFile, DISABLED_SectionWordsTakeTheKeywordColour)
+TEST(MemoPaintSynFile, SectionWordsTakeTheKeywordColour)
 {
     QTemporaryDir dir;
     SynFileMemo m(dir.filePath("SynFile.syx"));
