@@ -187,6 +187,7 @@ void TQvPaintTokenizer::CutPlain(const QString& text, int from, int to, const TQ
             }
         }
         int wordLen = 0;
+        int longLen = 0;   // the candidate over the plain steps after this one, when longer
         if (codeOk) {
             // Symbols and symbol words.
             const bool symbolsOk = !(d->OnlyHighlightInBlock && !inBlock) && !(inBlock && !blk->HighlightSymbols);
@@ -248,7 +249,6 @@ void TQvPaintTokenizer::CutPlain(const QString& text, int from, int to, const TQ
                     return end - p;
                 }
             };
-            int longLen = 0;   // the candidate over the plain steps after this one, when longer
             {
                 int e = p;
                 while (e < to && !IsBlankMark(text[e]) && !c.IsSymbol(text[e])) ++e;
@@ -283,21 +283,10 @@ void TQvPaintTokenizer::CutPlain(const QString& text, int from, int to, const TQ
                     } else
                         key = word.toString().toLower();
                 };
-                // A longer candidate that a word list holds is the word; its first piece is then not looked up.
-                int listLen = wordLen;
-                const QString* keyOf = &c.key;
-                if (longLen > 0) {
-                    makeKey(longLen, c.longKey);
-                    const bool listed = c.byWordGroups ? c.wordGroups.contains(c.longKey)
-                                                       : std::any_of(c.groups.begin(), c.groups.end(),
-                                                                     [&](const QSet<QString>& g) { return g.contains(c.longKey); });
-                    if (listed) {
-                        listLen = longLen;
-                        keyOf = &c.longKey;
-                    }
-                }
-                if (keyOf == &c.key) makeKey(wordLen, c.key);
-                const QString& key = *keyOf;
+                // The word lists are asked for the whole candidate only, also when it runs on into later steps.
+                const int listLen = longLen > 0 ? longLen : wordLen;
+                QString& key = c.key;
+                makeKey(listLen, key);
                 const std::uint64_t listedIn = c.byWordGroups ? c.wordGroups.value(key, 0) : 0;
                 bool drawn = false;
                 for (int g = 0; g < int(d->KeyWords.size()) && !drawn; ++g) {
@@ -379,8 +368,13 @@ void TQvPaintTokenizer::CutPlain(const QString& text, int from, int to, const TQ
                 }
             }
         }
-        // A word.
+        // A word: the keyword candidate, over the later steps too.
         int end = p;
+        if (longLen > 0) {
+            emit(plain, longLen);
+            FPlainCovered = p;
+            continue;
+        }
         if (wordLen > 0)
             end = p + wordLen;
         else if (ch.unicode() > 0xFF) {

@@ -49,7 +49,6 @@ struct TQvPaintTokenizer::TDefCache {
     std::vector<bool> exprCacheable;          // by keyword group
     std::array<bool, 256> symbolLow{};
     mutable QString key;   // the keyword look-up key, reused from word to word
-    mutable QString longKey;   // the same for a candidate that runs on over the following plain steps
     std::array<bool, 256> cutFirstLow{};
     bool IsSymbol(QChar ch) const
     {
