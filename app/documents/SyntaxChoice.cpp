@@ -171,6 +171,14 @@ void TSyntaxChoice::SetSyntaxStyle(const QString& Ext, TQvDocumentMemo* Memo, QS
         Themes::LoadTextOptions(FSettings, FDataFolder, Memo);
         Text = name = PlainTextCaption();
         Memo->FSyntaxType = kPlainText;
+        // A definition file of the old format (".syx" assigned to "SynFile") has no definition file of its own
+        // to load: it gets the one made in code, whose user menu goes to the companion file "SynFile.ini".
+        // The document still counts as plain text (no syntax of the list).
+        if (!large && Highlighter.isEmpty() && Ext == QStringLiteral(".syx") &&
+            FSettings.ReadString(QStringLiteral("FileExt"), Ext, QString()) == QStringLiteral("SynFile")) {
+            TQvSyntax reader;
+            reader.SetSynFileSyntax(&Memo->ActiveSyntax(), DefinitionPath(QStringLiteral("SynFile.syx")));
+        }
     }
     if (Active) {
         QAction* item = FindInSyntaxMenu(Memo->FSyntaxType == kPlainText ? kPlainText : name);
