@@ -310,6 +310,7 @@ std::unique_ptr<TKeyWord> wordGroup(const char* info, TColor color, const char16
     auto group = std::make_unique<TKeyWord>();
     group->Info = QString::fromLatin1(info);
     group->Color = color;
+    group->ColorBk = clNone;   // no background of its own: the words stand on the text background
     group->Style = 0;
     group->KeyWords->SetCaseSensitive(false);
     for (const char16_t* raw : words)

@@ -99,6 +99,10 @@ TEST_F(SyntaxChoiceTest, OldFormatDefinitionFilesGetTheBuiltInDefinition) {
     EXPECT_EQ(m.SyntaxStyles()->SyntaxName, u"SynFile");
     EXPECT_EQ(m.FSyntaxType, "PlainText");
     EXPECT_EQ(text, "SynFile");
+    // Its general colours are the plain-text ones (it brings token colours only).
+    EXPECT_EQ(m.SyntaxStyles()->BkColor, m.BkColor());
+    EXPECT_EQ(m.SyntaxStyles()->TextColor, m.FontColor());
+    EXPECT_NE(m.SyntaxStyles()->TextColor, m.SyntaxStyles()->BkColor);
     ASSERT_NE(m.SyntaxStyles()->SynIni, nullptr);
     EXPECT_EQ(QFileInfo(m.SyntaxStyles()->SynIni->FileName()).absoluteFilePath(),
               QFileInfo(Dir.path() + "/Syntax/SynFile.ini").absoluteFilePath());
