@@ -308,7 +308,8 @@ void TQvPaintTokenizer::CutPlain(const QString& text, int from, int to, const TQ
                             h.start = r.matched() ? int(r.start()) : -1;
                             h.length = r.matched() ? int(r.length()) : 0;
                         }
-                        if (h.start == p && h.length > 0) len = std::min(h.length, to - p);
+                        // A match may run on over the later plain steps of the stretch, as a word does.
+                        if (h.start == p && h.length > 0) len = std::min(h.length, lookTo - p);
                     } else if (!kw.sRegEx.isEmpty() && kw.Compiled.Enabled()) {
                         // A window around the position: the expression library checks its whole subject, and a
                         // 20 MB line must not cost that per word.
@@ -316,7 +317,7 @@ void TQvPaintTokenizer::CutPlain(const QString& text, int from, int to, const TQ
                         const QStringView window = QStringView(text).mid(from, std::max(to, p + 4096) - from);
                         const auto r = kw.Compiled.Match(window, p - from, true);
                         if (r.matched() && r.start() == p - from && r.length() > 0)
-                            len = int(std::min<qsizetype>(r.length(), to - p));
+                            len = int(std::min<qsizetype>(r.length(), lookTo - p));
                     }
                     if (len > 0) {
                         TQvSegment s = plain;
