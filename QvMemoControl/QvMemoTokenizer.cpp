@@ -140,8 +140,9 @@ void TQvPaintTokenizer::Push(std::vector<TQvSegment>& out, const TQvSegment& bas
 }
 
 void TQvPaintTokenizer::CutPlain(const QString& text, int from, int to, const TQvSegment& base,
-                                 std::vector<TQvSegment>& out)
+                                 std::vector<TQvSegment>& out, int lookTo)
 {
+    if (lookTo < to) lookTo = to;
     const TQvCustomMemoStyles* d = base.Def;
     TQvSegment plain = base;
     plain.Flags &= (1u << sbInScript) | (1u << sbInTag) | (1u << sbInComment) | (1u << sbLineComment);
@@ -186,6 +187,7 @@ void TQvPaintTokenizer::CutPlain(const QString& text, int from, int to, const TQ
             }
         }
         int wordLen = 0;
+        int longLen = 0;   // the candidate over the plain steps after this one, when longer
         if (codeOk) {
             // Symbols and symbol words.
             const bool symbolsOk = !(d->OnlyHighlightInBlock && !inBlock) && !(inBlock && !blk->HighlightSymbols);
@@ -223,13 +225,10 @@ void TQvPaintTokenizer::CutPlain(const QString& text, int from, int to, const TQ
             }
             // Keywords: the candidate runs to a blank or a symbol and is cut where a comment, string or block
             // token begins inside it; over 50 characters it is never looked up.
-            {
-                int e = p;
-                while (e < to && !IsBlankMark(text[e]) && !c.IsSymbol(text[e])) ++e;
-                wordLen = e - p;
-                if (wordLen > 50) wordLen = 0;
-                if (wordLen > 0 && c.MayCut(QStringView(text).mid(p, wordLen))) {
-                    int end = p + wordLen;
+            const auto cutWord = [&](int len) {
+                if (len <= 0 || !c.MayCut(QStringView(text).mid(p, len))) return len;
+                {
+                    int end = p + len;
                     for (const auto& b : d->Blocks) {
                         if (b->Name.startsWith(u'#')) continue;
                         for (const QString* m : {&b->Start, &b->Stop}) {
@@ -247,7 +246,23 @@ void TQvPaintTokenizer::CutPlain(const QString& text, int from, int to, const TQ
                         if (q >= 0 && q < end && !(q > 0 && !c.commentEsc.isNull() && text[q - 1] == c.commentEsc))
                             end = q;
                     }
-                    wordLen = end - p;
+                    return end - p;
+                }
+            };
+            {
+                int e = p;
+                while (e < to && !IsBlankMark(text[e]) && !c.IsSymbol(text[e])) ++e;
+                wordLen = e - p;
+                if (wordLen > 50) wordLen = 0;
+                wordLen = cutWord(wordLen);
+                // The scanner ends its steps at every character that is not a word character, so a word such as
+                // "[options]" or "#include" arrives in pieces; the candidate goes on into the following steps of
+                // the same state, as far as it would run in one stretch.
+                if (wordLen > 0 && p + wordLen == to && to < lookTo && !IsBlankMark(text[to]) && !c.IsSymbol(text[to])) {
+                    int e2 = to;
+                    while (e2 < lookTo && e2 - p <= 50 && !IsBlankMark(text[e2]) && !c.IsSymbol(text[e2])) ++e2;
+                    if (e2 - p <= 50) longLen = cutWord(e2 - p);
+                    if (longLen <= wordLen) longLen = 0;
                 }
             }
             const bool kwOk = wordLen > 0 && base.BlockId != -2 && !(inBlock && !blk->HighlightKeywords) &&
@@ -255,18 +270,23 @@ void TQvPaintTokenizer::CutPlain(const QString& text, int from, int to, const TQ
                               !(FCssValue && d->OnlyHighlightInBlock && inBlock && d->SyntaxName == u"css");
             if (kwOk) {
                 // The look-up key in a buffer kept from word to word; a word of ASCII letters is lowered here.
-                const QStringView word = QStringView(text).mid(p, wordLen);
+                const auto makeKey = [&](int len, QString& key) {
+                    const QStringView word = QStringView(text).mid(p, len);
+                    const bool ascii = std::all_of(word.begin(), word.end(), [](QChar x) { return x.unicode() < 128; });
+                    if (c.caseSensitive || ascii) {
+                        key.resize(len);
+                        QChar* k = key.data();
+                        for (QChar x : word) {
+                            const char16_t u = x.unicode();
+                            *k++ = QChar(!c.caseSensitive && u >= u'A' && u <= u'Z' ? char16_t(u + 32) : u);
+                        }
+                    } else
+                        key = word.toString().toLower();
+                };
+                // The word lists are asked for the whole candidate only, also when it runs on into later steps.
+                const int listLen = longLen > 0 ? longLen : wordLen;
                 QString& key = c.key;
-                const bool ascii = std::all_of(word.begin(), word.end(), [](QChar x) { return x.unicode() < 128; });
-                if (c.caseSensitive || ascii) {
-                    key.resize(wordLen);
-                    QChar* k = key.data();
-                    for (QChar x : word) {
-                        const char16_t u = x.unicode();
-                        *k++ = QChar(!c.caseSensitive && u >= u'A' && u <= u'Z' ? char16_t(u + 32) : u);
-                    }
-                } else
-                    key = word.toString().toLower();
+                makeKey(listLen, key);
                 const std::uint64_t listedIn = c.byWordGroups ? c.wordGroups.value(key, 0) : 0;
                 bool drawn = false;
                 for (int g = 0; g < int(d->KeyWords.size()) && !drawn; ++g) {
@@ -277,7 +297,7 @@ void TQvPaintTokenizer::CutPlain(const QString& text, int from, int to, const TQ
                         continue;
                     int len = 0;
                     if (!kw.RegEx) {
-                        if (c.byWordGroups ? ((listedIn >> g) & 1u) != 0 : c.groups[g].contains(key)) len = wordLen;
+                        if (c.byWordGroups ? ((listedIn >> g) & 1u) != 0 : c.groups[g].contains(key)) len = listLen;
                     } else if (!kw.sRegEx.isEmpty() && kw.Compiled.Enabled() && TokWalk().on &&
                                text.size() <= TDefCache::kExprLine && c.exprCacheable[g]) {
                         TDefCache::TExprHit& h = c.exprHits[g];
@@ -288,7 +308,8 @@ void TQvPaintTokenizer::CutPlain(const QString& text, int from, int to, const TQ
                             h.start = r.matched() ? int(r.start()) : -1;
                             h.length = r.matched() ? int(r.length()) : 0;
                         }
-                        if (h.start == p && h.length > 0) len = std::min(h.length, to - p);
+                        // A match may run on over the later plain steps of the stretch, as a word does.
+                        if (h.start == p && h.length > 0) len = std::min(h.length, lookTo - p);
                     } else if (!kw.sRegEx.isEmpty() && kw.Compiled.Enabled()) {
                         // A window around the position: the expression library checks its whole subject, and a
                         // 20 MB line must not cost that per word.
@@ -296,7 +317,7 @@ void TQvPaintTokenizer::CutPlain(const QString& text, int from, int to, const TQ
                         const QStringView window = QStringView(text).mid(from, std::max(to, p + 4096) - from);
                         const auto r = kw.Compiled.Match(window, p - from, true);
                         if (r.matched() && r.start() == p - from && r.length() > 0)
-                            len = int(std::min<qsizetype>(r.length(), to - p));
+                            len = int(std::min<qsizetype>(r.length(), lookTo - p));
                     }
                     if (len > 0) {
                         TQvSegment s = plain;
@@ -304,6 +325,7 @@ void TQvPaintTokenizer::CutPlain(const QString& text, int from, int to, const TQ
                         s.Index = g;
                         emit(s, len);
                         drawn = true;
+                        if (p > to) FPlainCovered = p;
                     }
                 }
                 if (drawn) continue;
@@ -347,8 +369,13 @@ void TQvPaintTokenizer::CutPlain(const QString& text, int from, int to, const TQ
                 }
             }
         }
-        // A word.
+        // A word: the keyword candidate, over the later steps too.
         int end = p;
+        if (longLen > 0) {
+            emit(plain, longLen);
+            FPlainCovered = p;
+            continue;
+        }
         if (wordLen > 0)
             end = p + wordLen;
         else if (ch.unicode() > 0xFF) {
@@ -363,6 +390,20 @@ void TQvPaintTokenizer::CutPlain(const QString& text, int from, int to, const TQ
         }
         emit(plain, std::max(1, end - p));
     }
+}
+
+void TQvPaintTokenizer::FlushPlainSteps(const QString& text, std::vector<TQvSegment>& out)
+{
+    if (FPlainSteps.empty()) return;
+    // Each step is cut as before; only a keyword candidate may run on to the end of the stretch, and the steps
+    // that a keyword found that way covers are skipped.
+    const int end = FPlainSteps.back();
+    FPlainCovered = 0;
+    for (size_t k = 0; k + 1 < FPlainSteps.size(); ++k) {
+        const int from = std::max(FPlainSteps[k], FPlainCovered), to = FPlainSteps[k + 1];
+        if (from < to) CutPlain(text, from, to, FPlainBase, out, end);
+    }
+    FPlainSteps.clear();
 }
 
 void TQvPaintTokenizer::CutTag(const QString& text, int from, int to, const TQvSegment& base, bool startsInside,
@@ -505,9 +546,32 @@ bool TQvPaintTokenizer::Tokenize(TQvLineScanner& scanner, int line, const QStrin
         } else
             CutPlain(text, from, to, b, out);
     };
+    // Whether byState cuts a stretch in the state s as plain tokens of s's own definition.
+    auto plainState = [&](const TScanState& s) {
+        return !s.InComment && !s.InLineComment && s.BracketId < 0 &&
+               !(s.ScriptStringId >= 0 && s.ScriptType != scPHP && s.ScriptType != scASP) && s.BlockId != -2 &&
+               !(s.BlockId > 0 && s.Force) &&
+               !(s.InTag && options.IsHtml && !(s.InScript && (s.ScriptType == scPHP || s.ScriptType == scASP)));
+    };
+    FPlainSteps.clear();
     const TScanStepSink sink = [&](const TScanStep& st) {
         const int from = st.From, to = std::min(st.To, n);
         if (to <= from) return true;
+        if (st.Rule == srWord && plainState(st.Before)) {
+            // Held back until the plain stretch ends (see FlushPlainSteps); a walk cut short goes on to the end
+            // of a word that runs over the limit, which a keyword may be.
+            const TQvSegment b = baseOf(st.Before);
+            if (FPlainSteps.empty() || FPlainSteps.back() != from || b.Def != FPlainBase.Def ||
+                b.ScriptType != FPlainBase.ScriptType || b.Flags != FPlainBase.Flags ||
+                b.BlockId != FPlainBase.BlockId || b.BlockForce != FPlainBase.BlockForce) {
+                FlushPlainSteps(text, out);
+                FPlainBase = b;
+                FPlainSteps.push_back(from);
+            }
+            FPlainSteps.push_back(to);
+            return to < need || need == n || (to < n && to - need <= 50 && !IsBlankMark(text[to]));
+        }
+        FlushPlainSteps(text, out);
         switch (st.Rule) {
         case srComment:
         case srLineComment: {
@@ -625,6 +689,7 @@ bool TQvPaintTokenizer::Tokenize(TQvLineScanner& scanner, int line, const QStrin
         ~TWalkScope() { w.on = was; ++w.id; }
     } walkScope;
     const bool whole = scanner.WalkLineSteps(line, work, sink);
+    FlushPlainSteps(text, out);
     const int covered = out.empty() ? 0 : out.back().End();
     if (covered < need) {
         // A line the rules never reached (no rule at all in the definition): plain text.

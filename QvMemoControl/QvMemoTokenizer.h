@@ -64,8 +64,11 @@ public:
     bool Tokenize(TQvLineScanner& scanner, int line, const QString& text, int limit, TStyle& style,
                   const TQvTokenizerOptions& options, std::vector<TQvSegment>& out);
 
-    // Cuts plain tokens from text[from, to) with base as their state (exposed for tests).
-    void CutPlain(const QString& text, int from, int to, const TQvSegment& base, std::vector<TQvSegment>& out);
+    // Cuts plain tokens from text[from, to) with base as their state (exposed for tests). Up to lookTo the text
+    // after to is plain in the same state: a keyword candidate may run on into it (a keyword found there ends
+    // past to, and FPlainCovered says where).
+    void CutPlain(const QString& text, int from, int to, const TQvSegment& base, std::vector<TQvSegment>& out,
+                  int lookTo = -1);
 
 private:
     struct TDefCache;
@@ -93,5 +96,11 @@ private:
     const TQvCustomMemoStyles* FPhp = nullptr;  // server code inside quoted attribute values
     const TQvCustomMemoStyles* FAsp = nullptr;
     int FGeneration = -1;
+    // Consecutive plain word steps of one state, held back by Tokenize until the stretch ends (their bounds),
+    // so that a keyword is looked up across them; and how far a keyword drawn from them reached.
+    std::vector<int> FPlainSteps;
+    TQvSegment FPlainBase;
+    int FPlainCovered = 0;
+    void FlushPlainSteps(const QString& text, std::vector<TQvSegment>& out);
     std::vector<std::unique_ptr<TDefCache>> FCaches;
 };

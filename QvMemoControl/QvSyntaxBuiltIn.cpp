@@ -211,8 +211,18 @@ void appendMarkedMethods(QString& list, const char16_t* const (&captions)[N])
     }
 }
 
+// The profile writes of one call reach the companion file in one store (each write would rewrite it).
+struct TCompanionBatch {
+    explicit TCompanionBatch(const QString& f) : file(f) { BeginPrivateProfileBatch(file); }
+    ~TCompanionBatch() { EndPrivateProfileBatch(file); }
+    TCompanionBatch(const TCompanionBatch&) = delete;
+    TCompanionBatch& operator=(const TCompanionBatch&) = delete;
+    QString file;
+};
+
 void writeScriptCompanion(TIniFileW& ini)
 {
+    const TCompanionBatch batch(ini.FileName());
     const QString userMenu = QStringLiteral("UserMenu");
     eraseSection(ini, userMenu);
     int key = 0;
@@ -285,6 +295,7 @@ void makeCompanionUnicode(const QString& path)
 void writeSynFileMenu(TIniFileW& ini)
 {
     makeCompanionUnicode(ini.FileName());
+    const TCompanionBatch batch(ini.FileName());
     const QString userMenu = QStringLiteral("UserMenu");
     int key = 0;
     writeKey(ini, userMenu, QString::number(++key), QStringLiteral("Document|?Document+3"));
@@ -310,6 +321,7 @@ std::unique_ptr<TKeyWord> wordGroup(const char* info, TColor color, const char16
     auto group = std::make_unique<TKeyWord>();
     group->Info = QString::fromLatin1(info);
     group->Color = color;
+    group->ColorBk = clNone;   // no background of its own: the words stand on the text background
     group->Style = 0;
     group->KeyWords->SetCaseSensitive(false);
     for (const char16_t* raw : words)

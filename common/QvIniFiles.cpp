@@ -148,6 +148,35 @@ void THashedStringList::Changed() {
     FNameHashValid.store(false, std::memory_order_release);
 }
 
+namespace {
+QStringView QvHashedNameOf(const QString& s) {
+    const qsizetype eq = s.indexOf(u'=');
+    return eq < 0 ? QStringView() : QStringView(s).left(eq);
+}
+}  // namespace
+
+void THashedStringList::PutKeepingNames(std::int64_t Index, const QString& S) {
+    const bool keep = FNameHashValid.load(std::memory_order_acquire) && Index >= 0 && Index < FCount &&
+                      FList[Index].FString.contains(u'=') && S.contains(u'=') &&
+                      Key(QvHashedNameOf(FList[Index].FString)) == Key(QvHashedNameOf(S));
+    Put(Index, S);
+    if (keep && FUpdateCount == 0) FNameHashValid.store(true, std::memory_order_release);
+}
+
+std::int64_t THashedStringList::AddKeepingNames(const QString& S) {
+    const bool hasName = S.contains(u'=');
+    const QString key = hasName ? Key(QvHashedNameOf(S)) : QString();
+    const bool keep = FNameHashValid.load(std::memory_order_acquire) && !FSorted &&
+                      (!hasName || FNameHash->ValueOf(key) < 0);
+    const std::int64_t i = Add(S);
+    if (keep && FUpdateCount == 0) {
+        std::lock_guard guard(FRebuildLock);
+        if (hasName) FNameHash->Add(key, std::int32_t(i));
+        FNameHashValid.store(true, std::memory_order_release);
+    }
+    return i;
+}
+
 void THashedStringList::SetCaseSensitive(bool Value) {
     if (Value == FCaseSensitive) return;
     FCaseSensitive = Value;
@@ -423,8 +452,8 @@ void TQvMemIniFile::WriteString(const QString& Section, const QString& Ident, co
     if (!lines) lines = AddSection(Section);
     const QString line = Ident + u'=' + Value;
     const std::int64_t i = lines->IndexOfName(Ident);
-    if (i >= 0) lines->Put(i, line);
-    else lines->Add(line);
+    if (i >= 0) lines->PutKeepingNames(i, line);
+    else lines->AddKeepingNames(line);
 }
 
 void TQvMemIniFile::DeleteKey(const QString& Section, const QString& Ident) {

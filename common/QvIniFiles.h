@@ -74,6 +74,12 @@ public:
     // Hides the base setter so that the hashes follow the new setting.
     void SetCaseSensitive(bool Value);
 
+    // Put and Add that keep the name hash up to date instead of leaving it to be rebuilt at the next look-up
+    // (a section written key by key would rebuild it for every key): when the line keeps the name of the line it
+    // replaces, or adds a name the list does not hold yet. Otherwise they are Put and Add.
+    void PutKeepingNames(std::int64_t Index, const QString& S);
+    std::int64_t AddKeepingNames(const QString& S);
+
 private:
     void UpdateValueHash() const;
     void UpdateNameHash() const;

@@ -356,12 +356,52 @@ uint32_t GetPrivateProfileSectionW(const char16_t* Section, char16_t* Buffer, ui
     return copyList(entries, Buffer, Size);
 }
 
+namespace {
+
+// Files inside a write batch: how many batches are open on each, and whether a write left changes that only the
+// cached image holds (the cache entry keeps the signature of the file as stored, so reads go on seeing them).
+struct TProfileBatch {
+    int depth = 0;
+    bool dirty = false;
+};
+QHash<QString, TProfileBatch> gProfileBatches;
+
+// Stores the pending changes of a batched file; false when the file cannot be written.
+bool storeProfileBatch(const QString& fileName, TProfileBatch& batch) {
+    if (!batch.dirty) return true;
+    batch.dirty = false;
+    auto it = gCache.find(cacheKey(fileName));
+    return it == gCache.end() || store(fileName, it->image);
+}
+
+}  // namespace
+
+bool BeginPrivateProfileBatch(const QString& FileName) {
+    QMutexLocker lock(&gMutex);
+    ++gProfileBatches[cacheKey(FileName)].depth;
+    return true;
+}
+
+bool EndPrivateProfileBatch(const QString& FileName) {
+    QMutexLocker lock(&gMutex);
+    const QString key = cacheKey(FileName);
+    auto it = gProfileBatches.find(key);
+    if (it == gProfileBatches.end()) return true;
+    if (--it->depth > 0) return true;
+    const bool ok = storeProfileBatch(FileName, *it);
+    gProfileBatches.erase(it);
+    return ok;
+}
+
 bool WritePrivateProfileStringW(const char16_t* Section, const char16_t* Key, const char16_t* Value,
                                 const QString& FileName) {
     QMutexLocker lock(&gMutex);
     if (!Section && !Key && !Value) {
+        // A flush inside a batch stores what the batch holds so far.
+        bool ok = true;
+        if (auto b = gProfileBatches.find(cacheKey(FileName)); b != gProfileBatches.end()) ok = storeProfileBatch(FileName, *b);
         gCache.remove(cacheKey(FileName));
-        return true;
+        return ok;
     }
     if (!Section) return false;
     // A line break would end the line early and let the rest pass for keys or sections of its own.
@@ -409,5 +449,13 @@ bool WritePrivateProfileStringW(const char16_t* Section, const char16_t* Key, co
         img->lines.insert(img->lines.begin() + at + 1, makeLine(*img, key + QLatin1Char('=') + value));
     }
     reindex(*img);
+    if (auto b = gProfileBatches.find(cacheKey(FileName)); b != gProfileBatches.end()) {
+        auto c = gCache.find(cacheKey(FileName));
+        if (c != gCache.end()) {
+            c->image = img;
+            b->dirty = true;
+            return true;
+        }
+    }
     return store(FileName, img);
 }

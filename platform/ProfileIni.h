@@ -23,3 +23,9 @@ uint32_t GetPrivateProfileSectionW(const char16_t* Section, char16_t* Buffer, ui
 // cached copy of the file (flush). Answers false when the file cannot be written.
 bool WritePrivateProfileStringW(const char16_t* Section, const char16_t* Key, const char16_t* Value,
                                 const QString& FileName);
+
+// A write batch on FileName: until the outermost End, WritePrivateProfileStringW changes only the cached copy of
+// the file (reads see the changes) and End stores the file once. A flush inside a batch stores what it holds.
+// End answers false when that store failed; the writes inside the batch answered true.
+bool BeginPrivateProfileBatch(const QString& FileName);
+bool EndPrivateProfileBatch(const QString& FileName);

@@ -5,6 +5,7 @@
 
 #include "DocumentMemo.h"
 
+#include "QvMemoControl/QvMemoStyles.h"
 #include "common/MemIni.h"
 
 #include <QDateTime>
@@ -151,7 +152,9 @@ void TFileQue::SetFileData(const QString& Path, TQvDocumentMemo* Memo) {
     }
     if (StoreHexView) e.HexView = Memo->HexView() ? (Memo->IsOpenedAsBinaryFile() ? 2 : 1) : 0;
     if (StoreHighlighter) {
-        if (Memo->SyntaxStyles()) e.Highlighter = Memo->FSyntaxType;
+        // The definition made in code for old-format definition files follows the extension, not a name.
+        if (Memo->SyntaxStyles() && Memo->SyntaxStyles()->SyntaxName == QStringLiteral("SynFile")) e.Highlighter.clear();
+        else if (Memo->SyntaxStyles()) e.Highlighter = Memo->FSyntaxType;
         else if (Memo->FSyntaxType == QStringLiteral("Text")) e.Highlighter = PlainTextCaption;
         else e.Highlighter.clear();
     }

@@ -3,6 +3,7 @@
 
 #include "DocumentMemo.h"
 
+#include "QvMemoControl/QvMemoStyles.h"
 #include "QvMemoControl/QvSyntax.h"
 #include "app/themes/ColorLoaders.h"
 #include "common/MemIni.h"
@@ -46,6 +47,33 @@ TSyntaxChoice::TSyntaxChoice(TMemIniFileW& Settings, QString DataFolder, QObject
     FMenu->setObjectName(QStringLiteral("ElSyntaxMenu"));
     connect(this, &QObject::destroyed, FMenu, &QObject::deleteLater);
 }
+
+namespace {
+
+// The old-format definition brings its token colours only; the general colours are what a colour scheme gives
+// every definition, and no scheme has a section for it: it takes the plain-text colours just loaded into the
+// editor (black text on black otherwise).
+void SynFileTakesPlainColours(TQvDocumentMemo& m) {
+    TQvCustomMemoStyles* d = m.SyntaxStyles();
+    if (!d) return;
+    d->BkColor = m.BkColor();
+    d->TextColor = m.FontColor();
+    d->TextColorBK = m.BkTextColor();
+    d->SelColor = m.SelColor();
+    d->SelBkColor = m.SelBkColor();
+    d->LineHighlightColor = m.LineHighlightColor();
+    d->LineHighlightBorderColor = m.LineHighlightBorderColor();
+    d->BraceHighlightColor = m.BraceHighlightColor();
+    d->BraceHighlightTextColor = m.BraceHighlightTextColor();
+    d->BraceHighlightColorE = m.BraceHighlightColorE();
+    d->BraceHighlightTextColorE = m.BraceHighlightTextColorE();
+    d->ControlCharColor = m.CtrlColor();
+    d->ControlCharColorBk = m.CtrlColorBk();
+    d->SyncEditColor = m.SyncEditColor();
+    d->SyncEditBkColor = m.SyncEditBkColor();
+}
+
+}  // namespace
 
 QString TSyntaxChoice::PlainTextCaption() const {
     return ReadText ? ReadText(QStringLiteral("Templates"), QStringLiteral("0001"), QStringLiteral("Text file"))
@@ -171,6 +199,15 @@ void TSyntaxChoice::SetSyntaxStyle(const QString& Ext, TQvDocumentMemo* Memo, QS
         Themes::LoadTextOptions(FSettings, FDataFolder, Memo);
         Text = name = PlainTextCaption();
         Memo->FSyntaxType = kPlainText;
+        // A definition file of the old format (".syx" assigned to "SynFile") has no definition file of its own
+        // to load: it gets the one made in code, whose user menu goes to the companion file "SynFile.ini".
+        // The document still counts as plain text (no syntax of the list).
+        if (!large && Highlighter.isEmpty() && Ext == QStringLiteral(".syx") &&
+            FSettings.ReadString(QStringLiteral("FileExt"), Ext, QString()) == QStringLiteral("SynFile")) {
+            TQvSyntax reader;
+            reader.SetSynFileSyntax(&Memo->ActiveSyntax(), DefinitionPath(QStringLiteral("SynFile.syx")));
+            SynFileTakesPlainColours(*Memo);
+        }
     }
     if (Active) {
         QAction* item = FindInSyntaxMenu(Memo->FSyntaxType == kPlainText ? kPlainText : name);

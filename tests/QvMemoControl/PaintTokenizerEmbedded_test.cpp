@@ -223,7 +223,8 @@ TEST_F(EmbTokens, BlockRulesAtPaintTime)
     const struct { std::vector<const char*> in; std::vector<const char*> out; } cases[] = {
         {{"a [[x kw", "still", "y]] kw"}, {"a|-  |- [[x kw|b1", "still|b1", "y]]|b1  |- kw|k0"}},
         {{"[[x]]] kw"}, {"[[x]]]|b1  |- kw|k0"}},
-        {{"$name.kw kw"}, {"$name|b2 .|- kw|k0  |- kw|k0"}},
+        // After the variable a word runs to the next blank or symbol ("." is none here): ".kw" is no keyword.
+        {{"$name.kw kw"}, {"$name|b2 .kw|-  |- kw|k0"}},
         {{"% kw ( 1", "kw"}, {"%|b3  |b3 kw|k0  |b3 (|y  |b3 1|n", "kw|k0"}},
         // The walk's rules: FirstOnLine at the first column only, OnlyAfter also at the first column.
         {{"! kw ! kw", "  ! kw !"}, {"!|b4  |b4 kw|b4  |b4 !|b4  |- kw|k0", "  |- !|-  |- kw|k0  |- !|-"}},
@@ -235,6 +236,33 @@ TEST_F(EmbTokens, BlockRulesAtPaintTime)
         for (const char* l : c.out) out << QString::fromUtf8(l);
         EXPECT_EQ(Cut(in), out) << c.in.front();
     }
+}
+
+// The scanner passes a word such as "[options]" in pieces (it steps at every character that is no word
+// character); the painter's word runs on over those pieces to the next blank or symbol, so that a listed word
+// holding brackets, "#" or "-" is a keyword and a word that holds a listed one is not.
+TEST_F(EmbTokens, WordsRunOverTheScannersPieces)
+{
+    Use(folder.Write("pieces.syx", QStringLiteral("[Options]\nSymbols=;=\nCommentStartA={\nCommentEndA=}\nString=\"\n"
+                                                  "\n[Keywords]\nK=[options]|#include|text-decoration|kw\n")),
+        "Pieces");
+    const struct { const char* in; const char* out; } cases[] = {
+        {"[options] [Options]", "[options]|k0  |- [Options]|k0"},
+        {"#include;text-decoration=kw", "#include|k0 ;|y text-decoration|k0 =|y kw|k0"},
+        {"a[kw] [kw]", "a[kw]|-  |- [kw]|-"},
+        {"[options]{c} [options]\"s\"", "[options]|k0 {c} |c [options]|k0 \"s\"|s"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(Cut({QString::fromUtf8(c.in)}).front().toStdString(), c.out) << c.in;
+
+    // A walk asked for the first characters only still ends the word that runs over them.
+    const QString line = QStringLiteral("text-decoration x");
+    f.SetText({line});
+    TStyle st;
+    TQvLineScanner::ClearStyle(st, true);
+    std::vector<TQvSegment> segs;
+    tok.Tokenize(f.sc, 0, line, 3, st, opt, segs);
+    ASSERT_FALSE(segs.empty());
+    EXPECT_EQ(EmbDescribe({segs.front()}, line, &f.Def()), QStringLiteral("text-decoration|k0"));
 }
 
 TEST_F(EmbTokens, StyleSheetValuesHaveNoKeywords)

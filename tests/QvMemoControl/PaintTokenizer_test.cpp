@@ -207,6 +207,26 @@ TEST(PaintTokenizer, ExpressionMatchesOnShortAndLongLines)
     EXPECT_GE(byExpression, 5) << Describe(a, shortLine).toStdString();
 }
 
+// The scanner's number step ends one digit before the end of a digit run; an expression's match runs on over
+// the plain steps after it, so a literal is one segment.
+TEST(PaintTokenizer, ExpressionMatchRunsOverTheScannersPieces)
+{
+    ScannerFixture f;
+    f.Load("cpp.syx", "C++");
+    const QString line = QStringLiteral("#if __cplusplus > 201703L");
+    f.SetText({line});
+    TQvPaintTokenizer tok;
+    std::vector<TQvSegment> segs;
+    TStyle st;
+    TQvLineScanner::ClearStyle(st, true);
+    ASSERT_TRUE(tok.Tokenize(f.sc, 0, line, -1, st, {}, segs));
+    ASSERT_FALSE(segs.empty());
+    const TQvSegment& last = segs.back();
+    EXPECT_EQ(line.mid(last.Start, last.Length), QStringLiteral("201703L")) << Describe(segs, line).toStdString();
+    ASSERT_TRUE(last.Has(sbKeyword));
+    EXPECT_TRUE(f.Def().KeyWords[size_t(last.Index)]->RegEx);
+}
+
 // The token rules inside plain stretches, on a small definition.
 class PlainTokens : public ::testing::Test {
 protected:

@@ -96,10 +96,9 @@ TEST(MemoPaintSynFile, OldFormatFileTakesTheBuiltInColours)
     }
 }
 
-// The section words ("[options]", "[end]") are in the definition's first group, but the painter cuts plain text
-// at every character the line scanner does not count as a word character ("[" and "]"), so a keyword holding
-// brackets is never looked up whole. Enable once the tokenizer looks words up across those cuts.
-TEST(MemoPaintSynFile, DISABLED_SectionWordsTakeTheKeywordColour)
+// The section words ("[options]", "[end]") are in the definition's first group: whole words holding brackets,
+// on the text background (the groups have no background of their own).
+TEST(MemoPaintSynFile, SectionWordsTakeTheKeywordColour)
 {
     QTemporaryDir dir;
     SynFileMemo m(dir.filePath("SynFile.syx"));
@@ -109,4 +108,5 @@ TEST(MemoPaintSynFile, DISABLED_SectionWordsTakeTheKeywordColour)
     EXPECT_TRUE(SynShows(img, m.Cell(1, 0), kSynSection)) << "[options]";
     EXPECT_TRUE(SynShows(img, m.Cell(2, 2), kSynSection)) << "[end]";
     EXPECT_TRUE(SynShows(img, m.Cell(3, 3), kSynSection)) << "[Keywords], another case";
+    for (int col : {0, 4, 8}) EXPECT_TRUE(SynShows(img, m.Cell(col, 0), kSynBack)) << "background at " << col;
 }

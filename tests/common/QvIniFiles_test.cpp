@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <thread>
 
 namespace {
@@ -87,6 +88,44 @@ TEST(HashedStringList, EveryChangeInvalidatesTheHashes) {
         EXPECT_EQ(l.PIndexOf(QStringView(u"c")), c.indexOfC) << c.what;
         EXPECT_EQ(l.IndexOfName(QStringLiteral("k")), c.indexOfNameK) << c.what;
     }
+}
+
+// The forms that keep the name hash answer what a rebuilt hash answers: the highest line of a name, names
+// compared as the list's case setting says, bare lines no name; the value hash follows the change as well.
+TEST(HashedStringList, KeepingTheNameHashAnswersAsARebuild) {
+    struct Case {
+        const char* what;
+        std::function<void(THashedStringList&)> change;
+    };
+    const std::vector<Case> cases = {
+        {"add a new name", [](THashedStringList& l) { l.AddKeepingNames(QStringLiteral("n=1")); }},
+        {"add a name held already", [](THashedStringList& l) { l.AddKeepingNames(QStringLiteral("K=2")); }},
+        {"add a bare line", [](THashedStringList& l) { l.AddKeepingNames(QStringLiteral("n")); }},
+        {"add a value holding =", [](THashedStringList& l) { l.AddKeepingNames(QStringLiteral("a=b=c")); }},
+        {"put the same name", [](THashedStringList& l) { l.PutKeepingNames(0, QStringLiteral("K=5")); }},
+        {"put another name", [](THashedStringList& l) { l.PutKeepingNames(0, QStringLiteral("z=1")); }},
+        {"put over a bare line", [](THashedStringList& l) { l.PutKeepingNames(1, QStringLiteral("b=1")); }},
+        {"put a bare line", [](THashedStringList& l) { l.PutKeepingNames(2, QStringLiteral("c")); }},
+        {"many adds", [](THashedStringList& l) {
+             for (int i = 0; i < 300; ++i) l.AddKeepingNames(QStringLiteral("x%1=%1").arg(i % 200));
+         }},
+    };
+    for (bool caseSensitive : {false, true})
+        for (const Case& c : cases) {
+            THashedStringList l;
+            l.SetCaseSensitive(caseSensitive);
+            fill(l, {"k=1", "b", "c=3"});
+            ASSERT_EQ(l.IndexOfName(QStringLiteral("k")), 0);  // the hashes exist before the change
+            ASSERT_EQ(l.IndexOf(QStringLiteral("b")), 1);
+            c.change(l);
+            THashedStringList rebuilt;
+            rebuilt.SetCaseSensitive(caseSensitive);
+            for (std::int64_t i = 0; i < l.Count(); ++i) rebuilt.Add(l.Get(i));
+            for (const char* name : {"k", "K", "b", "c", "n", "a", "z", "x0", "x199", "x150", "none"})
+                EXPECT_EQ(l.IndexOfName(QString::fromLatin1(name)), rebuilt.IndexOfName(QString::fromLatin1(name)))
+                    << c.what << " / " << name << " / case " << caseSensitive;
+            for (std::int64_t i = 0; i < l.Count(); ++i) EXPECT_EQ(l.IndexOf(l.Get(i)), rebuilt.IndexOf(l.Get(i))) << c.what;
+        }
 }
 
 TEST(HashedStringList, ConcurrentLookupsAfterAChangeAgree) {

@@ -178,6 +178,41 @@ TEST_F(ProfileIni, SeesChangesMadeBehindTheCache) {
     EXPECT_EQ(get(file, u"S", u"K", u"gone"), QStringLiteral("gone"));
 }
 
+// Inside a batch the file stays as it was while reads see the writes; the outermost end stores it once, a flush
+// stores what the batch holds so far, and a store that fails is reported by the end.
+TEST_F(ProfileIni, BatchStoresTheFileOnceAtItsEnd) {
+    PutTestFile(file, "; head\r\n[S]\r\nK=1\r\n");
+    ASSERT_TRUE(BeginPrivateProfileBatch(file));
+    ASSERT_TRUE(BeginPrivateProfileBatch(file));
+    for (int i = 0; i < 50; ++i)
+        ASSERT_TRUE(WritePrivateProfileStringW(u"S", reinterpret_cast<const char16_t*>(QString::number(i).utf16()), u"v", file));
+    ASSERT_TRUE(WritePrivateProfileStringW(u"S", u"K", u"2", file));
+    ASSERT_TRUE(WritePrivateProfileStringW(u"T", nullptr, nullptr, file));
+    EXPECT_EQ(ReadTestFile(file), QByteArray("; head\r\n[S]\r\nK=1\r\n"));
+    EXPECT_EQ(get(file, u"S", u"K"), QStringLiteral("2"));
+    EXPECT_EQ(get(file, u"S", u"49"), QStringLiteral("v"));
+    EXPECT_TRUE(EndPrivateProfileBatch(file));   // an inner end stores nothing
+    EXPECT_EQ(ReadTestFile(file), QByteArray("; head\r\n[S]\r\nK=1\r\n"));
+    EXPECT_TRUE(EndPrivateProfileBatch(file));
+    QByteArray want("; head\r\n[S]\r\nK=2\r\n");
+    for (int i = 0; i < 50; ++i) want += QByteArray::number(i) + "=v\r\n";
+    EXPECT_EQ(ReadTestFile(file), want);
+
+    ASSERT_TRUE(BeginPrivateProfileBatch(file));
+    ASSERT_TRUE(WritePrivateProfileStringW(u"S", u"K", u"3", file));
+    ASSERT_TRUE(WritePrivateProfileStringW(nullptr, nullptr, nullptr, file));
+    EXPECT_TRUE(ReadTestFile(file).contains("K=3\r\n"));
+    ASSERT_TRUE(WritePrivateProfileStringW(u"S", u"K", u"4", file));
+    EXPECT_TRUE(EndPrivateProfileBatch(file));
+    EXPECT_TRUE(ReadTestFile(file).contains("K=4\r\n"));
+
+    const QString lost = dir.filePath(QStringLiteral("no/such/dir.ini"));
+    ASSERT_TRUE(BeginPrivateProfileBatch(lost));
+    EXPECT_TRUE(WritePrivateProfileStringW(u"S", u"K", u"1", lost));
+    EXPECT_FALSE(EndPrivateProfileBatch(lost));
+    EXPECT_TRUE(EndPrivateProfileBatch(lost));   // no batch open: nothing to do
+}
+
 TEST_F(ProfileIni, OddFilesLoadAndKeepTheirBytes) {
     QByteArray garbage;
     for (int i = 0; i < 4096; ++i) garbage += char((i * 7919) % 256);

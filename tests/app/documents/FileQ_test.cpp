@@ -3,6 +3,9 @@
 #include "app/documents/FileQ.h"
 #include "tests/support/TestFiles.h"
 
+#include "QvMemoControl/QvMemoStyles.h"
+#include "QvMemoControl/QvSyntax.h"
+
 #include <gtest/gtest.h>
 
 #include <QDateTime>
@@ -152,6 +155,22 @@ TEST_F(FileQTest, ChangedFileKeepsBookmarksNotFoldsAndOutOfRangeCaretStopsTheRes
     EXPECT_EQ(again->CurY(), 0);
     EXPECT_EQ(again->OpenCurY(), 0);
     EXPECT_TRUE(again->OpenHighlighter().isEmpty());
+}
+
+// A document with a definition remembers its syntax name, except with the definition made in code for old-format
+// definition files: that one comes from the extension again (the name it shows is the plain-text one).
+TEST_F(FileQTest, HighlighterOfTheOldFormatDefinitionIsNotRemembered) {
+    TFileQue q(Dir.path());
+    StoreAll(q);
+    auto m = Memo(File("old.syx", "[options]\n[end]\n"));
+    TQvSyntax().SetSynFileSyntax(&m->ActiveSyntax(), QString());
+    m->FSyntaxType = "PlainText";
+    q.AddFiledata(m.get());
+    EXPECT_TRUE(q.Item(0)->Highlighter.isEmpty());
+    m->SyntaxStyles()->SyntaxName = "C++";
+    m->FSyntaxType = "C++";
+    q.AddFiledata(m.get());
+    EXPECT_EQ(q.Item(0)->Highlighter, "C++");
 }
 
 TEST_F(FileQTest, MissingAttributesTakeDefaultsAndDecimalDatesReadInAnyLocale) {

@@ -2,6 +2,7 @@
 #include "app/documents/DocumentMemo.h"
 #include "tests/support/TestPaths.h"
 #include "app/documents/SyntaxChoice.h"
+#include "QvMemoControl/QvMemoStyles.h"
 
 #include "common/MemIni.h"
 
@@ -10,6 +11,7 @@
 #include <QAction>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QMenu>
 #include <QTemporaryDir>
 
@@ -77,6 +79,44 @@ TEST_F(SyntaxChoiceTest, ByExtensionNameAndKind) {
     named.SetManualHighlighter(true);
     Choice->SetSyntaxStyle(".cpp", &named, text, false);
     EXPECT_EQ(named.FSyntaxType, "HTML");
+}
+
+// Definition files of the old format: with ".syx" assigned to "SynFile" a document gets the definition made in
+// code and its user menu goes to the companion file; it still counts as plain text. Without the assignment a
+// ".syx" file is plain text with no definition.
+TEST_F(SyntaxChoiceTest, OldFormatDefinitionFilesGetTheBuiltInDefinition) {
+    QString text;
+    TQvDocumentMemo plain;
+    plain.SetFilePath(Doc("old.syx", "[options]\n[end]\n"));
+    Choice->SetSyntaxStyle(".syx", &plain, text, false);
+    EXPECT_EQ(plain.SyntaxStyles(), nullptr);
+
+    Settings->WriteString("FileExt", ".syx", "SynFile");
+    TQvDocumentMemo m;
+    m.SetFilePath(Doc("old.syx", "[options]\n[end]\n"));
+    Choice->SetSyntaxStyle(".syx", &m, text, true);
+    ASSERT_NE(m.SyntaxStyles(), nullptr);
+    EXPECT_EQ(m.SyntaxStyles()->SyntaxName, u"SynFile");
+    EXPECT_EQ(m.FSyntaxType, "PlainText");
+    EXPECT_EQ(text, "SynFile");
+    // Its general colours are the plain-text ones (it brings token colours only).
+    EXPECT_EQ(m.SyntaxStyles()->BkColor, m.BkColor());
+    EXPECT_EQ(m.SyntaxStyles()->TextColor, m.FontColor());
+    EXPECT_NE(m.SyntaxStyles()->TextColor, m.SyntaxStyles()->BkColor);
+    ASSERT_NE(m.SyntaxStyles()->SynIni, nullptr);
+    EXPECT_EQ(QFileInfo(m.SyntaxStyles()->SynIni->FileName()).absoluteFilePath(),
+              QFileInfo(Dir.path() + "/Syntax/SynFile.ini").absoluteFilePath());
+    EXPECT_TRUE(QFileInfo::exists(Dir.path() + "/Syntax/SynFile.ini"));
+    EXPECT_EQ(m.SyntaxStyles()->SynIni->ReadString("UserMenu", "1", QString()), u"Document|?Document+3");
+    EXPECT_FALSE(m.SyntaxStyles()->SynIni->ReadString("UserMenu", "65", QString()).isEmpty());
+
+    // A remembered or chosen name is loaded as such.
+    TQvDocumentMemo named;
+    named.SetFilePath(Doc("other.syx"));
+    Choice->SetSyntaxStyle(".syx", &named, text, false, "C++");
+    EXPECT_EQ(named.FSyntaxType, "C++");
+    ASSERT_NE(named.SyntaxStyles(), nullptr);
+    EXPECT_NE(named.SyntaxStyles()->SyntaxName, u"SynFile");
 }
 
 TEST_F(SyntaxChoiceTest, RedirectingHeaderLoadsTheFileItNames) {

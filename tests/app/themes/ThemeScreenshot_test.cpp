@@ -90,7 +90,7 @@ TEST_F(TScreenshotFixture, CppTokensTakeTheProfilesColours) {
          QStringLiteral("int x = 0x1F + 42; // note\r\nreturn \"HMM\"; /* block */\r\n#include <a>\r\nchar c = 'q';"));
     Expect({{1, 0, "Keyword2Color"},    // type
             {9, 0, "HexNumberColor"},
-            {16, 0, "NumberColor"},
+            {16, 0, "Keyword4Color"},   // "42" whole in the literal expression group (group 4)
             {6, 0, "SymbolColor"},
             {22, 0, "LineCommentColor"},
             {2, 1, "Keyword1Color"},    // keyword
