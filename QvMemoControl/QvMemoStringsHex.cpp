@@ -221,16 +221,6 @@ int TQvMemoStrings::GetTextPosFromHexPos(std::int64_t APos, int& APosX, int& APo
     return 1;
 }
 
-namespace {
-// Upper-case hex digits of v, `digits` wide, appended.
-inline void HexStoreDigits(QString& out, unsigned v, int digits)
-{
-    static const char16_t kDigits[] = u"0123456789ABCDEF";
-    for (int i = digits - 1; i >= 0; --i)
-        out += QChar(kDigits[(v >> (4 * i)) & 0xF]);
-}
-}  // namespace
-
 int TQvMemoStrings::GetHexBuffer(QString& sBuffer, std::int64_t startByte, int len, int& nStringLength, QPoint& nPos,
                                  int nHexChars, bool bAscii) const
 {
@@ -285,42 +275,60 @@ int TQvMemoStrings::GetHexBuffer(QString& sBuffer, std::int64_t startByte, int l
     }
     const int got = int(items.size());
 
-    QString line;
-    line.reserve(16 + len * (nHexChars + 1) + 2 + len);
-    line += u' ';
-    HexStoreDigits(line, unsigned(std::max<std::int64_t>(startByte - 1, 0) & 0xFFFFFFFFu), 8);
-    line += u' ';
+    // The row as shown: address, hex column, two blanks, text column; then a blank and the units themselves.
+    // Its length follows from len alone, so it is written in place.
     const bool paired = binary && nHexChars == 4;
+    int pairGaps = 0;   // paired groups: a blank after every second unit but the last
+    for (int i = 1; i < len - 1; i += 2)
+        ++pairGaps;
+    const int hexLen = paired ? 2 * len + pairGaps : len * nHexChars + (len - 1);
+    nStringLength = 10 + hexLen + 2 + len;
+    const int need = nStringLength + 1 + got;
+    if (sBuffer.size() < need)
+        sBuffer.resize(need);
+    char16_t* o = reinterpret_cast<char16_t*>(sBuffer.data());
+    static const char16_t kDigits[] = u"0123456789ABCDEF";
+    auto digits = [&o](unsigned v, int n) {
+        for (int k = n - 1; k >= 0; --k)
+            *o++ = kDigits[(v >> (4 * k)) & 0xF];
+    };
+    auto blanks = [&o](int n) {
+        for (int k = 0; k < n; ++k)
+            *o++ = u' ';
+    };
+    *o++ = u' ';
+    digits(unsigned(std::max<std::int64_t>(startByte - 1, 0) & 0xFFFFFFFFu), 8);
+    *o++ = u' ';
+    const char16_t* unit = reinterpret_cast<const char16_t*>(items.constData());
     for (int i = 0; i < len; ++i) {
         const bool last = i == len - 1;
         if (i < got) {
-            const char16_t u = items[i].unicode();
-            if (!binary && nHexChars == 4 && (u == 13 || u == 10 || u == 12))
-                line += u == 13 ? QStringLiteral("<CR>") : (u == 10 ? QStringLiteral("<LF>") : QStringLiteral("<BR>"));
-            else
-                HexStoreDigits(line, u, paired ? 2 : nHexChars);
+            const char16_t u = unit[i];
+            if (!binary && nHexChars == 4 && (u == 13 || u == 10 || u == 12)) {
+                const char16_t* name = u == 13 ? u"<CR>" : (u == 10 ? u"<LF>" : u"<BR>");
+                for (int k = 0; k < 4; ++k)
+                    *o++ = name[k];
+            } else {
+                digits(u, paired ? 2 : nHexChars);
+            }
             if (!last && (!paired || i % 2 == 1))
-                line += u' ';
+                *o++ = u' ';
         } else if (paired) {
-            line += QString(last ? 2 : (i % 2 == 0 ? 2 : 3), u' ');
+            blanks(last ? 2 : (i % 2 == 0 ? 2 : 3));
         } else {
-            line += QString(last ? nHexChars : nHexChars + 1, u' ');
+            blanks(last ? nHexChars : nHexChars + 1);
         }
     }
-    line += QStringLiteral("  ");
+    blanks(2);
     QString shown = items;
     if (bAscii)
         ShowControlCharsCodePage(shown, !binary, 0);
     else
         ShowControlCharsAnsi(shown, !binary);
-    line += shown;
-    line += QString(len - got, u' ');
-    nStringLength = int(line.size());
-    const int need = nStringLength + 1 + got;
-    if (sBuffer.size() < need)
-        sBuffer.resize(need);
-    std::copy_n(line.constData(), nStringLength, sBuffer.data());
-    sBuffer[nStringLength] = u' ';
-    std::copy_n(items.constData(), got, sBuffer.data() + nStringLength + 1);
+    std::copy_n(reinterpret_cast<const char16_t*>(shown.constData()), got, o);
+    o += got;
+    blanks(len - got);
+    *o++ = u' ';
+    std::copy_n(unit, got, o);
     return got;
 }

@@ -145,10 +145,16 @@ void HexDrawCells(QPainter& p, const TQvHexPixels* px, const QRect& clip, const 
 {
     THexGlyphCache& g = HexGlyphs(p.font());
     THexCellSheet* sheet = nullptr;
-    QRect area;
+    int ax0 = 0, ax1 = -1, ay0 = 0, ay1 = -1;   // the area cells are copied into, both ends inside
+    qsizetype sheetBpl = 0;
     if (px && g.Ok && ch > 0) {
         sheet = &HexCellSheet(g, cw, ch, baseline - top, p.pen().color().rgb(), bg.rgb());
-        area = clip & px->Bounds & px->Band;
+        sheetBpl = sheet->Cells.bytesPerLine();
+        const QRect area = clip & px->Bounds & px->Band;
+        ax0 = area.left();
+        ax1 = area.right();
+        ay0 = std::max(area.top(), top);
+        ay1 = std::min(area.bottom(), top + ch - 1);
     }
     QList<quint32> glyphs;
     QList<QPointF> positions;
@@ -157,17 +163,19 @@ void HexDrawCells(QPainter& p, const TQvHexPixels* px, const QRect& clip, const 
         const char16_t u = s[i].unicode();
         if (u == u' ') continue;
         if (g.Ok && u < 0x100 && u >= 32 && g.Index[u] != 0xFFFFFFFFu) {
-            if (sheet && HexCellReady(*sheet, g, u, cw, ch, baseline - top)) {
+            if (sheet && (sheet->State[u] == 1 || HexCellReady(*sheet, g, u, cw, ch, baseline - top))) {
                 const int cx = x + i * cw;
-                const QRect vis = QRect(cx, top, cw, ch) & area;
-                if (vis.isEmpty()) continue;
-                const std::size_t bytes = std::size_t(vis.width()) * 4;
-                const uchar* from = sheet->Cells.constScanLine(vis.top() - top) + (std::size_t(u) * cw + (vis.left() - cx)) * 4;
-                uchar* to = px->Bits + std::size_t(vis.top()) * px->Bpl + std::size_t(vis.left()) * 4;
-                for (int y = vis.top(); y <= vis.bottom(); ++y) {
-                    std::memcpy(to, from, bytes);
+                const int x0 = std::max(cx, ax0), x1 = std::min(cx + cw - 1, ax1);
+                if (x0 > x1 || ay0 > ay1) continue;
+                const int w = x1 - x0 + 1;
+                const uchar* from = sheet->Cells.constBits() + std::size_t(ay0 - top) * sheetBpl + (std::size_t(u) * cw + (x0 - cx)) * 4;
+                uchar* to = px->Bits + std::size_t(ay0) * px->Bpl + std::size_t(x0) * 4;
+                for (int y = ay0; y <= ay1; ++y) {
+                    const auto* f = reinterpret_cast<const quint32*>(from);
+                    auto* t = reinterpret_cast<quint32*>(to);
+                    for (int k = 0; k < w; ++k) t[k] = f[k];
                     to += px->Bpl;
-                    from += sheet->Cells.bytesPerLine();
+                    from += sheetBpl;
                 }
                 continue;
             }
