@@ -136,6 +136,30 @@ bool HexCellReady(THexCellSheet& s, const THexGlyphCache& g, char16_t u, int cw,
     return s.State[u] == 1;
 }
 
+// Copies `rows` pixel rows of a cell N pixels wide: a copy of known length is a few moves, not a call.
+template <int N>
+void HexCopyCellRows(uchar* to, qsizetype toBpl, const uchar* from, qsizetype fromBpl, int rows)
+{
+    for (int y = 0; y < rows; ++y, to += toBpl, from += fromBpl)
+        std::memcpy(to, from, std::size_t(N) * 4);
+}
+
+void HexCopyCell(uchar* to, qsizetype toBpl, const uchar* from, qsizetype fromBpl, int rows, int w)
+{
+    switch (w) {
+    case 6: HexCopyCellRows<6>(to, toBpl, from, fromBpl, rows); return;
+    case 7: HexCopyCellRows<7>(to, toBpl, from, fromBpl, rows); return;
+    case 8: HexCopyCellRows<8>(to, toBpl, from, fromBpl, rows); return;
+    case 9: HexCopyCellRows<9>(to, toBpl, from, fromBpl, rows); return;
+    case 10: HexCopyCellRows<10>(to, toBpl, from, fromBpl, rows); return;
+    case 11: HexCopyCellRows<11>(to, toBpl, from, fromBpl, rows); return;
+    case 12: HexCopyCellRows<12>(to, toBpl, from, fromBpl, rows); return;
+    default:
+        for (int y = 0; y < rows; ++y, to += toBpl, from += fromBpl)
+            std::memcpy(to, from, std::size_t(w) * 4);
+    }
+}
+
 // Draws s from cell x on, one character per cell: Latin-1 characters of the font as copied cells where px is
 // given (the cells' background `bg` under them, clipped to `clip`), else as one glyph run; anything else through
 // the text layout in its own cell, so a fallback glyph of another width never shifts its neighbours. The cells
@@ -170,13 +194,7 @@ void HexDrawCells(QPainter& p, const TQvHexPixels* px, const QRect& clip, const 
                 const int w = x1 - x0 + 1;
                 const uchar* from = sheet->Cells.constBits() + std::size_t(ay0 - top) * sheetBpl + (std::size_t(u) * cw + (x0 - cx)) * 4;
                 uchar* to = px->Bits + std::size_t(ay0) * px->Bpl + std::size_t(x0) * 4;
-                for (int y = ay0; y <= ay1; ++y) {
-                    const auto* f = reinterpret_cast<const quint32*>(from);
-                    auto* t = reinterpret_cast<quint32*>(to);
-                    for (int k = 0; k < w; ++k) t[k] = f[k];
-                    to += px->Bpl;
-                    from += sheetBpl;
-                }
+                HexCopyCell(to, px->Bpl, from, sheetBpl, ay1 - ay0 + 1, w);
                 continue;
             }
             glyphs << g.Index[u];
