@@ -375,7 +375,8 @@ void TQvHexView::HexPaint(QPainter& target)
     FLastFirstDrawnRow = -1;
     // The picture's pixels for the copied cells, taken before the painter starts on it.
     TQvHexPixels pixels;
-    if (ps.BmpOut.format() == QImage::Format_RGB32 && FCopyCells) {
+    // Cells are copied in device pixels: only into a picture whose pixels are the painter's.
+    if (ps.BmpOut.format() == QImage::Format_RGB32 && ps.BmpOut.devicePixelRatio() == 1.0 && FCopyCells) {
         pixels.Bits = ps.BmpOut.bits();
         pixels.Bpl = ps.BmpOut.bytesPerLine();
         pixels.Bounds = ps.BmpOut.rect();
