@@ -1379,7 +1379,7 @@ void TQvMemoStrings::ReplaceRowText(int Index, QStringView S)
 // the inserted units directly, without a string in between.
 void TQvMemoStrings::EditRowText(int Index, qsizetype keep, QStringView insert, qsizetype resume)
 {
-    HexRowsChanged(Index);
+    HexRowChanged(Index);
     Lock lk(FLock);
     TQvRow& r = Slot(Index);
     const qsizetype len = RowLength(r);

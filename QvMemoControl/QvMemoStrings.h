@@ -313,11 +313,16 @@ public:
     std::int64_t TotalHexCount() const noexcept { return FTotalHexCount; }
     void SetTotalHexCount(std::int64_t value) noexcept { FTotalHexCount = value; }
     // The unit offsets behind the four calls above come from an index of the offset at every kHexBlockRows-th
-    // row, kept valid up to the first block a change reached and brought up to date from there when next asked,
-    // so that a paint or a jump costs the same at the start and at the end of a long document.
+    // row and the unit count of every block, brought up to date when next asked, so that a paint or a jump costs
+    // the same at the start and at the end of a long document, and an edit inside a row costs the count of its
+    // block, not of every block after it.
     static constexpr int kHexBlockRows = 512;
-    // A change of row `row` or of the flags that tell the break before it (every row primitive calls this).
+    // Rows from `row` on may have changed or moved (rows inserted or removed there): every block from row's
+    // block on is counted again.
     void HexRowsChanged(std::int64_t row) const noexcept;
+    // Only row `row`'s units changed (its text, or the flags that tell the break after it): its block is
+    // counted again.
+    void HexRowChanged(std::int64_t row) const noexcept;
 
     // ---- Properties ----
     std::uint32_t CodePage() const noexcept { return FCodePage; }
@@ -562,7 +567,8 @@ private:
     static std::uint32_t& FlagWord(TQvRow& r) noexcept { return r.FAttr ? r.FAttr->FBooleanArray : r.FFlags; }
     static std::uint16_t& Flags2(TQvRow& r) noexcept { return r.FAttr ? r.FAttr->FBooleanArray2 : r.FFlags2; }
     void StoreFlags(TQvRow& r, std::uint32_t v) const noexcept {
-        HexSlotChanged(r);
+        // Of the first flag word only the Wrapped bit tells a unit (the break before the row).
+        if ((Flags(r) ^ v) & kWrappedMask) HexSlotChanged(r);
         std::atomic_ref<std::uint32_t>(FlagWord(r)).store(v, std::memory_order_relaxed);
     }
     static std::uint32_t Flags(const TQvRow& r) noexcept {
@@ -614,6 +620,16 @@ private:
     int HexBlockBefore(std::int64_t pos, bool binary) const;
     mutable std::vector<std::int64_t> FHexStarts;
     mutable std::atomic<int> FHexValid{0};   // blocks 0..FHexValid-1 hold their offset
+    // Units of each block; -1: to be counted again. Blocks from FHexCounted on are all to be counted.
+    mutable std::vector<std::int64_t> FHexUnits;
+    mutable std::atomic<int> FHexCounted{0};
+    // Blocks whose rows changed since the last question, reported from either thread; when all are taken, a
+    // change counts every block from its own on. FHexChanges counts the reports, so that a question that met
+    // one while counting keeps its answer out of the index.
+    static constexpr int kHexDirtySlots = 8;
+    mutable std::array<std::atomic<int>, kHexDirtySlots> FHexDirty{};
+    mutable std::atomic<unsigned> FHexChanges{0};
+    void HexDrainDirty() const noexcept;
     mutable bool FHexBinary = false;
     const TQvTextMeasure& Measure() const;
     int SpaceWidth() const;

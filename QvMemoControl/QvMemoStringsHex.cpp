@@ -1,9 +1,11 @@
 // Line store: the rows and their line breaks as one numbered sequence of units for the hex and binary views.
 //
-// Unit offsets come from an index: the offset of every kHexBlockRows-th row. A change of a row invalidates the
-// blocks after it (HexRowsChanged, called by the row primitives); the next question brings the index up to date
-// from the first invalid block up to the block it needs. So reading the row at the end of a 100 MB document costs
-// a block's worth of rows, not the whole document, once the index stands.
+// Unit offsets come from an index: the offset of every kHexBlockRows-th row, and the unit count of every block.
+// Rows inserted or removed move every block after them, so those blocks are counted again (HexRowsChanged); a
+// change inside a row (its text, its break) marks its own block only (HexRowChanged), and the offsets after it
+// are summed again from the block counts, a few thousand additions for 100 MB. The next question brings the index
+// up to date up to the block it needs. So reading the row at the end of a 100 MB document costs a block's worth
+// of rows, not the whole document, once the index stands, and typing a character costs one block's count.
 #include "QvMemoStrings.h"
 
 #include "common/QvUniUtils.h"
@@ -21,12 +23,58 @@ int TQvMemoStrings::BreakUnitAfter(int r, bool binary) const noexcept
 
 // ---- the index ----
 
+namespace {
+void HexLowerTo(std::atomic<int>& mark, int to) noexcept
+{
+    int v = mark.load(std::memory_order_relaxed);
+    while (v > to && !mark.compare_exchange_weak(v, to, std::memory_order_relaxed)) {
+    }
+}
+}  // namespace
+
 void TQvMemoStrings::HexRowsChanged(std::int64_t row) const noexcept
 {
-    // The offset of block b depends on the rows before b * kHexBlockRows only.
-    const int keep = int(std::max<std::int64_t>(row, 0) / kHexBlockRows) + 1;
-    int v = FHexValid.load(std::memory_order_relaxed);
-    while (v > keep && !FHexValid.compare_exchange_weak(v, keep, std::memory_order_relaxed)) {
+    // The offset of block b depends on the rows before b * kHexBlockRows only; the count of row's block and of
+    // every block after it on rows that may have moved.
+    const int block = int(std::max<std::int64_t>(row, 0) / kHexBlockRows);
+    HexLowerTo(FHexCounted, block);
+    HexLowerTo(FHexValid, block + 1);
+    FHexChanges.fetch_add(1, std::memory_order_release);
+}
+
+void TQvMemoStrings::HexRowChanged(std::int64_t row) const noexcept
+{
+    const int block = int(std::max<std::int64_t>(row, 0) / kHexBlockRows);
+    // Reported in a free slot (block + 1; 0 is free), or, with every slot taken, as a change of all rows after.
+    bool kept = false;
+    for (std::atomic<int>& slot : FHexDirty) {
+        int v = slot.load(std::memory_order_relaxed);
+        if (v == block + 1) {
+            kept = true;
+            break;
+        }
+        if (v == 0 && slot.compare_exchange_strong(v, block + 1, std::memory_order_relaxed)) {
+            kept = true;
+            break;
+        }
+    }
+    if (!kept)
+        HexLowerTo(FHexCounted, block);
+    HexLowerTo(FHexValid, block + 1);
+    FHexChanges.fetch_add(1, std::memory_order_release);
+}
+
+void TQvMemoStrings::HexDrainDirty() const noexcept
+{
+    const int counted = FHexCounted.load(std::memory_order_relaxed);
+    for (std::atomic<int>& slot : FHexDirty) {
+        const int b = slot.exchange(0, std::memory_order_relaxed) - 1;
+        if (b < 0)
+            continue;
+        if (b < counted && size_t(b) < FHexUnits.size())
+            FHexUnits[size_t(b)] = -1;
+        // The offsets after it, also where a question counting meanwhile raised the mark again.
+        HexLowerTo(FHexValid, b + 1);
     }
 }
 
@@ -38,7 +86,9 @@ void TQvMemoStrings::HexSlotChanged(const TQvRow& r) const noexcept
     const std::int64_t gap = FRowCapacity - FRowCount;
     const std::int64_t index = off < FGapStart ? off : off - gap;
     // Its own units and the break unit of the row before it.
-    HexRowsChanged(index - 1);
+    HexRowChanged(index);
+    if (index > 0 && (index - 1) / kHexBlockRows != index / kHexBlockRows)
+        HexRowChanged(index - 1);
 }
 
 std::int64_t TQvMemoStrings::HexUnitsOfRows(int from, int to, bool binary) const noexcept
@@ -60,20 +110,38 @@ std::int64_t TQvMemoStrings::HexBlockStart(int block, bool binary) const
     if (binary != FHexBinary) {
         FHexBinary = binary;
         FHexValid.store(0, std::memory_order_relaxed);
+        FHexCounted.store(0, std::memory_order_relaxed);
     }
+    const unsigned changes = FHexChanges.load(std::memory_order_acquire);
+    HexDrainDirty();
     if (int(FHexStarts.size()) < block + 1)
         FHexStarts.resize(size_t(std::max(block + 1, HexBlockCount() + 1)));
+    if (FHexUnits.size() < FHexStarts.size())
+        FHexUnits.resize(FHexStarts.size(), -1);
     const int before = FHexValid.load(std::memory_order_relaxed);
-    int v = before;
+    const int countedBefore = FHexCounted.load(std::memory_order_relaxed);
+    int counted = countedBefore;
+    int v = std::min(before, counted + 1);
     if (v == 0) {
         FHexStarts[0] = 0;
         v = 1;
     }
-    for (; v <= block; ++v)
-        FHexStarts[size_t(v)] = FHexStarts[size_t(v) - 1] + HexUnitsOfRows((v - 1) * kHexBlockRows, v * kHexBlockRows, binary);
-    // A change reported meanwhile (the analysis thread marks rows) keeps its lower mark.
-    int expected = before;
-    if (v > before) FHexValid.compare_exchange_strong(expected, v, std::memory_order_relaxed);
+    for (; v <= block; ++v) {
+        // Offset v from offset v - 1 and the count of block v - 1, counted again where a change marked it.
+        const size_t b = size_t(v) - 1;
+        if (int(b) >= counted || FHexUnits[b] < 0) {
+            FHexUnits[b] = HexUnitsOfRows(int(b) * kHexBlockRows, int(b + 1) * kHexBlockRows, binary);
+            counted = std::max(counted, int(b) + 1);
+        }
+        FHexStarts[b + 1] = FHexStarts[b] + FHexUnits[b];
+    }
+    // A change reported meanwhile (from either thread) keeps its lower marks; this answer stays out of the index.
+    if (FHexChanges.load(std::memory_order_acquire) == changes) {
+        int expected = countedBefore;
+        if (counted > countedBefore) FHexCounted.compare_exchange_strong(expected, counted, std::memory_order_relaxed);
+        expected = before;
+        if (v > before) FHexValid.compare_exchange_strong(expected, v, std::memory_order_relaxed);
+    }
     return FHexStarts[size_t(block)];
 }
 
@@ -153,16 +221,6 @@ int TQvMemoStrings::GetTextPosFromHexPos(std::int64_t APos, int& APosX, int& APo
     return 1;
 }
 
-namespace {
-// Upper-case hex digits of v, `digits` wide, appended.
-inline void HexStoreDigits(QString& out, unsigned v, int digits)
-{
-    static const char16_t kDigits[] = u"0123456789ABCDEF";
-    for (int i = digits - 1; i >= 0; --i)
-        out += QChar(kDigits[(v >> (4 * i)) & 0xF]);
-}
-}  // namespace
-
 int TQvMemoStrings::GetHexBuffer(QString& sBuffer, std::int64_t startByte, int len, int& nStringLength, QPoint& nPos,
                                  int nHexChars, bool bAscii) const
 {
@@ -217,42 +275,60 @@ int TQvMemoStrings::GetHexBuffer(QString& sBuffer, std::int64_t startByte, int l
     }
     const int got = int(items.size());
 
-    QString line;
-    line.reserve(16 + len * (nHexChars + 1) + 2 + len);
-    line += u' ';
-    HexStoreDigits(line, unsigned(std::max<std::int64_t>(startByte - 1, 0) & 0xFFFFFFFFu), 8);
-    line += u' ';
+    // The row as shown: address, hex column, two blanks, text column; then a blank and the units themselves.
+    // Its length follows from len alone, so it is written in place.
     const bool paired = binary && nHexChars == 4;
+    int pairGaps = 0;   // paired groups: a blank after every second unit but the last
+    for (int i = 1; i < len - 1; i += 2)
+        ++pairGaps;
+    const int hexLen = paired ? 2 * len + pairGaps : len * nHexChars + (len - 1);
+    nStringLength = 10 + hexLen + 2 + len;
+    const int need = nStringLength + 1 + got;
+    if (sBuffer.size() < need)
+        sBuffer.resize(need);
+    char16_t* o = reinterpret_cast<char16_t*>(sBuffer.data());
+    static const char16_t kDigits[] = u"0123456789ABCDEF";
+    auto digits = [&o](unsigned v, int n) {
+        for (int k = n - 1; k >= 0; --k)
+            *o++ = kDigits[(v >> (4 * k)) & 0xF];
+    };
+    auto blanks = [&o](int n) {
+        for (int k = 0; k < n; ++k)
+            *o++ = u' ';
+    };
+    *o++ = u' ';
+    digits(unsigned(std::max<std::int64_t>(startByte - 1, 0) & 0xFFFFFFFFu), 8);
+    *o++ = u' ';
+    const char16_t* unit = reinterpret_cast<const char16_t*>(items.constData());
     for (int i = 0; i < len; ++i) {
         const bool last = i == len - 1;
         if (i < got) {
-            const char16_t u = items[i].unicode();
-            if (!binary && nHexChars == 4 && (u == 13 || u == 10 || u == 12))
-                line += u == 13 ? QStringLiteral("<CR>") : (u == 10 ? QStringLiteral("<LF>") : QStringLiteral("<BR>"));
-            else
-                HexStoreDigits(line, u, paired ? 2 : nHexChars);
+            const char16_t u = unit[i];
+            if (!binary && nHexChars == 4 && (u == 13 || u == 10 || u == 12)) {
+                const char16_t* name = u == 13 ? u"<CR>" : (u == 10 ? u"<LF>" : u"<BR>");
+                for (int k = 0; k < 4; ++k)
+                    *o++ = name[k];
+            } else {
+                digits(u, paired ? 2 : nHexChars);
+            }
             if (!last && (!paired || i % 2 == 1))
-                line += u' ';
+                *o++ = u' ';
         } else if (paired) {
-            line += QString(last ? 2 : (i % 2 == 0 ? 2 : 3), u' ');
+            blanks(last ? 2 : (i % 2 == 0 ? 2 : 3));
         } else {
-            line += QString(last ? nHexChars : nHexChars + 1, u' ');
+            blanks(last ? nHexChars : nHexChars + 1);
         }
     }
-    line += QStringLiteral("  ");
+    blanks(2);
     QString shown = items;
     if (bAscii)
         ShowControlCharsCodePage(shown, !binary, 0);
     else
         ShowControlCharsAnsi(shown, !binary);
-    line += shown;
-    line += QString(len - got, u' ');
-    nStringLength = int(line.size());
-    const int need = nStringLength + 1 + got;
-    if (sBuffer.size() < need)
-        sBuffer.resize(need);
-    std::copy_n(line.constData(), nStringLength, sBuffer.data());
-    sBuffer[nStringLength] = u' ';
-    std::copy_n(items.constData(), got, sBuffer.data() + nStringLength + 1);
+    std::copy_n(reinterpret_cast<const char16_t*>(shown.constData()), got, o);
+    o += got;
+    blanks(len - got);
+    *o++ = u' ';
+    std::copy_n(unit, got, o);
     return got;
 }

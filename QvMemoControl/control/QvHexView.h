@@ -20,6 +20,7 @@ class QPainter;
 class QTimer;
 class TQvMemo;
 class TQvCustomMemo;
+struct TQvHexPixels;
 
 class TQvHexView : public IQvHexView {
 public:
@@ -76,6 +77,10 @@ public:
     // Rows drawn (not only read) by the last paint.
     int LastDrawnRows() const noexcept { return FLastDrawnRows; }
     int LastFirstDrawnRow() const noexcept { return FLastFirstDrawnRow; }
+    // Glyphs copied as pre-drawn cells (on by default); off, every glyph is drawn by the painter. The two
+    // pictures are the same.
+    bool CopyCells() const noexcept { return FCopyCells; }
+    void SetCopyCells(bool value) noexcept { FCopyCells = value; FLetInvalidate = true; }
 
     // ---- caret, moves and selection ----
     void MakeCaret() override;
@@ -219,4 +224,6 @@ private:
     bool FPainting = false;   // inside HexPaint: placements repaint nothing (the paint draws them)
     QFont FPaintFont;
     int FPaintedBpr = 0, FPaintedHexChars = 0;
+    bool FCopyCells = true;
+    const TQvHexPixels* FPixels = nullptr;   // the picture's pixels while HexPaint draws rows
 };

@@ -12,6 +12,15 @@
 #include <QScrollBar>
 #include <array>
 #include <cstring>
+#include <vector>
+
+// The off-screen picture's pixels while the hex view paints into it: pre-drawn cells are copied there.
+struct TQvHexPixels {
+    uchar* Bits = nullptr;
+    qsizetype Bpl = 0;
+    QRect Bounds;
+    QRect Band;   // the painter's clip of this paint
+};
 
 namespace {
 inline QColor HexQ(TColor c) { return QColor(int(c & 0xFF), int((c >> 8) & 0xFF), int((c >> 16) & 0xFF)); }
@@ -52,20 +61,142 @@ THexGlyphCache& HexGlyphs(const QFont& font)
     return c;
 }
 
-// Draws s from cell x on, one character per cell: Latin-1 characters of the font as one glyph run, anything
-// else through the text layout in its own cell, so a fallback glyph of another width never shifts its neighbours.
-void HexDrawCells(QPainter& p, int x, int baseline, int cw, QStringView s)
+// Pre-drawn cells: a Latin-1 glyph drawn once for a pair of text and background colour, by the painter, onto a
+// cell of that background; a row then copies its cells' pixel rows into the picture instead of blending every
+// glyph again (the blending was most of a repaint). The copy is the painter's own result wherever the glyph's
+// ink stays inside its cell; a glyph that reaches outside goes on being drawn by the painter.
+struct THexCellSheet {
+    QRgb Fg = 0, Bg = 0;
+    QImage Cells;                            // 256 cells side by side
+    std::array<std::uint8_t, 256> State{};   // 0 not drawn yet, 1 copied from Cells, 2 drawn by the painter
+};
+
+struct THexCellCache {
+    QRawFont Raw;
+    int Cw = 0, Ch = 0, Ascent = 0;
+    std::vector<THexCellSheet> Sheets;
+};
+
+THexCellSheet& HexCellSheet(const THexGlyphCache& g, int cw, int ch, int ascent, QRgb fg, QRgb bg)
+{
+    static THexCellCache c;
+    if (!(c.Raw == g.Raw) || c.Cw != cw || c.Ch != ch || c.Ascent != ascent) {
+        c.Sheets.clear();
+        c.Raw = g.Raw;
+        c.Cw = cw;
+        c.Ch = ch;
+        c.Ascent = ascent;
+    }
+    for (THexCellSheet& s : c.Sheets)
+        if (s.Fg == fg && s.Bg == bg) return s;
+    // A handful of pairs in practice (text, gutter, caret row, selection); a theme change starts anew.
+    if (c.Sheets.size() >= 24) c.Sheets.clear();
+    THexCellSheet& s = c.Sheets.emplace_back();
+    s.Fg = fg;
+    s.Bg = bg;
+    s.Cells = QImage(256 * cw, ch, QImage::Format_RGB32);
+    return s;
+}
+
+// Draws glyph u on a cell of the sheet's background (with a cell of margin all round) and keeps the cell when
+// no ink fell outside it.
+bool HexCellReady(THexCellSheet& s, const THexGlyphCache& g, char16_t u, int cw, int ch, int ascent)
+{
+    if (s.State[u] == 0) {
+        QImage scratch(3 * cw, 3 * ch, QImage::Format_RGB32);
+        scratch.fill(QColor::fromRgb(s.Bg));
+        {
+            QPainter q(&scratch);
+            q.setPen(QColor::fromRgb(s.Fg));
+            QGlyphRun run;
+            run.setRawFont(g.Raw);
+            run.setGlyphIndexes({g.Index[u]});
+            run.setPositions({QPointF(0, 0)});
+            q.drawGlyphRun(QPointF(cw, ch + ascent), run);
+        }
+        const QRgb bgPixel = scratch.pixel(0, 0);
+        bool inside = true;
+        for (int y = 0; y < 3 * ch && inside; ++y) {
+            const auto* line = reinterpret_cast<const QRgb*>(scratch.constScanLine(y));
+            const bool middle = y >= ch && y < 2 * ch;
+            for (int x = 0; x < 3 * cw; ++x) {
+                if (middle && x >= cw && x < 2 * cw) continue;
+                if (line[x] != bgPixel) {
+                    inside = false;
+                    break;
+                }
+            }
+        }
+        if (inside)
+            for (int y = 0; y < ch; ++y)
+                std::memcpy(s.Cells.scanLine(y) + std::size_t(u) * cw * 4, scratch.constScanLine(ch + y) + std::size_t(cw) * 4,
+                            std::size_t(cw) * 4);
+        s.State[u] = inside ? 1 : 2;
+    }
+    return s.State[u] == 1;
+}
+
+// Copies `rows` pixel rows of a cell N pixels wide: a copy of known length is a few moves, not a call.
+template <int N>
+void HexCopyCellRows(uchar* to, qsizetype toBpl, const uchar* from, qsizetype fromBpl, int rows)
+{
+    for (int y = 0; y < rows; ++y, to += toBpl, from += fromBpl)
+        std::memcpy(to, from, std::size_t(N) * 4);
+}
+
+void HexCopyCell(uchar* to, qsizetype toBpl, const uchar* from, qsizetype fromBpl, int rows, int w)
+{
+    switch (w) {
+    case 6: HexCopyCellRows<6>(to, toBpl, from, fromBpl, rows); return;
+    case 7: HexCopyCellRows<7>(to, toBpl, from, fromBpl, rows); return;
+    case 8: HexCopyCellRows<8>(to, toBpl, from, fromBpl, rows); return;
+    case 9: HexCopyCellRows<9>(to, toBpl, from, fromBpl, rows); return;
+    case 10: HexCopyCellRows<10>(to, toBpl, from, fromBpl, rows); return;
+    case 11: HexCopyCellRows<11>(to, toBpl, from, fromBpl, rows); return;
+    case 12: HexCopyCellRows<12>(to, toBpl, from, fromBpl, rows); return;
+    default:
+        for (int y = 0; y < rows; ++y, to += toBpl, from += fromBpl)
+            std::memcpy(to, from, std::size_t(w) * 4);
+    }
+}
+
+// Draws s from cell x on, one character per cell: Latin-1 characters of the font as copied cells where px is
+// given (the cells' background `bg` under them, clipped to `clip`), else as one glyph run; anything else through
+// the text layout in its own cell, so a fallback glyph of another width never shifts its neighbours. The cells
+// are `ch` high from `top`, the baseline inside them at `baseline`.
+void HexDrawCells(QPainter& p, const TQvHexPixels* px, const QRect& clip, const QColor& bg, int x, int top,
+                  int baseline, int cw, int ch, QStringView s)
 {
     THexGlyphCache& g = HexGlyphs(p.font());
+    THexCellSheet* sheet = nullptr;
+    int ax0 = 0, ax1 = -1, ay0 = 0, ay1 = -1;   // the area cells are copied into, both ends inside
+    qsizetype sheetBpl = 0;
+    if (px && g.Ok && ch > 0) {
+        sheet = &HexCellSheet(g, cw, ch, baseline - top, p.pen().color().rgb(), bg.rgb());
+        sheetBpl = sheet->Cells.bytesPerLine();
+        const QRect area = clip & px->Bounds & px->Band;
+        ax0 = area.left();
+        ax1 = area.right();
+        ay0 = std::max(area.top(), top);
+        ay1 = std::min(area.bottom(), top + ch - 1);
+    }
     QList<quint32> glyphs;
     QList<QPointF> positions;
     const int n = int(s.size());
-    glyphs.reserve(n);
-    positions.reserve(n);
     for (int i = 0; i < n; ++i) {
         const char16_t u = s[i].unicode();
         if (u == u' ') continue;
         if (g.Ok && u < 0x100 && u >= 32 && g.Index[u] != 0xFFFFFFFFu) {
+            if (sheet && (sheet->State[u] == 1 || HexCellReady(*sheet, g, u, cw, ch, baseline - top))) {
+                const int cx = x + i * cw;
+                const int x0 = std::max(cx, ax0), x1 = std::min(cx + cw - 1, ax1);
+                if (x0 > x1 || ay0 > ay1) continue;
+                const int w = x1 - x0 + 1;
+                const uchar* from = sheet->Cells.constBits() + std::size_t(ay0 - top) * sheetBpl + (std::size_t(u) * cw + (x0 - cx)) * 4;
+                uchar* to = px->Bits + std::size_t(ay0) * px->Bpl + std::size_t(x0) * 4;
+                HexCopyCell(to, px->Bpl, from, sheetBpl, ay1 - ay0 + 1, w);
+                continue;
+            }
             glyphs << g.Index[u];
             positions << QPointF(i * cw, 0);
         } else {
@@ -86,12 +217,21 @@ void TQvHexView::DrawRuler(QPainter& p)
     const int cw = FCharWidth, left = FCore->FLeftCol;
     p.fillRect(QRect(QPoint(FRect.left(), 0), QPoint(FRect.right(), FRulerHeight - 1)),
                HexQ(FCore->ResolvedColor(FCore->FHexGutterColor)));
+    const QColor gutter = HexQ(FCore->ResolvedColor(FCore->FHexGutterColor));
     p.setPen(HexQ(FCore->ResolvedColor(FCore->FHexGutterTextColor)));
     const int base = 3 + QFontMetrics(p.font()).ascent();
     p.drawText(QPointF(0, base), IsText() ? QStringLiteral(" 16bit") : QStringLiteral(" 8bit"));
     p.save();
-    p.setClipRect(QRect(QPoint(FHexRect.left(), 0), QPoint(FRect.right(), FRulerHeight - 1)));
-    HexDrawCells(p, FHexRect.left(), base, cw, QStringView(FRulerString).mid(std::min<qsizetype>(left, FRulerString.size())));
+    const QRect clip(QPoint(FHexRect.left(), 0), QPoint(FRect.right(), FRulerHeight - 1));
+    p.setClipRect(clip);
+    // The header is drawn whatever the band: its cells are clipped to the header alone.
+    TQvHexPixels whole;
+    if (FPixels) {
+        whole = *FPixels;
+        whole.Band = whole.Bounds;
+    }
+    HexDrawCells(p, FPixels ? &whole : nullptr, clip, gutter, FHexRect.left(), 3, base, cw, FCharHeight,
+                 QStringView(FRulerString).mid(std::min<qsizetype>(left, FRulerString.size())));
     p.drawText(QPointF(FAnsiRect.left() - left * cw, base), FTextAsAscii ? QStringLiteral("ASCII") : QStringLiteral("ANSI"));
     p.restore();
 }
@@ -116,8 +256,15 @@ bool TQvHexView::DrawRows(QPainter* canvas, std::int64_t firstUnit, int row, con
     const int ansiX = FAnsiRect.left() - left * cw;
     const QColor hexColor = HexQ(FCore->ResolvedColor(FCore->FHexTextColor));
     const QColor ansiColor = HexQ(FCore->ResolvedColor(FCore->FHexAnsiColor));
+    const QColor bk = HexQ(FCore->ResolvedColor(FCore->FBkColor));
+    const int ch = R.height();
     p.save();
-    p.setClipRect(QRect(QPoint(10 * cw, R.top()), QPoint(R.right(), R.bottom())), Qt::IntersectClip);
+    const QRect columns(QPoint(10 * cw, R.top()), QPoint(R.right(), R.bottom()));
+    p.setClipRect(columns, Qt::IntersectClip);
+    const TQvHexPixels* px = FPixels;
+    auto cells = [&](const QColor& under, int at, QStringView text) {
+        HexDrawCells(p, px, columns, under, at, R.top(), baseline, cw, ch, text);
+    };
     // The selection's units on this row, ends in document order.
     std::int64_t s = std::int64_t(FSelStartY) * FBytesPerRow + FSelStartX;
     std::int64_t e = std::int64_t(FSelEndY) * FBytesPerRow + FSelEndX;
@@ -132,32 +279,35 @@ bool TQvHexView::DrawRows(QPainter* canvas, std::int64_t firstUnit, int row, con
     const QColor selText = HexQ(FCore->ResolvedColor(FCore->FSelColor));
     if (c1 > c0) {
         const QColor active = HexQ(selBk), other = HexQ(HexLighter(selBk));
+        const QColor hexSel = FAnsiActive ? other : active, ansiSel = FAnsiActive ? active : other;
         const int h0 = HexColumnOfUnit(c0), h1 = std::min(HexColumnOfUnit(c1), W + 1);
-        p.fillRect(QRect(hexX + h0 * cw, R.top(), (h1 - h0) * cw, R.height()), FAnsiActive ? other : active);
-        p.fillRect(QRect(ansiX + c0 * cw, R.top(), (c1 - c0) * cw, R.height()), FAnsiActive ? active : other);
+        p.fillRect(QRect(hexX + h0 * cw, R.top(), (h1 - h0) * cw, R.height()), hexSel);
+        p.fillRect(QRect(ansiX + c0 * cw, R.top(), (c1 - c0) * cw, R.height()), ansiSel);
         p.setPen(hexColor);
-        HexDrawCells(p, hexX, baseline, cw, hexText.left(h0));
-        HexDrawCells(p, hexX + h1 * cw, baseline, cw, hexText.mid(h1));
+        cells(bk, hexX, hexText.left(h0));
+        cells(bk, hexX + h1 * cw, hexText.mid(h1));
         p.setPen(selText);
-        HexDrawCells(p, hexX + h0 * cw, baseline, cw, hexText.mid(h0, h1 - h0));
+        cells(hexSel, hexX + h0 * cw, hexText.mid(h0, h1 - h0));
         p.setPen(ansiColor);
-        HexDrawCells(p, ansiX, baseline, cw, ansiText.left(c0));
-        HexDrawCells(p, ansiX + c1 * cw, baseline, cw, ansiText.mid(c1));
+        cells(bk, ansiX, ansiText.left(c0));
+        cells(bk, ansiX + c1 * cw, ansiText.mid(c1));
         p.setPen(selText);
-        HexDrawCells(p, ansiX + c0 * cw, baseline, cw, ansiText.mid(c0, c1 - c0));
+        cells(ansiSel, ansiX + c0 * cw, ansiText.mid(c0, c1 - c0));
     } else {
         p.setPen(hexColor);
-        HexDrawCells(p, hexX, baseline, cw, hexText);
+        cells(bk, hexX, hexText);
         p.setPen(ansiColor);
-        HexDrawCells(p, ansiX, baseline, cw, ansiText);
+        cells(bk, ansiX, ansiText);
     }
     p.restore();
     // The address gutter stays in place while the columns scroll.
-    if (row == FAnsiCurY)
-        p.fillRect(QRect(QPoint(R.left(), R.top()), QPoint(R.left() + 9 * cw + cw / 2 - 1, R.bottom())),
-                   HexQ(FCore->ResolvedColor(FCore->FHexGutterCurrentLineColor)));
+    QColor gutter = HexQ(FCore->ResolvedColor(FCore->FHexGutterColor));
+    if (row == FAnsiCurY) {
+        gutter = HexQ(FCore->ResolvedColor(FCore->FHexGutterCurrentLineColor));
+        p.fillRect(QRect(QPoint(R.left(), R.top()), QPoint(R.left() + 9 * cw + cw / 2 - 1, R.bottom())), gutter);
+    }
     p.setPen(HexQ(FCore->ResolvedColor(FCore->FHexGutterTextColor)));
-    HexDrawCells(p, R.left(), baseline, cw, QStringView(buf).left(10));
+    HexDrawCells(p, px, R, gutter, R.left(), R.top(), baseline, cw, ch, QStringView(buf).left(10));
     return got == FBytesPerRow;
 }
 
@@ -223,6 +373,20 @@ void TQvHexView::HexPaint(QPainter& target)
     FCore->FUpdateDraw = false;
     FLastDrawnRows = 0;
     FLastFirstDrawnRow = -1;
+    // The picture's pixels for the copied cells, taken before the painter starts on it.
+    TQvHexPixels pixels;
+    // Cells are copied in device pixels: only into a picture whose pixels are the painter's.
+    if (ps.BmpOut.format() == QImage::Format_RGB32 && ps.BmpOut.devicePixelRatio() == 1.0 && FCopyCells) {
+        pixels.Bits = ps.BmpOut.bits();
+        pixels.Bpl = ps.BmpOut.bytesPerLine();
+        pixels.Bounds = ps.BmpOut.rect();
+        pixels.Band = band;
+        FPixels = &pixels;
+    }
+    struct TPixelsEnd {
+        TQvHexView* V;
+        ~TPixelsEnd() { V->FPixels = nullptr; }
+    } pixelsEnd{this};
     {
         QPainter p(&ps.BmpOut);
         p.setFont(FPaintFont);

@@ -3,6 +3,11 @@
 // byte inserted at offset 0 (with its undo, so every iteration starts from the same document); the last three
 // alone (/0) and with the paint that follows (/1). Offscreen
 // platform, DejaVu Sans Mono, a 900 x 700 window.
+//
+// The cases that set up each iteration untimed (a paint, an undo) run a fixed number of iterations: timing a
+// step of some microseconds to half a second would repeat its millisecond of set-up tens of thousands of times.
+// Under callgrind (--collect-atstart=no) only the timed parts are counted, so the count divided by the
+// iterations is the cost of one step whatever the machine's load.
 #include "bench/support/WidgetBenchMain.h"
 #include "QvMemoControl/QvMemo.h"
 #include "QvMemoControl/control/QvHexView.h"
@@ -17,7 +22,23 @@
 #include <cstdio>
 #include <memory>
 
+#if __has_include(<valgrind/callgrind.h>)
+#include <valgrind/callgrind.h>
+#define QV_HEX_BENCH_TOGGLE() CALLGRIND_TOGGLE_COLLECT
+#else
+#define QV_HEX_BENCH_TOGGLE() ((void)0)
+#endif
+
 namespace {
+
+// The timed part of an iteration begins and ends: for the clock and for callgrind's count. Each iteration
+// begins with the clock running, so the set-up of the next one pauses it again.
+void HexTimedBegin(benchmark::State& state)
+{
+    state.ResumeTiming();
+    QV_HEX_BENCH_TOGGLE();
+}
+void HexTimedEnd() { QV_HEX_BENCH_TOGGLE(); }
 
 const QString kCorpus = QStringLiteral("/tmp/qv-corpus/");
 
@@ -79,9 +100,10 @@ void SwitchOn(benchmark::State& state, bool binary)
         w.memo->SetHexView(false);
         // A changed document: the unit index starts again from its first block.
         w.memo->Lines()->HexRowsChanged(0);
-        state.ResumeTiming();
+        HexTimedBegin(state);
         w.memo->SetHexView(true);
         w.Paint();
+        HexTimedEnd();
     }
 }
 
@@ -94,8 +116,10 @@ void Repaint(benchmark::State& state, bool binary, bool atEnd)
     w.H().HexGotoAddress(atEnd ? w.memo->Lines()->TotalHexCount() : 0, false);
     w.Paint();
     for (auto _ : state) {
+        QV_HEX_BENCH_TOGGLE();
         w.H().MoveToBeginOfLine(false);   // a caret move: the next paint draws every row
         w.Paint();
+        QV_HEX_BENCH_TOGGLE();
     }
     state.counters["rows"] = w.H().LastDrawnRows();
 }
@@ -111,9 +135,10 @@ void PageDownAtEnd(benchmark::State& state, bool binary)
         state.PauseTiming();
         w.H().HexGotoAddress(n - 200 * 16, false);
         w.Paint();
-        state.ResumeTiming();
+        HexTimedBegin(state);
         w.H().acnScrollPageDown();
         if (state.range(0)) w.Paint();
+        HexTimedEnd();
     }
 }
 
@@ -128,9 +153,10 @@ void JumpToLastAddress(benchmark::State& state, bool binary)
         state.PauseTiming();
         w.H().HexGotoAddress(0, false);
         w.Paint();
-        state.ResumeTiming();
+        HexTimedBegin(state);
         w.H().HexGotoAddress(n - 1, false);
         if (state.range(0)) w.Paint();
+        HexTimedEnd();
     }
 }
 
@@ -146,10 +172,11 @@ void InsertAtStart(benchmark::State& state, bool binary)
         w.H().HexGotoAddress(0, false);
         w.H().SetActiveArea(false);
         w.Paint();
-        state.ResumeTiming();
+        HexTimedBegin(state);
         QChar k(u'x');
         w.H().HexKeyPress(k);
         if (state.range(0)) w.Paint();
+        HexTimedEnd();
         state.PauseTiming();
         w.memo->Undo();
         w.Paint();
@@ -170,18 +197,18 @@ void BM_HexJumpToLastText(benchmark::State& s) { JumpToLastAddress(s, false); }
 void BM_HexInsertAtStartBinary(benchmark::State& s) { InsertAtStart(s, true); }
 void BM_HexInsertAtStartText(benchmark::State& s) { InsertAtStart(s, false); }
 
-BENCHMARK(BM_HexSwitchOnBinary)->Unit(benchmark::kMillisecond)->MinTime(0.5);
+BENCHMARK(BM_HexSwitchOnBinary)->Unit(benchmark::kMillisecond)->Iterations(60);
 BENCHMARK(BM_HexRepaintFirstBinary)->Unit(benchmark::kMillisecond)->MinTime(0.5);
 BENCHMARK(BM_HexRepaintLastBinary)->Unit(benchmark::kMillisecond)->MinTime(0.5);
-BENCHMARK(BM_HexPageDownAtEndBinary)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->MinTime(0.5);
-BENCHMARK(BM_HexJumpToLastBinary)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->MinTime(0.5);
-BENCHMARK(BM_HexInsertAtStartBinary)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->MinTime(0.5);
-BENCHMARK(BM_HexSwitchOnText)->Unit(benchmark::kMillisecond)->MinTime(0.5);
+BENCHMARK(BM_HexPageDownAtEndBinary)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(300);
+BENCHMARK(BM_HexJumpToLastBinary)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(300);
+BENCHMARK(BM_HexInsertAtStartBinary)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(300);
+BENCHMARK(BM_HexSwitchOnText)->Unit(benchmark::kMillisecond)->Iterations(60);
 BENCHMARK(BM_HexRepaintFirstText)->Unit(benchmark::kMillisecond)->MinTime(0.5);
 BENCHMARK(BM_HexRepaintLastText)->Unit(benchmark::kMillisecond)->MinTime(0.5);
-BENCHMARK(BM_HexPageDownAtEndText)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->MinTime(0.5);
-BENCHMARK(BM_HexJumpToLastText)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->MinTime(0.5);
-BENCHMARK(BM_HexInsertAtStartText)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->MinTime(0.5);
+BENCHMARK(BM_HexPageDownAtEndText)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(300);
+BENCHMARK(BM_HexJumpToLastText)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(300);
+BENCHMARK(BM_HexInsertAtStartText)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(300);
 
 }  // namespace
 

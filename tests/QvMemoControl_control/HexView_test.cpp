@@ -284,6 +284,44 @@ TEST(HexView, PaintedCellsAndTheScrollShortcut)
     EXPECT_GE(h.LastDrawnRows(), page);
 }
 
+TEST(HexView, CopiedCellsGiveThePaintersPicture)
+{
+    // Every byte value, a selection across rows (both selection colours), the caret row's gutter, and a
+    // horizontal scroll that cuts cells at the gutter's edge: the copied cells must match the painter's glyphs.
+    QString text = QStringLiteral("caf\u00E9 \u00C0\u00FF\u03A9\u20AC\r\nline two\ttab\r\n");
+    for (int i = 32; i < 256; ++i) text += QChar(char16_t(i));
+    struct Case {
+        const char* name;
+        bool binary;
+        int columnBytes, scroll;
+    };
+    const Case cases[] = {{"binary", true, 1, 0}, {"binary pairs", true, 2, 0}, {"text", false, 1, 0}, {"binary scrolled", true, 1, 3}};
+    for (const Case& c : cases) {
+        THexMemo m;
+        m.resize(520, 300);
+        m.SetHexBytesPerColumn(c.columnBytes);
+        if (c.binary) m.Binary(Seq(700));
+        else m.Text(text);
+        m.setFocus();
+        m.H().HexGotoAddress(5, false);
+        for (int i = 0; i < 40; ++i) m.H().MoveCaretRight(ssShift, 1);
+        if (c.scroll) m.ScrollByDelta(Qt::Horizontal, c.scroll);
+        for (int active = 0; active < 2; ++active) {
+            if (active) m.H().ToggleActiveArea();
+            m.H().SetCopyCells(false);
+            const QImage painted = m.Shot();
+            m.H().SetCopyCells(true);
+            const QImage copied = m.Shot();
+            ASSERT_EQ(painted.size(), copied.size());
+            int differ = 0;
+            for (int y = 0; y < painted.height(); ++y)
+                for (int x = 0; x < painted.width(); ++x) differ += painted.pixel(x, y) != copied.pixel(x, y);
+            EXPECT_EQ(differ, 0) << c.name << " active " << active;
+            EXPECT_GT(m.H().LastDrawnRows(), 5) << c.name;
+        }
+    }
+}
+
 TEST(HexView, TypingTableThroughKeys)
 {
     struct Case {
@@ -389,7 +427,7 @@ TEST(HexView, StoreOffsetsFollowEditsAsAPlainCountDoes)
 {
     THexMemo m;
     QStringList lines;
-    for (int i = 0; i < 3000; ++i) lines << QString(i % 7, QChar(u'a' + i % 26));
+    for (int i = 0; i < 6000; ++i) lines << QString(i % 7, QChar(u'a' + i % 26));
     m.SetText(lines.join(QStringLiteral("\r\n")));
     TQvMemoStrings& st = *m.Lines();
     QRandomGenerator rnd(7);
@@ -401,10 +439,18 @@ TEST(HexView, StoreOffsetsFollowEditsAsAPlainCountDoes)
     for (int step = 0; step < 60; ++step) {
         const int y = int(rnd.bounded(m.LineCount()));
         m.SetTextCursor(0, y, true);
-        switch (step % 4) {
+        switch (step % 5) {
         case 0: m.InsertText(QStringLiteral("xy\r\nz"), false); break;
         case 1: m.DeleteCurrentLine(); break;
         case 2: m.InsertText(QStringLiteral("q"), false); break;
+        case 3:
+            // Edits inside rows of more blocks than the index keeps reports for, the last rows of blocks among them.
+            for (int k = 0; k < 11; ++k) {
+                const int row = std::min(m.LineCount() - 1, k * 512 + (k % 2 ? 511 : 0));
+                m.SetTextCursor(0, row, true);
+                m.InsertText(QStringLiteral("w"), false);
+            }
+            break;
         default: m.SetSelection2(0, y, 0, std::min(y + 3, m.LineCount() - 1), true, false); m.DeleteSelection(true, true, false, false); break;
         }
         for (int probe = 0; probe < 5; ++probe) {
