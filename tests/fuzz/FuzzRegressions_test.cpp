@@ -45,6 +45,9 @@ const std::vector<FoundInput>& FoundInputs() {
          "as other controls, so byte 1C was saved as 1A with no decode failure reported"},
         {"html_convert", "html_convert-lone-zero",
          "a text of one zero character came back as it was, while every longer text ends at its first zero"},
+        {"url_codec", "url_codec-leading-bom",
+         "an address starting with U+FEFF was escaped as %EF%BB%BF, and the decoder took those bytes for a "
+         "byte-order mark and dropped them"},
         {"session_frame", "session_frame-unknown-kind",
          "a message of a kind no sender writes was handed to the window as copy data (found writing the target)"},
         {"session_frame", "session_frame-forward-with-data",
