@@ -83,7 +83,8 @@ QString DecodeUrlUtf8(const QByteArray& Text) {
         }
     }
     // A leading U+FEFF is text of the address here: fromUtf8 would take it for a byte-order mark and drop it.
-    QStringDecoder utf8(QStringDecoder::Utf8, QStringConverter::Flag::ConvertInitialBom);
+    QStringDecoder utf8(QStringDecoder::Utf8,
+                        QStringConverter::Flag::Stateless | QStringConverter::Flag::ConvertInitialBom);
     return utf8(bytes);
 }
 

@@ -85,7 +85,8 @@ wait_one() {
     echo "== fuzz $name: ${execs:-?} runs, clean"
   else
     echo "== fuzz $name: FAILED (exit $status), log $logs/$name.log:"
-    grep -E "ERROR|SUMMARY|qvfuzz|Test unit written|runtime error" "$logs/$name.log" | head -n 12
+    # (a log without such a line must not end the script before the other targets are reported)
+    grep -E "ERROR|SUMMARY|qvfuzz|Test unit written|runtime error" "$logs/$name.log" | head -n 12 || true
     failed+=("$name")
   fi
 }
