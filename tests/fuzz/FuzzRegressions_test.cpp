@@ -48,6 +48,12 @@ const std::vector<FoundInput>& FoundInputs() {
         {"url_codec", "url_codec-leading-bom",
          "an address starting with U+FEFF was escaped as %EF%BB%BF, and the decoder took those bytes for a "
          "byte-order mark and dropped them"},
+        {"editorconfig", "editorconfig-many-stars",
+         "section patterns of many stars and alternatives made the glob try every way to split the name: one "
+         "document's properties took longer than the fuzzer's 5 s limit"},
+        {"file_info", "file_info-uncarried-characters",
+         "texts holding characters XML cannot carry (read from a UTF-7 document) were written raw, and the read of "
+         "that document stopped there: the entries after them were lost"},
         {"session_frame", "session_frame-unknown-kind",
          "a message of a kind no sender writes was handed to the window as copy data (found writing the target)"},
         {"session_frame", "session_frame-forward-with-data",
