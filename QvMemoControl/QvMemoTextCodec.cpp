@@ -72,6 +72,8 @@ struct Decoder::Impl {
     bool singleByte = false;
     std::array<char16_t, 256> table{};
     std::array<bool, 256> lossy{}; // the byte's character is written back as another byte
+    std::array<bool, 128> asciiOther{}; // multi-byte pages: the ASCII byte reads as another character
+    bool anyAsciiOther = false;
     bool krDesignated = false;     // ISO-2022-KR: an earlier row held the designator
 };
 
@@ -93,7 +95,29 @@ Decoder::Decoder(int cp) : FCodePage(ResolveCodePage(cp)), FImpl(std::make_uniqu
         std::vector<int> first(65536, -1);
         for (int b = 255; b >= 0; --b) first[FImpl->table[size_t(b)]] = b;
         for (int b = 0; b < 256; ++b) FImpl->lossy[size_t(b)] = first[FImpl->table[size_t(b)]] != b;
+    } else if (FAsciiCompatible) {
+        char ascii[128];
+        for (int b = 0; b < 128; ++b) ascii[b] = char(b);
+        const QString all = MultiByteToWide(FCodePage, QByteArrayView(ascii, 128));
+        bool same = all.size() == 128;
+        for (int b = 0; same && b < 128; ++b) same = all[b].unicode() == b;
+        if (!same) {
+            for (int b = 0; b < 128; ++b) {
+                QChar out[2];
+                const qsizetype n = MultiByteToWide(FCodePage, &ascii[b], 1, out, 2);
+                FImpl->asciiOther[size_t(b)] = !(n == 1 && out[0].unicode() == b);
+                FImpl->anyAsciiOther = FImpl->anyAsciiOther || FImpl->asciiOther[size_t(b)];
+            }
+        }
     }
+}
+
+bool Decoder::AsciiAsIs(const char* data, qsizetype len) const {
+    if (!FImpl->anyAsciiOther) return true;
+    const auto* p = reinterpret_cast<const unsigned char*>(data);
+    for (qsizetype i = 0; i < len; ++i)
+        if (p[i] < 0x80 && FImpl->asciiOther[p[i]]) return false;
+    return true;
 }
 
 Decoder::~Decoder() = default;

@@ -30,6 +30,10 @@ public:
     int CodePage() const { return FCodePage; }
     // Bytes below 0x80 mean the same ASCII characters, so pure ASCII can be taken one to one.
     bool AsciiCompatible() const { return FAsciiCompatible; }
+    // Whether ASCII bytes (AsciiCompatible pages) read one to one: a few converters give single ASCII bytes other
+    // characters (IBM's Shift-JIS reads 1A, 1C and 7F as U+001C, U+007F and U+001A), so rows holding them are
+    // decoded and saved the same way.
+    bool AsciiAsIs(const char* data, qsizetype len) const;
     // failures (when given) grows by the byte sequences that do not read back unchanged: those that do not
     // decode, and those whose characters the code page writes as other bytes (Encoder below).
     QString Decode(const char* data, qsizetype len, qsizetype* failures = nullptr);

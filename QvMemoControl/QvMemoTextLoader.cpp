@@ -468,7 +468,7 @@ private:
         QvTextCodec::Decoder dec(oneToOne ? 28591 : cp);
         const bool ascii = oneToOne || dec.AsciiCompatible();
         auto emit = [&](const char* p, qsizetype n, unsigned brk) -> qsizetype {
-            if (oneToOne || (ascii && IsAscii(p, n))) {
+            if (oneToOne || (ascii && IsAscii(p, n) && dec.AsciiAsIs(p, n))) {
                 AddLatin1Row(p, n, brk);
                 return n;
             }

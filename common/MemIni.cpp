@@ -34,7 +34,7 @@ QString readGrowing(const QString& file, const QString& section, const QString& 
             size += step;
             continue;
         }
-        return QString::fromUtf16(buf.data(), n);
+        return ProfileUnits(buf.data(), n);
     }
 }
 
@@ -317,7 +317,7 @@ QString TIniFileUTF16::ReadString(const QString& Section, const QString& Ident, 
     QMutexLocker lock(&FLock);
     char16_t buf[2048];
     const std::uint32_t n = GetPrivateProfileStringW(api(Section), api(Ident), api(Default), buf, 2048, FFilePath);
-    return QString::fromUtf16(buf, n);
+    return ProfileUnits(buf, n);
 }
 
 QString TIniFileUTF16::ReadStringEx(const QString& Section, const QString& Ident, const QString& Default) {

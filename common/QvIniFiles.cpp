@@ -235,11 +235,11 @@ void AddZeroSeparated(const char16_t* Buffer, std::uint32_t Length, TElWideStrin
     std::uint32_t start = 0;
     for (std::uint32_t i = 0; i < Length; ++i) {
         if (Buffer[i] == 0) {
-            Strings.Add(QString::fromUtf16(Buffer + start, i - start));
+            Strings.Add(ProfileUnits(Buffer + start, i - start));
             start = i + 1;
         }
     }
-    if (start < Length) Strings.Add(QString::fromUtf16(Buffer + start, Length - start));
+    if (start < Length) Strings.Add(ProfileUnits(Buffer + start, Length - start));
 }
 
 void ReadProfileNames(const QString& FileName, const char16_t* Section, std::uint32_t BufferSize,
@@ -549,7 +549,7 @@ TQvIniFile::~TQvIniFile() { TQvIniFile::UpdateFile(); }
 QString TQvIniFile::ReadString(const QString& Section, const QString& Ident, const QString& Default) {
     char16_t buf[2048];
     const std::uint32_t n = GetPrivateProfileStringW(api(Section), api(Ident), api(Default), buf, 2048, FFileName);
-    return QString::fromUtf16(buf, n);
+    return ProfileUnits(buf, n);
 }
 
 void TQvIniFile::WriteString(const QString& Section, const QString& Ident, const QString& Value) {

@@ -2,6 +2,8 @@
 #include "common/UrlCodec.h"
 #include "common/unitCharsetMap.h"
 
+#include <QStringDecoder>
+
 namespace {
 
 bool IsEscaped(uchar b) {
@@ -80,7 +82,10 @@ QString DecodeUrlUtf8(const QByteArray& Text) {
             bytes.append(c);
         }
     }
-    return QString::fromUtf8(bytes);
+    // A leading U+FEFF is text of the address here: fromUtf8 would take it for a byte-order mark and drop it.
+    QStringDecoder utf8(QStringDecoder::Utf8,
+                        QStringConverter::Flag::Stateless | QStringConverter::Flag::ConvertInitialBom);
+    return utf8(bytes);
 }
 
 int HexTextToInt(const QString& Text) {

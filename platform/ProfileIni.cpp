@@ -10,6 +10,7 @@
 #include <QMutex>
 
 #include <memory>
+#include <string>
 #include <vector>
 
 #include <atomic>
@@ -295,7 +296,7 @@ uint32_t copyList(const QStringList& items, char16_t* buf, uint32_t size) {
     return pos;
 }
 
-QString fromApi(const char16_t* s) { return s ? QString::fromUtf16(s) : QString(); }
+QString fromApi(const char16_t* s) { return s ? ProfileUnits(s) : QString(); }
 
 // A section or key name as the file's names are read: blanks and control characters at either end do not count,
 // so that a name written with them reads back.
@@ -303,7 +304,19 @@ QString nameFromApi(const char16_t* s) { return trimmed(fromApi(s)); }
 
 bool hasBreak(const QString& s) { return s.contains(u'\r') || s.contains(u'\n'); }
 
+// Whether a line made for a key (or a header) reads back as that key (or section): otherwise the write would be
+// reported done while the value is lost, and the line could even start a section of its own.
+bool readsBackAs(const Line& l, Kind kind, const QString& name) {
+    return l.kind == kind && folded(l.name) == folded(name);
+}
+
 }  // namespace
+
+QString ProfileUnits(const char16_t* Units, qsizetype Size) {
+    if (!Units) return {};
+    if (Size < 0) Size = qsizetype(std::char_traits<char16_t>::length(Units));
+    return QString(reinterpret_cast<const QChar*>(Units), Size);
+}
 
 uint32_t GetPrivateProfileStringW(const char16_t* Section, const char16_t* Key, const char16_t* Default,
                                   char16_t* Buffer, uint32_t Size, const QString& FileName) {
@@ -430,15 +443,20 @@ bool WritePrivateProfileStringW(const char16_t* Section, const char16_t* Key, co
         if (it == sec->keys.constEnd()) return true;
         img->lines.erase(img->lines.begin() + *it);
     } else if (!sec) {
+        Line header = makeLine(*img, QLatin1Char('[') + section + QLatin1Char(']'));
+        Line entry = makeLine(*img, key + QLatin1Char('=') + value);
+        if (!readsBackAs(header, Kind::Header, section) || !readsBackAs(entry, Kind::Key, key)) return false;
         terminate(*img, int(img->lines.size()) - 1);
-        img->lines.push_back(makeLine(*img, QLatin1Char('[') + section + QLatin1Char(']')));
-        img->lines.push_back(makeLine(*img, key + QLatin1Char('=') + value));
+        img->lines.push_back(std::move(header));
+        img->lines.push_back(std::move(entry));
     } else if (auto it = sec->keys.constFind(folded(key)); it != sec->keys.constEnd()) {
         Line& l = img->lines[*it];
         const QByteArray eol = l.eol;
         l = makeLine(*img, l.name + QLatin1Char('=') + value);
         l.eol = eol;
     } else {
+        Line entry = makeLine(*img, key + QLatin1Char('=') + value);
+        if (!readsBackAs(entry, Kind::Key, key)) return false;
         int at = sec->header;
         for (int j = sec->end - 1; j > sec->header; --j)
             if (img->lines[j].kind != Kind::Blank) {
@@ -446,7 +464,7 @@ bool WritePrivateProfileStringW(const char16_t* Section, const char16_t* Key, co
                 break;
             }
         terminate(*img, at);
-        img->lines.insert(img->lines.begin() + at + 1, makeLine(*img, key + QLatin1Char('=') + value));
+        img->lines.insert(img->lines.begin() + at + 1, std::move(entry));
     }
     reindex(*img);
     if (auto b = gProfileBatches.find(cacheKey(FileName)); b != gProfileBatches.end()) {

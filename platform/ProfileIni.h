@@ -20,7 +20,8 @@ uint32_t GetPrivateProfileStringW(const char16_t* Section, const char16_t* Key, 
 uint32_t GetPrivateProfileSectionW(const char16_t* Section, char16_t* Buffer, uint32_t Size, const QString& FileName);
 
 // Sets Key in Section to Value; a null Value deletes the key, a null Key the section, all three null only drops the
-// cached copy of the file (flush). Answers false when the file cannot be written.
+// cached copy of the file (flush). Answers false when the file cannot be written, and when a name would not read
+// back as itself from the line it makes (a key starting with "[" or ";" or holding "=", a section holding "]").
 bool WritePrivateProfileStringW(const char16_t* Section, const char16_t* Key, const char16_t* Value,
                                 const QString& FileName);
 
@@ -29,3 +30,7 @@ bool WritePrivateProfileStringW(const char16_t* Section, const char16_t* Key, co
 // End answers false when that store failed; the writes inside the batch answered true.
 bool BeginPrivateProfileBatch(const QString& FileName);
 bool EndPrivateProfileBatch(const QString& FileName);
+
+// The text of a name or value the functions above answer: Size units (-1: up to the zero) as they are. Unlike
+// QString::fromUtf16 it keeps a leading U+FEFF, which is text of the name here, not a byte-order mark.
+QString ProfileUnits(const char16_t* Units, qsizetype Size = -1);

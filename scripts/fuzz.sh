@@ -10,7 +10,8 @@
 #
 # QV_FUZZ_PARALLEL  targets run at once (default 2)
 # QV_FUZZ_CPUS      taskset CPU list for the runs (default: none)
-# QV_FUZZ_SMOKE=1   run on the seeds alone and keep no corpus entries (CI: do the harnesses still hold?)
+# QV_FUZZ_SMOKE=1   run on the seeds alone with a fixed seed and keep no corpus entries (CI: do the harnesses and
+#                   their properties still hold?)
 # QV_JOBS           build jobs (default: nproc)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -40,6 +41,7 @@ export ASAN_OPTIONS="detect_leaks=1 allocator_may_return_null=1 ${ASAN_OPTIONS:-
 export LSAN_OPTIONS="suppressions=$PWD/scripts/lsan.supp ${LSAN_OPTIONS:-}"
 export UBSAN_OPTIONS="print_stacktrace=1 ${UBSAN_OPTIONS:-}"
 export QT_QPA_PLATFORM=offscreen
+[[ ${QV_FUZZ_SMOKE:-0} == 1 ]] && export QT_HASH_SEED=0
 logs=$DIR/fuzz-logs
 mkdir -p "$logs"
 smoke_root=""
@@ -63,10 +65,10 @@ run_one() {
   local args=(-max_total_time="$seconds" -timeout=5 -rss_limit_mb=2048 -print_final_stats=1
     -artifact_prefix="$DIR/crashes/$t/")
   [[ -n $dict ]] && args+=(-dict="$dict")
-  # A smoke run replays the seeds once each (no mutation), so that it fails only where the code changed: a 20 s
-  # mutating run found an unmended rewrite fault of ini_profile at once (fuzz/open/), and CI must not depend on
-  # what a run happens to find.
-  [[ -n $smoke_root ]] && args+=(-runs=0)
+  # A smoke run mutates the seeds alone from a fixed seed (Qt's hash order fixed too): on one commit it tries the
+  # same inputs each time, so a failure is repeated by the same command, and every target ran 30 minutes clean
+  # before it became a CI step; a failure on a new commit is a fault to mend (docs/architecture.md, fuzz/).
+  [[ -n $smoke_root ]] && args+=(-seed=1)
   "${pin[@]}" "$DIR/fuzz/fuzz_$t" "${args[@]}" "$work" "fuzz/corpus/$t" >"$logs/$t.log" 2>&1
 }
 
@@ -85,7 +87,8 @@ wait_one() {
     echo "== fuzz $name: ${execs:-?} runs, clean"
   else
     echo "== fuzz $name: FAILED (exit $status), log $logs/$name.log:"
-    grep -E "ERROR|SUMMARY|qvfuzz|Test unit written|runtime error" "$logs/$name.log" | head -n 12
+    # (a log without such a line must not end the script before the other targets are reported)
+    grep -E "ERROR|SUMMARY|qvfuzz|Test unit written|runtime error" "$logs/$name.log" | head -n 12 || true
     failed+=("$name")
   fi
 }

@@ -15,9 +15,8 @@ step "main tree" bash scripts/build.sh
 if [ "${QV_SKIP_SANITIZERS:-0}" != 1 ]; then
   step "sanitizer trees" bash scripts/sanitize.sh
 fi
-# The fuzz targets replay their seeds once each, two at once (their own clang tree, build-fuzz/): the harnesses and
-# the properties they check stay alive, and the run fails only where the code changed. Longer runs: scripts/fuzz.sh
-# (README).
+# The fuzz targets run 20 s each on their seeds from a fixed seed, two at once (their own clang tree, build-fuzz/):
+# the harnesses and the properties they check stay alive. Longer runs: scripts/fuzz.sh (README).
 if [ "${QV_SKIP_FUZZ:-0}" != 1 ]; then
   step "fuzz smoke" env QV_FUZZ_SMOKE=1 QV_FUZZ_PARALLEL=2 bash scripts/fuzz.sh all 20
 fi

@@ -11,6 +11,7 @@
 #include <QFileInfo>
 
 #include <cmath>
+#include <unordered_set>
 
 namespace {
 
@@ -26,13 +27,29 @@ struct TBraceInfo {
     std::vector<qsizetype> ofs;
 };
 
+// Steps one GlobMatch may take: far more than any real pattern needs, few enough that a pattern of many stars and
+// alternatives (each star a choice, each alternative a pattern of its own) ends in milliseconds; past them the
+// pattern does not match.
+constexpr long kGlobStepBudget = 200000;
+
 class TGlob {
 public:
-    TGlob(const QString& p, const QString& n) : P(p), N(n) {}
+    TGlob(const QString& p, const QString& n, long& budget) : P(p), N(n), Budget(budget) {}
 
     // Whether P from pi matches N from ni with both used up. Every choice (an alternative, where a star stops) is
-    // taken back when the rest does not match, so "*.js" matches "a.json.js" and "*.{c,cpp}" matches "a.cpp".
+    // taken back when the rest does not match, so "*.js" matches "a.json.js" and "*.{c,cpp}" matches "a.cpp". A
+    // place known not to match is not tried again, so stars cost the pattern's length times the name's at most.
     bool Match(qsizetype pi, qsizetype ni) const {
+        if (--Budget < 0) return false;
+        const quint64 key = (quint64(pi) << 32) | quint64(ni);
+        if (Failed.count(key)) return false;
+        const bool hit = MatchFrom(pi, ni);
+        if (!hit) Failed.insert(key);
+        return hit;
+    }
+
+private:
+    bool MatchFrom(qsizetype pi, qsizetype ni) const {
         while (pi < P.size()) {
             // Pattern left over a used-up name never matches, a star or an empty alternative included ("abc*"
             // does not match "abc").
@@ -65,7 +82,6 @@ public:
         return ni == N.size();
     }
 
-private:
     qsizetype BracketEnd(qsizetype pi, qsizetype pend) const {
         for (qsizetype j = pi + 1; j < pend; ++j) {
             const QChar c = P.at(j);
@@ -194,7 +210,7 @@ private:
             const qsizetype as = b.ofs[i];
             const qsizetype ae = i + 1 < b.ofs.size() ? b.ofs[i + 1] - 1 : b.close;
             const QString alternative = P.mid(as, ae - as) + rest;
-            if (TGlob(alternative, name).Match(0, 0)) return true;
+            if (TGlob(alternative, name, Budget).Match(0, 0)) return true;
         }
         return false;
     }
@@ -215,6 +231,8 @@ private:
 
     const QString& P;
     const QString& N;
+    long& Budget;
+    mutable std::unordered_set<quint64> Failed;  // (pi, ni) that do not match
 };
 
 TDateTime FileTimeUtc(const QString& Path) {
@@ -228,7 +246,8 @@ TDateTime FileTimeUtc(const QString& Path) {
 
 bool GlobMatch(const QString& Pattern, const QString& Name) {
     if (Pattern == QStringLiteral("*")) return !Name.isEmpty();
-    return TGlob(Pattern, Name).Match(0, 0);
+    long budget = kGlobStepBudget;
+    return TGlob(Pattern, Name, budget).Match(0, 0);
 }
 
 TEditorConfigFile::TEditorConfigFile(const QString& Path) : szPath(Path) { Read(); }

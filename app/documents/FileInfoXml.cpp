@@ -25,16 +25,47 @@ QString FileInfoStr(const QXmlStreamAttributes& a, const char* n, const QString&
 
 }  // namespace
 
+namespace {
+
+// XML 1.0's characters: tab, line feed, carriage return, U+0020 up, without U+FFFE and U+FFFF; surrogates in pairs.
+bool FileInfoXmlChar(char16_t c) { return c >= 0x20 ? c < 0xFFFE : (c == 0x9 || c == 0xA || c == 0xD); }
+
+// What EncodeExpressions writes as a reference (a lone surrogate is one too: pairs are not written here).
+bool FileInfoEncoded(QStringView t, qsizetype i) {
+    const char16_t c = t[i].unicode();
+    if (c == u'\r' || c == u'\n' || c == u'"' || c == u'<' || c == u'>' || c == u'&' || !FileInfoXmlChar(c))
+        return true;
+    if (QChar::isHighSurrogate(c)) return !(i + 1 < t.size() && t[i + 1].isLowSurrogate());
+    if (QChar::isLowSurrogate(c)) return !(i > 0 && t[i - 1].isHighSurrogate());
+    return false;
+}
+
+}  // namespace
+
 namespace FileInfoXml {
+
+bool XmlCarries(QStringView Text) {
+    for (qsizetype i = 0; i < Text.size(); ++i) {
+        const char16_t c = Text[i].unicode();
+        if (!FileInfoXmlChar(c)) return false;
+        if (QChar::isHighSurrogate(c)) {
+            if (i + 1 >= Text.size() || !Text[i + 1].isLowSurrogate()) return false;
+            ++i;
+        } else if (QChar::isLowSurrogate(c)) {
+            return false;
+        }
+    }
+    return true;
+}
 
 QString EncodeExpressions(const QString& Text) {
     QString r;
     r.reserve(Text.size());
-    for (QChar c : Text) {
-        if (c == u'\r' || c == u'\n' || c == u'"' || c == u'<' || c == u'>' || c == u'&')
-            r += QStringLiteral("&#%1;").arg(c.unicode());
+    for (qsizetype i = 0; i < Text.size(); ++i) {
+        if (FileInfoEncoded(Text, i))
+            r += QStringLiteral("&#%1;").arg(Text[i].unicode());
         else
-            r += c;
+            r += Text[i];
     }
     return r;
 }
@@ -49,8 +80,10 @@ QString DecodeExpressions(const QString& Text) {
             while (e < Text.size() && e - i < 8 && Text[e].isDigit() && Text[e].unicode() < 0x80)
                 v = v * 10 + uint(Text[e++].unicode() - u'0');
             // Only what Encode writes: other references stay text, so that every text comes back as written.
-            if (e > i + 2 && e < Text.size() && Text[e] == u';' &&
-                (v == 13 || v == 10 || v == 34 || v == 60 || v == 62 || v == 38)) {
+            const char16_t u = char16_t(v);
+            if (e > i + 2 && e < Text.size() && Text[e] == u';' && v < 0x10000 &&
+                (v == 13 || v == 10 || v == 34 || v == 60 || v == 62 || v == 38 || !FileInfoXmlChar(u) ||
+                 QChar::isSurrogate(u))) {
                 r += QChar(char16_t(v));
                 i = e;
                 continue;
@@ -129,6 +162,11 @@ QByteArray Write(const TEntries& List) {
     w.writeStartElement(QStringLiteral("Files"));
     auto b = [](bool v) { return v ? QStringLiteral("true") : QStringLiteral("false"); };
     for (const auto& e : List) {
+        bool carried = true;
+        for (const QString* t : {&e->LocalFile, &e->RemoteFile, &e->Highlighter, &e->SelFoldLines, &e->FoldLines,
+                                 &e->RegionLines, &e->BookmarkLines, &e->LinemarkLines})
+            carried = carried && XmlCarries(*t);
+        if (!carried) continue;
         w.writeStartElement(QStringLiteral("File"));
         w.writeAttribute(QStringLiteral("LocalFile"), e->LocalFile);
         w.writeAttribute(QStringLiteral("RemoteFile"), e->RemoteFile);

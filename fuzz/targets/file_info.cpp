@@ -1,7 +1,8 @@
 // The per-file state store's file (app/documents/FileInfoXml, FileInfo.xml of the data folder) on mutated
 // documents (the store, TFileQue, reads and writes the file through these two).
 // Properties: what a read holds is written and read again to the same entries (every text field exactly, the
-// numbers as written), and a second write gives the same document.
+// numbers as written), but for entries whose texts XML cannot carry, which the write leaves out; a second write
+// gives the same document.
 #include "fuzz/FuzzSupport.h"
 
 #include "app/documents/FileInfoXml.h"
@@ -35,7 +36,13 @@ int FuzzFileInfo(const std::uint8_t* Data, std::size_t Size) {
     QvFuzz::EnsureApp();
     if (Size > 65536) return 0;
     const QByteArray input = QvFuzz::View(Data, Size).toByteArray();
-    const FileInfoXml::TEntries first = FileInfoRead(input);
+    FileInfoXml::TEntries first = FileInfoRead(input);
+    std::erase_if(first, [](const std::unique_ptr<TFileInfo>& e) {
+        for (const QString& t : {e->LocalFile, e->RemoteFile, e->Highlighter, e->SelFoldLines, e->FoldLines,
+                                 e->RegionLines, e->BookmarkLines, e->LinemarkLines})
+            if (!FileInfoXml::XmlCarries(t)) return true;
+        return false;
+    });
     const QByteArray written = FileInfoXml::Write(first);
     const FileInfoXml::TEntries second = FileInfoRead(written);
     QV_FUZZ_CHECK(second.size() == first.size(), kFileInfoTarget,

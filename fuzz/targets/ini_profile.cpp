@@ -28,10 +28,10 @@ QStringList ProfileNames(const std::vector<char16_t>& buf, uint32_t n) {
     uint32_t from = 0;
     for (uint32_t i = 0; i < n; ++i)
         if (buf[i] == 0) {
-            out << QString::fromUtf16(buf.data() + from, i - from);
+            out << ProfileUnits(buf.data() + from, i - from);
             from = i + 1;
         }
-    if (from < n) out << QString::fromUtf16(buf.data() + from, n - from);
+    if (from < n) out << ProfileUnits(buf.data() + from, n - from);
     return out;
 }
 
@@ -55,7 +55,7 @@ QStringList ProfileListAllSizes(const char* what, Get&& get) {
 QString ProfileRead(const QString& file, const QString& section, const QString& key) {
     std::vector<char16_t> buf(65536);
     const uint32_t n = GetPrivateProfileStringW(ProfileApi(section), ProfileApi(key), u"\x01", buf.data(), 65536, file);
-    return QString::fromUtf16(buf.data(), n);
+    return ProfileUnits(buf.data(), n);
 }
 
 void ProfileFlush(const QString& file) { WritePrivateProfileStringW(nullptr, nullptr, nullptr, file); }

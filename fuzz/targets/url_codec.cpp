@@ -29,8 +29,10 @@ int FuzzUrlCodec(const std::uint8_t* Data, std::size_t Size) {
     if (Size < 1 || Size > 16384) return 0;
     const QByteArrayView rest = QvFuzz::View(Data + 1, Size - 1);
     const QByteArray aligned = rest.toByteArray();  // UTF-16 units read from an even address
-    const QString text = (Data[0] & 1) ? QString::fromUtf16(reinterpret_cast<const char16_t*>(aligned.constData()), aligned.size() / 2)
-                                       : QString::fromUtf8(rest);
+    // The units as they are (fromUtf16 would take a first FEFF or FFFE for a byte-order mark).
+    const QString text = (Data[0] & 1)
+                             ? QString(reinterpret_cast<const QChar*>(aligned.constData()), aligned.size() / 2)
+                             : QString::fromUtf8(rest);
     for (bool plus : {false, true}) {
         const QString enc = EncodeUrl(text, plus);
         for (QChar c : enc)

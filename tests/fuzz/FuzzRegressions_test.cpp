@@ -29,6 +29,10 @@ const std::vector<FoundInput>& FoundInputs() {
         {"ini_profile", "ini_profile-untrimmed-key",
          "a key name with a control character at its end was written, but the file reads it trimmed, so the value "
          "did not read back under the name it was written with"},
+        {"ini_profile", "ini_profile-bom-led-key",
+         "a key name starting with U+FEFF (a UTF-16 file with a second mark) lost that unit on its way in and out "
+         "of the profile functions, so the key written under the listed name was another one; it began with \"[\" "
+         "and read back as a section header: the write was reported done, the value was lost"},
         {"text_load", "text_load-ebcdic-0a",
          "in EBCDIC (37) the byte 0A, no line feed there, ended a row and was saved as the page's line feed 25, with "
          "no decode failure reported (found by a seed: a fixture cut to 1500 bytes)"},
@@ -36,8 +40,20 @@ const std::vector<FoundInput>& FoundInputs() {
          "a text of mostly CR breaks with some CR LF read as pure CR style, and the save wrote CR after every row"},
         {"text_load", "text_load-lf-with-crlf",
          "the same with mostly LF breaks: the CR LF rows came back as LF"},
+        {"text_load", "text_load-cp932-controls",
+         "Shift-JIS (932): a pure ASCII row was taken byte for byte, while the page's converter reads 1A, 1C and 7F "
+         "as other controls, so byte 1C was saved as 1A with no decode failure reported"},
         {"html_convert", "html_convert-lone-zero",
          "a text of one zero character came back as it was, while every longer text ends at its first zero"},
+        {"url_codec", "url_codec-leading-bom",
+         "an address starting with U+FEFF was escaped as %EF%BB%BF, and the decoder took those bytes for a "
+         "byte-order mark and dropped them"},
+        {"editorconfig", "editorconfig-many-stars",
+         "section patterns of many stars and alternatives made the glob try every way to split the name: one "
+         "document's properties took longer than the fuzzer's 5 s limit"},
+        {"file_info", "file_info-uncarried-characters",
+         "texts holding characters XML cannot carry (read from a UTF-7 document) were written raw, and the read of "
+         "that document stopped there: the entries after them were lost"},
         {"session_frame", "session_frame-unknown-kind",
          "a message of a kind no sender writes was handed to the window as copy data (found writing the target)"},
         {"session_frame", "session_frame-forward-with-data",

@@ -18,7 +18,7 @@ QString get(const QString& file, const char16_t* section, const char16_t* key, c
     std::vector<char16_t> buf(size + 1, u'#');
     const uint32_t n = GetPrivateProfileStringW(section, key, def, buf.data(), size, file);
     if (ret) *ret = n;
-    return QString::fromUtf16(buf.data(), n);
+    return ProfileUnits(buf.data(), n);
 }
 
 // The zero-separated list a name or section call returns.
@@ -155,6 +155,27 @@ TEST_F(ProfileIni, NewFileIsAnsiAndLineBreaksCannotInjectLines) {
     EXPECT_EQ(ReadTestFile(file), QByteArray("[S]\r\nK=a\r\n"));
 }
 
+// A name whose line would read as something else is refused and the file left alone; a leading U+FEFF is part of
+// the name, not a byte-order mark, so that a key listed with it can be addressed.
+TEST_F(ProfileIni, NamesThatWouldNotReadBackAreRefused) {
+    PutTestFile(file, "[S]\r\nK=1\r\n");
+    struct Case { const char16_t* section; const char16_t* key; };
+    for (const Case& c : {Case{u"S", u"[T"}, Case{u"S", u";K"}, Case{u"S", u"a=b"}, Case{u"New", u"[T"},
+                          Case{u"a]b", u"K"}}) {
+        SCOPED_TRACE(QString::fromUtf16(c.section).toStdString() + " / " + QString::fromUtf16(c.key).toStdString());
+        EXPECT_FALSE(WritePrivateProfileStringW(c.section, c.key, u"v", file));
+        EXPECT_EQ(ReadTestFile(file), QByteArray("[S]\r\nK=1\r\n"));
+    }
+    // UTF-16, so that the file can hold the mark.
+    PutTestFile(file, IniText::Encode(1200, QStringLiteral("\xFEFF[S]\r\nK=1\r\n")));
+    ASSERT_TRUE(WritePrivateProfileStringW(u"S", u"\xFEFFj", u"2", file));
+    ASSERT_TRUE(WritePrivateProfileStringW(nullptr, nullptr, nullptr, file));
+    std::vector<char16_t> buf(64);
+    EXPECT_EQ(list(buf, GetPrivateProfileStringW(u"S", nullptr, u"", buf.data(), 64, file)),
+              (QStringList{QStringLiteral("K"), QStringLiteral("\xFEFFj")}));
+    EXPECT_EQ(get(file, u"S", u"\xFEFFj"), QStringLiteral("2"));
+    EXPECT_EQ(get(file, u"S", u"j", u"none"), QStringLiteral("none"));
+}
 TEST_F(ProfileIni, ReplacingTheFileKeepsItsModeAndLinks) {
     PutTestFile(file, "[S]\r\nK=1\r\n");
     const auto mode = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup;

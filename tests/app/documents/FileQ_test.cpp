@@ -1,5 +1,6 @@
 // The per-file state store: its XML file, ordering and trimming, the legacy import and the merge with another run.
 #include "app/documents/DocumentMemo.h"
+#include "app/documents/FileInfoXml.h"
 #include "app/documents/FileQ.h"
 #include "tests/support/TestFiles.h"
 
@@ -8,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QBuffer>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -235,4 +237,29 @@ TEST_F(FileQTest, SavingAfterAnotherRunWroteKeepsOurEntriesOnTop) {
     EXPECT_EQ(first.Item(1)->LocalFile, shared);
     EXPECT_EQ(first.Item(1)->CurY, 3);   // ours, not the other run's
     EXPECT_EQ(first.Item(2)->LocalFile, theirs);
+}
+
+// A name XML cannot carry (Linux file names may hold control characters) costs its own entry, not the entries
+// after it; expressions carry any character.
+TEST_F(FileQTest, EntriesXmlCannotCarryAreLeftOutAndExpressionsKeepEveryCharacter) {
+    FileInfoXml::TEntries list;
+    const QString expressions =
+        QStringLiteral("x") + QChar(1) + QChar(0xFFFF) + QChar(0xD800) + QStringLiteral("&#1;<");
+    const QString names[] = {QStringLiteral("/a.txt"), QStringLiteral("/b") + QChar(1) + QStringLiteral(".txt"),
+                             QStringLiteral("/c") + QChar(0xDC00) + QStringLiteral(".txt"), QStringLiteral("/d.txt")};
+    for (const QString& name : names) {
+        auto e = std::make_unique<TFileInfo>();
+        e->LocalFile = name;
+        e->HighlightedExpressions = expressions;
+        list.push_back(std::move(e));
+    }
+    QByteArray xml = FileInfoXml::Write(list);
+    QBuffer b(&xml);
+    b.open(QIODevice::ReadOnly);
+    FileInfoXml::TEntries back;
+    FileInfoXml::Read(b, back);
+    ASSERT_EQ(back.size(), 2u);
+    EXPECT_EQ(back[0]->LocalFile, QStringLiteral("/a.txt"));
+    EXPECT_EQ(back[1]->LocalFile, QStringLiteral("/d.txt"));
+    EXPECT_EQ(back[1]->HighlightedExpressions, expressions);
 }
