@@ -428,7 +428,14 @@ void TQvMemIniFile::GetStrings(TElWideStrings& List) const {
     for (std::int64_t i = 0; i < FSections.Count(); ++i) {
         List.Add(u'[' + FSections.Get(i) + u']');
         const auto* lines = static_cast<const THashedStringList*>(FSections.GetObject(i));
-        for (std::int64_t j = 0; j < lines->Count(); ++j) List.Add(lines->Get(j));
+        for (std::int64_t j = 0; j < lines->Count(); ++j) {
+            // A key whose trimmed name starts with ";" (or whose line looks like a section header) would read back
+            // as a comment or a section and be lost at the next save: a leading blank keeps it a key, since names
+            // are read trimmed.
+            const QString line = lines->Get(j);
+            const bool misreads = !line.isEmpty() && (line[0] == u';' || (line[0] == u'[' && line.back() == u']'));
+            List.Add(misreads ? u' ' + line : line);
+        }
         List.Add(QString());
     }
 }

@@ -33,6 +33,9 @@ const std::vector<FoundInput>& FoundInputs() {
          "a key name starting with U+FEFF (a UTF-16 file with a second mark) lost that unit on its way in and out "
          "of the profile functions, so the key written under the listed name was another one; it began with \"[\" "
          "and read back as a section header: the write was reported done, the value was lost"},
+        {"ini_mem", "ini_mem-semicolon-key",
+         "the detecting INI reader trims key names, so the line \" ;=v\" held the key \";\"; saved as \";=v\" it read "
+         "back as a comment and the key was lost at the next load"},
         {"text_load", "text_load-ebcdic-0a",
          "in EBCDIC (37) the byte 0A, no line feed there, ended a row and was saved as the page's line feed 25, with "
          "no decode failure reported (found by a seed: a fixture cut to 1500 bytes)"},
