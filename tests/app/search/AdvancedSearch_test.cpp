@@ -102,11 +102,19 @@ TEST_F(AdvancedSearchTest, FolderFindAllListsWhileRunningAndClicksOpenHits)
     bool rowsWhileRunning = false;
     QTimer tick;
     tick.setInterval(0);
+    const auto listed = [&] {
+        const TElTreeItemEx* top = D().FTopNode;
+        if (top && M().Shown(top) && M().rowCount(M().IndexOf(top)) > 0) rowsWhileRunning = true;
+    };
     QObject::connect(&tick, &QTimer::timeout, [&] {
         if (!D().Running()) return;
         ++ticksRunning;
-        const TElTreeItemEx* top = D().FTopNode;
-        if (top && M().Shown(top) && M().rowCount(M().IndexOf(top)) > 0) rowsWhileRunning = true;
+        listed();
+    });
+    // Hits come in batches, and a fast run can hand all of them over between two timer ticks: rows are looked for
+    // also as they are inserted.
+    QObject::connect(&M(), &QAbstractItemModel::rowsInserted, [&] {
+        if (D().Running()) listed();
     });
     tick.start();
     FolderRun("needle");
