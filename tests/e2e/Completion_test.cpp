@@ -9,46 +9,73 @@
 
 using namespace e2e;
 
+namespace {
+
+// The settings that give files of Extension the shipped definition Syntax (its File), and nothing else.
+QString OneSyntaxSettings(const char* Extension, const char* Syntax, const char* File) {
+    return QStringLiteral("[Customize]\r\nLoadInTab=0\r\n[FileExt]\r\n%1=%2\r\n[%2]\r\nFile=%3\r\n"
+                          "[Syntaxlist]\r\nList=%2\r\nCount=1\r\n")
+        .arg(QLatin1String(Extension), QLatin1String(Syntax), QLatin1String(File));
+}
+
+// A portable copy with tracing, the real program started on one file under its own Xvfb, and its main window.
+struct TCompletionRun {
+    TPortableCopy Copy;
+    TXvfb X;
+    TChild Q;
+    qulonglong Window = 0;
+    QString File;
+
+    // Writes Text to src/Name and starts the program on it; false (with the failures reported) when it did not show.
+    bool Start(const QString& Settings, const QString& Name, const QByteArray& Text) {
+        if (!Copy.Ok) return false;
+        Copy.EnableTrace(true);
+        if (!Copy.InstallDataFolder(Settings)) return false;
+        File = Copy.Root() + "/src/" + Name;
+        PutTestFile(File, Text);
+        if (!X.Start()) return false;
+        Copy.Start(Q, {File}, Copy.Environment("xcb", X.Display));
+        const bool shown = WaitFor([&] { return ReadAll(Copy.TraceFile()).contains("FormShow() - DONE!"); }, 60000);
+        EXPECT_TRUE(shown) << Q->readAll().constData();
+        if (!shown) return false;
+        const bool found = WaitFor([&] { return (Window = QuillonWindow(X.Display)) != 0; }, 30000);
+        EXPECT_TRUE(found);
+        if (!found) return false;
+        QThread::msleep(500);
+        return true;
+    }
+    QString Trace() { return QString::fromLocal8Bit(ReadAll(Copy.TraceFile())); }
+    // Waits for Line in the trace; a failure shows the trace's tail.
+    bool Traced(const QString& Line) {
+        const bool ok = WaitFor([&] { return Trace().contains(Line); }, 10000);
+        EXPECT_TRUE(ok) << Line.toStdString() << "\n-- trace tail --\n" << Trace().right(1500).toStdString();
+        return ok;
+    }
+};
+
+}  // namespace
+
 TEST(CompletionXvfb, UserEntriesFilterEscapeSaveAndMemberList)
 {
     if (!TXvfb::Available()) GTEST_SKIP() << "Xvfb or xdotool is not installed";
-    TPortableCopy copy;
-    ASSERT_TRUE(copy.Ok);
-    copy.EnableTrace(true);
-    ASSERT_TRUE(copy.InstallDataFolder(QStringLiteral(
-        "[Customize]\r\nLoadInTab=0\r\n[FileExt]\r\n.cpp=C++\r\n[C++]\r\nFile=cpp.syx\r\n"
-        "[Syntaxlist]\r\nList=C++\r\nCount=1\r\n")));
-    const QString file = copy.Root() + "/src/a.cpp";
-    PutTestFile(file, "int main()\n{\n\n}\n");
-    TXvfb x;
-    ASSERT_TRUE(x.Start());
-    TChild q;
-    copy.Start(q, {file}, copy.Environment("xcb", x.Display));
-    ASSERT_TRUE(WaitFor([&] { return ReadAll(copy.TraceFile()).contains("FormShow() - DONE!"); }, 60000))
-        << q->readAll().constData();
-    qulonglong window = 0;
-    ASSERT_TRUE(WaitFor([&] { return (window = QuillonWindow(x.Display)) != 0; }, 30000));
-    QThread::msleep(500);
-    auto trace = [&] { return QString::fromLocal8Bit(ReadAll(copy.TraceFile())); };
-    auto traced = [&](const QString& line) {
-        const bool ok = WaitFor([&] { return trace().contains(line); }, 10000);
-        EXPECT_TRUE(ok) << line.toStdString() << "\n-- trace tail --\n" << trace().right(1500).toStdString();
-        return ok;
-    };
+    TCompletionRun r;
+    ASSERT_TRUE(r.Start(OneSyntaxSettings(".cpp", "C++", "cpp.syx"), "a.cpp", "int main()\n{\n\n}\n"));
+    const QString& file = r.File;
+    auto traced = [&](const QString& line) { return r.Traced(line); };
 
-    Keys(x.Display, window, {"ctrl+Home", "Down", "Down", "ctrl+space"});
+    Keys(r.X.Display, r.Window, {"ctrl+Home", "Down", "Down", "ctrl+space"});
     ASSERT_TRUE(traced("ShowCompletionPopup() - Entries: if; for; while; switch; class\r\n"));
-    Keys(x.Display, window, {"w"});
+    Keys(r.X.Display, r.Window, {"w"});
     ASSERT_TRUE(traced("FilterCompletionList() - Entries: while\r\n"));
-    Keys(x.Display, window, {"Escape", "ctrl+s"});
+    Keys(r.X.Display, r.Window, {"Escape", "ctrl+s"});
     QByteArray saved;
     EXPECT_TRUE(WaitFor([&] { return (saved = ReadAll(file)) == "int main()\n{\nw\n}\n"; }, 5000)) << saved.constData();
 
     // A member qualifier: the definition's list for std:: after the completion delay.
-    Keys(x.Display, window, {"BackSpace", "s", "t", "d", "colon", "colon"});
+    Keys(r.X.Display, r.Window, {"BackSpace", "s", "t", "d", "colon", "colon"});
     EXPECT_TRUE(traced("ShowCompletionPopup() - Entries: vector; string; map; unique_ptr; shared_ptr; move; sort; "
                        "find; copy\r\n"));
-    Keys(x.Display, window, {"Escape"});
+    Keys(r.X.Display, r.Window, {"Escape"});
 }
 
 // Accepting entries as a new user does: the definition's while entry puts the caret at its mark, so the next
@@ -56,35 +83,16 @@ TEST(CompletionXvfb, UserEntriesFilterEscapeSaveAndMemberList)
 TEST(CompletionXvfb, WhileEntryPutsTheCaretAtItsMark)
 {
     if (!TXvfb::Available()) GTEST_SKIP() << "Xvfb or xdotool is not installed";
-    TPortableCopy copy;
-    ASSERT_TRUE(copy.Ok);
-    copy.EnableTrace(true);
-    ASSERT_TRUE(copy.InstallDataFolder(QStringLiteral(
-        "[Customize]\r\nLoadInTab=0\r\n[FileExt]\r\n.cpp=C++\r\n[C++]\r\nFile=cpp.syx\r\n"
-        "[Syntaxlist]\r\nList=C++\r\nCount=1\r\n")));
-    const QString cpp = copy.Root() + "/src/a.cpp";
-    PutTestFile(cpp, "int main()\n{\n\n}\n");
-    TXvfb x;
-    ASSERT_TRUE(x.Start());
-    TChild q;
-    copy.Start(q, {cpp}, copy.Environment("xcb", x.Display));
-    ASSERT_TRUE(WaitFor([&] { return ReadAll(copy.TraceFile()).contains("FormShow() - DONE!"); }, 60000))
-        << q->readAll().constData();
-    qulonglong window = 0;
-    ASSERT_TRUE(WaitFor([&] { return (window = QuillonWindow(x.Display)) != 0; }, 30000));
-    QThread::msleep(500);
-    auto trace = [&] { return QString::fromLocal8Bit(ReadAll(copy.TraceFile())); };
-    auto traced = [&](const QString& line) {
-        const bool ok = WaitFor([&] { return trace().contains(line); }, 10000);
-        EXPECT_TRUE(ok) << line.toStdString() << "\n-- trace tail --\n" << trace().right(1500).toStdString();
-        return ok;
-    };
+    TCompletionRun r;
+    ASSERT_TRUE(r.Start(OneSyntaxSettings(".cpp", "C++", "cpp.syx"), "a.cpp", "int main()\n{\n\n}\n"));
+    const QString& cpp = r.File;
+    auto traced = [&](const QString& line) { return r.Traced(line); };
 
-    Keys(x.Display, window, {"ctrl+Home", "Down", "Down", "ctrl+space"});
+    Keys(r.X.Display, r.Window, {"ctrl+Home", "Down", "Down", "ctrl+space"});
     ASSERT_TRUE(traced("ShowCompletionPopup() - Entries: if; for; while; switch; class\r\n"));
-    Keys(x.Display, window, {"w", "h"});
+    Keys(r.X.Display, r.Window, {"w", "h"});
     ASSERT_TRUE(traced("FilterCompletionList() - Entries: while\r\n"));
-    Keys(x.Display, window, {"Return", "i", "ctrl+s"});
+    Keys(r.X.Display, r.Window, {"Return", "i", "ctrl+s"});
     QByteArray saved;
     EXPECT_TRUE(WaitFor([&] { return (saved = ReadAll(cpp)) == "int main()\n{\nwhile (i)\n{\n}\n}\n"; }, 5000))
         << saved.constData();
@@ -95,24 +103,10 @@ TEST(CompletionXvfb, WhileEntryPutsTheCaretAtItsMark)
 TEST(CompletionXvfb, HtmlTagListsAndClosingTags)
 {
     if (!TXvfb::Available()) GTEST_SKIP() << "Xvfb or xdotool is not installed";
-    TPortableCopy copy;
-    ASSERT_TRUE(copy.Ok);
-    copy.EnableTrace(true);
-    ASSERT_TRUE(copy.InstallDataFolder(QStringLiteral(
-        "[Customize]\r\nLoadInTab=0\r\n[FileExt]\r\n.html=HTML\r\n[HTML]\r\nFile=html.syx\r\n"
-        "[Syntaxlist]\r\nList=HTML\r\nCount=1\r\n")));
-    const QString html = copy.Root() + "/src/b.html";
-    PutTestFile(html, "<body>\n\n</body>\n");
-    TXvfb x;
-    ASSERT_TRUE(x.Start());
-    TChild q;
-    copy.Start(q, {html}, copy.Environment("xcb", x.Display));
-    ASSERT_TRUE(WaitFor([&] { return ReadAll(copy.TraceFile()).contains("FormShow() - DONE!"); }, 60000))
-        << q->readAll().constData();
-    qulonglong window = 0;
-    ASSERT_TRUE(WaitFor([&] { return (window = QuillonWindow(x.Display)) != 0; }, 30000));
-    QThread::msleep(500);
-    auto trace = [&] { return QString::fromLocal8Bit(ReadAll(copy.TraceFile())); };
+    TCompletionRun r;
+    ASSERT_TRUE(r.Start(OneSyntaxSettings(".html", "HTML", "html.syx"), "b.html", "<body>\n\n</body>\n"));
+    const QString& html = r.File;
+    auto trace = [&] { return r.Trace(); };
     // The first popup line written after `from`, as its list of entries.
     auto popupAfter = [&](int from, const QString& prefix) {
         QString line;
@@ -127,25 +121,25 @@ TEST(CompletionXvfb, HtmlTagListsAndClosingTags)
     };
 
     int from = int(trace().size());
-    Keys(x.Display, window, {"ctrl+Home", "Down", "less"});
+    Keys(r.X.Display, r.Window, {"ctrl+Home", "Down", "less"});
     const QStringList tags = popupAfter(from, QStringLiteral("ShowCompletionPopup() - Entries: "));
     EXPECT_TRUE(tags.contains(QStringLiteral("div")) && tags.contains(QStringLiteral("br"))) << tags.join(u' ').toStdString();
     from = int(trace().size());
-    Keys(x.Display, window, {"d", "i"});
+    Keys(r.X.Display, r.Window, {"d", "i"});
     const QStringList filtered = popupAfter(from, QStringLiteral("FilterCompletionList() - Entries: "));
     EXPECT_EQ(filtered.value(0), QStringLiteral("div")) << trace().mid(from).right(1500).toStdString();
-    Keys(x.Display, window, {"Return"});
+    Keys(r.X.Display, r.Window, {"Return"});
     QThread::msleep(300);
     from = int(trace().size());
-    Keys(x.Display, window, {"End", "Return", "less", "slash"});
+    Keys(r.X.Display, r.Window, {"End", "Return", "less", "slash"});
     const QStringList closing = popupAfter(from, QStringLiteral("ShowCompletionPopup() - Entries: "));
     EXPECT_TRUE(closing.contains(QStringLiteral("body")) && closing.contains(QStringLiteral("div")))
         << closing.join(u' ').toStdString();
     EXPECT_FALSE(closing.contains(QStringLiteral("br"))) << closing.join(u' ').toStdString();
     from = int(trace().size());
-    Keys(x.Display, window, {"b", "o"});
+    Keys(r.X.Display, r.Window, {"b", "o"});
     EXPECT_EQ(popupAfter(from, QStringLiteral("FilterCompletionList() - Entries: body")), QStringList{"body"});
-    Keys(x.Display, window, {"Return", "ctrl+s"});
+    Keys(r.X.Display, r.Window, {"Return", "ctrl+s"});
     QByteArray saved;
     EXPECT_TRUE(WaitFor([&] { return (saved = ReadAll(html)).startsWith("<body>\n<div"); }, 5000)) << saved.constData();
     EXPECT_TRUE(saved.contains("\n</body>\n</body>")) << saved.constData();
