@@ -1511,6 +1511,9 @@ public:
     // A row position as (column in the logical line, logical line) and back.
     void RowPosToLogical(int& x, int& y) const;
     void LogicalPosToRow(int& x, int& y) const;
+    // The logical lines the selection covers (a last line reached only at column 0 left out), with a wrapped
+    // document unwrapped first; true when it was wrapped, so the caller wraps it again when done.
+    bool SelectedLogicalLines(int& FirstLine, int& LastLine);
     // Lengths of the rows the current settings cut `text` into (the builders without touching the store).
     QList<int> WrapRowLengths(const QString& text) const;
 

@@ -29,17 +29,9 @@ void TQvMemo::BlockAlignLines(int Kind, int mLeft, int mRight)
     LeaveMultiCaret();
     if (FHexView || LineCount() == 0) return;
     if (!CanCopy()) SelectAll(false);
-    int sx = FSelStartX, sy = FSelStartY, ex = FSelEndX, ey = FSelEndY;
-    OrderTextPositions(sx, sy, ex, ey);
     // Whole lines: a wrapped document is aligned by its logical lines, so no soft break becomes a real one.
-    const bool wrapped = FWordWrap;
-    RowPosToLogical(sx, sy);
-    RowPosToLogical(ex, ey);
-    if (wrapped) UnWrap(false);
-    const int last = LineCount() - 1;
-    sy = std::clamp(sy, 0, last);
-    ey = std::clamp(ey, sy, last);
-    if (ex == 0 && ey > sy) --ey;
+    int sy = 0, ey = 0;
+    const bool wrapped = SelectedLogicalLines(sy, ey);
     QStringList lines;
     for (int r = sy; r <= ey; ++r) {
         QString row = Store().Get(r);

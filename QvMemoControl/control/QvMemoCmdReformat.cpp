@@ -214,16 +214,8 @@ void TQvMemo::acnReformatBlock(int mLeft, int mRight, bool bIndent)
     if (CommandBlocked(cgReadOnly | cgCompare | cgHex)) return;
     LeaveMultiCaret();
     if (!CanCopy()) return;
-    int sx = FSelStartX, sy = FSelStartY, ex = FSelEndX, ey = FSelEndY;
-    OrderTextPositions(sx, sy, ex, ey);
-    const bool wrapped = FWordWrap;
-    RowPosToLogical(sx, sy);
-    RowPosToLogical(ex, ey);
-    if (wrapped) UnWrap(false);
-    const int last = LineCount() - 1;
-    sy = std::clamp(sy, 0, last);
-    ey = std::clamp(ey, sy, last);
-    if (ex == 0 && ey > sy) --ey;
+    int sy = 0, ey = 0;
+    const bool wrapped = SelectedLogicalLines(sy, ey);
     if (bIndent) {
         const QString row = Store().Get(sy);
         mLeft = 0;

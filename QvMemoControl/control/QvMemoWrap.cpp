@@ -744,6 +744,23 @@ int TQvCustomMemo::LogicalLineOfRow(int row) const
     return std::max(0, line);
 }
 
+bool TQvCustomMemo::SelectedLogicalLines(int& FirstLine, int& LastLine)
+{
+    int sx = FSelStartX, sy = FSelStartY, ex = FSelEndX, ey = FSelEndY;
+    OrderTextPositions(sx, sy, ex, ey);
+    const bool wrapped = FWordWrap;
+    RowPosToLogical(sx, sy);
+    RowPosToLogical(ex, ey);
+    if (wrapped) UnWrap(false);
+    const int last = LineCount() - 1;
+    sy = std::clamp(sy, 0, last);
+    ey = std::clamp(ey, sy, last);
+    if (ex == 0 && ey > sy) --ey;
+    FirstLine = sy;
+    LastLine = ey;
+    return wrapped;
+}
+
 void TQvCustomMemo::RowPosToLogical(int& x, int& y) const
 {
     const TQvMemoStrings& st = Store();
