@@ -13,6 +13,7 @@
 # QV_FUZZ_SMOKE=1   run on the seeds alone with a fixed seed and keep no corpus entries (CI: do the harnesses and
 #                   their properties still hold?)
 # QV_JOBS           build jobs (default: nproc)
+# QV_FUZZ_PHASE     build: only build the tree; run: only run (the tree built before); default both
 set -euo pipefail
 cd "$(dirname "$0")/.."
 target=${1:?usage: scripts/fuzz.sh TARGET|all SECONDS}
@@ -27,13 +28,17 @@ for t in "${targets[@]}"; do
   [[ " $all " == *" $t "* ]] || { echo "no fuzz target $t (targets: $all)" >&2; exit 2; }
 done
 
+PHASE=${QV_FUZZ_PHASE:-both}
 t0=$SECONDS
-# The build type's flags only optimise lightly: the sanitizers' checks dominate, and -O1 keeps compiles short.
-CC=${QV_FUZZ_CC:-clang-14} CXX=${QV_FUZZ_CXX:-clang++-14} cmake -S . -B "$DIR" -G Ninja -DQV_FUZZ=ON \
-  -DQV_BUILD_TESTS=OFF -DQV_BUILD_BENCH=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O1 -gline-tables-only" -DCMAKE_DISABLE_PRECOMPILE_HEADERS=ON >/dev/null
-cmake --build "$DIR" -j"$JOBS" --target "${targets[@]/#/fuzz_}"
-echo "== fuzz tree: $((SECONDS - t0)) s"
+if [[ $PHASE != run ]]; then
+  # The build type's flags only optimise lightly: the sanitizers' checks dominate, and -O1 keeps compiles short.
+  CC=${QV_FUZZ_CC:-clang-14} CXX=${QV_FUZZ_CXX:-clang++-14} cmake -S . -B "$DIR" -G Ninja -DQV_FUZZ=ON \
+    -DQV_BUILD_TESTS=OFF -DQV_BUILD_BENCH=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O1 -gline-tables-only" -DCMAKE_DISABLE_PRECOMPILE_HEADERS=ON >/dev/null
+  cmake --build "$DIR" -j"$JOBS" --target "${targets[@]/#/fuzz_}"
+  echo "== fuzz tree: $((SECONDS - t0)) s"
+fi
+[[ $PHASE == build ]] && exit 0
 
 pin=()
 [[ -n ${QV_FUZZ_CPUS:-} ]] && pin=(taskset -c "$QV_FUZZ_CPUS")

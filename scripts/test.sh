@@ -4,10 +4,11 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 # Each step's time closes its output, so that a slow CI run shows where the time went.
 step() {
-  local name=$1 t0=$SECONDS
+  local name=$1 t0=$SECONDS status=0
   shift
-  "$@"
+  "$@" || status=$?
   echo "== $name: $((SECONDS - t0)) s"
+  return "$status"
 }
 step "dependencies" bash scripts/install-deps.sh
 step "main tree" bash scripts/build.sh
@@ -15,13 +16,37 @@ step "main tree" bash scripts/build.sh
 if [ "${QV_SKIP_SANITIZERS:-0}" != 1 ]; then
   step "sanitizer trees" bash scripts/sanitize.sh
 fi
-# The fuzz targets run 20 s each on their seeds from a fixed seed, two at once (their own clang tree, build-fuzz/):
-# the harnesses and the properties they check stay alive. Longer runs: scripts/fuzz.sh (README).
+# The fuzz tree (clang, build-fuzz/) compiles beside the tests in the idle scheduling class: the end-to-end suites
+# spend about two thirds of their time waiting for the program, and an idle-class build takes only the CPU they
+# leave. Its targets then run 20 s each on their seeds from a fixed seed, two at once, after the tests (a run's
+# 5-second hang limit is wall-clock time, which a starved run could pass): the harnesses and the properties they
+# check stay alive. Longer runs: scripts/fuzz.sh (README).
+BUILD_DIR=${QV_BUILD_DIR:-build}
+fuzz_pid=""
 if [ "${QV_SKIP_FUZZ:-0}" != 1 ]; then
-  step "fuzz smoke" env QV_FUZZ_SMOKE=1 QV_FUZZ_PARALLEL=2 bash scripts/fuzz.sh all 20
+  fuzz_log=$BUILD_DIR/fuzz-tree.log
+  setsid -w chrt --idle 0 nice -n 19 env QV_FUZZ_PHASE=build bash scripts/fuzz.sh all 20 >"$fuzz_log" 2>&1 &
+  fuzz_pid=$!
+  # An early end (a failed step) takes the background build with it.
+  trap '[ -z "$fuzz_pid" ] || kill -TERM -- "-$fuzz_pid" 2>/dev/null || kill -TERM "$fuzz_pid" 2>/dev/null || true' EXIT
 fi
-# Last, so that its summary closes the run, and alone: beside the sanitizer builds the end-to-end suites' waits
-# did not hold (a separate window's close was not seen in time, twice).
 # A failed test runs once more before it counts: an end-to-end start of the real program under Xvfb now and then
 # shows no window in a full run (not reproduced alone yet); a real fault fails twice.
-step "tests" ctest --test-dir "${QV_BUILD_DIR:-build}" --output-on-failure -j"$(nproc)" --timeout 600 --repeat until-pass:2
+tests_status=0
+step "tests" bash -c 'set -o pipefail; ctest --test-dir "$1" --output-on-failure -j"$(nproc)" --timeout 600 \
+  --repeat until-pass:2 2>&1 | tee "$1/ctest-run.log"' _ "$BUILD_DIR" || tests_status=$?
+if [ -n "$fuzz_pid" ]; then
+  fuzz_status=0
+  wait "$fuzz_pid" || fuzz_status=$?
+  fuzz_pid=""
+  if [ "$fuzz_status" != 0 ]; then
+    cat "$fuzz_log"
+    echo "fuzz tree: build failed (exit $fuzz_status)"
+    exit 1
+  fi
+  grep -E "^== fuzz tree" "$fuzz_log" | sed 's/$/ (beside the tests)/'
+  step "fuzz smoke" env QV_FUZZ_PHASE=run QV_FUZZ_SMOKE=1 QV_FUZZ_PARALLEL=2 bash scripts/fuzz.sh all 20
+fi
+# The tests' summary closes the run.
+sed -n '/% tests passed/,$p' "$BUILD_DIR/ctest-run.log"
+exit "$tests_status"
