@@ -3,7 +3,8 @@
 # second clean clone in another folder with the cache the first left, and then a one-line change to the editor
 # control's header in that clone. Figures go to docs/performance.md.
 #   bash scripts/ci-timing.sh            # cores 0,1
-#   QV_TIMING_CORES=0-7 bash scripts/ci-timing.sh
+#   QV_TIMING_CORES=0-7 QV_TIMING_HEADER=0 QV_TIMING_DIR=/tmp/qv-ci-timing-8 bash scripts/ci-timing.sh
+#                                        # eight cores, without the header-change run
 set -euo pipefail
 SRC=$(cd "$(dirname "$0")/.." && pwd)
 CORES=${QV_TIMING_CORES:-0,1}
@@ -32,6 +33,8 @@ git clone -q "$SRC" "$WORK/second"
 ccache -z >/dev/null
 run warm-cache "$WORK/second"
 ccache -s | grep -E 'Hits|Misses' || true
-# A declaration, not a comment: ccache would see through a comment (same preprocessed text) and rebuild nothing.
-echo 'inline constexpr int kQvTimingProbe = 1;' >>"$WORK/second/QvMemoControl/control/QvMemo.h"
-run header-change "$WORK/second"
+if [ "${QV_TIMING_HEADER:-1}" = 1 ]; then
+  # A declaration, not a comment: ccache would see through a comment (same preprocessed text) and rebuild nothing.
+  echo 'inline constexpr int kQvTimingProbe = 1;' >>"$WORK/second/QvMemoControl/control/QvMemo.h"
+  run header-change "$WORK/second"
+fi
