@@ -18,9 +18,9 @@ if [ "${QV_SKIP_SANITIZERS:-0}" != 1 ]; then
 fi
 # The fuzz tree (clang, build-fuzz/) compiles beside the tests in the idle scheduling class: the end-to-end suites
 # spend about two thirds of their time waiting for the program, and an idle-class build takes only the CPU they
-# leave. Its targets then run 20 s each on their seeds from a fixed seed, two at once, after the tests (a run's
-# 5-second hang limit is wall-clock time, which a starved run could pass): the harnesses and the properties they
-# check stay alive. Longer runs: scripts/fuzz.sh (README).
+# leave. Its targets then run 20 s each on their seeds from a fixed seed, after the tests (a run's 5-second hang
+# limit is wall-clock time, which a starved run could pass): the harnesses and the properties they check stay
+# alive. Longer runs: scripts/fuzz.sh (README).
 BUILD_DIR=${QV_BUILD_DIR:-build}
 fuzz_pid=""
 if [ "${QV_SKIP_FUZZ:-0}" != 1 ]; then
@@ -45,7 +45,9 @@ if [ -n "$fuzz_pid" ]; then
     exit 1
   fi
   grep -E "^== fuzz tree" "$fuzz_log" | sed 's/$/ (beside the tests)/'
-  step "fuzz smoke" env QV_FUZZ_PHASE=run QV_FUZZ_SMOKE=1 QV_FUZZ_PARALLEL=2 bash scripts/fuzz.sh all 20
+  # One run more than there are cores: a run's start-up and its end leave a core idle now and then.
+  step "fuzz smoke" env QV_FUZZ_PHASE=run QV_FUZZ_SMOKE=1 QV_FUZZ_PARALLEL=$(($(nproc) + 1)) \
+    bash scripts/fuzz.sh all 20
 fi
 # The tests' summary closes the run.
 sed -n '/% tests passed/,$p' "$BUILD_DIR/ctest-run.log"
