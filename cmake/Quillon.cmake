@@ -335,11 +335,13 @@ function(qv_test name)
     if(QT_SERIAL)
       # Two lanes, each one test at a time: an X11 test spends about two thirds of its time waiting for the program
       # (starts, timers, xdotool), so a second lane halves their share of a two-core run without crowding the waits.
-      # The lanes split the suites by their names' first letters, about equal in time.
+      # The lanes split the suites by their names' first letters, about equal in time. A high cost starts them
+      # first where ctest has no times of its own yet (a fresh clone): they are the longest chain of the run, and
+      # started after the other suites they ended a minute after them.
       gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST TEST_FILTER "A*:B*:C*:D*:E*:F*"
-        PROPERTIES ${_props} RESOURCE_LOCK qv_x11_lane1 DISCOVERY_TIMEOUT 60)
+        PROPERTIES ${_props} RESOURCE_LOCK qv_x11_lane1 COST 1000 DISCOVERY_TIMEOUT 60)
       gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST TEST_FILTER "-A*:B*:C*:D*:E*:F*"
-        PROPERTIES ${_props} RESOURCE_LOCK qv_x11_lane2 DISCOVERY_TIMEOUT 60)
+        PROPERTIES ${_props} RESOURCE_LOCK qv_x11_lane2 COST 1000 DISCOVERY_TIMEOUT 60)
       return()
     endif()
     gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST PROPERTIES ${_props} DISCOVERY_TIMEOUT 60)

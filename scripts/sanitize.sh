@@ -22,7 +22,8 @@ fi
 run_tree() {
   local kind=$1 dir=$2
   local TARGETS=("${TARGETS[@]}")
-  if [[ $kind == address ]]; then TARGETS+=("${ASAN_ONLY[@]}"); fi
+  # (the editor control's suite first: it is the longest, and the others fill the other cores beside it)
+  if [[ $kind == address ]]; then TARGETS=("${ASAN_ONLY[@]}" "${TARGETS[@]}"); fi
   local t0=$SECONDS t1 libs=""
   if [[ $kind == address ]]; then libs=$ASAN_LIBS; fi
   # The main tree's build type and flags (scripts/build.sh), so that what is not instrumented is a cache hit.
@@ -31,16 +32,39 @@ run_tree() {
     "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=${QV_RELWITHDEBINFO_FLAGS:--O2 -g1 -DNDEBUG}" >/dev/null
   cmake --build "$dir" -j"$JOBS" --target "${TARGETS[@]}"
   t1=$SECONDS
+  # The suites run side by side, as many as there are jobs: most of them keep one core busy, and on a small
+  # machine one at a time left the other cores idle. Each writes to a log of its own, shown when it fails.
+  local pids=() names=() failed=()
+  finish_one() {
+    local pid=${pids[0]} name=${names[0]} status=0
+    pids=("${pids[@]:1}")
+    names=("${names[@]:1}")
+    wait "$pid" || status=$?
+    if [[ $status == 0 ]]; then
+      echo "== $kind: $name: $(grep -E '^\[  PASSED  \]' "$dir/$name.san.log" | tail -n1)"
+    else
+      echo "== $kind: $name: FAILED (exit $status), the end of $dir/$name.san.log:"
+      tail -n 200 "$dir/$name.san.log"
+      failed+=("$name")
+    fi
+  }
   for t in "${TARGETS[@]}"; do
     exe=$(find "$dir/tests" -type f -name "$t" -perm -u+x | head -n1)
-    echo "== $kind: $t"
     # Qt D-Bus and libdbus run the desktop-portal test on a thread of their own under locks ThreadSanitizer cannot
     # see (uninstrumented libraries); that test has no thread of ours and runs in the AddressSanitizer tree.
     local filter=${GTEST_FILTER:-*}
     [[ $kind == thread ]] && filter="$filter:-ScreenColorPortal*"
-    QT_QPA_PLATFORM=offscreen GTEST_FILTER="$filter" "${run[@]}" "$exe"
+    QT_QPA_PLATFORM=offscreen GTEST_FILTER="$filter" "${run[@]}" "$exe" >"$dir/$t.san.log" 2>&1 &
+    pids+=($!)
+    names+=("$t")
+    if (( ${#pids[@]} >= JOBS )); then finish_one; fi
   done
+  while (( ${#pids[@]} > 0 )); do finish_one; done
   echo "== $kind tree: build $((t1 - t0)) s, suites $((SECONDS - t1)) s"
+  if (( ${#failed[@]} > 0 )); then
+    echo "$kind sanitizer: failed: ${failed[*]}"
+    exit 1
+  fi
 }
 
 export TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 suppressions=$PWD/scripts/tsan.supp ${TSAN_OPTIONS:-}"
