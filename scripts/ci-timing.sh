@@ -5,6 +5,7 @@
 #   bash scripts/ci-timing.sh            # cores 0,1
 #   QV_TIMING_CORES=0-7 QV_TIMING_HEADER=0 QV_TIMING_DIR=/tmp/qv-ci-timing-8 bash scripts/ci-timing.sh
 #                                        # eight cores, without the header-change run
+#   QV_TIMING_NOFUZZ=1 ...                # also a warm run without the fuzz step (what that step adds)
 set -euo pipefail
 SRC=$(cd "$(dirname "$0")/.." && pwd)
 CORES=${QV_TIMING_CORES:-0,1}
@@ -33,6 +34,11 @@ git clone -q "$SRC" "$WORK/second"
 ccache -z >/dev/null
 run warm-cache "$WORK/second"
 ccache -s | grep -E 'Hits|Misses' || true
+if [ "${QV_TIMING_NOFUZZ:-0}" = 1 ]; then
+  # What the fuzz step adds: a third clone on the same cache without it (QV_SKIP_FUZZ=1).
+  git clone -q "$SRC" "$WORK/third"
+  (export QV_SKIP_FUZZ=1; run warm-cache-without-fuzz "$WORK/third")
+fi
 if [ "${QV_TIMING_HEADER:-1}" = 1 ]; then
   # A declaration, not a comment: ccache would see through a comment (same preprocessed text) and rebuild nothing.
   echo 'inline constexpr int kQvTimingProbe = 1;' >>"$WORK/second/QvMemoControl/control/QvMemo.h"
