@@ -30,7 +30,7 @@ namespace AdvSearchThreads_test {
 int FolderFileCount()
 {
 #ifdef QV_SANITIZED_BUILD
-    return 400;
+    return 1000;
 #else
     return 3000;
 #endif
@@ -57,7 +57,12 @@ public:
     }
     TDocuments* Documents() const override { return &FDocs; }
     TMemIniFileW* Settings() const override { return &FSettings; }
-    QString LanguageText(const QString&, const QString&, const QString& Default) const override { return Default; }
+    QString LanguageText(const QString& Section, const QString& Key, const QString& Default) const override
+    {
+        // Asked on the window's thread for the text of each new file node of the results.
+        if (OnFileNode && Section == QLatin1String("FindReplace") && Key == QLatin1String("114")) OnFileNode();
+        return Default;
+    }
     int Prompt(const QString& Caption, const QString& Text, int, TPromptType) override
     {
         Prompts << Caption + u'|' + Text;
@@ -81,6 +86,7 @@ public:
     int PanelShown = 0, FolderQuestions = 0;
     int FolderAnswer = TReplaceFolderWarningForm::mrOk;
     int Searchers = 4;
+    std::function<void()> OnFileNode;
 
 private:
     QWidget& FWindow;
@@ -243,24 +249,20 @@ TEST_F(AdvSearchThreadsTest, AbortKeepsTheHitsSoFarAndTheNextRunIsWhole)
     const int n = FolderFileCount();
     MakeTree(n);
     bool pressed = false;
-    QTimer tick;
-    tick.setInterval(0);
-    QObject::connect(&tick, &QTimer::timeout, [&] {
-        const TElTreeItemEx* top = Adv->FTopNode;
+    // Abort is pressed as the first file node is made, while the run's reports are being served.
+    Host->OnFileNode = [&] {
         TSearchProgress* box = Adv->SearchProgress();
-        if (pressed || !Adv->Running() || !box->isVisible() || !top || M().rowCount(M().IndexOf(top)) == 0) return;
+        if (pressed || !Adv->Running() || !box->isVisible()) return;
         pressed = true;
         QTest::mouseClick(box->TntBitBtn1, Qt::LeftButton);
-    });
-    tick.start();
-    // The run may end before the box's loop gets to the timer, or the press may come when every file is searched
-    // and only the reports are left: try again.
+    };
+    // The run may have searched every file before its first report is served: try again.
     const auto late = [&] { return !pressed || M().TopCount() != 1 || M().Top(0)->Count() >= n; };
-    for (int attempt = 0; attempt < 5 && late(); ++attempt) {
+    for (int attempt = 0; attempt < 10 && late(); ++attempt) {
         pressed = false;
         FolderRun("needle");
     }
-    tick.stop();
+    Host->OnFileNode = nullptr;
     ASSERT_TRUE(pressed);
     EXPECT_FALSE(Adv->Running());
     EXPECT_FALSE(Search->AbortSearch()) << "the flag is down for the next run";
