@@ -22,6 +22,7 @@
 #include <QTimer>
 #include <QWidget>
 
+#include <functional>
 #include <map>
 
 namespace AdvSearchThreads_test {
