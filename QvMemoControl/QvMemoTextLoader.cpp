@@ -49,13 +49,13 @@ using QvText::BreakCRLF;
 using QvText::BreakLF;
 
 // Byte classes for the row scan: 0 ordinary, else a character the splitter looks at.
-enum : uint8_t { kPlain = 0, kCR, kLF, kQuote, kTab, kHigh };
+enum : uint8_t { kPlain = 0, kClassCR, kLF, kQuote, kTab, kHigh };
 
 // kHigh marks the lead byte of U+2028 and U+2029 in UTF-8.
 constexpr std::array<uint8_t, 256> MakeByteClasses(bool utf8) {
     std::array<uint8_t, 256> t{};
     if (utf8) t[0xE2] = kHigh;
-    t['\r'] = kCR;
+    t['\r'] = kClassCR;
     t['\n'] = kLF;
     t['"'] = kQuote;
     t['\t'] = kTab;
@@ -187,7 +187,7 @@ public:
             }
             if (FQuoted && InString) { ++i; continue; }
             EndRow(p + start, i - start);
-            if (cls == kCR) {
+            if (cls == kClassCR) {
                 if (i + 1 < n) {
                     if (p[i + 1] == u'\n') { ++CrLf; FBreak = BreakCRLF; i += 2; }
                     else { ++CrOnly; FBreak = BreakCR; ++i; }

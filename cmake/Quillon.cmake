@@ -78,10 +78,16 @@ elseif(QV_SANITIZE)
   # Tests shrink their heaviest documents under the sanitizers, which run many times slower.
   add_compile_definitions(QV_SANITIZED_BUILD)
 endif()
-# Whether a target of ours gets the sanitizer's options of its own (a per-target sanitizer tree).
+# Whether a target of ours gets the sanitizer's options of its own (a per-target sanitizer tree). The
+# AddressSanitizer tree's suites compile as in the main tree and come from its cache: the errors it is for lie in
+# the instrumented libraries, whose every access is checked whoever calls them, and instrumenting the suites too
+# (the editor control's alone is 58 test files) was a third of that tree's build. ThreadSanitizer needs its suites
+# instrumented (the synchronisation in their inline code would be hidden).
 function(qv_sanitized out target)
   set(_on OFF)
-  if(QV_SAN_PER_TARGET AND (target IN_LIST QV_SANITIZE_LIBS OR target MATCHES "^(test_|qv_pch_test)"))
+  if(QV_SAN_PER_TARGET AND target IN_LIST QV_SANITIZE_LIBS)
+    set(_on ON)
+  elseif(QV_SAN_PER_TARGET AND NOT QV_SANITIZE STREQUAL "address" AND target MATCHES "^(test_|qv_pch_test)")
     set(_on ON)
   endif()
   set(${out} ${_on} PARENT_SCOPE)
@@ -193,8 +199,11 @@ endfunction()
 # Libraries compile in unity batches too: most of a source's compile is parsing the folder's own headers
 # (QvMemo.h, MainForm.h, ...) and instantiating their templates, which a batch does once. So names at file scope
 # (static functions, anonymous namespaces, file-local macros) must not repeat across the files of one library.
+# Sixteen: every compile of a batch also pays a fixed cost, most of it instantiating the templates the precompiled
+# header's inline code names (g++ does that again in each compile: about 2 s for a suite's header, 0.5 s for a
+# library's), and fewer, larger batches pay it less often.
 option(QV_UNITY "Compile each library in unity batches" ON)
-set(QV_UNITY_BATCH 8 CACHE STRING "Library sources per unity batch (0: one batch per library)")
+set(QV_UNITY_BATCH 16 CACHE STRING "Library sources per unity batch (0: one batch per library)")
 # Sources compiled on their own: each repeats a file-scope name of another source of its library (a helper in an
 # anonymous namespace, a constant) that would clash in one batch. A new source should use names of its own rather
 # than join this list.
@@ -275,7 +284,7 @@ endfunction()
 option(QV_TEST_UNITY "Compile each test suite in unity batches" ON)
 option(QV_TEST_PER_CASE "One ctest entry per test (for ctest -R on test names) instead of shards per suite" OFF)
 set(QV_TEST_SHARD_SIZE 24 CACHE STRING "Tests per ctest shard of a suite")
-set(QV_TEST_UNITY_BATCH 8 CACHE STRING "Test sources per unity batch (0: one batch per suite)")
+set(QV_TEST_UNITY_BATCH 16 CACHE STRING "Test sources per unity batch (0: one batch per suite)")
 set(QV_TEST_OPTIONS -O0)
 
 # QtTest without its per-folder path macros (QFINDTESTDATA is not used), so that every suite has the same
@@ -292,6 +301,10 @@ target_link_libraries(qv_test_paths PUBLIC Qt6::Core)
 target_compile_definitions(qv_test_paths PRIVATE QV_PATHS_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
   QV_PATHS_BUILD_DIR="${PROJECT_BINARY_DIR}")
 set_target_properties(qv_test_paths PROPERTIES AUTOMOC OFF UNITY_BUILD OFF)
+if(QV_SANITIZE OR QV_FUZZ)
+  # Asked at run time (QvTestSanitized), as a sanitizer tree's suites may compile as in the main tree.
+  target_compile_definitions(qv_test_paths PRIVATE QV_SANITIZED_BUILD)
+endif()
 
 set(QV_TEST_LINK qv_qttest qv_test_paths Qt6::Widgets Qt6::Core Qt6::Gui Qt6::Network GTest::gtest GTest::gmock)
 if(QV_BUILD_TESTS)

@@ -4,11 +4,13 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 # Suites that exercise threads; add new ones here.
-TARGETS=(test_memo_threads test_app_themes test_memo_spell test_memo_race test_app_search test_app_search_run test_app_language test_common_spell)
-# Suites run only in the AddressSanitizer tree (the editor control: destruction while its analysis thread runs).
-ASAN_ONLY=(test_memo_control)
-# The AddressSanitizer tree instruments the suites and the libraries they are about; the others compile as in the
-# main tree and come from its cache. (ThreadSanitizer needs every object instrumented: an inline function the
+TARGETS=(test_memo_threads test_app_themes test_memo_spell test_memo_race test_app_search_threads test_app_search_run test_app_language test_common_spell)
+# Suites run only in the AddressSanitizer tree: the editor control (destruction while its analysis thread runs) and
+# the search on the real main window (its threaded runs are test_app_search_threads, on a host of its own, so that
+# the ThreadSanitizer tree, which instruments every object, need not compile the main window).
+ASAN_ONLY=(test_memo_control test_app_search)
+# The AddressSanitizer tree instruments the libraries the suites are about; the other libraries and the suites
+# themselves compile as in the main tree and come from its cache. (ThreadSanitizer needs every object instrumented: an inline function the
 # linker takes from an uninstrumented object, such as shared_ptr's count, hides a synchronisation and gives false
 # reports.) QV_ASAN_LIBS= (empty) instruments everything.
 ASAN_LIBS=${QV_ASAN_LIBS-"qv_common;qv_memo_core;qv_memo_control;qv_app_search;qv_app_search_run;qv_app_search_engine;qv_app_search_editor;qv_app_themes;qv_app_language"}

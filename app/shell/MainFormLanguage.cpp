@@ -25,7 +25,7 @@
 #include <QToolButton>
 
 namespace {
-const QString kCustomize = QStringLiteral("Customize");
+const QString kLanguageCustomize = QStringLiteral("Customize");
 const QString kLanguageKey = QStringLiteral("Language");
 
 // The main menus and their title keys (section Menu unless named).
@@ -85,7 +85,7 @@ void TMainFormHelper::SetLanguage(bool bForce) {
     auto* form = qobject_cast<TMainForm*>(parent());
     // 1. - 7. The file: user-defined first, then shipped; the English tables behind any other language.
     if (FLanguage.DataFolder().isEmpty()) FLanguage.SetDataFolder(GetUserDataFolder());
-    const QString name = SettingsIni ? SettingsIni->ReadString(kCustomize, kLanguageKey, QStringLiteral("eng.ini"))
+    const QString name = SettingsIni ? SettingsIni->ReadString(kLanguageCustomize, kLanguageKey, QStringLiteral("eng.ini"))
                                      : QStringLiteral("eng.ini");
     if (FLanguage.Load(name, bForce) != Language::TLanguage::lrLoaded) return;
     // 8. The message-box texts, [Buttons] 200 to 216.

@@ -1,5 +1,6 @@
 // Whole-text and file operations of the editor control: clearing, saving, reloading, and a million lines.
 #include "MemoWrapSupport.h"
+#include "TestPaths.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -134,11 +135,7 @@ TEST_F(MemoWholeText, ReloadFromATemporaryCopyStaysModifiedAndAMissingFileChange
 
 TEST_F(MemoWholeText, MillionLineDocumentRoundTrip)
 {
-#ifdef QV_SANITIZED_BUILD
-    const int n = 50000;   // the sanitizers run many times slower; the paths are the same
-#else
-    const int n = 1000000;
-#endif
+    const int n = QvTestSanitized() ? 50000 : 1000000;   // the sanitizers run many times slower; the paths are the same
     QByteArray data;
     data.reserve(n * 60);
     for (int i = 0; i < n; ++i)

@@ -4,3 +4,12 @@
 QString QvTestSourceDir() { return QStringLiteral(QV_PATHS_SOURCE_DIR); }
 
 QString QvTestBuildDir() { return QStringLiteral(QV_PATHS_BUILD_DIR); }
+
+bool QvTestSanitized()
+{
+#ifdef QV_SANITIZED_BUILD
+    return true;
+#else
+    return false;
+#endif
+}

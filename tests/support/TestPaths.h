@@ -8,6 +8,8 @@
 QString QvTestSourceDir();
 // The build tree the suite was built in.
 QString QvTestBuildDir();
+// Whether the tree is a sanitizer's (its suites run many times slower and shrink their heaviest documents).
+bool QvTestSanitized();
 // Programs the build tree holds.
 inline QString QvQuillonExe() { return QvTestBuildDir() + QStringLiteral("/app/Quillon"); }
 inline QString QvRunOncePeerExe() { return QvTestBuildDir() + QStringLiteral("/tests/common/runonce_peer"); }

@@ -9,6 +9,7 @@
 #include "app/search/dialogs/SearchProgressDlg.h"
 #include "common/MemIni.h"
 #include "tests/support/TestFiles.h"
+#include "tests/support/TestPaths.h"
 
 #include "QvMemoControl/control/QvMemo.h"
 
@@ -28,14 +29,7 @@
 namespace AdvSearchThreads_test {
 
 // The sanitizers run many times slower; the threaded paths are the same with fewer files.
-int FolderFileCount()
-{
-#ifdef QV_SANITIZED_BUILD
-    return 1000;
-#else
-    return 3000;
-#endif
-}
+int FolderFileCount() { return QvTestSanitized() ? 1000 : 3000; }
 
 class TThreadsDocsHost : public IDocumentsHost {
 public:
