@@ -8,7 +8,7 @@
 # A crash fails the run. Turn a found input into a regression test: minimise it (the program with -minimize_crash=1
 # -runs=10000 and the input), copy it to tests/fuzz/inputs/ and add it to the table in FuzzRegressions_test.cpp.
 #
-# QV_FUZZ_PARALLEL  targets run at once (default 2)
+# QV_FUZZ_PARALLEL  targets run at once (default 2; 0: all of them)
 # QV_FUZZ_CPUS      taskset CPU list for the runs (default: none)
 # QV_FUZZ_SMOKE=1   run on the seeds alone with a fixed seed and keep no corpus entries (CI: do the harnesses and
 #                   their properties still hold?)
@@ -27,6 +27,7 @@ if [[ $target == all ]]; then targets=($all); else IFS=, read -r -a targets <<<"
 for t in "${targets[@]}"; do
   [[ " $all " == *" $t "* ]] || { echo "no fuzz target $t (targets: $all)" >&2; exit 2; }
 done
+(( PARALLEL > 0 )) || PARALLEL=${#targets[@]}
 
 PHASE=${QV_FUZZ_PHASE:-both}
 t0=$SECONDS

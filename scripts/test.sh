@@ -47,8 +47,12 @@ if [ -n "$fuzz_pid" ]; then
     exit 1
   fi
   grep -E "^== fuzz tree" "$fuzz_log" | sed 's/$/ (beside the tests)/'
-  # One run more than there are cores: a run's start-up and its end leave a core idle now and then.
-  step "fuzz smoke" env QV_FUZZ_PHASE=run QV_FUZZ_SMOKE=1 QV_FUZZ_PARALLEL=$(($(nproc) + 1)) \
+  # All targets at once: a run lasts its 20 s of wall time whatever CPU it gets, so that three at a time on two
+  # cores made the step four rounds (88 s) where one does. Each still first runs its whole seed corpus (libFuzzer
+  # looks at the time only after that), and a starved unit is far from the 5-second hang limit (the slowest
+  # target averages about 25 ms of CPU a unit: under 0.2 s of wall time with twelve targets on two cores). On two
+  # cores that is 24 s instead of 88 s, for a fifth to a tenth of the executions (all the seeds, and some hundreds or more besides).
+  step "fuzz smoke" env QV_FUZZ_PHASE=run QV_FUZZ_SMOKE=1 QV_FUZZ_PARALLEL=0 \
     bash scripts/fuzz.sh all 20
 fi
 # The tests' summary closes the run.

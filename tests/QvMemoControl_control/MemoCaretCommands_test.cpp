@@ -7,9 +7,9 @@
 
 namespace MemoCaretCommandsTest {
 
-class TCmdMemo : public TQvMemo {
+class TCaretMemo : public TQvMemo {
 public:
-    explicit TCmdMemo(const char* syntax = nullptr)
+    explicit TCaretMemo(const char* syntax = nullptr)
     {
         SetFont(TestFont());
         resize(400, 300);
@@ -52,53 +52,53 @@ TEST(MemoCaretCommands, EachCommandRecordsItsCode)
 {
     struct Case {
         const char* name;
-        std::function<void(TCmdMemo&)> run;
+        std::function<void(TCaretMemo&)> run;
         std::vector<int> codes;
         int count = 0;
     };
     const std::vector<Case> cases = {
-        {"home", [](TCmdMemo& m) { m.acnHome(); }, {cmdGoHome}},
-        {"end", [](TCmdMemo& m) { m.acnEnd(); }, {cmdGoEnd}},
-        {"document start", [](TCmdMemo& m) { m.acnDocumentBeginning(); }, {cmdGoDocHome}},
-        {"document end", [](TCmdMemo& m) { m.acnDocumentEnd(); }, {cmdGoDocEnd}},
-        {"next word", [](TCmdMemo& m) { m.acnNextWord(false, false); }, {cmdGoWordNext}},
-        {"previous word", [](TCmdMemo& m) { m.acnPreviousWord(false, false); }, {cmdGoWordPrevious}},
-        {"go to line", [](TCmdMemo& m) { m.acnGotoLine(2, 0, false); }, {cmdGoLine}},
-        {"select up", [](TCmdMemo& m) { m.acnSelectUp(); }, {cmdSelectUp}},
-        {"select down", [](TCmdMemo& m) { m.acnSelectDown(); }, {cmdSelectDn}},
-        {"select left", [](TCmdMemo& m) { m.acnSelectLeft(); }, {cmdSelectLeft}},
-        {"select right", [](TCmdMemo& m) { m.acnSelectRight(); }, {cmdSelectRight}},
-        {"select next word", [](TCmdMemo& m) { m.acnSelectNextWord(false, false); }, {cmdSelectWordRight}},
-        {"select previous word", [](TCmdMemo& m) { m.acnSelectPreviousWord(false, false); }, {cmdSelectWordLeft}},
-        {"select home", [](TCmdMemo& m) { m.acnSelectHome(); }, {cmdSelectHome}},
-        {"select end", [](TCmdMemo& m) { m.acnSelectEnd(); }, {cmdSelectEnd}},
-        {"select to line start", [](TCmdMemo& m) { m.acnSelectToBOL(); }, {cmdSelectLineHome}},
-        {"select to line end", [](TCmdMemo& m) { m.acnSelectToEOL(); }, {cmdSelectLineEnd}},
-        {"select to row start", [](TCmdMemo& m) { m.acnSelectToBeginOfScreenLine(); }, {cmdSelectScreenLineHome}},
-        {"select to row end", [](TCmdMemo& m) { m.acnSelectToEndOfScreenLine(); }, {cmdSelectScreenLineEnd}},
-        {"select page down", [](TCmdMemo& m) { m.acnSelectPageDown(); }, {cmdSelectPageDn}},
-        {"select page up", [](TCmdMemo& m) { m.acnSelectPageUp(); }, {cmdSelectPageUp}},
-        {"select all above", [](TCmdMemo& m) { m.acnSelectAllAboveCurrent(); }, {cmdGoHome, cmdSelectHome}},
-        {"select all below", [](TCmdMemo& m) { m.acnSelectAllBelowCurrent(); }, {cmdGoEnd, cmdSelectEnd}},
-        {"block select right", [](TCmdMemo& m) { m.acnBlockSelectRight(true); }, {cmdCaretMoveX}, 1},
-        {"block select left", [](TCmdMemo& m) { m.acnBlockSelectLeft(true); }, {cmdCaretMoveX}, -1},
-        {"block select down", [](TCmdMemo& m) { m.acnBlockSelectDown(true); }, {cmdCaretMoveY}, 1},
-        {"block select up", [](TCmdMemo& m) { m.acnBlockSelectUp(true); }, {cmdCaretMoveY}, -1},
-        {"select sentence", [](TCmdMemo& m) { m.acnSelectSentence(); }, {cmdSelectSentence}},
-        {"select sentence end", [](TCmdMemo& m) { m.acnSelectSentenceEnd(); }, {cmdSelectSentenceEnd}},
-        {"select sentence start", [](TCmdMemo& m) { m.acnSelectSentenceHome(); }, {cmdSelectSentenceHome}},
-        {"select paragraph", [](TCmdMemo& m) { m.acnSelectParagraph(); }, {cmdSelectParagraph}},
-        {"delete to line end", [](TCmdMemo& m) { m.acnDeleteToEndOfLine(); }, {cmdSelectLineEnd, cmdDeleteSelection}},
-        {"delete sentence", [](TCmdMemo& m) { m.acnDeleteSentence(); }, {cmdSelectSentence, cmdDeleteSelection}},
-        {"delete word", [](TCmdMemo& m) { m.acnDeleteWord(false, false); }, {cmdSelectWordRight, cmdDeleteSelection}},
-        {"delete previous word", [](TCmdMemo& m) { m.acnDeletePreviousWord(false, false); },
+        {"home", [](TCaretMemo& m) { m.acnHome(); }, {cmdGoHome}},
+        {"end", [](TCaretMemo& m) { m.acnEnd(); }, {cmdGoEnd}},
+        {"document start", [](TCaretMemo& m) { m.acnDocumentBeginning(); }, {cmdGoDocHome}},
+        {"document end", [](TCaretMemo& m) { m.acnDocumentEnd(); }, {cmdGoDocEnd}},
+        {"next word", [](TCaretMemo& m) { m.acnNextWord(false, false); }, {cmdGoWordNext}},
+        {"previous word", [](TCaretMemo& m) { m.acnPreviousWord(false, false); }, {cmdGoWordPrevious}},
+        {"go to line", [](TCaretMemo& m) { m.acnGotoLine(2, 0, false); }, {cmdGoLine}},
+        {"select up", [](TCaretMemo& m) { m.acnSelectUp(); }, {cmdSelectUp}},
+        {"select down", [](TCaretMemo& m) { m.acnSelectDown(); }, {cmdSelectDn}},
+        {"select left", [](TCaretMemo& m) { m.acnSelectLeft(); }, {cmdSelectLeft}},
+        {"select right", [](TCaretMemo& m) { m.acnSelectRight(); }, {cmdSelectRight}},
+        {"select next word", [](TCaretMemo& m) { m.acnSelectNextWord(false, false); }, {cmdSelectWordRight}},
+        {"select previous word", [](TCaretMemo& m) { m.acnSelectPreviousWord(false, false); }, {cmdSelectWordLeft}},
+        {"select home", [](TCaretMemo& m) { m.acnSelectHome(); }, {cmdSelectHome}},
+        {"select end", [](TCaretMemo& m) { m.acnSelectEnd(); }, {cmdSelectEnd}},
+        {"select to line start", [](TCaretMemo& m) { m.acnSelectToBOL(); }, {cmdSelectLineHome}},
+        {"select to line end", [](TCaretMemo& m) { m.acnSelectToEOL(); }, {cmdSelectLineEnd}},
+        {"select to row start", [](TCaretMemo& m) { m.acnSelectToBeginOfScreenLine(); }, {cmdSelectScreenLineHome}},
+        {"select to row end", [](TCaretMemo& m) { m.acnSelectToEndOfScreenLine(); }, {cmdSelectScreenLineEnd}},
+        {"select page down", [](TCaretMemo& m) { m.acnSelectPageDown(); }, {cmdSelectPageDn}},
+        {"select page up", [](TCaretMemo& m) { m.acnSelectPageUp(); }, {cmdSelectPageUp}},
+        {"select all above", [](TCaretMemo& m) { m.acnSelectAllAboveCurrent(); }, {cmdGoHome, cmdSelectHome}},
+        {"select all below", [](TCaretMemo& m) { m.acnSelectAllBelowCurrent(); }, {cmdGoEnd, cmdSelectEnd}},
+        {"block select right", [](TCaretMemo& m) { m.acnBlockSelectRight(true); }, {cmdCaretMoveX}, 1},
+        {"block select left", [](TCaretMemo& m) { m.acnBlockSelectLeft(true); }, {cmdCaretMoveX}, -1},
+        {"block select down", [](TCaretMemo& m) { m.acnBlockSelectDown(true); }, {cmdCaretMoveY}, 1},
+        {"block select up", [](TCaretMemo& m) { m.acnBlockSelectUp(true); }, {cmdCaretMoveY}, -1},
+        {"select sentence", [](TCaretMemo& m) { m.acnSelectSentence(); }, {cmdSelectSentence}},
+        {"select sentence end", [](TCaretMemo& m) { m.acnSelectSentenceEnd(); }, {cmdSelectSentenceEnd}},
+        {"select sentence start", [](TCaretMemo& m) { m.acnSelectSentenceHome(); }, {cmdSelectSentenceHome}},
+        {"select paragraph", [](TCaretMemo& m) { m.acnSelectParagraph(); }, {cmdSelectParagraph}},
+        {"delete to line end", [](TCaretMemo& m) { m.acnDeleteToEndOfLine(); }, {cmdSelectLineEnd, cmdDeleteSelection}},
+        {"delete sentence", [](TCaretMemo& m) { m.acnDeleteSentence(); }, {cmdSelectSentence, cmdDeleteSelection}},
+        {"delete word", [](TCaretMemo& m) { m.acnDeleteWord(false, false); }, {cmdSelectWordRight, cmdDeleteSelection}},
+        {"delete previous word", [](TCaretMemo& m) { m.acnDeletePreviousWord(false, false); },
          {cmdSelectWordLeft, cmdDeleteSelection}},
-        {"top of page", [](TCmdMemo& m) { m.acnTopOfPage(); }, {}},
-        {"select current word", [](TCmdMemo& m) { m.AcnSelectCurrentWord(); }, {}},
-        {"scroll a line", [](TCmdMemo& m) { m.acnScrollLineDown(); }, {}},
+        {"top of page", [](TCaretMemo& m) { m.acnTopOfPage(); }, {}},
+        {"select current word", [](TCaretMemo& m) { m.AcnSelectCurrentWord(); }, {}},
+        {"scroll a line", [](TCaretMemo& m) { m.acnScrollLineDown(); }, {}},
     };
     for (const Case& c : cases) {
-        TCmdMemo m;
+        TCaretMemo m;
         m.Put({QStringLiteral("First one. Second"), QStringLiteral("two thr|ee four"), QStringLiteral("last")});
         m.SetRecordMacro(true);
         c.run(m);
@@ -109,7 +109,7 @@ TEST(MemoCaretCommands, EachCommandRecordsItsCode)
 
 TEST(MemoCaretCommands, HexViewKeepsOnlyTheOneStepSelectionCodes)
 {
-    TCmdMemo m;
+    TCaretMemo m;
     m.Put({QStringLiteral("ab|c"), QStringLiteral("def")});
     m.SetHexViewField(true);
     m.SetRecordMacro(true);
@@ -127,7 +127,7 @@ TEST(MemoCaretCommands, HexViewKeepsOnlyTheOneStepSelectionCodes)
 
 TEST(MemoCaretCommands, MacroStepsRunTheirCommands)
 {
-    TCmdMemo m;
+    TCaretMemo m;
     m.Put({QStringLiteral("one tw|o"), QStringLiteral("three")});
     EXPECT_TRUE(m.ExecuteMacroCommand(cmdSelectLineEnd, 0, QString()));
     EXPECT_EQ(m.Sel(), QStringLiteral("o"));
@@ -142,32 +142,32 @@ TEST(MemoCaretCommands, DeletionsHonourReadOnlyAndUndoInOneStep)
 {
     struct Case {
         const char* name;
-        std::function<void(TCmdMemo&)> run;
+        std::function<void(TCaretMemo&)> run;
         QStringList after;
     };
     const std::vector<Case> cases = {
-        {"to line end", [](TCmdMemo& m) { m.acnDeleteToEndOfLine(); }, {QStringLiteral("Alpha be"), QStringLiteral("x")}},
-        {"to line start", [](TCmdMemo& m) { m.acnDeleteToBeginOfLine(); },
+        {"to line end", [](TCaretMemo& m) { m.acnDeleteToEndOfLine(); }, {QStringLiteral("Alpha be"), QStringLiteral("x")}},
+        {"to line start", [](TCaretMemo& m) { m.acnDeleteToBeginOfLine(); },
          {QStringLiteral("ta. Gamma."), QStringLiteral("x")}},
-        {"sentence", [](TCmdMemo& m) { m.acnDeleteSentence(); }, {QStringLiteral(" Gamma."), QStringLiteral("x")}},
-        {"to sentence end", [](TCmdMemo& m) { m.acnDeleteToSentenceEnd(); },
+        {"sentence", [](TCaretMemo& m) { m.acnDeleteSentence(); }, {QStringLiteral(" Gamma."), QStringLiteral("x")}},
+        {"to sentence end", [](TCaretMemo& m) { m.acnDeleteToSentenceEnd(); },
          {QStringLiteral("Alpha be Gamma."), QStringLiteral("x")}},
-        {"to sentence start", [](TCmdMemo& m) { m.acnDeleteToSentenceHome(); },
+        {"to sentence start", [](TCaretMemo& m) { m.acnDeleteToSentenceHome(); },
          {QStringLiteral("ta. Gamma."), QStringLiteral("x")}},
-        {"word", [](TCmdMemo& m) { m.acnDeleteWord(false, false); }, {QStringLiteral("Alpha be. Gamma."), QStringLiteral("x")}},
-        {"previous word", [](TCmdMemo& m) { m.acnDeletePreviousWord(false, false); },
+        {"word", [](TCaretMemo& m) { m.acnDeleteWord(false, false); }, {QStringLiteral("Alpha be. Gamma."), QStringLiteral("x")}},
+        {"previous word", [](TCaretMemo& m) { m.acnDeletePreviousWord(false, false); },
          {QStringLiteral("Alpha ta. Gamma."), QStringLiteral("x")}},
     };
     for (const Case& c : cases) {
         const QStringList text = {QStringLiteral("Alpha be|ta. Gamma."), QStringLiteral("x")};
-        TCmdMemo ro;
+        TCaretMemo ro;
         ro.Put(text);
         ro.SetReadOnly(true);
         c.run(ro);
         EXPECT_EQ(ro.All(), (QStringList{QStringLiteral("Alpha beta. Gamma."), QStringLiteral("x")}))
             << c.name << ": read-only";
 
-        TCmdMemo m;
+        TCaretMemo m;
         m.Put(text);
         m.ClearUndoList();
         c.run(m);
@@ -181,7 +181,7 @@ TEST(MemoCaretCommands, DeletionsHonourReadOnlyAndUndoInOneStep)
 
 TEST(MemoCaretCommands, DeleteWordBeyondTheLineEndIsOneUndoStep)
 {
-    TCmdMemo m;
+    TCaretMemo m;
     m.SetText(QStringLiteral("ab\r\n  next word"));
     m.ClearUndoList();
     m.SetTextCursor(5, 0, true);   // three columns beyond the end of "ab"
@@ -196,7 +196,7 @@ TEST(MemoCaretCommands, DeleteWordBeyondTheLineEndIsOneUndoStep)
 
 TEST(MemoCaretCommands, GotoLine)
 {
-    TCmdMemo m;
+    TCaretMemo m;
     m.Put({QStringLiteral("|one"), QStringLiteral("two"), QStringLiteral("three")});
     EXPECT_TRUE(m.acnGotoLine(0, 0, false));
     EXPECT_EQ(QPoint(m.CurX(), m.CurY()), QPoint(0, 0)) << "line 0 is line 1";
@@ -211,7 +211,7 @@ TEST(MemoCaretCommands, GotoLine)
 
 TEST(MemoCaretCommands, SelectDownOnTheLastLineSelectsToItsEnd)
 {
-    TCmdMemo m;
+    TCaretMemo m;
     m.Put({QStringLiteral("one"), QStringLiteral("t|wo")});
     m.SetRecordMacro(true);
     m.acnSelectDown();
@@ -246,7 +246,7 @@ TEST(MemoCaretCommands, SentencesAndParagraphs)
          QString()},
     };
     for (const Case& c : cases) {
-        TCmdMemo m;
+        TCaretMemo m;
         m.Put(c.text);
         switch (c.which) {
         case 0: m.acnSelectSentence(); break;
@@ -286,7 +286,7 @@ TEST(MemoCaretCommands, BracePairsTagsAndWords)
         {"the current word", nullptr, {QStringLiteral("one tw|o.three")}, 4, QStringLiteral("two")},
     };
     for (const Case& c : cases) {
-        TCmdMemo m(c.syntax);
+        TCaretMemo m(c.syntax);
         m.Put(c.text);
         switch (c.which) {
         case 0: m.AcnSelectBraceEnclosed(false); break;
@@ -303,7 +303,7 @@ TEST(MemoCaretCommands, BracePairsTagsAndWords)
 
 TEST(MemoCaretCommands, EditPoints)
 {
-    TCmdMemo m;
+    TCaretMemo m;
     m.Put({QStringLiteral("|<a href=\"\" title=\"x\"></a>"), QStringLiteral("  "), QStringLiteral("<p></p>")});
     m.acnEmmetNextEditPoint();
     EXPECT_EQ(QPoint(m.CurX(), m.CurY()), QPoint(9, 0)) << "between the quotes of the empty value";
@@ -325,7 +325,7 @@ TEST(MemoCaretCommands, EditPoints)
 
 TEST(MemoCaretCommands, OccurrencesAndMultiSelectionWords)
 {
-    TCmdMemo m;
+    TCaretMemo m;
     m.Put({QStringLiteral("foo bar f|oo"), QStringLiteral("foo")});
     QString text;
     EXPECT_TRUE(m.acnNextOccurrence(text));
@@ -338,7 +338,7 @@ TEST(MemoCaretCommands, OccurrencesAndMultiSelectionWords)
     m.SetTextCursor(0, 0, true);
     EXPECT_FALSE(m.acnNextOccurrence(none)) << "no text: nothing to find";
 
-    TCmdMemo w;
+    TCaretMemo w;
     w.SetAllowMultiEditMode(true);
     w.Put({QStringLiteral("ab x ab y ab")});
     w.SetSelection2(0, 0, 2, 0, false, false);
@@ -353,7 +353,7 @@ TEST(MemoCaretCommands, OccurrencesAndMultiSelectionWords)
 
 TEST(MemoCaretCommands, ScrollingKeepsTheCaretInView)
 {
-    TCmdMemo m;
+    TCaretMemo m;
     m.SetText(Numbered(200).join(QStringLiteral("\r\n")));
     m.SetTextCursor(0, 0, true);
     m.acnScrollLineDown();

@@ -13,7 +13,7 @@ namespace {
 
 // The client pixel of a text position (the left edge of its cell, mid-row); the control is shown, so that its
 // gutter is laid out as the hit test counts it.
-QPoint At(TQvCustomMemo& m, int x, int y)
+QPoint DragAt(TQvCustomMemo& m, int x, int y)
 {
     if (!m.isVisible()) m.show();
     const QRect r = m.CharCellRect(x, y);
@@ -40,7 +40,7 @@ TEST(MemoDragDrop, MoveAndCopyInsideOneEditor)
     for (const Case& c : cases) {
         auto m = EditMemo({"one two three", "four", "five "});
         SelectRange(*m, 4, 0, 7, 0);
-        const QPoint p = At(*m, 5, 2);
+        const QPoint p = DragAt(*m, 5, 2);
         m->DropText(p.x(), p.y(), c.move, nullptr, QString());
         EXPECT_EQ(MemoLines(*m), c.want) << c.name;
         EXPECT_EQ(SelOf(*m), c.sel) << c.name << ": the dropped text ends selected";
@@ -54,7 +54,7 @@ TEST(MemoDragDrop, DropIntoTheDraggedTextChangesNothing)
 {
     auto m = EditMemo({"one two three"});
     SelectRange(*m, 4, 0, 7, 0);
-    const QPoint p = At(*m, 5, 0);
+    const QPoint p = DragAt(*m, 5, 0);
     m->DropText(p.x(), p.y(), true, nullptr, QString());
     EXPECT_EQ(MemoLines(*m), (QStringList{"one two three"}));
     EXPECT_EQ(SelOf(*m), (TSel{4, 0, 7, 0}));
@@ -66,7 +66,7 @@ TEST(MemoDragDrop, MoveBetweenEditorsAndReadOnlyTargets)
     auto src = EditMemo({"take this word"});
     auto dst = EditMemo({"into here"});
     SelectRange(*src, 5, 0, 9, 0);
-    const QPoint p = At(*dst, 5, 0);
+    const QPoint p = DragAt(*dst, 5, 0);
     dst->SetReadOnly(true);
     dst->DropText(p.x(), p.y(), true, src.get(), QString());
     EXPECT_EQ(MemoLines(*src), (QStringList{"take this word"}));
@@ -97,7 +97,7 @@ TEST(MemoDragDrop, TextFromAnotherProgramIsOnlyInserted)
     SelectRange(*m, 0, 0, 3, 0);
     QMimeData mime;
     mime.setText(QStringLiteral("X\nY"));
-    QDropEvent e(At(*m, 1, 1), Qt::CopyAction | Qt::MoveAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QDropEvent e(DragAt(*m, 1, 1), Qt::CopyAction | Qt::MoveAction, &mime, Qt::LeftButton, Qt::NoModifier);
     m->dropEvent(&e);
     EXPECT_TRUE(e.isAccepted());
     EXPECT_EQ(MemoLines(*m), (QStringList{"abc", "dX", "Yef"}));
@@ -105,7 +105,7 @@ TEST(MemoDragDrop, TextFromAnotherProgramIsOnlyInserted)
     // A file list is left to the main window.
     QMimeData files;
     files.setUrls({QUrl::fromLocalFile(QStringLiteral("/tmp/x.txt"))});
-    QDropEvent f(At(*m, 0, 0), Qt::CopyAction, &files, Qt::LeftButton, Qt::NoModifier);
+    QDropEvent f(DragAt(*m, 0, 0), Qt::CopyAction, &files, Qt::LeftButton, Qt::NoModifier);
     f.setAccepted(false);
     m->dropEvent(&f);
     EXPECT_FALSE(f.isAccepted());
@@ -117,7 +117,7 @@ TEST(MemoDragDrop, ColumnBlockLandsAsABlock)
     auto m = EditMemo({"ab12cd", "ef34gh", "ijklmn"});
     m->SetColumnMode(true);
     SelectRange(*m, 2, 0, 4, 1);   // the block "12" / "34"
-    const QPoint p = At(*m, 0, 1);
+    const QPoint p = DragAt(*m, 0, 1);
     m->DropText(p.x(), p.y(), true, nullptr, QString());
     EXPECT_EQ(MemoLines(*m), (QStringList{"abcd", "12efgh", "34ijklmn"}));
 }
@@ -144,7 +144,7 @@ TEST(MemoDragDrop, ACollapsedFoldTravelsWhole)
     m.ToggleNode(0, false, false);
     ASSERT_TRUE(m.IsClosedNode(0));
     SelectRange(m, 0, 0, 5, 0);   // the head line to its end
-    const QPoint p = At(m, 5, 3);
+    const QPoint p = DragAt(m, 5, 3);
     m.DropText(p.x(), p.y(), true, nullptr, QString());
     EXPECT_EQ(MemoLines(m), (QStringList{"", "afterf() {", "  body;", "}"}));
 }

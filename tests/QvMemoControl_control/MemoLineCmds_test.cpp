@@ -11,9 +11,9 @@
 
 namespace MemoLineCmds_test {
 
-class TCmdMemo : public TQvMemo {
+class TLineCmdMemo : public TQvMemo {
 public:
-    TCmdMemo()
+    TLineCmdMemo()
     {
         SetFont(TestFont());
         resize(600, 400);
@@ -89,7 +89,7 @@ public:
     int UndoCount() { return InternalUndoList()->Count(); }
 };
 
-void PrintTo(const TCmdMemo::TSnap& s, std::ostream* os)
+void PrintTo(const TLineCmdMemo::TSnap& s, std::ostream* os)
 {
     *os << s.lines.join(QStringLiteral("|")).toStdString() << " caret (" << s.caret.x() << "," << s.caret.y() << ")";
     for (bool c : s.changed) *os << (c ? " C" : " -");
@@ -135,7 +135,7 @@ struct TLspCopy {
 struct TCmdCase {
     const char* name;
     QStringList text;
-    std::function<void(TCmdMemo&)> prepare, run;
+    std::function<void(TLineCmdMemo&)> prepare, run;
     QStringList expected;   // the lines after the command (empty: not checked)
     int bookmark = -1;      // a logical line that carries bookmark 3
 };
@@ -146,7 +146,7 @@ const QString kNbsp = QString(QChar(0xA0));
 
 QList<TCmdCase> Cases()
 {
-    using M = TCmdMemo;
+    using M = TLineCmdMemo;
     return {
         {"join no options", {"a  ", "   b", "c"}, [](M& m) { m.CaretAt(0, 0); },
          [](M& m) { m.JoinLines(false, false, false, false, false); }, {"a      b", "c"}},
@@ -190,7 +190,7 @@ QList<TCmdCase> Cases()
     };
 }
 
-void SetBookmarks(TCmdMemo& m, int line)
+void SetBookmarks(TLineCmdMemo& m, int line)
 {
     if (line < 0) return;
     int x = 0, y = line;
@@ -207,7 +207,7 @@ TEST(MemoLineCmds, EachCommandUndoesAndRedoesWithAndWithoutWrap)
     for (const bool wrap : {false, true}) {
         for (const TCmdCase& c : Cases()) {
             SCOPED_TRACE(std::string(c.name) + (wrap ? " (wrapped)" : ""));
-            TCmdMemo m;
+            TLineCmdMemo m;
             m.Wrap(wrap);
             m.SetLinesText(c.text);
             SetBookmarks(m, c.bookmark);
@@ -237,7 +237,7 @@ TEST(MemoLineCmds, EachCommandUndoesAndRedoesWithAndWithoutWrap)
 
             // A copy of the record in another editor holding the text after the command undoes the same.
             m.Redo();
-            TCmdMemo other;
+            TLineCmdMemo other;
             other.Wrap(wrap);
             other.SetLinesText(after.lines);
             TUndo* source = m.InternalUndoList()->Get(0);
@@ -256,7 +256,7 @@ TEST(MemoLineCmds, LanguageServerRecordsReplayToTheControlsText)
 {
     for (const TCmdCase& c : Cases()) {
         SCOPED_TRACE(c.name);
-        TCmdMemo m;
+        TLineCmdMemo m;
         m.SetLinesText(c.text);
         c.prepare(m);
         int events = 0;
@@ -280,7 +280,7 @@ TEST(MemoLineCmds, LanguageServerRecordsReplayToTheControlsText)
 
 TEST(MemoLineCmds, EdgesThatChangeNothingOrNeedCare)
 {
-    TCmdMemo m;
+    TLineCmdMemo m;
     m.SetLinesText({"top", "mid", "end"});
     m.CaretAt(1, 0);
     m.acnMoveLinesUp();
@@ -299,12 +299,12 @@ TEST(MemoLineCmds, EdgesThatChangeNothingOrNeedCare)
     EXPECT_EQ(m.UndoCount(), 2);
 
     // One-row documents are left alone; compare mode and read-only block the commands.
-    TCmdMemo one;
+    TLineCmdMemo one;
     one.SetLinesText({"x"});
     one.acnDeleteBlankLines();
     one.acnDeleteDuplicateLines();
     EXPECT_EQ(one.UndoCount(), 0);
-    TCmdMemo ro;
+    TLineCmdMemo ro;
     ro.SetLinesText({"a", "", "a"});
     ro.SetReadOnly(true);
     ro.acnDeleteBlankLines();
@@ -313,7 +313,7 @@ TEST(MemoLineCmds, EdgesThatChangeNothingOrNeedCare)
     EXPECT_EQ(ro.Snap().lines, QStringList({"a", "", "a"}));
 
     // A document of blank lines keeps one line.
-    TCmdMemo blank;
+    TLineCmdMemo blank;
     blank.SetLinesText({" ", "", "\t"});
     blank.acnDeleteBlankLines();
     EXPECT_EQ(blank.LineCount(), 1);
@@ -336,7 +336,7 @@ TEST(MemoLineCmds, TrailingBlankLinesAtSave)
         {{"", ""}, false, false, {""}},
     };
     for (const TCase& c : cases) {
-        TCmdMemo m;
+        TLineCmdMemo m;
         m.SetLinesText(c.text);
         m.SetAllowTrailingBlankLineAtSave(c.allow);
         m.DeleteTrailingBlankLines(c.atSave);
@@ -346,7 +346,7 @@ TEST(MemoLineCmds, TrailingBlankLinesAtSave)
 
 TEST(MemoLineCmds, MoveAtEveryCaretIsOneStep)
 {
-    TCmdMemo m;
+    TLineCmdMemo m;
     m.SetLinesText({"a", "b", "c", "d", "e"});
     TMultiCursorPos p0, p1;
     p0.aCurY = 0;
@@ -365,7 +365,7 @@ TEST(MemoLineCmds, MoveAtEveryCaretIsOneStep)
 
 TEST(MemoLineCmds, MovesWorkInCompareModeWhereJoinDoesNot)
 {
-    TCmdMemo m;
+    TLineCmdMemo m;
     m.SetLinesText({"a", "b", "c"});
     m.SetTextDiffModeField(true);
     m.CaretAt(0, 0);
@@ -383,12 +383,12 @@ TEST(MemoLineCmds, MovesWorkInCompareModeWhereJoinDoesNot)
 namespace MemoLineCmds_test {
 
 // Aligns by putting the "after" texts in place: the stand-in of the column-alignment command.
-class TAlignMemo : public TCmdMemo {
+class TAlignMemo : public TLineCmdMemo {
 public:
     QStringList AfterLines;
     bool RunLineCommand(TLineCommand cmd, const TLineCommandArgs& args) override
     {
-        if (cmd != TLineCommand::ColumnAlignText) return TCmdMemo::RunLineCommand(cmd, args);
+        if (cmd != TLineCommand::ColumnAlignText) return TLineCmdMemo::RunLineCommand(cmd, args);
         for (int i = 0; i < AfterLines.size(); ++i) SetLogicalLineText(i, AfterLines[i]);
         return true;
     }
@@ -426,7 +426,7 @@ TEST(MemoLineCmds, RecordsOfOtherCommandsRoundTrip)
 {
     {
         const QStringList before{"c", "a", "b", "a", "z"}, after{"a", "b", "c", "z"};
-        TCmdMemo m;
+        TLineCmdMemo m;
         auto u = std::make_unique<TSortUndo>();
         u->SetUndoData(&m, 0, 0, 0, 0, 0, 0, QString(), false);
         u->SetSelection(nullptr, 0, 0, 1, 3);
@@ -437,7 +437,7 @@ TEST(MemoLineCmds, RecordsOfOtherCommandsRoundTrip)
     }
     {
         const QStringList before{"a", "x", "b", "x", "y"}, after{"a", "b", "y"};
-        TCmdMemo m;
+        TLineCmdMemo m;
         auto u = std::make_unique<TDelBookmarkedLinesUndo>();
         u->SetUndoData(&m, 0, 0, 0, 0, 0, 0, QString(), false);
         u->AddDeleted(1, "x");
@@ -458,7 +458,7 @@ TEST(MemoLineCmds, RecordsOfOtherCommandsRoundTrip)
     }
     {
         const QStringList before{"x", "", ""}, after{"x"};
-        TCmdMemo m;
+        TLineCmdMemo m;
         auto u = std::make_unique<TDeleteTrailingBlankLinesUndo>();
         u->SetUndoData(&m, 0, 0, 0, 0, 0, 0, QString(), false);
         u->SetCount(2);
@@ -468,7 +468,7 @@ TEST(MemoLineCmds, RecordsOfOtherCommandsRoundTrip)
 
 TEST(MemoLineCmds, SortWithDuplicateRemovalIsOneUndoStep)
 {
-    TCmdMemo m;
+    TLineCmdMemo m;
     const QStringList before{"b", "a", "b", "c"};
     m.SetLinesText({"a", "b", "c"});   // sorted, then the second "b" removed
     auto sort = std::make_unique<TSortUndo>();

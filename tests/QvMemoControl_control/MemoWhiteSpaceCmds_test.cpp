@@ -8,9 +8,9 @@
 
 namespace MemoWhiteSpaceCmds {
 
-class TCmdMemo : public TQvMemo {
+class TWhiteSpaceCmdMemo : public TQvMemo {
 public:
-    TCmdMemo()
+    TWhiteSpaceCmdMemo()
     {
         SetFont(TestFont());
         resize(400, 300);
@@ -19,9 +19,9 @@ public:
     QStringList Messages;
 };
 
-std::unique_ptr<TCmdMemo> CmdMemo(const QStringList& lines, bool bWrap = false)
+std::unique_ptr<TWhiteSpaceCmdMemo> CmdMemo(const QStringList& lines, bool bWrap = false)
 {
-    auto m = std::make_unique<TCmdMemo>();
+    auto m = std::make_unique<TWhiteSpaceCmdMemo>();
     m->SetTabSize(4);
     m->SetText(lines.join(QStringLiteral("\r\n")));
     if (bWrap) {
