@@ -284,9 +284,9 @@ endfunction()
 option(QV_TEST_UNITY "Compile each test suite in unity batches" ON)
 option(QV_TEST_PER_CASE "One ctest entry per test (for ctest -R on test names) instead of shards per suite" OFF)
 set(QV_TEST_SHARD_SIZE 24 CACHE STRING "Tests per ctest shard of a suite")
-# Thirty-two: a suite's compile pays about 2 s for its precompiled header alone (see QV_UNITY_BATCH), and test
-# code at -O0 is mostly that and parsing, so that larger batches save more here than for the libraries.
-set(QV_TEST_UNITY_BATCH 32 CACHE STRING "Test sources per unity batch (0: one batch per suite)")
+# Sixteen, as for the libraries (see QV_UNITY_BATCH); thirty-two compiled the main tree's suites in the same CPU
+# time on two cores and makes a change to one test file compile twice as much.
+set(QV_TEST_UNITY_BATCH 16 CACHE STRING "Test sources per unity batch (0: one batch per suite)")
 set(QV_TEST_OPTIONS -O0)
 
 # QtTest without its per-folder path macros (QFINDTESTDATA is not used), so that every suite has the same

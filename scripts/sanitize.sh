@@ -34,14 +34,17 @@ run_tree() {
     "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=${QV_RELWITHDEBINFO_FLAGS:--O2 -g1 -DNDEBUG}" >/dev/null
   cmake --build "$dir" -j"$JOBS" --target "${TARGETS[@]}"
   t1=$SECONDS
-  # The suites run side by side, as many as there are jobs: most of them keep one core busy, and on a small
-  # machine one at a time left the other cores idle. Each writes to a log of its own, shown when it fails.
-  local pids=() names=() failed=()
+  # The suites run side by side, as many as there are jobs, and a slot is filled again as soon as any of them ends
+  # (in start order, a short suite that ended behind a long one left its core idle). The editor control's suite,
+  # the longest by far (about 37 s under AddressSanitizer on two loaded cores), runs as one shard per job, so that
+  # it does not end alone. Each writes to a log of its own, shown when it fails.
+  local -A running=()
+  local failed=()
   finish_one() {
-    local pid=${pids[0]} name=${names[0]} status=0
-    pids=("${pids[@]:1}")
-    names=("${names[@]:1}")
-    wait "$pid" || status=$?
+    local pid="" status=0
+    wait -n -p pid "${!running[@]}" || status=$?
+    local name=${running[$pid]}
+    unset "running[$pid]"
     if [[ $status == 0 ]]; then
       echo "== $kind: $name: $(grep -E '^\[  PASSED  \]' "$dir/$name.san.log" | tail -n1)"
     else
@@ -56,12 +59,18 @@ run_tree() {
     # see (uninstrumented libraries); that test has no thread of ours and runs in the AddressSanitizer tree.
     local filter=${GTEST_FILTER:-*}
     [[ $kind == thread ]] && filter="$filter:-ScreenColorPortal*"
-    QT_QPA_PLATFORM=offscreen GTEST_FILTER="$filter" "${run[@]}" "$exe" >"$dir/$t.san.log" 2>&1 &
-    pids+=($!)
-    names+=("$t")
-    if (( ${#pids[@]} >= JOBS )); then finish_one; fi
+    local shards=1
+    [[ $t == test_memo_control ]] && shards=$JOBS
+    for ((i = 0; i < shards; i++)); do
+      local name=$t
+      (( shards > 1 )) && name=$t.$i
+      QT_QPA_PLATFORM=offscreen GTEST_FILTER="$filter" GTEST_TOTAL_SHARDS=$shards GTEST_SHARD_INDEX=$i \
+        "${run[@]}" "$exe" >"$dir/$name.san.log" 2>&1 &
+      running[$!]=$name
+      if (( ${#running[@]} >= JOBS )); then finish_one; fi
+    done
   done
-  while (( ${#pids[@]} > 0 )); do finish_one; done
+  while (( ${#running[@]} > 0 )); do finish_one; done
   echo "== $kind tree: build $((t1 - t0)) s, suites $((SECONDS - t1)) s"
   if (( ${#failed[@]} > 0 )); then
     echo "$kind sanitizer: failed: ${failed[*]}"

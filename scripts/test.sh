@@ -51,7 +51,8 @@ if [ -n "$fuzz_pid" ]; then
   # cores made the step four rounds (88 s) where one does. Each still first runs its whole seed corpus (libFuzzer
   # looks at the time only after that), and a starved unit is far from the 5-second hang limit (the slowest
   # target averages about 25 ms of CPU a unit: under 0.2 s of wall time with twelve targets on two cores). On two
-  # cores that is 24 s instead of 88 s, for a fifth to a tenth of the executions (all the seeds, and some hundreds or more besides).
+  # cores that is 24 s instead of 88 s, for a fifth to a tenth of the executions (all the seeds, and some hundreds
+  # or more besides).
   step "fuzz smoke" env QV_FUZZ_PHASE=run QV_FUZZ_SMOKE=1 QV_FUZZ_PARALLEL=0 \
     bash scripts/fuzz.sh all 20
 fi

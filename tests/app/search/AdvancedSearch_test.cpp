@@ -2,6 +2,7 @@
 // while the run goes on and the window keeps serving timers; real clicks and keys on the tree open hits; abort,
 // keep old, close all, open files and refresh; the closing find-next of a highlighting find all; the count box, the silent run, the folder-replace question and a replace all
 // in the current document with its status-bar message; the panel's colours and font style.
+#include "FolderRunOptions.h"
 #include "SearchFixture.h"
 
 #include "app/search/AdvancedSearch.h"
@@ -54,16 +55,7 @@ protected:
     // A folder run of the search share's record, the way the find window starts one.
     void FolderRun(const QString& find, bool replace = false, const QString& with = QString())
     {
-        TAdvSearchOptions& o = S().AdvSearchOpt;
-        o = TAdvSearchOptions();
-        o.bFolder = o.bSubFolders = true;
-        o.sFolder = Tree;
-        o.sFileTypes = "*.*";
-        o.sFind = find;
-        o.sReplace = with;
-        o.bReplace = replace;
-        o.bCase = true;
-        o.bListItemsFound = o.bListItemsReplaced = true;
+        SetFolderRunOptions(S().AdvSearchOpt, Tree, find, replace, with);
         S().OnAdvancedSearch();
     }
     TElTreeItemEx* FileNode(TElTreeItemEx* search, const QString& name)
