@@ -200,8 +200,8 @@ endfunction()
 # (QvMemo.h, MainForm.h, ...) and instantiating their templates, which a batch does once. So names at file scope
 # (static functions, anonymous namespaces, file-local macros) must not repeat across the files of one library.
 # Sixteen: every compile of a batch also pays a fixed cost, most of it instantiating the templates the precompiled
-# header's inline code names (g++ does that again in each compile: about 2 s for a suite's header, 0.5 s for a
-# library's), and fewer, larger batches pay it less often.
+# header's inline code names (g++ does that again in each compile: an empty source takes about 2.4 s with the
+# suites' header, 0.9 s with a library's), and fewer, larger batches pay it less often.
 option(QV_UNITY "Compile each library in unity batches" ON)
 set(QV_UNITY_BATCH 16 CACHE STRING "Library sources per unity batch (0: one batch per library)")
 # Sources compiled on their own: each repeats a file-scope name of another source of its library (a helper in an

@@ -11,12 +11,6 @@ step() {
   return "$status"
 }
 step "dependencies" bash scripts/install-deps.sh
-# ccache's depend mode for the whole run: on a miss ccache otherwise runs the preprocessor first to key the result
-# (with a precompiled header that is all of the header's text again: 1.65 s of a 17 s compile of a main-window
-# batch, about a tenth of an empty-cache run's compiles); in depend mode it keys the result by the compiler's own
-# dependency file. What it gives up is a hit through the preprocessed text when the direct lookup misses, as after
-# a comment-only change to a header; the builds of this run hit directly (base_dir, relative unity files).
-export CCACHE_DEPEND=${CCACHE_DEPEND:-1}
 step "main tree" bash scripts/build.sh
 # The threaded suites again under ThreadSanitizer and AddressSanitizer (their own small build trees).
 if [ "${QV_SKIP_SANITIZERS:-0}" != 1 ]; then
