@@ -63,20 +63,19 @@ if(QV_FUZZ)
   endif()
   add_compile_options(-fsanitize=address,undefined,fuzzer-no-link -fno-sanitize=vptr -fno-sanitize-recover=all
     -fno-omit-frame-pointer)
-  add_compile_definitions(QV_SANITIZED_BUILD QV_FUZZ_BUILD)
+  add_compile_definitions(QV_FUZZ_BUILD)
   add_link_options(-fsanitize=address,undefined)
 endif()
 # A sanitizer tree may instrument only the libraries whose code runs on threads of ours (scripts/sanitize.sh names
-# them) and the test suites. The other libraries then compile exactly as in the main tree (same build type and
-# flags), so they come from the cache the main tree's build has just filled instead of being compiled again.
+# them), and in the ThreadSanitizer tree the test suites. The other libraries then compile exactly as in the main
+# tree (same build type and flags), so they come from the cache the main tree's build has just filled instead of
+# being compiled again.
 set(QV_SANITIZE_LIBS "" CACHE STRING "With QV_SANITIZE: the libraries to instrument (empty: every target)")
 set(QV_SAN_PER_TARGET OFF)
 if(QV_SANITIZE AND QV_SANITIZE_LIBS)
   set(QV_SAN_PER_TARGET ON)
 elseif(QV_SANITIZE)
   add_compile_options(${QV_SAN_OPTIONS})
-  # Tests shrink their heaviest documents under the sanitizers, which run many times slower.
-  add_compile_definitions(QV_SANITIZED_BUILD)
 endif()
 # Whether a target of ours gets the sanitizer's options of its own (a per-target sanitizer tree). The
 # AddressSanitizer tree's suites compile as in the main tree and come from its cache: the errors it is for lie in
@@ -85,16 +84,17 @@ endif()
 # instrumented (the synchronisation in their inline code would be hidden).
 function(qv_sanitized out target)
   set(_on OFF)
-  if(QV_SAN_PER_TARGET AND target IN_LIST QV_SANITIZE_LIBS)
-    set(_on ON)
-  elseif(QV_SAN_PER_TARGET AND NOT QV_SANITIZE STREQUAL "address" AND target MATCHES "^(test_|qv_pch_test)")
-    set(_on ON)
+  if(QV_SAN_PER_TARGET)
+    if(target IN_LIST QV_SANITIZE_LIBS)
+      set(_on ON)
+    elseif(NOT QV_SANITIZE STREQUAL "address" AND target MATCHES "^(test_|qv_pch_test)")
+      set(_on ON)
+    endif()
   endif()
   set(${out} ${_on} PARENT_SCOPE)
 endfunction()
 function(qv_sanitize_target target)
   target_compile_options(${target} PRIVATE ${QV_SAN_OPTIONS})
-  target_compile_definitions(${target} PRIVATE QV_SANITIZED_BUILD)
 endfunction()
 
 # One precompiled header per kind of target (cmake/pch/), built once in a holder and reused by every target of that
@@ -304,7 +304,8 @@ target_compile_definitions(qv_test_paths PRIVATE QV_PATHS_SOURCE_DIR="${PROJECT_
   QV_PATHS_BUILD_DIR="${PROJECT_BINARY_DIR}")
 set_target_properties(qv_test_paths PROPERTIES AUTOMOC OFF UNITY_BUILD OFF)
 if(QV_SANITIZE OR QV_FUZZ)
-  # Asked at run time (QvTestSanitized), as a sanitizer tree's suites may compile as in the main tree.
+  # Suites shrink their heaviest documents under the sanitizers, which run many times slower. This object alone
+  # knows the tree (QvTestSanitized), as the AddressSanitizer tree's suites compile exactly as in the main tree.
   target_compile_definitions(qv_test_paths PRIVATE QV_SANITIZED_BUILD)
 endif()
 

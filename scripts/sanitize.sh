@@ -10,9 +10,9 @@ TARGETS=(test_memo_threads test_app_themes test_memo_spell test_memo_race test_a
 # the ThreadSanitizer tree, which instruments every object, need not compile the main window).
 ASAN_ONLY=(test_memo_control test_app_search)
 # The AddressSanitizer tree instruments the libraries the suites are about; the other libraries and the suites
-# themselves compile as in the main tree and come from its cache. (ThreadSanitizer needs every object instrumented: an inline function the
-# linker takes from an uninstrumented object, such as shared_ptr's count, hides a synchronisation and gives false
-# reports.) QV_ASAN_LIBS= (empty) instruments everything.
+# themselves compile as in the main tree and come from its cache. (ThreadSanitizer needs every object
+# instrumented: an inline function the linker takes from an uninstrumented object, such as shared_ptr's count,
+# hides a synchronisation and gives false reports.) QV_ASAN_LIBS= (empty) instruments everything.
 ASAN_LIBS=${QV_ASAN_LIBS-"qv_common;qv_memo_core;qv_memo_control;qv_app_search;qv_app_search_run;qv_app_search_engine;qv_app_search_editor;qv_app_themes;qv_app_language"}
 JOBS=${QV_JOBS:-$(nproc)}
 # Address-space randomisation of newer kernels can upset the sanitizer runtime; run without it when possible.

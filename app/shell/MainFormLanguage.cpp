@@ -85,8 +85,9 @@ void TMainFormHelper::SetLanguage(bool bForce) {
     auto* form = qobject_cast<TMainForm*>(parent());
     // 1. - 7. The file: user-defined first, then shipped; the English tables behind any other language.
     if (FLanguage.DataFolder().isEmpty()) FLanguage.SetDataFolder(GetUserDataFolder());
-    const QString name = SettingsIni ? SettingsIni->ReadString(kLanguageCustomize, kLanguageKey, QStringLiteral("eng.ini"))
-                                     : QStringLiteral("eng.ini");
+    const QString name = SettingsIni
+                             ? SettingsIni->ReadString(kLanguageCustomize, kLanguageKey, QStringLiteral("eng.ini"))
+                             : QStringLiteral("eng.ini");
     if (FLanguage.Load(name, bForce) != Language::TLanguage::lrLoaded) return;
     // 8. The message-box texts, [Buttons] 200 to 216.
     for (int i = 0; i < MessageBoxTexts::mbtCount; ++i) {

@@ -4,6 +4,7 @@
 
 #include "E2eSupport.h"
 #include "app/documents/Documents.h"
+#include "tests/app/documents/DocumentsTestHost.h"
 #include "app/settings/EditorSettings.h"
 #include "common/MemIni.h"
 
@@ -16,12 +17,9 @@ namespace e2e {
 
 // The documents' host of a reference: the settings file and data folder, and the per-editor settings applied
 // from that file as the program applies them.
-class TReferenceHost : public IDocumentsHost {
+class TReferenceHost : public TDocumentsTestHost {
 public:
-    explicit TReferenceHost(const QString& Data) : FData(Data), FSettings(Data + QStringLiteral("/Quillon.ini"), 1200) {}
-    TMemIniFileW& Settings() override { return FSettings; }
-    QString DataFolder() const override { return FData; }
-    void ClosePage(TElTabSheet* Sheet, TQvDocumentMemo*) override { delete Sheet; }
+    using TDocumentsTestHost::TDocumentsTestHost;
     void SetMemoMiscOptions(TQvDocumentMemo* Memo) override { EditorSettings::SetMemoMiscOptions(Memo, FSettings, FDefaults); }
     void SetFontAndTabOptions(TQvDocumentMemo* Memo, bool bAltFont) override {
         EditorSettings::SetFontAndTabOptions(Memo, FSettings, FDefaults, bAltFont);
@@ -30,8 +28,6 @@ public:
     void SetFoldOptions(TQvDocumentMemo* Memo) override { EditorSettings::SetFoldOptions(Memo, FSettings); }
 
 private:
-    QString FData;
-    TMemIniFileW FSettings;
     EditorSettings::IHost FDefaults;
 };
 

@@ -1,6 +1,7 @@
 // Opening files into the tab groups: encodings, syntax by extension, binary files, already-open and missing files,
 // delayed tabs, the per-file state on reopening, .editorconfig on load and the lookups of the groups.
 #include "app/documents/Documents.h"
+#include "tests/app/documents/DocumentsTestHost.h"
 #include "tests/support/TestPaths.h"
 
 #include "common/MemIni.h"
@@ -17,24 +18,17 @@
 
 namespace {
 
-class THost : public IDocumentsHost {
+class THost : public TDocumentsTestHost {
 public:
-    explicit THost(const QString& Data) : FData(Data), FSettings(Data + "/Quillon.ini", 1200) {}
-    TMemIniFileW& Settings() override { return FSettings; }
-    QString DataFolder() const override { return FData; }
+    using TDocumentsTestHost::TDocumentsTestHost;
     void ShowMessage(const QString& t) override { Messages << t; }
     bool AskYesNo(const QString& t) override { Questions << t; return Answer; }
     void SetCaption(const QString& t) override { Caption = t; }
     void SetStatusText(int p, const QString& t) override { if (p == 1) Status = t; }
     void AddToRecentList(const QString& p) override { Recent << p; }
-    void ClosePage(TElTabSheet* s, TQvDocumentMemo*) override { delete s; }
     QStringList Messages, Questions, Recent;
     QString Caption, Status;
     bool Answer = true;
-
-private:
-    QString FData;
-    TMemIniFileW FSettings;
 };
 
 QString AllText(TQvDocumentMemo* m) {

@@ -1,6 +1,7 @@
 // Layouts of the tab groups, moving and dragging tabs, the split view of a document, cutting a document into
 // several, combining documents, clones and the Preview page's file choice.
 #include "app/documents/Documents.h"
+#include "tests/app/documents/DocumentsTestHost.h"
 #include "app/documents/PreviewPage.h"
 
 #include "common/MemIni.h"
@@ -17,24 +18,12 @@
 
 namespace {
 
-class TLayoutHost : public IDocumentsHost {
-public:
-    explicit TLayoutHost(const QString& Data) : FData(Data), FSettings(Data + "/Quillon.ini", 1200) {}
-    TMemIniFileW& Settings() override { return FSettings; }
-    QString DataFolder() const override { return FData; }
-    void ClosePage(TElTabSheet* s, TQvDocumentMemo*) override { delete s; }
-
-private:
-    QString FData;
-    TMemIniFileW FSettings;
-};
-
 class TabLayoutTest : public ::testing::Test {
 protected:
     void SetUp() override {
         Data = Dir.path() + "/data";
         QDir().mkpath(Data + "/Data");
-        Host = std::make_unique<TLayoutHost>(Data);
+        Host = std::make_unique<TDocumentsTestHost>(Data);
         Docs = std::make_unique<TDocuments>(*Host);
         Docs->ApplySettings();
         Window.resize(900, 600);
@@ -77,7 +66,7 @@ protected:
     }
     QTemporaryDir Dir;
     QString Data;
-    std::unique_ptr<TLayoutHost> Host;
+    std::unique_ptr<TDocumentsTestHost> Host;
     std::unique_ptr<TDocuments> Docs;
     QWidget Window;
 };

@@ -4,6 +4,7 @@
 #include "FakeSearchDriver.h"
 
 #include "app/documents/Documents.h"
+#include "tests/app/documents/DocumentsTestHost.h"
 #include "common/MemIni.h"
 #include "tests/support/TestFiles.h"
 
@@ -16,25 +17,13 @@
 
 namespace AdvSearchOpenDocs_test {
 
-class TDocsHost : public IDocumentsHost {
-public:
-    explicit TDocsHost(const QString& data) : FData(data), FSettings(data + "/Quillon.ini", 1200) {}
-    TMemIniFileW& Settings() override { return FSettings; }
-    QString DataFolder() const override { return FData; }
-    void ClosePage(TElTabSheet* s, TQvDocumentMemo*) override { delete s; }
-
-private:
-    QString FData;
-    TMemIniFileW FSettings;
-};
-
 class SearchOpenDocsTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
         const QString data = Dir.path() + "/data";
         QDir().mkpath(data + "/Data");
-        Host = std::make_unique<TDocsHost>(data);
+        Host = std::make_unique<TDocumentsTestHost>(data);
         Docs = std::make_unique<TDocuments>(*Host);
         Docs->ApplySettings();
         Window.resize(700, 400);
@@ -73,7 +62,7 @@ protected:
 
     QTemporaryDir Dir;
     QWidget Window;
-    std::unique_ptr<TDocsHost> Host;
+    std::unique_ptr<TDocumentsTestHost> Host;
     std::unique_ptr<TDocuments> Docs;
     TFakeSearchDriver Driver;
 };

@@ -10,6 +10,7 @@
 #include "app/search/dialogs/ReplaceFolderWarning.h"
 #include "app/search/dialogs/SearchProgressDlg.h"
 #include "common/MemIni.h"
+#include "tests/app/documents/DocumentsTestHost.h"
 #include "tests/support/TestFiles.h"
 #include "tests/support/TestPaths.h"
 
@@ -32,18 +33,6 @@ namespace AdvSearchThreads_test {
 
 // The sanitizers run many times slower; the threaded paths are the same with fewer files.
 int FolderFileCount() { return QvTestSanitized() ? 1000 : 3000; }
-
-class TThreadsDocsHost : public IDocumentsHost {
-public:
-    TThreadsDocsHost(const QString& data, TMemIniFileW& settings) : FData(data), FSettings(settings) {}
-    TMemIniFileW& Settings() override { return FSettings; }
-    QString DataFolder() const override { return FData; }
-    void ClosePage(TElTabSheet* s, TQvDocumentMemo*) override { delete s; }
-
-private:
-    QString FData;
-    TMemIniFileW& FSettings;
-};
 
 // The main window as the search sees it; its questions are answered and recorded here.
 class TThreadsSearchHost : public IAdvancedSearchHost {
@@ -100,15 +89,14 @@ protected:
         QDir().mkpath(data + "/Data");
         Tree = Dir.path() + "/tree";
         QDir().mkpath(Tree);
-        Ini = std::make_unique<TMemIniFileW>(data + "/Quillon.ini", 1200);
-        DocsHost = std::make_unique<TThreadsDocsHost>(data, *Ini);
+        DocsHost = std::make_unique<TDocumentsTestHost>(data);
         Docs = std::make_unique<TDocuments>(*DocsHost);
         Docs->ApplySettings();
         Window.resize(800, 500);
         Docs->Panels()->setParent(&Window);
         Docs->Panels()->resize(800, 500);
         Window.show();
-        Host = std::make_unique<TThreadsSearchHost>(Window, *Docs, *Ini);
+        Host = std::make_unique<TThreadsSearchHost>(Window, *Docs, DocsHost->Settings());
         // The wiring of the main window's command component.
         Search = std::make_unique<TMainSearch>(*Host);
         Adv = std::make_unique<TAdvancedSearch>(*Search, *Host);
@@ -181,8 +169,7 @@ protected:
     QTemporaryDir Dir;
     QString Tree;
     QWidget Window;
-    std::unique_ptr<TMemIniFileW> Ini;
-    std::unique_ptr<TThreadsDocsHost> DocsHost;
+    std::unique_ptr<TDocumentsTestHost> DocsHost;
     std::unique_ptr<TDocuments> Docs;
     std::unique_ptr<TThreadsSearchHost> Host;
     std::unique_ptr<TMainSearch> Search;
@@ -221,8 +208,8 @@ TEST_F(AdvSearchThreadsTest, FolderFindAllListsEveryFileWhileTheWindowServesItsT
     EXPECT_TRUE(Host->Messages.isEmpty()) << Host->Messages.join('\n').toStdString();
     ASSERT_EQ(M().TopCount(), 1);
     TElTreeItemEx* top = M().Top(0);
-    EXPECT_TRUE(top->ExText.startsWith(QStringLiteral("Search  \"needle\"  (%1 hits in %2 files, %3 files searched)  -  ")
-                                           .arg(2 * n).arg(n).arg(n + 2)))
+    const QString summary = QStringLiteral("Search  \"needle\"  (%1 hits in %2 files, %3 files searched)  -  ");
+    EXPECT_TRUE(top->ExText.startsWith(summary.arg(2 * n).arg(n).arg(n + 2)))
         << top->ExText.toStdString();
     const auto files = CheckTree(top);
     ASSERT_EQ(int(files.size()), n);
