@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Times the CI run as CI has it on a small machine (pinned to two cores): a clean clone with an empty ccache, a
 # second clean clone in another folder with the cache the first left, and then a one-line change to the editor
-# control's header in that clone. Figures go to docs/performance.md.
+# control's header in that clone, once as a developer rebuilds and tests (the main tree and its suites) and once as
+# the whole CI run. Figures go to docs/performance.md.
 #   bash scripts/ci-timing.sh            # cores 0,1
 #   QV_TIMING_CORES=0-7 QV_TIMING_HEADER=0 QV_TIMING_DIR=/tmp/qv-ci-timing-8 bash scripts/ci-timing.sh
 #                                        # eight cores, without the header-change run
@@ -41,6 +42,20 @@ if [ "${QV_TIMING_NOFUZZ:-0}" = 1 ]; then
 fi
 if [ "${QV_TIMING_HEADER:-1}" = 1 ]; then
   # A declaration, not a comment: ccache would see through a comment (same preprocessed text) and rebuild nothing.
-  echo 'inline constexpr int kQvTimingProbe = 1;' >>"$WORK/second/QvMemoControl/control/QvMemo.h"
+  # Each run adds a value of its own, so that neither finds the other's objects in the cache.
+  header=$WORK/second/QvMemoControl/control/QvMemo.h
+  cp "$header" "$WORK/QvMemo.h.orig"
+  # What a developer runs after the change: the main tree's build and its suites.
+  echo 'inline constexpr int kQvTimingProbe = 1;' >>"$header"
+  t0=$(date +%s)
+  if (cd "$WORK/second" && taskset -c "$CORES" bash -c 'bash scripts/build.sh && bash scripts/ctest.sh' \
+      >"$WORK/header-change-main.log" 2>&1); then
+    echo "header-change-main: $(($(date +%s) - t0)) s real (main tree build and ctest); $(grep -E 'tests passed' "$WORK/header-change-main.log" | tail -1)"
+  else
+    echo "header-change-main: FAILED (see $WORK/header-change-main.log)"
+  fi
+  # The whole CI run after the change.
+  cp "$WORK/QvMemo.h.orig" "$header"
+  echo 'inline constexpr int kQvTimingProbe = 2;' >>"$header"
   run header-change "$WORK/second"
 fi

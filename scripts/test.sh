@@ -30,13 +30,9 @@ if [ "${QV_SKIP_FUZZ:-0}" != 1 ]; then
   # An early end (a failed step) takes the background build with it.
   trap '[ -z "$fuzz_pid" ] || kill -TERM -- "-$fuzz_pid" 2>/dev/null || kill -TERM "$fuzz_pid" 2>/dev/null || true' EXIT
 fi
-# A failed test runs once more before it counts: an end-to-end start of the real program under Xvfb now and then
-# shows no window in a full run (not reproduced alone yet); a real fault fails twice.
-# Two jobs more than cores: the two X11 lanes (one test at a time each) mostly wait for the program, and with
-# -j(cores) they held two of the slots, so that on two cores nothing else ran beside them.
+# The suites (scripts/ctest.sh: X11 tests in slots sized by the cores, a failed test once more).
 tests_status=0
-step "tests" bash -c 'set -o pipefail; ctest --test-dir "$1" --output-on-failure -j$(($(nproc) + 2)) --timeout 600 \
-  --repeat until-pass:2 2>&1 | tee "$1/ctest-run.log"' _ "$BUILD_DIR" || tests_status=$?
+step "tests" bash scripts/ctest.sh || tests_status=$?
 if [ -n "$fuzz_pid" ]; then
   fuzz_status=0
   wait "$fuzz_pid" || fuzz_status=$?
