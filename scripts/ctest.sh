@@ -10,7 +10,8 @@ BUILD_DIR=${QV_BUILD_DIR:-build}
 # its first try; two fixed lanes took 153 s). Jobs: one per core for the other suites beside the slots.
 cores=$(nproc)
 x11_slots=${QV_X11_SLOTS:-$((cores + 2))}
-printf '{"version": {"major": 1, "minor": 0}, "local": [{"x11": [{"id": "0", "slots": %d}]}]}\n' "$x11_slots" \
-  >"$BUILD_DIR/x11-slots-run.json"
+# (ctest reads the file from the test folder: an absolute path)
+spec=$(cd "$BUILD_DIR" && pwd)/x11-slots-run.json
+printf '{"version": {"major": 1, "minor": 0}, "local": [{"x11": [{"id": "0", "slots": %d}]}]}\n' "$x11_slots" >"$spec"
 ctest --test-dir "$BUILD_DIR" --output-on-failure -j$((cores + x11_slots)) --timeout 600 \
-  --resource-spec-file "$BUILD_DIR/x11-slots-run.json" --repeat until-pass:2 "$@" 2>&1 | tee "$BUILD_DIR/ctest-run.log"
+  --resource-spec-file "$spec" --repeat until-pass:2 "$@" 2>&1 | tee "$BUILD_DIR/ctest-run.log"

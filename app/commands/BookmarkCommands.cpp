@@ -3,6 +3,7 @@
 // find a bookmark or a note.
 #include "BookmarkCommands.h"
 
+#include "EditorOps.h"
 #include "MainCommands.h"
 
 #include "QvMemoControl/QvMemoAttributes.h"

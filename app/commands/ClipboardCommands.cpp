@@ -1,5 +1,6 @@
 // Cut, Copy and Paste with their second keys, the append, exchange and paste variants, the five user clipboard
 // slots, clipboard capture into one document and the text-clip shortcut actions.
+#include "EditorOps.h"
 #include "MainCommands.h"
 
 #include "app/documents/DocumentMemo.h"
@@ -65,6 +66,8 @@ void TMainCommands::ClipboardDataChanged() {
     // The capturing editor listens to the clipboard itself; this keeps the paste commands' state.
     ClipboardChanged();
 }
+
+TQvMemo* TMainCommands::CaptureMemo() const { return FClipboardCaptionMemo; }
 
 void TMainCommands::StartCapture(TQvMemo* Memo) {
     Memo->OnClipboardCaptured = [this](QObject* Target) {

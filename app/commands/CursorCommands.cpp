@@ -1,5 +1,6 @@
 // The "Text Cursor" category: caret moves, scrolling, selection growth, column-block moves, the right-to-left
 // edit, the clip-insert command and the separate document window's activation.
+#include "EditorOps.h"
 #include "MainCommands.h"
 #include "NavigationHistory.h"
 

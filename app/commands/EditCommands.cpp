@@ -1,5 +1,6 @@
 // The Edit category: deletion, line operations, undo and redo, select all, insert/overwrite, column mode,
 // synchronised editing, multi-caret words, folding, completion and hints, and Insert Time/Date.
+#include "EditorOps.h"
 #include "MainCommands.h"
 #include "QvMemoControl/control/QvHexView.h"
 

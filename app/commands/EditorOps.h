@@ -5,6 +5,7 @@
 // the member, without a change here.
 #pragma once
 
+#include "CommandArgs.h"
 #include "QvMemoControl/control/QvMemo.h"
 #include "platform/VirtualKeys.h"
 
@@ -12,16 +13,6 @@
 
 #include <functional>
 #include <type_traits>
-
-// The arguments a command hands to its operation, read at each execution.
-struct TCommandArgs {
-    bool SkipSymbols = false;
-    bool OnlyBeginningOfWord = false;
-    int Count = 0;
-    QString Text;
-};
-
-using TMemoOp = std::function<void(TQvMemo& Memo, const TCommandArgs& Args)>;
 
 #define QV_MEMO_OP(expr) [](auto& m, const TCommandArgs& a) -> decltype((void)(expr)) { (void)a; (void)(expr); }
 

@@ -1,6 +1,7 @@
 // The Format category: case, indentation, comments, block alignment and reformatting, tabs and spaces, trailing
 // blanks, line sorting, Remove line breaks (unwrap) and Word Wrap. Operations the editor does not have yet leave
 // their commands listed and disabled.
+#include "EditorOps.h"
 #include "MainCommands.h"
 
 #include "common/MemIni.h"

@@ -1,6 +1,7 @@
 // Two small menus on the active editor's display: the hex view's context menu (clipboard commands, copying the
 // selection as source text, and the dump's layout, which is also kept as the default of the document's kind),
 // and the Word Wrap button's menu (where the editor wraps; the choice stays with the editor).
+#include "EditorOps.h"
 #include "MainCommands.h"
 #include "QvMemoControl/control/QvHexView.h"
 

@@ -4,7 +4,7 @@
 #pragma once
 
 #include "CommandsHost.h"
-#include "EditorOps.h"
+#include "CommandArgs.h"
 
 #include <QKeySequence>
 #include <QList>
@@ -79,7 +79,7 @@ public:
     void ChooseClipboardSlot(int Slot);
     QString UserClip(int Slot) const { return Slot >= 1 && Slot <= 5 ? FUserClip[Slot] : QString(); }
     bool ClipboardHasText() const { return FClipboardHasText; }
-    TQvMemo* CaptureMemo() const { return FClipboardCaptionMemo; }
+    TQvMemo* CaptureMemo() const;
     void ToggleClipboardCapture();
     // Whether the Insert key is held now (the application's key filter keeps it).
     bool FInsertKeyDown = false;

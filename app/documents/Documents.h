@@ -5,7 +5,6 @@
 // The main window supplies what documents need of it through IDocumentsHost.
 #pragma once
 
-#include "DocumentMemo.h"
 #include "DocumentTypes.h"
 #include "EditCfg.h"
 #include "FileQ.h"
@@ -13,7 +12,10 @@
 #include "SyntaxChoice.h"
 #include "TabGroups.h"
 
+#include "QvMemoControl/QvMemoStrings.h"
+
 #include <QObject>
+#include <QPoint>
 #include <QPointer>
 #include <QStringList>
 
@@ -23,6 +25,7 @@
 
 class QWidget;
 class TMemIniFileW;
+class TQvDocumentMemo;
 
 // What the documents ask of the main window and the rest of the program.
 class IDocumentsHost {

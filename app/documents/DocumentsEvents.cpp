@@ -1,5 +1,6 @@
 // Tab-group events and the per-document refresh.
 #include "Documents.h"
+#include "DocumentMemo.h"
 
 #include "common/MemIni.h"
 

@@ -1,5 +1,6 @@
 // Tab-group lookups: the active document, documents by page, by path, and the lists of open files.
 #include "Documents.h"
+#include "DocumentMemo.h"
 
 #include "common/MemIni.h"
 #include "QvMemoControl/QvMemoUndoLines.h"

@@ -1,5 +1,6 @@
 // Opening a document: LoadFile with its steps, delayed tabs, the blank start-up tab and the simple new document.
 #include "Documents.h"
+#include "DocumentMemo.h"
 
 #include "MainFunctions.h"
 #include "EncodingLoss.h"

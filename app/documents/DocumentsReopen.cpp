@@ -1,6 +1,7 @@
 // Reading the active document again in another code page (or as bytes), and converting its text for an 8-bit
 // code page.
 #include "Documents.h"
+#include "DocumentMemo.h"
 
 #include "common/MemIni.h"
 #include "platform/AnsiCodePage.h"

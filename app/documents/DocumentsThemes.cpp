@@ -1,5 +1,6 @@
 // Re-colouring the open editors after a theme, profile or syntax-option change.
 #include "Documents.h"
+#include "DocumentMemo.h"
 
 #include "app/themes/ColorLoaders.h"
 

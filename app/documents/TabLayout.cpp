@@ -1,6 +1,7 @@
 // Layouts of the six tab groups, moving tabs between groups, the split view of a document, cutting a document
 // into several, combining documents and clones.
 #include "Documents.h"
+#include "DocumentMemo.h"
 
 #include "common/MemIni.h"
 

@@ -1,4 +1,5 @@
 #include "AdvancedSearch.h"
+#include "app/documents/DocumentMemo.h"
 
 #include "app/documents/Documents.h"
 #include "app/search/dialogs/ReplaceFolderWarning.h"

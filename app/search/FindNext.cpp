@@ -2,6 +2,7 @@
 // editor's plain search or the expression search in windows of lines, the hunt through the other open documents
 // and the wrap-around at the end.
 #include "MainSearch.h"
+#include "app/documents/DocumentMemo.h"
 
 #include "app/documents/Documents.h"
 #include "common/MemIni.h"

@@ -1,5 +1,6 @@
 // Go to a line, a line and column, a byte address in hex view, or the n-th bookmarked line.
 #include "MainSearch.h"
+#include "app/documents/DocumentMemo.h"
 
 #include "app/documents/Documents.h"
 

@@ -1,6 +1,7 @@
 // The services every editor and its line store borrow: expression matching on the user-interface thread and on
 // the editors' analysis threads, the spelling-mark permission and the completion list's height.
 #include "MainSearch.h"
+#include "app/documents/DocumentMemo.h"
 
 #include "app/documents/Documents.h"
 #include "common/MemIni.h"

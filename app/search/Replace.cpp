@@ -1,6 +1,7 @@
 // The single replacement of the current match, and the records of replace-all and find-all in the current
 // document that the advanced search then runs.
 #include "MainSearch.h"
+#include "app/documents/DocumentMemo.h"
 
 #include "app/documents/Documents.h"
 #include "common/QvUniUtils.h"

@@ -1,4 +1,5 @@
 #include "SearchResultsPanel.h"
+#include "app/documents/DocumentMemo.h"
 
 #include "AdvancedSearch.h"
 

@@ -1,6 +1,7 @@
 // The search state of the main window's searches: the find-next options derived from the option record, the
 // closing history of the find bar, the escapes of expression texts and the one-line form of search texts.
 #include "MainSearch.h"
+#include "app/documents/DocumentMemo.h"
 
 #include "app/commands/MainCommands.h"
 #include "app/documents/Documents.h"

@@ -2,6 +2,7 @@
 // made on first show or entry, the saved layout at start and close, the panel groups at the edges, the find bar's
 // place, and the document-map and annotation-bar switches of the View menu.
 #include "MainForm.h"
+#include "app/documents/DocumentMemo.h"
 
 #include "DataFolder.h"
 #include "TimerPool.h"

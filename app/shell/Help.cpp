@@ -2,6 +2,7 @@
 // a document, the forum and donation pages, and the console windows started from the Tools menu and the terminal
 // panel. Programs start with argument lists; addresses open only as http or https.
 #include "MainForm.h"
+#include "app/documents/DocumentMemo.h"
 
 #include "About.h"
 #include "DataFolder.h"

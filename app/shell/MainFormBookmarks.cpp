@@ -1,6 +1,7 @@
 // The main window's side of the bookmark commands: the set and go-to popups with their tool buttons, the
 // numbered submenus of Search > Bookmarks, the bookmark and note quick lists, and the toolbar images they use.
 #include "MainForm.h"
+#include "app/documents/DocumentMemo.h"
 
 #include "Toolbars.h"
 #include "MenuTable.h"

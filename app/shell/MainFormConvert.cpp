@@ -1,5 +1,6 @@
 // The encoding chooser behind the three "More..." places and Format > Convert files.
 #include "MainForm.h"
+#include "app/documents/DocumentMemo.h"
 
 #include "Trace.h"
 

@@ -2,6 +2,7 @@
 // of the modified documents (every 15 minutes and after each pause of the user), and the restore at the next
 // start or on the way back from the tray.
 #include "MainForm.h"
+#include "app/documents/DocumentMemo.h"
 
 #include "CrashArea.h"
 #include "DataFolder.h"

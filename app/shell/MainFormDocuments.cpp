@@ -1,5 +1,6 @@
 // What the documents ask of the main window.
 #include "MainForm.h"
+#include "app/documents/DocumentMemo.h"
 
 #include "DataFolder.h"
 #include "Trace.h"

@@ -1,6 +1,7 @@
 // The find bar in the main window's dock panel PanelFindBar: the host the bar reaches the window through, the
 // bar's creation, and its layouts shown and hidden.
 #include "MainForm.h"
+#include "app/documents/DocumentMemo.h"
 
 #include "DataFolder.h"
 #include "Toolbars.h"

@@ -1,5 +1,6 @@
 // The main window's command component.
 #include "MainFormHelper.h"
+#include "app/documents/DocumentMemo.h"
 
 #include "DataFolder.h"
 #include "MainForm.h"

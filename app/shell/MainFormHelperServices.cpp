@@ -2,6 +2,7 @@
 // the main window through, freeing the owned objects, the folder picker, the dictionary switch, the colour
 // theme note, and the editor events it binds to every editor.
 #include "MainFormHelper.h"
+#include "app/documents/DocumentMemo.h"
 
 #include "DataFolder.h"
 #include "MainForm.h"

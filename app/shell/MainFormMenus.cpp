@@ -1,6 +1,7 @@
 // The menu tree and the action list built from their tables, the menu search box, toolbar hints, the layout
 // and clip-shortcut menus, and the small commands of the main window.
 #include "MainForm.h"
+#include "app/documents/DocumentMemo.h"
 #include "app/search/SearchResultsPanel.h"
 
 #include "DataFolder.h"

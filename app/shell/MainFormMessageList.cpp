@@ -1,6 +1,7 @@
 // The message list's double click: the document the messages refer to comes forward and its caret goes to the
 // position the line names, by the producer's pattern or the HTML checker's position group.
 #include "MainForm.h"
+#include "app/documents/DocumentMemo.h"
 
 #include "MessageListParse.h"
 

@@ -2,6 +2,7 @@
 // recorders (the documents' caret changes, the tab groups' page changes, the main tabs), the jump through the
 // tab groups or the file loader, and the mouse's and keyboard's Back and Forward buttons.
 #include "MainForm.h"
+#include "app/documents/DocumentMemo.h"
 
 #include "MenuTable.h"
 #include "Toolbars.h"

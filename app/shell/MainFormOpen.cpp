@@ -2,6 +2,7 @@
 // three code-page menus, opening the file under the caret, inserting a file, binary reopening, the New list, New
 // document..., the templates, and files, URLs and text dropped on the tab groups.
 #include "MainForm.h"
+#include "app/documents/DocumentMemo.h"
 
 #include "DataFolder.h"
 #include "NewList.h"

@@ -2,6 +2,7 @@
 // with the page (menus, caption, status bar, the preview's file and its temporary copy), and the switches that
 // show or hide the page tabs.
 #include "MainForm.h"
+#include "app/documents/DocumentMemo.h"
 
 #include "DataFolder.h"
 

@@ -1,6 +1,7 @@
 // The main window's side of saving, new documents and closing: the document commands bound to the tab
 // groups, settings, recent lists and dialogs, and the File menu entries New, Save, Save As, Save All, Close.
 #include "MainForm.h"
+#include "app/documents/DocumentMemo.h"
 
 #include "DataFolder.h"
 

@@ -1,6 +1,7 @@
 // The find/replace window of the main window: made on first use, kept, and reaching the main window through its
 // host.
 #include "MainForm.h"
+#include "app/documents/DocumentMemo.h"
 
 #include "DataFolder.h"
 #include "MainFormHelper.h"

@@ -2,6 +2,7 @@
 // text seeded from the editor, find next and previous, the occurrence searches, highlights, braces, nodes,
 // changed lines and the go-to window.
 #include "MainForm.h"
+#include "app/documents/DocumentMemo.h"
 #include "MenuTable.h"
 
 #include "app/commands/MainCommands.h"

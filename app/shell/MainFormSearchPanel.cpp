@@ -1,6 +1,7 @@
 // The search results panel of the main window: made on first use in the bottom dock area, its view command and
 // toggle action, its close box, and the replace message in the status bar's simple panel.
 #include "MainForm.h"
+#include "app/documents/DocumentMemo.h"
 #include "MainFormHelper.h"
 
 #include "DataFolder.h"

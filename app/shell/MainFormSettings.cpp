@@ -1,6 +1,7 @@
 // The command component's editor settings: the per-editor appliers over the program's settings object, the view
 // options applied to every editor of the tab groups, the HTML menus' switch, and setting reads for other code.
 #include "MainForm.h"
+#include "app/documents/DocumentMemo.h"
 #include "MainFormHelper.h"
 
 #include "app/documents/Documents.h"

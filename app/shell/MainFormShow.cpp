@@ -1,5 +1,6 @@
 // The main window's first show, the hand-over of second instances, the start-up timer and the close.
 #include "MainForm.h"
+#include "app/documents/DocumentMemo.h"
 
 #include "CrashArea.h"
 #include "DataFolder.h"

@@ -3,6 +3,7 @@
 // document fields (position, encoding, modified) with the width rule and the character hint, and the status
 // marks drawn on the document tabs.
 #include "MainForm.h"
+#include "app/documents/DocumentMemo.h"
 
 #include "DataFolder.h"
 #include "Trace.h"

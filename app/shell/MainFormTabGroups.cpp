@@ -2,6 +2,7 @@
 // split views, clones, splitting and combining documents, separate document windows (also a tab dragged out of
 // the window), and handing a document to the file manager, its default program or the mail program.
 #include "MainForm.h"
+#include "app/documents/DocumentMemo.h"
 
 #include "DataFolder.h"
 #include "ShellUtils.h"

@@ -2,6 +2,7 @@
 // on and off, and the commands on a document's file: rename, rename and move, delete, read-only, line-break
 // conversion, clear undo, copying the path or name, and opening the file in the desktop's text editor.
 #include "MainForm.h"
+#include "app/documents/DocumentMemo.h"
 
 #include "DataFolder.h"
 #include "ShellUtils.h"

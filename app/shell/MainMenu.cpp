@@ -1,6 +1,7 @@
 // The main menu bar: its thirteen menus, the drawing of the top-level items, the preparation of a menu before
 // it opens, the editor-only items' enabled states and the Environment menu's commands.
 #include "MainForm.h"
+#include "app/documents/DocumentMemo.h"
 
 #include "app/language/TextBindings.h"
 #include "app/settings/CustomKeyboard.h"

@@ -1,6 +1,7 @@
 // The status bar: the painted panels, their signal colours, the click rule, the two popups, and the texts of
 // panels 3 to 5 with the two editor modes they switch.
 #include "MainForm.h"
+#include "app/documents/DocumentMemo.h"
 
 #include <QApplication>
 #include <QMenu>

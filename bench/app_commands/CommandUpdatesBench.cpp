@@ -1,6 +1,7 @@
 // One idle pass of the update handlers of the main window's actions (the pass after every keystroke) with twenty
 // open documents, one of them big.cpp of the corpus, the focus in that document's editor.
 #include "bench/support/WidgetBenchMain.h"
+#include "app/documents/DocumentMemo.h"
 
 #include "app/shell/DataFolder.h"
 #include "app/shell/MainForm.h"

@@ -2,6 +2,7 @@
 // save of the same document, and one pass over ten modified documents already copied and unchanged since (nothing
 // is written). Counter "written": copies written per pass.
 #include "support/MainWindowBench.h"
+#include "app/documents/DocumentMemo.h"
 #include "support/WidgetBenchMain.h"
 
 #include "app/shell/CrashArea.h"

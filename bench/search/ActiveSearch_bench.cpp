@@ -3,6 +3,7 @@
 // Continue off, as plain text (the editor's search) and as an expression (the windows of fifty lines).
 // Offscreen platform; the analysis thread stays halted.
 #include "bench/support/WidgetBenchMain.h"
+#include "app/documents/DocumentMemo.h"
 #include "app/documents/Documents.h"
 #include "app/search/MainSearch.h"
 #include "common/MemIni.h"

@@ -7,6 +7,7 @@
 // untimed run of its own (warm cache, heap and threads; the first run of a process was up to a third slower), and
 // the driver's runs share one driver, as the main window does.
 #include "bench/support/WidgetBenchMain.h"
+#include "app/documents/DocumentMemo.h"
 
 #include "app/documents/Documents.h"
 #include "app/search/AdvancedSearch.h"

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "E2eSupport.h"
+#include "app/documents/DocumentMemo.h"
 #include "app/documents/Documents.h"
 #include "tests/app/documents/DocumentsTestHost.h"
 #include "app/settings/EditorSettings.h"

@@ -1,6 +1,7 @@
 // The find bar's rows and controls, its start, show and hide with the stored options, the layout, and the
 // latching toggles with their groups.
 #include "SearchForm.h"
+#include "app/documents/DocumentMemo.h"
 
 #include "app/search/fields/SearchFieldKeys.h"
 #include "app/search/fields/SearchHistory.h"

@@ -1,6 +1,7 @@
 // The find bar's actions: handing the texts and options to the search share, find and replace steps, find all,
 // count, replace all and preview, the enabling rules, scope changes, the option toggles and the folder row.
 #include "SearchForm.h"
+#include "app/documents/DocumentMemo.h"
 
 #include "app/search/fields/SearchTextForms.h"
 

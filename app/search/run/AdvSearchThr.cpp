@@ -1,6 +1,7 @@
 // The run: start and end, the four scope walks, taking and releasing editors, and the searcher pool of folder and
 // project runs.
 #include "AdvSearchThr.h"
+#include "app/documents/DocumentMemo.h"
 
 #include "AdvSearchFiles.h"
 

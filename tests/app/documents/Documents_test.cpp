@@ -1,6 +1,7 @@
 // Opening files into the tab groups: encodings, syntax by extension, binary files, already-open and missing files,
 // delayed tabs, the per-file state on reopening, .editorconfig on load and the lookups of the groups.
 #include "app/documents/Documents.h"
+#include "app/documents/DocumentMemo.h"
 #include "tests/app/documents/DocumentsTestHost.h"
 #include "tests/support/TestPaths.h"
 

@@ -1,6 +1,7 @@
 // Layouts of the tab groups, moving and dragging tabs, the split view of a document, cutting a document into
 // several, combining documents, clones and the Preview page's file choice.
 #include "app/documents/Documents.h"
+#include "app/documents/DocumentMemo.h"
 #include "tests/app/documents/DocumentsTestHost.h"
 #include "app/documents/PreviewPage.h"
 

@@ -3,6 +3,7 @@
 // keep old, close all, open files and refresh; the closing find-next of a highlighting find all; the count box, the silent run, the folder-replace question and a replace all
 // in the current document with its status-bar message; the panel's colours and font style.
 #include "FolderRunOptions.h"
+#include "app/documents/DocumentMemo.h"
 #include "SearchFixture.h"
 
 #include "app/search/AdvancedSearch.h"

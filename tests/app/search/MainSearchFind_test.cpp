@@ -1,6 +1,7 @@
 // Find-next, the hunt through the tab groups, wrap-around, single replacements, go to line and the search
 // options, on real editors in the main window's tab groups.
 #include "SearchFixture.h"
+#include "app/documents/DocumentMemo.h"
 
 #include <QComboBox>
 #include <QLocale>

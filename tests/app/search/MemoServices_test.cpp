@@ -2,6 +2,7 @@
 // from two editors' threads at once, the spelling-mark permission, the completion height and the setting
 // writer; and the folder picker's texts.
 #include "SearchFixture.h"
+#include "app/documents/DocumentMemo.h"
 
 #include "tests/support/TestFiles.h"
 

@@ -2,6 +2,7 @@
 // unchecked or grey and the count label; Run replaces exactly the checked places, for a plain text and an
 // expression, in the current document (one undo record) and in a folder (bytes compared); Cancel changes nothing.
 #include "SearchFixture.h"
+#include "app/documents/DocumentMemo.h"
 
 #include "app/search/AdvancedSearch.h"
 #include "app/search/ReplacePreview.h"

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "tests/app/shell/MainFormFixture.h"
+#include "app/documents/DocumentMemo.h"
 
 #include "app/shell/MainFormHelper.h"
 #include "app/shell/StandIns.h"

@@ -2,6 +2,7 @@
 // to files through the program's save dialog and into new documents; Save then Open gives the tree back, a damaged
 // file names itself and leaves the tree, Cancel does nothing.
 #include "SearchFixture.h"
+#include "app/documents/DocumentMemo.h"
 
 #include "app/documents/OpenSaveDialog.h"
 #include "app/search/AdvancedSearch.h"

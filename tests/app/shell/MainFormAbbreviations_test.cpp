@@ -3,6 +3,7 @@
 // a plain key; with one, Tab after an abbreviation expands it (own list first), and Show abbreviation hint puts
 // the preview into the editor's balloon.
 #include "MainFormFixture.h"
+#include "app/documents/DocumentMemo.h"
 
 #include "app/shell/AbbreviationEngine.h"
 

@@ -1,6 +1,7 @@
 // The window chrome: menu bar drawing and editor-only items, the settings dialog, toolbars with their stores,
 // the editor toolbar's places, the quick bar, the status bar panels and the saved layout.
 #include "MainFormFixture.h"
+#include "app/documents/DocumentMemo.h"
 
 #include "app/shell/MainMenu.h"
 #include "app/shell/StatusBar.h"

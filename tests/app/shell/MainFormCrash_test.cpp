@@ -1,6 +1,7 @@
 // The crash area of the main window on fixture folders: the lists a crash save writes, the safety-copy pass and
 // its idle test, and the restore with its questions.
 #include "MainFormFixture.h"
+#include "app/documents/DocumentMemo.h"
 
 #include "app/documents/PasswordDocument.h"
 #include "app/shell/CrashArea.h"

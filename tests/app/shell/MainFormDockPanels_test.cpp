@@ -2,6 +2,7 @@
 // made on first show, the saved layout with its floating and size rules, the edge groups, the find bar's place,
 // and the annotation bar over the six tab groups.
 #include "MainFormFixture.h"
+#include "app/documents/DocumentMemo.h"
 
 #include "app/shell/TimerPool.h"
 #include "app/search/SearchResultsPanel.h"

@@ -1,6 +1,7 @@
 // The main window's session commands: Save Session with its enabled state, the manager's Open and a sessions
 // file that fills tab groups 0 and 4.
 #include "MainFormFixture.h"
+#include "app/documents/DocumentMemo.h"
 
 #include "app/startpage/Sessions.h"
 

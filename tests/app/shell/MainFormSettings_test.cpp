@@ -1,6 +1,7 @@
 // The command component's editor settings on the real main window: documents opened with the settings applied,
 // view options over two tab groups, and the setting reads for other code, also from a worker thread.
 #include "MainFormFixture.h"
+#include "app/documents/DocumentMemo.h"
 #include "tests/support/TestPaths.h"
 
 #include "app/documents/TabGroups.h"

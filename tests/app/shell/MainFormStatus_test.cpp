@@ -1,6 +1,7 @@
 // The status bar's document fields through real key and mouse events, the character hint, the width rule,
 // the tab marks as painted, the tab hint, the open-tabs chooser, the tab menus and the file commands.
 #include "MainFormFixture.h"
+#include "app/documents/DocumentMemo.h"
 
 #include "app/documents/TabGroups.h"
 #include "app/shell/ShellUtils.h"

@@ -2,6 +2,7 @@
 // from the tab menu, separate document windows, the main pages with the preview's files, and the hand-over of a
 // document to the file manager.
 #include "MainFormFixture.h"
+#include "app/documents/DocumentMemo.h"
 
 #include "app/dialogs/ExternalMemoForm.h"
 #include "app/documents/TabGroups.h"

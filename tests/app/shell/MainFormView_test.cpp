@@ -1,6 +1,7 @@
 // The settings that reach every open editor, the View switches with their settings keys, zoom, full screen, and
 // the toolbar image lists chosen per screen density, on the real main window.
 #include "MainFormFixture.h"
+#include "app/documents/DocumentMemo.h"
 #include "tests/support/TestPaths.h"
 
 #include "app/documents/TabGroups.h"

@@ -1,6 +1,7 @@
 // The menu tree and the action list from their tables, the menu search, hints, layouts, clip shortcuts and the
 // small shell commands, on the real main window.
 #include "MainFormFixture.h"
+#include "app/documents/DocumentMemo.h"
 
 #include "app/dialogs/MenuSearchForm.h"
 #include "app/shell/MenuTable.h"

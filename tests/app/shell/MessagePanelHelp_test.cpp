@@ -1,6 +1,7 @@
 // The message list's copy, keys and font, the terminal panel's current terminal, and the help and console
 // commands of the main window: what each starts, with which arguments and in which folder.
 #include "MainFormFixture.h"
+#include "app/documents/DocumentMemo.h"
 
 #include <QApplication>
 #include <QDockWidget>

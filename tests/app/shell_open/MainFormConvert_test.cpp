@@ -2,6 +2,7 @@
 // step that undoes and redoes whole; another page only converts), the chooser behind the other "More..." hooks,
 // and Format > Convert files always enabled with its dialog.
 #include "tests/app/shell/MainFormFixture.h"
+#include "app/documents/DocumentMemo.h"
 
 #include "app/commands/tools/ConvertFilesForm.h"
 #include "app/commands/tools/EncodingsForm.h"

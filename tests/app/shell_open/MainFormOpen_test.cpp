@@ -2,6 +2,7 @@
 // list, reopening and converting with code pages (marks, undo, a vanished file), the file under the caret,
 // drops on the tab groups, the New list, New document... and Save As Template.
 #include "tests/app/shell/MainFormFixture.h"
+#include "app/documents/DocumentMemo.h"
 
 #include "app/dialogs/CreateNewDocumentForm.h"
 #include "app/documents/OpenSaveDialog.h"

@@ -1,6 +1,7 @@
 // The find bar's actions on real documents: the enabling rules per scope, the records of find all and count,
 // failed finds with the tint, replace steps, hex input, the scope for a selection and the layout switch.
 #include "SearchBarFixture.h"
+#include "app/documents/DocumentMemo.h"
 
 #include "QvMemoControl/QvMemoAttributes.h"
 

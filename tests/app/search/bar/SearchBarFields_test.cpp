@@ -1,6 +1,7 @@
 // The find bar's boxes: paste, marks, Esc, focus moves and Alt through real keys, Enter's question, the stored
 // histories and favourites, the help menus and the language texts.
 #include "SearchBarFixture.h"
+#include "app/documents/DocumentMemo.h"
 
 #include "app/search/fields/SearchHistory.h"
 

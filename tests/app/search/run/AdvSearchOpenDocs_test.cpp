@@ -2,6 +2,7 @@
 // undo record and lists the read-only editor's matches as finds; the current document; a file of a folder run that
 // is open is replaced in its editor, not on disk; freeing a run that holds an editor gives the editor back.
 #include "FakeSearchDriver.h"
+#include "app/documents/DocumentMemo.h"
 
 #include "app/documents/Documents.h"
 #include "tests/app/documents/DocumentsTestHost.h"

@@ -4,6 +4,7 @@
 // a folder writes every file, an open one through its editor; runs over the open documents hand their editors to
 // the worker and back.
 #include "tests/app/search/FolderRunOptions.h"
+#include "app/documents/DocumentMemo.h"
 
 #include "app/documents/Documents.h"
 #include "app/search/AdvancedSearch.h"

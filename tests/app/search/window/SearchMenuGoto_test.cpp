@@ -1,5 +1,6 @@
 // The Search menu's openers and the go-to window's page on the main window, offscreen.
 #include "SearchWindowFixture.h"
+#include "app/documents/DocumentMemo.h"
 
 #include "app/search/MainSearch.h"
 #include "QvMemoControl/control/QvMemoKeyTypes.h"

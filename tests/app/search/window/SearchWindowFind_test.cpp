@@ -1,4 +1,5 @@
 #include "SearchWindowFixture.h"
+#include "app/documents/DocumentMemo.h"
 
 #include "app/search/MainSearch.h"
 

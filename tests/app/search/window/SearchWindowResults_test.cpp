@@ -1,5 +1,6 @@
 // Find All and Count of the window through the real search driver and its results panel.
 #include "SearchWindowFixture.h"
+#include "app/documents/DocumentMemo.h"
 
 #include "app/search/AdvancedSearch.h"
 #include "app/search/SearchResultsPanel.h"
