@@ -541,7 +541,10 @@ option(QV_BENCH_OPTIMIZED "Compile the benchmark programs with the build's optim
 # qv_bench(NAME SOURCES ... LIBS ...): one Google Benchmark executable.
 function(qv_bench name)
   cmake_parse_arguments(QB "" "" "SOURCES;LIBS" ${ARGN})
-  add_executable(${name} ${QB_SOURCES})
+  # Not part of the default build: a change to a widely included header then rebuilds what the suites need, and
+  # the target "benchmarks" (scripts/test.sh, scripts/bench.sh) builds them all.
+  add_executable(${name} EXCLUDE_FROM_ALL ${QB_SOURCES})
+  add_dependencies(benchmarks ${name})
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/bench)
   target_link_libraries(${name} PRIVATE ${QB_LIBS} qv_test_paths benchmark::benchmark)
   if(NOT QV_BENCH_OPTIMIZED)

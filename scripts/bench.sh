@@ -10,7 +10,7 @@ if [ ! -f "$CORPUS/MANIFEST.txt" ]; then
     bash "$f"; break
   done
 fi
-QV_BUILD_DIR=$BUILD_DIR QV_BUILD_TYPE=Release bash scripts/build.sh -DQV_BUILD_TESTS=OFF
+QV_BUILD_DIR=$BUILD_DIR QV_BUILD_TYPE=Release QV_BUILD_TARGETS="all benchmarks" bash scripts/build.sh -DQV_BUILD_TESTS=OFF
 mapfile -t progs < <(find "$BUILD_DIR/bench" -type f -executable -name 'bench_*' | sort)
 for p in "${progs[@]}"; do
   name=$(basename "$p")

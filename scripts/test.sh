@@ -11,7 +11,8 @@ step() {
   return "$status"
 }
 step "dependencies" bash scripts/install-deps.sh
-step "main tree" bash scripts/build.sh
+# The benchmark programs too, so that they never rot (compiled cheaply: -O0, see cmake/Quillon.cmake).
+step "main tree" env QV_BUILD_TARGETS="all benchmarks" bash scripts/build.sh
 # The threaded suites again under ThreadSanitizer and AddressSanitizer (their own small build trees).
 if [ "${QV_SKIP_SANITIZERS:-0}" != 1 ]; then
   step "sanitizer trees" bash scripts/sanitize.sh
