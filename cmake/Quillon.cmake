@@ -468,8 +468,8 @@ endif()
 
 # qv_test(NAME [GUI] [SERIAL] LIBS ...): one GoogleTest executable from the *_test.cpp files of the current
 # folder; GUI tests get a QApplication on the offscreen platform, the others a QCoreApplication. SERIAL suites (the
-# real program under Xvfb) run in two lanes of one test at a time, so that their waits hold on a small loaded machine. Every suite links
-# the same Qt modules (a core suite's main still makes only a QCoreApplication), so all share one header.
+# real program under Xvfb) each take one slot of ctest's resource x11 (x11-slots.json), so that only so many run at once
+# and their waits hold on a small loaded machine. Every suite links the same Qt modules (a core suite's main still makes only a QCoreApplication), so all share one header.
 function(qv_test name)
   cmake_parse_arguments(QT "GUI;SERIAL" "" "LIBS" ${ARGN})
   file(GLOB _src CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*_test.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*_fixture.cpp)
