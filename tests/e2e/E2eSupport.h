@@ -25,6 +25,7 @@
 #include <functional>
 #include <memory>
 #include <set>
+#include <vector>
 
 namespace e2e {
 
@@ -369,6 +370,37 @@ inline QImage GrabWindow(const QString& display, qulonglong window, const QRect&
     }
     xcb_disconnect(c);
     return img;
+}
+
+// Gives Keysym a keycode of its own in the server's keymap. xdotool types a character that the keymap lacks by
+// binding it to a spare keycode for the moment of the key press and unbinding it again: a program that reads the
+// press only after the unbinding (a loaded machine) sees no character. Typing with the keysym already bound needs
+// no such change. False when the server has no unused keycode.
+inline bool BindKeysym(const QString& display, uint32_t keysym) {
+    xcb_connection_t* c = xcb_connect(display.toLatin1().constData(), nullptr);
+    bool ok = false;
+    if (!xcb_connection_has_error(c)) {
+        const xcb_setup_t* setup = xcb_get_setup(c);
+        const int first = setup->min_keycode, count = setup->max_keycode - setup->min_keycode + 1;
+        if (xcb_get_keyboard_mapping_reply_t* map =
+                xcb_get_keyboard_mapping_reply(c, xcb_get_keyboard_mapping(c, setup->min_keycode, uint8_t(count)), nullptr)) {
+            const int per = map->keysyms_per_keycode;
+            const xcb_keysym_t* syms = xcb_get_keyboard_mapping_keysyms(map);
+            for (int k = count - 1; k >= 0 && !ok; --k) {
+                bool empty = true;
+                for (int i = 0; i < per; ++i) empty = empty && syms[k * per + i] == 0;
+                if (!empty) continue;
+                std::vector<xcb_keysym_t> row(size_t(per), 0);
+                row[0] = keysym;
+                if (per > 1) row[1] = keysym;
+                ok = !xcb_request_check(c, xcb_change_keyboard_mapping_checked(c, 1, xcb_keycode_t(first + k),
+                                                                              uint8_t(per), row.data()));
+            }
+            free(map);
+        }
+    }
+    xcb_disconnect(c);
+    return ok;
 }
 
 inline int DifferentPixels(const QImage& a, const QImage& b) {

@@ -68,10 +68,14 @@ bool SendDeleteWindow(const QString& Display, qulonglong Window) {
     ev.type = atom("WM_PROTOCOLS");
     ev.data.data32[0] = atom("WM_DELETE_WINDOW");
     ev.data.data32[1] = XCB_CURRENT_TIME;
-    xcb_send_event(c, 0, xcb_window_t(Window), XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&ev));
-    xcb_flush(c);
+    // Checked, so that the server has taken the request before the connection closes: a request only flushed and
+    // then closed was now and then dropped on a loaded machine (the program never saw it).
+    xcb_generic_error_t* error = xcb_request_check(
+        c, xcb_send_event_checked(c, 0, xcb_window_t(Window), XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&ev)));
+    const bool sent = !error;
+    free(error);
     xcb_disconnect(c);
-    return true;
+    return sent;
 }
 
 QString SettingsText(const QString& Path) {
@@ -185,14 +189,9 @@ TEST(TabGroupsXvfb, HorizontalSplitEditsOneTextAndTheSeparateWindowReturnsTheDoc
     EXPECT_NE(own, r.Window);
 
     // The desktop closes it: the document is back as the active tab of group 0, text and modified mark kept.
-    // On a loaded machine the first request can come before the new window takes client messages: asked again.
     mark = r.Trace().size();
-    bool back = false;
-    for (int i = 0; i < 3 && !back; ++i) {
-        ASSERT_TRUE(SendDeleteWindow(r.X.Display, own));
-        back = r.TraceHas("PageControlChanged() - Active: " + a, mark, 5000);
-    }
-    ASSERT_TRUE(back) << r.Trace().mid(mark).toStdString();
+    ASSERT_TRUE(SendDeleteWindow(r.X.Display, own));
+    ASSERT_TRUE(r.TraceHas("PageControlChanged() - Active: " + a, mark, 10000)) << r.Trace().mid(mark).toStdString();
     EXPECT_TRUE(WaitFor([&] { return WindowByName(r.X.Display, "^" + QRegularExpression::escape(a) + "$") == 0; }, 5000));
     EXPECT_TRUE(WaitFor([&] { return WindowCaption(r.X.Display, r.Window) == "Quillon - " + a; }, 5000));
     r.Keys({"ctrl+s"});
