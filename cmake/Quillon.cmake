@@ -139,6 +139,24 @@ endfunction()
 # Every library links qv_platform, which brings QtCore, QtGui and QtNetwork: those definitions are common to all.
 qv_pch_holder(qv_pch_core core.h LIBS Qt6::Core Qt6::Gui Qt6::Network)
 qv_pch_holder(qv_pch_gui gui.h LIBS Qt6::Core Qt6::Gui Qt6::Network Qt6::Widgets)
+# The windows, dialogs and commands compile at -O1 outside a Release tree: their run time goes into Qt and the
+# editor control, not into their own code, and -O1 compiles them 13-22% faster than -O2 (most of a change to the
+# editor control's header rebuilds them). The editor control, the text engine, the search engine and everything
+# below stay at the tree's level, and a Release tree (scripts/bench.sh) compiles all at its own. Their own header
+# holder, so that the header is built with the options it is used with.
+set(QV_UI_AREAS app/shell app/documents app/commands app/commands/tools app/dialogs app/settings
+  app/settings/fontcombo app/themes app/projects app/startpage app/language app/search/window app/search/bar
+  app/search/dialogs app/search/fields app/search/results
+  CACHE STRING "Folders whose libraries compile at QV_UI_OPTIONS")
+# (A per-target sanitizer tree compiles them as the main tree does, from its cache; a tree instrumented as a whole
+# and the fuzz tree keep their own levels.)
+set(QV_UI_OPTIONS "")
+if(NOT CMAKE_BUILD_TYPE STREQUAL "Release" AND NOT QV_FUZZ AND (NOT QV_SANITIZE OR QV_SAN_PER_TARGET))
+  set(QV_UI_OPTIONS -O1)
+endif()
+if(QV_UI_OPTIONS)
+  qv_pch_holder(qv_pch_gui_ui gui.h LIBS Qt6::Core Qt6::Gui Qt6::Network Qt6::Widgets OPTIONS ${QV_UI_OPTIONS})
+endif()
 if(QV_SAN_PER_TARGET)
   # The instrumented libraries' own copies (a precompiled header holds the options it was made with).
   qv_pch_holder(qv_pch_core_san core.h LIBS Qt6::Core Qt6::Gui Qt6::Network)
@@ -385,6 +403,12 @@ function(qv_library name)
   if(_san)
     qv_sanitize_target(${name})
     set(_holder ${_holder}_san)
+  elseif(_widgets AND QV_UI_OPTIONS)
+    file(RELATIVE_PATH _dir ${PROJECT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
+    if(_dir IN_LIST QV_UI_AREAS)
+      target_compile_options(${name} PRIVATE ${QV_UI_OPTIONS})
+      set(_holder qv_pch_gui_ui)
+    endif()
   endif()
   qv_reuse_pch(${name} ${_holder})
 endfunction()
@@ -445,15 +469,15 @@ if(QV_SANITIZE OR QV_FUZZ)
   target_compile_definitions(qv_test_paths PRIVATE QV_SANITIZED_BUILD)
 endif()
 
-# How many X11 tests (the SERIAL suites) run at once: the slots of ctest's "x11" resource, two more than cores (they
-# mostly wait for the program). Plain ctest reads this file; scripts/test.sh passes one of its own, sized by the
+# How many X11 tests (the SERIAL suites) run at once: the slots of ctest's "x11" resource, four more than cores (they
+# mostly wait for the program). Plain ctest reads this file; scripts/ctest.sh passes one of its own, sized by the
 # cores the run has.
 include(ProcessorCount)
 ProcessorCount(_qv_cores)
 if(_qv_cores LESS 2)
   set(_qv_cores 2)
 endif()
-math(EXPR _qv_slots "${_qv_cores} + 2")
+math(EXPR _qv_slots "${_qv_cores} + 4")
 set(QV_X11_SLOTS ${_qv_slots} CACHE STRING "X11 tests that ctest runs at once")
 set(CTEST_RESOURCE_SPEC_FILE ${PROJECT_BINARY_DIR}/x11-slots.json)
 file(WRITE ${CTEST_RESOURCE_SPEC_FILE}

@@ -5,11 +5,11 @@ cd "$(dirname "$0")/.."
 BUILD_DIR=${QV_BUILD_DIR:-build}
 # A failed test runs once more before it counts: an end-to-end start of the real program under Xvfb now and then
 # shows no window in a full run (not reproduced alone yet); a real fault fails twice.
-# The X11 tests (each its own Xvfb and program) take slots of ctest's "x11" resource: two more than cores, as they
-# mostly wait for the program (on two cores: 3 slots 107 s, 4 slots 87-96 s, 6 slots 90 s with a test failing on
-# its first try; two fixed lanes took 153 s). Jobs: one per core for the other suites beside the slots.
+# The X11 tests (each its own Xvfb and program) take slots of ctest's "x11" resource: four more than cores, as they
+# mostly wait for the program (on two cores: 3 slots 107 s, 4 slots 87-96 s, 6 slots 80 s, which is the run's CPU
+# time over the two cores; two fixed lanes took 153 s). Jobs: one per core for the other suites beside the slots.
 cores=$(nproc)
-x11_slots=${QV_X11_SLOTS:-$((cores + 2))}
+x11_slots=${QV_X11_SLOTS:-$((cores + 4))}
 # (ctest reads the file from the test folder: an absolute path)
 spec=$(cd "$BUILD_DIR" && pwd)/x11-slots-run.json
 printf '{"version": {"major": 1, "minor": 0}, "local": [{"x11": [{"id": "0", "slots": %d}]}]}\n' "$x11_slots" >"$spec"
