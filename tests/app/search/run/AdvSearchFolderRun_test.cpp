@@ -301,14 +301,21 @@ TEST_F(SearchFolderRunTest, FreeingARunThatWaitsInAHandOverEnds)
     for (int round = 0; round < 20; ++round) {
         Driver = TFakeSearchDriver();
         Driver.Options = FolderOptions(Dir.path(), QStringLiteral("alpha"), {}, false);
+        int ends = 0;
         {
             TAdvSearchThread run(Driver, nullptr);  // waits for its options: nobody serves the event loop
+            // Served once, the run may get its options and end on its own before it is freed (a loaded machine
+            // keeps this thread in processEvents long enough): that end is its own, reported before the freeing.
             if (round % 2)
                 QCoreApplication::processEvents();
+            ends = Driver.Ends;
         }
-        EXPECT_EQ(Driver.Ends, 0);
+        EXPECT_LE(ends, 1);
+        if (round % 2 == 0)
+            EXPECT_EQ(ends, 0);
+        EXPECT_EQ(Driver.Ends, ends);  // freeing reports nothing
         QCoreApplication::processEvents();  // nothing of the freed run arrives later
-        EXPECT_EQ(Driver.Ends, 0);
+        EXPECT_EQ(Driver.Ends, ends);
     }
 }
 
