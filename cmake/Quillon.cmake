@@ -172,6 +172,16 @@ endif()
 # here: beside the including file, from the root, or by the header's unique path end.
 set(QV_UNITY_HUB QvMemoControl/control/QvMemo.h CACHE STRING "Header whose includers are batched apart (empty: none)")
 
+# The lookup tables _qv_resolve_include reads, in the caller's scope: _qvh_<path> for each header of Headers,
+# _qvb_<file name> the headers of that name.
+macro(_qv_header_tables headers)
+  foreach(_qvt IN LISTS ${headers})
+    set(_qvh_${_qvt} 1)
+    get_filename_component(_qvtb ${_qvt} NAME)
+    list(APPEND _qvb_${_qvtb} ${_qvt})
+  endforeach()
+endmacro()
+
 function(_qv_resolve_include from name out)
   get_filename_component(_dir ${from} DIRECTORY)
   if(_dir)
@@ -226,11 +236,7 @@ function(_qv_hub_headers)
       list(APPEND _hdrs ${_h})
     endif()
   endforeach()
-  foreach(h IN LISTS _hdrs)
-    set(_qvh_${h} 1)
-    get_filename_component(_b ${h} NAME)
-    list(APPEND _qvb_${_b} ${h})
-  endforeach()
+  _qv_header_tables(_hdrs)
   set(_reach ${QV_UNITY_HUB})
   set(_open "")
   foreach(h IN LISTS _hdrs)
@@ -269,11 +275,7 @@ endfunction()
 function(_qv_sources_reaching_hub out)
   get_property(_reach GLOBAL PROPERTY QV_HUB_HEADERS)
   get_property(_hdrs GLOBAL PROPERTY QV_HUB_ALL_HEADERS)
-  foreach(h IN LISTS _hdrs)
-    set(_qvh_${h} 1)
-    get_filename_component(_b ${h} NAME)
-    list(APPEND _qvb_${_b} ${h})
-  endforeach()
+  _qv_header_tables(_hdrs)
   set(_r "")
   foreach(src IN LISTS ARGN)
     _qv_includes(${src} _inc)
@@ -492,8 +494,9 @@ endif()
 
 # qv_test(NAME [GUI] [SERIAL] LIBS ...): one GoogleTest executable from the *_test.cpp files of the current
 # folder; GUI tests get a QApplication on the offscreen platform, the others a QCoreApplication. SERIAL suites (the
-# real program under Xvfb) each take one slot of ctest's resource x11 (x11-slots.json), so that only so many run at once
-# and their waits hold on a small loaded machine. Every suite links the same Qt modules (a core suite's main still makes only a QCoreApplication), so all share one header.
+# real program under Xvfb) each take one slot of ctest's resource x11 (x11-slots.json), so that only so many run
+# at once and their waits hold on a small loaded machine. Every suite links the same Qt modules (a core suite's main
+# still makes only a QCoreApplication), so all share one header.
 function(qv_test name)
   cmake_parse_arguments(QT "GUI;SERIAL" "" "LIBS" ${ARGN})
   file(GLOB _src CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*_test.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*_fixture.cpp)

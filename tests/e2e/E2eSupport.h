@@ -393,8 +393,10 @@ inline bool BindKeysym(const QString& display, uint32_t keysym) {
                 std::vector<xcb_keysym_t> row(size_t(per), 0);
                 row[0] = keysym;
                 if (per > 1) row[1] = keysym;
-                ok = !xcb_request_check(c, xcb_change_keyboard_mapping_checked(c, 1, xcb_keycode_t(first + k),
-                                                                              uint8_t(per), row.data()));
+                xcb_generic_error_t* error = xcb_request_check(
+                    c, xcb_change_keyboard_mapping_checked(c, 1, xcb_keycode_t(first + k), uint8_t(per), row.data()));
+                ok = !error;
+                free(error);
             }
             free(map);
         }
