@@ -24,10 +24,17 @@ struct TSerialSpeller {
             miss = bad.contains(w);
         };
     }
-    QStringList Seen()
+    // Counted under the lock rather than handing out the list: a copy would share its array with the thread's
+    // appends, and that sharing is counted inside the uninstrumented Qt library, hidden from ThreadSanitizer.
+    qsizetype SeenCount(const QString& w)
     {
         std::lock_guard lk(lock);
-        return seen;
+        return seen.count(w);
+    }
+    qsizetype SeenSize()
+    {
+        std::lock_guard lk(lock);
+        return seen.size();
     }
 };
 
@@ -77,7 +84,7 @@ TEST_F(MemoSpell, WordsAreSplitAtDelimitersAndDigits)
         {"an entity outside HTML is a word", "&nbsp;x", 1, -1, {{4, 2, -1, -1}}},
     };
     for (const Case& c : cases) EXPECT_EQ(Check(c.text, c.lx, c.len), c.want) << c.what;
-    EXPECT_FALSE(speller.Seen().contains("123"));
+    EXPECT_FALSE(speller.SeenCount("123") > 0);
 
     memo.SetIsHtml(true);
     memo.PublishSpellState();
@@ -101,7 +108,7 @@ TEST_F(MemoSpell, NoHandlerOrNoPermissionEmptiesTheList)
     a.SpellList = {{2, 1, -1, -1}};
     memo.SpellCheck(0, 1, 4, &a);
     EXPECT_TRUE(a.SpellList.isEmpty());
-    EXPECT_TRUE(speller.Seen().isEmpty()) << "the handler is not asked when spelling is not allowed";
+    EXPECT_TRUE(speller.SeenSize() == 0) << "the handler is not asked when spelling is not allowed";
 }
 
 TEST_F(MemoSpell, UrlFlagsFollowTheUrlAcrossWrappedRows)
@@ -145,10 +152,10 @@ TEST_F(MemoSpell, TheAnalysisThreadCallsTheSerialisedHandler)
     memo.show();
     memo.UpdateSpellCheck();
     memo.SuspendThread(false);
-    const bool done = QTest::qWaitFor([&] { return speller.Seen().count("wrld") >= 12; }, 20000);
+    const bool done = QTest::qWaitFor([&] { return speller.SeenCount("wrld") >= 12; }, 20000);
     memo.StopBackgroundThread(true);
-    ASSERT_TRUE(done) << "the thread asked for " << speller.Seen().size() << " words";
-    EXPECT_FALSE(speller.Seen().contains("int")) << "code is not spell checked";
+    ASSERT_TRUE(done) << "the thread asked for " << speller.SeenSize() << " words";
+    EXPECT_FALSE(speller.SeenCount("int") > 0) << "code is not spell checked";
     const TSpellList found = memo.GetLineAttributes(0)->SpellList;
     EXPECT_EQ(found, (TSpellList{{4, 12, -1, -1}, {4, 17, -1, -1}})) << "\"helo\" and \"wrld\" of line 0";
 }
