@@ -7,7 +7,7 @@
 
 namespace {
 
-TJsonDataCache& cache()
+TJsonDataCache& htmlCache()
 {
     static TJsonDataCache c;
     return c;
@@ -45,7 +45,7 @@ bool namedObject(const QJsonValue& v, QJsonObject& out, QString& name)
     return true;
 }
 
-QString stringMember(const QJsonObject& o, const char* key)
+QString htmlStringMember(const QJsonObject& o, const char* key)
 {
     const QJsonValue v = o.value(QLatin1String(key));
     return v.isString() ? v.toString() : QString();
@@ -61,9 +61,9 @@ void addAttribute(TQvCompletionList& items, const QString& name, const QJsonObje
 
 }  // namespace
 
-void ResetHTMLDataCache() { cache().Reset(); }
+void ResetHTMLDataCache() { htmlCache().Reset(); }
 
-int HTMLDataParseCount() { return cache().ParseCount(); }
+int HTMLDataParseCount() { return htmlCache().ParseCount(); }
 
 void AddHTMLEntry(TQvCompletionList& items, const QString& label, const QString& insertText,
                   const QString& details, const QString& syntax, QChar kind)
@@ -88,7 +88,7 @@ void AddHTMLEntry(TQvCompletionList& items, const QString& label, const QString&
 void AddValueSet(const QJsonObject& document, const QJsonObject& attribute, TQvCompletionList& items,
                  const QString&)
 {
-    const QString setName = stringMember(attribute, "valueSet");
+    const QString setName = htmlStringMember(attribute, "valueSet");
     if (setName.isEmpty())
         return;
     const QJsonValue sets = document.value(QLatin1String("valueSets"));
@@ -118,7 +118,7 @@ void AddValueSet(const QJsonObject& document, const QJsonObject& attribute, TQvC
 void ReadHTMLList(TQvCompletionList& items, const QString& file, const QString& tagArg,
                   const QString& attribute, bool bStartTags, bool bStopTags)
 {
-    const std::optional<QJsonObject> doc = cache().Load(file);
+    const std::optional<QJsonObject> doc = htmlCache().Load(file);
     if (!doc)
         return;
     const QJsonValue tags = doc->value(QLatin1String("tags"));
@@ -137,7 +137,7 @@ void ReadHTMLList(TQvCompletionList& items, const QString& file, const QString& 
             QString name;
             if (skipTag(v, tag, name))
                 continue;
-            const QString status = stringMember(tag, "status");
+            const QString status = htmlStringMember(tag, "status");
             const QString statusText = status.isEmpty() ? QString() : upperFirst(status) + QStringLiteral("! ");
             const QString details = statusText + descriptionText(tag.value(QLatin1String("description")));
             QString insert;
@@ -149,7 +149,7 @@ void ReadHTMLList(TQvCompletionList& items, const QString& file, const QString& 
                 insert = QLatin1Char('<') + name + QStringLiteral("? />");
             else
                 insert = QLatin1Char('<') + name + QStringLiteral(">?</") + name + QLatin1Char('>');
-            AddHTMLEntry(items, name, insert, details, stringMember(tag, "syntax"), QLatin1Char('x'));
+            AddHTMLEntry(items, name, insert, details, htmlStringMember(tag, "syntax"), QLatin1Char('x'));
         }
         return;
     }
@@ -161,7 +161,7 @@ void ReadHTMLList(TQvCompletionList& items, const QString& file, const QString& 
             if (!v.isObject())
                 continue;
             const QJsonObject attr = v.toObject();
-            const QString name = stringMember(attr, "name");
+            const QString name = htmlStringMember(attr, "name");
             if (!attribute.isEmpty()) {
                 if (name == attribute) {
                     AddValueSet(*doc, attr, items, tagName);
@@ -191,7 +191,7 @@ void ReadHTMLList(TQvCompletionList& items, const QString& file, const QString& 
 
 void ReadHTMLHint(const QString& file, const QString& tagName, const QString& attribute, QString& hint)
 {
-    const std::optional<QJsonObject> doc = cache().Load(file);
+    const std::optional<QJsonObject> doc = htmlCache().Load(file);
     if (!doc)
         return;
     const QJsonValue tags = doc->value(QLatin1String("tags"));

@@ -1,5 +1,6 @@
 // The line scanner's token rules and the end-of-line state cache.
 #include "QvMemoControl/QvLineScanner.h"
+#include "QvMemoControl/QvBlanks.h"
 
 #include "QvMemoControl/QvMemoStrings.h"
 
@@ -9,7 +10,7 @@
 
 namespace {
 
-inline bool IsBlank(QChar c) { return c == u' ' || c == u'\t'; }
+using QvBlanks::IsBlank;
 
 inline bool IsWordChar(QChar c)
 {

@@ -1,5 +1,6 @@
 // Line store: conversions between rows, logical lines and character offsets, and the rows as painted.
 #include "QvMemoStrings.h"
+#include "QvMemoControl/QvBlanks.h"
 
 #include "QvMemoWrapHelpers.h"
 #include "common/QvUniUtils.h"
@@ -14,7 +15,7 @@ namespace {
 
 bool Wrapping(const IQvMemoEditor* m) { return m && (m->WordWrap() || m->ForceWrap()); }
 bool SoftWrapping(const IQvMemoEditor* m) { return Wrapping(m) && !m->HardWrapAtRightMargin(); }
-bool IsBlank(QChar c) { return c == u' ' || c == u'\t' || c.unicode() == 0x00A0; }
+using QvBlanks::IsBlankOrNbsp;
 
 // The part of a buffer that a display routine for whole strings works on.
 template <typename Fn>
@@ -278,7 +279,7 @@ QString TQvMemoStrings::GetMainLineIndentString(int line) const
         --line;
     const QString s = Get(line);
     int i = 0;
-    while (i < s.size() && IsBlank(s[i]))
+    while (i < s.size() && IsBlankOrNbsp(s[i]))
         ++i;
     return s.left(i);
 }

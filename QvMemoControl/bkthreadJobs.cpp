@@ -1,23 +1,24 @@
 // Jobs of the background analysis thread: line-state rescan, fold scan, current fold, braces, word in method,
 // spelling of the visible lines and the to-do list.
 #include "bkthread.h"
+#include "QvMemoControl/QvBlanks.h"
 #include "QvMemoStyles.h"
 
 #include <random>
 
 namespace {
 
-bool IsBlank(QChar c) { return c == u' ' || c == u'\t' || c.unicode() == 160; }
+using QvBlanks::IsBlankOrNbsp;
 
 bool IsBlankLine(const QString& s) {
     for (QChar c : s)
-        if (!IsBlank(c)) return false;
+        if (!IsBlankOrNbsp(c)) return false;
     return true;
 }
 
 int FirstNonBlank(const QString& s) {
     for (int i = 0; i < s.size(); ++i)
-        if (!IsBlank(s[i])) return i;
+        if (!IsBlankOrNbsp(s[i])) return i;
     return -1;
 }
 
@@ -71,7 +72,7 @@ int FindToken(const QString& line, const TToken& tok, bool caseSens, const QStri
         if (a.word)
             for (int i = 0; i < p && ok; ++i) {
                 const QChar c = line[i];
-                ok = c.isLetter() || IsBlank(c) || allowed.contains(c);
+                ok = c.isLetter() || IsBlankOrNbsp(c) || allowed.contains(c);
             }
         if (!ok) continue;
         if (best < 0 || (a.last ? p > best : p < best)) {
@@ -253,14 +254,14 @@ QString SignatureName(const QString& s, const QString& syntaxName) {
     const auto lastWord = [](const QString& t) {
         const QString x = t.trimmed();
         int k = x.size();
-        while (k > 0 && !IsBlank(x[k - 1])) --k;
+        while (k > 0 && !IsBlankOrNbsp(x[k - 1])) --k;
         return x.mid(k).trimmed();
     };
     const int par = s.indexOf(u'(');
     if (par >= 0) {
         for (int i = 0; i < par; ++i) {
             const QChar c = s[i];
-            if (c.isLetterOrNumber() || IsBlank(c) || QStringLiteral("-.:]_~").contains(c) ||
+            if (c.isLetterOrNumber() || IsBlankOrNbsp(c) || QStringLiteral("-.:]_~").contains(c) ||
                 (c.unicode() >= 64 && c.unicode() <= 91))
                 continue;
             return {};
@@ -268,7 +269,7 @@ QString SignatureName(const QString& s, const QString& syntaxName) {
         return lastWord(s.left(par));
     }
     int e = 0;
-    while (e < s.size() && (s[e].isLetterOrNumber() || IsBlank(s[e]) || QStringLiteral("-:_~").contains(s[e]))) ++e;
+    while (e < s.size() && (s[e].isLetterOrNumber() || IsBlankOrNbsp(s[e]) || QStringLiteral("-:_~").contains(s[e]))) ++e;
     return lastWord(s.left(e));
 }
 

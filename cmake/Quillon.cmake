@@ -47,11 +47,15 @@ add_compile_definitions(QT_NO_KEYWORDS QT_NO_CAST_FROM_BYTEARRAY)
 
 set(QV_SAN_OPTIONS "")
 if(QV_SANITIZE STREQUAL "thread")
-  set(QV_SAN_OPTIONS -fsanitize=thread -g1 -O1)
+  # -Og compiles 15-18% faster than -O1 and instruments the same accesses.
+  set(QV_SAN_OPTIONS -fsanitize=thread -g1 -Og)
   add_link_options(-fsanitize=thread)
 elseif(QV_SANITIZE STREQUAL "address")
   # -Og: optimising the UndefinedBehaviorSanitizer's checks at -O1 costs a third more compile time than -Og.
-  set(QV_SAN_OPTIONS -fsanitize=address,undefined -fno-omit-frame-pointer -g1 -Og)
+  # Without its alignment and null checks, which were two thirds of what it added to a compile (the heaviest batch:
+  # 24 s, 16 s without them, 14 s with AddressSanitizer alone): a null access still stops the run, reported by
+  # AddressSanitizer with its stack, and the fuzz tree checks alignment in the readers of outside input.
+  set(QV_SAN_OPTIONS -fsanitize=address,undefined -fno-sanitize=alignment,null -fno-omit-frame-pointer -g1 -Og)
   add_link_options(-fsanitize=address,undefined)
 endif()
 # The fuzz tree: coverage hooks for libFuzzer and both sanitizers on every object, so that the libraries a target
@@ -360,23 +364,13 @@ endfunction()
 # suites' header, 0.9 s with a library's), and fewer, larger batches pay it less often.
 option(QV_UNITY "Compile each library in unity batches" ON)
 set(QV_UNITY_BATCH 16 CACHE STRING "Library sources per unity batch (0: one batch per library)")
-# Sources compiled on their own: each repeats a file-scope name of another source of its library (a helper in an
-# anonymous namespace, a constant) that would clash in one batch. A new source should use names of its own rather
-# than join this list.
-set(QV_UNITY_ALONE
-  platform/ProfileIni.cpp
-  common/QvUniUtilsTransform.cpp
-  QvMemoControl/JsonHTML.cpp QvMemoControl/QvMemoStringsLines.cpp QvMemoControl/bkthreadJobs.cpp
-  QvMemoControl/control/QvMemoMouse.cpp QvMemoControl/control/QvMemoWrap.cpp
-  QvMemoControl/control/QvMemoPaint.cpp QvMemoControl/control/QvMemoPaintGutter.cpp
-  QvMemoControl/control/QvMemoPaintLine.cpp QvMemoControl/control/QvMemoPaintRuler.cpp
-  QvMemoControl/control/QvMemoPaintSegments.cpp
-  QvMemoControl/control/QvMemoDelete.cpp QvMemoControl/control/QvMemoInsert.cpp
-  QvMemoControl/control/QvMemoLineTools.cpp
-  app/commands/CursorCommands.cpp app/commands/EditCommands.cpp
-  app/documents/EditCfg.cpp
-  app/search/window/SearchModalReplace.cpp app/settings/OptionSearch.cpp app/shell/MainFormSearchMenu.cpp
-)
+# Sources compiled on their own (none now): each would repeat a file-scope name of another source of its library (a
+# helper in an anonymous namespace, a constant) that clashes in one batch. Helpers that several sources share live
+# in a small header of their own (QvBlanks.h, QvPaint in QvMemoPaint.h, CommandKeys.h, common/QvUtf16.h), taken in
+# with a using-declaration; a new source should do the same or use names of its own rather than join this list,
+# as each source alone pays the precompiled header and its folder's headers again (about 1.6 s for QvMemo.h).
+# A build with -DQV_UNITY_BATCH=0 (one batch per library and side) shows any clash.
+set(QV_UNITY_ALONE)
 
 # qv_library(NAME [LIBS ...]): one static library from the .cpp/.h files of the current folder
 # (not its subfolders), with the repository root on the include path. Libraries that link QtWidgets use the widget

@@ -1,5 +1,6 @@
 // Searches and comparisons of UTF-16 text: forward, backward, buffer, character and fuzzy forms.
 #include "QvUniUtils.h"
+#include "common/QvUtf16.h"
 
 #include "platform/WideChars.h"
 
@@ -16,7 +17,7 @@ TRegExMemoReplaceEvent TQvUniUtils::OnRegExReplace;
 
 namespace {
 
-inline const char16_t* Units(const QString& s) { return reinterpret_cast<const char16_t*>(s.utf16()); }
+using QvUtf16::Units;
 
 // 0-based index of the first unit in [From, To) that equals A or B, or -1.
 inline qsizetype FindEither(const char16_t* s, qsizetype From, qsizetype To, char16_t A, char16_t B) noexcept

@@ -1,5 +1,6 @@
 // Display substitutions of control and 8-bit characters, and the binary file-type lists.
 #include "QvUniUtils.h"
+#include "common/QvUtf16.h"
 
 #include "platform/AnsiCodePage.h"
 
@@ -7,7 +8,7 @@
 
 namespace {
 
-inline char16_t* Data(QString& s) { return reinterpret_cast<char16_t*>(s.data()); }
+using QvUtf16::Data;
 
 // The IBM PC glyphs shown for the codes 0-31.
 constexpr char16_t kControlSymbols[32] = {

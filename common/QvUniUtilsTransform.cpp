@@ -1,5 +1,6 @@
 // Transformations of UTF-16 text: case, tabs, trimming, replacing, buffer edits, 8-bit tests and path forms.
 #include "QvUniUtils.h"
+#include "common/QvUtf16.h"
 
 #include "platform/Exception.h"
 #include "platform/WideChars.h"
@@ -13,8 +14,8 @@
 
 namespace {
 
-inline const char16_t* Units(const QString& s) { return reinterpret_cast<const char16_t*>(s.utf16()); }
-inline char16_t* Data(QString& s) { return reinterpret_cast<char16_t*>(s.data()); }
+using QvUtf16::Data;
+using QvUtf16::Units;
 inline bool IsBlank(char16_t c) { return c == u'\t' || c == u' '; }
 
 QString ExpandTabsImpl(const QString& S, int TabSize, bool& bChanged, QChar SpaceChar)

@@ -48,17 +48,17 @@ struct Image {
     QHash<QString, int> sectionIndex;  // folded section name -> first section of that name
 };
 
-struct Signature {
+struct FileSignature {
     bool exists = false;
     dev_t dev = 0;
     ino_t ino = 0;
     off_t size = 0;
     long long mtimeNs = 0;
-    bool operator==(const Signature&) const = default;
+    bool operator==(const FileSignature&) const = default;
 };
 
 struct CacheEntry {
-    Signature sig;
+    FileSignature sig;
     std::shared_ptr<Image> image;
 };
 
@@ -165,8 +165,8 @@ std::shared_ptr<Image> parse(const QByteArray& data) {
     return img;
 }
 
-Signature statFile(const QString& path) {
-    Signature s;
+FileSignature statFile(const QString& path) {
+    FileSignature s;
     struct stat st;
     if (::stat(QFile::encodeName(path).constData(), &st) != 0) return s;
     s.exists = true;
@@ -182,7 +182,7 @@ QString cacheKey(const QString& fileName) { return QFileInfo(fileName).absoluteF
 // The parsed file, from the cache when the file has not changed on disk since. Caller holds gMutex.
 std::shared_ptr<Image> load(const QString& fileName) {
     const QString key = cacheKey(fileName);
-    const Signature sig = statFile(fileName);
+    const FileSignature sig = statFile(fileName);
     auto it = gCache.find(key);
     if (it != gCache.end() && it->sig == sig) return it->image;
     std::shared_ptr<Image> img;

@@ -14,6 +14,8 @@
 #                   their properties still hold?)
 # QV_JOBS           build jobs (default: nproc)
 # QV_FUZZ_PHASE     build: only build the tree; run: only run (the tree built before); default both
+# QV_FUZZ_OPT       the tree's optimisation (default -O1; the CI smoke run's -O0 compiles in 40% of the time, and
+#                   its units run slower, which a run on the seeds alone hardly feels)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 target=${1:?usage: scripts/fuzz.sh TARGET|all SECONDS}
@@ -35,7 +37,8 @@ if [[ $PHASE != run ]]; then
   # The build type's flags only optimise lightly: the sanitizers' checks dominate, and -O1 keeps compiles short.
   CC=${QV_FUZZ_CC:-clang-14} CXX=${QV_FUZZ_CXX:-clang++-14} cmake -S . -B "$DIR" -G Ninja -DQV_FUZZ=ON \
     -DQV_BUILD_TESTS=OFF -DQV_BUILD_BENCH=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-    "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O1 -gline-tables-only" -DCMAKE_DISABLE_PRECOMPILE_HEADERS=ON >/dev/null
+    "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=${QV_FUZZ_OPT:--O1} -gline-tables-only" -DCMAKE_DISABLE_PRECOMPILE_HEADERS=ON \
+    >/dev/null
   cmake --build "$DIR" -j"$JOBS" --target "${targets[@]/#/fuzz_}"
   echo "== fuzz tree: $((SECONDS - t0)) s"
 fi

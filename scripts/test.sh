@@ -26,7 +26,10 @@ BUILD_DIR=${QV_BUILD_DIR:-build}
 fuzz_pid=""
 if [ "${QV_SKIP_FUZZ:-0}" != 1 ]; then
   fuzz_log=$BUILD_DIR/fuzz-tree.log
-  setsid -w chrt --idle 0 nice -n 19 env QV_FUZZ_PHASE=build bash scripts/fuzz.sh all 20 >"$fuzz_log" 2>&1 &
+  # At -O0 (QV_FUZZ_OPT): the smoke runs need the harnesses alive, not speed, and the build then fits beside the
+  # tests on two cores (about 90 s of CPU against 200 s at -O1).
+  setsid -w chrt --idle 0 nice -n 19 env QV_FUZZ_PHASE=build QV_FUZZ_OPT=-O0 bash scripts/fuzz.sh all 20 \
+    >"$fuzz_log" 2>&1 &
   fuzz_pid=$!
   # An early end (a failed step) takes the background build with it.
   trap '[ -z "$fuzz_pid" ] || kill -TERM -- "-$fuzz_pid" 2>/dev/null || kill -TERM "$fuzz_pid" 2>/dev/null || true' EXIT

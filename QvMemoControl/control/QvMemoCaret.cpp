@@ -12,8 +12,6 @@
 #include <QTextBoundaryFinder>
 
 namespace {
-const QString kCRLF = QStringLiteral("\r\n");
-
 // A word boundary of the caret's word-wise moves: after a run of word characters or of others.
 bool IsWordChar(QChar c) { return c.isLetterOrNumber() || c == u'_'; }
 

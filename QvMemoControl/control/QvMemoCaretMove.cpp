@@ -1,6 +1,7 @@
 // Caret movement of the editor control: characters, words, lines, pages, line and document ends, matching
 // braces and the spell-check position.
 #include "QvMemo.h"
+#include "QvMemoControl/QvBlanks.h"
 
 #include <QScrollBar>
 #include <QTextBoundaryFinder>
@@ -23,21 +24,13 @@ bool IsCloseBracket(QChar c)
 {
     return c == QLatin1Char(')') || c == QLatin1Char(']') || c == QLatin1Char('}');
 }
-bool IsBlank(QChar c)
-{
-    return c == QLatin1Char(' ') || c == QLatin1Char('\t');
-}
+using QvBlanks::IsBlank;
 // A character of the text, or a null character outside it.
 QChar At(const QString& s, int i)
 {
     return i >= 0 && i < s.size() ? s.at(i) : QChar();
 }
-int FirstNonBlank(const QString& s)
-{
-    int i = 0;
-    while (i < s.size() && IsBlank(s.at(i))) ++i;
-    return i;
-}
+using QvBlanks::FirstNonBlank;
 
 }  // namespace
 

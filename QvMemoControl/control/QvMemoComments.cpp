@@ -1,6 +1,7 @@
 // Comment and uncomment of the editor control: markers from the definition in force at the caret line's start
 // (so an embedded language gets its own), put in front of lines or around a block.
 #include "QvMemo.h"
+#include "QvMemoControl/QvBlanks.h"
 
 #include "QvMemoControl/QvMemoStyles.h"
 #include "QvMemoControl/QvMemoUndoBlocks.h"
@@ -16,12 +17,7 @@ int LeadingBlanks(const QString& t)
     return i;
 }
 
-int FirstNonBlank(const QString& t)
-{
-    int i = 0;
-    while (i < t.size() && (t[i] == u' ' || t[i] == u'\t')) ++i;
-    return i;
-}
+using QvBlanks::FirstNonBlank;
 
 // A line marker for commenting: the part before its first "|".
 QString CommentPart(const QString& marker) { return marker.section(u'|', 0, 0); }

@@ -5,10 +5,6 @@
 
 #include "QvMemoControl/QvMemoUndoTyping.h"
 
-namespace {
-const QString kCRLF = QStringLiteral("\r\n");
-}  // namespace
-
 void TQvCustomMemo::DeleteSelection(bool bRepaint, bool bUndo, bool bSilent, bool bMultiDelete)
 {
     if (FSyncEdit && !FReadOnly && CanEdit()) {

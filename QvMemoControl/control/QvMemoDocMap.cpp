@@ -10,8 +10,8 @@
 #include <cstring>
 
 namespace {
-inline QColor Q(TColor c) { return QColor(int(c & 0xFF), int((c >> 8) & 0xFF), int((c >> 16) & 0xFF)); }
-inline int Rnd(double v) { return int(std::nearbyint(v)); }
+using QvPaint::Q;
+using QvPaint::Rnd;
 
 }  // namespace
 

@@ -9,7 +9,7 @@
 
 namespace QvMemoLineTools {
 
-const QString kCRLF = QStringLiteral("\r\n");
+const QString kLineBreak = QStringLiteral("\r\n");
 
 bool IsSpaceOrTab(QChar c) { return c == u' ' || c == u'\t'; }
 
@@ -322,7 +322,7 @@ bool TQvCustomMemo::DeleteLineResult(int index)
     }
     for (int r = first; r <= last; ++r) {
         if (LineToolRefused(r)) return false;
-        if (r > first && !RowIsWrapped(r)) text += kCRLF;
+        if (r > first && !RowIsWrapped(r)) text += kLineBreak;
         text += LineText(r);
     }
     const int caretX = FCurX;
@@ -407,7 +407,7 @@ void TQvCustomMemo::DuplicateCurrentLine()
         ClearSelection(false);
         if (ex > 0) {
             SetTextCursor(ex, ey, true);
-            InsertText(kCRLF + copy, false);
+            InsertText(kLineBreak + copy, false);
         } else {
             SetTextCursor(0, ey, true);
             InsertText(copy, false);
@@ -431,7 +431,7 @@ void TQvCustomMemo::DuplicateCurrentLine()
             while (last + 1 < n && RowIsWrapped(last + 1)) ++last;
             const QString copy = GetUnwrappedLine(first);
             SetTextCursor(LineLength(last), last, true);
-            InsertText(kCRLF + copy, false);
+            InsertText(kLineBreak + copy, false);
             int cx = lx, cy = ly + 1;
             LogicalPosToRow(cx, cy);
             SetTextCursor(cx, cy, true);

@@ -2,6 +2,7 @@
 // selections by characters, words, whole lines and column blocks, gutter clicks, the ruler's margin click,
 // document-map scrolling, middle-button panning and the pointer shape.
 #include "QvMemo.h"
+#include "QvMemoControl/QvBlanks.h"
 #include "QvHexViewIntf.h"
 #include "QvFoldHintWindow.h"
 
@@ -20,7 +21,7 @@
 
 namespace {
 
-bool IsBlank(QChar c) { return c == u' ' || c == u'\t'; }
+using QvBlanks::IsBlank;
 
 TShiftState MouseShift(const QMouseEvent& e)
 {

@@ -9,7 +9,7 @@
 #include <cstring>
 
 namespace {
-inline QColor Q(TColor c) { return QColor(int(c & 0xFF), int((c >> 8) & 0xFF), int((c >> 16) & 0xFF)); }
+using QvPaint::Q;
 }  // namespace
 
 TColor TQvCustomMemo::ResolvedColor(TColor c) const

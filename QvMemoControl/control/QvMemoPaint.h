@@ -12,6 +12,15 @@
 #include <array>
 #include <unordered_map>
 #include <vector>
+#include <cmath>
+
+// The painting sources' small helpers, one definition for the sources that share a unity batch.
+namespace QvPaint {
+// A colour value (0x00BBGGRR) as Qt's colour.
+inline QColor Q(TColor c) { return QColor(int(c & 0xFF), int((c >> 8) & 0xFF), int((c >> 16) & 0xFF)); }
+// Rounded to the nearest integer, halves to the even neighbour (the default rounding mode).
+inline int Rnd(double v) { return int(std::nearbyint(v)); }
+}  // namespace QvPaint
 
 // The fonts of one family in the weights 100 to 950: the family's named faces where they are installed, else
 // the nearest lighter or bolder weight (ending at the regular or bold face).

@@ -7,9 +7,8 @@
 #include <cmath>
 
 namespace {
-inline QColor Q(TColor c) { return QColor(int(c & 0xFF), int((c >> 8) & 0xFF), int((c >> 16) & 0xFF)); }
-// Rounded to the nearest integer, halves to the even neighbour (the default rounding mode).
-inline int Rnd(double v) { return int(std::nearbyint(v)); }
+using QvPaint::Q;
+using QvPaint::Rnd;
 inline int NodeSize(int rowHeight) { return std::max(15, rowHeight - 2); }
 inline int Digits(int count) { return count <= 0 ? 1 : int(std::floor(std::log10(double(count)))) + 1; }
 // A rectangle given by its edges, right and bottom exclusive.

@@ -5,7 +5,7 @@
 #include "common/QvUniUtils.h"
 
 namespace {
-inline QColor Q(TColor c) { return QColor(int(c & 0xFF), int((c >> 8) & 0xFF), int((c >> 16) & 0xFF)); }
+using QvPaint::Q;
 constexpr char16_t kURLTerminators[] = u"\u00B7'\t\" <>(){}[]";
 const QLatin1String kURLPrefixes[] = {QLatin1String("http://"), QLatin1String("mailto:"), QLatin1String("ftp://"),
                                       QLatin1String("https://"), QLatin1String("file://")};

@@ -2,7 +2,7 @@
 #include "QvMemoPaint.h"
 
 namespace {
-inline QColor Q(TColor c) { return QColor(int(c & 0xFF), int((c >> 8) & 0xFF), int((c >> 16) & 0xFF)); }
+using QvPaint::Q;
 // A vertical line from y1 up to, not including, y2.
 inline void VLine(QPainter& p, int x, int y1, int y2, const QColor& c)
 {

@@ -7,7 +7,7 @@
 #include <QGlyphRun>
 
 namespace {
-inline QColor Q(TColor c) { return QColor(int(c & 0xFF), int((c >> 8) & 0xFF), int((c >> 16) & 0xFF)); }
+using QvPaint::Q;
 inline bool IsSet(TColor c) { return c != clNone; }
 
 // Multi-colour brackets by index (depth, plus the kind from depth 1 on).

@@ -4,7 +4,7 @@
 
 namespace {
 // The row heads a collapsed fold node, selection fold or region: the rows after it are hidden.
-bool ClosedHead(const TQvMemoStrings& st, int i)
+bool RowHidesNext(const TQvMemoStrings& st, int i)
 {
     return st.RowFlag(i, abNodeClosed) || st.RowFlag(i, abSelNodeClosed) || st.RowFlag(i, abRgn_Closed);
 }
@@ -52,7 +52,7 @@ int TQvCustomMemo::GetLineFromRow(int row, bool bClamp) const
     int v = FTopLine;
     const int target = FTopLine + row;
     while (i <= n && v <= target) {
-        if (i > 0 && i < n && ClosedHead(st, i - 1)) {
+        if (i > 0 && i < n && RowHidesNext(st, i - 1)) {
             ++i;
             while (i < n && st.GetHiddenLine(i)) ++i;
         } else {

@@ -1,5 +1,6 @@
 // Word wrap of the editor control: the row builders, rebuilding a range or the whole text, unwrapping, hard wrap.
 #include "QvMemo.h"
+#include "QvMemoControl/QvBlanks.h"
 
 #include "QvMemoControl/QvMemoStyles.h"
 #include "QvMemoControl/QvMemoWrapHelpers.h"
@@ -16,7 +17,7 @@ namespace {
 // A logical line of more rows than this is rewrapped locally after an edit (see RewrapLine).
 constexpr int kGiantLineRows = 1000;
 
-bool IsBlank(QChar c) { return c == u' ' || c == u'\t'; }
+using QvBlanks::IsBlank;
 
 } // namespace
 

@@ -1,6 +1,7 @@
 // Cut, Copy and Paste with their second keys, the append, exchange and paste variants, the five user clipboard
 // slots, clipboard capture into one document and the text-clip shortcut actions.
 #include "EditorOps.h"
+#include "CommandKeys.h"
 #include "MainCommands.h"
 
 #include "app/documents/DocumentMemo.h"
@@ -16,7 +17,9 @@ namespace {
 
 QString MemoName(const TQvMemo* Memo) { return QFileInfo(Memo->FilePath()).fileName(); }
 
-constexpr std::uint16_t kCtrl = scCtrl, kShift = scShift, kAlt = scAlt;
+using QvCommandKeys::kAlt;
+using QvCommandKeys::kCtrl;
+using QvCommandKeys::kShift;
 
 // The text an editor's copy hands back, without the private line-copy marker behind its first zero.
 QString HistoryText(QString Text) {

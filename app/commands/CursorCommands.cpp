@@ -1,6 +1,7 @@
 // The "Text Cursor" category: caret moves, scrolling, selection growth, column-block moves, the right-to-left
 // edit, the clip-insert command and the separate document window's activation.
 #include "EditorOps.h"
+#include "CommandKeys.h"
 #include "MainCommands.h"
 #include "NavigationHistory.h"
 
@@ -12,9 +13,10 @@
 
 namespace {
 
-constexpr std::uint16_t kCtrl = scCtrl, kShift = scShift, kAlt = scAlt;
-
-std::uint16_t F(int N) { return std::uint16_t(VK::F1 + N - 1); }
+using QvCommandKeys::kAlt;
+using QvCommandKeys::kCtrl;
+using QvCommandKeys::kShift;
+using QvCommandKeys::F;
 
 // A word step of the editing core, for the word commands whose own operation is not in the editor yet.
 TMemoOp WordStep(int Dx, TShiftState Shift) {

@@ -1,6 +1,7 @@
 // The Edit category: deletion, line operations, undo and redo, select all, insert/overwrite, column mode,
 // synchronised editing, multi-caret words, folding, completion and hints, and Insert Time/Date.
 #include "EditorOps.h"
+#include "CommandKeys.h"
 #include "MainCommands.h"
 #include "QvMemoControl/control/QvHexView.h"
 
@@ -15,9 +16,10 @@
 
 namespace {
 
-constexpr std::uint16_t kCtrl = scCtrl, kShift = scShift, kAlt = scAlt;
-
-std::uint16_t F(int N) { return std::uint16_t(VK::F1 + N - 1); }
+using QvCommandKeys::kAlt;
+using QvCommandKeys::kCtrl;
+using QvCommandKeys::kShift;
+using QvCommandKeys::F;
 
 }  // namespace
 

@@ -21,7 +21,7 @@
 
 namespace {
 
-const QString kArrow = QStringLiteral(" \u2192 ");
+const QString kPathArrow = QStringLiteral(" \u2192 ");
 
 QString Caption(QWidget* W) {
     QString c;
@@ -86,7 +86,7 @@ void TOptionDialog::FillFunctionList() {
                 s.Ctrl = section;
                 s.bHeader = true;
                 s.bTab = section->Caption().isEmpty();
-                AddIndexEntry(pageName + kArrow + Caption(section), s);
+                AddIndexEntry(pageName + kPathArrow + Caption(section), s);
                 const QList<QWidget*> controls = section->Controls();
                 for (int i = 0; i < controls.size(); ++i) {
                     QWidget* c = controls[i];
@@ -98,7 +98,7 @@ void TOptionDialog::FillFunctionList() {
                     if (!Classify(c, e, false)) continue;
                     const QString caption = Caption(c);
                     e.bTab = caption.isEmpty();
-                    AddIndexEntry(pageName + kArrow + caption, e);
+                    AddIndexEntry(pageName + kPathArrow + caption, e);
                     if (!e.bGroup) continue;
                     const QList<QWidget*> inner = Kids(c);
                     for (int j = 0; j < inner.size(); ++j) {
@@ -111,7 +111,7 @@ void TOptionDialog::FillFunctionList() {
                         if (!Classify(inner[j], g, true)) continue;
                         const QString innerCaption = Caption(inner[j]);
                         g.bTab = innerCaption.isEmpty();
-                        AddIndexEntry(pageName + kArrow + innerCaption, g);
+                        AddIndexEntry(pageName + kPathArrow + innerCaption, g);
                     }
                 }
             }

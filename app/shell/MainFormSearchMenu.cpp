@@ -25,7 +25,7 @@
 namespace MainFormSearchMenu {
 
 const QString kSearch = QStringLiteral("Search");
-const QString kCustomize = QStringLiteral("Customize");
+const QString kCustomizeSection = QStringLiteral("Customize");
 
 bool ReadBool(const QString& Section, const char* Key, bool Default)
 {
@@ -182,7 +182,7 @@ void TMainForm::OpenModalFindForm(bool bFindInFolder, bool bFindInProject)
 
 void TMainForm::SearchFindClick()
 {
-    if (ReadBool(kCustomize, "SearchInWindow", true) || (FCommands && FCommands->ExternalMemoFocused())) {
+    if (ReadBool(kCustomizeSection, "SearchInWindow", true) || (FCommands && FCommands->ExternalMemoFocused())) {
         HideSearchDlg();
         OpenModalFindForm(false, false);
     } else {
@@ -192,7 +192,7 @@ void TMainForm::SearchFindClick()
 
 void TMainForm::ReplaceClick()
 {
-    if (ReadBool(kCustomize, "SearchInWindow", true))
+    if (ReadBool(kCustomizeSection, "SearchInWindow", true))
         ShowReplaceWindow(false);
     else
         OpenSearchForm(false, false, false, false, true);
@@ -201,7 +201,7 @@ void TMainForm::ReplaceClick()
 void TMainForm::FindInFilesActionExecute()
 {
     HideSearchDlg();
-    if (!ReadBool(kCustomize, "SearchInWindow", true))
+    if (!ReadBool(kCustomizeSection, "SearchInWindow", true))
         OpenSearchForm(true, true, false, false, true);
     else
         OpenModalFindForm(true, false);
@@ -209,7 +209,7 @@ void TMainForm::FindInFilesActionExecute()
 
 void TMainForm::ReplaceInFilesActionExecute()
 {
-    if (ReadBool(kCustomize, "SearchInWindow", true)) {
+    if (ReadBool(kCustomizeSection, "SearchInWindow", true)) {
         HideSearchDlg();
         ShowReplaceWindow(true);
     } else {

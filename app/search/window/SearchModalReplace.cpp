@@ -20,7 +20,7 @@
 #include <memory>
 
 namespace SearchModalReplace_cpp {
-const QString SSearch = QStringLiteral("Search");
+const QString SSearchSection = QStringLiteral("Search");
 }  // namespace SearchModalReplace_cpp
 
 using namespace SearchModalReplace_cpp;
@@ -79,7 +79,7 @@ void TSearchModalForm::FillRecordReplace()
     else
         o.bCurrent = true;
     o.bAllOpen = rbReplaceOpen->isChecked();
-    o.bAllOpenCurrentView = FHost.Settings().ReadBool(SSearch, QStringLiteral("AllCurrentDocumentView"), false);
+    o.bAllOpenCurrentView = FHost.Settings().ReadBool(SSearchSection, QStringLiteral("AllCurrentDocumentView"), false);
     o.bFolder = o.bProject = false;
     o.bProcedure = rbReplaceProcedure->isChecked();
     o.bSubFolders = false;
@@ -107,7 +107,7 @@ bool TSearchModalForm::FillRecordReplaceAll()
     o.bCount = o.bPreviewRun = false;
     o.bPreview = cbPreview->isChecked();
     o.bBackup = o.bBackToFile = o.bBackToFolder = false;
-    o.bAllOpenCurrentView = FHost.Settings().ReadBool(SSearch, QStringLiteral("AllCurrentDocumentView"), false);
+    o.bAllOpenCurrentView = FHost.Settings().ReadBool(SSearchSection, QStringLiteral("AllCurrentDocumentView"), false);
     o.bFolder = o.bProject = false;
     o.bSubFolders = cbIncludeSubFoldersInFiles->isChecked();
     o.sFileTypes = InFilesTypes();
@@ -232,7 +232,7 @@ void TSearchModalForm::btnReplaceClick()
     }
     FillRecordReplace();
     S.SetSearchOptions(false);
-    if (FModalForm && FHost.Settings().ReadBool(SSearch, QStringLiteral("PromptWindow"), false)) {
+    if (FModalForm && FHost.Settings().ReadBool(SSearchSection, QStringLiteral("PromptWindow"), false)) {
         bool EndedAtOnce = false;
         ConfirmationPass(Memo, SelectionScope, Column, X, Y, SX, SY, EX, EY, EndedAtOnce);
         if (EndedAtOnce)
