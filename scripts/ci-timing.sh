@@ -7,6 +7,7 @@
 #   QV_TIMING_CORES=0-7 QV_TIMING_HEADER=0 QV_TIMING_DIR=/tmp/qv-ci-timing-8 bash scripts/ci-timing.sh
 #                                        # eight cores, without the header-change run
 #   QV_TIMING_NOFUZZ=1 ...                # also a warm run without the fuzz step (what that step adds)
+#   QV_TIMING_HEADER_CI=0 ...             # the header change only as a developer's rebuild and test, not as CI
 set -euo pipefail
 SRC=$(cd "$(dirname "$0")/.." && pwd)
 CORES=${QV_TIMING_CORES:-0,1}
@@ -55,7 +56,9 @@ if [ "${QV_TIMING_HEADER:-1}" = 1 ]; then
     echo "header-change-main: FAILED (see $WORK/header-change-main.log)"
   fi
   # The whole CI run after the change.
-  cp "$WORK/QvMemo.h.orig" "$header"
-  echo 'inline constexpr int kQvTimingProbe = 2;' >>"$header"
-  run header-change "$WORK/second"
+  if [ "${QV_TIMING_HEADER_CI:-1}" = 1 ]; then
+    cp "$WORK/QvMemo.h.orig" "$header"
+    echo 'inline constexpr int kQvTimingProbe = 2;' >>"$header"
+    run header-change "$WORK/second"
+  fi
 fi
