@@ -1,5 +1,6 @@
 // Text ranges, row searches, row edits, selection length and the natural-order sort.
 #include "QvMemoTextRanges.h"
+#include "QvMemoControl/QvBlanks.h"
 
 #include "common/QvUniUtils.h"
 
@@ -10,7 +11,7 @@ namespace {
 
 bool Exists(const TQvRowAccess& rows, int line) { return line >= 0 && line < rows.RowCount(); }
 
-bool IsBlankOrNbsp(QChar c) { return c == u' ' || c == u'\t' || c == QChar(0x00A0); }
+using QvBlanks::IsBlankOrNbsp;
 
 QStringView BreakText(unsigned bits, bool onlyCRLF, bool hexTextData, bool onlyLF) {
     static const QString crlf = QStringLiteral("\r\n"), lf = QStringLiteral("\n"), cr = QStringLiteral("\r"),

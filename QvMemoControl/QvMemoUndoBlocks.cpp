@@ -1,9 +1,10 @@
 // Undo and redo of the block tools.
 #include "QvMemoUndoBlocks.h"
+#include "QvMemoControl/QvBlanks.h"
 
 namespace QvMemoUndoBlocks {
 
-bool IsIndentBlank(QChar c) { return c == u' ' || c == u'\t'; }
+using QvBlanks::IsBlank;
 
 // Sets the logical line at `row`, marks it and reports it when synchronised.
 void PutLine(IQvMemoUndoHost* memo, int row, const QString& text, bool bHistory)
@@ -204,7 +205,7 @@ void TBlockIndentUndo::PerformUndo()
             if (n <= 0 || t.isEmpty()) continue;
             // Only the blanks the indent put in go; a line edited since keeps its text.
             int k = 0;
-            while (k < n && k < t.size() && IsIndentBlank(t[k])) ++k;
+            while (k < n && k < t.size() && IsBlank(t[k])) ++k;
             if (k == 0) continue;
             t.remove(0, k);
             memo->SetLogicalLineText(row, t);

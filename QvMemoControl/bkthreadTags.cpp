@@ -1,9 +1,10 @@
 // Code-explorer tag lists of JSON, XML and HTML documents, built on the background analysis thread.
 #include "bkthread.h"
+#include "QvMemoControl/QvBlanks.h"
 
 namespace {
 
-bool IsTabOrSpace(QChar c) { return c == u' ' || c == u'\t'; }
+using QvBlanks::IsBlank;
 
 // The list being built: entries with their nesting tabs, and the per-line bookkeeping of TagId.
 struct TTagBuilder {
@@ -30,7 +31,7 @@ int JsonKeyStart(const QString& s, int close) {
 // The key before a colon at `colon` (only blanks between): index of its opening quote, or -1.
 int JsonKeyBefore(const QString& s, int colon, int* closeQuote = nullptr) {
     int k = colon - 1;
-    while (k >= 0 && IsTabOrSpace(s[k])) --k;
+    while (k >= 0 && IsBlank(s[k])) --k;
     if (closeQuote) *closeQuote = k;
     return JsonKeyStart(s, k);
 }
@@ -75,7 +76,7 @@ bool TBackgroundThread::ScanJsonTags(bool bFull) {
             }
             if (c == u':') {
                 int v = p + 1;
-                while (v < len && IsTabOrSpace(s[v])) ++v;
+                while (v < len && IsBlank(s[v])) ++v;
                 int valueEnd = -1;
                 if (v < len && (s[v].isDigit() || s[v] == u'n' || s[v] == u'u' || s[v] == u'l')) {
                     int e = v;

@@ -364,13 +364,11 @@ endfunction()
 # suites' header, 0.9 s with a library's), and fewer, larger batches pay it less often.
 option(QV_UNITY "Compile each library in unity batches" ON)
 set(QV_UNITY_BATCH 16 CACHE STRING "Library sources per unity batch (0: one batch per library)")
-# Sources compiled on their own (none now): each would repeat a file-scope name of another source of its library (a
-# helper in an anonymous namespace, a constant) that clashes in one batch. Helpers that several sources share live
-# in a small header of their own (QvBlanks.h, QvPaint in QvMemoPaint.h, CommandKeys.h, common/QvUtf16.h), taken in
-# with a using-declaration; a new source should do the same or use names of its own rather than join this list,
-# as each source alone pays the precompiled header and its folder's headers again (about 1.6 s for QvMemo.h).
+# Every source joins a batch. Helpers that several sources of a library share live in a small header of their own
+# (QvBlanks.h, QvPaint in QvMemoPaint.h, CommandKeys.h, common/QvUtf16.h), taken in with a using-declaration; other
+# file-scope names are the source's own. A source left out of the batches (SKIP_UNITY_BUILD_INCLUSION, which
+# qv_unity honours) would pay the precompiled header and its folder's headers again (about 1.6 s for QvMemo.h).
 # A build with -DQV_UNITY_BATCH=0 (one batch per library and side) shows any clash.
-set(QV_UNITY_ALONE)
 
 # qv_library(NAME [LIBS ...]): one static library from the .cpp/.h files of the current folder
 # (not its subfolders), with the repository root on the include path. Libraries that link QtWidgets use the widget
@@ -381,12 +379,6 @@ function(qv_library name)
   add_library(${name} STATIC ${_src})
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
   target_link_libraries(${name} PUBLIC ${QL_LIBS})
-  foreach(f IN LISTS _src)
-    file(RELATIVE_PATH _rel ${PROJECT_SOURCE_DIR} ${f})
-    if(_rel IN_LIST QV_UNITY_ALONE)
-      set_source_files_properties(${f} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
-    endif()
-  endforeach()
   if(QV_UNITY)
     qv_unity(${name} ${QV_UNITY_BATCH})
   endif()

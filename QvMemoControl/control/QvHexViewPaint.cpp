@@ -23,7 +23,7 @@ struct TQvHexPixels {
 };
 
 namespace {
-inline QColor HexQ(TColor c) { return QColor(int(c & 0xFF), int((c >> 8) & 0xFF), int((c >> 16) & 0xFF)); }
+using QvPaint::Q;
 
 // Each of red, green and blue 20 per cent of the way to white.
 TColor HexLighter(TColor c)
@@ -216,9 +216,9 @@ void TQvHexView::DrawRuler(QPainter& p)
 {
     const int cw = FCharWidth, left = FCore->FLeftCol;
     p.fillRect(QRect(QPoint(FRect.left(), 0), QPoint(FRect.right(), FRulerHeight - 1)),
-               HexQ(FCore->ResolvedColor(FCore->FHexGutterColor)));
-    const QColor gutter = HexQ(FCore->ResolvedColor(FCore->FHexGutterColor));
-    p.setPen(HexQ(FCore->ResolvedColor(FCore->FHexGutterTextColor)));
+               Q(FCore->ResolvedColor(FCore->FHexGutterColor)));
+    const QColor gutter = Q(FCore->ResolvedColor(FCore->FHexGutterColor));
+    p.setPen(Q(FCore->ResolvedColor(FCore->FHexGutterTextColor)));
     const int base = 3 + QFontMetrics(p.font()).ascent();
     p.drawText(QPointF(0, base), IsText() ? QStringLiteral(" 16bit") : QStringLiteral(" 8bit"));
     p.save();
@@ -254,9 +254,9 @@ bool TQvHexView::DrawRows(QPainter* canvas, std::int64_t firstUnit, int row, con
     const QStringView ansiText = QStringView(buf).mid(10 + W + 2, FBytesPerRow);
     const int hexX = R.left() + 10 * cw - left * cw;
     const int ansiX = FAnsiRect.left() - left * cw;
-    const QColor hexColor = HexQ(FCore->ResolvedColor(FCore->FHexTextColor));
-    const QColor ansiColor = HexQ(FCore->ResolvedColor(FCore->FHexAnsiColor));
-    const QColor bk = HexQ(FCore->ResolvedColor(FCore->FBkColor));
+    const QColor hexColor = Q(FCore->ResolvedColor(FCore->FHexTextColor));
+    const QColor ansiColor = Q(FCore->ResolvedColor(FCore->FHexAnsiColor));
+    const QColor bk = Q(FCore->ResolvedColor(FCore->FBkColor));
     const int ch = R.height();
     p.save();
     const QRect columns(QPoint(10 * cw, R.top()), QPoint(R.right(), R.bottom()));
@@ -276,9 +276,9 @@ bool TQvHexView::DrawRows(QPainter* canvas, std::int64_t firstUnit, int row, con
         c1 = int(std::min(e, rowStart + FBytesPerRow) - rowStart);
     }
     const TColor selBk = FCore->ResolvedColor(FCore->FSelBkColor);
-    const QColor selText = HexQ(FCore->ResolvedColor(FCore->FSelColor));
+    const QColor selText = Q(FCore->ResolvedColor(FCore->FSelColor));
     if (c1 > c0) {
-        const QColor active = HexQ(selBk), other = HexQ(HexLighter(selBk));
+        const QColor active = Q(selBk), other = Q(HexLighter(selBk));
         const QColor hexSel = FAnsiActive ? other : active, ansiSel = FAnsiActive ? active : other;
         const int h0 = HexColumnOfUnit(c0), h1 = std::min(HexColumnOfUnit(c1), W + 1);
         p.fillRect(QRect(hexX + h0 * cw, R.top(), (h1 - h0) * cw, R.height()), hexSel);
@@ -301,12 +301,12 @@ bool TQvHexView::DrawRows(QPainter* canvas, std::int64_t firstUnit, int row, con
     }
     p.restore();
     // The address gutter stays in place while the columns scroll.
-    QColor gutter = HexQ(FCore->ResolvedColor(FCore->FHexGutterColor));
+    QColor gutter = Q(FCore->ResolvedColor(FCore->FHexGutterColor));
     if (row == FAnsiCurY) {
-        gutter = HexQ(FCore->ResolvedColor(FCore->FHexGutterCurrentLineColor));
+        gutter = Q(FCore->ResolvedColor(FCore->FHexGutterCurrentLineColor));
         p.fillRect(QRect(QPoint(R.left(), R.top()), QPoint(R.left() + 9 * cw + cw / 2 - 1, R.bottom())), gutter);
     }
-    p.setPen(HexQ(FCore->ResolvedColor(FCore->FHexGutterTextColor)));
+    p.setPen(Q(FCore->ResolvedColor(FCore->FHexGutterTextColor)));
     HexDrawCells(p, px, R, gutter, R.left(), R.top(), baseline, cw, ch, QStringView(buf).left(10));
     return got == FBytesPerRow;
 }
@@ -335,7 +335,7 @@ void TQvHexView::HexPaint(QPainter& target)
     }
     // 3. The picture grows to the control's size.
     TQvCustomMemo::TPainterState& ps = FCore->PaintState();
-    const QColor bk = HexQ(FCore->ResolvedColor(FCore->FBkColor));
+    const QColor bk = Q(FCore->ResolvedColor(FCore->FBkColor));
     const QSize need(std::max(ps.BmpOut.width(), FCore->width()), std::max(ps.BmpOut.height(), FCore->height()));
     bool fresh = false;
     if (ps.BmpOut.size() != need || ps.BmpOut.isNull()) {
@@ -395,7 +395,7 @@ void TQvHexView::HexPaint(QPainter& target)
         const int gutterRight = 9 * cw + cw / 2;
         p.fillRect(QRect(QPoint(gutterRight, band.top()), QPoint(band.right(), band.bottom())), bk);
         p.fillRect(QRect(QPoint(band.left(), band.top()), QPoint(gutterRight - 1, band.bottom())),
-                   HexQ(FCore->ResolvedColor(FCore->FHexGutterColor)));
+                   Q(FCore->ResolvedColor(FCore->FHexGutterColor)));
         // 7. The rows: drawn where they meet the band, only read elsewhere; the store hint goes along.
         QRect R(QPoint(FRect.left(), FRect.top()), QPoint(FAnsiRect.right(), FRect.top() + ch - 1));
         std::int64_t unit = std::int64_t(top) * FBytesPerRow + 1;
@@ -438,11 +438,11 @@ void TQvHexView::HexPaint(QPainter& target)
     if (FFocusRect.left() >= 0 && GetSelectionLength() == 0) {
         const QRect fr = FFocusRect.translated(-FCore->FLeftCol * cw, 0);
         if (fr.left() >= FFGutterWidth && fr.right() <= FRect.right() && fr.top() >= FRect.top() && fr.top() <= FRect.bottom()) {
-            target.setPen(HexQ(FCore->ResolvedColor(FCore->FHexGutterTextColor)));
+            target.setPen(Q(FCore->ResolvedColor(FCore->FHexGutterTextColor)));
             target.setBrush(Qt::NoBrush);
             target.drawRect(fr.adjusted(0, 0, -1, -1));
         }
     }
     if (FCore->FCaretVisible && !FCaretCell.isNull())
-        target.fillRect(FCaretCell, HexQ(~FCore->ResolvedColor(FCore->FBkColor) & 0xFFFFFFu));
+        target.fillRect(FCaretCell, Q(~FCore->ResolvedColor(FCore->FBkColor) & 0xFFFFFFu));
 }

@@ -336,7 +336,7 @@ bool TColorValueFinder::NextColorValue(int Position, int Mode, QString& Value)
 using namespace QvColorValues;
 
 namespace {
-inline QColor CvColor(TColor c) { return QColor(int(c & 0xFF), int((c >> 8) & 0xFF), int((c >> 16) & 0xFF)); }
+using QvPaint::Q;
 
 // The index of the first character that lies more than Want columns in (tabs to their stops).
 int CvIndexLimit(QStringView Text, int Want, int TabSize)
@@ -452,12 +452,12 @@ void TQvCustomMemo::DrawColorValues(QPainter* p, int line, const QRect& rowRect,
             ~TRestore() { P->restore(); }
         } restore{p};
         p->setRenderHint(QPainter::Antialiasing, false);
-        p->setPen(QPen(CvColor(base), 1));
-        p->setBrush(CvColor(fill));
+        p->setPen(QPen(Q(base), 1));
+        p->setBrush(Q(fill));
         // The box spans columns left..right - 1 and the rows between the row's first and last pixel row.
         const int boxH = bottom - 1 - (top + 1);
         if (boxH > 1) p->drawRoundedRect(QRect(left, top + 1, right - left - 1, boxH - 1), 2.5, 2.5);
-        else p->fillRect(QRect(left, top + 1, right - left, std::max(1, boxH)), CvColor(fill));
+        else p->fillRect(QRect(left, top + 1, right - left, std::max(1, boxH)), Q(fill));
         // The map shows the colour only: its rows are too low for text, and a bar would hide the colour.
         if (bDocumentMap) continue;
         p->setBrush(Qt::NoBrush);

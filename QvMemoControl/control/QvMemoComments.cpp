@@ -8,12 +8,12 @@
 
 namespace QvMemoComments {
 
-bool IsLeadingBlank(QChar c) { return c == u' ' || c == u'\t' || c == QChar(0xA0); }
+using QvBlanks::IsBlankOrNbsp;
 
 int LeadingBlanks(const QString& t)
 {
     int i = 0;
-    while (i < t.size() && IsLeadingBlank(t[i])) ++i;
+    while (i < t.size() && IsBlankOrNbsp(t[i])) ++i;
     return i;
 }
 

@@ -2,6 +2,7 @@
 // caret, deleting and duplicating lines, trailing blanks, re-decoding raw 8-bit lines; and the rewrap that
 // follows every edit while word wrap is on.
 #include "QvMemo.h"
+#include "QvMemoControl/QvBlanks.h"
 
 #include "QvMemoControl/QvMemoUndoBlocks.h"
 #include "QvMemoControl/QvMemoUndoLines.h"
@@ -11,7 +12,7 @@ namespace QvMemoLineTools {
 
 const QString kLineBreak = QStringLiteral("\r\n");
 
-bool IsSpaceOrTab(QChar c) { return c == u' ' || c == u'\t'; }
+using QvBlanks::IsBlank;
 
 // Leading blanks of a painted line, stopping one short of its end (a line of blanks keeps one).
 int LeadingCount(const QString& visual, bool bNoBreak)
@@ -276,7 +277,7 @@ void TQvCustomMemo::UnIndentFromCursor()
     const int x0 = TextLength(FCurY, FCurX);
     const int target = x0 - std::max(1, FTabSize) * FCellSize.W;
     int c = FCurX;
-    while (c >= 1 && c <= line.size() && IsSpaceOrTab(line[c - 1])) {
+    while (c >= 1 && c <= line.size() && IsBlank(line[c - 1])) {
         const int px = TextLength(FCurY, c - 1);
         if (px == target) {
             --c;

@@ -22,7 +22,7 @@
 #include <vector>
 
 namespace {
-inline QColor OccQColor(TColor c) { return QColor(int(c & 0xFF), int((c >> 8) & 0xFF), int((c >> 16) & 0xFF)); }
+using QvPaint::Q;
 
 constexpr QChar kOccInstantMark = QChar(127);
 
@@ -248,12 +248,12 @@ void TQvCustomMemo::TOccurrenceRow::Paint(int S, int E, int left, int right, TCo
     if (box.isEmpty()) return;
     P->save();
     P->setClipRect(box);
-    P->fillRect(box, OccQColor(M.ResolvedColor(bg)));
+    P->fillRect(box, Q(M.ResolvedColor(bg)));
     if (Map) {
         // At map scale the text is its bars, in the text colour.
         const int barTop = R.top() + R.height() / 5;
         const int barH = std::max(1, R.height() - 2 * (R.height() / 5));
-        const QColor ink = OccQColor(M.ResolvedColor(fg));
+        const QColor ink = Q(M.ResolvedColor(fg));
         const int end = std::min(E, Bound);
         int k = S;
         while (k < end) {

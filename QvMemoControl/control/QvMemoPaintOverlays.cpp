@@ -10,7 +10,7 @@
 #include <QPolygon>
 
 namespace {
-inline QColor OvColor(TColor c) { return QColor(int(c & 0xFF), int((c >> 8) & 0xFF), int((c >> 16) & 0xFF)); }
+using QvPaint::Q;
 
 // The leading x of character i of the display text t; past its end by whole cells.
 int OvLeadingX(const TQvTextMetrics& m, const QString& t, int i, int cellW)
@@ -119,7 +119,7 @@ bool TQvCustomMemo::DrawIndentGuide(QPainter* p, int x, int line, const QRect& r
         penW = std::max(1, FIndentGuideWidth);
         FIndentGuideColor = colour;
     }
-    const QColor c = OvColor(ResolvedColor(colour));
+    const QColor c = Q(ResolvedColor(colour));
     const int top = rowRect.top(), bottom = rowRect.top() + FCellSize.H - 1;
     const int xb = rowRect.left() + x - FLeftCol * W;
 
@@ -195,7 +195,7 @@ void TQvCustomMemo::DrawSyncEditWords(QPainter* p, int line, const QRect& rowRec
             const QString e = TQvUniUtils::WConvertTabToSpace(raw, FTabSize, f, QLatin1Char('h'));
             return fm.horizontalAdvance(e) + std::max(0, i - int(raw.size())) * W;
         };
-        QPen pen(OvColor(0x800000), 2);
+        QPen pen(Q(0x800000), 2);
         pen.setJoinStyle(Qt::MiterJoin);
         p->setPen(pen);
         p->setBrush(Qt::NoBrush);
@@ -210,7 +210,7 @@ void TQvCustomMemo::DrawSyncEditWords(QPainter* p, int line, const QRect& rowRec
         const int W = FCellSize.W, H = FCellSize.H;
         const TQvCustomMemoStyles* def = SyntaxStyles();
         const TColor frame = def && !def->SyntaxName.isEmpty() ? def->SyncEditColor : FSyncEditColor;
-        const QColor c = OvColor(ResolvedColor(frame));
+        const QColor c = Q(ResolvedColor(frame));
         const QString t = OverlayText(line, last);
         for (int pos : row->LinePositions) {
             const int x1 = OvLeadingX(FMetrics, t, pos - 1, W) + rowRect.left() - FLeftCol * W;
@@ -241,7 +241,7 @@ void TQvCustomMemo::DrawSpellErrors(QPainter* p, int line, const QRect& rect)
     for (const TSpellRec& s : items) need = std::max(need, s.nx - 1 + s.nl);
     const QString t = OverlayText(line, std::min(need, bound));
     auto xOf = [&](int pos) { return t.isEmpty() ? pos * W : OvLeadingX(FMetrics, t, pos, W); };
-    const QPen pen(OvColor(ResolvedColor(FSpellLineColor)), std::max(1, FSpellLineWidth));
+    const QPen pen(Q(ResolvedColor(FSpellLineColor)), std::max(1, FSpellLineWidth));
     const int y0 = rect.top() + rect.height() - 2;
     bool saved = false;
     for (TSpellRec s : items) {
@@ -314,23 +314,23 @@ bool TQvCustomMemo::DrawBraceHighlight(QPainter* p, int line, const QRect& rect)
         TColor text = unmatched ? FBraceHighlightTextColorE : FBraceHighlightTextColor;
         if (text == clNone) text = FFontColor;
         if (brush == clNone) brush = rowBk;   // the glyph is drawn again on the row's colour
-        p->fillRect(r, OvColor(ResolvedColor(brush)));
+        p->fillRect(r, Q(ResolvedColor(brush)));
         QFont font = FMetrics.Font();
         font.setItalic(false);
         font.setUnderline(false);
         font.setBold(FBraceHighlightBold);
         p->setFont(font);
-        p->setPen(OvColor(ResolvedColor(text)));
+        p->setPen(Q(ResolvedColor(text)));
         p->save();
         p->setClipRect(r);
         p->drawText(QPoint(r.left(), rect.top() + FTextLead + FMetrics.Ascent()), QString(ch));
         p->restore();
         if (!FBraceHighlightBold && FBraceHighlightUnderline)
-            p->fillRect(QRect(r.left(), cell.bottom(), r.width(), 1), OvColor(ResolvedColor(text)));
+            p->fillRect(QRect(r.left(), cell.bottom(), r.width(), 1), Q(ResolvedColor(text)));
         else if (!FBraceHighlightBold && FBraceHighlightRectangle) {
             TColor frame = closing ? FBraceHighlightTextColor : text;
             if (frame == clNone) frame = FFontColor;
-            const QColor f = OvColor(ResolvedColor(frame));
+            const QColor f = Q(ResolvedColor(frame));
             p->fillRect(QRect(r.left(), r.top(), r.width(), 1), f);
             p->fillRect(QRect(r.left(), r.bottom(), r.width(), 1), f);
             p->fillRect(QRect(r.left(), r.top(), 1, r.height()), f);

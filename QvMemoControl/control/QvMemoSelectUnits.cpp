@@ -1,6 +1,7 @@
 // The selections of a text unit around the caret: sentence, paragraph, procedure, the text between a bracket
 // or quote pair, a markup element or tag, and the edit points of expanded markup.
 #include "QvMemo.h"
+#include "QvMemoControl/QvBlanks.h"
 
 #include "QvMemoControl/QvLineScanner.h"
 
@@ -14,8 +15,8 @@ bool EndsSentence(const QString& s, int i)
     return i >= 0 && i < s.size() && IsSentenceMark(s[i]) && (i + 1 == s.size() || s[i + 1] == u' ');
 }
 
-bool IsBlankChar(QChar c) { return c == u' ' || c == u'\t'; }
-bool IsTrimBlank(QChar c) { return c == u' ' || c == u'\t' || c == QChar(0xA0); }
+using QvBlanks::IsBlank;
+using QvBlanks::IsBlankOrNbsp;
 
 bool IsBlankLine(const QString& s)
 {
@@ -75,7 +76,7 @@ int TQvMemo::SentenceStart(int& y) const
     const int n = LineCount();
     while (sy < n) {
         const QString s = LineText(sy);
-        while (sx < s.size() && IsBlankChar(s[sx])) ++sx;
+        while (sx < s.size() && IsBlank(s[sx])) ++sx;
         if (sx < s.size() || sy + 1 >= n || s.isEmpty()) break;
         ++sy;
         sx = 0;
@@ -242,13 +243,13 @@ bool TQvMemo::TagAroundCaret(int& sx, int& sy, int& ex, int& ey, bool bIncludeTa
                 // Blank characters at both ends are trimmed, over lines that hold nothing else.
                 while (Before(sx, sy, ex, ey)) {
                     const QString t = LineText(sy);
-                    if (sx < t.size() && IsTrimBlank(t[sx])) ++sx;
+                    if (sx < t.size() && IsBlankOrNbsp(t[sx])) ++sx;
                     else if (sx >= t.size() && sy < ey) { ++sy; sx = 0; }
                     else break;
                 }
                 while (Before(sx, sy, ex, ey)) {
                     const QString t = LineText(ey);
-                    if (ex > 0 && IsTrimBlank(t[ex - 1])) --ex;
+                    if (ex > 0 && IsBlankOrNbsp(t[ex - 1])) --ex;
                     else if (ex == 0 && ey > sy) { --ey; ex = LineLength(ey); }
                     else break;
                 }

@@ -2,6 +2,7 @@
 // their steps, clearing, duplicated lines, the marked-line copies, the tool-button popups, and the lists that
 // find a bookmark or a note.
 #include "BookmarkCommands.h"
+#include "CommandKeys.h"
 
 #include "EditorOps.h"
 #include "MainCommands.h"
@@ -13,7 +14,10 @@
 
 namespace {
 
-constexpr std::uint16_t kBkCtrl = scCtrl, kBkShift = scShift, kBkAlt = scAlt;
+using QvCommandKeys::kAlt;
+using QvCommandKeys::kCtrl;
+using QvCommandKeys::kShift;
+using QvCommandKeys::F;
 
 }  // namespace
 
@@ -86,12 +90,12 @@ void TMainCommands::BuildBookmarkCommands() {
     auto always = [](QAction* a) { a->setEnabled(true); };
     for (int n = 0; n <= 9; ++n) {
         const std::uint16_t digit = std::uint16_t('0' + n);
-        Add(QStringLiteral("SetBook%1").arg(n), bookmarks, QStringLiteral("Set Bookmark %1").arg(n), kBkCtrl | kBkShift | digit,
+        Add(QStringLiteral("SetBook%1").arg(n), bookmarks, QStringLiteral("Set Bookmark %1").arg(n), kCtrl | kShift | digit,
             [this, n](QAction*) {
                 if (TQvMemo* memo = Hooked(GetMemoControl())) memo->SetBookmark(memo->CurY(), n);
             },
             always);
-        Add(QStringLiteral("GotoBook%1").arg(n), bookmarks, QStringLiteral("Goto Bookmark %1").arg(n), kBkCtrl | digit,
+        Add(QStringLiteral("GotoBook%1").arg(n), bookmarks, QStringLiteral("Goto Bookmark %1").arg(n), kCtrl | digit,
             [this, n](QAction*) {
                 if (TQvMemo* memo = Hooked(GetMemoControl())) memo->GotoBookmark(n);
             },
@@ -100,11 +104,11 @@ void TMainCommands::BuildBookmarkCommands() {
     auto memo = [this] { return GetMemoControl() != nullptr; };
     auto focus = [this] { return HasMemoFocus(false); };
     auto copyRule = [this] { return HasMemoFocus(false) && !IsMemoInMultiEditMode() && !IsMemoInCompareMode(); };
-    AddMemoCommand(QStringLiteral("ToggleBookmark"), bookmarks, QStringLiteral("ToggleBk"), kBkCtrl | std::uint16_t(VK::F1 + 1),
+    AddMemoCommand(QStringLiteral("ToggleBookmark"), bookmarks, QStringLiteral("ToggleBk"), kCtrl | F(2),
                    MemoOp(QV_MEMO_OP(m.SetLinemark())), memo);
-    AddMemoCommand(QStringLiteral("GotoNextBookmark"), bookmarks, QStringLiteral("NextBookmark"), std::uint16_t(VK::F1 + 1),
+    AddMemoCommand(QStringLiteral("GotoNextBookmark"), bookmarks, QStringLiteral("NextBookmark"), F(2),
                    MemoOp(QV_MEMO_OP(m.NextBookmark())), memo);
-    AddMemoCommand(QStringLiteral("GotoPreviousBookmark"), bookmarks, QStringLiteral("PreviousBookmark"), kBkAlt | std::uint16_t(VK::F1 + 1),
+    AddMemoCommand(QStringLiteral("GotoPreviousBookmark"), bookmarks, QStringLiteral("PreviousBookmark"), kAlt | F(2),
                    MemoOp(QV_MEMO_OP(m.PreviousBookmark())), memo);
     AddMemoCommand(QStringLiteral("ClearBookmarkedLinesAction"), bookmarks, QStringLiteral("ClearBkAction"), 0,
                    MemoOp(QV_MEMO_OP(m.acnClearBookmarks())), focus);
@@ -123,10 +127,10 @@ void TMainCommands::BuildBookmarkCommands() {
     Add(QStringLiteral("SBGotoBookmarkAction"), QStringLiteral("SideBar"), QStringLiteral("Goto Bookmark"), 0,
         [this](QAction*) { FHost.ShowBookmarkPopup(true); }, popupRule).Tag = -1;
 
-    Add(QStringLiteral("FindBookmarkAction"), QStringLiteral("Search"), QStringLiteral("Find Bookmark"), kBkShift | std::uint16_t(VK::F1 + 1),
+    Add(QStringLiteral("FindBookmarkAction"), QStringLiteral("Search"), QStringLiteral("Find Bookmark"), kShift | F(2),
         [this](QAction*) { FindBookmarkNote(false); },
         [this](QAction* a) { a->setEnabled(!IsMemoInBinaryMode(false) && HasMemoFocus(false)); });
-    Add(QStringLiteral("FindNoteAction"), QStringLiteral("Search"), QStringLiteral("Find Note"), kBkShift | std::uint16_t(VK::F1 + 3),
+    Add(QStringLiteral("FindNoteAction"), QStringLiteral("Search"), QStringLiteral("Find Note"), kShift | F(4),
         [this](QAction*) { FindBookmarkNote(true); },
         [this](QAction* a) { a->setEnabled(!IsMemoInBinaryMode(true) && HasMemoFocus(false)); });
 }

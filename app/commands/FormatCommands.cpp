@@ -2,6 +2,7 @@
 // blanks, line sorting, Remove line breaks (unwrap) and Word Wrap. Operations the editor does not have yet leave
 // their commands listed and disabled.
 #include "EditorOps.h"
+#include "CommandKeys.h"
 #include "MainCommands.h"
 
 #include "common/MemIni.h"
@@ -14,7 +15,8 @@
 
 namespace {
 
-constexpr std::uint16_t kFmtCtrl = scCtrl, kFmtShift = scShift;
+using QvCommandKeys::kCtrl;
+using QvCommandKeys::kShift;
 
 // Word wrap switched on wraps where the settings say; switched off with no right-margin wrap, a margin too
 // narrow to read is widened for the next wrap at the margin.
@@ -81,11 +83,11 @@ void TMainCommands::BuildFormatCommands() {
                    MemoOp(QV_MEMO_OP(m.acnInvertCase())), all({docActive, focusNoSync}));
 
     // ---- indentation and comments
-    addGuarded(QStringLiteral("IndentAction"), QStringLiteral("Indent"), kFmtCtrl | kFmtShift | 'I',
+    addGuarded(QStringLiteral("IndentAction"), QStringLiteral("Indent"), kCtrl | kShift | 'I',
                MemoOp(QV_MEMO_OP(m.acnIndent())), all({docActive, notBinary, focusNoSync}));
-    addGuarded(QStringLiteral("UnIndentAction"), QStringLiteral("UnIndent"), kFmtCtrl | kFmtShift | 'U',
+    addGuarded(QStringLiteral("UnIndentAction"), QStringLiteral("UnIndent"), kCtrl | kShift | 'U',
                MemoOp(QV_MEMO_OP(m.acnUnIndent())), all({docActive, notBinary, focusNoSync}));
-    Add(QStringLiteral("CommentAction"), format, QStringLiteral("Add/Remove Comment"), kFmtCtrl | VK::OEM_2,
+    Add(QStringLiteral("CommentAction"), format, QStringLiteral("Add/Remove Comment"), kCtrl | VK::OEM_2,
         [this](QAction*) {
             if (!StopMacroRecording()) return;
             TQvMemo* memo = Hooked(GetMemoControl());
