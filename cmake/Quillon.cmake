@@ -370,12 +370,17 @@ set(QV_UNITY_BATCH 16 CACHE STRING "Library sources per unity batch (0: one batc
 # qv_unity honours) would pay the precompiled header and its folder's headers again (about 1.6 s for QvMemo.h).
 # A build with -DQV_UNITY_BATCH=0 (one batch per library and side) shows any clash.
 
-# qv_library(NAME [LIBS ...]): one static library from the .cpp/.h files of the current folder
-# (not its subfolders), with the repository root on the include path. Libraries that link QtWidgets use the widget
+# qv_library(NAME [LIBS ...] [SUBDIRS ...]): one static library from the .cpp/.h files of the current folder
+# (not its subfolders, but for those named by SUBDIRS: the concern folders of one class, such as the editor
+# control's), with the repository root on the include path. Libraries that link QtWidgets use the widget
 # precompiled header, the others the core one.
 function(qv_library name)
-  cmake_parse_arguments(QL "" "" "LIBS" ${ARGN})
-  file(GLOB _src CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
+  cmake_parse_arguments(QL "" "" "LIBS;SUBDIRS" ${ARGN})
+  set(_globs ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
+  foreach(d IN LISTS QL_SUBDIRS)
+    list(APPEND _globs ${CMAKE_CURRENT_SOURCE_DIR}/${d}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/${d}/*.h)
+  endforeach()
+  file(GLOB _src CONFIGURE_DEPENDS ${_globs})
   add_library(${name} STATIC ${_src})
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
   target_link_libraries(${name} PUBLIC ${QL_LIBS})

@@ -13,7 +13,7 @@ ASAN_ONLY=(test_memo_control test_app_search)
 # themselves compile as in the main tree and come from its cache. (ThreadSanitizer needs every object
 # instrumented: an inline function the linker takes from an uninstrumented object, such as shared_ptr's count,
 # hides a synchronisation and gives false reports.) QV_ASAN_LIBS= (empty) instruments everything.
-ASAN_LIBS=${QV_ASAN_LIBS-"qv_common;qv_memo_core;qv_memo_control;qv_app_search;qv_app_search_run;qv_app_search_engine;qv_app_search_editor;qv_app_themes;qv_app_language"}
+ASAN_LIBS=${QV_ASAN_LIBS-"qv_common;qv_memo_textio;qv_memo_store;qv_memo_undo;qv_memo_syntax;qv_memo_analysis;qv_memo_control;qv_app_search;qv_app_search_run;qv_app_search_engine;qv_app_search_editor;qv_app_themes;qv_app_language"}
 JOBS=${QV_JOBS:-$(nproc)}
 # Address-space randomisation of newer kernels can upset the sanitizer runtime; run without it when possible.
 run=()

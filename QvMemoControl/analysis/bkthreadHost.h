@@ -2,8 +2,8 @@
 // user-interface services its hand-overs call. The editor control implements IQvBkThreadHost.
 #pragma once
 
-#include "QvMemoAttributes.h"
-#include "QvMemoStyleTypes.h"
+#include "QvMemoControl/store/QvMemoAttributes.h"
+#include "QvMemoControl/store/QvMemoStyleTypes.h"
 
 #include <QList>
 #include <QString>

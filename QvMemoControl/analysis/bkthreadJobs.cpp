@@ -1,8 +1,8 @@
 // Jobs of the background analysis thread: line-state rescan, fold scan, current fold, braces, word in method,
 // spelling of the visible lines and the to-do list.
 #include "bkthread.h"
-#include "QvMemoControl/QvBlanks.h"
-#include "QvMemoStyles.h"
+#include "QvMemoControl/textio/QvBlanks.h"
+#include "QvMemoControl/syntax/QvMemoStyles.h"
 
 #include <random>
 

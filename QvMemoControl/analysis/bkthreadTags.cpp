@@ -1,6 +1,6 @@
 // Code-explorer tag lists of JSON, XML and HTML documents, built on the background analysis thread.
 #include "bkthread.h"
-#include "QvMemoControl/QvBlanks.h"
+#include "QvMemoControl/textio/QvBlanks.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // Caret movement of the editor control: characters, words, lines, pages, line and document ends, matching
 // braces and the spell-check position.
 #include "QvMemo.h"
-#include "QvMemoControl/QvBlanks.h"
+#include "QvMemoControl/textio/QvBlanks.h"
 
 #include <QScrollBar>
 #include <QTextBoundaryFinder>

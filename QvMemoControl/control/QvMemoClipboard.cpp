@@ -3,7 +3,7 @@
 #include "QvMemo.h"
 
 #include "QvMemoClipboardAccess.h"
-#include "QvMemoControl/unitRTF2HTML.h"
+#include "QvMemoControl/control/unitRTF2HTML.h"
 #include "platform/Exception.h"
 #include "platform/AnsiCodePage.h"
 #include "platform/CodePageConverter.h"

@@ -3,7 +3,7 @@
 // lines with tabs, and records one undo entry.
 #include "QvMemo.h"
 
-#include "QvMemoControl/QvMemoUndoColumn.h"
+#include "QvMemoControl/undo/QvMemoUndoColumn.h"
 
 #include <QRegularExpression>
 

@@ -2,7 +2,7 @@
 // what the line store's compare operations ask of the editor.
 #include "QvMemo.h"
 
-#include "QvMemoControl/QvMemoUndoDiff.h"
+#include "QvMemoControl/undo/QvMemoUndoDiff.h"
 
 void TQvCustomMemo::SetDiffModeUndo(bool bLeft)
 {

@@ -3,7 +3,7 @@
 #include "QvMemo.h"
 #include "QvMemoCompareSteps.h"
 
-#include "QvMemoControl/QvMemoUndoTyping.h"
+#include "QvMemoControl/undo/QvMemoUndoTyping.h"
 
 void TQvCustomMemo::DeleteSelection(bool bRepaint, bool bUndo, bool bSilent, bool bMultiDelete)
 {

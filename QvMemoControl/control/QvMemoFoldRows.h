@@ -5,7 +5,7 @@
 // has no attribute object; only the identifier lists and Enabled need the object (a row without one has none).
 #pragma once
 
-#include "QvMemoControl/QvMemoStrings.h"
+#include "QvMemoControl/store/QvMemoStrings.h"
 
 #include <atomic>
 

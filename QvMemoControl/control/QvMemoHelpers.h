@@ -1,7 +1,7 @@
 // Small objects the editor control owns: its timers, the gutter and the ruler settings, and its record types.
 #pragma once
 
-#include "QvMemoControl/QvMemoStyles.h"
+#include "QvMemoControl/syntax/QvMemoStyles.h"
 
 #include <QHash>
 #include <QImage>

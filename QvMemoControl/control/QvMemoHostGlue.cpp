@@ -1,8 +1,8 @@
 // The editor control's side of the store, undo and analysis-thread interfaces.
 #include "QvMemo.h"
 
-#include "QvMemoControl/QvMemoWrapHelpers.h"
-#include "QvMemoControl/bkthread.h"
+#include "QvMemoControl/store/QvMemoWrapHelpers.h"
+#include "QvMemoControl/analysis/bkthread.h"
 
 #include "platform/MessageBoxTexts.h"
 

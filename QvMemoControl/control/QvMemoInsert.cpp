@@ -3,7 +3,7 @@
 #include "QvMemo.h"
 #include "QvMemoCompareSteps.h"
 
-#include "QvMemoControl/QvMemoUndoTyping.h"
+#include "QvMemoControl/undo/QvMemoUndoTyping.h"
 #include "common/QvUniUtils.h"
 
 namespace {

@@ -1,10 +1,10 @@
 // Construction, destruction, the owned helper objects and the small life-cycle queries of the editor control.
 #include "QvMemo.h"
-#include "QvAutoCompletion.h"
+#include "QvMemoControl/control/completion/QvAutoCompletion.h"
 
 #include "platform/PointerSettings.h"
 
-#include "QvMemoControl/bkthread.h"
+#include "QvMemoControl/analysis/bkthread.h"
 #include "platform/AnsiCodePage.h"
 
 #include <QApplication>

@@ -1,10 +1,10 @@
 // Control and focus messages of the editor control: enabling, colour and font changes, hints, mouse leave, focus.
 #include "QvMemo.h"
-#include "QvAutoCompletion.h"
+#include "QvMemoControl/control/completion/QvAutoCompletion.h"
 
 #include <QApplication>
 
-#include "QvMemoControl/QvMemoStyles.h"
+#include "QvMemoControl/syntax/QvMemoStyles.h"
 
 #include <QFocusEvent>
 #include <QGuiApplication>

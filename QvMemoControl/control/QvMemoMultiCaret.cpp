@@ -2,7 +2,7 @@
 // shifted by what the earlier carets changed, the undo bracket around each such edit and the carets' blink.
 #include "QvMemo.h"
 
-#include "QvMemoControl/QvMemoUndoMarkers.h"
+#include "QvMemoControl/undo/QvMemoUndoMarkers.h"
 
 #include <QPainter>
 #include <QRegularExpression>

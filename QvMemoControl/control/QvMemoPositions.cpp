@@ -1,7 +1,7 @@
 // Conversions between character indexes, visual columns, pixels and text offsets of the editor control.
 #include "QvMemo.h"
 
-#include "QvMemoControl/QvMemoWrapHelpers.h"
+#include "QvMemoControl/store/QvMemoWrapHelpers.h"
 #include "common/QvUniUtils.h"
 
 namespace {

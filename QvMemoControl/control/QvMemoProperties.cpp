@@ -1,8 +1,8 @@
 // Property accessors of the editor control that do more than store their value.
 #include "QvMemo.h"
 
-#include "QvMemoControl/QvMemoStyles.h"
-#include "QvMemoControl/bkthread.h"
+#include "QvMemoControl/syntax/QvMemoStyles.h"
+#include "QvMemoControl/analysis/bkthread.h"
 #include "platform/AnsiCodePage.h"
 
 #include <QScrollBar>

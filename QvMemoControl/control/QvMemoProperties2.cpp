@@ -1,7 +1,7 @@
 // Property accessors of the editor control: embedded-language slots, completion and event setters.
 #include "QvMemo.h"
 
-#include "QvMemoControl/QvMemoStyles.h"
+#include "QvMemoControl/syntax/QvMemoStyles.h"
 
 // ---- embedded-language definitions ----
 

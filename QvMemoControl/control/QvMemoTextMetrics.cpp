@@ -1,8 +1,8 @@
 // Text measuring of the editor control over Qt's font metrics and QTextLayout.
 #include "QvMemoTextMetrics.h"
 
-#include "QvMemoControl/QvMemoFonts.h"
-#include "QvMemoControl/QvMemoWrapHelpers.h"
+#include "QvMemoControl/store/QvMemoFonts.h"
+#include "QvMemoControl/store/QvMemoWrapHelpers.h"
 
 #include <QFontMetricsF>
 #include <QPainter>

@@ -1,8 +1,8 @@
 // View modes of the editor control (binary, hex, compare) and the editor-configuration values it applies.
-#include "QvMemoPaint.h"
+#include "QvMemoControl/control/paint/QvMemoPaint.h"
 #include "QvHexViewIntf.h"
 
-#include "QvMemoControl/bkthread.h"
+#include "QvMemoControl/analysis/bkthread.h"
 #include "platform/AnsiCodePage.h"
 
 #include <QMouseEvent>

@@ -1,10 +1,10 @@
 // Word wrap of the editor control: the row builders, rebuilding a range or the whole text, unwrapping, hard wrap.
 #include "QvMemo.h"
-#include "QvMemoControl/QvBlanks.h"
+#include "QvMemoControl/textio/QvBlanks.h"
 
-#include "QvMemoControl/QvMemoStyles.h"
-#include "QvMemoControl/QvMemoWrapHelpers.h"
-#include "QvMemoControl/bkthread.h"
+#include "QvMemoControl/syntax/QvMemoStyles.h"
+#include "QvMemoControl/store/QvMemoWrapHelpers.h"
+#include "QvMemoControl/analysis/bkthread.h"
 #include "common/QvUniUtils.h"
 
 #include <QScrollBar>

@@ -1,6 +1,6 @@
 // Line store: conversions between rows, logical lines and character offsets, and the rows as painted.
 #include "QvMemoStrings.h"
-#include "QvMemoControl/QvBlanks.h"
+#include "QvMemoControl/textio/QvBlanks.h"
 
 #include "QvMemoWrapHelpers.h"
 #include "common/QvUniUtils.h"

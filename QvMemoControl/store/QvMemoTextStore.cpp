@@ -3,11 +3,11 @@
 #include "QvMemoStrings.h"
 #include "QvMemoRowArena.h"
 
-#include "QvMemoTextCodec.h"
+#include "QvMemoControl/textio/QvMemoTextCodec.h"
 #include "QvMemoTextHost.h"
-#include "QvMemoTextLoader.h"
-#include "QvMemoTextRanges.h"
-#include "QvMemoTextSaver.h"
+#include "QvMemoControl/textio/QvMemoTextLoader.h"
+#include "QvMemoControl/textio/QvMemoTextRanges.h"
+#include "QvMemoControl/textio/QvMemoTextSaver.h"
 #include "common/QvUniUtils.h"
 #include "platform/Exception.h"
 

@@ -1,7 +1,7 @@
 // CSS custom data: completion entries and hints from a JSON document.
-#include "QvMemoControl/JsonCSS.h"
+#include "QvMemoControl/syntax/JsonCSS.h"
 
-#include "QvMemoControl/JsonDataCache.h"
+#include "QvMemoControl/syntax/JsonDataCache.h"
 
 #include <QJsonArray>
 

@@ -2,7 +2,7 @@
 // JSON document beside the CSS syntax definition.
 #pragma once
 
-#include "QvMemoControl/QvMemoStyles.h"
+#include "QvMemoControl/syntax/QvMemoStyles.h"
 
 #include <QString>
 

@@ -1,7 +1,7 @@
 // One parsed custom-data JSON document kept between calls and re-read when its file changes.
-#include "QvMemoControl/JsonDataCache.h"
+#include "QvMemoControl/syntax/JsonDataCache.h"
 
-#include "QvMemoControl/QvSyntax.h"
+#include "QvMemoControl/syntax/QvSyntax.h"
 
 #include <QFileInfo>
 #include <QJsonDocument>

@@ -1,7 +1,7 @@
 // HTML custom data: completion entries and hints from a JSON document.
-#include "QvMemoControl/JsonHTML.h"
+#include "QvMemoControl/syntax/JsonHTML.h"
 
-#include "QvMemoControl/JsonDataCache.h"
+#include "QvMemoControl/syntax/JsonDataCache.h"
 
 #include <QJsonArray>
 

@@ -2,7 +2,7 @@
 // read from a JSON document beside the HTML syntax definition.
 #pragma once
 
-#include "QvMemoControl/QvMemoStyles.h"
+#include "QvMemoControl/syntax/QvMemoStyles.h"
 
 #include <QJsonObject>
 #include <QString>

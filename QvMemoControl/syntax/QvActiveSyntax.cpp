@@ -1,5 +1,5 @@
 // Definition slots, per-side switching of embedded languages, freeing and the analysis request flags.
-#include "QvMemoControl/QvActiveSyntax.h"
+#include "QvMemoControl/syntax/QvActiveSyntax.h"
 
 #include <set>
 

@@ -2,8 +2,8 @@
 // multi-language HTML document, the per-side active pointers the scanner switches, and the analysis request flags.
 #pragma once
 
-#include "QvMemoControl/QvMemoStyles.h"
-#include "QvMemoControl/QvSyntax.h"
+#include "QvMemoControl/syntax/QvMemoStyles.h"
+#include "QvMemoControl/syntax/QvSyntax.h"
 
 #include <QString>
 #include <atomic>

@@ -1,8 +1,8 @@
 // The line scanner's token rules and the end-of-line state cache.
-#include "QvMemoControl/QvLineScanner.h"
-#include "QvMemoControl/QvBlanks.h"
+#include "QvMemoControl/syntax/QvLineScanner.h"
+#include "QvMemoControl/textio/QvBlanks.h"
 
-#include "QvMemoControl/QvMemoStrings.h"
+#include "QvMemoControl/store/QvMemoStrings.h"
 
 #include <QHash>
 #include <QVarLengthArray>

@@ -5,9 +5,9 @@
 // count of characters (-1: the whole line). Lines count from 0.
 #pragma once
 
-#include "QvMemoControl/QvActiveSyntax.h"
-#include "QvMemoControl/QvMemoAttributes.h"
-#include "QvMemoControl/QvMemoStyleTypes.h"
+#include "QvMemoControl/syntax/QvActiveSyntax.h"
+#include "QvMemoControl/store/QvMemoAttributes.h"
+#include "QvMemoControl/store/QvMemoStyleTypes.h"
 
 #include <QString>
 #include <atomic>

@@ -1,5 +1,5 @@
 // Colour and text routines of the editor module.
-#include "QvMemoControl/QvMemoColorRoutines.h"
+#include "QvMemoControl/syntax/QvMemoColorRoutines.h"
 
 #include <QFileInfo>
 #include <QPainter>

@@ -1,9 +1,9 @@
 // The in-memory syntax definition and the loaders of its companion INI file.
-#include "QvMemoControl/QvMemoStyles.h"
+#include "QvMemoControl/syntax/QvMemoStyles.h"
 
-#include "QvMemoControl/JsonCSS.h"
-#include "QvMemoControl/JsonHTML.h"
-#include "QvMemoControl/QvSyntax.h"
+#include "QvMemoControl/syntax/JsonCSS.h"
+#include "QvMemoControl/syntax/JsonHTML.h"
+#include "QvMemoControl/syntax/QvSyntax.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -2,7 +2,7 @@
 // colours, and the lazy loaders of its companion INI file and HTML/CSS custom data.
 #pragma once
 
-#include "QvMemoControl/QvMemoStyleTypes.h"
+#include "QvMemoControl/store/QvMemoStyleTypes.h"
 #include "common/MemIni.h"
 #include "common/QvIniFiles.h"
 #include "common/QvPcre.h"

@@ -1,8 +1,8 @@
 // The paint-time tokenizer: the scanner's walk gives the line's structure, plain stretches are cut into tokens here.
-#include "QvMemoControl/QvMemoTokenizer.h"
-#include "QvMemoControl/QvMemoTokenizerCache.h"
+#include "QvMemoControl/syntax/QvMemoTokenizer.h"
+#include "QvMemoControl/syntax/QvMemoTokenizerCache.h"
 
-#include "QvMemoControl/QvMemoStyles.h"
+#include "QvMemoControl/syntax/QvMemoStyles.h"
 
 #include <QSet>
 #include <algorithm>

@@ -6,8 +6,8 @@
 // words, keywords (word lists and expressions), numbers and words. Positions are 0-based.
 #pragma once
 
-#include "QvMemoControl/QvLineScanner.h"
-#include "QvMemoControl/QvMemoStyleTypes.h"
+#include "QvMemoControl/syntax/QvLineScanner.h"
+#include "QvMemoControl/store/QvMemoStyleTypes.h"
 
 #include <QHash>
 #include <QString>

@@ -1,7 +1,7 @@
 // What the paint-time tokenizer derives once from a definition; shared by its source files.
 #pragma once
 
-#include "QvMemoControl/QvMemoTokenizer.h"
+#include "QvMemoControl/syntax/QvMemoTokenizer.h"
 
 #include <QHash>
 #include <QSet>

@@ -1,9 +1,9 @@
 // The finer cuts of the paint-time tokenizer inside the walk's steps: character entities between tags,
 // documentation tags in comments, PHP variables in strings, strings drawn plain in blocks that do not highlight
 // them, and script delimiters drawn whole.
-#include "QvMemoControl/QvMemoStyles.h"
-#include "QvMemoControl/QvMemoTokenizer.h"
-#include "QvMemoControl/QvMemoTokenizerCache.h"
+#include "QvMemoControl/syntax/QvMemoStyles.h"
+#include "QvMemoControl/syntax/QvMemoTokenizer.h"
+#include "QvMemoControl/syntax/QvMemoTokenizerCache.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // The syntax-definition reader (.syx files, HtmlMulti.ini and ASPXMulti.ini).
-#include "QvMemoControl/QvSyntax.h"
+#include "QvMemoControl/syntax/QvSyntax.h"
 
 #include "platform/AnsiCodePage.h"
 #include "platform/Exception.h"

@@ -2,7 +2,7 @@
 // definitions) into a new in-memory definition and hands it to an editor.
 #pragma once
 
-#include "QvMemoControl/QvMemoStyles.h"
+#include "QvMemoControl/syntax/QvMemoStyles.h"
 
 #include <QString>
 #include <QStringList>

@@ -1,6 +1,6 @@
 // The two definitions made in code: the macro-script editor's completion data and the definition that
 // highlights files of the old bracketed definition format.
-#include "QvMemoControl/QvSyntax.h"
+#include "QvMemoControl/syntax/QvSyntax.h"
 
 #include "common/QvIniFiles.h"
 #include "platform/Exception.h"

@@ -4,7 +4,7 @@
 // Old files come from users: every step is linear in the line it looks at, a section's content check stops
 // at the next section header, and the keys are collected and handed to the INI objects section by section,
 // since writing a long numbered section key by key would rescan the section for every key.
-#include "QvMemoControl/QvSyntax.h"
+#include "QvMemoControl/syntax/QvSyntax.h"
 
 #include "common/QvIniFiles.h"
 #include "platform/WideChars.h"

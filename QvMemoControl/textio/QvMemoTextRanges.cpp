@@ -1,6 +1,6 @@
 // Text ranges, row searches, row edits, selection length and the natural-order sort.
 #include "QvMemoTextRanges.h"
-#include "QvMemoControl/QvBlanks.h"
+#include "QvMemoControl/textio/QvBlanks.h"
 
 #include "common/QvUniUtils.h"
 

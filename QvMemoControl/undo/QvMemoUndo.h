@@ -7,7 +7,7 @@
 // in TUndo::Undo/Redo turns them into word-wrap rows while the record's own step runs.
 #pragma once
 
-#include "QvMemoAttributes.h"
+#include "QvMemoControl/store/QvMemoAttributes.h"
 #include "QvMemoUndoHost.h"
 
 #include <QList>

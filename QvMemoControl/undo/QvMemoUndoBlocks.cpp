@@ -1,6 +1,6 @@
 // Undo and redo of the block tools.
 #include "QvMemoUndoBlocks.h"
-#include "QvMemoControl/QvBlanks.h"
+#include "QvMemoControl/textio/QvBlanks.h"
 
 namespace QvMemoUndoBlocks {
 

@@ -2,7 +2,7 @@
 // snapshot an editor takes when a comparison starts (added to its normal list when it was changed meanwhile).
 #pragma once
 
-#include "QvMemoAttributes.h"
+#include "QvMemoControl/store/QvMemoAttributes.h"
 #include "QvMemoUndo.h"
 
 #include <QStringList>

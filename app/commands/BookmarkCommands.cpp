@@ -7,8 +7,8 @@
 #include "EditorOps.h"
 #include "MainCommands.h"
 
-#include "QvMemoControl/QvMemoAttributes.h"
-#include "QvMemoControl/QvMemoStrings.h"
+#include "QvMemoControl/store/QvMemoAttributes.h"
+#include "QvMemoControl/store/QvMemoStrings.h"
 
 #include <QAction>
 

@@ -3,7 +3,7 @@
 #include "EditorOps.h"
 #include "CommandKeys.h"
 #include "MainCommands.h"
-#include "QvMemoControl/control/QvHexView.h"
+#include "QvMemoControl/control/hex/QvHexView.h"
 
 #include "app/documents/Documents.h"
 #include "common/MemIni.h"

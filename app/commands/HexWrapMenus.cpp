@@ -3,7 +3,7 @@
 // and the Word Wrap button's menu (where the editor wraps; the choice stays with the editor).
 #include "EditorOps.h"
 #include "MainCommands.h"
-#include "QvMemoControl/control/QvHexView.h"
+#include "QvMemoControl/control/hex/QvHexView.h"
 
 #include "common/MemIni.h"
 

@@ -2,7 +2,7 @@
 #include "DocumentCommands.h"
 #include "PasswordDocument.h"
 
-#include "QvMemoControl/QvMemo.h"
+#include "QvMemoControl/control/QvMemo.h"
 #include "common/QvMRUList.h"
 
 #include <QFileInfo>

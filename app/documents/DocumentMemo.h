@@ -5,8 +5,8 @@
 #include "DocumentTypes.h"
 #include "EditCfg.h"
 
-#include "QvMemoControl/QvMemo.h"
-#include "QvMemoControl/QvMemoTextHost.h"
+#include "QvMemoControl/control/QvMemo.h"
+#include "QvMemoControl/store/QvMemoTextHost.h"
 
 #include <QPoint>
 #include <type_traits>

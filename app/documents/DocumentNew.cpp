@@ -2,7 +2,7 @@
 // template entries, and the position-to-line helper.
 #include "DocumentCommands.h"
 
-#include "QvMemoControl/QvMemo.h"
+#include "QvMemoControl/control/QvMemo.h"
 #include "platform/AnsiCodePage.h"
 
 #include <QFileInfo>

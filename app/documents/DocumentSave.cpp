@@ -4,8 +4,8 @@
 #include "PasswordDocument.h"
 #include "EncodingLoss.h"
 
-#include "QvMemoControl/QvMemo.h"
-#include "QvMemoControl/QvMemoTextHost.h"
+#include "QvMemoControl/control/QvMemo.h"
+#include "QvMemoControl/store/QvMemoTextHost.h"
 #include "common/MemIni.h"
 #include "common/QvMRUList.h"
 #include "platform/DateTime.h"

@@ -2,7 +2,7 @@
 // left as it was.
 #include "DocumentCommands.h"
 
-#include "QvMemoControl/QvMemo.h"
+#include "QvMemoControl/control/QvMemo.h"
 
 #include <QFileInfo>
 

@@ -12,7 +12,7 @@
 #include "SyntaxChoice.h"
 #include "TabGroups.h"
 
-#include "QvMemoControl/QvMemoStrings.h"
+#include "QvMemoControl/store/QvMemoStrings.h"
 
 #include <QObject>
 #include <QPoint>

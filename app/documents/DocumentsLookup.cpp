@@ -3,7 +3,7 @@
 #include "DocumentMemo.h"
 
 #include "common/MemIni.h"
-#include "QvMemoControl/QvMemoUndoLines.h"
+#include "QvMemoControl/undo/QvMemoUndoLines.h"
 
 #include <QApplication>
 #include <QCoreApplication>

@@ -2,7 +2,7 @@
 
 #include "FileQ.h"
 
-#include "QvMemoControl/QvMemo.h"
+#include "QvMemoControl/control/QvMemo.h"
 
 #include <QFileInfo>
 

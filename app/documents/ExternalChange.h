@@ -11,7 +11,7 @@
 #include <functional>
 #include <vector>
 
-#include "QvMemoControl/QvMemo.h"
+#include "QvMemoControl/control/QvMemo.h"
 
 // Answers of the reload question.
 enum TReloadAnswer : int { raNone = 0, raYes = 1, raNo = 2, raYesToAll = 3, raNoToAll = 4, raAlways = 5 };

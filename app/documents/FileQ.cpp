@@ -5,7 +5,7 @@
 
 #include "DocumentMemo.h"
 
-#include "QvMemoControl/QvMemoStyles.h"
+#include "QvMemoControl/syntax/QvMemoStyles.h"
 #include "common/MemIni.h"
 
 #include <QDateTime>

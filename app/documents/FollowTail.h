@@ -2,7 +2,7 @@
 // for the editors and the keyword options dialog.
 #pragma once
 
-#include "QvMemoControl/QvLogKeywords.h"
+#include "QvMemoControl/syntax/QvLogKeywords.h"
 
 #include <QDialog>
 #include <QString>

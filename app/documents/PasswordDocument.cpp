@@ -3,7 +3,7 @@
 
 #include "DocumentMemo.h"
 
-#include "QvMemoControl/QvMemo.h"
+#include "QvMemoControl/control/QvMemo.h"
 #include "platform/AnsiCodePage.h"
 #include "platform/Exception.h"
 

@@ -2,10 +2,10 @@
 #include "StatusFields.h"
 
 #include "common/QvUniUtils.h"
-#include "QvMemoControl/QvMemo.h"
-#include "QvMemoControl/QvMemoAttributes.h"
-#include "QvMemoControl/QvMemoStrings.h"
-#include "QvMemoControl/control/QvHexView.h"
+#include "QvMemoControl/control/QvMemo.h"
+#include "QvMemoControl/store/QvMemoAttributes.h"
+#include "QvMemoControl/store/QvMemoStrings.h"
+#include "QvMemoControl/control/hex/QvHexView.h"
 
 #include <QFileInfo>
 

@@ -3,8 +3,8 @@
 
 #include "DocumentMemo.h"
 
-#include "QvMemoControl/QvMemoStyles.h"
-#include "QvMemoControl/QvSyntax.h"
+#include "QvMemoControl/syntax/QvMemoStyles.h"
+#include "QvMemoControl/syntax/QvSyntax.h"
 #include "app/themes/ColorLoaders.h"
 #include "common/MemIni.h"
 #include "common/QvUnicodeStrings.h"

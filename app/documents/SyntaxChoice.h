@@ -5,7 +5,7 @@
 #include <QObject>
 #include <QString>
 
-#include "QvMemoControl/QvMemoStyleTypes.h"
+#include "QvMemoControl/store/QvMemoStyleTypes.h"
 
 #include <functional>
 

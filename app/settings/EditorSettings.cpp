@@ -1,6 +1,6 @@
 #include "EditorSettings.h"
 
-#include "QvMemoControl/QvMemo.h"
+#include "QvMemoControl/control/QvMemo.h"
 #include "common/MemIni.h"
 #include "platform/AnsiCodePage.h"
 #include "platform/FallbackFonts.h"

@@ -5,7 +5,7 @@
 #include "AbbreviationEngine.h"
 #include "MainForm.h"
 
-#include "QvMemoControl/QvMemoStyles.h"
+#include "QvMemoControl/syntax/QvMemoStyles.h"
 #include "app/documents/DocumentMemo.h"
 
 void TMainForm::SetAbbreviationEngine(std::shared_ptr<IAbbreviationEngine> Engine)

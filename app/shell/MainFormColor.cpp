@@ -2,7 +2,7 @@
 #include "MainForm.h"
 #include "MainFormHelper.h"
 
-#include "QvMemoControl/QvMemoStyles.h"
+#include "QvMemoControl/syntax/QvMemoStyles.h"
 #include "QvMemoControl/control/QvMemo.h"
 #include "app/documents/DocumentMemo.h"
 #include "app/documents/Documents.h"

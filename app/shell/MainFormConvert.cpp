@@ -7,7 +7,7 @@
 #include "app/commands/tools/ConvertFilesForm.h"
 #include "app/commands/tools/EncodingsForm.h"
 #include "app/documents/OpenSaveDialog.h"
-#include "QvMemoControl/QvMemoUndoLines.h"
+#include "QvMemoControl/undo/QvMemoUndoLines.h"
 #include "app/language/MessageBox.h"
 
 #include <QMenu>

@@ -6,7 +6,7 @@
 #include "Splash.h"
 #include "MainFormHelper.h"
 
-#include "QvMemoControl/QvMemo.h"
+#include "QvMemoControl/control/QvMemo.h"
 #include "app/documents/DocumentMemo.h"
 #include "app/documents/Documents.h"
 #include "app/documents/SyntaxChoice.h"

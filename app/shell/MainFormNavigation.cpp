@@ -9,7 +9,7 @@
 
 #include "app/projects/NavigationHistoryForm.h"
 #include "common/MemIni.h"
-#include "QvMemoControl/QvMemoStrings.h"
+#include "QvMemoControl/store/QvMemoStrings.h"
 
 #include <QApplication>
 #include <QKeyEvent>

@@ -10,7 +10,7 @@
 #include "app/search/MainSearch.h"
 #include "app/search/window/SearchModalForm.h"
 #include "common/MemIni.h"
-#include "QvMemoControl/control/QFind.h"
+#include "QvMemoControl/control/find/QFind.h"
 #include "QvMemoControl/control/QvMemoFull.h"
 
 #include <QApplication>

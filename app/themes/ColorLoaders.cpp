@@ -3,8 +3,8 @@
 
 #include "ThemeStore.h"
 
-#include "QvMemoControl/QvMemo.h"
-#include "QvMemoControl/QvMemoStyles.h"
+#include "QvMemoControl/control/QvMemo.h"
+#include "QvMemoControl/syntax/QvMemoStyles.h"
 #include "common/MemIni.h"
 #include "platform/ColorMath.h"
 

@@ -6,7 +6,7 @@
 #include "app/shell/DataFolder.h"
 #include "app/shell/MainForm.h"
 #include "common/MemIni.h"
-#include "QvMemoControl/QvMemoStrings.h"
+#include "QvMemoControl/store/QvMemoStrings.h"
 
 #include <QApplication>
 #include <QDir>

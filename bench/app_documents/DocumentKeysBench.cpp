@@ -4,7 +4,7 @@
 // proportional family for it, so the figure does not depend on what is installed) and DejaVu Sans Mono.
 #include "bench/support/WidgetBenchMain.h"
 #include "app/documents/DocumentMemo.h"
-#include "QvMemoControl/QvMemoStrings.h"
+#include "QvMemoControl/store/QvMemoStrings.h"
 
 #include <QApplication>
 #include <QFile>

@@ -3,7 +3,7 @@
 #include "bench/support/WidgetBenchMain.h"
 
 #include "app/documents/ExternalChange.h"
-#include "QvMemoControl/QvMemo.h"
+#include "QvMemoControl/control/QvMemo.h"
 
 #include <benchmark/benchmark.h>
 

@@ -4,7 +4,7 @@
 #include "bench/support/WidgetBenchMain.h"
 #include "app/documents/DocumentMemo.h"
 #include "app/documents/StatusFields.h"
-#include "QvMemoControl/QvMemoStrings.h"
+#include "QvMemoControl/store/QvMemoStrings.h"
 
 #include <QApplication>
 #include <QFile>

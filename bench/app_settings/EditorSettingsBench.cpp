@@ -4,8 +4,8 @@
 #include "bench/support/WidgetBenchMain.h"
 #include "tests/support/TestPaths.h"
 #include "app/settings/EditorSettings.h"
-#include "QvMemoControl/QvMemo.h"
-#include "QvMemoControl/QvMemoStrings.h"
+#include "QvMemoControl/control/QvMemo.h"
+#include "QvMemoControl/store/QvMemoStrings.h"
 #include "common/MemIni.h"
 
 #include <QDirIterator>

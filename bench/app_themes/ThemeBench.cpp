@@ -7,8 +7,8 @@
 
 #include "app/documents/Documents.h"
 #include "app/themes/ColorLoaders.h"
-#include "QvMemoControl/QvMemo.h"
-#include "QvMemoControl/QvSyntax.h"
+#include "QvMemoControl/control/QvMemo.h"
+#include "QvMemoControl/syntax/QvSyntax.h"
 #include "common/MemIni.h"
 
 #include <QDir>

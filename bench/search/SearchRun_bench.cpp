@@ -14,7 +14,7 @@
 #include "app/search/results/ExtSearchView.h"
 #include "app/search/run/AdvSearchThr.h"
 
-#include "QvMemoControl/QvMemoUndoReplaceAll.h"
+#include "QvMemoControl/undo/QvMemoUndoReplaceAll.h"
 #include "common/MemIni.h"
 
 #include <benchmark/benchmark.h>

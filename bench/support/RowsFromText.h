@@ -1,7 +1,7 @@
 // A corpus file's text as the rows of a line store, LF or CR LF breaks, without the store's loader.
 #pragma once
 
-#include "QvMemoControl/QvMemoStrings.h"
+#include "QvMemoControl/store/QvMemoStrings.h"
 
 #include <QStringView>
 

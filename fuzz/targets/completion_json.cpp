@@ -1,13 +1,13 @@
-// The completion JSON loaders (QvMemoControl/JsonCSS and JsonHTML: the custom data beside the CSS and HTML
+// The completion JSON loaders (QvMemoControl/syntax/JsonCSS and JsonHTML: the custom data beside the CSS and HTML
 // definitions) on mutated documents. The first byte picks the loader; the lists found lead the next reads
 // (properties, then their values; tags, then their attributes and values), and every hint is asked for.
 // Properties: no crash, no hang, no memory error.
 #include "fuzz/FuzzSupport.h"
 
-#include "QvMemoControl/JsonCSS.h"
-#include "QvMemoControl/JsonHTML.h"
-#include "QvMemoControl/QvActiveSyntax.h"
-#include "QvMemoControl/QvSyntax.h"
+#include "QvMemoControl/syntax/JsonCSS.h"
+#include "QvMemoControl/syntax/JsonHTML.h"
+#include "QvMemoControl/syntax/QvActiveSyntax.h"
+#include "QvMemoControl/syntax/QvSyntax.h"
 
 #include <algorithm>
 #include <cstdlib>

@@ -3,10 +3,10 @@
 // the scanner's state, and its segments tile the line. (The suite's agreement test checks the same on generated
 // lines; here the lines are whatever the fuzzer makes.)
 #include "fuzz/FuzzSupport.h"
-#include "tests/QvMemoControl/ScannerTestHost.h"
+#include "tests/QvMemoControl/syntax/ScannerTestHost.h"
 
-#include "QvMemoControl/QvMemoStyles.h"
-#include "QvMemoControl/QvMemoTokenizer.h"
+#include "QvMemoControl/syntax/QvMemoStyles.h"
+#include "QvMemoControl/syntax/QvMemoTokenizer.h"
 #include "platform/IniText.h"
 
 #include <cstdio>

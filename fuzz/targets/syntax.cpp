@@ -1,14 +1,14 @@
-// The syntax-definition reader (QvMemoControl/QvSyntax) on mutated definitions: a .syx file with its companion
+// The syntax-definition reader (QvMemoControl/syntax/QvSyntax) on mutated definitions: a .syx file with its companion
 // .ini (comments and samples), an html.syx with the sub-languages its HtmlMulti.ini names, and an aspx.syx with
 // ASPXMulti.ini. Input: the .syx bytes, the companion or list INI, and lines to scan, cut at "\n--8<--\n".
 // Properties: a definition either loads or is refused with the reader's own exception; a loaded one scans any
 // line, and every definition it installed is freed once (AddressSanitizer sees the rest).
 #include "fuzz/FuzzSupport.h"
 
-#include "QvMemoControl/QvActiveSyntax.h"
-#include "QvMemoControl/QvLineScanner.h"
-#include "QvMemoControl/QvMemoStrings.h"
-#include "QvMemoControl/QvSyntax.h"
+#include "QvMemoControl/syntax/QvActiveSyntax.h"
+#include "QvMemoControl/syntax/QvLineScanner.h"
+#include "QvMemoControl/store/QvMemoStrings.h"
+#include "QvMemoControl/syntax/QvSyntax.h"
 #include "platform/Exception.h"
 #include "platform/IniText.h"
 #include "platform/ProfileIni.h"

@@ -4,10 +4,10 @@
 // Property: a load that reports no byte sequence it could not read back saves back to the very same bytes.
 // Besides: the table's decoders and encoders stay inside the buffers they are given.
 #include "fuzz/FuzzSupport.h"
-#include "tests/QvMemoControl/TextLoadStoreHost.h"
+#include "tests/QvMemoControl/store/TextLoadStoreHost.h"
 
-#include "QvMemoControl/QvMemoStrings.h"
-#include "QvMemoControl/QvMemoTextCodec.h"
+#include "QvMemoControl/store/QvMemoStrings.h"
+#include "QvMemoControl/textio/QvMemoTextCodec.h"
 #include "common/CharsetMap.h"
 
 #include <QFile>

@@ -2,7 +2,7 @@
 // user-interface calls, and clocks that run the thread's waits in virtual or scaled time.
 #pragma once
 
-#include "QvMemoControl/bkthread.h"
+#include "QvMemoControl/analysis/bkthread.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

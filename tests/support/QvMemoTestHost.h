@@ -1,9 +1,9 @@
 // A stand-in editor for the text-store tests: plain settable fields behind the editor interface.
 #pragma once
 
-#include "QvMemoControl/QvMemoEditorIntf.h"
-#include "QvMemoControl/QvMemoStyleTypes.h"
-#include "QvMemoControl/QvMemoWrapHelpers.h"
+#include "QvMemoControl/store/QvMemoEditorIntf.h"
+#include "QvMemoControl/store/QvMemoStyleTypes.h"
+#include "QvMemoControl/store/QvMemoWrapHelpers.h"
 
 #include <QFont>
 #include <QStringList>

@@ -1,8 +1,8 @@
 // The caret, selection, deletion-by-unit and scrolling commands of the full editor, the multi-selection of a
 // word, the occurrence jumps, and the run of a recorded macro step. In hex view the commands with a hex
 // counterpart run it (HexStep) and record nothing, except the four one-step selections; the others do nothing.
-#include "QvMemo.h"
-#include "QvHexView.h"
+#include "QvMemoControl/control/QvMemo.h"
+#include "QvMemoControl/control/hex/QvHexView.h"
 
 #include <QScrollBar>
 

@@ -1,6 +1,6 @@
 // Block alignment: the selected lines (all without a selection) moved to the left margin, centred between column
 // 0 and the right margin, or pushed against the right margin. One undo step: the lines are replaced as one edit.
-#include "QvMemo.h"
+#include "QvMemoControl/control/QvMemo.h"
 
 #include <algorithm>
 

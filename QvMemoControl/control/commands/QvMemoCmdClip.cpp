@@ -1,9 +1,9 @@
 // Clip expansion: a clip or snippet goes in with its tab stops written as markers "{#n}" or "{#n default}";
 // Tab selects the next stop (every marker of that number at once, as carets), leaving the clip puts the
 // defaults of the remaining markers in. While the clip is active its markers are drawn as rounded boxes.
-#include "QvMemo.h"
-#include "QvMemoHelpers.h"
-#include "QvMemoControl/QvMemoUndo.h"
+#include "QvMemoControl/control/QvMemo.h"
+#include "QvMemoControl/control/QvMemoHelpers.h"
+#include "QvMemoControl/undo/QvMemoUndo.h"
 #include "platform/ColorMath.h"
 
 #include <QPainter>

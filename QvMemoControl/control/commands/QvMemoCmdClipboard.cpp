@@ -5,11 +5,11 @@
 // Capture listens to the clipboard's change signal: under X11 every program's copy reaches it, a Wayland session
 // tells a program only while it has the focus. The signal comes only for changes, none when listening starts, so
 // the first change is a copy like any other.
-#include "QvMemo.h"
+#include "QvMemoControl/control/QvMemo.h"
 
-#include "QvMemoClipboardAccess.h"
-#include "QvMemoControl/QvMemoStrings.h"
-#include "QvMemoControl/QvMemoUndoLineCmds.h"
+#include "QvMemoControl/control/QvMemoClipboardAccess.h"
+#include "QvMemoControl/store/QvMemoStrings.h"
+#include "QvMemoControl/undo/QvMemoUndoLineCmds.h"
 
 #include <QApplication>
 #include <QClipboard>

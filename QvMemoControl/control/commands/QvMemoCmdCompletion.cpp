@@ -1,6 +1,6 @@
 // The completion commands of the full editor: each sets the flags of its kind of list and opens the popup.
-#include "QvAutoCompletion.h"
-#include "QvMemoFull.h"
+#include "QvMemoControl/control/completion/QvAutoCompletion.h"
+#include "QvMemoControl/control/QvMemoFull.h"
 
 void TQvMemo::acnAutoComplete()
 {

@@ -1,10 +1,10 @@
 // The full editor's layer over the core's keys and mouse: abbreviations expand on Tab (or Space), Enter takes
 // the shown abbreviation balloon, Tab and Escape walk and leave a clip; keys typed into a hover window come
 // back here; and the reactions to the host window's sizing, its moves, a DPI change and a drag over the text.
-#include "QvMemo.h"
-#include "QvMemoControl/QvLineScanner.h"
-#include "QvMemoControl/QvMemoStyles.h"
-#include "QvMemoHelpers.h"
+#include "QvMemoControl/control/QvMemo.h"
+#include "QvMemoControl/syntax/QvLineScanner.h"
+#include "QvMemoControl/syntax/QvMemoStyles.h"
+#include "QvMemoControl/control/QvMemoHelpers.h"
 #include "platform/VirtualKeys.h"
 
 #include <QTimer>

@@ -5,9 +5,9 @@
 // out), changes rows silently, marks change history, records for the language server, adds one undo record and
 // ends with one LinesChanged. With word wrap on, the deleting commands test and delete whole logical lines: a
 // continuation row is a piece of its line, not a line of the text.
-#include "QvMemo.h"
+#include "QvMemoControl/control/QvMemo.h"
 
-#include "QvMemoControl/QvMemoUndoLineCmds.h"
+#include "QvMemoControl/undo/QvMemoUndoLineCmds.h"
 
 #include <QApplication>
 #include <algorithm>

@@ -3,9 +3,9 @@
 // caret, moving between fold starts, and the gutter strip that shows fold markers.
 //
 // Marks live on the first row of a logical line; continuation rows carry none.
-#include "QvMemo.h"
+#include "QvMemoControl/control/QvMemo.h"
 
-#include "QvMemoControl/QvMemoStrings.h"
+#include "QvMemoControl/store/QvMemoStrings.h"
 #include "platform/Exception.h"
 
 #include <QApplication>

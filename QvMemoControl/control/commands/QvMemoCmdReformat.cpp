@@ -1,6 +1,6 @@
 // Reformatting: the words of a paragraph, or of the selected block, poured into lines that fit between a left
 // margin and the right margin. The result replaces the lines as one edit, so each command is one undo step.
-#include "QvMemo.h"
+#include "QvMemoControl/control/QvMemo.h"
 
 #include "common/QvUniUtils.h"
 

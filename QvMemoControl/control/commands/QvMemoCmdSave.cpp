@@ -1,10 +1,10 @@
 // Document operations of the full editor that touch its file: saving with the save-time clean-ups and a
 // time-stamped backup, following a growing log file, the bookkeeping of hex editing and the conversion to another
 // 8-bit code page as one undo step.
-#include "QvMemo.h"
+#include "QvMemoControl/control/QvMemo.h"
 #include "QvMemoBackup.h"
 
-#include "QvMemoControl/QvMemoUndoLines.h"
+#include "QvMemoControl/undo/QvMemoUndoLines.h"
 
 #include <QFileInfo>
 

@@ -1,8 +1,8 @@
 // The quick sorts of whole lines: ascending and descending by text (optionally dropping duplicates) and by the
 // number each line begins with. One undo step each (a duplicate removal follows as the step it chains to).
-#include "QvMemo.h"
+#include "QvMemoControl/control/QvMemo.h"
 
-#include "QvMemoControl/QvMemoUndoLineCmds.h"
+#include "QvMemoControl/undo/QvMemoUndoLineCmds.h"
 #include "common/QvUniUtils.h"
 
 #include <QApplication>

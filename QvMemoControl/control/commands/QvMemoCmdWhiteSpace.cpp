@@ -1,10 +1,10 @@
 // Case, indentation and white-space commands of the full editor: the case commands, indent and unindent, indent
 // by fold, and the whole-document rewrite passes (tabs and spaces, trailing white space, zero-width characters,
 // characters given by their code) with their replace-all records.
-#include "QvMemo.h"
+#include "QvMemoControl/control/QvMemo.h"
 
-#include "QvMemoControl/QvMemoUndoIndentByFold.h"
-#include "QvMemoControl/QvMemoUndoReplaceAll.h"
+#include "QvMemoControl/undo/QvMemoUndoIndentByFold.h"
+#include "QvMemoControl/undo/QvMemoUndoReplaceAll.h"
 #include "common/QvUniUtils.h"
 
 namespace QvMemoCmdWhiteSpace {

@@ -1,9 +1,9 @@
 // The frame of the full editor control: update batching, the annotation-bar upkeep of the repaint operations,
 // reverting to an undo step, the worker hand-over, and the guards, refresh bracket and macro steps every
 // command is built from.
-#include "QvMemo.h"
+#include "QvMemoControl/control/QvMemo.h"
 
-#include "QvMemoControl/bkthread.h"
+#include "QvMemoControl/analysis/bkthread.h"
 
 #include <QScrollBar>
 #include <cmath>

@@ -1,6 +1,6 @@
 // The full editor control's construction, destruction and properties, and the abbreviation balloon.
-#include "QvMemo.h"
-#include "QvHexView.h"
+#include "QvMemoControl/control/QvMemo.h"
+#include "QvMemoControl/control/hex/QvHexView.h"
 
 #include <QGuiApplication>
 #include <QLabel>

@@ -1,5 +1,5 @@
 // Inserting a whole file at the caret, and the file name under the caret made absolute.
-#include "QvMemoFull.h"
+#include "QvMemoControl/control/QvMemoFull.h"
 
 #include "common/QvUniUtils.h"
 #include "platform/AnsiCodePage.h"

@@ -1,9 +1,9 @@
 // The selections of a text unit around the caret: sentence, paragraph, procedure, the text between a bracket
 // or quote pair, a markup element or tag, and the edit points of expanded markup.
-#include "QvMemo.h"
-#include "QvMemoControl/QvBlanks.h"
+#include "QvMemoControl/control/QvMemo.h"
+#include "QvMemoControl/textio/QvBlanks.h"
 
-#include "QvMemoControl/QvLineScanner.h"
+#include "QvMemoControl/syntax/QvLineScanner.h"
 
 namespace QvMemoSelectUnits {
 

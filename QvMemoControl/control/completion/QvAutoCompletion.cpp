@@ -1,7 +1,7 @@
 // The completion popup: settings, the list's rows (size, drawing, images) and the popup window's frame.
 #include "QvAutoCompletion.h"
 
-#include "QvMemo.h"
+#include "QvMemoControl/control/QvMemo.h"
 
 #include <QAbstractListModel>
 #include <QApplication>

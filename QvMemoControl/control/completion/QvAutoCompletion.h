@@ -3,7 +3,7 @@
 // it opens is the control's (QvMemoCompletion.cpp); this file draws, sizes and forwards the list's input.
 #pragma once
 
-#include "QvMemoControl/QvMemoStyles.h"
+#include "QvMemoControl/syntax/QvMemoStyles.h"
 #include "platform/Colors.h"
 #include "platform/VirtualKeys.h"
 

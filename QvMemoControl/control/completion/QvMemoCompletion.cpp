@@ -2,8 +2,8 @@
 // filtering the master list into the popup, showing and closing the popup and a language server's resolved
 // entries. The list's own input is QvMemoCompletionList.cpp; the token and word queries QvMemoCompletionWords.cpp.
 #include "QvAutoCompletion.h"
-#include "QvMemo.h"
-#include "QvMemoControl/QvMemoStyles.h"
+#include "QvMemoControl/control/QvMemo.h"
+#include "QvMemoControl/syntax/QvMemoStyles.h"
 
 #include <QTimer>
 

@@ -2,8 +2,8 @@
 // caret) is replaced by the entry's text, the caret goes to the entry's mark, and the list may reopen for the
 // values of an attribute or property. Macro entries go to the host.
 #include "QvAutoCompletion.h"
-#include "QvMemo.h"
-#include "QvMemoControl/QvMemoStyles.h"
+#include "QvMemoControl/control/QvMemo.h"
+#include "QvMemoControl/syntax/QvMemoStyles.h"
 
 #include <QJsonObject>
 #include <QTimer>

@@ -2,8 +2,8 @@
 // the HTML data, the properties and values of the CSS data beside the definition, and the host's abbreviations
 // and snippets filtered by the letters before the caret.
 #include "QvAutoCompletion.h"
-#include "QvMemo.h"
-#include "QvMemoControl/QvMemoStyles.h"
+#include "QvMemoControl/control/QvMemo.h"
+#include "QvMemoControl/syntax/QvMemoStyles.h"
 
 bool TQvCustomMemo::BuildStyleSheetCompletion(TCompletionRequest& r)
 {

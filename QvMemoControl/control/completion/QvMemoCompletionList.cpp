@@ -1,8 +1,8 @@
 // The completion popup while it is open: its size, place and colours, and the keys and clicks of its list
 // (typing goes on into the editor and refilters the list).
 #include "QvAutoCompletion.h"
-#include "QvMemo.h"
-#include "QvMemoControl/QvMemoStyles.h"
+#include "QvMemoControl/control/QvMemo.h"
+#include "QvMemoControl/syntax/QvMemoStyles.h"
 #include "platform/ColorMath.h"
 
 #include <QGuiApplication>

@@ -1,8 +1,8 @@
 // The text queries completion builds its lists from: the token left of the caret (three forms), the words of
 // the document, the type guessed from a variable's assignment and the variable type lookup of member lists.
 #include "QvAutoCompletion.h"
-#include "QvMemo.h"
-#include "QvMemoControl/QvMemoStyles.h"
+#include "QvMemoControl/control/QvMemo.h"
+#include "QvMemoControl/syntax/QvMemoStyles.h"
 
 #include <QSet>
 #include <algorithm>

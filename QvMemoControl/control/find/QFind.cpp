@@ -1,6 +1,6 @@
 #include "QFind.h"
 
-#include "QvMemo.h"
+#include "QvMemoControl/control/QvMemo.h"
 #include "platform/VisualStyle.h"
 
 #include <QAction>

@@ -1,7 +1,7 @@
 // Find inside the editor: the row-by-row search every find command, the occurrence and multi-selection commands
 // and the find bar use, the selection of a match found elsewhere, and the find bar's two searches.
-#include "QvMemo.h"
-#include "QvHexViewIntf.h"
+#include "QvMemoControl/control/QvMemo.h"
+#include "QvMemoControl/control/QvHexViewIntf.h"
 
 #include "QFind.h"
 #include "common/QvUniUtils.h"

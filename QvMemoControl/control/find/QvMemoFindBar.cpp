@@ -1,6 +1,6 @@
 // The editor's find bar: made once per editor, wired to the editor's searches and settings, then shown or
 // refocused.
-#include "QvMemo.h"
+#include "QvMemoControl/control/QvMemo.h"
 
 #include "QFind.h"
 

@@ -2,8 +2,8 @@
 // and selection with the text view of the same editor.
 #include "QvHexView.h"
 
-#include "QvMemo.h"
-#include "QvMemoControl/QvMemoFonts.h"
+#include "QvMemoControl/control/QvMemo.h"
+#include "QvMemoControl/store/QvMemoFonts.h"
 
 #include <QFontMetrics>
 #include <QPainter>

@@ -8,7 +8,7 @@
 // mouse), QvHexViewPaint.cpp (painting), QvHexViewEdit.cpp (typing and deleting).
 #pragma once
 
-#include "QvHexViewIntf.h"
+#include "QvMemoControl/control/QvHexViewIntf.h"
 
 #include <QColor>
 #include <QFont>

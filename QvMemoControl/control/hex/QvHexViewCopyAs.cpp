@@ -2,8 +2,8 @@
 // languages, as an HTML page of the dump and as RTF with a plain-text twin.
 #include "QvHexView.h"
 
-#include "QvMemo.h"
-#include "QvMemoClipboardAccess.h"
+#include "QvMemoControl/control/QvMemo.h"
+#include "QvMemoControl/control/QvMemoClipboardAccess.h"
 #include "common/QvUniUtils.h"
 #include "platform/Colors.h"
 

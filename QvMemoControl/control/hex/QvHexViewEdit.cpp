@@ -3,7 +3,7 @@
 // marks and change records are the editor's; the unit count follows each single-unit edit by one.
 #include "QvHexView.h"
 
-#include "QvMemo.h"
+#include "QvMemoControl/control/QvMemo.h"
 
 #include <QTimer>
 

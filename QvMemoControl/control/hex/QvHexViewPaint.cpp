@@ -3,7 +3,7 @@
 // vertical scroll, the painted caret and the mirror frame.
 #include "QvHexView.h"
 
-#include "QvMemoPaint.h"
+#include "QvMemoControl/control/paint/QvMemoPaint.h"
 #include "platform/ColorMath.h"
 
 #include <QGlyphRun>

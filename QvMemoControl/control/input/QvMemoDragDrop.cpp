@@ -1,7 +1,7 @@
 // Drag and drop of text: the control is its own drag source (a press inside the selection, then a move) and a drop
 // target for text from its own editors (moved, or copied with Ctrl) and from other programs (copied). Dropped file
 // lists are left to the window that holds the editor.
-#include "QvMemo.h"
+#include "QvMemoControl/control/QvMemo.h"
 
 #include <QApplication>
 #include <QDrag>

@@ -1,9 +1,9 @@
 // The editor's hint timers, the completion trigger test, the document map's scroll, the CSS property at the caret
 // and the colour-literal actions. The windows the ticks reach (completion list, hint windows, map preview, colour
 // hint) come through hooks until they exist.
-#include "QvMemo.h"
-#include "QvAutoCompletion.h"
-#include "QvMemoControl/QvMemoStyles.h"
+#include "QvMemoControl/control/QvMemo.h"
+#include "QvMemoControl/control/completion/QvAutoCompletion.h"
+#include "QvMemoControl/syntax/QvMemoStyles.h"
 
 #include <QCursor>
 #include <QScrollBar>

@@ -1,8 +1,8 @@
 // The editor control's keyboard front: Qt key events split into key-down, character and key-up, and the
 // built-in key commands.
-#include "QvMemo.h"
+#include "QvMemoControl/control/QvMemo.h"
 
-#include "QvHexViewIntf.h"
+#include "QvMemoControl/control/QvHexViewIntf.h"
 #include "platform/CodePageConverter.h"
 
 #include <QInputMethodEvent>

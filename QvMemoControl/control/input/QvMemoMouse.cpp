@@ -1,12 +1,12 @@
 // Mouse input of the editor control: presses, moves, releases and double clicks turned into caret placement,
 // selections by characters, words, whole lines and column blocks, gutter clicks, the ruler's margin click,
 // document-map scrolling, middle-button panning and the pointer shape.
-#include "QvMemo.h"
-#include "QvMemoControl/QvBlanks.h"
-#include "QvHexViewIntf.h"
-#include "QvFoldHintWindow.h"
+#include "QvMemoControl/control/QvMemo.h"
+#include "QvMemoControl/textio/QvBlanks.h"
+#include "QvMemoControl/control/QvHexViewIntf.h"
+#include "QvMemoControl/control/windows/QvFoldHintWindow.h"
 
-#include "QvMemoControl/QvMemoStrings.h"
+#include "QvMemoControl/store/QvMemoStrings.h"
 #include "platform/PointerSettings.h"
 
 #include <QApplication>

@@ -1,10 +1,10 @@
 // The typing keys of the editor control: a typed character (insert and overwrite), Tab with smart tabs and Enter
 // with auto-indent.
-#include "QvMemo.h"
-#include "QvMemoCompareSteps.h"
+#include "QvMemoControl/control/QvMemo.h"
+#include "QvMemoControl/control/QvMemoCompareSteps.h"
 
-#include "QvMemoControl/QvMemoStyles.h"
-#include "QvMemoControl/QvMemoUndoTyping.h"
+#include "QvMemoControl/syntax/QvMemoStyles.h"
+#include "QvMemoControl/undo/QvMemoUndoTyping.h"
 
 namespace {
 // Characters after which the analysis thread need not hurry (no bracket, tag or string can start).

@@ -1,8 +1,8 @@
 // Typing aids of the editor control: closing of braces, quotes and code blocks, and the text left of the caret.
-#include "QvMemo.h"
+#include "QvMemoControl/control/QvMemo.h"
 
-#include "QvMemoControl/QvMemoStyles.h"
-#include "QvMemoControl/QvMemoUndoTyping.h"
+#include "QvMemoControl/syntax/QvMemoStyles.h"
+#include "QvMemoControl/undo/QvMemoUndoTyping.h"
 
 namespace QvMemoTypingAids {
 

@@ -5,7 +5,7 @@
 
 #include "QvMemoPaint.h"
 
-#include "QvMemoControl/QvMemoStyles.h"
+#include "QvMemoControl/syntax/QvMemoStyles.h"
 #include "common/QvUniUtils.h"
 #include "platform/ColorMath.h"
 

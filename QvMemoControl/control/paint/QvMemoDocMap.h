@@ -2,7 +2,7 @@
 // without taking the focus.
 #pragma once
 
-#include "QvMemo.h"
+#include "QvMemoControl/control/QvMemo.h"
 
 class TQvDocumentMapPreviewWindow : public QWidget {
 public:

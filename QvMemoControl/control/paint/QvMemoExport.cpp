@@ -3,8 +3,8 @@
 #include "QvMemoPaint.h"
 #include "QvMemoPrintStyles.h"
 
-#include "QvMemoClipboardAccess.h"
-#include "QvMemoControl/QvMemoStyles.h"
+#include "QvMemoControl/control/QvMemoClipboardAccess.h"
+#include "QvMemoControl/syntax/QvMemoStyles.h"
 #include "common/CharsetMap.h"
 #include "common/QvUniUtils.h"
 #include "platform/AnsiCodePage.h"

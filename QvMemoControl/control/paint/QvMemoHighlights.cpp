@@ -1,7 +1,7 @@
 // The highlight lists of the editor: find-all expressions with their per-line marks, selected texts and words
 // (instant entries end with the character 127), user highlight expressions, and the ranges a language server
 // reported for the symbol under the caret.
-#include "QvMemo.h"
+#include "QvMemoControl/control/QvMemo.h"
 
 namespace {
 constexpr QChar kInstantMark = QChar(127);

@@ -1,5 +1,5 @@
 // Repaint requests of the editor control: the whole window, one edited line, a range of lines.
-#include "QvMemo.h"
+#include "QvMemoControl/control/QvMemo.h"
 
 #include <QScrollBar>
 

@@ -1,7 +1,7 @@
 // The paint cycle of the editor control: the off-screen picture, the scroll blit, the row loop, the caret.
 #include "QvMemoPaint.h"
 
-#include "QvHexViewIntf.h"
+#include "QvMemoControl/control/QvHexViewIntf.h"
 #include "common/QvUniUtils.h"
 
 #include <QPaintEvent>

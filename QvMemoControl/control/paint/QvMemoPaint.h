@@ -1,9 +1,9 @@
 // The painter's working types: the per-line drawing context, the per-weight font cache and the painter state.
 #pragma once
 
-#include "QvMemo.h"
-#include "QvMemoControl/QvMemoColorRoutines.h"
-#include "QvMemoControl/QvMemoTokenizer.h"
+#include "QvMemoControl/control/QvMemo.h"
+#include "QvMemoControl/syntax/QvMemoColorRoutines.h"
+#include "QvMemoControl/syntax/QvMemoTokenizer.h"
 
 #include <QFont>
 #include <QImage>

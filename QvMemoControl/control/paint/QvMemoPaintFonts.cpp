@@ -1,7 +1,7 @@
 // Editor fonts: applying the main or alternative font, the character cell, and the per-weight font cache.
 #include "QvMemoPaint.h"
 
-#include "QvMemoControl/QvMemoFonts.h"
+#include "QvMemoControl/store/QvMemoFonts.h"
 
 #include <QFontDatabase>
 #include <QFontMetricsF>

@@ -8,7 +8,7 @@
 // search anyway). Regular expressions are searched from the row's start, as a match may run into view from the left.
 #include "QvMemoPaint.h"
 
-#include "QvMemoControl/QvMemoStyles.h"
+#include "QvMemoControl/syntax/QvMemoStyles.h"
 #include "common/QvPcre.h"
 #include "common/QvUniUtils.h"
 #include "platform/ColorMath.h"

@@ -3,7 +3,7 @@
 // from the control's text metrics on the row's display text, the same code that paints and hit-tests the text.
 #include "QvMemoPaint.h"
 
-#include "QvMemoControl/QvMemoStyles.h"
+#include "QvMemoControl/syntax/QvMemoStyles.h"
 #include "common/QvUniUtils.h"
 
 #include <QFontMetrics>

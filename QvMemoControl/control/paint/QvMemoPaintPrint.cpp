@@ -3,7 +3,7 @@
 #include "QvMemoPaint.h"
 #include "QvMemoPrintStyles.h"
 
-#include "QvMemoControl/QvMemoStyles.h"
+#include "QvMemoControl/syntax/QvMemoStyles.h"
 #include "common/QvUniUtils.h"
 
 #include <QFontMetricsF>

@@ -2,7 +2,7 @@
 // blank and line-end marks.
 #include "QvMemoPaint.h"
 
-#include "QvMemoControl/QvMemoStyles.h"
+#include "QvMemoControl/syntax/QvMemoStyles.h"
 
 #include <QGlyphRun>
 

@@ -4,8 +4,8 @@
 
 #include <array>
 
-#include "QvMemo.h"
-#include "QvMemoControl/QvMemoTokenizer.h"
+#include "QvMemoControl/control/QvMemo.h"
+#include "QvMemoControl/syntax/QvMemoTokenizer.h"
 
 #include <QString>
 #include <vector>

@@ -1,8 +1,8 @@
 // Bracket and quote matching at the caret: which bracket counts given the scan state, the partner search over
 // the per-line bracket strings, the quote search, and the lines repainted when the pair moves.
-#include "QvMemo.h"
+#include "QvMemoControl/control/QvMemo.h"
 
-#include "QvMemoControl/QvMemoStyles.h"
+#include "QvMemoControl/syntax/QvMemoStyles.h"
 
 #include <atomic>
 

@@ -1,8 +1,8 @@
 // Code-structure queries of the editor control: class and method search, the owner class of a method, the start
 // of the enclosing method, the first row of a line under word wrap, the word highlight within a method and the
 // position-in-selection test.
-#include "QvMemo.h"
-#include "QvMemoFoldRows.h"
+#include "QvMemoControl/control/QvMemo.h"
+#include "QvMemoControl/control/QvMemoFoldRows.h"
 
 using namespace QvFoldRows;
 

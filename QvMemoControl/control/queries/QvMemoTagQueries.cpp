@@ -1,7 +1,7 @@
 // Tag, syntax-context and pointer queries: the tag that encloses a position, whether a position lies in a tag,
 // an inline style attribute, a comment or a string, the text position under the pointer, and a few text and
 // position accessors other work reads.
-#include "QvMemo.h"
+#include "QvMemoControl/control/QvMemo.h"
 
 #include <QThread>
 

@@ -1,10 +1,10 @@
 // Tag matching in HTML and XML documents: the opening tag, its end and its closing tag around the caret, the
 // PHP and ASP section delimiters, the highlight kept in place while typing, and the closing tag typed for the
 // user after a ">".
-#include "QvMemo.h"
-#include "QvAutoCompletion.h"
+#include "QvMemoControl/control/QvMemo.h"
+#include "QvMemoControl/control/completion/QvAutoCompletion.h"
 
-#include "QvMemoControl/QvMemoStyles.h"
+#include "QvMemoControl/syntax/QvMemoStyles.h"
 
 namespace {
 // HTML elements that never get a closing tag, as "/" + lower-case name.

@@ -1,9 +1,9 @@
 // Word, token and delimiter queries: which word, full word, token, identifier or number lies at the caret or at
 // a text position, where a token begins, and the whole-word and tag-name tests. Completion, hints, find,
 // spelling and the commands all rely on these rules, so each one is exact about its characters and edges.
-#include "QvMemo.h"
+#include "QvMemoControl/control/QvMemo.h"
 
-#include "QvMemoControl/QvMemoStyles.h"
+#include "QvMemoControl/syntax/QvMemoStyles.h"
 
 namespace QvMemoWordQueries {
 

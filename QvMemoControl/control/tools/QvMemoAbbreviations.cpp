@@ -1,7 +1,7 @@
 // Abbreviations and snippets: the abbreviation left of the caret, the expansion's placeholders turned into the
 // clip stops "{#n}" / "{#n default}" that the full editor walks with Tab, the indentation of further lines, and
 // the CSS property completion the host falls back to in style sheets.
-#include "QvMemo.h"
+#include "QvMemoControl/control/QvMemo.h"
 
 #include <algorithm>
 

@@ -1,8 +1,8 @@
 // Bookmarks 0-9: the number is kept on the line (so it moves with the line), the in-use list says quickly which
 // numbers are set. Both panes of a split view share the lines, and the slave pane uses its master's list.
-#include "QvMemo.h"
+#include "QvMemoControl/control/QvMemo.h"
 
-#include "QvMemoControl/QvMemoStrings.h"
+#include "QvMemoControl/store/QvMemoStrings.h"
 #include "platform/Exception.h"
 
 namespace {

@@ -1,10 +1,10 @@
 // Comment and uncomment of the editor control: markers from the definition in force at the caret line's start
 // (so an embedded language gets its own), put in front of lines or around a block.
-#include "QvMemo.h"
-#include "QvMemoControl/QvBlanks.h"
+#include "QvMemoControl/control/QvMemo.h"
+#include "QvMemoControl/textio/QvBlanks.h"
 
-#include "QvMemoControl/QvMemoStyles.h"
-#include "QvMemoControl/QvMemoUndoBlocks.h"
+#include "QvMemoControl/syntax/QvMemoStyles.h"
+#include "QvMemoControl/undo/QvMemoUndoBlocks.h"
 
 namespace QvMemoComments {
 

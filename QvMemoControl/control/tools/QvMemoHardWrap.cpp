@@ -1,8 +1,8 @@
 // Hard wrap: long lines split into real lines at a width, or the rows of word wrap turned into lines; one undo
 // step either way.
-#include "QvMemo.h"
+#include "QvMemoControl/control/QvMemo.h"
 
-#include "QvMemoControl/QvMemoUndoLines.h"
+#include "QvMemoControl/undo/QvMemoUndoLines.h"
 
 namespace QvMemoHardWrap {
 

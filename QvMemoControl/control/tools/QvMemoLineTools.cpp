@@ -1,12 +1,12 @@
 // Line and block tools of the editor control: indent and unindent of the selected lines, unindent left of the
 // caret, deleting and duplicating lines, trailing blanks, re-decoding raw 8-bit lines; and the rewrap that
 // follows every edit while word wrap is on.
-#include "QvMemo.h"
-#include "QvMemoControl/QvBlanks.h"
+#include "QvMemoControl/control/QvMemo.h"
+#include "QvMemoControl/textio/QvBlanks.h"
 
-#include "QvMemoControl/QvMemoUndoBlocks.h"
-#include "QvMemoControl/QvMemoUndoLines.h"
-#include "QvMemoControl/QvMemoUndoTyping.h"
+#include "QvMemoControl/undo/QvMemoUndoBlocks.h"
+#include "QvMemoControl/undo/QvMemoUndoLines.h"
+#include "QvMemoControl/undo/QvMemoUndoTyping.h"
 
 namespace QvMemoLineTools {
 

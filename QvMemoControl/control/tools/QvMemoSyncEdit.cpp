@@ -1,9 +1,9 @@
 // Synchronised editing of the editor control: the word at the caret is tracked inside a block of lines, and each
 // character typed, deleted or pasted into it is applied to every occurrence. Ending it leaves one undo record.
-#include "QvMemo.h"
+#include "QvMemoControl/control/QvMemo.h"
 
-#include "QvMemoControl/QvMemoStyles.h"
-#include "QvMemoControl/QvMemoUndoTyping.h"
+#include "QvMemoControl/syntax/QvMemoStyles.h"
+#include "QvMemoControl/undo/QvMemoUndoTyping.h"
 
 void TQvCustomMemo::DrawSyncBlock()
 {

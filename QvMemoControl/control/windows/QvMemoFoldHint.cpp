@@ -1,9 +1,9 @@
 // The fold preview of the editor control: filling, placing and showing the preview window, and hiding it.
 #include "QvFoldHintWindow.h"
-#include "QvMemo.h"
+#include "QvMemoControl/control/QvMemo.h"
 
-#include "QvMemoControl/QvMemoColorRoutines.h"
-#include "QvMemoControl/QvMemoStyles.h"
+#include "QvMemoControl/syntax/QvMemoColorRoutines.h"
+#include "QvMemoControl/syntax/QvMemoStyles.h"
 
 #include <QFontMetrics>
 #include <QRegularExpression>

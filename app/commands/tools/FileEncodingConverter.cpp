@@ -1,7 +1,7 @@
 // The file conversion engine of the convert dialog.
 #include "FileEncodingConverter.h"
 
-#include "QvMemoControl/QvMemoTextSaver.h"
+#include "QvMemoControl/textio/QvMemoTextSaver.h"
 #include "app/documents/FileType.h"
 #include "common/CharsetMap.h"
 #include "common/QvUniUtils.h"

@@ -1,6 +1,6 @@
 #include "MemoSearchHost.h"
 
-#include "QvMemoControl/QvMemoUndoReplaceAll.h"
+#include "QvMemoControl/undo/QvMemoUndoReplaceAll.h"
 #include "QvMemoControl/control/QvMemo.h"
 
 std::unique_ptr<TReplaceAllUndo> MakeReplaceAllUndo(TQvCustomMemo& memo, TReplaceAllRecordData&& data)

@@ -2,7 +2,7 @@
 // a multi-expression run, with the delimiter sets of the acceptance tests.
 #pragma once
 
-#include "QvMemoControl/QvFindOptions.h"
+#include "QvMemoControl/textio/QvFindOptions.h"
 
 #include <QList>
 #include <QString>

@@ -3,8 +3,8 @@
 #define PCRE2_CODE_UNIT_WIDTH 0
 #include <pcre2.h>
 
-#include "QvMemoControl/QvMemoTextCodec.h"
-#include "QvMemoControl/QvMemoTextSaver.h"
+#include "QvMemoControl/textio/QvMemoTextCodec.h"
+#include "QvMemoControl/textio/QvMemoTextSaver.h"
 #include "common/CharsetMap.h"
 
 #include <QDir>

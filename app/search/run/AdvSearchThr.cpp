@@ -8,11 +8,11 @@
 #include "app/documents/Documents.h"
 #include "app/search/editor/MemoSearchHost.h"
 
-#include "QvMemoControl/QvMemoUndoReplaceAll.h"
+#include "QvMemoControl/undo/QvMemoUndoReplaceAll.h"
 #include "QvMemoControl/control/QvMemo.h"
 #include "platform/AnsiCodePage.h"
 
-#include "QvMemoControl/QvMemoTextSaver.h"
+#include "QvMemoControl/textio/QvMemoTextSaver.h"
 
 #include <QFile>
 #include <QFileInfo>

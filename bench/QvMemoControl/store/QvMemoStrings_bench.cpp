@@ -1,6 +1,6 @@
 // Line store: memory held for log100.txt (text and attributes) and the cost of single-row operations.
-#include "QvMemoControl/QvMemoStrings.h"
-#include "QvMemoControl/QvMemoWrapHelpers.h"
+#include "QvMemoControl/store/QvMemoStrings.h"
+#include "QvMemoControl/store/QvMemoWrapHelpers.h"
 
 #include <benchmark/benchmark.h>
 

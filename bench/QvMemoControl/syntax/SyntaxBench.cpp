@@ -1,5 +1,5 @@
 // Benchmarks of the syntax reader and of regular-expression keyword rules on the corpus.
-#include "QvMemoControl/QvSyntax.h"
+#include "QvMemoControl/syntax/QvSyntax.h"
 #include "tests/support/TestPaths.h"
 
 #include <benchmark/benchmark.h>

@@ -1,12 +1,12 @@
 // The paint-time tokenizer alone, without drawing: the first 20,000 lines of big.cpp and of page.html (HTML with
 // its embedded languages), each line cut into segments from the state the line before left. One iteration is one
 // pass over the lines, so instruction counts under callgrind compare across changes of the tokenizer.
-#include "QvMemoControl/QvActiveSyntax.h"
-#include "QvMemoControl/QvLineScanner.h"
-#include "QvMemoControl/QvMemoStrings.h"
-#include "QvMemoControl/QvMemoStyles.h"
-#include "QvMemoControl/QvMemoTokenizer.h"
-#include "QvMemoControl/QvSyntax.h"
+#include "QvMemoControl/syntax/QvActiveSyntax.h"
+#include "QvMemoControl/syntax/QvLineScanner.h"
+#include "QvMemoControl/store/QvMemoStrings.h"
+#include "QvMemoControl/syntax/QvMemoStyles.h"
+#include "QvMemoControl/syntax/QvMemoTokenizer.h"
+#include "QvMemoControl/syntax/QvSyntax.h"
 #include "tests/support/TestPaths.h"
 
 #include <benchmark/benchmark.h>

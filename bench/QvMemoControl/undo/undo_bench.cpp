@@ -1,5 +1,5 @@
 // Undo and redo of 10,000 merged keystrokes and of a 100,000-line paste (text from the benchmark corpus).
-#include "UndoTestHost.h"
+#include "tests/QvMemoControl/undo/UndoTestHost.h"
 
 #include <QCoreApplication>
 #include <QFile>

@@ -1,6 +1,6 @@
 // Jobs of the background analysis thread on small fixtures: folds, current fold, braces, word in method,
 // spelling of the visible lines and to-do entries.
-#include "BkTestHost.h"
+#include "tests/support/BkTestHost.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // Code-explorer tag lists of JSON, XML and HTML documents built by the background thread.
-#include "BkTestHost.h"
+#include "tests/support/BkTestHost.h"
 
 #include <gtest/gtest.h>
 

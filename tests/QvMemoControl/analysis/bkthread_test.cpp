@@ -1,6 +1,6 @@
 // Scheduling loop of the background analysis thread: start delay, thresholds and order of the jobs, quiet states,
 // stopping and the hand-overs' liveness checks.
-#include "BkTestHost.h"
+#include "tests/support/BkTestHost.h"
 
 #include <gtest/gtest.h>
 

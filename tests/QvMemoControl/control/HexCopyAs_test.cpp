@@ -2,7 +2,7 @@
 // lengths, an empty selection, the HTML page's fill cells and escapes, and the RTF text part.
 #include "MemoKeyTestSupport.h"
 
-#include "QvMemoControl/control/QvHexView.h"
+#include "QvMemoControl/control/hex/QvHexView.h"
 
 #include <QApplication>
 #include <QClipboard>

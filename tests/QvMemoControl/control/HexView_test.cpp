@@ -3,7 +3,7 @@
 // deleting through real key events, and the store's unit offsets after edits against a plain count.
 #include "MemoKeyTestSupport.h"
 
-#include "QvMemoControl/control/QvHexView.h"
+#include "QvMemoControl/control/hex/QvHexView.h"
 #include "tests/support/TestFiles.h"
 
 #include <QRandomGenerator>

@@ -4,7 +4,7 @@
 #include "MemoKeyTestSupport.h"
 #include "tests/support/TestPaths.h"
 
-#include "QvMemoControl/QvSyntax.h"
+#include "QvMemoControl/syntax/QvSyntax.h"
 #include "common/QvPcre.h"
 #include "platform/ColorMath.h"
 #include "platform/VirtualKeys.h"

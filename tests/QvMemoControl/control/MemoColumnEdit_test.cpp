@@ -2,7 +2,7 @@
 // caret, pasting a block, the clipboard round trip, and do/undo/redo of the three column undo records.
 #include "MemoEditSupport.h"
 
-#include "QvMemoControl/QvMemoUndoColumn.h"
+#include "QvMemoControl/undo/QvMemoUndoColumn.h"
 
 #include <QApplication>
 #include <QClipboard>

@@ -5,7 +5,7 @@
 #include "MemoKeyTestSupport.h"
 #include "tests/support/TestPaths.h"
 
-#include "QvMemoControl/QvSyntax.h"
+#include "QvMemoControl/syntax/QvSyntax.h"
 
 #include <vector>
 

@@ -3,9 +3,9 @@
 #include "MemoKeyTestSupport.h"
 #include "tests/support/TestPaths.h"
 
-#include "QvMemoControl/QvMemoStyles.h"
-#include "QvMemoControl/QvSyntax.h"
-#include "QvMemoControl/control/QvAutoCompletion.h"
+#include "QvMemoControl/syntax/QvMemoStyles.h"
+#include "QvMemoControl/syntax/QvSyntax.h"
+#include "QvMemoControl/control/completion/QvAutoCompletion.h"
 #include "tests/support/TestFiles.h"
 
 #include <QApplication>

@@ -3,7 +3,7 @@
 #include "MemoEditSupport.h"
 #include "tests/support/TestPaths.h"
 
-#include "QvMemoControl/QvSyntax.h"
+#include "QvMemoControl/syntax/QvSyntax.h"
 #include "tests/support/FoldPassMemo.h"
 
 #include <QDropEvent>

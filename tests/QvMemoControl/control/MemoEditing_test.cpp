@@ -2,7 +2,7 @@
 // change bars after each step.
 #include "MemoEditSupport.h"
 
-#include "QvMemoControl/bkthread.h"
+#include "QvMemoControl/analysis/bkthread.h"
 
 #include <functional>
 #include <vector>

@@ -4,9 +4,9 @@
 #include "MemoTestSupport.h"
 #include "tests/support/TestPaths.h"
 
-#include "QvMemoControl/QvMemoStyles.h"
-#include "QvMemoControl/QvSyntax.h"
-#include "TestFiles.h"
+#include "QvMemoControl/syntax/QvMemoStyles.h"
+#include "QvMemoControl/syntax/QvSyntax.h"
+#include "tests/support/TestFiles.h"
 
 #include <QClipboard>
 #include <QDir>
@@ -92,7 +92,7 @@ const QStringList kPhpDoc = {
     QStringLiteral("</body></html>"),
 };
 
-QString GoldenPath(const QString& name) { return (QvTestSourceDir() + QStringLiteral("/tests/QvMemoControl_control/export/")) + name; }
+QString GoldenPath(const QString& name) { return (QvTestSourceDir() + QStringLiteral("/tests/QvMemoControl/control/export/")) + name; }
 
 void ExpectGolden(const QString& name, const QString& actual)
 {

@@ -3,7 +3,7 @@
 // elsewhere; and the find bar driven by real key events.
 #include "MemoCommandSupport.h"
 #include "MemoWrapSupport.h"
-#include "QvMemoControl/control/QFind.h"
+#include "QvMemoControl/control/find/QFind.h"
 
 #include <QApplication>
 #include <QLineEdit>

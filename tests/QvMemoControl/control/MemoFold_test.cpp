@@ -4,8 +4,8 @@
 #include "MemoTestSupport.h"
 #include "tests/support/TestPaths.h"
 
-#include "QvMemoControl/QvSyntax.h"
-#include "QvMemoControl/control/QvFoldHintWindow.h"
+#include "QvMemoControl/syntax/QvSyntax.h"
+#include "QvMemoControl/control/windows/QvFoldHintWindow.h"
 #include "tests/support/FoldPassMemo.h"
 
 #include <QApplication>

@@ -2,7 +2,7 @@
 // on it the way every command is built (guards, the two macro forms, RevertTo, update batching).
 #include "MemoKeyTestSupport.h"
 
-#include "QvMemoControl/bkthread.h"
+#include "QvMemoControl/analysis/bkthread.h"
 
 #include <QApplication>
 #include <QScrollBar>

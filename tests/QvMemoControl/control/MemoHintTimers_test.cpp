@@ -1,7 +1,7 @@
 // Completion triggers, the document map's scroll, the CSS property at the caret and the colour-literal actions.
 #include "MemoEditSupport.h"
 
-#include "QvMemoControl/QvMemoStyles.h"
+#include "QvMemoControl/syntax/QvMemoStyles.h"
 
 #include <QCoreApplication>
 #include <QScrollBar>

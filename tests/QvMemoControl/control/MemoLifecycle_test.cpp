@@ -1,7 +1,7 @@
 // Construction, parenting and destruction of the editor control, also with its analysis thread running.
 #include "MemoTestSupport.h"
 
-#include "QvMemoControl/bkthread.h"
+#include "QvMemoControl/analysis/bkthread.h"
 #include "platform/AnsiCodePage.h"
 
 #include <QCoreApplication>

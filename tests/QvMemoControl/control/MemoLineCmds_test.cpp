@@ -5,7 +5,7 @@
 // live elsewhere (sort, align, bookmarked lines) on hand-made data.
 #include "MemoTestSupport.h"
 #include "MemoWrapSupport.h"
-#include "QvMemoControl/QvMemoUndoLineCmds.h"
+#include "QvMemoControl/undo/QvMemoUndoLineCmds.h"
 
 #include <QApplication>
 

@@ -2,9 +2,9 @@
 // for a copy of the record made with Assign in another editor; the code-page record.
 #include "MemoKeyTestSupport.h"
 #include "tests/support/TestPaths.h"
-#include "QvMemoControl/QvMemoUndoBlocks.h"
-#include "QvMemoControl/QvMemoUndoLines.h"
-#include "QvMemoControl/QvSyntax.h"
+#include "QvMemoControl/undo/QvMemoUndoBlocks.h"
+#include "QvMemoControl/undo/QvMemoUndoLines.h"
+#include "QvMemoControl/syntax/QvSyntax.h"
 
 namespace MemoLineUndo_test {
 

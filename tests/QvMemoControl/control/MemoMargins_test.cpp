@@ -2,8 +2,8 @@
 // map and its preview. Offscreen, fixed test font; pictures are read pixel by pixel.
 #include "MemoTestSupport.h"
 
-#include "QvMemoControl/control/QvMemoDocMap.h"
-#include "QvMemoControl/control/QvMemoPaint.h"
+#include "QvMemoControl/control/paint/QvMemoDocMap.h"
+#include "QvMemoControl/control/paint/QvMemoPaint.h"
 
 #include <QApplication>
 #include <QImage>

@@ -3,7 +3,7 @@
 #include "MemoTestSupport.h"
 #include "tests/support/TestPaths.h"
 #include "MemoWrapSupport.h"
-#include "QvMemoControl/QvSyntax.h"
+#include "QvMemoControl/syntax/QvSyntax.h"
 
 #include <QTest>
 

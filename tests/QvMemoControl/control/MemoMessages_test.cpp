@@ -1,7 +1,7 @@
 // Control messages of the editor control: hint show, enabling, colour changes, mouse leave and focus.
 #include "MemoTestSupport.h"
 
-#include "QvMemoControl/QvMemoStyles.h"
+#include "QvMemoControl/syntax/QvMemoStyles.h"
 
 #include <QApplication>
 #include <QEvent>

@@ -4,7 +4,7 @@
 // background is read on the top pixel row of a cell, where no glyph reaches.
 #include "MemoEditSupport.h"
 
-#include "QvMemoControl/QvMemoColorRoutines.h"
+#include "QvMemoControl/syntax/QvMemoColorRoutines.h"
 
 #include <QImage>
 

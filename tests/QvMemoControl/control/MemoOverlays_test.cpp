@@ -5,9 +5,9 @@
 #include "MemoEditSupport.h"
 #include "tests/support/TestPaths.h"
 
-#include "QvMemoControl/QvMemoColorRoutines.h"
-#include "QvMemoControl/QvMemoStyles.h"
-#include "QvMemoControl/QvSyntax.h"
+#include "QvMemoControl/syntax/QvMemoColorRoutines.h"
+#include "QvMemoControl/syntax/QvMemoStyles.h"
+#include "QvMemoControl/syntax/QvSyntax.h"
 
 #include <QImage>
 #include <QPainter>

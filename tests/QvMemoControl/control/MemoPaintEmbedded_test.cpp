@@ -4,8 +4,8 @@
 #include "MemoTestSupport.h"
 #include "tests/support/TestPaths.h"
 
-#include "QvMemoControl/QvMemoStyles.h"
-#include "QvMemoControl/QvSyntax.h"
+#include "QvMemoControl/syntax/QvMemoStyles.h"
+#include "QvMemoControl/syntax/QvSyntax.h"
 
 #include <QFile>
 #include <QImage>

@@ -2,8 +2,8 @@
 // fixed font): option words, symbols, strings and the sample block take the definition's colours.
 #include "MemoTestSupport.h"
 
-#include "QvMemoControl/QvMemoStyles.h"
-#include "QvMemoControl/QvSyntax.h"
+#include "QvMemoControl/syntax/QvMemoStyles.h"
+#include "QvMemoControl/syntax/QvSyntax.h"
 
 #include <QImage>
 #include <QTemporaryDir>

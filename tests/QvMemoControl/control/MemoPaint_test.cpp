@@ -4,10 +4,10 @@
 #include "MemoTestSupport.h"
 #include "tests/support/TestPaths.h"
 
-#include "QvMemoControl/control/QvMemoPaint.h"
+#include "QvMemoControl/control/paint/QvMemoPaint.h"
 
-#include "QvMemoControl/QvMemoStyles.h"
-#include "QvMemoControl/QvSyntax.h"
+#include "QvMemoControl/syntax/QvMemoStyles.h"
+#include "QvMemoControl/syntax/QvSyntax.h"
 
 #include <QImage>
 

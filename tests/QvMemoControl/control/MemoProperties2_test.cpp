@@ -2,7 +2,7 @@
 // embedded-language definitions, the completion tint and the initial values other work relies on.
 #include "MemoTestSupport.h"
 
-#include "QvMemoControl/QvMemoStyles.h"
+#include "QvMemoControl/syntax/QvMemoStyles.h"
 
 TEST(MemoProperties2, InitialValuesOfThePlainFields)
 {

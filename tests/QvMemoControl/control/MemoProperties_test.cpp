@@ -1,8 +1,8 @@
 // Property writes of the editor control and their effects: clamps, derived flags and DPI scaling.
 #include "MemoTestSupport.h"
 
-#include "QvMemoControl/QvMemoStyles.h"
-#include "QvMemoControl/bkthread.h"
+#include "QvMemoControl/syntax/QvMemoStyles.h"
+#include "QvMemoControl/analysis/bkthread.h"
 #include "platform/AnsiCodePage.h"
 
 TEST(MemoProperties, DefaultEncodingMapsAutomaticDetectionToTheAnsiCodePage)

@@ -2,7 +2,7 @@
 // redone and undone again gives back text, change marks and caret, also for texts holding separator characters.
 #include "MemoEditSupport.h"
 
-#include "QvMemoControl/QvMemoUndoReplaceAll.h"
+#include "QvMemoControl/undo/QvMemoUndoReplaceAll.h"
 
 namespace {
 struct TRaState {

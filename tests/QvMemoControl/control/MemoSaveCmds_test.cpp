@@ -2,7 +2,7 @@
 // backups and their folders), log-file following and the code-page conversion as one undo step.
 #include "MemoEditSupport.h"
 
-#include "QvMemoControl/control/QvMemoBackup.h"
+#include "QvMemoControl/control/commands/QvMemoBackup.h"
 #include "tests/support/TestFiles.h"
 
 #include <QTemporaryDir>

@@ -2,10 +2,10 @@
 // takes the focus; the image hint finds pictures beside the edited file, refuses what it must not read and passes
 // keys on; the right-to-left dialog edits right to left and gives its text only on Ok.
 #include "MemoTestSupport.h"
-#include "QvMemoControl/control/ImageHint.h"
-#include "QvMemoControl/control/MemoRTL.h"
-#include "QvMemoControl/control/QvMemoMapHandle.h"
-#include "TestFiles.h"
+#include "QvMemoControl/control/windows/ImageHint.h"
+#include "QvMemoControl/control/windows/MemoRTL.h"
+#include "QvMemoControl/control/paint/QvMemoMapHandle.h"
+#include "tests/support/TestFiles.h"
 
 #include <QApplication>
 #include <QBuffer>

@@ -1,7 +1,7 @@
 // Shared pieces of the editor-control tests: the fixed test font and a control that records its repaints.
 #pragma once
 
-#include "QvMemoControl/QvMemo.h"
+#include "QvMemoControl/control/QvMemo.h"
 
 #include <QColor>
 #include <QFont>

@@ -2,8 +2,8 @@
 // line start (multi-language documents included) and the code-explorer hand-overs.
 #include "MemoTestSupport.h"
 
-#include "QvMemoControl/QvMemoStyles.h"
-#include "QvMemoControl/bkthread.h"
+#include "QvMemoControl/syntax/QvMemoStyles.h"
+#include "QvMemoControl/analysis/bkthread.h"
 
 #include <QTimer>
 

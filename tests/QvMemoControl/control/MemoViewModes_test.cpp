@@ -1,7 +1,7 @@
 // View modes of the editor control and its analysis thread: binary, hex and compare mode, editor configuration.
 #include "MemoWrapSupport.h"
 
-#include "QvMemoControl/bkthread.h"
+#include "QvMemoControl/analysis/bkthread.h"
 
 namespace {
 bool ThreadAlive(const TQvCustomMemo& m) { return m.BkThread() && !m.BkThread()->Finished(); }

@@ -4,7 +4,7 @@
 #include "MemoEditSupport.h"
 #include "MemoWrapSupport.h"
 
-#include "QvMemoControl/QvMemoUndoIndentByFold.h"
+#include "QvMemoControl/undo/QvMemoUndoIndentByFold.h"
 
 namespace MemoWhiteSpaceCmds {
 

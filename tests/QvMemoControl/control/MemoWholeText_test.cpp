@@ -1,6 +1,6 @@
 // Whole-text and file operations of the editor control: clearing, saving, reloading, and a million lines.
 #include "MemoWrapSupport.h"
-#include "TestPaths.h"
+#include "tests/support/TestPaths.h"
 
 #include <QElapsedTimer>
 #include <QFile>

@@ -1,7 +1,7 @@
 // Word wrap of the editor control: break rules, both builders, rebuilds after edits, wrap and unwrap.
 #include "MemoWrapSupport.h"
 
-#include "QvMemoControl/QvMemoStyles.h"
+#include "QvMemoControl/syntax/QvMemoStyles.h"
 
 class MemoWrap : public ::testing::Test {
 protected:

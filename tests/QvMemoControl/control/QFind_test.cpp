@@ -1,7 +1,7 @@
 // The incremental find bar on a real editor, driven by real key and mouse events: its options in the settings,
 // its texts from the language file, the find-all list it fills (hex and binary input too), its keys and its place.
 #include "MemoTestSupport.h"
-#include "QvMemoControl/control/QFind.h"
+#include "QvMemoControl/control/find/QFind.h"
 
 #include <QApplication>
 #include <QDir>

@@ -1,6 +1,6 @@
 // Rich text to an HTML fragment: the subset of RTF the converter understands, its Unicode escapes, and the
 // faults of outside input.
-#include "QvMemoControl/unitRTF2HTML.h"
+#include "QvMemoControl/control/unitRTF2HTML.h"
 #include "platform/Exception.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 // The control's text measuring against a QTextLayout of the same font, over fonts and scripts; editor font resolution.
 #include "MemoTestSupport.h"
-#include "QvMemoControl/QvMemoFonts.h"
-#include "QvMemoControl/QvMemoWrapHelpers.h"
+#include "QvMemoControl/store/QvMemoFonts.h"
+#include "QvMemoControl/store/QvMemoWrapHelpers.h"
 #include "QvMemoControl/control/QvMemoTextMetrics.h"
 
 #include <QFontInfo>

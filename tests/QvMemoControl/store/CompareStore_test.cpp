@@ -1,5 +1,5 @@
 // Line hashes, the line difference and the compare operations of the line store (without an editor).
-#include "QvMemoControl/QvMemoStrings.h"
+#include "QvMemoControl/store/QvMemoStrings.h"
 #include "platform/LineDiff.h"
 
 #include <gtest/gtest.h>

@@ -6,7 +6,7 @@
 #include "tests/support/TestPaths.h"
 #include "tests/support/TestFiles.h"
 
-#include "QvMemoControl/QvMemoStrings.h"
+#include "QvMemoControl/store/QvMemoStrings.h"
 #include "common/unitCharsetMap.h"
 #include "platform/CharsetNames.h"
 #include "platform/CodePageConverter.h"
@@ -28,7 +28,7 @@ struct EncodingFixture {
 };
 
 QString EncodingFixtureFolder() {
-    return (QvTestSourceDir() + QStringLiteral("/tests/QvMemoControl/fixtures/encodings"));
+    return (QvTestSourceDir() + QStringLiteral("/tests/QvMemoControl/store/fixtures/encodings"));
 }
 
 std::vector<EncodingFixture> EncodingFixtures() {

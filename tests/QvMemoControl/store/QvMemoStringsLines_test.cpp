@@ -1,6 +1,6 @@
 // Line store: rows versus logical lines, caret positions, character offsets, hex offsets and rows as painted.
-#include "QvMemoControl/QvMemoStrings.h"
-#include "QvMemoTestHost.h"
+#include "QvMemoControl/store/QvMemoStrings.h"
+#include "tests/support/QvMemoTestHost.h"
 
 #include <gtest/gtest.h>
 

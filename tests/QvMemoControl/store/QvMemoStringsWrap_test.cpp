@@ -1,6 +1,6 @@
 // Line store: cutting lines into word-wrap rows by columns, forced wrapping and re-wrapping in place.
-#include "QvMemoControl/QvMemoStrings.h"
-#include "QvMemoTestHost.h"
+#include "QvMemoControl/store/QvMemoStrings.h"
+#include "tests/support/QvMemoTestHost.h"
 
 #include <gtest/gtest.h>
 

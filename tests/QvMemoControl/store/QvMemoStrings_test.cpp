@@ -1,6 +1,6 @@
 // Line store: row storage, reads outside the rows, notifications, attributes, hidden rows and VisibleCount.
-#include "QvMemoControl/QvMemoStrings.h"
-#include "QvMemoTestHost.h"
+#include "QvMemoControl/store/QvMemoStrings.h"
+#include "tests/support/QvMemoTestHost.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // Flag accessors and copy behaviour of the highlighter state records.
-#include "QvMemoControl/QvMemoStyleTypes.h"
+#include "QvMemoControl/store/QvMemoStyleTypes.h"
 #include <gtest/gtest.h>
 
 TEST(TStyleTest, FlagAccessorsFollowBitNumbers) {

@@ -1,5 +1,5 @@
 // Row-text chunks: a chunk lives exactly as long as one of its rows, shared pieces included.
-#include "QvMemoControl/QvMemoRowArena.h"
+#include "QvMemoControl/store/QvMemoRowArena.h"
 
 #include <gtest/gtest.h>
 

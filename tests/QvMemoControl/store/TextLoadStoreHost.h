@@ -1,8 +1,8 @@
 // A stand-in editor for the store's loading, saving and range members: both editor interfaces, plain fields.
 #pragma once
 
-#include "QvMemoControl/QvMemoTextHost.h"
-#include "QvMemoTestHost.h"
+#include "QvMemoControl/store/QvMemoTextHost.h"
+#include "tests/support/QvMemoTestHost.h"
 
 class TextStoreHost : public TQvMemoTestHost, public IQvMemoTextHost {
 public:

@@ -3,8 +3,8 @@
 #include "TextLoadStoreHost.h"
 #include "tests/support/TestFiles.h"
 
-#include "QvMemoControl/QvMemoStrings.h"
-#include "QvMemoControl/QvMemoTextLoader.h"
+#include "QvMemoControl/store/QvMemoStrings.h"
+#include "QvMemoControl/textio/QvMemoTextLoader.h"
 #include "platform/Exception.h"
 
 #include <QFile>

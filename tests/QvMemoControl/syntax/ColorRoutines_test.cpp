@@ -1,5 +1,5 @@
 // Colour mixing, colour and style texts, blank trimming and token matching of the editor module.
-#include "QvMemoControl/QvMemoColorRoutines.h"
+#include "QvMemoControl/syntax/QvMemoColorRoutines.h"
 
 #include <QImage>
 #include <QPainter>

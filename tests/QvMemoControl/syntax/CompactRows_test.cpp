@@ -2,7 +2,7 @@
 // accessor must read and write such a row exactly as it does a row with its object.
 #include "ScannerTestHost.h"
 
-#include "QvMemoControl/QvMemoStrings.h"
+#include "QvMemoControl/store/QvMemoStrings.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // The keyword colours of a followed log file: which keywords a line matches and which colours win.
-#include "QvMemoControl/QvLogKeywords.h"
+#include "QvMemoControl/syntax/QvLogKeywords.h"
 
 #include <gtest/gtest.h>
 

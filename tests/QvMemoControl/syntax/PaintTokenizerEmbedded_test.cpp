@@ -1,9 +1,9 @@
 // The painter's finer cuts: documentation tags, nested comments, here-documents, PHP variables in strings,
 // entities, script delimiters, hyperscript values, block rules and style-sheet values, as small documents in the
 // shipped definitions or in small definitions written for the case.
-#include "QvMemoControl/QvMemoStyles.h"
-#include "QvMemoControl/QvMemoTokenizer.h"
-#include "QvMemoControl/QvSyntax.h"
+#include "QvMemoControl/syntax/QvMemoStyles.h"
+#include "QvMemoControl/syntax/QvMemoTokenizer.h"
+#include "QvMemoControl/syntax/QvSyntax.h"
 #include "ScannerTestHost.h"
 
 #include <QDir>

@@ -1,6 +1,6 @@
 // The paint-time tokenizer against the line scanner on generated lines, and its own token rules.
-#include "QvMemoControl/QvMemoStyles.h"
-#include "QvMemoControl/QvMemoTokenizer.h"
+#include "QvMemoControl/syntax/QvMemoStyles.h"
+#include "QvMemoControl/syntax/QvMemoTokenizer.h"
 #include "ScannerTestHost.h"
 
 #include <QRandomGenerator>

@@ -1,11 +1,11 @@
 // A line store, definition slots and scanner settings wired together for the scanner tests.
 #pragma once
 
-#include "QvMemoControl/QvActiveSyntax.h"
+#include "QvMemoControl/syntax/QvActiveSyntax.h"
 #include "tests/support/TestPaths.h"
-#include "QvMemoControl/QvLineScanner.h"
-#include "QvMemoControl/QvMemoStrings.h"
-#include "QvMemoControl/QvSyntax.h"
+#include "QvMemoControl/syntax/QvLineScanner.h"
+#include "QvMemoControl/store/QvMemoStrings.h"
+#include "QvMemoControl/syntax/QvSyntax.h"
 
 #include <QStringList>
 #include <vector>

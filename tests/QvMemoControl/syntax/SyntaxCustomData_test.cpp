@@ -1,8 +1,8 @@
 // Tests of the HTML and CSS custom-data readers and the definition's loaders built on them.
 #include "SyntaxTestHost.h"
 
-#include "QvMemoControl/JsonCSS.h"
-#include "QvMemoControl/JsonHTML.h"
+#include "QvMemoControl/syntax/JsonCSS.h"
+#include "QvMemoControl/syntax/JsonHTML.h"
 
 #include <QDateTime>
 

@@ -1,8 +1,8 @@
 // The definitions shipped in InstallData/Syntax load cleanly and carry what users rely on.
 #include "SyntaxTestHost.h"
 
-#include "QvMemoControl/JsonCSS.h"
-#include "QvMemoControl/JsonHTML.h"
+#include "QvMemoControl/syntax/JsonCSS.h"
+#include "QvMemoControl/syntax/JsonHTML.h"
 
 #include <gtest/gtest.h>
 

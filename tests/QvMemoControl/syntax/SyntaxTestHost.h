@@ -2,9 +2,9 @@
 // frees it the way the editor does (a definition held by two slots once).
 #pragma once
 
-#include "QvMemoControl/QvSyntax.h"
+#include "QvMemoControl/syntax/QvSyntax.h"
 #include "tests/support/TestPaths.h"
-#include "QvMemoTestHost.h"   // readable test failures for strings (PrintTo of QString)
+#include "tests/support/QvMemoTestHost.h"   // readable test failures for strings (PrintTo of QString)
 
 #include <QDir>
 #include <QFile>
@@ -83,4 +83,4 @@ inline QString writeFixture(const QTemporaryDir& dir, const QString& name, const
 }
 
 inline QString shippedSyntaxFolder() { return (QvTestSourceDir() + QStringLiteral("/InstallData/Syntax")); }
-inline QString fixtureFolder() { return (QvTestSourceDir() + QStringLiteral("/tests/QvMemoControl/fixtures/syntax")); }
+inline QString fixtureFolder() { return (QvTestSourceDir() + QStringLiteral("/tests/QvMemoControl/syntax/fixtures")); }

@@ -1,7 +1,7 @@
 // A plain in-memory row list for the loading, saving and range tests: the sink and row-access side of a store.
 #pragma once
 
-#include "QvMemoControl/QvMemoTextRows.h"
+#include "QvMemoControl/textio/QvMemoTextRows.h"
 
 #include <QByteArray>
 #include <QString>

@@ -1,9 +1,9 @@
 // Loading text: encodings and marks, block edges, break kinds and style, quoted rows, binary mode, bad input.
 #include "TextLoadTestRows.h"
 
-#include "QvMemoControl/QvMemoTextCodec.h"
-#include "QvMemoControl/QvMemoTextLoader.h"
-#include "QvMemoControl/QvMemoTextSaver.h"
+#include "QvMemoControl/textio/QvMemoTextCodec.h"
+#include "QvMemoControl/textio/QvMemoTextLoader.h"
+#include "QvMemoControl/textio/QvMemoTextSaver.h"
 #include "platform/Exception.h"
 
 #include <QBuffer>

@@ -1,7 +1,7 @@
 // Text ranges, row searches, row edits, selection length and the natural-order sort.
 #include "TextLoadTestRows.h"
 
-#include "QvMemoControl/QvMemoTextRanges.h"
+#include "QvMemoControl/textio/QvMemoTextRanges.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 #include "TextLoadTestRows.h"
 #include "tests/support/TestFiles.h"
 
-#include "QvMemoControl/QvMemoTextSaver.h"
+#include "QvMemoControl/textio/QvMemoTextSaver.h"
 #include "platform/Exception.h"
 
 #include <QBuffer>

@@ -1,8 +1,8 @@
 // The undo list: order, limit, redo branch, the saved-state count, groups, display texts and failed steps.
 #include "UndoTestHost.h"
 
-#include "QvMemoControl/QvMemoUndoMarkers.h"
-#include "QvMemoControl/QvMemoUndoTyping.h"
+#include "QvMemoControl/undo/QvMemoUndoMarkers.h"
+#include "QvMemoControl/undo/QvMemoUndoTyping.h"
 #include "platform/Exception.h"
 
 #include <gtest/gtest.h>

@@ -1,8 +1,8 @@
 // Undo records of typing, deletion, lines and pasting: do, undo, redo and undo again over the stand-in editor.
 #include "UndoTestHost.h"
 
-#include "QvMemoControl/QvMemoUndoMarkers.h"
-#include "QvMemoControl/QvMemoUndoTyping.h"
+#include "QvMemoControl/undo/QvMemoUndoMarkers.h"
+#include "QvMemoControl/undo/QvMemoUndoTyping.h"
 
 #include <gtest/gtest.h>
 

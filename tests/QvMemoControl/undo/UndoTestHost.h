@@ -3,9 +3,9 @@
 // implements both the store's editor interface and the undo host interface.
 #pragma once
 
-#include "QvMemoControl/QvMemoStrings.h"
-#include "QvMemoControl/QvMemoUndo.h"
-#include "QvMemoControl/QvMemoUndoHost.h"
+#include "QvMemoControl/store/QvMemoStrings.h"
+#include "QvMemoControl/undo/QvMemoUndo.h"
+#include "QvMemoControl/undo/QvMemoUndoHost.h"
 #include "tests/support/QvMemoTestHost.h"
 
 #include <QSet>

@@ -1,7 +1,7 @@
 // The stand-in editor of the undo tests and benchmarks.
 #include "UndoTestHost.h"
 
-#include "QvMemoControl/QvMemoUndoTyping.h"
+#include "QvMemoControl/undo/QvMemoUndoTyping.h"
 
 
 UndoTestHost::UndoTestHost() : Lines(this) {

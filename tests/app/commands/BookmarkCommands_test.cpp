@@ -7,8 +7,8 @@
 #include "app/commands/BookmarkCommands.h"
 #include "app/documents/DocumentMemo.h"
 #include "app/projects/FindBookmarkNote.h"
-#include "QvMemoControl/QvMemoAttributes.h"
-#include "QvMemoControl/QvMemoStrings.h"
+#include "QvMemoControl/store/QvMemoAttributes.h"
+#include "QvMemoControl/store/QvMemoStrings.h"
 
 #include <QApplication>
 #include <QMenu>

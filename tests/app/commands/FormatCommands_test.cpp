@@ -8,7 +8,7 @@
 #include "app/documents/Documents.h"
 #include "app/shell/ActionList.h"
 #include "app/shell/StatusBar.h"
-#include "QvMemoControl/control/QvHexView.h"
+#include "QvMemoControl/control/hex/QvHexView.h"
 
 #include <QAbstractButton>
 #include <QApplication>

@@ -3,7 +3,7 @@
 // places, the jump into open pages, closed files and remote files, and the jump threshold of the caret commands.
 #include "app/commands/NavigationHistory.h"
 
-#include "QvMemoControl/QvMemo.h"
+#include "QvMemoControl/control/QvMemo.h"
 
 #include <gtest/gtest.h>
 

@@ -1,11 +1,11 @@
 // Saving, backups, the save questions, closing and new documents, on tab groups of a test window with the
 // dialogs and questions answered by the test.
-#include "QvMemoControl/control/QvMemoBackup.h"
+#include "QvMemoControl/control/commands/QvMemoBackup.h"
 #include "tests/support/TestFiles.h"
 #include "app/documents/DocumentCommands.h"
 #include "app/documents/PasswordDocument.h"
 
-#include "QvMemoControl/QvMemo.h"
+#include "QvMemoControl/control/QvMemo.h"
 #include "common/MemIni.h"
 #include "common/QvMRUList.h"
 

@@ -2,7 +2,7 @@
 // the question with its remembered answers, and that no edit of the user is lost on the way.
 #include "app/documents/ExternalChange.h"
 
-#include "QvMemoControl/QvMemo.h"
+#include "QvMemoControl/control/QvMemo.h"
 #include "tests/support/TestFiles.h"
 
 #include <gtest/gtest.h>

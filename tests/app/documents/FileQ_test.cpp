@@ -4,8 +4,8 @@
 #include "app/documents/FileQ.h"
 #include "tests/support/TestFiles.h"
 
-#include "QvMemoControl/QvMemoStyles.h"
-#include "QvMemoControl/QvSyntax.h"
+#include "QvMemoControl/syntax/QvMemoStyles.h"
+#include "QvMemoControl/syntax/QvSyntax.h"
 
 #include <gtest/gtest.h>
 

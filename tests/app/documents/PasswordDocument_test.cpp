@@ -3,7 +3,7 @@
 #include "app/documents/PasswordDocument.h"
 #include "tests/support/TestFiles.h"
 
-#include "QvMemoControl/QvMemo.h"
+#include "QvMemoControl/control/QvMemo.h"
 #include "platform/AnsiCodePage.h"
 
 #include <gtest/gtest.h>

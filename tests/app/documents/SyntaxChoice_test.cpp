@@ -2,7 +2,7 @@
 #include "app/documents/DocumentMemo.h"
 #include "tests/support/TestPaths.h"
 #include "app/documents/SyntaxChoice.h"
-#include "QvMemoControl/QvMemoStyles.h"
+#include "QvMemoControl/syntax/QvMemoStyles.h"
 
 #include "common/MemIni.h"
 

@@ -6,8 +6,8 @@
 
 #include "app/documents/DocumentMemo.h"
 #include "app/documents/EditCfg.h"
-#include "QvMemoControl/QvMemo.h"
-#include "QvMemoControl/QvSyntax.h"
+#include "QvMemoControl/control/QvMemo.h"
+#include "QvMemoControl/syntax/QvSyntax.h"
 #include "common/MemIni.h"
 #include "platform/FallbackFonts.h"
 #include "tests/support/FoldPassMemo.h"

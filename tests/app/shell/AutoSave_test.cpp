@@ -5,7 +5,7 @@
 #include "app/documents/TabGroups.h"
 #include "common/MemIni.h"
 
-#include "QvMemoControl/QvMemo.h"
+#include "QvMemoControl/control/QvMemo.h"
 
 #include <gtest/gtest.h>
 

@@ -6,7 +6,7 @@
 
 #include "app/commands/tools/ConvertFilesForm.h"
 #include "app/commands/tools/EncodingsForm.h"
-#include "QvMemoControl/QvMemoUndo.h"
+#include "QvMemoControl/undo/QvMemoUndo.h"
 
 #include <QCheckBox>
 #include <QTest>

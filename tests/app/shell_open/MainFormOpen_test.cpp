@@ -8,7 +8,7 @@
 #include "app/documents/OpenSaveDialog.h"
 #include "app/shell/NewList.h"
 #include "common/QvMRUList.h"
-#include "QvMemoControl/QvMemoUndo.h"
+#include "QvMemoControl/undo/QvMemoUndo.h"
 
 #include <QCheckBox>
 #include <QComboBox>

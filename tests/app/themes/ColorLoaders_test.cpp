@@ -4,8 +4,8 @@
 #include "tests/support/TestPaths.h"
 
 #include "app/themes/ColorLoaders.h"
-#include "QvMemoControl/QvMemo.h"
-#include "QvMemoControl/QvSyntax.h"
+#include "QvMemoControl/control/QvMemo.h"
+#include "QvMemoControl/syntax/QvSyntax.h"
 
 #include <QCoreApplication>
 

@@ -5,8 +5,8 @@
 #include "tests/support/TestPaths.h"
 
 #include "app/themes/ColorLoaders.h"
-#include "QvMemoControl/QvSyntax.h"
-#include "tests/QvMemoControl_control/MemoTestSupport.h"
+#include "QvMemoControl/syntax/QvSyntax.h"
+#include "tests/QvMemoControl/control/MemoTestSupport.h"
 
 #include <QImage>
 

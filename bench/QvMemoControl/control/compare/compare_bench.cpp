@@ -2,7 +2,7 @@
 // with 1,000 scattered lines changed, 100 deleted and 100 added, leaving it again, the entry against the unrelated
 // big.cpp, and cloning an editor holding the log with 10,000 undo records.
 #include "bench/support/WidgetBenchMain.h"
-#include "QvMemoControl/QvMemo.h"
+#include "QvMemoControl/control/QvMemo.h"
 
 #include <QFile>
 #include <benchmark/benchmark.h>

@@ -2,11 +2,11 @@
 // with document words on, from the request to the shown popup; one more typed character refiltered in prefix
 // and in fuzzy mode; one paint of the open popup. Offscreen platform.
 #include "bench/support/WidgetBenchMain.h"
-#include "support/RowsFromText.h"
+#include "bench/support/RowsFromText.h"
 #include "tests/support/TestPaths.h"
-#include "QvMemoControl/QvMemo.h"
-#include "QvMemoControl/QvSyntax.h"
-#include "QvMemoControl/control/QvAutoCompletion.h"
+#include "QvMemoControl/control/QvMemo.h"
+#include "QvMemoControl/syntax/QvSyntax.h"
+#include "QvMemoControl/control/completion/QvAutoCompletion.h"
 
 #include <benchmark/benchmark.h>
 

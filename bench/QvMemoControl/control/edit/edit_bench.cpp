@@ -3,7 +3,7 @@
 // a key is held down, so that its passes do not run into the figures.
 #include "bench/support/TypingLoop.h"
 #include "bench/support/WidgetBenchMain.h"
-#include "QvMemoControl/QvMemo.h"
+#include "QvMemoControl/control/QvMemo.h"
 
 #include <QApplication>
 #include <QFile>

@@ -2,12 +2,12 @@
 // whole file written to disk, 10,000 selected lines copied as HTML and as RTF, RtfToHtml of that RTF, and 1,000
 // lines recorded with PrintLine and printed to PDF. Offscreen platform.
 #include "bench/support/WidgetBenchMain.h"
-#include "support/RowsFromText.h"
+#include "bench/support/RowsFromText.h"
 #include "tests/support/TestPaths.h"
-#include "QvMemoControl/QvMemo.h"
-#include "QvMemoControl/QvMemoStyles.h"
-#include "QvMemoControl/QvSyntax.h"
-#include "QvMemoControl/unitRTF2HTML.h"
+#include "QvMemoControl/control/QvMemo.h"
+#include "QvMemoControl/syntax/QvMemoStyles.h"
+#include "QvMemoControl/syntax/QvSyntax.h"
+#include "QvMemoControl/control/unitRTF2HTML.h"
 #include "common/print/QvPrinter.h"
 
 #include <benchmark/benchmark.h>

@@ -2,7 +2,7 @@
 // not hold (what every keystroke of the find bar costs when nothing matches), case-sensitive, case-insensitive and
 // with whole words; and a find-next step between matches about 100 rows apart. The analysis thread stays halted.
 #include "bench/support/WidgetBenchMain.h"
-#include "QvMemoControl/QvMemo.h"
+#include "QvMemoControl/control/QvMemo.h"
 
 #include <QFile>
 #include <benchmark/benchmark.h>

@@ -6,8 +6,8 @@
 #include "bench/support/TypingLoop.h"
 #include "tests/support/TestPaths.h"
 #include "bench/support/WidgetBenchMain.h"
-#include "QvMemoControl/QvMemo.h"
-#include "QvMemoControl/QvSyntax.h"
+#include "QvMemoControl/control/QvMemo.h"
+#include "QvMemoControl/syntax/QvSyntax.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

@@ -9,8 +9,8 @@
 // Under callgrind (--collect-atstart=no) only the timed parts are counted, so the count divided by the
 // iterations is the cost of one step whatever the machine's load.
 #include "bench/support/WidgetBenchMain.h"
-#include "QvMemoControl/QvMemo.h"
-#include "QvMemoControl/control/QvHexView.h"
+#include "QvMemoControl/control/QvMemo.h"
+#include "QvMemoControl/control/hex/QvHexView.h"
 
 #include <benchmark/benchmark.h>
 

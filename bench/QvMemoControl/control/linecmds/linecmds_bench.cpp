@@ -2,7 +2,7 @@
 // outside the timing): on log100.txt (1,000,000 lines) and on a million-line copy of it with every second line
 // blank, made here.
 #include "bench/support/WidgetBenchMain.h"
-#include "QvMemoControl/QvMemo.h"
+#include "QvMemoControl/control/QvMemo.h"
 
 #include <QApplication>
 #include <QFile>

@@ -1,7 +1,7 @@
 // Indent, unindent, comment and uncomment of all 1,000,000 lines of log100.txt, and the split of every line at
 // column 40, each timed alone and its undo timed alone (the other half runs outside the timing).
 #include "bench/support/WidgetBenchMain.h"
-#include "QvMemoControl/QvMemo.h"
+#include "QvMemoControl/control/QvMemo.h"
 
 #include <QApplication>
 #include <QFile>

@@ -1,8 +1,8 @@
 // The marking commands of the full editor on log100.txt (1,000,000 lines): marking its duplicated lines, and
 // deleting every tenth line (100,000 line marks) with one undo record, the deletion and its undo each timed alone.
 #include "bench/support/WidgetBenchMain.h"
-#include "QvMemoControl/QvMemo.h"
-#include "QvMemoControl/QvMemoStrings.h"
+#include "QvMemoControl/control/QvMemo.h"
+#include "QvMemoControl/store/QvMemoStrings.h"
 
 #include <QFile>
 #include <benchmark/benchmark.h>

@@ -4,8 +4,8 @@
 // and without the spelling and URL checks (the handler answers at once). The analysis thread stays halted.
 #include "bench/support/WidgetBenchMain.h"
 #include "tests/support/TestPaths.h"
-#include "QvMemoControl/QvMemo.h"
-#include "QvMemoControl/QvSyntax.h"
+#include "QvMemoControl/control/QvMemo.h"
+#include "QvMemoControl/syntax/QvSyntax.h"
 
 #include <QFileInfo>
 #include <QFontDatabase>

@@ -2,7 +2,7 @@
 // log100.txt (1,000,000 lines) and over the wrapped rows of oneline.json (one 20 MB line, word wrap on), and a
 // double click on a word. The analysis thread stays halted so that its passes do not run into the figures.
 #include "bench/support/WidgetBenchMain.h"
-#include "QvMemoControl/QvMemo.h"
+#include "QvMemoControl/control/QvMemo.h"
 
 #include <QApplication>
 #include <QFileInfo>

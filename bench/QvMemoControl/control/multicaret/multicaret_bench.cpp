@@ -3,8 +3,8 @@
 // replace-all record that changed every line. Arg 0: one caret every 1,000 lines; arg 1: 1,000 consecutive lines.
 // The analysis thread stays halted, as while a key is held down.
 #include "bench/support/WidgetBenchMain.h"
-#include "QvMemoControl/QvMemo.h"
-#include "QvMemoControl/QvMemoUndoReplaceAll.h"
+#include "QvMemoControl/control/QvMemo.h"
+#include "QvMemoControl/undo/QvMemoUndoReplaceAll.h"
 
 #include <QFile>
 #include <QKeyEvent>

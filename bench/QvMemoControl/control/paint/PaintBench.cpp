@@ -5,11 +5,11 @@
 // scroll with the map shown (text blit and the map's scroll shortcut), and the overlays: indent guides, a closed
 // fold per screen, a misspelled word per row and three extra carets; and the occurrence highlights.
 #include "bench/support/WidgetBenchMain.h"
-#include "support/RowsFromText.h"
+#include "bench/support/RowsFromText.h"
 #include "tests/support/TestPaths.h"
-#include "QvMemoControl/QvMemo.h"
-#include "QvMemoControl/QvMemoStyles.h"
-#include "QvMemoControl/QvSyntax.h"
+#include "QvMemoControl/control/QvMemo.h"
+#include "QvMemoControl/syntax/QvMemoStyles.h"
+#include "QvMemoControl/syntax/QvSyntax.h"
 
 #include <benchmark/benchmark.h>
 

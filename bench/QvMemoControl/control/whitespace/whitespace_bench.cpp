@@ -2,7 +2,7 @@
 // copy with a trailing blank on every line, tabs to spaces on a copy with a leading tab on every line, and a
 // pass that changes nothing on the log itself; each pass timed alone and its undo timed alone.
 #include "bench/support/WidgetBenchMain.h"
-#include "QvMemoControl/QvMemo.h"
+#include "QvMemoControl/control/QvMemo.h"
 
 #include <QFile>
 #include <QTemporaryDir>

@@ -1,7 +1,7 @@
 // Times word wrap in the editor control: wrapping and unwrapping the 1,000,000-line log at 60 columns, and
 // opening the 20 MB single-line JSON file with word wrap on, then one keystroke in the middle of that line.
 #include "bench/support/WidgetBenchMain.h"
-#include "QvMemoControl/QvMemo.h"
+#include "QvMemoControl/control/QvMemo.h"
 
 #include <QApplication>
 #include <QFileInfo>

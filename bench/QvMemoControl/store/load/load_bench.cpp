@@ -1,8 +1,8 @@
 // Times loading and saving the corpus files (UTF-8 log, CJK text and a UTF-16 copy) beside iconv on the same
 // files, and records the peak memory of each load above the rows it keeps.
-#include "QvMemoControl/QvMemoStrings.h"
-#include "QvMemoControl/QvMemoTextCodec.h"
-#include "QvMemoControl/QvMemoTextLoader.h"
+#include "QvMemoControl/store/QvMemoStrings.h"
+#include "QvMemoControl/textio/QvMemoTextCodec.h"
+#include "QvMemoControl/textio/QvMemoTextLoader.h"
 
 #include <QCoreApplication>
 #include <QFile>

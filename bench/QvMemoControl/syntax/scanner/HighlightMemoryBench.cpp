@@ -2,11 +2,11 @@
 // stored by a full scan with the shipped C++ definition, as the editor's own side (GetUpStyle's walk over every
 // line) and as the analysis thread's rescan does it (locked scan per line, SetLineStyleFromThread, temporary fold marks
 // cleared over the whole text). Reports the store's own count and the heap in use before and after.
-#include "QvMemoControl/QvActiveSyntax.h"
+#include "QvMemoControl/syntax/QvActiveSyntax.h"
 #include "tests/support/TestPaths.h"
-#include "QvMemoControl/QvLineScanner.h"
-#include "QvMemoControl/QvMemoStrings.h"
-#include "QvMemoControl/QvSyntax.h"
+#include "QvMemoControl/syntax/QvLineScanner.h"
+#include "QvMemoControl/store/QvMemoStrings.h"
+#include "QvMemoControl/syntax/QvSyntax.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,10 +1,10 @@
 // Line scanner throughput on the corpus: full passes over big.cpp and page.html from the start-of-document state,
 // and one pass over the single 20 MB line of oneline.json.
-#include "QvMemoControl/QvActiveSyntax.h"
+#include "QvMemoControl/syntax/QvActiveSyntax.h"
 #include "tests/support/TestPaths.h"
-#include "QvMemoControl/QvLineScanner.h"
-#include "QvMemoControl/QvMemoStrings.h"
-#include "QvMemoControl/QvSyntax.h"
+#include "QvMemoControl/syntax/QvLineScanner.h"
+#include "QvMemoControl/store/QvMemoStrings.h"
+#include "QvMemoControl/syntax/QvSyntax.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,5 +1,5 @@
 // Line store under a writer and a concurrent thread-side reader: no torn rows, no data races (ThreadSanitizer).
-#include "QvMemoControl/QvMemoStrings.h"
+#include "QvMemoControl/store/QvMemoStrings.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // Editors created and destroyed while their analysis threads run, edited and halted meanwhile; meant to run clean
 // under ThreadSanitizer and AddressSanitizer as well.
-#include "BkTestHost.h"
+#include "tests/support/BkTestHost.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
 // The analysis thread's reads of the caret's identifier and of the top line while the user-interface thread
 // types, moves the caret and scrolls: the thread reads only the published state and copies of the lines.
-#include "QvMemoControl/QvMemo.h"
+#include "QvMemoControl/control/QvMemo.h"
 #include "tests/support/TestPaths.h"
-#include "QvMemoControl/QvSyntax.h"
-#include "QvMemoControl/bkthread.h"
+#include "QvMemoControl/syntax/QvSyntax.h"
+#include "QvMemoControl/analysis/bkthread.h"
 
 #include <QTest>
 #include <atomic>

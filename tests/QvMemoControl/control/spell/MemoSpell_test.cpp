@@ -1,8 +1,8 @@
 // The spell checker's word split and the URL flags of wrapped rows, and the analysis thread calling the host's
 // spelling handler while the user-interface thread goes on.
-#include "QvMemoControl/QvMemo.h"
+#include "QvMemoControl/control/QvMemo.h"
 #include "tests/support/TestPaths.h"
-#include "QvMemoControl/QvSyntax.h"
+#include "QvMemoControl/syntax/QvSyntax.h"
 
 #include <QFontDatabase>
 #include <QTest>

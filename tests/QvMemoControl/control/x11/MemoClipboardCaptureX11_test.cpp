@@ -1,7 +1,7 @@
 // Clipboard capture on the X11 platform, with xclip as the other program that copies: a first copy is pasted (no
 // copy is dropped), each later copy is pasted as a line, and two copies within 100 ms paste once. The test starts
 // an Xvfb of its own and runs itself again on it, since the platform of a running program cannot change.
-#include "QvMemoControl/QvMemo.h"
+#include "QvMemoControl/control/QvMemo.h"
 #include "tests/support/OwnXvfb.h"
 
 #include <QCoreApplication>

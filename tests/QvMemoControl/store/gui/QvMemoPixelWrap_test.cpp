@@ -1,6 +1,6 @@
 // Line store: word wrap by measured pixel widths with the fixed test fonts (DejaVu, shipped with Debian's Qt).
-#include "QvMemoControl/QvMemoStrings.h"
-#include "QvMemoTestHost.h"
+#include "QvMemoControl/store/QvMemoStrings.h"
+#include "tests/support/QvMemoTestHost.h"
 
 #include <QFontMetricsF>
 #include <gtest/gtest.h>

@@ -3,7 +3,7 @@
 #include "SearchBarFixture.h"
 #include "app/documents/DocumentMemo.h"
 
-#include "QvMemoControl/QvMemoAttributes.h"
+#include "QvMemoControl/store/QvMemoAttributes.h"
 
 using namespace SearchBarFixture;
 

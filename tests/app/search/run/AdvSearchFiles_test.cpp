@@ -2,7 +2,7 @@
 // text back only when nothing is lost, and the raw-byte test that spares decoding files without a candidate.
 #include "app/search/run/AdvSearchFiles.h"
 
-#include "QvMemoControl/QvMemoTextCodec.h"
+#include "QvMemoControl/textio/QvMemoTextCodec.h"
 #include "common/QvPcre.h"
 
 #include <gtest/gtest.h>

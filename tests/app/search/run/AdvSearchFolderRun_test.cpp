@@ -5,7 +5,7 @@
 
 #include "app/search/run/AdvSearchFiles.h"
 
-#include "QvMemoControl/QvMemoTextCodec.h"
+#include "QvMemoControl/textio/QvMemoTextCodec.h"
 #include "platform/AnsiCodePage.h"
 #include "tests/support/TestFiles.h"
 

@@ -4,7 +4,7 @@
 
 #include "app/search/run/AdvSearchThr.h"
 
-#include "QvMemoControl/QvMemoUndoReplaceAll.h"
+#include "QvMemoControl/undo/QvMemoUndoReplaceAll.h"
 #include "QvMemoControl/control/QvMemo.h"
 
 #include <QCoreApplication>
