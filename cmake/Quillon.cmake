@@ -483,14 +483,18 @@ if(QV_BUILD_TESTS)
   qv_pch_holder(qv_pch_test test.h LIBS ${QV_TEST_LINK} OPTIONS ${QV_TEST_OPTIONS})
 endif()
 
-# qv_test(NAME [GUI] [SERIAL] LIBS ...): one GoogleTest executable from the *_test.cpp files of the current
-# folder; GUI tests get a QApplication on the offscreen platform, the others a QCoreApplication. SERIAL suites (the
+# qv_test(NAME [GUI] [SERIAL] LIBS ... [SUBDIRS ...]): one GoogleTest executable from the *_test.cpp files of the
+# current folder and of the subfolders SUBDIRS names (the concern folders of one library's suite); GUI tests get a QApplication on the offscreen platform, the others a QCoreApplication. SERIAL suites (the
 # real program under Xvfb) each take one slot of ctest's resource x11 (x11-slots.json), so that only so many run
 # at once and their waits hold on a small loaded machine. Every suite links the same Qt modules (a core suite's main
 # still makes only a QCoreApplication), so all share one header.
 function(qv_test name)
-  cmake_parse_arguments(QT "GUI;SERIAL" "" "LIBS" ${ARGN})
-  file(GLOB _src CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*_test.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*_fixture.cpp)
+  cmake_parse_arguments(QT "GUI;SERIAL" "" "LIBS;SUBDIRS" ${ARGN})
+  set(_globs ${CMAKE_CURRENT_SOURCE_DIR}/*_test.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*_fixture.cpp)
+  foreach(d IN LISTS QT_SUBDIRS)
+    list(APPEND _globs ${CMAKE_CURRENT_SOURCE_DIR}/${d}/*_test.cpp ${CMAKE_CURRENT_SOURCE_DIR}/${d}/*_fixture.cpp)
+  endforeach()
+  file(GLOB _src CONFIGURE_DEPENDS ${_globs})
   if(QT_GUI)
     set(_main ${PROJECT_SOURCE_DIR}/tests/support/test_main_gui.cpp)
   else()

@@ -1,0 +1,413 @@
+// Abbreviations, snippets and clip stops on the full editor, driven by real key events offscreen: a test host
+// expands from a fixed table through ExtractAbbreviationAtCursor and InsertExpandedAbbreviation, the way the
+// program's abbreviation engine does; the tag test of the extraction goes through the expression service.
+#include "tests/QvMemoControl/control/MemoKeyTestSupport.h"
+#include "tests/support/TestPaths.h"
+
+#include "QvMemoControl/syntax/QvSyntax.h"
+#include "common/QvPcre.h"
+#include "platform/ColorMath.h"
+#include "platform/VirtualKeys.h"
+
+#include <QApplication>
+#include <QMap>
+#include <QScrollBar>
+
+namespace MemoAbbreviationsTest {
+
+// The expression service over the program's engine, as the document editors have it; bLimited stands for an
+// engine that gave up at its limits (it answers no match).
+struct TPcreService {
+    QString subject;
+    bool bLimited = false;
+    void Bind(TQvCustomMemo& m)
+    {
+        m.OnRegExSubject = [this](const QChar* b, int len) { subject = QString(b, len); };
+        m.OnRegExMatch = [this](const QString& pattern, int index, QString& found, int& pos) {
+            found.clear();
+            pos = -1;
+            QvPcre re;
+            if (bLimited || !re.Compile(pattern)) return;
+            const QvPcre::Result r = re.Match(subject, std::max(0, index));
+            if (!r.matched()) return;
+            pos = int(r.start()) + 1;
+            found = subject.mid(r.start(), r.length());
+        };
+    }
+};
+
+class TAbbrevMemo : public TQvMemo {
+public:
+    TAbbrevMemo()
+    {
+        SetFont(TestFont());
+        resize(600, 400);
+        SetHasLoaded(true);
+        SetAllowMultiEditMode(true);
+        pcre.Bind(*this);
+        OnExpandAbbreviationAtCursor = [this](QObject*, bool& expanded) {
+            ++hostCalls;
+            const QString a = ExtractAbbreviationAtCursor(true);
+            if (table.contains(a)) expanded = InsertExpandedAbbreviation(table.value(a), false);
+        };
+        show();
+        activateWindow();
+        setFocus();
+        QApplication::processEvents();
+    }
+    void SetTextAt(const QStringList& lines, int x, int y)
+    {
+        SetText(lines.join(QStringLiteral("\r\n")));
+        SetTextCursor(x, y, true);
+    }
+    QStringList AllLines() const
+    {
+        QStringList l;
+        for (int i = 0; i < LineCount(); ++i) l << LineText(i);
+        return l;
+    }
+    QPoint Caret() const { return {CurX(), CurY()}; }
+    QString Sel() const { return Selection(); }
+    void Key(Qt::Key k, Qt::KeyboardModifiers mods = Qt::NoModifier) { QTest::keyClick(this, k, mods); }
+    void Type(const QString& s) { QTest::keyClicks(this, s); }
+    int Carets() const { return int(FMultiCursorList.size()); }
+    // The expansions as they reach the clip, when recording; the clip itself runs either way.
+    void ExpandClip(const QString& AName, const QString& AValue, int ATabs) override
+    {
+        clips << std::make_tuple(AName, AValue, ATabs);
+        TQvMemo::ExpandClip(AName, AValue, ATabs);
+    }
+    QImage Shot() { return grab().toImage().convertToFormat(QImage::Format_RGB32); }
+    void LoadCpp()
+    {
+        TQvSyntax().LoadStyleFromFile(&ActiveSyntax(), QvTestSourceDir() + QStringLiteral("/InstallData/Syntax/cpp.syx"),
+                                      QStringLiteral("C++"));
+    }
+    TPcreService pcre;
+    QMap<QString, QString> table;
+    int hostCalls = 0;
+    QList<std::tuple<QString, QString, int>> clips;
+};
+
+const QString kLiExpansion = QStringLiteral("<div>\r\n\t<ul>\r\n\t\t<li>|</li>\r\n\t\t<li>|</li>\r\n\t\t<li>|</li>\r\n\t</ul>\r\n</div>");
+
+TEST(Abbreviations, ExtractionTakesTheAbbreviationLeftOfTheCaret)
+{
+    TAbbrevMemo m;
+    struct Case { QString line, abbr; };
+    const Case cases[] = {
+        {"div>ul>li*3", "div>ul>li*3"},
+        {"<p>text</p>ul", "ul"},            // the ">" closes a complete tag
+        {"a( b)", ""},                      // stops at the blank, the parenthesis left open
+        {"x a[title=\"a b\"]", "a[title=\"a b\"]"},   // anything inside brackets belongs to it
+        {"p>span{hi there}+b", "p>span{hi there}+b"},
+        {"x = ul.nav#top", "ul.nav#top"},
+        {"text ", ""},
+        {"(ul>li)*2", "(ul>li)*2"},
+    };
+    for (const Case& c : cases) {
+        m.SetTextAt({c.line}, int(c.line.size()), 0);
+        EXPECT_EQ(m.ExtractAbbreviationAtCursor(false), c.abbr) << c.line.toStdString();
+    }
+    // With the selection set: the abbreviation is selected, the caret stays at its end.
+    m.SetTextAt({QStringLiteral("x ul>li")}, 7, 0);
+    EXPECT_EQ(m.ExtractAbbreviationAtCursor(true), QStringLiteral("ul>li"));
+    EXPECT_EQ(m.Sel(), QStringLiteral("ul>li"));
+    EXPECT_EQ(m.Caret(), QPoint(7, 0));
+    // A service that gives up counts as no match: the ">" stays in the abbreviation.
+    m.pcre.bLimited = true;
+    m.SetTextAt({QStringLiteral("<p>text</p>ul")}, 13, 0);
+    EXPECT_EQ(m.ExtractAbbreviationAtCursor(false), QStringLiteral("p>ul"));
+}
+
+TEST(Abbreviations, PlaceholdersBecomeClipStops)
+{
+    struct Case {
+        QString text;
+        bool snippet, multiCaretTabs;
+        int column;
+        QString clip;
+        int tabs;
+    };
+    const Case cases[] = {
+        {"${1:name} ${2} |", false, false, 0, "{#1 name} {#2} {#3}", 3},
+        {"<ul>\r\n\t<li>|</li>\r\n</ul>", false, false, 4, "<ul>\r\n        <li>{#1}</li>\r\n    </ul>", 1},
+        {"a|\r\nb|", false, true, 0, "a{#1}\r\nb{#1}", 2},
+        {"x ${2:b} |", false, false, 0, "x {#2 b} {#3}", 3},
+        {"foo($1, $2)$0", true, false, 0, "foo({#1}, {#2}){#3}", 3},
+        {"a($1)\r\n$0\r\nb", true, false, 0, "a({#1})\r\n{#1}\r\nb", 1},
+        {"${1|x,y|} ${2:v} $12", true, false, 0, "{#1 |x,y|} {#2 v} {#12}", 13},
+        {"\tx($1)\r\n\ty", true, false, 2, "    x({#1})\r\n      y", 1},
+        {"${1 no close", true, false, 0, "${1 no close", 1},
+    };
+    for (const Case& c : cases) {
+        TAbbrevMemo m;
+        m.SetTabSize(4);
+        m.SetTabAsSpaces(true);
+        m.SetTextAt({QString(c.column, u' ')}, c.column, 0);
+        const bool ok = c.snippet ? m.InsertSnippet(c.text) : m.InsertExpandedAbbreviation(c.text, c.multiCaretTabs);
+        EXPECT_TRUE(ok) << c.text.toStdString();
+        ASSERT_EQ(m.clips.size(), 1) << c.text.toStdString();
+        EXPECT_EQ(std::get<1>(m.clips[0]), c.clip) << c.text.toStdString();
+        EXPECT_EQ(std::get<2>(m.clips[0]), c.tabs) << c.text.toStdString();
+    }
+    // A stop number that is no whole number inserts nothing.
+    TAbbrevMemo m;
+    m.SetTextAt({QStringLiteral("x")}, 1, 0);
+    EXPECT_FALSE(m.InsertExpandedAbbreviation(QStringLiteral("a ${name} b"), false));
+    EXPECT_FALSE(m.InsertSnippet(QStringLiteral("${v:x}")));
+    EXPECT_TRUE(m.clips.isEmpty());
+    EXPECT_EQ(m.AllLines(), QStringList{"x"});
+}
+
+TEST(Abbreviations, CssPropertyGetsItsColonAndValueMark)
+{
+    TAbbrevMemo m;
+    struct Case { QString line; int caret; QString abbr, result; };
+    const Case cases[] = {
+        {"  color", 7, "color", "color: |;"},
+        {"  color:", 7, "color", "color |;"},        // a colon right of the caret, no semicolon near
+        {"  color: ;", 7, "color", "color"},         // both right of the caret
+        {"  color     ;", 7, "color", "color: |;"},  // the semicolon too far away
+        {"  colour", 8, "color", ""},                // not ending at the caret
+    };
+    for (const Case& c : cases) {
+        m.SetTextAt({c.line}, c.caret, 0);
+        EXPECT_EQ(m.ExpandCSSProperty(c.abbr), c.result) << c.line.toStdString();
+    }
+}
+
+TEST(ClipStops, TabExpandsStepsThroughTheStopsAndTypesNoTab)
+{
+    TAbbrevMemo m;
+    m.SetTabAsSpaces(false);
+    m.table.insert(QStringLiteral("div>ul>li*3"), kLiExpansion);
+    m.SetTextAt({QStringLiteral("div>ul>li*3")}, 11, 0);
+    m.Key(Qt::Key_Tab);
+    EXPECT_EQ(m.hostCalls, 1);
+    EXPECT_EQ(m.AllLines(), (QStringList{"<div>", "\t<ul>", "\t\t<li></li>", "\t\t<li>{#2}</li>", "\t\t<li>{#3}</li>",
+                                         "\t</ul>", "</div>"}));
+    EXPECT_EQ(m.Caret(), QPoint(6, 2));
+    EXPECT_EQ(m.ClipTabs(), 3);
+    m.Type(QStringLiteral("one"));
+    m.Key(Qt::Key_Tab);
+    EXPECT_EQ(m.Caret(), QPoint(6, 3));
+    m.Type(QStringLiteral("two"));
+    m.Key(Qt::Key_Tab);
+    EXPECT_EQ(m.Caret(), QPoint(6, 4));
+    EXPECT_EQ(m.AllLines(), (QStringList{"<div>", "\t<ul>", "\t\t<li>one</li>", "\t\t<li>two</li>", "\t\t<li></li>",
+                                         "\t</ul>", "</div>"}));
+    EXPECT_EQ(m.hostCalls, 1);   // a clip is active: Tab walks it
+    // Past the last stop the clip ends and Tab works as usual again.
+    m.Key(Qt::Key_Tab);
+    EXPECT_EQ(m.ClipTabs(), 0);
+    EXPECT_EQ(m.ClipTabIndex(), -1);
+}
+
+TEST(ClipStops, EqualStopsAreEditedAtOnceAsCarets)
+{
+    TAbbrevMemo m;
+    m.table.insert(QStringLiteral("fori"), QStringLiteral("for (${1:i} = 0; ${1:i} < ${2:n}; ${1:i}++)"));
+    m.SetTextAt({QStringLiteral("fori")}, 4, 0);
+    m.Key(Qt::Key_Tab);
+    EXPECT_EQ(m.LineText(0), QStringLiteral("for (i = 0; i < {#2 n}; i++)"));
+    EXPECT_TRUE(m.MultiEditMode());
+    EXPECT_EQ(m.Carets(), 3);
+    m.Type(QStringLiteral("k"));
+    EXPECT_EQ(m.LineText(0), QStringLiteral("for (k = 0; k < {#2 n}; k++)"));
+    m.Key(Qt::Key_Tab);
+    EXPECT_FALSE(m.MultiEditMode());
+    EXPECT_EQ(m.LineText(0), QStringLiteral("for (k = 0; k < n; k++)"));
+    EXPECT_EQ(m.Sel(), QStringLiteral("n"));
+    m.Type(QStringLiteral("len"));
+    EXPECT_EQ(m.LineText(0), QStringLiteral("for (k = 0; k < len; k++)"));
+    EXPECT_EQ(m.ClipTabs(), 0);   // typing past the last stop ended the clip
+}
+
+TEST(ClipStops, EscapePutsTheDefaultsInAndTheCaretBack)
+{
+    TAbbrevMemo m;
+    m.table.insert(QStringLiteral("pair"), QStringLiteral("(${1:key}, ${2:value}, ${3:rest})"));
+    m.SetTextAt({QStringLiteral("x = pair")}, 8, 0);
+    m.Key(Qt::Key_Tab);
+    EXPECT_EQ(m.Sel(), QStringLiteral("key"));
+    m.Key(Qt::Key_Tab);
+    EXPECT_EQ(m.Sel(), QStringLiteral("value"));
+    m.Key(Qt::Key_Escape);
+    EXPECT_EQ(m.LineText(0), QStringLiteral("x = (key, value, rest)"));
+    EXPECT_EQ(m.Caret(), QPoint(15, 0));
+    EXPECT_FALSE(m.CanCopy());
+    EXPECT_EQ(m.ClipTabs(), 0);
+}
+
+TEST(ClipStops, HigherStopsAreNotTakenAndAnOpenMarkerEndsItsLine)
+{
+    TAbbrevMemo m;
+    m.SetTextAt({QString()}, 0, 0);
+    // Stop 10 stands before stop 1 on the line: stop 1 is still found.
+    m.ExpandClip(QString(), QStringLiteral("{#10 ten} {#1 one}"), 1);
+    EXPECT_EQ(m.Sel(), QStringLiteral("one"));
+    EXPECT_EQ(m.LineText(0), QStringLiteral("{#10 ten} one"));
+    m.Key(Qt::Key_Escape);
+    // A marker without its "}" ends the search on its line; leaving the clip ends.
+    m.SetTextAt({QString()}, 0, 0);
+    m.ExpandClip(QString(), QStringLiteral("{#1 a} {#2 b"), 2);
+    m.Key(Qt::Key_Escape);
+    EXPECT_EQ(m.LineText(0), QStringLiteral("a {#2 b"));
+    EXPECT_EQ(m.ClipTabs(), 0);
+}
+
+TEST(ClipStops, LinesTypedInsideTheClipMoveItsEnd)
+{
+    TAbbrevMemo m;
+    m.SetTextAt({QString()}, 0, 0);
+    m.ExpandClip(QString(), QStringLiteral("if ({#1 c})\r\n{\r\n    {#2 body}\r\n}"), 2);
+    EXPECT_EQ(m.ClipEndLine(), 3);
+    m.Type(QStringLiteral("a"));
+    m.Key(Qt::Key_Return);
+    m.Type(QStringLiteral("&& b"));
+    EXPECT_EQ(m.ClipEndLine(), 4);
+    m.Key(Qt::Key_Tab);
+    EXPECT_EQ(m.Sel(), QStringLiteral("body"));
+    EXPECT_EQ(m.Caret(), QPoint(8, 3));
+}
+
+TEST(ClipStops, UndoWalksBackToTheTextBeforeTheClip)
+{
+    TAbbrevMemo m;
+    m.table.insert(QStringLiteral("pair"), QStringLiteral("(${1:key}, ${2:value})"));
+    m.SetTextAt({QStringLiteral("x = pair")}, 8, 0);
+    m.Key(Qt::Key_Tab);
+    m.Type(QStringLiteral("k"));
+    m.Key(Qt::Key_Tab);
+    m.Type(QStringLiteral("v"));
+    EXPECT_EQ(m.LineText(0), QStringLiteral("x = (k, v)"));
+    for (int i = 0; i < 20 && m.CanUndo(); ++i) m.Undo();
+    EXPECT_EQ(m.AllLines(), QStringList{"x = pair"});
+}
+
+TEST(ClipStops, MarkersAreDrawnAsBoxesWhileTheClipIsActive)
+{
+    TAbbrevMemo m;
+    // The caret line's highlight is laid over the line translucently: without it the box fill shows as it is.
+    m.SetHighlightLine(false);
+    m.SetTextAt({QString()}, 0, 0);
+    m.ExpandClip(QString(), QStringLiteral("a{#1} b {#2 second}"), 2);
+    const TColor fill = BlendColorsPercent(m.ResolvedColor(m.SelBkColor()), m.ResolvedColor(m.BkColor()), 50);
+    auto count = [&](const QImage& img) {
+        int n = 0;
+        for (int y = 0; y < img.height(); ++y)
+            for (int x = 0; x < img.width(); ++x) n += QColor(img.pixel(x, y)) == Q(fill);
+        return n;
+    };
+    EXPECT_GT(count(m.Shot()), 20);
+    m.Key(Qt::Key_Escape);
+    EXPECT_EQ(count(m.Shot()), 0);
+}
+
+TEST(AbbreviationKeys, TabCallsTheHostOnlyWhereAnAbbreviationMayStand)
+{
+    TAbbrevMemo m;
+    m.LoadCpp();
+    struct Case { QString line; int caret; bool select, called; };
+    const Case cases[] = {
+        {"x ul", 4, false, true},           // at the line end
+        {"ul x", 2, false, true},           // before a blank
+        {"ulx", 2, false, false},           // before a letter
+        {"s = \"a ul b\";", 9, false, false},   // inside a string
+        {"x; // ul y", 8, false, false},        // inside a comment
+        {"x ul", 4, true, false},           // with a selection
+        {"x ", 2, false, false},            // after a blank
+    };
+    for (const Case& c : cases) {
+        m.hostCalls = 0;
+        m.SetTextAt({c.line}, c.caret, 0);
+        if (c.select) m.SetSelection2(2, 0, 4, 0, true, false);
+        m.Key(Qt::Key_Tab);
+        EXPECT_EQ(m.hostCalls > 0, c.called) << c.line.toStdString();
+        EXPECT_NE(m.LineText(0), c.line) << "the key still works: " << c.line.toStdString();
+    }
+}
+
+TEST(AbbreviationKeys, EnterWithTheBalloonShownCallsTheHostAndTypesNoLineBreak)
+{
+    TAbbrevMemo m;
+    m.OnExpandAbbreviationAtCursor = [&](QObject*, bool&) { ++m.hostCalls; };
+    m.SetTextAt({QStringLiteral("ul")}, 2, 0);
+    m.ShowAbbreviationHint(QStringLiteral("ul"), QStringLiteral("<ul></ul>"));
+    ASSERT_TRUE(m.AbbreviationHint()->IsShowing());
+    m.Key(Qt::Key_Return);   // the host expands nothing here
+    EXPECT_EQ(m.hostCalls, 1);
+    EXPECT_FALSE(m.AbbreviationHint()->IsShowing());
+    EXPECT_EQ(m.AllLines(), QStringList{"ul"});
+    // The flag stood for that key only: the next Enter and Space are typed.
+    m.SetSpaceShouldExpandAbbreviations(true);
+    m.Key(Qt::Key_Return);
+    EXPECT_EQ(m.AllLines(), (QStringList{"ul", ""}));
+    m.Key(Qt::Key_Space);
+    EXPECT_EQ(m.AllLines(), (QStringList{"ul", " "}));
+    EXPECT_FALSE(m.AbbreviationExpanded());
+}
+
+TEST(KeyLayer, UpdateDpiScalesScrollBarsAndTheListFontOnce)
+{
+    TAbbrevMemo m;
+    QStringList lines;
+    for (int i = 0; i < 200; ++i) lines << QStringLiteral("line %1 ").arg(i).repeated(20);
+    m.SetTextAt(lines, 0, 0);
+    m.SetCurrentDPI(96);
+    m.UpdateDPI(192, 96);
+    EXPECT_EQ(m.CurrentDPI(), 192);
+    EXPECT_EQ(m.ScrollBarExtent(), 34);
+    EXPECT_EQ(m.ListFontSize(), 20);
+    QApplication::processEvents();
+    if (m.VertScrollBar()->isVisible()) {
+        EXPECT_EQ(m.VertScrollBar()->width(), 34);
+    }
+    if (m.HorzScrollBar()->isVisible()) {
+        EXPECT_EQ(m.HorzScrollBar()->height(), 34);
+    }
+    m.SetListFontSize(12);
+    m.UpdateDPI(192, 96);
+    EXPECT_EQ(m.ListFontSize(), 12);
+    EXPECT_EQ(m.ScrollBarExtent(), 34);
+    m.UpdateDPI(144, 192);   // 25.5 and 15: halves go to the even neighbour
+    EXPECT_EQ(m.ScrollBarExtent(), 26);
+    EXPECT_EQ(m.ListFontSize(), 15);
+}
+
+TEST(KeyLayer, HoverWindowKeysSizingBurstAndHostReactions)
+{
+    TAbbrevMemo m;
+    QStringList lines;
+    for (int i = 0; i < 300; ++i) lines << QStringLiteral("row %1").arg(i);
+    m.SetTextAt(lines, 0, 0);
+    // Page Down typed into a hover window scrolls the editor; another key reaches the key-down layer.
+    const int top = m.TopLine();
+    m.MsgKeyDown(VK::NEXT, 0);
+    EXPECT_GT(m.TopLine(), top);
+    m.MsgKeyDown(VK::END, 0);
+    EXPECT_EQ(m.CurX(), m.LineLength(m.CurY()));
+    // A burst of resizes: sizing from the first one until a quiet time after the last.
+    m.NoteHostSizing();
+    EXPECT_TRUE(m.SizeMove());
+    m.NoteHostSizing();
+    EXPECT_TRUE(m.SizeMove());
+    for (int i = 0; i < 100 && m.SizeMove(); ++i) QTest::qWait(10);
+    EXPECT_FALSE(m.SizeMove());
+    // Leaving for the separate window with wrapping at the margin off.
+    m.SetWrapAtRightMargin(true);
+    m.SetRightMargin(10);
+    m.SetTempMarginWrap(true);
+    EXPECT_TRUE(m.WrapAtRightMargin());
+    m.SetTempMarginWrap(false);
+    EXPECT_FALSE(m.WrapAtRightMargin());
+    EXPECT_EQ(m.RightMargin(), 80);
+    // A drag over the text puts the caret under the mouse.
+    m.SetTextAt(lines, 0, 0);
+    const QRect cell = m.CharCellRect(3, 2);
+    m.SetMCaretPos(cell.left() + 1, cell.center().y(), true);
+    EXPECT_EQ(m.Caret(), QPoint(3, 2));
+}
+
+}  // namespace MemoAbbreviationsTest
