@@ -1000,6 +1000,9 @@ public:
     void TextPoints(int ALine, int& x1, int& x2, int& x3, bool bDocumentMap = false);
     TFullPos CharXYFromPos(int x, int Y, bool bPrinter = false, const QString& ws = QString());
     TFullPos PixelToTextPos(int x, int y, bool bPrinter = false, bool bClamp = true);
+    // Where a click at client (x, y) puts the caret: PixelToTextPos, negatives as 0, and a row below the text
+    // taken as the last line with the column measured on that line's text (not in cells of an empty row).
+    TFullPos CaretPosAtPixel(int x, int y);
     int CharXFromLineAndPixel(int line, int x, const QString& ws = QString());
     QRect CharCellRect(int CharX, int line);
     void PosFromText(std::int64_t TextPos, int& x, int& y) const;
@@ -1010,6 +1013,8 @@ public:
     bool IsPosInURL(const QString& text, int x, const TTextAttribute& attr) const;
     // The line as measured and painted: control characters substituted.
     QString DisplayText(int line) const;
+    // The hit-test column of client x on a line (the line's own text; cells past the store).
+    int HitColumn(int line, int x, bool bPrinter);
     TQvTextMetrics& TextMetrics() noexcept { return FMetrics; }
 
     // ===================================================================================== rows & line access

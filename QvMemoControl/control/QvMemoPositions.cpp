@@ -138,7 +138,9 @@ TFullPos TQvCustomMemo::CharXYFromPos(int x, int Y, bool bPrinter, const QString
         t = QString(std::max(0, x / FCellSize.W), QLatin1Char(' '));
     } else {
         t = ws.isEmpty() ? LineText(line) : ws;
-        t += QString(ws.isEmpty() ? std::max(0, x / FCellSize.W) : 5, QLatin1Char(' '));
+        // Enough blanks to reach x: a blank of a proportional font is narrower than its cell.
+        const int blank = std::max(1, std::min(FCellSize.W, FMetrics.SpaceWidth()));
+        t += QString(ws.isEmpty() ? std::max(0, x / blank) : 5, QLatin1Char(' '));
         if (!(FIsASCII && FFont.family() == QLatin1String("Terminal")))
             TQvUniUtils::WSubstituteControlCharsB(t, int(t.size()), FShowSpaces, FIsASCII, FBinaryMode);
     }
@@ -151,9 +153,15 @@ TFullPos TQvCustomMemo::PixelToTextPos(int x, int y, bool bPrinter, bool bClamp)
     const QRect area = EditorRect(true, -1);
     if (FCellSize.H == 0) FontChanged();
     if (FCellSize.W == 0 || FCellSize.H == 0) return {};
-    const int W = FCellSize.W;
     const int row = (y - area.top()) / FCellSize.H;
     const int line = std::max(0, GetLineFromRow(row, bClamp));
+    return {HitColumn(line, x, bPrinter), line};
+}
+
+int TQvCustomMemo::HitColumn(int line, int x, bool bPrinter)
+{
+    const int W = FCellSize.W;
+    if (W <= 0) return 0;
     const QString t = DisplayText(line);
     const int e = x + FLeftCol * W - EditorRect(true, line).left();
     int col = 0;
@@ -166,7 +174,19 @@ TFullPos TQvCustomMemo::PixelToTextPos(int x, int y, bool bPrinter, bool bClamp)
         else if (e >= w)
             col = int(t.size()) + (e - w) / FMetrics.SpaceWidth();   // beyond the end: virtual space
     }
-    return {col, line};
+    return col;
+}
+
+TFullPos TQvCustomMemo::CaretPosAtPixel(int x, int y)
+{
+    TFullPos pos = PixelToTextPos(x, y);
+    pos.x = std::max(0, pos.x);
+    pos.Y = std::max(0, pos.Y);
+    const int last = std::max(0, LineCount() - 1);
+    // Without folding the row below the text is a line past the store, measured in cells; a proportional font's
+    // characters are not cells, so the column comes from the line the caret goes to.
+    if (pos.Y > last) pos = {std::max(0, HitColumn(last, x, false)), last};
+    return pos;
 }
 
 int TQvCustomMemo::CharXFromLineAndPixel(int line, int x, const QString& ws)

@@ -45,7 +45,9 @@ void TQvTextMetrics::SetFont(const QFont& font)
     FFixed = QvIsMonospaced(FFont);
     QFontMetricsF fm(FFont);
     const double adv = fm.horizontalAdvance(QLatin1Char('W'));
-    FCellW = std::max(1, int(std::lround(adv)));
+    // A proportional font's column is its average character: "W", its widest letter, would put the ruler's
+    // column 10 over character 15 or more.
+    FCellW = std::max(1, int(std::lround(FFixed ? adv : fm.averageCharWidth())));
     if (FFixed && adv != FCellW) {
         // Every glyph one whole cell wide, so arithmetic and layout agree to the pixel.
         FFont.setLetterSpacing(QFont::AbsoluteSpacing, FCellW - adv);

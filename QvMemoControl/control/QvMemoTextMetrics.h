@@ -35,6 +35,7 @@ public:
     void SetRightToLeft(bool rtl);
 
     const QFont& Font() const noexcept { return FFont; }      // the font as measured and painted
+    // One column: the advance of "W" of a monospaced font, the average character width of a proportional one.
     int CellWidth() const noexcept { return FCellW; }
     int LineHeight() const noexcept { return FLineH; }
     int Ascent() const noexcept { return FAscent; }

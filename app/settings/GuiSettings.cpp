@@ -231,7 +231,7 @@ bool FillEmptyEditorFonts(TMemIniFileW& Ini) {
     const struct {
         const char* Section;
         TBuiltInFont Kind;
-    } rows[] = {{"Syntax General", TBuiltInFont::FixedPitch}, {"Text", TBuiltInFont::Proportional},
+    } rows[] = {{"Syntax General", TBuiltInFont::FixedPitch}, {"Text", TBuiltInFont::FixedPitch},
                 {"Terminal", TBuiltInFont::FixedPitch}};
     for (const auto& r : rows) {
         const QString section = QLatin1String(r.Section);

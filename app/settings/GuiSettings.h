@@ -104,8 +104,8 @@ QFont ToQFont(const TInterfaceFont& F);
 // applier).
 int StrictInt(const QString& Text, int Default);
 
-// The editor fonts written once when empty: [Syntax General] and [Terminal] a fixed-pitch open font, [Text] a
-// proportional one. Answers whether anything was written.
+// The editor fonts written once when empty: [Syntax General], [Text] and [Terminal] a fixed-pitch open font, so
+// that plain text too lines up with the ruler and its columns. Answers whether anything was written.
 bool FillEmptyEditorFonts(TMemIniFileW& Ini);
 
 }  // namespace GuiSettings

@@ -603,7 +603,7 @@ bool TMainForm::DropText(TQvMemo* Memo, const QString& Text, const QPoint& At) {
     if (!Memo || Text.isEmpty() || Memo->ReadOnly()) return false;
     Memo->setFocus();
     if (At.x() >= 0 && At.y() >= 0) {
-        const TFullPos p = Memo->PixelToTextPos(At.x(), At.y());
+        const TFullPos p = Memo->CaretPosAtPixel(At.x(), At.y());
         Memo->SetTextCursor(p.x, p.Y, true);
     }
     Memo->InsertText(Text, false);

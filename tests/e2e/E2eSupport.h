@@ -25,6 +25,7 @@
 #include <functional>
 #include <memory>
 #include <set>
+#include <utility>
 #include <vector>
 
 namespace e2e {
@@ -427,6 +428,54 @@ inline qulonglong QuillonWindow(const QString& display) {
 inline bool Keys(const QString& Display, qulonglong Window, const QStringList& KeyNames) {
     Xdotool(Display, {"windowfocus", "--sync", QString::number(Window)}, 5000);
     return !Xdotool(Display, QStringList{"key", "--clearmodifiers"} + KeyNames, 5000).isNull();
+}
+
+// The first-run question (a small window named like the program) answered with Return (Yes).
+inline bool AcceptFirstRun(const QString& Display) {
+    for (int attempt = 0; attempt < 5; ++attempt) {
+        qulonglong box = 0;
+        auto small = [&] {
+            const QString ids = Xdotool(Display, {"search", "--onlyvisible", "--name", "^Qv Quillon$"}, 3000);
+            for (const QString& id : ids.split(u'\n', Qt::SkipEmptyParts)) {
+                const QString geo = Xdotool(Display, {"getwindowgeometry", id}, 3000);
+                const qsizetype at = geo.indexOf(QStringLiteral("Geometry: "));
+                if (at >= 0 && geo.mid(at + 10).section(u'x', 0, 0).toInt() < 400) return id.toULongLong();
+            }
+            return qulonglong(0);
+        };
+        if (!WaitFor([&] { return (box = small()) != 0; }, attempt == 0 ? 15000 : 2000)) return attempt > 0;
+        Keys(Display, box, {"Return"});
+        if (WaitFor([&] { return small() != box; }, 3000)) return true;
+    }
+    return false;
+}
+
+// The bands of rows of r that hold dark pixels (text rows), top to bottom, as (first row, last row).
+inline std::vector<std::pair<int, int>> InkRows(const QImage& img, const QRect& r, int Below = 160) {
+    std::vector<std::pair<int, int>> bands;
+    for (int y = std::max(0, r.top()); y <= std::min(img.height() - 1, r.bottom()); ++y) {
+        bool ink = false;
+        for (int x = std::max(0, r.left()); x <= std::min(img.width() - 1, r.right()) && !ink; ++x)
+            ink = qGray(img.pixel(x, y)) < Below;
+        if (!ink) continue;
+        if (!bands.empty() && bands.back().second == y - 1) bands.back().second = y;
+        else bands.push_back({y, y});
+    }
+    return bands;
+}
+
+// The runs of columns of r that hold dark pixels (the glyphs of a text row), left to right, as (first, last).
+inline std::vector<std::pair<int, int>> InkColumns(const QImage& img, const QRect& r, int Below = 160) {
+    std::vector<std::pair<int, int>> runs;
+    for (int x = std::max(0, r.left()); x <= std::min(img.width() - 1, r.right()); ++x) {
+        bool ink = false;
+        for (int y = std::max(0, r.top()); y <= std::min(img.height() - 1, r.bottom()) && !ink; ++y)
+            ink = qGray(img.pixel(x, y)) < Below;
+        if (!ink) continue;
+        if (!runs.empty() && runs.back().second == x - 1) runs.back().second = x;
+        else runs.push_back({x, x});
+    }
+    return runs;
 }
 
 // Environment > Settings... by its keys; the dialog's window, 0 when it did not open.

@@ -1,7 +1,7 @@
 // Settings reach the main window, tried as a new user would: the settings file edited before the start puts the
 // tabs at the bottom, without close buttons, 120 pixels wide, the active one red at its start; two files on the
 // command line; after closing, the menu style is stored as the system's. A first start on a fresh data folder
-// leaves installed font families in the editor font keys.
+// leaves installed font families in the editor font keys, the fixed-pitch one for plain text too.
 #include "E2eSupport.h"
 #include "common/MemIni.h"
 #include "tests/support/TestFiles.h"
@@ -30,26 +30,6 @@ QStringList InstalledFamilies() {
     for (const QString& line : QString::fromUtf8(p.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts))
         for (const QString& f : line.split(u',')) families << f.trimmed();
     return families;
-}
-
-// The first-run question (a small window named like the program) answered with Return (Yes).
-bool AcceptFirstRun(const QString& Display) {
-    for (int attempt = 0; attempt < 5; ++attempt) {
-        qulonglong box = 0;
-        auto small = [&] {
-            const QString ids = Xdotool(Display, {"search", "--onlyvisible", "--name", "^Qv Quillon$"}, 3000);
-            for (const QString& id : ids.split(u'\n', Qt::SkipEmptyParts)) {
-                const QString geo = Xdotool(Display, {"getwindowgeometry", id}, 3000);
-                const qsizetype at = geo.indexOf(QStringLiteral("Geometry: "));
-                if (at >= 0 && geo.mid(at + 10).section(u'x', 0, 0).toInt() < 400) return id.toULongLong();
-            }
-            return qulonglong(0);
-        };
-        if (!WaitFor([&] { return (box = small()) != 0; }, attempt == 0 ? 15000 : 2000)) return attempt > 0;
-        Keys(Display, box, {"Return"});
-        if (WaitFor([&] { return small() != box; }, 3000)) return true;
-    }
-    return false;
 }
 
 // Ctrl+Q until the program has ended (a key sent before the window took input is sent again).
@@ -162,4 +142,7 @@ TEST(GuiSettingsXvfb, FirstStartWritesInstalledEditorFonts) {
         const QString font = ini.ReadString(QLatin1String(s), QStringLiteral("Font"), QString());
         EXPECT_TRUE(installed.contains(font)) << s << ": " << font.toStdString();
     }
+    EXPECT_EQ(ini.ReadString(QStringLiteral("Text"), QStringLiteral("Font"), QString()),
+              ini.ReadString(QStringLiteral("Syntax General"), QStringLiteral("Font"), QString()))
+        << "plain text gets the fixed-pitch font of the syntaxes";
 }

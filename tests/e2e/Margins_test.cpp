@@ -210,3 +210,89 @@ TEST(MarginsXvfb, GutterFoldColumnChangeBarsAndRulerMatchTheOffscreenEditor) {
 }
 
 }  // namespace margins_test
+
+namespace margins_test {
+
+// The dark columns of one row of the picture, if they are the ruler's ticks: single pixels, evenly spaced, many.
+std::vector<int> TickRow(const QImage& img, int y, int right) {
+    std::vector<int> xs;
+    for (int x = 0; x < right; ++x)
+        if (Dark(img.pixel(x, y), 220)) xs.push_back(x);
+    if (xs.size() < 40) return {};
+    int lo = 1 << 20, hi = 0;
+    for (size_t i = 1; i < xs.size(); ++i) {
+        lo = std::min(lo, xs[i] - xs[i - 1]);
+        hi = std::max(hi, xs[i] - xs[i - 1]);
+    }
+    return lo >= 3 && hi - lo <= 1 ? xs : std::vector<int>{};
+}
+
+// A plain text file on a fresh data folder, as a new user opens it: the ruler's column 10 stands where the tenth
+// digit of a line of digits ends, and so do 20 and 30 (a proportional font put column 10 near digit 18).
+TEST(MarginsXvfb, PlainTextOnAFreshDataFolderLinesUpWithTheRuler) {
+    if (!TXvfb::Available()) GTEST_SKIP() << "Xvfb or xdotool is not installed";
+    TPortableCopy copy;
+    ASSERT_TRUE(copy.Ok);
+    copy.EnableTrace();
+    const QString file = copy.Root() + QStringLiteral("/digits.txt");
+    ASSERT_TRUE(WriteTestFile(file, "1234567890123456789012345678901234567890\nthe end\n"));
+    TXvfb x;
+    ASSERT_TRUE(x.Start());
+    TChild q;
+    copy.Start(q, {file}, copy.Environment(QStringLiteral("xcb"), x.Display));
+    ASSERT_TRUE(AcceptFirstRun(x.Display));
+    qulonglong window = 0;
+    ASSERT_TRUE(WaitFor([&] { return (window = QuillonWindow(x.Display)) != 0; }, 60000));
+    const QString active = QStringLiteral("PageControlChanged() - Active: ") + file;
+    QRect r;
+    ASSERT_TRUE(WaitFor([&] {
+        const QString trace = QString::fromLocal8Bit(ReadAll(copy.TraceFile()));
+        const qsizetype at = trace.lastIndexOf(active);
+        if (at >= 0) r = EditorRect(trace.mid(at, trace.indexOf(u'\n', at) - at));
+        return r.width() > 300;
+    }, 30000));
+    // The caret and its line's highlight away from the digits.
+    ASSERT_TRUE(Keys(x.Display, window, {"Down", "Down"}));
+
+    const QString shots = QDir::tempPath() + QStringLiteral("/qv-e2e-margins-") +
+                          QString::number(QCoreApplication::applicationPid());
+    QDir().mkpath(shots);
+    const QString shot = shots + QStringLiteral("/plain-text-ruler.png");
+    const int right = r.width() - 40;
+    QImage img;
+    std::vector<int> tens;
+    std::vector<std::pair<int, int>> glyphs;
+    WaitFor([&] {
+        img = GrabWindow(x.Display, window, r);
+        if (img.isNull()) return false;
+        // The ruler's lowest tick row, then each tick's height: the tens are 4 pixels high, the fives 6, the rest 2.
+        int bottom = -1;
+        for (int y = 0; y < 40 && y < img.height(); ++y)
+            if (!TickRow(img, y, right).empty()) bottom = y;
+        if (bottom < 0) return false;
+        tens.clear();
+        for (int tx : TickRow(img, bottom, right)) {
+            int h = 0;
+            while (h < bottom && Dark(img.pixel(tx, bottom - h), 220)) ++h;
+            if (h >= 3 && h <= 5) tens.push_back(tx);
+        }
+        if (tens.size() < 4) return false;
+        // The first text row below the ruler: the digits, one run of dark columns per glyph.
+        const auto rows = InkRows(img, QRect(tens[0] - 1, bottom + 2, right - tens[0], img.height() / 2));
+        if (rows.empty()) return false;
+        glyphs = InkColumns(img, QRect(tens[0] - 1, rows[0].first, right - tens[0], rows[0].second - rows[0].first + 1));
+        return glyphs.size() == 40;
+    }, 10000);
+    img.save(shot);
+    ASSERT_GE(tens.size(), 4u) << "no ruler found; picture in " << shot.toStdString();
+    ASSERT_EQ(glyphs.size(), 40u) << "the line of digits; picture in " << shot.toStdString();
+    for (int k = 1; k <= 3; ++k) {
+        int before = 0;
+        for (const auto& [first, last] : glyphs) before += (first + last) / 2 < tens[k];
+        EXPECT_EQ(before, 10 * k) << "digits left of the ruler's column " << 10 * k << "; picture in " << shot.toStdString();
+    }
+    q->terminate();
+    q->waitForFinished(10000);
+}
+
+}  // namespace margins_test

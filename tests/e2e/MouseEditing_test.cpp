@@ -4,7 +4,6 @@
 // found first by clicking into a scratch file, typing a marker and saving: where each marker lands tells the row
 // and column boundaries.
 #include "E2eSupport.h"
-#include "platform/FallbackFonts.h"
 
 #include <gtest/gtest.h>
 
@@ -90,10 +89,8 @@ TEST(MouseEditingXvfb, ClicksDragsAndGutterClicksEditWhereThePointerIs) {
     if (!TXvfb::Available()) GTEST_SKIP() << "Xvfb or xdotool is not installed";
     TPortableCopy copy;
     ASSERT_TRUE(copy.Ok);
-    // Plain text in a fixed-pitch font: the column probes below assume equal columns (a first start gives plain
-    // text the interface font).
-    ASSERT_TRUE(copy.InstallDataFolder(QStringLiteral("[FileExt]\r\n.txt=PlainText\r\n[Text]\r\nFont=") +
-                                       PickMonospaceFallbackFont() + QStringLiteral("\r\n")));
+    // The column probes below assume equal columns: plain text gets the fixed-pitch font when [Text] has none.
+    ASSERT_TRUE(copy.InstallDataFolder(QStringLiteral("[FileExt]\r\n.txt=PlainText\r\n")));
     const QString docs = copy.Root() + "/docs";
     // The scratch file: long lines of dots, so that every probe lands inside text; as many digits of line numbers as
     // the document (100 to 999 lines), so that its gutter is as wide and the text starts at the same x.
@@ -249,4 +246,68 @@ TEST(MouseEditingXvfb, ClicksDragsAndGutterClicksEditWhereThePointerIs) {
     }
     EXPECT_EQ(block[v], lines[v]);
     EXPECT_EQ(block[v + 4], lines[v + 4]) << "the line below the block is intact";
+}
+
+// A plain text file on a fresh data folder, clicked as a new user does: far right of a line's end the caret goes to
+// the end ("Col" is the length + 1), below the last line to that line, at the end or on the character under the
+// pointer. Each click is followed by a letter and the file saved: where the letters are tells where the caret was.
+TEST(MouseEditingXvfb, ClicksPastALinesEndOnAFreshDataFolderLandAtItsEnd) {
+    if (!TXvfb::Available()) GTEST_SKIP() << "Xvfb or xdotool is not installed";
+    TPortableCopy copy;
+    ASSERT_TRUE(copy.Ok);
+    copy.EnableTrace();
+    const QString path = copy.Root() + "/clicks.txt";
+    WriteFile(path, "1234567890123456789012345678901234567890\n123456789012345678901\n12345678901234567");
+    TXvfb x;
+    ASSERT_TRUE(x.Start());
+    TChild q;
+    copy.Start(q, {path}, copy.Environment("xcb", x.Display));
+    ASSERT_TRUE(AcceptFirstRun(x.Display));
+    qulonglong window = 0;
+    ASSERT_TRUE(WaitFor([&] { return (window = MainWindow(x.Display, "Quillon - .*clicks")) != 0; }, 60000));
+    const QString active = QStringLiteral("PageControlChanged() - Active: ") + path;
+    QRect r;
+    ASSERT_TRUE(WaitFor([&] {
+        const QString trace = QString::fromLocal8Bit(ReadAll(copy.TraceFile()));
+        const qsizetype at = trace.lastIndexOf(active);
+        if (at >= 0) r = EditorRect(trace.mid(at, trace.indexOf(u'\n', at) - at));
+        return r.width() > 300 && r.height() > 200;
+    }, 30000));
+    // The three text rows, from the first digits of each line (right of the gutter); a dotted line is no row.
+    std::vector<std::pair<int, int>> rows;
+    QImage img;
+    WaitFor([&] {
+        img = GrabWindow(x.Display, window, r);
+        rows.clear();
+        for (const auto& band : InkRows(img, QRect(50, 0, 60, img.height() / 2)))
+            if (band.second - band.first >= 4) rows.push_back(band);
+        return rows.size() == 3;
+    }, 10000);
+    ASSERT_EQ(rows.size(), 3u);
+    auto rowY = [&](int i) { return (rows[size_t(i)].first + rows[size_t(i)].second) / 2; };
+    const int H = rowY(1) - rowY(0);
+    const auto glyphs = InkColumns(img, QRect(50, rows[2].first, r.width() - 100, rows[2].second - rows[2].first + 1));
+    // Counted from the line's end: the region may cut into the first digit.
+    ASSERT_GE(glyphs.size(), 16u);
+    const int eleventh = glyphs[glyphs.size() - 7].first;
+
+    const QPoint w = WindowPos(x.Display, window) + r.topLeft();
+    TUser user(x.Display, window);
+    user.Focus();
+    const int farRight = r.width() - 60;
+    user.ClickType(w + QPoint(farRight, rowY(1)), "A");
+    QThread::msleep(600);
+    user.ClickType(w + QPoint(farRight, rowY(2) + 4 * H), "B");
+    QThread::msleep(600);
+    // The left edge of the eleventh digit's glyph: nearer to the start of its cell than to its end.
+    user.ClickType(w + QPoint(eleventh, rowY(2) + 4 * H), "C");
+    QByteArray saved = ReadAll(path);
+    user.Save(path, saved);
+    const QList<QByteArray> lines = saved.split('\n');
+    ASSERT_EQ(lines.size(), 3) << saved.constData();
+    EXPECT_EQ(lines[0], "1234567890123456789012345678901234567890");
+    EXPECT_EQ(lines[1], "123456789012345678901A") << "far right of the line's end: at its end";
+    EXPECT_EQ(lines[2], "1234567890C1234567B") << "below the last line: on it, at its end or under the pointer";
+    q->terminate();
+    q->waitForFinished(10000);
 }

@@ -255,9 +255,7 @@ void TQvMemo::SetMCaretPos(int x, int y, bool bClearSelection)
     QRect er = EditorRect(true, -1);
     er.setLeft(er.left() - 1);
     if (!er.contains(x, y)) return;
-    TFullPos pos = PixelToTextPos(x, y);
-    pos.x = std::max(0, pos.x);
-    pos.Y = std::clamp(pos.Y, 0, std::max(0, LineCount() - 1));
+    const TFullPos pos = CaretPosAtPixel(x, y);
     SetTextCursor(pos.x, pos.Y, bClearSelection);
 }
 

@@ -147,7 +147,8 @@ void TQvCustomMemo::TrackMouse(int x, int Y)
     const int px = FLeftCol * FCellSize.W + x - r.left();
     int line = GetLineFromRow(row, true);
     line = std::clamp(line, 0, std::max(0, n - 1));
-    const TFullPos p = CharXYFromPos(px, row * FCellSize.H);
+    // The column on the line the caret goes to, also when the pointer is below the text.
+    const TFullPos p = CharXYFromPos(px, GetRowFromLine(line) * FCellSize.H);
     SetCurY(line);
     SetCurX(std::max(0, p.x));
     UpdateCaretPos(true);

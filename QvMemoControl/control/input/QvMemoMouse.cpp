@@ -216,13 +216,12 @@ bool TQvCustomMemo::MouseDownAt(Qt::MouseButton Button, TShiftState Shift, bool 
     const QPoint P(X, Y);
     AskSpellLanguage();
     const QRect textArea = EditorRect(true, -1).adjusted(-3, 0, 0, 0);
-    const int last = std::max(0, LineCount() - 1);
     if (PointInTextBlock(P, textArea)) {
-        TFullPos pos = PixelToTextPos(X, Y);
-        if (bAllowDrag && FAllowDragText && CanCopy() && PositionInSelection(pos.x, pos.Y) && StartTextDrag())
+        // A drag starts on the selected text itself, not below the text.
+        const TFullPos under = PixelToTextPos(X, Y);
+        if (bAllowDrag && FAllowDragText && CanCopy() && PositionInSelection(under.x, under.Y) && StartTextDrag())
             return result;
-        pos.x = std::max(0, pos.x);
-        pos.Y = std::clamp(pos.Y, 0, last);
+        const TFullPos pos = CaretPosAtPixel(X, Y);
         KbRecord(cmdCaretMoveY, pos.Y - FCurY);
         KbRecord(cmdCaretMoveX, pos.x - FCurX);
         int limit = FNavigationHistoryOffset;

@@ -184,11 +184,12 @@ TEST_F(TGuiIniFixture, MenuStyleNumbersFontsAndQuality) {
 }
 
 TEST_F(TGuiIniFixture, EmptyEditorFontsGetInstalledOpenFonts) {
-    Set("Text", "Font", "My Font");
+    // A stored name stays, missing or not; plain text gets the fixed-pitch font as the syntaxes do.
+    Set("Terminal", "Font", "My Font");
     EXPECT_TRUE(FillEmptyEditorFonts(*Ini));
-    EXPECT_EQ(Ini->ReadString("Text", "Font", ""), "My Font");
+    EXPECT_EQ(Ini->ReadString("Terminal", "Font", ""), "My Font");
     const QStringList families = QFontDatabase::families();
-    for (const char* s : {"Syntax General", "Terminal"}) {
+    for (const char* s : {"Syntax General", "Text"}) {
         const QString name = Ini->ReadString(s, "Font", "");
         EXPECT_TRUE(families.contains(name)) << s << ": " << name.toStdString();
         EXPECT_EQ(name, PickMonospaceFallbackFont()) << s;

@@ -323,6 +323,39 @@ TEST_F(MemoMouse, RulerClickSetsTheRightMargin)
     EXPECT_TRUE(m->WrapAtRightMargin());
 }
 
+// A click below the text lands where the same click on the last line's own row would, in a monospaced and in a
+// proportional font (whose characters are not cells): on the character under the pointer, past the end at the end
+// when the caret stays inside lines, else in the same virtual column.
+TEST(MemoMouseFonts, AClickBelowTheTextIsAClickOnTheLastLine)
+{
+    QFont proportional(QStringLiteral("DejaVu Sans"));
+    proportional.setPixelSize(13);
+    for (const QFont& font : {TestFont(), proportional}) {
+        for (const bool inside : {true, false}) {
+            SCOPED_TRACE(font.family().toStdString() + (inside ? ", caret inside lines" : ", virtual space"));
+            auto m = EditMemo({QStringLiteral("123456789012345678901234567890"), QStringLiteral("short line of text ab")});
+            m->SetFont(font);
+            m->SetNotepadCursor(inside);
+            const int left = m->EditorRect(true, 1).left(), H = m->CellSizeRec().H;
+            const int onRow = At(*m, 0, 1).y(), below = m->EditorRect().top() + 8 * H + H / 2;
+            const int end = m->TextLength(1, 21);
+            for (const int x : {left + m->TextLength(1, 11) + 1, left + end - 2, left + end + 3, left + end + 150}) {
+                Click(*m, QPoint(x, onRow));
+                const TCaret want = CaretOf(*m);
+                m->SetTextCursor(0, 0, true);
+                Click(*m, QPoint(x, below));
+                EXPECT_EQ(CaretOf(*m), want) << "x " << x - left;
+                if (inside && x > left + end) EXPECT_EQ(want, (TCaret{21, 1})) << "past the end: at the end";
+                m->SetTextCursor(0, 0, true);
+            }
+            if (!inside) {
+                Click(*m, QPoint(left + end + 150, onRow));
+                EXPECT_GT(m->CurX(), 21) << "virtual space past the end";
+            }
+        }
+    }
+}
+
 TEST(MemoMouseCompare, TheCompareStripAnswersLeftOfFifteenPixelsAtAnyDpi)
 {
     for (int dpi : {96, 144}) {

@@ -393,6 +393,28 @@ TEST(MemoRuler, TicksLabelsAndCaretMark)
     EXPECT_EQ(m.EditorRect(true, -1).top(), 0);
 }
 
+// A proportional font's column is its average character, not its widest letter: the ruler's column 40 stands over
+// about the 40th character of a sentence (with the width of "W" as the column it stood near the 75th).
+TEST(MemoRuler, ColumnsOfAProportionalFontFollowItsText)
+{
+    MarginMemo m(1);
+    QFont f(QStringLiteral("DejaVu Sans"));
+    f.setPixelSize(13);
+    m.SetFont(f);
+    m.resize(1000, m.height());
+    m.SetText(QStringLiteral("The quick brown fox jumps over the lazy dog while the cat sleeps in the warm sun."));
+    m.SetShowRuler(true);
+    const QImage img = m.Shot();
+    const int b = m.Ruler()->Height;
+    const QRgb gray = Q(m.ResolvedColor(clGrayText)).rgb();
+    // The ticks of columns 0, 10, 20, ...: four pixels high, where the fifth columns' reach six.
+    std::vector<int> tens;
+    for (int x = m.GutterWidth(); x < img.width(); ++x)
+        if (img.pixel(x, b - 5) == gray && img.pixel(x, b - 7) != gray) tens.push_back(x);
+    ASSERT_GE(tens.size(), 5u);
+    EXPECT_NEAR(m.PixelToTextPos(tens[4], m.RowTop(0) + m.CellSizeRec().H / 2).x, 40, 3);
+}
+
 // ---- document map ----
 
 class MapMemo : public MarginMemo {
