@@ -259,7 +259,7 @@ bool TDocuments::LoadFile(QString FileName, int nCP, bool bNew, bool bFTP, bool 
             reason = f.errorString();
         }
         // A folder opens as nothing: reading it fails on some systems only, so it is refused here.
-        if (kind != ftError && QFileInfo(FileName).isDir()) {
+        if (QFileInfo(FileName).isDir()) {
             kind = ftError;
             reason = QString::fromLocal8Bit(std::strerror(EISDIR));
         }
