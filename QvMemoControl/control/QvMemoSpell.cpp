@@ -153,7 +153,15 @@ void TQvCustomMemo::UrlCheck(int LineNo, TAttribute* la)
 void TQvCustomMemo::UpdateSpellCheck()
 {
     PublishSpellState();
-    if (FClosing || !AllowSpellCheck()) return;
+    if (FClosing) return;
+    if (const auto published = SpellPublished(); !published || !published->Allowed) {
+        // Spelling was switched off: no scan clears the marks any more, so they go now.
+        for (int i = 0, n = LineCount(); i < n; ++i) {
+            TSpellList marks;
+            if (Store().GetSpellList(i, marks) > 0) Store().ModifyLineAttribute(i, [](TAttribute& a) { a.SpellList.clear(); });
+        }
+        return;
+    }
     // The thread checks the marked lines of the window; nothing else tells it where the window ends.
     FBkState.LastVisibleLine = LastVisibleLine();
     for (int i = 0, n = LineCount(); i < n; ++i) {

@@ -14,6 +14,9 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 
+#include <cerrno>
+#include <cstring>
+
 namespace {
 
 QString Ext(const QString& Path) {
@@ -240,6 +243,7 @@ bool TDocuments::LoadFile(QString FileName, int nCP, bool bNew, bool bFTP, bool 
         }
         // 14.
         QByteArray sh;
+        QString reason;
         if (FOpenAs == oaNone) {
             TFileTypeSettings s;
             s.DetectUTF8 = Setting("EditorMisc", "DetectUTF8", true);
@@ -247,13 +251,23 @@ bool TDocuments::LoadFile(QString FileName, int nCP, bool bNew, bool bFTP, bool 
             s.AllowIllegalCtrlChars = Setting("EditorMisc", "AllowIllegalCtrlChars", true);
             s.OpenAsBinary = FHost.Settings().ReadString(QStringLiteral("EditorMisc"), QStringLiteral("OpenAsBinary"),
                                                          DefaultBinaryExtensions());
-            kind = IsFileType(DialogFileName, FOpenAs, sh, s, [this](const QString& t) { FHost.ShowMessage(t); });
+            kind = IsFileType(DialogFileName, FOpenAs, sh, s, [&reason](const QString& t) { reason = t; });
         } else if (QFile f(FileName); f.open(QIODevice::ReadOnly)) {
             sh = f.read(4096);
+        } else {
+            kind = ftError;
+            reason = f.errorString();
+        }
+        // A folder opens as nothing: reading it fails on some systems only, so it is refused here.
+        if (QFileInfo(FileName).isDir()) {
+            kind = ftError;
+            reason = QString::fromLocal8Bit(std::strerror(EISDIR));
         }
         if (kind == ftError) {
-            // 25.
-            const QString t = Text("Messages", "011", "Could not open the file!");
+            // 25. One message that names the file and the reason.
+            const QString t = Text("Messages", "011", "Could not open the file!") + QStringLiteral("\r\n") +
+                              QDir::toNativeSeparators(FileName) +
+                              (reason.isEmpty() ? QString() : QStringLiteral("\r\n\r\n") + reason);
             FHost.ActionTraceAdd(QStringLiteral("LoadFile()"), t);
             FHost.ShowMessage(t);
             return false;

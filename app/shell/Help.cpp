@@ -17,6 +17,8 @@
 #include <QProcess>
 #include <QUrl>
 
+#include <memory>
+
 namespace {
 
 const char kDefaultHost[] = "https://quillon.example.org";
@@ -136,8 +138,57 @@ bool TMainForm::StartDetached(const QString& Program, const QStringList& Argumen
     return p.startDetached();
 }
 
+QString TMainForm::SettingsFileHint() const {
+    return SettingsIni ? QDir::toNativeSeparators(SettingsIni->FileName()) : QString();
+}
+
+void TMainForm::ReportOpenFailure(const QString& Target, int ExitCode) {
+    // -1: the opener itself is missing; else it ran and found nothing that opens the target.
+    QString text;
+    if (ExitCode < 0)
+        text = LanguageText(QStringLiteral("Messages"), QStringLiteral("986"), QStringLiteral("No program to open this was found:")) +
+               QStringLiteral("\r\n") + Target + QStringLiteral("\r\n\r\n") +
+               LanguageText(QStringLiteral("Messages"), QStringLiteral("987"),
+                            QStringLiteral("Install the desktop's opener xdg-open (package xdg-utils) and a web browser."));
+    else
+        text = LanguageText(QStringLiteral("Messages"), QStringLiteral("988"), QStringLiteral("No program could open this:")) +
+               QStringLiteral("\r\n") + Target + QStringLiteral("\r\n\r\n") +
+               LanguageText(QStringLiteral("Messages"), QStringLiteral("989"),
+                            QStringLiteral("Install a web browser (and a mail program for mail addresses) and make it the "
+                                           "desktop's default one (xdg-settings set default-web-browser NAME.desktop), or "
+                                           "name a browser in the BROWSER environment variable."));
+    TraceStep(QStringLiteral("OpenWithDesktop() - Cannot open %1 (%2)").arg(Target).arg(ExitCode));
+    ShowMessage(text);
+}
+
 bool TMainForm::OpenWithDesktop(const QString& Target) {
-    return StartDetached(QStringLiteral("xdg-open"), {Target}, QString());
+    if (OnStartDetached) {
+        if (OnStartDetached(QStringLiteral("xdg-open"), {Target}, QString())) return true;
+        ReportOpenFailure(Target, -1);
+        return false;
+    }
+    // The opener is watched, not detached: when it finds no program for the target it says so only by its exit
+    // code. It may run as long as the browser it started (with no desktop environment it waits for it), so none
+    // of its standard files is a pipe that could break under the browser once this program has ended.
+    auto* opener = new QProcess(this);
+    opener->setProgram(QStringLiteral("xdg-open"));
+    opener->setArguments({Target});
+    opener->setStandardInputFile(QProcess::nullDevice());
+    opener->setStandardOutputFile(QProcess::nullDevice());
+    opener->setStandardErrorFile(QProcess::nullDevice());
+    auto failed = std::make_shared<bool>(false);
+    connect(opener, &QProcess::errorOccurred, this, [this, opener, Target, failed](QProcess::ProcessError Error) {
+        if (Error != QProcess::FailedToStart || *failed) return;
+        *failed = true;
+        opener->deleteLater();
+        ReportOpenFailure(Target, -1);
+    });
+    connect(opener, &QProcess::finished, this, [this, opener, Target](int Code, QProcess::ExitStatus Status) {
+        opener->deleteLater();
+        if (Status == QProcess::NormalExit && Code != 0 && !ClosingFlag) ReportOpenFailure(Target, Code);
+    });
+    opener->start();
+    return !*failed;
 }
 
 void TMainForm::ShowHelp(const QString& Topic, int Context) {
@@ -169,10 +220,32 @@ void TMainForm::ShowHelp(const QString& Topic, int Context) {
     } else if (QNetworkInformation::loadDefaultBackend() && QNetworkInformation::instance()) {
         online = QNetworkInformation::instance()->reachability() != QNetworkInformation::Reachability::Disconnected;
     }
-    if (!online) return;
     QString address = HelpHost() + QStringLiteral("/Help/index.htm");
     if (!Topic.isEmpty()) address += QStringLiteral("?context=") + QString::number(Context);
-    if (IsWebAddress(address)) OpenWithDesktop(address);
+    const QString settings = SettingsFileHint();
+    if (!online) {
+        ShowMessage(LanguageText(QStringLiteral("Messages"), QStringLiteral("990"),
+                                 QStringLiteral("The help cannot be shown: there is no help file in the data folder, "
+                                                "and the online help cannot be reached:")) +
+                    QStringLiteral("\r\n") + address + QStringLiteral("\r\n\r\n") +
+                    LanguageText(QStringLiteral("Messages"), QStringLiteral("991"),
+                                 QStringLiteral("Connect to the network, put the help files (index.htm) into the folder "
+                                                "below, or set [Help] OnlineHelpHost in the settings file to a help "
+                                                "server you can reach.")) +
+                    QStringLiteral("\r\n") + QDir::toNativeSeparators(data + QStringLiteral("/Help")) +
+                    QStringLiteral("\r\n") + settings);
+        return;
+    }
+    if (!IsWebAddress(address)) {
+        ShowMessage(LanguageText(QStringLiteral("Messages"), QStringLiteral("992"),
+                                 QStringLiteral("The help address is not a web address:")) +
+                    QStringLiteral("\r\n") + address + QStringLiteral("\r\n\r\n") +
+                    LanguageText(QStringLiteral("Messages"), QStringLiteral("993"),
+                                 QStringLiteral("Set [Help] OnlineHelpHost in the settings file to an http or https address.")) +
+                    QStringLiteral("\r\n") + settings);
+        return;
+    }
+    OpenWithDesktop(address);
 }
 
 void TMainForm::HelpChangesClick() {
@@ -205,7 +278,18 @@ void TMainForm::ToolsCmdClick() {
     if (parts.isEmpty()) parts << QStringLiteral("x-terminal-emulator");
     const QString program = parts.takeFirst();
     // The console gets the folder as its working folder; the program's own current folder stays as it is.
-    if (!StartDetached(program, parts, folder)) TraceStep(QStringLiteral("ToolsCmdClick() - Cannot start ") + program);
+    if (!StartDetached(program, parts, folder)) ReportMissingTerminal(program);
+}
+
+void TMainForm::ReportMissingTerminal(const QString& Program) {
+    TraceStep(QStringLiteral("ToolsCmdClick() - Cannot start ") + Program);
+    ShowMessage(LanguageText(QStringLiteral("Messages"), QStringLiteral("984"),
+                             QStringLiteral("The command prompt could not be started. This program was not found:")) +
+                QStringLiteral("\r\n") + Program + QStringLiteral("\r\n\r\n") +
+                LanguageText(QStringLiteral("Messages"), QStringLiteral("985"),
+                             QStringLiteral("Install a terminal program (for example xterm), or name the one to use as "
+                                            "[Tools] Command in the settings file:")) +
+                QStringLiteral("\r\n") + SettingsFileHint());
 }
 
 void TMainForm::OpenTerminalWindowActionExecute() {
@@ -216,5 +300,5 @@ void TMainForm::OpenTerminalWindowActionExecute() {
     if (parts.isEmpty()) parts << QStringLiteral("x-terminal-emulator");
     const QString program = parts.takeFirst();
     if (terminal->FTerminalType == TTerminalWidget::termPowerShell) parts << QStringLiteral("-e") << QStringLiteral("pwsh");
-    StartDetached(program, parts, QString());
+    if (!StartDetached(program, parts, QString())) ReportMissingTerminal(program);
 }

@@ -37,6 +37,7 @@
 #include <functional>
 #include <memory>
 
+class QActionGroup;
 class QDockWidget;
 class QGridLayout;
 class QKeyEvent;
@@ -512,6 +513,32 @@ public:
     int MonitorDPI() const;
     int FDpiOverride = 0;
     TNHunspell* SpellChecker() const { return FBEHunspell1.get(); }
+    // ---- the spelling dictionary menu and the spelling switch (SpellMenus.cpp)
+    // The dictionary menu of the Spell button: "(None)" (Tag 11), one item per dictionary (Tag 10) of the data
+    // folder's Spell folder and of the system's dictionaries, then the spell check and add-on commands.
+    QMenu* ElPopupMenuSpell = nullptr;
+    QToolButton* tbSpellCheck = nullptr;
+    int FAutoSpellcheckIndex = 0;
+    void FillDictionaryMenu();
+    // Chooses the dictionary of that caption (Tag 11: none) for every document; false with the reason shown
+    // when it could not be loaded.
+    bool SpellMenuClick(const QString& Caption, int Tag);
+    // Edit > Set dictionary: the dictionary menu's copy, made again at each opening.
+    void SetDictionaryClick();
+    void ToggleAutoSpellcheckActionExecute();
+    // At the first show: the saved choice, else the dictionary of the user's locale (LANG, then en_US).
+    void RestoreDictionary();
+    void SaveDictionaryChoice();
+    // The caption of the checked item of the dictionary menu, empty when none is checked.
+    QString CheckedDictionary() const;
+    QString SpellButtonCaption() const;
+private:
+    void SetupSpellCommands();
+    void BindDictionarySubmenu();
+    void SetSpellButtonCaption(const QString& Caption);
+    QAction* DictionaryItem(const QString& Caption) const;
+    QActionGroup* FSpellGroup = nullptr;
+public:
     // ---- the find bar in its dock panel (MainFormFindBar.cpp)
     // Made on first use (none while the window closes).
     TSearchForm* EnsureSearchForm();
@@ -917,7 +944,13 @@ private:
     void SetupDockPanels();
     void SetupHelpCommands();
     bool StartDetached(const QString& Program, const QStringList& Arguments, const QString& Folder);
+    // Hands Target to the desktop's opener; a missing opener, or one that finds no program for it, is reported
+    // with what to install or set. False when the opener could not be started.
     bool OpenWithDesktop(const QString& Target);
+    void ReportOpenFailure(const QString& Target, int ExitCode);
+    void ReportMissingTerminal(const QString& Program);
+    // The settings file's path, where the messages say what to set.
+    QString SettingsFileHint() const;
     void CreateExplorerContent(const QString& Name);
     // ---- exception report, splash screen, About box, Help menu items, message list, virtual desktops
     // (MainFormExcept.cpp, Help.cpp, MainFormMessageList.cpp)

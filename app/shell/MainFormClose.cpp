@@ -151,7 +151,10 @@ void TMainForm::FormCloseQuery(bool& CanClose) {
         SaveTabGroupLayout();
         TraceStep(QStringLiteral("FormCloseQuery() - Pos02!"));
         // Explorer, file manager, clip and terminal panels save their state once they exist.
-        for (const char* pos : {"Pos03", "Pos04", "Pos05", "Pos06", "Pos07"})
+        for (const char* pos : {"Pos03", "Pos04", "Pos05"})
+            TraceStep(QStringLiteral("FormCloseQuery() - %1!").arg(QLatin1String(pos)));
+        SaveDictionaryChoice();
+        for (const char* pos : {"Pos06", "Pos07"})
             TraceStep(QStringLiteral("FormCloseQuery() - %1!").arg(QLatin1String(pos)));
         if (TerminalPanel && TerminalPanel->ElPageControlTerminalLeft->count() > 0) {
             SaveTerminalSettings();

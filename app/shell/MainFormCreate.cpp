@@ -225,12 +225,14 @@ bool TMainForm::FormCreate() {
     SetupNavigationHistory();
     SetupViewCommands();
     SetupTabGroupCommands();
+    SetupSpellCommands();
     BuildMenuTable();
     BindOpenMenus();
     SetupBookmarkMenus();
     SetupSearchPanel();
     SetupDockPanels();
     SetupHelpCommands();
+    BindDictionarySubmenu();
     if (FHelper->AdvSearch().SearchReopen) RestoreSearchResults();
     FActionList->InvalidateIdleList();
     LoadLayoutsToMenu();

@@ -36,11 +36,14 @@ void TMainForm::AddToRecentList(const QString& Path) {
 }
 
 void TMainForm::ShowMessage(const QString& Text) {
+    // The trace keeps what the user was told (one line).
+    if (TraceMode > 0) TraceStep(QStringLiteral("ShowMessage() - ") + QString(Text).replace(QStringLiteral("\r\n"), QStringLiteral(" | ")));
     if (OnShowMessage) return OnShowMessage(Text);
     Language::ShowMessageBox(this, Language::TBoxKind::Information, QStringLiteral("Quillon"), Text, QMessageBox::Ok);
 }
 
 void TMainForm::ShowError(const QString& Text) {
+    if (TraceMode > 0) TraceStep(QStringLiteral("ShowError() - ") + QString(Text).replace(QStringLiteral("\r\n"), QStringLiteral(" | ")));
     Language::ShowMessageBox(this, Language::TBoxKind::Error, QStringLiteral("Quillon"), Text, QMessageBox::Ok);
 }
 

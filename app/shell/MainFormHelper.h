@@ -228,6 +228,10 @@ public:
     // Loads (bLoad) or unloads the dictionary Name of the data folder's Spell folder; load errors propagate.
     void InitDictionary(bool bLoad, const QString& Name);
     QString SpellLanguage;
+    // The editors' spelling question: whether Word is misspelled, and then its suggestions appended to
+    // Suggestions when one is given. Not misspelled while the program closes, for an empty word or without a
+    // loaded dictionary. Called on the editors' analysis threads too (the spell checker serialises its calls).
+    void OnSpellCheck(QObject* Sender, const QString& Word, QStringList* Suggestions, bool& bMissSpelled);
     bool AutoReloadLoadDocuments = false, AutoAdjustPrintFontSize = true, ReloadRemoteFile = false;
     // Editor events: the code explorer's and the to-do list's (idle while their panels do not exist) and the
     // Boolean setting writer; bound with the search services to every editor.

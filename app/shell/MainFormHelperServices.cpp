@@ -213,6 +213,23 @@ void TMainFormHelper::InitDictionary(bool bLoad, const QString& Name)
     SpellLanguage = Name;
 }
 
+void TMainFormHelper::OnSpellCheck(QObject*, const QString& Word, QStringList* Suggestions, bool& bMissSpelled)
+{
+    bMissSpelled = false;
+    auto* form = qobject_cast<TMainForm*>(parent());
+    TNHunspell* spell = form ? form->SpellChecker() : nullptr;
+    if (::ProgramClosing || ClosingFlag || Word.isEmpty() || !spell || !spell->Loaded()) return;
+    if (spell->Spell(Word)) return;
+    bMissSpelled = true;
+    if (Suggestions) {
+        Suggestions->clear();
+        try {
+            spell->Suggest(Word, *Suggestions);
+        } catch (...) {
+        }
+    }
+}
+
 void TMainFormHelper::CodeExplorerUpdate(QObject*, bool)
 {
     // The code explorer and the to-do view are panels of their own; until they exist there is nothing to refresh.
@@ -235,6 +252,9 @@ void TMainFormHelper::SetMemoEvents(TQvDocumentMemo* Memo)
         CodeExplorerUpdateTagsList(Sender, ls, bNew, bReturn);
     };
     Memo->OnUpdateTodoList = [this](QObject* Sender, const QStringList* ls) { UpdateTodoList(Sender, ls); };
+    Memo->SetOnSpellCheck([this](QObject* Sender, const QString& Word, const QStringList&, bool& bMissSpelled) {
+        OnSpellCheck(Sender, Word, nullptr, bMissSpelled);
+    });
     Memo->OnMemoWriteBooleanSetting = [this](QObject* Sender, const QString& Section, const QString& Key, bool Value) {
         WriteBooleanSetting(Sender, Section, Key, Value);
     };

@@ -155,9 +155,9 @@ void TMainForm::ProcessParam(const QString& FileName, int CodePage, bool ReadOnl
         FDocuments->FOpenAs = Binary ? oaBinary : oaHex;
         try {
             load(false);
-        } catch (const std::exception&) {
+        } catch (const std::exception& e) {
             ActionTraceListAdd(QStringLiteral("ProcessParam()"), failed);
-            ShowMessage(failed);
+            ShowMessage(failed + QStringLiteral("\r\n") + path + QStringLiteral("\r\n\r\n") + QString::fromUtf8(e.what()));
         }
         // The next open is automatic again, whatever happened.
         FDocuments->FOpenAs = oaNone;
@@ -214,9 +214,11 @@ void TMainForm::FileOpenClick() {
     if (pc) pc->BeginUpdate();
     FDocuments->FReadOnlyChecked = readOnly;
     FDocuments->FOpenAs = mode;
+    QString current;
     try {
         for (const QString& line : lines) {
             const QString path = line.mid(line.indexOf(u'=') + 1);
+            current = path;
             if (IsScriptFile(path) && OnOpenScriptFile) {
                 OnOpenScriptFile(path, codePage);
                 continue;
@@ -224,8 +226,9 @@ void TMainForm::FileOpenClick() {
             FDocuments->LoadFile(path, codePage, false, false, true, -1, -1, true, readOnly, false, QString(), !addToMRU,
                                  true, QString(), nullptr, false);
         }
-    } catch (const std::exception&) {
-        ShowMessage(LanguageText(QStringLiteral("Messages"), QStringLiteral("011"), QStringLiteral("Could not open the file!")));
+    } catch (const std::exception& e) {
+        ShowMessage(LanguageText(QStringLiteral("Messages"), QStringLiteral("011"), QStringLiteral("Could not open the file!")) +
+                    QStringLiteral("\r\n") + current + QStringLiteral("\r\n\r\n") + QString::fromUtf8(e.what()));
     }
     if (pc) pc->EndUpdate();
     FDocuments->FUpdateAllDocuments = false;
@@ -426,8 +429,9 @@ void TMainForm::OpenFileInHexEditorActionExecute() {
     try {
         FDocuments->LoadFile(file, cpAutoDetect, false, false, true, -1, -1, true, false, false, QString(), false, true,
                              QString(), nullptr, false);
-    } catch (const std::exception&) {
-        ShowMessage(LanguageText(QStringLiteral("Messages"), QStringLiteral("011"), QStringLiteral("Could not open the file!")));
+    } catch (const std::exception& e) {
+        ShowMessage(LanguageText(QStringLiteral("Messages"), QStringLiteral("011"), QStringLiteral("Could not open the file!")) +
+                    QStringLiteral("\r\n") + file + QStringLiteral("\r\n\r\n") + QString::fromUtf8(e.what()));
     }
     FDocuments->PageControlChanged(nullptr, nullptr, true);
     FDocuments->FOpenAs = oaNone;

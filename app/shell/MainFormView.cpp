@@ -138,6 +138,9 @@ void TMainForm::UpdateAllMemoForSpellChange() {
         M->SetUpdateSyntax(true);
         M->SetUpdateFolding(true);
         M->SetDoThreadInvalidate(true);
+        // The editor takes the new permission and checks every line again (or drops its marks).
+        M->UpdateSpellCheck();
+        if (M->isVisible()) M->Invalidate();
     });
 }
 

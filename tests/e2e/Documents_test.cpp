@@ -12,6 +12,10 @@
 #include <QRegularExpression>
 #include <QXmlStreamReader>
 
+#include "common/MemIni.h"
+
+#include <unistd.h>
+
 #include <map>
 
 using namespace e2e;
@@ -281,4 +285,118 @@ TEST(DocumentsXvfb, SourceFilesArePaintedInTheShippedProfilesColours) {
         q->terminate();
         ASSERT_TRUE(q->waitForFinished(10000));
     }
+}
+
+namespace {
+
+// The pixels of the spelling wave's colour (the default, red) in an image.
+int RedPixels(const QImage& Img) {
+    int n = 0;
+    for (int y = 0; y < Img.height(); ++y)
+        for (int x = 0; x < Img.width(); ++x) {
+            const QColor c = Img.pixelColor(x, y);
+            n += c.red() > 150 && c.green() < 100 && c.blue() < 100;
+        }
+    return n;
+}
+
+}  // namespace
+
+// A new user's first text with a misspelling: the dictionary of the user's language, installed by the system, is
+// chosen without a word and the word gets its wave; Edit > Set dictionary > (None) takes the wave away and en_US
+// brings it back, which is the choice the next start finds.
+TEST(DocumentsXvfb, AMisspelledWordIsUnderlinedWithTheSystemsDictionary) {
+    if (!TXvfb::Available()) GTEST_SKIP() << "Xvfb or xdotool is not installed";
+    if (!QFileInfo::exists("/usr/share/hunspell/en_US.dic")) GTEST_SKIP() << "hunspell-en-us is not installed";
+    TXvfb x;
+    ASSERT_TRUE(x.Start());
+    TPortableCopy copy;
+    ASSERT_TRUE(copy.Ok);
+    copy.EnableTrace(true);
+    ASSERT_TRUE(copy.InstallDataFolder("[FileExt]\r\n.txt=PlainText\r\n"));
+    const QString path = copy.Root() + "/notes.txt";
+    PutTestFile(path, "This text is mispeled here.\n");
+    QProcessEnvironment env = copy.Environment("xcb", x.Display);
+    env.insert("LANG", "en_US.UTF-8");
+    TChild q;
+    copy.Start(q, {path}, env);
+    qulonglong window = 0;
+    ASSERT_TRUE(WaitFor([&] { return (window = QuillonWindow(x.Display)) != 0; }, 30000)) << q->readAll().constData();
+    ASSERT_TRUE(WaitFor([&] { return QString::fromLocal8Bit(ReadAll(copy.TraceFile())).contains("Loaded: " + path); }, 10000));
+    const QString geo = Xdotool(x.Display, {"getwindowgeometry", QString::number(window)}, 3000);
+    const QString size = geo.mid(geo.indexOf("Geometry: ") + 10).section(u'\n', 0, 0);
+    const QRect r(0, 0, size.section(u'x', 0, 0).toInt(), size.section(u'x', 1, 1).toInt());
+    auto red = [&] { return RedPixels(GrabWindow(x.Display, window, r)); };
+    // The wave comes once the analysis has checked the line; then the count stays.
+    int waved = 0;
+    WaitFor([&] {
+        const int now = red();
+        const bool settled = now == waved && now > 0;
+        waved = now;
+        return settled;
+    }, 10000);
+    // Edit opens on its first entry; Up wraps round to its last, Set dictionary, whose first entry is "(None)".
+    auto choose = [&](const QStringList& InSubmenu) {
+        Keys(x.Display, window, QStringList{"alt+e", "Up", "Right"} + InSubmenu + QStringList{"Return"});
+    };
+    choose({});
+    int plain = 0;
+    EXPECT_TRUE(WaitFor([&] { return (plain = red()) + 10 <= waved; }, 5000)) << waved << " then " << plain;
+    choose({"Down"});
+    EXPECT_TRUE(WaitFor([&] { return red() >= waved - 2; }, 10000)) << waved << " then " << red();
+    for (int i = 0; i < 3 && q->state() == QProcess::Running; ++i) {
+        Keys(x.Display, window, {"ctrl+q"});
+        q->waitForFinished(5000);
+    }
+    ASSERT_EQ(q->state(), QProcess::NotRunning);
+    TMemIniFileW settings(copy.DataFolder + "/Quillon.ini", 1200);
+    EXPECT_EQ(settings.ReadString("Customize", "Dictionary", ""), "en_US");
+}
+
+// A file this user may not read, given on the command line: one message that names it and says why, and the
+// program goes on. Root reads every file, so as root the program runs as the user nobody (setpriv) on a copy
+// and home that nobody owns, while the file stays root's own with no rights for others.
+TEST(DocumentsXvfb, AFileThatCannotBeReadIsNamedInOneMessage) {
+    if (!TXvfb::Available()) GTEST_SKIP() << "Xvfb or xdotool is not installed";
+    const bool root = geteuid() == 0;
+    if (root && QStandardPaths::findExecutable("setpriv").isEmpty()) GTEST_SKIP() << "setpriv is not installed";
+    TXvfb x;
+    ASSERT_TRUE(x.Start());
+    TPortableCopy copy;
+    ASSERT_TRUE(copy.Ok);
+    copy.EnableTrace(true);
+    ASSERT_TRUE(copy.InstallDataFolder(""));
+    const QString secret = copy.Root() + "/secret.txt";
+    PutTestFile(secret, "not for you\n");
+    const QProcessEnvironment env = copy.Environment("xcb", x.Display);
+    TChild q;
+    if (root) {
+        const auto all = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner | QFileDevice::ReadGroup |
+                         QFileDevice::ExeGroup | QFileDevice::ReadOther | QFileDevice::ExeOther;
+        QFile::setPermissions(copy.Root(), all);
+        for (const QString& mine : {copy.DataFolder, copy.Home, copy.Runtime})
+            ASSERT_EQ(QProcess::execute("chown", {"-R", "65534:65534", mine}), 0) << mine.toStdString();
+        QFile::setPermissions(secret, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        q->setProcessEnvironment(env);
+        q->setWorkingDirectory(copy.Root());
+        q->start("setpriv", {"--reuid=65534", "--regid=65534", "--clear-groups", "--", copy.App + "/Quillon", secret});
+    } else {
+        QFile::setPermissions(secret, QFileDevice::Permissions());
+        copy.Start(q, {secret}, env);
+    }
+    qulonglong box = 0;
+    ASSERT_TRUE(WaitFor([&] { return (box = WindowByName(x.Display, "^Quillon$")) != 0; }, 60000)) << q->readAll().constData();
+    const QStringList shown = TracedMessages(copy.TraceFile());
+    ASSERT_EQ(shown.size(), 1) << shown.join('\n').toStdString();
+    for (const QString& part : {QString("Could not open the file!"), secret, QString("Permission denied")})
+        EXPECT_TRUE(shown[0].contains(part)) << part.toStdString() << " in: " << shown[0].toStdString();
+    Keys(x.Display, box, {"Return"});
+    ASSERT_TRUE(WaitFor([&] { return WindowByName(x.Display, "^Quillon$") == 0; }, 5000));
+    // No second box, and the program is there to go on with.
+    qulonglong window = 0;
+    ASSERT_TRUE(WaitFor([&] { return (window = QuillonWindow(x.Display)) != 0; }, 20000));
+    EXPECT_FALSE(WaitFor([&] { return WindowByName(x.Display, "^Quillon$") != 0; }, 3000)) << "a second message";
+    EXPECT_EQ(TracedMessages(copy.TraceFile()).size(), 1);
+    q->terminate();
+    EXPECT_TRUE(q->waitForFinished(15000));
 }

@@ -490,6 +490,18 @@ inline qulonglong OpenSettingsDialog(const QString& Display, qulonglong Window) 
     return dialog;
 }
 
+// The messages the program showed, as its trace keeps them (line breaks as " | "), in order.
+inline QStringList TracedMessages(const QString& TraceFile) {
+    QStringList shown;
+    for (const QString& line : QString::fromUtf8(ReadAll(TraceFile)).split(u'\n')) {
+        for (const char* mark : {"ShowMessage() - ", "ShowError() - "}) {
+            const qsizetype at = line.indexOf(QLatin1String(mark));
+            if (at >= 0) shown << line.mid(at + qsizetype(strlen(mark))).trimmed();
+        }
+    }
+    return shown;
+}
+
 // A window's caption without the mark that a program running as root carries (" [Administrator]").
 inline QString WindowCaption(const QString& Display, qulonglong Window) {
     QString name = Xdotool(Display, {"getwindowname", QString::number(Window)}, 3000);

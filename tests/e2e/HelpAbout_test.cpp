@@ -90,3 +90,55 @@ TEST(HelpAboutXvfb, SplashDuringStartAboutBoxAndF1) {
     }
     EXPECT_EQ(process->state(), QProcess::NotRunning);
 }
+
+// A desktop without a browser (its opener finds none and ends with 3) and a command prompt whose program is not
+// installed: Help > Contents (F1) and Tools > Command Prompt each say what is missing and how to set it.
+TEST(HelpAboutXvfb, HelpWithoutABrowserAndAMissingTerminalSayWhatToInstallOrSet) {
+    if (!TXvfb::Available()) GTEST_SKIP() << "Xvfb or xdotool is not installed";
+    TXvfb x;
+    ASSERT_TRUE(x.Start());
+    TPortableCopy copy;
+    ASSERT_TRUE(copy.Ok);
+    copy.EnableTrace(true);
+    ASSERT_TRUE(copy.InstallDataFolder("[Tools]\r\nCommand=quillon-missing-terminal --login\r\n"));
+    const QString bin = copy.Root() + "/bin";
+    PutTestFile(bin + "/xdg-open", "#!/bin/sh\necho \"xdg-open: no method available for opening '$1'\" >&2\nexit 3\n");
+    QFile::setPermissions(bin + "/xdg-open", QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    QProcessEnvironment env = copy.Environment("xcb", x.Display);
+    env.insert("PATH", bin + ":" + env.value("PATH"));
+    TChild process;
+    copy.Start(process, {}, env);
+    ASSERT_TRUE(WaitFor([&] { return ReadAll(copy.TraceFile()).contains("StartupTimer() - Done!"); }, 60000));
+    qulonglong window = 0;
+    ASSERT_TRUE(WaitFor([&] { return (window = QuillonWindow(x.Display)) != 0; }, 20000));
+    // Each way in: the message box it brings up, its text (as the trace keeps it), and the box closed again.
+    auto message = [&](const QStringList& KeyNames) {
+        const qsizetype before = TracedMessages(copy.TraceFile()).size();
+        qulonglong box = 0;
+        for (int i = 0; i < 3 && !box; ++i) {
+            Keys(x.Display, window, KeyNames);
+            WaitFor([&] { return (box = WindowByName(x.Display, "^Quillon$")) != 0; }, 5000);
+        }
+        if (!box) return QString();
+        const QStringList shown = TracedMessages(copy.TraceFile());
+        EXPECT_EQ(shown.size(), before + 1) << shown.join('\n').toStdString();
+        const QString text = shown.value(before);
+        Keys(x.Display, box, {"Return"});
+        EXPECT_TRUE(WaitFor([&] { return WindowByName(x.Display, "^Quillon$") == 0; }, 5000));
+        return text;
+    };
+    const QString help = message({"F1"});
+    for (const char* part : {"No program could open this:", "https://quillon.example.org/Help/index.htm",
+                             "xdg-settings set default-web-browser", "BROWSER"})
+        EXPECT_TRUE(help.contains(part)) << part << " in: " << help.toStdString();
+    // The Tools menu opens on its first enabled entry, the command prompt.
+    const QString prompt = message({"alt+t", "Return"});
+    for (const QString& part : {QString("This program was not found:"), QString("quillon-missing-terminal"),
+                                QString("[Tools] Command"), copy.DataFolder + "/Quillon.ini"})
+        EXPECT_TRUE(prompt.contains(part)) << part.toStdString() << " in: " << prompt.toStdString();
+    for (int i = 0; i < 3 && process->state() == QProcess::Running; ++i) {
+        Keys(x.Display, window, {"ctrl+q"});
+        process->waitForFinished(5000);
+    }
+    EXPECT_EQ(process->state(), QProcess::NotRunning);
+}

@@ -146,11 +146,21 @@ TEST_F(DocumentsTest, BinaryFilesAndFilesThatCannotBeRead) {
     EXPECT_TRUE(m->BinaryMode());
     EXPECT_TRUE(m->HexView());
     EXPECT_TRUE(Host->Status.startsWith("Binary"));
-    const QString locked = File("locked.txt", "x");
+    // One message that names the file and says why; no tab is left behind.
+    const QString locked = File("locked.txt", "x"), folder = QFileInfo(File("folder/x.txt", "x")).path();
     QFile::setPermissions(locked, QFileDevice::Permissions());
-    if (!QFile(locked).open(QIODevice::ReadOnly)) {   // not when the tests run with rights that read everything
-        EXPECT_FALSE(Docs->OpenFile(locked));
-        EXPECT_TRUE(Host->Messages.contains("Could not open the file!"));
+    const struct {
+        QString Path;
+        const char* Reason;
+    } unreadable[] = {{locked, "Permission denied"}, {folder, "Is a directory"}};
+    for (const auto& u : unreadable) {
+        if (u.Path == locked && QFile(locked).open(QIODevice::ReadOnly)) continue;  // rights that read everything
+        Host->Messages.clear();
+        EXPECT_FALSE(Docs->OpenFile(u.Path));
+        ASSERT_EQ(Host->Messages.size(), 1) << Host->Messages.join('|').toStdString();
+        EXPECT_TRUE(Host->Messages[0].startsWith("Could not open the file!\r\n" + u.Path + "\r\n\r\n"))
+            << Host->Messages[0].toStdString();
+        EXPECT_TRUE(Host->Messages[0].contains(u.Reason)) << Host->Messages[0].toStdString();
         EXPECT_EQ(Group(0)->PageCount(), 1);
     }
     EXPECT_EQ(Docs->FOpenAs, oaNone);

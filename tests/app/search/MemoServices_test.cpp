@@ -65,6 +65,8 @@ TEST_F(TSearchFixture, ThreadServicesOfTwoEditorsAtOnce)
 TEST_F(TSearchFixture, SpellMarksHeightAndSettingWriter)
 {
     TQvDocumentMemo* m = Doc("x");
+    // The window chose the dictionary of the locale at its show; without one nothing is marked.
+    Form->Helper()->InitDictionary(false, QString());
     bool allow = true;
     m->OnAllowSpellCheck(m, allow);
     EXPECT_FALSE(allow) << "no dictionary loaded";

@@ -105,24 +105,34 @@ protected:
         auto form = Create();
         form->OnStartDetached = [this](const QString& Program, const QStringList& Arguments, const QString& Folder) {
             Started.append({Program, Arguments, Folder});
-            return true;
+            return Installed;
         };
         form->OnNetworkOnline = [this] { return Online; };
+        form->OnShowMessage = [this](const QString& Text) { Shown << Text; };
         form->show();
         QApplication::processEvents();
         return form;
     }
     QList<TStart> Started;
-    bool Online = true;
+    QStringList Shown;
+    bool Online = true, Installed = true;
 };
 
 TEST_F(HelpCommandsTest, HelpOpensTheLocalFileForEveryContextElseTheOnlinePage) {
     auto form = Open();
     form->ShowHelp(QString(), 0);
     form->ShowHelp("regex", 12);
+    EXPECT_TRUE(Shown.isEmpty());
     Online = false;
     form->ShowHelp(QString(), 0);
     ASSERT_EQ(Started.size(), 2);
+    // Nothing to show: the message names the address, the help folder and the setting to change.
+    ASSERT_EQ(Shown.size(), 1);
+    for (const QString& part : {QString("https://quillon.example.org/Help/index.htm"), Data + "/Help",
+                                QString("[Help] OnlineHelpHost"), Data + "/Quillon.ini"})
+        EXPECT_TRUE(Shown[0].contains(part)) << Shown[0].toStdString();
+    Online = true;
+    Shown.clear();
     EXPECT_EQ(Started[0].Program, "xdg-open");
     EXPECT_EQ(Started[0].Arguments, QStringList({"https://quillon.example.org/Help/index.htm"}));
     EXPECT_EQ(Started[1].Arguments, QStringList({"https://quillon.example.org/Help/index.htm?context=12"}));
@@ -134,6 +144,28 @@ TEST_F(HelpCommandsTest, HelpOpensTheLocalFileForEveryContextElseTheOnlinePage) 
     form->ShowHelp("regex", 12);
     ASSERT_EQ(Started.size(), 2);
     for (const TStart& s : Started) EXPECT_EQ(s.Arguments, QStringList({help}));
+    EXPECT_TRUE(Shown.isEmpty());
+}
+
+TEST_F(HelpCommandsTest, WhatCannotBeStartedIsNamedWithWhatToInstallOrSet) {
+    auto form = Open();
+    Installed = false;
+    form->ShowHelp(QString(), 0);
+    SettingsIni->WriteString("Help", "OnlineHelpHost", "quillon.example.org");
+    form->ShowHelp(QString(), 0);
+    ASSERT_EQ(Started.size(), 1) << "only a web address goes to the opener";
+    form->ToolsCmdClick();
+    SettingsIni->WriteString("Tools", "Command", "no-such-terminal --x");
+    form->ToolsCmdClick();
+    const QStringList want[] = {
+        {"No program to open this was found:\r\nhttps://quillon.example.org/Help/index.htm", "xdg-open", "xdg-utils"},
+        {"not a web address:\r\nquillon.example.org/Help/index.htm", "[Help] OnlineHelpHost", Data + "/Quillon.ini"},
+        {"This program was not found:\r\nx-terminal-emulator\r\n", "[Tools] Command", Data + "/Quillon.ini"},
+        {"This program was not found:\r\nno-such-terminal\r\n"},
+    };
+    ASSERT_EQ(Shown.size(), int(std::size(want)));
+    for (int i = 0; i < int(std::size(want)); ++i)
+        for (const QString& part : want[i]) EXPECT_TRUE(Shown[i].contains(part)) << i << ": " << Shown[i].toStdString();
 }
 
 TEST_F(HelpCommandsTest, ForumAndDonationOpenOnlyWebAddresses) {

@@ -1,0 +1,256 @@
+// The spelling dictionary menu (the toolbar's Spell button and its copy under Edit > Set dictionary), choosing a
+// dictionary for every document, restoring the choice at start (the saved one, else the one of the user's
+// locale) and keeping it at close, and the switch that turns automatic spelling off and on again.
+#include "MainForm.h"
+#include "SpellDictionaries.h"
+
+#include "DataFolder.h"
+#include "MainFormHelper.h"
+#include "Toolbars.h"
+#include "Trace.h"
+
+#include "common/MemIni.h"
+#include "common/NHunspell.h"
+
+#include <QActionGroup>
+#include <QDir>
+#include <QMenu>
+#include <QToolBar>
+#include <QToolButton>
+
+namespace {
+
+// The Tag of a dictionary item and of the "(None)" item.
+constexpr int kSpellDictionaryTag = 10, kSpellNoneTag = 11;
+
+const char kSpellTagProp[] = "SpellTag";
+
+}  // namespace
+
+QStringList SpellDictionaryNames(const QStringList& Folders) {
+    QStringList names;
+    for (const QString& folder : Folders) {
+        const QFileInfoList files = QDir(folder).entryInfoList({QStringLiteral("*.aff")}, QDir::Files | QDir::Hidden, QDir::Name);
+        for (const QFileInfo& f : files) {
+            const QString file = f.fileName();
+            const qsizetype dot = file.lastIndexOf(u'.');
+            const QString name = dot < 0 ? file : file.left(dot);
+            if (!name.isEmpty() && !names.contains(name, Qt::CaseInsensitive)) names << name;
+        }
+    }
+    return names;
+}
+
+QString LocaleDictionaryName(const QStringList& Names, const QString& Lang) {
+    // "de_AT.UTF-8@euro": the encoding and the modifier say nothing about the language.
+    QString locale = Lang.section(u'.', 0, 0).section(u'@', 0, 0).trimmed();
+    locale.replace(u'-', u'_');
+    const QString language = locale.section(u'_', 0, 0);
+    auto find = [&Names](const auto& Fits) {
+        for (const QString& n : Names)
+            if (Fits(n)) return n;
+        return QString();
+    };
+    QString name;
+    if (!locale.isEmpty() && locale != u"C" && locale != u"POSIX")
+        name = find([&](const QString& n) { return n.compare(locale, Qt::CaseInsensitive) == 0; });
+    if (name.isEmpty() && language.size() >= 2)
+        name = find([&](const QString& n) {
+            return n.section(u'_', 0, 0).section(u'-', 0, 0).compare(language, Qt::CaseInsensitive) == 0;
+        });
+    if (name.isEmpty()) name = find([](const QString& n) { return n.compare(QLatin1String("en_US"), Qt::CaseInsensitive) == 0; });
+    return name;
+}
+
+void TMainForm::SetupSpellCommands() {
+    ElPopupMenuSpell = new QMenu(this);
+    ElPopupMenuSpell->setObjectName(QStringLiteral("ElPopupMenuSpell"));
+    connect(ElPopupMenuSpell, &QMenu::aboutToShow, this, [this] { ApplyMenuFontToPopup(ElPopupMenuSpell); });
+    auto* spellButton = new QAction(LanguageText(QStringLiteral("Misc"), QStringLiteral("024"), QStringLiteral("(None)")), this);
+    spellButton->setObjectName(QStringLiteral("tbSpellCheckAction"));
+    if (ToolBar) {
+        tbSpellCheck = AddToolbarButton(ToolBar, QStringLiteral("tbSpellCheck"), spellButton, QString());
+        tbSpellCheck->setPopupMode(QToolButton::InstantPopup);
+        tbSpellCheck->setToolButtonStyle(Qt::ToolButtonTextOnly);
+        tbSpellCheck->setMenu(ElPopupMenuSpell);
+    }
+    if (TQvAction* toggle = FActionList->Find(QStringLiteral("ToggleAutoSpellcheckAction"))) {
+        toggle->Category = QStringLiteral("Edit");
+        toggle->OnExecute = [this] { ToggleAutoSpellcheckActionExecute(); };
+        toggle->setEnabled(true);
+    }
+}
+
+void TMainForm::BindDictionarySubmenu() {
+    QAction* item = MenuItem(QStringLiteral("SetDictionary"));
+    QMenu* sub = item ? item->menu() : nullptr;
+    if (!sub) return;
+    connect(sub, &QMenu::aboutToShow, this, [this] { SetDictionaryClick(); });
+}
+
+QString TMainForm::SpellButtonCaption() const {
+    if (!tbSpellCheck || !tbSpellCheck->defaultAction()) return QString();
+    return tbSpellCheck->defaultAction()->text();
+}
+
+void TMainForm::SetSpellButtonCaption(const QString& Caption) {
+    if (!tbSpellCheck || !tbSpellCheck->defaultAction()) return;
+    tbSpellCheck->defaultAction()->setText(Caption);
+    // The caption's width and room for the menu arrow, as the syntax button.
+    tbSpellCheck->setFixedWidth(tbSpellCheck->fontMetrics().horizontalAdvance(Caption) + 3 * FToolbarImageList.ImageSize);
+}
+
+void TMainForm::FillDictionaryMenu() {
+    if (!ElPopupMenuSpell) return;
+    ElPopupMenuSpell->clear();
+    delete FSpellGroup;
+    FSpellGroup = new QActionGroup(this);
+    auto addChoice = [this](const QString& Caption, int Tag) {
+        QAction* a = ElPopupMenuSpell->addAction(Caption);
+        a->setCheckable(true);
+        a->setProperty(kSpellTagProp, Tag);
+        FSpellGroup->addAction(a);
+        connect(a, &QAction::triggered, this, [this, Caption, Tag] { SpellMenuClick(Caption, Tag); });
+    };
+    addChoice(LanguageText(QStringLiteral("Misc"), QStringLiteral("024"), QStringLiteral("(None)")), kSpellNoneTag);
+    // The data folder's dictionaries first; the system's are read from where they are installed.
+    for (const QString& name :
+         SpellDictionaryNames({GetUserDataFolder() + QStringLiteral("/Spell"), TNHunspell::SystemDictionaryFolder()}))
+        addChoice(name, kSpellDictionaryTag);
+    ElPopupMenuSpell->addSeparator();
+    auto addCommand = [this](const QString& Caption, const char* ActionName) {
+        QAction* a = ElPopupMenuSpell->addAction(Caption);
+        TQvAction* command = FActionList->Find(QString::fromLatin1(ActionName));
+        a->setEnabled(command && command->OnExecute);
+        if (command) connect(a, &QAction::triggered, command, [command] { command->trigger(); });
+    };
+    addCommand(LanguageText(QStringLiteral("Misc"), QStringLiteral("421"), QStringLiteral("Spell check...")), "SpellCheckAction");
+    ElPopupMenuSpell->addSeparator();
+    addCommand(LanguageText(QStringLiteral("Convert"), QStringLiteral("007"), QStringLiteral("More")), "OpenAddonsAction");
+    SetDictionaryClick();
+}
+
+QAction* TMainForm::DictionaryItem(const QString& Caption) const {
+    if (!ElPopupMenuSpell) return nullptr;
+    for (QAction* a : ElPopupMenuSpell->actions())
+        if (a->isCheckable() && a->text() == Caption) return a;
+    return nullptr;
+}
+
+QString TMainForm::CheckedDictionary() const {
+    if (!ElPopupMenuSpell) return QString();
+    for (QAction* a : ElPopupMenuSpell->actions())
+        if (a->isCheckable() && a->isChecked()) return a->text();
+    return QString();
+}
+
+bool TMainForm::SpellMenuClick(const QString& Caption, int Tag) {
+    ActionTraceListAdd(QStringLiteral("SpellMenuClick()"), Caption);
+    if (QAction* item = DictionaryItem(Caption)) item->setChecked(true);
+    const bool load = Tag == kSpellDictionaryTag;
+    QString failure;
+    try {
+        if (FHelper) FHelper->InitDictionary(load, Caption);
+        // Without the Hunspell library nothing raises an error, yet nothing is loaded either.
+        if (load && (!SpellChecker() || !SpellChecker()->Loaded()))
+            failure = LanguageText(QStringLiteral("Messages"), QStringLiteral("983"),
+                                   QStringLiteral("The Hunspell library (libhunspell-1.7.so.0) is not installed."));
+    } catch (const std::exception& e) {
+        failure = QString::fromUtf8(e.what());
+    }
+    if (!failure.isEmpty()) {
+        ShowMessage(LanguageText(QStringLiteral("Messages"), QStringLiteral("982"),
+                                 QStringLiteral("The spell checker could not be selected.")) +
+                    QStringLiteral("\r\n") + failure);
+        return false;
+    }
+    if (QAction* item = DictionaryItem(Caption)) item->setChecked(true);
+    SetSpellButtonCaption(Caption);
+    UpdateAllMemoForSpellChange();
+    return true;
+}
+
+void TMainForm::SetDictionaryClick() {
+    QAction* item = MenuItem(QStringLiteral("SetDictionary"));
+    QMenu* sub = item ? item->menu() : nullptr;
+    if (!sub || !ElPopupMenuSpell) return;
+    sub->clear();
+    auto* group = new QActionGroup(sub);
+    for (QAction* source : ElPopupMenuSpell->actions()) {
+        if (source->isSeparator()) {
+            sub->addSeparator();
+            continue;
+        }
+        QAction* copy = sub->addAction(source->text());
+        copy->setEnabled(source->isEnabled());
+        if (source->isCheckable()) {
+            copy->setCheckable(true);
+            copy->setChecked(source->isChecked());
+            group->addAction(copy);
+        }
+        copy->setProperty(kSpellTagProp, source->property(kSpellTagProp));
+        connect(copy, &QAction::triggered, source, &QAction::trigger);
+    }
+    item->setEnabled(!sub->isEmpty());
+}
+
+void TMainForm::ToggleAutoSpellcheckActionExecute() {
+    if (!ElPopupMenuSpell) return;
+    const QList<QAction*> items = ElPopupMenuSpell->actions();
+    int checked = 0;
+    for (int i = 0; i < items.size(); ++i)
+        if (items[i]->isCheckable() && items[i]->isChecked()) {
+            checked = i;
+            break;
+        }
+    if (checked == 0) {
+        if (FAutoSpellcheckIndex > 0 && FAutoSpellcheckIndex < items.size()) {
+            items[FAutoSpellcheckIndex]->trigger();
+            FAutoSpellcheckIndex = 0;
+        }
+        return;
+    }
+    FAutoSpellcheckIndex = checked;
+    items.first()->trigger();
+}
+
+void TMainForm::RestoreDictionary() {
+    FillDictionaryMenu();
+    SetSpellButtonCaption(LanguageText(QStringLiteral("Misc"), QStringLiteral("024"), QStringLiteral("(None)")));
+    if (SettingsIni && SettingsIni->ReadBool(QStringLiteral("Customize"), QStringLiteral("SaveDictionary"), true)) {
+        const QString saved = SettingsIni->ReadString(QStringLiteral("Customize"), QStringLiteral("Dictionary"), QString());
+        if (!saved.isEmpty())
+            if (QAction* item = DictionaryItem(saved)) item->trigger();
+    }
+    if (!CheckedDictionary().isEmpty()) return;
+    // Nothing chosen yet: the dictionary of the user's language, without a word when it cannot be loaded (the
+    // user did not ask for it; the menu says what is chosen).
+    QStringList names;
+    for (QAction* a : ElPopupMenuSpell->actions())
+        if (a->property(kSpellTagProp).toInt() == kSpellDictionaryTag) names << a->text();
+    const QString name = LocaleDictionaryName(names, qEnvironmentVariable("LANG"));
+    QAction* none = ElPopupMenuSpell->actions().isEmpty() ? nullptr : ElPopupMenuSpell->actions().first();
+    if (name.isEmpty()) {
+        if (none) none->setChecked(true);
+        return;
+    }
+    try {
+        if (FHelper) FHelper->InitDictionary(true, name);
+    } catch (const std::exception& e) {
+        TraceStep(QStringLiteral("RestoreDictionary() - ") + QString::fromUtf8(e.what()));
+    }
+    if (!SpellChecker() || !SpellChecker()->Loaded()) {
+        if (FHelper) FHelper->InitDictionary(false, QString());
+        if (none) none->setChecked(true);
+        return;
+    }
+    if (QAction* item = DictionaryItem(name)) item->setChecked(true);
+    SetSpellButtonCaption(name);
+    UpdateAllMemoForSpellChange();
+}
+
+void TMainForm::SaveDictionaryChoice() {
+    if (!SettingsIni || !SettingsIni->ReadBool(QStringLiteral("Customize"), QStringLiteral("SaveDictionary"), true)) return;
+    const QString caption = SpellButtonCaption();
+    if (!caption.isEmpty()) SettingsIni->WriteString(QStringLiteral("Customize"), QStringLiteral("Dictionary"), caption);
+}
