@@ -56,6 +56,7 @@ void TQvMRUList::LoadList() {
     if (fLoaded || FFilename.isEmpty()) return;
     fMRU.Clear();
     if (!QFileInfo::exists(FFilename)) {
+        FFileText.clear();
         fLoaded = true;
         return;
     }
@@ -66,11 +67,14 @@ void TQvMRUList::LoadList() {
     fMRU.BeginUpdate();
     for (const QString& line : IniText::SplitLines(text)) fMRU.Add(line);
     fMRU.EndUpdate();
+    FFileText = fMRU.Text();
     fLoaded = true;
 }
 
 void TQvMRUList::WriteFile() {
-    QvIniDetail::SaveFileAtomic(FFilename, QByteArray("\xFF\xFE", 2) + IniText::Encode(1200, fMRU.Text()));
+    const QString text = fMRU.Text();
+    QvIniDetail::SaveFileAtomic(FFilename, QByteArray("\xFF\xFE", 2) + IniText::Encode(1200, text));
+    FFileText = text;
 }
 
 void TQvMRUList::SaveList() {
@@ -84,6 +88,11 @@ void TQvMRUList::SaveList() {
         } catch (const Exception&) {
         }
     }
+}
+
+void TQvMRUList::SaveListIfChanged() {
+    if (!fLoaded || FFilename.isEmpty() || fMRU.Text() == FFileText) return;
+    SaveList();
 }
 
 std::int64_t TQvMRUList::IndexOfText(const QString& S) const {

@@ -59,7 +59,8 @@ inline QString Projects() { return QStringLiteral("/Data/MRUProjects.txt"); }
 inline QString ProjectExtension() { return QStringLiteral(".qvproj"); }
 }  // namespace QvMRUFiles
 
-// Entries newest first; the list file is read once (Filename, LoadList) and written only by SaveList and ClearList.
+// Entries newest first; the list file is read once (Filename, LoadList) and written only by SaveList,
+// SaveListIfChanged and ClearList.
 // Indexes count from 0.
 class TQvMRUList : public TObject {
 public:
@@ -73,6 +74,9 @@ public:
     void LoadList();
     // UTF-16 LE with its mark, CR LF after every line; one retry after 500 ms, then failures are ignored.
     void SaveList();
+    // SaveList when the entries differ from what the file held when it was last read or written; nothing before
+    // the file was read, so that a list that could not be read never writes over its file.
+    void SaveListIfChanged();
     // Puts FileName at the top (an equal entry in other letter case goes); ignores texts that are no path: a
     // path is absolute ("/..."), holds ":" or "|", or begins with two backslashes.
     void AddFile(const QString& FileName);
@@ -120,6 +124,7 @@ private:
     QString FClearMenuString;
     QString FFileExtensions;
     bool fLoaded = false;
+    QString FFileText;  // the entries as the file held them when last read or written
     TMRUMenu* fPopupMenu = nullptr;
     TMRUMenu* fRecentMenu = nullptr;
     TMRUMenu* fRecentMenu2 = nullptr;

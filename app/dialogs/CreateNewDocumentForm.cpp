@@ -136,8 +136,29 @@ TCreateNewDocumentForm::TCreateNewDocumentForm(const TReadText& ReadText, QWidge
 
 void TCreateNewDocumentForm::showEvent(QShowEvent* Event) {
     QDialog::showEvent(Event);
-    ComboBox1->setCurrentIndex(0);
+    ComboBox1->setCurrentIndex(FDefaultIndex < ComboBox1->count() ? FDefaultIndex : 0);
     EditName->setFocus();
+}
+
+void TCreateNewDocumentForm::SetDefaults(int CodePage, bool Bom, int FileType) {
+    if (CodePage <= 8) CodePage = AnsiCodePage::SystemAnsiCodePage();
+    FDefaultIndex = -1;
+    // The last entry opens the chooser; it stands for no code page.
+    for (int i = 0; i + 1 < ComboBox1->count() && FDefaultIndex < 0; ++i)
+        if (Entry(i).FCodePage == CodePage) FDefaultIndex = i;
+    if (FDefaultIndex < 0) {
+        const QString name = unitCharsetMap::CodePageToName(CodePage);
+        FDefaultIndex = 0;
+        if (!name.isEmpty()) {
+            TExEncodingType t;
+            t.FCodePage = CodePage;
+            t.FBOM = Bom;
+            ComboBox1->insertItem(0, name, QVariant::fromValue(t));
+        }
+    }
+    ComboBox1->setCurrentIndex(FDefaultIndex);
+    CheckBoxBOM->setChecked(Bom);
+    (FileType == 1 ? RadioButton2 : FileType == 2 ? RadioButton3 : RadioButton1)->setChecked(true);
 }
 
 void TCreateNewDocumentForm::ComboBox1Select(int Index) {

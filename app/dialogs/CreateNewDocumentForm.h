@@ -39,6 +39,10 @@ public:
     TResult Result() const;
     TExEncodingType Entry(int Index) const;
 
+    // The choices the dialog opens with: the entry of CodePage (8 or less: the ANSI code page; one not in the list
+    // is put first), the byte-order mark and the line-break type (0 CR LF, 1 LF, 2 CR).
+    void SetDefaults(int CodePage, bool Bom, int FileType);
+
     QLineEdit* EditName = nullptr;
     QComboBox* ComboBox1 = nullptr;
     QCheckBox* CheckBoxBOM = nullptr;
@@ -54,4 +58,7 @@ public:
 
 protected:
     void showEvent(QShowEvent* Event) override;
+
+private:
+    int FDefaultIndex = 0;  // the encoding entry chosen when the dialog shows
 };

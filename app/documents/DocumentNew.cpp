@@ -3,6 +3,8 @@
 #include "DocumentCommands.h"
 
 #include "QvMemoControl/control/QvMemo.h"
+#include "common/MemIni.h"
+#include "common/NewDocumentDefaults.h"
 #include "platform/AnsiCodePage.h"
 
 #include <QFileInfo>
@@ -54,9 +56,13 @@ TQvMemo* TDocumentCommands::NewTextFile(const QString& filename, int enCode, boo
             editor->Lines()->SetCodePage(437);
         }
         if (!bCreateClone) {
-            TSysTextType type = sttWindows;
+            // The type asked for decides, except that a stored TypeUnix wins over Mac; else the settings' type.
+            // The New document dialog's CR LF (0) is a choice of its own where no type is stored.
+            static constexpr TSysTextType kNewTypes[] = {sttWindows, sttUnix, sttMac};
+            TSysTextType type = kNewTypes[NewDocumentDefaults::LineBreak(
+                Settings, nFileType == 0 ? NewDocumentDefaults::lbWindows : NewDocumentDefaults::lbUnix)];
             if (nFileType == 1 || SettingBool("EditorMisc", "TypeUnix", false)) type = sttUnix;
-            else if (nFileType == 2 || SettingBool("EditorMisc", "TypeMac", false)) type = sttMac;
+            else if (nFileType == 2) type = sttMac;
             editor->Lines()->SetNewlineType(type);
         }
         if (SetWindowCaption) SetWindowCaption(QStringLiteral("Quillon - ") + filename);
@@ -70,8 +76,8 @@ TQvMemo* TDocumentCommands::NewTextFile(const QString& filename, int enCode, boo
 }
 
 void TDocumentCommands::FileNewClick() {
-    const int cp = SettingInt("EditorMisc", "DefaultEncoding", AnsiCodePage::SystemAnsiCodePage());
-    const bool bom = SettingBool("EditorMisc", "DefaultEncodingBOM", true);
+    const int cp = NewDocumentDefaults::CodePage(Settings);
+    const bool bom = NewDocumentDefaults::UseBOM(Settings);
     ++NewCount;
     QString ext = DefaultTextExtension;
     if (SettingBool("EditorMisc", "NewFileWithExtension", true))
@@ -85,8 +91,8 @@ void TDocumentCommands::FileNewClick() {
 }
 
 void TDocumentCommands::NewMenuSelect(const QString& Caption, const QString& Hint, int Tag) {
-    const int cp = SettingInt("EditorMisc", "DefaultEncoding", AnsiCodePage::SystemAnsiCodePage());
-    const bool bom = SettingBool("EditorMisc", "DefaultEncodingBOM", true);
+    const int cp = NewDocumentDefaults::CodePage(Settings);
+    const bool bom = NewDocumentDefaults::UseBOM(Settings);
     if (!Hint.isEmpty()) {
         if (OpenAsNew) OpenAsNew(Hint, 50001);
     } else {
@@ -98,8 +104,8 @@ void TDocumentCommands::NewMenuSelect(const QString& Caption, const QString& Hin
 }
 
 void TDocumentCommands::NewFromTree(const QString& Section, const QString& Entry) {
-    const int cp = SettingInt("EditorMisc", "DefaultEncoding", AnsiCodePage::SystemAnsiCodePage());
-    const bool bom = SettingBool("EditorMisc", "DefaultEncodingBOM", true);
+    const int cp = NewDocumentDefaults::CodePage(Settings);
+    const bool bom = NewDocumentDefaults::UseBOM(Settings);
     if (!Entry.isEmpty() && !Entry.startsWith(u'.') && OpenAsNew && !Section.contains(u'/') &&
         !Entry.contains(u'/') && !DataFolder.isEmpty()) {
         const QString file = DataFolder + QStringLiteral("/Templates/") + Section + u'/' + Entry;

@@ -132,6 +132,7 @@ void TDocuments::PageControlChanged(QObject* Sender, TElTabSheet* Tab, bool Forc
         kind = (kind.isEmpty() ? QString() : kind + u' ') + LineBreakText(memo->Lines()->SysTextType());
     }
     FHost.SetStatusText(1, kind);
+    FHost.Trace(QStringLiteral("PageControlChanged() - Kind: ") + kind);
     const bool remote = !memo->ServerPath().isEmpty() && memo->LoadedFromServer() && memo->FLocalRemoteID != 100;
     FHost.SetCaption(QStringLiteral("Quillon - ") + (remote ? memo->ServerPath() : memo->FilePath()));
     FSyntax->ActivateHighlighterForUnknownExt(sheet->FActivateHighlighterData, memo, FSyntax->SyntaxIni,

@@ -6,6 +6,7 @@
 #include "EncodingLoss.h"
 
 #include "common/MemIni.h"
+#include "common/NewDocumentDefaults.h"
 #include "platform/AnsiCodePage.h"
 
 #include <QApplication>
@@ -22,6 +23,18 @@ namespace {
 QString Ext(const QString& Path) {
     const QString suffix = QFileInfo(Path).suffix();
     return suffix.isEmpty() ? QString() : u'.' + suffix;
+}
+
+// The default encoding of new documents as NewTextFile takes it (-1: the ANSI code page).
+int NewFileEncoding(TMemIniFileW& Settings) {
+    const int cp = NewDocumentDefaults::CodePage(&Settings);
+    return cp <= 8 ? -1 : cp;
+}
+
+// A document made for a missing file gets the line breaks of new documents.
+void SetNewFileBreaks(TQvDocumentMemo* Memo, TMemIniFileW& Settings) {
+    static constexpr TSysTextType kTypes[] = {sttWindows, sttUnix, sttMac};
+    if (Memo) Memo->Lines()->SetNewlineType(kTypes[NewDocumentDefaults::LineBreak(&Settings)]);
 }
 
 // Restores the cursor, the creation flag, the open-as mode and the group's change signals on every way out.
@@ -169,8 +182,13 @@ void TDocuments::ShowMissingFileQuestion(const QString& FileName, TElTabSheet* A
     }
     q += Text("Messages", "094", "Create it as a new document?");
     if (!FHost.AskYesNo(q)) return;
-    if (HasValidFileNameChars(name) && !name.isEmpty()) NewTextFile(FileName, -1, true);
-    else NewTextFile(QStringLiteral("New") + QString::number(++FNewCount) + FDefaultTextExtension, -1, true);
+    // A document made for a missing file starts as File > New would make it.
+    const int cp = NewFileEncoding(FHost.Settings());
+    const bool bom = NewDocumentDefaults::UseBOM(&FHost.Settings());
+    TQvDocumentMemo* memo = HasValidFileNameChars(name) && !name.isEmpty()
+                                ? NewTextFile(FileName, cp, bom)
+                                : NewTextFile(QStringLiteral("New") + QString::number(++FNewCount) + FDefaultTextExtension, cp, bom);
+    SetNewFileBreaks(memo, FHost.Settings());
 }
 
 bool TDocuments::LoadFile(QString FileName, int nCP, bool bNew, bool bFTP, bool bFocus, int CursorX, int CursorY,
@@ -217,7 +235,8 @@ bool TDocuments::LoadFile(QString FileName, int nCP, bool bNew, bool bFTP, bool 
             ShowMissingFileQuestion(FileName, ATab);
             return false;
         }
-        NewTextFile(FileName, -1, true);
+        SetNewFileBreaks(NewTextFile(FileName, NewFileEncoding(FHost.Settings()), NewDocumentDefaults::UseBOM(&FHost.Settings())),
+                         FHost.Settings());
         FOpenAs = oaNone;
         return true;
     }

@@ -1,8 +1,8 @@
 #include "EditorConfigForm.h"
 
 #include "common/MemIni.h"
+#include "common/NewDocumentDefaults.h"
 #include "common/QvUnicodeStrings.h"
-#include "platform/AnsiCodePage.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -76,15 +76,17 @@ QStringList EditorConfigLines(TMemIniFileW& Settings, bool Root, bool Defaults, 
     L << QStringLiteral("# editorconfig.org") << (Root ? QStringLiteral("root = true") : QStringLiteral("root = false"))
       << QString();
     if (Defaults) {
-        const QString misc = QStringLiteral("EditorMisc"), save = QStringLiteral("Save");
+        const QString save = QStringLiteral("Save");
         L << QStringLiteral("[*]");
         indent(QStringLiteral("Default FontAndTabs"), L);
-        if (Settings.ReadBool(misc, QStringLiteral("TypeWin"), true)) L << QStringLiteral("end_of_line = crlf");
+        // A stored TypeWin decides as it always did; unstored, the type new documents get.
+        const QString misc = QStringLiteral("EditorMisc");
+        const bool crlf = NewDocumentDefaults::LineBreak(&Settings) == NewDocumentDefaults::lbWindows;
+        if (Settings.ReadBool(misc, QStringLiteral("TypeWin"), crlf)) L << QStringLiteral("end_of_line = crlf");
         else if (Settings.ReadBool(misc, QStringLiteral("TypeMac"), false)) L << QStringLiteral("end_of_line = cr");
         else L << QStringLiteral("end_of_line = lf");
         const QString charset =
-            EditorConfigCharset(Settings.ReadInteger(misc, QStringLiteral("DefaultEncoding"), AnsiCodePage::SystemAnsiCodePage()),
-                                Settings.ReadBool(misc, QStringLiteral("DefaultEncodingBOM"), true));
+            EditorConfigCharset(NewDocumentDefaults::CodePage(&Settings), NewDocumentDefaults::UseBOM(&Settings));
         if (!charset.isEmpty()) L << QStringLiteral("charset = ") + charset;
         L << (Settings.ReadBool(save, QStringLiteral("SaveWithOneTrailingBlankLine"), false)
                   ? QStringLiteral("insert_final_newline = false")

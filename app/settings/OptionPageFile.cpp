@@ -3,6 +3,7 @@
 #include "OptionPageKit.h"
 
 #include "common/MemIni.h"
+#include "common/NewDocumentDefaults.h"
 #include "common/unitCharsetMap.h"
 
 #include <QCheckBox>
@@ -37,8 +38,9 @@ private:
     std::function<void()> FOnClick;
 };
 
-// An encoding drop-down: the first entry stands for the system's code page and is stored as 0.
-void BindEncoding(TPageKit& K, QComboBox* Combo, int Step, const char* Key) {
+// An encoding drop-down: the first entry stands for the system's code page and is stored as 0. Unset: the code
+// page shown when the key is not stored (0: the first entry).
+void BindEncoding(TPageKit& K, QComboBox* Combo, int Step, const char* Key, int Unset) {
     QStringList names;
     unitCharsetMap::FillEncodingList(names, false, false);
     if (!names.isEmpty()) names[0] = K.D.LangText(QString::fromLatin1(kLE), QStringLiteral("042"), names[0]);
@@ -50,8 +52,8 @@ void BindEncoding(TPageKit& K, QComboBox* Combo, int Step, const char* Key) {
         if (d->Loading()) return;
         ini->WriteInteger(QString::fromLatin1(kEM), key, I <= 0 ? 0 : unitCharsetMap::NameToCodePage(Combo->itemText(I), 0));
     });
-    d->Bind({Step, K.Page, nullptr, nullptr, QString::fromLatin1(kEM), key, otInt, 0, lfIndex, {}, [ini, key, Combo] {
-                 const int cp = ini->ReadInteger(QString::fromLatin1(kEM), key, 0);
+    d->Bind({Step, K.Page, nullptr, nullptr, QString::fromLatin1(kEM), key, otInt, 0, lfIndex, {}, [ini, key, Combo, Unset] {
+                 const int cp = ini->ReadInteger(QString::fromLatin1(kEM), key, Unset);
                  int at = cp > 0 ? Combo->findText(unitCharsetMap::CodePageToName(cp), Qt::MatchFixedString) : 0;
                  Combo->setCurrentIndex(at < 0 ? 0 : at);
              }});
@@ -86,9 +88,10 @@ void BuildFilePage(TOptionDialog& D) {
         QHBoxLayout* row = k.Row();
         k.Label("lblDefaultEncoding", kLE, "029", QStringLiteral("Default encoding:"), row);
         QComboBox* enc = k.Combo("cboDefaultEncoding", {}, false, row);
-        BindEncoding(k, enc, lsEditor, "DefaultEncoding");
+        // Unstored, the page shows what new documents get (UTF-8 without a mark, Unix breaks).
+        BindEncoding(k, enc, lsEditor, "DefaultEncoding", NewDocumentDefaults::CodePage(nullptr));
         QCheckBox* bom = k.Check("cbDefaultEncodingBOM", "Options Customize", "087", QStringLiteral("BOM"), nullptr, row);
-        k.BindCheck(bom, lsEditor, kEM, "DefaultEncodingBOM", true);
+        k.BindCheck(bom, lsEditor, kEM, "DefaultEncodingBOM", NewDocumentDefaults::UseBOM(nullptr));
         row->addStretch(1);
     }
     const QStringList types{D.LangText(QString::fromLatin1(kLE), QStringLiteral("089"), QStringLiteral("Windows")),
@@ -99,7 +102,7 @@ void BuildFilePage(TOptionDialog& D) {
         k.Label("lblNewDefaultType", "Menu", "4035", QStringLiteral("Default file type:"), row);
         QComboBox* type = k.Combo("cboNewDefaultType", types, false, row);
         row->addStretch(1);
-        k.BindLineBreak(type, lsEditor, kEM, "TypeWin", "TypeUnix", "TypeMac");
+        k.BindLineBreak(type, lsEditor, kEM, "TypeWin", "TypeUnix", "TypeMac", NewDocumentDefaults::LineBreak(nullptr));
     }
     {
         QHBoxLayout* row = k.Row();
@@ -136,7 +139,7 @@ void BuildFilePage(TOptionDialog& D) {
         k.Label("lblDefaultOpenEncoding", kLE, "043", QStringLiteral("Default encoding:"), row);
         QComboBox* enc = k.Combo("cboDefaultOpenEncoding", {}, false, row);
         row->addStretch(1);
-        BindEncoding(k, enc, lsEditor, "DefaultOpenEncoding");
+        BindEncoding(k, enc, lsEditor, "DefaultOpenEncoding", 0);
     }
     {
         QHBoxLayout* row = k.Row();

@@ -18,6 +18,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cmath>
 #include <set>
 
@@ -307,7 +308,7 @@ void TPageKit::BindRadioInt(std::vector<std::pair<QRadioButton*, int>> Choices, 
 }
 
 void TPageKit::BindLineBreak(QComboBox* Combo, int Step, const char* Section, const char* WinKey,
-                             const char* UnixKey, const char* MacKey) {
+                             const char* UnixKey, const char* MacKey, int Unset) {
     TMemIniFileW* ini = &D.Settings();
     TOptionDialog* d = &D;
     const QString s = QString::fromLatin1(Section);
@@ -316,8 +317,12 @@ void TPageKit::BindLineBreak(QComboBox* Combo, int Step, const char* Section, co
         if (d->Loading() || I < 0) return;
         for (int i = 0; i < 3; ++i) ini->WriteBool(s, keys[i], i == I);
     });
-    D.Bind({Step, Page, nullptr, nullptr, s, keys.join(u','), otBool, false, lfIndex, {}, [Combo, ini, s, keys] {
-                Combo->setCurrentIndex(ini->ReadBool(s, keys[2], false) ? 2 : ini->ReadBool(s, keys[1], false) ? 1 : 0);
+    D.Bind({Step, Page, nullptr, nullptr, s, keys.join(u','), otBool, false, lfIndex, {}, [Combo, ini, s, keys, Unset] {
+                const bool stored = std::any_of(keys.begin(), keys.end(), [&](const QString& K) { return ini->ValueExists(s, K); });
+                Combo->setCurrentIndex(!stored                         ? Unset
+                                       : ini->ReadBool(s, keys[2], false) ? 2
+                                       : ini->ReadBool(s, keys[1], false) ? 1
+                                                                          : 0);
             }});
 }
 

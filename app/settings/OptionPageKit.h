@@ -97,10 +97,10 @@ public:
     // Radio buttons standing for integer values of one key; a stored value none stands for leaves them as they are.
     void BindRadioInt(std::vector<std::pair<QRadioButton*, int>> Choices, int Step, const char* Section,
                       const char* Key, int Default);
-    // A drop-down whose entry is one of three line-break types on three keys (Win, Unix, Mac); the load never
-    // reads the first.
+    // A drop-down whose entry is one of three line-break types on three keys (Win, Unix, Mac); the load reads the
+    // first only to see whether any of them is stored, and shows the entry Unset when none is.
     void BindLineBreak(QComboBox* Combo, int Step, const char* Section, const char* WinKey, const char* UnixKey,
-                       const char* MacKey);
+                       const char* MacKey, int Unset = 0);
 
     // Runs F after the load of every row bound so far in Step (a row without a control).
     void AfterLoad(int Step, std::function<void()> F);

@@ -238,6 +238,8 @@ protected:
 private:
     // TCommandLineTarget
     void RestoreCrashFiles(bool Ask) override;
+    // Puts the documents of the crash area's lists into the recent list of opened files and writes it.
+    void KeepCrashDocumentsRecent(const QString& Folder);
     void LoadStoredParamStrings(bool Lock) override;
     void ProcessParam(const QString& FileName, int CodePage, bool ReadOnly, bool Reload, bool Hex, bool Binary,
                       bool Monitor) override;
@@ -695,6 +697,8 @@ public:
     // The documents closed on hiding and the blank start documents come back (the restore from the tray).
     void RestoreClosedDocuments();
     bool FCloseAndHide = false;
+    // A crash restore runs (its question included): the open documents are not yet the complete set.
+    bool FRestoringCrashFiles = false;
     bool FDoNotReOpen = false;
     bool FUpdateCheck = false;
     std::int64_t FZenHWnd = 0;

@@ -11,6 +11,7 @@
 
 #include "app/documents/PasswordDocument.h"
 #include "common/MemIni.h"
+#include "common/QvMRUList.h"
 #include "platform/DateTime.h"
 
 #include <QApplication>
@@ -337,18 +338,57 @@ int TMainForm::CrashPrompt(const QString& Text, int Buttons) {
     return Confirm(Text) ? mrYes : mrNo;
 }
 
+void TMainForm::KeepCrashDocumentsRecent(const QString& Folder) {
+    // A killed program wrote its recent lists last at an earlier close: the documents of the crash area go into
+    // the list of opened files whatever the restore's answers, as if they were opened again in their tab order.
+    if (!FMRU) return;
+    QStringList added;
+    for (int g = 0; g < 6; ++g) {
+        const QString list = Folder + u'/' + CrashArea::ListFileName(g);
+        if (!QFileInfo::exists(list)) continue;
+        for (const TCrashEntry& e : CrashArea::ReadList(list)) {
+            const QString entry = !e.Path.isEmpty() && QFileInfo(e.Path).isFile() ? e.Path : e.Remote;
+            if (!entry.isEmpty()) added << entry;
+        }
+    }
+    if (added.isEmpty()) return;
+    FMRU->Strings();  // read the list file first, if it was not yet
+    for (const QString& entry : added) FMRU->AddFile(entry);
+    FMRU->SaveList();
+}
+
 void TMainForm::RestoreCrashFiles(bool Ask) {
     const QString folder = CrashFolder();
     auto exists = [&](const QString& Name) { return QFileInfo::exists(folder + u'/' + Name); };
     if (!FDocuments || (!CrashArea::HasRestoreFiles(folder) && !exists(CrashArea::SessionFileName()))) return;
     if (TraceMode > 0) WriteDebugTrace(QStringLiteral(">RestoreCrashFiles()"), true);
     DebugList().append(QStringLiteral("### RestoreCrashFiles()"));
+    // Until the restore ends the open documents are not the complete set: the file-status pass writes no list.
+    struct TRestoringMark {
+        bool& Flag;
+        const bool Was;
+        explicit TRestoringMark(bool& F) : Flag(F), Was(F) { Flag = true; }
+        ~TRestoringMark() { Flag = Was; }
+    } restoring(FRestoringCrashFiles);
+    auto openPages = [this] {
+        int n = 0;
+        for (int g = 0; g < 6; ++g) n += FDocuments->GetPageControlFromIndex(g)->PageCount();
+        return n;
+    };
+    const int pagesBefore = openPages();
+    KeepCrashDocumentsRecent(folder);
     TFileQue& q = FDocuments->FileQ();
     const TStoreSwitches before = ReadSwitches(q);
     WriteSwitches(q, kAllOn);
     FDocuments->FCrashOpen = true;
     auto finish = [&] {
         FDocuments->FCrashOpen = false;
+        // A pass armed while the documents came back would write a partial set, or an empty one when none came
+        // back; it runs again only for restored documents.
+        if (ElTimerPool1 && !restoring.Was) {
+            ElTimerPool1->SetEnabled(TTimerPool::FileStatus, false);
+            if (openPages() > pagesBefore) ElTimerPool1->SetEnabled(TTimerPool::FileStatus, true);
+        }
         WriteSwitches(q, before);
         try {
             ClearTempFolder(GetUserDataFolder());

@@ -10,6 +10,7 @@
 #include "app/documents/DocumentMemo.h"
 #include "app/settings/KeyboardMap.h"
 #include "common/MemIni.h"
+#include "common/NewDocumentDefaults.h"
 #include "common/cmpRunOnce.h"
 #include "platform/IniText.h"
 
@@ -239,8 +240,8 @@ void TMainForm::RestoreClosedDocuments() {
 
 void TMainForm::ShowBlankStartDocuments(bool AllGroups) {
     if (!FDocCommands || !FDocuments) return;
-    const int cp = SettingsIni->ReadInteger(QStringLiteral("EditorMisc"), QStringLiteral("DefaultEncoding"), 0);
-    const bool bom = Setting("EditorMisc", "DefaultEncodingBOM", true);
+    const int cp = NewDocumentDefaults::CodePage(SettingsIni.get());
+    const bool bom = NewDocumentDefaults::UseBOM(SettingsIni.get());
     const QString name = LanguageText(QStringLiteral("Misc"), QStringLiteral("248"), QStringLiteral("New")) +
                          FDocuments->FDefaultTextExtension;
     if (AllGroups) {

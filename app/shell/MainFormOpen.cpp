@@ -13,6 +13,7 @@
 #include "app/documents/StatusFields.h"
 #include "app/language/MessageBox.h"
 #include "common/MemIni.h"
+#include "common/NewDocumentDefaults.h"
 #include "common/QvMRUList.h"
 #include "common/QvUnicodeStrings.h"
 #include "common/unitCharsetMap.h"
@@ -484,7 +485,9 @@ void TMainForm::CreateNewDocumentActionExecute() {
     TCreateNewDocumentForm form([this](const QString& S, const QString& K, const QString& D) { return LanguageText(S, K, D); },
                                 this);
     form.OnChooseEncoding = OnChooseEncoding;
-    form.CheckBoxBOM->setChecked(SettingsIni->ReadBool(QStringLiteral("EditorMisc"), QStringLiteral("DefaultEncodingBOM"), true));
+    // The dialog opens with the format a plain File > New gives.
+    form.SetDefaults(NewDocumentDefaults::CodePage(SettingsIni.get()), NewDocumentDefaults::UseBOM(SettingsIni.get()),
+                     NewDocumentDefaults::LineBreak(SettingsIni.get()));
     if (ExecDialog(form) != QDialog::Accepted) return;
     const TCreateNewDocumentForm::TResult r = form.Result();
     FDocCommands->NewTextFile(r.FileName, r.CodePage, r.Bom, false, r.Binary, QString(), false, nullptr, r.FileType, r.Ascii);

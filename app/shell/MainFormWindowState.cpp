@@ -10,6 +10,7 @@
 
 #include "app/documents/DocumentMemo.h"
 #include "common/MemIni.h"
+#include "common/QvMRUList.h"
 
 #include <QApplication>
 #include <QCursor>
@@ -223,6 +224,15 @@ void TMainForm::ActivateMemoControls(bool Activate) {
 
 void TMainForm::FileStatusTimerTimer() {
     ElTimerPool1->SetEnabled(TTimerPool::FileStatus, false);
+    // Lists are written from the complete set of documents only: not while a crash restore brings them back.
+    if (FRestoringCrashFiles) return;
+    // The recent lists reach their files now, not only at the close, so that a killed program keeps them.
+    for (TQvMRUList* l : {FMRU.get(), FMRUClosed.get(), FMRUProject.get(), FMRUScript.get()}) {
+        try {
+            if (l) l->SaveListIfChanged();
+        } catch (...) {
+        }
+    }
     // The documents closed on hiding to the tray are to come back from the list: it stays as it was.
     if (FCloseAndHide) return;
     if (ReadBool("EditorMisc", "ReopenLastDoc", false)) SaveLastOpenFiles();

@@ -4,7 +4,9 @@
 
 #include "platform/IniText.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -94,6 +96,37 @@ TEST(QvMRUList, ListFileIsUtf16AndReadInAnyMark) {
     bad.AddFile(QStringLiteral("/x"));
     bad.SaveList();  // failure swallowed after one retry
     EXPECT_EQ(bad.MRUFile(), QStringLiteral("/x"));
+}
+
+// The periodic save writes only a list that changed since its file was read or written, and never over a file
+// it could not read.
+TEST(QvMRUList, SaveIfChangedWritesOnlyChangedListsOverFilesItRead) {
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("MRU.txt"));
+    const QByteArray before = "\xFF\xFE" + IniText::Encode(1200, QStringLiteral("/a.txt\r\n"));
+    PutTestFile(file, before);
+    TQvMRUList l;
+    l.SetFilename(file);
+    // Unchanged: a file another writer put there meanwhile stays as it is.
+    PutTestFile(file, "other");
+    l.SaveListIfChanged();
+    EXPECT_EQ(ReadTestFile(file), "other");
+    l.AddFile(QStringLiteral("/b.txt"));
+    l.SaveListIfChanged();
+    EXPECT_EQ(ReadTestFile(file), "\xFF\xFE" + IniText::Encode(1200, QStringLiteral("/b.txt\r\n/a.txt\r\n")));
+    // Written: the same entries are not written again.
+    PutTestFile(file, "other");
+    l.SaveListIfChanged();
+    EXPECT_EQ(ReadTestFile(file), "other");
+
+    // A list file that cannot be read (here a folder) leaves the list unread: nothing replaces it.
+    const QString folder = dir.filePath(QStringLiteral("folder"));
+    ASSERT_TRUE(QDir().mkpath(folder + QStringLiteral("/inside")));
+    TQvMRUList unread;
+    EXPECT_THROW(unread.SetFilename(folder), Exception);
+    unread.AddFile(QStringLiteral("/x.txt"));
+    unread.SaveListIfChanged();
+    EXPECT_TRUE(QFileInfo(folder + QStringLiteral("/inside")).isDir());
 }
 
 TEST(QvMRUList, MenusNumberEntriesAndEndWithTheClearEntry) {

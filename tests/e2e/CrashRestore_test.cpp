@@ -1,6 +1,7 @@
-// The real program killed under Xvfb after a pause in typing: the next start offers the documents back. Yes
+// The real program killed under Xvfb after a pause in typing: the next start offers the documents back. No
+// restores nothing and empties the crash area, yet File > Reopen of a later start still lists the file; Yes
 // restores a UTF-16 file and a new document with their typed text, marked modified, and Ctrl+S writes the file
-// in its own encoding; No restores nothing and empties the crash area.
+// in its own encoding.
 #include "E2eSupport.h"
 #include "tests/support/TestFiles.h"
 
@@ -33,7 +34,7 @@ QStringList CrashFiles(const TPortableCopy& copy) {
 
 using namespace CrashRestoreE2e;
 
-TEST(CrashRestoreXvfb, KilledAfterAPauseRestoresOnYesAndNothingOnNo) {
+TEST(CrashRestoreXvfb, KilledAfterAPauseRestoresNothingOnNoButKeepsTheReopenListAndAllOnYes) {
     if (!TXvfb::Available()) GTEST_SKIP() << "Xvfb or xdotool is not installed";
     TPortableCopy copy;
     ASSERT_TRUE(copy.Ok);
@@ -67,6 +68,45 @@ TEST(CrashRestoreXvfb, KilledAfterAPauseRestoresOnYesAndNothingOnNo) {
         return q->waitForFinished(5000);
     };
 
+    // A fresh data folder, killed before any normal end: No restores nothing, and after a normal exit File >
+    // Reopen still holds the file, which opens from it.
+    ASSERT_TRUE(typeAndKill("Lost")) << CrashFiles(copy).join(",").toStdString();
+    {
+        TChild q;
+        copy.Start(q, {}, copy.Environment("xcb", x.Display));
+        qulonglong box = 0;
+        ASSERT_TRUE(WaitFor([&] { return (box = CrashQuestionBox(x.Display)) != 0; }, 30000))
+            << "exit code " << q->exitCode() << ": " << q->readAll().constData()
+            << ReadAll(copy.TraceFile()).right(4000).constData();
+        Keys(x.Display, box, {"alt+n"});  // No
+        // Nothing comes back: the crash area is empty and the window shows no document.
+        EXPECT_TRUE(WaitFor([&] { return CrashFiles(copy).isEmpty(); }, 20000)) << CrashFiles(copy).join(",").toStdString();
+        qulonglong window = 0;
+        EXPECT_TRUE(WaitFor([&] { return (window = WindowByName(x.Display, "^Qv Quillon( \\[Administrator\\])?$", 300)) != 0; }, 20000));
+        EXPECT_EQ(WindowByName(x.Display, "Quillon - ", 400), 0u);
+        EXPECT_EQ(ReadAll(path), "\xFF\xFE" + CrashUtf16Le(lines));
+        Keys(x.Display, window, {"ctrl+q"});
+        ASSERT_TRUE(q->waitForFinished(10000));
+    }
+    {
+        TChild q;
+        copy.Start(q, {}, copy.Environment("xcb", x.Display));
+        qulonglong window = 0;
+        ASSERT_TRUE(WaitFor([&] { return (window = WindowByName(x.Display, "^Qv Quillon( \\[Administrator\\])?$", 300)) != 0; }, 20000));
+        EXPECT_EQ(CrashQuestionBox(x.Display), 0u);
+        QThread::msleep(500);
+        // File > Reopen is the fourth entry; its first item is the file.
+        Keys(x.Display, window, {"alt+f"});
+        for (const char* key : {"Down", "Down", "Down", "Right", "Return"}) {
+            QThread::msleep(300);
+            Xdotool(x.Display, {"key", key});
+        }
+        EXPECT_TRUE(WaitFor([&] { return WindowByName(x.Display, "Quillon - " + QRegularExpression::escape(path), 400) != 0; }, 10000))
+            << ReadAll(copy.DataFolder + "/Data/MRU.txt").toHex().constData();
+        Keys(x.Display, WindowByName(x.Display, "Quillon - ", 400), {"ctrl+q"});
+        EXPECT_TRUE(q->waitForFinished(10000));
+    }
+
     ASSERT_TRUE(typeAndKill("Typed")) << CrashFiles(copy).join(",").toStdString();
     const QByteArray list = ReadAll(copy.DataFolder + "/temp/_left.txt");
     EXPECT_TRUE(list.contains("Path=" + path.toUtf8())) << list.constData();
@@ -97,21 +137,6 @@ TEST(CrashRestoreXvfb, KilledAfterAPauseRestoresOnYesAndNothingOnNo) {
         EXPECT_TRUE(WaitFor([&] { return ReadAll(path) == expected; }, 5000)) << ReadAll(path).toHex().constData();
         Keys(x.Display, window, {"ctrl+q"});
         EXPECT_TRUE(q->waitForFinished(10000));
-    }
-
-    ASSERT_TRUE(typeAndKill("Again"));
-    {
-        TChild q;
-        copy.Start(q, {}, copy.Environment("xcb", x.Display));
-        qulonglong box = 0;
-        ASSERT_TRUE(WaitFor([&] { return (box = CrashQuestionBox(x.Display)) != 0; }, 20000));
-        Keys(x.Display, box, {"alt+n"});  // No
-        // Nothing comes back: the crash area is empty and the window shows no document.
-        EXPECT_TRUE(WaitFor([&] { return CrashFiles(copy).isEmpty(); }, 20000)) << CrashFiles(copy).join(",").toStdString();
-        EXPECT_TRUE(WaitFor([&] { return WindowByName(x.Display, "^Qv Quillon( \\[Administrator\\])?$", 300) != 0; }, 20000));
-        EXPECT_EQ(WindowByName(x.Display, "Quillon - ", 400), 0u);
-        EXPECT_EQ(ReadAll(path), "\xFF\xFE" + CrashUtf16Le("Typed" + lines));
-        q->kill();
     }
 }
 

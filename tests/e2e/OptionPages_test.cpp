@@ -91,16 +91,18 @@ TEST(OptionPagesXvfb, NewDocumentsTakeTheFilePageChoicesAndThePagesStoreTheirRul
     ASSERT_TRUE(WaitClosed(x.Display));
     EXPECT_EQ(ReadAll(ini), opened);
 
-    // File page: UTF-16 (third entry) and Unix line breaks; the other pages' rules.
+    // File page, from what it shows unstored (UTF-8 without a mark, Unix): UTF-16 (third entry) with its mark and
+    // Windows line breaks; the other pages' rules.
     dialog = OpenSettingsDialog(x.Display, window);
     ASSERT_NE(dialog, 0u);
     Choose(x.Display, dialog, "Default encoding");
     Key(x.Display, "Down");
-    Key(x.Display, "Down");
-    // The line-break drop-down follows the encoding's BOM box (its label's text depends on the language file).
+    // The BOM box and then the line-break drop-down follow the encoding (the label's text depends on the language
+    // file).
     Key(x.Display, "Tab");
+    Key(x.Display, "space");
     Key(x.Display, "Tab");
-    Key(x.Display, "Down");
+    Key(x.Display, "Up");
     Choose(x.Display, dialog, "In menus");
     Key(x.Display, "End");
     Key(x.Display, "x");
@@ -116,11 +118,11 @@ TEST(OptionPagesXvfb, NewDocumentsTakeTheFilePageChoicesAndThePagesStoreTheirRul
     ASSERT_TRUE(WaitFor([&] { return Utf16Text(ini).contains("\r\nDefaultEncoding=1200\r\n"); }, 3000))
         << Utf16Text(ini).toStdString();
     const QString text = Utf16Text(ini);
-    for (const char* line : {"TypeUnix=1", "TypeWin=0", "MenuRecent=20", "CloseToMinimized=0", "CloseToTray=1",
+    for (const char* line : {"DefaultEncodingBOM=1", "TypeUnix=0", "TypeWin=1", "MenuRecent=20", "CloseToMinimized=0", "CloseToTray=1",
                              "SearchInWindow=1", "FindReplaceBar=0", "ModalWindow=1"})
         EXPECT_TRUE(text.contains("\r\n" + QString::fromLatin1(line) + "\r\n")) << line;
 
-    // A new document in UTF-16 with its mark and LF breaks.
+    // A new document in UTF-16 with its mark and CR LF breaks.
     Keys(x.Display, window, {"ctrl+n"});
     QThread::msleep(500);
     Xdotool(x.Display, {"type", "--delay", "20", "a"}, 5000);
@@ -130,7 +132,7 @@ TEST(OptionPagesXvfb, NewDocumentsTakeTheFilePageChoicesAndThePagesStoreTheirRul
     Keys(x.Display, window, {"ctrl+s"});
     const QString saved = copy.Root() + "/x.txt";
     ASSERT_TRUE(AnswerNameDialog(x.Display, "^Save As$", saved));
-    EXPECT_TRUE(WaitFor([&] { return ReadAll(saved) == QByteArray("\xFF\xFE" "a\0\n\0b\0", 8); }, 5000))
+    EXPECT_TRUE(WaitFor([&] { return ReadAll(saved) == QByteArray("\xFF\xFE" "a\0\r\0\n\0b\0", 10); }, 5000))
         << ReadAll(saved).toHex().constData();
     q.Kill();
 }

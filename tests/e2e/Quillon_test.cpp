@@ -1,5 +1,6 @@
-// The real program: first-run installation answered through its dialog under Xvfb, the window shown and closed,
-// and the hand-over of a second start to the running instance.
+// The real program: first-run installation answered through its dialog under Xvfb, the window shown, a first
+// new document saved in UTF-8 with LF breaks, the close, and the hand-over of a second start to the running
+// instance.
 #include "E2eSupport.h"
 #include "tests/support/TestPaths.h"
 #include "tests/support/TestFiles.h"
@@ -64,7 +65,7 @@ QStringList Entries(const QString& Folder) {
 
 }  // namespace
 
-TEST(QuillonXvfb, FirstRunNoExitsAndCreatesNothingYesInstallsShowsAndCloses) {
+TEST(QuillonXvfb, FirstRunNoExitsAndCreatesNothingYesInstallsShowsMakesAUtf8DocumentAndCloses) {
     if (!TXvfb::Available()) GTEST_SKIP() << "Xvfb or xdotool is not installed";
     TPortableCopy copy;
     ASSERT_TRUE(copy.Ok);
@@ -96,6 +97,28 @@ TEST(QuillonXvfb, FirstRunNoExitsAndCreatesNothingYesInstallsShowsAndCloses) {
                           "/ReadMe/ReadMe.txt", "/Data/MRU.txt", "/temp"})
         EXPECT_TRUE(QFileInfo::exists(data + QLatin1String(f))) << f;
     EXPECT_FALSE(QFileInfo::exists(copy.Home + QStringLiteral("/.local/share/Qv Quillon")));
+
+    // The first document of a new user: UTF-8 without a mark and LF breaks, and the status bar says so before it
+    // is saved.
+    BindKeysym(x.Display, 0xe9);
+    Keys(x.Display, window, {QStringLiteral("ctrl+n")});
+    QThread::msleep(500);
+    Xdotool(x.Display, {QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("20"), QStringLiteral("\u00e9")}, 5000);
+    Xdotool(x.Display, {QStringLiteral("key"), QStringLiteral("Return")}, 5000);
+    Xdotool(x.Display, {QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("20"), QStringLiteral("x")}, 5000);
+    auto lastTraced = [&](const QString& Head) {
+        const QString t = QString::fromLocal8Bit(ReadAll(copy.TraceFile()));
+        const qsizetype at = t.lastIndexOf(Head);
+        return at < 0 ? QString() : t.mid(at + Head.size(), t.indexOf(u'\r', at) - at - Head.size());
+    };
+    EXPECT_TRUE(WaitFor([&] { return lastTraced(QStringLiteral("PageControlChanged() - Kind: ")).endsWith(QStringLiteral("(Unix)")); }, 5000))
+        << lastTraced(QStringLiteral("PageControlChanged() - Kind: ")).toStdString();
+    EXPECT_TRUE(lastTraced(QStringLiteral("SetStatusBarEnCoding() - Text=")).startsWith(QStringLiteral("Unicode (UTF-8) |")))
+        << lastTraced(QStringLiteral("SetStatusBarEnCoding() - Text=")).toStdString();
+    Keys(x.Display, window, {QStringLiteral("ctrl+s")});
+    const QString first = copy.Root() + QStringLiteral("/first.txt");
+    ASSERT_TRUE(AnswerNameDialog(x.Display, QStringLiteral("^Save As$"), first));
+    EXPECT_TRUE(WaitFor([&] { return ReadAll(first) == QByteArray("\xC3\xA9\nx"); }, 5000)) << ReadAll(first).toHex().constData();
 
     Xdotool(x.Display, {QStringLiteral("windowfocus"), QStringLiteral("--sync"), QString::number(window)}, 5000);
     Xdotool(x.Display, {QStringLiteral("key"), QStringLiteral("--clearmodifiers"), QStringLiteral("ctrl+q")}, 5000);

@@ -8,6 +8,8 @@
 #include "QvMemoControl/control/QvMemo.h"
 #include "common/MemIni.h"
 #include "common/QvMRUList.h"
+#include "platform/AnsiCodePage.h"
+#include "platform/IniText.h"
 
 #include <gtest/gtest.h>
 
@@ -415,6 +417,46 @@ TEST_F(Documents, FileNewNamesAndEncodings) {
     EXPECT_EQ(u->Lines()->SysTextType(), sttUnix);
     EXPECT_EQ(u->Lines()->CodePage(), 65001u);
     EXPECT_EQ(Groups[0]->count(), 4);
+}
+
+// Without stored settings a new document is UTF-8 without a mark with Unix breaks; stored settings keep their
+// meaning, and a type chosen in the New document dialog (0 CR LF, 2 CR) counts unless TypeUnix is stored on.
+TEST_F(Documents, NewDocumentFormatFromTheSettingsOrTheLinuxDefaults) {
+    struct {
+        const char* Name;
+        QStringList Stored;  // [EditorMisc] key=value lines
+        int FileType;        // -1: File > New
+        int CodePage;        // 0: the ANSI code page
+        bool Bom;
+        TSysTextType Type;
+    } const cases[] = {
+        {"nothing stored", {}, -1, 65001, false, sttUnix},
+        {"an older settings file", {"DefaultEncoding=0", "DefaultEncodingBOM=1", "TypeWin=1", "TypeUnix=0", "TypeMac=0"}, -1, 0, true, sttWindows},
+        {"TypeUnix off alone", {"TypeUnix=0"}, -1, 65001, false, sttWindows},
+        {"Mac stored", {"TypeMac=1", "DefaultEncoding=1200", "DefaultEncodingBOM=1"}, -1, 1200, true, sttMac},
+        {"dialog CR LF, nothing stored", {}, 0, 65001, false, sttWindows},
+        {"dialog CR, nothing stored", {}, 2, 65001, false, sttMac},
+        {"dialog CR LF, TypeUnix stored", {"TypeUnix=1"}, 0, 65001, false, sttUnix},
+        {"dialog CR, TypeUnix stored", {"TypeUnix=1"}, 2, 65001, false, sttUnix},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        const QString file = Path(QStringLiteral("new%1.ini").arg(++n));
+        PutTestFile(file, "\xFF\xFE" + IniText::Encode(1200, "[EditorMisc]\r\n" + c.Stored.join("\r\n") + "\r\n"));
+        Ini = std::make_unique<TMemIniFileW>(file, 1200);
+        Cmd.Settings = Ini.get();
+        TQvMemo* m = nullptr;
+        if (c.FileType < 0) {
+            Cmd.FileNewClick();
+            m = Cmd.ActiveMemo();
+        } else {
+            m = Cmd.NewTextFile(QStringLiteral("d.txt"), 65001, false, false, false, QString(), false, nullptr, c.FileType, false);
+        }
+        ASSERT_TRUE(m) << c.Name;
+        EXPECT_EQ(m->Lines()->CodePage(), std::uint32_t(c.CodePage ? c.CodePage : AnsiCodePage::SystemAnsiCodePage())) << c.Name;
+        EXPECT_EQ(m->UseBOM(), c.Bom) << c.Name;
+        EXPECT_EQ(m->Lines()->SysTextType(), c.Type) << c.Name;
+    }
 }
 
 TEST(PosToText, LinesColumnsAndTabs) {

@@ -27,11 +27,17 @@ protected:
 }  // namespace
 
 TEST_F(EditorConfigWriter, DefaultSettingsWithTheWesternCodePage) {
+    // Nothing stored: what new documents get, UTF-8 without a mark and LF; a stored TypeWin still means CR LF.
+    const QStringList unset = EditorConfigLines(*Ini, true, true, {});
+    EXPECT_TRUE(unset.contains(QStringLiteral("charset = utf-8")) && unset.contains(QStringLiteral("end_of_line = lf")));
+    Set("EditorMisc", "TypeWin", QStringLiteral("1"));
+    EXPECT_TRUE(EditorConfigLines(*Ini, true, true, {}).contains(QStringLiteral("end_of_line = crlf")));
+    Ini->DeleteKey(QStringLiteral("EditorMisc"), QStringLiteral("TypeWin"));
     Set("EditorMisc", "DefaultEncoding", QStringLiteral("1252"));
     const QStringList expected{QStringLiteral("# editorconfig.org"),   QStringLiteral("root = true"),
                                QString(),                              QStringLiteral("[*]"),
                                QStringLiteral("indent_style = space"), QStringLiteral("indent_size = 3"),
-                               QStringLiteral("end_of_line = crlf"),   QStringLiteral("charset = latin1"),
+                               QStringLiteral("end_of_line = lf"),     QStringLiteral("charset = latin1"),
                                QStringLiteral("insert_final_newline = true"),
                                QStringLiteral("trim_trailing_whitespace = false"), QString()};
     EXPECT_EQ(EditorConfigLines(*Ini, true, true, {}), expected);

@@ -166,7 +166,8 @@ TEST_F(TOptionPagesFixture, EditorPageShowsItsDefaultsWithNoSettingsFile) {
 
 TEST_F(TOptionPagesFixture, FilePageShowsItsDefaultsWithNoSettingsFile) {
     Open();
-    ExpectShown({{"cbDefaultEncodingBOM", "1"}, {"cboNewDefaultType", "Windows"}, {"txtDefaultExt", ".txt"},
+    // New documents: UTF-8 without a mark, Unix breaks.
+    ExpectShown({{"cbDefaultEncodingBOM", "0"}, {"cboNewDefaultType", "Unix"}, {"txtDefaultExt", ".txt"},
                  {"cbNewFileWithExtension", "1"}, {"txtNewFileSaveFolder", ""}, {"cbSaveAsFollowExp", "1"},
                  {"cbEdMiscWrap", "0"}, {"TntCheckBox1", "0"}, {"cboOpenDefaultType", "Windows"},
                  {"cboBlankHighlighter", "Plain text"}, {"cbDetectUTF8", "1"}, {"cbDetectAll", "0"},
@@ -186,7 +187,7 @@ TEST_F(TOptionPagesFixture, FilePageShowsItsDefaultsWithNoSettingsFile) {
                  {"cbAutoSavePromptNew", "0"}, {"cbAutoSaveActive", "1"}, {"cbAutoSaveReset", "0"},
                  {"cbBackup", "0"}, {"cbBackupAuto", "0"}, {"cbBackupExtension", "0"}, {"cbBackupFolder", "0"},
                  {"txtBackupFolder", ""}, {"cboBackupMax", "3"}});
-    EXPECT_EQ(W<QComboBox>("cboDefaultEncoding")->currentIndex(), 0);
+    EXPECT_EQ(W<QComboBox>("cboDefaultEncoding")->currentIndex(), 1);
     EXPECT_EQ(W<QComboBox>("cboDefaultOpenEncoding")->currentIndex(), 0);
     // Dependent controls are set also when the load leaves their box as it was.
     for (const char* off : {"cboAutoSaveInterval", "cbAutoSaveActive", "lblAutoSaveInterval", "txtBackupFolder",
@@ -395,6 +396,12 @@ TEST_F(TOptionPagesFixture, LineBreakEntriesWriteThreeKeysAndTheLoadIgnoresTheFi
     Open({"EditorMisc/TypeWin=1", "EditorMisc/TypeUnix=1", "EditorMisc/OpenTypeWin=1"});
     EXPECT_EQ(Shown("cboNewDefaultType"), "Unix");
     EXPECT_EQ(Shown("cboOpenDefaultType"), "Windows");
+    // A stored Windows keeps its meaning, though unstored the new files' type is Unix.
+    Dialog.reset();
+    Ini.reset();
+    QFile::remove(Path);
+    Open({"EditorMisc/TypeWin=1"});
+    EXPECT_EQ(Shown("cboNewDefaultType"), "Windows");
 }
 
 TEST_F(TOptionPagesFixture, EncodingListsStoreTheCodePageAndTheFirstEntryAsZero) {
@@ -409,6 +416,12 @@ TEST_F(TOptionPagesFixture, EncodingListsStoreTheCodePageAndTheFirstEntryAsZero)
     EXPECT_EQ(Key("EditorMisc", "DefaultEncoding"), "65001");
     enc->setCurrentIndex(0);
     EXPECT_EQ(Key("EditorMisc", "DefaultEncoding"), "0");
+    // A stored 0 still shows the system's code page (unstored, new documents are UTF-8).
+    Dialog.reset();
+    Ini.reset();
+    QFile::remove(Path);
+    Open({"EditorMisc/DefaultEncoding=0"});
+    EXPECT_EQ(W<QComboBox>("cboDefaultEncoding")->currentIndex(), 0);
 }
 
 TEST_F(TOptionPagesFixture, BlankHighlighterStoresZeroOrTheSyntaxName) {

@@ -6,6 +6,7 @@
 #include "app/documents/PasswordDocument.h"
 #include "app/shell/CrashArea.h"
 #include "app/shell/TimerPool.h"
+#include "common/QvMRUList.h"
 
 #include "platform/DateTime.h"
 
@@ -324,4 +325,90 @@ TEST_F(TCrashFixture, SessionExitKeepsTheDocumentsAndTheNextStartAsksNothing) {
     ASSERT_TRUE(form->Documents()->GetMemoControl(0, 0));
     EXPECT_EQ(form->Documents()->GetMemoControl(0, 0)->Text(), "a\r\nkept");
     EXPECT_TRUE(QDir(Temp()).entryList(QDir::Files).isEmpty());
+}
+
+// A killed program's recent lists live only in their files: the restore, whatever it is answered, keeps the
+// entries of before and adds the documents of the crash area, and a file-status pass that falls inside the
+// restore (here in its question) writes neither the recent lists nor the reopen list from the partial set.
+TEST_F(TCrashFixture, RestoreKeepsTheRecentListsWhateverTheAnswer) {
+    {
+        TMemIniFileW tmpl(App + "/_Quillon.ini", 1200);
+        tmpl.WriteBool("EditorMisc", "ReopenLastDoc", true);
+        tmpl.UpdateFile();
+    }
+    const QString f = Docs() + "/f.txt", g = Docs() + "/two/g.txt", old = Docs() + "/old.txt";
+    const QString recent = Data + "/Data/MRU.txt", reopen = Data + "/Data/_reopen.txt";
+    const QByteArray reopenBefore = "\xEF\xBB\xBF[View0]\r\n0=" + f.toUtf8() + "\r\n";
+    struct {
+        const char* Name;
+        int Answer;
+        int Documents;
+    } const cases[] = {
+        {"No", mrNo, 0}, {"box closed", mrCancel, 0}, {"No to all", mrNoToAll, 0}, {"Yes", mrYes, 2}, {"Yes to all", mrYesToAll, 2},
+    };
+    for (const auto& c : cases) {
+        QDir(Temp()).removeRecursively();
+        PutTestFile(f, "f\r\n");
+        PutTestFile(g, "g\r\n");
+        PutTestFile(Temp() + "/_left.txt", CrashArea::ListBytes({{"f.txt", f, "", true, 0}}));
+        PutTestFile(Temp() + "/_tabgroup3.txt", CrashArea::ListBytes({{"g.txt", g, "", false, 0}}));
+        PutTestFile(Temp() + "/f.txt", "f\r\ntyped");
+        PutTestFile(Temp() + "/g.txt", "g\r\n");
+        QDir().mkpath(Data + "/Data");
+        {
+            TQvMRUList before;
+            before.SetFilename(recent);
+            before.ClearList();
+            before.AddFile(old);
+            before.SaveList();
+        }
+        PutTestFile(reopen, reopenBefore);
+        Questions.clear();
+        TMainForm* live = nullptr;
+        auto form = Shown([&](const QString&) {
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (auto* m = dynamic_cast<TMainForm*>(w)) (live = m)->TimerPool()->Fire(TTimerPool::FileStatus);
+            return c.Answer;
+        });
+        ASSERT_TRUE(live) << c.Name;
+        EXPECT_EQ(Questions.size(), 1) << c.Name;
+        int pages = 0;
+        for (int i = 0; i < 6; ++i) pages += form->Documents()->GetPageControlFromIndex(i)->PageCount();
+        EXPECT_EQ(pages, c.Documents) << c.Name;
+        const QStringList expected{g, f, old};
+        QStringList inMemory, onDisk;
+        TQvMRUList file;
+        file.SetFilename(recent);
+        for (std::int64_t i = 0; i < form->RecentFiles()->Strings().Count(); ++i) inMemory << form->RecentFiles()->Strings().Get(i);
+        for (std::int64_t i = 0; i < file.Strings().Count(); ++i) onDisk << file.Strings().Get(i);
+        EXPECT_EQ(inMemory, expected) << c.Name << ": " << inMemory.join(',').toStdString();
+        EXPECT_EQ(onDisk, expected) << c.Name << ": " << onDisk.join(',').toStdString();
+        EXPECT_EQ(ReadTestFile(reopen), reopenBefore) << c.Name;
+        // Only restored documents arm the pass again; none restored, the reopen list stays for the next start.
+        EXPECT_EQ(form->TimerPool()->Enabled(TTimerPool::FileStatus), c.Documents > 0) << c.Name;
+        Kill(form);
+    }
+}
+
+// The file-status pass writes the recent lists that changed, so that a program killed later keeps what it opened
+// and closed.
+TEST_F(TCrashFixture, FileStatusPassWritesChangedRecentLists) {
+    const QString a = Docs() + "/a.txt", b = Docs() + "/b.txt";
+    PutTestFile(a, "a\r\n");
+    PutTestFile(b, "b\r\n");
+    auto form = Shown();
+    Open(*form, a);
+    Open(*form, b);
+    ASSERT_TRUE(form->DocumentCommands()->ClosePage(nullptr, form->Documents()->GetPageControlFromIndex(0)->currentWidget(), nullptr));
+    form->TimerPool()->Fire(TTimerPool::FileStatus);
+    Kill(form);
+    auto listed = [](const QString& File) {
+        TQvMRUList l;
+        l.SetFilename(File);
+        QStringList out;
+        for (std::int64_t i = 0; i < l.Strings().Count(); ++i) out << l.Strings().Get(i);
+        return out;
+    };
+    EXPECT_EQ(listed(Data + "/Data/MRU.txt"), (QStringList{b, a}));
+    EXPECT_EQ(listed(Data + "/Data/MRUClosed.txt"), QStringList{b});
 }

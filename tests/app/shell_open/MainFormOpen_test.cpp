@@ -396,6 +396,50 @@ TEST_F(TOpenFixture, NewDocumentDialogDecidesNameEncodingAndLineBreaks) {
     EXPECT_TRUE(r.Binary);
 }
 
+// The dialog opens with what File > New gives, so that OK on its first choices makes the same document.
+TEST_F(TOpenFixture, NewDocumentDialogStartsWithTheFormatOfFileNew) {
+    Shown();
+    struct {
+        const char* Name;
+        QStringList Stored;  // [EditorMisc] key=value
+        int CodePage;
+        bool Bom;
+        QRadioButton* TCreateNewDocumentForm::*Radio;
+        TSysTextType Type;
+    } const cases[] = {
+        {"nothing stored", {}, 65001, false, &TCreateNewDocumentForm::RadioButton2, sttUnix},
+        {"UTF-16 BE, Mac", {"DefaultEncoding=1201", "DefaultEncodingBOM=1", "TypeMac=1"}, 1201, true,
+         &TCreateNewDocumentForm::RadioButton3, sttMac},
+        {"a code page the list lacks, Windows", {"DefaultEncoding=28591", "TypeWin=1"}, 28591, false,
+         &TCreateNewDocumentForm::RadioButton1, sttWindows},
+    };
+    const QString misc = "EditorMisc";
+    for (const auto& c : cases) {
+        for (const char* k : {"DefaultEncoding", "DefaultEncodingBOM", "TypeWin", "TypeUnix", "TypeMac"})
+            SettingsIni->DeleteKey(misc, QString::fromLatin1(k));
+        for (const QString& kv : c.Stored) SettingsIni->WriteString(misc, kv.section('=', 0, 0), kv.section('=', 1));
+        Form->OnExecDialog = [&c](QDialog& D) {
+            auto& f = static_cast<TCreateNewDocumentForm&>(D);
+            EXPECT_EQ(f.Entry(f.ComboBox1->currentIndex()).FCodePage, c.CodePage) << c.Name;
+            EXPECT_EQ(f.CheckBoxBOM->isChecked(), c.Bom) << c.Name;
+            EXPECT_TRUE((f.*c.Radio)->isChecked()) << c.Name;
+            f.EditName->setText("d");
+            return int(QDialog::Accepted);
+        };
+        Form->CreateNewDocumentActionExecute();
+        TQvDocumentMemo* dialog = Form->Documents()->GetMemoControl();
+        Form->FindAction("NewFileAction")->trigger();
+        TQvDocumentMemo* plain = Form->Documents()->GetMemoControl();
+        ASSERT_TRUE(dialog && plain && dialog != plain) << c.Name;
+        for (TQvDocumentMemo* m : {dialog, plain}) {
+            EXPECT_EQ(m->Lines()->CodePage(), std::uint32_t(c.CodePage)) << c.Name;
+            EXPECT_EQ(m->UseBOM(), c.Bom) << c.Name;
+            EXPECT_EQ(m->Lines()->SysTextType(), c.Type) << c.Name;
+        }
+    }
+    Form->OnExecDialog = nullptr;
+}
+
 QString gTemplateTarget;
 bool AnswerTemplate(TOpenSaveDialog& D) {
     EXPECT_TRUE(D.Template);
