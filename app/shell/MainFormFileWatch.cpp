@@ -195,7 +195,7 @@ void TMainForm::tabReloadClick() {
     const bool readOnly = memo->ReadOnly();
     if (memo->ServerPath().isEmpty() || QFileInfo::exists(memo->FilePath())) {
         memo->ReloadFile(false);
-        memo->SetFileTimeStamp(TExternalChangeCheck::FileTime(memo->FilePath()));
+        TExternalChangeCheck::RecordReload(memo);
     }
     // A remote document without a local copy comes back through the transfer queue, once remote files exist.
     memo->SetReadOnly(readOnly);
