@@ -958,6 +958,10 @@ public:
     class TExternalChangeCheck& ExternalChange() const { return *FExternalChange; }
     // Tests answer the reload question here (the TReloadAnswer values, 5 for Always).
     std::function<int(const QString& Title, const QString& Text, bool Always)> OnAskReload;
+    // The question before a save over a file that another program changed: Reload, Overwrite, Cancel (the
+    // TSaveOverChangeAnswer values); tests answer it in OnAskSaveOverChange.
+    int AskSaveOverChange(const QString& Title, const QString& Text);
+    std::function<int(const QString& Title, const QString& Text)> OnAskSaveOverChange;
 private:
     void SetupFileWatch();
     void MemoFollowTail(TQvDocumentMemo* Memo, bool Follow);

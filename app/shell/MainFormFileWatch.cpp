@@ -1,6 +1,6 @@
 // The main window's side of files changed by other programs (the one-shot check after activation and tab
-// changes, the reload question, the Reload command), of followed log files (the tab menu's entries, the
-// 2-second timer, the keyword dialog) and of the .editorconfig writer.
+// changes, the reload question, the question before a save over such a file, the Reload command), of followed
+// log files (the tab menu's entries, the 2-second timer, the keyword dialog) and of the .editorconfig writer.
 #include "MainForm.h"
 
 #include "DataFolder.h"
@@ -76,6 +76,13 @@ void TMainForm::SetupFileWatch() {
         pc->tabBar()->installEventFilter(new TTabBarMouseUp(pc->tabBar(), trigger));
     }
     FDocCommands->AfterSaveAsCheck = trigger;
+    FDocCommands->AskSaveOverChange = [this](const QString& Title, const QString& Text) {
+        return AskSaveOverChange(Title, Text);
+    };
+    FDocCommands->AfterReload = [this](TQvMemo* Memo) {
+        if (auto* m = qobject_cast<TQvDocumentMemo*>(Memo)) RefreshDocumentFields(m);
+        RepaintDocumentTabs();
+    };
 
     // The editors' side of followed log files.
     FDocuments->OnSetMemoEvents.Add([this](TQvDocumentMemo* Memo) {
@@ -185,6 +192,27 @@ int TMainForm::AskReloadChangedFile(const QString& Title, const QString& Text, b
     if (c == noAll) return raNoToAll;
     if (always && c == always) return raAlways;
     return raNone;
+}
+
+int TMainForm::AskSaveOverChange(const QString& Title, const QString& Text) {
+    if (OnAskSaveOverChange) return OnAskSaveOverChange(Title, Text);
+    QMessageBox box(QMessageBox::Warning, QStringLiteral("Quillon"), Title, QMessageBox::NoButton, this);
+    box.setObjectName(QStringLiteral("SaveOverChangeQuestion"));
+    box.setInformativeText(Text);
+    auto tr = [this](const char* K, const char* D) {
+        return LanguageText(QStringLiteral("Buttons"), QLatin1String(K), QString::fromUtf8(D));
+    };
+    QPushButton* reload = box.addButton(tr("ReloadFromDisk", "&Reload"), QMessageBox::DestructiveRole);
+    QPushButton* overwrite = box.addButton(tr("OverwriteFile", "&Overwrite"), QMessageBox::AcceptRole);
+    QPushButton* cancel = box.addButton(tr("207", "Cancel"), QMessageBox::RejectRole);
+    // Nothing is lost by Enter or Escape.
+    box.setDefaultButton(cancel);
+    box.setEscapeButton(cancel);
+    box.exec();
+    QAbstractButton* c = box.clickedButton();
+    if (c == reload) return soReload;
+    if (c == overwrite) return soOverwrite;
+    return soCancel;
 }
 
 void TMainForm::tabReloadClick() {

@@ -23,6 +23,10 @@ struct TFileWatchFixture : TMainFormFixture {
             Reloads << Text;
             return ReloadAnswers.isEmpty() ? int(raNo) : ReloadAnswers.takeFirst();
         };
+        form->OnAskSaveOverChange = [this](const QString&, const QString& Text) {
+            SaveOverChanges << Text;
+            return SaveOverAnswers.isEmpty() ? int(soCancel) : SaveOverAnswers.takeFirst();
+        };
         form->show();
         QApplication::processEvents();
         return form;
@@ -42,8 +46,8 @@ struct TFileWatchFixture : TMainFormFixture {
         M->Lines()->SetTextStr(Text);
         M->SetModified(true);
     }
-    QStringList Questions, Reloads;
-    QList<int> SaveAnswers, ReloadAnswers;
+    QStringList Questions, Reloads, SaveOverChanges;
+    QList<int> SaveAnswers, ReloadAnswers, SaveOverAnswers;
 };
 
 TEST_F(TFileWatchFixture, AlwaysReloadsLaterChangesButAModifiedDocumentIsAskedAndKeepsItsEdits) {
@@ -73,7 +77,12 @@ TEST_F(TFileWatchFixture, AlwaysReloadsLaterChangesButAModifiedDocumentIsAskedAn
     EXPECT_TRUE(b->Modified());
     form->CheckMemoTimeStamp();
     EXPECT_EQ(Reloads.size(), 2);
+    // No kept the typing over the other program's version: the save asks before it writes over that.
+    SaveOverAnswers = {soCancel, soOverwrite};
+    EXPECT_FALSE(form->DocumentCommands()->FileSaveCurrent(b));
+    EXPECT_EQ(ReadTestFile(Docs() + "/b.txt"), QByteArray("b2\n"));
     ASSERT_TRUE(form->DocumentCommands()->FileSaveCurrent(b));
+    EXPECT_EQ(SaveOverChanges.size(), 2);
     EXPECT_TRUE(ReadTestFile(Docs() + "/b.txt").startsWith("typed"));
 }
 
