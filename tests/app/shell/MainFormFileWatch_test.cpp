@@ -7,7 +7,12 @@
 
 #include <QApplication>
 #include <QDateTime>
+#include <QElapsedTimer>
+#include <QFileSystemWatcher>
 #include <QMenu>
+#include <QThread>
+
+#include <functional>
 
 namespace MainFormFileWatchTest {
 
@@ -45,6 +50,16 @@ struct TFileWatchFixture : TMainFormFixture {
     static void Type(TQvMemo* M, const QString& Text) {
         M->Lines()->SetTextStr(Text);
         M->SetModified(true);
+    }
+    // Until Condition holds, with the events delivered (the watcher's reports come through the event loop).
+    static bool WaitEvents(const std::function<bool()>& Condition, int Ms = 3000) {
+        QElapsedTimer t;
+        t.start();
+        while (!Condition() && t.elapsed() < Ms) {
+            QApplication::processEvents();
+            QThread::msleep(10);
+        }
+        return Condition();
     }
     QStringList Questions, Reloads, SaveOverChanges;
     QList<int> SaveAnswers, ReloadAnswers, SaveOverAnswers;
@@ -84,6 +99,51 @@ TEST_F(TFileWatchFixture, AlwaysReloadsLaterChangesButAModifiedDocumentIsAskedAn
     ASSERT_TRUE(form->DocumentCommands()->FileSaveCurrent(b));
     EXPECT_EQ(SaveOverChanges.size(), 2);
     EXPECT_TRUE(ReadTestFile(Docs() + "/b.txt").startsWith("typed"));
+}
+
+// The watcher follows the open files and their folders: a write into an open file, or another file renamed into
+// its place, starts the check with no tab change or activation; the replaced file is followed again after the
+// check, and a closed document's file no longer.
+TEST_F(TFileWatchFixture, TheWatcherStartsTheCheckWhenAnOpenFileIsWrittenOrReplaced) {
+    const QString file = Docs() + "/w.txt";
+    PutTestFile(file, "one\n");
+    auto form = Shown();
+    TQvDocumentMemo* m = Open(*form, file);
+    ASSERT_TRUE(m);
+    form->CheckMemoTimeStamp();
+    const QFileSystemWatcher* watcher = form->FileWatcher();
+    ASSERT_TRUE(watcher);
+    EXPECT_EQ(watcher->files(), QStringList{file});
+    EXPECT_EQ(watcher->directories(), QStringList{Docs()});
+    TTimerPool* pool = form->TimerPool();
+    auto due = [pool] { return pool->Enabled(TTimerPool::ExternalChange); };
+
+    pool->SetEnabled(TTimerPool::ExternalChange, false);
+    {
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::Append));
+        f.write("two\n");
+    }
+    EXPECT_TRUE(WaitEvents(due)) << "a write into the file";
+    form->CheckMemoTimeStamp();
+    EXPECT_EQ(Reloads.size(), 1);
+
+    pool->SetEnabled(TTimerPool::ExternalChange, false);
+    PutTestFile(Docs() + "/w.new", "ONE\nTWO\n");
+    QFile::remove(file);
+    ASSERT_TRUE(QFile::rename(Docs() + "/w.new", file));
+    EXPECT_TRUE(WaitEvents(due)) << "a file renamed into its place";
+    ReloadAnswers = {raYes};
+    form->CheckMemoTimeStamp();
+    EXPECT_EQ(Reloads.size(), 2);
+    EXPECT_EQ(m->LineText(0), QStringLiteral("ONE"));
+    EXPECT_EQ(watcher->files(), QStringList{file}) << "the new file is followed";
+
+    ASSERT_TRUE(form->DocumentCommands()->ClosePage(nullptr, nullptr, nullptr));
+    QApplication::processEvents();
+    form->CheckMemoTimeStamp();
+    EXPECT_TRUE(watcher->files().isEmpty());
+    EXPECT_TRUE(watcher->directories().isEmpty());
 }
 
 TEST_F(TFileWatchFixture, ADeletedFileStaysOnNoAndIsWrittenAgain) {
