@@ -20,6 +20,7 @@
 #include "QvMemoAttributes.h"
 #include "QvMemoEditorIntf.h"
 #include "QvMemoHash.h"
+#include "platform/FileStamp.h"
 #include "platform/LineDiff.h"
 #include "QvMemoStyleTypes.h"
 #include "common/QvUnicodeStrings.h"
@@ -349,6 +350,20 @@ public:
     void SetFileDateTime(double v) noexcept { FFileDateTime = v; }
     double TempFileDateTime() const noexcept { return FTempFileDateTime; }
     void SetTempFileDateTime(double v) noexcept { FTempFileDateTime = v; }
+    // The identity of the file as the document last read it (a load from a file takes it from the open file) or
+    // wrote it (the save records it), and the path it belongs to: a text loaded from one file and then given
+    // another name (a safety copy, a template) has no stamp for that name.
+    const QString& FileStampPath() const noexcept { return FFileStampPath; }
+    const TFileStamp& FileStamp() const noexcept { return FFileStamp; }
+    void SetFileStamp(const QString& Path, const TFileStamp& Stamp) {
+        FFileStampPath = Path;
+        FFileStamp = Stamp;
+        FSeenFileStamp = Stamp;
+    }
+    // The identity the outside-change check last looked at: a "No" to its reload question moves this one only,
+    // so the question is not repeated while a save over the file still asks.
+    const TFileStamp& SeenFileStamp() const noexcept { return FSeenFileStamp; }
+    void SetSeenFileStamp(const TFileStamp& Stamp) { FSeenFileStamp = Stamp; }
     bool MonitorLogFile() const noexcept { return FMonitorLogFile; }
     void SetMonitorLogFile(bool v) noexcept { FMonitorLogFile = v; }
     bool IllegalControlCodes() const noexcept { return FIllegalControlCodes; }
@@ -663,6 +678,8 @@ private:
     QString FFileName;
     double FFileDateTime = 0;
     double FTempFileDateTime = 0;
+    QString FFileStampPath;
+    TFileStamp FFileStamp, FSeenFileStamp;
     bool FMonitorLogFile = false;
     bool FIllegalControlCodes = false;
     std::int64_t FDecodeFailures = 0;

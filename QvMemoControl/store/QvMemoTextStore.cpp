@@ -240,7 +240,10 @@ void TQvMemoStrings::LoadFromFile(const QString& FileName, bool bClearUndo, QIOD
             QFile f(FileName);
             if (!f.open(QIODevice::ReadOnly))
                 throw EFOpenError(QStringLiteral("Cannot open file \"%1\". %2").arg(FileName, f.errorString()));
+            // Taken from the open file: a change made while it is read shows as a change afterwards.
+            const TFileStamp stamp = FileStampOfHandle(f.handle());
             LoadFromStream(f);
+            SetFileStamp(FileName, stamp);
         }
         if (FMemo && FMemo->BinaryMode())
             ClearWrappedFlags();

@@ -20,6 +20,9 @@ class TQvMemo;
 enum TPromptButtons : int { pbYes = 1, pbNo = 2, pbOK = 4, pbCancel = 8, pbNoToAll = 16, pbYesToAll = 32 };
 constexpr int mrOk = 1, mrCancel = 2, mrYes = 6, mrNo = 7, mrNoToAll = 13, mrYesToAll = 14;
 
+// Answers of the question before a save over a file that another program changed.
+enum TSaveOverChangeAnswer : int { soReload = 0, soOverwrite = 1, soCancel = 2 };
+
 enum TCloseTabOption { ctoNone = 0, ctoAllButActive = 1, ctoAllBeforeActive = 2, ctoAllAfterActive = 3 };
 
 // What the program-wide save dialog carries between the steps of a save.
@@ -64,6 +67,9 @@ public:
     std::function<void()> CloseProgram, MinimizeProgram;   // when the last document went
     std::function<void()> SaveLastOpenFiles;
     std::function<void()> AfterSaveAsCheck;                    // the outside-change check is due
+    // Before a save over a file that another program changed: answers a TSaveOverChangeAnswer (unset: cancel).
+    std::function<int(const QString& Caption, const QString& Text)> AskSaveOverChange;
+    std::function<void(TQvMemo* Memo)> AfterReload;        // the document was reloaded from its file
     std::function<void(const QString& BackupFolder)> OnBackupError;  // a backup copy could not be written
     QString DataFolder;                                    // templates live below it
     QString DefaultTextExtension = QStringLiteral(".txt");
@@ -96,6 +102,10 @@ public:
     // code page cannot hold, asks and may switch the document to UTF-8. False: nothing is to be written (an
     // automatic save never asks and writes nothing of the kind).
     bool ConfirmEncodingLoss(TQvMemo* Memo, bool bOverFile, bool bAutoSave, bool& SaveAs);
+    // Before a write over the document's own file at Path: when another program changed the file since the
+    // document last read or wrote it, the user chooses: reload the document from the file, overwrite, or cancel.
+    // True: the write may go on. An automatic save never asks and writes nothing over such a file.
+    bool ConfirmOutsideChange(TQvMemo* Memo, const QString& Path, bool bAutoSave);
     void SaveFileCopy();
     // The active document written as a template in the templates dialog's encoding; it keeps its own path,
     // modified mark and file time (DocumentTemplate.cpp).

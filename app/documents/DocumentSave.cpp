@@ -3,13 +3,14 @@
 #include "DocumentCommands.h"
 #include "PasswordDocument.h"
 #include "EncodingLoss.h"
+#include "ExternalChange.h"
 
 #include "QvMemoControl/control/QvMemo.h"
 #include "QvMemoControl/store/QvMemoTextHost.h"
 #include "common/MemIni.h"
 #include "common/QvMRUList.h"
-#include "platform/DateTime.h"
 #include "platform/Exception.h"
+#include "platform/FileStamp.h"
 
 #include <QFileInfo>
 #include <QTabBar>
@@ -158,17 +159,17 @@ void TDocumentCommands::MarkSaved(TQvMemo* Memo) {
 }
 
 void TDocumentCommands::ReadFileTime(TQvMemo* Memo, const QString& FileName) {
-    QThread::msleep(50);
-    QFileInfo fi(FileName);
-    QDateTime t = fi.lastModified().toUTC();
-    if (!t.isValid()) {
+    // Taken at once after the write (no settling pause): whatever another program does to the file from this
+    // moment on must not pass for the document's own write.
+    TFileStamp stamp = FileStampOf(FileName);
+    if (!stamp.Exists) {
         QThread::msleep(200);
-        fi.refresh();
-        t = fi.lastModified().toUTC();
-        if (!t.isValid()) throw EFOpenError(QStringLiteral("Cannot read the time of \"%1\".").arg(FileName));
+        stamp = FileStampOf(FileName);
+        if (!stamp.Exists) throw EFOpenError(QStringLiteral("Cannot read the time of \"%1\".").arg(FileName));
     }
     // The stored value is the UTC wall time as days.
-    Memo->Lines()->SetFileDateTime(DateTimeUtil::FromQDateTime(QDateTime(t.date(), t.time())));
+    Memo->Lines()->SetFileDateTime(stamp.Days());
+    Memo->Lines()->SetFileStamp(FileName, stamp);
 }
 
 bool TDocumentCommands::MemoSaveToFile(TQvMemo* Memo, const QString& FileName, bool bBackup, bool bBackupExt,
@@ -263,6 +264,7 @@ bool TDocumentCommands::SaveTextFile(TQvMemo* Memo, bool, bool bAutoSave) {
     const QString name = FileNameOf(path);
     if (name.isEmpty() || name.startsWith(u'*') || (!QFileInfo::exists(path) && !HasFolder(path)))
         return SaveFileAs(QString(), bAutoSave, false, Memo);
+    if (!ConfirmOutsideChange(Memo, path, bAutoSave)) return false;
 
     bool saved = false;
     if (!PasswordDocument::DocumentKey(Memo).isEmpty()) {
@@ -294,6 +296,31 @@ bool TDocumentCommands::SaveTextFile(TQvMemo* Memo, bool, bool bAutoSave) {
     }
     // No elevation on this desktop: the fall-back is the name dialog, so the text can go elsewhere.
     if (!ProgramClosing) return SaveFileAs(QString(), bAutoSave, false, Memo);
+    return false;
+}
+
+bool TDocumentCommands::ConfirmOutsideChange(TQvMemo* Memo, const QString& Path, bool bAutoSave) {
+    if (!TExternalChangeCheck::ChangedSinceReadOrWritten(Memo, Path)) return true;
+    if (bAutoSave) return false;
+    const QString text =
+        Text("Messages", "SaveOverChange",
+             QStringLiteral("Another program changed this file after it was opened or last saved. Saving now would "
+                            "overwrite that change.")) +
+        QStringLiteral("\n\n") +
+        Text("Messages", "SaveOverChangeChoice",
+             QStringLiteral("Reload discards the document's own changes; Overwrite replaces the other program's "
+                            "version.")) +
+        QStringLiteral("\n\n") + Path;
+    const int answer =
+        AskSaveOverChange ? AskSaveOverChange(Text("Buttons", "200", QStringLiteral("Warning")), text) : int(soCancel);
+    if (answer == soOverwrite) return true;
+    if (answer == soReload) {
+        const bool readOnly = Memo->ReadOnly();
+        Memo->ReloadFile(false);
+        Memo->SetReadOnly(readOnly);
+        TExternalChangeCheck::RecordReload(Memo);
+        if (AfterReload) AfterReload(Memo);
+    }
     return false;
 }
 
@@ -348,6 +375,10 @@ bool TDocumentCommands::SaveFileAs(const QString& sFile, bool bNoMRU, bool bAuto
     const QString newPath = QFileInfo(dlg.FileName).isAbsolute() || dlg.InitialDir.isEmpty()
                                 ? dlg.FileName
                                 : dlg.InitialDir + u'/' + dlg.FileName;
+    // The same file again is a save over it.
+    const bool overFile = QFileInfo(newPath).absoluteFilePath() == QFileInfo(oldPath).absoluteFilePath();
+    // Asked while the document still has its own encoding, which a reload reads the file in.
+    if (overFile && !ConfirmOutsideChange(Memo, oldPath, bAutoSave)) return false;
 
     SetDocumentEncoding(Memo, std::uint32_t(dlg.CodePage), dlg.UnicodeBOM);
     if (wasUnicode && !IsUnicodeCodePage(std::uint32_t(dlg.CodePage)) &&
@@ -358,8 +389,6 @@ bool TDocumentCommands::SaveFileAs(const QString& sFile, bool bNoMRU, bool bAuto
         return false;
 
     {
-        // The same file again is a save over it.
-        const bool overFile = QFileInfo(newPath).absoluteFilePath() == QFileInfo(oldPath).absoluteFilePath();
         bool saveAs = false;
         if (!ConfirmEncodingLoss(Memo, overFile, bAutoSave, saveAs)) {
             SetDocumentEncoding(Memo, oldCodePage, oldBOM);
@@ -450,6 +479,9 @@ bool TDocumentCommands::SaveFileAsEncrypted() {
         const QString target = QFileInfo(dlg.FileName).isAbsolute() || dlg.InitialDir.isEmpty()
                                    ? dlg.FileName
                                    : dlg.InitialDir + u'/' + dlg.FileName;
+        if (QFileInfo(target).absoluteFilePath() == QFileInfo(memo->FilePath()).absoluteFilePath() &&
+            !ConfirmOutsideChange(memo, memo->FilePath(), false))
+            return false;
         QString password;
         if (!InputBox || !InputBox(QStringLiteral("Password"), QStringLiteral("Enter password"), password, true))
             return false;
@@ -531,6 +563,10 @@ bool TDocumentCommands::SaveAllFiles() {
                 SetTabCaption(memo, target);
                 if (MRU) MRU->AddFile(target);
             } else {
+                if (!ConfirmOutsideChange(memo, path, false)) {
+                    success = false;
+                    continue;
+                }
                 // Each document follows its own result, so a failure earlier in the run does not leave later
                 // saved documents marked modified.
                 if (!MemoSaveToFile(memo, path, backup, ext, false, false, folder, false)) {

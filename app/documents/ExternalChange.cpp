@@ -1,18 +1,47 @@
+// The outside-change check of the open documents, its reload question and the stamps it compares.
 #include "ExternalChange.h"
 
 #include "FileQ.h"
 
 #include "QvMemoControl/control/QvMemo.h"
+#include "QvMemoControl/store/QvMemoStrings.h"
 
 #include <QFileInfo>
 
 #include <cmath>
 
+namespace {
+
+// A stored time that went through a text keeps whole seconds (the safety-copy lists).
+constexpr double kStoredTimeSlack = 1.0 / 86400;
+
+}  // namespace
+
 double TExternalChangeCheck::FileTime(const QString& Path) { return Path.isEmpty() ? 0 : FileTimeUtc(Path); }
 
+bool TExternalChangeCheck::StampChanged(const TFileStamp& Known, const TFileStamp& Now) { return Known != Now; }
+
 bool TExternalChangeCheck::TimeChanged(double Stored, double Now) {
-    if (Stored > 0) return std::fabs(Stored - Now) > 0.00008;
+    if (Stored > 0) return std::fabs(Stored - Now) > kStoredTimeSlack;
     return Now > 0;
+}
+
+bool TExternalChangeCheck::ChangedSinceReadOrWritten(TQvMemo* Memo, const QString& Path) {
+    if (!Memo || Path.isEmpty()) return false;
+    const TFileStamp now = FileStampOf(Path);
+    if (!now.Exists) return false;
+    const TQvMemoStrings& store = *Memo->Lines();
+    if (store.FileStampPath() == Path) return StampChanged(store.FileStamp(), now);
+    const double stored = Memo->FileTimeStamp();
+    return stored > 0 && TimeChanged(stored, now.Days());
+}
+
+void TExternalChangeCheck::RecordReload(TQvMemo* Memo) {
+    const TQvMemoStrings& store = *Memo->Lines();
+    if (store.FileStampPath() == Memo->FilePath() && store.FileStamp().Exists)
+        Memo->SetFileTimeStamp(store.FileStamp().Days());
+    else
+        Memo->SetFileTimeStamp(FileTime(Memo->FilePath()));
 }
 
 QString TExternalChangeCheck::Tr(const char* Section, const char* Key, const QString& Default) const {
@@ -48,12 +77,17 @@ bool TExternalChangeCheck::Run(const std::vector<TEntry>& Documents) {
 
 void TExternalChangeCheck::CheckMemo(TQvMemo* Memo, int Group, int& ChangedAnswer, int& DeletedAnswer) {
     if (!Memo || Memo->Closing()) return;
+    TQvMemoStrings& store = *Memo->Lines();
     const QString temp = Memo->TempFilePath();
     const bool tempExists = !temp.isEmpty() && QFileInfo::exists(temp);
     if (Memo->LoadedFromServer() && !temp.isEmpty() && !tempExists) return;
     // A followed log file grows all the time: its time is taken, never asked about.
     if (Memo->MonitorLogFileMode()) {
-        if (QFileInfo::exists(Memo->FilePath())) Memo->SetFileTimeStamp(FileTime(Memo->FilePath()));
+        const TFileStamp now = FileStampOf(Memo->FilePath());
+        if (now.Exists) {
+            Memo->SetFileTimeStamp(now.Days());
+            store.SetFileStamp(Memo->FilePath(), now);
+        }
         return;
     }
     const bool onTemp = tempExists;
@@ -65,21 +99,25 @@ void TExternalChangeCheck::CheckMemo(TQvMemo* Memo, int Group, int& ChangedAnswe
     };
     // Never saved: no folder, or a name of the "*" kind.
     if (path.startsWith(u'*') || (!path.isEmpty() && !path.contains(u'/'))) return;
-    double now = 0;
-    if (!path.isEmpty() && QFileInfo::exists(path)) {
-        now = FileTime(path);
-    } else if (!path.isEmpty()) {
-        if (!Memo->ServerPath().isEmpty()) return;
-        now = onTemp ? stored : 0;
-    }
-    if (!TimeChanged(stored, now)) {
+    const TFileStamp now = FileStampOf(path);
+    if (!path.isEmpty() && !now.Exists && !Memo->ServerPath().isEmpty()) return;
+    // The stamp covers the document's own file; a temporary copy is looked at once, by its time.
+    const bool known = !onTemp && !path.isEmpty() && store.FileStampPath() == path;
+    if (!(known ? StampChanged(store.SeenFileStamp(), now) : TimeChanged(stored, now.Days()))) {
+        if (!known && !onTemp && now.Exists) store.SetFileStamp(path, now);
         forgetTemp();
         return;
     }
+    // What the document was based on is unknown without a stamp: a save over the file asks.
+    auto recordSeen = [&] {
+        if (!known && !onTemp) store.SetFileStamp(path, TFileStamp());
+        if (!onTemp) store.SetSeenFileStamp(now);
+    };
     const QString title = Tr("Buttons", "200", QStringLiteral("Warning"));
-    if (now == 0 && Memo->ServerPath().isEmpty()) {
+    if (!now.Exists && Memo->ServerPath().isEmpty()) {
         // Deleted: the text stays unless the user lets the tab go (and then the close asks about saving).
         Memo->SetFileTimeStamp(0);
+        recordSeen();
         if (DeletedAnswer != raYesToAll && DeletedAnswer != raNoToAll)
             DeletedAnswer = AskUser(title,
                                     Tr("Messages", "112", QStringLiteral("The file no longer exists. Remove the tab?")) +
@@ -110,11 +148,14 @@ void TExternalChangeCheck::CheckMemo(TQvMemo* Memo, int Group, int& ChangedAnswe
     }
     if (answer == raYes || answer == raYesToAll) {
         if (Pause) Pause(200);
+        // The load takes the stamp of the file it reads.
         Memo->ReloadFile(onTemp);
         if (Reloaded) Reloaded(Memo);
-    } else if (modified) {
-        // Kept: the text stays as the user made it, to be saved again.
-        Memo->ClearAndSetModified(false, false);
+    } else {
+        // Kept: not asked again until the file changes once more, but a save over it still asks.
+        recordSeen();
+        // The text stays as the user made it, to be saved again.
+        if (modified) Memo->ClearAndSetModified(false, false);
     }
     // The new time is recorded whatever the answer, so the same change is not asked about again.
     if (onTemp && QFileInfo::exists(Memo->FilePath())) Memo->SetFileTimeStamp(FileTime(Memo->FilePath()));

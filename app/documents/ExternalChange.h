@@ -1,9 +1,16 @@
-// Files changed or deleted by other programs: the check of the open documents against their files' times, the
-// reload question with its remembered answers, and the reload.
+// Files changed or deleted by other programs: the check of the open documents against their files, the reload
+// question with its remembered answers, and the reload.
+//
+// A file counts as changed when its last-write time (to the nanosecond), its size or its inode differ from what
+// the document last read, wrote or was last asked about; a document without such a stamp for its path (restored
+// from a safety copy, whose list keeps the time to the second) is compared by time and takes the file's stamp at
+// the first check that finds it unchanged.
 //
 // A document the user has modified is always asked about, whatever answer was remembered; only unmodified
 // documents follow "Yes to all", "No to all" and "Always" silently.
 #pragma once
+
+#include "platform/FileStamp.h"
 
 #include <QPointer>
 #include <QString>
@@ -47,8 +54,16 @@ public:
 
     // The last-write time of a file as UTC days, 0 when it does not exist.
     static double FileTime(const QString& Path);
-    // More than 8e-5 days (6.912 s) apart, or a time where there was none.
+    // Another time, size or inode, a file where there was none, or none where there was one.
+    static bool StampChanged(const TFileStamp& Known, const TFileStamp& Now);
+    // Only for documents without a stamp: apart by more than the second that a stored time may have lost, or a
+    // time where there was none.
     static bool TimeChanged(double Stored, double Now);
+    // Whether the file at Path is no longer the one the document last read or wrote (a missing file never is:
+    // writing it overwrites nothing). Saves ask before they write over such a file.
+    static bool ChangedSinceReadOrWritten(TQvMemo* Memo, const QString& Path);
+    // After the document was reloaded from its file: its time as the stamp the load took gives it.
+    static void RecordReload(TQvMemo* Memo);
 
 private:
     QString Tr(const char* Section, const char* Key, const QString& Default) const;

@@ -6,6 +6,7 @@
 #include "QvMemoControl/control/QvMemo.h"
 #include "platform/AnsiCodePage.h"
 #include "platform/Exception.h"
+#include "platform/FileStamp.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -115,10 +116,12 @@ QByteArray DocumentBytes(TQvCustomMemo* Memo) {
 
 namespace {
 
-QByteArray ReadWholeFile(const QString& FileName) {
+// Stamp: the identity of the file that was read, for the outside-change check and the saves.
+QByteArray ReadWholeFile(const QString& FileName, TFileStamp& Stamp) {
     QFile f(FileName);
     if (!f.open(QIODevice::ReadOnly))
         throw EFOpenError(QStringLiteral("Cannot open file \"%1\". %2").arg(FileName, f.errorString()));
+    Stamp = FileStampOfHandle(f.handle());
     return f.readAll();
 }
 
@@ -143,7 +146,8 @@ struct TLoadFrame {
 
 bool LoadCryptFile(const QString& FileName, const QString& Password, TQvCustomMemo* Memo, bool bStrong) {
     TLoadFrame frame(Memo);
-    QByteArray file = ReadWholeFile(FileName);
+    TFileStamp stamp;
+    QByteArray file = ReadWholeFile(FileName, stamp);
     QByteArray key = PasswordBytes(Password);
     QByteArray plain;
     {
@@ -161,6 +165,7 @@ bool LoadCryptFile(const QString& FileName, const QString& Password, TQvCustomMe
     buffer.open(QIODevice::ReadOnly);
     store->LoadFromFile(FileName, true, &buffer);
     buffer.close();
+    store->SetFileStamp(FileName, stamp);
     Memo->SetModified(false);
     // Reading the text back shows whether a save would give the same bytes; noise from a wrong password
     // usually does not survive the decoding.
@@ -173,7 +178,8 @@ bool LoadCryptFile(const QString& FileName, const QString& Password, TQvCustomMe
 
 void LoadCrypt10File(const QString& FileName, const QString& Password, TQvCustomMemo* Memo) {
     TLoadFrame frame(Memo);
-    QByteArray file = ReadWholeFile(FileName);
+    TFileStamp stamp;
+    QByteArray file = ReadWholeFile(FileName, stamp);
     QList<QByteArray> rows = file.split('\n');
     Wipe(file);
     for (QByteArray& r : rows)
@@ -190,6 +196,7 @@ void LoadCrypt10File(const QString& FileName, const QString& Password, TQvCustom
     // The store keeps one empty line for an empty document, so the text replaces its content as a whole.
     Memo->SetText(text.join(QStringLiteral("\r\n")));
     for (QString& s : text) WipeString(s);
+    Memo->Lines()->SetFileStamp(FileName, stamp);
     Memo->SetModified(false);
 }
 

@@ -995,10 +995,18 @@ public:
     class TExternalChangeCheck& ExternalChange() const { return *FExternalChange; }
     // Tests answer the reload question here (the TReloadAnswer values, 5 for Always).
     std::function<int(const QString& Title, const QString& Text, bool Always)> OnAskReload;
+    // The question before a save over a file that another program changed: Reload, Overwrite, Cancel (the
+    // TSaveOverChangeAnswer values); tests answer it in OnAskSaveOverChange.
+    int AskSaveOverChange(const QString& Title, const QString& Text);
+    std::function<int(const QString& Title, const QString& Text)> OnAskSaveOverChange;
+    // Follows the open documents' files and folders, so that a change starts the check without a tab change.
+    class QFileSystemWatcher* FileWatcher() const { return FFileWatcher; }
 private:
     void SetupFileWatch();
+    void WatchOpenFiles(const QStringList& Paths);
     void MemoFollowTail(TQvDocumentMemo* Memo, bool Follow);
     std::shared_ptr<class TExternalChangeCheck> FExternalChange;
+    class QFileSystemWatcher* FFileWatcher = nullptr;   // a child of the window
 public:
     // ---- settings reaching every open editor, the view switches and zoom, full screen, the toolbar switches and
     // image lists (MainFormView.cpp, MainFormFullScreen.cpp, MainFormImageLists.cpp)

@@ -1,6 +1,7 @@
-// The main window's side of files changed by other programs (the one-shot check after activation and tab
-// changes, the reload question, the Reload command), of followed log files (the tab menu's entries, the
-// 2-second timer, the keyword dialog) and of the .editorconfig writer.
+// The main window's side of files changed by other programs (the one-shot check after activation, tab changes
+// and changes the file watcher reports, the reload question, the question before a save over such a file, the
+// Reload command), of followed log files (the tab menu's entries, the 2-second timer, the keyword dialog) and of
+// the .editorconfig writer.
 #include "MainForm.h"
 
 #include "DataFolder.h"
@@ -15,9 +16,12 @@
 #include <QAction>
 #include <QApplication>
 #include <QEvent>
+#include <QFileInfo>
+#include <QFileSystemWatcher>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QSet>
 #include <QTabBar>
 #include <QThread>
 
@@ -76,6 +80,18 @@ void TMainForm::SetupFileWatch() {
         pc->tabBar()->installEventFilter(new TTabBarMouseUp(pc->tabBar(), trigger));
     }
     FDocCommands->AfterSaveAsCheck = trigger;
+    // A write into an open file, or a file replaced or removed in an open file's folder (a folder watch alone does
+    // not see writes into a file that stays).
+    FFileWatcher = new QFileSystemWatcher(this);
+    connect(FFileWatcher, &QFileSystemWatcher::fileChanged, this, trigger);
+    connect(FFileWatcher, &QFileSystemWatcher::directoryChanged, this, trigger);
+    FDocCommands->AskSaveOverChange = [this](const QString& Title, const QString& Text) {
+        return AskSaveOverChange(Title, Text);
+    };
+    FDocCommands->AfterReload = [this](TQvMemo* Memo) {
+        if (auto* m = qobject_cast<TQvDocumentMemo*>(Memo)) RefreshDocumentFields(m);
+        RepaintDocumentTabs();
+    };
 
     // The editors' side of followed log files.
     FDocuments->OnSetMemoEvents.Add([this](TQvDocumentMemo* Memo) {
@@ -152,11 +168,18 @@ void TMainForm::CheckMemoTimeStamp() {
     x.CheckFileStamp = FHelper->CheckFileStamp;
     if (FDocuments->FClosingMemo) return;
     std::vector<TExternalChangeCheck::TEntry> list;
+    QStringList paths;
     for (int g = 0; g < 6; ++g) {
         TPageControl* pc = FDocuments->GetPageControlFromIndex(g);
         for (int i = pc->PageCount() - 1; i >= 0; --i)
-            if (TQvMemo* m = TDocumentCommands::PageMemo(pc->widget(i))) list.push_back({m, g});
+            if (TQvMemo* m = TDocumentCommands::PageMemo(pc->widget(i))) {
+                list.push_back({m, g});
+                paths << m->FilePath();
+            }
     }
+    // Before the check, so that a file replaced since the last one (its watch went with the old file) is
+    // followed again.
+    WatchOpenFiles(x.CheckFileStamp ? paths : QStringList());
     if (!x.Run(list)) return;
     if (TQvDocumentMemo* memo = FDocuments->GetMemoControl(); memo && !memo->Closing()) RefreshDocumentFields(memo);
     RepaintDocumentTabs();
@@ -187,6 +210,49 @@ int TMainForm::AskReloadChangedFile(const QString& Title, const QString& Text, b
     return raNone;
 }
 
+int TMainForm::AskSaveOverChange(const QString& Title, const QString& Text) {
+    if (OnAskSaveOverChange) return OnAskSaveOverChange(Title, Text);
+    QMessageBox box(QMessageBox::Warning, QStringLiteral("Quillon"), Title, QMessageBox::NoButton, this);
+    box.setObjectName(QStringLiteral("SaveOverChangeQuestion"));
+    box.setInformativeText(Text);
+    auto tr = [this](const char* K, const char* D) {
+        return LanguageText(QStringLiteral("Buttons"), QLatin1String(K), QString::fromUtf8(D));
+    };
+    QPushButton* reload = box.addButton(tr("ReloadFromDisk", "&Reload"), QMessageBox::DestructiveRole);
+    QPushButton* overwrite = box.addButton(tr("OverwriteFile", "&Overwrite"), QMessageBox::AcceptRole);
+    QPushButton* cancel = box.addButton(tr("207", "Cancel"), QMessageBox::RejectRole);
+    // Nothing is lost by Enter or Escape.
+    box.setDefaultButton(cancel);
+    box.setEscapeButton(cancel);
+    box.exec();
+    QAbstractButton* c = box.clickedButton();
+    if (c == reload) return soReload;
+    if (c == overwrite) return soOverwrite;
+    return soCancel;
+}
+
+void TMainForm::WatchOpenFiles(const QStringList& Paths) {
+    if (!FFileWatcher) return;
+    QSet<QString> files, folders;
+    for (const QString& p : Paths) {
+        // Never-saved documents have no file to follow.
+        if (p.isEmpty() || p.startsWith(u'*') || !p.contains(u'/')) continue;
+        const QFileInfo fi(p);
+        if (fi.exists()) files.insert(fi.absoluteFilePath());
+        if (QFileInfo(fi.absolutePath()).isDir()) folders.insert(fi.absolutePath());
+    }
+    QStringList gone, added;
+    const QStringList watchedFiles = FFileWatcher->files(), watchedFolders = FFileWatcher->directories();
+    for (const QString& f : watchedFiles)
+        if (!files.remove(f)) gone << f;
+    for (const QString& f : watchedFolders)
+        if (!folders.remove(f)) gone << f;
+    if (!gone.isEmpty()) FFileWatcher->removePaths(gone);
+    for (const QString& f : files) added << f;
+    for (const QString& f : folders) added << f;
+    if (!added.isEmpty()) FFileWatcher->addPaths(added);
+}
+
 void TMainForm::tabReloadClick() {
     if (!FDocuments || !FDocCommands) return;
     TQvDocumentMemo* memo = FDocuments->GetMemoControl(true);
@@ -195,7 +261,7 @@ void TMainForm::tabReloadClick() {
     const bool readOnly = memo->ReadOnly();
     if (memo->ServerPath().isEmpty() || QFileInfo::exists(memo->FilePath())) {
         memo->ReloadFile(false);
-        memo->SetFileTimeStamp(TExternalChangeCheck::FileTime(memo->FilePath()));
+        TExternalChangeCheck::RecordReload(memo);
     }
     // A remote document without a local copy comes back through the transfer queue, once remote files exist.
     memo->SetReadOnly(readOnly);

@@ -1,6 +1,7 @@
-// The real program under Xvfb with files that another program (the test) rewrites, deletes or appends to: the
-// reload question after a click on a tab, Always, the modified warning, a deleted file kept or closed; and a log
-// file followed from the command line, its new lines in the document and its keyword colours on screen.
+// The real program under Xvfb with files that another program (the test) rewrites, deletes, appends to or
+// replaces: the reload question after a click on a tab or as the change happens, Always, the modified warning, a
+// deleted file kept or closed, the question before Ctrl+S writes over another program's change; and a log file
+// followed from the command line, its new lines in the document and its keyword colours on screen.
 #include "E2eSupport.h"
 #include "tests/support/TestFiles.h"
 
@@ -65,6 +66,12 @@ struct TWatchRun {
         return WaitFor([&] { return WindowByName(X.Display, "^Quillon$") == 0; }, 5000);
     }
     void Type(const QString& Text) { Xdotool(X.Display, {"type", "--delay", "15", Text}, 10000); }
+    // The whole screen into QV_E2E_SHOTS, when set.
+    void Shot(const QString& Name) {
+        if (qEnvironmentVariableIsSet("QV_E2E_SHOTS"))
+            QProcess::execute("import", {"-display", X.Display, "-window", "root",
+                                         qEnvironmentVariable("QV_E2E_SHOTS") + "/" + Name + ".png"});
+    }
 };
 
 }  // namespace
@@ -118,7 +125,9 @@ TEST(FileWatchXvfb, AlwaysReloadsTheModifiedDocumentIsAskedAndADeletedFileIsKept
     EXPECT_TRUE(WaitFor([&] { return ReadAll(a) == "third 1\nthird 2\nY"; }, 5000)) << ReadAll(a).constData();
     run.ClickTab(editor, 1);
     EXPECT_EQ(run.Question(800), 0u);
+    // No kept the typing over the other program's version: Ctrl+S asks before writing over it.
     Keys(run.X.Display, w, {"ctrl+s"});
+    ASSERT_TRUE(run.Answer("alt+o")) << "the question before the save";
     EXPECT_TRUE(WaitFor([&] { return ReadAll(b) == "Typedb text\n"; }, 5000)) << ReadAll(b).constData();
 
     // b deleted: No keeps the tab, modified, and Ctrl+S writes the file again.
@@ -137,6 +146,83 @@ TEST(FileWatchXvfb, AlwaysReloadsTheModifiedDocumentIsAskedAndADeletedFileIsKept
     EXPECT_TRUE(WaitFor([&] { return WindowCaption(run.X.Display, w).trimmed() == "Quillon - " + a; }, 5000))
         << WindowCaption(run.X.Display, w).toStdString();
     EXPECT_FALSE(QFileInfo::exists(b));
+    Keys(run.X.Display, w, {"ctrl+q"});
+    EXPECT_TRUE(run.Q->waitForFinished(10000));
+}
+
+// What a new user meets when another program writes a file a second after it was opened, or puts another file of
+// the same size and time in its place: the reload question (on a tab switch, or at once), and Ctrl+S after own
+// edits asks first; Cancel leaves the file byte for byte as the other program left it, Overwrite writes the
+// document, Reload takes the file in.
+TEST(FileWatchXvfb, AChangeWithinASecondIsAskedAboutAndCtrlSDoesNotWriteOverIt) {
+    if (!TXvfb::Available()) GTEST_SKIP() << "Xvfb or xdotool is not installed";
+    TWatchRun run;
+    ASSERT_TRUE(run.Copy.Ok);
+    run.Copy.EnableTrace(true);
+    ASSERT_TRUE(run.Copy.InstallDataFolder(QStringLiteral("[Customize]\r\nLoadInTab=0\r\n[FileExt]\r\n.txt=PlainText\r\n")));
+    const QString docs = run.Copy.Root() + "/docs", a = docs + "/a.txt", b = docs + "/b.txt";
+    PutTestFile(a, "a line\n");
+    PutTestFile(b, "b line\n");
+    // A time to the millisecond, so that the replacement below can carry exactly the same.
+    SetTime(b, -60);
+    ASSERT_TRUE(run.Start({a, b}, b));
+    const QRect editor = run.EditorArea();
+    ASSERT_GT(editor.width(), 200);
+    const qulonglong w = run.Window;
+
+    // One second after the load another program appends to a; a click on a's tab asks. No keeps the document.
+    QThread::msleep(1000);
+    {
+        QFile f(a);
+        ASSERT_TRUE(f.open(QIODevice::Append));
+        f.write("appended\n");
+    }
+    const QByteArray theirsA = ReadAll(a);
+    run.ClickTab(editor, 0);
+    ASSERT_TRUE(run.Question()) << "the reload question";
+    run.Shot("i98-reload-question");
+    ASSERT_TRUE(run.Answer("alt+n"));
+    // Own edits, Ctrl+S: asked first; Cancel writes nothing.
+    run.Type("mine ");
+    Keys(run.X.Display, w, {"ctrl+s"});
+    ASSERT_TRUE(run.Question()) << "the question before the save";
+    run.Shot("i98-save-question");
+    ASSERT_TRUE(run.Answer("Escape"));
+    QThread::msleep(500);
+    EXPECT_EQ(ReadAll(a), theirsA) << "byte for byte as the other program left it";
+    // Reload takes the other program's text; typing and saving then keeps it.
+    Keys(run.X.Display, w, {"ctrl+s"});
+    ASSERT_TRUE(run.Answer("alt+r"));
+    Keys(run.X.Display, w, {"ctrl+Home"});
+    run.Type("Z");
+    Keys(run.X.Display, w, {"ctrl+s"});
+    EXPECT_TRUE(WaitFor([&] { return ReadAll(a) == "Z" + theirsA; }, 5000)) << ReadAll(a).constData();
+    EXPECT_EQ(run.Question(500), 0u) << "the document's own save is not asked about";
+
+    // b has edits of its own; another program renames a file of the same size and time into its place. The
+    // file watcher brings the question without a click.
+    run.ClickTab(editor, 1);
+    run.Type("mine ");
+    const QString other = docs + "/b.new";
+    PutTestFile(other, "B LINE\n");
+    {
+        QFile f(other);
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(f.setFileTime(QFileInfo(b).lastModified(), QFileDevice::FileModificationTime));
+    }
+    ASSERT_EQ(QFileInfo(other).size(), QFileInfo(b).size());
+    ASSERT_TRUE(QFile::remove(b) && QFile::rename(other, b));
+    const QByteArray theirsB = ReadAll(b);
+    ASSERT_TRUE(run.Question()) << "the reload question, from the watcher";
+    ASSERT_TRUE(run.Answer("alt+n"));
+    Keys(run.X.Display, w, {"ctrl+s"});
+    ASSERT_TRUE(run.Answer("Escape")) << "the question before the save";
+    QThread::msleep(500);
+    EXPECT_EQ(ReadAll(b), theirsB);
+    Keys(run.X.Display, w, {"ctrl+s"});
+    ASSERT_TRUE(run.Answer("alt+o"));
+    EXPECT_TRUE(WaitFor([&] { return ReadAll(b) == "mine b line\n"; }, 5000)) << ReadAll(b).constData();
+    run.Shot("i98-after-overwrite");
     Keys(run.X.Display, w, {"ctrl+q"});
     EXPECT_TRUE(run.Q->waitForFinished(10000));
 }

@@ -13,8 +13,11 @@
 
 #include <gtest/gtest.h>
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QMap>
 #include <QProcess>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -522,4 +525,96 @@ TEST_F(Documents, SavesThatWouldChangeBytesAskFirst) {
     EXPECT_TRUE(Cmd.FileSaveCurrent(m));
     EXPECT_EQ(int(m->Lines()->CodePage()), 65001);
     EXPECT_EQ(ReadTestFile(ansi), QByteArray("\xE6\x97\xA5\xE6\x9C\xAC \xC3\xA9\r\n"));
+}
+
+// ---- Saving over another program's change
+
+namespace {
+
+// Another program's writes: a line appended, or another file of the same size and time renamed into its place.
+void AppendTheirs(const QString& File) {
+    QFile f(File);
+    ASSERT_TRUE(f.open(QIODevice::Append));
+    f.write("theirs\n");
+}
+void ReplaceAlike(const QString& File, const QByteArray& Bytes) {
+    const QString other = File + QStringLiteral(".new");
+    ASSERT_TRUE(WriteTestFile(other, Bytes));
+    QFile f(other);
+    ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(f.setFileTime(QFileInfo(File).lastModified(), QFileDevice::FileModificationTime));
+    f.close();
+    ASSERT_EQ(QFileInfo(other).size(), QFileInfo(File).size());
+    ASSERT_TRUE(QFile::remove(File));
+    ASSERT_TRUE(QFile::rename(other, File));
+}
+
+}  // namespace
+
+// Whatever the outside-change check did or did not notice, a save over a file another program changed since the
+// document read or wrote it asks first: Cancel and an automatic save leave the other program's bytes, Overwrite
+// writes the document, Reload takes the file into the document.
+TEST_F(Documents, SavingOverAFileAnotherProgramChangedAsksFirst) {
+    QStringList asked;
+    QList<int> answers;
+    Cmd.AskSaveOverChange = [&](const QString&, const QString& Text) {
+        asked << Text;
+        return answers.isEmpty() ? int(soCancel) : answers.takeFirst();
+    };
+    const QByteArray base("base\n");
+    struct {
+        const char* Name;
+        bool Replace;
+        int Answer;
+        bool Saved;
+        QString Line0;  // the document afterwards
+    } const cases[] = {
+        {"append-cancel", false, soCancel, false, QStringLiteral("mine")},
+        {"replace-cancel", true, soCancel, false, QStringLiteral("mine")},
+        {"append-overwrite", false, soOverwrite, true, QStringLiteral("mine")},
+        {"append-reload", false, soReload, false, QStringLiteral("base")},
+    };
+    QMap<QString, QByteArray> kept;  // the files of the cancelled saves, as the other program left them
+    for (const auto& c : cases) {
+        const QString file = Path(QString::fromLatin1(c.Name) + QStringLiteral(".txt"));
+        ASSERT_TRUE(WriteTestFile(file, base));
+        {
+            // A time to the millisecond, so that the replacement can carry exactly the same.
+            QFile f(file);
+            ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+            ASSERT_TRUE(f.setFileTime(QDateTime::currentDateTimeUtc().addSecs(-1), QFileDevice::FileModificationTime));
+        }
+        TQvMemo* m = Open(file);
+        Edit(m, QStringLiteral("mine"));
+        if (c.Replace) ReplaceAlike(file, "BASE\n");
+        else AppendTheirs(file);
+        const QByteArray theirs = ReadTestFile(file);
+        asked.clear();
+        EXPECT_FALSE(Cmd.SaveTextFile(m, false, true)) << c.Name << ": an automatic save writes nothing";
+        EXPECT_TRUE(asked.isEmpty()) << c.Name;
+        answers = {c.Answer};
+        EXPECT_EQ(Cmd.FileSaveCurrent(m), c.Saved) << c.Name;
+        ASSERT_EQ(asked.size(), 1) << c.Name;
+        EXPECT_TRUE(asked[0].endsWith(file)) << asked[0].toStdString();
+        EXPECT_EQ(ReadTestFile(file), c.Saved ? QByteArray("mine") : theirs) << c.Name;
+        EXPECT_EQ(m->LineText(0), c.Line0) << c.Name;
+        EXPECT_EQ(m->Modified(), c.Answer == soCancel) << c.Name;
+        if (c.Answer == soReload) EXPECT_EQ(m->LineText(1), QStringLiteral("theirs"));
+        if (c.Answer == soCancel) kept[file] = theirs;
+        // Once written or read again, the next save is the document's own business.
+        if (c.Answer != soCancel) {
+            Edit(m, QStringLiteral("again"));
+            asked.clear();
+            EXPECT_TRUE(Cmd.FileSaveCurrent(m)) << c.Name;
+            EXPECT_TRUE(asked.isEmpty()) << c.Name;
+        }
+    }
+
+    // Save All asks the same about each such document (the two cancelled above still are); Cancel keeps every
+    // file and reports the run unsaved.
+    asked.clear();
+    EXPECT_FALSE(Cmd.SaveAllFiles());
+    EXPECT_EQ(asked.size(), kept.size());
+    for (auto k = kept.cbegin(); k != kept.cend(); ++k)
+        EXPECT_EQ(ReadTestFile(k.key()), k.value()) << k.key().toStdString();
 }

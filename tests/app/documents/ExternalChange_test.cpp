@@ -11,7 +11,10 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <cmath>
 #include <memory>
+
+#include <cstdio>
 
 namespace {
 
@@ -80,29 +83,86 @@ protected:
 }  // namespace
 
 TEST_F(ExternalChange, WhatCountsAsAChange) {
-    const double t = 46000.5, s = 1.0 / 86400;
-    struct Case { double Stored, Now; bool Changed; } cases[] = {
-        {0, 0, false},       // never had a file
-        {0, t, true},        // a file where there was none
-        {t, t + 6 * s, false},
-        {t, t - 6.9 * s, false},
-        {t, t + 7 * s, true},
-        {t, 0, true},        // deleted
+    const TFileStamp file{true, 1700000000123456789, 40, 77, 3};
+    auto with = [&](auto Change) {
+        TFileStamp s = file;
+        Change(s);
+        return s;
     };
-    for (const Case& c : cases)
+    struct StampCase { const char* What; TFileStamp Known, Now; bool Changed; } stamps[] = {
+        {"the same file", file, file, false},
+        {"one nanosecond later", file, with([](TFileStamp& s) { ++s.ModifiedNs; }), true},
+        {"another size", file, with([](TFileStamp& s) { s.Size = 41; }), true},
+        {"another inode", file, with([](TFileStamp& s) { s.Inode = 78; }), true},
+        {"another device", file, with([](TFileStamp& s) { s.Device = 4; }), true},
+        {"a file where there was none", TFileStamp(), file, true},
+        {"deleted", file, TFileStamp(), true},
+        {"never a file", TFileStamp(), TFileStamp(), false},
+    };
+    for (const StampCase& c : stamps)
+        EXPECT_EQ(TExternalChangeCheck::StampChanged(c.Known, c.Now), c.Changed) << c.What;
+    // Documents without a stamp: a stored time may have lost its fraction of a second, no more.
+    const double t = 46000.5, s = 1.0 / 86400;
+    struct TimeCase { double Stored, Now; bool Changed; } times[] = {
+        {0, 0, false}, {0, t, true}, {t, t + 0.9 * s, false},
+        {t, t - 0.9 * s, false}, {t, t + 1.5 * s, true}, {t, 0, true},
+    };
+    for (const TimeCase& c : times)
         EXPECT_EQ(TExternalChangeCheck::TimeChanged(c.Stored, c.Now), c.Changed) << c.Stored << " -> " << c.Now;
 }
 
-TEST_F(ExternalChange, ATouchUnderSevenSecondsIsNoneAndOneAboveCountsEvenWithEqualContent) {
+TEST_F(ExternalChange, AnyWriteCountsAtOnceAndSoDoesAReplaceWithTheSameTimeAndSize) {
     TQvMemo* a = Open("a.txt", "one\r\n");
-    Touch(a->FilePath(), 5);
-    Run();
-    EXPECT_TRUE(Questions.isEmpty());
-    Touch(a->FilePath(), 10);   // same bytes, a later time
+    {
+        // Another program appends a second after the document read the file.
+        QFile f(a->FilePath());
+        ASSERT_TRUE(f.open(QIODevice::Append));
+        f.write("x");
+    }
+    Touch(a->FilePath(), 1);
     Run();
     ASSERT_EQ(Questions.size(), 1);
     EXPECT_TRUE(Questions[0].endsWith(QStringLiteral("a.txt"))) << Questions[0].toStdString();
     EXPECT_TRUE(AlwaysOffered[0]);
+    EXPECT_TRUE(TExternalChangeCheck::ChangedSinceReadOrWritten(a, a->FilePath()))
+        << "after No the document is still not what the file holds";
+    Run();
+    EXPECT_EQ(Questions.size(), 1) << "No is not asked again";
+
+    // Permissions are no change of the text.
+    QFile::setPermissions(a->FilePath(), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    Run();
+    EXPECT_EQ(Questions.size(), 1);
+
+    // Replaced by a rename: new inode, same bytes count and the same time to the millisecond.
+    Touch(a->FilePath(), 0);
+    Run();
+    ASSERT_EQ(Questions.size(), 2) << "the time went back";
+    const QString other = Dir.filePath(QStringLiteral("a.new"));
+    Write(other, "two\r\nx", 0);
+    ASSERT_EQ(QFileInfo(other).size(), QFileInfo(a->FilePath()).size());
+    ASSERT_EQ(QFileInfo(other).lastModified(), QFileInfo(a->FilePath()).lastModified());
+    ASSERT_EQ(std::rename(QFile::encodeName(other).constData(), QFile::encodeName(a->FilePath()).constData()), 0);
+    Answers = {raYes};
+    Run();
+    ASSERT_EQ(Questions.size(), 3);
+    EXPECT_EQ(a->LineText(0), QStringLiteral("two"));
+    EXPECT_FALSE(TExternalChangeCheck::ChangedSinceReadOrWritten(a, a->FilePath())) << "the reload read it";
+}
+
+TEST_F(ExternalChange, ADocumentWithoutAStampGoesByTimeOnceThenByItsFile) {
+    TQvMemo* a = Open("a.txt", "one\r\n");
+    // As a restore from a safety copy leaves it: the text came from another file, the time kept to the second.
+    a->Lines()->SetFileStamp(Dir.filePath(QStringLiteral("copy")), TFileStamp());
+    a->SetFileTimeStamp(std::floor(a->FileTimeStamp() * 86400) / 86400);
+    Run();
+    EXPECT_TRUE(Questions.isEmpty()) << "the time agrees to the second";
+    EXPECT_EQ(a->Lines()->FileStampPath(), a->FilePath()) << "and the file's stamp is taken";
+    const QString other = Dir.filePath(QStringLiteral("a.new"));
+    Write(other, "ONE\r\n", 0);
+    ASSERT_EQ(std::rename(QFile::encodeName(other).constData(), QFile::encodeName(a->FilePath()).constData()), 0);
+    Run();
+    EXPECT_EQ(Questions.size(), 1) << "from then on a replace with the same time is seen";
 }
 
 TEST_F(ExternalChange, NoKeepsTheTextAndRecordsTheNewTime) {

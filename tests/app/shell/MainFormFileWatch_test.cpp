@@ -7,7 +7,12 @@
 
 #include <QApplication>
 #include <QDateTime>
+#include <QElapsedTimer>
+#include <QFileSystemWatcher>
 #include <QMenu>
+#include <QThread>
+
+#include <functional>
 
 namespace MainFormFileWatchTest {
 
@@ -22,6 +27,10 @@ struct TFileWatchFixture : TMainFormFixture {
         form->OnAskReload = [this](const QString&, const QString& Text, bool) {
             Reloads << Text;
             return ReloadAnswers.isEmpty() ? int(raNo) : ReloadAnswers.takeFirst();
+        };
+        form->OnAskSaveOverChange = [this](const QString&, const QString& Text) {
+            SaveOverChanges << Text;
+            return SaveOverAnswers.isEmpty() ? int(soCancel) : SaveOverAnswers.takeFirst();
         };
         form->show();
         QApplication::processEvents();
@@ -42,8 +51,18 @@ struct TFileWatchFixture : TMainFormFixture {
         M->Lines()->SetTextStr(Text);
         M->SetModified(true);
     }
-    QStringList Questions, Reloads;
-    QList<int> SaveAnswers, ReloadAnswers;
+    // Until Condition holds, with the events delivered (the watcher's reports come through the event loop).
+    static bool WaitEvents(const std::function<bool()>& Condition, int Ms = 3000) {
+        QElapsedTimer t;
+        t.start();
+        while (!Condition() && t.elapsed() < Ms) {
+            QApplication::processEvents();
+            QThread::msleep(10);
+        }
+        return Condition();
+    }
+    QStringList Questions, Reloads, SaveOverChanges;
+    QList<int> SaveAnswers, ReloadAnswers, SaveOverAnswers;
 };
 
 TEST_F(TFileWatchFixture, AlwaysReloadsLaterChangesButAModifiedDocumentIsAskedAndKeepsItsEdits) {
@@ -73,8 +92,58 @@ TEST_F(TFileWatchFixture, AlwaysReloadsLaterChangesButAModifiedDocumentIsAskedAn
     EXPECT_TRUE(b->Modified());
     form->CheckMemoTimeStamp();
     EXPECT_EQ(Reloads.size(), 2);
+    // No kept the typing over the other program's version: the save asks before it writes over that.
+    SaveOverAnswers = {soCancel, soOverwrite};
+    EXPECT_FALSE(form->DocumentCommands()->FileSaveCurrent(b));
+    EXPECT_EQ(ReadTestFile(Docs() + "/b.txt"), QByteArray("b2\n"));
     ASSERT_TRUE(form->DocumentCommands()->FileSaveCurrent(b));
+    EXPECT_EQ(SaveOverChanges.size(), 2);
     EXPECT_TRUE(ReadTestFile(Docs() + "/b.txt").startsWith("typed"));
+}
+
+// The watcher follows the open files and their folders: a write into an open file, or another file renamed into
+// its place, starts the check with no tab change or activation; the replaced file is followed again after the
+// check, and a closed document's file no longer.
+TEST_F(TFileWatchFixture, TheWatcherStartsTheCheckWhenAnOpenFileIsWrittenOrReplaced) {
+    const QString file = Docs() + "/w.txt";
+    PutTestFile(file, "one\n");
+    auto form = Shown();
+    TQvDocumentMemo* m = Open(*form, file);
+    ASSERT_TRUE(m);
+    form->CheckMemoTimeStamp();
+    const QFileSystemWatcher* watcher = form->FileWatcher();
+    ASSERT_TRUE(watcher);
+    EXPECT_EQ(watcher->files(), QStringList{file});
+    EXPECT_EQ(watcher->directories(), QStringList{Docs()});
+    TTimerPool* pool = form->TimerPool();
+    auto due = [pool] { return pool->Enabled(TTimerPool::ExternalChange); };
+
+    pool->SetEnabled(TTimerPool::ExternalChange, false);
+    {
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::Append));
+        f.write("two\n");
+    }
+    EXPECT_TRUE(WaitEvents(due)) << "a write into the file";
+    form->CheckMemoTimeStamp();
+    EXPECT_EQ(Reloads.size(), 1);
+
+    pool->SetEnabled(TTimerPool::ExternalChange, false);
+    PutTestFile(Docs() + "/w.new", "ONE\nTWO\n");
+    QFile::remove(file);
+    ASSERT_TRUE(QFile::rename(Docs() + "/w.new", file));
+    EXPECT_TRUE(WaitEvents(due)) << "a file renamed into its place";
+    ReloadAnswers = {raYes};
+    form->CheckMemoTimeStamp();
+    EXPECT_EQ(Reloads.size(), 2);
+    EXPECT_EQ(m->LineText(0), QStringLiteral("ONE"));
+    EXPECT_EQ(watcher->files(), QStringList{file}) << "the new file is followed";
+
+    ASSERT_TRUE(form->DocumentCommands()->ClosePage(nullptr, nullptr, nullptr));
+    QApplication::processEvents();
+    form->CheckMemoTimeStamp();
+    EXPECT_TRUE(watcher->files().isEmpty());
+    EXPECT_TRUE(watcher->directories().isEmpty());
 }
 
 TEST_F(TFileWatchFixture, ADeletedFileStaysOnNoAndIsWrittenAgain) {
