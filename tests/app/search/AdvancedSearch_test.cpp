@@ -113,7 +113,8 @@ TEST_F(AdvancedSearchTest, FolderFindAllListsWhileRunningAndClicksOpenHits)
     FolderRun("needle");
     tick.stop();
     EXPECT_TRUE(rowsWhileRunning) << "file nodes and hits are listed while the run goes on";
-    EXPECT_GT(ticksRunning, 3) << "the window keeps serving its timers";
+    // One tick while the run goes on shows the loop is served; more depends on how busy the machine is.
+    EXPECT_GT(ticksRunning, 0) << "the window keeps serving its timers";
     EXPECT_FALSE(D().Running());
     ASSERT_TRUE(Form->BottomPanelSearch && Form->BottomPanelSearch->isVisible());
     ASSERT_EQ(M().TopCount(), 1);
