@@ -396,7 +396,8 @@ public:
     void AppendTail();
     void InitSetText() noexcept { ResetWrapCache(); }
     static QString BinaryToString(const QByteArray& S, int len);
-    // Bulk append of 8-bit text taken one to one (no tab expansion, no word wrap, no notification).
+    // Bulk append of 8-bit text taken one to one (no tab expansion, no word wrap, no notification), the row
+    // marked for a spelling check.
     void AppendRowLatin1(const char* S, qsizetype len, std::uint16_t flags2);
     // The same for UTF-16 units; latin1 (every unit below U+0100, as the caller found) stores them one byte each.
     void AppendRowUnits(const char16_t* S, qsizetype len, bool latin1, std::uint16_t flags2);

@@ -75,7 +75,9 @@ private:
 };
 
 // Receives the loader's rows. Plain rows are appended as they are; rows that need tab expansion or word wrap go
-// through the store's wrapping, and the break kind is recorded on the first row of each line.
+// through the store's wrapping, and the break kind is recorded on the first row of each line. Every row comes
+// in marked for a spelling check, as wrapped rows always were: the spelling pass checks only marked rows, and
+// nothing else marks a loaded one (a plain text's misspellings got no wave until the dictionary was chosen again).
 class StoreSink : public TQvTextSink {
 public:
     StoreSink(TQvMemoStrings& s, bool plainOnly) : S(s) {
@@ -87,7 +89,7 @@ public:
     void Clear() override { S.ClearQuick(); }
     void AddRow(QString&& text, unsigned brk) override {
         if (FPlain && text.size() <= FLimit && !(FExpandTabs && text.contains(u'\t'))) {
-            S.AppendRow(text, Flags2Of(brk));
+            S.AppendRow(text, Flags2Of(brk), kSpellCheckMask);
             return;
         }
         const int first = int(S.Count());
@@ -167,6 +169,7 @@ void ApplySplit(TQvMemoStrings& s, const TQvLoadResult& r) {
 void TQvMemoStrings::AppendRowLatin1(const char* S, qsizetype len, std::uint16_t flags2)
 {
     TQvRow r{};
+    r.FFlags = kSpellCheckMask;
     if (len > 0) {
         auto* p = static_cast<char*>(AllocRowText(r, size_t(len)));
         std::memcpy(p, S, size_t(len));
@@ -180,6 +183,7 @@ void TQvMemoStrings::AppendRowLatin1(const char* S, qsizetype len, std::uint16_t
 void TQvMemoStrings::AppendRowUnits(const char16_t* S, qsizetype len, bool latin1, std::uint16_t flags2)
 {
     TQvRow r{};
+    r.FFlags = kSpellCheckMask;
     if (len > 0) {
         if (latin1) {
             auto* p = static_cast<char*>(AllocRowText(r, size_t(len)));

@@ -289,22 +289,67 @@ TEST(DocumentsXvfb, SourceFilesArePaintedInTheShippedProfilesColours) {
 
 namespace {
 
-// The pixels of the spelling wave's colour (the default, red) in an image.
-int RedPixels(const QImage& Img) {
-    int n = 0;
-    for (int y = 0; y < Img.height(); ++y)
-        for (int x = 0; x < Img.width(); ++x) {
-            const QColor c = Img.pixelColor(x, y);
-            n += c.red() > 150 && c.green() < 100 && c.blue() < 100;
+bool WaveRed(QRgb c) { return qRed(c) > 150 && qGreen(c) < 100 && qBlue(c) < 100; }
+
+// The box of the spelling wave's pixels (the default colour, red) within the text area r of the window's
+// picture, or an empty box.
+QRect WaveBox(const QImage& Img, const QRect& r) {
+    QRect box;
+    for (int y = std::max(0, r.top()); y <= std::min(Img.height() - 1, r.bottom()); ++y)
+        for (int x = std::max(0, r.left()); x <= std::min(Img.width() - 1, r.right()); ++x)
+            if (WaveRed(Img.pixel(x, y))) box |= QRect(x, y, 1, 1);
+    return box;
+}
+
+// The bands of rows of r holding glyphs (dark pixels that are not the wave's), top to bottom.
+std::vector<std::pair<int, int>> GlyphRows(const QImage& Img, const QRect& r) {
+    std::vector<std::pair<int, int>> bands;
+    for (int y = std::max(0, r.top()); y <= std::min(Img.height() - 1, r.bottom()); ++y) {
+        bool ink = false;
+        for (int x = std::max(0, r.left()); x <= std::min(Img.width() - 1, r.right()) && !ink; ++x) {
+            const QRgb c = Img.pixel(x, y);
+            ink = std::max({qRed(c), qGreen(c), qBlue(c)}) < 110;
         }
-    return n;
+        if (!ink) continue;
+        if (!bands.empty() && bands.back().second >= y - 1) bands.back().second = y;
+        else bands.push_back({y, y});
+    }
+    return bands;
+}
+
+// Whether the picture shows a wave under a word with exactly Above text rows over it in the text area r: the
+// wave is a flat band wide enough for a word, the word's glyphs end right above it, and the rows of glyphs
+// higher up over the same columns (as tall as half the word's at least) are counted. The ruler's figures and
+// the current line's frame are lighter than text and do not count.
+bool WaveUnderRow(const QImage& Img, const QRect& r, int Above, QString* Why) {
+    const QRect wave = WaveBox(Img, r);
+    if (wave.isEmpty() || wave.height() > 8 || wave.width() < 24) {
+        *Why = QStringLiteral("no wave in the text area (red box %1,%2 %3x%4)")
+                   .arg(wave.x()).arg(wave.y()).arg(wave.width()).arg(wave.height());
+        return false;
+    }
+    // Only above the wave: a descender may reach below it.
+    const auto rows = GlyphRows(Img, QRect(wave.left(), r.top(), wave.width(), wave.top() - r.top()));
+    if (rows.empty() || rows.back().second < wave.top() - 6) {
+        *Why = QStringLiteral("no word right above the wave at y %1").arg(wave.top());
+        return false;
+    }
+    const int height = rows.back().second - rows.back().first + 1;
+    int higher = 0;
+    for (size_t i = 0; i + 1 < rows.size(); ++i) higher += rows[i].second - rows[i].first + 1 >= height / 2;
+    QString bands;
+    for (const auto& [first, last] : rows) bands += QStringLiteral(" %1-%2").arg(first).arg(last);
+    *Why = QStringLiteral("wave at %1,%2 (%3x%4) with %5 text rows above its word; glyph rows%6")
+               .arg(wave.x()).arg(wave.y()).arg(wave.width()).arg(wave.height()).arg(higher).arg(bands);
+    return higher == Above;
 }
 
 }  // namespace
 
-// A new user's first text with a misspelling: the dictionary of the user's language, installed by the system, is
-// chosen without a word and the word gets its wave; Edit > Set dictionary > (None) takes the wave away and en_US
-// brings it back, which is the choice the next start finds.
+// A new user's first text with a misspelling on its second line, started as CI starts it (no LANG, so the
+// en_US fallback): after the first-run question the dictionary installed by the system is chosen without a
+// word, and the word gets its wave under its own row; a new document typed into gets one too. Edit > Set
+// dictionary > (None) takes the wave away and en_US brings it back, which is the choice the next start finds.
 TEST(DocumentsXvfb, AMisspelledWordIsUnderlinedWithTheSystemsDictionary) {
     if (!TXvfb::Available()) GTEST_SKIP() << "Xvfb or xdotool is not installed";
     if (!QFileInfo::exists("/usr/share/hunspell/en_US.dic")) GTEST_SKIP() << "hunspell-en-us is not installed";
@@ -313,39 +358,70 @@ TEST(DocumentsXvfb, AMisspelledWordIsUnderlinedWithTheSystemsDictionary) {
     TPortableCopy copy;
     ASSERT_TRUE(copy.Ok);
     copy.EnableTrace(true);
-    ASSERT_TRUE(copy.InstallDataFolder("[FileExt]\r\n.txt=PlainText\r\n"));
     const QString path = copy.Root() + "/notes.txt";
-    PutTestFile(path, "This text is mispeled here.\n");
+    PutTestFile(path, "1234567890 1234567890\nThis text is mispeled here.\n");
     QProcessEnvironment env = copy.Environment("xcb", x.Display);
-    env.insert("LANG", "en_US.UTF-8");
+    env.remove("LANG");
+    env.remove("LC_ALL");
+    env.remove("LC_MESSAGES");
+    env.remove("LANGUAGE");
     TChild q;
     copy.Start(q, {path}, env);
+    ASSERT_TRUE(AcceptFirstRun(x.Display));
     qulonglong window = 0;
-    ASSERT_TRUE(WaitFor([&] { return (window = QuillonWindow(x.Display)) != 0; }, 30000)) << q->readAll().constData();
-    ASSERT_TRUE(WaitFor([&] { return QString::fromLocal8Bit(ReadAll(copy.TraceFile())).contains("Loaded: " + path); }, 10000));
-    const QString geo = Xdotool(x.Display, {"getwindowgeometry", QString::number(window)}, 3000);
-    const QString size = geo.mid(geo.indexOf("Geometry: ") + 10).section(u'\n', 0, 0);
-    const QRect r(0, 0, size.section(u'x', 0, 0).toInt(), size.section(u'x', 1, 1).toInt());
-    auto red = [&] { return RedPixels(GrabWindow(x.Display, window, r)); };
-    // The wave comes once the analysis has checked the line; then the count stays.
-    int waved = 0;
-    WaitFor([&] {
-        const int now = red();
-        const bool settled = now == waved && now > 0;
-        waved = now;
-        return settled;
-    }, 10000);
+    ASSERT_TRUE(WaitFor([&] { return (window = QuillonWindow(x.Display)) != 0; }, 60000)) << q->readAll().constData();
+    // The text area of the active editor as its activation reports it.
+    auto textArea = [&](const QString& Name) {
+        QRect r;
+        WaitFor([&] {
+            const QString trace = QString::fromLocal8Bit(ReadAll(copy.TraceFile()));
+            const qsizetype at = trace.lastIndexOf("PageControlChanged() - Active: " + Name);
+            if (at >= 0) r = EditorRect(trace.mid(at, trace.indexOf(u'\n', at) - at));
+            return r.width() > 300 && r.height() > 100;
+        }, 30000);
+        return r;
+    };
+    const QRect r = textArea(path);
+    ASSERT_TRUE(r.width() > 300) << "no active editor in the trace";
+    const QString shots = QDir::tempPath() + "/qv-e2e-spelling-" + QString::number(QCoreApplication::applicationPid());
+    QDir().mkpath(shots);
+    QImage img;
+    QString why;
+    auto waveOnSecondRow = [&](const QRect& Area) {
+        return WaitFor([&] {
+            img = GrabWindow(x.Display, window, QRect(0, 0, Area.right() + 1, Area.bottom() + 1));
+            return !img.isNull() && WaveUnderRow(img, Area, 1, &why);
+        }, 15000);
+    };
+    const bool atStart = waveOnSecondRow(r);
+    img.save(shots + "/start.png");
+    ASSERT_TRUE(atStart) << why.toStdString() << "; picture in " << shots.toStdString() << "/start.png";
+
+    // A new document, typed into: its second line is checked as it is written.
+    ASSERT_TRUE(Keys(x.Display, window, {"ctrl+n"}));
+    QThread::msleep(500);
+    Xdotool(x.Display, {"type", "--delay", "30", "1234567890"});
+    Keys(x.Display, window, {"Return"});
+    Xdotool(x.Display, {"type", "--delay", "30", "Another mispeled word"});
+    const bool typed = waveOnSecondRow(r);
+    img.save(shots + "/typed.png");
+    EXPECT_TRUE(typed) << why.toStdString() << "; picture in " << shots.toStdString() << "/typed.png";
+
     // Edit opens on its first entry; Up wraps round to its last, Set dictionary, whose first entry is "(None)".
     auto choose = [&](const QStringList& InSubmenu) {
         Keys(x.Display, window, QStringList{"alt+e", "Up", "Right"} + InSubmenu + QStringList{"Return"});
     };
     choose({});
-    int plain = 0;
-    EXPECT_TRUE(WaitFor([&] { return (plain = red()) + 10 <= waved; }, 5000)) << waved << " then " << plain;
+    EXPECT_TRUE(WaitFor([&] { return WaveBox(GrabWindow(x.Display, window, QRect(0, 0, r.right() + 1, r.bottom() + 1)), r).isEmpty(); },
+                        5000)) << "the wave stayed after (None)";
     choose({"Down"});
-    EXPECT_TRUE(WaitFor([&] { return red() >= waved - 2; }, 10000)) << waved << " then " << red();
+    EXPECT_TRUE(waveOnSecondRow(r)) << why.toStdString();
     for (int i = 0; i < 3 && q->state() == QProcess::Running; ++i) {
         Keys(x.Display, window, {"ctrl+q"});
+        // The question about the typed document: No to All.
+        qulonglong box = 0;
+        if (WaitFor([&] { return (box = WindowByName(x.Display, "Quillon Message$")) != 0; }, 3000))
+            Keys(x.Display, box, {"alt+o"});
         q->waitForFinished(5000);
     }
     ASSERT_EQ(q->state(), QProcess::NotRunning);

@@ -74,6 +74,10 @@ void TQvCustomMemo::Paint(QPainter& target, const QRect& clipIn)
         return;
     }
     FUpdateDraw = false;
+    // The analysis thread checks the spelling of the window's lines and learns where the window ends only here:
+    // every resize, scroll, font change and edit is followed by a paint. Taken once, it stayed at the first
+    // layout's (often line 0) and the lines below were never checked.
+    FBkState.LastVisibleLine = LastVisibleLine();
     TPainterState& ps = PaintState();
     // The picture only grows, so that resizing back and forth does not reallocate.
     const QSize need(std::max(ps.BmpOut.width(), width()), std::max(ps.BmpOut.height(), height()));

@@ -1,10 +1,12 @@
 // The spell checker's word split and the URL flags of wrapped rows, and the analysis thread calling the host's
-// spelling handler while the user-interface thread goes on.
+// spelling handler while the user-interface thread goes on, for the lines in the window as it is now.
 #include "QvMemoControl/control/QvMemo.h"
 #include "tests/support/TestPaths.h"
 #include "QvMemoControl/syntax/QvSyntax.h"
+#include "tests/support/TestFiles.h"
 
 #include <QFontDatabase>
+#include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
 #include <mutex>
@@ -158,5 +160,29 @@ TEST_F(MemoSpell, TheAnalysisThreadCallsTheSerialisedHandler)
     EXPECT_FALSE(speller.SeenCount("int") > 0) << "code is not spell checked";
     const TSpellList found = memo.GetLineAttributes(0)->SpellList;
     EXPECT_EQ(found, (TSpellList{{4, 12, -1, -1}, {4, 17, -1, -1}})) << "\"helo\" and \"wrld\" of line 0";
+}
+
+// A file loaded as the program loads one, into an editor first laid out small and then grown (the main window
+// being shown): the thread checks the lines the grown window shows, with no new choice of dictionary. Loaded
+// rows were left unmarked and the thread's window ended where the first layout did, so no wave came.
+TEST_F(MemoSpell, ALoadedFileIsCheckedInTheWindowAsItIsNow)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("notes.txt"));
+    QByteArray text;
+    for (int i = 0; i < 20; ++i) text += "line " + QByteArray::number(i) + "\n";
+    text += "This text is mispeled here.\n";
+    ASSERT_TRUE(WriteTestFile(path, text));
+    speller.bad = QStringList{"mispeled"};
+    memo.resize(400, 2 * memo.CellSizeRec().H);
+    memo.show();
+    memo.MemoLines()->LoadFromFile(path, true);
+    memo.resize(400, 40 * memo.CellSizeRec().H);
+    memo.SuspendThread(false);
+    const bool found = QTest::qWaitFor([&] { return !memo.GetLineAttributes(20)->SpellList.isEmpty(); }, 20000);
+    memo.StopBackgroundThread(true);
+    ASSERT_TRUE(found) << "the thread asked for " << speller.SeenSize() << " words";
+    EXPECT_EQ(memo.GetLineAttributes(20)->SpellList, (TSpellList{{8, 14, -1, -1}}));
 }
 }  // namespace
