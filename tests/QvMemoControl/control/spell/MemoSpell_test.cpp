@@ -180,9 +180,12 @@ TEST_F(MemoSpell, ALoadedFileIsCheckedInTheWindowAsItIsNow)
     memo.MemoLines()->LoadFromFile(path, true);
     memo.resize(400, 40 * memo.CellSizeRec().H);
     memo.SuspendThread(false);
-    const bool found = QTest::qWaitFor([&] { return !memo.GetLineAttributes(20)->SpellList.isEmpty(); }, 20000);
+    // Read through the store's lock: the thread writes the list while this waits.
+    const auto marks = [&] { return memo.GetLineAttributesFromThread(20).SpellList; };
+    const bool found = QTest::qWaitFor([&] { return !marks().isEmpty(); }, 20000);
     memo.StopBackgroundThread(true);
     ASSERT_TRUE(found) << "the thread asked for " << speller.SeenSize() << " words";
+    // The thread has stopped: the row can be read directly now.
     EXPECT_EQ(memo.GetLineAttributes(20)->SpellList, (TSpellList{{8, 14, -1, -1}}));
 }
 }  // namespace
