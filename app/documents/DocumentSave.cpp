@@ -315,10 +315,7 @@ bool TDocumentCommands::ConfirmOutsideChange(TQvMemo* Memo, const QString& Path,
         AskSaveOverChange ? AskSaveOverChange(Text("Buttons", "200", QStringLiteral("Warning")), text) : int(soCancel);
     if (answer == soOverwrite) return true;
     if (answer == soReload) {
-        const bool readOnly = Memo->ReadOnly();
-        Memo->ReloadFile(false);
-        Memo->SetReadOnly(readOnly);
-        TExternalChangeCheck::RecordReload(Memo);
+        TExternalChangeCheck::ReloadFromFile(Memo);
         if (AfterReload) AfterReload(Memo);
     }
     return false;

@@ -26,6 +26,10 @@ bool TExternalChangeCheck::TimeChanged(double Stored, double Now) {
     return Now > 0;
 }
 
+bool TExternalChangeCheck::IsNeverSaved(const QString& Path) {
+    return Path.startsWith(u'*') || (!Path.isEmpty() && !Path.contains(u'/'));
+}
+
 bool TExternalChangeCheck::ChangedSinceReadOrWritten(TQvMemo* Memo, const QString& Path) {
     if (!Memo || Path.isEmpty()) return false;
     const TFileStamp now = FileStampOf(Path);
@@ -36,7 +40,10 @@ bool TExternalChangeCheck::ChangedSinceReadOrWritten(TQvMemo* Memo, const QStrin
     return stored > 0 && TimeChanged(stored, now.Days());
 }
 
-void TExternalChangeCheck::RecordReload(TQvMemo* Memo) {
+void TExternalChangeCheck::ReloadFromFile(TQvMemo* Memo) {
+    const bool readOnly = Memo->ReadOnly();
+    Memo->ReloadFile(false);
+    Memo->SetReadOnly(readOnly);
     const TQvMemoStrings& store = *Memo->Lines();
     if (store.FileStampPath() == Memo->FilePath() && store.FileStamp().Exists)
         Memo->SetFileTimeStamp(store.FileStamp().Days());
@@ -97,8 +104,7 @@ void TExternalChangeCheck::CheckMemo(TQvMemo* Memo, int Group, int& ChangedAnswe
         Memo->SetTempFilePath(QString());
         Memo->SetTempFileTimeStamp(0);
     };
-    // Never saved: no folder, or a name of the "*" kind.
-    if (path.startsWith(u'*') || (!path.isEmpty() && !path.contains(u'/'))) return;
+    if (IsNeverSaved(path)) return;
     const TFileStamp now = FileStampOf(path);
     if (!path.isEmpty() && !now.Exists && !Memo->ServerPath().isEmpty()) return;
     // The stamp covers the document's own file; a temporary copy is looked at once, by its time.

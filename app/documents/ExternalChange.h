@@ -62,8 +62,10 @@ public:
     // Whether the file at Path is no longer the one the document last read or wrote (a missing file never is:
     // writing it overwrites nothing). Saves ask before they write over such a file.
     static bool ChangedSinceReadOrWritten(TQvMemo* Memo, const QString& Path);
-    // After the document was reloaded from its file: its time as the stamp the load took gives it.
-    static void RecordReload(TQvMemo* Memo);
+    // Reads the document's file again (its read-only state kept) and takes the time of the stamp the load took.
+    static void ReloadFromFile(TQvMemo* Memo);
+    // A document never saved: a name of the "*" kind, or one without a folder (an empty path is not one).
+    static bool IsNeverSaved(const QString& Path);
 
 private:
     QString Tr(const char* Section, const char* Key, const QString& Default) const;

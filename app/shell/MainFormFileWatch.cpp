@@ -236,7 +236,7 @@ void TMainForm::WatchOpenFiles(const QStringList& Paths) {
     QSet<QString> files, folders;
     for (const QString& p : Paths) {
         // Never-saved documents have no file to follow.
-        if (p.isEmpty() || p.startsWith(u'*') || !p.contains(u'/')) continue;
+        if (p.isEmpty() || TExternalChangeCheck::IsNeverSaved(p)) continue;
         const QFileInfo fi(p);
         if (fi.exists()) files.insert(fi.absoluteFilePath());
         if (QFileInfo(fi.absolutePath()).isDir()) folders.insert(fi.absolutePath());
@@ -258,13 +258,9 @@ void TMainForm::tabReloadClick() {
     TQvDocumentMemo* memo = FDocuments->GetMemoControl(true);
     if (!memo) return;
     if (!FDocCommands->CheckFileStatus(memo)) return;
-    const bool readOnly = memo->ReadOnly();
-    if (memo->ServerPath().isEmpty() || QFileInfo::exists(memo->FilePath())) {
-        memo->ReloadFile(false);
-        TExternalChangeCheck::RecordReload(memo);
-    }
     // A remote document without a local copy comes back through the transfer queue, once remote files exist.
-    memo->SetReadOnly(readOnly);
+    if (memo->ServerPath().isEmpty() || QFileInfo::exists(memo->FilePath()))
+        TExternalChangeCheck::ReloadFromFile(memo);
     memo->SetModified(false);
     memo->SetModifiedAndSaved(false);
     RefreshDocumentFields(memo);

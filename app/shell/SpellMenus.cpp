@@ -164,7 +164,6 @@ bool TMainForm::SpellMenuClick(const QString& Caption, int Tag) {
                     QStringLiteral("\r\n") + failure);
         return false;
     }
-    if (QAction* item = DictionaryItem(Caption)) item->setChecked(true);
     SetSpellButtonCaption(Caption);
     UpdateAllMemoForSpellChange();
     return true;
