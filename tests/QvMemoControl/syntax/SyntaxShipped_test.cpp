@@ -4,6 +4,11 @@
 #include "QvMemoControl/syntax/JsonCSS.h"
 #include "QvMemoControl/syntax/JsonHTML.h"
 
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSet>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -137,6 +142,100 @@ TEST(SyntaxShipped, CustomDataGivesTagsAndProperties)
     css.LoadCSSUserMenu(colorValues, "color:");
     EXPECT_GE(colorValues.IndexOf("inherit"), 0);  // @global
     EXPECT_GE(colorValues.IndexOf("transparent"), 0);  // @color restriction
+}
+
+// Completion offers every word of a definition's keyword and tag groups: code definitions through their user
+// entries (Ctrl+Space), HTML through its tag list and the attributes of its tags, CSS through its properties and
+// their values; so a word highlighted as a keyword can also be completed.
+TEST(SyntaxShipped, CompletionOffersEveryKeywordOfTheDefinition)
+{
+    ResetHTMLDataCache();
+    ResetCSSDataCache();
+    auto captions = [](const TQvCompletionList& list, QSet<QString>& into) {
+        for (int i = 0; i < list.Count(); ++i) into.insert(list.Caption(i));
+    };
+    for (const QString& file : shippedDefinitions()) {
+        SCOPED_TRACE(file.toStdString());
+        SyntaxTestHost host;
+        TQvSyntax reader;
+        reader.LoadStyleFromFile(&host, shippedSyntaxFolder() + "/" + file, file);
+        ASSERT_NE(host.active, nullptr);
+        TQvCustomMemoStyles& d = *host.active;
+        QSet<QString> offered;
+        TQvCompletionList menu;
+        if (file == u"html.syx") {
+            TQvCompletionList tags;
+            d.LoadTagList(tags);
+            captions(tags, offered);
+            for (int i = 0; i < tags.Count(); ++i) {
+                TQvCompletionList attributes;
+                d.LoadHTMLUserMenu(attributes, tags.Caption(i), QString(), false, false, false);
+                captions(attributes, offered);
+            }
+        } else if (file == u"css.syx") {
+            d.SyntaxName = QStringLiteral("css");
+            TQvCompletionList properties;
+            d.LoadCSSUserMenu(properties, QString());
+            captions(properties, offered);
+            for (int i = 0; i < properties.Count(); ++i) {
+                TQvCompletionList values;
+                d.LoadCSSUserMenu(values, properties.Caption(i) + u':');
+                captions(values, offered);
+            }
+        } else {
+            d.LoadUserMenu(menu, false, false, false);
+            captions(menu, offered);
+        }
+        QStringList missing;
+        for (const auto* groups : {&d.KeyWords, &d.Tags})
+            for (const auto& group : *groups) {
+                if (group->RegEx) continue;
+                for (std::int64_t i = 0; i < group->KeyWords->Count(); ++i) {
+                    const QString word = group->KeyWords->Get(i);
+                    // The document type declaration is no element; "!important" is typed with its mark.
+                    if (word.startsWith(u'!')) continue;
+                    if (!offered.contains(word) && !offered.contains(u'!' + word))
+                        missing << group->Name + u':' + word;
+                }
+            }
+        EXPECT_TRUE(missing.isEmpty()) << missing.join(u' ').toStdString();
+    }
+}
+
+// The start-tag list is the HTML data's whole tag set, the same as the definition's tag groups, and the closing-tag
+// list is the same set without the void elements.
+TEST(SyntaxShipped, HtmlTagListsAreTheDataTagSet)
+{
+    ResetHTMLDataCache();
+    SyntaxTestHost host;
+    TQvSyntax reader;
+    reader.LoadStyleFromFile(&host, shippedSyntaxFolder() + "/html.syx", "Html");
+    ASSERT_NE(host.active, nullptr);
+    QFile data(shippedSyntaxFolder() + "/html.json");
+    ASSERT_TRUE(data.open(QIODevice::ReadOnly));
+    QSet<QString> dataTags, voidTags;
+    for (const QJsonValue& t : QJsonDocument::fromJson(data.readAll()).object().value("tags").toArray()) {
+        dataTags.insert(t["name"].toString());
+        if (t["void"].toBool()) voidTags.insert(t["name"].toString());
+    }
+    QSet<QString> groupTags;
+    for (const auto& group : host.active->Tags)
+        for (std::int64_t i = 0; i < group->KeyWords->Count(); ++i)
+            if (!group->KeyWords->Get(i).startsWith(u'!')) groupTags.insert(group->KeyWords->Get(i));
+    EXPECT_EQ(dataTags, groupTags);
+    auto listed = [](const TQvCompletionList& l) {
+        QSet<QString> s;
+        for (int i = 0; i < l.Count(); ++i) s.insert(l.Caption(i));
+        return s;
+    };
+    TQvCompletionList start, stop;
+    host.active->LoadTagList(start);
+    host.active->LoadStopTagList(stop);
+    EXPECT_EQ(listed(start), dataTags);
+    EXPECT_EQ(listed(stop), dataTags - voidTags);
+    for (const char* v : {"br", "img", "input", "hr", "meta", "link", "area", "base", "col", "embed", "source",
+                          "track", "wbr"})
+        EXPECT_TRUE(voidTags.contains(QLatin1String(v))) << v;
 }
 
 TEST(SyntaxShipped, UserEntriesBreakLinesWithFormFeeds)
