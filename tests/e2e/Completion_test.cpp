@@ -45,6 +45,19 @@ struct TCompletionRun {
         return true;
     }
     QString Trace() { return QString::fromLocal8Bit(ReadAll(Copy.TraceFile())); }
+    // The entries of the first trace line starting with Prefix written after From (a trace size).
+    QStringList Popup(int From, const QString& Prefix) {
+        QString line;
+        WaitFor([&] {
+            const QString t = Trace().mid(From);
+            const qsizetype p = t.indexOf(Prefix);
+            if (p < 0) return false;
+            line = t.mid(p, t.indexOf(u'\n', p) - p).trimmed();
+            return true;
+        }, 10000);
+        EXPECT_FALSE(line.isEmpty()) << Prefix.toStdString() << "\n-- trace tail --\n" << Trace().right(1500).toStdString();
+        return line.mid(line.indexOf(QStringLiteral(": ")) + 2).split(QStringLiteral("; "));
+    }
     // Waits for Line in the trace; a failure shows the trace's tail.
     bool Traced(const QString& Line) {
         const bool ok = WaitFor([&] { return Trace().contains(Line); }, 10000);
@@ -64,9 +77,9 @@ TEST(CompletionXvfb, UserEntriesFilterEscapeSaveAndMemberList)
     auto traced = [&](const QString& line) { return r.Traced(line); };
 
     Keys(r.X.Display, r.Window, {"ctrl+Home", "Down", "Down", "ctrl+space"});
-    ASSERT_TRUE(traced("ShowCompletionPopup() - Entries: if; for; while; switch; class\r\n"));
+    ASSERT_TRUE(traced("ShowCompletionPopup() - Entries: if; for; while; switch; class; _Alignas; alignas; "));
     Keys(r.X.Display, r.Window, {"w"});
-    ASSERT_TRUE(traced("FilterCompletionList() - Entries: while\r\n"));
+    ASSERT_TRUE(traced("FilterCompletionList() - Entries: while; wchar_t\r\n"));
     Keys(r.X.Display, r.Window, {"Escape", "ctrl+s"});
     QByteArray saved;
     EXPECT_TRUE(WaitFor([&] { return (saved = ReadAll(file)) == "int main()\n{\nw\n}\n"; }, 5000)) << saved.constData();
@@ -89,7 +102,7 @@ TEST(CompletionXvfb, WhileEntryPutsTheCaretAtItsMark)
     auto traced = [&](const QString& line) { return r.Traced(line); };
 
     Keys(r.X.Display, r.Window, {"ctrl+Home", "Down", "Down", "ctrl+space"});
-    ASSERT_TRUE(traced("ShowCompletionPopup() - Entries: if; for; while; switch; class\r\n"));
+    ASSERT_TRUE(traced("ShowCompletionPopup() - Entries: if; for; while; switch; class; "));
     Keys(r.X.Display, r.Window, {"w", "h"});
     ASSERT_TRUE(traced("FilterCompletionList() - Entries: while\r\n"));
     Keys(r.X.Display, r.Window, {"Return", "i", "ctrl+s"});
@@ -98,7 +111,7 @@ TEST(CompletionXvfb, WhileEntryPutsTheCaretAtItsMark)
         << saved.constData();
 }
 
-// In an HTML file "<" lists the tags, "di" and Enter insert div; "</" lists the closing tags (the void elements
+// In an HTML file "<" lists the tags, "div" and Enter insert div; "</" lists the closing tags (the void elements
 // such as br have none), and "bo" and Enter close the body.
 TEST(CompletionXvfb, HtmlTagListsAndClosingTags)
 {
@@ -107,33 +120,29 @@ TEST(CompletionXvfb, HtmlTagListsAndClosingTags)
     ASSERT_TRUE(r.Start(OneSyntaxSettings(".html", "HTML", "html.syx"), "b.html", "<body>\n\n</body>\n"));
     const QString& html = r.File;
     auto trace = [&] { return r.Trace(); };
-    // The first popup line written after `from`, as its list of entries.
-    auto popupAfter = [&](int from, const QString& prefix) {
-        QString line;
-        WaitFor([&] {
-            const QString t = trace().mid(from);
-            const qsizetype p = t.indexOf(prefix);
-            if (p < 0) return false;
-            line = t.mid(p, t.indexOf(u'\n', p) - p).trimmed();
-            return true;
-        }, 10000);
-        return line.mid(line.indexOf(QStringLiteral(": ")) + 2).split(QStringLiteral("; "));
-    };
+    auto popupAfter = [&](int from, const QString& prefix) { return r.Popup(from, prefix); };
 
     int from = int(trace().size());
     Keys(r.X.Display, r.Window, {"ctrl+Home", "Down", "less"});
     const QStringList tags = popupAfter(from, QStringLiteral("ShowCompletionPopup() - Entries: "));
-    EXPECT_TRUE(tags.contains(QStringLiteral("div")) && tags.contains(QStringLiteral("br"))) << tags.join(u' ').toStdString();
+    // The whole tag set of the HTML data, in order: the trace shows its first 30 rows.
+    EXPECT_EQ(tags.size(), 30) << tags.join(u' ').toStdString();
+    for (const char* tag : {"a", "abbr", "address", "area", "blockquote", "body", "br"})
+        EXPECT_TRUE(tags.contains(QLatin1String(tag))) << tag << ": " << tags.join(u' ').toStdString();
     from = int(trace().size());
     Keys(r.X.Display, r.Window, {"d", "i"});
+    EXPECT_EQ(popupAfter(from, QStringLiteral("FilterCompletionList() - Entries: dia")),
+              (QStringList{"dialog", "dir", "div"}));
+    from = int(trace().size());
+    Keys(r.X.Display, r.Window, {"v"});
     const QStringList filtered = popupAfter(from, QStringLiteral("FilterCompletionList() - Entries: "));
-    EXPECT_EQ(filtered.value(0), QStringLiteral("div")) << trace().mid(from).right(1500).toStdString();
+    EXPECT_EQ(filtered, QStringList{"div"}) << trace().mid(from).right(1500).toStdString();
     Keys(r.X.Display, r.Window, {"Return"});
     QThread::msleep(300);
     from = int(trace().size());
     Keys(r.X.Display, r.Window, {"End", "Return", "less", "slash"});
     const QStringList closing = popupAfter(from, QStringLiteral("ShowCompletionPopup() - Entries: "));
-    EXPECT_TRUE(closing.contains(QStringLiteral("body")) && closing.contains(QStringLiteral("div")))
+    EXPECT_TRUE(closing.contains(QStringLiteral("body")) && closing.contains(QStringLiteral("blockquote")))
         << closing.join(u' ').toStdString();
     EXPECT_FALSE(closing.contains(QStringLiteral("br"))) << closing.join(u' ').toStdString();
     from = int(trace().size());
@@ -143,4 +152,27 @@ TEST(CompletionXvfb, HtmlTagListsAndClosingTags)
     QByteArray saved;
     EXPECT_TRUE(WaitFor([&] { return (saved = ReadAll(html)).startsWith("<body>\n<div"); }, 5000)) << saved.constData();
     EXPECT_TRUE(saved.contains("\n</body>\n</body>")) << saved.constData();
+}
+
+// A new user's first try: in a C++ file holding a variable, "co" and Ctrl+Space list the definition's keywords that
+// start with it and, with "Auto complete words" on, the document's word; Enter takes the word.
+TEST(CompletionXvfb, CtrlSpaceListsKeywordsAndDocumentWords)
+{
+    if (!TXvfb::Available()) GTEST_SKIP() << "Xvfb or xdotool is not installed";
+    TCompletionRun r;
+    ASSERT_TRUE(r.Start(OneSyntaxSettings(".cpp", "C++", "cpp.syx") + QStringLiteral("[EditorMisc]\r\nWordCompletion=1\r\n"),
+                        "c.cpp", "int counter_value = 0;\n\n"));
+    int from = int(r.Trace().size());
+    Keys(r.X.Display, r.Window, {"ctrl+Home", "Down", "c", "o", "ctrl+space"});
+    const QStringList shown = r.Popup(from, QStringLiteral("ShowCompletionPopup() - Entries: "));
+    for (const char* entry : {"const", "constexpr", "continue", "co_await", "concept", "counter_value"})
+        EXPECT_TRUE(shown.contains(QLatin1String(entry))) << entry << ": " << shown.join(u' ').toStdString();
+    for (const QString& entry : shown)
+        EXPECT_TRUE(entry.startsWith(QStringLiteral("co"))) << entry.toStdString();
+    Keys(r.X.Display, r.Window, {"u"});
+    EXPECT_EQ(r.Popup(from, QStringLiteral("FilterCompletionList() - Entries: cou")), QStringList{"counter_value"});
+    Keys(r.X.Display, r.Window, {"Return", "ctrl+s"});
+    QByteArray saved;
+    EXPECT_TRUE(WaitFor([&] { return (saved = ReadAll(r.File)) == "int counter_value = 0;\ncounter_value\n"; }, 5000))
+        << saved.constData();
 }
