@@ -233,10 +233,12 @@ TEST(CompletionPopup, CtrlSpaceListsTheUserEntriesTypingFiltersAndEscapeCloses)
     m.SetTextAt({QString()}, 0, 0);
     m.CtrlSpace();
     ASSERT_TRUE(m.Showing());
-    EXPECT_EQ(m.Rows(), (QStringList{"if", "for", "while", "switch", "class"}));
+    // The definition's snippets, then its keywords.
+    EXPECT_EQ(m.Rows().mid(0, 7), (QStringList{"if", "for", "while", "switch", "class", "_Alignas", "alignas"}));
+    EXPECT_TRUE(m.Rows().contains(QStringLiteral("continue")));
     m.Type(QStringLiteral("w"));
     EXPECT_TRUE(m.Showing());
-    EXPECT_EQ(m.Rows(), QStringList{"while"});
+    EXPECT_EQ(m.Rows(), (QStringList{"while", "wchar_t"}));
     EXPECT_EQ(m.LineText(0), QStringLiteral("w"));
     m.KeyToFocus(Qt::Key_Escape);
     EXPECT_FALSE(m.Showing());
@@ -714,9 +716,11 @@ TEST(CompletionBuilders, MarkupListsTagsAfterALessThanAndClosingTagsAfterASlash)
 
 TEST(CompletionAccept, AttributeEntryPutsTheCaretBetweenTheQuotesAndReopensForValues)
 {
-    // value: one the reopened list holds (href's from the host, target's from the custom data)
-    struct Case { QString typed, attribute, value; };
-    for (const Case& c : {Case{"hre", "href", "index.html"}, Case{"targ", "target", "_blank"}}) {
+    // rows: what the typed letters leave, the attribute first; value: one the reopened list holds (href's from the
+    // host, target's from the custom data)
+    struct Case { QString typed, attribute; QStringList rows; QString value; };
+    for (const Case& c : {Case{"hre", "href", {"href", "hreflang"}, "index.html"},
+                          Case{"targ", "target", {"target"}, "_blank"}}) {
         SCOPED_TRACE(c.attribute.toStdString());
         // The in-tag state comes from the highlighter here: the real line scanner, not the test host's stand-in.
         TCompletionMemo m((QvTestSourceDir() + QStringLiteral("/InstallData/Syntax/html.syx")), QStringLiteral("HTML"));
@@ -733,7 +737,7 @@ TEST(CompletionAccept, AttributeEntryPutsTheCaretBetweenTheQuotesAndReopensForVa
         EXPECT_TRUE(attributes.contains(c.attribute));
         EXPECT_FALSE(attributes.contains(QStringLiteral("div")));
         m.Type(c.typed);
-        ASSERT_EQ(m.Rows(), QStringList{c.attribute});
+        ASSERT_EQ(m.Rows(), c.rows);
         m.KeyToFocus(Qt::Key_Return);
         EXPECT_FALSE(m.Showing());
         EXPECT_EQ(m.LineText(1), QStringLiteral("<a %1=\"\">").arg(c.attribute));
