@@ -527,6 +527,16 @@ TEST(MemoFold, ThePassFoldsDefinitionsAndElementsOfTheShippedDefinitions)
           "  </item>",
           "</config>"},
          {{1, 4}, {2, 3}}},
+        {"html.syx", "Html",
+         {"<p>Hello</p>",
+          "<div class=\"a\">",          // 1 head of 1..7
+          "<?php",
+          "function f($a) {",          // 3 head of 3..5
+          "    return $a;",
+          "}",
+          "?>",
+          "</div>"},
+         {{1, 7}, {3, 5}}},
         {"ini.syx", "INI",
          {"; settings",
           "[a]",                       // 1 head of 1..3
