@@ -1040,11 +1040,12 @@ TEST(MemoFoldThreads, FoldingWhileTheAnalysisThreadRuns)
     t.start();
     while (!m.MemoLines()->RowFlag(1, abNodeHead) && t.elapsed() < 20000) pump(10);
     ASSERT_TRUE(m.MemoLines()->RowFlag(1, abNodeHead)) << "the thread's pass marked the if block";
+    ASSERT_TRUE(m.MemoLines()->RowFlag(0, abNodeHead)) << "and the function around it";
     for (int round = 0; round < 5; ++round) {
         m.CloseAllNodes();
         m.SetUpdateFolding(true);   // the thread runs another pass meanwhile
         pump(20);
-        EXPECT_TRUE(m.IsClosedNode(4 * round + 1));
+        EXPECT_TRUE(m.IsClosedNode(4 * round)) << "fold all closed the function";
         m.OpenAllNodes(false, false);
         m.ToggleNode(4 * round + 1, false, false);
         m.SetTextCursor(0, 4 * round + 3, true);
