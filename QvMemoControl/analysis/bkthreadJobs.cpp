@@ -554,8 +554,9 @@ void TBackgroundThread::ScanFoldNodes(bool bFull) {
                     ++i;
                     continue;
                 }
+                // Without an end the node runs to the last line; only a found end token moves it up.
                 if (end < 0) end = n - 1;
-                if (tEnd.word) {
+                else if (tEnd.word) {
                     int k = end - 1;
                     while (k > i && IsBlankLine(fs.Line(k))) --k;
                     end = std::max(i, k);

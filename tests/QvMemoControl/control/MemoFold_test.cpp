@@ -482,6 +482,83 @@ TEST(MemoFold, ThePassFoldsBraceBlocksOfTheShippedDefinitions)
     }
 }
 
+// Indentation languages fold their definitions and blocks, markup its elements (the HTML ones through to the
+// closing tag, with style sheets and scripts read by their own definitions inside); every other line heads nothing.
+TEST(MemoFold, ThePassFoldsDefinitionsAndElementsOfTheShippedDefinitions)
+{
+    struct Case { const char* syx; const char* name; QStringList text; QList<std::pair<int, int>> folds; };
+    const QList<Case> cases = {
+        {"python.syx", "python",
+         {"class Point:",              // 0 head of 0..4
+          "    def norm(self):",       // 1 head of 1..4
+          "        if self.x:",        // 2 head of 2..3
+          "            return 1",
+          "        return 0",
+          "",
+          "async def f(a):",           // 6 head of 6..7
+          "    return a",
+          "defaults = [1]",
+          "x = 1"},
+         {{0, 4}, {1, 4}, {2, 3}, {6, 7}}},
+        {"html.syx", "Html",
+         {"<!DOCTYPE html>",
+          "<html lang=\"en\">",        // 1 head of 1..16
+          "<head>",                    // 2 head of 2..7
+          "<title>T</title>",
+          "<style>",                   // 4 head of 4..6
+          "p { color: red; }",
+          "</style>",
+          "</head>",
+          "<body>",                    // 8 head of 8..15
+          "<div class=\"a\">",         // 9 head of 9..11
+          "<p title=\"</div>\">x <!-- </div> --></p>",
+          "</div>",
+          "<script>",                  // 12 head of 12..14
+          "f('<div>');",
+          "</script>",
+          "</body>",
+          "</html>"},
+         {{1, 16}, {2, 7}, {4, 6}, {8, 15}, {9, 11}, {12, 14}}},
+        {"xml.syx", "XML",
+         {"<?xml version=\"1.0\"?>",
+          "<config>",                  // 1 head of 1..4 (the closing tag stays in view)
+          "  <item id=\"1\">",         // 2 head of 2..3
+          "    <name>a</name>",
+          "  </item>",
+          "</config>"},
+         {{1, 4}, {2, 3}}},
+        {"html.syx", "Html",
+         {"<p>Hello</p>",
+          "<div class=\"a\">",          // 1 head of 1..7
+          "<?php",
+          "function f($a) {",          // 3 head of 3..5
+          "    return $a;",
+          "}",
+          "?>",
+          "</div>"},
+         {{1, 7}, {3, 5}}},
+        {"ini.syx", "INI",
+         {"; settings",
+          "[a]",                       // 1 head of 1..3
+          "x=[1]",
+          "y=2",
+          "",
+          "[b]",                       // 5 head of 5..6: the last section ends on the last line
+          "z=3"},
+         {{1, 3}, {5, 6}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FoldMemo m(c.syx, c.name);
+        m.SetHtmlMultiSyntax(true);   // as the program sets it: languages inside HTML scanned by their definitions
+        ASSERT_TRUE(m.Load(c.text));
+        QList<std::pair<int, int>> found;
+        for (int line = 0; line < c.text.size(); ++line)
+            if (const int end = m.GetNodeEndFromTopLine(line, true); end > line) found.append({line, end});
+        EXPECT_EQ(found, c.folds);
+    }
+}
+
 TEST(MemoFold, AFoldCollapsedBeforeAnEditElsewhereSurvivesTheNextPass)
 {
     FoldMemo m("cpp.syx", "C++");
@@ -963,11 +1040,12 @@ TEST(MemoFoldThreads, FoldingWhileTheAnalysisThreadRuns)
     t.start();
     while (!m.MemoLines()->RowFlag(1, abNodeHead) && t.elapsed() < 20000) pump(10);
     ASSERT_TRUE(m.MemoLines()->RowFlag(1, abNodeHead)) << "the thread's pass marked the if block";
+    ASSERT_TRUE(m.MemoLines()->RowFlag(0, abNodeHead)) << "and the function around it";
     for (int round = 0; round < 5; ++round) {
         m.CloseAllNodes();
         m.SetUpdateFolding(true);   // the thread runs another pass meanwhile
         pump(20);
-        EXPECT_TRUE(m.IsClosedNode(4 * round + 1));
+        EXPECT_TRUE(m.IsClosedNode(4 * round)) << "fold all closed the function";
         m.OpenAllNodes(false, false);
         m.ToggleNode(4 * round + 1, false, false);
         m.SetTextCursor(0, 4 * round + 3, true);

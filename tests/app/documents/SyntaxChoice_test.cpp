@@ -2,7 +2,9 @@
 #include "app/documents/DocumentMemo.h"
 #include "tests/support/TestPaths.h"
 #include "app/documents/SyntaxChoice.h"
+#include "QvMemoControl/syntax/QvLineScanner.h"
 #include "QvMemoControl/syntax/QvMemoStyles.h"
+#include "QvMemoControl/syntax/QvMemoTokenizer.h"
 
 #include "common/MemIni.h"
 
@@ -133,6 +135,38 @@ TEST_F(SyntaxChoiceTest, RedirectingHeaderLoadsTheFileItNames) {
     TQvDocumentMemo m;
     EXPECT_EQ(Choice->LoadStyleFromType(&m, "Mine"), "MyHTML");
     EXPECT_NE(m.SyntaxStyles(), nullptr);
+}
+
+// A PHP document is a page: the markup outside the script delimiters is HTML, the script the PHP definition's.
+TEST_F(SyntaxChoiceTest, APhpDocumentIsAPageWithPhpInside) {
+    const QStringList rows{QStringLiteral("<p class=\"a\">x</p>"), QStringLiteral("<?php echo $a; ?>")};
+    TQvDocumentMemo m;
+    m.SetFilePath(Doc("page.php"));
+    m.SetText(rows.join(QStringLiteral("\r\n")));
+    QString text;
+    Choice->SetSyntaxStyle(".php", &m, text, true);
+    EXPECT_EQ(m.FSyntaxType, "PHP");
+    ASSERT_NE(m.SyntaxStyles(), nullptr);
+    EXPECT_TRUE(m.IsHtml());
+    const TQvCustomMemoStyles* php = m.ActiveSyntax().Slot(scPHP);
+    ASSERT_NE(php, nullptr);
+    EXPECT_EQ(QFileInfo(php->FileName).fileName(), u"php.syx");
+    TQvTokenizerOptions opt;
+    opt.IsHtml = m.IsHtml();
+    opt.MultiSyntax = m.HtmlMultiSyntax();
+    TStyle st;
+    TQvLineScanner::ClearStyle(st, true);
+    TQvPaintTokenizer tok;
+    // Each row's segments as "text:kind", t a tag name, k a keyword of the script's definition.
+    QStringList cut;
+    for (int k = 0; k < rows.size(); ++k) {
+        std::vector<TQvSegment> segs;
+        ASSERT_TRUE(tok.Tokenize(m.LineScanner(), k, rows[k], -1, st, opt, segs));
+        for (const TQvSegment& g : segs)
+            if (g.Has(sbTagName) || (g.Has(sbKeyword) && g.Def == php))
+                cut << rows[k].mid(g.Start, g.Length) + QLatin1String(g.Has(sbTagName) ? ":t" : ":k");
+    }
+    EXPECT_EQ(cut, (QStringList{"<p:t", ">:t", "</p:t", ">:t", "echo:k"}));
 }
 
 TEST_F(SyntaxChoiceTest, MenuListAndManualChoice) {
