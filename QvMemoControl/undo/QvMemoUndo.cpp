@@ -361,6 +361,7 @@ void TQvUndoList::Clear() {
     FItems.clear();
     FUncounted = 0;
     FMultiEditOpen = false;
+    FNewestRedone = false;
     FSavePos = 0;
     FSavePosIndex = 0;
     FPos = 0;
@@ -388,7 +389,10 @@ int TQvUndoList::Add(std::unique_ptr<TUndo> Item) {
             master->ExitExpandClip();
     }
 
-    if (!FItems.empty() && FPos == 0 && FItems.front() && FItems.front()->Append(Item.get()))
+    // A redone record takes no keystroke over: the state it leads to (the saved one, say) stays a step of its own.
+    const bool redone = FNewestRedone;
+    FNewestRedone = false;
+    if (!redone && !FItems.empty() && FPos == 0 && FItems.front() && FItems.front()->Append(Item.get()))
         return -1;
 
     const bool dropped = FPos > 0;
@@ -584,6 +588,7 @@ void TQvUndoList::Redo() {
         memo = Get(FPos - 1)->MasterMemo();
     if (!memo || !memo->IsFullEditor() || FPos <= 0 || FPos > Count())
         return;
+    FNewestRedone = true;
     const bool autoIndent = memo->AutoIndent();
     memo->SetAutoIndent(false);
     FIsPerforming = true;

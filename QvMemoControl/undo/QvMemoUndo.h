@@ -241,6 +241,7 @@ private:
     bool FTextDiffInSync = false;
     bool FRecordEditors = false;
     bool FMultiEditOpen = false;   // a multi-caret group is being recorded
+    bool FNewestRedone = false;    // the last step was a redo: the next record starts a step of its own
     int FUncounted = 0;            // records inside multi-caret groups, end markers included
 };
 

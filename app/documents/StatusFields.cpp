@@ -27,6 +27,8 @@ int RowLen(const TQvRow* R) { return R && R->FText ? int(R->FLength) : 0; }
 }  // namespace
 
 int CodeAtCaret(const TQvMemo& Memo) {
+    // In hex view the caret is the hex view's, which the text caret does not follow (a click moves only it).
+    if (Memo.HexView() && Memo.HexViewer()) return Memo.CharValueAtCursor();
     const int x = Memo.CurX(), y = Memo.CurY();
     TQvMemoStrings* lines = Memo.Lines();
     if (!lines || x < 0 || y < 0 || y >= int(lines->GetCount())) return -1;

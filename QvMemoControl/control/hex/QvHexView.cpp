@@ -731,7 +731,6 @@ void TQvHexView::HexMouseDown(Qt::MouseButton Button, TShiftState, int X, int Y)
                                .translated(-left * cw, 0);
     auto inside = [](const QRect& r, int x, int y) { return x >= r.left() && x <= r.right() + 1 && y >= r.top() && y <= r.bottom() + 1; };
     const int row = FCore->TopLine() + (Y - FRulerHeight) / ch;
-    const int oldRow = FAnsiCurY;
     if (inside(hexArea, X, Y)) {
         FDragInHex = true;
         SetActiveArea(true);
@@ -755,7 +754,9 @@ void TQvHexView::HexMouseDown(Qt::MouseButton Button, TShiftState, int X, int Y)
     }
     if (FAnsiCurY == DataEndRow() && DataEndColumn() > 0 && FAnsiCurX >= DataEndColumn()) ClampAtDataEnd(FCore->FOverwrite);
     SelectToCaret(false);
-    if (oldRow != FAnsiCurY) LoadCaretRowText();
+    // Also on the same row: the status bar reads the unit under the caret at the notification, before any paint
+    // has read the row again.
+    LoadCaretRowText();
     NotifySelection();
     FCaretX = FCaretY = 65535;
     PlaceCaret(true);
@@ -913,6 +914,7 @@ void TQvHexView::SwitchedOn()
 {
     FCore->Store().GetHexCount();
     Init();
+    LoadCaretRowText();
     FUpdateSelection = IsText();
     FLetInvalidate = true;
 }

@@ -8,8 +8,9 @@
 #include <QTimer>
 
 namespace {
-bool HexIsDigit(char16_t k) { return (k >= u'0' && k <= u'9') || (k >= u'a' && k <= u'f'); }
-int HexDigitValue(char16_t k) { return k <= u'9' ? k - u'0' : k - u'a' + 10; }
+// Shift+A-F type the same digits as a-f: the hex column shows them upper-case.
+bool HexIsDigit(char16_t k) { return (k >= u'0' && k <= u'9') || (k >= u'a' && k <= u'f') || (k >= u'A' && k <= u'F'); }
+int HexDigitValue(char16_t k) { return k <= u'9' ? k - u'0' : (k >= u'a' ? k - u'a' : k - u'A') + 10; }
 }  // namespace
 
 void TQvHexView::SetEditPosition(std::int64_t o)
@@ -69,7 +70,7 @@ void TQvHexView::HexKeyPress(QChar& Key)
         return c.unicode();
     };
     unsigned v = 0;
-    bool insert = false;
+    bool insert = false, unchanged = false;
     if (FAnsiActive) {
         v = k;
         insert = !overwrite;
@@ -88,10 +89,14 @@ void TQvHexView::HexKeyPress(QChar& Key)
             const int shift = 4 * (FHexChars - 1 - digit);
             v = (old & ~(0xFu << shift)) | (unsigned(HexDigitValue(k)) << shift);
             v &= FHexChars == 2 ? 0xFFu : 0xFFFFu;
-            if (v < 32) {
+            // A digit may not turn a unit into a control character. One that leaves a control character as it
+            // was (the "0" of "0042" typed over 0010) changes nothing and moves on to the next digit, so that
+            // typing all of a unit's digits always reaches the next unit.
+            if (v < 32 && v != old) {
                 Key = QChar();
                 return;
             }
+            unchanged = v < 32;   // left as it was: nothing to write
             insert = false;
         } else {
             v = FHexChars == 2 ? unsigned(HexDigitValue(k)) << 4 : (unsigned(HexDigitValue(k)) << 12) + 32;
@@ -100,7 +105,7 @@ void TQvHexView::HexKeyPress(QChar& Key)
     }
     if (insert) {
         if (FCore->InsertCharCount(QChar(char16_t(v))) > 0) FCore->Store().SetTotalHexCount(DataEnd() + 1);
-    } else {
+    } else if (!unchanged) {
         FCore->OverwriteChar(QChar(char16_t(v)));
     }
     FLetInvalidate = true;

@@ -47,6 +47,41 @@ TEST(MemoEditing, TypedRunIsOneUndoStepAndModifiedFollowsTheList)
     EXPECT_TRUE(m->Modified()) << "before the save point the text differs from the saved file";
 }
 
+// A redone typing or deleting run takes no further keystroke over, so the saved state it reached stays one undo
+// step away.
+TEST(MemoEditing, KeysAfterARedoStartAStepOfTheirOwn)
+{
+    const struct {
+        const char* name;
+        int caret;
+        std::function<void(TQvCustomMemo&)> keys;
+        const char* saved;
+        const char* after;
+    } cases[] = {
+        {"typing", 1, [](TQvCustomMemo& m) { Type(m, QStringLiteral("ab")); }, "xaby", "xababy"},
+        {"backspace", 2, [](TQvCustomMemo& m) { m.Backspace(); }, "x", ""},
+        {"delete", 0, [](TQvCustomMemo& m) { m.DeleteChar(-1, -1); }, "y", ""},
+    };
+    for (const auto& c : cases) {
+        auto m = EditMemo({QStringLiteral("xy")});
+        m->SetTextCursor(c.caret, 0, true);
+        c.keys(*m);
+        m->SetModified(false);   // saved here
+        m->Undo();
+        m->Redo();
+        ASSERT_FALSE(m->Modified()) << c.name;
+        c.keys(*m);
+        EXPECT_EQ(m->LineText(0), QString::fromLatin1(c.after)) << c.name;
+        EXPECT_TRUE(m->Modified()) << c.name;
+        m->Undo();
+        EXPECT_EQ(m->LineText(0), QString::fromLatin1(c.saved)) << c.name;
+        EXPECT_FALSE(m->Modified()) << c.name << ": the saved state is reached by undo";
+        m->Undo();
+        EXPECT_EQ(m->LineText(0), QStringLiteral("xy")) << c.name;
+        EXPECT_TRUE(m->Modified()) << c.name;
+    }
+}
+
 TEST(MemoEditing, MovingTheCaretStartsANewTypingStep)
 {
     auto m = EditMemo({QStringLiteral("")});

@@ -3,6 +3,9 @@
 // line, the encoding field's menu item, the mark colours and places, the file-type images and rename names.
 #include "app/documents/DocumentMemo.h"
 #include "app/documents/StatusFields.h"
+#include "QvMemoControl/control/hex/QvHexView.h"
+
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -39,6 +42,21 @@ TEST_F(TStatusFieldsFixture, PositionFieldNamesTheCharacterAtTheCaret) {
     EXPECT_EQ(At(4, 0), QString::fromUtf8("Ln 1, Col 5 \u00AC (LF)"));
     Memo.Lines()->SetNewlineType(sttMac);
     EXPECT_EQ(At(4, 0), QString::fromUtf8("Ln 1, Col 5 \u00A4 (CR)"));
+}
+
+// In hex view the field names the unit under the hex caret, which a click moves without the text caret.
+TEST_F(TStatusFieldsFixture, HexViewFieldFollowsAClick) {
+    Memo.resize(900, 400);
+    Memo.SetText(QStringLiteral("ABCDEFGH"));
+    Memo.SetHexView(true);
+    const TQvHexView& h = *Memo.HexViewer();
+    const QPoint cell5(h.HexRect().left() + h.HexColumnOfUnit(5) * h.CharWidth() + 1, h.DataRect().top() + h.CharHeight() / 2);
+    QTest::mouseClick(&Memo, Qt::LeftButton, {}, cell5);
+    ASSERT_EQ(h.AnsiCurX(), 5);
+    EXPECT_EQ(PositionText(Memo, false, Cache), QStringLiteral("Ln 1, Col 5 F ($46=70)"));
+    const QPoint text2(h.AnsiRect().left() + 2 * h.CharWidth() + 1, h.DataRect().top() + h.CharHeight() / 2);
+    QTest::mouseClick(&Memo, Qt::LeftButton, {}, text2);
+    EXPECT_EQ(PositionText(Memo, false, Cache), QStringLiteral("Ln 1, Col 2 C ($43=67)"));
 }
 
 TEST_F(TStatusFieldsFixture, SelectionSizeWithTheOption) {

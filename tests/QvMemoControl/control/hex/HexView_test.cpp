@@ -62,9 +62,13 @@ public:
         Paint(p, rect());
         return img;
     }
+    // Capitals are typed with Shift, as the keyboard gives them.
     void Keys(const QString& s)
     {
-        for (QChar c : s) QTest::keyClick(this, c.toLatin1());
+        for (QChar c : s) {
+            if (c.isUpper()) QTest::keyClick(this, c.toLatin1(), Qt::ShiftModifier);
+            else QTest::keyClick(this, c.toLatin1());
+        }
     }
     QTemporaryDir Dir;
 };
@@ -339,12 +343,16 @@ TEST(HexView, TypingTableThroughKeys)
         {"overwrite f on the second digit", true, true, false, 0, 1, false, "f", QStringLiteral("\x12"), QStringLiteral("\x1f")},
         {"overwrite two digits", true, true, false, 1, 0, false, "4a", QStringLiteral("\x12\x34"), QStringLiteral("\x12J")},
         {"pairs: the group's second byte next", true, false, true, 0, 0, false, "414", QStringLiteral("\x01"), QStringLiteral("A@\x01")},
-        {"A ignored in the hex column", true, false, false, 0, 0, false, "A", QStringLiteral("\x01"), QStringLiteral("\x01")},
+        {"G ignored in the hex column", true, false, false, 0, 0, false, "G", QStringLiteral("\x01"), QStringLiteral("\x01")},
+        {"Shift+A-F are digits", true, true, false, 0, 0, false, "Fe", QStringLiteral("\x12"), QStringLiteral("\xfe")},
+        {"text: Shift+A-F are digits", false, true, false, 0, 0, false, "00C4", ab, QStringLiteral("\u00c4B")},
         {"A typed in the text column", true, false, false, 0, 0, true, "A", QStringLiteral("\x01"), QStringLiteral("A\x01")},
         {"text: 0 inserts a blank", false, false, false, 0, 0, false, "0", ab, QStringLiteral(" AB")},
         {"text: 0041 is A", false, false, false, 0, 0, false, "0041", ab, QStringLiteral("AAB")},
         {"text: never below 32", false, true, false, 0, 2, false, "0", ab, ab},
         {"text: overwrite 4 digits", false, true, false, 1, 0, false, "0043", ab, QStringLiteral("AC")},
+        // A zero that leaves a control character as it is moves on: all four digits reach the next unit.
+        {"text: 0042 over a control character", false, true, false, 1, 0, false, "00420044", QStringLiteral("A\x10" "BC"), QStringLiteral("ABDC")},
     };
     for (const Case& c : cases) {
         THexMemo m;
