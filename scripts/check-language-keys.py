@@ -47,7 +47,8 @@ WRAP = (r'(?:QStringLiteral|QLatin1String|QLatin1StringView|QString::fromLatin1|
 LIT = r'(?:' + WRAP + r'\s*\(\s*' + STR + r'\s*\)|' + STR + r'(?:_s|_L1)?)'
 LIT_RE = re.compile(LIT)
 CONST_DEF = re.compile(r'\b(k[A-Z]\w*)\s*(?:\[\s*\])?\s*(?:=|\{|\()\s*' + LIT)
-KEY_EXPR = (LIT + r'|\([^()]*\?[^()]*\)|\w+\s*\?\s*' + LIT + r'\s*:\s*' + LIT +
+CHOICE = r'\w+\s*\?\s*' + LIT + r'\s*:\s*' + LIT
+KEY_EXPR = (LIT + r'|\([^()]*\?[^()]*\)|' + CHOICE + r'|' + WRAP + r'\(\s*' + CHOICE + r'\s*\)'
             r'|QString::number\(\s*\d+\s*\)')
 # The section is matched on its own and the key looked at ahead, so that a key literal can start the next pair
 # ({"name", "Section", "Key"} holds two).
