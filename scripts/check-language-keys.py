@@ -57,7 +57,9 @@ PAIR = re.compile(r'(?<![\w"])(?P<sec>' + LIT + r'|\bk[A-Z]\w*)(?=\s*,\s*(?P<key
 
 # Keys built at run time: (file, section, how the keys are found in that file). 'array NAME': the literals of
 # the array NAME's initialiser; 'rows NAME FIELD': field FIELD (0-based, string fields counted) of each row of the
-# table NAME; 'calls NAME': the first literal argument of each call NAME(...); 'range A B': the numbers A to B.
+# table NAME; 'calls NAME': the first literal argument of each call NAME(...); 'range A B': the numbers A to B;
+# 'numbered': keys numbered as the controls are made (the English file's keys of the section, which the other
+# languages must all have).
 BUILT = [
     ('app/search/bar/SearchFormTexts.cpp', 'FindReplace', 'array scopeKeys'),
     ('app/search/bar/SearchFormKeys.cpp', 'Messages', 'array keys'),
@@ -77,6 +79,7 @@ BUILT = [
     ('app/shell/MainFormPages.cpp', 'Tabs', 'rows kPageTexts 0'),
     ('app/search/bar/SearchFormTexts.cpp', 'FindReplace', 'array insertKeys'),
     ('app/search/window/SearchModalForm.cpp', 'FindReplace', 'rows Tokens 0'),
+    ('app/settings/OptionSearch.cpp', 'ContextHints', 'numbered'),
     ('app/commands/HexWrapMenus.cpp', 'Menu', 'rows HexCopyAsItems 1'),
 ]
 
@@ -251,7 +254,10 @@ def looked_up_keys(files):
                 found.setdefault((section, key), []).append((place, default))
     for path, section, how in BUILT:
         text = texts.get(path)
-        keys = built_keys(text, how) if text is not None else []
+        if how == 'numbered':
+            keys = list(files[LANGUAGE_FILES[0]].get(section.lower(), {})) if text and section in text else []
+        else:
+            keys = built_keys(text, how) if text is not None else []
         if how.startswith('range') and how.split()[1] not in text:
             keys = []
         if not keys:
