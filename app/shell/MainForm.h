@@ -1100,6 +1100,8 @@ public:
     QString FPreviewFile;   // the page the Preview page shows
 private:
     void BuildMainPages();
+    // The main pages' names in the active language.
+    void SetMainPagesLanguage();
     QList<QPointer<class TExternalMemoForm>> FExternalForms;
     QPointer<class TDocumentViewsForm> DocumentViewsForm;
     int FMainPageIndex = 1;

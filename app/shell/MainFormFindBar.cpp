@@ -5,6 +5,7 @@
 
 #include "DataFolder.h"
 #include "Toolbars.h"
+#include "Trace.h"
 
 #include "app/search/dialogs/ManageFoldersUnit.h"
 #include "app/search/fields/MemoForm.h"
@@ -54,6 +55,7 @@ public:
     bool LanguageHasSection(const QString& Section) const override { return FForm.Helper()->LanguageHasSection(Section); }
     int Prompt(const QString& Caption, const QString& Text, int Buttons, TPromptType Type) override
     {
+        if (TraceMode > 0) TraceStep(QStringLiteral("Prompt() - ") + QString(Text).replace(u'\n', QStringLiteral(" | ")));
         if (FForm.Helper()->OnPrompt) return FForm.Helper()->OnPrompt(Caption, Text, Buttons, Type);
         QMessageBox::StandardButtons buttons;
         if (Buttons & pbYes) buttons |= QMessageBox::Yes;

@@ -9,6 +9,7 @@
 #include "StandIns.h"
 
 #include "TimerPool.h"
+#include "Trace.h"
 
 #include "app/search/AdvancedSearch.h"
 #include "app/search/window/SearchModalForm.h"
@@ -38,6 +39,8 @@ public:
     bool ProgramClosing() const override { return ::ProgramClosing || ClosingFlag; }
     int Prompt(const QString& Caption, const QString& Text, int Buttons, TPromptType Type) override
     {
+        // The trace keeps what the user was asked (one line), as it keeps what the user was told.
+        if (TraceMode > 0) TraceStep(QStringLiteral("Prompt() - ") + QString(Text).replace(u'\n', QStringLiteral(" | ")));
         if (FHelper.OnPrompt) return FHelper.OnPrompt(Caption, Text, Buttons, Type);
         QMessageBox box(Type == TPromptType::Error ? QMessageBox::Critical
                         : Type == TPromptType::Confirmation ? QMessageBox::Question

@@ -103,8 +103,8 @@ void TMainFormHelper::SetLanguage(bool bForce) {
         if (QMenu* m = form->Menu(QString::fromLatin1(t.Menu)))
             m->setTitle(ReadText(QString::fromUtf16(t.Section), QString::fromUtf16(t.Key), QString::fromLatin1(t.Default)));
     bar->setUpdatesEnabled(true);
-    // 10. The main window's own texts come with their controls (the menu search box keeps its prompt: its key
-    // names the find window's title elsewhere).
+    // 10. The main window's own texts: the main pages' names (the menu search box keeps its prompt).
+    form->SetMainPagesLanguage();
     // 11. Panels and dialogs that exist translate themselves.
     SetFormsLanguage();
     // 15. The syntax button's first entry.

@@ -32,8 +32,20 @@ QWidget* PlaceholderPage(const QString& Name, const QString& Text) {
 }
 
 const char* const kPageNames[] = {"ElTabHome", "ElTabEditor", "ElTabHtml", "ElTabFTP"};
+// The pages' names: [Tabs] keys and English defaults, in page order.
+const struct {
+    const char* Key;
+    const char* Default;
+} kPageTexts[] = {{"003", "Home"}, {"009", "Editor"}, {"010", "Preview"}, {"004", "File Commander"}};
 
 }  // namespace MainFormPages
+
+void TMainForm::SetMainPagesLanguage() {
+    if (!ElMainPageControl) return;
+    for (int i = 0; i < ElMainPageControl->count() && i < 4; ++i)
+        ElMainPageControl->setTabText(i, LanguageText(QStringLiteral("Tabs"), QLatin1String(MainFormPages::kPageTexts[i].Key),
+                                                      QLatin1String(MainFormPages::kPageTexts[i].Default)));
+}
 
 void TMainForm::BuildMainPages() {
     ElMainPageControl = new QTabWidget(this);
@@ -51,6 +63,7 @@ void TMainForm::BuildMainPages() {
     ElMainPageControl->addTab(preview, QStringLiteral("Preview"));
     ElMainPageControl->addTab(MainFormPages::PlaceholderPage(QStringLiteral("ElTabFTP"), QStringLiteral("File Commander")),
                               QStringLiteral("File Commander"));
+    SetMainPagesLanguage();
     ElMainPageControl->setCurrentIndex(1);
     FMainPageIndex = 1;
     setCentralWidget(ElMainPageControl);

@@ -1,0 +1,54 @@
+// The main window in the shipped German language file: the main pages' names and the status bar's words.
+#include "MainFormFixture.h"
+#include "app/documents/DocumentMemo.h"
+
+#include "app/documents/Documents.h"
+#include "app/shell/StatusBar.h"
+#include "platform/MessageBoxTexts.h"
+
+#include <QTabWidget>
+#include <QTest>
+
+namespace ShippedGermanTest {
+
+struct TShippedGerman : TMainFormFixture {
+    std::unique_ptr<TMainForm> Form;
+    void SetUp() override {
+        TMainFormFixture::SetUp();
+        for (const char* name : {"eng.ini", "deu.ini"}) {
+            QFile f(QvTestSourceDir() + "/InstallData/Language/" + name);
+            ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+            PutTestFile(Source + "/Language/" + name, f.readAll());
+        }
+        TMemIniFileW tmpl(App + "/_Quillon.ini", 1200);
+        tmpl.WriteString("Customize", "Language", "deu.ini");
+        tmpl.UpdateFile();
+    }
+    void TearDown() override {
+        Form.reset();
+        MessageBoxTexts::Reset();
+        TMainFormFixture::TearDown();
+    }
+};
+
+}  // namespace ShippedGermanTest
+
+using ShippedGermanTest::TShippedGerman;
+
+TEST_F(TShippedGerman, MainPagesAndStatusBarSpeakGerman) {
+    Form = Create();
+    Form->FMainformActive = true;
+    Form->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(Form.get()));
+    QStringList pages;
+    for (int i = 0; i < Form->ElMainPageControl->count(); ++i) pages << Form->ElMainPageControl->tabText(i);
+    EXPECT_EQ(pages.join(" | ").toStdString(), "Start | Editor | Vorschau | Dateimanager");
+
+    const QString path = Dir.path() + "/docs/a.txt";
+    PutTestFile(path, "one\ntwo\n");
+    ASSERT_TRUE(Form->Documents()->OpenFile(path));
+    QTest::qWait(20);
+    Form->StatusbarChanged();
+    EXPECT_EQ(Form->StatusBarPanels()->Text(4).toStdString(), "Einfügen");
+    EXPECT_EQ(Form->StatusBarPanels()->Text(5).toStdString(), "Zeile");
+}
