@@ -197,6 +197,8 @@ bool TDocumentCommands::CloseAllDocumentTabs(bool, bool, bool bCheckCloseMinimiz
         }
     }
     UpdateAllDocuments = false;
+    // The page controls were silent while their pages went: the per-document fields are refreshed once.
+    if (!ProgramClosing && PageControlChanged) PageControlChanged();
     if (bCheckCloseMinimize) AfterLastClose(true);
     else if (!AnyDocuments() && SetWindowCaption) SetWindowCaption(QStringLiteral("Quillon"));
     return true;

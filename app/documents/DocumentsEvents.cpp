@@ -87,7 +87,11 @@ void TDocuments::PageControlChanged(QObject* Sender, TElTabSheet* Tab, bool Forc
     if (!pc) pc = GetPageControlFromIndex(ActiveDocumentView());
     QPointer<TElTabSheet> sheet = Tab ? Tab : pc->ActivePage();
     FTab = sheet;
-    if (!sheet) return;
+    if (!sheet) {
+        // The group's last tab closed: no document's fields stay behind.
+        for (int p : {1, 6, 7}) FHost.SetStatusText(p, QString());
+        return;
+    }
     // Loading may remove the tab (a vanished file, a read error).
     if (sheet->ControlCount() == 0) DelayLoadFile(sheet);
     if (!sheet) return;

@@ -440,6 +440,8 @@ public:
     // The window's binder of a new document editor (registered with the documents' hook).
     void SetMemoEvents(TQvDocumentMemo* Memo);
     void OnCursorChange(QObject* Sender);
+    // Whether the editor Sender is the one whose caret the status bar shows.
+    bool ShowsInStatusBar(QObject* Sender) const;
     void SetStatusLineColData(TQvMemo* Memo);
     // The encoding field and the check of the Format > Encoding item; nil: the active tab's editor.
     void SetStatusBarEnCoding(TQvMemo* Memo);
@@ -646,6 +648,9 @@ public:
     QString FMacroName;
 private:
     void BuildMenuTable();
+    // Binds a menu-table entry to its command: its text with the keys, its states, its trigger.
+    void BindMenuEntry(QAction* Item, TQvAction* Bound, const QString& Caption);
+    void BindLateMenuEntries();
     void BuildMenuSearchBox();
     QPointer<TMenuSearchForm> FMenuSearchForm;
     QPointer<QWidget> FFocusBeforeMenu;

@@ -248,6 +248,7 @@ bool TMainForm::FormCreate() {
     ReadMenuChecks();
     BindTabGroupMenus();
     HookTextMenus();
+    BindLateMenuEntries();
     // 29. Command component lists.
     FHelper->FNewCount = 0;
     FHelper->FEditListViewType = elvNone;

@@ -36,6 +36,12 @@ const char* const kSectionProp = "LanguageSection";
 const char* const kKeyProp = "LanguageKey";
 const char* const kDefaultProp = "LanguageDefault";
 const char* const kBoundProp = "BoundAction";
+const char* const kHiddenProp = "HiddenTwin";
+const char* const kWaitsForCommand = "WaitsForCommand";
+
+// View > Bars: the entries of the three bar commands that carry their keys' and stored states' names; the
+// entries shown are the ones with the bars' own texts.
+const char* const kHiddenTwins[] = {"mViewQuickToggle", "ViewLeftEditorBar", "ViewMain"};
 
 // Entries that only hold a state which other code reads (the saved layout, the options); they run nothing yet.
 const char* const kStateOnlyEntries[] = {
@@ -211,23 +217,7 @@ void TMainForm::BuildMenuTable() {
                 item = new QAction(CommandCaption(e), parent);
                 item->setObjectName(name);
                 if (bound && bound->OnExecute) {
-                    item->setText(CommandCaption(e) + ShortcutSuffix(bound));
-                    item->setProperty(kBoundProp, bound->objectName());
-                    item->setCheckable(bound->isCheckable());
-                    auto sync = [item, bound] {
-                        item->setEnabled(bound->isEnabled());
-                        item->setVisible(bound->isVisible());
-                        if (item->isCheckable()) item->setChecked(bound->isChecked());
-                    };
-                    sync();
-                    connect(bound, &QAction::changed, item, sync);
-                    connect(item, &QAction::triggered, bound, [bound, sync] {
-                        bound->trigger();
-                        sync();
-                    });
-                    // The command's own menu place (from before the table) gives way to the entry.
-                    for (QObject* o : bound->associatedObjects())
-                        if (auto* m = qobject_cast<QMenu*>(o); m && m != parent) m->removeAction(bound);
+                    BindMenuEntry(item, bound, CommandCaption(e));
                 } else {
                     item->setCheckable(e.Kind == 'C');
                     item->setEnabled(false);
@@ -267,8 +257,20 @@ void TMainForm::BuildMenuTable() {
         for (QAction* a : m->actions())
             any = any || (!a->isSeparator() && (a->isEnabled() || !a->property(kBoundProp).toString().isEmpty()));
         const QString n = m->objectName();
-        if (!any && n != QLatin1String("mLayouts") && n != QLatin1String("LanguagesMenu")) m->menuAction()->setEnabled(false);
+        if (!any && n != QLatin1String("mLayouts") && n != QLatin1String("LanguagesMenu")) {
+            m->menuAction()->setEnabled(false);
+            m->menuAction()->setProperty(kWaitsForCommand, true);
+        }
     }
+    // The Column submenu opens in column mode only: the column-mode command enables it.
+    if (QAction* column = MenuItem(QStringLiteral("mEditColumn"))) column->setEnabled(false);
+    // Entries standing in for another entry of the same command (their check state is stored as the
+    // command's): kept for that, never shown.
+    for (const char* n : kHiddenTwins)
+        if (QAction* a = MenuItem(QString::fromLatin1(n))) {
+            a->setProperty(kHiddenProp, true);
+            a->setVisible(false);
+        }
     if (file) {
         // The submenus the File menu opens as groups.
         for (const char* before : {"mruReopen", "FileSave", "mFileClose", "FileSessions", "FilePrintPreview", "FileExit"})
@@ -285,6 +287,55 @@ void TMainForm::BuildMenuTable() {
     });
     if (QMenu* view = Menu(QStringLiteral("ViewMenu"))) connect(view, &QMenu::aboutToShow, this, [this] { ViewMenuClick(); });
     if (QMenu* window = Menu(QStringLiteral("WindowMenu"))) connect(window, &QMenu::aboutToShow, this, [this] { WindowMenuClick(); });
+}
+
+void TMainForm::BindMenuEntry(QAction* Item, TQvAction* Bound, const QString& Caption) {
+    Item->setText(Caption + ShortcutSuffix(Bound));
+    Item->setProperty(kBoundProp, Bound->objectName());
+    Item->setCheckable(Bound->isCheckable());
+    auto sync = [Item, Bound] {
+        Item->setEnabled(Bound->isEnabled());
+        Item->setVisible(Bound->isVisible() && !Item->property(kHiddenProp).toBool());
+        if (Item->isCheckable()) Item->setChecked(Bound->isChecked());
+    };
+    sync();
+    connect(Bound, &QAction::changed, Item, sync);
+    connect(Item, &QAction::triggered, Bound, [Bound, sync] {
+        Bound->trigger();
+        sync();
+    });
+    // The command's own menu place (from before the table) gives way to the entry.
+    for (QObject* o : Bound->associatedObjects())
+        if (auto* m = qobject_cast<QMenu*>(o); m && !m->actions().contains(Item)) m->removeAction(Bound);
+}
+
+void TMainForm::BindLateMenuEntries() {
+    // Commands whose handlers are set after the menu was built (the file watch, the dock panels and others)
+    // take their entries now; a submenu that was disabled for want of them opens again.
+    int entryCount = 0;
+    const TMenuEntryDef* entries = MainMenuEntries(entryCount);
+    for (int i = 0; i < entryCount; ++i) {
+        const TMenuEntryDef& e = entries[i];
+        if (!*e.Action || e.Kind == 'S') continue;
+        QAction* item = MenuItem(QString::fromLatin1(e.Name));
+        TQvAction* bound = FActionList->Find(QString::fromLatin1(e.Action));
+        if (!item || qobject_cast<TQvAction*>(item) || !bound || !bound->OnExecute ||
+            !item->property(kBoundProp).toString().isEmpty())
+            continue;
+        BindMenuEntry(item, bound, CommandCaption(e));
+    }
+    // Innermost submenus first, so that an opened one counts for its parent.
+    for (int i = entryCount - 1; i >= 0; --i) {
+        if (entries[i].Kind != 'S') continue;
+        QMenu* m = findChild<QMenu*>(QString::fromLatin1(entries[i].Name));
+        if (!m || !m->menuAction()->property(kWaitsForCommand).toBool()) continue;
+        bool any = false;
+        for (QAction* a : m->actions())
+            any = any || (!a->isSeparator() && (a->isEnabled() || !a->property(kBoundProp).toString().isEmpty()));
+        if (!any) continue;
+        m->menuAction()->setProperty(kWaitsForCommand, false);
+        m->menuAction()->setEnabled(true);
+    }
 }
 
 void TMainForm::ApplyMenuLanguage(QMenu* Menu) {

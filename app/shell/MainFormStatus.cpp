@@ -108,7 +108,7 @@ void TMainForm::SetMemoEvents(TQvDocumentMemo* Memo) {
     };
     Memo->OnCursorChange = [this](QObject* Sender) { OnCursorChange(Sender); };
     Memo->OnSelectionChange = [this](QObject* Sender, bool Multi) {
-        if (ProgramClosing()) return;
+        if (ProgramClosing() || !ShowsInStatusBar(Sender)) return;
         SetStatusLineColData(qobject_cast<TQvMemo*>(Sender));
         if (Multi) StatusbarChanged();
     };
@@ -148,9 +148,20 @@ void TMainForm::RefreshDocumentFields(TQvDocumentMemo* Memo) {
     SetModifiedStatus(Memo->Modified(), Memo->ReadOnly());
 }
 
+bool TMainForm::ShowsInStatusBar(QObject* Sender) const {
+    // Settings and themes are applied to every editor, whose carets report back: only the document on view
+    // (the active tab of the active group, or a separate window's editor) writes the fields.
+    auto* memo = qobject_cast<QWidget*>(Sender);
+    if (!memo || !FDocuments) return true;
+    TElTabSheet* sheet = TDocuments::SheetOf(memo);
+    if (!sheet) return true;
+    TPageControl* pc = FDocuments->GetPageControlFromIndex(FDocuments->ActiveDocumentView());
+    return !pc || !pc->ActivePage() || pc->ActivePage() == sheet;
+}
+
 void TMainForm::OnCursorChange(QObject* Sender) {
     if (ProgramClosing()) return;
-    SetStatusLineColData(qobject_cast<TQvMemo*>(Sender));
+    if (ShowsInStatusBar(Sender)) SetStatusLineColData(qobject_cast<TQvMemo*>(Sender));
     NavigationCursorChange(qobject_cast<TQvMemo*>(Sender));
     // The script event and the compare view's line come with their areas.
 }

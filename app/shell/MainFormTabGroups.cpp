@@ -12,6 +12,7 @@
 #include "app/documents/DocumentViewsForm.h"
 #include "common/MemIni.h"
 
+#include <QActionGroup>
 #include <QLineEdit>
 #include <QApplication>
 #include <QDBusConnection>
@@ -155,15 +156,29 @@ void TMainForm::SetupTabGroupCommands() {
 void TMainForm::BindTabGroupMenus() {
     // Window > Document tabs layout.
     if (QMenu* layouts = Menu(QStringLiteral("DocumentTabsLayout"))) {
+        // Radio items: the layout shown now is the checked one (none when the groups were arranged otherwise).
+        auto* group = new QActionGroup(layouts);
+        group->setExclusionPolicy(QActionGroup::ExclusionPolicy::ExclusiveOptional);
         for (const auto& e : MainFormTabGroups::kLayouts) {
             QAction* a = layouts->addAction(QString::fromUtf8(e.Caption));
             a->setObjectName(QLatin1String(e.Name));
+            a->setCheckable(true);
+            group->addAction(a);
             const int a1 = e.Areas[0], a2 = e.Areas[1], a3 = e.Areas[2];
             connect(a, &QAction::triggered, this, [this, a1, a2, a3] {
                 ShowDocumentTabGroups(a1, a2, a3);
                 SaveTabGroupLayout();
             });
         }
+        connect(layouts, &QMenu::aboutToShow, this, [this, layouts] {
+            // Column c shows group c and, below it, group c + 3; the first column always shows group 0.
+            auto shown = [this](int G) { return G == 0 || FDocuments->IsDocumentViewVisible(G); };
+            const int areas[3] = {1 + (shown(3) ? 1 : 0), (shown(1) ? 1 : 0) + (shown(4) ? 1 : 0),
+                                  (shown(2) ? 1 : 0) + (shown(5) ? 1 : 0)};
+            for (const auto& e : MainFormTabGroups::kLayouts)
+                if (QAction* a = layouts->findChild<QAction*>(QLatin1String(e.Name), Qt::FindDirectChildrenOnly))
+                    a->setChecked(e.Areas[0] == areas[0] && e.Areas[1] == areas[1] && e.Areas[2] == areas[2]);
+        });
     }
     // The tab menu.
     QMenu* m = EditorTabPopup;

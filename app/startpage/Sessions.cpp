@@ -98,6 +98,8 @@ TSaveSession::TSaveSession(const QString& FileName, const TSessionTextFunc& Text
     auto* form = new QFormLayout;
     cboSessions = new QComboBox(this);
     cboSessions->setEditable(true);
+    // A typed name is not a list entry until it is saved.
+    cboSessions->setInsertPolicy(QComboBox::NoInsert);
     cboSessions->setObjectName(QStringLiteral("cboSessions"));
     form->addRow(SessionsText(Text, "Misc", "287", "Session name:"), cboSessions);
     auto* desc = new QHBoxLayout;
@@ -145,7 +147,8 @@ void TSaveSession::InsertDateTime() { txtDesc->setText(NowText()); }
 void TSaveSession::SessionChosen(int Index) {
     const QString name = cboSessions->itemText(Index);
     btnSave->setEnabled(!name.isEmpty());
-    if (name.isEmpty()) return;
+    // Only a session of the file has values to show; a new name keeps what the boxes hold.
+    if (name.isEmpty() || !Sessions::SessionNames(*FSessionFile).contains(name)) return;
     txtDesc->setText(FSessionFile->ReadString(name, QStringLiteral("Desc"), QString()));
     cbProject->setChecked(FSessionFile->ReadBool(name, QStringLiteral("IncludeProject"), true));
     cbFiles->setChecked(FSessionFile->ReadBool(name, QStringLiteral("IncludeFiles"), true));

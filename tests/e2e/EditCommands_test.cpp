@@ -151,3 +151,64 @@ TEST(EditCommandsXvfb, CopyPasteLinesDateUndoRedoSlotsAndCapture) {
     // Closing asks about the two new documents; the test does not need their text.
     q.Kill();
 }
+
+// The Edit menu's entries of the line and date commands, opened with the keyboard and clicked with the mouse as
+// a user would: enabled with a document in front, and each runs its command.
+TEST(EditCommandsXvfb, EditMenuRunsDuplicateDeleteLineAndTimeDate) {
+    if (!TXvfb::Available()) GTEST_SKIP() << "Xvfb or xdotool is not installed";
+    TPortableCopy copy;
+    ASSERT_TRUE(copy.Ok);
+    copy.EnableTrace(true);
+    ASSERT_TRUE(copy.InstallDataFolder("[Customize]\r\nLoadInTab=0\r\n[FileExt]\r\n.txt=PlainText\r\n"));
+    const QString path = copy.Root() + "/docs/lines.txt";
+    PutTestFile(path, "one\ntwo\n");
+    TXvfb x;
+    ASSERT_TRUE(x.Start());
+    TChild q;
+    copy.Start(q, {path}, copy.Environment("xcb", x.Display));
+    qulonglong window = 0;
+    ASSERT_TRUE(WaitFor([&] { return (window = QuillonWindow(x.Display)) != 0; }, 20000)) << q->readAll().constData();
+    auto trace = [&] { return QString::fromLocal8Bit(ReadAll(copy.TraceFile())); };
+    ASSERT_TRUE(WaitFor([&] { return trace().contains("Loaded: " + path); }, 10000));
+    QThread::msleep(300);
+
+    // Opens the Edit menu and clicks Entry; false when the entry was not shown enabled.
+    auto runFromMenu = [&](const QString& Entry) {
+        const qsizetype mark = trace().size();
+        Keys(x.Display, window, {"alt+e"});
+        const QString head = "EditMenu - " + Entry + " | Enabled=";
+        if (!WaitFor([&] { return trace().mid(mark).contains(head); }, 5000)) {
+            ADD_FAILURE() << "Edit menu not traced: " << trace().mid(mark).toStdString();
+            return false;
+        }
+        QString line;
+        for (const QString& l : trace().mid(mark).split(u'\n'))
+            if (l.contains(head)) line = l;
+        const bool enabled = line.contains(head + "1");
+        EXPECT_TRUE(enabled) << line.toStdString();
+        const QPoint at = EditorRect(line).center();
+        Xdotool(x.Display, {"mousemove", QString::number(at.x()), QString::number(at.y()), "click", "1"});
+        QThread::msleep(300);
+        if (!enabled) Keys(x.Display, window, {"Escape"});
+        return enabled;
+    };
+    auto saved = [&](const std::function<bool(const QByteArray&)>& Expected) {
+        Keys(x.Display, window, {"ctrl+s"});
+        QByteArray now;
+        const bool ok = WaitFor([&] { return Expected(now = ReadAll(path)); }, 5000);
+        EXPECT_TRUE(ok) << now.constData();
+    };
+
+    EXPECT_TRUE(runFromMenu("EditDupLine"));
+    saved([](const QByteArray& Now) { return Now == "one\none\ntwo\n"; });
+    EXPECT_TRUE(runFromMenu("EditDelLine"));
+    saved([](const QByteArray& Now) { return Now == "one\ntwo\n"; });
+    Keys(x.Display, window, {"ctrl+Home"});
+    EXPECT_TRUE(runFromMenu("EditTimeDate"));
+    saved([](const QByteArray& Now) {
+        return Now.endsWith("one\ntwo\n") && Now.size() > 12 && QRegularExpression("\\d\\d?:\\d\\d:\\d\\d").match(QString::fromUtf8(Now)).hasMatch();
+    });
+
+    Keys(x.Display, window, {"ctrl+q"});
+    q.Kill();
+}

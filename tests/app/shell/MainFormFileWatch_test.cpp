@@ -188,6 +188,28 @@ TEST_F(TFileWatchFixture, ReloadAsksAboutSavingFirst) {
     EXPECT_FALSE(m->Modified());
 }
 
+// File > Reopen file and the tab menu's Reopen file are one command: both can run and both reload.
+TEST_F(TFileWatchFixture, FileMenuAndTabMenuReopenFileBothReload) {
+    PutTestFile(Docs() + "/r.txt", "first\n");
+    auto form = Shown();
+    TQvDocumentMemo* m = Open(*form, Docs() + "/r.txt");
+    ASSERT_TRUE(m);
+    QAction* file = form->MenuItem(QStringLiteral("ElMenuItem251"));
+    QAction* tab = form->EditorTabPopup->findChild<QAction*>(QStringLiteral("tabReload"));
+    ASSERT_TRUE(file && tab);
+    Q_EMIT form->Menu(QStringLiteral("FileMenu"))->aboutToShow();
+    form->Documents()->FTab = form->Documents()->GetPageControlFromIndex(0)->ActivePage();
+    Q_EMIT form->EditorTabPopup->aboutToShow();
+    EXPECT_TRUE(file->isEnabled());
+    EXPECT_TRUE(tab->isEnabled());
+    PutTestFile(Docs() + "/r.txt", "second\n");
+    file->trigger();
+    EXPECT_EQ(m->LineText(0), QStringLiteral("second"));
+    PutTestFile(Docs() + "/r.txt", "third\n");
+    tab->trigger();
+    EXPECT_EQ(m->LineText(0), QStringLiteral("third"));
+}
+
 TEST_F(TFileWatchFixture, FollowedLogFilesGrowAndTheTimerRunsWhileAnyFollows) {
     PutTestFile(Docs() + "/one.log", "a\n");
     PutTestFile(Docs() + "/two.log", "x\n");

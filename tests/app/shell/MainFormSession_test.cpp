@@ -7,7 +7,9 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QLineEdit>
 #include <QListWidget>
+#include <QTest>
 
 namespace MainFormSessionTest {
 
@@ -75,4 +77,28 @@ TEST_F(TSessionCommandsFixture, SessionOfGroupsZeroAndFourShowsBothPanesOfTheSec
     EXPECT_EQ(d->GetPageControlFromIndex(1)->PageCount(), 0);
     ASSERT_EQ(d->GetPageControlFromIndex(4)->PageCount(), 1);
     EXPECT_EQ(d->GetMemoControl(0, 4)->FilePath(), Docs() + "/d.txt");
+}
+
+// A new name typed and confirmed with Enter keeps the description the dialog filled in, and that is what is saved.
+TEST_F(TSessionCommandsFixture, TypedNameKeepsThePrefilledDescription) {
+    PutTestFile(Docs() + "/a.txt", "a\r\n");
+    auto form = Create();
+    form->show();
+    form->Documents()->OpenFile(Docs() + "/a.txt");
+    QString shown;
+    form->OnExecDialog = [&](QDialog& D) {
+        auto* s = dynamic_cast<TSaveSession*>(&D);
+        if (!s) return int(QDialog::Rejected);
+        D.show();
+        shown = s->txtDesc->text();
+        s->cboSessions->setFocus();
+        QTest::keyClicks(s->cboSessions, "Mine");
+        QTest::keyClick(s->cboSessions, Qt::Key_Return);
+        return int(QDialog::Accepted);
+    };
+    form->SaveSessionActionExecute();
+    ASSERT_FALSE(shown.isEmpty());
+    auto ini = Sessions::OpenSessionsFile(SessionsFile());
+    EXPECT_EQ(Sessions::SessionNames(*ini), QStringList({"Mine"}));
+    EXPECT_EQ(ini->ReadString("Mine", "Desc", ""), shown);
 }

@@ -115,6 +115,39 @@ TEST_F(TStatusFixture, PositionFieldHintAndWidthsThroughKeysAndTheMouse) {
     for (int i = 2; i < 8; ++i) EXPECT_EQ(after[std::size_t(i)], before[std::size_t(i)]) << i;
 }
 
+// Settings and themes are applied to every open editor and Close All leaves none: the document fields show the
+// document in front, or nothing.
+TEST_F(TStatusFixture, FieldsFollowTheDocumentInFrontAfterSettingsThemeAndCloseAll) {
+    Shown();
+    TQvDocumentMemo* a = Open(Put("a.txt", "one\r\ntwo\r\n"));
+    TQvDocumentMemo* b = Open(Put("b.txt", "alpha\r\nbeta\r\ngamma\r\n"));
+    ASSERT_TRUE(a && b);
+    Keys(b, Qt::Key_Down, 2);
+    Keys(b, Qt::Key_Right, 3);
+    TPageControl* pc = Form->Documents()->GetPageControlFromIndex(0);
+    pc->SetActivePage(pc->Page(0));
+    QTest::qWait(20);
+    ASSERT_EQ(Form->Documents()->GetMemoControl(), a);
+    const QString front = Panel(6);
+    ASSERT_TRUE(front.startsWith("Ln 1, Col 1")) << front.toStdString();
+
+    Form->OnExecDialog = [](QDialog&) { return int(QDialog::Accepted); };
+    Form->OptionsSettingsClick();  // Settings, OK
+    QTest::qWait(20);
+    EXPECT_EQ(Panel(6), front) << "after Settings OK";
+    Form->Helper()->SetCustomize(true, true, true, false);  // what a theme change applies
+    QTest::qWait(20);
+    EXPECT_EQ(Panel(6), front) << "after a theme change";
+    Form->Documents()->GetPageControlFromIndex(0)->SetActivePage(pc->Page(1));
+    QTest::qWait(20);
+    EXPECT_TRUE(Panel(6).startsWith("Ln 3, Col 4")) << Panel(6).toStdString();
+
+    Form->DocumentCommands()->CloseAllDocumentTabs(false, false, true);
+    QTest::qWait(20);
+    ASSERT_TRUE(Form->Documents()->IsAllTabsClosed());
+    for (int p : {1, 6, 7}) EXPECT_TRUE(Panel(p).isEmpty()) << p << ": " << Panel(p).toStdString();
+}
+
 TEST_F(TStatusFixture, EncodingFieldAndMenuCheck) {
     Shown();
     Form->Helper()->FLanguageTexts.insert("Misc/123", "w/o BOM");

@@ -323,3 +323,99 @@ TEST_F(TMenuTableFixture, SmallCommands) {
 }
 
 }  // namespace
+
+// Every entry whose command runs follows that command, also the commands whose handlers are set after the menu
+// is built; Edit, View and File entries that name a command show its keys.
+TEST_F(TMenuTableFixture, EntriesOfRunningCommandsFollowThem) {
+    Shown();
+    TQvDocumentMemo* memo = Form->Documents()->NewTextFile("a.txt", 0, false);
+    ASSERT_TRUE(memo);
+    memo->setFocus();
+    int count = 0;
+    const TMenuEntryDef* e = MainMenuEntries(count);
+    QStringList unbound;
+    for (int i = 0; i < count; ++i) {
+        if (!*e[i].Action || e[i].Kind == 'S') continue;
+        TQvAction* command = Form->FindAction(e[i].Action);
+        QAction* item = Form->MenuItem(e[i].Name);
+        if (command && command->OnExecute && item && item != command && item->property("BoundAction").toString() != e[i].Action)
+            unbound << e[i].Name;
+    }
+    EXPECT_EQ(unbound, QStringList());
+    for (auto [entry, command, keys] : {std::tuple{"EditDupLine", "DupLineAction", "Ctrl+L"},
+                                        {"EditDelLine", "DelLineAction", "Ctrl+Shift+L"},
+                                        {"EditTimeDate", "TimeDateAction", "F5"},
+                                        {"EditSmartPaste", "SmartPasteAction", "Ctrl+Shift+V"},
+                                        {"mCutAppend", "CutAppendAction", "Ctrl+Alt+X"},
+                                        {"EditInsert", "InsertModeAction", "Ins"},
+                                        {"ViewEdToolbar", "ToggleEditorToolbarAction", "Ctrl+Alt+E"},
+                                        {"ElMenuItem251", "ReOpenFileAction", ""}}) {
+        QAction* item = Form->MenuItem(entry);
+        ASSERT_TRUE(item) << entry;
+        EXPECT_EQ(item->property("BoundAction").toString(), command) << entry;
+        EXPECT_EQ(item->text().section(u'\t', 1), QKeySequence(QString::fromLatin1(keys)).toString(QKeySequence::NativeText)) << entry;
+    }
+    // With a focused document the line and date entries can run, and running one does what its keys do.
+    Q_EMIT Form->Menu("EditMenu")->aboutToShow();
+    for (const char* n : {"EditDupLine", "EditDelLine", "EditTimeDate", "EditInsert", "ElMenuItem251"})
+        EXPECT_TRUE(Form->MenuItem(n)->isEnabled()) << n;
+    memo->Lines()->SetTextStr("one");
+    Form->MenuItem("EditDupLine")->trigger();
+    EXPECT_EQ(memo->LineCount(), 2);
+    EXPECT_EQ(memo->LineText(1), "one");
+    // The Column submenu waits for column mode.
+    EXPECT_FALSE(Form->MenuItem("mEditColumn")->isEnabled());
+}
+
+// Each menu lists each command once, under one text.
+TEST_F(TMenuTableFixture, EachMenuListsEachCommandOnce) {
+    Shown();
+    Form->Documents()->NewTextFile("a.txt", 0, false);
+    // Pairs that their text numbers give one text: a submenu and a command, and a compare entry and the external
+    // compare entry beside it.
+    const QSet<QString> sameText = {"ElMenuItem271/EditDelete", "mTabCompareDocumentOpen/mTabCompareWithOpen"};
+    QStringList twice;
+    std::function<void(QMenu*)> walk = [&](QMenu* M) {
+        Q_EMIT M->aboutToShow();
+        QHash<QString, QString> texts, commands;
+        for (QAction* a : M->actions()) {
+            if (a->isSeparator() || !a->isVisible()) continue;
+            if (a->menu()) walk(a->menu());
+            const QString text = a->text().section(u'\t', 0, 0).remove(u'&').trimmed();
+            QString command = a->menu() ? QString() : a->property("BoundAction").toString();
+            if (command.isEmpty() && qobject_cast<TQvAction*>(a)) command = a->objectName();
+            if (texts.contains(text) && !sameText.contains(texts[text] + '/' + a->objectName()))
+                twice << M->objectName() + ": " + texts[text] + " / " + a->objectName() + " \"" + text + '"';
+            if (!command.isEmpty() && commands.contains(command))
+                twice << M->objectName() + ": " + commands[command] + " / " + a->objectName() + " run " + command;
+            texts.insert(text, a->objectName());
+            if (!command.isEmpty()) commands.insert(command, a->objectName());
+        }
+    };
+    for (const char* m : {"FileMenu", "EditMenu", "SearchMenu", "ViewMenu", "ToolsMenu", "WindowMenu"}) walk(Form->Menu(m));
+    Form->Documents()->FTab = Form->Documents()->GetPageControlFromIndex(0)->ActivePage();
+    walk(Form->EditorTabPopup);
+    EXPECT_TRUE(twice.isEmpty()) << twice.join(u'\n').toStdString();
+}
+
+// Window > Document tabs layout checks the layout in view, as a radio group.
+TEST_F(TMenuTableFixture, LayoutMenuChecksTheLayoutInView) {
+    Shown();
+    QMenu* layouts = Form->Menu("DocumentTabsLayout");
+    ASSERT_TRUE(layouts);
+    auto checked = [&] {
+        Q_EMIT layouts->aboutToShow();
+        QStringList on;
+        for (QAction* a : layouts->actions())
+            if (a->isChecked()) on << a->objectName();
+        return on;
+    };
+    EXPECT_EQ(checked(), QStringList({"DocumentTabLayout100"}));
+    Form->MenuItem("DocumentTabLayout120")->trigger();
+    EXPECT_EQ(checked(), QStringList({"DocumentTabLayout120"}));
+    EXPECT_TRUE(Form->MenuItem("DocumentTabLayout120")->isCheckable());
+    Form->ShowDocumentTabGroups(2, 2, 2);
+    EXPECT_EQ(checked(), QStringList({"DocumentTabLayout222"}));
+    Form->ShowDocumentTabGroups(1, 0, 0);
+    EXPECT_EQ(checked(), QStringList({"DocumentTabLayout100"}));
+}
