@@ -166,6 +166,7 @@ TQvCustomMemo::~TQvCustomMemo()
         if (partner->FLines && !partner->FSplitSlave) partner->AttachLinesChange();
         if (partner->FUndoList && partner->FUndoList->MasterMemo() == this) partner->FUndoList->SetMasterMemo(partner);
         partner->FSplitSlave = false;
+        partner->BindScannerStore();   // back to its own store before this one goes
     }
     ForgetCompareList();
     if (FTextDiffMemo && FTextDiffMemo->FTextDiffMemo == this) FTextDiffMemo->FTextDiffMemo = nullptr;
