@@ -275,7 +275,6 @@ TEST(TabGroupsXvfb, SplitPanesOfACppFilePaintAlikeAtEveryZoom) {
     auto band = [&](const QRect& Pane) { return GrabWindow(x.Display, window, QRect(Pane.topLeft(), QSize(w, h))); };
 
     const QString shots = QDir::tempPath() + QStringLiteral("/qv-e2e-split-") + QString::number(QCoreApplication::applicationPid());
-    QDir().mkpath(shots);
     for (int zoom = 0; zoom <= 2; zoom += 2) {
         QImage upper, lower;
         QList<int> rows;
@@ -287,8 +286,10 @@ TEST(TabGroupsXvfb, SplitPanesOfACppFilePaintAlikeAtEveryZoom) {
             return !upper.isNull() && rows.isEmpty();
         }, 5000);
         ASSERT_FALSE(upper.isNull());
-        upper.save(shots + QStringLiteral("/upper-%1.png").arg(zoom));
-        lower.save(shots + QStringLiteral("/lower-%1.png").arg(zoom));
+        if (!rows.isEmpty() && QDir().mkpath(shots)) {
+            upper.save(shots + QStringLiteral("/upper-%1.png").arg(zoom));
+            lower.save(shots + QStringLiteral("/lower-%1.png").arg(zoom));
+        }
         EXPECT_TRUE(rows.isEmpty()) << "zoom +" << zoom << ": " << rows.size() << " of " << h
                                     << " pixel rows differ between the panes, the first " << rows.value(0)
                                     << " (pictures in " << shots.toStdString() << ")";
