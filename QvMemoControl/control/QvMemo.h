@@ -384,9 +384,9 @@ public:
     // Split view and compare mode: the partner panes. A split slave works on its master's store, undo list and
     // modification state; the master passes its file path, BOM, column mode and activity on to the slave.
     TQvCustomMemo* SplitMemo() const noexcept { return FSplitMemo; }
-    void SetSplitMemo(TQvCustomMemo* value) { FSplitMemo = value; }
+    void SetSplitMemo(TQvCustomMemo* value);
     bool SplitSlave() const noexcept { return FSplitSlave; }
-    void SetSplitSlave(bool value) { FSplitSlave = value; }
+    void SetSplitSlave(bool value);
     QWidget* SplitControl() const noexcept { return FSplitControl; }
     void SetSplitControl(QWidget* value) { FSplitControl = value; }
     void SetTextDiffMemo(TQvCustomMemo* value) { FTextDiffMemo = value; }
@@ -2401,6 +2401,7 @@ protected:
 
     // ---- split view, cloning, compare-mode undo and drag and drop: state ----
     void focusInSplitView();                          // the focus rule of a pane of a split view
+    void BindScannerStore();                          // the scanner reads the store this pane shows
     void ForgetCompareList();                         // at destruction: the shared compare list forgets this editor
     bool PendingDragMove(QMouseEvent* e);             // a press inside the selection starts its drag here
     bool PendingDragRelease(QMouseEvent* e);          // a press inside the selection released without a drag

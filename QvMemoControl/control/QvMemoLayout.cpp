@@ -245,6 +245,9 @@ void TQvCustomMemo::ResizeScrollBars(bool bRedraw, int AMaxLen)
         }
         const QRect R3 = EditorRect(true, -1);
         FSbHorz->setGeometry(2, R3.bottom() + 1, std::max(0, w), extent);
+        // The vertical bar ends where the text area ends now: placed before the horizontal bar came or went, it
+        // ran over the corner beside it or stopped short of the window's bottom.
+        if (vbar) FSbVert->setGeometry(R3.right() + 1, R3.top(), extent, R3.height());
     }
     if (bRedraw) Invalidate();
     if (vbar) VertBarChanged();

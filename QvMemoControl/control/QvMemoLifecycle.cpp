@@ -1,5 +1,6 @@
 // Construction, destruction, the owned helper objects and the small life-cycle queries of the editor control.
 #include "QvMemo.h"
+#include "QvMemoScrollBar.h"
 #include "QvMemoControl/control/completion/QvAutoCompletion.h"
 
 #include "platform/PointerSettings.h"
@@ -100,8 +101,8 @@ TQvCustomMemo::TQvCustomMemo(QWidget* parent) : QWidget(parent)
     // The analysis thread is made with the control and stays halted until the owner resumes it.
     FBkThread = std::make_unique<TBackgroundThread>(this);
 
-    FSbVert = new QScrollBar(Qt::Vertical, this);
-    FSbHorz = new QScrollBar(Qt::Horizontal, this);
+    FSbVert = new TQvScrollBar(Qt::Vertical, this);
+    FSbHorz = new TQvScrollBar(Qt::Horizontal, this);
     for (QScrollBar* sb : {FSbVert, FSbHorz}) {
         sb->hide();
         sb->setFocusPolicy(Qt::NoFocus);
@@ -166,6 +167,7 @@ TQvCustomMemo::~TQvCustomMemo()
         if (partner->FLines && !partner->FSplitSlave) partner->AttachLinesChange();
         if (partner->FUndoList && partner->FUndoList->MasterMemo() == this) partner->FUndoList->SetMasterMemo(partner);
         partner->FSplitSlave = false;
+        partner->BindScannerStore();   // back to its own store before this one goes
     }
     ForgetCompareList();
     if (FTextDiffMemo && FTextDiffMemo->FTextDiffMemo == this) FTextDiffMemo->FTextDiffMemo = nullptr;

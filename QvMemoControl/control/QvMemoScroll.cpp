@@ -1,10 +1,56 @@
 // Scrolling of the editor control: top line and first column, the scroll bars' handlers, the wheel, drag scroll.
 #include "QvMemo.h"
+#include "QvMemoScrollBar.h"
 
 #include <QApplication>
 #include <QGuiApplication>
+#include <QPainter>
 #include <QScrollBar>
+#include <QStyleOptionSlider>
 #include <QWheelEvent>
+
+// ---- the bars' look ----
+
+namespace {
+QColor MixColors(const QColor& A, const QColor& B, double Share)
+{
+    return QColor::fromRgbF(float(A.redF() + (B.redF() - A.redF()) * Share),
+                            float(A.greenF() + (B.greenF() - A.greenF()) * Share),
+                            float(A.blueF() + (B.blueF() - A.blueF()) * Share));
+}
+}  // namespace
+
+QColor TQvScrollBar::TrackColor() const
+{
+    return palette().color(QPalette::Button);
+}
+
+QColor TQvScrollBar::ThumbColor() const
+{
+    // A quarter of the way to the text colour; the thumb under the mouse and the dragged one darker still.
+    QStyleOptionSlider opt;
+    initStyleOption(&opt);
+    const bool over = (opt.state & QStyle::State_MouseOver) && (opt.activeSubControls & QStyle::SC_ScrollBarSlider);
+    const double share = isSliderDown() ? 0.5 : over ? 0.36 : 0.25;
+    return MixColors(TrackColor(), palette().color(QPalette::ButtonText), share);
+}
+
+void TQvScrollBar::paintEvent(QPaintEvent* e)
+{
+    // The style draws the bar (its arrows and frame); the track and the thumb are drawn over it.
+    QScrollBar::paintEvent(e);
+    QStyleOptionSlider opt;
+    initStyleOption(&opt);
+    const QRect groove = style()->subControlRect(QStyle::CC_ScrollBar, &opt, QStyle::SC_ScrollBarGroove, this);
+    const QRect thumb = style()->subControlRect(QStyle::CC_ScrollBar, &opt, QStyle::SC_ScrollBarSlider, this);
+    QPainter p(this);
+    p.fillRect(groove, TrackColor());
+    if (isEnabled() && thumb.isValid() && minimum() < maximum()) {
+        // Two pixels of track on either side across the bar, so that the thumb reads as lying in its track.
+        const QRect inner = orientation() == Qt::Horizontal ? thumb.adjusted(0, 2, 0, -2) : thumb.adjusted(2, 0, -2, 0);
+        p.fillRect(inner, ThumbColor());
+    }
+}
 
 // ---- lines and bars ----
 

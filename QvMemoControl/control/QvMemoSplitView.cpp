@@ -12,12 +12,36 @@ void TQvCustomMemo::AssignSplitMemo(QWidget* ctrl, bool asSlave)
     TQvCustomMemo* master = asSlave ? this : other;
     TQvCustomMemo* slave = asSlave ? other : this;
     if (!FSplitSlave) other->SetMacroHolder(FMacroHolder);
-    // The slave's own store stays empty and unused; its view is laid out over the master's.
+    // The slave's own store stays empty and unused; its view is laid out, and its lines scanned, over the master's.
+    BindScannerStore();
+    other->BindScannerStore();
     slave->FLetRefresh = true;
     slave->FCurY = std::min(slave->FCurY, std::max(0, master->LineCount() - 1));
     slave->LinesChanged(true, false, true);
     FActiveSplitView = hasFocus() || !other->hasFocus();
     other->FActiveSplitView = !FActiveSplitView;
+}
+
+void TQvCustomMemo::SetSplitMemo(TQvCustomMemo* value)
+{
+    FSplitMemo = value;
+    BindScannerStore();
+}
+
+void TQvCustomMemo::SetSplitSlave(bool value)
+{
+    FSplitSlave = value;
+    BindScannerStore();
+}
+
+void TQvCustomMemo::BindScannerStore()
+{
+    // A scanner left on the slave's own store scanned a single empty line: the pane painted comments, strings and
+    // preprocessor lines as plain text, and its bracket levels wrong.
+    TQvMemoStrings* store = Lines();
+    if (!FScanner || !store || FScanner->Lines() == store) return;
+    ThreadHalt halt(*this, true);
+    FScanner->SetLines(store);
 }
 
 void TQvCustomMemo::focusInSplitView()

@@ -27,6 +27,10 @@ bool IsJoining(char16_t u) noexcept
            (u >= 0xFE00 && u <= 0xFE0F) || u >= 0xFFF0 || u == 0x034F || u == 0xFEFF;
 }
 
+// The tallest accented capitals of the Latin alphabets and the deepest descenders: where they reach, the row holds.
+constexpr char16_t kAccentProbes[] = {u'\u00C2', u'\u00C5', u'\u00C9', u'\u00D6', u'\u00DC'};   // Â Å É Ö Ü
+constexpr char16_t kDescenderProbes[] = {u'g', u'j', u'p', u'q', u'y'};
+
 // Pairs that fonts commonly join into one glyph; where any of them shapes to another width than its letters, the
 // font's ligatures are turned off (a letter spacing of one unit) so that sums of advances hold.
 constexpr const char16_t* kLigatureProbes[] = {u"fi", u"fl", u"ff", u"ffi", u"ffl", u"ft", u"st", u"Th", u"->",
@@ -72,6 +76,17 @@ void TQvTextMetrics::SetFont(const QFont& font)
     }
     FLineH = std::max(1, int(std::ceil(fm.height())));
     FAscent = int(std::lround(fm.ascent()));
+    // Accented capitals stand higher than the ascent of some fonts (DejaVu Sans Mono at 15 pixels: the dots of "Ö"
+    // 15 pixels above the baseline, an ascent of 13.92): the baseline goes down until they lie inside their row,
+    // where the row above, the ruler or a repaint of the row alone cut them off before; the row grows only where
+    // the descenders would then leave it.
+    int inkTop = 0, inkBottom = 0;
+    for (char16_t u : kAccentProbes)
+        if (fm.inFont(QChar(u))) inkTop = std::max(inkTop, int(std::ceil(-fm.tightBoundingRect(QChar(u)).top())));
+    for (char16_t u : kDescenderProbes)
+        if (fm.inFont(QChar(u))) inkBottom = std::max(inkBottom, int(std::ceil(fm.tightBoundingRect(QChar(u)).bottom())));
+    FAscent = std::max(FAscent, inkTop);
+    FLineH = std::max(FLineH, FAscent + inkBottom);
     FSpaceW = std::max(1, int(std::lround(fm.horizontalAdvance(QLatin1Char(' ')))));
     FTabStop = FTabSize * FCellW * kUnit;
     DropLayouts();

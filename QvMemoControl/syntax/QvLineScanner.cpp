@@ -162,6 +162,7 @@ const TQvLineScanner::TDefInfo* TQvLineScanner::TSideData::Info(const TQvCustomM
 
 struct TScanRun {
     TQvLineScanner& sc;
+    TQvMemoStrings& store;   // read once: a run never mixes two stores when the scanner is bound to another
     TQvScannerHost& host;
     TQvActiveSyntax& syn;
     TQvActiveSyntax::TSide sideId;
@@ -209,7 +210,7 @@ struct TScanRun {
         }
         upkeepPending = false;
         if (!upkeepWhole) {
-            sc.FLines->ApplyScanUpkeep(line, upkeepIndent, nullptr);
+            store.ApplyScanUpkeep(line, upkeepIndent, nullptr);
             pendingBraces.clear();
             return;
         }
@@ -219,7 +220,7 @@ struct TScanRun {
         for (QChar c : std::as_const(pendingBraces)) host.AddLineBrace(c, line, &b);
         pendingBraces.clear();
         const QString braces[3] = {b.Braces1, b.Braces2, b.Braces3};
-        sc.FLines->ApplyScanUpkeep(line, upkeepIndent, braces);
+        store.ApplyScanUpkeep(line, upkeepIndent, braces);
     }
 
     // Step reports for the painter (WalkLineSteps); none in ordinary scans.
@@ -268,8 +269,8 @@ struct TScanRun {
     std::vector<int> blockStartAfter;  // per block: next start found at or after a position, -2 unknown, -1 none
     std::vector<int> blockStartFrom;
 
-    TScanRun(TQvLineScanner& s_, TQvActiveSyntax::TSide id, TStyle& style, int ln)
-        : sc(s_), host(*s_.FHost), syn(*s_.FSyntax), sideId(id), side(s_.FSyntax->Side(id)),
+    TScanRun(TQvLineScanner& s_, TQvMemoStrings& store_, TQvActiveSyntax::TSide id, TStyle& style, int ln)
+        : sc(s_), store(store_), host(*s_.FHost), syn(*s_.FSyntax), sideId(id), side(s_.FSyntax->Side(id)),
           sd(*s_.FSide[id]), st(style), line(ln) {}
 
     bool Multi() const { return syn.FHtml && syn.FHtmlMultiSyntax; }
@@ -315,7 +316,7 @@ struct TScanRun {
     // attribute object; the hooks get no object either and go through the store the same way.
     template <class F> void EditAttr(F&& f)
     {
-        sc.FLines->ModifyLineAttribute(line, [&](TAttribute& a) { f(a); });
+        store.ModifyLineAttribute(line, [&](TAttribute& a) { f(a); });
     }
     void MarkTodoFrom(int from, bool onlyBlanksBefore)
     {
@@ -483,7 +484,7 @@ struct TScanRun {
     {
         const int e = int(s.indexOf(endMarker, i));
         if (bg && whole) {
-            if (!sc.FLines->RowFlag(line, abTodoItem)) MarkTodoFrom(i, true);
+            if (!store.RowFlag(line, abTodoItem)) MarkTodoFrom(i, true);
         }
         if (e < 0) {
             if (isB && !inScript) {
@@ -1168,7 +1169,7 @@ struct TScanRun {
 
 bool TScanRun::Scan(int Start, int Stop)
 {
-    TQvMemoStrings& L = *sc.FLines;
+    TQvMemoStrings& L = store;
     SetD(side.Styles);
     // Without a definition only URLs and spelling are looked after.
     if (!D || D->SyntaxName.isEmpty()) {
@@ -1465,19 +1466,20 @@ TQvLineScanner::~TQvLineScanner() = default;
 bool TQvLineScanner::GetUpLineStyleFromThread(int LineNo, int Start, int Stop, TStyle& Style, bool /*bCheckFolding*/,
                                               bool bCheckSpelling, bool bThread, bool bThreadInSync)
 {
+    TQvMemoStrings& L = Store();
     const bool bg = bThread || bThreadInSync;
     // The analysis thread reads the row count under the store's lock: this thread inserts rows under it.
     std::int64_t count = 0;
     {
-        std::unique_lock g(FLines->LockObject(), std::defer_lock);
+        std::unique_lock g(L.LockObject(), std::defer_lock);
         if (bg) g.lock();
-        count = FLines->GetCount();
+        count = L.GetCount();
     }
     if (FHost->FClosing || LineNo < 0 || LineNo >= count) return false;
     if (bg && FHost->FHaltBkThread) return false;
     if (!FHost->FHasBitmap || FHost->FSuspendPainting || FHost->FHexView) return false;
     if (Stop == 0) return true;
-    TScanRun run(*this, bg ? TQvActiveSyntax::sideThread : TQvActiveSyntax::sideUI, Style, LineNo);
+    TScanRun run(*this, L, bg ? TQvActiveSyntax::sideThread : TQvActiveSyntax::sideUI, Style, LineNo);
     run.spelling = bCheckSpelling;
     run.bg = bg;
     run.thread = bThread;
@@ -1486,8 +1488,9 @@ bool TQvLineScanner::GetUpLineStyleFromThread(int LineNo, int Start, int Stop, T
 
 bool TQvLineScanner::WalkLineSteps(int LineNo, TStyle& Style, const TScanStepSink& sink)
 {
-    if (FHost->FClosing || LineNo < 0 || LineNo >= FLines->GetCount()) return false;
-    TScanRun run(*this, TQvActiveSyntax::sideUI, Style, LineNo);
+    TQvMemoStrings& L = Store();
+    if (FHost->FClosing || LineNo < 0 || LineNo >= L.GetCount()) return false;
+    TScanRun run(*this, L, TQvActiveSyntax::sideUI, Style, LineNo);
     run.sink = &sink;
     return run.Run(0, -1);
 }
@@ -1516,37 +1519,41 @@ void TQvLineScanner::ClearStyle(TStyle& a, bool bFolding)
 
 TStyle TQvLineScanner::GetLineStyle(int index, bool& bCached) const
 {
+    TQvMemoStrings& L = Store();
     TStyle s;
-    if (index < 0 || index >= FLines->GetCount()) {
+    if (index < 0 || index >= L.GetCount()) {
         ClearStyle(s, true);
         bCached = index < 0;
         return s;
     }
-    s = FLines->GetLineStyleCopy(index);
+    s = L.GetLineStyleCopy(index);
     bCached = s.GetValue(stCached);
     return s;
 }
 
 void TQvLineScanner::SetLineStyle(int index, const TStyle& LineStyle)
 {
-    if (FHost->FClosing || index < 0 || index >= FLines->GetCount()) return;
+    TQvMemoStrings& L = Store();
+    if (FHost->FClosing || index < 0 || index >= L.GetCount()) return;
     TStyle s = LineStyle;
     s.SetValue(stCached, true);
-    FLines->SetLineStyle(index, s);
+    L.SetLineStyle(index, s);
 }
 
 void TQvLineScanner::SetLineStyleFromThread(int index, const TStyle& LineStyle)
 {
+    TQvMemoStrings& L = Store();
     if (FHost->FClosing) return;
-    FLines->SetLineStyle(index, LineStyle);
+    L.SetLineStyle(index, LineStyle);
 }
 
 static_assert(stCached == TQvMemoStrings::kStyleCachedBit, "the store clears the scanner's valid bit");
 
 void TQvLineScanner::ClearLineStylesFrom(int index)
 {
+    TQvMemoStrings& L = Store();
     // The store walks only the rows that were ever given a state, not the whole tail of the text.
-    FLines->ClearCachedStylesFrom(index);
+    L.ClearCachedStylesFrom(index);
 }
 
 void TQvLineScanner::ResetAllLineStyles()
@@ -1571,9 +1578,10 @@ void TQvLineScanner::UpdateCachedLineStyle(int line, const TStyle& Style, bool b
 
 void TQvLineScanner::GetUpStyle(TStyle& Style, int stopat, bool bFolding)
 {
+    TQvMemoStrings& L = Store();
     if (FHost->FClosing) return;
     ClearStyle(Style, bFolding);
-    const int count = int(FLines->GetCount());
+    const int count = int(L.GetCount());
     const TQvCustomMemoStyles* d = FSyntax->SyntaxStyles();
     if (count == 0 || !d || d->SyntaxName.isEmpty() || stopat < 0) return;
     if (stopat >= count) stopat = count - 1;
@@ -1595,7 +1603,7 @@ void TQvLineScanner::GetUpStyle(TStyle& Style, int stopat, bool bFolding)
             begin = 0;
             break;
         }
-        if ((cur == 0 || steps > 100) && LineBlank(*FLines, cur)) {
+        if ((cur == 0 || steps > 100) && LineBlank(L, cur)) {
             begin = cur;
             bFolding = false;
             break;
@@ -1629,6 +1637,7 @@ TQvCustomMemoStyles* TQvLineScanner::GetStyleAt(int cx2, int cy, TStyle& AStyle)
 
 void TQvLineScanner::ClearTempLineAttribute(int index, TAttribute* a)
 {
+    TQvMemoStrings& L = Store();
     const auto clear = [](TAttribute& t) {
         t.SetTempTag(false);
         t.SetTempNodeHead(false);
@@ -1649,23 +1658,25 @@ void TQvLineScanner::ClearTempLineAttribute(int index, TAttribute* a)
         clear(*a);
         return;
     }
-    if (index < 0 || index >= FLines->GetCount()) return;
-    FLines->ModifyLineAttribute(index, clear);   // a row without an object keeps its compact form
+    if (index < 0 || index >= L.GetCount()) return;
+    L.ModifyLineAttribute(index, clear);   // a row without an object keeps its compact form
 }
 
 void TQvLineScanner::ClearTempLineAttributes(int nStart, int nEnd)
 {
-    const int count = int(FLines->GetCount());
+    TQvMemoStrings& L = Store();
+    const int count = int(L.GetCount());
     if (nStart < 0) nStart = 0;
     if (nEnd < 0 || nEnd >= count) nEnd = count - 1;
-    std::lock_guard g(FLines->LockObject());
+    std::lock_guard g(L.LockObject());
     for (int k = nStart; k <= nEnd; ++k) ClearTempLineAttribute(k, nullptr);
 }
 
 void TQvLineScanner::CopyTempToLineAttribute(int index)
 {
-    if (index < 0 || index >= FLines->GetCount()) return;
-    FLines->ModifyLineAttribute(index, [](TAttribute& a) {
+    TQvMemoStrings& L = Store();
+    if (index < 0 || index >= L.GetCount()) return;
+    L.ModifyLineAttribute(index, [](TAttribute& a) {
         a.SetTag(a.TempTag());
         a.SetNodeHead(a.TempNodeHead());
         a.SetNodeBegin(a.TempNodeBegin());
@@ -1684,16 +1695,17 @@ void TQvLineScanner::CopyTempToLineAttribute(int index)
 
 void TQvLineScanner::ClearLineAttribute(int index, bool bCheckNode)
 {
-    if (index < 0 || index >= FLines->GetCount()) return;
+    TQvMemoStrings& L = Store();
+    if (index < 0 || index >= L.GetCount()) return;
     if (bCheckNode) {
         // Flags only: reading them makes no attribute object.
-        const auto flag = [&](int bit) { return FLines->RowFlag(index, bit); };
+        const auto flag = [&](int bit) { return L.RowFlag(index, bit); };
         if (((flag(abNodeClosed) && flag(abNodeHead)) || (flag(abSelNodeClosed) && flag(abSelNodeHead))) &&
             FHost->SetNodeCollapsed)
             FHost->SetNodeCollapsed(index);
         if (flag(abRgn_Closed) && flag(abRgn_Begin) && FHost->SetRegionCollapsed) FHost->SetRegionCollapsed(index);
     }
-    FLines->ModifyLineAttribute(index, [](TAttribute& a) {
+    L.ModifyLineAttribute(index, [](TAttribute& a) {
         a.SetTag(false);
         a.SetNodeHead(false);
         a.SetSelNodeHead(false);
@@ -1711,5 +1723,5 @@ void TQvLineScanner::ClearLineAttribute(int index, bool bCheckNode)
         a.NodeTopIdNr = -1;
         a.NodeTopIdNrList.clear();
     });
-    FLines->SetHiddenLine(index, false);
+    L.SetHiddenLine(index, false);
 }

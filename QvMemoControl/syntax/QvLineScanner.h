@@ -114,7 +114,12 @@ public:
     void CopyTempToLineAttribute(int index);
     void ClearLineAttribute(int index, bool bCheckNode);
 
-    TQvMemoStrings* Lines() const { return FLines; }
+    TQvMemoStrings* Lines() const { return FLines.load(std::memory_order_acquire); }
+    TQvMemoStrings& Store() const { return *Lines(); }
+    // The store the scanner reads and marks: a split view's second pane scans its master's store, which it shows,
+    // not its own empty one. Changed on the user-interface thread while the editor's analysis thread is halted; a
+    // scan reads the pointer once.
+    void SetLines(TQvMemoStrings* lines) { FLines.store(lines, std::memory_order_release); }
     TQvActiveSyntax* Syntax() const { return FSyntax; }
 
     struct TDefInfo;   // what a scan derives once from a definition (marker lists, tag look-up)
@@ -122,7 +127,7 @@ public:
 
 private:
     friend struct TScanRun;
-    TQvMemoStrings* FLines;
+    std::atomic<TQvMemoStrings*> FLines;
     TQvActiveSyntax* FSyntax;
     TQvScannerHost* FHost;
     std::unique_ptr<TSideData> FSide[2];

@@ -78,11 +78,15 @@ void TMainForm::UpdateAllMemoForFontChange(bool bSaveOldFontHeight) {
         a.setFamily(altFont.family());
         if (font.pointSize() > 0) f.setPointSize(font.pointSize());
         if (altFont.pointSize() > 0) a.setPointSize(altFont.pointSize());
-        // The font setters switch the alternative font on or off; the editor keeps its own choice.
+        // The font setters switch the alternative font on or off and measure the font they set; the editor keeps
+        // its own choice, and the font in use is measured last (else a pane outside a settings bracket, the second
+        // pane of a split view, went on drawing with the alternative font).
         const bool useAlt = M->UseAltFont();
         M->SetFont(f);
         M->SetAltFont(a);
         M->SetUseAltFont(useAlt);
+        if (useAlt) M->AltFontChanged();
+        else M->FontChanged();
     };
     auto apply = [&](TQvMemo* M) {
         auto* split = qobject_cast<TQvMemo*>(M->SplitMemo());
@@ -94,7 +98,11 @@ void TMainForm::UpdateAllMemoForFontChange(bool bSaveOldFontHeight) {
             if (M != active) copyFonts(M);
             M->SetFontHeight(height);
             M->SetAltFontHeight(altHeight);
-            if (split) copyFonts(split);
+            if (split) {
+                split->BeginSettingsUpdate();
+                copyFonts(split);
+                split->EndSettingsUpdate();
+            }
             // The font in use is announced last, so it is the one measured.
             if (M->UseAltFont()) {
                 M->FontChanged();

@@ -197,3 +197,108 @@ TEST(TabGroupsXvfb, HorizontalSplitEditsOneTextAndTheSeparateWindowReturnsTheDoc
     r.Keys({"ctrl+s"});
     EXPECT_TRUE(WaitFor([&] { return ReadAll(a) == "HelloXfirst\nsecond\nthird\n"; }, 5000)) << ReadAll(a).constData();
 }
+
+namespace tabgroups_e2e {
+
+// The pixel rows of the two panes' top bands that differ (each row compared across the panes' common width,
+// the scroll bar left out); empty when the bands are alike.
+QList<int> DifferentRows(const QImage& A, const QImage& B) {
+    QList<int> rows;
+    const int w = std::min(A.width(), B.width()), h = std::min(A.height(), B.height());
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            if (A.pixel(x, y) != B.pixel(x, y)) {
+                rows << y;
+                break;
+            }
+    return rows;
+}
+
+}  // namespace tabgroups_e2e
+
+// A C++ file on a fresh data folder split by its tab menu, as a new user does it: the lower pane paints the same
+// pixels as the upper one over the same lines (the preprocessor lines, comments, strings and brackets in their
+// colours, in the same font), at the default zoom and after zooming in twice. The lower pane once scanned its own
+// empty line store (comments and #include black, a closing brace red), and zooming left it drawing with the
+// proportional alternative font.
+TEST(TabGroupsXvfb, SplitPanesOfACppFilePaintAlikeAtEveryZoom) {
+    if (!TXvfb::Available()) GTEST_SKIP() << "Xvfb or xdotool is not installed";
+    TPortableCopy copy;
+    ASSERT_TRUE(copy.Ok);
+    copy.EnableTrace(true);
+    const QString file = copy.Root() + "/docs/main.cpp";
+    // Twelve lines and the empty last one, where the caret goes: both panes show all of them at both zooms, and the
+    // compared bands (the upper half of each pane) stay above the caret's line, which only the focused pane marks.
+    PutTestFile(file, "#include <stdio.h>\n#include <vector>\n// A comment line\n/* block comment */\n"
+                      "int main(int argc, char** argv) {\n    std::vector<int> v;\n    for (int i = 0; i < 10; ++i) {\n"
+                      "        v.push_back(i);\n    }\n    printf(\"%d\\n\", (int)v.size());\n    return 0;\n}\n");
+    TXvfb x;
+    ASSERT_TRUE(x.Start());
+    TChild q;
+    copy.Start(q, {file}, copy.Environment("xcb", x.Display));
+    ASSERT_TRUE(AcceptFirstRun(x.Display));
+    qulonglong window = 0;
+    ASSERT_TRUE(WaitFor([&] { return (window = QuillonWindow(x.Display)) != 0; }, 60000));
+    auto trace = [&] { return QString::fromLocal8Bit(ReadAll(copy.TraceFile())); };
+    auto lastRect = [&](const QString& Prefix, qsizetype Mark) {
+        QRect r;
+        for (const QString& line : trace().mid(Mark).split(u'\n'))
+            if (line.contains(Prefix)) r = EditorRect(line);
+        return r;
+    };
+    ASSERT_TRUE(WaitFor([&] { return lastRect("PageControlChanged() - Tab: " + file, 0).width() > 0; }, 30000))
+        << trace().toStdString();
+    QThread::msleep(400);
+    ASSERT_TRUE(Keys(x.Display, window, {"ctrl+End"}));
+
+    // Tab menu > Split document > Split horizontal.
+    qsizetype mark = trace().size();
+    const QRect tab = lastRect("PageControlChanged() - Tab: " + file, 0);
+    Xdotool(x.Display, {"mousemove", "--window", QString::number(window), QString::number(tab.center().x()),
+                        QString::number(tab.center().y()), "click", "3"});
+    ASSERT_TRUE(WaitFor([&] { return lastRect("EditorTabPopup - tabSplit", mark).width() > 0; }, 8000))
+        << trace().mid(mark).toStdString();
+    const QRect item = lastRect("EditorTabPopup - tabSplit", mark);
+    const QString y = QString::number(item.center().y());
+    Xdotool(x.Display, {"mousemove", QString::number(item.center().x()), y, "click", "1"});
+    QThread::msleep(400);
+    // Its submenu opens beside it, "Split horizontal" first, level with the item.
+    Xdotool(x.Display, {"mousemove", QString::number(item.right() + 20), y});
+    QThread::msleep(100);
+    Xdotool(x.Display, {"mousemove", QString::number(item.right() + 60), y, "click", "1"});
+    ASSERT_TRUE(WaitFor([&] { return lastRect("SplitCurrentMemo() - Slave: " + file, mark).width() > 0; }, 8000))
+        << trace().mid(mark).toStdString();
+    const QRect master = lastRect("SplitCurrentMemo() - Master: " + file, mark);
+    const QRect slave = lastRect("SplitCurrentMemo() - Slave: " + file, mark);
+    ASSERT_GT(slave.y(), master.y() + master.height() / 2) << "the second pane is not below the first";
+    const int w = std::min(master.width(), slave.width()) - 30, h = std::min(master.height(), slave.height()) * 55 / 100;
+    auto band = [&](const QRect& Pane) { return GrabWindow(x.Display, window, QRect(Pane.topLeft(), QSize(w, h))); };
+
+    const QString shots = QDir::tempPath() + QStringLiteral("/qv-e2e-split-") + QString::number(QCoreApplication::applicationPid());
+    for (int zoom = 0; zoom <= 2; zoom += 2) {
+        QImage upper, lower;
+        QList<int> rows;
+        // Painting settles within a moment; the check waits for it.
+        WaitFor([&] {
+            upper = band(master);
+            lower = band(slave);
+            rows = DifferentRows(upper, lower);
+            return !upper.isNull() && rows.isEmpty();
+        }, 5000);
+        ASSERT_FALSE(upper.isNull());
+        if (!rows.isEmpty() && QDir().mkpath(shots)) {
+            upper.save(shots + QStringLiteral("/upper-%1.png").arg(zoom));
+            lower.save(shots + QStringLiteral("/lower-%1.png").arg(zoom));
+        }
+        EXPECT_TRUE(rows.isEmpty()) << "zoom +" << zoom << ": " << rows.size() << " of " << h
+                                    << " pixel rows differ between the panes, the first " << rows.value(0)
+                                    << " (pictures in " << shots.toStdString() << ")";
+        if (zoom == 2) break;
+        // View > Zoom in, twice (its keypad keys): the text grows in the upper pane.
+        for (int i = 0; i < 2; ++i) {
+            ASSERT_TRUE(Keys(x.Display, window, {"ctrl+KP_Add"}));
+            QThread::msleep(300);
+        }
+        EXPECT_TRUE(WaitFor([&] { return DifferentPixels(band(master), upper) > 200; }, 5000)) << "zooming in changed nothing";
+    }
+}

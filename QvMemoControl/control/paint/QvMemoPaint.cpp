@@ -192,6 +192,13 @@ void TQvCustomMemo::Paint(QPainter& target, const QRect& clipIn)
     // The horizontal bar starts 2 pixels in, as inside a border: without one the strip left of it takes its face.
     if (FSbHorz && FSbHorz->isVisibleTo(this) && FSbHorz->x() > 0)
         target.fillRect(QRect(0, FSbHorz->y(), FSbHorz->x(), FSbHorz->height()), Q(ResolvedColor(clBtnFace)));
+    // The corner between the two bars belongs to no child: the same face, or it showed whatever the window held
+    // (black or white).
+    if (FSbHorz && FSbHorz->isVisibleTo(this)) {
+        const int right = FSbHorz->geometry().right() + 1;
+        if (right < width())
+            target.fillRect(QRect(right, FSbHorz->y(), width() - right, FSbHorz->height()), Q(ResolvedColor(clBtnFace)));
+    }
     PaintCaret(target);
     if (mapOnly) return;
     // The horizontal range follows the widest text painted (without word wrap).

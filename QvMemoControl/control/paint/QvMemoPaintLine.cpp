@@ -179,6 +179,17 @@ void TQvCustomMemo::DrawScreenLine(TLineDrawContext& c)
         if (fs[i] != u'\t' && fs[i] != u' ' && fs[i].unicode() != 0xB7) { c.FirstNonBlank = i + 1; break; }
     c.EndsWithBreakMark = c.HasLineBreakMark;
 
+    // Dotted border of the current line while nothing is selected, under the text: the marks of accented capitals
+    // and the descenders reach the row's top and bottom pixel rows, which the border drawn over them cut off.
+    const bool selActive = !(FSelStartY == FSelEndY && FSelStartX == FSelEndX);
+    if (!c.MapMode && FHighlightLineBorder && line == FCurY && !FSyncEdit && !selActive) {
+        const QColor pen = Q(ResolvedColor(FLineHighlightBorderColor == clNone ? 0x808080 : FLineHighlightBorderColor));
+        for (int x = c.TextRect.left(); x <= c.TextRect.right(); x += 2) {
+            p.fillRect(QRect(x, c.RowRect.top(), 1, 1), pen);
+            p.fillRect(QRect(x, c.RowRect.bottom(), 1, 1), pen);
+        }
+    }
+
     // The text, cut by the tokenizer from the state at the line's start.
     TStyle after = style;
     const bool whole = TokenizeRow(line, text, limit < n ? limit : -1, after);
@@ -192,7 +203,6 @@ void TQvCustomMemo::DrawScreenLine(TLineDrawContext& c)
     if (syncRow && (!attr || attr->Enabled)) DrawSyncEditWords(&p, line, textRow, dmScreen);
 
     // Selection over the line break: one cell after the text (the rest of the row with extended selection).
-    const bool selActive = !(FSelStartY == FSelEndY && FSelStartX == FSelEndX);
     if (!FColumnMode && selActive && line + 1 < count && c.SelStartY <= line && line < c.SelEndY &&
         c.SelStartY != c.SelEndY) {
         QRect r(c.CurrentX, c.RowRect.top(), FExtendedSelection ? c.TextRect.right() - c.CurrentX + 1 : W, H);
@@ -210,14 +220,6 @@ void TQvCustomMemo::DrawScreenLine(TLineDrawContext& c)
         } else if (c.SelStartX == c.SelEndX && c.SelStartY != c.SelEndY) {
             const int x = c.TextRect.left() + (c.SelStartX - FLeftCol) * W;
             p.fillRect(QRect(x, c.RowRect.top(), 1, H), Q(ResolvedColor(FSelBkColor)));
-        }
-    }
-    // Dotted border of the current line while nothing is selected.
-    if (!c.MapMode && FHighlightLineBorder && line == FCurY && !FSyncEdit && !selActive) {
-        const QColor pen = Q(ResolvedColor(FLineHighlightBorderColor == clNone ? 0x808080 : FLineHighlightBorderColor));
-        for (int x = c.TextRect.left(); x <= c.TextRect.right(); x += 2) {
-            p.fillRect(QRect(x, c.RowRect.top(), 1, 1), pen);
-            p.fillRect(QRect(x, c.RowRect.bottom(), 1, 1), pen);
         }
     }
     if (!c.MapMode && FRightMargin > 0) {

@@ -1,7 +1,11 @@
 // Layout and scrolling of the editor control: text area, scroll bars, top line, wheel and resize rewrap.
 #include "MemoWrapSupport.h"
 
+#include <QApplication>
+#include <QImage>
 #include <QScrollBar>
+#include <QStyle>
+#include <QStyleOptionSlider>
 
 class MemoLayout : public ::testing::Test {
 protected:
@@ -189,4 +193,89 @@ TEST(MemoDragScroll, SpeedGrowsWithTheDistanceOutsideTheWindow)
     memo.Down = false;
     memo.DragScrollTimer();
     EXPECT_EQ(memo.CurY(), before + 4) << "nothing without the button";
+}
+
+// The scroll bars as a new user sees them in a window (offscreen): a short document that is not scrolled shows
+// the horizontal bar's thumb at the left, and with both bars shown the corner between them takes the bars' face.
+class MemoScrollBarLook : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        memo = new TRecordingMemo(&window);
+        memo->SetHasLoaded(true);
+        window.resize(700, 300);
+        memo->resize(700, 300);
+        window.show();
+        QApplication::processEvents();
+    }
+    void Show(const QStringList& Lines)
+    {
+        memo->SetLinesText(Lines);
+        memo->SetTextCursor(0, 0, true);
+        memo->Invalidate();
+        QApplication::processEvents();
+    }
+    QImage Shot() { return memo->grab().toImage().convertToFormat(QImage::Format_RGB32); }
+    QWidget window;
+    TRecordingMemo* memo = nullptr;
+};
+
+TEST_F(MemoScrollBarLook, ShortUnscrolledDocumentShowsTheThumbAtTheLeft)
+{
+    // Lines far shorter than the window: the bar still scrolls the hundred columns kept beyond the longest line.
+    Show({QStringLiteral("#include <stdio.h>"), QStringLiteral("int main(int argc, char** argv) {"), QStringLiteral("}")});
+    QScrollBar* bar = memo->HorzScrollBar();
+    ASSERT_TRUE(bar->isVisibleTo(memo));
+    EXPECT_EQ(bar->value(), bar->minimum());
+    EXPECT_EQ(memo->LeftCol(), 0);
+    // The groove between the arrows: the thumb's colour (darker than the track's, as the desktop the editor was
+    // designed around draws it) near its left end, the track's near its right end. Fusion drew a light thumb in
+    // a darker groove, which read as a dark thumb at the right end.
+    QStyleOptionSlider opt;
+    opt.initFrom(bar);
+    opt.orientation = Qt::Horizontal;
+    opt.minimum = bar->minimum();
+    opt.maximum = bar->maximum();
+    opt.sliderPosition = opt.sliderValue = bar->value();
+    opt.pageStep = bar->pageStep();
+    opt.singleStep = bar->singleStep();
+    opt.rect = bar->rect();
+    opt.subControls = QStyle::SC_All;
+    opt.state |= QStyle::State_Horizontal;
+    const QRect groove = bar->style()->subControlRect(QStyle::CC_ScrollBar, &opt, QStyle::SC_ScrollBarGroove, bar)
+                             .translated(bar->pos());
+    ASSERT_GT(groove.width(), 40);
+    const QImage img = Shot();
+    const int y = groove.center().y();
+    const QColor track = bar->palette().color(QPalette::Button);
+    const QColor nearLeft = img.pixelColor(groove.left() + 4, y), nearRight = img.pixelColor(groove.right() - 4, y);
+    EXPECT_EQ(nearRight, track) << "the right end of the track";
+    EXPECT_LT(qGray(nearLeft.rgb()), qGray(track.rgb()) - 20) << "no dark thumb at the left end";
+}
+
+TEST_F(MemoScrollBarLook, TheCornerBetweenTheBarsTakesTheirFace)
+{
+    QStringList lines;
+    for (int i = 0; i < 80; ++i) lines << QStringLiteral("line %1 ").arg(i).repeated(20);
+    QScrollBar* v = memo->VertScrollBar();
+    QScrollBar* h = memo->HorzScrollBar();
+    // Long lines where there was none: the layout that shows the horizontal bar ends the vertical one above it, so
+    // that it does not run over the corner (placed before the horizontal bar came, it did until the next layout).
+    memo->SetScrollBars(ssVertical);
+    memo->SetLinesText(lines);
+    ASSERT_TRUE(v->isVisibleTo(memo));
+    memo->SetScrollBars(ssBoth);
+    ASSERT_TRUE(h->isVisibleTo(memo));
+    EXPECT_EQ(v->geometry().bottom() + 1, h->y());
+    Show(lines);
+    EXPECT_EQ(v->geometry().bottom() + 1, h->y());
+    const QRect corner(h->geometry().right() + 1, h->y(), memo->width() - h->geometry().right() - 1, h->height());
+    ASSERT_GT(corner.width(), 0);
+    const QImage img = Shot();
+    const QColor face = memo->palette().color(QPalette::Button);
+    int wrong = 0;
+    for (int y = corner.top(); y <= corner.bottom(); ++y)
+        for (int x = corner.left(); x <= corner.right(); ++x) wrong += img.pixelColor(x, y) != face;
+    EXPECT_EQ(wrong, 0) << "pixels of the corner " << corner.x() << "," << corner.y() << " " << corner.width() << "x"
+                        << corner.height() << " in another colour than the bars' face";
 }

@@ -1,8 +1,13 @@
 // Split view (two panes over one text) and cloning.
 #include "MemoEditSupport.h"
+#include "tests/support/TestPaths.h"
+
+#include "QvMemoControl/syntax/QvMemoStyles.h"
+#include "QvMemoControl/syntax/QvSyntax.h"
 
 #include <QApplication>
 #include <QHBoxLayout>
+#include <QImage>
 #include <QWidget>
 
 namespace {
@@ -32,6 +37,73 @@ struct TSplitPair {
         QApplication::processEvents();
     }
 };
+
+// A pane with the shipped C++ definition, each token class in a colour of its own, the way a document's editor
+// and the split view's second pane each load the definition for themselves.
+class TCppPane : public TQvCustomMemo {
+public:
+    explicit TCppPane(QWidget* parent) : TQvCustomMemo(parent)
+    {
+        SetFont(TestFont());
+        TQvSyntax reader;
+        reader.LoadStyleFromFile(&ActiveSyntax(), QvTestSourceDir() + QStringLiteral("/InstallData/Syntax/cpp.syx"),
+                                 QStringLiteral("C++"));
+        TQvCustomMemoStyles* d = SyntaxStyles();
+        if (!d) return;
+        d->BkColor = 0xFFFFFF;
+        d->TextColor = 0x000000;
+        d->TextColorBK = 0xFFFFFF;
+        d->LineHighlightColor = 0xC0FFFF;
+        auto set = [](TCharStyle& s, TColor c) { s = {0, c, clNone, 0}; };
+        set(d->CommentStyle, 0x008000);
+        set(d->LineCommentStyle, 0x008000);
+        set(d->StringStyle, 0x0000FF);
+        set(d->NumberStyle, 0xFF00FF);
+        for (auto& g : d->KeyWords) { g->Color = 0xFF0000; g->ColorBk = clNone; g->Style = 0; }
+        for (auto& b : d->Blocks) { b->Color = 0x00C0C0; b->ColorBk = clNone; b->Style = 0; }
+        SetCaseSensitive(d->KeywordCase);
+    }
+    using TQvCustomMemo::FCellSize;
+    QImage Shot() { return grab().toImage().convertToFormat(QImage::Format_RGB32); }
+    // The text area's pixel rows of lines from..to (the top line first).
+    QImage Lines(int from, int to)
+    {
+        const QRect a = EditorRect(true, -1);
+        return Shot().copy(QRect(a.left(), a.top() + from * FCellSize.H, a.width(), (to - from + 1) * FCellSize.H));
+    }
+};
+
+TEST(MemoSplitView, BothPanesPaintTheSameColours)
+{
+    QWidget window;
+    auto* lay = new QHBoxLayout(&window);
+    auto* master = new TCppPane(&window);
+    auto* slave = new TCppPane(&window);
+    ASSERT_TRUE(master->SyntaxStyles());
+    lay->addWidget(master);
+    lay->addWidget(slave);
+    master->SetText(QStringLiteral("#include <stdio.h>\r\n// a comment\r\n/* block\r\n   comment */\r\n"
+                                   "int main() {\r\n    if (1) {\r\n        puts(\"str\");\r\n    }\r\n}\r\n"));
+    master->AssignSplitMemo(slave, true);
+    window.resize(900, 300);
+    window.show();
+    QApplication::processEvents();
+    for (TCppPane* m : {master, slave}) {
+        m->SetTextCursor(0, 9, true);
+        m->SetTopLine(0);
+    }
+    QApplication::processEvents();
+    // Lines 0-8: the preprocessor line, both comments, the string and the brackets of both levels; the caret's line
+    // (9) stays out, since only one pane shows the caret.
+    const QImage a = master->Lines(0, 8), b = slave->Lines(0, 8);
+    ASSERT_EQ(a.size(), b.size());
+    for (int y = 0; y < a.height(); ++y) {
+        int differ = 0;
+        for (int x = 0; x < a.width(); ++x) differ += a.pixel(x, y) != b.pixel(x, y);
+        EXPECT_EQ(differ, 0) << "pixel row " << y << " (line " << y / master->FCellSize.H << ") differs";
+        if (differ) break;
+    }
+}
 
 TEST(MemoSplitView, BothPanesEditOneTextWithOneHistory)
 {

@@ -117,6 +117,11 @@ TEST_F(TViewFixture, BothPanesOfASplitViewGetEveryRefresh) {
 
     Run("ZoomInAction");
     EXPECT_EQ(pane->FontIncreaseValue(), 1);
+    // Both panes draw with the same font (the second one went on with the alternative, proportional font).
+    EXPECT_FALSE(pane->UseAltFont());
+    EXPECT_EQ(pane->TextMetrics().Font().family().toStdString(), doc->TextMetrics().Font().family().toStdString());
+    EXPECT_EQ(pane->TextMetrics().Font().pointSize(), doc->TextMetrics().Font().pointSize());
+    EXPECT_EQ(pane->CellSizeRec().H, doc->CellSizeRec().H);
     Run("ToggleIndentLinesAction");
     EXPECT_TRUE(SettingsIni->ReadBool("EditorMisc", "IndentLines", false));
     EXPECT_TRUE(pane->ShowIndentLines());

@@ -10,6 +10,7 @@
 #include "QvMemoControl/syntax/QvSyntax.h"
 
 #include <QImage>
+#include <QPainter>
 
 namespace {
 
@@ -170,6 +171,77 @@ TEST(MemoPaint, SelectionCurrentLineAndLineEndMarks)
     EXPECT_NE(bg(2, 1), Q(kSelBk)) << "after the selection's end";
     EXPECT_TRUE(Shows(img, m.Cell(4, 0), m.SelColor())) << "black text on the dark selection takes its text colour";
     EXPECT_FALSE(Shows(img, m.Cell(4, 0), kText));
+}
+
+// The dark pixels of one text row's first cells, row by row from one pixel above the row to its bottom.
+QList<QList<int>> InkOfRow(const QImage& img, const QRect& cells)
+{
+    QList<QList<int>> rows;
+    for (int y = cells.top() - 1; y <= cells.bottom(); ++y) {
+        QList<int> xs;
+        for (int x = cells.left(); x <= cells.right(); ++x)
+            if (qGray(img.pixel(x, y)) < 100) xs << x - cells.left();
+        rows << xs;
+    }
+    return rows;
+}
+
+// How many pixel rows of a picture hold ink on white, its faintest antialiased pixels included.
+int InkRowCount(const QImage& img)
+{
+    int n = 0;
+    for (int y = 0; y < img.height(); ++y)
+        for (int x = 0; x < img.width(); ++x)
+            if (qGray(img.pixel(x, y)) < 240) {
+                ++n;
+                break;
+            }
+    return n;
+}
+
+// Accented capitals: "Ö" keeps every pixel row of its ink, the dots included (a baseline too high put their top
+// above the row, where the row's own clip cut it off: DejaVu Sans Mono from 14 pixels on), and on the current line
+// the dotted border leaves them whole, so the letters keep all the ink they have on a line that is not the current one.
+TEST(MemoPaint, AccentedCapitalsPaintWholeOnTheCurrentLine)
+{
+    // The row's own background stays white, so that the letters' antialiased pixels are alike on both lines.
+    PaintMemo m;
+    m.SetHighlightLine(false);
+    m.SetHighlightLineBorder(true);
+    m.SetText(QStringLiteral("\r\n\u00D6\u00DC\u00C4 \u00D6l\r\n\r\n\u00D6\u00DC\u00C4 \u00D6l"));
+    m.SetTextCursor(6, 1, true);
+    for (int px = 12; px <= 20; ++px) {
+        QFont font = TestFont();
+        font.setPixelSize(px);
+        m.SetFont(font);
+        const QImage img = m.Shot();
+        const int H = m.CellSizeRec().H, W = m.CellSize();
+        // "Ö" alone, drawn with room all round in the font the editor paints with.
+        QImage alone(3 * W, 3 * H, QImage::Format_RGB32);
+        alone.fill(Qt::white);
+        {
+            QPainter p(&alone);
+            p.setFont(m.TextMetrics().Font());
+            p.setPen(Qt::black);
+            p.drawText(QPointF(W, 2 * H), QStringLiteral("\u00D6"));
+        }
+        const int glyphRows = InkRowCount(alone);
+        ASSERT_GT(glyphRows, 0);
+        // On a line that is not the current one (the current one's border adds rows of its own).
+        EXPECT_EQ(InkRowCount(img.copy(QRect(m.Cell(0, 3).topLeft(), QSize(W, H)))), glyphRows)
+            << px << " pixels: \"\u00D6\" lost pixel rows of its ink";
+        const QList<QList<int>> a = InkOfRow(img, QRect(m.Cell(0, 1).topLeft(), QSize(6 * W, H)));
+        const QList<QList<int>> b = InkOfRow(img, QRect(m.Cell(0, 3).topLeft(), QSize(6 * W, H)));
+        // The border under the letters may darken their antialiased edges, never take a pixel away.
+        for (int y = 0; y <= H; ++y)
+            for (int x : b[y])
+                if (!a[y].contains(x)) {
+                    ADD_FAILURE() << px << " pixels: the current line's letters lack the pixel " << x << " of row " << y - 1
+                                  << " of the same letters on another line";
+                    y = H;
+                    break;
+                }
+    }
 }
 
 // Scrolling by three rows keeps the picture, draws only the uncovered band and ends with the same pixels as a
