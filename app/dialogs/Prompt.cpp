@@ -17,7 +17,7 @@ namespace PromptBox {
 
 namespace {
 
-using namespace MessageBoxTexts;
+namespace mbt = MessageBoxTexts;
 
 struct TPromptButton {
     TPromptButtons Bit;
@@ -28,17 +28,17 @@ struct TPromptButton {
 
 // In the order the bits count.
 const TPromptButton kPromptButtons[] = {
-    {pbYes, mrYes, QMessageBox::YesRole, mbtYes},
-    {pbNo, mrNo, QMessageBox::NoRole, mbtNo},
-    {pbOK, mrOk, QMessageBox::AcceptRole, mbtOK},
-    {pbCancel, mrCancel, QMessageBox::RejectRole, mbtCancel},
-    {pbAbort, mrAbort, QMessageBox::RejectRole, mbtAbort},
-    {pbRetry, mrRetry, QMessageBox::AcceptRole, mbtRetry},
-    {pbIgnore, mrIgnore, QMessageBox::AcceptRole, mbtIgnore},
-    {pbAll, mrAll, QMessageBox::YesRole, mbtAll},
-    {pbNoToAll, mrNoToAll, QMessageBox::NoRole, mbtNoToAll},
-    {pbYesToAll, mrYesToAll, QMessageBox::YesRole, mbtYesToAll},
-    {pbHelp, mrHelp, QMessageBox::HelpRole, mbtHelp},
+    {pbYes, mrYes, QMessageBox::YesRole, mbt::mbtYes},
+    {pbNo, mrNo, QMessageBox::NoRole, mbt::mbtNo},
+    {pbOK, mrOk, QMessageBox::AcceptRole, mbt::mbtOK},
+    {pbCancel, mrCancel, QMessageBox::RejectRole, mbt::mbtCancel},
+    {pbAbort, mrAbort, QMessageBox::RejectRole, mbt::mbtAbort},
+    {pbRetry, mrRetry, QMessageBox::AcceptRole, mbt::mbtRetry},
+    {pbIgnore, mrIgnore, QMessageBox::AcceptRole, mbt::mbtIgnore},
+    {pbAll, mrAll, QMessageBox::YesRole, mbt::mbtAll},
+    {pbNoToAll, mrNoToAll, QMessageBox::NoRole, mbt::mbtNoToAll},
+    {pbYesToAll, mrYesToAll, QMessageBox::YesRole, mbt::mbtYesToAll},
+    {pbHelp, mrHelp, QMessageBox::HelpRole, mbt::mbtHelp},
     {pbClose, mrClose, QMessageBox::RejectRole, -1},
 };
 
@@ -55,10 +55,10 @@ QMessageBox::Icon PromptIcon(TPromptType Type) {
 
 QString PromptCaption(TPromptType Type) {
     switch (Type) {
-    case TPromptType::Warning: return Text(mbtWarning);
-    case TPromptType::Error: return Text(mbtError);
-    case TPromptType::Information: return Text(mbtInformation);
-    case TPromptType::Confirmation: return Text(mbtConfirm);
+    case TPromptType::Warning: return mbt::Text(mbt::mbtWarning);
+    case TPromptType::Error: return mbt::Text(mbt::mbtError);
+    case TPromptType::Information: return mbt::Text(mbt::mbtInformation);
+    case TPromptType::Confirmation: return mbt::Text(mbt::mbtConfirm);
     case TPromptType::Custom: break;
     }
     const QString name = QGuiApplication::applicationDisplayName();
