@@ -29,6 +29,8 @@ struct TSaveDialogState {
     QString FileName, InitialDir, DefaultExt, Title;
     int CodePage = 0;
     bool UnicodeBOM = false;
+    // With the encoding list (Save All asks for names only).
+    bool Text = true;
 };
 
 class TDocumentCommands : public QObject {

@@ -40,7 +40,7 @@ void TMainForm::SetupDocumentCommands() {
         dlg.Title = D.Title;
         dlg.SetCodePage(D.CodePage);
         dlg.UnicodeBOM = D.UnicodeBOM;
-        const bool ok = Template ? dlg.ExecuteSaveTemplate(this) : dlg.ExecuteSave(this, true);
+        const bool ok = Template ? dlg.ExecuteSaveTemplate(this) : dlg.ExecuteSave(this, D.Text);
         if (!ok) return false;
         D.FileName = dlg.FileName;
         D.InitialDir.clear();
