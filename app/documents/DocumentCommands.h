@@ -3,6 +3,8 @@
 // The main window hands in its tab groups, settings, recent lists and dialogs; tests hand in their own.
 #pragma once
 
+#include "app/dialogs/Prompt.h"
+
 #include <QList>
 #include <QObject>
 #include <QString>
@@ -16,9 +18,6 @@ class TMemIniFileW;
 class TQvMRUList;
 class TQvMemo;
 
-// Buttons of a question (a set) and its answers (the message box's modal results).
-enum TPromptButtons : int { pbYes = 1, pbNo = 2, pbOK = 4, pbCancel = 8, pbNoToAll = 16, pbYesToAll = 32 };
-constexpr int mrOk = 1, mrCancel = 2, mrYes = 6, mrNo = 7, mrNoToAll = 13, mrYesToAll = 14;
 
 // Answers of the question before a save over a file that another program changed.
 enum TSaveOverChangeAnswer : int { soReload = 0, soOverwrite = 1, soCancel = 2 };
@@ -30,6 +29,8 @@ struct TSaveDialogState {
     QString FileName, InitialDir, DefaultExt, Title;
     int CodePage = 0;
     bool UnicodeBOM = false;
+    // With the encoding list (Save All asks for names only).
+    bool Text = true;
 };
 
 class TDocumentCommands : public QObject {

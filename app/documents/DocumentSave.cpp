@@ -541,6 +541,7 @@ bool TDocumentCommands::SaveAllFiles() {
                 dlg.FileName = proposed;
                 dlg.DefaultExt = ExtensionOf(proposed).mid(1);
                 dlg.Title = QStringLiteral("Save As");
+                dlg.Text = false;
                 if (!ExecuteSave || !ExecuteSave(dlg, false) || dlg.FileName.isEmpty()) continue;
                 const QString target = QFileInfo(dlg.FileName).isAbsolute() || dlg.InitialDir.isEmpty()
                                            ? dlg.FileName

@@ -4,6 +4,7 @@
 // every editor. It reaches the main window through ISearchHost; TMainFormHelper owns it.
 #pragma once
 
+#include "app/dialogs/Prompt.h"
 #include "app/documents/DocumentCommands.h"
 #include "app/search/PerlRegEx.h"
 #include "app/search/engine/TypesNR.h"
@@ -22,9 +23,6 @@ class TDocuments;
 class TMemIniFileW;
 class TQvDocumentMemo;
 class TQvMemo;
-
-// The kinds of the themed message box; its buttons and answers are those of DocumentCommands.h.
-enum class TPromptType { Information, Error, Confirmation };
 
 // What the search share asks of the main window.
 class ISearchHost

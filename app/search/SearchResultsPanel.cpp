@@ -5,7 +5,7 @@
 
 #include "app/documents/Documents.h"
 #include "app/documents/DocumentTypes.h"
-#include "app/documents/OpenSaveDialog.h"
+#include "app/dialogs/OpenSaveDialog.h"
 #include "app/search/results/SearchResultsFile.h"
 #include "app/search/results/ExtSearchView.h"
 
@@ -358,7 +358,7 @@ void TSearchResultsPanel::SearchOpenFromFileClick()
     TOpenSaveDialog& dlg = OpenSaveDialog();
     dlg.Init();
     dlg.InitialDir.clear();
-    dlg.Filter = QStringLiteral("XML files (*.xml);;All Files (*)");
+    dlg.Filter = QStringLiteral("XML files|*.xml|All Files|*.*");
     if (!dlg.ExecuteOpen(this, false, false, false)) return;
     if (QFileInfo(dlg.FileName).isFile()) LoadSearchResults(dlg.FileName);
 }
@@ -368,9 +368,9 @@ void TSearchResultsPanel::SearchSaveToFileClick()
     TOpenSaveDialog& dlg = OpenSaveDialog();
     dlg.Init();
     dlg.InitialDir.clear();
-    dlg.DefaultExt = QStringLiteral("xml");
-    dlg.Filter = QStringLiteral("XML files (*.xml);;All Files (*)");
-    if (dlg.ExecuteSave(this)) SaveSearchResults(dlg.FileName);
+    dlg.SetDefaultExt(QStringLiteral("xml"));
+    dlg.Filter = QStringLiteral("XML files|*.xml|All Files|*.*");
+    if (dlg.ExecuteSave(this, false)) SaveSearchResults(dlg.FileName);
 }
 
 QString TSearchResultsPanel::Tree2HTML() const { return SearchResultsFile::Tree2HTML(FDriver.Results(), ActiveHexLook(FHost)); }
@@ -391,9 +391,9 @@ void TSearchResultsPanel::Export(bool Html, TExportTarget Target)
         TOpenSaveDialog& dlg = OpenSaveDialog();
         dlg.Init();
         dlg.InitialDir.clear();
-        dlg.DefaultExt = Html ? QStringLiteral("html") : QStringLiteral("txt");
-        dlg.Filter = Html ? QStringLiteral("HTML files (*.html);;All Files (*)") : QStringLiteral("Text files (*.txt);;All Files (*)");
-        if (!dlg.ExecuteSave(this)) return;
+        dlg.SetDefaultExt(Html ? QStringLiteral("html") : QStringLiteral("txt"));
+        dlg.Filter = Html ? QStringLiteral("HTML files|*.html|All Files|*.*") : QStringLiteral("Text files|*.txt|All Files|*.*");
+        if (!dlg.ExecuteSave(this, false)) return;
         QString error;
         if (!SearchResultsFile::WriteTextFile(dlg.FileName, Html ? Tree2HTML() : Tree2Text(), error))
             FHost.ShowErrorBox(dlg.FileName + QStringLiteral("\r\n\r\n") + error);

@@ -13,9 +13,9 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
-#include <QFileDialog>
+#include "app/dialogs/OpenSaveDialog.h"
 #include <QFontDatabase>
-#include <QInputDialog>
+#include "app/dialogs/InputBox.h"
 #include <QLabel>
 #include <QLocale>
 #include <QMessageBox>
@@ -458,7 +458,9 @@ void TFrameStackForm::WriteReportFiles(const QString& Folder, bool SaveUtf8, con
 
 void TFrameStackForm::btnSaveClick() {
     const QString title = QStringLiteral("Save bug report to ...");
-    const QString folder = OnSelectFolder ? OnSelectFolder(title) : QFileDialog::getExistingDirectory(this, title);
+    QString folder;
+    if (OnSelectFolder) folder = OnSelectFolder(title);
+    else if (!TOpenSaveDialog::SelectFolder(this, title, folder)) folder.clear();
     if (folder.isEmpty()) return;
     WriteReportFiles(folder, false, QStringLiteral("BugReport.jpg"));
     ShowMessage(Text("Misc", "436", "The bug report files have been saved to:") + QStringLiteral(" \"") + folder + u'"');
@@ -474,7 +476,7 @@ void TFrameStackForm::btnSendClick() {
     QString answer = address;
     bool ok = false;
     if (OnInputQuery) ok = OnInputQuery(prompt, answer);
-    else answer = QInputDialog::getText(this, QString(), prompt, QLineEdit::Normal, address, &ok);
+    else ok = ShowInputBox(QString(), prompt, answer, false, false, this);
     if (ok) address = answer;
     if (Settings) Settings->WriteString(QStringLiteral("Customize"), QStringLiteral("ExceptEmail"), address);
 

@@ -7,7 +7,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QDialogButtonBox>
-#include <QInputDialog>
+#include "app/dialogs/InputBox.h"
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -91,21 +91,7 @@ bool TMainForm::StopMacroRecording() {
 
 bool TMainForm::ShowInputBox(const QString& Caption, const QString& Prompt, QString& Value, bool NumbersOnly) {
     if (OnInputBox) return OnInputBox(Prompt, Value);
-    QDialog dialog(this);
-    dialog.setWindowTitle(Caption.isEmpty() ? QStringLiteral("Quillon") : Caption);
-    auto* layout = new QVBoxLayout(&dialog);
-    layout->addWidget(new QLabel(Prompt, &dialog));
-    auto* edit = new QLineEdit(Value, &dialog);
-    // The numbers-only box takes digits and nothing else.
-    if (NumbersOnly) edit->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), edit));
-    layout->addWidget(edit);
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
-    connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
-    connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
-    layout->addWidget(buttons);
-    if (ExecDialog(dialog) != QDialog::Accepted) return false;
-    Value = edit->text();
-    return true;
+    return ::ShowInputBox(Caption, Prompt, Value, false, NumbersOnly, this);
 }
 
 void TMainForm::RepaintTabGroups() {

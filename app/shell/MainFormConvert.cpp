@@ -6,7 +6,7 @@
 
 #include "app/commands/tools/ConvertFilesForm.h"
 #include "app/commands/tools/EncodingsForm.h"
-#include "app/documents/OpenSaveDialog.h"
+#include "app/dialogs/OpenSaveDialog.h"
 #include "QvMemoControl/undo/QvMemoUndoLines.h"
 #include "app/language/MessageBox.h"
 
@@ -102,8 +102,8 @@ void TMainForm::ConvertFilesActionExecute() {
         dlg.InitialDir.clear();
         dlg.Title.clear();
         dlg.FileName.clear();
-        dlg.DefaultExt.clear();
-        dlg.Filter = QStringLiteral("All (*)");
+        dlg.SetDefaultExt(QString());
+        dlg.Filter = QStringLiteral("All Files|*.*");
         dlg.EncodingIndex = 0;
         const bool ok = dlg.ExecuteOpen(&form, false, true, false);
         dlg.Filter.clear();

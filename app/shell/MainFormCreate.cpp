@@ -12,6 +12,7 @@
 #include "TimerPool.h"
 #include "Trace.h"
 
+#include "app/dialogs/DialogEnvironment.h"
 #include "app/search/AdvancedSearch.h"
 #include "app/search/SearchResultsPanel.h"
 #include "app/themes/ThemeStore.h"
@@ -182,6 +183,19 @@ bool TMainForm::FormCreate() {
     fsScript1 = std::make_unique<TScriptEngine>();
     FHelper = new TMainFormHelper(this);
     FIsChromeEnabled = FHelper->ChromeEnabled();
+    // The program-wide dialogs (open and save, input boxes, the prompt) belong to this window.
+    {
+        TDialogEnvironment& env = DialogEnvironment();
+        const QPointer<TMainForm> self(this);
+        env.MainWindow = this;
+        env.DataFolder = dataFolder;
+        env.ReadText = [self](const QString& S, const QString& K, const QString& D) {
+            return self ? self->LanguageText(S, K, D) : D;
+        };
+        env.Settings = [] { return SettingsIni.get(); };
+        env.VisualStyleActive = [] { return SettingsIni && GuiSettings::VisualStyleActive(*SettingsIni); };
+        env.StylePanelColor = [self] { return self && self->FHelper ? ColorToQColor(self->FHelper->FPalette.BtnFace) : QColor(); };
+    }
     FHelper->FOpenAs = oaNone;
     // 22. Remote objects.
     ScFileStorage = std::make_unique<TScFileStorage>();

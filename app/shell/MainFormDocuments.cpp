@@ -5,11 +5,11 @@
 #include "DataFolder.h"
 #include "Trace.h"
 
-#include "app/documents/OpenSaveDialog.h"
+#include "app/dialogs/OpenSaveDialog.h"
 #include "common/MemIni.h"
 #include "common/QvMRUList.h"
 
-#include <QInputDialog>
+#include "app/dialogs/InputBox.h"
 #include <QLabel>
 #include "app/language/MessageBox.h"
 
@@ -48,11 +48,10 @@ void TMainForm::ShowError(const QString& Text) {
 }
 
 bool TMainForm::InputPassword(QString& Value) {
-    bool ok = false;
-    const QString v = QInputDialog::getText(this, QStringLiteral("Password"), QStringLiteral("Enter password"),
-                                            QLineEdit::Password, QString(), &ok);
-    if (ok) Value = v;
-    return ok;
+    QString v;
+    if (!::ShowInputBox(QStringLiteral("Password"), QStringLiteral("Enter password"), v, true, false, this)) return false;
+    Value = v;
+    return true;
 }
 
 void TMainForm::SetStatusText(int Panel, const QString& Text) {

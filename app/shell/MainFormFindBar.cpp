@@ -8,7 +8,7 @@
 #include "Trace.h"
 
 #include "app/search/dialogs/ManageFoldersUnit.h"
-#include "app/search/fields/MemoForm.h"
+#include "app/dialogs/MemoForm.h"
 #include "app/search/fields/SearchHistory.h"
 #include "common/MemIni.h"
 
@@ -55,24 +55,7 @@ public:
     bool LanguageHasSection(const QString& Section) const override { return FForm.Helper()->LanguageHasSection(Section); }
     int Prompt(const QString& Caption, const QString& Text, int Buttons, TPromptType Type) override
     {
-        if (TraceMode > 0) TraceStep(QStringLiteral("Prompt() - ") + QString(Text).replace(u'\n', QStringLiteral(" | ")));
-        if (FForm.Helper()->OnPrompt) return FForm.Helper()->OnPrompt(Caption, Text, Buttons, Type);
-        QMessageBox::StandardButtons buttons;
-        if (Buttons & pbYes) buttons |= QMessageBox::Yes;
-        if (Buttons & pbNo) buttons |= QMessageBox::No;
-        if (Buttons & pbCancel) buttons |= QMessageBox::Cancel;
-        if (Buttons & pbOK) buttons |= QMessageBox::Ok;
-        QMessageBox box(Type == TPromptType::Error ? QMessageBox::Critical
-                        : Type == TPromptType::Confirmation ? QMessageBox::Question
-                                                            : QMessageBox::Information,
-                        Caption.isEmpty() ? QStringLiteral("Quillon") : Caption, Text, buttons, &FForm);
-        Language::ApplyMessageBoxTexts(box, Language::TBoxKind::Confirmation);
-        switch (box.exec()) {
-        case QMessageBox::Yes: return mrYes;
-        case QMessageBox::No: return mrNo;
-        case QMessageBox::Cancel: return mrCancel;
-        default: return mrOk;
-        }
+        return FForm.Helper()->Prompt(Caption, Text, Buttons, Type);
     }
     void ShowMessage(const QString& Text) override
     {

@@ -240,6 +240,9 @@ public:
     void UpdateTodoList(QObject* Sender, const QStringList* ls);
     void WriteBooleanSetting(QObject* Sender, const QString& Section, const QString& Key, bool Value);
     void SetMemoEvents(TQvDocumentMemo* Memo);
+    // The program's message prompt: AButtons a set of TPromptButtons, AType the kind; an empty ACaption takes
+    // the kind's caption. Returns the answer (mrYes, mrCancel, ...). X and Y are not used (callers pass -1).
+    int Prompt(const QString& ACaption, const QString& APrompt, int AButtons, TPromptType AType, int X = -1, int Y = -1);
     // Stand-ins for tests: the message box and the folder dialog.
     std::function<int(const QString& Caption, const QString& Text, int Buttons, TPromptType Type)> OnPrompt;
     std::function<bool(QString& Folder, const QString& Title, const QString& OkLabel)> OnSelectFolder;

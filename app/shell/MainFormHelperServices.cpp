@@ -2,6 +2,7 @@
 // the main window through, freeing the owned objects, the folder picker, the dictionary switch, the colour
 // theme note, and the editor events it binds to every editor.
 #include "MainFormHelper.h"
+#include "app/dialogs/Prompt.h"
 #include "app/documents/DocumentMemo.h"
 
 #include "DataFolder.h"
@@ -39,19 +40,7 @@ public:
     bool ProgramClosing() const override { return ::ProgramClosing || ClosingFlag; }
     int Prompt(const QString& Caption, const QString& Text, int Buttons, TPromptType Type) override
     {
-        // The trace keeps what the user was asked (one line), as it keeps what the user was told.
-        if (TraceMode > 0) TraceStep(QStringLiteral("Prompt() - ") + QString(Text).replace(u'\n', QStringLiteral(" | ")));
-        if (FHelper.OnPrompt) return FHelper.OnPrompt(Caption, Text, Buttons, Type);
-        QMessageBox box(Type == TPromptType::Error ? QMessageBox::Critical
-                        : Type == TPromptType::Confirmation ? QMessageBox::Question
-                                                            : QMessageBox::Information,
-                        Caption.isEmpty() ? QStringLiteral("Quillon") : Caption, Text,
-                        (Buttons & pbYes) ? QMessageBox::Yes | QMessageBox::No : QMessageBox::Ok, FForm);
-        Language::ApplyMessageBoxTexts(box, Type == TPromptType::Error          ? Language::TBoxKind::Error
-                                            : Type == TPromptType::Confirmation ? Language::TBoxKind::Confirmation
-                                                                                : Language::TBoxKind::Information);
-        const int answer = box.exec();
-        return answer == QMessageBox::Yes ? mrYes : answer == QMessageBox::No ? mrNo : mrOk;
+        return FHelper.Prompt(Caption, Text, Buttons, Type);
     }
     void ShowMessage(const QString& Text) override
     {
@@ -193,6 +182,14 @@ bool TMainFormHelper::SelectFolder(QString& Folder, const QString& Title)
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return false;
     Folder = dialog.selectedFiles().first();
     return true;
+}
+
+int TMainFormHelper::Prompt(const QString& ACaption, const QString& APrompt, int AButtons, TPromptType AType, int, int)
+{
+    // The trace keeps what the user was asked (one line), as it keeps what the user was told.
+    if (TraceMode > 0) TraceStep(QStringLiteral("Prompt() - ") + QString(APrompt).replace(u'\n', QStringLiteral(" | ")));
+    if (OnPrompt) return OnPrompt(ACaption, APrompt, AButtons, AType);
+    return PromptBox::Show(qobject_cast<QWidget*>(parent()), ACaption, APrompt, AButtons, AType);
 }
 
 void TMainFormHelper::SaveLastColorThemeInfo(const QString& Author, const QString& Desc)

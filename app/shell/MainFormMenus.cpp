@@ -19,7 +19,7 @@
 #include <QDir>
 #include <QHBoxLayout>
 #include <QFile>
-#include <QInputDialog>
+#include "app/dialogs/InputBox.h"
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenuBar>
@@ -731,7 +731,9 @@ void TMainForm::ExpressionEvaluatorGetValue(const QString& Name, double& Value, 
     Value = 0;
     Error = false;
     const QString prompt = Name + QStringLiteral(" = ?");
-    const QString answer = OnInputValue ? OnInputValue(prompt) : QInputDialog::getText(this, QString(), prompt);
+    QString answer;
+    if (OnInputValue) answer = OnInputValue(prompt);
+    else ::ShowInputBox(QString(), prompt, answer, false, false, this);
     bool ok = false;
     const double v = QLocale().toDouble(answer.trimmed(), &ok);
     if (ok) Value = v;

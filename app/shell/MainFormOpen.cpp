@@ -9,7 +9,7 @@
 #include "Trace.h"
 
 #include "app/dialogs/CreateNewDocumentForm.h"
-#include "app/documents/OpenSaveDialog.h"
+#include "app/dialogs/OpenSaveDialog.h"
 #include "app/documents/StatusFields.h"
 #include "app/language/MessageBox.h"
 #include "common/MemIni.h"
@@ -26,7 +26,6 @@
 #include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QMenu>
 #include <QMenuBar>
@@ -193,7 +192,7 @@ void TMainForm::FileOpenClick() {
         QFileInfo(active->FilePath()).isAbsolute())
         dlg.InitialDir = QFileInfo(active->FilePath()).absolutePath();
     dlg.EncodingIndex = 0;
-    dlg.CodePage = AnsiCodePage::SystemAnsiCodePage();
+    dlg.SetCodePage(AnsiCodePage::SystemAnsiCodePage());
     bool chosen = false;
     try {
         chosen = dlg.ExecuteOpen(this, false, true, true);
@@ -205,7 +204,7 @@ void TMainForm::FileOpenClick() {
     static const TOpenAs modes[] = {oaNone, oaAnsi, oaUTF8, oaUnicode, oaUnicodeBE};
     const TOpenAs mode = dlg.Binary ? oaBinary : (dlg.EncodingIndex >= 1 && dlg.EncodingIndex <= 4 ? modes[dlg.EncodingIndex] : oaNone);
     const bool addToMRU = dlg.AddToMRU, readOnly = dlg.ReadOnly;
-    const int codePage = dlg.CodePage;
+    const int codePage = dlg.CodePage();
     // Files open in the order of their names.
     QStringList lines;
     for (const QString& f : dlg.Files) lines << QFileInfo(f).fileName() + u'=' + f;
@@ -417,14 +416,22 @@ QString TMainForm::ChooseOpenFile(const QString& Filter) {
     if (active && SettingsIni->ReadBool(QStringLiteral("Customize"), QStringLiteral("FollowActive"), true) &&
         QFileInfo(active->FilePath()).isAbsolute())
         folder = QFileInfo(active->FilePath()).absolutePath();
-    return QFileDialog::getOpenFileName(this, QString(), folder, Filter, nullptr, QFileDialog::DontUseNativeDialog);
+    // A browse run: the caller's filter, the instance's own put back afterwards.
+    TOpenSaveDialog& dlg = OpenSaveDialog();
+    const QString filter = dlg.Filter;
+    dlg.Filter = Filter;
+    dlg.InitialDir = folder;
+    dlg.FileName.clear();
+    const bool chosen = dlg.ExecuteOpen(this, false, false, false);
+    dlg.Filter = filter;
+    return chosen ? dlg.FileName : QString();
 }
 
 void TMainForm::OpenFileInHexEditorActionExecute() {
     if (!FDocuments) return;
     if (FMacroRecording && !StopMacroRecording()) return;
     OpenSaveDialog().ReadOnly = false;
-    const QString file = ChooseOpenFile(QStringLiteral("All (*)"));
+    const QString file = ChooseOpenFile(QStringLiteral("All Files|*.*"));
     if (file.isEmpty()) return;
     FDocuments->FOpenAs = oaBinary;
     try {
@@ -441,7 +448,7 @@ void TMainForm::OpenFileInHexEditorActionExecute() {
 void TMainForm::InsertFileActionExecute() {
     TQvDocumentMemo* memo = FDocuments ? FDocuments->GetMemoControl() : nullptr;
     if (!memo) return;
-    const QString file = ChooseOpenFile(QStringLiteral("All Files (*)"));
+    const QString file = ChooseOpenFile(QStringLiteral("All Files|*.*"));
     if (file.isEmpty()) return;
     if (!QFileInfo(file).isFile()) {
         ShowMessage(LanguageText(QStringLiteral("Messages"), QStringLiteral("011"), QStringLiteral("Could not open the file!")) +
@@ -499,13 +506,19 @@ void TMainForm::OpenTemplateActionExecute() {
     if (FMacroRecording && !StopMacroRecording()) return;
     TOpenSaveDialog& dlg = OpenSaveDialog();
     dlg.Init();
-    dlg.TemplatesFolder = GetUserDataFolder() + QStringLiteral("/Templates");
-    if (!dlg.ExecuteOpenTemplate(this)) return;
+    bool chosen = false;
+    try {
+        chosen = dlg.ExecuteOpenTemplate(this);
+    } catch (const std::exception& e) {
+        ShowError(QString::fromUtf8(e.what()));
+        return;
+    }
+    if (!chosen) return;
     static const TOpenAs modes[] = {oaNone, oaAnsi, oaUTF8, oaUnicode, oaUnicodeBE};
     FDocuments->FOpenAs = dlg.EncodingIndex >= 1 && dlg.EncodingIndex <= 4 ? modes[dlg.EncodingIndex] : oaNone;
     try {
         for (const QString& f : dlg.Files)
-            FDocuments->LoadFile(f, dlg.CodePage, true, false, true, -1, -1, false, false, false, QString(), false, true,
+            FDocuments->LoadFile(f, dlg.CodePage(), true, false, true, -1, -1, false, false, false, QString(), false, true,
                                  QString(), nullptr, false);
     } catch (const std::exception&) {
         ShowMessage(LanguageText(QStringLiteral("Messages"), QStringLiteral("011"), QStringLiteral("Could not open the file!")));
@@ -681,25 +694,6 @@ void TMainForm::SetupOpenCommands() {
     if (FDocCommands) {
         FDocCommands->AfterSaveAs = [this](TQvMemo* Memo) { ApplyEditorConfigAfterSaveAs(Memo); };
         FDocCommands->SetStatusBarEncoding = [this](TQvMemo* Memo) { SetStatusBarEnCoding(Memo); };
-        // The save dialogs with their encoding list and byte-order-mark box.
-        FDocCommands->ExecuteSave = [this](TSaveDialogState& D, bool Template) {
-            TOpenSaveDialog& dlg = OpenSaveDialog();
-            dlg.FileName = D.FileName;
-            dlg.InitialDir = D.InitialDir;
-            dlg.DefaultExt = D.DefaultExt;
-            dlg.Title = D.Title;
-            dlg.CodePage = D.CodePage;
-            dlg.UnicodeBOM = D.UnicodeBOM;
-            dlg.TemplatesFolder = GetUserDataFolder() + QStringLiteral("/Templates");
-            const bool ok = Template ? dlg.ExecuteSaveTemplate(this) : dlg.ExecuteSave(this, true);
-            dlg.Title.clear();
-            if (!ok) return false;
-            D.FileName = dlg.FileName;
-            D.InitialDir.clear();
-            D.CodePage = dlg.CodePage;
-            D.UnicodeBOM = dlg.UnicodeBOM;
-            return true;
-        };
     }
 }
 

@@ -5,12 +5,12 @@
 
 #include "DataFolder.h"
 
+#include "app/dialogs/InputBox.h"
+#include "app/dialogs/OpenSaveDialog.h"
 #include "app/documents/PasswordDocument.h"
 #include "common/MemIni.h"
 
 #include <QAction>
-#include <QFileDialog>
-#include <QInputDialog>
 #include <QMenu>
 #include <QMenuBar>
 #include "app/language/MessageBox.h"
@@ -29,40 +29,27 @@ void TMainForm::SetupDocumentCommands() {
     c.DataFolder = GetUserDataFolder();
     c.DefaultSavePath = FDefaultSavePath;
     c.Prompt = [this](const QString& Caption, const QString& Text, int Buttons) {
-        QMessageBox::StandardButtons b;
-        if (Buttons & pbYes) b |= QMessageBox::Yes;
-        if (Buttons & pbNo) b |= QMessageBox::No;
-        if (Buttons & pbOK) b |= QMessageBox::Ok;
-        if (Buttons & pbCancel) b |= QMessageBox::Cancel;
-        if (Buttons & pbNoToAll) b |= QMessageBox::NoToAll;
-        if (Buttons & pbYesToAll) b |= QMessageBox::YesToAll;
-        QMessageBox box(QMessageBox::Question, Caption.isEmpty() ? QStringLiteral("Quillon") : Caption, Text, b, this);
-        box.setDefaultButton(QMessageBox::Yes);
-        Language::ApplyMessageBoxTexts(box, Language::TBoxKind::Confirmation);
-        switch (box.exec()) {
-        case QMessageBox::Yes: return mrYes;
-        case QMessageBox::No: return mrNo;
-        case QMessageBox::Ok: return mrOk;
-        case QMessageBox::NoToAll: return mrNoToAll;
-        case QMessageBox::YesToAll: return mrYesToAll;
-        default: return mrCancel;
-        }
+        return FHelper->Prompt(Caption, Text, Buttons, TPromptType::Confirmation);
     };
-    c.ExecuteSave = [this](TSaveDialogState& D, bool) {
-        const QString start = D.InitialDir.isEmpty() ? D.FileName : D.InitialDir + u'/' + D.FileName;
-        const QString chosen = QFileDialog::getSaveFileName(this, D.Title.isEmpty() ? QStringLiteral("Save As") : D.Title,
-                                                            start, QString(), nullptr, QFileDialog::DontUseNativeDialog);
-        if (chosen.isEmpty()) return false;
-        D.FileName = chosen;
+    // The save dialogs with their encoding list (the one program-wide dialog).
+    c.ExecuteSave = [this](TSaveDialogState& D, bool Template) {
+        TOpenSaveDialog& dlg = OpenSaveDialog();
+        dlg.FileName = D.FileName;
+        dlg.InitialDir = D.InitialDir;
+        dlg.SetDefaultExt(D.DefaultExt);
+        dlg.Title = D.Title;
+        dlg.SetCodePage(D.CodePage);
+        dlg.UnicodeBOM = D.UnicodeBOM;
+        const bool ok = Template ? dlg.ExecuteSaveTemplate(this) : dlg.ExecuteSave(this, D.Text);
+        if (!ok) return false;
+        D.FileName = dlg.FileName;
         D.InitialDir.clear();
+        D.CodePage = dlg.CodePage();
+        D.UnicodeBOM = dlg.UnicodeBOM;
         return true;
     };
     c.InputBox = [this](const QString& Caption, const QString& Text, QString& Value, bool Password) {
-        bool ok = false;
-        const QString v = QInputDialog::getText(this, Caption, Text, Password ? QLineEdit::Password : QLineEdit::Normal,
-                                                Value, &ok);
-        if (ok) Value = v;
-        return ok;
+        return ::ShowInputBox(Caption, Text, Value, Password, false, this);
     };
     c.ShowMessage = [this](const QString& Text) { ShowMessage(Text); };
     c.SetWindowCaption = [this](const QString& Text) { SetCaption(Text); };

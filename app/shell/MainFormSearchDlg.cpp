@@ -53,11 +53,7 @@ public:
     }
     bool Confirm(const QString& Text) override
     {
-        TMainFormHelper* H = FForm->Helper();
-        if (H->OnPrompt)
-            return H->OnPrompt(QString(), Text, pbYes | pbNo, TPromptType::Confirmation) == mrYes;
-        return Language::ShowMessageBox(FForm, Language::TBoxKind::Confirmation, QStringLiteral("Quillon"), Text,
-                                        QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
+        return FForm->Helper()->Prompt(QString(), Text, pbYes | pbNo, TPromptType::Confirmation) == mrYes;
     }
     void ShowMessage(const QString& Text) override
     {
@@ -74,11 +70,7 @@ public:
     }
     bool ConfirmYesCancel(const QString& Caption, const QString& Text) override
     {
-        TMainFormHelper* H = FForm->Helper();
-        if (H->OnPrompt)
-            return H->OnPrompt(Caption, Text, pbYes | pbCancel, TPromptType::Confirmation) == mrYes;
-        return QMessageBox::question(FForm, Caption.isEmpty() ? QStringLiteral("Quillon") : Caption, Text,
-                                     QMessageBox::Yes | QMessageBox::Cancel) == QMessageBox::Yes;
+        return FForm->Helper()->Prompt(Caption, Text, pbYes | pbCancel, TPromptType::Confirmation) == mrYes;
     }
     bool MacroRecording() const override { return FForm->FMacroRecording; }
     bool StopMacroRecording() override { return FForm->StopMacroRecording(); }

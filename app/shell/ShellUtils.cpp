@@ -9,7 +9,7 @@
 #include <QFileInfo>
 #include <QFontDatabase>
 #include <QImage>
-#include <QInputDialog>
+#include "app/dialogs/InputBox.h"
 #include <QLineEdit>
 #include <QPainter>
 #include <QProcess>
@@ -226,10 +226,8 @@ void CaptureMainWindow(QWidget& Window, QImage& Target) {
 }
 
 int ArchivePasswordCallback(QString& Password) {
-    bool ok = false;
-    const QString text = QInputDialog::getText(nullptr, QString(), QStringLiteral("Enter Password!"),
-                                               QLineEdit::Password, QString(), &ok);
-    if (!ok) return 1;
+    QString text;
+    if (!ShowInputBox(QString(), QStringLiteral("Enter Password!"), text, true, false)) return 1;
     Password = text;
     return 0;
 }

@@ -10,7 +10,7 @@
 #include <QColorDialog>
 #include <QComboBox>
 #include <QFile>
-#include <QFileDialog>
+#include "app/dialogs/OpenSaveDialog.h"
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -782,14 +782,15 @@ void TWebColorForm::btnAddClick()
 
 static QString DefaultAskPaletteFile(QWidget* Parent, bool Save)
 {
-    const QString filter = QStringLiteral("Palette (*.clr)");
-    if (Save) {
-        QFileDialog d(Parent, QString(), QString(), filter);
-        d.setAcceptMode(QFileDialog::AcceptSave);
-        d.setDefaultSuffix(QStringLiteral("clr"));
-        return d.exec() == QDialog::Accepted && !d.selectedFiles().isEmpty() ? d.selectedFiles().first() : QString();
-    }
-    return QFileDialog::getOpenFileName(Parent, QString(), QString(), filter);
+    // A browse run: the palette filter, the instance's own put back afterwards.
+    TOpenSaveDialog& dlg = OpenSaveDialog();
+    const QString filter = dlg.Filter;
+    dlg.Filter = QStringLiteral("Palette|*.clr");
+    dlg.FileName.clear();
+    if (Save) dlg.SetDefaultExt(QStringLiteral("clr"));
+    const bool chosen = Save ? dlg.ExecuteSave(Parent, false) : dlg.ExecuteOpen(Parent, false, false, false);
+    dlg.Filter = filter;
+    return chosen ? dlg.FileName : QString();
 }
 
 void TWebColorForm::btnImportClick()

@@ -15,9 +15,9 @@ namespace CrashRestoreE2e {
 
 QByteArray CrashUtf16Le(const QString& s) { return QByteArray(reinterpret_cast<const char*>(s.utf16()), s.size() * 2); }
 
-// The question box (a small window named "Quillon", beside the main window, which is wider).
+// The question box (a small window named "Confirm", beside the main window, which is wider).
 qulonglong CrashQuestionBox(const QString& display) {
-    const QString ids = Xdotool(display, {"search", "--onlyvisible", "--name", "^Quillon$"}, 3000);
+    const QString ids = Xdotool(display, {"search", "--onlyvisible", "--name", "^Confirm$"}, 3000);
     for (const QString& id : ids.split(u'\n', Qt::SkipEmptyParts)) {
         const QString geo = Xdotool(display, {"getwindowgeometry", id}, 3000);
         const qsizetype at = geo.indexOf("Geometry: ");

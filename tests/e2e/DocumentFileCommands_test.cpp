@@ -95,7 +95,7 @@ TEST(DocumentFileCommandsXvfb, RenameConvertSaveAndDeleteFromTheTabMenu) {
     QThread::msleep(300);
     Xdotool(x.Display, {"key", "Up", "Return"});
     qulonglong question = 0;
-    ASSERT_TRUE(WaitFor([&] { return (question = Named(x.Display, "^Quillon$")) != 0; }, 10000));
+    ASSERT_TRUE(WaitFor([&] { return (question = Named(x.Display, "^Confirm$")) != 0; }, 10000));
     Keys(x.Display, question, {"Return"});
     const QString trashed = copy.Home + "/.local/share/Trash/files/letter.txt";
     EXPECT_TRUE(WaitFor([&] { return QFile::exists(trashed) && !QFile::exists(letter); }, 10000));

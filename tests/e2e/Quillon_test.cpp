@@ -113,7 +113,7 @@ TEST(QuillonXvfb, FirstRunNoExitsAndCreatesNothingYesInstallsShowsMakesAUtf8Docu
     };
     EXPECT_TRUE(WaitFor([&] { return lastTraced(QStringLiteral("PageControlChanged() - Kind: ")).endsWith(QStringLiteral("(Unix)")); }, 5000))
         << lastTraced(QStringLiteral("PageControlChanged() - Kind: ")).toStdString();
-    EXPECT_TRUE(lastTraced(QStringLiteral("SetStatusBarEnCoding() - Text=")).startsWith(QStringLiteral("Unicode (UTF-8) without BOM |")))
+    EXPECT_TRUE(lastTraced(QStringLiteral("SetStatusBarEnCoding() - Text=")).startsWith(QStringLiteral("Unicode (UTF-8) no BOM |")))
         << lastTraced(QStringLiteral("SetStatusBarEnCoding() - Text=")).toStdString();
     Keys(x.Display, window, {QStringLiteral("ctrl+s")});
     const QString first = copy.Root() + QStringLiteral("/first.txt");

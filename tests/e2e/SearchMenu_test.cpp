@@ -242,12 +242,12 @@ TEST(SearchMenuXvfb, ExpressionsThatCannotRunGiveAMessageAndChangeNothing) {
         KeysToFocus(s.X.Display, {"ctrl+a", "BackSpace"});
         TypeToFocus(s.X.Display, pattern);
         KeysToFocus(s.X.Display, {"Return"});
-        const qulonglong box = s.WaitDialog("Quillon");
+        const qulonglong box = s.WaitDialog("Error");
         EXPECT_NE(box, 0u) << "a message for " << pattern.toStdString();
         if (box) {
             Xdotool(s.X.Display, {"windowfocus", "--sync", QString::number(box)}, 3000);
             KeysToFocus(s.X.Display, {"Return"});
-            EXPECT_TRUE(s.WaitGone("Quillon"));
+            EXPECT_TRUE(s.WaitGone("Error"));
         }
         if (DialogNamed(s.X.Display, s.Window, "Replace")) KeysToFocus(s.X.Display, {"Escape"});
         ASSERT_TRUE(s.WaitGone("Replace"));

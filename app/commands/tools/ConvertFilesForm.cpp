@@ -6,7 +6,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QFileDialog>
+#include "app/dialogs/OpenSaveDialog.h"
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -164,8 +164,16 @@ void TConvertFilesForm::AddFiles(const QStringList& Files) {
 
 void TConvertFilesForm::btnFilesClick() {
     if (Running()) return;
-    const QStringList chosen = OnChooseFiles ? OnChooseFiles()
-                                             : QFileDialog::getOpenFileNames(this, QString(), QString(), QStringLiteral("All (*)"));
+    QStringList chosen;
+    if (OnChooseFiles) {
+        chosen = OnChooseFiles();
+    } else {
+        TOpenSaveDialog& dlg = OpenSaveDialog();
+        const QString filter = dlg.Filter;
+        dlg.Filter = QStringLiteral("All Files|*.*");
+        if (dlg.ExecuteOpen(this, false, true, false)) chosen = dlg.Files;
+        dlg.Filter = filter;
+    }
     AddFiles(chosen);
 }
 

@@ -4,7 +4,7 @@
 #include "app/search/MainSearch.h"
 #include "platform/Exception.h"
 #include "app/search/dialogs/ManageFoldersUnit.h"
-#include "app/search/fields/MemoForm.h"
+#include "app/dialogs/MemoForm.h"
 #include "app/search/fields/SearchExpressions.h"
 #include "app/search/fields/SearchHistory.h"
 #include "app/search/fields/SearchTextForms.h"

@@ -4,7 +4,7 @@
 #include "SearchFixture.h"
 #include "app/documents/DocumentMemo.h"
 
-#include "app/documents/OpenSaveDialog.h"
+#include "app/dialogs/OpenSaveDialog.h"
 #include "app/search/AdvancedSearch.h"
 #include "app/search/SearchResultsPanel.h"
 
@@ -24,7 +24,7 @@ struct TAnswer {
     static bool Answer(TOpenSaveDialog& d)
     {
         ++Runs;
-        DefaultExt = d.DefaultExt;
+        DefaultExt = d.DefaultExt();
         Filter = d.Filter;
         Saving = d.Saving;
         if (File.isEmpty()) return false;
@@ -82,8 +82,8 @@ TEST_F(SearchResultsExportTest, PageAndTextToTheClipboardFilesAndNewDocuments)
         const char* Filter;
         bool Html;
     } files[] = {
-        {Panel->SearchExportToFile, "p.html", "html", "HTML files (*.html);;All Files (*)", true},
-        {Panel->SearchExportToTextFile, "p.txt", "txt", "Text files (*.txt);;All Files (*)", false},
+        {Panel->SearchExportToFile, "p.html", ".html", "HTML files|*.html|All Files|*.*", true},
+        {Panel->SearchExportToTextFile, "p.txt", ".txt", "Text files|*.txt|All Files|*.*", false},
     };
     for (const auto& f : files) {
         SCOPED_TRACE(f.Name);
@@ -116,8 +116,8 @@ TEST_F(SearchResultsExportTest, SaveThenOpenAndTheFailures)
     TAnswer::File = File("r.xml");
     Panel->SearchSaveToFile->trigger();
     EXPECT_TRUE(TAnswer::Saving);
-    EXPECT_EQ(TAnswer::DefaultExt, "xml");
-    EXPECT_EQ(TAnswer::Filter, "XML files (*.xml);;All Files (*)");
+    EXPECT_EQ(TAnswer::DefaultExt, ".xml");
+    EXPECT_EQ(TAnswer::Filter, "XML files|*.xml|All Files|*.*");
     const QString before = Panel->Tree2Text();
     Panel->SearchClear->trigger();
     ASSERT_EQ(M().TopCount(), 0);

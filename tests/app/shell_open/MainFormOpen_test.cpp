@@ -5,7 +5,7 @@
 #include "app/documents/DocumentMemo.h"
 
 #include "app/dialogs/CreateNewDocumentForm.h"
-#include "app/documents/OpenSaveDialog.h"
+#include "app/dialogs/OpenSaveDialog.h"
 #include "app/shell/NewList.h"
 #include "common/QvMRUList.h"
 #include "QvMemoControl/undo/QvMemoUndo.h"
@@ -29,7 +29,7 @@ bool AnswerChosen(TOpenSaveDialog& D) {
     D.Files = gChosen;
     D.FileName = gChosen.first();
     D.EncodingIndex = 0;
-    D.CodePage = 50001;
+    D.SetCodePage(50001);
     return true;
 }
 
@@ -442,9 +442,9 @@ TEST_F(TOpenFixture, NewDocumentDialogStartsWithTheFormatOfFileNew) {
 
 QString gTemplateTarget;
 bool AnswerTemplate(TOpenSaveDialog& D) {
-    EXPECT_TRUE(D.Template);
+    EXPECT_TRUE(D.Template());
     D.FileName = gTemplateTarget;
-    D.CodePage = 65001;
+    D.SetCodePage(65001);
     D.UnicodeBOM = false;
     return true;
 }

@@ -1,4 +1,3 @@
-#include "app/search/fields/MemoForm.h"
 #include "app/search/fields/SearchExpressions.h"
 
 #include "TestFiles.h"
@@ -45,13 +44,4 @@ TEST(SearchExpressionsTest, MissingOrBrokenFilesGiveNothing)
                       "<regex><item text=\"&x;\"/></regex>").toUtf8());
     for (const auto& I : ReadSavedExpressions(Ent))
         EXPECT_FALSE(I.Caption.contains("secret"));
-}
-
-TEST(MemoFormTest, TextComesBackWithCrLf)
-{
-    TMemoForm Form;
-    Form.SetText(QStringLiteral("a\tb\r\nc"));
-    EXPECT_EQ(Form.Memo->toPlainText(), QStringLiteral("a\tb\nc"));
-    Form.Memo->appendPlainText("d");
-    EXPECT_EQ(Form.Text(), QStringLiteral("a\tb\r\nc\r\nd"));
 }

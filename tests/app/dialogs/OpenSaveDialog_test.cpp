@@ -1,0 +1,319 @@
+// The program-wide open and save dialog: its accessor rules, Init, the encoding lists and their preselection,
+// runs through the dialog's own widgets and keys, and the template folders.
+#include "app/dialogs/DialogEnvironment.h"
+#include "app/dialogs/OpenSaveDialog.h"
+
+#include "common/MemIni.h"
+#include "common/unitCharsetMap.h"
+#include "platform/AnsiCodePage.h"
+#include "tests/support/TestFiles.h"
+
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+// Readable failures; both files of the suite may share one batch.
+#ifndef QV_DIALOGS_TEST_PRINTTO
+#define QV_DIALOGS_TEST_PRINTTO
+inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+#endif
+
+namespace {
+
+// The language texts the dialogs read, as the shipped English file words them.
+struct TOpenSaveFixture : ::testing::Test {
+    QTemporaryDir Dir;
+    void SetUp() override {
+        DialogEnvironment().ReadText = [](const QString& S, const QString& K, const QString& D) {
+            const QString key = S + u'/' + K;
+            if (key == "Misc/123") return QStringLiteral("no BOM");
+            if (key == "Misc/120") return QStringLiteral("Auto Detect");
+            if (key == "Templates/013") return QStringLiteral("&Encoding:");
+            if (key == "FTP/102") return QStringLiteral("Open as &read-only");
+            if (key == "FTP/486") return QStringLiteral("As &Binary");
+            if (key == "Misc/475") return QStringLiteral("Add to the recent files list");
+            return D;
+        };
+    }
+    void TearDown() override {
+        TOpenSaveDialog::DialogShown = nullptr;
+        DialogEnvironment() = TDialogEnvironment();
+    }
+    // Acts on the dialog once its modal run has started.
+    static void WhenShown(std::function<void(TFileDialog&)> Act) {
+        TOpenSaveDialog::DialogShown = [Act](TFileDialog& D) {
+            QTimer::singleShot(0, &D, [&D, Act] {
+                QTest::qWaitForWindowExposed(&D);
+                Act(D);
+            });
+        };
+    }
+    static void TypeAndConfirm(TFileDialog& D, const QString& Name) {
+        auto* edit = D.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        ASSERT_TRUE(edit);
+        edit->setFocus();
+        edit->selectAll();
+        QTest::keyClicks(edit, Name);
+        QTest::keyClick(edit, Qt::Key_Return);
+    }
+    QString Put(const QString& Name, const QByteArray& Bytes = "x") {
+        PutTestFile(Dir.path() + u'/' + Name, Bytes);
+        return Dir.path() + u'/' + Name;
+    }
+};
+
+TEST_F(TOpenSaveFixture, AccessorsFollowTheirRules) {
+    TOpenSaveDialog d;
+    EXPECT_EQ(d.DefaultExt(), ".txt") << "after creation";
+    const struct {
+        const char* In;
+        const char* Out;
+    } exts[] = {{"txt", ".txt"}, {".txt", ".txt"}, {"", ""}, {"tar.gz", ".tar.gz"}};
+    for (const auto& e : exts) {
+        d.SetDefaultExt(QString::fromLatin1(e.In));
+        EXPECT_EQ(d.DefaultExt(), QString::fromLatin1(e.Out)) << e.In;
+    }
+
+    const int ansi = AnsiCodePage::SystemAnsiCodePage();
+    d.SetCodePage(0);
+    EXPECT_EQ(d.CharsetName(), unitCharsetMap::CodePageToName(ansi));
+    EXPECT_NE(d.CharsetName(), "System Default");
+    d.SetCodePage(1201);
+    EXPECT_EQ(d.CharsetName(), unitCharsetMap::CodePageToName(1201));
+
+    // A marked name is stored bare and turns the mark off; a plain one leaves it.
+    const struct {
+        int CodePage;
+        bool Marked;
+    } names[] = {{65001, true}, {1200, true}, {1201, true}, {65001, false}, {1252, false}};
+    for (const auto& n : names) {
+        const QString bare = unitCharsetMap::CodePageToName(n.CodePage);
+        d.UnicodeBOM = true;
+        d.SetCodePage(50001);
+        d.SetCharsetName(n.Marked ? bare + " [no BOM]" : bare);
+        EXPECT_EQ(d.CharsetName(), bare);
+        EXPECT_EQ(d.UnicodeBOM, !n.Marked) << n.CodePage;
+        EXPECT_EQ(d.CodePage(), n.CodePage);
+    }
+    // The automatic entry, whatever its text, and an unknown name are 50001.
+    for (const char* name : {"Auto-Detect", "Auto Detect", "Automatisch erkennen", "no such encoding"}) {
+        d.SetCharsetName(QString::fromUtf8(name));
+        EXPECT_EQ(d.CodePage(), 50001) << name;
+    }
+}
+
+TEST_F(TOpenSaveFixture, InitResetsTheRunAndKeepsTheWorkingState) {
+    TOpenSaveDialog d;
+    d.InitialDir = "/tmp";
+    d.Filter = "A|*.a";
+    d.SetDefaultExt("a");
+    d.EncodingIndex = 3;
+    d.FilterIndex = 2;
+    d.FileName = "/tmp/x";
+    d.Files = {"/tmp/x"};
+    d.SetCodePage(1201);
+    d.ReadOnly = d.Binary = true;
+    d.AddToMRU = false;
+    d.UnicodeBOM = true;
+    d.Title = "Save As";
+    d.Init();
+    EXPECT_TRUE(d.InitialDir.isEmpty());
+    EXPECT_TRUE(d.Filter.isEmpty());
+    EXPECT_TRUE(d.DefaultExt().isEmpty());
+    EXPECT_EQ(d.EncodingIndex, -1);
+    EXPECT_EQ(d.FilterIndex, -1);
+    EXPECT_TRUE(d.FileName.isEmpty());
+    EXPECT_TRUE(d.Files.isEmpty());
+    EXPECT_EQ(d.CodePage(), 1201);
+    EXPECT_EQ(d.CharsetName(), unitCharsetMap::CodePageToName(1201));
+    EXPECT_TRUE(d.ReadOnly && d.Binary && d.UnicodeBOM);
+    EXPECT_FALSE(d.AddToMRU);
+    EXPECT_EQ(d.Title, "Save As");
+}
+
+TEST_F(TOpenSaveFixture, EncodingListsStartWithTheirFixedEntries) {
+    TOpenSaveDialog d;
+    const QString ansi = unitCharsetMap::CodePageToName(AnsiCodePage::SystemAnsiCodePage()),
+                  utf8 = unitCharsetMap::CodePageToName(65001), utf16 = unitCharsetMap::CodePageToName(1200),
+                  be = unitCharsetMap::CodePageToName(1201);
+    ASSERT_GT(d.Encodings().size(), 5);
+    EXPECT_EQ(d.Encodings().mid(0, 5), (QStringList{"Auto-Detect", ansi, utf8, utf16, be}));
+    const QStringList save = d.EncodingsSave();
+    ASSERT_GT(save.size(), 7);
+    EXPECT_EQ(save.mid(0, 7), (QStringList{ansi, utf8, utf8 + " [no BOM]", utf16, utf16 + " [no BOM]", be, be + " [no BOM]"}));
+    EXPECT_FALSE(save.mid(7).join(u'|').contains(u'['));
+}
+
+TEST_F(TOpenSaveFixture, FiltersBecomeQtFilters) {
+    const struct {
+        const char* In;
+        QStringList Out;
+    } cases[] = {
+        {"Text Files|*.txt;*.nfo|All Files|*.*", {"Text Files (*.txt *.nfo)", "All Files (*)"}},
+        {"XML files|*.xml|Broken", {"XML files (*.xml)"}},
+        {"Pictures (*.png)|*.png|", {"Pictures (*.png) (*.png)"}},
+        {"", {}},
+    };
+    for (const auto& c : cases) EXPECT_EQ(TOpenSaveDialog::QtFilters(QString::fromLatin1(c.In)), c.Out) << c.In;
+    EXPECT_EQ(TOpenSaveDialog::QtFilters(TOpenSaveDialog::BuiltInFilter()).size(), 7);
+}
+
+TEST_F(TOpenSaveFixture, TextOpenShowsTheListAndBoxesAndTakesTheChoice) {
+    const QString file = Put("be.txt");
+    TOpenSaveDialog d;
+    d.Init();
+    d.InitialDir = Dir.path();
+    d.EncodingIndex = 0;
+    d.FilterIndex = 7;
+    QStringList shown;
+    QString filter;
+    bool binaryOff = false, recentOn = false;
+    WhenShown([&](TFileDialog& D) {
+        ASSERT_TRUE(D.cboEncoding && D.chkReadOnly && D.chkBinary && D.chkAddToMRU);
+        for (int i = 0; i < 3; ++i) shown << D.cboEncoding->itemText(i);
+        filter = D.selectedNameFilter();
+        binaryOff = !D.chkBinary->isChecked();
+        recentOn = D.chkAddToMRU->isChecked();
+        EXPECT_EQ(D.chkReadOnly->text(), "Open as &read-only");
+        EXPECT_FALSE(D.chkReadOnly->isChecked());
+        D.cboEncoding->setFocus();
+        // Down from the automatic entry to the UTF-16 big-endian one, by keys.
+        for (int i = 0; i < 4; ++i) QTest::keyClick(D.cboEncoding, Qt::Key_Down);
+        QTest::mouseClick(D.chkReadOnly, Qt::LeftButton);
+        QTest::mouseClick(D.chkAddToMRU, Qt::LeftButton);
+        TypeAndConfirm(D, "be.txt");
+    });
+    ASSERT_TRUE(d.ExecuteOpen(nullptr, false, false, true));
+    EXPECT_EQ(shown.value(0), "Auto Detect");
+    EXPECT_EQ(shown.value(2), unitCharsetMap::CodePageToName(65001));
+    EXPECT_EQ(filter, "Text Files") << "FilterIndex counts from 1; the masks stay behind the name";
+    EXPECT_TRUE(binaryOff);
+    EXPECT_TRUE(recentOn);
+    EXPECT_EQ(d.EncodingIndex, 4);
+    EXPECT_EQ(d.CodePage(), 1201);
+    EXPECT_TRUE(d.ReadOnly);
+    EXPECT_FALSE(d.AddToMRU);
+    EXPECT_FALSE(d.Binary);
+    EXPECT_EQ(d.Files, QStringList{file});
+    EXPECT_EQ(d.FileName, file);
+}
+
+TEST_F(TOpenSaveFixture, OpenTakesSeveralFilesAndCancelLeavesTheLastOnes) {
+    const QString a = Put("a.txt"), b = Put("b.txt");
+    TOpenSaveDialog d;
+    d.InitialDir = Dir.path();
+    WhenShown([](TFileDialog& D) { TypeAndConfirm(D, "\"b.txt\" \"a.txt\""); });
+    ASSERT_TRUE(d.ExecuteOpen(nullptr, false, false, false)) << "several files though MultiSelect is off";
+    QStringList files = d.Files;
+    files.sort();
+    EXPECT_EQ(files, (QStringList{a, b}));
+    EXPECT_EQ(d.FileName, d.Files.first());
+    const QStringList chosen = d.Files;
+    EXPECT_FALSE(d.Filter.isEmpty()) << "the built-in filter is kept";
+
+    // Automatic detection, whatever the list says, and Escape cancels.
+    d.SetCodePage(1252);
+    WhenShown([](TFileDialog& D) { QTest::keyClick(D.findChild<QLineEdit*>(QStringLiteral("fileNameEdit")), Qt::Key_Escape); });
+    EXPECT_FALSE(d.ExecuteOpen(nullptr, false, false, true));
+    EXPECT_EQ(d.Files, chosen);
+    EXPECT_EQ(d.CodePage(), 50001);
+}
+
+TEST_F(TOpenSaveFixture, SavePreselectsTheDocumentsEncoding) {
+    const struct {
+        int CodePage;
+        bool Bom;
+        int Index;
+    } cases[] = {{65001, true, 1}, {65001, false, 2}, {1200, true, 3}, {1200, false, 4}, {1201, false, 6},
+                 {AnsiCodePage::SystemAnsiCodePage(), true, 0}, {12345, false, 0}};
+    for (const auto& c : cases) {
+        TOpenSaveDialog d;
+        d.SetCodePage(c.CodePage);
+        d.UnicodeBOM = c.Bom;
+        int shown = -1;
+        WhenShown([&](TFileDialog& D) {
+            shown = D.cboEncoding ? D.cboEncoding->currentIndex() : -2;
+            D.reject();
+        });
+        EXPECT_FALSE(d.ExecuteSave(nullptr, true));
+        EXPECT_EQ(shown, c.Index) << c.CodePage << " " << c.Bom;
+    }
+}
+
+TEST_F(TOpenSaveFixture, SaveAddsTheExtensionAndTakesTheEntrysMark) {
+    TOpenSaveDialog d;
+    d.FileName = Dir.path() + "/old.txt";
+    d.SetDefaultExt(QString());
+    d.SetCodePage(1252);
+    d.UnicodeBOM = true;
+    const struct {
+        int Entry;
+        int CodePage;
+        bool Bom;
+    } cases[] = {{2, 65001, false}, {3, 1200, true}, {0, AnsiCodePage::SystemAnsiCodePage(), true}};
+    for (const auto& c : cases) {
+        d.InitialDir.clear();
+        d.FileName = Dir.path() + "/old.txt";
+        WhenShown([&](TFileDialog& D) {
+            D.cboEncoding->setCurrentIndex(c.Entry);
+            TypeAndConfirm(D, "new");
+        });
+        ASSERT_TRUE(d.ExecuteSave(nullptr, true));
+        EXPECT_EQ(d.FileName, Dir.path() + "/new.txt") << "the old name's extension is the default";
+        EXPECT_EQ(d.InitialDir, Dir.path());
+        EXPECT_EQ(d.DefaultExt(), ".txt");
+        EXPECT_EQ(d.CodePage(), c.CodePage);
+        EXPECT_EQ(d.UnicodeBOM, c.Bom) << c.Entry;
+    }
+}
+
+TEST_F(TOpenSaveFixture, PictureOpenHasAPreviewAndOneFile) {
+    QImage image(400, 200, QImage::Format_RGB32);
+    image.fill(Qt::red);
+    ASSERT_TRUE(image.save(Dir.path() + "/p.png"));
+    TOpenSaveDialog d;
+    d.InitialDir = Dir.path();
+    bool single = false;
+    QSize preview;
+    WhenShown([&](TFileDialog& D) {
+        single = D.fileMode() == QFileDialog::ExistingFile;
+        ASSERT_TRUE(D.lblPreview);
+        Q_EMIT D.currentChanged(Dir.path() + "/p.png");
+        preview = D.lblPreview->pixmap().size();
+        TypeAndConfirm(D, "p.png");
+    });
+    ASSERT_TRUE(d.ExecuteOpen(nullptr, true, true, false));
+    EXPECT_TRUE(single);
+    EXPECT_EQ(preview, QSize(200, 100));
+    EXPECT_EQ(d.FileName, Dir.path() + "/p.png");
+}
+
+TEST_F(TOpenSaveFixture, TemplateFoldersAreMadeOnceAndStayInside) {
+    const QString data = Dir.path() + "/data";
+    TMemIniFileW ini(Dir.path() + "/settings.ini", 0);
+    ini.WriteInteger("Syntaxlist", "Count", 4);
+    ini.WriteString("Syntaxlist", "List", "C++|../Evil|Web/x|Python");
+    ini.WriteString("C++", "Ext", ".cpp|.h|/../../x|..");
+    ini.WriteString("Python", "Ext", ".py");
+    ini.WriteString("../Evil", "Ext", ".e");
+    TOpenSaveDialog::PrepareTemplateFolders(data, &ini);
+    const QStringList made = {"Text/Empty.txt", "Ascii/Empty.nfo", "Syntax/Empty.syx", "Language/Empty.ini",
+                              "Binary/Empty.bin", "C++/Empty.cpp", "C++/Empty.h", "Python/Empty.py"};
+    for (const QString& f : made) EXPECT_EQ(ReadTestFile(data + "/Templates/" + f), QByteArray("\r\n")) << f.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(Dir.path() + "/Evil")) << "a name leading out of Templates is skipped";
+    EXPECT_FALSE(QFileInfo::exists(data + "/Templates/Web"));
+    EXPECT_EQ(QDir(data + "/Templates/C++").entryList(QDir::Files).size(), 2);
+    // A changed template is never written over.
+    PutTestFile(data + "/Templates/Text/Empty.txt", "mine");
+    TOpenSaveDialog::PrepareTemplateFolders(data, &ini);
+    EXPECT_EQ(ReadTestFile(data + "/Templates/Text/Empty.txt"), QByteArray("mine"));
+}
+
+}  // namespace
