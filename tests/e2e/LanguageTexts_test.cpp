@@ -37,9 +37,10 @@ TEST(LanguageTextsXvfb, WrapQuestionAndFindWindowTitleInEnglishAndGerman) {
         const char* Language;
         const char* WindowTitle;
         const char* Question;
+        const char* BoxCaption;  // a question asked without a caption takes its type's caption
     } cases[] = {
-        {"eng.ini", "Replace", "The end of the document was reached. Continue from the other end?"},
-        {"deu.ini", "Ersetzen", "Das Ende des Dokuments ist erreicht. Am anderen Ende weitersuchen?"},
+        {"eng.ini", "Replace", "The end of the document was reached. Continue from the other end?", "Confirm"},
+        {"deu.ini", "Ersetzen", "Das Ende des Dokuments ist erreicht. Am anderen Ende weitersuchen?", "Bestätigen"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Language);
@@ -73,12 +74,12 @@ TEST(LanguageTextsXvfb, WrapQuestionAndFindWindowTitleInEnglishAndGerman) {
         // F3 finds nothing more and asks whether to go on from the other end, in the language's words.
         Keys(d, window, {"F3"});
         qulonglong box = 0;
-        ASSERT_TRUE(WaitFor([&] { return (box = OtherWindowNamed(d, window, "Quillon")) != 0; }, 8000)) << "the question";
+        ASSERT_TRUE(WaitFor([&] { return (box = OtherWindowNamed(d, window, QString::fromUtf8(c.BoxCaption))) != 0; }, 8000)) << "the question";
         ASSERT_TRUE(WaitFor([&] { return !TracedPrompts(copy.TraceFile()).isEmpty(); }, 5000));
         EXPECT_EQ(TracedPrompts(copy.TraceFile()).join(" || ").toStdString(), c.Question);
         QThread::msleep(300);
         Xdotool(d, {"key", "--clearmodifiers", "Escape"}, 5000);
-        ASSERT_TRUE(WaitFor([&] { return OtherWindowNamed(d, window, "Quillon") == 0; }, 8000));
+        ASSERT_TRUE(WaitFor([&] { return OtherWindowNamed(d, window, QString::fromUtf8(c.BoxCaption)) == 0; }, 8000));
         Keys(d, window, {"ctrl+q"});
         EXPECT_TRUE(q->waitForFinished(15000));
     }
