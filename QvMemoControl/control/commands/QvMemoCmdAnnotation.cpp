@@ -63,6 +63,12 @@ TQvMemo::TAnnotationGeometry TQvMemo::AnnotationGeometry(const QWidget* bar) con
 namespace QvMemoCmdAnnotation {
 
 // Pixel strokes: a horizontal one ends one pixel before x2, a vertical one one pixel before y2.
+// The diff kind is kept only by rows that have their attribute object; read without copying it.
+int DiffKindOf(TQvMemoStrings& st, int row)
+{
+    return st.HasAttributeObject(row) ? st.GetLineAttribute(row)->TextDiffKind : 0;
+}
+
 void HLine(QPainter& p, int x1, int x2, int y, const QColor& c)
 {
     if (x2 > x1) p.fillRect(x1, y, x2 - x1, 1, c);
@@ -90,10 +96,19 @@ void TQvMemo::AnnotationBarPaint(QWidget* Sender)
         return QColor(int(r & 0xFF), int((r >> 8) & 0xFF), int((r >> 16) & 0xFF));
     };
     const TAnnotationGeometry g = AnnotationGeometry(bar);
+    // The part to paint: the system clip is in the device's coordinates (the window's backing store when the
+    // bar is painted on screen), so it is mapped back into the bar's.
     QRect clip = bar->rect();
-    if (p.paintEngine() && !p.paintEngine()->systemClip().isEmpty())
-        clip = p.paintEngine()->systemClip().boundingRect().intersected(bar->rect());
-    const QColor background = color(BkColor());
+    if (const QPaintEngine* engine = p.paintEngine(); engine && !engine->systemClip().isEmpty()) {
+        bool invertible = false;
+        const QTransform back = p.deviceTransform().inverted(&invertible);
+        const QRect mapped = back.mapRect(engine->systemClip().boundingRect()).intersected(bar->rect());
+        if (invertible && !mapped.isEmpty()) clip = mapped;
+    }
+    // The background the text rows show: the definition's, or the control's own without one.
+    const TQvCustomMemoStyles* styles = SyntaxStyles();
+    const QColor background =
+        color(styles && styles->BkColor != TColor(0x1FFFFFFF) ? styles->BkColor : BkColor());
     p.fillRect(bar->rect().intersected(clip), background);
     const int n = LineCount();
     if (n <= 0 || g.Height <= 0) return;
@@ -107,7 +122,7 @@ void TQvMemo::AnnotationBarPaint(QWidget* Sender)
     if (TextDiffMode()) {
         static const QColor kinds[] = {QColor(170, 170, 255), QColor(255, 170, 170), QColor(170, 255, 170)};
         for (int L = first; L <= last; ++L) {
-            const int k = LineDiffKind(L);
+            const int k = DiffKindOf(st, L);
             if (k >= 1 && k <= 3) HLine(p, 1, W - 1, g.Y(L), kinds[k - 1]);
         }
         return;
@@ -147,7 +162,6 @@ void TQvMemo::AnnotationBarPaint(QWidget* Sender)
     }
 
     const QColor search = color(SearchHighlightColor()), bookmark = color(BookmarkColor());
-    const TQvCustomMemoStyles* styles = SyntaxStyles();
     const QColor brace = styles ? color(styles->BraceHighlightTextColor) : QColor();
     const int foldLines[2] = {FFoldHighlightCurrent, FFoldHighlightMatching};
     for (int L = first; L <= last; ++L) {
