@@ -215,7 +215,7 @@ TEST(MemoCompareCmds, CopyingAChangedOrRealBlockMakesBothSidesEqualAndUndoesInOn
         {"a changed block (kind 3)", true, 9, {"a", "b", "c", "d", "e", "f", "", "", "g", "H", "I", "J", "k"},
          {"a", "B", "c", "", "e", "f", "x", "y", "g", "H", "I", "J", "k"}, "030200--00000", "030-001100000"},
         {"lines only here (kind 2)", false, 3, {"a", "b", "c", "d", "e", "f", "", "", "g", "h", "i", "j", "k"},
-         {"a", "B", "c", "d", "e", "f", "x", "y", "g", "H", "I", "J", "k"}, "030000--03330", "030000110333 0"},
+         {"a", "B", "c", "d", "e", "f", "x", "y", "g", "H", "I", "J", "k"}, "030000--03330", "0300001103330"},
     };
     for (const Case& c : cases) {
         TPair p(kLeft, kRight);
@@ -229,7 +229,7 @@ TEST(MemoCompareCmds, CopyingAChangedOrRealBlockMakesBothSidesEqualAndUndoesInOn
         EXPECT_EQ(p.left->All(), c.leftAfter) << c.name;
         EXPECT_EQ(p.right->All(), c.rightAfter) << c.name;
         EXPECT_EQ(p.left->Kinds(), QString::fromLatin1(c.leftKinds)) << c.name;
-        EXPECT_EQ(p.right->Kinds(), QString::fromLatin1(c.rightKinds).remove(u' ')) << c.name;
+        EXPECT_EQ(p.right->Kinds(), QString::fromLatin1(c.rightKinds)) << c.name;
         for (TCmpMemo* m : {p.left, p.right}) EXPECT_FALSE(m->UpdateAnnotationBar()) << c.name << ": bars repainted";
         // One step in the shared list takes it back, in the partner, with its marks; redo copies again.
         from->Undo();
