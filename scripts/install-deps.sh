@@ -12,7 +12,7 @@ PKGS=(
   libssh-dev nettle-dev libcmark-dev libarchive-dev
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xdotool xclip x11-utils fonts-dejavu-core libxcb1-dev dbus-daemon poppler-utils
-  python3-aiosmtpd openssl openbox hunspell-en-us xdg-utils
+  python3-aiosmtpd openssl openbox hunspell-en-us xdg-utils diffutils patch
   clang-14 libfuzzer-14-dev libclang-rt-14-dev
 )
 if ! dpkg-query -W -f='${Status}\n' "${PKGS[@]}" 2>/dev/null | grep -qv 'install ok installed' \

@@ -1792,7 +1792,7 @@ public:
     void CodeExplorerUpdate(bool bFullScan) override;   // fires OnCodeExplorerUpdate with no sender
     void DoInvalidateAnnotationBar() override {}
     void DoInvalidateDocumentMap() override;
-    void InvalidateAnnotationNodes() override {}
+    void InvalidateAnnotationNodes() override;
     void UpdateTodoList(bool, const QList<TBkTodoItem>&) override {}
     void UpdateBraceLines(int xLeft, int yLeft, int xRight, int yRight) override;
     void UpdateFoldData(bool bRedraw) override;

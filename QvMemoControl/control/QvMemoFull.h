@@ -214,6 +214,40 @@ public:
     void acnCloseCurrentNestedRegions();
     void acnFindNextNode();
     void acnFindPreviousNode();
+    // ---- compare mode: moving between differences, copying them across, the difference texts, and the
+    // changed-line navigation (QvMemoCmdCompare.cpp) ----
+    // Both carets go to the difference (nothing outside compare mode; without a further one the caret stays).
+    void FindFirstDiff();
+    void FindLastDiff();
+    void FindNextDiff();
+    void FindPreviousDiff();
+    // The caret to the next (previous) visible changed line; with bIncludeSavedChanges saved changes count too.
+    void acnFindNextChangedLine(bool bIncludeSavedChanges);
+    void acnFindPreviousChangedLine(bool bIncludeSavedChanges);
+    bool IsDiffLineAtCursor() const;
+    // The caret's block (or only its line) into the partner, one undo step of the compare list.
+    void CopyDiffLinesToMemo(bool bOnlyCurrentLine);
+    void CopyDiffLineToMemo() { CopyDiffLinesToMemo(true); }
+    void CopyDiffLinesToClipboard();
+    void CopyAllDiffLinesToClipboard();
+    // Bookmarked and line-marked lines, each with the document's line break; false when none is marked or the
+    // clipboard was out of reach.
+    bool CopyMarkedLinesToClipboard();
+    // The own difference report, or with bUnixDiffFile the normal diff from the partner to this document;
+    // empty without a partner. Both selections collapse to their carets.
+    QString GetDiffLines(bool bUnixDiffFile);
+    // ---- the annotation bar (QvMemoCmdAnnotation.cpp) ----
+    void AnnotationBarPaint(QWidget* Sender) override;
+    void AnnotationPanelBarClick(QWidget* Sender, QPoint pos) override;
+    void DrawAnnotationLine(int line) override;
+    void DoInvalidateAnnotationBar() override;
+    // The bar's vertical scale: the y of a line, and the line a y stands for.
+    struct TAnnotationGeometry {
+        int Top = 0, Height = 0, Rows = 0;
+        int Y(int line) const;
+        int Line(int y) const;
+    };
+    TAnnotationGeometry AnnotationGeometry(const QWidget* bar) const;
     // ---- clipboard commands and clipboard capture (QvMemoCmdClipboard.cpp) ----
     QString acnCopyAndAppend();
     QString acnCutAndAppend();
@@ -540,7 +574,8 @@ protected:
     QStringList ReformatCut(QString Text, int mLeft, int PixelWidth, bool bIndentFollowing) const;
     // Written by a worker before its hand-over, read on the user-interface thread inside it.
     std::atomic<int> FThreadCurX{0}, FThreadCurY{0};
-    bool FUpdateAnnotationBar = false;
+    // The bar's repaint request lives in the state the analysis thread reads, which repaints it after 20 rounds.
+    std::atomic<bool>& FUpdateAnnotationBar = FBkState.UpdateAnnotationBar;
     TCEListObjectRec FCEClassRec, FCEMethodRec;
     QRect FLastClientRect;   // the client area at the last resize without word wrap
     TQvHintBalloon* FAbbreviationHint = nullptr;   // a child of the control

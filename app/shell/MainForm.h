@@ -583,8 +583,6 @@ public:
     void FindNextPrevious(bool bUp);
     void IncrementalSearchActionExecute();
     void OccurrenceSearch(bool Forward, bool Clipboard);
-    // The caret to the next or previous visible changed line; false when there is none.
-    static bool FindChangedLine(TQvMemo* Memo, bool Forward, bool IncludeSaved);
     // The go-to window, modal, on its Go to page: -1 the last mode, 0 outline, 1 line, 2 marked lines.
     void GotoCommand(int SelectIndex);
     // The document outline of the go-to window; none until the outline exists.

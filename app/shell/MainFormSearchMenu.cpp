@@ -271,27 +271,6 @@ void TMainForm::OccurrenceSearch(bool Forward, bool Clipboard)
     Forward ? memo->acnNextOccurrence(w) : memo->acnPreviousOccurrence(w);
 }
 
-// The caret to the next or previous visible changed line: with IncludeSaved any change mark counts, without it
-// only changes made since the last save.
-bool TMainForm::FindChangedLine(TQvMemo* Memo, bool Forward, bool IncludeSaved)
-{
-    if (!Memo) return false;
-    TQvMemoStrings& store = *Memo->Lines();
-    const int n = Memo->LineCount();
-    for (int i = Memo->CurY() + (Forward ? 1 : -1); i >= 0 && i < n; i += Forward ? 1 : -1) {
-        if (!store.HasAttributeObject(i)) continue;
-        const TAttribute* a = store.GetLineAttribute(i);
-        if (a->Hidden()) continue;
-        const bool changed = IncludeSaved ? (a->Changed() || a->ChangeSaved()) : (a->Changed() && !a->ChangeSaved());
-        if (!changed) continue;
-        Memo->SetFindScroll(true);
-        Memo->SetTextCursor(0, i, true);
-        Memo->SetFindScroll(false);
-        return true;
-    }
-    return false;
-}
-
 void TMainForm::GotoCommand(int SelectIndex)
 {
     TQvMemo* memo = FDocuments ? FDocuments->GetMemoControl() : nullptr;
@@ -354,8 +333,11 @@ void TMainForm::SetupSearchMenu()
             if (TQvMemo* m = memo()) (m->*Op)(Value);
         };
     };
-    const auto changed = [this, memo](bool Forward, bool IncludeSaved) {
-        return [this, memo, Forward, IncludeSaved] { FindChangedLine(memo(), Forward, IncludeSaved); };
+    const auto changed = [memo](bool Forward, bool IncludeSaved) {
+        return [memo, Forward, IncludeSaved] {
+            if (TQvMemo* m = memo())
+                Forward ? m->acnFindNextChangedLine(IncludeSaved) : m->acnFindPreviousChangedLine(IncludeSaved);
+        };
     };
     const TDef defs[] = {
         {"FindInTextAction", "Ctrl+F", [this] { SearchFindClick(); }, {}},

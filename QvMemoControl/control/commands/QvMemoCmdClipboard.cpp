@@ -19,17 +19,6 @@
 
 namespace QvMemoCmdClipboard {
 
-QString DocumentLineBreak(TSysTextType t)
-{
-    switch (t) {
-    case sttMac:
-    case sttMixedMac: return QStringLiteral("\r");
-    case sttUnix:
-    case sttMixedUnix: return QStringLiteral("\n");
-    default: return QStringLiteral("\r\n");
-    }
-}
-
 // The clipboard's text up to its first zero, with the markers it carries.
 struct TClipContent {
     QString Text;
@@ -161,15 +150,7 @@ void TQvMemo::acnPasteAndSelect()
 
 bool TQvMemo::acnCopyBookmarkedLines()
 {
-    const QString br = DocumentLineBreak(Store().SysTextType());
-    QString out;
-    for (int r = 0, n = LineCount(); r < n; ++r)
-        if (!(r > 0 && GetWrapped(r)) && IsMarkedLine(r)) out += GetUnwrappedLine(r) + br;
-    if (out.isEmpty()) return false;
-    QClipboard* clip = ReachSystemClipboard(this);
-    if (!clip) return false;
-    clip->setText(out);
-    return true;
+    return CopyMarkedLinesToClipboard();
 }
 
 void TQvMemo::acnCutBookmarkedLines()

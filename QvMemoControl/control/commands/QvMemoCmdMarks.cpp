@@ -354,8 +354,11 @@ void TQvMemo::GoToFoldStart(bool bDown)
 {
     if (CommandBlocked(cgHex)) return;
     LeaveMultiCaret();
-    // In compare mode these commands step between the differences, which the compare commands provide.
-    if (TextDiffMode()) return;
+    // In compare mode these commands step between the differences.
+    if (TextDiffMode()) {
+        bDown ? FindNextDiff() : FindPreviousDiff();
+        return;
+    }
     const TQvMemoStrings& st = Store();
     const int n = LineCount();
     auto flag = [&](int i, int bit) { return st.RowFlag(i, bit); };

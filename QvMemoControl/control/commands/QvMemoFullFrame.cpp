@@ -51,22 +51,12 @@ QRect TQvMemo::AnnotationStrip(int first, int last) const
 {
     QWidget* bar = AnnotationPanel();
     if (!bar) return QRect();
-    const QRect client = bar->rect();
-    QRect R = client.adjusted(0, 20, 0, 0);
-    const int n = std::max(LineCount(), VisibleRowMax());
-    if (n <= 0) return QRect();
-    if (!VertScrollBar() || VertScrollBar()->isHidden()) {
-        R.setBottom(R.bottom() - 40);
-    } else {
-        const double f = GreedyVerticalScroll() ? 0.5 : 0.1;
-        const double H = GreedyVerticalScroll() ? height() : R.height();
-        const double P = VertScrollBar()->pageStep();
-        R.setBottom(int(std::lround(R.bottom() - 40 - P * f / n * H)));
-    }
-    const double h = R.height();
-    const int top = client.top() + int(std::lround(first * h / n)) + 20;
-    const int bottom = client.top() + int(std::lround(last * h / n)) + 23;
-    return QRect(QPoint(client.left(), top), QPoint(client.right(), std::max(top, bottom)));
+    const TAnnotationGeometry g = AnnotationGeometry(bar);
+    if (g.Height <= 0) return QRect();
+    // Down to the three-pixel marks of the last line and the change strokes that reach past it.
+    const int top = g.Y(first);
+    const int bottom = std::max(g.Y(last) + 3, g.Y(last + 1) + 2);
+    return QRect(QPoint(0, top), QPoint(bar->width() - 1, bottom));
 }
 
 void TQvMemo::InvalidateLines(int ay, int by)
