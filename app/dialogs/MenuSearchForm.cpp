@@ -110,7 +110,7 @@ public:
         const int imageSize = FForm->ToolbarImageSize();
         const int iconLeft = r.left() + 2;
         QIcon icon;
-        if (item && group != TMenuSearchForm::grOptions) icon = item->icon();
+        if (item && group != TMenuSearchForm::grOptions) icon = Index.data(Qt::DecorationRole).value<QIcon>();
         else if (group == TMenuSearchForm::grFiles) icon = FForm->OnFileTypeIcon ? FForm->OnFileTypeIcon(text) : QIcon();
         else if (const int image = GroupImage(group); image >= 0 && FForm->OnToolbarImage) icon = FForm->OnToolbarImage(image);
         if (!icon.isNull())
@@ -299,6 +299,7 @@ QTreeWidgetItem* TMenuSearchForm::AddRow(int Group, const QString& Text, QAction
     row->setData(0, Qt::UserRole, QVariant::fromValue<QObject*>(Item));
     row->setData(0, kValueRole, Value);
     row->setData(0, kIndexRole, Index);
+    if (Item) row->setData(0, Qt::DecorationRole, OnItemIcon ? OnItemIcon(Item) : Item->icon());
     return row;
 }
 

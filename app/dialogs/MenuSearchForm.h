@@ -80,6 +80,8 @@ public:
     std::function<QIcon(int Index)> OnToolbarImage;
     std::function<int()> OnToolbarImageSize;
     std::function<QIcon(const QString& FileName)> OnFileTypeIcon;
+    // A menu item's picture (the command's, for an item that runs a command of the action list).
+    std::function<QIcon(QAction* Item)> OnItemIcon;
 
     // The add-on and theme manager entries (text=page), built from the language at every show.
     const QStringList& AddonsList() const { return FAddonsList; }

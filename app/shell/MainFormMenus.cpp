@@ -547,6 +547,12 @@ TMenuSearchForm* TMainForm::MenuSearchForm() {
         };
         FMenuSearchForm->OnToolbarImage = [this](int Index) { return ToolbarListImage(Index); };
         FMenuSearchForm->OnToolbarImageSize = [this] { return FToolbarImageList.ImageSize; };
+        FMenuSearchForm->OnItemIcon = [this](QAction* Item) {
+            if (!Item->icon().isNull()) return Item->icon();
+            const QString bound = Item->property(kBoundProp).toString();
+            QAction* command = bound.isEmpty() ? nullptr : FindAction(bound);
+            return command ? command->icon() : QIcon();
+        };
         FMenuSearchForm->OnFileTypeIcon = [this](const QString& FileName) {
             return FileTypeIcon(FileName, FFileTypeImageSize);
         };

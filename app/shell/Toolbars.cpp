@@ -359,7 +359,14 @@ void TMenuCustomForm::Fill() {
             object.Name = n;
             object.ImageIndex = qobject_cast<QToolButton*>(control) ? control->property("ImageIndex").toInt() : -1;
             auto* item = new QListWidgetItem(RowText(control), FList);
-            if (auto* button = qobject_cast<QToolButton*>(control)) item->setIcon(button->icon());
+            // Every text starts at the same place, beside a picture or the room of one.
+            QIcon icon = qobject_cast<QToolButton*>(control) ? static_cast<QToolButton*>(control)->icon() : QIcon();
+            if (icon.isNull()) {
+                QPixmap blank(FToolbarImageSize, FToolbarImageSize);
+                blank.fill(Qt::transparent);
+                icon = QIcon(blank);
+            }
+            item->setIcon(icon);
             item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
             item->setCheckState(ToolbarControlVisible(FToolbar, n) ? Qt::Checked : Qt::Unchecked);
             if (kFixedMainButtons.contains(n)) {
