@@ -81,6 +81,11 @@ BUILT = [
     ('app/search/window/SearchModalForm.cpp', 'FindReplace', 'rows Tokens 0'),
     ('app/settings/OptionSearch.cpp', 'ContextHints', 'numbered'),
     ('app/commands/HexWrapMenus.cpp', 'Menu', 'rows HexCopyAsItems 1'),
+    ('app/dialogs/MenuSearchForm.cpp', 'Addons', 'rows kAddonEntries 0'),
+    ('app/dialogs/MenuSearchForm.cpp', 'Addons', 'rows kAddonEntries 1'),
+    ('app/dialogs/MenuSearchForm.cpp', 'Addons', 'array kThemeStyleKeys'),
+    ('app/dialogs/MenuSearchForm.cpp', 'Options Elements', 'array kThemeElementKeys'),
+    ('app/dialogs/MenuSearchForm.cpp', 'Options Customize', 'array kThemeTabKeys'),
 ]
 
 

@@ -1,7 +1,9 @@
-// The result window of the main window's menu search: one list of matching commands, grouped (recent
-// commands, menu items, help topics, online resources, and the groups that other windows add later).
+// The result window of the main window's menu search: one owner-drawn list of matching entries under group
+// headers (recent commands, the file manager's commands, the start page's recent lists, menu items, the add-on
+// and theme manager pages, settings, help topics, online resources).
 #pragma once
 
+#include <QIcon>
 #include <QPointer>
 #include <QStringList>
 #include <QWidget>
@@ -39,6 +41,10 @@ public:
     QString RowText(int Row) const;
     int RowGroup(int Row) const;
     QTreeWidget* ListView() const { return ListView1; }
+    // The row's menu item (groups 0, 1 and 5), nothing for the others.
+    QAction* RowItem(int Row) const;
+    // The height of a row as drawn.
+    int RowHeight() const;
 
     struct TRecent {
         QString Text;
@@ -61,6 +67,33 @@ public:
     std::function<void(const QString& Entry)> OnRunOption;
     // A row was released with the mouse: the owner leaves its search box and runs the row.
     std::function<void()> OnRowClicked;
+    // The main window's parts. Each answers nothing until its window exists: the main page shown (0 the start
+    // page, 3 the file manager), the file manager's context menu items, a recent list of the start page (group
+    // 2, 3 or 4) and running one of its lines, the add-on manager on a page, the theme manager on a page.
+    std::function<int()> OnMainPage;
+    std::function<QList<QAction*>()> OnFileManagerItems;
+    std::function<QStringList(int Group)> OnStartPageList;
+    std::function<void(int Group, const QString& Line)> OnRunStartPage;
+    std::function<void(int Page)> OnOpenAddons;
+    std::function<void(int Page)> OnOpenThemes;
+    // Pictures: the toolbar image list by index and its image size, the file-type icon of a file name.
+    std::function<QIcon(int Index)> OnToolbarImage;
+    std::function<int()> OnToolbarImageSize;
+    std::function<QIcon(const QString& FileName)> OnFileTypeIcon;
+    // A menu item's picture (the command's, for an item that runs a command of the action list).
+    std::function<QIcon(QAction* Item)> OnItemIcon;
+
+    // The add-on and theme manager entries (text=page), built from the language at every show.
+    const QStringList& AddonsList() const { return FAddonsList; }
+    const QStringList& ThemesList() const { return FThemesList; }
+    void BuildPageLists();
+    // The group ids in the order they are shown: by the main page.
+    QList<int> GroupOrder() const;
+    int ToolbarImageSize() const;
+    int TextHeight();
+
+protected:
+    void showEvent(QShowEvent* Event) override;
 
 private:
     void WalkMenu(QMenu* Menu, QStringList& Path);
@@ -75,4 +108,6 @@ private:
     QList<TRecent> FRecentList;
     QStringList FHelpList, FOnlineList;
     bool FHelpLoaded = false;
+    QStringList FAddonsList, FThemesList;
+    int FTextHeight = -1;
 };

@@ -48,6 +48,7 @@ class QDialog;
 class TFrameStackForm;
 class TSplashScreen;
 class TMenuSearchForm;
+class TTabDocListForm;
 class TFindBookmarkNoteForm;
 class TNavigationHistoryForm;
 class TSearchModalForm;
@@ -488,6 +489,17 @@ public:
     std::function<bool(const QString& Program, const QStringList& Arguments)> OnStartProgram;
     // The chooser's modal run; tests answer it.
     std::function<int(TEditorTabForm& Form)> OnExecTabList;
+    // The Ctrl+Tab switcher (MainFormTabGroups.cpp): made on first use, filled from the active tab group at every
+    // show; the idle pass activates its row's tab once Ctrl is up. Next and previous tab show it while
+    // [EditorMisc] DocSwitchEnable is on and step directly otherwise.
+    TTabDocListForm* TabDocListForm();
+    void EditorTabStep(bool Forward);
+    void ShowTabDocList(bool Forward);
+    // Activates the switcher's row in the active tab group when Ctrl is no longer held; true when it did.
+    bool CommitTabDocList();
+    // The modifiers held now (tests give their own).
+    std::function<Qt::KeyboardModifiers()> OnQueryKeyboardModifiers;
+    QPointer<TTabDocListForm> FTabDocListForm;
 private:
     void SetupSearchPanel();
     void BuildTabMenus();
@@ -642,6 +654,17 @@ public:
     std::function<void(const QString& Text)> OnShowMessage;
     std::function<void(const QString& Topic, int Context)> OnShowHelp;
     std::function<bool()> OnStopMacroRecording;
+    // What the menu search reaches of windows that come later; empty until they exist: the top-level items of
+    // the file manager's context menu, a recent list of the start page (menu search group 2 files, 3 projects,
+    // 4 sessions) and running one of its lines (through the list's double-click), the add-on manager on a page.
+    std::function<QList<QAction*>()> OnFileManagerMenuItems;
+    std::function<QStringList(int Group)> OnStartPageRecentList;
+    std::function<void(int Group, const QString& Line)> OnStartPageRecentRun;
+    std::function<void(int Page)> OnOpenAddonsPage;
+    // The add-on manager, modal, on page 0 dictionaries, 1 syntax files, 2 languages, 3 extensions.
+    void OpenAddons(int Page);
+    // An image of the toolbar image list, a lettered tile for one the list holds no drawing for.
+    QIcon ToolbarListImage(int Index) const;
     bool FMacroRecording = false;
     QString FMacroName;
 private:

@@ -141,7 +141,8 @@ void TMainForm::ApplicationEvents1Idle(bool& Done) {
         Done = true;
         return;
     }
-    // The Ctrl+Tab switcher commits on the release of Ctrl; it comes with the tab navigation commands.
+    // The Ctrl+Tab switcher commits on the release of Ctrl.
+    CommitTabDocList();
     if (FRightAltDown && !LeftButtonDown()) {
         if (FActionList->State() != asSuspended && TraceMode > 0)
             WriteDebugTrace(QStringLiteral("Idle() - ActionList suspended!"));

@@ -8,6 +8,7 @@
 #include "MenuTable.h"
 #include "Trace.h"
 
+#include "app/dialogs/DocListForm.h"
 #include "app/dialogs/MenuSearchForm.h"
 #include "app/language/TextBindings.h"
 #include "common/MemIni.h"
@@ -511,14 +512,49 @@ TMenuSearchForm* TMainForm::MenuSearchForm() {
         FMenuSearchForm->OnCategoryOn = [this](const QString& Key) {
             static const QHash<QString, QString> items = {
                 {QStringLiteral("AppSearchRecent"), QStringLiteral("maRecent")},
+                {QStringLiteral("AppSearchFiles"), QStringLiteral("maFiles")},
+                {QStringLiteral("AppSearchProjects"), QStringLiteral("maProjects")},
+                {QStringLiteral("AppSearchSessions"), QStringLiteral("maSessions")},
+                {QStringLiteral("AppSearchFM"), QStringLiteral("maFileManager")},
+                {QStringLiteral("AppSearchAddons"), QStringLiteral("maAddons")},
+                {QStringLiteral("AppSearchThemes"), QStringLiteral("maThemes")},
                 {QStringLiteral("AppSearchOptions"), QStringLiteral("maOptions")},
                 {QStringLiteral("AppSearchHelp"), QStringLiteral("maHelp")},
                 {QStringLiteral("AppSearchOnline"), QStringLiteral("maOnline")}};
-            QAction* a = popAppSearchMenu ? popAppSearchMenu->findChild<QAction*>(items.value(Key)) : nullptr;
-            if (!a)
-                for (QAction* x : popAppSearchMenu->actions())
-                    if (x->objectName() == items.value(Key)) a = x;
-            return !a || a->isChecked();
+            if (!popAppSearchMenu) return true;
+            for (QAction* x : popAppSearchMenu->actions())
+                if (x->objectName() == items.value(Key)) return x->isChecked();
+            return true;
+        };
+        FMenuSearchForm->OnMainPage = [this] { return ElMainPageControl ? ElMainPageControl->currentIndex() : -1; };
+        // The file manager's commands while its page is shown and ticked in the View menu.
+        FMenuSearchForm->OnFileManagerItems = [this] {
+            QAction* view = MenuItem(QStringLiteral("ViewMainFC"));
+            return OnFileManagerMenuItems && view && view->isChecked() ? OnFileManagerMenuItems() : QList<QAction*>();
+        };
+        FMenuSearchForm->OnStartPageList = [this](int Group) {
+            QAction* view = MenuItem(QStringLiteral("ViewMainHome"));
+            return OnStartPageRecentList && view && view->isChecked() ? OnStartPageRecentList(Group) : QStringList();
+        };
+        FMenuSearchForm->OnRunStartPage = [this](int Group, const QString& Line) {
+            if (OnStartPageRecentRun) OnStartPageRecentRun(Group, Line);
+        };
+        FMenuSearchForm->OnOpenAddons = [this](int Page) { OpenAddons(Page); };
+        FMenuSearchForm->OnOpenThemes = [this](int Page) {
+            // The theme manager starts on the page stored for it.
+            SettingsIni->WriteInteger(QStringLiteral("Window"), QStringLiteral("ThemeManagerPage"), Page);
+            mEnvironmentThemesClick();
+        };
+        FMenuSearchForm->OnToolbarImage = [this](int Index) { return ToolbarListImage(Index); };
+        FMenuSearchForm->OnToolbarImageSize = [this] { return FToolbarImageList.ImageSize; };
+        FMenuSearchForm->OnItemIcon = [this](QAction* Item) {
+            if (!Item->icon().isNull()) return Item->icon();
+            const QString bound = Item->property(kBoundProp).toString();
+            QAction* command = bound.isEmpty() ? nullptr : FindAction(bound);
+            return command ? command->icon() : QIcon();
+        };
+        FMenuSearchForm->OnFileTypeIcon = [this](const QString& FileName) {
+            return FileTypeIcon(FileName, FFileTypeImageSize);
         };
         FMenuSearchForm->OnBeforeMenu = [this](QMenu* Menu) {
             if (FHelper && Menu) FHelper->RunMenuTextRoutine(Menu->objectName());
@@ -555,6 +591,25 @@ TMenuSearchForm* TMainForm::MenuSearchForm() {
         };
     }
     return FMenuSearchForm;
+}
+
+void TMainForm::OpenAddons(int Page) {
+    if (OnOpenAddonsPage) OnOpenAddonsPage(Page);
+}
+
+QIcon TMainForm::ToolbarListImage(int Index) const {
+    if (FToolbarImageList.Images) {
+        const QIcon icon = FToolbarImageList.Images->Icon(Index);
+        if (!icon.isNull()) return icon;
+    }
+    // Images the list holds no drawing for: a lettered tile that says what they stand for.
+    static const QHash<int, QString> letters = {{2, QStringLiteral("Pj")},  {31, QStringLiteral("WW")},
+                                                {44, QStringLiteral("Ad")}, {45, QStringLiteral("Th")},
+                                                {75, QStringLiteral("Op")}, {90, QStringLiteral("?")},
+                                                {101, QStringLiteral("\u25B2")}, {102, QStringLiteral("\u25BC")}};
+    const int size = std::max(12, FToolbarImageList.ImageSize);
+    if (letters.contains(Index)) return FallbackToolbarIcon(letters.value(Index), QSize(size, size), true);
+    return ToolbarImage(Index);
 }
 
 void TMainForm::txtMenuSearchChange() {

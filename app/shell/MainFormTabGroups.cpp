@@ -8,6 +8,7 @@
 #include "ShellUtils.h"
 #include "Trace.h"
 
+#include "app/dialogs/DocListForm.h"
 #include "app/dialogs/ExternalMemoForm.h"
 #include "app/documents/DocumentViewsForm.h"
 #include "common/MemIni.h"
@@ -103,8 +104,8 @@ void TMainForm::SetupTabGroupCommands() {
         const bool inGroup = focus && pc && (focus == pc || pc->isAncestorOf(focus));
         Self->setEnabled(!ProgramClosing() && hasPages() && (inGroup || (txtMenuSearch && focus == txtMenuSearch)));
     };
-    TQvAction* next = add("NextEditorTabAction", "View", QStringLiteral("Next"), [this] { FDocuments->StepTab(true); });
-    TQvAction* prev = add("PreviousEditorTabAction", "View", QStringLiteral("Previous"), [this] { FDocuments->StepTab(false); });
+    TQvAction* next = add("NextEditorTabAction", "View", QStringLiteral("Next"), [this] { EditorTabStep(true); });
+    TQvAction* prev = add("PreviousEditorTabAction", "View", QStringLiteral("Previous"), [this] { EditorTabStep(false); });
     next->OnUpdate = [next, tabStepUpdate] { tabStepUpdate(next); };
     prev->OnUpdate = [prev, tabStepUpdate] { tabStepUpdate(prev); };
 
@@ -531,4 +532,63 @@ void TMainForm::SendToAsTextClick() {
     if (!memo) return;
     if (OnSendMail) OnSendMail(QStringLiteral("<Subject>"), memo->GetText(), QString());
     else MainFormTabGroups::SendMailThroughDesktop(QStringLiteral("<Subject>"), memo->GetText(), QString());
+}
+
+// ---- the Ctrl+Tab switcher
+
+TTabDocListForm* TMainForm::TabDocListForm() {
+    if (!FTabDocListForm && !ProgramClosing()) {
+        FTabDocListForm = new TTabDocListForm(this);
+        FTabDocListForm->OnActivateTab = [this](int PageIndex) {
+            TPageControl* pc = FDocuments->GetPageControlFromIndex(FDocuments->ActiveDocumentView());
+            if (pc && PageIndex >= 0 && PageIndex < pc->PageCount()) pc->setCurrentIndex(PageIndex);
+        };
+    }
+    return FTabDocListForm;
+}
+
+void TMainForm::EditorTabStep(bool Forward) {
+    if (FHelper->DocSwitchActive) ShowTabDocList(Forward);
+    if (!FTabDocListForm || !FTabDocListForm->isVisible()) FDocuments->StepTab(Forward);
+}
+
+void TMainForm::ShowTabDocList(bool Forward) {
+    TTabDocListForm* form = TabDocListForm();
+    TPageControl* pc = FDocuments->GetPageControlFromIndex(FDocuments->ActiveDocumentView());
+    if (!form || !pc) return;
+    QList<TDocListItem> tabs;
+    for (int i = 0; i < pc->PageCount(); ++i) {
+        TElTabSheet* sheet = pc->Page(i);
+        TDocListItem item;
+        item.Caption = pc->tabText(i).replace(QStringLiteral("&&"), QStringLiteral("&"));
+        item.Hint = sheet ? sheet->Hint : QString();
+        item.Icon = pc->tabIcon(i);
+        if (item.Icon.isNull()) item.Icon = FileTypeIcon(item.Hint.isEmpty() ? item.Caption : item.Hint);
+        item.PageIndex = i;
+        item.Tag = sheet ? sheet->Tag : 0;
+        tabs << item;
+    }
+    form->FNextTabForward = Forward;
+    form->FToolbarImageSize = FToolbarImageList.ImageSize;
+    // The order is the user's choice of the moment.
+    const QString misc = QStringLiteral("EditorMisc");
+    form->Fill(tabs, pc->ActivePageIndex(), SettingsIni->ReadBool(misc, QStringLiteral("DocSwitchAscSort"), false),
+               SettingsIni->ReadBool(misc, QStringLiteral("DocSwitchMRUSort"), false));
+    form->ShowCentred();
+}
+
+bool TMainForm::CommitTabDocList() {
+    if (!FTabDocListForm || !FTabDocListForm->isVisible()) return false;
+    const Qt::KeyboardModifiers held =
+        OnQueryKeyboardModifiers ? OnQueryKeyboardModifiers() : QGuiApplication::queryKeyboardModifiers();
+    if (held & Qt::ControlModifier) return false;
+    const TDocListItem* item = FTabDocListForm->SelectedItem();
+    const int target = item ? item->PageIndex : -1;
+    FTabDocListForm->hide();
+    TPageControl* pc = FDocuments->GetPageControlFromIndex(FDocuments->ActiveDocumentView());
+    if (pc && target >= 0 && target < pc->PageCount()) {
+        pc->setCurrentIndex(target);
+        if (TQvDocumentMemo* memo = FDocuments->GetMemoControl(); memo && memo->isVisible()) memo->setFocus();
+    }
+    return true;
 }

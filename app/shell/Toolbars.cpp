@@ -7,10 +7,12 @@
 
 #include "common/MemIni.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QContextMenuEvent>
 #include <QDialogButtonBox>
 #include <QDir>
+#include <QFrame>
 #include <QFile>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -21,6 +23,7 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QStyledItemDelegate>
 #include <QTabWidget>
 #include <QToolBar>
 #include <QToolButton>
@@ -196,9 +199,54 @@ void RestoreToolbarLayout(QToolBar* Toolbar, const QString& FileName) {
             SetToolbarControlVisible(Toolbar, n, ini.ReadBool(QStringLiteral("Buttons"), n, true));
 }
 
-// ---- the customisation dialog
+QWidget* AddToolbarSpacer(QToolBar* Toolbar, const QString& Name) {
+    auto* w = new QFrame(Toolbar);
+    w->setObjectName(Name);
+    w->setProperty("Spacer", true);
+    w->setFrameShape(Toolbar->orientation() == Qt::Horizontal ? QFrame::VLine : QFrame::HLine);
+    w->setFrameShadow(QFrame::Sunken);
+    w->setFixedWidth(8);
+    Toolbar->addWidget(w);
+    return w;
+}
 
-TMenuCustomForm::TMenuCustomForm(QWidget* Parent) : QDialog(Parent) {
+bool IsToolbarSpacer(const QWidget* Control) { return Control && Control->property("Spacer").toBool(); }
+
+QWidget* ToolbarControl(const QToolBar* Toolbar, const QString& Name) {
+    const QWidgetAction* a = Toolbar ? ControlAction(Toolbar, Name) : nullptr;
+    return a ? a->defaultWidget() : nullptr;
+}
+
+void MoveToolbarControlBeside(QToolBar* Toolbar, const QString& Name, const QString& Other, bool Before) {
+    QWidgetAction* a = ControlAction(Toolbar, Name);
+    QWidgetAction* o = ControlAction(Toolbar, Other);
+    if (!a || !o || a == o) return;
+    Toolbar->removeAction(a);
+    const QList<QAction*> rest = Toolbar->actions();
+    const int at = int(rest.indexOf(o)) + (Before ? 0 : 1);
+    if (at >= rest.size()) Toolbar->addAction(a);
+    else Toolbar->insertAction(rest.at(at), a);
+}
+
+// ---- the customisation list
+
+namespace {
+
+// Fixed rows as high as the larger of the toolbar images and the text, plus 4.
+class TCustomRowDelegate : public QStyledItemDelegate {
+public:
+    TCustomRowDelegate(const int& Height, QObject* Parent) : QStyledItemDelegate(Parent), FHeight(Height) {}
+    QSize sizeHint(const QStyleOptionViewItem& Option, const QModelIndex& Index) const override {
+        return QSize(QStyledItemDelegate::sizeHint(Option, Index).width(), FHeight);
+    }
+
+private:
+    const int& FHeight;
+};
+
+}  // namespace
+
+TMenuCustomForm::TMenuCustomForm(QWidget* Parent) : QDialog(Parent, Qt::Dialog | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint) {
     setObjectName(QStringLiteral("MenuCustomForm"));
     auto* layout = new QVBoxLayout(this);
     ComboBox = new QComboBox(this);
@@ -206,27 +254,48 @@ TMenuCustomForm::TMenuCustomForm(QWidget* Parent) : QDialog(Parent) {
     layout->addWidget(ComboBox);
     auto* row = new QHBoxLayout;
     FList = new QListWidget(this);
+    FList->setObjectName(QStringLiteral("ListBox"));
+    FList->setUniformItemSizes(true);
+    FList->setItemDelegate(new TCustomRowDelegate(FRowHeight, FList));
     row->addWidget(FList, 1);
     auto* side = new QVBoxLayout;
-    auto* up = new QPushButton(QStringLiteral("Up"), this);
-    auto* down = new QPushButton(QStringLiteral("Down"), this);
-    side->addWidget(up);
-    side->addWidget(down);
+    auto makeMove = [this, side](const char* Name, const char* Text) {
+        auto* b = new QToolButton(this);
+        b->setObjectName(QString::fromLatin1(Name));
+        b->setText(QString::fromLatin1(Text));
+        b->setFixedSize(33, 33);
+        b->setEnabled(false);
+        side->addWidget(b);
+        return b;
+    };
+    btnMoveUp = makeMove("btnMoveUp", "Up");
+    btnMoveDown = makeMove("btnMoveDown", "Down");
     side->addStretch(1);
     row->addLayout(side);
     layout->addLayout(row, 1);
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close, this);
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::accept);
-    layout->addWidget(buttons);
-    connect(up, &QPushButton::clicked, this, [this] { MoveSelected(-1); });
-    connect(down, &QPushButton::clicked, this, [this] { MoveSelected(1); });
+    auto* bottom = new QHBoxLayout;
+    bottom->addStretch(1);
+    auto* close = new QPushButton(this);
+    close->setObjectName(QStringLiteral("TntBitBtn1"));
+    close->setDefault(true);
+    close->setAutoDefault(true);
+    bottom->addWidget(close);
+    TntBitBtn1 = close;
+    layout->addLayout(bottom);
+    connect(close, &QPushButton::clicked, this, [this] { accept(); });
+    connect(btnMoveUp, &QAbstractButton::clicked, this, [this] { MoveSelected(-1); });
+    connect(btnMoveDown, &QAbstractButton::clicked, this, [this] { MoveSelected(1); });
     connect(ComboBox, &QComboBox::currentIndexChanged, this, [this] { Fill(); });
+    connect(FList, &QListWidget::currentRowChanged, this, [this] { UpdateMoveButtons(); });
     connect(FList, &QListWidget::itemChanged, this, [this](QListWidgetItem* Item) {
         if (FFilling) return;
-        if (QToolBar* bar = SelectedToolbar())
-            SetToolbarControlVisible(bar, Item->data(Qt::UserRole).toString(), Item->checkState() == Qt::Checked);
+        const int r = FList->row(Item);
+        if (r < 0 || r >= FObjects.size() || !FObjects[r].Enabled) return;
+        QToolBar* bar = ToolbarControl(FToolbar, FObjects[r].Name) ? FToolbar : FToolbar2;
+        if (bar) SetToolbarControlVisible(bar, FObjects[r].Name, Item->checkState() == Qt::Checked);
+        UpdateMoveButtons();
     });
-    resize(360, 420);
+    resize(472, 373);
 }
 
 void TMenuCustomForm::SetCaptionString(const QString& Value) {
@@ -235,8 +304,9 @@ void TMenuCustomForm::SetCaptionString(const QString& Value) {
 }
 
 void TMenuCustomForm::SetInitToolbar(int Index) {
-    if (Index >= 0 && Index < ComboBox->count()) ComboBox->setCurrentIndex(Index);
-    Fill();
+    FInitToolbar = Index;
+    if (Index >= 0 && Index < ComboBox->count() && ComboBox->currentIndex() != Index) ComboBox->setCurrentIndex(Index);
+    else Fill();
 }
 
 QToolBar* TMenuCustomForm::SelectedToolbar() const {
@@ -248,41 +318,125 @@ QToolBar* TMenuCustomForm::SelectedToolbar() const {
     }
 }
 
+QString TMenuCustomForm::RowText(QWidget* Control) const {
+    auto* button = qobject_cast<QToolButton*>(Control);
+    QAction* action = button ? button->defaultAction() : nullptr;
+    QStringList texts;
+    if (IsToolbarSpacer(Control)) texts << QStringLiteral("---");
+    if (OnHintString) texts << OnHintString(Control);
+    if (action) texts << action->statusTip() << action->toolTip();
+    texts << Control->toolTip();
+    if (button) texts << button->text();
+    if (action) texts << action->text().section(u'\t', 0, 0);
+    texts << Control->objectName();
+    for (const QString& t : texts)
+        if (!t.isEmpty()) return QString(t).remove(u'&');
+    return QString();
+}
+
 void TMenuCustomForm::Fill() {
+    switch (ComboBox->currentIndex()) {
+    case 0: FToolbar = ToolbarInfo.Toolbar01, FToolbar2 = ToolbarInfo.ToolbarMainRight; break;
+    case 1: FToolbar = ToolbarInfo.Toolbar02, FToolbar2 = ToolbarInfo.ToolbarEdRight; break;
+    case 2: FToolbar = ToolbarInfo.Toolbar03, FToolbar2 = nullptr; break;
+    default: FToolbar = FToolbar2 = nullptr; break;
+    }
     FFilling = true;
-    const QString current = FList->currentItem() ? FList->currentItem()->data(Qt::UserRole).toString() : QString();
     FList->clear();
-    if (QToolBar* bar = SelectedToolbar()) {
-        const bool main = bar == ToolbarInfo.Toolbar01;
-        for (const QString& n : ToolbarControlNames(bar)) {
-            QAction* control = ToolbarControlAction(bar, n);
-            auto* w = qobject_cast<QWidgetAction*>(control);
-            const QString caption = w && qobject_cast<QToolButton*>(w->defaultWidget()) && static_cast<QToolButton*>(w->defaultWidget())->defaultAction()
-                                        ? static_cast<QToolButton*>(w->defaultWidget())->defaultAction()->text().remove(u'&')
-                                        : n;
-            auto* item = new QListWidgetItem(caption, FList);
-            item->setData(Qt::UserRole, n);
-            const bool fixed = main && kFixedMainButtons.contains(n);
-            // The three fixed buttons cannot be changed here; an older button file may still have hidden them.
-            item->setCheckState(control->isVisible() ? Qt::Checked : Qt::Unchecked);
-            if (fixed) item->setFlags(item->flags() & ~(Qt::ItemIsUserCheckable | Qt::ItemIsEnabled));
-            else item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
-            if (n == current) FList->setCurrentItem(item);
+    FObjects.clear();
+    if (FToolbar) {
+        bool unlistedSeen = false, orderBroken = false;
+        for (const QString& n : ToolbarControlNames(FToolbar)) {
+            QWidget* control = ToolbarControl(FToolbar, n);
+            if (!control) continue;
+            // The configurable command buttons (Tag 1 or more) have their own place.
+            if (control->property("Tag").toInt() >= 1) {
+                unlistedSeen = true;
+                continue;
+            }
+            if (unlistedSeen) orderBroken = true;
+            TListObject object;
+            object.Name = n;
+            object.ImageIndex = qobject_cast<QToolButton*>(control) ? control->property("ImageIndex").toInt() : -1;
+            auto* item = new QListWidgetItem(RowText(control), FList);
+            // Every text starts at the same place, beside a picture or the room of one.
+            QIcon icon = qobject_cast<QToolButton*>(control) ? static_cast<QToolButton*>(control)->icon() : QIcon();
+            if (icon.isNull()) {
+                QPixmap blank(FToolbarImageSize, FToolbarImageSize);
+                blank.fill(Qt::transparent);
+                icon = QIcon(blank);
+            }
+            item->setIcon(icon);
+            item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
+            item->setCheckState(ToolbarControlVisible(FToolbar, n) ? Qt::Checked : Qt::Unchecked);
+            if (kFixedMainButtons.contains(n)) {
+                object.Enabled = false;
+                item->setCheckState(Qt::Checked);
+                item->setFlags(item->flags() & ~(Qt::ItemIsUserCheckable | Qt::ItemIsEnabled));
+            }
+            FObjects << object;
         }
+        // Rows stand for the controls at the same places only while every unlisted control comes last; the moves
+        // go by name, so a layout that breaks this is reported instead of moving the wrong control.
+        if (orderBroken)
+            TraceStep(QStringLiteral("TMenuCustomForm: unlisted controls of ") + FToolbar->objectName() +
+                      QStringLiteral(" stand between listed ones; rows and toolbar places differ"));
     }
     FFilling = false;
+    UpdateMoveButtons();
+}
+
+void TMenuCustomForm::UpdateMoveButtons() {
+    const int r = FList->currentRow();
+    btnMoveUp->setEnabled(r > 0);
+    btnMoveDown->setEnabled(r >= 0 && r < FList->count() - 1);
+}
+
+void TMenuCustomForm::SetRowChecked(int Row, bool Checked) {
+    QListWidgetItem* item = FList->item(Row);
+    if (!item || !(item->flags() & Qt::ItemIsUserCheckable)) return;
+    FList->setCurrentRow(Row);
+    item->setCheckState(Checked ? Qt::Checked : Qt::Unchecked);
 }
 
 void TMenuCustomForm::MoveSelected(int Delta) {
-    QToolBar* bar = SelectedToolbar();
-    if (!bar || !FList->currentItem()) return;
-    MoveToolbarControl(bar, FList->currentItem()->data(Qt::UserRole).toString(), Delta);
-    Fill();
+    const int r = FList->currentRow();
+    const int to = r + Delta;
+    if (!FToolbar || r < 0 || to < 0 || to >= FList->count()) return;
+    FList->setUpdatesEnabled(false);
+    // The control goes beside the control of the row it trades places with.
+    MoveToolbarControlBeside(FToolbar, FObjects[r].Name, FObjects[to].Name, Delta < 0);
+    FObjects.move(r, to);
+    FFilling = true;
+    QListWidgetItem* item = FList->takeItem(r);
+    FList->insertItem(to, item);
+    FFilling = false;
+    FList->setCurrentRow(to);
+    FList->setUpdatesEnabled(true);
+    UpdateMoveButtons();
 }
 
 void TMenuCustomForm::showEvent(QShowEvent* Event) {
+    const qreal k = logicalDpiY() / 96.0;
+    FRowHeight = std::max(FToolbarImageSize, FList->fontMetrics().boundingRect(QStringLiteral("Tg")).height()) + int(std::lround(4 * k));
+    FList->setIconSize(QSize(FToolbarImageSize, FToolbarImageSize));
+    FList->doItemsLayout();
     move(FPosLeft, FPosTop);
     QDialog::showEvent(Event);
+}
+
+void TMenuCustomForm::changeEvent(QEvent* Event) {
+    QDialog::changeEvent(Event);
+    if (Event->type() != QEvent::ActivationChange) return;
+    // A click elsewhere closes the list, as Esc and the close button do.
+    if (isActiveWindow()) FWasActive = true;
+    else if (FWasActive && isVisible() && !QApplication::activePopupWidget()) accept();
+}
+
+void TMenuCustomForm::done(int Result) {
+    if (FClosing) return;
+    FClosing = true;
+    QDialog::done(Result);
 }
 
 // ---- the command component's part
@@ -531,15 +685,24 @@ void TMainForm::ToolbarCustomizeClick(QObject* Sender) {
         FHelper->SetActionsLanguage();
     } catch (...) {
     }
-    dialog.SetCaptionString(LanguageText(QStringLiteral("Misc"), QStringLiteral("054"), QStringLiteral("Customize toolbars")));
-    dialog.ComboBox->addItem(LanguageText(QStringLiteral("Misc"), QStringLiteral("055"), QStringLiteral("Main toolbar")));
-    dialog.ComboBox->addItem(LanguageText(QStringLiteral("Misc"), QStringLiteral("056"), QStringLiteral("Editor toolbar")));
-    dialog.ComboBox->addItem(LanguageText(QStringLiteral("Misc"), QStringLiteral("057"), QStringLiteral("User toolbar")));
-    QDir().mkpath(ToolbarsFolder());
+    dialog.SetCaptionString(LanguageText(QStringLiteral("Misc"), QStringLiteral("054"), QString()));
+    dialog.ComboBox->addItem(LanguageText(QStringLiteral("Misc"), QStringLiteral("055"), QString()));
+    dialog.ComboBox->addItem(LanguageText(QStringLiteral("Misc"), QStringLiteral("056"), QString()));
+    dialog.ComboBox->addItem(LanguageText(QStringLiteral("Misc"), QStringLiteral("057"), QString()));
+    dialog.TntBitBtn1->setText(LanguageText(QStringLiteral("Buttons"), QStringLiteral("108"), QString()));
+    dialog.btnMoveUp->setIcon(ToolbarListImage(101));
+    dialog.btnMoveDown->setIcon(ToolbarListImage(102));
+    dialog.OnHintString = [this](QWidget* Control) { return GetHintString(Control); };
+    dialog.FToolbarImageSize = FToolbarImageList.ImageSize;
+    const QString folder = ToolbarsFolder();
+    QDir().mkpath(folder);
+    dialog.ToolbarInfo.IniFilePath01 = folder + QStringLiteral("/Main01.ini");
+    dialog.ToolbarInfo.IniFilePath02 = folder + QStringLiteral("/LeftEditor.ini");
+    dialog.ToolbarInfo.IniFilePath03 = folder + QStringLiteral("/User.ini");
     dialog.ToolbarInfo.Toolbar01 = ToolBar;
     dialog.ToolbarInfo.Toolbar02 = ElToolbar1;
     dialog.ToolbarInfo.Toolbar03 = ToolBarGeneral;
-    QWidget* pages = FDocuments ? static_cast<QWidget*>(FDocuments->Panels()) : FEditorPage;
+    QWidget* pages = ElMainPageControl ? static_cast<QWidget*>(ElMainPageControl) : FEditorPage;
     const QPoint origin = pages->mapToGlobal(QPoint(0, 0));
     dialog.FPosLeft = origin.x() + 60;
     dialog.FPosTop = origin.y() + 90;

@@ -8,6 +8,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 class QAbstractButton;
 class QAction;
 class QComboBox;
@@ -16,6 +18,7 @@ class QListWidget;
 class QSize;
 class QToolBar;
 class QToolButton;
+class QWidget;
 
 // Adds a button for Action named Name; the desktop theme's icon IconName, else the caption.
 QToolButton* AddToolbarButton(QToolBar* Toolbar, const QString& Name, QAction* Action, const QString& IconName);
@@ -34,18 +37,41 @@ void SaveToolbarLayout(const QToolBar* Toolbar, const QString& FileName);
 // Restores order and visibility; names the store does not list keep their place and state.
 void RestoreToolbarLayout(QToolBar* Toolbar, const QString& FileName);
 
+// A spacer control of a toolbar: a thin divider that the customisation list shows as "---".
+QWidget* AddToolbarSpacer(QToolBar* Toolbar, const QString& Name);
+bool IsToolbarSpacer(const QWidget* Control);
+// The widget of a named control.
+QWidget* ToolbarControl(const QToolBar* Toolbar, const QString& Name);
+// Moves control Name to the place of control Other (before it when Before, else after it).
+void MoveToolbarControlBeside(QToolBar* Toolbar, const QString& Name, const QString& Other, bool Before);
+
 struct TToolbarInfo {
-    QToolBar* Toolbar01 = nullptr;
-    QToolBar* Toolbar02 = nullptr;
-    QToolBar* Toolbar03 = nullptr;
     // The image lists come with the toolbar image lists; the buttons carry their icons themselves.
     const void* Images01 = nullptr;
     const void* Images02 = nullptr;
     const void* Images03 = nullptr;
+    // The layout files of the three toolbars (not used by the customisation list).
+    QString IniFilePath01, IniFilePath02, IniFilePath03;
+    QToolBar* Toolbar01 = nullptr;
+    QToolBar* Toolbar02 = nullptr;
+    QToolBar* Toolbar03 = nullptr;
+    // Toolbars that continue the first and the second to the right; none so far.
+    QToolBar* ToolbarMainRight = nullptr;
+    QToolBar* ToolbarEdRight = nullptr;
 };
 
-// The toolbar customisation dialog: the chosen toolbar's controls with a check box for visibility (applied at
-// once), up and down; TBNew, TBOpen and TBSave of the main toolbar stay checked and cannot be unchecked.
+// One row of the customisation list: the control's image (-1: none), its name, and false for the rows that
+// cannot be changed.
+struct TListObject {
+    int ImageIndex = -1;
+    QString Name;
+    bool Enabled = true;
+};
+
+// The toolbar customisation list: the chosen toolbar's controls (those with a Tag of 1 or more are not listed),
+// ticked when shown; ticking shows or hides the live control at once, Move Up and Move Down move the row and the
+// control together. TBNew, TBOpen and TBSave stay ticked and cannot be changed. Closes on Esc, its close button
+// or when it loses the activation.
 class TMenuCustomForm : public QDialog {
     Q_OBJECT
 public:
@@ -53,21 +79,43 @@ public:
     void SetCaptionString(const QString& Value);
     QString CaptionString() const { return FCaptionString; }
     QComboBox* ComboBox = nullptr;
+    QAbstractButton* btnMoveUp = nullptr;
+    QAbstractButton* btnMoveDown = nullptr;
+    QAbstractButton* TntBitBtn1 = nullptr;
     TToolbarInfo ToolbarInfo;
     int FPosLeft = 0, FPosTop = 0;
     QRect FMainFormRect;
-    // Selects a toolbar (0 first, 1 second, 2 third) and lists its controls.
+    int FInitToolbar = 0;
+    // Selects a toolbar (0 main, 1 editor, 2 user) and lists its controls.
     void SetInitToolbar(int Index);
     QListWidget* List() const { return FList; }
     QToolBar* SelectedToolbar() const;
+    const QList<TListObject>& ListObjects() const { return FObjects; }
+    // Moves the selected row with its control one place up (-1) or down (+1).
     void MoveSelected(int Delta);
+    // The main window's hint text of a control (empty when it has none).
+    std::function<QString(QWidget* Control)> OnHintString;
+    // The toolbar image height the rows are sized for.
+    int FToolbarImageSize = 16;
+    // Ticks or clears a row as a click on its box does.
+    void SetRowChecked(int Row, bool Checked);
 
 protected:
     void showEvent(QShowEvent* Event) override;
+    void changeEvent(QEvent* Event) override;
+    void done(int Result) override;
 
 private:
     void Fill();
+    void UpdateMoveButtons();
+    QString RowText(QWidget* Control) const;
     QString FCaptionString;
+    int FRowHeight = 20;
     QListWidget* FList = nullptr;
+    QList<TListObject> FObjects;
+    QToolBar* FToolbar = nullptr;
+    QToolBar* FToolbar2 = nullptr;
     bool FFilling = false;
+    bool FClosing = false;
+    bool FWasActive = false;
 };

@@ -6,10 +6,13 @@
 #include "app/shell/MainMenu.h"
 #include "app/shell/StatusBar.h"
 #include "app/shell/Toolbars.h"
+#include "app/shell/Trace.h"
 
 #include "app/documents/TabGroups.h"
 
 #include <QListWidget>
+#include <QMainWindow>
+#include <QTimer>
 #include <QComboBox>
 #include <QDockWidget>
 #include <QMenu>
@@ -584,4 +587,104 @@ TEST_F(TChromeFixture, AnIdleWindowDoesNotRepaintItsStatusBar) {
     QTest::qWait(400);
     Form->StatusBarPanels()->removeEventFilter(&counter);
     EXPECT_LE(counter.Paints, 1);
+}
+
+// The customisation list on toolbars of its own: which controls are rows, what the rows say and what ticking
+// and moving do to the live toolbar.
+TEST(MenuCustomForm, RowsTicksAndMovesActOnTheLiveToolbar) {
+    QMainWindow host;
+    auto* main = new QToolBar(&host);
+    auto* editor = new QToolBar(&host);
+    host.addToolBar(main);
+    host.addToolBar(editor);
+    auto button = [](QToolBar* Bar, const QString& Name, const QString& Text) {
+        auto* a = new QAction(Text, Bar);
+        return AddToolbarButton(Bar, Name, a, QString());
+    };
+    for (const char* n : {"TBNew", "TBOpen", "TBSave"}) button(main, n, QString::fromLatin1(n).mid(2));
+    button(main, "TBFind", "&Find");
+    AddToolbarSpacer(main, "Spacer1");
+    button(main, "TBPrint", "Print");
+    button(editor, "LTBOne", "One");
+    button(editor, "LTBTwo", "Two");
+    // A configurable command button has its own place after the listed ones.
+    button(editor, "LTBUser", "User")->setProperty("Tag", 1);
+    host.show();
+
+    TMenuCustomForm form;
+    form.ComboBox->addItems({"Main", "Editor", "User"});
+    form.ToolbarInfo.Toolbar01 = main;
+    form.ToolbarInfo.Toolbar02 = editor;
+    form.OnHintString = [](QWidget* Control) { return Control->objectName() == "TBPrint" ? QString("Print the document") : QString(); };
+    form.SetInitToolbar(0);
+    QListWidget* list = form.List();
+    QStringList texts;
+    for (int i = 0; i < list->count(); ++i) texts << list->item(i)->text();
+    EXPECT_EQ(texts, (QStringList{"New", "Open", "Save", "Find", "---", "Print the document"}));
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(list->item(i)->checkState(), Qt::Checked);
+        EXPECT_FALSE(list->item(i)->flags() & Qt::ItemIsEnabled);
+        EXPECT_FALSE(form.ListObjects()[i].Enabled);
+    }
+    form.SetRowChecked(1, false);
+    EXPECT_TRUE(ToolbarControlVisible(main, "TBOpen"));
+
+    // Ticking hides and shows at once; the spacer as well.
+    form.SetRowChecked(3, false);
+    EXPECT_FALSE(ToolbarControlVisible(main, "TBFind"));
+    form.SetRowChecked(4, false);
+    EXPECT_FALSE(ToolbarControlVisible(main, "Spacer1"));
+
+    // The move buttons by position; a move takes the row and the control together.
+    list->setCurrentRow(0);
+    EXPECT_FALSE(form.btnMoveUp->isEnabled());
+    EXPECT_TRUE(form.btnMoveDown->isEnabled());
+    list->setCurrentRow(5);
+    EXPECT_TRUE(form.btnMoveUp->isEnabled());
+    EXPECT_FALSE(form.btnMoveDown->isEnabled());
+    form.btnMoveUp->click();
+    EXPECT_EQ(list->currentRow(), 4);
+    EXPECT_EQ(list->item(4)->text(), "Print the document");
+    EXPECT_EQ(ToolbarControlNames(main), (QStringList{"TBNew", "TBOpen", "TBSave", "TBFind", "TBPrint", "Spacer1"}));
+    list->setCurrentRow(5);
+    form.btnMoveDown->click();  // disabled: nothing moves
+    EXPECT_EQ(ToolbarControlNames(main).last(), "Spacer1");
+
+    // Another toolbar: its rows, without the configurable button; the first toolbar keeps what was done.
+    form.ComboBox->setCurrentIndex(1);
+    texts.clear();
+    for (int i = 0; i < list->count(); ++i) texts << list->item(i)->text();
+    EXPECT_EQ(texts, (QStringList{"One", "Two"}));
+    form.SetRowChecked(0, false);
+    EXPECT_FALSE(ToolbarControlVisible(editor, "LTBOne"));
+    form.ComboBox->setCurrentIndex(0);
+    EXPECT_EQ(list->item(3)->checkState(), Qt::Unchecked);
+    EXPECT_EQ(list->item(4)->text(), "Print the document");
+    EXPECT_FALSE(ToolbarControlVisible(main, "TBFind"));
+    EXPECT_FALSE(ToolbarControlVisible(editor, "LTBOne"));
+
+    // An unlisted control between listed ones: said in the log; a move still takes the row's own control.
+    MoveToolbarControl(editor, "LTBUser", -1);
+    DebugList().clear();
+    form.ComboBox->setCurrentIndex(1);
+    EXPECT_TRUE(DebugList().join("\n").contains("stand between listed ones")) << DebugList().join("\n").toStdString();
+    list->setCurrentRow(1);
+    form.btnMoveUp->click();
+    EXPECT_EQ(ToolbarControlNames(editor), (QStringList{"LTBTwo", "LTBOne", "LTBUser"}));
+}
+
+TEST(MenuCustomForm, ClosesOnceOnEscapeAndWhenItLosesTheActivation) {
+    for (bool byEscape : {true, false}) {
+        TMenuCustomForm form;
+        QWidget other;
+        other.show();
+        QTimer::singleShot(0, &form, [&] {
+            form.activateWindow();
+            QTest::qWait(20);
+            if (byEscape) QTest::keyClick(&form, Qt::Key_Escape);
+            else other.activateWindow();
+        });
+        QTimer::singleShot(3000, &form, [&] { static_cast<QDialog&>(form).done(99); });
+        EXPECT_NE(form.exec(), 99) << (byEscape ? "Escape" : "a click elsewhere");
+    }
 }

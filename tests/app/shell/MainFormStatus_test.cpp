@@ -4,6 +4,8 @@
 #include "app/documents/DocumentMemo.h"
 
 #include "app/documents/TabGroups.h"
+#include "app/dialogs/DocListForm.h"
+#include "app/dialogs/EditorTabForm.h"
 #include "app/shell/ShellUtils.h"
 #include "app/shell/StatusBar.h"
 
@@ -255,6 +257,57 @@ TEST_F(TStatusFixture, OpenTabsChooserGivesFullGroupIndexes) {
     EXPECT_TRUE(shown->actions().at(2)->font().bold());
     shown->actions().at(0)->trigger();
     EXPECT_EQ(Form->Documents()->GetMemoControl()->FilePath(), a);
+}
+
+TEST_F(TStatusFixture, CtrlTabSwitcherCommitsOnTheReleaseOfCtrlAndStepsDirectlyWhenSwitchedOff) {
+    Shown();
+    const QString a = Put("a.txt", "a"), b = Put("b.txt", "b"), c = Put("c.txt", "c");
+    Open(a);
+    Open(b);
+    Open(c);
+    TPageControl* pc = Form->Documents()->GetPageControlFromIndex(0);
+    pc->setCurrentIndex(1);
+    pc->setCurrentIndex(2);  // b was activated before c
+    SettingsIni->WriteBool("EditorMisc", "DocSwitchMRUSort", true);
+    Qt::KeyboardModifiers held = Qt::ControlModifier;
+    Form->OnQueryKeyboardModifiers = [&] { return held; };
+    Form->EditorTabStep(true);
+    TTabDocListForm* switcher = Form->FTabDocListForm;
+    ASSERT_TRUE(switcher && switcher->isVisible());
+    ASSERT_TRUE(switcher->SelectedItem());
+    EXPECT_EQ(switcher->SelectedItem()->Hint, b);
+    // While Ctrl is held the idle pass leaves it; Esc changes nothing.
+    EXPECT_FALSE(Form->CommitTabDocList());
+    QTest::keyClick(switcher, Qt::Key_Escape, Qt::ControlModifier);
+    EXPECT_TRUE(switcher->isVisible());
+    EXPECT_EQ(pc->ActivePageIndex(), 2);
+    held = Qt::NoModifier;
+    bool idleDone = false;
+    Form->ApplicationEvents1Idle(idleDone);
+    EXPECT_FALSE(switcher->isVisible());
+    EXPECT_EQ(pc->ActivePageIndex(), 1);
+    // Back from the most recent (b): the least recently used, a.
+    held = Qt::ControlModifier;
+    Form->EditorTabStep(false);
+    EXPECT_EQ(switcher->SelectedItem()->Hint, a);
+    held = Qt::NoModifier;
+    EXPECT_TRUE(Form->CommitTabDocList());
+    EXPECT_EQ(pc->ActivePageIndex(), 0);
+    // Switched off: the next tab directly.
+    Form->Helper()->DocSwitchActive = false;
+    Form->EditorTabStep(true);
+    EXPECT_FALSE(switcher->isVisible());
+    EXPECT_EQ(pc->ActivePageIndex(), 1);
+
+    // The open-tabs popup without the active tab preselects the tab after it.
+    int preselected = -2;
+    Form->OnExecTabList = [&](TEditorTabForm& F) {
+        preselected = F.List()->indexOfTopLevelItem(F.List()->currentItem());
+        F.CloseWith(false);
+        return F.result();
+    };
+    EXPECT_EQ(Form->ShowEditorTabList(b), 2);
+    EXPECT_EQ(preselected, 1);
 }
 
 TEST_F(TStatusFixture, TabContextMenuEntries) {
