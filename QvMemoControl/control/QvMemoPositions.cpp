@@ -32,6 +32,7 @@ const TQvCustomMemo::TDisplayRow& TQvCustomMemo::DisplayRow(int line) const
         const QStringView mid = QStringView(s).mid(p, s.size() - p - q);
         d.Ansi = d.Ansi ? IsAnsi(mid) : IsAnsi(s);
         const bool shared = d.Display.constData() == d.Raw.constData();
+        const QString before = d.Display;
         if (!substitute || (shared && !TQvUniUtils::WHasControlCharsB(mid, FShowSpaces, FIsASCII, FBinaryMode))) {
             d.Display = s;
         } else {
@@ -43,6 +44,8 @@ const TQvCustomMemo::TDisplayRow& TQvCustomMemo::DisplayRow(int line) const
             t.append(old.left(p)).append(m).append(old.right(q));
             d.Display = t;
         }
+        // The displayed text changed in the same units: the metrics keep their sums before them.
+        FMetrics.NoteEdit(before, d.Display, p, q);
         d.Raw = s;
         return d;
     }

@@ -183,29 +183,17 @@ TQvTextMetrics::TEdgeSlot& TQvTextMetrics::Measured(QStringView s, const QString
             return slot;
         }
     }
-    const qsizetype checkpoints = s.size() / kStep + 1;
     // An edit of the text measured last keeps the sums before the edit and the units around it.
     if (FLastEdge >= 0 && FEdges[size_t(FLastEdge)].Used) {
         TEdgeSlot& slot = FEdges[size_t(FLastEdge)];
         const QStringView old(slot.Text);
         const qsizetype p = CommonPrefix(old, s);
         if (p >= kStep) {
-            const qsizetype q = CommonSuffix(old, s, std::min(old.size(), s.size()) - p);
-            bool complex = slot.Complex;
-            if (!complex && !FRtl)
-                for (qsizetype i = p; i < s.size() - q; ++i)
-                    if (Advance(s[i].unicode()) == kComplex) {
-                        complex = true;
-                        break;
-                    }
-            slot.Complex = complex ? NeedsLayout(s) : FRtl;
-            // Checkpoint k sums the units before k * kStep: those of the shared start stay right.
-            slot.Valid = std::min(slot.Valid, p / kStep + 1);
-            slot.X.resize(size_t(checkpoints));
-            slot.Text = owner ? *owner : s.toString();
+            Edited(slot, s, owner, p, CommonSuffix(old, s, std::min(old.size(), s.size()) - p));
             return slot;
         }
     }
+    const qsizetype checkpoints = s.size() / kStep + 1;
     FLastEdge = FNextEdge;
     TEdgeSlot& slot = FEdges[size_t(FNextEdge)];
     FNextEdge = (FNextEdge + 1) % kEdgeSlots;
@@ -215,6 +203,37 @@ TQvTextMetrics::TEdgeSlot& TQvTextMetrics::Measured(QStringView s, const QString
     slot.Valid = 1;
     slot.Used = true;
     return slot;
+}
+
+void TQvTextMetrics::Edited(TEdgeSlot& slot, QStringView s, const QString* owner, qsizetype p, qsizetype q) const
+{
+    bool complex = slot.Complex;
+    if (!complex && !FRtl)
+        for (qsizetype i = p; i < s.size() - q; ++i)
+            if (Advance(s[i].unicode()) == kComplex) {
+                complex = true;
+                break;
+            }
+    slot.Complex = complex ? NeedsLayout(s) : FRtl;
+    // Checkpoint k sums the units before k * kStep: those of the shared start stay right.
+    slot.Valid = std::min(slot.Valid, p / kStep + 1);
+    slot.X.resize(size_t(s.size() / kStep + 1));
+    slot.Text = owner ? *owner : s.toString();
+}
+
+void TQvTextMetrics::NoteEdit(const QString& before, const QString& after, qsizetype p, qsizetype q) const
+{
+    if (before.isEmpty() || after.isEmpty()) return;
+    p = std::min({p, before.size(), after.size()});
+    q = std::min({q, before.size() - p, after.size() - p});
+    for (int k = 0; k < kEdgeSlots; ++k) {
+        TEdgeSlot& slot = FEdges[size_t(k)];
+        if (slot.Used && slot.Text.size() == before.size() && slot.Text.constData() == before.constData()) {
+            Edited(slot, after, &after, p, q);
+            FLastEdge = k;
+            return;
+        }
+    }
 }
 
 void TQvTextMetrics::ExtendTo(TEdgeSlot& slot, qsizetype upto) const

@@ -62,6 +62,9 @@ public:
     // Units that a and b share at their start, and at their end (at most limit): where an edit of a text lies.
     static qsizetype CommonPrefix(QStringView a, QStringView b) noexcept;
     static qsizetype CommonSuffix(QStringView a, QStringView b, qsizetype limit) noexcept;
+    // after is before with the units [p, size - q) replaced: where before is kept (the same buffer), its sums before
+    // the edit are kept for after without comparing the two again.
+    void NoteEdit(const QString& before, const QString& after, qsizetype p, qsizetype q) const;
     // Paints the text with its top-left corner at (x, y) in the painter's current pen.
     void Draw(QPainter& p, int x, int y, QStringView s) const;
 
@@ -81,6 +84,8 @@ private:
     // The kept measure of s: found by identity or content, or made from the last measured text when s shares its
     // start (an edit keeps the sums before it), or made anew. Never nullptr.
     TEdgeSlot& Measured(QStringView s, const QString* owner) const;
+    // The slot now measures s, an edit of its text that keeps its first p and last q units.
+    void Edited(TEdgeSlot& slot, QStringView s, const QString* owner, qsizetype p, qsizetype q) const;
     // Sums of the slot valid up to checkpoint `upto` (clamped to the text).
     void ExtendTo(TEdgeSlot& slot, qsizetype upto) const;
     // x in 1/64 pixel after the first n units of the slot's summed text.

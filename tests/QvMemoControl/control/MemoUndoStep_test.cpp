@@ -45,16 +45,27 @@ TEST(MemoUndoStep, TenThousandRecordsOnALongCjkRowUndoToTheOriginalText)
     m->ClearUndoList();
     const QString before = m->GetText();
     const int x = 1000;
+    TQvTextMetrics fresh;
+    fresh.SetFont(m->TextMetrics().Font());
+    // The caret measured from the kept sums, against the row measured afresh (another buffer of its text).
+    auto caretAsPainted = [&](int at) {
+        const QString copy = QString(m->DisplayText(1).constData(), m->DisplayText(1).size());
+        fresh.SetTabSize(5);
+        fresh.SetTabSize(4);
+        for (int n : {at, at + 40, int(copy.size())})
+            if (m->TextLength(1, n) != fresh.TrailingX(copy, n)) return false;
+        return true;
+    };
     for (int k = 0; k < 10000; ++k) {
         m->SetTextCursor(x, 1, true);
         m->InsertChar(k % 3 ? QChar(0x5B57) : QChar(u'x'));
+        if (k % 997 == 0) ASSERT_TRUE(caretAsPainted(x + 1)) << k;
     }
     ASSERT_EQ(m->LineLength(1), 12000);
-    TQvTextMetrics fresh;
-    fresh.SetFont(m->TextMetrics().Font());
-    EXPECT_EQ(m->TextLength(1, x + 1), fresh.TrailingX(m->DisplayText(1), x + 1));
-    for (int k = 0; k < 10000; ++k) m->Undo();
+    for (int k = 0; k < 10000; ++k) {
+        m->Undo();
+        if (k % 997 == 0) ASSERT_TRUE(caretAsPainted(x)) << k;
+    }
     EXPECT_EQ(m->GetText(), before);
     EXPECT_FALSE(m->CanUndo());
-    EXPECT_EQ(m->TextLength(1, x), fresh.TrailingX(m->DisplayText(1), x));
 }
