@@ -94,6 +94,8 @@ public:
     // --- display ---
     // Visible symbols for spaces, tabs, control characters and (bAscii) the IBM PC upper half.
     static void WSubstituteControlCharsB(QString& s, int len, bool bViewSpaces, bool bAscii, bool bViewTab);
+    // False when WSubstituteControlCharsB would leave s as it is (true may still change nothing).
+    static bool WHasControlCharsB(QStringView s, bool bViewSpaces, bool bAscii, bool bViewTab) noexcept;
 };
 
 // --- free searching routines ---

@@ -93,6 +93,29 @@ void TQvUniUtils::WSubstituteControlCharsB(QString& s, int len, bool bViewSpaces
     SubstituteOem(Data(s), len, bViewSpaces, bAscii, bViewTab, 0x25CB);
 }
 
+bool TQvUniUtils::WHasControlCharsB(QStringView s, bool bViewSpaces, bool bAscii, bool bViewTab) noexcept
+{
+    // Branch-free blocks (the compiler vectorises them): a row is scanned at every change of it.
+    const char16_t* d = reinterpret_cast<const char16_t*>(s.utf16());
+    const qsizetype n = s.size();
+    const char16_t lo = bAscii ? 127 : 128, span = bAscii ? 255 - 127 : 159 - 128;
+    const unsigned tabToo = (bAscii || bViewTab) ? 1u : 0u, spaces = bViewSpaces ? 1u : 0u;
+    auto one = [&](char16_t c) -> unsigned {
+        return (unsigned(c < 32) & (unsigned(c != 9) | tabToo)) | (spaces & (unsigned(c == 32) | unsigned(c == 0xA0))) |
+               unsigned(char16_t(c - lo) <= span);
+    };
+    constexpr qsizetype kBlock = 64;
+    qsizetype i = 0;
+    for (; i + kBlock <= n; i += kBlock) {
+        unsigned any = 0;
+        for (qsizetype k = 0; k < kBlock; ++k) any |= one(d[i + k]);
+        if (any) return true;
+    }
+    for (; i < n; ++i)
+        if (one(d[i])) return true;
+    return false;
+}
+
 void ShowControlCharsOem(QString& S, bool ViewSpaces, bool Oem, bool ViewTab)
 {
     if (S.isEmpty())

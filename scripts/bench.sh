@@ -1,5 +1,7 @@
 #!/usr/bin/env bash
 # Builds the benchmarks, makes the corpus when missing, and runs every benchmark program (or those named).
+# QV_PEERS=1 then measures the peer editors on the same files in the same run (../shared/peers/run.sh: KTextEditor's
+# 10,000 separate inserts and undo steps on log100.txt, big.cpp and cjk.txt, QScintilla's loader on oneline.json).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 BUILD_DIR=${QV_BUILD_DIR:-build-bench}
@@ -18,3 +20,15 @@ for p in "${progs[@]}"; do
   echo "== $name"
   "$p"
 done
+if [ -n "${QV_PEERS:-}" ]; then
+  peers=
+  for d in ../shared/peers /work/shared/peers; do [ -f "$d/run.sh" ] && { peers=$d; break; }; done
+  if [ -n "$peers" ]; then
+    for f in log100.txt big.cpp cjk.txt; do
+      echo "== peers kte $f"
+      PEER_ARGS="--inserts 10000" bash "$peers/run.sh" "$CORPUS/$f" 1 kte
+    done
+    echo "== peers qsci-loader oneline.json"
+    bash "$peers/run.sh" "$CORPUS/oneline.json" 3 qsci-loader
+  fi
+fi

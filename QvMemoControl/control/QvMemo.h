@@ -2012,6 +2012,15 @@ protected:
     int FCharSpaceEx = 0, FCharSpaceExTemp = 0, FFontIncreaseValue = 0, FOffset = 0;
     Qt::CursorShape FOldCursor = Qt::IBeamCursor;
     TQvTextMetrics FMetrics;
+    // The last row asked for as displayed, kept while its store string is the same buffer (a keystroke's caret,
+    // scroll and repaint steps measure one row several times; the row's scans then run once per change).
+    struct TDisplayRow {
+        QString Raw, Display;
+        std::uint32_t Mode = ~std::uint32_t(0);
+        bool Ansi = false;   // every character below U+0100 and no tab
+    };
+    mutable TDisplayRow FDisplayRow;
+    const TDisplayRow& DisplayRow(int line) const;
     mutable QString FWB;   // work buffer of the display text
 
     // ---- fields and helpers: properties, events and control messages ----

@@ -15,13 +15,52 @@ bool IsAnsi(QStringView s)
 }
 }  // namespace
 
+const TQvCustomMemo::TDisplayRow& TQvCustomMemo::DisplayRow(int line) const
+{
+    TDisplayRow& d = FDisplayRow;
+    QString s = (line < 0 || line >= LineCount()) ? QString() : Store().Get(line);
+    const bool substitute = !(FIsASCII && FFont.family() == QLatin1String("Terminal"));
+    const std::uint32_t mode = std::uint32_t(substitute) | std::uint32_t(FShowSpaces) << 1 |
+                               std::uint32_t(FIsASCII) << 2 | std::uint32_t(FBinaryMode) << 3;
+    // Holding the buffer keeps it unchanged: the same buffer is the same text.
+    if (d.Mode == mode && d.Raw.size() == s.size() && (s.isEmpty() || d.Raw.constData() == s.constData()))
+        return d;
+    // An edit of the kept row: only the changed middle is scanned and substituted, the rest is copied.
+    if (d.Mode == mode && !d.Raw.isEmpty() && !s.isEmpty()) {
+        const qsizetype p = TQvTextMetrics::CommonPrefix(d.Raw, s);
+        const qsizetype q = TQvTextMetrics::CommonSuffix(d.Raw, s, std::min(d.Raw.size(), s.size()) - p);
+        const QStringView mid = QStringView(s).mid(p, s.size() - p - q);
+        d.Ansi = d.Ansi ? IsAnsi(mid) : IsAnsi(s);
+        const bool shared = d.Display.constData() == d.Raw.constData();
+        const QString before = d.Display;
+        if (!substitute || (shared && !TQvUniUtils::WHasControlCharsB(mid, FShowSpaces, FIsASCII, FBinaryMode))) {
+            d.Display = s;
+        } else {
+            QString m = mid.toString();
+            if (substitute) TQvUniUtils::WSubstituteControlCharsB(m, int(m.size()), FShowSpaces, FIsASCII, FBinaryMode);
+            const QStringView old(d.Display);
+            QString t;
+            t.reserve(s.size());
+            t.append(old.left(p)).append(m).append(old.right(q));
+            d.Display = t;
+        }
+        // The displayed text changed in the same units: the metrics keep their sums before them.
+        FMetrics.NoteEdit(before, d.Display, p, q);
+        d.Raw = s;
+        return d;
+    }
+    d.Mode = mode;
+    d.Raw = s;
+    d.Ansi = IsAnsi(s);
+    if (substitute && TQvUniUtils::WHasControlCharsB(s, FShowSpaces, FIsASCII, FBinaryMode))
+        TQvUniUtils::WSubstituteControlCharsB(s, int(s.size()), FShowSpaces, FIsASCII, FBinaryMode);
+    d.Display = s;
+    return d;
+}
+
 QString TQvCustomMemo::DisplayText(int line) const
 {
-    if (line < 0 || line >= LineCount()) return QString();
-    QString s = Store().Get(line);
-    if (!(FIsASCII && FFont.family() == QLatin1String("Terminal")))
-        TQvUniUtils::WSubstituteControlCharsB(s, int(s.size()), FShowSpaces, FIsASCII, FBinaryMode);
-    return s;
+    return DisplayRow(line).Display;
 }
 
 // ---- character index and visual column ----
@@ -100,13 +139,13 @@ int TQvCustomMemo::TextLength(int ALine, int CharX, bool bPrinter, bool bDocumen
 {
     if (ALine < 0 || ALine >= LineCount() || CharX <= 0) return 0;
     const int w = bDocumentMap ? FDocumentMapInfo.CharWidth : FCellSize.W;
-    const QString s = LineText(ALine);
-    if (s.isEmpty() || FBinaryMode) return CharX * w;
-    const bool complex = (!bPrinter && !FMonospacedFont) || FUseRTL || !IsAnsi(s);
+    const TDisplayRow& d = DisplayRow(ALine);
+    if (d.Raw.isEmpty() || FBinaryMode) return CharX * w;
+    const bool complex = (!bPrinter && !FMonospacedFont) || FUseRTL || !d.Ansi;
     if (!complex || bDocumentMap) return CharX * w;
     // Measured as painted; positions past the end are blanks (virtual space).
-    QString t = DisplayText(ALine);
-    if (t.size() < CharX) t += QString(CharX - t.size(), QLatin1Char(' '));
+    if (d.Display.size() >= CharX) return FMetrics.TrailingX(d.Display, CharX);
+    const QString t = d.Display + QString(CharX - d.Display.size(), QLatin1Char(' '));
     return FMetrics.TrailingX(t, CharX);
 }
 

@@ -109,13 +109,18 @@ namespace QvMemoRowsShown {
 int CountShownRows(const TQvMemoStrings& st, int from, int to) noexcept
 {
     if (to <= from) return 0;
-    const TQvRow* rows = QvFoldRows::Row(st, 0);
+    to = std::min(to, int(st.GetCount()));
     int c = 0;
-    for (int i = from; i < to; ++i) {
-        // The flag words lie in attributes scattered on the heap: fetching ahead overlaps their cache misses.
-        if (i + 16 < to)
-            if (const TAttribute* ahead = QvFoldRows::SlotAttr(rows[i + 16])) __builtin_prefetch(&ahead->FBooleanArray);
-        if (!(QvFoldRows::SlotBits(rows[i]) & kHiddenMask)) ++c;
+    // Run by run where the slots lie: moving the store's gap to the end would copy every slot behind the last edit.
+    for (int at = std::max(from, 0); at < to;) {
+        const auto [rows, n] = st.SlotRun(at, to);
+        for (std::int64_t i = 0; i < n; ++i) {
+            // The flag words lie in attributes scattered on the heap: fetching ahead overlaps their cache misses.
+            if (i + 16 < n)
+                if (const TAttribute* ahead = QvFoldRows::SlotAttr(rows[i + 16])) __builtin_prefetch(&ahead->FBooleanArray);
+            if (!(QvFoldRows::SlotBits(rows[i]) & kHiddenMask)) ++c;
+        }
+        at += int(n);
     }
     return c;
 }

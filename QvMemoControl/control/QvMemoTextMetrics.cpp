@@ -9,6 +9,7 @@
 #include <QTextLayout>
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace {
 constexpr std::int32_t kUnit = 64;   // QFixed: 1/64 pixel
@@ -113,9 +114,9 @@ void TQvTextMetrics::DropLayouts() const
         slot.Text.clear();
     }
     for (TEdgeSlot& slot : FEdges) {
-        slot.Valid = false;
-        slot.Text.clear();
+        slot = TEdgeSlot();
     }
+    FLastEdge = -1;
 }
 
 bool TQvTextMetrics::IsSimple(QStringView s) const noexcept
@@ -156,38 +157,122 @@ std::int32_t TQvTextMetrics::TabAdvance(std::int64_t x) const noexcept
     return std::int32_t((x / FTabStop + 1) * FTabStop - x);
 }
 
-std::int64_t TQvTextMetrics::SumTo(QStringView s, int n) const
+// A memcmp at a time.
+qsizetype TQvTextMetrics::CommonPrefix(QStringView a, QStringView b) noexcept
 {
-    if (const std::vector<std::int64_t>* e = Edges(s)) return (*e)[n];
-    std::int64_t x = 0;
-    for (int k = 0; k < n; ++k) x += s[k].unicode() == 9 ? TabAdvance(x) : Advance(s[k].unicode());
-    return x;
+    const qsizetype n = std::min(a.size(), b.size());
+    constexpr qsizetype kBlock = 256;
+    qsizetype i = 0;
+    while (i + kBlock <= n && std::memcmp(a.data() + i, b.data() + i, kBlock * sizeof(QChar)) == 0) i += kBlock;
+    while (i < n && a[i] == b[i]) ++i;
+    return i;
 }
 
-const std::vector<std::int64_t>* TQvTextMetrics::KeptEdges(QStringView s) const noexcept
+qsizetype TQvTextMetrics::CommonSuffix(QStringView a, QStringView b, qsizetype limit) noexcept
 {
-    if (s.size() > kEdgeMaxLength) return nullptr;
-    for (const TEdgeSlot& slot : FEdges)
-        if (slot.Valid && slot.Text.size() == s.size() && QStringView(slot.Text) == s) return &slot.X;
-    return nullptr;
+    constexpr qsizetype kBlock = 256;
+    const QChar* ea = a.data() + a.size();
+    const QChar* eb = b.data() + b.size();
+    qsizetype i = 0;
+    while (i + kBlock <= limit && std::memcmp(ea - i - kBlock, eb - i - kBlock, kBlock * sizeof(QChar)) == 0)
+        i += kBlock;
+    while (i < limit && ea[-i - 1] == eb[-i - 1]) ++i;
+    return i;
 }
 
-const std::vector<std::int64_t>* TQvTextMetrics::Edges(QStringView s) const
+TQvTextMetrics::TEdgeSlot& TQvTextMetrics::Measured(QStringView s, const QString* owner) const
 {
-    if (s.size() > kEdgeMaxLength) return nullptr;
-    if (const std::vector<std::int64_t>* kept = KeptEdges(s)) return kept;
-    TEdgeSlot& slot = FEdges[FNextEdge];
-    FNextEdge = (FNextEdge + 1) % kEdgeSlots;
-    slot.Text = s.toString();
-    slot.X.resize(size_t(s.size()) + 1);
-    std::int64_t x = 0;
-    for (qsizetype k = 0; k < s.size(); ++k) {
-        slot.X[size_t(k)] = x;
-        x += s[k].unicode() == 9 ? TabAdvance(x) : Advance(s[k].unicode());
+    // The same string as before (a shared buffer cannot have changed while a slot holds it), then the same text.
+    for (int k = 0; k < kEdgeSlots; ++k) {
+        TEdgeSlot& slot = FEdges[size_t(k)];
+        if (slot.Used && slot.Text.size() == s.size() && slot.Text.constData() == s.data()) {
+            FLastEdge = k;
+            return slot;
+        }
     }
-    slot.X[size_t(s.size())] = x;
-    slot.Valid = true;
-    return &slot.X;
+    for (int k = 0; k < kEdgeSlots; ++k) {
+        TEdgeSlot& slot = FEdges[size_t(k)];
+        if (slot.Used && slot.Text.size() == s.size() && QStringView(slot.Text) == s) {
+            if (owner) slot.Text = *owner;
+            FLastEdge = k;
+            return slot;
+        }
+    }
+    // An edit of the text measured last keeps the sums before the edit and the units around it.
+    if (FLastEdge >= 0 && FEdges[size_t(FLastEdge)].Used) {
+        TEdgeSlot& slot = FEdges[size_t(FLastEdge)];
+        const QStringView old(slot.Text);
+        const qsizetype p = CommonPrefix(old, s);
+        if (p >= kStep) {
+            Edited(slot, s, owner, p, CommonSuffix(old, s, std::min(old.size(), s.size()) - p));
+            return slot;
+        }
+    }
+    const qsizetype checkpoints = s.size() / kStep + 1;
+    FLastEdge = FNextEdge;
+    TEdgeSlot& slot = FEdges[size_t(FNextEdge)];
+    FNextEdge = (FNextEdge + 1) % kEdgeSlots;
+    slot.Text = owner ? *owner : s.toString();
+    slot.Complex = NeedsLayout(s);
+    slot.X.assign(size_t(checkpoints), 0);
+    slot.Valid = 1;
+    slot.Used = true;
+    return slot;
+}
+
+void TQvTextMetrics::Edited(TEdgeSlot& slot, QStringView s, const QString* owner, qsizetype p, qsizetype q) const
+{
+    bool complex = slot.Complex;
+    if (!complex && !FRtl)
+        for (qsizetype i = p; i < s.size() - q; ++i)
+            if (Advance(s[i].unicode()) == kComplex) {
+                complex = true;
+                break;
+            }
+    slot.Complex = complex ? NeedsLayout(s) : FRtl;
+    // Checkpoint k sums the units before k * kStep: those of the shared start stay right.
+    slot.Valid = std::min(slot.Valid, p / kStep + 1);
+    slot.X.resize(size_t(s.size() / kStep + 1));
+    slot.Text = owner ? *owner : s.toString();
+}
+
+void TQvTextMetrics::NoteEdit(const QString& before, const QString& after, qsizetype p, qsizetype q) const
+{
+    if (before.isEmpty() || after.isEmpty()) return;
+    p = std::min({p, before.size(), after.size()});
+    q = std::min({q, before.size() - p, after.size() - p});
+    for (int k = 0; k < kEdgeSlots; ++k) {
+        TEdgeSlot& slot = FEdges[size_t(k)];
+        if (slot.Used && slot.Text.size() == before.size() && slot.Text.constData() == before.constData()) {
+            Edited(slot, after, &after, p, q);
+            FLastEdge = k;
+            return;
+        }
+    }
+}
+
+void TQvTextMetrics::ExtendTo(TEdgeSlot& slot, qsizetype upto) const
+{
+    upto = std::min<qsizetype>(upto, qsizetype(slot.X.size()) - 1);
+    if (upto < slot.Valid) return;
+    const QChar* t = slot.Text.constData();
+    std::int64_t x = slot.X[size_t(slot.Valid - 1)];
+    for (qsizetype k = slot.Valid; k <= upto; ++k) {
+        for (qsizetype i = (k - 1) * kStep, e = k * kStep; i < e; ++i)
+            x += t[i].unicode() == 9 ? TabAdvance(x) : Advance(t[i].unicode());
+        slot.X[size_t(k)] = x;
+    }
+    slot.Valid = upto + 1;
+}
+
+std::int64_t TQvTextMetrics::SumTo(TEdgeSlot& slot, qsizetype n) const
+{
+    const qsizetype k = n >> kStepBits;
+    ExtendTo(slot, k);
+    const QChar* t = slot.Text.constData();
+    std::int64_t x = slot.X[size_t(k)];
+    for (qsizetype i = k * kStep; i < n; ++i) x += t[i].unicode() == 9 ? TabAdvance(x) : Advance(t[i].unicode());
+    return x;
 }
 
 QTextLayout& TQvTextMetrics::Layout(QStringView s) const
@@ -212,41 +297,42 @@ QTextLayout& TQvTextMetrics::Layout(QStringView s) const
     return *slot.Layout;
 }
 
-int TQvTextMetrics::Width(QStringView s) const
+int TQvTextMetrics::WidthOf(QStringView s, const QString* owner) const
 {
     if (s.isEmpty()) return 0;
     if (IsSimple(s)) return int(s.size()) * FCellW;
-    if (!NeedsLayout(s)) return TrailingX(s, int(s.size()));
+    TEdgeSlot& slot = Measured(s, owner);
+    if (!slot.Complex) return ToPixels(SumTo(slot, s.size()));
     QTextLine line = Layout(s).lineAt(0);
     return int(std::lround(line.naturalTextWidth()));
 }
 
-int TQvTextMetrics::TrailingX(QStringView s, int n) const
+int TQvTextMetrics::TrailingXOf(QStringView s, int n, const QString* owner) const
 {
     if (n <= 0) return 0;
     if (n > s.size()) n = int(s.size());
     if (IsSimple(s)) return n * FCellW;
-    // A kept row is summed text: no need to look at its characters again.
-    if (const std::vector<std::int64_t>* kept = KeptEdges(s)) return ToPixels((*kept)[size_t(n)]);
-    if (!NeedsLayout(s)) return ToPixels(SumTo(s, n));
+    TEdgeSlot& slot = Measured(s, owner);
+    if (!slot.Complex) return ToPixels(SumTo(slot, n));
     QTextLayout& l = Layout(s);
     // A position inside a cluster (a surrogate pair, a base with its marks) moves to the cluster's end.
     while (n < s.size() && !l.isValidCursorPosition(n)) ++n;
     return int(std::lround(l.lineAt(0).cursorToX(n)));
 }
 
-int TQvTextMetrics::LeadingX(QStringView s, int i) const
+int TQvTextMetrics::LeadingXOf(QStringView s, int i, const QString* owner) const
 {
     if (i <= 0 && !FRtl) return 0;
     if (i > s.size()) i = int(s.size());
     if (IsSimple(s)) return i * FCellW;
-    if (KeptEdges(s) || !NeedsLayout(s)) return TrailingX(s, i);
+    TEdgeSlot& slot = Measured(s, owner);
+    if (!slot.Complex) return i <= 0 ? 0 : ToPixels(SumTo(slot, i));
     QTextLayout& l = Layout(s);
     while (i > 0 && !l.isValidCursorPosition(i)) --i;
     return int(std::lround(l.lineAt(0).cursorToX(i)));
 }
 
-int TQvTextMetrics::HitTest(QStringView s, int x) const
+int TQvTextMetrics::HitTestOf(QStringView s, int x, const QString* owner) const
 {
     if (s.isEmpty()) return 0;
     if (IsSimple(s)) {
@@ -254,29 +340,26 @@ int TQvTextMetrics::HitTest(QStringView s, int x) const
         const int col = x / FCellW + (x % FCellW > FCellW / 2 ? 1 : 0);
         return std::min<int>(col, int(s.size()));
     }
-    if (KeptEdges(s) || !NeedsLayout(s)) {
-        // The nearer edge of the character under x, as QTextLine::xToCursor decides it.
+    TEdgeSlot& slot = Measured(s, owner);
+    if (!slot.Complex) {
+        // The nearer edge of the character under x, as QTextLine::xToCursor decides it: the first unit whose end
+        // lies beyond x (edges only grow), found from the last checkpoint at or before x.
         const std::int64_t target = std::int64_t(x) * kUnit;
-        int k = 0;
-        std::int64_t pos = 0, next = 0;
-        if (const std::vector<std::int64_t>* e = Edges(s)) {
-            // The first unit whose end lies beyond x (edges only grow).
-            const auto it = std::upper_bound(e->begin() + 1, e->end(), target);
-            if (it == e->end()) return int(s.size());
-            k = int(it - e->begin()) - 1;
-            pos = (*e)[size_t(k)];
-            next = *it;
-        } else {
-            for (;; ++k) {
-                if (k == s.size()) return k;
-                next = pos + (s[k].unicode() == 9 ? TabAdvance(pos) : Advance(s[k].unicode()));
-                if (next > target) break;
-                pos = next;
-            }
+        ExtendTo(slot, qsizetype(slot.X.size()) - 1);
+        const auto it = std::upper_bound(slot.X.begin(), slot.X.end(), target);
+        const qsizetype j = std::max<qsizetype>(0, qsizetype(it - slot.X.begin()) - 1);
+        const QChar* t = slot.Text.constData();
+        qsizetype k = j * kStep;
+        std::int64_t pos = slot.X[size_t(j)], next = 0;
+        for (;; ++k) {
+            if (k == s.size()) return int(k);
+            next = pos + (t[k].unicode() == 9 ? TabAdvance(pos) : Advance(t[k].unicode()));
+            if (next > target) break;
+            pos = next;
         }
         // The middle of a tab belongs to its end (so QTextLine has it).
-        const bool tab = s[k].unicode() == 9;
-        return target - pos > next - target || (tab && target - pos == next - target) ? k + 1 : k;
+        const bool tab = t[k].unicode() == 9;
+        return int(target - pos > next - target || (tab && target - pos == next - target) ? k + 1 : k);
     }
     return Layout(s).lineAt(0).xToCursor(x, QTextLine::CursorBetweenCharacters);
 }

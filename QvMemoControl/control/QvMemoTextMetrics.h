@@ -48,28 +48,48 @@ public:
     bool NeedsLayout(QStringView s) const noexcept;
 
     // Width of the whole text.
-    int Width(QStringView s) const;
+    int Width(QStringView s) const { return WidthOf(s, nullptr); }
+    int Width(const QString& s) const { return WidthOf(s, &s); }
     // Trailing edge of character n - 1 (the x after the first n characters; the end of the cluster holding it).
-    int TrailingX(QStringView s, int n) const;
+    int TrailingX(QStringView s, int n) const { return TrailingXOf(s, n, nullptr); }
+    int TrailingX(const QString& s, int n) const { return TrailingXOf(s, n, &s); }
     // Leading edge of character i (the start of the cluster holding it); 0 <= i < length.
-    int LeadingX(QStringView s, int i) const;
+    int LeadingX(QStringView s, int i) const { return LeadingXOf(s, i, nullptr); }
+    int LeadingX(const QString& s, int i) const { return LeadingXOf(s, i, &s); }
     // The position (character plus trailing flag) nearest to pixel x; 0 <= result <= length.
-    int HitTest(QStringView s, int x) const;
+    int HitTest(QStringView s, int x) const { return HitTestOf(s, x, nullptr); }
+    int HitTest(const QString& s, int x) const { return HitTestOf(s, x, &s); }
+    // Units that a and b share at their start, and at their end (at most limit): where an edit of a text lies.
+    static qsizetype CommonPrefix(QStringView a, QStringView b) noexcept;
+    static qsizetype CommonSuffix(QStringView a, QStringView b, qsizetype limit) noexcept;
+    // after is before with the units [p, size - q) replaced: where before is kept (the same buffer), its sums before
+    // the edit are kept for after without comparing the two again.
+    void NoteEdit(const QString& before, const QString& after, qsizetype p, qsizetype q) const;
     // Paints the text with its top-left corner at (x, y) in the painter's current pen.
     void Draw(QPainter& p, int x, int y, QStringView s) const;
 
 private:
+    // The forms above; `owner` is the string that s views, when there is one (kept shared instead of copied, and
+    // found again by identity).
+    int WidthOf(QStringView s, const QString* owner) const;
+    int TrailingXOf(QStringView s, int n, const QString* owner) const;
+    int LeadingXOf(QStringView s, int i, const QString* owner) const;
+    int HitTestOf(QStringView s, int x, const QString* owner) const;
     QTextLayout& Layout(QStringView s) const;
     // Advance of one UTF-16 unit in 1/64 pixel (Qt's fixed-point unit, so sums match QTextLayout exactly), or
     // kComplex for a unit that needs shaping.
     std::int32_t Advance(char16_t u) const;
     std::int32_t TabAdvance(std::int64_t x) const noexcept;
-    // x in 1/64 pixel after the first n units of summed text.
-    std::int64_t SumTo(QStringView s, int n) const;
-    // The caret edges of summed text, kept for the last few rows (nullptr when s is long or needs a layout).
-    const std::vector<std::int64_t>* Edges(QStringView s) const;
-    // The kept edges of s, or nullptr when s is not one of the kept rows.
-    const std::vector<std::int64_t>* KeptEdges(QStringView s) const noexcept;
+    struct TEdgeSlot;
+    // The kept measure of s: found by identity or content, or made from the last measured text when s shares its
+    // start (an edit keeps the sums before it), or made anew. Never nullptr.
+    TEdgeSlot& Measured(QStringView s, const QString* owner) const;
+    // The slot now measures s, an edit of its text that keeps its first p and last q units.
+    void Edited(TEdgeSlot& slot, QStringView s, const QString* owner, qsizetype p, qsizetype q) const;
+    // Sums of the slot valid up to checkpoint `upto` (clamped to the text).
+    void ExtendTo(TEdgeSlot& slot, qsizetype upto) const;
+    // x in 1/64 pixel after the first n units of the slot's summed text.
+    std::int64_t SumTo(TEdgeSlot& slot, qsizetype n) const;
     void DropLayouts() const;
 
     QFont FFont;
@@ -93,14 +113,20 @@ private:
     static constexpr int kLayoutSlots = 8;
     mutable std::array<TLayoutSlot, kLayoutSlots> FLayouts;
     mutable int FNextSlot = 0;
-    // Rows of summed text: every caret edge, so that the conversions of one keystroke sum a row once.
+    // Recently measured texts: whether they need a layout, and their summed x every kStep units, valid up to
+    // Valid checkpoints (filled on demand). A keystroke measures its row a few times, and its edit keeps the sums
+    // before the edit, so neither grows with the length of the row.
+    static constexpr int kStepBits = 5;
+    static constexpr qsizetype kStep = qsizetype(1) << kStepBits;
     struct TEdgeSlot {
-        QString Text;
-        std::vector<std::int64_t> X;   // X[i]: the edge before unit i, X[size]: the width
-        bool Valid = false;
+        QString Text;                       // shared with the caller's string where one was given
+        std::vector<std::int64_t> X;        // X[k]: x before unit k * kStep
+        qsizetype Valid = 0;                // checkpoints X[0 .. Valid) hold their sums
+        bool Complex = false;               // a unit needs shaping: measured by layout
+        bool Used = false;
     };
     static constexpr int kEdgeSlots = 4;
-    static constexpr int kEdgeMaxLength = 8192;
     mutable std::array<TEdgeSlot, kEdgeSlots> FEdges;
     mutable int FNextEdge = 0;
+    mutable int FLastEdge = -1;
 };

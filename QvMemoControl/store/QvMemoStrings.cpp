@@ -1199,46 +1199,70 @@ void TQvMemoStrings::ClearCachedStylesFrom(int Index)
     Lock lk(FLock);
     Index = std::max(Index, 0);
     const std::int64_t end = std::min(FStyleBound, FRowCount);
-    // Compact rows share few states: each state's cleared twin is interned once per call (by state number; the
-    // table holds one reference to each twin until the end, so no twin's number is reused meanwhile).
-    constexpr std::uint32_t kNoTwin = ~std::uint32_t(0);
-    std::vector<std::uint32_t> twinOf;
-    try {
-        for (std::int64_t k = Index; k < end; ++k) {
-            TQvRow& r = Slot(k);
-            if (TAttribute* a = r.FAttr) {
-                a->Style.SetValue(kStyleCachedBit, false);
+    // Compact rows share few states: each state's cleared twin is interned once per call, and the rows'
+    // references move from each state to its twin in one step at the end, so that a pass over a long text reads
+    // and writes the rows only, not the pool twice per row. Until then every state keeps its rows' references
+    // (and the table one reference to each twin), so no state's number is freed and reused meanwhile.
+    constexpr std::uint32_t kUnseen = ~std::uint32_t(0), kKeep = ~std::uint32_t(0) - 1;
+    struct TMove {
+        std::uint32_t Twin = kUnseen;   // kKeep: the state is no valid one and stays
+        std::uint32_t Rows = 0;         // rows moved to the twin
+    };
+    std::vector<TMove> moves;
+    auto settle = [&]() noexcept {
+        for (std::uint32_t id = 0; id < moves.size(); ++id) {
+            const TMove& m = moves[id];
+            if (m.Twin == kUnseen || m.Twin == kKeep)
                 continue;
+            if (m.Twin)
+                FStylePool.Slots[m.Twin].Refs += m.Rows;
+            if (m.Rows) {
+                FStylePool.Slots[id].Refs -= m.Rows - 1;
+                ReleaseStyle(id);   // the last of the rows' references: frees the state when no other row holds it
             }
-            if (r.FCompact == 0)
-                continue;   // a row without a record or object holds no state
-            TCompactAttr& c = CompactOf(r.FCompact);
-            if (!PooledStyle(c.StyleId).GetValue(kStyleCachedBit))
-                continue;
-            if (twinOf.size() <= c.StyleId)
-                twinOf.resize(FStylePool.Slots.size(), kNoTwin);
-            if (twinOf[c.StyleId] == kNoTwin) {
-                TStyle st = PooledStyle(c.StyleId);
-                st.SetValue(kStyleCachedBit, false);
-                twinOf[c.StyleId] = InternStyle(st);
-            }
-            const std::uint32_t twin = twinOf[c.StyleId];
-            if (twin)
-                ++FStylePool.Slots[twin].Refs;
-            ReleaseStyle(c.StyleId);
-            c.StyleId = twin;
-            if (CompactIsEmpty(r.FCompact))
-                FreeCompact(r);
+            ReleaseStyle(m.Twin);   // the table's own reference
         }
+    };
+    auto visit = [&](TQvRow& r) {
+        if (TAttribute* a = r.FAttr) {
+            a->Style.SetValue(kStyleCachedBit, false);
+            return;
+        }
+        if (r.FCompact == 0)
+            return;   // a row without a record or object holds no state
+        TCompactAttr& c = CompactOf(r.FCompact);
+        const std::uint32_t id = c.StyleId;
+        if (id >= moves.size())
+            moves.resize(std::max<std::size_t>(FStylePool.Slots.size(), std::size_t(id) + 1));
+        if (moves[id].Twin == kUnseen) {
+            if (!PooledStyle(id).GetValue(kStyleCachedBit)) {
+                moves[id].Twin = kKeep;
+            } else {
+                TStyle st = PooledStyle(id);
+                st.SetValue(kStyleCachedBit, false);
+                moves[id].Twin = InternStyle(st);
+            }
+        }
+        TMove& m = moves[id];
+        if (m.Twin == kKeep)
+            return;
+        ++m.Rows;
+        c.StyleId = m.Twin;
+        if (m.Twin == 0 && CompactIsEmpty(r.FCompact))
+            FreeCompact(r);
+    };
+    try {
+        // The slots in two runs, before and after the gap.
+        const std::int64_t gap = FRowCapacity - FRowCount;
+        for (std::int64_t k = Index, e = std::min(end, FGapStart); k < e; ++k)
+            visit(FRows[k]);
+        for (std::int64_t k = std::max<std::int64_t>(Index, FGapStart); k < end; ++k)
+            visit(FRows[k + gap]);
     } catch (...) {
-        for (std::uint32_t t : twinOf)
-            if (t != kNoTwin)
-                ReleaseStyle(t);
+        settle();
         throw;
     }
-    for (std::uint32_t t : twinOf)
-        if (t != kNoTwin)
-            ReleaseStyle(t);
+    settle();
     FStyleBound = std::min<std::int64_t>(FStyleBound, Index);
 }
 

@@ -28,6 +28,7 @@
 #include <QFile>
 #include <QPoint>
 #include <QStringList>
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <cstdint>
@@ -35,6 +36,7 @@
 #include <memory>
 #include <mutex>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 class TQvTextMeasure;
@@ -154,6 +156,12 @@ public:
     void SetLineBufferPlain(int Index, QString& S, int& len);
     QString GetLineString(int index) const { return Get(index); }
     int GetLineLength(int Index) const noexcept;
+    // The slots of rows [from, to) that lie side by side from row from's on (up to the gap of free slots): walks
+    // over many rows take the slot array run by run without moving the gap. Rows in range; count > 0 when from < to.
+    std::pair<const TQvRow*, std::int64_t> SlotRun(std::int64_t from, std::int64_t to) const noexcept {
+        const std::int64_t stop = from < FGapStart ? std::min(to, FGapStart) : to;
+        return {&Slot(from), stop - from};
+    }
     TQvRow* GetPointerToListItem(int index) noexcept;
     // The row's own attribute (made on first request, owned by the store). Outside the rows: a scratch
     // default attribute owned by the store, reset on every such call; writing to it changes no row.

@@ -11,6 +11,7 @@
 #include "common/QvUniUtils.h"
 #include "platform/Exception.h"
 
+#include <cstring>
 #include <QFile>
 #include <QFileInfo>
 
@@ -634,7 +635,19 @@ bool TQvMemoStrings::IsLineBlank(int line) const { return QvTextRanges::IsLineBl
 
 bool TQvMemoStrings::IsAnsiBetween(int line, int ns, int ne) const
 {
-    return QvTextRanges::IsAnsiBetween(StoreRows(*this), line, ns, ne);
+    // On the row's own units, without a string of the row: a caret step asks this of a short span of what may be
+    // a very long row.
+    if (!InRange(line)) return false;
+    const TQvRow& r = Slot(line);
+    const qsizetype len = RowLength(r);
+    ns = std::max(ns, 1);
+    if (ne <= 0 || ne > len) ne = int(len);
+    if (ns > ne) return true;
+    if (r.FWide) {
+        const QStringView span = QvRowWideView(r).mid(ns - 1, ne - ns + 1);
+        return QtPrivate::isLatin1(span) && !span.contains(u'\t');
+    }
+    return !std::memchr(static_cast<const char*>(r.FText) + (ns - 1), '\t', size_t(ne - ns + 1));
 }
 
 int TQvMemoStrings::WPosAt(int line, const QString& SubStr, int index, bool bWildcards) const

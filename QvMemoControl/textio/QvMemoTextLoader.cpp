@@ -107,6 +107,49 @@ qsizetype SkipPlainUnits(const char16_t* p, qsizetype i, qsizetype n, bool separ
     return i;
 }
 
+// The same for bytes: the first byte from i on that ends or splits a row or marks a tab (CR, LF, tab and, in
+// UTF-8, the lead byte of U+2028 and U+2029). Double quotes are looked at one by one only in quoted mode; else
+// they only flip inString, and are counted sixteen at a time (a one-line JSON file holds millions of them).
+qsizetype SkipPlainBytes(const char* p, qsizetype i, qsizetype n, const uint8_t* table, bool utf8, bool quoted,
+                         bool& inString) {
+#if defined(__SSE2__)
+    if (!quoted) {
+        const __m128i cr = _mm_set1_epi8('\r'), lf = _mm_set1_epi8('\n'), tab = _mm_set1_epi8('\t'),
+                      quote = _mm_set1_epi8('"'), high = _mm_set1_epi8(utf8 ? char(0xE2) : '\r');
+        unsigned quotes = 0;
+        for (; i + 16 <= n; i += 16) {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+            const unsigned hit = unsigned(_mm_movemask_epi8(
+                _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, cr), _mm_cmpeq_epi8(v, lf)),
+                             _mm_or_si128(_mm_cmpeq_epi8(v, tab), _mm_cmpeq_epi8(v, high)))));
+            const unsigned q = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(v, quote)));
+            if (hit) {
+                const int j = std::countr_zero(hit);
+                quotes += unsigned(std::popcount(q & ((1u << j) - 1)));
+                i += j;
+                break;
+            }
+            quotes += unsigned(std::popcount(q));
+        }
+        if (quotes & 1) inString = !inString;
+    }
+#else
+    (void)utf8;
+#endif
+    while (i < n) {
+        const uint8_t cls = table[static_cast<uint8_t>(p[i])];
+        if (cls == kPlain) {
+            ++i;
+        } else if (cls == kQuote && !quoted) {
+            inString = !inString;
+            ++i;
+        } else {
+            break;
+        }
+    }
+    return i;
+}
+
 // Splits a stream of code units into rows; a row that crosses the end of a chunk is carried to the next one, so
 // no chunk edge ever splits a row, a CR LF pair or a character. Emit(units, count, breakBefore) adds a row and
 // answers its length in characters; for UTF-16 units it also gets (latin1, tabs): whether every unit of the row is
@@ -142,7 +185,7 @@ public:
         qsizetype start = i;
         while (i < n) {
             if constexpr (sizeof(Unit) == 1) {
-                while (i < n && !FTable[static_cast<uint8_t>(p[i])]) ++i;
+                i = SkipPlainBytes(p, i, n, FTable, FTable == kUtf8Class.data(), FQuoted, InString);
             } else {
                 i = SkipPlainUnits(p, i, n, Separators, FRowBits);
             }

@@ -1,5 +1,8 @@
 // A typed character and one undo step through the editor of a document tab, with real key events, on the corpus:
 // the middle of log100.txt and big.cpp, and the middle and end of a 60- and a 1,000-character line of cjk.txt.
+// The long-line case: the whole of log100.txt, big.cpp or cjk.txt loaded through the store, 10,000 keys in the middle
+// of the middle line with the caret put back before each (10,000 records, the line growing to 10,000 characters
+// more), then every record undone; the first and last 500 of each give the cost at the short and the long line.
 // Two fonts: the control's default ("Courier New", which this benchmark makes missing by substituting a
 // proportional family for it, so the figure does not depend on what is installed) and DejaVu Sans Mono.
 #include "bench/support/WidgetBenchMain.h"
@@ -11,6 +14,7 @@
 #include <QKeyEvent>
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstdio>
 #include <memory>
 
@@ -129,6 +133,84 @@ void BM_UndoStep(benchmark::State& state, int doc)
     }
 }
 
+// A whole corpus file loaded through the store, the caret in the middle of its middle line.
+TDoc LoadWhole(const QString& file, int font)
+{
+    TDoc d;
+    d.Memo = std::make_unique<TQvDocumentMemo>();
+    TQvDocumentMemo& m = *d.Memo;
+    m.resize(800, 600);
+    if (font == fDejaVuMono) {
+        QFont f(QStringLiteral("DejaVu Sans Mono"));
+        f.setPointSize(10);
+        m.SetFont(f);
+    }
+    m.MemoLines()->LoadFromFile(kCorpus + file, true, nullptr);
+    m.SetHasLoaded(true);
+    m.ClearUndoList();
+    m.SetUndoSize(20000);   // every one of the records kept (the program's default keeps 100)
+    m.SetModified(false);
+    d.Y = m.LineCount() / 2;
+    d.X = m.LineLength(d.Y) / 2;
+    m.SetTextCursor(d.X, d.Y, true);
+    return d;
+}
+
+// 10,000 separate records on one line, then all of them undone; per-key and per-step means, and the means of the
+// first and the last 500 of each (the line at its start length and 10,000 characters longer).
+void BM_Records(benchmark::State& state, const char* file)
+{
+    static const bool substituted = [] {
+        QFont::insertSubstitution(QStringLiteral("Courier New"), QStringLiteral("DejaVu Sans"));
+        return true;
+    }();
+    (void)substituted;
+    TDoc d = LoadWhole(QString::fromLatin1(file), int(state.range(0)));
+    if (!Ready(state, d)) return;
+    constexpr int kKeys = 10000, kEdge = 500;
+    using Clock = std::chrono::steady_clock;
+    const int startLength = d.Memo->LineLength(d.Y);
+    double keys = 0, keysFirst = 0, keysLast = 0, undo = 0, undoFirst = 0, undoLast = 0;
+    bool same = true;
+    for (auto _ : state) {
+        const QString before = d.Memo->MemoLines()->Get(d.Y);
+        for (int k = 0; k < kKeys; ++k) {
+            d.Memo->SetTextCursor(d.X, d.Y, true);
+            const auto t0 = Clock::now();
+            SendKey(*d.Memo, k % 2 ? u'x' : u'y');
+            const double us = std::chrono::duration<double, std::micro>(Clock::now() - t0).count();
+            keys += us;
+            if (k < kEdge) keysFirst += us;
+            if (k >= kKeys - kEdge) keysLast += us;
+        }
+        for (int k = 0; k < kKeys; ++k) {
+            const auto t0 = Clock::now();
+            d.Memo->Undo();
+            const double us = std::chrono::duration<double, std::micro>(Clock::now() - t0).count();
+            undo += us;
+            if (k < kEdge) undoLast += us;
+            if (k >= kKeys - kEdge) undoFirst += us;
+        }
+        same = same && d.Memo->MemoLines()->Get(d.Y) == before;
+        state.SetIterationTime((keys + undo) / 1e6);
+    }
+    const double n = double(state.iterations());
+    state.counters["start_len"] = startLength;
+    state.counters["key_us"] = keys / (n * kKeys);
+    state.counters["key_short_us"] = keysFirst / (n * kEdge);
+    state.counters["key_long_us"] = keysLast / (n * kEdge);
+    state.counters["undo_us"] = undo / (n * kKeys);
+    state.counters["undo_short_us"] = undoFirst / (n * kEdge);
+    state.counters["undo_long_us"] = undoLast / (n * kEdge);
+    state.counters["lines"] = d.Memo->LineCount();
+    state.counters["end_len"] = d.Memo->LineLength(d.Y);
+    if (!same) state.SkipWithError("undo did not restore the line");
+}
+
+void BM_RecordsLog(benchmark::State& s) { BM_Records(s, "log100.txt"); }
+void BM_RecordsCpp(benchmark::State& s) { BM_Records(s, "big.cpp"); }
+void BM_RecordsCjk(benchmark::State& s) { BM_Records(s, "cjk.txt"); }
+
 void BM_KeyLog(benchmark::State& s) { BM_Key(s, dLog, false); }
 void BM_KeyCpp(benchmark::State& s) { BM_Key(s, dCpp, false); }
 void BM_KeyCjk60Middle(benchmark::State& s) { BM_Key(s, dCjk60, false); }
@@ -149,6 +231,9 @@ BENCHMARK(BM_KeyCjk1000End)->QV_FONTS;
 BENCHMARK(BM_UndoStepLog)->QV_FONTS;
 BENCHMARK(BM_UndoStepCpp)->QV_FONTS;
 BENCHMARK(BM_UndoStepCjk)->QV_FONTS;
+BENCHMARK(BM_RecordsLog)->QV_FONTS->Iterations(1)->UseManualTime();
+BENCHMARK(BM_RecordsCpp)->QV_FONTS->Iterations(1)->UseManualTime();
+BENCHMARK(BM_RecordsCjk)->QV_FONTS->Iterations(1)->UseManualTime();
 
 }  // namespace
 

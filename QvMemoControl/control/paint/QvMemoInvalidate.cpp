@@ -78,7 +78,11 @@ void TQvCustomMemo::InvalidateLine(int LineNo)
     }
     // The line may have grown past the window while no horizontal bar is shown.
     const int w = (FLeftCol + VisiblePosCount()) * FCellSize.W;
-    const int t = TextLength(LineNo, LineLength(LineNo) + 1);
+    // Widths only grow along the line: a start that already reaches past the window answers for a long line
+    // without measuring all of it.
+    const int len = LineLength(LineNo) + 1, head = std::min(len, 4 * (FLeftCol + VisiblePosCount()) + 16);
+    int t = TextLength(LineNo, head);
+    if (head < len && t - FCellSize.H < w) t = TextLength(LineNo, len);
     if (t - FCellSize.H < w) {
         RedrawLine(LineNo);
     } else {

@@ -30,3 +30,42 @@ TEST(MemoUndoStep, UndoFarFromTheViewScrollsToTheCaretAndReportsOnce)
     m->SetTextCursor(0, 0, true);
     EXPECT_EQ(m->TopLine(), 0);
 }
+
+// Ten thousand separate records on one long CJK row (the caret put back before each key, each key its own
+// record), then all of them undone: the row comes back unit for unit, and the caret measures as painted on the way.
+TEST(MemoUndoStep, TenThousandRecordsOnALongCjkRowUndoToTheOriginalText)
+{
+    QString row;
+    for (int i = 0; i < 2000; ++i) row += QChar(i % 97 == 5 ? 0x8F : i % 13 == 0 ? u' ' : char16_t(0x6F22 + i % 40));
+    auto m = EditMemo({QStringLiteral("first"), row, QStringLiteral("last")});
+    QFont f(QStringLiteral("DejaVu Sans"));
+    f.setPixelSize(13);
+    m->SetFont(f);
+    m->SetUndoSize(20000);
+    m->ClearUndoList();
+    const QString before = m->GetText();
+    const int x = 1000;
+    TQvTextMetrics fresh;
+    fresh.SetFont(m->TextMetrics().Font());
+    // The caret measured from the kept sums, against the row measured afresh (another buffer of its text).
+    auto caretAsPainted = [&](int at) {
+        const QString copy = QString(m->DisplayText(1).constData(), m->DisplayText(1).size());
+        fresh.SetTabSize(5);
+        fresh.SetTabSize(4);
+        for (int n : {at, at + 40, int(copy.size())})
+            if (m->TextLength(1, n) != fresh.TrailingX(copy, n)) return false;
+        return true;
+    };
+    for (int k = 0; k < 10000; ++k) {
+        m->SetTextCursor(x, 1, true);
+        m->InsertChar(k % 3 ? QChar(0x5B57) : QChar(u'x'));
+        if (k % 997 == 0) ASSERT_TRUE(caretAsPainted(x + 1)) << k;
+    }
+    ASSERT_EQ(m->LineLength(1), 12000);
+    for (int k = 0; k < 10000; ++k) {
+        m->Undo();
+        if (k % 997 == 0) ASSERT_TRUE(caretAsPainted(x)) << k;
+    }
+    EXPECT_EQ(m->GetText(), before);
+    EXPECT_FALSE(m->CanUndo());
+}

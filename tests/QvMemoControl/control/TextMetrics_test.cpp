@@ -214,3 +214,34 @@ TEST(TextMetrics, LongRowsSumLikeTheLayoutToo)
         for (int dx : {-2, 0, 3}) EXPECT_EQ(m.HitTest(s, x + dx), ref.Line().xToCursor(x + dx)) << i << "+" << dx;
     }
 }
+
+// A row edited again and again (the sums before each edit are kept) measures exactly as the same text measured
+// afresh: single units inserted and removed anywhere, tabs, a mark that needs shaping coming and going.
+TEST(TextMetrics, EditsOfALongRowMeasureLikeTheSameRowMeasuredAfresh)
+{
+    const char16_t pool[] = {u'a', u'W', u' ', u'\t', 0x6F22, 0x30AB, 0xE9, 0x0301, u'i', 0xD55C};
+    for (const TFontCase& fc : kFonts) {
+        SCOPED_TRACE(fc.name);
+        TQvTextMetrics kept, fresh;
+        kept.SetFont(fc.make());
+        fresh.SetFont(fc.make());
+        QString s;
+        for (int i = 0; i < 1200; ++i) s += QChar(pool[(i * 7) % 9 == 7 ? 0 : (i * 7) % 9]);   // no mark yet
+        std::uint32_t seed = 12345;
+        auto next = [&](std::uint32_t n) { seed = seed * 1103515245u + 12345u; return (seed >> 8) % n; };
+        for (int step = 0; step < 150; ++step) {
+            const int at = int(next(std::uint32_t(s.size())));
+            if (next(3) == 0 && s.size() > 1) s.remove(at, 1);
+            else s.insert(at, QChar(pool[next(10)]));
+            if (step % 50 == 49) s.remove(s.indexOf(QChar(0x0301)) < 0 ? 0 : s.indexOf(QChar(0x0301)), 1);
+            fresh.SetTabSize(5);   // drops what the reference kept: it measures every text afresh
+            fresh.SetTabSize(4);
+            const QString copy = s;   // another buffer of the same text for the reference
+            for (int n : {1, at, at + 1, int(s.size()) / 2, int(s.size())})
+                ASSERT_EQ(kept.TrailingX(s, n), fresh.TrailingX(copy, n)) << "step " << step << " n " << n;
+            ASSERT_EQ(kept.Width(s), fresh.Width(copy)) << step;
+            const int x = fresh.TrailingX(copy, at);
+            for (int dx : {-3, 0, 4}) ASSERT_EQ(kept.HitTest(s, x + dx), fresh.HitTest(copy, x + dx)) << step;
+        }
+    }
+}

@@ -493,3 +493,27 @@ TEST(TextLoad, WideScanSeparatorsInEveryPosition) {
         EXPECT_FALSE(one.facts[0].first);
     }
 }
+
+// Bytes scanned sixteen at a time: rows, breaks, tabs and the in-quotes state of UTF-8 text full of double quotes
+// come out as the splitter of the decoded text gives them, quoted mode or not (a U+2028 and a euro sign share
+// their lead byte).
+TEST(TextLoad, QuotesAndBreaksInBlocksOfBytesSplitAsTheDecodedText) {
+    const char* pieces[] = {"a", "a", "bc", "\"", "\"", "\t", "\r\n", "\n", "\r", "\xE2\x82\xAC", "\xE2\x80\xA8",
+                            "\xC3\xA9", "xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx"};
+    std::mt19937 rng(7);
+    QByteArray data;
+    while (data.size() < 3 * TQvTextLoader::BlockSize / 2) data += pieces[rng() % std::size(pieces)];
+    data += "\"";   // an odd count either way is possible: the final state must match too
+    for (bool quoted : {false, true}) {
+        SCOPED_TRACE(quoted);
+        TQvLoadSettings s = Fixed(CpUtf8);
+        s.Quoted = quoted;
+        TestRows rows, whole;
+        const auto r = LoadBytes(data, s, rows);
+        const auto w = TQvTextLoader::SplitText(QString::fromUtf8(data), whole, quoted, true);
+        EXPECT_EQ(rows.Texts(), whole.Texts());
+        EXPECT_EQ(rows.Breaks(), whole.Breaks());
+        EXPECT_EQ(r.InString, w.InString);
+        EXPECT_EQ(r.HasTabs, w.HasTabs);
+    }
+}
