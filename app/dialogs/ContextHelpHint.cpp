@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QTimer>
 #include <QToolTip>
+#include <QWhatsThis>
 #include <QWidget>
 
 #include <algorithm>
@@ -31,8 +32,13 @@ bool TContextHelpHint::HandleHelpEvent(QEvent* Event, const std::function<bool(i
     auto* h = static_cast<QHelpEvent*>(Event);
     QWidget* w = FForm->childAt(FForm->mapFromGlobal(h->globalPos()));
     const int number = HelpNumberAt(w ? w : FForm, FForm);
-    if (Event->type() == QEvent::QueryWhatsThis) Event->setAccepted(Accepts(number));
-    else Event->setAccepted(FormHelp(number, h->globalPos()));
+    if (Event->type() == QEvent::QueryWhatsThis) {
+        Event->setAccepted(Accepts(number));
+        return true;
+    }
+    Event->setAccepted(FormHelp(number, h->globalPos()));
+    // The help is shown by the form, not by the mode's own popup, which would have ended the mode.
+    if (QWhatsThis::inWhatsThisMode()) QWhatsThis::leaveWhatsThisMode();
     return true;
 }
 

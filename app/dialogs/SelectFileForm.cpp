@@ -76,7 +76,13 @@ int TokenStartAtCaret(TQvCustomMemo& Memo) {
 }  // namespace
 
 TColor BlendWithSilver(TColor A, int Percent) {
-    const int a = int(std::lround(Percent * 2.55));
+    // A system colour blends by its present value.
+    A = ColorToRGB(A);
+    // Round(Percent * 2.55) in whole numbers, halves to even as the stored colours were computed (90 % gives 230,
+    // 70 % gives 178); the floating product would land on either side of the half.
+    const int n = Percent * 255;
+    int a = n / 100;
+    if (n % 100 > 50 || (n % 100 == 50 && (a & 1))) ++a;
     auto mix = [&](int Shift) {
         const int s = Channel(kSilver, Shift);
         return s + FloorDiv((Channel(A, Shift) - s) * a, 256);
@@ -85,6 +91,7 @@ TColor BlendWithSilver(TColor A, int Percent) {
 }
 
 TColor SelectedFrameColor(TColor Back) {
+    Back = ColorToRGB(Back);
     auto darker = [&](int Shift) {
         const int c = Channel(Back, Shift);
         return std::max(0, int(std::lround(c - (255 - c) * 40 / 100.0)));
@@ -105,6 +112,9 @@ TSelectFileForm::TSelectFileForm(QWidget* Owner)
     ListFiles->setUniformItemSizes(true);
     ListFiles->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     ListFiles->setItemDelegate(new TRowDelegate(this));
+    // The window is exactly as large as its rows: no minimum of the list's own.
+    ListFiles->setMinimumSize(1, 1);
+    layout->setSizeConstraint(QLayout::SetNoConstraint);
     ListFiles->installEventFilter(this);
     layout->addWidget(ListFiles);
     installEventFilter(this);
@@ -163,6 +173,7 @@ void TSelectFileForm::PrepareShow() {
     const int dpi = MainDpi ? MainDpi() : 96;
     const int w = widest + 50 * (dpi / 96);
     const int h = std::max(1, int(FRows.size())) * RowHeight();
+    setMinimumSize(1, 1);
     resize(w, h);
     // 3. Place.
     if (hover) {

@@ -49,7 +49,7 @@ struct TSelectFileColors {
     TColor Back, Text, SelBack, SelText, SelFrame;
 };
 // Blends A with silver ($C0C0C0) by Percent: each channel silver + (A - silver) * Round(Percent * 2.55) / 256,
-// rounded down.
+// rounded down (the factor's halves go to even).
 TColor BlendWithSilver(TColor A, int Percent);
 // The frame of the selected row: each channel c becomes c - (255 - c) * 40 / 100, rounded, not below 0.
 TColor SelectedFrameColor(TColor Back);

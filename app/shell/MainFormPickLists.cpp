@@ -47,8 +47,10 @@ void TMainForm::SetupPrintAndPickLists() {
         if (!self->FDocuments->OpenFile(Path)) return;
         TQvDocumentMemo* memo = self->FDocuments->GetMemoControl(Path);
         if (!memo) return;
-        // The selection call with its find flag scrolls the place into view as a found text is.
+        // The selection call with its find flag scrolls the place into view as a found text is. It sets the
+        // column before the line, so the line comes first: a short line at the old caret would cut the column.
         const int line = std::min(int(At.line), std::max(0, memo->LineCount() - 1));
+        memo->SetCurY(line);
         memo->SetSelection2(int(At.character), line, int(At.character), line, true, true);
         memo->setFocus();
     };
