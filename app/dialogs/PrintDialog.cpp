@@ -103,6 +103,8 @@ TQvPrintDialog::TQvPrintDialog(IQvPrinterDevice& Device, QWidget* Parent)
     EditTo = new TDigitsEdit(GroupBox3);
     EditTo->setObjectName(QStringLiteral("EditTo"));
     EditTo->setProperty("HelpContext", 50007);
+    EditFrom->setFixedWidth(70);
+    EditTo->setFixedWidth(70);
     Label4->setBuddy(EditFrom);
     Label5->setBuddy(EditTo);
     range->addWidget(PrintAll, 0, 0);
@@ -416,6 +418,11 @@ TPrintAbort::TPrintAbort(TQvPrinter* Printer, QWidget* Parent)
         const QRect r = main->frameGeometry();
         move(r.center() - QPoint(width() / 2, height() / 2));
     }
+}
+
+void TPrintAbort::reject() {
+    // Escape and the close box are the button: the printing routine closes the window.
+    BtnAbortClick();
 }
 
 void TPrintAbort::BtnAbortClick() {

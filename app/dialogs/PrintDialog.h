@@ -76,12 +76,13 @@ public:
     void btnOptionsClick();
     // OK and Preview: false (the dialog stays open) when a page range lacks a number.
     bool btnOkClick();
+    // Closing hides the context help.
+    void done(int Result) override;
 
 protected:
     bool event(QEvent* Event) override;
     void showEvent(QShowEvent* Event) override;
     void keyPressEvent(QKeyEvent* Event) override;
-    void done(int Result) override;
 
 private:
     void FormCreate();
@@ -106,6 +107,7 @@ public:
     QLabel* Label1;
     QPushButton* BtnAbort;
     void BtnAbortClick();
+    void reject() override;
 
 private:
     TQvPrinter* FPrinter;

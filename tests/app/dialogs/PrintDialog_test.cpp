@@ -8,11 +8,14 @@
 #include "common/MemIni.h"
 #include "common/print/QvPrinter.h"
 #include "tests/common_print/PrintTestSupport.h"
+#include "tests/support/TestPaths.h"
 
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QAbstractButton>
 #include <QCheckBox>
+#include <QGroupBox>
 #include <QClipboard>
 #include <QComboBox>
 #include <QLabel>
@@ -215,6 +218,30 @@ TEST_F(TPrintDialogFixture, AHelpClickOnTheLastPageEditShowsItsHintUntilThePoint
     EXPECT_FALSE(d->FormHelp(0, pointer));
 }
 
+// With the shipped English texts; QV_SCREENSHOT_DIR set: a picture of the dialog for a look.
+TEST_F(TPrintDialogFixture, TheShippedTextsFillEveryCaption) {
+    auto eng = std::make_shared<TMemIniFileW>(QvTestSourceDir() + "/InstallData/Language/eng.ini", 65001);
+    DialogEnvironment().ReadText = [eng](const QString& S, const QString& K, const QString& D) {
+        const QString t = eng->ReadString(S, K, QString());
+        return t.isEmpty() ? D : t;
+    };
+    auto d = Shown();
+    EXPECT_EQ(d->windowTitle(), "Print");
+    for (QWidget* w : d->findChildren<QWidget*>()) {
+        if (auto* b = qobject_cast<QAbstractButton*>(w)) EXPECT_FALSE(b->text().isEmpty()) << w->objectName().toStdString();
+        if (auto* g = qobject_cast<QGroupBox*>(w)) EXPECT_FALSE(g->title().isEmpty());
+    }
+    EXPECT_EQ(d->cbAutoAdjustFontSize->text(), "Auto adjust font size");
+    if (const QByteArray out = qgetenv("QV_SCREENSHOT_DIR"); !out.isEmpty()) {
+        d->PrintPages->click();
+        d->grab().save(QString::fromLocal8Bit(out) + "/print-dialog.png");
+        TPrintAbort progress(nullptr);
+        progress.show();
+        QTest::qWaitForWindowExposed(&progress);
+        progress.grab().save(QString::fromLocal8Bit(out) + "/print-abort.png");
+    }
+}
+
 TEST(PrintAbort, AbortSetsTheFlagAndStopsThePrintJob) {
     QTemporaryDir dir;
     TQvPrinter printer;
@@ -243,6 +270,11 @@ TEST(PrintAbort, AbortSetsTheFlagAndStopsThePrintJob) {
     EXPECT_TRUE(PrintAbortFlag());
     EXPECT_TRUE(device->Aborted());
     EXPECT_EQ(printed, std::vector<int>{1});
+    // Escape is the button too; the window stays for the printing routine to close.
+    PrintAbortFlag() = false;
+    QTest::keyClick(&progress, Qt::Key_Escape);
+    EXPECT_TRUE(PrintAbortFlag());
+    EXPECT_TRUE(progress.isVisible());
     PrintAbortFlag() = false;
 }
 

@@ -4,7 +4,12 @@
 #include "MainFormFixture.h"
 
 #include "app/dialogs/DigitsEdit.h"
+#include "app/dialogs/PrintDialog.h"
+#include "app/dialogs/Prompt.h"
 #include "app/dialogs/SelectFileForm.h"
+#include "app/shell/FullScreenForm.h"
+#include "app/settings/OptionDialog.h"
+#include "common/print/QvPrinterDevice.h"
 #include "app/documents/DocumentMemo.h"
 #include "app/shell/MainFormHelper.h"
 
@@ -245,4 +250,45 @@ TEST_F(TPickFixture, TheFormattingOptionsShowTheirHeadingAndKeepTheirBoxesForThe
     EXPECT_TRUE(f->cbTrimTrailingSpaces->isChecked());
     EXPECT_TRUE(f->cbInsertFinalNewline->isChecked());
     EXPECT_TRUE(f->cbTrimFinalNewlines->isChecked());
+}
+
+TEST_F(TPickFixture, ThePrintDialogsMarginsButtonOpensThePrintingPageAndTheDialogStaysOpen) {
+    TQvQtPrinterDevice device;
+    TQvPrintDialog print(device);
+    print.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&print));
+    EXPECT_EQ(print.windowTitle().trimmed(), "Print");
+    EXPECT_FALSE(print.windowIcon().isNull());
+    int page = -1;
+    Form->OnShowMessage = [](const QString&) {};  // the copy has no program icons to preview
+    Form->OnExecDialog = [&](QDialog& D) {
+        auto* options = qobject_cast<TOptionDialog*>(&D);
+        if (!options) return D.exec();
+        QTimer::singleShot(0, [&page, options] {
+            page = options->CurrentPage();
+            options->BitBtn1->click();
+        });
+        return D.exec();
+    };
+    QTest::mouseClick(print.btnOptions, Qt::LeftButton);
+    EXPECT_EQ(page, TOptionDialog::pgPrinting);
+    EXPECT_TRUE(print.isVisible());
+    EXPECT_FALSE(Form->OptionDialog()->FConfigurePrinter) << "a one-shot request";
+    Form->OnExecDialog = nullptr;
+    print.done(mrAbort);
+}
+
+TEST_F(TPickFixture, TheFullScreenButtonsHintIsTheActiveFilesTextWithoutItsMnemonic) {
+    auto enterAndRead = [this] {
+        Form->ToggleFullScreenActionExecute();
+        EXPECT_TRUE(Form->FFullScreenButton);
+        const QString hint = Form->FFullScreenButton ? Form->FFullScreenButton->SpeedButton1->toolTip() : QString();
+        EXPECT_FALSE(Form->FFullScreenButton && Form->FFullScreenButton->SpeedButton1->icon().isNull());
+        Form->ToggleFullScreenActionExecute();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        return hint;
+    };
+    EXPECT_EQ(enterAndRead(), "Full screen mode");
+    Form->Helper()->FLanguageTexts.insert("Menu/3034", "&Full screen && more");
+    EXPECT_EQ(enterAndRead(), "Full screen  more");
 }
