@@ -1,6 +1,8 @@
 #include "OptionDialog.h"
 #include "OptionPageKit.h"
 
+#include "app/dialogs/ContextHelpHint.h"
+
 #include "common/MemIni.h"
 #include "platform/Exception.h"
 #include "platform/FallbackFonts.h"
@@ -390,10 +392,9 @@ void TOptionDialog::BuildFrame() {
     TimerChanged->setInterval(2000);
     connect(TimerChanged, &QTimer::timeout, this, [this] { TimerChangedTimer(); });
     TimerChanged->start();
-    TimerHelpHints = new QTimer(this);
-    TimerHelpHints->setObjectName(QStringLiteral("TimerHelpHints"));
-    TimerHelpHints->setInterval(1000);
-    connect(TimerHelpHints, &QTimer::timeout, this, [this] { TimerHelpHintsTimer(); });
+    FHelpHint = new TContextHelpHint(this);
+    FHelpHint->CursorPos = [this] { return CursorPos ? CursorPos() : QCursor::pos(); };
+    TimerHelpHints = FHelpHint->Timer();
 }
 
 void TOptionDialog::BuildSections() {
@@ -707,8 +708,7 @@ void TOptionDialog::FormShow() {
 }
 
 void TOptionDialog::FormClose() {
-    if (FHintWnd) FHintWnd->hide();
-    TimerHelpHints->stop();
+    FHelpHint->Hide();
     const double scale = Dpi() / 96.0;
     FSettings.WriteInteger(QStringLiteral("Window"), QStringLiteral("OptionsHeight"), RoundEven(height() / scale));
     FSettings.WriteInteger(QStringLiteral("Window"), QStringLiteral("OptionsWidth"), RoundEven(width() / scale));

@@ -33,6 +33,7 @@ class QTimer;
 class QToolButton;
 class QVBoxLayout;
 class TMemIniFileW;
+class TContextHelpHint;
 
 // One entry of the settings search index. Only PageIndex and Ctrl are used when an entry is shown.
 struct TFindInfo {
@@ -195,7 +196,7 @@ public:
     void ChooseHighlighted();
     // Context help: the balloon for a help number at a screen point; false when not handled.
     bool FormHelp(int HelpNumber, const QPoint& GlobalPos);
-    QLabel* HintWnd() const { return FHintWnd; }
+    QLabel* HintWnd() const;
     void TimerHelpHintsTimer();
 
     QLineEdit* txtFind;
@@ -274,7 +275,7 @@ private:
     };
     TPageParts FPages[PageCount];
     TElWideStringList FFunctionList;
-    QLabel* FHintWnd = nullptr;
+    TContextHelpHint* FHelpHint = nullptr;
     QWidget* FBottom;
     QWidget* FTop;
 };

@@ -1,6 +1,8 @@
 // The settings dialog's search index, its result list and the context-help balloon.
 #include "OptionDialog.h"
 
+#include "app/dialogs/ContextHelpHint.h"
+
 #include <QAbstractButton>
 #include <QCheckBox>
 #include <QCursor>
@@ -215,46 +217,19 @@ bool TOptionDialog::eventFilter(QObject* Watched, QEvent* Event) {
 
 // ---- context help ----
 
-namespace {
-
-int HelpNumberAt(QWidget* W, QWidget* Top) {
-    for (; W; W = W == Top ? nullptr : W->parentWidget()) {
-        const QVariant v = W->property("HelpContext");
-        if (v.isValid() && v.toInt() != 0) return v.toInt();
-    }
-    return 0;
-}
-
-}  // namespace
-
 bool TOptionDialog::event(QEvent* Event) {
-    if (Event->type() == QEvent::WhatsThis || Event->type() == QEvent::QueryWhatsThis) {
-        // A control without its own text passes the request up to the dialog; the control is found again by position.
-        auto* h = static_cast<QHelpEvent*>(Event);
-        QWidget* w = childAt(mapFromGlobal(h->globalPos()));
-        const int number = HelpNumberAt(w ? w : this, this);
-        if (Event->type() == QEvent::QueryWhatsThis) {
-            Event->setAccepted(number > 0 || number == -100);
-            return true;
-        }
-        Event->setAccepted(FormHelp(number, h->globalPos()));
+    // -100 asks for the control's own hint text.
+    if (FHelpHint->HandleHelpEvent(
+            Event, [](int Number) { return Number > 0 || Number == -100; },
+            [this](int Number, const QPoint& At) { return FormHelp(Number, At); }))
         return true;
-    }
     return QDialog::event(Event);
 }
 
+QLabel* TOptionDialog::HintWnd() const { return FHelpHint->HintWnd(); }
+
 bool TOptionDialog::FormHelp(int HelpNumber, const QPoint& GlobalPos) {
     if (HelpNumber <= 0 && HelpNumber != -100) return false;
-    if (!FHintWnd) {
-        FHintWnd = new QLabel(this);
-        FHintWnd->setObjectName(QStringLiteral("FHintWnd"));
-        FHintWnd->setWordWrap(true);
-        FHintWnd->setFrameShape(QFrame::Box);
-        FHintWnd->setMargin(4);
-        FHintWnd->setAutoFillBackground(true);
-        FHintWnd->setAttribute(Qt::WA_TransparentForMouseEvents);
-        FHintWnd->setFont(font());
-    }
     QString text;
     if (HelpNumber == -100) {
         const QWidget* under = childAt(mapFromGlobal(GlobalPos));
@@ -262,35 +237,8 @@ bool TOptionDialog::FormHelp(int HelpNumber, const QPoint& GlobalPos) {
     } else {
         text = Text(QStringLiteral("ContextHints"), QString::number(HelpNumber), QString());
     }
-    QToolTip::hideText();
-    FHintWnd->hide();
-    QPalette p = FHintWnd->palette();
-    p.setColor(QPalette::Window, QToolTip::palette().color(QPalette::ToolTipBase));
-    p.setColor(QPalette::WindowText, QToolTip::palette().color(QPalette::ToolTipText));
-    FHintWnd->setPalette(p);
-    FHintWnd->setText(text);
-    FHintWnd->setMaximumWidth(std::max(80, width() / 3));
-    FHintWnd->adjustSize();
-    const QPoint at = mapFromGlobal(GlobalPos);
-    FHintWnd->move(at.x() - FHintWnd->width() / 2, at.y() + 2 - FHintWnd->height());
-    TimerHelpHints->start(1000);
-    if (!text.isEmpty()) {
-        FHintWnd->show();
-        FHintWnd->raise();
-    }
+    FHelpHint->Show(text, GlobalPos);
     return true;
 }
 
-void TOptionDialog::TimerHelpHintsTimer() {
-    if (!FHintWnd || !FHintWnd->isVisible()) {
-        TimerHelpHints->stop();
-        return;
-    }
-    const QPoint pos = CursorPos ? CursorPos() : QCursor::pos();
-    const QPoint tl = FHintWnd->mapToGlobal(QPoint(0, 0));
-    const bool near = pos.x() >= tl.x() - 10 && pos.x() <= tl.x() + FHintWnd->width() && pos.y() >= tl.y() - 10 &&
-                      pos.y() <= tl.y() + FHintWnd->height();
-    if (near) return;
-    FHintWnd->hide();
-    TimerHelpHints->stop();
-}
+void TOptionDialog::TimerHelpHintsTimer() { FHelpHint->TimerHelpHintsTimer(); }

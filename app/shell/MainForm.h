@@ -1087,6 +1087,8 @@ public:
     std::function<void(bool Visible)> OnShowHelpToolbar;
 private:
     void SetupViewCommands();
+    // The print dialog's hooks and the language-server pick list.
+    void SetupPrintAndPickLists();
     void CreateImageLists();
     template <typename F> void ForEveryMemo(bool WithSplit, F&& Fn);
 public:

@@ -238,6 +238,7 @@ bool TMainForm::FormCreate() {
     SetupOpenCommands();
     SetupNavigationHistory();
     SetupViewCommands();
+    SetupPrintAndPickLists();
     SetupTabGroupCommands();
     SetupSpellCommands();
     BuildMenuTable();

@@ -71,8 +71,8 @@ void TMainForm::ToggleFullScreenActionExecute() {
         if (action) action->setChecked(true);
         // 6. The exit button near the top right corner.
         auto* button = new TFullScreenForm(MonitorDPI());
-        QString hint = FHelper ? FHelper->FLanguage.ReadString(QStringLiteral("Menu"), QStringLiteral("3034"), QString())
-                               : QString();
+        // The active language file's text only: no English stand-in for the hint.
+        QString hint = FHelper ? FHelper->ReadActiveText(QStringLiteral("Menu"), QStringLiteral("3034")) : QString();
         hint.remove(u'&');
         button->SpeedButton1->setToolTip(hint);
         if (FToolbarImageList.Images) button->SpeedButton1->setIcon(FToolbarImageList.Images->Icon(ToolbarImages::FullScreen));

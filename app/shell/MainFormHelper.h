@@ -24,6 +24,8 @@
 class QAction;
 class IAdvancedSearchHost;
 class TAdvancedSearch;
+class TFormattingOptionsForm;
+class TSelectFileForm;
 class TMainForm;
 class TQvCustomMemoStyles;
 class TQvMemo;
@@ -233,6 +235,11 @@ public:
     // loaded dictionary. Called on the editors' analysis threads too (the spell checker serialises its calls).
     void OnSpellCheck(QObject* Sender, const QString& Word, QStringList* Suggestions, bool& bMissSpelled);
     bool AutoReloadLoadDocuments = false, AutoAdjustPrintFontSize = true, ReloadRemoteFile = false;
+    // The language-server windows kept for the run (the main window owns them): the formatting options, made on
+    // first use so that its boxes keep their state, and the result pick list, made with the window.
+    TFormattingOptionsForm* FLSPFormatOptions = nullptr;
+    TSelectFileForm* FSelectForm = nullptr;
+    TFormattingOptionsForm* LSPFormatOptions();
     // Editor events: the code explorer's and the to-do list's (idle while their panels do not exist) and the
     // Boolean setting writer; bound with the search services to every editor.
     void CodeExplorerUpdate(QObject* Sender, bool bFullScan);
