@@ -64,10 +64,6 @@ void TMainForm::SetupStatusFields() {
     FDocuments->OnSetMemoEvents.Add([this](TQvDocumentMemo* Memo) {
         SetMemoEvents(Memo);
         SetAbbreviationEvents(Memo);
-        // The question among the code pages detected while the document loads.
-        Memo->Lines()->OnDetectCP = [this](TObject*, std::uint32_t& Cp, QStringList& Candidates, const QString& FileName) {
-            if (FDocuments) FDocuments->MemoDetectCP(Cp, Candidates, FileName);
-        };
     });
     FDisplaySelectionInStatus = SettingsIni->ReadBool(QStringLiteral("Customize"), QStringLiteral("DisplaySelectionInStatus"), false);
     BuildTabMenus();
