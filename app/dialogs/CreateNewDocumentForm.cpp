@@ -1,12 +1,16 @@
 // The New document... dialog.
 #include "CreateNewDocumentForm.h"
 
+#include "DialogEnvironment.h"
+
 #include "common/unitCharsetMap.h"
 #include "platform/AnsiCodePage.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialogButtonBox>
+#include <QFrame>
+#include <QHBoxLayout>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QLabel>
@@ -20,46 +24,45 @@ Q_DECLARE_METATYPE(TExEncodingType)
 namespace {
 
 struct TFixedEntry {
-    const char* Key;  // Convert/<Key>; empty: the code page's own name
-    const char* Fallback;
+    const char* Key;  // Convert/<Key>, no built-in text; empty: the code page's own name
     int CodePage;
     bool Ascii;
 };
 
 const TFixedEntry kEntries[] = {
-    {"", "", 0, false},  // the system ANSI code page
-    {"", "", 65001, false},
-    {"", "", 1200, false},
-    {"", "", 1201, false},
-    {"101", "Arabic (Windows)", 1256, false},
-    {"103", "Baltic (Windows)", 1257, false},
-    {"105", "Central European (Windows)", 1250, false},
-    {"108", "Chinese Simplified", 936, false},
-    {"109", "Chinese Traditional", 950, false},
-    {"113", "Cyrillic (Windows)", 1251, false},
-    {"115", "Greek (Windows)", 1253, false},
-    {"116", "Hebrew (Windows)", 1255, false},
-    {"118", "Japanese", 932, false},
-    {"120", "Thai", 874, false},
-    {"121", "Turkish (Windows)", 1254, false},
-    {"122", "Vietnamese", 1258, false},
-    {"124", "Western European (Windows)", 1252, false},
-    {"200", "DOS, United States", 437, true},
-    {"201", "DOS Greek", 737, true},
-    {"202", "DOS Baltic", 775, true},
-    {"203", "DOS Western European", 850, true},
-    {"204", "DOS Central European", 852, true},
-    {"205", "DOS Cyrillic", 855, true},
-    {"206", "DOS Turkish", 857, true},
-    {"207", "DOS Portuguese", 860, true},
-    {"208", "DOS Icelandic", 861, true},
-    {"209", "DOS Hebrew", 862, true},
-    {"210", "DOS French Canadian", 863, true},
-    {"211", "DOS Arabic", 720, true},
-    {"212", "DOS Nordic", 865, true},
-    {"213", "DOS Cyrillic Russian", 866, true},
-    {"214", "DOS Greek Modern", 869, true},
-    {"007", "More...", 0, false},
+    {"", 0, false},  // the system ANSI code page
+    {"", 65001, false},
+    {"", 1200, false},
+    {"", 1201, false},
+    {"101", 1256, false},
+    {"103", 1257, false},
+    {"105", 1250, false},
+    {"108", 936, false},
+    {"109", 950, false},
+    {"113", 1251, false},
+    {"115", 1253, false},
+    {"116", 1255, false},
+    {"118", 932, false},
+    {"120", 874, false},
+    {"121", 1254, false},
+    {"122", 1258, false},
+    {"124", 1252, false},
+    {"200", 437, true},
+    {"201", 737, true},
+    {"202", 775, true},
+    {"203", 850, true},
+    {"204", 852, true},
+    {"205", 855, true},
+    {"206", 857, true},
+    {"207", 860, true},
+    {"208", 861, true},
+    {"209", 862, true},
+    {"210", 863, true},
+    {"211", 720, true},
+    {"212", 865, true},
+    {"213", 866, true},
+    {"214", 869, true},
+    {"007", 0, false},
 };
 
 }  // namespace
@@ -70,13 +73,21 @@ TCreateNewDocumentForm::TCreateNewDocumentForm(const TReadText& ReadText, QWidge
         return ReadText ? ReadText(QString::fromLatin1(Section), QString::fromLatin1(Key), d) : d;
     };
     setObjectName(QStringLiteral("CreateNewDocumentForm"));
-    setWindowTitle(text("Misc", "385", "New document"));
-    auto* grid = new QGridLayout;
-    grid->addWidget(new QLabel(text("Misc", "386", "Name"), this), 0, 0, 1, 2);
-    EditName = new QLineEdit(this);
+    setWindowTitle(DialogEnvironment().Caption(text("Misc", "385", "New document")));
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->setSpacing(0);
+    Shape1 = new QFrame(this);
+    Shape1->setObjectName(QStringLiteral("Shape1"));
+    auto* grid = new QGridLayout(Shape1);
+    grid->setContentsMargins(16, 12, 16, 12);
+    auto* label1 = new QLabel(text("Misc", "386", "Name"), Shape1);
+    label1->setObjectName(QStringLiteral("Label1"));
+    grid->addWidget(label1, 0, 0, 1, 2);
+    EditName = new QLineEdit(Shape1);
     EditName->setObjectName(QStringLiteral("EditName"));
     grid->addWidget(EditName, 1, 0, 1, 2);
-    ComboBox1 = new QComboBox(this);
+    ComboBox1 = new QComboBox(Shape1);
     ComboBox1->setObjectName(QStringLiteral("ComboBox1"));
     ComboBox1->setMaxVisibleItems(12);
     for (const TFixedEntry& e : kEntries) {
@@ -88,22 +99,23 @@ TCreateNewDocumentForm::TCreateNewDocumentForm(const TReadText& ReadText, QWidge
             if (t.FCodePage == 0) t.FCodePage = AnsiCodePage::SystemAnsiCodePage();
             name = unitCharsetMap::CodePageToName(t.FCodePage);
         } else {
-            name = text("Convert", e.Key, e.Fallback);
+            name = text("Convert", e.Key, "");
         }
         ComboBox1->addItem(name, QVariant::fromValue(t));
     }
     grid->addWidget(ComboBox1, 2, 0, 1, 2);
-    CheckBoxBOM = new QCheckBox(text("Options EditMisc", "072", "BOM"), this);
+    CheckBoxBOM = new QCheckBox(text("Options EditMisc", "072", "BOM"), Shape1);
     CheckBoxBOM->setObjectName(QStringLiteral("CheckBoxBOM"));
-    CheckBoxBinary = new QCheckBox(text("Templates", "0005", "Binary"), this);
+    CheckBoxBinary = new QCheckBox(text("Templates", "0005", "Binary"), Shape1);
     CheckBoxBinary->setObjectName(QStringLiteral("CheckBoxBinary"));
     grid->addWidget(CheckBoxBOM, 3, 0);
     grid->addWidget(CheckBoxBinary, 3, 1);
-    auto* group = new QGroupBox(text("Options EditMisc", "095", "Type"), this);
-    auto* radios = new QVBoxLayout(group);
-    RadioButton1 = new QRadioButton(text("Options EditMisc", "089", "Windows (CRLF)"), group);
-    RadioButton2 = new QRadioButton(text("Options EditMisc", "090", "Unix/Linux (LF)"), group);
-    RadioButton3 = new QRadioButton(text("Options EditMisc", "091", "Mac (CR)"), group);
+    GroupBox1 = new QGroupBox(text("Options EditMisc", "095", "Type"), Shape1);
+    GroupBox1->setObjectName(QStringLiteral("GroupBox1"));
+    auto* radios = new QHBoxLayout(GroupBox1);
+    RadioButton1 = new QRadioButton(text("Options EditMisc", "089", "Windows"), GroupBox1);
+    RadioButton2 = new QRadioButton(text("Options EditMisc", "090", "Unix"), GroupBox1);
+    RadioButton3 = new QRadioButton(text("Options EditMisc", "091", "Mac"), GroupBox1);
     RadioButton1->setObjectName(QStringLiteral("RadioButton1"));
     RadioButton2->setObjectName(QStringLiteral("RadioButton2"));
     RadioButton3->setObjectName(QStringLiteral("RadioButton3"));
@@ -111,18 +123,24 @@ TCreateNewDocumentForm::TCreateNewDocumentForm(const TReadText& ReadText, QWidge
     radios->addWidget(RadioButton1);
     radios->addWidget(RadioButton2);
     radios->addWidget(RadioButton3);
-    grid->addWidget(group, 4, 0, 1, 2);
-    auto* buttons = new QDialogButtonBox(this);
+    grid->addWidget(GroupBox1, 4, 0, 1, 2);
+    grid->setRowStretch(5, 1);
+    outer->addWidget(Shape1, 1);
+    scGPPanel2 = new QWidget(this);
+    scGPPanel2->setObjectName(QStringLiteral("scGPPanel2"));
+    scGPPanel2->setFixedHeight(44);
+    auto* bar = new QHBoxLayout(scGPPanel2);
+    bar->setContentsMargins(8, 8, 8, 8);
+    bar->addStretch(1);
+    auto* buttons = new QDialogButtonBox(scGPPanel2);
+    bar->addWidget(buttons);
     btnOk = buttons->addButton(text("Buttons", "100", "OK"), QDialogButtonBox::AcceptRole);
     btnCancel = buttons->addButton(text("Buttons", "101", "Cancel"), QDialogButtonBox::RejectRole);
     btnOk->setObjectName(QStringLiteral("btnOk"));
     btnCancel->setObjectName(QStringLiteral("btnCancel"));
     btnOk->setDefault(true);
     btnOk->setEnabled(false);
-    auto* layout = new QVBoxLayout(this);
-    layout->addLayout(grid);
-    layout->addStretch(1);
-    layout->addWidget(buttons);
+    outer->addWidget(scGPPanel2);
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     connect(EditName, &QLineEdit::textChanged, this, [this](const QString& T) { btnOk->setEnabled(!T.isEmpty()); });
@@ -135,6 +153,8 @@ TCreateNewDocumentForm::TCreateNewDocumentForm(const TReadText& ReadText, QWidge
 }
 
 void TCreateNewDocumentForm::showEvent(QShowEvent* Event) {
+    PaintDialogAreas(Shape1, scGPPanel2);
+    CentreOnMainWindow(this);
     QDialog::showEvent(Event);
     ComboBox1->setCurrentIndex(FDefaultIndex < ComboBox1->count() ? FDefaultIndex : 0);
     EditName->setFocus();

@@ -9,6 +9,8 @@
 
 class QCheckBox;
 class QComboBox;
+class QFrame;
+class QGroupBox;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
@@ -43,6 +45,9 @@ public:
     // is put first), the byte-order mark and the line-break type (0 CR LF, 1 LF, 2 CR).
     void SetDefaults(int CodePage, bool Bom, int FileType);
 
+    QFrame* Shape1 = nullptr;       // the content area
+    QWidget* scGPPanel2 = nullptr;  // the button bar
+    QGroupBox* GroupBox1 = nullptr;
     QLineEdit* EditName = nullptr;
     QComboBox* ComboBox1 = nullptr;
     QCheckBox* CheckBoxBOM = nullptr;

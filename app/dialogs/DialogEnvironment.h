@@ -18,6 +18,9 @@ struct TDialogEnvironment {
     QPointer<QWidget> MainWindow;
     // The language lookup (section, key, default); unset: the default.
     std::function<QString(const QString& Section, const QString& Key, const QString& Default)> ReadText;
+    // The active language file's own text (section, key), empty when it lacks the key: no English file behind it.
+    // Unset: the caller's built-in text stays.
+    std::function<QString(const QString& Section, const QString& Key)> ReadActiveText;
     // Null while the settings file is not open.
     std::function<TMemIniFileW*()> Settings;
     QString DataFolder;
@@ -26,6 +29,10 @@ struct TDialogEnvironment {
     std::function<QColor()> StylePanelColor;
 
     QString Text(const QString& Section, const QString& Key, const QString& Default = QString()) const;
+    // The active file's text; Builtin while ReadActiveText is unset, an empty text when the file lacks the key.
+    QString ActiveText(const QString& Section, const QString& Key, const QString& Builtin) const {
+        return ReadActiveText ? ReadActiveText(Section, Key) : Builtin;
+    }
     bool CustomStyle() const { return VisualStyleActive && VisualStyleActive(); }
     // [VisualThemes] StyleBorder (default on).
     bool StyleBorder() const;

@@ -140,7 +140,11 @@ public:
     TQvDocumentMemo* NewTextFile(const QString& Name, int Encoding, bool Bom);
     // Creates a tab with a new editor in a group, not yet shown; the editor's events are not bound yet.
     TQvDocumentMemo* CreateDocumentEditor(TElTabSheet* Sheet);
+    // The Tab-character warning of a loaded document that reported replaced Tab characters.
     void HandleTabChars(TQvDocumentMemo* Memo);
+    // The line store's question among detected code pages: the first candidate when it is a clear winner, else
+    // the user's choice; Cancel keeps Cp.
+    void MemoDetectCP(std::uint32_t& Cp, const QStringList& Candidates, const QString& FileName);
     void ApplyCharsetSetting(TQvDocumentMemo* Memo);
     // Records the state of every open document in the per-file store and writes it.
     void SaveAllFileData();

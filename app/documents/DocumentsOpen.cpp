@@ -5,15 +5,20 @@
 #include "MainFunctions.h"
 #include "EncodingLoss.h"
 
+#include "app/dialogs/AutoDetectForm.h"
+#include "app/dialogs/TabCharsForm.h"
 #include "common/MemIni.h"
 #include "common/NewDocumentDefaults.h"
+#include "common/unitCharsetMap.h"
 #include "platform/AnsiCodePage.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QLabel>
 
 #include <cerrno>
 #include <cstring>
@@ -131,9 +136,55 @@ TQvDocumentMemo* TDocuments::NewTextFile(const QString& Name, int Encoding, bool
 
 void TDocuments::HandleTabChars(TQvDocumentMemo* Memo) {
     if (!Memo || Memo->FTabCharsReplaced <= 0 || Setting("EditorMisc", "NoTabsWarning", false)) return;
-    FHost.ShowMessage(QStringLiteral("Tab characters where found in the file.\r\nTab characters found: %1\r\nLines changed: %2")
-                          .arg(Memo->FTabCharsReplaced)
-                          .arg(Memo->FTabCharsChangedLines));
+    TTabCharsForm form;
+    form.lblTabNr->setText(QString::number(Memo->FTabCharsReplaced));
+    form.lblLineNr->setText(QString::number(Memo->FTabCharsChangedLines));
+    // Only OK stores the choice; the close box leaves the warning on.
+    if (form.exec() == QDialog::Accepted && form.cbDontShow->isChecked())
+        FHost.Settings().WriteString(QStringLiteral("EditorMisc"), QStringLiteral("NoTabsWarning"), QStringLiteral("1"));
+}
+
+namespace {
+
+// The number after Mark in a candidate line, 0 when there is none or it is no number.
+int CandidateNumber(const QString& Line, QChar Mark, QChar End = QChar()) {
+    const qsizetype at = Line.indexOf(Mark);
+    if (at < 0) return 0;
+    const qsizetype end = End.isNull() ? -1 : Line.indexOf(End, at + 1);
+    return Line.mid(at + 1, end < 0 ? -1 : end - at - 1).trimmed().toInt();
+}
+
+}  // namespace
+
+void TDocuments::MemoDetectCP(std::uint32_t& Cp, const QStringList& Candidates, const QString& FileName) {
+    if (FHost.ProgramClosing() || Candidates.size() < 2) return;
+    const int c1 = CandidateNumber(Candidates[0], u'#'), p1 = CandidateNumber(Candidates[0], u'|', u'#');
+    const int c2 = CandidateNumber(Candidates[1], u'#');
+    if (c1 >= 75 && c2 <= 0 && p1 > 50) return;
+    // Groups in the middle of an update let the screen behind the dialog paint; their counters come back after.
+    QList<TPageControl*> ended;
+    for (int i = 0; i < 6; ++i)
+        if (TPageControl* pc = FPanels ? GetPageControlFromIndex(i) : nullptr; pc && pc->UpdateCount() > 0) {
+            pc->EndUpdate();
+            ended << pc;
+        }
+    QString chosen;
+    bool ok = false;
+    try {
+        TAutoDetectForm form;
+        form.FFileName = QFileInfo(FileName).fileName();
+        form.FillList(Candidates);
+        ok = form.exec() == QDialog::Accepted;
+        chosen = form.FEncodingName;
+    } catch (...) {
+        for (TPageControl* pc : ended) pc->BeginUpdate();
+        throw;
+    }
+    for (TPageControl* pc : ended) pc->BeginUpdate();
+    if (!ok || chosen.isEmpty()) return;
+    // A name the table does not know would stand for automatic detection, which is no code page to decode with.
+    const int cp = unitCharsetMap::NameToCodePage(chosen, 50001);
+    if (cp > 0 && cp != 50001) Cp = std::uint32_t(cp);
 }
 
 void TDocuments::ApplyCharsetSetting(TQvDocumentMemo* Memo) {

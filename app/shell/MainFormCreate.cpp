@@ -192,6 +192,9 @@ bool TMainForm::FormCreate() {
         env.ReadText = [self](const QString& S, const QString& K, const QString& D) {
             return self ? self->LanguageText(S, K, D) : D;
         };
+        env.ReadActiveText = [self](const QString& S, const QString& K) {
+            return self && self->FHelper ? self->FHelper->ReadActiveText(S, K) : QString();
+        };
         env.Settings = [] { return SettingsIni.get(); };
         env.VisualStyleActive = [] { return SettingsIni && GuiSettings::VisualStyleActive(*SettingsIni); };
         env.StylePanelColor = [self] { return self && self->FHelper ? ColorToQColor(self->FHelper->FPalette.BtnFace) : QColor(); };

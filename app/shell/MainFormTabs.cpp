@@ -9,6 +9,7 @@
 
 #include "common/MemIni.h"
 #include "common/QvMRUList.h"
+#include "platform/CaptureOutput.h"
 
 #include <QApplication>
 #include <QDateTime>
@@ -693,5 +694,8 @@ void TMainForm::tabOpenInWindowClick() {
     QStringList args{memo->FilePath()};
     if (program.isEmpty()) program = QStringLiteral("xdg-open");
     if (OnStartProgram) OnStartProgram(program, args);
-    else QProcess::startDetached(program, args, QFileInfo(memo->FilePath()).path());
+    else {
+        std::uint32_t code = 0;
+        RunCaptureOutput(program, args, QFileInfo(memo->FilePath()).path(), code, false, false, false);
+    }
 }
