@@ -50,10 +50,19 @@ public:
 
     // Not case-sensitive; runs of digits compare by their value ("file9" before "file10").
     static int LogicalCompare(QStringView A, QStringView B);
+    // Appends to Out a form of Key whose plain code-unit order is LogicalCompare's order (keys that compare equal
+    // get equal forms): case folded, and every run of digits as a marker, its length without leading zeros and
+    // its significant digits. Sorting these forms costs a plain comparison per step. Writing stops once Limit
+    // units are written (a run of digits may take it a little past).
+    static void AppendOrderForm(QStringView Key, std::vector<char16_t>& Out, size_t Limit = size_t(-1));
     // The lines start + k take the lines that stood at start + from[k], with their attribute objects.
     static void PutInOrder(TQvMemoStrings& StringList, int start, const std::vector<int>& from);
 
 private:
+    // A line's text key as a view into the line or into one of the scratch buffers.
+    QStringView KeyView(QStringView Line, QString& Expanded, QString& Scratch) const;
+    double NumericKeyOf(QStringView Line) const;
+
     double FSortTime = 0;
     bool FIsPositional = false;
     bool FIsDelimited = false;

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <numeric>
+
 namespace SuperSort_test {
 
 QStringList StoreRows(const TQvMemoStrings& s)
@@ -144,4 +146,47 @@ TEST(SuperSort, RangeAttributesAndNotification)
     TQvMemoStrings empty;
     s.SortStrings(empty, {}, 0);
     EXPECT_EQ(empty.Count(), 0);
+}
+
+TEST(SuperSort, OrderMatchesTheLogicalComparisonOnHardKeys)
+{
+    using namespace SuperSort_test;
+    // Long shared prefixes (past every shortcut of the sort), digit runs with leading zeros, case, characters
+    // outside Latin-1 and NUL; the order must be a stable sort by the logical comparison of the keys.
+    const QString longHead(40, u'p');
+    const QStringList pieces = {"a", "B", "b", "9", "010", "10", "0", "\u00e9", "\u0416", "\u0436", QString(QChar(0)),
+                                " ", "z", "x1", "x01", "\u4e00"};
+    QStringList lines;
+    std::uint32_t seed = 7;
+    for (int i = 0; i < 600; ++i) {
+        QString l = (i % 3 == 0) ? longHead : QString();
+        const int parts = 1 + int((seed = seed * 1103515245u + 12345u) >> 16) % 5;
+        for (int p = 0; p < parts; ++p) l += pieces[int((seed = seed * 1103515245u + 12345u) >> 16) % pieces.size()];
+        lines << l;
+    }
+    for (TSuperSortOptionSet options : {0u, kDesc, kCase}) {
+        TQvMemoStrings st;
+        Fill(st, lines);
+        TSuperSort s;
+        s.SetTabSize(4);
+        s.SetEndAtLine(int(lines.size()) - 1);
+        s.SortStrings(st, {}, options);
+        std::vector<int> ref(size_t(lines.size()));
+        std::iota(ref.begin(), ref.end(), 0);
+        std::stable_sort(ref.begin(), ref.end(), [&](int a, int b) {
+            const int c = TSuperSort::LogicalCompare(s.TextKey(lines[a]), s.TextKey(lines[b]));
+            return (options & kDesc) ? c > 0 : c < 0;
+        });
+        EXPECT_EQ(s.Order(), ref) << options;
+    }
+    // The order form orders as the comparison does, pair by pair.
+    for (const QString& a : pieces)
+        for (const QString& b : pieces) {
+            std::vector<char16_t> fa, fb;
+            TSuperSort::AppendOrderForm(QString(longHead + a + "1"), fa);
+            TSuperSort::AppendOrderForm(QString(longHead + b + "01"), fb);
+            const int c = QStringView(fa.data(), qsizetype(fa.size())).compare(QStringView(fb.data(), qsizetype(fb.size())));
+            const int l = TSuperSort::LogicalCompare(longHead + a + "1", longHead + b + "01");
+            EXPECT_EQ((c > 0) - (c < 0), l) << qPrintable(a) << " " << qPrintable(b);
+        }
 }
