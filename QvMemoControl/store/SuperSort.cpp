@@ -348,6 +348,7 @@ void TSuperSort::SortStrings(TQvMemoStrings& StringList, const QStringList& Swit
     SetOptions(Options);
     ParseSwitches(Switches);
     FOrder.clear();
+    FSameKey.clear();
     const int count = int(StringList.GetCount());
     if (count > 0) {
         SuperSortImpl::TUpdateBracket bracket(StringList);
@@ -368,7 +369,11 @@ void TSuperSort::SortStrings(TQvMemoStrings& StringList, const QStringList& Swit
                     return desc ? y.first < x.first : x.first < y.first;
                 };
                 SuperSortImpl::AdaptiveStableSort(keys, before);
-                for (int k = 0; k < n; ++k) FOrder[size_t(k)] = keys[size_t(k)].second;
+                FSameKey.assign(size_t(n), false);
+                for (int k = 0; k < n; ++k) {
+                    FOrder[size_t(k)] = keys[size_t(k)].second;
+                    if (k > 0) FSameKey[size_t(k)] = keys[size_t(k)].first == keys[size_t(k - 1)].first;
+                }
             } else {
                 // Three tiers, so that nearly every comparison reads only the element it sorts: the first 32
                 // units of each key's order form packed as bytes into the element itself (keys whose first units
@@ -431,7 +436,11 @@ void TSuperSort::SortStrings(TQvMemoStrings& StringList, const QStringList& Swit
                 const int sign = FDescending ? -1 : 1;
                 SuperSortImpl::AdaptiveStableSort(elems,
                                                   [&](const TElem& x, const TElem& y) { return sign * compare(x, y) < 0; });
-                for (int k = 0; k < n; ++k) FOrder[size_t(k)] = elems[size_t(k)].index;
+                FSameKey.assign(size_t(n), false);
+                for (int k = 0; k < n; ++k) {
+                    FOrder[size_t(k)] = elems[size_t(k)].index;
+                    if (k > 0) FSameKey[size_t(k)] = compare(elems[size_t(k - 1)], elems[size_t(k)]) == 0;
+                }
             }
             PutInOrder(StringList, first, FOrder);
         }

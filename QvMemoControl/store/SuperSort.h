@@ -40,6 +40,9 @@ public:
     void SortStrings(TQvMemoStrings& StringList, const QStringList& Switches, TSuperSortOptionSet Options);
     // The order of the last sort: entry k is the index (from the range start) the line now at start + k had.
     const std::vector<int>& Order() const noexcept { return FOrder; }
+    // For each line of the sorted range: whether its key equals the key of the line before it (lines with equal
+    // keys stand together, so identical lines can only meet inside such a run).
+    const std::vector<bool>& SameKeyAsPrevious() const noexcept { return FSameKey; }
 
     // The switch fields and option fields set as SortStrings sets them; raises for a malformed switch.
     void ParseSwitches(const QStringList& Switches);
@@ -78,4 +81,5 @@ private:
     int FStartAtLine = 0;
     int FTabSize = 0;
     std::vector<int> FOrder;
+    std::vector<bool> FSameKey;
 };

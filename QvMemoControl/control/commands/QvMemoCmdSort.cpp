@@ -117,7 +117,7 @@ bool TQvMemo::QuickSortRange(bool bDescending, bool bNumeric, bool bUnique)
     }
     sy = std::clamp(sy, 0, last);
     ey = std::clamp(ey, sy, last);
-    bool done = false;
+    bool done = false, dropDuplicates = false;
     if (ey > sy) {
         TSortBusyCursor busy;
         TEditGuard guard(this);
@@ -126,17 +126,19 @@ bool TQvMemo::QuickSortRange(bool bDescending, bool bNumeric, bool bUnique)
         if (bDescending) options |= SortOption(srtDescending);
         if (bNumeric) options |= SortOption(srtEvalNumeric);
         range.Sort(sy, ey, {}, options);
+        // The duplicate removal runs (and the record is chained to it) only when there is something to remove.
+        dropDuplicates = bUnique && range.HasIdenticalLines(sy);
         auto u = std::make_unique<TSortUndo>();
         u->SetUndoData(this, 0, 0, FCurX, FCurY, FCurX, FCurY, QString(), false);
         u->SetSelection(this, sx, sy, ex, ey);
-        u->SetUnique(bUnique);
+        u->SetUnique(dropDuplicates);
         range.Fill(*u);
         for (int r = sy; r <= ey; ++r) ChangeLineHistory(r);
         if (FLSPSyncronized) LSPMemoChangeSet(sy, ey, true);
         AddLineCommandUndo(std::move(u), false);
         done = true;
     }
-    if (done && bUnique) {
+    if (done && dropDuplicates) {
         DeleteDuplicateLines(sy, ey, true);
     } else if (done) {
         ClearLineStylesFrom(sy);

@@ -8,6 +8,7 @@
 
 #include <QApplication>
 #include <QCursor>
+#include <QSet>
 
 #include <algorithm>
 #include <numeric>
@@ -63,6 +64,28 @@ public:
         Last -= int(lines.size());
     }
     int Removed() const noexcept { return int(FDropped.size()); }
+    // Whether lines a..b of the last sort (a..b the range it sorted) hold two identical lines: looked for only
+    // inside the runs of equal keys, where identical lines must stand.
+    bool HasIdenticalLines(int a) const
+    {
+        const std::vector<bool>& same = FSorter.SameKeyAsPrevious();
+        for (size_t k = 1; k < same.size();) {
+            if (!same[k]) {
+                ++k;
+                continue;
+            }
+            size_t e = k;
+            while (e + 1 < same.size() && same[e + 1]) ++e;
+            QSet<QString> seen;
+            for (size_t i = k - 1; i <= e; ++i) {
+                QString t = FStore.Get(a + int(i));
+                if (seen.contains(t)) return true;
+                seen.insert(std::move(t));
+            }
+            k = e + 1;
+        }
+        return false;
+    }
     // Entry k of the order: the place of line First + k among the lines that stayed, as they stood before.
     void Fill(TSortUndo& u)
     {

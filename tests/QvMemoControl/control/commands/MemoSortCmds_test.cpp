@@ -147,6 +147,21 @@ TEST(MemoSortCmds, UniqueSortIsOneUndoStep)
     EXPECT_EQ(m.Lines(), QStringList({"b", "a", "b", "a"}));
     m.Redo();
     EXPECT_EQ(m.Lines(), QStringList({"a", "b"}));
+    // Nothing to remove: the sort is a step of its own, not chained to the next one.
+    TSortMemo k;
+    k.SetLinesText({"b", "c", "a"});
+    k.acnSortSelectedLines(true);
+    k.acnSortSelectedLinesDesc(false);
+    k.Undo();
+    k.Undo();
+    EXPECT_EQ(k.Lines(), QStringList({"b", "c", "a"}));
+    k.Redo();
+    EXPECT_EQ(k.Lines(), QStringList({"a", "b", "c"}));
+    // Identical lines apart inside a run of equal keys are found too.
+    TSortMemo i;
+    i.SetLinesText({"a", "A", "a"});
+    i.acnSortSelectedLines(true);
+    EXPECT_EQ(i.Lines(), QStringList({"a", "A"}));
 }
 
 TEST(MemoSortCmds, EveryCaretSortsItsOwnSelectionInOneStep)
