@@ -22,6 +22,7 @@ class QLabel;
 class QTimer;
 class TQvHexView;
 struct TReplaceAllToolOptions;
+struct TAdvancedSortOptions;
 
 // The kinds of code-explorer entries shown in the lists: bit n stands for the TCEListItemType of ordinal n.
 using TCEListItemTypes = std::uint32_t;
@@ -341,12 +342,19 @@ public:
     // The report of the zero-width characters present ("n * [#8203]" and a CR LF per kind); false: none.
     bool CheckForZeroWidthSpaces(QString& wCodePoints);
     bool RunTextTool(int tool, const QString& chars, const TReplaceAllToolOptions* options) override;
-    // ---- the quick sorts of whole lines: the selected lines, or the whole document when the selection lies
-    // within one line (QvMemoCmdSort.cpp) ----
+    // ---- sorting whole lines: the selected lines, or the whole document when the selection lies within one
+    // line. The quick sorts (also at every caret) and the sort on one column range: QvMemoCmdSort.cpp; the sort
+    // by up to four keys: QvMemoCmdAdvancedSort.cpp ----
     void acnSortSelectedLines(bool bUnique);
     void acnSortSelectedLinesDesc(bool bUnique);
     void acnSortSelectedLinesNumeric();
     void acnSortSelectedLinesNumericDesc();
+    // c1, c2: the first and last key column (from 1, inclusive); raises EAssertionFailed for a malformed one,
+    // the text untouched.
+    void acnSort(const QString& c1, const QString& c2, bool bAsc, bool bIgnoreCase, bool bNumeric,
+                 bool bNoDuplicates);
+    // Raises EAssertionFailed for a malformed key column of a key that takes part, before any line moves.
+    void acnAdvancedSort(const TAdvancedSortOptions& SortOpt);
     // ---- block alignment of the selected lines (all without a selection) (QvMemoCmdAlign.cpp) ----
     void acnBlockAlignLeft(int mLeft, int mRight);
     void acnBlockAlignCenter(int mLeft, int mRight);
@@ -563,8 +571,9 @@ protected:
     void MoveLinesBy(bool bUp);
     void MultiEditMoveLines(bool bUp);
     void AddLineCommandUndo(std::unique_ptr<TUndo> u, bool bDiffSync);
-    // The range worker of the quick sorts (QvMemoCmdSort.cpp): true when lines were sorted.
-    bool QuickSortLines(bool bDescending, bool bNumeric, bool bUnique);
+    // The quick sorts' wrapper and range worker (QvMemoCmdSort.cpp); the worker answers false when it refused.
+    void QuickSortCommand(bool bDescending, bool bNumeric, bool bUnique, TMacroCmd cmd);
+    bool QuickSortRange(bool bDescending, bool bNumeric, bool bUnique);
     // Kind: 0 left, 1 centre, 2 right (QvMemoCmdAlign.cpp).
     void BlockAlignLines(int Kind, int mLeft, int mRight);
     // The reformatting steps (QvMemoCmdReformat.cpp): the pixel width of a column count less mLeft pixels, the
