@@ -169,7 +169,11 @@ void TMainForm::mEnvironmentThemesClick() {
         TQvMemo* memo = FDocuments ? FDocuments->GetMemoControl() : nullptr;
         return memo ? memo->font().family() : QString();
     };
-    host.ToolbarImage = [this](int Index) { return ToolbarImage(Index); };
+    // The loaded toolbar image itself; without one the grid draws a mark of its own rather than a numbered stand-in.
+    host.ToolbarImage = [this](int Index) {
+        const TToolbarImages* images = FToolbarImageList.Images;
+        return images && Index < images->Count() ? images->Icon(Index) : QIcon();
+    };
     host.ToolbarImageHeight = [this] { return FToolbarImageList.ImageSize; };
 
     int result = TThemesForm::mrCancel;

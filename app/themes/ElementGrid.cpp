@@ -162,6 +162,10 @@ QString GetInfoString(const TListItemEx& Item,
     return out.isEmpty() ? out : u'(' + out + u')';
 }
 
+QString FoldCounterText(int Style, int Max) {
+    return QStringLiteral("( ") + QString::number(Style) + QStringLiteral(" / ") + QString::number(Max) + QStringLiteral(" )");
+}
+
 TColor GroupColor(int Position) {
     static constexpr TColor kColors[] = {0xFF0000, 0x3366FF, 0xFF6600, 0x993300, 0x008000,
                                          0x800080, 0xFF00FF, 0x808080, 0x333399, 0xFF6600};

@@ -134,6 +134,8 @@ QString FontWeightName(int Weight, const std::function<QString(const char*, cons
 // "(" + weight name, "Italic", "Underline" joined by "," + ")", or empty.
 QString GetInfoString(const TListItemEx& Item,
                       const std::function<QString(const char*, const char*, const QString&)>& Text);
+// The fold-marker counter: "( " + style + " / " + highest style + " )".
+QString FoldCounterText(int Style, int Max);
 // The keyword, tag and block group colours by position from 1; above 10 black.
 TColor GroupColor(int Position);
 }  // namespace Themes

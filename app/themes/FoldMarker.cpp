@@ -71,7 +71,9 @@ void DrawFoldMarker(QPainter& P, const QRect& Rect, int Style, int State, const 
             P.setPen(pen);
         }
         const QRectF s = Inset(base, 4 * k);
-        const double mx = s.left() + s.width() / 2, my = s.top() + s.height() / 2;
+        // An odd pen on the half pixel, so the sign's strokes fill whole pixels.
+        auto snap = [pw](double v) { return pw % 2 ? std::floor(v) + 0.5 : std::round(v); };
+        const double mx = snap(s.left() + s.width() / 2), my = snap(s.top() + s.height() / 2);
         P.drawLine(QPointF(s.left(), my), QPointF(s.right(), my));
         if (State == 1) P.drawLine(QPointF(mx, s.top()), QPointF(mx, s.bottom()));
         break;

@@ -887,8 +887,7 @@ void TThemesForm::PaintElementRow(QPainter& P, const QRect& Cell, int Row) const
         P.setBrush(Qt::NoBrush);
         P.drawRect(m.LineSample.adjusted(0, 0, -1, -1));
         marker(m.Plus, -1, 1, signColor);
-        text(m.Counter, QStringLiteral("( ") + QString::number(e.NodeStyle) + QStringLiteral(" / ") +
-                            QString::number(max) + QStringLiteral(" )"), muted);
+        text(m.Counter, Themes::FoldCounterText(e.NodeStyle, max), muted);
     }
     for (const auto& [area, r] : m.Boxes) {
         switch (area) {
