@@ -94,6 +94,7 @@ TBoldnessForm::TBoldnessForm(const TTextLookup& Text, const QString& EditorFontF
     Label1 = new QLabel(text("Misc", "536", "Font Weight"), this);
     Label1->setObjectName(QStringLiteral("Label1"));
     Label1->setGeometry(8, 14, 136, 20);
+    setWindowTitle(Label1->text());  // no caption shows; window lists and assistive tools name it
     ListBox1 = new QListWidget(this);
     ListBox1->setObjectName(QStringLiteral("ListBox1"));
     ListBox1->setGeometry(8, 37, 161, 192);
