@@ -798,8 +798,6 @@ void TThemesForm::PaintElementRow(QPainter& P, const QRect& Cell, int Row) const
     const QColor window = pal.color(QPalette::Base);
     const QColor muted = Q(BlendColorsPercent(t, b, 60));
     const double dpi = Dpi();
-    const QRect row(m.Caption.left(), Cell.top(), 0, Cell.height());
-    (void)row;
 
     P.save();
     P.setClipRect(Cell);
@@ -855,7 +853,6 @@ void TThemesForm::PaintElementRow(QPainter& P, const QRect& Cell, int Row) const
         const TColor bk = type == elmColorSelection && e.ColorTransparent && e.ColorBkT != clNone ? e.ColorBkT : e.ColorBk;
         swatch(m.BkSwatch, bk, greyable && !e.EnableColorBk);
     }
-    int max = FFoldIconMax;
     TFoldMarkerColors fc;
     fc.Font = T;
     fc.Brush = B;
@@ -864,8 +861,9 @@ void TThemesForm::PaintElementRow(QPainter& P, const QRect& Cell, int Row) const
     fc.ButtonText = pal.color(QPalette::ButtonText);
     fc.ButtonFace = pal.color(QPalette::Button);
     auto marker = [&](const QRect& R, int Style, int State, TColor C) {
-        fc.MarkColor = C;
-        DrawFoldMarker(P, R, Style, State, fc, dpi, max);
+        FLMarginColor = C;
+        fc.MarkColor = FLMarginColor;
+        DrawFoldMarker(P, R, Style, State, fc, dpi, FFoldIconMax);
     };
     const TColor signColor = BlendColorsPercent(t, b, 60);
     if (type == elmGutterLine || type == elmMarginLine || type == elmCursorLine) {
@@ -887,7 +885,7 @@ void TThemesForm::PaintElementRow(QPainter& P, const QRect& Cell, int Row) const
         P.setBrush(Qt::NoBrush);
         P.drawRect(m.LineSample.adjusted(0, 0, -1, -1));
         marker(m.Plus, -1, 1, signColor);
-        text(m.Counter, Themes::FoldCounterText(e.NodeStyle, max), muted);
+        text(m.Counter, Themes::FoldCounterText(e.NodeStyle, FFoldIconMax), muted);
     }
     for (const auto& [area, r] : m.Boxes) {
         switch (area) {
@@ -910,7 +908,6 @@ void TThemesForm::PaintElementRow(QPainter& P, const QRect& Cell, int Row) const
     for (const TElementText& s : m.Texts) text(s.At, s.Text, T);
     if (type == elmSyntax || type == elmColorStyleCheckbox) text(m.InfoAt, GetInfoString(e), Q(BlendColorsPercent(t, b, 50)));
     P.restore();
-    const_cast<TThemesForm*>(this)->FFoldIconMax = max;
 }
 
 QString TThemesForm::EditSection() const {

@@ -60,7 +60,7 @@ public:
 
     // Read by the themes command after OK or Retry.
     QString FActiveVCLStyle, FActivePanelStyle;
-    int FFoldIconMax = 0;
+    mutable int FFoldIconMax = 0;  // the highest fold-marker style, once the painter has run
     QString FThemeAuthor, FThemeDesc, FThemeName;
 
     void ApplyTheme();
@@ -91,7 +91,7 @@ public:
     int ElementRowHeight() const;
     // Runs a picker the grid opens (colour or weight) and answers its result; default exec(). Tests replace it.
     std::function<int(QDialog& Picker)> RunPicker;
-    TColor FLMarginColor = clNone;  // the colour the fold-marker painter draws with
+    mutable TColor FLMarginColor = clNone;  // the colour the fold-marker painter draws with
 
     void done(int Result) override;
     void reject() override { done(mrCancel); }

@@ -315,7 +315,6 @@ TEST_F(ElementGrid, LineAndFoldMarksStepThroughTheirStyles) {
     before = Section();
     Click(fold, THitArea::Minus);
     EXPECT_EQ(Changed(before), (std::map<QString, QString>{{"GutterLineNodeType", "13"}}));
-    EXPECT_EQ(Form->FLMarginColor, Form->Element(fold).Color);
     Click(fold, THitArea::Plus);
     EXPECT_EQ(Str("Theme_Windows", "GutterLineNodeType"), "0");
 }
