@@ -57,7 +57,8 @@ PAIR = re.compile(r'(?<![\w"])(?P<sec>' + LIT + r'|\bk[A-Z]\w*)(?=\s*,\s*(?P<key
 
 # Keys built at run time: (file, section, how the keys are found in that file). 'array NAME': the literals of
 # the array NAME's initialiser; 'rows NAME FIELD': field FIELD (0-based, string fields counted) of each row of the
-# table NAME; 'calls NAME': the first literal argument of each call NAME(...); 'range A B': the numbers A to B;
+# table NAME; 'calls NAME': the first literal argument of each call NAME(...) with a key and its default;
+# 'first NAME': the first literal argument of each call NAME("K", ...) whatever follows; 'range A B': the numbers A to B;
 # 'numbered': keys numbered as the controls are made (the English file's keys of the section, which the other
 # languages must all have).
 BUILT = [
@@ -78,6 +79,14 @@ BUILT = [
     ('app/commands/HexWrapMenus.cpp', 'Menu', 'rows kHexMenuTexts 1'),
     ('app/shell/MainFormPages.cpp', 'Tabs', 'rows kPageTexts 0'),
     ('app/search/bar/SearchFormTexts.cpp', 'FindReplace', 'array insertKeys'),
+    ('app/themes/ElementList.cpp', 'Options Elements', 'first row'),
+    ('app/themes/ElementList.cpp', 'Options Elements', 'first styleRow'),
+    ('app/themes/ElementList.cpp', 'Options Elements', 'first colorRow'),
+    ('app/themes/ElementList.cpp', 'Options Elements', 'first lineRow'),
+    ('app/themes/ElementList.cpp', 'Options Elements', 'first diagnostics'),
+    ('app/themes/ElementList.cpp', 'Options Elements', 'first hintWindow'),
+    ('app/themes/ElementGrid.cpp', 'Misc', 'range 537 547'),
+    ('app/themes/ThemesForm.cpp', 'Hints', 'range 400 409'),
     ('app/search/window/SearchModalForm.cpp', 'FindReplace', 'rows Tokens 0'),
     ('app/settings/OptionSearch.cpp', 'ContextHints', 'numbered'),
     ('app/commands/HexWrapMenus.cpp', 'Menu', 'rows HexCopyAsItems 1'),
@@ -193,6 +202,9 @@ def built_keys(text, how):
     if kind == 'calls':
         # Calls of the helper with a key and its default: NAME("K", "D").
         call = re.compile(r'\b' + re.escape(rest[0]) + r'\(\s*(' + LIT + r')\s*,\s*' + LIT + r'\s*\)')
+        return [literal(m.group(1)) for m in call.finditer(text)]
+    if kind == 'first':
+        call = re.compile(r'\b' + re.escape(rest[0]) + r'\(\s*(' + LIT + r')\s*,')
         return [literal(m.group(1)) for m in call.finditer(text)]
     if kind == 'range':
         return [str(n) for n in range(int(rest[0]), int(rest[1]) + 1)]

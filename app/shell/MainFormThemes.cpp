@@ -7,6 +7,7 @@
 #include "TimerPool.h"
 
 #include "app/documents/Documents.h"
+#include "app/documents/DocumentMemo.h"
 #include "app/documents/SyntaxChoice.h"
 #include "app/themes/ColorThemeImport.h"
 #include "app/themes/ThemeProfiles.h"
@@ -164,6 +165,16 @@ void TMainForm::mEnvironmentThemesClick() {
         return FDocuments ? FDocuments->Syntax().SyntaxFromCaption(Caption) : Caption;
     };
     host.PixelsPerInch = [this] { return screen() ? screen()->logicalDotsPerInch() : 96.0; };
+    host.EditorFontFamily = [this] {
+        TQvMemo* memo = FDocuments ? FDocuments->GetMemoControl() : nullptr;
+        return memo ? memo->font().family() : QString();
+    };
+    // The loaded toolbar image itself; without one the grid draws a mark of its own rather than a numbered stand-in.
+    host.ToolbarImage = [this](int Index) {
+        const TToolbarImages* images = FToolbarImageList.Images;
+        return images && Index < images->Count() ? images->Icon(Index) : QIcon();
+    };
+    host.ToolbarImageHeight = [this] { return FToolbarImageList.ImageSize; };
 
     int result = TThemesForm::mrCancel;
     QString style, dock;

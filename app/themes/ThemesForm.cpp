@@ -1,15 +1,21 @@
 #include "ThemesForm.h"
 
+#include "BoldnessForm.h"
 #include "ColorThemeImport.h"
+#include "ElementList.h"
+#include "FoldMarker.h"
 #include "ThemeProfiles.h"
 #include "ThemeStore.h"
+#include "WebColorForm.h"
 
 #include "common/MemIni.h"
+#include "platform/ColorMath.h"
 #include "platform/WindowStyle.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCursor>
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -18,6 +24,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMouseEvent>
+#include <QPainter>
 #include <QPixmap>
 #include <QProgressBar>
 #include <QPushButton>
@@ -26,8 +34,10 @@
 #include <QSlider>
 #include <QStyle>
 #include <QStyleFactory>
+#include <QStyledItemDelegate>
 #include <QTabWidget>
 #include <QToolButton>
+#include <QToolTip>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -41,6 +51,7 @@ const QString kWindow = QStringLiteral("Window");
 const QString kWindows = QStringLiteral("Windows");
 const QString kVCLStyle = QStringLiteral("VCLStyle");
 constexpr int kDesignWidth = 719, kDesignHeight = 625;
+QAbstractItemDelegate* NewElementDelegate(TThemesForm* Form, QObject* Parent);
 }  // namespace
 
 // Sample widgets drawn in a chosen window style: its palette and its base Qt style, the rest of the program
@@ -192,6 +203,13 @@ TThemesForm::TThemesForm(const TThemesFormHost& Host, QWidget* Parent)
     ListView1->setHeaderLabels({QStringLiteral("Element"), QStringLiteral("Color"), QStringLiteral("Background"),
                                 QStringLiteral("Font"), QString(), QString()});
     for (auto [col, w] : {std::pair{1, 60}, {2, 80}, {3, 110}, {4, 44}, {5, 36}}) ListView1->setColumnWidth(col, w);
+    // Every change is a click on a mark: no editing, the rows paint themselves, the hint follows the pointer.
+    ListView1->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    ListView1->setSelectionBehavior(QAbstractItemView::SelectRows);
+    ListView1->setUniformRowHeights(true);
+    ListView1->setMouseTracking(true);
+    ListView1->setItemDelegate(NewElementDelegate(this, ListView1));
+    ListView1->viewport()->installEventFilter(this);
     ec->addWidget(ListView1, 2, 0, 1, 3);
     ec->setColumnStretch(1, 1);
     RzPageControl1->addTab(TabSheet5, QString());
@@ -339,6 +357,16 @@ void TThemesForm::SetLanguage() {
     btnOK->setText(Text("Buttons", "100", QStringLiteral("OK")));
     btnCancel->setText(Text("Buttons", "101", QStringLiteral("Cancel")));
     btnApply->setText(Text("Buttons", "153", QStringLiteral("Apply")));
+    FLabels.Gradient = Text("Options Text Margin", "016", QStringLiteral("Gradient"));
+    FLabels.Enable = Text("Options Text Margin", "035", QStringLiteral("Enable"));
+    FLabels.Transparent = Text("Misc", "433", QStringLiteral("Transparent"));
+    FLabels.WindowEdge = Text("Misc", "369", QStringLiteral("Window edge"));
+    FLabels.CtrlChars = Text("Options EditMisc", "101", QStringLiteral("Control characters"));
+    FLabels.HighlightBraces = Text("Options EditMisc", "011", QStringLiteral("Highlight braces"));
+    FLabels.Bold = Text("Options SynFiles", "004", QStringLiteral("Bold"));
+    FLabels.Underline = Text("Options SynFiles", "006", QStringLiteral("Underline"));
+    FLabels.Frame = Text("Options SynFiles", "008", QStringLiteral("Frame"));
+    FLabels.None = Text("Options Text Margin", "011", QString());
 }
 
 void TThemesForm::showEvent(QShowEvent* Event) {
@@ -483,10 +511,10 @@ void TThemesForm::cboHighlighterSelect() {
     else if (at == 3) FCurrentSyntax = QStringLiteral("Terminal");
     else FCurrentSyntax = FHost.SyntaxFromCaption ? FHost.SyntaxFromCaption(cboHighlighter->currentText())
                                                   : cboHighlighter->currentText();
+    if (FCurrentSyntax == u"PlainText") FCurrentSyntax = QStringLiteral("Text");
     FCurrentSection = Themes::ProfileSection(cboThemes->currentText(),
                                              FIni.ReadInteger(kVisualThemes, QStringLiteral("ActiveColorScheme"), 0));
-    // The element grid of the syntax is filled by its own work; the list stays empty until then.
-    ListView1->clear();
+    LoadElementColors(FCurrentSyntax, FCurrentSection);
 }
 
 void TThemesForm::ApplyTheme() {
@@ -623,3 +651,500 @@ void InstallWindowStyleHook() {
     };
 }
 }  // namespace Themes
+
+// ---- the element colour grid
+
+namespace {
+
+constexpr int kElementRowType = QTreeWidgetItem::UserType + 16;
+
+// A grid row: the row record with the tree item that shows it.
+class TElementRowItem : public QTreeWidgetItem {
+public:
+    explicit TElementRowItem(const TListItemEx& Row) : QTreeWidgetItem(kElementRowType), Data(Row) {
+        setText(0, Row.Caption);
+    }
+    TListItemEx Data;
+};
+
+// Paints every cell of a row as the slice of the whole row it covers, so the marks run across the columns.
+class TElementDelegate : public QStyledItemDelegate {
+public:
+    TElementDelegate(TThemesForm* Form, QObject* Parent) : QStyledItemDelegate(Parent), FForm(Form) {}
+    void paint(QPainter* P, const QStyleOptionViewItem& Option, const QModelIndex& Index) const override {
+        FForm->PaintElementRow(*P, Option.rect, Index.row());
+    }
+    QSize sizeHint(const QStyleOptionViewItem& Option, const QModelIndex& Index) const override {
+        return QSize(QStyledItemDelegate::sizeHint(Option, Index).width(), FForm->ElementRowHeight());
+    }
+
+private:
+    TThemesForm* FForm;
+};
+
+QColor Q(TColor c) { return ColorToQColor(c); }
+
+void DrawCheckBox(QPainter& P, const QRect& R, bool Checked, const QColor& B, const QColor& F, const QColor& T) {
+    P.save();
+    P.setRenderHint(QPainter::Antialiasing, true);
+    P.fillRect(QRectF(R).adjusted(1, 1, -1, -1), B);
+    P.setPen(QPen(F, 1));
+    P.setBrush(Qt::NoBrush);
+    P.drawRect(QRectF(R).adjusted(0.5, 0.5, -0.5, -0.5));
+    if (Checked) {
+        const QRectF s = QRectF(R).adjusted(2, 2, -2, -2).translated(0, -2);
+        const double x = s.left(), y = s.top(), w = s.width(), h = s.height();
+        P.setPen(QPen(T, 2));
+        P.drawPolyline(QPolygonF() << QPointF(x, y + h - h / 3) << QPointF(x + w / 3, y + h) << QPointF(x + w, y + h / 4));
+    }
+    P.restore();
+}
+
+void DrawRadio(QPainter& P, const QRect& R, bool On, const QColor& B, const QColor& F, const QColor& T) {
+    P.save();
+    P.setRenderHint(QPainter::Antialiasing, true);
+    P.setPen(QPen(F, 1));
+    P.setBrush(B);
+    P.drawEllipse(QRectF(R).adjusted(0.5, 0.5, -0.5, -0.5));
+    if (On) {
+        const double d = R.width() / 6.0 + 0.5;
+        P.setPen(Qt::NoPen);
+        P.setBrush(T);
+        P.drawEllipse(QRectF(R).adjusted(d, d, -d, -d));
+    }
+    P.restore();
+}
+
+}  // namespace
+
+namespace {
+QAbstractItemDelegate* NewElementDelegate(TThemesForm* Form, QObject* Parent) { return new TElementDelegate(Form, Parent); }
+}  // namespace
+
+QString TThemesForm::GetInfoString(const TListItemEx& Item) const {
+    return Themes::GetInfoString(Item, [this](const char* S, const char* K, const QString& D) { return Text(S, K, D); });
+}
+
+bool TThemesForm::SyntaxChosen() const { return cboHighlighter->currentIndex() > 1; }
+
+int TThemesForm::ImageSize() const {
+    const int h = FHost.ToolbarImageHeight ? FHost.ToolbarImageHeight() : 0;
+    return h > 0 ? h : int(std::lround(16 * Scale()));
+}
+
+int TThemesForm::ElementRowHeight() const {
+    return std::max(ImageSize(), ListView1->fontMetrics().height()) + 4;
+}
+
+void TThemesForm::LoadElementColors(const QString& ASyntax, const QString& ASection) {
+    ListView1->setUpdatesEnabled(false);
+    ListView1->clear();
+    const std::vector<TListItemEx> rows = Themes::ReadElementRows(
+        FIni, FHost.DataFolder, ASyntax, ASection, [this](const char* S, const char* K, const QString& D) { return Text(S, K, D); });
+    QList<QTreeWidgetItem*> items;
+    for (const TListItemEx& r : rows) items << new TElementRowItem(r);
+    ListView1->addTopLevelItems(items);
+    ListView1->setUpdatesEnabled(true);
+}
+
+int TThemesForm::ElementCount() const { return ListView1->topLevelItemCount(); }
+
+TListItemEx& TThemesForm::Element(int Row) const {
+    return static_cast<TElementRowItem*>(ListView1->topLevelItem(Row))->Data;
+}
+
+TElementMarks TThemesForm::ElementMarks(int Row) const {
+    QTreeWidgetItem* item = ListView1->topLevelItem(Row);
+    if (!item || item->type() != kElementRowType) return {};
+    const QHeaderView* h = ListView1->header();
+    const QRect cell = ListView1->visualItemRect(item);
+    TElementGeometryIn in;
+    const int left = h->sectionViewportPosition(0);
+    in.Row = QRect(left, cell.top(), std::max(ListView1->viewport()->width(), h->length()) - left, cell.height());
+    in.Col1 = h->sectionViewportPosition(1);
+    in.Col2 = h->sectionViewportPosition(2);
+    in.Col3 = h->sectionViewportPosition(3);
+    in.Col0Width = h->sectionSize(0);
+    in.Dpi = Dpi();
+    in.ImageSize = ImageSize();
+    in.SyntaxChosen = SyntaxChosen();
+    const QFontMetrics fm = ListView1->fontMetrics();
+    in.TextWidth = [fm](const QString& t) { return fm.horizontalAdvance(t); };
+    in.TextHeight = fm.height();
+    in.Labels = &FLabels;
+    const TListItemEx& e = static_cast<TElementRowItem*>(item)->Data;
+    in.InfoText = GetInfoString(e);
+    return ::GetElementHitArea(in, e.ElementType);
+}
+
+THitArea TThemesForm::GetElementHitArea(const QPoint& Point, int* Row) const {
+    if (Row) *Row = -1;
+    QTreeWidgetItem* item = ListView1->itemAt(Point);
+    if (!item || item->type() != kElementRowType) return THitArea::None;
+    const int row = ListView1->indexOfTopLevelItem(item);
+    if (Row) *Row = row;
+    return HitTest(ElementMarks(row), Point);
+}
+
+void TThemesForm::PaintElementRow(QPainter& P, const QRect& Cell, int Row) const {
+    QTreeWidgetItem* item = ListView1->topLevelItem(Row);
+    if (!item || item->type() != kElementRowType) return;
+    const TListItemEx& e = static_cast<TElementRowItem*>(item)->Data;
+    const TElementMarks m = ElementMarks(Row);
+    const QPalette& pal = ListView1->palette();
+    const QColor B = pal.color(QPalette::Base), T = pal.color(QPalette::Text), F = pal.color(QPalette::Dark);
+    const TColor b = QColorToColor(B), t = QColorToColor(T);
+    const QColor M = Q(BlendColorsPercent(b, clMedGray, 60));
+    const QColor window = pal.color(QPalette::Base);
+    const QColor muted = Q(BlendColorsPercent(t, b, 60));
+    const double dpi = Dpi();
+
+    P.save();
+    P.setClipRect(Cell);
+    P.fillRect(Cell, B);
+    P.setPen(T);
+    P.setFont(ListView1->font());
+    const QFontMetrics fm(ListView1->font());
+    auto text = [&](const QPoint& At, const QString& S, const QColor& C) {
+        P.setPen(C);
+        P.drawText(QRect(At.x(), At.y(), fm.horizontalAdvance(S) + 2, fm.height()), Qt::AlignLeft | Qt::AlignTop, S);
+    };
+
+    if (SyntaxChosen() && !m.Individual.isEmpty()) {
+        const QIcon icon = FHost.ToolbarImage ? FHost.ToolbarImage(14) : QIcon();
+        if (!icon.isNull()) {
+            icon.paint(&P, m.Individual, Qt::AlignCenter, e.Individual ? QIcon::Normal : QIcon::Disabled);
+        } else {
+            // Without the toolbar images: a dot, full for a value of the syntax's own, hollow for the generic one.
+            P.save();
+            P.setRenderHint(QPainter::Antialiasing, true);
+            P.setPen(QPen(e.Individual ? T : muted, 1.5));
+            P.setBrush(e.Individual ? QBrush(T) : QBrush(Qt::NoBrush));
+            const int d = m.Individual.width() / 4;
+            P.drawEllipse(QRectF(m.Individual).adjusted(d, d, -d, -d));
+            P.restore();
+        }
+    }
+    {
+        P.save();
+        P.setClipRect(m.Caption & Cell);
+        P.setPen(T);
+        P.drawText(m.Caption, Qt::AlignLeft | Qt::AlignVCenter, item->text(0));
+        P.restore();
+    }
+    auto swatch = [&](const QRect& R, TColor C, bool Greyed) {
+        if (R.isEmpty()) return;
+        if (Greyed) {
+            P.fillRect(R, window);
+            P.setPen(Q(clSilver));
+        } else {
+            P.fillRect(R, C == clNone ? window : Q(C));
+            P.setPen(M);
+        }
+        P.setBrush(Qt::NoBrush);
+        P.drawRect(R.adjusted(0, 0, -1, -1));
+    };
+    const TElementType type = e.ElementType;
+    swatch(m.ColorSwatch, e.Color, false);
+    if (!m.BkCheck.isEmpty()) DrawCheckBox(P, m.BkCheck, e.EnableColorBk, B, F, T);
+    if (!m.BkSwatch.isEmpty()) {
+        const bool greyable = type == elmSyntax || type == elmColorStyleCheckbox || type == elmBraceHighlight ||
+                              type == elmColorEnabled;
+        const TColor bk = type == elmColorSelection && e.ColorTransparent && e.ColorBkT != clNone ? e.ColorBkT : e.ColorBk;
+        swatch(m.BkSwatch, bk, greyable && !e.EnableColorBk);
+    }
+    TFoldMarkerColors fc;
+    fc.Font = T;
+    fc.Brush = B;
+    fc.Window = window;
+    fc.WindowText = T;
+    fc.ButtonText = pal.color(QPalette::ButtonText);
+    fc.ButtonFace = pal.color(QPalette::Button);
+    auto marker = [&](const QRect& R, int Style, int State, TColor C) {
+        FLMarginColor = C;
+        fc.MarkColor = FLMarginColor;
+        DrawFoldMarker(P, R, Style, State, fc, dpi, FFoldIconMax);
+    };
+    const TColor signColor = BlendColorsPercent(t, b, 60);
+    if (type == elmGutterLine || type == elmMarginLine || type == elmCursorLine) {
+        marker(m.Minus, -1, 2, signColor);
+        const int y = m.LineSample.top() + m.LineSample.height() / 2;
+        if (e.LineStyle == 1 || e.LineStyle == 2) {
+            P.setPen(QPen(T, 1, e.LineStyle == 1 ? Qt::DotLine : Qt::SolidLine));
+            P.drawLine(m.LineSample.left() + 2, y, m.LineSample.right() - 2, y);
+        }
+        P.setPen(M);
+        P.setBrush(Qt::NoBrush);
+        P.drawRect(m.LineSample.adjusted(0, 0, -1, -1));
+        marker(m.Plus, -1, 1, signColor);
+    } else if (type == elmGutterFold) {
+        marker(m.Minus, -1, 2, signColor);
+        marker(m.FoldCollapsed, e.NodeStyle, 1, e.Color);
+        marker(m.FoldExpanded, e.NodeStyle, 2, e.Color);
+        P.setPen(M);
+        P.setBrush(Qt::NoBrush);
+        P.drawRect(m.LineSample.adjusted(0, 0, -1, -1));
+        marker(m.Plus, -1, 1, signColor);
+        text(m.Counter, Themes::FoldCounterText(e.NodeStyle, FFoldIconMax), muted);
+    }
+    for (const auto& [area, r] : m.Boxes) {
+        switch (area) {
+        case THitArea::Bold: DrawCheckBox(P, r, e.FontBold, B, F, T); break;
+        case THitArea::Italic: DrawCheckBox(P, r, e.FontItalic, B, F, T); break;
+        case THitArea::Underline: DrawCheckBox(P, r, e.FontUnderline, B, F, T); break;
+        case THitArea::Gradient: DrawCheckBox(P, r, e.ColorGradient, B, F, T); break;
+        case THitArea::Enable: DrawCheckBox(P, r, type == elmColorEnabled ? e.Enabled : e.ColorGradient, B, F, T); break;
+        case THitArea::Transparent: DrawCheckBox(P, r, e.ColorTransparent, B, F, T); break;
+        case THitArea::WindowEdge: DrawCheckBox(P, r, e.WindowEdge, B, F, T); break;
+        case THitArea::CtrlChars: DrawCheckBox(P, r, e.CtrlChars, B, F, T); break;
+        case THitArea::HighlightBraces: DrawCheckBox(P, r, e.ColorBraces, B, F, T); break;
+        case THitArea::BraceBold: DrawRadio(P, r, e.FontBold, B, F, T); break;
+        case THitArea::BraceUnderline: DrawRadio(P, r, e.FontUnderline, B, F, T); break;
+        case THitArea::BraceFrame: DrawRadio(P, r, e.FontItalic, B, F, T); break;
+        case THitArea::BraceNone: DrawRadio(P, r, !e.FontBold && !e.FontUnderline && !e.FontItalic, B, F, T); break;
+        default: break;
+        }
+    }
+    for (const TElementText& s : m.Texts) text(s.At, s.Text, T);
+    if (type == elmSyntax || type == elmColorStyleCheckbox) text(m.InfoAt, GetInfoString(e), Q(BlendColorsPercent(t, b, 50)));
+    P.restore();
+}
+
+QString TThemesForm::EditSection() const {
+    return Themes::ProfileSection(cboThemes->currentText(),
+                                  FIni.ReadInteger(kVisualThemes, QStringLiteral("ActiveColorScheme"), 0));
+}
+
+QString TThemesForm::EditPrefix() const {
+    if (!SyntaxChosen() || FCurrentSyntax.isEmpty()) return {};
+    return (FCurrentSyntax == u"PlainText" ? QStringLiteral("Text") : FCurrentSyntax) + u'_';
+}
+
+void TThemesForm::SaveElementColors(TListItemEx& Item) {
+    const QString section = EditSection();
+    QString prefix = EditPrefix();
+    // The tag highlights are one setting for every syntax.
+    if (Item.Name == u"HighlightXMLTag" || Item.Name == u"HighlightHTMLTag") prefix.clear();
+    else if (!prefix.isEmpty()) Item.Individual = true;
+    const QString base = prefix + Item.Name;
+    auto wi = [&](const char* Suffix, int Value) { FIni.WriteInteger(section, base + QLatin1String(Suffix), Value); };
+    auto wb = [&](const char* Suffix, bool Value) { FIni.WriteBool(section, base + QLatin1String(Suffix), Value); };
+    const TElementType t = Item.ElementType;
+    if (t == elmColorSelection) wi("ColorBkT", int(Item.ColorBkT));
+    switch (t) {
+    case elmBackground: case elmSyntax: case elmColor: case elmColorX: case elmGutter: case elmColorXX:
+    case elmColorEnabled: case elmColorSelection: case elmBraceHighlight: case elmColorStyleCheckbox:
+        wi("ColorBk", int(Item.ColorBk));
+        break;
+    default: break;
+    }
+    if (t != elmBackground && t != elmGutterFold) wi("Color", int(Item.Color));
+    if (t == elmSyntax || t == elmColorStyleCheckbox) {
+        wb("Bold", Item.FontBold);
+        wi("Boldness", Item.FontBoldness);
+        wb("Italic", Item.FontItalic);
+        wb("Underline", Item.FontUnderline);
+    }
+    if (t == elmGutter) wb("ColorGradient", Item.ColorGradient);
+    if (t == elmColorXX) wb("ColorEnabled", Item.ColorGradient);
+    if (t == elmColorStyleCheckbox) wb("ColorBraces", Item.ColorBraces);
+    if (t == elmColorSelection) {
+        wb("ColorTransparent", Item.ColorTransparent);
+        wb("WindowEdge", Item.WindowEdge);
+        wb("CtrlChars", Item.CtrlChars);
+    }
+    if (t == elmBraceHighlight) {
+        FIni.WriteBool(section, QStringLiteral("BraceHighlightBoldText"), Item.FontBold);
+        FIni.WriteBool(section, QStringLiteral("BraceHighlightUnderlined"), Item.FontUnderline);
+        FIni.WriteBool(section, QStringLiteral("BraceHighlightFramed"), Item.FontItalic);
+    }
+    if (t == elmGutterLine || t == elmMarginLine || t == elmCursorLine) wi("Type", Item.LineStyle);
+    if (t == elmGutterFold) wi("NodeType", Item.NodeStyle);
+    btnApply->setEnabled(true);
+}
+
+void TThemesForm::ResetElement(TListItemEx& Item, int Row) {
+    const QString section = EditSection(), prefix = EditPrefix();
+    if (prefix.isEmpty()) return;
+    for (const char* s : {"Color", "ColorBk", "ColorBkT", "Bold", "Boldness", "Italic", "Underline", "ColorGradient",
+                          "ColorEnabled", "Type", "NodeType", "ColorTransparent", "WindowEdge", "CtrlChars", "ColorBraces"})
+        FIni.DeleteKey(section, prefix + Item.Name + QLatin1String(s));
+    // The row again as a load reads it now that the syntax's own keys are gone.
+    const std::vector<TListItemEx> rows = Themes::ReadElementRows(
+        FIni, FHost.DataFolder, FCurrentSyntax, section, [this](const char* S, const char* K, const QString& D) { return Text(S, K, D); });
+    const TListItemEx* fresh = nullptr;
+    if (Row >= 0 && Row < int(rows.size()) && rows[std::size_t(Row)].Name == Item.Name &&
+        rows[std::size_t(Row)].ElementType == Item.ElementType)
+        fresh = &rows[std::size_t(Row)];
+    for (const TListItemEx& r : rows)
+        if (!fresh && r.Name == Item.Name && r.ElementType == Item.ElementType) fresh = &r;
+    if (fresh) {
+        const QString caption = Item.Caption;
+        Item = *fresh;
+        Item.Caption = caption;
+    }
+    Item.Individual = false;
+    btnApply->setEnabled(true);
+    ListView1->viewport()->update();
+}
+
+bool TThemesForm::PickColor(TColor& Field) {
+    std::unique_ptr<TWebColorForm> picker = std::make_unique<TWebColorForm>(this, &FIni);
+    picker->setObjectName(QStringLiteral("WebColorForm"));
+    // RRGGBB of the colour as it paints; no colour starts the picker without a start text.
+    if (Field != clNone) {
+        const TColor c = ColorToRGB(Field);
+        picker->InitColorString = QStringLiteral("%1%2%3")
+                                      .arg(Colors::RedOf(c), 2, 16, QLatin1Char('0'))
+                                      .arg(Colors::GreenOf(c), 2, 16, QLatin1Char('0'))
+                                      .arg(Colors::BlueOf(c), 2, 16, QLatin1Char('0'))
+                                      .toUpper();
+    }
+    picker->TrackBar4->hide();
+    picker->LabelAlpha->hide();
+    picker->ShowOutput = false;
+    if (FHost.ToolbarImageHeight) picker->IconHeight = FHost.ToolbarImageHeight();
+    // The picker's own texts in the dialog's language while it runs.
+    const auto lookup = TWebColorForm::TextLookup;
+    if (!lookup && FHost.ReadText) TWebColorForm::TextLookup = FHost.ReadText;
+    const int result = RunPicker ? RunPicker(*picker) : picker->exec();
+    TWebColorForm::TextLookup = lookup;
+    if (result != QDialog::Accepted) return false;
+    Field = picker->SelColor;
+    return true;
+}
+
+void TThemesForm::ListView1MouseDown(const QPoint& Point) {
+    int row = -1;
+    const THitArea area = GetElementHitArea(Point, &row);
+    if (area == THitArea::None || row < 0) return;
+    TListItemEx& e = Element(row);
+    const TElementType t = e.ElementType;
+    const bool lineRow = t == elmGutterLine || t == elmMarginLine;
+    bool changed = true;
+    switch (area) {
+    case THitArea::Color: changed = PickColor(e.Color); break;
+    case THitArea::BkCheck:
+        e.EnableColorBk = !e.EnableColorBk;
+        if (!e.EnableColorBk) e.ColorBk = clNone;
+        break;
+    case THitArea::BkSwatch:
+        if (!e.EnableColorBk) return;
+        changed = PickColor(e.ColorTransparent ? e.ColorBkT : e.ColorBk);
+        break;
+    case THitArea::Minus:
+        if (lineRow) e.LineStyle = e.LineStyle < 1 ? 2 : e.LineStyle - 1;
+        else if (t == elmCursorLine) e.LineStyle = e.LineStyle < 2 ? 2 : e.LineStyle - 1;
+        else if (t == elmGutterFold) {
+            e.NodeStyle = e.NodeStyle < 1 ? FoldStyleMax : e.NodeStyle - 1;
+            FLMarginColor = e.Color;
+        }
+        break;
+    case THitArea::Plus:
+        if (lineRow) e.LineStyle = e.LineStyle > 1 ? 0 : e.LineStyle + 1;
+        else if (t == elmCursorLine) e.LineStyle = e.LineStyle > 1 ? 1 : e.LineStyle + 1;
+        else if (t == elmGutterFold) {
+            e.NodeStyle = e.NodeStyle > FoldStyleMax - 1 ? 0 : e.NodeStyle + 1;
+            FLMarginColor = e.Color;
+        }
+        break;
+    case THitArea::Bold:
+        if (!e.FontBold) {
+            // Bold on asks for the weight; closing the picker without a choice leaves the row as it was.
+            TBoldnessForm picker(
+                [this](const char* S, const char* K, const QString& D) { return Text(S, K, D); },
+                FHost.EditorFontFamily ? FHost.EditorFontFamily() : QString());
+            picker.move(QCursor::pos() + QPoint(20, 0));
+            picker.SetBoldness(700);
+            const int result = RunPicker ? RunPicker(picker) : picker.exec();
+            if (result != QDialog::Accepted) return;
+            e.FontBold = true;
+            e.FontBoldness = picker.Boldness();
+            if (e.FontBoldness == 400) e.FontBold = false;
+        } else {
+            e.FontBold = false;
+            e.FontBoldness = 400;
+        }
+        break;
+    case THitArea::Italic: e.FontItalic = !e.FontItalic; break;
+    case THitArea::Underline: e.FontUnderline = !e.FontUnderline; break;
+    case THitArea::Gradient: e.ColorGradient = !e.ColorGradient; break;
+    case THitArea::Enable:
+        if (t == elmColorEnabled) {
+            e.Enabled = !e.Enabled;
+            if (!e.Enabled) e.Color = e.ColorBk = clNone;
+        } else {
+            e.ColorGradient = !e.ColorGradient;
+        }
+        break;
+    case THitArea::Transparent: e.ColorTransparent = !e.ColorTransparent; break;
+    case THitArea::WindowEdge: e.WindowEdge = !e.WindowEdge; break;
+    case THitArea::CtrlChars: e.CtrlChars = !e.CtrlChars; break;
+    case THitArea::BraceBold: e.FontBold = true, e.FontUnderline = e.FontItalic = false; break;
+    case THitArea::BraceUnderline: e.FontUnderline = true, e.FontBold = e.FontItalic = false; break;
+    case THitArea::BraceFrame: e.FontItalic = true, e.FontBold = e.FontUnderline = false; break;
+    case THitArea::BraceNone: e.FontBold = e.FontUnderline = e.FontItalic = false; break;
+    case THitArea::HighlightBraces: e.ColorBraces = !e.ColorBraces; break;
+    case THitArea::Individual: ResetElement(e, row); return;
+    case THitArea::None: return;
+    }
+    if (!changed) return;
+    SaveElementColors(e);
+    ListView1->viewport()->update();
+}
+
+QString TThemesForm::ElementHint(const QPoint& Point) const {
+    int row = -1;
+    const THitArea area = GetElementHitArea(Point, &row);
+    const char* key = nullptr;
+    switch (area) {
+    case THitArea::Color: key = "400"; break;
+    case THitArea::BkCheck: key = "401"; break;
+    case THitArea::BkSwatch: key = "402"; break;
+    case THitArea::Bold: key = "403"; break;
+    case THitArea::Italic: key = "404"; break;
+    case THitArea::Underline: key = "405"; break;
+    case THitArea::Individual: key = "406"; break;
+    case THitArea::Gradient: key = "407"; break;
+    case THitArea::Minus:
+    case THitArea::Plus: key = Element(row).ElementType == elmGutterFold ? "409" : "408"; break;
+    default: break;
+    }
+    return key ? Text("Hints", key, QString()) : QString();
+}
+
+void TThemesForm::ListView1MouseMove(const QPoint& Point) {
+    const QString hint = ElementHint(Point);
+    if (hint == FHint) return;
+    QToolTip::hideText();
+    FHint = hint;
+    if (!hint.isEmpty() && ListView1->viewport()->underMouse())
+        QToolTip::showText(ListView1->viewport()->mapToGlobal(Point), hint, ListView1->viewport());
+}
+
+bool TThemesForm::eventFilter(QObject* Watched, QEvent* Event) {
+    if (Watched == ListView1->viewport()) {
+        switch (Event->type()) {
+        case QEvent::MouseButtonPress: {
+            const QPoint at = static_cast<QMouseEvent*>(Event)->position().toPoint();
+            if (QTreeWidgetItem* item = ListView1->itemAt(at)) ListView1->setCurrentItem(item);
+            ListView1MouseDown(at);
+            return true;
+        }
+        case QEvent::MouseButtonDblClick: return true;
+        case QEvent::MouseMove: ListView1MouseMove(static_cast<QMouseEvent*>(Event)->position().toPoint()); break;
+        case QEvent::ToolTip: {
+            auto* help = static_cast<QHelpEvent*>(Event);
+            FHint = ElementHint(help->pos());
+            if (FHint.isEmpty()) QToolTip::hideText();
+            else QToolTip::showText(help->globalPos(), FHint, ListView1->viewport());
+            return true;
+        }
+        case QEvent::Leave:
+            FHint.clear();
+            break;
+        default: break;
+        }
+    }
+    return QDialog::eventFilter(Watched, Event);
+}

@@ -5,7 +5,10 @@
 // What it needs of the main window comes through TThemesFormHost, so this library links no shell.
 #pragma once
 
+#include "ElementGrid.h"
+
 #include <QDialog>
+#include <QIcon>
 #include <QString>
 
 #include <functional>
@@ -19,6 +22,7 @@ class QTabWidget;
 class QToolButton;
 class QTreeWidget;
 class QAction;
+class QPainter;
 class TMemIniFileW;
 class TStylePreview;
 
@@ -39,6 +43,11 @@ struct TThemesFormHost {
     std::function<void(int Position)> SelectColorSchemeItem;  // checks that item and runs its choice
     std::function<QString(const QString& Caption)> SyntaxFromCaption;
     std::function<double()> PixelsPerInch;            // the dialog's monitor; 96 when not given
+    // The font family of the active document's editor; empty when the active document is no editor.
+    std::function<QString()> EditorFontFamily;
+    // The main window's toolbar images: one by index, and their height.
+    std::function<QIcon(int Index)> ToolbarImage;
+    std::function<int()> ToolbarImageHeight;
 };
 
 class TThemesForm : public QDialog {
@@ -51,7 +60,7 @@ public:
 
     // Read by the themes command after OK or Retry.
     QString FActiveVCLStyle, FActivePanelStyle;
-    int FFoldIconMax = 0;
+    mutable int FFoldIconMax = 0;  // the highest fold-marker style, once the painter has run
     QString FThemeAuthor, FThemeDesc, FThemeName;
 
     void ApplyTheme();
@@ -64,12 +73,33 @@ public:
     QString CurrentSection() const { return FCurrentSection; }
     bool SaveFailed() const { return FSaveFailed; }
 
+    // ---- the element colour grid
+    // Fills the grid with the rows of ASyntax (empty: all languages) as the profile section ASection gives them.
+    void LoadElementColors(const QString& ASyntax, const QString& ASection);
+    int ElementCount() const;
+    TListItemEx& Element(int Row) const;
+    // Every mark of a row where the grid draws it (viewport coordinates).
+    TElementMarks ElementMarks(int Row) const;
+    // The mark under a viewport point and its row (-1 for none).
+    THitArea GetElementHitArea(const QPoint& Point, int* Row = nullptr) const;
+    QString GetInfoString(const TListItemEx& Item) const;
+    // Writes one row into the active profile section (memory only) and enables Apply.
+    void SaveElementColors(TListItemEx& Item);
+    // The hint the grid shows for the mark under a viewport point.
+    QString ElementHint(const QPoint& Point) const;
+    void PaintElementRow(QPainter& Painter, const QRect& Cell, int Row) const;
+    int ElementRowHeight() const;
+    // Runs a picker the grid opens (colour or weight) and answers its result; default exec(). Tests replace it.
+    std::function<int(QDialog& Picker)> RunPicker;
+    mutable TColor FLMarginColor = clNone;  // the colour the fold-marker painter draws with
+
     void done(int Result) override;
     void reject() override { done(mrCancel); }
     void accept() override { done(mrOk); }
 
 protected:
     void showEvent(QShowEvent* Event) override;
+    bool eventFilter(QObject* Watched, QEvent* Event) override;
     void resizeEvent(QResizeEvent* Event) override;
 
 private:
@@ -95,6 +125,19 @@ private:
     QString ThemeKeyOf(const QString& Theme) const;
     QStringList ThemeEntries() const;
     double Scale() const;
+    double Dpi() const { return 96.0 * Scale(); }
+    void ListView1MouseDown(const QPoint& Point);
+    void ListView1MouseMove(const QPoint& Point);
+    void ResetElement(TListItemEx& Item, int Row);
+    // The colour picker on Field; true when the user chose a colour.
+    bool PickColor(TColor& Field);
+    // The profile section and the key prefix edits go to.
+    QString EditSection() const;
+    QString EditPrefix() const;
+    bool SyntaxChosen() const;
+    int ImageSize() const;
+    TElementLabels FLabels;
+    QString FHint;
 
     TThemesFormHost FHost;
     TMemIniFileW& FIni;
