@@ -82,6 +82,9 @@ void TQvCustomMemo::SetCurX(int v)
     FHasCursorMoved = true;
     FBkState.HasCursorMoved = true;
     if (SelLength() <= 0) CursorChanged();
+    // A parameter hint up follows the caret through the call (and goes when the caret leaves it).
+    if (FAllowAutoHint && FAutoHintParameters == hpAuto && !FHintShowing && HintVisible())
+        UpdateParameterHint(false, false);
 }
 
 void TQvCustomMemo::SetCurY(int v)

@@ -146,6 +146,7 @@ void TQvCustomMemo::focusOutEvent(QFocusEvent* e)
     SuspendThread(true);   // the analysis pauses while the editor has no focus
     QWidget::focusOutEvent(e);
     QToolTip::hideText();
+    if (!FHintShowing) HideHint();
     if (FHasCaret) DestroyCaret();
 }
 
