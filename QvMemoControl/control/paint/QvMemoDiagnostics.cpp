@@ -53,6 +53,9 @@ void TQvCustomMemo::DrawDiagnosticErrors(QPainter* p, int line, const QRect& lin
         if (!d) continue;
         int row = 0, c1 = 0, c2 = 0;
         const TLSPRange& r = d->Range;
+        // A line's first row is never above the line's index (wrapped and filler rows only add rows): the many
+        // diagnostics further down cost one comparison per painted row.
+        if (int(r.start.line) > line) continue;
         if (!WrappedSpan(*this, int(r.start.line), int(r.start.character), int(r.end.character), row, c1, c2))
             continue;
         if (row != line) continue;
@@ -101,6 +104,7 @@ TColor TQvCustomMemo::GetLSPDiagnosticColorAt(int row, int x) const
     for (const auto& d : FLSPDiagnostics) {
         if (!d) continue;
         int r = 0, c1 = 0, c2 = 0;
+        if (int(d->Range.start.line) > row) continue;
         if (!WrappedSpan(*this, int(d->Range.start.line), int(d->Range.start.character), int(d->Range.end.character),
                          r, c1, c2) || r != row)
             continue;

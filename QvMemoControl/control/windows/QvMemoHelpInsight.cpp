@@ -516,5 +516,6 @@ void TQvCustomMemo::ShowHelpInsightHint(const QString& AString, bool bEmmet, boo
     FHintShowing = true;
     if (!w->isVisible()) w->show();
     w->update();
+    if (HasDebugWrite()) DebugWrite(QStringLiteral("ShowHelpInsightHint() - Lines: ") + w->list.join(QStringLiteral("; ")), false);
     if (popup && FFormAutoCompletion->FList) FFormAutoCompletion->FList->setFocus();
 }

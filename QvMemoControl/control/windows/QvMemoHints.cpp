@@ -140,6 +140,7 @@ void TQvCustomMemo::UpdateLinePanelText()
     int line = FTopLine;
     GetUnwrappedLinePos(line);
     FLinePanel->setText(FLinePanelString + QString::number(line + 1));
+    if (HasDebugWrite()) DebugWrite(QStringLiteral("UpdateLinePanelText() - ") + FLinePanel->text(), false);
 }
 
 // ---- the auto-hiding vertical bar ----

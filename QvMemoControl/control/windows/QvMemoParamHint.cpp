@@ -253,6 +253,11 @@ void TQvCustomMemo::UpdateParameterHint(bool fromHintString, bool fromServer)
     FHintShowing = true;
     if (!w->isVisible()) w->show();
     w->update();
+    if (HasDebugWrite())
+        DebugWrite(QStringLiteral("UpdateParameterHint() - Shown: %1[%2]%3 | Active=%4")
+                       .arg(w->part1, w->part2, w->part3)
+                       .arg(w->Active),
+                   false);
     if (!hasFocus() && isVisible() && isActiveWindow()) setFocus();
     FHintShowing = false;
 }
