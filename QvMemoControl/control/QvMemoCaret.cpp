@@ -104,6 +104,7 @@ void TQvCustomMemo::SetCurY(int v)
     if (LineHidden(FCurY)) FCurY = GetPrevVisibleLine(FCurY);
     // The line left behind loses its trailing blanks (its own undo step).
     if (old != FCurY && old >= 0 && old < n) CaretLeftLine(old);
+    if (old != FCurY && !FHintShowing) HideHint();   // a hint belongs to the line it was shown for
     FBkState.CurY = FCurY;
     FBkState.CurX = FCurX;
     FHasCursorMoved = true;

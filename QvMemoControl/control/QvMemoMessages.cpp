@@ -120,6 +120,7 @@ void TQvCustomMemo::focusInEvent(QFocusEvent* e)
     FFileDrag = false;
     EndPanning();
     if (FHasCaret) DestroyCaret();
+    if (!FHintShowing) HideHint();
     if (FSplitMemo) focusInSplitView();   // the shared store may have changed through the other pane
     AskSpellLanguage();
     QWidget::focusInEvent(e);
