@@ -2484,8 +2484,8 @@ protected:
     bool FAllowAutoHint = false;
     void CreateHintWindows();
     bool BuildParameterHint(bool fromHintString, bool fromServer);
-    bool HintListMatch(const QString& T, const QString& AString, TQvCustomMemoStyles* def, bool bTextHintIn,
-                       bool& bTextHint, bool bMouse);
+    bool HintListMatch(const QString& T, const QString& AString, TQvCustomMemoStyles* def, bool& bTextHint,
+                       bool bMouse);
     void ColorHelpInsight(const TQvCustomMemoStyles* def);
     bool ShowImagePreviewAt(int column, int line, int row, int pixelX);
     // ---- end of hints and diagnostics ----

@@ -142,9 +142,8 @@ bool TQvCustomMemo::ShowImagePreviewAt(int column, int line, int row, int pixelX
 // ---- the [Hints] matcher ----
 
 bool TQvCustomMemo::HintListMatch(const QString& TIn, const QString& AString, TQvCustomMemoStyles* def,
-                                  bool bTextHintIn, bool& bTextHint, bool bMouse)
+                                  bool& bTextHint, bool bMouse)
 {
-    (void)bTextHintIn;
     TQvHintWindow* w = FHintForm;
     QString T = TIn;
     if (T.contains(u'.') && !CompletionShowing()) {
@@ -341,7 +340,7 @@ void TQvCustomMemo::ShowHelpInsightHint(const QString& AString, bool bEmmet, boo
         QString name = T;
         if (text.isEmpty()) {
             bool th = false;
-            if (!HintListMatch(T, AString, def, false, th, mouse) && !P.isEmpty() && !T.isEmpty()) {
+            if (!HintListMatch(T, AString, def, th, mouse) && !P.isEmpty() && !T.isEmpty()) {
                 w->list.clear();
                 def->LoadCSSHint(QString(), P, text, syntax);
                 name = P;
@@ -373,7 +372,7 @@ void TQvCustomMemo::ShowHelpInsightHint(const QString& AString, bool bEmmet, boo
         QString text;
         def->LoadHTMLHint(tag, T, text, def->SyntaxName);
         if (text.isEmpty()) {
-            HintListMatch(T, AString, def, false, textHint, mouse);
+            HintListMatch(T, AString, def, textHint, mouse);
         } else {
             w->Active = 10;
             w->list << (T.isEmpty() ? QLatin1Char('<') + tag + QLatin1Char('>') : T) << text;
@@ -401,7 +400,7 @@ void TQvCustomMemo::ShowHelpInsightHint(const QString& AString, bool bEmmet, boo
                 }
             }
         } else {
-            HintListMatch(T, AString, def, false, textHint, mouse);
+            HintListMatch(T, AString, def, textHint, mouse);
         }
     }
     if (w->list.isEmpty()) return;
