@@ -432,11 +432,10 @@ public:
     void ConvertColorUnderCursor(const QString& s);
     void OpenColorDialog();
     TColorHintInfo& ColorHintInfo() noexcept { return FColorHintInfo; }
-    // Hooks until the windows exist: the abbreviation hint (title, value, position), the help of a completion
-    // entry, the colour hint at the caret and its hiding, the hints hidden when the control closes.
+    // Hooks until the windows exist: the abbreviation hint (title, value, position), the colour hint at the
+    // caret and its hiding.
     std::function<void(const QString& title, const QString& value, QPoint at)> OnShowAbbreviationHint;
-    std::function<void(const QString& s, bool bEmmet, bool bNoObject)> OnShowHelpInsightHint;
-    std::function<void()> OnShowColorHint, OnHideColorHint, OnHideHints;
+    std::function<void()> OnShowColorHint, OnHideColorHint;
     const QString& HelpInsightString() const noexcept { return FHelpInsightString; }
 
     // ---- completion popup and its lists (QvMemoCompletion.cpp, QvMemoCompletionList.cpp,
@@ -517,8 +516,8 @@ public:
     virtual void ExpandClip(const QString& AName, const QString& AValue, int ATabs);
     virtual void ClipLinesInserted(int count) { (void)count; }
     virtual void ClipLinesDeleted(int count) { (void)count; }
-    // The parameter hint after an accepted entry; nothing until the parameter hints exist.
-    virtual void UpdateParameterHint() {}
+    // The parameter hint after an accepted entry (the caret's call, from the definition's hints).
+    virtual void UpdateParameterHint() { UpdateParameterHint(false, false); }
     // Thickness of both scroll bars (0: the style's), set for the screen's DPI.
     int ScrollBarExtent() const;
     void SetScrollBarExtent(int value);
@@ -873,7 +872,10 @@ public:
     // The word the multi-selection commands search for.
     const QString& HighlightSelectionWord() const noexcept { return FHighlightSelectionWord; }
     void SetHighlightSelectionWord(const QString& value) { FHighlightSelectionWord = value; }
-    QV_MEMO_PLAIN(QStringList, LSPDiagnostics)
+    // The language server's diagnostics of the document, owned here; the client fills the list and repaints.
+    TDiagnosticList& LSPDiagnostics() noexcept { return FLSPDiagnostics; }
+    const TDiagnosticList& LSPDiagnostics() const noexcept { return FLSPDiagnostics; }
+    // The hover window (a widget implementing IQvHoverHint); empty until the first hover makes the stand-in.
     QV_MEMO_PLAIN(QWidget*, LSPHoverHint)
     QV_MEMO_PLAIN(QStringList, LSPTriggerArray)
 
@@ -1082,6 +1084,53 @@ public:
     void ShowFoldHint(int line, const QString& text);
     void HideFoldHint();
     class TQvFoldHintWindow* FoldHintForm();
+
+    // ===================================================================================== hints and diagnostics
+    // (windows/QvMemoHints.cpp, windows/QvMemoParamHint.cpp, windows/QvMemoHelpInsight.cpp,
+    // paint/QvMemoDiagnostics.cpp)
+    class TQvHintWindow* HintForm() const noexcept { return FHintForm; }
+    bool HintShowing() const noexcept { return FHintShowing; }
+    bool HintVisible() const;   // the hint window is up
+    bool AllowAutoHint() const noexcept { return FAllowAutoHint; }
+    int HintLeft() const noexcept { return FHintLeft; }
+    // Signatures given from outside, "¦"-separated (name, start character, parameters, end character).
+    QV_MEMO_PLAIN(QString, HintString)
+    // Hides the hint window and the hover window; the parameter hint loses its anchor column.
+    void HideHint();
+    // Shows, refreshes or hides the parameter hint of the call around the caret.
+    void UpdateParameterHint(bool fromHintString, bool fromServer);
+    // The parameter-hint key: the hint of the caret's call unless hints are off, read-only or comparing.
+    void ParameterHintKey();
+    // A language server's signature labels, shown as this editor's parameter hint.
+    void ShowSignatureHelp(const QStringList& AList);
+    const QStringList& ServerSignatures() const noexcept { return FServerSignatures; }
+    // A hover result (or a diagnostic when item.data is "-2") in the hover window next to the mouse.
+    void ShowLSPHoverHint(const TQvCompletionItem& item, const std::vector<TLinkItemRec>& links);
+    // The help-insight hint of a completion entry (AString, with its entry object) or, for an empty AString
+    // without entry, of the code under the mouse.
+    void ShowHelpInsightHint(const QString& AString, bool bEmmet, bool bWordInText, const TQvBitmap* item);
+    // The code expression around column cx of line cy, bracket contents removed; xstart where it begins.
+    QString CodeAtPosXY(int cx, int cy, int& xstart) const;
+    // The quoted text around (column, line) and whether it names an image file by its extension.
+    bool ImagePathAt(int column, int line, QString& path) const;
+    class TImageHintForm* ImageHintForm() const noexcept { return FImageHintForm; }
+    void HideImageHint();
+    // The panel with "Line: " and the top line, shown while the map or the vertical thumb is dragged.
+    void ShowLinePanel();
+    void HideLinePanel();
+    void UpdateLinePanelText();
+    class QLabel* LinePanel() const noexcept { return FLinePanel; }
+    // The auto-hiding vertical scroll bar: the mouse entering shows it, leaving starts its hide timer.
+    void VertScrollBarMouseEnter();
+    void VertScrollBarMouseLeave();
+    // Diagnostics: all of row `line` for the gutter's text ("(L,C) Error: m" lines joined by CR LF), the
+    // messages at an unwrapped line and character (0: all of the line), and a copy of the one under the mouse.
+    QString GetDiagnosticErrorAtLine(int line) const;
+    QString GetLSPDiagnosticMessageAt(int line, int cx) const;
+    std::unique_ptr<TDiagnosticItem> IsMouseOnDiagnostics() const;
+    // The colour of a severity (clNone for another value).
+    TColor DiagnosticColor(int severity) const;
+    // ---- end of hints and diagnostics ----
 
     // ===================================================================================== code-structure queries
     bool FindClassMethod(QString sClass, QString sMethod, int nStart);
@@ -1681,7 +1730,7 @@ public:
     virtual void DrawSpellErrors(class QPainter* p, int line, const QRect& rect);
     // The display text of a line as painted (control characters as symbols), at most count characters of it.
     QString OverlayText(int line, int count) const;
-    virtual void DrawDiagnosticErrors(class QPainter*, int, const QRect&) {}
+    virtual void DrawDiagnosticErrors(class QPainter* p, int line, const QRect& lineRect);
     // ---- occurrence highlights (QvMemoPaintHighlights.cpp) ----
     // The hook paints the five kinds of one row in order (smart-highlight word, highlighted words, find-all
     // matches with the language server's ranges, highlighted selections, highlighted expressions); the long form
@@ -1720,7 +1769,7 @@ public:
     int DocumentMapFontPixels() const;
     const class QImage* DocumentMapPicture() const;
     // The colour of the first language-server diagnostic starting on the row (and holding x when x is not 0).
-    virtual TColor GetLSPDiagnosticColorAt(int row, int x) const { (void)row; (void)x; return clNone; }
+    virtual TColor GetLSPDiagnosticColorAt(int row, int x) const;
     int GetBookmark(int line) const;          // -1 for none, a negative line or one beyond the text
     bool IsLineChanged(int line) const;       // Changed
     bool IsLineChangedAndSaved(int line) const;   // ChangeSaved
@@ -1857,7 +1906,8 @@ protected:
     std::unique_ptr<TIntList> FWWList;
     std::unique_ptr<TAttribute> FNeutralAttr;
     QStringList FCodeExplorerTagsList, TodoList, FFolderList, FHighlightExpressionList;
-    QStringList FLSPDiagnostics, FHighlightSelections, FHighlightWords, FHighlightFinds;
+    TDiagnosticList FLSPDiagnostics;
+    QStringList FHighlightSelections, FHighlightWords, FHighlightFinds;
     TMonitorLogFileOptionList MonitorLogFileOptions;   // keyword colours while following a log file
     bool FHighlightWholeWords = false;
     QList<TMultiCursorPos> FMultiCursorList;
@@ -2433,7 +2483,21 @@ protected:
     QPoint FDragPressPos;
     TColorHintInfo FColorHintInfo;
     QString FHelpInsightString;
-
+    // ---- hints and diagnostics ----
+    class TQvHintWindow* FHintForm = nullptr;            // a child made by the constructor
+    class TImageHintForm* FImageHintForm = nullptr;      // made on first use
+    class QLabel* FLinePanel = nullptr;
+    QString FLinePanelString;
+    QString FHintString;
+    QStringList FServerSignatures;   // this editor's last signature answer; never written into the definition
+    bool FAllowAutoHint = false;
+    void CreateHintWindows();
+    bool BuildParameterHint(bool fromHintString, bool fromServer);
+    bool HintListMatch(const QString& T, const QString& AString, TQvCustomMemoStyles* def, bool& bTextHint,
+                       bool bMouse);
+    void ColorHelpInsight(const TQvCustomMemoStyles* def);
+    bool ShowImagePreviewAt(int column, int line, int row, int pixelX);
+    // ---- end of hints and diagnostics ----
 };
 
 // The full editor control, TQvMemo, has a header of its own.

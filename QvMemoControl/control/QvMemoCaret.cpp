@@ -82,6 +82,9 @@ void TQvCustomMemo::SetCurX(int v)
     FHasCursorMoved = true;
     FBkState.HasCursorMoved = true;
     if (SelLength() <= 0) CursorChanged();
+    // A parameter hint up follows the caret through the call (and goes when the caret leaves it).
+    if (FAllowAutoHint && FAutoHintParameters == hpAuto && !FHintShowing && HintVisible())
+        UpdateParameterHint(false, false);
 }
 
 void TQvCustomMemo::SetCurY(int v)
@@ -101,6 +104,7 @@ void TQvCustomMemo::SetCurY(int v)
     if (LineHidden(FCurY)) FCurY = GetPrevVisibleLine(FCurY);
     // The line left behind loses its trailing blanks (its own undo step).
     if (old != FCurY && old >= 0 && old < n) CaretLeftLine(old);
+    if (old != FCurY && !FHintShowing) HideHint();   // a hint belongs to the line it was shown for
     FBkState.CurY = FCurY;
     FBkState.CurX = FCurX;
     FHasCursorMoved = true;

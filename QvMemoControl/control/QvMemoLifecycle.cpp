@@ -114,6 +114,7 @@ TQvCustomMemo::TQvCustomMemo(QWidget* parent) : QWidget(parent)
     FGutter->Memo = this;
     FRuler = std::make_unique<TQvRuler>(this);
     CreateDocumentMapWindows();
+    CreateHintWindows();
     FUrlStyle = std::make_unique<TCharStyle>();
     FUrlStyle->TextColor = 0xFF0000;
     FUrlStyle->BkColor = 0xFFFFFF;

@@ -120,6 +120,7 @@ void TQvCustomMemo::focusInEvent(QFocusEvent* e)
     FFileDrag = false;
     EndPanning();
     if (FHasCaret) DestroyCaret();
+    if (!FHintShowing) HideHint();
     if (FSplitMemo) focusInSplitView();   // the shared store may have changed through the other pane
     AskSpellLanguage();
     QWidget::focusInEvent(e);
@@ -146,6 +147,7 @@ void TQvCustomMemo::focusOutEvent(QFocusEvent* e)
     SuspendThread(true);   // the analysis pauses while the editor has no focus
     QWidget::focusOutEvent(e);
     QToolTip::hideText();
+    if (!FHintShowing) HideHint();
     if (FHasCaret) DestroyCaret();
 }
 

@@ -479,7 +479,7 @@ void TQvCustomMemo::FilterCompletionList(const QString& token)
     }
     if (!ok || list->Count() == 0) {
         FFormAutoCompletion->hide();
-        if (OnHideHints) OnHideHints();
+        HideHint();
         FTimers->AutoCompletionHintTimer->stop();
         setFocus(Qt::OtherFocusReason);
     }
@@ -489,7 +489,7 @@ void TQvCustomMemo::CloseAutoCompletion()
 {
     if (FClosing) return;
     FTimers->AutoCompletionHintTimer->stop();
-    if (OnHideHints) OnHideHints();
+    HideHint();
     HideAbbreviationHint();
     FAutoCompleteDot = false;
     FAutoCompletionToken.clear();
@@ -528,5 +528,5 @@ void TQvCustomMemo::UpdateCompletionItem(const TQvCompletionItem& AItem)
     e->Item.detail = AItem.detail;
     e->Item.documentation = AItem.documentation;
     e->Item.documentationMarkup = AItem.documentationMarkup;
-    if (OnShowHelpInsightHint) OnShowHelpInsightHint(AItem.label, e->IsEmmet, false);
+    ShowHelpInsightHint(AItem.label, e->IsEmmet, false, e);
 }

@@ -1,6 +1,5 @@
 // The editor's hint timers, the completion trigger test, the document map's scroll, the CSS property at the caret
-// and the colour-literal actions. The windows the ticks reach (completion list, hint windows, map preview, colour
-// hint) come through hooks until they exist.
+// and the colour-literal actions. The colour hint comes through hooks until its window exists.
 #include "QvMemoControl/control/QvMemo.h"
 #include "QvMemoControl/control/completion/QvAutoCompletion.h"
 #include "QvMemoControl/syntax/QvMemoStyles.h"
@@ -57,7 +56,7 @@ void TQvCustomMemo::AbbreviationHintTimerTick()
 void TQvCustomMemo::CompletionHintTimerTick()
 {
     if (FClosing) {
-        if (OnHideHints) OnHideHints();
+        HideHint();
         if (OnHideColorHint) OnHideColorHint();
         FTimers->AutoCompletionHintTimer->stop();
         return;
@@ -69,10 +68,11 @@ void TQvCustomMemo::CompletionHintTimerTick()
         QString s = list->Items().Caption(index);
         if (const qsizetype p = s.indexOf(u'('); p >= 0) s.truncate(p);
         const TQvBitmap* entry = list->Items().Object(index).get();
-        if (OnShowHelpInsightHint) OnShowHelpInsightHint(s, entry && entry->IsEmmet, !entry);
+        // A row without an entry object is a word found in the document.
+        ShowHelpInsightHint(s, entry && entry->IsEmmet, !entry, entry);
         FHelpInsightString = s;
-    } else if (OnHideHints) {
-        OnHideHints();
+    } else {
+        HideHint();
     }
 }
 
@@ -151,11 +151,14 @@ void TQvCustomMemo::ColorHintTimerTimer()
 {
     FTimers->ColorHintTimer->stop();
     if (FClosing) {
-        if (OnHideHints) OnHideHints();
+        HideHint();
         if (OnHideColorHint) OnHideColorHint();
         return;
     }
     if (OnShowColorHint) OnShowColorHint();
+    // Until the colour hint dispatches the mouse rest, the code under the mouse is explained here.
+    if ((FEnableCodeHint || FEnableImageHint) && rect().contains(FX, FY) && !CompletionShowing())
+        ShowHelpInsightHint(QString(), false, false, nullptr);
 }
 
 void TQvCustomMemo::ConvertColorUnderCursor(const QString& s)

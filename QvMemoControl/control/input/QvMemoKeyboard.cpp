@@ -226,6 +226,7 @@ void TQvCustomMemo::KeyDown(Word& Key, TShiftState Shift)
         break;
     }
     case VK::ESCAPE:
+        HideHint();
         if (FMultiEditMode || !FMultiCursorList.isEmpty()) {
             FMultiEditMode = true;
             ExitMultiEditMode();
@@ -467,6 +468,12 @@ void TQvCustomMemo::KeyPress(QChar& Key)
             if (st && (st->AutoCompleteTags || FEndTagsAtCompletion)) AutoCloseHtmlTag();
         }
         if (!s) KbCompletionTrigger(Key);
+        if (FAutoHintParameters == hpAuto && !FRecordMacro) {
+            const TQvCustomMemoStyles* st = SyntaxStyles();
+            const bool call = k == u'(' || k == u')' ||
+                              (st && (Key == st->HintParameter.HintCharStart || Key == st->HintParameter.HintCharEnd));
+            if (call) UpdateParameterHint(false, false);
+        }
     } else if (k != 8) {
         ExecuteKeyCommand(k, 0);
     }

@@ -383,10 +383,12 @@ void TQvCustomMemo::MouseMove(TShiftState Shift, int X, int Y)
     if (FDocumentHandleDrag ||
         (FShowDocumentMap && FLeftButtonDown && X > mapLeft + 2 && X < windowRight - 2 && inHandle)) {
         FDocumentHandleDrag = true;
+        ShowLinePanel();
         if (FDocumentMapPreviewForm && FDocumentMapPreviewForm->isVisible()) FDocumentMapPreviewForm->hide();
         if (map.LineHeight > 0) {
             const int target = (Y - FDocumentMapHandleY) / map.LineHeight + map.TopLine;
             SetTopLine(std::clamp(target, 0, GetLastTopLine()));
+            UpdateLinePanelText();
         }
         FX = X;
         FY = Y;
@@ -402,6 +404,7 @@ void TQvCustomMemo::MouseMove(TShiftState Shift, int X, int Y)
     }
     FX = X;
     FY = Y;
+    HideHint();
     FTimers->ColorHintTimer->start(800);
     if (FLeftButtonDown)
         MouseDragStep(Shift, X, Y);
@@ -602,8 +605,22 @@ int TQvCustomMemo::MouseWordEnd(int& line, int c) const
 
 void TQvCustomMemo::MouseHoverStep(int X, int Y)
 {
-    if (!FAllowFoldHint || FCellSize.H <= 0) return;
+    if (FCellSize.H <= 0) return;
     const QRect R = EditorRect(true, -1);
+    // The gutter's diagnostic mark: the line's diagnostics in the fold preview.
+    if (!FLSPDiagnostics.empty() && Y >= R.top() && X >= 2 && X < 2 + FGutterWidth / 3) {
+        const int line = GetLineFromRow((Y - R.top()) / FCellSize.H, false);
+        const QString text = line >= 0 && line < LineCount() ? GetDiagnosticErrorAtLine(line) : QString();
+        if (!text.isEmpty()) {
+            if (FFoldHintForm && FFoldHintForm->isVisible() && FFoldHintForm->Line != line) HideFoldHint();
+            if (!FFoldHintForm || !FFoldHintForm->isVisible()) ShowFoldHint(line, text);
+            return;
+        }
+    }
+    if (!FAllowFoldHint) {
+        HideFoldHint();
+        return;
+    }
     if (X >= R.left() - FMargin || Y < R.top()) {
         MouseFoldHint(-1);
         return;
@@ -667,6 +684,7 @@ void TQvCustomMemo::MouseUp(Qt::MouseButton Button, TShiftState Shift, int X, in
 {
     if (FClosing) return;
     FDocumentHandleDrag = false;
+    HideLinePanel();
     if (FHexView && FHexIntf) {
         FHexIntf->HexMouseUp(Button, Shift, X, Y);
         return;

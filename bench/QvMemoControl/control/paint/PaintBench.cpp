@@ -269,6 +269,33 @@ void BM_OccurrencesOneLineJson(benchmark::State& s)
                            {QStringLiteral("name"), QStringLiteral("score")}, QStringLiteral("\"id\":127124,"));
 }
 
+// Language-server diagnostics over the plain repaint of big.cpp's first window: 1,000 in the list, 50 of them on
+// the 60 visible rows (errors and warnings across the row), the rest far below. The list is emptied afterwards.
+void BM_DiagnosticsBigCppTop(benchmark::State& state)
+{
+    Window& w = Doc("big.cpp", "cpp.syx", "C++", Margins::None);
+    if (!w.ok) {
+        state.SkipWithError("corpus file missing: run /work/shared/make-corpus.sh");
+        return;
+    }
+    TQvCustomMemo& m = *w.memo;
+    TDiagnosticList& list = m.LSPDiagnostics();
+    for (int i = 0; i < 1000; ++i) {
+        auto d = std::make_unique<TDiagnosticItem>();
+        const int line = i < 50 ? i + i / 5 : 1000 + i * 37;
+        const int len = m.LineLength(line);
+        d->Range.start = {std::uint32_t(line), std::uint32_t(std::min(len, 2 + i % 7))};
+        d->Range.end = {std::uint32_t(line), std::uint32_t(std::min(len, 12 + i % 11))};
+        d->Severity = 1 + i % 2;
+        d->MessageStr = QStringLiteral("diagnostic %1").arg(i);
+        list.push_back(std::move(d));
+    }
+    w.Show(0);
+    for (auto _ : state) w.Paint();
+    state.counters["rows"] = m.PaintedRowCount();
+    list.clear();
+}
+
 BENCHMARK(BM_RepaintBigCppTop)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 BENCHMARK(BM_RepaintBigCppEnd)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 BENCHMARK(BM_RepaintOneLineJson)->Unit(benchmark::kMillisecond)->MinTime(1.0);
@@ -293,6 +320,7 @@ BENCHMARK(BM_MapScrollOneLineEnd)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 BENCHMARK(BM_OccurrencesBigCppTop)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 BENCHMARK(BM_OccurrencesBigCppEnd)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 BENCHMARK(BM_OccurrencesOneLineJson)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(BM_DiagnosticsBigCppTop)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 
 }  // namespace
 
