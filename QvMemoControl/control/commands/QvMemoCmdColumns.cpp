@@ -297,9 +297,14 @@ void TQvMemo::acnColumnAlignText(const QString& del, bool bTabs, bool bRemoveStr
     auto pad = [&](int p) { return bTabs ? QString(u'\t') : QString(tabWidth - (p - 1) % tabWidth, u' '); };
     QString scratch;
     const int blankWidth = ColumnPrefixWidth(QStringLiteral(" "), 1, scratch);
+    const bool fixedPitch = FMetrics.FixedPitch();
     for (int c = 1;; ++c) {
         bool found = false;
         int W = 0, restarts = 0;
+        // A restart starts every line again from its text at the start of this column: re-padding the lines as
+        // they stand would push each one a pad further at every restart, which in a proportional font sets off
+        // restart after restart (with a fixed pitch both give the same stops).
+        const QStringList passStart = work;
         for (int i = 0; i < n; ++i) {
             QString& s = work[i];
             int p = FindDelimiter(s, delimiter, c);
@@ -313,7 +318,12 @@ void TQvMemo::acnColumnAlignText(const QString& del, bool bTabs, bool bRemoveStr
             p += int(pd.size());
             int w = ColumnPrefixWidth(s, p - 1, scratch);
             while (w < W) {
-                pd = pad(p);
+                // A proportional font's blanks close in on the target: whole pads would overshoot it by up to a
+                // pad and raise it again at every line. The blanks the gap needs go in at once, then one by one.
+                if (bTabs || fixedPitch)
+                    pd = pad(p);
+                else
+                    pd = QString(std::max(1, (W - w) / std::max(1, blankWidth) - 1), u' ');
                 s.insert(p - 1, pd);
                 p += int(pd.size());
                 const int w2 = ColumnPrefixWidth(s, p - 1, scratch);
@@ -328,12 +338,13 @@ void TQvMemo::acnColumnAlignText(const QString& del, bool bTabs, bool bRemoveStr
             // Blanks of a proportional font rarely land on the target pixel: a field within one blank of it has
             // reached it (with a fixed pitch the stops fall on whole cells, so nothing changes there). Raising
             // the target to each overshoot instead would push every line further at each restart.
-            if (!bTabs && w - W < blankWidth) continue;
+            if (!bTabs && w - W <= blankWidth) continue;
             // This field starts further right than the target: every line before it must follow.
             s = before;
             W = w;
             if (restarts < 50) {
                 ++restarts;
+                work = passStart;
                 i = -1;
             }
         }
