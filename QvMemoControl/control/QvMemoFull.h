@@ -57,6 +57,15 @@ private:
     QLabel* FText;
 };
 
+// The numbers a selection holds, one per line, as the column statistics sum them.
+struct TColumnStat {
+    double nSum = 0;
+    double nMin = 0;       // 0 when no number was found
+    double nMax = 0;
+    double nAverage = 0;   // nSum / nNr when a number was found, else 0
+    int nNr = 0;
+};
+
 class TQvMemo : public TQvCustomMemo {
     Q_OBJECT
 public:
@@ -393,6 +402,39 @@ public:
     QString acnGetFullFilePathFromCursor();
     std::function<bool(QObject* Sender)> OnConfirmLogFileReload;
 
+    // ---- column commands and number insertion (QvMemoCmdColumns.cpp) ----
+    // Lines up the fields after each delimiter of the selected lines (all without a selection) at the next
+    // multiple of aSize columns (bTabs: with tabs) and at the same pixel; bRemoveString drops the delimiters.
+    // One undo record; the column mode is off for the command and restored after it.
+    void acnColumnAlignText(const QString& del, bool bTabs, bool bRemoveString, int aSize);
+    // Column mode only: every row of the block blanked, or replaced by s.
+    void acnColumnClear();
+    void acnColumnFill(const QString& s);
+    // s before the block (at the caret column without one) on every row of it.
+    void acnColumnInsertBefore(const QString& s);
+    // The numbers of the selection's lines (a leading "-" kept); every field 0 without one.
+    void acnColumnStatistics(TColumnStat& AColStat);
+    // Numbers from nStartAt by nIncBy down the column block, or one at each caret in multi-caret mode: decimal,
+    // Roman (decimal above 100,000) or letters, brought to the width of the longest.
+    void acnColumnInsertNumbers(int nStartAt, int nIncBy, bool bRightAlign, bool bRoman, bool bAlpha,
+                                bool bLowerCase, bool bLeadingZeros);
+    void InsertNumbers(int nStartAt, int nIncBy, bool bRightAlign, bool bRoman, bool bAlpha, bool bLowerCase,
+                       bool bLeadingZeros);
+    void MultiEditInsertNumbers(int nStartAt, int nIncBy, bool bRightAlign, bool bRoman, bool bAlpha,
+                                bool bLowerCase, bool bLeadingZeros);
+    // ---- markup and insertion across the selected lines (QvMemoCmdInsertText.cpp) ----
+    // Tags removed from the selection (a tag may span lines); character references stay.
+    void acnStripTags();
+    // "<br />" at the end of every selected line.
+    void acnAddHtmlLineBreaks();
+    // wStart at the start (bNonBlankStart: after the indentation) and wEnd at the end of every selected line; with
+    // nInc >= 1 wStart is a number template (prefix, digits, suffix) counted up by nInc and wEnd is not used.
+    // One replace-all record, also when nothing changed.
+    void acnInsertText(const QString& wStart, const QString& wEnd, bool bNonBlankStart, bool bTrimStart,
+                       bool bTrimEnd, bool bSkipBlankLines, int nInc);
+    // Every code unit's two bytes exchanged (UTF-16 big-endian read as little-endian, and back).
+    static void StrSwapByteOrder(QString& str);
+
     // Document fields the host keeps on its editor (read and written directly by the document code).
     QString FSyntaxType;   // "Text", "Terminal", a definition's name
     int FLocalRemoteID = 0;
@@ -576,6 +618,10 @@ protected:
     bool QuickSortRange(bool bDescending, bool bNumeric, bool bUnique);
     // Kind: 0 left, 1 centre, 2 right (QvMemoCmdAlign.cpp).
     void BlockAlignLines(int Kind, int mLeft, int mRight);
+    // The column and insertion commands' pieces: the pixel width of Line's first n characters as painted
+    // (Scratch holds the copy), and the insert-text record's redo.
+    int ColumnPrefixWidth(const QString& Line, int n, QString& Scratch) const;
+    bool RedoInsertText(const TReplaceAllToolOptions& o);
     // The reformatting steps (QvMemoCmdReformat.cpp): the pixel width of a column count less mLeft pixels, the
     // characters of Text that go on one line, and Text cut into lines.
     int ReformatWidth(int Columns, int mLeft) const;

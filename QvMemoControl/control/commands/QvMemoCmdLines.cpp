@@ -182,6 +182,9 @@ bool TQvMemo::RunLineCommand(TLineCommand cmd, const TLineCommandArgs& args)
     case TLineCommand::RemoveTrailingBlankLines: acnRemoveTrailingBlankLines(); return true;
     case TLineCommand::IndentByFold: acnIndentByFold(); return true;
     case TLineCommand::UpdateForCodePage: UpdateForCodePage(args.Count); return true;
+    case TLineCommand::ColumnAlignText:
+        acnColumnAlignText(args.Separator, args.UseTab, args.RemoveString, args.Count);
+        return true;
     default: return TQvCustomMemo::RunLineCommand(cmd, args);
     }
 }

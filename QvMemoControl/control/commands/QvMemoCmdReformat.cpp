@@ -4,8 +4,6 @@
 
 #include "common/QvUniUtils.h"
 
-#include <QFontMetricsF>
-
 #include <algorithm>
 
 namespace QvMemoCmdReformat {
@@ -74,14 +72,19 @@ int TQvMemo::ReformatFit(const QString& Text, int PixelWidth) const
     bool changed = false;
     const int tab = std::max(1, TabSize());
     const QString expanded = ExpandTabs(Text, tab, changed, u'h');
-    const QFontMetricsF fm(font());
-    double used = 0;
-    int count = 0;
-    while (count < expanded.size()) {
-        used += fm.horizontalAdvance(expanded.at(count));
-        if (used > PixelWidth) break;
-        ++count;
+    // The editor's own measuring, as the painter draws (the widget's font is not the editor's). Only the head of
+    // a long paragraph can fit: a slice of it is measured.
+    const qsizetype slice = std::min<qsizetype>(expanded.size(), 2 * qsizetype(std::max(0, PixelWidth)) + 64);
+    const QStringView head = QStringView(expanded).left(slice);
+    int lo = 0, hi = int(head.size());
+    while (lo < hi) {
+        const int mid = (lo + hi + 1) / 2;
+        if (FMetrics.TrailingX(head, mid) <= PixelWidth)
+            lo = mid;
+        else
+            hi = mid - 1;
     }
+    const int count = lo;
     int index = count + 1;
     if (changed) {
         // Back from a column of the expanded text to a character of the text.

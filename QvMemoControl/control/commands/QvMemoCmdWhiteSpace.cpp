@@ -483,8 +483,9 @@ bool TQvMemo::CheckForZeroWidthSpaces(QString& wCodePoints)
     return !wCodePoints.isEmpty();
 }
 
-bool TQvMemo::RunTextTool(int tool, const QString& chars, const TReplaceAllToolOptions*)
+bool TQvMemo::RunTextTool(int tool, const QString& chars, const TReplaceAllToolOptions* options)
 {
+    if (tool == TReplaceAllUndo::rafInsertText) return options && RedoInsertText(*options);
     switch (tool) {
     case TReplaceAllUndo::rafTabsToSpaces: acnConvertTabsToSpaces(false); return true;
     case TReplaceAllUndo::rafSpacesToTabs: acnConvertSpacesToTabs(false); return true;

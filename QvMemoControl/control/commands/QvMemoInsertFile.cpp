@@ -6,6 +6,27 @@
 #include "platform/Exception.h"
 
 #include <QDir>
+#include <QStringDecoder>
+#include <QSysInfo>
+
+#include <cstring>
+
+namespace {
+// Well-formed UTF-8 that holds at least one multi-byte sequence.
+bool IsWellFormedMultiByteUtf8(const QByteArray& bytes)
+{
+    bool high = false;
+    for (char c : bytes)
+        if (quint8(c) >= 0x80) {
+            high = true;
+            break;
+        }
+    if (!high) return false;
+    QStringDecoder dec(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    const QString text = dec(bytes);
+    return !dec.hasError();
+}
+}  // namespace
 #include <QFile>
 #include <QFileInfo>
 
@@ -22,15 +43,10 @@ QString TQvMemo::ReadTextFile(const QString& sFile)
     if (bytes.size() >= 2 && ((b0 == 0xFF && b1 == 0xFE) || (b0 == 0xFE && b1 == 0xFF))) {
         const qsizetype units = (bytes.size() - 2) / 2;
         QString text(units, Qt::Uninitialized);
-        for (qsizetype i = 0; i < units; ++i) {
-            const auto lo = quint8(bytes[2 + 2 * i]), hi = quint8(bytes[3 + 2 * i]);
-            text[i] = b0 == 0xFF ? QChar(ushort(lo | (hi << 8))) : QChar(ushort(hi | (lo << 8)));
-        }
-        // Swapped text ends at its first U+0000, as the byte swap does.
-        if (b0 == 0xFE) {
-            const qsizetype nul = text.indexOf(QChar(0));
-            if (nul >= 0) text.truncate(nul);
-        }
+        std::memcpy(text.data(), bytes.constData() + 2, size_t(units) * 2);
+        if constexpr (QSysInfo::ByteOrder == QSysInfo::BigEndian) StrSwapByteOrder(text);
+        // Big-endian text: every unit swapped, also past a U+0000 in it.
+        if (b0 == 0xFE) StrSwapByteOrder(text);
         qsizetype skip = 0;
         while (skip < text.size() && (text[skip] == QChar(0xFEFF) || text[skip] == QChar(0xFFFE))) ++skip;
         return text.mid(skip);
@@ -38,9 +54,17 @@ QString TQvMemo::ReadTextFile(const QString& sFile)
     if (bytes.size() >= 3 && quint8(bytes[0]) == 0xEF && quint8(bytes[1]) == 0xBB && quint8(bytes[2]) == 0xBF)
         return QString::fromUtf8(bytes.constData() + 3, bytes.size() - 3);
     bool sevenBit = false;
-    if (IsUtf8Buffer(QByteArrayView(bytes).first(std::min<qsizetype>(bytes.size(), 50000)), sevenBit) && !sevenBit)
-        return QString::fromUtf8(bytes);
+    const bool utf8 = IsUtf8Buffer(QByteArrayView(bytes).first(std::min<qsizetype>(bytes.size(), 50000)), sevenBit);
+    if (utf8 && !sevenBit) return QString::fromUtf8(bytes);
+    // Plain ASCII in the first 50,000 bytes says nothing about the rest: the whole file is tested then.
+    if (sevenBit && bytes.size() > 50000 && IsWellFormedMultiByteUtf8(bytes)) return QString::fromUtf8(bytes);
     return AnsiCodePage::ToUnicode(bytes);
+}
+
+void TQvMemo::StrSwapByteOrder(QString& str)
+{
+    char16_t* d = reinterpret_cast<char16_t*>(str.data());
+    for (qsizetype i = 0, n = str.size(); i < n; ++i) d[i] = char16_t((d[i] << 8) | (d[i] >> 8));
 }
 
 void TQvMemo::AcnInsertFile(const QString& sFile)
