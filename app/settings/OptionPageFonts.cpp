@@ -311,8 +311,9 @@ void BuildFontsPage(TOptionDialog& D) {
         {"clfHexViewFont", "HexFont", "HexFontSize", "063", "Hex view font", "HexViewFont", "HexViewFontSize"},
     };
     for (const TPairDef& p : pairs) {
+        // The caption names the pair: its help number is the pair's.
         k.Label(p.Names == std::string_view("TextFont") ? "lblTextFont" : nullptr, "Options Elements", p.LangKey,
-                QString::fromLatin1(p.Caption), nullptr, false);
+                QString::fromLatin1(p.Caption));
         auto [row, mark] = markRow(p.Mark);
         auto* names = new TFamilyCombo(k.Body());
         names->setObjectName(QString::fromLatin1(p.Names));
@@ -326,6 +327,7 @@ void BuildFontsPage(TOptionDialog& D) {
         k.Help(sizes);
         names->SetFontSizesCombo(sizes);
         row->addWidget(names);
+        k.Same();
         k.Label(nullptr, "Options Plain", "004", QStringLiteral("Size:"), row, false);
         row->addWidget(sizes);
         row->addStretch(1);
@@ -452,9 +454,12 @@ void BuildFontsPage(TOptionDialog& D) {
     P.cbPreserveTabs = rows[QStringLiteral("PreserveTabs")].Box;
     P.cbTabAsSpaces = rows[QStringLiteral("TabAsSpaces")].Box;
 
-    // Delimiters.
-    k.Section("scExPanel46");
-    k.Label("TntLabel96", "Options Customize", "121", QStringLiteral("Delimiter info"), nullptr, false)->setWordWrap(true);
+    // Delimiters, with help numbers of their own.
+    TPageKit delimiters(D, TOptionDialog::pgFonts, 8011, 8012);
+    delimiters.Section("scExPanel46");
+    delimiters.Label("TntLabel96", "Options Customize", "121", QStringLiteral("Delimiter info"), nullptr, false)
+        ->setWordWrap(true);
+    delimiters.Same();
     struct TEditDef {
         const char* Mark;
         const char* Label;
@@ -470,10 +475,15 @@ void BuildFontsPage(TOptionDialog& D) {
          "SelectDelimitersAlt", &kFontsDelimitersAlt},
     };
     for (const TEditDef& e : edits) {
-        auto [row, mark] = markRow(e.Mark);
-        QLabel* label = k.Label(e.Label, kLE, e.LangKey, QString::fromLatin1(e.Caption), row);
+        QHBoxLayout* row = delimiters.Row();
+        auto* mark = new QCheckBox(delimiters.Body());
+        mark->setObjectName(QString::fromLatin1(e.Mark));
+        mark->setFixedWidth(mark->sizeHint().width());
+        mark->hide();
+        row->addWidget(mark);
+        QLabel* label = delimiters.Label(e.Label, kLE, e.LangKey, QString::fromLatin1(e.Caption), row);
         label->setMinimumWidth(120);
-        QLineEdit* edit = k.Edit(e.Name, row);
+        QLineEdit* edit = delimiters.Edit(e.Name, row);
         mark->setProperty("HelpContext", edit->property("HelpContext"));
         TFontRow r = MakeFontRow(frText, mark);
         r.Text = edit;
