@@ -471,15 +471,16 @@ void BuildHighlightPage(TOptionDialog& D) {
 
     // Highlight, as laid out.
     k.Section("scExPanel31");
+    // The second brace box sits right under the first, whose sub-option it is.
     const TBoxDef highlight[] = {
         {"clmXML", "cbXMLTagsHighlight", "Options Text Margin", "034", "XML tags", "HighlightXMLEnabled", true},
         {"clmHtml", "cbHtmlTagsHighlight", "Options Text Margin", "033", "HTML tags", "HighlightHtmlEnabled", true},
         {"clmFold", "cbFoldHighlight", "Options Text Margin", "031", "Fold highlighting", "FoldHighlightEnabled", true},
         {"clmBrace", "cbBraceHighlight", "Options Text Margin", "030", "Brace highlighting", "BraceHighlightEnabled", true},
-        {"clmLineBorder", "cbLineHighlightBorder", "Options Text Margin", "029", "Show border", "LineHighlightBorder", true},
-        {"clmLine", "cbLineHighlight", "Options Text Margin", "028", "Line highlighting", "LineHighlightEnabled", true},
         {nullptr, "cbAlwaysBraceHighlight", kLE, "205", "Always highlight braces when between left and right braces",
          "AlwaysBraceHighlightEnabled", true},
+        {"clmLineBorder", "cbLineHighlightBorder", "Options Text Margin", "029", "Show border", "LineHighlightBorder", true},
+        {"clmLine", "cbLineHighlight", "Options Text Margin", "028", "Line highlighting", "LineHighlightEnabled", true},
         {"clmWord", "cbWordHighlightInMethod", kLE, "206", "Word highlighting inside method", "WordHighlightEnabled", true},
         {"clmColors", "cbColorHighlight", kLE, "234", "Highlight colors", "HighlightColorsEnabled", true},
         {"clmAlternateLines", "cbHighlightAlternateLines", kLE, "235", "Highlight alternate lines",
