@@ -100,6 +100,15 @@ const TSectionDef kSections[] = {
     {2, "panelWidths", "Options EditMisc", "100", "Widths"},
     {2, "panelSpellcheck", "Options EditMisc", "141", "Spell check"},
     {2, "panelHexView", "Options EditMisc", "151", "Hex view"},
+    {3, "scExPanelTextHighlight", "Options EditMisc", "131", "Highlighter"},
+    {3, "scExPanelHighlighter", "Options EditMisc", "131", "Highlighter"},
+    {3, "scExPanel31", "Options EditMisc", "137", "Highlight"},
+    {3, "scExPanel32", "Options EditMisc", "138", "Margins"},
+    {4, "scExPanel40", "Options EditMisc", "131", "Highlighter"},
+    {4, "scExPanel41", "Options Plain", "008", "Fonts"},
+    {4, "scExPanel45", "Misc", "160", "Tabs"},
+    {4, "scExPanel46", "Options EditMisc", "078", "Delemiters"},
+    {4, "scExPanel47", "Options Elements", "039", "Auto block"},
     {5, "panelSearchOptions", "Options Customize", "116", "Search options"},
     {5, "panelHighlightColors", "Options EditMisc", "082", "Highlight colors"},
     {6, "panelProgramStart", "Options Customize", "107", "Program start"},
@@ -109,6 +118,12 @@ const TSectionDef kSections[] = {
     {6, "panelNavigationHistory", "Options Customize", "122", "Navigation history"},
     {6, "panelProgramMisc", "Options Customize", "112", "Misc"},
     {6, "panelUpdate", "Options Customize", "113", "Update"},
+    {9, "scExPanel90", "Options Customize", "007", "Menu options"},
+    {9, "scExPanel91", "Options Customize", "174", "Menu toolbar and images"},
+    {9, "scExPanel92", "Options Customize", "071", "Editor tabs"},
+    {9, "scExPanel93", "Options Customize", "162", "Panels"},
+    {9, "scExPanel94", "Options Customize", "163", "Main tabs"},
+    {9, "scExPanel95", "Options Customize", "112", "Misc"},
 };
 
 const QString kArrow = QStringLiteral(" \u2192 ");
@@ -251,8 +266,11 @@ TOptionDialog::TOptionDialog(QWidget* Parent, TMemIniFileW& Settings, const QStr
     OptionPages::BuildEditorPage(*this);
     OptionPages::BuildFilePage(*this);
     OptionPages::BuildDisplayPage(*this);
+    OptionPages::BuildHighlightPage(*this);
+    OptionPages::BuildFontsPage(*this);
     OptionPages::BuildSearchPage(*this);
     OptionPages::BuildProgramPage(*this);
+    OptionPages::BuildStylePage(*this);
     // Step 3 (the encoding lists of step 2 come with their page).
     SetLanguage();
     for (const TPageParts& p : FPages) p.Scroll->ensureVisible(0, 0);
@@ -328,6 +346,7 @@ void TOptionDialog::BuildFrame() {
         p.Scroll->setWidgetResizable(true);
         p.Scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         p.Scroll->setFrameShape(QFrame::NoFrame);
+        p.Scroll->viewport()->installEventFilter(this);
         p.Stack = new QWidget;
         p.Stack->setObjectName(QStringLiteral("StackPanel%1").arg(i));
         p.Stack->setAutoFillBackground(true);
@@ -655,7 +674,7 @@ void TOptionDialog::FormShow() {
     TakeSnapshot();
     WriteSettingsFile();
     // 2-3. The highlighter list and the program-icon preview (4: its restart notice hidden).
-    OptionPages::FillBlankHighlighterList(*this);
+    OptionPages::FillHighlighterList(*this);
     OptionPages::ShowProgramIconPreview(*this);
     // 4.
     FUpdateImageLists = false;
@@ -679,7 +698,8 @@ void TOptionDialog::FormShow() {
         FBottom->setPalette(p);
     }
     ColourSections();
-    // 7. Fills (image lists, mappings, associations and tools come with their pages).
+    // 7. Fills (mappings, associations and tools come with their pages).
+    OptionPages::FillImageSetList(*this);
     LoadAll();
     if (FFunctionList.Count() == 0) FillFunctionList();
     // 8.
@@ -695,6 +715,8 @@ void TOptionDialog::FormShow() {
     const int h = FSettings.ReadInteger(QStringLiteral("Window"), QStringLiteral("OptionsHeight"), height());
     const int w = FSettings.ReadInteger(QStringLiteral("Window"), QStringLiteral("OptionsWidth"), width());
     resize(RoundEven(w * scale), RoundEven(h * scale));
+    // 10.
+    OptionPages::SizeTargetTabs(*this, scale);
     // 11.
     txtFind->setFocus();
     if (FSearchInfo) {
@@ -712,7 +734,8 @@ void TOptionDialog::FormClose() {
     const double scale = Dpi() / 96.0;
     FSettings.WriteInteger(QStringLiteral("Window"), QStringLiteral("OptionsHeight"), RoundEven(height() / scale));
     FSettings.WriteInteger(QStringLiteral("Window"), QStringLiteral("OptionsWidth"), RoundEven(width() / scale));
-    // The per-showing state of the highlight and font pages is cleared here once they exist.
+    // 3.
+    OptionPages::ClearTargetState(*this);
     FShowing = false;
 }
 
@@ -749,7 +772,17 @@ void TOptionDialog::changeEvent(QEvent* Event) {
 void TOptionDialog::BarButtonClick(int Index) {
     FPages[Index].Bar->setChecked(true);
     PageControl->setCurrentIndex(Index);
-    // The highlight, font and style pages add their own steps here.
+    if (Index == pgHighlight) OptionPages::EnterHighlightPage(*this);
+    else if (Index == pgFonts) OptionPages::EnterFontsPage(*this);
+    else if (Index == pgStyle) OptionPages::EnterStylePage(*this);
+}
+
+void TOptionDialog::SetThemeOptions() {
+    // [VisualThemes] StyleBorder would add the border; the window manager draws it here, so the font and the
+    // palette are what a change of style or theme re-applies.
+    setFont(QApplication::font());
+    setPalette(QApplication::palette());
+    ColourSections();
 }
 
 void TOptionDialog::ShowPage(int Index) {

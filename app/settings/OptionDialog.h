@@ -153,6 +153,11 @@ public:
     QString FScriptName;
     std::optional<TFindInfo> FSearchInfo;
     QString FCurrentSyntax, FCurrentHighlighterName, FSyntaxPath;
+    // The target of the highlight and font pages ("Default", "Text", "Terminal" or a syntax name; empty while no
+    // target is loaded) and the current syntax file name of the highlighter menu.
+    QString Styles, FSyntaxFileName;
+    // What the pages keep between their handlers, one slot per page (their own types).
+    std::shared_ptr<void> PageState[PageCount];
     bool FHighlighterOptionsChanged = false, FFoldingOptionsChanged = false, FUpdateImageLists = false;
     QString FCurrentLang;
     bool FRunningWine = false;
@@ -186,6 +191,8 @@ public:
     void btnApplyClick();
     void BitBtn2Click();
     void btnHelpClick();
+    // The dialog's style elements: font and palette (Qt draws the border).
+    void SetThemeOptions();
 
     // Settings search.
     void FillFunctionList();
@@ -239,7 +246,10 @@ protected:
 private:
     void FormShow();
     void FormClose();
+public:
+    // A page-bar button: shows the page and runs the page's entry step (the highlight, font and style pages).
     void BarButtonClick(int Index);
+private:
     void TimerChangedTimer();
     void BuildFrame();
     void BuildSections();

@@ -374,13 +374,5 @@ void BuildFilePage(TOptionDialog& D) {
     }
 }
 
-void FillBlankHighlighterList(TOptionDialog& D) {
-    auto* blank = D.findChild<QComboBox*>(QStringLiteral("cboBlankHighlighter"));
-    if (!blank) return;
-    const QSignalBlocker quiet(blank);
-    blank->clear();
-    blank->addItem(D.LangText(QStringLiteral("Options Plain"), QStringLiteral("001"), QStringLiteral("Plain text")));
-    blank->addItems(HighlighterCaptions(D.Settings(), D.SyntaxDisplayName));
-}
 
 }  // namespace OptionPages

@@ -11,6 +11,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
+#include <QStyle>
+#include <QStyleOptionComboBox>
 #include <QPixmap>
 #include <QPushButton>
 #include <QRadioButton>
@@ -328,6 +330,30 @@ void TPageKit::BindLineBreak(QComboBox* Combo, int Step, const char* Section, co
 
 void TPageKit::AfterLoad(int Step, std::function<void()> F) {
     D.Bind({Step, Page, nullptr, nullptr, QString(), QString(), otBool, false, lfChecked, {}, std::move(F)});
+}
+
+// ---- TFamilyCombo ----
+
+TFamilyCombo::TFamilyCombo(QWidget* Owner) : TSMFontNamesCombo(Owner) {
+    connect(this, &QComboBox::activated, this, [this](int) { FStored.clear(); });
+}
+
+void TFamilyCombo::ShowFamily(const QString& Name) {
+    FStored = Name;
+    SetFontName(Name);
+    if (!FontName().isEmpty()) FStored.clear();
+    update();
+}
+
+void TFamilyCombo::paintEvent(QPaintEvent* Event) {
+    TSMFontNamesCombo::paintEvent(Event);
+    if (currentIndex() >= 0 || FStored.isEmpty()) return;
+    QPainter p(this);
+    QStyleOptionComboBox opt;
+    initStyleOption(&opt);
+    const QRect field = style()->subControlRect(QStyle::CC_ComboBox, &opt, QStyle::SC_ComboBoxEditField, this);
+    p.setPen(palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::ButtonText));
+    p.drawText(field.adjusted(2, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter, FStored);
 }
 
 // ---- shared services ----

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "OptionDialog.h"
+#include "fontcombo/SMCombo.h"
 
 #include <QString>
 #include <QStringList>
@@ -23,6 +24,7 @@ class QLineEdit;
 class QPushButton;
 class QRadioButton;
 class QSpinBox;
+class QTabBar;
 class QToolButton;
 class QVBoxLayout;
 
@@ -116,6 +118,22 @@ private:
     QLabel* FBuddyOf = nullptr;
 };
 
+// A font names combo that keeps a stored family the system lacks: it shows the name and FamilyShown answers it
+// until the user picks a family (stored font names are kept).
+class TFamilyCombo : public TSMFontNamesCombo {
+public:
+    explicit TFamilyCombo(QWidget* Owner = nullptr);
+    // Selects Name (its change runs); a name not in the list stays as the shown family.
+    void ShowFamily(const QString& Name);
+    QString FamilyShown() const { return FontName().isEmpty() ? FStored : FontName(); }
+
+protected:
+    void paintEvent(QPaintEvent* Event) override;
+
+private:
+    QString FStored;
+};
+
 // Shows Colour on a colour button.
 void PaintColourButton(QToolButton* Button, TColor Colour);
 // The delimiter label's text for the character at Pos of Text: the character, its codes and its name from the
@@ -130,9 +148,50 @@ void BuildFilePage(TOptionDialog& D);
 void BuildDisplayPage(TOptionDialog& D);
 void BuildSearchPage(TOptionDialog& D);
 void BuildProgramPage(TOptionDialog& D);
+void BuildHighlightPage(TOptionDialog& D);
+void BuildFontsPage(TOptionDialog& D);
+void BuildStylePage(TOptionDialog& D);
 
-// Steps of every showing: the blank-highlighter list, and the program-icon preview with its notice hidden.
-void FillBlankHighlighterList(TOptionDialog& D);
+// ---- the highlight and font pages: one target for both (the dialog's Styles)
+enum TTargetTab { ttDefault, ttText, ttAscii, ttSyntax };
+// The page's entry from the bar: the shared highlighter selector moves into the page, tab 0 is chosen and loaded.
+void EnterHighlightPage(TOptionDialog& D);
+void EnterFontsPage(TOptionDialog& D);
+// The tab change of each page (also what a click on a tab runs).
+void TabControlHighlightChange(TOptionDialog& D);
+void TabControlFontAndTabsChange(TOptionDialog& D);
+// Makes the highlighter chosen in cboHighlighter the target of the page that is showing.
+void SelectHighlighter(TOptionDialog& D);
+// The page loaded as defaults editor (marks hidden and off); nothing on other pages.
+void ShowGlobalSettings(TOptionDialog& D, int Page);
+// The page's current tab (0 when the page has none).
+int TargetTab(const TOptionDialog& D, int Page);
+// Step 10 of showing: the tab strips' size for the monitor's scale.
+void SizeTargetTabs(TOptionDialog& D, double Scale);
+// Closing: the target, the syntax file and its path, and the three font-size texts.
+void ClearTargetState(TOptionDialog& D);
+// Every showing, before anything else is loaded: the highlighter list of both pages and the File page's blank
+// highlighter list, from one routine.
+void FillHighlighterList(TOptionDialog& D);
+// The highlighter menu's two items (Edit starts the syntax editor on the current syntax file).
+void HighlighterMenuEdit(TOptionDialog& D);
+
+// What the two page builders share (the highlight page owns them).
+QTabBar* AddTargetTabs(TOptionDialog& D, int Page, const char* Name, const char* LabelName, QLabel*& Label);
+void RefreshTargetTexts(TOptionDialog& D, QTabBar* Tabs, QLabel* Label);
+void ClearTarget(TOptionDialog& D);
+void MoveHighlighterSelector(TOptionDialog& D, TSectionPanel* Into, int HelpNumber);
+void SelectCurrentHighlighter(TOptionDialog& D);
+void FontsIndividualLoad(TOptionDialog& D, bool bText, bool bAscii, bool bHighlighter);
+
+// ---- the style page
+void EnterStylePage(TOptionDialog& D);
+// Every showing, before the load routine: the toolbar image sets of the data folder and the chosen set's preview.
+void FillImageSetList(TOptionDialog& D);
+// The set an image file belongs to: the name without its trailing <width>x<height>.bin; empty for other files.
+QString ImageSetName(const QString& FileName);
+
+// Step of every showing: the program-icon preview with its notice hidden.
 void ShowProgramIconPreview(TOptionDialog& D);
 // Last step of OK and Apply: a changed program icon goes to the main window.
 void ApplyProgramIcon(TOptionDialog& D);

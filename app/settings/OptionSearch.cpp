@@ -1,5 +1,6 @@
 // The settings dialog's search index, its result list and the context-help balloon.
 #include "OptionDialog.h"
+#include "OptionPageKit.h"
 
 #include "app/dialogs/ContextHelpHint.h"
 
@@ -16,6 +17,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollArea>
+#include <QScrollBar>
+#include <QWheelEvent>
 #include <QStackedWidget>
 #include <QTimer>
 #include <QToolButton>
@@ -167,7 +170,9 @@ void TOptionDialog::ShowEntry(const TFindInfo& Info) {
     ShowPage(Info.PageIndex);
     QWidget* c = Info.Ctrl;
     if (c) {
-        // The highlight and font pages switch to their global settings here once they exist.
+        // A control the highlight and font pages show disabled (a syntax follows the defaults) is reached on
+        // their global settings.
+        if (!c->isEnabled()) OptionPages::ShowGlobalSettings(*this, Info.PageIndex);
         QWidget* w = c;
         while (w && !qobject_cast<TSectionPanel*>(w)) w = w->parentWidget();
         if (auto* section = qobject_cast<TSectionPanel*>(w)) {
@@ -191,6 +196,22 @@ void TOptionDialog::ShowEntry(const TFindInfo& Info) {
 }
 
 bool TOptionDialog::eventFilter(QObject* Watched, QEvent* Event) {
+    if (Event->type() == QEvent::Wheel) {
+        auto* w = static_cast<QWheelEvent*>(Event);
+        // Shift with the wheel scrolls a page's box up and down, three steps a notch, where Qt would scroll sideways.
+        if (w->modifiers() & Qt::ShiftModifier) {
+            for (int i = 0; i < PageCount; ++i) {
+                QScrollArea* scroll = PageScroll(i);
+                if (Watched != scroll->viewport()) continue;
+                const QPoint d = w->angleDelta();
+                const int delta = d.y() != 0 ? d.y() : d.x();
+                QScrollBar* bar = scroll->verticalScrollBar();
+                bar->setValue(bar->value() - delta * 3 * bar->singleStep() / 120);
+                w->accept();
+                return true;
+            }
+        }
+    }
     if (Event->type() == QEvent::KeyPress) {
         auto* k = static_cast<QKeyEvent*>(Event);
         if (Watched == txtFind && (k->key() == Qt::Key_Down || k->key() == Qt::Key_Up)) {

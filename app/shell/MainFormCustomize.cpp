@@ -8,6 +8,7 @@
 
 #include "app/documents/DocumentMemo.h"
 #include "app/documents/TabGroups.h"
+#include "app/settings/OptionDialog.h"
 #include "common/MemIni.h"
 #include "common/QvMRUList.h"
 #include "platform/ColorMath.h"
@@ -368,7 +369,9 @@ void TMainFormHelper::CustomizeBarColors() {
 
 void TMainFormHelper::CustomizeDockPanels() {
     // Each open dock panel restyles itself here, and the find window, the keyboard dialog and the settings
-    // dialog re-apply their options; none of them is created by this step, and none exists yet.
+    // dialog re-apply their options; none of them is created by this step.
+    auto* form = static_cast<TMainForm*>(parent());
+    if (form->FOptions) form->FOptions->SetThemeOptions();
 }
 
 void TMainFormHelper::CustomizeFileQue() {

@@ -24,7 +24,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
+#include <vector>
 
 namespace OptionPages_test {
 
@@ -687,15 +689,22 @@ TEST_F(TOptionPagesFixture, HelpNumbersLieInTheirPageRangeAndEveryTextIsInTheEng
     ASSERT_FALSE(eng.empty());
     struct TRange {
         int Page, First, Last;
+        std::vector<int> Also = {};
     };
     const TRange ranges[] = {{TOptionDialog::pgGeneral, 1001, 1056},
                              {TOptionDialog::pgFile, 2001, 2999},
                              {TOptionDialog::pgDisplay, 3001, 3028},
+                             {TOptionDialog::pgHighlight, 5001, 5015, {4002}},
+                             {TOptionDialog::pgFonts, 6001, 6011, {8001, 8011, 8012}},
                              {TOptionDialog::pgSearch, 7002, 7016},
-                             {TOptionDialog::pgProgramMisc, 10001, 10030}};
+                             {TOptionDialog::pgProgramMisc, 10001, 10030},
+                             {TOptionDialog::pgStyle, 10401, 10420}};
+    // The shared highlighter selector takes the numbers of the page it is moved into.
+    Dialog->BarButtonClick(TOptionDialog::pgHighlight);
     const auto hints = eng.find("ContextHints");
     ASSERT_NE(hints, eng.end());
     for (const TRange& r : ranges) {
+        if (r.Page == TOptionDialog::pgFonts) Dialog->BarButtonClick(TOptionDialog::pgFonts);
         int numbered = 0;
         for (QWidget* w : Dialog->Page(r.Page)->findChildren<QWidget*>()) {
             const QVariant v = w->property("HelpContext");
@@ -703,7 +712,8 @@ TEST_F(TOptionPagesFixture, HelpNumbersLieInTheirPageRangeAndEveryTextIsInTheEng
             ++numbered;
             const int n = v.toInt();
             if (n == -100) continue;
-            EXPECT_TRUE(n >= r.First && n <= r.Last) << w->objectName().toStdString() << " " << n;
+            EXPECT_TRUE((n >= r.First && n <= r.Last) || std::count(r.Also.begin(), r.Also.end(), n))
+                << w->objectName().toStdString() << " " << n;
             EXPECT_TRUE(hints->second.count(QString::number(n)) && !hints->second.at(QString::number(n)).isEmpty())
                 << "no hint " << n;
         }
