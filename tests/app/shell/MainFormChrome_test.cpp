@@ -665,9 +665,11 @@ TEST(MenuCustomForm, RowsTicksAndMovesActOnTheLiveToolbar) {
 
     // An unlisted control between listed ones: said in the log; a move still takes the row's own control.
     MoveToolbarControl(editor, "LTBUser", -1);
-    DebugList().clear();
+    // The log is the program's own for the whole run: only what this step adds is read.
+    const qsizetype logged = DebugList().size();
     form.ComboBox->setCurrentIndex(1);
-    EXPECT_TRUE(DebugList().join("\n").contains("stand between listed ones")) << DebugList().join("\n").toStdString();
+    const QString added = DebugList().mid(logged).join("\n");
+    EXPECT_TRUE(added.contains("stand between listed ones")) << added.toStdString();
     list->setCurrentRow(1);
     form.btnMoveUp->click();
     EXPECT_EQ(ToolbarControlNames(editor), (QStringList{"LTBTwo", "LTBOne", "LTBUser"}));
