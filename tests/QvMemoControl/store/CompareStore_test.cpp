@@ -46,25 +46,31 @@ TEST(CompareHash, KnownValuesAndOptions)
     EXPECT_EQ(TrimTrailingWhiteSpace(QStringLiteral("ab \t\r\n")), QStringLiteral("ab\r\n"));
 }
 
-TEST(CompareHash, FillHashListCountsTheBreakBeforeEachRow)
+TEST(CompareHash, FillHashListCountsTheBreakAfterEachRow)
 {
+    // The flags of a row hold the break before it: "same" CR LF, "same" LF, "x" without a break.
     TQvMemoStrings s;
-    s.AppendRow(u"x", 0);
+    s.AppendRow(u"same", 0);
     s.AppendRow(u"same", kLinefeedCRMask | kLinefeedLFMask);
-    s.AppendRow(u"same", kLinefeedLFMask);
+    s.AppendRow(u"x", kLinefeedLFMask);
     std::vector<std::uint32_t> h{1, 2, 3, 4, 5};   // entries beyond the row count go
     s.FillHashList(h, false, spNone, false);
     ASSERT_EQ(h.size(), 6u);   // three kept, three appended
     h.erase(h.begin(), h.begin() + 3);
-    EXPECT_NE(h[1], h[2]);
+    EXPECT_NE(h[0], h[1]);
+    EXPECT_EQ(h[0], HashLineText(QStringLiteral("same\r\n"), false, false, spNone));
+    EXPECT_EQ(h[2], HashLineText(QStringLiteral("x"), false, false, spNone));
+    std::vector<std::uint32_t> trimmed;
+    s.FillHashList(trimmed, false, spTrailing, false);
+    EXPECT_EQ(trimmed[1], HashLineText(QStringLiteral("same\n"), false, true, spTrailing));
     std::vector<std::uint32_t> plain;
     s.FillHashList(plain, false, spNone, true);
     ASSERT_EQ(plain.size(), 3u);
-    EXPECT_EQ(plain[1], plain[2]);
+    EXPECT_EQ(plain[0], plain[1]);
     EXPECT_EQ(plain[1], HashLineText(QStringLiteral("same"), false, false, spNone));
 
-    EXPECT_TRUE(s.CompareLines(1, 2));
-    EXPECT_FALSE(s.CompareLines(0, 1));
+    EXPECT_TRUE(s.CompareLines(0, 1));
+    EXPECT_FALSE(s.CompareLines(1, 2));
     EXPECT_FALSE(s.CompareLines(1, 3));
     TQvMemoStrings e;
     e.AppendRow(u"", 0);
