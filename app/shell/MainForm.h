@@ -1141,7 +1141,8 @@ public:
     // The strip's two rows (empty while it is not shown).
     QStringList LineDiffItems() const;
     QWidget* LineDiffListBox() const { return FLineDiffListBox.data(); }
-    QToolBar* CompareToolbar = nullptr;
+    // On the sheet it stands on while shown: guarded, since a sheet may go with it.
+    QPointer<QToolBar> CompareToolbar;
     QMenu* ElPopDiffMenu = nullptr;
     QMenu* popTextDiffButton = nullptr;
     QToolButton* tbDiffMenu = nullptr;
@@ -1149,6 +1150,7 @@ public:
     std::function<void(bool Left)> OnCompareMarking;
 private:
     void SetupCompare();
+    void BuildCompareToolbar();
     void SetCompareMemoEvents(TQvDocumentMemo* Memo);
     void CompareGroups(int LeftGroup, int RightGroup);
     void HashAndDiff(TQvMemo* Left, TQvMemo* Right);

@@ -2,6 +2,7 @@
 // life cycle (entering, recomputing, leaving), the compare toolbar and menus with their enabling rules,
 // synchronised scrolling of two editors, and the two-row strip with the character differences of the caret row.
 #include "MainForm.h"
+#include "Trace.h"
 
 #include "app/dialogs/OpenSaveDialog.h"
 #include "app/documents/DocumentMemo.h"
@@ -149,9 +150,10 @@ protected:
                 case TChangeKind::ckNone: break;
                 }
                 p.fillRect(QRect(x, row.top() + 1, cw, row.height() - 2), cell);
-                QChar ch = u' ';
-                if (item == 0 && r.Kind != TChangeKind::ckAdd) ch = r.chr1();
-                if (item == 1 && r.Kind != TChangeKind::ckDelete) ch = r.chr2();
+                // A side without a character at this place shows a plain blank.
+                const bool own = item == 0 ? r.Kind != TChangeKind::ckAdd : r.Kind != TChangeKind::ckDelete;
+                if (!own) continue;
+                QChar ch = item == 0 ? r.chr1() : r.chr2();
                 if (ch == u'\t') ch = QChar(0x00BB);
                 else if (ch == u' ') ch = QChar(0x00B7);
                 p.setPen(palette().color(QPalette::Text));
@@ -477,6 +479,11 @@ void TMainForm::SetupCompare()
         });
     }
 
+}
+
+// Made at the first comparison, in the language then active.
+void TMainForm::BuildCompareToolbar()
+{
     // The vertical compare toolbar; it stands on the active sheet of the first group while a comparison runs.
     CompareToolbar = new QToolBar(QStringLiteral("Compare"), this);
     CompareToolbar->setObjectName(QStringLiteral("CompareToolbar"));
@@ -675,6 +682,8 @@ void TMainForm::CompareDocumentText(QWidget* LeftControl, QWidget* RightControl)
     PlaceCompareBars(TDocuments::SheetOf(left));
     PlaceCompareBars(TDocuments::SheetOf(right));
     left->FindFirstDiff();
+    Trace(QStringLiteral("CompareDocumentText() - Done! Rows=%1 | Left=%2 | Right=%3")
+              .arg(FTextDiff.Count()).arg(left->FilePath(), right->FilePath()), false);
 }
 
 void TMainForm::CompareMarkingFailed(TQvMemo* Left, TQvMemo* Right, const QString& Reason)
@@ -719,6 +728,7 @@ void TMainForm::ExitCompareModeActionExecute()
     FMemoDiffLeft = nullptr;
     FMemoDiffRight = nullptr;
     StatusbarChanged();
+    Trace(QStringLiteral("ExitCompareModeActionExecute() - Done! Focus=%1").arg(right ? right->FilePath() : QString()), false);
 }
 
 void TMainForm::ExitCompareMode(TQvMemo* Memo)
@@ -822,7 +832,8 @@ void TMainForm::CompareDocumentWithSelectedActionExecute()
 void TMainForm::PlaceCompareBars(QWidget* Sheet)
 {
     if (!Sheet || !Sheet->layout()) return;
-    if (!Sheet->findChild<Cmp::TCompareBarPlacer*>(QString(), Qt::FindDirectChildrenOnly))
+    // By name: the placer has no meta-object of its own, so a typed search would take any child.
+    if (!Sheet->findChild<QObject*>(QStringLiteral("CompareBarPlacer"), Qt::FindDirectChildrenOnly))
         new Cmp::TCompareBarPlacer(Sheet, [this](QWidget* S) { PlaceCompareBars(S); });
     int right = 0;
     if (CompareToolbar && CompareToolbar->parentWidget() == Sheet && CompareToolbar->isVisibleTo(Sheet)) {
@@ -830,6 +841,13 @@ void TMainForm::PlaceCompareBars(QWidget* Sheet)
         CompareToolbar->setGeometry(Sheet->width() - w, 0, w, Sheet->height());
         CompareToolbar->raise();
         right += w;
+        if (TraceMode > 0 && CompareToolbar->layout()) CompareToolbar->layout()->activate();
+        if (TraceMode > 0)
+            for (QToolButton* b : CompareToolbar->findChildren<QToolButton*>()) {
+                const QPoint at = Sheet->mapTo(this, QPoint(Sheet->width() - w, 0) + b->geometry().topLeft());
+                Trace(QStringLiteral("Compare button %1 | Rect=%2,%3,%4,%5")
+                          .arg(b->objectName()).arg(at.x()).arg(at.y()).arg(b->width()).arg(b->height()), false);
+            }
     }
     for (QWidget* c : static_cast<TElTabSheet*>(Sheet)->Controls()) {
         auto* memo = qobject_cast<TQvMemo*>(c);
@@ -845,11 +863,19 @@ void TMainForm::PlaceCompareBars(QWidget* Sheet)
     }
     Sheet->layout()->setContentsMargins(0, 0, right, 0);
     Sheet->layout()->activate();
+    if (TraceMode > 0)
+        for (QWidget* c : static_cast<TElTabSheet*>(Sheet)->Controls())
+            if (auto* memo = qobject_cast<TQvMemo*>(c)) {
+                const QPoint at = memo->mapTo(this, QPoint(0, 0));
+                Trace(QStringLiteral("Compare sheet: %1 | Rect=%2,%3,%4,%5")
+                          .arg(memo->FilePath()).arg(at.x()).arg(at.y()).arg(memo->width()).arg(memo->height()), false);
+            }
 }
 
 void TMainForm::ShowCompareToolbar(bool Show)
 {
-    if (!CompareToolbar || !FDocuments) return;
+    if (!FDocuments) return;
+    if (!CompareToolbar) BuildCompareToolbar();
     if (Show) {
         TPageControl* main = FDocuments->GetPageControlFromIndex(0);
         TElTabSheet* sheet = main ? main->ActivePage() : nullptr;
@@ -943,6 +969,8 @@ void TMainForm::OnMemoTextDiffUpdate(QObject* Sender)
 void TMainForm::CompareCursorChange(TQvMemo* Memo)
 {
     auto* strip = static_cast<Cmp::TLineDiffStrip*>(FLineDiffListBox.data());
+    if (TraceMode > 0 && Memo && Memo == FMemoDiffRight.data())
+        Trace(QStringLiteral("CompareCursorChange() - Right row=%1").arg(Memo->CurY()), false);
     if (!Memo || Memo != FMemoDiffLeft.data() || !strip || !strip->isVisible() || !FMemoDiffRight) return;
     const int r = Memo->CurY();
     if (r == FLineDiffRow && FLineDiff.Count() > 0) return;
@@ -956,6 +984,11 @@ void TMainForm::CompareCursorChange(TQvMemo* Memo)
     FLineDiff.Execute(strip->Items[0], strip->Items[1], CompareAlgorithm(), s.IgnoreCase);
     FLineDiffRow = r;
     strip->update();
+    if (TraceMode > 0) {
+        const TDiffStats st = FLineDiff.DiffStats();
+        Trace(QStringLiteral("CompareCursorChange() - Row=%1 | Cells=%2 | Changed=%3")
+                  .arg(r).arg(FLineDiff.Count()).arg(FLineDiff.Count() - st.matches), false);
+    }
 }
 
 // ---- scrolling and synchronised scrolling
@@ -992,6 +1025,8 @@ void TMainForm::SynchronizeScrollActionExecute()
     FHelper->FSyncScrollDiff = other->TopLine() - mine->TopLine();
     FMemoSyncScrollLeft = mine;
     FMemoSyncScrollRight = other;
+    Trace(QStringLiteral("SynchronizeScrollActionExecute() - Done! Left=%1 | Right=%2 | Diff=%3")
+              .arg(mine->FilePath(), other->FilePath()).arg(FHelper->FSyncScrollDiff), false);
 }
 
 void TMainForm::OnMemoVScrollChange(QObject* Sender, int Value)
@@ -1035,11 +1070,17 @@ void TMainForm::DocumentTabRemoved(QWidget* Sheet)
     TQvMemo* memo = nullptr;
     for (QWidget* c : sheet->Controls())
         if ((memo = qobject_cast<TQvMemo*>(c))) break;
+    // The compare toolbar does not go with the sheet.
+    if (CompareToolbar && CompareToolbar->parentWidget() == sheet) {
+        CompareToolbar->hide();
+        CompareToolbar->setParent(this);
+    }
     if (!memo) return;
     if (memo == FMemoSyncScrollLeft.data() || memo == FMemoSyncScrollRight.data()) {
         FMemoSyncScrollLeft = nullptr;
         FMemoSyncScrollRight = nullptr;
         SetSyncScrollChecked(false);
+        Trace(QStringLiteral("DocumentTabRemoved() - Sync scroll ended"), false);
     }
     if (memo == FMemoDiffLeft.data() || memo == FMemoDiffRight.data()) {
         try {
