@@ -733,7 +733,11 @@ void TMainForm::ExitCompareModeActionExecute()
 
 void TMainForm::ExitCompareMode(TQvMemo* Memo)
 {
-    if (Memo && Memo->TextDiffMode()) ExitCompareModeActionExecute();
+    if (!Memo || !Memo->TextDiffMode()) return;
+    QPointer<TQvMemo> memo = Memo;
+    ExitCompareModeActionExecute();
+    // An editor left in compare mode outside the running comparison (its partner gone) leaves it by itself.
+    if (memo && memo->TextDiffMode()) ClearCompareTextMode(memo, true);
 }
 
 void TMainForm::CompareDocuments() { CompareDocumentsActionExecute(); }

@@ -287,7 +287,7 @@ void TMainForm::InsertModeActionExecute() {
     if (!FDocuments) return;
     TQvDocumentMemo* memo = FDocuments->GetMemoControl();
     if (memo && memo->TextDiffMode()) {
-        ExitCompareModeActionExecute();
+        ExitCompareMode(memo);
     } else {
         FDocuments->FOverwriteMode = !FDocuments->FOverwriteMode;
         if (memo) memo->SetOverwrite(FDocuments->FOverwriteMode);
