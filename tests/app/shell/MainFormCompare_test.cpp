@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QTest>
+#include <QTreeWidget>
 
 namespace MainFormCompareTest {
 
@@ -328,4 +329,47 @@ TEST_F(TCompareFixture, SynchronisedScrollingKeepsTheOffsetUntilOneDocumentClose
     Form->DocumentCommands()->ClosePage(b, nullptr, b);
     EXPECT_FALSE(Action("SynchronizeScrollAction")->isChecked());
     EXPECT_EQ(Form->MemoSyncScrollLeft(), nullptr);
+}
+
+// Compare with a file opens it in the next group; compare with another open document moves the chosen one beside
+// the active one (from the last group into the one before, on the left). A cancelled choice changes nothing.
+TEST_F(TCompareFixture, CompareWithAFileAndWithAnotherOpenDocument) {
+    TQvDocumentMemo* l = Open(0, "l.txt", "a\nb");
+    PutTestFile(Docs + "/other.txt", "a\nc");
+    QString chosen;
+    Form->OnChooseOpenFile = [&](const QString&) { return chosen; };
+    ASSERT_TRUE(Enabled("CompareDocumentWithFileAction"));
+    Run("CompareDocumentWithFileAction");
+    EXPECT_EQ(Form->MemoDiffLeft(), nullptr);
+    chosen = Docs + "/other.txt";
+    Run("CompareDocumentWithFileAction");
+    ASSERT_EQ(Form->MemoDiffLeft(), l);
+    ASSERT_TRUE(Form->MemoDiffRight());
+    EXPECT_EQ(Form->MemoDiffRight()->FilePath(), chosen);
+    EXPECT_EQ(D().GetPageControlOfMemo(Form->MemoDiffRight()), D().GetPageControlFromIndex(1));
+    EXPECT_EQ(Kinds(l), "03");
+    EXPECT_FALSE(Enabled("CompareDocumentWithFileAction"));   // the active document compares already
+    Run("ExitCompareModeAction");
+
+    TQvDocumentMemo* x = Open(5, "x.txt", "x\n1");
+    TQvDocumentMemo* y = Open(5, "y.txt", "y\n1");
+    D().GetPageControlFromIndex(5)->SetActivePage(TDocuments::SheetOf(x));
+    D().SetActiveDocumentView(5);
+    Form->OnExecTabList = [](TEditorTabForm& F) {
+        F.setResult(QDialog::Rejected);
+        return int(QDialog::Rejected);
+    };
+    Run("CompareDocumentWithSelectedAction");
+    EXPECT_EQ(Form->MemoDiffLeft(), nullptr);
+    EXPECT_EQ(D().GetPageControlOfMemo(y), D().GetPageControlFromIndex(5));
+    Form->OnExecTabList = [](TEditorTabForm& F) {
+        F.List()->setCurrentItem(F.List()->topLevelItem(0));   // y: the active x is not listed
+        F.setResult(QDialog::Accepted);
+        return int(QDialog::Accepted);
+    };
+    Run("CompareDocumentWithSelectedAction");
+    EXPECT_EQ(D().GetPageControlOfMemo(y), D().GetPageControlFromIndex(4));
+    EXPECT_EQ(Form->MemoDiffLeft(), y);
+    EXPECT_EQ(Form->MemoDiffRight(), x);
+    EXPECT_EQ(Kinds(x), "30");
 }
