@@ -97,9 +97,92 @@ std::pair<int, int> LineDiffRun(const TDiffRun& r, std::int64_t& budget, std::ve
     return {0, 0};
 }
 
+// The O(NP) search (Wu, Manber, Myers, Miller) over a[0..n), b[0..m) with n <= m. fp[k] is the furthest row y
+// reached on diagonal k = y - x; each visit notes its snake, so the path is read back from the last one. Ends
+// like the greedy run: the whole path when it reached the end, else the furthest path found once the budget or
+// the node cap is spent.
+constexpr std::size_t kLineDiffMaxNodes = 4'000'000;
+
+std::pair<int, int> LineDiffRunNPOrdered(const std::uint32_t* a, int n, const std::uint32_t* b, int m,
+                                         std::int64_t& budget, std::vector<TMatch>& out, bool& complete)
+{
+    complete = false;
+    struct TNode {
+        int x, y, len, prev;
+    };
+    const int delta = m - n, off = n + 1;
+    std::vector<int> fp(size_t(n + m + 3), -1), node(size_t(n + m + 3), -1);
+    std::vector<TNode> nodes;
+    auto inGrid = [n, m](int y, int k) { return y >= 0 && y <= m && y - k >= 0 && y - k <= n; };
+    auto visit = [&](int k) {
+        const int y1 = fp[size_t(k - 1 + off)] + 1, y2 = fp[size_t(k + 1 + off)];
+        const bool ok1 = inGrid(y1, k), ok2 = inGrid(y2, k);
+        if (!ok1 && !ok2) {
+            fp[size_t(k + off)] = -2;   // nothing inside the grid reaches this diagonal yet
+            node[size_t(k + off)] = -1;
+            return;
+        }
+        const bool fromBelow = ok1 && (!ok2 || y1 > y2);
+        int y = fromBelow ? y1 : y2;
+        const int prev = fromBelow ? node[size_t(k - 1 + off)] : node[size_t(k + 1 + off)];
+        int x = y - k;
+        const int sx = x, sy = y;
+        while (x < n && y < m && a[x] == b[y]) {
+            ++x;
+            ++y;
+        }
+        budget -= 1 + (x - sx);
+        fp[size_t(k + off)] = y;
+        nodes.push_back({sx, sy, x - sx, prev});
+        node[size_t(k + off)] = int(nodes.size()) - 1;
+    };
+    auto backtrack = [&](int i) {
+        std::vector<TMatch> rev;
+        for (; i >= 0; i = nodes[size_t(i)].prev) {
+            const TNode& nd = nodes[size_t(i)];
+            for (int t = nd.len - 1; t >= 0; --t) rev.emplace_back(nd.x + t, nd.y + t);
+        }
+        out.insert(out.end(), rev.rbegin(), rev.rend());
+    };
+    for (int p = 0; p <= n; ++p) {
+        for (int k = -p; k < delta; ++k) visit(k);
+        for (int k = delta + p; k > delta; --k) visit(k);
+        visit(delta);
+        if (fp[size_t(delta + off)] == m) {
+            complete = true;
+            backtrack(node[size_t(delta + off)]);
+            return {n, m};
+        }
+        if (budget <= 0 || nodes.size() >= kLineDiffMaxNodes) {
+            int bestK = 0, bestSum = -1;
+            for (int k = -p; k <= delta + p; ++k) {
+                const int y = fp[size_t(k + off)];
+                if (y >= 0 && inGrid(y, k) && node[size_t(k + off)] >= 0 && 2 * y - k > bestSum) {
+                    bestSum = 2 * y - k;
+                    bestK = k;
+                }
+            }
+            if (bestSum < 0) return {0, 0};
+            backtrack(node[size_t(bestK + off)]);
+            const int y = fp[size_t(bestK + off)];
+            return {y - bestK, y};
+        }
+    }
+    return {0, 0};
+}
+
+std::pair<int, int> LineDiffRunNP(const TDiffRun& r, std::int64_t& budget, std::vector<TMatch>& out, bool& complete)
+{
+    if (r.n <= r.m) return LineDiffRunNPOrdered(r.a, r.n, r.b, r.m, budget, out, complete);
+    std::vector<TMatch> swapped;
+    const auto [y, x] = LineDiffRunNPOrdered(r.b, r.m, r.a, r.n, budget, swapped, complete);
+    for (const auto& [j, i] : swapped) out.emplace_back(i, j);
+    return {x, y};
+}
+
 // The matches of the middle parts a[0..n), b[0..m): lines without an equal on the other side are set aside first.
 void LineDiffMiddle(const std::uint32_t* a, int n, const std::uint32_t* b, int m, std::int64_t budget,
-                    std::vector<TMatch>& out, bool& coarse)
+                    TDiffAlgorithm algorithm, std::vector<TMatch>& out, bool& coarse)
 {
     if (n == 0 || m == 0) return;
     std::vector<std::uint32_t> setA(a, a + n), setB(b, b + m);
@@ -134,7 +217,8 @@ void LineDiffMiddle(const std::uint32_t* a, int n, const std::uint32_t* b, int m
         const TDiffRun r{ra.data() + x0, int(ra.size()) - x0, rb.data() + y0, int(rb.size()) - y0};
         std::vector<TMatch> part;
         bool complete = false;
-        const auto [dx, dy] = LineDiffRun(r, budget, part, complete);
+        const auto [dx, dy] = algorithm == TDiffAlgorithm::algNP ? LineDiffRunNP(r, budget, part, complete)
+                                                                 : LineDiffRun(r, budget, part, complete);
         for (const auto& [i, j] : part) found.emplace_back(i + x0, j + y0);
         if (complete) break;
         if (dx == 0 && dy == 0) {
@@ -154,7 +238,7 @@ void LineDiffMiddle(const std::uint32_t* a, int n, const std::uint32_t* b, int m
 }  // namespace
 
 TLineDiffResult TLineDiff::Execute(const std::vector<std::uint32_t>& left, const std::vector<std::uint32_t>& right,
-                                   std::int64_t workLimit)
+                                   std::int64_t workLimit, TDiffAlgorithm algorithm, std::vector<TCompareRec>* records)
 {
     TLineDiffResult res;
     const int n = int(left.size()), m = int(right.size());
@@ -167,24 +251,99 @@ TLineDiffResult TLineDiff::Execute(const std::vector<std::uint32_t>& left, const
     matches.reserve(size_t(pre + suf));
     for (int i = 0; i < pre; ++i) matches.emplace_back(i, i);
     std::vector<TMatch> mid;
-    LineDiffMiddle(left.data() + pre, n - pre - suf, right.data() + pre, m - pre - suf, workLimit, mid, res.Coarse);
+    LineDiffMiddle(left.data() + pre, n - pre - suf, right.data() + pre, m - pre - suf, workLimit, algorithm, mid,
+                   res.Coarse);
     for (const auto& [i, j] : mid) matches.emplace_back(i + pre, j + pre);
     for (int s = suf; s > 0; --s) matches.emplace_back(n - s, m - s);
 
     res.Kinds.reserve(size_t(std::max(n, m)) + 16);
+    if (records) {
+        records->clear();
+        records->reserve(size_t(std::max(n, m)) + 16);
+    }
+    auto rec = [&](TChangeKind kind, int i, int j) {
+        res.Kinds.push_back(kind);
+        if (!records) return;
+        TCompareRec r;
+        r.Kind = kind;
+        r.oldIndex1 = i;
+        r.oldIndex2 = j;
+        if (i >= 0) r.int1 = left[size_t(i)];
+        if (j >= 0) r.int2 = right[size_t(j)];
+        records->push_back(r);
+    };
     int prevI = -1, prevJ = -1;
-    auto gap = [&res](int dels, int adds) {
+    // The lines between two matches: the first ones pair as modifications, the rest are deletions or additions.
+    auto gap = [&](int dels, int adds) {
         const int common = std::min(dels, adds);
-        res.Kinds.insert(res.Kinds.end(), size_t(common), TChangeKind::ckModify);
-        if (dels > common) res.Kinds.insert(res.Kinds.end(), size_t(dels - common), TChangeKind::ckDelete);
-        if (adds > common) res.Kinds.insert(res.Kinds.end(), size_t(adds - common), TChangeKind::ckAdd);
+        if (!records) {
+            res.Kinds.insert(res.Kinds.end(), size_t(common), TChangeKind::ckModify);
+            if (dels > common) res.Kinds.insert(res.Kinds.end(), size_t(dels - common), TChangeKind::ckDelete);
+            if (adds > common) res.Kinds.insert(res.Kinds.end(), size_t(adds - common), TChangeKind::ckAdd);
+            return;
+        }
+        for (int t = 0; t < common; ++t) rec(TChangeKind::ckModify, prevI + 1 + t, prevJ + 1 + t);
+        for (int t = common; t < dels; ++t) rec(TChangeKind::ckDelete, prevI + 1 + t, -1);
+        for (int t = common; t < adds; ++t) rec(TChangeKind::ckAdd, -1, prevJ + 1 + t);
     };
     for (const auto& [i, j] : matches) {
         gap(i - prevI - 1, j - prevJ - 1);
-        res.Kinds.push_back(TChangeKind::ckNone);
+        rec(TChangeKind::ckNone, i, j);
         prevI = i;
         prevJ = j;
     }
     gap(n - prevI - 1, m - prevJ - 1);
     return res;
+}
+
+bool TDiff::Execute(const std::vector<std::uint32_t>& list1, const std::vector<std::uint32_t>& list2,
+                    TDiffAlgorithm algorithm)
+{
+    if (FExecuting) return false;
+    FExecuting = true;
+    try {
+        FResult = TLineDiff::Execute(list1, list2, WorkLimit, algorithm, &FCompares);
+    } catch (...) {
+        FExecuting = false;
+        throw;
+    }
+    Finish();
+    FExecuting = false;
+    return true;
+}
+
+bool TDiff::Execute(const QString& s1, const QString& s2, TDiffAlgorithm algorithm, bool IgnoreCase)
+{
+    if (FExecuting) return false;
+    auto units = [IgnoreCase](const QString& s) {
+        std::vector<std::uint32_t> v(size_t(s.size()));
+        for (qsizetype i = 0; i < s.size(); ++i) v[size_t(i)] = IgnoreCase ? s[i].toCaseFolded().unicode() : s[i].unicode();
+        return v;
+    };
+    if (!Execute(units(s1), units(s2), algorithm)) return false;
+    // The records keep the characters as written.
+    for (TCompareRec& r : FCompares) {
+        r.int1 = r.oldIndex1 >= 0 ? s1[r.oldIndex1].unicode() : 0;
+        r.int2 = r.oldIndex2 >= 0 ? s2[r.oldIndex2].unicode() : 0;
+    }
+    return true;
+}
+
+void TDiff::Clear()
+{
+    if (FExecuting) return;
+    FResult = TLineDiffResult();
+    FCompares.clear();
+    FStats = TDiffStats();
+}
+
+void TDiff::Finish()
+{
+    FStats = TDiffStats();
+    for (const TCompareRec& r : FCompares) switch (r.Kind) {
+        case TChangeKind::ckNone: ++FStats.matches; break;
+        case TChangeKind::ckAdd: ++FStats.adds; break;
+        case TChangeKind::ckDelete: ++FStats.deletes; break;
+        case TChangeKind::ckModify: ++FStats.modifies; break;
+        }
 }

@@ -461,7 +461,7 @@ public:
     // changed rows (TextDiffKind 1 added, 2 deleted, 3 modified) ----
     using TAttributeCopies = std::vector<std::unique_ptr<TAttribute>>;
     using TDiffInfos = std::vector<std::unique_ptr<TDiffInfo>>;
-    // One hash per row appended (the break before the row counts unless bIgnoreNewline).
+    // One hash per row appended (the row's own break, held by the next row's flags, counts unless bIgnoreNewline).
     void FillHashList(std::vector<std::uint32_t>& hashlist, bool bIgnoreCase, TIgnoreSpaceMethod IgnoreBlanksMethod,
                       bool bIgnoreNewline) const;
     bool CompareLines(int line1, int line2) const;   // both exist, not empty, the same characters

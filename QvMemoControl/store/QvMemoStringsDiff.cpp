@@ -22,7 +22,7 @@ private:
     TNotifyEvent FSaved;
 };
 
-QString RowBreakBefore(std::uint16_t flags2)
+QString RowBreak(std::uint16_t flags2)
 {
     const bool cr = flags2 & kLinefeedCRMask, lf = flags2 & kLinefeedLFMask;
     if (cr && lf) return QStringLiteral("\r\n");
@@ -55,8 +55,9 @@ void TQvMemoStrings::FillHashList(std::vector<std::uint32_t>& hashlist, bool bIg
                 for (std::uint32_t j = 0; j < len; ++j) buf[j] = char16_t(b[j]);
             }
             std::uint32_t n16 = len;
-            if (!bIgnoreNewline) {
-                const std::uint16_t f2 = Flags2(r);
+            if (!bIgnoreNewline && i + 1 < n) {
+                // A row's own break is the one the next row's flags hold (the last row has none).
+                const std::uint16_t f2 = Flags2(Slot(i + 1));
                 const bool cr = f2 & kLinefeedCRMask, lf = f2 & kLinefeedLFMask;
                 if (cr) buf[n16++] = u'\r';
                 if (lf) buf[n16++] = u'\n';
@@ -68,7 +69,7 @@ void TQvMemoStrings::FillHashList(std::vector<std::uint32_t>& hashlist, bool bIg
     QString text;
     for (int i = 0; i < n; ++i) {
         text = Get(i);
-        if (!bIgnoreNewline) text += RowBreakBefore(RowFlags2(i));
+        if (!bIgnoreNewline && i + 1 < n) text += RowBreak(RowFlags2(i + 1));
         hashlist.push_back(QvMemoHash::HashLineText(text, bIgnoreCase, blanks, IgnoreBlanksMethod));
     }
 }

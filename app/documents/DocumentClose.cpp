@@ -81,6 +81,7 @@ void TDocumentCommands::RecordClosed(const QString& Path, bool AddToMRU, bool Un
 
 void TDocumentCommands::RemovePage(QTabWidget* PageControl, int Index) {
     QWidget* page = PageControl->widget(Index);
+    if (OnDocumentTabRemoved) OnDocumentTabRemoved(page);
     if (TQvMemo* memo = PageMemo(page); memo && memo->SplitMemo() && RemoveSplitView) {
         TQvMemo* m = memo;
         if (RemoveSplitView(m)) return;   // the second pane's tab is gone already

@@ -64,6 +64,8 @@ public:
     // Dissolves the split view of a document before its tab goes (Memo becomes the master when it was the second
     // pane); true when Memo was the second pane and its own tab went with it.
     std::function<bool(TQvMemo*& Memo)> RemoveSplitView;
+    // A document tab is about to be removed (the compare and synchronised-scroll pairs end with it).
+    std::function<void(QWidget* Sheet)> OnDocumentTabRemoved;
     std::function<void()> PageControlChanged;              // per-document refresh
     std::function<void()> CloseProgram, MinimizeProgram;   // when the last document went
     std::function<void()> SaveLastOpenFiles;

@@ -24,6 +24,7 @@
 #include "app/dialogs/EditorTabForm.h"
 #include "app/settings/OptionDialog.h"
 #include "app/search/bar/SearchForm.h"
+#include "platform/LineDiff.h"
 
 #include <QHash>
 #include <QMainWindow>
@@ -1133,6 +1134,76 @@ private:
     QList<QPointer<class TExternalMemoForm>> FExternalForms;
     QPointer<class TDocumentViewsForm> DocumentViewsForm;
     int FMainPageIndex = 1;
+    // ---- compare mode: two documents side by side, the compare toolbar and menus, synchronised scrolling and
+    // the line difference strip (MainFormCompare.cpp)
+public:
+    // Compares two editors and puts both into compare mode; nothing when either is nil.
+    void CompareDocumentText(QWidget* LeftControl, QWidget* RightControl);
+    // Takes one editor out of compare mode (FreeUndoList: the shared compare-mode history goes as well).
+    void ClearCompareTextMode(QWidget* Control, bool FreeUndoList);
+    void ShowCompareToolbar(bool Show);
+    void ShowLineDiffView(bool Show);
+    void CompareDocumentsActionExecute();
+    void CompareDocumentsLeftActionExecute();
+    void CompareDocumentWithFileActionExecute();
+    void CompareDocumentWithSelectedActionExecute();
+    void RefreshCompareActionExecute();
+    void ExitCompareModeActionExecute();
+    void SynchronizeScrollActionExecute();
+    // A document tab is about to be removed (closed).
+    void DocumentTabRemoved(QWidget* Sheet);
+    void OnMemoTextDiffUpdate(QObject* Sender);
+    void OnMemoVScrollChange(QObject* Sender, int Value);
+    // ICommandsHost: the insert toggle and the Refresh command in compare mode.
+    void ExitCompareMode(TQvMemo* Memo) override;
+    void CompareDocuments() override;
+    TQvMemo* MemoDiffLeft() const;
+    TQvMemo* MemoDiffRight() const;
+    TQvMemo* MemoSyncScrollLeft() const;
+    TQvMemo* MemoSyncScrollRight() const;
+    const TDiff& TextDiff() const { return FTextDiff; }
+    const TDiff& LineDiff() const { return FLineDiff; }
+    // The strip's two rows (empty while it is not shown).
+    QStringList LineDiffItems() const;
+    QWidget* LineDiffListBox() const { return FLineDiffListBox.data(); }
+    // On the sheet it stands on while shown: guarded, since a sheet may go with it.
+    QPointer<QToolBar> CompareToolbar;
+    QMenu* ElPopDiffMenu = nullptr;
+    QMenu* popTextDiffButton = nullptr;
+    QToolButton* tbDiffMenu = nullptr;
+    // Called before each side takes the marks (tests make it fail).
+    std::function<void(bool Left)> OnCompareMarking;
+private:
+    void SetupCompare();
+    void BuildCompareToolbar();
+    void SetCompareMemoEvents(TQvDocumentMemo* Memo);
+    void CompareGroups(int LeftGroup, int RightGroup);
+    void HashAndDiff(TQvMemo* Left, TQvMemo* Right);
+    void CompareMarkingFailed(TQvMemo* Left, TQvMemo* Right, const QString& Reason);
+    void CompareCursorChange(TQvMemo* Memo);
+    void SetSyncScrollChecked(bool Checked);
+    void PlaceCompareBars(QWidget* Sheet);
+    void RestoreCompareMultiLine();
+    void LineDiffButtonClick(int Item);
+    TDiffAlgorithm CompareAlgorithm() const;
+    // A guarded editor: nil once the editor is gone.
+    class TMemoRef {
+    public:
+        TMemoRef& operator=(QWidget* W) { FP = W; return *this; }
+        TQvMemo* data() const;
+        TQvMemo* operator->() const { return data(); }
+        operator TQvMemo*() const { return data(); }
+    private:
+        QPointer<QWidget> FP;
+    };
+    TMemoRef FMemoDiffLeft, FMemoDiffRight, FMemoSyncScrollLeft, FMemoSyncScrollRight;
+    std::vector<std::uint32_t> FHashLeft, FHashRight;
+    TDiff FTextDiff, FLineDiff;
+    QPointer<QWidget> FLineDiffListBox;
+    QPointer<TPageControl> FPageLeft, FPageRight;
+    bool FPageLeftMultiLine = false, FPageRightMultiLine = false;
+    bool FSyncScrollChecked = false;
+    int FLineDiffRow = -1;
 public:
     // ----
     friend class TMainFormHelper;

@@ -255,6 +255,7 @@ bool TMainForm::FormCreate() {
     FActionList->InvalidateIdleList();
     LoadLayoutsToMenu();
     SetupStatusFields();
+    SetupCompare();
     FDocuments->OnSetMemoEvents.Add([this](TQvDocumentMemo* Memo) { FHelper->SetMemoEvents(Memo); });
     SetupFileWatch();
     // 27. - 28.

@@ -70,6 +70,8 @@ public:
     // The right-to-left state: from Language/_list.ver for a non-empty AName, else bRTL.
     void SetBidiMode(const QString& AName, bool bRTL);
     bool FRightToLeft = false;
+    // The row offset between the two editors of a synchronised-scroll pair (0 during a comparison).
+    int FSyncScrollDiff = 0;
     // Forms and panels that translate themselves after a load, in the order they were added; an entry whose
     // owner is gone is skipped. Later forms add their SetLanguage here.
     void AddLanguageForm(QObject* Owner, std::function<void()> SetLanguageOfForm);

@@ -296,9 +296,18 @@ void TMainForm::EndUpdateAll() {
 }
 
 void TMainForm::CompareTwoFiles(const QString& Left, const QString& Right) {
-    if (!QFileInfo::exists(Left) || !QFileInfo::exists(Right) || Left == Right) return;
+    if (!QFileInfo::exists(Left) || !QFileInfo::exists(Right) || Left == Right || !FDocuments) return;
+    // The first file into the active group, the second into the next one (shown when hidden), then compared.
+    const int active = FDocuments->ActiveDocumentView();
     ProcessParam(Left, 50001, false, false, false, false, false);
+    const int next = FDocuments->GetNextPageControlFrom(active)->Tag();
+    if (!FDocuments->IsDocumentViewVisible(next))
+        ShowDocumentTabGroups(-1, next == 1 ? 1 : next == 4 ? 2 : -1, next == 2 ? 1 : next == 5 ? 2 : -1);
+    FDocuments->SetActiveDocumentView(next);
     ProcessParam(Right, 50001, false, false, false, false, false);
+    FDocuments->SetActiveDocumentView(active);
+    FDocuments->PageControlChanged(nullptr, nullptr, false);
+    CompareDocumentsActionExecute();
 }
 
 void TMainForm::ParamsTimerTimer() {

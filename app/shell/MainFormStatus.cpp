@@ -163,7 +163,8 @@ void TMainForm::OnCursorChange(QObject* Sender) {
     if (ProgramClosing()) return;
     if (ShowsInStatusBar(Sender)) SetStatusLineColData(qobject_cast<TQvMemo*>(Sender));
     NavigationCursorChange(qobject_cast<TQvMemo*>(Sender));
-    // The script event and the compare view's line come with their areas.
+    CompareCursorChange(qobject_cast<TQvMemo*>(Sender));
+    // The script event comes with its area.
 }
 
 void TMainForm::SetStatusLineColData(TQvMemo* Memo) {

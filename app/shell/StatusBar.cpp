@@ -287,9 +287,7 @@ void TMainForm::InsertModeActionExecute() {
     if (!FDocuments) return;
     TQvDocumentMemo* memo = FDocuments->GetMemoControl();
     if (memo && memo->TextDiffMode()) {
-        // Leaving compare mode; the compare view's own clean-up comes with the compare commands.
-        memo->SetTextDiffModeField(false);
-        memo->update();
+        ExitCompareMode(memo);
     } else {
         FDocuments->FOverwriteMode = !FDocuments->FOverwriteMode;
         if (memo) memo->SetOverwrite(FDocuments->FOverwriteMode);

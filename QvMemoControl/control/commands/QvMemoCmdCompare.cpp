@@ -228,6 +228,9 @@ void TQvMemo::CopyDiffLinesToMemo(bool bOnlyCurrentLine)
             if (other->LSPSyncronized()) other->LSPMemoChangeSet(i, i, false);
         }
         if (TQvUndoList* list = InternalUndoList()) list->Add(std::move(u));
+        // The partner's text changed: it is modified, and leaving compare mode keeps its snapshot for the undo.
+        if (auto* partner = dynamic_cast<TQvMemo*>(other); partner && partner->FDiffModeUndoList)
+            partner->FDiffModeModified = true;
         other->FireMemoChange();
         Invalidate();
         other->Invalidate();

@@ -46,25 +46,31 @@ TEST(CompareHash, KnownValuesAndOptions)
     EXPECT_EQ(TrimTrailingWhiteSpace(QStringLiteral("ab \t\r\n")), QStringLiteral("ab\r\n"));
 }
 
-TEST(CompareHash, FillHashListCountsTheBreakBeforeEachRow)
+TEST(CompareHash, FillHashListCountsTheBreakAfterEachRow)
 {
+    // The flags of a row hold the break before it: "same" CR LF, "same" LF, "x" without a break.
     TQvMemoStrings s;
-    s.AppendRow(u"x", 0);
+    s.AppendRow(u"same", 0);
     s.AppendRow(u"same", kLinefeedCRMask | kLinefeedLFMask);
-    s.AppendRow(u"same", kLinefeedLFMask);
+    s.AppendRow(u"x", kLinefeedLFMask);
     std::vector<std::uint32_t> h{1, 2, 3, 4, 5};   // entries beyond the row count go
     s.FillHashList(h, false, spNone, false);
     ASSERT_EQ(h.size(), 6u);   // three kept, three appended
     h.erase(h.begin(), h.begin() + 3);
-    EXPECT_NE(h[1], h[2]);
+    EXPECT_NE(h[0], h[1]);
+    EXPECT_EQ(h[0], HashLineText(QStringLiteral("same\r\n"), false, false, spNone));
+    EXPECT_EQ(h[2], HashLineText(QStringLiteral("x"), false, false, spNone));
+    std::vector<std::uint32_t> trimmed;
+    s.FillHashList(trimmed, false, spTrailing, false);
+    EXPECT_EQ(trimmed[1], HashLineText(QStringLiteral("same\n"), false, true, spTrailing));
     std::vector<std::uint32_t> plain;
     s.FillHashList(plain, false, spNone, true);
     ASSERT_EQ(plain.size(), 3u);
-    EXPECT_EQ(plain[1], plain[2]);
+    EXPECT_EQ(plain[0], plain[1]);
     EXPECT_EQ(plain[1], HashLineText(QStringLiteral("same"), false, false, spNone));
 
-    EXPECT_TRUE(s.CompareLines(1, 2));
-    EXPECT_FALSE(s.CompareLines(0, 1));
+    EXPECT_TRUE(s.CompareLines(0, 1));
+    EXPECT_FALSE(s.CompareLines(1, 2));
     EXPECT_FALSE(s.CompareLines(1, 3));
     TQvMemoStrings e;
     e.AppendRow(u"", 0);
@@ -119,16 +125,18 @@ TEST(LineDiff, RandomPairsAlignEqualRowsAndFindTheShortestScript)
             else if (op == 1 && at < b.size()) b.erase(b.begin() + long(at));
             else if (at < b.size()) b[at] = std::uint32_t(rng() % 5);
         }
-        const TLineDiffResult r = TLineDiff::Execute(a, b);
-        CheckAlignment(a, b, r);
-        EXPECT_FALSE(r.Coarse);
         // The unbounded search keeps as many equal rows as the longest common subsequence.
         std::vector<std::vector<int>> L(a.size() + 1, std::vector<int>(b.size() + 1, 0));
         for (size_t i = a.size(); i-- > 0;)
             for (size_t j = b.size(); j-- > 0;)
                 L[i][j] = a[i] == b[j] ? L[i + 1][j + 1] + 1 : std::max(L[i + 1][j], L[i][j + 1]);
-        const long none = std::count(r.Kinds.begin(), r.Kinds.end(), TChangeKind::ckNone);
-        EXPECT_EQ(none, L[0][0]) << "round " << round;
+        for (const TDiffAlgorithm alg : {TDiffAlgorithm::algND, TDiffAlgorithm::algNP}) {
+            const TLineDiffResult r = TLineDiff::Execute(a, b, TLineDiff::kDefaultWorkLimit, alg);
+            CheckAlignment(a, b, r);
+            EXPECT_FALSE(r.Coarse);
+            const long none = std::count(r.Kinds.begin(), r.Kinds.end(), TChangeKind::ckNone);
+            EXPECT_EQ(none, L[0][0]) << "round " << round << " algorithm " << int(alg);
+        }
     }
 }
 
@@ -144,9 +152,69 @@ TEST(LineDiff, KindsOfAChangedBlockAndTheWorkBound)
     std::vector<std::uint32_t> a(3000), b(3000);
     for (auto& v : a) v = rng() % 40;
     for (auto& v : b) v = rng() % 40;
-    const TLineDiffResult c = TLineDiff::Execute(a, b, 2000);
-    EXPECT_TRUE(c.Coarse);
-    CheckAlignment(a, b, c);
+    for (const TDiffAlgorithm alg : {TDiffAlgorithm::algND, TDiffAlgorithm::algNP}) {
+        const TLineDiffResult c = TLineDiff::Execute(a, b, 2000, alg);
+        EXPECT_TRUE(c.Coarse) << int(alg);
+        CheckAlignment(a, b, c);
+    }
+    // Lists of different lengths (the O(NP) search runs on the shorter one first).
+    b.resize(1200);
+    for (const TDiffAlgorithm alg : {TDiffAlgorithm::algND, TDiffAlgorithm::algNP}) {
+        CheckAlignment(a, b, TLineDiff::Execute(a, b, 5000, alg));
+        CheckAlignment(b, a, TLineDiff::Execute(b, a, 5000, alg));
+    }
+}
+
+// The difference object: records with both items and their indexes, the counters, the character form.
+TEST(LineDiff, DiffObjectRecordsStatsAndCharacters)
+{
+    TDiff d;
+    ASSERT_TRUE(d.Execute({1, 2, 3, 4}, {1, 9, 3, 4, 5}, TDiffAlgorithm::algNP));
+    ASSERT_EQ(d.Count(), 5);
+    EXPECT_EQ(d.Compares(1).Kind, TChangeKind::ckModify);
+    EXPECT_EQ(d.Compares(1).int1, 2u);
+    EXPECT_EQ(d.Compares(1).int2, 9u);
+    EXPECT_EQ(d.Compares(4).Kind, TChangeKind::ckAdd);
+    EXPECT_EQ(d.Compares(4).oldIndex1, -1);
+    EXPECT_EQ(d.Compares(4).oldIndex2, 4);
+    const TDiffStats st = d.DiffStats();
+    EXPECT_EQ(std::tuple(st.matches, st.adds, st.deletes, st.modifies), std::tuple(3, 1, 0, 1));
+    EXPECT_EQ(d.Result().Count(), 5);
+
+    struct TCase {
+        const char16_t *a, *b;
+        bool ignoreCase;
+        const char* kinds;   // n none, a add, d delete, m modify
+    };
+    const TCase cases[] = {
+        {u"abc", u"abc", false, "nnn"},
+        {u"abc", u"aXc", false, "nmn"},
+        {u"Abc", u"abc", true, "nnn"},
+        {u"Abc", u"abc", false, "mnn"},
+        {u"", u"ab", false, "aa"},
+        {u"ab", u"", false, "dd"},
+        {u"a b", u"ab", false, "ndn"},
+    };
+    for (const TCase& c : cases)
+        for (const TDiffAlgorithm alg : {TDiffAlgorithm::algND, TDiffAlgorithm::algNP}) {
+            const QString a = QString::fromUtf16(c.a), b = QString::fromUtf16(c.b);
+            ASSERT_TRUE(d.Execute(a, b, alg, c.ignoreCase));
+            std::string got;
+            QString left, right;
+            for (int i = 0; i < d.Count(); ++i) {
+                const TCompareRec& r = d.Compares(i);
+                got += "nadm"[int(r.Kind)];
+                if (r.oldIndex1 >= 0) left += r.chr1();
+                if (r.oldIndex2 >= 0) right += r.chr2();
+            }
+            EXPECT_EQ(got, c.kinds) << a.toStdString() << " / " << b.toStdString();
+            // The characters as written, also when case is ignored.
+            EXPECT_EQ(left, a);
+            EXPECT_EQ(right, b);
+        }
+    d.Clear();
+    EXPECT_EQ(d.Count(), 0);
+    EXPECT_EQ(d.DiffStats().matches, 0);
 }
 
 TEST(CompareStore, FillersMarksAndTheirRemoval)

@@ -1,0 +1,208 @@
+// Compare mode in the real program under Xvfb: "/compare a b" shows both files side by side with coloured rows,
+// gutter signs, the compare toolbar and the line difference strip; the toolbar moves both carets and copies a block
+// across (undone with Ctrl+Z); scrolling one side scrolls the other; leaving focuses the right document; closing one
+// document ends compare mode. Window > Sync scroll pairs two documents at their offset until one closes.
+#include "E2eSupport.h"
+#include "tests/support/TestFiles.h"
+
+#include <gtest/gtest.h>
+
+using namespace e2e;
+
+namespace compare_e2e {
+
+struct TFiles {
+    QTemporaryDir Dir;
+    QString A, B;
+    TFiles() {
+        A = Dir.path() + "/a.txt";
+        B = Dir.path() + "/b.txt";
+        QByteArray a, b;
+        for (int i = 0; i < 80; ++i) {
+            const QByteArray line = "line " + QByteArray::number(i) + ": the quick brown fox\n";
+            a += line;
+            if (i == 3) b += "line 3: the quick red fox\n";
+            else if (i >= 10 && i <= 12) continue;
+            else b += line;
+            if (i == 22) b += "an added line\nanother added line\n";
+        }
+        PutTestFile(A, a);
+        PutTestFile(B, b);
+    }
+};
+
+// Pixels of exactly one colour in an image.
+int Pixels(const QImage& Img, QRgb Colour) {
+    int n = 0;
+    for (int y = 0; y < Img.height(); ++y)
+        for (int x = 0; x < Img.width(); ++x) n += (Img.pixel(x, y) & 0xFFFFFF) == (Colour & 0xFFFFFF);
+    return n;
+}
+
+struct TRun {
+    TFiles Files;
+    TPortableCopy Copy;
+    TXvfb X;
+    TChild Q;
+    qulonglong Window = 0;
+    bool Start() {
+        if (!Copy.Ok) return false;
+        Copy.EnableTrace(true);
+        if (!Copy.InstallDataFolder("[Customize]\r\nLoadInTab=0\r\n[FileExt]\r\n.txt=PlainText\r\n")) return false;
+        if (!X.Start()) return false;
+        Copy.Start(Q, {"/compare", Files.A, Files.B}, Copy.Environment("xcb", X.Display));
+        if (!WaitFor([&] { return (Window = QuillonWindow(X.Display)) != 0; }, 20000)) return false;
+        return WaitFor([&] { return Trace().contains("CompareDocumentText() - Done!"); }, 10000);
+    }
+    QString Trace() const { return QString::fromLocal8Bit(ReadAll(Copy.TraceFile())); }
+    // The last rectangle a trace line starting with Prefix gave.
+    QRect Rect(const QString& Prefix) const {
+        const QString t = Trace();
+        const qsizetype at = t.lastIndexOf(Prefix);
+        return at < 0 ? QRect() : EditorRect(t.mid(at, t.indexOf(u'\n', at) - at));
+    }
+    void Click(const QPoint& P, int Button = 1) {
+        Xdotool(X.Display, {"mousemove", "--window", QString::number(Window), QString::number(P.x()),
+                            QString::number(P.y()), "click", QString::number(Button)});
+        QThread::msleep(300);
+    }
+    void Button(const char* Name) { Click(Rect(QStringLiteral("Compare button %1 |").arg(QLatin1String(Name))).center()); }
+    bool KeysTo(const QStringList& K) { return Keys(X.Display, Window, K); }
+    // A command through the menu search.
+    void Command(const QString& Text) {
+        KeysTo({"ctrl+h"});
+        QThread::msleep(300);
+        Xdotool(X.Display, {"type", "--delay", "30", Text}, 10000);
+        QThread::msleep(500);
+        KeysTo({"Return"});
+        QThread::msleep(400);
+    }
+    int Count(const QString& Text) const { return int(Trace().count(Text)); }
+    void Screenshot(const QString& Name) {
+        const QImage img = GrabWindow(X.Display, Window, QRect(0, 0, 960, 675));
+        if (!img.isNull()) img.save(Copy.Root() + "/" + Name);
+    }
+    void Quit() {
+        for (int i = 0; i < 3 && Q->state() == QProcess::Running; ++i) {
+            KeysTo({"ctrl+q"});
+            if (Q->waitForFinished(3000)) break;
+            // The modified document's question: no.
+            Xdotool(X.Display, {"key", "n"}, 3000);
+            Q->waitForFinished(3000);
+        }
+    }
+};
+
+}  // namespace compare_e2e
+
+using namespace compare_e2e;
+
+TEST(CompareModeXvfb, TwoFilesSideBySideWithToolbarStripScrollingCopyAndExit) {
+    if (!TXvfb::Available()) GTEST_SKIP() << "Xvfb or xdotool is not installed";
+    TRun r;
+    ASSERT_TRUE(r.Start()) << r.Trace().right(2000).toStdString();
+    QThread::msleep(500);
+    EXPECT_TRUE(r.Trace().contains("CompareDocumentText() - Done! Rows=83 | Left=" + r.Files.A + " | Right=" + r.Files.B));
+    const QRect left = r.Rect("Compare sheet: " + r.Files.A + " |");
+    const QRect right = r.Rect("Compare sheet: " + r.Files.B + " |");
+    ASSERT_GT(left.width(), 100);
+    ASSERT_GT(right.x(), left.x() + 100) << "the two documents stand side by side";
+    ASSERT_TRUE(r.Rect("Compare button compNextDiff |").isValid()) << "no compare toolbar";
+
+    // The gutter signs of the three kinds on both sides, and the strip at the bottom with the first difference.
+    r.Screenshot("entered.png");
+    const QImage shot = GrabWindow(r.X.Display, r.Window, QRect(0, 0, 960, 675));
+    ASSERT_FALSE(shot.isNull());
+    const QImage leftImg = shot.copy(left), rightImg = shot.copy(right);
+    for (QRgb sign : {qRgb(170, 170, 255), qRgb(255, 170, 170), qRgb(170, 255, 170)}) {
+        EXPECT_GT(Pixels(leftImg, sign), 20) << std::hex << sign;
+        EXPECT_GT(Pixels(rightImg, sign), 20) << std::hex << sign;
+    }
+
+    // Next twice: both carets on the added block; the strip shows its first row, every cell changed.
+    r.Button("compNextDiff");
+    r.Button("compNextDiff");
+    EXPECT_TRUE(WaitFor([&] { return r.Trace().contains("CompareCursorChange() - Row=23 | Cells=13 | Changed=13"); }, 3000))
+        << r.Trace().right(600).toStdString();
+    EXPECT_TRUE(r.Trace().contains("CompareCursorChange() - Right row=23"));
+    // Previous: back on the deleted block, both carets.
+    r.Button("compPrevDiff");
+    EXPECT_TRUE(WaitFor([&] { return r.Trace().contains("CompareCursorChange() - Row=10 |"); }, 3000));
+    EXPECT_TRUE(r.Trace().contains("CompareCursorChange() - Right row=10"));
+    r.Button("compNextDiff");
+
+    // "Copy right": the filler rows of the left replace the added lines; saved, the right file lacks them.
+    r.Button("compCopyRight");
+    r.Screenshot("copied.png");
+    r.Click(right.center());
+    r.KeysTo({"ctrl+s"});
+    EXPECT_TRUE(WaitFor([&] { return !ReadAll(r.Files.B).contains("an added line") && ReadAll(r.Files.B).contains("line 40"); }, 5000));
+    // Ctrl+Z brings them back.
+    r.KeysTo({"ctrl+z"});
+    r.KeysTo({"ctrl+s"});
+    EXPECT_TRUE(WaitFor([&] { return ReadAll(r.Files.B).contains("an added line\nanother added line\n"); }, 5000));
+
+    // Scrolling the left side scrolls the right one.
+    const QImage before = GrabWindow(r.X.Display, r.Window, right);
+    Xdotool(r.X.Display, {"mousemove", "--window", QString::number(r.Window), QString::number(left.center().x()),
+                          QString::number(left.center().y())});
+    for (int i = 0; i < 5; ++i) Xdotool(r.X.Display, {"click", "5"});
+    QThread::msleep(500);
+    r.Screenshot("scrolled.png");
+    EXPECT_GT(DifferentPixels(before, GrabWindow(r.X.Display, r.Window, right)), 500) << "the right side did not move";
+
+    // Exit: the right document keeps the focus; typing goes there.
+    r.Button("compExit");
+    EXPECT_TRUE(WaitFor([&] { return r.Trace().contains("ExitCompareModeActionExecute() - Done! Focus=" + r.Files.B); }, 3000));
+    r.Screenshot("left.png");
+    r.KeysTo({"ctrl+Home", "Z", "ctrl+s"});
+    EXPECT_TRUE(WaitFor([&] { return ReadAll(r.Files.B).startsWith("Zline 0"); }, 5000));
+    EXPECT_FALSE(ReadAll(r.Files.A).startsWith("Z"));
+
+    // Compared again through the Tools menu's command; closing the right document ends compare mode.
+    r.Click(left.center());
+    r.Command("Compare documents");
+    EXPECT_TRUE(WaitFor([&] { return r.Count("CompareDocumentText() - Done!") == 2; }, 5000));
+    const int exits = r.Count("ExitCompareModeActionExecute() - Done!");
+    r.Click(right.center());
+    r.KeysTo({"ctrl+F4"});
+    EXPECT_TRUE(WaitFor([&] { return r.Count("ExitCompareModeActionExecute() - Done!") == exits + 1; }, 5000));
+    r.Screenshot("closed.png");
+    r.Quit();
+}
+
+TEST(CompareModeXvfb, SyncScrollPairsNeighbouringDocumentsAtTheirOffset) {
+    if (!TXvfb::Available()) GTEST_SKIP() << "Xvfb or xdotool is not installed";
+    TRun r;
+    ASSERT_TRUE(r.Start()) << r.Trace().right(2000).toStdString();
+    QThread::msleep(500);
+    r.Button("compExit");
+    ASSERT_TRUE(WaitFor([&] { return r.Count("ExitCompareModeActionExecute() - Done!") == 1; }, 3000));
+    const QRect left = r.Rect("Compare sheet: " + r.Files.A + " |");
+    const QRect right = r.Rect("Compare sheet: " + r.Files.B + " |");
+    // The right document scrolled down by itself first, then the left one active.
+    Xdotool(r.X.Display, {"mousemove", "--window", QString::number(r.Window), QString::number(right.center().x()),
+                          QString::number(right.center().y())});
+    for (int i = 0; i < 3; ++i) Xdotool(r.X.Display, {"click", "5"});
+    QThread::msleep(300);
+    r.Click(left.center());
+    r.Command("Sync scroll");
+    ASSERT_TRUE(WaitFor([&] { return r.Trace().contains("SynchronizeScrollActionExecute() - Done! Left=" + r.Files.A); }, 5000))
+        << r.Trace().right(800).toStdString();
+    const QString t = r.Trace();
+    const qsizetype at = t.lastIndexOf("SynchronizeScrollActionExecute() - Done!");
+    const int diff = t.mid(at, t.indexOf(u'\n', at) - at).section("Diff=", 1).trimmed().toInt();
+    EXPECT_GT(diff, 0) << "the right document stands further down";
+    const QImage before = GrabWindow(r.X.Display, r.Window, right);
+    Xdotool(r.X.Display, {"mousemove", "--window", QString::number(r.Window), QString::number(left.center().x()),
+                          QString::number(left.center().y())});
+    for (int i = 0; i < 3; ++i) Xdotool(r.X.Display, {"click", "5"});
+    QThread::msleep(500);
+    r.Screenshot("synced.png");
+    EXPECT_GT(DifferentPixels(before, GrabWindow(r.X.Display, r.Window, right)), 500) << "the partner did not follow";
+    // Closing one of the pair ends the pairing.
+    r.Click(right.center());
+    r.KeysTo({"ctrl+F4"});
+    EXPECT_TRUE(WaitFor([&] { return r.Trace().contains("DocumentTabRemoved() - Sync scroll ended"); }, 5000));
+    r.Quit();
+}
