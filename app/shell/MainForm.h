@@ -445,8 +445,11 @@ public:
     void SetMemoEvents(TQvDocumentMemo* Memo);
     // The find panel's search mode for a document that took the focus (hex, binary or plain).
     void FocusedSearchMode(TQvMemo* Memo);
-    // The incremental find bar's text across the status bar while Active, the panels back when not.
-    void IncrementalChange(const QString& SearchString, bool Active);
+    // The incremental find bar's text across the status bar while Active, the panels back when not. Sender: the
+    // editor whose bar searches; another editor taking the focus gives the panels back too (its bar went with it).
+    void IncrementalChange(QObject* Sender, const QString& SearchString, bool Active);
+    QPointer<QObject> FIncrementalMemo;
+    bool FIncrementalShown = false;
     void OnCursorChange(QObject* Sender);
     // Whether the editor Sender is the one whose caret the status bar shows.
     bool ShowsInStatusBar(QObject* Sender) const;

@@ -92,6 +92,7 @@ void TMainForm::SetMemoEvents(TQvDocumentMemo* Memo) {
             auto* memo = qobject_cast<TQvDocumentMemo*>(Editor);
             FDocuments->FActiveMemo = memo && !memo->Closing() ? memo : nullptr;
             if (memo) FocusedSearchMode(memo);
+            if (FIncrementalShown && FIncrementalMemo != Editor) IncrementalChange(FIncrementalMemo, QString(), false);
         }
         if (!Sender) return;
         if (auto* sheet = qobject_cast<TElTabSheet*>(Sender)) {
@@ -143,8 +144,8 @@ void TMainForm::SetMemoEvents(TQvDocumentMemo* Memo) {
         if (!ProgramClosing() && SettingsIni)
             Value = SettingsIni->ReadInteger(QStringLiteral("TextMemo"), QStringLiteral("AutoFormHeight"), Value);
     };
-    Memo->OnIncrementalChange = [this](QObject*, const QString& SearchString, bool Active) {
-        IncrementalChange(SearchString, Active);
+    Memo->OnIncrementalChange = [this](QObject* Sender, const QString& SearchString, bool Active) {
+        IncrementalChange(Sender, SearchString, Active);
     };
     // The script event of horizontal scrolling waits for the script layer's event object.
     Memo->OnHScrollChange = [](QObject*, int) {};
@@ -164,15 +165,19 @@ void TMainForm::FocusedSearchMode(TQvMemo* Memo) {
     else if (FSearchForm->InHexMode()) SetHexSearchMode(schmNormal);
 }
 
-void TMainForm::IncrementalChange(const QString& SearchString, bool Active) {
+void TMainForm::IncrementalChange(QObject* Sender, const QString& SearchString, bool Active) {
     if (ProgramClosing() || !FStatusBar) return;
+    FIncrementalShown = Active;
+    FIncrementalMemo = Active ? Sender : nullptr;
     if (Active) {
         if (!FStatusBar->SimplePanel()) FStatusBar->SetSimplePanel(true);
         FStatusBar->SetSimpleText(LanguageText(QStringLiteral("FindReplace"), QStringLiteral("052"), QString()) + u' ' +
                                   SearchString);
+        if (TraceMode > 0) WriteDebugTrace(QStringLiteral("IncrementalChange() - Text=") + FStatusBar->SimpleText());
     } else if (FStatusBar->SimplePanel()) {
         FStatusBar->SetSimpleText(QString());
         FStatusBar->SetSimplePanel(false);
+        if (TraceMode > 0) WriteDebugTrace(QStringLiteral("IncrementalChange() - Panels"));
     }
 }
 

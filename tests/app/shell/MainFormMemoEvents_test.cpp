@@ -154,6 +154,15 @@ TEST_F(MemoEventsTest, TheIncrementalFindTextTakesTheStatusBarAndGivesThePanelsB
     // Closing without a search before leaves the panels as they are.
     m->OnIncrementalChange(m, QString(), false);
     EXPECT_FALSE(bar->SimplePanel());
+
+    // Another document taking the focus (the bar went with its tab) gives the panels back; the same one keeps it.
+    TQvDocumentMemo* other = Form->Documents()->NewTextFile(Dir.path() + "/b.txt", 0, false);
+    QString language;
+    m->OnIncrementalChange(m, "abc", true);
+    m->OnFocused(TDocuments::SheetOf(m), m, language);
+    EXPECT_TRUE(bar->SimplePanel());
+    other->OnFocused(TDocuments::SheetOf(other), other, language);
+    EXPECT_FALSE(bar->SimplePanel());
 }
 
 // The detected-encodings question of a real load: DetectAll on, a Windows-1252 text whose detection is uncertain.
