@@ -157,6 +157,22 @@ void TNHunspell::Suggest(const QString& Word, QStringList& AWordList) {
     if (FHandle) FLibrary.Suggest(FHandle, Word, AWordList);
 }
 
+bool TNHunspell::Misspelled(const QString& Word, QStringList* Suggestions) {
+    std::lock_guard<std::mutex> guard(FLock);
+    if (!FHandle || Word.isEmpty()) return false;
+    FCurrentWord = Word;
+    if (FLibrary.Spell(FHandle, Word)) return false;
+    if (Suggestions) {
+        Suggestions->clear();
+        try {
+            FLibrary.Suggest(FHandle, Word, *Suggestions);
+        } catch (...) {
+            Suggestions->clear();
+        }
+    }
+    return true;
+}
+
 void TNHunspell::Analyze(const QString& Word, QStringList& AWordList) {
     std::lock_guard<std::mutex> guard(FLock);
     FCurrentWord = Word;

@@ -53,6 +53,10 @@ public:
     bool Spell(const QString& Word);
     // Append to the caller's list.
     void Suggest(const QString& Word, QStringList& AWordList);
+    // One step under the lock, for callers on other threads while the dictionary may be loaded or unloaded:
+    // true when a dictionary is loaded and rejects Word; then Suggestions (when given) is cleared and filled in
+    // the library's order, and stays empty when suggesting fails.
+    bool Misspelled(const QString& Word, QStringList* Suggestions);
     void Analyze(const QString& Word, QStringList& AWordList);
     void Stem(const QString& Word, QStringList& AWordList);
     // Adds to the dictionary and to the user word list, and saves the whole list at once; a failed save raises

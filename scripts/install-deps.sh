@@ -11,7 +11,7 @@ PKGS=(
   libhunspell-dev zlib1g-dev libjpeg-dev libssl-dev libcurl4-openssl-dev
   libssh-dev nettle-dev libcmark-dev libarchive-dev
   googletest libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb xdotool xclip x11-utils fonts-dejavu-core libxcb1-dev dbus-daemon poppler-utils
+  xvfb xdotool xclip x11-utils fonts-dejavu-core libxcb1-dev dbus-daemon dbus-bin poppler-utils
   python3-aiosmtpd openssl openbox hunspell-en-us xdg-utils diffutils patch
   clang-14 libfuzzer-14-dev libclang-rt-14-dev
   bsdextrautils

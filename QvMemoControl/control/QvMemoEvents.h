@@ -41,7 +41,8 @@ using TMemoMouseWheelEvent = std::function<void(QObject* Sender, Qt::KeyboardMod
 using TMemoClipEvent = std::function<void(QObject* Sender, QString& ws, bool& bUserClipboard)>;
 using TMemoIncrementalChange = std::function<void(QObject* Sender, const QString& SearchString, bool Active)>;
 using TOnHoverRequest = std::function<void(QObject* Sender, bool& bValue)>;
-using TMemoSpellCheckEvent = std::function<void(QObject* Sender, const QString& aWord, const QStringList& aList,
+// aList: nil when only the verdict is wanted, else cleared and filled with the suggestions of a misspelled word.
+using TMemoSpellCheckEvent = std::function<void(QObject* Sender, const QString& aWord, QStringList* aList,
                                                 bool& bMissSpelled)>;
 using TMemoBeforeCompleteEvent = std::function<void(QObject* Sender, const QString& AToken, bool& Show)>;
 using TMemoTagCompletionListEvent = std::function<void(QObject* Sender, const QString& AToken, QStringList& aList)>;

@@ -95,7 +95,6 @@ void TQvCustomMemo::SpellCheck(int LineNo, int lx, int len, TAttribute* la)
     const int from = std::max(0, lx - 1);
     const int to = std::min(int(line.size()), from + std::max(0, len));
     TSpellList found;
-    const QStringList noList;
     for (int i = from; i < to && !FScanHost.FClosing;) {
         if (IsSpellDelimiter(line[i], p->UserDelimiters)) {
             ++i;
@@ -107,7 +106,7 @@ void TQvCustomMemo::SpellCheck(int LineNo, int lx, int len, TAttribute* la)
         const QString word = line.mid(i, j - i).trimmed();
         if (!entity && !word.isEmpty() && !word.startsWith(u'\'') && !word.endsWith(u'\'')) {
             bool miss = false;
-            p->Handler(this, word, noList, miss);
+            p->Handler(this, word, nullptr, miss);
             if (miss) found.append(TSpellRec{int(word.size()), lx + (i - from), -1, -1});
         }
         i = j;

@@ -161,6 +161,7 @@ void TDocuments::MemoDetectCP(std::uint32_t& Cp, const QStringList& Candidates, 
     const int c1 = CandidateNumber(Candidates[0], u'#'), p1 = CandidateNumber(Candidates[0], u'|', u'#');
     const int c2 = CandidateNumber(Candidates[1], u'#');
     if (c1 >= 75 && c2 <= 0 && p1 > 50) return;
+    FHost.Trace(QStringLiteral("MemoDetectCP() - Asked: ") + Candidates.join(QStringLiteral(" / ")));
     // Groups in the middle of an update let the screen behind the dialog paint; their counters come back after.
     QList<TPageControl*> ended;
     for (int i = 0; i < 6; ++i)

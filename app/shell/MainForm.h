@@ -12,6 +12,7 @@
 #include "StandIns.h"
 #include "StatusBar.h"
 #include "ToolbarImageLists.h"
+#include "platform/TaskbarProgress.h"
 #include "Toolbars.h"
 
 #include "app/commands/MainCommands.h"
@@ -274,7 +275,9 @@ private:
     std::unique_ptr<TScFileStorage> ScFileStorage;
     std::unique_ptr<TScSSHClient> ScSSHClient;
     std::unique_ptr<TScSFTPClient> ScSFTPClient;
-    std::unique_ptr<TNHunspell> FBEHunspell1;
+    std::shared_ptr<TNHunspell> FBEHunspell1;
+    // The launcher entry's load progress (none without a session bus).
+    std::unique_ptr<TTaskbarProgress> Taskbar1;
     std::unique_ptr<TDockManager> LMDDockManager1;
     QStringList FFTPLogList, FOptionsSyntaxList, FMappings, FFTPTreeList, FTPFileList, FNavigationHistory,
         FActionTraceList;
@@ -441,6 +444,13 @@ public:
     // ---- editor event wiring, the document fields of the status bar, the tab marks (MainFormStatus.cpp)
     // The window's binder of a new document editor (registered with the documents' hook).
     void SetMemoEvents(TQvDocumentMemo* Memo);
+    // The find panel's search mode for a document that took the focus (hex, binary or plain).
+    void FocusedSearchMode(TQvMemo* Memo);
+    // The incremental find bar's text across the status bar while Active, the panels back when not. Sender: the
+    // editor whose bar searches; another editor taking the focus gives the panels back too (its bar went with it).
+    void IncrementalChange(QObject* Sender, const QString& SearchString, bool Active);
+    QPointer<QObject> FIncrementalMemo;
+    bool FIncrementalShown = false;
     void OnCursorChange(QObject* Sender);
     // Whether the editor Sender is the one whose caret the status bar shows.
     bool ShowsInStatusBar(QObject* Sender) const;
@@ -530,6 +540,9 @@ public:
     int MonitorDPI() const;
     int FDpiOverride = 0;
     TNHunspell* SpellChecker() const { return FBEHunspell1.get(); }
+    // The editors' spell handlers keep a share, so that closing the window never frees it under their threads.
+    std::shared_ptr<TNHunspell> SharedSpellChecker() const { return FBEHunspell1; }
+    TTaskbarProgress* TaskbarProgress() const { return Taskbar1.get(); }
     // ---- the spelling dictionary menu and the spelling switch (SpellMenus.cpp)
     // The dictionary menu of the Spell button: "(None)" (Tag 11), one item per dictionary (Tag 10) of the data
     // folder's Spell folder and of the system's dictionaries, then the spell check and add-on commands.

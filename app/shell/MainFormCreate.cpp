@@ -210,7 +210,8 @@ bool TMainForm::FormCreate() {
     ScSFTPClient->SSHClient = ScSSHClient.get();
     ScSSHClient->KeyStorage = ScFileStorage.get();
     // 23. Spell checker and dialogs (the dialogs are made on first use).
-    FBEHunspell1 = std::make_unique<TNHunspell>();
+    FBEHunspell1 = std::make_shared<TNHunspell>();
+    Taskbar1 = std::make_unique<TTaskbarProgress>();
     // 24. Recent lists; their files are set and loaded on the first show.
     TraceStep(QStringLiteral("FormCreate() - Set MRU and misc paths!"));
     FMRU = std::make_unique<TQvMRUList>();

@@ -27,6 +27,7 @@ class TAdvancedSearch;
 class TFormattingOptionsForm;
 class TSelectFileForm;
 class TMainForm;
+class TNHunspell;
 class TQvCustomMemoStyles;
 class TQvMemo;
 class TQvDocumentMemo;
@@ -236,6 +237,9 @@ public:
     // Suggestions when one is given. Not misspelled while the program closes, for an empty word or without a
     // loaded dictionary. Called on the editors' analysis threads too (the spell checker serialises its calls).
     void OnSpellCheck(QObject* Sender, const QString& Word, QStringList* Suggestions, bool& bMissSpelled);
+    // The check itself, safe on any thread: not misspelled while Closing, for an empty word or without a dictionary.
+    static void SpellCheckWord(TNHunspell* Spell, bool Closing, const QString& Word, QStringList* Suggestions,
+                               bool& bMissSpelled);
     bool AutoReloadLoadDocuments = false, AutoAdjustPrintFontSize = true, ReloadRemoteFile = false;
     // The language-server windows kept for the run (the main window owns them): the formatting options, made on
     // first use so that its boxes keep their state, and the result pick list, made with the window.

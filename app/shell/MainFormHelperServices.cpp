@@ -215,19 +215,16 @@ void TMainFormHelper::InitDictionary(bool bLoad, const QString& Name)
 
 void TMainFormHelper::OnSpellCheck(QObject*, const QString& Word, QStringList* Suggestions, bool& bMissSpelled)
 {
-    bMissSpelled = false;
     auto* form = qobject_cast<TMainForm*>(parent());
-    TNHunspell* spell = form ? form->SpellChecker() : nullptr;
-    if (::ProgramClosing || ClosingFlag || Word.isEmpty() || !spell || !spell->Loaded()) return;
-    if (spell->Spell(Word)) return;
-    bMissSpelled = true;
-    if (Suggestions) {
-        Suggestions->clear();
-        try {
-            spell->Suggest(Word, *Suggestions);
-        } catch (...) {
-        }
-    }
+    SpellCheckWord(form ? form->SpellChecker() : nullptr, ::ProgramClosing || ClosingFlag, Word, Suggestions, bMissSpelled);
+}
+
+void TMainFormHelper::SpellCheckWord(TNHunspell* Spell, bool Closing, const QString& Word, QStringList* Suggestions,
+                                     bool& bMissSpelled)
+{
+    bMissSpelled = false;
+    if (Closing || !Spell) return;
+    bMissSpelled = Spell->Misspelled(Word, Suggestions);
 }
 
 void TMainFormHelper::CodeExplorerUpdate(QObject*, bool)
@@ -252,12 +249,29 @@ void TMainFormHelper::SetMemoEvents(TQvDocumentMemo* Memo)
         CodeExplorerUpdateTagsList(Sender, ls, bNew, bReturn);
     };
     Memo->OnUpdateTodoList = [this](QObject* Sender, const QStringList* ls) { UpdateTodoList(Sender, ls); };
-    Memo->SetOnSpellCheck([this](QObject* Sender, const QString& Word, const QStringList&, bool& bMissSpelled) {
-        OnSpellCheck(Sender, Word, nullptr, bMissSpelled);
+    // The editors' analysis threads call this: it holds its own share of the engine, whose lock serialises every
+    // call against the dictionary loading and unloading of the user-interface thread, and reads nothing else (the
+    // program's closing flag belongs to that thread: a closing editor stops its own scan).
+    auto* form = qobject_cast<TMainForm*>(parent());
+    Memo->SetOnSpellCheck([spell = form ? form->SharedSpellChecker() : nullptr](QObject*, const QString& Word,
+                                                                                QStringList* Suggestions, bool& bMissSpelled) {
+        SpellCheckWord(spell.get(), false, Word, Suggestions, bMissSpelled);
     });
     Memo->OnMemoWriteBooleanSetting = [this](QObject* Sender, const QString& Section, const QString& Key, bool Value) {
         WriteBooleanSetting(Sender, Section, Key, Value);
     };
+    if (TQvMemoStrings* lines = Memo->Lines()) {
+        // The choice among the code pages detected for a file being read: the documents' question.
+        lines->OnDetectCP = [this](TObject*, std::uint32_t& Cp, QStringList& Candidates, const QString& FileName) {
+            auto* f = qobject_cast<TMainForm*>(parent());
+            if (f && f->Documents()) f->Documents()->MemoDetectCP(Cp, Candidates, FileName);
+        };
+        // Reading a large file shows its progress on the program's launcher entry.
+        lines->OnProgress = [this](int i, int len) {
+            auto* f = qobject_cast<TMainForm*>(parent());
+            if (f && !::ProgramClosing && f->TaskbarProgress()) f->TaskbarProgress()->LoadProgress(i, len);
+        };
+    }
     // Colour names in style sheets and markup are boxed in their colour from the keyword table.
     Memo->OnGetHTMLColor = [this](QObject* Sender, const QString& colorName, QString& Value) {
         MemoGetHTMLColor(Sender, colorName, Value);

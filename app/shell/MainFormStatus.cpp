@@ -86,18 +86,23 @@ void TMainForm::SetupStatusFields() {
 }
 
 void TMainForm::SetMemoEvents(TQvDocumentMemo* Memo) {
-    Memo->OnFocused = [this](QObject* Sender, QWidget* Editor, QString&) {
+    Memo->OnFocused = [this](QObject* Sender, QWidget* Editor, QString& SpellLanguage) {
         if (ProgramClosing() || !FDocuments) return;
         if (Editor) {
             auto* memo = qobject_cast<TQvDocumentMemo*>(Editor);
             FDocuments->FActiveMemo = memo && !memo->Closing() ? memo : nullptr;
+            if (memo) FocusedSearchMode(memo);
+            if (FIncrementalShown && FIncrementalMemo != Editor) IncrementalChange(FIncrementalMemo, QString(), false);
         }
+        if (!Sender) return;
         if (auto* sheet = qobject_cast<TElTabSheet*>(Sender)) {
             FDocuments->FActiveExternalMemo = nullptr;
             if (TPageControl* pc = qobject_cast<TPageControl*>(sheet->parentWidget() ? sheet->parentWidget()->parentWidget() : nullptr);
                 pc && pc->Tag() != FDocuments->ActiveDocumentView())
                 FDocuments->SetActiveDocumentView(pc->Tag());
         }
+        if (FHelper) SpellLanguage = FHelper->SpellLanguage;
+        // The script event of a focused document waits for the script layer's event object.
     };
     Memo->installEventFilter(new MainFormStatus::TRightButtonFilter(this, Memo));
     Memo->OnURLClick = [this](QObject*, const QString& Url) {
@@ -139,6 +144,41 @@ void TMainForm::SetMemoEvents(TQvDocumentMemo* Memo) {
         if (!ProgramClosing() && SettingsIni)
             Value = SettingsIni->ReadInteger(QStringLiteral("TextMemo"), QStringLiteral("AutoFormHeight"), Value);
     };
+    Memo->OnIncrementalChange = [this](QObject* Sender, const QString& SearchString, bool Active) {
+        IncrementalChange(Sender, SearchString, Active);
+    };
+    // The script event of horizontal scrolling waits for the script layer's event object.
+    Memo->OnHScrollChange = [](QObject*, int) {};
+    // The colour hint's swatch: the editor has selected the literal, which the picker's output replaces.
+    Memo->OnShowColorDialog = [this](QObject*) {
+        if (ProgramClosing()) return;
+        QString result;
+        OpenColorDialog(result, true, true);
+    };
+}
+
+void TMainForm::FocusedSearchMode(TQvMemo* Memo) {
+    // Only a find panel that exists follows the document; a plain document takes back only a hex-mode panel.
+    if (!FSearchForm || !Memo) return;
+    if (Memo->HexView() && Memo->BinaryMode()) SetHexSearchMode(schmBinary);
+    else if (Memo->HexView()) SetHexSearchMode(schmTextHex);
+    else if (FSearchForm->InHexMode()) SetHexSearchMode(schmNormal);
+}
+
+void TMainForm::IncrementalChange(QObject* Sender, const QString& SearchString, bool Active) {
+    if (ProgramClosing() || !FStatusBar) return;
+    FIncrementalShown = Active;
+    FIncrementalMemo = Active ? Sender : nullptr;
+    if (Active) {
+        if (!FStatusBar->SimplePanel()) FStatusBar->SetSimplePanel(true);
+        FStatusBar->SetSimpleText(LanguageText(QStringLiteral("FindReplace"), QStringLiteral("052"), QString()) + u' ' +
+                                  SearchString);
+        if (TraceMode > 0) WriteDebugTrace(QStringLiteral("IncrementalChange() - Text=") + FStatusBar->SimpleText());
+    } else if (FStatusBar->SimplePanel()) {
+        FStatusBar->SetSimpleText(QString());
+        FStatusBar->SetSimplePanel(false);
+        if (TraceMode > 0) WriteDebugTrace(QStringLiteral("IncrementalChange() - Panels"));
+    }
 }
 
 void TMainForm::RefreshDocumentFields(TQvDocumentMemo* Memo) {

@@ -46,7 +46,10 @@ void StartAndOpen(const TPortableCopy& copy, const TXvfb& x, TChild& q, const QS
         if (WaitFor([&] { return WindowByName(x.Display, "^Open$") != 0; }, 4000)) break;
     }
     ASSERT_TRUE(AnswerNameDialog(x.Display, "^Open$", path));
-    ASSERT_TRUE(WaitFor([&] { return QString::fromLocal8Bit(ReadAll(copy.TraceFile())).contains(loaded); }, 10000));
+    ASSERT_TRUE(WaitFor([&] {
+        AnswerShown(x.Display, kDetectedEncodingsTitle);
+        return QString::fromLocal8Bit(ReadAll(copy.TraceFile())).contains(loaded);
+    }, 15000));
     QThread::msleep(200);
 }
 
@@ -109,8 +112,12 @@ TEST(DocumentsSaveXvfb, TypedTextSavedInEachEncodingAndNothingLostOnReadOnlyAndL
             if (WaitFor([&] { return WindowByName(x.Display, "^Open$") != 0; }, 4000)) break;
         }
         if (!AnswerNameDialog(x.Display, "^Open$", path)) return false;
-        // Typing starts once the document is loaded.
-        if (!WaitFor([&] { return QString::fromLocal8Bit(ReadAll(copy.TraceFile())).count(active) > before; }, 10000))
+        // Typing starts once the document is loaded; a file whose encoding is uncertain asks first, and the user
+        // takes the first of the detected ones.
+        if (!WaitFor([&] {
+                AnswerShown(x.Display, kDetectedEncodingsTitle);
+                return QString::fromLocal8Bit(ReadAll(copy.TraceFile())).count(active) > before;
+            }, 15000))
             return false;
         QThread::msleep(200);
         Keys(x.Display, window, {"ctrl+Home"});

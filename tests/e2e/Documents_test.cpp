@@ -144,8 +144,11 @@ TEST(DocumentsXvfb, OpensEncodingsFromTheCommandLineAndFromTheOpenDialog) {
         args << cmd + "/a.zip" << cmd + "/missing.txt";
         TChild q;
         copy.Start(q, args, env);
-        ASSERT_TRUE(WaitFor([&] { return ReadAll(copy.TraceFile()).contains("FormShow() - DONE!"); }, 20000))
-            << q->readAll().constData();
+        // Files whose encoding is uncertain ask which of the detected ones to take: the user takes the first.
+        ASSERT_TRUE(WaitFor([&] {
+            AnswerShown(x.Display, kDetectedEncodingsTitle);
+            return ReadAll(copy.TraceFile()).contains("FormShow() - DONE!");
+        }, 30000)) << q->readAll().constData();
         const auto loaded = LoadedLines(copy);
         CheckLoaded(loaded, cmd);
         ASSERT_TRUE(loaded.count(cmd + "/a.zip"));
@@ -179,6 +182,11 @@ TEST(DocumentsXvfb, OpensEncodingsFromTheCommandLineAndFromTheOpenDialog) {
             ADD_FAILURE() << names.join(" / ").toStdString();
         }
         ASSERT_TRUE(ok) << f.name;
+        const QString path = dlg + u'/' + QLatin1String(f.name);
+        ASSERT_TRUE(WaitFor([&] {
+            AnswerShown(x.Display, kDetectedEncodingsTitle);
+            return LoadedLines(copy).count(path) > 0;
+        }, 20000)) << f.name;
     }
     ASSERT_TRUE(WaitFor([&] { return LoadedLines(copy).count(dlg + "/ref-sjis.txt") > 0; }, 20000));
     const auto loaded = LoadedLines(copy);

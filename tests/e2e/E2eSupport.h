@@ -509,4 +509,17 @@ inline QString WindowCaption(const QString& Display, qulonglong Window) {
     return name;
 }
 
+// Presses Key in every window named by Pattern that shows now (without waiting); the number answered. For
+// questions that come up while a wait runs, such as the choice among detected encodings of a file being read.
+inline int AnswerShown(const QString& Display, const QString& Pattern, const QString& Key = QStringLiteral("Return")) {
+    int n = 0;
+    const QString ids = Xdotool(Display, {QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"), Pattern}, 3000);
+    for (const QString& id : ids.split(u'\n', Qt::SkipEmptyParts))
+        if (Keys(Display, id.toULongLong(), {Key})) ++n;
+    return n;
+}
+
+// The title of the choice among detected encodings (English texts).
+inline const QString kDetectedEncodingsTitle = QStringLiteral("^ ?Auto Detect - ");
+
 }  // namespace e2e

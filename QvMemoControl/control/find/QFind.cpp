@@ -430,5 +430,6 @@ void TQFindForm::mouseReleaseEvent(QMouseEvent* e) { e->accept(); }
 void TQvCustomMemo::CloseFindForm(QObject*)
 {
     if (FFindForm) FFindForm->close();
+    if (OnIncrementalChange) OnIncrementalChange(this, QString(), false);
     SetFocus();
 }

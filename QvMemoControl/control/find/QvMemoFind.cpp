@@ -407,6 +407,8 @@ void TQvCustomMemo::IncrementSearch(QObject*, bool& bFound)
     }
     ClearSelection(true);
     const TQvFindOptions o = QvMemoFind::BarOptions(bar, frDownward);
+    // The host shows what is being looked for while the bar searches (and takes it back when the bar closes).
+    if (OnIncrementalChange) OnIncrementalChange(this, bar->FindText(), true);
     bFound = FindText(bar->FindText(), o, -1, -1, -1, -1, false);
     if (!bFound) {
         FindBeepNow();

@@ -69,6 +69,10 @@ TEST_F(TLoadQuestions, DetectedCodePagesAskOnlyWithoutAClearWinner) {
         {"a second candidate with a confidence", {"Western European (Windows)|97#80", "Cyrillic (Windows)|3#5"}, true},
         {"no confidence at all", {"Western European (Windows)|97", "Cyrillic (Windows)"}, true},
         {"one candidate", {"Western European (Windows)|10#1"}, false},
+        // A number part that is not a number counts as 0: the question comes and the load goes on.
+        {"a share that is no number", {"Western European (Windows)|all#91", "Cyrillic (Windows)|0#0"}, true},
+        {"a first confidence that is no number", {"Western European (Windows)|100#high", "Cyrillic (Windows)|0#0"}, true},
+        {"a second confidence that is no number", {"Western European (Windows)|100#91", "Cyrillic (Windows)|0#x"}, false},
     };
     for (const auto& c : cases) {
         std::uint32_t cp = 1252;

@@ -4,6 +4,7 @@
 #include "tests/support/TestPaths.h"
 #include "QvMemoControl/syntax/QvSyntax.h"
 #include "tests/support/TestFiles.h"
+#include "common/NHunspell.h"
 
 #include <QFontDatabase>
 #include <QTemporaryDir>
@@ -20,7 +21,7 @@ struct TSerialSpeller {
     QStringList bad;
     TMemoSpellCheckEvent Handler()
     {
-        return [this](QObject*, const QString& w, const QStringList&, bool& miss) {
+        return [this](QObject*, const QString& w, QStringList*, bool& miss) {
             std::lock_guard lk(lock);
             seen << w;
             miss = bad.contains(w);
@@ -187,5 +188,43 @@ TEST_F(MemoSpell, ALoadedFileIsCheckedInTheWindowAsItIsNow)
     ASSERT_TRUE(found) << "the thread asked for " << speller.SeenSize() << " words";
     // The thread has stopped: the row can be read directly now.
     EXPECT_EQ(memo.GetLineAttributes(20)->SpellList, (TSpellList{{8, 14, -1, -1}}));
+}
+
+// The real dictionary behind the handler, as the main window binds it: the thread checks while the user-interface
+// thread unloads and loads the dictionary again and again; every call goes through the engine's lock, and the
+// marks come back once the dictionary stays loaded.
+TEST_F(MemoSpell, TheThreadChecksWhileTheDictionaryIsUnloadedAndLoaded)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    QDir().mkpath(dir.filePath(QStringLiteral("Spell")));
+    for (const char* ext : {".aff", ".dic"})
+        if (!QFile::copy(QStringLiteral("/usr/share/hunspell/en_US") + ext, dir.filePath(QStringLiteral("Spell/en_US")) + ext))
+            GTEST_SKIP() << "hunspell-en-us is not installed";
+    const QString name = dir.filePath(QStringLiteral("Spell/en_US"));
+    auto spell = std::make_shared<TNHunspell>();
+    ASSERT_TRUE(spell->LoadDictionary(name));
+    memo.SetOnSpellCheck([spell](QObject*, const QString& w, QStringList* list, bool& miss) { miss = spell->Misspelled(w, list); });
+    QStringList lines;
+    for (int i = 0; i < 30; ++i) lines << QStringLiteral("teh quick brown fox %1").arg(i);
+    memo.SetText(lines.join("\r\n"));
+    memo.show();
+    memo.SuspendThread(false);
+    for (int round = 0; round < 20; ++round) {
+        memo.UpdateSpellCheck();
+        QTest::qWait(5);
+        spell->Unload();
+        memo.UpdateSpellCheck();
+        QTest::qWait(5);
+        spell->LoadDictionary(name);
+    }
+    memo.UpdateSpellCheck();
+    const auto marks = [&] { return memo.GetLineAttributesFromThread(0).SpellList; };
+    const bool found = QTest::qWaitFor([&] { return marks() == TSpellList{{3, 1, -1, -1}}; }, 20000);
+    memo.StopBackgroundThread(true);
+    EXPECT_TRUE(found) << "only \"teh\" is marked once the dictionary stays";
+    QStringList suggestions;
+    ASSERT_TRUE(spell->Misspelled(QStringLiteral("teh"), &suggestions));
+    EXPECT_EQ(suggestions.value(0), QStringLiteral("the"));
 }
 }  // namespace
