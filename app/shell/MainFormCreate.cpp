@@ -239,6 +239,7 @@ bool TMainForm::FormCreate() {
     SetupNavigationHistory();
     SetupViewCommands();
     SetupPrintAndPickLists();
+    SetupPrinting();
     SetupTabGroupCommands();
     SetupSpellCommands();
     BuildMenuTable();
@@ -264,6 +265,7 @@ bool TMainForm::FormCreate() {
     BindTabGroupMenus();
     HookTextMenus();
     BindLateMenuEntries();
+    BindPrintMenus();
     // 29. Command component lists.
     FHelper->FNewCount = 0;
     FHelper->FEditListViewType = elvNone;
