@@ -12,6 +12,7 @@
 #include "app/documents/TabGroups.h"
 #include "common/print/QvPrinter.h"
 
+#include <QKeySequence>
 #include <QMenu>
 #include <QTabWidget>
 
@@ -63,10 +64,10 @@ void TMainForm::SetupPrinting() {
         dlg.SetDefaultExt(ext);
         return ok;
     };
-    auto bindAction = [this](const char* Name, std::function<void()> Run, std::function<bool()> Enabled,
-                             const char* TabItem = nullptr) {
+    auto bindAction = [this](const char* Name, const char* Caption, std::function<void()> Run,
+                             std::function<bool()> Enabled, const char* TabItem = nullptr) {
         TQvAction* a = FActionList->Find(QString::fromLatin1(Name));
-        if (!a) return;
+        if (!a) a = FActionList->Add(QString::fromLatin1(Name), QStringLiteral("File"), QString::fromUtf8(Caption), QKeySequence(), {});
         a->OnExecute = std::move(Run);
         a->OnUpdate = [this, a, Enabled = std::move(Enabled), TabItem] {
             const bool on = !ProgramClosing() && Enabled();
@@ -76,14 +77,14 @@ void TMainForm::SetupPrinting() {
         };
         a->setEnabled(true);
     };
-    bindAction("PrintAction", [this] { FPrintDocs->FilePrintClick(); }, [this] { return FPrintDocs->PrintActionEnabled(); },
+    bindAction("PrintAction", "Print", [this] { FPrintDocs->FilePrintClick(); }, [this] { return FPrintDocs->PrintActionEnabled(); },
                "tabPrint");
-    bindAction("PrintPreviewAction", [this] { FPrintDocs->FilePrintPreviewClick(); },
+    bindAction("PrintPreviewAction", "Print preview", [this] { FPrintDocs->FilePrintPreviewClick(); },
                [this] { return FPrintDocs->PrintPreviewActionEnabled(); }, "tabPrintPreview");
     auto hasEditor = [this] { return FDocuments && FDocuments->GetMemoControl(true) != nullptr; };
-    bindAction("SaveAsRTFAction", [this] { FDocCommands->ExportDocument(0); }, hasEditor);
-    bindAction("SaveAsHtmlAction2", [this] { FDocCommands->ExportDocument(1); }, hasEditor);
-    bindAction("SaveAsHtmlAction", [this] { FDocCommands->ExportDocument(2); }, hasEditor);
+    bindAction("SaveAsRTFAction", "As RTF", [this] { FDocCommands->ExportDocument(0); }, hasEditor);
+    bindAction("SaveAsHtmlAction2", "As Html (Syntax)...", [this] { FDocCommands->ExportDocument(1); }, hasEditor);
+    bindAction("SaveAsHtmlAction", "As Html", [this] { FDocCommands->ExportDocument(2); }, hasEditor);
 }
 
 void TMainForm::BindPrintMenus() {
