@@ -496,10 +496,23 @@ void TPrintDocuments::PrintSelection(const QString& FileName, bool bPreview, TQv
 
 void TPrintDocuments::PrintAllOpenFiles(TQvPrintDialog* Dialog) {
     if (!ForEachDocument) return;
+    // Every job writes the PDF entry's file anew: each document gets a file of its own beside the chosen one
+    // ("name-document.pdf"), so that all of them are kept.
+    auto* pdf = Printer ? dynamic_cast<TQvQtPrinterDevice*>(&Printer->Device()) : nullptr;
+    if (pdf && pdf->PrinterIndex() != pdf->PdfIndex()) pdf = nullptr;
+    const QString chosen = pdf ? pdf->OutputFileName() : QString();
+    const QFileInfo base(chosen);
+    int untitled = 0;
     ForEachDocument([&](TQvMemo* Memo) {
+        if (pdf && !chosen.isEmpty()) {
+            QString doc = QFileInfo(Memo->FilePath()).completeBaseName();
+            if (doc.isEmpty()) doc = QString::number(++untitled);
+            pdf->SetOutputFileName(QDir(base.path()).filePath(base.completeBaseName() + u'-' + doc + QStringLiteral(".pdf")));
+        }
         PrintFile(Memo->FilePath(), false, Dialog, Memo);
         return !PrintAbortFlag();
     });
+    if (pdf) pdf->SetOutputFileName(chosen);
     PrintAbortFlag() = false;
 }
 

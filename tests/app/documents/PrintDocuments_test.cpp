@@ -267,6 +267,23 @@ TEST_F(PrintDocumentsPdf, AbortDuringALongDocumentWritesNothing) {
     EXPECT_EQ(Printer.PageCount(), 0);
 }
 
+// Printing every open document through "Print to PDF" keeps each one: a file per document beside the chosen one.
+TEST_F(PrintDocumentsPdf, AllOpenDocumentsToPdfGiveAFileEach) {
+    TQvMemo second;
+    second.resize(800, 600);
+    second.SetFilePath(Dir.filePath(QStringLiteral("other.txt")));
+    second.SetText(QStringLiteral("second document"));
+    Memo.SetText(QStringLiteral("first document"));
+    P.ForEachDocument = [&](const std::function<bool(TQvMemo*)>& Visit) {
+        if (Visit(&Memo)) Visit(&second);
+    };
+    P.PrintAllOpenFiles(nullptr);
+    const QString a = Dir.filePath(QStringLiteral("out-sample.pdf")), b = Dir.filePath(QStringLiteral("out-other.pdf"));
+    EXPECT_TRUE(QString::fromUtf8(RunPrintTool(QStringLiteral("pdftotext"), {a, QStringLiteral("-")})).contains(QStringLiteral("first document")));
+    EXPECT_TRUE(QString::fromUtf8(RunPrintTool(QStringLiteral("pdftotext"), {b, QStringLiteral("-")})).contains(QStringLiteral("second document")));
+    EXPECT_EQ(static_cast<TQvQtPrinterDevice*>(&Printer.Device())->OutputFileName(), Pdf);
+}
+
 // Fitting: a long text fits the width, an empty one keeps the size, a very long one stops at 1 point.
 TEST(PrintDocumentsFit, FitFontToWidthFitsKeepsAnEmptyTextAndNeverGoesBelowOnePoint) {
     QImage img(800, 100, QImage::Format_RGB32);
