@@ -39,4 +39,9 @@ public:
     virtual void HexMoveToMemoPos(bool bSelect) = 0;
     virtual void SelectAll() = 0;
     virtual int CharValueAtCursor() const = 0;
+    // Printing: one dump row (address, hex column, text column) drawn at R in the page painter's own font and
+    // resolution (nothing drawn without bDraw); the hint carries the store position from row to row.
+    virtual void PrintRow(QPainter& canvas, int row, const QRect& R, QPoint& hint, bool bDraw) = 0;
+    // The first row as printed, the text the page font is fitted to.
+    virtual QString PrintSample() = 0;
 };

@@ -184,6 +184,9 @@ void TMainCommands::BuildClipboardCommands() {
         static const char* const hexCopyAs[] = {"HexCopyAsAnsi", "HexCopyAsC",      "HexCopyAsCSharp", "HexCopyAsJava",
                                                  "HexCopyAsPascal", "HexCopyAsVB", "HexCopyAsHtml",   "HexCopyAsRTF"};
         if (QAction* item = FHost.CommandMenuItem(QStringLiteral("CopyAsToClip"))) item->setEnabled(on);
+        // Edit > Copy special's rich copies follow Copy as well.
+        for (const char* n : {"mEditHtml", "mEditHtmlBW", "mEditRTF"})
+            if (QAction* item = FHost.CommandMenuItem(QString::fromLatin1(n))) item->setEnabled(on);
         for (const char* n : hexCopyAs)
             if (QAction* item = FHost.CommandMenuItem(QString::fromLatin1(n))) item->setEnabled(hex);
     };

@@ -118,6 +118,9 @@ public:
     // The encoding panels of the status bar.
     std::function<void(TQvMemo* Memo)> SetStatusBarEncoding;
     bool SaveFileAsEncrypted();
+    // File > Export (DocumentExport.cpp): mode 0 RTF, 1 HTML with syntax colours, 2 HTML without; true when
+    // the file was written.
+    bool ExportDocument(int Mode);
     bool SaveAllFiles();
     // The editor's write with backups: the document's bytes to FileName, encrypted when it has a password.
     bool MemoSaveToFile(TQvMemo* Memo, const QString& FileName, bool bBackup, bool bBackupExt, bool bSilent,

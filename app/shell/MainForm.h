@@ -20,6 +20,7 @@
 #include "app/documents/DocumentCommands.h"
 
 #include "app/documents/Documents.h"
+#include "app/documents/PrintDocuments.h"
 #include "app/startpage/Sessions.h"
 #include "app/documents/StatusFields.h"
 #include "app/dialogs/EditorTabForm.h"
@@ -69,6 +70,7 @@ class TCopyDataWindow;
 class TIdleClock;
 class TMemIniFileW;
 class TQvMRUList;
+class TQvPrinter;
 class TRunOnce;
 
 // Program-wide state of the main window's unit.
@@ -358,6 +360,15 @@ public:
 private:
     void SetupDocumentCommands();
     std::unique_ptr<TDocumentCommands> FDocCommands;
+    // ---- printing and the exports (MainFormPrint.cpp)
+public:
+    TQvPrinter* PagePrinter() const { return QvPrinter; }
+    TPrintDocuments* PrintDocuments() const { return FPrintDocs.get(); }
+private:
+    void SetupPrinting();
+    void BindPrintMenus();
+    TQvPrinter* QvPrinter = nullptr;   // owned by the window
+    std::unique_ptr<TPrintDocuments> FPrintDocs;
     // ---- window chrome: menu bar, toolbars, status bar, saved layout (MainMenu.cpp, Toolbars.cpp, StatusBar.cpp,
     // MainFormLayout.cpp)
 public:

@@ -243,6 +243,7 @@ bool TMainForm::FormCreate() {
     SetupNavigationHistory();
     SetupViewCommands();
     SetupPrintAndPickLists();
+    SetupPrinting();
     SetupTabGroupCommands();
     SetupSpellCommands();
     BuildMenuTable();
@@ -269,6 +270,7 @@ bool TMainForm::FormCreate() {
     BindTabGroupMenus();
     HookTextMenus();
     BindLateMenuEntries();
+    BindPrintMenus();
     // 29. Command component lists.
     FHelper->FNewCount = 0;
     FHelper->FEditListViewType = elvNone;

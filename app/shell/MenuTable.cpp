@@ -32,7 +32,7 @@ const TMenuEntryDef kEntries[] = {
     {"FileMenu", "mFileDelete", "", "Menu", "0025", "Delete", 'I'},
     {"FileMenu", "mFileRename", "", "Menu", "0027", "Rename", 'I'},
     {"FileMenu", "mFileRenameMove", "", "Menu", "0028", "Rename move", 'I'},
-    {"FileMenu", "FilePrintPreview", "", "Menu", "0008", "Print pre&view", 'I'},
+    {"FileMenu", "FilePrintPreview", "PrintPreviewAction", "Menu", "0008", "Print pre&view", 'I'},
     {"FileMenu", "FilePrint", "PrintAction", "Menu", "0009", "&Print...", 'I'},
     {"FileMenu", "FileExit", "ExitAction", "Menu", "0011", "E&xit", 'I'},
     {"FileMenu", "FileExitSaveSession", "ExitAndSaveSessionAction", "Menu", "0036", "Exit and save session", 'I'},

@@ -91,7 +91,7 @@ TEST(DocumentFileCommandsXvfb, RenameConvertSaveAndDeleteFromTheTabMenu) {
     Xdotool(x.Display, {"mousemove", "--window", QString::number(window), QString::number(mark.x() - 30),
                         QString::number(mark.y() + 2), "click", "3"});
     QThread::msleep(600);
-    Xdotool(x.Display, {"key", "Up", "Up", "Up", "Right"});
+    Xdotool(x.Display, {"key", "Up", "Up", "Up", "Up", "Up", "Right"});
     QThread::msleep(300);
     Xdotool(x.Display, {"key", "Up", "Return"});
     qulonglong question = 0;

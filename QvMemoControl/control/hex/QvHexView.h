@@ -72,6 +72,8 @@ public:
     bool DrawRows(QPainter* canvas, std::int64_t firstUnit, int row, const QRect& R, QPoint& hint, bool bDraw);
     // The text of one row as shown (address, hex column, two blanks, text column).
     QString GetTextFromLine(int line);
+    void PrintRow(QPainter& canvas, int row, const QRect& R, QPoint& hint, bool bDraw) override;
+    QString PrintSample() override;
     void RedrawLine(int line);
     void RedrawLinesFrom(int line);
     // Rows drawn (not only read) by the last paint.

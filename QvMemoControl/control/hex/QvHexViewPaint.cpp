@@ -6,6 +6,7 @@
 #include "QvMemoControl/control/paint/QvMemoPaint.h"
 #include "platform/ColorMath.h"
 
+#include <QFontMetricsF>
 #include <QGlyphRun>
 #include <QPaintEvent>
 #include <QRawFont>
@@ -445,4 +446,56 @@ void TQvHexView::HexPaint(QPainter& target)
     }
     if (FCore->FCaretVisible && !FCaretCell.isNull())
         target.fillRect(FCaretCell, Q(~FCore->ResolvedColor(FCore->FBkColor) & 0xFFFFFFu));
+}
+
+// ---- printing ----
+
+namespace {
+// The hex column's width in characters for a row of `bytes` units (as the view lays it out).
+int PrintHexColumnChars(bool text, int hexChars, int bytes)
+{
+    if (text) return 5 * bytes - 1;
+    if (hexChars == 2) return 3 * bytes - 1;
+    return (bytes / 2) * hexChars + (bytes - 1) / 2;
+}
+}  // namespace
+
+QString TQvHexView::PrintSample()
+{
+    QPoint hint(-1, -1);
+    int textEnd = 0;
+    QString buf;
+    const int got = FCore->Store().GetHexBuffer(buf, 1, FBytesPerRow, textEnd, hint, FHexChars, FTextAsAscii);
+    const int W = PrintHexColumnChars(IsText(), FHexChars, FBytesPerRow);
+    // A full row's width even when the first row is short: address, hex column, two blanks, text column.
+    QString row = buf.left(10 + W + 1).leftJustified(10 + W + 2, u' ');
+    row += buf.mid(10 + W + 2, got).leftJustified(FBytesPerRow, u'0');
+    return row;
+}
+
+void TQvHexView::PrintRow(QPainter& p, int row, const QRect& R, QPoint& hint, bool bDraw)
+{
+    // The screen's drawing copies pre-drawn cells of the screen font; a page gets the row as text in its own
+    // font, one cell per character, so the columns stay aligned at any fitted size.
+    int textEnd = 0;   // where the hex column's text ends; the columns themselves have fixed places
+    const int got = FCore->Store().GetHexBuffer(FScratch, std::int64_t(row) * FBytesPerRow + 1, FBytesPerRow, textEnd,
+                                                hint, FHexChars, FTextAsAscii);
+    if (!bDraw || got <= 0) return;
+    const QFontMetricsF fm(p.font(), p.device());
+    const qreal cw = fm.horizontalAdvance(QLatin1Char('F'));
+    const qreal baseline = R.top() + fm.ascent();
+    const int W = PrintHexColumnChars(IsText(), FHexChars, FBytesPerRow);
+    auto cells = [&](qreal x, QStringView s) {
+        for (qsizetype i = 0; i < s.size(); ++i)
+            if (!s[i].isSpace()) p.drawText(QPointF(x + qreal(i) * cw, baseline), QString(s[i]));
+    };
+    p.save();
+    p.setClipRect(R, Qt::IntersectClip);
+    p.setPen(Q(FCore->ResolvedColor(FCore->FHexGutterTextColor)));
+    cells(R.left(), QStringView(FScratch).left(10));
+    p.setPen(Q(FCore->ResolvedColor(FCore->FHexTextColor)));
+    cells(R.left() + 10 * cw, QStringView(FScratch).mid(10, W + 1));
+    p.setPen(Q(FCore->ResolvedColor(FCore->FHexAnsiColor)));
+    cells(R.left() + (10 + W + 2) * cw, QStringView(FScratch).mid(10 + W + 2, got));
+    p.restore();
 }

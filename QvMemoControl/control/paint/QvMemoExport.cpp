@@ -979,16 +979,28 @@ QString ExportListText(TQvMemoStrings& list)
 }
 }  // namespace
 
+namespace {
+// The markup as text/html for programs that paste rich text, and its source as text/plain for editors.
+void PutHtmlOnClipboard(QClipboard* clip, const QString& html)
+{
+    if (!clip) return;
+    auto* data = new QMimeData;
+    data->setHtml(html);
+    data->setText(html);
+    clip->setMimeData(data);
+}
+}  // namespace
+
 void TQvCustomMemo::CopyHTMLToClipboard()
 {
     BuildHtml(true);
-    if (QClipboard* clip = ReachSystemClipboard(this)) clip->setText(ExportListText(*FHtml));
+    PutHtmlOnClipboard(ReachSystemClipboard(this), ExportListText(*FHtml));
 }
 
 void TQvCustomMemo::CopyHTMLToClipboardBW()
 {
     BuildHtmlBW(true);
-    if (QClipboard* clip = ReachSystemClipboard(this)) clip->setText(ExportListText(*FHtml));
+    PutHtmlOnClipboard(ReachSystemClipboard(this), ExportListText(*FHtml));
 }
 
 void TQvCustomMemo::CopyRTFToClipboard()

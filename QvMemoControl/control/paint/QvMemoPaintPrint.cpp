@@ -2,6 +2,7 @@
 // and the segment output on the page's painter.
 #include "QvMemoPaint.h"
 #include "QvMemoPrintStyles.h"
+#include "QvMemoControl/control/QvHexViewIntf.h"
 
 #include "QvMemoControl/syntax/QvMemoStyles.h"
 #include "common/QvUniUtils.h"
@@ -170,7 +171,6 @@ void TQvCustomMemo::PrintLineBW(QPainter* PrinterCanvas, int line, QRect Rect, i
 void TQvCustomMemo::PrintLineWith(QPainter* PrinterCanvas, int line, const QRect& Rect, int& off, TStyle& hstl,
                                   QPoint& pt, bool bWrap, bool bSyntax, bool bCalculate)
 {
-    Q_UNUSED(pt);   // the hex view's row position
     const TColor hex[5] = {FHexAnsiColor, FHexGutterColor, FHexGutterTextColor, FHexTextColor, FHexGutterCurrentLineColor};
     FHexAnsiColor = bSyntax ? 0x800080 : 0x3C3C3C;
     FHexGutterColor = 0xFFFFFF;
@@ -206,6 +206,12 @@ void TQvCustomMemo::PrintLineWith(QPainter* PrinterCanvas, int line, const QRect
     FCellSize.W = std::max(1, int(std::lround(variable ? fm.averageCharWidth() : fm.horizontalAdvance(u'W'))));
     FCellSize.H = int(std::lround(fm.height())) + 4;
     FTabInt = FTabSize * FCellSize.W;
+    // In hex view a printed line is a dump row; pt carries the store position from row to row.
+    if (FHexView && FHexIntf) {
+        FHexIntf->PrintRow(*PrinterCanvas, line, Rect, pt, !bCalculate);
+        FOffset = 0;
+        return;
+    }
     DrawLine(PrinterCanvas, line, hstl, dmPrinter, Rect, bCalculate, false);
 }
 

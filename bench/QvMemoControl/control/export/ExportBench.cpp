@@ -9,6 +9,9 @@
 #include "QvMemoControl/syntax/QvSyntax.h"
 #include "QvMemoControl/control/unitRTF2HTML.h"
 #include "common/print/QvPrinter.h"
+#include "app/documents/PrintDocuments.h"
+#include "common/MemIni.h"
+#include "QvMemoControl/control/QvMemoFull.h"
 
 #include <benchmark/benchmark.h>
 
@@ -176,8 +179,48 @@ void PrintThousandLines(benchmark::State& state)
     }
 }
 
+// The print command's layout (header, footer with the page total, line numbers, wrapped rows, colours) of the
+// first N lines of page.html into a PDF: the layout should grow with the lines.
+void PrintFilePageHtml(benchmark::State& state)
+{
+    QFile f(kExportCorpus + QStringLiteral("page.html"));
+    if (!f.open(QIODevice::ReadOnly)) {
+        state.SkipWithError("corpus file missing: run make-corpus.sh");
+        return;
+    }
+    QStringList lines = QString::fromUtf8(f.readAll()).split(u'\n');
+    const int n = int(state.range(0));
+    while (lines.size() < n) lines += lines;
+    const QString text = QStringList(lines.mid(0, n)).join(u'\n');
+    TQvMemo memo;
+    memo.resize(800, 600);
+    memo.SetPrintFont(QFont(QStringLiteral("DejaVu Sans Mono"), 10));
+    TQvSyntax reader;
+    reader.LoadStyleFromFile(&memo.ActiveSyntax(), kExportSyntax + QStringLiteral("html.syx"), QStringLiteral("HTML"));
+    FillRowsFromText(*memo.Lines(), BenchLinesOf(text));
+    memo.SetFilePath(kExportCorpus + QStringLiteral("page.html"));
+    QTemporaryDir dir;
+    TMemIniFileW ini(dir.filePath(QStringLiteral("settings.ini")), 1200);
+    ini.WriteString(QStringLiteral("Printing"), QStringLiteral("HeaderLeft"), QStringLiteral("$(FileName)"));
+    ini.WriteString(QStringLiteral("Printing"), QStringLiteral("FooterCenter"), QStringLiteral("$(PageNumber) / $(TotalPage)"));
+    for (auto _ : state) {
+        TQvPrinter pr;
+        auto* dev = static_cast<TQvQtPrinterDevice*>(&pr.Device());
+        dev->SetPrinterIndex(dev->PdfIndex());
+        dev->SetOutputFileName(dir.filePath(QStringLiteral("page.pdf")));
+        TPrintDocuments p;
+        p.Printer = &pr;
+        p.Settings = &ini;
+        p.ProcessMessages = [] {};
+        p.PrintFile(memo.FilePath(), false, nullptr, &memo);
+        state.counters["pages"] = p.LastJobPages();
+    }
+    state.counters["lines"] = n;
+}
+
 }  // namespace
 
+BENCHMARK(PrintFilePageHtml)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK_CAPTURE(SaveWhole, html_big_cpp, false)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK_CAPTURE(SaveWhole, rtf_big_cpp, true)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK_CAPTURE(CopySelection, html_10000_lines, false)->Unit(benchmark::kMillisecond);

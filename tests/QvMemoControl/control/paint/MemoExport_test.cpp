@@ -283,7 +283,9 @@ TEST(MemoExport, RichCopiesThroughTheClipboard)
     const QString html = QGuiApplication::clipboard()->text();
     EXPECT_TRUE(html.startsWith(QStringLiteral("<!-- You may want to put these lines in your style sheet section\r\n")));
     EXPECT_TRUE(html.endsWith(QStringLiteral("second</span>\r\n</pre>"))) << html.toStdString();
-    EXPECT_FALSE(QGuiApplication::clipboard()->mimeData()->hasHtml()) << "the source goes as plain text only";
+    // Rich-text programs take the markup, editors its source.
+    ASSERT_TRUE(QGuiApplication::clipboard()->mimeData()->hasHtml());
+    EXPECT_EQ(QGuiApplication::clipboard()->mimeData()->html(), html);
     m.CopyHTMLToClipboardBW();
     EXPECT_TRUE(QGuiApplication::clipboard()->text().endsWith(QStringLiteral("second line\r\n</pre>")));
 }

@@ -1,0 +1,172 @@
+// The real program printing under Xvfb: File > Print... through "Print to PDF" writes the active document's PDF,
+// File > Print preview shows its pages, Abort in the progress window of a long document writes nothing; File >
+// Export writes HTML with the syntax colours and RTF and leaves the document unmodified; Edit > Copy special >
+// Html puts text/html on the X clipboard.
+#include "E2eSupport.h"
+#include "tests/support/TestFiles.h"
+
+#include <gtest/gtest.h>
+
+using namespace e2e;
+
+namespace {
+
+QByteArray RunWithDisplay(const QString& Display, const QString& Program, const QStringList& Args) {
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("DISPLAY", Display);
+    p.setProcessEnvironment(env);
+    p.start(Program, Args);
+    if (!p.waitForFinished(10000)) {
+        p.kill();
+        p.waitForFinished(1000);
+        return {};
+    }
+    return p.exitCode() == 0 ? p.readAllStandardOutput() : QByteArray();
+}
+
+const char kSample[] =
+    "// A sample for printing.\n#include <cstdio>\n\nint main() {\n    const char* s = \"printed\"; // \xC3\xBC\n"
+    "    return 42;\n}\n";
+
+struct TPrintingSession {
+    TPortableCopy Copy;
+    TXvfb X;
+    TChild Q;
+    qulonglong Window = 0;
+    QString Docs;
+
+    void Start(const QStringList& Files) {
+        ASSERT_TRUE(Copy.Ok);
+        Copy.EnableTrace(true);
+        ASSERT_TRUE(Copy.InstallDataFolder(QStringLiteral(
+            "[Customize]\r\nLoadInTab=0\r\n[FileExt]\r\n.cpp=cpp\r\n[cpp]\r\nFile=cpp.syx\r\n[Syntaxlist]\r\nList=cpp\r\nCount=1\r\n"
+            "[Printing]\r\nHeaderLeft=$(FileName)\r\nFooterCenter=$(PageNumber) / $(TotalPage)\r\n")));
+        ASSERT_TRUE(X.Start());
+        Copy.Start(Q, Files, Copy.Environment("xcb", X.Display));
+        ASSERT_TRUE(WaitFor([&] { return (Window = WindowByName(X.Display, "Quillon - ", 400)) != 0; }, 20000))
+            << Q->readAll().constData();
+        QThread::msleep(500);
+    }
+    // A File menu entry by its accelerator; Expect: the window it opens.
+    bool FileMenu(const QStringList& KeysAfter, const QString& Expect) {
+        for (int i = 0; i < 3; ++i) {
+            Keys(X.Display, Window, {"alt+f"});
+            QThread::msleep(400);
+            Xdotool(X.Display, QStringList{"key"} + KeysAfter);
+            if (WaitFor([&] { return WindowByName(X.Display, Expect) != 0; }, 4000)) return true;
+            Keys(X.Display, Window, {"Escape"});
+        }
+        return false;
+    }
+    bool Confirm(const QString& Title) {
+        const qulonglong w = WindowByName(X.Display, Title);
+        if (!w) return false;
+        Keys(X.Display, w, {"Return"});
+        return WaitFor([&] { return WindowByName(X.Display, Title) == 0; }, 5000);
+    }
+    void Quit() {
+        Keys(X.Display, Window, {"ctrl+q"});
+        EXPECT_TRUE(Q->waitForFinished(10000)) << "a question kept the program open";
+    }
+};
+
+QString PdfText(const QString& Pdf) {
+    QProcess p;
+    p.start("pdftotext", {"-layout", Pdf, "-"});
+    return p.waitForFinished(20000) ? QString::fromUtf8(p.readAllStandardOutput()) : QString();
+}
+
+}  // namespace
+
+TEST(PrintingXvfb, PrintToPdfWritesTheDocumentPreviewShowsItAndAbortWritesNothing) {
+    if (!TXvfb::Available()) GTEST_SKIP() << "Xvfb or xdotool is not installed";
+    if (QStandardPaths::findExecutable("pdftotext").isEmpty()) GTEST_SKIP() << "poppler-utils are not installed";
+    TPrintingSession s;
+    const QString docs = s.Copy.Root() + "/docs";
+    const QString sample = docs + "/sample.cpp", longDoc = docs + "/long.cpp";
+    PutTestFile(sample, kSample);
+    QByteArray lines;
+    for (int i = 0; i < 400000; ++i) lines += "int value" + QByteArray::number(i) + " = " + QByteArray::number(i) + ";\n";
+    PutTestFile(longDoc, lines);
+    ASSERT_NO_FATAL_FAILURE(s.Start({longDoc, sample}));
+    ASSERT_TRUE(WaitFor([&] { return WindowCaption(s.X.Display, s.Window).endsWith("sample.cpp"); }, 10000));
+
+    // File > Print... with "Print to PDF": the dialog, then the file name.
+    ASSERT_TRUE(s.FileMenu({"p"}, "^Print$"));
+    ASSERT_TRUE(s.Confirm("^Print$"));
+    const QString pdf = docs + "/printed.pdf";
+    ASSERT_TRUE(AnswerNameDialog(s.X.Display, "^Save As$", pdf));
+    ASSERT_TRUE(WaitFor([&] { return PdfText(pdf).contains("printed"); }, 15000));
+    const QString text = PdfText(pdf);
+    EXPECT_TRUE(text.contains("sample.cpp")) << text.toStdString();
+    EXPECT_TRUE(text.contains("1 / 1")) << text.toStdString();
+    EXPECT_TRUE(text.contains(QRegularExpression("5: +const char\\* s = \"printed\";"))) << text.toStdString();
+
+    // File > Print preview: the preview window with the pages, closed with Escape.
+    ASSERT_TRUE(s.FileMenu({"v"}, "^Print$"));
+    ASSERT_TRUE(s.Confirm("^Print$"));
+    qulonglong preview = 0;
+    ASSERT_TRUE(WaitFor([&] { return (preview = WindowByName(s.X.Display, "^Print Preview$")) != 0; }, 10000));
+    Keys(s.X.Display, preview, {"Escape"});
+    EXPECT_TRUE(WaitFor([&] { return WindowByName(s.X.Display, "^Print Preview$") == 0; }, 5000));
+
+    // The long document: Abort in the progress window stops the layout and no file is written.
+    Keys(s.X.Display, s.Window, {"ctrl+Tab"});
+    ASSERT_TRUE(WaitFor([&] { return WindowCaption(s.X.Display, s.Window).endsWith("long.cpp"); }, 10000));
+    ASSERT_TRUE(s.FileMenu({"p"}, "^Print$"));
+    ASSERT_TRUE(s.Confirm("^Print$"));
+    const QString aborted = docs + "/aborted.pdf";
+    ASSERT_TRUE(AnswerNameDialog(s.X.Display, "^Save As$", aborted));
+    qulonglong progress = 0;
+    ASSERT_TRUE(WaitFor([&] { return (progress = WindowByName(s.X.Display, "^Printing\\.\\.\\.$")) != 0; }, 10000));
+    Keys(s.X.Display, progress, {"Return"});
+    EXPECT_TRUE(WaitFor([&] { return WindowByName(s.X.Display, "^Printing\\.\\.\\.$") == 0; }, 20000));
+    QThread::msleep(1500);
+    EXPECT_FALSE(QFile::exists(aborted));
+    s.Quit();
+}
+
+TEST(PrintingXvfb, ExportWritesHtmlAndRtfAndCopySpecialPutsHtmlOnTheClipboard) {
+    if (!TXvfb::Available()) GTEST_SKIP() << "Xvfb or xdotool is not installed";
+    if (QStandardPaths::findExecutable("xclip").isEmpty()) GTEST_SKIP() << "xclip is not installed";
+    TPrintingSession s;
+    const QString docs = s.Copy.Root() + "/docs";
+    const QString sample = docs + "/sample.cpp";
+    PutTestFile(sample, kSample);
+    ASSERT_NO_FATAL_FAILURE(s.Start({sample}));
+
+    // File > Export > As Html (Syntax)...: the syntax colour spans.
+    ASSERT_TRUE(s.FileMenu({"x", "Down", "Return"}, "^Export as Html$"));
+    const QString html = docs + "/sample.html";
+    ASSERT_TRUE(AnswerNameDialog(s.X.Display, "^Export as Html$", html));
+    ASSERT_TRUE(WaitFor([&] { return ReadAll(html).contains("</html>"); }, 10000));
+    const QByteArray h = ReadAll(html);
+    EXPECT_TRUE(h.contains("<span")) << h.constData();
+    EXPECT_TRUE(h.contains("style=\"color: #")) << h.constData();
+    EXPECT_TRUE(h.contains("printed"));
+
+    // File > Export > As RTF.
+    ASSERT_TRUE(s.FileMenu({"x", "Down", "Down", "Return"}, "^Export as RTF$"));
+    const QString rtf = docs + "/sample.rtf";
+    ASSERT_TRUE(AnswerNameDialog(s.X.Display, "^Export as RTF$", rtf));
+    ASSERT_TRUE(WaitFor([&] { return ReadAll(rtf).startsWith("{\\rtf"); }, 10000));
+
+    // Edit > Copy special > Html through the menu search: text/html on the clipboard.
+    Keys(s.X.Display, s.Window, {"ctrl+a"});
+    QThread::msleep(300);
+    Keys(s.X.Display, s.Window, {"ctrl+h"});
+    QThread::msleep(400);
+    Xdotool(s.X.Display, {"type", "--delay", "30", "Copy as HTML"}, 10000);
+    QThread::msleep(600);
+    Xdotool(s.X.Display, {"key", "Return"});
+    QByteArray clip;
+    EXPECT_TRUE(WaitFor([&] {
+        clip = RunWithDisplay(s.X.Display, "xclip", {"-selection", "clipboard", "-t", "text/html", "-o"});
+        return clip.contains("<span") && clip.contains("printed");
+    }, 8000)) << clip.constData();
+
+    // The document is unchanged: its file as it was, and closing asks nothing.
+    EXPECT_EQ(ReadAll(sample), QByteArray(kSample));
+    s.Quit();
+}
