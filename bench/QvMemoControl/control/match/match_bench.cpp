@@ -151,7 +151,7 @@ void FullScan(benchmark::State& state, bool checks)
 {
     TBenchMemo& m = Html();
     m.OnAllowSpellCheck = [](QObject*, bool& allow) { allow = true; };
-    m.SetOnSpellCheck(checks ? TMemoSpellCheckEvent([](QObject*, const QString&, const QStringList&, bool& miss) {
+    m.SetOnSpellCheck(checks ? TMemoSpellCheckEvent([](QObject*, const QString&, QStringList*, bool& miss) {
         miss = false;
     })
                              : TMemoSpellCheckEvent());
