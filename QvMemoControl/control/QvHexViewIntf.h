@@ -12,6 +12,7 @@
 
 class QPainter;
 class QChar;
+class QString;
 
 class IQvHexView {
 public:
@@ -39,4 +40,12 @@ public:
     virtual void HexMoveToMemoPos(bool bSelect) = 0;
     virtual void SelectAll() = 0;
     virtual int CharValueAtCursor() const = 0;
+
+    // ---- the editor's copy, cut and paste while the switch is on ----
+    // The hex selection to the text selection (a text document copies and cuts as text after it).
+    virtual void SyncTextPosition() = 0;
+    // A binary document's selection byte for byte; cut deletes it after copying; paste replaces the selection.
+    virtual QString CopyToClipboard() = 0;
+    virtual QString CutToClipboard() = 0;
+    virtual void PasteFromClipboard() = 0;
 };
