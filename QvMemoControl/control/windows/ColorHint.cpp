@@ -136,6 +136,10 @@ void TColorHintForm::LabelClicked(QLabel* l)
 
 bool TColorHintForm::eventFilter(QObject* watched, QEvent* e)
 {
+    const QEvent::Type t = e->type();
+    if ((watched == Shape2 || qobject_cast<QLabel*>(watched)) &&
+        (t == QEvent::MouseButtonPress || t == QEvent::MouseButtonDblClick || t == QEvent::MouseMove))
+        return true;   // handled here, never passed on to the editor
     auto* l = qobject_cast<QLabel*>(watched);
     if (l && l != Image1) {
         auto setColor = [&](const QColor& c) {
@@ -179,6 +183,11 @@ void TColorHintForm::paintEvent(QPaintEvent*)
     else p.setPen(QPen(Qt::black, 1));
     p.drawRect(s.adjusted(0, 0, -1, -1));
 }
+
+void TColorHintForm::mousePressEvent(QMouseEvent* e) { e->accept(); }
+void TColorHintForm::mouseReleaseEvent(QMouseEvent* e) { e->accept(); }
+void TColorHintForm::mouseMoveEvent(QMouseEvent* e) { e->accept(); }
+void TColorHintForm::mouseDoubleClickEvent(QMouseEvent* e) { e->accept(); }
 
 void TColorHintForm::leaveEvent(QEvent* e)
 {

@@ -83,6 +83,14 @@ void TQvCustomMemo::ShowColorHint()
         f.move(left, top);
         f.show();
         f.raise();
+        if (HasDebugWrite()) {
+            const QPoint rgb = f.lblRGB->mapTo(window(), f.lblRGB->rect().center());
+            DebugWrite(QStringLiteral("ShowColorHint() - Shown: %1 %2 | RGB at %3,%4")
+                           .arg(f.lblWeb->text(), f.lblRGB->text())
+                           .arg(rgb.x())
+                           .arg(rgb.y()),
+                       false);
+        }
         return;
     }
     if (OnHoverRequest && IsWordAtMouseCursor()) {

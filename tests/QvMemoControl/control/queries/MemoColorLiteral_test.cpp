@@ -222,8 +222,13 @@ TEST(MemoColorHint, ClickedNotationRewritesTheLiteralInOneStep)
     QMouseEvent own(QEvent::MouseButtonRelease, QPointF(2, 2), QPointF(2, 2), Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
     QApplication::sendEvent(f->lblRGB, &own);
     EXPECT_EQ(MemoLines(m).last(), line);
+    // The press stays with the popup: the editor starts no selection that would follow the mouse afterwards.
+    QMouseEvent press(QEvent::MouseButtonPress, QPointF(2, 2), QPointF(2, 2), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(f->lblHSL, &press);
     QMouseEvent click(QEvent::MouseButtonRelease, QPointF(2, 2), QPointF(2, 2), Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
     QApplication::sendEvent(f->lblHSL, &click);
+    m.MouseMove(0, m.CharCentre(2, 2).x(), m.CharCentre(2, 2).y());
+    EXPECT_FALSE(m.CanCopy());
     EXPECT_EQ(MemoLines(m).last(), QStringLiteral("a { color: hsl(210, 50%, 8%); }"));
     EXPECT_FALSE(f->isVisible());
     EXPECT_EQ(UndoSteps(m), 1);
