@@ -12,6 +12,7 @@
 
 class QPainter;
 class QChar;
+class QString;
 
 class IQvHexView {
 public:
@@ -44,4 +45,12 @@ public:
     virtual void PrintRow(QPainter& canvas, int row, const QRect& R, QPoint& hint, bool bDraw) = 0;
     // The first row as printed, the text the page font is fitted to.
     virtual QString PrintSample() = 0;
+
+    // ---- the editor's copy, cut and paste while the switch is on ----
+    // The hex selection to the text selection (a text document copies and cuts as text after it).
+    virtual void SyncTextPosition() = 0;
+    // A binary document's selection byte for byte; cut deletes it after copying; paste replaces the selection.
+    virtual QString CopyToClipboard() = 0;
+    virtual QString CutToClipboard() = 0;
+    virtual void PasteFromClipboard() = 0;
 };

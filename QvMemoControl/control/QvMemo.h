@@ -432,10 +432,31 @@ public:
     void ConvertColorUnderCursor(const QString& s);
     void OpenColorDialog();
     TColorHintInfo& ColorHintInfo() noexcept { return FColorHintInfo; }
-    // Hooks until the windows exist: the abbreviation hint (title, value, position), the colour hint at the
-    // caret and its hiding.
+    // Hook until the window exists: the abbreviation hint (title, value, position).
     std::function<void(const QString& title, const QString& value, QPoint at)> OnShowAbbreviationHint;
-    std::function<void()> OnShowColorHint, OnHideColorHint;
+
+    // ---- colour literals and the colour hint (queries/QvMemoColorLiteral.cpp, windows/QvMemoColorHint.cpp) ----
+    // The colour (0x00BBGGRR) of the literal at caret column X of line Y, described in every notation in info;
+    // 0x1FFFFFFF when there is none.
+    int GetColorAtXY(int X, int Y, TColorHintInfo& info);
+    // The mouse rest: the colour popup for a literal under the mouse, else the hover request, else the
+    // help-insight hint.
+    void ShowColorHint();
+    void HideColorHint();
+    class TColorHintForm* ColorHintForm() const noexcept { return FColorHint; }
+
+    // ---- URL, file-path and spell-word queries (queries/QvMemoTextLinks.cpp) ----
+    // The URL at caret column cx of line cy, joined over the rows that continue it; empty when none.
+    QString GetURLStringAt(int cx, int cy) const;
+    QString GetURLStringAtCursor() const { return GetURLStringAt(FCurX, FCurY); }
+    // True when a URL was found there and handed to OnURLClick.
+    bool DoURLClickAt(int cx, int cy);
+    bool TestforURLClick() { return DoURLClickAt(FCurX, FCurY); }
+    QString GetFilepathUnderCursor() const;
+    // The word at caret column cx of line cy as the spell checker sees it; bSelect selects it.
+    QString SpellWordAt(int cx, int cy, bool bSelect);
+    QString SpellWordAtCursor(bool bSelect) { return SpellWordAt(FCurX, FCurY, bSelect); }
+    void SpellReplaceWordAtCursor(const QString& W);
     const QString& HelpInsightString() const noexcept { return FHelpInsightString; }
 
     // ---- completion popup and its lists (QvMemoCompletion.cpp, QvMemoCompletionList.cpp,
@@ -2096,7 +2117,6 @@ protected:
     int MouseWordStart(int line, int c) const;
     int MouseWordEnd(int& line, int c) const;   // line moves on past the line end
     bool UrlAt(int x, int y) const;
-    QString UrlTextAt(int x, int y) const;
     void StartPanning(QPoint p);
     void PanStep(QPoint p);
     std::array<bool, 10>& BookmarkListRef();
@@ -2486,6 +2506,7 @@ protected:
     // ---- hints and diagnostics ----
     class TQvHintWindow* FHintForm = nullptr;            // a child made by the constructor
     class TImageHintForm* FImageHintForm = nullptr;      // made on first use
+    class TColorHintForm* FColorHint = nullptr;          // made on the first colour hover, a child window
     class QLabel* FLinePanel = nullptr;
     QString FLinePanelString;
     QString FHintString;

@@ -84,7 +84,16 @@ QString TQvCustomMemo::ClipWordAtCaret() const
 
 QString TQvCustomMemo::CopyToClipboard()
 {
-    if (FHexView && FBinaryMode) return QString();
+    if (FHexView) {
+        // A binary document copies the view's bytes; a text document copies its text after the hex selection.
+        if (!FHexIntf) return QString();
+        if (FBinaryMode) {
+            const QString bytes = FHexIntf->CopyToClipboard();
+            KbRecord(cmdCopyToClipboard, 0);
+            return bytes;
+        }
+        FHexIntf->SyncTextPosition();
+    }
     QString text = Selection();
     if (text.isEmpty() && !FCopyLineToClipboard) text = ClipWordAtCaret();
     bool user = false;
@@ -104,7 +113,16 @@ QString TQvCustomMemo::CopyToClipboard()
 QString TQvCustomMemo::CutToClipboard()
 {
     if (FReadOnly || !CanEdit()) return QString();
-    if (FHexView && FBinaryMode) return QString();
+    if (FHexView) {
+        if (!FHexIntf) return QString();
+        if (FBinaryMode) return FHexIntf->CutToClipboard();
+        FHexIntf->SyncTextPosition();
+        if (!CanCopy()) return QString();
+        const QString text = CopyToClipboard();
+        DeleteSelection(true, true, false, false);
+        FHexIntf->AfterTextChange();
+        return text;
+    }
     const bool hadSelection = CanCopy();
     const QString text = CopyToClipboard();
     if (FMultiEditMode && !FMultiCursorList.isEmpty()) {
@@ -138,7 +156,12 @@ void TQvCustomMemo::GetTextFromClipboard(QString& Text, bool& bLineMarker)
 
 void TQvCustomMemo::PasteFromClipboard(bool bAddLineFeed)
 {
-    if (FReadOnly || !CanEdit() || FHexView) return;
+    if (FReadOnly || !CanEdit()) return;
+    if (FHexView) {
+        if (FHexIntf) FHexIntf->PasteFromClipboard();
+        KbRecord(cmdPasteFromClipboard, 0);
+        return;
+    }
     QString text;
     bool user = false, marker = false;
     if (OnClipboard) OnClipboard(nullptr, text, user);

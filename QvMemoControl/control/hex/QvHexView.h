@@ -113,7 +113,7 @@ public:
     void OnTimer();
     int TimerInterval() const;   // the auto-scroll timer's current interval (0 while stopped)
     void SetSelection();         // text caret and selection to the hex view
-    void SyncTextPosition();     // hex caret or selection to the text view
+    void SyncTextPosition() override;   // hex caret or selection to the text view
     std::int64_t GetSelectionLength() const override;
     int CharValueAtCursor() const override;
     void SetCursor(QPoint client) override;
@@ -136,6 +136,15 @@ public:
     int RowHeight() const override { return FCharHeight; }
     int ColumnWidth() const override { return FCharWidth; }
     int DataHeight() const override { return FRect.height(); }
+
+    // ---- plain copy, cut and paste (QvHexViewClipboard.cpp) ----
+    // The selection's raw text; in a binary document the bytes go to the clipboard as they are under
+    // kBytesMime with a Latin-1 text twin. The host's OnClipboard handler may take the text over.
+    QString CopyToClipboard() override;
+    QString CutToClipboard() override;
+    // The clipboard's bytes (binary document, when offered) or its text replaces the selection.
+    void PasteFromClipboard() override;
+    static constexpr const char* kBytesMime = "application/x-quillon-bytes";
 
     // ---- copying the selection as the text column, source arrays, HTML and RTF (QvHexViewCopyAs.cpp) ----
     // The selected units: with bHexTextData a line break of a text document is one unit (13, 10, 12 for CR LF),

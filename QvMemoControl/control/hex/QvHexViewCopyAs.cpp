@@ -197,7 +197,8 @@ QString TQvHexView::CopyAsHtmlText()
     const int bpr = std::max(1, FBytesPerRow);
     const int c0 = int(s % bpr);
     std::int64_t a = (s / bpr) * bpr;
-    const QString path = FCore->FilePath();
+    // The path is text of the page: a "<" or "&" in a file name must not become markup.
+    const QString path = FCore->FilePath().toHtmlEscaped();
     QString out;
     const QString lines[] = {QStringLiteral("<!DOCTYPE HTML>"),
                              QStringLiteral("<html>"),

@@ -1,5 +1,5 @@
 // The editor's hint timers, the completion trigger test, the document map's scroll, the CSS property at the caret
-// and the colour-literal actions. The colour hint comes through hooks until its window exists.
+// and the colour-literal actions.
 #include "QvMemoControl/control/QvMemo.h"
 #include "QvMemoControl/control/completion/QvAutoCompletion.h"
 #include "QvMemoControl/syntax/QvMemoStyles.h"
@@ -57,7 +57,7 @@ void TQvCustomMemo::CompletionHintTimerTick()
 {
     if (FClosing) {
         HideHint();
-        if (OnHideColorHint) OnHideColorHint();
+        HideColorHint();
         FTimers->AutoCompletionHintTimer->stop();
         return;
     }
@@ -152,18 +152,15 @@ void TQvCustomMemo::ColorHintTimerTimer()
     FTimers->ColorHintTimer->stop();
     if (FClosing) {
         HideHint();
-        if (OnHideColorHint) OnHideColorHint();
+        HideColorHint();
         return;
     }
-    if (OnShowColorHint) OnShowColorHint();
-    // Until the colour hint dispatches the mouse rest, the code under the mouse is explained here.
-    if ((FEnableCodeHint || FEnableImageHint) && rect().contains(FX, FY) && !CompletionShowing())
-        ShowHelpInsightHint(QString(), false, false, nullptr);
+    ShowColorHint();
 }
 
 void TQvCustomMemo::ConvertColorUnderCursor(const QString& s)
 {
-    if (OnHideColorHint) OnHideColorHint();
+    HideColorHint();
     const TColorHintInfo& ci = FColorHintInfo;
     if (FReadOnly || ci.PosY < 0 || ci.PosY >= LineCount() || ci.PosLen <= 0) return;
     const int from = std::max(0, ci.PosX - 1);
@@ -175,7 +172,7 @@ void TQvCustomMemo::ConvertColorUnderCursor(const QString& s)
 
 void TQvCustomMemo::OpenColorDialog()
 {
-    if (OnHideColorHint) OnHideColorHint();
+    HideColorHint();
     const TColorHintInfo& ci = FColorHintInfo;
     if (ci.PosY < 0 || ci.PosY >= LineCount()) return;
     const int from = std::max(0, ci.PosX - 1);

@@ -405,6 +405,7 @@ void TQvCustomMemo::MouseMove(TShiftState Shift, int X, int Y)
     FX = X;
     FY = Y;
     HideHint();
+    HideColorHint();
     FTimers->ColorHintTimer->start(800);
     if (FLeftButtonDown)
         MouseDragStep(Shift, X, Y);
@@ -711,9 +712,8 @@ void TQvCustomMemo::MouseUp(Qt::MouseButton Button, TShiftState Shift, int X, in
     }
     if (FSyncEdit) MouseSyncEditCheck();
     const bool ctrl = Shift & ssCtrl;
-    if (Button == Qt::LeftButton && ctrl && FAllowURLClick && FCurY < LineCount() && UrlAt(FCurX, FCurY)) {
-        // The handler decides what to do with the text; the control never opens anything itself.
-        if (OnURLClick) OnURLClick(this, UrlTextAt(FCurX, FCurY));
+    if (Button == Qt::LeftButton && ctrl && FAllowURLClick && FCurY < LineCount() && DoURLClickAt(FCurX, FCurY)) {
+        // The handler decides what to do with the URL; the control never opens anything itself.
         FMultiCursorList.clear();
         SetMultiEditMode(false);
         Invalidate();
@@ -737,16 +737,6 @@ void TQvCustomMemo::MouseUp(Qt::MouseButton Button, TShiftState Shift, int X, in
     }
     if (FShowMiniToolbar && Button == Qt::LeftButton && !FTextDiffMode && CanCopy()) ShowMiniToolbarAt(X, Y);
     FTimers->ColorHintTimer->start(800);
-}
-
-// The text of the link at a position: the run of non-blank characters around it.
-QString TQvCustomMemo::UrlTextAt(int x, int y) const
-{
-    const QString s = LineText(y);
-    int a = std::min(x, int(s.size())), b = a;
-    while (a > 0 && !IsBlank(s[a - 1]) && s[a - 1] != u'"' && s[a - 1] != u'<') --a;
-    while (b < s.size() && !IsBlank(s[b]) && s[b] != u'"' && s[b] != u'>') ++b;
-    return s.mid(a, b - a);
 }
 
 // ---- double click ----

@@ -3,6 +3,7 @@
 
 #include "QvMemoControl/syntax/QvMemoStyles.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QScrollBar>
 
@@ -101,12 +102,9 @@ TEST(MemoHintTimers, ConvertColorUnderCursorReplacesExactlyTheLiteral)
     ci.PosX = 10;   // 1-based: "#ff0000" starts at column 10
     ci.PosY = 0;
     ci.PosLen = 7;
-    int hidden = 0;
-    m->OnHideColorHint = [&] { ++hidden; };
     m->ConvertColorUnderCursor(QStringLiteral("rgb(255, 0, 0)"));
     EXPECT_EQ(MemoLines(*m), (QStringList{"  color: rgb(255, 0, 0); x", "next"}));
     EXPECT_EQ(CaretOf(*m), (TCaret{23, 0}));
-    EXPECT_EQ(hidden, 1);
     EXPECT_EQ(UndoSteps(*m), 1);
     m->Undo();
     EXPECT_EQ(MemoLines(*m), (QStringList{"  color: #ff0000; x", "next"}));
@@ -119,18 +117,26 @@ TEST(MemoHintTimers, ConvertColorUnderCursorReplacesExactlyTheLiteral)
     EXPECT_EQ(m->Selection(), QStringLiteral("#ff0000"));
 }
 
-TEST(MemoHintTimers, ColorHintTimerShowsOrHides)
+TEST(MemoHintTimers, ColorHintTimerDispatchesTheRestUnlessClosing)
 {
     TRecordingMemo m;
-    int shown = 0, hidden = 0;
-    m.OnShowColorHint = [&] { ++shown; };
-    m.OnHideColorHint = [&] { ++hidden; };
+    m.SetLinesText({QStringLiteral("word")});
+    m.show();
+    QApplication::setActiveWindow(&m);
+    m.setFocus();
+    QCoreApplication::processEvents();
+    int asked = 0;
+    m.OnHoverRequest = [&](QObject*, bool& answered) {
+        ++asked;
+        answered = true;
+    };
+    const QRect cell = m.CharCellRect(0, 0);   // the mouse on the right half of the "w"
+    m.MouseMove(0, cell.center().x() + cell.width() / 4, cell.center().y());
     m.ColorHintTimerTimer();
-    EXPECT_EQ(shown, 1);
+    EXPECT_EQ(asked, 1);
     m.SetClosing(true);
     m.ColorHintTimerTimer();
-    EXPECT_EQ(shown, 1);
-    EXPECT_EQ(hidden, 1);
+    EXPECT_EQ(asked, 1);
     m.SetClosing(false);
 }
 
