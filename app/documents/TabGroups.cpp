@@ -239,9 +239,10 @@ void TDocumentTabBar::mouseDoubleClickEvent(QMouseEvent* Event) {
 }
 
 namespace {
-// A top-to-bottom gradient of 32 bands.
+// A top-to-bottom gradient of 32 bands. Bottom band first: on a tab lower than 32 pixels several bands share a
+// row, and the one nearest the top wins, so the top row has exactly the top colour.
 void FillTabBands(QPainter& P, const QRect& R, const QColor& From, const QColor& To) {
-    for (int step = 0; step < 32; ++step) {
+    for (int step = 31; step >= 0; --step) {
         const int y0 = R.top() + R.height() * step / 32, y1 = R.top() + R.height() * (step + 1) / 32;
         const auto mix = [step](int a, int b) { return a + (b - a) * step / 31; };
         P.fillRect(QRect(R.left(), y0, R.width(), std::max(1, y1 - y0)),

@@ -17,7 +17,7 @@
 #include <QStyle>
 #include <QVBoxLayout>
 
-TTabColorButton::TTabColorButton(QWidget* Parent) : QToolButton(Parent) { setMinimumSize(48, 22); }
+TTabColorButton::TTabColorButton(QWidget* Parent) : QToolButton(Parent) { setMinimumSize(64, 24); }
 
 void TTabColorButton::SetColor(TColor Color) {
     if (Color == FColor) return;
@@ -40,11 +40,11 @@ void PaintTabGradient(QPainter& Painter, const QRect& Rect, const QColor& From, 
         Painter.fillRect(Rect, From);
         return;
     }
-    for (int step = 0; step < 32; ++step) {
+    // Bottom band first, so that where bands share a row the top one wins (the tab drawing does the same).
+    for (int step = 31; step >= 0; --step) {
         const int y0 = Rect.top() + Rect.height() * step / 32, y1 = Rect.top() + Rect.height() * (step + 1) / 32;
-        if (y1 <= y0) continue;
         const auto mix = [step](int a, int b) { return a + (b - a) * step / 31; };
-        Painter.fillRect(QRect(Rect.left(), y0, Rect.width(), y1 - y0),
+        Painter.fillRect(QRect(Rect.left(), y0, Rect.width(), std::max(1, y1 - y0)),
                          QColor(mix(From.red(), To.red()), mix(From.green(), To.green()), mix(From.blue(), To.blue())));
     }
 }

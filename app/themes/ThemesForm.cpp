@@ -1318,6 +1318,10 @@ TColor TThemesForm::PickTabColor(TColor Color) {
     picker.setObjectName(QStringLiteral("WebColorForm"));
     // -1 ("no colour" of a hand-edited key) has no hex form the picker can start from: it starts from its own.
     if (Color != TColor(0xFFFFFFFFu) && Color != clNone) picker.InitColorString = Themes::ColorToHexText(Color, false);
+    // A tab colour has no alpha and no output format.
+    picker.TrackBar4->hide();
+    picker.LabelAlpha->hide();
+    picker.ShowOutput = false;
     if (FHost.ToolbarImageHeight) picker.IconHeight = FHost.ToolbarImageHeight();
     const auto lookup = TWebColorForm::TextLookup;
     if (!lookup && FHost.ReadText) TWebColorForm::TextLookup = FHost.ReadText;
