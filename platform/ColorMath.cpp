@@ -23,6 +23,24 @@ TColor BlendColorsPercent(TColor c1, TColor c2, double percent) {
     return BlendColors(c1, c2, int(std::nearbyint(percent * 2.55)));
 }
 
+TColor LightenPercent(TColor Color, int Percent) {
+    const TColor c = ColorToRGB(Color, clBlack);
+    const auto f = [Percent](int ch) {
+        // The platform's multiply-divide: halves away from zero.
+        const long long n = (long long)(255 - ch) * Percent;
+        const long long q = n >= 0 ? (n * 2 + 100) / 200 : -((-n * 2 + 100) / 200);
+        return int(std::clamp<long long>(ch + q, 0, 255));
+    };
+    return Colors::Rgb(f(Colors::RedOf(c)), f(Colors::GreenOf(c)), f(Colors::BlueOf(c)));
+}
+
+TColor FadePercent(TColor Color, int Percent) {
+    const TColor c = ColorToRGB(Color, clBlack);
+    const float p = float(Percent) / 100.0f;
+    const auto f = [p](int ch) { return std::clamp(ch - int(std::nearbyint(double(255 - ch) * double(p))), 0, 255); };
+    return Colors::Rgb(f(Colors::RedOf(c)), f(Colors::GreenOf(c)), f(Colors::BlueOf(c)));
+}
+
 namespace {
 constexpr int HlsMax = 240;
 int Round(double v) { return int(std::lround(v)); }

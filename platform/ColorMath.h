@@ -11,6 +11,12 @@ TColor BlendColors(TColor c1, TColor c2, int alpha);
 // BlendColors with the weight percent * 2.55 rounded half to even (10 gives 26, 50 gives 127, 100 gives 255).
 TColor BlendColorsPercent(TColor c1, TColor c2, double percent);
 
+// Per channel, system colours resolved first: c + (255 - c) * Percent / 100 rounded half away from zero
+// (lightened), and c - round((255 - c) * f) with f = Percent / 100 in single precision, halves to even, not below 0
+// (shaded). The tab colour defaults of the themes and the settings applier both use them.
+TColor LightenPercent(TColor Color, int Percent);
+TColor FadePercent(TColor Color, int Percent);
+
 // Hue, saturation and lightness, each on 0..240 (a system colour is resolved first).
 void ColorToHSL(TColor Color, int& H, int& S, int& L);
 TColor HSLToColor(int H, int S, int L);

@@ -238,6 +238,19 @@ void TDocumentTabBar::mouseDoubleClickEvent(QMouseEvent* Event) {
     Event->accept();
 }
 
+namespace {
+// A top-to-bottom gradient of 32 bands. Bottom band first: on a tab lower than 32 pixels several bands share a
+// row, and the one nearest the top wins, so the top row has exactly the top colour.
+void FillTabBands(QPainter& P, const QRect& R, const QColor& From, const QColor& To) {
+    for (int step = 31; step >= 0; --step) {
+        const int y0 = R.top() + R.height() * step / 32, y1 = R.top() + R.height() * (step + 1) / 32;
+        const auto mix = [step](int a, int b) { return a + (b - a) * step / 31; };
+        P.fillRect(QRect(R.left(), y0, R.width(), std::max(1, y1 - y0)),
+                   QColor(mix(From.red(), To.red()), mix(From.green(), To.green()), mix(From.blue(), To.blue())));
+    }
+}
+}  // namespace
+
 void TDocumentTabBar::PaintTab(QPainter& P, int Index, const QRect& R) {
     const bool active = Index == currentIndex();
     const bool bottom = shape() == QTabBar::RoundedSouth || shape() == QTabBar::TriangularSouth;
@@ -252,15 +265,9 @@ void TDocumentTabBar::PaintTab(QPainter& P, int Index, const QRect& R) {
         }
     }
     const QRect body = bottom ? R.adjusted(1, 0, -1, -1) : R.adjusted(1, 1, -1, 0);
-    // The active colour at the tab's start (its top), fading to the end colour at the other edge.
-    if (to.isValid() && to != from) {
-        QLinearGradient g(body.topLeft(), body.bottomLeft());
-        g.setColorAt(0, from);
-        g.setColorAt(1, to);
-        P.fillRect(body, g);
-    } else {
-        P.fillRect(body, from);
-    }
+    // The top colour fading to the end colour at the bottom, in the 32 bands tabs have always been drawn with.
+    if (to.isValid() && to != from) FillTabBands(P, body, from, to);
+    else P.fillRect(body, from);
     P.setPen(FLook.Border.isValid() ? FLook.Border : palette().color(QPalette::Mid));
     P.drawRect(R.adjusted(0, 0, -1, -1));
     int left = body.left() + 5;
@@ -310,12 +317,8 @@ void TDocumentTabBar::paintEvent(QPaintEvent* Event) {
             initStyleOption(&opt, i);
             // Thirty-two bands, as the capture colours have always been drawn; the label goes back on top.
             const QRect r = opt.rect.adjusted(1, 1, -1, 0);
-            for (int step = 0; step < 32; ++step) {
-                const int y0 = r.top() + r.height() * step / 32, y1 = r.top() + r.height() * (step + 1) / 32;
-                const auto mix = [step](int a, int b) { return a + (b - a) * step / 31; };
-                p.fillRect(QRect(r.left(), y0, r.width(), std::max(1, y1 - y0)),
-                           QColor(mix(from.red(), to.red()), mix(from.green(), to.green()), mix(from.blue(), to.blue())));
-            }
+            if (to.isValid() && to != from) FillTabBands(p, r, from, to);
+            else p.fillRect(r, from);
             p.drawControl(QStyle::CE_TabBarTabLabel, opt);
         }
     }

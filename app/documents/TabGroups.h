@@ -75,8 +75,9 @@ public:
     QSize minimumSizeHint() const override;
     // After the tabs are painted: once per tab, with its rectangle.
     std::function<void(int Index, const QRect& Rect, QPainter& Canvas)> OnDrawTab;
-    // A tab filled with a top-to-bottom gradient under its label (the clipboard-capturing document): true and the
-    // two colours, or false for the style's own tab.
+    // A tab filled with a top-to-bottom gradient under its label (the clipboard-capturing document, the tab
+    // colours by file type or folder, the tabs of the other groups): true and the two colours, or false for the
+    // look's own tab.
     std::function<bool(int Index, QColor& From, QColor& To)> OnTabGradient;
     // The hint of a tab at a point in global coordinates; an empty hint shows none.
     std::function<void(int Index, const QPoint& GlobalPos, QString& Hint)> OnShowHint;

@@ -1,7 +1,9 @@
 // The worked-out values of the main window's settings applier.
 #include "GuiSettings.h"
 
+#include "app/themes/TabColors.h"
 #include "common/MemIni.h"
+#include "platform/ColorMath.h"
 #include "platform/FallbackFonts.h"
 
 #include <QFontDatabase>
@@ -25,22 +27,9 @@ TColor ReadColor(TMemIniFileW& Ini, const QString& Section, const char* Key, TCo
 
 }  // namespace
 
-TColor Lighten(TColor Color, int Percent) {
-    return MapChannels(Color, [Percent](int ch) {
-        // The platform's multiply-divide: halves away from zero.
-        const long long n = (long long)(255 - ch) * Percent;
-        const long long q = n >= 0 ? (n * 2 + 100) / 200 : -((-n * 2 + 100) / 200);
-        return int(std::clamp<long long>(ch + q, 0, 255));
-    });
-}
+TColor Lighten(TColor Color, int Percent) { return LightenPercent(Color, Percent); }
 
-TColor Fade(TColor Color, int Percent) {
-    const float f = float(Percent) / 100.0f;
-    return MapChannels(Color, [f](int ch) {
-        const int v = ch - int(std::nearbyint(double(255 - ch) * double(f)));
-        return std::clamp(v, 0, 255);
-    });
-}
+TColor Fade(TColor Color, int Percent) { return FadePercent(Color, Percent); }
 
 bool VisualStyleActive(TMemIniFileW& Ini) {
     const QString style = Ini.ReadString(QStringLiteral("VisualThemes"), QStringLiteral("ActiveVCLStyle"), QStringLiteral("Windows"));
@@ -79,31 +68,22 @@ void WriteDerivedColors(TMemIniFileW& Ini, const TPalette& P, bool Styled) {
     Ini.WriteInteger(colors, QStringLiteral("Preset2"), std::int32_t(P.BtnShadow));
 }
 
-TDocumentTabColors ReadDocumentTabColors(TMemIniFileW& Ini, const TPalette& P, bool Styled) {
+TDocumentTabColors ReadDocumentTabColors(TMemIniFileW& Ini, const TPalette& P, bool Styled,
+                                         const std::function<TColor()>& FirstElementBackground) {
     TDocumentTabColors c;
     c.Face = P.BtnFace;
     c.BorderColor = P.DarkShadow;
-    // The first pass: the [Customize] keys.
-    const TColor customActive = ReadColor(Ini, kCustomize, "ActiveEditorTabColor", Colors::Rgb(204, 255, 204));
-    const TColor customActiveTo = ReadColor(Ini, kCustomize, "ActiveEditorTabColorTo", clWhite);
-    const bool customBold = Ini.ReadBool(kCustomize, QStringLiteral("BoldFontActiveTab"), false);
-    // The theme's overrides.
-    const QString theme = ActiveTheme(Ini);
-    const QString section = QStringLiteral("Theme_") + theme;
-    const bool charcoal = theme == QLatin1String("Charcoal Dark Slate");
-    TColor activeDefault = customActive, activeToDefault = customActiveTo;
-    if (Styled) {
-        activeDefault = charcoal ? TColor(6710886) : Lighten(P.Highlight, 40);
-        activeToDefault = charcoal ? TColor(0xFFFFFFFFu) : Fade(P.Highlight, 20);
-    }
-    c.ActiveColor = ReadColor(Ini, section, "ActiveEditorTabColor", activeDefault);
-    c.ActiveColorTo = ReadColor(Ini, section, "ActiveEditorTabColorTo", activeToDefault);
-    c.ActiveFontColor = ReadColor(Ini, section, "ActiveEditorTabFontColor", Styled ? P.HighlightText : clBlack);
-    c.BoldActive = Ini.ReadBool(section, QStringLiteral("BoldFontActiveTab"), customBold);
-    c.FontColor = ReadColor(Ini, section, "EditorTabFontColor", P.GrayText);
-    c.CaptureColor = ReadColor(Ini, section, "CaptureClipboardTabColor", Colors::Rgb(255, 200, 240));
-    c.CaptureColorTo = ReadColor(Ini, section, "CaptureClipboardTabColorTo",
-                                 Styled ? Colors::Rgb(255, 200, 240) : Colors::Rgb(205, 150, 180));
+    // The tab colour page's defaults, so that opening it and pressing OK leaves the tabs as they are.
+    const QString style = Styled ? Ini.ReadString(QStringLiteral("VisualThemes"), QStringLiteral("ActiveVCLStyle"), QString())
+                                 : QStringLiteral("Windows");
+    const Themes::TThemeTabColors t = Themes::ReadThemeTabColors(Ini, ActiveTheme(Ini), style, FirstElementBackground);
+    c.ActiveColor = t.ActiveColor;
+    c.ActiveColorTo = t.ActiveColorTo;
+    c.ActiveFontColor = t.ActiveFontColor;
+    c.FontColor = t.FontColor;
+    c.BoldActive = t.BoldActive;
+    c.CaptureColor = t.CaptureColor;
+    c.CaptureColorTo = t.CaptureColorTo;
     return c;
 }
 

@@ -51,8 +51,11 @@ struct TDocumentTabColors {
     bool BoldActive = false;
     TColor CaptureColor = 0, CaptureColorTo = 0;  // the tab of the document that captures the clipboard
 };
-// [Customize] first, then the Theme_<active theme> overrides with the styled or unstyled defaults.
-TDocumentTabColors ReadDocumentTabColors(TMemIniFileW& Ini, const TPalette& P, bool Styled);
+// The active theme's seven tab keys with the tab colour page's defaults for the active window style (the
+// [Customize] keys only under "Windows"). FirstElementBackground: the element list's first background, which
+// "Charcoal Dark Slate" fades its active tab to under its style.
+TDocumentTabColors ReadDocumentTabColors(TMemIniFileW& Ini, const TPalette& P, bool Styled,
+                                         const std::function<TColor()>& FirstElementBackground = {});
 // A stored colour that paints: a plain RGB value or a system colour (not -1, clNone or clDefault).
 bool IsPaintableColor(TColor Color);
 

@@ -476,6 +476,11 @@ public:
     QString StatusBarMouseEnter(const QPoint& Pos);
     QString GetUnicodeCharDescription(const QString& Hex) const;
     void DrawDocumentTabMarks(int PageIndex, int TabGroup, const QRect& Rect, QPainter& Canvas);
+    // ---- document tab backgrounds (MainFormTabColors.cpp)
+    // The fill of one document tab: the capture gradient, a colour group's colours or the other groups' mix;
+    // false leaves the tab to its look's own colours.
+    bool DrawEditorTabBackground(int PageIndex, int TabGroup, QColor& From, QColor& To);
+    // ----
     void DrawTabStatusMark(int TabIndex, int TabGroup, const QRect& Rect, QPainter& Canvas, const QColor& Color);
     void RepaintDocumentTabs();
     bool FDisplaySelectionInStatus = false;

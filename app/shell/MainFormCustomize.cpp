@@ -2,6 +2,8 @@
 // menus, recent lists, the tab groups and their tab rows, toolbars, colours, the per-file store, every editor,
 // the dock site), and the toolbar and icon sizes for the monitor's resolution.
 #include "MainForm.h"
+#include "app/themes/ElementList.h"
+#include "app/themes/ThemeProfiles.h"
 
 #include "DataFolder.h"
 #include "TimerPool.h"
@@ -384,7 +386,14 @@ void TMainFormHelper::CustomizeEditors(bool bUpdateSyntax, bool bUpdateFolding) 
     TDocuments* docs = form->Documents();
     TMemIniFileW& ini = *SettingsIni;
     // The document tab colours of the six groups, the last one with its flat border.
-    FTabColors = GuiSettings::ReadDocumentTabColors(ini, FPalette, FStyled);
+    FTabColors = GuiSettings::ReadDocumentTabColors(ini, FPalette, FStyled, [&ini] {
+        // "Charcoal Dark Slate" fades its active tab into the editor background of the element list's first row.
+        const QString theme = GuiSettings::ActiveTheme(ini);
+        const int profile = ini.ReadInteger(QStringLiteral("VisualThemes"), QStringLiteral("ActiveColorScheme"), 0);
+        const auto rows = Themes::ReadElementRows(ini, GetUserDataFolder(), QString(), Themes::ProfileSection(theme, profile),
+                                                  [](const char*, const char*, const QString& D) { return D; });
+        return rows.empty() ? clNone : rows.front().ColorBk;
+    });
     TDocumentTabLook look;
     look.Custom = true;
     look.Face = Paint(FTabColors.Face);

@@ -204,6 +204,11 @@ public:
     bool DocSwitchActive = true, DocSwitchAscSort = false, DocSwitchMRUSort = false;
     bool AlwaysMouseScrollMemo = false;
     bool TabColorsEnabled = false;
+    // ---- document tab colours by file type or folder (MainFormTabColors.cpp)
+    // Top and bottom colour and the override of the active tab for a document's extension (with its dot) and
+    // path, from [TabColors] read on every call; the first group's inactive tab colour when none applies.
+    void GetInactiveTabColor(const QString& Ext, const QString& Path, TColor& Top, TColor& Bottom, bool& Override);
+    // ----
     int FMenuStyleValue = 6;
     // Which steps ran in the last call (tests see that a hand-edited key did not stop the routine).
     QList<int> FCustomizeSteps;

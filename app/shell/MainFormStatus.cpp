@@ -74,13 +74,7 @@ void TMainForm::SetupStatusFields() {
             DrawDocumentTabMarks(Index, i, R, Canvas);
         };
         pc->DocumentTabBar()->OnTabGradient = [this, i](int Index, QColor& From, QColor& To) {
-            TQvDocumentMemo* memo = FDocuments ? FDocuments->GetMemoControl(Index, i) : nullptr;
-            if (!memo || !memo->CaptureClipboard()) return false;
-            From = ColorToQColor(TColor(SettingsIni->ReadInteger(QStringLiteral("Customize"), QStringLiteral("CaptureClipboardTabColor"),
-                                                                int(Colors::Rgb(255, 200, 240)))));
-            To = ColorToQColor(TColor(SettingsIni->ReadInteger(QStringLiteral("Customize"), QStringLiteral("ActiveEditorTabColorTo"),
-                                                              int(clWhite))));
-            return true;
+            return DrawEditorTabBackground(Index, i, From, To);
         };
     }
 }

@@ -175,6 +175,8 @@ void TMainForm::mEnvironmentThemesClick() {
         return images && Index < images->Count() ? images->Icon(Index) : QIcon();
     };
     host.ToolbarImageHeight = [this] { return FToolbarImageList.ImageSize; };
+    host.SelectFolder = [this](QString& Folder) { return FHelper->SelectFolder(Folder); };
+    host.ShowMessage = [this](const QString& Text) { ThemeError(Text); };
 
     int result = TThemesForm::mrCancel;
     QString style, dock;

@@ -3,6 +3,7 @@
 #include "BoldnessForm.h"
 #include "ColorThemeImport.h"
 #include "ElementList.h"
+#include "TabColorForm.h"
 #include "FoldMarker.h"
 #include "ThemeProfiles.h"
 #include "ThemeStore.h"
@@ -214,10 +215,7 @@ TThemesForm::TThemesForm(const TThemesFormHost& Host, QWidget* Parent)
     ec->setColumnStretch(1, 1);
     RzPageControl1->addTab(TabSheet5, QString());
 
-    // The tab colour page: its colours come with their own work.
-    TabSheet6 = new QWidget;
-    TabSheet6->setObjectName(QStringLiteral("TabSheet6"));
-    RzPageControl1->addTab(TabSheet6, QString());
+    CreateTabColorPage();
 
     colorsMenu = new QMenu(this);
     colorsMenu->setObjectName(QStringLiteral("colorsMenu"));
@@ -354,6 +352,12 @@ void TThemesForm::SetLanguage() {
     mProfileAdd->setText(Text("Menu", "10102", QStringLiteral("Add")));
     mProfileDelete->setText(Text("Menu", "10103", QStringLiteral("Delete...")));
     cbThemeBorder->setText(Text("Options Customize", "189", QStringLiteral("Theme window border and caption")));
+    for (auto [w, key] : FTabPageTexts) {
+        const QString t = Text("Options Customize", key, QString());
+        if (auto* l = qobject_cast<QLabel*>(w)) l->setText(t);
+        else if (auto* g = qobject_cast<QGroupBox*>(w)) g->setTitle(t);
+    }
+    cbBoldFontActiveTab->setText(Text("Options Customize", "102", QString()));
     btnOK->setText(Text("Buttons", "100", QStringLiteral("OK")));
     btnCancel->setText(Text("Buttons", "101", QStringLiteral("Cancel")));
     btnApply->setText(Text("Buttons", "153", QStringLiteral("Apply")));
@@ -427,6 +431,7 @@ void TThemesForm::cboThemesSelect() {
     cboPanelStylesSelect();
     cboHighlighter->setCurrentIndex(0);
     cboHighlighterSelect();
+    LoadThemeTabColors();
     btnApply->setEnabled(true);
 }
 
@@ -438,7 +443,8 @@ void TThemesForm::cboStylesSelect(bool FromUser) {
         FPreview->update();
     }
     btnApply->setEnabled(true);
-    (void)FromUser;  // the tab colour page reloads for the new style once it has colours
+    // A style the user chose changes the defaults of the absent tab keys; a theme choice reloads the page itself.
+    if (FromUser) LoadThemeTabColors();
 }
 
 void TThemesForm::cboPanelStylesSelect() {
@@ -532,7 +538,15 @@ void TThemesForm::ApplyTheme() {
     FIni.WriteString(kVisualThemes, QStringLiteral("ActiveDockPanelStyle"), dock);
     FIni.WriteString(kVisualThemes, theme, style + u',' + dock);
     FIni.WriteBool(kVisualThemes, QStringLiteral("StyleBorder"), cbThemeBorder->isChecked());
-    // The tab colour keys are written by the tab colour page once it has its colours.
+    Themes::TThemeTabColors tabs;
+    tabs.ActiveColor = ColorActiveTab->Color();
+    tabs.ActiveColorTo = ColorActiveTabTo->Color();
+    tabs.ActiveFontColor = colorActiveTabText->Color();
+    tabs.CaptureColor = ColorCaptureTab->Color();
+    tabs.CaptureColorTo = ColorCaptureTabTo->Color();
+    tabs.FontColor = ColorTabText->Color();
+    tabs.BoldActive = cbBoldFontActiveTab->isChecked();
+    Themes::WriteThemeTabColors(FIni, theme, tabs);
     SaveSettings();
     if (FHost.SetThemesMenu) FHost.SetThemesMenu(true);
 }
@@ -1147,4 +1161,184 @@ bool TThemesForm::eventFilter(QObject* Watched, QEvent* Event) {
         }
     }
     return QDialog::eventFilter(Watched, Event);
+}
+
+// ---- the tab colour page
+
+void TThemesForm::CreateTabColorPage() {
+    TabSheet6 = new QWidget;
+    TabSheet6->setObjectName(QStringLiteral("TabSheet6"));
+    auto* page = new QVBoxLayout(TabSheet6);
+    const auto button = [this](const char* Name) {
+        auto* b = new TTabColorButton(TabSheet6);
+        b->setObjectName(QLatin1String(Name));
+        return b;
+    };
+    const auto label = [this](const char* Key) {
+        auto* l = new QLabel(TabSheet6);
+        FTabPageTexts.push_back({l, Key});
+        return l;
+    };
+    const auto group = [this](const char* Key) {
+        auto* g = new QGroupBox(TabSheet6);
+        FTabPageTexts.push_back({g, Key});
+        return g;
+    };
+    ColorActiveTab = button("ColorActiveTab");
+    ColorActiveTabTo = button("ColorActiveTabTo");
+    colorActiveTabText = button("colorActiveTabText");
+    ColorTabText = button("ColorTabText");
+    ColorCaptureTab = button("ColorCaptureTab");
+    ColorCaptureTabTo = button("ColorCaptureTabTo");
+    cbBoldFontActiveTab = new QCheckBox(TabSheet6);
+    cbBoldFontActiveTab->setObjectName(QStringLiteral("cbBoldFontActiveTab"));
+
+    auto* groups = new QHBoxLayout;
+    QGroupBox* active = group("142");
+    auto* ag = new QGridLayout(active);
+    ag->addWidget(label("072"), 0, 0);
+    ag->addWidget(ColorActiveTab, 0, 1);
+    ag->addWidget(label("073"), 1, 0);
+    ag->addWidget(ColorActiveTabTo, 1, 1);
+    ag->addWidget(label("144"), 2, 0);
+    ag->addWidget(colorActiveTabText, 2, 1);
+    ag->addWidget(cbBoldFontActiveTab, 3, 0, 1, 2);
+    groups->addWidget(active);
+    QGroupBox* inactive = group("143");
+    auto* ig = new QGridLayout(inactive);
+    ig->addWidget(label("144"), 0, 0);
+    ig->addWidget(ColorTabText, 0, 1);
+    ig->setRowStretch(1, 1);
+    groups->addWidget(inactive);
+    QGroupBox* capture = group("099");
+    auto* cg = new QGridLayout(capture);
+    cg->addWidget(label("072"), 0, 0);
+    cg->addWidget(ColorCaptureTab, 0, 1);
+    cg->addWidget(label("073"), 1, 0);
+    cg->addWidget(ColorCaptureTabTo, 1, 1);
+    cg->setRowStretch(2, 1);
+    groups->addWidget(capture);
+    page->addLayout(groups);
+
+    auto* more = new QHBoxLayout;
+    more->addWidget(label("100"));
+    btnTabColors = new QToolButton(TabSheet6);
+    btnTabColors->setObjectName(QStringLiteral("btnTabColors"));
+    btnTabColors->setText(QStringLiteral("..."));
+    more->addWidget(btnTabColors);
+    more->addStretch(1);
+    page->addLayout(more);
+
+    // The samples: a tab bar (Shape3) with the active, an inactive and the capture tab over the editor (Shape5).
+    Shape3 = new QWidget(TabSheet6);
+    Shape3->setObjectName(QStringLiteral("Shape3"));
+    Shape3->setAutoFillBackground(true);
+    auto* bar = new QHBoxLayout(Shape3);
+    bar->setContentsMargins(4, 4, 4, 0);
+    bar->setSpacing(2);
+    ElPanel2 = new TTabSample(QStringLiteral("aa.txt"), Shape3);
+    ElPanel2->setObjectName(QStringLiteral("ElPanel2"));
+    ElPanel1 = new TTabSample(QStringLiteral("bb.txt"), Shape3);
+    ElPanel1->setObjectName(QStringLiteral("ElPanel1"));
+    ElPanel3 = new TTabSample(QStringLiteral("cc.txt"), Shape3);
+    ElPanel3->setObjectName(QStringLiteral("ElPanel3"));
+    for (TTabSample* t : {ElPanel2, ElPanel1, ElPanel3}) bar->addWidget(t);
+    bar->addStretch(1);
+    page->addWidget(Shape3);
+    Shape5 = new QWidget(TabSheet6);
+    Shape5->setObjectName(QStringLiteral("Shape5"));
+    Shape5->setAutoFillBackground(true);
+    Shape5->setMinimumHeight(60);
+    page->addWidget(Shape5, 1);
+    RzPageControl1->addTab(TabSheet6, QString());
+
+    // A button set to another colour runs its change handler: the sample follows and Apply is enabled.
+    const auto changed = [this](TTabColorButton* B, std::function<void(TColor)> Apply) {
+        B->OnChange = [this, B, Apply] {
+            Apply(B->Color());
+            btnApply->setEnabled(true);
+        };
+        connect(B, &QToolButton::clicked, this, [this, B] { B->SetColor(PickTabColor(B->Color())); });
+    };
+    changed(ColorActiveTab, [this](TColor C) { ElPanel2->From = C; ElPanel2->update(); });
+    changed(ColorActiveTabTo, [this](TColor C) { ElPanel2->To = C; ElPanel2->update(); });
+    changed(colorActiveTabText, [this](TColor C) {
+        ElPanel2->TextColor = ElPanel3->TextColor = C;
+        ElPanel2->update();
+        ElPanel3->update();
+    });
+    changed(ColorTabText, [this](TColor C) { ElPanel1->TextColor = C; ElPanel1->update(); });
+    changed(ColorCaptureTab, [this](TColor C) { ElPanel3->From = C; ElPanel3->update(); });
+    changed(ColorCaptureTabTo, [this](TColor C) { ElPanel3->To = C; ElPanel3->update(); });
+    connect(cbBoldFontActiveTab, &QCheckBox::clicked, this, [this] {
+        ElPanel2->Bold = cbBoldFontActiveTab->isChecked();
+        ElPanel2->update();
+        btnApply->setEnabled(true);
+    });
+    connect(btnTabColors, &QToolButton::clicked, this, [this] { btnTabColorsClick(); });
+}
+
+void TThemesForm::LoadThemeTabColors() {
+    const QString theme = cboThemes->currentText(), style = cboStyles->currentText();
+    const TColor firstBackground = ElementCount() > 0 ? Element(0).ColorBk : clNone;
+    const Themes::TThemeTabColors c = Themes::ReadThemeTabColors(FIni, theme, style, [firstBackground] { return firstBackground; });
+    ColorActiveTab->SetColor(c.ActiveColor);
+    ColorActiveTabTo->SetColor(c.ActiveColorTo);
+    colorActiveTabText->SetColor(c.ActiveFontColor);
+    cbBoldFontActiveTab->setChecked(c.BoldActive);
+    ColorTabText->SetColor(c.FontColor);
+    ColorCaptureTab->SetColor(c.CaptureColor);
+    ColorCaptureTabTo->SetColor(c.CaptureColorTo);
+    FTabBarColor = c.BarColor;
+    PaintTabSamples();
+}
+
+void TThemesForm::PaintTabSamples() {
+    const auto fill = [](QWidget* W, TColor C) {
+        QPalette p = W->palette();
+        p.setColor(QPalette::Window, ColorToQColor(C));
+        W->setPalette(p);
+    };
+    fill(Shape3, FTabBarColor);
+    const TColor editor = ElementCount() > 0 ? Element(0).ColorBk : clNone;
+    fill(Shape5, editor == clNone ? clWindow : editor);
+    ElPanel1->From = ElPanel1->To = FTabBarColor;
+    ElPanel2->From = ColorActiveTab->Color();
+    ElPanel2->To = ColorActiveTabTo->Color();
+    ElPanel3->From = ColorCaptureTab->Color();
+    ElPanel3->To = ColorCaptureTabTo->Color();
+    ElPanel1->TextColor = ColorTabText->Color();
+    ElPanel2->TextColor = ElPanel3->TextColor = colorActiveTabText->Color();
+    ElPanel2->Bold = cbBoldFontActiveTab->isChecked();
+    for (TTabSample* t : {ElPanel1, ElPanel2, ElPanel3}) t->update();
+}
+
+TColor TThemesForm::PickTabColor(TColor Color) {
+    TWebColorForm picker(this, &FIni);
+    picker.setObjectName(QStringLiteral("WebColorForm"));
+    // -1 ("no colour" of a hand-edited key) has no hex form the picker can start from: it starts from its own.
+    if (Color != TColor(0xFFFFFFFFu) && Color != clNone) picker.InitColorString = Themes::ColorToHexText(Color, false);
+    // A tab colour has no alpha and no output format.
+    picker.TrackBar4->hide();
+    picker.LabelAlpha->hide();
+    picker.ShowOutput = false;
+    if (FHost.ToolbarImageHeight) picker.IconHeight = FHost.ToolbarImageHeight();
+    const auto lookup = TWebColorForm::TextLookup;
+    if (!lookup && FHost.ReadText) TWebColorForm::TextLookup = FHost.ReadText;
+    const int result = RunPicker ? RunPicker(picker) : picker.exec();
+    TWebColorForm::TextLookup = lookup;
+    if (result != QDialog::Accepted) return Color;
+    return Themes::HexTextToColor(picker.Edit1->text());
+}
+
+void TThemesForm::btnTabColorsClick() {
+    TTabColorFormHost host;
+    host.Ini = &FIni;
+    host.ReadText = FHost.ReadText;
+    host.SelectFolder = FHost.SelectFolder;
+    host.ShowMessage = FHost.ShowMessage;
+    host.InputBox = FHost.InputBox;
+    TTabColorForm form(host, nullptr);
+    const int result = RunTabColorForm ? RunTabColorForm(form) : form.exec();
+    if (result == QDialog::Accepted) btnApply->setEnabled(true);
 }

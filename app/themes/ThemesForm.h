@@ -6,12 +6,15 @@
 #pragma once
 
 #include "ElementGrid.h"
+#include "TabColors.h"
 
 #include <QDialog>
 #include <QIcon>
 #include <QString>
 
 #include <functional>
+#include <utility>
+#include <vector>
 
 class QCheckBox;
 class QComboBox;
@@ -25,6 +28,9 @@ class QAction;
 class QPainter;
 class TMemIniFileW;
 class TStylePreview;
+class TTabColorButton;
+class TTabColorForm;
+class TTabSample;
 
 struct TThemesFormHost {
     TMemIniFileW* Ini = nullptr;        // the program-wide settings object
@@ -48,6 +54,9 @@ struct TThemesFormHost {
     // The main window's toolbar images: one by index, and their height.
     std::function<QIcon(int Index)> ToolbarImage;
     std::function<int()> ToolbarImageHeight;
+    // The tab colour groups dialog: the folder picker (true with Folder replaced) and a message box.
+    std::function<bool(QString& Folder)> SelectFolder;
+    std::function<void(const QString& Text)> ShowMessage;
 };
 
 class TThemesForm : public QDialog {
@@ -93,6 +102,21 @@ public:
     std::function<int(QDialog& Picker)> RunPicker;
     mutable TColor FLMarginColor = clNone;  // the colour the fold-marker painter draws with
 
+    // ---- the tab colour page
+    // Fills the page for the chosen theme and window style and repaints its samples.
+    void LoadThemeTabColors();
+    // The colour picker started at Color: the colour of its hex text on OK, else Color.
+    TColor PickTabColor(TColor Color);
+    // Shows the tab colour groups dialog; default exec(). Tests replace it.
+    std::function<int(TTabColorForm& Form)> RunTabColorForm;
+    TTabColorButton *ColorActiveTab, *ColorActiveTabTo, *colorActiveTabText, *ColorTabText, *ColorCaptureTab,
+        *ColorCaptureTabTo;
+    QCheckBox* cbBoldFontActiveTab;
+    TTabSample *ElPanel1, *ElPanel2, *ElPanel3;
+    QWidget *Shape3, *Shape5;
+    QToolButton* btnTabColors;
+    QPushButton* ApplyButton() const { return btnApply; }
+
     void done(int Result) override;
     void reject() override { done(mrCancel); }
     void accept() override { done(mrOk); }
@@ -136,6 +160,11 @@ private:
     QString EditPrefix() const;
     bool SyntaxChosen() const;
     int ImageSize() const;
+    void CreateTabColorPage();
+    void PaintTabSamples();
+    void btnTabColorsClick();
+    TColor FTabBarColor = clBtnFace;
+    std::vector<std::pair<QWidget*, const char*>> FTabPageTexts;  // labels and group titles: [Options Customize] keys
     TElementLabels FLabels;
     QString FHint;
 

@@ -301,13 +301,13 @@ TEST_F(TCommandsFixture, CaptureCollectsCopiesAndMovesToTheNextDocument) {
     EXPECT_FALSE(second->CaptureClipboard()) << "at most one editor captures";
     EXPECT_TRUE(third->CaptureClipboard());
     EXPECT_EQ(Commands().CaptureMemo(), third);
-    // Only the capturing document's tab gets the capture gradient, in the default colours.
+    // Only the capturing document's tab gets the capture gradient, in the theme's default capture colours.
     QColor from, to;
     ASSERT_TRUE(pc->DocumentTabBar()->OnTabGradient);
     EXPECT_FALSE(pc->DocumentTabBar()->OnTabGradient(1, from, to));
     ASSERT_TRUE(pc->DocumentTabBar()->OnTabGradient(2, from, to));
     EXPECT_EQ(from, QColor(255, 200, 240));
-    EXPECT_EQ(to, QColor(255, 255, 255));
+    EXPECT_EQ(to, QColor(205, 150, 180));
     third->SetReadOnly(true);
     EXPECT_FALSE(Enabled("ToggleClipboardCaptureAction")) << "a read-only document cannot capture";
 }

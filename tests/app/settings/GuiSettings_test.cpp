@@ -6,6 +6,9 @@
 #include "common/MemIni.h"
 #include "platform/FallbackFonts.h"
 
+#include "platform/WindowStyle.h"
+#include "tests/support/TestPaths.h"
+
 #include <gtest/gtest.h>
 
 #include <QFontDatabase>
@@ -61,8 +64,11 @@ TEST_F(TGuiIniFixture, DocumentTabColoursUnstyledWithoutAThemeSection) {
     EXPECT_EQ(c.ActiveColor, Colors::Rgb(204, 255, 204));
     EXPECT_EQ(c.ActiveColorTo, clWhite);
     EXPECT_EQ(c.ActiveFontColor, clBlack);
-    EXPECT_EQ(c.FontColor, ColorToRGB(clGrayText));
+    EXPECT_EQ(c.FontColor, clGrayText);
     EXPECT_EQ(c.CaptureColorTo, Colors::Rgb(205, 150, 180));
+    // The capture bottom colour falls back to its own [Customize] key.
+    Set("Customize", "CaptureClipboardTabColorTo", "255");
+    EXPECT_EQ(ReadDocumentTabColors(*Ini, p, false).CaptureColorTo, clRed);
     EXPECT_FALSE(c.BoldActive);
     // The [Customize] keys are the fallbacks of the theme's keys, which win when present.
     Set("Customize", "ActiveEditorTabColor", "255");
@@ -75,18 +81,29 @@ TEST_F(TGuiIniFixture, DocumentTabColoursUnstyledWithoutAThemeSection) {
 }
 
 TEST_F(TGuiIniFixture, DocumentTabColoursStyled) {
+    // A style that is not loaded: the system colours stand in.
     Set("VisualThemes", "ActiveVCLStyle", "Windows10 Dark");
     ASSERT_TRUE(VisualStyleActive(*Ini));
     const TPalette p = ComputePalette(true);
     const TDocumentTabColors a = ReadDocumentTabColors(*Ini, p, true);
-    EXPECT_EQ(a.ActiveColor, Lighten(p.Highlight, 40));
-    EXPECT_EQ(a.ActiveColorTo, Fade(p.Highlight, 20));
-    EXPECT_EQ(a.ActiveFontColor, p.HighlightText);
-    EXPECT_EQ(a.CaptureColorTo, Colors::Rgb(255, 200, 240));
+    EXPECT_EQ(a.ActiveColor, Fade(clHighlight, 40));
+    EXPECT_EQ(a.ActiveColorTo, Fade(clHighlight, 20));
+    EXPECT_EQ(a.ActiveFontColor, clHighlightText);
+    EXPECT_EQ(a.CaptureColorTo, Colors::Rgb(205, 150, 180));
+    // A loaded style gives its own colours; "Charcoal Dark Slate" fades into the first element's background.
+    WindowStyles::ResetForTests();
+    const QString style = WindowStyles::LoadFromFile(QvTestSourceDir() + "/InstallData/Styles/CharcoalDarkSlate.vsf");
+    ASSERT_FALSE(style.isEmpty());
+    Set("VisualThemes", "ActiveVCLStyle", style);
+    const TDocumentTabColors s = ReadDocumentTabColors(*Ini, p, true);
+    const QPalette& sp = WindowStyles::Find(style)->Palette;
+    EXPECT_EQ(s.ActiveColor, Lighten(QColorToColor(sp.color(QPalette::Highlight)), 40));
+    EXPECT_EQ(s.ActiveFontColor, QColorToColor(sp.color(QPalette::HighlightedText)));
     Set("VisualThemes", "ActiveTheme", "Charcoal Dark Slate");
-    const TDocumentTabColors c = ReadDocumentTabColors(*Ini, p, true);
+    const TDocumentTabColors c = ReadDocumentTabColors(*Ini, p, true, [] { return TColor(0x202020); });
     EXPECT_EQ(c.ActiveColor, Colors::Rgb(102, 102, 102));
-    EXPECT_EQ(c.ActiveColorTo, TColor(0xFFFFFFFFu));  // -1: the tab is painted in one colour
+    EXPECT_EQ(c.ActiveColorTo, TColor(0x202020));
+    WindowStyles::ResetForTests();
     Set("VisualThemes", "ActiveVCLStyle", "Windows");
     EXPECT_FALSE(VisualStyleActive(*Ini));
 }

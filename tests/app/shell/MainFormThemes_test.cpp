@@ -5,6 +5,7 @@
 #include "tests/support/TestPaths.h"
 
 #include "app/documents/DocumentMemo.h"
+#include "app/documents/TabGroups.h"
 #include "app/shell/MainFormHelper.h"
 #include "app/shell/StandIns.h"
 #include "app/shell/TimerPool.h"
@@ -213,4 +214,31 @@ TEST_F(TThemesMenuFixture, AProgramOnAnotherSettingsFileKeepsItAfterTheDialog) {
     SettingsIni->WriteString("Test", "Key", "after");
     SettingsIni->UpdateFile();
     EXPECT_EQ(TMemIniFileW(other, 1200).ReadString("Test", "Key", ""), "after");
+}
+
+// The tab colour lookup of the main window: the first group's inactive colour without a match or switched off,
+// and the groups read from the settings object on every call.
+TEST_F(TThemesMenuFixture, TabColourLookupReadsTheSettingsOnEveryCall) {
+    TMainForm& f = Shown("[TabColors]\r\nEnabled=1\r\n0=.txt;\r\nclTop0=255\r\nclBottom0=65280\r\nOverrideActive0=1\r\n");
+    TMainFormHelper* h = f.Helper();
+    ASSERT_TRUE(h->TabColorsEnabled);
+    const TColor face = QColorToColor(f.Documents()->GetPageControlFromIndex(0)->DocumentTabBar()->Look().Face);
+    TColor top = 0, bottom = 0;
+    bool override = false;
+    h->GetInactiveTabColor(".TXT", "/x/a.TXT", top, bottom, override);
+    EXPECT_EQ(top, clRed);
+    EXPECT_EQ(bottom, clLime);
+    EXPECT_TRUE(override);
+    h->GetInactiveTabColor("", "/x/README", top, bottom, override);
+    EXPECT_EQ(top, face);
+    EXPECT_EQ(bottom, face);
+    EXPECT_FALSE(override);
+    SettingsIni->WriteString("TabColors", "0", ".cpp;");
+    h->GetInactiveTabColor(".txt", "/x/a.txt", top, bottom, override);
+    EXPECT_EQ(top, face);
+    SettingsIni->WriteString("TabColors", "0", ".txt;");
+    h->TabColorsEnabled = false;
+    h->GetInactiveTabColor(".txt", "/x/a.txt", top, bottom, override);
+    EXPECT_EQ(top, face);
+    EXPECT_FALSE(override);
 }
