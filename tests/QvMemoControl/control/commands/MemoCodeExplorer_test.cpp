@@ -249,13 +249,14 @@ TEST(MemoCodeExplorerThreads, ListsWhileTheAnalysisThreadRewritesFolds)
         if (m.CEList1().Count() > 0)
             m.GetMethodFoldList(m.CEList1().Objects(m.CEList1().Count() / 2), true, true, kMembers, false, true);
         m.GetFunctionList(fl);
-        if (++rounds % 10 == 0) {
-            // An edit near the end makes the thread analyse again.
+        // Edits near the end during the first rounds make the thread analyse again; then it may settle.
+        if (++rounds % 10 == 0 && rounds <= 100) {
             m.SetTextCursor(0, m.LineCount() - 1, true);
             m.InsertText(QStringLiteral("\r\n"), false);
         }
         QCoreApplication::processEvents(QEventLoop::AllEvents, 2);
-        if (rounds > 200 && m.CEList1().Count() >= 181) break;
+        QThread::msleep(1);
+        if (rounds > 100 && m.CEList1().Count() >= 181 && fl.size() >= 180) break;
     }
     m.StopBackgroundThread(true);
     // Settled: the thread's last pass is on the lines; the lists built now are complete.
