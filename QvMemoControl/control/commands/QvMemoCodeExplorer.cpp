@@ -519,7 +519,8 @@ void TQvMemo::GetFunctionList(TFunctionList& AList)
                 const int q = sep.isEmpty() ? -1 : int(name.indexOf(sep));
                 name = q >= 0 ? CutBeforeAny(name, QStringLiteral(" \t({<:;"), q + int(sep.size()))
                               : CutBeforeAny(name, QStringLiteral("{;"));
-            } else if (OneOf(k, {ceStruct, ceClass, ceNS})) {
+            } else if (OneOf(k, {ceStruct, ceClass, ceNS, ceFunction})) {
+                // A brace block's head ends at its "{" (our definitions give every such block the function kind).
                 name = CutBeforeAny(name, QStringLiteral("{;"));
             }
             name = name.trimmed();

@@ -55,6 +55,6 @@ TEST(MemoCodeExplorerThreads, ListsWhileTheAnalysisThreadRewritesFolds)
     EXPECT_EQ(m.CEList1().Count(), 181) << "60 namespaces, classes and methods, and the module";
     m.GetFunctionList(fl);
     ASSERT_EQ(fl.size(), 180);
-    EXPECT_EQ(fl[2].first, QStringLiteral("n0 { : C0 { : run(int a) {"));
+    EXPECT_EQ(fl[2].first, QStringLiteral("n0 : C0 : run(int a)"));
     EXPECT_EQ(fl[2].second.Level, 2);
 }
