@@ -203,8 +203,8 @@ void TQvMemo::acnWordCount(TWordCountData& W, TWordFreqList* ls, bool bAddWords)
                 continue;
             }
             if (c == u'-') {
+                // Inside a word it ends the word only at the line's end, before a delimiter or before another "-".
                 if (open && (p == len - 1 || D.D2(t[p + 1]) || t[p + 1] == u'-')) endWord(p, in);
-                else if (open && p == len - 1) endWord(len, in);
                 continue;
             }
             if (D.D1(c)) {
