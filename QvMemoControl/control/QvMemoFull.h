@@ -9,6 +9,8 @@
 
 #include "QvMemo.h"
 
+#include <QMap>
+#include <QPair>
 #include <QRect>
 #include <QStringList>
 #include <QWidget>
@@ -16,8 +18,12 @@
 #include <cstdint>
 #include <exception>
 #include <functional>
+#include <initializer_list>
+#include <memory>
 #include <utility>
+#include <vector>
 
+class QDialog;
 class QLabel;
 class QTimer;
 class TQvHexView;
@@ -34,6 +40,61 @@ struct TCEListObjectRec {
 };
 
 using TMemoUpdateTodoListEvent = std::function<void(QObject* Sender, const QStringList* ls)>;
+
+// ---- code-explorer lists (QvMemoCodeExplorer.cpp) ----
+// One entry of the main or the member list.
+struct TCEListObjectType {
+    QString sShort, sLong, sLongParent;
+    TCEListItemType itemType = ceNone, itemTypeB = ceNone, itemTypeParent = ceNone;
+    int idNr = 0;
+    int nLevel = 0;
+};
+
+// A list of texts each with the entry it owns; a rebuild frees the former entries, so a reader keeps no entry
+// across a rebuild.
+class TCEList {
+public:
+    int Count() const noexcept { return int(FItems.size()); }
+    const QString& Strings(int i) const { return FItems[std::size_t(i)].first; }
+    TCEListObjectType* Objects(int i) const { return FItems[std::size_t(i)].second.get(); }
+    TCEListObjectType* Add(const QString& s, std::unique_ptr<TCEListObjectType> o)
+    {
+        FItems.emplace_back(s, std::move(o));
+        return FItems.back().second.get();
+    }
+    void Clear() { FItems.clear(); }
+    // By text, case-insensitive; equal texts keep their order.
+    void Sort();
+    QStringList Texts() const;
+
+private:
+    std::vector<std::pair<QString, std::unique_ptr<TCEListObjectType>>> FItems;
+};
+
+// One entry of the flat function list.
+struct TFunctionListObject {
+    QString Name;
+    int Line = 0;
+    TCEListItemType ListType = ceNone;
+    int Level = 0;
+};
+// Display text ("Outer : Name") and entry, in document order.
+using TFunctionList = QList<QPair<QString, TFunctionListObject>>;
+
+// ---- document commands (QvMemoCmdDocument.cpp) ----
+struct TWordCountData {
+    int nWords = 0, nCharacters = 0, nSpaces = 0, nTabs = 0, nLines = 0, nBlank = 0, nLongest = 0;
+    int nsWords = 0, nsCharacters = 0, nsSpaces = 0, nsTabs = 0, nsLines = 0, nsBlank = 0, nsLongest = 0;
+};
+// The count of one word of the frequency list.
+struct TFreq {
+    int nr = 0;
+};
+// The word frequency list: words (lower-cased unless CaseSensitive) in sorted order.
+struct TWordFreqList {
+    bool CaseSensitive = false;
+    QMap<QString, TFreq> Words;
+};
 using TMemoAnnotationPanelClickEvent = std::function<void(QObject* Sender, int line)>;
 using TMemoBackupErrorEvent = std::function<void(QObject* Sender, const QString& BackupPath)>;
 using TMemoMonitorLogFileEvent = std::function<void(QObject* Sender, bool bFollow)>;
@@ -279,8 +340,8 @@ public:
     // ---- properties ----
     QV_MEMO_PLAIN(bool, AddToMRU)
     QV_MEMO_PLAIN(bool, CaptureClipboard)
-    QStringList& CEList1() noexcept { return FCEList1; }
-    QStringList& CEList2() noexcept { return FCEList2; }
+    TCEList& CEList1() noexcept { return FCEList1; }
+    TCEList& CEList2() noexcept { return FCEList2; }
     QStringList& CEFavoriteList() noexcept { return FCEFavoriteList; }
     QV_MEMO_PLAIN(int, CEListIndex1)
     QV_MEMO_PLAIN(int, CEListIndex2)
@@ -434,6 +495,48 @@ public:
                        bool bTrimEnd, bool bSkipBlankLines, int nInc);
     // Every code unit's two bytes exchanged (UTF-16 big-endian read as little-endian, and back).
     static void StrSwapByteOrder(QString& str);
+    // ---- code-explorer lists (QvMemoCodeExplorer.cpp) ----
+    // Each scan reads the fold data under the store's lock, so the analysis thread's rewrites wait for it.
+    void GetMainFoldList(bool bSort, bool bClassesLast, TCEListItemTypes ListTypes);
+    // obj: an entry of the current CEList1. bFind also moves the caret to the container's head.
+    void GetMethodFoldList(const TCEListObjectType* obj, bool bSort, bool bMethodsFirst, TCEListItemTypes ListTypes,
+                           bool bFind, bool bParams);
+    void GetFunctionList(TFunctionList& AList);
+    int GetCurrentMethodID(int& nLine, int& nLevel);
+    void GetCurrentClassAndMethodID(int& nClassId, int& nMethodId);
+    int GetCurrentTagID();
+    void GotoIdItem(int id, TCEListItemType itemType);
+    void FindMethodInFoldList(const TCEListObjectType* obj1, const TCEListObjectType* obj2);
+    void FindTagFromId(int id, const QString& s, int nr);
+    void FindTodoItem(int index);
+    int FindModuleFunction(const QString& s, bool bDecl, int Start);
+    void InsertAutoClassMember(const QString& s);
+    void UpdateTodoList(bool bBookmarks);
+    using TQvCustomMemo::UpdateTodoList;
+    static constexpr TCEListItemTypes CEKinds(std::initializer_list<TCEListItemType> k)
+    {
+        TCEListItemTypes r = 0;
+        for (TCEListItemType t : k)
+            if (int(t) < 32) r |= 1u << int(t);
+        return r;
+    }
+    static constexpr bool CEHas(TCEListItemTypes set, TCEListItemType t) { return int(t) < 32 && (set >> int(t)) & 1u; }
+
+    // ---- document commands (QvMemoCmdDocument.cpp) ----
+    void acnJSONMinify(bool bAllOnNoSelection);
+    void acnJSONPrettyPrint(bool bAllOnNoSelection);
+    static QString JSONMinify(const QString& s);
+    static QString JSONPrettyPrint(const QString& s);
+    // ls may be null (no word list).
+    void acnWordCount(TWordCountData& AWordCountData, TWordFreqList* ls, bool bAddWords);
+    void acnIncreaseFontSize(bool bAltFont);
+    void acnDecreaseFontSize(bool bAltFont);
+    void acnToggleFont();
+    void acnShowRTL();
+    QString HtmlLinkForFile(const QString& sFile) const;
+    void InsertFileAsHtmlLink(const QString& sFile);
+    void InsertFilesAsHtmlLink(const QStringList& sList);
+    void acnShowParameterHint();
 
     // Document fields the host keeps on its editor (read and written directly by the document code).
     QString FSyntaxType;   // "Text", "Terminal", a definition's name
@@ -588,7 +691,7 @@ protected:
     int CEListBIdNr = 0;
     bool FAbbreviationExpanded = false;
     bool FCaptureClipboard = false;
-    QStringList FCEList1, FCEList2;
+    TCEList FCEList1, FCEList2;
     int FCEListIndex1 = 0, FCEListIndex2 = 0;
     int FCodeExplorerView = -1;
     bool FHasTabs = false;

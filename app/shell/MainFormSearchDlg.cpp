@@ -88,7 +88,34 @@ public:
     }
     QList<TFunctionListEntry> FunctionList(TQvMemo* Memo) const override
     {
-        return FForm->OnGetFunctionList ? FForm->OnGetFunctionList(Memo) : QList<TFunctionListEntry>();
+        if (FForm->OnGetFunctionList)
+            return FForm->OnGetFunctionList(Memo);
+        QList<TFunctionListEntry> Result;
+        if (!Memo)
+            return Result;
+        TFunctionList List;
+        Memo->GetFunctionList(List);
+        for (const auto& [Text, Obj] : List)
+            Result.append({Text, Obj.Name, Obj.Line, EntryKind(Obj.ListType), Obj.Level});
+        return Result;
+    }
+
+    // The window's own icon kinds for the editor's entry kinds.
+    static TFunctionListEntry::TKind EntryKind(TCEListItemType K)
+    {
+        switch (K) {
+        case ceStruct: return TFunctionListEntry::ceStruct;
+        case ceEnum: return TFunctionListEntry::ceEnum;
+        case ceClass: case ceClassName: return TFunctionListEntry::ceClass;
+        case ceNS: return TFunctionListEntry::ceNS;
+        case ceFunction: case ceMethod: case ceLocalMethod: return TFunctionListEntry::ceMethod;
+        case ceConstructor: return TFunctionListEntry::ceConstructor;
+        case ceDestructor: return TFunctionListEntry::ceDestructor;
+        case ceProperty: return TFunctionListEntry::ceProperty;
+        case ceLine: return TFunctionListEntry::ceLine;
+        case ceTag: case ceTagStyle: case ceTagScript: case ceTagHead: case ceTagBody: return TFunctionListEntry::ceTag;
+        default: return TFunctionListEntry::ceOther;
+        }
     }
 
 private:

@@ -236,9 +236,7 @@ void TMainForm::ToggleAltFontActionExecute() {
     SetViewCheck(action, on);
     if (!memo) return;
     memo->SetUseAltFont(on);
-    // The editor's font toggle: the font now in use is applied again.
-    memo->FontChanged();
-    memo->Invalidate();
+    memo->acnToggleFont();
 }
 
 void TMainForm::ToggleAltFontActionUpdate(QObject* Sender) {

@@ -110,8 +110,8 @@ TQvMemo::TQvMemo(QWidget* parent) : TQvCustomMemo(parent)
     SetAllwaysCloseNestedNodes(false);
     SetShowLineChanges(true);
     // 11. The lists are members; the balloon, the gutter binding and the capture timer.
-    FCEList1.clear();
-    FCEList2.clear();
+    FCEList1.Clear();
+    FCEList2.Clear();
     FCEFavoriteList.clear();
     FAbbreviationHint = new TQvHintBalloon(this);
     // The hint timer's preview shows in the balloon unless the host shows it its own way.
@@ -131,8 +131,8 @@ TQvMemo::~TQvMemo()
     OnChange = nullptr;
     FHexIntf = nullptr;
     if (FClipboardCaptureTimer) FClipboardCaptureTimer->stop();
-    FCEList1.clear();
-    FCEList2.clear();
+    FCEList1.Clear();
+    FCEList2.Clear();
     FCEFavoriteList.clear();
     // The compare-mode list belongs to the compare-mode owner: forgotten, not freed.
     SetDiffModeUndoList(nullptr);

@@ -2,7 +2,8 @@
 // analysis thread's full pass over the text. The fold marks are those of the text's brace blocks, written the
 // way the fold pass writes them (Temp marks through the thread's writer) and handed over by UpdateFoldData.
 // Rows are read through copies (GetLineAttributeFromThread), which leave a row that has no attribute object
-// without one, as the editor itself does. The store's memory before and after the full pass is reported too.
+// without one, as the editor itself does. The store's memory before and after the full pass is reported too, and
+// the code-explorer lists of the folded text and the word count of log100.txt (beside `wc -w`).
 #include "bench/support/TypingLoop.h"
 #include "tests/support/TestPaths.h"
 #include "bench/support/WidgetBenchMain.h"
@@ -14,6 +15,7 @@
 #include <QFile>
 #include <QSet>
 #include <QImage>
+#include <QProcess>
 #include <QPainter>
 #include <QThread>
 #include <benchmark/benchmark.h>
@@ -39,12 +41,13 @@ int RowsWithObjects(TQvCustomMemo& m)
     return k;
 }
 
-class BenchMemo : public TQvCustomMemo {
+// The full editor, whose code-explorer lists are measured too.
+class BenchMemo : public TQvMemo {
 public:
     void UpdateFoldData(bool bRedraw) override
     {
         ++Passes;
-        TQvCustomMemo::UpdateFoldData(bRedraw);
+        TQvMemo::UpdateFoldData(bRedraw);
     }
     int Passes = 0;
 };
@@ -278,7 +281,49 @@ void BM_HighlightedMemory(benchmark::State& state)
     state.counters["folded_objects"] = gMemory.FoldedObjects;
 }
 
+// The code-explorer lists of the folded text: the containers, the function list.
+void BM_MainFoldList(benchmark::State& state)
+{
+    MEMO_OR_SKIP
+    for (auto _ : state) m->GetMainFoldList(true, true, TQvMemo::CEKinds({ceClass, ceClassName, ceNS, ceStruct}));
+    state.counters["entries"] = m->CEList1().Count();
+}
+
+void BM_FunctionList(benchmark::State& state)
+{
+    MEMO_OR_SKIP
+    TFunctionList l;
+    for (auto _ : state) m->GetFunctionList(l);
+    state.counters["entries"] = double(l.size());
+}
+
+// The word count of log100.txt, against `wc -w` on the same file in the same run.
+void BM_WordCountLog100(benchmark::State& state)
+{
+    const QString file = QStringLiteral("/tmp/qv-corpus/log100.txt");
+    if (!QFile::exists(file)) {
+        state.SkipWithError("corpus missing");
+        return;
+    }
+    TQvMemo m;
+    m.MemoLines()->LoadFromFile(file, true, nullptr);
+    m.SetHasLoaded(true);
+    TWordCountData d;
+    for (auto _ : state) m.acnWordCount(d, nullptr, false);
+    QElapsedTimer t;
+    t.start();
+    QProcess wc;
+    wc.start(QStringLiteral("wc"), {QStringLiteral("-w"), file});
+    wc.waitForFinished(120000);
+    state.counters["wc_ms"] = double(t.elapsed());
+    state.counters["words"] = d.nWords;
+    state.counters["wc_words"] = QString::fromLatin1(wc.readAllStandardOutput()).split(u' ').value(0).toDouble();
+}
+
 BENCHMARK(BM_HighlightedMemory)->Iterations(1);
+BENCHMARK(BM_MainFoldList)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FunctionList)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WordCountLog100)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_UpdateFoldData)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FoldAll)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_UnfoldAll)->Unit(benchmark::kMillisecond);

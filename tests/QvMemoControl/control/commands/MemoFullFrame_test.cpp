@@ -123,7 +123,7 @@ TEST(MemoFullFrame, AFreshControlHasItsConstructionState)
         {"tab counters", memo.TabCharsReplaced() + memo.TabCharsChangedLines(), 0},
     };
     for (const Row& r : rows) EXPECT_EQ(r.got, r.want) << r.what;
-    EXPECT_TRUE(memo.CEList1().isEmpty() && memo.CEList2().isEmpty() && memo.CEFavoriteList().isEmpty());
+    EXPECT_TRUE(memo.CEList1().Count() == 0 && memo.CEList2().Count() == 0 && memo.CEFavoriteList().isEmpty());
     ASSERT_NE(memo.ClipboardCaptureTimer(), nullptr);
     EXPECT_FALSE(memo.ClipboardCaptureTimer()->isActive());
     EXPECT_EQ(memo.ClipboardCaptureTimer()->interval(), 100);
