@@ -37,6 +37,8 @@ class TBlockUndoBase;
 #include <mutex>
 #include <vector>
 
+class TMiniToolbar;
+struct TMiniToolbarItem;
 class QScrollBar;
 class TBackgroundThread;
 struct TQvSegment;
@@ -1396,6 +1398,14 @@ public:
     void MovePage(int dP, TShiftState shift);   // dP < 1: page up
     virtual void GotoMatchingBrace();
     void MoveToSpellWord(int dx, int dY);
+    // ---- the words and addresses handed to the host (QvMemoSpell.cpp) ----
+    // The URL at column cx of line cy, joined over the wrapped rows it continues onto; empty when none.
+    QString GetURLStringAt(int cx, int cy) const;
+    QString GetURLStringAtCursor() const { return GetURLStringAt(FCurX, FCurY); }
+    // The word at column cx of line cy as the spell checker splits the text; with bSelect it is also selected.
+    QString SpellWordAt(int cx, int cy, bool bSelect);
+    QString SpellWordAtCursor(bool bSelect) { return SpellWordAt(FCurX, FCurY, bSelect); }
+    void SpellReplaceWordAtCursor(const QString& W);
     void DeleteWordRight();
     bool IsCachedDelimiter(QChar c) const;      // cached or user delimiter
     const QString& AltCode() const noexcept { return FAltCode; }
@@ -1589,6 +1599,10 @@ public:
     virtual void MouseOpenAllFolds();
     virtual void MouseFoldHint(int line);   // -1 hides it
     virtual void ShowMiniToolbarAt(int X, int Y);
+    // The mini toolbar, made on first need; the host gives its buttons on every show.
+    TMiniToolbar* MiniToolbar() const { return FMiniToolbar; }
+    std::function<QList<TMiniToolbarItem>()> OnMiniToolbarItems;
+    void CloseMiniToolbar();
 
     // Bookmarks 0-9 (QvMemoBookmarks.cpp): the number lives on the line; a split slave uses its master's list.
     virtual void SetBookmark(int index, int Value);
@@ -2193,6 +2207,7 @@ protected:
     bool FAutoCompleteIncludeEmmet = false, FEnableCodeHint = false, FEnableColorHint = false;
     bool FEnableImageHint = false, FEnableParamHint = false, FShowCodeHintBelow = false;
     bool FShowParamHintBelow = false, FShowMiniToolbar = false, FFuzzyAutoCompleteSearch = false;
+    TMiniToolbar* FMiniToolbar = nullptr;   // a child widget: the editor owns it
     QStringList FLSPTriggerArray;
 
     // ---- fields and helpers: caret, insertion, deletion, change history and change log ----

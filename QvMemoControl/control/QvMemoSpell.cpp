@@ -172,3 +172,60 @@ void TQvCustomMemo::UpdateSpellCheck()
     }
     SetUpdateSpelling(true);
 }
+
+// ---- the words and addresses handed to the host ----
+
+QString TQvCustomMemo::GetURLStringAt(int cx, int cy) const
+{
+    if (cy < 0 || cy >= LineCount()) return QString();
+    // A URL that reached the end of the row above continues on this one: go back to the row it starts on.
+    int y = cy;
+    while (y > 0 && Store().RowFlag(y, abURL)) --y;
+    const QString s = LineText(y);
+    if (s.isEmpty()) return QString();
+    int x = y == cy ? std::clamp(cx, 0, int(s.size())) : int(s.size());
+    const QString ends = kUrlEnds + u',';
+    // Left of the caret back to a delimiter, right of it on to the next one.
+    int a = x - 1;
+    while (a >= 0 && !ends.contains(s[a])) --a;
+    const int start = a + 1;
+    int b = x;
+    while (b < s.size() && !ends.contains(s[b])) ++b;
+    QString url = s.mid(start, b - start);
+    static const QStringList kSchemes = {QStringLiteral("http://"), QStringLiteral("mailto:"), QStringLiteral("ftp://"),
+                                         QStringLiteral("https://"), QStringLiteral("file://")};
+    bool scheme = false;
+    for (const QString& k : kSchemes) scheme = scheme || url.startsWith(k, Qt::CaseInsensitive);
+    if (!scheme) return QString();
+    if (b >= s.size())
+        for (int next = y + 1; next < LineCount() && Store().RowFlag(next, abURL); ++next) {
+            const QString t = LineText(next);
+            const int e = FirstOf(t, 0, ends);
+            url += t.left(e < 0 ? t.size() : e);
+            if (e >= 0) break;
+        }
+    return url;
+}
+
+QString TQvCustomMemo::SpellWordAt(int cx, int cy, bool bSelect)
+{
+    if (cy < 0 || cy >= LineCount() || cx < 0) return QString();
+    const QString s = LineText(cy);
+    if (cx >= s.size()) return QString();
+    int a = cx;
+    while (a >= 0 && !IsSpellDelimiter(s[a], FUserDelimiters)) --a;
+    int b = cx;
+    while (b < s.size() && !IsSpellDelimiter(s[b], FUserDelimiters)) ++b;
+    const int start = a + 1;
+    // The name of a character entity is no word.
+    if (FIsHtml && a >= 0 && s[a] == u'&') return QString();
+    const QString word = s.mid(start, b - start);
+    if (bSelect && !word.isEmpty()) SetSelectionFields(start, cy, b, cy);
+    return word;
+}
+
+void TQvCustomMemo::SpellReplaceWordAtCursor(const QString& W)
+{
+    if (SpellWordAtCursor(true).isEmpty() || Selection().isEmpty()) return;
+    SetSelectionText(W);
+}

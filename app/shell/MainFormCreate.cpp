@@ -244,6 +244,8 @@ bool TMainForm::FormCreate() {
     SetupPrintAndPickLists();
     SetupTabGroupCommands();
     SetupSpellCommands();
+    SetupEditorPopupMenu();
+    SetupEncloseMenu();
     BuildMenuTable();
     BindOpenMenus();
     SetupBookmarkMenus();

@@ -162,6 +162,17 @@ bool TMainForm::SpellMenuClick(const QString& Caption, int Tag) {
         ShowMessage(LanguageText(QStringLiteral("Messages"), QStringLiteral("982"),
                                  QStringLiteral("The spell checker could not be selected.")) +
                     QStringLiteral("\r\n") + failure);
+        // The engine holds no dictionary now: the menu and the button say so.
+        try {
+            if (FHelper) FHelper->InitDictionary(false, QString());
+        } catch (const std::exception&) {
+        }
+        const QList<QAction*> items = ElPopupMenuSpell ? ElPopupMenuSpell->actions() : QList<QAction*>();
+        if (!items.isEmpty()) {
+            items.first()->setChecked(true);
+            SetSpellButtonCaption(items.first()->text());
+        }
+        UpdateAllMemoForSpellChange();
         return false;
     }
     SetSpellButtonCaption(Caption);
