@@ -217,6 +217,7 @@ QString TQvCustomMemo::SpellWordAt(int cx, int cy, bool bSelect)
     int b = cx;
     while (b < s.size() && !IsSpellDelimiter(s[b], FUserDelimiters)) ++b;
     const int start = a + 1;
+    if (b <= start) return QString();   // a delimiter at the column
     // The name of a character entity is no word.
     if (FIsHtml && a >= 0 && s[a] == u'&') return QString();
     const QString word = s.mid(start, b - start);

@@ -186,7 +186,12 @@ void TMainForm::SpellSuggestionClick(const QString& Word) {
 void TMainForm::mPopupAddSpellWordClick() {
     TNHunspell* spell = SpellChecker();
     const QString word = spell ? spell->CurrentWord() : QString();
-    if (!word.isEmpty()) spell->Add(word);
+    try {
+        if (!word.isEmpty()) spell->Add(word);
+    } catch (const std::exception& e) {
+        // The word is known for this run; only the user list could not be written.
+        ShowMessage(QString::fromUtf8(e.what()));
+    }
     UpdateAllMemoForSpellChange();
     if (TQvDocumentMemo* memo = FDocuments ? FDocuments->FActiveMemo.data() : nullptr) memo->UpdateSpellCheck();
 }

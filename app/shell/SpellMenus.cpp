@@ -30,7 +30,7 @@ const char kSpellTagProp[] = "SpellTag";
 QStringList SpellDictionaryNames(const QStringList& Folders) {
     QStringList names;
     for (const QString& folder : Folders) {
-        const QFileInfoList files = QDir(folder).entryInfoList({QStringLiteral("*.aff")}, QDir::Files | QDir::Hidden, QDir::Name);
+        const QFileInfoList files = QDir(folder).entryInfoList({QStringLiteral("*.aff")}, QDir::Files | QDir::Hidden, QDir::Name | QDir::IgnoreCase);
         for (const QFileInfo& f : files) {
             const QString file = f.fileName();
             const qsizetype dot = file.lastIndexOf(u'.');
