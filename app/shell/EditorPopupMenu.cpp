@@ -157,6 +157,8 @@ void TMainForm::PopupMenuPopup(QMenu* Menu) {
     Show(Menu, {"mPopupAddSpellWord", "mDiv02"}, true);
     const int wanted = std::max(2, int(SettingsIni->ReadInteger(QStringLiteral("Customize"), QStringLiteral("SpellSuggestions"), 5)));
     const int n = std::min(wanted, int(suggestions.size()));
+    if (TraceMode > 0) TraceStep(QStringLiteral("PopupMenuPopup() - Suggestions for ") + word + QStringLiteral(": ") +
+                                 suggestions.mid(0, n).join(u'|'));
     if (n <= 0) return;
     Show(Menu, {"mDiv01"}, true);
     QAction* first = Menu->actions().isEmpty() ? nullptr : Menu->actions().first();

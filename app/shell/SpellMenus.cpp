@@ -202,6 +202,7 @@ void TMainForm::SetDictionaryClick() {
         connect(copy, &QAction::triggered, source, &QAction::trigger);
     }
     item->setEnabled(!sub->isEmpty());
+    if (TraceMode > 0) TraceStep(QStringLiteral("SetDictionaryClick() - Checked: ") + CheckedDictionary());
 }
 
 void TMainForm::ToggleAutoSpellcheckActionExecute() {
