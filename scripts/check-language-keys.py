@@ -62,7 +62,7 @@ PAIR = re.compile(r'(?<![\w"])(?P<sec>' + LIT + r'|\bk[A-Z]\w*)(?=\s*,\s*(?P<key
 # 'numbered': keys numbered as the controls are made (the English file's keys of the section, which the other
 # languages must all have).
 BUILT = [
-    ('app/shell/EditorPopupMenu.cpp', 'PHP', 'array kEncloseKeys'),
+    ('app/shell/EditorPopupMenu.cpp', 'PHP', 'rows kEncloseTexts 0'),
     ('app/shell/EditorPopupMenu.cpp', 'Hints', 'rows kMiniButtons 1'),
     ('app/search/bar/SearchFormTexts.cpp', 'FindReplace', 'array scopeKeys'),
     ('app/search/bar/SearchFormKeys.cpp', 'Messages', 'array keys'),

@@ -38,8 +38,25 @@ void Show(QMenu* Menu, std::initializer_list<const char*> Names, bool Visible) {
         if (QAction* a = Item(Menu, n)) a->setVisible(Visible);
 }
 
-// Their captions: section "PHP", in the same order.
-const char* const kEncloseKeys[] = {"005", "006", "007", "008", "009", "010", "011", "012", "013", "014", "015", "016"};
+// Their captions: section "PHP", in the same order; the English words stand in for a language file without them
+// (a user's copy older than these entries), so no item is left blank.
+const struct {
+    const char* Key;
+    const char* English;
+} kEncloseTexts[] = {
+    {"005", "Enclose in single quotes"},
+    {"006", "Enclose each line in single quotes"},
+    {"007", "Enclose in double quotes"},
+    {"008", "Enclose each line in double quotes"},
+    {"009", "Enclose in single quotes, line feeds as \\n"},
+    {"010", "Enclose each line in single quotes, joined with \\n"},
+    {"011", "Enclose in double quotes, line feeds as \\n"},
+    {"012", "Enclose each line in double quotes, joined with \\n"},
+    {"013", "Enclose in single quotes, line breaks as \\r\\n"},
+    {"014", "Enclose each line in single quotes, joined with \\r\\n"},
+    {"015", "Enclose in double quotes, line breaks as \\r\\n"},
+    {"016", "Enclose each line in double quotes, joined with \\r\\n"},
+};
 
 // The brackets and quotation marks of the enclose menu: the pair with "…" between its halves. The last one has a
 // narrow no-break space inside each mark.
@@ -249,9 +266,10 @@ void TMainForm::ElPopupEnclosePopup() {
     ApplyMenuFontToPopup(ElPopupEnclose);
     for (int i = 0; i < 12; ++i)
         if (QAction* a = Item(ElPopupEnclose, kEncloseConversions[i]))
-            a->setText(LanguageText(QStringLiteral("PHP"), QLatin1String(kEncloseKeys[i]), QString()));
+            a->setText(LanguageText(QStringLiteral("PHP"), QLatin1String(kEncloseTexts[i].Key),
+                                    QString::fromLatin1(kEncloseTexts[i].English)));
     if (QAction* more = Item(ElPopupEnclose, "mQuotationMarks"))
-        more->setText(LanguageText(QStringLiteral("Menu"), QStringLiteral("2037"), QString()));
+        more->setText(LanguageText(QStringLiteral("Menu"), QStringLiteral("2037"), QStringLiteral("More")));
 }
 
 void TMainForm::EncloseButtonClick(QToolButton* Button) {
