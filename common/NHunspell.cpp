@@ -7,6 +7,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QDir>
 #include <QSaveFile>
 #include <QStringDecoder>
 #include <QStringEncoder>
@@ -112,6 +113,8 @@ void TNHunspell::SaveUserWords() {
     case ufeUtf16BE: bytes = QByteArray("\xFE\xFF", 2) + QStringEncoder(QStringEncoder::Utf16BE).encode(text); break;
     default: bytes = QByteArray("\xEF\xBB\xBF") + text.toUtf8(); break;
     }
+    // The user list of a system dictionary lives in the Spell folder, which may not exist yet.
+    QDir().mkpath(QFileInfo(FUserFile).absolutePath());
     QSaveFile f(FUserFile);
     if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !f.commit())
         throw EFCreateError(QStringLiteral("Cannot create file \"%1\". %2").arg(FUserFile, f.errorString()));

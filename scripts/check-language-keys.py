@@ -62,6 +62,8 @@ PAIR = re.compile(r'(?<![\w"])(?P<sec>' + LIT + r'|\bk[A-Z]\w*)(?=\s*,\s*(?P<key
 # 'numbered': keys numbered as the controls are made (the English file's keys of the section, which the other
 # languages must all have).
 BUILT = [
+    ('app/shell/EditorPopupMenu.cpp', 'PHP', 'rows kEncloseTexts 0'),
+    ('app/shell/EditorPopupMenu.cpp', 'Hints', 'rows kMiniButtons 1'),
     ('app/search/bar/SearchFormTexts.cpp', 'FindReplace', 'array scopeKeys'),
     ('app/search/bar/SearchFormKeys.cpp', 'Messages', 'array keys'),
     ('app/shell/MainFormOpen.cpp', 'FTP', 'array keys'),

@@ -37,6 +37,8 @@ class TBlockUndoBase;
 #include <mutex>
 #include <vector>
 
+class TMiniToolbar;
+struct TMiniToolbarItem;
 class QScrollBar;
 class TBackgroundThread;
 struct TQvSegment;
@@ -1610,6 +1612,10 @@ public:
     virtual void MouseOpenAllFolds();
     virtual void MouseFoldHint(int line);   // -1 hides it
     virtual void ShowMiniToolbarAt(int X, int Y);
+    // The mini toolbar, made on first need; the host gives its buttons on every show.
+    TMiniToolbar* MiniToolbar() const { return FMiniToolbar; }
+    std::function<QList<TMiniToolbarItem>()> OnMiniToolbarItems;
+    void CloseMiniToolbar();
 
     // Bookmarks 0-9 (QvMemoBookmarks.cpp): the number lives on the line; a split slave uses its master's list.
     virtual void SetBookmark(int index, int Value);
@@ -2213,6 +2219,7 @@ protected:
     bool FAutoCompleteIncludeEmmet = false, FEnableCodeHint = false, FEnableColorHint = false;
     bool FEnableImageHint = false, FEnableParamHint = false, FShowCodeHintBelow = false;
     bool FShowParamHintBelow = false, FShowMiniToolbar = false, FFuzzyAutoCompleteSearch = false;
+    TMiniToolbar* FMiniToolbar = nullptr;   // a child widget: the editor owns it
     QStringList FLSPTriggerArray;
 
     // ---- fields and helpers: caret, insertion, deletion, change history and change log ----

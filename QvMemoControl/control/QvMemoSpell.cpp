@@ -171,3 +171,4 @@ void TQvCustomMemo::UpdateSpellCheck()
     }
     SetUpdateSpelling(true);
 }
+

@@ -119,6 +119,14 @@ public:
     void HexPopupMenuPopup(QMenu* Menu);
     void PopWordWrapPopup(QMenu* Menu);
 
+    // ---- the editor's context menu (EditorPopupMenu.cpp)
+    // Made once, owned by Parent, named "PopupMenu"; the window prepares it on opening.
+    QMenu* CreateEditorPopupMenu(QWidget* Parent);
+    // An item or submenu of Menu (at any depth) by name.
+    static QAction* PopupItem(QMenu* Menu, const char* Name);
+    // Each item's enabling and check from the command or main-menu item it runs.
+    void UpdateEditorPopupItems(QMenu* Menu);
+
 private:
     void BuildEditCommands();
     void BuildClipboardCommands();
@@ -161,4 +169,5 @@ private:
     bool FClipboardHasText = false;
     QPointer<TQvMemo> FClipboardCaptionMemo;
     QPointer<QMenu> FHexPopupMenu, FWordWrapMenu;
+    QPointer<QMenu> FEditorPopupMenu;
 };

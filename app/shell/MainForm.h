@@ -559,6 +559,23 @@ public:
     // The editors' spell handlers keep a share, so that closing the window never frees it under their threads.
     std::shared_ptr<TNHunspell> SharedSpellChecker() const { return FBEHunspell1; }
     TTaskbarProgress* TaskbarProgress() const { return Taskbar1.get(); }
+    // ---- the editor's context menu, the enclose menu and the mini toolbar's buttons (EditorPopupMenu.cpp)
+    void SetupEditorPopupMenu();
+    // Before the context menu opens: texts, the compare-mode items, the URL item and the suggestions for the
+    // misspelled word at the caret (made again at each opening).
+    void PopupMenuPopup(QMenu* Menu);
+    void popOpenURLClick();
+    void SpellSuggestionClick(const QString& Word);
+    void mPopupAddSpellWordClick();
+    void SetupEncloseMenu();
+    void ElPopupEnclosePopup();
+    void EncloseButtonClick(QToolButton* Button);
+    // A bracket or quotation-mark item: its caption is the pair with "…" between the halves.
+    void mQuotationMarkClick(const QString& Caption);
+    QList<struct TMiniToolbarItem> MiniToolbarItems();
+    QMenu* ElPopupEnclose = nullptr;
+    QToolButton* tbEnclose = nullptr;
+    QToolButton* tbGeneralEnclose = nullptr;
     // ---- the spelling dictionary menu and the spelling switch (SpellMenus.cpp)
     // The dictionary menu of the Spell button: "(None)" (Tag 11), one item per dictionary (Tag 10) of the data
     // folder's Spell folder and of the system's dictionaries, then the spell check and add-on commands.
@@ -1214,6 +1231,11 @@ private:
     void PlaceCompareBars(QWidget* Sheet);
     void RestoreCompareMultiLine();
     void LineDiffButtonClick(int Item);
+public:
+    // The strip's two rows as painted: one character per position of the comparison, "»" for a tab and "·" for
+    // a blank, a blank where that side has no character.
+    static QStringList LineDiffDisplayRows(const TDiff& Diff);
+private:
     TDiffAlgorithm CompareAlgorithm() const;
     // A guarded editor: nil once the editor is gone.
     class TMemoRef {

@@ -2,6 +2,7 @@
 // life cycle (entering, recomputing, leaving), the compare toolbar and menus with their enabling rules,
 // synchronised scrolling of two editors, and the two-row strip with the character differences of the caret row.
 #include "MainForm.h"
+#include "ToolbarImageLists.h"
 #include "Trace.h"
 
 #include "app/dialogs/OpenSaveDialog.h"
@@ -113,6 +114,7 @@ public:
     int ItemHeight = 20;
     int OverButton = 0;   // 0 none, 1 the button of item 0, 2 that of item 1
     std::function<void(int Item)> OnButtonClick;
+    QIcon Icons[4];   // the upper and lower row's copy images, then the same under the mouse
     void SetExtent(int Pixels)
     {
         FExtent = Pixels;
@@ -130,6 +132,7 @@ protected:
         const QFontMetrics fm(font());
         const int cw = std::max(1, fm.horizontalAdvance(QLatin1Char('W')));
         const int bw = ButtonWidth();
+        const QStringList rows = TMainForm::LineDiffDisplayRows(FDiff);
         for (int item = 0; item < 2; ++item) {
             const QRect row(0, item * ItemHeight, width(), ItemHeight);
             PaintButton(p, QRect(row.left(), row.top(), bw, row.height()), item);
@@ -149,15 +152,13 @@ protected:
                 case TChangeKind::ckModify: cell = Blend(QColor(177, 255, 177), window, 0.5); break;
                 case TChangeKind::ckNone: break;
                 }
-                p.fillRect(QRect(x, row.top() + 1, cw, row.height() - 2), cell);
-                // A side without a character at this place shows a plain blank.
+                // A side without a character at this place shows a plain blank cell: only the side that has
+                // the added (or deleted) character is coloured.
                 const bool own = item == 0 ? r.Kind != TChangeKind::ckAdd : r.Kind != TChangeKind::ckDelete;
                 if (!own) continue;
-                QChar ch = item == 0 ? r.chr1() : r.chr2();
-                if (ch == u'\t') ch = QChar(0x00BB);
-                else if (ch == u' ') ch = QChar(0x00B7);
+                p.fillRect(QRect(x, row.top() + 1, cw, row.height() - 2), cell);
                 p.setPen(palette().color(QPalette::Text));
-                p.drawText(QRect(x, row.top(), cw, row.height()), Qt::AlignCenter, QString(ch));
+                p.drawText(QRect(x, row.top(), cw, row.height()), Qt::AlignCenter, QString(rows[item].at(i)));
             }
             p.restore();
         }
@@ -189,6 +190,12 @@ private:
     void PaintButton(QPainter& P, const QRect& R, int Item)
     {
         const bool over = OverButton == Item + 1;
+        // The toolbar images when the window gave them: a row's own, another one under the mouse.
+        if (const QIcon& icon = Icons[Item + (over ? 2 : 0)]; !icon.isNull()) {
+            const int side = std::min(R.width(), R.height()) - 4;
+            icon.paint(&P, QRect(R.left() + 1, R.top() + (R.height() - side) / 2 - 1, side, side));
+            return;
+        }
         const QColor c = over ? palette().color(QPalette::Highlight) : palette().color(QPalette::Mid);
         const QRect box = R.adjusted(3, 3, -3, -3);
         if (over) P.fillRect(box, Blend(c, palette().color(QPalette::Base), 0.2));
@@ -901,6 +908,20 @@ void TMainForm::ShowCompareToolbar(bool Show)
     }
 }
 
+QStringList TMainForm::LineDiffDisplayRows(const TDiff& Diff)
+{
+    // One character per position; the side without a character gets a blank, and tabs and blanks are made
+    // visible.
+    QString upper, lower;
+    auto shown = [](QChar c) { return c == u'\t' ? QChar(0x00BB) : c == u' ' ? QChar(0x00B7) : c; };
+    for (int i = 0; i < Diff.Count(); ++i) {
+        const TCompareRec& r = Diff.Compares(i);
+        upper += r.Kind == TChangeKind::ckAdd ? QChar(u' ') : shown(r.chr1());
+        lower += r.Kind == TChangeKind::ckDelete ? QChar(u' ') : shown(r.chr2());
+    }
+    return {upper, lower};
+}
+
 QStringList TMainForm::LineDiffItems() const
 {
     auto* strip = static_cast<Cmp::TLineDiffStrip*>(FLineDiffListBox.data());
@@ -932,6 +953,10 @@ void TMainForm::ShowLineDiffView(bool Show)
     strip->ItemHeight = h + g;
     strip->setFixedHeight(2 * (h + g) + int(std::lround(20 * s)));
     strip->OnButtonClick = [this](int Item) { LineDiffButtonClick(Item); };
+    if (FToolbarImageList.Images) {
+        const int images[4] = {141, 142, 19, 20};
+        for (int i = 0; i < 4; ++i) strip->Icons[i] = FToolbarImageList.Images->Icon(images[i]);
+    }
     if (auto* l = qobject_cast<QBoxLayout*>(FEditorPage->layout())) l->addWidget(strip);
     strip->show();
     FLineDiffListBox = strip;

@@ -246,6 +246,8 @@ bool TMainForm::FormCreate() {
     SetupPrinting();
     SetupTabGroupCommands();
     SetupSpellCommands();
+    SetupEditorPopupMenu();
+    SetupEncloseMenu();
     BuildMenuTable();
     BindOpenMenus();
     SetupBookmarkMenus();

@@ -235,6 +235,9 @@ public:
     // The folder picker; true with Folder replaced when the user chose one.
     bool SelectFolder(QString& Folder, const QString& Title = QString());
     void SaveLastColorThemeInfo(const QString& Author, const QString& Desc);
+    // Puts the active editor's selection between Text's first part and its last ClosingLength characters (or
+    // inserts the empty pair); CaretOffset -1 leaves the caret before the closing part. One macro step.
+    void InsertTag(const QString& Text, int ClosingLength, int CaretOffset);
     // Loads (bLoad) or unloads the dictionary Name of the data folder's Spell folder; load errors propagate.
     void InitDictionary(bool bLoad, const QString& Name);
     QString SpellLanguage;

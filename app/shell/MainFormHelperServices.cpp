@@ -277,3 +277,29 @@ void TMainFormHelper::SetMemoEvents(TQvDocumentMemo* Memo)
         MemoGetHTMLColor(Sender, colorName, Value);
     };
 }
+
+void TMainFormHelper::InsertTag(const QString& Text, int ClosingLength, int CaretOffset)
+{
+    auto* form = qobject_cast<TMainForm*>(parent());
+    TQvDocumentMemo* memo = form && form->Documents() ? form->Documents()->FActiveMemo.data() : nullptr;
+    if (!memo || Text.isEmpty()) return;
+    const int n = std::min(int(std::abs(ClosingLength)), int(Text.size()));
+    const QString open = Text.left(Text.size() - n), close = Text.right(n);
+    const QString selected = memo->CanCopy() ? memo->Selection() : QString();
+    // The insertion starts where the ordered selection starts (or at the caret).
+    int x = memo->CurX(), y = memo->CurY();
+    if (memo->CanCopy()) {
+        const bool forward = memo->SelStartY() < memo->SelEndY() ||
+                             (memo->SelStartY() == memo->SelEndY() && memo->SelStartX() <= memo->SelEndX());
+        x = forward ? memo->SelStartX() : memo->SelEndX();
+        y = forward ? memo->SelStartY() : memo->SelEndY();
+    }
+    const QString whole = open + selected + close;
+    const QString before = CaretOffset < 0 ? open + selected : whole.left(CaretOffset);
+    memo->InsertTagShortcut(whole, 0);
+    const qsizetype lastBreak = before.lastIndexOf(u'\n');
+    if (lastBreak < 0)
+        memo->SetTextCursor(x + int(before.size()), y, true);
+    else
+        memo->SetTextCursor(int(before.size() - lastBreak - 1), y + int(before.count(u'\n')), true);
+}

@@ -30,7 +30,7 @@ const char kSpellTagProp[] = "SpellTag";
 QStringList SpellDictionaryNames(const QStringList& Folders) {
     QStringList names;
     for (const QString& folder : Folders) {
-        const QFileInfoList files = QDir(folder).entryInfoList({QStringLiteral("*.aff")}, QDir::Files | QDir::Hidden, QDir::Name);
+        const QFileInfoList files = QDir(folder).entryInfoList({QStringLiteral("*.aff")}, QDir::Files | QDir::Hidden, QDir::Name | QDir::IgnoreCase);
         for (const QFileInfo& f : files) {
             const QString file = f.fileName();
             const qsizetype dot = file.lastIndexOf(u'.');
@@ -162,6 +162,17 @@ bool TMainForm::SpellMenuClick(const QString& Caption, int Tag) {
         ShowMessage(LanguageText(QStringLiteral("Messages"), QStringLiteral("982"),
                                  QStringLiteral("The spell checker could not be selected.")) +
                     QStringLiteral("\r\n") + failure);
+        // The engine holds no dictionary now: the menu and the button say so.
+        try {
+            if (FHelper) FHelper->InitDictionary(false, QString());
+        } catch (const std::exception&) {
+        }
+        const QList<QAction*> items = ElPopupMenuSpell ? ElPopupMenuSpell->actions() : QList<QAction*>();
+        if (!items.isEmpty()) {
+            items.first()->setChecked(true);
+            SetSpellButtonCaption(items.first()->text());
+        }
+        UpdateAllMemoForSpellChange();
         return false;
     }
     SetSpellButtonCaption(Caption);
@@ -191,6 +202,7 @@ void TMainForm::SetDictionaryClick() {
         connect(copy, &QAction::triggered, source, &QAction::trigger);
     }
     item->setEnabled(!sub->isEmpty());
+    if (TraceMode > 0) TraceStep(QStringLiteral("SetDictionaryClick() - Checked: ") + CheckedDictionary());
 }
 
 void TMainForm::ToggleAutoSpellcheckActionExecute() {

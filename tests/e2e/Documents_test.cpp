@@ -437,6 +437,96 @@ TEST(DocumentsXvfb, AMisspelledWordIsUnderlinedWithTheSystemsDictionary) {
     EXPECT_EQ(settings.ReadString("Customize", "Dictionary", ""), "en_US");
 }
 
+// The context menu's suggestions for a misspelled word: started with en_US chosen by the locale, "helo wrld"
+// typed into a file, a right click on "wrld" offers "world" at the menu's top and choosing it is what the saved
+// line says; Edit > Set dictionary has en_US checked, and so does the next start.
+TEST(DocumentsXvfb, ASuggestionFromTheContextMenuReplacesTheMisspelledWord) {
+    if (!TXvfb::Available()) GTEST_SKIP() << "Xvfb or xdotool is not installed";
+    if (!QFileInfo::exists("/usr/share/hunspell/en_US.dic")) GTEST_SKIP() << "hunspell-en-us is not installed";
+    TXvfb x;
+    ASSERT_TRUE(x.Start());
+    TPortableCopy copy;
+    ASSERT_TRUE(copy.Ok);
+    copy.EnableTrace(true);
+    const QString path = copy.Root() + "/words.txt";
+    PutTestFile(path, "");
+    QProcessEnvironment env = copy.Environment("xcb", x.Display);
+    env.insert("LANG", "en_US.UTF-8");
+    env.remove("LC_ALL");
+    env.remove("LANGUAGE");
+    TChild q;
+    copy.Start(q, {path}, env);
+    ASSERT_TRUE(AcceptFirstRun(x.Display));
+    qulonglong window = 0;
+    ASSERT_TRUE(WaitFor([&] { return (window = QuillonWindow(x.Display)) != 0; }, 60000)) << q->readAll().constData();
+    auto trace = [&] { return QString::fromLocal8Bit(ReadAll(copy.TraceFile())); };
+    QRect r;
+    ASSERT_TRUE(WaitFor([&] {
+        const QString t = trace();
+        const qsizetype at = t.lastIndexOf("PageControlChanged() - Active: " + path);
+        if (at >= 0) r = EditorRect(t.mid(at, t.indexOf(u'\n', at) - at));
+        return r.width() > 300 && r.height() > 100;
+    }, 30000)) << "no active editor in the trace";
+    Xdotool(x.Display, {"type", "--delay", "30", "helo wrld"});
+    // The waves under both words: the right end of the box is the end of "wrld", nine characters from its start.
+    QRect wave;
+    ASSERT_TRUE(WaitFor([&] {
+        wave = WaveBox(GrabWindow(x.Display, window, QRect(0, 0, r.right() + 1, r.bottom() + 1)), r);
+        return wave.width() > 40;
+    }, 15000)) << "no spelling wave";
+    const double cw = wave.width() / 9.0;
+    const QPoint on(int(wave.right() - 2.5 * cw), wave.top() - int(cw));
+    Xdotool(x.Display, {"mousemove", "--window", QString::number(window), QString::number(on.x()),
+                        QString::number(on.y()), "click", "3"});
+    QString line;
+    ASSERT_TRUE(WaitFor([&] {
+        const QString t = trace();
+        const qsizetype at = t.lastIndexOf("PopupMenuPopup() - Suggestions for wrld: ");
+        if (at >= 0) line = t.mid(at, t.indexOf(u'\n', at) - at).section(": ", 1).trimmed();
+        return !line.isEmpty();
+    }, 10000)) << "no suggestions traced";
+    const QStringList suggestions = line.split(u'|');
+    const qsizetype index = suggestions.indexOf("world");
+    ASSERT_GE(index, 0) << line.toStdString();
+    // The suggestions are the menu's first items: Down reaches the first.
+    QThread::msleep(300);
+    QStringList keys;
+    for (qsizetype i = 0; i <= index; ++i) keys << "Down";
+    Xdotool(x.Display, QStringList{"key", "--delay", "80"} + keys + QStringList{"Return"});
+    QThread::msleep(300);
+    ASSERT_TRUE(Keys(x.Display, window, {"ctrl+s"}));
+    EXPECT_TRUE(WaitFor([&] { return ReadAll(path).startsWith("helo world"); }, 10000)) << ReadAll(path).constData();
+
+    // Edit opens on its first entry; Up wraps round to its last, Set dictionary, which lists en_US checked.
+    Keys(x.Display, window, {"alt+e", "Up", "Right"});
+    EXPECT_TRUE(WaitFor([&] { return trace().contains("SetDictionaryClick() - Checked: en_US"); }, 5000));
+    Keys(x.Display, window, {"Escape", "Escape", "Escape"});
+    for (int i = 0; i < 3 && q->state() == QProcess::Running; ++i) {
+        Keys(x.Display, window, {"ctrl+q"});
+        q->waitForFinished(5000);
+    }
+    ASSERT_EQ(q->state(), QProcess::NotRunning);
+    TMemIniFileW settings(copy.DataFolder + "/Quillon.ini", 1200);
+    EXPECT_EQ(settings.ReadString("Customize", "Dictionary", ""), "en_US");
+
+    // The next start chooses the saved dictionary again, under a locale whose own dictionary is there too.
+    PutTestFile(copy.DataFolder + "/Spell/de_DE.aff", "SET UTF-8\n");
+    PutTestFile(copy.DataFolder + "/Spell/de_DE.dic", "1\nHallo\n");
+    QFile::remove(copy.TraceFile());
+    env.insert("LANG", "de_DE.UTF-8");
+    TChild q2;
+    copy.Start(q2, {path}, env);
+    ASSERT_TRUE(WaitFor([&] { return (window = QuillonWindow(x.Display)) != 0; }, 60000)) << q2->readAll().constData();
+    ASSERT_TRUE(WaitFor([&] { return trace().contains("PageControlChanged() - Active: " + path); }, 30000));
+    Keys(x.Display, window, {"alt+e", "Up", "Right"});
+    EXPECT_TRUE(WaitFor([&] { return trace().contains("SetDictionaryClick() - Checked: en_US"); }, 5000));
+    Keys(x.Display, window, {"Escape", "Escape", "Escape"});
+    for (int i = 0; i < 3 && q2->state() == QProcess::Running; ++i) {
+        Keys(x.Display, window, {"ctrl+q"});
+        q2->waitForFinished(5000);
+    }
+}
+
 // A file this user may not read, given on the command line: one message that names it and says why, and the
 // program goes on. Root reads every file, so as root the program runs as the user nobody (setpriv) on a copy
 // and home that nobody owns, while the file stays root's own with no rights for others.

@@ -186,6 +186,7 @@ bool TQvCustomMemo::focusNextPrevChild(bool next)
 
 void TQvCustomMemo::KeyDown(Word& Key, TShiftState Shift)
 {
+    CloseMiniToolbar();
     if (OnKeyDown) OnKeyDown(this, Key, Shift);
     if (FHexView && FHexIntf && !FClosing && Key != 0) {
         FHexIntf->HexKeyDown(Key, Shift);

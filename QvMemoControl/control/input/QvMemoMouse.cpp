@@ -4,6 +4,7 @@
 #include "QvMemoControl/control/QvMemo.h"
 #include "QvMemoControl/textio/QvBlanks.h"
 #include "QvMemoControl/control/QvHexViewIntf.h"
+#include "QvMemoControl/control/QvMiniToolbar.h"
 #include "QvMemoControl/control/windows/QvFoldHintWindow.h"
 
 #include "QvMemoControl/store/QvMemoStrings.h"
@@ -135,6 +136,7 @@ void TQvCustomMemo::DocumentMapPress(int Y)
 
 void TQvCustomMemo::MouseDown(Qt::MouseButton Button, TShiftState Shift, int X, int Y)
 {
+    CloseMiniToolbar();
     if (FHexView && FHexIntf && !FClosing) {
         FHexIntf->HexMouseDown(Button, Shift, X, Y);
         return;
@@ -896,4 +898,20 @@ void TQvCustomMemo::MouseFoldHint(int line)
     else
         HideFoldHint();
 }
-void TQvCustomMemo::ShowMiniToolbarAt(int, int) {}
+void TQvCustomMemo::ShowMiniToolbarAt(int X, int Y)
+{
+    if (!FMiniToolbar) FMiniToolbar = new TMiniToolbar(this);
+    const QList<TMiniToolbarItem> items = OnMiniToolbarItems ? OnMiniToolbarItems() : QList<TMiniToolbarItem>();
+    FMiniToolbar->ShowToolbar(items);
+    const int w = FMiniToolbar->width(), h = FMiniToolbar->height();
+    int left = std::max(X, FGutterWidth + 5);
+    if (left + w > width() - 1) left = width() - w - 2;
+    int top = Y - h - h / 2;
+    if (top < 0) top = Y + h / 2;
+    FMiniToolbar->move(left, top);
+}
+
+void TQvCustomMemo::CloseMiniToolbar()
+{
+    if (FMiniToolbar && FMiniToolbar->isVisible()) FMiniToolbar->CloseToolbar();
+}

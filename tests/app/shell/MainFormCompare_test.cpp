@@ -373,3 +373,69 @@ TEST_F(TCompareFixture, CompareWithAFileAndWithAnotherOpenDocument) {
     EXPECT_EQ(Form->MemoDiffRight(), x);
     EXPECT_EQ(Kinds(x), "30");
 }
+
+// The strip's painting: a cell coloured only on the side that has the character (light blue for an added one, light
+// red for a deleted one), light green on both sides for a changed one, tabs and blanks visible; a click on a
+// row's text copies nothing.
+TEST_F(TCompareFixture, TheStripColoursEachCellByItsKindOfDifference) {
+    auto [l, r] = Pair("x\nac\tq r\nz", "x\nabc\tq r\nz");
+    Run("CompareDocumentsAction");
+    l->SetTextCursor(0, 0, true);
+    l->SetTextCursor(0, 1, true);
+    const TDiff& d = Form->LineDiff();
+    EXPECT_EQ(TMainForm::LineDiffDisplayRows(d),
+              QStringList({QStringLiteral("a c\u00BBq\u00B7r"), QStringLiteral("abc\u00BBq\u00B7r")}));
+    QWidget* strip = Form->LineDiffListBox();
+    ASSERT_TRUE(strip);
+    const int itemHeight = (strip->height() - 20) / 2;
+    const int cw = QFontMetrics(strip->font()).horizontalAdvance(QLatin1Char('W'));
+    const QColor background = strip->palette().color(QPalette::Base);
+    // The colour of position I's cell in row Row, just inside its top left corner (clear of the glyph).
+    auto cell = [&](const QImage& img, int I, int Row) {
+        return img.pixelColor(itemHeight + 4 + 4 + I * cw + 1, Row * itemHeight + 2);
+    };
+    auto position = [&](TChangeKind K) {
+        for (int i = 0; i < d.Count(); ++i)
+            if (d.Compares(i).Kind == K) return i;
+        return -1;
+    };
+    QImage img = strip->grab().toImage();
+    const int added = position(TChangeKind::ckAdd);
+    ASSERT_GE(added, 0);
+    EXPECT_EQ(cell(img, added, 0), background) << "no character on the left: a blank cell";
+    const QColor blue = cell(img, added, 1);
+    EXPECT_TRUE(blue.blue() > blue.red() && blue.blue() > blue.green()) << blue.name().toStdString();
+    EXPECT_EQ(cell(img, 0, 0), background) << "an equal character";
+    EXPECT_EQ(cell(img, 0, 1), background);
+    Run("ExitCompareModeAction");
+
+    auto [l2, r2] = Pair("x\nax\nz", "x\nay\nz");
+    Run("CompareDocumentsAction");
+    l2->SetTextCursor(0, 0, true);
+    l2->SetTextCursor(0, 1, true);
+    img = Form->LineDiffListBox()->grab().toImage();
+    const int changed = position(TChangeKind::ckModify);
+    const int deleted = position(TChangeKind::ckDelete);
+    if (changed >= 0) {
+        for (int row : {0, 1}) {
+            const QColor green = cell(img, changed, row);
+            EXPECT_TRUE(green.green() > green.red() && green.green() > green.blue()) << row;
+        }
+    } else {
+        // The comparison may give a change as a deletion and an addition: red above, blank below.
+        ASSERT_GE(deleted, 0);
+        const QColor red = cell(img, deleted, 0);
+        EXPECT_TRUE(red.red() > red.green() && red.red() > red.blue()) << red.name().toStdString();
+        EXPECT_EQ(cell(img, deleted, 1), background);
+    }
+
+    // The text part of a row copies nothing; the icon of the upper row copies the left line over the right one.
+    QWidget* s2 = Form->LineDiffListBox();
+    QTest::mouseMove(s2, QPoint(s2->width() / 2, itemHeight / 2));
+    QTest::mouseClick(s2, Qt::LeftButton, {}, QPoint(s2->width() / 2, itemHeight / 2));
+    EXPECT_EQ(l2->LineText(1), "ax");
+    EXPECT_EQ(r2->LineText(1), "ay");
+    QTest::mouseMove(s2, QPoint(4, itemHeight / 2));
+    QTest::mouseClick(s2, Qt::LeftButton, {}, QPoint(4, itemHeight / 2));
+    EXPECT_EQ(r2->LineText(1), "ax");
+}

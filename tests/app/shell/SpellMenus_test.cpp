@@ -158,7 +158,7 @@ TEST_F(SpellMenusTest, TheSavedChoiceComesBeforeTheLocaleAndTheLocaleBeforeEngli
     EXPECT_TRUE(Shown.isEmpty()) << Shown.join('|').toStdString();
 }
 
-TEST_F(SpellMenusTest, ADictionaryThatCannotBeLoadedIsReportedAndTheChoiceStays) {
+TEST_F(SpellMenusTest, ADictionaryThatCannotBeLoadedIsReportedAndNoneIsChosen) {
     if (!HaveEnglish()) GTEST_SKIP() << "hunspell-en-us is not installed";
     PutTestFile(Data + "/Spell/xx_XX.aff", "SET UTF-8\n");  // no word file
     Open("en_US.UTF-8");
@@ -167,7 +167,33 @@ TEST_F(SpellMenusTest, ADictionaryThatCannotBeLoadedIsReportedAndTheChoiceStays)
     ASSERT_EQ(Shown.size(), 1);
     EXPECT_TRUE(Shown[0].startsWith("The spell checker could not be selected.\r\n")) << Shown[0].toStdString();
     EXPECT_TRUE(Shown[0].contains("xx_XX.dic")) << Shown[0].toStdString();
-    EXPECT_EQ(Form->SpellButtonCaption(), "en_US");
+    // The engine holds no dictionary: the menu, its Edit menu copy and the button say so.
+    EXPECT_FALSE(Form->SpellChecker()->Loaded());
+    EXPECT_EQ(Form->CheckedDictionary(), "(None)");
+    EXPECT_EQ(Form->SpellButtonCaption(), "(None)");
+    EXPECT_EQ(EditMenuChecks(), QStringList({"(None)"}));
+}
+
+// The menu on a fixture Spell folder beside the system's: the data folder's names first, each folder sorted, one
+// item per base name whatever its case; the Edit menu's copy holds the same items and check.
+TEST_F(SpellMenusTest, TheMenuListsEachBaseNameOnceAndItsEditMenuCopyMatches) {
+    if (!HaveEnglish()) GTEST_SKIP() << "hunspell-en-us is not installed";
+    for (const char* f : {"/de.CH.aff", "/de.CH.dic", "/EN_us.aff", "/EN_us.dic", "/readme.txt"})
+        PutTestFile(Data + "/Spell" + f, "");
+    Open("C.UTF-8");
+    QStringList items;
+    for (QAction* a : Form->ElPopupMenuSpell->actions()) items << (a->isSeparator() ? "-" : a->text());
+    EXPECT_EQ(items, QStringList({"(None)", "de.CH", "EN_us", "-", "Spell check...", "-", "More"}));
+    QMenu* sub = Form->MenuItem("SetDictionary")->menu();
+    Q_EMIT sub->aboutToShow();
+    QStringList copy;
+    for (QAction* a : sub->actions()) copy << (a->isSeparator() ? "-" : a->text());
+    EXPECT_EQ(copy, items);
+    EXPECT_EQ(EditMenuChecks(), QStringList({Form->CheckedDictionary()}));
+    // Chosen from the copy: both menus check it.
+    EditMenuEntry("de.CH")->trigger();
+    EXPECT_EQ(Form->CheckedDictionary(), "de.CH");
+    EXPECT_EQ(EditMenuChecks(), QStringList({"de.CH"}));
 }
 
 TEST_F(SpellMenusTest, TheSwitchTurnsSpellingOffAndBringsTheDictionaryBack) {

@@ -228,3 +228,68 @@ TEST_F(MemoSpell, TheThreadChecksWhileTheDictionaryIsUnloadedAndLoaded)
     EXPECT_EQ(suggestions.value(0), QStringLiteral("the"));
 }
 }  // namespace
+
+// The word at a position as the spell checker splits the text, its selection and its replacement.
+TEST(MemoSpellWords, TheWordAtAPositionIsTheCheckersWord)
+{
+    TQvCustomMemo memo;
+    memo.SetFont(SpellTestFont());
+    memo.resize(400, 300);
+    const struct {
+        const char* Text;
+        int Column;
+        const char* Want;
+    } cases[] = {
+        {"say don't go", 5, "don't"}, {"say don't go", 4, "don't"}, {"abc123def", 1, "abc"}, {"abc123def", 7, "def"},
+        {"abc123def", 4, ""},         {"two words", 3, ""},          {"two words", 9, ""},   {"x.y", 2, "y"},
+        {"&nbsp;x", 2, "nbsp"},
+    };
+    for (const auto& c : cases) {
+        memo.SetText(QString::fromUtf8(c.Text));
+        EXPECT_EQ(memo.SpellWordAt(c.Column, 0, false), QString::fromUtf8(c.Want)) << c.Text << " @" << c.Column;
+    }
+    memo.SetIsHtml(true);
+    memo.SetText("&nbsp;x");
+    EXPECT_EQ(memo.SpellWordAt(2, 0, false), "") << "a character entity's name in HTML";
+    memo.SetIsHtml(false);
+
+    memo.SetText("helo wrld again");
+    memo.SetTextCursor(6, 0, true);
+    EXPECT_EQ(memo.SpellWordAtCursor(true), "wrld");
+    EXPECT_EQ(memo.Selection(), "wrld");
+    memo.SetTextCursor(7, 0, true);
+    memo.SpellReplaceWordAtCursor("world");
+    EXPECT_EQ(memo.LineText(0), "helo world again");
+    memo.SetTextCursor(4, 0, true);   // on the blank: no word, nothing replaced
+    memo.SpellReplaceWordAtCursor("x");
+    EXPECT_EQ(memo.LineText(0), "helo world again");
+}
+
+// The URL around a position: its delimiters, its schemes and its continuation over wrapped rows.
+TEST(MemoSpellWords, TheUrlAtAPosition)
+{
+    TQvCustomMemo memo;
+    memo.SetFont(SpellTestFont());
+    memo.resize(400, 300);
+    memo.SetText("see https://a.example/x(1) and www.b.example, \"ftp://c.example/f\" END");
+    const QString s = memo.LineText(0);
+    EXPECT_EQ(memo.GetURLStringAt(int(s.indexOf("https")), 0), "https://a.example/x");
+    EXPECT_EQ(memo.GetURLStringAt(int(s.indexOf("(1)")), 0), "https://a.example/x") << "right before the bracket";
+    EXPECT_EQ(memo.GetURLStringAt(int(s.indexOf("www")) + 2, 0), "") << "no scheme";
+    EXPECT_EQ(memo.GetURLStringAt(int(s.indexOf("c.example")), 0), "ftp://c.example/f");
+    EXPECT_EQ(memo.GetURLStringAt(1, 0), "");
+
+    const int W = memo.CellSizeRec().W;
+    memo.SetGutterWidth(0);
+    memo.resize(memo.Margin() + 21 * W + W / 2, 300);
+    memo.SetAllowURLClick(true);
+    memo.SetWordWrap(true);
+    memo.SetText("http://example.com/abcdefghijklmnopqrstuvwxyz0123456789 next words\r\nhttp://x.y");
+    ASSERT_GE(memo.LineCount(), 4);
+    for (int row = 0; row < memo.LineCount(); ++row) memo.UrlCheck(row, memo.GetLineAttributes(row));
+    const QString whole = "http://example.com/abcdefghijklmnopqrstuvwxyz0123456789";
+    EXPECT_EQ(memo.GetURLStringAt(3, 0), whole);
+    EXPECT_EQ(memo.GetURLStringAt(2, 1), whole) << "asked from a continuation row";
+    memo.SetTextCursor(0, memo.LineCount() - 1, true);
+    EXPECT_EQ(memo.GetURLStringAtCursor(), "http://x.y") << "the next line is not a continuation";
+}
