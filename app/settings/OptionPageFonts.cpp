@@ -230,40 +230,15 @@ void FontsIndividualLoad(TOptionDialog& D, bool bText, bool bAscii, bool bHighli
 
 void TabControlFontAndTabsChange(TOptionDialog& D) {
     TFontsPage& P = FontsState(D);
-    QWidget* stack = D.PageStack(TOptionDialog::pgFonts);
-    stack->hide();
-    ClearTarget(D);
-    const int tab = P.Tabs->currentIndex();
-    P.scExPanel40->setVisible(tab == ttSyntax);
-    switch (tab) {
-    case ttText:
-        D.Styles = QStringLiteral("Text");
-        FontsIndividualLoad(D, true, false, false);
-        break;
-    case ttAscii:
-        D.Styles = QStringLiteral("Terminal");
-        FontsIndividualLoad(D, false, true, false);
-        break;
-    case ttSyntax:
-        SelectCurrentHighlighter(D);
-        break;
-    default:
-        D.Styles = QStringLiteral("Default");
-        FontsGlobalLoad(D);
-        break;
-    }
-    RefreshTargetTexts(D, P.Tabs, P.lblFontAndTabs);
-    stack->show();
+    P.scExPanel40->setVisible(P.Tabs->currentIndex() == ttSyntax);
+    SwitchTargetTab(D, TOptionDialog::pgFonts, P.Tabs, P.lblFontAndTabs,
+                    [&D](bool bText, bool bAscii) { FontsIndividualLoad(D, bText, bAscii, false); },
+                    [&D] { FontsGlobalLoad(D); });
 }
 
 void EnterFontsPage(TOptionDialog& D) {
     TFontsPage& P = FontsState(D);
-    MoveHighlighterSelector(D, P.scExPanel40, 8001);
-    {
-        const QSignalBlocker quiet(P.Tabs);
-        P.Tabs->setCurrentIndex(ttDefault);
-    }
-    TabControlFontAndTabsChange(D);
+    EnterTargetPage(D, P.Tabs, P.scExPanel40, 8001, [&D] { TabControlFontAndTabsChange(D); });
 }
 
 void BuildFontsPage(TOptionDialog& D) {

@@ -325,43 +325,56 @@ void ShowGlobalSettings(TOptionDialog& D, int Page) {
 
 // ---- the page ----
 
-void TabControlHighlightChange(TOptionDialog& D) {
-    THighlightPage& P = HighlightState(D);
-    QWidget* stack = D.PageStack(TOptionDialog::pgHighlight);
+void SwitchTargetTab(TOptionDialog& D, int Page, QTabBar* Tabs, QLabel* Label,
+                     const std::function<void(bool bText, bool bAscii)>& IndividualLoad,
+                     const std::function<void()>& GlobalLoad) {
+    QWidget* stack = D.PageStack(Page);
     stack->hide();
     ClearTarget(D);
-    const int tab = P.Tabs->currentIndex();
-    P.scExPanelTextHighlight->setVisible(tab == ttText);
-    P.scExPanelHighlighter->setVisible(tab == ttSyntax);
-    switch (tab) {
+    switch (Tabs->currentIndex()) {
     case ttText:
         D.Styles = QStringLiteral("Text");
-        MarginsIndividualLoad(D, true, false, false);
+        IndividualLoad(true, false);
         break;
     case ttAscii:
         D.Styles = QStringLiteral("Terminal");
-        MarginsIndividualLoad(D, false, true, false);
+        IndividualLoad(false, true);
         break;
     case ttSyntax:
         SelectCurrentHighlighter(D);
         break;
     default:
         D.Styles = QStringLiteral("Default");
-        MarginsGlobalLoad(D);
+        GlobalLoad();
         break;
     }
-    RefreshTargetTexts(D, P.Tabs, P.lblHighlightAndMargin);
+    RefreshTargetTexts(D, Tabs, Label);
     stack->show();
+}
+
+void EnterTargetPage(TOptionDialog& D, QTabBar* Tabs, TSectionPanel* Into, int HelpNumber,
+                     const std::function<void()>& TabChange) {
+    MoveHighlighterSelector(D, Into, HelpNumber);
+    {
+        const QSignalBlocker quiet(Tabs);
+        Tabs->setCurrentIndex(ttDefault);
+    }
+    TabChange();
+}
+
+void TabControlHighlightChange(TOptionDialog& D) {
+    THighlightPage& P = HighlightState(D);
+    const int tab = P.Tabs->currentIndex();
+    P.scExPanelTextHighlight->setVisible(tab == ttText);
+    P.scExPanelHighlighter->setVisible(tab == ttSyntax);
+    SwitchTargetTab(D, TOptionDialog::pgHighlight, P.Tabs, P.lblHighlightAndMargin,
+                    [&D](bool bText, bool bAscii) { MarginsIndividualLoad(D, bText, bAscii, false); },
+                    [&D] { MarginsGlobalLoad(D); });
 }
 
 void EnterHighlightPage(TOptionDialog& D) {
     THighlightPage& P = HighlightState(D);
-    MoveHighlighterSelector(D, P.scExPanelHighlighter, 4002);
-    {
-        const QSignalBlocker quiet(P.Tabs);
-        P.Tabs->setCurrentIndex(ttDefault);
-    }
-    TabControlHighlightChange(D);
+    EnterTargetPage(D, P.Tabs, P.scExPanelHighlighter, 4002, [&D] { TabControlHighlightChange(D); });
 }
 
 void BuildHighlightPage(TOptionDialog& D) {

@@ -183,6 +183,14 @@ void ClearTarget(TOptionDialog& D);
 void MoveHighlighterSelector(TOptionDialog& D, TSectionPanel* Into, int HelpNumber);
 void SelectCurrentHighlighter(TOptionDialog& D);
 void FontsIndividualLoad(TOptionDialog& D, bool bText, bool bAscii, bool bHighlighter);
+// A tab change of either page: the target named by the tab, loaded by the page's own individual or global load
+// while the page's stack is hidden, then the strip's texts.
+void SwitchTargetTab(TOptionDialog& D, int Page, QTabBar* Tabs, QLabel* Label,
+                     const std::function<void(bool bText, bool bAscii)>& IndividualLoad,
+                     const std::function<void()>& GlobalLoad);
+// The entry of either page: the shared selector moves into Into, tab 0 is chosen without its signal and loaded.
+void EnterTargetPage(TOptionDialog& D, QTabBar* Tabs, TSectionPanel* Into, int HelpNumber,
+                     const std::function<void()>& TabChange);
 
 // ---- the style page
 void EnterStylePage(TOptionDialog& D);
