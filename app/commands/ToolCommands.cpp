@@ -136,6 +136,8 @@ void TMainCommands::ShowSortActionExecute() {
     FSortForm = form;
     form->SetPos(FSortFormLeft, FSortFormTop, FHost.Settings());
     form->show();
+    form->raise();
+    form->activateWindow();
 }
 
 void TMainCommands::AdvancedSort(TSortForm* Form) {
