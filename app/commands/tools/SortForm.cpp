@@ -136,6 +136,8 @@ TSortForm::TSortForm(const TToolText& Text, const QString& SetupsFile, QWidget* 
         // The enable box stands over the caption, in the room its blanks leave.
         k.Enable = new QCheckBox(k.Group);
         k.Enable->setObjectName(QStringLiteral("scCheckBox%1").arg(n + 1));
+        // As tall as the caption's line, so that its box stands level with the caption text.
+        k.Enable->setFixedHeight(k.Group->fontMetrics().height());
         k.Enable->move(6, 0);
         auto* g = new QGridLayout(k.Group);
         g->setContentsMargins(8, 14, 8, 8);
