@@ -6,6 +6,7 @@
 #include <QString>
 
 class QAction;
+class QDialog;
 class QMenu;
 struct TBookmarkNoteRow;
 class QWidget;
@@ -69,4 +70,12 @@ public:
     virtual QAction* CommandAction(const QString& Name) const { return nullptr; }
     // A pop-up menu takes the main menu's font and the theme's menu look before it opens.
     virtual void PreparePopup(QMenu* Menu) {}
+
+    // ---- the text tool dialogs
+    // The window that owns the tool dialogs, and the modal showing of one (tests answer it).
+    virtual QWidget* ToolDialogOwner() const { return nullptr; }
+    virtual int ExecDialog(QDialog& Dialog);
+    virtual QString DataFolder() const { return QString(); }
+    virtual void ShowHelp(const QString& Topic, int Context) {}
+    virtual void ShowMessage(const QString& Text) {}
 };

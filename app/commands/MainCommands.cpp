@@ -9,12 +9,15 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDialog>
 #include <QMenuBar>
 #include <QClipboard>
 #include <QDateTime>
 #include <QKeySequence>
 #include <QLocale>
 #include <QMimeData>
+
+int ICommandsHost::ExecDialog(QDialog& Dialog) { return Dialog.exec(); }
 
 void ICommandsHost::ExitCompareMode(TQvMemo* Memo) {
     if (!Memo) return;
@@ -68,6 +71,7 @@ TMainCommands::TMainCommands(ICommandsHost& Host, QObject* Parent) : QObject(Par
     BuildCursorCommands();
     BuildBookmarkCommands();
     BuildFormatCommands();
+    BuildToolCommands();
 }
 
 TMainCommands::~TMainCommands() = default;

@@ -22,6 +22,7 @@ class QMenu;
 class QTimer;
 class QWidget;
 class TQvMemo;
+class TSortForm;
 
 // A command as the action list takes it. ShortCut is the stored form: the virtual key in the low byte with
 // scShift, scCtrl and scAlt.
@@ -133,6 +134,7 @@ private:
     void BuildCursorCommands();
     void BuildBookmarkCommands();
     void BuildFormatCommands();
+    void BuildToolCommands();
     // The hex menu's display choices on the active editor, stored under the key of the document's kind.
     void HexBytesPerRowClick(int Value);
     void HexBytesPerColumnClick(int Value);
@@ -170,4 +172,21 @@ private:
     QPointer<TQvMemo> FClipboardCaptionMemo;
     QPointer<QMenu> FHexPopupMenu, FWordWrapMenu;
     QPointer<QMenu> FEditorPopupMenu;
+
+public:
+    // ---- the text tool commands (ToolCommands.cpp)
+    // The one open advanced sort dialog, and where the last one closed in this run (-2147483647: not known).
+    QPointer<TSortForm> FSortForm;
+    int FSortFormLeft = -2147483647, FSortFormTop = -2147483647;
+    void ShowSortActionExecute();
+    // The Sort button of Form: that dialog's options to the active editor.
+    void AdvancedSort(TSortForm* Form);
+    void ColumnInsertNumbersActionExecute();
+    void InsertTextInLinesActionExecute();
+    void WordCountActionExecute();
+    void ColumnStatActionExecute();
+    void CreateAlignedColumnsActionExecute();
+    void InsLineBreaksActionExecute();
+    void JoinLinesAdvancedActionExecute();
+    void ShowUndoHistoryActionExecute();
 };

@@ -335,6 +335,8 @@ public:
     TMainCommands* Commands() const { return FCommands.get(); }
     // ICommandsHost
     QWidget* ActiveControl() const override;
+    // The text tool dialogs belong to the window.
+    QWidget* ToolDialogOwner() const override { return const_cast<TMainForm*>(this); }
     QWidget* MenuSearchBox() const override;
     void RefreshStatusBar() override;
     QAction* CommandMenuItem(const QString& Name) const override { return MenuItem(Name); }

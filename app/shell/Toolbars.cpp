@@ -479,6 +479,7 @@ void TMainForm::BuildToolbars() {
                      QStringLiteral("format-justify-fill"));
     AddNamedButton(ToolBar, QStringLiteral("tbWordwrap"), "WrapAction", QStringLiteral("format-text-wrap|Wr"));
     AddNamedButton(ToolBar, QStringLiteral("TBOptions"), "OpenOptionsDialog", QStringLiteral("preferences-system|Op"));
+    AddNamedButton(ToolBar, QStringLiteral("tbUndoHistory"), "ShowUndoHistoryAction", QStringLiteral("document-revert|UH"));
     // The syntax button opens the syntax menu.
     auto* syntaxAction = new QAction(QStringLiteral("Text"), this);
     syntaxAction->setObjectName(QStringLiteral("tbSyntaxAction"));

@@ -57,7 +57,8 @@ TEST(SortCommandsXvfb, FormatSortAscendingOnASelectionAndAtThreeCarets) {
     auto sortAscending = [&] {
         Keys(x.Display, window, {"alt+o"});
         QThread::msleep(400);
-        Keys(x.Display, window, {"Down", "Down", "Right"});
+        // Sort > Sort... (the advanced sort dialog) first, then Ascending.
+        Keys(x.Display, window, {"Down", "Down", "Right", "Down"});
         QThread::msleep(400);
         Keys(x.Display, window, {"Return"});
         QThread::msleep(400);
