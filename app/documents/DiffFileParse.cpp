@@ -98,6 +98,8 @@ QList<TBlock> ParseOwnFormat(const QStringList& Lines)
     return blocks;
 }
 
+// A remark line ("\\ No newline at end of file") inside a block belongs to it and is passed over; one standing
+// alone is a command line without a number.
 QList<TBlock> ParseUnixFormat(const QStringList& Lines)
 {
     QList<TBlock> blocks;
@@ -122,16 +124,18 @@ QList<TBlock> ParseUnixFormat(const QStringList& Lines)
         if (letter == u'a') {
             b.Kind = TBlockKind::Add;
             b.Row = number - 1;
-            for (; j < n && begins(j, u'>'); ++j) b.Body << Unmarked(Lines[j]);
+            for (; j < n && (begins(j, u'>') || begins(j, u'\\')); ++j)
+                if (!begins(j, u'\\')) b.Body << Unmarked(Lines[j]);
         } else if (letter == u'd') {
             b.Kind = TBlockKind::Delete;
             b.Row = number;
-            for (; j < n && begins(j, u'<'); ++j) b.Body << Unmarked(Lines[j]);
+            for (; j < n && (begins(j, u'<') || begins(j, u'\\')); ++j)
+                if (!begins(j, u'\\')) b.Body << Unmarked(Lines[j]);
             b.OldRows = int(b.Body.size());
         } else {
             b.Kind = TBlockKind::Change;
             b.Row = number - 1;
-            for (; j < n && (begins(j, u'<') || begins(j, u'-') || begins(j, u'>')); ++j) {
+            for (; j < n && (begins(j, u'<') || begins(j, u'-') || begins(j, u'>') || begins(j, u'\\')); ++j) {
                 if (begins(j, u'>')) b.Body << Unmarked(Lines[j]);
                 else if (begins(j, u'<')) ++b.OldRows;
             }
@@ -177,6 +181,31 @@ QByteArray EncodeLines(const QString& Text, int CodePage, bool Bom)
     case 1201: return encoded(QStringConverter::Utf16BE, "\xFE\xFF");
     default: return WideToCodePage(all, CodePage == 0 ? AnsiCodePage::SystemAnsiCodePage() : CodePage);
     }
+}
+
+QString MarkMissingFinalBreaks(const QString& UnixText, int LeftLines, bool LeftOpen, int RightLines, bool RightOpen)
+{
+    if (!LeftOpen && !RightOpen) return UnixText;
+    static const QString remark = QStringLiteral("\\ No newline at end of file");
+    QStringList out;
+    int left = 0, right = 0;
+    for (const QString& line : UnixText.split(kCrLf)) {
+        out << line;
+        if (line.isEmpty()) continue;
+        if (line[0] == u'<') {
+            if (LeftOpen && left++ == LeftLines) out << remark;
+        } else if (line[0] == u'>') {
+            if (RightOpen && right++ == RightLines) out << remark;
+        } else if (line[0] != u'-') {
+            // "L1[,L2]xR1[,R2]": the next "<" line is L1, the next ">" line R1.
+            const qsizetype at = line.indexOf(QRegularExpression(QStringLiteral("[acd]")));
+            if (at > 0) {
+                left = line.left(at).section(u',', 0, 0).toInt();
+                right = line.mid(at + 1).section(u',', 0, 0).toInt();
+            }
+        }
+    }
+    return out.join(kCrLf);
 }
 
 }  // namespace DiffFiles

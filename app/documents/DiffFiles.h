@@ -40,6 +40,11 @@ QString DeletionExcerpt(const QString& BodyText);
 // first for a Unicode code page when Bom is set.
 QByteArray EncodeLines(const QString& Text, int CodePage, bool Bom);
 
+// The normal format's remark "\\ No newline at end of file" after the last line of a document whose last line has
+// no break (LeftOpen, RightOpen), as the POSIX tools write it, so that patch applies the file; Lines count each
+// document's own lines.
+QString MarkMissingFinalBreaks(const QString& UnixText, int LeftLines, bool LeftOpen, int RightLines, bool RightOpen);
+
 // Answers of the questions (the modal results of the input form and the prompt).
 constexpr int kCancel = 2, kYes = 6, kNo = 7, kAll = 12, kYesToAll = 14;
 

@@ -39,6 +39,9 @@ TEST(DiffFilesTest, ReaderCasesOfBothFormats)
         {"a change selects its \"<\" lines, whatever the \">\" side has", true, "2,4c2\n< a\n< b\n< c\n---\n> x", "c 1 3 x"},
         {"the POSIX tools' blank after the marker goes, one only", true, "1a2,3\n>  lead\n>tight", "a 1 0  lead|tight"},
         {"a backslash remark with an \"a\" is passed over", true, "1c1\n< a\n---\n> b\n\\ No newline at end of file", "c 0 1 b"},
+        {"a remark inside a block belongs to it", true,
+         "6c6,7\n< six\n\\ No newline at end of file\n---\n> six\n> seven\n\\ No newline at end of file\n7a9\n> z",
+         "c 5 1 six|seven;a 8 0 z"},
         {"no digits after the letter", true, "xa\n> y\n1d0\n< z", "d 0 1 z"},
         {"a number that does not fit", true, "1a99999999999\n> y", ""},
         {"own: headers after an empty line only", false, "[+] (line 3)\nx\n[-] (line 5)\ny\n\n[-] (line 7)\nz",
@@ -85,4 +88,17 @@ TEST(DiffFilesTest, DeletionExcerptIsFramedAndCutAtABreak)
     EXPECT_EQ(DeletionExcerpt(words), br + dots + br + QString(100, u'x') + QStringLiteral(", ...") + br + dots);
     const QString solid(200, u'z');
     EXPECT_EQ(DeletionExcerpt(solid), br + dots + br + QString(60, u'z') + QStringLiteral("...") + br + dots);
+}
+
+TEST(DiffFilesTest, MissingFinalBreaksGetThePosixRemark)
+{
+    const QString br = QStringLiteral("\r\n"), remark = QStringLiteral("\\ No newline at end of file");
+    // Both documents end without a break in the changed last line.
+    EXPECT_EQ(MarkMissingFinalBreaks(QStringLiteral("3c3\r\n< c\r\n---\r\n> C\r\n"), 3, true, 3, true),
+              QStringLiteral("3c3") + br + "< c" + br + remark + br + "---" + br + "> C" + br + remark + br);
+    // Lines added after an open last line: the remark goes after the last added one only.
+    EXPECT_EQ(MarkMissingFinalBreaks(QStringLiteral("2a3,4\r\n> c\r\n> d\r\n"), 2, false, 4, true),
+              QStringLiteral("2a3,4") + br + "> c" + br + "> d" + br + remark + br);
+    const QString closed = QStringLiteral("1d0\r\n< a\r\n");
+    EXPECT_EQ(MarkMissingFinalBreaks(closed, 1, false, 0, false), closed);
 }
