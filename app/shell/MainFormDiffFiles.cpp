@@ -4,6 +4,7 @@
 #include "MainForm.h"
 #include "MainFormHelper.h"
 #include "TimerPool.h"
+#include "Trace.h"
 
 #include "app/dialogs/DiffReportForm.h"
 #include "app/dialogs/InputForm.h"
@@ -33,9 +34,11 @@
 #include <QLocale>
 #include <QMenu>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QLabel>
 #include <QSaveFile>
 #include <QTime>
+#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 
@@ -53,6 +56,24 @@ void WriteFileOrThrow(const QString& FileName, const QByteArray& Bytes)
     QSaveFile f(FileName);
     if (!f.open(QIODevice::WriteOnly) || f.write(Bytes) != Bytes.size() || !f.commit())
         throw EFCreateError(QStringLiteral("Cannot create file \"%1\". %2").arg(FileName, f.errorString()));
+}
+
+}  // namespace
+
+namespace {
+
+// The buttons' places on the screen once a dialog shows (the end-to-end tests click them).
+void TraceButtons(QWidget* Dialog, const QString& Name, QList<QPair<QString, QWidget*>> Buttons)
+{
+    if (TraceMode <= 0) return;
+    QTimer::singleShot(300, Dialog, [Name, Buttons] {
+        QString line = Name;
+        for (const auto& [label, w] : Buttons) {
+            const QPoint c = w->mapToGlobal(w->rect().center());
+            line += QStringLiteral(" | %1=%2,%3").arg(label).arg(c.x()).arg(c.y());
+        }
+        WriteDebugTrace(line, false);
+    });
 }
 
 }  // namespace
@@ -180,6 +201,8 @@ void TMainForm::ImportDiffFileOf(bool Unix)
         form.setWindowTitle(Caption);
         form.InputText->setText(Label);
         form.InputMemo->setPlainText(QString(Text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+        TraceButtons(&form, QStringLiteral("Diff import form"),
+                     {qMakePair(QStringLiteral("Yes"), static_cast<QWidget*>(form.btnYes)), qMakePair(QStringLiteral("No"), static_cast<QWidget*>(form.btnNo))});
         const int answer = OnExecInputForm ? OnExecInputForm(form) : form.exec();
         QString edited = form.InputMemo->toPlainText();
         Text = edited.replace(u'\n', QStringLiteral("\r\n"));
@@ -197,6 +220,8 @@ void TMainForm::CompareReportActionExecute()
 {
     if (!QvPrinter) return;
     TDiffReportForm form(QvPrinter->Device(), this);
+    TraceButtons(&form, QStringLiteral("Diff report form"),
+                 {qMakePair(QStringLiteral("HTML"), static_cast<QWidget*>(form.rbHTML)), qMakePair(QStringLiteral("Preview"), static_cast<QWidget*>(form.btnPreview))});
     const int result = ExecDialog(form);
     if (result == 2) return;
     const TDiffReportLayout layout = form.rbIncludeDiff->isChecked() ? drlDiff : form.rbIncludeSame->isChecked() ? drlSame : drlAll;
