@@ -6,6 +6,8 @@
 
 #include <QSaveFile>
 
+#include <algorithm>
+
 namespace CompareReports {
 
 namespace {
@@ -31,8 +33,21 @@ const QColor kAdded(177, 177, 255), kDeleted(255, 177, 177), kModified(177, 255,
 
 }  // namespace
 
-QStringList HTMLLines(TQvMemo& Left, TQvMemo& Right, const TDiffReportCounts& Counts, const TDiffReportOptions& Options,
-                      const TTextLookup& Text, const QString& DateTime)
+namespace {
+// The page as one text, each line followed by a line feed: a page of a big comparison is made without a string per
+// line.
+struct TPageOut {
+    QString Text;
+    TPageOut& operator<<(const QString& S)
+    {
+        Text += S;
+        Text += u'\n';
+        return *this;
+    }
+};
+
+QString PageText(TQvMemo& Left, TQvMemo& Right, const TDiffReportCounts& Counts, const TDiffReportOptions& Options,
+                 const TTextLookup& Text, const QString& DateTime)
 {
     auto text = [&Text](const char* Key, const char* Default) {
         return Text ? Text(QLatin1String(Key), QLatin1String(Default)) : QString::fromLatin1(Default);
@@ -45,8 +60,8 @@ QStringList HTMLLines(TQvMemo& Left, TQvMemo& Right, const TDiffReportCounts& Co
     Right.ClearSelection(false);
     const int c = Options.LineNumbers ? 4 : 2;
     const QString cs = QString::number(c), half = QString::number(c / 2);
-    QStringList l;
-    l.reserve(Left.LineCount() * 4 + 60);
+    TPageOut l;
+    l.Text.reserve(qsizetype(std::min(Left.LineCount(), Right.LineCount())) * 160 + 4096);
     l << QStringLiteral("<!DOCTYPE html>") << QStringLiteral("<html>") << QStringLiteral("<head>")
       << QStringLiteral("<meta http-equiv=\"Content-Type\" content=\"text/html; charset=utf-8\" />")
       << QStringLiteral("<style type=\"text/css\">")
@@ -90,63 +105,92 @@ QStringList HTMLLines(TQvMemo& Left, TQvMemo& Right, const TDiffReportCounts& Co
     Right.GetUpStyle(rs, -1, false);
     int ln = 1, rn = 1;
     const int rows = std::min(Left.LineCount(), Right.LineCount());
-    auto cells = [&Options](TQvMemo& M, int Row, TStyle& S, int& Number, bool Write, QString& Out) {
-        const int kind = M.LineDiffKind(Row);
-        const QString cls = kind == 1 ? QStringLiteral("add") : kind == 2 ? QStringLiteral("del")
-                          : kind == 3 ? QStringLiteral("mod") : QString();
-        const bool own = M.LineEnabled(Row);
-        QString h = M.GetHTMLLine(Row, S, TQvMemo::dmHTML, QRect(), Options.Syntax);
-        if (!Write) {   // a row left out: the state and the number still advance
-            if (own) ++Number;
-            return;
-        }
-        if (h.isEmpty()) h = QStringLiteral("&nbsp;");
-        QString o;
-        if (Options.LineNumbers) {
-            if (own)
-                o += (cls.isEmpty() ? QStringLiteral("<td align=\"right\" valign=\"top\">")
-                                    : QStringLiteral("<td class=\"") + cls + QStringLiteral("\" align=\"right\" valign=\"top\">")) +
-                     QString::number(Number) + QStringLiteral("&nbsp;</td>\n");
-            else
-                o += (cls.isEmpty() ? QStringLiteral("<td>") : QStringLiteral("<td class=\"") + cls + QStringLiteral("\">")) +
-                     QStringLiteral("&nbsp;</td>\n");
-        }
+    // Each side's cells straight into the page; the classes' texts are made once.
+    const QString kindCls[4] = {QString(), QStringLiteral("add"), QStringLiteral("del"), QStringLiteral("mod")};
+    QString numberOpen[4], fillerCell[4], textOpen[4];
+    for (int k = 0; k < 4; ++k) {
+        const QString& cls = kindCls[k];
+        numberOpen[k] = cls.isEmpty() ? QStringLiteral("<td align=\"right\" valign=\"top\">")
+                                      : QStringLiteral("<td class=\"") + cls + QStringLiteral("\" align=\"right\" valign=\"top\">");
+        fillerCell[k] = (cls.isEmpty() ? QStringLiteral("<td>") : QStringLiteral("<td class=\"") + cls + QStringLiteral("\">")) +
+                        QStringLiteral("&nbsp;</td>");
         if (!cls.isEmpty())
-            o += QStringLiteral("<td class=\"") + cls + QStringLiteral("text") + (Options.Wrap ? QString() : QStringLiteral(" nowrap")) +
-                 QStringLiteral("\">");
+            textOpen[k] = QStringLiteral("<td class=\"") + cls + QStringLiteral("text") +
+                          (Options.Wrap ? QString() : QStringLiteral(" nowrap")) + QStringLiteral("\">");
         else
-            o += Options.Wrap ? QStringLiteral("<td>") : QStringLiteral("<td class=\"nowrap\">");
-        o += h + QStringLiteral("&nbsp;</td>");
-        Out = o;
+            textOpen[k] = Options.Wrap ? QStringLiteral("<td>") : QStringLiteral("<td class=\"nowrap\">");
+    }
+    const QString cellEnd = QStringLiteral("&nbsp;</td>"), nbsp = QStringLiteral("&nbsp;");
+    QString number;
+    auto cells = [&](TQvMemo& M, int Row, TStyle& S, int& Number, bool Write) {
+        const int kind = std::clamp(int(M.LineDiffKind(Row)), 0, 3);
+        const bool own = M.LineEnabled(Row);
+        const QString h = M.GetHTMLLine(Row, S, TQvMemo::dmHTML, QRect(), Options.Syntax);
+        if (Write) {   // a row left out still advances the highlighter state and the number
+            QString& t = l.Text;
+            if (Options.LineNumbers) {
+                if (own) {
+                    t += numberOpen[kind];
+                    number.setNum(Number);
+                    t += number;
+                    t += cellEnd;
+                } else {
+                    t += fillerCell[kind];
+                }
+                t += u'\n';
+            }
+            t += textOpen[kind];
+            t += h.isEmpty() ? nbsp : h;
+            t += cellEnd;
+            t += u'\n';
+        }
         if (own) ++Number;
     };
+    const QString trOpen = QStringLiteral("<tr>"), trClose = QStringLiteral("</tr>");
     for (int i = 0; i < rows; ++i) {
         const bool marked = Left.LineDiffKind(i) > 0 || Right.LineDiffKind(i) > 0;
         const bool skip = (Options.Layout == drlSame && marked) || (Options.Layout == drlDiff && !marked);
-        QString a, b;
-        cells(Left, i, ls, ln, !skip, a);
-        cells(Right, i, rs, rn, !skip, b);
-        if (skip) continue;
-        l << QStringLiteral("<tr>");
-        l << a.split(u'\n');
-        l << b.split(u'\n');
-        l << QStringLiteral("</tr>");
+        if (!skip) l << trOpen;
+        cells(Left, i, ls, ln, !skip);
+        cells(Right, i, rs, rn, !skip);
+        if (!skip) l << trClose;
     }
     l << QStringLiteral("</table>") << QStringLiteral("</body>") << QStringLiteral("</html>");
-    return l;
+    return l.Text;
+}
+}  // namespace
+
+QStringList HTMLLines(TQvMemo& Left, TQvMemo& Right, const TDiffReportCounts& Counts, const TDiffReportOptions& Options,
+                      const TTextLookup& Text, const QString& DateTime)
+{
+    QStringList lines = PageText(Left, Right, Counts, Options, Text, DateTime).split(u'\n');
+    lines.removeLast();
+    return lines;
+}
+
+QByteArray HTMLPage(TQvMemo& Left, TQvMemo& Right, const TDiffReportCounts& Counts, const TDiffReportOptions& Options,
+                    const TTextLookup& Text, const QString& DateTime)
+{
+    return QByteArray("\xEF\xBB\xBF") + PageText(Left, Right, Counts, Options, Text, DateTime).toUtf8();
 }
 
 QByteArray HTMLBytes(const QStringList& Lines)
 {
-    QByteArray out("\xEF\xBB\xBF");
-    for (const QString& s : Lines) out += s.toUtf8() + '\n';
-    return out;
+    QString all;
+    qsizetype size = 0;
+    for (const QString& s : Lines) size += s.size() + 1;
+    all.reserve(size);
+    for (const QString& s : Lines) {
+        all += s;
+        all += u'\n';
+    }
+    return QByteArray("\xEF\xBB\xBF") + all.toUtf8();
 }
 
-bool SaveHTML(const QString& FileName, const QStringList& Lines, QString* Error)
+bool SaveHTML(const QString& FileName, const QByteArray& Page, QString* Error)
 {
     QSaveFile f(FileName);
-    if (!f.open(QIODevice::WriteOnly) || f.write(HTMLBytes(Lines)) < 0 || !f.commit()) {
+    if (!f.open(QIODevice::WriteOnly) || f.write(Page) != Page.size() || !f.commit()) {
         if (Error) *Error = f.errorString();
         return false;
     }

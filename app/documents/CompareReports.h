@@ -36,10 +36,13 @@ using TTextLookup = std::function<QString(const QString& Key, const QString& Def
 // The page's lines; DateTime is the date and time text of the head. Both editors' selections are cleared.
 QStringList HTMLLines(TQvMemo& Left, TQvMemo& Right, const TDiffReportCounts& Counts, const TDiffReportOptions& Options,
                       const TTextLookup& Text, const QString& DateTime);
-// UTF-8 with a byte-order mark, each line ending with a line feed.
+// The page's file: UTF-8 with a byte-order mark, each line ending with a line feed.
+QByteArray HTMLPage(TQvMemo& Left, TQvMemo& Right, const TDiffReportCounts& Counts, const TDiffReportOptions& Options,
+                    const TTextLookup& Text, const QString& DateTime);
+// Lines as the page's file.
 QByteArray HTMLBytes(const QStringList& Lines);
 // Writes the page through a temporary file; false with Error set when it could not be written.
-bool SaveHTML(const QString& FileName, const QStringList& Lines, QString* Error = nullptr);
+bool SaveHTML(const QString& FileName, const QByteArray& Page, QString* Error = nullptr);
 
 // The printed report through the host's page printer, margins and progress window, then previewed or printed.
 // The first page holds 9 rows fewer than the page, later pages 3 fewer. Returns the rows printed on each page;

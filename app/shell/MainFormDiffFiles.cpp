@@ -237,12 +237,12 @@ void TMainForm::HTMLTextDiffReport(bool Open, TDiffReportLayout Layout, bool Syn
 {
     TQvMemo *left = FMemoDiffLeft, *right = FMemoDiffRight;
     if (!left || !right) return;
-    QStringList lines;
+    QByteArray page;
     {
         QApplication::setOverrideCursor(Qt::WaitCursor);
         const TDiffStats stats = FTextDiff.DiffStats();
         const TDiffReportOptions options{Layout, Syntax, Wrap, LineNumbers, Title};
-        lines = CompareReports::HTMLLines(*left, *right, {stats.adds, stats.deletes, stats.modifies}, options,
+        page = CompareReports::HTMLPage(*left, *right, {stats.adds, stats.deletes, stats.modifies}, options,
                                           [this](const QString& Key, const QString& Default) {
                                               return FHelper->ReadText(QStringLiteral("Print"), Key, Default);
                                           },
@@ -253,7 +253,7 @@ void TMainForm::HTMLTextDiffReport(bool Open, TDiffReportLayout Layout, bool Syn
         const QString folder = FHelper->GetTempDir();
         QDir().mkpath(folder);
         const QString file = QDir(folder).filePath(QStringLiteral("report.html"));
-        WriteFileOrThrow(file, CompareReports::HTMLBytes(lines));
+        WriteFileOrThrow(file, page);
         StartDetached(QStringLiteral("xdg-open"), {file}, folder);
         return;
     }
@@ -262,7 +262,7 @@ void TMainForm::HTMLTextDiffReport(bool Open, TDiffReportLayout Layout, bool Syn
     dlg.Filter = QStringLiteral("HTML|*.htm;*.html|All|*.*");
     dlg.SetDefaultExt(QStringLiteral("html"));
     if (!dlg.ExecuteSave(this, false) || dlg.FileName.isEmpty()) return;
-    WriteFileOrThrow(dlg.FileName, CompareReports::HTMLBytes(lines));
+    WriteFileOrThrow(dlg.FileName, page);
 }
 
 void TMainForm::PrintTextDiffReport(bool Preview, TDiffReportLayout Layout, bool Syntax, bool Wrap, bool LineNumbers,
