@@ -20,6 +20,7 @@
 #include "app/documents/DocumentCommands.h"
 
 #include "app/documents/Documents.h"
+#include "app/documents/CompareReports.h"
 #include "app/documents/PrintDocuments.h"
 #include "app/startpage/Sessions.h"
 #include "app/documents/StatusFields.h"
@@ -1257,6 +1258,25 @@ private:
     bool FPageLeftMultiLine = false, FPageRightMultiLine = false;
     bool FSyncScrollChecked = false;
     int FLineDiffRow = -1;
+public:
+    // ---- difference files, compare reports and the external compare program (MainFormDiffFiles.cpp)
+    void ToolsSaveDiffFileClick();
+    void ToolsSaveUnixDiffFileClick();
+    void ImportDiffFile();
+    void ImportUnixDiffFile();
+    void CompareReportActionExecute();
+    // Open: temp/report.html of the data folder handed to the desktop's opener; else saved to a chosen file.
+    void HTMLTextDiffReport(bool Open, TDiffReportLayout Layout, bool Syntax, bool Wrap, bool LineNumbers, const QString& Title);
+    void PrintTextDiffReport(bool Preview, TDiffReportLayout Layout, bool Syntax, bool Wrap, bool LineNumbers, const QString& Title);
+    void RunCompareTool(bool Saved, bool Right, bool Open);
+    // The input form of a difference file's blocks (tests answer in its place).
+    std::function<int(class TInputForm& Form)> OnExecInputForm;
+    // The rows of each page of the last printed report (tests).
+    QList<int> FLastDiffReportPages;
+private:
+    void SetupDiffFiles();
+    void SaveDiffFile(bool Unix);
+    void ImportDiffFileOf(bool Unix);
 public:
     // ----
     friend class TMainFormHelper;

@@ -545,11 +545,8 @@ void TMainForm::BuildCompareToolbar()
            text("Menu", "10061", "Copy all diff changes to clipboard"), [this] {
                if (FMemoDiffRight && FMemoDiffRight->TextDiffMode()) FMemoDiffRight->CopyAllDiffLinesToClipboard();
            });
-    // Saving the difference file and the report come with their own work: disabled until then.
-    button("compSaveDiff", QStringLiteral("document-save|Sd"), text("Menu", "10064", "Save diff file"), run("SaveDiffFileAction"))
-        ->setEnabled(false);
-    button("compDiffReport", QStringLiteral("document-print-preview|Rp"), text("Menu", "6018", "Compare report"), run("CompareReportAction"))
-        ->setEnabled(false);
+    button("compSaveDiff", QStringLiteral("document-save|Sd"), text("Menu", "10064", "Save diff file"), run("SaveDiffFileAction"));
+    button("compDiffReport", QStringLiteral("document-print-preview|Rp"), text("Menu", "6018", "Compare report"), run("CompareReportAction"));
 }
 
 void TMainForm::SetCompareMemoEvents(TQvDocumentMemo* Memo)

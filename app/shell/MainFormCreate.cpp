@@ -260,6 +260,7 @@ bool TMainForm::FormCreate() {
     LoadLayoutsToMenu();
     SetupStatusFields();
     SetupCompare();
+    SetupDiffFiles();
     FDocuments->OnSetMemoEvents.Add([this](TQvDocumentMemo* Memo) { FHelper->SetMemoEvents(Memo); });
     SetupFileWatch();
     // 27. - 28.

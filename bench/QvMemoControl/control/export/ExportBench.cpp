@@ -12,11 +12,14 @@
 #include "app/documents/PrintDocuments.h"
 #include "common/MemIni.h"
 #include "QvMemoControl/control/QvMemoFull.h"
+#include "app/documents/CompareReports.h"
+#include "platform/LineDiff.h"
 
 #include <benchmark/benchmark.h>
 
 #include <QClipboard>
 #include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QMimeData>
 #include <QPainter>
@@ -227,5 +230,95 @@ BENCHMARK_CAPTURE(CopySelection, html_10000_lines, false)->Unit(benchmark::kMill
 BENCHMARK_CAPTURE(CopySelection, rtf_10000_lines, true)->Unit(benchmark::kMillisecond);
 BENCHMARK(RtfOfTheCopy)->Unit(benchmark::kMillisecond);
 BENCHMARK(PrintThousandLines)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// ---- the compare report: page.html (100,000 lines) against a copy with every 50th line changed and 500 lines
+// deleted and 500 added in blocks, in compare mode; the HTML report of both against SaveToHTML of both documents.
+namespace {
+
+std::unique_ptr<TQvMemo> PageMemo(const QByteArray& Bytes)
+{
+    auto m = std::make_unique<TQvMemo>();
+    m->resize(800, 600);
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("page.html"));
+    QFile f(file);
+    if (!f.open(QIODevice::WriteOnly)) return nullptr;
+    f.write(Bytes);
+    f.close();
+    m->MemoLines()->LoadFromFile(file, true, nullptr);
+    m->SetHasLoaded(true);
+    m->ClearUndoList();
+    m->SetModified(false);
+    return m;
+}
+
+struct TReportPair {
+    std::unique_ptr<TQvMemo> Left, Right;
+    TDiffReportCounts Counts;
+};
+
+TReportPair& ReportPair()
+{
+    static TReportPair p = [] {
+        TReportPair r;
+        QFile in(kExportCorpus + QStringLiteral("page.html"));
+        if (!in.open(QIODevice::ReadOnly)) return r;
+        const QByteArray page = in.readAll();
+        QList<QByteArray> lines = page.split('\n');
+        for (int i = 0; i < lines.size(); i += 50) lines[i] += " <!-- edited -->";
+        for (int b = 0; b < 5 && lines.size() > 100000; ++b) {
+            const int at = 10000 + b * 18000;
+            lines.erase(lines.begin() + at, lines.begin() + at + 100);
+            for (int j = 0; j < 100; ++j)
+                lines.insert(at + 9000 + j, QByteArray("<p class=\"added\">block ") + QByteArray::number(b) + " line " + QByteArray::number(j) + "</p>");
+        }
+        r.Left = PageMemo(page);
+        r.Right = PageMemo(lines.join('\n'));
+        if (!r.Left || !r.Right) return r;
+        std::vector<std::uint32_t> ha, hb;
+        r.Left->MemoLines()->FillHashList(ha, false, spNone, false);
+        r.Right->MemoLines()->FillHashList(hb, false, spNone, false);
+        const TLineDiffResult d = TLineDiff::Execute(ha, hb);
+        r.Left->MemoLines()->EnterTextDiffMode(d, true, false);
+        r.Right->MemoLines()->EnterTextDiffMode(d, false, false);
+        return r;
+    }();
+    return p;
+}
+
+void DiffReportHtml(benchmark::State& state)
+{
+    TReportPair& p = ReportPair();
+    if (!p.Left) return state.SkipWithError("the corpus is missing (make-corpus.sh)");
+    QTemporaryDir dir;
+    const QString out = dir.filePath(QStringLiteral("report.html"));
+    TDiffReportOptions o;
+    o.Title = QStringLiteral("Compare report");
+    for (auto _ : state) {
+        const QByteArray page = CompareReports::HTMLPage(*p.Left, *p.Right, p.Counts, o, {}, QStringLiteral("now"));
+        if (!CompareReports::SaveHTML(out, page)) state.SkipWithError("save failed");
+    }
+    state.counters["output_MB"] = double(QFileInfo(out).size()) / 1e6;
+}
+
+void SaveToHtmlBoth(benchmark::State& state)
+{
+    TReportPair& p = ReportPair();
+    if (!p.Left) return state.SkipWithError("the corpus is missing (make-corpus.sh)");
+    QTemporaryDir dir;
+    for (auto _ : state) {
+        p.Left->Html()->Clear();
+        p.Right->Html()->Clear();
+        if (!p.Left->SaveToHTML(dir.filePath(QStringLiteral("l.html"))) || !p.Right->SaveToHTML(dir.filePath(QStringLiteral("r.html"))))
+            state.SkipWithError("save failed");
+    }
+    p.Left->Html()->Clear();
+    p.Right->Html()->Clear();
+}
+
+}  // namespace
+
+BENCHMARK(SaveToHtmlBoth)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(DiffReportHtml)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 int main(int argc, char** argv) { return RunWidgetBenchmarks(argc, argv); }
