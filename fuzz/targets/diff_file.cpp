@@ -29,9 +29,11 @@ int FuzzDiffFile(const std::uint8_t* Data, std::size_t Size) {
                           QStringLiteral("excerpt without its frame"));
         }
     }
-    // Lines without breaks written as UTF-8 read back as the same lines.
+    // Lines without breaks written as UTF-8 read back as the same lines (text that UTF-8 can hold: a lone
+    // surrogate of a mutated UTF-16 file has no UTF-8 form and comes back as U+FFFD).
     QStringList clean;
     for (const QString& l : lines) {
+        if (!QStringView(l).isValidUtf16()) return 0;
         QString c = l;
         c.remove(u'\r');
         c.remove(u'\n');

@@ -46,6 +46,9 @@ const std::vector<FoundInput>& FoundInputs() {
         {"text_load", "text_load-cp932-controls",
          "Shift-JIS (932): a pure ASCII row was taken byte for byte, while the page's converter reads 1A, 1C and 7F "
          "as other controls, so byte 1C was saved as 1A with no decode failure reported"},
+        {"diff_file", "diff_file-lone-surrogate",
+         "a UTF-16 file holding a lone surrogate: the harness expected its lines to come back from UTF-8, which has no "
+         "form for it (the reader was right; the property now holds for text UTF-8 can hold)"},
         {"html_convert", "html_convert-lone-zero",
          "a text of one zero character came back as it was, while every longer text ends at its first zero"},
         {"url_codec", "url_codec-leading-bom",
