@@ -145,6 +145,12 @@ def frame(kind, code, data):
 seed("session_frame", "two", frame(1, 0x51564F31, "a.txt\n".encode("utf-16-le")) + frame(2, 0, b""))
 seed("session_frame", "cut", frame(1, 7, b"abcdef")[:27])
 
+# Tool definitions: groups apart in Items, a header-less member, a repeated id, then the moves.
+tools = ("[Menu]\r\nItems=P1|g1|P2|g2|P3|h1|P1|\r\n[P1]\r\nTitle=P1\r\n[g1]\r\nTitle=g1\r\nMenu=G\r\n"
+         "[g2]\r\nMenu=G\r\nRunScriptAction=3\r\nPath=x.js\r\n[h1]\r\nMenu=H\r\n[G]\r\nIcon=1.ico\r\n")
+seed("tool_items", "groups", utf16(tools) + SEP + bytes([0, 1, 2, 3, 5, 7, 9, 12, 15]))
+seed("tool_items", "plain", tools.encode() + SEP + b"\x01\x02\x03")
+
 total = sum(written.values())
 for t, n in sorted(written.items()):
     print(f"{t:16} {n:7} bytes")
