@@ -93,6 +93,14 @@ QString NewToolId(TMemIniFile& Ini, const QString& Title, const std::function<qu
     }
 }
 
+QString CommandForEntry(int Entry) {
+    switch (Entry) {
+    case 1: return QStringLiteral("x-terminal-emulator -e pwsh");
+    case 2: return QStringLiteral("xterm");
+    default: return QStringLiteral("x-terminal-emulator");
+    }
+}
+
 QString RowCaption(const TToolItem& Item) {
     if (Item.FMenuTitle) return QStringLiteral("  [") + Item.FMenu + u']';
     if (!Item.FMenu.isEmpty()) return QStringLiteral("     -") + Item.FTitle;

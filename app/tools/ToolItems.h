@@ -72,6 +72,10 @@ QStringList MenuItems(TMemIniFile& Ini);
 // the numbers (a test's sequence; the system generator when unset).
 QString NewToolId(TMemIniFile& Ini, const QString& Title, const std::function<quint32()>& Random = {});
 
+// The default command-line program's first three choices: 0 the system's terminal (the default, as the
+// command-prompt command starts it), 1 PowerShell in it, 2 xterm; entry 3 is the user's own.
+QString CommandForEntry(int Entry);
+
 // The list's caption of a row.
 QString RowCaption(const TToolItem& Item);
 
