@@ -136,6 +136,13 @@ void ToolsRowClick(TOptionDialog& D) {
     p->imgIcon->clear();
     TToolItem* t = Selected(D);
     if (!t || !D.ToolsIni) {
+        p->txtShortcut->clear();
+        p->txtShortcut->setEnabled(false);
+        p->lblCurrent->hide();
+        p->lblAssignedTo->hide();
+        p->btnAssign->setEnabled(false);
+        p->btnRemove->setEnabled(false);
+        p->btnClearIcon->setEnabled(false);
         p->clbToolbars->setEnabled(false);
         p->btnIcon->setEnabled(false);
         p->btnEdit->setEnabled(false);
@@ -413,6 +420,7 @@ void BuildToolsPage(TOptionDialog& D) {
         QHBoxLayout* row = k.Row();
         k.Label("lblToolShortcut", "Keyboard", "008", QStringLiteral("Press new shortcut key"), row);
         p->txtShortcut = k.Edit("txtToolShortcut", row);
+        p->txtShortcut->setMinimumWidth(180);
         p->txtShortcut->installEventFilter(p);
         p->btnAssign = k.Button("btnToolAssign", "Buttons", "124", QStringLiteral("Assign"), row);
         p->btnRemove = k.Button("btnToolRemove", "Buttons", "125", QStringLiteral("Remove"), row);
