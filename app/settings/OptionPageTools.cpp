@@ -25,6 +25,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRandomGenerator>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace OptionPages {
@@ -34,7 +35,8 @@ namespace {
 struct TToolsPage : QObject {
     Tools::TToolList List;
     QListWidget* lstTools = nullptr;
-    QPushButton *btnAdd = nullptr, *btnEdit = nullptr, *btnDelete = nullptr, *btnUp = nullptr, *btnDown = nullptr;
+    QPushButton *btnAdd = nullptr, *btnEdit = nullptr, *btnDelete = nullptr;
+    QToolButton *btnUp = nullptr, *btnDown = nullptr;
     QListWidget* clbToolbars = nullptr;
     QLineEdit* txtShortcut = nullptr;
     QPushButton *btnAssign = nullptr, *btnRemove = nullptr, *btnIcon = nullptr, *btnClearIcon = nullptr;
@@ -405,9 +407,12 @@ void BuildToolsPage(TOptionDialog& D) {
         p->btnAdd = k.Button("btnToolAdd", "Hints", "033", QStringLiteral("Add"), buttons);
         p->btnEdit = k.Button("btnToolEdit", "Hints", "035", QStringLiteral("Edit"), buttons);
         p->btnDelete = k.Button("btnToolDelete", "Hints", "028", QStringLiteral("Delete"), buttons);
-        p->btnUp = new QPushButton(QStringLiteral("\u25B2"), k.Body());
+        // Arrow buttons: no caption for the settings search to list.
+        p->btnUp = new QToolButton(k.Body());
+        p->btnUp->setArrowType(Qt::UpArrow);
         p->btnUp->setObjectName(QStringLiteral("btnToolUp"));
-        p->btnDown = new QPushButton(QStringLiteral("\u25BC"), k.Body());
+        p->btnDown = new QToolButton(k.Body());
+        p->btnDown->setArrowType(Qt::DownArrow);
         p->btnDown->setObjectName(QStringLiteral("btnToolDown"));
         k.Help(p->btnUp);
         k.Same();
@@ -452,7 +457,7 @@ void BuildToolsPage(TOptionDialog& D) {
         p->clbToolbars->setMaximumWidth(220);
         k.Help(p->clbToolbars);
         row->addWidget(p->clbToolbars);
-        k.Label("lblToolIcon", kLC, "074", QStringLiteral("Icon:"), row, false);
+        k.Label("lblToolIcon", kLC, "074", QStringLiteral("Image:"), row, false);
         p->imgIcon = new QLabel(k.Body());
         p->imgIcon->setObjectName(QStringLiteral("imgToolIcon"));
         p->imgIcon->setFixedSize(36, 36);
@@ -479,14 +484,15 @@ void BuildToolsPage(TOptionDialog& D) {
         QHBoxLayout* row2 = k.Row();
         k.Label("lblCommandOther", kLC, "197", QStringLiteral("Other"), row2);
         p->txtCommand = k.Edit("txtCommand", row2);
-        auto* browse = new QPushButton(QStringLiteral("..."), k.Body());
+        auto* browse = new QToolButton(k.Body());
+        browse->setText(QStringLiteral("..."));
         browse->setObjectName(QStringLiteral("btnCommand"));
         k.Help(browse);
         row2->addWidget(browse);
         row2->addStretch(1);
         D.cboTerminal = p->cboCommand;
         D.txtCommand = p->txtCommand;
-        QObject::connect(browse, &QPushButton::clicked, &D, [d, p] {
+        QObject::connect(browse, &QToolButton::clicked, &D, [d, p] {
             const QString f = OpenFile(*d, QStringLiteral("Program files|*"), 1, QString());
             if (f.isEmpty()) return;
             p->txtCommand->setText(f);
@@ -521,8 +527,8 @@ void BuildToolsPage(TOptionDialog& D) {
     QObject::connect(p->btnAdd, &QPushButton::clicked, &D, [d] { ToolsAdd(*d); });
     QObject::connect(p->btnEdit, &QPushButton::clicked, &D, [d] { ToolsEdit(*d); });
     QObject::connect(p->btnDelete, &QPushButton::clicked, &D, [d] { ToolsDelete(*d); });
-    QObject::connect(p->btnUp, &QPushButton::clicked, &D, [d] { ToolsMove(*d, true); });
-    QObject::connect(p->btnDown, &QPushButton::clicked, &D, [d] { ToolsMove(*d, false); });
+    QObject::connect(p->btnUp, &QToolButton::clicked, &D, [d] { ToolsMove(*d, true); });
+    QObject::connect(p->btnDown, &QToolButton::clicked, &D, [d] { ToolsMove(*d, false); });
     QObject::connect(p->btnAssign, &QPushButton::clicked, &D, [d] { ToolsAssign(*d); });
     QObject::connect(p->btnRemove, &QPushButton::clicked, &D, [d] { ToolsRemove(*d); });
     QObject::connect(p->btnClearIcon, &QPushButton::clicked, &D, [d] { ToolsClearIcon(*d); });
