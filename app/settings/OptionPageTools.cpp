@@ -414,6 +414,7 @@ void BuildToolsPage(TOptionDialog& D) {
         p->btnDown = new QToolButton(k.Body());
         p->btnDown->setArrowType(Qt::DownArrow);
         p->btnDown->setObjectName(QStringLiteral("btnToolDown"));
+        for (QToolButton* b : {p->btnUp, p->btnDown}) b->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
         k.Help(p->btnUp);
         k.Same();
         k.Help(p->btnDown);
