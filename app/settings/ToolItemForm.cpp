@@ -28,11 +28,11 @@ namespace {
 const char* const kProgramFilter =
     "Program (*.exe;*.com;*.bat;*.doc;*.pdf)|*.exe;*.com;*.bat;*.doc;*.pdf|"
     "Script (*.vb;*.vbfs;*.pas;*.pasfs;*.cpp;*.cppfs;*.js;*.jsfs)|*.vb;*.vbfs;*.pas;*.pasfs;*.cpp;*.cppfs;*.js;*.jsfs|"
-    "Html Help (*.chm)|*.chm|Any (*.*)|*.*";
+    "Html Help (*.chm)|*.chm|Any (*.*)|*.*|All files (*)|*";
 const char* const kParamFilter =
     "Text Files (*.txt;*.text;*.doc;*.pdf)|*.txt;*.text;*.doc;*.pdf|"
     "Source (*.vb;*.pas;*.cpp;*.c;*.cs;*.h;*.java;*.js)|*.vb;*.pas;*.cpp;*.c;*.cs;*.h;*.java;*.js|"
-    "Html (*.chm;*.htm;*.html;*.shtml;*.asp;*.php)|*.chm;*.htm;*.html;*.shtml;*.asp;*.php|Any (*.*)|*.*";
+    "Html (*.chm;*.htm;*.html;*.shtml;*.asp;*.php)|*.chm;*.htm;*.html;*.shtml;*.asp;*.php|Any (*.*)|*.*|All files (*)|*";
 
 // The parameter pop-up: caption key of [Misc], English caption, placeholder.
 struct TPlaceholder {
