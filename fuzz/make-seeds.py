@@ -153,6 +153,11 @@ seed("diff_file", "unix", b"2c2\n< b\n---\n> B\n3a4,5\n> x\n>  y\n5,7d6\n< e\n< 
      b"\\ No newline at end of file\n0a1\n>first\n")
 seed("diff_file", "utf16", utf16("[-] (line 1)\r\n\u00e9\r\n1d0\r\n< \u00e9\r\n"))
 seed("diff_file", "latin1", b"[+] (line 1)\r\n\xe9t\xe9\r\n")
+# Tool definitions: groups apart in Items, a header-less member, a repeated id, then the moves.
+tools = ("[Menu]\r\nItems=P1|g1|P2|g2|P3|h1|P1|\r\n[P1]\r\nTitle=P1\r\n[g1]\r\nTitle=g1\r\nMenu=G\r\n"
+         "[g2]\r\nMenu=G\r\nRunScriptAction=3\r\nPath=x.js\r\n[h1]\r\nMenu=H\r\n[G]\r\nIcon=1.ico\r\n")
+seed("tool_items", "groups", utf16(tools) + SEP + bytes([0, 1, 2, 3, 5, 7, 9, 12, 15]))
+seed("tool_items", "plain", tools.encode() + SEP + b"\x01\x02\x03")
 
 total = sum(written.values())
 for t, n in sorted(written.items()):

@@ -105,6 +105,9 @@ BUILT = [
     ('app/dialogs/MenuSearchForm.cpp', 'Addons', 'array kThemeStyleKeys'),
     ('app/dialogs/MenuSearchForm.cpp', 'Options Elements', 'array kThemeElementKeys'),
     ('app/dialogs/MenuSearchForm.cpp', 'Options Customize', 'array kThemeTabKeys'),
+    ('app/settings/ToolItemForm.cpp', 'Misc', 'rows kPlaceholders 0'),
+    ('app/settings/OptionPageTools.cpp', 'Options Customize', 'rows kToolbarChecks 0'),
+    ('app/settings/OptionPageTools.cpp', 'Options Customize', 'range 194 197'),
 ]
 
 

@@ -1,6 +1,7 @@
 #include "CustomKeyboard.h"
 
 #include "EditorSettings.h"
+#include "ShortcutCapture.h"
 #include "common/QvIniFiles.h"
 #include "platform/VirtualKeys.h"
 #include "platform/VisualStyle.h"
@@ -25,13 +26,6 @@ namespace CustomKeyboard_cpp {
 
 const QString kWindow = QStringLiteral("Window");
 const QString kCustomize = QStringLiteral("Customize");
-
-// Keys that cannot form a shortcut without Ctrl or Alt: digits, letters, the keypad digits and operators and
-// the punctuation keys.
-bool NeedsModifier(Word Key) {
-    return (Key >= '0' && Key <= '9') || (Key >= 'A' && Key <= 'Z') || (Key >= VK::NUMPAD0 && Key <= VK::DIVIDE) ||
-           (Key >= VK::OEM_1 && Key <= VK::OEM_3) || (Key >= VK::OEM_4 && Key <= VK::OEM_7);
-}
 
 QString FirstSecondary(const IKeyboardActions& List, const QAction* Action) {
     const QStringList s = List.ActionSecondaryShortCuts(Action);
@@ -307,55 +301,35 @@ int TfrmCustomKeyboard::FindAssigned(const QString& Text, QString& Description) 
 bool TfrmCustomKeyboard::eventFilter(QObject* Watched, QEvent* Event) {
     auto* box = qobject_cast<QLineEdit*>(Watched);
     if (box != edNewShortcut && box != edNewShortcut2) return QDialog::eventFilter(Watched, Event);
+    if (ShortcutCapture::Swallow(Event)) return true;
     switch (Event->type()) {
-    case QEvent::ShortcutOverride:
-        // Every key comes to the box as a key press, none runs a shortcut.
-        Event->accept();
-        return true;
     case QEvent::KeyPress:
         return ShortcutKeyDown(box, static_cast<QKeyEvent*>(Event));
     case QEvent::KeyRelease:
         if (!static_cast<QKeyEvent*>(Event)->isAutoRepeat()) ShortcutKeyUp(box);
         return true;
-    case QEvent::InputMethod:
-        return true;  // nothing is typed into the boxes
     default:
         return false;
     }
 }
 
 bool TfrmCustomKeyboard::ShortcutKeyDown(QLineEdit* Box, QKeyEvent* Key) {
-    const Word key = VirtualKeys::KeyOf(*Key);
-    const TShiftState shift = VirtualKeys::ShiftOf(*Key);
-    if (key == VK::ESCAPE) {
+    const ShortcutCapture::TKeyResult r = ShortcutCapture::KeyDown(Box, Key);
+    switch (r) {
+    case ShortcutCapture::krEscape:
         ReleaseActions();
         reject();
-        return true;
+        break;
+    case ShortcutCapture::krTabNext:
+    case ShortcutCapture::krTabPrevious:
+        focusNextPrevChild(r == ShortcutCapture::krTabNext);
+        break;
+    case ShortcutCapture::krCaptured:
+        GotKey = true;
+        break;
+    default:
+        break;
     }
-    if (key == VK::BACK) {
-        Box->clear();
-        return true;
-    }
-    // Tab and Shift+Tab move the focus, as in every dialog: the platform's edit boxes never see them either.
-    if (key == VK::TAB && !(shift & (ssCtrl | ssAlt))) {
-        focusNextPrevChild(!(shift & ssShift));
-        return true;
-    }
-    if (!(shift & (ssCtrl | ssAlt)) && NeedsModifier(key)) return true;
-    // Lone modifiers, and the lock keys, which only switch a state (and come with every keypad key that a
-    // test driver sends).
-    if (key == 0 || key == VK::SHIFT || key == VK::CONTROL || key == VK::MENU || key == VK::NUMLOCK ||
-        key == VK::CAPITAL || key == VK::SCROLL)
-        return true;
-    Word s = key;
-    if (shift & ssShift) s |= scShift;
-    if (shift & ssCtrl) s |= scCtrl;
-    if (shift & ssAlt) s |= scAlt;
-    const QString text = ShortCutToKeyText(s);
-    if (text.isEmpty()) return true;  // a key without a name cannot be stored
-    Box->setText(text);
-    Box->end(false);
-    GotKey = true;
     return true;
 }
 

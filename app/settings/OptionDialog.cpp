@@ -1,5 +1,6 @@
 #include "OptionDialog.h"
 #include "OptionPageKit.h"
+#include "OptionPageTools.h"
 
 #include "app/dialogs/ContextHelpHint.h"
 
@@ -124,6 +125,9 @@ const TSectionDef kSections[] = {
     {9, "scExPanel93", "Options Customize", "162", "Panels"},
     {9, "scExPanel94", "Options Customize", "163", "Main tabs"},
     {9, "scExPanel95", "Options Customize", "112", "Misc"},
+    {11, "panelToolsList", "Options Customize", "120", "Tools"},
+    {11, "panelToolbarButtons", "Options Customize", "117", "Toolbar buttons"},
+    {11, "panelCommandLine", "Options Customize", "192", "Default command-line program"},
 };
 
 const QString kArrow = QStringLiteral(" \u2192 ");
@@ -271,6 +275,7 @@ TOptionDialog::TOptionDialog(QWidget* Parent, TMemIniFileW& Settings, const QStr
     OptionPages::BuildSearchPage(*this);
     OptionPages::BuildProgramPage(*this);
     OptionPages::BuildStylePage(*this);
+    OptionPages::BuildToolsPage(*this);
     // Step 3 (the encoding lists of step 2 come with their page).
     SetLanguage();
     for (const TPageParts& p : FPages) p.Scroll->ensureVisible(0, 0);
@@ -762,8 +767,10 @@ void TOptionDialog::reject() {
 void TOptionDialog::changeEvent(QEvent* Event) {
     QDialog::changeEvent(Event);
     if (Event->type() == QEvent::ActivationChange && isActiveWindow() && !FScriptName.isEmpty()) {
-        // The Tools page offers the script as a new tool once it exists.
+        // The script to add as a tool: the field is cleared first, so the editor's own activations add nothing.
+        const QString script = FScriptName;
         FScriptName.clear();
+        OptionPages::ToolsAdd(*this, script);
     }
 }
 

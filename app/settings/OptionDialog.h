@@ -34,6 +34,7 @@ class QToolButton;
 class QVBoxLayout;
 class TMemIniFileW;
 class TContextHelpHint;
+class IKeyboardActions;
 
 // One entry of the settings search index. Only PageIndex and Ctrl are used when an entry is shown.
 struct TFindInfo {
@@ -146,6 +147,19 @@ public:
     std::function<QString()> AppIconPath;  // the chosen program icon without extension; empty: the built-in one
     std::function<int()> AppIconNumber;    // its number, -1 for the built-in one
     std::function<void(int Nr)> ChangeAppIcon;
+
+    // ---- the Tools menu page and its tool editor
+    IKeyboardActions* KeyActions = nullptr;  // the main window's actions, for the shortcut owner lookup
+    // The browser list's names and shortcut texts (the Preview page's rows; none until that page exists).
+    std::function<std::vector<std::pair<QString, QString>>()> BrowserShortcuts;
+    // A tool's arguments expanded against the active document for the editor's preview, never asking anything;
+    // unset, the preview shows the arguments as written.
+    std::function<QStringList(const QStringList& Arguments, const QString& Folder)> PreviewToolArguments;
+    // Child dialogs (the tool editor) run through this when set (tests answer them there).
+    std::function<int(QDialog& Dialog)> ExecChild;
+    // The open dialog: the chosen file, empty when cancelled. Filter has the form "Caption|patterns|...".
+    std::function<QString(const QString& Filter, int FilterIndex, const QString& DefaultExt)> OpenFileName;
+    // ----
 
     // Requests of the openers (one-shot).
     bool FConfigureTools = false, FConfigureMappings = false, FConfigureBrowsers = false, FConfigurePrinter = false,

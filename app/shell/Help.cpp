@@ -53,6 +53,7 @@ void TMainForm::SetupHelpCommands() {
                  {"mHelpForum", &TMainForm::mHelpForumClick},
                  {"mHelpDonation", &TMainForm::mHelpDonationClick},
                  {"ToolsCmd", &TMainForm::ToolsCmdClick},
+                 {"ToolsCfg", &TMainForm::ToolsCfgClick},
                  {"HelpKeys", &TMainForm::HelpKeysClick},
                  {"HelpRegEx", &TMainForm::HelpRegExClick},
                  {"HelpEmmet", &TMainForm::HelpEmmetClick},

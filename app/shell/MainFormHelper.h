@@ -135,6 +135,7 @@ public:
     int FUploadResult = 100;
     TOverwriteType FOverwrite = owNone;
     QStringList FClipboardList, FSyncErrorList, FToolList, FRemoteFileList;
+    std::unique_ptr<TMemIniFileW> FToolsIni;
 
     // ---- window chrome (Toolbars.cpp, MainFormLayout.cpp)
     int AlignEditorToolbar() const { return FAlignEditorToolbar; }
@@ -230,6 +231,9 @@ public:
     void FreeAdvancedSearch();
     // The main window as the search share and the driver see it.
     IAdvancedSearchHost& SearchHost();
+    // The program-wide tool definitions (Data/Tools/Items.ini, UTF-16), opened on first use; the settings
+    // dialog edits it in place and the Tools menu is built from it.
+    TMemIniFileW* ToolsIni();
     // Frees the owned objects while the main window closes.
     void FreeObjects();
     // The folder picker; true with Folder replaced when the user chose one.

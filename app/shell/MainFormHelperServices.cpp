@@ -2,6 +2,8 @@
 // the main window through, freeing the owned objects, the folder picker, the dictionary switch, the colour
 // theme note, and the editor events it binds to every editor.
 #include "MainFormHelper.h"
+
+#include "app/tools/ToolItems.h"
 #include "app/dialogs/Prompt.h"
 #include "app/documents/DocumentMemo.h"
 
@@ -17,6 +19,8 @@
 #include "common/MemIni.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFileInfo>
 #include <QComboBox>
 #include <QToolButton>
 #include <QFileDialog>
@@ -162,12 +166,23 @@ IAdvancedSearchHost& TMainFormHelper::SearchHost()
     return static_cast<MainFormHelperServices::TSearchHost&>(*FSearchHost);
 }
 
+TMemIniFileW* TMainFormHelper::ToolsIni()
+{
+    if (!FToolsIni) {
+        const QString file = Tools::ItemsFilePath(GetUserDataFolder());
+        QDir().mkpath(QFileInfo(file).absolutePath());
+        FToolsIni = Tools::OpenItemsFile(file);
+    }
+    return FToolsIni.get();
+}
+
 void TMainFormHelper::FreeObjects()
 {
     FRemoteFileList.clear();
     FSyncErrorList.clear();
     FToolList.clear();
     FClipboardList.clear();
+    FToolsIni.reset();
 }
 
 bool TMainFormHelper::SelectFolder(QString& Folder, const QString& Title)

@@ -5,6 +5,7 @@
 #include "MainFormHelper.h"
 #include "Trace.h"
 
+#include "app/tools/ToolItems.h"
 #include "common/MemIni.h"
 
 #include <QMenu>
@@ -71,8 +72,9 @@ void TMainFormHelper::RunTextRoutine(const Language::TTextRoutine& Routine) {
         return TextCaptionPart(last->text());
     };
     target.TerminalCommand = [] {
-        return SettingsIni ? SettingsIni->ReadString(QStringLiteral("Tools"), QStringLiteral("Command"), QStringLiteral("cmd.exe"))
-                           : QStringLiteral("cmd.exe");
+        // The same default as the command-prompt command and the settings page.
+        return SettingsIni ? SettingsIni->ReadString(QStringLiteral("Tools"), QStringLiteral("Command"), Tools::CommandForEntry(0))
+                           : Tools::CommandForEntry(0);
     };
     target.ShowShortcutOf = [form](QObject* Entry, const QString& Action) {
         auto* item = qobject_cast<QAction*>(Entry);

@@ -432,6 +432,9 @@ TOptionDialog* TMainForm::OptionDialog() {
     FOptions->AppIconPath = [] { return ::AppIconPath; };
     FOptions->AppIconNumber = [] { return ::AppIconNumber; };
     FOptions->ChangeAppIcon = [this](int Nr) { ChangeAppIcon(Nr); };
+    // The Tools menu page edits the program-wide tool definitions and looks up shortcut owners among the actions.
+    if (FHelper) FOptions->ToolsIni = FHelper->ToolsIni();
+    FOptions->KeyActions = FActionList;
     // The dialog lives on between showings, so a language switch must reach it too.
     if (FHelper) FHelper->AddLanguageForm(FOptions, [this] { if (FOptions) FOptions->SetLanguage(); });
     return FOptions;

@@ -463,7 +463,7 @@ const TMenuEntryDef kEntries[] = {
     {"ToolsMenu", "ToolsAscii", "", "Menu", "6002", "Ascii", 'I'},
     {"ToolsMenu", "ToolsColor", "OpenColorsAction", "Menu", "6003", "Color...", 'I'},
     {"ToolsMenu", "ToolsCmd", "", "Menu", "", "Cmd", 'I'},
-    {"ToolsMenu", "ToolsCfg", "", "Menu", "6007", "Cfg", 'I'},
+    {"ToolsMenu", "ToolsCfg", "", "Menu", "6007", "Config Tools...", 'I'},
     {"ToolsMenu", "ToolsCompareMenu", "", "Menu", "", "Compare", 'S'},
     {"ToolsCompareMenu", "ToolsCompareDocuments", "CompareDocumentsAction", "Menu", "6016", "Compare documents", 'I'},
     {"ToolsCompareMenu", "ToolsCompareDocumentsLeft", "CompareDocumentsLeftAction", "Menu", "10029", "Compare documents left", 'I'},

@@ -325,7 +325,8 @@ TEST_F(TOptionSearchFixture, TheIndexHoldsSectionsAndCaptionedControlsOnce) {
     ASSERT_TRUE(inner);
     EXPECT_EQ(inner->GroupIndex, 7);
     EXPECT_EQ(inner->ControlIndex, 0);
-    for (std::int64_t i = 1; i < index.Count(); ++i) EXPECT_LT(index.Get(i - 1).compare(index.Get(i), Qt::CaseInsensitive), 0);
+    for (std::int64_t i = 1; i < index.Count(); ++i) EXPECT_LT(index.Get(i - 1).compare(index.Get(i), Qt::CaseInsensitive), 0)
+            << index.Get(i - 1).toStdString() << " | " << index.Get(i).toStdString();
 }
 
 TEST_F(TOptionSearchFixture, TypingFiltersDoubleHitsFirst) {
