@@ -1,6 +1,7 @@
 // Markup and insertion commands across the selected lines: markup tags stripped, HTML line breaks appended, and a
 // text (or a counting number) put at the start and a text at the end of every line, with its replace-all record.
 #include "QvMemoControl/control/QvMemo.h"
+#include "QvMemoControl/control/commands/QvMemoRewriteScope.h"
 
 #include "QvMemoControl/undo/QvMemoUndoReplaceAll.h"
 
@@ -119,36 +120,7 @@ void TQvMemo::acnInsertText(const QString& wStart, const QString& wEnd, bool bNo
 
     TQvMemoStrings& st = Store();
     TEditGuard guard(this);
-    // The replace-all flag, refreshes and the store's notification for the pass; the caret back at its visual
-    // column at its end, on every way out.
-    struct TPassScope {
-        TQvMemo& m;
-        int y, vx;
-        TPassScope(TQvMemo& memo) : m(memo), y(memo.CurY()), vx(memo.FromRealCursorPos(memo.CurY(), memo.CurX()))
-        {
-            m.FReplaceAll = true;
-            m.SetLetRefresh(false);
-            m.DetachLinesChange();
-            m.Store().InitSetText();
-        }
-        ~TPassScope()
-        {
-            try {
-                if (m.LSPSyncronized()) m.FireMemoChange();
-            } catch (...) {
-            }
-            m.AttachLinesChange();
-            m.SetLetRefresh(true);
-            m.FReplaceAll = false;
-            try {
-                const int cy = std::clamp(y, 0, std::max(0, m.LineCount() - 1));
-                m.SetCurY(cy);
-                m.SetCurX(std::clamp(m.ToRealCursorPos(cy, vx, QString()), 0, m.LineLength(cy)));
-            } catch (...) {
-            }
-            m.Invalidate();
-        }
-    } scope(*this);
+    TRewriteScope scope(*this, true);
 
     auto u = std::make_unique<TReplaceAllUndo>();
     u->SetUndoData(this, 0, 0, 0, 0, 0, 0, QString(), false);
