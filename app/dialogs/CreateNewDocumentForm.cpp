@@ -74,11 +74,8 @@ TCreateNewDocumentForm::TCreateNewDocumentForm(const TReadText& ReadText, QWidge
     };
     setObjectName(QStringLiteral("CreateNewDocumentForm"));
     setWindowTitle(DialogEnvironment().Caption(text("Misc", "385", "New document")));
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    outer->setSpacing(0);
-    Shape1 = new QFrame(this);
-    Shape1->setObjectName(QStringLiteral("Shape1"));
+    QVBoxLayout* outer = nullptr;
+    Shape1 = AddContentArea(this, outer);
     auto* grid = new QGridLayout(Shape1);
     grid->setContentsMargins(16, 12, 16, 12);
     auto* label1 = new QLabel(text("Misc", "386", "Name"), Shape1);
@@ -125,7 +122,6 @@ TCreateNewDocumentForm::TCreateNewDocumentForm(const TReadText& ReadText, QWidge
     radios->addWidget(RadioButton3);
     grid->addWidget(GroupBox1, 4, 0, 1, 2);
     grid->setRowStretch(5, 1);
-    outer->addWidget(Shape1, 1);
     scGPPanel2 = new QWidget(this);
     scGPPanel2->setObjectName(QStringLiteral("scGPPanel2"));
     scGPPanel2->setFixedHeight(44);

@@ -1,5 +1,8 @@
 #include "DialogEnvironment.h"
 
+#include <QFrame>
+#include <QVBoxLayout>
+
 #include "common/MemIni.h"
 
 #include <QDialog>
@@ -18,6 +21,16 @@ QString TDialogEnvironment::Text(const QString& Section, const QString& Key, con
 bool TDialogEnvironment::StyleBorder() const {
     TMemIniFileW* ini = Settings ? Settings() : nullptr;
     return !ini || ini->ReadBool(QStringLiteral("VisualThemes"), QStringLiteral("StyleBorder"), true);
+}
+
+QFrame* AddContentArea(QWidget* Dialog, QVBoxLayout*& Outer) {
+    Outer = new QVBoxLayout(Dialog);
+    Outer->setContentsMargins(0, 0, 0, 0);
+    Outer->setSpacing(0);
+    auto* area = new QFrame(Dialog);
+    area->setObjectName(QStringLiteral("Shape1"));
+    Outer->addWidget(area, 1);
+    return area;
 }
 
 void PaintDialogAreas(QFrame* Content, QWidget* Bar, const QColor& StyleOutline) {

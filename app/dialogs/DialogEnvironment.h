@@ -3,6 +3,9 @@
 // The main window fills it when it is made; without it the dialogs use their built-in texts and system colours.
 #pragma once
 
+class QFrame;
+class QVBoxLayout;
+
 #include <QColor>
 #include <QPointer>
 #include <QString>
@@ -46,5 +49,8 @@ TDialogEnvironment& DialogEnvironment();
 // the platform's style, the style's panel colour for both under a custom one. Outline: the outline colour under
 // a custom style (invalid: the panel colour).
 void PaintDialogAreas(QFrame* Content, QWidget* Bar, const QColor& StyleOutline = QColor());
+// The dialog's outer column (no margins, no spacing) with its content area "Shape1" first, taking the spare height;
+// the caller adds the button bar under it.
+QFrame* AddContentArea(QWidget* Dialog, QVBoxLayout*& Outer);
 // Centres a dialog on the main window (on its parent when it has one).
 void CentreOnMainWindow(QDialog* Dialog);

@@ -65,11 +65,8 @@ void TInputEdit::inputMethodEvent(QInputMethodEvent* Event) {
 TInputQ::TInputQ(QWidget* Parent) : QDialog(Parent ? Parent : DialogEnvironment().MainWindow.data()) {
     setObjectName(QStringLiteral("InputQ"));
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    outer->setSpacing(0);
-    Shape1 = new QFrame(this);
-    Shape1->setObjectName(QStringLiteral("Shape1"));
+    QVBoxLayout* outer = nullptr;
+    Shape1 = AddContentArea(this, outer);
     auto* content = new QVBoxLayout(Shape1);
     content->setContentsMargins(16, 12, 16, 12);
     Prompt = new QLabel(Shape1);
@@ -88,7 +85,6 @@ TInputQ::TInputQ(QWidget* Parent) : QDialog(Parent ? Parent : DialogEnvironment(
     ComboBox1->hide();
     content->addWidget(ComboBox1);
     content->addStretch(1);
-    outer->addWidget(Shape1, 1);
     scGPPanel2 = new QWidget(this);
     scGPPanel2->setObjectName(QStringLiteral("scGPPanel2"));
     scGPPanel2->setFixedHeight(44);

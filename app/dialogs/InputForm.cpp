@@ -17,11 +17,8 @@
 TInputForm::TInputForm(QWidget* Parent) : QDialog(Parent ? Parent : DialogEnvironment().MainWindow.data()) {
     setObjectName(QStringLiteral("InputForm"));
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    outer->setSpacing(0);
-    Shape1 = new QFrame(this);
-    Shape1->setObjectName(QStringLiteral("Shape1"));
+    QVBoxLayout* outer = nullptr;
+    Shape1 = AddContentArea(this, outer);
     auto* content = new QVBoxLayout(Shape1);
     content->setContentsMargins(18, 12, 18, 12);
     InputText = new QLabel(Shape1);
@@ -34,7 +31,6 @@ TInputForm::TInputForm(QWidget* Parent) : QDialog(Parent ? Parent : DialogEnviro
     InputMemo->setTabChangesFocus(false);
     InputMemo->setLineWrapMode(QPlainTextEdit::NoWrap);
     content->addWidget(InputMemo, 1);
-    outer->addWidget(Shape1, 1);
     scGPPanel2 = new QWidget(this);
     scGPPanel2->setObjectName(QStringLiteral("scGPPanel2"));
     scGPPanel2->setFixedHeight(46);

@@ -279,11 +279,8 @@ TFormattingOptionsForm::TFormattingOptionsForm(QWidget* Owner)
     setObjectName(QStringLiteral("FormattingOptionsForm"));
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     setFixedSize(336, 235);
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    outer->setSpacing(0);
-    Shape1 = new QFrame(this);
-    Shape1->setObjectName(QStringLiteral("Shape1"));
+    QVBoxLayout* outer = nullptr;
+    Shape1 = AddContentArea(this, outer);
     auto* content = new QVBoxLayout(Shape1);
     content->setContentsMargins(16, 10, 16, 10);
     Label1 = new QLabel(Shape1);
@@ -314,7 +311,6 @@ TFormattingOptionsForm::TFormattingOptionsForm(QWidget* Owner)
     cbInsertFinalNewline = box("cbInsertFinalNewline", false);
     cbTrimFinalNewlines = box("cbTrimFinalNewlines", true);
     content->addStretch(1);
-    outer->addWidget(Shape1, 1);
     scGPPanel2 = new QWidget(this);
     scGPPanel2->setObjectName(QStringLiteral("scGPPanel2"));
     scGPPanel2->setFixedHeight(41);

@@ -17,11 +17,8 @@ TTabCharsForm::TTabCharsForm(QWidget* Parent) : QDialog(Parent ? Parent : Dialog
     QFont f(QStringLiteral("Tahoma"));
     f.setPointSize(8);
     setFont(f);
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    outer->setSpacing(0);
-    Shape1 = new QFrame(this);
-    Shape1->setObjectName(QStringLiteral("Shape1"));
+    QVBoxLayout* outer = nullptr;
+    Shape1 = AddContentArea(this, outer);
     auto* content = new QVBoxLayout(Shape1);
     content->setContentsMargins(16, 12, 16, 12);
     lblHead = new QLabel(QStringLiteral("Tab characters where found in the file."), Shape1);
@@ -57,7 +54,6 @@ TTabCharsForm::TTabCharsForm(QWidget* Parent) : QDialog(Parent ? Parent : Dialog
     content->addStretch(1);
     for (QLabel* l : {lblHead, lblTabs, lblLines, lblTabNr, lblLineNr})
         l->setStyleSheet(QStringLiteral("border: none; background: transparent;"));
-    outer->addWidget(Shape1, 1);
     Bevel1 = new QFrame(this);
     Bevel1->setObjectName(QStringLiteral("Bevel1"));
     auto* bar = new QHBoxLayout(Bevel1);
