@@ -1,6 +1,7 @@
 #include "ToolItems.h"
 
 #include "common/MemIni.h"
+#include "platform/IniText.h"
 
 #include <QRandomGenerator>
 
@@ -75,8 +76,12 @@ void WriteEditorKeys(TMemIniFile& Ini, const TToolItem& t) {
 
 QStringList MenuItems(TMemIniFile& Ini) {
     QStringList out;
-    for (const QString& n : Ini.ReadString(kMenu, kItems, QString()).split(u'|'))
-        if (!n.isEmpty()) out << n;
+    // Ids as the file's reading sees them: it trims the value's ends and every section name, so an id with outer
+    // blanks or control characters would neither find its section nor load back the same after a save.
+    for (const QString& n : Ini.ReadString(kMenu, kItems, QString()).split(u'|')) {
+        const QString id = IniText::TrimControls(n);
+        if (!id.isEmpty()) out << id;
+    }
     return out;
 }
 

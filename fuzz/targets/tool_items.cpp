@@ -59,7 +59,8 @@ int FuzzToolItems(const std::uint8_t* Data, std::size_t Size) {
     reloaded.Load(*again);
     QV_FUZZ_CHECK(RowIds(reloaded) == RowIds(list), kToolsTarget,
                   QStringLiteral("the saved order loads as other rows: %1 -> %2")
-                      .arg(RowIds(list).join(u','), RowIds(reloaded).join(u',')));
+                      .arg(QvFuzz::Show(RowIds(list).join(u',').toUtf8()),
+                           QvFuzz::Show(RowIds(reloaded).join(u',').toUtf8())));
     return 0;
 }
 

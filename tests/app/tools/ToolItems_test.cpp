@@ -180,3 +180,22 @@ TEST(ToolItems, EditorKeysAndTheUtf16File) {
     EXPECT_EQ(Captions(l), (QStringList{"  [Text]", "     -Lines"}));
     EXPECT_EQ(l.Find("Text", "Lines"), 1);
 }
+
+TEST(ToolItems, IdsWithOuterBlanksFindTheirSectionAndLoadBackTheSame) {
+    // The file's reading trims section names and the value's ends; ids are read the same way.
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("Items.ini"));
+    {
+        auto ini = MakeFile(dir, QString::fromUtf16(u"[Menu]\nItems=\u0001\u0001A1| B2 |\n[A1]\nTitle=Alpha\n[B2]\nTitle=Beta\n"));
+        EXPECT_EQ(MenuItems(*ini), (QStringList{"A1", "B2"}));
+        TToolList l;
+        l.Load(*ini);
+        EXPECT_EQ(Captions(l), (QStringList{"Alpha", "Beta"}));
+        l.SaveOrder(*ini);
+        ini->UpdateFile();
+    }
+    auto again = OpenItemsFile(path);
+    TToolList l;
+    l.Load(*again);
+    EXPECT_EQ(Captions(l), (QStringList{"Alpha", "Beta"}));
+}
