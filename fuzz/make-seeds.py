@@ -158,6 +158,15 @@ tools = ("[Menu]\r\nItems=P1|g1|P2|g2|P3|h1|P1|\r\n[P1]\r\nTitle=P1\r\n[g1]\r\nT
          "[g2]\r\nMenu=G\r\nRunScriptAction=3\r\nPath=x.js\r\n[h1]\r\nMenu=H\r\n[G]\r\nIcon=1.ico\r\n")
 seed("tool_items", "groups", utf16(tools) + SEP + bytes([0, 1, 2, 3, 5, 7, 9, 12, 15]))
 seed("tool_items", "plain", tools.encode() + SEP + b"\x01\x02\x03")
+# Colour theme files: a shipped one, families with a gap, a weight and a system colour, a bad value, a DOCTYPE.
+seed("color_theme", "shipped", (root / "InstallData" / "Syntax color themes" / "Windows.xml").read_bytes())
+seed("color_theme", "families", b'<?xml version="1.0" encoding="UTF-8"?>\n<ColorTheme author="a" description="d">'
+     b'<Keyword0 color="#102030" boldness="600"/><Keyword1 color="-16777211" bold="true"/><Keyword3/>'
+     b'<Block0 backgroundcolor="$FF00"/><Selection backgroundcolort="#-1"/><LeftMarginLine style="2" icon="$A"/>'
+     b'</ColorTheme>')
+seed("color_theme", "bad", b'<Other><Comment color="#000001"/><String color="teal"/></Other>')
+seed("color_theme", "doctype", b'<!DOCTYPE ColorTheme [<!ENTITY e "#010203">]><ColorTheme author="&e;">'
+     b'<Search color="&e;"/></ColorTheme>')
 
 total = sum(written.values())
 for t, n in sorted(written.items()):

@@ -316,15 +316,32 @@ void TMainFormHelper::CustomizeMenuStyle() {
     FMenuStyleValue = GuiSettings::MenuStyle(*SettingsIni);
     SettingsIni->WriteInteger(kCustomize, QStringLiteral("MenuStyle"), FMenuStyleValue);
     if (FUpdateTheme || !form->MenuBarStyle()) return;
-    TMenuBarStyle* s = form->MenuBarStyle();
-    switch (FMenuStyleValue) {
-    case 2: s->DrawStyle = tdsOfficeXP; break;
-    case 3: s->DrawStyle = tdsWindowsXP; break;
-    case 4: s->DrawStyle = tdsWindowsVista; break;
-    case 5: s->DrawStyle = tdsClassic; break;
-    case 6: s->DrawStyle = tdsNormal; break;
-    default: break;
+    MenuDrawStyleOf(FMenuStyleValue, form->MenuBarStyle()->DrawStyle);
+}
+
+void TMainFormHelper::SetPopMenuOptions(QMenu* pMenu) {
+    if (!pMenu || !SettingsIni) return;
+    // The stored value is kept current on every opening (1 becomes the default); it reaches the file with the next save.
+    const int value = GuiSettings::MenuStyle(*SettingsIni);
+    SettingsIni->WriteInteger(kCustomize, QStringLiteral("MenuStyle"), value);
+    TMenuDrawStyle style = tdsNormal;
+    if (!MenuDrawStyleOf(value, style)) return;
+    // A proxy follows the application style it was made on: a new one after a window style change.
+    QStyle* app = QApplication::style();
+    if (!FPopupStyle || FPopupStyleBase != app) {
+        auto* next = new TPopupMenuStyle();
+        next->setParent(this);
+        next->AccentColor = [this] {
+            return FAccentColor.isValid() ? FAccentColor : QApplication::palette().color(QPalette::Highlight);
+        };
+        FPopupStyle = next;
+        FPopupStyleBase = app;
     }
+    FPopupStyle->DrawStyle = style;
+    QList<QMenu*> menus = pMenu->findChildren<QMenu*>();
+    menus.prepend(pMenu);
+    for (QMenu* m : menus)
+        if (m->style() != FPopupStyle) m->setStyle(FPopupStyle);
 }
 
 void TMainFormHelper::CustomizeBarColors() {
@@ -486,7 +503,7 @@ void TMainFormHelper::SetMenuFont(const QString& Name, double Size, int Quality)
     if (form->menuBar()->font() != font) form->menuBar()->setFont(font);
     for (QMenu* m : form->menuBar()->findChildren<QMenu*>())
         if (m->font() != font) m->setFont(font);
-    for (QMenu* m : {form->EditorTabPopup, form->EditorTabBarPopup, form->PopTabList})
+    for (QMenu* m : {form->EditorTabPopup, form->EditorTabBarPopup, form->PopTabList, form->popTextDiffButton})
         if (m && m->font() != font) m->setFont(font);
 }
 

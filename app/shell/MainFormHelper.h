@@ -22,6 +22,9 @@
 #include <memory>
 
 class QAction;
+class QMenu;
+class QStyle;
+class TPopupMenuStyle;
 class IAdvancedSearchHost;
 class TAdvancedSearch;
 class TFormattingOptionsForm;
@@ -187,6 +190,9 @@ public:
     void SetImageListSizes(bool bUpdatePanelToolbars, int newDPI);
     // The interface font for the menu bar and the menus of the tab groups.
     void SetMenuFont(const QString& Name, double Size, int Quality);
+    // The draw style of a pop-up menu (and its submenus) from [Customize] MenuStyle, each time it opens; values
+    // outside 2 to 6 leave the menu as it is.
+    void SetPopMenuOptions(QMenu* pMenu);
     // The docked find bar closes when searching happens in the find window; nothing until the bar exists.
     void CloseDockedFindBar();
     bool FUpdateTheme = false;
@@ -211,6 +217,8 @@ public:
     void GetInactiveTabColor(const QString& Ext, const QString& Path, TColor& Top, TColor& Bottom, bool& Override);
     // ----
     int FMenuStyleValue = 6;
+    TPopupMenuStyle* FPopupStyle = nullptr;
+    QStyle* FPopupStyleBase = nullptr;
     // Which steps ran in the last call (tests see that a hand-edited key did not stop the routine).
     QList<int> FCustomizeSteps;
     // ----

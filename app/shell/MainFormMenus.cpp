@@ -366,8 +366,8 @@ void TMainForm::WindowMenuClick() {
 void TMainForm::ApplyMenuFontToPopup(QMenu* Popup) {
     if (!Popup) return;
     const QFont f = menuBar()->font();
-    if (Popup->font().family() == f.family() && Popup->font().pointSizeF() == f.pointSizeF()) return;
-    Popup->setFont(f);
+    if (Popup->font().family() != f.family() || Popup->font().pointSizeF() != f.pointSizeF()) Popup->setFont(f);
+    if (FHelper) FHelper->SetPopMenuOptions(Popup);
 }
 
 QMenu* TMainForm::ElSyntaxMenu() const { return FDocuments ? FDocuments->Syntax().ElSyntaxMenu() : nullptr; }

@@ -9,6 +9,7 @@
 #include "app/documents/Documents.h"
 #include "app/documents/DocumentMemo.h"
 #include "app/documents/SyntaxChoice.h"
+#include "app/dialogs/OpenSaveDialog.h"
 #include "app/themes/ColorThemeImport.h"
 #include "app/themes/ThemeProfiles.h"
 #include "app/themes/ThemeStore.h"
@@ -177,6 +178,29 @@ void TMainForm::mEnvironmentThemesClick() {
     host.ToolbarImageHeight = [this] { return FToolbarImageList.ImageSize; };
     host.SelectFolder = [this](QString& Folder) { return FHelper->SelectFolder(Folder); };
     host.ShowMessage = [this](const QString& Text) { ThemeError(Text); };
+    // Colour theme files through the program-wide file dialog.
+    auto prepare = [](const QString& InitialDir, const QString& FileName) -> TOpenSaveDialog& {
+        TOpenSaveDialog& dlg = OpenSaveDialog();
+        dlg.Init();
+        dlg.InitialDir = InitialDir;
+        dlg.FileName = FileName;
+        dlg.SetDefaultExt(QStringLiteral(".xml"));
+        dlg.Filter = QStringLiteral("Color profiles|*.xml");
+        dlg.EncodingIndex = 0;
+        return dlg;
+    };
+    host.ExecuteSaveColorTheme = [this, prepare](const QString& InitialDir, QString& FileName) {
+        TOpenSaveDialog& dlg = prepare(InitialDir, FileName);
+        if (!dlg.ExecuteSave(this, false)) return false;
+        FileName = dlg.FileName;
+        return true;
+    };
+    host.ExecuteOpenColorTheme = [this, prepare](const QString& InitialDir, QString& FileName) {
+        TOpenSaveDialog& dlg = prepare(InitialDir, QString());
+        if (!dlg.ExecuteOpen(this, false, false, false)) return false;
+        FileName = dlg.FileName;
+        return true;
+    };
 
     int result = TThemesForm::mrCancel;
     QString style, dock;

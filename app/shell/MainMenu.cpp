@@ -87,6 +87,45 @@ void TMenuBarStyle::drawControl(ControlElement Element, const QStyleOption* Opti
     Painter->restore();
 }
 
+bool MenuDrawStyleOf(int MenuStyle, TMenuDrawStyle& Style) {
+    switch (MenuStyle) {
+    case 2: Style = tdsOfficeXP; return true;
+    case 3: Style = tdsWindowsXP; return true;
+    case 4: Style = tdsWindowsVista; return true;
+    case 5: Style = tdsClassic; return true;
+    case 6: Style = tdsNormal; return true;
+    default: return false;
+    }
+}
+
+TPopupMenuStyle::TPopupMenuStyle(QStyle* Base) : QProxyStyle(Base) {}
+
+void TPopupMenuStyle::drawControl(ControlElement Element, const QStyleOption* Option, QPainter* Painter,
+                                  const QWidget* Widget) const {
+    const auto* item = qstyleoption_cast<const QStyleOptionMenuItem*>(Option);
+    const bool selected = item && (item->state & State_Selected) && (item->state & State_Enabled) &&
+                          item->menuItemType != QStyleOptionMenuItem::Separator;
+    if (Element != CE_MenuItem || !selected) {
+        QProxyStyle::drawControl(Element, Option, Painter, Widget);
+        return;
+    }
+    const QColor accent = AccentColor ? AccentColor() : item->palette.color(QPalette::Highlight);
+    const TMenuItemColors c = SelectedMenuItemColors(DrawStyle, accent, item->palette.color(QPalette::Highlight), NewerPlatform);
+    Painter->save();
+    Painter->fillRect(item->rect, c.Brush);
+    Painter->setPen(c.Frame);
+    Painter->setBrush(Qt::NoBrush);
+    Painter->drawRect(item->rect.adjusted(0, 0, -1, -1));
+    Painter->restore();
+    // The check mark, icon, text and shortcut as the base style draws an unselected item, in the highlight text colour.
+    QStyleOptionMenuItem plain(*item);
+    plain.state &= ~State_Selected;
+    const QColor text = item->palette.color(QPalette::HighlightedText);
+    for (QPalette::ColorRole role : {QPalette::Text, QPalette::WindowText, QPalette::ButtonText})
+        plain.palette.setColor(role, text);
+    QProxyStyle::drawControl(Element, &plain, Painter, Widget);
+}
+
 namespace {
 
 QMenu* AddSub(QMenu* Parent, const char* Name, const QString& Caption) {

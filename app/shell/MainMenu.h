@@ -36,3 +36,21 @@ public:
     // Caption colour of unselected items without a visual style (ElMenuBar's font colour); invalid: the palette's.
     QColor MenuBarFontColor;
 };
+
+// The items of a pop-up menu: the selected item filled and framed in the colours its draw style gives the menu
+// bar's items, the rest the base style's. One object serves every pop-up; its draw style is set before a menu
+// opens.
+class TPopupMenuStyle : public QProxyStyle {
+    Q_OBJECT
+public:
+    explicit TPopupMenuStyle(QStyle* Base = nullptr);
+    void drawControl(ControlElement Element, const QStyleOption* Option, QPainter* Painter,
+                     const QWidget* Widget = nullptr) const override;
+
+    TMenuDrawStyle DrawStyle = tdsNormal;
+    bool NewerPlatform = true;
+    std::function<QColor()> AccentColor;
+};
+
+// The draw style of a [Customize] MenuStyle value from 2 to 6; false for any other value.
+bool MenuDrawStyleOf(int MenuStyle, TMenuDrawStyle& Style);

@@ -22,7 +22,7 @@ constexpr TThemeAttribute I(const char16_t* n, const char16_t* e, const char16_t
 // The style attributes: colour, background, bold, weight (export only), italic, underline.
 #define QV_STYLE_ATTRS(COLOR, BACK)                                                                     \
     C(u"color", nullptr, u"Color", COLOR), C(u"backgroundcolor", nullptr, u"ColorBk", BACK),            \
-        B(u"bold", nullptr, u"Bold", false), {u"boldness", A::WeightOut, nullptr, u"Boldness", u"400"}, \
+        B(u"bold", nullptr, u"Bold", false), {u"boldness", A::Weight, nullptr, u"Boldness", u"400"}, \
         B(u"italic", nullptr, u"Italic", false), B(u"underline", nullptr, u"Underline", false)
 
 const TThemeAttribute kStyle[] = {QV_STYLE_ATTRS(u"#000000", u"#FFFFFF")};
@@ -64,7 +64,8 @@ const TThemeAttribute kControlChars[] = {
     C(u"backgroundcolor", u"ControlChar", u"ColorBk", u"#FFFFFF"),
 };
 const TThemeAttribute kLineHighlight[] = {
-    C(u"color", u"LineHighlight", u"Color", u"#000000", W::AlwaysNone),
+    // The editors draw the caret line's border in this colour, so the export keeps it.
+    C(u"color", u"LineHighlight", u"Color", u"#000000"),
     C(u"backgroundcolor", u"LineHighlight", u"ColorBk", u"#FFFFFF"),
 };
 const TThemeAttribute kBraceHighlight[] = {

@@ -12,7 +12,7 @@ enum class TThemeAttrKind {
     Color,      // "#RRGGBB", "#-1"/"-..." no colour, or a signed number (decimal, "$" hexadecimal)
     Boolean,    // true only for the exact text "true"
     Integer,    // signed decimal or "$" hexadecimal, strictly
-    WeightOut,  // "boldness": written by the export, not read by the import
+    Weight,     // "boldness": a font weight; the import reads it only when present (older files lack it)
 };
 
 // Where the export takes an attribute's value from.

@@ -48,13 +48,15 @@ public:
     void ReadElement(const QDomElement& Node, const TThemeElement& Element, const QString& KeyElement) {
         FElementName = Node.tagName();
         for (const TThemeAttribute& a : Element.Attributes) {
-            if (a.Kind == TThemeAttrKind::WeightOut) continue;
+            // Weights came later than the format: a file without one leaves the key as it was.
+            if (a.Kind == TThemeAttrKind::Weight && !Node.hasAttribute(ThemeText(a.Name))) continue;
             const QString key = FPrefix + (a.KeyElement ? ThemeText(a.KeyElement) : KeyElement) + ThemeText(a.KeyProperty);
             const QString name = ThemeText(a.Name);
             const QString text = AttributeText(Node, a);
             switch (a.Kind) {
             case TThemeAttrKind::Boolean: FKeys.push_back({key, text == u"true"}); break;
-            case TThemeAttrKind::Integer: {
+            case TThemeAttrKind::Integer:
+            case TThemeAttrKind::Weight: {
                 int v = 0;
                 if (!TryStrToInt(text, v)) Fail(Element, name, text);
                 FKeys.push_back({key, v});
@@ -70,7 +72,6 @@ public:
                 FKeys.push_back({key, int(c)});
                 break;
             }
-            case TThemeAttrKind::WeightOut: break;
             }
         }
     }
@@ -114,7 +115,7 @@ private:
 
 }  // namespace
 
-void ImportSyntaxColors(TMemIniFileW& Ini, const QString& DataFolder, const QString& sTheme, const QString& sSyntax,
+bool ImportSyntaxColors(TMemIniFileW& Ini, const QString& DataFolder, const QString& sTheme, const QString& sSyntax,
                         const QString& sImportToTheme, bool bSave, const QString& szFilePath) {
     const QString prefix = sSyntax.isEmpty() ? QString() : sSyntax + u'_';
     const QString folder = DataFolder + ColorThemesFolder;
@@ -123,13 +124,14 @@ void ImportSyntaxColors(TMemIniFileW& Ini, const QString& DataFolder, const QStr
                                                  : QString();
     const QString section = QStringLiteral("Theme_") + (sImportToTheme.isEmpty() ? sTheme : sImportToTheme);
     if (file.isEmpty() || !QFileInfo(file).isFile()) file = folder + QStringLiteral("Windows.xml");
+    bool read = false;
     if (QFileInfo(file).isFile()) {
         QDomDocument doc;
         QFile f(file);
         // Qt's DOM reader neither fetches nor expands external entities; a document it cannot load is skipped.
-        if (!f.open(QIODevice::ReadOnly) || !doc.setContent(&f)) return;
+        if (!f.open(QIODevice::ReadOnly) || !doc.setContent(&f)) return false;
         const QDomElement root = doc.documentElement();
-        if (root.isNull() || !root.hasChildNodes()) return;
+        if (root.isNull() || !root.hasChildNodes()) return false;
         TImportReader reader(prefix);
         reader.AddText(QStringLiteral("Author"), root.attribute(QStringLiteral("author")));
         reader.AddText(QStringLiteral("Desc"), root.attribute(QStringLiteral("description")));
@@ -149,8 +151,10 @@ void ImportSyntaxColors(TMemIniFileW& Ini, const QString& DataFolder, const QStr
             }
         }
         reader.WriteTo(Ini, section);
+        read = true;
     }
     if (bSave) Ini.UpdateFile();
+    return read;
 }
 
 }  // namespace Themes

@@ -15,8 +15,9 @@ bool IsSafeThemeFileName(const QString& Name);
 // sImportToTheme (or "Theme_" + sTheme), keys prefixed with sSyntax + "_" when sSyntax is given. The file is read
 // into a list of keys first: a value that cannot be converted raises EConvertError naming the element and
 // attribute, and nothing is written. A file that does not load, or whose root has no children, writes nothing
-// and is not saved. bSave writes the settings file at the end (also when no file was found).
-void ImportSyntaxColors(TMemIniFileW& Ini, const QString& DataFolder, const QString& sTheme, const QString& sSyntax,
+// and is not saved. bSave writes the settings file at the end (also when no file was found). True when a file
+// was read into the section.
+bool ImportSyntaxColors(TMemIniFileW& Ini, const QString& DataFolder, const QString& sTheme, const QString& sSyntax,
                         const QString& sImportToTheme, bool bSave, const QString& szFilePath);
 
 }  // namespace Themes

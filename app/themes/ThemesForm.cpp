@@ -1,6 +1,8 @@
 #include "ThemesForm.h"
 
 #include "BoldnessForm.h"
+#include "ColorThemeExport.h"
+#include "ColorThemeForm.h"
 #include "ColorThemeImport.h"
 #include "ElementList.h"
 #include "TabColorForm.h"
@@ -11,6 +13,7 @@
 
 #include "common/MemIni.h"
 #include "platform/ColorMath.h"
+#include "platform/Exception.h"
 #include "platform/WindowStyle.h"
 
 #include <QApplication>
@@ -226,9 +229,6 @@ TThemesForm::TThemesForm(const TThemesFormHost& Host, QWidget* Parent)
     menuImportFromFile->setObjectName(QStringLiteral("menuImportFromFile"));
     menuExportToFile = colorsMenu->addAction(QString());
     menuExportToFile->setObjectName(QStringLiteral("menuExportToFile"));
-    // Import and export of colour theme files come with their own commands.
-    menuImportFromFile->setEnabled(false);
-    menuExportToFile->setEnabled(false);
     colorsMenu->addSeparator();
     mProfileDelete = colorsMenu->addAction(QString());
     mProfileDelete->setObjectName(QStringLiteral("mProfileDelete"));
@@ -260,6 +260,8 @@ TThemesForm::TThemesForm(const TThemesFormHost& Host, QWidget* Parent)
     connect(colorsMenu, &QMenu::aboutToShow, this, [this] { colorsMenuPopup(); });
     connect(mProfileAdd, &QAction::triggered, this, [this] { mProfileAddClick(); });
     connect(mProfileDelete, &QAction::triggered, this, [this] { mProfileDeleteClick(); });
+    connect(menuImportFromFile, &QAction::triggered, this, [this] { ImportColorTheme(); });
+    connect(menuExportToFile, &QAction::triggered, this, [this] { ExportColorTheme(); });
     connect(btnOK, &QPushButton::clicked, this, [this] { btnOKClick(); });
     connect(btnCancel, &QPushButton::clicked, this, [this] { done(mrCancel); });
     connect(btnApply, &QPushButton::clicked, this, [this] { btnApplyClick(); });
@@ -512,15 +514,92 @@ void TThemesForm::cboHighlighterSelect() {
         cboHighlighter->setCurrentIndex(0);
         at = 0;
     }
-    if (at <= 0) FCurrentSyntax.clear();
-    else if (at == 2) FCurrentSyntax = QStringLiteral("Text");
-    else if (at == 3) FCurrentSyntax = QStringLiteral("Terminal");
-    else FCurrentSyntax = FHost.SyntaxFromCaption ? FHost.SyntaxFromCaption(cboHighlighter->currentText())
-                                                  : cboHighlighter->currentText();
-    if (FCurrentSyntax == u"PlainText") FCurrentSyntax = QStringLiteral("Text");
+    FCurrentSyntax = HighlighterSyntax();
     FCurrentSection = Themes::ProfileSection(cboThemes->currentText(),
                                              FIni.ReadInteger(kVisualThemes, QStringLiteral("ActiveColorScheme"), 0));
     LoadElementColors(FCurrentSyntax, FCurrentSection);
+}
+
+QString TThemesForm::HighlighterSyntax() const {
+    const int at = cboHighlighter->currentIndex();
+    QString syntax;
+    if (at <= 1) return syntax;
+    if (at == 2) syntax = QStringLiteral("Text");
+    else if (at == 3) syntax = QStringLiteral("Terminal");
+    else syntax = FHost.SyntaxFromCaption ? FHost.SyntaxFromCaption(cboHighlighter->currentText()) : cboHighlighter->currentText();
+    return syntax == u"PlainText" ? QStringLiteral("Text") : syntax;
+}
+
+QString TThemesForm::ThemeMessage(const char* Key, const QString& Default) const { return Text("Messages", Key, Default); }
+
+void TThemesForm::ExportColorTheme() {
+    const QString theme = cboThemes->currentText();
+    // The section stays the one shown, whatever name the file is given.
+    const QString section =
+        Themes::ProfileSection(theme, FIni.ReadInteger(kVisualThemes, QStringLiteral("ActiveColorScheme"), 0));
+    {
+        TColorThemeForm form([this](const char* S, const char* K, const QString& D) { return Text(S, K, D); }, this);
+        form.txtName->setText(theme);
+        form.txtAuthor->setText(FIni.ReadString(section, QStringLiteral("Author"), FThemeAuthor));
+        form.memoDesc->setPlainText(FIni.ReadString(section, QStringLiteral("Desc"), FThemeDesc));
+        const int result = RunColorThemeForm ? RunColorThemeForm(form) : form.exec();
+        if (result != QDialog::Accepted) return;
+        FThemeName = form.txtName->text();
+        FThemeAuthor = form.txtAuthor->text();
+        FIni.WriteString(section, QStringLiteral("Author"), FThemeAuthor);
+        FThemeDesc = form.memoDesc->toPlainText();
+        FIni.WriteString(section, QStringLiteral("Desc"), FThemeDesc);
+    }
+    QString file = FThemeName + QStringLiteral(".xml");
+    if (!FHost.ExecuteSaveColorTheme || !FHost.ExecuteSaveColorTheme(FHost.DataFolder + Themes::ColorThemesFolder, file))
+        return;
+    const QByteArray xml = Themes::ColorThemeXml(FIni, section, HighlighterSyntax(), FThemeAuthor, FThemeDesc,
+                                                 Themes::ColorThemeModifiedText());
+    QString error;
+    if (!Themes::SaveColorThemeFile(file, xml, &error) && FHost.ShowMessage)
+        FHost.ShowMessage(ThemeMessage("ColorThemeWriteFailed", QStringLiteral("The color theme could not be saved to \"%1\":"))
+                              .arg(file) +
+                          QStringLiteral("\n") + error);
+}
+
+void TThemesForm::ImportColorTheme() {
+    QString theme = cboThemes->currentText();
+    // The divider stands for no syntax: back to all languages, nothing read.
+    if (cboHighlighter->currentIndex() == 1) {
+        cboHighlighter->setCurrentIndex(0);
+        cboHighlighterSelect();
+        return;
+    }
+    QString file;
+    QString folder = FHost.DataFolder + Themes::ColorThemesFolder;
+    folder.chop(1);
+    if (!FHost.ExecuteOpenColorTheme || !FHost.ExecuteOpenColorTheme(folder, file)) return;
+    QString source = QFileInfo(file).completeBaseName();
+    const int profile = FIni.ReadInteger(kVisualThemes, QStringLiteral("ActiveColorScheme"), 0);
+    if (profile > 0) {
+        theme += QStringLiteral(" #") + QString::number(profile);
+        source += QStringLiteral(" #") + QString::number(profile);
+    }
+    auto notRead = [&] {
+        if (FHost.ShowMessage)
+            FHost.ShowMessage(ThemeMessage("ColorThemeNotLoaded",
+                                           QStringLiteral("\"%1\" is not a color theme file that can be read. Nothing was imported."))
+                                  .arg(file));
+    };
+    // A chosen file stands for itself: the routine's fall-back to the default theme file is not for the user's choice.
+    if (!QFileInfo(file).isFile()) return notRead();
+    try {
+        if (!Themes::ImportSyntaxColors(FIni, FHost.DataFolder, source, HighlighterSyntax(), theme, false, file))
+            return notRead();
+    } catch (const Exception& e) {
+        if (FHost.ShowMessage)
+            FHost.ShowMessage(ThemeMessage("ColorThemeBadValue", QStringLiteral("\"%1\" was not imported:")).arg(file) +
+                              QStringLiteral("\n") + e.Message());
+        return;
+    }
+    cboHighlighterSelect();
+    btnApply->setEnabled(true);
+    ListView1->viewport()->update();
 }
 
 void TThemesForm::ApplyTheme() {

@@ -30,6 +30,7 @@ class TMemIniFileW;
 class TStylePreview;
 class TTabColorButton;
 class TTabColorForm;
+class TColorThemeForm;
 class TTabSample;
 
 struct TThemesFormHost {
@@ -57,6 +58,10 @@ struct TThemesFormHost {
     // The tab colour groups dialog: the folder picker (true with Folder replaced) and a message box.
     std::function<bool(QString& Folder)> SelectFolder;
     std::function<void(const QString& Text)> ShowMessage;
+    // The program-wide file dialogs for colour theme files ("Color profiles|*.xml", default extension ".xml"),
+    // starting in InitialDir: the save dialog proposes FileName. True with FileName the chosen file's full path.
+    std::function<bool(const QString& InitialDir, QString& FileName)> ExecuteSaveColorTheme;
+    std::function<bool(const QString& InitialDir, QString& FileName)> ExecuteOpenColorTheme;
 };
 
 class TThemesForm : public QDialog {
@@ -76,6 +81,11 @@ public:
     void SetLanguage();
     void LoadHighlighterList();
     void LoadProfileList();
+    // The colours menu's file commands: the active profile of the theme shown, through the highlighter's syntax.
+    void ExportColorTheme();
+    void ImportColorTheme();
+    // Shows the export's naming dialog; default exec(). Tests replace it.
+    std::function<int(TColorThemeForm& Form)> RunColorThemeForm;
 
     // The element list's syntax and profile section as the last highlighter choice worked them out.
     QString CurrentSyntax() const { return FCurrentSyntax; }
@@ -159,6 +169,9 @@ private:
     QString EditSection() const;
     QString EditPrefix() const;
     bool SyntaxChosen() const;
+    // The syntax of the highlighter box's entry: none for all languages (and the divider), "Text", "Terminal".
+    QString HighlighterSyntax() const;
+    QString ThemeMessage(const char* Key, const QString& Default) const;
     int ImageSize() const;
     void CreateTabColorPage();
     void PaintTabSamples();

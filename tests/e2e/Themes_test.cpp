@@ -5,11 +5,16 @@
 #include "E2eSupport.h"
 #include "tests/support/TestPaths.h"
 #include "common/MemIni.h"
+#include "common/QvUnicodeStrings.h"
 #include "tests/support/TestFiles.h"
 
 #include <gtest/gtest.h>
 
+#include <map>
+
 #include <QDir>
+#include <QDomDocument>
+#include <QFileInfo>
 #include <QImage>
 #include <QXmlStreamReader>
 
@@ -156,4 +161,103 @@ TEST(ThemesXvfb, ADarkThemeFromTheMenuStaysAfterARestartAndTheDialogSwitchesToGl
         Keys(x.Display, window, {"ctrl+q"});
         ASSERT_TRUE(q->waitForFinished(15000));
     }
+}
+
+namespace themes_e2e {
+QPoint ThemeDialogPos(const QString& Display, qulonglong Window) {
+    const QString geo = Xdotool(Display, {"getwindowgeometry", QString::number(Window)}, 3000);
+    const QString pos = geo.mid(geo.indexOf("Position: ") + 10).section(u' ', 0, 0);
+    return QPoint(pos.section(u',', 0, 0).toInt(), pos.section(u',', 1, 1).toInt());
+}
+void ClickAt(const QString& Display, const QPoint& At) {
+    Xdotool(Display, {"mousemove", QString::number(At.x()), QString::number(At.y()), "click", "1"}, 5000);
+    QThread::msleep(600);
+}
+std::map<QString, QString> SectionOf(const TPortableCopy& Copy, const QString& Section) {
+    TMemIniFileW ini(Copy.DataFolder + "/Quillon.ini", 1200);
+    TElWideStringList lines;
+    ini.ReadSectionValues(Section, lines);
+    std::map<QString, QString> out;
+    for (std::int64_t i = 0; i < lines.GetCount(); ++i) {
+        const QString l = lines.Get(i);
+        out[l.section(u'=', 0, 0)] = l.section(u'=', 1);
+    }
+    return out;
+}
+}  // namespace themes_e2e
+
+TEST(ThemesXvfb, AProfileExportedToAFileImportsIntoANewThemeWithTheSameColours) {
+    if (!TXvfb::Available()) GTEST_SKIP() << "Xvfb or xdotool missing";
+    TPortableCopy copy;
+    ASSERT_TRUE(copy.Ok);
+    copy.EnableTrace(true);
+    ASSERT_TRUE(copy.InstallDataFolder(QString()));
+    QFile::remove(copy.DataFolder + "/Quillon.ini");
+    const QString src = (QvTestSourceDir() + QStringLiteral("/InstallData"));
+    for (const char* dir : {"/Styles", "/Syntax color themes"}) {
+        QDir().mkpath(copy.DataFolder + dir);
+        for (const QString& f : QDir(src + dir).entryList(QDir::Files)) QFile::copy(src + dir + "/" + f, copy.DataFolder + dir + "/" + f);
+    }
+    TXvfb x;
+    ASSERT_TRUE(x.Start());
+    TChild q;
+    copy.Start(q, {"/NOREOPEN"}, copy.Environment("xcb", x.Display));
+    ASSERT_TRUE(WaitFor([&] { return ReadAll(copy.TraceFile()).contains("FormShow() - DONE!"); }, 30000)) << q->readAll().constData();
+    qulonglong window = 0;
+    ASSERT_TRUE(WaitFor([&] { return (window = QuillonWindow(x.Display)) != 0; }, 20000));
+    // Environment > Themes > "Customize...", the editor colours page, the colours menu.
+    Keys(x.Display, window, {"alt+n"});
+    QThread::msleep(400);
+    Keys(x.Display, window, {"h"});
+    QThread::msleep(400);
+    Keys(x.Display, window, {"Return"});
+    qulonglong dialog = 0;
+    ASSERT_TRUE(WaitFor([&] { return (dialog = WindowByName(x.Display, "^ ?Themes$")) != 0; }, 10000));
+    QThread::msleep(500);
+    const QPoint d = ThemeDialogPos(x.Display, dialog);
+    ClickAt(x.Display, d + QPoint(153, 52));   // "Editor colors"
+    const QPoint menuButton = d + QPoint(683, 112);
+    ClickAt(x.Display, menuButton);
+    ClickAt(x.Display, d + QPoint(722, 180));  // "Export..."
+    // The naming dialog starts on the theme's name: "Mine", then the author.
+    qulonglong naming = 0;
+    ASSERT_TRUE(WaitFor([&] { return (naming = WindowByName(x.Display, "^ ?Export color theme$")) != 0; }, 10000));
+    Keys(x.Display, naming, {"ctrl+a"});
+    Xdotool(x.Display, {"type", "--delay", "5", "Mine"});
+    Keys(x.Display, naming, {"shift+Tab", "shift+Tab", "ctrl+a"});
+    Xdotool(x.Display, {"type", "--delay", "5", "Eve Tester"});
+    Shot(x.Display, "themes-export-name.png");
+    Keys(x.Display, naming, {"Return"});
+    // The save dialog proposes Mine.xml in the colour theme folder.
+    const QString file = copy.DataFolder + "/Syntax color themes/Mine.xml";
+    ASSERT_TRUE(AnswerNameDialog(x.Display, "^Save As$", file));
+    ASSERT_TRUE(WaitFor([&] { return QFileInfo::exists(file); }, 5000));
+    QDomDocument doc;
+    ASSERT_TRUE(bool(doc.setContent(ReadTestFile(file))));
+    EXPECT_EQ(doc.documentElement().tagName(), "ColorTheme");
+    EXPECT_EQ(doc.documentElement().attribute("author"), "Eve Tester");
+
+    // A new theme "Copy", then Import... of Mine.xml into it, and OK.
+    ClickAt(x.Display, d + QPoint(660, 21));
+    QThread::msleep(500);
+    Xdotool(x.Display, {"type", "--delay", "5", "Copy"});
+    Xdotool(x.Display, {"key", "Return"});
+    QThread::msleep(600);
+    ClickAt(x.Display, menuButton);
+    ClickAt(x.Display, d + QPoint(722, 158));  // "Import..."
+    ASSERT_TRUE(AnswerNameDialog(x.Display, "^Open$", file));
+    QThread::msleep(500);
+    Shot(x.Display, "themes-imported.png");
+    ClickAt(x.Display, d + QPoint(486, 593));  // OK
+    ASSERT_TRUE(WaitFor([&] { return Active(copy) == "Copy"; }, 10000)) << Active(copy).toStdString();
+    const auto source = SectionOf(copy, "Theme_Windows");
+    const auto target = SectionOf(copy, "Theme_Copy");
+    ASSERT_GT(source.size(), 100u);
+    for (const auto& [key, value] : source) {
+        if (key == "Modified") continue;
+        const auto it = target.find(key);
+        EXPECT_TRUE(it != target.end() && it->second == value) << key.toStdString() << "=" << value.toStdString();
+    }
+    Keys(x.Display, window, {"ctrl+q"});
+    ASSERT_TRUE(q->waitForFinished(15000));
 }

@@ -216,3 +216,82 @@ TEST_F(TCustomizeFixture, DocumentTabColoursBottomTabsAndTheEditorFonts) {
     // The tab height: the caption's text height and 10 pixels at 96 dpi.
     EXPECT_EQ(Group(1)->DocumentTabBar()->TabHeight(), QFontMetrics(form.font()).height() + 10);
 }
+
+// ---- pop-up menus: draw style and font
+
+namespace MainFormCustomizeTest {
+// The share of the item's pixels in Colour.
+double ShareOf(const QImage& Image, const QRect& R, const QColor& Colour) {
+    int hits = 0;
+    for (int y = R.top(); y <= R.bottom(); ++y)
+        for (int x = R.left(); x <= R.right(); ++x)
+            if (QColor(Image.pixel(x, y)).rgb() == Colour.rgb()) ++hits;
+    return double(hits) / std::max(1, R.width() * R.height());
+}
+}  // namespace MainFormCustomizeTest
+
+TEST_F(TCustomizeFixture, PopupMenusTakeTheDrawStyleEachTimeTheyOpen) {
+    TMainForm& form = Shown();
+    SettingsIni->DeleteKey("Customize", "MenuStyle");
+    QMenu* menu = form.EditorTabPopup;
+    auto open = [&] { Q_EMIT menu->aboutToShow(); };
+    open();
+    EXPECT_EQ(SettingsIni->ReadInteger("Customize", "MenuStyle", 0), 6) << "absent: the default, stored";
+    auto* style = qobject_cast<TPopupMenuStyle*>(menu->style());
+    ASSERT_NE(style, nullptr);
+    SettingsIni->WriteInteger("Customize", "MenuStyle", 1);
+    open();
+    EXPECT_EQ(SettingsIni->ReadInteger("Customize", "MenuStyle", 0), 6);
+
+    const QColor highlight = menu->palette().color(QPalette::Highlight);
+    const QColor accent = style->AccentColor();
+    QAction* item = nullptr;
+    for (QAction* a : menu->actions())
+        if (!item && a->isVisible() && a->isEnabled() && !a->isSeparator() && !a->menu()) item = a;
+    ASSERT_NE(item, nullptr);
+    for (auto [value, draw] : {std::pair{2, tdsOfficeXP}, {3, tdsWindowsXP}, {4, tdsWindowsVista}, {5, tdsClassic},
+                               {6, tdsNormal}}) {
+        SettingsIni->WriteInteger("Customize", "MenuStyle", value);
+        menu->popup(QPoint(0, 0));
+        QApplication::processEvents();
+        EXPECT_EQ(style->DrawStyle, draw) << value;
+        menu->setActiveAction(item);
+        QApplication::processEvents();
+        const QImage shot = menu->grab().toImage();
+        const QRect r = menu->actionGeometry(item);
+        const TMenuItemColors c = SelectedMenuItemColors(draw, accent, highlight, true);
+        // The fill covers most of the item (text and icon take the rest), the frame its left edge.
+        EXPECT_GT(ShareOf(shot, r.adjusted(1, 1, -1, -1), c.Brush), 0.4) << value;
+        EXPECT_EQ(QColor(shot.pixel(r.left(), r.center().y())).rgb(), c.Frame.rgb()) << value;
+        menu->hide();
+    }
+    // Other values: written back, the menu's drawing as it was.
+    for (int value : {0, 7}) {
+        SettingsIni->WriteInteger("Customize", "MenuStyle", 5);
+        open();
+        SettingsIni->WriteInteger("Customize", "MenuStyle", value);
+        SettingsIni->DeleteKey("Customize", "Unrelated");
+        open();
+        EXPECT_EQ(SettingsIni->ReadInteger("Customize", "MenuStyle", -1), value);
+        EXPECT_EQ(style->DrawStyle, tdsClassic) << value;
+    }
+}
+
+TEST_F(TCustomizeFixture, MenuFontReachesTheBarItsMenusAndEveryPreparedPopup) {
+    TMainForm& form = Shown();
+    const QString family = QFontDatabase::families().value(1, QStringLiteral("Sans"));
+    form.Helper()->SetMenuFont(family, 13, 0);
+    EXPECT_EQ(form.menuBar()->font().family(), family);
+    EXPECT_EQ(form.menuBar()->font().pointSizeF(), 13);
+    for (QMenu* m : form.menuBar()->findChildren<QMenu*>()) EXPECT_EQ(m->font().family(), family) << m->objectName().toStdString();
+    for (QMenu* m : {form.EditorTabPopup, form.PopTabList})
+        EXPECT_EQ(m->font().pointSizeF(), 13) << m->objectName().toStdString();
+    if (form.popTextDiffButton) EXPECT_EQ(form.popTextDiffButton->font().pointSizeF(), 13);
+    // A menu of its own, prepared as every pop-up is before it opens, takes the font and the draw style.
+    QMenu own;
+    own.addAction("x");
+    form.ApplyMenuFontToPopup(&own);
+    EXPECT_EQ(own.font().family(), family);
+    EXPECT_EQ(own.font().pointSizeF(), 13);
+    EXPECT_NE(qobject_cast<TPopupMenuStyle*>(own.style()), nullptr);
+}

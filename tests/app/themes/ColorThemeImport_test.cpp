@@ -46,7 +46,7 @@ TEST_F(TThemesFixture, ImportReadsTheFirstChildOfEachElementWhateverTheRootIsNam
         {"Keyword4Color", -12345},                     // after the gap nothing is read
         {"Block1Color", 0},                            // absent attributes take the reader defaults
         {"Block1ColorBk", 0xFFFFFF},
-        {"Block1Boldness", -12345},                    // weights are not imported
+        {"Block1Boldness", -12345},                    // no weight in the file: the key stays as it was
         {"SelectionColor", 0},
         {"SelectionColorBk", int(Rgb(0x11, 0x22, 0x33))},
         {"SelectionColorBkT", int(Rgb(0x11, 0x22, 0x33))},  // no colour takes the background
@@ -56,7 +56,7 @@ TEST_F(TThemesFixture, ImportReadsTheFirstChildOfEachElementWhateverTheRootIsNam
         {"DefaultColor", -12345},                      // "default" is not "Default"
         {"SymbolColor", int(clWindow)},                // a system colour written negative comes back
         {"SymbolColorBraces", 1},
-        {"SymbolBoldness", -12345},
+        {"SymbolBoldness", 700},                       // a weight the file gives is read
         {"GutterColor", int(Rgb(10, 11, 12))},         // one element feeds three key groups
         {"GutterColorBk", 0xFFFFFF},
         {"GutterColorGradient", 0},

@@ -3,6 +3,7 @@
 #include "ThemesFixture.h"
 #include "tests/support/TestPaths.h"
 
+#include "app/themes/ColorThemeForm.h"
 #include "app/themes/ColorThemeImport.h"
 #include "app/themes/ThemeProfiles.h"
 #include "app/themes/ThemesForm.h"
@@ -12,6 +13,9 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDomDocument>
+#include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
@@ -433,3 +437,148 @@ TEST(ShippedThemeData, TemplateProfileSectionsAreTheShippedColourFiles) {
 }
 
 }  // namespace
+
+// ---- colour theme files from the colours menu
+
+namespace {
+
+struct ThemeFiles : ThemesForm {
+    QStringList Messages;
+    // The answers of the naming dialog (empty Name: Cancel) and the file dialogs (empty: Cancel).
+    QString Name, Author, Desc, SaveTo, OpenFile;
+    QStringList ProposedAuthors, SaveProposals, OpenFolders;
+
+    void SetUp() override {
+        ThemesForm::SetUp();
+        Host.ShowMessage = [this](const QString& Text) { Messages << Text; };
+        Host.ExecuteSaveColorTheme = [this](const QString& Dir, QString& File) {
+            SaveProposals << Dir + File;
+            if (SaveTo.isEmpty()) return false;
+            File = SaveTo;
+            return true;
+        };
+        Host.ExecuteOpenColorTheme = [this](const QString& Dir, QString& File) {
+            OpenFolders << Dir;
+            if (OpenFile.isEmpty()) return false;
+            File = OpenFile;
+            return true;
+        };
+        TMemIniFileW* syntax = &Syntax;
+        syntax->WriteString("php", "Name", "PHP");
+        Host.SyntaxIni = syntax;
+        Host.SyntaxFromCaption = [](const QString& Caption) { return Caption == "PHP" ? QStringLiteral("PHP") : Caption; };
+    }
+    void OpenWithNaming(const QString& Text, int Scheme = -1) {
+        Open(Text + "[Syntaxlist]\r\nCount=1\r\nList=php|\r\n", Scheme);
+        Form->RunColorThemeForm = [this](TColorThemeForm& F) {
+            F.show();
+            EXPECT_EQ(F.btnOk->isEnabled(), !F.txtName->text().isEmpty());
+            ProposedAuthors << F.txtAuthor->text();
+            if (Name.isEmpty()) return int(QDialog::Rejected);
+            F.txtName->setText(Name);
+            F.txtAuthor->setText(Author);
+            F.memoDesc->setPlainText(Desc);
+            return int(QDialog::Accepted);
+        };
+    }
+    void Trigger(const char* Item) { W<QAction>(Item)->trigger(); }
+    TMemIniFileW Syntax{QString(), 0};
+};
+
+}  // namespace
+
+TEST_F(ThemeFiles, ExportNamesTheFileAndRemembersAuthorAndDescription) {
+    OpenWithNaming(kThemes, 2);
+    EXPECT_TRUE(W<QAction>("menuExportToFile")->isEnabled());
+    // Cancel in the naming dialog: nothing written, no file dialog.
+    Trigger("menuExportToFile");
+    EXPECT_FALSE(Ini->ValueExists("Theme_Dark #2", "Author"));
+    EXPECT_TRUE(SaveProposals.isEmpty());
+    // Cancel in the save dialog: author and description stay in the profile shown; the name proposes the file.
+    Name = "Dark";
+    Author = "Ann";
+    Desc = "Two\nlines";
+    Trigger("menuExportToFile");
+    EXPECT_EQ(SaveProposals, QStringList({Data + "/Syntax color themes/Dark.xml"}));
+    EXPECT_EQ(Str("Theme_Dark #2", "Author"), "Ann");
+    EXPECT_EQ(Str("Theme_Dark #2", "Desc"), "Two\nlines");
+    EXPECT_TRUE(QDir(Data + "/Syntax color themes").entryList({"Dark*"}).isEmpty());
+    // Saved: the profile's own values.
+    Ini->WriteInteger("Theme_Dark #2", "CommentColor", 4242);
+    SaveTo = Data + "/Syntax color themes/Mine.xml";
+    Name = "Mine";
+    Trigger("menuExportToFile");
+    QDomDocument doc;
+    ASSERT_TRUE(bool(doc.setContent(ReadTestFile(SaveTo))));
+    EXPECT_EQ(doc.documentElement().attribute("author"), "Ann");
+    EXPECT_EQ(doc.documentElement().firstChildElement("Comment").attribute("color"), "4242");
+    EXPECT_EQ(Form->FThemeName, "Mine");
+    // Another theme without an author of its own proposes the last one given.
+    Choose("cboThemes", "Zeta");
+    Trigger("menuExportToFile");
+    EXPECT_EQ(ProposedAuthors.last(), "Ann");
+    // A target that cannot be written: a message naming it, the old file as it was.
+    const QByteArray old = ReadTestFile(SaveTo);
+    SaveTo = Data + u'/' + QString(250, u'n') + ".xml";
+    PutTestFile(SaveTo, "old");
+    Trigger("menuExportToFile");
+    ASSERT_EQ(Messages.size(), 1);
+    EXPECT_TRUE(Messages[0].contains(SaveTo)) << Messages[0].toStdString();
+    EXPECT_EQ(ReadTestFile(SaveTo), "old");
+}
+
+TEST_F(ThemeFiles, ImportGoesIntoTheProfileAndSyntaxShown) {
+    const QString file = WriteTheme(Data + "/In.xml", R"(<ColorTheme author="In"><Comment color="#000011"/></ColorTheme>)");
+    OpenWithNaming(kThemes, 2);
+    QPushButton* apply = Form->ApplyButton();
+    // Cancel: nothing changes, Apply as it was.
+    Trigger("menuImportFromFile");
+    EXPECT_EQ(OpenFolders, QStringList({Data + "/Syntax color themes"}));
+    EXPECT_FALSE(apply->isEnabled());
+    EXPECT_FALSE(Ini->ValueExists("Theme_Dark #2", "CommentColor"));
+    // All languages: the generic keys of the profile shown; the settings file is not written.
+    OpenFile = file;
+    Trigger("menuImportFromFile");
+    EXPECT_EQ(Int("Theme_Dark #2", "CommentColor"), int(Rgb(0, 0, 0x11)));
+    EXPECT_EQ(Str("Theme_Dark #2", "Author"), "In");
+    EXPECT_TRUE(apply->isEnabled());
+    EXPECT_FALSE(FileText().contains("I\0n\0"));
+    // PHP: its own keys.
+    QTest::keyClick(W<QComboBox>("cboHighlighter"), Qt::Key_End);
+    Choose("cboHighlighter", "PHP");
+    Trigger("menuImportFromFile");
+    EXPECT_EQ(Int("Theme_Dark #2", "PHP_CommentColor"), int(Rgb(0, 0, 0x11)));
+    // The divider: back to all languages, nothing read.
+    Ini->EraseSection("Theme_Dark #2");
+    W<QComboBox>("cboHighlighter")->setCurrentIndex(1);
+    const int asked = int(OpenFolders.size());
+    Trigger("menuImportFromFile");
+    EXPECT_EQ(W<QComboBox>("cboHighlighter")->currentText(), "All languages");
+    EXPECT_EQ(OpenFolders.size(), asked);
+    EXPECT_FALSE(Ini->SectionExists("Theme_Dark #2"));
+    EXPECT_TRUE(Messages.isEmpty());
+}
+
+TEST_F(ThemeFiles, ImportOfABadOrBrokenFileSaysSoAndWritesNothing) {
+    OpenWithNaming(kThemes);
+    const QStringList before = Keys("Theme_Dark");
+    struct Case {
+        const char* name;
+        QByteArray xml;  // empty: the file is missing
+        const char* says;
+    };
+    for (const Case& c : {Case{"bad.xml", R"(<ColorTheme><Comment color="#000001"/><String color="teal"/></ColorTheme>)", "String"},
+                          Case{"broken.xml", "<ColorTheme><Comment>", "broken.xml"},
+                          Case{"empty.xml", "<ColorTheme author=\"x\"/>", "empty.xml"},
+                          Case{"gone.xml", QByteArray(), "gone.xml"}}) {
+        Messages.clear();
+        OpenFile = Data + "/" + c.name;
+        if (!c.xml.isEmpty()) WriteTheme(OpenFile, c.xml);
+        Trigger("menuImportFromFile");
+        ASSERT_EQ(Messages.size(), 1) << c.name;
+        EXPECT_TRUE(Messages[0].contains(OpenFile)) << Messages[0].toStdString();
+        EXPECT_TRUE(Messages[0].contains(c.says)) << Messages[0].toStdString();
+        // Never the default theme file in the chosen one's place.
+        EXPECT_EQ(Keys("Theme_Dark"), before) << c.name;
+    }
+}
