@@ -3,6 +3,7 @@
 #include "app/documents/DocumentMemo.h"
 
 #include "app/documents/Documents.h"
+#include "GotoText.h"
 
 namespace GotoLineParse {
 
@@ -52,10 +53,34 @@ bool ParseGotoText(const QString& Text, bool HexView, int CurrentLine, int& Line
     return true;
 }
 
-void TMainSearch::GotoLine(const TGotoRequest& Request)
+bool GotoLineAccepts(QChar C, bool HexMode)
 {
-    TDocuments* docs = FHost.Documents();
-    TQvMemo* memo = docs ? docs->GetMemoControl() : nullptr;
+    const char16_t u = C.unicode();
+    if (u == 8 || u == u',' || u == u'.' || u == u':' || (u >= u'0' && u <= u'9')) return true;
+    return HexMode && ((u >= u'A' && u <= u'F') || (u >= u'a' && u <= u'f') || u == u'x');
+}
+
+QString GotoPasteFilter(const QString& Text, bool HexMode)
+{
+    QString kept;
+    for (QChar c : Text)
+        if (c.unicode() != 8 && GotoLineAccepts(c, HexMode)) kept += c;
+    return kept;
+}
+
+QStringList MarkedLineEntries(const TQvMemo& Memo, const QString& Prefix)
+{
+    QStringList entries;
+    TQvMemoStrings& store = *Memo.Lines();
+    for (int i = 0, n = Memo.LineCount(); i < n; ++i) {
+        if (!store.RowFlag(i, abLinemark) && Memo.GetBookmark(i) < 0) continue;
+        entries << Prefix + QStringLiteral(": ") + QString::number(i + 1) + QStringLiteral(" - ") + store.Get(i).trimmed();
+    }
+    return entries;
+}
+
+void TMainSearch::GotoLine(TQvMemo* memo, const TGotoRequest& Request)
+{
     if (!memo) return;
     if (Request.Bookmark) {
         if (Request.BookmarkIndex < 1) return;

@@ -133,7 +133,8 @@ public:
     bool ClearFindHighlightItemsFromMemo();
     // The escapes of expression texts: \a \e \f \t, \n and \r (and \r\n) as CR LF, \x and hexadecimal digits.
     static void ProcessRegExReplace(QString& Text);
-    void GotoLine(const TGotoRequest& Request);
+    // Goes to the line, address or marked line of Request in Memo (nothing without one).
+    void GotoLine(TQvMemo* Memo, const TGotoRequest& Request);
     // The clock of the date placeholders (tests fix it).
     std::function<QDateTime()> Now;
 

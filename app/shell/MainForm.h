@@ -623,6 +623,11 @@ public:
     TSearchModalForm* EnsureSearchDlg();
     QPointer<TSearchModalForm> SearchDlg;
     std::shared_ptr<ISearchWindowHost> FSearchDlgHost;
+    // The floating replace tool window that carries a modal Replace on: at most one, made when the find/replace
+    // window hands over (none while the program closes), freed when it closes (MainFormReplaceTool.cpp).
+    QPointer<class TReplaceToolForm> FReplaceToolWindow;
+    void ShowReplaceToolWindow();
+    void CloseReplaceToolWindow();
     // ---- the Search menu and its openers (MainFormSearchMenu.cpp)
     enum TSearchMode { schmNormal, schmBinary, schmTextHex };
     // Binds the Search menu's commands; runs before the menu table is built, so the menu's entries run them.
@@ -1181,6 +1186,9 @@ private:
     // The main pages' names in the active language.
     void SetMainPagesLanguage();
     QList<QPointer<class TExternalMemoForm>> FExternalForms;
+    // What the separate windows ask of the main window (MainFormExternalHost.cpp); made on first use.
+    class IExternalMemoHost* ExternalMemoHost();
+    std::shared_ptr<class IExternalMemoHost> FExternalMemoHost;
     QPointer<class TDocumentViewsForm> DocumentViewsForm;
     int FMainPageIndex = 1;
     // ---- compare mode: two documents side by side, the compare toolbar and menus, synchronised scrolling and

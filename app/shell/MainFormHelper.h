@@ -230,7 +230,7 @@ public:
         return Search().FindNextInMemo(bUp, bMessage, bSetOptionsIfNew, bHaltAtEOF, bInProcedure);
     }
     int ReplaceInMemo() { return Search().ReplaceInMemo(); }
-    void GotoLine(const TGotoRequest& Request) { Search().GotoLine(Request); }
+    void GotoLine(TQvMemo* Memo, const TGotoRequest& Request) { Search().GotoLine(Memo, Request); }
     void SaveFindCombo() { Search().SaveFindCombo(); }
     QString MarkTabsAndBreaks(const QString& Text) const { return ::MarkTabsAndBreaks(Text); }
     // The advanced search driver (find all, count, replace all, multi-document runs); made on first use, it runs

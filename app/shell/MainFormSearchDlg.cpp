@@ -75,6 +75,7 @@ public:
     bool MacroRecording() const override { return FForm->FMacroRecording; }
     bool StopMacroRecording() override { return FForm->StopMacroRecording(); }
     void ShowReplaceResult(const QString& Text) override { FForm->ShowReplaceResultInStatusbar(Text); }
+    void ShowReplaceToolWindow() override { FForm->ShowReplaceToolWindow(); }
     TQvMemo* ActiveViewEditor() const override
     {
         TDocuments* Docs = FForm->Documents();

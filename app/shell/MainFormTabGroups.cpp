@@ -9,7 +9,7 @@
 #include "Trace.h"
 
 #include "app/dialogs/DocListForm.h"
-#include "app/dialogs/ExternalMemoForm.h"
+#include "app/external/ExternalMemoForm.h"
 #include "app/documents/DocumentViewsForm.h"
 #include "common/MemIni.h"
 
@@ -387,7 +387,7 @@ TExternalMemoForm* TMainForm::OpenInNewWindow(TElTabSheet* Sheet, int Group, boo
         memo = m;
         FActionList->UpdateAll();
     }
-    auto* form = new TExternalMemoForm(this);
+    auto* form = new TExternalMemoForm(this, ExternalMemoHost());
     FExternalForms << form;
     form->setWindowTitle(memo->FilePath());
     form->Tag = Group;

@@ -1,5 +1,6 @@
 // The window's construction, its pages and menus, and its texts.
 #include "SearchModalForm.h"
+#include "GotoLineEdit.h"
 
 #include "app/search/fields/SearchFieldKeys.h"
 #include "app/search/fields/SearchHistory.h"
@@ -497,7 +498,10 @@ void TSearchModalForm::BuildGotoPage()
     rbBookmark = Radio(P, "rbBookmark", "Bookmark");
     rbFunctions = Radio(P, "rbFunctions", "Functions");
     rbLine->setChecked(true);
-    txtGotoLine = new QLineEdit(P);
+    auto* LineBox = new TGotoLineEdit(P);
+    LineBox->HexMode = [this] { return FHexViewMode > 0; };
+    LineBox->Clipboard = [this] { return FHost.ClipboardText(); };
+    txtGotoLine = LineBox;
     txtGotoLine->setObjectName(QStringLiteral("txtGotoLine"));
     txtGotoLine->setPlaceholderText(QStringLiteral("200 (200:10)"));
     EditFind = new QLineEdit(P);

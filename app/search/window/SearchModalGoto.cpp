@@ -1,6 +1,9 @@
 // The window's Go to page: a typed line and column, a marked line from a list, or an entry of the document's
 // filtered outline.
 #include "SearchModalForm.h"
+#include "GotoLineEdit.h"
+
+#include "app/search/GotoText.h"
 
 #include "app/search/MainSearch.h"
 #include "common/QvIniFiles.h"
@@ -165,15 +168,8 @@ void TSearchModalForm::FillBookmarkList()
 {
     ListBoxBookmarks->clear();
     ListBoxBookmarks->addItem(WindowText("FindReplace", "140", "Marked lines:"));
-    const QString Prefix = WindowText("FindReplace", "135", "Line");
-    if (TQvMemo* Memo = FHost.ActiveEditor()) {
-        for (int I = 0, N = Memo->LineCount(); I < N; ++I) {
-            if (!Memo->Lines()->RowFlag(I, abLinemark) && Memo->GetBookmark(I) < 0)
-                continue;
-            ListBoxBookmarks->addItem(Prefix + QStringLiteral(": ") + QString::number(I + 1) + QStringLiteral(" - ") +
-                                      Memo->Lines()->Get(I).trimmed());
-        }
-    }
+    if (TQvMemo* Memo = FHost.ActiveEditor())
+        ListBoxBookmarks->addItems(MarkedLineEntries(*Memo, WindowText("FindReplace", "135", "Line")));
     ListBoxBookmarks->setCurrentRow(0);
 }
 
@@ -238,7 +234,7 @@ void TSearchModalForm::btnGotoClick()
         R.BookmarkIndex = ListBoxBookmarks->currentRow();
         R.LineText = txtGotoLine->text();
         R.ExtendSelection = cbExtendSelection->isChecked();
-        FHost.Search().GotoLine(R);
+        FHost.Search().GotoLine(FHost.ActiveEditor(), R);
     }
     SaveState();
     FClosedByCommand = true;
@@ -252,21 +248,12 @@ void TSearchModalForm::txtGotoLineChange()
 
 bool TSearchModalForm::GotoLineAccepts(QChar C) const
 {
-    const char16_t U = C.unicode();
-    if (U == 8 || U == u',' || U == u'.' || U == u':' || (U >= u'0' && U <= u'9'))
-        return true;
-    return FHexViewMode > 0 && ((U >= u'A' && U <= u'F') || (U >= u'a' && U <= u'f') || U == u'x');
+    return ::GotoLineAccepts(C, FHexViewMode > 0);
 }
 
 void TSearchModalForm::PasteIntoGotoLine(const QString& Clipboard)
 {
-    // Paste keeps what typing keeps, so an address typed as "0xFF00" can be pasted too.
-    QString Kept;
-    for (QChar C : Clipboard)
-        if (C.unicode() != 8 && GotoLineAccepts(C))
-            Kept += C;
-    if (!Kept.isEmpty())
-        txtGotoLine->insert(Kept);
+    static_cast<TGotoLineEdit*>(txtGotoLine)->PasteFiltered(Clipboard);
 }
 
 bool TSearchModalForm::GotoEventFilter(QObject* Watched, QEvent* Event)
@@ -285,17 +272,7 @@ bool TSearchModalForm::GotoEventFilter(QObject* Watched, QEvent* Event)
         return false;
     auto* Key = static_cast<QKeyEvent*>(Event);
     const bool Enter = Key->key() == Qt::Key_Return || Key->key() == Qt::Key_Enter;
-    if (Watched == txtGotoLine && T == QEvent::KeyPress) {
-        if (Key->matches(QKeySequence::Paste) ||
-            (Key->key() == Qt::Key_Insert && (Key->modifiers() & ~Qt::KeypadModifier) == Qt::ShiftModifier)) {
-            PasteIntoGotoLine(FHost.ClipboardText());
-            return true;
-        }
-        const QString Text = Key->text();
-        if (!Text.isEmpty() && Text[0].unicode() >= 0x20 && !GotoLineAccepts(Text[0]))
-            return true;
-        return false;
-    }
+    // The line box filters its own typing and pasting (TGotoLineEdit).
     if (Watched == EditFind) {
         if (T == QEvent::KeyPress) {
             const int Row = ListBoxFunctions->currentRow();

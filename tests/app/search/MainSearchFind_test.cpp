@@ -212,19 +212,19 @@ TEST_F(TSearchFixture, GotoLineAndBookmarks)
         int x, y;
     } cases[] = {{"120.7", 6, 119}, {":5", 4, 119}, {"12,", 0, 11}, {"abc", 0, 11}, {"9999", 0, 199}};
     for (const auto& c : cases) {
-        S().GotoLine({false, -1, c.text, false});
+        S().GotoLine(m, {false, -1, c.text, false});
         EXPECT_EQ(m->CurX(), c.x) << qPrintable(c.text);
         EXPECT_EQ(m->CurY(), c.y) << qPrintable(c.text);
     }
     EXPECT_TRUE(Prompts.isEmpty());
     for (int line : {3, 7}) m->Lines()->GetLineAttribute(line)->SetLinemark(true);
-    S().GotoLine({true, 2, QString(), false});
+    S().GotoLine(m, {true, 2, QString(), false});
     EXPECT_EQ(m->CurY(), 7);
     EXPECT_EQ(m->CurX(), 0);
 
     TQvDocumentMemo* empty = Doc(QString());
     empty->MemoLines()->Clear();
-    S().GotoLine({false, -1, "3", false});
+    S().GotoLine(empty, {false, -1, "3", false});
     EXPECT_EQ(Prompts, QStringList{"Go to|That line or position is not in the document."});
 }
 

@@ -4,7 +4,7 @@
 #include "MainFormFixture.h"
 #include "app/documents/DocumentMemo.h"
 
-#include "app/dialogs/ExternalMemoForm.h"
+#include "app/external/ExternalMemoForm.h"
 #include "app/documents/TabGroups.h"
 
 #include <QMenu>

@@ -1,14 +1,25 @@
 // The separate document window.
 #include "ExternalMemoForm.h"
 
+#include "ExternalMemoHost.h"
+
+#include "app/search/window/GotoForm.h"
+#include "QvMemoControl/control/QvMemoFull.h"
+
+#include <QAction>
+
 #include <QCloseEvent>
 #include <QMoveEvent>
 #include <QResizeEvent>
 #include <QVBoxLayout>
 #include <QWindow>
 
-TExternalMemoForm::TExternalMemoForm(QWidget* Owner) : QWidget(Owner, Qt::Window) {
+TExternalMemoForm::TExternalMemoForm(QWidget* Owner, IExternalMemoHost* Host) : QWidget(Owner, Qt::Window), FHost(Host) {
     setObjectName(QStringLiteral("ExternalMemoForm"));
+    GotoAction = new QAction(this);
+    GotoAction->setObjectName(QStringLiteral("GotoAction"));
+    connect(GotoAction, &QAction::triggered, this, [this] { GotoActionExecute(); });
+    addAction(GotoAction);
     auto* l = new QVBoxLayout(this);
     l->setContentsMargins(0, 0, 0, 0);
     l->setSpacing(0);
@@ -23,8 +34,27 @@ void TExternalMemoForm::SetEditor(QWidget* Editor) {
     Editor->show();
 }
 
+TQvMemo* TExternalMemoForm::Memo() const { return qobject_cast<TQvMemo*>(FEditor); }
+
+void TExternalMemoForm::AssignMainShortcuts() {
+    if (!FHost) return;
+    GotoAction->setShortcuts(FHost->MainShortcuts(QStringLiteral("GotoAction")));
+}
+
+void TExternalMemoForm::GotoActionExecute() {
+    TQvMemo* memo = Memo();
+    ISearchWindowHost* host = FHost ? FHost->SearchWindowHost() : nullptr;
+    if (!memo || !host) return;
+    TGotoForm form(*host, this);
+    form.FMemo = memo;
+    form.SetHexViewMode(memo->HexView() ? 1 : 0);
+    form.exec();
+    if (memo->isVisible()) memo->setFocus();
+}
+
 void TExternalMemoForm::showEvent(QShowEvent* Event) {
     QWidget::showEvent(Event);
+    AssignMainShortcuts();
     // A window of its own on the desktop, not one kept above the main window.
     if (QWindow* w = windowHandle()) w->setTransientParent(nullptr);
 }

@@ -1,0 +1,200 @@
+// The replace tool window and the go-to dialog of a separate document window in the real program under Xvfb, as a
+// new user would use them: the modal find/replace window hands its Replace over to the tool window, whose buttons
+// carry the replace on and whose place is kept relative to the main window; a document moved into its own window
+// goes to a line and column by the main window's go-to key.
+#include "E2eSupport.h"
+#include "tests/support/TestFiles.h"
+
+#include <gtest/gtest.h>
+
+using namespace e2e;
+
+namespace tabgroups_e2e {
+// The desktop's close request to a window (TabGroups_test.cpp).
+bool SendDeleteWindow(const QString& Display, qulonglong Window);
+// The settings file's text (TabGroups_test.cpp).
+QString SettingsText(const QString& Path);
+}  // namespace tabgroups_e2e
+
+namespace replacetool_e2e {
+
+struct TRun {
+    TPortableCopy Copy;
+    TXvfb X;
+    TChild Q;
+    qulonglong Window = 0;
+    bool Ok = false;
+    TRun(const QString& Settings, const QStringList& Files) {
+        if (!Copy.Ok) return;
+        Copy.EnableTrace(true);
+        if (!Copy.InstallDataFolder("[Customize]\r\nLoadInTab=0\r\n[FileExt]\r\n.txt=PlainText\r\n" + Settings)) return;
+        if (!X.Start()) return;
+        Copy.Start(Q, Files, Copy.Environment("xcb", X.Display));
+        if (!WaitFor([&] { return (Window = QuillonWindow(X.Display)) != 0; }, 20000)) return;
+        Ok = WaitFor([&] { return Trace().contains("Loaded: " + Files.last()); }, 10000);
+        QThread::msleep(400);
+    }
+    QString Trace() const { return QString::fromLocal8Bit(ReadAll(Copy.TraceFile())); }
+    bool Keys(const QStringList& K) { return e2e::Keys(X.Display, Window, K); }
+    void KeysToFocus(const QStringList& K) { Xdotool(X.Display, QStringList{"key", "--clearmodifiers", "--delay", "40"} + K); }
+    void TypeToFocus(const QString& Text) { Xdotool(X.Display, {"type", "--clearmodifiers", "--delay", "40", Text}, 10000); }
+    // A visible window other than the main window named exactly Name.
+    qulonglong Other(const QString& Name) const {
+        const QString ids = Xdotool(X.Display, {"search", "--onlyvisible", "--name", "^" + QRegularExpression::escape(Name) + "$"}, 3000);
+        for (const QString& id : ids.split(u'\n', Qt::SkipEmptyParts))
+            if (id.toULongLong() != Window) return id.toULongLong();
+        return 0;
+    }
+    qulonglong WaitOther(const QString& Name) {
+        qulonglong id = 0;
+        WaitFor([&] { return (id = Other(Name)) != 0; }, 8000);
+        QThread::msleep(300);
+        return id;
+    }
+    QRect Geometry(qulonglong Id) const {
+        const QString g = Xdotool(X.Display, {"getwindowgeometry", QString::number(Id)}, 3000);
+        static const QRegularExpression re("Position: (-?\\d+),(-?\\d+).*Geometry: (\\d+)x(\\d+)",
+                                           QRegularExpression::DotMatchesEverythingOption);
+        const auto m = re.match(g);
+        return m.hasMatch() ? QRect(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt(), m.captured(4).toInt())
+                            : QRect();
+    }
+    // A click at At inside the window Id.
+    void Click(qulonglong Id, const QPoint& At) {
+        Xdotool(X.Display, {"mousemove", "--window", QString::number(Id), QString::number(At.x()), QString::number(At.y()),
+                            "click", "1"});
+        QThread::msleep(300);
+    }
+    void Shot(const QString& Name) {
+        if (!qEnvironmentVariableIsSet("QV_E2E_SHOTS")) return;
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("DISPLAY", X.Display);
+        p.setProcessEnvironment(env);
+        p.start("import", {"-window", "root", qEnvironmentVariable("QV_E2E_SHOTS") + "/" + Name + ".png"});
+        p.waitForFinished(10000);
+    }
+    // Ctrl+R in the main window, Find and Replace typed, Enter (the window's Replace): the tool window, or 0.
+    qulonglong ModalReplace(const QString& Find, const QString& Replace) {
+        Click(Window, QPoint(400, 300));
+        Keys({"ctrl+Home", "ctrl+r"});
+        if (!WaitOther("Replace")) return 0;
+        TypeToFocus(Find);
+        KeysToFocus({"Tab"});
+        TypeToFocus(Replace);
+        KeysToFocus({"Return"});
+        // The find/replace window closes and the tool window, of the same name, shows.
+        qulonglong tool = 0;
+        WaitFor([&] {
+            tool = Other("Replace");
+            const QRect g = tool ? Geometry(tool) : QRect();
+            return g.isValid() && g.height() < 100;
+        }, 8000);
+        QThread::msleep(300);
+        return tool;
+    }
+};
+
+}  // namespace replacetool_e2e
+
+using namespace replacetool_e2e;
+
+TEST(ReplaceToolXvfb, TheToolWindowCarriesTheReplaceOnAndKeepsItsPlace) {
+    if (!TXvfb::Available()) GTEST_SKIP() << "Xvfb or xdotool is not installed";
+    QTemporaryDir docs;
+    const QString r = docs.path() + "/r.txt";
+    PutTestFile(r, "foo foo foo foo");
+    TRun s("[Search]\r\nModalWindow=1\r\n", {r});
+    ASSERT_TRUE(s.Ok) << s.Q->readAll().constData();
+
+    const qulonglong tool = s.ModalReplace("foo", "bar");
+    ASSERT_NE(tool, 0u);
+    s.Shot("replace-tool");
+    const QRect main = s.Geometry(s.Window), place = s.Geometry(tool);
+    EXPECT_EQ(place.topLeft() - main.topLeft(), QPoint(460, 90));
+    // Its buttons from left to right: Find Next, Replace, Replace All, Once, Close, each a fifth of the width.
+    const auto button = [&](int i) { return QPoint(place.width() * (2 * i + 1) / 10, place.height() / 2); };
+    s.Click(tool, button(1));
+    s.Click(tool, button(1));
+    s.Click(tool, button(0));
+    s.Click(tool, button(3));
+    EXPECT_TRUE(WaitFor([&] { return s.Other("Replace") == 0; }, 5000)) << "Once closes the tool window";
+    s.Click(s.Window, QPoint(400, 300));
+    s.Keys({"ctrl+s"});
+    EXPECT_TRUE(WaitFor([&] { return ReadAll(r) == "bar bar foo bar"; }, 5000)) << ReadAll(r).constData();
+
+    // Moved by 50 pixels and closed, the next one opens 50 pixels further.
+    qulonglong next = s.ModalReplace("foo", "bar");
+    ASSERT_NE(next, 0u);
+    EXPECT_EQ(s.Geometry(next).topLeft() - main.topLeft(), QPoint(460, 90));
+    Xdotool(s.X.Display, {"windowmove", QString::number(next), QString::number(main.x() + 510), QString::number(main.y() + 140)});
+    ASSERT_TRUE(WaitFor([&] { return s.Geometry(next).topLeft() - main.topLeft() == QPoint(510, 140); }, 5000));
+    QThread::msleep(300);
+    s.Click(next, button(4));
+    ASSERT_TRUE(WaitFor([&] { return s.Other("Replace") == 0; }, 5000));
+    next = s.ModalReplace("foo", "bar");
+    ASSERT_NE(next, 0u);
+    EXPECT_EQ(s.Geometry(next).topLeft() - main.topLeft(), QPoint(510, 140));
+    s.Click(next, button(4));
+    ASSERT_TRUE(WaitFor([&] { return s.Other("Replace") == 0; }, 5000));
+    s.Click(s.Window, QPoint(400, 300));
+    s.Keys({"ctrl+q"});
+    ASSERT_TRUE(s.Q->waitForFinished(15000));
+    const QString settings = tabgroups_e2e::SettingsText(s.Copy.DataFolder + "/Quillon.ini");
+    EXPECT_TRUE(settings.contains("[Windows]\r\nReplaceToolLeft=510\r\nReplaceToolTop=140\r\n") ||
+                (settings.contains("ReplaceToolLeft=510\r\n") && settings.contains("ReplaceToolTop=140\r\n")))
+        << settings.toStdString();
+}
+
+TEST(ReplaceToolXvfb, TheSeparateWindowGoesToALineByTheMainGoToKey) {
+    if (!TXvfb::Available()) GTEST_SKIP() << "Xvfb or xdotool is not installed";
+    QTemporaryDir docs;
+    const QString g = docs.path() + "/g.txt";
+    PutTestFile(g, "one\ntwo\nthree\nfour\nfive\n");
+    TRun s(QString(), {g});
+    ASSERT_TRUE(s.Ok) << s.Q->readAll().constData();
+
+    // The tab's pop-up menu: "Open in new window".
+    QRect tab;
+    for (const QString& line : s.Trace().split(u'\n'))
+        if (line.contains("PageControlChanged() - Tab: " + g)) tab = EditorRect(line);
+    ASSERT_GT(tab.width(), 0);
+    qsizetype mark = s.Trace().size();
+    Xdotool(s.X.Display, {"mousemove", "--window", QString::number(s.Window), QString::number(tab.center().x()),
+                          QString::number(tab.center().y()), "click", "3"});
+    ASSERT_TRUE(WaitFor([&] { return s.Trace().mid(mark).contains("EditorTabPopup - mtabOpenInNewWindow"); }, 8000));
+    QRect item;
+    for (const QString& line : s.Trace().mid(mark).split(u'\n'))
+        if (line.contains("EditorTabPopup - mtabOpenInNewWindow")) item = EditorRect(line);
+    Xdotool(s.X.Display, {"mousemove", QString::number(item.center().x()), QString::number(item.center().y()), "click", "1"});
+    qulonglong own = 0;
+    ASSERT_TRUE(WaitFor([&] { return (own = WindowByName(s.X.Display, "^" + QRegularExpression::escape(g) + "$")) != 0; }, 8000));
+    QThread::msleep(500);
+
+    // Ctrl+G in the window, "3:2", Enter, then "X" typed there.
+    s.Click(own, QPoint(300, 300));
+    Keys(s.X.Display, own, {"ctrl+g"});
+    QThread::msleep(800);
+    s.Shot("goto-dialog");
+    s.TypeToFocus("3:2");
+    s.KeysToFocus({"Return"});
+    QThread::msleep(400);
+    Keys(s.X.Display, own, {"X"});
+    // Again: the dialog opens on the Line page, so "5" and Enter go to line 5.
+    Keys(s.X.Display, own, {"ctrl+g"});
+    QThread::msleep(800);
+    s.TypeToFocus("5");
+    s.KeysToFocus({"Return"});
+    QThread::msleep(400);
+    Keys(s.X.Display, own, {"Y"});
+    QThread::msleep(300);
+
+    // The document back in its tab, saved.
+    mark = s.Trace().size();
+    ASSERT_TRUE(tabgroups_e2e::SendDeleteWindow(s.X.Display, own));
+    ASSERT_TRUE(WaitFor([&] { return s.Trace().mid(mark).contains("PageControlChanged() - Active: " + g); }, 10000))
+        << s.Trace().mid(mark).toStdString();
+    QThread::msleep(300);
+    s.Keys({"ctrl+s"});
+    EXPECT_TRUE(WaitFor([&] { return ReadAll(g) == "one\ntwo\ntXhree\nfour\nYfive\n"; }, 5000)) << ReadAll(g).constData();
+}
