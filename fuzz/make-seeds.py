@@ -168,6 +168,21 @@ seed("color_theme", "bad", b'<Other><Comment color="#000001"/><String color="tea
 seed("color_theme", "doctype", b'<!DOCTYPE ColorTheme [<!ENTITY e "#010203">]><ColorTheme author="&e;">'
      b'<Search color="&e;"/></ColorTheme>')
 
+# Language-server JSON: the first byte picks the class (diagnostics, text item, progress, error, markup).
+lsp_diag = (b'[{"range":{"start":{"line":1,"character":2},"end":{"line":1,"character":5}},"severity":1,"code":"E12",'
+            b'"source":"clang","message":"use of undeclared identifier \\"x\\"","tags":[1],"relatedInformation":[{"location":'
+            b'{"uri":"file:///a.cpp","range":{"start":{"line":0,"character":0},"end":{"line":0,"character":1}}},'
+            b'"message":"here"}],"data":{"fixes":[{"a" : 1}]}},{"range":{"start":{"line":0,"character":0},'
+            b'"end":{"line":0,"character":0}},"code":404,"message":"m"}]')
+seed("lsp_json", "diagnostics", b"\x00" + lsp_diag)
+seed("lsp_json", "text-item", b'\x01{"uri":"file:///home/u/p/a.cpp","languageId":"cpp","version":3,'
+     b'"text":"int main() {\\n  return 0;\\u00e4\\ud83d\\ude00\\n}\\n"}')
+seed("lsp_json", "progress", b'\x02{"token":"t1","value":{"kind":"report","title":"Indexing","cancellable":true,'
+     b'"message":"3/10","percentage":30}}')
+seed("lsp_json", "error", b'\x03{"code":-32601,"message":"Unknown method","data":{"retriggerRequest":true}}')
+seed("lsp_json", "markup", b'\x04{"kind":"markdown","value":"**x** `y`"}')
+seed("lsp_json", "markup-string", b'\x04"plain"')
+
 total = sum(written.values())
 for t, n in sorted(written.items()):
     print(f"{t:16} {n:7} bytes")

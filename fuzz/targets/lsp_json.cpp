@@ -1,0 +1,63 @@
+// The protocol objects' JSON readers (lsp/XLSPUtils, XLSPTypes) on server bytes. The first byte picks the class.
+// Properties: a reader either fills its object or raises EJsonException with a message (no other exception, no
+// crash, no hang); what was read writes, reads back and writes again to the same text.
+#include "fuzz/FuzzSupport.h"
+
+#include "lsp/XLSPTypes.h"
+
+namespace {
+
+constexpr const char* kLspJsonTarget = "lsp_json";
+
+template <class T>
+void LspJsonRoundTrip(const QString& Text) {
+    T v;
+    try {
+        v = TSerializer::FromJSONText<T>(Text);
+    } catch (const EJsonException& e) {
+        QV_FUZZ_CHECK(!e.Message().isEmpty(), kLspJsonTarget, QStringLiteral("an error without a message"));
+        return;
+    }
+    const QString once = TSerializer::AsJSON<T>(v, TJsonFormatting::None);
+    const T again = TSerializer::FromJSONText<T>(once);
+    const QString twice = TSerializer::AsJSON<T>(again, TJsonFormatting::None);
+    QV_FUZZ_CHECK(once == twice, kLspJsonTarget, QStringLiteral("writes differently after reading back: %1").arg(once.left(200)));
+}
+
+template <class T>
+void LspJsonObject(const QString& Text) {
+    T v;
+    try {
+        v.FromJSON(Text);
+    } catch (const EJsonException& e) {
+        QV_FUZZ_CHECK(!e.Message().isEmpty(), kLspJsonTarget, QStringLiteral("an error without a message"));
+        return;
+    }
+    const QString once = v.AsJSON(false);
+    T again;
+    again.FromJSON(once);
+    QV_FUZZ_CHECK(again.AsJSON(false) == once, kLspJsonTarget, QStringLiteral("object differs: %1").arg(once.left(200)));
+    v.AsJSON(true, TJsonFormatting::Indented);
+}
+
+int FuzzLspJson(const std::uint8_t* Data, std::size_t Size) {
+    if (Size < 1 || Size > 65536) return 0;
+    const QString text = QString::fromUtf8(QvFuzz::View(Data + 1, Size - 1));
+    switch (Data[0] % 5) {
+    case 0: LspJsonRoundTrip<std::vector<TLSPDiagnostic>>(text); break;
+    case 1: LspJsonRoundTrip<TLSPTextDocumentItem>(text); break;
+    case 2: LspJsonObject<TLSPProgressParams>(text); break;
+    case 3: LspJsonObject<TLSPResponseError>(text); break;
+    default: {
+        const TLSPMarkupContent m = TLSPMarkupContent::FromJsonRaw(text);  // never raises
+        if (!m.value.isEmpty()) TLSPMarkupContent::FromJsonRaw(m.ToJsonRaw());
+        QvLsp::IsValidJson(text);
+        break;
+    }
+    }
+    return 0;
+}
+
+}  // namespace
+
+QV_FUZZ_TARGET("lsp_json", FuzzLspJson)

@@ -1,0 +1,532 @@
+// JSON mapping of the language-server protocol objects.
+//
+// Every protocol class and record lists its fields once, in declaration order (base-class fields first), in a
+// static descriptor table: the JSON member name, the kind of field and an accessor. One engine walks the tables
+// for writing and reading; the tables are built once per process (function-local statics) and only read after
+// that, so the operations hold no shared mutable state and may run on several threads at once.
+//
+// Writing uses a compact writer of our own (member order = table order, integers without ".0"). Reading uses a
+// small scanner of our own that keeps each value's source span, so a raw field gets the exact source slice.
+// Members are matched without regard to ASCII case, unknown members are skipped, absent members keep the field.
+#pragma once
+
+#include "platform/Exception.h"
+
+#include <QJsonObject>
+#include <QJsonValue>
+#include <QLatin1StringView>
+#include <QString>
+#include <QStringView>
+
+#include <cstdint>
+#include <initializer_list>
+#include <limits>
+#include <memory>
+#include <type_traits>
+#include <variant>
+#include <vector>
+
+enum class TJsonFormatting { None, Indented };
+
+// Parse errors, members whose JSON value does not fit their field, and the converters' errors.
+QV_DECLARE_EXCEPTION(EJsonException, Exception)
+
+// A protocol value that may be a number, a string, a Boolean or null; unassigned stands for "not given".
+class TLSPVariant {
+public:
+    enum class TType { Unassigned, Null, Integer, Double, String, Boolean };
+
+    TLSPVariant() = default;
+    TLSPVariant(int V) : FValue(std::int64_t(V)) {}
+    TLSPVariant(std::int64_t V) : FValue(V) {}
+    TLSPVariant(double V) : FValue(V) {}
+    TLSPVariant(const QString& V) : FValue(V) {}
+    TLSPVariant(const char*) = delete;  // would become a Boolean
+    static TLSPVariant Null() { TLSPVariant v; v.FValue = std::nullptr_t{}; return v; }
+    static TLSPVariant Boolean(bool B) { TLSPVariant v; v.FValue = B; return v; }
+
+    TType Type() const { return TType(FValue.index()); }
+    bool IsUnassigned() const { return FValue.index() == 0; }
+    bool IsNull() const { return FValue.index() == 1; }
+    bool IsInteger() const { return FValue.index() == 2; }
+    bool IsString() const { return FValue.index() == 4; }
+    std::int64_t AsInteger() const;
+    double AsDouble() const;
+    QString AsString() const;
+    bool AsBoolean() const;
+    bool operator==(const TLSPVariant&) const = default;
+
+private:
+    std::variant<std::monostate, std::nullptr_t, std::int64_t, double, QString, bool> FValue;
+};
+
+namespace QvLsp {
+
+// Appends compact JSON to a string. ExcludeEmpty is the caller's IgnoreDefaultAndEmpty; EscapeNonAscii writes
+// every character above 127 as a \u escape (controls below 32 always are).
+class TJsonWriter {
+public:
+    explicit TJsonWriter(bool ExcludeEmpty = false, bool EscapeNonAscii = false)
+        : FExcludeEmpty(ExcludeEmpty), FEscapeNonAscii(EscapeNonAscii) {}
+    bool ExcludeEmpty() const { return FExcludeEmpty; }
+    QString& Text() { return FText; }
+    QString Take() { return std::move(FText); }
+
+    void Put(QChar C) { FText.append(C); }
+    void PutRaw(QStringView S) { FText.append(S); }
+    void Null() { FText.append(QLatin1StringView("null")); }
+    void Bool(bool B) { FText.append(B ? QLatin1StringView("true") : QLatin1StringView("false")); }
+    void Int(std::int64_t V);
+    void UInt(std::uint64_t V);
+    void Double(double V);
+    void String(QStringView S);
+    void Name(QLatin1StringView N);  // "N":
+
+private:
+    bool FExcludeEmpty;
+    bool FEscapeNonAscii;
+    QString FText;
+};
+
+enum class TJsonToken { Invalid, StartObject, StartArray, String, Integer, Float, Boolean, Null, End };
+QLatin1StringView TokenName(TJsonToken T);
+
+// Scans one JSON text; every value's span is its source characters. Nesting deeper than kMaxDepth is refused.
+class TJsonReader {
+public:
+    static constexpr int kMaxDepth = 512;
+    explicit TJsonReader(QStringView Text) : FText(Text) {}
+
+    TJsonToken Peek();  // the next value's kind, after white space; End at the end of the text
+    qsizetype Pos() const { return FPos; }
+    QStringView Text() const { return FText; }
+
+    // Object members: BeginObject, then NextMember until it answers false (the closing brace is consumed).
+    void BeginObject();
+    bool NextMember(bool& First, QStringView& Name);
+    void BeginArray();
+    bool NextElement(bool& First);
+
+    QString ReadString();
+    // A number: integral (no fraction or exponent, fits 64 bits) or not.
+    struct TNumber {
+        bool Integral = true;
+        std::int64_t Int = 0;
+        double Dbl = 0;
+        QStringView Text;
+    };
+    TNumber ReadNumber();
+    bool ReadBool();
+    void ReadNull();
+    void SkipValue();
+    // Skips one value and answers its source text.
+    QStringView ReadRawSlice();
+    void ExpectEnd();  // only white space may follow the top-level value
+
+    [[noreturn]] void Fail(const QString& What) const;
+    [[noreturn]] void Mismatch(const char* Expected);
+
+private:
+    void SkipWs();
+    void Enter();
+    void Leave() { --FDepth; }
+    QStringView ScanString(QString& Scratch);  // at '"'; the decoded text (a view of the source or of Scratch)
+
+    QStringView FText;
+    qsizetype FPos = 0;
+    int FDepth = 0;
+    QString FNameScratch;
+};
+
+// A field's accessor: Obj is the record itself, or for a protocol class the object as TSerializer*.
+struct TLSPFieldOps {
+    virtual ~TLSPFieldOps() = default;
+    virtual bool IsEmpty(const void* Obj) const = 0;
+    virtual void Write(const void* Obj, TJsonWriter& W) const = 0;
+    virtual void Read(void* Obj, TJsonReader& R) const = 0;
+};
+
+enum class TLSPFieldKind {
+    Integer, Unsigned, Boolean, String, Double, EnumOrdinal, EnumName, Record, Object, Array, Variant, Raw,
+    EmptyToNull, Ignored, Hook
+};
+
+struct TLSPField {
+    QLatin1StringView Name;
+    TLSPFieldKind Kind;
+    bool AlwaysWritten = false;  // never left out for being empty (positions, URIs, edit texts)
+    std::shared_ptr<const TLSPFieldOps> Ops;
+};
+
+struct TLSPTypeInfo {
+    const char* ClassName = "";
+    std::vector<TLSPField> Fields;
+    const TLSPField* Find(QStringView JsonName, qsizetype Hint = 0) const;  // ASCII case-insensitive
+    const TLSPField* FindExact(QStringView JsonName) const;
+};
+
+// The engine: one object's members, written as a JSON object / read from the object value at the reader.
+void WriteFields(const TLSPTypeInfo& Info, const void* Obj, TJsonWriter& W);
+void ReadFields(const TLSPTypeInfo& Info, void* Obj, TJsonReader& R);
+
+// Compact text of a JSON value with \u escapes (the Indent > 0 form puts one member or element per line).
+QString Reformat(QStringView Json, bool EscapeNonAscii, int Indent);
+// Whether the text is one JSON value.
+bool IsValidJson(QStringView Json);
+// A Qt JSON value as compact text with \u escapes.
+QString QJsonAsText(const QJsonValue& V);
+
+// Records describe themselves by specialising this trait (QV_LSP_RECORD in a header, the table in a source).
+template <class T>
+struct TLSPRecordInfo;
+
+}  // namespace QvLsp
+
+#define QV_LSP_RECORD(T)                                      \
+    template <>                                               \
+    struct QvLsp::TLSPRecordInfo<T> {                         \
+        static const QvLsp::TLSPTypeInfo& Get();              \
+    };
+
+// The root of every protocol class: the six JSON operations, which work on the object's actual class.
+class TSerializer {
+public:
+    virtual ~TSerializer() = default;
+    static const QvLsp::TLSPTypeInfo& StaticTypeInfo();
+    virtual const QvLsp::TLSPTypeInfo& TypeInfo() const { return StaticTypeInfo(); }
+
+    QString AsJSON(bool IgnoreDefaultAndEmpty, TJsonFormatting Formatting = TJsonFormatting::None) const;
+    QJsonObject AsJSONObject(bool IgnoreDefaultAndEmpty) const;
+    void FromJSON(const QString& AJson);
+    void FromJSON(const QJsonObject& AJsonObject);
+    void MemberFromJsonValue(const QString& MemberName, const QJsonValue& Value);
+    QString MemberAsJson(const QString& MemberName, bool IgnoreDefaultAndEmpty,
+                         TJsonFormatting Formatting = TJsonFormatting::None) const;
+
+    // Values that are not protocol objects (records, arrays, or std::unique_ptr of a class): a null or absent
+    // value gives T's empty value. Writing leaves no member out.
+    template <class T>
+    static T FromJSON(const QJsonValue& Value);
+    template <class T>
+    static T FromJSONText(QStringView Json);
+    template <class T>
+    static QString AsJSON(const std::type_identity_t<T>& Value, TJsonFormatting Formatting);
+};
+
+// In each protocol class's body: its descriptor table and the virtual that finds it.
+#define QV_LSP_OBJECT(T)                                                                  \
+public:                                                                                   \
+    static const QvLsp::TLSPTypeInfo& StaticTypeInfo();                                   \
+    const QvLsp::TLSPTypeInfo& TypeInfo() const override { return StaticTypeInfo(); }     \
+                                                                                          \
+private:
+
+namespace QvLsp {
+
+template <class C>
+inline C* Cast(void* P) {
+    if constexpr (std::is_base_of_v<TSerializer, C>)
+        return static_cast<C*>(static_cast<TSerializer*>(P));
+    else
+        return static_cast<C*>(P);
+}
+template <class C>
+inline const C* Cast(const void* P) {
+    return Cast<C>(const_cast<void*>(P));
+}
+
+template <class T>
+concept LspRecord = requires { TLSPRecordInfo<T>::Get(); };
+template <class T>
+concept LspObject = std::is_base_of_v<TSerializer, T>;
+
+// Value codecs by C++ type.
+template <class T>
+struct TLSPCodec;
+
+[[noreturn]] void ThrowRange(TJsonReader& R, const char* Expected);
+
+template <class I>
+I ReadIntegral(TJsonReader& R, const char* Expected) {
+    if (R.Peek() == TJsonToken::Null) {
+        R.ReadNull();
+        return I(0);
+    }
+    const TJsonToken t = R.Peek();
+    if (t != TJsonToken::Integer && t != TJsonToken::Float) R.Mismatch(Expected);
+    const TJsonReader::TNumber n = R.ReadNumber();
+    std::int64_t v = n.Int;
+    if (!n.Integral) {
+        if (!(n.Dbl >= -9.2e18 && n.Dbl <= 9.2e18) || double(std::int64_t(n.Dbl)) != n.Dbl) ThrowRange(R, Expected);
+        v = std::int64_t(n.Dbl);
+    }
+    if constexpr (std::is_same_v<I, std::int64_t>) {
+        return v;
+    } else {
+        if (v < std::int64_t(std::numeric_limits<I>::min()) || v > std::int64_t(std::numeric_limits<I>::max()))
+            ThrowRange(R, Expected);
+        return I(v);
+    }
+}
+
+template <>
+struct TLSPCodec<int> {
+    static constexpr TLSPFieldKind Kind = TLSPFieldKind::Integer;
+    static bool IsEmpty(int V) { return V == 0; }
+    static void Write(int V, TJsonWriter& W) { W.Int(V); }
+    static void Read(int& V, TJsonReader& R) { V = ReadIntegral<int>(R, "an integer"); }
+};
+template <>
+struct TLSPCodec<std::int64_t> {
+    static constexpr TLSPFieldKind Kind = TLSPFieldKind::Integer;
+    static bool IsEmpty(std::int64_t V) { return V == 0; }
+    static void Write(std::int64_t V, TJsonWriter& W) { W.Int(V); }
+    static void Read(std::int64_t& V, TJsonReader& R) { V = ReadIntegral<std::int64_t>(R, "an integer"); }
+};
+template <>
+struct TLSPCodec<std::uint32_t> {
+    static constexpr TLSPFieldKind Kind = TLSPFieldKind::Unsigned;
+    static bool IsEmpty(std::uint32_t V) { return V == 0; }
+    static void Write(std::uint32_t V, TJsonWriter& W) { W.UInt(V); }
+    static void Read(std::uint32_t& V, TJsonReader& R) { V = ReadIntegral<std::uint32_t>(R, "an unsigned integer"); }
+};
+template <>
+struct TLSPCodec<bool> {
+    static constexpr TLSPFieldKind Kind = TLSPFieldKind::Boolean;
+    static bool IsEmpty(bool V) { return !V; }
+    static void Write(bool V, TJsonWriter& W) { W.Bool(V); }
+    static void Read(bool& V, TJsonReader& R) {
+        if (R.Peek() == TJsonToken::Null) {
+            R.ReadNull();
+            V = false;
+        } else {
+            V = R.ReadBool();
+        }
+    }
+};
+template <>
+struct TLSPCodec<double> {
+    static constexpr TLSPFieldKind Kind = TLSPFieldKind::Double;
+    static bool IsEmpty(double V) { return V == 0.0; }
+    static void Write(double V, TJsonWriter& W) { W.Double(V); }
+    static void Read(double& V, TJsonReader& R);
+};
+template <>
+struct TLSPCodec<QString> {
+    static constexpr TLSPFieldKind Kind = TLSPFieldKind::String;
+    static bool IsEmpty(const QString& V) { return V.isEmpty(); }
+    static void Write(const QString& V, TJsonWriter& W) { W.String(V); }
+    static void Read(QString& V, TJsonReader& R);
+};
+template <>
+struct TLSPCodec<TLSPVariant> {
+    static constexpr TLSPFieldKind Kind = TLSPFieldKind::Variant;
+    static bool IsEmpty(const TLSPVariant& V) { return V.IsUnassigned(); }
+    static void Write(const TLSPVariant& V, TJsonWriter& W);
+    static void Read(TLSPVariant& V, TJsonReader& R);
+};
+
+template <class E>
+    requires std::is_enum_v<E>
+struct TLSPCodec<E> {
+    static constexpr TLSPFieldKind Kind = TLSPFieldKind::EnumOrdinal;
+    static bool IsEmpty(E V) { return int(V) == 0; }
+    static void Write(E V, TJsonWriter& W) { W.Int(std::int64_t(V)); }
+    static void Read(E& V, TJsonReader& R) { V = E(ReadIntegral<int>(R, "an enumeration ordinal")); }
+};
+
+template <LspRecord T>
+struct TLSPCodec<T> {
+    static constexpr TLSPFieldKind Kind = TLSPFieldKind::Record;
+    static bool IsEmpty(const T&) { return false; }  // a record is never left out as a whole
+    static void Write(const T& V, TJsonWriter& W) { WriteFields(TLSPRecordInfo<T>::Get(), &V, W); }
+    static void Read(T& V, TJsonReader& R) {
+        if (R.Peek() == TJsonToken::Null) {
+            R.ReadNull();
+            V = T{};
+            return;
+        }
+        ReadFields(TLSPRecordInfo<T>::Get(), &V, R);
+    }
+};
+
+template <LspObject T>
+struct TLSPCodec<std::unique_ptr<T>> {
+    static constexpr TLSPFieldKind Kind = TLSPFieldKind::Object;
+    static bool IsEmpty(const std::unique_ptr<T>& V) { return !V; }
+    static void Write(const std::unique_ptr<T>& V, TJsonWriter& W) {
+        if (!V)
+            W.Null();
+        else
+            WriteFields(V->TypeInfo(), static_cast<const TSerializer*>(V.get()), W);
+    }
+    static void Read(std::unique_ptr<T>& V, TJsonReader& R) {
+        if (R.Peek() == TJsonToken::Null) {
+            R.ReadNull();
+            V.reset();
+            return;
+        }
+        if (R.Peek() != TJsonToken::StartObject) R.Mismatch("an object");
+        if (!V) V = std::make_unique<T>();  // filled in place when it exists
+        ReadFields(V->TypeInfo(), static_cast<TSerializer*>(V.get()), R);
+    }
+};
+
+template <class E>
+struct TLSPCodec<std::vector<E>> {
+    static constexpr TLSPFieldKind Kind = TLSPFieldKind::Array;
+    static bool IsEmpty(const std::vector<E>& V) { return V.empty(); }
+    static void Write(const std::vector<E>& V, TJsonWriter& W) {
+        W.Put(u'[');
+        bool first = true;
+        for (const E& e : V) {
+            if (!first) W.Put(u',');
+            first = false;
+            TLSPCodec<E>::Write(e, W);
+        }
+        W.Put(u']');
+    }
+    static void Read(std::vector<E>& V, TJsonReader& R) {
+        V.clear();
+        if (R.Peek() == TJsonToken::Null) {
+            R.ReadNull();
+            return;
+        }
+        R.BeginArray();
+        bool first = true;
+        while (R.NextElement(first)) {
+            V.emplace_back();
+            TLSPCodec<E>::Read(V.back(), R);
+        }
+    }
+};
+
+// Reading a member's JSON text into a string field (raw) and writing it back as that JSON.
+struct TLSPRawCodec {
+    static bool IsEmpty(const QString& V) { return V.isEmpty(); }
+    static void Write(const QString& V, TJsonWriter& W);
+    static void Read(QString& V, TJsonReader& R);
+};
+
+template <class C, class M, class Codec>
+struct TMemberOps final : TLSPFieldOps {
+    explicit TMemberOps(M C::* P) : FP(P) {}
+    bool IsEmpty(const void* Obj) const override { return Codec::IsEmpty(Cast<C>(Obj)->*FP); }
+    void Write(const void* Obj, TJsonWriter& W) const override { Codec::Write(Cast<C>(Obj)->*FP, W); }
+    void Read(void* Obj, TJsonReader& R) const override { Codec::Read(Cast<C>(Obj)->*FP, R); }
+    M C::* FP;
+};
+
+template <class C, class E>
+struct TEnumNameOps final : TLSPFieldOps {
+    TEnumNameOps(E C::* P, std::vector<QLatin1StringView> N) : FP(P), FNames(std::move(N)) {}
+    bool IsEmpty(const void* Obj) const override { return int(Cast<C>(Obj)->*FP) == 0; }
+    void Write(const void* Obj, TJsonWriter& W) const override {
+        const int i = int(Cast<C>(Obj)->*FP);
+        if (i >= 0 && std::size_t(i) < FNames.size())
+            W.String(QString(FNames[std::size_t(i)]));
+        else
+            W.Int(i);
+    }
+    void Read(void* Obj, TJsonReader& R) const override {
+        if (R.Peek() != TJsonToken::String) R.Mismatch("an enumeration name");
+        const QString s = R.ReadString();
+        for (std::size_t i = 0; i < FNames.size(); ++i)
+            if (s == FNames[i]) {
+                Cast<C>(Obj)->*FP = E(i);
+                return;
+            }
+        R.Fail(QStringLiteral("Invalid enumeration name \"%1\"").arg(s));
+    }
+    E C::* FP;
+    std::vector<QLatin1StringView> FNames;
+};
+
+template <class C, class E>
+struct TEmptyToNullOps final : TLSPFieldOps {
+    explicit TEmptyToNullOps(std::vector<E> C::* P) : FP(P) {}
+    bool IsEmpty(const void* Obj) const override { return (Cast<C>(Obj)->*FP).empty(); }
+    void Write(const void* Obj, TJsonWriter& W) const override {
+        const auto& v = Cast<C>(Obj)->*FP;
+        if (v.empty())
+            W.Null();
+        else
+            TLSPCodec<std::vector<E>>::Write(v, W);
+    }
+    void Read(void* Obj, TJsonReader& R) const override { TLSPCodec<std::vector<E>>::Read(Cast<C>(Obj)->*FP, R); }
+    std::vector<E> C::* FP;
+};
+
+// Builds the descriptor table of class or record C: the base's fields (when given) first, then C's own.
+template <class C>
+class TLSPFieldsOf {
+public:
+    explicit TLSPFieldsOf(const char* ClassName, const TLSPTypeInfo* Base = nullptr) {
+        FInfo.ClassName = ClassName;
+        if (Base) FInfo.Fields = Base->Fields;
+    }
+    template <class M, class B>
+    TLSPFieldsOf& F(const char* Name, M B::* P, bool AlwaysWritten = false) {
+        static_assert(std::is_base_of_v<B, C>);
+        using Codec = TLSPCodec<M>;
+        M C::* q = P;
+        return Add(Name, Codec::Kind, AlwaysWritten, std::make_shared<TMemberOps<C, M, Codec>>(q));
+    }
+    template <class B>
+    TLSPFieldsOf& Raw(const char* Name, QString B::* P) {
+        QString C::* q = P;
+        return Add(Name, TLSPFieldKind::Raw, false, std::make_shared<TMemberOps<C, QString, TLSPRawCodec>>(q));
+    }
+    template <class E, class B>
+    TLSPFieldsOf& EnumName(const char* Name, E B::* P, std::initializer_list<const char*> Names) {
+        E C::* q = P;
+        std::vector<QLatin1StringView> n;
+        for (const char* s : Names) n.emplace_back(s);
+        return Add(Name, TLSPFieldKind::EnumName, false, std::make_shared<TEnumNameOps<C, E>>(q, std::move(n)));
+    }
+    template <class E, class B>
+    TLSPFieldsOf& EmptyToNull(const char* Name, std::vector<E> B::* P) {
+        std::vector<E> C::* q = P;
+        return Add(Name, TLSPFieldKind::EmptyToNull, false, std::make_shared<TEmptyToNullOps<C, E>>(q));
+    }
+    // Never written or read; listed so that the table names every field.
+    TLSPFieldsOf& Ignored(const char* Name) { return Add(Name, TLSPFieldKind::Ignored, false, nullptr); }
+    // A converter of its own (dictionaries, unions): Ops receives the object as Cast<C> expects it.
+    TLSPFieldsOf& Hook(const char* Name, std::shared_ptr<const TLSPFieldOps> Ops) {
+        return Add(Name, TLSPFieldKind::Hook, false, std::move(Ops));
+    }
+    TLSPTypeInfo Done() { return std::move(FInfo); }
+
+private:
+    TLSPFieldsOf& Add(const char* Name, TLSPFieldKind K, bool Always, std::shared_ptr<const TLSPFieldOps> Ops) {
+        FInfo.Fields.push_back(TLSPField{QLatin1StringView(Name), K, Always, std::move(Ops)});
+        return *this;
+    }
+    TLSPTypeInfo FInfo;
+};
+
+}  // namespace QvLsp
+
+template <class T>
+T TSerializer::FromJSONText(QStringView Json) {
+    T v{};
+    if (Json.trimmed().isEmpty()) return v;
+    QvLsp::TJsonReader r(Json);
+    QvLsp::TLSPCodec<T>::Read(v, r);
+    r.ExpectEnd();
+    return v;
+}
+
+template <class T>
+T TSerializer::FromJSON(const QJsonValue& Value) {
+    if (Value.isUndefined() || Value.isNull()) return T{};
+    return FromJSONText<T>(QvLsp::QJsonAsText(Value));
+}
+
+template <class T>
+QString TSerializer::AsJSON(const std::type_identity_t<T>& Value, TJsonFormatting Formatting) {
+    QvLsp::TJsonWriter w(false, false);
+    QvLsp::TLSPCodec<T>::Write(Value, w);
+    if (Formatting == TJsonFormatting::Indented) return QvLsp::Reformat(w.Text(), false, 4);
+    return w.Take();
+}
