@@ -158,6 +158,11 @@ tools = ("[Menu]\r\nItems=P1|g1|P2|g2|P3|h1|P1|\r\n[P1]\r\nTitle=P1\r\n[g1]\r\nT
          "[g2]\r\nMenu=G\r\nRunScriptAction=3\r\nPath=x.js\r\n[h1]\r\nMenu=H\r\n[G]\r\nIcon=1.ico\r\n")
 seed("tool_items", "groups", utf16(tools) + SEP + bytes([0, 1, 2, 3, 5, 7, 9, 12, 15]))
 seed("tool_items", "plain", tools.encode() + SEP + b"\x01\x02\x03")
+# Expressions: the first byte chooses the callback's answers, the case rule and the commands' preparation.
+for name, mode, text in [("names", 0, b"x * x + x"), ("prepared", 8, b" 3 * 4 =\r\n"),
+                         ("functions", 1, b"Max(1, Power(2,10)) / Sin(Pi)"), ("nested", 2, b"((((1+2)*3)^2)-SinD(30))"),
+                         ("deep", 0, b"(" * 3000 + b"1"), ("case", 4, b"pi + PI + e ^ 2 ^ -1"), ("comma", 10, b"1,5 + 2 e 1e3")]:
+    seed("expression", name, bytes([mode]) + text)
 
 total = sum(written.values())
 for t, n in sorted(written.items()):
