@@ -182,6 +182,11 @@ seed("lsp_json", "progress", b'\x02{"token":"t1","value":{"kind":"report","title
 seed("lsp_json", "error", b'\x03{"code":-32601,"message":"Unknown method","data":{"retriggerRequest":true}}')
 seed("lsp_json", "markup", b'\x04{"kind":"markdown","value":"**x** `y`"}')
 seed("lsp_json", "markup-string", b'\x04"plain"')
+# Expressions: the first byte chooses the callback's answers, the case rule and the commands' preparation.
+for name, mode, text in [("names", 0, b"x * x + x"), ("prepared", 8, b" 3 * 4 =\r\n"),
+                         ("functions", 1, b"Max(1, Power(2,10)) / Sin(Pi)"), ("nested", 2, b"((((1+2)*3)^2)-SinD(30))"),
+                         ("deep", 0, b"(" * 3000 + b"1"), ("case", 4, b"pi + PI + e ^ 2 ^ -1"), ("comma", 10, b"1,5 + 2 e 1e3")]:
+    seed("expression", name, bytes([mode]) + text)
 
 total = sum(written.values())
 for t, n in sorted(written.items()):

@@ -9,7 +9,7 @@ PKGS=(
   qt6-base-dev qt6-base-dev-tools qt6-5compat-dev libgl-dev
   libicu-dev libuchardet-dev libpcre2-dev
   libhunspell-dev zlib1g-dev libjpeg-dev libssl-dev libcurl4-openssl-dev
-  libssh-dev nettle-dev libcmark-dev libarchive-dev
+  libssh-dev nettle-dev libcmark-dev libarchive-dev librhash-dev
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xdotool xclip x11-utils fonts-dejavu-core libxcb1-dev dbus-daemon dbus-bin poppler-utils
   python3-aiosmtpd openssl openbox hunspell-en-us xdg-utils diffutils patch

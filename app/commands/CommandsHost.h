@@ -78,4 +78,6 @@ public:
     virtual QString DataFolder() const { return QString(); }
     virtual void ShowHelp(const QString& Topic, int Context) {}
     virtual void ShowMessage(const QString& Text) {}
+    // The " = ?" prompt for a name the evaluator does not know: Error when it was cancelled or is no number.
+    virtual void ExpressionEvaluatorGetValue(const QString& Name, double& Value, bool& Error) { Error = true; }
 };

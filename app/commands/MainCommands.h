@@ -189,4 +189,11 @@ public:
     void InsLineBreaksActionExecute();
     void JoinLinesAdvancedActionExecute();
     void ShowUndoHistoryActionExecute();
+    // The calculator over the active editor, and the two direct evaluate commands on its selection.
+    void EvaluateExpressionActionExecute();
+    void EvaluateSelection(bool Replace);
+    void HashGeneratorActionExecute();
+    void OpenLoremIpsumActionExecute();
+    // The symbol picker's character at the caret of the active editor (recorded as cmdInsertChar).
+    void InsertSymbol(const QString& Character);
 };

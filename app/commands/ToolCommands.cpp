@@ -3,7 +3,10 @@
 // to one editor operation.
 #include "MainCommands.h"
 
+#include "app/commands/tools/EvalForm.h"
+#include "app/commands/tools/HashForm.h"
 #include "app/commands/tools/InsertForms.h"
+#include "app/commands/tools/LoremIpsumForm.h"
 #include "app/commands/tools/LineForms.h"
 #include "app/commands/tools/SortForm.h"
 #include "app/commands/tools/UndoHistoryForm.h"
@@ -81,6 +84,24 @@ void TMainCommands::BuildToolCommands() {
                  TQvMemo* m = GetMemoControl();
                  return m && (m->CanUndo() || m->CanRedo()) && !m->SyncEdit();
              }}));
+    // The evaluate, hash and placeholder commands.
+    const QString tools = QStringLiteral("Tools");
+    auto evaluateRule = all({[this] { return Doc(); }, [this] { return HasMemoFocus(true); }, notCompare});
+    Add(QStringLiteral("EvaluateExpressionAction"), tools, QStringLiteral("Evaluate expression..."), 0,
+        [this](QAction*) { EvaluateExpressionActionExecute(); }, [](QAction* a) {
+            if (a) a->setEnabled(true);
+        });
+    Add(QStringLiteral("PasteEvaluateExpressionResultAction"), tools, QStringLiteral("Paste result"), 0,
+        [this](QAction*) { EvaluateSelection(false); }, evaluateRule);
+    Add(QStringLiteral("ReplaceEvaluateExressionAction"), tools, QStringLiteral("Replace with result"), 0,
+        [this](QAction*) { EvaluateSelection(true); }, evaluateRule);
+    Add(QStringLiteral("HashGeneratorAction"), tools, QStringLiteral("Hash generator..."), 0,
+        [this](QAction*) { HashGeneratorActionExecute(); }, [](QAction* a) {
+            if (a) a->setEnabled(true);
+        });
+    for (const char* name : {"OpenLoremIpsumAction", "HtmlLoremAction"})
+        Add(QString::fromLatin1(name), QStringLiteral("Html"), QStringLiteral("Lorem ipsum..."), 0,
+            [this](QAction*) { OpenLoremIpsumActionExecute(); }, all({focus, notCompare}));
     (void)memo;
 }
 
@@ -271,4 +292,86 @@ void TMainCommands::JoinLinesAdvancedActionExecute() {
 void TMainCommands::ShowUndoHistoryActionExecute() {
     TUndoHistoryForm form(ToolTextOf(FHost), GetMemoControl(), FHost.ToolDialogOwner());
     FHost.ExecDialog(form);
+}
+
+// ---- the expression evaluator
+
+namespace {
+
+// Names that are no named value go to the window's prompt, functions to the evaluator's table.
+void HookEvaluatorPrompt(TssExpressionEvaluator& E, ICommandsHost& Host) {
+    E.OnGetValue = [&Host](TssExpressionEvaluator*, const QString& Name, double& Value, bool& Undefined) {
+        if (TssExpressionEvaluator::IsBuiltIn(Name)) return;
+        bool error = false;
+        Host.ExpressionEvaluatorGetValue(Name, Value, error);
+        Undefined = error;
+    };
+}
+
+}  // namespace
+
+void TMainCommands::EvaluateExpressionActionExecute() {
+    TQvMemo* memo = GetMemoControl();
+    TEvalForm form(ToolTextOf(FHost), memo, FHost.ToolDialogOwner());
+    HookEvaluatorPrompt(form.ExpressionEvaluator1, FHost);
+    TMemIniFileW& ini = FHost.Settings();
+    form.cbPasteAfter->setChecked(ini.ReadBool(QStringLiteral("Window"), QStringLiteral("ExpressionPasteAfter"), false));
+    if (FHost.ExecDialog(form) != QDialog::Accepted) return;
+    ini.WriteBool(QStringLiteral("Window"), QStringLiteral("ExpressionPasteAfter"), form.cbPasteAfter->isChecked());
+    if (Hooked(form.Target())) form.PasteIntoTarget();
+}
+
+void TMainCommands::EvaluateSelection(bool Replace) {
+    TQvMemo* memo = Hooked(GetMemoControl());
+    if (!memo) return;
+    TssExpressionEvaluator evaluator;
+    SetupToolEvaluator(evaluator, {});
+    HookEvaluatorPrompt(evaluator, FHost);
+    memo->OrderSelection();
+    evaluator.SetExpression(PrepareExpressionText(memo->Selection()));
+    QString result;
+    try {
+        result = FormatGeneralNumber(evaluator.Value(), 15);
+    } catch (const Exception& e) {
+        FHost.ShowMessage(e.Message());
+        return;
+    }
+    if (Replace) {
+        memo->SetSelectionText(result);
+    } else {
+        memo->ClearSelection(true);
+        memo->InsertText(result, false);
+    }
+}
+
+// ---- hash generator
+
+void TMainCommands::HashGeneratorActionExecute() {
+    QPointer<TQvMemo> memo = GetMemoControl();
+    THashForm form(ToolTextOf(FHost), FHost.ToolDialogOwner());
+    form.OnMessage = [this](const QString& Text) { FHost.ShowMessage(Text); };
+    form.OnCopy = ToolCopy;
+    if (memo) form.SetSourceText(memo->GetMixedCRLFText(true));
+    if (FHost.ExecDialog(form) != QDialog::Accepted) return;
+    if (memo && Hooked(memo)) memo->SetSelectionText(form.ResultText());
+}
+
+// ---- placeholder text
+
+void TMainCommands::OpenLoremIpsumActionExecute() {
+    TLoremIpsumForm form(ToolTextOf(FHost), FHost.DataFolder() + QStringLiteral("/Data/Lorem.txt"), FHost.ToolDialogOwner());
+    if (FHost.ExecDialog(form) != QDialog::Accepted) return;
+    TQvMemo* memo = Hooked(GetMemoControl());
+    const QString text = form.ResultText();
+    if (memo && !text.isEmpty()) memo->InsertText(text, false);
+}
+
+// ---- symbol picker
+
+void TMainCommands::InsertSymbol(const QString& Character) {
+    TQvMemo* memo = GetMemoControl();
+    if (!memo || Character.isEmpty()) return;
+    if (memo->RecordMacro() && memo->MacroHolder()) memo->MacroHolder()->AddItem(cmdInsertChar, 0, Character);
+    memo->InsertText(Character, false);
+    memo->setFocus();
 }

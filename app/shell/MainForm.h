@@ -94,6 +94,7 @@ struct TWindowPlacement {
     QRect Normal;
 };
 
+class TSymbolsForm;
 class TMainForm : public QMainWindow, private TCommandLineTarget, public IDocumentsHost, public ICommandsHost {
     Q_OBJECT
 public:
@@ -698,7 +699,10 @@ public:
     void FormKeyDown(QKeyEvent* Key);
     void FormKeyUp();
     // " = ?" prompt for a name the evaluator does not know.
-    void ExpressionEvaluatorGetValue(const QString& Name, double& Value, bool& Error);
+    void ExpressionEvaluatorGetValue(const QString& Name, double& Value, bool& Error) override;
+    // The symbol picker under the arrow of the toolbar button TBChars, made once.
+    void popSymbolsMenuPopup();
+    QPointer<TSymbolsForm> FSymbolForm;
     void SetWindowFocus(QWidget* Window);
     // The options block of the trace (one entry).
     QString TraceOptionsText() const;

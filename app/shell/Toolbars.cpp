@@ -6,6 +6,8 @@
 #include "Trace.h"
 
 #include "common/MemIni.h"
+#include "app/commands/tools/SymbolsForm.h"
+#include "app/commands/MainCommands.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -20,6 +22,10 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QMenu>
+#include <QMouseEvent>
+#include <QPointer>
+#include <QStyleOptionToolButton>
+#include <QTimer>
 #include <QPainter>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -74,6 +80,28 @@ private:
 };
 
 }  // namespace
+
+// A button of two parts: the main part runs its command while that is enabled, the arrow opens a window of its
+// own (OnArrow) even while the command is disabled.
+class TSplitToolButton : public QToolButton {
+public:
+    using QToolButton::QToolButton;
+    std::function<void()> OnArrow;
+    QPointer<QAction> MainAction;
+
+protected:
+    void mousePressEvent(QMouseEvent* Event) override {
+        QStyleOptionToolButton opt;
+        initStyleOption(&opt);
+        const QRect arrow = style()->subControlRect(QStyle::CC_ToolButton, &opt, QStyle::SC_ToolButtonMenu, this);
+        if (Event->button() == Qt::LeftButton && arrow.contains(Event->position().toPoint())) {
+            Event->accept();
+            if (OnArrow) OnArrow();
+            return;
+        }
+        QToolButton::mousePressEvent(Event);
+    }
+};
 
 QToolButton* AddToolbarButton(QToolBar* Toolbar, const QString& Name, QAction* Action, const QString& IconName) {
     auto* b = new QToolButton(Toolbar);
@@ -480,6 +508,31 @@ void TMainForm::BuildToolbars() {
     AddNamedButton(ToolBar, QStringLiteral("tbWordwrap"), "WrapAction", QStringLiteral("format-text-wrap|Wr"));
     AddNamedButton(ToolBar, QStringLiteral("TBOptions"), "OpenOptionsDialog", QStringLiteral("preferences-system|Op"));
     AddNamedButton(ToolBar, QStringLiteral("tbUndoHistory"), "ShowUndoHistoryAction", QStringLiteral("document-revert|UH"));
+    {
+        // The characters button: its arrow opens the symbol picker; its main part the characters panel.
+        auto* chars = new TSplitToolButton(ToolBar);
+        chars->setObjectName(QStringLiteral("TBChars"));
+        chars->setAutoRaise(true);
+        chars->setPopupMode(QToolButton::MenuButtonPopup);
+        auto* arrowMenu = new QMenu(chars);  // draws the arrow; the picker stands in for it
+        chars->setMenu(arrowMenu);
+        connect(arrowMenu, &QMenu::aboutToShow, this, [this, arrowMenu] {
+            QTimer::singleShot(0, this, [this, arrowMenu] {
+                arrowMenu->close();
+                popSymbolsMenuPopup();
+            });
+        });
+        chars->MainAction = FActionList->Find(QStringLiteral("HtmlCharsAction"));
+        QIcon icon = QIcon::fromTheme(QStringLiteral("accessories-character-map"));
+        if (icon.isNull()) icon = FallbackToolbarIcon(QStringLiteral("Ch"), chars->iconSize(), true);
+        chars->setIcon(icon);
+        chars->setToolTip(QStringLiteral("Character map"));
+        chars->OnArrow = [this] { popSymbolsMenuPopup(); };
+        connect(chars, &QToolButton::clicked, this, [chars] {
+            if (chars->MainAction && chars->MainAction->isEnabled()) chars->MainAction->trigger();
+        });
+        ToolBar->addWidget(chars);
+    }
     // The syntax button opens the syntax menu.
     auto* syntaxAction = new QAction(QStringLiteral("Text"), this);
     syntaxAction->setObjectName(QStringLiteral("tbSyntaxAction"));
@@ -711,4 +764,22 @@ void TMainForm::ToolbarCustomizeClick(QObject* Sender) {
     dialog.SetInitToolbar(Sender ? 0 : cmCustomizeToolbars->data().toInt());
     ExecDialog(dialog);
     SaveToolbarLayouts();
+}
+
+void TMainForm::popSymbolsMenuPopup() {
+    if (!FSymbolForm) {
+        auto* form = new TSymbolsForm(this);
+        form->OnMessage = [this](const QString& Text) { ShowMessage(Text); };
+        form->OnChoose = [this](const QString& Character) {
+            if (FCommands) FCommands->InsertSymbol(Character);
+        };
+        form->LoadSymbols(GetUserDataFolder() + QStringLiteral("/Data/Symbols.txt"));
+        FSymbolForm = form;
+    }
+    QToolButton* button = ToolBar ? ToolBar->findChild<QToolButton*>(QStringLiteral("TBChars")) : nullptr;
+    QPoint pos = button ? button->mapToGlobal(QPoint(0, button->height() + 1)) : mapToGlobal(QPoint(0, 0));
+    FSymbolForm->adjustSize();
+    if (button && layoutDirection() == Qt::RightToLeft)
+        pos.setX(button->mapToGlobal(QPoint(button->width(), 0)).x() - FSymbolForm->sizeHint().width());
+    FSymbolForm->ShowAt(pos, GetUserDataFolder() + QStringLiteral("/Data/UnicodeData.ini"));
 }
