@@ -158,6 +158,12 @@ tools = ("[Menu]\r\nItems=P1|g1|P2|g2|P3|h1|P1|\r\n[P1]\r\nTitle=P1\r\n[g1]\r\nT
          "[g2]\r\nMenu=G\r\nRunScriptAction=3\r\nPath=x.js\r\n[h1]\r\nMenu=H\r\n[G]\r\nIcon=1.ico\r\n")
 seed("tool_items", "groups", utf16(tools) + SEP + bytes([0, 1, 2, 3, 5, 7, 9, 12, 15]))
 seed("tool_items", "plain", tools.encode() + SEP + b"\x01\x02\x03")
+# Dock layouts: the shipped one, and a floating panel in a tab group beside an element the reader skips.
+seed("dock_layout", "shipped", (root / "InstallData" / "Data" / "DockLayout.xml").read_bytes())
+seed("dock_layout", "floating", b'<?xml version="1.0"?>\n<DockLayout Version="1">\n<Panel Name="SidePanelClips" '
+     b'Area="Left" Order="1" Size="250" Visible="true" Floating="true" Left="10" Top="20" Width="300" Height="400" '
+     b'TabWith="SidePanelProject"/>\n<Other/>\n<Panel Name="x" Area="Top" Left="2147483647" Top="0" Width="9" '
+     b'Height="9"/>\n</DockLayout>\n')
 
 total = sum(written.values())
 for t, n in sorted(written.items()):
