@@ -4,7 +4,7 @@
 set(QV_FUZZ_TARGETS
   ini_profile ini_mem syntax completion_json text_load scanner
   html_convert url_codec editorconfig file_info password_header session_frame
-  diff_file tool_items color_theme lsp_json expression)
+  diff_file tool_items color_theme lsp_json expression dock_layout)
 set(QV_FUZZ_LIBS_ini_profile qv_common)
 set(QV_FUZZ_LIBS_ini_mem qv_common)
 set(QV_FUZZ_LIBS_syntax qv_memo_syntax)
@@ -22,6 +22,7 @@ set(QV_FUZZ_LIBS_tool_items qv_app_tools)
 set(QV_FUZZ_LIBS_color_theme THEMES)
 set(QV_FUZZ_LIBS_lsp_json qv_lsp)
 set(QV_FUZZ_LIBS_expression qv_app_commands_tools)
+set(QV_FUZZ_LIBS_dock_layout DOCUMENTS)
 # The readers of app/documents without the editor they serve (the library itself needs the whole editor).
 set(QV_FUZZ_DOCUMENT_SOURCES
   ${PROJECT_SOURCE_DIR}/app/documents/EditCfg.cpp
@@ -34,3 +35,5 @@ set(QV_FUZZ_THEME_SOURCES
   ${PROJECT_SOURCE_DIR}/app/themes/ColorThemeImport.cpp
   ${PROJECT_SOURCE_DIR}/app/themes/ColorThemeFormat.cpp
   ${PROJECT_SOURCE_DIR}/app/themes/ThemeStore.cpp)
+  ${PROJECT_SOURCE_DIR}/app/documents/DiffFileParse.cpp
+  ${PROJECT_SOURCE_DIR}/app/shell/DockLayoutFile.cpp)

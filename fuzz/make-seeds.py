@@ -187,6 +187,12 @@ for name, mode, text in [("names", 0, b"x * x + x"), ("prepared", 8, b" 3 * 4 =\
                          ("functions", 1, b"Max(1, Power(2,10)) / Sin(Pi)"), ("nested", 2, b"((((1+2)*3)^2)-SinD(30))"),
                          ("deep", 0, b"(" * 3000 + b"1"), ("case", 4, b"pi + PI + e ^ 2 ^ -1"), ("comma", 10, b"1,5 + 2 e 1e3")]:
     seed("expression", name, bytes([mode]) + text)
+# Dock layouts: the shipped one, and a floating panel in a tab group beside an element the reader skips.
+seed("dock_layout", "shipped", (root / "InstallData" / "Data" / "DockLayout.xml").read_bytes())
+seed("dock_layout", "floating", b'<?xml version="1.0"?>\n<DockLayout Version="1">\n<Panel Name="SidePanelClips" '
+     b'Area="Left" Order="1" Size="250" Visible="true" Floating="true" Left="10" Top="20" Width="300" Height="400" '
+     b'TabWith="SidePanelProject"/>\n<Other/>\n<Panel Name="x" Area="Top" Left="2147483647" Top="0" Width="9" '
+     b'Height="9"/>\n</DockLayout>\n')
 
 total = sum(written.values())
 for t, n in sorted(written.items()):

@@ -47,6 +47,8 @@ public:
     virtual void SetCaption(const QString& Text) {}
     virtual void SetStatusText(int Panel, const QString& Text) {}
     virtual bool ProgramClosing() const { return false; }
+    // The program restarts itself: nothing is loaded any more.
+    virtual bool RestartInProgress() const { return false; }
     // Makes the editor page the shown page of the main page control; the window shown when hidden.
     virtual void ShowEditorPage() {}
     virtual bool LoadProjectFile(const QString& Path) { return false; }

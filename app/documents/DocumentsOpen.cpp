@@ -247,7 +247,7 @@ bool TDocuments::LoadFile(QString FileName, int nCP, bool bNew, bool bFTP, bool 
                           bool bOpenDlg, bool bReadOnly, bool bReload, const QString& ServerPath, bool DoNotAddToMRU,
                           bool bLoadSyntax, const QString& newPath, TElTabSheet* ATab, bool bCmdLine) {
     // 1.
-    if (FHost.ProgramClosing()) return false;
+    if (FHost.ProgramClosing() || FHost.RestartInProgress()) return false;
     // 2.
     FHost.Trace(QStringLiteral(">LoadFile()"), true);
     FHost.DebugListAdd(QStringLiteral("### LoadFile()"));

@@ -98,6 +98,8 @@ TCommandLineResult ProcessCommandLine(const QStringList& Args, bool Crashed, TCo
                 i += 2;
                 continue;
             } else if (BeginsWithSwitch(a, QStringLiteral("/NOREOPEN"))) {
+            } else if (BeginsWithSwitch(a, QStringLiteral("/MULTI"))) {
+                // After "/SETTINGS file" (a restart keeps the settings file): a switch, not a file.
             } else if (BeginsWithSwitch(a, QStringLiteral("/DIR"))) {
                 ++i;
                 if (i <= count && QFileInfo(arg(i)).isDir()) Target.SetDefaultSavePath(arg(i));

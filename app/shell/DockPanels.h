@@ -16,23 +16,7 @@
 class QDockWidget;
 class QMainWindow;
 
-// One panel as the layout file keeps it.
-struct TDockPanelState {
-    QString Name;
-    Qt::DockWidgetArea Area = Qt::LeftDockWidgetArea;
-    int Order = 0;     // place in its area, top to bottom or left to right
-    int Size = 0;      // width of a side panel, height of a bottom panel
-    bool Visible = false;
-    bool Floating = false;
-    QRect FloatGeometry;
-    QString TabWith;   // the panel whose tab group it joins; empty: a group of its own
-};
-
-namespace DockLayoutFile {
-// False with Error when the file cannot be written or read, or is no dock layout.
-bool Write(const QString& FileName, const QList<TDockPanelState>& Panels, QString& Error);
-bool Read(const QString& FileName, QList<TDockPanelState>& Panels, QString& Error);
-}  // namespace DockLayoutFile
+#include "DockLayoutFile.h"
 
 enum class TPanelEdge { Left, Right, Bottom };
 

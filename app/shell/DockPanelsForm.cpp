@@ -2,6 +2,7 @@
 // made on first show or entry, the saved layout at start and close, the panel groups at the edges, the find bar's
 // place, and the document-map and annotation-bar switches of the View menu.
 #include "MainForm.h"
+#include "MainFormHelper.h"
 #include "app/documents/DocumentMemo.h"
 
 #include "DataFolder.h"
@@ -271,6 +272,33 @@ QWidget* TMainForm::PanelContent(const QString& Name) const {
 
 void TMainForm::CreatePanelContent(const QString& Name) {
     if (ProgramClosing() || HasNoContent(Name)) return;
+    // Through the command component's create operation, which reads what the panel's maker needs first.
+    static const QHash<QString, void (TMainFormHelper::*)()> ops{
+        {QStringLiteral("SidePanelBookmarks"), &TMainFormHelper::CreateBookmarksForm},
+        {QStringLiteral("PanelClipboardHistory"), &TMainFormHelper::CreateClipboardForm},
+        {QStringLiteral("SidePanelClips"), &TMainFormHelper::CreateClipForm},
+        {QStringLiteral("SidePanelCodeExplorer"), &TMainFormHelper::CreateCodeExplorerForm},
+        {QStringLiteral("SidePanelConvert"), &TMainFormHelper::CreateConvertForm},
+        {QStringLiteral("SidePanelDocuments"), &TMainFormHelper::CreateDocListForm},
+        {QStringLiteral("PanelDocumentSymbols"), &TMainFormHelper::CreateDocumentSymbolForm},
+        {QStringLiteral("SidePanelExplorer1"), &TMainFormHelper::CreateExplorerForm1},
+        {QStringLiteral("SidePanelExplorer2"), &TMainFormHelper::CreateExplorerForm2},
+        {QStringLiteral("SidePanelFTP"), &TMainFormHelper::CreateFTPForm},
+        {QStringLiteral("SidePanelProject"), &TMainFormHelper::CreateProjectForm},
+        {QStringLiteral("panelProjectTodo"), &TMainFormHelper::CreateProjectTodoForm},
+        {QStringLiteral("SidePanelSites"), &TMainFormHelper::CreateSitesForm},
+        {QStringLiteral("BottomPanelSymbols"), &TMainFormHelper::CreateSymbolForm},
+        {QStringLiteral("BottomPanelPreview"), &TMainFormHelper::CreatePreviewBottomForm}};
+    const auto op = ops.value(Name);
+    if (op && FHelper) {
+        (FHelper->*op)();
+        return;
+    }
+    MakePanelContent(Name);
+}
+
+void TMainForm::MakePanelContent(const QString& Name) {
+    if (ProgramClosing() || HasNoContent(Name)) return;
     QDockWidget* p = DockPanel(Name);
     if (!p) return;
     if (Name == u"PanelCmdPrompt") {
@@ -287,17 +315,14 @@ void TMainForm::CreatePanelContent(const QString& Name) {
         // An empty page until the panel's own area fills it.
         content = new QWidget(p);
         content->setObjectName(Name + QStringLiteral("Content"));
+        content->setProperty("QvPlaceholder", true);
     }
     p->setWidget(content);
     content->show();
 }
 
 TTerminalWidget* TMainForm::CreateCmdPromptForm(QTabWidget* PageControl, int Kind) {
-    if (ProgramClosing() || !TerminalPanel || !PageControl) return nullptr;
-    const auto type = Kind == 0 ? TTerminalWidget::termPowerShell : TTerminalWidget::termCommandPrompt;
-    const QString caption = type == TTerminalWidget::termPowerShell ? LanguageText(QStringLiteral("Tabs"), QStringLiteral("035"), QStringLiteral("ps"))
-                                                                   : LanguageText(QStringLiteral("Tabs"), QStringLiteral("034"), QStringLiteral("cmd"));
-    return TerminalPanel->CreateCmdPromptForm(PageControl, type, caption);
+    return FHelper ? FHelper->CreateCmdPromptForm(PageControl, Kind) : nullptr;
 }
 
 void TMainForm::UpdateTerminalLanguage() {

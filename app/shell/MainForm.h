@@ -83,6 +83,8 @@ extern bool ExitPrepared;
 extern bool RunningUnderWine;
 extern bool ProgramClosing;
 extern bool SessionEnding;
+// Set while the program restarts itself: no file is loaded, and the close asks nothing and writes no state.
+extern bool RestartInProgress;
 extern TRunOnce* RunOnce;
 extern QString AppIconPath;
 extern int AppIconNumber;
@@ -97,6 +99,8 @@ struct TWindowPlacement {
 class TSymbolsForm;
 class TMainForm : public QMainWindow, private TCommandLineTarget, public IDocumentsHost, public ICommandsHost {
     Q_OBJECT
+    friend class TMainFormHelper;
+
 public:
     // Arguments: the program's arguments without its name.
     explicit TMainForm(const QStringList& Arguments, QWidget* Parent = nullptr);
@@ -202,6 +206,7 @@ public:
     bool FIsChromeEnabled = false;
     bool FMaximized = false;
     bool FRunAsAdmin = false;
+    bool FDoNotRunAsAdmin = false;
     int FLine = 0;
     int FKeyboardCodePage = 0;
     QString FMarkdownExtensions;
@@ -225,6 +230,7 @@ public:
     void SetCaption(const QString& Text) override;
     void SetStatusText(int Panel, const QString& Text) override;
     bool ProgramClosing() const override { return ::ProgramClosing || ClosingFlag; }
+    bool RestartInProgress() const override { return ::RestartInProgress; }
     void ShowEditorPage() override;
     void ClosePage(TElTabSheet* Sheet, TQvDocumentMemo* Memo) override;
     void RefreshDocumentFields(TQvDocumentMemo* Memo) override;
@@ -541,6 +547,10 @@ public:
 
     // The saved layout.
     void OpenLayoutFromFileActionExecute();
+    void SaveLayoutToFileActionExecute();
+    void RestoreLayoutActionExecute();
+    // The layouts folder's dialog (Save: a save dialog); empty when cancelled.
+    QString ChooseLayoutFile(bool Save);
     void BottomPanelMessageClose();
     void BottomPanelSearchClose();
     // The search results panel, made (hidden) on first use; its view command; the replace message of the status
@@ -989,6 +999,8 @@ public:
     // The makers of the panels' contents by panel name, run once each; unset: an empty page.
     QHash<QString, std::function<QWidget*(QDockWidget* Host)>> PanelCreators;
     void CreatePanelContent(const QString& Name);
+    // The content itself, by the registered maker or an empty page; the command component's operations call it.
+    void MakePanelContent(const QString& Name);
     // The close button (Panel: the panel's name), focus entering or the panel shown.
     void PanelClose(const QString& Panel);
     void PanelEnter(const QString& Panel);

@@ -95,7 +95,8 @@ void TMainForm::FormCloseQuery(bool& CanClose) {
             } catch (...) {
             }
         }
-        const bool closed = !FDocCommands || FDocCommands->CloseAllDocumentTabs(true, true, true) || sessionExit;
+        // A restart closed the documents with their questions already.
+        const bool closed = ::RestartInProgress || !FDocCommands || FDocCommands->CloseAllDocumentTabs(true, true, true) || sessionExit;
         if (!closed) {
             TraceStep(QStringLiteral(
                 "FormCloseQuery() - Something is wrong and files were not closed properly or the user canceled!"));
@@ -128,11 +129,13 @@ void TMainForm::FormCloseQuery(bool& CanClose) {
     TraceStep(QStringLiteral("FormCloseQuery() - Unregister drop target!"));
     setAcceptDrops(false);
     TraceStep(QStringLiteral("FormCloseQuery() - Save toolbar layout!"));
+    // After a restart or an import the files of the data folder are the new ones: nothing is written over them.
+    const bool keepFiles = ::RestartInProgress || (FHelper && FHelper->FSettingsImported);
     try {
-        SaveToolbarLayouts();
+        if (!keepFiles) SaveToolbarLayouts();
     } catch (...) {
     }
-    if (!FRestartApplication) SaveRecentLists();
+    if (!FRestartApplication && !keepFiles) SaveRecentLists();
     TraceBoth(QStringLiteral("FormCloseQuery() - All open files are closed!"),
               QStringLiteral("FormCloseQuery() - All open files closed!"));
     // Remote sessions come with the remote client.
@@ -146,9 +149,9 @@ void TMainForm::FormCloseQuery(bool& CanClose) {
             QDir().mkpath(GetUserDataFolder() + QStringLiteral("/Data"));
         } catch (...) {
         }
-        SaveDockSiteFile();
+        if (!keepFiles) SaveDockSiteFile();
         TraceStep(QStringLiteral("FormCloseQuery() - Pos01!"));
-        SaveTabGroupLayout();
+        if (!keepFiles) SaveTabGroupLayout();
         TraceStep(QStringLiteral("FormCloseQuery() - Pos02!"));
         // Explorer, file manager, clip and terminal panels save their state once they exist.
         for (const char* pos : {"Pos03", "Pos04", "Pos05"})
@@ -164,7 +167,7 @@ void TMainForm::FormCloseQuery(bool& CanClose) {
         TraceStep(QStringLiteral("FormCloseQuery() - Pos08!"));
     }
     TraceStep(QStringLiteral("FormCloseQuery() - Search options saved!"));
-    if (SettingsIni && !ExitPrepared) {
+    if (SettingsIni && !ExitPrepared && !keepFiles) {
         try {
             SettingsIni->UpdateFile();
         } catch (...) {

@@ -253,6 +253,8 @@ bool TMainForm::FormCreate() {
     SetupBookmarkMenus();
     SetupSearchPanel();
     SetupDockPanels();
+    // The mouse wheel under the pointer (the command component's application event filter).
+    qApp->installEventFilter(FHelper);
     SetupHelpCommands();
     BindDictionarySubmenu();
     if (FHelper->AdvSearch().SearchReopen) RestoreSearchResults();

@@ -17,6 +17,7 @@
 #include <QPointer>
 #include <QString>
 #include <QStringList>
+#include <QWidget>
 
 #include <functional>
 #include <memory>
@@ -34,6 +35,9 @@ class TNHunspell;
 class TQvCustomMemoStyles;
 class TQvMemo;
 class TQvDocumentMemo;
+class TTerminalWidget;
+class QTabWidget;
+class QEvent;
 
 enum TOverwriteType { owYes, owAll, owNo, owNewer, owNever, owNone };
 enum TEditListViewType { elvNone };
@@ -147,13 +151,87 @@ public:
     int QuickTabsVisible() const;
     // Once per run (FLayoutSaved): the layout as Layouts/_backup.txt, Data/DockLayout.xml as Layouts/_backup.xml.
     void BackupLayoutToFile();
-    void SaveLayoutToFile(const QString& FileName);
-    // Applying a named layout belongs to the layout files' own work; the backup is made first.
-    void SetLayoutFromFile(const QString& FileName);
     void SetActionsLanguage();
     int FAlignEditorToolbar = aleLeft;
     bool FLayoutSaved = false;
     QColor FAccentColor;
+    // Writes the flags file FileName and the dock layout <base name>.xml beside it.
+    void SaveLayoutToFile(const QString& FileName);
+    // Applies a named layout: the backup first, then its dock file, pages, bars, panels and size.
+    void SetLayoutFromFile(const QString& FileName);
+    // Back to the backup of this run; nothing without one.
+    void RestoreLayoutFromFile();
+    // The main tabs' and the side panels' View checks into [Customize].
+    void SaveMainTabStatus();
+    void SaveSidebarTabStatus();
+    // ---- panel forms made on first use (MainFormPanels.cpp)
+    // One operation per panel; each does nothing while the program closes or once its form exists. A maker that
+    // throws leaves the reference empty, so the next call tries again.
+    void CreateBookmarksForm(), CreateClipboardForm(), CreateClipForm(), CreateCodeExplorerForm(), CreateConvertForm(),
+        CreateDocListForm(), CreateDocumentSymbolForm(), CreateExplorerForm1(), CreateExplorerForm2(), CreateFM(),
+        CreateFTPForm(), CreatePreviewForm(), CreateProjectForm(), CreateProjectTodoForm(), CreateSitesForm(),
+        CreateSymbolForm(), CreateWebForm(), CreatePreviewBottomForm();
+    // The file manager with the FTP panel.
+    void CreateFileCommander();
+    // Accessors that create: the form a panel's own area registered, empty while closing or until one is.
+    QWidget *ClipForm(), *CodeExplorerForm(), *ExplorerForm1(), *ExplorerForm2(), *FMForm(), *FTPTabForm(),
+        *PreviewForm(), *ProjectTabForm(), *ProjectTodoForm(), *WebForm();
+    // Fields only.
+    QWidget* BookmarkForm() const { return Form(QStringLiteral("SidePanelBookmarks")); }
+    QWidget* ConvertForm() const { return Form(QStringLiteral("SidePanelConvert")); }
+    QWidget* SymbolForm() const { return Form(QStringLiteral("BottomPanelSymbols")); }
+    QWidget* SitesForm() const { return Form(QStringLiteral("SidePanelSites")); }
+    // The form made for a dock panel or main tab sheet by its registered maker; empty without one.
+    QWidget* Form(const QString& Host) const;
+    // Makers of the main tab sheets' forms (ElTabHome, ElTabHtml, ElTabFTP); the dock panels' are the window's
+    // PanelCreators.
+    QHash<QString, std::function<QWidget*(QWidget* Host)>> PageCreators;
+    // Read when the code explorer is made.
+    bool AutoUpdateCodeExplorer = true, TrackMethodAtCursor = true, AutoUpdateCodeExplorerTags = true,
+         TrackTagsAtCursor = true, TrackTagsAutoOpen = true;
+    // An explorer panel's stored settings, read before its maker runs; Path is empty when the stored folder is
+    // the desktop or does not exist (the explorer then keeps its own start folder).
+    struct TExplorerSettings {
+        int ViewStyle = 4;
+        QString Filter = QStringLiteral("*.*");
+        QString Path;
+        bool Combo = false;
+        int TreeHeight = 200;
+        bool Tree = true;
+    };
+    TExplorerSettings ReadExplorerSettings(int N) const;
+    TExplorerSettings FExplorerSettings[2];
+    // Runs on every CreateDocumentSymbolForm while the symbols panel exists: the project's or site's files.
+    std::function<void()> OnDocumentSymbolsFiles;
+    // The bottom preview's menu checks and state.
+    struct TBottomPreviewState {
+        bool IE = false, Chrome = true, AutoUpdate = true, Rulers = true;
+    } FBottomPreview;
+    bool BottomPreviewExists = false;
+    // The main window's preview file list and rulers after the bottom preview was made.
+    std::function<void()> OnBottomPreviewLoaded, OnBottomPreviewSetRulers;
+    // A terminal in a new tab of PageControl, its events bound; nil while closing or without a page control.
+    TTerminalWidget* CreateCmdPromptForm(QTabWidget* PageControl, int Kind);
+    TTerminalWidget* CmdPromptForm() const;
+    // The terminal events (bound by CreateCmdPromptForm).
+    void TerminalOpenNewTab(TTerminalWidget* Sender, int AType, bool bSplit);
+    void TerminalAddHistory(TTerminalWidget* Sender, const QString& CommandLine);
+    void TerminalExit(TTerminalWidget* Sender);
+    void TerminalExitQuery(TTerminalWidget* Sender, bool& CanExit);
+    void TerminalFocus(TTerminalWidget* Sender);
+    // ---- restart and elevation (MainFormRestart.cpp)
+    // Ends this instance and starts a new one that reads the same settings; after an import.
+    void RestartApplication();
+    // Always false here (no part of the program runs elevated): says so once per run unless one of the four
+    // refusals holds, so the caller falls back to Save As.
+    bool ElevateProgram();
+    bool FElevateToldOnce = false;
+    // Files of the data folder were replaced by an import: the exit writes nothing over them.
+    bool FSettingsImported = false;
+    // Starts the new instance; tests put a recorder in.
+    std::function<bool(const QString& Program, const QStringList& Arguments)> OnStartInstance;
+    // ---- the mouse wheel under the pointer (MainFormWheel.cpp): an application event filter
+    bool MsgHandler(QObject* Watched, QEvent* Event);
     // ---- editor settings (MainFormSettings.cpp): the per-editor appliers over the program's settings, and the
     // services that apply a view option to every editor, switch the HTML menus and read a setting for others.
     void SetMemoMiscOptions(TQvMemo* Memo);
@@ -279,7 +357,12 @@ public:
     // Stand-ins for tests: the message box and the folder dialog.
     std::function<int(const QString& Caption, const QString& Text, int Buttons, TPromptType Type)> OnPrompt;
     std::function<bool(QString& Folder, const QString& Title, const QString& OkLabel)> OnSelectFolder;
+protected:
+    bool eventFilter(QObject* Watched, QEvent* Event) override { return MsgHandler(Watched, Event); }
+
 private:
+    QHash<QString, QPointer<QWidget>> FForms;
+    void CreatePanel(const QString& Host);
     struct TLanguageForm {
         QPointer<QObject> Owner;
         std::function<void()> Apply;

@@ -2,6 +2,7 @@
 // with the page (menus, caption, status bar, the preview's file and its temporary copy), and the switches that
 // show or hide the page tabs.
 #include "MainForm.h"
+#include "MainFormHelper.h"
 #include "app/documents/DocumentMemo.h"
 
 #include "DataFolder.h"
@@ -190,13 +191,7 @@ void TMainForm::UpdateMainPageTabs() {
 namespace MainFormPages {
 
 void StoreMainTabSwitches(TMainForm& Form) {
-    auto checked = [&Form](const char* Item) {
-        QAction* a = Form.MenuItem(QLatin1String(Item));
-        return !a || a->isChecked();
-    };
-    SettingsIni->WriteBool(QStringLiteral("Customize"), QStringLiteral("DoNotShowStart"), !checked("ViewMainHome"));
-    SettingsIni->WriteBool(QStringLiteral("Customize"), QStringLiteral("ShowPreview"), checked("ViewMainPreviewEdge"));
-    SettingsIni->WriteBool(QStringLiteral("Customize"), QStringLiteral("DoNotShowPublish"), !checked("ViewMainFC"));
+    if (Form.Helper()) Form.Helper()->SaveMainTabStatus();
 }
 
 }  // namespace MainFormPages

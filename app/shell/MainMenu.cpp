@@ -1,6 +1,8 @@
 // The main menu bar: its thirteen menus, the drawing of the top-level items, the preparation of a menu before
 // it opens, the editor-only items' enabled states and the Environment menu's commands.
 #include "MainForm.h"
+
+#include <tuple>
 #include "app/documents/DocumentMemo.h"
 
 #include "app/language/TextBindings.h"
@@ -338,6 +340,14 @@ void TMainForm::BuildMainMenu() {
     options->addAction(FActionList->Add(QStringLiteral("OpenLayoutFromFileAction"), QStringLiteral("Environment"),
                                         QStringLiteral("&Open layout..."), QKeySequence(),
                                         [this] { OpenLayoutFromFileActionExecute(); }));
+    for (auto [name, caption, run] : {std::tuple{"SaveLayoutToFileAction", "Save layout &as...", &TMainForm::SaveLayoutToFileActionExecute},
+                                      std::tuple{"RestoreLayoutAction", "&Restore layout", &TMainForm::RestoreLayoutActionExecute}}) {
+        TQvAction* a = FActionList->Find(QLatin1String(name));
+        if (!a) a = FActionList->Add(QLatin1String(name), QStringLiteral("Environment"), QLatin1String(caption), QKeySequence(), {});
+        a->Category = QStringLiteral("Environment");
+        a->OnExecute = [this, run = run] { (this->*run)(); };
+        a->setEnabled(true);
+    }
 
     QMenu* tools = top("ToolsMenu", QStringLiteral("&Tools"));
     AddItem(tools, "MapEnabled", QStringLiteral("Mappings"), true);

@@ -153,6 +153,11 @@ TTerminalWidget::TTerminalWidget(TTerminalType Type, QWidget* Parent) : QWidget(
     setFocusPolicy(Qt::StrongFocus);
 }
 
+void TTerminalWidget::focusInEvent(QFocusEvent* Event) {
+    QWidget::focusInEvent(Event);
+    if (OnFocusTerminal) OnFocusTerminal(this);
+}
+
 TTerminalPanel::TTerminalPanel(QWidget* Parent) : QWidget(Parent) {
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
