@@ -1,6 +1,7 @@
 // The separate document window.
 #include "ExternalMemoForm.h"
 
+#include <QAction>
 #include <QCloseEvent>
 #include <QMoveEvent>
 #include <QResizeEvent>
@@ -13,6 +14,15 @@ TExternalMemoForm::TExternalMemoForm(QWidget* Owner) : QWidget(Owner, Qt::Window
     l->setContentsMargins(0, 0, 0, 0);
     l->setSpacing(0);
     resize(893, 455);
+    HighlightExpressionAction = new QAction(this);
+    HighlightExpressionAction->setObjectName(QStringLiteral("HighlightExpressionAction"));
+    HighlightExpressionAction->setShortcutContext(Qt::WindowShortcut);
+    connect(HighlightExpressionAction, &QAction::triggered, this, [this] { HighlightExpressionActionExecute(); });
+    addAction(HighlightExpressionAction);
+}
+
+void TExternalMemoForm::HighlightExpressionActionExecute() {
+    if (OnHighlightExpression) OnHighlightExpression(this);
 }
 
 void TExternalMemoForm::SetEditor(QWidget* Editor) {
