@@ -57,7 +57,8 @@ int DetectBOM(QIODevice& Stream) {
 
 // ---- TMemIniFile ----
 
-TMemIniFile::TMemIniFile(const QString& FileName, int CodePage) : TCustomIniFile(FileName), FCodePage(CodePage) {
+TMemIniFile::TMemIniFile(const QString& FileName, int CodePage, TReadMode Mode)
+    : TCustomIniFile(FileName), FCodePage(CodePage), FReadMode(Mode) {
     Load();
 }
 
@@ -100,7 +101,8 @@ void TMemIniFile::Load() {
     while (start < n) {
         qsizetype i = start;
         while (i < n && text[i] != u'\r' && text[i] != u'\n') ++i;
-        const QString line = TrimControls(QStringView(text).mid(start, i - start));
+        const QStringView raw = QStringView(text).mid(start, i - start);
+        const QString line = TrimControls(raw);
         if (i < n && text[i] == u'\r') ++i;
         if (i < n && text[i] == u'\n') ++i;
         start = i;
@@ -124,9 +126,15 @@ void TMemIniFile::Load() {
         } else {
             qsizetype ke = eq;
             while (ke > 0 && line[ke - 1].unicode() <= 0x20) --ke;
-            qsizetype vb = eq + 1;
-            while (vb < line.size() && line[vb].unicode() <= 0x20) ++vb;
-            current->Add(Line{line.left(ke), line.mid(vb), true, NameKey(line.left(ke))});
+            QString value;
+            if (FReadMode == rmKeepValues) {
+                value = raw.mid(raw.indexOf(u'=') + 1).toString();
+            } else {
+                qsizetype vb = eq + 1;
+                while (vb < line.size() && line[vb].unicode() <= 0x20) ++vb;
+                value = line.mid(vb);
+            }
+            current->Add(Line{line.left(ke), value, true, NameKey(line.left(ke))});
         }
     }
 }

@@ -25,7 +25,11 @@ int DetectBOM(QIODevice& Stream);
 // section, every line ending in CR LF, replacing the file atomically.
 class TMemIniFile : public TCustomIniFile {
 public:
-    TMemIniFile(const QString& FileName, int CodePage);
+    // How lines are read: rmTrim trims every line (the default); rmKeepValues trims keys, section names and the
+    // tests for blank, comment and header lines, but keeps every value exactly as written after its "=", so
+    // values that begin or end with blanks or control characters come back whole.
+    enum TReadMode { rmTrim, rmKeepValues };
+    TMemIniFile(const QString& FileName, int CodePage, TReadMode Mode = rmTrim);
 
     using TCustomIniFile::ReadSections;
     QString ReadString(const QString& Section, const QString& Ident, const QString& Default) override;
@@ -69,6 +73,7 @@ private:
     static QString NameKey(const QString& Name);
 
     int FCodePage;
+    TReadMode FReadMode = rmTrim;
     bool FModified = false;
     std::vector<Section> FSections;
     QHash<QString, int> FSectionIndex;  // upper-cased name -> index in FSections

@@ -1459,6 +1459,8 @@ public:
     void AddHighlightExpression(const QString& AString, bool bMatchCase, bool bMatchWholeWord, bool bMatchRegEx,
                                 TColor BackgroundColor, TColor TextColor);
     void RemoveHighlightExpression(const QString& AString);
+    // Empties the active highlighted expressions (texts and their options).
+    void ClearHighlightExpressions();
     bool IsTokenHighlighted();
     const QStringList& HighlightFinds() const noexcept { return FHighlightFinds; }
     const QStringList& HighlightSelections() const noexcept { return FHighlightSelections; }

@@ -146,6 +146,7 @@ bool TDocumentCommands::ClosePage(QObject* Sender, QWidget* aTab, TQvMemo* aMemo
             const bool unmodified = !memo || !memo->Modified();
             // Pages without an editor count as allowed; an editor without a file on disk does not matter here.
             RecordClosed(path, true, unmodified);
+            if (TQvMemo* m = PageMemo(page); m && OnRecordFileData) OnRecordFileData(m);
             RemovePage(pc, index);
             result = true;
         }

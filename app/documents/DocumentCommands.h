@@ -66,6 +66,8 @@ public:
     std::function<bool(TQvMemo*& Memo)> RemoveSplitView;
     // A document tab is about to be removed (the compare and synchronised-scroll pairs end with it).
     std::function<void(QWidget* Sheet)> OnDocumentTabRemoved;
+    // A document is about to be closed: its per-file state (caret, folds, highlighted expressions...) is taken.
+    std::function<void(TQvMemo* Memo)> OnRecordFileData;
     std::function<void()> PageControlChanged;              // per-document refresh
     std::function<void()> CloseProgram, MinimizeProgram;   // when the last document went
     std::function<void()> SaveLastOpenFiles;

@@ -206,20 +206,17 @@ void TFileQue::GetFileData(QObject* Control) {
     }
     if (StoreHighlighter) memo->SetOpenHighlighter(e->Highlighter);
     if (StoreHighlightedExpressions) {
-        memo->SetHighlightExpressionList(
-            e->HighlightedExpressions.isEmpty() ? QStringList() : e->HighlightedExpressions.split(QStringLiteral("#|#")));
-        LastExpressionOptions.clear();
-        const QStringList expressions = memo->HighlightExpressionList();
-        for (const QString& x : expressions) {
-            THighlightExpressionOption o;
-            o.Expression = x;
-            o.BackgroundColor = std::uint32_t(FIniExp->ReadInteger(x, QStringLiteral("BackgroundColor"), 128));
-            o.TextColor = std::uint32_t(FIniExp->ReadInteger(x, QStringLiteral("TextColor"), 16777215));
-            o.MatchCase = FIniExp->ReadBool(x, QStringLiteral("MatchCase"), false);
-            o.MatchWholeWord = FIniExp->ReadBool(x, QStringLiteral("MatchWholeWord"), false);
-            o.MatchRegEx = FIniExp->ReadBool(x, QStringLiteral("MatchRegEx"), false);
-            LastExpressionOptions.push_back(o);
-        }
+        // The active set is rebuilt with each text's options from the option store, so a regular expression
+        // or its colours come back as they were set.
+        memo->ClearHighlightExpressions();
+        const QStringList expressions =
+            e->HighlightedExpressions.isEmpty() ? QStringList() : e->HighlightedExpressions.split(QStringLiteral("#|#"));
+        for (const QString& x : expressions)
+            memo->AddHighlightExpression(x, FIniExp->ReadBool(x, QStringLiteral("MatchCase"), false),
+                                         FIniExp->ReadBool(x, QStringLiteral("MatchWholeWord"), false),
+                                         FIniExp->ReadBool(x, QStringLiteral("MatchRegEx"), false),
+                                         TColor(FIniExp->ReadInteger(x, QStringLiteral("BackgroundColor"), 128)),
+                                         TColor(FIniExp->ReadInteger(x, QStringLiteral("TextColor"), 16777215)));
     }
 }
 

@@ -80,8 +80,6 @@ public:
     TFileInfo* Find(const QString& Path) const;
     QString DataFileName() const;
     TMemIniFileW* IniExp() const { return FIniExp.get(); }
-    // The options of the highlighted expressions restored last (per editor the list's order).
-    std::vector<THighlightExpressionOption> LastExpressionOptions;
 
 private:
     int IndexOf(const QString& Path) const;

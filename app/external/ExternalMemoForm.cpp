@@ -24,6 +24,15 @@ TExternalMemoForm::TExternalMemoForm(QWidget* Owner, IExternalMemoHost* Host) : 
     l->setContentsMargins(0, 0, 0, 0);
     l->setSpacing(0);
     resize(893, 455);
+    HighlightExpressionAction = new QAction(this);
+    HighlightExpressionAction->setObjectName(QStringLiteral("HighlightExpressionAction"));
+    HighlightExpressionAction->setShortcutContext(Qt::WindowShortcut);
+    connect(HighlightExpressionAction, &QAction::triggered, this, [this] { HighlightExpressionActionExecute(); });
+    addAction(HighlightExpressionAction);
+}
+
+void TExternalMemoForm::HighlightExpressionActionExecute() {
+    if (OnHighlightExpression) OnHighlightExpression(this);
 }
 
 void TExternalMemoForm::SetEditor(QWidget* Editor) {

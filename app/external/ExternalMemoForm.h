@@ -34,6 +34,11 @@ public:
     // Every resize and move of the window (the editor inside hears of them as in the main window).
     std::function<void(TExternalMemoForm* Form)> OnSized;
     std::function<void(TExternalMemoForm* Form)> OnMoved;
+    // The window's highlighted-expressions command: its action (keys set by the owner) runs OnHighlightExpression
+    // for the window's editor.
+    class QAction* HighlightExpressionAction = nullptr;
+    void HighlightExpressionActionExecute();
+    std::function<void(TExternalMemoForm* Form)> OnHighlightExpression;
 
 protected:
     void closeEvent(class QCloseEvent* Event) override;

@@ -1302,6 +1302,19 @@ private:
     void SaveDiffFile(bool Unix);
     void ImportDiffFileOf(bool Unix);
 public:
+    // ---- the multi-expression and highlighted-expressions commands (MainFormExpressions.cpp)
+    void MultiExpressionsSearchActionExecute();
+    void HighlightExpressionsActionExecute();
+    // The one routine of the main and the separate windows' highlighted-expressions command, for Memo.
+    void HighlightExpressionsFor(TQvMemo* Memo, QWidget* Parent);
+    // The separate window's own highlighted-expressions action, on the main action's keys.
+    void SetupExternalHighlightAction(class TExternalMemoForm* Form);
+private:
+    std::shared_ptr<class IExpressionDialogsHost> FExpressionDialogsHost;
+    // The multi-expression run's list: it outlives the run, which reads it as it goes.
+    std::vector<std::shared_ptr<struct TExpressionListItem>> FExpressionItems;
+    QList<struct TExpressionListItem*> FExpressionList;
+public:
     // ----
     friend class TMainFormHelper;
 protected:

@@ -368,6 +368,9 @@ void TMainForm::SetupSearchMenu()
         {"GotoSelectFunctionAction", "", [this] { GotoCommand(0); }, focusNoSync},
         {"GotoSelectLineAction", "", [this] { GotoCommand(1); }, focusNoSync},
         {"GotoSelectBookmarkAction", "", [this] { GotoCommand(2); }, focusNoSync},
+        // A folder run needs no document.
+        {"MultiExpressionsSearchAction", "", [this] { MultiExpressionsSearchActionExecute(); }, {}},
+        {"HighlightExpressionsAction", "", [this] { HighlightExpressionsActionExecute(); }, isMemo},
     };
     for (const TDef& d : defs) {
         const QString name = QString::fromLatin1(d.Name);

@@ -404,6 +404,7 @@ TExternalMemoForm* TMainForm::OpenInNewWindow(TElTabSheet* Sheet, int Group, boo
         editor->SetProcessShortcuts(true);
     };
     form->OnClose = [this](TExternalMemoForm* Form) { ExternalMemoFormClose(Form); };
+    SetupExternalHighlightAction(form);
     // As in the main window: a burst of resizes is one sizing loop of the editor, a move places its page handle.
     form->OnSized = [this](TExternalMemoForm* Form) {
         if (ProgramClosing()) return;

@@ -33,6 +33,10 @@ void TMainForm::SetupTimerPool() {
     on(TTimerPool::ExternalChange, [this] { TimerExternalChangeTimer(); });
     on(TTimerPool::FollowTail, [this] { FollowTailTimerTimer(); });
     if (FDocCommands) FDocCommands->SaveLastOpenFiles = [this] { SaveLastOpenFiles(); };
+    if (FDocCommands)
+        FDocCommands->OnRecordFileData = [this](TQvMemo* Memo) {
+            if (FDocuments) FDocuments->FileQ().AddFiledata(Memo);
+        };
     if (FDocuments) {
         // The file-status pass writes the reopen list 5 s after the set of open documents last changed.
         auto restartFileStatus = [this] {

@@ -97,6 +97,21 @@ int FuzzIniMem(const std::uint8_t* Data, std::size_t Size) {
         QvFuzz::Fail(kMemTarget, QStringLiteral("the reader raised"));
     }
 
+    // The mode that keeps values exactly (the expression files): the same reads, and a save loads as the same
+    // text in the same mode.
+    try {
+        TMemIniFile keep(file, cp, TMemIniFile::rmKeepValues);
+        MemCheckReads(keep);
+        const QStringList model = MemModel(keep);
+        keep.Rename(again, false);
+        keep.UpdateFile();
+        TMemIniFile reread(again, cp, TMemIniFile::rmKeepValues);
+        QV_FUZZ_CHECK(!(cp == 1200 || cp == 1201) || MemModel(reread) == model, kMemTarget,
+                      QStringLiteral("cp %1, values kept: a save loads as other text").arg(cp));
+    } catch (const std::exception&) {
+        QvFuzz::Fail(kMemTarget, QStringLiteral("the value-keeping reader raised"));
+    }
+
     try {
         TQvMemIniFile ini(file);
         const QStringList model = QvMemModel(ini);

@@ -185,6 +185,28 @@ TEST_F(MemIni, MalformedFilesLoadAndKeepWhatTheyHold) {
     }
 }
 
+// The keep-values mode: values come back exactly as written (blanks, form feeds), keys and names trimmed, the
+// other rules as before; a file without such values reads the same in both modes.
+TEST_F(MemIni, KeepValuesModeReadsValuesExactlyAndTrimsOnlyKeys) {
+    const QString in = QStringLiteral("  [ Exp0 ]  \r\n  Find =  a b\u000C\r\nReplace=\u000C\r\n; note\r\n\r\n"
+                                      "Options=^$\r\n[Plain]\r\nKey=v\r\n");
+    PutTestFile(file, bomOf(65001) + in.toUtf8());
+    TMemIniFile keep(file, 65001, TMemIniFile::rmKeepValues);
+    EXPECT_EQ(keep.ReadString("Exp0", "Find", "-"), QStringLiteral("  a b\u000C"));
+    EXPECT_EQ(keep.ReadString("exp0", "Replace", "-"), QStringLiteral("\u000C"));
+    EXPECT_EQ(keep.ReadString("Exp0", "Options", "-"), QStringLiteral("^$"));
+    TMemIniFile trim(file, 65001);
+    EXPECT_EQ(trim.ReadString("Exp0", "Find", "-"), QStringLiteral("a b"));
+    EXPECT_EQ(trim.ReadString("Exp0", "Replace", "-"), QString());
+    for (TMemIniFile* ini : {&keep, &trim}) EXPECT_EQ(ini->ReadString("Plain", "Key", "-"), QStringLiteral("v"));
+    // Written back and read again: the same values.
+    keep.WriteString("Exp0", "Find", QStringLiteral(" x "));
+    keep.UpdateFile();
+    TMemIniFile again(file, 65001, TMemIniFile::rmKeepValues);
+    EXPECT_EQ(again.ReadString("Exp0", "Find", "-"), QStringLiteral(" x "));
+    EXPECT_EQ(again.ReadString("Exp0", "Replace", "-"), QStringLiteral("\u000C"));
+}
+
 TEST_F(MemIni, UpdateFileReplacesAtomicallyOrRaises) {
     PutTestFile(file, "\xFF\xFE");
     QFile::setPermissions(file, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup);

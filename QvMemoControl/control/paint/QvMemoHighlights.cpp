@@ -95,6 +95,12 @@ void TQvCustomMemo::RemoveHighlightExpression(const QString& AString)
         FHighlightExpressionOptions.erase(FHighlightExpressionOptions.begin() + i);
 }
 
+void TQvCustomMemo::ClearHighlightExpressions()
+{
+    FHighlightExpressionList.clear();
+    FHighlightExpressionOptions.clear();
+}
+
 const THighlightExpressionOption* TQvCustomMemo::HighlightExpressionOption(int i) const
 {
     // The list's plain setter replaces the texts without options: then no entry has any.

@@ -113,6 +113,8 @@ TEST_F(FileQTest, RecordsAndRestoresCaretSelectionFoldsAndBookmarks) {
     }
     TFileQue q(Dir.path());   // read back from the file
     StoreAll(q);
+    q.IniExp()->WriteString("c", "MatchRegEx", "1");
+    q.IniExp()->WriteString("c", "BackgroundColor", "65280");
     auto m = Memo(p);
     q.GetFileData(m.get());
     m->SetAllowNodes(true);
@@ -129,6 +131,13 @@ TEST_F(FileQTest, RecordsAndRestoresCaretSelectionFoldsAndBookmarks) {
     EXPECT_TRUE(m->Lines()->GetHiddenLine(8));
     EXPECT_FALSE(m->Lines()->GetHiddenLine(7));
     EXPECT_EQ(m->HighlightExpressionList(), (QStringList{"a<b", "c"}));   // written by every save, read back too
+    // Each text comes back with its options from the option store, or the defaults.
+    ASSERT_TRUE(m->HighlightExpressionOption(0) && m->HighlightExpressionOption(1));
+    EXPECT_FALSE(m->HighlightExpressionOption(0)->MatchRegEx);
+    EXPECT_EQ(m->HighlightExpressionOption(0)->BackgroundColor, TColor(128));
+    EXPECT_EQ(m->HighlightExpressionOption(0)->TextColor, TColor(16777215));
+    EXPECT_TRUE(m->HighlightExpressionOption(1)->MatchRegEx);
+    EXPECT_EQ(m->HighlightExpressionOption(1)->BackgroundColor, TColor(65280));
 }
 
 TEST_F(FileQTest, ChangedFileKeepsBookmarksNotFoldsAndOutOfRangeCaretStopsTheRestore) {
