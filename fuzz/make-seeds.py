@@ -158,6 +158,15 @@ tools = ("[Menu]\r\nItems=P1|g1|P2|g2|P3|h1|P1|\r\n[P1]\r\nTitle=P1\r\n[g1]\r\nT
          "[g2]\r\nMenu=G\r\nRunScriptAction=3\r\nPath=x.js\r\n[h1]\r\nMenu=H\r\n[G]\r\nIcon=1.ico\r\n")
 seed("tool_items", "groups", utf16(tools) + SEP + bytes([0, 1, 2, 3, 5, 7, 9, 12, 15]))
 seed("tool_items", "plain", tools.encode() + SEP + b"\x01\x02\x03")
+# FTP listings: the first byte picks LIST (even) or MLSD (odd).
+seed("ftp_listing", "unix", b"\x00total 8\r\ndrwxr-xr-x    2 1000 1000 4096 Jan 02 10:30 sub\r\n"
+     b"-rw-r--r--    1 u g 12 Jun 14  2019 with blank.txt\r\nlrwxrwxrwx 1 u g 3 Jan 02 10:30 ln -> sub\r\n"
+     b"crw-rw---- 1 root tty 4, 1 Jan 02 10:30 tty1\r\n")
+seed("ftp_listing", "dos_vms", b"\x0001-02-24  03:04PM       <DIR>          Program Files\r\n"
+     b"12-31-1999  11:59       1,234,567 old.zip\r\n"
+     b"README.TXT;3        2/4      1-JAN-2024 12:00:00  [GROUP,OWNER]  (RWED,RWED,RE,)\r\n")
+seed("ftp_listing", "mlsd", b"\x01type=cdir;modify=20240102103000; .\r\n"
+     b"type=file;size=123;modify=20240102103000;UNIX.mode=0640; a b.txt\r\ntype=OS.unix=slink:/x; ln\r\n")
 
 total = sum(written.values())
 for t, n in sorted(written.items()):
