@@ -462,6 +462,13 @@ if(QV_SANITIZE OR QV_FUZZ)
   target_compile_definitions(qv_test_paths PRIVATE QV_SANITIZED_BUILD)
 endif()
 
+# The real FTP and SSH servers that the remote suites and benchmarks start on loopback
+# (tests/support/RemoteTestServers.h).
+add_library(qv_test_remote_servers STATIC ${PROJECT_SOURCE_DIR}/tests/support/RemoteTestServers.cpp)
+target_include_directories(qv_test_remote_servers PUBLIC ${PROJECT_SOURCE_DIR}/tests/support)
+target_link_libraries(qv_test_remote_servers PUBLIC Qt6::Core)
+set_target_properties(qv_test_remote_servers PROPERTIES AUTOMOC OFF UNITY_BUILD OFF)
+
 # How many X11 tests (the SERIAL suites) run at once: the slots of ctest's "x11" resource, four more than cores (they
 # mostly wait for the program). Plain ctest reads this file; scripts/ctest.sh passes one of its own, sized by the
 # cores the run has.

@@ -193,6 +193,15 @@ seed("dock_layout", "floating", b'<?xml version="1.0"?>\n<DockLayout Version="1"
      b'Area="Left" Order="1" Size="250" Visible="true" Floating="true" Left="10" Top="20" Width="300" Height="400" '
      b'TabWith="SidePanelProject"/>\n<Other/>\n<Panel Name="x" Area="Top" Left="2147483647" Top="0" Width="9" '
      b'Height="9"/>\n</DockLayout>\n')
+# FTP listings: the first byte picks LIST (even) or MLSD (odd).
+seed("ftp_listing", "unix", b"\x00total 8\r\ndrwxr-xr-x    2 1000 1000 4096 Jan 02 10:30 sub\r\n"
+     b"-rw-r--r--    1 u g 12 Jun 14  2019 with blank.txt\r\nlrwxrwxrwx 1 u g 3 Jan 02 10:30 ln -> sub\r\n"
+     b"crw-rw---- 1 root tty 4, 1 Jan 02 10:30 tty1\r\n")
+seed("ftp_listing", "dos_vms", b"\x0001-02-24  03:04PM       <DIR>          Program Files\r\n"
+     b"12-31-1999  11:59       1,234,567 old.zip\r\n"
+     b"README.TXT;3        2/4      1-JAN-2024 12:00:00  [GROUP,OWNER]  (RWED,RWED,RE,)\r\n")
+seed("ftp_listing", "mlsd", b"\x01type=cdir;modify=20240102103000; .\r\n"
+     b"type=file;size=123;modify=20240102103000;UNIX.mode=0640; a b.txt\r\ntype=OS.unix=slink:/x; ln\r\n")
 
 total = sum(written.values())
 for t, n in sorted(written.items()):

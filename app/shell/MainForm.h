@@ -285,6 +285,8 @@ private:
     std::unique_ptr<TScFileStorage> ScFileStorage;
     std::unique_ptr<TScSSHClient> ScSSHClient;
     std::unique_ptr<TScSFTPClient> ScSFTPClient;
+    // The FTP and FTPS client of the shared connection.
+    std::unique_ptr<TFtpClient> IdFTP1;
     std::shared_ptr<TNHunspell> FBEHunspell1;
     // The launcher entry's load progress (none without a session bus).
     std::unique_ptr<TTaskbarProgress> Taskbar1;

@@ -209,6 +209,7 @@ bool TMainForm::FormCreate() {
     ScSFTPClient = std::make_unique<TScSFTPClient>();
     ScSFTPClient->SSHClient = ScSSHClient.get();
     ScSSHClient->KeyStorage = ScFileStorage.get();
+    IdFTP1 = std::make_unique<TFtpClient>();
     // 23. Spell checker and dialogs (the dialogs are made on first use).
     FBEHunspell1 = std::make_shared<TNHunspell>();
     Taskbar1 = std::make_unique<TTaskbarProgress>();

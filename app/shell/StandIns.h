@@ -19,23 +19,8 @@ public:
                          QStringLiteral("JScript")};
 };
 
-// Remote clients: the key store, the SSH client and the SFTP client bound to it.
-class TScFileStorage {
-public:
-    QString Path;
-    bool StoreUserPassword = true;
-};
-class TScSSHClient {
-public:
-    QString User;
-    int Timeout = 0;  // seconds
-    TScFileStorage* KeyStorage = nullptr;
-    std::function<void()> OnAuthenticationPrompt, OnServerKeyValidate;
-};
-class TScSFTPClient {
-public:
-    TScSSHClient* SSHClient = nullptr;
-    std::function<void()> OnConnect, OnCreateLocalFile, OnDirectoryList, OnDisconnect, OnError, OnSuccess;
-};
+// Remote clients: the key store, the SSH client and the SFTP client bound to it, and the FTP client.
+#include "platform/remote/FtpClient.h"
+#include "platform/remote/SshClient.h"
 
 

@@ -1,0 +1,619 @@
+#include "platform/remote/SshClient.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QTimeZone>
+#include <deque>
+#include <fcntl.h>
+#include <libssh/libssh.h>
+#include <libssh/sftp.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+
+namespace {
+
+QString SshHexColon(const unsigned char* Data, size_t Size) {
+    QString s;
+    for (size_t i = 0; i < Size; ++i) {
+        if (i) s += u':';
+        s += QStringLiteral("%1").arg(Data[i], 2, 16, QLatin1Char('0'));
+    }
+    return s;
+}
+
+// The bit length of a key from its blob (RSA: the modulus; the curves by name).
+int SshKeyBits(const QByteArray& Blob, const QString& Type) {
+    if (Type == QLatin1String("ssh-ed25519")) return 256;
+    if (Type == QLatin1String("ssh-ed448")) return 456;
+    if (Type.startsWith(QLatin1String("ecdsa-sha2-nistp"))) return Type.mid(16).toInt();
+    if (Type != QLatin1String("ssh-rsa") && Type != QLatin1String("ssh-dss")) return 0;
+    auto readString = [&](qsizetype& pos, QByteArray& out) {
+        if (pos + 4 > Blob.size()) return false;
+        const quint32 n = (quint32(uchar(Blob[pos])) << 24) | (quint32(uchar(Blob[pos + 1])) << 16) |
+                          (quint32(uchar(Blob[pos + 2])) << 8) | quint32(uchar(Blob[pos + 3]));
+        pos += 4;
+        if (n > quint32(Blob.size() - pos)) return false;
+        out = Blob.mid(pos, qsizetype(n));
+        pos += qsizetype(n);
+        return true;
+    };
+    qsizetype pos = 0;
+    QByteArray type, a, b;
+    if (!readString(pos, type) || !readString(pos, a) || !readString(pos, b)) return 0;
+    const QByteArray& mod = Type == QLatin1String("ssh-rsa") ? b : a;  // rsa: e, n; dss: p first
+    qsizetype i = 0;
+    while (i < mod.size() && mod[i] == 0) ++i;
+    if (i >= mod.size()) return 0;
+    int bits = int(mod.size() - i - 1) * 8;
+    for (uchar top = uchar(mod[i]); top; top >>= 1) ++bits;
+    return bits;
+}
+
+QString SshError(ssh_session s) {
+    return QString::fromUtf8(ssh_get_error(s));
+}
+
+TRemoteEntry SshEntryOf(sftp_attributes a) {
+    TRemoteEntry e;
+    e.Name = QString::fromUtf8(a->name ? a->name : "");
+    e.Size = qint64(a->size);
+    e.Mode = a->permissions & 07777;
+    if (a->flags & SSH_FILEXFER_ATTR_ACMODTIME)
+        e.Modified = QDateTime::fromSecsSinceEpoch(qint64(a->mtime), Qt::UTC);
+    const bool dir = a->type == SSH_FILEXFER_TYPE_DIRECTORY || S_ISDIR(a->permissions);
+    const bool link = a->type == SSH_FILEXFER_TYPE_SYMLINK || S_ISLNK(a->permissions);
+    e.IsLink = link;
+    e.Kind = dir ? TRemoteEntryKind::Dir : link ? TRemoteEntryKind::FileLink
+                                              : (a->type == SSH_FILEXFER_TYPE_REGULAR || S_ISREG(a->permissions))
+                                                    ? TRemoteEntryKind::File
+                                                    : TRemoteEntryKind::Other;
+    QString p(10, u'-');
+    if (dir) p[0] = u'd';
+    else if (link) p[0] = u'l';
+    const char* const letters = "rwxrwxrwx";
+    for (int i = 0; i < 9; ++i)
+        if (e.Mode & (0400u >> i)) p[i + 1] = QLatin1Char(letters[i]);
+    e.Permissions = p;
+    return e;
+}
+
+}  // namespace
+
+// ---- key store
+
+QString TScFileStorage::HostKeyName(const QString& Host, const QString& Profile) {
+    QString name = Host + u'-' + Profile;
+    for (QChar& c : name)
+        if (QStringLiteral(" \"*/:<>?\\|").contains(c) || c.unicode() < 0x20) c = u'_';
+    if (name == QLatin1String(".") || name == QLatin1String("..")) name = QStringLiteral("_");
+    return name;
+}
+
+bool TScFileStorage::FindHostKey(const QString& Name, QString* Algorithm, QString* Base64) const {
+    if (Path.isEmpty() || Name.contains(u'/')) return false;
+    QFile f(Path + u'/' + Name + QStringLiteral(".hostkey"));
+    if (!f.open(QIODevice::ReadOnly)) return false;
+    const QByteArray line = f.read(64 * 1024).trimmed();
+    const QList<QByteArray> parts = line.split(' ');
+    if (parts.size() < 2) return false;
+    if (Algorithm) *Algorithm = QString::fromLatin1(parts[0]);
+    if (Base64) *Base64 = QString::fromLatin1(parts[1]);
+    return true;
+}
+
+void TScFileStorage::StoreHostKey(const QString& Name, const TRemoteHostKey& Key) {
+    if (Path.isEmpty() || Name.contains(u'/')) throw ESSHError(QStringLiteral("The key store has no folder."));
+    QDir().mkpath(Path);
+    QSaveFile f(Path + u'/' + Name + QStringLiteral(".hostkey"));
+    if (!f.open(QIODevice::WriteOnly)) throw ESSHError(QStringLiteral("Cannot store the host key: ") + f.errorString());
+    f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    f.write((Key.Algorithm + u' ' + Key.PublicKeyBase64 + u'\n').toLatin1());
+    if (!f.commit()) throw ESSHError(QStringLiteral("Cannot store the host key: ") + f.errorString());
+}
+
+QString TScFileStorage::PrivateKeyFile(const QString& Name) const {
+    if (Path.isEmpty() || Name.isEmpty() || Name.contains(u'/') || Name == QLatin1String("..") || Name == QLatin1String("."))
+        return {};
+    for (const QString& suffix : {QString(), QStringLiteral(".key"), QStringLiteral(".pem")}) {
+        const QString p = Path + u'/' + Name + suffix;
+        if (QFileInfo(p).isFile()) return p;
+    }
+    return {};
+}
+
+// ---- SSH client
+
+struct TScSSHClient::TImpl {
+    ssh_session S = nullptr;
+    ~TImpl() { Free(); }
+    void Free() {
+        if (S) {
+            if (ssh_is_connected(S)) ssh_disconnect(S);
+            ssh_free(S);
+            S = nullptr;
+        }
+    }
+};
+
+TScSSHClient::TScSSHClient() : D(std::make_unique<TImpl>()) {}
+TScSSHClient::~TScSSHClient() { Disconnect(); }
+
+void* TScSSHClient::Session() const { return D->S; }
+
+void TScSSHClient::Apply(const TRemoteRequest& Request) {
+    HostName = Request.Host;
+    Port = Request.Port;
+    User = Request.User;
+    Password = Request.Password;
+    LoginKind = Request.SshLogin;
+    PrivateKeyFile = Request.SshPrivateKeyFile;
+    PrivateKeyPassphrase = Request.SshPrivateKeyPassphrase;
+    KeepAliveSeconds = Request.SshKeepAliveSeconds;
+    Timeout = std::max(1, (Request.ConnectTimeoutMs + 999) / 1000);
+}
+
+void TScSSHClient::Connect() {
+    Disconnect();
+    FAbort = false;
+    if (LoginKind == 0 && (PrivateKeyFile.isEmpty() || !QFileInfo(PrivateKeyFile).isFile()))
+        throw ESSHError(QStringLiteral("Private key can not be empty"));
+    D->S = ssh_new();
+    if (!D->S) throw ESSHError(QStringLiteral("The SSH library could not start."));
+    ssh_session s = D->S;
+    const QByteArray host = HostName.toUtf8(), user = User.toUtf8();
+    const unsigned int port = unsigned(Port);
+    const long timeout = Timeout;
+    const int yes = 1;
+    ssh_options_set(s, SSH_OPTIONS_HOST, host.constData());
+    ssh_options_set(s, SSH_OPTIONS_PORT, &port);
+    ssh_options_set(s, SSH_OPTIONS_USER, user.constData());
+    ssh_options_set(s, SSH_OPTIONS_TIMEOUT, &timeout);
+    // Our own settings only: no ~/.ssh/config, no agent, no default identities.
+    const int no = 0;
+    (void)yes;
+    ssh_options_set(s, SSH_OPTIONS_PROCESS_CONFIG, &no);
+    if (ssh_connect(s) != SSH_OK) {
+        const QString err = SshError(s);
+        D->Free();
+        throw ESSHError(QStringLiteral("Cannot connect to %1:%2: %3").arg(HostName).arg(Port).arg(err));
+    }
+    if (KeepAliveSeconds > 0) {
+        const int fd = ssh_get_fd(s);
+        const int on = 1;
+        if (fd >= 0) setsockopt(fd, SOL_SOCKET, SO_KEEPALIVE, &on, sizeof on);
+    }
+    // The host key, before anything of ours is sent.
+    ssh_key key = nullptr;
+    if (ssh_get_server_publickey(s, &key) != SSH_OK) {
+        D->Free();
+        throw ESSHError(QStringLiteral("The server sent no host key."));
+    }
+    TRemoteHostKey hk;
+    hk.Host = HostName;
+    hk.Port = Port;
+    hk.Algorithm = QString::fromLatin1(ssh_key_type_to_char(ssh_key_type(key)));
+    char* b64 = nullptr;
+    if (ssh_pki_export_pubkey_base64(key, &b64) == SSH_OK && b64) {
+        hk.PublicKeyBase64 = QString::fromLatin1(b64);
+        ssh_string_free_char(b64);
+        hk.Bits = SshKeyBits(QByteArray::fromBase64(hk.PublicKeyBase64.toLatin1()), hk.Algorithm);
+    }
+    unsigned char* hash = nullptr;
+    size_t hlen = 0;
+    if (ssh_get_publickey_hash(key, SSH_PUBLICKEY_HASH_MD5, &hash, &hlen) == 0) {
+        hk.Md5 = SshHexColon(hash, hlen);
+        ssh_clean_pubkey_hash(&hash);
+    }
+    if (ssh_get_publickey_hash(key, SSH_PUBLICKEY_HASH_SHA1, &hash, &hlen) == 0) {
+        hk.Sha1 = SshHexColon(hash, hlen);
+        ssh_clean_pubkey_hash(&hash);
+    }
+    if (ssh_get_publickey_hash(key, SSH_PUBLICKEY_HASH_SHA256, &hash, &hlen) == 0) {
+        hk.Sha256 = QStringLiteral("SHA256:") +
+                    QString::fromLatin1(QByteArray(reinterpret_cast<const char*>(hash), qsizetype(hlen))
+                                            .toBase64(QByteArray::OmitTrailingEquals));
+        ssh_clean_pubkey_hash(&hash);
+    }
+    ssh_key_free(key);
+    FHostKey = hk;
+    bool accept = false;
+    if (OnServerKeyValidate) {
+        try {
+            accept = OnServerKeyValidate(hk);
+        } catch (...) {
+            D->Free();
+            throw;
+        }
+    }
+    if (!accept || FAbort.load()) {
+        D->Free();
+        throw ESSHError(QStringLiteral("The server's host key (%1 %2) was refused.").arg(hk.Algorithm, hk.Sha256));
+    }
+    // Login.
+    int rc = SSH_AUTH_ERROR;
+    if (LoginKind == 1) {
+        rc = ssh_userauth_password(s, nullptr, Password.toUtf8().constData());
+    } else if (LoginKind == 2) {
+        rc = ssh_userauth_kbdint(s, nullptr, nullptr);
+        int rounds = 0;
+        while (rc == SSH_AUTH_INFO && ++rounds < 32 && !FAbort.load()) {
+            const QString name = QString::fromUtf8(ssh_userauth_kbdint_getname(s));
+            const QString instr = QString::fromUtf8(ssh_userauth_kbdint_getinstruction(s));
+            const int n = ssh_userauth_kbdint_getnprompts(s);
+            QList<TRemotePrompt> prompts;
+            for (int i = 0; i < n; ++i) {
+                char echo = 0;
+                const char* p = ssh_userauth_kbdint_getprompt(s, unsigned(i), &echo);
+                prompts.append({QString::fromUtf8(p ? p : ""), echo != 0});
+            }
+            QStringList answers;
+            bool go = n == 0;
+            if (n > 0 && OnAuthenticationPrompt) go = OnAuthenticationPrompt(name, instr, prompts, answers);
+            if (!go) {
+                D->Free();
+                throw ESSHError(QStringLiteral("The keyboard-interactive login was cancelled."));
+            }
+            for (int i = 0; i < n; ++i)
+                ssh_userauth_kbdint_setanswer(s, unsigned(i), (i < answers.size() ? answers[i] : QString()).toUtf8().constData());
+            rc = ssh_userauth_kbdint(s, nullptr, nullptr);
+        }
+    } else {
+        ssh_key priv = nullptr;
+        const QByteArray pass = PrivateKeyPassphrase.toUtf8();
+        if (ssh_pki_import_privkey_file(PrivateKeyFile.toLocal8Bit().constData(),
+                                        pass.isEmpty() ? nullptr : pass.constData(), nullptr, nullptr, &priv) != SSH_OK) {
+            D->Free();
+            throw ESSHError(QStringLiteral("The private key %1 cannot be read.").arg(QFileInfo(PrivateKeyFile).fileName()));
+        }
+        rc = ssh_userauth_publickey(s, nullptr, priv);
+        ssh_key_free(priv);
+    }
+    if (rc != SSH_AUTH_SUCCESS) {
+        const QString err = SshError(s);
+        D->Free();
+        throw ESSHError(QStringLiteral("Authentication failed: %1").arg(err.isEmpty() ? QStringLiteral("access denied") : err));
+    }
+    FConnected = true;
+}
+
+void TScSSHClient::Disconnect() {
+    FConnected = false;
+    D->Free();
+}
+
+bool TScSSHClient::SendKeepAlive() {
+    if (!D->S || !FConnected.load()) return false;
+    if (ssh_send_ignore(D->S, "") != SSH_OK || !ssh_is_connected(D->S)) {
+        FConnected = false;
+        return false;
+    }
+    return true;
+}
+
+// ---- SFTP client
+
+struct TScSFTPClient::TImpl {
+    sftp_session F = nullptr;
+    void Free() {
+        if (F) {
+            sftp_free(F);
+            F = nullptr;
+        }
+    }
+};
+
+TScSFTPClient::TScSFTPClient() : D(std::make_unique<TImpl>()) {}
+TScSFTPClient::~TScSFTPClient() { Disconnect(); }
+
+namespace {
+ssh_session SftpSsh(TScSSHClient* c) {
+    if (!c || !c->Connected()) throw ESFTPError(QStringLiteral("Not connected."));
+    return static_cast<ssh_session>(c->Session());
+}
+}  // namespace
+
+void TScSFTPClient::Initialize() {
+    ssh_session s = SftpSsh(SSHClient);
+    D->Free();
+    FAbort = false;
+    D->F = sftp_new(s);
+    if (!D->F) throw ESFTPError(QStringLiteral("The SFTP channel cannot be opened: ") + SshError(s));
+    if (sftp_init(D->F) != SSH_OK) {
+        const QString err = SshError(s);
+        D->Free();
+        throw ESFTPError(QStringLiteral("The SFTP channel cannot be opened: ") + err);
+    }
+    FActive = true;
+    if (OnConnect) OnConnect();
+}
+
+void TScSFTPClient::Disconnect() {
+    const bool was = FActive.exchange(false);
+    D->Free();
+    if (was && OnDisconnect) OnDisconnect();
+}
+
+namespace {
+
+[[noreturn]] void SftpFail(sftp_session F, TScSFTPClient* c, const std::function<void(const QString&)>& OnError,
+                           const QString& What, const QString& Path) {
+    QString reason;
+    switch (F ? sftp_get_error(F) : -1) {
+    case SSH_FX_NO_SUCH_FILE: reason = QStringLiteral("No such file"); break;
+    case SSH_FX_PERMISSION_DENIED: reason = QStringLiteral("Permission denied"); break;
+    case SSH_FX_FAILURE: reason = QStringLiteral("Failure"); break;
+    case SSH_FX_FILE_ALREADY_EXISTS: reason = QStringLiteral("File already exists"); break;
+    case SSH_FX_OK: reason = QStringLiteral("Connection lost"); break;
+    default: reason = F ? SshError(F->session) : QStringLiteral("Not connected");
+    }
+    (void)c;
+    const QString msg = QStringLiteral("%1 %2: %3").arg(What, Path, reason);
+    if (OnError) OnError(msg);
+    throw ESFTPError(msg);
+}
+
+sftp_session SftpNeed(const std::unique_ptr<TScSFTPClient::TImpl>& D, bool Active) {
+    if (!D->F || !Active) throw ESFTPError(QStringLiteral("The SFTP channel is not open."));
+    return D->F;
+}
+
+}  // namespace
+
+QString TScSFTPClient::RealPath(const QString& Path) {
+    sftp_session f = SftpNeed(D, FActive);
+    char* p = sftp_canonicalize_path(f, Path.isEmpty() ? "." : Path.toUtf8().constData());
+    if (!p) SftpFail(f, this, OnError, QStringLiteral("Cannot resolve"), Path);
+    const QString out = QString::fromUtf8(p);
+    ssh_string_free_char(p);
+    return out;
+}
+
+QList<TRemoteEntry> TScSFTPClient::ReadDirectory(const QString& Path) {
+    sftp_session f = SftpNeed(D, FActive);
+    const QString path = Path.isEmpty() ? QStringLiteral("/") : Path;
+    sftp_dir dir = sftp_opendir(f, path.toUtf8().constData());
+    if (!dir) SftpFail(f, this, OnError, QStringLiteral("Cannot open the folder"), path);
+    if (OnSuccess) OnSuccess(QStringLiteral("OpenDir"), path, QString());
+    QList<TRemoteEntry> out;
+    while (sftp_attributes a = sftp_readdir(f, dir)) {
+        TRemoteEntry e = SshEntryOf(a);
+        sftp_attributes_free(a);
+        if (e.Name == QLatin1String(".") || e.Name == QLatin1String("..") || e.Name.isEmpty() || e.Name.contains(u'/'))
+            continue;
+        out.append(e);
+        if (OnDirectoryList) OnDirectoryList(e);
+    }
+    const bool eof = sftp_dir_eof(dir);
+    sftp_closedir(dir);
+    if (!eof) SftpFail(f, this, OnError, QStringLiteral("Cannot read the folder"), path);
+    if (OnSuccess) OnSuccess(QStringLiteral("ReadDir"), path, QString());
+    return out;
+}
+
+TRemoteEntry TScSFTPClient::Stat(const QString& Path) {
+    sftp_session f = SftpNeed(D, FActive);
+    sftp_attributes a = sftp_stat(f, Path.toUtf8().constData());
+    if (!a) SftpFail(f, this, OnError, QStringLiteral("Cannot read the attributes of"), Path);
+    TRemoteEntry e = SshEntryOf(a);
+    sftp_attributes_free(a);
+    e.Name = Path.section(u'/', -1);
+    return e;
+}
+
+TRemoteEntry TScSFTPClient::LStat(const QString& Path) {
+    sftp_session f = SftpNeed(D, FActive);
+    sftp_attributes a = sftp_lstat(f, Path.toUtf8().constData());
+    if (!a) SftpFail(f, this, OnError, QStringLiteral("Cannot read the attributes of"), Path);
+    TRemoteEntry e = SshEntryOf(a);
+    sftp_attributes_free(a);
+    e.Name = Path.section(u'/', -1);
+    return e;
+}
+
+bool TScSFTPClient::Exists(const QString& Path) {
+    sftp_session f = SftpNeed(D, FActive);
+    sftp_attributes a = sftp_lstat(f, Path.toUtf8().constData());
+    if (a) {
+        sftp_attributes_free(a);
+        return true;
+    }
+    if (sftp_get_error(f) == SSH_FX_NO_SUCH_FILE) return false;
+    SftpFail(f, this, OnError, QStringLiteral("Cannot read the attributes of"), Path);
+}
+
+void TScSFTPClient::SetPermissions(const QString& Path, int Mode) {
+    sftp_session f = SftpNeed(D, FActive);
+    if (sftp_chmod(f, Path.toUtf8().constData(), mode_t(Mode & 07777)) != 0)
+        SftpFail(f, this, OnError, QStringLiteral("Cannot change the permissions of"), Path);
+}
+
+void TScSFTPClient::SetModified(const QString& Path, const QDateTime& Time) {
+    sftp_session f = SftpNeed(D, FActive);
+    struct sftp_attributes_struct attr{};
+    attr.flags = SSH_FILEXFER_ATTR_ACMODTIME;
+    attr.atime = attr.mtime = uint32_t(Time.toSecsSinceEpoch());
+    if (sftp_setstat(f, Path.toUtf8().constData(), &attr) != 0)
+        SftpFail(f, this, OnError, QStringLiteral("Cannot set the time of"), Path);
+}
+
+void TScSFTPClient::DownloadFile(const QString& Remote, const QString& Local, qint64 Offset) {
+    sftp_session f = SftpNeed(D, FActive);
+    FAbort = false;
+    FLastBytes = 0;
+    sftp_file rf = sftp_open(f, Remote.toUtf8().constData(), O_RDONLY, 0);
+    if (!rf) SftpFail(f, this, OnError, QStringLiteral("Cannot open"), Remote);
+    if (OnSuccess) OnSuccess(QStringLiteral("OpenFile"), Remote, QString());
+    struct TCloser {
+        sftp_file F;
+        ~TCloser() { sftp_close(F); }
+    } closer{rf};
+    qint64 total = -1;
+    if (sftp_attributes a = sftp_fstat(rf)) {
+        total = qint64(a->size);
+        sftp_attributes_free(a);
+    }
+    QFile out(Local);
+    if (!out.open(Offset > 0 ? (QIODevice::WriteOnly | QIODevice::Append) : (QIODevice::WriteOnly | QIODevice::Truncate)))
+        throw ESFTPError(QStringLiteral("Cannot write %1: %2").arg(Local, out.errorString()));
+    if (Offset > 0) out.resize(Offset), out.seek(Offset);
+    if (OnSuccess) OnSuccess(QStringLiteral("ReadFile"), Remote, QString());
+    qint64 pos = Offset;
+    if (pos > 0 && sftp_seek64(rf, uint64_t(pos)) != 0) SftpFail(f, this, OnError, QStringLiteral("Cannot seek in"), Remote);
+    // Several reads in flight: one round trip per chunk would leave the line idle most of the time.
+    constexpr uint32_t kChunk = 64 * 1024;
+    constexpr size_t kDepth = 16;
+    std::deque<int> ids;
+    QByteArray buf(kChunk, Qt::Uninitialized);
+    bool stop = false;
+    auto fail = [&](const QString& what) {
+        // Responses still due are read off so the channel stays usable.
+        while (!ids.empty()) {
+            sftp_async_read(rf, buf.data(), kChunk, uint32_t(ids.front()));
+            ids.pop_front();
+        }
+        FLastBytes = pos - Offset;
+        out.close();
+        const QString msg = QStringLiteral("%1 %2 after %3 bytes").arg(what, Remote).arg(FLastBytes);
+        if (OnError) OnError(msg);
+        throw ESFTPError(msg);
+    };
+    while (!stop || !ids.empty()) {
+        while (!stop && ids.size() < kDepth) {
+            const int id = sftp_async_read_begin(rf, kChunk);
+            if (id < 0) {
+                stop = true;
+                if (ids.empty()) fail(QStringLiteral("Cannot read"));
+                break;
+            }
+            ids.push_back(id);
+        }
+        if (ids.empty()) break;
+        const int n = sftp_async_read(rf, buf.data(), kChunk, uint32_t(ids.front()));
+        ids.pop_front();
+        if (n < 0) {
+            stop = true;
+            fail(QStringLiteral("Cannot read"));
+        }
+        if (stop && n > 0) {
+            // after a short read the chunks behind it no longer follow on; they are discarded and read again below
+            continue;
+        }
+        if (n > 0) {
+            if (out.write(buf.constData(), n) != n) {
+                stop = true;
+                fail(QStringLiteral("Cannot write the local copy of"));
+            }
+            pos += n;
+            if (OnProgress) OnProgress(pos, total);
+        }
+        if (n < int(kChunk)) stop = true;
+        if (FAbort.load() || (SSHClient && SSHClient->AbortRequested())) {
+            stop = true;
+            while (!ids.empty()) {
+                sftp_async_read(rf, buf.data(), kChunk, uint32_t(ids.front()));
+                ids.pop_front();
+            }
+            FLastBytes = pos - Offset;
+            throw ERemoteAborted(QStringLiteral("The download of %1 was aborted after %2 bytes.").arg(Remote).arg(FLastBytes));
+        }
+    }
+    // A short read before the end: the rest one chunk at a time.
+    if (total < 0 || pos < total) {
+        if (sftp_seek64(rf, uint64_t(pos)) != 0) fail(QStringLiteral("Cannot seek in"));
+        for (;;) {
+            const ssize_t n = sftp_read(rf, buf.data(), kChunk);
+            if (n < 0) fail(QStringLiteral("Cannot read"));
+            if (n == 0) break;
+            if (out.write(buf.constData(), n) != n) fail(QStringLiteral("Cannot write the local copy of"));
+            pos += n;
+            if (OnProgress) OnProgress(pos, total);
+            if (FAbort.load()) {
+                FLastBytes = pos - Offset;
+                throw ERemoteAborted(QStringLiteral("The download of %1 was aborted after %2 bytes.").arg(Remote).arg(FLastBytes));
+            }
+        }
+    }
+    FLastBytes = pos - Offset;
+    if (!out.flush()) throw ESFTPError(QStringLiteral("Cannot write %1: %2").arg(Local, out.errorString()));
+    if (OnSuccess) OnSuccess(QStringLiteral("Close"), Remote, QString());
+}
+
+void TScSFTPClient::UploadFile(const QString& Local, const QString& Remote, qint64 Offset) {
+    sftp_session f = SftpNeed(D, FActive);
+    FAbort = false;
+    FLastBytes = 0;
+    QFile in(Local);
+    if (!in.open(QIODevice::ReadOnly)) throw ESFTPError(QStringLiteral("Cannot read %1: %2").arg(Local, in.errorString()));
+    const qint64 total = in.size();
+    const int flags = Offset > 0 ? O_WRONLY : (O_WRONLY | O_CREAT | O_TRUNC);
+    sftp_file wf = sftp_open(f, Remote.toUtf8().constData(), flags, 0644);
+    if (!wf) SftpFail(f, this, OnError, QStringLiteral("Cannot create"), Remote);
+    if (OnSuccess) OnSuccess(QStringLiteral("OpenFile"), Remote, QString());
+    struct TCloser {
+        sftp_file F;
+        ~TCloser() { sftp_close(F); }
+    } closer{wf};
+    qint64 pos = 0;
+    if (Offset > 0) {
+        if (!in.seek(Offset) || sftp_seek64(wf, uint64_t(Offset)) != 0) SftpFail(f, this, OnError, QStringLiteral("Cannot seek in"), Remote);
+        pos = Offset;
+    }
+    if (OnSuccess) OnSuccess(QStringLiteral("WriteFile"), Remote, QString());
+    // Large writes: each one waits for the server's status, so fewer round trips go faster.
+    constexpr qint64 kChunk = 200 * 1024;
+    QByteArray buf(kChunk, Qt::Uninitialized);
+    for (;;) {
+        const qint64 got = in.read(buf.data(), kChunk);
+        if (got < 0) throw ESFTPError(QStringLiteral("Cannot read %1: %2").arg(Local, in.errorString()));
+        if (got == 0) break;
+        qint64 done = 0;
+        while (done < got) {
+            const ssize_t w = sftp_write(wf, buf.constData() + done, size_t(got - done));
+            if (w <= 0) {
+                FLastBytes = pos - Offset;
+                SftpFail(f, this, OnError, QStringLiteral("Cannot write"), Remote + QStringLiteral(" after %1 bytes").arg(FLastBytes));
+            }
+            done += w;
+            pos += w;
+        }
+        if (OnProgress) OnProgress(pos, total);
+        if (FAbort.load() || (SSHClient && SSHClient->AbortRequested())) {
+            FLastBytes = pos - Offset;
+            throw ERemoteAborted(QStringLiteral("The upload of %1 was aborted after %2 bytes.").arg(Remote).arg(FLastBytes));
+        }
+    }
+    FLastBytes = pos - Offset;
+    if (OnSuccess) OnSuccess(QStringLiteral("Close"), Remote, QString());
+}
+
+void TScSFTPClient::MakeDirectory(const QString& Path) {
+    sftp_session f = SftpNeed(D, FActive);
+    if (sftp_mkdir(f, Path.toUtf8().constData(), 0755) != 0) SftpFail(f, this, OnError, QStringLiteral("Cannot make the folder"), Path);
+    if (OnSuccess) OnSuccess(QStringLiteral("MakeDir"), Path, QString());
+}
+
+void TScSFTPClient::RemoveDirectory(const QString& Path) {
+    sftp_session f = SftpNeed(D, FActive);
+    if (sftp_rmdir(f, Path.toUtf8().constData()) != 0) SftpFail(f, this, OnError, QStringLiteral("Cannot remove the folder"), Path);
+    if (OnSuccess) OnSuccess(QStringLiteral("RemoveDir"), Path, QString());
+}
+
+void TScSFTPClient::RemoveFile(const QString& Path) {
+    sftp_session f = SftpNeed(D, FActive);
+    if (sftp_unlink(f, Path.toUtf8().constData()) != 0) SftpFail(f, this, OnError, QStringLiteral("Cannot remove"), Path);
+    if (OnSuccess) OnSuccess(QStringLiteral("RemoveFile"), Path, QString());
+}
+
+void TScSFTPClient::RenameFile(const QString& From, const QString& To, bool Overwrite) {
+    sftp_session f = SftpNeed(D, FActive);
+    const QByteArray from = From.toUtf8(), to = To.toUtf8();
+    if (sftp_rename(f, from.constData(), to.constData()) != 0) {
+        // A plain SFTP rename never replaces; with overwrite the target goes first.
+        if (!Overwrite || !Exists(To) || sftp_unlink(f, to.constData()) != 0 ||
+            sftp_rename(f, from.constData(), to.constData()) != 0)
+            SftpFail(f, this, OnError, QStringLiteral("Cannot rename"), From);
+    }
+    if (OnSuccess) OnSuccess(QStringLiteral("RenameFile"), From, QString());
+}

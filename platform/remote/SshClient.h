@@ -1,0 +1,128 @@
+// The SSH client, the SFTP client on top of it and the key store, on libssh. One thread at a time uses a client;
+// Abort and Connected may be called from any thread.
+#pragma once
+
+#include <QDateTime>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <atomic>
+#include <functional>
+#include <memory>
+
+#include "platform/remote/RemoteRequest.h"
+
+// The key store folder (Data/Cert): accepted server keys as "<name>.hostkey" files ("algorithm base64" in one
+// line) and the users' private keys under their own names.
+class TScFileStorage {
+public:
+    QString Path;
+    bool StoreUserPassword = true;
+
+    // The name a host key is stored under: host + "-" + profile, with characters a file name cannot hold
+    // replaced by "_".
+    static QString HostKeyName(const QString& Host, const QString& Profile);
+    // The stored key of that name: false when there is none.
+    bool FindHostKey(const QString& Name, QString* Algorithm, QString* Base64) const;
+    // Stores (replaces) the key; the file is written owner-only.
+    void StoreHostKey(const QString& Name, const TRemoteHostKey& Key);
+    // The private key file of that name ("" when the store lacks it); names leaving the folder are refused.
+    QString PrivateKeyFile(const QString& Name) const;
+};
+
+class TScSSHClient {
+public:
+    TScSSHClient();
+    ~TScSSHClient();
+    TScSSHClient(const TScSSHClient&) = delete;
+    TScSSHClient& operator=(const TScSSHClient&) = delete;
+
+    QString HostName;
+    int Port = 22;
+    QString User;
+    QString Password;
+    int Timeout = 10;  // seconds
+    int LoginKind = 1;  // 0 public key, 1 password, 2 keyboard-interactive
+    QString PrivateKeyFile, PrivateKeyPassphrase;
+    int KeepAliveSeconds = 0;  // TCP keep-alive and SendKeepAlive's pace; 0 off
+    TScFileStorage* KeyStorage = nullptr;
+
+    // The server's host key, before any authentication: true accepts it. Without a hook every key is refused.
+    std::function<bool(const TRemoteHostKey&)> OnServerKeyValidate;
+    // One keyboard-interactive round: fills Answers (one per prompt); false gives up the login.
+    std::function<bool(const QString& Name, const QString& Instruction, const QList<TRemotePrompt>& Prompts,
+                       QStringList& Answers)>
+        OnAuthenticationPrompt;
+
+    // Fills the settings from a request (host, port, user, password, login, key, keep-alive, time-out).
+    void Apply(const TRemoteRequest& Request);
+    // Connects, checks the host key, logs in; raises ESSHError with the reason.
+    void Connect();
+    void Disconnect();
+    bool Connected() const { return FConnected.load(); }
+    void Abort() { FAbort = true; }
+    bool AbortRequested() const { return FAbort.load(); }
+    // An SSH keep-alive message (ignored by the server); false when the connection is gone.
+    bool SendKeepAlive();
+    // The last host key the server presented.
+    const TRemoteHostKey& HostKey() const { return FHostKey; }
+
+    void* Session() const;  // the libssh session (ssh_session)
+    struct TImpl;
+
+private:
+    std::unique_ptr<TImpl> D;
+    std::atomic<bool> FConnected{false};
+    std::atomic<bool> FAbort{false};
+    TRemoteHostKey FHostKey;
+    friend class TScSFTPClient;
+};
+
+class TScSFTPClient {
+public:
+    TScSFTPClient();
+    ~TScSFTPClient();
+    TScSFTPClient(const TScSFTPClient&) = delete;
+    TScSFTPClient& operator=(const TScSFTPClient&) = delete;
+
+    TScSSHClient* SSHClient = nullptr;
+    std::function<void()> OnConnect, OnDisconnect;
+    std::function<void(const QString& Message)> OnError;
+    // Operation names: "OpenFile", "OpenDir", "Close", "ReadFile", "ReadDir", "WriteFile", "RemoveFile",
+    // "RenameFile", "MakeDir", "RemoveDir".
+    std::function<void(const QString& Operation, const QString& Name, const QString& Message)> OnSuccess;
+    std::function<void(const TRemoteEntry& Entry)> OnDirectoryList;
+    TRemoteProgressHook OnProgress;
+
+    // Opens the SFTP channel on the connected SSH client.
+    void Initialize();
+    void Disconnect();
+    bool Active() const { return FActive.load(); }
+    void Abort() { FAbort = true; }
+
+    QString RealPath(const QString& Path);
+    // The entries of a folder without "." and ".."; each also goes to OnDirectoryList.
+    QList<TRemoteEntry> ReadDirectory(const QString& Path);
+    TRemoteEntry Stat(const QString& Path);
+    TRemoteEntry LStat(const QString& Path);
+    bool Exists(const QString& Path);
+    void SetPermissions(const QString& Path, int Mode);
+    void SetModified(const QString& Path, const QDateTime& Time);
+    // Downloads into a local file: replaced when Offset is 0, else continued from Offset.
+    void DownloadFile(const QString& Remote, const QString& Local, qint64 Offset = 0);
+    // Uploads a local file: the remote one replaced when Offset is 0, else written from Offset on.
+    void UploadFile(const QString& Local, const QString& Remote, qint64 Offset = 0);
+    void MakeDirectory(const QString& Path);
+    void RemoveDirectory(const QString& Path);
+    void RemoveFile(const QString& Path);
+    void RenameFile(const QString& From, const QString& To, bool Overwrite);
+    qint64 LastTransferBytes() const { return FLastBytes; }
+
+    struct TImpl;
+
+private:
+    std::unique_ptr<TImpl> D;
+    std::atomic<bool> FActive{false};
+    std::atomic<bool> FAbort{false};
+    qint64 FLastBytes = 0;
+};

@@ -1,0 +1,291 @@
+// Faults: a small FTP server of our own that misbehaves (over-long and cut replies, garbage listings, a transfer
+// that stops), the real servers killed in the middle of a transfer, and an abort from another thread.
+#include <gtest/gtest.h>
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
+#include <arpa/inet.h>
+#include <atomic>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <thread>
+#include <unistd.h>
+
+#include "RemoteTestServers.h"
+#include "TestFiles.h"
+#include "platform/remote/FtpClient.h"
+#include "platform/remote/SshClient.h"
+
+namespace {
+
+enum class TFakeMode { LongReply, CutReply, GarbageListing, StallTransfer };
+
+// One connection at a time, on a thread; its control replies follow the mode.
+class TFakeFtpServer {
+public:
+    explicit TFakeFtpServer(TFakeMode Mode) : FMode(Mode) {
+        FListen = Listen(&FPort);
+        FThread = std::thread([this] { Run(); });
+    }
+    ~TFakeFtpServer() {
+        FStop = true;
+        shutdown(FListen, SHUT_RDWR);
+        close(FListen);
+        FThread.join();
+    }
+    int Port() const { return FPort; }
+
+private:
+    static int Listen(int* Port) {
+        const int s = socket(AF_INET, SOCK_STREAM, 0);
+        const int on = 1;
+        setsockopt(s, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        bind(s, reinterpret_cast<sockaddr*>(&a), sizeof a);
+        listen(s, 4);
+        socklen_t len = sizeof a;
+        getsockname(s, reinterpret_cast<sockaddr*>(&a), &len);
+        *Port = ntohs(a.sin_port);
+        return s;
+    }
+    static void Send(int c, const QByteArray& d) { (void)!send(c, d.constData(), size_t(d.size()), MSG_NOSIGNAL); }
+    static QByteArray Line(int c) {
+        QByteArray l;
+        char ch;
+        while (recv(c, &ch, 1, 0) == 1) {
+            if (ch == '\n') return l.trimmed();
+            l += ch;
+        }
+        return QByteArray();
+    }
+    void Run() {
+        while (!FStop) {
+            const int c = accept(FListen, nullptr, nullptr);
+            if (c < 0) return;
+            Serve(c);
+            close(c);
+        }
+    }
+    void Serve(int c) {
+        if (FMode == TFakeMode::LongReply) {
+            Send(c, "220 " + QByteArray(20000, 'x') + "\r\n");
+            Line(c);
+            return;
+        }
+        if (FMode == TFakeMode::CutReply) {
+            Send(c, "220-Welcome\r\n 220 this reply never ends");
+            Line(c);
+            return;
+        }
+        Send(c, "220 fake\r\n");
+        int data = -1, dataPort = 0;
+        for (;;) {
+            const QByteArray l = Line(c);
+            if (l.isEmpty()) break;
+            const QByteArray cmd = l.split(' ').value(0).toUpper();
+            if (cmd == "USER") Send(c, "331 pw\r\n");
+            else if (cmd == "PASS") Send(c, "230 ok\r\n");
+            else if (cmd == "PWD") Send(c, "257 \"/\"\r\n");
+            else if (cmd == "SYST") Send(c, "215 UNIX\r\n");
+            else if (cmd == "FEAT") Send(c, "211-Features:\r\n SIZE\r\n211 End\r\n");
+            else if (cmd == "TYPE" || cmd == "NOOP" || cmd == "CWD") Send(c, "200 ok\r\n");
+            else if (cmd == "SIZE") Send(c, "213 100000\r\n");
+            else if (cmd == "PASV") {
+                data = Listen(&dataPort);
+                Send(c, QStringLiteral("227 Entering Passive Mode (127,0,0,1,%1,%2)\r\n").arg(dataPort >> 8).arg(dataPort & 255).toLatin1());
+            } else if (cmd == "LIST" || cmd == "RETR") {
+                Send(c, "150 here\r\n");
+                const int d = accept(data, nullptr, nullptr);
+                close(data);
+                if (cmd == "LIST") {
+                    Send(d, "-rw-r--r-- 1 u g 3 Jan 02 10:30 good.txt\r\n"
+                            "\x01\x02\x03 not a line at all\r\n"
+                            "drwxr-xr-x 2 u g 4096 Xyz 99 99:99 bad\r\n"
+                            "-rw-r--r-- 1 u g 3 Jan 02 10:30 ../../escape\r\n" +
+                                QByteArray(20000, 'y') + "\r\n");
+                    close(d);
+                    Send(c, "226 done\r\n");
+                } else {
+                    // A part of the file, then nothing more: the sockets stay open.
+                    Send(d, QByteArray(1000, 'z'));
+                    for (int i = 0; i < 100 && !FStop; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+                    close(d);
+                    return;
+                }
+            } else if (cmd == "QUIT") {
+                Send(c, "221 bye\r\n");
+                return;
+            } else Send(c, "502 no\r\n");
+        }
+    }
+    TFakeMode FMode;
+    int FListen = -1, FPort = 0;
+    std::atomic<bool> FStop{false};
+    std::thread FThread;
+};
+
+TRemoteRequest FakeRequest(int Port) {
+    TRemoteRequest r;
+    r.Host = QStringLiteral("127.0.0.1");
+    r.Port = Port;
+    r.User = QStringLiteral("u");
+    r.Password = QStringLiteral("p");
+    r.ReadTimeoutMs = 1000;
+    r.TransferTimeoutMs = 1000;
+    return r;
+}
+
+}  // namespace
+
+TEST(RemoteFaults, MisbehavingServerGivesClearErrors) {
+    {
+        TFakeFtpServer srv(TFakeMode::LongReply);
+        TFtpClient ftp;
+        QElapsedTimer t;
+        t.start();
+        try {
+            ftp.Connect(FakeRequest(srv.Port()));
+            ADD_FAILURE();
+        } catch (const EFTPError& e) {
+            EXPECT_TRUE(e.Message().contains(QStringLiteral("longer than"))) << qPrintable(e.Message());
+        }
+        EXPECT_LT(t.elapsed(), 3000);
+        EXPECT_FALSE(ftp.Connected());
+    }
+    {
+        TFakeFtpServer srv(TFakeMode::CutReply);
+        TFtpClient ftp;
+        QElapsedTimer t;
+        t.start();
+        EXPECT_THROW(ftp.Connect(FakeRequest(srv.Port())), EFTPError);
+        EXPECT_LT(t.elapsed(), 4000);  // the reply time-out of the request: 1 s
+    }
+    {
+        TFakeFtpServer srv(TFakeMode::GarbageListing);
+        TFtpClient ftp;
+        QStringList skipped;
+        ftp.OnLine = [&](bool, const QString& L) {
+            if (L.startsWith(QStringLiteral("(skipped)"))) skipped << L;
+        };
+        ftp.Connect(FakeRequest(srv.Port()));
+        const QList<TRemoteEntry> list = ftp.List();
+        ASSERT_EQ(list.size(), 1);
+        EXPECT_EQ(list[0].Name, QStringLiteral("good.txt"));
+        EXPECT_EQ(skipped.size(), 4);
+    }
+    {
+        TFakeFtpServer srv(TFakeMode::StallTransfer);
+        TFtpClient ftp;
+        ftp.Connect(FakeRequest(srv.Port()));
+        QTemporaryDir tmp;
+        QElapsedTimer t;
+        t.start();
+        try {
+            ftp.Get(QStringLiteral("file"), tmp.filePath(QStringLiteral("f")), false);
+            ADD_FAILURE() << "a stalled download succeeded";
+        } catch (const EFTPError& e) {
+            EXPECT_TRUE(e.Message().contains(QStringLiteral("1000 bytes"))) << qPrintable(e.Message());
+        }
+        EXPECT_LT(t.elapsed(), 3500);  // the transfer time-out: 1 s
+        EXPECT_EQ(ftp.LastTransferBytes(), 1000);
+    }
+}
+
+TEST(RemoteFaults, ServerKilledMidTransfer) {
+    QvRemoteServers& s = QvRemoteServers::Get();
+    QTemporaryDir tmp;
+    const QByteArray big(4 << 20, 'q');
+    if (s.FtpSkipReason().isEmpty()) {
+        const QString remote = s.Home() + QStringLiteral("/killed.bin");
+        PutTestFile(remote, big);
+        s.GiveToUser(remote);
+        PutTestFile(tmp.filePath(QStringLiteral("up.bin")), big);
+        for (bool upload : {false, true}) {
+            SCOPED_TRACE(upload ? "ftp upload" : "ftp download");
+            TFtpClient ftp;
+            TRemoteRequest r = FakeRequest(s.FtpPort(QvFtpServerMode::Slow));
+            r.User = s.UserName();
+            r.Password = s.Password();
+            ftp.Connect(r);
+            bool killed = false;
+            ftp.OnProgress = [&](qint64 Done, qint64) {
+                if (!killed && Done > 100000) {
+                    killed = true;
+                    s.KillFtp(QvFtpServerMode::Slow);
+                }
+            };
+            QElapsedTimer t;
+            t.start();
+            if (upload) EXPECT_THROW(ftp.Put(tmp.filePath(QStringLiteral("up.bin")), QStringLiteral("up.bin"), false), EFTPError);
+            else EXPECT_THROW(ftp.Get(QStringLiteral("killed.bin"), tmp.filePath(QStringLiteral("down.bin")), false), EFTPError);
+            EXPECT_TRUE(killed);
+            EXPECT_LT(t.elapsed(), 10000);
+            EXPECT_GT(ftp.LastTransferBytes(), 100000);
+            EXPECT_LT(ftp.LastTransferBytes(), big.size());
+            EXPECT_FALSE(ftp.Connected());
+        }
+    }
+    if (s.SshSkipReason().isEmpty()) {
+        const QString remote = s.Home() + QStringLiteral("/killed-ssh.bin");
+        PutTestFile(remote, QByteArray(64 << 20, 's'));
+        s.GiveToUser(remote);
+        TScSSHClient ssh;
+        ssh.HostName = QStringLiteral("127.0.0.1");
+        ssh.Port = s.SshPort();
+        ssh.User = s.UserName();
+        ssh.Password = s.Password();
+        ssh.OnServerKeyValidate = [](const TRemoteHostKey&) { return true; };
+        ssh.Connect();
+        TScSFTPClient sftp;
+        sftp.SSHClient = &ssh;
+        sftp.Initialize();
+        bool killed = false;
+        sftp.OnProgress = [&](qint64 Done, qint64) {
+            if (!killed && Done > 1000000) {
+                killed = true;
+                s.KillSsh();
+            }
+        };
+        QElapsedTimer t;
+        t.start();
+        EXPECT_THROW(sftp.DownloadFile(remote, tmp.filePath(QStringLiteral("ssh.bin"))), ESFTPError);
+        EXPECT_TRUE(killed);
+        EXPECT_LT(t.elapsed(), 12000);
+        EXPECT_GT(sftp.LastTransferBytes(), 1000000);
+        EXPECT_LT(sftp.LastTransferBytes(), 64 << 20);
+    }
+}
+
+TEST(RemoteFaults, AbortFromAnotherThreadStopsWithinASecond) {
+    QvRemoteServers& s = QvRemoteServers::Get();
+    if (!s.FtpSkipReason().isEmpty()) GTEST_SKIP() << qPrintable(s.FtpSkipReason());
+    const QString remote = s.Home() + QStringLiteral("/abort.bin");
+    PutTestFile(remote, QByteArray(2 << 20, 'a'));
+    s.GiveToUser(remote);
+    TFtpClient ftp;
+    TRemoteRequest r = FakeRequest(s.FtpPort(QvFtpServerMode::Slow));
+    r.User = s.UserName();
+    r.Password = s.Password();
+    ftp.Connect(r);
+    std::atomic<qint64> abortedAt{0};
+    QElapsedTimer t;
+    t.start();
+    std::thread stopper([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(400));
+        abortedAt = t.elapsed();
+        ftp.Abort();
+    });
+    QTemporaryDir tmp;
+    EXPECT_THROW(ftp.Get(QStringLiteral("abort.bin"), tmp.filePath(QStringLiteral("a.bin")), false), ERemoteAborted);
+    const qint64 end = t.elapsed();
+    stopper.join();
+    EXPECT_LT(end - abortedAt, 1000);
+    EXPECT_GT(ftp.LastTransferBytes(), 0);
+    EXPECT_FALSE(ftp.Connected());
+    // A new connect starts clean.
+    ASSERT_NO_THROW(ftp.Connect(r));
+    EXPECT_NO_THROW(ftp.Noop());
+}

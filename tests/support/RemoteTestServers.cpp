@@ -1,0 +1,568 @@
+#include "RemoteTestServers.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRandomGenerator>
+#include <QTextStream>
+#include <arpa/inet.h>
+#include <cerrno>
+#include <csignal>
+#include <fcntl.h>
+#include <map>
+#include <mutex>
+#include <netinet/in.h>
+#include <pwd.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+bool QvrsExecutable(const char* p) { return access(p, X_OK) == 0; }
+
+// Runs a program without a shell; Input goes to its standard input. Returns the exit code (-1: not run).
+int QvrsRun(const QStringList& Argv, const QByteArray& Input = {}, const QString& LogFile = {}) {
+    int in[2];
+    if (pipe(in) != 0) return -1;
+    std::vector<QByteArray> args;
+    for (const QString& a : Argv) args.push_back(a.toLocal8Bit());
+    std::vector<char*> argv;
+    for (QByteArray& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    const QByteArray log = LogFile.isEmpty() ? QByteArray("/dev/null") : LogFile.toLocal8Bit();
+    const pid_t pid = fork();
+    if (pid == 0) {
+        dup2(in[0], 0);
+        close(in[1]);
+        const int fd = open(log.constData(), O_WRONLY | O_CREAT | O_APPEND, 0600);
+        if (fd >= 0) {
+            dup2(fd, 1);
+            dup2(fd, 2);
+        }
+        execv(argv[0], argv.data());
+        _exit(127);
+    }
+    close(in[0]);
+    if (pid < 0) {
+        close(in[1]);
+        return -1;
+    }
+    if (!Input.isEmpty()) (void)!write(in[1], Input.constData(), size_t(Input.size()));
+    close(in[1]);
+    int status = 0;
+    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+int QvrsFreePort(bool V6) {
+    const int s = socket(V6 ? AF_INET6 : AF_INET, SOCK_STREAM, 0);
+    if (s < 0) return 0;
+    int port = 0;
+    if (V6) {
+        sockaddr_in6 a{};
+        a.sin6_family = AF_INET6;
+        a.sin6_addr = in6addr_loopback;
+        socklen_t len = sizeof a;
+        if (bind(s, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0 &&
+            getsockname(s, reinterpret_cast<sockaddr*>(&a), &len) == 0)
+            port = ntohs(a.sin6_port);
+    } else {
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t len = sizeof a;
+        if (bind(s, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0 &&
+            getsockname(s, reinterpret_cast<sockaddr*>(&a), &len) == 0)
+            port = ntohs(a.sin_port);
+    }
+    close(s);
+    return port;
+}
+
+bool QvrsPortOpen(int Port, bool V6) {
+    const int s = socket(V6 ? AF_INET6 : AF_INET, SOCK_STREAM, 0);
+    if (s < 0) return false;
+    bool ok = false;
+    if (V6) {
+        sockaddr_in6 a{};
+        a.sin6_family = AF_INET6;
+        a.sin6_addr = in6addr_loopback;
+        a.sin6_port = htons(uint16_t(Port));
+        ok = connect(s, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0;
+    } else {
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        a.sin_port = htons(uint16_t(Port));
+        ok = connect(s, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0;
+    }
+    close(s);
+    return ok;
+}
+
+// The processes below Root (sshd starts every session in a session of its own, out of the server's group).
+std::vector<pid_t> QvrsDescendants(pid_t Root) {
+    std::map<pid_t, pid_t> parent;
+    for (const QString& e : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
+        bool ok = false;
+        const pid_t pid = pid_t(e.toInt(&ok));
+        if (!ok) continue;
+        QFile f(QStringLiteral("/proc/%1/stat").arg(pid));
+        if (!f.open(QIODevice::ReadOnly)) continue;
+        const QByteArray st = f.readAll();
+        const int close = st.lastIndexOf(')');
+        if (close < 0) continue;
+        const QList<QByteArray> rest = st.mid(close + 2).split(' ');
+        if (rest.size() > 1) parent[pid] = pid_t(rest[1].toInt());
+    }
+    std::vector<pid_t> out;
+    std::vector<pid_t> todo{Root};
+    while (!todo.empty()) {
+        const pid_t p = todo.back();
+        todo.pop_back();
+        for (const auto& [child, par] : parent)
+            if (par == p) {
+                out.push_back(child);
+                todo.push_back(child);
+            }
+    }
+    return out;
+}
+
+void QvrsKillGroup(pid_t Pgid) {
+    if (Pgid <= 1) return;
+    for (pid_t p : QvrsDescendants(Pgid)) kill(p, SIGKILL);
+    kill(-Pgid, SIGTERM);
+    for (int i = 0; i < 40; ++i) {
+        if (kill(-Pgid, 0) != 0) break;
+        waitpid(Pgid, nullptr, WNOHANG);
+        std::this_thread::sleep_for(std::chrono::milliseconds(25));
+    }
+    kill(-Pgid, SIGKILL);
+    waitpid(Pgid, nullptr, 0);
+}
+
+bool QvrsWrite(const QString& Path, const QByteArray& Data, QFile::Permissions Perm = QFile::ReadOwner | QFile::WriteOwner) {
+    QFile f(Path);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate)) return false;
+    f.write(Data);
+    f.close();
+    return f.setPermissions(Perm);
+}
+
+const char* const kUserPrefix = "qvrt";
+
+// Servers, users and folders of runs that ended without cleaning up (killed): their owner process is gone.
+void QvrsCleanStale() {
+    const QDir tmp(QStringLiteral("/tmp"));
+    for (const QString& d : tmp.entryList({QStringLiteral("qv-remote-*")}, QDir::Dirs)) {
+        const QString dir = tmp.filePath(d);
+        QFile owner(dir + QStringLiteral("/owner"));
+        if (!owner.open(QIODevice::ReadOnly)) continue;
+        const pid_t pid = pid_t(owner.readAll().trimmed().toInt());
+        if (pid > 0 && (kill(pid, 0) == 0 || errno != ESRCH)) continue;
+        for (const QString& g : QDir(dir).entryList({QStringLiteral("*.pgid")}, QDir::Files)) {
+            QFile f(dir + u'/' + g);
+            if (f.open(QIODevice::ReadOnly)) QvrsKillGroup(pid_t(f.readAll().trimmed().toInt()));
+        }
+        QDir(dir).removeRecursively();
+    }
+    if (geteuid() != 0) return;
+    QFile passwd(QStringLiteral("/etc/passwd"));
+    if (!passwd.open(QIODevice::ReadOnly)) return;
+    for (const QByteArray& line : passwd.readAll().split('\n')) {
+        const QByteArray name = line.split(':').value(0);
+        if (!name.startsWith(kUserPrefix)) continue;
+        const pid_t pid = pid_t(name.mid(4).toInt());
+        if (pid > 0 && pid != getpid() && kill(pid, 0) != 0 && errno == ESRCH)
+            QvrsRun({QStringLiteral("/usr/sbin/userdel"), QString::fromLatin1(name)});
+    }
+}
+
+}  // namespace
+
+struct QvRemoteServers::TImpl {
+    std::mutex Lock;
+    QString Dir;
+    QString User, Password, Home;
+    bool UserMade = false, CertsMade = false;
+    QString UserError, CertError;
+    std::map<int, pid_t> FtpPid;
+    std::map<int, int> FtpPorts;
+    pid_t SshPid = 0;
+    int SshPortNo = 0;
+    bool SshKeyMade = false;
+
+    QString P(const QString& Name) const { return Dir + u'/' + Name; }
+
+    bool MakeDir() {
+        if (!Dir.isEmpty()) return true;
+        QvrsCleanStale();
+        QByteArray tmpl = QByteArrayLiteral("/tmp/qv-remote-XXXXXX");
+        if (!mkdtemp(tmpl.data())) return false;
+        Dir = QString::fromLocal8Bit(tmpl);
+        chmod(tmpl.constData(), 0755);  // the test user walks through it to its home
+        QvrsWrite(P(QStringLiteral("owner")), QByteArray::number(getpid()), QFile::ReadOwner | QFile::WriteOwner | QFile::ReadOther);
+        QDir().mkpath(P(QStringLiteral("empty")));
+        chmod(P(QStringLiteral("empty")).toLocal8Bit().constData(), 0755);
+        return true;
+    }
+
+    bool EnsureUser() {
+        if (UserMade) return true;
+        if (!UserError.isEmpty()) return false;
+        if (geteuid() != 0) {
+            UserError = QStringLiteral("not root: the test servers need a throw-away system user");
+            return false;
+        }
+        if (!MakeDir()) {
+            UserError = QStringLiteral("no temporary folder");
+            return false;
+        }
+        User = QString::fromLatin1(kUserPrefix) + QString::number(getpid());
+        Home = P(QStringLiteral("home"));
+        QDir().mkpath(Home);
+        Password = QStringLiteral("Pw-") + QString::number(QRandomGenerator::system()->generate64(), 36);
+        QvrsRun({QStringLiteral("/usr/sbin/userdel"), User});
+        if (QvrsRun({QStringLiteral("/usr/sbin/useradd"), QStringLiteral("-M"), QStringLiteral("-d"), Home,
+                     QStringLiteral("-s"), QStringLiteral("/bin/sh"), User}) != 0) {
+            UserError = QStringLiteral("useradd failed");
+            return false;
+        }
+        QvrsWrite(P(QStringLiteral("user")), User.toLatin1(), QFile::ReadOwner | QFile::WriteOwner);
+        // The password through standard input, never on a command line.
+        if (QvrsRun({QStringLiteral("/usr/sbin/chpasswd")}, (User + u':' + Password + u'\n').toUtf8()) != 0) {
+            UserError = QStringLiteral("chpasswd failed");
+            return false;
+        }
+        const passwd* pw = getpwnam(User.toLocal8Bit().constData());
+        if (!pw) {
+            UserError = QStringLiteral("the new user is unknown");
+            return false;
+        }
+        (void)!chown(Home.toLocal8Bit().constData(), pw->pw_uid, pw->pw_gid);
+        chmod(Home.toLocal8Bit().constData(), 0755);
+        // Its key pair: the public half authorized for sshd.
+        QFile::remove(P(QStringLiteral("user_key")));
+        QvrsRun({QStringLiteral("/usr/bin/ssh-keygen"), QStringLiteral("-q"), QStringLiteral("-t"), QStringLiteral("ed25519"),
+                 QStringLiteral("-N"), QString(), QStringLiteral("-f"), P(QStringLiteral("user_key"))});
+        QDir().mkpath(P(QStringLiteral("authorized")));
+        QFile::copy(P(QStringLiteral("user_key.pub")), P(QStringLiteral("authorized/")) + User);
+        chmod(P(QStringLiteral("authorized")).toLocal8Bit().constData(), 0755);
+        chmod((P(QStringLiteral("authorized/")) + User).toLocal8Bit().constData(), 0644);
+        UserMade = true;
+        return true;
+    }
+
+    bool EnsureCerts() {
+        if (CertsMade) return true;
+        if (!CertError.isEmpty() || !MakeDir()) return false;
+        const QString openssl = QStringLiteral("/usr/bin/openssl");
+        auto req = [&](const QString& Name, const QString& Subject, const QString& San) {
+            return QvrsRun({openssl, QStringLiteral("req"), QStringLiteral("-x509"), QStringLiteral("-newkey"),
+                            QStringLiteral("rsa:2048"), QStringLiteral("-nodes"), QStringLiteral("-days"), QStringLiteral("30"),
+                            QStringLiteral("-keyout"), P(Name + QStringLiteral(".key")), QStringLiteral("-out"),
+                            P(Name + QStringLiteral(".pem")), QStringLiteral("-subj"), Subject, QStringLiteral("-addext"), San},
+                           {}, P(QStringLiteral("openssl.log"))) == 0;
+        };
+        bool ok = req(QStringLiteral("server"),
+                      QStringLiteral("/C=DE/ST=Test State/L=Testtown/O=Quillon Tests/CN=127.0.0.1/emailAddress=ftp@quillon.invalid"),
+                      QStringLiteral("subjectAltName=IP:127.0.0.1,IP:::1,DNS:localhost")) &&
+                  req(QStringLiteral("other"), QStringLiteral("/O=Quillon Tests/CN=other.invalid"),
+                      QStringLiteral("subjectAltName=DNS:other.invalid")) &&
+                  req(QStringLiteral("client"), QStringLiteral("/O=Quillon Tests/CN=Quillon Test Client"),
+                      QStringLiteral("extendedKeyUsage=clientAuth"));
+        // An expired certificate: made with Python's cryptography (openssl's req cannot date one back).
+        if (ok) {
+            const QString py = QStringLiteral(
+                "import datetime,sys\n"
+                "from cryptography import x509\n"
+                "from cryptography.x509.oid import NameOID\n"
+                "from cryptography.hazmat.primitives import hashes, serialization\n"
+                "from cryptography.hazmat.primitives.asymmetric import rsa\n"
+                "k=rsa.generate_private_key(public_exponent=65537,key_size=2048)\n"
+                "n=x509.Name([x509.NameAttribute(NameOID.ORGANIZATION_NAME,'Quillon Tests'),x509.NameAttribute(NameOID.COMMON_NAME,'127.0.0.1')])\n"
+                "import ipaddress\n"
+                "now=datetime.datetime.utcnow()\n"
+                "c=x509.CertificateBuilder().subject_name(n).issuer_name(n).public_key(k.public_key()).serial_number(x509.random_serial_number())"
+                ".not_valid_before(now-datetime.timedelta(days=60)).not_valid_after(now-datetime.timedelta(days=30))"
+                ".add_extension(x509.SubjectAlternativeName([x509.IPAddress(ipaddress.ip_address('127.0.0.1'))]),False).sign(k,hashes.SHA256())\n"
+                "open(sys.argv[1],'wb').write(c.public_bytes(serialization.Encoding.PEM))\n"
+                "open(sys.argv[2],'wb').write(k.private_bytes(serialization.Encoding.PEM,serialization.PrivateFormat.TraditionalOpenSSL,serialization.NoEncryption()))\n");
+            QvrsWrite(P(QStringLiteral("expired.py")), py.toUtf8());
+            QvrsRun({QStringLiteral("/usr/bin/python3"), P(QStringLiteral("expired.py")), P(QStringLiteral("expired.pem")),
+                     P(QStringLiteral("expired.key"))},
+                    {}, P(QStringLiteral("openssl.log")));
+        }
+        // The TLS 1.1-only server gets its limits from an OpenSSL configuration of its own.
+        QvrsWrite(P(QStringLiteral("tls11.cnf")),
+                  "openssl_conf = qv_conf\n[qv_conf]\nssl_conf = qv_ssl\n[qv_ssl]\nsystem_default = qv_sys\n"
+                  "[qv_sys]\nMinProtocol = TLSv1\nMaxProtocol = TLSv1.1\nCipherString = DEFAULT@SECLEVEL=0\n",
+                  QFile::ReadOwner | QFile::WriteOwner | QFile::ReadOther);
+        if (!ok) CertError = QStringLiteral("openssl could not make the test certificates");
+        CertsMade = ok;
+        return ok;
+    }
+
+    pid_t Spawn(const QStringList& Argv, const QString& Log, const QStringList& Env) {
+        std::vector<QByteArray> args;
+        for (const QString& a : Argv) args.push_back(a.toLocal8Bit());
+        std::vector<char*> argv;
+        for (QByteArray& a : args) argv.push_back(a.data());
+        argv.push_back(nullptr);
+        std::vector<QByteArray> envs;
+        for (const QString& e : Env) envs.push_back(e.toLocal8Bit());
+        envs.push_back(QByteArrayLiteral("PATH=/usr/sbin:/usr/bin:/sbin:/bin"));
+        std::vector<char*> envp;
+        for (QByteArray& e : envs) envp.push_back(e.data());
+        envp.push_back(nullptr);
+        const QByteArray log = Log.toLocal8Bit();
+        const pid_t pid = fork();
+        if (pid == 0) {
+            setsid();
+            const int fd = open(log.constData(), O_WRONLY | O_CREAT | O_APPEND, 0600);
+            const int nul = open("/dev/null", O_RDONLY);
+            if (nul >= 0) dup2(nul, 0);
+            if (fd >= 0) {
+                dup2(fd, 1);
+                dup2(fd, 2);
+            }
+            for (int i = 3; i < 1024; ++i) close(i);
+            execve(argv[0], argv.data(), envp.data());
+            _exit(127);
+        }
+        return pid;
+    }
+
+    static bool WaitOpen(int Port, bool V6, pid_t Pid) {
+        for (int i = 0; i < 200; ++i) {
+            if (QvrsPortOpen(Port, V6)) return true;
+            if (waitpid(Pid, nullptr, WNOHANG) == Pid) return false;
+            std::this_thread::sleep_for(std::chrono::milliseconds(25));
+        }
+        return false;
+    }
+};
+
+QvRemoteServers& QvRemoteServers::Get() {
+    static QvRemoteServers servers;
+    return servers;
+}
+
+QvRemoteServers::QvRemoteServers() : D(new TImpl) {}
+
+QvRemoteServers::~QvRemoteServers() {
+    for (auto& [mode, pid] : D->FtpPid) QvrsKillGroup(pid);
+    if (D->SshPid) QvrsKillGroup(D->SshPid);
+    if (D->UserMade) QvrsRun({QStringLiteral("/usr/sbin/userdel"), D->User});
+    if (!D->Dir.isEmpty()) QDir(D->Dir).removeRecursively();
+    delete D;
+}
+
+QString QvRemoteServers::FtpSkipReason() const {
+    if (!QvrsExecutable("/usr/sbin/vsftpd")) return QStringLiteral("vsftpd is not installed (/usr/sbin/vsftpd)");
+    if (!QvrsExecutable("/usr/bin/openssl")) return QStringLiteral("openssl is not installed");
+    if (geteuid() != 0) return QStringLiteral("not root: the FTP test server needs a throw-away system user");
+    return {};
+}
+
+QString QvRemoteServers::SshSkipReason() const {
+    if (!QvrsExecutable("/usr/sbin/sshd")) return QStringLiteral("sshd is not installed (/usr/sbin/sshd)");
+    if (!QvrsExecutable("/usr/bin/ssh-keygen")) return QStringLiteral("ssh-keygen is not installed");
+    if (geteuid() != 0) return QStringLiteral("not root: the SSH test server needs a throw-away system user");
+    return {};
+}
+
+// The user exists before anyone asks for its name or folder (a suite may fill the folder before a server runs).
+QString QvRemoteServers::UserName() const {
+    std::lock_guard<std::mutex> lock(D->Lock);
+    D->EnsureUser();
+    return D->User;
+}
+QString QvRemoteServers::Password() const {
+    std::lock_guard<std::mutex> lock(D->Lock);
+    D->EnsureUser();
+    return D->Password;
+}
+QString QvRemoteServers::Home() const {
+    std::lock_guard<std::mutex> lock(D->Lock);
+    D->EnsureUser();
+    return D->Home;
+}
+QString QvRemoteServers::UserKeyFile() const { return D->P(QStringLiteral("user_key")); }
+QString QvRemoteServers::ServerCertFile() const {
+    std::lock_guard<std::mutex> lock(D->Lock);
+    D->EnsureCerts();
+    return D->P(QStringLiteral("server.pem"));
+}
+QString QvRemoteServers::ClientCertFile() const { return D->P(QStringLiteral("client.pem")); }
+QString QvRemoteServers::ClientKeyFile() const { return D->P(QStringLiteral("client.key")); }
+
+QString QvRemoteServers::SshHostKeyPub() const { return D->P(QStringLiteral("host_key.pub")); }
+
+QString QvRemoteServers::ServerCertSha256() const {
+    QFile f(ServerCertFile());
+    if (!f.open(QIODevice::ReadOnly)) return {};
+    QByteArray pem = f.readAll();
+    const int b = pem.indexOf("-----BEGIN CERTIFICATE-----"), e = pem.indexOf("-----END CERTIFICATE-----");
+    if (b < 0 || e < 0) return {};
+    const QByteArray der = QByteArray::fromBase64(pem.mid(b + 27, e - b - 27));
+    const QByteArray h = QCryptographicHash::hash(der, QCryptographicHash::Sha256);
+    QStringList parts;
+    for (char c : h) parts << QStringLiteral("%1").arg(uchar(c), 2, 16, QLatin1Char('0'));
+    return parts.join(u':');
+}
+
+int QvRemoteServers::FtpPort(QvFtpServerMode Mode) {
+    std::lock_guard<std::mutex> lock(D->Lock);
+    const int m = int(Mode);
+    auto it = D->FtpPid.find(m);
+    if (it != D->FtpPid.end() && waitpid(it->second, nullptr, WNOHANG) == 0) return D->FtpPorts[m];
+    if (!FtpSkipReason().isEmpty()) {
+        FLastError = FtpSkipReason();
+        return 0;
+    }
+    if (!D->EnsureUser() || !D->EnsureCerts()) {
+        FLastError = D->UserError.isEmpty() ? D->CertError : D->UserError;
+        return 0;
+    }
+    const bool v6 = Mode == QvFtpServerMode::PlainV6;
+    int port = D->FtpPorts.count(m) ? D->FtpPorts[m] : QvrsFreePort(v6);
+    const QString name = QStringLiteral("vsftpd%1").arg(m);
+    QString conf = QStringLiteral(
+                       "background=NO\nanonymous_enable=NO\nlocal_enable=YES\nwrite_enable=YES\nlocal_umask=022\n"
+                       "pam_service_name=vsftpd\nsecure_chroot_dir=%1\nnopriv_user=nobody\nseccomp_sandbox=NO\n"
+                       "isolate=NO\nisolate_network=NO\nutf8_filesystem=YES\nxferlog_enable=NO\ndirmessage_enable=NO\n"
+                       "userlist_enable=NO\nconnect_from_port_20=NO\nlisten_port=%2\nuserlist_deny=NO\n"
+                       "vsftpd_log_file=%3\nmax_per_ip=0\nmax_clients=0\ndata_connection_timeout=30\n")
+                       .arg(D->P(QStringLiteral("empty")))
+                       .arg(port)
+                       .arg(D->P(name + QStringLiteral(".xfer")));
+    if (v6) conf += QStringLiteral("listen=NO\nlisten_ipv6=YES\nlisten_address6=::1\n");
+    else conf += QStringLiteral("listen=YES\nlisten_ipv6=NO\nlisten_address=127.0.0.1\npasv_address=127.0.0.1\n");
+    QString cert = QStringLiteral("server");
+    if (Mode == QvFtpServerMode::ExpiredCert) cert = QStringLiteral("expired");
+    if (Mode == QvFtpServerMode::OtherHostCert) cert = QStringLiteral("other");
+    const bool tls = Mode != QvFtpServerMode::Plain && Mode != QvFtpServerMode::Slow && Mode != QvFtpServerMode::PlainV6;
+    if (tls)
+        conf += QStringLiteral("ssl_enable=YES\nrsa_cert_file=%1\nrsa_private_key_file=%2\nforce_local_logins_ssl=YES\n"
+                               "force_local_data_ssl=YES\nrequire_ssl_reuse=NO\nssl_sslv2=NO\nssl_sslv3=NO\nssl_tlsv1=YES\n"
+                               "ssl_ciphers=%3\n")
+                    .arg(D->P(cert + QStringLiteral(".pem")), D->P(cert + QStringLiteral(".key")),
+                         Mode == QvFtpServerMode::Tls11Only ? QStringLiteral("DEFAULT@SECLEVEL=0") : QStringLiteral("HIGH"));
+    if (Mode == QvFtpServerMode::ImplicitTls) conf += QStringLiteral("implicit_ssl=YES\n");
+    if (Mode == QvFtpServerMode::ClientCert)
+        conf += QStringLiteral("require_cert=YES\nvalidate_cert=YES\nca_certs_file=%1\n").arg(D->P(QStringLiteral("client.pem")));
+    if (Mode == QvFtpServerMode::Slow) conf += QStringLiteral("local_max_rate=65536\n");
+    const QString confPath = D->P(name + QStringLiteral(".conf"));
+    QvrsWrite(confPath, conf.toUtf8());
+    QStringList env;
+    if (Mode == QvFtpServerMode::Tls11Only) env << QStringLiteral("OPENSSL_CONF=") + D->P(QStringLiteral("tls11.cnf"));
+    const pid_t pid = D->Spawn({QStringLiteral("/usr/sbin/vsftpd"), confPath}, D->P(name + QStringLiteral(".log")), env);
+    QvrsWrite(D->P(name + QStringLiteral(".pgid")), QByteArray::number(pid));
+    if (!TImpl::WaitOpen(port, v6, pid)) {
+        QFile log(D->P(name + QStringLiteral(".log")));
+        log.open(QIODevice::ReadOnly);
+        FLastError = QStringLiteral("vsftpd did not start: ") + QString::fromLocal8Bit(log.readAll()).trimmed();
+        QvrsKillGroup(pid);
+        return 0;
+    }
+    D->FtpPid[m] = pid;
+    D->FtpPorts[m] = port;
+    return port;
+}
+
+void QvRemoteServers::GiveToUser(const QString& Path) const {
+    const passwd* pw = getpwnam(D->User.toLocal8Bit().constData());
+    if (!pw) return;
+    const uid_t uid = pw->pw_uid;
+    const gid_t gid = pw->pw_gid;
+    std::vector<QString> todo{Path};
+    while (!todo.empty()) {
+        const QString p = todo.back();
+        todo.pop_back();
+        (void)!lchown(p.toLocal8Bit().constData(), uid, gid);
+        const QFileInfo fi(p);
+        if (fi.isDir() && !fi.isSymLink())
+            for (const QString& e : QDir(p).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System))
+                todo.push_back(p + u'/' + e);
+    }
+}
+
+void QvRemoteServers::KillFtp(QvFtpServerMode Mode) {
+    std::lock_guard<std::mutex> lock(D->Lock);
+    auto it = D->FtpPid.find(int(Mode));
+    if (it == D->FtpPid.end()) return;
+    for (pid_t p : QvrsDescendants(it->second)) kill(p, SIGKILL);
+    kill(-it->second, SIGKILL);
+    waitpid(it->second, nullptr, 0);
+    D->FtpPid.erase(it);
+}
+
+int QvRemoteServers::SshPort() {
+    std::lock_guard<std::mutex> lock(D->Lock);
+    if (D->SshPid && waitpid(D->SshPid, nullptr, WNOHANG) == 0) return D->SshPortNo;
+    if (!SshSkipReason().isEmpty()) {
+        FLastError = SshSkipReason();
+        return 0;
+    }
+    if (!D->EnsureUser()) {
+        FLastError = D->UserError;
+        return 0;
+    }
+    if (!D->SshKeyMade) {
+        QFile::remove(D->P(QStringLiteral("host_key")));
+        QFile::remove(D->P(QStringLiteral("host_key.pub")));
+        QvrsRun({QStringLiteral("/usr/bin/ssh-keygen"), QStringLiteral("-q"), QStringLiteral("-t"), QStringLiteral("ed25519"),
+                 QStringLiteral("-N"), QString(), QStringLiteral("-f"), D->P(QStringLiteral("host_key"))});
+        D->SshKeyMade = true;
+    }
+    // sshd wants its privilege-separation folder, which the service would make.
+    QDir().mkpath(QStringLiteral("/run/sshd"));
+    if (!D->SshPortNo) D->SshPortNo = QvrsFreePort(false);
+    const QString conf = QStringLiteral(
+                             "Port %1\nListenAddress 127.0.0.1\nHostKey %2\nPidFile %3\nUsePAM yes\n"
+                             "PasswordAuthentication yes\nKbdInteractiveAuthentication yes\nPubkeyAuthentication yes\n"
+                             "AuthorizedKeysFile %4/%u\nStrictModes no\nPermitRootLogin no\nAllowUsers %5\n"
+                             "Subsystem sftp internal-sftp\nLogLevel ERROR\nPrintMotd no\nUseDNS no\nMaxStartups 100\n"
+                             "MaxAuthTries 20\n")
+                             .arg(D->SshPortNo)
+                             .arg(D->P(QStringLiteral("host_key")), D->P(QStringLiteral("sshd.pid")),
+                                  D->P(QStringLiteral("authorized")), D->User);
+    const QString confPath = D->P(QStringLiteral("sshd_config"));
+    QvrsWrite(confPath, conf.toUtf8());
+    const pid_t pid = D->Spawn({QStringLiteral("/usr/sbin/sshd"), QStringLiteral("-D"), QStringLiteral("-e"),
+                                QStringLiteral("-f"), confPath},
+                               D->P(QStringLiteral("sshd.log")), {});
+    QvrsWrite(D->P(QStringLiteral("sshd.pgid")), QByteArray::number(pid));
+    if (!TImpl::WaitOpen(D->SshPortNo, false, pid)) {
+        QFile log(D->P(QStringLiteral("sshd.log")));
+        log.open(QIODevice::ReadOnly);
+        FLastError = QStringLiteral("sshd did not start: ") + QString::fromLocal8Bit(log.readAll()).trimmed();
+        QvrsKillGroup(pid);
+        return 0;
+    }
+    D->SshPid = pid;
+    return D->SshPortNo;
+}
+
+void QvRemoteServers::KillSsh() {
+    std::lock_guard<std::mutex> lock(D->Lock);
+    if (!D->SshPid) return;
+    for (pid_t p : QvrsDescendants(D->SshPid)) kill(p, SIGKILL);
+    kill(-D->SshPid, SIGKILL);
+    waitpid(D->SshPid, nullptr, 0);
+    D->SshPid = 0;
+}
+
+void QvRemoteServers::RestartSsh(bool NewHostKey) {
+    KillSsh();
+    if (NewHostKey) D->SshKeyMade = false;
+    SshPort();
+}

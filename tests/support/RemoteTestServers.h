@@ -1,0 +1,62 @@
+// The real servers of the remote tests, started by the suite itself on loopback: vsftpd (plain, explicit and
+// implicit TLS, TLS 1.1 only, client certificate required, slowed, plain on ::1) and OpenSSH's sshd, each on a
+// free high port with a configuration, a temporary root and keys made at test time. Never the system services.
+// A server starts on first use and all stop when the suite's process ends (each with the sessions it forked: a
+// server runs in a process group of its own).
+//
+// The servers log real system users in, so the fixture adds a throw-away user (password and authorized key) when
+// it runs as root and removes it at the end (also one left behind by a killed run); otherwise Skip() says why.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+enum class QvFtpServerMode { Plain, ExplicitTls, ImplicitTls, Tls11Only, ClientCert, Slow, PlainV6, ExpiredCert, OtherHostCert };
+
+class QvRemoteServers {
+public:
+    static QvRemoteServers& Get();
+
+    // Empty when the servers can run; else the reason (no vsftpd/sshd/openssl binary, not root).
+    QString FtpSkipReason() const;
+    QString SshSkipReason() const;
+
+    // (Each of these makes the user first, so that its folder exists; empty when it cannot be made.)
+    QString UserName() const;
+    QString Password() const;
+    // The user's home: the FTP and SFTP login folder (a folder of the fixture's temporary tree).
+    QString Home() const;
+    // The user's private key (OpenSSH format, no passphrase) whose public half is authorized.
+    QString UserKeyFile() const;
+
+    // The port of the server in that mode, started on first use; 0 when it could not start (LastError says why).
+    int FtpPort(QvFtpServerMode Mode);
+    int SshPort();
+    QString LastError() const { return FLastError; }
+    // The server's certificate (PEM), usable as a trust anchor; the client certificate and key the
+    // client-certificate server accepts.
+    QString ServerCertFile() const;
+    QString ClientCertFile() const;
+    QString ClientKeyFile() const;
+    // The public half of sshd's current host key.
+    QString SshHostKeyPub() const;
+    // SHA-256 fingerprint of the server certificate in the "aa:bb:..." form.
+    QString ServerCertSha256() const;
+
+    // Gives a file or folder tree made by the suite to the test user, so that the servers' sessions may change it.
+    void GiveToUser(const QString& Path) const;
+
+    // Kills the server (and its running sessions) at once; the next FtpPort/SshPort starts it again.
+    void KillFtp(QvFtpServerMode Mode);
+    void KillSsh();
+    // Restarts sshd on the same port, with a new host key when asked.
+    void RestartSsh(bool NewHostKey);
+
+    ~QvRemoteServers();
+
+private:
+    QvRemoteServers();
+    struct TImpl;
+    TImpl* D;
+    QString FLastError;
+};
