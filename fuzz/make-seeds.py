@@ -202,6 +202,24 @@ seed("ftp_listing", "dos_vms", b"\x0001-02-24  03:04PM       <DIR>          Prog
      b"README.TXT;3        2/4      1-JAN-2024 12:00:00  [GROUP,OWNER]  (RWED,RWED,RE,)\r\n")
 seed("ftp_listing", "mlsd", b"\x01type=cdir;modify=20240102103000; .\r\n"
      b"type=file;size=123;modify=20240102103000;UNIX.mode=0640; a b.txt\r\ntype=OS.unix=slink:/x; ln\r\n")
+seed("lsp_json", "workspace-edit", b'\x05{"changes":{"file:///a":[{"range":{"start":{"line":0,"character":0},'
+     b'"end":{"line":0,"character":3}},"newText":"x"}]},"documentChanges":[{"textDocument":{"uri":"file:///b",'
+     b'"version":null},"edits":[]},{"kind":"create","uri":"file:///c"},{"kind":"rename","oldUri":"file:///c",'
+     b'"newUri":"file:///d","options":{"overwrite":true}},{"kind":"delete","uri":"file:///e"}],'
+     b'"changeAnnotations":{"a":{"label":"L"}}}')
+seed("lsp_json", "completion-array", b'\x06[{"label":"one","kind":3,"documentation":{"kind":"markdown",'
+     b'"value":"d"},"textEdit":{"newText":"one","insert":{"start":{"line":1,"character":1},"end":{"line":1,'
+     b'"character":2}}}},{"label":"two"}]')
+seed("lsp_json", "completion-list", b'\x06{"isIncomplete":true,"itemDefaults":{"commitCharacters":["."]},'
+     b'"items":[{"label":"x","data":{"i":1}}]}')
+seed("lsp_json", "hover-array", b'\x07{"contents":["text",{"language":"c","value":"x"}],"range":{"start":'
+     b'{"line":1,"character":2},"end":{"line":1,"character":4}}}')
+seed("lsp_json", "hover-markup", b'\x07{"contents":{"kind":"markdown","value":"**x**"}}')
+seed("lsp_json", "symbols", b'\x08[{"name":"f","kind":12,"range":{"start":{"line":0,"character":0},'
+     b'"end":{"line":5,"character":0}},"selectionRange":{"start":{"line":0,"character":4},"end":{"line":0,'
+     b'"character":5}},"children":[{"name":"g","kind":13}]}]')
+seed("lsp_json", "symbol-info", b'\x08[{"name":"v","kind":13,"location":{"uri":"file:///a","range":{"start":'
+     b'{"line":0,"character":0},"end":{"line":0,"character":1}}},"containerName":"f"}]')
 
 total = sum(written.values())
 for t, n in sorted(written.items()):

@@ -1,6 +1,8 @@
 // The kind table and the descriptor tables of the core protocol types.
 #include "lsp/XLSPTypes.h"
 
+#include "lsp/XLSPTables.h"
+
 #include <QHash>
 
 namespace {
@@ -217,21 +219,6 @@ QString KindName(TLSPKind Kind) {
     if (Kind < 0 || Kind >= kLSPKindCount) return QString::number(int(Kind));
     return QString::fromLatin1(kLSPKindNames[Kind]);
 }
-
-using QvLsp::TLSPFieldsOf;
-using QvLsp::TLSPTypeInfo;
-
-#define QV_LSP_RECORD_TABLE(T, ...)                                  \
-    const TLSPTypeInfo& QvLsp::TLSPRecordInfo<T>::Get() {            \
-        static const TLSPTypeInfo info = TLSPFieldsOf<T>(#T) __VA_ARGS__.Done(); \
-        return info;                                                 \
-    }
-
-#define QV_LSP_CLASS_TABLE(T, Base, ...)                                                        \
-    const TLSPTypeInfo& T::StaticTypeInfo() {                                                   \
-        static const TLSPTypeInfo info = TLSPFieldsOf<T>(#T, &Base::StaticTypeInfo()) __VA_ARGS__.Done(); \
-        return info;                                                                            \
-    }
 
 // Positions and ranges keep every member in both modes: the protocol requires them, and line 0 or character 0
 // is the empty value. Locations keep their URI and edits their new text (an empty one deletes).

@@ -155,6 +155,10 @@ void TJsonReader::SkipWs() {
     }
 }
 
+void TJsonReader::EnterChain() {
+    if (++FChain > kMaxChain) Fail(QStringLiteral("Nested more than %1 levels deep").arg(kMaxChain));
+}
+
 void TJsonReader::Enter() {
     if (++FDepth > kMaxDepth) Fail(QStringLiteral("JSON nesting deeper than %1 levels").arg(kMaxDepth));
 }
@@ -680,6 +684,22 @@ bool IsValidJson(QStringView Json) {
     }
 }
 
+QStringView FindMemberSlice(QStringView ObjectJson, QStringView Name) {
+    try {
+        TJsonReader r(ObjectJson);
+        if (r.Peek() != TJsonToken::StartObject) return QStringView();
+        r.BeginObject();
+        bool first = true;
+        QStringView name;
+        while (r.NextMember(first, name)) {
+            if (name == Name) return r.ReadRawSlice();
+            r.SkipValue();
+        }
+    } catch (const EJsonException&) {
+    }
+    return QStringView();
+}
+
 QString QJsonAsText(const QJsonValue& V) {
     TJsonWriter w(false, true);
     WriteQJsonValue(V, w, 0);
@@ -745,4 +765,13 @@ QString TSerializer::MemberAsJson(const QString& MemberName, bool IgnoreDefaultA
     f->Ops->Write(self, w);
     if (Formatting == TJsonFormatting::Indented) return QvLsp::Reformat(w.Text(), false, 4);
     return QvLsp::Reformat(w.Text(), true, 0);
+}
+
+void TSerializer::MemberFromJsonText(const QString& MemberName, QStringView Json) {
+    const QvLsp::TLSPField* f = TypeInfo().Find(MemberName);
+    if (!f || f->Kind == QvLsp::TLSPFieldKind::Ignored) return;
+    QvLsp::TJsonReader r(Json);
+    if (r.Peek() == QvLsp::TJsonToken::End) return;
+    f->Ops->Read(static_cast<TSerializer*>(this), r);
+    r.ExpectEnd();
 }

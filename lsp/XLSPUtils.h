@@ -94,7 +94,10 @@ QLatin1StringView TokenName(TJsonToken T);
 // Scans one JSON text; every value's span is its source characters. Nesting deeper than kMaxDepth is refused.
 class TJsonReader {
 public:
-    static constexpr int kMaxDepth = 512;
+    // JSON nesting (arrays and objects) allowed; a chain of nested protocol objects (children, parents) may be
+    // kMaxChain levels deep, each of them an array and an object.
+    static constexpr int kMaxDepth = 1100;
+    static constexpr int kMaxChain = 512;
     explicit TJsonReader(QStringView Text) : FText(Text) {}
 
     TJsonToken Peek();  // the next value's kind, after white space; End at the end of the text
@@ -126,6 +129,10 @@ public:
     [[noreturn]] void Fail(const QString& What) const;
     [[noreturn]] void Mismatch(const char* Expected);
 
+    // One more level of a recursive member; refused beyond kMaxChain.
+    void EnterChain();
+    void LeaveChain() { --FChain; }
+
 private:
     void SkipWs();
     void Enter();
@@ -135,6 +142,7 @@ private:
     QStringView FText;
     qsizetype FPos = 0;
     int FDepth = 0;
+    int FChain = 0;
     QString FNameScratch;
 };
 
@@ -176,6 +184,10 @@ bool IsValidJson(QStringView Json);
 // A Qt JSON value as compact text with \u escapes.
 QString QJsonAsText(const QJsonValue& V);
 
+// The source text of the top-level member Name (exact) of the JSON object ObjectJson; a null view when the text
+// is not an object or has no such member.
+QStringView FindMemberSlice(QStringView ObjectJson, QStringView Name);
+
 // Records describe themselves by specialising this trait (QV_LSP_RECORD in a header, the table in a source).
 template <class T>
 struct TLSPRecordInfo;
@@ -202,6 +214,8 @@ public:
     void MemberFromJsonValue(const QString& MemberName, const QJsonValue& Value);
     QString MemberAsJson(const QString& MemberName, bool IgnoreDefaultAndEmpty,
                          TJsonFormatting Formatting = TJsonFormatting::None) const;
+    // MemberFromJsonValue on JSON text (one value), without a tree in between; an unknown member does nothing.
+    void MemberFromJsonText(const QString& MemberName, QStringView Json);
 
     // Values that are not protocol objects (records, arrays, or std::unique_ptr of a class): a null or absent
     // value gives T's empty value. Writing leaves no member out.
@@ -220,6 +234,42 @@ public:                                                                         
     const QvLsp::TLSPTypeInfo& TypeInfo() const override { return StaticTypeInfo(); }     \
                                                                                           \
 private:
+
+// A deep copy of a protocol object; classes that cannot be copied member by member overload it.
+template <class T>
+std::unique_ptr<T> LspClone(const T& V) {
+    return std::make_unique<T>(V);
+}
+
+// An owned object inside a record: copying the record copies the object (LspClone), never shares it.
+template <class T>
+class TLSPOwned {
+public:
+    TLSPOwned() = default;
+    TLSPOwned(std::nullptr_t) {}
+    explicit TLSPOwned(std::unique_ptr<T> P) : FP(std::move(P)) {}
+    TLSPOwned(const TLSPOwned& O) : FP(O.FP ? LspClone(*O.FP) : nullptr) {}
+    TLSPOwned& operator=(const TLSPOwned& O) {
+        if (this != &O) FP = O.FP ? LspClone(*O.FP) : nullptr;
+        return *this;
+    }
+    TLSPOwned(TLSPOwned&&) noexcept = default;
+    TLSPOwned& operator=(TLSPOwned&&) noexcept = default;
+    TLSPOwned& operator=(std::unique_ptr<T> P) {
+        FP = std::move(P);
+        return *this;
+    }
+    T* get() const { return FP.get(); }
+    T* operator->() const { return FP.get(); }
+    T& operator*() const { return *FP; }
+    explicit operator bool() const { return bool(FP); }
+    void reset(T* P = nullptr) { FP.reset(P); }
+    std::unique_ptr<T>& ptr() { return FP; }
+    const std::unique_ptr<T>& ptr() const { return FP; }
+
+private:
+    std::unique_ptr<T> FP;
+};
 
 namespace QvLsp {
 
@@ -372,6 +422,14 @@ struct TLSPCodec<std::unique_ptr<T>> {
     }
 };
 
+template <LspObject T>
+struct TLSPCodec<TLSPOwned<T>> {
+    static constexpr TLSPFieldKind Kind = TLSPFieldKind::Object;
+    static bool IsEmpty(const TLSPOwned<T>& V) { return !V; }
+    static void Write(const TLSPOwned<T>& V, TJsonWriter& W) { TLSPCodec<std::unique_ptr<T>>::Write(V.ptr(), W); }
+    static void Read(TLSPOwned<T>& V, TJsonReader& R) { TLSPCodec<std::unique_ptr<T>>::Read(V.ptr(), R); }
+};
+
 template <class E>
 struct TLSPCodec<std::vector<E>> {
     static constexpr TLSPFieldKind Kind = TLSPFieldKind::Array;
@@ -414,6 +472,20 @@ struct TMemberOps final : TLSPFieldOps {
     bool IsEmpty(const void* Obj) const override { return Codec::IsEmpty(Cast<C>(Obj)->*FP); }
     void Write(const void* Obj, TJsonWriter& W) const override { Codec::Write(Cast<C>(Obj)->*FP, W); }
     void Read(void* Obj, TJsonReader& R) const override { Codec::Read(Cast<C>(Obj)->*FP, R); }
+    M C::* FP;
+};
+
+// A recursive member (children, parent): counts the levels of the chain while reading.
+template <class C, class M>
+struct TNestedOps final : TLSPFieldOps {
+    explicit TNestedOps(M C::* P) : FP(P) {}
+    bool IsEmpty(const void* Obj) const override { return TLSPCodec<M>::IsEmpty(Cast<C>(Obj)->*FP); }
+    void Write(const void* Obj, TJsonWriter& W) const override { TLSPCodec<M>::Write(Cast<C>(Obj)->*FP, W); }
+    void Read(void* Obj, TJsonReader& R) const override {
+        R.EnterChain();
+        TLSPCodec<M>::Read(Cast<C>(Obj)->*FP, R);
+        R.LeaveChain();
+    }
     M C::* FP;
 };
 
@@ -488,6 +560,11 @@ public:
     TLSPFieldsOf& EmptyToNull(const char* Name, std::vector<E> B::* P) {
         std::vector<E> C::* q = P;
         return Add(Name, TLSPFieldKind::EmptyToNull, false, std::make_shared<TEmptyToNullOps<C, E>>(q));
+    }
+    template <class M, class B>
+    TLSPFieldsOf& Nested(const char* Name, M B::* P) {
+        M C::* q = P;
+        return Add(Name, TLSPCodec<M>::Kind, false, std::make_shared<TNestedOps<C, M>>(q));
     }
     // Never written or read; listed so that the table names every field.
     TLSPFieldsOf& Ignored(const char* Name) { return Add(Name, TLSPFieldKind::Ignored, false, nullptr); }

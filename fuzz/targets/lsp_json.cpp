@@ -1,9 +1,9 @@
-// The protocol objects' JSON readers (lsp/XLSPUtils, XLSPTypes) on server bytes. The first byte picks the class.
+// The protocol objects' JSON readers (lsp/) on server bytes. The first byte picks the class or the factory.
 // Properties: a reader either fills its object or raises EJsonException with a message (no other exception, no
 // crash, no hang); what was read writes, reads back and writes again to the same text.
 #include "fuzz/FuzzSupport.h"
 
-#include "lsp/XLSPTypes.h"
+#include "lsp/XLSPFunctions.h"
 
 namespace {
 
@@ -40,14 +40,35 @@ void LspJsonObject(const QString& Text) {
     v.AsJSON(true, TJsonFormatting::Indented);
 }
 
+// A factory's object writes, reads back member by member and writes again to the same text.
+void LspJsonResult(std::unique_ptr<TSerializer> R) {
+    if (!R) return;
+    const QString once = R->AsJSON(false);
+    R->FromJSON(once);
+    QV_FUZZ_CHECK(R->AsJSON(false) == once, kLspJsonTarget, QStringLiteral("result differs: %1").arg(once.left(200)));
+}
+
+template <class F>
+void LspJsonFactory(F Factory, const QString& Text) {
+    try {
+        LspJsonResult(Factory(Text));
+    } catch (const EJsonException& e) {
+        QV_FUZZ_CHECK(!e.Message().isEmpty(), kLspJsonTarget, QStringLiteral("an error without a message"));
+    }
+}
+
 int FuzzLspJson(const std::uint8_t* Data, std::size_t Size) {
     if (Size < 1 || Size > 65536) return 0;
     const QString text = QString::fromUtf8(QvFuzz::View(Data + 1, Size - 1));
-    switch (Data[0] % 5) {
+    switch (Data[0] % 9) {
     case 0: LspJsonRoundTrip<std::vector<TLSPDiagnostic>>(text); break;
     case 1: LspJsonRoundTrip<TLSPTextDocumentItem>(text); break;
     case 2: LspJsonObject<TLSPProgressParams>(text); break;
     case 3: LspJsonObject<TLSPResponseError>(text); break;
+    case 5: LspJsonFactory([](const QString& t) { return JsonToWorkspaceEdit(t); }, text); break;
+    case 6: LspJsonFactory([](const QString& t) { return JsonToCompletionList(t); }, text); break;
+    case 7: LspJsonFactory([](const QString& t) { return JsonToHoverResult(t); }, text); break;
+    case 8: LspJsonFactory([](const QString& t) { return JsonToDocumentSymbolsResult(t); }, text); break;
     default: {
         const TLSPMarkupContent m = TLSPMarkupContent::FromJsonRaw(text);  // never raises
         if (!m.value.isEmpty()) TLSPMarkupContent::FromJsonRaw(m.ToJsonRaw());
