@@ -159,6 +159,23 @@ tools = ("[Menu]\r\nItems=P1|g1|P2|g2|P3|h1|P1|\r\n[P1]\r\nTitle=P1\r\n[g1]\r\nT
 seed("tool_items", "groups", utf16(tools) + SEP + bytes([0, 1, 2, 3, 5, 7, 9, 12, 15]))
 seed("tool_items", "plain", tools.encode() + SEP + b"\x01\x02\x03")
 
+# Project files: project file, tree file and settings file of one project (the test fixtures' forms), a legacy
+# file block, and a settings file of servers.
+proj = b"[Settings]\r\n./p.qvpcfg\r\n\r\n[OpenFiles]\r\n./src/main.cpp\r\n\r\n[TreeState]\r\n110\r\n"
+tree = (b'<?xml version="1.0" encoding="UTF-8"?>\n<tree2xml app="Quillon">\n'
+        b'  <item text="p.qvproj" file="" server="" selIndex="83" imageIndex="83">\n'
+        b'    <item text="src" file="" server="" selIndex="85" imageIndex="84">\n'
+        b'      <item text="*main.cpp" file="./src/main.cpp" server="" selIndex="109" imageIndex="109"/>\n'
+        b'    </item>\n    <item text="r.txt" file="" server="/srv/r.txt" selIndex="109" imageIndex="109"/>\n'
+        b'  </item>\n</tree2xml>\n')
+cfg = ("[Misc]\r\nFolderLevel=0\r\n[Compiler]\r\nCompiler=g++\r\nFiles=||a.c|\r\n[Project]\r\nVersion=6\r\n"
+       "[Options]\r\nRootPath=./src\r\nSyncFolders=./notes=.txt|\r\n[LSP]\r\nCount=2\r\n"
+       "[LSP0]\r\nServerName=clangd\r\nEnvironment=A=1;\"B=x y\"\r\nExtensions=.c|.cpp|\r\nCommandline=0\r\n"
+       "[LSP1]\r\nServerName=py\r\n")
+seed("project_files", "whole", proj + SEP + tree + SEP + utf16(cfg))
+seed("project_files", "legacy", b"[Files]\r\nsrc\\a.c\r\n..\\lib\\b.c\r\n" + SEP + SEP)
+seed("project_files", "utf8-names", b"\xef\xbb\xbf[Settings]\r\np.qvpcfg\r\n[OpenFiles]\r\n./\xe6\x97\xa5.c\r\n" + SEP + tree + SEP + utf16("[Project]\r\nVersion=5\r\n"))
+
 total = sum(written.values())
 for t, n in sorted(written.items()):
     print(f"{t:16} {n:7} bytes")
