@@ -221,6 +221,23 @@ seed("lsp_json", "symbols", b'\x08[{"name":"f","kind":12,"range":{"start":{"line
 seed("lsp_json", "symbol-info", b'\x08[{"name":"v","kind":13,"location":{"uri":"file:///a","range":{"start":'
      b'{"line":0,"character":0},"end":{"line":0,"character":1}}},"containerName":"f"}]')
 
+# Project files: project file, tree file and settings file of one project (the test fixtures' forms), a legacy
+# file block, and a settings file of servers.
+proj = b"[Settings]\r\n./p.qvpcfg\r\n\r\n[OpenFiles]\r\n./src/main.cpp\r\n\r\n[TreeState]\r\n110\r\n"
+tree = (b'<?xml version="1.0" encoding="UTF-8"?>\n<tree2xml app="Quillon">\n'
+        b'  <item text="p.qvproj" file="" server="" selIndex="83" imageIndex="83">\n'
+        b'    <item text="src" file="" server="" selIndex="85" imageIndex="84">\n'
+        b'      <item text="*main.cpp" file="./src/main.cpp" server="" selIndex="109" imageIndex="109"/>\n'
+        b'    </item>\n    <item text="r.txt" file="" server="/srv/r.txt" selIndex="109" imageIndex="109"/>\n'
+        b'  </item>\n</tree2xml>\n')
+cfg = ("[Misc]\r\nFolderLevel=0\r\n[Compiler]\r\nCompiler=g++\r\nFiles=||a.c|\r\n[Project]\r\nVersion=6\r\n"
+       "[Options]\r\nRootPath=./src\r\nSyncFolders=./notes=.txt|\r\n[LSP]\r\nCount=2\r\n"
+       "[LSP0]\r\nServerName=clangd\r\nEnvironment=A=1;\"B=x y\"\r\nExtensions=.c|.cpp|\r\nCommandline=0\r\n"
+       "[LSP1]\r\nServerName=py\r\n")
+seed("project_files", "whole", proj + SEP + tree + SEP + utf16(cfg))
+seed("project_files", "legacy", b"[Files]\r\nsrc\\a.c\r\n..\\lib\\b.c\r\n" + SEP + SEP)
+seed("project_files", "utf8-names", b"\xef\xbb\xbf[Settings]\r\np.qvpcfg\r\n[OpenFiles]\r\n./\xe6\x97\xa5.c\r\n" + SEP + tree + SEP + utf16("[Project]\r\nVersion=5\r\n"))
+
 total = sum(written.values())
 for t, n in sorted(written.items()):
     print(f"{t:16} {n:7} bytes")

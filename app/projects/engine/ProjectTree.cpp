@@ -1,0 +1,161 @@
+#include "ProjectTree.h"
+
+#include "QvMemoControl/store/SuperSort.h"
+
+#include <algorithm>
+
+TProjectNode* TProjectNode::AddChild(const QString& T, int Image) {
+    auto n = std::make_unique<TProjectNode>();
+    n->Text = T;
+    n->ImageIndex = Image;
+    n->Parent = this;
+    Children.push_back(std::move(n));
+    return Children.back().get();
+}
+
+int TProjectNode::Level() const {
+    int l = 0;
+    for (const TProjectNode* p = Parent; p; p = p->Parent) ++l;
+    return l;
+}
+
+TTreeData& TProjectNode::EnsureData() {
+    if (!Data) Data = std::make_unique<TTreeData>();
+    return *Data;
+}
+
+TProjectNode* TProjectTree::AddTopLevel(const QString& Text, int ImageIndex) {
+    auto n = std::make_unique<TProjectNode>();
+    n->Text = Text;
+    n->ImageIndex = ImageIndex;
+    TopLevel.push_back(std::move(n));
+    return TopLevel.back().get();
+}
+
+void TProjectTree::Remove(TProjectNode* Node) {
+    auto& list = Node->Parent ? Node->Parent->Children : TopLevel;
+    auto it = std::find_if(list.begin(), list.end(), [&](const auto& p) { return p.get() == Node; });
+    if (it != list.end()) list.erase(it);
+}
+
+TProjectNode* TProjectTree::FindTopLevel(const QString& Text) const {
+    // The last match, as the scan runs from the last node to the first.
+    for (auto it = TopLevel.rbegin(); it != TopLevel.rend(); ++it)
+        if ((*it)->Text == Text) return it->get();
+    return nullptr;
+}
+
+TProjectNode* TProjectTree::AddPath(const QString& DestPath, QChar Divider, int SubImageIndex,
+                                    std::unique_ptr<TTreeData> Data) {
+    QString path = DestPath;
+    qsizetype d = path.indexOf(Divider);
+    if (d >= 0 && d == path.size() - 1) {
+        path.chop(1);
+        d = -1;
+    }
+    if (d < 0) {
+        if (FindTopLevel(path)) return nullptr;
+        TProjectNode* n = AddTopLevel(path, -1);
+        n->Data = std::move(Data);
+        return n;
+    }
+    const QString first = path.left(d);
+    TProjectNode* cur = FindTopLevel(first);
+    if (!cur) cur = AddTopLevel(first, -1);
+    QStringView rest = QStringView(path).mid(d + 1);
+    while (!rest.isEmpty()) {
+        const qsizetype e = rest.indexOf(Divider);
+        const QStringView part = e < 0 ? rest : rest.left(e);
+        rest = e < 0 ? QStringView() : rest.mid(e + 1);
+        TProjectNode* next = nullptr;
+        for (const auto& c : cur->Children)
+            if (c->Text == part) {
+                next = c.get();
+                break;
+            }
+        if (!next) next = cur->AddChild(part.toString(), SubImageIndex);
+        cur = next;
+    }
+    cur->Data = std::move(Data);
+    return cur;
+}
+
+void TProjectTree::ForEach(const std::function<bool(TProjectNode&)>& Fn) const {
+    std::vector<TProjectNode*> stack;
+    for (auto it = TopLevel.rbegin(); it != TopLevel.rend(); ++it) stack.push_back(it->get());
+    while (!stack.empty()) {
+        TProjectNode* n = stack.back();
+        stack.pop_back();
+        if (!Fn(*n)) return;
+        for (auto it = n->Children.rbegin(); it != n->Children.rend(); ++it) stack.push_back(it->get());
+    }
+}
+
+int TProjectTree::CompareSiblings(const TProjectNode& A, const TProjectNode& B) {
+    using namespace ProjectNodeKind;
+    const bool sa = A.ImageIndex == SyncFolder, sb = B.ImageIndex == SyncFolder;
+    if (sa != sb) return sa ? 1 : -1;
+    const bool fa = A.ImageIndex == File, fb = B.ImageIndex == File;
+    if (fa != fb) return fa ? 1 : -1;
+    return TSuperSort::LogicalCompare(A.Text, B.Text);
+}
+
+void TProjectTree::SortSubtree(TProjectNode& Node) {
+    std::vector<TProjectNode*> stack{&Node};
+    while (!stack.empty()) {
+        TProjectNode* n = stack.back();
+        stack.pop_back();
+        auto less = [](const auto& a, const auto& b) { return CompareSiblings(*a, *b) < 0; };
+        // A tree read back from its own file is in order already.
+        if (!std::is_sorted(n->Children.begin(), n->Children.end(), less))
+            std::stable_sort(n->Children.begin(), n->Children.end(), less);
+        for (const auto& c : n->Children) stack.push_back(c.get());
+    }
+}
+
+void TProjectTree::EnsureNodeData() {
+    ForEach([](TProjectNode& n) {
+        n.EnsureData();
+        return true;
+    });
+}
+
+int TProjectTree::Count() const {
+    int c = 0;
+    ForEach([&](TProjectNode&) {
+        ++c;
+        return true;
+    });
+    return c;
+}
+
+namespace {
+bool CountsForState(const TProjectNode& n) {
+    return n.ImageIndex != ProjectNodeKind::File && n.ImageIndex != ProjectNodeKind::SyncFile;
+}
+}  // namespace
+
+namespace {
+void AppendState(const TProjectNode& n, QString& s) {
+    if (CountsForState(n)) s += n.Expanded ? u'1' : u'0';
+    for (const auto& c : n.Children)
+        if (!c->Children.empty() || CountsForState(*c)) AppendState(*c, s);
+}
+}  // namespace
+
+QString TProjectTree::TreeState() const {
+    QString s;
+    for (const auto& n : TopLevel) AppendState(*n, s);
+    return s;
+}
+
+void TProjectTree::RestoreTreeState(const QString& State) {
+    qsizetype i = 0;
+    ForEach([&](TProjectNode& n) {
+        if (!CountsForState(n)) return true;
+        if (i >= State.size()) return false;
+        if (State[i] == u'1') n.Expanded = true;
+        ++i;
+        return true;
+    });
+}
