@@ -61,7 +61,7 @@ dict_of() {
     ini_profile|ini_mem|editorconfig) echo fuzz/dict/ini.dict ;;
     syntax|scanner) echo fuzz/dict/syntax.dict ;;
     completion_json) echo fuzz/dict/json.dict ;;
-    file_info|color_theme) echo fuzz/dict/xml.dict ;; file_info|project_files
+    file_info|color_theme|project_files) echo fuzz/dict/xml.dict ;;
   esac
 }
 
