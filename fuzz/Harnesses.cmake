@@ -31,11 +31,10 @@ set(QV_FUZZ_DOCUMENT_SOURCES
   ${PROJECT_SOURCE_DIR}/app/documents/FileInfoXml.cpp
   ${PROJECT_SOURCE_DIR}/app/documents/FileType.cpp
   ${PROJECT_SOURCE_DIR}/app/documents/PasswordCipher.cpp
-  ${PROJECT_SOURCE_DIR}/app/documents/DiffFileParse.cpp)
+  ${PROJECT_SOURCE_DIR}/app/documents/DiffFileParse.cpp
+  ${PROJECT_SOURCE_DIR}/app/shell/DockLayoutFile.cpp)
 # The colour theme reader without the dialogs of its library.
 set(QV_FUZZ_THEME_SOURCES
   ${PROJECT_SOURCE_DIR}/app/themes/ColorThemeImport.cpp
   ${PROJECT_SOURCE_DIR}/app/themes/ColorThemeFormat.cpp
   ${PROJECT_SOURCE_DIR}/app/themes/ThemeStore.cpp)
-  ${PROJECT_SOURCE_DIR}/app/documents/DiffFileParse.cpp
-  ${PROJECT_SOURCE_DIR}/app/shell/DockLayoutFile.cpp)

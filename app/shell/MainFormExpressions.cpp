@@ -3,7 +3,7 @@
 #include "MainForm.h"
 #include "app/documents/DocumentMemo.h"
 
-#include "app/dialogs/ExternalMemoForm.h"
+#include "app/external/ExternalMemoForm.h"
 #include "app/dialogs/OpenSaveDialog.h"
 #include "app/documents/FileQ.h"
 #include "app/search/AdvancedSearch.h"
