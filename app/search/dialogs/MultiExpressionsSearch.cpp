@@ -364,7 +364,7 @@ void TMultiExpressionsSearchForm::SetLanguage()
     mImport->setText(tImport);
     btnExport->setText(tExport);
     mExport->setText(tExport);
-    btnReplace->setText(L.Text("Buttons", "158"));
+    btnReplace->setText(L.Text("Buttons", "190"));
     btnCancel->setText(L.Text("Buttons", "101"));
     mSelectAll->setText(L.Text("FindReplace", "227", "Select All"));
     mDeselectAll->setText(L.Text("FindReplace", "228", "Unselect All"));
