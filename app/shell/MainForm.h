@@ -97,6 +97,7 @@ struct TWindowPlacement {
 };
 
 class TSymbolsForm;
+class TConvertForm;
 class TMainForm : public QMainWindow, private TCommandLineTarget, public IDocumentsHost, public ICommandsHost {
     Q_OBJECT
     friend class TMainFormHelper;
@@ -990,6 +991,9 @@ public:
     // ---- the encoding chooser and the file converter (MainFormConvert.cpp)
     // Binds Format > To Character Set > More..., Format > Convert files and the chooser hook above.
     void BindConvertCommands();
+    // The unit converter panel's content, made once inside its dock panel; nothing while the program closes.
+    QWidget* CreateConvertForm(QDockWidget* Host);
+    QPointer<TConvertForm> ConvertForm;
     // Format > To Character Set > More...: the chosen code page; Unicode forms also take the mark, one undo step.
     void ConvertMoreClick();
     void ConvertFilesActionExecute();

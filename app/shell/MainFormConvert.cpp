@@ -4,7 +4,10 @@
 
 #include "Trace.h"
 
+#include "app/commands/MainCommands.h"
 #include "app/commands/tools/ConvertFilesForm.h"
+#include "app/commands/tools/ConvertForm.h"
+#include "MainFormHelper.h"
 #include "app/commands/tools/EncodingsForm.h"
 #include "app/dialogs/OpenSaveDialog.h"
 #include "QvMemoControl/undo/QvMemoUndoLines.h"
@@ -18,7 +21,19 @@ bool ConvertIsUnicodePage(int CodePage) { return CodePage == 1200 || CodePage ==
 
 }  // namespace
 
+QWidget* TMainForm::CreateConvertForm(QDockWidget* Host) {
+    if (ProgramClosing() || ConvertForm) return nullptr;
+    const TToolText text = [this](const QString& S, const QString& K, const QString& D) { return LanguageText(S, K, D); };
+    auto* form = new TConvertForm(text, Host);
+    form->OnGetMemo = [this]() -> TQvMemo* { return FCommands ? FCommands->GetMemoControl() : nullptr; };
+    // The panel's texts follow the window's language like the other panels'.
+    if (FHelper) FHelper->AddLanguageForm(form, [form, text] { form->SetLanguage(text); });
+    ConvertForm = form;
+    return form;
+}
+
 void TMainForm::BindConvertCommands() {
+    PanelCreators.insert(QStringLiteral("SidePanelConvert"), [this](QDockWidget* Host) { return CreateConvertForm(Host); });
     auto text = [this](const QString& S, const QString& K, const QString& D) { return LanguageText(S, K, D); };
     OnChooseEncoding = [this, text](int& CodePage, bool& UseBOM, QString& Name) {
         TEncodingsForm form(text, this);
