@@ -164,6 +164,25 @@ seed("dock_layout", "floating", b'<?xml version="1.0"?>\n<DockLayout Version="1"
      b'Area="Left" Order="1" Size="250" Visible="true" Floating="true" Left="10" Top="20" Width="300" Height="400" '
      b'TabWith="SidePanelProject"/>\n<Other/>\n<Panel Name="x" Area="Top" Left="2147483647" Top="0" Width="9" '
      b'Height="9"/>\n</DockLayout>\n')
+# Settings archives: an export, and names and links that reach outside the staging folder.
+import io, zipfile
+def zip_of(entries):
+    b = io.BytesIO()
+    with zipfile.ZipFile(b, "w", zipfile.ZIP_DEFLATED) as f:
+        for name, data, mode in entries:
+            i = zipfile.ZipInfo(name)
+            i.compress_type = zipfile.ZIP_DEFLATED
+            i.create_system = 3
+            i.external_attr = mode << 16
+            f.writestr(i, data)
+    return b.getvalue()
+states = b"0\r\n0\r\n-1\r\n" + b"0\r\n" * 9
+seed("settings_archive", "export", zip_of([("_cbStates.txt", states, 0o100644), ("Data/Quillon.kbd", b"keys", 0o100644),
+                                           ("Data/Clips/", b"", 0o040755)]))
+seed("settings_archive", "dotdot", zip_of([("Data/ok.txt", b"ok", 0o100644), ("../x", b"evil", 0o100644)]))
+seed("settings_archive", "backslash", zip_of([("Data\\..\\..\\x", b"evil", 0o100644)]))
+seed("settings_archive", "absolute", zip_of([("/tmp/qv-fuzz-x", b"evil", 0o100644)]))
+seed("settings_archive", "link", zip_of([("Data/Clips", b"..", 0o120777), ("Data/Clips/x.txt", b"evil", 0o100644)]))
 
 total = sum(written.values())
 for t, n in sorted(written.items()):
