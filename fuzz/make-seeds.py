@@ -237,6 +237,25 @@ cfg = ("[Misc]\r\nFolderLevel=0\r\n[Compiler]\r\nCompiler=g++\r\nFiles=||a.c|\r\
 seed("project_files", "whole", proj + SEP + tree + SEP + utf16(cfg))
 seed("project_files", "legacy", b"[Files]\r\nsrc\\a.c\r\n..\\lib\\b.c\r\n" + SEP + SEP)
 seed("project_files", "utf8-names", b"\xef\xbb\xbf[Settings]\r\np.qvpcfg\r\n[OpenFiles]\r\n./\xe6\x97\xa5.c\r\n" + SEP + tree + SEP + utf16("[Project]\r\nVersion=5\r\n"))
+# Settings archives: an export, and names and links that reach outside the staging folder.
+import io, zipfile
+def zip_of(entries):
+    b = io.BytesIO()
+    with zipfile.ZipFile(b, "w", zipfile.ZIP_DEFLATED) as f:
+        for name, data, mode in entries:
+            i = zipfile.ZipInfo(name)
+            i.compress_type = zipfile.ZIP_DEFLATED
+            i.create_system = 3
+            i.external_attr = mode << 16
+            f.writestr(i, data)
+    return b.getvalue()
+states = b"0\r\n0\r\n-1\r\n" + b"0\r\n" * 9
+seed("settings_archive", "export", zip_of([("_cbStates.txt", states, 0o100644), ("Data/Quillon.kbd", b"keys", 0o100644),
+                                           ("Data/Clips/", b"", 0o040755)]))
+seed("settings_archive", "dotdot", zip_of([("Data/ok.txt", b"ok", 0o100644), ("../x", b"evil", 0o100644)]))
+seed("settings_archive", "backslash", zip_of([("Data\\..\\..\\x", b"evil", 0o100644)]))
+seed("settings_archive", "absolute", zip_of([("/tmp/qv-fuzz-x", b"evil", 0o100644)]))
+seed("settings_archive", "link", zip_of([("Data/Clips", b"..", 0o120777), ("Data/Clips/x.txt", b"evil", 0o100644)]))
 
 total = sum(written.values())
 for t, n in sorted(written.items()):

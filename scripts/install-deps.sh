@@ -14,7 +14,7 @@ PKGS=(
   xvfb xdotool xclip x11-utils fonts-dejavu-core libxcb1-dev dbus-daemon dbus-bin poppler-utils
   python3-aiosmtpd openssl openbox hunspell-en-us xdg-utils diffutils patch
   clang-14 libfuzzer-14-dev libclang-rt-14-dev
-  bsdextrautils
+  bsdextrautils shared-mime-info libarchive-tools
   vsftpd openssh-server openssh-client curl
 )
 if ! dpkg-query -W -f='${Status}\n' "${PKGS[@]}" 2>/dev/null | grep -qv 'install ok installed' \

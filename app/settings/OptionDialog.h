@@ -263,6 +263,8 @@ private:
 public:
     // A page-bar button: shows the page and runs the page's entry step (the highlight, font and style pages).
     void BarButtonClick(int Index);
+    // A message of the dialog (OnShowMessage when set).
+    void Message(const QString& Text);
 private:
     void TimerChangedTimer();
     void BuildFrame();
@@ -275,7 +277,6 @@ private:
     void WriteRow(const TOptionBinding& Row);
     void AddIndexEntry(const QString& Text, TFindInfo Info);
     double Dpi() const;
-    void Message(const QString& Text);
     QString Text(const QString& Section, const QString& Key, const QString& Default) const;
 
     TMemIniFileW& FSettings;

@@ -2,11 +2,19 @@
 // files are saved, which per-file state is remembered, the clean-ups on saving, automatic saving and backups.
 #include "OptionPageKit.h"
 
+#include "FileAssociations.h"
+
 #include "common/MemIni.h"
 #include "common/NewDocumentDefaults.h"
 #include "common/unitCharsetMap.h"
 
+#include <QActionGroup>
 #include <QCheckBox>
+#include <QCoreApplication>
+#include <QHeaderView>
+#include <QMenu>
+#include <QToolButton>
+#include <QTreeWidget>
 #include <QComboBox>
 #include <QEvent>
 #include <QGroupBox>
@@ -73,6 +81,144 @@ QLineEdit* FolderRow(TPageKit& K, const char* EditName, const char* ButtonName, 
 }
 
 }  // namespace
+
+// The Associations group: list, extension box, Add, Delete and the icon button with its nine icons.
+void BuildAssociations(TPageKit& k) {
+    TOptionDialog* dp = &k.D;
+    k.Label("lblAssociate", "Options EditMisc", "038", QStringLiteral("Association"));
+    auto* list = new QTreeWidget(k.Body());
+    list->setObjectName(QStringLiteral("ListViewAssociation"));
+    list->setColumnCount(3);
+    list->setHeaderHidden(true);
+    list->setRootIsDecorated(false);
+    list->setSelectionBehavior(QAbstractItemView::SelectRows);
+    list->setMinimumHeight(120);
+    list->header()->setStretchLastSection(false);
+    list->header()->setSectionResizeMode(1, QHeaderView::Stretch);
+    list->setColumnWidth(0, 100);
+    list->setColumnWidth(2, 40);
+    k.Layout()->addWidget(list);
+    k.Help(list);
+    QHBoxLayout* row = k.Row();
+    QLineEdit* edit = k.Edit("EditAssociationExt", row);
+    edit->setPlaceholderText(QStringLiteral(".txt"));
+    QPushButton* add = k.Button("btnAssociationAdd", "Options Source", "009", QStringLiteral("Add"), row);
+    QPushButton* del = k.Button("btnAssociationDelete", "Options EditMisc", "039", QStringLiteral("Delete"), row);
+    auto* iconButton = new QToolButton(k.Body());
+    iconButton->setObjectName(QStringLiteral("btnAssociateImage"));
+    iconButton->setPopupMode(QToolButton::MenuButtonPopup);
+    iconButton->setIconSize(QSize(16, 16));
+    row->addWidget(iconButton);
+    k.Help(iconButton);
+    row->addStretch(1);
+    auto* menu = new QMenu(iconButton);
+    menu->setObjectName(QStringLiteral("popAssociate"));
+    auto* group = new QActionGroup(menu);
+    const QString icons = dp->DataFolder() + QStringLiteral("/Data/icons/");
+    const QString word = dp->LangText(QStringLiteral("Html"), QStringLiteral("669"), QStringLiteral("Icon"));
+    QList<QAction*> items;
+    for (int n = 0; n <= 8; ++n) {
+        QString caption = word + u' ' + QString::number(n);
+        if (n == 8) caption += QStringLiteral(" (") + dp->LangText(QStringLiteral("Options Customize"), QStringLiteral("127"), QStringLiteral("Default")) + u')';
+        QAction* a = menu->addAction(QIcon(icons + QString::number(n) + QStringLiteral(".png")), caption);
+        a->setCheckable(true);
+        a->setData(n);
+        group->addAction(a);
+        items << a;
+    }
+    iconButton->setMenu(menu);
+    auto showIcon = [iconButton, icons](int N) {
+        iconButton->setIcon(QIcon(icons + QString::number(N) + QStringLiteral(".png")));
+        iconButton->setProperty("IconNumber", N);
+    };
+    // The main part drops the menu below the button too; the current icon's item is checked.
+    QObject::connect(iconButton, &QToolButton::clicked, iconButton, [iconButton] { iconButton->showMenu(); });
+    QObject::connect(menu, &QMenu::aboutToShow, menu, [iconButton, items] {
+        const int n = iconButton->property("IconNumber").toInt();
+        if (n >= 0 && n < items.size()) items[n]->setChecked(true);
+    });
+    auto reset = [add, del, iconButton, edit, showIcon] {
+        edit->clear();
+        add->setEnabled(false);
+        del->setEnabled(false);
+        iconButton->setEnabled(false);
+        showIcon(8);
+    };
+    reset();
+    auto program = [] { return QCoreApplication::applicationFilePath(); };
+    auto fill = [list] {
+        list->clear();
+        for (const FileAssociations::TRow& r : FileAssociations::List())
+            list->addTopLevelItem(new QTreeWidgetItem(QStringList{r.Ext, r.Description, r.Icon}));
+    };
+    auto cannotWrite = [dp](const QString& File) {
+        dp->Message(dp->LangText(QStringLiteral("Messages"), QStringLiteral("CannotWriteFile"), QStringLiteral("This file could not be written:")) +
+                  u'\n' + File);
+    };
+    QObject::connect(edit, &QLineEdit::textChanged, add, [add](const QString& T) { add->setEnabled(!T.isEmpty()); });
+    QObject::connect(add, &QPushButton::clicked, list, [=] {
+        bool refused = false;
+        const QString ext = FileAssociations::ExtensionFrom(edit->text(), refused);
+        if (refused) {
+            dp->Message(dp->LangText(QStringLiteral("Messages"), QStringLiteral("BadExtension"),
+                                 QStringLiteral("An extension may hold only letters, digits, \"_\", \"+\" and \"-\".")));
+            return;
+        }
+        if (ext.isEmpty()) return;
+        const QString description = ext + QStringLiteral(" file");
+        iconButton->setEnabled(true);
+        showIcon(8);
+        QString error;
+        if (!FileAssociations::Register(ext, description, QStringLiteral("-1"), program(), dp->DataFolder(), error)) {
+            cannotWrite(error);
+            return;
+        }
+        list->addTopLevelItem(new QTreeWidgetItem(QStringList{u'.' + ext, description, QStringLiteral("-1")}));
+        edit->clear();
+        add->setEnabled(false);
+    });
+    QObject::connect(del, &QPushButton::clicked, list, [=] {
+        QTreeWidgetItem* item = list->currentItem();
+        if (!item) return;
+        QString ext = item->text(0);
+        if (ext.startsWith(u'.')) ext.remove(0, 1);
+        delete item;
+        QString error;
+        if (!FileAssociations::Unregister(ext, error)) cannotWrite(error);
+        reset();
+    });
+    QObject::connect(list, &QTreeWidget::currentItemChanged, list, [=](QTreeWidgetItem* Item) {
+        if (!Item) return;
+        const QString icon = Item->text(2);
+        const int n = icon.isEmpty() || icon == u"-1" ? 8 : icon.toInt();
+        if (n >= 0 && n < items.size()) items[n]->setChecked(true);
+        showIcon(n);
+        iconButton->setEnabled(true);
+        del->setEnabled(true);
+    });
+    QObject::connect(group, &QActionGroup::triggered, list, [=](QAction* A) {
+        const int n = A->data().toInt();
+        showIcon(n);
+        QTreeWidgetItem* item = list->currentItem();
+        // Typed text in the box: only the button changes.
+        if (n < 0 || n > 8 || !edit->text().isEmpty() || !item || item->text(0).size() <= 1) return;
+        const QString ext = item->text(0).mid(item->text(0).startsWith(u'.') ? 1 : 0);
+        const QString number = n == 8 ? QStringLiteral("-1") : QString::number(n);
+        QString error;
+        if (!FileAssociations::Register(ext, ext + QStringLiteral(" file"), number, program(), dp->DataFolder(), error)) {
+            cannotWrite(error);
+            return;
+        }
+        item->setText(2, number);
+        edit->clear();
+        add->setEnabled(false);
+    });
+    // Filled each time the dialog shows, after its values are loaded.
+    dp->Bind({lsFiles, k.Page, nullptr, nullptr, QString(), QString(), otString, QString(), lfText, {}, [fill, reset] {
+                fill();
+                reset();
+            }});
+}
 
 void BuildFilePage(TOptionDialog& D) {
     TPageKit k(D, TOptionDialog::pgFile, 2001, 2099);
@@ -372,6 +518,11 @@ void BuildFilePage(TOptionDialog& D) {
         D.Bind({lsFiles, k.Page, max, nullptr, QStringLiteral("Save"), QStringLiteral("BackupMax"), otString,
                 QStringLiteral("3"), lfItemText, {}, {}});
     }
+
+    // Associations: no settings key; the list is our desktop entries, read every time the dialog shows, and
+    // every change is written at once.
+    k.Section("panelAssociations");
+    BuildAssociations(k);
 }
 
 

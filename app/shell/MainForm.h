@@ -551,6 +551,11 @@ public:
     // The saved layout.
     void OpenLayoutFromFileActionExecute();
     void SaveLayoutToFileActionExecute();
+    // Environment > Export... and Import... (MainFormImportExport.cpp).
+    void SetupImportExport();
+    void ImportExportClick(bool Import);
+    // Tests drive the dialog in place of its modal run.
+    std::function<void(class TImportExportForm& Form)> OnImportExportForm;
     void RestoreLayoutActionExecute();
     // The layouts folder's dialog (Save: a save dialog); empty when cancelled.
     QString ChooseLayoutFile(bool Save);

@@ -257,6 +257,7 @@ bool TMainForm::FormCreate() {
     // The mouse wheel under the pointer (the command component's application event filter).
     qApp->installEventFilter(FHelper);
     SetupHelpCommands();
+    SetupImportExport();
     BindDictionarySubmenu();
     if (FHelper->AdvSearch().SearchReopen) RestoreSearchResults();
     FActionList->InvalidateIdleList();
