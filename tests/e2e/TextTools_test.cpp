@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QDate>
+#include <QRegularExpression>
+
 using namespace e2e;
 
 namespace text_tools_e2e {
@@ -27,6 +30,21 @@ qulonglong TtFocusOtherThan(const QString& Display, qulonglong Other) {
         return stable >= 8;
     }, 10000);
     return w == Other ? 0 : w;
+}
+
+// The X clipboard's text, read with xclip; empty when xclip is missing.
+QString TtClipboard(const QString& Display) {
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("DISPLAY", Display);
+    p.setProcessEnvironment(env);
+    p.start("xclip", {"-o", "-selection", "clipboard"});
+    if (!p.waitForFinished(5000)) {
+        p.kill();
+        p.waitForFinished(1000);
+        return QString();
+    }
+    return QString::fromUtf8(p.readAllStandardOutput());
 }
 
 }  // namespace text_tools_e2e
@@ -106,4 +124,100 @@ TEST(TextToolsXvfb, EvaluateHashAndPickASymbol) {
         const QByteArray saved = ReadAll(path);
         return saved == want + "\x96" || saved == want + "\xE2\x80\x93";
     }, 8000)) << ReadAll(path).toHex().constData();
+}
+
+// View > Panels > Converter: the Length family, the "in" row edited to 1 and its mm value inserted over the
+// selection; then the Time span page with both dates picked in their calendars and Calc, whose result is copied
+// from the view.
+TEST(TextToolsXvfb, ConverterPanelInsertsAValueAndCalculatesASpan) {
+    if (!TXvfb::Available()) GTEST_SKIP() << "Xvfb or xdotool is not installed";
+    TPortableCopy copy;
+    ASSERT_TRUE(copy.Ok);
+    copy.EnableTrace(true);
+    ASSERT_TRUE(copy.InstallDataFolder("[Customize]\r\nLoadInTab=0\r\n[FileExt]\r\n.txt=PlainText\r\n"));
+    const QString path = copy.Root() + "/docs/units.txt";
+    PutTestFile(path, "[x]\n");
+    TXvfb x;
+    ASSERT_TRUE(x.Start());
+    TChild q;
+    copy.Start(q, {path}, copy.Environment("xcb", x.Display));
+    qulonglong window = 0;
+    ASSERT_TRUE(WaitFor([&] { return (window = QuillonWindow(x.Display)) != 0; }, 60000)) << q->readAll().constData();
+    ASSERT_TRUE(WaitFor([&] { return TtTrace(copy).contains("LoadFile() - Loaded: " + path + " |"); }, 30000));
+    QThread::msleep(500);
+
+    const QString w = QString::number(window);
+    auto click = [&](int X, int Y) {
+        Xdotool(x.Display, {"mousemove", "--window", w, QString::number(X), QString::number(Y), "click", "1"});
+        QThread::msleep(400);
+    };
+    auto key = [&](const QStringList& Names) {
+        Xdotool(x.Display, QStringList{"key", "--clearmodifiers"} + Names);
+        QThread::msleep(300);
+    };
+    auto shot = [&](const QString& Name) {
+        if (!qEnvironmentVariableIsSet("QV_E2E_SHOTS")) return;
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("DISPLAY", x.Display);
+        p.setProcessEnvironment(env);
+        p.start("import", {"-window", "root", qEnvironmentVariable("QV_E2E_SHOTS") + "/i115-" + Name + ".png"});
+        p.waitForFinished(10000);
+    };
+    // The x selected, then View > Panels (hovered open) > Converter.
+    click(400, 400);
+    Keys(x.Display, window, {"ctrl+Home", "Right", "shift+Right"});
+    click(152, 9);
+    Xdotool(x.Display, {"mousemove", "--window", w, "182", "51"});
+    QThread::msleep(700);
+    Xdotool(x.Display, {"mousemove", "--window", w, "400", "51"});
+    QThread::msleep(200);
+    shot("panels");
+    click(530, 183);
+    QThread::msleep(600);
+    shot("panel");
+    // The unit list opened and Length chosen; the "in" row edited (a click, a pause, a click starts the edit).
+    click(850, 86);
+    key({"Home", "Down", "Down", "Down", "Return"});
+    shot("length");
+    click(760, 223);
+    QThread::msleep(900);
+    click(760, 223);
+    key({"ctrl+a"});
+    Xdotool(x.Display, {"type", "1"});
+    key({"Return"});
+    shot("edited");
+    // The mm row chosen and Insert, the button above the status bar.
+    key({"Up", "Up", "Up", "Up", "Up", "Up"});
+    const QString geometry = Xdotool(x.Display, {"getwindowgeometry", w});
+    const QRegularExpressionMatch size = QRegularExpression("Geometry: (\\d+)x(\\d+)").match(geometry);
+    ASSERT_TRUE(size.hasMatch()) << geometry.toLocal8Bit().constData();
+    click(835, size.captured(2).toInt() - 41);
+    shot("inserted");
+    Keys(x.Display, window, {"ctrl+s"});
+    EXPECT_TRUE(WaitFor([&] { return ReadAll(path) == "[25.4]\n"; }, 8000)) << ReadAll(path).constData();
+
+    // The Time span page: From on 1 January, To on 31 January of this year, then Calc.
+    click(850, 86);
+    key({"End", "Return"});
+    const QDate today = QDate::currentDate();
+    auto pick = [&](int Y, int DaysBack) {
+        click(867, Y);
+        QThread::msleep(300);
+        if (DaysBack > 0)
+            key({"--repeat", QString::number(DaysBack), "--delay", "5", "Left"});
+        else if (DaysBack < 0)
+            key({"--repeat", QString::number(-DaysBack), "--delay", "5", "Right"});
+        shot(QString("calendar-%1").arg(Y));
+        key({"Return"});
+    };
+    pick(114, today.dayOfYear() - 1);
+    pick(142, today.dayOfYear() - 31);
+    click(835, 198);
+    shot("span");
+    click(835, 380);
+    key({"ctrl+a", "ctrl+c"});
+    QString copied;
+    EXPECT_TRUE(WaitFor([&] { return (copied = TtClipboard(x.Display)).contains("30 days"); }, 5000))
+        << copied.toLocal8Bit().constData();
 }
