@@ -108,6 +108,7 @@ BUILT = [
     ('app/settings/ToolItemForm.cpp', 'Misc', 'rows kPlaceholders 0'),
     ('app/settings/OptionPageTools.cpp', 'Options Customize', 'rows kToolbarChecks 0'),
     ('app/settings/OptionPageTools.cpp', 'Options Customize', 'range 194 197'),
+    ('app/settings/OptionPagePrinting.cpp', 'Print', 'rows kPlaceholders 0'),
 ]
 
 

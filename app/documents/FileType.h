@@ -7,6 +7,8 @@
 #include <QByteArray>
 #include <QString>
 
+#include "common/BinaryExtensions.h"
+
 #include <functional>
 
 // The settings detection reads (section EditorMisc).
@@ -16,8 +18,6 @@ struct TFileTypeSettings {
     bool AllowIllegalCtrlChars = true;
     QString OpenAsBinary;   // lower-case extensions, each followed by one blank
 };
-// The default of OpenAsBinary, repetitions included.
-QString DefaultBinaryExtensions();
 
 // The 28-byte header mark of a password-protected file with the given form byte (7, 6 or 5).
 QByteArray CryptHeaderMark(char FormByte);

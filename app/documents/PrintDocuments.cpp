@@ -100,7 +100,7 @@ QString TPrintDocuments::GetPageMarginString(TPrintPageOption Option, int nPage,
     s.replace(QStringLiteral("$(TotalPage)"), QString::number(nTotal));
     const QLocale locale = QLocale::system();
     s.replace(QStringLiteral("$(CurrDate)"), locale.toString(QDate::currentDate(), QLocale::ShortFormat));
-    s.replace(QStringLiteral("$(CurrTime)"), locale.toString(QTime::currentTime(), QLocale::ShortFormat));
+    s.replace(QStringLiteral("$(CurrTime)"), locale.toString(QTime::currentTime(), QLocale::LongFormat));
     return s;
 }
 

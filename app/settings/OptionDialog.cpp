@@ -1,6 +1,7 @@
 #include "OptionDialog.h"
 #include "OptionPageKit.h"
 #include "OptionPageTools.h"
+#include "OptionPagesExtra.h"
 
 #include "app/dialogs/ContextHelpHint.h"
 
@@ -119,12 +120,21 @@ const TSectionDef kSections[] = {
     {6, "panelNavigationHistory", "Options Customize", "122", "Navigation history"},
     {6, "panelProgramMisc", "Options Customize", "112", "Misc"},
     {6, "panelUpdate", "Options Customize", "113", "Update"},
+    {7, "panelBrowsers", "Options Customize", "049", "Browsers"},
+    {7, "panelMappings", "Options Customize", "097", "Localhost mappings"},
+    {7, "panelMarkdown", "Html", "696", "Markdown preview"},
+    {8, "panelPageMargin", "Options Customize", "060", "Page margin"},
+    {8, "panelPageHeader", "Options Customize", "061", "Page header"},
+    {8, "panelPageFooter", "Options Customize", "062", "Page footer"},
+    {8, "panelPrintMisc", "Options EditMisc", "094", "Misc"},
     {9, "scExPanel90", "Options Customize", "007", "Menu options"},
     {9, "scExPanel91", "Options Customize", "174", "Menu toolbar and images"},
     {9, "scExPanel92", "Options Customize", "071", "Editor tabs"},
     {9, "scExPanel93", "Options Customize", "162", "Panels"},
     {9, "scExPanel94", "Options Customize", "163", "Main tabs"},
     {9, "scExPanel95", "Options Customize", "112", "Misc"},
+    {10, "panelTextCompare", "Options Customize", "TextCompare", "Text compare"},
+    {10, "panelCompareTool", "Options Customize", "055", "External compare tool"},
     {11, "panelToolsList", "Options Customize", "120", "Tools"},
     {11, "panelToolbarButtons", "Options Customize", "117", "Toolbar buttons"},
     {11, "panelCommandLine", "Options Customize", "192", "Default command-line program"},
@@ -274,7 +284,10 @@ TOptionDialog::TOptionDialog(QWidget* Parent, TMemIniFileW& Settings, const QStr
     OptionPages::BuildFontsPage(*this);
     OptionPages::BuildSearchPage(*this);
     OptionPages::BuildProgramPage(*this);
+    OptionPages::BuildPreviewPage(*this);
+    OptionPages::BuildPrintingPage(*this);
     OptionPages::BuildStylePage(*this);
+    OptionPages::BuildComparePage(*this);
     OptionPages::BuildToolsPage(*this);
     // Step 3 (the encoding lists of step 2 come with their page).
     SetLanguage();
@@ -705,6 +718,8 @@ void TOptionDialog::FormShow() {
     ColourSections();
     // 7. Fills (mappings, associations and tools come with their pages).
     OptionPages::FillImageSetList(*this);
+    OptionPages::LoadLocalhostMappings(*this);
+    OptionPages::LoadBrowserList(*this);
     LoadAll();
     if (FFunctionList.Count() == 0) FillFunctionList();
     // 8.
@@ -843,7 +858,9 @@ bool TOptionDialog::SaveSettings() {
         FSettings.WriteString(QStringLiteral("Save"), QStringLiteral("NewFileSaveFolder"), txtNewFileSaveFolder->text());
     if (cboTerminal && txtCommand && cboTerminal->currentIndex() == 3)
         FSettings.WriteString(QStringLiteral("Tools"), QStringLiteral("Command"), txtCommand->text());
-    // 4. The mappings and browsers come with the Preview page.
+    // 4.
+    OptionPages::SaveLocalhostMappings(*this);
+    OptionPages::SaveBrowserList(*this);
     // 5.
     if (ToolsIni) {
         try {

@@ -24,6 +24,7 @@ class QHBoxLayout;
 class QLabel;
 class QLineEdit;
 class QListWidget;
+class QMenu;
 class QPushButton;
 class QScrollArea;
 class QSpinBox;
@@ -150,13 +151,17 @@ public:
 
     // ---- the Tools menu page and its tool editor
     IKeyboardActions* KeyActions = nullptr;  // the main window's actions, for the shortcut owner lookup
-    // The browser list's names and shortcut texts (the Preview page's rows; none until that page exists).
+    // The browser list's names and shortcut texts (the Preview page's rows).
     std::function<std::vector<std::pair<QString, QString>>()> BrowserShortcuts;
     // A tool's arguments expanded against the active document for the editor's preview, never asking anything;
     // unset, the preview shows the arguments as written.
     std::function<QStringList(const QStringList& Arguments, const QString& Folder)> PreviewToolArguments;
     // Child dialogs (the tool editor) run through this when set (tests answer them there).
     std::function<int(QDialog& Dialog)> ExecChild;
+    // Pop-up menus of the pages open through this when set (tests choose their items there).
+    std::function<void(QMenu& Menu, const QPoint& At)> ExecMenu;
+    // Windows the dialog shows without waiting (the syntax information) pass through this when set.
+    std::function<void(QWidget& Window)> ShowModeless;
     // The open dialog: the chosen file, empty when cancelled. Filter has the form "Caption|patterns|...".
     std::function<QString(const QString& Filter, int FilterIndex, const QString& DefaultExt)> OpenFileName;
     // ----

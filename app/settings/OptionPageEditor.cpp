@@ -2,6 +2,7 @@
 // behaviour, smart highlighting, word-wise movement, word delimiters, completion, hints, word wrap, the document
 // switcher, the document map and a few odds and ends.
 #include "OptionPageKit.h"
+#include "OptionPagesExtra.h"
 
 #include "common/MemIni.h"
 
@@ -51,7 +52,8 @@ void BuildEditorPage(TOptionDialog& D) {
 
     // HTML highlighter.
     k.Section("panelHtmlHighlighter");
-    k.Button("btnSetHighlighters", "Buttons", "129", QStringLiteral("Set"))->setEnabled(false);  // its picker comes later
+    QObject::connect(k.Button("btnSetHighlighters", "Buttons", "129", QStringLiteral("Set")), &QPushButton::clicked, &D,
+                     [d = &D] { RunSetHighlighters(*d); });
     auto highlighterChanged = [&D] { D.FHighlighterOptionsChanged = true; };
     check("cbEdMiscStringHighlight", "032", QStringLiteral("Enable highlighting in strings"), "AllowSyntaxInStrings",
           false, highlighterChanged);

@@ -1,6 +1,7 @@
 // The settings page of files: how new documents start, how files are opened and decoded, where edited remote
 // files are saved, which per-file state is remembered, the clean-ups on saving, automatic saving and backups.
 #include "OptionPageKit.h"
+#include "OptionPagesExtra.h"
 
 #include "FileAssociations.h"
 
@@ -324,7 +325,7 @@ void BuildFilePage(TOptionDialog& D) {
         k.Label("lblOpenAsBinary", kLE, "159", QStringLiteral("Open as binary files"), row);
         QPushButton* b = k.Button("btnOpenAsBinary", nullptr, nullptr, QStringLiteral("..."), row);
         b->setFixedWidth(32);
-        b->setEnabled(false);  // its list dialog comes later
+        QObject::connect(b, &QPushButton::clicked, &D, [d = &D] { RunOpenAsBinary(*d); });
         row->addStretch(1);
     }
     check("cbXMLTagEncoding", kLE, "147", QStringLiteral("Use XML tag encoding"), lsFiles, kEM, "CheckXMLTagEncoding", true);

@@ -3,6 +3,7 @@
 // highlighter selector with its menu, and the individual marks. A mark says whether a highlighter keeps its own
 // value of a setting: its state is not stored but comes from the key's presence in the target's section.
 #include "OptionPageKit.h"
+#include "OptionPagesExtra.h"
 
 #include "common/MemIni.h"
 
@@ -436,9 +437,9 @@ void BuildHighlightPage(TOptionDialog& D) {
             edit->setText(d->LangText(QStringLiteral("Options Syntax"), QStringLiteral("029"), QStringLiteral("Edit...")));
             const bool chosen = HighlighterCombo(*d)->currentIndex() >= 0;
             edit->setEnabled(chosen);
-            // The syntax information window comes later; until then its item stays off.
-            info->setEnabled(false);
+            info->setEnabled(chosen);
         });
+        QObject::connect(info, &QAction::triggered, &D, [d] { ShowSyntaxInfo(*d); });
         QObject::connect(edit, &QAction::triggered, &D, [d] { StartSyntaxEditor(*d); });
         QMenu* menu = P.HighlighterMenu;
         QObject::connect(menuButton, &QToolButton::clicked, &D, [menu, menuButton] {

@@ -13,6 +13,8 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDir>
+#include <QLocale>
 #include <QFile>
 #include <QImage>
 #include <QPainter>
@@ -300,6 +302,46 @@ TEST(PrintDocumentsFit, FitFontToWidthFitsKeepsAnEmptyTextAndNeverGoesBelowOnePo
     p.setFont(f);
     EXPECT_EQ(TPrintDocuments::FitFontToWidth(p, 700, QString()), 10);
     EXPECT_EQ(TPrintDocuments::FitFontToWidth(p, 700, QString(20000, u'W')), 1);
+}
+
+// The header and footer texts: each box's key, the placeholders replaced in their order and only in their own
+// letter case, the file values empty without an editor, nothing for no box.
+TEST(PrintDocumentsMargins, PlaceholdersExpandInOrderCaseSensitiveAndEmptyWithoutAnEditor) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    TMemIniFileW ini(dir.filePath(QStringLiteral("settings.ini")), 1200);
+    TQvMemo memo;
+    memo.SetFilePath(dir.filePath(QStringLiteral("sub/sample.cpp")));
+    TPrintDocuments p;
+    p.Settings = &ini;
+    const QString folder = QDir::toNativeSeparators(dir.filePath(QStringLiteral("sub")));
+    const struct {
+        TPrintPageOption Option;
+        const char* Key;
+        QString Stored, Expected;
+    } rows[] = {
+        {poHLeft, "HeaderLeft", "$(FileName)", "sample.cpp"},
+        {poHCenter, "HeaderCenter", "$(FileDir)|$(FilePath)", folder + u'|' + dir.filePath(QStringLiteral("sub/sample.cpp"))},
+        {poHRight, "HeaderRight", "$(filename) $(FileName)", "$(filename) sample.cpp"},
+        {poFLeft, "FooterLeft", "$(PageNumber)/$(TotalPage)", "3/7"},
+        {poFCenter, "FooterCenter", "Page $(PageNumber)$(PageNumber)", "Page 33"},
+        {poFRight, "FooterRight", "", ""},
+    };
+    for (const auto& r : rows) ini.WriteString(QStringLiteral("Printing"), QString::fromLatin1(r.Key), r.Stored);
+    for (const auto& r : rows) EXPECT_EQ(p.GetPageMarginString(r.Option, 3, 7, &memo), r.Expected) << r.Key;
+    EXPECT_EQ(p.GetPageMarginString(poNone, 3, 7, &memo), QString());
+    // A value naming a later placeholder is expanded by the later step.
+    memo.SetFilePath(dir.filePath(QStringLiteral("$(PageNumber).txt")));
+    EXPECT_EQ(p.GetPageMarginString(poHLeft, 5, 7, &memo), QStringLiteral("5.txt"));
+    // No editor at all: the file values are empty, the page values stay.
+    EXPECT_EQ(p.GetPageMarginString(poHLeft, 3, 7, nullptr), QString());
+    EXPECT_EQ(p.GetPageMarginString(poFLeft, 3, 7, nullptr), QStringLiteral("3/7"));
+    // Date and time come in the program's formats.
+    ini.WriteString(QStringLiteral("Printing"), QStringLiteral("FooterRight"), QStringLiteral("$(CurrDate)"));
+    const QString date = QLocale::system().toString(QDate::currentDate(), QLocale::ShortFormat);
+    EXPECT_EQ(p.GetPageMarginString(poFRight, 1, 1, nullptr), date);
+    ini.WriteString(QStringLiteral("Printing"), QStringLiteral("FooterRight"), QStringLiteral("$(CurrTime)"));
+    EXPECT_FALSE(p.GetPageMarginString(poFRight, 1, 1, nullptr).contains(QStringLiteral("$(")));
 }
 
 }  // namespace

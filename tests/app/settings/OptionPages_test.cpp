@@ -163,7 +163,7 @@ TEST_F(TOptionPagesFixture, EditorPageShowsItsDefaultsWithNoSettingsFile) {
     EXPECT_EQ(W<QLineEdit>("txtEditDelimiters")->text().size(), 23);
     EXPECT_FALSE(W("txtWrapAtColumn")->isEnabled());
     EXPECT_FALSE(W("cbHardWrapEnabled")->isEnabled());
-    EXPECT_FALSE(W("btnSetHighlighters")->isEnabled());
+    EXPECT_TRUE(W("btnSetHighlighters")->isEnabled());
 }
 
 TEST_F(TOptionPagesFixture, FilePageShowsItsDefaultsWithNoSettingsFile) {
@@ -193,9 +193,9 @@ TEST_F(TOptionPagesFixture, FilePageShowsItsDefaultsWithNoSettingsFile) {
     EXPECT_EQ(W<QComboBox>("cboDefaultOpenEncoding")->currentIndex(), 0);
     // Dependent controls are set also when the load leaves their box as it was.
     for (const char* off : {"cboAutoSaveInterval", "cbAutoSaveActive", "lblAutoSaveInterval", "txtBackupFolder",
-                            "btnFolder", "cbSaveWithOneTrailingBlankLine", "cbReopenLastRemoteFiles", "btnOpenAsBinary"})
+                            "btnFolder", "cbSaveWithOneTrailingBlankLine", "cbReopenLastRemoteFiles"})
         EXPECT_FALSE(W(off)->isEnabled()) << off;
-    for (const char* on : {"cbSaveWordwrap", "cbPromptToActivateHighlighter"}) EXPECT_TRUE(W(on)->isEnabled()) << on;
+    for (const char* on : {"cbSaveWordwrap", "cbPromptToActivateHighlighter", "btnOpenAsBinary"}) EXPECT_TRUE(W(on)->isEnabled()) << on;
 }
 
 TEST_F(TOptionPagesFixture, DisplayPageShowsItsDefaultsWithNoSettingsFile) {
@@ -698,7 +698,10 @@ TEST_F(TOptionPagesFixture, HelpNumbersLieInTheirPageRangeAndEveryTextIsInTheEng
                              {TOptionDialog::pgFonts, 6001, 6011, {8001, 8011, 8012}},
                              {TOptionDialog::pgSearch, 7002, 7016},
                              {TOptionDialog::pgProgramMisc, 10001, 10030},
-                             {TOptionDialog::pgStyle, 10401, 10420}};
+                             {TOptionDialog::pgStyle, 10401, 10420},
+                             {TOptionDialog::pgPreview, 11001, 11007, {12100}},
+                             {TOptionDialog::pgPrinting, 10302, 10312},
+                             {TOptionDialog::pgIntegratedTools, 12105, 12105}};
     // The shared highlighter selector takes the numbers of the page it is moved into.
     Dialog->BarButtonClick(TOptionDialog::pgHighlight);
     const auto hints = eng.find("ContextHints");
@@ -715,7 +718,7 @@ TEST_F(TOptionPagesFixture, HelpNumbersLieInTheirPageRangeAndEveryTextIsInTheEng
             EXPECT_TRUE((n >= r.First && n <= r.Last) || std::count(r.Also.begin(), r.Also.end(), n))
                 << w->objectName().toStdString() << " " << n;
             EXPECT_TRUE(hints->second.count(QString::number(n)) && !hints->second.at(QString::number(n)).isEmpty())
-                << "no hint " << n;
+                << "no hint " << n << " " << w->objectName().toStdString();
         }
         EXPECT_GT(numbered, 0) << r.Page;
         // Every caption of the page comes from the language file with its English text there.
