@@ -2,7 +2,9 @@
 
 #include "Exception.h"
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QEvent>
 #include <QDirIterator>
 #include <QFile>
 #include <QHash>
@@ -13,7 +15,28 @@
 #include <sys/inotify.h>
 #include <unistd.h>
 
+namespace {
+// The worker reaches the user-interface thread with plain posted events: nothing of ours crosses in them, so the
+// queue's own lock is the only hand-over (a queued lambda would hand its captures across unseen by race checkers).
+const QEvent::Type kDirChangeEvent = static_cast<QEvent::Type>(QEvent::registerEventType());
+const QEvent::Type kWarningEvent = static_cast<QEvent::Type>(QEvent::registerEventType());
+}  // namespace
+
 TDirMon::TDirMon(QObject* Owner) : QObject(Owner) {}
+
+bool TDirMon::event(QEvent* Event) {
+    if (Event->type() == kDirChangeEvent) {
+        DoDirChange();
+        return true;
+    }
+    if (Event->type() == kWarningEvent) {
+        const QString text =
+            QStringLiteral("FindFirstChangeNotification() failed with error #%1").arg(FWorkerError.load());
+        if (OnWarning) OnWarning(text);
+        return true;
+    }
+    return QObject::event(Event);
+}
 
 TDirMon::~TDirMon() {
     // No OnStop from here: the owner is going away.
@@ -128,9 +151,8 @@ void TDirMon::Worker(int In, int Wake, QString Directory, TDirMonType Filter, bo
     const uint32_t mask = MaskOf(Filter, Nested);
     const QByteArray root = QFile::encodeName(Directory);
     auto warn = [&](int Error) {
-        const QString text = QStringLiteral("FindFirstChangeNotification() failed with error #%1").arg(Error);
-        QMetaObject::invokeMethod(
-            this, [this, text] { if (OnWarning) OnWarning(text); }, Qt::QueuedConnection);
+        FWorkerError.store(Error);
+        QCoreApplication::postEvent(this, new QEvent(kWarningEvent));
     };
     const int rootWd = RootWd;
     if (rootWd < 0) {
@@ -186,7 +208,7 @@ void TDirMon::Worker(int In, int Wake, QString Directory, TDirMonType Filter, bo
             if (Wanted(*e, Filter)) changed = true;
         }
         if (changed)
-            QMetaObject::invokeMethod(this, [this] { DoDirChange(); }, Qt::QueuedConnection);
+            QCoreApplication::postEvent(this, new QEvent(kDirChangeEvent));
         // The folder went away: the worker ends; the monitor stays active until Stop.
         if (gone) return;
     }

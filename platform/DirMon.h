@@ -50,6 +50,7 @@ public:
     std::function<void(const QString&)> OnWarning;
 
 protected:
+    bool event(QEvent* Event) override;
     virtual void DoDirChange();
     virtual void DoStart();
     virtual void DoStop();
@@ -62,6 +63,8 @@ private:
     TDirMonType FNotifyFilter = dmcFileName;
     bool FNested = false;
     std::thread FThread;
+    // The worker's failure code, read when its warning event arrives.
+    std::atomic<int> FWorkerError{0};
     int FInotifyFd = -1;
     int FWakeFd = -1;
 };
