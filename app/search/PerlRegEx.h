@@ -56,8 +56,10 @@ public:
     // the subject with the replacements. Throws ERegularExpressionError.
     QString ReplaceAll();
 
-private:
+    // Compiles the pattern now (again only after a change). Throws ERegularExpressionError.
     void Compile();
+
+private:
     bool Find(qsizetype Start, bool NotEmptyAtStart);
     QvPcre FCode;
     std::unique_ptr<QvPcreMatcher> FMatcher;
