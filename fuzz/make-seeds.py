@@ -156,6 +156,13 @@ seed("diff_file", "latin1", b"[+] (line 1)\r\n\xe9t\xe9\r\n")
 # Tool definitions: groups apart in Items, a header-less member, a repeated id, then the moves.
 tools = ("[Menu]\r\nItems=P1|g1|P2|g2|P3|h1|P1|\r\n[P1]\r\nTitle=P1\r\n[g1]\r\nTitle=g1\r\nMenu=G\r\n"
          "[g2]\r\nMenu=G\r\nRunScriptAction=3\r\nPath=x.js\r\n[h1]\r\nMenu=H\r\n[G]\r\nIcon=1.ico\r\n")
+# The workbench's expression library: an old file (U+00A0 breaks, a group, nesting), a marked one, a deep nest.
+seed("regex_library", "old", '<?xml version="1.0"?>\n<regex><item text="g" imageIndex="84" id="#1">'
+     '<item text="two" sample="a\u00a0b" find="\\w+" replace="($Count) [$0]" imageIndex="109" id="-1"/></item>'
+     '<item text="three" imageIndex="3"/></regex>\n')
+seed("regex_library", "marked", '<regex version="2"><item text="pair" sample="a&#13;&#10;b\u00a0c" find="[ab]" '
+     'replace="x" imageIndex="109" id="-1"/></regex>')
+seed("regex_library", "deep", "<regex>" + "<item text='n'>" * 3000 + "</item>" * 3000 + "</regex>")
 seed("tool_items", "groups", utf16(tools) + SEP + bytes([0, 1, 2, 3, 5, 7, 9, 12, 15]))
 seed("tool_items", "plain", tools.encode() + SEP + b"\x01\x02\x03")
 # Colour theme files: a shipped one, families with a gap, a weight and a system colour, a bad value, a DOCTYPE.

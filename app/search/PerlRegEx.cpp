@@ -65,10 +65,45 @@ QString TPerlRegEx::MatchedText() const
     return FFound ? FSubject.mid(FMatcher->Start(), FMatcher->Length()) : QString();
 }
 
+int TPerlRegEx::GroupCount() const
+{
+    return FFound ? FMatcher->GroupCount() : 0;
+}
+
+qsizetype TPerlRegEx::GroupOffset(int Index) const
+{
+    return FFound && Index >= 0 && Index < FMatcher->GroupCount() ? FMatcher->GroupStart(Index) : -1;
+}
+
+qsizetype TPerlRegEx::GroupLength(int Index) const
+{
+    return GroupOffset(Index) >= 0 ? FMatcher->GroupLength(Index) : 0;
+}
+
+QString TPerlRegEx::Group(int Index) const
+{
+    const qsizetype at = GroupOffset(Index);
+    return at >= 0 ? FSubject.mid(at, FMatcher->GroupLength(Index)) : QString();
+}
+
+QString TPerlRegEx::ReplaceAll()
+{
+    QString out;
+    qsizetype copied = 0;
+    for (bool found = Match(0); found; found = MatchAgain()) {
+        out += QStringView(FSubject).mid(copied, FMatcher->Start() - copied);
+        out += ComputeReplacement();
+        copied = FMatcher->Start() + FMatcher->Length();
+    }
+    out += QStringView(FSubject).mid(copied);
+    return out;
+}
+
 QString TPerlRegEx::ComputeReplacement() const
 {
     if (!FFound) return {};
     TReplaceExpander expander(FReplacement, FCode.CaptureCount());
+    if (OnPlaceholderCount || OnPlaceholderNow) UsePlaceholders(expander, OnPlaceholderCount, OnPlaceholderNow);
     QString out = expander.Expand(FSubject, *FMatcher);
     if (OnReplace) OnReplace(out);
     return out;

@@ -6,6 +6,7 @@
 #include "common/QvPcre.h"
 #include "platform/Exception.h"
 
+#include <QDateTime>
 #include <QString>
 
 #include <functional>
@@ -39,12 +40,26 @@ public:
     qsizetype MatchedOffset() const { return FFound ? FMatcher->Start() : -1; }
     qsizetype MatchedLength() const { return FFound ? FMatcher->Length() : 0; }
     QString MatchedText() const;
-    // The replacement of the current match: group references expanded, then the OnReplace hook.
+    // The groups of the current match: 1 + the capture groups; offset -1 and length 0 for a group that took no
+    // part (or without a match).
+    int GroupCount() const;
+    qsizetype GroupOffset(int Index) const;
+    qsizetype GroupLength(int Index) const;
+    QString Group(int Index) const;
+    // The replacement of the current match: group references expanded, the program's placeholders in the
+    // pattern's literal parts (when OnPlaceholderCount or OnPlaceholderNow is set), then the OnReplace hook.
     QString ComputeReplacement() const;
     std::function<void(QString& Replacement)> OnReplace;
+    std::function<int()> OnPlaceholderCount;
+    std::function<QDateTime()> OnPlaceholderNow;
+    // Every match of the whole subject from its first character replaced, each through ComputeReplacement;
+    // the subject with the replacements. Throws ERegularExpressionError.
+    QString ReplaceAll();
+
+    // Compiles the pattern now (again only after a change). Throws ERegularExpressionError.
+    void Compile();
 
 private:
-    void Compile();
     bool Find(qsizetype Start, bool NotEmptyAtStart);
     QvPcre FCode;
     std::unique_ptr<QvPcreMatcher> FMatcher;

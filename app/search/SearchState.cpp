@@ -64,9 +64,9 @@ QString MarkTabsAndBreaks(const QString& Text)
 TMainSearch::TMainSearch(ISearchHost& Host) : FHost(Host)
 {
     Now = [] { return QDateTime::currentDateTime(); };
-    PerlRegEx.OnReplace = [this](QString& Replacement) {
-        Replacement = ExpandReplacementPlaceholders(Replacement, ReplacementCount, Now());
-    };
+    // The placeholders are taken from the replacement pattern's literal parts only: a matched "$Date" stays.
+    PerlRegEx.OnPlaceholderCount = [this] { return ReplacementCount; };
+    PerlRegEx.OnPlaceholderNow = [this] { return Now(); };
 }
 
 TMainSearch::~TMainSearch() = default;

@@ -1326,6 +1326,12 @@ private:
     std::vector<std::shared_ptr<struct TExpressionListItem>> FExpressionItems;
     QList<struct TExpressionListItem*> FExpressionList;
 public:
+    // ---- the regular-expression workbench (MainFormRegEx.cpp): opens it, or closes it when it is open
+    void RegExCreatorActionExecute();
+    QPointer<class TRegExWorkbenchForm> FRegExForm;
+private:
+    std::shared_ptr<class IRegExWorkbenchHost> FRegExHost;
+public:
     // ----
     friend class TMainFormHelper;
 protected:

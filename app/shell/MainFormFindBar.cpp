@@ -65,6 +65,7 @@ public:
             FForm.ShowMessage(Text);
     }
     void Beep() override { QApplication::beep(); }
+    void RegExCreator() override { FForm.RegExCreatorActionExecute(); }
     bool ProjectExists() const override { return FForm.OnProjectExists && FForm.OnProjectExists(); }
     bool MacroRecording() const override { return FForm.FMacroRecording; }
     bool StopMacroRecording() override { return FForm.OnStopMacroRecording ? FForm.OnStopMacroRecording() : false; }

@@ -32,6 +32,7 @@ public:
         return FForm->Helper()->ReadActiveText(Section, Key);
     }
     QWidget* MainWindow() const override { return FForm; }
+    void ToggleRegExCreator() override { FForm->RegExCreatorActionExecute(); }
     TQvMemo* ActiveEditor() const override
     {
         TDocuments* Docs = FForm->Documents();

@@ -371,6 +371,7 @@ void TMainForm::SetupSearchMenu()
         // A folder run needs no document.
         {"MultiExpressionsSearchAction", "", [this] { MultiExpressionsSearchActionExecute(); }, {}},
         {"HighlightExpressionsAction", "", [this] { HighlightExpressionsActionExecute(); }, isMemo},
+        {"RegExCreatorAction", "", [this] { RegExCreatorActionExecute(); }, {}},
     };
     for (const TDef& d : defs) {
         const QString name = QString::fromLatin1(d.Name);

@@ -11,6 +11,7 @@
 
 #include "app/documents/Documents.h"
 #include "app/search/AdvancedSearch.h"
+#include "app/search/dialogs/MultiExpressionsSearch.h"
 #include "app/search/results/ExtSearchView.h"
 #include "app/search/run/AdvSearchThr.h"
 
@@ -21,6 +22,7 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QSet>
@@ -497,6 +499,57 @@ void BM_ReplaceAllInMemoDriver(benchmark::State& state)
     state.counters["cpu_ms"] = cpu / double(state.iterations());
 }
 
+// (d) The multi-expression dialog's hand-over: three ticked rows turned into the run's list and replaced over a
+// copy of tree/ in the Folder scope (Arg 0), beside GNU sed -i with the same three expressions on another copy
+// (Arg 1). Each copy is made before its one timed run.
+const TExpressionRow kMultiRows[] = {{"Copyright", "Copyleft", "^", true},
+                                     {"License", "Licence", "^", true},
+                                     {"include", "inklude", "^", true}};
+
+bool CopyTree(const QString& From, const QString& To)
+{
+    QProcess p;
+    p.start(QStringLiteral("cp"), {QStringLiteral("-a"), From, To});
+    return p.waitForFinished(600000) && p.exitCode() == 0;
+}
+
+void BM_MultiExpressionFolder(benchmark::State& state)
+{
+    const QString tree = Corpus("tree");
+    const QString sed = QStandardPaths::findExecutable(QStringLiteral("sed"));
+    if (!QFile::exists(tree) || sed.isEmpty())
+        return state.SkipWithError("corpus or sed missing");
+    QTemporaryDir dir;
+    const QString copy = dir.path() + QStringLiteral("/tree");
+    TBenchDriver b(nullptr);
+    // The question before replacing in folders is answered once and for all, as a user does.
+    b.Host.Settings()->WriteBool(QStringLiteral("Search"), QStringLiteral("ReplaceFolderWarning"), false);
+    for (auto _ : state) {
+        state.PauseTiming();
+        if (!CopyTree(tree, copy)) return state.SkipWithError("copy failed");
+        std::vector<TExpressionListItem> items;
+        QList<TExpressionListItem*> list;
+        for (const TExpressionRow& r : kMultiRows) items.push_back(MultiExpressions::ExpressionItem(r));
+        for (TExpressionListItem& i : items) list << &i;
+        state.ResumeTiming();
+        if (state.range(0) == 0) {
+            b.Driver.MultiExpressionReplace(&list, false, false, false, true, true, copy, QStringLiteral("*.*"));
+        } else {
+            QStringList args{copy, QStringLiteral("-type"), QStringLiteral("f"), QStringLiteral("-exec"), sed,
+                             QStringLiteral("-i")};
+            for (const TExpressionRow& r : kMultiRows)
+                args << QStringLiteral("-e") << QStringLiteral("s/%1/%2/g").arg(r.Find, r.Replace);
+            args << QStringLiteral("{}") << QStringLiteral("+");
+            QProcess p;
+            p.start(QStringLiteral("find"), args);
+            p.waitForFinished(-1);
+        }
+        state.PauseTiming();
+        QDir(copy).removeRecursively();
+        state.ResumeTiming();
+    }
+}
+
 BENCHMARK(BM_FolderRunDriver)->Apply(FolderArgs)->Iterations(3)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FolderRunDriverEmpty)->Iterations(10)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReplaceAllInMemoDriver)->Iterations(3)->UseRealTime()->Unit(benchmark::kMillisecond);
@@ -504,6 +557,7 @@ BENCHMARK(BM_FolderRun)->Apply(FolderArgs)->Iterations(3)->UseRealTime()->Unit(b
 BENCHMARK(BM_Tool)->Apply(ToolArgs)->Iterations(3)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReplaceAllOpenDocument)->Iterations(3)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReplaceAllOpenDocumentUndo)->Arg(0)->Arg(1)->Iterations(3)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MultiExpressionFolder)->Arg(0)->Arg(1)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

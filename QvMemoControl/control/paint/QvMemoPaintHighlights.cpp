@@ -124,8 +124,17 @@ struct TQvCustomMemo::TOccurrenceRow {
     bool SelActive = false, StrictlyInside = false, ColumnBlock = false, FirstRow = false, LastRow = false;
     bool ContinuesBelow = false, StartedAbove = false;
     int A = 0, B = 0;
+    // The painter's state is saved once for the row, at its first occurrence, and given back when the row is
+    // done: a save and restore around each occurrence was most of the cost of rows with many of them.
+    mutable bool Saved = false;
 
     TOccurrenceRow(TQvCustomMemo& m, QPainter* p, int line, const QRect& r, bool map);
+    ~TOccurrenceRow()
+    {
+        if (Saved) P->restore();
+    }
+    TOccurrenceRow(const TOccurrenceRow&) = delete;
+    TOccurrenceRow& operator=(const TOccurrenceRow&) = delete;
     int Offset(int i) const;
     // -1 off to the left, 1 off to the right, 0 placed (left and right in pixels).
     int Place(int S, int E, int& left, int& right) const;
@@ -246,9 +255,20 @@ void TQvCustomMemo::TOccurrenceRow::Paint(int S, int E, int left, int right, TCo
     if (right <= left) return;
     const QRect box = QRect(left, R.top(), right - left, H).intersected(R);
     if (box.isEmpty()) return;
-    P->save();
-    P->setClipRect(box);
-    P->fillRect(box, Q(M.ResolvedColor(bg)));
+    if (!Saved) {
+        P->save();
+        Saved = true;
+    }
+    // Only an occurrence cut by the row's text area needs a clip of its own (it replaces the one before; the paint
+    // event's own region always applies). A whole one is drawn within its cells.
+    if (box != QRect(left, R.top(), right - left, H))
+        P->setClipRect(box);
+    else if (P->hasClipping())
+        P->setClipping(false);
+    // The text run fills its cells itself unless its colour is the editor's background: no second fill then.
+    const bool runFills = !Map && std::min(E, int(Display.size())) > S &&
+                          (bg != M.FBkColor || bg == M.FHighlightMatchingWordColor);
+    if (!runFills) P->fillRect(box, Q(M.ResolvedColor(bg)));
     if (Map) {
         // At map scale the text is its bars, in the text colour.
         const int barTop = R.top() + R.height() / 5;
@@ -287,7 +307,6 @@ void TQvCustomMemo::TOccurrenceRow::Paint(int S, int E, int left, int right, TCo
             M.DrawTextRun(c, S, end - S, Origin + Offset(S), false, false);
         }
     }
-    P->restore();
 }
 
 bool TQvCustomMemo::TOccurrenceRow::FindColors(TColor& bg, TColor& fg) const

@@ -1,5 +1,7 @@
 #include "ReplaceExpander.h"
 
+#include <QLocale>
+
 #include <cctype>
 
 namespace {
@@ -75,7 +77,7 @@ void TReplaceExpander::Expand(QStringView subject, const QvPcreMatcher& matcher,
     if (!AfterExpand) {
         for (const TSegment& s : m_segments) {
             if (s.group < 0)
-                out += s.text;
+                out += LiteralHook ? LiteralHook(s.text) : s.text;
             else if (qsizetype st = matcher.GroupStart(s.group); st >= 0)
                 out += subject.mid(st, matcher.GroupLength(s.group));
         }
@@ -84,12 +86,59 @@ void TReplaceExpander::Expand(QStringView subject, const QvPcreMatcher& matcher,
     out += Expand(subject, matcher);
 }
 
+QString TReplaceExpander::LiteralText() const
+{
+    QString s;
+    for (const TSegment& seg : m_segments)
+        if (seg.group < 0) s += seg.text;
+    return s;
+}
+
+TPlaceholderKind PlaceholderKindOf(const QString& literal)
+{
+    // "$DateTime" is looked for before "$Date": the longer name is never read as the shorter one and "Time".
+    if (literal.contains(QLatin1String("$Count"))) return TPlaceholderKind::Count;
+    if (literal.contains(QLatin1String("$DateTime"))) return TPlaceholderKind::DateTime;
+    if (literal.contains(QLatin1String("$Date"))) return TPlaceholderKind::Date;
+    if (literal.contains(QLatin1String("$Time"))) return TPlaceholderKind::Time;
+    return TPlaceholderKind::None;
+}
+
+QString ExpandPlaceholder(const QString& text, TPlaceholderKind kind, int count, const QDateTime& now)
+{
+    const QLocale locale;
+    QString s = text;
+    switch (kind) {
+    case TPlaceholderKind::None: break;
+    case TPlaceholderKind::Count: s.replace(QLatin1String("$Count"), QString::number(count)); break;
+    case TPlaceholderKind::DateTime:
+        s.replace(QLatin1String("$DateTime"), locale.toString(now.date(), QLocale::LongFormat) + u' ' +
+                                                  locale.toString(now.time(), QLocale::LongFormat));
+        break;
+    case TPlaceholderKind::Date: s.replace(QLatin1String("$Date"), locale.toString(now.date(), QLocale::ShortFormat)); break;
+    case TPlaceholderKind::Time: s.replace(QLatin1String("$Time"), locale.toString(now.time(), QLocale::LongFormat)); break;
+    }
+    return s;
+}
+
+void UsePlaceholders(TReplaceExpander& e, std::function<int()> count, std::function<QDateTime()> now)
+{
+    const TPlaceholderKind kind = PlaceholderKindOf(e.LiteralText());
+    if (kind == TPlaceholderKind::None) {
+        e.LiteralHook = {};
+        return;
+    }
+    e.LiteralHook = [kind, count = std::move(count), now = std::move(now)](const QString& literal) {
+        return ExpandPlaceholder(literal, kind, count ? count() : 0, now ? now() : QDateTime::currentDateTime());
+    };
+}
+
 QString TReplaceExpander::Expand(QStringView subject, const QvPcreMatcher& matcher) const
 {
     QString result;
     for (const TSegment& s : m_segments) {
         if (s.group < 0)
-            result += s.text;
+            result += LiteralHook ? LiteralHook(s.text) : s.text;
         else if (qsizetype st = matcher.GroupStart(s.group); st >= 0)
             result += subject.mid(st, matcher.GroupLength(s.group));
     }

@@ -4,6 +4,7 @@
 
 #include "common/QvPcre.h"
 
+#include <QDateTime>
 #include <QString>
 #include <QStringView>
 
@@ -22,10 +23,15 @@ public:
     void Expand(QStringView subject, const QvPcreMatcher& matcher, QString& out) const;
     QString Expand(QStringView subject, const QvPcreMatcher& matcher) const;
 
-    // Runs on every expansion after the group references are filled in (placeholders use it).
+    // Runs on every expansion after the group references are filled in.
     std::function<void(QString& expansion)> AfterExpand;
+    // Runs on each literal part of the template as it is expanded (the program's placeholders use it, so that a
+    // text a group brought in is never rewritten).
+    std::function<QString(const QString& literal)> LiteralHook;
 
     bool IsLiteral() const { return m_literal; }
+    // The template's literal parts, joined.
+    QString LiteralText() const;
 
 private:
     struct TSegment {
@@ -35,6 +41,16 @@ private:
     std::vector<TSegment> m_segments;
     bool m_literal = true;
 };
+
+// The program's placeholders of a replacement: "$Count" (the running count), "$DateTime" (long date and long
+// time), "$Date" (short date), "$Time" (long time). The first kind that occurs, in that order, is the one expanded.
+enum class TPlaceholderKind { None, Count, DateTime, Date, Time };
+TPlaceholderKind PlaceholderKindOf(const QString& literal);
+// Every occurrence of Kind's token in text replaced by its value.
+QString ExpandPlaceholder(const QString& text, TPlaceholderKind kind, int count, const QDateTime& now);
+// Sets e's literal hook for the placeholder kind its literal parts hold (none: no hook); count and now are asked
+// at each expansion.
+void UsePlaceholders(TReplaceExpander& e, std::function<int()> count, std::function<QDateTime()> now);
 
 // The escapes of a replacement text for text documents: \a \e \f \t, \r and \n (and the pair \r\n) as CR LF,
 // \x and hexadecimal digits; a doubled backslash stays two backslashes; anything else stays as written.

@@ -1,33 +1,128 @@
 #include "SearchExpressions.h"
 
 #include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
 #include <QXmlStreamReader>
+#include <QXmlStreamWriter>
 
-std::vector<TSavedExpression> ReadSavedExpressions(const QString& FileName)
+namespace {
+
+// Text that XML 1.0 can carry: tab, CR, LF and the characters from U+0020 on, without U+FFFE/U+FFFF and lone
+// surrogates.
+QString XmlSafe(const QString& Text)
 {
+    QString s = Text;
+    for (qsizetype i = 0; i < s.size(); ++i) {
+        const char16_t c = s[i].unicode();
+        if (QChar::isHighSurrogate(c) && i + 1 < s.size() && QChar::isLowSurrogate(s[i + 1].unicode())) {
+            ++i;
+            continue;
+        }
+        const bool bad = (c < 0x20 && c != u'\t' && c != u'\n' && c != u'\r') || c == 0xFFFE || c == 0xFFFF ||
+                         QChar::isSurrogate(c);
+        if (bad) s[i] = QChar(0xFFFD);
+    }
+    return s;
+}
+
+}  // namespace
+
+int SavedExpressionImage(const QString& Attribute)
+{
+    bool ok = false;
+    const int n = Attribute.trimmed().toInt(&ok);
+    if (!ok) return 109;
+    switch (n) {
+    case 0: case 1: case 2: case 3: case 4: case 84: case 85: case 109: return 109;
+    default: return n;
+    }
+}
+
+bool ReadSavedExpressions(const QString& FileName, std::vector<TSavedExpression>& Entries, QString* Error,
+                          bool* Missing)
+{
+    Entries.clear();
+    if (Missing) *Missing = false;
     QFile File(FileName);
-    if (!File.open(QIODevice::ReadOnly))
-        return {};
-    // The stream reader resolves no external entities; a DTD is skipped.
+    if (!File.open(QIODevice::ReadOnly)) {
+        if (Missing) *Missing = !QFileInfo::exists(FileName);
+        if (Error) *Error = File.errorString();
+        return false;
+    }
+    // The stream reader resolves no external entities and keeps no tree: any nesting is read in one pass.
     QXmlStreamReader Reader(&File);
-    std::vector<TSavedExpression> Result;
     int Depth = 0;
+    bool Version2 = false;
     while (!Reader.atEnd()) {
         const auto Token = Reader.readNext();
         if (Token == QXmlStreamReader::StartElement) {
             ++Depth;
-            if (Depth > 1) {
-                const QXmlStreamAttributes A = Reader.attributes();
-                Result.push_back({A.value(QLatin1String("text")).toString(), A.value(QLatin1String("find")).toString(),
-                                  A.value(QLatin1String("replace")).toString()});
+            const QXmlStreamAttributes A = Reader.attributes();
+            if (Depth == 1) {
+                Version2 = A.value(QLatin1String("version")).toInt() >= 2;
+                continue;
             }
+            TSavedExpression E;
+            E.Caption = A.value(QLatin1String("text")).toString();
+            E.Find = A.value(QLatin1String("find")).toString();
+            E.Replace = A.value(QLatin1String("replace")).toString();
+            E.Sample = A.value(QLatin1String("sample")).toString();
+            if (!Version2) E.Sample.replace(QChar(0x00A0), QStringLiteral("\r\n"));
+            E.ImageIndex = SavedExpressionImage(A.value(QLatin1String("imageIndex")).toString());
+            E.Id = A.value(QLatin1String("id")).toString();
+            Entries.push_back(std::move(E));
         } else if (Token == QXmlStreamReader::EndElement) {
             --Depth;
         }
     }
-    if (Reader.hasError())
+    if (Reader.hasError()) {
+        if (Error) *Error = Reader.errorString();
+        return false;
+    }
+    return true;
+}
+
+std::vector<TSavedExpression> ReadSavedExpressions(const QString& FileName)
+{
+    std::vector<TSavedExpression> Result;
+    if (!ReadSavedExpressions(FileName, Result))
         return {};
     return Result;
+}
+
+bool WriteSavedExpressions(const QString& FileName, const std::vector<TSavedExpression>& Entries, QString* Error)
+{
+    QSaveFile File(FileName);
+    if (!File.open(QIODevice::WriteOnly)) {
+        if (Error) *Error = File.errorString();
+        return false;
+    }
+    QXmlStreamWriter W(&File);
+    W.setAutoFormatting(true);
+    W.writeStartDocument();
+    W.writeStartElement(QStringLiteral("regex"));
+    W.writeAttribute(QStringLiteral("version"), QStringLiteral("2"));
+    int Number = 0;
+    for (const TSavedExpression& E : Entries) {
+        ++Number;
+        const bool Expr = E.IsExpression();
+        W.writeStartElement(QStringLiteral("item"));
+        W.writeAttribute(QStringLiteral("text"), XmlSafe(E.Caption));
+        W.writeAttribute(QStringLiteral("sample"), Expr ? XmlSafe(E.Sample) : QString());
+        W.writeAttribute(QStringLiteral("find"), Expr ? XmlSafe(E.Find) : QString());
+        W.writeAttribute(QStringLiteral("replace"), Expr ? XmlSafe(E.Replace) : QString());
+        W.writeAttribute(QStringLiteral("imageIndex"), QString::number(Expr ? 109 : E.ImageIndex));
+        W.writeAttribute(QStringLiteral("id"), Expr ? QStringLiteral("-1") : QStringLiteral("#%1").arg(Number));
+        W.writeEndElement();
+    }
+    W.writeEndElement();
+    W.writeEndDocument();
+    if (W.hasError() || !File.commit()) {
+        if (Error) *Error = File.errorString();
+        return false;
+    }
+    return true;
 }
 
 QString SavedExpressionsFile(const QString& DataFolder)

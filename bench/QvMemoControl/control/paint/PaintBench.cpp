@@ -296,6 +296,36 @@ void BM_DiagnosticsBigCppTop(benchmark::State& state)
     list.clear();
 }
 
+// Ten active highlighted expressions over the plain repaint of big.cpp's first window: five plain texts (with
+// and without case, one whole-word) and five regular expressions, each in colours of its own. The set is emptied
+// afterwards.
+void BM_ExpressionsBigCppTop(benchmark::State& state)
+{
+    Window& w = Doc("big.cpp", "cpp.syx", "C++", Margins::None);
+    if (!w.ok) {
+        state.SkipWithError("corpus file missing: run /work/shared/make-corpus.sh");
+        return;
+    }
+    TQvCustomMemo& m = *w.memo;
+    const struct {
+        const char* Text;
+        bool Case, Word, RegEx;
+    } expressions[] = {{"const", true, false, false},     {"return", false, false, false},
+                       {"int", true, true, false},        {"value", false, false, false},
+                       {"std", true, false, false},       {"\\d+", false, false, true},
+                       {"[A-Z][a-z]+", false, false, true}, {"//.*$", false, false, true},
+                       {"\\bfor\\b|\\bwhile\\b", false, false, true}, {"\"[^\"]*\"", false, false, true}};
+    TColor c = 0x202020;
+    for (const auto& e : expressions) {
+        m.AddHighlightExpression(QString::fromLatin1(e.Text), e.Case, e.Word, e.RegEx, c, 0xFFFFFF);
+        c += 0x101010;
+    }
+    w.Show(0);
+    for (auto _ : state) w.Paint();
+    state.counters["rows"] = m.PaintedRowCount();
+    m.ClearHighlightExpressions();
+}
+
 BENCHMARK(BM_RepaintBigCppTop)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 BENCHMARK(BM_RepaintBigCppEnd)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 BENCHMARK(BM_RepaintOneLineJson)->Unit(benchmark::kMillisecond)->MinTime(1.0);
@@ -321,6 +351,7 @@ BENCHMARK(BM_OccurrencesBigCppTop)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 BENCHMARK(BM_OccurrencesBigCppEnd)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 BENCHMARK(BM_OccurrencesOneLineJson)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 BENCHMARK(BM_DiagnosticsBigCppTop)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(BM_ExpressionsBigCppTop)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 
 }  // namespace
 
