@@ -144,10 +144,10 @@ void TMainCommands::BuildCursorCommands() {
         AddMemoCommand(QString::fromLatin1(Name), QString(), QString::fromLatin1(Caption), kShift | kAlt | Key,
                        Either(std::move(Op), KeyOp(Key, ssShift | ssAlt)), editorPageFocus);
     };
-    block("BlockSelectUpAction", "Block select up", VK::UP, MemoOp(QV_MEMO_OP(m.acnBlockSelectUp())));
-    block("BlockSelectDownAction", "Block select down", VK::DOWN, MemoOp(QV_MEMO_OP(m.acnBlockSelectDown())));
-    block("BlockSelectLeftAction", "Block select left", VK::LEFT, MemoOp(QV_MEMO_OP(m.acnBlockSelectLeft())));
-    block("BlockSelectRightAction", "Block select right", VK::RIGHT, MemoOp(QV_MEMO_OP(m.acnBlockSelectRight())));
+    block("BlockSelectUpAction", "Block select up", VK::UP, MemoOp(QV_MEMO_OP(m.acnBlockSelectUp(true))));
+    block("BlockSelectDownAction", "Block select down", VK::DOWN, MemoOp(QV_MEMO_OP(m.acnBlockSelectDown(true))));
+    block("BlockSelectLeftAction", "Block select left", VK::LEFT, MemoOp(QV_MEMO_OP(m.acnBlockSelectLeft(true))));
+    block("BlockSelectRightAction", "Block select right", VK::RIGHT, MemoOp(QV_MEMO_OP(m.acnBlockSelectRight(true))));
 
     add("RTLAction", "Right to left", kCtrl | kShift | VK::INSERT, MemoOp(QV_MEMO_OP(m.acnShowRTL())), focusNotCompare);
     // The clip library panel inserts its selected clip; without the panel there is nothing to insert.

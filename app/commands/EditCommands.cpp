@@ -293,20 +293,24 @@ void TMainCommands::ShowAbbreviationHintExecute() {
     memo->ShowAbbreviationHint(title, text);
 }
 
+void DeleteSelectionByMode(TQvMemo& Memo) {
+    if (Memo.SyncEdit())
+        Memo.SyncDeleteSelection();
+    else if (Memo.MultiEditMode() && !Memo.MultiCursorList().isEmpty())
+        Memo.MultiEditDelete();
+    else if (Memo.ColumnMode())
+        Memo.DeleteColSelection(true, true, !Memo.CanCopy(), false);
+    else if (Memo.HexView()) {
+        if (Memo.HexViewer()) Memo.HexViewer()->DeleteSelection(true);
+    }
+    else
+        Memo.DeleteSelection(true, true, false, false);
+}
+
 void TMainCommands::DeleteExecute() {
     TQvMemo* memo = Hooked(GetMemoControl());
     if (!memo) return;
-    if (memo->SyncEdit())
-        memo->SyncDeleteSelection();
-    else if (memo->MultiEditMode() && !memo->MultiCursorList().isEmpty())
-        memo->MultiEditDelete();
-    else if (memo->ColumnMode())
-        memo->DeleteColSelection(true, true, !memo->CanCopy(), false);
-    else if (memo->HexView()) {
-        if (memo->HexViewer()) memo->HexViewer()->DeleteSelection(true);
-    }
-    else
-        memo->DeleteSelection(true, true, false, false);
+    DeleteSelectionByMode(*memo);
 }
 
 void TMainCommands::UndoRedo(bool bRedo) {

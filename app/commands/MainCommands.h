@@ -39,6 +39,10 @@ struct TCommandDef {
 QKeySequence ShortCutToKeys(std::uint16_t ShortCut);
 std::uint16_t KeysToShortCut(const QKeySequence& Keys);
 
+// Delete by the editor's mode: synchronised copies, every caret, the column block (the character at the caret
+// when it is empty), the hex selection, else the selection; each with its undo step. Both windows' Delete use it.
+void DeleteSelectionByMode(TQvMemo& Memo);
+
 // The replacement placeholders: the first of "$Count", "$DateTime", "$Date", "$Time" found, every occurrence.
 QString ExpandReplacementPlaceholders(const QString& Text, int Count, const QDateTime& Now);
 // The long date, a blank and the long time of the locale.

@@ -1,33 +1,81 @@
 // The separate document window: one document's editor moved out of its tab into a top-level window of its own,
 // and moved back into a tab of the group in Tag when the window closes. The window neither owns nor frees the
-// editor. Its go-to command takes the key of the main window's go-to command; its menus, status bar and the rest
-// of its commands come later.
+// editor. It has its own command set (ExternalCommands.h): each action takes the keys of its main-window
+// counterpart when the window is shown, and a key pressed in the window reaches only the window's action. Its
+// menus, status panels and search panel are filled by later work; until then they stand empty.
 #pragma once
 
+#include <QPointer>
 #include <QWidget>
+
+#include <functional>
 
 class IExternalMemoHost;
 class QAction;
+class QMenuBar;
 class TQvMemo;
-
-#include <functional>
+struct TExternalCommand;
 
 class TExternalMemoForm : public QWidget {
 public:
     // Owner: the main window (the window goes with it), though it stands on its own on the desktop.
     explicit TExternalMemoForm(QWidget* Owner, IExternalMemoHost* Host = nullptr);
+    ~TExternalMemoForm() override;
     // The tab group (0 to 5) the document returns to.
     int Tag = 0;
     // Moves the editor into the window, filling it.
     void SetEditor(QWidget* Editor);
     QWidget* Editor() const { return FEditor; }
-    // The window's editor as a full editor; nil when it holds none.
+    // The window's editor, found when the window is shown (the first child editor); nil before.
     TQvMemo* Memo() const;
+    IExternalMemoHost* Host() const { return FHost; }
+    // Not in binary mode, hex view or synchronised editing (the read-only flag is the operations' own test).
+    bool CanEditText() const;
+
+    // ---- the command set
+    QAction* Action(const QString& Name) const;
+    const QList<QAction*>& Actions() const { return FActions; }
+    // Each action takes the current keys of its main-window counterpart (run at every show); the window's own
+    // keys (Ins, Shift+Alt+arrows) stay.
+    void AssignMainShortcuts();
+    // Every action's enabled state from its rule (the main window's update pass runs it while this window is
+    // active).
+    void UpdateActions();
+    void UpdateAction(QAction* Action);
+    // Runs the action as its key would: updated first, then executed when enabled. True when it ran.
+    bool RunAction(const QString& Name);
+    QAction* GotoAction = nullptr;
     // The go-to dialog on the window's editor (address input when it shows the hex view), modal, freed after.
     void GotoActionExecute();
-    QAction* GotoAction = nullptr;
-    // Each window action takes the current key of its main-window counterpart (run at every show).
-    void AssignMainShortcuts();
+    // The colour picker for the editor: from the literal at the caret, the result inserted or copied (Output).
+    void OpenColorDialog(QString& Text, bool FromCaret, bool Output);
+    // Runs the main window's action Name (it acts on the active editor, this window's while it is in use).
+    void RunMainAction(const QString& Name);
+    void HexadecimalViewActionExecute();
+    void ShowHelp();
+    // Runs the colour picker; tests replace it (answers the dialog's result, 1 for OK).
+    std::function<int(class TWebColorForm& Dialog)> OnExecColorDialog;
+
+    // ---- the editor's image requests, by this window's screen
+    void MemoGetToolbarImages(QObject* Sender, QObject*& Images);
+    void MemoGetAutoCompleteImages(QObject* Sender, QObject*& Images);
+    // The dots per inch of the window's screen; tests set it (0: the screen's).
+    int DpiOverride = 0;
+    int ScreenDpi() const;
+    // The screen changed (Old and New dots per inch): the editor rescales.
+    void ScreenDpiChanged(int NewDpi, int OldDpi);
+
+    // ---- the status panels' updates (filled with the status bar)
+    void UpdateModifiedPanel() {}
+    void UpdateModePanels() {}
+    void UpdateCursorPanel() {}
+    void UpdateEncodingPanel() {}
+
+    // ---- parts
+    QMenuBar* ElMenuBar1 = nullptr;
+    QWidget* StatusBar = nullptr;
+    QWidget* SearchPanel = nullptr;
+
     std::function<void(TExternalMemoForm* Form)> OnActivate;
     // The window closes (its close box, the desktop): the owner takes the editor back.
     std::function<void(TExternalMemoForm* Form)> OnClose;
@@ -46,8 +94,19 @@ protected:
     void moveEvent(class QMoveEvent* Event) override;
     bool event(QEvent* Event) override;
     void showEvent(class QShowEvent* Event) override;
+    bool eventFilter(QObject* Watched, QEvent* Event) override;
 
 private:
+    void BuildActions();
+    void FormShow();
+    void HookMemoEvents();
+    const TExternalCommand* Row(const QAction* Action) const;
+    QAction* ActionForKey(const QKeySequence& Key) const;
+    bool KeyLeftByItsCommand(const QKeySequence& Key) const;
+
     QWidget* FEditor = nullptr;
+    QPointer<TQvMemo> FMemo;
     IExternalMemoHost* FHost;
+    QList<QAction*> FActions;
+    int FDpi = 0;
 };

@@ -1,11 +1,17 @@
 // What the separate document window asks of the main window; the shell implements it.
 #pragma once
 
+#include "ExternalImages.h"
+
+#include <QFont>
 #include <QKeySequence>
 #include <QList>
 #include <QString>
 
 class ISearchWindowHost;
+class QObject;
+class QWidget;
+class TMemIniFileW;
 
 class IExternalMemoHost {
 public:
@@ -13,6 +19,27 @@ public:
     // The host of the search dialogs (search share, settings, language, clipboard, outline); nil while the
     // program closes.
     virtual ISearchWindowHost* SearchWindowHost() = 0;
-    // The current keys of the main window's action Name (the first the primary one); empty when it has none.
+    // The current keys of the main window's action (or menu item) Name, the primary first; empty when none.
     virtual QList<QKeySequence> MainShortcuts(const QString& Name) const = 0;
+    // The default key of the main window's action Name; empty when none.
+    virtual QKeySequence MainDefaultShortcut(const QString& Name) const { (void)Name; return {}; }
+    // Runs the main window's action Name as its key would (it acts on the active editor).
+    virtual void RunMainAction(const QString& Name) { (void)Name; }
+    // The program-wide search text.
+    virtual QString FindText() const { return {}; }
+    // The settings; nil while none is open.
+    virtual TMemIniFileW* Settings() const { return nullptr; }
+    // The language text of Section/Key, else Default.
+    virtual QString LanguageText(const QString& Section, const QString& Key, const QString& Default) const
+    {
+        (void)Section, (void)Key;
+        return Default;
+    }
+    virtual void ShowHelp(const QString& Topic, int Context) { (void)Topic, (void)Context; }
+    // The image list of a choice; scaled lists are made once per Owner (the window) and owned by it.
+    virtual QObject* ImageList(const TImageChoice& Choice, QObject* Owner) { (void)Choice, (void)Owner; return nullptr; }
+    // The main window's dots per inch, and the fonts of its menus.
+    virtual int MainWindowDpi() const { return 96; }
+    virtual QFont MenuFont() const { return QFont(); }
+    virtual QWidget* MainWindow() const { return nullptr; }
 };

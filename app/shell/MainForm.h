@@ -1160,6 +1160,8 @@ public:
     // and the completion lists; the files each load read, in order (the tests look at it).
     QPointer<TToolbarImages> FtmpToolbarImageList, scGPImageList, ImageList16x16, ImageListMemoAuto16x16,
         ImageListMemoAuto32x32, scGPImageListAuto;
+    // The 24-pixel completion list of separate windows on screens of 144 to 191 dots per inch.
+    QPointer<TToolbarImages> ImageListMemoAuto24x24;
     QStringList FImageListFilesRead;
     // Gives the toolbar buttons and their commands the images of the list in force.
     void ApplyToolbarImages();
@@ -1216,6 +1218,12 @@ private:
     // What the separate windows ask of the main window (MainFormExternalHost.cpp); made on first use.
     class IExternalMemoHost* ExternalMemoHost();
     std::shared_ptr<class IExternalMemoHost> FExternalMemoHost;
+public:
+    // The image list a separate window's choice names (its scaled lists made once, owned by Owner).
+    QObject* ExternalImageList(const struct TImageChoice& Choice, QObject* Owner);
+    // The update pass of the separate window the user works in (run by the window's idle pass).
+    void UpdateExternalForms();
+private:
     QPointer<class TDocumentViewsForm> DocumentViewsForm;
     int FMainPageIndex = 1;
     // ---- compare mode: two documents side by side, the compare toolbar and menus, synchronised scrolling and

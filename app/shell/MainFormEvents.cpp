@@ -92,6 +92,7 @@ void TMainForm::SetupApplicationEvents() {
             if (!ClosingFlag) {
                 // One pass per batch of events; menus update their own actions when they open.
                 FActionList->UpdateIdle();
+                UpdateExternalForms();
                 StatusbarChanged();
                 if (tbSyntax && FDocuments && !FDocuments->Syntax().SyntaxButtonCaption.isEmpty())
                     tbSyntax->setText(FDocuments->Syntax().SyntaxButtonCaption);

@@ -63,6 +63,9 @@ void TMainForm::CreateImageLists() {
     ImageListMemoAuto32x32 = new TToolbarImages(this);
     ImageListMemoAuto32x32->SetName(QStringLiteral("ImageListMemoAuto32x32"));
     ImageListMemoAuto32x32->List.Width = ImageListMemoAuto32x32->List.Height = 32;
+    ImageListMemoAuto24x24 = new TToolbarImages(this);
+    ImageListMemoAuto24x24->SetName(QStringLiteral("ImageListMemoAuto24x24"));
+    ImageListMemoAuto24x24->List.Width = ImageListMemoAuto24x24->List.Height = 24;
     scGPImageListAuto = new TToolbarImages(this);
     scGPImageListAuto->SetName(QStringLiteral("scGPImageListAuto"));
     scGPImageListAuto->Source = ImageListMemoAuto32x32;

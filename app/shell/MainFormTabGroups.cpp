@@ -425,6 +425,11 @@ TExternalMemoForm* TMainForm::OpenInNewWindow(TElTabSheet* Sheet, int Group, boo
     delete Sheet;
     FDocuments->FActiveExternalMemo = memo;
     if (Torn && !FExternalMemoList.contains(memo)) FExternalMemoList << memo;
+    // A dragged-out editor that wraps keeps its margin wrap for the window only while the setting is off.
+    if (Torn && memo->WordWrap() && !(SettingsIni && SettingsIni->ReadBool(QStringLiteral("EditorMisc"), QStringLiteral("WrapAtRightMargin"), false))) {
+        memo->SetTempMarginWrap(true);
+        form->setProperty("qvTempMarginWrap", true);
+    }
     if (FDocuments->FActiveMemo == memo) FDocuments->FActiveMemo = nullptr;
     form->show();
     form->activateWindow();
@@ -467,6 +472,8 @@ void TMainForm::ExternalMemoFormClose(TExternalMemoForm* Form) {
     FDocuments->FActiveExternalMemo = nullptr;
     if (FHelper) FHelper->SetMemoMiscOptions(memo);
     memo->SetProcessShortcuts(false);
+    if (Form->property("qvTempMarginWrap").toBool() && memo->WordWrap() && !(SettingsIni && SettingsIni->ReadBool(QStringLiteral("EditorMisc"), QStringLiteral("WrapAtRightMargin"), false)))
+        memo->SetTempMarginWrap(false);
     memo->OnGetToolbarImages = [this](QObject* Sender, QObject*& Images) { OnMemoGetToolbarImages(Sender, Images); };
     memo->OnGetAutoCompleteImages = [this](QObject* Sender, QObject*& Images) { OnMemoGetAutoCompleteImages(Sender, Images); };
     FDocuments->SetActiveDocumentView(group);

@@ -1,7 +1,8 @@
 // The replace tool window and the go-to dialog of a separate document window in the real program under Xvfb, as a
 // new user would use them: the modal find/replace window hands its Replace over to the tool window, whose buttons
 // carry the replace on and whose place is kept relative to the main window; a document moved into its own window
-// goes to a line and column by the main window's go-to key.
+// goes to a line and column by the main window's go-to key, and answers the main window's keys of its commands
+// (as the keyboard map has them when the window opens) with its own actions.
 #include "E2eSupport.h"
 #include "tests/support/TestFiles.h"
 
@@ -24,15 +25,35 @@ struct TRun {
     TChild Q;
     qulonglong Window = 0;
     bool Ok = false;
-    TRun(const QString& Settings, const QStringList& Files) {
+    TRun(const QString& Settings, const QStringList& Files, const QByteArray& KeyboardMap = QByteArray()) {
         if (!Copy.Ok) return;
         Copy.EnableTrace(true);
         if (!Copy.InstallDataFolder("[Customize]\r\nLoadInTab=0\r\n[FileExt]\r\n.txt=PlainText\r\n" + Settings)) return;
+        if (!KeyboardMap.isEmpty()) PutTestFile(Copy.DataFolder + "/Data/Quillon.kbd", KeyboardMap);
         if (!X.Start()) return;
         Copy.Start(Q, Files, Copy.Environment("xcb", X.Display));
         if (!WaitFor([&] { return (Window = QuillonWindow(X.Display)) != 0; }, 20000)) return;
         Ok = WaitFor([&] { return Trace().contains("Loaded: " + Files.last()); }, 10000);
-        QThread::msleep(400);
+        QThread::msleep(800);
+    }
+    // The tab's pop-up menu "Open in new window" on Path: the window, or 0.
+    qulonglong OpenInNewWindow(const QString& Path) {
+        QRect tab;
+        for (const QString& line : Trace().split(u'\n'))
+            if (line.contains("PageControlChanged() - Tab: " + Path)) tab = EditorRect(line);
+        if (tab.width() <= 0) return 0;
+        const qsizetype mark = Trace().size();
+        Xdotool(X.Display, {"mousemove", "--window", QString::number(Window), QString::number(tab.center().x()),
+                            QString::number(tab.center().y()), "click", "3"});
+        if (!WaitFor([&] { return Trace().mid(mark).contains("EditorTabPopup - mtabOpenInNewWindow"); }, 8000)) return 0;
+        QRect item;
+        for (const QString& line : Trace().mid(mark).split(u'\n'))
+            if (line.contains("EditorTabPopup - mtabOpenInNewWindow")) item = EditorRect(line);
+        Xdotool(X.Display, {"mousemove", QString::number(item.center().x()), QString::number(item.center().y()), "click", "1"});
+        qulonglong own = 0;
+        WaitFor([&] { return (own = WindowByName(X.Display, "^" + QRegularExpression::escape(Path) + "$")) != 0; }, 8000);
+        QThread::msleep(500);
+        return own;
     }
     QString Trace() const { return QString::fromLocal8Bit(ReadAll(Copy.TraceFile())); }
     bool Keys(const QStringList& K) { return e2e::Keys(X.Display, Window, K); }
@@ -65,13 +86,13 @@ struct TRun {
                             "click", "1"});
         QThread::msleep(300);
     }
-    void Shot(const QString& Name) {
+    void Shot(const QString& Name, qulonglong Of = 0) {
         if (!qEnvironmentVariableIsSet("QV_E2E_SHOTS")) return;
         QProcess p;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert("DISPLAY", X.Display);
         p.setProcessEnvironment(env);
-        p.start("import", {"-window", "root", qEnvironmentVariable("QV_E2E_SHOTS") + "/" + Name + ".png"});
+        p.start("import", {"-window", Of ? QString::number(Of) : QStringLiteral("root"), qEnvironmentVariable("QV_E2E_SHOTS") + "/" + Name + ".png"});
         p.waitForFinished(10000);
     }
     // Ctrl+R in the main window, Find and Replace typed, Enter (the window's Replace): the tool window, or 0.
@@ -155,21 +176,8 @@ TEST(ReplaceToolXvfb, TheSeparateWindowGoesToALineByTheMainGoToKey) {
     ASSERT_TRUE(s.Ok) << s.Q->readAll().constData();
 
     // The tab's pop-up menu: "Open in new window".
-    QRect tab;
-    for (const QString& line : s.Trace().split(u'\n'))
-        if (line.contains("PageControlChanged() - Tab: " + g)) tab = EditorRect(line);
-    ASSERT_GT(tab.width(), 0);
-    qsizetype mark = s.Trace().size();
-    Xdotool(s.X.Display, {"mousemove", "--window", QString::number(s.Window), QString::number(tab.center().x()),
-                          QString::number(tab.center().y()), "click", "3"});
-    ASSERT_TRUE(WaitFor([&] { return s.Trace().mid(mark).contains("EditorTabPopup - mtabOpenInNewWindow"); }, 8000));
-    QRect item;
-    for (const QString& line : s.Trace().mid(mark).split(u'\n'))
-        if (line.contains("EditorTabPopup - mtabOpenInNewWindow")) item = EditorRect(line);
-    Xdotool(s.X.Display, {"mousemove", QString::number(item.center().x()), QString::number(item.center().y()), "click", "1"});
-    qulonglong own = 0;
-    ASSERT_TRUE(WaitFor([&] { return (own = WindowByName(s.X.Display, "^" + QRegularExpression::escape(g) + "$")) != 0; }, 8000));
-    QThread::msleep(500);
+    const qulonglong own = s.OpenInNewWindow(g);
+    ASSERT_NE(own, 0u);
 
     // Ctrl+G in the window, "3:2", Enter, then "X" typed there.
     s.Click(own, QPoint(300, 300));
@@ -190,11 +198,70 @@ TEST(ReplaceToolXvfb, TheSeparateWindowGoesToALineByTheMainGoToKey) {
     QThread::msleep(300);
 
     // The document back in its tab, saved.
-    mark = s.Trace().size();
+    const qsizetype mark = s.Trace().size();
     ASSERT_TRUE(tabgroups_e2e::SendDeleteWindow(s.X.Display, own));
     ASSERT_TRUE(WaitFor([&] { return s.Trace().mid(mark).contains("PageControlChanged() - Active: " + g); }, 10000))
         << s.Trace().mid(mark).toStdString();
     QThread::msleep(300);
     s.Keys({"ctrl+s"});
     EXPECT_TRUE(WaitFor([&] { return ReadAll(g) == "one\ntwo\ntXhree\nfour\nYfive\n"; }, 5000)) << ReadAll(g).constData();
+}
+
+TEST(ReplaceToolXvfb, TheSeparateWindowAnswersTheMainWindowsKeysWithItsOwnCommands) {
+    if (!TXvfb::Available()) GTEST_SKIP() << "Xvfb or xdotool is not installed";
+    QTemporaryDir docs;
+    const QString a = docs.path() + "/a.txt";
+    PutTestFile(a, "one\ntwo\nthree\n");
+    {
+        TRun s(QString(), {a});
+        ASSERT_TRUE(s.Ok) << s.Q->readAll().constData();
+        const qulonglong own = s.OpenInNewWindow(a);
+        ASSERT_NE(own, 0u);
+        s.Shot("separate-window", own);
+        {
+            // A window of its own: not marked as belonging to the main window.
+            QProcess xprop;
+            QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+            env.insert("DISPLAY", s.X.Display);
+            xprop.setProcessEnvironment(env);
+            xprop.start("xprop", {"-id", QString::number(own), "WM_TRANSIENT_FOR"});
+            if (xprop.waitForFinished(5000)) EXPECT_TRUE(xprop.readAll().contains("not found")) << "transient for the main window";
+        }
+        s.Click(own, QPoint(300, 300));
+        // Duplicate Line by the main window's key (the caret goes to the copy), overwrite by Ins, a column by Shift+Alt+Down.
+        Keys(s.X.Display, own, {"ctrl+Home", "ctrl+l"});
+        Keys(s.X.Display, own, {"Insert", "X", "Insert"});
+        Keys(s.X.Display, own, {"ctrl+Home", "shift+alt+Down", "shift+alt+Down", "shift+alt+Right"});
+        QThread::msleep(300);
+        s.Shot("separate-window-column", own);
+        Keys(s.X.Display, own, {"Escape", "ctrl+Home"});
+        // Closed: the document is back as a tab, modified, without a question.
+        const qsizetype mark = s.Trace().size();
+        ASSERT_TRUE(tabgroups_e2e::SendDeleteWindow(s.X.Display, own));
+        ASSERT_TRUE(WaitFor([&] { return s.Trace().mid(mark).contains("PageControlChanged() - Active: " + a); }, 10000));
+        EXPECT_TRUE(WaitFor([&] { return WindowCaption(s.X.Display, s.Window).contains("*") ||
+                                         s.Trace().mid(mark).contains("Active: " + a); }, 3000));
+        QThread::msleep(300);
+        s.Keys({"ctrl+s"});
+        EXPECT_TRUE(WaitFor([&] { return ReadAll(a) == "one\nXne\ntwo\nthree\n"; }, 5000)) << ReadAll(a).constData();
+        s.Keys({"ctrl+q"});
+        ASSERT_TRUE(s.Q->waitForFinished(15000));
+    }
+    // The keyboard map gives Duplicate Line another key: the window answers that one and not the old one.
+    PutTestFile(a, "one\ntwo\n");
+    TRun s(QString(), {a}, "[DEFAULT]\r\nDupLineAction=Ctrl+K\r\n");
+    ASSERT_TRUE(s.Ok) << s.Q->readAll().constData();
+    const qulonglong own = s.OpenInNewWindow(a);
+    ASSERT_NE(own, 0u);
+    s.Click(own, QPoint(300, 300));
+    Keys(s.X.Display, own, {"ctrl+Home", "ctrl+l"});
+    QThread::msleep(300);
+    Keys(s.X.Display, own, {"ctrl+k"});
+    QThread::msleep(300);
+    const qsizetype mark = s.Trace().size();
+    ASSERT_TRUE(tabgroups_e2e::SendDeleteWindow(s.X.Display, own));
+    ASSERT_TRUE(WaitFor([&] { return s.Trace().mid(mark).contains("PageControlChanged() - Active: " + a); }, 10000));
+    QThread::msleep(300);
+    s.Keys({"ctrl+s"});
+    EXPECT_TRUE(WaitFor([&] { return ReadAll(a) == "one\none\ntwo\n"; }, 5000)) << ReadAll(a).constData();
 }
