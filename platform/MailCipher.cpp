@@ -14,8 +14,8 @@ namespace {
 struct TTwofishKey {
     twofish_ctx Ctx;
     uint8_t Iv[TWOFISH_BLOCK_SIZE];
-    explicit TTwofishKey(const QString& PassPhrase) {
-        const QByteArray phrase = PassPhrase.toUtf8();
+    explicit TTwofishKey(const QString& PassPhrase) : TTwofishKey(PassPhrase.toUtf8()) {}
+    explicit TTwofishKey(const QByteArray& phrase) {
         sha512_ctx sha;
         sha512_init(&sha);
         sha512_update(&sha, size_t(phrase.size()), reinterpret_cast<const uint8_t*>(phrase.constData()));
@@ -61,4 +61,21 @@ QString EncryptMailSetting(const QString& Plain, const QString& PassPhrase) {
     TTwofishKey key(PassPhrase);
     for (char& b : bytes) b = char(key.Step(uint8_t(b), true));
     return QString::fromLatin1(bytes.toBase64());
+}
+
+QString TwofishCfb8EncipherBytes(const QByteArray& Plain, const QByteArray& PassPhrase) {
+    if (Plain.isEmpty()) return QString();
+    QByteArray bytes = Plain;
+    TTwofishKey key(PassPhrase);
+    for (char& b : bytes) b = char(key.Step(uint8_t(b), true));
+    return QString::fromLatin1(bytes.toBase64());
+}
+
+QByteArray TwofishCfb8DecipherBytes(const QString& Text, const QByteArray& PassPhrase) {
+    const auto decoded = QByteArray::fromBase64Encoding(Text.trimmed().toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
+    if (!decoded) return QByteArray();
+    QByteArray bytes = *decoded;
+    TTwofishKey key(PassPhrase);
+    for (char& b : bytes) b = char(key.Step(uint8_t(b), false));
+    return bytes;
 }

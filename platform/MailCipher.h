@@ -9,3 +9,8 @@
 QString DecryptMailSetting(const QString& Text, const QString& PassPhrase);
 // The enciphered form, for writing a deployment's settings.
 QString EncryptMailSetting(const QString& Plain, const QString& PassPhrase);
+
+// The same cipher on bytes, with the pass phrase as bytes too (the stored-password cipher of the connection
+// profiles gives both in the ANSI code page). Decipher answers an empty array for text that is not Base64.
+QString TwofishCfb8EncipherBytes(const QByteArray& Plain, const QByteArray& PassPhrase);
+QByteArray TwofishCfb8DecipherBytes(const QString& Text, const QByteArray& PassPhrase);

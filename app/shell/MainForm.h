@@ -380,6 +380,8 @@ public:
 private:
     void SetupPrinting();
     void BindPrintMenus();
+    // File > FTP > Settings... and the upload menu's Settings... (MainFormRemote.cpp).
+    void BindRemoteMenus();
     TQvPrinter* QvPrinter = nullptr;   // owned by the window
     std::unique_ptr<TPrintDocuments> FPrintDocs;
     // ---- window chrome: menu bar, toolbars, status bar, saved layout (MainMenu.cpp, Toolbars.cpp, StatusBar.cpp,

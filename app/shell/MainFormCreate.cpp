@@ -278,6 +278,7 @@ bool TMainForm::FormCreate() {
     HookTextMenus();
     BindLateMenuEntries();
     BindPrintMenus();
+    BindRemoteMenus();
     // 29. Command component lists.
     FHelper->FNewCount = 0;
     FHelper->FEditListViewType = elvNone;

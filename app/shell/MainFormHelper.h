@@ -11,6 +11,7 @@
 #include "app/settings/EditorSettings.h"
 #include "app/settings/GuiSettings.h"
 #include "platform/Colors.h"
+#include "platform/remote/RemoteRequest.h"
 
 #include <QColor>
 #include <QObject>
@@ -43,6 +44,8 @@ enum TOverwriteType { owYes, owAll, owNo, owNewer, owNever, owNone };
 enum TEditListViewType { elvNone };
 // The place of the editor toolbar.
 enum TEditorToolbarAlign { aleTop, aleLeft, aleRight, aleBottom };
+
+class TFTPConnect;
 
 class TMainFormHelper : public QObject {
     Q_OBJECT
@@ -354,6 +357,14 @@ public:
     // The program's message prompt: AButtons a set of TPromptButtons, AType the kind; an empty ACaption takes
     // the kind's caption. Returns the answer (mrYes, mrCancel, ...). X and Y are not used (callers pass -1).
     int Prompt(const QString& ACaption, const QString& APrompt, int AButtons, TPromptType AType, int X = -1, int Y = -1);
+    // ---- remote connections (app/remote)
+    // The profile list (File > FTP > Settings..., the upload menu's Settings...): true when it closed with Connect,
+    // whose request is then kept here until the shared connection takes it.
+    bool FTPAddressDlg();
+    QString FLastConnectProfile;
+    TRemoteRequest FLastConnectRequest;
+    // Stand-in for tests: runs the profile list instead of its modal loop.
+    std::function<int(TFTPConnect& Dialog)> OnRunProfileList;
     // Stand-ins for tests: the message box and the folder dialog.
     std::function<int(const QString& Caption, const QString& Text, int Buttons, TPromptType Type)> OnPrompt;
     std::function<bool(QString& Folder, const QString& Title, const QString& OkLabel)> OnSelectFolder;

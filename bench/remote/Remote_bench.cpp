@@ -38,6 +38,11 @@ TRbSetup& Rb() {
         else if (!srv.FtpSkipReason().isEmpty()) r.Skip = srv.FtpSkipReason();
         else if (!srv.SshSkipReason().isEmpty()) r.Skip = srv.SshSkipReason();
         if (!r.Skip.isEmpty()) return r;
+        // The servers run before the first measurement.
+        if (!srv.FtpPort(QvFtpServerMode::Plain) || !srv.SshPort()) {
+            r.Skip = srv.LastError();
+            return r;
+        }
         r.Remote = srv.Home() + QStringLiteral("/log100.txt");
         QFile::remove(r.Remote);
         QFile::copy(r.Local, r.Remote);
@@ -58,7 +63,9 @@ TRbSetup& Rb() {
 bool RbRun(const QString& Program, const QStringList& Args) {
     QProcess p;
     p.start(Program, Args);
-    return p.waitForFinished(600000) && p.exitCode() == 0;
+    const bool ok = p.waitForFinished(600000) && p.exitCode() == 0;
+    if (!ok) std::fprintf(stderr, "%s: %s\n", qPrintable(Program), p.readAllStandardError().constData());
+    return ok;
 }
 
 template <typename F>
@@ -100,8 +107,9 @@ void BM_FtpDownload(benchmark::State& State) {
 }
 void BM_CurlDownload(benchmark::State& State) {
     RbMeasure(State, [](TRbSetup& s) {
-        const QString url = QStringLiteral("ftp://127.0.0.1:%1/%2F%3").arg(RbFtpRequest().Port).arg(s.Remote.mid(1));
-        return RbRun(QStringLiteral("/usr/bin/curl"), {QStringLiteral("-s"), QStringLiteral("--netrc-file"), s.Netrc,
+        // ("%2F": the path from the server's root; not through arg(), which would read it as a place-holder)
+        const QString url = QStringLiteral("ftp://127.0.0.1:%1/").arg(RbFtpRequest().Port) + QStringLiteral("%2F") + s.Remote.mid(1);
+        return RbRun(QStringLiteral("/usr/bin/curl"), {QStringLiteral("-sS"), QStringLiteral("--netrc-file"), s.Netrc,
                                                        QStringLiteral("-o"), s.Tmp.filePath(QStringLiteral("curl-down")), url});
     });
 }

@@ -255,6 +255,9 @@ struct TFtpClient::TImpl {
         curl_easy_setopt(H, CURLOPT_NOPROGRESS, 0L);
         curl_easy_setopt(H, CURLOPT_FTP_FILEMETHOD, long(CURLFTPMETHOD_NOCWD));
         curl_easy_setopt(H, CURLOPT_TCP_NODELAY, 1L);
+        // Large receive and send buffers: fewer callbacks and writes per megabyte.
+        curl_easy_setopt(H, CURLOPT_BUFFERSIZE, 512L * 1024);
+        curl_easy_setopt(H, CURLOPT_UPLOAD_BUFFERSIZE, 512L * 1024);
         const QByteArray user = r.User.toUtf8(), pass = r.Password.toUtf8();
         curl_easy_setopt(H, CURLOPT_USERNAME, user.constData());
         curl_easy_setopt(H, CURLOPT_PASSWORD, pass.constData());
@@ -692,11 +695,12 @@ void TFtpClient::Get(const QString& Name, QIODevice& Dest, qint64 RestartAt) {
 void TFtpClient::Get(const QString& Name, const QString& LocalPath, bool Resume) {
     QFile f(LocalPath);
     qint64 start = 0;
+    // Unbuffered: QFile's own buffer would cut every received block into 16 KiB writes.
     if (Resume && f.exists()) {
-        if (!f.open(QIODevice::WriteOnly | QIODevice::Append))
+        if (!f.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered))
             throw EFTPError(QStringLiteral("Cannot write %1: %2").arg(LocalPath, f.errorString()));
         start = f.size();
-    } else if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+    } else if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered)) {
         throw EFTPError(QStringLiteral("Cannot write %1: %2").arg(LocalPath, f.errorString()));
     }
     Get(Name, f, start);

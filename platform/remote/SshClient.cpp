@@ -455,7 +455,8 @@ void TScSFTPClient::DownloadFile(const QString& Remote, const QString& Local, qi
         sftp_attributes_free(a);
     }
     QFile out(Local);
-    if (!out.open(Offset > 0 ? (QIODevice::WriteOnly | QIODevice::Append) : (QIODevice::WriteOnly | QIODevice::Truncate)))
+    if (!out.open(QIODevice::Unbuffered |
+                  (Offset > 0 ? (QIODevice::WriteOnly | QIODevice::Append) : (QIODevice::WriteOnly | QIODevice::Truncate))))
         throw ESFTPError(QStringLiteral("Cannot write %1: %2").arg(Local, out.errorString()));
     if (Offset > 0) out.resize(Offset), out.seek(Offset);
     if (OnSuccess) OnSuccess(QStringLiteral("ReadFile"), Remote, QString());
@@ -463,7 +464,7 @@ void TScSFTPClient::DownloadFile(const QString& Remote, const QString& Local, qi
     if (pos > 0 && sftp_seek64(rf, uint64_t(pos)) != 0) SftpFail(f, this, OnError, QStringLiteral("Cannot seek in"), Remote);
     // Several reads in flight: one round trip per chunk would leave the line idle most of the time.
     constexpr uint32_t kChunk = 64 * 1024;
-    constexpr size_t kDepth = 16;
+    constexpr size_t kDepth = 32;
     std::deque<int> ids;
     QByteArray buf(kChunk, Qt::Uninitialized);
     bool stop = false;

@@ -1,0 +1,255 @@
+#include "app/remote/engine/RemoteProfiles.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <mutex>
+
+#include "common/MemIni.h"
+#include "platform/AnsiCodePage.h"
+#include "platform/IniText.h"
+#include "platform/Exception.h"
+#include "platform/MailCipher.h"
+
+namespace {
+
+std::mutex gPassPhraseLock;
+QString gPassPhrase;
+
+const QString kProfilesSection = QStringLiteral("Profiles");
+
+// The encoding of an existing profile file: its byte-order mark, else ANSI.
+int ProfileFileCodePage(const QString& FileName) {
+    QFile f(FileName);
+    if (!f.open(QIODevice::ReadOnly)) return 0;
+    const QByteArray head = f.read(3);
+    if (head.startsWith("\xEF\xBB\xBF")) return 65001;
+    if (head.startsWith("\xFF\xFE")) return 1200;
+    if (head.startsWith("\xFE\xFF")) return 1201;
+    return 0;
+}
+
+TEntry ReadProfileSection(TMemIniFile& Ini, const QString& Name) {
+    TEntry e;
+    e.Name = Name;
+    auto str = [&](const char* Key, const QString& Def) { return Ini.ReadString(Name, QString::fromLatin1(Key), Def); };
+    auto num = [&](const char* Key, int Def) { return Ini.ReadInteger(Name, QString::fromLatin1(Key), Def); };
+    auto flag = [&](const char* Key, bool Def) { return Ini.ReadBool(Name, QString::fromLatin1(Key), Def); };
+    e.Address = str("FTP", {});
+    e.UserName = str("User", {});
+    const QString pw = str("Password", {});
+    e.Password = pw.isEmpty() ? QString() : DecipherPassword(pw);
+    e.remote = str("Remote", {});
+    e.local = str("Local", {});
+    e.CertSSL = str("SSLCert", QStringLiteral("NONE"));
+    e.Server = num("Server", 0);
+    e.Passive = flag("Passive", false);
+    e.ListDateTime = flag("ListDateTime", false);
+    e.FastTrack = flag("FastTrack", false);
+    e.IPv6 = flag("IPv6", false);
+    e.Retries = num("Retries", 0);
+    e.RetryDelay = num("Delay", 30);
+    e.Port = num("Port", 21);
+    e.Resumes = num("Resumes", 2);
+    e.DataChannel = flag("DataChannel", false);
+    e.CmdChannel = flag("CmdChannel", false);
+    e.Alive = num("Alive", 0);
+    e.CertSSH = str("SSHCert", {});
+    e.PasswordSSH = num("PasswordSSH", 1);
+    e.UseSystemProxySettings = flag("SystemProxySettings", false);
+    e.ProxyType = num("ProxyType", 0);
+    e.ProxyHost = str("ProxyHost", {});
+    e.ProxyUser = str("ProxyUser", {});
+    const QString ppw = str("ProxyPassword", {});
+    e.ProxyPass = ppw.isEmpty() ? QString() : DecipherPassword(ppw);
+    e.ProxyPort = str("ProxyPort", {});
+    return e;
+}
+
+void WriteProfileSection(TMemIniFile& Ini, const TEntry& e) {
+    const QString& n = e.Name;
+    auto str = [&](const char* Key, const QString& V) { Ini.WriteString(n, QString::fromLatin1(Key), V); };
+    auto num = [&](const char* Key, int V) { Ini.WriteString(n, QString::fromLatin1(Key), QString::number(V)); };
+    auto flag = [&](const char* Key, bool V) { Ini.WriteString(n, QString::fromLatin1(Key), V ? QStringLiteral("1") : QStringLiteral("0")); };
+    str("FTP", e.Address);
+    str("User", e.UserName);
+    str("Password", EncipherPassword(e.Password));
+    str("Remote", e.remote);
+    str("Local", e.local);
+    str("SSLCert", e.CertSSL);
+    num("Server", e.Server);
+    flag("Passive", e.Passive);
+    flag("ListDateTime", e.ListDateTime);
+    flag("FastTrack", e.FastTrack);
+    flag("IPv6", e.IPv6);
+    num("Retries", e.Retries);
+    num("Delay", e.RetryDelay);
+    num("Port", e.Port);
+    num("Resumes", e.Resumes);
+    flag("DataChannel", e.DataChannel);
+    flag("CmdChannel", e.CmdChannel);
+    num("Alive", e.Alive);
+    str("SSHCert", e.CertSSH);
+    num("PasswordSSH", e.PasswordSSH);
+    flag("SystemProxySettings", e.UseSystemProxySettings);
+    num("ProxyType", e.ProxyType);
+    str("ProxyHost", e.ProxyHost);
+    str("ProxyUser", e.ProxyUser);
+    str("ProxyPassword", EncipherPassword(e.ProxyPass));
+    str("ProxyPort", e.ProxyPort);
+}
+
+QStringList ProfileNames(TMemIniFile& Ini) {
+    QStringList names;
+    for (const QString& n : Ini.ReadString(kProfilesSection, QStringLiteral("Names"), QString()).split(u'|'))
+        if (!n.isEmpty()) names << n;
+    return names;
+}
+
+void OwnerOnly(const QString& FileName) {
+    QFile::setPermissions(FileName, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+}
+
+}  // namespace
+
+QString ProfilesFilePath(const QString& DataFolder) {
+    return DataFolder + QStringLiteral("/Data/ftp_profiles.ini");
+}
+
+QString AddressBookPath(const QString& DataFolder) {
+    return DataFolder + QStringLiteral("/FTPAddressBook.fab");
+}
+
+QString DefaultProfilePassPhrase() {
+    // A program-wide piece and a fixed piece of nine characters.
+    return QStringLiteral("QvQuillon") + QStringLiteral("pr0f1les!");
+}
+
+QString ProfilePassPhrase() {
+    std::lock_guard<std::mutex> lock(gPassPhraseLock);
+    return gPassPhrase.isEmpty() ? DefaultProfilePassPhrase() : gPassPhrase;
+}
+
+void SetProfilePassPhrase(const QString& PassPhrase) {
+    std::lock_guard<std::mutex> lock(gPassPhraseLock);
+    gPassPhrase = PassPhrase;
+}
+
+QString EncipherPassword(const QString& Password, const QString& PassPhrase) {
+    const QString phrase = PassPhrase.isEmpty() ? ProfilePassPhrase() : PassPhrase;
+    return TwofishCfb8EncipherBytes(AnsiCodePage::FromUnicode(Password), AnsiCodePage::FromUnicode(phrase));
+}
+
+QString DecipherPassword(const QString& Text, const QString& PassPhrase) {
+    if (Text.isEmpty()) return QString();
+    const QString phrase = PassPhrase.isEmpty() ? ProfilePassPhrase() : PassPhrase;
+    return AnsiCodePage::ToUnicode(TwofishCfb8DecipherBytes(Text, AnsiCodePage::FromUnicode(phrase)));
+}
+
+QList<TEntry> LoadProfiles(const QString& FileName) {
+    QList<TEntry> out;
+    if (!QFileInfo(FileName).isFile()) return out;
+    TMemIniFile ini(FileName, ProfileFileCodePage(FileName));
+    QStringList names = ProfileNames(ini);
+    std::stable_sort(names.begin(), names.end(),
+                     [](const QString& a, const QString& b) { return QString::localeAwareCompare(a.toLower(), b.toLower()) < 0; });
+    for (const QString& n : names) out.append(ReadProfileSection(ini, n));
+    return out;
+}
+
+bool LoadProfile(const QString& FileName, const QString& Name, TEntry& Entry) {
+    if (!QFileInfo(FileName).isFile()) return false;
+    TMemIniFile ini(FileName, ProfileFileCodePage(FileName));
+    if (!ProfileNames(ini).contains(Name)) return false;
+    Entry = ReadProfileSection(ini, Name);
+    return true;
+}
+
+QList<TEntry> ImportAddressBook(const QString& FileName) {
+    QList<TEntry> out;
+    QFile f(FileName);
+    if (!f.open(QIODevice::ReadOnly)) return out;
+    const QString text = IniText::DecodeDetect(f.read(16 << 20));
+    QStringList lines = text.split(u'\n');
+    for (QString& l : lines)
+        if (l.endsWith(u'\r')) l.chop(1);
+    if (!lines.isEmpty() && lines.last().isEmpty()) lines.removeLast();
+    for (qsizetype i = 0; i + 3 < lines.size(); i += 4) {
+        TEntry e;
+        e.Name = lines[i];
+        e.Address = lines[i + 1];
+        e.UserName = lines[i + 2];
+        e.Password = lines[i + 3];
+        e.PasswordSSH = 1;  // password login (the key table's default; 0 would be a key login without a key)
+        out.append(e);
+    }
+    return out;
+}
+
+void SaveProfiles(const QString& FileName, const QList<TEntry>& Entries) {
+    QDir().mkpath(QFileInfo(FileName).path());
+    const bool existed = QFileInfo(FileName).isFile();
+    const QString bak = FileName + QStringLiteral(".bak");
+    const int codePage = existed ? ProfileFileCodePage(FileName) : 0;
+    TMemIniFile ini(FileName, codePage);
+    if (existed && !QFileInfo::exists(bak)) {
+        // The first save: the old content goes aside once, and the new file holds the listed profiles only, each
+        // with the keys other parts keep in its section (the synchronise dialog's).
+        if (!QFile::copy(FileName, bak)) throw EFCreateError(QStringLiteral("Cannot create file \"%1\".").arg(bak));
+        OwnerOnly(bak);
+        TMemIniFile old(FileName, codePage);
+        ini.Clear();
+        for (const TEntry& e : Entries) {
+            TElWideStringList lines;
+            old.ReadSectionValues(e.Name, lines);
+            for (std::int64_t i = 0; i < lines.Count(); ++i) {
+                const QString l = lines.Get(i);
+                const qsizetype eq = l.indexOf(u'=');
+                if (eq > 0) ini.WriteString(e.Name, l.left(eq), l.mid(eq + 1));
+            }
+        }
+    }
+    QString names;
+    for (const TEntry& e : Entries) {
+        names += e.Name + u'|';
+        WriteProfileSection(ini, e);
+    }
+    ini.WriteString(kProfilesSection, QStringLiteral("Names"), names);
+    // Owner-only from the start: the file holds the (enciphered) passwords.
+    if (existed) OwnerOnly(FileName);
+    ini.UpdateFile();
+    OwnerOnly(FileName);
+}
+
+QString ProfileSummary(const TEntry& Entry) {
+    static const char* const kSchemes[] = {"ftp://", "ftp-auth-ssl://", "ftps://", "sftp://"};
+    const QString scheme = Entry.Server >= 0 && Entry.Server <= 3 ? QString::fromLatin1(kSchemes[Entry.Server]) : QString();
+    return scheme + Entry.UserName + u'@' + Entry.Address;
+}
+
+int ProfileIcon(const TEntry& Entry) {
+    return Entry.Server >= 1 && Entry.Server <= 3 ? 110 : 111;
+}
+
+QString StripFtpScheme(const QString& Address) {
+    return Address.startsWith(QLatin1String("ftp://")) ? Address.mid(6) : Address;
+}
+
+bool ProfileNameAllowed(const QString& Name) {
+    const QString t = Name.trimmed();
+    if (t.isEmpty() || t == QLatin1String(".") || t == QLatin1String("..") ||
+        t.compare(kProfilesSection, Qt::CaseInsensitive) == 0)
+        return false;
+    for (QChar c : Name)
+        if (c.unicode() < 0x20 || c.unicode() == 0x7F || c == u'|' || c == u'[' || c == u']' || c == u'/' || c == u'\\')
+            return false;
+    return true;
+}
+
+void DeleteProfileCompanion(const QString& DataFolder, const QString& Name) {
+    if (!ProfileNameAllowed(Name)) return;
+    const QString dataDir = QDir(DataFolder + QStringLiteral("/Data")).canonicalPath();
+    const QFileInfo fi(DataFolder + QStringLiteral("/Data/") + Name + QStringLiteral(".txt"));
+    if (dataDir.isEmpty() || !fi.isFile() || fi.canonicalPath() != dataDir) return;
+    QFile::remove(fi.filePath());
+}

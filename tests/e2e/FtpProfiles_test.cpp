@@ -1,0 +1,110 @@
+// The real program under Xvfb: File > FTP > Server settings... opens the profile list on a fresh data folder; a new
+// profile made with the keyboard is stored in Data/ftp_profiles.ini for the owner only, its password not in clear,
+// and it is still there after the program starts again and the list is opened and closed once more.
+#include "E2eSupport.h"
+#include "tests/support/TestFiles.h"
+
+#include "app/remote/engine/RemoteProfiles.h"
+
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+using namespace e2e;
+
+namespace {
+
+// The profile list through the menu search; its window, or 0.
+qulonglong OpenFtpProfileList(const QString& Display, qulonglong Window) {
+    qulonglong list = 0;
+    for (int i = 0; i < 3 && !list; ++i) {
+        if (i > 0) Keys(Display, Window, {"Escape"});
+        Keys(Display, Window, {"ctrl+h"});
+        QThread::msleep(300);
+        Xdotool(Display, {"type", "--delay", "30", "Server settings"}, 10000);
+        QThread::msleep(500);
+        Keys(Display, Window, {"Return"});
+        WaitFor([&] { return (list = WindowByName(Display, "FTP Profiles")) != 0; }, 5000);
+    }
+    return list;
+}
+
+void QuitProfilesRun(const QString& Display, qulonglong Window, TChild& Process) {
+    for (int i = 0; i < 3 && Process->state() == QProcess::Running; ++i) {
+        Keys(Display, Window, {"ctrl+q"});
+        Process->waitForFinished(5000);
+    }
+}
+
+}  // namespace
+
+TEST(FtpProfilesXvfb, NewProfileIsStoredForTheOwnerAndKept) {
+    if (!TXvfb::Available()) GTEST_SKIP() << "Xvfb or xdotool is not installed";
+    TXvfb x;
+    ASSERT_TRUE(x.Start());
+    TPortableCopy copy;
+    ASSERT_TRUE(copy.Ok);
+    copy.EnableTrace(true);
+    ASSERT_TRUE(copy.InstallDataFolder(QString()));
+    const QString file = copy.DataFolder + "/Data/ftp_profiles.ini";
+    const QProcessEnvironment env = copy.Environment("xcb", x.Display);
+    {
+        TChild process;
+        copy.Start(process, {}, env);
+        ASSERT_TRUE(WaitFor([&] { return ReadAll(copy.TraceFile()).contains("StartupTimer() - Done!"); }, 60000));
+        qulonglong window = 0;
+        ASSERT_TRUE(WaitFor([&] { return (window = QuillonWindow(x.Display)) != 0; }, 20000));
+        const qulonglong list = OpenFtpProfileList(x.Display, window);
+        ASSERT_NE(list, 0u);
+        // An empty list: the focus is on the list, and the next stop is New Entry.
+        Keys(x.Display, list, {"Tab", "space"});
+        qulonglong editor = 0;
+        ASSERT_TRUE(WaitFor([&] { return (editor = WindowByName(x.Display, "Connection profile")) != 0; }, 5000));
+        QThread::msleep(300);
+        Keys(x.Display, editor, {});
+        Xdotool(x.Display, {"type", "--delay", "20", "Mirror"}, 10000);
+        Xdotool(x.Display, {"key", "Tab"});
+        Xdotool(x.Display, {"type", "--delay", "20", "ftp://mirror.example"}, 10000);
+        Xdotool(x.Display, {"key", "Tab"});
+        Xdotool(x.Display, {"type", "--delay", "20", "anna"}, 10000);
+        Xdotool(x.Display, {"key", "Tab"});
+        Xdotool(x.Display, {"type", "--delay", "20", "s3cret!pw"}, 10000);
+        Xdotool(x.Display, {"key", "Return"});
+        ASSERT_TRUE(WaitFor([&] { return WindowByName(x.Display, "Connection profile") == 0; }, 5000));
+        // Closing the list stores it.
+        Keys(x.Display, list, {"Escape"});
+        ASSERT_TRUE(WaitFor([&] { return WindowByName(x.Display, "FTP Profiles") == 0; }, 5000));
+        ASSERT_TRUE(WaitFor([&] { return QFile::exists(file); }, 5000));
+        QuitProfilesRun(x.Display, window, process);
+        EXPECT_EQ(process->state(), QProcess::NotRunning);
+    }
+    const QByteArray stored = ReadAll(file);
+    EXPECT_FALSE(stored.contains("s3cret")) << stored.constData();
+    EXPECT_TRUE(stored.contains("[Mirror]")) << stored.constData();
+    EXPECT_EQ(QFile(file).permissions() & 0x0FFF, QFileDevice::ReadUser | QFileDevice::WriteUser);
+    auto check = [&] {
+        const auto profiles = LoadProfiles(file);
+        ASSERT_EQ(profiles.size(), 1);
+        EXPECT_EQ(profiles[0].Name, QStringLiteral("Mirror"));
+        EXPECT_EQ(profiles[0].Address, QStringLiteral("mirror.example"));
+        EXPECT_EQ(profiles[0].UserName, QStringLiteral("anna"));
+        EXPECT_EQ(profiles[0].Password, QStringLiteral("s3cret!pw"));
+    };
+    check();
+    {
+        // Started again: the list opens on the stored profile and closing it keeps it.
+        TChild process;
+        copy.Start(process, {}, env);
+        ASSERT_TRUE(WaitFor([&] { return ReadAll(copy.TraceFile()).count("StartupTimer() - Done!") >= 2; }, 60000));
+        qulonglong window = 0;
+        ASSERT_TRUE(WaitFor([&] { return (window = QuillonWindow(x.Display)) != 0; }, 20000));
+        const qulonglong list = OpenFtpProfileList(x.Display, window);
+        ASSERT_NE(list, 0u);
+        Keys(x.Display, list, {"Escape"});
+        ASSERT_TRUE(WaitFor([&] { return WindowByName(x.Display, "FTP Profiles") == 0; }, 5000));
+        QuitProfilesRun(x.Display, window, process);
+        EXPECT_EQ(process->state(), QProcess::NotRunning);
+    }
+    check();
+    EXPECT_FALSE(ReadAll(file).contains("s3cret"));
+}
