@@ -15,6 +15,7 @@ PKGS=(
   python3-aiosmtpd openssl openbox hunspell-en-us xdg-utils diffutils patch
   clang-14 libfuzzer-14-dev libclang-rt-14-dev
   bsdextrautils
+  clangd python3-pylsp python3-pyflakes python3-pycodestyle python3-autopep8
 )
 if ! dpkg-query -W -f='${Status}\n' "${PKGS[@]}" 2>/dev/null | grep -qv 'install ok installed' \
    && [ "$(dpkg-query -W -f='${Status}\n' "${PKGS[@]}" 2>/dev/null | wc -l)" -eq "${#PKGS[@]}" ]; then
