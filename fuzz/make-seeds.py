@@ -264,6 +264,17 @@ seed("settings_archive", "backslash", zip_of([("Data\\..\\..\\x", b"evil", 0o100
 seed("settings_archive", "absolute", zip_of([("/tmp/qv-fuzz-x", b"evil", 0o100644)]))
 seed("settings_archive", "link", zip_of([("Data/Clips", b"..", 0o120777), ("Data/Clips/x.txt", b"evil", 0o100644)]))
 
+# The factories by kind (9 + kind) and the capability side (100-104); initialize answers recorded from the real
+# clangd and pylsp (tests/lsp/golden/).
+for name in ("clangd", "pylsp"):
+    seed("lsp_json", "initialize-" + name,
+         bytes([100]) + (root / "tests" / "lsp" / "golden" / ("initialize-answer-%s.json" % name)).read_bytes().strip())
+seed("lsp_json", 'registrations', b'e{"registrations":[{"id":"r1","method":"workspace/didChangeWatchedFiles","registerOptions":{"watchers":[{"globPattern":"**/*.py","kind":7}]}},{"method":"textDocument/didChange"},{"id":"r3","method":"textDocument/semanticTokens/full","registerOptions":{"legend":{"tokenTypes":["type"],"tokenModifiers":[]},"full":{"delta":true}}}]}')
+seed("lsp_json", 'unregistrations', b'f{"unregisterations":[{"id":"r1","method":"workspace/didChangeWatchedFiles"}]}')
+seed("lsp_json", 'configuration', b'g{"items":[{"section":"pylsp"},5,{"scopeUri":"file:///a","section":"x"}]}')
+seed("lsp_json", 'goto-links', b'0[{"targetUri":"file:///b","targetRange":{"start":{"line":1,"character":0},"end":{"line":2,"character":0}},"targetSelectionRange":{"start":{"line":1,"character":0},"end":{"line":1,"character":1}}}]')
+seed("lsp_json", 'selection-chain', b'E[{"range":{"start":{"line":0,"character":1},"end":{"line":0,"character":2}},"parent":{"range":{},"parent":{"range":{}}}}]')
+seed("lsp_json", 'diagnostic-report', b'W{"kind":"full","items":[{"message":"m"}],"relatedDocuments":{"file:///h.h":{"kind":"unchanged","resultId":"1"}}}')
 total = sum(written.values())
 for t, n in sorted(written.items()):
     print(f"{t:16} {n:7} bytes")

@@ -3,6 +3,9 @@
 
 #include "lsp/XLSPTables.h"
 
+#include <QStringDecoder>
+#include <QUrl>
+
 using QvLsp::TJsonReader;
 using QvLsp::TJsonToken;
 
@@ -87,6 +90,54 @@ QString FnTextAt(QStringView Json, QStringView Name, const QString& Default = QS
 
 }  // namespace
 
+QString PathToFileUri(const QString& Path) {
+    if (Path.isEmpty()) return QString();
+    return QString::fromLatin1(QUrl::fromLocalFile(Path).toEncoded(QUrl::FullyEncoded));
+}
+
+QString FileUriToPath(const QString& Uri) {
+    if (!Uri.startsWith(QLatin1StringView("file:"), Qt::CaseInsensitive))
+        throw XLSPException(QStringLiteral("Not a file URI: %1").arg(Uri.left(200)));
+    QStringView rest = QStringView(Uri).mid(5);
+    if (rest.startsWith(u"//")) {
+        rest = rest.mid(2);
+        const qsizetype slash = rest.indexOf(u'/');
+        const QStringView host = slash < 0 ? rest : rest.left(slash);
+        if (!host.isEmpty() && host.compare(u"localhost", Qt::CaseInsensitive) != 0)
+            throw XLSPException(QStringLiteral("Not a local file URI: %1").arg(Uri.left(200)));
+        rest = slash < 0 ? QStringView() : rest.mid(slash);
+    }
+    if (!rest.startsWith(u'/')) throw XLSPException(QStringLiteral("Not an absolute file URI: %1").arg(Uri.left(200)));
+    // Percent escapes are bytes of UTF-8; other characters stand for themselves ("+" included: no form encoding).
+    QByteArray bytes;
+    bytes.reserve(rest.size());
+    for (qsizetype i = 0; i < rest.size(); ++i) {
+        const QChar c = rest[i];
+        if (c == u'%') {
+            auto hex = [](QChar h) {
+                const char16_t u = h.unicode();
+                if (u >= u'0' && u <= u'9') return int(u - u'0');
+                if (u >= u'a' && u <= u'f') return int(u - u'a' + 10);
+                if (u >= u'A' && u <= u'F') return int(u - u'A' + 10);
+                return -1;
+            };
+            const int h1 = i + 2 < rest.size() ? hex(rest[i + 1]) : -1;
+            const int h2 = i + 2 < rest.size() ? hex(rest[i + 2]) : -1;
+            if (h1 < 0 || h2 < 0) throw XLSPException(QStringLiteral("Malformed escape in URI: %1").arg(Uri.left(200)));
+            const char b = char(h1 * 16 + h2);
+            if (b == 0) throw XLSPException(QStringLiteral("A NUL byte in URI: %1").arg(Uri.left(200)));
+            bytes.append(b);
+            i += 2;
+        } else {
+            bytes.append(QString(c).toUtf8());
+        }
+    }
+    QStringDecoder dec(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    QString path = dec.decode(bytes);
+    if (dec.hasError()) throw XLSPException(QStringLiteral("A URI that is not UTF-8: %1").arg(Uri.left(200)));
+    return path;
+}
+
 QString KindToMethodText(TLSPKind Kind) {
     const QString m = KindToMethod(Kind);
     if (m.isEmpty()) return QString();
@@ -141,7 +192,11 @@ std::unique_ptr<TLSPWorkspaceSymbolInformationResult> JsonToWorkspaceSymbolInfor
 
 QString JsonToText(QStringView Json) {
     if (FnShape(Json) == TJsonToken::End) return QString();
-    return QvLsp::Reformat(Json, true, 0);
+    try {
+        return QvLsp::Reformat(Json, true, 0);
+    } catch (const EJsonException&) {
+        return QString();  // not one JSON value: nothing to pass on
+    }
 }
 
 std::unique_ptr<TLSPApplyWorkspaceEditParams> JsonToApplyWorkspaceEditParams(QStringView Json) {
@@ -330,6 +385,7 @@ std::unique_ptr<TLSPLogTraceParams> JsonToLogTraceParams(QStringView Json) {
 
 std::unique_ptr<TSerializer> JsonToResult(TLSPKind Kind, QStringView Json) {
     switch (Kind) {
+    case lspInitialize: return JsonToInitializeResult(Json);
     case lspWorkspaceSymbol: return JsonToWorkspaceSymbolInformationResult(Json);
     case lspWorkspaceWillCreateFiles:
     case lspWorkspaceWillRenameFiles:
@@ -402,6 +458,52 @@ std::unique_ptr<TSerializer> JsonToPartialResult(TLSPKind Kind, QStringView Json
     case lspMoniker: return JsonToResult(Kind, Json);
     default: return nullptr;
     }
+}
+
+QString InitializeParamsToJson(TLSPInitializeParams& Params) {
+    if (Params.capabilities && Params.capabilities->textDocument && Params.capabilities->textDocument->semanticTokens) {
+        auto& req = Params.capabilities->textDocument->semanticTokens->requests;
+        switch (req.semanticTokensType) {
+        case TLSPSemanticTokenType::semtokenFullFalse: req.full = QStringLiteral("false"); break;
+        case TLSPSemanticTokenType::semtokenFull: req.full = QStringLiteral("true"); break;
+        case TLSPSemanticTokenType::semtokenDelta: req.full = QStringLiteral("{\"delta\": true}"); break;
+        }
+    }
+    return Params.AsJSON(true);
+}
+
+QString ParamsToJson(TLSPKind Kind, const TLSPBaseParams* Params) {
+    if (!Params) return QString();
+    switch (Kind) {
+    case lspInitialize:
+        if (auto* p = dynamic_cast<const TLSPInitializeParams*>(Params))
+            return InitializeParamsToJson(const_cast<TLSPInitializeParams&>(*p));
+        break;
+    case lspDidSaveTextDocument:
+    case lspCompletion: return Params->AsJSON(true);
+    case lspCompletionItemResolve:
+        if (auto* p = dynamic_cast<const TLSPCompletionItemResolveParams*>(Params))
+            return TSerializer::AsJSON<TLSPCompletionItem>(p->completionItem, TJsonFormatting::None);
+        break;
+    case lspCodeActionResolve:
+        if (auto* p = dynamic_cast<const TLSPCodeActionResolveParams*>(Params))
+            return TSerializer::AsJSON<TLSPCodeAction>(p->codeAction, TJsonFormatting::None);
+        break;
+    case lspCodeLensResolve:
+        if (auto* p = dynamic_cast<const TLSPCodeLensResolveParams*>(Params))
+            return TSerializer::AsJSON<TLSPCodeLens>(p->codeLens, TJsonFormatting::None);
+        break;
+    case lspDocumentLinkResolve:
+        if (auto* p = dynamic_cast<const TLSPDocumentLinkResolveParams*>(Params))
+            return TSerializer::AsJSON<TLSPDocumentLink>(p->documentLink, TJsonFormatting::None);
+        break;
+    case lspInlayHintResolve:
+        if (auto* p = dynamic_cast<const TLSPInlayHintResolveParams*>(Params))
+            return TSerializer::AsJSON<TLSPInlayHint>(p->inlayHint, TJsonFormatting::None);
+        break;
+    default: break;
+    }
+    return Params->AsJSON(false);
 }
 
 QString ResponseToJson(const TLSPVariant& Id, const TSerializer* Result, const TLSPResponseError* Error,

@@ -7,10 +7,19 @@
 // raises EJsonException.
 #pragma once
 
+#include "lsp/XLSPCapabilities.h"
 #include "lsp/XLSPParams.h"
 
 #include <QJsonObject>
 #include <QJsonValue>
+
+// ---- file URIs ----
+
+// A local path as a file URI (RFC 8089, UTF-8 percent escapes); "" for "".
+QString PathToFileUri(const QString& Path);
+// A file URI as a local path: "%XX" decoded as UTF-8 ("%2B" is "+"), "+" stays "+". A URI that is not a local
+// file URI, a malformed escape or bytes that are no UTF-8 raise XLSPException.
+QString FileUriToPath(const QString& Uri);
 
 // ---- kinds ----
 
@@ -80,6 +89,12 @@ std::unique_ptr<TSerializer> JsonToResult(TLSPKind Kind, QStringView Json);
 std::unique_ptr<TSerializer> JsonToPartialResult(TLSPKind Kind, QStringView Json);
 
 // ---- outgoing text ----
+
+// The "params" text of an outgoing message of Kind (initialize through InitializeParamsToJson; completion and
+// didSave with empty members left out; the resolve kinds write their one record; the rest every member).
+QString ParamsToJson(TLSPKind Kind, const TLSPBaseParams* Params);
+// Sets the semantic-tokens "full" text from its type, then writes with empty members left out.
+QString InitializeParamsToJson(TLSPInitializeParams& Params);
 
 // The text of a JSON-RPC response to a server request. ResultForm: 0 the result object's JSON, 1 RawResult,
 // 2 null, 3 []. Integer ids are JSON numbers, any other id an escaped JSON string (null when unassigned).

@@ -293,6 +293,21 @@ QV_LSP_CLASS_TABLE(TLSPResponseError, TLSPBaseParams,
                        .F("message", &TLSPResponseError::message)
                        .Raw("data", &TLSPResponseError::data))
 
+void QvLsp::TLSPCodec<TLSPMarkupKind>::Write(TLSPMarkupKind V, TJsonWriter& W) {
+    W.String(V == TLSPMarkupKind::markdown ? u"markdown" : u"plaintext");
+}
+
+void QvLsp::TLSPCodec<TLSPMarkupKind>::Read(TLSPMarkupKind& V, TJsonReader& R) {
+    if (R.Peek() != TJsonToken::String) R.Mismatch("a markup kind");
+    const QString s = R.ReadString();
+    if (s == QLatin1StringView("plaintext"))
+        V = TLSPMarkupKind::plaintext;
+    else if (s == QLatin1StringView("markdown"))
+        V = TLSPMarkupKind::markdown;
+    else
+        R.Fail(QStringLiteral("Invalid enumeration name \"%1\"").arg(s));
+}
+
 TLSPMarkupContent TLSPMarkupContent::FromJsonRaw(const QString& RawJson) {
     TLSPMarkupContent m;
     if (RawJson.isEmpty()) return m;

@@ -118,6 +118,15 @@ QString KindName(TLSPKind Kind);
 
 enum class TLSPMarkupKind : int { plaintext, markdown };
 
+// A markup kind goes over the wire by name ("plaintext", "markdown"), also inside arrays.
+template <>
+struct QvLsp::TLSPCodec<TLSPMarkupKind> {
+    static constexpr TLSPFieldKind Kind = TLSPFieldKind::EnumName;
+    static bool IsEmpty(TLSPMarkupKind V) { return V == TLSPMarkupKind::plaintext; }
+    static void Write(TLSPMarkupKind V, TJsonWriter& W);
+    static void Read(TLSPMarkupKind& V, TJsonReader& R);
+};
+
 enum TLSPSymbolKind : int {
     symUnknown, symFile, symModule, symNamespace, symPackage, symClass, symMethod, symProperty, symField,
     symConstructor, symEnum, symInterface, symFunction, symVariable, symConstant, symString, symNumber,

@@ -16,6 +16,7 @@ PKGS=(
   clang-14 libfuzzer-14-dev libclang-rt-14-dev
   bsdextrautils shared-mime-info libarchive-tools
   vsftpd openssh-server openssh-client curl
+  clangd python3-pylsp python3-pyflakes python3-pycodestyle python3-autopep8
 )
 if ! dpkg-query -W -f='${Status}\n' "${PKGS[@]}" 2>/dev/null | grep -qv 'install ok installed' \
    && [ "$(dpkg-query -W -f='${Status}\n' "${PKGS[@]}" 2>/dev/null | wc -l)" -eq "${#PKGS[@]}" ]; then

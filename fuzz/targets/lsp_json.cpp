@@ -60,6 +60,37 @@ void LspJsonFactory(F Factory, const QString& Text) {
 int FuzzLspJson(const std::uint8_t* Data, std::size_t Size) {
     if (Size < 1 || Size > 65536) return 0;
     const QString text = QString::fromUtf8(QvFuzz::View(Data + 1, Size - 1));
+    // 9 + kind: that kind's result factory (and its partial result); 100-104: the capability side.
+    if (Data[0] >= 9 && Data[0] < 9 + kLSPKindCount) {
+        const TLSPKind kind = TLSPKind(Data[0] - 9);
+        LspJsonFactory([kind](const QString& t) { return JsonToResult(kind, t); }, text);
+        LspJsonFactory([kind](const QString& t) { return JsonToPartialResult(kind, t); }, text);
+        return 0;
+    }
+    switch (Data[0]) {
+    case 100: {
+        auto r = JsonToInitializeResult(text);  // never raises: odd members read as absent
+        for (int k = 0; k < kLSPKindCount; ++k) IsRequestSupported(r->capabilities.get(), TLSPKind(k));
+        return 0;
+    }
+    case 101:
+        for (const TLSPRegistration& reg : JsonToRegistrations(text)) {
+            QV_FUZZ_CHECK(!reg.id.isEmpty() && !reg.method.isEmpty(), kLspJsonTarget, QStringLiteral("kept without id"));
+            TLSPRegistration copy = reg;
+        }
+        return 0;
+    case 102: JsonToUnregistrations(text); return 0;
+    case 103: JsonToConfigurationItems(text); return 0;
+    case 104: {
+        int type = 0;
+        QString message;
+        JsonToShowMessage(text, type, message);
+        JsonToProgressToken(text);
+        JsonToText(text);
+        return 0;
+    }
+    default: break;
+    }
     switch (Data[0] % 9) {
     case 0: LspJsonRoundTrip<std::vector<TLSPDiagnostic>>(text); break;
     case 1: LspJsonRoundTrip<TLSPTextDocumentItem>(text); break;

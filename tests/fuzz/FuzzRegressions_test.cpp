@@ -64,6 +64,8 @@ const std::vector<FoundInput>& FoundInputs() {
          "a message of a kind no sender writes was handed to the window as copy data (found writing the target)"},
         {"session_frame", "session_frame-forward-with-data",
          "a bring-forward message with data was taken (found writing the target)"},
+        {"lsp_json", "lsp_json-text-not-json",
+         "the command answer's text of a value that is not JSON raised instead of giving the empty text"},
     };
     return inputs;
 }
