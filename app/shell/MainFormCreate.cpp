@@ -272,6 +272,7 @@ bool TMainForm::FormCreate() {
     ReadMenuChecks();
     BindTabGroupMenus();
     HookTextMenus();
+    SetupProjectCommands();
     BindLateMenuEntries();
     BindPrintMenus();
     // 29. Command component lists.
