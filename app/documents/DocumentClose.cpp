@@ -10,7 +10,7 @@
 
 // ---- Questions
 
-bool TDocumentCommands::CheckAllFileStatus(int nTabGroup, bool bCheckAll, bool bSaveBeforeToolExe, bool,
+bool TDocumentCommands::CheckAllFileStatus(int nTabGroup, bool bCheckAll, bool bSaveBeforeToolExe, bool bProjectFiles,
                                            const QList<int>* pageArray) {
     bool result = true;
     bool yesToAll = false, noToAll = false;
@@ -22,6 +22,7 @@ bool TDocumentCommands::CheckAllFileStatus(int nTabGroup, bool bCheckAll, bool b
             if (pageArray && !pageArray->contains(i)) continue;
             TQvMemo* memo = PageMemo(pc->widget(i));
             if (!memo || !memo->Modified() || noToAll) continue;
+            if (bProjectFiles && !(IsProjectFile && IsProjectFile(PagePath(pc->widget(i))))) continue;
             // The second pane of a split view is its master's document: the master's tab asks.
             if (memo->SplitSlave() && memo->SplitMemo()) continue;
             int answer = mrYesToAll;
@@ -206,12 +207,13 @@ bool TDocumentCommands::CloseAllDocumentTabs(bool, bool, bool bCheckCloseMinimiz
     return true;
 }
 
-bool TDocumentCommands::CloseAllDocumentTabsIn(int nTabGroup, TCloseTabOption CloseOpt, bool, bool) {
+bool TDocumentCommands::CloseAllDocumentTabsIn(int nTabGroup, TCloseTabOption CloseOpt, bool bCloseOnlyProjectFiles,
+                                               bool bCloseOnlyNoneProjectFiles) {
     QTabWidget* pc = PageControl(nTabGroup);
     if (!pc) return false;
     UpdateAllDocuments = true;
     const int active = pc->currentIndex();
-    if (!CheckAllFileStatus(nTabGroup, false, false, false, nullptr)) {
+    if (!CheckAllFileStatus(nTabGroup, false, false, bCloseOnlyProjectFiles, nullptr)) {
         UpdateAllDocuments = false;
         return false;
     }
@@ -222,6 +224,10 @@ bool TDocumentCommands::CloseAllDocumentTabsIn(int nTabGroup, TCloseTabOption Cl
                           (CloseOpt == ctoAllAfterActive && i <= active);
         if (kept) continue;
         QWidget* page = pc->widget(i);
+        if (bCloseOnlyProjectFiles || bCloseOnlyNoneProjectFiles) {
+            const bool inProject = IsProjectFile && IsProjectFile(PagePath(page));
+            if (bCloseOnlyProjectFiles != inProject) continue;
+        }
         TQvMemo* memo = PageMemo(page);
         const QString path = PagePath(page);
         const bool unmodified = !memo || !memo->Modified();

@@ -153,6 +153,10 @@ public:
     bool CloseAllDocumentTabsIn(int nTabGroup, TCloseTabOption CloseOpt, bool bCloseOnlyProjectFiles,
                                 bool bCloseOnlyNoneProjectFiles);
     bool AnyDocuments() const;
+    // Removes a tab without questions.
+    void RemovePage(QTabWidget* PageControl, int Index);
+    // Whether a path belongs to the open project (unset: no project); the project-only closes and saves ask it.
+    std::function<bool(const QString& Path)> IsProjectFile;
 
 private:
     QString Text(const char* Section, const char* Key, const QString& Default) const;
@@ -161,7 +165,6 @@ private:
     void SetTabCaption(TQvMemo* Memo, const QString& Path);
     void AfterLastClose(bool Bulk);
     void RecordClosed(const QString& Path, bool AddToMRU, bool Unmodified);
-    void RemovePage(QTabWidget* PageControl, int Index);
 };
 
 // The 1-based position's line (from 0), column (from 0) and the line's text with tabs as blanks.

@@ -42,6 +42,8 @@ public:
     virtual void ShowErrorBox(const QString& Text) { ShowMessage(Text); }
     // The open project's file, empty without one.
     virtual QString ProjectFileName() const { return {}; }
+    // The open project's files for a project search, empty without one.
+    virtual QStringList ProjectFiles() const { return {}; }
     // The run's searcher threads (0: one per core).
     virtual int SearcherCount() const { return 0; }
     // The preview's Run: the find/replace window's modal result becomes OK (it closes when it is modal).
@@ -96,7 +98,12 @@ public:
 
     // IAdvSearchDriver
     TAdvSearchOptions GetAdvSearchOpt() override { return FSearch.AdvSearchOpt; }
-    int GetProjectFileCount() override { return 0; }
+    // Taken once per run, when the run asks for the count.
+    int GetProjectFileCount() override {
+        FProjectFiles = FHost.ProjectFiles();
+        return int(FProjectFiles.size());
+    }
+    QString GetProjectFilePath(int Index) override { return FProjectFiles.value(Index); }
     void EnableSearchFormButtons(bool bEnable) override { FHost.EnableSearchFormButtons(bEnable); }
     void SetSearchProgressInfo(int nrFiles, int nrDirs) override;
     void AddSearchProgress(int nrFiles) override;
@@ -130,6 +137,7 @@ private:
     QPointer<TSearchProgress> FProgress;
     QPointer<TReplacePreviewForm> FReplacePreview;
     std::unique_ptr<TAdvSearchThread> FThread;
+    QStringList FProjectFiles;
     bool FRunning = false;
     bool FHasLastSearch = false;
     QEventLoop* FSilentWait = nullptr;

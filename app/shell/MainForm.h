@@ -635,8 +635,36 @@ public:
     void OpenSearchForm(bool bFindInFolder, bool bFindOnly, bool bResize, bool bFindInProject, bool bFocusFind);
     void CloseSearchForm();
     bool FindBarVisible() const;
-    // Whether a project is open: a stand-in until the projects exist.
+    // Whether a project is open (set by the projects panel's glue, MainFormProjects.cpp).
     std::function<bool()> OnProjectExists;
+    // ---- the projects panel and the Project menu (MainFormProjects.cpp)
+    // The panel, made on first use (none while the window closes); the field stays null until then.
+    class TProjectForm* ProjectTabForm();
+    void CreateProjectForm();
+    QPointer<class TProjectForm> FProjectForm;
+    // A project is open (does not make the panel).
+    bool ProjectExists() const;
+    bool LoadProjectFile(const QString& Path) override;
+    void SetupProjectCommands();
+    void SetProjectMenu(bool Loaded);
+    void ShowProjectPanel();
+    void ProjectNewClick();
+    void ProjectOpenClick();
+    void ProjectCloseClick();
+    void ProjectMenuClick();
+    // Closing the window: the project closes with the exit flag before the documents go.
+    void CloseProjectOnExit();
+    void FindInProject(const QString& Find);
+    // The project's files for a search run (local files and those of synchronised folders).
+    QStringList ProjectSearchFiles() const;
+    void WriteProjectCrashMarker(const QString& Folder);
+    std::shared_ptr<class IProjectFormHost> FProjectHost;
+    // Tests answer the project file dialogs (Save: the save dialog), the add-files and add-folder choices, and
+    // count the servers a close asks to stop.
+    std::function<bool(QString& FileName, bool Save)> OnChooseProjectFile;
+    std::function<bool(QStringList& Files)> OnChooseProjectFiles;
+    std::function<bool(QString& Folder, QString& Masks)> OnChooseProjectFolder;
+    std::function<void(const QString& Name, bool Exit)> OnCloseLSPServer;
 private:
     std::unique_ptr<ISearchBarHost> FSearchBarHost;
 public:

@@ -83,6 +83,7 @@ void TMainForm::FormCloseQuery(bool& CanClose) {
         ElTimerPool1->SetEnabled(kStoppedItems[i], false);
     }
     RunScriptAction(2);
+    CloseProjectOnExit();
     if (!ExitPrepared) {
         // A session exit saves the documents to the crash area and closes them without questions.
         const bool sessionExit = !FSessionEnded && FExitSaveSession;

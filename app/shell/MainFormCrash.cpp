@@ -195,6 +195,7 @@ bool TMainForm::WriteCrashArea(bool All, bool StopOnInput) {
         }
         keep.insert(name);
     }
+    WriteProjectCrashMarker(folder);
     // The new set is complete: only now do copies and lists of documents no longer open go.
     CrashArea::RemoveStale(folder, old - keep);
     FCrashDirtyAll = false;

@@ -276,6 +276,7 @@ bool TMainForm::FormCreate() {
     ReadMenuChecks();
     BindTabGroupMenus();
     HookTextMenus();
+    SetupProjectCommands();
     BindLateMenuEntries();
     BindPrintMenus();
     BindRemoteMenus();

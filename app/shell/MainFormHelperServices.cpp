@@ -25,6 +25,7 @@
 #include <QToolButton>
 #include <QFileDialog>
 #include "app/language/MessageBox.h"
+#include "app/projects/ProjectForm.h"
 
 #include <QMessageBox>
 
@@ -86,6 +87,11 @@ public:
 
     // IAdvancedSearchHost
     QWidget* MainWindow() const override { return FForm; }
+    QString ProjectFileName() const override
+    {
+        return FForm && FForm->ProjectExists() ? FForm->FProjectForm->Project().FName : QString();
+    }
+    QStringList ProjectFiles() const override { return FForm ? FForm->ProjectSearchFiles() : QStringList(); }
     void CheckMemoTimeStamp() override
     {
         if (FForm) FForm->CheckMemoTimeStamp();

@@ -446,8 +446,12 @@ void TMainForm::EditorTabPopupPopup() {
     if (FHelper) FHelper->SetLanguageTabMenu();
     ApplyMenuFontToPopup(EditorTabPopup);
     QMenu* m = EditorTabPopup;
+    // The project entries: shown, and enabled while a project is open.
     for (const char* n : {"tabAddToProject", "tabFindFilenameInProject"})
-        if (QAction* a = Item(m, n)) a->setVisible(false);   // no project panel yet
+        if (QAction* a = Item(m, n)) {
+            a->setVisible(true);
+            a->setEnabled(ProjectExists());
+        }
     TPageControl* pc = FDocuments->GetPageControlFromIndex(FDocuments->ActiveDocumentView());
     const int group = FDocuments->ActiveDocumentView();
     TElTabSheet* tab = FDocuments->FTab;
@@ -495,7 +499,10 @@ void TMainForm::EditorTabPopupPopup() {
 void TMainForm::EditorTabBarPopupPopup() {
     QMenu* m = EditorTabBarPopup;
     for (const char* n : {"mbCloseProjectFiles", "mbCloseNoneProjectFiles", "mbAddToProject", "mbSeparatorView"})
-        if (QAction* a = Item(m, n)) a->setVisible(false);   // no project is open without the project panel
+        if (QAction* a = Item(m, n)) {
+            a->setVisible(ProjectExists());
+            a->setEnabled(ProjectExists());
+        }
     if (QAction* a = Item(m, "mbCloseDocumentView")) a->setVisible(FDocuments->ActiveDocumentView() != 0);
     QMenu* recent = m->findChild<QMenu*>(QStringLiteral("mruPopup1"));
     if (!recent) return;

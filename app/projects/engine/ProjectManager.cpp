@@ -280,7 +280,10 @@ bool TProjectManager::LoadFile(const QString& FileName) {
         if (OnFillSyncFolders) OnFillSyncFolders();
     }
     if (OnControlsEnabled) OnControlsEnabled(true);
-    if (blocks.HasTreeState) FTree.RestoreTreeState(blocks.TreeState);
+    if (blocks.HasTreeState)
+        FTree.RestoreTreeState(blocks.TreeState);
+    else if (TProjectNode* root = FTree.Root())
+        root->Expanded = true;  // a project without a stored state shows its first level
     if (OnTreeRebuilt) OnTreeRebuilt();
 
     for (const QString& doc : blocks.OpenFiles) {

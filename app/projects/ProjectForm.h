@@ -1,0 +1,142 @@
+// The projects panel: the open project's tree of folders, files and synchronised folders, the find box over
+// its files, the profile box and the panel's toolbars. The project model and its files are the engine's
+// (TProjectManager); the panel shows its tree and keeps it in step.
+#pragma once
+
+#include "PathTreeView.h"
+#include "engine/ProjectManager.h"
+
+#include "platform/DirMon.h"
+
+#include <QPointer>
+#include <QTimer>
+#include <QWidget>
+
+#include <memory>
+#include <vector>
+
+class QComboBox;
+class QLineEdit;
+class QListWidget;
+class QToolBar;
+class QAction;
+
+// One open document as the panel adds it.
+struct TProjectOpenTab {
+    QString Path;
+    QString Remote;
+};
+
+// What the panel asks of the program beyond the project operations.
+class IProjectFormHost : public IProjectHost {
+public:
+    // The documents of the active tab group or of all six.
+    virtual QList<TProjectOpenTab> OpenTabs(bool ActiveGroupOnly) { return {}; }
+    // The active full editor's document, or an empty path.
+    virtual TProjectOpenTab ActiveDocument() { return {}; }
+    // Entries "name=server path".
+    virtual void OpenRemoteFiles(const QStringList& Entries) {}
+    // Lower-case extensions with their dots, each followed by a blank: files opened as binary data, media.
+    virtual QString BinaryExtensions() { return {}; }
+    virtual QString MediaExtensions() { return {}; }
+    virtual void ReenableExternalChange() {}
+    virtual void ShowDocumentsPage() {}
+    virtual bool ChooseFiles(QStringList& Files) { return false; }
+    virtual bool ChooseFolder(QString& Folder, QString& Masks) { return false; }
+    virtual void ShowWarning(const QString& Caption, const QString& Text) {}
+};
+
+class TProjectForm : public QWidget {
+public:
+    TProjectForm(IProjectFormHost& Host, QWidget* Parent = nullptr);
+    ~TProjectForm() override;
+
+    TProjectManager& Manager() { return FManager; }
+    TQvProject& Project() { return FManager.Project(); }
+    bool IsOpen() const { return FManager.IsOpen(); }
+
+    // ---- the project (the engine's operations, with the panel kept in step)
+    bool LoadFile(const QString& FileName);
+    bool CloseProject(bool bExit);
+    bool SaveProject() { return FManager.SaveProject(); }
+
+    // ---- the tree
+    void AddFiles(const QStringList& Paths);
+    TProjectNode* AddFileNode(const QString& Path, const QString& Remote, TProjectNode* Target);
+    void AddFolder(const QString& Folder, const QString& Masks);
+    void AddAllOpenFiles(bool bCurrentTabGroupOnly);
+    void AddDocument();
+    void tbAddActiveClick();
+    void DeleteSelected(bool bPrompt);
+    void SelectAndRemove(const QString& Path);
+    void FindAndSelectFile(const QString& Path);
+    void OpenAllFiles();
+    void OpenItems(const QList<QTreeWidgetItem*>& Items);
+    void RemoveFiles(const QStringList& Paths);
+    void AskRemoveMissingFiles(QStringList Missing);
+    void AddSyncFolder(const QString& Folder, const QString& Masks);
+    // The settings dialog's copy taken over (everything but the conversion presets); then a save.
+    void TakeSettings(const TQvProject& Copy, bool RestartServers);
+    std::function<void(bool Restart)> OnServersChanged;
+
+    // ---- the find box: the project's files ranked for Query (lowest score first)
+    QStringList FindList(const QString& Query) const;
+    void OpenFindListItem(int Row);
+
+    // True when the extension (with its dot) passes a synchronised folder's mask list.
+    static bool ExtensionInList(const QString& Ext, const QString& List);
+
+    TProjectNode* NodeOf(QTreeWidgetItem* Item) const;
+    QTreeWidgetItem* ItemOf(const TProjectNode* Node) const;
+    // Rebuilds the view from the model (after loading, adding, deleting).
+    void RebuildView();
+    void StartTreeSaveTimer();
+    int MonitorCount() const { return int(FNotifyList.size()); }
+
+    TPathTreeView* ProjectTree = nullptr;
+    QLineEdit* txtFind = nullptr;
+    QListWidget* ListFind = nullptr;
+    QComboBox* cboProfile = nullptr;
+    QToolBar* ElToolbar2 = nullptr;
+    QToolBar* ElToolbar6 = nullptr;
+    QAction *tbProjNew = nullptr, *tbProjOpen = nullptr, *tbProjAddFolder = nullptr, *tbProjAdd = nullptr,
+            *tbAddActive = nullptr, *tbProjDel = nullptr, *tbFavorites = nullptr;
+    QAction *tbProjCompile = nullptr, *tbProjBuild = nullptr, *tbProjRun = nullptr, *tbProjSettings = nullptr,
+            *tbProjectCommand = nullptr;
+    QTimer FolderSyncUpdateTimer;
+    QTimer TreeSaveTimer;
+
+    // The panel's New and Open buttons (the main window's commands).
+    std::function<void()> OnNewProject, OnOpenProject;
+
+protected:
+    bool eventFilter(QObject* Watched, QEvent* Event) override;
+
+private:
+    void EnableControls(bool On);
+    void FillSyncFolders();
+    void WatchSyncFolder(const QString& Folder);
+    void StopMonitors();
+    void RefreshSyncFolder(const QString& Folder, const QString& Masks);
+    void ListSyncFolder(TProjectNode& Node);
+    void FolderSyncUpdateTimerTimer();
+    void DeleteNodeFiles(TProjectNode* Node);
+    void txtFindChange(const QString& Text);
+    bool AddToSelected() const;
+    TProjectNode* AddTarget(TProjectNode* Given) const;
+    void AddFolderWalk(const QString& Folder, const QStringList& Masks, TProjectNode* Target, bool ToSelected);
+    void AfterAdd();
+    QString Text(const char* Section, const char* Key, const char* Default) const;
+    void ProjectTreeDblClick(QTreeWidgetItem* Item);
+
+    IProjectFormHost& FHost;
+    TProjectManager FManager;
+    struct TWatch {
+        QString Folder;
+        std::unique_ptr<TDirMon> Monitor;
+    };
+    std::vector<TWatch> FNotifyList;
+    QStringList FSyncFolders;  // folders changed since the timer last fired, each refreshed when it does
+    bool FSyncFolderUpdate = false;
+    bool FRebuilding = false;
+};

@@ -1,0 +1,457 @@
+// The projects panel in the main window: its creation, the program's side of the project operations, the
+// Project menu with its actions and their enabling, the tab and tab-bar entries and find in project.
+#include "MainForm.h"
+#include "MainFormHelper.h"
+
+#include "CrashArea.h"
+#include "DockPanels.h"
+#include "TimerPool.h"
+#include "Trace.h"
+#include "app/dialogs/Prompt.h"
+#include "app/documents/DocumentCommands.h"
+#include "app/documents/DocumentMemo.h"
+#include "app/documents/Documents.h"
+#include "app/documents/FileType.h"
+#include "app/projects/ProjectForm.h"
+#include "app/search/AdvancedSearch.h"
+#include "app/search/MainSearch.h"
+#include "common/MemIni.h"
+#include "common/QvMRUList.h"
+
+#include <QActionGroup>
+#include <QDockWidget>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QMenu>
+
+namespace {
+
+// The program's side of the project operations.
+class TShellProjectHost : public IProjectFormHost {
+public:
+    explicit TShellProjectHost(TMainForm& Form) : F(Form) {}
+
+    QString ReadSetting(const QString& S, const QString& K, const QString& D) override {
+        return SettingsIni ? SettingsIni->ReadString(S, K, D) : D;
+    }
+    void WriteSetting(const QString& S, const QString& K, const QString& V) override {
+        if (SettingsIni) SettingsIni->WriteString(S, K, V);
+    }
+    QString LanguageText(const QString& S, const QString& K, const QString& D) override {
+        return F.LanguageText(S, K, D);
+    }
+    int Prompt(const QString& Caption, const QString& Text, int Buttons, int Type) override {
+        return F.Helper()->Prompt(Caption, Text, Buttons, TPromptType(Type));
+    }
+    void ShowMessage(const QString& Text) override { F.ShowMessage(Text); }
+    void ShowWarning(const QString& Caption, const QString& Text) override {
+        F.Helper()->Prompt(Caption, Text, pbOK, TPromptType::Warning);
+    }
+    bool ExecuteSaveDialog(QString& FileName, const QString& Filter, const QString& DefaultExt) override {
+        if (F.OnChooseProjectFile) return F.OnChooseProjectFile(FileName, true);
+        const QString name = QFileDialog::getSaveFileName(&F, QString(), FileName, Filter.section(u'|', 0, 0) +
+                                                          QStringLiteral(" (") + Filter.section(u'|', 1, 1) + u')');
+        if (name.isEmpty()) return false;
+        FileName = name.endsWith(DefaultExt) ? name : name + DefaultExt;
+        return true;
+    }
+    bool ExecuteOpenDialog(QString& FileName, const QString& Filter, const QString&) override {
+        if (F.OnChooseProjectFile) return F.OnChooseProjectFile(FileName, false);
+        const QString name = QFileDialog::getOpenFileName(&F, QString(), FileName, Filter.section(u'|', 0, 0) +
+                                                          QStringLiteral(" (") + Filter.section(u'|', 1, 1) + u')');
+        if (name.isEmpty()) return false;
+        FileName = name;
+        return true;
+    }
+    bool InputBox(const QString& Caption, const QString& PromptText, QString& Value) override {
+        return F.ShowInputBox(Caption, PromptText, Value, false);
+    }
+    bool IsFileOpen(const QString& Path) override {
+        int page = -1, group = -1;
+        return F.Documents() && F.Documents()->IsFileOpen(Path, page, group, true, false);
+    }
+    void LoadFile(const QString& Path) override {
+        if (F.Documents()) F.Documents()->OpenFile(Path);
+    }
+    void ActivateDocument(const QString& Path) override {
+        int page = -1, group = -1;
+        TDocuments* d = F.Documents();
+        if (!d || !d->FindDocMemo(Path, page, group) || page < 0) {
+            if (!d || !d->IsFileOpen(Path, page, group, true, false)) return;
+        }
+        if (TPageControl* pc = d->GetPageControlFromIndex(group)) pc->setCurrentIndex(page);
+    }
+    QStringList GetAllOpenFiles() override {
+        QStringList l;
+        if (F.Documents()) F.Documents()->GetAllOpenFiles(l, false, false);
+        return l;
+    }
+    QString ActiveDocumentFile() override {
+        TQvDocumentMemo* m = F.Documents() ? F.Documents()->GetMemoControl(true) : nullptr;
+        return m ? m->FilePath() : QString();
+    }
+    bool AnyDocumentOpen() override { return F.DocumentCommands() && F.DocumentCommands()->AnyDocuments(); }
+    bool CheckProjectFilesSaved() override {
+        return !F.DocumentCommands() || F.DocumentCommands()->CheckAllFileStatus(0, true, false, true, nullptr);
+    }
+    void RemoveDocumentTab(const QString& Path) override {
+        TDocuments* d = F.Documents();
+        int page = -1, group = -1;
+        if (!d || !d->IsFileOpen(Path, page, group, true, false) || page < 0) return;
+        if (F.DocumentCommands()) F.DocumentCommands()->RemovePage(d->GetPageControlFromIndex(group), page);
+    }
+    void CloseLSPServer(const QString& Name, bool Exit) override {
+        if (F.OnCloseLSPServer) F.OnCloseLSPServer(Name, Exit);
+    }
+    bool IsClosing() override { return F.ProgramClosing(); }
+    QString ProgramFileName() override { return QStringLiteral("Quillon"); }
+    void Trace(const QString& Line) override { ::TraceStep(Line); }
+
+    QList<TProjectOpenTab> OpenTabs(bool ActiveGroupOnly) override {
+        QList<TProjectOpenTab> out;
+        TDocuments* d = F.Documents();
+        if (!d) return out;
+        const int active = d->ActiveDocumentView();
+        for (int g = 0; g < 6; ++g) {
+            if (ActiveGroupOnly && g != active) continue;
+            TPageControl* pc = d->GetPageControlFromIndex(g);
+            for (int i = 0; pc && i < pc->count(); ++i) {
+                TQvDocumentMemo* m = d->GetMemoControl(i, g);
+                const QString path = m ? m->FilePath() : F.DocumentCommands()->PagePath(pc->widget(i));
+                if (!path.isEmpty()) out << TProjectOpenTab{path, QString()};
+            }
+        }
+        return out;
+    }
+    TProjectOpenTab ActiveDocument() override { return {ActiveDocumentFile(), QString()}; }
+    void OpenRemoteFiles(const QStringList& Entries) override {
+        if (F.OnOpenRemoteFiles) F.OnOpenRemoteFiles(Entries);
+    }
+    QString BinaryExtensions() override {
+        return SettingsIni ? SettingsIni->ReadString(QStringLiteral("EditorMisc"), QStringLiteral("OpenAsBinary"),
+                                                     DefaultBinaryExtensions())
+                           : DefaultBinaryExtensions();
+    }
+    QString MediaExtensions() override {
+        return QStringLiteral(".png .jpg .jpeg .gif .bmp .ico .tif .tiff .webp .svgz .mp3 .wav .ogg .flac .mp4 .avi "
+                              ".mkv .mov .wmv .doc .docx .xls .xlsx .ppt .pptx .odt .ods .odp .pdf ");
+    }
+    void ReenableExternalChange() override {
+        if (F.TimerPool()) F.TimerPool()->SetEnabled(TTimerPool::ExternalChange, true);
+    }
+    void ShowDocumentsPage() override {
+        if (F.ElMainPageControl && F.ElMainPageControl->count() > 1) F.ElMainPageControl->setCurrentIndex(1);
+    }
+    bool ChooseFiles(QStringList& Files) override {
+        if (F.OnChooseProjectFiles) return F.OnChooseProjectFiles(Files);
+        Files = QFileDialog::getOpenFileNames(&F);
+        return !Files.isEmpty();
+    }
+    bool ChooseFolder(QString& Folder, QString& Masks) override {
+        if (F.OnChooseProjectFolder) return F.OnChooseProjectFolder(Folder, Masks);
+        return F.Helper()->SelectFolder(Folder);
+    }
+
+private:
+    TMainForm& F;
+};
+
+bool HasProject(const QPointer<TProjectForm>& Form) { return Form && Form->IsOpen(); }
+
+}  // namespace
+
+TProjectForm* TMainForm::ProjectTabForm() {
+    if (!FProjectForm && !ProgramClosing()) CreateProjectForm();
+    return FProjectForm;
+}
+
+void TMainForm::CreateProjectForm() {
+    if (FProjectForm || ProgramClosing()) return;
+    if (DockPanel(QStringLiteral("SidePanelProject"))) CreatePanelContent(QStringLiteral("SidePanelProject"));
+}
+
+bool TMainForm::ProjectExists() const { return HasProject(FProjectForm); }
+
+void TMainForm::ShowProjectPanel() {
+    QDockWidget* p = DockPanel(QStringLiteral("SidePanelProject"));
+    if (!p || !LMDDockManager1) return;
+    if (!LMDDockManager1->PanelVisible(p) || p->isHidden()) LMDDockManager1->ShowPanel(p);
+    if (QAction* item = MenuItem(QStringLiteral("ViewProjectPanel"))) item->setChecked(true);
+}
+
+bool TMainForm::LoadProjectFile(const QString& Path) {
+    TProjectForm* form = ProjectTabForm();
+    if (!form) return false;
+    ShowProjectPanel();
+    const QString full = QFileInfo(Path).absoluteFilePath();
+    if (form->IsOpen() && form->Project().FName == full) {
+        ShowMessage(LanguageText(QStringLiteral("Messages"), QStringLiteral("179"), QStringLiteral("The project is already open!")));
+        return false;
+    }
+    if (!QFileInfo(full).isFile()) {
+        ShowMessage(LanguageText(QStringLiteral("Messages"), QStringLiteral("011"), QStringLiteral("Could not open the file!")) +
+                    QStringLiteral("\n") + Path);
+        return false;
+    }
+    if (!form->LoadFile(full)) return false;
+    SetProjectMenu(true);
+    if (full.endsWith(QStringLiteral(".qvproj")) && FMRUProject) FMRUProject->AddFile(full);
+    // The script action "Run when project is opened" and the event OnProjectOpen come with scripting.
+    if (ElTimerPool1) ElTimerPool1->SetEnabled(TTimerPool::LSPProject, true);
+    return true;
+}
+
+void TMainForm::SetProjectMenu(bool Loaded) {
+    for (const char* n : {"ProjectClose", "ProjectAddActive", "ProjectAddFiles", "ProjectAddFolder", "ProjectCompile",
+                          "ProjectBuild", "ProjectRun", "ProjectUser", "ProjectConfig", "ProjectProfiles"})
+        if (QAction* a = MenuItem(QString::fromLatin1(n))) {
+            // Compile, build, run, the user commands, the settings and the profiles come with their own work.
+            const bool later = !qstrcmp(n, "ProjectCompile") || !qstrcmp(n, "ProjectBuild") || !qstrcmp(n, "ProjectRun") ||
+                               !qstrcmp(n, "ProjectUser") || !qstrcmp(n, "ProjectConfig") || !qstrcmp(n, "ProjectProfiles");
+            a->setEnabled(Loaded && !later);
+        }
+}
+
+void TMainForm::ProjectNewClick() {
+    TProjectForm* form = ProjectTabForm();
+    if (!form || !form->Manager().ProjectNew()) return;
+    ShowProjectPanel();
+    SetProjectMenu(true);
+}
+
+void TMainForm::ProjectOpenClick() {
+    TProjectForm* form = ProjectTabForm();
+    if (!form) return;
+    bool closed = false;
+    const QString file = form->Manager().ProjectOpenChoose(&closed);
+    if (!closed) return;
+    if (!file.isEmpty()) LoadProjectFile(file);
+    ShowProjectPanel();
+}
+
+void TMainForm::ProjectCloseClick() {
+    TProjectForm* form = ProjectTabForm();
+    if (!form) return;
+    const QString name = form->Project().FName;
+    // Recent projects take ".qvproj" files, the extension spelt exactly so.
+    if (!name.isEmpty() && name.endsWith(QStringLiteral(".qvproj"), Qt::CaseSensitive) && FMRUProject)
+        FMRUProject->AddFile(name);
+    try {
+        if (!form->CloseProject(false)) return;
+    } catch (...) {
+    }
+    // The to-do view, the symbols panel and the server lists come with their panels.
+    SaveLastOpenFiles();
+    if (FSearchForm && FDocuments && FDocuments->IsAllTabsClosed()) FSearchForm->FindChange(false);
+    SetProjectMenu(false);
+    ElMainPageControlChange();
+}
+
+void TMainForm::CloseProjectOnExit() {
+    if (FProjectForm && FProjectForm->IsOpen()) {
+        try {
+            FProjectForm->CloseProject(true);
+        } catch (...) {
+        }
+    }
+}
+
+void TMainForm::FindInProject(const QString& Find) {
+    if (!ProjectExists() || Find.isEmpty() || !FHelper) return;
+    TMainSearch& s = FHelper->Search();
+    // Every option from its default: a flag the find window left must not change a project search.
+    TAdvSearchOptions o;
+    o.bCase = false;
+    o.bMatchWord = true;
+    o.bRegular = false;
+    o.bProject = true;
+    o.bExtendedSearch = true;
+    o.sFileTypes = QStringLiteral("*.*");
+    o.sFind = Find;
+    o.bListItemsFound = true;
+    s.AdvSearchOpt = o;
+    s.SetFindText(Find);
+    FHelper->AdvSearch().AdvancedSearch();
+}
+
+QStringList TMainForm::ProjectSearchFiles() const {
+    if (!ProjectExists()) return {};
+    return FProjectForm->Manager().GetProjectFiles().split(u'|', Qt::SkipEmptyParts);
+}
+
+void TMainForm::WriteProjectCrashMarker(const QString& Folder) {
+    const QString file = Folder + u'/' + CrashArea::ProjectFileName();
+    if (ProjectExists())
+        CrashArea::WriteBytesReplacing(file, QByteArray("\xEF\xBB\xBF", 3) + (FProjectForm->Project().FName + QStringLiteral("\r\n")).toUtf8());
+    else if (QFileInfo::exists(file))
+        QFile::remove(file);
+}
+
+void TMainForm::SetupProjectCommands() {
+    FProjectHost = std::make_shared<TShellProjectHost>(*this);
+    PanelCreators.insert(QStringLiteral("SidePanelProject"), [this](QDockWidget* Host) -> QWidget* {
+        if (FProjectForm || ProgramClosing()) return FProjectForm;
+        auto* form = new TProjectForm(static_cast<IProjectFormHost&>(*FProjectHost), Host);
+        FProjectForm = form;
+        form->OnNewProject = [this] { ProjectNewClick(); };
+        form->OnOpenProject = [this] { ProjectOpenClick(); };
+        form->Manager().OnCaption = [this](const QString& Caption) {
+            if (QDockWidget* p = DockPanel(QStringLiteral("SidePanelProject"))) p->setWindowTitle(Caption);
+        };
+        return form;
+    });
+    OnProjectExists = [this] { return ProjectExists(); };
+    OnProjectFiles = [this] { return ProjectSearchFiles(); };
+    if (FDocCommands)
+        FDocCommands->IsProjectFile = [this](const QString& Path) { return ProjectExists() && FProjectForm->Manager().IsProjectFile(Path); };
+
+    auto open = [this] { return ProjectExists(); };
+    auto later = [] { return false; };
+    const struct {
+        const char* Name;
+        std::function<void()> Execute;
+        std::function<bool()> Enabled;
+    } bindings[] = {
+        {"NewProjectAction", [this] { ProjectNewClick(); }, [] { return true; }},
+        {"OpenProjectAction", [this] { ProjectOpenClick(); }, [] { return true; }},
+        {"CloseProjectAction", [this] { ProjectCloseClick(); }, open},
+        {"OpenAllFilesAction", [this] { if (ProjectExists()) FProjectForm->OpenAllFiles(); }, open},
+        {"AddActiveToProjectAction", [this] { ShowProjectPanel(); if (ProjectExists()) FProjectForm->tbAddActiveClick(); }, open},
+        {"AddFilesToProjectAction", [this] { ShowProjectPanel(); if (ProjectExists()) FProjectForm->tbProjAdd->trigger(); }, open},
+        {"AddAllOpenFilesAction", [this] { if (ProjectExists()) FProjectForm->AddAllOpenFiles(false); }, open},
+        {"AddFolderToProjectAction", [this] { ShowProjectPanel(); if (ProjectExists()) FProjectForm->tbProjAddFolder->trigger(); }, open},
+        {"AddSyncFolderToProjectAction", [this] {
+             ShowProjectPanel();
+             QString folder, masks = QStringLiteral("*.*");
+             if (ProjectExists() && FProjectHost->ChooseFolder(folder, masks)) FProjectForm->AddSyncFolder(folder, masks);
+         }, open},
+        {"ConvertProjectFilesAction", [this] { if (ProjectExists()) ConvertFilesActionExecute(); }, open},
+        {"ProjectCompileAction", [] {}, later},
+        {"ProjectBuildAction", [] {}, later},
+        {"ProjectRunAction", [] {}, later},
+        {"ProjectRunWithoutBuildAction", [] {}, later},
+        {"ProjectCommand1Action", [] {}, later},
+        {"ProjectCommand2Action", [] {}, later},
+        {"ProjectCommand3Action", [] {}, later},
+    };
+    for (const auto& b : bindings) {
+        TQvAction* a = FindAction(QString::fromLatin1(b.Name));
+        if (!a) continue;
+        a->Category = QStringLiteral("Project");
+        a->OnExecute = b.Execute;
+        // The update handlers look at the panel without creating it.
+        a->OnUpdate = [a, enabled = b.Enabled] { a->setEnabled(enabled()); };
+        a->setEnabled(b.Enabled());
+    }
+    if (TQvAction* run = FindAction(QStringLiteral("RunLastAction"))) {
+        run->OnExecute = [this] { if (FLastAction) FLastAction->trigger(); };
+        // The last command's own state as its update left it: running its update here, while a menu is open,
+        // would judge it without the editor's focus and switch it off in that menu.
+        run->OnUpdate = [this, run] { run->setEnabled(FLastAction && FLastAction->isEnabled()); };
+        run->setEnabled(false);
+    }
+    auto entry = [this](const char* Name, std::function<void()> Run, bool Checkable = false) {
+        QAction* a = MenuItem(QString::fromLatin1(Name));
+        if (!a) return a;
+        a->setProperty("OwnHandler", true);
+        a->setCheckable(Checkable);
+        connect(a, &QAction::triggered, this, [Run = std::move(Run)] { Run(); });
+        return a;
+    };
+    entry("ProjectRename", [this] {
+        if (ProjectExists()) FProjectForm->Manager().RenameProject();
+    });
+    entry("mProjectSaveAs", [this] {
+        if (ProjectExists()) FProjectForm->Manager().SaveProjectAs();
+    });
+    entry("mProjectValidate", [this] {
+        if (!ProjectExists()) return;
+        const QStringList missing = FProjectForm->Manager().MissingProjectFiles();
+        const QString caption = LanguageText(QStringLiteral("Project"), QStringLiteral("169"), QStringLiteral("Validate project files"));
+        if (missing.isEmpty()) {
+            FHelper->Prompt(caption, LanguageText(QStringLiteral("Project"), QStringLiteral("170"), QStringLiteral("Every file of the project exists.")), pbOK, TPromptType::Information);
+            return;
+        }
+        const QString text = LanguageText(QStringLiteral("Project"), QStringLiteral("171"), QStringLiteral("These files of the project do not exist. Remove them from the project?")) +
+                             QStringLiteral("\n\n") + missing.join(u'\n');
+        if (FHelper->Prompt(caption, text, pbYes | pbNo, TPromptType::Confirmation) == mrYes) FProjectForm->RemoveFiles(missing);
+    });
+    auto* saveGroup = new QActionGroup(this);
+    QAction* rel = entry("mProjectSaveRelative", [this] {
+        if (TProjectForm* f = ProjectTabForm()) f->Manager().SetSaveUsingRelativePaths(true);
+    }, true);
+    QAction* abs = entry("mProjectSaveAbsolute", [this] {
+        if (TProjectForm* f = ProjectTabForm()) f->Manager().SetSaveUsingRelativePaths(false);
+    }, true);
+    for (QAction* a : {rel, abs})
+        if (a) {
+            saveGroup->addAction(a);
+            a->setEnabled(true);
+        }
+    auto* addGroup = new QActionGroup(this);
+    QAction* virt = entry("ProjectAddVirtual", [] {
+        if (SettingsIni) SettingsIni->WriteString(QStringLiteral("Customize"), QStringLiteral("AddToSelectedInProjectTree"), QStringLiteral("1"));
+    }, true);
+    QAction* real = entry("ProjectAddReal", [] {
+        if (SettingsIni) SettingsIni->WriteString(QStringLiteral("Customize"), QStringLiteral("AddToSelectedInProjectTree"), QStringLiteral("0"));
+    }, true);
+    for (QAction* a : {virt, real})
+        if (a) {
+            addGroup->addAction(a);
+            a->setEnabled(true);
+        }
+    const bool toSelected = SettingsIni && SettingsIni->ReadBool(QStringLiteral("Customize"), QStringLiteral("AddToSelectedInProjectTree"), false);
+    if (virt) virt->setChecked(toSelected);
+    if (real) real->setChecked(!toSelected);
+    if (QMenu* sub = Menu(QStringLiteral("ProjectAddMethod"))) sub->menuAction()->setEnabled(true);
+    if (QMenu* sub = Menu(QStringLiteral("mProjectSaveOptions"))) sub->menuAction()->setEnabled(true);
+    if (QMenu* menu = Menu(QStringLiteral("ProjectMenu")))
+        connect(menu, &QMenu::aboutToShow, this, [this] { ProjectMenuClick(); });
+    if (QMenu* reopen = Menu(QStringLiteral("mruReopenProject"))) {
+        reopen->menuAction()->setEnabled(true);
+        connect(reopen, &QMenu::aboutToShow, this, [this] { mruReopenProjectClick(); });
+    }
+
+    // The document tab's and the tab bar's project entries.
+    auto tabItem = [](QMenu* M, const char* Name) { return M ? M->findChild<QAction*>(QLatin1String(Name)) : nullptr; };
+    if (QAction* a = tabItem(EditorTabPopup, "tabAddToProject"))
+        connect(a, &QAction::triggered, this, [this] {
+            if (FDocuments && FDocuments->FTab) ActivateMenuTab();
+            if (ProjectExists()) FProjectForm->tbAddActiveClick();
+        });
+    if (QAction* a = tabItem(EditorTabPopup, "tabFindFilenameInProject"))
+        connect(a, &QAction::triggered, this, [this] {
+            if (FDocuments && FDocuments->FTab) ActivateMenuTab();
+            TQvDocumentMemo* m = FDocuments ? FDocuments->GetMemoControl(true) : nullptr;
+            if (m) FindInProject(QFileInfo(m->FilePath()).fileName());
+        });
+    if (QAction* a = tabItem(EditorTabBarPopup, "mbAddToProject"))
+        connect(a, &QAction::triggered, this, [this] { if (ProjectExists()) FProjectForm->AddAllOpenFiles(true); });
+    if (QAction* a = tabItem(EditorTabBarPopup, "mbCloseProjectFiles"))
+        connect(a, &QAction::triggered, this, [this] {
+            if (FDocCommands) FDocCommands->CloseAllDocumentTabsIn(FDocCommands->ActiveGroup(), ctoNone, true, false);
+        });
+    if (QAction* a = tabItem(EditorTabBarPopup, "mbCloseNoneProjectFiles"))
+        connect(a, &QAction::triggered, this, [this] {
+            if (FDocCommands) FDocCommands->CloseAllDocumentTabsIn(FDocCommands->ActiveGroup(), ctoNone, false, true);
+        });
+    // The active document is selected in the tree whenever it changes.
+    for (int g = 0; FDocuments && g < 6; ++g)
+        if (TPageControl* pc = FDocuments->GetPageControlFromIndex(g))
+            connect(pc, &QTabWidget::currentChanged, this, [this] {
+                if (!ProjectExists() || ProgramClosing()) return;
+                if (TQvDocumentMemo* m = FDocuments->GetMemoControl(true)) FProjectForm->FindAndSelectFile(m->FilePath());
+            });
+    SetProjectMenu(false);
+}
+
+void TMainForm::ProjectMenuClick() {
+    TraceStep(QStringLiteral("ProjectMenuClick()"));
+    const bool relative = !SettingsIni || SettingsIni->ReadBool(QStringLiteral("Customize"), QStringLiteral("SaveProjectUsingRelativePaths"), true);
+    if (QAction* a = MenuItem(QStringLiteral("mProjectSaveRelative"))) a->setChecked(relative);
+    if (QAction* a = MenuItem(QStringLiteral("mProjectSaveAbsolute"))) a->setChecked(!relative);
+    const bool open = ProjectExists();
+    for (const char* n : {"mProjectSaveAs", "ProjectRename", "mProjectValidate"})
+        if (QAction* a = MenuItem(QString::fromLatin1(n))) a->setEnabled(open);
+    FActionList->UpdateAll();
+}
