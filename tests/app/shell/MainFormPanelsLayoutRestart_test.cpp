@@ -64,7 +64,8 @@ TEST_F(PanelsTest, CreateOperationsMakeOneFormNoneWhileClosingAndRetryAThrowingM
         ++made;
         return new QWidget(Host);
     });
-    // Until a maker is registered, the accessor answers nothing.
+    // Without a registered maker, the accessor answers nothing.
+    Form->PanelCreators.remove("SidePanelProject");
     EXPECT_EQ(H().ProjectTabForm(), nullptr);
     // The failing maker leaves nothing; the next read makes the form, the one after reuses it.
     EXPECT_EQ(H().ClipForm(), nullptr);
