@@ -93,7 +93,16 @@ void TExternalMemoForm::StatusBarResize() {
         sum += w[std::size_t(i)];
     }
     if (sum < width()) w[1] = width() - (sum - w[1]) - pad;
+    const bool moved = w != StatusBar->Widths();
     StatusBar->SetWidths(w);
+    if (moved && FHost && FHost->Tracing() && StatusBar->isVisible()) {
+        // Where the two switching panels sit on the screen.
+        for (int i : {4, 5}) {
+            const QRect r = StatusBar->PanelRect(i);
+            const QPoint at = StatusBar->mapToGlobal(r.topLeft());
+            FHost->Trace(QStringLiteral("ExternalMemoForm - StatusPanel%1 | Rect=%2,%3,%4,%5").arg(i).arg(at.x()).arg(at.y()).arg(r.width()).arg(r.height()));
+        }
+    }
 }
 
 QColor TExternalMemoForm::StatusPanelColor(int Panel) const {

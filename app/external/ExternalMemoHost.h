@@ -59,6 +59,9 @@ public:
     // The editor options of the menu switches again to every editor in the tab groups.
     virtual void UpdateAllMemoForMenuOptionChange() {}
     virtual void ShowAbout() {}
+    // The program's trace (on when tracing is switched on): the end-to-end tests read where things sit.
+    virtual bool Tracing() const { return false; }
+    virtual void Trace(const QString& Text) { (void)Text; }
     // Saves Memo (As: under a name asked for) as the main window's Save and Save As do.
     virtual void SaveDocument(class TQvMemo* Memo, bool As) { (void)Memo, (void)As; }
 };

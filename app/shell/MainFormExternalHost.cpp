@@ -4,6 +4,7 @@
 
 #include "StatusBar.h"
 #include "ToolbarImageLists.h"
+#include "Trace.h"
 
 #include "app/commands/MainCommands.h"
 #include "app/documents/DocumentCommands.h"
@@ -77,6 +78,8 @@ public:
     QString CharDescription(const QString& Hex) const override { return FForm->GetUnicodeCharDescription(Hex); }
     void UpdateAllMemoForMenuOptionChange() override { FForm->UpdateAllMemoForMenuOptionChange(); }
     void ShowAbout() override { FForm->HelpAboutClick(); }
+    bool Tracing() const override { return TraceMode > 0; }
+    void Trace(const QString& Text) override { FForm->Trace(Text, false); }
     void SaveDocument(TQvMemo* Memo, bool As) override
     {
         if (!FForm->DocumentCommands() || !Memo)

@@ -323,7 +323,17 @@ TEST(ReplaceToolXvfb, TheSeparateWindowsMenusSearchBarAndStatusPanels) {
     QThread::msleep(300);
     Keys(s.X.Display, own, {"X"});
     QThread::msleep(300);
+    // Panel 4 clicked: overwrite, the panel blue; "Y" types over the "f" after the caret.
+    QRect panel4;
+    for (const QString& line : s.Trace().split(u'\n'))
+        if (line.contains("ExternalMemoForm - StatusPanel4")) panel4 = EditorRect(line);
+    ASSERT_GT(panel4.width(), 0);
+    Xdotool(s.X.Display, {"mousemove", QString::number(panel4.center().x()), QString::number(panel4.center().y()), "click", "1"});
+    QThread::msleep(300);
+    s.Shot("separate-window-overwrite", own);
+    Keys(s.X.Display, own, {"Y"});
+    QThread::msleep(300);
     Keys(s.X.Display, own, {"ctrl+s"});
-    EXPECT_TRUE(WaitFor([&] { return ReadAll(a) == QByteArray("\xEF\xBB\xBF") + "one\nXfold\ntwo\n"; }, 5000))
+    EXPECT_TRUE(WaitFor([&] { return ReadAll(a) == QByteArray("\xEF\xBB\xBF") + "one\nXYold\ntwo\n"; }, 5000))
         << ReadAll(a).toHex().constData();
 }
