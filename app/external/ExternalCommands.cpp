@@ -1,6 +1,7 @@
 #include "ExternalCommands.h"
 
 #include "ExternalMemoForm.h"
+#include "ExternalSearchPanel.h"
 
 #include "app/commands/EditorOps.h"
 #include "app/commands/MainCommands.h"
@@ -68,12 +69,6 @@ TExec Op(TMemoOp Operation)
     };
 }
 
-// A command of the main window, which acts on the active editor: this window's while it has the focus.
-TExec Main(const char* Name)
-{
-    return [Name = QString::fromLatin1(Name)](TExternalMemoForm& F) { F.RunMainAction(Name); };
-}
-
 // Not built yet: the row stays, disabled.
 const TExec Later;
 
@@ -99,8 +94,8 @@ QList<TExternalCommand> Build()
     };
     // ---- File
     Row("CloseAction", File, [](TExternalMemoForm& F) { F.close(); }, erAlways, "CloseAction");
-    Row("SaveAction", File, Main("SaveAction"), erModified, "SaveAction");
-    Row("SaveAsAction", File, Main("SaveAsAction"), erAlways, "SaveAsAction");
+    Row("SaveAction", File, [](TExternalMemoForm& F) { F.SaveDocument(false); }, erModified, "SaveAction");
+    Row("SaveAsAction", File, [](TExternalMemoForm& F) { F.SaveDocument(true); }, erAlways, "SaveAsAction");
     Row("PrintAction", File, Later, erAlways, "PrintAction");
     // ---- Edit, reached by keys (the menu shows the main window's items)
     Row("UndoAction", Edit, Op(MemoOp(QV_MEMO_OP(m.Undo()))), erUndo, "UndoAction");
@@ -187,10 +182,10 @@ QList<TExternalCommand> Build()
     Row("QuickFindAction", Search,
         Op(MemoOp(QV_MEMO_OP(m.acnIncrementalSearch(m.WordAtCursor(false))))), erAlways, "IncrementalSearchAction");
     // The search panel.
-    Row("FindAction", Search, Later, erAlways, "FindInTextAction");
-    Row("ReplaceAction", Search, Later, erAlways, "ReplaceInTextAction");
-    Row("FindNextAction", Search, Later, erSearchText, "FindNextAction");
-    Row("FindPreviousAction", Search, Later, erSearchText, "FindPreviousAction");
+    Row("FindAction", Search, [](TExternalMemoForm& F) { F.SearchPanel->ShowSearchPanel(false); }, erAlways, "FindInTextAction");
+    Row("ReplaceAction", Search, [](TExternalMemoForm& F) { F.SearchPanel->ShowSearchPanel(true); }, erAlways, "ReplaceInTextAction");
+    Row("FindNextAction", Search, [](TExternalMemoForm& F) { F.SearchPanel->FindNextFromPanel(false); }, erSearchText, "FindNextAction");
+    Row("FindPreviousAction", Search, [](TExternalMemoForm& F) { F.SearchPanel->FindNextFromPanel(true); }, erSearchText, "FindPreviousAction");
     // Search > Highlight
     Row("HighlightWordAction", Search, Op(MemoOp(QV_MEMO_OP(m.acnHighlightText(false)))), erEditable, "HighlightWordsAction");
     Row("HighlightSelectionAction", Search, Op(MemoOp(QV_MEMO_OP(m.acnHighlightSelection(false)))), erEditable,

@@ -3,8 +3,15 @@
 
 #include "ExternalCommands.h"
 #include "ExternalMemoHost.h"
+#include "ExternalMenus.h"
+#include "ExternalSearchPanel.h"
 
+#include "app/documents/StatusFields.h"
+#include "app/documents/StatusPanels.h"
+
+#include "app/search/MainSearch.h"
 #include "app/search/window/GotoForm.h"
+#include "app/search/window/SearchModalForm.h"
 #include "app/themes/WebColorForm.h"
 #include "common/MemIni.h"
 #include "QvMemoControl/control/QvColorHintInfo.h"
@@ -42,14 +49,29 @@ TExternalMemoForm::TExternalMemoForm(QWidget* Owner, IExternalMemoHost* Host) : 
     ElMenuBar1 = new QMenuBar(this);
     ElMenuBar1->setObjectName(QStringLiteral("ElMenuBar1"));
     l->setMenuBar(ElMenuBar1);
-    SearchPanel = new QWidget(this);
-    SearchPanel->setObjectName(QStringLiteral("SearchPanel"));
-    SearchPanel->hide();
-    StatusBar = new QWidget(this);
-    StatusBar->setObjectName(QStringLiteral("StatusBar"));
+    SearchPanel = new TExternalSearchPanel(this);
+    SearchPanel->Search = [this]() -> TMainSearch* {
+        ISearchWindowHost* h = FHost ? FHost->SearchWindowHost() : nullptr;
+        return h ? &h->Search() : nullptr;
+    };
+    SearchPanel->Settings = [this]() -> TCustomIniFile* {
+        ISearchWindowHost* h = FHost ? FHost->SearchWindowHost() : nullptr;
+        return h ? &h->Settings() : nullptr;
+    };
+    SearchPanel->Memo = [this]() -> TQvMemo* { return FMemo; };
+    SearchPanel->Text = [this](const QString& Section, const QString& Key) {
+        return FHost ? FHost->LanguageText(Section, Key, QString()) : QString();
+    };
+    StatusBar = new TStatusPanels(this);
+    StatusBar->PanelColor = [this](int Panel) { return StatusPanelColor(Panel); };
+    StatusBar->OnClick = [this](const QPoint& Pos) { StatusBarClick(Pos); };
+    StatusBar->OnMouseEnter = [this](const QPoint& Pos) { return StatusBarMouseEnter(Pos); };
+    StatusBar->OnResize = [this] { StatusBarResize(); };
     l->addWidget(SearchPanel);
     l->addWidget(StatusBar);
+    FColumnCache = std::make_unique<TExternalColumnCache>();
     BuildActions();
+    BuildMenus();
     resize(893, 455);
     HighlightExpressionAction = new QAction(this);
     HighlightExpressionAction->setObjectName(QStringLiteral("HighlightExpressionAction"));
@@ -124,6 +146,9 @@ void TExternalMemoForm::UpdateAction(QAction* Action) {
 
 void TExternalMemoForm::UpdateActions() {
     for (QAction* a : FActions) UpdateAction(a);
+    // Panels 2 and 7 follow the editor within one idle pass (an undone encoding change included).
+    UpdateModifiedPanel();
+    UpdateEncodingPanel();
 }
 
 bool TExternalMemoForm::RunAction(const QString& Name) {
@@ -192,9 +217,12 @@ void TExternalMemoForm::SetEditor(QWidget* Editor) {
 }
 
 void TExternalMemoForm::FormShow() {
-    // 1. The fonts of the program and of the main window's menus.
+    // 1. The fonts of the program and of the main window's menus; the menus' texts; panel 1 as the main window's.
     setFont(QApplication::font());
     if (FHost) ElMenuBar1->setFont(FHost->MenuFont());
+    SetLanguage();
+    if (FHost && StatusBar->Text(1).isEmpty()) StatusBar->SetText(1, FHost->MainStatusText(1));
+    StatusBar->SetDpi(ScreenDpi());
     // 2. The editor, wired to the window.
     if (FMemo) FMemo->removeEventFilter(this);
     FMemo = findChild<TQvMemo*>();
@@ -209,6 +237,7 @@ void TExternalMemoForm::FormShow() {
     UpdateCursorPanel();
     UpdateEncodingPanel();
     UpdateModePanels();
+    UpdateModifiedPanel();
     UpdateActions();
 }
 
@@ -276,6 +305,11 @@ void TExternalMemoForm::RunMainAction(const QString& Name) {
 void TExternalMemoForm::HexadecimalViewActionExecute() {
     RunMainAction(QStringLiteral("ToggleHexViewAction"));
     if (QAction* a = Action(QStringLiteral("HexadecimalViewAction"))) a->setChecked(FMemo && FMemo->HexView());
+}
+
+void TExternalMemoForm::SaveDocument(bool As) {
+    if (FHost && FMemo) FHost->SaveDocument(FMemo, As);
+    UpdateModifiedPanel();
 }
 
 void TExternalMemoForm::ShowHelp() {

@@ -2,18 +2,21 @@
 // and moved back into a tab of the group in Tag when the window closes. The window neither owns nor frees the
 // editor. It has its own command set (ExternalCommands.h): each action takes the keys of its main-window
 // counterpart when the window is shown, and a key pressed in the window reaches only the window's action. Its
-// menus, status panels and search panel are filled by later work; until then they stand empty.
+// menus (ExternalMenus.h) and eight status panels show the editor's state; the search panel is later work.
 #pragma once
 
 #include <QPointer>
 #include <QWidget>
 
 #include <functional>
+#include <memory>
 
 class IExternalMemoHost;
 class QAction;
+class QMenu;
 class QMenuBar;
 class TQvMemo;
+class TStatusPanels;
 struct TExternalCommand;
 
 class TExternalMemoForm : public QWidget {
@@ -52,6 +55,8 @@ public:
     // Runs the main window's action Name (it acts on the active editor, this window's while it is in use).
     void RunMainAction(const QString& Name);
     void HexadecimalViewActionExecute();
+    // Saves the window's document (As: under a name asked for), by the main window's save routines.
+    void SaveDocument(bool As);
     void ShowHelp();
     // Runs the colour picker; tests replace it (answers the dialog's result, 1 for OK).
     std::function<int(class TWebColorForm& Dialog)> OnExecColorDialog;
@@ -65,16 +70,35 @@ public:
     // The screen changed (Old and New dots per inch): the editor rescales.
     void ScreenDpiChanged(int NewDpi, int OldDpi);
 
-    // ---- the status panels' updates (filled with the status bar)
-    void UpdateModifiedPanel() {}
-    void UpdateModePanels() {}
-    void UpdateCursorPanel() {}
-    void UpdateEncodingPanel() {}
+    // ---- the status panels
+    void UpdateModifiedPanel();
+    void UpdateModePanels();
+    void UpdateCursorPanel();
+    void UpdateEncodingPanel();
+    void StatusBarResize();
+    QColor StatusPanelColor(int Panel) const;
+    void StatusBarClick(const QPoint& Pos);
+    // The position panel's hint for the mouse at Pos (empty elsewhere).
+    QString StatusBarMouseEnter(const QPoint& Pos) const;
+
+    // ---- the menus
+    QMenu* Menu(const QString& Name) const;
+    QAction* MenuItem(const QString& Name) const;
+    // A top menu opens: the texts of its items from the language, the Format marks from the document.
+    void TopMenuOpen(QMenu* Top);
+    // The top menus' texts.
+    void SetLanguage();
+    void EncodingItemClick(const QString& Item);
+    // The code page and mark for the next save: one undo step, the document modified; the text stays.
+    void SetDocumentEncoding(int CodePage, bool Bom);
+    void NewlineItemClick(const QString& Item);
+    void TriggerItemClick(const QString& Item);
+    void HelpItemClick(const QString& Item);
 
     // ---- parts
     QMenuBar* ElMenuBar1 = nullptr;
-    QWidget* StatusBar = nullptr;
-    QWidget* SearchPanel = nullptr;
+    TStatusPanels* StatusBar = nullptr;
+    class TExternalSearchPanel* SearchPanel = nullptr;
 
     std::function<void(TExternalMemoForm* Form)> OnActivate;
     // The window closes (its close box, the desktop): the owner takes the editor back.
@@ -98,6 +122,7 @@ protected:
 
 private:
     void BuildActions();
+    void BuildMenus();
     void FormShow();
     void HookMemoEvents();
     const TExternalCommand* Row(const QAction* Action) const;
@@ -109,4 +134,7 @@ private:
     IExternalMemoHost* FHost;
     QList<QAction*> FActions;
     int FDpi = 0;
+    QList<QMenu*> FMenus;
+    QList<QAction*> FMenuItems;
+    std::unique_ptr<struct TExternalColumnCache> FColumnCache;
 };

@@ -9,6 +9,7 @@
 #include <QString>
 
 class ISearchWindowHost;
+class QAction;
 class QObject;
 class QWidget;
 class TMemIniFileW;
@@ -42,4 +43,25 @@ public:
     virtual int MainWindowDpi() const { return 96; }
     virtual QFont MenuFont() const { return QFont(); }
     virtual QWidget* MainWindow() const { return nullptr; }
+    // The main window's action Name (the Edit menu shows six of them); nil when none.
+    virtual QAction* MainAction(const QString& Name) const { (void)Name; return nullptr; }
+    // Updates the main window's action Name (its enabled state and checks).
+    virtual void UpdateMainAction(const QString& Name) { (void)Name; }
+    // The text of the main window's status panel.
+    virtual QString MainStatusText(int Panel) const { (void)Panel; return {}; }
+    // The status settings: the selection in the position panel, the last replace summary, a user clipboard slot
+    // in use (the system clipboard item unchecked).
+    virtual bool DisplaySelectionInStatus() const { return false; }
+    virtual QString ReplaceResultString() const { return {}; }
+    virtual bool UserClipboardInUse() const { return false; }
+    // The Unicode name of a code ("000D"), empty when unknown.
+    virtual QString CharDescription(const QString& Hex) const { (void)Hex; return {}; }
+    // The editor options of the menu switches again to every editor in the tab groups.
+    virtual void UpdateAllMemoForMenuOptionChange() {}
+    virtual void ShowAbout() {}
+    // The program's trace (on when tracing is switched on): the end-to-end tests read where things sit.
+    virtual bool Tracing() const { return false; }
+    virtual void Trace(const QString& Text) { (void)Text; }
+    // Saves Memo (As: under a name asked for) as the main window's Save and Save As do.
+    virtual void SaveDocument(class TQvMemo* Memo, bool As) { (void)Memo, (void)As; }
 };

@@ -2,9 +2,12 @@
 #include "MainForm.h"
 #include "MainFormHelper.h"
 
+#include "StatusBar.h"
 #include "ToolbarImageLists.h"
+#include "Trace.h"
 
 #include "app/commands/MainCommands.h"
+#include "app/documents/DocumentCommands.h"
 #include "app/external/ExternalMemoForm.h"
 #include "app/external/ExternalMemoHost.h"
 #include "app/search/MainSearch.h"
@@ -55,6 +58,37 @@ public:
     int MainWindowDpi() const override { return FForm->MonitorDPI(); }
     QFont MenuFont() const override { return FForm->menuBar() ? FForm->menuBar()->font() : QApplication::font(); }
     QWidget* MainWindow() const override { return FForm; }
+    QAction* MainAction(const QString& Name) const override { return FForm->FindAction(Name); }
+    void UpdateMainAction(const QString& Name) override
+    {
+        if (TQvAction* A = FForm->FindAction(Name))
+            FForm->ActionList()->Update(A);
+    }
+    QString MainStatusText(int Panel) const override
+    {
+        return FForm->StatusBarPanels() ? FForm->StatusBarPanels()->Text(Panel) : QString();
+    }
+    bool DisplaySelectionInStatus() const override { return FForm->FDisplaySelectionInStatus; }
+    QString ReplaceResultString() const override { return FForm->FReplaceResultString; }
+    bool UserClipboardInUse() const override
+    {
+        const QAction* Clip0 = FForm->MenuItem(QStringLiteral("EditClip0"));
+        return Clip0 && !Clip0->isChecked();
+    }
+    QString CharDescription(const QString& Hex) const override { return FForm->GetUnicodeCharDescription(Hex); }
+    void UpdateAllMemoForMenuOptionChange() override { FForm->UpdateAllMemoForMenuOptionChange(); }
+    void ShowAbout() override { FForm->HelpAboutClick(); }
+    bool Tracing() const override { return TraceMode > 0; }
+    void Trace(const QString& Text) override { FForm->Trace(Text, false); }
+    void SaveDocument(TQvMemo* Memo, bool As) override
+    {
+        if (!FForm->DocumentCommands() || !Memo)
+            return;
+        if (As)
+            FForm->DocumentCommands()->SaveFileAs(QString(), false, false, Memo);
+        else
+            FForm->DocumentCommands()->FileSaveCurrent(Memo);
+    }
 
 private:
     TMainForm* FForm;

@@ -2,7 +2,8 @@
 // new user would use them: the modal find/replace window hands its Replace over to the tool window, whose buttons
 // carry the replace on and whose place is kept relative to the main window; a document moved into its own window
 // goes to a line and column by the main window's go-to key, and answers the main window's keys of its commands
-// (as the keyboard map has them when the window opens) with its own actions.
+// (as the keyboard map has them when the window opens) with its own actions, and has menus in the user's language,
+// encoding and line-break items, a find bar and status panels of its own.
 #include "E2eSupport.h"
 #include "tests/support/TestFiles.h"
 
@@ -25,10 +26,12 @@ struct TRun {
     TChild Q;
     qulonglong Window = 0;
     bool Ok = false;
-    TRun(const QString& Settings, const QStringList& Files, const QByteArray& KeyboardMap = QByteArray()) {
+    TRun(const QString& Settings, const QStringList& Files, const QByteArray& KeyboardMap = QByteArray(),
+         const QString& Customize = QString(), const std::function<void(TPortableCopy&)>& Prepare = {}) {
         if (!Copy.Ok) return;
         Copy.EnableTrace(true);
-        if (!Copy.InstallDataFolder("[Customize]\r\nLoadInTab=0\r\n[FileExt]\r\n.txt=PlainText\r\n" + Settings)) return;
+        if (!Copy.InstallDataFolder("[Customize]\r\nLoadInTab=0\r\n" + Customize + "[FileExt]\r\n.txt=PlainText\r\n" + Settings)) return;
+        if (Prepare) Prepare(Copy);
         if (!KeyboardMap.isEmpty()) PutTestFile(Copy.DataFolder + "/Data/Quillon.kbd", KeyboardMap);
         if (!X.Start()) return;
         Copy.Start(Q, Files, Copy.Environment("xcb", X.Display));
@@ -264,4 +267,73 @@ TEST(ReplaceToolXvfb, TheSeparateWindowAnswersTheMainWindowsKeysWithItsOwnComman
     QThread::msleep(300);
     s.Keys({"ctrl+s"});
     EXPECT_TRUE(WaitFor([&] { return ReadAll(a) == "one\none\ntwo\n"; }, 5000)) << ReadAll(a).constData();
+}
+
+TEST(ReplaceToolXvfb, TheSeparateWindowsMenusSearchBarAndStatusPanels) {
+    if (!TXvfb::Available()) GTEST_SKIP() << "Xvfb or xdotool is not installed";
+    QTemporaryDir docs;
+    const QString a = docs.path() + "/a.txt";
+    PutTestFile(a, QByteArray("\xEF\xBB\xBF") + "one\r\ntwofold\r\ntwo\r\n");
+    // A test language: the Edit menu and Duplicate Line renamed.
+    const auto language = [](TPortableCopy& Copy) {
+        QString text = QString::fromUtf8(ReadAll(Copy.DataFolder + "/Language/eng.ini"));
+        text.replace("\r\nm01=&Edit\r\n", "\r\nm01=&Redigieren\r\n");
+        text.replace("\r\n1019=Duplicate line\r\n", "\r\n1019=Zeile doppeln\r\n");
+        PutTestFile(Copy.DataFolder + "/Language/tst.ini", text.toUtf8());
+    };
+    TRun s(QString(), {a}, QByteArray(), "Language=tst.ini\r\n", language);
+    ASSERT_TRUE(s.Ok) << s.Q->readAll().constData();
+    const qulonglong own = s.OpenInNewWindow(a);
+    ASSERT_NE(own, 0u);
+    s.Click(own, QPoint(300, 200));
+    // The Edit menu opened by the keyboard (Alt, one to the right, down): the test language's texts.
+    Keys(s.X.Display, own, {"alt"});
+    Keys(s.X.Display, own, {"Right", "Down"});
+    QThread::msleep(500);
+    s.Shot("separate-window-edit-menu");
+    Keys(s.X.Display, own, {"Escape", "Escape"});
+    // Format > Encoding > UTF-16 (the fourth item), then Format > Newline format > LF (the second).
+    Keys(s.X.Display, own, {"alt"});
+    Keys(s.X.Display, own, {"Right", "Right", "Right", "Right", "Down", "Right", "Down", "Down", "Down", "Return"});
+    QThread::msleep(300);
+    Keys(s.X.Display, own, {"alt"});
+    Keys(s.X.Display, own, {"Right", "Right", "Right", "Right", "Down", "Down", "Right", "Down", "Return"});
+    QThread::msleep(300);
+    s.Shot("separate-window-utf16", own);
+    Keys(s.X.Display, own, {"ctrl+s"});
+    EXPECT_TRUE(WaitFor([&] { return ReadAll(a).startsWith("\xFF\xFE"); }, 5000)) << ReadAll(a).toHex().constData();
+    const QByteArray utf16 = ReadAll(a);
+    EXPECT_FALSE(utf16.contains(QByteArray("\r\0", 2))) << "LF breaks only";
+    EXPECT_TRUE(utf16.contains(QByteArray("\n\0", 2)));
+    // Undo once: UTF-8 with its mark again.
+    Keys(s.X.Display, own, {"ctrl+z"});
+    QThread::msleep(300);
+    s.Shot("separate-window-undo", own);
+    Keys(s.X.Display, own, {"ctrl+s"});
+    EXPECT_TRUE(WaitFor([&] { return ReadAll(a).startsWith("\xEF\xBB\xBF"); }, 5000)) << ReadAll(a).toHex().constData();
+    // Ctrl+F, "two", Enter: the first "two" selected; typed over with "X".
+    Keys(s.X.Display, own, {"ctrl+Home", "ctrl+f"});
+    QThread::msleep(500);
+    s.KeysToFocus({"ctrl+a"});
+    s.TypeToFocus("two");
+    s.KeysToFocus({"Return"});
+    QThread::msleep(300);
+    s.Shot("separate-window-search-bar", own);
+    s.KeysToFocus({"Escape"});
+    QThread::msleep(300);
+    Keys(s.X.Display, own, {"X"});
+    QThread::msleep(300);
+    // Panel 4 clicked: overwrite, the panel blue; "Y" types over the "f" after the caret.
+    QRect panel4;
+    for (const QString& line : s.Trace().split(u'\n'))
+        if (line.contains("ExternalMemoForm - StatusPanel4")) panel4 = EditorRect(line);
+    ASSERT_GT(panel4.width(), 0);
+    Xdotool(s.X.Display, {"mousemove", QString::number(panel4.center().x()), QString::number(panel4.center().y()), "click", "1"});
+    QThread::msleep(300);
+    s.Shot("separate-window-overwrite", own);
+    Keys(s.X.Display, own, {"Y"});
+    QThread::msleep(300);
+    Keys(s.X.Display, own, {"ctrl+s"});
+    EXPECT_TRUE(WaitFor([&] { return ReadAll(a) == QByteArray("\xEF\xBB\xBF") + "one\nXYold\ntwo\n"; }, 5000))
+        << ReadAll(a).toHex().constData();
 }

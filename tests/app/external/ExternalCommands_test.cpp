@@ -7,6 +7,7 @@
 #include "app/external/ExternalCommands.h"
 #include "app/external/ExternalImages.h"
 #include "app/external/ExternalMemoForm.h"
+#include "app/external/ExternalSearchPanel.h"
 #include "app/shell/MainForm.h"
 #include "app/shell/ToolbarImageLists.h"
 #include "app/themes/WebColorForm.h"
@@ -130,7 +131,7 @@ TEST(ExternalRules, TheTableHasEveryCommandOnceWithItsKeySource)
             Waiting.insert(C.Name);
     const std::set<QString> Expected = {
         "PrintAction", "InsertDateTimeAction", "InsertAscNumbersAction", "InsertFileAction", "ColumnsInsertAction",
-        "ColumnsStatisticsAction", "FindAction", "ReplaceAction", "FindNextAction", "FindPreviousAction",
+        "ColumnsStatisticsAction",
         "HighlightExpressionAction", "WordCountAction", "NextOccurenceAction", "PreviousOccurenceAction",
         "ShowIndentLinesAction", "ShowDocumentMapAction", "ShowAnnotationBarAction", "ShowRulerAction",
         "ShowWhiteSpacesAction", "ShowLineBreaksAction", "WordwrapModeAction", "ExpandAbbreviationAction",
@@ -214,10 +215,7 @@ TEST_F(ExternalCommandsTest, TheActionsFollowTheEditorOfTheWindow)
     M->SetColumnMode(false);
     M->SetSelection2(0, 0, 5, 0, true, false);
     QGuiApplication::clipboard()->setText("x");
-    W->SearchPanel->show();
-    auto* Box = new QLineEdit(W->SearchPanel);
-    Box->show();
-    Box->setFocus();
+    W->SearchPanel->ShowSearchPanel(false);
     QApplication::processEvents();
     On = Enabled(W);
     EXPECT_FALSE(On.count("CutAction"));
@@ -225,7 +223,6 @@ TEST_F(ExternalCommandsTest, TheActionsFollowTheEditorOfTheWindow)
     EXPECT_FALSE(On.count("DeleteAction"));
     EXPECT_FALSE(On.count("PasteAction"));
     EXPECT_TRUE(On.count("SmartPasteAction"));
-    delete Box;
     W->SearchPanel->hide();
     S().SetFindText("beta");
     EXPECT_EQ(RowOf("FindNextAction").Rule, erSearchText);
