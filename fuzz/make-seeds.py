@@ -257,6 +257,18 @@ seed("settings_archive", "backslash", zip_of([("Data\\..\\..\\x", b"evil", 0o100
 seed("settings_archive", "absolute", zip_of([("/tmp/qv-fuzz-x", b"evil", 0o100644)]))
 seed("settings_archive", "link", zip_of([("Data/Clips", b"..", 0o120777), ("Data/Clips/x.txt", b"evil", 0o100644)]))
 
+# Macro files: recorded steps, a two-line text, UTF-16 with a mark, comments, broken lines.
+macro_text = "0 0 a\r\n0 0 b\r\n4 0 \r\n1 0 x\u0008y\r\n94 -2 \r\n67 65537 old\u00a0new\r\n"
+for name, data in [
+        ("recorded.mcr", macro_text.encode("cp1252", "replace")),
+        ("utf8-mark.mcr", b"\xef\xbb\xbf" + macro_text.encode()),
+        ("utf16le.mcr", utf16(macro_text)),
+        ("utf16be.mcr", utf16("108 3 \r\n1 0 \u00e4\r\n109 0 \r\n", True)),
+        ("comments.mcr", b"// note\r\n\r\n4 0 \r\n//\r\n"),
+        ("broken.mcr", b"x 0 \r\n1 y z\r\n300 0 \r\n13 0 \r\n4\r\n1 abc\n-1 0 \r99999999999 0 "),
+        ("loop.mcr", b"103 5 \r\n108 3 \r\n111 0 a\r\n110 0 \r\n126 0 \r\n105 0 \r\n125 0 \r\n109 0 \r\n")]:
+    seed("macro_file", name, data)
+
 total = sum(written.values())
 for t, n in sorted(written.items()):
     print(f"{t:16} {n:7} bytes")
