@@ -275,6 +275,18 @@ seed("lsp_json", 'configuration', b'g{"items":[{"section":"pylsp"},5,{"scopeUri"
 seed("lsp_json", 'goto-links', b'0[{"targetUri":"file:///b","targetRange":{"start":{"line":1,"character":0},"end":{"line":2,"character":0}},"targetSelectionRange":{"start":{"line":1,"character":0},"end":{"line":1,"character":1}}}]')
 seed("lsp_json", 'selection-chain', b'E[{"range":{"start":{"line":0,"character":1},"end":{"line":0,"character":2}},"parent":{"range":{},"parent":{"range":{}}}}]')
 seed("lsp_json", 'diagnostic-report', b'W{"kind":"full","items":[{"message":"m"}],"relatedDocuments":{"file:///h.h":{"kind":"unchanged","resultId":"1"}}}')
+# Macro files: recorded steps, a two-line text, UTF-16 with a mark, comments, broken lines.
+macro_text = "0 0 a\r\n0 0 b\r\n4 0 \r\n1 0 x\u0008y\r\n94 -2 \r\n67 65537 old\u00a0new\r\n"
+for name, data in [
+        ("recorded.mcr", macro_text.encode("cp1252", "replace")),
+        ("utf8-mark.mcr", b"\xef\xbb\xbf" + macro_text.encode()),
+        ("utf16le.mcr", utf16(macro_text)),
+        ("utf16be.mcr", utf16("108 3 \r\n1 0 \u00e4\r\n109 0 \r\n", True)),
+        ("comments.mcr", b"// note\r\n\r\n4 0 \r\n//\r\n"),
+        ("broken.mcr", b"x 0 \r\n1 y z\r\n300 0 \r\n13 0 \r\n4\r\n1 abc\n-1 0 \r99999999999 0 "),
+        ("loop.mcr", b"103 5 \r\n108 3 \r\n111 0 a\r\n110 0 \r\n126 0 \r\n105 0 \r\n125 0 \r\n109 0 \r\n")]:
+    seed("macro_file", name, data)
+
 total = sum(written.values())
 for t, n in sorted(written.items()):
     print(f"{t:16} {n:7} bytes")

@@ -1444,7 +1444,7 @@ public:
     void AutoCloseHtmlTag();
     // Inserts a snippet at the caret as one undo step, the caret caretOffset characters into it; macro step
     // cmdInsertTag.
-    void InsertTagShortcut(const QString& AText, int caretOffset);
+    void InsertTagShortcut(const QString& AText, int caretOffset, TMacroCmd MacroCmd = cmdInsertTag);
     void AutoCompleteTimerTimer();
     const TTagPosData& TagPosData() const noexcept { return FTagPosData; }
 

@@ -261,7 +261,8 @@ public:
     void acnIncrementalSearch(const QString& ws);
     // Runs the command a recorded macro step names (its count and text as recorded); false for a code that
     // is not one of these commands.
-    bool ExecuteMacroCommand(TMacroCmd cmd, int count, const QString& text);
+    bool ExecuteMacroCommand(TMacroCmd cmd, int count, const QString& text, bool bSkipWordSymbols = false,
+                             bool bOnlyBeginningOfWord = false);
     // ---- bookmarks, line marks, highlights and selection folds (QvMemoCmdMarks.cpp) ----
     void SetBookmark(int index, int Value) override;
     void GotoBookmark(int index) override;   // Exception "Invalid bookmark index" outside 0-9

@@ -166,6 +166,7 @@ void TAdvancedSearch::AdvancedSearch()
     TDocuments* docs = FHost.Documents();
     TQvDocumentMemo* memo = docs ? docs->GetMemoControl() : nullptr;
     if (memo && o.bReplace && memo->ReadOnly() && CurrentDocumentScope(o)) return;
+    RecordMacroStep(memo, o);
     // 4.
     ResetCounters();
     FProgressFile.clear();
@@ -228,6 +229,25 @@ void TAdvancedSearch::WaitForRun(const TAdvSearchOptions& O)
     if (FThread && FThread->Finished()) FThread.reset();
 }
 
+void TAdvancedSearch::RecordMacroStep(TQvMemo* Memo, const TAdvSearchOptions& O)
+{
+    // A search in the current document is one macro step; runs over other documents cannot be replayed.
+    if (!Memo || !Memo->RecordMacro() || !Memo->MacroHolder() || !O.bCurrent || O.bAllOpen || O.bFolder ||
+        O.bProject || O.bScript || O.bCount || O.MultiExpressionList)
+        return;
+    int bits = 0;
+    if (O.bCase) bits |= 0x1;
+    if (O.bMatchWord) bits |= 0x10;
+    if (O.bRegular) bits |= 0x100;
+    if (O.bSkipTags) bits |= 0x1000;
+    if (O.bFromCursor) bits |= 0x10000;
+    if (O.bFromSelection) bits |= 0x100000;
+    if (O.bReplace)
+        Memo->MacroHolder()->AddItem(cmdReplaceAll, bits, O.sFind + QChar(0x00A0) + O.sReplace);
+    else
+        Memo->MacroHolder()->AddItem(cmdFindAll, bits, O.sFind);
+}
+
 void TAdvancedSearch::AdvancedSearchPreview()
 {
     if (FRunning || FReplacePreview) return;
@@ -246,6 +266,8 @@ void TAdvancedSearch::AdvancedSearchPreview()
     form->btnRun->setEnabled(false);
     form->OnRun = [this] {
         FHost.AcceptSearchWindow();
+        // The previewed replacement, once run, is the macro step.
+        if (TDocuments* d = FHost.Documents()) RecordMacroStep(d->GetMemoControl(), FRunOpt);
         AdvancedSearchPreviewRun();
     };
     FReplacePreview = form.get();

@@ -60,6 +60,8 @@ public:
 
     // Runs the search AdvSearchOpt describes; returns after the run's end handler ran.
     void AdvancedSearch();
+    // The macro step of a search in the active document while it records (cmdFindAll or cmdReplaceAll).
+    static void RecordMacroStep(class TQvMemo* Memo, const TAdvSearchOptions& O);
     // The replace preview: a run that only plans the replacements of AdvSearchOpt into the preview dialog, which
     // is shown modally; returns when the dialog is closed (by Cancel, or by the end of the run its Run started).
     void AdvancedSearchPreview();

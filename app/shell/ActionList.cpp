@@ -119,6 +119,13 @@ TQvAction* TActionList::Find(const QString& Name) const {
     return nullptr;
 }
 
+void TActionList::Remove(TQvAction* Action) {
+    if (!Action || !FActions.removeOne(Action)) return;
+    FIdleList.removeAll(Action);
+    FIdleListValid = false;
+    Action->deleteLater();
+}
+
 bool TActionList::Execute(TQvAction* Action, QObject* Sender) {
     if (!Action || FState == asSuspended) return false;
     Action->FiredBy = Sender;

@@ -57,6 +57,8 @@ public:
     TQvAction* Add(const QString& Name, const QString& Category, const QString& Caption, const QKeySequence& Keys,
                    std::function<void()> Execute, std::function<void()> Update = {}, int Tag = 0);
     TQvAction* Find(const QString& Name) const;
+    // Takes the action out of the list and frees it (the macro actions are made and dropped at run time).
+    void Remove(TQvAction* Action);
     const QList<TQvAction*>& Actions() const { return FActions; }
 
     // Runs the action as a trigger from Sender would: the list's hook, then the action's own handler unless the

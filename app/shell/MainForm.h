@@ -16,6 +16,8 @@
 #include "Toolbars.h"
 
 #include "app/commands/MainCommands.h"
+#include "app/macros/MacroFiles.h"
+#include "app/macros/MacroPlayer.h"
 #include "app/commands/NavigationHistory.h"
 #include "app/documents/DocumentCommands.h"
 
@@ -101,6 +103,7 @@ class TConvertForm;
 class TMainForm : public QMainWindow, private TCommandLineTarget, public IDocumentsHost, public ICommandsHost {
     Q_OBJECT
     friend class TMainFormHelper;
+    friend class TMainFormMacroHost;
 
 public:
     // Arguments: the program's arguments without its name.
@@ -703,8 +706,43 @@ public:
     void GotoCommand(int SelectIndex);
     // The document outline of the go-to window; none until the outline exists.
     std::function<QList<struct TFunctionListEntry>(TQvMemo* Memo)> OnGetFunctionList;
-    // The macro recorder's step of a command; nothing records until the recorder exists.
+    // The macro recorder's step of a command (no count, no text) on the active editor while it records.
     std::function<void(int Command)> OnRecordMacroCommand;
+    // ---- macros: recording, playing, the Macros menu (MainFormMacros.cpp)
+    void SetupMacros();
+    // Turns recording on or off in the active editor and its split partner; the macro commands follow.
+    void SetMacroRecording(bool Value);
+    void tbMacroSpeedRecClick();
+    void tbMacroRecClick();
+    void tbMacroStopClick();
+    void tbMacroPlayClick();
+    void tbMacroManageClick();
+    // Rebuilds the macro entries after MacroDevider and one macro action per shortcut.
+    void LoadMacros();
+    // Writes the current macro's line into the macro list.
+    void SaveMacroSpeedName();
+    // One run of the current macro on the active editor (false: the last find step found nothing).
+    bool MacroPlayer(QObject* Sender = nullptr);
+    // Loads Name, makes it the current macro with ShortCut and plays it.
+    void MacroPlay(const QString& Name, std::uint16_t ShortCut, QObject* Sender);
+    bool MacroPlayFromShortcut(std::uint16_t ShortCut);
+    void MacroReload();
+    void UpdateCurrentMacro();
+    // The repetition of the play-N-times command: N runs, or until the end of the file (at most Max runs,
+    // Max <= 0 without limit), painting locked throughout; Escape or a run that changes nothing ends it.
+    void PlayMacroRepeated(bool UntilEndOfFile, int N, int Max, QObject* Sender = nullptr);
+    // The recorder of an editor (a split view's second pane: its first pane's).
+    TMacroRecorder* MacroRecorderOf(TQvMemo* Memo) const;
+    TMacroPlayer& MacroPlayerState();
+    QMenu* ElPopupMenuMacro = nullptr;
+    void ElPopupMenuMacroPopup();
+    std::uint16_t FMacroShortcut = 0;
+    // Set by the key filter when Escape is pressed during a repeated play.
+    bool FMacroEscape = false;
+    bool FMacroRepeating = false;
+    // The main-window share of the player, made on first use.
+    std::unique_ptr<IMacroPlayerHost> FMacroHost;
+    std::unique_ptr<TMacroPlayer> FMacroPlayer;
 private:
     bool SeedSearchForm(TSearchForm* Bar, bool bResize);
     bool SeedSearchDlg(TSearchModalForm* Dlg, bool ReplacePage);

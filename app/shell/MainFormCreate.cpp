@@ -265,6 +265,7 @@ bool TMainForm::FormCreate() {
     SetupStatusFields();
     SetupCompare();
     SetupDiffFiles();
+    SetupMacros();
     FDocuments->OnSetMemoEvents.Add([this](TQvDocumentMemo* Memo) { FHelper->SetMemoEvents(Memo); });
     SetupFileWatch();
     // 27. - 28.

@@ -323,6 +323,12 @@ bool TMainForm::eventFilter(QObject* Watched, QEvent* Event) {
         QToolTip::showText(static_cast<QHelpEvent*>(Event)->globalPos(), hint, w);
         return true;
     }
+    // While a macro repeats, the input waits: Escape stops the repetition, other keys and clicks are dropped.
+    if (FMacroRepeating && (type == QEvent::KeyPress || type == QEvent::KeyRelease || type == QEvent::MouseButtonPress ||
+                            type == QEvent::MouseButtonRelease || type == QEvent::MouseButtonDblClick)) {
+        if (type == QEvent::KeyPress && static_cast<QKeyEvent*>(Event)->key() == Qt::Key_Escape) FMacroEscape = true;
+        return true;
+    }
     if (type != QEvent::KeyPress && type != QEvent::KeyRelease) return false;
     // A key event travels from the window to the focused control and up its parents: act on it once.
     auto* w = qobject_cast<QWidget*>(Watched);

@@ -4,6 +4,7 @@
 
 #include <QHash>
 
+#include "QvMemoControl/control/QvMemoKeyTypes.h"
 #include "app/documents/DocumentTypes.h"
 #include "app/language/Language.h"
 #include "app/language/TextBindings.h"
@@ -328,9 +329,14 @@ public:
     // The folder picker; true with Folder replaced when the user chose one.
     bool SelectFolder(QString& Folder, const QString& Title = QString());
     void SaveLastColorThemeInfo(const QString& Author, const QString& Desc);
-    // Puts the active editor's selection between Text's first part and its last ClosingLength characters (or
-    // inserts the empty pair); CaretOffset -1 leaves the caret before the closing part. One macro step.
-    void InsertTag(const QString& Text, int ClosingLength, int CaretOffset);
+    // Puts the active editor's selection between Text's first part and its last |ClosingLength| characters (or
+    // inserts the empty pair); a negative CaretOffset leaves the caret before the closing part. One macro step
+    // of MacroCmd (cmdInsertTag: the text and the offset).
+    void InsertTag(const QString& Text, int ClosingLength, int CaretOffset, TMacroCmd MacroCmd = cmdInsertTag);
+    // The document editor that has the keyboard focus (not a terminal's console editor); nil otherwise.
+    TQvMemo* GetFocusedMemoControl() const;
+    // The same on every line of the selection, one step each; nothing while a macro is recorded.
+    void InsertTagOnEachLine(const QString& Text, int ClosingLength, int CaretOffset, TMacroCmd MacroCmd = cmdInsertTag);
     // Loads (bLoad) or unloads the dictionary Name of the data folder's Spell folder; load errors propagate.
     void InitDictionary(bool bLoad, const QString& Name);
     QString SpellLanguage;

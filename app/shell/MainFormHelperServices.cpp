@@ -299,28 +299,45 @@ void TMainFormHelper::SetMemoEvents(TQvDocumentMemo* Memo)
     };
 }
 
-void TMainFormHelper::InsertTag(const QString& Text, int ClosingLength, int CaretOffset)
+void TMainFormHelper::InsertTag(const QString& Text, int ClosingLength, int CaretOffset, TMacroCmd MacroCmd)
 {
     auto* form = qobject_cast<TMainForm*>(parent());
     TQvDocumentMemo* memo = form && form->Documents() ? form->Documents()->FActiveMemo.data() : nullptr;
     if (!memo || Text.isEmpty()) return;
-    const int n = std::min(int(std::abs(ClosingLength)), int(Text.size()));
-    const QString open = Text.left(Text.size() - n), close = Text.right(n);
-    const QString selected = memo->CanCopy() ? memo->Selection() : QString();
-    // The insertion starts where the ordered selection starts (or at the caret).
-    int x = memo->CurX(), y = memo->CurY();
-    if (memo->CanCopy()) {
-        const bool forward = memo->SelStartY() < memo->SelEndY() ||
-                             (memo->SelStartY() == memo->SelEndY() && memo->SelStartX() <= memo->SelEndX());
-        x = forward ? memo->SelStartX() : memo->SelEndX();
-        y = forward ? memo->SelStartY() : memo->SelEndY();
+    const int d = std::min(int(std::abs(ClosingLength)), int(Text.size()));
+    const QString s = memo->CanCopy() ? memo->Selection() : QString();
+    QString w = Text;
+    if (!s.isEmpty()) w = Text.left(Text.size() - d) + s + Text.right(d);
+    if (CaretOffset < 0) CaretOffset = int(w.size()) - d;
+    memo->InsertTagShortcut(w, CaretOffset, MacroCmd);
+}
+
+TQvMemo* TMainFormHelper::GetFocusedMemoControl() const
+{
+    auto* m = qobject_cast<TQvDocumentMemo*>(QApplication::focusWidget());
+    return m && !m->TerminalMode() ? m : nullptr;
+}
+
+void TMainFormHelper::InsertTagOnEachLine(const QString& Text, int ClosingLength, int CaretOffset, TMacroCmd MacroCmd)
+{
+    auto* form = qobject_cast<TMainForm*>(parent());
+    if (form && form->FMacroRecording) return;
+    TQvDocumentMemo* memo = form && form->Documents() ? form->Documents()->FActiveMemo.data() : nullptr;
+    if (!memo || Text.isEmpty()) return;
+    if (!memo->CanCopy()) {
+        InsertTag(Text, ClosingLength, CaretOffset, cmdInsertTag);
+        return;
     }
-    const QString whole = open + selected + close;
-    const QString before = CaretOffset < 0 ? open + selected : whole.left(CaretOffset);
-    memo->InsertTagShortcut(whole, 0);
-    const qsizetype lastBreak = before.lastIndexOf(u'\n');
-    if (lastBreak < 0)
-        memo->SetTextCursor(x + int(before.size()), y, true);
-    else
-        memo->SetTextCursor(int(before.size() - lastBreak - 1), y + int(before.count(u'\n')), true);
+    const int first = std::min(memo->SelStartY(), memo->SelEndY()), last = std::max(memo->SelStartY(), memo->SelEndY());
+    memo->ClearSelection(true);
+    const int d = std::min(int(std::abs(ClosingLength)), int(Text.size()));
+    for (int y = first; y <= last && y < memo->LineCount(); ++y) {
+        const QString line = memo->LineText(y);
+        memo->SetSelection2(0, y, int(line.size()), y, false, false);
+        memo->SetTextCursor(0, y, false);
+        const QString w = line.isEmpty() ? Text : Text.left(Text.size() - d) + line + Text.right(d);
+        const int dx = CaretOffset < 0 ? int(w.size()) - d : CaretOffset;
+        if (line.isEmpty()) memo->ClearSelection(false);
+        memo->InsertTagShortcut(w, dx, MacroCmd);
+    }
 }

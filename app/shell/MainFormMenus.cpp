@@ -174,8 +174,19 @@ void TMainForm::BuildMenuTable() {
     if (TQvAction* color = FActionList->Find(QStringLiteral("OpenColorsAction"))) {
         color->Category = QStringLiteral("Tools");
         color->OnExecute = [this] {
+            // One step for the picker: replaying it shows the picker again, so its insertion is not recorded.
+            TQvMemo* memo = FDocuments ? FDocuments->GetMemoControl() : nullptr;
+            const bool recording = memo && memo->RecordMacro();
+            if (recording && memo->MacroHolder()) memo->MacroHolder()->AddItem(showColorDlg, 0, QString());
+            if (recording) memo->SetRecordMacro(false);
             QString result;
-            OpenColorDialog(result, true, true);
+            try {
+                OpenColorDialog(result, true, true);
+            } catch (...) {
+                if (recording && memo) memo->SetRecordMacro(true);
+                throw;
+            }
+            if (recording && memo) memo->SetRecordMacro(true);
         };
         color->OnUpdate = [this, color] { color->setEnabled(FDocuments && FDocuments->GetMemoControl()); };
         color->setEnabled(true);

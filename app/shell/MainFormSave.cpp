@@ -108,7 +108,10 @@ void TMainForm::SetupDocumentCommands() {
     };
     QAction* open = FActionList->Find(QStringLiteral("OpenFileAction"));
     QAction* newAction = FActionList->Add(QStringLiteral("NewFileAction"), category, QStringLiteral("&New"),
-                                          QKeySequence(Qt::CTRL | Qt::Key_N), [this] { FDocCommands->FileNewClick(); });
+                                          QKeySequence(Qt::CTRL | Qt::Key_N), [this] {
+                                              if (FMacroRecording && !StopMacroRecording()) return;
+                                              FDocCommands->FileNewClick();
+                                          });
     file->insertAction(open, newAction);
     // Save stays enabled: on a read-only or unmodified document it turns into Save As.
     add("SaveAction", QStringLiteral("&Save"), QKeySequence(Qt::CTRL | Qt::Key_S), [this] { FDocCommands->FileSaveCurrent(); });

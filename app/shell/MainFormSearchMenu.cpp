@@ -220,8 +220,9 @@ void TMainForm::ReplaceInFilesActionExecute()
 void TMainForm::FindNextPrevious(bool bUp)
 {
     TQvMemo* memo = FDocuments ? FDocuments->GetMemoControl() : nullptr;
-    // 1. The recorder takes the step once it exists.
-    if (bUp && memo && memo->RecordMacro() && OnRecordMacroCommand) OnRecordMacroCommand(cmdFindPrevious);
+    // 1. The find routine records the step itself (with its options and text); a second step here would
+    // replay as two finds.
+    Q_UNUSED(memo);
     // 2.
     if (TSearchForm* bar = EnsureSearchForm(); bar && FindBarVisible()) {
         QWidget* focus = QApplication::focusWidget();

@@ -213,7 +213,10 @@ void TMainForm::BuildTabMenus() {
         bind(m, "tabReload", onTab([reload] { reload->trigger(); }));
 
     QMenu* bar = EditorTabBarPopup;
-    bind(bar, "mbNew", [this] { FDocCommands->FileNewClick(); });
+    bind(bar, "mbNew", [this] {
+        if (FMacroRecording && !StopMacroRecording()) return;
+        FDocCommands->FileNewClick();
+    });
     bind(bar, "mbCloseAll", [this] { FDocCommands->CloseAllDocumentTabs(false, false, true); });
     bind(bar, "mbSortTabs", [this] { FDocuments->SortDocumentTabs(FDocuments->ActiveDocumentView()); });
     bind(bar, "mbCloseDocumentView", [this] { FDocuments->CloseDocumentView(); });

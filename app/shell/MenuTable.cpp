@@ -490,12 +490,14 @@ const TMenuEntryDef kEntries[] = {
     {"ToolsMenu", "ToolsHaltScript", "", "Menu", "6015", "Halt script", 'I'},
     {"ToolsMenu", "ToolsHashGenerator", "HashGeneratorAction", "Menu", "6019", "Hash generator", 'I'},
     {"ToolsMenu", "mEditorConfig", "", "Menu", "6022", "Editor config", 'I'},
-    {"MacrosMenu", "mMacroSpeedRec", "", "Menu", "9000", "Speed rec", 'I'},
-    {"MacrosMenu", "mMacroRec", "", "Menu", "9001", "Rec", 'I'},
-    {"MacrosMenu", "mMacroStop", "", "Menu", "9002", "Stop", 'I'},
-    {"MacrosMenu", "mMacroPlay", "", "Menu", "9003", "Play", 'I'},
-    {"MacrosMenu", "mMacroEd", "", "Menu", "9004", "Ed", 'I'},
-    {"MacrosMenu", "mMacroPlayN", "", "Menu", "9005", "Play N", 'I'},
+    {"MacrosMenu", "mMacroSpeedRec", "QuickRecMacroAction", "Menu", "9000", "Quick record", 'I'},
+    {"MacrosMenu", "mMacroRec", "RecMacroAction", "Menu", "9001", "Record", 'I'},
+    {"MacrosMenu", "mMacroStop", "StopMacroRecAction", "Menu", "9002", "Stop", 'I'},
+    {"MacrosMenu", "mMacroPlay", "PlayMacroAction", "Menu", "9003", "Play", 'I'},
+    {"MacrosMenu", "mMacroPlayN", "PlayMacroNtimesAction", "Menu", "9005", "Play N times...", 'I'},
+    {"MacrosMenu", "MacroDivider1", "", "", "", "-", 'I'},
+    {"MacrosMenu", "mMacroEd", "", "Menu", "9004", "Macro manager...", 'I'},
+    {"MacrosMenu", "MacroDevider", "", "", "", "-", 'I'},
     {"ScriptMenu", "ScriptMenuNew", "", "Menu", "B000", "New", 'I'},
     {"ScriptMenu", "ScriptMenuOpen", "", "Menu", "B001", "Open", 'I'},
     {"ScriptMenu", "ScriptMenuRecent", "", "Menu", "B002", "Recent", 'S'},
@@ -1111,6 +1113,7 @@ const TActionDefault kShortcuts[] = {
     {"NavigationHistoryPrevAction", "Alt+Left"},  {"RunLastAction", "Ctrl+Y"},
     {"ColumnModeAction", "Alt+C"},                {"SelectSentenceEndAction", "Shift+Alt+F8"},
     {"SelectSentenceAction", "Shift+Alt+F9"},     {"WrapWithAbbreviationInputAction", "Ctrl+Shift+,"},
+    {"QuickRecMacroAction", "Ctrl+Shift+R"},      {"PlayMacroAction", "Ctrl+M"},
 };
 
 const char* const kPopups[] = {"ElPopupUploadMenu", "popSearch", "popCase"};

@@ -608,22 +608,42 @@ bool TQvMemo::acnPreviousOccurrence(QString& text) { return OccurrenceStep(text,
 
 // ---- macro steps ----
 
-bool TQvMemo::ExecuteMacroCommand(TMacroCmd cmd, int count, const QString&)
+bool TQvMemo::ExecuteMacroCommand(TMacroCmd cmd, int count, const QString& text, bool bSkipWordSymbols,
+                                  bool bOnlyBeginningOfWord)
 {
+    // The key steps take a count of exactly 0 as one step; a negative count goes the other way.
+    const int n = count == 0 ? 1 : count;
     switch (cmd) {
-    case cmdGoHome: acnHome(); return true;
-    case cmdGoEnd: acnEnd(); return true;
+    case cmdInsertChar:
+        if (text.size() == 1) InsertChar(text[0]);
+        else InsertText(text, false);
+        return true;
+    case cmdInsertString: InsertText(text, false); return true;
+    case cmdDeleteChar:
+        if (count == -1) Backspace();
+        else DeleteChar(-1, -1);
+        return true;
+    case cmdInsertTab: InsertTab(); return true;
+    case cmdNewLine: EnterPress(); return true;
+    case cmdCaretMoveX: MoveCursor(count, 0, 0, false, false, false); return true;
+    case cmdCaretMoveY: MoveCursor(0, count, 0, false, false, false); return true;
+    case cmdGoHome: GoHome(0, HomeEndKeysIgnoreSoftBreaks()); return true;
+    case cmdGoEnd: GoEnd(0, HomeEndKeysIgnoreSoftBreaks()); return true;
+    case cmdDuplicateLine: DuplicateCurrentLine(); return true;
+    case cmdDeleteLine: DeleteCurrentLine(); return true;
+    case cmdInsertTag: InsertTagShortcut(text, count, cmdInsertTag); return true;
+    case cmdInsertIndentedText: InsertIndentedText(text); return true;
     case cmdGoDocHome: acnDocumentBeginning(); return true;
     case cmdGoDocEnd: acnDocumentEnd(); return true;
-    case cmdGoWordNext: acnNextWord(false, false); return true;
-    case cmdGoWordPrevious: acnPreviousWord(false, false); return true;
+    case cmdGoWordNext: acnNextWord(bSkipWordSymbols, bOnlyBeginningOfWord); return true;
+    case cmdGoWordPrevious: acnPreviousWord(bSkipWordSymbols, bOnlyBeginningOfWord); return true;
     case cmdGoLine: acnGotoLine(count, 0, false); return true;
     case cmdSelectUp: acnSelectUp(); return true;
     case cmdSelectDn: acnSelectDown(); return true;
     case cmdSelectLeft: acnSelectLeft(); return true;
     case cmdSelectRight: acnSelectRight(); return true;
-    case cmdSelectWordLeft: acnSelectPreviousWord(false, false); return true;
-    case cmdSelectWordRight: acnSelectNextWord(false, false); return true;
+    case cmdSelectWordLeft: acnSelectPreviousWord(bSkipWordSymbols, bOnlyBeginningOfWord); return true;
+    case cmdSelectWordRight: acnSelectNextWord(bSkipWordSymbols, bOnlyBeginningOfWord, false); return true;
     case cmdSelectPageUp: acnSelectPageUp(); return true;
     case cmdSelectPageDn: acnSelectPageDown(); return true;
     case cmdSelectHome: acnSelectHome(); return true;
@@ -636,10 +656,72 @@ bool TQvMemo::ExecuteMacroCommand(TMacroCmd cmd, int count, const QString&)
     case cmdSelectSentenceHome: acnSelectSentenceHome(); return true;
     case cmdSelectSentenceEnd: acnSelectSentenceEnd(); return true;
     case cmdSelectParagraph: acnSelectParagraph(); return true;
+    case cmdDeleteSelection: DeleteSelection(true, true, false, false); return true;
+    case cmdCopyToClipboard: CopyToClipboard(); return true;
+    case cmdPasteFromClipboard: PasteFromClipboard(false); return true;
+    case cmdOverwriteChar:
+        if (text.size() == 1) OverwriteChar(text[0]);
+        else InsertText(text, false);
+        return true;
+    case cmdDuplicateLineNTimes: acnDuplicateLineTimes(count); return true;
+    case cmdMoveLinesUp: acnMoveLinesUp(); return true;
+    case cmdMoveLinesDown: acnMoveLinesDown(); return true;
+    case cmdSplitLines: acnSplitLines(); return true;
+    case cmdJoinLines: acnJoinLines(false); return true;
+    case cmdDeleteBlankLines: acnDeleteBlankLines(); return true;
     case cmdGotoNextBookmark: NextBookmark(); return true;
     case cmdGotoPrevBookmark: PreviousBookmark(); return true;
     case cmdGotoNumberedBookmark: GotoBookmark(count); return true;
+    case cmdSelectAll: SelectAll(false); return true;
+    case cmdCompressLines: acnCompressLines((count & 0xFF) != 0); return true;
+    case cmdCapitalize: acnCapitalize(); return true;
+    case cmdLowerCase: acnLowerCase(); return true;
+    case cmdUpperCase: acnUpperCase(); return true;
+    case cmdInvertCase: acnInvertCase(); return true;
     case cmdCopyAndAppendToClipboard: acnCopyAndAppend(); return true;
+    case cmdDeleteDuplicateLines: acnDeleteDuplicateLines(); return true;
+    case cmdSortAsc: acnSortSelectedLines(false); return true;
+    case cmdSortDesc: acnSortSelectedLinesDesc(false); return true;
+    case cmdSortNumericAsc: acnSortSelectedLinesNumeric(); return true;
+    case cmdSortNumericDesc: acnSortSelectedLinesNumericDesc(); return true;
+    case cmdBackspace: Backspace(); return true;
+    case cmdCutToClipboard: CutToClipboard(); return true;
+    case cmdCutAndAppendToClipboard: acnCutAndAppend(); return true;
+    case cmdSmartPasteFromClipboard: {
+        const bool was = SmartPaste();
+        SetSmartPaste(true);
+        try {
+            PasteFromClipboard(false);
+        } catch (...) {
+            SetSmartPaste(was);
+            throw;
+        }
+        SetSmartPaste(was);
+        return true;
+    }
+    case opt_SelectionModeOn: SetSelectionMode(1); return true;
+    case opt_SelectionModeOff: SetSelectionMode(0); return true;
+    case cmdClearSelection: ClearSelection(true); return true;
+    case opt_ColumnModeOn: SetColumnMode(true); return true;
+    case opt_ColumnModeOff: SetColumnMode(false); return true;
+    case opt_InsertMode: SetOverwrite(false); return true;
+    case opt_OverwriteMode: SetOverwrite(true); return true;
+    case cmdColumnInsert: SetColSelText(text, true, true, false, false, false); return true;
+    case cmdColumnDelete: DeleteColSelection(true, true, false, false); return true;
+    case keyLeft: MoveCursor(-n, 0, 0, false, false, false); return true;
+    case keyRight: MoveCursor(n, 0, 0, false, false, false); return true;
+    case keyUp: MoveCursor(0, -n, 0, false, false, false); return true;
+    case keyDown: MoveCursor(0, n, 0, false, false, false); return true;
+    case keyPageUp: MovePage(-n, 0); return true;
+    case keyPageDown: MovePage(n, 0); return true;
+    case keyEnd: GoEnd(0, true); return true;
+    case keyHome: GoHome(0, true); return true;
+    case keyCtrlEnd: GoEnd(ssCtrl, true); return true;
+    case keyCtrlHome: GoHome(ssCtrl, true); return true;
+    case cmdReplaceWith: SetSelectionText(text); return true;
+    case cmdTrimTrailingSpaces: acnRemoveTrailingWhiteSpaces(false); return true;
+    case cmdSortUniqueAsc: acnSortSelectedLines(true); return true;
+    case cmdSortUniqueDesc: acnSortSelectedLinesDesc(true); return true;
     default: return false;
     }
 }

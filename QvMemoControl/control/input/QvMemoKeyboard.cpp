@@ -522,7 +522,9 @@ void TQvCustomMemo::KbAltCodeRelease()
 
 void TQvCustomMemo::KbRecord(TMacroCmd cmd, int count, const QString& text)
 {
-    if (FRecordMacro && FMacroHolder) FMacroHolder->AddItem(cmd, count, text);
+    // A split view's second pane records into its first pane's recorder.
+    if (!FRecordMacro) return;
+    if (TMacroHolder* h = MacroHolder()) h->AddItem(cmd, count, text);
 }
 
 void TQvCustomMemo::KbRemoveFindAll()

@@ -555,13 +555,35 @@ bool TQvCustomMemo::IsInTagOrBlock(int X, int Y, bool bRealPos)
     return st.Block.Id > 0;
 }
 
-void TQvCustomMemo::InsertTagShortcut(const QString& AText, int caretOffset)
+void TQvCustomMemo::InsertTagShortcut(const QString& AText, int caretOffset, TMacroCmd MacroCmd)
 {
     if (AText.isEmpty() || FReadOnly || !CanEdit()) return;
-    const int x = FCurX, y = FCurY;
-    KbRecord(cmdInsertTag, caretOffset, AText);
+    // The text goes where the ordered selection starts (or at the caret).
+    int x = FCurX, y = FCurY;
+    if (CanCopy() && !FColumnMode) {
+        const bool forward = FSelStartY < FSelEndY || (FSelStartY == FSelEndY && FSelStartX <= FSelEndX);
+        x = forward ? FSelStartX : FSelEndX;
+        y = forward ? FSelStartY : FSelEndY;
+    }
+    if (MacroCmd == cmdInsertTag)
+        KbRecord(cmdInsertTag, caretOffset, AText);
+    else
+        KbRecord(MacroCmd, 0, QString());
     InsertSelection(AText, false, false, false, false, false);
-    SetTextCursor(x + std::clamp(caretOffset, 0, int(AText.size())), y, true);
+    // The caret goes to the offset inside the inserted text, across its line breaks.
+    const QString before = AText.left(std::clamp(caretOffset, 0, int(AText.size())));
+    int line = y, col = x;
+    for (qsizetype i = 0; i < before.size(); ++i) {
+        const QChar c = before[i];
+        if (c == u'\r' || c == u'\n') {
+            if (c == u'\r' && i + 1 < before.size() && before[i + 1] == u'\n') ++i;
+            ++line;
+            col = 0;
+        } else {
+            ++col;
+        }
+    }
+    SetTextCursor(col, line, true);
 }
 
 void TQvCustomMemo::AutoCloseHtmlTag()

@@ -135,7 +135,7 @@ TEST(MemoCaretCommands, MacroStepsRunTheirCommands)
     EXPECT_EQ(QPoint(m.CurX(), m.CurY()), QPoint(5, 1));
     EXPECT_TRUE(m.ExecuteMacroCommand(cmdGoLine, 1, QString()));
     EXPECT_EQ(m.CurY(), 0);
-    EXPECT_FALSE(m.ExecuteMacroCommand(cmdInsertChar, 0, QStringLiteral("x"))) << "not a caret command";
+    EXPECT_FALSE(m.ExecuteMacroCommand(loop_x, 3, QString())) << "the player's own step";
 }
 
 TEST(MemoCaretCommands, DeletionsHonourReadOnlyAndUndoInOneStep)

@@ -1,0 +1,224 @@
+// The macro commands on the real main window: quick record, stop and play into the macro files, one undo per
+// play, the stop question, the macro entries and their shortcut actions, the repetition of play N times, and
+// the tag insertion that the markup commands share.
+#include "MainFormFixture.h"
+
+#include "app/documents/DocumentMemo.h"
+#include "app/documents/Documents.h"
+#include "app/macros/MacroFiles.h"
+
+#include <QMenu>
+#include <QTest>
+
+namespace MainFormMacrosTest {
+
+struct TMacroFixture : TMainFormFixture {
+    std::unique_ptr<TMainForm> Form;
+    TQvDocumentMemo* Memo = nullptr;
+    int Asked = 0;
+    int Answer = mrYes;
+    void SetUp() override
+    {
+        TMainFormFixture::SetUp();
+        Form = Create();
+        Form->show();
+        Form->Helper()->OnPrompt = [this](const QString&, const QString&, int, TPromptType) {
+            ++Asked;
+            return Answer;
+        };
+        Memo = Form->Documents()->NewTextFile("a.txt", 0, false);
+        ASSERT_TRUE(Memo);
+        Memo->setFocus();
+    }
+    void TearDown() override
+    {
+        Form->FMacroRecording = false;
+        Form.reset();
+        TMainFormFixture::TearDown();
+    }
+    QString MacroDir() const { return Data + "/Data/Macros/"; }
+    QByteArray FileOf(const QString& Name) const
+    {
+        QFile f(MacroDir() + Name);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+    QStringList MacroEntries() const
+    {
+        QStringList names;
+        bool after = false;
+        for (QAction* a : Form->Menu("MacrosMenu")->actions()) {
+            if (after) names << a->text().section(u'\t', 0, 0);
+            after = after || a->objectName() == u"MacroDevider";
+        }
+        return names;
+    }
+    int MacroActions() const
+    {
+        int n = 0;
+        for (TQvAction* a : Form->ActionList()->Actions()) n += a->Category == u"UserMacro";
+        return n;
+    }
+};
+
+TEST_F(TMacroFixture, QuickRecordStopPlayAndUndo)
+{
+    Form->tbMacroSpeedRecClick();
+    ASSERT_TRUE(Memo->RecordMacro());
+    QTest::keyClicks(Memo, "ab");
+    QTest::keyClick(Memo, Qt::Key_Return);
+    Form->tbMacroStopClick();
+    EXPECT_FALSE(Memo->RecordMacro());
+    EXPECT_EQ(FileOf("_QuickMacro.mcr"), QByteArray("0 0 a\r\n0 0 b\r\n4 0 \r\n"));
+    EXPECT_EQ(FileOf("_macrolist.txt"), QByteArray("_QuickMacro|0\r\n"));
+    EXPECT_EQ(MacroEntries(), QStringList({"_QuickMacro"}));
+    Form->tbMacroPlayClick();
+    Form->tbMacroPlayClick();
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(Memo->LineText(i), "ab") << i;
+    EXPECT_EQ(Memo->LineCount(), 4);
+    Memo->Undo();
+    EXPECT_EQ(Memo->LineCount(), 3) << "one undo takes back one play";
+    EXPECT_EQ(Memo->LineText(1), "ab");
+}
+
+TEST_F(TMacroFixture, StopQuestionOfUnrecordableCommands)
+{
+    Form->tbMacroSpeedRecClick();
+    const int docs = Form->Documents()->GetPageControlFromIndex(Form->Documents()->ActiveDocumentView())->PageCount();
+    Answer = mrNo;
+    Form->FindAction("NewFileAction")->trigger();
+    EXPECT_EQ(Asked, 1);
+    EXPECT_TRUE(Form->FMacroRecording) << "No keeps recording";
+    EXPECT_EQ(Form->Documents()->GetPageControlFromIndex(Form->Documents()->ActiveDocumentView())->PageCount(), docs);
+    Answer = mrYes;
+    Form->FindAction("NewFileAction")->trigger();
+    EXPECT_FALSE(Form->FMacroRecording);
+    EXPECT_EQ(Form->Documents()->GetPageControlFromIndex(Form->Documents()->ActiveDocumentView())->PageCount(), docs + 1);
+    EXPECT_TRUE(QFile::exists(MacroDir() + "_QuickMacro.mcr")) << "Yes stops and saves";
+}
+
+TEST_F(TMacroFixture, MenuRebuildsKeepOneActionPerShortcutMacro)
+{
+    QDir().mkpath(MacroDir());
+    PutTestFile(MacroDir() + "_macrolist.txt", "Wrap|16461\r\nplain\r\nzero|0\r\n");
+    PutTestFile(MacroDir() + "Wrap.mcr", "1 0 W\r\n");
+    Form->LoadMacros();
+    Form->LoadMacros();
+    EXPECT_EQ(MacroEntries(), QStringList({"Wrap", "plain", "zero"}));
+    EXPECT_EQ(MacroActions(), 1);
+    TQvAction* a = nullptr;
+    for (TQvAction* x : Form->ActionList()->Actions())
+        if (x->Category == u"UserMacro") a = x;
+    ASSERT_TRUE(a);
+    EXPECT_EQ(a->toolTip(), QString(QChar(0x00A4)));
+    EXPECT_EQ(a->PrimaryShortCut(), 16461);
+    EXPECT_TRUE(a->objectName().startsWith("Act_Macro"));
+    a->trigger();
+    EXPECT_EQ(Memo->MemoText(), "W");
+    // The shortcut gone: the action goes too.
+    PutTestFile(MacroDir() + "_macrolist.txt", "Wrap|0\r\n");
+    Form->LoadMacros();
+    EXPECT_EQ(MacroActions(), 0);
+}
+
+TEST_F(TMacroFixture, BadMacroFileSaysWhichLineAndPlaysNothing)
+{
+    QString told;
+    Form->OnShowMessage = [&told](const QString& T) { told = T; };
+    QDir().mkpath(MacroDir());
+    PutTestFile(MacroDir() + "bad.mcr", "1 0 x\r\n300 0 \r\n");
+    Form->MacroPlay("bad", 0, nullptr);
+    EXPECT_EQ(Memo->MemoText(), "");
+    EXPECT_TRUE(told.contains("bad.mcr") && told.contains('2')) << told.toStdString();
+    told.clear();
+    Form->MacroPlay("../escape", 0, nullptr);
+    EXPECT_FALSE(told.isEmpty());
+}
+
+TEST_F(TMacroFixture, PlayRepeated)
+{
+    QDir().mkpath(MacroDir());
+    PutTestFile(MacroDir() + "x.mcr", "1 0 x\r\n");
+    PutTestFile(MacroDir() + "down.mcr", "1 0 -\r\n96 0 \r\n7 0 \r\n");
+    PutTestFile(MacroDir() + "still.mcr", "103 1 \r\n");
+    struct Case {
+        const char* macro;
+        QString doc;
+        bool eof;
+        int n, max;
+        QString text;
+    };
+    const Case cases[] = {
+        {"x", "", false, 0, 0, ""},
+        {"x", "", false, 3, 0, "xxx"},
+        {"x", "one", true, 0, 0, "xone"},                 // one line: played once
+        {"down", "a\r\nb\r\nc", true, 0, 0, "-a\r\n-b\r\n-c"},
+        {"down", "a\r\nb\r\nc", true, 0, 2, "-a\r\n-b\r\nc"},
+        {"still", "a\r\nb", true, 0, 0, "a\r\nb"},        // changes nothing: ends at once
+    };
+    for (const Case& c : cases) {
+        Memo->SetText(c.doc);
+        Memo->SetTextCursor(0, 0, true);
+        Form->FMacroName = c.macro;
+        Form->MacroRecorderOf(Memo)->Clear();
+        Form->PlayMacroRepeated(c.eof, c.n, c.max);
+        EXPECT_EQ(Memo->MemoText().replace("\n", "\r\n").replace("\r\r\n", "\r\n"), c.text) << c.macro;
+        EXPECT_FALSE(Form->FMacroRepeating);
+    }
+}
+
+TEST_F(TMacroFixture, InsertTagWrapsAndRecords)
+{
+    struct Case {
+        QString doc;
+        int x1, x2, dn, dx;
+        QString text;
+        int caret;
+    };
+    const Case cases[] = {
+        {"x", 0, 1, 4, -1, "[b]x[/b]", 4},
+        {"", 0, 0, 4, -1, "[b][/b]", 3},
+        {"x", 0, 1, -4, -1, "[b]x[/b]", 4},
+        {"x", 0, 1, 0, -1, "[b][/b]x", 8},
+        {"x", 1, 0, 4, -1, "[b]x[/b]", 4},  // reversed selection
+    };
+    TMacroRecorder* rec = Form->MacroRecorderOf(Memo);
+    ASSERT_TRUE(rec);
+    for (const Case& c : cases) {
+        Memo->SetText(c.doc);
+        if (c.x1 != c.x2)
+            Memo->SetSelection2(c.x1, 0, c.x2, 0, false, false);
+        else
+            Memo->SetTextCursor(c.x1, 0, true);
+        rec->Clear();
+        Memo->SetRecordMacro(true);
+        Form->Helper()->InsertTag("[b][/b]", c.dn, c.dx);
+        Memo->SetRecordMacro(false);
+        EXPECT_EQ(Memo->MemoText(), c.text);
+        EXPECT_EQ(Memo->CurX(), c.caret) << c.text.toStdString();
+        ASSERT_EQ(rec->ItemCount(), 1);
+        EXPECT_EQ(rec->Items()[0], MacroStoredLine(cmdInsertTag, c.caret, c.text));
+    }
+    // Each line over three lines: three steps; nothing while a macro is recorded.
+    Memo->SetText("a\r\nb\r\nc");
+    Memo->SetSelection2(0, 2, 1, 0, false, false);
+    rec->Clear();
+    Memo->SetRecordMacro(true);
+    Form->Helper()->InsertTagOnEachLine("<li></li>", 5, -1);
+    Memo->SetRecordMacro(false);
+    EXPECT_EQ(Memo->LineText(0), "<li>a</li>");
+    EXPECT_EQ(Memo->LineText(2), "<li>c</li>");
+    EXPECT_EQ(rec->ItemCount(), 3);
+    Form->FMacroRecording = true;
+    Form->Helper()->InsertTagOnEachLine("<li></li>", 5, -1);
+    Form->FMacroRecording = false;
+    EXPECT_EQ(Memo->LineText(0), "<li>a</li>") << "nothing while recording";
+    // The focused document editor; nil without one.
+    Memo->setFocus();
+    QApplication::processEvents();
+    if (QApplication::focusWidget() == Memo) EXPECT_EQ(Form->Helper()->GetFocusedMemoControl(), Memo);
+    Memo->SetTerminalMode(true);
+    EXPECT_EQ(Form->Helper()->GetFocusedMemoControl(), nullptr);
+    Memo->SetTerminalMode(false);
+}
+
+}  // namespace MainFormMacrosTest
