@@ -317,6 +317,25 @@ void TRegExWorkbenchForm::BuildWindow()
     Pages->addTab(listPage, Text("Misc", "342", "List"));
     connect(btnList, &QPushButton::clicked, this, [this] { List(); });
 
+    // Ctrl+Tab and Ctrl+Page Down show the next page, with Shift and Ctrl+Page Up the one before, from any field.
+    auto pageKeys = [this](const QList<QKeySequence>& Keys, int Step) {
+        auto* a = new QAction(this);
+        a->setShortcuts(Keys);
+        a->setShortcutContext(Qt::WindowShortcut);
+        connect(a, &QAction::triggered, this,
+                [this, Step] { Pages->setCurrentIndex((Pages->currentIndex() + Step + 3) % 3); });
+        addAction(a);
+    };
+    pageKeys({QKeySequence(Qt::CTRL | Qt::Key_Tab), QKeySequence(Qt::CTRL | Qt::Key_PageDown)}, 1);
+    for (const bool back : {false, true}) {
+        auto* f6 = new QAction(this);
+        f6->setShortcut(back ? QKeySequence(Qt::SHIFT | Qt::Key_F6) : QKeySequence(Qt::Key_F6));
+        f6->setShortcutContext(Qt::WindowShortcut);
+        connect(f6, &QAction::triggered, this, [this, back] { FocusNextField(back); });
+        addAction(f6);
+    }
+    pageKeys({QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Backtab), QKeySequence(Qt::CTRL | Qt::Key_PageUp)}, -1);
+
     // One offset for the three boxes: a page shown takes the Find box's value; its own box's change goes back.
     connect(Pages, &QTabWidget::currentChanged, this, [this](int Index) {
         if (Index == 1) CopyOffset(edtStartOffset, edtStartOffsetReplace);
@@ -371,6 +390,7 @@ void TRegExWorkbenchForm::showEvent(QShowEvent* Event)
     FShown = true;
     Pages->setCurrentIndex(0);
     LoadLibrary();
+    MemoSubject->setFocus();
 }
 
 void TRegExWorkbenchForm::closeEvent(QCloseEvent* Event)
@@ -404,8 +424,10 @@ bool TRegExWorkbenchForm::eventFilter(QObject* Watched, QEvent* Event)
             (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)) {
             if (key->modifiers() & Qt::ControlModifier) {
                 field->insertPlainText(QStringLiteral("\n"));
-            } else if (Pages->currentIndex() == 0) {
-                btnFind->click();
+            } else {
+                // The default button of the page shown: Find, Replace or List.
+                QPushButton* b[] = {btnFind, btnReplace, btnList};
+                b[std::clamp(Pages->currentIndex(), 0, 2)]->click();
             }
             return true;
         }
@@ -439,7 +461,13 @@ void TRegExWorkbenchForm::FocusNextField(bool Back)
     for (QPlainTextEdit* f : FFields)
         if (f->isVisible() && f->isEnabled()) order << f;
     const qsizetype at = order.indexOf(qobject_cast<QPlainTextEdit*>(focusWidget()));
-    if (order.size() < 2 || at < 0) return;
+    if (order.isEmpty()) return;
+    // From outside the fields (the library, a page's box) to the text field.
+    if (at < 0) {
+        order.first()->setFocus(Qt::TabFocusReason);
+        return;
+    }
+    if (order.size() < 2) return;
     order[(at + (Back ? order.size() - 1 : 1)) % order.size()]->setFocus(Qt::TabFocusReason);
 }
 

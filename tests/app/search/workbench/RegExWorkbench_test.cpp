@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QDir>
+#include <QTest>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -170,6 +172,60 @@ TEST(RegExWorkbench, TheEdgeCases)
     // Replace still replaces both.
     b.Form->Replace();
     EXPECT_EQ(b.Form->memoReplaceResult->toPlainText(), QStringLiteral("(1) [a]X(2) [a]"));
+}
+
+TEST(RegExWorkbench, APatternErrorIsLightRedAndTheWindowStaysUsable)
+{
+    TBench b;
+    b.Set(QStringLiteral("ab"), QStringLiteral("("));
+    b.Form->Find();
+    EXPECT_TRUE(b.Form->StatusText().startsWith(QStringLiteral("Match Pattern error: ")));
+    EXPECT_TRUE(b.Form->StatusIsError());
+    EXPECT_EQ(b.Form->Status->palette().color(QPalette::Window), QColor(0xFF, 0x88, 0x88));
+    EXPECT_EQ(TRegExWorkbenchForm::ErrorColor(), QColor(0xFF, 0x88, 0x88));
+    b.Form->memoMatchPattern->setPlainText(QStringLiteral("a"));
+    b.Form->Find();
+    EXPECT_EQ(b.Form->StatusText(), QStringLiteral("Matched 1x"));
+    EXPECT_NE(b.Form->Status->palette().color(QPalette::Window), TRegExWorkbenchForm::ErrorColor());
+}
+
+TEST(RegExWorkbench, KeysOfTheFields)
+{
+    TBench b;
+    b.Set(QStringLiteral("ab"), QString());
+    QApplication::setActiveWindow(b.Form.get());
+    b.Form->memoMatchPattern->setFocus();
+    QTest::keyClicks(b.Form->memoMatchPattern, QStringLiteral("[ab]"));
+    // Ctrl+Enter types a line break; Enter presses the page's button.
+    QTest::keyClick(b.Form->memoMatchPattern, Qt::Key_Return, Qt::ControlModifier);
+    EXPECT_EQ(b.Form->memoMatchPattern->toPlainText(), QStringLiteral("[ab]\n"));
+    QTest::keyClick(b.Form->memoMatchPattern, Qt::Key_Backspace);
+    QTest::keyClick(b.Form->memoMatchPattern, Qt::Key_Return);
+    EXPECT_EQ(b.Form->StatusText(), QStringLiteral("Matched 1x"));
+    b.Form->Pages->setCurrentIndex(1);
+    QTest::keyClick(b.Form->memoMatchPattern, Qt::Key_Return);
+    EXPECT_EQ(b.Form->memoReplaceResult->toPlainText(), QStringLiteral("(1) [a](2) [b]"));
+    // F6 to the next text field, Shift+F6 back, wrapping around.
+    b.Form->memoMatchPattern->setFocus();
+    QTest::keyClick(b.Form->memoMatchPattern, Qt::Key_F6);
+    EXPECT_EQ(QApplication::focusWidget(), b.Form->memoFormatPattern);
+    QTest::keyClick(b.Form->memoFormatPattern, Qt::Key_F6);
+    EXPECT_EQ(QApplication::focusWidget(), b.Form->memoReplaceResult);
+    QTest::keyClick(b.Form->memoReplaceResult, Qt::Key_F6);
+    EXPECT_EQ(QApplication::focusWidget(), b.Form->MemoSubject);
+    QTest::keyClick(b.Form->MemoSubject, Qt::Key_F6, Qt::ShiftModifier);
+    EXPECT_EQ(QApplication::focusWidget(), b.Form->memoReplaceResult);
+    // Ctrl+A selects all.
+    QTest::keyClick(b.Form->memoReplaceResult, Qt::Key_A, Qt::ControlModifier);
+    EXPECT_EQ(b.Form->memoReplaceResult->textCursor().selectedText(), QStringLiteral("(1) [a](2) [b]"));
+    // The label panel of the focused field shows the selection colours.
+    b.Form->MemoSubject->setFocus();
+    QApplication::processEvents();
+    QLabel* label = nullptr;
+    for (QLabel* l : b.Form->findChildren<QLabel*>())
+        if (l->text() == QStringLiteral("Text")) label = l;
+    ASSERT_TRUE(label);
+    EXPECT_EQ(label->palette().color(QPalette::Window), b.Form->palette().color(QPalette::Highlight));
 }
 
 TEST(RegExWorkbench, ReplaceAndListWithTheDefaultPattern)
