@@ -1,5 +1,6 @@
 #include "RegExWorkbench.h"
 
+#include "ListResultView.h"
 #include "app/search/fields/SearchExpressions.h"
 
 #include <QAction>
@@ -313,7 +314,11 @@ void TRegExWorkbenchForm::BuildWindow()
     btnList->setObjectName(QStringLiteral("btnList"));
     listRow->addWidget(btnList);
     listRow->addStretch(1);
-    listLayout->addWidget(result(listPage, memoListResult, "memoListResult", false), 1);
+    memoListResult = new TListResultView(listPage);
+    memoListResult->setObjectName(QStringLiteral("memoListResult"));
+    FFields << memoListResult;
+    memoListResult->installEventFilter(this);
+    listLayout->addWidget(memoListResult, 1);
     Pages->addTab(listPage, Text("Misc", "342", "List"));
     connect(btnList, &QPushButton::clicked, this, [this] { List(); });
 
@@ -369,7 +374,7 @@ void TRegExWorkbenchForm::BuildWindow()
     memoMatchPattern->setPlainText(PerlRegEx.RegEx());
     FLoading = false;
 
-    for (QPlainTextEdit* f : FFields) {
+    for (QPlainTextEdit* f : {MemoSubject, memoMatchPattern, memoFormatPattern, memoReplaceResult}) {
         f->installEventFilter(this);
         if (!f->isReadOnly()) connect(f, &QPlainTextEdit::textChanged, this, [this, f] { FieldChanged(f); });
     }
@@ -407,8 +412,9 @@ bool TRegExWorkbenchForm::eventFilter(QObject* Watched, QEvent* Event)
         CaretLabelClicked();
         return true;
     }
-    auto* field = qobject_cast<QPlainTextEdit*>(Watched);
+    auto* field = qobject_cast<QWidget*>(Watched);
     if (!field || !FFields.contains(field)) return QWidget::eventFilter(Watched, Event);
+    auto* edit = qobject_cast<QPlainTextEdit*>(field);
     switch (Event->type()) {
     case QEvent::KeyPress: {
         auto* key = static_cast<QKeyEvent*>(Event);
@@ -417,13 +423,16 @@ bool TRegExWorkbenchForm::eventFilter(QObject* Watched, QEvent* Event)
             return true;
         }
         if (key->matches(QKeySequence::SelectAll)) {
-            field->selectAll();
+            if (edit)
+                edit->selectAll();
+            else
+                memoListResult->selectAll();
             return true;
         }
         if ((field == memoMatchPattern || field == memoFormatPattern) &&
             (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)) {
             if (key->modifiers() & Qt::ControlModifier) {
-                field->insertPlainText(QStringLiteral("\n"));
+                edit->insertPlainText(QStringLiteral("\n"));
             } else {
                 // The default button of the page shown: Find, Replace or List.
                 QPushButton* b[] = {btnFind, btnReplace, btnList};
@@ -457,10 +466,10 @@ bool TRegExWorkbenchForm::eventFilter(QObject* Watched, QEvent* Event)
 
 void TRegExWorkbenchForm::FocusNextField(bool Back)
 {
-    QList<QPlainTextEdit*> order;
-    for (QPlainTextEdit* f : FFields)
+    QList<QWidget*> order;
+    for (QWidget* f : FFields)
         if (f->isVisible() && f->isEnabled()) order << f;
-    const qsizetype at = order.indexOf(qobject_cast<QPlainTextEdit*>(focusWidget()));
+    const qsizetype at = order.indexOf(focusWidget());
     if (order.isEmpty()) return;
     // From outside the fields (the library, a page's box) to the text field.
     if (at < 0) {
@@ -624,7 +633,7 @@ void TRegExWorkbenchForm::List()
         return;
     }
     FListResult = out;
-    SetFieldText(memoListResult, out);
+    memoListResult->SetText(out);
     SetStatus(Text("Misc", "349", "List Done"), false);
 }
 
@@ -829,7 +838,7 @@ void TRegExWorkbenchForm::NewExpression()
     lvMatchResults->clear();
     btnFindNext->setEnabled(false);
     memoReplaceResult->clear();
-    memoListResult->clear();
+    memoListResult->Clear();
     MemoSubject->clear();
     memoFormatPattern->clear();
     memoMatchPattern->setPlainText(PerlRegEx.RegEx());

@@ -1,6 +1,7 @@
 // The regular-expression workbench offscreen: Find, Find Next, Replace and List with their statuses, the start
 // offset, the placeholders, and the library (loading, Add, Save, Delete, rename, bad and missing files).
 #include "app/search/workbench/RegExWorkbench.h"
+#include "app/search/workbench/ListResultView.h"
 #include "app/search/fields/SearchExpressions.h"
 
 #include <gtest/gtest.h>
@@ -239,7 +240,14 @@ TEST(RegExWorkbench, ReplaceAndListWithTheDefaultPattern)
     b.Form->Pages->setCurrentIndex(2);
     b.Form->List();
     EXPECT_EQ(b.Form->ListResult(), QStringLiteral("(1) [a]\r\n(2) [b]\r\n"));
-    EXPECT_EQ(b.Form->memoListResult->toPlainText(), QStringLiteral("(1) [a]\n(2) [b]\n"));
+    ASSERT_EQ(b.Form->memoListResult->LineCount(), 2);
+    EXPECT_EQ(b.Form->memoListResult->Line(1), QStringLiteral("(2) [b]"));
+    b.Form->memoListResult->selectAll();
+    EXPECT_EQ(b.Form->memoListResult->SelectedText(), QStringLiteral("(1) [a]\r\n(2) [b]\r\n"));
+    b.Form->memoListResult->clearSelection();
+    b.Form->memoListResult->selectionModel()->select(b.Form->memoListResult->model()->index(1, 0),
+                                                     QItemSelectionModel::Select);
+    EXPECT_EQ(b.Form->memoListResult->SelectedText(), QStringLiteral("(2) [b]\r\n"));
     EXPECT_EQ(b.Form->StatusText(), QStringLiteral("List Done"));
 }
 
@@ -272,7 +280,7 @@ TEST(RegExWorkbench, ReplaceAndListStopWithTheirPreparingStep)
     b.Form->List();
     ASSERT_FALSE(b.Form->memoReplaceResult->toPlainText().isEmpty());
     const QString replaced = b.Form->memoReplaceResult->toPlainText();
-    const QString listed = b.Form->memoListResult->toPlainText();
+    const QString listed = b.Form->memoListResult->Text();
     // A bad offset: its status stays, the results of the earlier run are not touched or shown anew.
     b.Form->MemoSubject->setPlainText(QStringLiteral("aaaa"));
     b.Form->edtStartOffset->setText(QStringLiteral("0"));
@@ -281,7 +289,7 @@ TEST(RegExWorkbench, ReplaceAndListStopWithTheirPreparingStep)
     EXPECT_TRUE(b.Form->StatusText().contains(QStringLiteral("not a valid integer")));
     EXPECT_EQ(b.Form->memoReplaceResult->toPlainText(), replaced);
     b.Form->List();
-    EXPECT_EQ(b.Form->memoListResult->toPlainText(), listed);
+    EXPECT_EQ(b.Form->memoListResult->Text(), listed);
     // An empty find field: nothing at all.
     b.Form->edtStartOffset->setText(QStringLiteral("1"));
     b.Form->memoMatchPattern->clear();
@@ -291,7 +299,7 @@ TEST(RegExWorkbench, ReplaceAndListStopWithTheirPreparingStep)
     // List without a match keeps its field and says so.
     b.Form->memoMatchPattern->setPlainText(QStringLiteral("z"));
     b.Form->List();
-    EXPECT_EQ(b.Form->memoListResult->toPlainText(), listed);
+    EXPECT_EQ(b.Form->memoListResult->Text(), listed);
     EXPECT_EQ(b.Form->StatusText(), QStringLiteral("No match: nothing to list"));
     // Replace without a match shows the unchanged text.
     b.Form->Replace();
