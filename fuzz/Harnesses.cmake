@@ -4,8 +4,8 @@
 set(QV_FUZZ_TARGETS
   ini_profile ini_mem syntax completion_json text_load scanner
   html_convert url_codec editorconfig file_info password_header session_frame
-  diff_file tool_items color_theme lsp_json expression dock_layout ftp_listing project_files settings_archive regex_library)
   diff_file tool_items color_theme lsp_json expression dock_layout ftp_listing project_files settings_archive
+  regex_library
   macro_file)
 set(QV_FUZZ_LIBS_ini_profile qv_common)
 set(QV_FUZZ_LIBS_ini_mem qv_common)

@@ -7,7 +7,7 @@ SUDO=""
 PKGS=(
   build-essential g++ cmake ninja-build ccache mold pkg-config git
   qt6-base-dev qt6-base-dev-tools qt6-5compat-dev libgl-dev
-  libicu-dev libuchardet-dev libpcre2-dev
+  libicu-dev libuchardet-dev libpcre2-dev pcre2-utils
   libhunspell-dev zlib1g-dev libjpeg-dev libssl-dev libcurl4-openssl-dev
   libssh-dev nettle-dev libcmark-dev libarchive-dev librhash-dev
   googletest libgtest-dev libgmock-dev libbenchmark-dev

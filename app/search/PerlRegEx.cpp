@@ -26,6 +26,7 @@ void TPerlRegEx::Compile()
     if (MultiLine) options |= QvPcre::MultiLine;
     if (FMatcher && FCompiled == FPattern && FCompiledOptions == options) return;
     FMatcher.reset();
+    FExpander.reset();
     if (!FCode.Compile(FPattern, options)) {
         QString message = FCode.ErrorMessage();
         if (FCode.ErrorOffset() >= 0) message += QStringLiteral(" at offset %1").arg(FCode.ErrorOffset());
@@ -102,9 +103,12 @@ QString TPerlRegEx::ReplaceAll()
 QString TPerlRegEx::ComputeReplacement() const
 {
     if (!FFound) return {};
-    TReplaceExpander expander(FReplacement, FCode.CaptureCount());
-    if (OnPlaceholderCount || OnPlaceholderNow) UsePlaceholders(expander, OnPlaceholderCount, OnPlaceholderNow);
-    QString out = expander.Expand(FSubject, *FMatcher);
+    if (!FExpander) {
+        FExpander = std::make_unique<TReplaceExpander>(FReplacement, FCode.CaptureCount());
+        // The hooks as set now; they are asked at each expansion.
+        if (OnPlaceholderCount || OnPlaceholderNow) UsePlaceholders(*FExpander, OnPlaceholderCount, OnPlaceholderNow);
+    }
+    QString out = FExpander->Expand(FSubject, *FMatcher);
     if (OnReplace) OnReplace(out);
     return out;
 }

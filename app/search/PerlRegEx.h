@@ -25,7 +25,11 @@ public:
     // Compiles again only when the pattern or the options changed since the last compile.
     void SetRegEx(const QString& Pattern);
     const QString& RegEx() const { return FPattern; }
-    void SetReplacement(const QString& Replacement) { FReplacement = Replacement; }
+    void SetReplacement(const QString& Replacement)
+    {
+        FReplacement = Replacement;
+        FExpander.reset();
+    }
     const QString& Replacement() const { return FReplacement; }
     // The subject is copied; matching stops at Stop characters (-1: the whole subject).
     void SetSubject(const QString& Subject, qsizetype Stop = -1);
@@ -50,6 +54,7 @@ public:
     // pattern's literal parts (when OnPlaceholderCount or OnPlaceholderNow is set), then the OnReplace hook.
     QString ComputeReplacement() const;
     std::function<void(QString& Replacement)> OnReplace;
+    // Set before the first replacement: the parsed replacement keeps the hooks it was made with.
     std::function<int()> OnPlaceholderCount;
     std::function<QDateTime()> OnPlaceholderNow;
     // Every match of the whole subject from its first character replaced, each through ComputeReplacement;
@@ -64,6 +69,8 @@ private:
     QvPcre FCode;
     std::unique_ptr<QvPcreMatcher> FMatcher;
     QString FPattern, FCompiled, FReplacement, FSubject;
+    // The parsed replacement, kept while the replacement and the compiled pattern stay.
+    mutable std::unique_ptr<TReplaceExpander> FExpander;
     uint32_t FCompiledOptions = 0;
     qsizetype FStop = -1;
     bool FFound = false;

@@ -1,5 +1,6 @@
 #include "RegExWorkbench.h"
 
+#include "ListResultView.h"
 #include "app/search/fields/SearchExpressions.h"
 
 #include <QAction>
@@ -313,9 +314,32 @@ void TRegExWorkbenchForm::BuildWindow()
     btnList->setObjectName(QStringLiteral("btnList"));
     listRow->addWidget(btnList);
     listRow->addStretch(1);
-    listLayout->addWidget(result(listPage, memoListResult, "memoListResult", false), 1);
+    memoListResult = new TListResultView(listPage);
+    memoListResult->setObjectName(QStringLiteral("memoListResult"));
+    FFields << memoListResult;
+    memoListResult->installEventFilter(this);
+    listLayout->addWidget(memoListResult, 1);
     Pages->addTab(listPage, Text("Misc", "342", "List"));
     connect(btnList, &QPushButton::clicked, this, [this] { List(); });
+
+    // Ctrl+Tab and Ctrl+Page Down show the next page, with Shift and Ctrl+Page Up the one before, from any field.
+    auto pageKeys = [this](const QList<QKeySequence>& Keys, int Step) {
+        auto* a = new QAction(this);
+        a->setShortcuts(Keys);
+        a->setShortcutContext(Qt::WindowShortcut);
+        connect(a, &QAction::triggered, this,
+                [this, Step] { Pages->setCurrentIndex((Pages->currentIndex() + Step + 3) % 3); });
+        addAction(a);
+    };
+    pageKeys({QKeySequence(Qt::CTRL | Qt::Key_Tab), QKeySequence(Qt::CTRL | Qt::Key_PageDown)}, 1);
+    for (const bool back : {false, true}) {
+        auto* f6 = new QAction(this);
+        f6->setShortcut(back ? QKeySequence(Qt::SHIFT | Qt::Key_F6) : QKeySequence(Qt::Key_F6));
+        f6->setShortcutContext(Qt::WindowShortcut);
+        connect(f6, &QAction::triggered, this, [this, back] { FocusNextField(back); });
+        addAction(f6);
+    }
+    pageKeys({QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Backtab), QKeySequence(Qt::CTRL | Qt::Key_PageUp)}, -1);
 
     // One offset for the three boxes: a page shown takes the Find box's value; its own box's change goes back.
     connect(Pages, &QTabWidget::currentChanged, this, [this](int Index) {
@@ -350,7 +374,7 @@ void TRegExWorkbenchForm::BuildWindow()
     memoMatchPattern->setPlainText(PerlRegEx.RegEx());
     FLoading = false;
 
-    for (QPlainTextEdit* f : FFields) {
+    for (QPlainTextEdit* f : {MemoSubject, memoMatchPattern, memoFormatPattern, memoReplaceResult}) {
         f->installEventFilter(this);
         if (!f->isReadOnly()) connect(f, &QPlainTextEdit::textChanged, this, [this, f] { FieldChanged(f); });
     }
@@ -371,6 +395,7 @@ void TRegExWorkbenchForm::showEvent(QShowEvent* Event)
     FShown = true;
     Pages->setCurrentIndex(0);
     LoadLibrary();
+    MemoSubject->setFocus();
 }
 
 void TRegExWorkbenchForm::closeEvent(QCloseEvent* Event)
@@ -387,8 +412,9 @@ bool TRegExWorkbenchForm::eventFilter(QObject* Watched, QEvent* Event)
         CaretLabelClicked();
         return true;
     }
-    auto* field = qobject_cast<QPlainTextEdit*>(Watched);
+    auto* field = qobject_cast<QWidget*>(Watched);
     if (!field || !FFields.contains(field)) return QWidget::eventFilter(Watched, Event);
+    auto* edit = qobject_cast<QPlainTextEdit*>(field);
     switch (Event->type()) {
     case QEvent::KeyPress: {
         auto* key = static_cast<QKeyEvent*>(Event);
@@ -397,15 +423,20 @@ bool TRegExWorkbenchForm::eventFilter(QObject* Watched, QEvent* Event)
             return true;
         }
         if (key->matches(QKeySequence::SelectAll)) {
-            field->selectAll();
+            if (edit)
+                edit->selectAll();
+            else
+                memoListResult->selectAll();
             return true;
         }
         if ((field == memoMatchPattern || field == memoFormatPattern) &&
             (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)) {
             if (key->modifiers() & Qt::ControlModifier) {
-                field->insertPlainText(QStringLiteral("\n"));
-            } else if (Pages->currentIndex() == 0) {
-                btnFind->click();
+                edit->insertPlainText(QStringLiteral("\n"));
+            } else {
+                // The default button of the page shown: Find, Replace or List.
+                QPushButton* b[] = {btnFind, btnReplace, btnList};
+                b[std::clamp(Pages->currentIndex(), 0, 2)]->click();
             }
             return true;
         }
@@ -435,11 +466,17 @@ bool TRegExWorkbenchForm::eventFilter(QObject* Watched, QEvent* Event)
 
 void TRegExWorkbenchForm::FocusNextField(bool Back)
 {
-    QList<QPlainTextEdit*> order;
-    for (QPlainTextEdit* f : FFields)
+    QList<QWidget*> order;
+    for (QWidget* f : FFields)
         if (f->isVisible() && f->isEnabled()) order << f;
-    const qsizetype at = order.indexOf(qobject_cast<QPlainTextEdit*>(focusWidget()));
-    if (order.size() < 2 || at < 0) return;
+    const qsizetype at = order.indexOf(focusWidget());
+    if (order.isEmpty()) return;
+    // From outside the fields (the library, a page's box) to the text field.
+    if (at < 0) {
+        order.first()->setFocus(Qt::TabFocusReason);
+        return;
+    }
+    if (order.size() < 2) return;
     order[(at + (Back ? order.size() - 1 : 1)) % order.size()]->setFocus(Qt::TabFocusReason);
 }
 
@@ -596,7 +633,7 @@ void TRegExWorkbenchForm::List()
         return;
     }
     FListResult = out;
-    SetFieldText(memoListResult, out);
+    memoListResult->SetText(out);
     SetStatus(Text("Misc", "349", "List Done"), false);
 }
 
@@ -801,7 +838,7 @@ void TRegExWorkbenchForm::NewExpression()
     lvMatchResults->clear();
     btnFindNext->setEnabled(false);
     memoReplaceResult->clear();
-    memoListResult->clear();
+    memoListResult->Clear();
     MemoSubject->clear();
     memoFormatPattern->clear();
     memoMatchPattern->setPlainText(PerlRegEx.RegEx());

@@ -81,7 +81,7 @@ public:
     QPlainTextEdit* memoMatchPattern = nullptr;
     QPlainTextEdit* memoFormatPattern = nullptr;
     QPlainTextEdit* memoReplaceResult = nullptr;
-    QPlainTextEdit* memoListResult = nullptr;
+    class TListResultView* memoListResult = nullptr;
     QLineEdit* edtStartOffset = nullptr;
     QLineEdit* edtStartOffsetReplace = nullptr;
     QLineEdit* edtStartOffsetList = nullptr;
@@ -126,7 +126,7 @@ private:
     IRegExWorkbenchHost& FHost;
     TSearchDialogLook FLook;
     QTreeWidgetItem* FRoot = nullptr;
-    QList<QPlainTextEdit*> FFields;
+    QList<QWidget*> FFields;
     QHash<QObject*, QLabel*> FLabelOf;
     QPointer<QLabel> FHighLightedPanel;
     QPalette FHighLightSaved;

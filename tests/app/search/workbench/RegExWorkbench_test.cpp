@@ -1,11 +1,14 @@
 // The regular-expression workbench offscreen: Find, Find Next, Replace and List with their statuses, the start
 // offset, the placeholders, and the library (loading, Add, Save, Delete, rename, bad and missing files).
 #include "app/search/workbench/RegExWorkbench.h"
+#include "app/search/workbench/ListResultView.h"
 #include "app/search/fields/SearchExpressions.h"
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QDir>
+#include <QTest>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -172,6 +175,60 @@ TEST(RegExWorkbench, TheEdgeCases)
     EXPECT_EQ(b.Form->memoReplaceResult->toPlainText(), QStringLiteral("(1) [a]X(2) [a]"));
 }
 
+TEST(RegExWorkbench, APatternErrorIsLightRedAndTheWindowStaysUsable)
+{
+    TBench b;
+    b.Set(QStringLiteral("ab"), QStringLiteral("("));
+    b.Form->Find();
+    EXPECT_TRUE(b.Form->StatusText().startsWith(QStringLiteral("Match Pattern error: ")));
+    EXPECT_TRUE(b.Form->StatusIsError());
+    EXPECT_EQ(b.Form->Status->palette().color(QPalette::Window), QColor(0xFF, 0x88, 0x88));
+    EXPECT_EQ(TRegExWorkbenchForm::ErrorColor(), QColor(0xFF, 0x88, 0x88));
+    b.Form->memoMatchPattern->setPlainText(QStringLiteral("a"));
+    b.Form->Find();
+    EXPECT_EQ(b.Form->StatusText(), QStringLiteral("Matched 1x"));
+    EXPECT_NE(b.Form->Status->palette().color(QPalette::Window), TRegExWorkbenchForm::ErrorColor());
+}
+
+TEST(RegExWorkbench, KeysOfTheFields)
+{
+    TBench b;
+    b.Set(QStringLiteral("ab"), QString());
+    QApplication::setActiveWindow(b.Form.get());
+    b.Form->memoMatchPattern->setFocus();
+    QTest::keyClicks(b.Form->memoMatchPattern, QStringLiteral("[ab]"));
+    // Ctrl+Enter types a line break; Enter presses the page's button.
+    QTest::keyClick(b.Form->memoMatchPattern, Qt::Key_Return, Qt::ControlModifier);
+    EXPECT_EQ(b.Form->memoMatchPattern->toPlainText(), QStringLiteral("[ab]\n"));
+    QTest::keyClick(b.Form->memoMatchPattern, Qt::Key_Backspace);
+    QTest::keyClick(b.Form->memoMatchPattern, Qt::Key_Return);
+    EXPECT_EQ(b.Form->StatusText(), QStringLiteral("Matched 1x"));
+    b.Form->Pages->setCurrentIndex(1);
+    QTest::keyClick(b.Form->memoMatchPattern, Qt::Key_Return);
+    EXPECT_EQ(b.Form->memoReplaceResult->toPlainText(), QStringLiteral("(1) [a](2) [b]"));
+    // F6 to the next text field, Shift+F6 back, wrapping around.
+    b.Form->memoMatchPattern->setFocus();
+    QTest::keyClick(b.Form->memoMatchPattern, Qt::Key_F6);
+    EXPECT_EQ(QApplication::focusWidget(), b.Form->memoFormatPattern);
+    QTest::keyClick(b.Form->memoFormatPattern, Qt::Key_F6);
+    EXPECT_EQ(QApplication::focusWidget(), b.Form->memoReplaceResult);
+    QTest::keyClick(b.Form->memoReplaceResult, Qt::Key_F6);
+    EXPECT_EQ(QApplication::focusWidget(), b.Form->MemoSubject);
+    QTest::keyClick(b.Form->MemoSubject, Qt::Key_F6, Qt::ShiftModifier);
+    EXPECT_EQ(QApplication::focusWidget(), b.Form->memoReplaceResult);
+    // Ctrl+A selects all.
+    QTest::keyClick(b.Form->memoReplaceResult, Qt::Key_A, Qt::ControlModifier);
+    EXPECT_EQ(b.Form->memoReplaceResult->textCursor().selectedText(), QStringLiteral("(1) [a](2) [b]"));
+    // The label panel of the focused field shows the selection colours.
+    b.Form->MemoSubject->setFocus();
+    QApplication::processEvents();
+    QLabel* label = nullptr;
+    for (QLabel* l : b.Form->findChildren<QLabel*>())
+        if (l->text() == QStringLiteral("Text")) label = l;
+    ASSERT_TRUE(label);
+    EXPECT_EQ(label->palette().color(QPalette::Window), b.Form->palette().color(QPalette::Highlight));
+}
+
 TEST(RegExWorkbench, ReplaceAndListWithTheDefaultPattern)
 {
     TBench b;
@@ -183,7 +240,14 @@ TEST(RegExWorkbench, ReplaceAndListWithTheDefaultPattern)
     b.Form->Pages->setCurrentIndex(2);
     b.Form->List();
     EXPECT_EQ(b.Form->ListResult(), QStringLiteral("(1) [a]\r\n(2) [b]\r\n"));
-    EXPECT_EQ(b.Form->memoListResult->toPlainText(), QStringLiteral("(1) [a]\n(2) [b]\n"));
+    ASSERT_EQ(b.Form->memoListResult->LineCount(), 2);
+    EXPECT_EQ(b.Form->memoListResult->Line(1), QStringLiteral("(2) [b]"));
+    b.Form->memoListResult->selectAll();
+    EXPECT_EQ(b.Form->memoListResult->SelectedText(), QStringLiteral("(1) [a]\r\n(2) [b]\r\n"));
+    b.Form->memoListResult->clearSelection();
+    b.Form->memoListResult->selectionModel()->select(b.Form->memoListResult->model()->index(1, 0),
+                                                     QItemSelectionModel::Select);
+    EXPECT_EQ(b.Form->memoListResult->SelectedText(), QStringLiteral("(2) [b]\r\n"));
     EXPECT_EQ(b.Form->StatusText(), QStringLiteral("List Done"));
 }
 
@@ -216,7 +280,7 @@ TEST(RegExWorkbench, ReplaceAndListStopWithTheirPreparingStep)
     b.Form->List();
     ASSERT_FALSE(b.Form->memoReplaceResult->toPlainText().isEmpty());
     const QString replaced = b.Form->memoReplaceResult->toPlainText();
-    const QString listed = b.Form->memoListResult->toPlainText();
+    const QString listed = b.Form->memoListResult->Text();
     // A bad offset: its status stays, the results of the earlier run are not touched or shown anew.
     b.Form->MemoSubject->setPlainText(QStringLiteral("aaaa"));
     b.Form->edtStartOffset->setText(QStringLiteral("0"));
@@ -225,7 +289,7 @@ TEST(RegExWorkbench, ReplaceAndListStopWithTheirPreparingStep)
     EXPECT_TRUE(b.Form->StatusText().contains(QStringLiteral("not a valid integer")));
     EXPECT_EQ(b.Form->memoReplaceResult->toPlainText(), replaced);
     b.Form->List();
-    EXPECT_EQ(b.Form->memoListResult->toPlainText(), listed);
+    EXPECT_EQ(b.Form->memoListResult->Text(), listed);
     // An empty find field: nothing at all.
     b.Form->edtStartOffset->setText(QStringLiteral("1"));
     b.Form->memoMatchPattern->clear();
@@ -235,7 +299,7 @@ TEST(RegExWorkbench, ReplaceAndListStopWithTheirPreparingStep)
     // List without a match keeps its field and says so.
     b.Form->memoMatchPattern->setPlainText(QStringLiteral("z"));
     b.Form->List();
-    EXPECT_EQ(b.Form->memoListResult->toPlainText(), listed);
+    EXPECT_EQ(b.Form->memoListResult->Text(), listed);
     EXPECT_EQ(b.Form->StatusText(), QStringLiteral("No match: nothing to list"));
     // Replace without a match shows the unchanged text.
     b.Form->Replace();
