@@ -326,6 +326,12 @@ QList<TClipLibrary::TProblem> TClipLibrary::Load() {
     return problems;
 }
 
+QString TClipLibrary::ProblemMessage(const TProblem& P, const QString& Format) {
+    return QString(Format).replace(QLatin1String("%1"), QDir::toNativeSeparators(P.FileName))
+        .replace(QLatin1String("%2"), QString::number(P.Line))
+        .replace(QLatin1String("%3"), P.Error);
+}
+
 void TClipLibrary::Save(bool UserChange) {
     using namespace Clips;
     QByteArray clipBuf, abbrBuf, snipBuf;
@@ -337,7 +343,7 @@ void TClipLibrary::Save(bool UserChange) {
     std::function<void(QXmlStreamWriter&, const TClipNode&)> write = [&](QXmlStreamWriter& w, const TClipNode& n) {
         ++counter;
         w.writeStartElement(QStringLiteral("item"));
-        const TTreeData& d = n.Data;
+        const Clips::TTreeData& d = n.Data;
         const int k = n.Kind;
         if (IsFolderKind(k)) {
             const QString id = u'#' + QString::number(counter);

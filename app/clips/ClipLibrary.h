@@ -37,16 +37,19 @@ bool IsFolderKind(int Kind);
 
 }  // namespace Clips
 
+namespace Clips {
+// The data of one clip library node (the project tree has a TTreeData of its own).
 struct TTreeData {
     QString FValueA;    // escaped text; "%sel%" where an old file split it in two
     QString FValueB;    // always empty after loading, written back as held
     QString FShortcut;  // key text of a clip or clip folder
 };
+}  // namespace Clips
 
 struct TClipNode {
     QString Caption;
     int Kind = Clips::ckClip;
-    TTreeData Data;
+    Clips::TTreeData Data;
     TClipNode* Parent = nullptr;
     std::vector<std::unique_ptr<TClipNode>> Children;
 
@@ -106,6 +109,9 @@ public:
     // Clips.XML imports the older one-file-per-clip format. An unreadable file is kept as ".broken" before a
     // backup replaces it; an unreadable Clips.XML marks the clip library as not loaded.
     QList<TProblem> Load();
+    // The message that tells the user of an unreadable library once; Format is the language text with %1 the
+    // file, %2 the line and %3 the reader's message.
+    static QString ProblemMessage(const TProblem& Problem, const QString& Format);
 
     // Writes the tree to the three files and Keys.txt. The first save of a session copies each file that loaded
     // to its ".bak". UserChange false (a save nobody asked for) leaves a clip library that failed to load alone;
