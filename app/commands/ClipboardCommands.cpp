@@ -50,13 +50,15 @@ void TMainCommands::OnMemoClipboard(QString& Text, bool& User) {
     User = true;
 }
 
+TClipboardHistoryOptions TMainCommands::ClipboardHistoryOptions() const {
+    return TClipboardHistoryOptions::Read(FHost.Settings());
+}
+
 void TMainCommands::AddToClipboardHistory(const QString& Text) {
-    // The clipboard history panel takes this over when it exists; until then the newest copies are kept here.
+    // The limits are read at every copy, so that changed options apply from the next entry.
     const QString s = HistoryText(Text);
     if (s.isEmpty()) return;
-    FClipboardList.removeAll(s);
-    FClipboardList.prepend(s);
-    while (FClipboardList.size() > 100) FClipboardList.removeLast();
+    FClipboardHistory.Add(s, ClipboardHistoryOptions());
 }
 
 void TMainCommands::ClipboardChanged() {

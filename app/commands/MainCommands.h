@@ -5,6 +5,7 @@
 
 #include "CommandsHost.h"
 #include "CommandArgs.h"
+#include "app/clips/ClipboardHistory.h"
 
 #include <QKeySequence>
 #include <QList>
@@ -89,7 +90,10 @@ public:
     // Whether the Insert key is held now (the application's key filter keeps it).
     bool FInsertKeyDown = false;
     void KeyEvent(int QtKey, bool Pressed, bool AutoRepeat);
-    QStringList FClipboardList;
+    // The clipboard history (newest first) with its limits from [OptionsEditMisc]; the panel shows it.
+    TClipboardHistory FClipboardHistory;
+    QStringList& FClipboardList = FClipboardHistory.FClipboardList;
+    TClipboardHistoryOptions ClipboardHistoryOptions() const;
 
     // ---- replacement hook and insert state
     int FReplacementCount = 0;

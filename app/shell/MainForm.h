@@ -774,6 +774,13 @@ public:
     void ApplyMenuFontToPopup(QMenu* Popup);
     void LoadLayoutsToMenu();
     void LoadClipShortcuts();
+    // The clipboard history: the panel's maker and the list's change hook, the list read at creation and
+    // written at closing when [OptionsEditMisc] ClipboardSave is on.
+    void BindClipboardHistory();
+    void LoadClipboardHistoryItems();
+    void SaveClipboardHistoryItems(bool WriteEmpty = false);
+    QString ClipboardHistoryFile() const;
+    QPointer<class TQvClipboardHistoryForm> ClipboardHistoryForm;
     void TextClipShortcut(const QKeySequence& Value);
     void UpdateKeyboardCodePage();
     void OpenHighlighterMenuActionExecute();

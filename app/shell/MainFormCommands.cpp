@@ -50,6 +50,7 @@ void TMainForm::SetupCommands() {
         wrap->setMenu(wrapMenu);
         wrap->setPopupMode(QToolButton::MenuButtonPopup);
     }
+    BindClipboardHistory();
     FActionList->InvalidateIdleList();
 }
 

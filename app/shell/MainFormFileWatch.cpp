@@ -7,6 +7,7 @@
 #include "DataFolder.h"
 #include "TimerPool.h"
 
+#include "app/documents/DocumentMemo.h"
 #include "app/documents/EditorConfigForm.h"
 #include "app/documents/ExternalChange.h"
 #include "app/documents/FollowTail.h"

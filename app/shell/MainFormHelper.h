@@ -145,7 +145,7 @@ public:
     TEditListViewType FEditListViewType = elvNone;
     int FUploadResult = 100;
     TOverwriteType FOverwrite = owNone;
-    QStringList FClipboardList, FSyncErrorList, FToolList, FRemoteFileList;
+    QStringList FSyncErrorList, FToolList, FRemoteFileList;
     std::unique_ptr<TMemIniFileW> FToolsIni;
 
     // ---- window chrome (Toolbars.cpp, MainFormLayout.cpp)

@@ -187,7 +187,6 @@ void TMainFormHelper::FreeObjects()
     FRemoteFileList.clear();
     FSyncErrorList.clear();
     FToolList.clear();
-    FClipboardList.clear();
     FToolsIni.reset();
 }
 

@@ -10,6 +10,9 @@
 
 #include "app/dialogs/DocListForm.h"
 #include "app/dialogs/MenuSearchForm.h"
+#include "app/clips/ClipLibrary.h"
+#include "app/commands/MainCommands.h"
+#include "app/settings/KeyboardMap.h"
 #include "app/language/TextBindings.h"
 #include "common/MemIni.h"
 #include "platform/CodePages.h"
@@ -736,14 +739,9 @@ void TMainForm::LoadLayoutsToMenu() {
 }
 
 void TMainForm::LoadClipShortcuts() {
-    QFile f(GetUserDataFolder() + QStringLiteral("/Data/Clips/Keys.txt"));
-    if (!f.open(QIODevice::ReadOnly | QIODevice::Text)) return;
-    QTextStream in(&f);
-    for (int i = 0; !in.atEnd(); ++i) {
-        const QString line = in.readLine();
-        const int bar = int(line.indexOf(u'|'));
-        if (bar < 0) continue;
-        const QString name = QStringLiteral("ClipAction%1").arg(i);
+    // The clip library's one reader of Keys.txt; the action keeps the line's number.
+    for (const TClipKeyLine& line : Clips::ReadKeysFile(GetUserDataFolder() + QStringLiteral("/Data/Clips/Keys.txt"))) {
+        const QString name = QStringLiteral("ClipAction%1").arg(line.LineIndex);
         TQvAction* a = FActionList->Find(name);
         if (!a) {
             a = FActionList->Add(name, QStringLiteral("Clips"), QString(), QKeySequence(), {});
@@ -752,7 +750,8 @@ void TMainForm::LoadClipShortcuts() {
         a->Tag = -3;
         a->Category = QStringLiteral("Clips");
         a->setToolTip(QStringLiteral("TextClip"));
-        a->setShortcut(QKeySequence(line.left(bar)));
+        a->ShortCut = KeyTextToShortCut(line.Key);
+        a->setShortcut(ShortCutToKeys(a->ShortCut));
         a->OnUpdate = {};
         a->OnExecute = [this, a] { TextClipShortcut(a->shortcut()); };
         a->setEnabled(true);

@@ -80,7 +80,7 @@ void TMainFormHelper::CreateWebForm() { CreatePanel(QStringLiteral("ElTabHome"))
 void TMainFormHelper::CreateFM() { CreatePanel(QStringLiteral("ElTabFTP")); }
 
 void TMainFormHelper::CreateClipboardForm() {
-    // The clipboard history's maker fills the panel from FClipboardList.
+    // The clipboard history's maker fills the panel from the command component's list.
     CreatePanel(QStringLiteral("PanelClipboardHistory"));
 }
 
