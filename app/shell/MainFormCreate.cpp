@@ -266,6 +266,7 @@ bool TMainForm::FormCreate() {
     SetupCompare();
     SetupDiffFiles();
     FDocuments->OnSetMemoEvents.Add([this](TQvDocumentMemo* Memo) { FHelper->SetMemoEvents(Memo); });
+    SetupCodeExplorer();
     SetupFileWatch();
     // 27. - 28.
     TraceStep(QStringLiteral("FormCreate() - Load theme/layout menu items and set misc options!"));
