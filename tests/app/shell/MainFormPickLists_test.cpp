@@ -13,6 +13,7 @@
 #include "app/documents/DocumentMemo.h"
 #include "app/shell/MainFormHelper.h"
 
+#include <QToolButton>
 #include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
