@@ -241,6 +241,9 @@ void TQvCustomMemo::PublishSyntaxSnapshots()
     FBkSyntaxMulti = FActive->IsHtml() && FActive->HtmlMultiSyntax();
     FBkSyntaxGeneration = FActive->Generation();
     FBkSyntaxMainDef = FActive->SyntaxStyles();
+    // A definition the syntax reader put straight into the slots reaches the thread's view of the editor here too.
+    FBkState.HasStyles = FActive->SyntaxStyles() != nullptr;
+    FBkState.HasStylesThread = SyntaxStylesThread() != nullptr;
 }
 
 bool TQvCustomMemo::SyntaxSnapshotsStale() const

@@ -246,6 +246,11 @@ public:
         std::vector<TBinder> FBinders;
     };
     TMemoBinders OnSetMemoEvents;
+    // The panels that show lists built from the active document (the code explorer) hear here, in one place:
+    // OnDocumentListsReset when a document is loaded, saved under a new name or closed (its lists no longer
+    // stand), OnActiveDocumentChanged after the active tab changed (the new editor, null for a page without one).
+    TMemoBinders OnDocumentListsReset;
+    TMemoBinders OnActiveDocumentChanged;
     // Runs the binders for an editor not bound yet (created, loaded, cloned or taken back from a window).
     void SetMemoEvents(TQvDocumentMemo* Memo);
 

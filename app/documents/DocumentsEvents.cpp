@@ -90,6 +90,7 @@ void TDocuments::PageControlChanged(QObject* Sender, TElTabSheet* Tab, bool Forc
     if (!sheet) {
         // The group's last tab closed: no document's fields stay behind.
         for (int p : {1, 6, 7}) FHost.SetStatusText(p, QString());
+        OnActiveDocumentChanged(nullptr);
         return;
     }
     // Loading may remove the tab (a vanished file, a read error).
@@ -101,6 +102,7 @@ void TDocuments::PageControlChanged(QObject* Sender, TElTabSheet* Tab, bool Forc
         FActiveMemo = nullptr;
         FHost.SetCaption(QStringLiteral("Quillon"));
         for (int p : {1, 6, 7}) FHost.SetStatusText(p, QString());
+        OnActiveDocumentChanged(nullptr);
         return;
     }
     if (memo->Closing()) return;
@@ -145,6 +147,7 @@ void TDocuments::PageControlChanged(QObject* Sender, TElTabSheet* Tab, bool Forc
     if (memo->isVisible() && memo->isEnabled()) memo->setFocus();
     FActiveMemo = memo;
     FHost.RefreshDocumentFields(memo);
+    OnActiveDocumentChanged(memo);
     const QPoint at = memo->mapTo(memo->window(), QPoint(0, 0));
     FHost.Trace(QStringLiteral("PageControlChanged() - Active: %1 | Rect=%2,%3,%4,%5")
                     .arg(memo->FilePath()).arg(at.x()).arg(at.y()).arg(memo->width()).arg(memo->height()));

@@ -585,6 +585,7 @@ bool TDocuments::LoadFile(QString FileName, int nCP, bool bNew, bool bFTP, bool 
         if (memo->isVisible()) memo->setFocus();
         FHost.DocumentOpened(memo);
         FHost.RefreshDocumentFields(memo);
+        OnDocumentListsReset(memo);
         Q_EMIT DocumentLoaded(memo);
         FHost.Trace(QStringLiteral("LoadFile() - Loaded: %1 | CP=%2 | BOM=%3 | Syntax=%4 | Binary=%5 | Lines=%6 | Text=%7")
                         .arg(memo->FilePath())

@@ -1071,6 +1071,9 @@ public:
     // ---- the encoding chooser and the file converter (MainFormConvert.cpp)
     // Binds Format > To Character Set > More..., Format > Convert files and the chooser hook above.
     void BindConvertCommands();
+    // The code explorer's maker and document hooks (MainFormCodeExplorer.cpp).
+    void SetupCodeExplorer();
+    QWidget* CreateCodeExplorerPanel(QDockWidget* Host);
     // The unit converter panel's content, made once inside its dock panel; nothing while the program closes.
     QWidget* CreateConvertForm(QDockWidget* Host);
     QPointer<TConvertForm> ConvertForm;

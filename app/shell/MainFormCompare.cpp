@@ -1102,6 +1102,7 @@ void TMainForm::DocumentTabRemoved(QWidget* Sheet)
         CompareToolbar->setParent(this);
     }
     if (!memo) return;
+    if (FDocuments) FDocuments->OnDocumentListsReset(qobject_cast<TQvDocumentMemo*>(memo));
     if (memo == FMemoSyncScrollLeft.data() || memo == FMemoSyncScrollRight.data()) {
         FMemoSyncScrollLeft = nullptr;
         FMemoSyncScrollRight = nullptr;

@@ -267,6 +267,7 @@ bool TMainForm::FormCreate() {
     SetupDiffFiles();
     SetupMacros();
     FDocuments->OnSetMemoEvents.Add([this](TQvDocumentMemo* Memo) { FHelper->SetMemoEvents(Memo); });
+    SetupCodeExplorer();
     SetupFileWatch();
     // 27. - 28.
     TraceStep(QStringLiteral("FormCreate() - Load theme/layout menu items and set misc options!"));

@@ -3,6 +3,7 @@
 // Reload command), of followed log files (the tab menu's entries, the 2-second timer, the keyword dialog) and of
 // the .editorconfig writer.
 #include "MainForm.h"
+#include "app/documents/DocumentMemo.h"
 
 #include "DataFolder.h"
 #include "TimerPool.h"

@@ -31,6 +31,7 @@ class TPopupMenuStyle;
 class IAdvancedSearchHost;
 class TAdvancedSearch;
 class TFormattingOptionsForm;
+class TQvCodeExplorerForm;
 class TSelectFileForm;
 class TMainForm;
 class TNHunspell;
@@ -193,6 +194,11 @@ public:
     // Read when the code explorer is made.
     bool AutoUpdateCodeExplorer = true, TrackMethodAtCursor = true, AutoUpdateCodeExplorerTags = true,
          TrackTagsAtCursor = true, TrackTagsAutoOpen = true;
+    // The code explorer's first fill is due (set when the panel is made).
+    bool CodeExplorerInitialScan = false;
+    // The panel, null until made (MainFormCodeExplorer.cpp); its dock panel holds the focus.
+    TQvCodeExplorerForm* CodeExplorer() const;
+    bool CodeExplorerDockActive() const;
     // An explorer panel's stored settings, read before its maker runs; Path is empty when the stored folder is
     // the desktop or does not exist (the explorer then keeps its own start folder).
     struct TExplorerSettings {

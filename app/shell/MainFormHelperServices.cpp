@@ -247,15 +247,6 @@ void TMainFormHelper::SpellCheckWord(TNHunspell* Spell, bool Closing, const QStr
     bMissSpelled = Spell->Misspelled(Word, Suggestions);
 }
 
-void TMainFormHelper::CodeExplorerUpdate(QObject*, bool)
-{
-    // The code explorer and the to-do view are panels of their own; until they exist there is nothing to refresh.
-}
-
-void TMainFormHelper::CodeExplorerUpdateTagsList(QObject*, const QStringList&, bool, bool&) {}
-
-void TMainFormHelper::UpdateTodoList(QObject*, const QStringList*) {}
-
 void TMainFormHelper::WriteBooleanSetting(QObject*, const QString& Section, const QString& Key, bool Value)
 {
     if (SettingsIni) SettingsIni->WriteBool(Section, Key, Value);
@@ -269,6 +260,7 @@ void TMainFormHelper::SetMemoEvents(TQvDocumentMemo* Memo)
         CodeExplorerUpdateTagsList(Sender, ls, bNew, bReturn);
     };
     Memo->OnUpdateTodoList = [this](QObject* Sender, const QStringList* ls) { UpdateTodoList(Sender, ls); };
+    Memo->SetOnCodeExplorerUpdate([this](QObject* Sender, bool bFullScan) { CodeExplorerUpdate(Sender, bFullScan); });
     // The editors' analysis threads call this: it holds its own share of the engine, whose lock serialises every
     // call against the dictionary loading and unloading of the user-interface thread, and reads nothing else (the
     // program's closing flag belongs to that thread: a closing editor stops its own scan).

@@ -692,7 +692,10 @@ void TMainForm::SetupOpenCommands() {
     };
     if (TQvAction* save = FActionList->Find(QStringLiteral("SaveAction"))) save->OnExecute = [this] { FileSaveClick(); };
     if (FDocCommands) {
-        FDocCommands->AfterSaveAs = [this](TQvMemo* Memo) { ApplyEditorConfigAfterSaveAs(Memo); };
+        FDocCommands->AfterSaveAs = [this](TQvMemo* Memo) {
+            ApplyEditorConfigAfterSaveAs(Memo);
+            FDocuments->OnDocumentListsReset(qobject_cast<TQvDocumentMemo*>(Memo));
+        };
         FDocCommands->SetStatusBarEncoding = [this](TQvMemo* Memo) { SetStatusBarEnCoding(Memo); };
     }
 }

@@ -1,0 +1,920 @@
+#include "QvCEFormUnit.h"
+
+#include "QvCESettingsUnit.h"
+
+#include "QvMemoControl/syntax/QvMemoStyles.h"
+#include "common/QvIniFiles.h"
+#include "common/QvUniUtils.h"
+
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QListView>
+#include <QMenu>
+#include <QResizeEvent>
+#include <QSplitter>
+#include <QTabWidget>
+#include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <cmath>
+
+namespace {
+
+const QString kCodeExplorerSection = QStringLiteral("CodeExplorer");
+
+// The entry list's icon of a kind (the class list draws its own kinds).
+int EntryImage(TCEListItemType t) {
+    switch (t) {
+    case ceStruct: return 121;
+    case ceEnum: return 122;
+    case ceFunction: case ceMethod: case ceConstructor: case ceDestructor: return 118;
+    case ceProperty: case ceLine: return 120;
+    case ceBookmark: return 58;
+    default: return 123;
+    }
+}
+
+int ClassImage(TCEListItemType t) {
+    switch (t) {
+    case ceClass: return 116;
+    case ceClassName: return 117;
+    case ceNS: return 115;
+    case ceModule: return 84;
+    default: return 123;
+    }
+}
+
+// Guards a flag for the length of a scope.
+struct TFlagScope {
+    bool& Flag;
+    bool Old;
+    explicit TFlagScope(bool& F) : Flag(F), Old(F) { Flag = true; }
+    ~TFlagScope() { Flag = Old; }
+};
+
+}  // namespace
+
+// ---- kind names
+
+const std::array<const char*, TFilterTypes::Count - 1> TFilterTypes::Names = {
+    "Module", "Namespace", "Package", "Class",   "Method",  "Function", "Property", "Enum",  "Interface", "Record", "Structure",
+    "Selector", "Union", "Section", "Heading", "Object", "Array",   "Task",     "Tag",   "Define",    "Region"};
+
+int TFilterTypes::IndexOf(const QString& Name) {
+    for (int i = 0; i < int(Names.size()); ++i)
+        if (Name == QLatin1String(Names[std::size_t(i)])) return i;
+    return Count - 1;  // bOther
+}
+
+// ---- the class list's model
+
+int TCEClassListModel::rowCount(const QModelIndex& Parent) const { return Parent.isValid() ? 0 : Count(); }
+
+QVariant TCEClassListModel::data(const QModelIndex& Index, int Role) const {
+    const TCEListObjectType* e = Entry(Index.row());
+    if (!e) return {};
+    if (Role == Qt::DisplayRole) return QString(QString(e->nLevel * 2, u' ') + e->sShort);
+    if (Role == Qt::ToolTipRole) return e->sLong;
+    if (Role == Qt::DecorationRole && Image) return Image(ClassImage(e->itemType));
+    return {};
+}
+
+void TCEClassListModel::Assign(const TCEList& List) {
+    beginResetModel();
+    FItems.clear();
+    FItems.reserve(std::size_t(List.Count()));
+    for (int i = 0; i < List.Count(); ++i) {
+        const TCEListObjectType* o = List.Objects(i);
+        FItems.emplace_back(List.Strings(i), o ? *o : TCEListObjectType{});
+    }
+    endResetModel();
+}
+
+void TCEClassListModel::Clear() {
+    beginResetModel();
+    FItems.clear();
+    endResetModel();
+}
+
+const TCEListObjectType* TCEClassListModel::Entry(int i) const {
+    return i >= 0 && i < Count() ? &FItems[std::size_t(i)].second : nullptr;
+}
+
+// ---- the entry list's model
+
+int TCEEntryListModel::rowCount(const QModelIndex& Parent) const { return Parent.isValid() ? 0 : Count(); }
+
+int TCEEntryListModel::Count() const {
+    // The editor gone, or its list rebuilt shorter behind the panel: never a row past what exists.
+    if (!FMemo) return 0;
+    if (FFiltered) return std::min(FCount, int(FFiltered->Items.size()));
+    if (FList) return std::min(FCount, FList->Count());
+    return 0;
+}
+
+TCEListObjectType* TCEEntryListModel::Entry(int i) const {
+    if (i < 0 || i >= Count()) return nullptr;
+    return FFiltered ? FFiltered->Items[std::size_t(i)].second : FList->Objects(i);
+}
+
+QString TCEEntryListModel::Text(int i) const {
+    if (i < 0 || i >= Count()) return {};
+    return FFiltered ? FFiltered->Items[std::size_t(i)].first : FList->Strings(i);
+}
+
+QVariant TCEEntryListModel::data(const QModelIndex& Index, int Role) const {
+    const TCEListObjectType* e = Entry(Index.row());
+    if (!e) return {};
+    if (Role == Qt::DisplayRole) {
+        const int indent = (e->itemType == ceMethod || e->itemType == ceFunction || e->itemType == ceStruct ||
+                            e->itemType == ceEnum || e->itemType == ceRegion)
+                               ? std::max(0, e->nLevel - 1)
+                               : 0;
+        return QString(QString(indent * 2, u' ') + e->sShort);
+    }
+    if (Role == Qt::ToolTipRole) return e->sLong;
+    if (Role == Qt::DecorationRole && Image) return Image(EntryImage(e->itemType));
+    return {};
+}
+
+void TCEEntryListModel::SetList(TQvMemo* Memo, const TCEList* List) {
+    beginResetModel();
+    FMemo = Memo;
+    FList = Memo ? List : nullptr;
+    FFiltered = nullptr;
+    FCount = FList ? FList->Count() : 0;
+    endResetModel();
+}
+
+void TCEEntryListModel::SetFiltered(TQvMemo* Memo, const TCEFilteredList* List) {
+    beginResetModel();
+    FMemo = Memo;
+    FList = nullptr;
+    FFiltered = Memo ? List : nullptr;
+    FCount = FFiltered ? int(FFiltered->Items.size()) : 0;
+    endResetModel();
+}
+
+void TCEEntryListModel::SetNone() {
+    beginResetModel();
+    FMemo = nullptr;
+    FList = nullptr;
+    FFiltered = nullptr;
+    FCount = 0;
+    endResetModel();
+}
+
+// ---- the panel
+
+TQvCodeExplorerForm::TQvCodeExplorerForm(TCodeExplorerHost Host, QWidget* Parent)
+    : QWidget(Parent), FHost(std::move(Host)) {
+    setObjectName(QStringLiteral("CodeExplorerForm"));
+    auto* top = new QVBoxLayout(this);
+    top->setContentsMargins(0, 0, 0, 0);
+    ElPageControl1 = new QTabWidget(this);
+    ElPageControl1->setObjectName(QStringLiteral("ElPageControl1"));
+    ElPageControl1->setDocumentMode(true);
+    top->addWidget(ElPageControl1);
+    ElTabSheet1 = new QWidget;
+    ElTabSheet1->setObjectName(QStringLiteral("ElTabSheet1"));
+    ElTabSheet2 = new QWidget;
+    ElTabSheet2->setObjectName(QStringLiteral("ElTabSheet2"));
+    ElPageControl1->addTab(ElTabSheet1, QStringLiteral("Code"));
+    ElPageControl1->addTab(ElTabSheet2, QStringLiteral("Tags"));
+    ElPageControl1->setCurrentIndex(0);
+
+    auto* sheet = new QVBoxLayout(ElTabSheet1);
+    sheet->setContentsMargins(0, 0, 0, 0);
+    Splitter2 = new QSplitter(Qt::Vertical, ElTabSheet1);
+    Splitter2->setObjectName(QStringLiteral("Splitter2"));
+    Splitter2->setChildrenCollapsible(false);
+    sheet->addWidget(Splitter2);
+
+    auto button = [this](QToolBar* Bar, const QString& Name, int Image, bool Checkable, bool Checked) {
+        auto* b = new QToolButton(Bar);
+        b->setObjectName(Name);
+        b->setIcon(Icon(Image));
+        b->setProperty("QvImage", Image);
+        b->setCheckable(Checkable);
+        b->setChecked(Checked);
+        b->setAutoRaise(true);
+        b->setToolButtonStyle(Qt::ToolButtonIconOnly);
+        Bar->addWidget(b)->setObjectName(Name + QStringLiteral("Action"));
+        return b;
+    };
+
+    Panel14 = new QWidget(Splitter2);
+    Panel14->setObjectName(QStringLiteral("Panel14"));
+    auto* p14 = new QVBoxLayout(Panel14);
+    p14->setContentsMargins(0, 0, 0, 0);
+    p14->setSpacing(0);
+    ElToolbar4 = new QToolBar(Panel14);
+    ElToolbar4->setObjectName(QStringLiteral("ElToolbar4"));
+    tbRefresh = button(ElToolbar4, QStringLiteral("tbRefresh"), 78, false, false);
+    tbOptions = button(ElToolbar4, QStringLiteral("tbOptions"), 75, false, false);
+    ElToolbar4->addSeparator();
+    tbExplorer = button(ElToolbar4, QStringLiteral("tbExplorer"), 116, true, true);
+    tbFavorites = button(ElToolbar4, QStringLiteral("tbFavorites"), 3, true, false);
+    tbTODO = button(ElToolbar4, QStringLiteral("tbTODO"), 132, true, false);
+    tbBookmarks = button(ElToolbar4, QStringLiteral("tbBookmarks"), 58, true, false);
+    // The favourites, to-do and bookmark views come with their lists.
+    for (QToolButton* b : {tbFavorites, tbTODO, tbBookmarks}) b->setEnabled(false);
+    auto* views = new QButtonGroup(this);
+    views->setExclusive(true);
+    for (QToolButton* b : {tbExplorer, tbFavorites, tbTODO, tbBookmarks}) views->addButton(b);
+    p14->addWidget(ElToolbar4);
+    ClassModel = new TCEClassListModel(this);
+    ClassModel->Image = [this](int i) { return Icon(i); };
+    ListBox1 = new QListView(Panel14);
+    ListBox1->setObjectName(QStringLiteral("ListBox1"));
+    ListBox1->setModel(ClassModel);
+    ListBox1->setUniformItemSizes(true);
+    ListBox1->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    ListBox1->setSelectionMode(QAbstractItemView::SingleSelection);
+    ListBox1->installEventFilter(this);
+    ListBox1->viewport()->installEventFilter(this);
+    p14->addWidget(ListBox1);
+
+    Panel6 = new QWidget(Splitter2);
+    Panel6->setObjectName(QStringLiteral("Panel6"));
+    auto* p6 = new QVBoxLayout(Panel6);
+    p6->setContentsMargins(0, 0, 0, 0);
+    p6->setSpacing(0);
+    ElToolbar5 = new QToolBar(Panel6);
+    ElToolbar5->setObjectName(QStringLiteral("ElToolbar5"));
+    tbStruct = button(ElToolbar5, QStringLiteral("tbStruct"), 121, true, true);
+    tbStruct->setText(QStringLiteral("Struct"));
+    tbMethod = button(ElToolbar5, QStringLiteral("tbMethod"), 118, true, true);
+    tbProperty = button(ElToolbar5, QStringLiteral("tbProperty"), 120, true, true);
+    tbEnum = button(ElToolbar5, QStringLiteral("tbEnum"), 122, true, true);
+    tbUnknown = button(ElToolbar5, QStringLiteral("tbUnknown"), 123, true, true);
+    FilterButtons = {tbStruct, tbMethod, tbProperty, tbEnum, tbUnknown};
+    for (QToolButton* b : FilterButtons)
+        connect(b, &QToolButton::clicked, this, [this, b] { FilterButtonClick(b); });
+    tbDiagnostics = button(ElToolbar5, QStringLiteral("tbDiagnostics"), 192, true, true);
+    tbFavoritesAddMethod = button(ElToolbar5, QStringLiteral("tbFavoritesAddMethod"), 176, false, false);
+    // The diagnostics area and the favourites come with their own lists.
+    tbDiagnostics->setEnabled(false);
+    tbFavoritesAddMethod->setEnabled(false);
+    p6->addWidget(ElToolbar5);
+    txtFindMethod = new QLineEdit(Panel6);
+    txtFindMethod->setObjectName(QStringLiteral("txtFindMethod"));
+    txtFindMethod->addAction(Icon(15), QLineEdit::LeadingPosition);
+    txtFindMethod->installEventFilter(this);
+    connect(txtFindMethod, &QLineEdit::textChanged, this, [this] { txtFindMethodChange(); });
+    p6->addWidget(txtFindMethod);
+    EntryModel = new TCEEntryListModel(this);
+    EntryModel->Image = [this](int i) { return Icon(i); };
+    ListBox2 = new QListView(Panel6);
+    ListBox2->setObjectName(QStringLiteral("ListBox2"));
+    ListBox2->setModel(EntryModel);
+    ListBox2->setUniformItemSizes(true);
+    ListBox2->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    ListBox2->setSelectionMode(QAbstractItemView::SingleSelection);
+    ListBox2->setContextMenuPolicy(Qt::CustomContextMenu);
+    ListBox2->installEventFilter(this);
+    ListBox2->viewport()->installEventFilter(this);
+    p6->addWidget(ListBox2);
+    ElPopupMenu2 = new QMenu(this);
+    ElPopupMenu2->setObjectName(QStringLiteral("ElPopupMenu2"));
+    mShowParams = ElPopupMenu2->addAction(QStringLiteral("Params"));
+    mShowParams->setObjectName(QStringLiteral("mShowParams"));
+    mShowParams->setCheckable(true);
+    mShowParams->setChecked(Ini() ? Ini()->ReadBool(kCodeExplorerSection, QStringLiteral("ShowParams"), true) : true);
+    connect(mShowParams, &QAction::triggered, this, [this](bool On) {
+        if (TCustomIniFile* ini = Ini()) ini->WriteBool(kCodeExplorerSection, QStringLiteral("ShowParams"), On);
+        tbRefreshClick(nullptr);
+    });
+    connect(ListBox2, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint& At) { ElPopupMenu2->popup(ListBox2->viewport()->mapToGlobal(At)); });
+
+    connect(ListBox1, &QListView::clicked, this, [this] { ListBox1Click(ListBox1); });
+    connect(ListBox1, &QListView::doubleClicked, this, [this] { ListBox1DblClick(); });
+    connect(ListBox2, &QListView::clicked, this, [this] { if (!FEntryClickDetached) ListBox2Click(); });
+    connect(tbRefresh, &QToolButton::clicked, this, [this] { tbRefreshClick(tbRefresh); });
+    connect(tbOptions, &QToolButton::clicked, this, [this] { tbOptionsClick(); });
+    connect(Splitter2, &QSplitter::splitterMoved, this, [this] { SaveShare(); });
+
+    ChangeMemoTimer = new QTimer(this);
+    ChangeMemoTimer->setObjectName(QStringLiteral("ChangeMemoTimer"));
+    ChangeMemoTimer->setInterval(100);
+    ChangeMemoTimer->setSingleShot(true);
+    connect(ChangeMemoTimer, &QTimer::timeout, this, [this] { ChangeMemoTimerTimer(); });
+
+    if (TCustomIniFile* ini = Ini()) {
+        FHeightShare = ini->ReadFloat(kCodeExplorerSection, QStringLiteral("Height"), 0.33);
+        // Kept for the layout save; the diagnostics area and the keyword item come with their lists.
+        setProperty("TodoListHeight", ini->ReadInteger(QStringLiteral("Window"), QStringLiteral("TodoListHeight"), 130));
+        setProperty("ShowTodoList", ini->ReadBool(QStringLiteral("Window"), QStringLiteral("ShowTodoList"), true));
+        setProperty("TodoLine", ini->ReadBool(QStringLiteral("Window"), QStringLiteral("TodoLine"), true));
+    } else {
+        setProperty("TodoListHeight", 130);
+        setProperty("ShowTodoList", true);
+        setProperty("TodoLine", true);
+    }
+    if (!(FHeightShare > 0.0 && FHeightShare < 1.0)) FHeightShare = 0.33;
+    SetLanguage();
+}
+
+TQvCodeExplorerForm::~TQvCodeExplorerForm() = default;
+
+// ---- services
+
+TQvMemo* TQvCodeExplorerForm::Memo(bool bMaster) const {
+    return FHost.GetMemoControl ? FHost.GetMemoControl(bMaster) : nullptr;
+}
+
+bool TQvCodeExplorerForm::Closing() const { return FHost.ProgramClosing && FHost.ProgramClosing(); }
+
+TCustomIniFile* TQvCodeExplorerForm::Ini() const { return FHost.Settings ? FHost.Settings() : nullptr; }
+
+QString TQvCodeExplorerForm::Text(const QString& Section, const QString& Key, const QString& Default) const {
+    const QString s = FHost.LanguageText ? FHost.LanguageText(Section, Key, Default) : Default;
+    return s.isEmpty() ? Default : s;
+}
+
+QIcon TQvCodeExplorerForm::Icon(int Index) const { return FHost.Image ? FHost.Image(Index) : QIcon(); }
+
+void TQvCodeExplorerForm::SynchronizeWithMemo(const std::function<void()>& Method) {
+    if (TQvMemo* m = Memo()) m->Synchronize(Method);
+}
+
+bool TQvCodeExplorerForm::GetFilterType(const QString& Name) const {
+    return FFilterTypes.Values[std::size_t(TFilterTypes::IndexOf(Name))];
+}
+
+void TQvCodeExplorerForm::SetFilterType(const QString& Name, bool Value) {
+    FFilterTypes.Values[std::size_t(TFilterTypes::IndexOf(Name))] = Value;
+}
+
+int TQvCodeExplorerForm::ClassIndex() const {
+    const QModelIndex i = ListBox1->selectionModel()->currentIndex();
+    return i.isValid() && ListBox1->selectionModel()->isSelected(i) ? i.row() : -1;
+}
+
+void TQvCodeExplorerForm::SelectClass(int Index) {
+    if (Index < 0 || Index >= ClassModel->Count()) {
+        ListBox1->selectionModel()->clear();
+        return;
+    }
+    const QModelIndex i = ClassModel->index(Index);
+    ListBox1->selectionModel()->setCurrentIndex(i, QItemSelectionModel::ClearAndSelect);
+    ListBox1->scrollTo(i);
+}
+
+int TQvCodeExplorerForm::EntryIndex() const {
+    const QModelIndex i = ListBox2->selectionModel()->currentIndex();
+    return i.isValid() && ListBox2->selectionModel()->isSelected(i) ? i.row() : -1;
+}
+
+void TQvCodeExplorerForm::SelectEntry(int Index) {
+    if (Index < 0 || Index >= EntryModel->Count()) {
+        ListBox2->selectionModel()->clear();
+        return;
+    }
+    const QModelIndex i = EntryModel->index(Index);
+    ListBox2->selectionModel()->setCurrentIndex(i, QItemSelectionModel::ClearAndSelect);
+    ListBox2->scrollTo(i);
+}
+
+void TQvCodeExplorerForm::ReleaseFiltered() { FFiltered.reset(); }
+
+// ---- public operations
+
+void TQvCodeExplorerForm::Clear() {
+    ClassModel->Clear();
+    EntryModel->SetNone();
+    ReleaseFiltered();
+    ++FEntryCountSets;
+}
+
+void TQvCodeExplorerForm::BuildMainList() {
+    FListTypes = TQvMemo::CEKinds({ceClass, ceClassName, ceNS});
+    if (TQvMemo* m = Memo()) m->GetMainFoldList(true, true, FListTypes);
+}
+
+void TQvCodeExplorerForm::AddFilterKinds() {
+    if (tbStruct->isChecked()) FListTypes |= TQvMemo::CEKinds({ceStruct});
+    if (tbMethod->isChecked()) FListTypes |= TQvMemo::CEKinds({ceFunction, ceMethod});
+    if (tbProperty->isChecked()) FListTypes |= TQvMemo::CEKinds({ceProperty, ceLine});
+    if (tbEnum->isChecked()) FListTypes |= TQvMemo::CEKinds({ceEnum});
+    if (tbUnknown->isChecked()) FListTypes |= TQvMemo::CEKinds({ceUnknown, ceRegion});
+}
+
+void TQvCodeExplorerForm::BuildMethodList() {
+    TQvMemo* m = Memo();
+    const int index = ClassIndex();
+    const TCEListObjectType* obj = ClassModel->Entry(index);
+    if (!m || !obj) return;
+    FListTypes = TQvMemo::CEKinds({ceConstructor, ceDestructor});
+    AddFilterKinds();
+    m->SetCEListIndex1(index);
+    TCustomIniFile* ini = Ini();
+    const bool sort = ini ? ini->ReadBool(kCodeExplorerSection, QStringLiteral("Sort"), true) : true;
+    const bool methodsFirst = ini ? ini->ReadBool(kCodeExplorerSection, QStringLiteral("MethodsFirst"), true) : true;
+    // The entry list shows the editor's list, which this rebuild frees: it points nowhere until ShowMethodList.
+    EntryModel->SetNone();
+    ReleaseFiltered();
+    m->GetMethodFoldList(obj, sort, methodsFirst, FListTypes, FFind, mShowParams->isChecked());
+}
+
+void TQvCodeExplorerForm::ShowMethodList() {
+    ReleaseFiltered();
+    TQvMemo* m = Memo();
+    if (m) EntryModel->SetList(m, &m->CEList2());
+    else EntryModel->SetNone();
+    ++FEntryCountSets;
+}
+
+void TQvCodeExplorerForm::SelectStoredClass() {
+    if (FListRec.sLong.isEmpty() || ClassModel->Count() == 0) return;
+    for (int i = 0; i < ClassModel->Count(); ++i) {
+        const TCEListObjectType* o = ClassModel->Entry(i);
+        if ((o->sLong == FListRec.sLong && o->sLongParent == FListRec.sLongParent && o->itemType == FListRec.liType) ||
+            (FListRec.liType == ceClassName && o->sShort == FListRec.sLong && o->sLongParent == FListRec.sLongParent)) {
+            SelectClass(i);
+            FListItemIndex1 = i;
+            return;
+        }
+    }
+}
+
+void TQvCodeExplorerForm::SelectStoredMethod() {
+    if (FListRec.sLong.isEmpty()) return;
+    for (int i = 0; i < EntryModel->Count(); ++i) {
+        const TCEListObjectType* o = EntryModel->Entry(i);
+        if (o && o->itemType == FListRec.liType && o->sLong == FListRec.sLong && o->sLongParent == FListRec.sLongParent) {
+            SelectEntry(i);
+            return;
+        }
+    }
+}
+
+void TQvCodeExplorerForm::UpdateCodeExplorer() {
+    if (Closing()) return;
+    ++FRefreshCount;
+    TFlagScope running(FRefreshing);
+    TCEListObjectRec a, b;
+    bool haveA = false, haveB = false;
+    // 1. - 3.
+    SynchronizeWithMemo([this] { FListItemIndex1 = ClassIndex(); });
+    if (FListItemIndex1 >= 0) {
+        SynchronizeWithMemo([&] {
+            const TCEListObjectType* o = ClassModel->Entry(FListItemIndex1);
+            if (o && o->itemType <= ceUnknown) {
+                a = {o->sLong, o->sLongParent, o->itemType};
+                haveA = true;
+            }
+        });
+    }
+    SynchronizeWithMemo([&] {
+        const TCEListObjectType* o = EntryModel->Entry(EntryIndex());
+        if (o && o->itemType <= ceUnknown) {
+            b = {o->sLong, o->sLongParent, o->itemType};
+            haveB = true;
+        }
+    });
+    // 4. - 5.
+    BuildMainList();
+    TQvMemo* m = Memo();
+    SynchronizeWithMemo([this, m] {
+        ClassModel->Assign(m->CEList1());
+    });
+    if (!m) return;
+    auto pageChoice = [this, m] {
+        // 8.
+        if (!m->CodeExplorerTagsList().isEmpty() && m->CodeExplorerView() < 0) {
+            m->SetCodeExplorerView(1);
+            ElPageControl1->setCurrentIndex(1);
+        } else if (m->CodeExplorerView() < 0) {
+            m->SetCodeExplorerView(0);
+            ElPageControl1->setCurrentIndex(0);
+        }
+    };
+    try {
+        // 6.
+        SetupFilterButtons(m);
+        TCEListObjectRec rec;
+        if (!m->CEClassRec().sLong.isEmpty()) rec = m->CEClassRec();
+        else if (haveA || haveB) rec = haveA ? a : TCEListObjectRec{};
+        else rec = {QStringLiteral("Module"), QString(), ceModule};
+        FListRec = rec;
+        SynchronizeWithMemo([this] { SelectStoredClass(); });
+        SynchronizeWithMemo([this] { FListItemIndex1 = ClassIndex(); });
+        // 7.
+        if (FListItemIndex1 >= 0) {
+            BuildMethodList();
+            SynchronizeWithMemo([this] { ShowMethodList(); });
+            TCEListObjectRec r2;
+            if (!m->CEMethodRec().sLong.isEmpty()) r2 = m->CEMethodRec();
+            else if (haveB && !b.sLong.isEmpty()) r2 = b;
+            if (!r2.sLong.isEmpty()) {
+                FListRec = r2;
+                SynchronizeWithMemo([this] { SelectStoredMethod(); });
+            }
+            if (FDisplay != dspModule && FDisplay != dspCode) FDisplay = dspCode;
+            if (const TCEListObjectType* o = ClassModel->Entry(FListItemIndex1); o && o->itemType == ceModule)
+                FDisplay = dspModule;
+        }
+    } catch (...) {
+        pageChoice();
+        throw;
+    }
+    pageChoice();
+    // 9. The favourites, to-do and bookmark views replay here once they exist.
+}
+
+void TQvCodeExplorerForm::SelectFirst() {
+    if (ClassModel->Count() == 0 || ClassIndex() >= 0) return;
+    SelectClass(0);
+    FFind = false;
+    BuildMethodList();
+    if (TQvMemo* m = Memo()) m->SetCEListIndex1(0);
+    ShowMethodList();
+}
+
+void TQvCodeExplorerForm::SetupFilterButtons(TQvMemo* M) {
+    if (!M || !M->SyntaxStyles()) return;
+    // 1.
+    FListTypes = TQvMemo::CEKinds({ceConstructor, ceDestructor});
+    AddFilterKinds();
+    // 2. - 3.
+    for (QToolButton* b : FilterButtons) b->setToolTip(QString());
+    for (const QString& line : M->SyntaxStyles()->CodeExplorerHintList) {
+        const int eq = line.indexOf(u'=');
+        if (eq < 0) continue;
+        bool ok = false;
+        const int n = line.left(eq).toInt(&ok);
+        if (!ok || n < 0 || n > 4) continue;
+        const QString name = line.mid(eq + 1);
+        QToolButton* b = FilterButtons[std::size_t(n)];
+        b->setText(name);
+        QString hint = FHost.ReadString ? FHost.ReadString(QStringLiteral("Names"), name, name) : name;
+        if (hint.isEmpty()) hint = name;
+        b->setToolTip(hint);
+        b->setChecked(GetFilterType(name));
+    }
+    // 4.
+    for (QToolButton* b : FilterButtons)
+        if (QAction* a = ElToolbar5->findChild<QAction*>(b->objectName() + QStringLiteral("Action")))
+            a->setVisible(!b->toolTip().isEmpty());
+    // 5. A refresh of this panel already running rebuilds the entry list with these kinds itself.
+    if (FListTypes != M->CEListItemTypes() && !FRefreshing) tbRefreshClick(nullptr);
+}
+
+void TQvCodeExplorerForm::tbRefreshClick(QObject*) {
+    if (FHost.AutoUpdateCodeExplorer && *FHost.AutoUpdateCodeExplorer) {
+        if (TQvMemo* m = Memo()) m->SetUpdateCodeExplorer(true);
+        return;
+    }
+    UpdateCodeExplorer();
+}
+
+void TQvCodeExplorerForm::tbOptionsClick() {
+    const bool styled = FHost.VisualStyleActive && FHost.VisualStyleActive();
+    // One dialog per click, gone when it closes.
+    TCESettings dialog(Ini(), FHost.LanguageText, styled, this);
+    if (dialog.exec() != QDialog::Accepted) return;
+    if (TCustomIniFile* ini = Ini()) dialog.WriteSettings(*ini);
+    auto set = [](bool* Field, bool Value) { if (Field) *Field = Value; };
+    set(FHost.AutoUpdateCodeExplorer, dialog.cbAutoRefresh->isChecked());
+    set(FHost.TrackMethodAtCursor, dialog.cbTrackMethod->isChecked());
+    set(FHost.AutoUpdateCodeExplorerTags, dialog.cbAutoRefreshTags->isChecked());
+    set(FHost.TrackTagsAtCursor, dialog.cbTrackTags->isChecked());
+    set(FHost.TrackTagsAutoOpen, dialog.cbTrackTagsAutoOpen->isChecked());
+    tbRefreshClick(nullptr);
+}
+
+void TQvCodeExplorerForm::ChangeMemo(QWidget* MemoWidget) {
+    if (Closing()) return;
+    FDisplay = dspCode;
+    ListBox1->selectionModel()->clear();
+    // The find box's list held the former editor's entries.
+    {
+        const QSignalBlocker quiet(txtFindMethod);
+        txtFindMethod->clear();
+    }
+    ReleaseFiltered();
+    auto* m = qobject_cast<TQvMemo*>(MemoWidget);
+    if (!m) {
+        ClassModel->Clear();
+        EntryModel->SetNone();
+        return;
+    }
+    SetupFilterButtons(m);
+    if (m->CEList1().Count() == 0) {
+        tbRefreshClick(nullptr);
+    } else {
+        ClassModel->Assign(m->CEList1());
+        SelectClass(m->CEListIndex1());
+        EntryModel->SetList(m, &m->CEList2());
+        ++FEntryCountSets;
+    }
+    FTimerMemo = m;
+    ChangeMemoTimer->start();
+    if (m->CodeExplorerView() == 1) ElPageControl1->setCurrentIndex(1);
+    else if (m->CodeExplorerView() == 0) ElPageControl1->setCurrentIndex(0);
+}
+
+void TQvCodeExplorerForm::ChangeMemoTimerTimer() {
+    ChangeMemoTimer->stop();
+    // The editor the timer was started for may have closed or given way to another one since.
+    TQvMemo* m = FTimerMemo;
+    if (!m || m != Memo() || Closing()) return;
+    const int index = ClassIndex();
+    const TCEListObjectType* o = ClassModel->Entry(index);
+    if (!o || tbBookmarks->isChecked() || tbFavorites->isChecked() || tbTODO->isChecked()) return;
+    // The class-list click replayed for its lists only: the caret stays where the document left it.
+    FFind = false;
+    BuildMethodList();
+    ShowMethodList();
+    FDisplay = o->itemType == ceModule ? dspModule : dspCode;
+}
+
+void TQvCodeExplorerForm::SelectCurrentMethod() {
+    if (Closing() || (FDisplay != dspModule && FDisplay != dspCode)) return;
+    if (ListBox1->hasFocus() || ListBox2->hasFocus()) return;
+    if (tbFavorites->isChecked() || tbTODO->isChecked() || tbBookmarks->isChecked()) return;
+    TQvMemo* m = Memo();
+    if (!m) return;
+    try {
+        int nClassId = 0, nMethodId = -1;
+        m->GetCurrentClassAndMethodID(nClassId, nMethodId);
+        auto take = [this, m, nMethodId](int i) {
+            if (i != ClassIndex()) {
+                SelectClass(i);
+                FFind = false;
+                BuildMethodList();
+                m->SetCEListIndex1(i);
+                ShowMethodList();
+            } else if (nMethodId < 0) {
+                ListBox2->selectionModel()->clear();
+            }
+            FOldMethodId = nMethodId;
+        };
+        if (nClassId > 0 && (FDisplay != dspModule || nMethodId != FOldMethodId)) {
+            for (int i = 0; i < ClassModel->Count(); ++i) {
+                const TCEListObjectType* o = ClassModel->Entry(i);
+                if (!o) break;
+                if (o->idNr == nClassId) {
+                    take(i);
+                    break;
+                }
+            }
+        } else if (nClassId <= 0 && nMethodId > 0) {
+            FOldMethodId = nMethodId;
+            int i = -nClassId;
+            if (nClassId == -100000) {
+                i = -1;
+                for (int k = 0; k < ClassModel->Count(); ++k)
+                    if (ClassModel->Text(k) == u"Module") i = k;
+            }
+            if (i >= 0 && i < ClassModel->Count() && i != ClassIndex()) take(i);
+        }
+        if (nMethodId > 0) {
+            for (int i = 0; i < EntryModel->Count(); ++i) {
+                const TCEListObjectType* o = EntryModel->Entry(i);
+                if (!o) break;
+                if (o->idNr == nMethodId) {
+                    SelectEntry(i);
+                    break;
+                }
+            }
+        }
+    } catch (...) {
+        // Tracking never disturbs typing.
+    }
+}
+
+// ---- clicks
+
+void TQvCodeExplorerForm::ListBox1Click(QObject* Sender) {
+    const bool wasView = FDisplay == dspFavorites || FDisplay == dspTODO || FDisplay == dspBookmark;
+    txtFindMethod->clear();
+    FFind = true;
+    BuildMethodList();
+    FFind = false;
+    FDisplay = dspCode;
+    TQvMemo* m = Memo();
+    const int index = ClassIndex();
+    const TCEListObjectType* o = ClassModel->Entry(index);
+    if (!m || !o) {
+        ShowMethodList();
+        return;
+    }
+    const TCEListItemType kind = tbFavorites->isChecked() ? ceFavorite : o->itemType;
+    m->SetCEListIndex1(index);
+    ShowMethodList();
+    if (o->idNr == 0 && (kind == ceModule || kind == ceFavorite)) {
+        if (kind == ceModule) {
+            FDisplay = dspModule;
+            if (Sender && EntryModel->Count() > 0) {
+                SelectEntry(0);
+                ListBox2Click();
+            }
+        } else {
+            FDisplay = dspFavorites;  // the favourites view comes with its list
+        }
+        return;
+    }
+    if (!wasView) m->GotoIdItem(o->idNr, kind);
+    if (kind == ceClassName && EntryModel->Count() > 0) {
+        SelectEntry(0);
+        ListBox2Click();
+    } else {
+        ListBox2->selectionModel()->clear();
+    }
+}
+
+void TQvCodeExplorerForm::ListBox1DblClick() {
+    const TCEListObjectType* o = ClassModel->Entry(ClassIndex());
+    TQvMemo* m = Memo();
+    if (!o || !m) return;
+    m->GotoIdItem(o->idNr, o->itemType);
+    ListBox2->selectionModel()->clear();
+}
+
+void TQvCodeExplorerForm::ListBox2Click() {
+    const int index = EntryIndex();
+    TCEListObjectType* obj2 = EntryModel->Entry(index);
+    TQvMemo* m = Memo();
+    if (!obj2 || !m) return;
+    try {
+        const TCEListObjectType* obj1 = ClassModel->Entry(ClassIndex());
+        if (obj2->itemType == ceNote || obj2->itemType == ceTodo || obj2->itemType == ceBookmark) {
+            // The to-do and bookmark views come with their lists.
+        } else {
+            m->SetCEListIndex2(index);
+            m->FindMethodInFoldList(obj1, obj2);
+        }
+        if (!txtFindMethod->text().isEmpty()) {
+            txtFindMethod->clear();
+            // The clicked entry stays selected in the full list.
+            for (int i = 0; i < EntryModel->Count(); ++i)
+                if (EntryModel->Entry(i) == obj2) SelectEntry(i);
+        }
+        if (m->isVisible()) m->setFocus();
+    } catch (...) {
+    }
+}
+
+void TQvCodeExplorerForm::FilterButtonClick(QToolButton* Button) {
+    SetFilterType(Button->text(), Button->isChecked());
+    tbRefreshClick(Button);
+}
+
+void TQvCodeExplorerForm::txtFindMethodChange() {
+    if (FDisplay != dspModule && FDisplay != dspCode) return;
+    TQvMemo* m = Memo();
+    const QString s = txtFindMethod->text();
+    if (!s.isEmpty() && m) {
+        if (!FFiltered) FFiltered = std::make_unique<TCEFilteredList>();
+        else FFiltered->Items.clear();
+        const TCEList& all = m->CEList2();
+        FFiltered->Items.reserve(std::size_t(all.Count()));
+        for (int i = 0; i < all.Count(); ++i) {
+            TCEListObjectType* o = all.Objects(i);
+            // The text the user sees: the list's own strings carry sort digits, line numbers and the class name.
+            if (o && TQvUniUtils::WNCPosEx(s, o->sShort, 1) > 0) FFiltered->Items.emplace_back(all.Strings(i), o);
+        }
+        EntryModel->SetFiltered(m, FFiltered.get());
+        ++FEntryCountSets;
+        return;
+    }
+    EntryModel->SetNone();
+    ReleaseFiltered();
+    if (m) EntryModel->SetList(m, &m->CEList2());
+    ++FEntryCountSets;
+}
+
+// ---- look, texts and layout
+
+void TQvCodeExplorerForm::SetCustomize() {
+    const int size = FHost.ToolbarSize ? FHost.ToolbarSize() : 24;
+    for (QToolBar* bar : {ElToolbar4, ElToolbar5}) {
+        bar->setIconSize(QSize(size - 8, size - 8));
+        bar->setFixedHeight(size + 2);
+    }
+    for (QToolButton* b : findChildren<QToolButton*>())
+        if (b->property("QvImage").isValid()) b->setIcon(Icon(b->property("QvImage").toInt()));
+    const int icon = std::max(16, size - 8);
+    ListBox1->setIconSize(QSize(icon, icon));
+    ListBox2->setIconSize(QSize(icon, icon));
+}
+
+void TQvCodeExplorerForm::SetLanguage() {
+    ElPageControl1->setTabText(0, Text(QStringLiteral("Misc"), QStringLiteral("8180"), QStringLiteral("Code")));
+    ElPageControl1->setTabText(1, Text(QStringLiteral("Misc"), QStringLiteral("8181"), QStringLiteral("Tags")));
+    tbRefresh->setToolTip(Text(QStringLiteral("Misc"), QStringLiteral("8182"), QStringLiteral("Refresh")));
+    tbOptions->setToolTip(Text(QStringLiteral("Misc"), QStringLiteral("8183"), QStringLiteral("Options")));
+    tbExplorer->setToolTip(Text(QStringLiteral("Misc"), QStringLiteral("8184"), QStringLiteral("Code explorer")));
+    tbFavorites->setToolTip(Text(QStringLiteral("Misc"), QStringLiteral("8185"), QStringLiteral("Favorites")));
+    tbTODO->setToolTip(Text(QStringLiteral("Misc"), QStringLiteral("8186"), QStringLiteral("TODO list")));
+    tbBookmarks->setToolTip(Text(QStringLiteral("Misc"), QStringLiteral("8187"), QStringLiteral("Bookmarks")));
+    tbDiagnostics->setToolTip(Text(QStringLiteral("Misc"), QStringLiteral("8188"), QStringLiteral("Diagnostics")));
+    tbFavoritesAddMethod->setToolTip(Text(QStringLiteral("Misc"), QStringLiteral("8189"), QStringLiteral("Add to favorites")));
+    txtFindMethod->setPlaceholderText(Text(QStringLiteral("Misc"), QStringLiteral("8190"), QStringLiteral("Find")));
+    mShowParams->setText(Text(QStringLiteral("Misc"), QStringLiteral("8191"), QStringLiteral("Params")));
+}
+
+int TQvCodeExplorerForm::ClassListHeight() const { return Panel14->height(); }
+
+void TQvCodeExplorerForm::ApplyShare() {
+    const QList<int> sizes = Splitter2->sizes();
+    if (sizes.size() != 2) return;
+    const int total = sizes[0] + sizes[1];
+    if (total <= 0) return;
+    // Panel14 takes its share of the whole panel's height; the splitter gives the rest to the entry list.
+    const int want = std::clamp(int(std::lround(FHeightShare * height())), 40, std::max(40, total - 60));
+    Splitter2->setSizes({want, total - want});
+}
+
+void TQvCodeExplorerForm::SaveShare() {
+    if (height() <= 0) return;
+    FHeightShare = double(Panel14->height()) / double(height());
+    if (TCustomIniFile* ini = Ini()) ini->WriteFloat(kCodeExplorerSection, QStringLiteral("Height"), FHeightShare);
+}
+
+void TQvCodeExplorerForm::showEvent(QShowEvent* Event) {
+    QWidget::showEvent(Event);
+    if (Closing()) return;
+    SetLanguage();
+    SetCustomize();
+    TQvMemo* m = Memo();
+    if (m && EntryModel->IsNone()) {
+        EntryModel->SetList(m, &m->CEList2());
+        ++FEntryCountSets;
+    }
+    if (layout()) layout()->activate();
+    ApplyShare();
+    FShareApplied = true;
+    ChangeMemo(m);
+}
+
+void TQvCodeExplorerForm::resizeEvent(QResizeEvent* Event) {
+    QWidget::resizeEvent(Event);
+    if (FShareApplied) ApplyShare();
+}
+
+bool TQvCodeExplorerForm::eventFilter(QObject* Watched, QEvent* Event) {
+    // Events come while the controls are still being made.
+    if (!ListBox1 || !ListBox2 || !txtFindMethod) return QWidget::eventFilter(Watched, Event);
+    if (Watched == txtFindMethod) {
+        if (Event->type() == QEvent::KeyPress) {
+            auto* k = static_cast<QKeyEvent*>(Event);
+            switch (k->key()) {
+            case Qt::Key_Down:
+            case Qt::Key_Up: {
+                const int i = EntryIndex();
+                const int n = EntryModel->Count();
+                int to = i;
+                if (k->key() == Qt::Key_Down) to = i < n - 1 ? i + 1 : i;
+                else to = i > 0 ? i - 1 : i;
+                if (to != i && to >= 0) {
+                    // Moving through the list shows entries; the caret stays where it is.
+                    FEntryClickDetached = true;
+                    SelectEntry(to);
+                    FEntryClickDetached = false;
+                }
+                return true;
+            }
+            case Qt::Key_Escape:
+                if (!txtFindMethod->text().isEmpty()) txtFindMethod->clear();
+                return true;
+            case Qt::Key_Return:
+            case Qt::Key_Enter:
+                return true;
+            default:
+                break;
+            }
+        } else if (Event->type() == QEvent::KeyRelease) {
+            auto* k = static_cast<QKeyEvent*>(Event);
+            if ((k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) && !k->isAutoRepeat()) {
+                ListBox2Click();
+                return true;
+            }
+        }
+        return false;
+    }
+    if ((Watched == ListBox1 || Watched == ListBox2) && Event->type() == QEvent::KeyRelease) {
+        auto* k = static_cast<QKeyEvent*>(Event);
+        // The keyboard's moves in a list act as clicks, as the mouse's do.
+        if (k->key() == Qt::Key_Up || k->key() == Qt::Key_Down || k->key() == Qt::Key_Home || k->key() == Qt::Key_End ||
+            k->key() == Qt::Key_PageUp || k->key() == Qt::Key_PageDown) {
+            if (Watched == ListBox1) ListBox1Click(ListBox1);
+            else ListBox2Click();
+        }
+    }
+    if ((Watched == ListBox1->viewport() || Watched == ListBox2->viewport()) && Event->type() == QEvent::MouseButtonRelease) {
+        // After the click handler: the editor takes the keys again.
+        QTimer::singleShot(0, this, [this] {
+            if (TQvMemo* m = Memo(); m && m->isVisible()) m->setFocus();
+        });
+    }
+    return QWidget::eventFilter(Watched, Event);
+}

@@ -1,0 +1,222 @@
+// The code explorer: the class list and the member list of the active document (built by the editor from its fold
+// data), five kind filters named by the document's syntax, a find box over the members, and the selection kept in
+// step with the caret. The entry list is virtual: its model answers rows from the list the panel points at and
+// never copies it. One panel per run, made by the command component and kept until the main window goes.
+#pragma once
+
+#include "QvMemoControl/control/QvMemo.h"
+
+#include <QAbstractListModel>
+#include <QHash>
+#include <QIcon>
+#include <QPointer>
+#include <QWidget>
+
+#include <array>
+#include <functional>
+#include <memory>
+#include <vector>
+
+class QLineEdit;
+class QListView;
+class QSplitter;
+class QTabWidget;
+class QTimer;
+class QToolBar;
+class QToolButton;
+class QAction;
+class QMenu;
+class TCustomIniFile;
+
+// What the panel needs of the program; every member may be empty (tests set only some).
+struct TCodeExplorerHost {
+    // The active editor, or with bMaster the master editor of a split view; null when none or not a full editor.
+    std::function<TQvMemo*(bool bMaster)> GetMemoControl;
+    std::function<bool()> ProgramClosing;
+    // A language text with the English file as fallback, then Default.
+    std::function<QString(const QString& Section, const QString& Key, const QString& Default)> LanguageText;
+    // The raw text of the active language file (no fallback); the kind names' hints.
+    std::function<QString(const QString& Section, const QString& Key, const QString& Default)> ReadString;
+    std::function<QIcon(int Index)> Image;
+    std::function<int()> ToolbarSize;
+    std::function<TCustomIniFile*()> Settings;
+    // A visual style other than the system style is active (small dialogs put a blank before their caption).
+    std::function<bool()> VisualStyleActive;
+    // The command component's options (read at creation, written by the settings dialog).
+    bool* AutoUpdateCodeExplorer = nullptr;
+    bool* TrackMethodAtCursor = nullptr;
+    bool* AutoUpdateCodeExplorerTags = nullptr;
+    bool* TrackTagsAtCursor = nullptr;
+    bool* TrackTagsAutoOpen = nullptr;
+};
+
+enum TQvDisplayType { dspFavorites, dspTODO, dspBookmark, dspModule, dspCode };
+
+// One Boolean per kind name of the filter buttons; names are compared exactly.
+struct TFilterTypes {
+    static constexpr int Count = 22;
+    static const std::array<const char*, Count - 1> Names;  // bOther has no name of its own
+    std::array<bool, Count> Values;
+    TFilterTypes() { Values.fill(true); }
+    static int IndexOf(const QString& Name);
+};
+
+// The members the entry list shows when the find box filters: texts and the editor's entries, not owned.
+struct TCEFilteredList {
+    std::vector<std::pair<QString, TCEListObjectType*>> Items;
+};
+
+// The class list's model: copies of the editor's class entries (the editor frees its own at every rebuild).
+class TCEClassListModel : public QAbstractListModel {
+    Q_OBJECT
+public:
+    explicit TCEClassListModel(QObject* Parent = nullptr) : QAbstractListModel(Parent) {}
+    int rowCount(const QModelIndex& Parent = {}) const override;
+    QVariant data(const QModelIndex& Index, int Role) const override;
+    void Assign(const TCEList& List);
+    void Clear();
+    int Count() const { return int(FItems.size()); }
+    const TCEListObjectType* Entry(int i) const;
+    const QString& Text(int i) const { return FItems[std::size_t(i)].first; }
+    std::function<QIcon(int)> Image;
+
+private:
+    std::vector<std::pair<QString, TCEListObjectType>> FItems;
+};
+
+// The entry list's model: answers from the editor's member list or the panel's filtered list on demand. It holds
+// the editor through a guarded pointer: once the editor is gone it answers no rows.
+class TCEEntryListModel : public QAbstractListModel {
+    Q_OBJECT
+public:
+    explicit TCEEntryListModel(QObject* Parent = nullptr) : QAbstractListModel(Parent) {}
+    int rowCount(const QModelIndex& Parent = {}) const override;
+    QVariant data(const QModelIndex& Index, int Role) const override;
+    // The list shown and its count (the count follows only through these).
+    void SetList(TQvMemo* Memo, const TCEList* List);
+    void SetFiltered(TQvMemo* Memo, const TCEFilteredList* List);
+    void SetNone();
+    bool IsEditorList(const TQvMemo* Memo) const { return FMemo == Memo && FList && Memo && FList == &const_cast<TQvMemo*>(Memo)->CEList2(); }
+    bool IsFiltered() const { return FFiltered != nullptr; }
+    bool IsNone() const { return !FList && !FFiltered; }
+    int Count() const;
+    // The entry of row i, null when outside the list or the editor is gone.
+    TCEListObjectType* Entry(int i) const;
+    QString Text(int i) const;
+    std::function<QIcon(int)> Image;
+
+private:
+    QPointer<TQvMemo> FMemo;
+    const TCEList* FList = nullptr;
+    const TCEFilteredList* FFiltered = nullptr;
+    int FCount = 0;
+};
+
+class TQvCodeExplorerForm : public QWidget {
+    Q_OBJECT
+public:
+    explicit TQvCodeExplorerForm(TCodeExplorerHost Host, QWidget* Parent = nullptr);
+    ~TQvCodeExplorerForm() override;
+
+    // ---- operations of the command component and the main window
+    void ChangeMemo(QWidget* Memo);
+    void Clear();
+    void UpdateCodeExplorer();
+    void SelectFirst();
+    void SelectCurrentMethod();
+    // The tag tree comes with the tag page; until then these keep the page empty.
+    void SelectCurrentTag() {}
+    void UpdateCodeExplorerTags(const QStringList&, bool, bool&) {}
+    // The to-do and bookmark views come with their lists; the command component already hands them over.
+    void UpdateCodeExplorerTodoList(const QStringList&) {}
+    void UpdateBookmarkList(TQvMemo*, bool, bool) {}
+    // Refreshes done (tests count them).
+    int FRefreshCount = 0;
+    void tbRefreshClick(QObject* Sender);
+    void tbOptionsClick();
+    void SetCustomize();
+    void SetLanguage();
+
+    // ---- state (read by tests and the layout save)
+    TQvDisplayType FDisplay = dspCode;
+    TFilterTypes FFilterTypes;
+    TCEListItemTypes FListTypes = 0;
+    TCEListObjectRec FListRec;
+    int FListItemIndex1 = -1;
+    int FOldMethodId = -1;
+    bool FFind = false;
+    bool GetFilterType(const QString& Name) const;
+    void SetFilterType(const QString& Name, bool Value);
+    // Panel14's share of the panel's height (key Height).
+    double PanelShare() const { return FHeightShare; }
+    int ClassListHeight() const;
+
+    // ---- controls (names as the parts of the panel are known)
+    QTabWidget* ElPageControl1 = nullptr;
+    QWidget* ElTabSheet1 = nullptr;
+    QWidget* ElTabSheet2 = nullptr;
+    QWidget* Panel14 = nullptr;
+    QToolBar* ElToolbar4 = nullptr;
+    QToolButton *tbRefresh = nullptr, *tbOptions = nullptr, *tbExplorer = nullptr, *tbFavorites = nullptr,
+                *tbTODO = nullptr, *tbBookmarks = nullptr;
+    QListView* ListBox1 = nullptr;
+    QSplitter* Splitter2 = nullptr;
+    QWidget* Panel6 = nullptr;
+    QToolBar* ElToolbar5 = nullptr;
+    std::array<QToolButton*, 5> FilterButtons{};  // tbStruct, tbMethod, tbProperty, tbEnum, tbUnknown
+    QToolButton *tbStruct = nullptr, *tbMethod = nullptr, *tbProperty = nullptr, *tbEnum = nullptr,
+                *tbUnknown = nullptr, *tbDiagnostics = nullptr, *tbFavoritesAddMethod = nullptr;
+    QLineEdit* txtFindMethod = nullptr;
+    QListView* ListBox2 = nullptr;
+    QMenu* ElPopupMenu2 = nullptr;
+    QAction* mShowParams = nullptr;
+    QTimer* ChangeMemoTimer = nullptr;
+    TCEClassListModel* ClassModel = nullptr;
+    TCEEntryListModel* EntryModel = nullptr;
+
+    // ---- clicks (public: the tests drive them as the controls do)
+    void ListBox1Click(QObject* Sender);
+    void ListBox1DblClick();
+    void ListBox2Click();
+    void FilterButtonClick(QToolButton* Button);
+    void txtFindMethodChange();
+    void ChangeMemoTimerTimer();
+    // The class entry, then the entry, named by FListRec selected again (a refresh's reselection).
+    void SelectStoredClass();
+    void SelectStoredMethod();
+    // Entry-list updates the panel made (tests count them).
+    int FEntryCountSets = 0;
+
+protected:
+    void showEvent(QShowEvent* Event) override;
+    void resizeEvent(QResizeEvent* Event) override;
+    bool eventFilter(QObject* Watched, QEvent* Event) override;
+
+private:
+    TQvMemo* Memo(bool bMaster = false) const;
+    bool Closing() const;
+    TCustomIniFile* Ini() const;
+    QString Text(const QString& Section, const QString& Key, const QString& Default) const;
+    QIcon Icon(int Index) const;
+    void SynchronizeWithMemo(const std::function<void()>& Method);
+    void BuildMainList();
+    void BuildMethodList();
+    void ShowMethodList();
+    void AddFilterKinds();
+    void SetupFilterButtons(TQvMemo* M);
+    int ClassIndex() const;
+    void SelectClass(int Index);
+    int EntryIndex() const;
+    void SelectEntry(int Index);
+    void ReleaseFiltered();
+    void ApplyShare();
+    void SaveShare();
+
+    TCodeExplorerHost FHost;
+    std::unique_ptr<TCEFilteredList> FFiltered;  // the find box's list, when FMethodList is it
+    QPointer<TQvMemo> FTimerMemo;                // the editor ChangeMemoTimer replays for
+    bool FRefreshing = false;                    // a refresh of this panel runs
+    bool FEntryClickDetached = false;
+    bool FShareApplied = false;
+    double FHeightShare = 0.33;
+};

@@ -1,0 +1,391 @@
+// The code explorer panel over a real editor whose analysis thread marks the folds: the lists after a refresh,
+// reselection by text, the kind filters named by the definition, the find box, caret tracking, the editor going
+// away under the lists, and the settings dialog.
+#include "app/projects/QvCEFormUnit.h"
+#include "app/projects/QvCESettingsUnit.h"
+
+#include "common/MemIni.h"
+#include "tests/support/TestPaths.h"
+#include "QvMemoControl/syntax/QvSyntax.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QLineEdit>
+#include <QListView>
+#include <QPushButton>
+#include <QSplitter>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+namespace QvCEFormUnit_test {
+}  // namespace QvCEFormUnit_test
+// Lists print as their texts.
+QT_BEGIN_NAMESPACE
+inline void PrintTo(const QStringList& l, std::ostream* os) { *os << '[' << l.join(QStringLiteral("|")).toStdString() << ']'; }
+QT_END_NAMESPACE
+namespace QvCEFormUnit_test {
+
+// The shipped Python definition (no class separator: members are found inside their class), its function rule
+// named FunctionName.
+QString MakeDefinition(const QString& Folder, const QString& FunctionName) {
+    QFile in(QvTestSourceDir() + QStringLiteral("/InstallData/Syntax/python.syx"));
+    EXPECT_TRUE(in.open(QIODevice::ReadOnly));
+    QString s = QString::fromUtf8(in.readAll());
+    s.replace(QStringLiteral("F1_Name=Functions"), QStringLiteral("F1_Name=") + FunctionName);
+    const QString path = Folder + QStringLiteral("/py") + FunctionName + QStringLiteral(".syx");
+    QFile out(path);
+    EXPECT_TRUE(out.open(QIODevice::WriteOnly));
+    out.write(s.toUtf8());
+    return path;
+}
+
+struct THead {
+    int row, id, level;
+    TCEListItemType kind;
+};
+struct TEnd {
+    int row, id;
+};
+
+// An editor whose analysis thread runs but leaves the folds alone (nodes off): the tests mark them as the
+// analysis would, so that the lists stand still while the panel reads them.
+class TMemo : public TQvMemo {
+public:
+    explicit TMemo(const QString& Definition) {
+        resize(500, 400);
+        TQvSyntax().LoadStyleFromFile(&ActiveSyntax(), Definition, QStringLiteral("python"));
+        SetAllowNodes(false);
+        SetHasLoaded(true);
+        SuspendThread(false);
+    }
+    // The two-class layout below, Shift lines further down.
+    void Put(const QStringList& Lines, int Shift = 0) {
+        QStringList all;
+        for (int k = 0; k < Shift; ++k) all << QStringLiteral("// moved");
+        all << Lines;
+        SetText(all.join(QStringLiteral("\r\n")));
+        SetUpdateFolding(false);   // the thread's fold passes would redo the marks
+        Mark(Shift + 1);
+    }
+    void Mark(int Shift) {
+        static const std::vector<THead> heads = {{0, 1, 1, ceClass},  {1, 2, 2, ceFunction}, {3, 3, 2, ceFunction},
+                                                 {6, 4, 1, ceClass},  {7, 5, 2, ceFunction}, {9, 6, 2, ceFunction},
+                                                 {12, 7, 1, ceFunction}};
+        static const std::vector<TEnd> ends = {{2, 2}, {4, 3}, {5, 1}, {8, 5}, {10, 6}, {11, 4}, {13, 7}};
+        TQvMemoStrings& st = *MemoLines();
+        for (const THead& h : heads) {
+            st.SetRowFlag(h.row + Shift, abNodeHead, true);
+            auto f = st.RowFoldFields(h.row + Shift);
+            f.NodeTopIdNr = h.id;
+            f.NodeLevel = std::int8_t(h.level);
+            f.ceListItem = h.kind;
+            st.SetRowFoldFields(h.row + Shift, f);
+        }
+        for (const TEnd& e : ends) {
+            st.SetRowFlag(e.row + Shift, abNodeEnd, true);
+            auto f = st.RowFoldFields(e.row + Shift);
+            f.NodeTopIdNr = e.id;
+            st.SetRowFoldFields(e.row + Shift, f);
+        }
+    }
+};
+
+const QStringList kTwoClasses = {"#include <string>", "class Widget {", "  int getValue() {", "  }", "  void paint() {", "  }", "};",
+                                 "class Gadget {", "  int GetName() {", "  }", "  void reset() {", "  }", "};",
+                                 "int freeFunction(int a) {", "}", ""};
+
+class CodeExplorerTest : public ::testing::Test {
+protected:
+    QTemporaryDir Dir;
+    std::unique_ptr<TMemIniFile> Ini = std::make_unique<TMemIniFile>(QString(), 65001);
+    bool AutoUpdate = false, Track = true, AutoTags = true, TrackTags = true, AutoOpen = true;
+    QPointer<TQvMemo> Active;
+
+    std::unique_ptr<TQvCodeExplorerForm> Panel() {
+        TCodeExplorerHost h;
+        h.GetMemoControl = [this](bool) -> TQvMemo* { return Active.data(); };
+        h.Settings = [this]() -> TCustomIniFile* { return Ini.get(); };
+        h.AutoUpdateCodeExplorer = &AutoUpdate;
+        h.TrackMethodAtCursor = &Track;
+        h.AutoUpdateCodeExplorerTags = &AutoTags;
+        h.TrackTagsAtCursor = &TrackTags;
+        h.TrackTagsAutoOpen = &AutoOpen;
+        auto p = std::make_unique<TQvCodeExplorerForm>(std::move(h));
+        p->resize(260, 600);
+        return p;
+    }
+    // Refreshes until the analysis thread has marked the folds (the first passes may come before it).
+    static bool Settle(TQvCodeExplorerForm& P, int Classes) {
+        QElapsedTimer t;
+        t.start();
+        while (t.elapsed() < 10000) {
+            P.UpdateCodeExplorer();
+            P.SelectFirst();
+            if (P.ClassModel->Count() >= Classes) return true;
+            QTest::qWait(30);
+        }
+        return false;
+    }
+    static QStringList Shorts(const TQvCodeExplorerForm& P) {
+        QStringList r;
+        for (int i = 0; i < P.EntryModel->Count(); ++i) r << P.EntryModel->Entry(i)->sShort.trimmed();
+        return r;
+    }
+    static QStringList Classes(const TQvCodeExplorerForm& P) {
+        QStringList r;
+        for (int i = 0; i < P.ClassModel->Count(); ++i) r << P.ClassModel->Entry(i)->sShort.trimmed();
+        return r;
+    }
+    static int Selected(QListView* L) {
+        const QModelIndex i = L->selectionModel()->currentIndex();
+        return i.isValid() && L->selectionModel()->isSelected(i) ? i.row() : -1;
+    }
+};
+
+TEST_F(CodeExplorerTest, FileWithoutClassesShowsOnlyModuleSelectedWithItsEntries) {
+    TMemo m(MakeDefinition(Dir.path(), QStringLiteral("Functions")));
+    m.SetText(QStringLiteral("int alpha() {\r\n}\r\nint beta() {\r\n}\r\n"));
+    m.SetUpdateFolding(false);
+    TQvMemoStrings& st = *m.MemoLines();
+    for (auto [row, id] : {std::pair{0, 1}, std::pair{2, 2}}) {
+        st.SetRowFlag(row, abNodeHead, true);
+        auto f = st.RowFoldFields(row);
+        f.NodeTopIdNr = id;
+        f.NodeLevel = 1;
+        f.ceListItem = ceFunction;
+        st.SetRowFoldFields(row, f);
+        st.SetRowFlag(row + 1, abNodeEnd, true);
+        auto e = st.RowFoldFields(row + 1);
+        e.NodeTopIdNr = id;
+        st.SetRowFoldFields(row + 1, e);
+    }
+    Active = &m;
+    auto p = Panel();
+    ASSERT_TRUE(Settle(*p, 1));
+    EXPECT_EQ(Classes(*p), QStringList{QStringLiteral("Module")});
+    EXPECT_EQ(Selected(p->ListBox1), 0);
+    EXPECT_EQ(Shorts(*p), (QStringList{"alpha() {", "beta() {"}));
+    EXPECT_EQ(p->FDisplay, dspModule);
+}
+
+TEST_F(CodeExplorerTest, ClassClickListsMembersFindBoxFiltersAndTrackingFollowsTheCaret) {
+    TMemo m(MakeDefinition(Dir.path(), QStringLiteral("Functions")));
+    m.Put(kTwoClasses);
+    Active = &m;
+    auto p = Panel();
+    p->show();
+    ASSERT_TRUE(Settle(*p, 3));
+    ASSERT_EQ(Classes(*p), (QStringList{"class Widget {", "class Gadget {", "Module"}));
+    // A click on the second class lists its members and puts the caret on its head.
+    p->ListBox1->selectionModel()->setCurrentIndex(p->ClassModel->index(1), QItemSelectionModel::ClearAndSelect);
+    p->ListBox1Click(p->ListBox1);
+    EXPECT_EQ(Shorts(*p), (QStringList{"GetName() {", "reset() {"}));
+    EXPECT_EQ(m.CurY(), 7);
+    // A member click puts the caret on its line.
+    p->ListBox2->selectionModel()->setCurrentIndex(p->EntryModel->index(1), QItemSelectionModel::ClearAndSelect);
+    p->ListBox2Click();
+    EXPECT_EQ(m.CurY(), 10);
+
+    // The find box keeps the members holding the text in any case; Down moves the selection, not the caret.
+    m.SetTextCursor(0, 0, true);
+    p->txtFindMethod->setText(QStringLiteral("get"));
+    EXPECT_EQ(Shorts(*p), QStringList{"GetName() {"});
+    p->txtFindMethod->setText(QStringLiteral("E"));
+    EXPECT_EQ(Shorts(*p), (QStringList{"GetName() {", "reset() {"}));
+    p->ListBox2->selectionModel()->setCurrentIndex(p->EntryModel->index(0), QItemSelectionModel::ClearAndSelect);
+    QTest::keyClick(p->txtFindMethod, Qt::Key_Down);
+    EXPECT_EQ(Selected(p->ListBox2), 1);
+    QTest::keyClick(p->txtFindMethod, Qt::Key_Down);
+    EXPECT_EQ(Selected(p->ListBox2), 1) << "the last item stays";
+    QTest::keyClick(p->txtFindMethod, Qt::Key_Up);
+    EXPECT_EQ(Selected(p->ListBox2), 0);
+    EXPECT_EQ(m.CurY(), 0) << "moving through the list leaves the caret";
+    QTest::keyClick(p->txtFindMethod, Qt::Key_Escape);
+    EXPECT_TRUE(p->txtFindMethod->text().isEmpty());
+    EXPECT_EQ(p->EntryModel->Count(), 2);
+    // Enter in the find box runs the entry click.
+    p->txtFindMethod->setText(QStringLiteral("reset"));
+    p->ListBox2->selectionModel()->setCurrentIndex(p->EntryModel->index(0), QItemSelectionModel::ClearAndSelect);
+    QTest::keyClick(p->txtFindMethod, Qt::Key_Return);
+    EXPECT_EQ(m.CurY(), 10);
+    EXPECT_TRUE(p->txtFindMethod->text().isEmpty());
+
+    // Tracking: the caret inside the first class selects it and its member.
+    m.SetTextCursor(4, 4, true);
+    p->SelectCurrentMethod();
+    EXPECT_EQ(Selected(p->ListBox1), 0);
+    EXPECT_EQ(Shorts(*p), (QStringList{"getValue() {", "paint() {"}));
+    EXPECT_EQ(Selected(p->ListBox2), 1);
+}
+
+TEST_F(CodeExplorerTest, RefreshAfterAnEditReselectsByTextAndUnsortedKeepsDocumentOrder) {
+    TMemo m(MakeDefinition(Dir.path(), QStringLiteral("Functions")));
+    m.Put(kTwoClasses);
+    Active = &m;
+    auto p = Panel();
+    ASSERT_TRUE(Settle(*p, 3));
+    p->ListBox1->selectionModel()->setCurrentIndex(p->ClassModel->index(1), QItemSelectionModel::ClearAndSelect);
+    p->ListBox1Click(p->ListBox1);
+    p->ListBox2->selectionModel()->setCurrentIndex(p->EntryModel->index(1), QItemSelectionModel::ClearAndSelect);
+    // Lines above move every entry down; the caret stays outside every class.
+    m.Put(kTwoClasses, 3);
+    m.SetTextCursor(0, 0, true);
+    p->UpdateCodeExplorer();
+    EXPECT_EQ(Selected(p->ListBox1), 1);
+    ASSERT_GE(Selected(p->ListBox2), 0);
+    EXPECT_EQ(p->EntryModel->Entry(Selected(p->ListBox2))->sShort.trimmed(), QStringLiteral("reset() {"));
+    // With the caret inside the first class the editor's own records win.
+    m.SetTextCursor(2, 8, true);
+    p->UpdateCodeExplorer();
+    EXPECT_EQ(Selected(p->ListBox1), 0);
+    EXPECT_EQ(p->EntryModel->Entry(Selected(p->ListBox2))->sShort.trimmed(), QStringLiteral("paint() {"));
+
+    // Sorting off: document order.
+    m.SetTextCursor(0, 0, true);
+    p->ListBox1->selectionModel()->setCurrentIndex(p->ClassModel->index(2), QItemSelectionModel::ClearAndSelect);
+    p->ListBox1Click(nullptr);
+    const QStringList sorted = Shorts(*p);
+    Ini->WriteBool(QStringLiteral("CodeExplorer"), QStringLiteral("Sort"), false);
+    p->ListBox1Click(nullptr);
+    EXPECT_EQ(Shorts(*p).last(), QStringLiteral("freeFunction(int a) {"));
+    EXPECT_EQ(sorted.first(), QStringLiteral("freeFunction(int a) {")) << "sorted by text before";
+}
+
+TEST_F(CodeExplorerTest, FilterButtonsFollowTheDefinitionsKindNames) {
+    auto p = Panel();
+    p->show();
+    // The Python rules: group 1 named "Function" here, group 0 "Classes", no group 2.
+    TMemo m(MakeDefinition(Dir.path(), QStringLiteral("Function")));
+    m.Put(kTwoClasses);
+    Active = &m;
+    p->SetFilterType(QStringLiteral("Function"), false);
+    p->SetFilterType(QStringLiteral("Method"), true);
+    p->ChangeMemo(&m);
+    auto visible = [&](QToolButton* b) {
+        QAction* a = p->ElToolbar5->findChild<QAction*>(b->objectName() + QStringLiteral("Action"));
+        return a && a->isVisible();
+    };
+    EXPECT_FALSE(visible(p->tbProperty));
+    EXPECT_TRUE(visible(p->tbMethod));
+    EXPECT_TRUE(visible(p->tbStruct));
+    EXPECT_EQ(p->tbMethod->text(), QStringLiteral("Function"));
+    EXPECT_EQ(p->tbMethod->toolTip(), QStringLiteral("Function"));
+    EXPECT_FALSE(p->tbMethod->isChecked()) << "the stored state of \"Function\"";
+    // Another definition naming group 1 "Method": that name's own state.
+    TMemo m2(MakeDefinition(Dir.path(), QStringLiteral("Method")));
+    m2.Put(kTwoClasses);
+    Active = &m2;
+    p->ChangeMemo(&m2);
+    EXPECT_EQ(p->tbMethod->text(), QStringLiteral("Method"));
+    EXPECT_TRUE(p->tbMethod->isChecked());
+    // A click stores the state under the caption only.
+    p->tbMethod->click();
+    EXPECT_FALSE(p->GetFilterType(QStringLiteral("Method")));
+    p->SetFilterType(QStringLiteral("Function"), true);
+    EXPECT_FALSE(p->GetFilterType(QStringLiteral("Method")));
+    EXPECT_TRUE(p->GetFilterType(QStringLiteral("Some other kind")));
+    EXPECT_EQ(TFilterTypes::IndexOf(QStringLiteral("method")), TFilterTypes::Count - 1) << "names compare exactly";
+}
+
+TEST_F(CodeExplorerTest, FilterClickWithAutomaticRefreshOffRebuildsOnce) {
+    TMemo m(MakeDefinition(Dir.path(), QStringLiteral("Method")));
+    m.Put(kTwoClasses);
+    Active = &m;
+    auto p = Panel();
+    ASSERT_TRUE(Settle(*p, 3));
+    p->ListBox1->selectionModel()->setCurrentIndex(p->ClassModel->index(0), QItemSelectionModel::ClearAndSelect);
+    p->ListBox1Click(p->ListBox1);
+    ASSERT_EQ(p->EntryModel->Count(), 2);
+    const int before = p->FRefreshCount;
+    p->tbMethod->click();
+    EXPECT_EQ(p->FRefreshCount, before + 1);
+    EXPECT_EQ(p->EntryModel->Count(), 0) << "functions filtered out";
+    EXPECT_EQ(m.CEListItemTypes(), p->FListTypes);
+    // With automatic refresh on the click only asks the editor for a rescan.
+    AutoUpdate = true;
+    m.SetUpdateCodeExplorer(false);
+    p->tbMethod->click();
+    EXPECT_EQ(p->FRefreshCount, before + 1);
+    EXPECT_TRUE(m.UpdateCodeExplorer());
+}
+
+TEST_F(CodeExplorerTest, TheListsAnswerNothingOnceTheirEditorIsGone) {
+    auto m = std::make_unique<TMemo>(MakeDefinition(Dir.path(), QStringLiteral("Functions")));
+    m->Put(kTwoClasses);
+    Active = m.get();
+    auto p = Panel();
+    p->show();
+    ASSERT_TRUE(Settle(*p, 3));
+    p->ChangeMemo(m.get());   // starts the replay timer for this editor
+    p->ListBox1->selectionModel()->setCurrentIndex(p->ClassModel->index(0), QItemSelectionModel::ClearAndSelect);
+    p->ListBox1Click(p->ListBox1);
+    p->txtFindMethod->setText(QStringLiteral("a"));
+    ASSERT_GT(p->EntryModel->Count(), 0);
+    m.reset();   // closed before the panel heard of it
+    EXPECT_EQ(p->EntryModel->Count(), 0);
+    EXPECT_EQ(p->EntryModel->Entry(0), nullptr);
+    p->ListBox2->viewport()->repaint();
+    QTest::qWait(150);   // the replay timer finds its editor gone
+    p->Clear();
+    EXPECT_EQ(p->ClassModel->Count(), 0);
+}
+
+TEST_F(CodeExplorerTest, SettingsDialogDefaultsOkAndCancel) {
+    {
+        TCESettings d(Ini.get(), {}, false);
+        for (QCheckBox* c : {d.cbSortEnable, d.cbSortMethods, d.cbAutoRefresh, d.cbTrackMethod, d.cbAutoRefreshTags,
+                             d.cbTrackTags, d.cbTrackTagsAutoOpen})
+            EXPECT_TRUE(c->isChecked()) << c->objectName().toStdString();
+        EXPECT_EQ(d.windowTitle(), QStringLiteral("Settings"));
+    }
+    auto p = Panel();
+    AutoUpdate = true;
+    // Cancel and Escape change nothing.
+    for (int key : {0, 1}) {
+        QTimer::singleShot(0, [key] {
+            auto* d = qobject_cast<TCESettings*>(QApplication::activeModalWidget());
+            ASSERT_TRUE(d);
+            d->cbAutoRefresh->setChecked(false);
+            if (key) QTest::keyClick(d, Qt::Key_Escape);
+            else d->btnCancel->click();
+        });
+        p->tbOptionsClick();
+        EXPECT_TRUE(AutoUpdate);
+        EXPECT_FALSE(Ini->ValueExists(QStringLiteral("CodeExplorer"), QStringLiteral("AutoRefresh")));
+    }
+    // OK writes the seven keys and sets the flags; the dialog is gone afterwards.
+    QTimer::singleShot(0, [] {
+        auto* d = qobject_cast<TCESettings*>(QApplication::activeModalWidget());
+        ASSERT_TRUE(d);
+        d->cbAutoRefresh->setChecked(false);
+        d->cbTrackTags->setChecked(false);
+        d->cbSortEnable->setChecked(false);
+        d->btnOk->click();
+    });
+    p->tbOptionsClick();
+    EXPECT_FALSE(AutoUpdate);
+    EXPECT_FALSE(TrackTags);
+    EXPECT_TRUE(Track);
+    EXPECT_EQ(Ini->ReadString(QStringLiteral("CodeExplorer"), QStringLiteral("Sort"), QString()), QStringLiteral("0"));
+    EXPECT_EQ(Ini->ReadString(QStringLiteral("CodeExplorer"), QStringLiteral("TrackTagsAutoOpen"), QString()), QStringLiteral("1"));
+    EXPECT_TRUE(p->findChildren<TCESettings*>().isEmpty());
+}
+
+TEST_F(CodeExplorerTest, StoredShareSizesTheClassListWhenShown) {
+    Ini->WriteFloat(QStringLiteral("CodeExplorer"), QStringLiteral("Height"), 0.5);
+    auto p = Panel();
+    p->resize(260, 600);
+    p->show();
+    QApplication::processEvents();
+    EXPECT_NEAR(p->Panel14->height(), 300, 4);
+    EXPECT_TRUE(p->mShowParams->isChecked());
+}
+
+}  // namespace QvCEFormUnit_test
