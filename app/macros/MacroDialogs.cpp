@@ -15,7 +15,9 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QInputDialog>
+#include <QFontDatabase>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -161,6 +163,19 @@ TMacroEditorDlg::TMacroEditorDlg(const TMacroTextLookup& Text, QWidget* Parent) 
     memo->SetTabSize(3);
     memo->SetLineNumbers(true);
     memo->SetTabOptions(true, false);
+    // The stored font of the editors ([Syntax General] Font), else the system's fixed-pitch one.
+    memo->SetFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    // Cut, Copy, Paste and Update indention as the editor's context menu.
+    memo->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(memo, &QWidget::customContextMenuRequested, this, [this](const QPoint& At) {
+        QMenu m(this);
+        m.addAction(T("Hints", "007", "Cut"), this, [this] { memo->CutToClipboard(); })->setEnabled(memo->CanCopy());
+        m.addAction(T("Hints", "008", "Copy"), this, [this] { memo->CopyToClipboard(); })->setEnabled(memo->CanCopy());
+        m.addAction(T("Hints", "009", "Paste"), this, [this] { memo->PasteFromClipboard(false); });
+        m.addSeparator();
+        m.addAction(T("Macro", "027", "Update indention"), this, [this] { UpdateIndent(); });
+        m.exec(memo->mapToGlobal(At));
+    });
     v->addWidget(memo, 1);
     TntLabel1 = new QLabel(this);
     TntLabel1->setObjectName(QStringLiteral("TntLabel1"));
@@ -291,6 +306,9 @@ TMacroDialog::TMacroDialog(const IKeyboardActions* Actions, TCustomIniFile* Sett
     TntListView1->setRootIsDecorated(false);
     TntListView1->setSelectionBehavior(QAbstractItemView::SelectRows);
     TntListView1->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    TntListView1->setMinimumWidth(380);
+    TntListView1->setColumnWidth(0, 90);
+    TntListView1->setColumnWidth(1, 170);
     mid->addWidget(TntListView1, 1);
     auto* side = new QVBoxLayout;
     btnDelete = new QPushButton(this);
@@ -318,8 +336,13 @@ TMacroDialog::TMacroDialog(const IKeyboardActions* Actions, TCustomIniFile* Sett
     lblCurrent->setObjectName(QStringLiteral("lblCurrent"));
     lblAssignedTo = new QLabel(GroupNewShortcutKey);
     lblAssignedTo->setObjectName(QStringLiteral("lblAssignedTo"));
-    lblCurrent->hide();
-    lblAssignedTo->hide();
+    // The two labels keep their room while hidden, so the box does not move under the mouse.
+    for (QLabel* l : {lblCurrent, lblAssignedTo}) {
+        QSizePolicy p = l->sizePolicy();
+        p.setRetainSizeWhenHidden(true);
+        l->setSizePolicy(p);
+        l->hide();
+    }
     g->addWidget(txtShortcut, 0, 0);
     g->addWidget(btnAssign, 0, 1);
     g->addWidget(btnRemove, 0, 2);
