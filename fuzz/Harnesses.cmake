@@ -31,7 +31,7 @@ set(QV_FUZZ_LIBS_settings_archive qv_app_sites)
 set(QV_FUZZ_LIBS_regex_library qv_app_search_fields)
 # The macro file half of app/macros alone (its library drives the editor).
 set(QV_FUZZ_LIBS_macro_file qv_common qv_platform)
-set(QV_FUZZ_MACRO_SOURCES ${PROJECT_SOURCE_DIR}/app/macros/MacroFiles.cpp)
+set(QV_FUZZ_MACRO_SOURCES ${PROJECT_SOURCE_DIR}/app/macros/MacroFiles.cpp ${PROJECT_SOURCE_DIR}/app/macros/MacroScript.cpp)
 # The readers of app/documents without the editor they serve (the library itself needs the whole editor).
 set(QV_FUZZ_DOCUMENT_SOURCES
   ${PROJECT_SOURCE_DIR}/app/documents/EditCfg.cpp

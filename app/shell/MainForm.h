@@ -717,6 +717,12 @@ public:
     void tbMacroStopClick();
     void tbMacroPlayClick();
     void tbMacroManageClick();
+    void PlayMacroNtimesActionExecute();
+    // The texts of the macro dialogs from the language file.
+    std::function<QString(const QString&, const QString&, const QString&)> MacroTexts() const;
+    // Tests answer the macro dialogs: called before they would show; the dialog's result() is then taken.
+    std::function<void(class TMacroDialog& Dialog)> OnMacroDialog;
+    std::function<void(class TPlayMacroNTimesForm& Dialog)> OnPlayNTimesDialog;
     // Rebuilds the macro entries after MacroDevider and one macro action per shortcut.
     void LoadMacros();
     // Writes the current macro's line into the macro list.

@@ -6,12 +6,15 @@
 #include "Trace.h"
 
 #include "app/documents/DocumentMemo.h"
+#include "app/macros/MacroDialogs.h"
 #include "app/search/AdvancedSearch.h"
 #include "common/MemIni.h"
 #include "QvMemoControl/control/QvMemoFull.h"
 
 #include <QApplication>
+#include <QLineEdit>
 #include <QMenu>
+#include <QRadioButton>
 #include <QRandomGenerator>
 
 #include <climits>
@@ -209,6 +212,9 @@ void TMainForm::SetupMacros()
         {"QuickRecMacroAction", [this] { tbMacroSpeedRecClick(); }, [this, editorReady] { return !FMacroRecording && editorReady(); }},
         {"StopMacroRecAction", [this] { tbMacroStopClick(); }, [this] { return FMacroRecording && !ProgramClosing(); }},
         {"PlayMacroAction", [this] { tbMacroPlayClick(); }, [this, editorReady] { return !FMacroRecording && editorReady(); }},
+        {"RecMacroAction", [this] { tbMacroRecClick(); }, [this, editorReady] { return !FMacroRecording && editorReady(); }},
+        {"PlayMacroNtimesAction", [this] { PlayMacroNtimesActionExecute(); },
+         [this, editorReady] { return !FMacroRecording && editorReady(); }},
     };
     for (const TBinding& b : bindings) {
         TQvAction* a = FindAction(QString::fromLatin1(b.Name));
@@ -228,8 +234,11 @@ void TMainForm::SetupMacros()
         };
         a->setEnabled(true);
     }
-    // The record dialog, the manager and the play-N-times dialog come with the macro manager; until then
-    // their commands stay disabled.
+    if (QAction* ed = MenuItem(QStringLiteral("mMacroEd"))) {
+        ed->setEnabled(true);
+        ed->setProperty("OwnHandler", true);
+        connect(ed, &QAction::triggered, this, [this] { tbMacroManageClick(); });
+    }
     if (QMenu* m = Menu(QStringLiteral("MacrosMenu"))) {
         connect(m, &QMenu::aboutToShow, this, [this] {
             ActionTraceListAdd(QStringLiteral("MacrosMenuClick()"), QString());
@@ -256,7 +265,7 @@ void TMainForm::SetMacroRecording(bool Value)
             if (TMacroRecorder* r = MacroRecorderOf(memo)) r->Clear();
         if (TQvCustomMemo* split = memo->SplitMemo()) split->SetRecordMacro(Value);
     }
-    for (const char* n : {"QuickRecMacroAction", "StopMacroRecAction", "PlayMacroAction"})
+    for (const char* n : {"QuickRecMacroAction", "RecMacroAction", "StopMacroRecAction", "PlayMacroAction", "PlayMacroNtimesAction"})
         if (TQvAction* a = FindAction(QString::fromLatin1(n))) FActionList->Update(a);
 }
 
@@ -285,14 +294,59 @@ void TMainForm::tbMacroSpeedRecClick()
     SaveMacroSpeedName();
 }
 
+std::function<QString(const QString&, const QString&, const QString&)> TMainForm::MacroTexts() const
+{
+    return [this](const QString& S, const QString& K, const QString& D) { return FHelper ? FHelper->ReadText(S, K, D) : D; };
+}
+
 void TMainForm::tbMacroRecClick()
 {
-    // The record dialog comes with the macro manager.
+    if (!FDocuments || !FDocuments->GetMemoControl()) return;
+    TMacroDialog dlg(FActionList, SettingsIni.get(), MacroTexts(), this);
+    dlg.Recording = true;
+    dlg.SavePath = MacroFolder();
+    dlg.OnMacroReload = [this] { MacroReload(); };
+    if (OnMacroDialog) OnMacroDialog(dlg);
+    if ((OnMacroDialog ? dlg.result() : dlg.exec()) != QDialog::Accepted) return;
+    FMacroName = dlg.MacroName();
+    FMacroShortcut = dlg.MacroShortcut();
+    SetMacroRecording(true);
 }
 
 void TMainForm::tbMacroManageClick()
 {
-    // The macro manager comes with its dialog.
+    TMacroDialog dlg(FActionList, SettingsIni.get(), MacroTexts(), this);
+    dlg.Recording = false;
+    dlg.SavePath = MacroFolder();
+    dlg.OnMacroReload = [this] { MacroReload(); };
+    if (OnMacroDialog) OnMacroDialog(dlg);
+    if ((OnMacroDialog ? dlg.result() : dlg.exec()) == QDialog::Accepted) {
+        if (FDocuments && FDocuments->GetMemoControl()) UpdateCurrentMacro();
+        if (!dlg.MacroName().isEmpty()) {
+            FMacroName = dlg.MacroName();
+            FMacroShortcut = dlg.MacroShortcut();
+            SetMacroRecording(true);
+        }
+    }
+    LoadMacros();
+}
+
+void TMainForm::PlayMacroNtimesActionExecute()
+{
+    TQvDocumentMemo* memo = FDocuments ? FDocuments->GetMemoControl() : nullptr;
+    if (!memo) return;
+    TPlayMacroNTimesForm dlg(MacroTexts(), this);
+    dlg.FColumn = memo->CurX();
+    dlg.FLine = memo->CurY() + 1;
+    dlg.FStartLine = std::min(memo->SelStartY(), memo->SelEndY()) + 1;
+    dlg.FEndLine = std::max(memo->SelStartY(), memo->SelEndY()) + 1;
+    dlg.FTotalLines = memo->LineCount();
+    if (OnPlayNTimesDialog) OnPlayNTimesDialog(dlg);
+    if ((OnPlayNTimesDialog ? dlg.result() : dlg.exec()) != QDialog::Accepted) return;
+    bool ok = false;
+    const int n = dlg.txtNumber->text().trimmed().toInt(&ok);
+    const int max = dlg.txtMax->text().trimmed().isEmpty() ? 0 : dlg.txtMax->text().trimmed().toInt();
+    PlayMacroRepeated(dlg.cbEOF->isChecked(), ok ? n : 0, max, FindAction(QStringLiteral("PlayMacroNtimesAction")));
 }
 
 void TMainForm::tbMacroStopClick()
