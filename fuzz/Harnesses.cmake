@@ -6,7 +6,8 @@ set(QV_FUZZ_TARGETS
   html_convert url_codec editorconfig file_info password_header session_frame
   diff_file tool_items color_theme lsp_json expression dock_layout ftp_listing project_files settings_archive
   regex_library
-  macro_file)
+  macro_file
+  clip_xml clip_history)
 set(QV_FUZZ_LIBS_ini_profile qv_common)
 set(QV_FUZZ_LIBS_ini_mem qv_common)
 set(QV_FUZZ_LIBS_syntax qv_memo_syntax)
@@ -32,6 +33,8 @@ set(QV_FUZZ_LIBS_regex_library qv_app_search_fields)
 # The macro file half of app/macros alone (its library drives the editor).
 set(QV_FUZZ_LIBS_macro_file qv_common qv_platform)
 set(QV_FUZZ_MACRO_SOURCES ${PROJECT_SOURCE_DIR}/app/macros/MacroFiles.cpp ${PROJECT_SOURCE_DIR}/app/macros/MacroScript.cpp)
+set(QV_FUZZ_LIBS_clip_xml qv_app_clips)
+set(QV_FUZZ_LIBS_clip_history qv_app_clips)
 # The readers of app/documents without the editor they serve (the library itself needs the whole editor).
 set(QV_FUZZ_DOCUMENT_SOURCES
   ${PROJECT_SOURCE_DIR}/app/documents/EditCfg.cpp

@@ -244,6 +244,24 @@ cfg = ("[Misc]\r\nFolderLevel=0\r\n[Compiler]\r\nCompiler=g++\r\nFiles=||a.c|\r\
 seed("project_files", "whole", proj + SEP + tree + SEP + utf16(cfg))
 seed("project_files", "legacy", b"[Files]\r\nsrc\\a.c\r\n..\\lib\\b.c\r\n" + SEP + SEP)
 seed("project_files", "utf8-names", b"\xef\xbb\xbf[Settings]\r\np.qvpcfg\r\n[OpenFiles]\r\n./\xe6\x97\xa5.c\r\n" + SEP + tree + SEP + utf16("[Project]\r\nVersion=5\r\n"))
+
+# Clip library: the files the tests write, one cut short, one with control characters, one with a DTD.
+clip_lib = ('<?xml version="1.0" encoding="UTF-8"?>\n<clips2xml>\n    <item text="Web" valueA="" valueB="" shortcut="Ctrl+Shift+W" imageIndex="84" id="#3">\n'
+            '        <item text="Greeting \u0416" valueA="Hi\u00a0\u00bb\u00a0\u00a6\u0416 &quot;&lt;&amp;&gt;&quot;%sel%end" valueB="" shortcut="Ctrl+Alt+G" imageIndex="109" id="-1"/>\n'
+            '    </item>\n    <item text="old" valueA="abc" valueB="xyz" shortcut="" imageIndex="3" id="-1"/>\n</clips2xml>\n')
+abbr_lib = '<?xml version="1.0"?><clips2xml><item text="Abbreviations" valueA="" valueB="" shortcut="" imageIndex="167" id="-1"><item text="HTML" imageIndex="99"><item text="b" valueA="&lt;b&gt;|&lt;/b&gt;" imageIndex="149"/></item></item></clips2xml>'
+snip_lib = '<clips2xml><item text="Snippets" imageIndex="179"/></clips2xml>'
+clip_keys = b"\xef\xbb\xbfCtrl+Shift+W|Web|#3\r\nCtrl+Alt+G|Hi\xc2\xa0|3\r\nno bar\r\n"
+seed("clip_xml", "library", clip_lib.encode() + SEP + abbr_lib.encode() + SEP + snip_lib.encode() + SEP + clip_keys)
+seed("clip_xml", "truncated", clip_lib.encode()[:150] + SEP + abbr_lib.encode()[:40] + SEP + SEP + b"Ctrl+A")
+seed("clip_xml", "control-chars", b'<clips2xml><item text="a\x01b" valueA="\x1f"/></clips2xml>' + SEP + b"<clips2xml/>" + SEP + b"<other><x/></other>" + SEP + b"k|\x00|9")
+seed("clip_xml", "dtd", b'<!DOCTYPE x [<!ENTITY e "boom">]><clips2xml><item text="&e;"/></clips2xml>' + SEP + SEP + SEP)
+# Clipboard history: as written, quoted entries, cut inside a quote, control characters, not UTF-8.
+seed("clip_history", "written", b"\xef\xbb\xbfc\x1fb\x1fa")
+seed("clip_history", "quoted", b'\xef\xbb\xbf"say ""hi"""\x1f"a\x1fb"\x1f"hi\r\n"\x1f" lead"\x1fxyz\x1f')
+seed("clip_history", "truncated", b'\xef\xbb\xbf"open\x1fnever closed')
+seed("clip_history", "control-chars", b"\x01\x02a\x00b\x1f\x1f\x1f\t\"\"")
+seed("clip_history", "ansi", b"caf\xe9\x1f\xff\xfe")
 # Settings archives: an export, and names and links that reach outside the staging folder.
 import io, zipfile
 def zip_of(entries):

@@ -297,6 +297,10 @@ void TClipLibrary::LoadSideLibrary(const QString& Name, const QString& RootCapti
     }
     Loaded = r.Ok;
     for (auto& c : items.Children) {
+        // A node of another library in this file (a hand edit) would be saved into that library's file and
+        // come back from this one at every start: it stays in the file, out of the tree.
+        const bool own = RootKind == Clips::ckAbbrevRoot ? Clips::IsAbbreviationKind(c->Kind) : Clips::IsSnippetKind(c->Kind);
+        if (!own) continue;
         c->Parent = &Root;
         Root.Children.push_back(std::move(c));
     }

@@ -83,15 +83,8 @@ void TQvClipboardHistoryForm::SetLanguage(const TClipText& Text) {
     tbOptions->setText(t("Hints", "013", "Options"));
     for (QAction* a : {tbClear, tbRemoveFromClipHistory, tbCopyFromClipHistory, tbPasteFromClipHistory, tbOptions})
         a->setToolTip(a->text());
-    if (OnImage) {
-        tbClear->setIcon(OnImage(140));
-        tbRemoveFromClipHistory->setIcon(OnImage(113));
-        tbCopyFromClipHistory->setIcon(OnImage(12));
-        tbPasteFromClipHistory->setIcon(OnImage(13));
-        tbOptions->setIcon(OnImage(75));
-    }
-    // Without images the buttons show their names, so the panel stays usable.
-    ElToolbar5->setToolButtonStyle(OnImage && !tbClear->icon().isNull() ? Qt::ToolButtonIconOnly : Qt::ToolButtonTextOnly);
+    // The buttons show their names: the toolbar image set has no drawings for these commands yet.
+    ElToolbar5->setToolButtonStyle(Qt::ToolButtonTextOnly);
 }
 
 void TQvClipboardHistoryForm::resizeEvent(QResizeEvent* Event) {
