@@ -4,7 +4,8 @@
 set(QV_FUZZ_TARGETS
   ini_profile ini_mem syntax completion_json text_load scanner
   html_convert url_codec editorconfig file_info password_header session_frame
-  diff_file tool_items color_theme lsp_json expression dock_layout ftp_listing project_files settings_archive regex_library)
+  diff_file tool_items color_theme lsp_json expression dock_layout ftp_listing project_files settings_archive regex_library
+  emmet_expand)
 set(QV_FUZZ_LIBS_ini_profile qv_common)
 set(QV_FUZZ_LIBS_ini_mem qv_common)
 set(QV_FUZZ_LIBS_syntax qv_memo_syntax)
@@ -27,6 +28,7 @@ set(QV_FUZZ_LIBS_ftp_listing qv_platform_remote)
 set(QV_FUZZ_LIBS_project_files qv_app_projects_engine)
 set(QV_FUZZ_LIBS_settings_archive qv_app_sites)
 set(QV_FUZZ_LIBS_regex_library qv_app_search_fields)
+set(QV_FUZZ_LIBS_emmet_expand qv_app_emmet)
 # The readers of app/documents without the editor they serve (the library itself needs the whole editor).
 set(QV_FUZZ_DOCUMENT_SOURCES
   ${PROJECT_SOURCE_DIR}/app/documents/EditCfg.cpp
