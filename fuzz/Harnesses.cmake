@@ -7,7 +7,8 @@ set(QV_FUZZ_TARGETS
   diff_file tool_items color_theme lsp_json expression dock_layout ftp_listing project_files settings_archive
   regex_library
   macro_file
-  clip_xml clip_history)
+  clip_xml clip_history
+  emmet_expand)
 set(QV_FUZZ_LIBS_ini_profile qv_common)
 set(QV_FUZZ_LIBS_ini_mem qv_common)
 set(QV_FUZZ_LIBS_syntax qv_memo_syntax)
@@ -35,6 +36,7 @@ set(QV_FUZZ_LIBS_macro_file qv_common qv_platform)
 set(QV_FUZZ_MACRO_SOURCES ${PROJECT_SOURCE_DIR}/app/macros/MacroFiles.cpp ${PROJECT_SOURCE_DIR}/app/macros/MacroScript.cpp)
 set(QV_FUZZ_LIBS_clip_xml qv_app_clips)
 set(QV_FUZZ_LIBS_clip_history qv_app_clips)
+set(QV_FUZZ_LIBS_emmet_expand qv_app_emmet)
 # The readers of app/documents without the editor they serve (the library itself needs the whole editor).
 set(QV_FUZZ_DOCUMENT_SOURCES
   ${PROJECT_SOURCE_DIR}/app/documents/EditCfg.cpp

@@ -305,6 +305,27 @@ for name, data in [
         ("loop.mcr", b"103 5 \r\n108 3 \r\n111 0 a\r\n110 0 \r\n126 0 \r\n105 0 \r\n125 0 \r\n109 0 \r\n")]:
     seed("macro_file", name, data)
 
+# The abbreviation engine: snippet file, "profile option-bits", abbreviation, selection. The worked results on the
+# test fixture, the shipped profiles, deep nesting and repetition.
+emmet_fixture = (root / "tests" / "app" / "emmet" / "data" / "Snippets.ini").read_bytes()
+emmet_shipped = (root / "InstallData" / "Data" / "Snippets.ini").read_bytes()
+for i, (profile, abbr) in enumerate([
+        ("html", "div#main.content"), ("html", "ul>li.item$*3"), ("html", "ul>.x"), ("html", "div+p"),
+        ("html", "div>span+p"), ("html", "html>head+body"), ("html", "span>.y"), ("html", "p{Hello}"),
+        ("html", "li$$$*2"), ("html", "li*5000"), ("html", "ul>li a"), ("html", "li$@-2*3"), ("html", "div>p^span"),
+        ("html", "div#a[title='a b' disabled]+p|c|e"), ("html", "ph1+ph1+phx"), ("html", "lorem5>p{@lorem3}"),
+        ("xslt", "tm>call"), ("css", "-m"), ("scss", "-w-d"), ("md", "@l5"), ("first", "fromsecond+fromthird")]):
+    seed("emmet_expand", "fixture-%02d" % i, emmet_fixture + SEP + (profile + " 4").encode() + SEP + abbr.encode() + SEP)
+seed("emmet_expand", "wrap-lines", emmet_fixture + SEP + b"html 64" + SEP + b"ul>li*" + SEP + b"1. one\r\n- two\r\n")
+seed("emmet_expand", "wrap-words", emmet_fixture + SEP + b"html 2632064" + SEP + b"div" + SEP + b"aaa bbb ccc\r\nddd")
+for profile, abbr in [("html", "!"), ("html", "table+>tr+"), ("html", "a.x#y[href=z]+img"), ("xsl", "choose+"),
+                      ("css", "-bd"), ("sass", "@inc"), ("less", "mix"), ("md", "table"), ("jsx", "frag>div"),
+                      ("xml", "a>b^c"), ("svg", "g>rect*2")]:
+    seed("emmet_expand", "shipped-" + re.sub(r"[^a-z0-9]+", "-", profile + "-" + abbr).strip("-"),
+         emmet_shipped + SEP + (profile + " 4").encode() + SEP + abbr.encode() + SEP)
+seed("emmet_expand", "deep-groups", emmet_fixture + SEP + b"html 0" + SEP + b"(" * 300 + b"div" + b")" * 300 + SEP)
+seed("emmet_expand", "deep-repeat", emmet_fixture + SEP + b"html 0" + SEP + b"((li*1000)*1000)*1000" + SEP)
+seed("emmet_expand", "self-naming", b"[html]\r\ntype=xml\r\n[abbreviations-html]\r\nx=x>x\r\n" + SEP + b"html 0" + SEP + b"x" + SEP)
 total = sum(written.values())
 for t, n in sorted(written.items()):
     print(f"{t:16} {n:7} bytes")

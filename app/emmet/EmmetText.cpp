@@ -1,0 +1,181 @@
+// Style sheet and Markdown abbreviations and placeholder text (the word list, its tokens and macros, wrapping).
+#include "Emmet.h"
+#include "EmmetDetail.h"
+
+#include <QFile>
+
+#include <limits>
+
+using namespace EmmetDetail;
+
+namespace {
+
+// A run of decimal digits as a count, held at the largest int (the output bound stops the words long before).
+int DigitsCount(const QString& s, qsizetype from, qsizetype& len) {
+    len = 0;
+    qint64 n = 0;
+    while (from + len < s.size() && s[from + len] >= u'0' && s[from + len] <= u'9') {
+        n = std::min<qint64>(n * 10 + (s[from + len].unicode() - u'0'), std::numeric_limits<int>::max());
+        ++len;
+    }
+    return int(n);
+}
+
+}  // namespace
+
+bool TEmmet::FindSnippet(const QString& name, QString& value) {
+    if (FAbbreviations->Has(FSyntaxSnippetKey, name)) {
+        value = FAbbreviations->Value(FSyntaxSnippetKey, name);
+        FExtendedSyntax = false;
+        return true;
+    }
+    if (!FExtends.isEmpty() && FAbbreviations->Has(FExtendsSnippetKey, name)) {
+        value = FAbbreviations->Value(FExtendsSnippetKey, name);
+        FExtendedSyntax = true;
+        return true;
+    }
+    return false;
+}
+
+QString TEmmet::ExpandCSS(const QString& abbreviation) {
+    if (abbreviation.isEmpty()) return QString();
+    QString prefix;
+    if (abbreviation.startsWith(u'-')) {
+        const qsizetype q = abbreviation.indexOf(u'-', 1);
+        prefix = q >= 0 ? abbreviation.left(q + 1) : QStringLiteral("-");
+    }
+    const QString name = abbreviation.mid(prefix.size());
+    QString v;
+    if (!FindSnippet(name, v) || v.isEmpty()) return QString();
+    QString result;
+    if (!prefix.isEmpty()) {
+        if (prefix == QLatin1String("-") || prefix == QLatin1String("-v-")) {
+            result = QLatin1String("-webkit-") + v + QLatin1String("\r\n-moz-") + v + QLatin1String("\r\n") + v;
+            FMultiCursorTabs = true;
+        } else if (prefix == QLatin1String("-w-")) {
+            result = QLatin1String("-webkit-") + v + QLatin1String("\r\n") + v;
+            FMultiCursorTabs = true;
+        } else if (prefix == QLatin1String("-m-")) {
+            result = QLatin1String("-moz-") + v + QLatin1String("\r\n") + v;
+            FMultiCursorTabs = true;
+        } else {
+            result = v;
+        }
+        result.replace(QLatin1String(":"), QLatin1String(": "));
+    } else {
+        result = v;
+        const qsizetype c = result.indexOf(u':');
+        if (c >= 0) result.insert(c + 1, u' ');
+    }
+    return Unescape(result);
+}
+
+QString TEmmet::ExpandMarkdown(const QString& abbreviation) {
+    if (abbreviation.isEmpty()) return QString();
+    QString v, result;
+    if (FindSnippet(abbreviation, v) && !v.isEmpty()) {
+        result = v.contains(QLatin1String("@l")) ? ReplaceLoremMacro(QStringLiteral("@l"), v, 0) : v;
+    } else if (abbreviation.contains(QLatin1String("@l"))) {
+        result = ReplaceLoremMacro(QStringLiteral("@l"), abbreviation, 0);
+    }
+    if (result.isEmpty()) return result;
+    const qsizetype c = result.indexOf(u':');
+    if (c >= 0) result.insert(c + 1, u' ');
+    return Unescape(result);
+}
+
+QString TEmmet::LoremWords(int count) {
+    QString text;
+    int i = 0;
+    bool capital = true;
+    if (FLoremStart) {
+        text = QStringLiteral("Lorem ipsum ");
+        i = 2;
+        capital = false;
+    }
+    FLoremStart = false;
+    FLoremNr = count;
+    if (FLorem.isEmpty()) {
+        QFile f(FFilenameLorem);
+        if (!FFilenameLorem.isEmpty() && f.open(QIODevice::ReadOnly)) {
+            for (const QByteArray& line : f.readAll().split('\n')) {
+                const QString w = QString::fromUtf8(line).trimmed();
+                if (!w.isEmpty()) FLorem << w;
+            }
+        }
+    }
+    static const QString marks = QStringLiteral(",.;!?");
+    // Every word of the list can be drawn; without words only the start text is given.
+    for (; i < count && !FLorem.isEmpty(); ++i) {
+        QString w = FLorem[FRandom(int(FLorem.size()))];
+        if (capital) {
+            // Letters only, with their own upper case (é -> É); digits and signs stay as they are.
+            if (!w.isEmpty() && w[0].isLower()) w = w.left(1).toUpper() + w.mid(1);
+            capital = false;
+        }
+        if (FRandom(32767) % 60 < 8 && i != count - 1) {
+            const QChar mark = marks[FRandom(5)];
+            w += mark;
+            capital = mark != u',';
+        }
+        text += w + u' ';
+        if (!Budget(text.size())) break;
+    }
+    return TrimCtl(text) + u'.';
+}
+
+int TEmmet::LoremToken(const QString& text, int level) {
+    if (!text.startsWith(QLatin1String("lorem"))) return 0;
+    qsizetype len = 0;
+    const int digits = DigitsCount(text, 5, len);
+    const qsizetype after = 5 + len;
+    if (after < text.size() && !QStringView(u"(*+>[^{").contains(text[after])) return 0;
+    const int count = len > 0 ? digits : 30;
+    FLoremText = LoremWords(count);
+    if (FExpandOptions.Wordwrap) FLoremText = WrapText(FLoremText, level);
+    FLoremFound = true;
+    return int(after);
+}
+
+QString TEmmet::ReplaceLoremMacro(const QString& macro, const QString& text, int level) {
+    const qsizetype at = text.indexOf(macro);
+    if (at < 0) return text;
+    qsizetype len = 0;
+    int count = DigitsCount(text, at + macro.size(), len);
+    if (len == 0) count = 30;
+    QString words = LoremWords(count);
+    if (FExpandOptions.Wordwrap) words = WrapText(words, level);
+    QString out = text;
+    out.replace(at, macro.size() + len, words);
+    return out;
+}
+
+QString TEmmet::WrapText(const QString& text, int level) const {
+    // A width of nothing would give a line per character at best: at least one character per line.
+    const qsizetype width = std::max<qint64>(1, qint64(FExpandOptions.WordwrapAt) - qint64(level) * FExpandOptions.TabSize);
+    const QString tabs(std::max(0, level), u'\t');
+    if (text.size() <= width) return TrimBlanks(text);
+    QString out;
+    qsizetype start = 0;
+    bool first = true;
+    const qsizetype n = text.size();
+    while (start < n && IsBlankChar(text[start])) ++start;
+    while (n - start > width) {
+        qsizetype end = -1;
+        for (qsizetype k = std::min(n - 1, start + width); k > start; --k)
+            if (IsBreakChar(text[k])) {
+                end = k;
+                break;
+            }
+        // No break within the width: the line is cut at the width.
+        const qsizetype stop = end >= 0 ? end + 1 : start + width;
+        const QString line = TrimBlanks(text.mid(start, stop - start));
+        out += (first ? QString() : tabs) + line + QLatin1String("\r\n");
+        first = false;
+        start = stop;
+        while (start < n && IsBlankChar(text[start])) ++start;
+    }
+    const QString rest = TrimBlanks(text.mid(start));
+    out += (first ? QString() : tabs) + rest;
+    return out;
+}
