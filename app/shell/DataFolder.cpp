@@ -54,7 +54,8 @@ const char* const kColorThemes[] = {
 
 const char* const kDataFilesWhenMissing[] = {
     "DockLayout.xml", "PanelSymbols.txt", "Symbols.txt", "TidyXML.txt", "TidyXHTML.txt", "TidyHTML.txt",
-    "Expressions.XML", "Quillon.kbd", "UnicodeData.ini", "UnicodeIntervals.ini", "StartOptions.ini"};
+    "Expressions.XML", "Quillon.kbd", "UnicodeData.ini", "UnicodeIntervals.ini", "StartOptions.ini",
+    "ssl_error_strings.ini"};
 
 }  // namespace
 
