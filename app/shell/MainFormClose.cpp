@@ -140,7 +140,7 @@ void TMainForm::FormCloseQuery(bool& CanClose) {
     if (SettingsIni && FCommands && !keepFiles && FCommands->ClipboardHistoryOptions().Save) SaveClipboardHistoryItems();
     TraceBoth(QStringLiteral("FormCloseQuery() - All open files are closed!"),
               QStringLiteral("FormCloseQuery() - All open files closed!"));
-    // Remote sessions come with the remote client.
+    if (FHelper && FHelper->HasRemote()) FHelper->FTPDisconnect();
     TraceStep(QStringLiteral("FormCloseQuery() - FTP connection closed!"));
     ClearTempOnExit = !(ExitPrepared || FSessionEnded || FExitSaveSession);
     // The bottom preview comes with the preview panel.

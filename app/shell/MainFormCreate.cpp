@@ -79,6 +79,7 @@ TMainForm::~TMainForm() {
     // A search still running is stopped while the documents it may hold exist; the panel goes with it.
     delete BottomPanelSearch.data();
     if (FHelper) FHelper->FreeAdvancedSearch();
+    if (FHelper) FHelper->FreeRemote();
     FormDestroy();
 }
 

@@ -48,6 +48,9 @@ enum TEditListViewType { elvNone };
 enum TEditorToolbarAlign { aleTop, aleLeft, aleRight, aleBottom };
 
 class TFTPConnect;
+class IRemoteHost;
+class IRemotePanel;
+class TRemoteConnection;
 
 class TMainFormHelper : public QObject {
     Q_OBJECT
@@ -377,6 +380,21 @@ public:
     TRemoteRequest FLastConnectRequest;
     // Stand-in for tests: runs the profile list instead of its modal loop.
     std::function<int(TFTPConnect& Dialog)> OnRunProfileList;
+    // The shared connection (MainFormRemote.cpp), made on first use.
+    TRemoteConnection& Remote();
+    bool HasRemote() const { return FRemote != nullptr; }
+    // Ends the connection while the window's clients still exist (the window's teardown).
+    void FreeRemote();
+    // Connects with the profile chosen in Dialog; without one the profile list is shown (selecting ProfileName).
+    void FTPConnect(TFTPConnect* Dialog = nullptr, const QString& ProfileName = QString());
+    bool FTPConnected();
+    bool CheckFTPConnection();
+    bool FTPReconnect();
+    void FTPDisconnect();
+    // The connect command (File > FTP Connect, the upload menu's Connect) and the remote abort and log commands.
+    void btnPublishConnectClick();
+    void btnPublishAbortClick();
+    void tbPublishLogClick();
     // Stand-ins for tests: the message box and the folder dialog.
     std::function<int(const QString& Caption, const QString& Text, int Buttons, TPromptType Type)> OnPrompt;
     std::function<bool(QString& Folder, const QString& Title, const QString& OkLabel)> OnSelectFolder;
@@ -395,5 +413,8 @@ private:
     std::unique_ptr<ISearchHost> FSearchHost;
     std::unique_ptr<TMainSearch> FSearch;
     std::unique_ptr<TAdvancedSearch> FAdvSearch;
+    std::unique_ptr<IRemoteHost> FRemoteHost;
+    std::unique_ptr<IRemotePanel> FRemoteLog;
+    std::unique_ptr<TRemoteConnection> FRemote;
     // ----
 };

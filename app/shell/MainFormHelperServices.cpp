@@ -1,6 +1,7 @@
 // The command component's search share and its life cycle's small services: the host the search share reaches
 // the main window through, freeing the owned objects, the folder picker, the dictionary switch, the colour
 // theme note, and the editor events it binds to every editor.
+#include "app/remote/engine/RemoteConnection.h"
 #include "MainFormHelper.h"
 
 #include "app/tools/ToolItems.h"

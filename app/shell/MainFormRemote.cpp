@@ -1,13 +1,185 @@
 // The remote area's entries of the main window: the profile list behind File > FTP > Settings... and the
-// upload menu's Settings....
+// upload menu's Settings..., the shared connection's window side (its questions and dialogs) and the connect,
+// abort and log commands.
 #include "MainForm.h"
 #include "MainFormHelper.h"
+#include "DataFolder.h"
+#include "TimerPool.h"
+#include "Trace.h"
 
+#include "app/dialogs/Prompt.h"
 #include "app/documents/MainFunctions.h"
+#include "app/remote/ConnectDialogs.h"
 #include "app/remote/FtpConnect.h"
+#include "app/remote/engine/RemoteConnection.h"
 #include "common/MemIni.h"
 
+#include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
+#include <QMessageBox>
+#include <QPointer>
+#include <QRadioButton>
+
+namespace {
+
+// The window side of the shared connection: every question as the dialogs of the remote area.
+class TShellRemoteHost : public IRemoteHost {
+public:
+    explicit TShellRemoteHost(TMainFormHelper* Helper) : FHelper(Helper) {}
+    TMainForm* Form() const { return qobject_cast<TMainForm*>(FHelper->parent()); }
+    void RemoteStatus(const QString& Text) override {
+        if (TMainForm* f = Form()) f->ShowReplaceResultInStatusbar(Text);
+        if (FConnectForm) FConnectForm->lblServer->setToolTip(Text);
+    }
+    void RemoteMessage(const QString& Text) override { FHelper->Prompt(QString(), Text, pbOK, TPromptType::Information); }
+    void RemoteError(const QString& Text) override { FHelper->Prompt(QString(), Text, pbOK, TPromptType::Error); }
+    bool AskLogin(QString& User, QString& Password) override {
+        TLoginForm dlg(Form());
+        dlg.Edit1->setText(User);
+        if (dlg.exec() != QDialog::Accepted) return false;
+        User = dlg.Edit1->text();
+        Password = dlg.Edit2->text();
+        return true;
+    }
+    bool AskCertificate(const TRemoteCertInfo& Info) override {
+        const QString text = CertificateQuestionText(Info, GetUserDataFolder() + QStringLiteral("/Data/ssl_error_strings.ini"));
+        if (TraceMode > 0) TraceStep(QStringLiteral("Prompt() - ") + QString(text).replace(u'\r', QStringLiteral(" | ")));
+        QMessageBox box(Form());
+        box.setObjectName(QStringLiteral("CertificateQuestion"));
+        PromptBox::Build(box, QString(), QString(text).replace(u'\r', u'\n'), pbYes | pbNo, TPromptType::Confirmation);
+        // No is the default: Enter never trusts a certificate by accident.
+        for (QAbstractButton* b : box.buttons())
+            if (box.buttonRole(b) == QMessageBox::NoRole) {
+                box.setDefaultButton(qobject_cast<QPushButton*>(b));
+                box.setEscapeButton(b);
+            }
+        box.exec();
+        return box.clickedButton() && box.clickedButton()->property("PromptResult").toInt() == mrYes;
+    }
+    THostKeyAnswer AskHostKey(const TRemoteHostKey& Key, bool Changed) override {
+        TValidateKeyForm dlg(Key, Changed, Form());
+        dlg.exec();
+        return dlg.Answer();
+    }
+    bool AskPrompts(const QString& Name, const QString& Instruction, const QList<TRemotePrompt>& Prompts,
+                    QStringList& Answers) override {
+        TfmPrompt dlg(Form());
+        dlg.InitForm(Name, Instruction, Prompts);
+        dlg.exec();
+        Answers = QStringList();
+        for (int i = 0; i < Prompts.size(); ++i) Answers << QString();
+        dlg.GetResponse(Answers);
+        return true;
+    }
+    int AskReconnect() override {
+        TReconnectDlg dlg(Form());
+        return dlg.exec() == QDialog::Accepted ? dlg.Choice() : -1;
+    }
+    bool RunConnecting(const QString& Target) override {
+        TConnectForm dlg(Form());
+        dlg.lblServer->setText(Target);
+        FConnectForm = &dlg;
+        const int r = dlg.exec();
+        FConnectForm = nullptr;
+        return r == TConnectForm::kAbort;
+    }
+    void CloseConnecting() override {
+        if (FConnectForm && FConnectForm->isVisible()) FConnectForm->done(QDialog::Accepted);
+    }
+    void ShowCountdown(const QString& Text) override {
+        if (FConnectForm) FConnectForm->lblInfo->setText(Text);
+        if (TMainForm* f = Form()) f->ShowReplaceResultInStatusbar(Text);
+    }
+    void ShowFailedLog(const QString& Title, const QStringList& Lines) override {
+        TFTPLogDialog dlg(Form());
+        dlg.setWindowTitle(Title);
+        dlg.SetLines(Lines);
+        dlg.exec();
+    }
+    QString TrustedFingerprint(const QString& Profile) override {
+        if (!SettingsIni || !SettingsIni->ReadBool(Profile, QStringLiteral("TrustCertificate"), false)) return QString();
+        return SettingsIni->ReadString(Profile, QStringLiteral("CertificateFingerprint"), QString());
+    }
+    void StoreTrust(const QString& Profile, const QString& Fingerprint) override {
+        if (!SettingsIni) return;
+        SettingsIni->WriteBool(Profile, QStringLiteral("TrustCertificate"), true);
+        SettingsIni->WriteString(Profile, QStringLiteral("CertificateFingerprint"), Fingerprint);
+        try {
+            SettingsIni->UpdateFile();
+        } catch (const Exception&) {
+        }
+    }
+    QString Text(const QString& Section, const QString& Key, const QString& Default) override {
+        return FHelper->ReadString(Section, Key, Default);
+    }
+
+private:
+    TMainFormHelper* FHelper;
+    QPointer<TConnectForm> FConnectForm;
+};
+
+// Until the remote panels exist, the protocol lines go to the window's log list.
+class TShellRemoteLog : public IRemotePanel {
+public:
+    explicit TShellRemoteLog(QStringList* Lines) : FLines(Lines) {}
+    QStringList* List() const { return FLines; }
+    void SetFolder(const QString&) override {}
+    void ClearList() override {}
+    void ClearLog() override {
+        if (QStringList* l = List()) l->clear();
+    }
+    void AddLog(const QString& Line) override {
+        if (QStringList* l = List()) *l << Line;
+    }
+    QStringList LogLines() const override { return List() ? *List() : QStringList(); }
+    void SetButtonsEnabled(bool) override {}
+    void SetSecure(bool) override {}
+    void SetServerLabel(const QString&) override {}
+    void OpenStartFolder(const QString&) override {}
+
+private:
+    QStringList* FLines;
+};
+
+TRemoteConnectOrder OrderOf(const TFTPConnect& D) {
+    TRemoteConnectOrder o;
+    o.ProfileName = D.FTPProfile;
+    o.Request = D.Request;
+    o.Retries = D.FRetries;
+    o.Delay = D.FDelay;
+    o.Alive = D.FAlive;
+    o.Resumes = D.FResumes;
+    o.ListDateTime = D.FListDateTime;
+    o.RemotePath = D.FTPRemote;
+    o.LocalPath = D.FTPLocal;
+    o.SshKeyName = D.FSSHCertFile;
+    return o;
+}
+
+}  // namespace
+
+TRemoteConnection& TMainFormHelper::Remote() {
+    if (!FRemote) {
+        auto* form = qobject_cast<TMainForm*>(parent());
+        FRemoteHost = std::make_unique<TShellRemoteHost>(this);
+        FRemoteLog = std::make_unique<TShellRemoteLog>(form ? &form->FFTPLogList : nullptr);
+        TRemoteClients c;
+        if (form) c = {form->IdFTP1.get(), form->ScSSHClient.get(), form->ScSFTPClient.get(), form->ScFileStorage.get()};
+        QTimer* keep = form && form->ElTimerPool1 ? form->ElTimerPool1->Timer(TTimerPool::KeepFTPAlive) : nullptr;
+        FRemote = std::make_unique<TRemoteConnection>(*FRemoteHost, c, keep);
+        FRemote->AddPanel(FRemoteLog.get());
+        if (form && form->ElTimerPool1)
+            form->ElTimerPool1->SetHandler(TTimerPool::KeepFTPAlive, [this] { FRemote->KeepFTPAliveTimerTimer(); });
+    }
+    return *FRemote;
+}
+
+void TMainFormHelper::FreeRemote() {
+    FRemote.reset();
+    FRemoteLog.reset();
+    FRemoteHost.reset();
+}
 
 bool TMainFormHelper::FTPAddressDlg() {
     auto* form = qobject_cast<TMainForm*>(parent());
@@ -22,17 +194,80 @@ bool TMainFormHelper::FTPAddressDlg() {
     if (result != QDialog::Accepted || dlg.FTPProfile.isEmpty()) return false;
     FLastConnectProfile = dlg.FTPProfile;
     FLastConnectRequest = dlg.Request;
+    FTPConnect(&dlg);
     return true;
 }
 
+void TMainFormHelper::FTPConnect(TFTPConnect* Dialog, const QString& ProfileName) {
+    TRemoteConnection& r = Remote();
+    // Connecting or connected: the reconnect question ("another site" shows the list again).
+    if (r.Connecting() || r.Connected()) {
+        r.FTPConnect(TRemoteConnectOrder(), [this] { FTPConnect(); });
+        return;
+    }
+    if (!Dialog) {
+        if (!ProfileName.isEmpty()) {
+            auto* form = qobject_cast<TMainForm*>(parent());
+            TFTPConnect dlg(form);
+            dlg.FStartEntry = ProfileName;
+            dlg.SystemProxy = [](const QString& Protocol, QString& Host, int& Port) { GetSystemProxy(Protocol, Host, Port); };
+            const int result = OnRunProfileList ? OnRunProfileList(dlg) : dlg.exec();
+            if (result == QDialog::Accepted && !dlg.FTPProfile.isEmpty()) r.FTPConnect(OrderOf(dlg));
+            return;
+        }
+        FTPAddressDlg();
+        return;
+    }
+    r.FTPConnect(OrderOf(*Dialog));
+}
+
+bool TMainFormHelper::FTPConnected() { return FRemote && FRemote->FTPConnected(); }
+bool TMainFormHelper::CheckFTPConnection() { return Remote().CheckFTPConnection(); }
+bool TMainFormHelper::FTPReconnect() { return Remote().FTPReconnect(); }
+
+void TMainFormHelper::FTPDisconnect() {
+    if (FRemote) FRemote->FTPDisconnect();
+}
+
+void TMainFormHelper::btnPublishConnectClick() {
+    try {
+        FTPConnect();
+    } catch (const Exception& e) {
+        Prompt(QString(), e.ClassName() + QStringLiteral(" : ") + e.Message(), pbOK, TPromptType::Error);
+    }
+}
+
+void TMainFormHelper::btnPublishAbortClick() {
+    try {
+        Remote().Abort([this] { btnPublishConnectClick(); });
+    } catch (const Exception& e) {
+        Prompt(QString(), e.ClassName() + QStringLiteral(" : ") + e.Message(), pbOK, TPromptType::Error);
+    }
+}
+
+void TMainFormHelper::tbPublishLogClick() {
+    auto* form = qobject_cast<TMainForm*>(parent());
+    TFTPLogDialog dlg(form);
+    dlg.setWindowTitle(ReadString(QStringLiteral("FTP"), QStringLiteral("040"), QStringLiteral("Log")));
+    if (form) dlg.SetLines(form->FFTPLogList);
+    dlg.exec();
+}
+
 void TMainForm::BindRemoteMenus() {
-    for (const char* name : {"FileFTPSettings", "umSettings"})
+    for (const char* name : {"FileFTPSettings", "umSettings", "umConnect"})
         if (QAction* a = MenuItem(QLatin1String(name))) {
             a->setEnabled(true);
             a->setProperty("OwnHandler", true);
             // The submenu holding the entry opens now that it has an enabled entry.
             for (QObject* o : a->associatedObjects())
                 if (auto* m = qobject_cast<QMenu*>(o)) m->menuAction()->setEnabled(true);
-            connect(a, &QAction::triggered, this, [this] { FHelper->FTPAddressDlg(); });
+            if (QLatin1String(name) == QLatin1String("umConnect"))
+                connect(a, &QAction::triggered, this, [this] { FHelper->btnPublishConnectClick(); });
+            else
+                connect(a, &QAction::triggered, this, [this] { FHelper->FTPAddressDlg(); });
         }
+    if (TQvAction* a = FActionList ? FActionList->Find(QStringLiteral("FTPConnectAction")) : nullptr) {
+        a->OnExecute = [this] { FHelper->btnPublishConnectClick(); };
+        a->setEnabled(true);
+    }
 }

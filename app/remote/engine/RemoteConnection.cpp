@@ -1,0 +1,577 @@
+#include "RemoteConnection.h"
+
+#include "common/QvUniUtils.h"
+
+#include <QDir>
+#include <QFile>
+#include <QMessageAuthenticationCode>
+#include <QMetaObject>
+#include <QThread>
+
+#include <chrono>
+
+// What the connect thread and the user-interface thread share: the stop flag and the attempt's outcome.
+struct TRemoteConnection::TShared {
+    std::mutex M;
+    std::condition_variable Cv;
+    bool Terminate = false;
+    bool Refused = false;  // a question was answered No: the attempts end
+    bool Up = false;
+    bool Sftp = false;
+    QString Message;       // the error that ended the attempts
+    QString Root, RootError, CurrentDir;
+    bool PasswordGiven = false;  // the keyboard-interactive answer from the profile, given once
+};
+
+TRemoteConnection::TRemoteConnection(IRemoteHost& Host, const TRemoteClients& Clients, QTimer* KeepAlive,
+                                     QObject* Parent)
+    : QObject(Parent), FHost(Host), FC(Clients), FKeepAlive(KeepAlive ? KeepAlive : &FOwnKeepAlive) {
+    if (!KeepAlive) connect(&FOwnKeepAlive, &QTimer::timeout, this, [this] { KeepFTPAliveTimerTimer(); });
+}
+
+TRemoteConnection::~TRemoteConnection() {
+    // Closing the program while a connect runs: the thread is told to stop and never waits for us.
+    if (FShared) {
+        std::lock_guard l(FShared->M);
+        FShared->Terminate = true;
+        FShared->Cv.notify_all();
+    }
+    if (FC.Ftp) FC.Ftp->Abort();
+    if (FC.Ssh) FC.Ssh->Abort();
+    if (FThread && FThread->joinable()) FThread->join();
+    if (FC.Sftp) FC.Sftp->Disconnect();
+    if (FC.Ssh) FC.Ssh->Disconnect();
+    if (FC.Ftp) FC.Ftp->Disconnect();
+}
+
+void TRemoteConnection::AddPanel(IRemotePanel* Panel) {
+    if (Panel && !FPanels.contains(Panel)) FPanels << Panel;
+}
+
+void TRemoteConnection::RemovePanel(IRemotePanel* Panel) { FPanels.removeAll(Panel); }
+
+QString TRemoteConnection::Txt(const char* Section, const char* Key, const char* Default) {
+    return FHost.Text(QString::fromLatin1(Section), QString::fromLatin1(Key), QString::fromUtf8(Default));
+}
+
+void TRemoteConnection::Log(const QString& Line) {
+    {
+        std::lock_guard l(FLogLock);
+        FLogPending << Line;
+    }
+    if (QThread::currentThread() == thread()) FlushLog();
+    else QMetaObject::invokeMethod(this, [this] { FlushLog(); }, Qt::QueuedConnection);
+}
+
+void TRemoteConnection::FlushLog() {
+    QStringList lines;
+    {
+        std::lock_guard l(FLogLock);
+        lines.swap(FLogPending);
+        FLog += lines;
+    }
+    for (const QString& line : lines)
+        for (IRemotePanel* p : FPanels) p->AddLog(line);
+}
+
+QStringList TRemoteConnection::LogLines() const {
+    std::lock_guard l(FLogLock);
+    return FLog;
+}
+
+template <typename T>
+T TRemoteConnection::HandOver(const std::shared_ptr<TShared>& S, std::function<T()> Ask, T Fallback) {
+    struct TSlot {
+        bool Done = false;
+        T Value{};
+    };
+    auto slot = std::make_shared<TSlot>();
+    QMetaObject::invokeMethod(this, [S, slot, Ask] {
+        {
+            std::lock_guard l(S->M);
+            if (S->Terminate) return;
+        }
+        T value = Ask();
+        std::lock_guard l(S->M);
+        slot->Value = value;
+        slot->Done = true;
+        S->Cv.notify_all();
+    }, Qt::QueuedConnection);
+    std::unique_lock l(S->M);
+    S->Cv.wait(l, [&] { return slot->Done || S->Terminate; });
+    return slot->Done ? slot->Value : Fallback;
+}
+
+bool TRemoteConnection::KnownHostsKey(const QString& File, const QString& Host, int Port, const QString& Algorithm,
+                                      QString* Base64) {
+    QFile f(File);
+    if (!f.open(QIODevice::ReadOnly)) return false;
+    const QString name = Port == 22 ? Host : QStringLiteral("[%1]:%2").arg(Host).arg(Port);
+    while (!f.atEnd()) {
+        const QString line = QString::fromUtf8(f.readLine()).trimmed();
+        if (line.isEmpty() || line.startsWith(u'#') || line.startsWith(u'@')) continue;
+        const QStringList parts = line.split(u' ', Qt::SkipEmptyParts);
+        if (parts.size() < 3 || parts[1] != Algorithm) continue;
+        bool match = false;
+        if (parts[0].startsWith(QStringLiteral("|1|"))) {
+            // Hashed: |1|salt|HMAC-SHA1(salt, name).
+            const QStringList h = parts[0].split(u'|');
+            if (h.size() == 4)
+                match = QMessageAuthenticationCode::hash(name.toUtf8(), QByteArray::fromBase64(h[2].toLatin1()),
+                                                         QCryptographicHash::Sha1) == QByteArray::fromBase64(h[3].toLatin1());
+        } else {
+            for (const QString& n : parts[0].split(u','))
+                if (n == name) match = true;
+        }
+        if (match) {
+            if (Base64) *Base64 = parts[2];
+            return true;
+        }
+    }
+    return false;
+}
+
+void TRemoteConnection::SetUpHooks() {
+    auto S = FShared;
+    FC.Ftp->OnLine = [this, plain = FRequest.Kind == TRemoteKind::Ftp](bool, const QString& Line) {
+        if (plain && FLogOn) Log(Line);
+    };
+    FC.Ftp->OnVerifyCertificate = [this, S](const TRemoteCertInfo& Info) {
+        const QString profile = FTPProfileName;
+        const bool ok = HandOver<bool>(S, [this, Info, profile] {
+            if (!Info.Sha256Fingerprint.isEmpty() && FHost.TrustedFingerprint(profile) == Info.Sha256Fingerprint) return true;
+            if (!FHost.AskCertificate(Info)) return false;
+            FHost.StoreTrust(profile, Info.Sha256Fingerprint);
+            return true;
+        }, false);
+        if (!ok) {
+            std::lock_guard l(S->M);
+            S->Refused = true;
+        }
+        return ok;
+    };
+    FC.Ssh->OnServerKeyValidate = [this, S](const TRemoteHostKey& Key) {
+        Log(QStringLiteral("Validate client server key"));
+        const QString name = TScFileStorage::HostKeyName(FC.Ssh->HostName, FTPProfileName);
+        QString alg, stored;
+        bool changed = false;
+        if (FC.Keys && FC.Keys->FindHostKey(name, &alg, &stored)) {
+            if (stored == Key.PublicKeyBase64) return true;
+            changed = true;
+        }
+        QString known;
+        if (KnownHostsKey(QDir::homePath() + QStringLiteral("/.ssh/known_hosts"), FC.Ssh->HostName, FC.Ssh->Port,
+                          Key.Algorithm, &known)) {
+            if (known == Key.PublicKeyBase64) return true;
+            changed = true;
+        }
+        const THostKeyAnswer a =
+            HandOver<THostKeyAnswer>(S, [this, Key, changed] { return FHost.AskHostKey(Key, changed); }, THostKeyAnswer::Refuse);
+        if (a == THostKeyAnswer::AcceptAndStore && FC.Keys) FC.Keys->StoreHostKey(name, Key);
+        if (a == THostKeyAnswer::Refuse) {
+            std::lock_guard l(S->M);
+            S->Refused = true;
+        }
+        return a != THostKeyAnswer::Refuse;
+    };
+    FC.Ssh->OnAuthenticationPrompt = [this, S](const QString& Name, const QString& Instruction,
+                                              const QList<TRemotePrompt>& Prompts, QStringList& Answers) {
+        QString line = QStringLiteral("Prompt (") + Name + QStringLiteral(", ") + Instruction;
+        for (const TRemotePrompt& p : Prompts) line += QStringLiteral(", ") + (p.Text.isEmpty() ? QStringLiteral("<no prompt>") : p.Text);
+        Log(line + u')');
+        Answers.clear();
+        if (Prompts.isEmpty()) return true;
+        bool give = false;
+        {
+            std::lock_guard l(S->M);
+            give = !S->PasswordGiven && Prompts[0].Text.contains(QStringLiteral("password"), Qt::CaseInsensitive) &&
+                   !FC.Ssh->Password.isEmpty();
+            if (give) S->PasswordGiven = true;
+        }
+        if (give) {
+            Answers << FC.Ssh->Password;
+            for (int i = 1; i < Prompts.size(); ++i) Answers << QString();
+            Log(QStringLiteral("Using stored password"));
+            return true;
+        }
+        struct TOut {
+            bool Ok = false;
+            QStringList Answers;
+        };
+        const TOut out = HandOver<TOut>(S, [this, Name, Instruction, Prompts] {
+            TOut o;
+            o.Ok = FHost.AskPrompts(Name, Instruction, Prompts, o.Answers);
+            return o;
+        }, TOut{});
+        Answers = out.Answers;
+        return out.Ok;
+    };
+}
+
+void TRemoteConnection::FTPConnect(const TRemoteConnectOrder& Order, const std::function<void()>& Another) {
+    FFTPConnectPath.clear();
+    if (FThread || FConnected) {
+        switch (FHost.AskReconnect()) {
+        case 0:
+            FTPDisconnect();
+            if (Another) Another();
+            break;
+        case 1: FTPReconnect(); break;
+        case 2: FTPDisconnect(); break;
+        default: break;
+        }
+        return;
+    }
+    if (FC.Ftp->Connected()) FC.Ftp->Disconnect();
+    FOrder = Order;
+    FRequest = Order.Request;
+    FTPProfileName = Order.ProfileName;
+    FSFTPConnect = FRequest.Kind == TRemoteKind::Sftp;
+    {
+        std::lock_guard l(FLogLock);
+        FLog.clear();
+        FLogPending.clear();
+    }
+    for (IRemotePanel* p : FPanels) p->ClearLog();
+    const bool needLogin = FRequest.User.isEmpty() || FRequest.Password.isEmpty();
+    if (!FSFTPConnect) {
+        FLogOn = true;
+        // A cancelled login ends the connect.
+        if (needLogin && !FHost.AskLogin(FRequest.User, FRequest.Password)) {
+            FLogOn = false;
+            return;
+        }
+        if (FRequest.Host == QLatin1String("localhost")) FRequest.Host = QStringLiteral("127.0.0.1");
+        if (Order.Alive < 10) FKeepAlive->stop();
+        else {
+            FKeepAlive->setInterval(Order.Alive * 1000);
+            FKeepAlive->start();
+        }
+        FFTPResumeMax = Order.Resumes;
+        for (IRemotePanel* p : FPanels)
+            p->SetServerLabel(QStringLiteral(" ftp://") + FRequest.Host + u':' + QString::number(FRequest.Port));
+    } else {
+        FLogOn = true;
+        if (FRequest.SshLogin == 1) {
+            Log(QStringLiteral("Attempting password authentication"));
+            if (needLogin && !FHost.AskLogin(FRequest.User, FRequest.Password)) {
+                FLogOn = false;
+                return;
+            }
+        } else if (FRequest.SshLogin == 2) {
+            Log(QStringLiteral("Attempting keyboard-interactive authentication"));
+        } else {
+            Log(QStringLiteral("Attempting public key authentication"));
+            const QString key = FC.Keys ? FC.Keys->PrivateKeyFile(Order.SshKeyName) : QString();
+            if (key.isEmpty()) {
+                FLogOn = false;
+                throw ESSHError(QStringLiteral("Private key can not be empty"));
+            }
+            FRequest.SshPrivateKeyFile = key;
+        }
+        FRequest.SshKeepAliveSeconds = Order.Alive >= 1 ? Order.Alive : 0;
+        FC.Ssh->Apply(FRequest);
+        FC.Ssh->Timeout = 10;
+        for (IRemotePanel* p : FPanels)
+            p->SetServerLabel(QStringLiteral(" sftp://") + FRequest.Host + u':' + QString::number(FRequest.Port));
+    }
+    FFTPRetry = Order.Retries;
+    FFTPDelay = Order.Delay;
+    FFTPListDateTime = Order.ListDateTime;
+    FFTPConnectPath = Order.RemotePath;
+    FAbortFTP = false;
+    FHost.RemoteStatus(Txt("FTP", "201", "Connecting..."));
+    FShared = std::make_shared<TShared>();
+    FShared->Sftp = FSFTPConnect;
+    SetUpHooks();
+    FTransferDataFTP = true;
+    FConnected = true;
+    auto S = FShared;
+    FThread = std::make_unique<std::thread>([this, S] { ThreadRun(S); });
+    const QString target = FRequest.User + u'@' + FRequest.Host + u':' + QString::number(FRequest.Port);
+    if (FHost.RunConnecting(target) && FThread && FShared == S) {
+        // Abort: the thread stops at once (its pause and its questions end), the clients drop what they do.
+        {
+            std::lock_guard l(S->M);
+            S->Terminate = true;
+            S->Cv.notify_all();
+        }
+        FC.Ftp->Abort();
+        FC.Ssh->Abort();
+    }
+}
+
+void TRemoteConnection::ThreadRun(std::shared_ptr<TShared> S) {
+    int retries = FFTPRetry;
+    const int delays = FFTPDelay;
+    auto stopped = [&] {
+        std::lock_guard l(S->M);
+        return S->Terminate;
+    };
+    auto post = [this](std::function<void()> F) { QMetaObject::invokeMethod(this, std::move(F), Qt::QueuedConnection); };
+    const QString connecting = Txt("FTP", "201", "Connecting...");
+    const QString wait = Txt("FTP", "030", "Wait...");
+    bool up = false;
+    QString message;
+    while (!up && retries >= 0 && !stopped()) {
+        post([this, connecting] { FHost.RemoteStatus(connecting); });
+        bool retry = false;
+        try {
+            if (S->Sftp) {
+                try {
+                    FC.Ssh->Connect();
+                } catch (const ESSHError&) {
+                    bool refused = false;
+                    {
+                        std::lock_guard l(S->M);
+                        refused = S->Refused || S->Terminate;
+                    }
+                    if (refused) throw;
+                    FC.Ssh->Connect();  // once more at once
+                }
+                up = FC.Ssh->Connected();
+            } else {
+                FC.Ftp->Connect(FRequest);
+                up = FC.Ftp->Connected();
+            }
+        } catch (const EFTPReplyError& e) {
+            message = e.Message();  // the server refused the login: trying again changes nothing
+        } catch (const EFTPError& e) {
+            // A server that could not be reached is tried again after the pause; a refused certificate is not.
+            message = e.Message();
+            std::lock_guard l(S->M);
+            retry = !S->Refused && !S->Terminate;
+        } catch (const Exception& e) {
+            message = e.Message();
+        }
+        if (!up && !retry && !message.isEmpty()) break;
+        if (!up && retries > 0 && delays > 0) {
+            for (int del = delays; del > 0; --del) {
+                {
+                    std::unique_lock l(S->M);
+                    if (S->Terminate) break;
+                }
+                const QString text = wait + QStringLiteral(" (") + QString::number(retries) + QStringLiteral(") ") + QString::number(del);
+                post([this, text] { FHost.ShowCountdown(text); });
+                std::unique_lock l(S->M);
+                if (S->Cv.wait_for(l, std::chrono::milliseconds(1000), [&] { return S->Terminate; })) break;
+            }
+        }
+        if (!up && retries > 0) message.clear();  // shown once, for the last attempt
+        --retries;
+    }
+    if (up && !stopped()) {
+        try {
+            if (S->Sftp) {
+                FC.Sftp->Initialize();
+                S->Root = FC.Sftp->RealPath(QStringLiteral("/"));
+            } else {
+                S->Root = FC.Ftp->RetrieveCurrentDir();
+                if (FC.Ftp->SystemDescription().contains(QStringLiteral("VMS"))) S->Root = VmsPathToUnix(S->Root);
+                S->CurrentDir = S->Root;
+            }
+        } catch (const Exception& e) {
+            if (S->Sftp) up = false;  // no SFTP channel: failed, without a message
+            else S->RootError = e.Message();
+        }
+    }
+    {
+        std::lock_guard l(S->M);
+        S->Up = up;
+        S->Message = message;
+    }
+    post([this, S] {
+        if (FShared == S) ConnectThreadsDone();
+    });
+}
+
+void TRemoteConnection::ConnectThreadsDone() {
+    auto S = FShared;
+    if (FThread && FThread->joinable()) FThread->join();
+    FThread.reset();
+    FHost.CloseConnecting();
+    FlushLog();
+    bool terminated, up;
+    QString message;
+    {
+        std::lock_guard l(S->M);
+        terminated = S->Terminate;
+        up = S->Up && !terminated;
+        message = S->Message;
+    }
+    if (!terminated && !message.isEmpty()) FHost.RemoteMessage(message);
+    if (up && S->RootError.isEmpty()) {
+        FRemoteRootPath = S->Root;
+        for (IRemotePanel* p : FPanels) {
+            p->SetFolder(S->Sftp ? QString() : S->CurrentDir);
+            p->SetSecure(S->Sftp || FC.Ftp->UsesTls());
+            p->SetButtonsEnabled(true);
+        }
+        if (FFTPConnectPath.isEmpty()) FFTPConnectPath = FRemoteRootPath;
+        if (!FFTPConnectPath.startsWith(u'/')) FFTPConnectPath.prepend(u'/');
+        FConnected = true;
+        FTransferDataFTP = false;
+        for (IRemotePanel* p : FPanels) p->OpenStartFolder(FFTPConnectPath);
+        FHost.RemoteStatus(Txt("FTP", "202", "Done"));
+        return;
+    }
+    if (up) {
+        // Connected, but the server's folder could not be read.
+        FHost.RemoteError(S->RootError);
+        FTPDisconnect();
+        FHost.RemoteStatus(Txt("FTP", "202", "Done"));
+        return;
+    }
+    if (!S->Sftp && !terminated) FHost.ShowFailedLog(Txt("Messages", "022", "Could not connect to FTP server."), LogLines());
+    FLogOn = false;
+    for (IRemotePanel* p : FPanels) p->SetServerLabel(QString());
+    FTPDisconnect();
+    FSFTPConnect = false;
+    FHost.RemoteStatus(Txt("FTP", "202", "Done"));
+}
+
+bool TRemoteConnection::FTPConnected() const {
+    if (FThread) return false;
+    return FC.Ftp->Connected() || (FC.Ssh->Connected() && FC.Sftp->Active());
+}
+
+bool TRemoteConnection::CheckFTPConnection() {
+    if (FThread) return false;
+    if (FSFTPConnect) {
+        try {
+            if (!FC.Ssh->Connected()) FC.Ssh->Connect();
+            if (!FC.Sftp->Active()) FC.Sftp->Initialize();
+            return FC.Ssh->Connected() && FC.Sftp->Active();
+        } catch (const Exception& e) {
+            FHost.RemoteError(e.Message());
+            return false;
+        }
+    }
+    // At most one reconnect.
+    try {
+        if (FC.Ftp->Connected()) {
+            FC.Ftp->Noop();
+            return true;
+        }
+    } catch (const Exception&) {
+    }
+    if (!FTPReconnect()) return false;
+    try {
+        FC.Ftp->Noop();
+        return true;
+    } catch (const Exception&) {
+        return false;
+    }
+}
+
+bool TRemoteConnection::FTPReconnect() {
+    if (FSFTPConnect) return CheckFTPConnection();
+    FC.Ftp->Disconnect();
+    if (FShared) {
+        std::lock_guard l(FShared->M);
+        FShared->Terminate = true;
+        FShared->Cv.notify_all();
+    }
+    if (FThread && FThread->joinable()) {
+        FC.Ftp->Abort();
+        FThread->join();
+    }
+    FThread.reset();
+    FConnected = false;
+    FHost.RemoteStatus(Txt("FTP", "201", "Connecting..."));
+    FTransferDataFTP = true;
+    if (!FOldPublishPath.isEmpty())
+        for (IRemotePanel* p : FPanels) p->SetFolder(FOldPublishPath);
+    // On this thread the question is asked directly.
+    FC.Ftp->OnVerifyCertificate = [this](const TRemoteCertInfo& Info) {
+        const QString profile = FTPProfileName;
+        if (!Info.Sha256Fingerprint.isEmpty() && FHost.TrustedFingerprint(profile) == Info.Sha256Fingerprint) return true;
+        if (!FHost.AskCertificate(Info)) return false;
+        FHost.StoreTrust(profile, Info.Sha256Fingerprint);
+        return true;
+    };
+    try {
+        FC.Ftp->Connect(FRequest);
+        FConnected = FC.Ftp->Connected();
+    } catch (const Exception&) {
+    }
+    FTransferDataFTP = false;
+    if (!FConnected) {
+        FTPDisconnect();
+        return false;
+    }
+    try {
+        if (!FOldPublishPath.isEmpty()) FC.Ftp->ChangeDir(FOldPublishPath);
+    } catch (const Exception&) {
+    }
+    FHost.RemoteStatus(Txt("FTP", "202", "Done"));
+    return true;
+}
+
+void TRemoteConnection::FTPDisconnect() {
+    if (FSFTPConnect) {
+        Log(QStringLiteral("Attempting to disconnect"));
+        FC.Sftp->Disconnect();
+        FC.Ssh->Disconnect();
+    } else {
+        FC.Ftp->Abort();
+        FC.Ftp->Disconnect();
+    }
+    if (FShared) {
+        std::lock_guard l(FShared->M);
+        FShared->Terminate = true;
+        FShared->Cv.notify_all();
+    }
+    if (FThread && FThread->joinable()) {
+        FC.Ftp->Abort();
+        FC.Ssh->Abort();
+        FThread->join();
+    }
+    FThread.reset();
+    FConnected = false;
+    ResetPanels();
+    FOldPublishPath.clear();
+    FKeepAlive->stop();
+    FTransferDataFTP = false;
+    FLogOn = false;
+}
+
+void TRemoteConnection::ResetPanels() {
+    for (IRemotePanel* p : FPanels) {
+        p->SetServerLabel(QString());
+        p->SetFolder(QStringLiteral("/"));
+        p->ClearList();
+        p->SetButtonsEnabled(false);
+        p->SetSecure(false);
+    }
+}
+
+void TRemoteConnection::Abort(const std::function<void()>& ConnectChoices) {
+    if (FThread) {
+        if (ConnectChoices) ConnectChoices();
+        return;
+    }
+    if (FConnected && FSFTPConnect) {
+        FAbortFTP = true;
+        return;
+    }
+    if (FConnected && FTransferDataFTP) {
+        FAbortFTP = true;
+        FC.Ftp->Abort();
+        FC.Ftp->Disconnect();
+    }
+}
+
+void TRemoteConnection::KeepFTPAliveTimerTimer() {
+    if (WorkerBusy) return;
+    if (!FTPConnected()) {
+        FKeepAlive->stop();
+        return;
+    }
+    if (FSFTPConnect) return;  // SSH keeps itself alive
+    try {
+        FC.Ftp->Noop();
+    } catch (const Exception&) {
+        FTPReconnect();
+    }
+}

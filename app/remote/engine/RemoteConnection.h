@@ -1,0 +1,165 @@
+// The main window's one shared remote connection: made from a connection profile, opened by a connect thread
+// of its own (retries with a countdown), with the user's questions (login, certificate, host key, keyboard-
+// interactive answers) handed to the user-interface thread. No widgets: the window answers through
+// IRemoteHost, the remote panels through IRemotePanel.
+#pragma once
+#include "platform/remote/FtpClient.h"
+#include "platform/remote/RemoteRequest.h"
+#include "platform/remote/SshClient.h"
+
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <QTimer>
+
+#include <atomic>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+#include <thread>
+
+// What a connect needs beyond the clients' request: the profile's name and its pacing and start values.
+struct TRemoteConnectOrder {
+    QString ProfileName;
+    TRemoteRequest Request;
+    int Retries = 0;      // attempts after the first
+    int Delay = 30;       // seconds between attempts
+    int Alive = 0;        // keep-alive seconds
+    int Resumes = 2;      // resume attempts of transfers
+    bool ListDateTime = false;
+    QString RemotePath;   // folder opened after connecting; empty: the root path
+    QString LocalPath;    // the local folder shown beside the remote one
+    QString SshKeyName;   // private key of the key store (public-key login)
+};
+
+// The answer of the host-key question.
+enum class THostKeyAnswer { Refuse, AcceptOnce, AcceptAndStore };
+
+// What the connection needs of the main window. Every call comes on the user-interface thread.
+class IRemoteHost {
+public:
+    virtual ~IRemoteHost() = default;
+    virtual void RemoteStatus(const QString& Text) = 0;           // status bar and the panels' progress label
+    virtual void RemoteMessage(const QString& Text) = 0;          // a plain message box
+    virtual void RemoteError(const QString& Text) = 0;            // an error message box
+    // Login dialog with User filled in; false: cancelled.
+    virtual bool AskLogin(QString& User, QString& Password) = 0;
+    virtual bool AskCertificate(const TRemoteCertInfo& Info) = 0;
+    virtual THostKeyAnswer AskHostKey(const TRemoteHostKey& Key, bool Changed) = 0;
+    virtual bool AskPrompts(const QString& Name, const QString& Instruction, const QList<TRemotePrompt>& Prompts,
+                            QStringList& Answers) = 0;
+    // The reconnect question: 0 another site, 1 reconnect and reload, 2 disconnect, -1 cancel.
+    virtual int AskReconnect() = 0;
+    // The connecting dialog: shown (its own event loop) until CloseConnecting; true when it ended by Abort.
+    virtual bool RunConnecting(const QString& Target) = 0;
+    virtual void CloseConnecting() = 0;
+    virtual void ShowCountdown(const QString& Text) = 0;          // "Wait... (retries) seconds" in that dialog
+    // The log dialog after a failed FTP connect.
+    virtual void ShowFailedLog(const QString& Title, const QStringList& Lines) = 0;
+    // The stored trust of a profile's certificate ("" when none) and its change.
+    virtual QString TrustedFingerprint(const QString& Profile) = 0;
+    virtual void StoreTrust(const QString& Profile, const QString& Fingerprint) = 0;
+    // A text of the language file.
+    virtual QString Text(const QString& Section, const QString& Key, const QString& Default) = 0;
+};
+
+// What the remote panels (remote files panel, the file manager's remote pane) offer the connection.
+class IRemotePanel {
+public:
+    virtual ~IRemotePanel() = default;
+    virtual void SetFolder(const QString& Folder) = 0;
+    virtual void ClearList() = 0;
+    virtual void ClearLog() = 0;
+    virtual void AddLog(const QString& Line) = 0;
+    virtual QStringList LogLines() const = 0;
+    virtual void SetButtonsEnabled(bool On) = 0;  // Root, Back, New folder, Delete
+    virtual void SetSecure(bool Secure) = 0;
+    virtual void SetServerLabel(const QString& Text) = 0;
+    // The start folder after a connect: the folder listing opens it.
+    virtual void OpenStartFolder(const QString& Folder) = 0;
+};
+
+// The main window's clients the connection works on.
+struct TRemoteClients {
+    TFtpClient* Ftp = nullptr;
+    TScSSHClient* Ssh = nullptr;
+    TScSFTPClient* Sftp = nullptr;
+    TScFileStorage* Keys = nullptr;
+};
+
+class TRemoteConnection : public QObject {
+public:
+    // KeepAlive: the window's keep-alive timer item (its tick calls KeepFTPAliveTimerTimer); none: one of its own.
+    TRemoteConnection(IRemoteHost& Host, const TRemoteClients& Clients, QTimer* KeepAlive = nullptr,
+                      QObject* Parent = nullptr);
+    ~TRemoteConnection() override;
+
+    void AddPanel(IRemotePanel* Panel);
+    void RemovePanel(IRemotePanel* Panel);
+
+    // Connects with Order; while connecting or connected it asks the reconnect question instead (Another is then
+    // run for "another site"). Raises what the set-up raises (a missing private key) before any attempt.
+    void FTPConnect(const TRemoteConnectOrder& Order, const std::function<void()>& Another = {});
+    bool FTPConnected() const;
+    bool CheckFTPConnection();
+    bool FTPReconnect();
+    void FTPDisconnect();
+    // The remote abort command.
+    void Abort(const std::function<void()>& ConnectChoices = {});
+
+    bool Connecting() const { return FThread != nullptr; }
+    bool Connected() const { return FConnected; }
+    bool IsSftp() const { return FSFTPConnect; }
+    QString RootPath() const { return FRemoteRootPath; }
+    QString ProfileName() const { return FTPProfileName; }
+    int ResumeMax() const { return FFTPResumeMax; }
+    bool ListDateTime() const { return FFTPListDateTime; }
+    QTimer& KeepAliveTimer() { return *FKeepAlive; }
+    void KeepFTPAliveTimerTimer();
+    // Set while a worker uses the shared connection: the keep-alive tick then sends nothing.
+    std::atomic<bool> WorkerBusy{false};
+    std::atomic<bool> FAbortFTP{false};
+    bool FTransferDataFTP = false;
+    QString FOldPublishPath;
+
+    TFtpClient& Ftp() { return *FC.Ftp; }
+    TScSSHClient& Ssh() { return *FC.Ssh; }
+    TScSFTPClient& Sftp() { return *FC.Sftp; }
+    // The protocol log lines of the last connect (also given to the panels).
+    QStringList LogLines() const;
+
+    // Reads a key of ~/.ssh/known_hosts (read only) for Host and Port: true with the key's Base64 blob.
+    static bool KnownHostsKey(const QString& File, const QString& Host, int Port, const QString& Algorithm,
+                              QString* Base64);
+
+private:
+    struct TShared;
+    void ThreadRun(std::shared_ptr<TShared> S);
+    void SetUpHooks();
+    void ConnectThreadsDone();
+    void Log(const QString& Line);
+    void FlushLog();
+    // A question run on the user-interface thread while the connect thread waits; gives Fallback when the
+    // thread was told to stop.
+    template <typename T> T HandOver(const std::shared_ptr<TShared>& S, std::function<T()> Ask, T Fallback);
+    void ResetPanels();
+    QString Txt(const char* Section, const char* Key, const char* Default);
+
+    IRemoteHost& FHost;
+    TRemoteClients FC;
+    QList<IRemotePanel*> FPanels;
+    std::unique_ptr<std::thread> FThread;
+    std::shared_ptr<TShared> FShared;
+    TRemoteConnectOrder FOrder;
+    TRemoteRequest FRequest;
+    QTimer FOwnKeepAlive;
+    QTimer* FKeepAlive;
+    bool FConnected = false;
+    bool FSFTPConnect = false;
+    QString FTPProfileName, FFTPConnectPath, FRemoteRootPath;
+    int FFTPRetry = 0, FFTPDelay = 30, FFTPResumeMax = 2;
+    bool FFTPListDateTime = false;
+    bool FLogOn = false;
+    mutable std::mutex FLogLock;
+    QStringList FLogPending, FLog;
+};
