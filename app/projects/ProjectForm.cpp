@@ -163,21 +163,30 @@ void TProjectForm::RebuildView() {
     ProjectTree->setUpdatesEnabled(false);
     ProjectTree->clear();
     std::vector<std::pair<QTreeWidgetItem*, bool>> expand;
-    std::function<void(QTreeWidgetItem*, const TProjectNode&)> add = [&](QTreeWidgetItem* Parent,
-                                                                         const TProjectNode& N) {
-        auto* item = Parent ? new QTreeWidgetItem(Parent) : new QTreeWidgetItem(ProjectTree);
+    // Each entry is filled before it joins the tree and each level joins at once: no change signal per field.
+    std::function<QTreeWidgetItem*(const TProjectNode&)> make = [&](const TProjectNode& N) {
+        auto* item = new QTreeWidgetItem();
         item->setText(0, N.Text);
         item->setData(0, TPathTreeView::DataRole, QVariant::fromValue(quintptr(&N)));
         TPathTreeView::SetImageIndex(item, N.ImageIndex);
         if (N.Data && !N.Data->FPath.isEmpty() && (N.IsFile() || N.ImageIndex == SyncFile || N.ImageIndex == SyncFolder))
             item->setToolTip(0, N.Data->FPath);
-        for (const auto& c : N.Children) add(item, *c);
+        if (!N.Children.empty()) {
+            QList<QTreeWidgetItem*> children;
+            children.reserve(qsizetype(N.Children.size()));
+            for (const auto& c : N.Children) children << make(*c);
+            item->addChildren(children);
+        }
         if (N.Expanded) expand.emplace_back(item, true);
+        return item;
     };
-    for (const auto& n : FManager.Tree().TopLevel) add(nullptr, *n);
+    QList<QTreeWidgetItem*> top;
+    for (const auto& n : FManager.Tree().TopLevel) top << make(*n);
+    ProjectTree->addTopLevelItems(top);
     for (auto& e : expand) e.first->setExpanded(true);
     ProjectTree->setUpdatesEnabled(true);
     FRebuilding = false;
+    if (OnViewChanged) OnViewChanged();
 }
 
 void TProjectForm::StartTreeSaveTimer() {
@@ -724,22 +733,94 @@ void TProjectForm::TakeSettings(const TQvProject& C, bool RestartServers) {
 QStringList TProjectForm::FindList(const QString& Query) const {
     const QString q = Lower(Query);
     if (q.isEmpty()) return {};
-    QStringList scored;
+    // One pass over each path: its lower-case copy into a buffer kept across the paths, whether it is ASCII, and
+    // whether the query's letters stand in it in order (the fuzzy match's test).
+    QString lower, name;
+    const char16_t* qu = reinterpret_cast<const char16_t*>(q.constData());
+    const qsizetype qn = q.size();
+    bool ascii = true;
+    auto lowerAndTest = [&](const QString& Path) {
+        const char16_t* p = reinterpret_cast<const char16_t*>(Path.constData());
+        const qsizetype n = Path.size();
+        lower.resize(n);
+        char16_t* o = reinterpret_cast<char16_t*>(lower.data());
+        qsizetype k = 0;
+        ascii = true;
+        for (qsizetype i = 0; i < n; ++i) {
+            const char16_t u = p[i];
+            if (u >= 128) {
+                ascii = false;
+                break;
+            }
+            const char16_t l = u >= u'A' && u <= u'Z' ? char16_t(u + 32) : u;
+            o[i] = l;
+            if (k < qn && l == qu[k]) ++k;
+        }
+        if (ascii) return k == qn;
+        lower = Path.toLower();
+        return true;  // the fuzzy match itself decides
+    };
+    struct TScored {
+        int Score;
+        const QString* Path;
+        quint64 Key = 0;
+    };
+    std::vector<TScored> scored;
+    qsizetype common = 0;
+    const qsizetype keyFrom = FManager.Project().Folder().size() + 1;
     auto rank = [&](const QString& Path, QChar Divider, bool Remote) {
-        const QString lower = Lower(Path);
+        if (!lowerAndTest(Path)) return;
         int g = 0;
-        if (!TQvUniUtils::WNCFuzzyFind(q, lower, g)) return;
-        const QString name = lower.mid(lower.lastIndexOf(Divider) + 1);
+        // An ASCII path that passed the letters' test is the fuzzy match's hit: only its distance is left.
+        if (ascii)
+            g = TQvUniUtils::LevenshteinDistance(q, lower);
+        else if (!TQvUniUtils::WNCFuzzyFind(q, lower, g))
+            return;
+        const qsizetype from = lower.lastIndexOf(Divider) + 1;
+        name.resize(lower.size() - from);
+        std::copy(lower.constData() + from, lower.constData() + lower.size(), name.data());
         const int s = int(name.size()) - TQvUniUtils::LevenshteinDistance(q, name) + 1;
         int score = (g > 0 && s > 0) ? g / s : s;
         if (q.size() > 1 && name.contains(q)) score = Remote ? score / 10 : 0;
-        scored << QStringLiteral("%1=%2").arg(std::max(score, 0), 3, 10, QChar(u'0')).arg(Path);
+        // The common beginning, measured while the path is at hand.
+        if (scored.empty()) {
+            common = Path.size();
+        } else {
+            const char16_t* a = reinterpret_cast<const char16_t*>(scored.front().Path->constData());
+            const char16_t* b = reinterpret_cast<const char16_t*>(Path.constData());
+            common = std::mismatch(a, a + std::min(common, Path.size()), b).first - a;
+        }
+        quint64 key = 0;
+        for (qsizetype i = keyFrom; i < keyFrom + 4; ++i) key = (key << 16) | (i < Path.size() ? Path[i].unicode() : 0);
+        scored.push_back({std::min(std::max(score, 0), 999), &Path, key});
     };
-    for (const QString& f : FManager.Project().FFileList) rank(f, u'/', false);
-    for (const QString& r : FManager.Project().FRemoteList) rank(r, u'/', true);
-    std::sort(scored.begin(), scored.end());
+    const QStringList& files = FManager.Project().FFileList;
+    const QStringList& remote = FManager.Project().FRemoteList;
+    for (const QString& f : files) rank(f, u'/', false);
+    for (const QString& r : remote) rank(r, u'/', true);
+    // Lowest score first, then by path: the order of the zero-padded "score=path" texts the list sorted before.
+    // The paths' common beginning (mostly the project folder) is left out of the comparisons.
+
+    // Each path's four units after the project folder, packed, decide most comparisons without the strings; they
+    // are taken while the path is at hand, and again from the common beginning when a path lies outside.
+    auto keyAt = [](const QString& P, qsizetype From) {
+        quint64 k = 0;
+        for (qsizetype i = From; i < From + 4; ++i) k = (k << 16) | (i < P.size() ? P[i].unicode() : 0);
+        return k;
+    };
+    qsizetype from = keyFrom;
+    if (common < keyFrom) {
+        from = common;
+        for (TScored& e : scored) e.Key = keyAt(*e.Path, from);
+    }
+    std::sort(scored.begin(), scored.end(), [from](const TScored& A, const TScored& B) {
+        if (A.Score != B.Score) return A.Score < B.Score;
+        if (A.Key != B.Key) return A.Key < B.Key;
+        return QStringView(*A.Path).mid(from + 4) < QStringView(*B.Path).mid(from + 4);
+    });
     QStringList out;
-    for (const QString& s : scored) out << s.mid(s.indexOf(u'=') + 1);
+    out.reserve(qsizetype(scored.size()));
+    for (const TScored& e : scored) out << *e.Path;
     return out;
 }
 
@@ -753,6 +834,7 @@ void TProjectForm::txtFindChange(const QString& T) {
     ListFind->show();
     if (ListFind->count() > 0) ListFind->setCurrentRow(0);
     txtFind->setFocus();
+    if (OnViewChanged) OnViewChanged();
 }
 
 void TProjectForm::OpenFindListItem(int Row) {

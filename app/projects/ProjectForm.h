@@ -108,6 +108,8 @@ public:
 
     // The panel's New and Open buttons (the main window's commands).
     std::function<void()> OnNewProject, OnOpenProject;
+    // After the tree or the find list was filled again.
+    std::function<void()> OnViewChanged;
 
 protected:
     bool eventFilter(QObject* Watched, QEvent* Event) override;

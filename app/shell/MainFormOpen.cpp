@@ -296,6 +296,11 @@ void TMainForm::mruReopenProjectClick() {
     if (!menu || !FMRUProject) return;
     menu->clear();
     TElWideStringList& entries = FMRUProject->Strings();
+    if (TraceMode > 0) {
+        QStringList names;
+        for (int i = 0; i < int(entries.Count()); ++i) names << entries.Get(i);
+        WriteDebugTrace(QStringLiteral("mruReopenProject - ") + names.join(QStringLiteral(" | ")));
+    }
     for (int i = 0; i < int(entries.Count()); ++i) {
         QAction* a = menu->addAction(QStringLiteral("%1 %2").arg(i + 1).arg(entries.Get(i)));
         connect(a, &QAction::triggered, this, [this, a] {

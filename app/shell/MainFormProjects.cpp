@@ -23,8 +23,56 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMenu>
+#include <QTimer>
+#include <QTreeWidgetItemIterator>
 
 namespace {
+
+// With tracing on: where the panel's tree entries, find box and find list sit in the window, for the tests
+// that click them.
+void TraceProjectPanel(TProjectForm* Form) {
+    if (TraceMode <= 0 || !Form || !Form->isVisible()) return;
+    QWidget* win = Form->window();
+    auto place = [win](QWidget* W, const QRect& R) {
+        const QPoint at = W->mapTo(win, R.topLeft());
+        return QStringLiteral(" | Rect=%1,%2,%3,%4").arg(at.x()).arg(at.y()).arg(R.width()).arg(R.height());
+    };
+    WriteDebugTrace(QStringLiteral("ProjectFind") + place(Form->txtFind, Form->txtFind->rect()));
+    for (QTreeWidgetItemIterator it(Form->ProjectTree); *it; ++it) {
+        const QRect r = Form->ProjectTree->visualItemRect(*it);
+        if (r.isValid())
+            WriteDebugTrace(QStringLiteral("ProjectTree - ") + (*it)->text(0) + place(Form->ProjectTree->viewport(), r));
+    }
+    if (Form->ListFind->isVisible() && Form->ListFind->count() > 0) {
+        QStringList rows;
+        for (int i = 0; i < Form->ListFind->count(); ++i) rows << Form->ListFind->item(i)->text();
+        WriteDebugTrace(QStringLiteral("ProjectFindList - ") + rows.join(QStringLiteral(" | ")));
+    }
+}
+
+class TProjectPanelTrace : public QObject {
+public:
+    explicit TProjectPanelTrace(TProjectForm* Form) : QObject(Form), FForm(Form) {
+        FTimer.setSingleShot(true);
+        FTimer.setInterval(300);
+        connect(&FTimer, &QTimer::timeout, this, [this] { TraceProjectPanel(FForm); });
+        Form->ProjectTree->viewport()->installEventFilter(this);
+    }
+    void Later() {
+        if (TraceMode > 0) FTimer.start();
+    }
+
+protected:
+    bool eventFilter(QObject*, QEvent* Event) override {
+        const QEvent::Type t = Event->type();
+        if (t == QEvent::Show || t == QEvent::Move || t == QEvent::Resize) Later();
+        return false;
+    }
+
+private:
+    TProjectForm* FForm;
+    QTimer FTimer;
+};
 
 // The program's side of the project operations.
 class TShellProjectHost : public IProjectFormHost {
@@ -295,6 +343,9 @@ void TMainForm::SetupProjectCommands() {
         FProjectForm = form;
         form->OnNewProject = [this] { ProjectNewClick(); };
         form->OnOpenProject = [this] { ProjectOpenClick(); };
+        auto* trace = new TProjectPanelTrace(form);
+        form->OnViewChanged = [trace] { trace->Later(); };
+        connect(form->ProjectTree, &QTreeWidget::itemExpanded, trace, [trace] { trace->Later(); });
         form->Manager().OnCaption = [this](const QString& Caption) {
             if (QDockWidget* p = DockPanel(QStringLiteral("SidePanelProject"))) p->setWindowTitle(Caption);
         };

@@ -1,0 +1,241 @@
+// The project panel in the real program under Xvfb, as a new user meets it: a project made here (three source
+// files and two synchronised folders taking ".txt") named on the command line shows the panel with its root,
+// folder and files; the find box lists main.cpp first for "mai" and Enter opens it; a double-click opens
+// util.h; files written into the synchronised folders appear, a ".png" does not; a listed file deleted on disk
+// is offered for removal on a double-click and Yes removes it; opening the project again says it is open;
+// Project > Close closes it and File > Reopen project lists it.
+#include "E2eSupport.h"
+#include "tests/support/TestFiles.h"
+
+#include <QRegularExpression>
+
+#include <gtest/gtest.h>
+
+using namespace e2e;
+
+namespace projects_e2e {
+
+QPoint ProjectWindowOrigin(const QString& display, qulonglong window) {
+    const QString geo = Xdotool(display, {"getwindowgeometry", QString::number(window)}, 3000);
+    const qsizetype at = geo.indexOf("Position: ");
+    if (at < 0) return {};
+    const QString xy = geo.mid(at + 10).section(u' ', 0, 0);
+    return QPoint(xy.section(u',', 0, 0).toInt(), xy.section(u',', 1, 1).toInt());
+}
+
+QByteArray ProjectUtf16File(const QString& Text) {
+    QByteArray b("\xFF\xFE");
+    b.append(reinterpret_cast<const char*>(Text.utf16()), Text.size() * 2);
+    return b;
+}
+
+// The last traced place of a tree entry (window coordinates), or an empty rectangle.
+QRect ProjectTreeEntry(const QString& Trace, const QString& Caption) {
+    const QString mark = QStringLiteral("ProjectTree - ") + Caption + QStringLiteral(" | Rect=");
+    const qsizetype at = Trace.lastIndexOf(mark);
+    if (at < 0) return {};
+    const QStringList n = Trace.mid(at + mark.size(), Trace.indexOf(u'\n', at) - at - mark.size()).trimmed().split(u',');
+    return n.size() == 4 ? QRect(n[0].toInt(), n[1].toInt(), n[2].toInt(), n[3].toInt()) : QRect();
+}
+
+// The entries of the tree's last traced pass (the lines since the last find-box line before them).
+QStringList ProjectTreePass(const QString& Trace) {
+    const qsizetype at = Trace.lastIndexOf(QStringLiteral("ProjectFind | Rect="));
+    QStringList out;
+    if (at < 0) return out;
+    static const QRegularExpression entry(QStringLiteral("ProjectTree - (.*) \\| Rect="));
+    for (const QString& line : Trace.mid(at).split(u'\n').mid(1)) {
+        const auto m = entry.match(line);
+        if (!m.hasMatch()) {
+            if (line.contains(QStringLiteral("ProjectFind | Rect="))) break;
+            continue;
+        }
+        out << m.captured(1);
+    }
+    return out;
+}
+
+QRect ProjectMenuEntry(const QString& Trace, const QString& Menu, const QString& Name) {
+    const QString mark = Menu + QStringLiteral(" - ") + Name + QStringLiteral(" | Enabled=1 | Rect=");
+    const qsizetype at = Trace.lastIndexOf(mark);
+    if (at < 0) return {};
+    const QStringList n = Trace.mid(at + mark.size(), Trace.indexOf(u'\n', at) - at - mark.size()).trimmed().split(u',');
+    return n.size() == 4 ? QRect(n[0].toInt(), n[1].toInt(), n[2].toInt(), n[3].toInt()) : QRect();
+}
+
+// File > Open with its shortcut; Name typed into the dialog's name field.
+bool ProjectOpenThroughDialog(const QString& display, qulonglong window, const QString& names) {
+    const auto shown = [&] { return !(Xdotool(display, {"search", "--onlyvisible", "--name", "^Open$"}, 2000)).isEmpty(); };
+    bool open = false;
+    for (int i = 0; i < 3 && !open; ++i) {
+        if (!Keys(display, window, {"ctrl+o"})) return false;
+        open = WaitFor(shown, 4000);
+    }
+    if (!open) return false;
+    const qulonglong dlg = Xdotool(display, {"search", "--onlyvisible", "--name", "^Open$"}, 2000).section(u'\n', 0, 0).toULongLong();
+    Xdotool(display, {"windowfocus", "--sync", QString::number(dlg)}, 5000);
+    WaitFor([&] { return Xdotool(display, {"getwindowfocus"}, 2000).trimmed().toULongLong() == dlg; }, 5000);
+    QThread::msleep(300);
+    Xdotool(display, {"type", "--delay", "5", names}, 20000);
+    for (int i = 0; i < 3; ++i) {
+        Xdotool(display, {"key", "Return"}, 5000);
+        if (WaitFor([&] { return Xdotool(display, {"search", "--onlyvisible", "--name", "^Open$"}, 2000).isEmpty(); }, 3000))
+            return true;
+    }
+    return false;
+}
+
+}  // namespace projects_e2e
+
+
+TEST(ProjectsXvfb, AProjectFromTheCommandLineShowsOpensFindsFollowsItsFoldersAndCloses) {
+    if (!TXvfb::Available()) GTEST_SKIP() << "Xvfb or xdotool is not installed";
+    TPortableCopy copy;
+    ASSERT_TRUE(copy.Ok);
+    copy.EnableTrace(true);
+    ASSERT_TRUE(copy.InstallDataFolder("[Customize]\r\n"));
+    const QString proj = copy.Root() + "/proj";
+    PutTestFile(proj + "/src/main.cpp", "int main() { return 0; }\n");
+    PutTestFile(proj + "/src/util.cpp", "#include \"util.h\"\n");
+    PutTestFile(proj + "/src/util.h", "#pragma once\n");
+    PutTestFile(proj + "/notes/.keep", "");
+    PutTestFile(proj + "/more/.keep", "");
+    PutTestFile(proj + "/p.qvproj", ("[Settings]\r\n" + proj + "/p.qvpcfg\r\n\r\n[OpenFiles]\r\n\r\n[TreeState]\r\n1111\r\n").toUtf8());
+    PutTestFile(proj + "/p.qvpcfg", projects_e2e::ProjectUtf16File("[Project]\r\nVersion=6\r\n[Options]\r\nSyncFolders=" + proj + "/notes=.txt|" + proj +
+                                              "/more=.txt|\r\n"));
+    PutTestFile(proj + "/p.XML",
+                "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<tree2xml app=\"Quillon\">\n"
+                "  <item text=\"p.qvproj\" file=\"\" server=\"\" selIndex=\"83\" imageIndex=\"83\">\n"
+                "    <item text=\"src\" file=\"\" server=\"\" selIndex=\"85\" imageIndex=\"84\">\n"
+                "      <item text=\"main.cpp\" file=\"./src/main.cpp\" server=\"\" selIndex=\"109\" imageIndex=\"109\"/>\n"
+                "      <item text=\"util.cpp\" file=\"./src/util.cpp\" server=\"\" selIndex=\"109\" imageIndex=\"109\"/>\n"
+                "      <item text=\"util.h\" file=\"./src/util.h\" server=\"\" selIndex=\"109\" imageIndex=\"109\"/>\n"
+                "    </item>\n  </item>\n</tree2xml>\n");
+    TXvfb x;
+    ASSERT_TRUE(x.Start());
+    TChild q;
+    copy.Start(q, {proj + "/p.qvproj"}, copy.Environment("xcb", x.Display));
+    qulonglong window = 0;
+    ASSERT_TRUE(WaitFor([&] { return (window = QuillonWindow(x.Display)) != 0; }, 30000)) << q->readAll().constData();
+    auto trace = [&] { return QString::fromUtf8(ReadAll(copy.TraceFile())); };
+
+    // The panel: the root, the folder, its three files and both synchronised folders, each with ink where it is
+    // traced.
+    const QStringList expected{"p.qvproj", "more", "notes", "src", "main.cpp", "util.cpp", "util.h"};
+    ASSERT_TRUE(WaitFor([&] {
+        const QStringList pass = projects_e2e::ProjectTreePass(trace());
+        for (const QString& e : expected)
+            if (!pass.contains(e)) return false;
+        return true;
+    }, 30000)) << projects_e2e::ProjectTreePass(trace()).join(" / ").toStdString();
+    QThread::msleep(500);
+    {
+        const QString t = trace();
+        const QString geo = Xdotool(x.Display, {"getwindowgeometry", QString::number(window)}, 3000);
+        const QString size = geo.mid(geo.indexOf("Geometry: ") + 10).section(u'\n', 0, 0).trimmed();
+        const QImage img = GrabWindow(x.Display, window, QRect(0, 0, size.section(u'x', 0, 0).toInt(), size.section(u'x', 1, 1).toInt()));
+        ASSERT_FALSE(img.isNull());
+        for (const QString& e : expected) {
+            const QRect r = projects_e2e::ProjectTreeEntry(t, e);
+            ASSERT_TRUE(r.isValid()) << e.toStdString();
+            EXPECT_FALSE(InkColumns(img, r.intersected(img.rect())).empty()) << e.toStdString();
+        }
+    }
+    const QPoint origin = projects_e2e::ProjectWindowOrigin(x.Display, window);
+    auto click = [&](const QRect& r, bool Twice) {
+        const QPoint c = origin + r.center() - QPoint(r.width() / 2 - 30, 0);
+        Xdotool(x.Display, {"mousemove", QString::number(c.x()), QString::number(c.y())});
+        QThread::msleep(100);
+        if (Twice)
+            Xdotool(x.Display, {"click", "--repeat", "2", "--delay", "80", "1"});
+        else
+            Xdotool(x.Display, {"click", "1"});
+    };
+    auto opened = [&](const QString& Name) {
+        return WaitFor([&] { return WindowCaption(x.Display, window).endsWith(Name); }, 10000);
+    };
+
+    // "mai" in the find box: main.cpp first, Enter opens it.
+    {
+        const QString t = trace();
+        const QString mark = "ProjectFind | Rect=";
+        const qsizetype at = t.lastIndexOf(mark);
+        ASSERT_GE(at, 0);
+        const QStringList n = t.mid(at + mark.size(), t.indexOf(u'\n', at) - at - mark.size()).trimmed().split(u',');
+        ASSERT_EQ(n.size(), 4);
+        click(QRect(n[0].toInt(), n[1].toInt(), n[2].toInt(), n[3].toInt()), false);
+        QThread::msleep(300);
+        Xdotool(x.Display, {"type", "--delay", "60", "mai"});
+        ASSERT_TRUE(WaitFor([&] { return trace().contains("ProjectFindList - " + proj + "/src/main.cpp"); }, 5000))
+            << trace().right(1500).toStdString();
+        Xdotool(x.Display, {"key", "Return"});
+        EXPECT_TRUE(opened("/src/main.cpp")) << WindowCaption(x.Display, window).toStdString();
+    }
+
+    // A double-click on util.h opens it.
+    QThread::msleep(500);
+    click(projects_e2e::ProjectTreeEntry(trace(), "util.h"), true);
+    EXPECT_TRUE(opened("/src/util.h")) << WindowCaption(x.Display, window).toStdString();
+
+    // Files written into both synchronised folders within half a second appear; the picture does not.
+    PutTestFile(proj + "/notes/todo.txt", "x\n");
+    PutTestFile(proj + "/notes/shot.png", "x\n");
+    QThread::msleep(300);
+    PutTestFile(proj + "/more/later.txt", "x\n");
+    EXPECT_TRUE(WaitFor([&] {
+        const QStringList pass = projects_e2e::ProjectTreePass(trace());
+        return pass.contains("todo.txt") && pass.contains("later.txt");
+    }, 2500)) << projects_e2e::ProjectTreePass(trace()).join(" / ").toStdString();
+    EXPECT_FALSE(projects_e2e::ProjectTreePass(trace()).contains("shot.png"));
+
+    // util.cpp deleted on disk: its double-click offers the removal, and Yes removes it.
+    QFile::remove(proj + "/src/util.cpp");
+    QThread::msleep(500);
+    click(projects_e2e::ProjectTreeEntry(trace(), "util.cpp"), true);
+    qulonglong prompt = 0;
+    ASSERT_TRUE(WaitFor([&] {
+        for (const QString& id : Xdotool(x.Display, {"search", "--onlyvisible", "--name", "."}, 3000).split(u'\n', Qt::SkipEmptyParts))
+            if (id.toULongLong() != window) prompt = id.toULongLong();
+        return prompt != 0;
+    }, 5000));
+    QThread::msleep(300);
+    Keys(x.Display, prompt, {"Return"});  // Yes, the default answer
+    EXPECT_TRUE(WaitFor([&] {
+        const QStringList pass = projects_e2e::ProjectTreePass(trace());
+        return pass.contains("util.h") && !pass.contains("util.cpp");
+    }, 5000)) << projects_e2e::ProjectTreePass(trace()).join(" / ").toStdString();
+
+    // The same project opened again: the program says it is open.
+    ASSERT_TRUE(projects_e2e::ProjectOpenThroughDialog(x.Display, window, proj + "/p.qvproj"));
+    EXPECT_TRUE(WaitFor([&] { return TracedMessages(copy.TraceFile()).contains("The project is already open!"); }, 10000))
+        << TracedMessages(copy.TraceFile()).join(" / ").toStdString();
+    QThread::msleep(300);
+    AnswerShown(x.Display, "^Quillon$");
+
+    // Project > Close, then File > Reopen project lists it.
+    QThread::msleep(300);
+    Keys(x.Display, window, {"alt+p"});
+    QRect close;
+    ASSERT_TRUE(WaitFor([&] { return (close = projects_e2e::ProjectMenuEntry(trace(), "ProjectMenu", "ProjectClose")).isValid(); }, 5000));
+    Xdotool(x.Display, {"mousemove", QString::number(close.center().x()), QString::number(close.center().y()), "click", "1"});
+    EXPECT_TRUE(WaitFor([&] { return trace().contains("ActionListExecute() - CloseProjectAction"); }, 5000));
+    // It asks whether the project's documents close too: No keeps them.
+    ASSERT_TRUE(WaitFor([&] { return trace().contains("Prompt() - Close the documents of the project too?"); }, 5000));
+    QThread::msleep(300);
+    for (const QString& id : Xdotool(x.Display, {"search", "--onlyvisible", "--name", "."}, 3000).split(u'\n', Qt::SkipEmptyParts))
+        if (id.toULongLong() != window) Keys(x.Display, id.toULongLong(), {"Escape"});
+    EXPECT_TRUE(WaitFor([&] { return trace().contains("CloseProject() - DONE!"); }, 5000)) << trace().right(600).toStdString();
+    EXPECT_TRUE(WindowCaption(x.Display, window).endsWith("/src/util.h")) << WindowCaption(x.Display, window).toStdString();
+    QThread::msleep(500);
+    // The key is sent again while the main window takes the focus back from the closed menu.
+    QRect reopen;
+    for (int i = 0; i < 3 && !reopen.isValid(); ++i) {
+        Keys(x.Display, window, {"alt+f"});
+        WaitFor([&] { return (reopen = projects_e2e::ProjectMenuEntry(trace(), "FileMenu", "mruReopenProject")).isValid(); }, 3000);
+    }
+    ASSERT_TRUE(reopen.isValid()) << trace().right(1500).toStdString();
+    Xdotool(x.Display, {"mousemove", QString::number(reopen.center().x()), QString::number(reopen.center().y()), "click", "1"});
+    EXPECT_TRUE(WaitFor([&] { return trace().contains("mruReopenProject - " + proj + "/p.qvproj"); }, 5000))
+        << trace().right(800).toStdString();
+    Keys(x.Display, window, {"Escape", "Escape"});
+}
