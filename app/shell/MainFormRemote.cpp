@@ -14,6 +14,7 @@
 #include "app/remote/engine/RemoteConnection.h"
 #include "common/MemIni.h"
 
+#include <QPushButton>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>

@@ -57,7 +57,7 @@ TEST(WindowStateXvfb, LastDocumentsAndPlaceComeBackNoReopenKeepsThemAwayAndTheBl
     PutTestFile(b, "beta\n");
     const QProcessEnvironment env = copy.Environment("xcb", x.Display);
     {
-        TRun run;
+        WindowState_test::TRun run;
         ASSERT_TRUE(StartAndShow(copy, run, {a, b}, env, 1));
         ASSERT_TRUE(WaitFor([&] { return WindowCaption(x.Display, run.Window) == "Quillon - " + b; }, 10000));
         Xdotool(x.Display, {"windowmove", "--sync", QString::number(run.Window), "210", "160"}, 5000);
@@ -72,7 +72,7 @@ TEST(WindowStateXvfb, LastDocumentsAndPlaceComeBackNoReopenKeepsThemAwayAndTheBl
     const qsizetype loadedBefore = Count(copy, "LoadFile() - Loaded: ");
     const qsizetype tabsBefore = Count(copy, "LoadFile() - New tab created!");
     {
-        TRun run;
+        WindowState_test::TRun run;
         ASSERT_TRUE(StartAndShow(copy, run, {}, env, 2));
         EXPECT_TRUE(WaitFor([&] { return WindowCaption(x.Display, run.Window) == "Quillon - " + b; }, 10000))
             << WindowCaption(x.Display, run.Window).toStdString();
@@ -85,7 +85,7 @@ TEST(WindowStateXvfb, LastDocumentsAndPlaceComeBackNoReopenKeepsThemAwayAndTheBl
         ASSERT_TRUE(Quit(x.Display, run));
     }
     {
-        TRun run;
+        WindowState_test::TRun run;
         const qsizetype tabsBefore = Count(copy, "LoadFile() - New tab created!");
         ASSERT_TRUE(StartAndShow(copy, run, {"/NOREOPEN"}, env, 3));
         QThread::msleep(500);
@@ -96,7 +96,7 @@ TEST(WindowStateXvfb, LastDocumentsAndPlaceComeBackNoReopenKeepsThemAwayAndTheBl
     // Reopening off, a blank document at start: "New.txt", whose tab the first file opened takes over.
     ASSERT_TRUE(copy.InstallDataFolder("[EditorMisc]\r\nReopenLastDoc=0\r\n[Customize]\r\nBlankAtStartup=1\r\n"));
     {
-        TRun run;
+        WindowState_test::TRun run;
         ASSERT_TRUE(StartAndShow(copy, run, {}, env, 4));
         EXPECT_TRUE(WaitFor([&] { return WindowCaption(x.Display, run.Window) == "Quillon - New.txt"; }, 10000))
             << WindowCaption(x.Display, run.Window).toStdString();
@@ -122,7 +122,7 @@ TEST(WindowStateXvfb, AnotherProgramPastesOverTheSelectionAndAnUnknownCodeChange
     const QString a = copy.Root() + "/docs/a.txt";
     PutTestFile(a, "alpha beta\n");
     const QProcessEnvironment env = copy.Environment("xcb", x.Display);
-    TRun run;
+    WindowState_test::TRun run;
     ASSERT_TRUE(StartAndShow(copy, run, {a}, env, 1));
     ASSERT_TRUE(WaitFor([&] { return WindowCaption(x.Display, run.Window) == "Quillon - " + a; }, 10000));
     // The first word selected.

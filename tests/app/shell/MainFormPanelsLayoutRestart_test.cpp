@@ -12,6 +12,13 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QFile>
+
+// The file's bytes, or none when it cannot be read.
+static QByteArray ReadLayoutFile(const QString& Path) {
+    QFile f(Path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
 #include <QDockWidget>
 #include <QLineEdit>
 #include <QListWidget>
@@ -212,7 +219,7 @@ TEST_F(PanelsTest, NamedLayoutSavesFlagsAndDockFileAndAppliesThemWithOneBackup) 
     ASSERT_TRUE(QFile::exists(work));
     ASSERT_TRUE(QFile::exists(Data + "/Layouts/work.xml"));
     EXPECT_FALSE(QFile::exists(Data + "/Layouts/_backup.txt"));
-    const QString flags = Utf16(ReadAll(work));
+    const QString flags = Utf16(ReadLayoutFile(work));
     for (const char* key : {"[Main]\r\nShowStart=", "ShowPreview=", "[Sidebar]\r\nShowCodeExplorer=", "ShowProjectTodo=0",
                             "ShowBookmarks=1", "[DocumentTabs]", "[Quickbar]", "[Window]\r\nLeftEditorToolbarAlign=", "Maximized=0"})
         EXPECT_TRUE(flags.contains(QLatin1String(key))) << key;
@@ -231,10 +238,10 @@ TEST_F(PanelsTest, NamedLayoutSavesFlagsAndDockFileAndAppliesThemWithOneBackup) 
     EXPECT_FALSE(bookmarks->isHidden());
     EXPECT_FALSE(messages->isHidden());
     ASSERT_TRUE(QFile::exists(Data + "/Layouts/_backup.txt"));
-    const QByteArray backup = ReadAll(Data + "/Layouts/_backup.txt");
+    const QByteArray backup = ReadLayoutFile(Data + "/Layouts/_backup.txt");
     EXPECT_TRUE(Utf16(backup).contains("ShowBookmarks=0"));
     H().SetLayoutFromFile(work);
-    EXPECT_EQ(ReadAll(Data + "/Layouts/_backup.txt"), backup);  // a second switch leaves the backup
+    EXPECT_EQ(ReadLayoutFile(Data + "/Layouts/_backup.txt"), backup);  // a second switch leaves the backup
 
     // Restore goes back to the arrangement before the first switch.
     Form->ActionList()->Execute(Form->ActionList()->Find("RestoreLayoutAction"));
@@ -300,7 +307,7 @@ TEST_F(PanelsTest, RestartStartsTheProgramWithMultiAndWritesNothingAtExit) {
     TQvDocumentMemo* memo = Form->Documents()->NewTextFile("a.txt", 0, false);
     ASSERT_TRUE(memo);
     const QString settings = SettingsIni->FileName();
-    const QByteArray before = ReadAll(settings);
+    const QByteArray before = ReadLayoutFile(settings);
     SettingsIni->WriteString("Customize", "Marker", "changed");
     H().RestartApplication();
     EXPECT_EQ(program, QCoreApplication::applicationFilePath());
@@ -308,7 +315,7 @@ TEST_F(PanelsTest, RestartStartsTheProgramWithMultiAndWritesNothingAtExit) {
     EXPECT_TRUE(::RestartInProgress);
     EXPECT_TRUE(QFile::exists(GetTempDir(Data) + "/_left.txt"));  // the crash save
     EXPECT_FALSE(Form->isVisible());
-    EXPECT_EQ(ReadAll(settings), before);  // the close wrote no settings file
+    EXPECT_EQ(ReadLayoutFile(settings), before);  // the close wrote no settings file
     EXPECT_FALSE(QFile::exists(Data + "/Data/DockLayout.xml"));
     // The loader opens nothing any more.
     PutTestFile(Data + "/b.txt", "b");
@@ -340,13 +347,13 @@ TEST_F(PanelsTest, ARefusedRestartLeavesTheInstanceWorkingAndAnImportUnwritten) 
     EXPECT_TRUE(Form->Documents()->LoadFile(Data + "/b.txt", 0, false, false, true, 0, 0, false, false, false, "", true,
                                             false, "", nullptr, false));
     const QString settings = SettingsIni->FileName();
-    const QByteArray before = ReadAll(settings);
+    const QByteArray before = ReadLayoutFile(settings);
     SettingsIni->WriteString("Customize", "Marker", "changed");
     EXPECT_FALSE(Form->close());
     EXPECT_EQ(questions, 2);
     Form->DocumentCommands()->Prompt = [&](const QString&, const QString&, int) { return mrNo; };
     EXPECT_TRUE(Form->close());
-    EXPECT_EQ(ReadAll(settings), before);
+    EXPECT_EQ(ReadLayoutFile(settings), before);
     Form.reset();
 }
 
