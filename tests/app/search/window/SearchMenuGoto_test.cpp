@@ -209,8 +209,14 @@ TEST_F(SearchMenuGotoTest, FindPreviousRecordsItsStepWhileRecordingAndRepeatsUpw
     M->SetFocus();
     S().SetFindText("a");
     S().SetFindNew(true);
-    QList<int> Recorded;
-    Form->OnRecordMacroCommand = [&](int Command) { Recorded << Command; };
+    // The find routine records its own step (with options and text) into the editor's recorder.
+    struct THolder : TMacroHolder {
+        QList<int> Commands;
+        void AddItem(TMacroCmd Cmd, int, const QString&) override { Commands << int(Cmd); }
+    } holder;
+    QList<int>& Recorded = holder.Commands;
+    TMacroHolder* own = M->MacroHolder();
+    M->SetMacroHolder(&holder);
     M->SetTextCursor(9, 0, true);
     Run("FindPreviousAction");
     EXPECT_EQ(Sel(M), "6,0-7,0");
@@ -220,6 +226,7 @@ TEST_F(SearchMenuGotoTest, FindPreviousRecordsItsStepWhileRecordingAndRepeatsUpw
     M->SetRecordMacro(false);
     EXPECT_EQ(Sel(M), "2,0-3,0");
     EXPECT_EQ(Recorded, QList<int>{cmdFindPrevious});
+    M->SetMacroHolder(own);
     Run("FindNextAction");
     EXPECT_EQ(Sel(M), "6,0-7,0");
 }
