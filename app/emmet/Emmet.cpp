@@ -124,7 +124,9 @@ TEmmet::TEmmet(const QString& ASnippetsFile, const QString& ALoremFile)
       FFilenameLorem(ALoremFile),
       FFilenameSnippets(ASnippetsFile),
       FTagInlineLevel(QString::fromLatin1(kInlineLevel).split(u',')),
-      FRandom([](int Bound) { return int(QRandomGenerator::global()->bounded(Bound)); }) {}
+      FRandom([](int Bound) { return int(QRandomGenerator::global()->bounded(Bound)); }) {
+    for (const QString& n : FTagInlineLevel) FInlineNames.insert(n);
+}
 
 TEmmet::~TEmmet() = default;
 
@@ -284,7 +286,7 @@ bool TEmmet::IsTagValid(const QString& s) const {
 
 bool TEmmet::IsInlineName(const QString& name) const {
     if (FExpandOptions.AlwaysAddNewLine) return false;
-    return FTagInlineLevel.contains(name, Qt::CaseInsensitive);
+    return !name.isEmpty() && FInlineNames.contains(name.toLower());
 }
 
 void TEmmet::ResolveEmptyTag(QString& s) const {

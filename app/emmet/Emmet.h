@@ -6,6 +6,7 @@
 #pragma once
 
 #include <QHash>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -164,6 +165,7 @@ private:
     QString FSyntax, FSyntaxKey, FSyntaxSnippetKey;
     std::int32_t FTabStopIndex = 0;
     QStringList FTagInlineLevel;
+    QSet<QString> FInlineNames;  // the same names in lower case, for the look-up of every element
     TRandom FRandom;
     bool FAborted = false;
     qint64 FWork = 0;
