@@ -320,6 +320,15 @@ void TMainForm::FindInProject(const QString& Find) {
     s.AdvSearchOpt = o;
     s.SetFindText(Find);
     FHelper->AdvSearch().AdvancedSearch();
+    if (TraceMode > 0) {
+        // The files the run listed (its node is the newest, at the top).
+        QStringList files;
+        TSearchResultModel& r = FHelper->AdvSearch().Results();
+        if (r.TopCount() > 0)
+            for (int i = 0; i < r.Top(0)->Count(); ++i)
+                if (!r.Top(0)->Child(i)->ExFile.isEmpty()) files << r.Top(0)->Child(i)->ExFile;
+        TraceStep(QStringLiteral("FindInProject() - ") + Find + QStringLiteral(": ") + files.join(QStringLiteral(" | ")));
+    }
 }
 
 QStringList TMainForm::ProjectSearchFiles() const {

@@ -235,7 +235,7 @@ void TMainForm::BindTabGroupMenus() {
     connect(m, &QMenu::aboutToShow, this, [this, m] {
         if (!TraceMode) return;
         QTimer::singleShot(150, m, [this, m] {
-            for (const char* n : {"mtabOpenInNewWindow", "tabMove", "tabSplit", "tabOpenInNew"})
+            for (const char* n : {"mtabOpenInNewWindow", "tabMove", "tabSplit", "tabOpenInNew", "tabFindFilenameInProject"})
                 if (QAction* a = TabItem(m, n); a && m->isVisible()) {
                     const QRect r(m->mapToGlobal(m->actionGeometry(a).topLeft()), m->actionGeometry(a).size());
                     Trace(QStringLiteral("EditorTabPopup - %1 | Rect=%2,%3,%4,%5").arg(QLatin1String(n)).arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height()), false);

@@ -1,7 +1,8 @@
 // The project panel in the real program under Xvfb, as a new user meets it: a project made here (three source
 // files and two synchronised folders taking ".txt") named on the command line shows the panel with its root,
 // folder and files; the find box lists main.cpp first for "mai" and Enter opens it; a double-click opens
-// util.h; files written into the synchronised folders appear, a ".png" does not; a listed file deleted on disk
+// util.h, and its tab's "Find file name in project" lists the project file naming it and not the file beside the
+// project; files written into the synchronised folders appear, a ".png" does not; a listed file deleted on disk
 // is offered for removal on a double-click and Yes removes it; opening the project again says it is open;
 // Project > Close closes it and File > Reopen project lists it.
 #include "E2eSupport.h"
@@ -55,8 +56,8 @@ QStringList ProjectTreePass(const QString& Trace) {
     return out;
 }
 
-QRect ProjectMenuEntry(const QString& Trace, const QString& Menu, const QString& Name) {
-    const QString mark = Menu + QStringLiteral(" - ") + Name + QStringLiteral(" | Enabled=1 | Rect=");
+QRect ProjectMenuEntry(const QString& Trace, const QString& Menu, const QString& Name, bool WithState = true) {
+    const QString mark = Menu + QStringLiteral(" - ") + Name + (WithState ? QStringLiteral(" | Enabled=1 | Rect=") : QStringLiteral(" | Rect="));
     const qsizetype at = Trace.lastIndexOf(mark);
     if (at < 0) return {};
     const QStringList n = Trace.mid(at + mark.size(), Trace.indexOf(u'\n', at) - at - mark.size()).trimmed().split(u',');
@@ -98,6 +99,7 @@ TEST(ProjectsXvfb, AProjectFromTheCommandLineShowsOpensFindsFollowsItsFoldersAnd
     PutTestFile(proj + "/src/main.cpp", "int main() { return 0; }\n");
     PutTestFile(proj + "/src/util.cpp", "#include \"util.h\"\n");
     PutTestFile(proj + "/src/util.h", "#pragma once\n");
+    PutTestFile(proj + "/other.cpp", "#include \"util.h\"\n");  // beside the project, not in it
     PutTestFile(proj + "/notes/.keep", "");
     PutTestFile(proj + "/more/.keep", "");
     PutTestFile(proj + "/p.qvproj", ("[Settings]\r\n" + proj + "/p.qvpcfg\r\n\r\n[OpenFiles]\r\n\r\n[TreeState]\r\n1111\r\n").toUtf8());
@@ -176,6 +178,36 @@ TEST(ProjectsXvfb, AProjectFromTheCommandLineShowsOpensFindsFollowsItsFoldersAnd
     QThread::msleep(500);
     click(projects_e2e::ProjectTreeEntry(trace(), "util.h"), true);
     EXPECT_TRUE(opened("/src/util.h")) << WindowCaption(x.Display, window).toStdString();
+
+    // The tab's "Find file name in project": the project's file that names util.h, not the file beside it.
+    {
+        const QString tabMark = "PageControlChanged() - Tab: " + proj + "/src/util.h | Rect=";
+        // To the other tab and back: the tab change writes where the tab sits.
+        Keys(x.Display, window, {"ctrl+Tab"});
+        QThread::msleep(500);
+        Keys(x.Display, window, {"ctrl+Tab"});
+        QRect tab;
+        ASSERT_TRUE(WaitFor([&] {
+            const QString t = trace();
+            const qsizetype at = t.lastIndexOf(tabMark);
+            if (at < 0) return false;
+            const QStringList n = t.mid(at + tabMark.size(), t.indexOf(u'\n', at) - at - tabMark.size()).trimmed().split(u',');
+            if (n.size() == 4) tab = QRect(n[0].toInt(), n[1].toInt(), n[2].toInt(), n[3].toInt());
+            return tab.isValid();
+        }, 5000)) << trace().right(1500).toStdString();
+        const QPoint c = origin + tab.center();
+        Xdotool(x.Display, {"mousemove", QString::number(c.x()), QString::number(c.y()), "click", "3"});
+        QRect entry;
+        ASSERT_TRUE(WaitFor([&] { return (entry = projects_e2e::ProjectMenuEntry(trace(), "EditorTabPopup", "tabFindFilenameInProject", false)).isValid(); }, 5000))
+            << trace().right(1500).toStdString();
+        Xdotool(x.Display, {"mousemove", QString::number(entry.center().x()), QString::number(entry.center().y()), "click", "1"});
+        const QString found = "FindInProject() - util.h: ";
+        ASSERT_TRUE(WaitFor([&] { return trace().contains(found); }, 10000)) << trace().right(1500).toStdString();
+        const QString t = trace();
+        const QString line = t.mid(t.lastIndexOf(found), t.indexOf(u'\n', t.lastIndexOf(found)) - t.lastIndexOf(found));
+        EXPECT_TRUE(line.contains(proj + "/src/util.cpp")) << line.toStdString();
+        EXPECT_FALSE(line.contains("other.cpp")) << line.toStdString();
+    }
 
     // Files written into both synchronised folders within half a second appear; the picture does not.
     PutTestFile(proj + "/notes/todo.txt", "x\n");

@@ -205,3 +205,42 @@ TEST(ProjectPanelMasks, ExtensionInList) {
     EXPECT_TRUE(TProjectForm::ExtensionInList(QStringLiteral(".x"), QStringLiteral("*.*")));
     EXPECT_FALSE(TProjectForm::ExtensionInList(QString(), QStringLiteral(".txt")));
 }
+
+TEST_F(ProjectPanel, ATreeChangeWritesTheTreeAndProjectFilesAndAReopenKeepsTheExpandedFolders) {
+    Put(QStringLiteral("proj/src/deep/a.c"));
+    Put(QStringLiteral("proj/src/b.c"));
+    Form->AddFiles({P(QStringLiteral("proj/src"))});
+    ASSERT_TRUE(Form->TreeSaveTimer.isActive());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !Form->TreeSaveTimer.isActive(); }, 3000));
+    EXPECT_TRUE(QFileInfo::exists(P(QStringLiteral("proj/p.XML"))));
+    const QByteArray project = ReadTestFile(P(QStringLiteral("proj/p.qvproj")));
+    EXPECT_TRUE(project.contains("[Settings]")) << project.constData();
+    EXPECT_TRUE(project.contains("[TreeState]")) << project.constData();
+
+    // A folder expanded by a double-click on its entry, the project closed: a new panel opens it expanded.
+    TProjectNode* deep = Find(QStringLiteral("deep"));
+    TProjectNode* src = Find(QStringLiteral("src"));
+    ASSERT_TRUE(deep && src);
+    Form->ItemOf(src)->setExpanded(true);
+    QTreeWidgetItem* item = Form->ItemOf(deep);
+    ASSERT_NE(item, nullptr);
+    Form->ProjectTree->scrollToItem(item);
+    QTest::qWait(50);
+    const QRect r = Form->ProjectTree->visualItemRect(item);
+    QTest::mouseDClick(Form->ProjectTree->viewport(), Qt::LeftButton, {}, r.center());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return item->isExpanded(); }, 1000));
+    ASSERT_TRUE(Form->CloseProject(false));
+    Form.reset();
+
+    TFormHost host2;
+    TProjectForm again(host2);
+    ASSERT_TRUE(again.LoadFile(P(QStringLiteral("proj/p.qvproj"))));
+    TProjectNode* deep2 = nullptr;
+    again.Manager().Tree().ForEach([&](TProjectNode& n) {
+        if (n.Text == u"deep") deep2 = &n;
+        return !deep2;
+    });
+    ASSERT_NE(deep2, nullptr);
+    EXPECT_TRUE(deep2->Expanded);
+    EXPECT_EQ(again.Project().FFileList.size(), 2);
+}
