@@ -46,8 +46,8 @@ TClipVariableInputForm::TClipVariableInputForm(const TClipText& Text, IClipVaria
     btnOk->setDefault(true);
     btnOk->setAutoDefault(false);
     connect(box, &QDialogButtonBox::accepted, this, [this] {
-        // An edit in progress counts.
-        if (QWidget* ed = StringGrid1->focusWidget(); ed && ed != StringGrid1) StringGrid1->setFocus();
+        // An edit in progress counts: leaving the cell commits it.
+        StringGrid1->setCurrentIndex(QModelIndex());
         accept();
     });
     connect(box, &QDialogButtonBox::rejected, this, &QDialog::reject);

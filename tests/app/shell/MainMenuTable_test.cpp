@@ -5,6 +5,7 @@
 
 #include "app/dialogs/MenuSearchForm.h"
 #include "app/shell/MenuTable.h"
+#include "app/clips/ClipLibrary.h"
 
 #include <QLineEdit>
 #include <QRegularExpression>
@@ -270,6 +271,22 @@ TEST_F(TMenuTableFixture, LayoutFilesAndClipShortcuts) {
     EXPECT_EQ(Form->FindAction("ClipAction0"), a0);
     a2->trigger();
     EXPECT_EQ(run, QList<QKeySequence>{QKeySequence("Ctrl+Alt+3")});
+
+    // The clip library's own file: a folder line and a clip line in UTF-8 with its mark, one action each.
+    {
+        TClipLibrary lib(Data + "/Data/Clips");
+        lib.Load();
+        TClipNode* folder = lib.Root.AddChild("Web", Clips::ckFolder);
+        folder->Data.FShortcut = "Ctrl+Shift+W";
+        TClipNode* clip = folder->AddChild("Greeting", Clips::ckClip);
+        clip->Data.FValueA = QString::fromUtf8("Hi \u0416");
+        clip->Data.FShortcut = "Ctrl+Alt+G";
+        lib.Save();
+    }
+    Form->LoadClipShortcuts();
+    ASSERT_TRUE(Form->FindAction("ClipAction0") && Form->FindAction("ClipAction1"));
+    EXPECT_EQ(Form->FindAction("ClipAction0")->shortcut(), QKeySequence("Ctrl+Shift+W"));
+    EXPECT_EQ(Form->FindAction("ClipAction1")->shortcut(), QKeySequence("Ctrl+Alt+G"));
 }
 
 TEST_F(TMenuTableFixture, SmallCommands) {
