@@ -60,7 +60,7 @@ void TRemoteConnection::Log(const QString& Line) {
         FLogPending << Line;
     }
     if (QThread::currentThread() == thread()) FlushLog();
-    else QMetaObject::invokeMethod(this, [this] { FlushLog(); }, Qt::QueuedConnection);
+    else FPost.Post([this] { FlushLog(); });
 }
 
 void TRemoteConnection::FlushLog() {
@@ -86,7 +86,7 @@ T TRemoteConnection::HandOver(const std::shared_ptr<TShared>& S, std::function<T
         T Value{};
     };
     auto slot = std::make_shared<TSlot>();
-    QMetaObject::invokeMethod(this, [S, slot, Ask] {
+    FPost.Post([S, slot, Ask] {
         {
             std::lock_guard l(S->M);
             if (S->Terminate) return;
@@ -96,7 +96,7 @@ T TRemoteConnection::HandOver(const std::shared_ptr<TShared>& S, std::function<T
         slot->Value = value;
         slot->Done = true;
         S->Cv.notify_all();
-    }, Qt::QueuedConnection);
+    });
     std::unique_lock l(S->M);
     S->Cv.wait(l, [&] { return slot->Done || S->Terminate; });
     return slot->Done ? slot->Value : Fallback;
@@ -308,7 +308,7 @@ void TRemoteConnection::ThreadRun(std::shared_ptr<TShared> S) {
         std::lock_guard l(S->M);
         return S->Terminate;
     };
-    auto post = [this](std::function<void()> F) { QMetaObject::invokeMethod(this, std::move(F), Qt::QueuedConnection); };
+    auto post = [this](std::function<void()> F) { FPost.Post(std::move(F)); };
     const QString connecting = Txt("FTP", "201", "Connecting...");
     const QString wait = Txt("FTP", "030", "Wait...");
     bool up = false;

@@ -6,6 +6,7 @@
 #include "platform/remote/FtpClient.h"
 #include "platform/remote/RemoteRequest.h"
 #include "platform/remote/SshClient.h"
+#include "platform/ThreadPost.h"
 
 #include <QObject>
 #include <QString>
@@ -147,6 +148,8 @@ private:
 
     IRemoteHost& FHost;
     TRemoteClients FC;
+    // The connect thread's steps for the user-interface thread.
+    TThreadPost FPost;
     QList<IRemotePanel*> FPanels;
     std::unique_ptr<std::thread> FThread;
     std::shared_ptr<TShared> FShared;
