@@ -62,7 +62,7 @@ seed("completion_json", "css-small", b"\x01" + b'{"properties":[{"name":"color",
 seed("completion_json", "html-small", b"\x00" + b'{"tags":[{"name":"a","description":"link","attributes":[{"name":"href","valueSet":"v"}]}],"globalAttributes":[{"name":"id"}],"valueSets":[{"name":"v","values":[{"name":"x"}]}]}')
 
 # Text loader: a spread of the encoding fixtures, each named with its code page, and the automatic choice.
-enc = root / "tests" / "QvMemoControl" / "fixtures" / "encodings"
+enc = root / "tests" / "QvMemoControl" / "store" / "fixtures" / "encodings"
 manifest = [l.split("\t") for l in (enc / "manifest.tsv").read_text().splitlines() if l.count("\t") >= 4]
 pick = {}
 for f in manifest:
