@@ -563,8 +563,8 @@ void TQvClipForm::tbAddFolderClick() {
     f.FNewAbbrevFolder = abbrev;
     if (OnSyntaxList) f.SyntaxList = OnSyntaxList();
     f.Shortcut->OnCheckShortcut = [this](const QString& K, QString& H) { return CheckShortcut(K, true, H); };
-    if (!Exec(f)) return;
     f.FormShow();
+    if (!Exec(f)) return;
     QString name = f.Name();
     if (name.isEmpty()) name = QStringLiteral("New");
     const QString shortcut = abbrev ? QString() : f.Shortcut->txtShortcut->text();
@@ -597,8 +597,8 @@ void TQvClipForm::tbEditFolderClick() {
     f.SetName(s->Caption);
     f.Shortcut->txtShortcut->setText(s->Data.FShortcut);
     f.Shortcut->OnCheckShortcut = [this](const QString& K, QString& H) { return CheckShortcut(K, true, H); };
-    if (!Exec(f)) return;
     f.FormShow();
+    if (!Exec(f)) return;
     s->Caption = f.Name().isEmpty() ? QStringLiteral("New") : f.Name();
     // The abbreviation library takes no shortcuts.
     s->Data.FShortcut = IsAbbreviationKind(s->Kind) ? QString() : f.Shortcut->txtShortcut->text();
