@@ -156,7 +156,7 @@ void TElClipTree::keyReleaseEvent(QKeyEvent* Event) {
     if ((Event->key() == Qt::Key_Return || Event->key() == Qt::Key_Enter) && !Event->isAutoRepeat()) {
         const QModelIndex i = currentIndex();
         TClipNode* n = TClipTreeModel::Node(i);
-        if (n && IsClipFolder(n) && n->Kind == ckFolder && !n->Children.empty()) expand(i);
+        if (n && n->Kind == ckFolder) expand(i);
         else if (n && n->Kind == ckFolderOpen) collapse(i);
         else if (n && !IsClipFolder(n)) FForm->InsertText();
         return Event->accept();

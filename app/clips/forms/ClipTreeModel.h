@@ -1,6 +1,6 @@
 // The clip panel's tree model over the clip library's nodes (the node pointer is the index's data), and the
-// panel's sort rule (applied only while Sort is on): the abbreviation root first, clip folders before everything else, then captions in natural
-// order (case-insensitive, digit runs by value).
+// panel's sort rule, applied only while Sort is on: the abbreviation root first, clip folders before everything
+// else, then captions in natural order (case-insensitive, digit runs by value).
 #pragma once
 
 #include <QAbstractItemModel>
