@@ -247,6 +247,27 @@ TReadResult ReadLibraryFile(const QString& FileName, TClipNode& Parent) {
 
 }  // namespace Clips
 
+namespace Clips {
+bool WriteLibraryFile(const QString& FileName, const TClipNode& Parent, QString* Error) {
+    QByteArray buf;
+    QXmlStreamWriter* w = BeginDocument(buf);
+    int counter = 0;
+    std::function<void(const TClipNode&)> write = [&](const TClipNode& n) {
+        ++counter;
+        w->writeStartElement(QStringLiteral("item"));
+        const bool folder = IsFolderKind(n.Kind);
+        WriteItem(*w, n.Caption, folder ? QString() : n.Data.FValueA, folder ? QString() : n.Data.FValueB,
+                  n.Data.FShortcut, folder ? int(ckFolder) : n.Kind,
+                  folder ? u'#' + QString::number(counter) : QStringLiteral("-1"));
+        for (const auto& c : n.Children) write(*c);
+        w->writeEndElement();
+    };
+    for (const auto& c : Parent.Children) write(*c);
+    EndDocument(w);
+    return WriteFileAtomic(FileName, buf, Error);
+}
+}  // namespace Clips
+
 TClipNode* TClipNode::AddChild(const QString& C, int K) {
     auto n = std::make_unique<TClipNode>();
     n->Caption = C;

@@ -87,6 +87,9 @@ struct TReadResult {
 };
 TReadResult ReadLibraryXml(const QByteArray& Data, TClipNode& Parent);
 TReadResult ReadLibraryFile(const QString& FileName, TClipNode& Parent);
+// The export form of a tree: Parent's children as the items of one library file, shortcuts left as held.
+// Written through a temporary file and a rename; false with Error when it could not.
+bool WriteLibraryFile(const QString& FileName, const TClipNode& Parent, QString* Error = nullptr);
 }  // namespace Clips
 
 // The three library files and Keys.txt of one clip folder, and the tree they hold.

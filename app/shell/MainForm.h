@@ -783,10 +783,14 @@ public:
     // The clipboard history: the panel's maker and the list's change hook, the list read at creation and
     // written at closing when [OptionsEditMisc] ClipboardSave is on.
     void BindClipboardHistory();
+    // The clip library panel's maker and its hooks, and the clip shortcuts' resolution.
+    void BindClipPanel();
+    void SaveClipPanelState();
     void LoadClipboardHistoryItems();
     void SaveClipboardHistoryItems(bool WriteEmpty = false);
     QString ClipboardHistoryFile() const;
     QPointer<class TQvClipboardHistoryForm> ClipboardHistoryForm;
+    QPointer<class TQvClipForm> ClipPanel;
     void TextClipShortcut(const QKeySequence& Value);
     void UpdateKeyboardCodePage();
     void OpenHighlighterMenuActionExecute();

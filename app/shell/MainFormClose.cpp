@@ -137,6 +137,7 @@ void TMainForm::FormCloseQuery(bool& CanClose) {
     } catch (...) {
     }
     if (!FRestartApplication && !keepFiles) SaveRecentLists();
+    if (!keepFiles) SaveClipPanelState();
     if (SettingsIni && FCommands && !keepFiles && FCommands->ClipboardHistoryOptions().Save) SaveClipboardHistoryItems();
     TraceBoth(QStringLiteral("FormCloseQuery() - All open files are closed!"),
               QStringLiteral("FormCloseQuery() - All open files closed!"));

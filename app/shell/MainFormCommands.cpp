@@ -51,6 +51,7 @@ void TMainForm::SetupCommands() {
         wrap->setPopupMode(QToolButton::MenuButtonPopup);
     }
     BindClipboardHistory();
+    BindClipPanel();
     FActionList->InvalidateIdleList();
 }
 

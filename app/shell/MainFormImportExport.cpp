@@ -34,8 +34,7 @@ void TMainForm::ImportExportClick(bool Import) {
         SaveTabGroupLayout();
     };
     form.OnSaveRecentLists = [this] { SaveRecentLists(); };
-    // The clip panel saves its tree state once it exists (its own area).
-    form.OnSaveClipTree = [] {};
+    form.OnSaveClipTree = [this] { SaveClipPanelState(); };
     form.OnSaveSettings = [] {
         try {
             SettingsIni->UpdateFile();

@@ -739,7 +739,13 @@ void TMainForm::LoadLayoutsToMenu() {
 }
 
 void TMainForm::LoadClipShortcuts() {
-    // The clip library's one reader of Keys.txt; the action keeps the line's number.
+    // The clip library's one reader of Keys.txt; the action keeps the line's number. Run again after every
+    // change of the library: the actions of lines that are gone lose their keys, so no key is held twice.
+    for (TQvAction* a : FActionList->Actions())
+        if (a->Tag == -3) {
+            a->ShortCut = 0;
+            a->SetShortCuts(0, {});
+        }
     for (const TClipKeyLine& line : Clips::ReadKeysFile(GetUserDataFolder() + QStringLiteral("/Data/Clips/Keys.txt"))) {
         const QString name = QStringLiteral("ClipAction%1").arg(line.LineIndex);
         TQvAction* a = FActionList->Find(name);
@@ -749,13 +755,14 @@ void TMainForm::LoadClipShortcuts() {
         }
         a->Tag = -3;
         a->Category = QStringLiteral("Clips");
-        a->setToolTip(QStringLiteral("TextClip"));
+        a->setToolTip(line.Folder ? QStringLiteral("ClipFolder") : QStringLiteral("TextClip"));
         a->ShortCut = KeyTextToShortCut(line.Key);
         a->setShortcut(ShortCutToKeys(a->ShortCut));
         a->OnUpdate = {};
         a->OnExecute = [this, a] { TextClipShortcut(a->shortcut()); };
         a->setEnabled(true);
     }
+    FActionList->InvalidateIdleList();
 }
 
 void TMainForm::TextClipShortcut(const QKeySequence& Value) {

@@ -1,0 +1,73 @@
+// The clip library panel in the main window: its maker and hooks, the saved tree state, and the clip shortcuts'
+// resolution through Keys.txt.
+#include "MainForm.h"
+#include "MainFormHelper.h"
+
+#include "DataFolder.h"
+
+#include "app/clips/ClipLibrary.h"
+#include "app/clips/forms/ClipDialogs.h"
+#include "app/clips/forms/ClipForm.h"
+#include "app/clips/forms/ClipInsert.h"
+#include "app/commands/MainCommands.h"
+#include "app/documents/DocumentMemo.h"
+#include "common/MemIni.h"
+
+#include <QDockWidget>
+
+void TMainForm::BindClipPanel() {
+    PanelCreators.insert(QStringLiteral("SidePanelClips"), [this](QDockWidget* Host) -> QWidget* {
+        if (ProgramClosing() || ClipPanel) return nullptr;
+        const TClipText text = [this](const QString& S, const QString& K, const QString& D) { return LanguageText(S, K, D); };
+        auto* form = new TQvClipForm(GetUserDataFolder(), SettingsIni.get(), text, Host);
+        form->OnImage = [this](int Index) { return ToolbarImage(Index); };
+        form->OnActiveMemo = [this]() -> TQvMemo* { return FCommands ? FCommands->GetMemoControl() : nullptr; };
+        form->OnPanelVisible = [this] {
+            QDockWidget* d = DockPanel(QStringLiteral("SidePanelClips"));
+            return d && d->isVisible();
+        };
+        form->OnLibrarySaved = [this] { LoadClipShortcuts(); };
+        form->OnCheckShortcut = [this, text](const QString& Key, bool Folder, QString& Holder) {
+            TClipShortcutSources s;
+            s.Actions = FActionList;
+            s.Settings = SettingsIni.get();
+            s.DataFolder = GetUserDataFolder();
+            s.Text = text;
+            return ClipCheckShortcut(s, Folder, Key, Holder);
+        };
+        form->OnSyntaxList = [] {
+            return SettingsIni ? SettingsIni->ReadString(QStringLiteral("Syntaxlist"), QStringLiteral("List"), QString()).split(u'|', Qt::SkipEmptyParts)
+                               : QStringList();
+        };
+        form->OnHelp = [this] { ShowHelp(QString(), 47); };
+        form->OnMessage = [this](const QString& M) { ShowMessage(M); };
+        form->SetCustomize();
+        if (FHelper) FHelper->AddLanguageForm(form, [form, text] { form->SetLanguage(text); });
+        ClipPanel = form;
+        return form;
+    });
+    // The clip of a shortcut is looked up in Keys.txt at the moment the key is pressed.
+    if (!OnClipFromShortcut)
+        OnClipFromShortcut = [this](const QKeySequence& Keys) {
+            const std::uint16_t key = KeysToShortCut(Keys);
+            if (!key || !FCommands) return;
+            TQvMemo* memo = FCommands->GetMemoControl();
+            if (!memo) return;
+            for (const TClipKeyLine& line : Clips::ReadKeysFile(GetUserDataFolder() + QStringLiteral("/Data/Clips/Keys.txt"))) {
+                if (KeyTextToShortCut(line.Key) != key) continue;
+                // A folder's popup of its clips comes with the folder shortcuts' own work.
+                if (line.Folder) return;
+                const TClipText text = [this](const QString& S, const QString& K, const QString& D) { return LanguageText(S, K, D); };
+                TMemoClipVariableSource source(memo, text, this);
+                InsertClipText(memo, QString(), line.Text, source);
+                memo->setFocus();
+                return;
+            }
+        };
+}
+
+void TMainForm::SaveClipPanelState() {
+    if (!ClipPanel) return;
+    ClipPanel->SaveSettings();
+    ClipPanel->SaveTreeState();
+}
