@@ -18,6 +18,7 @@
 #include "common/MemIni.h"
 #include "common/QvMRUList.h"
 
+#include <QLineEdit>
 #include <QActionGroup>
 #include <QDockWidget>
 #include <QFileDialog>
