@@ -244,6 +244,19 @@ void TPlayMacroNTimesForm::showEvent(QShowEvent* Event)
 
 // ---- the macro editor
 
+bool TMacroEditorDlg::eventFilter(QObject* Watched, QEvent* Event)
+{
+    if (Watched == memo && (Event->type() == QEvent::ShortcutOverride || Event->type() == QEvent::KeyPress)) {
+        const auto* k = static_cast<QKeyEvent*>(Event);
+        if (k->key() == Qt::Key_Escape && k->modifiers() == Qt::NoModifier && !memo->CompletionShowing()) {
+            if (Event->type() == QEvent::KeyPress) reject();
+            Event->accept();
+            return true;
+        }
+    }
+    return QDialog::eventFilter(Watched, Event);
+}
+
 TMacroEditorDlg::TMacroEditorDlg(const TMacroTextLookup& Text, QWidget* Parent, const QString& DataFolder,
                                  TCustomIniFile* Settings)
     : QDialog(Parent), FText(Text)
@@ -264,6 +277,7 @@ TMacroEditorDlg::TMacroEditorDlg(const TMacroTextLookup& Text, QWidget* Parent, 
     // The editor runs its own shortcuts here (no main window around it), Ctrl+Space among them.
     memo->SetProcessShortcuts(true);
     memo->SetAutoCompletionActive(true);
+    memo->installEventFilter(this);
     // Cut, Copy, Paste and Update indention as the editor's context menu.
     memo->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(memo, &QWidget::customContextMenuRequested, this, [this](const QPoint& At) {

@@ -67,6 +67,8 @@ public:
 
 protected:
     void showEvent(QShowEvent* Event) override;
+    // Escape in the editor (no completion list showing) cancels, as the Cancel button does.
+    bool eventFilter(QObject* Watched, QEvent* Event) override;
 
 private:
     TMacroTextLookup FText;

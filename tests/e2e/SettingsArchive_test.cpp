@@ -130,7 +130,7 @@ TEST(SettingsArchiveXvfb, ExportKeyboardOnlyImportRestartsAndHostileArchivesAreR
     QByteArray exportedKbd;
     qint64 newPid = 0;
     {
-        TRun run;
+        SettingsArchive_test::TRun run;
         ASSERT_TRUE(StartAndShow(copy, run, env, 1));
         ASSERT_TRUE(WaitFor([&] { return QFile::exists(kbd); }, 10000));
         exportedKbd = ReadAll(kbd);

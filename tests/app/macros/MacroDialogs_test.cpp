@@ -190,6 +190,23 @@ TEST(MacroEditorDialog, CompletionListOfEveryCommand)
     EXPECT_EQ(dlg.memo->SyntaxStyles()->KeyWords.size(), 4u);
 }
 
+TEST(MacroEditorDialog, EscapeInTheEditorCancels)
+{
+    QTemporaryDir tmp;
+    const QString path = tmp.path() + "/m.mcr";
+    Write(path, "0 0 a\r\n");
+    TMacroEditorDlg dlg({});
+    dlg.FilePath = path;
+    dlg.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dlg));
+    dlg.memo->setFocus();
+    QTest::keyClick(dlg.memo, Qt::Key_X);
+    QTest::keyClick(dlg.memo, Qt::Key_Escape);
+    EXPECT_FALSE(dlg.isVisible());
+    EXPECT_EQ(dlg.result(), QDialog::Rejected);
+    EXPECT_EQ(Read(path), "0 0 a\r\n") << "nothing is written";
+}
+
 TEST(MacroEditorDialog, DoneChecksAndLoadRefusesBadFiles)
 {
     QTemporaryDir tmp;

@@ -209,8 +209,16 @@ TEST_F(SearchMenuGotoTest, FindPreviousRecordsItsStepWhileRecordingAndRepeatsUpw
     M->SetFocus();
     S().SetFindText("a");
     S().SetFindNew(true);
+    // The find routine records the step once, into the editor's recorder.
+    struct THolder : TMacroHolder {
+        QList<int>& Out;
+        explicit THolder(QList<int>& O) : Out(O) {}
+        void AddItem(TMacroCmd Cmd, int, const QString&) override { Out << int(Cmd); }
+    };
     QList<int> Recorded;
-    Form->OnRecordMacroCommand = [&](int Command) { Recorded << Command; };
+    THolder holder(Recorded);
+    TMacroHolder* const before = M->MacroHolder();
+    M->SetMacroHolder(&holder);
     M->SetTextCursor(9, 0, true);
     Run("FindPreviousAction");
     EXPECT_EQ(Sel(M), "6,0-7,0");
@@ -219,7 +227,8 @@ TEST_F(SearchMenuGotoTest, FindPreviousRecordsItsStepWhileRecordingAndRepeatsUpw
     Run("FindPreviousAction");
     M->SetRecordMacro(false);
     EXPECT_EQ(Sel(M), "2,0-3,0");
-    EXPECT_EQ(Recorded, QList<int>{cmdFindPrevious});
+    EXPECT_EQ(Recorded, QList<int>{cmdFindPrevious}) << "one step, not two";
+    M->SetMacroHolder(before);
     Run("FindNextAction");
     EXPECT_EQ(Sel(M), "6,0-7,0");
 }
