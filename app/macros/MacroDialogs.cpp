@@ -5,6 +5,9 @@
 #include "app/settings/ShortcutCapture.h"
 #include "common/QvIniFiles.h"
 #include "QvMemoControl/control/QvMemoFull.h"
+#include "QvMemoControl/syntax/QvMemoStyles.h"
+#include "platform/Colors.h"
+#include "platform/Exception.h"
 
 #include <QDialogButtonBox>
 #include <QDir>
@@ -41,6 +44,96 @@ QString FirstSecondary(const IKeyboardActions& A, const QAction* Action)
 {
     const QStringList s = A.ActionSecondaryShortCuts(Action);
     return s.isEmpty() ? QString() : s.first();
+}
+
+TCharStyle Plain(TColor Text, TColor Back)
+{
+    TCharStyle c;
+    c.TextColor = Text;
+    c.BkColor = Back;
+    return c;
+}
+
+std::unique_ptr<TKeyWord> Group(const char* Info, TColor Color, const QStringList& Words)
+{
+    auto g = std::make_unique<TKeyWord>();
+    g->Info = QString::fromLatin1(Info);
+    g->Name = g->Info;
+    g->Color = Color;
+    g->ColorBk = clNone;
+    g->KeyWords->SetCaseSensitive(false);
+    for (const QString& w : Words) g->KeyWords->Add(w);
+    g->KeyWords->Sort();
+    return g;
+}
+
+// The in-code definition "QvMacro": strings, "//" comments, numbers and the four keyword groups, coloured from
+// the active colour theme; its companion file's [UserMenu] lists every command name for Ctrl+Space.
+void SetupMacroSyntax(TQvMemo* Memo, const QString& DataFolder, TCustomIniFile* Settings)
+{
+    const QString theme = QStringLiteral("Theme_") +
+                          (Settings ? Settings->ReadString(QStringLiteral("VisualThemes"), QStringLiteral("ActiveTheme"), QStringLiteral("Windows"))
+                                    : QStringLiteral("Windows"));
+    auto color = [&](const char* Key, TColor Default) {
+        return Settings ? TColor(Settings->ReadInteger(theme, QString::fromLatin1(Key), int(Default))) : Default;
+    };
+    const TColor back = color("DefaultColorBk", clWindow);
+    std::unique_ptr<TQvCustomMemoStyles> styles;
+    if (DataFolder.isEmpty()) {
+        styles = std::make_unique<TQvCustomMemoStyles>(nullptr);
+    } else {
+        QDir().mkpath(DataFolder + QStringLiteral("/temp"));
+        styles = std::make_unique<TQvCustomMemoStyles>(nullptr, DataFolder + QStringLiteral("/temp/QvMacro.ini"));
+    }
+    TQvCustomMemoStyles& st = *styles;
+    st.SyntaxName = QStringLiteral("QvMacro");
+    st.StringSymbol = u'"';
+    st.String2Symbol = QChar();
+    st.CharSymbol = QChar();
+    st.StringLine = true;
+    st.LineCommentA = QStringLiteral("//");
+    st.Symbols = QStringLiteral(",.-+/*!#%&()=?[]{}<>");
+    st.NumericChars = QStringLiteral("0123456789");
+    st.NumbersAsSymbols = false;
+    st.AutoCompleteTags = st.AddProjectClassesToCompletion = false;
+    st.StringStyle = Plain(color("StringColor", 0x800080), back);
+    st.SymbolsStyle = Plain(color("SymbolColor", 0x800080), back);
+    st.CommentStyle = Plain(color("CommentColor", 0x808080), back);
+    st.LineCommentStyle = Plain(color("LineCommentColor", 0x808080), back);
+    st.NumberStyle = Plain(color("NumberColor", 0xFF00FF), back);
+    st.TextColor = color("TextColor", 0x000000);
+    st.TextColorBK = back;
+    st.BkColor = back;
+    st.SelColor = color("SelectionColor", clHighlightText);
+    st.SelBkColor = color("SelectionColorBk", clHighlight);
+    st.LineHighlightColor = back;
+    QStringList conditions;
+    for (int c = if_char_equal_to; c <= if_var_lesser_than; ++c) conditions << MacroCmdName(c);
+    conditions << QStringLiteral("end_if") << QStringLiteral("else_do");
+    st.KeyWords.push_back(Group("Macro loops", color("Keyword1Color", 0x800080), {"loop_x", "end_loop"}));
+    st.KeyWords.push_back(Group("Macro conditions", color("Keyword2Color", 0xFF0000), conditions));
+    st.KeyWords.push_back(Group("Macro misc", color("Keyword3Color", 0x008000),
+                                {"_ExitLoop", "_ExitMacro", "opt_ColumnModeOn", "opt_ColumnModeOff", "opt_InsertMode",
+                                 "opt_OverwriteMode", "opt_SelectionModeOn", "opt_SelectionModeOff"}));
+    st.KeyWords.push_back(Group("Macro var", color("Keyword4Color", 0x0000FF),
+                                {"var_int", "varIncrement", "varDecrement", "varIntToClipboard"}));
+    if (st.SynIni) {
+        try {
+            st.SynIni->EraseSection(QStringLiteral("UserMenu"));
+            for (int i = 0; i < kMacroCmdCount; ++i)
+                st.SynIni->WriteString(QStringLiteral("UserMenu"), QString::number(i + 1),
+                                       MacroCmdName(i) + u'|' + MacroCmdName(i) + QStringLiteral("+3"));
+        } catch (const Exception&) {
+            // The completion list is a convenience; the editor works without it.
+        }
+    }
+    Memo->SetCaseSensitive(false);
+    Memo->SetTagsCaseSensitive(false);
+    TQvCustomMemoStyles* installed = styles.get();
+    Memo->SetSyntaxStyles(installed);
+    if (Memo->SyntaxStyles() != installed) return;
+    styles.release();
+    Memo->SetSyntaxStylesThread(installed);
 }
 
 }  // namespace
@@ -151,7 +244,22 @@ void TPlayMacroNTimesForm::showEvent(QShowEvent* Event)
 
 // ---- the macro editor
 
-TMacroEditorDlg::TMacroEditorDlg(const TMacroTextLookup& Text, QWidget* Parent) : QDialog(Parent), FText(Text)
+bool TMacroEditorDlg::eventFilter(QObject* Watched, QEvent* Event)
+{
+    if (Watched == memo && (Event->type() == QEvent::ShortcutOverride || Event->type() == QEvent::KeyPress)) {
+        const auto* k = static_cast<QKeyEvent*>(Event);
+        if (k->key() == Qt::Key_Escape && k->modifiers() == Qt::NoModifier && !memo->CompletionShowing()) {
+            if (Event->type() == QEvent::KeyPress) reject();
+            Event->accept();
+            return true;
+        }
+    }
+    return QDialog::eventFilter(Watched, Event);
+}
+
+TMacroEditorDlg::TMacroEditorDlg(const TMacroTextLookup& Text, QWidget* Parent, const QString& DataFolder,
+                                 TCustomIniFile* Settings)
+    : QDialog(Parent), FText(Text)
 {
     setObjectName(QStringLiteral("MacroEditorDlg"));
     setMinimumSize(200, 200);
@@ -165,6 +273,11 @@ TMacroEditorDlg::TMacroEditorDlg(const TMacroTextLookup& Text, QWidget* Parent) 
     memo->SetTabOptions(true, false);
     // The stored font of the editors ([Syntax General] Font), else the system's fixed-pitch one.
     memo->SetFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    SetupMacroSyntax(memo, DataFolder, Settings);
+    // The editor runs its own shortcuts here (no main window around it), Ctrl+Space among them.
+    memo->SetProcessShortcuts(true);
+    memo->SetAutoCompletionActive(true);
+    memo->installEventFilter(this);
     // Cut, Copy, Paste and Update indention as the editor's context menu.
     memo->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(memo, &QWidget::customContextMenuRequested, this, [this](const QPoint& At) {
@@ -626,7 +739,7 @@ void TMacroDialog::EditClick()
     if (OnEditMacro) {
         done = OnEditMacro(path);
     } else {
-        TMacroEditorDlg dlg(FText, this);
+        TMacroEditorDlg dlg(FText, this, DataFolder, FSettings);
         dlg.FilePath = path;
         done = dlg.exec() == QDialog::Accepted;
     }

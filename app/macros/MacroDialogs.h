@@ -48,7 +48,9 @@ private:
 class TMacroEditorDlg : public QDialog {
     Q_OBJECT
 public:
-    TMacroEditorDlg(const TMacroTextLookup& Text, QWidget* Parent = nullptr);
+    // DataFolder: where temp/QvMacro.ini (the completion list of command names) goes; Settings: the colour theme.
+    TMacroEditorDlg(const TMacroTextLookup& Text, QWidget* Parent = nullptr, const QString& DataFolder = QString(),
+                    TCustomIniFile* Settings = nullptr);
     ~TMacroEditorDlg() override;
     QString FilePath;
     TQvMemo* memo = nullptr;
@@ -65,6 +67,8 @@ public:
 
 protected:
     void showEvent(QShowEvent* Event) override;
+    // Escape in the editor (no completion list showing) cancels, as the Cancel button does.
+    bool eventFilter(QObject* Watched, QEvent* Event) override;
 
 private:
     TMacroTextLookup FText;
@@ -107,6 +111,8 @@ public:
     // Edit: shows the macro editor for the file; true after Done.
     std::function<bool(const QString& FilePath)> OnEditMacro;
     std::function<void()> OnMacroReload;
+    // For the macro editor: the data folder (its temporary completion file) and the settings (colours).
+    QString DataFolder;
 
 protected:
     void showEvent(QShowEvent* Event) override;

@@ -305,6 +305,7 @@ void TMainForm::tbMacroRecClick()
     TMacroDialog dlg(FActionList, SettingsIni.get(), MacroTexts(), this);
     dlg.Recording = true;
     dlg.SavePath = MacroFolder();
+    dlg.DataFolder = GetUserDataFolder();
     dlg.OnMacroReload = [this] { MacroReload(); };
     if (OnMacroDialog) OnMacroDialog(dlg);
     if ((OnMacroDialog ? dlg.result() : dlg.exec()) != QDialog::Accepted) return;
@@ -319,6 +320,7 @@ void TMainForm::tbMacroManageClick()
     dlg.Recording = false;
     dlg.SavePath = MacroFolder();
     dlg.OnMacroReload = [this] { MacroReload(); };
+    dlg.DataFolder = GetUserDataFolder();
     if (OnMacroDialog) OnMacroDialog(dlg);
     if ((OnMacroDialog ? dlg.result() : dlg.exec()) == QDialog::Accepted) {
         if (FDocuments && FDocuments->GetMemoControl()) UpdateCurrentMacro();

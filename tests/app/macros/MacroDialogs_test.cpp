@@ -4,6 +4,7 @@
 #include "tests/QvMemoControl/control/MemoTestSupport.h"
 
 #include "QvMemoControl/control/QvMemoFull.h"
+#include "QvMemoControl/syntax/QvMemoStyles.h"
 
 #include <QAction>
 #include <QDir>
@@ -171,6 +172,39 @@ TEST_F(MacroDialogTest, RenameRefusesBadAndExistingNames)
     QTest::mouseClick(Dlg->btnRename, Qt::LeftButton);
     EXPECT_TRUE(QFile::exists(Dir + "three.mcr"));
     EXPECT_FALSE(QFile::exists(Dir + "one.mcr"));
+}
+
+TEST(MacroEditorDialog, CompletionListOfEveryCommand)
+{
+    QTemporaryDir tmp;
+    TMacroEditorDlg dlg({}, nullptr, tmp.path());
+    QFile f(tmp.path() + "/temp/QvMacro.ini");
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray bytes = f.readAll();
+    TMacroFileEncoding enc;
+    const QString ini = DecodeMacroText(bytes, enc).join(u'\n');
+    EXPECT_TRUE(ini.contains("1=cmdInsertChar|cmdInsertChar+3")) << ini.left(200).toStdString();
+    EXPECT_TRUE(ini.contains("134=cmdSortUniqueDesc|cmdSortUniqueDesc+3"));
+    ASSERT_TRUE(dlg.memo->SyntaxStyles());
+    EXPECT_EQ(dlg.memo->SyntaxStyles()->SyntaxName, "QvMacro");
+    EXPECT_EQ(dlg.memo->SyntaxStyles()->KeyWords.size(), 4u);
+}
+
+TEST(MacroEditorDialog, EscapeInTheEditorCancels)
+{
+    QTemporaryDir tmp;
+    const QString path = tmp.path() + "/m.mcr";
+    Write(path, "0 0 a\r\n");
+    TMacroEditorDlg dlg({});
+    dlg.FilePath = path;
+    dlg.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dlg));
+    dlg.memo->setFocus();
+    QTest::keyClick(dlg.memo, Qt::Key_X);
+    QTest::keyClick(dlg.memo, Qt::Key_Escape);
+    EXPECT_FALSE(dlg.isVisible());
+    EXPECT_EQ(dlg.result(), QDialog::Rejected);
+    EXPECT_EQ(Read(path), "0 0 a\r\n") << "nothing is written";
 }
 
 TEST(MacroEditorDialog, DoneChecksAndLoadRefusesBadFiles)

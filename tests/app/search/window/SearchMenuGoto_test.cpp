@@ -209,13 +209,15 @@ TEST_F(SearchMenuGotoTest, FindPreviousRecordsItsStepWhileRecordingAndRepeatsUpw
     M->SetFocus();
     S().SetFindText("a");
     S().SetFindNew(true);
-    // The find routine records its own step (with options and text) into the editor's recorder.
+    // The find routine records the step once, into the editor's recorder.
     struct THolder : TMacroHolder {
-        QList<int> Commands;
-        void AddItem(TMacroCmd Cmd, int, const QString&) override { Commands << int(Cmd); }
-    } holder;
-    QList<int>& Recorded = holder.Commands;
-    TMacroHolder* own = M->MacroHolder();
+        QList<int>& Out;
+        explicit THolder(QList<int>& O) : Out(O) {}
+        void AddItem(TMacroCmd Cmd, int, const QString&) override { Out << int(Cmd); }
+    };
+    QList<int> Recorded;
+    THolder holder(Recorded);
+    TMacroHolder* const before = M->MacroHolder();
     M->SetMacroHolder(&holder);
     M->SetTextCursor(9, 0, true);
     Run("FindPreviousAction");
@@ -225,8 +227,8 @@ TEST_F(SearchMenuGotoTest, FindPreviousRecordsItsStepWhileRecordingAndRepeatsUpw
     Run("FindPreviousAction");
     M->SetRecordMacro(false);
     EXPECT_EQ(Sel(M), "2,0-3,0");
-    EXPECT_EQ(Recorded, QList<int>{cmdFindPrevious});
-    M->SetMacroHolder(own);
+    EXPECT_EQ(Recorded, QList<int>{cmdFindPrevious}) << "one step, not two";
+    M->SetMacroHolder(before);
     Run("FindNextAction");
     EXPECT_EQ(Sel(M), "6,0-7,0");
 }
