@@ -4,7 +4,7 @@
 set(QV_FUZZ_TARGETS
   ini_profile ini_mem syntax completion_json text_load scanner
   html_convert url_codec editorconfig file_info password_header session_frame
-  diff_file tool_items lsp_json)
+  diff_file tool_items lsp_json lsp_framing)
 set(QV_FUZZ_LIBS_ini_profile qv_common)
 set(QV_FUZZ_LIBS_ini_mem qv_common)
 set(QV_FUZZ_LIBS_syntax qv_memo_syntax)
@@ -20,6 +20,7 @@ set(QV_FUZZ_LIBS_session_frame qv_platform)
 set(QV_FUZZ_LIBS_diff_file DOCUMENTS)
 set(QV_FUZZ_LIBS_tool_items qv_app_tools)
 set(QV_FUZZ_LIBS_lsp_json qv_lsp)
+set(QV_FUZZ_LIBS_lsp_framing qv_lsp)
 # The readers of app/documents without the editor they serve (the library itself needs the whole editor).
 set(QV_FUZZ_DOCUMENT_SOURCES
   ${PROJECT_SOURCE_DIR}/app/documents/EditCfg.cpp
