@@ -80,6 +80,8 @@ bool QvPcre::Compile(const QString& pattern, uint32_t options)
         flags |= PCRE2_EXTENDED;
     if (options & Anchored)
         flags |= PCRE2_ANCHORED;
+    if (options & UnicodeProperties)
+        flags |= PCRE2_UCP;
 
     int errorCode = 0;
     PCRE2_SIZE errorOffset = 0;

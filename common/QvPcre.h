@@ -22,6 +22,8 @@ public:
         Anchored = 1u << 4,
         // CR, LF and CR LF all end a line, so ^ and $ behave alike whatever breaks a text holds.
         NewlineAnyCrlf = 1u << 5,
+        // \d, \w, \s and \b follow Unicode properties, not only ASCII.
+        UnicodeProperties = 1u << 6,
     };
 
     enum class Status { Match, NoMatch, LimitExceeded, Error };

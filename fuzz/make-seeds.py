@@ -326,6 +326,17 @@ for profile, abbr in [("html", "!"), ("html", "table+>tr+"), ("html", "a.x#y[hre
 seed("emmet_expand", "deep-groups", emmet_fixture + SEP + b"html 0" + SEP + b"(" * 300 + b"div" + b")" * 300 + SEP)
 seed("emmet_expand", "deep-repeat", emmet_fixture + SEP + b"html 0" + SEP + b"((li*1000)*1000)*1000" + SEP)
 seed("emmet_expand", "self-naming", b"[html]\r\ntype=xml\r\n[abbreviations-html]\r\nx=x>x\r\n" + SEP + b"html 0" + SEP + b"x" + SEP)
+# Frame parser: even first byte, message bodies split by the part separator; odd, raw server bytes.
+seed("lsp_framing", "messages", b'\x00{"jsonrpc":"2.0","id":256,"result":{"capabilities":{}}}\n--8<--\n'
+     b'{"jsonrpc":"2.0","method":"window/logMessage","params":{"type":4,"message":"gr\xc3\xbc\xc3\x9fe \xe2\x82\xac"}}'
+     b'\n--8<--\n\n--8<--\n[]')
+seed("lsp_framing", "raw-extra-headers", b'\x05Content-Type: application/vscode-jsonrpc; charset=utf-8\r\n'
+     b'Content-Length: 2\r\n\r\n{}content-length:0\r\nX-A: b\r\n\r\nContent-Length: 3\r\n\r\n[1]')
+seed("lsp_framing", "raw-stray-and-errors", b'\x07I[10:00:00] started\nContent-Length: x\r\n\r\n{}junk'
+     b'Content-Length: 268435457\r\n\r\nContent-Type: y\r\n\r\n{"lost":1}Content-Length: 5\r\n\r\n{"a":1}'
+     b'Content-Length: 2\r\n\r\n{}')
+seed("lsp_framing", "raw-cut-header", b'\x0bContent-Len')
+
 total = sum(written.values())
 for t, n in sorted(written.items()):
     print(f"{t:16} {n:7} bytes")

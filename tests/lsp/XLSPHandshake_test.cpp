@@ -338,7 +338,9 @@ TEST(LspHandshake, SupportTable) {
         "{\"capabilities\":{\"hoverProvider\":true,\"colorProvider\":true,\"textDocumentSync\":2,"
         "\"workspace\":{\"fileOperations\":{\"didCreate\":{},\"didRename\":{},\"didDelete\":{}}}}}"));
     for (int k = 0; k < kLSPKindCount; ++k)
-        if (!listed.count(k)) EXPECT_FALSE(IsRequestSupported(all->capabilities.get(), TLSPKind(k))) << k;
+        if (!listed.count(k)) {
+            EXPECT_FALSE(IsRequestSupported(all->capabilities.get(), TLSPKind(k))) << k;
+        }
     EXPECT_FALSE(IsRequestSupported(all->capabilities.get(), lspColorPresentation));
     EXPECT_FALSE(IsRequestSupported(all->capabilities.get(), lspWorkspaceDidCreateFiles));
     // The one row where the two tables differ: a registration id as changeNotifications counts (and false not).

@@ -1,0 +1,558 @@
+#include "XLSPClient.h"
+
+#include "XLSPFunctions.h"
+#include "XLSPUtils.h"
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QJsonDocument>
+#include <QJsonValue>
+#include <QMutexLocker>
+
+#include <chrono>
+
+namespace QvLsp {
+
+namespace {
+
+constexpr quint32 kMaxCounter = (1u << 23) - 1;
+
+bool KindIn(TLSPKind Kind, std::initializer_list<int> Set)
+{
+    for (int k : Set)
+        if (int(Kind) == k)
+            return true;
+    return false;
+}
+
+}  // namespace
+
+bool IsClientRequestKind(TLSPKind Kind)
+{
+    const int k = int(Kind);
+    if ((k >= 34 && k <= 48) || (k >= 50 && k <= 69) || (k >= 71 && k <= 74))
+        return true;
+    return KindIn(Kind, {0, 2, 18, 19, 21, 23, 25, 30, 76, 78, 79, 89});
+}
+
+bool IsClientNotificationKind(TLSPKind Kind)
+{
+    return KindIn(Kind, {1, 3, 9, 14, 15, 17, 22, 24, 26, 27, 28, 29, 31, 32, 81, 82, 83, 84, 85, 88, 89});
+}
+
+TLSPClient::TLSPClient(QObject* Owner) : QObject(Owner)
+{
+    for (QTimer* t : {&FCloseTimer, &FExitTimer, &FResponseTimer}) {
+        t->setSingleShot(true);
+        t->setTimerType(Qt::PreciseTimer);
+    }
+    FCloseTimer.setInterval(3000);
+    FExitTimer.setInterval(1000);
+    FResponseTimer.setInterval(15000);
+    connect(&FCloseTimer, &QTimer::timeout, this, [this] { OnCloseTimeout(); });
+    connect(&FExitTimer, &QTimer::timeout, this, [this] { OnExitTimeout(); });
+    connect(&FResponseTimer, &QTimer::timeout, this, [this] { OnResponseTimeout(); });
+}
+
+TLSPClient::~TLSPClient()
+{
+    FDestroying.store(true);
+    if (TLSPExecuteServerThread* t = FServerThread) {
+        FServerThread = nullptr;
+        t->disconnect(this);
+        t->Terminate();
+        t->wait();  // joined before its receiver goes; its queued calls to this object die with it
+        delete t;
+    }
+    StopTimers();
+    CloseLog();
+}
+
+void TLSPClient::Queue(std::function<void()> Fn)
+{
+    QPointer<TLSPClient> self(this);
+    QMetaObject::invokeMethod(
+        this, [self, Fn = std::move(Fn)] { if (self && !self->FDestroying.load()) Fn(); }, Qt::QueuedConnection);
+}
+
+// ---- log ----
+
+void TLSPClient::OpenLog()
+{
+    QMutexLocker lock(&FLogLock);
+    FLogFileStream.reset();
+    if (LogFileName.isEmpty())
+        return;
+    if (QFile::exists(LogFileName) && !QFile::remove(LogFileName))
+        return;
+    auto f = std::make_unique<QFile>(LogFileName);
+    if (f->open(QIODevice::WriteOnly | QIODevice::Truncate))
+        FLogFileStream = std::move(f);
+}
+
+void TLSPClient::CloseLog()
+{
+    QMutexLocker lock(&FLogLock);
+    FLogFileStream.reset();
+}
+
+void TLSPClient::SaveToLogFile(const QString& Msg)
+{
+    QMutexLocker lock(&FLogLock);
+    if (!FLogFileStream)
+        return;
+    const QString entry = QStringLiteral("\r\n") +
+                          QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss: ")) + Msg;
+    FLogFileStream->write(entry.toUtf8());
+    FLogFileStream->flush();
+}
+
+// ---- run ----
+
+void TLSPClient::RunServer(const QString& ACommandline, const QString& ADir, const QString& AEnvList,
+                           const QString& AHost, quint16 APort, TTransportType ATransportType)
+{
+    OpenLog();
+    auto* t = new TLSPExecuteServerThread(ACommandline, ADir);
+    t->AddEnvironmentVars(AEnvList);
+    t->TransportType = ATransportType;
+    if (!AHost.isEmpty())
+        t->Host = AHost;
+    t->Port = APort;
+    FNoExitEvent.store(false);
+    t->OnReadFromServer = [this](TLSPExecuteServerThread* S, const QString& Json) { ReadFromServer(S, Json); };
+    t->OnReadErrorFromServer = [this](TLSPExecuteServerThread*, const QString& Text) {
+        if (FDestroying.load())
+            return;
+        if ((LogItems.load() & liServerRPCMessages) && !Text.isEmpty())
+            SaveToLogFile(QStringLiteral("Error read from server:") + Text);
+        Queue([this, Text] { if (OnLogMessage) OnLogMessage(this, 1, Text); });
+    };
+    t->OnTransportError = [this](TLSPExecuteServerThread*, const QString& Text) {
+        if (FDestroying.load())
+            return;
+        SaveToLogFile(Text);
+        Queue([this, Text] { if (OnLogMessage) OnLogMessage(this, 1, Text); });
+    };
+    t->OnStrayOutput = [this](TLSPExecuteServerThread*, const QString& Text) {
+        if (!FDestroying.load() && (LogItems.load() & liServerRPCMessages))
+            SaveToLogFile(QStringLiteral("Stray output from server:") + Text);
+    };
+    t->OnConnected = [this](TLSPExecuteServerThread*) {
+        Queue([this] { if (OnServerConnected) OnServerConnected(this); });
+    };
+    t->OnExit = [this](TLSPExecuteServerThread* S, int Code) {
+        Queue([this, S, Code] {
+            if (S != FServerThread)
+                return;
+            FLastExitCode = Code;
+            StopTimers();
+            if (!FNoExitEvent.load() && OnExit)
+                OnExit(this, Code, FRestartServer);
+        });
+    };
+    connect(t, &QThread::finished, this, [this, t] { EndOfRun(t); }, Qt::QueuedConnection);
+    FServerThread = t;
+    FRequestCount.store(0);
+    FStopwatch.start();
+    t->start();
+}
+
+void TLSPClient::EndOfRun(TLSPExecuteServerThread* Thread)
+{
+    if (Thread != FServerThread) {
+        Thread->wait();
+        Thread->deleteLater();
+        return;
+    }
+    FServerThread = nullptr;
+    FRestartServer = false;
+    StopTimers();
+    if (FStopwatch.isValid()) {
+        FRunTimeMs += FStopwatch.elapsed();
+        FStopwatch.invalidate();
+    }
+    FInitialized.store(false);
+    Id.clear();
+    FInitializeResultObject.reset();
+    // What was held back for this run goes with it: a restarted server starts from its own initialize.
+    FTempOutput.clear();
+    CloseLog();
+    Thread->wait();
+    Thread->deleteLater();
+}
+
+double TLSPClient::GetRunTimeInSeconds() const
+{
+    qint64 ms = FRunTimeMs;
+    if (FStopwatch.isValid())
+        ms += FStopwatch.elapsed();
+    return double(ms) / 1000.0;
+}
+
+TLSPServerInfo TLSPClient::ServerInfo() const
+{
+    return FInitializeResultObject ? FInitializeResultObject->serverInfo : TLSPServerInfo();
+}
+
+// ---- sending ----
+
+int TLSPClient::NextId(TLSPKind Kind)
+{
+    quint32 n = FRequestCount.fetch_add(1) + 1;
+    if (n > kMaxCounter) {
+        // Past 2^23 - 1 the shifted value would not stay a positive 32-bit id: start again at 1.
+        quint32 expected = n;
+        FRequestCount.compare_exchange_strong(expected, 1);
+        n = 1;
+    }
+    return int((n << 8) | quint32(Kind));
+}
+
+QString TLSPClient::MethodText(TLSPKind Kind, const QString& Method) const
+{
+    if (Kind == lspUnknown) {
+        if (Method.isEmpty())
+            throw XLSPException(XLSPException::EmptyMethodText());
+        return Method;
+    }
+    return KindToMethodText(Kind);
+}
+
+void TLSPClient::Write(const QString& Message, TLSPKind Kind, bool Request)
+{
+    const QByteArray framed = TLSPFrameParser::Frame(Message.toUtf8());
+    const bool exempt = Request ? Kind == lspInitialize : Kind == lspInitialized;
+    if (!FInitialized.load() && !exempt) {
+        FTempOutput += framed;
+        return;
+    }
+    if (Request && FServerThread) {
+        ArmResponseDeadline();
+        FRestartServer = Kind != lspInitialize && Kind != lspShutdown && Kind != lspExit;
+    }
+    if (LogItems.load() & liClientRPCMessages)
+        SaveToLogFile(QStringLiteral("Write to server:\r\n") + Message);
+    if (FServerThread)
+        FServerThread->SendToServer(framed);
+}
+
+int TLSPClient::SendRequest(TLSPKind Kind, const QString& Method, const TLSPBaseParams* Params,
+                            const QString& ParamJSON, TLSPResponseHandler Handler)
+{
+    if (!IsClientRequestKind(Kind))
+        throw XLSPException(XLSPException::NotARequestText(KindName(Kind)));
+    const QString method = MethodText(Kind, Method);
+    QString params;
+    if (Kind == lspInitialize) {
+        TLSPInitializeParams init;
+        init.processId = int(QCoreApplication::applicationPid());
+        init.clientInfo.name = ClientName;
+        init.clientInfo.version = ClientVersion;
+        if (OnInitialize)
+            OnInitialize(this, init);
+        params = InitializeParamsToJson(init);
+    } else {
+        if (auto* p = dynamic_cast<const TLSPPartialResultParams*>(Params)) {
+            if (!p->partialResultToken.IsUnassigned() && !p->partialResultToken.IsNull()) {
+                const QString token = p->partialResultToken.AsString();
+                RegisterPartialResultToken(Kind, token);
+            }
+        }
+        if (!ParamJSON.isEmpty())
+            params = ParamJSON;
+        else if (Params)
+            params = ParamsToJson(Kind, Params);
+    }
+    const int id = NextId(Kind);
+    QString message = QStringLiteral("{\"jsonrpc\": \"2.0\",\"id\": ") + QString::number(id) +
+                      QStringLiteral(",\"method\": ") + method;
+    if (!params.isEmpty())
+        message += QStringLiteral(",\"params\": ") + params;
+    message += QLatin1Char('}');
+    if (Handler) {
+        QMutexLocker lock(&FHandlerLock);
+        FHandlerDict.insert(id, std::move(Handler));
+    }
+    if (FNextIsSync) {
+        FNextIsSync = false;
+        FSyncRequestId.store(id);  // in place before the request reaches the transport
+    }
+    Write(message, Kind, true);
+    return id;
+}
+
+bool TLSPClient::SendSyncRequest(TLSPKind Kind, const TLSPBaseParams* Params, TLSPResponseHandler Handler,
+                                 int Timeout, const QString& ParamJson)
+{
+    {
+        std::lock_guard<std::mutex> lock(FSyncMutex);
+        FSyncSignalled = false;
+    }
+    FNextIsSync = true;
+    try {
+        if (Params)
+            SendRequest(Kind, {}, Params, {}, std::move(Handler));
+        else
+            SendRequest(Kind, {}, nullptr, ParamJson, std::move(Handler));
+    } catch (...) {
+        FNextIsSync = false;
+        throw;
+    }
+    bool done;
+    {
+        std::unique_lock<std::mutex> lock(FSyncMutex);
+        done = FSyncCv.wait_for(lock, std::chrono::milliseconds(std::max(0, Timeout)),
+                                [this] { return FSyncSignalled; });
+        FSyncSignalled = false;
+    }
+    FSyncRequestId.store(-1);
+    return done;
+}
+
+void TLSPClient::SendNotification(TLSPKind Kind, const QString& Method, const TLSPBaseParams* Params,
+                                  const QString& ParamJSON)
+{
+    if (!IsClientNotificationKind(Kind))
+        throw XLSPException(XLSPException::NotANotificationText(KindName(Kind)));
+    const QString method = MethodText(Kind, Method);
+    QString params = ParamJSON;
+    if (params.isEmpty() && Params)
+        params = Params->AsJSON(false);
+    QString message = QStringLiteral("{\"jsonrpc\": \"2.0\",\"method\": ") + method;
+    if (!params.isEmpty())
+        message += QStringLiteral(",\"params\": ") + params;
+    message += QLatin1Char('}');
+    Write(message, Kind, false);
+}
+
+void TLSPClient::SendCancelRequest(int RequestId)
+{
+    SendNotification(lspCancelRequest, {}, nullptr, QStringLiteral("{\"id\": %1}").arg(RequestId));
+}
+
+void TLSPClient::SendCancelWorkDoneProgress(const QString& Token)
+{
+    SendNotification(lspWorkDoneProgressCancel, {}, nullptr,
+                     QStringLiteral("{\"token\": %1}").arg(QJsonAsText(QJsonValue(Token))));
+}
+
+int TLSPClient::SendExecuteCommandRequest(const QString& Command, const QString& ArgumentsJSON)
+{
+    TLSPExecuteCommandParams p;
+    p.command = Command;
+    p.arguments = ArgumentsJSON;
+    return SendRequest(lspWorkspaceExecuteCommand, &p);
+}
+
+void TLSPClient::SendSetTraceNotification(const QString& TraceValue)
+{
+    SendNotification(lspSetTrace, {}, nullptr,
+                     QStringLiteral("{\"value\": %1}").arg(QJsonAsText(QJsonValue(TraceValue))));
+}
+
+// ---- close and exit ----
+
+void TLSPClient::ArmResponseDeadline()
+{
+    if (!FResponseArmed.exchange(true))
+        FResponseTimer.start();
+}
+
+void TLSPClient::DisarmResponseDeadline()
+{
+    FResponseArmed.store(false);
+    FResponseTimer.stop();
+}
+
+void TLSPClient::StopTimers()
+{
+    FCloseTimer.stop();
+    FExitTimer.stop();
+    DisarmResponseDeadline();
+}
+
+void TLSPClient::CloseServer()
+{
+    FCloseTimer.start();
+    DisarmResponseDeadline();
+    SendRequest(lspShutdown, {}, nullptr, {});
+}
+
+void TLSPClient::ExitServer(bool bNoExitEvent)
+{
+    DisarmResponseDeadline();
+    FCloseTimer.stop();
+    if (FServerThread) {
+        if (bNoExitEvent)
+            FNoExitEvent.store(true);
+        SendNotification(lspExit, {}, nullptr, {});
+    }
+    FExitTimer.start();
+}
+
+void TLSPClient::OnCloseTimeout()
+{
+    StopTimers();
+    if (FServerThread)
+        ExitServer(true);
+}
+
+void TLSPClient::OnExitTimeout()
+{
+    StopTimers();
+    if (FServerThread)
+        FServerThread->Terminate();
+}
+
+void TLSPClient::OnResponseTimeout()
+{
+    if (!FResponseArmed.load())
+        return;  // a message arrived meanwhile
+    StopTimers();
+    if (FServerThread)
+        FServerThread->Terminate();
+}
+
+// ---- partial-result tokens ----
+
+void TLSPClient::RegisterPartialResultToken(TLSPKind Kind, const QString& Token)
+{
+    if (!Token.isEmpty())
+        FPartialTokens.append(Token + QLatin1Char('=') + QString::number(int(Kind)));
+}
+
+void TLSPClient::UnRegisterPartialResultToken(const QString& Token)
+{
+    for (qsizetype i = 0; i < FPartialTokens.size(); ++i) {
+        const QString& line = FPartialTokens[i];
+        if (line.left(line.indexOf(QLatin1Char('='))).compare(Token, Qt::CaseInsensitive) == 0) {
+            FPartialTokens.removeAt(i);
+            return;
+        }
+    }
+}
+
+int TLSPClient::GetKindFromPartialResultToken(const QString& LStr) const
+{
+    for (const QString& line : FPartialTokens) {
+        const qsizetype eq = line.indexOf(QLatin1Char('='));
+        if (line.left(eq).compare(LStr, Qt::CaseInsensitive) == 0)
+            return line.mid(eq + 1).toInt();
+    }
+    return -1;
+}
+
+// ---- tables ----
+
+QString TLSPClient::GetErrorCodeAsString(int Typ)
+{
+    switch (Typ) {
+    case -32700: return QStringLiteral("ParseError: (-32700)");
+    case -32600: return QStringLiteral("InvalidRequest: (-32600)");
+    case -32601: return QStringLiteral("MethodNotFound: (-32601)");
+    case -32602: return QStringLiteral("InvalidParams: (-32602)");
+    case -32603: return QStringLiteral("InternalError: (-32603)");
+    case -32099: return QStringLiteral("jsonrpcReservedErrorRangeStart: (-32099)");
+    case -32002: return QStringLiteral("ServerNotInitialized (-32002)");
+    case -32001: return QStringLiteral("UnknownErrorCode: (-32001)");
+    case -32000: return QStringLiteral("jsonrpcReservedErrorRangeEnd: (-32000)");
+    case -32899: return QStringLiteral("lspReservedErrorRangeStart: (-32899)");
+    case -32801: return QStringLiteral("ContentModified: (-32801)");
+    case -32800: return QStringLiteral("RequestCancelled: (-32800)");
+    default: return QString();
+    }
+}
+
+TLSPKind TLSPClient::LSPKindFromMethod(const QString& S)
+{
+    return TLSPKind(MethodToKind(S, int(lspUnknown)));
+}
+
+// ---- incoming (the initialize and shutdown answers; the rest is dispatched elsewhere) ----
+
+void TLSPClient::ReadFromServer(TLSPExecuteServerThread*, const QString& Json)
+{
+    if (FDestroying.load())
+        return;
+    FResponseArmed.store(false);
+    if ((LogItems.load() & liServerRPCMessages) && !Json.isEmpty())
+        SaveToLogFile(QStringLiteral("Read from server:\r\n") + Json);
+    const QJsonDocument doc = QJsonDocument::fromJson(Json.toUtf8());
+    if (!doc.isObject())
+        return;
+    const QJsonObject obj = doc.object();
+    if (obj.contains(QLatin1String("id")) && !obj.contains(QLatin1String("method"))) {
+        const int id = obj.value(QLatin1String("id")).toInt(-1);
+        TLSPResponseHandler handler;
+        {
+            QMutexLocker lock(&FHandlerLock);
+            auto it = FHandlerDict.find(id);
+            if (it != FHandlerDict.end()) {
+                handler = std::move(it.value());
+                FHandlerDict.erase(it);
+            }
+        }
+        if (handler) {
+            try {
+                handler(obj);
+            } catch (...) {
+            }
+            if (id == FSyncRequestId.load()) {
+                std::lock_guard<std::mutex> lock(FSyncMutex);
+                FSyncSignalled = true;
+                FSyncCv.notify_all();
+            }
+            return;
+        }
+        Queue([this, obj] { ProcessServerResponse(obj); });
+    }
+}
+
+void TLSPClient::ProcessServerResponse(const QJsonObject& Response)
+{
+    const QJsonValue idValue = Response.value(QLatin1String("id"));
+    const int kind = idValue.isDouble() ? IdToKind(std::int64_t(idValue.toDouble())) : -1;
+    try {
+        if (kind == lspInitialize) {
+            int code = 0;
+            QString message;
+            if (ReadResponseError(Response, code, message)) {
+                if (OnError)
+                    OnError(this, idValue.toInt(), code, message, false);
+                if (FServerThread)
+                    FServerThread->Terminate();
+                return;
+            }
+            const QJsonValue result = Response.value(QLatin1String("result"));
+            if (!result.isObject())
+                throw XLSPException(XLSPException::InitializeFailedText());
+            FInitializeResultObject = JsonToInitializeResult(QJsonAsText(result));
+            SendNotification(lspInitialized, {}, nullptr, QStringLiteral("{}"));
+            FInitialized.store(true);
+            if (OnInitialized)
+                OnInitialized(this, *FInitializeResultObject);
+            if (!FTempOutput.isEmpty()) {
+                if (FServerThread)
+                    FServerThread->SendToServer(FTempOutput);
+                FTempOutput.clear();
+            }
+        } else if (kind == lspShutdown) {
+            if (FCloseTimer.isActive()) {
+                FCloseTimer.stop();
+                ExitServer(false);
+            } else if (OnShutdown) {
+                OnShutdown(this);
+            }
+        }
+        if (OnResponse)
+            OnResponse(this, Response);
+    } catch (const std::exception& e) {
+        const QString text = QString::fromUtf8(e.what());
+        SaveToLogFile(text);
+        if (OnLogMessage)
+            OnLogMessage(this, 1, text);
+    }
+}
+
+}  // namespace QvLsp

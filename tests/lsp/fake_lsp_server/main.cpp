@@ -1,0 +1,307 @@
+// A scripted language server for the tests: Content-Length JSON-RPC on its standard handles, as a TCP client or
+// as a TCP listener on 127.0.0.1.
+//
+//   fake_lsp_server SCRIPT [--tcp-client HOST PORT | --tcp-listen HOST PORT]
+//
+// Script lines (the rest of a line after the method is its argument; "#" starts a comment line):
+//   reply METHOD JSON         the result for requests of METHOD ("none": never answer); default null,
+//                             initialize {"capabilities":{}}
+//   error METHOD CODE TEXT    answer METHOD with an error object
+//   delay MS                  wait before every answer
+//   stderr TEXT               write TEXT to standard error at start
+//   send JSON                 send this message at start
+//   send-after METHOD JSON    send this message right after the answer to METHOD
+//   raw-after METHOD TEXT     write TEXT ("\r" and "\n" escapes) right after the answer to METHOD
+//   join                      write each answer and what follows it in one write
+//   cut N                     write every frame in two writes cut after N bytes, 50 ms apart
+//   wrong-length METHOD D     the answer to METHOD claims D more bytes than it has
+//   crash METHOD              on METHOD write half an answer and abort
+//   exit-on METHOD CODE       on METHOD (after answering) exit with CODE
+//   ignore-exit               the exit notification does not end the server
+//   record PATH               append every received frame, header and body, to PATH
+#include <QByteArray>
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QJsonValue>
+#include <QList>
+#include <QMap>
+#include <QString>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+
+namespace {
+
+struct TScript {
+    QMap<QString, QByteArray> replies;
+    QMap<QString, QPair<int, QByteArray>> errors;
+    QMap<QString, QList<QByteArray>> sendAfter;
+    QMap<QString, QList<QByteArray>> rawAfter;
+    QMap<QString, int> wrongLength;
+    QMap<QString, int> exitOn;
+    QList<QByteArray> sendAtStart;
+    QByteArray stderrText;
+    QByteArray recordPath;
+    QString crash;
+    int delayMs = 0;
+    int cut = -1;
+    bool join = false;
+    bool ignoreExit = false;
+};
+
+int gOut = 1;
+int gIn = 0;
+TScript gScript;
+
+void Sleep(int ms)
+{
+    timespec ts{ms / 1000, long(ms % 1000) * 1000000L};
+    nanosleep(&ts, nullptr);
+}
+
+void WriteAll(const QByteArray& b)
+{
+    qsizetype done = 0;
+    while (done < b.size()) {
+        const ssize_t n = ::write(gOut, b.constData() + done, size_t(b.size() - done));
+        if (n <= 0)
+            std::_Exit(3);
+        done += n;
+    }
+}
+
+QByteArray Frame(const QByteArray& body, int delta = 0)
+{
+    return "Content-Length: " + QByteArray::number(body.size() + delta) + "\r\n\r\n" + body;
+}
+
+void Emit(const QList<QByteArray>& frames)
+{
+    if (gScript.join) {
+        QByteArray all;
+        for (const QByteArray& f : frames)
+            all += f;
+        if (gScript.cut >= 0 && gScript.cut < all.size()) {
+            WriteAll(all.left(gScript.cut));
+            Sleep(50);
+            WriteAll(all.mid(gScript.cut));
+        } else {
+            WriteAll(all);
+        }
+        return;
+    }
+    for (const QByteArray& f : frames) {
+        if (gScript.cut >= 0 && gScript.cut < f.size()) {
+            WriteAll(f.left(gScript.cut));
+            Sleep(50);
+            WriteAll(f.mid(gScript.cut));
+        } else {
+            WriteAll(f);
+        }
+    }
+}
+
+QByteArray Unescape(QByteArray t)
+{
+    t.replace("\\r", "\r");
+    t.replace("\\n", "\n");
+    return t;
+}
+
+void LoadScript(const char* path)
+{
+    QFile f(QString::fromLocal8Bit(path));
+    if (!f.open(QIODevice::ReadOnly))
+        return;
+    for (QByteArray line : f.readAll().split('\n')) {
+        line = line.trimmed();
+        if (line.isEmpty() || line.startsWith('#'))
+            continue;
+        auto word = [&line]() {
+            const qsizetype sp = line.indexOf(' ');
+            QByteArray w = sp < 0 ? line : line.left(sp);
+            line = sp < 0 ? QByteArray() : line.mid(sp + 1).trimmed();
+            return w;
+        };
+        const QByteArray cmd = word();
+        if (cmd == "reply") {
+            const QString m = QString::fromUtf8(word());
+            gScript.replies[m] = line;
+        } else if (cmd == "error") {
+            const QString m = QString::fromUtf8(word());
+            const int code = word().toInt();
+            gScript.errors[m] = {code, line};
+        } else if (cmd == "delay") {
+            gScript.delayMs = line.toInt();
+        } else if (cmd == "stderr") {
+            gScript.stderrText = Unescape(line);
+        } else if (cmd == "send") {
+            gScript.sendAtStart.append(line);
+        } else if (cmd == "send-after") {
+            const QString m = QString::fromUtf8(word());
+            gScript.sendAfter[m].append(line);
+        } else if (cmd == "raw-after") {
+            const QString m = QString::fromUtf8(word());
+            gScript.rawAfter[m].append(Unescape(line));
+        } else if (cmd == "join") {
+            gScript.join = true;
+        } else if (cmd == "cut") {
+            gScript.cut = line.toInt();
+        } else if (cmd == "wrong-length") {
+            const QString m = QString::fromUtf8(word());
+            gScript.wrongLength[m] = line.toInt();
+        } else if (cmd == "crash") {
+            gScript.crash = QString::fromUtf8(line);
+        } else if (cmd == "exit-on") {
+            const QString m = QString::fromUtf8(word());
+            gScript.exitOn[m] = line.toInt();
+        } else if (cmd == "ignore-exit") {
+            gScript.ignoreExit = true;
+        } else if (cmd == "record") {
+            gScript.recordPath = line;
+        }
+    }
+}
+
+void Record(const QByteArray& frame)
+{
+    if (gScript.recordPath.isEmpty())
+        return;
+    QFile f(QString::fromLocal8Bit(gScript.recordPath));
+    if (f.open(QIODevice::WriteOnly | QIODevice::Append))
+        f.write(frame);
+}
+
+void Handle(const QByteArray& body)
+{
+    const QJsonObject obj = QJsonDocument::fromJson(body).object();
+    const QString method = obj.value(QLatin1String("method")).toString();
+    const bool request = obj.contains(QLatin1String("id"));
+    if (!gScript.crash.isEmpty() && method == gScript.crash) {
+        const QByteArray f = Frame("{\"jsonrpc\":\"2.0\",\"id\":1,\"result\":null}");
+        WriteAll(f.left(f.size() / 2));
+        std::abort();
+    }
+    QList<QByteArray> frames;
+    if (request) {
+        const QByteArray id = QJsonDocument(QJsonObject{{QStringLiteral("id"), obj.value(QLatin1String("id"))}})
+                                  .toJson(QJsonDocument::Compact)
+                                  .mid(6)
+                                  .chopped(1);
+        QByteArray answer;
+        if (gScript.errors.contains(method)) {
+            const auto& e = gScript.errors[method];
+            answer = "{\"jsonrpc\":\"2.0\",\"id\":" + id + ",\"error\":{\"code\":" + QByteArray::number(e.first) +
+                     ",\"message\":\"" + e.second + "\"}}";
+        } else {
+            QByteArray result = gScript.replies.value(
+                method, method == QLatin1String("initialize") ? QByteArray("{\"capabilities\":{}}") : "null");
+            if (result != "none")
+                answer = "{\"jsonrpc\":\"2.0\",\"id\":" + id + ",\"result\":" + result + "}";
+        }
+        if (!answer.isEmpty()) {
+            if (gScript.delayMs > 0)
+                Sleep(gScript.delayMs);
+            frames.append(Frame(answer, gScript.wrongLength.value(method, 0)));
+        }
+    }
+    for (const QByteArray& m : gScript.sendAfter.value(method))
+        frames.append(Frame(m));
+    for (const QByteArray& r : gScript.rawAfter.value(method))
+        frames.append(r);
+    if (!frames.isEmpty())
+        Emit(frames);
+    if (gScript.exitOn.contains(method))
+        std::_Exit(gScript.exitOn[method]);
+    if (method == QLatin1String("exit") && !gScript.ignoreExit)
+        std::_Exit(0);
+}
+
+int Connect(const char* host, int port)
+{
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_port = htons(uint16_t(port));
+    inet_pton(AF_INET, host, &a.sin_addr);
+    if (::connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0)
+        std::_Exit(4);
+    return fd;
+}
+
+int Listen(const char* host, int port)
+{
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    int one = 1;
+    setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_port = htons(uint16_t(port));
+    inet_pton(AF_INET, host, &a.sin_addr);
+    if (::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 || ::listen(fd, 1) != 0)
+        std::_Exit(5);
+    socklen_t len = sizeof a;
+    getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len);
+    std::printf("%d\n", ntohs(a.sin_port));
+    std::fflush(stdout);
+    const int c = ::accept(fd, nullptr, nullptr);
+    ::close(fd);
+    if (c < 0)
+        std::_Exit(6);
+    return c;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc > 1)
+        LoadScript(argv[1]);
+    if (argc > 4 && std::strcmp(argv[2], "--tcp-client") == 0)
+        gIn = gOut = Connect(argv[3], std::atoi(argv[4]));
+    else if (argc > 4 && std::strcmp(argv[2], "--tcp-listen") == 0)
+        gIn = gOut = Listen(argv[3], std::atoi(argv[4]));
+    if (!gScript.stderrText.isEmpty()) {
+        (void)!::write(2, gScript.stderrText.constData(), size_t(gScript.stderrText.size()));
+    }
+    QList<QByteArray> start;
+    for (const QByteArray& m : gScript.sendAtStart)
+        start.append(Frame(m));
+    if (!start.isEmpty())
+        Emit(start);
+
+    QByteArray buf;
+    char chunk[65536];
+    for (;;) {
+        const ssize_t n = ::read(gIn, chunk, sizeof chunk);
+        if (n <= 0)
+            return 2;  // the editor went away without exit
+        buf.append(chunk, n);
+        for (;;) {
+            const qsizetype end = buf.indexOf("\r\n\r\n");
+            if (end < 0)
+                break;
+            const QByteArray header = buf.left(end);
+            const qsizetype at = header.indexOf("Content-Length:");
+            if (at < 0)
+                return 7;
+            const qsizetype eol = header.indexOf("\r\n", at);
+            const qsizetype length = header.mid(at + 15, eol < 0 ? -1 : eol - at - 15).trimmed().toLongLong();
+            if (buf.size() < end + 4 + length)
+                break;
+            const QByteArray frame = buf.left(end + 4 + length);
+            const QByteArray body = buf.mid(end + 4, length);
+            buf.remove(0, end + 4 + length);
+            Record(frame);
+            Handle(body);
+        }
+    }
+}
