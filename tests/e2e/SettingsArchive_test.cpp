@@ -304,7 +304,8 @@ TEST(SettingsArchiveXvfb, FileAssociationsAddAnIconAndDeleteInPrivateXdgFolders)
     // Back to Delete.
     Xdotool(x.Display, {"key", "--delay", "150", "shift+Tab", "space"});
     EXPECT_TRUE(WaitFor([&] { return !QFile::exists(desktop) && !QFile::exists(package); }, 10000));
-    EXPECT_FALSE(ReadAll(mimeapps).contains("qvtest"));
+    // The default list is rewritten after the files go.
+    EXPECT_TRUE(WaitFor([&] { return !ReadAll(mimeapps).contains("qvtest"); }, 10000)) << ReadAll(mimeapps).constData();
     EXPECT_NE(XdgMime(env, {"query", "default", "application/x-qvquillon-qvtest"}), "QvQuillon.qvtest.desktop");
     Xdotool(x.Display, {"key", "Escape"});
     q.Kill();
