@@ -512,7 +512,8 @@ public:
     int FindModuleFunction(const QString& s, bool bDecl, int Start);
     void InsertAutoClassMember(const QString& s);
     void UpdateTodoList(bool bBookmarks);
-    using TQvCustomMemo::UpdateTodoList;
+    // The analysis thread's hand-over: a bookmark scan reaches OnUpdateTodoList without a list.
+    void UpdateTodoList(bool bBookmarks, const QList<TBkTodoItem>& items) override;
     static constexpr TCEListItemTypes CEKinds(std::initializer_list<TCEListItemType> k)
     {
         TCEListItemTypes r = 0;

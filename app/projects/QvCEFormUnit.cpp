@@ -12,6 +12,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QListView>
+#include <QListWidget>
 #include <QMenu>
 #include <QResizeEvent>
 #include <QSplitter>
@@ -222,8 +223,8 @@ TQvCodeExplorerForm::TQvCodeExplorerForm(TCodeExplorerHost Host, QWidget* Parent
     tbFavorites = button(ElToolbar4, QStringLiteral("tbFavorites"), 3, true, false);
     tbTODO = button(ElToolbar4, QStringLiteral("tbTODO"), 132, true, false);
     tbBookmarks = button(ElToolbar4, QStringLiteral("tbBookmarks"), 58, true, false);
-    // The favourites, to-do and bookmark views come with their lists.
-    for (QToolButton* b : {tbFavorites, tbTODO, tbBookmarks}) b->setEnabled(false);
+    // The favourites and to-do views come with their lists.
+    for (QToolButton* b : {tbFavorites, tbTODO}) b->setEnabled(false);
     auto* views = new QButtonGroup(this);
     views->setExclusive(true);
     for (QToolButton* b : {tbExplorer, tbFavorites, tbTODO, tbBookmarks}) views->addButton(b);
@@ -239,6 +240,13 @@ TQvCodeExplorerForm::TQvCodeExplorerForm(TCodeExplorerHost Host, QWidget* Parent
     ListBox1->installEventFilter(this);
     ListBox1->viewport()->installEventFilter(this);
     p14->addWidget(ListBox1);
+    ListBox3 = new QListWidget(Panel14);
+    ListBox3->setObjectName(QStringLiteral("ListBox3"));
+    ListBox3->hide();
+    p14->addWidget(ListBox3);
+    connect(ListBox3, &QListWidget::itemClicked, this, [this] { ListBox3Click(); });
+    connect(tbBookmarks, &QToolButton::clicked, this, [this] { tbBookmarksClick(nullptr); });
+    connect(tbExplorer, &QToolButton::clicked, this, [this] { tbExplorerClick(); });
 
     Panel6 = new QWidget(Splitter2);
     Panel6->setObjectName(QStringLiteral("Panel6"));
@@ -526,7 +534,8 @@ void TQvCodeExplorerForm::UpdateCodeExplorer() {
         throw;
     }
     pageChoice();
-    // 9. The favourites, to-do and bookmark views replay here once they exist.
+    // 9. The chosen view survives the refresh (the favourites and to-do views come with their lists).
+    if (tbBookmarks->isChecked()) tbBookmarksClick(m);
 }
 
 void TQvCodeExplorerForm::SelectFirst() {
@@ -600,6 +609,8 @@ void TQvCodeExplorerForm::ChangeMemo(QWidget* MemoWidget) {
         txtFindMethod->clear();
     }
     ReleaseFiltered();
+    if (EntryModel->IsList(&FBookmarksList)) EntryModel->SetNone();
+    FBookmarksList.Clear();
     auto* m = qobject_cast<TQvMemo*>(MemoWidget);
     if (!m) {
         ClassModel->Clear();
@@ -615,6 +626,7 @@ void TQvCodeExplorerForm::ChangeMemo(QWidget* MemoWidget) {
         EntryModel->SetList(m, &m->CEList2());
         ++FEntryCountSets;
     }
+    if (tbBookmarks->isChecked()) tbBookmarksClick(m);
     FTimerMemo = m;
     ChangeMemoTimer->start();
     if (m->CodeExplorerView() == 1) ElPageControl1->setCurrentIndex(1);
@@ -746,8 +758,25 @@ void TQvCodeExplorerForm::ListBox2Click() {
     if (!obj2 || !m) return;
     try {
         const TCEListObjectType* obj1 = ClassModel->Entry(ClassIndex());
-        if (obj2->itemType == ceNote || obj2->itemType == ceTodo || obj2->itemType == ceBookmark) {
-            // The to-do and bookmark views come with their lists.
+        if (obj2->itemType == ceBookmark) {
+            // The list is made anew first: the row's line is read from the fresh list and must still carry a mark.
+            tbBookmarksClick(m);
+            const QString row = EntryModel->Text(index);
+            bool ok = false;
+            const int line = row.left(row.indexOf(u'=')).toInt(&ok);
+            if (ok && line >= 0 && line < m->LineCount()) {
+                const TAttribute a = m->MemoLines()->GetLineAttributeFromThread(line);
+                if (a.Linemark() || a.Bookmark >= 0) {
+                    m->SetFindScroll(true);
+                    m->SetTextCursor(0, line, true);
+                    m->SetFindScroll(false);
+                }
+            }
+            if (m->isVisible()) m->setFocus();
+            return;
+        }
+        if (obj2->itemType == ceNote || obj2->itemType == ceTodo) {
+            // The to-do view comes with the editor's to-do entries.
         } else {
             m->SetCEListIndex2(index);
             m->FindMethodInFoldList(obj1, obj2);
@@ -917,4 +946,91 @@ bool TQvCodeExplorerForm::eventFilter(QObject* Watched, QEvent* Event) {
         });
     }
     return QWidget::eventFilter(Watched, Event);
+}
+
+// ---- the bookmark view
+
+QString TQvCodeExplorerForm::BookmarkKey(int K) {
+    return K >= 0 && K <= 9 ? QString::number(K) : QString(QChar(char16_t(K + 87)));
+}
+
+void TQvCodeExplorerForm::UpdateBookmarkList(QWidget* MemoWidget, bool bNumbered, bool bOrdinary) {
+    const bool shown = EntryModel->IsList(&FBookmarksList);
+    if (auto* m = qobject_cast<TQvMemo*>(MemoWidget)) {
+        if (shown) EntryModel->SetNone();
+        m->SetBookmarksModified(false);
+        FBookmarksList.Clear();
+        for (int i = 0; i < m->LineCount(); ++i) {
+            const TAttribute a = m->MemoLines()->GetLineAttributeFromThread(i);
+            const bool numbered = a.Bookmark >= 0;
+            if (!((bOrdinary && a.Linemark()) || (bNumbered && numbered))) continue;
+            const QString text = (numbered ? u'[' + BookmarkKey(a.Bookmark) + QStringLiteral("] ") : QString()) +
+                                 m->LineText(i).trimmed();
+            auto e = std::make_unique<TCEListObjectType>();
+            e->sShort = e->sLong = text;
+            e->itemType = ceBookmark;
+            FBookmarksList.Add(QString::number(i) + u'=' + text, std::move(e));
+        }
+        if (shown) EntryModel->SetList(m, &FBookmarksList);
+    } else if (shown) {
+        EntryModel->SetNone();
+    }
+    if (shown) ++FEntryCountSets;
+    ListBox2->viewport()->update();
+}
+
+void TQvCodeExplorerForm::tbBookmarksClick(QWidget* Sender) {
+    ListBox1->hide();
+    ElToolbar5->setEnabled(false);
+    {
+        const QSignalBlocker quiet(txtFindMethod);
+        txtFindMethod->clear();
+    }
+    ReleaseFiltered();
+    ListBox3->clear();
+    ListBox3->addItem(Text(QStringLiteral("Misc"), QStringLiteral("8557"), QStringLiteral("All bookmarks")));
+    ListBox3->addItem(Text(QStringLiteral("Misc"), QStringLiteral("8558"), QStringLiteral("Numbered bookmarks")));
+    ListBox3->addItem(Text(QStringLiteral("Misc"), QStringLiteral("8559"), QStringLiteral("Line marks")));
+    ListBox3->show();
+    ListBox3->setCurrentRow(0);
+    FDisplay = dspCode;
+    auto* m = qobject_cast<TQvMemo*>(Sender);
+    if (!m) m = Memo();
+    if (!m) {
+        EntryModel->SetNone();
+        return;
+    }
+    const int filter = m->ExplorerBookmarkIndex();
+    FDisplay = dspBookmark;
+    EntryModel->SetList(m, &FBookmarksList);
+    UpdateBookmarkList(m, filter != 2, filter != 1);
+    if (filter == 1 || filter == 2) ListBox3->setCurrentRow(filter);
+    tbBookmarks->setChecked(true);
+}
+
+void TQvCodeExplorerForm::ListBox3Click() {
+    TQvMemo* m = Memo();
+    if (!m || !tbBookmarks->isChecked()) return;
+    const int row = ListBox3->currentRow();
+    const int filter = row == 1 || row == 2 ? row : 0;
+    m->SetExplorerBookmarkIndex(filter);
+    UpdateBookmarkList(m, filter != 2, filter != 1);
+}
+
+void TQvCodeExplorerForm::tbExplorerClick() {
+    // Back to the class list and its members.
+    ListBox3->hide();
+    ListBox1->show();
+    ElToolbar5->setEnabled(true);
+    tbExplorer->setChecked(true);
+    FDisplay = dspCode;
+    if (EntryModel->IsList(&FBookmarksList)) EntryModel->SetNone();
+    if (ClassIndex() >= 0) {
+        FFind = false;
+        BuildMethodList();
+        ShowMethodList();
+        if (const TCEListObjectType* o = ClassModel->Entry(ClassIndex()); o && o->itemType == ceModule) FDisplay = dspModule;
+    } else {
+        ShowMethodList();
+    }
 }

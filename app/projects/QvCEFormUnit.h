@@ -19,6 +19,7 @@
 
 class QLineEdit;
 class QListView;
+class QListWidget;
 class QSplitter;
 class QTabWidget;
 class QTimer;
@@ -98,6 +99,7 @@ public:
     void SetNone();
     bool IsEditorList(const TQvMemo* Memo) const { return FMemo == Memo && FList && Memo && FList == &const_cast<TQvMemo*>(Memo)->CEList2(); }
     bool IsFiltered() const { return FFiltered != nullptr; }
+    bool IsList(const TCEList* List) const { return List && FList == List; }
     bool IsNone() const { return !FList && !FFiltered; }
     int Count() const;
     // The entry of row i, null when outside the list or the editor is gone.
@@ -127,9 +129,17 @@ public:
     // The tag tree comes with the tag page; until then these keep the page empty.
     void SelectCurrentTag() {}
     void UpdateCodeExplorerTags(const QStringList&, bool, bool&) {}
-    // The to-do and bookmark views come with their lists; the command component already hands them over.
+    // The to-do view comes with the editor's to-do entries; the command component already hands them over.
     void UpdateCodeExplorerTodoList(const QStringList&) {}
-    void UpdateBookmarkList(TQvMemo*, bool, bool) {}
+    // The bookmark view: numbered bookmarks and/or line marks of Memo, "line=text" in document order.
+    void UpdateBookmarkList(QWidget* Memo, bool bNumbered, bool bOrdinary);
+    void tbBookmarksClick(QWidget* Sender);
+    void tbExplorerClick();
+    void ListBox3Click();
+    // The key of numbered bookmark K: "0" to "9", then "a" for 10 and on.
+    static QString BookmarkKey(int K);
+    // Panel-owned: the bookmark view's lines, each with its own entry.
+    TCEList FBookmarksList;
     // Refreshes done (tests count them).
     int FRefreshCount = 0;
     void tbRefreshClick(QObject* Sender);
@@ -160,6 +170,7 @@ public:
     QToolButton *tbRefresh = nullptr, *tbOptions = nullptr, *tbExplorer = nullptr, *tbFavorites = nullptr,
                 *tbTODO = nullptr, *tbBookmarks = nullptr;
     QListView* ListBox1 = nullptr;
+    QListWidget* ListBox3 = nullptr;   // the view filter of the bookmark (and to-do) view
     QSplitter* Splitter2 = nullptr;
     QWidget* Panel6 = nullptr;
     QToolBar* ElToolbar5 = nullptr;

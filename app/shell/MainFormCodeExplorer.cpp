@@ -121,7 +121,11 @@ void TMainFormHelper::UpdateTodoList(QObject*, const QStringList* ls) {
     // 4.
     if (TQvCodeExplorerForm* ce = CodeExplorer()) {
         TQvDocumentMemo* memo = docs ? docs->GetMemoControl() : nullptr;
-        if (memo && memo->BookmarksModified()) ce->UpdateBookmarkList(memo, true, true);
+        // The document's own bookmark filter, so that the list keeps showing what its filter entry says.
+        if (memo && memo->BookmarksModified()) {
+            const int filter = memo->ExplorerBookmarkIndex();
+            ce->UpdateBookmarkList(memo, filter != 2, filter != 1);
+        }
         if (ls) ce->UpdateCodeExplorerTodoList(*ls);
     }
 }

@@ -731,3 +731,9 @@ void TQvMemo::UpdateTodoList(bool bBookmarks)
 {
     if (OnUpdateTodoList) OnUpdateTodoList(this, bBookmarks ? nullptr : &TodoList);
 }
+
+void TQvMemo::UpdateTodoList(bool bBookmarks, const QList<TBkTodoItem>&)
+{
+    // The to-do entries themselves come with the to-do view; the bookmark scan's report is passed on.
+    if (bBookmarks) UpdateTodoList(true);
+}

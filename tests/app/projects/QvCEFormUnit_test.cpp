@@ -13,6 +13,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QListView>
 #include <QPushButton>
 #include <QSplitter>
@@ -24,8 +25,6 @@
 
 #include <gtest/gtest.h>
 
-namespace QvCEFormUnit_test {
-}  // namespace QvCEFormUnit_test
 // Lists print as their texts.
 QT_BEGIN_NAMESPACE
 inline void PrintTo(const QStringList& l, std::ostream* os) { *os << '[' << l.join(QStringLiteral("|")).toStdString() << ']'; }
@@ -386,6 +385,62 @@ TEST_F(CodeExplorerTest, StoredShareSizesTheClassListWhenShown) {
     QApplication::processEvents();
     EXPECT_NEAR(p->Panel14->height(), 300, 4);
     EXPECT_TRUE(p->mShowParams->isChecked());
+}
+
+TEST_F(CodeExplorerTest, BookmarkViewListsMarksInLineOrderWithTheirKeysAndItsFilters) {
+    TMemo m(MakeDefinition(Dir.path(), QStringLiteral("Functions")));
+    QStringList lines;
+    for (int i = 0; i < 12; ++i) lines << QStringLiteral("  line %1  ").arg(i);
+    m.SetText(lines.join(QStringLiteral("\r\n")));
+    m.SetUpdateFolding(false);
+    m.SetBookmark(4, 3);
+    m.MemoLines()->ModifyLineAttribute(9, [](TAttribute& a) { a.Bookmark = 11; });
+    m.MemoLines()->SetRowFlag(6, abLinemark, true);
+    // A line with both a mark and a number is listed once, with its key.
+    m.MemoLines()->SetRowFlag(4, abLinemark, true);
+    Active = &m;
+    auto p = Panel();
+    p->show();
+    p->tbBookmarks->click();
+    EXPECT_EQ(p->FDisplay, dspBookmark);
+    EXPECT_FALSE(p->ListBox1->isVisible());
+    EXPECT_TRUE(p->ListBox3->isVisible());
+    EXPECT_FALSE(p->ElToolbar5->isEnabled());
+    QStringList rows;
+    for (int i = 0; i < p->EntryModel->Count(); ++i) rows << p->EntryModel->Text(i);
+    EXPECT_EQ(rows, (QStringList{"4=[3] line 4", "6=line 6", "9=[b] line 9"}));
+    EXPECT_EQ(p->EntryModel->data(p->EntryModel->index(0), Qt::DisplayRole).toString(), QStringLiteral("[3] line 4"));
+    EXPECT_FALSE(m.BookmarksModified());
+    // The filters: numbered only, line marks only; the choice is the document's.
+    struct TCase { int row; QStringList want; };
+    for (const TCase& c : {TCase{1, {"4=[3] line 4", "9=[b] line 9"}}, TCase{2, {"4=[3] line 4", "6=line 6"}},
+                           TCase{0, {"4=[3] line 4", "6=line 6", "9=[b] line 9"}}}) {
+        p->ListBox3->setCurrentRow(c.row);
+        p->ListBox3Click();
+        QStringList got;
+        for (int i = 0; i < p->EntryModel->Count(); ++i) got << p->EntryModel->Text(i);
+        EXPECT_EQ(got, c.want) << c.row;
+        EXPECT_EQ(m.ExplorerBookmarkIndex(), c.row);
+    }
+    // A click moves the caret to the line; a row whose mark went since does not move it.
+    p->ListBox2->selectionModel()->setCurrentIndex(p->EntryModel->index(1), QItemSelectionModel::ClearAndSelect);
+    p->ListBox2Click();
+    EXPECT_EQ(m.CurY(), 6);
+    m.SetTextCursor(0, 0, true);
+    m.MemoLines()->SetRowFlag(9, abLinemark, false);
+    m.MemoLines()->ModifyLineAttribute(9, [](TAttribute& a) { a.Bookmark = -1; });
+    p->ListBox2->selectionModel()->setCurrentIndex(p->EntryModel->index(2), QItemSelectionModel::ClearAndSelect);
+    p->ListBox2Click();
+    EXPECT_EQ(m.CurY(), 0);
+    EXPECT_EQ(p->EntryModel->Count(), 2) << "the list was made anew by the click";
+    // The view survives a refresh; the code button brings the class list back.
+    p->UpdateCodeExplorer();
+    EXPECT_EQ(p->FDisplay, dspBookmark);
+    p->tbExplorer->click();
+    EXPECT_TRUE(p->ListBox1->isVisible());
+    EXPECT_FALSE(p->ListBox3->isVisible());
+    EXPECT_NE(p->FDisplay, dspBookmark);
+    EXPECT_EQ(TQvCodeExplorerForm::BookmarkKey(10), QStringLiteral("a"));
 }
 
 }  // namespace QvCEFormUnit_test
