@@ -177,10 +177,14 @@ TQvCodeExplorerForm::TQvCodeExplorerForm(TCodeExplorerHost Host, QWidget* Parent
     setObjectName(QStringLiteral("CodeExplorerForm"));
     auto* top = new QVBoxLayout(this);
     top->setContentsMargins(0, 0, 0, 0);
-    ElPageControl1 = new QTabWidget(this);
+    ElSplitter1 = new QSplitter(Qt::Vertical, this);
+    ElSplitter1->setObjectName(QStringLiteral("ElSplitter1"));
+    ElSplitter1->setChildrenCollapsible(false);
+    top->addWidget(ElSplitter1);
+    ElPageControl1 = new QTabWidget(ElSplitter1);
     ElPageControl1->setObjectName(QStringLiteral("ElPageControl1"));
     ElPageControl1->setDocumentMode(true);
-    top->addWidget(ElPageControl1);
+    ElSplitter1->addWidget(ElPageControl1);
     ElTabSheet1 = new QWidget;
     ElTabSheet1->setObjectName(QStringLiteral("ElTabSheet1"));
     ElTabSheet2 = new QWidget;
@@ -266,8 +270,7 @@ TQvCodeExplorerForm::TQvCodeExplorerForm(TCodeExplorerHost Host, QWidget* Parent
         connect(b, &QToolButton::clicked, this, [this, b] { FilterButtonClick(b); });
     tbDiagnostics = button(ElToolbar5, QStringLiteral("tbDiagnostics"), 192, true, true);
     tbFavoritesAddMethod = button(ElToolbar5, QStringLiteral("tbFavoritesAddMethod"), 176, false, false);
-    // The diagnostics area and the favourites come with their own lists.
-    tbDiagnostics->setEnabled(false);
+    // The favourites come with their own list.
     tbFavoritesAddMethod->setEnabled(false);
     p6->addWidget(ElToolbar5);
     txtFindMethod = new QLineEdit(Panel6);
@@ -308,6 +311,44 @@ TQvCodeExplorerForm::TQvCodeExplorerForm(TCodeExplorerHost Host, QWidget* Parent
     connect(tbOptions, &QToolButton::clicked, this, [this] { tbOptionsClick(); });
     connect(Splitter2, &QSplitter::splitterMoved, this, [this] { SaveShare(); });
 
+    // The Tags page's toolbar (its tree comes with the tag page) and the diagnostics area.
+    auto* tags = new QVBoxLayout(ElTabSheet2);
+    tags->setContentsMargins(0, 0, 0, 0);
+    auto* tagBar = new QToolBar(ElTabSheet2);
+    tagBar->setObjectName(QStringLiteral("ElToolbar6"));
+    tbDiagnostics2 = button(tagBar, QStringLiteral("tbDiagnostics2"), 192, true, true);
+    tags->addWidget(tagBar);
+    tags->addStretch();
+    Panel1 = new QWidget(ElSplitter1);
+    Panel1->setObjectName(QStringLiteral("Panel1"));
+    auto* p1 = new QVBoxLayout(Panel1);
+    p1->setContentsMargins(0, 0, 0, 0);
+    p1->setSpacing(0);
+    ToolBarLSPInsight = new QToolBar(Panel1);
+    ToolBarLSPInsight->setObjectName(QStringLiteral("ToolBarLSPInsight"));
+    tbLSPErrors = button(ToolBarLSPInsight, QStringLiteral("tbLSPErrors"), 192, true, true);
+    tbLSPWarnings = button(ToolBarLSPInsight, QStringLiteral("tbLSPWarnings"), 193, true, true);
+    tbLSPInformation = button(ToolBarLSPInsight, QStringLiteral("tbLSPInformation"), 194, true, true);
+    tbLSPHints = button(ToolBarLSPInsight, QStringLiteral("tbLSPHints"), 195, true, true);
+    for (QToolButton* b : {tbLSPErrors, tbLSPWarnings, tbLSPInformation, tbLSPHints})
+        connect(b, &QToolButton::clicked, this, [this] { UpdateDiagnostics(); });
+    auto* spacer = new QWidget(ToolBarLSPInsight);
+    spacer->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    ToolBarLSPInsight->addWidget(spacer);
+    SpeedButton1 = button(ToolBarLSPInsight, QStringLiteral("SpeedButton1"), 14, false, false);
+    connect(SpeedButton1, &QToolButton::clicked, this, [this] { SpeedButton1Click(); });
+    p1->addWidget(ToolBarLSPInsight);
+    ListBoxDiagnostics = new QListWidget(Panel1);
+    ListBoxDiagnostics->setObjectName(QStringLiteral("ListBoxDiagnostics"));
+    ListBoxDiagnostics->setUniformItemSizes(true);
+    connect(ListBoxDiagnostics, &QListWidget::itemClicked, this, [this] { ListBoxDiagnosticsClick(); });
+    p1->addWidget(ListBoxDiagnostics);
+    ElSplitter1->addWidget(Panel1);
+    ElSplitter1->setStretchFactor(0, 1);
+    ElSplitter1->setStretchFactor(1, 0);
+    connect(tbDiagnostics, &QToolButton::clicked, this, [this] { tbDiagnosticsClick(tbDiagnostics); });
+    connect(tbDiagnostics2, &QToolButton::clicked, this, [this] { tbDiagnosticsClick(tbDiagnostics2); });
+
     ChangeMemoTimer = new QTimer(this);
     ChangeMemoTimer->setObjectName(QStringLiteral("ChangeMemoTimer"));
     ChangeMemoTimer->setInterval(100);
@@ -326,6 +367,9 @@ TQvCodeExplorerForm::TQvCodeExplorerForm(TCodeExplorerHost Host, QWidget* Parent
         setProperty("TodoLine", true);
     }
     if (!(FHeightShare > 0.0 && FHeightShare < 1.0)) FHeightShare = 0.33;
+    Panel1->resize(Panel1->width(), std::max(40, property("TodoListHeight").toInt()));
+    ElSplitter1->setSizes({400, std::max(40, property("TodoListHeight").toInt())});
+    if (!property("ShowTodoList").toBool()) SpeedButton1Click();
     SetLanguage();
 }
 
@@ -398,6 +442,8 @@ void TQvCodeExplorerForm::Clear() {
     ClassModel->Clear();
     EntryModel->SetNone();
     ReleaseFiltered();
+    ListBoxDiagnostics->clear();
+    FDiagnostics.clear();
     ++FEntryCountSets;
 }
 
@@ -825,7 +871,7 @@ void TQvCodeExplorerForm::txtFindMethodChange() {
 
 void TQvCodeExplorerForm::SetCustomize() {
     const int size = FHost.ToolbarSize ? FHost.ToolbarSize() : 24;
-    for (QToolBar* bar : {ElToolbar4, ElToolbar5}) {
+    for (QToolBar* bar : findChildren<QToolBar*>()) {
         bar->setIconSize(QSize(size - 8, size - 8));
         bar->setFixedHeight(size + 2);
     }
@@ -849,6 +895,12 @@ void TQvCodeExplorerForm::SetLanguage() {
     tbFavoritesAddMethod->setToolTip(Text(QStringLiteral("Misc"), QStringLiteral("8189"), QStringLiteral("Add to favorites")));
     txtFindMethod->setPlaceholderText(Text(QStringLiteral("Misc"), QStringLiteral("8190"), QStringLiteral("Find")));
     mShowParams->setText(Text(QStringLiteral("Misc"), QStringLiteral("8191"), QStringLiteral("Params")));
+    tbDiagnostics2->setToolTip(tbDiagnostics->toolTip());
+    tbLSPErrors->setToolTip(Text(QStringLiteral("Misc"), QStringLiteral("8192"), QStringLiteral("Errors")));
+    tbLSPWarnings->setToolTip(Text(QStringLiteral("Misc"), QStringLiteral("8193"), QStringLiteral("Warnings")));
+    tbLSPInformation->setToolTip(Text(QStringLiteral("Misc"), QStringLiteral("8194"), QStringLiteral("Information")));
+    tbLSPHints->setToolTip(Text(QStringLiteral("Misc"), QStringLiteral("8195"), QStringLiteral("Hints")));
+    SpeedButton1->setToolTip(Text(QStringLiteral("Misc"), QStringLiteral("8196"), QStringLiteral("Close")));
 }
 
 int TQvCodeExplorerForm::ClassListHeight() const { return Panel14->height(); }
@@ -1034,3 +1086,67 @@ void TQvCodeExplorerForm::tbExplorerClick() {
         ShowMethodList();
     }
 }
+
+// ---- the diagnostics area
+
+void TQvCodeExplorerForm::UpdateDiagnostics() {
+    ListBoxDiagnostics->setUpdatesEnabled(false);
+    ListBoxDiagnostics->clear();
+    FDiagnostics.clear();
+    if (TQvMemo* m = Memo()) {
+        for (const auto& d : m->LSPDiagnostics()) {
+            if (!d) continue;
+            const bool on = (d->Severity == 1 && tbLSPErrors->isChecked()) || (d->Severity == 2 && tbLSPWarnings->isChecked()) ||
+                            (d->Severity == 3 && tbLSPInformation->isChecked()) || (d->Severity == 4 && tbLSPHints->isChecked());
+            if (on) FDiagnostics.push_back(*d);
+        }
+        for (const TDiagnosticItem& d : FDiagnostics) {
+            const QString at = QStringLiteral("(%1:%2) ").arg(d.Range.start.line + 1).arg(d.Range.start.character + 1);
+            auto* item = new QListWidgetItem(Icon(191 + d.Severity), at + d.MessageStr, ListBoxDiagnostics);
+            item->setToolTip(d.MessageStr + QStringLiteral(" (%1:%2)").arg(d.Range.start.line + 1).arg(d.Range.start.character + 1));
+        }
+    }
+    ListBoxDiagnostics->setUpdatesEnabled(true);
+}
+
+void TQvCodeExplorerForm::ListBoxDiagnosticsClick() {
+    const int i = ListBoxDiagnostics->currentRow();
+    TQvMemo* m = Memo();
+    if (!m || i < 0 || i >= int(FDiagnostics.size()) || m->LineCount() == 0) return;
+    const TLSPRange& r = FDiagnostics[std::size_t(i)].Range;
+    // A range from before an edit may reach past the document's end: it is selected up to the end.
+    auto clamp = [m](int& x, int& y) {
+        const int last = m->LineCount() - 1;
+        if (y > last) {
+            y = last;
+            x = int(m->LineText(last).size());
+        }
+        y = std::max(0, y);
+        x = std::clamp(x, 0, int(m->LineText(y).size()));
+    };
+    int sx = r.start.character, sy = r.start.line, ex = r.end.character, ey = r.end.line;
+    clamp(sx, sy);
+    clamp(ex, ey);
+    m->GetWrappedPos(sx, sy);
+    m->GetWrappedPos(ex, ey);
+    m->SetSelection2(sx, sy, ex, ey, true, true);
+}
+
+void TQvCodeExplorerForm::tbDiagnosticsClick(QToolButton* Clicked) {
+    QToolButton* other = Clicked == tbDiagnostics ? tbDiagnostics2 : tbDiagnostics;
+    const bool on = Clicked->isChecked();
+    Panel1->setVisible(on);
+    other->setChecked(on);
+}
+
+void TQvCodeExplorerForm::SpeedButton1Click() {
+    Panel1->hide();
+    tbDiagnostics->setChecked(false);
+    tbDiagnostics2->setChecked(false);
+}
+
+int TQvCodeExplorerForm::TodoListHeight() const {
+    return Panel1->isVisibleTo(this) ? Panel1->height() : property("TodoListHeight").toInt();
+}
+
+bool TQvCodeExplorerForm::ShowTodoList() const { return !Panel1->isHidden(); }

@@ -136,6 +136,16 @@ public:
     void tbBookmarksClick(QWidget* Sender);
     void tbExplorerClick();
     void ListBox3Click();
+    // The diagnostics area: the active editor's diagnostics of the pressed severities, as copies (the editor
+    // replaces its own at every hand-over); rows "(line:col) message".
+    void UpdateDiagnostics();
+    void ListBoxDiagnosticsClick();
+    void tbDiagnosticsClick(QToolButton* Clicked);
+    void SpeedButton1Click();
+    std::vector<TDiagnosticItem> FDiagnostics;
+    // The bottom panel's height and visibility and the keyword item, as the layout save writes them.
+    int TodoListHeight() const;
+    bool ShowTodoList() const;
     // The key of numbered bookmark K: "0" to "9", then "a" for 10 and on.
     static QString BookmarkKey(int K);
     // Panel-owned: the bookmark view's lines, each with its own entry.
@@ -170,7 +180,13 @@ public:
     QToolButton *tbRefresh = nullptr, *tbOptions = nullptr, *tbExplorer = nullptr, *tbFavorites = nullptr,
                 *tbTODO = nullptr, *tbBookmarks = nullptr;
     QListView* ListBox1 = nullptr;
-    QListWidget* ListBox3 = nullptr;   // the view filter of the bookmark (and to-do) view
+    QListWidget* ListBox3 = nullptr;
+    QSplitter* ElSplitter1 = nullptr;   // the pages above the diagnostics area
+    QWidget* Panel1 = nullptr;
+    QToolBar* ToolBarLSPInsight = nullptr;
+    QToolButton *tbLSPErrors = nullptr, *tbLSPWarnings = nullptr, *tbLSPInformation = nullptr, *tbLSPHints = nullptr,
+                *SpeedButton1 = nullptr, *tbDiagnostics2 = nullptr;
+    QListWidget* ListBoxDiagnostics = nullptr;   // the view filter of the bookmark (and to-do) view
     QSplitter* Splitter2 = nullptr;
     QWidget* Panel6 = nullptr;
     QToolBar* ElToolbar5 = nullptr;

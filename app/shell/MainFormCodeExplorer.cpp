@@ -59,7 +59,9 @@ void TMainForm::SetupCodeExplorer() {
         TQvCodeExplorerForm* ce = FHelper ? FHelper->CodeExplorer() : nullptr;
         if (!ce || ProgramClosing()) return;
         ce->Clear();
-        if (!FDocuments->FIsCreatingNewDocument) ce->ChangeMemo(Memo);
+        if (FDocuments->FIsCreatingNewDocument) return;
+        ce->ChangeMemo(Memo);
+        ce->UpdateDiagnostics();
     });
 }
 
@@ -128,4 +130,14 @@ void TMainFormHelper::UpdateTodoList(QObject*, const QStringList* ls) {
         }
         if (ls) ce->UpdateCodeExplorerTodoList(*ls);
     }
+}
+
+void TMainForm::SaveCodeExplorerLayout(TMemIniFileW& Ini) {
+    TQvCodeExplorerForm* ce = FHelper ? FHelper->CodeExplorer() : nullptr;
+    if (!ce) return;
+    const QString w = QStringLiteral("Window");
+    Ini.WriteInteger(w, QStringLiteral("CodeExplorerHeight"), ce->ClassListHeight());
+    Ini.WriteInteger(w, QStringLiteral("TodoListHeight"), ce->TodoListHeight());
+    Ini.WriteBool(w, QStringLiteral("ShowTodoList"), ce->ShowTodoList());
+    Ini.WriteBool(w, QStringLiteral("TodoLine"), ce->property("TodoLine").toBool());
 }

@@ -51,7 +51,8 @@ void TMainForm::SaveLayout(bool Closing) {
     // 1.
     if (TraceMode > 0) WriteDebugTrace(QStringLiteral(">SaveLayout()"));
     DebugList().append(QStringLiteral("### SaveLayout()"));
-    // 2. - 3. The clip and code explorer panels come with their own areas.
+    // 2. - 3. The clip panel comes with its own area.
+    SaveCodeExplorerLayout(ini);
     // 4. Editor toolbar, window state, pages, bars and panels.
     auto checked = [this](const QString& Name) {
         const QAction* a = MenuItem(Name);

@@ -443,4 +443,81 @@ TEST_F(CodeExplorerTest, BookmarkViewListsMarksInLineOrderWithTheirKeysAndItsFil
     EXPECT_EQ(TQvCodeExplorerForm::BookmarkKey(10), QStringLiteral("a"));
 }
 
+
+TEST_F(CodeExplorerTest, DiagnosticsAreaListsCopiesBySeverityAndSelectsTheRange) {
+    TMemo m(MakeDefinition(Dir.path(), QStringLiteral("Functions")));
+    m.SetText(QStringLiteral("int main() {\r\n  undeclared = 1;\r\n}"));
+    m.SetUpdateFolding(false);
+    auto add = [&m](int sev, int l1, int c1, int l2, int c2, const QString& text) {
+        auto d = std::make_unique<TDiagnosticItem>();
+        d->Severity = sev;
+        d->Range.start.line = l1;
+        d->Range.start.character = c1;
+        d->Range.end.line = l2;
+        d->Range.end.character = c2;
+        d->MessageStr = text;
+        m.LSPDiagnostics().push_back(std::move(d));
+    };
+    add(1, 1, 2, 1, 12, QStringLiteral("use of undeclared identifier"));
+    add(2, 0, 0, 0, 3, QStringLiteral("a warning"));
+    add(4, 5, 0, 9, 4, QStringLiteral("past the end"));
+    add(7, 0, 0, 0, 1, QStringLiteral("unknown severity"));
+    Active = &m;
+    auto p = Panel();
+    p->show();
+    p->UpdateDiagnostics();
+    auto rows = [&] {
+        QStringList r;
+        for (int i = 0; i < p->ListBoxDiagnostics->count(); ++i) r << p->ListBoxDiagnostics->item(i)->text();
+        return r;
+    };
+    EXPECT_EQ(rows(), (QStringList{"(2:3) use of undeclared identifier", "(1:1) a warning", "(6:1) past the end"}));
+    EXPECT_EQ(p->ListBoxDiagnostics->item(0)->toolTip(), QStringLiteral("use of undeclared identifier (2:3)"));
+    // The editor's list replaced (as the client does at every hand-over): the rows stand on the panel's copies.
+    m.LSPDiagnostics().clear();
+    p->ListBoxDiagnostics->setCurrentRow(0);
+    p->ListBoxDiagnosticsClick();
+    EXPECT_EQ(m.Selection(), QStringLiteral("undeclared"));
+    // A range past the end selects up to the end.
+    p->ListBoxDiagnostics->setCurrentRow(2);
+    p->ListBoxDiagnosticsClick();
+    EXPECT_EQ(m.CurY(), 2);
+    EXPECT_EQ(m.CurX(), 1);
+    // Severity toggles.
+    add(1, 1, 2, 1, 12, QStringLiteral("e"));
+    add(2, 0, 0, 0, 3, QStringLiteral("w"));
+    p->tbLSPErrors->click();
+    EXPECT_EQ(rows(), QStringList{"(1:1) w"});
+    p->tbLSPWarnings->click();
+    EXPECT_TRUE(rows().isEmpty());
+    // The two toggles of the area mirror each other; the close button raises both.
+    p->tbDiagnostics2->click();
+    EXPECT_FALSE(p->Panel1->isVisible());
+    EXPECT_FALSE(p->tbDiagnostics->isChecked());
+    p->tbDiagnostics->click();
+    EXPECT_TRUE(p->Panel1->isVisible());
+    EXPECT_TRUE(p->tbDiagnostics2->isChecked());
+    p->SpeedButton1->click();
+    EXPECT_FALSE(p->Panel1->isVisible());
+    EXPECT_FALSE(p->tbDiagnostics->isChecked() || p->tbDiagnostics2->isChecked());
+    EXPECT_FALSE(p->ShowTodoList());
+    p->Clear();
+    EXPECT_EQ(p->ListBoxDiagnostics->count(), 0);
+}
+
+TEST_F(CodeExplorerTest, StoredAreaKeysComeBackAtCreation) {
+    Ini->WriteBool(QStringLiteral("Window"), QStringLiteral("ShowTodoList"), false);
+    Ini->WriteInteger(QStringLiteral("Window"), QStringLiteral("TodoListHeight"), 170);
+    auto p = Panel();
+    p->show();
+    QApplication::processEvents();
+    EXPECT_FALSE(p->Panel1->isVisible());
+    EXPECT_FALSE(p->tbDiagnostics->isChecked());
+    EXPECT_EQ(p->TodoListHeight(), 170);
+    p->tbDiagnostics->click();
+    QApplication::processEvents();
+    EXPECT_TRUE(p->Panel1->isVisible());
+    EXPECT_NEAR(p->Panel1->height(), 170, 30);
+}
+
 }  // namespace QvCEFormUnit_test
