@@ -131,6 +131,11 @@ QString TCEEntryListModel::Text(int i) const {
 QVariant TCEEntryListModel::data(const QModelIndex& Index, int Role) const {
     const TCEListObjectType* e = Entry(Index.row());
     if (!e) return {};
+    if ((e->itemType == ceNote || e->itemType == ceTodo) && (Role == Qt::DisplayRole || Role == Qt::DecorationRole)) {
+        const QString s = Text(Index.row());
+        if (Role == Qt::DecorationRole) return Image ? QVariant(Image(TQvCodeExplorerForm::TodoIcon(s))) : QVariant();
+        return TQvCodeExplorerForm::TodoText(s, ShowKey);
+    }
     if (Role == Qt::DisplayRole) {
         const int indent = (e->itemType == ceMethod || e->itemType == ceFunction || e->itemType == ceStruct ||
                             e->itemType == ceEnum || e->itemType == ceRegion)
@@ -227,8 +232,8 @@ TQvCodeExplorerForm::TQvCodeExplorerForm(TCodeExplorerHost Host, QWidget* Parent
     tbFavorites = button(ElToolbar4, QStringLiteral("tbFavorites"), 3, true, false);
     tbTODO = button(ElToolbar4, QStringLiteral("tbTODO"), 132, true, false);
     tbBookmarks = button(ElToolbar4, QStringLiteral("tbBookmarks"), 58, true, false);
-    // The favourites and to-do views come with their lists.
-    for (QToolButton* b : {tbFavorites, tbTODO}) b->setEnabled(false);
+    // The favourites view comes with its list.
+    tbFavorites->setEnabled(false);
     auto* views = new QButtonGroup(this);
     views->setExclusive(true);
     for (QToolButton* b : {tbExplorer, tbFavorites, tbTODO, tbBookmarks}) views->addButton(b);
@@ -250,6 +255,7 @@ TQvCodeExplorerForm::TQvCodeExplorerForm(TCodeExplorerHost Host, QWidget* Parent
     p14->addWidget(ListBox3);
     connect(ListBox3, &QListWidget::itemClicked, this, [this] { ListBox3Click(); });
     connect(tbBookmarks, &QToolButton::clicked, this, [this] { tbBookmarksClick(nullptr); });
+    connect(tbTODO, &QToolButton::clicked, this, [this] { tbTODOClick(nullptr); });
     connect(tbExplorer, &QToolButton::clicked, this, [this] { tbExplorerClick(); });
 
     Panel6 = new QWidget(Splitter2);
@@ -580,8 +586,9 @@ void TQvCodeExplorerForm::UpdateCodeExplorer() {
         throw;
     }
     pageChoice();
-    // 9. The chosen view survives the refresh (the favourites and to-do views come with their lists).
+    // 9. The chosen view survives the refresh (the favourites view comes with its list).
     if (tbBookmarks->isChecked()) tbBookmarksClick(m);
+    else if (tbTODO->isChecked()) tbTODOClick(m);
 }
 
 void TQvCodeExplorerForm::SelectFirst() {
@@ -655,8 +662,9 @@ void TQvCodeExplorerForm::ChangeMemo(QWidget* MemoWidget) {
         txtFindMethod->clear();
     }
     ReleaseFiltered();
-    if (EntryModel->IsList(&FBookmarksList)) EntryModel->SetNone();
+    if (EntryModel->IsList(&FBookmarksList) || EntryModel->IsList(&FTodoList)) EntryModel->SetNone();
     FBookmarksList.Clear();
+    FTodoList.Clear();
     auto* m = qobject_cast<TQvMemo*>(MemoWidget);
     if (!m) {
         ClassModel->Clear();
@@ -672,7 +680,8 @@ void TQvCodeExplorerForm::ChangeMemo(QWidget* MemoWidget) {
         EntryModel->SetList(m, &m->CEList2());
         ++FEntryCountSets;
     }
-    if (tbBookmarks->isChecked()) tbBookmarksClick(m);
+    if (tbTODO->isChecked()) tbTODOClick(m);
+    else if (tbBookmarks->isChecked()) tbBookmarksClick(m);
     FTimerMemo = m;
     ChangeMemoTimer->start();
     if (m->CodeExplorerView() == 1) ElPageControl1->setCurrentIndex(1);
@@ -684,9 +693,13 @@ void TQvCodeExplorerForm::ChangeMemoTimerTimer() {
     // The editor the timer was started for may have closed or given way to another one since.
     TQvMemo* m = FTimerMemo;
     if (!m || m != Memo() || Closing()) return;
+    if (tbTODO->isChecked()) {
+        ListBox3Click();
+        return;
+    }
     const int index = ClassIndex();
     const TCEListObjectType* o = ClassModel->Entry(index);
-    if (!o || tbBookmarks->isChecked() || tbFavorites->isChecked() || tbTODO->isChecked()) return;
+    if (!o || tbBookmarks->isChecked() || tbFavorites->isChecked()) return;
     // The class-list click replayed for its lists only: the caret stays where the document left it.
     FFind = false;
     BuildMethodList();
@@ -822,7 +835,7 @@ void TQvCodeExplorerForm::ListBox2Click() {
             return;
         }
         if (obj2->itemType == ceNote || obj2->itemType == ceTodo) {
-            // The to-do view comes with the editor's to-do entries.
+            m->FindTodoItem(obj2->idNr);
         } else {
             m->SetCEListIndex2(index);
             m->FindMethodInFoldList(obj1, obj2);
@@ -1062,6 +1075,15 @@ void TQvCodeExplorerForm::tbBookmarksClick(QWidget* Sender) {
 
 void TQvCodeExplorerForm::ListBox3Click() {
     TQvMemo* m = Memo();
+    if (m && tbTODO->isChecked()) {
+        m->SetExplorerTodoIndex(std::max(0, ListBox3->currentRow()));
+        if (EntryModel->IsList(&FTodoList)) EntryModel->SetNone();
+        FTodoList.Clear();
+        EntryModel->SetList(m, &FTodoList);
+        FTodoFilterChanged = true;
+        m->UpdateTodoList(false);
+        return;
+    }
     if (!m || !tbBookmarks->isChecked()) return;
     const int row = ListBox3->currentRow();
     const int filter = row == 1 || row == 2 ? row : 0;
@@ -1076,7 +1098,7 @@ void TQvCodeExplorerForm::tbExplorerClick() {
     ElToolbar5->setEnabled(true);
     tbExplorer->setChecked(true);
     FDisplay = dspCode;
-    if (EntryModel->IsList(&FBookmarksList)) EntryModel->SetNone();
+    if (EntryModel->IsList(&FBookmarksList) || EntryModel->IsList(&FTodoList)) EntryModel->SetNone();
     if (ClassIndex() >= 0) {
         FFind = false;
         BuildMethodList();
@@ -1150,3 +1172,95 @@ int TQvCodeExplorerForm::TodoListHeight() const {
 }
 
 bool TQvCodeExplorerForm::ShowTodoList() const { return !Panel1->isHidden(); }
+
+// ---- the to-do view
+
+int TQvCodeExplorerForm::TodoIcon(const QString& s) {
+    // Counted from 1, as the rule is stated: p after the first blank, q the first priority digit before 12.
+    const int n = int(s.size());
+    auto at = [&s](int i1) { return s[i1 - 1]; };
+    const int p = s.indexOf(u' ') + 2;
+    const int base = p < n && (at(p) == u'T' || at(p) == u't') ? 129 : 132;
+    int q = p;
+    while (q < n && q < 12 && at(q) != u'1' && at(q) != u'2' && at(q) != u'3') ++q;
+    if (q < n && at(q) == u'2') return base + 1;
+    if (q < n && at(q) == u'3') return base + 2;
+    return base;
+}
+
+QString TQvCodeExplorerForm::TodoText(const QString& s, bool ShowKey) {
+    const int dot = s.indexOf(u'.');
+    int start = dot < 0 ? 0 : dot + 2;
+    if (start > s.size()) start = int(s.size());
+    if (!ShowKey && start < s.size()) {
+        for (int k = start; k < s.size() - 1; ++k)
+            if (s[k] == u' ' || s[k] == u'\t') {
+                start = k + 1;
+                break;
+            }
+    }
+    return s.mid(start);
+}
+
+void TQvCodeExplorerForm::UpdateCodeExplorerTodoList(const QStringList& ls) {
+    TQvMemo* m = Memo();
+    if (!m || Closing()) return;
+    // The entries come from the editor that handed the list over; a foreign list is taken by its texts only.
+    const TCEList& entries = m->TodoEntries();
+    if (entries.Count() != ls.size()) return;
+    bool changed = FTodoSource.size() != ls.size();
+    for (int i = 0; !changed && i < ls.size(); ++i) changed = FTodoSource[i] != ls[i];
+    if (!changed && !FTodoFilterChanged) return;
+    FTodoSource = ls;
+    FTodoFilterChanged = false;
+    const int filter = ListBox3->isVisible() || tbTODO->isChecked() ? ListBox3->currentRow() : 0;
+    const bool shown = EntryModel->IsList(&FTodoList);
+    if (shown) EntryModel->SetNone();
+    FTodoList.Clear();
+    ++FTodoRebuilds;
+    for (int i = 0; i < entries.Count(); ++i) {
+        const QString& s = entries.Strings(i);
+        const int blank = s.indexOf(u' ');
+        const bool todo = blank >= 0 && blank + 1 < s.size() - 1 && (s[blank + 1] == u'T' || s[blank + 1] == u't');
+        if (filter < 0 || (filter == 1 && !todo) || (filter == 2 && todo)) continue;
+        // Copies: the editor replaces its entries at every scan.
+        FTodoList.Add(s, std::make_unique<TCEListObjectType>(*entries.Objects(i)));
+    }
+    if (shown) {
+        EntryModel->SetList(m, &FTodoList);
+        ++FEntryCountSets;
+    }
+    ListBox2->viewport()->update();
+}
+
+void TQvCodeExplorerForm::tbTODOClick(QWidget* Sender) {
+    ListBox1->hide();
+    ElToolbar5->setEnabled(false);
+    {
+        const QSignalBlocker quiet(txtFindMethod);
+        txtFindMethod->clear();
+    }
+    ReleaseFiltered();
+    ListBox3->clear();
+    ListBox3->addItem(Text(QStringLiteral("Misc"), QStringLiteral("8560"), QStringLiteral("All comments")));
+    ListBox3->addItem(Text(QStringLiteral("Misc"), QStringLiteral("8561"), QStringLiteral("TODO comments")));
+    ListBox3->addItem(Text(QStringLiteral("Misc"), QStringLiteral("8562"), QStringLiteral("Notes")));
+    ListBox3->show();
+    ListBox3->setCurrentRow(0);
+    FDisplay = dspCode;
+    auto* m = qobject_cast<TQvMemo*>(Sender);
+    if (!m) m = Memo();
+    tbTODO->setChecked(true);
+    if (!m) {
+        EntryModel->SetNone();
+        return;
+    }
+    FDisplay = dspTODO;
+    EntryModel->SetList(m, &FTodoList);
+    const int filter = m->ExplorerTodoIndex();
+    if (filter == 1 || filter == 2) ListBox3->setCurrentRow(filter);
+    // The list is made from the editor's current comments with this filter.
+    FTodoFilterChanged = true;
+    m->UpdateTodoList(false);
+    ++FEntryCountSets;
+}

@@ -106,6 +106,7 @@ public:
     TCEListObjectType* Entry(int i) const;
     QString Text(int i) const;
     std::function<QIcon(int)> Image;
+    bool ShowKey = true;  // to-do lines show their keyword
 
 private:
     QPointer<TQvMemo> FMemo;
@@ -129,8 +130,17 @@ public:
     // The tag tree comes with the tag page; until then these keep the page empty.
     void SelectCurrentTag() {}
     void UpdateCodeExplorerTags(const QStringList&, bool, bool&) {}
-    // The to-do view comes with the editor's to-do entries; the command component already hands them over.
-    void UpdateCodeExplorerTodoList(const QStringList&) {}
+    // The to-do view: the editor's to-do and note comments (copies), filtered by the view's filter entry.
+    void UpdateCodeExplorerTodoList(const QStringList& ls);
+    void tbTODOClick(QWidget* Sender);
+    // The icon of a to-do line "N. KEYWORD...": 129-131 for to-do comments of priority 1-3, 132-134 for notes.
+    static int TodoIcon(const QString& s);
+    // The text shown for a to-do line: from two after its first "."; without the keyword unless ShowKey.
+    static QString TodoText(const QString& s, bool ShowKey);
+    TCEList FTodoList;
+    int FTodoRebuilds = 0;
+    QStringList FTodoSource;          // the texts of the last list taken (the change test)
+    bool FTodoFilterChanged = false;  // the next list is taken even when its texts are the same
     // The bookmark view: numbered bookmarks and/or line marks of Memo, "line=text" in document order.
     void UpdateBookmarkList(QWidget* Memo, bool bNumbered, bool bOrdinary);
     void tbBookmarksClick(QWidget* Sender);

@@ -732,8 +732,22 @@ void TQvMemo::UpdateTodoList(bool bBookmarks)
     if (OnUpdateTodoList) OnUpdateTodoList(this, bBookmarks ? nullptr : &TodoList);
 }
 
-void TQvMemo::UpdateTodoList(bool bBookmarks, const QList<TBkTodoItem>&)
+void TQvMemo::UpdateTodoList(bool bBookmarks, const QList<TBkTodoItem>& items)
 {
-    // The to-do entries themselves come with the to-do view; the bookmark scan's report is passed on.
-    if (bBookmarks) UpdateTodoList(true);
+    if (bBookmarks) {
+        UpdateTodoList(true);
+        return;
+    }
+    TodoList.clear();
+    FTodoEntries.Clear();
+    for (const TBkTodoItem& t : items) {
+        auto e = std::make_unique<TCEListObjectType>();
+        e->sShort = t.sShort;
+        e->sLong = t.sLong;
+        e->itemType = t.itemType;
+        e->idNr = t.idNr;
+        TodoList << t.sShort;
+        FTodoEntries.Add(t.sShort, std::move(e));
+    }
+    UpdateTodoList(false);
 }

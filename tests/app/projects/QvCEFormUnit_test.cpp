@@ -520,4 +520,61 @@ TEST_F(CodeExplorerTest, StoredAreaKeysComeBackAtCreation) {
     EXPECT_NEAR(p->Panel1->height(), 170, 30);
 }
 
+
+TEST(CodeExplorerTodo, IconRule) {
+    struct TCase { const char* line; int icon; };
+    const TCase cases[] = {
+        {"5. TODO3 fix the loop", 131},   {"5. NOTE2 mind the gap", 133},   {"5. TODO fix", 129},
+        {"5. NOTE", 132},                 {"12345. TODO3 x", 131},          {"123456. TODO3 x", 129},
+        {"5. TODO3", 129},                {"5. tODO1 lower", 129},          {"5. NOTE1 one", 132},
+    };
+    for (const TCase& c : cases) EXPECT_EQ(TQvCodeExplorerForm::TodoIcon(QString::fromLatin1(c.line)), c.icon) << c.line;
+    EXPECT_EQ(TQvCodeExplorerForm::TodoText(QStringLiteral("5. TODO3 fix it"), true), QStringLiteral("TODO3 fix it"));
+    EXPECT_EQ(TQvCodeExplorerForm::TodoText(QStringLiteral("5. TODO3 fix it"), false), QStringLiteral("fix it"));
+}
+
+TEST_F(CodeExplorerTest, TodoViewListsCopiesFiltersAndLeavesAnIdenticalListAlone) {
+    TMemo m(MakeDefinition(Dir.path(), QStringLiteral("Functions")));
+    m.SetText(QStringLiteral("int a;\r\n// TODO3 fix the loop\r\nint b;\r\n// NOTE2 mind the gap\r\n"));
+    m.SetUpdateFolding(false);
+    for (auto [line, id] : {std::pair{1, 7}, std::pair{3, 8}}) {
+        m.MemoLines()->SetRowFlag(line, abTodoItem, true);
+        m.MemoLines()->ModifyLineAttribute(line, [id = id](TAttribute& a) { a.TodoId = id; });
+    }
+    Active = &m;
+    auto p = Panel();
+    m.OnUpdateTodoList = [&p](QObject*, const QStringList* ls) { if (ls) p->UpdateCodeExplorerTodoList(*ls); };
+    const QList<TBkTodoItem> items = {{QStringLiteral("2. TODO3 fix the loop"), QStringLiteral("// TODO3 fix the loop"), ceTodo, 7, 1},
+                                      {QStringLiteral("4. NOTE2 mind the gap"), QStringLiteral("// NOTE2 mind the gap"), ceNote, 8, 3}};
+    m.UpdateTodoList(false, items);
+    p->show();
+    p->tbTODO->click();
+    EXPECT_EQ(p->FDisplay, dspTODO);
+    auto rows = [&] {
+        QStringList r;
+        for (int i = 0; i < p->EntryModel->Count(); ++i) r << p->EntryModel->data(p->EntryModel->index(i), Qt::DisplayRole).toString();
+        return r;
+    };
+    EXPECT_EQ(rows(), (QStringList{"TODO3 fix the loop", "NOTE2 mind the gap"}));
+    // The same list again: no rebuild.
+    const int rebuilds = p->FTodoRebuilds;
+    m.UpdateTodoList(false, items);
+    EXPECT_EQ(p->FTodoRebuilds, rebuilds);
+    // The to-do filter keeps the to-do comment; the choice is the document's.
+    p->ListBox3->setCurrentRow(1);
+    p->ListBox3Click();
+    EXPECT_EQ(rows(), QStringList{"TODO3 fix the loop"});
+    EXPECT_EQ(m.ExplorerTodoIndex(), 1);
+    // The editor's entries replaced by a new scan: the panel's rows are its own copies.
+    m.UpdateTodoList(false, {});
+    p->ListBox3->setCurrentRow(0);
+    m.UpdateTodoList(false, items);
+    EXPECT_EQ(rows(), (QStringList{"TODO3 fix the loop", "NOTE2 mind the gap"}));
+    // A click puts the caret on the keyword.
+    p->ListBox2->selectionModel()->setCurrentIndex(p->EntryModel->index(1), QItemSelectionModel::ClearAndSelect);
+    p->ListBox2Click();
+    EXPECT_EQ(m.CurY(), 3);
+    EXPECT_EQ(m.CurX(), 3);
+}
+
 }  // namespace QvCEFormUnit_test
