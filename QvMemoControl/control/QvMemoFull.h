@@ -513,7 +513,10 @@ public:
     int FindModuleFunction(const QString& s, bool bDecl, int Start);
     void InsertAutoClassMember(const QString& s);
     void UpdateTodoList(bool bBookmarks);
-    using TQvCustomMemo::UpdateTodoList;
+    // The analysis thread's hand-over: a bookmark scan reaches OnUpdateTodoList without a list; a to-do scan
+    // renews TodoList ("line. text" per comment) and TodoEntries (the same lines with their entries) first.
+    void UpdateTodoList(bool bBookmarks, const QList<TBkTodoItem>& items) override;
+    const TCEList& TodoEntries() const noexcept { return FTodoEntries; }
     static constexpr TCEListItemTypes CEKinds(std::initializer_list<TCEListItemType> k)
     {
         TCEListItemTypes r = 0;
@@ -692,7 +695,7 @@ protected:
     int CEListBIdNr = 0;
     bool FAbbreviationExpanded = false;
     bool FCaptureClipboard = false;
-    TCEList FCEList1, FCEList2;
+    TCEList FCEList1, FCEList2, FTodoEntries;
     int FCEListIndex1 = 0, FCEListIndex2 = 0;
     int FCodeExplorerView = -1;
     bool FHasTabs = false;

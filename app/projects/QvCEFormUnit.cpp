@@ -12,6 +12,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QListView>
+#include <QListWidget>
 #include <QMenu>
 #include <QResizeEvent>
 #include <QSplitter>
@@ -130,6 +131,11 @@ QString TCEEntryListModel::Text(int i) const {
 QVariant TCEEntryListModel::data(const QModelIndex& Index, int Role) const {
     const TCEListObjectType* e = Entry(Index.row());
     if (!e) return {};
+    if ((e->itemType == ceNote || e->itemType == ceTodo) && (Role == Qt::DisplayRole || Role == Qt::DecorationRole)) {
+        const QString s = Text(Index.row());
+        if (Role == Qt::DecorationRole) return Image ? QVariant(Image(TQvCodeExplorerForm::TodoIcon(s))) : QVariant();
+        return TQvCodeExplorerForm::TodoText(s, ShowKey);
+    }
     if (Role == Qt::DisplayRole) {
         const int indent = (e->itemType == ceMethod || e->itemType == ceFunction || e->itemType == ceStruct ||
                             e->itemType == ceEnum || e->itemType == ceRegion)
@@ -176,10 +182,14 @@ TQvCodeExplorerForm::TQvCodeExplorerForm(TCodeExplorerHost Host, QWidget* Parent
     setObjectName(QStringLiteral("CodeExplorerForm"));
     auto* top = new QVBoxLayout(this);
     top->setContentsMargins(0, 0, 0, 0);
-    ElPageControl1 = new QTabWidget(this);
+    ElSplitter1 = new QSplitter(Qt::Vertical, this);
+    ElSplitter1->setObjectName(QStringLiteral("ElSplitter1"));
+    ElSplitter1->setChildrenCollapsible(false);
+    top->addWidget(ElSplitter1);
+    ElPageControl1 = new QTabWidget(ElSplitter1);
     ElPageControl1->setObjectName(QStringLiteral("ElPageControl1"));
     ElPageControl1->setDocumentMode(true);
-    top->addWidget(ElPageControl1);
+    ElSplitter1->addWidget(ElPageControl1);
     ElTabSheet1 = new QWidget;
     ElTabSheet1->setObjectName(QStringLiteral("ElTabSheet1"));
     ElTabSheet2 = new QWidget;
@@ -222,8 +232,8 @@ TQvCodeExplorerForm::TQvCodeExplorerForm(TCodeExplorerHost Host, QWidget* Parent
     tbFavorites = button(ElToolbar4, QStringLiteral("tbFavorites"), 3, true, false);
     tbTODO = button(ElToolbar4, QStringLiteral("tbTODO"), 132, true, false);
     tbBookmarks = button(ElToolbar4, QStringLiteral("tbBookmarks"), 58, true, false);
-    // The favourites, to-do and bookmark views come with their lists.
-    for (QToolButton* b : {tbFavorites, tbTODO, tbBookmarks}) b->setEnabled(false);
+    // The favourites view comes with its list.
+    tbFavorites->setEnabled(false);
     auto* views = new QButtonGroup(this);
     views->setExclusive(true);
     for (QToolButton* b : {tbExplorer, tbFavorites, tbTODO, tbBookmarks}) views->addButton(b);
@@ -239,6 +249,14 @@ TQvCodeExplorerForm::TQvCodeExplorerForm(TCodeExplorerHost Host, QWidget* Parent
     ListBox1->installEventFilter(this);
     ListBox1->viewport()->installEventFilter(this);
     p14->addWidget(ListBox1);
+    ListBox3 = new QListWidget(Panel14);
+    ListBox3->setObjectName(QStringLiteral("ListBox3"));
+    ListBox3->hide();
+    p14->addWidget(ListBox3);
+    connect(ListBox3, &QListWidget::itemClicked, this, [this] { ListBox3Click(); });
+    connect(tbBookmarks, &QToolButton::clicked, this, [this] { tbBookmarksClick(nullptr); });
+    connect(tbTODO, &QToolButton::clicked, this, [this] { tbTODOClick(nullptr); });
+    connect(tbExplorer, &QToolButton::clicked, this, [this] { tbExplorerClick(); });
 
     Panel6 = new QWidget(Splitter2);
     Panel6->setObjectName(QStringLiteral("Panel6"));
@@ -258,8 +276,7 @@ TQvCodeExplorerForm::TQvCodeExplorerForm(TCodeExplorerHost Host, QWidget* Parent
         connect(b, &QToolButton::clicked, this, [this, b] { FilterButtonClick(b); });
     tbDiagnostics = button(ElToolbar5, QStringLiteral("tbDiagnostics"), 192, true, true);
     tbFavoritesAddMethod = button(ElToolbar5, QStringLiteral("tbFavoritesAddMethod"), 176, false, false);
-    // The diagnostics area and the favourites come with their own lists.
-    tbDiagnostics->setEnabled(false);
+    // The favourites come with their own list.
     tbFavoritesAddMethod->setEnabled(false);
     p6->addWidget(ElToolbar5);
     txtFindMethod = new QLineEdit(Panel6);
@@ -300,6 +317,44 @@ TQvCodeExplorerForm::TQvCodeExplorerForm(TCodeExplorerHost Host, QWidget* Parent
     connect(tbOptions, &QToolButton::clicked, this, [this] { tbOptionsClick(); });
     connect(Splitter2, &QSplitter::splitterMoved, this, [this] { SaveShare(); });
 
+    // The Tags page's toolbar (its tree comes with the tag page) and the diagnostics area.
+    auto* tags = new QVBoxLayout(ElTabSheet2);
+    tags->setContentsMargins(0, 0, 0, 0);
+    auto* tagBar = new QToolBar(ElTabSheet2);
+    tagBar->setObjectName(QStringLiteral("ElToolbar6"));
+    tbDiagnostics2 = button(tagBar, QStringLiteral("tbDiagnostics2"), 192, true, true);
+    tags->addWidget(tagBar);
+    tags->addStretch();
+    Panel1 = new QWidget(ElSplitter1);
+    Panel1->setObjectName(QStringLiteral("Panel1"));
+    auto* p1 = new QVBoxLayout(Panel1);
+    p1->setContentsMargins(0, 0, 0, 0);
+    p1->setSpacing(0);
+    ToolBarLSPInsight = new QToolBar(Panel1);
+    ToolBarLSPInsight->setObjectName(QStringLiteral("ToolBarLSPInsight"));
+    tbLSPErrors = button(ToolBarLSPInsight, QStringLiteral("tbLSPErrors"), 192, true, true);
+    tbLSPWarnings = button(ToolBarLSPInsight, QStringLiteral("tbLSPWarnings"), 193, true, true);
+    tbLSPInformation = button(ToolBarLSPInsight, QStringLiteral("tbLSPInformation"), 194, true, true);
+    tbLSPHints = button(ToolBarLSPInsight, QStringLiteral("tbLSPHints"), 195, true, true);
+    for (QToolButton* b : {tbLSPErrors, tbLSPWarnings, tbLSPInformation, tbLSPHints})
+        connect(b, &QToolButton::clicked, this, [this] { UpdateDiagnostics(); });
+    auto* spacer = new QWidget(ToolBarLSPInsight);
+    spacer->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    ToolBarLSPInsight->addWidget(spacer);
+    SpeedButton1 = button(ToolBarLSPInsight, QStringLiteral("SpeedButton1"), 14, false, false);
+    connect(SpeedButton1, &QToolButton::clicked, this, [this] { SpeedButton1Click(); });
+    p1->addWidget(ToolBarLSPInsight);
+    ListBoxDiagnostics = new QListWidget(Panel1);
+    ListBoxDiagnostics->setObjectName(QStringLiteral("ListBoxDiagnostics"));
+    ListBoxDiagnostics->setUniformItemSizes(true);
+    connect(ListBoxDiagnostics, &QListWidget::itemClicked, this, [this] { ListBoxDiagnosticsClick(); });
+    p1->addWidget(ListBoxDiagnostics);
+    ElSplitter1->addWidget(Panel1);
+    ElSplitter1->setStretchFactor(0, 1);
+    ElSplitter1->setStretchFactor(1, 0);
+    connect(tbDiagnostics, &QToolButton::clicked, this, [this] { tbDiagnosticsClick(tbDiagnostics); });
+    connect(tbDiagnostics2, &QToolButton::clicked, this, [this] { tbDiagnosticsClick(tbDiagnostics2); });
+
     ChangeMemoTimer = new QTimer(this);
     ChangeMemoTimer->setObjectName(QStringLiteral("ChangeMemoTimer"));
     ChangeMemoTimer->setInterval(100);
@@ -318,6 +373,9 @@ TQvCodeExplorerForm::TQvCodeExplorerForm(TCodeExplorerHost Host, QWidget* Parent
         setProperty("TodoLine", true);
     }
     if (!(FHeightShare > 0.0 && FHeightShare < 1.0)) FHeightShare = 0.33;
+    Panel1->resize(Panel1->width(), std::max(40, property("TodoListHeight").toInt()));
+    ElSplitter1->setSizes({400, std::max(40, property("TodoListHeight").toInt())});
+    if (!property("ShowTodoList").toBool()) SpeedButton1Click();
     SetLanguage();
 }
 
@@ -390,6 +448,8 @@ void TQvCodeExplorerForm::Clear() {
     ClassModel->Clear();
     EntryModel->SetNone();
     ReleaseFiltered();
+    ListBoxDiagnostics->clear();
+    FDiagnostics.clear();
     ++FEntryCountSets;
 }
 
@@ -526,7 +586,9 @@ void TQvCodeExplorerForm::UpdateCodeExplorer() {
         throw;
     }
     pageChoice();
-    // 9. The favourites, to-do and bookmark views replay here once they exist.
+    // 9. The chosen view survives the refresh (the favourites view comes with its list).
+    if (tbBookmarks->isChecked()) tbBookmarksClick(m);
+    else if (tbTODO->isChecked()) tbTODOClick(m);
 }
 
 void TQvCodeExplorerForm::SelectFirst() {
@@ -600,6 +662,9 @@ void TQvCodeExplorerForm::ChangeMemo(QWidget* MemoWidget) {
         txtFindMethod->clear();
     }
     ReleaseFiltered();
+    if (EntryModel->IsList(&FBookmarksList) || EntryModel->IsList(&FTodoList)) EntryModel->SetNone();
+    FBookmarksList.Clear();
+    FTodoList.Clear();
     auto* m = qobject_cast<TQvMemo*>(MemoWidget);
     if (!m) {
         ClassModel->Clear();
@@ -615,6 +680,8 @@ void TQvCodeExplorerForm::ChangeMemo(QWidget* MemoWidget) {
         EntryModel->SetList(m, &m->CEList2());
         ++FEntryCountSets;
     }
+    if (tbTODO->isChecked()) tbTODOClick(m);
+    else if (tbBookmarks->isChecked()) tbBookmarksClick(m);
     FTimerMemo = m;
     ChangeMemoTimer->start();
     if (m->CodeExplorerView() == 1) ElPageControl1->setCurrentIndex(1);
@@ -626,9 +693,13 @@ void TQvCodeExplorerForm::ChangeMemoTimerTimer() {
     // The editor the timer was started for may have closed or given way to another one since.
     TQvMemo* m = FTimerMemo;
     if (!m || m != Memo() || Closing()) return;
+    if (tbTODO->isChecked()) {
+        ListBox3Click();
+        return;
+    }
     const int index = ClassIndex();
     const TCEListObjectType* o = ClassModel->Entry(index);
-    if (!o || tbBookmarks->isChecked() || tbFavorites->isChecked() || tbTODO->isChecked()) return;
+    if (!o || tbBookmarks->isChecked() || tbFavorites->isChecked()) return;
     // The class-list click replayed for its lists only: the caret stays where the document left it.
     FFind = false;
     BuildMethodList();
@@ -746,8 +817,25 @@ void TQvCodeExplorerForm::ListBox2Click() {
     if (!obj2 || !m) return;
     try {
         const TCEListObjectType* obj1 = ClassModel->Entry(ClassIndex());
-        if (obj2->itemType == ceNote || obj2->itemType == ceTodo || obj2->itemType == ceBookmark) {
-            // The to-do and bookmark views come with their lists.
+        if (obj2->itemType == ceBookmark) {
+            // The list is made anew first: the row's line is read from the fresh list and must still carry a mark.
+            tbBookmarksClick(m);
+            const QString row = EntryModel->Text(index);
+            bool ok = false;
+            const int line = row.left(row.indexOf(u'=')).toInt(&ok);
+            if (ok && line >= 0 && line < m->LineCount()) {
+                const TAttribute a = m->MemoLines()->GetLineAttributeFromThread(line);
+                if (a.Linemark() || a.Bookmark >= 0) {
+                    m->SetFindScroll(true);
+                    m->SetTextCursor(0, line, true);
+                    m->SetFindScroll(false);
+                }
+            }
+            if (m->isVisible()) m->setFocus();
+            return;
+        }
+        if (obj2->itemType == ceNote || obj2->itemType == ceTodo) {
+            m->FindTodoItem(obj2->idNr);
         } else {
             m->SetCEListIndex2(index);
             m->FindMethodInFoldList(obj1, obj2);
@@ -796,7 +884,7 @@ void TQvCodeExplorerForm::txtFindMethodChange() {
 
 void TQvCodeExplorerForm::SetCustomize() {
     const int size = FHost.ToolbarSize ? FHost.ToolbarSize() : 24;
-    for (QToolBar* bar : {ElToolbar4, ElToolbar5}) {
+    for (QToolBar* bar : findChildren<QToolBar*>()) {
         bar->setIconSize(QSize(size - 8, size - 8));
         bar->setFixedHeight(size + 2);
     }
@@ -820,6 +908,12 @@ void TQvCodeExplorerForm::SetLanguage() {
     tbFavoritesAddMethod->setToolTip(Text(QStringLiteral("Misc"), QStringLiteral("8189"), QStringLiteral("Add to favorites")));
     txtFindMethod->setPlaceholderText(Text(QStringLiteral("Misc"), QStringLiteral("8190"), QStringLiteral("Find")));
     mShowParams->setText(Text(QStringLiteral("Misc"), QStringLiteral("8191"), QStringLiteral("Params")));
+    tbDiagnostics2->setToolTip(tbDiagnostics->toolTip());
+    tbLSPErrors->setToolTip(Text(QStringLiteral("Misc"), QStringLiteral("8192"), QStringLiteral("Errors")));
+    tbLSPWarnings->setToolTip(Text(QStringLiteral("Misc"), QStringLiteral("8193"), QStringLiteral("Warnings")));
+    tbLSPInformation->setToolTip(Text(QStringLiteral("Misc"), QStringLiteral("8194"), QStringLiteral("Information")));
+    tbLSPHints->setToolTip(Text(QStringLiteral("Misc"), QStringLiteral("8195"), QStringLiteral("Hints")));
+    SpeedButton1->setToolTip(Text(QStringLiteral("Misc"), QStringLiteral("8196"), QStringLiteral("Close")));
 }
 
 int TQvCodeExplorerForm::ClassListHeight() const { return Panel14->height(); }
@@ -917,4 +1011,256 @@ bool TQvCodeExplorerForm::eventFilter(QObject* Watched, QEvent* Event) {
         });
     }
     return QWidget::eventFilter(Watched, Event);
+}
+
+// ---- the bookmark view
+
+QString TQvCodeExplorerForm::BookmarkKey(int K) {
+    return K >= 0 && K <= 9 ? QString::number(K) : QString(QChar(char16_t(K + 87)));
+}
+
+void TQvCodeExplorerForm::UpdateBookmarkList(QWidget* MemoWidget, bool bNumbered, bool bOrdinary) {
+    const bool shown = EntryModel->IsList(&FBookmarksList);
+    if (auto* m = qobject_cast<TQvMemo*>(MemoWidget)) {
+        if (shown) EntryModel->SetNone();
+        m->SetBookmarksModified(false);
+        FBookmarksList.Clear();
+        for (int i = 0; i < m->LineCount(); ++i) {
+            const TAttribute a = m->MemoLines()->GetLineAttributeFromThread(i);
+            const bool numbered = a.Bookmark >= 0;
+            if (!((bOrdinary && a.Linemark()) || (bNumbered && numbered))) continue;
+            const QString text = (numbered ? u'[' + BookmarkKey(a.Bookmark) + QStringLiteral("] ") : QString()) +
+                                 m->LineText(i).trimmed();
+            auto e = std::make_unique<TCEListObjectType>();
+            e->sShort = e->sLong = text;
+            e->itemType = ceBookmark;
+            FBookmarksList.Add(QString::number(i) + u'=' + text, std::move(e));
+        }
+        if (shown) EntryModel->SetList(m, &FBookmarksList);
+    } else if (shown) {
+        EntryModel->SetNone();
+    }
+    if (shown) ++FEntryCountSets;
+    ListBox2->viewport()->update();
+}
+
+void TQvCodeExplorerForm::tbBookmarksClick(QWidget* Sender) {
+    ListBox1->hide();
+    ElToolbar5->setEnabled(false);
+    {
+        const QSignalBlocker quiet(txtFindMethod);
+        txtFindMethod->clear();
+    }
+    ReleaseFiltered();
+    ListBox3->clear();
+    ListBox3->addItem(Text(QStringLiteral("Misc"), QStringLiteral("8557"), QStringLiteral("All bookmarks")));
+    ListBox3->addItem(Text(QStringLiteral("Misc"), QStringLiteral("8558"), QStringLiteral("Numbered bookmarks")));
+    ListBox3->addItem(Text(QStringLiteral("Misc"), QStringLiteral("8559"), QStringLiteral("Line marks")));
+    ListBox3->show();
+    ListBox3->setCurrentRow(0);
+    FDisplay = dspCode;
+    auto* m = qobject_cast<TQvMemo*>(Sender);
+    if (!m) m = Memo();
+    if (!m) {
+        EntryModel->SetNone();
+        return;
+    }
+    const int filter = m->ExplorerBookmarkIndex();
+    FDisplay = dspBookmark;
+    EntryModel->SetList(m, &FBookmarksList);
+    UpdateBookmarkList(m, filter != 2, filter != 1);
+    if (filter == 1 || filter == 2) ListBox3->setCurrentRow(filter);
+    tbBookmarks->setChecked(true);
+}
+
+void TQvCodeExplorerForm::ListBox3Click() {
+    TQvMemo* m = Memo();
+    if (m && tbTODO->isChecked()) {
+        m->SetExplorerTodoIndex(std::max(0, ListBox3->currentRow()));
+        if (EntryModel->IsList(&FTodoList)) EntryModel->SetNone();
+        FTodoList.Clear();
+        EntryModel->SetList(m, &FTodoList);
+        FTodoFilterChanged = true;
+        m->UpdateTodoList(false);
+        return;
+    }
+    if (!m || !tbBookmarks->isChecked()) return;
+    const int row = ListBox3->currentRow();
+    const int filter = row == 1 || row == 2 ? row : 0;
+    m->SetExplorerBookmarkIndex(filter);
+    UpdateBookmarkList(m, filter != 2, filter != 1);
+}
+
+void TQvCodeExplorerForm::tbExplorerClick() {
+    // Back to the class list and its members.
+    ListBox3->hide();
+    ListBox1->show();
+    ElToolbar5->setEnabled(true);
+    tbExplorer->setChecked(true);
+    FDisplay = dspCode;
+    if (EntryModel->IsList(&FBookmarksList) || EntryModel->IsList(&FTodoList)) EntryModel->SetNone();
+    if (ClassIndex() >= 0) {
+        FFind = false;
+        BuildMethodList();
+        ShowMethodList();
+        if (const TCEListObjectType* o = ClassModel->Entry(ClassIndex()); o && o->itemType == ceModule) FDisplay = dspModule;
+    } else {
+        ShowMethodList();
+    }
+}
+
+// ---- the diagnostics area
+
+void TQvCodeExplorerForm::UpdateDiagnostics() {
+    ListBoxDiagnostics->setUpdatesEnabled(false);
+    ListBoxDiagnostics->clear();
+    FDiagnostics.clear();
+    if (TQvMemo* m = Memo()) {
+        for (const auto& d : m->LSPDiagnostics()) {
+            if (!d) continue;
+            const bool on = (d->Severity == 1 && tbLSPErrors->isChecked()) || (d->Severity == 2 && tbLSPWarnings->isChecked()) ||
+                            (d->Severity == 3 && tbLSPInformation->isChecked()) || (d->Severity == 4 && tbLSPHints->isChecked());
+            if (on) FDiagnostics.push_back(*d);
+        }
+        for (const TDiagnosticItem& d : FDiagnostics) {
+            const QString at = QStringLiteral("(%1:%2) ").arg(d.Range.start.line + 1).arg(d.Range.start.character + 1);
+            auto* item = new QListWidgetItem(Icon(191 + d.Severity), at + d.MessageStr, ListBoxDiagnostics);
+            item->setToolTip(d.MessageStr + QStringLiteral(" (%1:%2)").arg(d.Range.start.line + 1).arg(d.Range.start.character + 1));
+        }
+    }
+    ListBoxDiagnostics->setUpdatesEnabled(true);
+}
+
+void TQvCodeExplorerForm::ListBoxDiagnosticsClick() {
+    const int i = ListBoxDiagnostics->currentRow();
+    TQvMemo* m = Memo();
+    if (!m || i < 0 || i >= int(FDiagnostics.size()) || m->LineCount() == 0) return;
+    const TLSPRange& r = FDiagnostics[std::size_t(i)].Range;
+    // A range from before an edit may reach past the document's end: it is selected up to the end.
+    auto clamp = [m](int& x, int& y) {
+        const int last = m->LineCount() - 1;
+        if (y > last) {
+            y = last;
+            x = int(m->LineText(last).size());
+        }
+        y = std::max(0, y);
+        x = std::clamp(x, 0, int(m->LineText(y).size()));
+    };
+    int sx = r.start.character, sy = r.start.line, ex = r.end.character, ey = r.end.line;
+    clamp(sx, sy);
+    clamp(ex, ey);
+    m->GetWrappedPos(sx, sy);
+    m->GetWrappedPos(ex, ey);
+    m->SetSelection2(sx, sy, ex, ey, true, true);
+}
+
+void TQvCodeExplorerForm::tbDiagnosticsClick(QToolButton* Clicked) {
+    QToolButton* other = Clicked == tbDiagnostics ? tbDiagnostics2 : tbDiagnostics;
+    const bool on = Clicked->isChecked();
+    Panel1->setVisible(on);
+    other->setChecked(on);
+}
+
+void TQvCodeExplorerForm::SpeedButton1Click() {
+    Panel1->hide();
+    tbDiagnostics->setChecked(false);
+    tbDiagnostics2->setChecked(false);
+}
+
+int TQvCodeExplorerForm::TodoListHeight() const {
+    return Panel1->isVisibleTo(this) ? Panel1->height() : property("TodoListHeight").toInt();
+}
+
+bool TQvCodeExplorerForm::ShowTodoList() const { return !Panel1->isHidden(); }
+
+// ---- the to-do view
+
+int TQvCodeExplorerForm::TodoIcon(const QString& s) {
+    // Counted from 1, as the rule is stated: p after the first blank, q the first priority digit before 12.
+    const int n = int(s.size());
+    auto at = [&s](int i1) { return s[i1 - 1]; };
+    const int p = s.indexOf(u' ') + 2;
+    const int base = p < n && (at(p) == u'T' || at(p) == u't') ? 129 : 132;
+    int q = p;
+    while (q < n && q < 12 && at(q) != u'1' && at(q) != u'2' && at(q) != u'3') ++q;
+    if (q < n && at(q) == u'2') return base + 1;
+    if (q < n && at(q) == u'3') return base + 2;
+    return base;
+}
+
+QString TQvCodeExplorerForm::TodoText(const QString& s, bool ShowKey) {
+    const int dot = s.indexOf(u'.');
+    int start = dot < 0 ? 0 : dot + 2;
+    if (start > s.size()) start = int(s.size());
+    if (!ShowKey && start < s.size()) {
+        for (int k = start; k < s.size() - 1; ++k)
+            if (s[k] == u' ' || s[k] == u'\t') {
+                start = k + 1;
+                break;
+            }
+    }
+    return s.mid(start);
+}
+
+void TQvCodeExplorerForm::UpdateCodeExplorerTodoList(const QStringList& ls) {
+    TQvMemo* m = Memo();
+    if (!m || Closing()) return;
+    // The entries come from the editor that handed the list over; a foreign list is taken by its texts only.
+    const TCEList& entries = m->TodoEntries();
+    if (entries.Count() != ls.size()) return;
+    bool changed = FTodoSource.size() != ls.size();
+    for (int i = 0; !changed && i < ls.size(); ++i) changed = FTodoSource[i] != ls[i];
+    if (!changed && !FTodoFilterChanged) return;
+    FTodoSource = ls;
+    FTodoFilterChanged = false;
+    const int filter = ListBox3->isVisible() || tbTODO->isChecked() ? ListBox3->currentRow() : 0;
+    const bool shown = EntryModel->IsList(&FTodoList);
+    if (shown) EntryModel->SetNone();
+    FTodoList.Clear();
+    ++FTodoRebuilds;
+    for (int i = 0; i < entries.Count(); ++i) {
+        const QString& s = entries.Strings(i);
+        const int blank = s.indexOf(u' ');
+        const bool todo = blank >= 0 && blank + 1 < s.size() - 1 && (s[blank + 1] == u'T' || s[blank + 1] == u't');
+        if (filter < 0 || (filter == 1 && !todo) || (filter == 2 && todo)) continue;
+        // Copies: the editor replaces its entries at every scan.
+        FTodoList.Add(s, std::make_unique<TCEListObjectType>(*entries.Objects(i)));
+    }
+    if (shown) {
+        EntryModel->SetList(m, &FTodoList);
+        ++FEntryCountSets;
+    }
+    ListBox2->viewport()->update();
+}
+
+void TQvCodeExplorerForm::tbTODOClick(QWidget* Sender) {
+    ListBox1->hide();
+    ElToolbar5->setEnabled(false);
+    {
+        const QSignalBlocker quiet(txtFindMethod);
+        txtFindMethod->clear();
+    }
+    ReleaseFiltered();
+    ListBox3->clear();
+    ListBox3->addItem(Text(QStringLiteral("Misc"), QStringLiteral("8560"), QStringLiteral("All comments")));
+    ListBox3->addItem(Text(QStringLiteral("Misc"), QStringLiteral("8561"), QStringLiteral("TODO comments")));
+    ListBox3->addItem(Text(QStringLiteral("Misc"), QStringLiteral("8562"), QStringLiteral("Notes")));
+    ListBox3->show();
+    ListBox3->setCurrentRow(0);
+    FDisplay = dspCode;
+    auto* m = qobject_cast<TQvMemo*>(Sender);
+    if (!m) m = Memo();
+    tbTODO->setChecked(true);
+    if (!m) {
+        EntryModel->SetNone();
+        return;
+    }
+    FDisplay = dspTODO;
+    EntryModel->SetList(m, &FTodoList);
+    const int filter = m->ExplorerTodoIndex();
+    if (filter == 1 || filter == 2) ListBox3->setCurrentRow(filter);
+    // The list is made from the editor's current comments with this filter.
+    FTodoFilterChanged = true;
+    m->UpdateTodoList(false);
+    ++FEntryCountSets;
 }

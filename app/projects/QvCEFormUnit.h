@@ -19,6 +19,7 @@
 
 class QLineEdit;
 class QListView;
+class QListWidget;
 class QSplitter;
 class QTabWidget;
 class QTimer;
@@ -98,12 +99,14 @@ public:
     void SetNone();
     bool IsEditorList(const TQvMemo* Memo) const { return FMemo == Memo && FList && Memo && FList == &const_cast<TQvMemo*>(Memo)->CEList2(); }
     bool IsFiltered() const { return FFiltered != nullptr; }
+    bool IsList(const TCEList* List) const { return List && FList == List; }
     bool IsNone() const { return !FList && !FFiltered; }
     int Count() const;
     // The entry of row i, null when outside the list or the editor is gone.
     TCEListObjectType* Entry(int i) const;
     QString Text(int i) const;
     std::function<QIcon(int)> Image;
+    bool ShowKey = true;  // to-do lines show their keyword
 
 private:
     QPointer<TQvMemo> FMemo;
@@ -127,9 +130,36 @@ public:
     // The tag tree comes with the tag page; until then these keep the page empty.
     void SelectCurrentTag() {}
     void UpdateCodeExplorerTags(const QStringList&, bool, bool&) {}
-    // The to-do and bookmark views come with their lists; the command component already hands them over.
-    void UpdateCodeExplorerTodoList(const QStringList&) {}
-    void UpdateBookmarkList(TQvMemo*, bool, bool) {}
+    // The to-do view: the editor's to-do and note comments (copies), filtered by the view's filter entry.
+    void UpdateCodeExplorerTodoList(const QStringList& ls);
+    void tbTODOClick(QWidget* Sender);
+    // The icon of a to-do line "N. KEYWORD...": 129-131 for to-do comments of priority 1-3, 132-134 for notes.
+    static int TodoIcon(const QString& s);
+    // The text shown for a to-do line: from two after its first "."; without the keyword unless ShowKey.
+    static QString TodoText(const QString& s, bool ShowKey);
+    TCEList FTodoList;
+    int FTodoRebuilds = 0;
+    QStringList FTodoSource;          // the texts of the last list taken (the change test)
+    bool FTodoFilterChanged = false;  // the next list is taken even when its texts are the same
+    // The bookmark view: numbered bookmarks and/or line marks of Memo, "line=text" in document order.
+    void UpdateBookmarkList(QWidget* Memo, bool bNumbered, bool bOrdinary);
+    void tbBookmarksClick(QWidget* Sender);
+    void tbExplorerClick();
+    void ListBox3Click();
+    // The diagnostics area: the active editor's diagnostics of the pressed severities, as copies (the editor
+    // replaces its own at every hand-over); rows "(line:col) message".
+    void UpdateDiagnostics();
+    void ListBoxDiagnosticsClick();
+    void tbDiagnosticsClick(QToolButton* Clicked);
+    void SpeedButton1Click();
+    std::vector<TDiagnosticItem> FDiagnostics;
+    // The bottom panel's height and visibility and the keyword item, as the layout save writes them.
+    int TodoListHeight() const;
+    bool ShowTodoList() const;
+    // The key of numbered bookmark K: "0" to "9", then "a" for 10 and on.
+    static QString BookmarkKey(int K);
+    // Panel-owned: the bookmark view's lines, each with its own entry.
+    TCEList FBookmarksList;
     // Refreshes done (tests count them).
     int FRefreshCount = 0;
     void tbRefreshClick(QObject* Sender);
@@ -160,6 +190,13 @@ public:
     QToolButton *tbRefresh = nullptr, *tbOptions = nullptr, *tbExplorer = nullptr, *tbFavorites = nullptr,
                 *tbTODO = nullptr, *tbBookmarks = nullptr;
     QListView* ListBox1 = nullptr;
+    QListWidget* ListBox3 = nullptr;
+    QSplitter* ElSplitter1 = nullptr;   // the pages above the diagnostics area
+    QWidget* Panel1 = nullptr;
+    QToolBar* ToolBarLSPInsight = nullptr;
+    QToolButton *tbLSPErrors = nullptr, *tbLSPWarnings = nullptr, *tbLSPInformation = nullptr, *tbLSPHints = nullptr,
+                *SpeedButton1 = nullptr, *tbDiagnostics2 = nullptr;
+    QListWidget* ListBoxDiagnostics = nullptr;   // the view filter of the bookmark (and to-do) view
     QSplitter* Splitter2 = nullptr;
     QWidget* Panel6 = nullptr;
     QToolBar* ElToolbar5 = nullptr;

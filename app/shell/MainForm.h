@@ -1084,6 +1084,8 @@ public:
     // The code explorer's maker and document hooks (MainFormCodeExplorer.cpp).
     void SetupCodeExplorer();
     QWidget* CreateCodeExplorerPanel(QDockWidget* Host);
+    // The code explorer's [Window] keys of the layout save, when the panel exists.
+    void SaveCodeExplorerLayout(TMemIniFileW& Ini);
     // The unit converter panel's content, made once inside its dock panel; nothing while the program closes.
     QWidget* CreateConvertForm(QDockWidget* Host);
     QPointer<TConvertForm> ConvertForm;

@@ -59,7 +59,9 @@ void TMainForm::SetupCodeExplorer() {
         TQvCodeExplorerForm* ce = FHelper ? FHelper->CodeExplorer() : nullptr;
         if (!ce || ProgramClosing()) return;
         ce->Clear();
-        if (!FDocuments->FIsCreatingNewDocument) ce->ChangeMemo(Memo);
+        if (FDocuments->FIsCreatingNewDocument) return;
+        ce->ChangeMemo(Memo);
+        ce->UpdateDiagnostics();
     });
 }
 
@@ -121,7 +123,21 @@ void TMainFormHelper::UpdateTodoList(QObject*, const QStringList* ls) {
     // 4.
     if (TQvCodeExplorerForm* ce = CodeExplorer()) {
         TQvDocumentMemo* memo = docs ? docs->GetMemoControl() : nullptr;
-        if (memo && memo->BookmarksModified()) ce->UpdateBookmarkList(memo, true, true);
+        // The document's own bookmark filter, so that the list keeps showing what its filter entry says.
+        if (memo && memo->BookmarksModified()) {
+            const int filter = memo->ExplorerBookmarkIndex();
+            ce->UpdateBookmarkList(memo, filter != 2, filter != 1);
+        }
         if (ls) ce->UpdateCodeExplorerTodoList(*ls);
     }
+}
+
+void TMainForm::SaveCodeExplorerLayout(TMemIniFileW& Ini) {
+    TQvCodeExplorerForm* ce = FHelper ? FHelper->CodeExplorer() : nullptr;
+    if (!ce) return;
+    const QString w = QStringLiteral("Window");
+    Ini.WriteInteger(w, QStringLiteral("CodeExplorerHeight"), ce->ClassListHeight());
+    Ini.WriteInteger(w, QStringLiteral("TodoListHeight"), ce->TodoListHeight());
+    Ini.WriteBool(w, QStringLiteral("ShowTodoList"), ce->ShowTodoList());
+    Ini.WriteBool(w, QStringLiteral("TodoLine"), ce->property("TodoLine").toBool());
 }

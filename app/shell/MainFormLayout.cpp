@@ -51,8 +51,9 @@ void TMainForm::SaveLayout(bool Closing) {
     // 1.
     if (TraceMode > 0) WriteDebugTrace(QStringLiteral(">SaveLayout()"));
     DebugList().append(QStringLiteral("### SaveLayout()"));
-    // 2. - 3. The code explorer panel comes with its own area.
+    // 2. - 3.
     SaveClipPanelState();
+    SaveCodeExplorerLayout(ini);
     // 4. Editor toolbar, window state, pages, bars and panels.
     auto checked = [this](const QString& Name) {
         const QAction* a = MenuItem(Name);

@@ -731,3 +731,23 @@ void TQvMemo::UpdateTodoList(bool bBookmarks)
 {
     if (OnUpdateTodoList) OnUpdateTodoList(this, bBookmarks ? nullptr : &TodoList);
 }
+
+void TQvMemo::UpdateTodoList(bool bBookmarks, const QList<TBkTodoItem>& items)
+{
+    if (bBookmarks) {
+        UpdateTodoList(true);
+        return;
+    }
+    TodoList.clear();
+    FTodoEntries.Clear();
+    for (const TBkTodoItem& t : items) {
+        auto e = std::make_unique<TCEListObjectType>();
+        e->sShort = t.sShort;
+        e->sLong = t.sLong;
+        e->itemType = t.itemType;
+        e->idNr = t.idNr;
+        TodoList << t.sShort;
+        FTodoEntries.Add(t.sShort, std::move(e));
+    }
+    UpdateTodoList(false);
+}

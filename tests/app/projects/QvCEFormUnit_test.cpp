@@ -13,6 +13,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QListView>
 #include <QPushButton>
 #include <QSplitter>
@@ -24,8 +25,6 @@
 
 #include <gtest/gtest.h>
 
-namespace QvCEFormUnit_test {
-}  // namespace QvCEFormUnit_test
 // Lists print as their texts.
 QT_BEGIN_NAMESPACE
 inline void PrintTo(const QStringList& l, std::ostream* os) { *os << '[' << l.join(QStringLiteral("|")).toStdString() << ']'; }
@@ -386,6 +385,196 @@ TEST_F(CodeExplorerTest, StoredShareSizesTheClassListWhenShown) {
     QApplication::processEvents();
     EXPECT_NEAR(p->Panel14->height(), 300, 4);
     EXPECT_TRUE(p->mShowParams->isChecked());
+}
+
+TEST_F(CodeExplorerTest, BookmarkViewListsMarksInLineOrderWithTheirKeysAndItsFilters) {
+    TMemo m(MakeDefinition(Dir.path(), QStringLiteral("Functions")));
+    QStringList lines;
+    for (int i = 0; i < 12; ++i) lines << QStringLiteral("  line %1  ").arg(i);
+    m.SetText(lines.join(QStringLiteral("\r\n")));
+    m.SetUpdateFolding(false);
+    m.SetBookmark(4, 3);
+    m.MemoLines()->ModifyLineAttribute(9, [](TAttribute& a) { a.Bookmark = 11; });
+    m.MemoLines()->SetRowFlag(6, abLinemark, true);
+    // A line with both a mark and a number is listed once, with its key.
+    m.MemoLines()->SetRowFlag(4, abLinemark, true);
+    Active = &m;
+    auto p = Panel();
+    p->show();
+    p->tbBookmarks->click();
+    EXPECT_EQ(p->FDisplay, dspBookmark);
+    EXPECT_FALSE(p->ListBox1->isVisible());
+    EXPECT_TRUE(p->ListBox3->isVisible());
+    EXPECT_FALSE(p->ElToolbar5->isEnabled());
+    QStringList rows;
+    for (int i = 0; i < p->EntryModel->Count(); ++i) rows << p->EntryModel->Text(i);
+    EXPECT_EQ(rows, (QStringList{"4=[3] line 4", "6=line 6", "9=[b] line 9"}));
+    EXPECT_EQ(p->EntryModel->data(p->EntryModel->index(0), Qt::DisplayRole).toString(), QStringLiteral("[3] line 4"));
+    EXPECT_FALSE(m.BookmarksModified());
+    // The filters: numbered only, line marks only; the choice is the document's.
+    struct TCase { int row; QStringList want; };
+    for (const TCase& c : {TCase{1, {"4=[3] line 4", "9=[b] line 9"}}, TCase{2, {"4=[3] line 4", "6=line 6"}},
+                           TCase{0, {"4=[3] line 4", "6=line 6", "9=[b] line 9"}}}) {
+        p->ListBox3->setCurrentRow(c.row);
+        p->ListBox3Click();
+        QStringList got;
+        for (int i = 0; i < p->EntryModel->Count(); ++i) got << p->EntryModel->Text(i);
+        EXPECT_EQ(got, c.want) << c.row;
+        EXPECT_EQ(m.ExplorerBookmarkIndex(), c.row);
+    }
+    // A click moves the caret to the line; a row whose mark went since does not move it.
+    p->ListBox2->selectionModel()->setCurrentIndex(p->EntryModel->index(1), QItemSelectionModel::ClearAndSelect);
+    p->ListBox2Click();
+    EXPECT_EQ(m.CurY(), 6);
+    m.SetTextCursor(0, 0, true);
+    m.MemoLines()->SetRowFlag(9, abLinemark, false);
+    m.MemoLines()->ModifyLineAttribute(9, [](TAttribute& a) { a.Bookmark = -1; });
+    p->ListBox2->selectionModel()->setCurrentIndex(p->EntryModel->index(2), QItemSelectionModel::ClearAndSelect);
+    p->ListBox2Click();
+    EXPECT_EQ(m.CurY(), 0);
+    EXPECT_EQ(p->EntryModel->Count(), 2) << "the list was made anew by the click";
+    // The view survives a refresh; the code button brings the class list back.
+    p->UpdateCodeExplorer();
+    EXPECT_EQ(p->FDisplay, dspBookmark);
+    p->tbExplorer->click();
+    EXPECT_TRUE(p->ListBox1->isVisible());
+    EXPECT_FALSE(p->ListBox3->isVisible());
+    EXPECT_NE(p->FDisplay, dspBookmark);
+    EXPECT_EQ(TQvCodeExplorerForm::BookmarkKey(10), QStringLiteral("a"));
+}
+
+
+TEST_F(CodeExplorerTest, DiagnosticsAreaListsCopiesBySeverityAndSelectsTheRange) {
+    TMemo m(MakeDefinition(Dir.path(), QStringLiteral("Functions")));
+    m.SetText(QStringLiteral("int main() {\r\n  undeclared = 1;\r\n}"));
+    m.SetUpdateFolding(false);
+    auto add = [&m](int sev, int l1, int c1, int l2, int c2, const QString& text) {
+        auto d = std::make_unique<TDiagnosticItem>();
+        d->Severity = sev;
+        d->Range.start.line = l1;
+        d->Range.start.character = c1;
+        d->Range.end.line = l2;
+        d->Range.end.character = c2;
+        d->MessageStr = text;
+        m.LSPDiagnostics().push_back(std::move(d));
+    };
+    add(1, 1, 2, 1, 12, QStringLiteral("use of undeclared identifier"));
+    add(2, 0, 0, 0, 3, QStringLiteral("a warning"));
+    add(4, 5, 0, 9, 4, QStringLiteral("past the end"));
+    add(7, 0, 0, 0, 1, QStringLiteral("unknown severity"));
+    Active = &m;
+    auto p = Panel();
+    p->show();
+    p->UpdateDiagnostics();
+    auto rows = [&] {
+        QStringList r;
+        for (int i = 0; i < p->ListBoxDiagnostics->count(); ++i) r << p->ListBoxDiagnostics->item(i)->text();
+        return r;
+    };
+    EXPECT_EQ(rows(), (QStringList{"(2:3) use of undeclared identifier", "(1:1) a warning", "(6:1) past the end"}));
+    EXPECT_EQ(p->ListBoxDiagnostics->item(0)->toolTip(), QStringLiteral("use of undeclared identifier (2:3)"));
+    // The editor's list replaced (as the client does at every hand-over): the rows stand on the panel's copies.
+    m.LSPDiagnostics().clear();
+    p->ListBoxDiagnostics->setCurrentRow(0);
+    p->ListBoxDiagnosticsClick();
+    EXPECT_EQ(m.Selection(), QStringLiteral("undeclared"));
+    // A range past the end selects up to the end.
+    p->ListBoxDiagnostics->setCurrentRow(2);
+    p->ListBoxDiagnosticsClick();
+    EXPECT_EQ(m.CurY(), 2);
+    EXPECT_EQ(m.CurX(), 1);
+    // Severity toggles.
+    add(1, 1, 2, 1, 12, QStringLiteral("e"));
+    add(2, 0, 0, 0, 3, QStringLiteral("w"));
+    p->tbLSPErrors->click();
+    EXPECT_EQ(rows(), QStringList{"(1:1) w"});
+    p->tbLSPWarnings->click();
+    EXPECT_TRUE(rows().isEmpty());
+    // The two toggles of the area mirror each other; the close button raises both.
+    p->tbDiagnostics2->click();
+    EXPECT_FALSE(p->Panel1->isVisible());
+    EXPECT_FALSE(p->tbDiagnostics->isChecked());
+    p->tbDiagnostics->click();
+    EXPECT_TRUE(p->Panel1->isVisible());
+    EXPECT_TRUE(p->tbDiagnostics2->isChecked());
+    p->SpeedButton1->click();
+    EXPECT_FALSE(p->Panel1->isVisible());
+    EXPECT_FALSE(p->tbDiagnostics->isChecked() || p->tbDiagnostics2->isChecked());
+    EXPECT_FALSE(p->ShowTodoList());
+    p->Clear();
+    EXPECT_EQ(p->ListBoxDiagnostics->count(), 0);
+}
+
+TEST_F(CodeExplorerTest, StoredAreaKeysComeBackAtCreation) {
+    Ini->WriteBool(QStringLiteral("Window"), QStringLiteral("ShowTodoList"), false);
+    Ini->WriteInteger(QStringLiteral("Window"), QStringLiteral("TodoListHeight"), 170);
+    auto p = Panel();
+    p->show();
+    QApplication::processEvents();
+    EXPECT_FALSE(p->Panel1->isVisible());
+    EXPECT_FALSE(p->tbDiagnostics->isChecked());
+    EXPECT_EQ(p->TodoListHeight(), 170);
+    p->tbDiagnostics->click();
+    QApplication::processEvents();
+    EXPECT_TRUE(p->Panel1->isVisible());
+    EXPECT_NEAR(p->Panel1->height(), 170, 30);
+}
+
+
+TEST(CodeExplorerTodo, IconRule) {
+    struct TCase { const char* line; int icon; };
+    const TCase cases[] = {
+        {"5. TODO3 fix the loop", 131},   {"5. NOTE2 mind the gap", 133},   {"5. TODO fix", 129},
+        {"5. NOTE", 132},                 {"12345. TODO3 x", 131},          {"123456. TODO3 x", 129},
+        {"5. TODO3", 129},                {"5. tODO1 lower", 129},          {"5. NOTE1 one", 132},
+    };
+    for (const TCase& c : cases) EXPECT_EQ(TQvCodeExplorerForm::TodoIcon(QString::fromLatin1(c.line)), c.icon) << c.line;
+    EXPECT_EQ(TQvCodeExplorerForm::TodoText(QStringLiteral("5. TODO3 fix it"), true), QStringLiteral("TODO3 fix it"));
+    EXPECT_EQ(TQvCodeExplorerForm::TodoText(QStringLiteral("5. TODO3 fix it"), false), QStringLiteral("fix it"));
+}
+
+TEST_F(CodeExplorerTest, TodoViewListsCopiesFiltersAndLeavesAnIdenticalListAlone) {
+    TMemo m(MakeDefinition(Dir.path(), QStringLiteral("Functions")));
+    m.SetText(QStringLiteral("int a;\r\n// TODO3 fix the loop\r\nint b;\r\n// NOTE2 mind the gap\r\n"));
+    m.SetUpdateFolding(false);
+    for (auto [line, id] : {std::pair{1, 7}, std::pair{3, 8}}) {
+        m.MemoLines()->SetRowFlag(line, abTodoItem, true);
+        m.MemoLines()->ModifyLineAttribute(line, [id = id](TAttribute& a) { a.TodoId = id; });
+    }
+    Active = &m;
+    auto p = Panel();
+    m.OnUpdateTodoList = [&p](QObject*, const QStringList* ls) { if (ls) p->UpdateCodeExplorerTodoList(*ls); };
+    const QList<TBkTodoItem> items = {{QStringLiteral("2. TODO3 fix the loop"), QStringLiteral("// TODO3 fix the loop"), ceTodo, 7, 1},
+                                      {QStringLiteral("4. NOTE2 mind the gap"), QStringLiteral("// NOTE2 mind the gap"), ceNote, 8, 3}};
+    m.UpdateTodoList(false, items);
+    p->show();
+    p->tbTODO->click();
+    EXPECT_EQ(p->FDisplay, dspTODO);
+    auto rows = [&] {
+        QStringList r;
+        for (int i = 0; i < p->EntryModel->Count(); ++i) r << p->EntryModel->data(p->EntryModel->index(i), Qt::DisplayRole).toString();
+        return r;
+    };
+    EXPECT_EQ(rows(), (QStringList{"TODO3 fix the loop", "NOTE2 mind the gap"}));
+    // The same list again: no rebuild.
+    const int rebuilds = p->FTodoRebuilds;
+    m.UpdateTodoList(false, items);
+    EXPECT_EQ(p->FTodoRebuilds, rebuilds);
+    // The to-do filter keeps the to-do comment; the choice is the document's.
+    p->ListBox3->setCurrentRow(1);
+    p->ListBox3Click();
+    EXPECT_EQ(rows(), QStringList{"TODO3 fix the loop"});
+    EXPECT_EQ(m.ExplorerTodoIndex(), 1);
+    // The editor's entries replaced by a new scan: the panel's rows are its own copies.
+    m.UpdateTodoList(false, {});
+    p->ListBox3->setCurrentRow(0);
+    m.UpdateTodoList(false, items);
+    EXPECT_EQ(rows(), (QStringList{"TODO3 fix the loop", "NOTE2 mind the gap"}));
+    // A click puts the caret on the keyword.
+    p->ListBox2->selectionModel()->setCurrentIndex(p->EntryModel->index(1), QItemSelectionModel::ClearAndSelect);
+    p->ListBox2Click();
+    EXPECT_EQ(m.CurY(), 3);
+    EXPECT_EQ(m.CurX(), 3);
 }
 
 }  // namespace QvCEFormUnit_test

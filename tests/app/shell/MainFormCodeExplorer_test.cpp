@@ -69,6 +69,9 @@ TEST_F(CodeExplorerShellTest, FollowsTheActiveDocumentAndEmptiesWhenItCloses) {
     EXPECT_EQ(ce->EntryModel->Count(), 0);
     EXPECT_EQ(ce->ClassModel->Count(), 0);
     EXPECT_TRUE(form->close());
+    // The layout save keeps the diagnostics area's height and visibility.
+    EXPECT_TRUE(SettingsIni->ValueExists("Window", "TodoListHeight"));
+    EXPECT_TRUE(SettingsIni->ReadBool("Window", "ShowTodoList", false));
     form.reset();
     SettingsIni.reset();
 }
