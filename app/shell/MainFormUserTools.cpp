@@ -24,6 +24,7 @@
 #include <QProcess>
 #include <QProgressDialog>
 #include <QRandomGenerator>
+#include <QTimer>
 #include <QToolBar>
 #include <QUrl>
 
@@ -311,7 +312,10 @@ void TMainForm::RunWithOutput(const QString& Program, const QString& Dir, const 
     });
     QProgressDialog progress(text("Messages", "8802").arg(Program), text("Messages", "8801"), 0, 0, this);
     progress.setWindowModality(Qt::WindowModal);
-    progress.setMinimumDuration(400);
+    progress.setAutoReset(false);
+    progress.setAutoClose(false);
+    progress.reset();  // no timer of its own: it shows below once the run takes a moment
+    QTimer::singleShot(400, &progress, [&progress] { progress.show(); });
     progress.setObjectName(QStringLiteral("ToolRunProgress"));
     connect(&progress, &QProgressDialog::canceled, &loop, [&] {
         stopped = true;
@@ -333,6 +337,8 @@ void TMainForm::RunWithOutput(const QString& Program, const QString& Dir, const 
         if (Tools::OutputRuleHolds(Rule, has, code)) raisePanel();
         QStringList lines;
         if (has) Tools::AppendRunData(lines, captured);
+        // One item per line: a final line break opens none.
+        if (lines.size() > 1 && lines.last().isEmpty()) lines.removeLast();
         MessageListBox->addItems(lines);
         if (MessageListBox->count()) MessageListBox->setCurrentRow(MessageListBox->count() - 1);
     }
