@@ -8,6 +8,7 @@
 #include "app/documents/DocumentCommands.h"
 #include "app/documents/DocumentMemo.h"
 #include "app/documents/Documents.h"
+#include "app/tools/ToolHttpPost.h"
 #include "app/tools/ToolParams.h"
 #include "app/tools/ToolRunner.h"
 #include "app/tools/ToolsMenuModel.h"
@@ -190,8 +191,27 @@ void TMainForm::ToolsClick(int Tag) {
         QDesktopServices::openUrl(QUrl::fromUserInput(path + p));
         return;
     }
-    case ttPost:  // the post tool is not built yet
+    case ttPost: {
+        if (!memo || !memo->IsFullEditor()) return;
+        QString sent;
+        if (t.FParam.contains(QLatin1String("[CurrentSelection]")))
+            sent = memo->Selection();
+        else if (t.FParam.contains(QLatin1String("[CurrentWord]")))
+            sent = memo->TokenAtXY(memo->CurX(), memo->CurY(), true);
+        else
+            sent = memo->Text();
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        const Tools::THttpPostResult r = Tools::HttpPost(path, Tools::HttpPostBody(t.FParam, sent, memo->FilePath()));
+        QApplication::restoreOverrideCursor();
+        if (!r.Ok) PromptBox::Show(this, QString(), r.Error, pbOK, TPromptType::Error);
+        const QString ext = QFileInfo(memo->FilePath()).suffix();
+        if (FDocuments) {
+            if (TQvDocumentMemo* doc = FDocuments->NewTextFile(
+                    QStringLiteral("New") + (ext.isEmpty() ? QString() : QLatin1Char('.') + ext), -1, false))
+                doc->SetText(r.Answer);
+        }
         return;
+    }
     default: break;
     }
     if (FDocCommands) {
