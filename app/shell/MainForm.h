@@ -1109,6 +1109,16 @@ public:
     void ViewPanelClick(const QString& Item);
     void TogglePanelActionExecute(const QString& Action);
     void ViewMessagePanelClick() { ViewPanelClick(QStringLiteral("ViewMessagePanel")); }
+    // ---- user tools (MainFormUserTools.cpp): the entries after ToolsDevider, their buttons and shortcut
+    // actions, rebuilt from Data/Tools/Items.ini; the captured-output runs of the tools.
+    void LoadToolsMenu();
+    void ToolsClick(int Tag);
+    // Program and its arguments as they are (no shell); Rule is the message panel rule 0-3.
+    void RunWithOutput(const QString& Program, const QString& Dir, const QStringList& Args, bool bBackground,
+                       bool bOutputToNew, int Rule, bool bUtf8);
+    void RunThreadTerminate();
+    bool ToolRunning() const;
+    std::shared_ptr<struct TUserToolsState> FUserTools;
     void ViewPanelsSubMenuPopup();
     void EnterExplorerPanelTimerTimer();
     void CreateVisiblePanelForms();

@@ -296,6 +296,8 @@ bool TMainForm::FormCreate() {
     ApplyStartupWindowStyle();
     // 32. - 33. The appearance settings of the whole interface.
     FHelper->SetCustomize(false, false, false, false);
+    // The user tools, also while the documents are not made yet (the settings application then stops early).
+    if (!Documents()) LoadToolsMenu();
     // 34.
     TraceStep(QStringLiteral("FormCreate() - DONE!"));
     DebugList().append(QString());

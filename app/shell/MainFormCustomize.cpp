@@ -86,6 +86,8 @@ void TMainFormHelper::SetCustomize(bool bUpdateTheme, bool bUpdateSyntax, bool b
     step(15, [&] { CustomizeEditors(bUpdateSyntax, bUpdateFolding); });
     step(16, [&] { CustomizeSyntaxButton(); });
     if (!bUpdateTheme) step(17, [&] { CustomizeDockSite(); });
+    // The user tools' entries and buttons follow the settings just applied.
+    form->LoadToolsMenu();
 }
 
 void TMainFormHelper::CustomizePalette() {

@@ -490,6 +490,7 @@ const TMenuEntryDef kEntries[] = {
     {"ToolsMenu", "ToolsHaltScript", "", "Menu", "6015", "Halt script", 'I'},
     {"ToolsMenu", "ToolsHashGenerator", "HashGeneratorAction", "Menu", "6019", "Hash generator", 'I'},
     {"ToolsMenu", "mEditorConfig", "", "Menu", "6022", "Editor config", 'I'},
+    {"ToolsMenu", "ToolsDevider", "", "", "", "-", 'I'},
     {"MacrosMenu", "mMacroSpeedRec", "QuickRecMacroAction", "Menu", "9000", "Quick record", 'I'},
     {"MacrosMenu", "mMacroRec", "RecMacroAction", "Menu", "9001", "Record", 'I'},
     {"MacrosMenu", "mMacroStop", "StopMacroRecAction", "Menu", "9002", "Stop", 'I'},

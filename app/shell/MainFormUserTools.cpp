@@ -1,0 +1,372 @@
+// The user tools: the Tools menu entries after ToolsDevider, their toolbar buttons and shortcut actions, rebuilt
+// from Data/Tools/Items.ini; and the tools' runs with captured output into the message list or a new document.
+// A tool's program gets its arguments as a list: nothing it is given passes through a shell.
+#include "MainForm.h"
+#include "MainFormHelper.h"
+#include "MessagePanel.h"
+#include "app/dialogs/Prompt.h"
+#include "app/documents/DocumentCommands.h"
+#include "app/documents/DocumentMemo.h"
+#include "app/documents/Documents.h"
+#include "app/tools/ToolHttpPost.h"
+#include "app/tools/ToolParams.h"
+#include "app/tools/ToolRunner.h"
+#include "app/tools/ToolsMenuModel.h"
+#include "common/MemIni.h"
+
+#include <QApplication>
+#include <QDesktopServices>
+#include <QDir>
+#include <QEventLoop>
+#include <QFileInfo>
+#include <QIcon>
+#include <QKeySequence>
+#include <QMenu>
+#include <QProcess>
+#include <QProgressDialog>
+#include <QRandomGenerator>
+#include <QTimer>
+#include <QToolBar>
+#include <QUrl>
+
+struct TUserToolsState {
+    std::map<int, Tools::TMenuEntry> Tools;  // by Tag
+    QList<QPointer<QObject>> Built;          // entries, submenus, buttons and shortcut actions of the last build
+    std::unique_ptr<Tools::TConsoleOutputRun> Run;  // the one background run
+    bool Reload = false;
+    QString ReloadFile;
+    int Rule = 0;
+};
+
+namespace {
+
+TUserToolsState& State(std::shared_ptr<TUserToolsState>& P) {
+    if (!P) P = std::make_shared<TUserToolsState>();
+    return *P;
+}
+
+// One delivery into the message list: the last line grows, each line break opens a new one.
+void AppendToList(TMessageListBox* List, const QString& Data) {
+    if (!List) return;
+    if (List->count() == 0) List->addItem(QString());
+    QStringList lines{List->item(List->count() - 1)->text()};
+    Tools::AppendRunData(lines, Data);
+    List->item(List->count() - 1)->setText(lines.first());
+    for (int i = 1; i < lines.size(); ++i) List->addItem(lines[i]);
+    List->setCurrentRow(List->count() - 1);
+}
+
+}  // namespace
+
+void TMainForm::LoadToolsMenu() {
+    TUserToolsState& st = State(FUserTools);
+    QMenu* tools = Menu(QStringLiteral("ToolsMenu"));
+    if (!tools || !FHelper) return;
+    for (const QPointer<QObject>& o : st.Built) delete o.data();
+    st.Built.clear();
+    st.Tools.clear();
+
+    const QString data = DataFolder();
+    QDir().mkpath(Tools::IconsFolder(data));
+    if (!FHelper->FToolsIni) FHelper->FToolsIni = Tools::OpenItemsFile(Tools::ItemsFilePath(data));
+    TMemIniFile& ini = *FHelper->FToolsIni;
+    Tools::ConvertLegacyTools(ini, data + QStringLiteral("/Data/Tools/Items.txt"));
+
+    int i = 0;
+    const QList<QAction*> acts = tools->actions();
+    for (int k = 0; k < acts.size(); ++k)
+        if (acts[k]->objectName() == QLatin1String("ToolsDevider")) i = k;
+    if (i < 1) i = 12;
+    int n = i + 1;
+    QHash<QString, QMenu*> submenus;
+    QString lastButtonMenu;
+    bool lastWasButton = false;
+    const QIcon generic = QIcon::fromTheme(QStringLiteral("applications-system"));
+    for (Tools::TMenuEntry& e : Tools::ReadToolsMenu(ini)) {
+        const QString iconFile = e.IconName.isEmpty() ? QString() : Tools::IconsFolder(data) + e.IconName;
+        const QIcon icon = !iconFile.isEmpty() && QFileInfo::exists(iconFile) ? QIcon(iconFile) : generic;
+        if (e.Submenu) {
+            QMenu* sub = tools->addMenu(icon, e.Item.FTitle);
+            sub->menuAction()->setData(n);
+            submenus.insert(e.Item.FTitle, sub);
+            st.Built << sub;
+            if (e.Item.FShowOnToolbar && ToolBarGeneral) {
+                QAction* b = ToolBarGeneral->addAction(icon, QString());
+                b->setToolTip(e.Item.FTitle);
+                b->setMenu(sub);
+                st.Built << b;
+            }
+            ++n;
+            continue;
+        }
+        const int tag = n++;
+        QMenu* parent = e.Parent.isEmpty() ? tools : submenus.value(e.Parent, tools);
+        QAction* a = parent->addAction(icon, e.Item.FTitle);
+        a->setData(tag);
+        a->setProperty("ToolId", e.Item.FId);
+        connect(a, &QAction::triggered, this, [this, tag] { ToolsClick(tag); });
+        st.Built << a;
+        if (!e.Item.FShortcut.isEmpty()) {
+            // The tool's own shortcut action, so the key works while the menu is closed.
+            auto* sa = new QAction(e.Item.FTitle, this);
+            sa->setObjectName(QStringLiteral("Act_UserTool%1%2%3")
+                                  .arg(QRandomGenerator::global()->bounded(10000))
+                                  .arg(tag)
+                                  .arg(Tools::ElfHash(e.Item.FId)));
+            sa->setProperty("Category", QStringLiteral("UserTools"));
+            sa->setProperty("Tag", tag);
+            sa->setStatusTip(QStringLiteral("#"));
+            sa->setShortcut(QKeySequence::fromString(e.Item.FShortcut, QKeySequence::PortableText));
+            addAction(sa);
+            connect(sa, &QAction::triggered, this, [this, tag] { ToolsClick(tag); });
+            a->setShortcut(sa->shortcut());
+            a->setShortcutContext(Qt::WidgetShortcut);  // the window's action takes the key
+            st.Built << sa;
+        }
+        const QString hint = Tools::ToolHint(e.Item);
+        if (e.Item.FShowOnToolbar && ToolBarGeneral) {
+            if (lastWasButton && e.Parent != lastButtonMenu) st.Built << ToolBarGeneral->addSeparator();
+            QAction* b = ToolBarGeneral->addAction(icon, QString());
+            b->setObjectName(QStringLiteral("TB_%1").arg(tag));
+            b->setToolTip(hint);
+            connect(b, &QAction::triggered, this, [this, tag] { ToolsClick(tag); });
+            st.Built << b;
+            lastWasButton = true;
+            lastButtonMenu = e.Parent;
+        }
+        if (e.EditorSlot > 0 && ElToolbar1) {
+            QAction* b = ElToolbar1->addAction(icon, QString());
+            b->setObjectName(QStringLiteral("TBE_%1").arg(e.EditorSlot));
+            b->setToolTip(hint);
+            connect(b, &QAction::triggered, this, [this, tag] { ToolsClick(tag); });
+            st.Built << b;
+        }
+        st.Tools.emplace(tag, e);
+    }
+    try {
+        ini.UpdateFile();
+    } catch (const std::exception& E) {
+        PromptBox::Show(this, QString(), QStringLiteral("std::exception, ") + QString::fromLocal8Bit(E.what()),
+                     pbOK, TPromptType::Error);
+    }
+}
+
+void TMainForm::ToolsClick(int Tag) {
+    TUserToolsState& st = State(FUserTools);
+    st.Reload = false;
+    st.ReloadFile.clear();
+    auto it = st.Tools.find(Tag);
+    if (it == st.Tools.end() || !FHelper) return;
+    const TToolItem& t = it->second.Item;
+    QString path = t.FPath, dir = t.FDir;
+    FHelper->FMessageParseString = t.FParseString;
+    TQvDocumentMemo* memo = FDocuments ? FDocuments->GetMemoControl(true) : nullptr;
+    Tools::TParamSources src;
+    if (memo) {
+        src.HasEditor = true;
+        src.DocPath = memo->FilePath();
+        src.Word = memo->Selection();
+        if (src.Word.isEmpty()) src.Word = memo->TokenAtXY(memo->CurX(), memo->CurY(), true);
+        src.Line = memo->CurY() + 1;
+        src.Document = memo->Text();
+        FHelper->FMessagePath = src.DocPath;
+    }
+    src.Prompt = [this] {
+        QString v;
+        if (!ShowInputBox(QString(), FHelper->ReadText(QStringLiteral("Misc"), QStringLiteral("318"), QString()), v,
+                          false))
+            return QString();
+        return v;
+    };
+    QString docPath;
+    switch (t.FType) {
+    case ttScript:  // the script runner has not landed: nothing runs
+        return;
+    case ttHtmlHelp:
+        // No help viewer here takes a search word: the file opens as the desktop opens it.
+        QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+        return;
+    case ttUrl: {
+        const QString p = Tools::ExpandPlaceholders(t.FParam, src);
+        QDesktopServices::openUrl(QUrl::fromUserInput(path + p));
+        return;
+    }
+    case ttPost: {
+        if (!memo || !memo->IsFullEditor()) return;
+        QString sent;
+        if (t.FParam.contains(QLatin1String("[CurrentSelection]")))
+            sent = memo->Selection();
+        else if (t.FParam.contains(QLatin1String("[CurrentWord]")))
+            sent = memo->TokenAtXY(memo->CurX(), memo->CurY(), true);
+        else
+            sent = memo->Text();
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        const Tools::THttpPostResult r = Tools::HttpPost(path, Tools::HttpPostBody(t.FParam, sent, memo->FilePath()));
+        QApplication::restoreOverrideCursor();
+        if (!r.Ok) PromptBox::Show(this, QString(), r.Error, pbOK, TPromptType::Error);
+        const QString ext = QFileInfo(memo->FilePath()).suffix();
+        if (FDocuments) {
+            if (TQvDocumentMemo* doc = FDocuments->NewTextFile(
+                    QStringLiteral("New") + (ext.isEmpty() ? QString() : QLatin1Char('.') + ext), -1, false))
+                doc->SetText(r.Answer);
+        }
+        return;
+    }
+    default: break;
+    }
+    if (FDocCommands) {
+        switch (t.FModifiedAction) {
+        case tsmSave: FDocCommands->SaveAllFiles(); break;
+        case tsmSaveCurrent: FDocCommands->FileSaveCurrent(); break;
+        case tsmWarn: FDocCommands->CheckAllFileStatus(-1, true, true, false, nullptr); break;
+        case tsmIgnore: break;
+        }
+    }
+    const QStringList args = Tools::ExtractParamArgs(t.FParam, dir, docPath, src);
+    if (t.FRun) {
+        if (t.FReload && !docPath.isEmpty() && QFileInfo::exists(docPath)) {
+            st.Reload = true;
+            st.ReloadFile = docPath;
+        }
+        RunWithOutput(path, dir, args, t.FRunBackground, t.FRunOutputNew, t.FOpenOutputWindowAction, t.FOutputUTF8);
+    } else if (!path.isEmpty()) {
+        QProcess::startDetached(path, args, Tools::ResolveWorkDir(path, dir, args));
+    }
+}
+
+bool TMainForm::ToolRunning() const { return FUserTools && FUserTools->Run && FUserTools->Run->Running(); }
+
+void TMainForm::RunThreadTerminate() {
+    if (FUserTools && FUserTools->Run) {
+        FUserTools->Run->Stop();
+        FUserTools->Run.reset();
+    }
+}
+
+void TMainForm::RunWithOutput(const QString& Program, const QString& Dir, const QStringList& Args, bool bBackground,
+                              bool bOutputToNew, int Rule, bool bUtf8) {
+    if (Program.isEmpty() || !FHelper) return;
+    TUserToolsState& st = State(FUserTools);
+    auto text = [this](const char* Section, const char* Key) {
+        return FHelper->ReadText(QLatin1String(Section), QLatin1String(Key), QString());
+    };
+    auto raisePanel = [this] {
+        QDockWidget* d = DockPanel(QStringLiteral("BottomPanelMessage"));
+        if (d && d->isVisible())
+            d->raise();
+        else
+            ViewMessagePanelClick();
+    };
+    auto warnChange = [] {
+        return SettingsIni ? SettingsIni->ReadBool(QStringLiteral("EditorMisc"), QStringLiteral("WarnChange"), true)
+                           : true;
+    };
+    auto reload = [this](const QString& File) {
+        TQvDocumentMemo* memo = FDocuments ? FDocuments->GetMemoControl() : nullptr;
+        if (memo && memo->IsFullEditor() && QFileInfo::exists(File)) memo->ReloadFile(false);
+    };
+    auto exitLine = [this, text](quint32 Code) {
+        if (!MessageListBox) return;
+        MessageListBox->addItem(text("Messages", "116") + QLatin1Char(' ') + QString::number(Code));
+        MessageListBox->setCurrentRow(MessageListBox->count() - 1);
+    };
+    auto failLine = [this, text, Program](const QString& Error) {
+        if (MessageListBox)
+            MessageListBox->addItem(text("Messages", "8803").arg(Program, Error));
+    };
+
+    if (bBackground && ToolRunning()) {
+        if (FHelper->Prompt(text("Messages", "021"), text("Messages", "095"), pbOK | pbCancel,
+                            TPromptType::Confirmation) == mrOk) {
+            RunThreadTerminate();
+            st.Reload = false;
+            st.ReloadFile.clear();
+        }
+        return;
+    }
+    st.Run.reset();
+    FHelper->CheckFileStamp = false;
+    if (MessageListBox) MessageListBox->clear();
+    const QString dir = Tools::ResolveWorkDir(Program, Dir, Args);
+    if (!dir.isEmpty() && QFileInfo(dir).isDir()) QDir::setCurrent(dir);
+
+    if (bBackground) {
+        st.Run = std::make_unique<Tools::TConsoleOutputRun>(Program, Args, dir, bUtf8);
+        Tools::TConsoleOutputRun* run = st.Run.get();
+        st.Rule = Rule;
+        const bool doReload = st.Reload;
+        const QString reloadFile = st.ReloadFile;
+        connect(run, &Tools::TConsoleOutputRun::Data, this, [this, run](const QString& s) {
+            if (FUserTools && FUserTools->Run.get() == run) AppendToList(MessageListBox, s);
+        });
+        connect(run, &Tools::TConsoleOutputRun::Finished, this,
+                [=, this](quint32 Code, bool Started, const QString& Error) {
+                    if (!FUserTools || FUserTools->Run.get() != run) return;
+                    QWidget* focus = QApplication::focusWidget();
+                    if (!Started) failLine(Error);
+                    if (doReload) reload(reloadFile);
+                    const bool has = MessageListBox && MessageListBox->count() > 0;
+                    const quint32 code = Started ? Code : 127u;
+                    if (Tools::OutputRuleHolds(Rule, has, code)) raisePanel();
+                    exitLine(code);
+                    if (focus) focus->setFocus();
+                    FUserTools->Run.release()->deleteLater();
+                    FHelper->CheckFileStamp = warnChange();
+                });
+        run->Start();
+        return;
+    }
+
+    // The synchronous run: the window keeps painting and offers Stop meanwhile.
+    Tools::TConsoleOutputRun run(Program, Args, dir, bUtf8);
+    QString captured, error;
+    quint32 code = 0;
+    bool started = true, stopped = false;
+    QEventLoop loop;
+    connect(&run, &Tools::TConsoleOutputRun::Data, &loop, [&](const QString& s) { captured += s; });
+    connect(&run, &Tools::TConsoleOutputRun::Finished, &loop, [&](quint32 c, bool ok, const QString& e) {
+        code = c;
+        started = ok;
+        error = e;
+        loop.quit();
+    });
+    QProgressDialog progress(text("Messages", "8802").arg(Program), text("Messages", "8801"), 0, 0, this);
+    progress.setWindowModality(Qt::WindowModal);
+    progress.setAutoReset(false);
+    progress.setAutoClose(false);
+    progress.reset();  // no timer of its own: it shows below once the run takes a moment
+    QTimer::singleShot(400, &progress, [&progress] { progress.show(); });
+    progress.setObjectName(QStringLiteral("ToolRunProgress"));
+    connect(&progress, &QProgressDialog::canceled, &loop, [&] {
+        stopped = true;
+        run.Stop();
+        loop.quit();
+    });
+    run.Start();
+    loop.exec();
+    progress.reset();
+    // The final line break the run delivers is not a line of output.
+    if (captured.endsWith(QLatin1String("\r\n"))) captured.chop(2);
+    if (!started) code = 127;
+    const bool has = !captured.isEmpty();
+    if (bOutputToNew) {
+        if (Tools::OutputRuleHolds(Rule, has, code) && FDocuments) {
+            if (TQvDocumentMemo* memo = FDocuments->NewTextFile(QString(), -1, false)) memo->SetText(captured);
+        }
+    } else if (MessageListBox) {
+        if (Tools::OutputRuleHolds(Rule, has, code)) raisePanel();
+        QStringList lines;
+        if (has) Tools::AppendRunData(lines, captured);
+        // One item per line: a final line break opens none.
+        if (lines.size() > 1 && lines.last().isEmpty()) lines.removeLast();
+        MessageListBox->addItems(lines);
+        if (MessageListBox->count()) MessageListBox->setCurrentRow(MessageListBox->count() - 1);
+    }
+    if (!started) failLine(error);
+    if (stopped && MessageListBox) MessageListBox->addItem(text("Messages", "8804"));
+    if (st.Reload) reload(st.ReloadFile);
+    st.Reload = false;
+    st.ReloadFile.clear();
+    FHelper->CheckFileStamp = warnChange();
+    if (!stopped) exitLine(code);
+}
