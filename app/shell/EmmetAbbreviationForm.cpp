@@ -129,11 +129,13 @@ void TEmmetAbbreviationForm::ApplyFavoritesHeight()
 {
     if (btnFavorites->isChecked()) {
         ListBox1->show();
+        layout()->activate();
         resize(width(), std::max(ComboBox1->sizeHint().height() + 40, (FMainHeight ? FMainHeight() : 800) / 4));
         ListBox1->setFocus();
     } else {
         ListBox1->hide();
-        resize(width(), ComboBox1->sizeHint().height() + 19);
+        layout()->activate();
+        resize(width(), ComboBox1->sizeHint().height() + 4);
         ComboBox1->setFocus();
     }
 }

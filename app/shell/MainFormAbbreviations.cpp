@@ -69,6 +69,7 @@ void TMainForm::InstallAbbreviationServices()
         QAction* a = MenuItem(QString::fromLatin1(item));
         if (!a || a->property("QvTriggerBound").toBool()) continue;
         a->setProperty("QvTriggerBound", true);
+        a->setProperty("OwnHandler", true);
         a->setCheckable(true);
         a->setEnabled(true);
         const QString k = QString::fromLatin1(key);
