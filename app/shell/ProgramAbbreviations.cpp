@@ -79,8 +79,9 @@ QString TProgramAbbreviations::PrepareOwnText(const QString& Stored, int& Tabs, 
         if (!Source) return s;
         TClipVariables vars;
         QString body = s;
-        if (ClipVars::GetMacros(body, vars, Cancel, Tabs, *Source)) return ClipVars::InputVariables(body, vars);
-        return Cancel ? QString() : s;
+        const bool resolved = ClipVars::GetMacros(body, vars, Cancel, Tabs, *Source);
+        if (Cancel) return QString();
+        return resolved ? ClipVars::InputVariables(body, vars) : s;
     }
     // A plain entry is its own text; its stops are the highest clip mark "{#n" it holds.
     static const QRegularExpression mark(QStringLiteral("\\{#(\\d+)"));
