@@ -53,6 +53,11 @@ public:
     // engine), empty when there is none; Title "#" asks for the tab-stop count instead of a title.
     virtual QString AbbreviationPreview(const QString& Abbrev, bool IncludeSelection, QString& Title,
                                         bool EmmetSnippet, bool& MultiCursorTabs) { return QString(); }
+    // Whether abbreviation services are installed; the abbreviation left of Memo's caret expanded in place
+    // (true when something went in); the prompt that asks for an abbreviation and expands it at Memo's caret.
+    virtual bool AbbreviationsAvailable() const { return false; }
+    virtual bool ExpandAbbreviationAtCursor(TQvMemo* Memo) { return false; }
+    virtual void ExpandAbbreviationInput(TQvMemo* Memo) {}
     // The tab groups repaint (the capturing document's tab shows its colours).
     virtual void RepaintTabGroups() {}
     // The text clip bound to a shortcut goes into the active document.

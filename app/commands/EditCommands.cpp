@@ -263,19 +263,28 @@ void TMainCommands::BuildEditCommands() {
             if (memo && memo->hasFocus()) FHost.ClickQuickInsertTree();
         },
         [r = all({focus, notCompare})](QAction* a) { a->setEnabled(r()); });
-    // The abbreviation commands run with the clip library; until then their keys stay the editor's.
-    const bool abbreviations = false;
+    // Enabled once the program's abbreviation services are installed.
+    auto abbreviations = [this] { return FHost.AbbreviationsAvailable(); };
     Add(QStringLiteral("ExpandAbbreviationAtCursorAction"), edit, QStringLiteral("Expand abbreviation"),
-        kShift | VK::RETURN, {}, [r = all({focus, notCompare}), abbreviations](QAction* a) { a->setEnabled(abbreviations && r()); });
+        kShift | VK::RETURN, [this](QAction*) { if (TQvMemo* memo = GetMemoControl()) FHost.ExpandAbbreviationAtCursor(memo); },
+        [r = all({focus, notCompare}), abbreviations](QAction* a) { a->setEnabled(abbreviations() && r()); });
     Add(QStringLiteral("ExpandAbbreviationInputAction"), QStringLiteral("Html"), QStringLiteral("Expand abbreviation input"),
-        kCtrl | VK::OEM_COMMA, {}, [r = all({focus, notCompare}), abbreviations](QAction* a) { a->setEnabled(abbreviations && r()); });
+        kCtrl | VK::OEM_COMMA, [this](QAction*) { if (TQvMemo* memo = GetMemoControl()) FHost.ExpandAbbreviationInput(memo); },
+        [r = all({focus, notCompare}), abbreviations](QAction* a) { a->setEnabled(abbreviations() && r()); });
     // The preview of the abbreviation left of the caret, in the editor's balloon (empty previews show nothing).
     Add(QStringLiteral("ShowAbbreviationHintAction"), edit, QStringLiteral("Show abbreviation hint"), 0,
         [this](QAction*) { ShowAbbreviationHintExecute(); }, [r = all({focus, notCompare})](QAction* a) { a->setEnabled(r()); });
+    static const TMemoOp emmetList = MemoOp(QV_MEMO_OP(m.acnAutoCompleteEmmet()));
     Add(QStringLiteral("ShowAbbreviationListAction"), QStringLiteral("Format"), QStringLiteral("Show abbreviation list"),
-        kAlt | VK::RETURN, {}, [this, abbreviations](QAction* a) {
+        kAlt | VK::RETURN,
+        [this](QAction*) {
+            // A recording macro would take the list's keys; the user decides first whether it stops.
+            if (FHost.MacroRecording() && !FHost.StopMacroRecording()) return;
+            if (TQvMemo* memo = GetMemoControl(); memo && emmetList) emmetList(*memo, {});
+        },
+        [this, abbreviations](QAction* a) {
             TQvMemo* memo = DocActive() ? GetMemoControl() : nullptr;
-            a->setEnabled(abbreviations && memo && !memo->BinaryMode() && !memo->TextDiffMode());
+            a->setEnabled(abbreviations() && memo && !memo->BinaryMode() && !memo->TextDiffMode());
         });
 }
 

@@ -100,6 +100,7 @@ struct TWindowPlacement {
 
 class TSymbolsForm;
 class TConvertForm;
+class TQvCompletionList;
 class TMainForm : public QMainWindow, private TCommandLineTarget, public IDocumentsHost, public ICommandsHost {
     Q_OBJECT
     friend class TMainFormHelper;
@@ -460,7 +461,16 @@ public:
     // editor and of those opened later; without them the events stay unbound.
     void SetAbbreviationEngine(std::shared_ptr<class IAbbreviationEngine> Engine);
     // The abbreviation left of Memo's caret expanded in place: own list first, then the engine.
-    bool ExpandAbbreviationAtCursor(TQvMemo* Memo);
+    bool ExpandAbbreviationAtCursor(TQvMemo* Memo) override;
+    bool AbbreviationsAvailable() const override { return FAbbreviationEngine != nullptr; }
+    // The prompt under Memo's top left corner; the abbreviation typed expands at the caret.
+    void ExpandAbbreviationInput(TQvMemo* Memo) override;
+    // The program's services: the user's abbreviation library and the engine (installed at start-up).
+    void InstallAbbreviationServices();
+    // The completion entries of "#emmet#" (favourites, engine names, the user's abbreviations) and the order
+    // the syntax definition asks for.
+    void GetAutoCompletionList(TQvMemo* Memo, const QString& Token, TQvCompletionList& List, bool bUserMenu);
+    QPointer<class TEmmetAbbreviationForm> FAbbrevInputForm;
     QString AbbreviationPreview(const QString& Abbrev, bool IncludeSelection, QString& Title, bool EmmetSnippet,
                                 bool& MultiCursorTabs) override;
     QString AbbreviationPreviewFor(TQvMemo* Memo, const QString& Abbrev, bool IncludeSelection, QString& Title,
@@ -792,6 +802,11 @@ public:
     QPointer<class TQvClipboardHistoryForm> ClipboardHistoryForm;
     QPointer<class TQvClipForm> ClipPanel;
     void TextClipShortcut(const QKeySequence& Value);
+    // The clip or clip folder of the first Keys.txt line with these keys: true when a clip's text went in.
+    bool ClipFromShortcut(const QKeySequence& Keys);
+    // The popup of the clip folder Caption with the id Id ("#n") at the active editor's caret.
+    void ShowClipFolderPopup(const QString& Caption, const QString& Id);
+    QPointer<class TAutoClipFolderForm> FAutoClipFolderForm;
     void UpdateKeyboardCodePage();
     void OpenHighlighterMenuActionExecute();
     void OpenHighlighterMenuActionUpdate();

@@ -3,10 +3,28 @@
 // and the Show abbreviation hint command ask for (OnExpandAbbreviation). The user's own list is tried first, the
 // engine second; both sit behind IAbbreviationEngine, which the program does not provide yet.
 #include "AbbreviationEngine.h"
+#include "DataFolder.h"
+#include "EmmetAbbreviationForm.h"
 #include "MainForm.h"
+#include "ProgramAbbreviations.h"
+
+#include "app/clips/forms/ClipInsert.h"
+#include "common/QvIniFiles.h"
+
+#include <QComboBox>
+#include <QToolButton>
 
 #include "QvMemoControl/syntax/QvMemoStyles.h"
 #include "app/documents/DocumentMemo.h"
+
+namespace {
+// The syntax name of the definition at the caret, "Text File" without one.
+QString AbbreviationSyntaxAtCaret(TQvMemo* Memo)
+{
+    const TQvCustomMemoStyles* d = Memo->StyleAtCursor();
+    return d && !d->SyntaxName.isEmpty() ? d->SyntaxName : QStringLiteral("Text File");
+}
+}  // namespace
 
 void TMainForm::SetAbbreviationEngine(std::shared_ptr<IAbbreviationEngine> Engine)
 {
@@ -22,6 +40,7 @@ void TMainForm::SetAbbreviationEvents(TQvDocumentMemo* Memo)
     if (!FAbbreviationEngine) {
         Memo->OnExpandAbbreviationAtCursor = nullptr;
         Memo->OnExpandAbbreviation = nullptr;
+        Memo->OnGetAutoCompletionList = nullptr;
         return;
     }
     QPointer<TQvDocumentMemo> editor = Memo;
@@ -35,16 +54,107 @@ void TMainForm::SetAbbreviationEvents(TQvDocumentMemo* Memo)
         Value = editor ? AbbreviationPreviewFor(editor, Abbrev, withSelection, Title, bEmmetSnippet, bMultiCursorTabs)
                        : QString();
     };
+    Memo->OnGetAutoCompletionList = [this, editor](QObject*, const QString& Token, TQvCompletionList& List,
+                                                   bool bUserMenu) {
+        if (editor) GetAutoCompletionList(editor, Token, List, bUserMenu);
+    };
 }
 
-namespace {
-// The syntax name of the definition at the caret, "Text File" without one.
-QString AbbreviationSyntaxAtCaret(TQvMemo* Memo)
+void TMainForm::InstallAbbreviationServices()
 {
-    const TQvCustomMemoStyles* d = Memo->StyleAtCursor();
-    return d && !d->SyntaxName.isEmpty() ? d->SyntaxName : QStringLiteral("Text File");
+    // The trigger keys: the item's new state goes to [EditorMisc] and into every open editor.
+    const std::pair<const char*, const char*> triggers[] = {{"mAbbreviationUseSpace", "ExpandAbbreviationWithSpace"},
+                                                            {"mAbbreviationUseTab", "ExpandAbbreviationWithTab"}};
+    for (const auto& [item, key] : triggers) {
+        QAction* a = MenuItem(QString::fromLatin1(item));
+        if (!a || a->property("QvTriggerBound").toBool()) continue;
+        a->setProperty("QvTriggerBound", true);
+        a->setProperty("OwnHandler", true);
+        a->setCheckable(true);
+        a->setEnabled(true);
+        const QString k = QString::fromLatin1(key);
+        connect(a, &QAction::triggered, this, [this, a, k] {
+            SettingsIni->WriteBool(QStringLiteral("EditorMisc"), k, a->isChecked());
+            UpdateAllMemoForMenuOptionChange();
+        });
+    }
+    const QPointer<TMainForm> self(this);
+    SetAbbreviationEngine(std::make_shared<TProgramAbbreviations>(
+        GetUserDataFolder(), [self] { return self && self->tbSyntax ? self->tbSyntax->text() : QString(); },
+        [self](TQvMemo* Memo) -> std::unique_ptr<IClipVariableSource> {
+            if (!self) return nullptr;
+            TQvMemo* memo = Memo ? Memo : (self->FDocuments ? self->FDocuments->GetMemoControl() : nullptr);
+            return std::make_unique<TMemoClipVariableSource>(
+                memo, [self](const QString& S, const QString& K, const QString& D) {
+                    return self ? self->LanguageText(S, K, D) : D;
+                }, self);
+        }));
 }
-}  // namespace
+
+void TMainForm::GetAutoCompletionList(TQvMemo* Memo, const QString& Token, TQvCompletionList& List, bool bUserMenu)
+{
+    if (FMacroRecording || (Token.isEmpty() && !bUserMenu) || !Memo) return;
+    auto* services = dynamic_cast<TProgramAbbreviations*>(FAbbreviationEngine.get());
+    if (Token == u"#emmet#" && services) {
+        TQvCompletionList names;
+        names.SetSorted(true);
+        names.SetIgnoreDuplicates(true);
+        auto bitmap = [](int Nr, bool Emmet) {
+            auto b = std::make_shared<TQvBitmap>();
+            b->nr = Nr;
+            b->IsEmmet = Emmet;
+            return b;
+        };
+        // The blank sorts the favourites before every name.
+        for (const QString& f : TEmmetAbbreviationForm::SplitList(
+                 SettingsIni->ReadString(QStringLiteral("Customize"), QStringLiteral("AbbrevFavorites"), QString())))
+            names.Add(u' ' + f, bitmap(29, false));
+        for (const QString& n : services->GetEmmetNames(Memo, false)) names.Add(n, bitmap(2, true));
+        QStringList snippets = services->GetEmmetNames(Memo, true);
+        for (const QString& n : snippets) names.Add(n, bitmap(12, true));
+        for (const QString& n : services->GetAbbreviationList(tbSyntax ? tbSyntax->text() : QString()))
+            names.Add(n, bitmap(1, false));
+        List.SetIgnoreDuplicates(true);
+        for (const auto& item : names.Items()) List.Add(item.caption, item.object);
+    }
+    const TQvCustomMemoStyles* d = Memo->SyntaxStyles();
+    const int sort = d ? d->AutoCompleteSort : 0;
+    if (sort == 0 || sort == 2) List.SetSorted(false);
+    else if (sort == 1) List.SetSorted(true);
+}
+
+void TMainForm::ExpandAbbreviationInput(TQvMemo* Memo)
+{
+    if (!Memo || !FAbbreviationEngine || ProgramClosing()) return;
+    if (!FAbbrevInputForm) {
+        const QPointer<TQvMemo> editor = Memo;
+        FAbbrevInputForm = new TEmmetAbbreviationForm(
+            this, SettingsIni.get(),
+            [this](const QString& Abbrev) {
+                QString title;
+                bool multi = false;
+                return AbbreviationPreview(Abbrev, true, title, false, multi);
+            },
+            [this] { return height(); });
+    }
+    FAbbrevInputForm->move(Memo->mapToGlobal(QPoint(1, 0)));
+    if (FAbbrevInputForm->exec() != QDialog::Accepted) return;
+    const QString abbrev = FAbbrevInputForm->ComboBox1->currentText();
+    if (abbrev.isEmpty()) return;
+    int tabs = 0;
+    const QString own = FAbbreviationEngine->OwnAbbreviation(AbbreviationSyntaxAtCaret(Memo), abbrev, tabs);
+    if (!own.isEmpty()) {
+        Memo->ExpandClip(abbrev, own, tabs);
+        Memo->setFocus();
+        return;
+    }
+    QString profile;
+    bool multi = false;
+    const QString text = FAbbreviationEngine->Expand(Memo, abbrev, QString(), profile, multi);
+    if (!text.isEmpty()) Memo->InsertExpandedAbbreviation(text, multi);
+    Memo->setFocus();
+}
+
 
 bool TMainForm::ExpandAbbreviationAtCursor(TQvMemo* Memo)
 {

@@ -264,6 +264,7 @@ bool TMainForm::FormCreate() {
     FActionList->InvalidateIdleList();
     LoadLayoutsToMenu();
     SetupStatusFields();
+    InstallAbbreviationServices();
     SetupCompare();
     SetupDiffFiles();
     SetupMacros();

@@ -52,7 +52,7 @@ const char* const kStateOnlyEntries[] = {
     "ViewMainHome", "ViewMainPreviewEdge", "ViewMainFC", "ViewCodeExplorerPanel", "ViewFTPPanel", "ViewClipsPanel",
     "ViewProjectPanel", "ViewExplorerPanel2", "ViewExplorerPanel1", "ViewConvertPanel", "ViewSitesPanel",
     "ViewCmdPromptPanel", "ViewMessagePanel", "ViewSymbolPanel", "SearchOptionKeepOld",
-    "SearchOptionReopen", "SearchOptionOpenAllNodes", "MapEnabled", "mAbbreviationUseTab", "mAbbreviationUseSpace"};
+    "SearchOptionReopen", "SearchOptionOpenAllNodes", "MapEnabled"};
 
 struct THintKey {
     const char* Control;
@@ -766,8 +766,11 @@ void TMainForm::LoadClipShortcuts() {
 }
 
 void TMainForm::TextClipShortcut(const QKeySequence& Value) {
-    // The clip library resolves the clip; until it exists the hook does.
-    if (OnClipFromShortcut) OnClipFromShortcut(Value);
+    // A hook (tests) takes the key instead of the clip library.
+    if (OnClipFromShortcut)
+        OnClipFromShortcut(Value);
+    else
+        ClipFromShortcut(Value);
 }
 
 void TMainForm::UpdateKeyboardCodePage() {

@@ -22,6 +22,7 @@
 #include <QActionGroup>
 #include <QDockWidget>
 #include <QFileDialog>
+#include <QLineEdit>
 #include <QFileInfo>
 #include <QMenu>
 #include <QTimer>

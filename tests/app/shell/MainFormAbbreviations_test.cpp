@@ -59,7 +59,9 @@ struct TAbbrevFixture : TMainFormFixture {
 TEST_F(TAbbrevFixture, TabExpandsThroughTheInstalledEngineAndStaysAKeyWithoutOne) {
     TQvDocumentMemo* m = Open("a.txt");
     ASSERT_TRUE(m);
-    // No services: the events are unbound and Tab types its character.
+    // The program's own services are installed at start-up; without any the events are unbound and Tab types
+    // its character.
+    Form->SetAbbreviationEngine(nullptr);
     EXPECT_FALSE(m->OnExpandAbbreviationAtCursor);
     EXPECT_FALSE(m->OnExpandAbbreviation);
     QTest::keyClicks(m, "ul>li*2");
@@ -106,6 +108,7 @@ TEST_F(TAbbrevFixture, ShowAbbreviationHintPutsThePreviewIntoTheBalloon) {
     ASSERT_TRUE(m);
     TQvAction* command = Form->ActionList()->Find("ShowAbbreviationHintAction");
     ASSERT_TRUE(command);
+    Form->SetAbbreviationEngine(nullptr);
     QTest::keyClicks(m, "ul>li*2");
     Form->ActionList()->Execute(command);   // no services: nothing to show
     EXPECT_FALSE(m->AbbreviationHint()->IsShowing());

@@ -1,0 +1,240 @@
+// The program's abbreviation services and clip shortcuts against real files in a data folder: the user's
+// library (exact lookup, lower-cased listing, read again after an edit), plain and variable entries, the engine
+// behind it in an HTML document, Keys.txt lines as the key finds them, and the clip folder popup.
+#include "MainFormFixture.h"
+#include "app/documents/DocumentMemo.h"
+
+#include "app/dialogs/InputBox.h"
+#include "app/shell/AutoClipFolderForm.h"
+#include "app/shell/EmmetAbbreviationForm.h"
+#include "app/shell/ProgramAbbreviations.h"
+#include "app/clips/ClipVariables.h"
+#include "app/commands/MainCommands.h"
+#include "app/settings/KeyboardMap.h"
+
+#include <QListWidget>
+#include <QTest>
+
+namespace ProgramAbbreviationsTest {
+
+QString AbbrevXml(const QString& Group, const QString& Name, const QString& Value) {
+    return QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<clips2xml><item text=\"Abbreviations\" "
+                          "imageIndex=\"167\" id=\"-1\"><item text=\"%1\" imageIndex=\"99\" id=\"-1\"><item text=\"%2\" "
+                          "valueA=\"%3\" imageIndex=\"149\" id=\"-1\"/></item></item></clips2xml>\n")
+        .arg(Group, Name, Value);
+}
+
+struct TCancelSource : IClipVariableSource {
+    int Asked = 0;
+    bool InputBox(const QString&, const QString&, QString&) override { ++Asked; return false; }
+    bool PickFromList(const QString&, const QString&, const QStringList&, QString&) override { ++Asked; return false; }
+    bool PromptGrid(QList<TClipGridRow>&, const TClipVariables&) override { ++Asked; return false; }
+};
+
+struct TProgramAbbrevFixture : TMainFormFixture {
+    std::unique_ptr<TMainForm> Form;
+    QString UserData;
+    void SetUp() override {
+        TMainFormFixture::SetUp();
+        qputenv("XDG_DATA_HOME", (Dir.path() + "/xdg").toUtf8());
+        for (const char* f : {"html.syx", "html.ini", "html.json"})
+            PutTestFile(Source + "/Syntax/" + f, ReadTestFile(QvTestSourceDir() + "/InstallData/Syntax/" + f));
+        {
+            TMemIniFileW tmpl(App + "/_Quillon.ini", 1200);
+            tmpl.WriteString("FileExt", ".html", "Html");
+            tmpl.WriteString("Html", "File", "html.syx");
+            tmpl.WriteString("Syntaxlist", "List", "Html");
+            tmpl.WriteString("Syntaxlist", "Count", "1");
+            tmpl.UpdateFile();
+        }
+        Form = Create({"/NOREOPEN"});
+        Form->show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(Form.get()));
+        UserData = GetUserDataFolder();
+        QFile snippets(QvTestSourceDir() + QStringLiteral("/InstallData/Data/Snippets.ini"));
+        ASSERT_TRUE(snippets.open(QIODevice::ReadOnly));
+        PutTestFile(UserData + "/Data/Snippets.ini", snippets.readAll());
+    }
+    void PutClip(const QString& Name, const QString& Text, int AgeSeconds = 0) {
+        const QString path = UserData + "/Data/Clips/" + Name;
+        PutTestFile(path, Text.toUtf8());
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        f.setFileTime(QDateTime::currentDateTime().addSecs(-AgeSeconds), QFileDevice::FileModificationTime);
+    }
+    TQvDocumentMemo* Open(const QString& Name) {
+        const QString path = Dir.path() + "/docs/" + Name;
+        PutTestFile(path, "\n");
+        EXPECT_TRUE(Form->Documents()->OpenFile(path));
+        TQvDocumentMemo* m = Form->Documents()->GetMemoControl(path);
+        if (m) {
+            m->setFocus();
+            QApplication::processEvents();
+        }
+        return m;
+    }
+};
+
+TEST_F(TProgramAbbrevFixture, TheLibraryIsLookedUpExactlyListedLowerCasedAndReadAgainAfterAnEdit) {
+    TProgramAbbreviations lib(UserData, [] { return QStringLiteral("Html"); }, {});
+    EXPECT_EQ(lib.GetAbbreviationText("Html", "sig"), QString());   // no file: nothing
+    PutClip("Abbreviations.XML", AbbrevXml("html", "sig", "lower"), 60);
+    struct { QString Group, Name; QString Text; } lookups[] = {
+        {"html", "sig", "lower"}, {"Html", "sig", ""}, {"html", "SIG", ""}, {"css", "sig", ""}};
+    for (const auto& c : lookups)
+        EXPECT_EQ(lib.GetAbbreviationText(c.Group, c.Name), c.Text) << c.Group.toStdString() << "/" << c.Name.toStdString();
+    EXPECT_EQ(lib.GetAbbreviationList("Html"), QStringList{"sig"});
+    EXPECT_EQ(lib.GetAbbreviationList("CSS"), QStringList());
+    // Edited outside the program: the next lookup reads the new file.
+    PutClip("Abbreviations.XML", AbbrevXml("Html", "sig", "Kind regards"));
+    EXPECT_EQ(lib.GetAbbreviationText("Html", "sig"), "Kind regards");
+    EXPECT_EQ(lib.GetAbbreviationText("html", "sig"), QString());
+}
+
+TEST_F(TProgramAbbrevFixture, PlainEntriesAreTheirOwnTextAndAVariableBlockAsksFirst) {
+    const QString br = QString::fromUtf8("\u00A0\u00BB\u00A0"), tab = QString::fromUtf8("\u00A6");
+    struct { QString Stored, Text; int Tabs; } cases[] = {
+        {"Kind regards", "Kind regards", 0},
+        {"a" + br + tab + "{#1 x}{#2}", "a\r\n\t{#1 x}{#2}", 2},
+        {"%", "%", 0},
+    };
+    for (const auto& c : cases) {
+        int tabs = -1;
+        bool cancel = true;
+        EXPECT_EQ(TProgramAbbreviations::PrepareOwnText(c.Stored, tabs, cancel, nullptr), c.Text);
+        EXPECT_EQ(tabs, c.Tabs);
+        EXPECT_FALSE(cancel);
+    }
+    TCancelSource source;
+    int tabs = 0;
+    bool cancel = false;
+    EXPECT_EQ(TProgramAbbreviations::PrepareOwnText("%%" + br + "[[a]]=@i Name" + br + "%%" + br + "Hi [[a]]", tabs,
+                                                    cancel, &source),
+              QString());
+    EXPECT_TRUE(cancel);
+    EXPECT_EQ(source.Asked, 1);
+}
+
+TEST_F(TProgramAbbrevFixture, TheUsersEntryBeatsTheEngineAndThePreviewShowsTabsAsBlanks) {
+    PutClip("Abbreviations.XML", AbbrevXml("Html", "ul", "OWN"));
+    TQvDocumentMemo* m = Open("a.html");
+    ASSERT_TRUE(m);
+    QTest::keyClicks(m, "ul");
+    QString title;
+    bool multi = false;
+    EXPECT_EQ(Form->AbbreviationPreview("ul", false, title, false, multi), "OWN");
+    EXPECT_TRUE(title.endsWith("(Html)")) << title.toStdString();
+    ASSERT_TRUE(Form->ExpandAbbreviationAtCursor(m));
+    EXPECT_EQ(m->LineText(0), "OWN");
+
+    // The engine's result: blanks in the preview, tabs in the text.
+    m->SetText(QString());
+    QTest::keyClicks(m, "ol>li");
+    title.clear();
+    const QString preview = Form->AbbreviationPreview("ol>li", false, title, false, multi);
+    EXPECT_TRUE(preview.contains(QString(m->TabSize(), u' ') + "<li>")) << preview.toStdString();
+    EXPECT_FALSE(preview.contains(u'\t'));
+    ASSERT_TRUE(Form->ExpandAbbreviationAtCursor(m));
+    EXPECT_EQ(m->LineText(1), "\t<li></li>");
+}
+
+TEST_F(TProgramAbbrevFixture, ThePromptKeepsOneHistoryItemPerTextAndStoresItsLists) {
+    TEmmetAbbreviationForm form(Form.get(), SettingsIni.get(), {}, [] { return 800; });
+    form.show();
+    for (const char* t : {"p{Hi}", "div", "P{HI}"}) {
+        form.ComboBox1->setEditText(t);
+        QTest::keyClick(form.ComboBox1->lineEdit(), Qt::Key_Return);
+        form.show();
+    }
+    // The same text again (in any case) moves its item to the top.
+    EXPECT_EQ(form.History(), (QStringList{"p{Hi}", "div"}));
+    EXPECT_EQ(SettingsIni->ReadString("Customize", "EmmetAbbrHistory", ""), QString("p{Hi}") + QChar(31) + "div" + QChar(31));
+    EXPECT_EQ(TEmmetAbbreviationForm::SplitList(TEmmetAbbreviationForm::JoinList({"a", "b"})), (QStringList{"a", "b"}));
+}
+
+TEST_F(TProgramAbbrevFixture, ClipShortcutsTakeTheFirstMatchingLineAndKeepInnerBars) {
+    TQvDocumentMemo* m = Open("k.txt");
+    ASSERT_TRUE(m);
+    const QString keys = UserData + "/Data/Clips/Keys.txt";
+    const QString br = QString::fromUtf8("\u00A0\u00BB\u00A0");
+    auto key = [](const char* Text) { return ShortCutToKeys(KeyTextToShortCut(QString::fromLatin1(Text))); };
+    struct { QString File; const char* Key; bool Result; QString Line; } cases[] = {
+        {"Ctrl+Shift+F5|Hello %sel%!|6\r\n", "Ctrl+Shift+F5", true, "Hello x!"},
+        {"Ctrl+Shift+F5|a|b|c|1\r\n", "Ctrl+Shift+F5", true, "a|b|c"},
+        {"Ctrl+Shift+F5|whole text|x\r\n", "Ctrl+Shift+F5", true, "whole text"},
+        {"Ctrl+Shift+F5|first|5\r\nCtrl+Shift+F5|second|6\r\n", "Ctrl+Shift+F5", true, "first"},
+        {"Ctrl+Shift+F5|no second bar\r\n", "Ctrl+Shift+F5", false, "x"},
+        {"Ctrl+Shift+F7|other|5\r\n", "Ctrl+Shift+F5", false, "x"},
+    };
+    for (const auto& c : cases) {
+        PutClip("Keys.txt", "\xEF\xBB\xBF" + c.File);
+        m->SetText("x");
+        m->SelectAll(false);
+        EXPECT_EQ(Form->ClipFromShortcut(key(c.Key)), c.Result) << c.File.toStdString();
+        EXPECT_EQ(m->LineText(0), c.Line) << c.File.toStdString();
+    }
+    // A key left without its text: the line goes, nothing is inserted.
+    PutClip("Keys.txt", "\xEF\xBB\xBF" "Ctrl+Shift+F5|\r\nCtrl+Shift+F6|Snips|#1\r\n");
+    EXPECT_FALSE(Form->ClipFromShortcut(key("Ctrl+Shift+F5")));
+    EXPECT_EQ(QString::fromUtf8(ReadTestFile(keys)), QString::fromUtf8("\xEF\xBB\xBF" "Ctrl+Shift+F6|Snips|#1\r\n"));
+    // An editor that cannot take the text reports it.
+    PutClip("Keys.txt", "\xEF\xBB\xBF" "Ctrl+Shift+F5|text|4\r\n");
+    m->SetReadOnly(true);
+    EXPECT_FALSE(Form->ClipFromShortcut(key("Ctrl+Shift+F5")));
+    m->SetReadOnly(false);
+    // A variable block asks first; Cancel inserts nothing.
+    PutClip("Keys.txt", "\xEF\xBB\xBF" "Ctrl+Shift+F5|%%" + br + "[[a]]=@i Name" + br + "%%" + br + "Hi [[a]]|30\r\n");
+    int asked = 0;
+    InputBoxShown = [&](TInputQ& Box) { ++asked; QTimer::singleShot(0, &Box, [&Box] { Box.reject(); }); };
+    m->SetText("x");
+    EXPECT_FALSE(Form->ClipFromShortcut(key("Ctrl+Shift+F5")));
+    InputBoxShown = nullptr;
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(m->LineText(0), "x");
+}
+
+TEST_F(TProgramAbbrevFixture, TheFolderPopupFiltersByPrefixAndClosesOnTheFourthBackspace) {
+    TQvDocumentMemo* m = Open("f.txt");
+    ASSERT_TRUE(m);
+    PutClip("Clips.XML",
+            "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<clips2xml><item text=\"Snips\" imageIndex=\"84\" id=\"#1\">"
+            "<item text=\"Alpha\" valueA=\"AlphaText\" imageIndex=\"109\" id=\"-1\"/>"
+            "<item text=\"alpine\" valueA=\"Alpine\" imageIndex=\"109\" id=\"-1\"/>"
+            "<item text=\"Beta\" valueA=\"BetaText\" imageIndex=\"109\" id=\"-1\"/></item></clips2xml>\n");
+    auto rows = [](TAutoClipFolderForm* P) {
+        QStringList l;
+        for (int i = 0; i < P->ListBox->count(); ++i) l << P->ListBox->item(i)->text();
+        return l;
+    };
+    // A stale id finds no folder: an empty popup.
+    Form->ShowClipFolderPopup("Snips", "#7");
+    ASSERT_TRUE(Form->FAutoClipFolderForm);
+    EXPECT_EQ(rows(Form->FAutoClipFolderForm), QStringList());
+    Form->FAutoClipFolderForm->ClosePopup();
+    QApplication::processEvents();
+
+    for (const char* typed : {"al", "ALP"}) {
+        Form->ShowClipFolderPopup("Snips", "#1");
+        QPointer<TAutoClipFolderForm> popup = Form->FAutoClipFolderForm;
+        ASSERT_TRUE(popup);
+        EXPECT_EQ(rows(popup), (QStringList{"Alpha", "alpine", "Beta"}));
+        QTest::keyClicks(popup->ListBox, typed);
+        EXPECT_EQ(rows(popup), (QStringList{"Alpha", "alpine"})) << typed;
+        for (int i = 0; i < int(strlen(typed)); ++i) QTest::keyClick(popup->ListBox, Qt::Key_Backspace);
+        ASSERT_TRUE(popup && popup->isVisible());
+        EXPECT_EQ(rows(popup).size(), 3);
+        QTest::keyClick(popup->ListBox, Qt::Key_Backspace);
+        QApplication::processEvents();
+        EXPECT_TRUE(!popup || !popup->isVisible());
+    }
+    // Enter inserts the current clip.
+    Form->ShowClipFolderPopup("Snips", "#1");
+    QPointer<TAutoClipFolderForm> popup = Form->FAutoClipFolderForm;
+    ASSERT_TRUE(popup);
+    QTest::keyClicks(popup->ListBox, "al");
+    QTest::keyClick(popup->ListBox, Qt::Key_Return);
+    QApplication::processEvents();
+    EXPECT_EQ(m->LineText(0), "AlphaText");
+}
+
+}  // namespace ProgramAbbreviationsTest
