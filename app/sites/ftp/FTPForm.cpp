@@ -1,6 +1,7 @@
 #include "FTPForm.h"
 
 #include "app/remote/engine/RemoteListing.h"
+#include "app/remote/engine/RemoteProfiles.h"
 
 #include <QActionGroup>
 #include <QApplication>
@@ -12,7 +13,6 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMimeDatabase>
-#include <QSettings>
 #include <QSplitter>
 #include <QStyle>
 #include <QToolBar>
@@ -79,6 +79,8 @@ TFTPForm::TFTPForm(TFTPFormHooks Hooks, QWidget* Parent) : QWidget(Parent), H(st
     tbFTPConnect->setObjectName(QStringLiteral("tbFTPConnect"));
     tbFTPConnect->setPopupMode(QToolButton::MenuButtonPopup);
     tbFTPConnect->setMenu(pmFTPConnect);
+    // Profiles made since the panel opened show the next time the menu opens.
+    connect(pmFTPConnect, &QMenu::aboutToShow, this, [this] { FillProfileMenu(); });
     TntToolBar1->addWidget(tbFTPConnect);
     connect(tbFTPConnect, &QToolButton::clicked, this, [this] { Guard([this] { if (H.Connect) H.Connect(QString()); }); });
     auto act = [this](const char* Name, const std::function<void()>& Run) {
@@ -258,13 +260,14 @@ void TFTPForm::SetCustomize() {
 void TFTPForm::FillProfileMenu() {
     pmFTPConnect->clear();
     if (!H.DataFolder) return;
-    const QString file = H.DataFolder() + QStringLiteral("/Data/ftp_profiles.ini");
+    // The profile store's own reader (its encodings and its list); the names in its order.
+    const QString file = ProfilesFilePath(H.DataFolder());
     if (!QFileInfo::exists(file)) return;
-    QSettings ini(file, QSettings::IniFormat);
-    QString names = ini.value(QStringLiteral("Profiles/Names")).toString();
-    if (names.isEmpty()) names = ini.value(QStringLiteral("Profiles/Names")).toStringList().join(u'|');
-    QStringList list = names.split(u'|');
-    if (!list.isEmpty() && list.last().isEmpty()) list.removeLast();
+    QStringList list;
+    try {
+        for (const TEntry& e : LoadProfiles(file)) list << e.Name;
+    } catch (const Exception&) {
+    }
     auto* group = new QActionGroup(pmFTPConnect);
     for (const QString& n : list) {
         QAction* a = pmFTPConnect->addAction(n);

@@ -55,7 +55,7 @@ TEST(FTPForm, ProfileAndFavouritesMenus) {
     {
         QFile f(dir.path() + QStringLiteral("/Data/ftp_profiles.ini"));
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write("[Profiles]\r\nNames=one||two|\r\n");
+        f.write("[Profiles]\r\nNames=two|one||\r\n[one]\r\nHost=a\r\n[two]\r\nHost=b\r\n");
         QFile fav(dir.path() + QStringLiteral("/Data/Remote/one.txt"));
         ASSERT_TRUE(fav.open(QIODevice::WriteOnly));
         fav.write("\xEF\xBB\xBFWeb|/home/user/www\r\nnot a favourite\r\nLogs|/var/log\r\n");
@@ -71,7 +71,7 @@ TEST(FTPForm, ProfileAndFavouritesMenus) {
     TFTPForm form(h);
     QStringList profiles;
     for (QAction* a : form.pmFTPConnect->actions()) profiles << a->text();
-    EXPECT_EQ(profiles, (QStringList{"one", "", "two"}));
+    EXPECT_EQ(profiles, (QStringList{"one", "two"}));  // the store sorts and skips empty names
     form.FillRemoteFavoritesMenu();
     form.FillRemoteFavoritesMenu();  // filled again, not twice
     const QList<QAction*> items = form.ElFTPFavoritesMenu->actions();
