@@ -197,10 +197,8 @@ TFTPForm::TFTPForm(TFTPFormHooks Hooks, QWidget* Parent) : QWidget(Parent), H(st
     SetCustomize();
 }
 
-TFTPForm::~TFTPForm() {
-    if (H.Connection)
-        if (TRemoteConnection* c = H.Connection()) c->RemovePanel(this);
-}
+// The window unregisters the panel (its hooks may outlive what they point to while the window is torn down).
+TFTPForm::~TFTPForm() = default;
 
 QString TFTPForm::Txt(const char* Section, const char* Key, const char* Default) const {
     const QString d = QString::fromUtf8(Default);
