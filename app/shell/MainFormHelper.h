@@ -388,6 +388,11 @@ public:
     // Connects with the profile chosen in Dialog; without one the profile list is shown (selecting ProfileName).
     void FTPConnect(TFTPConnect* Dialog = nullptr, const QString& ProfileName = QString());
     bool FTPConnected();
+    // The remote folder change that refills the remote lists (empty without a connection).
+    QString ChangeFTPDir(const QString& Folder, bool Verbose = false);
+    // Saves the active document (after a new one with NewDocument) to a temporary copy and uploads it into the
+    // remote files panel's folder.
+    void UploadActiveDocument(bool NewDocument);
     bool CheckFTPConnection();
     bool FTPReconnect();
     void FTPDisconnect();

@@ -12,9 +12,16 @@
 #include "app/remote/ConnectDialogs.h"
 #include "app/remote/FtpConnect.h"
 #include "app/remote/engine/RemoteConnection.h"
+#include "app/remote/RemoteDir.h"
+#include "app/sites/ftp/FTPForm.h"
+#include "app/documents/DocumentMemo.h"
+#include "app/documents/Documents.h"
 #include "common/MemIni.h"
 
 #include <QPushButton>
+#include <QDir>
+#include <QDockWidget>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -255,6 +262,7 @@ void TMainFormHelper::tbPublishLogClick() {
 }
 
 void TMainForm::BindRemoteMenus() {
+    SetupFTPPanel();
     for (const char* name : {"FileFTPSettings", "umSettings", "umConnect"})
         if (QAction* a = MenuItem(QLatin1String(name))) {
             a->setEnabled(true);
@@ -271,4 +279,94 @@ void TMainForm::BindRemoteMenus() {
         a->OnExecute = [this] { FHelper->btnPublishConnectClick(); };
         a->setEnabled(true);
     }
+}
+
+QString TMainFormHelper::ChangeFTPDir(const QString& Folder, bool Verbose) {
+    if (!FRemote) return QString();
+    const int unit = SettingsIni ? SettingsIni->ReadInteger(QStringLiteral("FileCommander"), QStringLiteral("FTPFileSizeUnit"), 1) : 1;
+    return ::ChangeFTPDir(*FRemote, Folder, Verbose, unit);
+}
+
+void TMainFormHelper::UploadActiveDocument(bool NewDocument) {
+    auto* form = qobject_cast<TMainForm*>(parent());
+    if (!form || !FRemote || !CheckFTPConnection()) return;
+    if (NewDocument) form->CreateNewDocumentActionExecute();
+    auto* panel = dynamic_cast<TFTPForm*>(FTPTabForm());
+    TQvDocumentMemo* memo = form->Documents() ? form->Documents()->GetMemoControl() : nullptr;
+    if (!memo || !panel) return;
+    // Only the name part: a name of the editor's path never leads outside the temporary folder.
+    const QString name = QFileInfo(memo->FilePath()).fileName();
+    if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String("..")) return;
+    const QString folder = panel->FolderText();
+    const QString remoteEntry = FRemote->ProfileName() + u'|' + folder + u'/' + name;
+    QDir().mkpath(GetTempDir());
+    const QString temp = GetTempDir() + u'/' + name;
+    QString error;
+    // The temporary copy is written as the editor saves, without marking the document saved.
+    if (!memo->SaveToFile(temp, false, false, true, true)) {
+        error = memo->LastSaveError().isEmpty() ? temp : memo->LastSaveError();
+    } else {
+        try {
+            if (FRemote->IsSftp()) {
+                if (FRemote->Sftp().Active()) FRemote->Sftp().UploadFile(temp, folder + u'/' + name, 0);
+            } else if (FRemote->Ftp().Connected()) {
+                FRemote->Ftp().Put(temp, name, false);
+            }
+        } catch (const Exception& e) {
+            error = e.ClassName() + QStringLiteral(" : ") + e.Message();
+        }
+    }
+    QFile::remove(temp);
+    if (!error.isEmpty()) {
+        // A failed upload leaves the document as it was: still modified, its server path unchanged.
+        Prompt(QString(), ReadString(QStringLiteral("Messages"), QStringLiteral("8501"), QStringLiteral("Error saving!")) +
+                              u'\n' + error, pbOK, TPromptType::Error);
+        return;
+    }
+    memo->SetServerPath(remoteEntry);
+    const int id = memo->LocalRemoteID();
+    const int setting = SettingsIni ? SettingsIni->ReadInteger(QStringLiteral("Save"), QStringLiteral("SaveLocationID"), 101) : 101;
+    if (id == 101 || (id != 101 && setting == 101)) {
+        memo->Saved(false);
+        memo->SetLoadedFromServer(true);
+    }
+    ChangeFTPDir(folder);
+}
+
+void TMainForm::SetupFTPPanel() {
+    PanelCreators.insert(QStringLiteral("SidePanelFTP"), [this](QDockWidget* Host) -> QWidget* {
+        if (ProgramClosing()) return nullptr;
+        TMainFormHelper* h = FHelper;
+        TFTPFormHooks k;
+        k.Connect = [h](const QString& Profile) { h->FTPConnect(nullptr, Profile); };
+        k.Disconnect = [h] { h->FTPDisconnect(); };
+        k.Options = [h] { h->FTPAddressDlg(); };
+        k.ShowLog = [h] { h->tbPublishLogClick(); };
+        k.ChangeDir = [h](const QString& Folder) { return h->ChangeFTPDir(Folder); };
+        k.CheckConnection = [h] { return h->HasRemote() && h->CheckFTPConnection(); };
+        k.Connection = [h]() -> TRemoteConnection* { return h->HasRemote() ? &h->Remote() : nullptr; };
+        k.Upload = [h](bool New) { h->UploadActiveDocument(New); };
+        k.AskFolderName = [this](QString& Value) {
+            return ShowInputBox(FHelper->ReadString(QStringLiteral("FTP"), QStringLiteral("8500"), QStringLiteral("Create new folder")),
+                                FHelper->ReadString(QStringLiteral("FTP"), QStringLiteral("8501"), QStringLiteral("Folder Name")), Value, false);
+        };
+        k.Text = [h](const QString& S, const QString& K, const QString& D) { return h->ReadString(S, K, D); };
+        k.Image = [this](int i) { return FToolbarImageList.Images ? FToolbarImageList.Images->Icon(i) : QIcon(); };
+        k.ErrorBox = [h](const QString& Text) { h->Prompt(QString(), Text, pbOK, TPromptType::Error); };
+        k.DataFolder = [] { return GetUserDataFolder(); };
+        k.ProfileName = [h] { return h->HasRemote() ? h->Remote().ProfileName() : QString(); };
+        auto* form = new TFTPForm(std::move(k), Host);
+        TRemoteConnection& r = h->Remote();
+        r.AddPanel(form);
+        connect(form, &QObject::destroyed, h, [h, p = static_cast<IRemotePanel*>(form)] {
+            if (h->HasRemote()) h->Remote().RemovePanel(p);
+        });
+        // A connection made before the panel existed: its folder is listed now.
+        if (r.Connected()) {
+            form->SetButtonsEnabled(true);
+            if (!r.FOldPublishPath.isEmpty()) form->SetFolder(r.FOldPublishPath);
+            h->ChangeFTPDir(form->FolderText());
+        }
+        return form;
+    });
 }

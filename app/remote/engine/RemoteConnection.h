@@ -7,6 +7,7 @@
 #include "platform/remote/RemoteRequest.h"
 #include "platform/remote/SshClient.h"
 #include "platform/ThreadPost.h"
+#include "RemoteListing.h"
 
 #include <QObject>
 #include <QString>
@@ -78,6 +79,14 @@ public:
     virtual void SetServerLabel(const QString& Text) = 0;
     // The start folder after a connect: the folder listing opens it.
     virtual void OpenStartFolder(const QString& Folder) = 0;
+    // Panels with a remote list: the folder listing fills them (the log-only stand-in has none).
+    virtual bool HasList() const { return false; }
+    virtual QString FolderText() const { return QString(); }
+    virtual void SetRows(const QList<TRemoteRow>& Rows) { Q_UNUSED(Rows); }
+    virtual void AddRow(const TRemoteRow& Row) { Q_UNUSED(Row); }
+    virtual void SortList() {}
+    virtual void SetProgress(const QString& Text) { Q_UNUSED(Text); }
+    virtual void UpdateLog() {}
 };
 
 // The main window's clients the connection works on.
@@ -96,6 +105,8 @@ public:
     ~TRemoteConnection() override;
 
     void AddPanel(IRemotePanel* Panel);
+    const QList<IRemotePanel*>& Panels() const { return FPanels; }
+    IRemoteHost& Host() { return FHost; }
     void RemovePanel(IRemotePanel* Panel);
 
     // Connects with Order; while connecting or connected it asks the reconnect question instead (Another is then

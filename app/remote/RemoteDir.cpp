@@ -1,0 +1,236 @@
+#include "RemoteDir.h"
+
+#include "app/documents/MainFunctions.h"
+#include "app/remote/engine/RemoteConnection.h"
+#include "common/QvUniUtils.h"
+
+#include <QApplication>
+#include <QCursor>
+#include <QThread>
+
+namespace {
+
+IRemotePanel* ListPanel(TRemoteConnection& C) {
+    for (IRemotePanel* p : C.Panels())
+        if (p->HasList()) return p;
+    return nullptr;
+}
+QString FolderBox(TRemoteConnection& C) {
+    IRemotePanel* p = ListPanel(C);
+    return p ? p->FolderText() : QString();
+}
+void LogLine(TRemoteConnection& C, const QString& Line) {
+    for (IRemotePanel* p : C.Panels()) p->AddLog(Line);
+}
+QString ErrorText(const Exception& E) { return E.Message(); }
+
+bool IsVms(TRemoteConnection& C) { return C.Ftp().SystemDescription().contains(QLatin1String("VMS")); }
+
+void ReadSftp(TRemoteConnection& C, const QString& Path, int SizeUnit, QList<TRemoteRow>& Rows, bool& ReadError) {
+    TScSFTPClient& s = C.Sftp();
+    auto saved = s.OnDirectoryList;
+    s.OnDirectoryList = [&](const TRemoteEntry& e) {
+        if (e.Name != QLatin1String(".") && e.Name != QLatin1String("..")) Rows << SftpRow(e, SizeUnit);
+    };
+    ReadError = false;
+    try {
+        s.ReadDirectory(Path);
+    } catch (...) {
+        s.OnDirectoryList = saved;
+        throw;
+    }
+    s.OnDirectoryList = saved;
+}
+
+}  // namespace
+
+QString FTPGetCurrentDir(TRemoteConnection& C) {
+    if (C.IsSftp()) {
+        const QString box = FolderBox(C);
+        try {
+            return C.Sftp().RealPath(box.isEmpty() ? QStringLiteral("/") : box);
+        } catch (const Exception&) {
+            return box;
+        }
+    }
+    auto pwd = [&] {
+        QString d = C.Ftp().RetrieveCurrentDir();
+        return IsVms(C) ? VmsPathToUnix(d) : d;
+    };
+    try {
+        if (C.CheckFTPConnection()) return pwd();
+    } catch (const Exception&) {
+    }
+    try {
+        C.FTPReconnect();
+        return pwd();
+    } catch (const Exception& e) {
+        C.Host().RemoteMessage(e.ClassName() + QStringLiteral(" : ") + e.Message());
+    }
+    return QString();
+}
+
+QString ChangeFTPDir(TRemoteConnection& C, const QString& Folder, bool Verbose, int SizeUnit) {
+    if (!C.CheckFTPConnection()) return QString();
+    IRemoteHost& host = C.Host();
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const QString loading = host.Text(QStringLiteral("FTP"), QStringLiteral("203"), QStringLiteral("Loading dir..."));
+    host.RemoteStatus(loading);
+    for (IRemotePanel* p : C.Panels()) p->SetProgress(loading);
+    struct TClosing {
+        TRemoteConnection& C;
+        ~TClosing() {
+            for (IRemotePanel* p : C.Panels()) {
+                p->SortList();
+                p->UpdateLog();
+            }
+            const QString done = C.Host().Text(QStringLiteral("FTP"), QStringLiteral("202"), QStringLiteral("Done"));
+            C.Host().RemoteStatus(done);
+            for (IRemotePanel* p : C.Panels()) p->SetProgress(done);
+            QApplication::restoreOverrideCursor();
+        }
+    } closing{C};
+    const QString root = C.RootPath();
+    auto setFolder = [&](const QString& F) {
+        for (IRemotePanel* p : C.Panels()) p->SetFolder(F);
+    };
+    auto setRows = [&](const QList<TRemoteRow>& Rows) {
+        for (IRemotePanel* p : C.Panels()) p->SetRows(Rows);
+    };
+
+    if (C.IsSftp()) {
+        TScSFTPClient& s = C.Sftp();
+        QString path;
+        try {
+            if (Folder == QLatin1String(".."))
+                path = RemoteParentPath(FolderBox(C));
+            else if (!root.isEmpty() && !Folder.contains(root))
+                path = s.RealPath(root + Folder);
+            else
+                path = s.RealPath(Folder);
+        } catch (const Exception& e) {
+            host.RemoteError(ErrorText(e));
+            return FolderBox(C);
+        }
+        setRows({});
+        LogLine(C, QStringLiteral("ChangeDir (") + path + u')');
+        QList<TRemoteRow> rows;
+        TRemoteRow up;
+        up.Name = QStringLiteral("..");
+        up.Image = kRemoteImageFolder;
+        rows << up;
+        const QString open = path.isEmpty() ? QStringLiteral("/") : path;
+        LogLine(C, QStringLiteral("ReadDir (") + path + u')');
+        bool readError = false;
+        try {
+            ReadSftp(C, open, SizeUnit, rows, readError);
+        } catch (const Exception& e) {
+            // A folder that cannot be opened: the error, then the folder of the folder box again.
+            if (rows.size() == 1) {
+                host.RemoteError(ErrorText(e) + QStringLiteral(": ") + path);
+                path = FolderBox(C);
+                rows.resize(1);
+                try {
+                    ReadSftp(C, path.isEmpty() ? QStringLiteral("/") : path, SizeUnit, rows, readError);
+                } catch (const Exception&) {
+                    readError = true;
+                }
+            } else {
+                readError = true;
+            }
+        }
+        LogLine(C, readError ? QStringLiteral("ERROR - ReadDir") : QStringLiteral("DONE - ReadDir"));
+        QString shown = path;
+        try {
+            shown = s.RealPath(path.isEmpty() ? QStringLiteral("/") : path);
+        } catch (const Exception&) {
+        }
+        setFolder(shown);
+        setRows(rows);
+    } else {
+        TFtpClient& f = C.Ftp();
+        const bool vms = IsVms(C);
+        if (Verbose) {
+            if (Folder == QLatin1String("..")) f.ChangeDirUp();
+            else f.ChangeDir(Folder);
+        } else {
+            try {
+                if (Folder == QLatin1String("..")) {
+                    // The way up stops at the start folder.
+                    if (!root.isEmpty() && root != QLatin1String("/") && FolderBox(C).size() <= root.size()) return FolderBox(C);
+                    f.ChangeDirUp();
+                } else {
+                    QString target = !root.isEmpty() && Folder.size() < root.size() ? root + Folder : Folder;
+                    if (vms) {
+                        if (target.startsWith(u'/')) target = root + target;
+                        target = UnixPathToVms(target);
+                    }
+                    try {
+                        f.ChangeDir(target);
+                    } catch (const Exception&) {
+                        if (root.isEmpty() || root == QLatin1String("/")) throw;
+                        QString again = root + Folder;
+                        f.ChangeDir(vms ? UnixPathToVms(again) : again);
+                    }
+                }
+            } catch (const Exception& e) {
+                host.RemoteError(ErrorText(e));
+                return FolderBox(C);
+            }
+        }
+        try {
+            setFolder(FTPGetCurrentDir(C));
+        } catch (const Exception&) {
+            if (Verbose) throw;
+        }
+        setRows({});
+        QList<TRemoteEntry> entries;
+        try {
+            entries = f.List();
+        } catch (const Exception& e) {
+            host.RemoteError(host.Text(QStringLiteral("Messages"), QStringLiteral("8500"), QStringLiteral("Error listing folder:")) +
+                             u' ' + Folder + QStringLiteral("\r\n\r\n") + ErrorText(e));
+            C.FTPDisconnect();
+            return FolderBox(C);
+        }
+        std::function<QDateTime(const QString&)> date;
+        if (C.ListDateTime())
+            date = [&f](const QString& Name) {
+                try {
+                    return f.FileDate(Name);
+                } catch (const Exception&) {
+                    return QDateTime();
+                }
+            };
+        setRows(FtpListingRows(entries, SizeUnit, date));
+    }
+    C.FOldPublishPath = FTPGetCurrentDir(C);
+    return FolderBox(C);
+}
+
+QStringList GetFTPTreeList(TRemoteConnection& C, const QString& Path) {
+    QStringList folders, files;
+    try {
+        GetSFTPDir(C, Path, folders, files);
+    } catch (const Exception&) {
+        QThread::msleep(500);
+        try {
+            GetSFTPDir(C, Path, folders, files);
+        } catch (const Exception& e) {
+            C.Host().RemoteError(ErrorText(e));
+        }
+    }
+    return folders;
+}
+
+void GetSFTPDir(TRemoteConnection& C, const QString& Path, QStringList& Folders, QStringList& Files) {
+    Folders.clear();
+    Files.clear();
+    // The entries are taken from the reader's result, not from the client's entry event, so a worker's reading
+    // never reaches the lists on screen.
+    for (const TRemoteEntry& e : C.Sftp().ReadDirectory(Path)) {
+        if (e.Name == QLatin1String(".") || e.Name == QLatin1String("..")) continue;
+        const bool dir = e.Permissions.startsWith(u'd') || (e.Kind == TRemoteEntryKind::Dir && !e.IsLink);
+        (dir ? Folders : Files) << e.Name;
+    }
+}

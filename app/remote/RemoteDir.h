@@ -1,0 +1,17 @@
+// Changing the shared connection's remote folder: it refills every remote list of the connection's panels from
+// an FTP or SFTP listing, and the folder readers the workers and the folder tree use.
+#pragma once
+#include <QString>
+#include <QStringList>
+
+class TRemoteConnection;
+
+// Changes the remote folder (".." up, "/" the start folder) and refills the panels' lists; the folder now shown.
+// Verbose (the end of a connect): FTP folder errors reach the caller.
+QString ChangeFTPDir(TRemoteConnection& C, const QString& Folder, bool Verbose, int SizeUnit);
+// The current remote folder, absolute.
+QString FTPGetCurrentDir(TRemoteConnection& C);
+// Names of the sub-folders of a path (SFTP); one retry after 500 ms, then an error box.
+QStringList GetFTPTreeList(TRemoteConnection& C, const QString& Path);
+// Names of the sub-folders and of the other entries of a path (SFTP); an opening error reaches the caller.
+void GetSFTPDir(TRemoteConnection& C, const QString& Path, QStringList& Folders, QStringList& Files);

@@ -1,0 +1,465 @@
+#include "FTPForm.h"
+
+#include "app/remote/engine/RemoteListing.h"
+#include "app/remote/engine/RemoteProfiles.h"
+
+#include <QActionGroup>
+#include <QApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMimeDatabase>
+#include <QSplitter>
+#include <QStyle>
+#include <QToolBar>
+#include <QToolButton>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr int kOldName = Qt::UserRole + 1;
+constexpr int kImage = Qt::UserRole + 2;
+
+// The list's icon of a row, by name only: the file is never touched.
+QIcon RowIcon(const TRemoteRow& Row) {
+    if (Row.Image == kRemoteImageFolder || Row.Image == kRemoteImageFolderLink) {
+        QIcon i = QIcon::fromTheme(QStringLiteral("folder"));
+        return i.isNull() ? QApplication::style()->standardIcon(Row.Image == kRemoteImageFolder ? QStyle::SP_DirIcon : QStyle::SP_DirLinkIcon) : i;
+    }
+    static QMimeDatabase db;
+    const QMimeType t = db.mimeTypeForFile(Row.Name, QMimeDatabase::MatchExtension);
+    QIcon i = QIcon::fromTheme(t.iconName(), QIcon::fromTheme(t.genericIconName()));
+    if (i.isNull()) i = QApplication::style()->standardIcon(Row.Image == kRemoteImageFileLink ? QStyle::SP_FileLinkIcon : QStyle::SP_FileIcon);
+    return i;
+}
+
+// Enter, Backspace and Delete of the list (not while a caption is edited).
+class TListKeys : public QObject {
+public:
+    TListKeys(TFTPForm* Form) : QObject(Form), F(Form) {}
+    bool eventFilter(QObject* O, QEvent* E) override {
+        // While a caption is edited the keys go to the editor, not to the list.
+        if (E->type() != QEvent::KeyPress) return false;
+        auto* k = static_cast<QKeyEvent*>(E);
+        if (O == F->FTPListView) {
+            if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) F->FTPListViewDblClick();
+            else if (k->key() == Qt::Key_Backspace) F->tbFTPBackClick();
+            else if (k->key() == Qt::Key_Delete) F->tbFTPDelete->trigger();
+            else return false;
+            return true;
+        }
+        if (O == F->FTPEdit && (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter)) {
+            F->FTPEditEnter();
+            return true;
+        }
+        return false;
+    }
+    TFTPForm* F;
+};
+
+}  // namespace
+
+TFTPForm::TFTPForm(TFTPFormHooks Hooks, QWidget* Parent) : QWidget(Parent), H(std::move(Hooks)) {
+    setObjectName(QStringLiteral("FTPForm"));
+    auto* lay = new QVBoxLayout(this);
+    lay->setContentsMargins(0, 0, 0, 0);
+    lay->setSpacing(1);
+
+    TntToolBar1 = new QToolBar(this);
+    TntToolBar1->setObjectName(QStringLiteral("TntToolBar1"));
+    TntToolBar1->setIconSize(QSize(16, 16));
+    pmFTPConnect = new QMenu(this);
+    pmFTPConnect->setObjectName(QStringLiteral("pmFTPConnect"));
+    tbFTPConnect = new QToolButton(this);
+    tbFTPConnect->setObjectName(QStringLiteral("tbFTPConnect"));
+    tbFTPConnect->setPopupMode(QToolButton::MenuButtonPopup);
+    tbFTPConnect->setMenu(pmFTPConnect);
+    // Profiles made since the panel opened show the next time the menu opens.
+    connect(pmFTPConnect, &QMenu::aboutToShow, this, [this] { FillProfileMenu(); });
+    TntToolBar1->addWidget(tbFTPConnect);
+    connect(tbFTPConnect, &QToolButton::clicked, this, [this] { Guard([this] { if (H.Connect) H.Connect(QString()); }); });
+    auto act = [this](const char* Name, const std::function<void()>& Run) {
+        QAction* a = TntToolBar1->addAction(QString());
+        a->setObjectName(QLatin1String(Name));
+        connect(a, &QAction::triggered, this, Run);
+        return a;
+    };
+    tbFTPDisconnect = act("tbFTPDisconnect", [this] { Guard([this] { if (H.Disconnect) H.Disconnect(); }); });
+    TntToolBar1->addSeparator();
+    tbFTPOptions = act("tbFTPOptions", [this] {
+        try {
+            if (H.Options) H.Options();
+        } catch (const Exception& e) {
+            if (H.ErrorBox) H.ErrorBox(e.ClassName() + QStringLiteral(", ") + e.Message());
+        }
+    });
+    tbFTPLog = act("tbFTPLog", [this] { if (H.ShowLog) H.ShowLog(); });
+    TntToolBar1->addSeparator();
+    tbFTPNew = act("tbFTPNew", [this] { tbFTPNewClick(); });
+    tbFTPDelete = act("tbFTPDelete", [this] { if (H.Delete) H.Delete(); });
+    tbFTPRoot = act("tbFTPRoot", [this] { tbFTPRootClick(); });
+    ElFTPFavoritesMenu = new QMenu(this);
+    ElFTPFavoritesMenu->setObjectName(QStringLiteral("ElFTPFavoritesMenu"));
+    FavSeparator = ElFTPFavoritesMenu->addSeparator();
+    mFavFTPAdd = ElFTPFavoritesMenu->addAction(QStringLiteral("Add folder"));
+    mFavFTPAdd->setObjectName(QStringLiteral("mFavFTPAdd"));
+    mFavFTPConfigure = ElFTPFavoritesMenu->addAction(QStringLiteral("Configure..."));
+    mFavFTPConfigure->setObjectName(QStringLiteral("mFavFTPConfigure"));
+    // The favourites editors come with their own change.
+    mFavFTPAdd->setEnabled(false);
+    mFavFTPConfigure->setEnabled(false);
+    connect(ElFTPFavoritesMenu, &QMenu::aboutToShow, this, [this] { FillRemoteFavoritesMenu(); });
+    tbFTPBack = new QToolButton(this);
+    tbFTPBack->setObjectName(QStringLiteral("tbFTPBack"));
+    tbFTPBack->setPopupMode(QToolButton::MenuButtonPopup);
+    tbFTPBack->setMenu(ElFTPFavoritesMenu);
+    TntToolBar1->addWidget(tbFTPBack);
+    connect(tbFTPBack, &QToolButton::clicked, this, [this] { tbFTPBackClick(); });
+    lay->addWidget(TntToolBar1);
+
+    FTPEdit = new QLineEdit(QStringLiteral("/"), this);
+    FTPEdit->setObjectName(QStringLiteral("FTPEdit"));
+    lay->addWidget(FTPEdit);
+
+    auto* split = new QSplitter(Qt::Vertical, this);
+    split->setObjectName(QStringLiteral("Splitter1"));
+    FTPListView = new QTreeWidget(split);
+    FTPListView->setObjectName(QStringLiteral("FTPListView"));
+    FTPListView->setColumnCount(5);
+    FTPListView->setRootIsDecorated(false);
+    FTPListView->setUniformRowHeights(true);
+    FTPListView->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    FTPListView->setEditTriggers(QAbstractItemView::EditKeyPressed);
+    FTPListView->setDragEnabled(true);
+    FTPListView->setSortingEnabled(false);
+    FTPListView->setContextMenuPolicy(Qt::CustomContextMenu);
+    const int widths[5] = {120, 100, 150, 100, 100};
+    for (int i = 0; i < 5; ++i) FTPListView->setColumnWidth(i, widths[i]);
+    FTPListView->header()->setSectionsClickable(true);
+    FTPListView->header()->setSortIndicatorShown(false);
+    connect(FTPListView->header(), &QHeaderView::sectionClicked, this, [this](int c) { FTPListViewColumnClick(c); });
+    connect(FTPListView, &QTreeWidget::itemDoubleClicked, this, [this] { FTPListViewDblClick(); });
+    connect(FTPListView, &QTreeWidget::itemChanged, this, [this](QTreeWidgetItem* i, int c) {
+        if (c == 0 && !FFilling) FTPListViewEdited(i);
+    });
+    FTPLogOutput = new QListWidget(split);
+    FTPLogOutput->setObjectName(QStringLiteral("FTPLogOutput"));
+    split->setStretchFactor(0, 1);
+    split->setSizes({400, 97});
+    lay->addWidget(split, 1);
+
+    lblFTPProgress = new QLabel(this);
+    lblFTPProgress->setObjectName(QStringLiteral("lblFTPProgress"));
+    lay->addWidget(lblFTPProgress);
+
+    ElContextMenu = new QMenu(this);
+    ElContextMenu->setObjectName(QStringLiteral("ElContextMenu"));
+    auto item = [this](const char* Name, const std::function<void()>& Run) {
+        QAction* a = ElContextMenu->addAction(QString());
+        a->setObjectName(QLatin1String(Name));
+        connect(a, &QAction::triggered, this, Run);
+        return a;
+    };
+    cmAttributes = item("cmAttributes", [this] { if (H.Attributes) H.Attributes(); });
+    ElContextMenu->addSeparator();
+    cmNewFile = item("cmNewFile", [this] { if (H.Upload) H.Upload(true); });
+    cmNew = item("cmNew", [this] { if (H.NewFolderFM) H.NewFolderFM(); });
+    cmEdit = item("cmEdit", [this] {
+        for (QTreeWidgetItem* i : FTPListView->selectedItems())
+            if (H.LoadFile) H.LoadFile(i->text(0));
+    });
+    cmUploadCurrent = item("cmUploadCurrent", [this] { if (H.Upload) H.Upload(false); });
+    ElContextMenu->addSeparator();
+    cmRefresh = item("cmRefresh", [this] { cmRefreshClick(); });
+    ElContextMenu->addSeparator();
+    cmRename = item("cmRename", [this] { cmRenameClick(); });
+    cmDelete = item("cmDelete", [this] { if (H.Delete) H.Delete(); });
+    // Operations that arrive with later changes stay present and disabled.
+    for (QAction* a : {cmAttributes, cmNew, cmEdit, cmDelete, tbFTPDelete}) a->setEnabled(false);
+    connect(FTPListView, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint& P) { ElContextMenu->popup(FTPListView->viewport()->mapToGlobal(P)); });
+
+    auto* keys = new TListKeys(this);
+    FTPListView->installEventFilter(keys);
+    FTPEdit->installEventFilter(keys);
+
+    LogTimer.setInterval(500);
+    connect(&LogTimer, &QTimer::timeout, this, [this] { LogTimerTimer(); });
+
+    SetButtonsEnabled(false);
+    FillProfileMenu();
+    SetLanguage();
+    SetCustomize();
+}
+
+// The window unregisters the panel (its hooks may outlive what they point to while the window is torn down).
+TFTPForm::~TFTPForm() = default;
+
+QString TFTPForm::Txt(const char* Section, const char* Key, const char* Default) const {
+    const QString d = QString::fromUtf8(Default);
+    return H.Text ? H.Text(QLatin1String(Section), QLatin1String(Key), d) : d;
+}
+
+void TFTPForm::Guard(const std::function<void()>& Action) {
+    try {
+        Action();
+    } catch (const Exception& e) {
+        if (H.ErrorBox) H.ErrorBox(e.ClassName() + QStringLiteral(" : ") + e.Message());
+    }
+}
+
+void TFTPForm::SetLanguage() {
+    tbFTPConnect->setToolTip(Txt("FTP", "004", "Connect"));
+    tbFTPDisconnect->setToolTip(Txt("FTP", "8506", "Disconnect"));
+    tbFTPRoot->setToolTip(Txt("Hints", "8500", "Root"));
+    tbFTPBack->setToolTip(Txt("Hints", "8501", "Back"));
+    tbFTPNew->setToolTip(Txt("Hints", "8502", "New Folder"));
+    tbFTPDelete->setToolTip(Txt("Hints", "028", "Delete"));
+    tbFTPOptions->setToolTip(Txt("FTP", "002", "FTP Profiles"));
+    tbFTPLog->setToolTip(Txt("FTP", "8507", "Log"));
+    for (QAction* a : {tbFTPDisconnect, tbFTPOptions, tbFTPLog, tbFTPNew, tbFTPDelete, tbFTPRoot}) a->setText(a->toolTip());
+    cmAttributes->setText(Txt("FTP", "8508", "Attributes and Permissions") + QStringLiteral("..."));
+    cmEdit->setText(Txt("FTP", "8509", "Edit file"));
+    cmNewFile->setText(Txt("FTP", "8515", "New file") + QStringLiteral("..."));
+    cmNew->setText(Txt("FTP", "8510", "New folder") + QStringLiteral("..."));
+    cmRefresh->setText(Txt("FTP", "8511", "Refresh"));
+    cmDelete->setText(Txt("FTP", "8512", "Delete"));
+    cmRename->setText(Txt("FTP", "603", "Rename"));
+    cmUploadCurrent->setText(Txt("Actions", "013", "Upload current"));
+    mFavFTPAdd->setText(Txt("FTP", "8513", "Add folder"));
+    mFavFTPConfigure->setText(Txt("FTP", "8514", "Configure..."));
+    FTPListView->setHeaderLabels({Txt("FTP", "623", "Name"), Txt("FTP", "8502", "Size"), Txt("FTP", "8503", "Type"),
+                                  Txt("FTP", "8504", "Date"), Txt("FTP", "8505", "Permissions")});
+    FTPListView->headerItem()->setTextAlignment(1, Qt::AlignRight | Qt::AlignVCenter);
+}
+
+void TFTPForm::SetCustomize() {
+    if (!H.Image) return;
+    auto icon = [this](int i, QStyle::StandardPixmap Fallback) {
+        QIcon ic = H.Image(i);
+        return ic.isNull() ? style()->standardIcon(Fallback) : ic;
+    };
+    // Toolbar images of the window's list; the style's own where the list has none.
+    tbFTPConnect->setIcon(icon(86, QStyle::SP_DriveNetIcon));
+    tbFTPDisconnect->setIcon(icon(87, QStyle::SP_DialogCloseButton));
+    tbFTPOptions->setIcon(icon(88, QStyle::SP_FileDialogDetailedView));
+    tbFTPLog->setIcon(icon(89, QStyle::SP_FileDialogInfoView));
+    tbFTPNew->setIcon(icon(90, QStyle::SP_FileDialogNewFolder));
+    tbFTPDelete->setIcon(icon(91, QStyle::SP_TrashIcon));
+    tbFTPRoot->setIcon(icon(92, QStyle::SP_DirHomeIcon));
+    tbFTPBack->setIcon(icon(93, QStyle::SP_FileDialogToParent));
+}
+
+void TFTPForm::FillProfileMenu() {
+    pmFTPConnect->clear();
+    if (!H.DataFolder) return;
+    // The profile store's own reader (its encodings and its list); the names in its order.
+    const QString file = ProfilesFilePath(H.DataFolder());
+    if (!QFileInfo::exists(file)) return;
+    QStringList list;
+    try {
+        for (const TEntry& e : LoadProfiles(file)) list << e.Name;
+    } catch (const Exception&) {
+    }
+    auto* group = new QActionGroup(pmFTPConnect);
+    for (const QString& n : list) {
+        QAction* a = pmFTPConnect->addAction(n);
+        a->setCheckable(true);
+        group->addAction(a);
+        connect(a, &QAction::triggered, this, [this, n] { Guard([this, n] { if (H.Connect) H.Connect(n); }); });
+    }
+}
+
+void TFTPForm::FillRemoteFavoritesMenu() {
+    for (QAction* a : ElFTPFavoritesMenu->actions())
+        if (a != FavSeparator && a != mFavFTPAdd && a != mFavFTPConfigure) {
+            ElFTPFavoritesMenu->removeAction(a);
+            a->deleteLater();
+        }
+    if (!H.DataFolder) return;
+    QDir().mkpath(H.DataFolder() + QStringLiteral("/Data/Remote"));
+    TRemoteFavorites fav;
+    fav.Load(RemoteFavoritesFile(H.DataFolder(), H.ProfileName ? H.ProfileName() : QString()));
+    for (const TRemoteFavorite& f : fav.Items) {
+        auto* a = new QAction(f.Name, ElFTPFavoritesMenu);
+        a->setToolTip(f.Folder);
+        a->setStatusTip(f.Folder);
+        const QString folder = f.Folder;
+        connect(a, &QAction::triggered, this, [this, folder] { if (H.ChangeDir) H.ChangeDir(folder); });
+        ElFTPFavoritesMenu->insertAction(FavSeparator, a);
+    }
+}
+
+// IRemotePanel
+void TFTPForm::SetFolder(const QString& Folder) { FTPEdit->setText(Folder); }
+QString TFTPForm::FolderText() const { return FTPEdit->text(); }
+void TFTPForm::ClearList() { FTPListView->clear(); }
+void TFTPForm::ClearLog() { FTPLogOutput->clear(); }
+void TFTPForm::AddLog(const QString& Line) {
+    FTPLogOutput->addItem(Line);
+    UpdateLogWindow();
+}
+QStringList TFTPForm::LogLines() const {
+    QStringList l;
+    for (int i = 0; i < FTPLogOutput->count(); ++i) l << FTPLogOutput->item(i)->text();
+    return l;
+}
+void TFTPForm::SetButtonsEnabled(bool On) {
+    tbFTPNew->setEnabled(On);
+    tbFTPRoot->setEnabled(On);
+    tbFTPBack->setEnabled(On);
+}
+void TFTPForm::SetSecure(bool Secure) { tbFTPConnect->setProperty("Secure", Secure); }
+void TFTPForm::SetServerLabel(const QString& Text) { tbFTPConnect->setProperty("Server", Text); }
+void TFTPForm::OpenStartFolder(const QString& Folder) {
+    // The first panel with a list opens the start folder for every panel.
+    if (!H.Connection || !H.ChangeDir) return;
+    TRemoteConnection* c = H.Connection();
+    if (!c) return;
+    for (IRemotePanel* p : c->Panels())
+        if (p->HasList()) {
+            if (p == this) Guard([&] { H.ChangeDir(Folder); });
+            return;
+        }
+}
+void TFTPForm::SetProgress(const QString& Text) { lblFTPProgress->setText(Text); }
+
+QTreeWidgetItem* TFTPForm::ItemOf(const TRemoteRow& Row) const {
+    auto* i = new QTreeWidgetItem(QStringList{Row.Name, Row.Size, Row.Type, Row.Date, Row.Permissions});
+    i->setData(0, kOldName, Row.Name);
+    i->setData(0, kImage, Row.Image);
+    i->setIcon(0, RowIcon(Row));
+    i->setTextAlignment(1, Qt::AlignRight | Qt::AlignVCenter);
+    Qt::ItemFlags f = Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsDragEnabled;
+    if (Row.Name != QLatin1String("..")) f |= Qt::ItemIsEditable;  // ".." is never renamed
+    i->setFlags(f);
+    return i;
+}
+
+TRemoteRow TFTPForm::RowOf(const QTreeWidgetItem* Item) const {
+    return TRemoteRow{Item->text(0), Item->text(1), Item->text(2), Item->text(3), Item->text(4), Item->data(0, kImage).toInt()};
+}
+
+QList<TRemoteRow> TFTPForm::Rows() const {
+    QList<TRemoteRow> r;
+    for (int i = 0; i < FTPListView->topLevelItemCount(); ++i) r << RowOf(FTPListView->topLevelItem(i));
+    return r;
+}
+
+void TFTPForm::SetRows(const QList<TRemoteRow>& Rows) {
+    FFilling = true;
+    FTPListView->setUpdatesEnabled(false);
+    FTPListView->clear();
+    QList<QTreeWidgetItem*> items;
+    items.reserve(Rows.size());
+    for (const TRemoteRow& r : Rows) items << ItemOf(r);
+    FTPListView->addTopLevelItems(items);
+    FTPListView->setUpdatesEnabled(true);
+    FFilling = false;
+}
+
+void TFTPForm::AddRow(const TRemoteRow& Row) {
+    FFilling = true;
+    FTPListView->addTopLevelItem(ItemOf(Row));
+    FFilling = false;
+}
+
+void TFTPForm::FTPSort() {
+    QList<TRemoteRow> rows = Rows();
+    SortRemoteRows(rows, FSortColumn, FAscending);
+    if (rows != Rows()) SetRows(rows);
+}
+
+void TFTPForm::FTPListViewColumnClick(int Column) {
+    if (Column == FSortColumn) FAscending = !FAscending;
+    else FSortColumn = Column;
+    FTPSort();
+}
+
+void TFTPForm::UpdateLogWindow() {
+    LogTimer.stop();
+    LogTimer.start();
+}
+
+void TFTPForm::LogTimerTimer() {
+    const int n = FTPLogOutput->count();
+    if (n == FOldLogCount) {
+        LogTimer.stop();
+        FOldLogCount = -1;
+        return;
+    }
+    FOldLogCount = n;
+    if (n > 0 && FTPLogOutput->updatesEnabled()) FTPLogOutput->setCurrentRow(n - 1);
+}
+
+void TFTPForm::FTPEditEnter() {
+    Guard([this] { if (H.ChangeDir) H.ChangeDir(FTPEdit->text()); });
+}
+
+void TFTPForm::tbFTPRootClick() {
+    Guard([this] {
+        if (H.CheckConnection && H.CheckConnection() && H.ChangeDir) H.ChangeDir(QStringLiteral("/"));
+    });
+}
+
+void TFTPForm::tbFTPBackClick() {
+    Guard([this] {
+        if (H.CheckConnection && H.CheckConnection() && H.ChangeDir) H.ChangeDir(QStringLiteral(".."));
+    });
+}
+
+void TFTPForm::cmRefreshClick() {
+    if (H.ChangeDir) H.ChangeDir(FTPEdit->text());
+}
+
+void TFTPForm::cmRenameClick() {
+    QTreeWidgetItem* i = FTPListView->currentItem();
+    if (i && FTPListView->hasFocus() && (i->flags() & Qt::ItemIsEditable)) FTPListView->editItem(i, 0);
+}
+
+void TFTPForm::FTPListViewDblClick() {
+    QTreeWidgetItem* cur = FTPListView->currentItem();
+    if (!FTPListView->topLevelItemCount() || !cur) return;
+    if (!H.CheckConnection || !H.CheckConnection()) return;
+    const QString type = cur->text(2), name = cur->text(0);
+    if (type == QLatin1String("Folder") || type == QLatin1String("Folder link")) {
+        Guard([&] { H.ChangeDir(FTPEdit->text() + u'/' + name); });
+    } else if (name == QLatin1String("..")) {
+        Guard([&] { H.ChangeDir(QStringLiteral("..")); });
+    } else if (H.LoadFile) {
+        for (QTreeWidgetItem* i : FTPListView->selectedItems()) H.LoadFile(i->text(0));
+    }
+}
+
+void TFTPForm::FTPListViewEdited(QTreeWidgetItem* Item) {
+    const QString old = Item->data(0, kOldName).toString(), now = Item->text(0);
+    if (now == old || old == QLatin1String("..")) return;
+    Item->setData(0, kOldName, now);
+    if (!H.CheckConnection || !H.CheckConnection() || !H.Connection) return;
+    TRemoteConnection* c = H.Connection();
+    Guard([&] {
+        if (c->IsSftp()) {
+            const QString dir = FTPEdit->text();
+            c->Sftp().RenameFile(dir + u'/' + old, dir + u'/' + now, false);
+        } else {
+            c->Ftp().Rename(old, now);
+        }
+    });
+}
+
+void TFTPForm::tbFTPNewClick() {
+    Guard([this] {
+        if (!H.CheckConnection || !H.CheckConnection() || !H.Connection) return;
+        QString name;
+        if (!H.AskFolderName || !H.AskFolderName(name) || name.isEmpty()) return;
+        TRemoteConnection* c = H.Connection();
+        if (c->IsSftp()) c->Sftp().MakeDirectory(FTPEdit->text() + u'/' + name);
+        else c->Ftp().MakeDir(name);
+        if (H.ChangeDir) H.ChangeDir(FTPEdit->text());
+    });
+}

@@ -1,0 +1,104 @@
+// The remote files panel: the folder of the shared remote connection as a five-column list with its path box,
+// toolbar, profile and favourites menus, context menu and protocol log. It owns no connection: the window
+// hands it its operations (Hooks) and the connection fills it through IRemotePanel.
+#pragma once
+#include "app/remote/engine/RemoteConnection.h"
+
+#include <QMenu>
+#include <QTimer>
+#include <QWidget>
+#include <functional>
+
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QToolBar;
+class QToolButton;
+class QTreeWidget;
+class QTreeWidgetItem;
+
+struct TFTPFormHooks {
+    std::function<void(const QString& Profile)> Connect;  // "" : the profile list first
+    std::function<void()> Disconnect, Options, ShowLog, Delete, Attributes, NewFolderFM;
+    std::function<QString(const QString& Folder)> ChangeDir;
+    std::function<bool()> CheckConnection;
+    std::function<bool()> IsSftp;
+    std::function<TRemoteConnection*()> Connection;
+    std::function<void(bool NewDocument)> Upload;
+    std::function<void(const QString& Name)> LoadFile;
+    std::function<bool(QString& Value)> AskFolderName;
+    std::function<QString(const QString& Section, const QString& Key, const QString& Default)> Text;
+    std::function<QIcon(int Image)> Image;
+    std::function<void(const QString& Text)> ErrorBox;
+    std::function<QString()> DataFolder, ProfileName;
+};
+
+class TFTPForm : public QWidget, public IRemotePanel {
+public:
+    explicit TFTPForm(TFTPFormHooks Hooks, QWidget* Parent = nullptr);
+    ~TFTPForm() override;
+
+    // IRemotePanel
+    void SetFolder(const QString& Folder) override;
+    void ClearList() override;
+    void ClearLog() override;
+    void AddLog(const QString& Line) override;
+    QStringList LogLines() const override;
+    void SetButtonsEnabled(bool On) override;
+    void SetSecure(bool Secure) override;
+    void SetServerLabel(const QString& Text) override;
+    void OpenStartFolder(const QString& Folder) override;
+    bool HasList() const override { return true; }
+    QString FolderText() const override;
+    void SetRows(const QList<TRemoteRow>& Rows) override;
+    void AddRow(const TRemoteRow& Row) override;
+    void SortList() override { FTPSort(); }
+    void SetProgress(const QString& Text) override;
+    void UpdateLog() override { UpdateLogWindow(); }
+
+    void FTPSort();
+    void UpdateLogWindow();
+    void SetCustomize();
+    void SetLanguage();
+    void FillProfileMenu();
+    void FillRemoteFavoritesMenu();
+    QList<TRemoteRow> Rows() const;
+    void FTPListViewColumnClick(int Column);
+    void FTPListViewDblClick();
+    void tbFTPNewClick();
+    void tbFTPRootClick();
+    void tbFTPBackClick();
+    void FTPEditEnter();
+    void cmRefreshClick();
+    void cmRenameClick();
+    int SortColumn() const { return FSortColumn; }
+    bool SortAscending() const { return FAscending; }
+
+    QLineEdit* FTPEdit = nullptr;
+    QLabel* lblFTPProgress = nullptr;
+    QTreeWidget* FTPListView = nullptr;
+    QToolBar* TntToolBar1 = nullptr;
+    QToolButton *tbFTPConnect = nullptr, *tbFTPBack = nullptr;
+    QAction *tbFTPDisconnect = nullptr, *tbFTPOptions = nullptr, *tbFTPLog = nullptr, *tbFTPNew = nullptr,
+            *tbFTPDelete = nullptr, *tbFTPRoot = nullptr;
+    QMenu *pmFTPConnect = nullptr, *ElContextMenu = nullptr, *ElFTPFavoritesMenu = nullptr;
+    QAction *cmAttributes = nullptr, *cmNewFile = nullptr, *cmNew = nullptr, *cmEdit = nullptr, *cmUploadCurrent = nullptr,
+            *cmRefresh = nullptr, *cmRename = nullptr, *cmDelete = nullptr, *mFavFTPAdd = nullptr,
+            *mFavFTPConfigure = nullptr, *FavSeparator = nullptr;
+    QListWidget* FTPLogOutput = nullptr;
+    QTimer LogTimer;
+    int FOldLogCount = -1;
+
+private:
+    void Guard(const std::function<void()>& Action);
+    void FTPListViewEdited(QTreeWidgetItem* Item);
+    void LogTimerTimer();
+    QString Txt(const char* Section, const char* Key, const char* Default) const;
+    TRemoteRow RowOf(const QTreeWidgetItem* Item) const;
+    QTreeWidgetItem* ItemOf(const TRemoteRow& Row) const;
+
+    TFTPFormHooks H;
+    int FSortColumn = 0;
+    bool FAscending = true;
+    bool FFilling = false;
+};
