@@ -513,7 +513,8 @@ public:
     int FindModuleFunction(const QString& s, bool bDecl, int Start);
     void InsertAutoClassMember(const QString& s);
     void UpdateTodoList(bool bBookmarks);
-    using TQvCustomMemo::UpdateTodoList;
+    // The analysis thread's hand-over: a changed bookmark list raises OnUpdateTodoList with no list.
+    void UpdateTodoList(bool bBookmarks, const QList<TBkTodoItem>& Items) override;
     static constexpr TCEListItemTypes CEKinds(std::initializer_list<TCEListItemType> k)
     {
         TCEListItemTypes r = 0;

@@ -1079,6 +1079,7 @@ public:
     void BindConvertCommands();
     // The code explorer's maker and document hooks (MainFormCodeExplorer.cpp).
     void SetupCodeExplorer();
+    void SetupBookmarksPanel();
     QWidget* CreateCodeExplorerPanel(QDockWidget* Host);
     // The unit converter panel's content, made once inside its dock panel; nothing while the program closes.
     QWidget* CreateConvertForm(QDockWidget* Host);

@@ -731,3 +731,9 @@ void TQvMemo::UpdateTodoList(bool bBookmarks)
 {
     if (OnUpdateTodoList) OnUpdateTodoList(this, bBookmarks ? nullptr : &TodoList);
 }
+
+void TQvMemo::UpdateTodoList(bool bBookmarks, const QList<TBkTodoItem>&)
+{
+    // The to-do items are taken over with the code explorer's lists.
+    if (bBookmarks) UpdateTodoList(true);
+}
