@@ -9,6 +9,7 @@
 
 #include <QAction>
 #include <QHeaderView>
+#include <QStyle>
 #include <QToolBar>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -27,24 +28,28 @@ TBookmarksForm::TBookmarksForm(TBookmarksHost Host, QWidget* Parent) : QWidget(P
     layout->setSpacing(0);
     ElToolbar5 = new QToolBar(this);
     ElToolbar5->setObjectName(QStringLiteral("ElToolbar5"));
-    auto button = [this](const char* Name, const QString& Hint, int Image) {
+    // The bookmark picture of the main window's images for the two adding buttons; the desktop theme's
+    // pictures (the style's as a fallback) for the others, whose toolbar images have no drawing of their own.
+    auto button = [this](const char* Name, const QString& Hint, const char* Theme, QStyle::StandardPixmap Std) {
         QAction* a = ElToolbar5->addAction(Hint);
         a->setObjectName(QString::fromLatin1(Name));
         a->setToolTip(Hint);
-        a->setProperty("QvImage", Image);
+        a->setIcon(Theme ? QIcon::fromTheme(QString::fromLatin1(Theme), style()->standardIcon(Std)) : QIcon());
         return a;
     };
-    bmAdd = button("bmAdd", QStringLiteral("Add"), 58);
-    bmDelete = button("bmDelete", QStringLiteral("Delete"), 59);
+    bmAdd = button("bmAdd", QStringLiteral("Add"), nullptr, QStyle::SP_CustomBase);
+    bmAdd->setProperty("QvImage", imgBookmarkRow);
+    bmDelete = button("bmDelete", QStringLiteral("Delete"), "list-remove", QStyle::SP_DialogDiscardButton);
     bmDelete->setEnabled(false);
     ElToolbar5->addSeparator();
-    bmClear = button("bmClear", QStringLiteral("Clear"), 60);
+    bmClear = button("bmClear", QStringLiteral("Clear"), "edit-clear", QStyle::SP_DialogResetButton);
     ElToolbar5->addSeparator();
-    bmCutBookmarkedLines = button("bmCutBookmarkedLines", QStringLiteral("Cut bookmarked lines"), 1);
-    bmCopyBookmarkedLines = button("bmCopyBookmarkedLines", QStringLiteral("Copy bookmarked lines"), 2);
-    bmDeleteBookmarkedLines = button("bmDeleteBookmarkedLines", QStringLiteral("Delete bookmarked lines"), 4);
+    bmCutBookmarkedLines = button("bmCutBookmarkedLines", QStringLiteral("Cut bookmarked lines"), "edit-cut", QStyle::SP_DialogCancelButton);
+    bmCopyBookmarkedLines = button("bmCopyBookmarkedLines", QStringLiteral("Copy bookmarked lines"), "edit-copy", QStyle::SP_FileDialogNewFolder);
+    bmDeleteBookmarkedLines = button("bmDeleteBookmarkedLines", QStringLiteral("Delete bookmarked lines"), "edit-delete", QStyle::SP_TrashIcon);
     ElToolbar5->addSeparator();
-    bmBookmarkDuplicateLines = button("bmBookmarkDuplicateLines", QStringLiteral("Bookmark duplicated lines"), 58);
+    bmBookmarkDuplicateLines = button("bmBookmarkDuplicateLines", QStringLiteral("Bookmark duplicated lines"), nullptr, QStyle::SP_CustomBase);
+    bmBookmarkDuplicateLines->setProperty("QvImage", imgBookmarkRow);
     layout->addWidget(ElToolbar5);
 
     ListView = new QTreeWidget(this);
@@ -219,7 +224,7 @@ void TBookmarksForm::SetCustomize() {
     ElToolbar5->setIconSize(QSize(size - 4, size - 4));
     ElToolbar5->setFixedHeight(size + 2);
     for (QAction* a : ElToolbar5->actions()) {
-        if (a->isSeparator() || !FHost.Image) continue;
+        if (a->isSeparator() || !FHost.Image || !a->property("QvImage").isValid()) continue;
         const QIcon icon = FHost.Image(a->property("QvImage").toInt());
         if (!icon.isNull()) a->setIcon(icon);
     }
