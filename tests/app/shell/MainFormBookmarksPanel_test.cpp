@@ -1,9 +1,10 @@
 // The bookmarks panel in the main window: the editor's bookmark hand-over refreshes it, an editor-less page
 // empties it; the column-mode command and its submenu follow the editor; the editor's own interface text and
-// Boolean default stand where the program has none.
+// Boolean default stand where the program has none; the terminal pages' history and exit events.
 #include "MainFormFixture.h"
 #include "app/documents/DocumentMemo.h"
 #include "app/projects/Bookmarks.h"
+#include "app/shell/MessagePanel.h"
 
 #include "QvMemoControl/store/QvMemoAttributes.h"
 #include "QvMemoControl/store/QvMemoStrings.h"
@@ -82,6 +83,46 @@ TEST_F(TPanelFixture, TheEditorKeepsItsOwnTextAndDefaultWhereTheProgramHasNone) 
     bool value = false;
     m->OnMemoReadBooleanSetting(m, QStringLiteral("NoSuchSection"), QStringLiteral("NoKey"), value, true);
     EXPECT_TRUE(value);
+}
+
+}  // namespace MainFormBookmarksPanelTest
+
+namespace MainFormBookmarksPanelTest {
+
+// The terminal pages made by the main window raise their events into the command component.
+TEST_F(TPanelFixture, TerminalHistoryReachesTheOthersAndTheLastLeftTerminalStays) {
+    TTerminalPanel* panel = Form->TerminalPanel;
+    ASSERT_TRUE(panel);
+    QTabWidget* left = panel->ElPageControlTerminalLeft;
+    QTabWidget* right = panel->ElPageControlTerminalRight;
+    TTerminalWidget* a = left->count() ? TTerminalPanel::TerminalOf(left, 0) : Form->CreateCmdPromptForm(left, 1);
+    TTerminalWidget* b = Form->CreateCmdPromptForm(left, 1);
+    TTerminalWidget* r = Form->CreateCmdPromptForm(right, 1);
+    ASSERT_TRUE(a && b && r);
+    right->show();
+    for (TTerminalWidget* t : {a, b, r}) t->FHistoryList.clear();
+    a->AddToHistoryList(QStringLiteral("ls"));
+    a->OnAddTerminalHistory(a, QStringLiteral("ls"));
+    EXPECT_EQ(a->FHistoryList, QStringList{QStringLiteral("ls")});
+    EXPECT_EQ(b->FHistoryList, QStringList{QStringLiteral("ls")});
+    EXPECT_EQ(r->FHistoryList, QStringList{QStringLiteral("ls")});
+    bool can = false;
+    b->OnExitTerminalQuary(b, can);
+    EXPECT_TRUE(can);
+    const int before = left->count();
+    b->OnExitTerminal(b);
+    EXPECT_EQ(left->count(), before - 1);
+    if (left->count() == 1) {
+        a->OnExitTerminalQuary(a, can);
+        EXPECT_FALSE(can);
+        a->OnExitTerminal(a);
+        EXPECT_EQ(left->count(), 1);
+    }
+    r->OnExitTerminalQuary(r, can);
+    EXPECT_TRUE(can);
+    r->OnExitTerminal(r);
+    EXPECT_EQ(right->count(), 0);
+    EXPECT_TRUE(right->isHidden());
 }
 
 }  // namespace MainFormBookmarksPanelTest
