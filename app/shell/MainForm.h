@@ -1099,6 +1099,7 @@ public:
     void BindConvertCommands();
     // The code explorer's maker and document hooks (MainFormCodeExplorer.cpp).
     void SetupCodeExplorer();
+    void SetupBookmarksPanel();
     QWidget* CreateCodeExplorerPanel(QDockWidget* Host);
     // The code explorer's [Window] keys of the layout save, when the panel exists.
     void SaveCodeExplorerLayout(TMemIniFileW& Ini);

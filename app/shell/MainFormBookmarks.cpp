@@ -1,6 +1,7 @@
 // The main window's side of the bookmark commands: the set and go-to popups with their tool buttons, the
 // numbered submenus of Search > Bookmarks, the bookmark and note quick lists, and the toolbar images they use.
 #include "MainForm.h"
+#include "MainFormHelper.h"
 #include "app/documents/DocumentMemo.h"
 
 #include "Toolbars.h"
@@ -8,6 +9,7 @@
 #include "Trace.h"
 
 #include "app/commands/BookmarkCommands.h"
+#include "app/projects/Bookmarks.h"
 #include "app/projects/FindBookmarkNote.h"
 
 #include <QMenu>
@@ -246,4 +248,36 @@ int TMainForm::PickBookmarkNoteRow(TQvMemo* Memo, const QList<TBookmarkNoteRow>&
     const int result = OnExecBookmarkNoteList ? OnExecBookmarkNoteList(form) : form.exec();
     if (result != QDialog::Accepted) return -1;
     return form.SelectedRow();
+}
+
+void TMainForm::SetupBookmarksPanel() {
+    PanelCreators.insert(QStringLiteral("SidePanelBookmarks"), [this](QDockWidget* Host) -> QWidget* {
+        if (ProgramClosing() || !FHelper) return nullptr;
+        TBookmarksHost h;
+        h.ActiveMemo = [this]() -> TQvMemo* { return FDocuments && !ProgramClosing() ? FDocuments->GetMemoControl() : nullptr; };
+        h.RunAction = [this](const QString& Name) {
+            TQvAction* a = FindAction(Name);
+            if (!a || !FActionList) return;
+            FActionList->Update(a);
+            if (a->isEnabled()) FActionList->Execute(a);
+        };
+        h.LanguageText = [this](const QString& S, const QString& K, const QString& D) { return FHelper->ReadText(S, K, D); };
+        h.LanguageHasSection = [this](const QString& S) { return FHelper->LanguageHasSection(S); };
+        h.Image = [this](int Index) {
+            const QIcon i = FToolbarImageList.Images ? FToolbarImageList.Images->Icon(Index) : QIcon();
+            return i.isNull() ? ToolbarImage(Index) : i;
+        };
+        h.ToolbarSize = [this] { return FPanelToolbarSize; };
+        auto* form = new TBookmarksForm(std::move(h), Host);
+        FHelper->AddLanguageForm(form, [form] { form->SetLanguage(); });
+        if (TQvMemo* memo = FDocuments ? FDocuments->GetMemoControl() : nullptr) form->UpdateList(memo);
+        return form;
+    });
+    // A page without an editor leaves the panel empty; another editor brings its own marks.
+    FDocuments->OnActiveDocumentChanged.Add([this](TQvDocumentMemo* Memo) {
+        auto* form = FHelper ? qobject_cast<TBookmarksForm*>(FHelper->BookmarkForm()) : nullptr;
+        if (!form || ProgramClosing()) return;
+        if (Memo) form->UpdateList(Memo);
+        else form->Clear();
+    });
 }

@@ -4,6 +4,7 @@
 #include "MainFormHelper.h"
 #include "app/documents/DocumentMemo.h"
 
+#include "app/projects/Bookmarks.h"
 #include "app/projects/QvCEFormUnit.h"
 #include "app/settings/GuiSettings.h"
 #include "common/MemIni.h"
@@ -119,7 +120,10 @@ void TMainFormHelper::UpdateTodoList(QObject*, const QStringList* ls) {
     auto* form = qobject_cast<TMainForm*>(parent());
     TDocuments* docs = form ? form->Documents() : nullptr;
     if (CodeExplorerClosing() || (docs && docs->FUpdateAllDocuments)) return;
-    // 2. - 3. The bookmarks panel and the bottom preview follow their documents in their own areas.
+    // 2. The bookmarks panel follows the active editor.
+    if (auto* bm = qobject_cast<TBookmarksForm*>(BookmarkForm()))
+        if (TQvDocumentMemo* memo = docs ? docs->GetMemoControl() : nullptr) bm->UpdateList(memo);
+    // 3. The bottom preview follows its documents in its own area.
     // 4.
     if (TQvCodeExplorerForm* ce = CodeExplorer()) {
         TQvDocumentMemo* memo = docs ? docs->GetMemoControl() : nullptr;

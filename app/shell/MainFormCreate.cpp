@@ -270,6 +270,7 @@ bool TMainForm::FormCreate() {
     SetupMacros();
     FDocuments->OnSetMemoEvents.Add([this](TQvDocumentMemo* Memo) { FHelper->SetMemoEvents(Memo); });
     SetupCodeExplorer();
+    SetupBookmarksPanel();
     SetupFileWatch();
     // 27. - 28.
     TraceStep(QStringLiteral("FormCreate() - Load theme/layout menu items and set misc options!"));

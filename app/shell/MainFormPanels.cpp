@@ -262,7 +262,8 @@ void TMainFormHelper::TerminalOpenNewTab(TTerminalWidget* Sender, int AType, boo
 void TMainFormHelper::TerminalAddHistory(TTerminalWidget* Sender, const QString& CommandLine) {
     auto* form = qobject_cast<TMainForm*>(parent());
     if (!form || !form->TerminalPanel) return;
-    for (QTabWidget* pc : {form->TerminalPanel->ElPageControlTerminalLeft, form->TerminalPanel->ElPageControlTerminalRight})
+    // The right page control first, then the left; the sender already holds the line.
+    for (QTabWidget* pc : {form->TerminalPanel->ElPageControlTerminalRight, form->TerminalPanel->ElPageControlTerminalLeft})
         for (int i = 0; i < pc->count(); ++i)
             if (TTerminalWidget* t = TTerminalPanel::TerminalOf(pc, i); t && t != Sender) t->AddToHistoryList(CommandLine);
 }

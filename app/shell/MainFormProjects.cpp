@@ -1,6 +1,7 @@
 // The projects panel in the main window: its creation, the program's side of the project operations, the
 // Project menu with its actions and their enabling, the tab and tab-bar entries and find in project.
 #include "MainForm.h"
+#include "app/projects/Bookmarks.h"
 #include "MainFormHelper.h"
 
 #include "CrashArea.h"
@@ -291,6 +292,7 @@ void TMainForm::ProjectCloseClick() {
     } catch (...) {
     }
     // The to-do view, the symbols panel and the server lists come with their panels.
+    if (auto* bm = FHelper ? qobject_cast<TBookmarksForm*>(FHelper->BookmarkForm()) : nullptr) bm->Clear();
     SaveLastOpenFiles();
     if (FSearchForm && FDocuments && FDocuments->IsAllTabsClosed()) FSearchForm->FindChange(false);
     SetProjectMenu(false);

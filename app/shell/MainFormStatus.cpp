@@ -115,6 +115,12 @@ void TMainForm::SetMemoEvents(TQvDocumentMemo* Memo) {
     Memo->OnColumnModeChange = [this](QObject*, bool Value) {
         if (ProgramClosing() || !FDocuments) return;
         if (QAction* item = MenuItem(QStringLiteral("EditBlockSelect"))) item->setChecked(Value);
+        // The command (its menu entry and toolbar button) and the Column submenu follow the editor's mode.
+        if (TQvAction* a = FindAction(QStringLiteral("ColumnModeAction"))) {
+            a->setCheckable(true);
+            a->setChecked(Value);
+        }
+        if (QAction* column = MenuItem(QStringLiteral("mEditColumn"))) column->setEnabled(Value);
         FDocuments->FColumnSelect = Value;
         StatusbarChanged();
     };
@@ -126,13 +132,15 @@ void TMainForm::SetMemoEvents(TQvDocumentMemo* Memo) {
         };
     Memo->OnGetKeyboardCodePage = [this](QObject*, int& Value) { Value = FKeyboardCodePage; };
     Memo->OnMemoReadBooleanSetting = [](QObject*, const QString& Section, const QString& Key, bool& Value, bool Default) {
-        Value = SettingsIni ? SettingsIni->ReadBool(Section, Key, Default) : Default;
+        // Without a settings object the editor keeps its own value.
+        if (SettingsIni) Value = SettingsIni->ReadBool(Section, Key, Default);
     };
     Memo->OnMemoWriteBooleanSetting = [](QObject*, const QString& Section, const QString& Key, bool Value) {
         if (SettingsIni) SettingsIni->WriteBool(Section, Key, Value);
     };
     Memo->OnMemoReadLanguageValue = [this](QObject*, const QString& Section, const QString& Key, QString& Value) {
-        Value = LanguageText(Section, Key, QString());
+        // The editor's own text stays when no language file is loaded or none has the key.
+        Value = LanguageText(Section, Key, Value);
     };
     Memo->OnGetAutoCompletionHeight = [this](QObject*, int& Value) {
         if (!ProgramClosing() && SettingsIni)

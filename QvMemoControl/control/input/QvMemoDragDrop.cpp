@@ -4,10 +4,13 @@
 #include "QvMemoControl/control/QvMemo.h"
 
 #include <QApplication>
+#include <QCursor>
 #include <QDrag>
 #include <QDragEnterEvent>
 #include <QMimeData>
 #include <QMouseEvent>
+
+#include <algorithm>
 
 namespace {
 
@@ -184,11 +187,19 @@ bool TQvCustomMemo::PendingDragMove(QMouseEvent* e)
     drag->setMimeData(mime);
     QPointer<TQvCustomMemo> self(this);
     // The drop target does the deletion of a move (DropText): nothing is deleted here after exec().
-    drag->exec(Qt::CopyAction | Qt::MoveAction, Qt::MoveAction);
+    const Qt::DropAction done = drag->exec(Qt::CopyAction | Qt::MoveAction, Qt::MoveAction);
     if (self) {
+        // A drag that no target took (dropped outside, or cancelled with Escape) while the selection is still
+        // there: the caret goes where the pointer is and the selection goes, as a click there would do.
+        if (done == Qt::IgnoreAction && !Selection().isEmpty()) {
+            const QPoint at = mapFromGlobal(QCursor::pos());
+            MouseDownAt(Qt::LeftButton, 0, false, std::clamp(at.x(), 0, std::max(0, width() - 1)),
+                        std::clamp(at.y(), 0, std::max(0, height() - 1)));
+        }
         FSelectionDrag = false;
         FLeftButtonDown = false;
         FFileDrag = false;
+        FDragPending = false;
         UpdateCaretPos(true);
     }
     return true;
