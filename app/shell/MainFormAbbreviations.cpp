@@ -114,13 +114,16 @@ void TMainForm::GetAutoCompletionList(TQvMemo* Memo, const QString& Token, TQvCo
         for (const QString& n : snippets) names.Add(n, bitmap(12, true));
         for (const QString& n : services->GetAbbreviationList(tbSyntax ? tbSyntax->text() : QString()))
             names.Add(n, bitmap(1, false));
+        // Nothing to add (no profile, no own entries): the editor's list keeps its order.
+        if (names.IsEmpty()) return;
         List.SetIgnoreDuplicates(true);
         for (const auto& item : names.Items()) List.Add(item.caption, item.object);
+        // The definition's order rule; other tokens keep the order the editor's own lists give them.
+        const TQvCustomMemoStyles* d = Memo->SyntaxStyles();
+        const int sort = d ? d->AutoCompleteSort : 0;
+        if (sort == 0 || sort == 2) List.SetSorted(false);
+        else if (sort == 1) List.SetSorted(true);
     }
-    const TQvCustomMemoStyles* d = Memo->SyntaxStyles();
-    const int sort = d ? d->AutoCompleteSort : 0;
-    if (sort == 0 || sort == 2) List.SetSorted(false);
-    else if (sort == 1) List.SetSorted(true);
 }
 
 void TMainForm::ExpandAbbreviationInput(TQvMemo* Memo)
