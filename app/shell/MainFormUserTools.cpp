@@ -67,6 +67,7 @@ void TMainForm::LoadToolsMenu() {
     st.Tools.clear();
 
     const QString data = DataFolder();
+    if (data.isEmpty()) return;  // no data folder (yet): nothing to read, nothing to create
     QDir().mkpath(Tools::IconsFolder(data));
     if (!FHelper->FToolsIni) FHelper->FToolsIni = Tools::OpenItemsFile(Tools::ItemsFilePath(data));
     TMemIniFile& ini = *FHelper->FToolsIni;

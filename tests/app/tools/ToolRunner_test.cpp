@@ -7,6 +7,7 @@
 #include <QEventLoop>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QTimer>
 
 #include <csignal>
@@ -91,7 +92,7 @@ TEST(ToolRunner, StopEndsTheSleeperAndItsChild) {
     QTemporaryDir dir;
     const QString pidFile = dir.filePath(QStringLiteral("child.pid"));
     TConsoleOutputRun run(QStringLiteral("/bin/sh"),
-                          {QStringLiteral("-c"), QStringLiteral("sleep 60 & echo $! > '%1'; wait").arg(pidFile)},
+                          {QStringLiteral("-c"), QStringLiteral("sleep 60 & echo $! > '%1.tmp'; mv '%1.tmp' '%1'; wait").arg(pidFile)},
                           QString(), true);
     bool finished = false;
     QObject ctx;
@@ -107,7 +108,7 @@ TEST(ToolRunner, StopEndsTheSleeperAndItsChild) {
     EXPECT_TRUE(run.Running());
     run.Stop();
     EXPECT_FALSE(run.Running());
-    for (int i = 0; i < 50 && Alive(child); ++i) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    for (int i = 0; i < 150 && Alive(child); ++i) QThread::msleep(20);
     EXPECT_FALSE(Alive(child)) << "the tool's child still runs";
     QCoreApplication::processEvents();
     EXPECT_FALSE(finished);
