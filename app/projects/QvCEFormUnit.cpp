@@ -1044,7 +1044,8 @@ void TQvCodeExplorerForm::UpdateBookmarkList(QWidget* MemoWidget, bool bNumbered
     ListBox2->viewport()->update();
 }
 
-void TQvCodeExplorerForm::tbBookmarksClick(QWidget* Sender) {
+// The bookmark and to-do views share the entry list: the class list gives way to their filter list.
+void TQvCodeExplorerForm::ShowEntryFilters(const QStringList& Filters) {
     ListBox1->hide();
     ElToolbar5->setEnabled(false);
     {
@@ -1053,12 +1054,16 @@ void TQvCodeExplorerForm::tbBookmarksClick(QWidget* Sender) {
     }
     ReleaseFiltered();
     ListBox3->clear();
-    ListBox3->addItem(Text(QStringLiteral("Misc"), QStringLiteral("8557"), QStringLiteral("All bookmarks")));
-    ListBox3->addItem(Text(QStringLiteral("Misc"), QStringLiteral("8558"), QStringLiteral("Numbered bookmarks")));
-    ListBox3->addItem(Text(QStringLiteral("Misc"), QStringLiteral("8559"), QStringLiteral("Line marks")));
+    ListBox3->addItems(Filters);
     ListBox3->show();
     ListBox3->setCurrentRow(0);
     FDisplay = dspCode;
+}
+
+void TQvCodeExplorerForm::tbBookmarksClick(QWidget* Sender) {
+    ShowEntryFilters({Text(QStringLiteral("Misc"), QStringLiteral("8557"), QStringLiteral("All bookmarks")),
+                      Text(QStringLiteral("Misc"), QStringLiteral("8558"), QStringLiteral("Numbered bookmarks")),
+                      Text(QStringLiteral("Misc"), QStringLiteral("8559"), QStringLiteral("Line marks"))});
     auto* m = qobject_cast<TQvMemo*>(Sender);
     if (!m) m = Memo();
     if (!m) {
@@ -1234,20 +1239,9 @@ void TQvCodeExplorerForm::UpdateCodeExplorerTodoList(const QStringList& ls) {
 }
 
 void TQvCodeExplorerForm::tbTODOClick(QWidget* Sender) {
-    ListBox1->hide();
-    ElToolbar5->setEnabled(false);
-    {
-        const QSignalBlocker quiet(txtFindMethod);
-        txtFindMethod->clear();
-    }
-    ReleaseFiltered();
-    ListBox3->clear();
-    ListBox3->addItem(Text(QStringLiteral("Misc"), QStringLiteral("8560"), QStringLiteral("All comments")));
-    ListBox3->addItem(Text(QStringLiteral("Misc"), QStringLiteral("8561"), QStringLiteral("TODO comments")));
-    ListBox3->addItem(Text(QStringLiteral("Misc"), QStringLiteral("8562"), QStringLiteral("Notes")));
-    ListBox3->show();
-    ListBox3->setCurrentRow(0);
-    FDisplay = dspCode;
+    ShowEntryFilters({Text(QStringLiteral("Misc"), QStringLiteral("8560"), QStringLiteral("All comments")),
+                      Text(QStringLiteral("Misc"), QStringLiteral("8561"), QStringLiteral("TODO comments")),
+                      Text(QStringLiteral("Misc"), QStringLiteral("8562"), QStringLiteral("Notes"))});
     auto* m = qobject_cast<TQvMemo*>(Sender);
     if (!m) m = Memo();
     tbTODO->setChecked(true);

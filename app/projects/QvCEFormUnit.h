@@ -143,6 +143,7 @@ public:
     bool FTodoFilterChanged = false;  // the next list is taken even when its texts are the same
     // The bookmark view: numbered bookmarks and/or line marks of Memo, "line=text" in document order.
     void UpdateBookmarkList(QWidget* Memo, bool bNumbered, bool bOrdinary);
+    void ShowEntryFilters(const QStringList& Filters);
     void tbBookmarksClick(QWidget* Sender);
     void tbExplorerClick();
     void ListBox3Click();

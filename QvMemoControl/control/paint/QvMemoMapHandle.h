@@ -5,6 +5,7 @@
 
 #include "platform/Colors.h"
 
+#include <QEvent>
 #include <QWidget>
 
 class TQvMemoMapHandleForm : public QWidget {
