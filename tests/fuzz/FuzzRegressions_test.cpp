@@ -69,6 +69,9 @@ const std::vector<FoundInput>& FoundInputs() {
         {"lsp_framing", "lsp_framing-kept-prefix-mid-line",
          "a stray line cut where a \"Content-Len\" began: the kept bytes were read as the start of a header line on "
          "the next read, so the message after them was lost when the bytes came in two reads and not in one"},
+        {"project_files", "project_files-control-in-name",
+         "a file line of an old project file held a NUL and other control characters: the project opened it as one "
+         "file, the tree file could not carry the name, and the saved project opened with another file"},
     };
     return inputs;
 }

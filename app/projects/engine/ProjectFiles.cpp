@@ -32,6 +32,14 @@ QByteArray ReadAll(const QString& FileName) {
     return b;
 }
 
+// A path line holding a control character names no file the project can keep: no file name holds a NUL, and the
+// tree file (XML) cannot carry the others, so such a line would open as one file and save as another.
+bool HoldsControl(const QString& Line) {
+    for (const QChar c : Line)
+        if (c.unicode() < 0x20) return true;
+    return false;
+}
+
 }  // namespace
 
 // ---- project file ----
@@ -80,7 +88,7 @@ TProjectFileBlocks ParseProjectFile(const QString& Text, const QString& Folder) 
             }
             continue;
         }
-        if (line.isEmpty()) continue;
+        if (line.isEmpty() || (!state && HoldsControl(line))) continue;
         if (files)
             b.Files << MakeAbsolutePath(line, Folder);
         else if (open)
