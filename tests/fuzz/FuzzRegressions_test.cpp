@@ -72,6 +72,14 @@ const std::vector<FoundInput>& FoundInputs() {
         {"project_files", "project_files-control-in-name",
          "a file line of an old project file held a NUL and other control characters: the project opened it as one "
          "file, the tree file could not carry the name, and the saved project opened with another file"},
+        {"project_files", "project_files-root-as-file",
+         "the file line \"\\.\" of an old project file came out as the root folder \"/\", was listed as a file and "
+         "was gone once the project was saved and opened again"},
+        {"project_files", "project_files-file-twice",
+         "a file listed twice in an old project file was listed twice in the project and once after a save"},
+        {"project_files", "project_files-same-shown-path",
+         "two files whose shortened tree paths met (\"../lib/b.c\" and \"x/lib/b.c\") shared one tree node: the "
+         "second replaced the first, which was gone from the project at the next save"},
     };
     return inputs;
 }

@@ -89,10 +89,15 @@ TProjectFileBlocks ParseProjectFile(const QString& Text, const QString& Folder) 
             continue;
         }
         if (line.isEmpty() || (!state && HoldsControl(line))) continue;
-        if (files)
-            b.Files << MakeAbsolutePath(line, Folder);
-        else if (open)
-            b.OpenFiles << MakeAbsolutePath(line, Folder);
+        // A line that comes out as a folder (a lone "." or "/") names no file: it would not save back.
+        const QString path = files || open ? MakeAbsolutePath(line, Folder) : QString();
+        if ((files || open) && path.endsWith(u'/')) continue;
+        // A project lists a file once; a second line for it would be gone after a save.
+        if (files) {
+            if (!b.Files.contains(path)) b.Files << path;
+        } else if (open) {
+            if (!b.OpenFiles.contains(path)) b.OpenFiles << path;
+        }
         else if (state) {
             b.TreeState = line;
             b.HasTreeState = true;

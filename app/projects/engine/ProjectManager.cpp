@@ -4,6 +4,7 @@
 
 #include "common/MemIni.h"
 
+#include <QSet>
 #include <QFile>
 #include <QFileInfo>
 #include <QThread>
@@ -101,18 +102,28 @@ void TProjectManager::FillProjectTree() {
     if (!root) root = FTree.FindTopLevel(rootName);
     root->ImageIndex = ProjectNodeKind::Root;
     const QString folder = FProject.Folder();
+    QSet<QString> used;
     for (const QString& file : FProject.FFileList) {
         QString rel = MakeRelativePath(file, folder, true);
         if (rel.startsWith(QStringLiteral("./"))) rel.remove(0, 2);
         rel.remove(QStringLiteral("../"));
-        QStringList parts = rel.split(u'/', Qt::SkipEmptyParts);
-        if (parts.isEmpty()) continue;
+        const QStringList all = rel.split(u'/', Qt::SkipEmptyParts);
+        if (all.isEmpty()) continue;
+        QStringList parts = all;
         if (FLevel == 0)
             parts = QStringList{parts.last()};
         else if (FLevel >= 1 && FLevel <= 3 && parts.size() > FLevel + 1)
             parts = parts.mid(parts.size() - (FLevel + 1));
-        TProjectNode* n = FTree.AddPath(rootName + u'/' + parts.join(u'/'), u'/', ProjectNodeKind::Folder,
-                                        std::make_unique<TTreeData>(file));
+        // Two files whose shortened paths meet keep their longer paths: the tree holds the file list, so a file
+        // without a node would be gone at the next save.
+        TProjectNode* n = nullptr;
+        for (const QStringList& p : {parts, all, file.split(u'/', Qt::SkipEmptyParts)}) {
+            const QString shown = rootName + u'/' + p.join(u'/');
+            if (p.isEmpty() || used.contains(shown)) continue;
+            used.insert(shown);
+            n = FTree.AddPath(shown, u'/', ProjectNodeKind::Folder, std::make_unique<TTreeData>(file));
+            if (n) break;
+        }
         if (n) n->ImageIndex = ProjectNodeKind::File;
     }
     FTree.EnsureNodeData();
