@@ -137,7 +137,9 @@ bool TClipboardHistory::LoadFromFile(const QString& FileName, QString* Error) {
     QByteArray data = f.readAll();
     QString text;
     if (data.startsWith("\xEF\xBB\xBF")) {
-        text = QString::fromUtf8(data.mid(3));
+        // The file's own mark is gone; a second one is a text's first character (U+FEFF) and stays.
+        QStringDecoder dec(QStringConverter::Utf8, QStringConverter::Flag::ConvertInitialBom);
+        text = dec.decode(QByteArrayView(data).sliced(3));
     } else {
         QStringDecoder dec(QStringConverter::Utf8);
         text = dec.decode(data);

@@ -80,6 +80,9 @@ const std::vector<FoundInput>& FoundInputs() {
         {"project_files", "project_files-same-shown-path",
          "two files whose shortened tree paths met (\"../lib/b.c\" and \"x/lib/b.c\") shared one tree node: the "
          "second replaced the first, which was gone from the project at the next save"},
+        {"clip_history", "clip_history-second-mark",
+         "a history whose only text was U+FEFF was saved after the file's own mark and read back with both marks "
+         "stripped: the text was lost"},
     };
     return inputs;
 }

@@ -367,7 +367,10 @@ TEST_F(EmmetTest, WrappedPlaceholderText) {
     ASSERT_GT(lines.size(), 3) << t.toStdString();
     for (qsizetype i = 1; i + 1 < lines.size(); ++i) {
         EXPECT_TRUE(lines[i].startsWith(u'\t') && !lines[i].startsWith(QLatin1String("\t\t"))) << lines[i].toStdString();
-        EXPECT_LE(lines[i].size() - 1, 39) << lines[i].toStdString();
+        // The words wrap at the width; the closing tag follows the last of them on its line.
+        QString words = lines[i];
+        if (words.endsWith(QLatin1String("</p>"))) words.chop(4);
+        EXPECT_LE(words.size() - 1, 39) << lines[i].toStdString();
     }
     EXPECT_FALSE(lines[0].startsWith(QLatin1String("<p>\t")));
     EXPECT_LE(lines[0].size() - 3, 39);
