@@ -242,14 +242,12 @@ bool TExternalSearchPanel::FindNextFromPanel(bool Up) {
     return s->FindNextInMemo(Up, false, true, false, false) > 0;
 }
 
-void TExternalSearchPanel::CountFromPanel() {
-    TMainSearch* s = Search ? Search() : nullptr;
-    if (!s) return;
-    ApplyToggles();
-    TAdvSearchOptions& a = s->AdvSearchOpt;
+// A count or replace-all over the current document with the panel's boxes (the text-only ones off in hex mode).
+void TExternalSearchPanel::SetPanelRunOptions(TAdvSearchOptions& a, bool Replace) {
     const bool text = Mode() == pmText;
-    a.bUp = a.bPreview = a.bPreviewRun = a.bReplace = false;
-    a.bCount = true;
+    a.bUp = a.bPreview = a.bPreviewRun = false;
+    a.bCount = !Replace;
+    a.bReplace = Replace;
     a.bCase = cbCase->isChecked();
     a.bReplacePreserveCase = cbPreserveCase->isChecked();
     a.bMatchWord = cbWholeWord->isChecked() && text;
@@ -262,6 +260,14 @@ void TExternalSearchPanel::CountFromPanel() {
     a.bCurrent = true;
     a.SelStartX = a.SelStartY = a.SelEndX = a.SelEndY = -1;
     a.sFind = PanelSearchText(cboFind->currentText(), Mode());
+}
+
+void TExternalSearchPanel::CountFromPanel() {
+    TMainSearch* s = Search ? Search() : nullptr;
+    if (!s) return;
+    ApplyToggles();
+    TAdvSearchOptions& a = s->AdvSearchOpt;
+    SetPanelRunOptions(a, false);
     SetPanelFindText();
     if (s->OnAdvancedSearch) s->OnAdvancedSearch();
 }
@@ -281,21 +287,7 @@ void TExternalSearchPanel::ReplaceAllFromPanel() {
     if (!s) return;
     ApplyToggles();
     TAdvSearchOptions& a = s->AdvSearchOpt;
-    const bool text = Mode() == pmText;
-    a.bUp = a.bPreview = a.bPreviewRun = a.bCount = false;
-    a.bReplace = true;
-    a.bCase = cbCase->isChecked();
-    a.bReplacePreserveCase = cbPreserveCase->isChecked();
-    a.bMatchWord = cbWholeWord->isChecked() && text;
-    a.bRegular = cbRegEx->isChecked() && text;
-    a.bSkipTags = cbSkipTags->isChecked() && text;
-    a.bSkipStrings = cbSkipStrings->isChecked() && text;
-    a.bSkipComments = cbSkipComments->isChecked() && text;
-    a.bBackup = a.bBackToFile = a.bBackToFolder = a.bAllOpen = a.bAllOpenCurrentView = a.bFolder = a.bProject = false;
-    a.bFromCursor = a.bFromSelection = a.bProcedure = a.bListItemsFound = a.bListItemsReplaced = false;
-    a.bCurrent = true;
-    a.SelStartX = a.SelStartY = a.SelEndX = a.SelEndY = -1;
-    a.sFind = PanelSearchText(cboFind->currentText(), Mode());
+    SetPanelRunOptions(a, true);
     a.sReplace = PanelSearchText(cboReplace->currentText(), Mode());
     SetFindReplaceText();
     if (s->OnAdvancedSearch) s->OnAdvancedSearch();

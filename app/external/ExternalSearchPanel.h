@@ -55,6 +55,7 @@ protected:
     bool eventFilter(QObject* Watched, QEvent* Event) override;
 
 private:
+    void SetPanelRunOptions(struct TAdvSearchOptions& a, bool Replace);
     TPanelMode Mode() const;
     void SetPanelFindText();
     void SetFindReplaceText();

@@ -34,6 +34,21 @@ QPushButton* Button(QWidget* Parent, const char* Name, const QString& Text) {
     return b;
 }
 
+// OK (the default) and Cancel at the bottom right, accepting and rejecting the dialog.
+void AddOkCancel(QDialog* D, QVBoxLayout* L, QPushButton*& Ok, QPushButton*& Cancel) {
+    L->addStretch(1);
+    auto* row = new QHBoxLayout;
+    row->addStretch(1);
+    Ok = Button(D, "btnOk", T("Buttons", "100", "OK"));
+    Ok->setDefault(true);
+    Cancel = Button(D, "btnCancel", T("Buttons", "101", "Cancel"));
+    row->addWidget(Ok);
+    row->addWidget(Cancel);
+    L->addLayout(row);
+    QObject::connect(Ok, &QPushButton::clicked, D, &QDialog::accept);
+    QObject::connect(Cancel, &QPushButton::clicked, D, &QDialog::reject);
+}
+
 // A dialog's client size at 96 dots per inch, scaled to the screen.
 void SizeAt96(QDialog* D, int W, int H) {
     const double scale = D->logicalDpiX() > 0 ? D->logicalDpiX() / 96.0 : 1.0;
@@ -59,17 +74,7 @@ TLoginForm::TLoginForm(QWidget* Parent) : QDialog(Owner(Parent)) {
     l2->setBuddy(Edit2);
     for (QWidget* w : {static_cast<QWidget*>(l1), static_cast<QWidget*>(Edit1), static_cast<QWidget*>(l2), static_cast<QWidget*>(Edit2)})
         l->addWidget(w);
-    l->addStretch(1);
-    auto* row = new QHBoxLayout;
-    row->addStretch(1);
-    btnOk = Button(this, "btnOk", T("Buttons", "100", "OK"));
-    btnOk->setDefault(true);
-    btnCancel = Button(this, "btnCancel", T("Buttons", "101", "Cancel"));
-    row->addWidget(btnOk);
-    row->addWidget(btnCancel);
-    l->addLayout(row);
-    connect(btnOk, &QPushButton::clicked, this, &QDialog::accept);
-    connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
+    AddOkCancel(this, l, btnOk, btnCancel);
     SizeAt96(this, 339, 189);
     Edit2->setFocus();
 }
@@ -91,17 +96,7 @@ TReconnectDlg::TReconnectDlg(QWidget* Parent) : QDialog(Owner(Parent)) {
         l->addWidget(r);
     }
     rb1->setChecked(true);
-    l->addStretch(1);
-    auto* row = new QHBoxLayout;
-    row->addStretch(1);
-    btnOk = Button(this, "btnOk", T("Buttons", "100", "Ok"));
-    btnOk->setDefault(true);
-    btnCancel = Button(this, "btnCancel", T("Buttons", "101", "Cancel"));
-    row->addWidget(btnOk);
-    row->addWidget(btnCancel);
-    l->addLayout(row);
-    connect(btnOk, &QPushButton::clicked, this, &QDialog::accept);
-    connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
+    AddOkCancel(this, l, btnOk, btnCancel);
     SizeAt96(this, 453, 214);
 }
 

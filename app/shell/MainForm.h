@@ -1451,6 +1451,8 @@ private:
     std::vector<std::shared_ptr<struct TExpressionListItem>> FExpressionItems;
     QList<struct TExpressionListItem*> FExpressionList;
 public:
+    // The look the search area's dialogs take: interface texts, visual style, border and panel colour.
+    struct TSearchDialogLook SearchDialogLook() const;
     // ---- the regular-expression workbench (MainFormRegEx.cpp): opens it, or closes it when it is open
     void RegExCreatorActionExecute();
     QPointer<class TRegExWorkbenchForm> FRegExForm;

@@ -16,26 +16,28 @@
 #include <QAction>
 #include <QApplication>
 
+TSearchDialogLook TMainForm::SearchDialogLook() const
+{
+    TSearchDialogLook look;
+    const TMainForm* form = this;
+    look.ReadWideString = [form](const QString& S, const QString& K, const QString& D) {
+        return form->Helper()->ReadText(S, K, D);
+    };
+    if (SettingsIni) {
+        look.VisualStyle = GuiSettings::VisualStyleActive(*SettingsIni);
+        look.StyleBorder = SettingsIni->ReadBool(QStringLiteral("VisualThemes"), QStringLiteral("StyleBorder"), true);
+    }
+    look.PanelColor = ColorToQColor(Helper()->FPalette.BtnFace);
+    return look;
+}
+
 namespace MainFormExpressions {
 
 class TExpressionDialogsHost : public IExpressionDialogsHost {
 public:
     explicit TExpressionDialogsHost(TMainForm& Form) : FForm(Form) {}
 
-    TSearchDialogLook Look() const override
-    {
-        TSearchDialogLook look;
-        TMainForm* form = &FForm;
-        look.ReadWideString = [form](const QString& S, const QString& K, const QString& D) {
-            return form->Helper()->ReadText(S, K, D);
-        };
-        if (SettingsIni) {
-            look.VisualStyle = GuiSettings::VisualStyleActive(*SettingsIni);
-            look.StyleBorder = SettingsIni->ReadBool(QStringLiteral("VisualThemes"), QStringLiteral("StyleBorder"), true);
-        }
-        look.PanelColor = ColorToQColor(FForm.Helper()->FPalette.BtnFace);
-        return look;
-    }
+    TSearchDialogLook Look() const override { return FForm.SearchDialogLook(); }
     TCustomIniFile& Settings() override { return FForm.Settings(); }
     QString DataFolder() const override { return FForm.DataFolder(); }
     bool SelectFolder(QString& Folder) override { return FForm.Helper()->SelectFolder(Folder); }

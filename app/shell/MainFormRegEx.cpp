@@ -17,20 +17,7 @@ class TRegExHost : public IRegExWorkbenchHost {
 public:
     explicit TRegExHost(TMainForm& Form) : FForm(Form) {}
 
-    TSearchDialogLook Look() const override
-    {
-        TSearchDialogLook look;
-        TMainForm* form = &FForm;
-        look.ReadWideString = [form](const QString& S, const QString& K, const QString& D) {
-            return form->Helper()->ReadText(S, K, D);
-        };
-        if (SettingsIni) {
-            look.VisualStyle = GuiSettings::VisualStyleActive(*SettingsIni);
-            look.StyleBorder = SettingsIni->ReadBool(QStringLiteral("VisualThemes"), QStringLiteral("StyleBorder"), true);
-        }
-        look.PanelColor = ColorToQColor(FForm.Helper()->FPalette.BtnFace);
-        return look;
-    }
+    TSearchDialogLook Look() const override { return FForm.SearchDialogLook(); }
     QString DataFolder() const override { return FForm.DataFolder(); }
     QIcon Image(int Index) const override { return FForm.ToolbarImage(Index); }
     bool OpenFile(TFileChoice& Choice) override
