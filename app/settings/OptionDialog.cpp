@@ -33,6 +33,7 @@
 #include <QSpinBox>
 #include <QStackedWidget>
 #include <QStyledItemDelegate>
+#include <QHideEvent>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QToolButton>
@@ -684,6 +685,16 @@ bool TOptionDialog::WriteSettingsFile() {
 void TOptionDialog::showEvent(QShowEvent* Event) {
     QDialog::showEvent(Event);
     if (!Event->spontaneous()) FormShow();
+}
+
+void TOptionDialog::hideEvent(QHideEvent* Event) {
+    QDialog::hideEvent(Event);
+    // The copy of the settings is only needed while the dialog is open; a program that ends abnormally later
+    // must not leave it behind in the temporary folder.
+    if (!Event->spontaneous()) {
+        FSnapshotDir.reset();
+        FSnapshotOk = false;
+    }
 }
 
 void TOptionDialog::FormShow() {

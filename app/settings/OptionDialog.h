@@ -256,6 +256,7 @@ public:
 
 protected:
     void showEvent(QShowEvent* Event) override;
+    void hideEvent(QHideEvent* Event) override;
     void closeEvent(QCloseEvent* Event) override;
     void done(int Result) override;
     bool event(QEvent* Event) override;

@@ -290,6 +290,27 @@ TEST_F(TOptionDialogFixture, AFailedWriteIsReportedAndCancelRestoresTheCopy) {
     EXPECT_EQ(Ini->ReadString("Fixture", "Name", "<absent>"), "<absent>");
 }
 
+TEST_F(TOptionDialogFixture, TheSettingsCopyLivesOnlyWhileTheDialogIsOpen) {
+    // A copy left in the temporary folder would outlive a program that ends abnormally.
+    const QString tmp = Dir.filePath("tmp");
+    ASSERT_TRUE(QDir().mkpath(tmp));
+    const QByteArray oldTmp = qgetenv("TMPDIR");
+    qputenv("TMPDIR", tmp.toLocal8Bit());
+    Make(Path);
+    Show();
+    EXPECT_FALSE(QDir(tmp).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).isEmpty());
+    QTest::mouseClick(Dialog->BitBtn2, Qt::LeftButton);
+    EXPECT_TRUE(QDir(tmp).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).isEmpty());
+    // Shown again, Cancel still restores the opening state from a fresh copy.
+    Show();
+    Edit->setText("changed");
+    QTest::mouseClick(Dialog->BitBtn2, Qt::LeftButton);
+    EXPECT_EQ(Ini->ReadString("Fixture", "Name", "abc"), "abc");
+    EXPECT_TRUE(QDir(tmp).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).isEmpty());
+    if (oldTmp.isEmpty()) qunsetenv("TMPDIR");
+    else qputenv("TMPDIR", oldTmp);
+}
+
 // ---- settings search ----
 
 class TOptionSearchFixture : public TOptionDialogFixture {
