@@ -127,6 +127,7 @@ TConnectForm::TConnectForm(QWidget* Parent) : QDialog(Owner(Parent)) {
 
 TValidateKeyForm::TValidateKeyForm(const TRemoteHostKey& Key, bool Changed, QWidget* Parent) : QDialog(Owner(Parent)) {
     setObjectName(QStringLiteral("ValidateKeyForm"));
+    setWindowTitle(DialogEnvironment().Caption(T("FTP", "346", "Untrusted key")));
     auto* l = new QVBoxLayout(this);
     TntLabel1 = new QLabel(Changed ? T("FTP", "357", "CHANGED KEY: the server presents another key than the one stored. "
                                                      "Someone may be intercepting the connection.")

@@ -234,3 +234,20 @@ void GetSFTPDir(TRemoteConnection& C, const QString& Path, QStringList& Folders,
         (dir ? Folders : Files) << e.Name;
     }
 }
+
+bool GetFTPFileData(TRemoteConnection& C, TFTPFileData& Data) {
+    // Only one list has the focus at a time, so the order of the panels does not matter.
+    for (IRemotePanel* p : C.Panels()) {
+        TRemoteRow r;
+        if (!p->HasList() || !p->FocusedEntry(r)) continue;
+        Data.Name = r.Name;
+        Data.Type = r.Type;
+        Data.Size = r.Size;
+        Data.Date = r.Date;
+        Data.Permissions = r.Permissions;
+        Data.Location = p->FolderText();
+        Data.Site = C.IsSftp() ? C.Ssh().HostName : C.Ftp().Request().Host;
+        return true;
+    }
+    return false;
+}

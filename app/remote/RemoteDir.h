@@ -15,3 +15,10 @@ QString FTPGetCurrentDir(TRemoteConnection& C);
 QStringList GetFTPTreeList(TRemoteConnection& C, const QString& Path);
 // Names of the sub-folders and of the other entries of a path (SFTP); an opening error reaches the caller.
 void GetSFTPDir(TRemoteConnection& C, const QString& Path, QStringList& Folders, QStringList& Files);
+
+// The selected entry of the remote list that has the focus (never ".."): name, the connection's host, the
+// list's folder and the row's texts. Without such an entry the fields stay as they are and the answer is false.
+struct TFTPFileData {
+    QString Name, Site, Location, Type, Size, Date, Permissions;
+};
+bool GetFTPFileData(TRemoteConnection& C, TFTPFileData& Data);

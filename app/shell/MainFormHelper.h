@@ -51,6 +51,8 @@ class TFTPConnect;
 class IRemoteHost;
 class IRemotePanel;
 class TRemoteConnection;
+struct TFTPFileData;
+class TPermissionsForm;
 
 class TMainFormHelper : public QObject {
     Q_OBJECT
@@ -393,6 +395,23 @@ public:
     // Saves the active document (after a new one with NewDocument) to a temporary copy and uploads it into the
     // remote files panel's folder.
     void UploadActiveDocument(bool NewDocument);
+    // Saves Memo to a temporary copy and uploads it into the folder of the remote list.
+    void LTBUploadClick(TQvDocumentMemo* Memo);
+    // A document tab dropped on the remote list: its document is uploaded.
+    void FTPSendTab(QWidget* Sender);
+    // Rows dragged out of the remote list onto an editor or a tab group: as a double click on the list.
+    void FTPListViewEndDrag();
+    // A new folder in the remote folder shown (the remote list's "New folder", the file manager's New).
+    void FMFTPNew();
+    // The permissions dialog of the selected remote entry.
+    void ShowRemotePermissions();
+    // The selected entry of the focused remote list; false (Data unchanged) without one.
+    bool GetFTPFileData(TFTPFileData& Data);
+    // The folder of the file manager's local pane (Path unchanged while there is no file manager).
+    void GetFTPLocalPath(QString& Path);
+    std::function<QString()> OnFileManagerLocalPath;
+    // Stand-in for tests: runs the permissions dialog instead of its modal loop.
+    std::function<void(TPermissionsForm& Dialog)> OnRunPermissions;
     bool CheckFTPConnection();
     bool FTPReconnect();
     void FTPDisconnect();

@@ -11,6 +11,8 @@
 #include "app/dialogs/CreateNewDocumentForm.h"
 #include "app/dialogs/OpenSaveDialog.h"
 #include "app/documents/StatusFields.h"
+#include "MainFormHelper.h"
+#include "app/sites/ftp/FTPForm.h"
 #include "app/language/MessageBox.h"
 #include "common/MemIni.h"
 #include "common/NewDocumentDefaults.h"
@@ -99,7 +101,8 @@ public:
         case QEvent::DragMove: {
             auto* e = static_cast<QDragMoveEvent*>(Event);
             const QMimeData* m = e->mimeData();
-            if (m && (m->hasUrls() || m->hasText() || m->hasFormat(QStringLiteral("text/x-moz-url")))) {
+            if (m && (m->hasUrls() || m->hasText() || m->hasFormat(QStringLiteral("text/x-moz-url")) ||
+                      m->hasFormat(QLatin1String(TFTPForm::kRowsMime)))) {
                 e->acceptProposedAction();
                 return true;
             }
@@ -107,6 +110,12 @@ public:
         }
         case QEvent::Drop: {
             auto* e = static_cast<QDropEvent*>(Event);
+            // Rows of the remote files panel dropped on an editor or a tab group: opened as by a double click.
+            if (e->mimeData() && e->mimeData()->hasFormat(QLatin1String(TFTPForm::kRowsMime))) {
+                e->acceptProposedAction();
+                FForm->Helper()->FTPListViewEndDrag();
+                return true;
+            }
             auto* w = qobject_cast<QWidget*>(Watched);
             QWidget* target = w ? w->childAt(e->position().toPoint()) : nullptr;
             // The editor under the point, when there is one.

@@ -13,6 +13,8 @@
 #include "app/remote/FtpConnect.h"
 #include "app/remote/engine/RemoteConnection.h"
 #include "app/remote/RemoteDir.h"
+#include "app/remote/PermissionsForm.h"
+#include "app/documents/TabGroups.h"
 #include "app/sites/ftp/FTPForm.h"
 #include "app/documents/DocumentMemo.h"
 #include "app/documents/Documents.h"
@@ -28,6 +30,10 @@
 #include <QMessageBox>
 #include <QPointer>
 #include <QRadioButton>
+#include <QMimeData>
+#include <QTreeWidget>
+#include <QToolBar>
+#include <QToolButton>
 
 namespace {
 
@@ -148,6 +154,56 @@ public:
 
 private:
     QStringList* FLines;
+};
+
+// With tracing on: where the remote files panel's buttons, path box and rows sit in the window, for the tests
+// that click them; written once the panel has settled after a change.
+class TFTPPanelTrace : public QObject {
+public:
+    explicit TFTPPanelTrace(TFTPForm* Form) : QObject(Form), FForm(Form) {
+        FTimer.setSingleShot(true);
+        FTimer.setInterval(300);
+        connect(&FTimer, &QTimer::timeout, this, [this] { Write(); });
+        for (QWidget* w : {static_cast<QWidget*>(Form), Form->FTPListView->viewport()}) w->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject*, QEvent* Event) override {
+        const QEvent::Type t = Event->type();
+        if (TraceMode > 0 && (t == QEvent::Show || t == QEvent::Move || t == QEvent::Resize || t == QEvent::Paint))
+            FTimer.start();
+        return false;
+    }
+
+private:
+    void Write() {
+        if (TraceMode <= 0 || !FForm->isVisible()) return;
+        QWidget* win = FForm->window();
+        auto place = [win](QWidget* W, const QRect& R) {
+            const QPoint at = W->mapTo(win, R.topLeft());
+            return QStringLiteral(" | Rect=%1,%2,%3,%4").arg(at.x()).arg(at.y()).arg(R.width()).arg(R.height());
+        };
+        QStringList lines;
+        for (QToolButton* b : FForm->TntToolBar1->findChildren<QToolButton*>())
+            if (b->isVisible() && (b->defaultAction() || !b->objectName().isEmpty()))
+                lines << QStringLiteral("FTPPanel button ") + (b->defaultAction() ? b->defaultAction()->objectName() : b->objectName()) +
+                             place(b, b->rect());
+        lines << QStringLiteral("FTPPanel path ") + FForm->FTPEdit->text() + place(FForm->FTPEdit, FForm->FTPEdit->rect());
+        lines << QStringLiteral("FTPPanel list") + place(FForm->FTPListView->viewport(), FForm->FTPListView->viewport()->rect());
+        for (int i = 0; i < FForm->FTPListView->topLevelItemCount(); ++i) {
+            QTreeWidgetItem* it = FForm->FTPListView->topLevelItem(i);
+            const QRect r = FForm->FTPListView->visualItemRect(it);
+            if (r.isValid()) lines << QStringLiteral("FTPPanel row ") + it->text(0) + QStringLiteral(" | Size=") + it->text(1) +
+                                          place(FForm->FTPListView->viewport(), r);
+        }
+        const QString text = lines.join(u'\n');
+        if (text == FLast) return;
+        FLast = text;
+        for (const QString& l : lines) WriteDebugTrace(l);
+    }
+    TFTPForm* FForm;
+    QTimer FTimer;
+    QString FLast;
 };
 
 TRemoteConnectOrder OrderOf(const TFTPConnect& D) {
@@ -291,9 +347,13 @@ void TMainFormHelper::UploadActiveDocument(bool NewDocument) {
     auto* form = qobject_cast<TMainForm*>(parent());
     if (!form || !FRemote || !CheckFTPConnection()) return;
     if (NewDocument) form->CreateNewDocumentActionExecute();
+    LTBUploadClick(form->Documents() ? form->Documents()->GetMemoControl() : nullptr);
+}
+
+void TMainFormHelper::LTBUploadClick(TQvDocumentMemo* memo) {
+    if (!memo || !FRemote || !CheckFTPConnection()) return;
     auto* panel = dynamic_cast<TFTPForm*>(FTPTabForm());
-    TQvDocumentMemo* memo = form->Documents() ? form->Documents()->GetMemoControl() : nullptr;
-    if (!memo || !panel) return;
+    if (!panel) return;
     // Only the name part: a name of the editor's path never leads outside the temporary folder.
     const QString name = QFileInfo(memo->FilePath()).fileName();
     if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String("..")) return;
@@ -333,6 +393,60 @@ void TMainFormHelper::UploadActiveDocument(bool NewDocument) {
     ChangeFTPDir(folder);
 }
 
+void TMainFormHelper::FTPSendTab(QWidget* Sender) {
+    auto* form = qobject_cast<TMainForm*>(parent());
+    auto* sheet = qobject_cast<TElTabSheet*>(Sender);
+    if (!form || !sheet || !form->Documents()) return;
+    LTBUploadClick(form->Documents()->GetMemoControlFromTab(sheet));
+}
+
+void TMainFormHelper::FTPListViewEndDrag() {
+    if (auto* panel = dynamic_cast<TFTPForm*>(FTPTabForm())) panel->FTPListViewDblClick();
+}
+
+void TMainFormHelper::FMFTPNew() {
+    auto* form = qobject_cast<TMainForm*>(parent());
+    if (!form || !FRemote || !CheckFTPConnection()) return;
+    // The file manager's remote pane comes first once it exists; until then the remote files panel's folder.
+    QString folder;
+    for (IRemotePanel* p : FRemote->Panels())
+        if (p->HasList()) {
+            folder = p->FolderText();
+            break;
+        }
+    QString name;
+    if (!form->ShowInputBox(ReadString(QStringLiteral("FTP"), QStringLiteral("8500"), QStringLiteral("Create new folder")),
+                            ReadString(QStringLiteral("FTP"), QStringLiteral("8501"), QStringLiteral("Folder Name")), name, false) ||
+        name.isEmpty())
+        return;
+    try {
+        if (FRemote->IsSftp()) FRemote->Sftp().MakeDirectory(folder + u'/' + name);
+        else FRemote->Ftp().MakeDir(name);
+    } catch (const Exception& e) {
+        Prompt(QString(), e.Message(), pbOK, TPromptType::Error);
+        return;
+    }
+    ChangeFTPDir(folder);
+}
+
+bool TMainFormHelper::GetFTPFileData(TFTPFileData& Data) { return FRemote && ::GetFTPFileData(*FRemote, Data); }
+
+void TMainFormHelper::GetFTPLocalPath(QString& Path) {
+    if (OnFileManagerLocalPath) Path = OnFileManagerLocalPath();
+}
+
+void TMainFormHelper::ShowRemotePermissions() {
+    auto* form = qobject_cast<TMainForm*>(parent());
+    TFTPFileData data;
+    if (!form || !FRemote || !GetFTPFileData(data)) return;
+    QWidget* owner = FTPTabForm();
+    TPermissionsForm dlg(FRemote.get(), data, [this](const QString& Folder) { ChangeFTPDir(Folder); },
+                         [this](const QString& Text) { Prompt(QString(), Text, pbOK, TPromptType::Error); },
+                         owner ? owner->window() : form);
+    if (OnRunPermissions) OnRunPermissions(dlg);
+    else dlg.exec();
+}
+
 void TMainForm::SetupFTPPanel() {
     PanelCreators.insert(QStringLiteral("SidePanelFTP"), [this](QDockWidget* Host) -> QWidget* {
         if (ProgramClosing()) return nullptr;
@@ -355,7 +469,18 @@ void TMainForm::SetupFTPPanel() {
         k.ErrorBox = [h](const QString& Text) { h->Prompt(QString(), Text, pbOK, TPromptType::Error); };
         k.DataFolder = [] { return GetUserDataFolder(); };
         k.ProfileName = [h] { return h->HasRemote() ? h->Remote().ProfileName() : QString(); };
+        k.NewFolderFM = [h] { h->FMFTPNew(); };
+        k.Attributes = [h] { h->ShowRemotePermissions(); };
+        // A document tab dragged from a tab group: its document is uploaded.
+        k.AcceptsDrop = [](const QMimeData* Data) { return Data && Data->hasFormat(QLatin1String(TPageControl::kTabDragMime)); };
+        k.Dropped = [this, h](const QMimeData* Data) {
+            bool ok = false;
+            const int group = Data->data(QLatin1String(TPageControl::kTabDragMime)).toInt(&ok);
+            TPageControl* pc = ok && Documents() ? Documents()->GetPageControlFromIndex(group) : nullptr;
+            if (pc && pc->ActivePage()) h->FTPSendTab(pc->ActivePage());
+        };
         auto* form = new TFTPForm(std::move(k), Host);
+        new TFTPPanelTrace(form);
         TRemoteConnection& r = h->Remote();
         r.AddPanel(form);
         connect(form, &QObject::destroyed, h, [h, p = static_cast<IRemotePanel*>(form)] {

@@ -87,6 +87,11 @@ public:
     virtual void SortList() {}
     virtual void SetProgress(const QString& Text) { Q_UNUSED(Text); }
     virtual void UpdateLog() {}
+    // The selected row of the panel's remote list while that list has the focus, never ".."; false otherwise.
+    virtual bool FocusedEntry(TRemoteRow& Row) const {
+        Q_UNUSED(Row);
+        return false;
+    }
 };
 
 // The main window's clients the connection works on.

@@ -12,7 +12,10 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMimeData>
 #include <QMimeDatabase>
+#include <QDragMoveEvent>
+#include <QDropEvent>
 #include <QSplitter>
 #include <QStyle>
 #include <QToolBar>
@@ -46,7 +49,8 @@ public:
         // While a caption is edited the keys go to the editor, not to the list.
         if (E->type() != QEvent::KeyPress) return false;
         auto* k = static_cast<QKeyEvent*>(E);
-        if (O == F->FTPListView) {
+        // A key the caption editor passed on (its Enter) arrives here too: only keys of the list itself count.
+        if (O == F->FTPListView && QApplication::focusWidget() == F->FTPListView) {
             if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) F->FTPListViewDblClick();
             else if (k->key() == Qt::Key_Backspace) F->tbFTPBackClick();
             else if (k->key() == Qt::Key_Delete) F->tbFTPDelete->trigger();
@@ -62,7 +66,56 @@ public:
     TFTPForm* F;
 };
 
+// The remote list: its rows leave as names of our own kind (an editor or a tab group opens them); a document
+// tab dropped on it goes to the form's drop hook.
+class TFTPListView : public QTreeWidget {
+public:
+    TFTPListView(TFTPForm* Form, QWidget* Parent) : QTreeWidget(Parent), F(Form) {
+        setAcceptDrops(true);
+        viewport()->setAcceptDrops(true);
+        setDragDropMode(QAbstractItemView::DragDrop);
+        setDropIndicatorShown(false);
+    }
+
+protected:
+    QStringList mimeTypes() const override { return {QLatin1String(TFTPForm::kRowsMime)}; }
+    QMimeData* mimeData(const QList<QTreeWidgetItem*>& Items) const override {
+        QStringList names;
+        for (const QTreeWidgetItem* i : Items) names << i->text(0);
+        auto* d = new QMimeData;
+        d->setData(QLatin1String(TFTPForm::kRowsMime), names.join(u'\n').toUtf8());
+        return d;
+    }
+    Qt::DropActions supportedDropActions() const override { return Qt::CopyAction | Qt::MoveAction; }
+    void dragEnterEvent(QDragEnterEvent* E) override { Take(E); }
+    void dragMoveEvent(QDragMoveEvent* E) override { Take(E); }
+    void dropEvent(QDropEvent* E) override {
+        // Rows dropped back on their own list do nothing; never an internal move of rows.
+        if (E->source() != this && F->ListAcceptsDrop(E->mimeData())) {
+            E->setDropAction(E->proposedAction() & Qt::MoveAction ? Qt::MoveAction : E->proposedAction());
+            E->accept();
+            F->ListDropped(E->mimeData());
+            return;
+        }
+        E->ignore();
+    }
+
+private:
+    void Take(QDragMoveEvent* E) {
+        if (E->source() != this && F->ListAcceptsDrop(E->mimeData())) {
+            // A tab is dragged as a move only.
+            E->setDropAction(E->possibleActions() & Qt::MoveAction ? Qt::MoveAction : E->proposedAction());
+            E->accept();
+        } else {
+            E->ignore();
+        }
+    }
+    TFTPForm* F;
+};
+
 }  // namespace
+
+const char* const TFTPForm::kRowsMime = "application/x-quillon-remote-rows";
 
 TFTPForm::TFTPForm(TFTPFormHooks Hooks, QWidget* Parent) : QWidget(Parent), H(std::move(Hooks)) {
     setObjectName(QStringLiteral("FTPForm"));
@@ -128,7 +181,7 @@ TFTPForm::TFTPForm(TFTPFormHooks Hooks, QWidget* Parent) : QWidget(Parent), H(st
 
     auto* split = new QSplitter(Qt::Vertical, this);
     split->setObjectName(QStringLiteral("Splitter1"));
-    FTPListView = new QTreeWidget(split);
+    FTPListView = new TFTPListView(this, split);
     FTPListView->setObjectName(QStringLiteral("FTPListView"));
     FTPListView->setColumnCount(5);
     FTPListView->setRootIsDecorated(false);
@@ -179,8 +232,11 @@ TFTPForm::TFTPForm(TFTPFormHooks Hooks, QWidget* Parent) : QWidget(Parent), H(st
     ElContextMenu->addSeparator();
     cmRename = item("cmRename", [this] { cmRenameClick(); });
     cmDelete = item("cmDelete", [this] { if (H.Delete) H.Delete(); });
-    // Operations that arrive with later changes stay present and disabled.
-    for (QAction* a : {cmAttributes, cmNew, cmEdit, cmDelete, tbFTPDelete}) a->setEnabled(false);
+    // Opening files (Edit) and deleting come with their own changes: present and disabled until then.
+    cmEdit->setEnabled(bool(H.LoadFile));
+    for (QAction* a : {cmDelete, tbFTPDelete}) a->setEnabled(bool(H.Delete));
+    cmAttributes->setEnabled(bool(H.Attributes));
+    cmNew->setEnabled(bool(H.NewFolderFM));
     connect(FTPListView, &QWidget::customContextMenuRequested, this,
             [this](const QPoint& P) { ElContextMenu->popup(FTPListView->viewport()->mapToGlobal(P)); });
 
@@ -311,6 +367,7 @@ QStringList TFTPForm::LogLines() const {
 }
 void TFTPForm::SetButtonsEnabled(bool On) {
     tbFTPNew->setEnabled(On);
+    tbFTPDelete->setEnabled(On && H.Delete);
     tbFTPRoot->setEnabled(On);
     tbFTPBack->setEnabled(On);
 }
@@ -328,6 +385,15 @@ void TFTPForm::OpenStartFolder(const QString& Folder) {
         }
 }
 void TFTPForm::SetProgress(const QString& Text) { lblFTPProgress->setText(Text); }
+
+bool TFTPForm::FocusedEntry(TRemoteRow& Row) const {
+    const QList<QTreeWidgetItem*> sel = FTPListView->selectedItems();
+    QTreeWidgetItem* i = FTPListView->currentItem();
+    if (!i || !i->isSelected()) i = sel.isEmpty() ? nullptr : sel.first();
+    if (!i || !FTPListView->hasFocus() || i->text(0) == QLatin1String("..")) return false;
+    Row = RowOf(i);
+    return true;
+}
 
 QTreeWidgetItem* TFTPForm::ItemOf(const TRemoteRow& Row) const {
     auto* i = new QTreeWidgetItem(QStringList{Row.Name, Row.Size, Row.Type, Row.Date, Row.Permissions});

@@ -10,6 +10,7 @@
 #include <functional>
 
 class QLabel;
+class QMimeData;
 class QLineEdit;
 class QListWidget;
 class QToolBar;
@@ -31,6 +32,9 @@ struct TFTPFormHooks {
     std::function<QIcon(int Image)> Image;
     std::function<void(const QString& Text)> ErrorBox;
     std::function<QString()> DataFolder, ProfileName;
+    // Drops on the list from outside it (a document tab): whether it takes the data, and the drop itself.
+    std::function<bool(const QMimeData* Data)> AcceptsDrop;
+    std::function<void(const QMimeData* Data)> Dropped;
 };
 
 class TFTPForm : public QWidget, public IRemotePanel {
@@ -55,6 +59,14 @@ public:
     void SortList() override { FTPSort(); }
     void SetProgress(const QString& Text) override;
     void UpdateLog() override { UpdateLogWindow(); }
+    bool FocusedEntry(TRemoteRow& Row) const override;
+
+    // The data of rows dragged out of the list; a drop of it on an editor or a tab group acts as a double click.
+    static const char* const kRowsMime;
+    bool ListAcceptsDrop(const QMimeData* Data) const { return H.AcceptsDrop && H.AcceptsDrop(Data); }
+    void ListDropped(const QMimeData* Data) {
+        if (H.Dropped) H.Dropped(Data);
+    }
 
     void FTPSort();
     void UpdateLogWindow();

@@ -1,6 +1,7 @@
 // The remote folder listing: row texts and order, the panels' sort, the favourites file, and the folder change
 // against the real test servers (vsftpd, sshd) filling a recording panel.
 #include "app/remote/RemoteDir.h"
+#include "app/remote/PermissionsForm.h"
 #include "app/remote/engine/RemoteConnection.h"
 #include "app/remote/engine/RemoteListing.h"
 #include "tests/support/RemoteTestServers.h"
@@ -10,6 +11,11 @@
 #include <QFile>
 #include <QLocale>
 #include <QTemporaryDir>
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QTest>
+
+#include <sys/stat.h>
 
 #include <gtest/gtest.h>
 
@@ -61,6 +67,13 @@ public:
     QString FolderText() const override { return Folder; }
     void SetRows(const QList<TRemoteRow>& R) override { Rows = R; }
     void AddRow(const TRemoteRow& R) override { Rows << R; }
+    bool FocusedEntry(TRemoteRow& R) const override {
+        if (!Focused) return false;
+        R = FocusRow;
+        return true;
+    }
+    bool Focused = false;
+    TRemoteRow FocusRow;
     QStringList Names() const {
         QStringList n;
         for (const TRemoteRow& r : Rows) n << r.Name;
@@ -244,6 +257,11 @@ protected:
     std::unique_ptr<TRemoteConnection> Conn;
 };
 
+void PutFile(const QString& Path) {
+    QFile f(Path);
+    if (f.open(QIODevice::WriteOnly)) f.write("x");
+}
+
 #define SKIP_UNLESS(skip) \
     if (!(skip).isEmpty()) GTEST_SKIP() << qPrintable(skip)
 
@@ -317,4 +335,105 @@ TEST_F(RemoteDirServers, SftpFoldersLinksAndEmptyFolder) {
     EXPECT_TRUE(files.contains(QStringLiteral("z.txt")));
     EXPECT_FALSE(folders.contains(QStringLiteral("..")));
     EXPECT_TRUE(GetFTPTreeList(*Conn, home).contains(QStringLiteral("A")));
+}
+
+TEST(RemotePermissions, ListingTextsGiveModesAndSpecialBits) {
+    struct TCase {
+        const char* Text;
+        int Mode, Special;
+    } cases[] = {{"drwxr-xr-x", 0755, 0},        {"-rwx------", 0700, 0},      {"rwxr-xr-x", 0, 0},
+                 {"", 0, 0},                     {"-rwsr-xr-x", 0755, 04000},  {"-rwSr--r--", 0644, 04000},
+                 {"drwxr-s---", 0750, 02000},    {"drwxrwxrwt", 0777, 01000},  {"drwxrwxrwT", 0776, 01000},
+                 {"-r-?r--xyz", 0440, 0}};
+    for (const TCase& c : cases) {
+        int special = -1;
+        EXPECT_EQ(PermissionTextMode(QString::fromLatin1(c.Text), &special), c.Mode) << c.Text;
+        EXPECT_EQ(special, c.Special) << c.Text;
+    }
+}
+
+TEST(RemotePermissions, BoxesFollowTheNumberAndTheNumberTheBoxes) {
+    TFTPFileData d;
+    d.Name = QStringLiteral("f.txt");
+    d.Permissions = QStringLiteral("-rw-r--r--");
+    TPermissionsForm f(nullptr, d, {}, {});
+    f.show();
+    EXPECT_EQ(f.txtNumeric->text(), QStringLiteral("644"));
+    EXPECT_TRUE(f.cbOwnerWrite->isChecked());
+    EXPECT_FALSE(f.cbOwnerExecute->isChecked());
+    // A click on owner execute: 744, and back.
+    QTest::mouseClick(f.cbOwnerExecute, Qt::LeftButton, {}, QPoint(4, f.cbOwnerExecute->height() / 2));
+    EXPECT_EQ(f.txtNumeric->text(), QStringLiteral("744"));
+    EXPECT_EQ(f.CheckedMode(), 0744);
+    QTest::mouseClick(f.cbOwnerExecute, Qt::LeftButton, {}, QPoint(4, f.cbOwnerExecute->height() / 2));
+    EXPECT_EQ(f.txtNumeric->text(), QStringLiteral("644"));
+    // Typing 75: group rwx, world r-x, owner cleared; digits above 7 are refused.
+    f.txtNumeric->setFocus();
+    f.txtNumeric->selectAll();
+    QTest::keyClicks(f.txtNumeric, QStringLiteral("785"));
+    EXPECT_EQ(f.txtNumeric->text(), QStringLiteral("75"));
+    EXPECT_EQ(f.CheckedMode(), 075);
+    EXPECT_FALSE(f.cbOwnerRead->isChecked());
+    EXPECT_TRUE(f.cbGroupWrite->isChecked());
+    EXPECT_FALSE(f.cbWorldWrite->isChecked());
+    // An emptied number counts 0 for a box click.
+    f.txtNumeric->clear();
+    QTest::mouseClick(f.cbWorldRead, Qt::LeftButton, {}, QPoint(4, f.cbWorldRead->height() / 2));
+    EXPECT_EQ(f.txtNumeric->text().toInt(), 4);
+}
+
+// The permissions dialog on the focused remote entry: a change shows on the server, an OK without changes keeps
+// the entry's special bits, and a refused change is reported.
+TEST_F(RemoteDirServers, PermissionsChangeOnTheServerOverFtpAndSftp) {
+    for (bool sftp : {false, true}) {
+        SCOPED_TRACE(sftp ? "SFTP" : "FTP");
+        const QString home = MakeTree();
+        const QString file = home + QStringLiteral("/perm.txt");
+        PutFile(file);
+        QvRemoteServers::Get().GiveToUser(file);
+        chmod(file.toLocal8Bit().constData(), 0644);
+        const QString skip = Connect(sftp);
+        SKIP_UNLESS(skip);
+        ChangeFTPDir(*Conn, home, false, 1);
+        TFTPFileData d;
+        EXPECT_FALSE(GetFTPFileData(*Conn, d));  // no list has the focus
+        Panel.Focused = true;
+        Panel.FocusRow = TRemoteRow{QStringLiteral("perm.txt"), QStringLiteral("1 byte"), QStringLiteral("Text document"),
+                                    QString(), QStringLiteral("-rw-r--r--"), kRemoteImageFile};
+        ASSERT_TRUE(GetFTPFileData(*Conn, d));
+        EXPECT_EQ(d.Name, QStringLiteral("perm.txt"));
+        EXPECT_EQ(d.Location, home);
+        EXPECT_TRUE(d.Site == QLatin1String("localhost") || d.Site == QLatin1String("127.0.0.1")) << qPrintable(d.Site);
+        QStringList relisted, errors;
+        {
+            TPermissionsForm f(Conn.get(), d, [&](const QString& F) { relisted << F; }, [&](const QString& T) { errors << T; });
+            f.txtNumeric->setText(QStringLiteral("750"));
+            f.btnOkClick();
+        }
+        struct stat st {};
+        ASSERT_EQ(stat(file.toLocal8Bit().constData(), &st), 0);
+        EXPECT_EQ(st.st_mode & 07777, 0750u);
+        EXPECT_EQ(relisted, QStringList{home});
+        EXPECT_TRUE(errors.isEmpty()) << qPrintable(errors.join(u'\n'));
+        // A set-user entry, OK unchanged: nothing is sent and the mode stays whole.
+        chmod(file.toLocal8Bit().constData(), 04755);
+        d.Permissions = QStringLiteral("-rwsr-xr-x");
+        {
+            TPermissionsForm f(Conn.get(), d, {}, [&](const QString& T) { errors << T; });
+            f.btnOkClick();
+        }
+        ASSERT_EQ(stat(file.toLocal8Bit().constData(), &st), 0);
+        EXPECT_EQ(st.st_mode & 07777, 04755u);
+        // A change of a missing entry: the server's refusal is shown.
+        d.Name = QStringLiteral("missing.txt");
+        {
+            TPermissionsForm f(Conn.get(), d, {}, [&](const QString& T) { errors << T; });
+            f.txtNumeric->setText(QStringLiteral("700"));
+            f.btnOkClick();
+        }
+        EXPECT_EQ(errors.size(), 1);
+        Panel.Focused = false;
+        Conn->FTPDisconnect();
+        QFile::remove(file);
+    }
 }

@@ -9,6 +9,15 @@
 #include "tests/support/RemoteTestServers.h"
 
 #include <QTreeWidget>
+#include <QApplication>
+#include <QDropEvent>
+#include <QLineEdit>
+#include <QMimeData>
+
+#include "app/documents/TabGroups.h"
+#include "app/remote/PermissionsForm.h"
+#include "app/remote/RemoteDir.h"
+#include <sys/stat.h>
 
 TEST_F(TMainFormFixture, RemotePanelListsUploadsAndKeepsAFailedUploadModified) {
     QvRemoteServers& s = QvRemoteServers::Get();
@@ -73,4 +82,100 @@ TEST_F(TMainFormFixture, RemotePanelListsUploadsAndKeepsAFailedUploadModified) {
     EXPECT_FALSE(QFileInfo::exists(home + QStringLiteral("/locked/up.txt")));
     F->Helper()->FTPDisconnect();
     EXPECT_EQ(panel->FolderText(), QStringLiteral("/"));
+}
+
+// The panel's other ways in: a document tab dropped on the list uploads that document, "New folder" of the
+// context menu makes the folder on the server, the attributes entry opens the permissions of the focused row,
+// and rows dropped on an editor act as a double click (a folder is entered).
+TEST_F(TMainFormFixture, RemotePanelTabDropNewFolderAttributesAndRowDrop) {
+    QvRemoteServers& s = QvRemoteServers::Get();
+    if (!s.FtpSkipReason().isEmpty()) GTEST_SKIP() << qPrintable(s.FtpSkipReason());
+    const QString home = s.Home();
+    QDir().mkpath(home + QStringLiteral("/sub"));
+    PutTestFile(home + QStringLiteral("/p.txt"), "p");
+    s.GiveToUser(home);
+    chmod((home + QStringLiteral("/p.txt")).toLocal8Bit().constData(), 0644);
+    const int port = s.FtpPort(QvFtpServerMode::Plain);
+    ASSERT_GT(port, 0) << qPrintable(s.LastError());
+
+    auto F = Create();
+    QStringList prompts;
+    F->Helper()->OnPrompt = [&](const QString&, const QString& Text, int, TPromptType) {
+        prompts << Text;
+        return 1;
+    };
+    auto* panel = dynamic_cast<TFTPForm*>(F->Helper()->FTPTabForm());
+    ASSERT_NE(panel, nullptr);
+    TRemoteConnectOrder o;
+    o.ProfileName = QStringLiteral("Box");
+    o.Request.Kind = TRemoteKind::Ftp;
+    o.Request.Host = QStringLiteral("localhost");
+    o.Request.Port = port;
+    o.Request.User = s.UserName();
+    o.Request.Password = s.Password();
+    F->Helper()->Remote().FTPConnect(o);
+    ASSERT_TRUE(F->Helper()->FTPConnected()) << qPrintable(prompts.join(u'\n'));
+    F->Helper()->ChangeFTPDir(home);
+    ASSERT_EQ(panel->FolderText(), home);
+
+    // A tab of group 0 dropped on the list: its document goes up.
+    const QString local = Dir.path() + QStringLiteral("/tab.txt");
+    PutTestFile(local, "tab text\n");
+    ASSERT_TRUE(F->Documents()->OpenFile(local));
+    QMimeData data;
+    data.setData(QLatin1String(TPageControl::kTabDragMime), "0");
+    QWidget* vp = panel->FTPListView->viewport();
+    QDragEnterEvent enter(QPoint(5, 5), Qt::MoveAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(vp, &enter);
+    EXPECT_TRUE(enter.isAccepted());
+    QDropEvent drop(QPointF(5, 5), Qt::MoveAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(vp, &drop);
+    EXPECT_TRUE(drop.isAccepted());
+    QFile up(home + QStringLiteral("/tab.txt"));
+    ASSERT_TRUE(up.open(QIODevice::ReadOnly));
+    EXPECT_EQ(up.readAll(), QByteArray("tab text\n"));
+    EXPECT_EQ(F->Documents()->GetMemoControl()->ServerPath(), QStringLiteral("Box|") + home + QStringLiteral("/tab.txt"));
+
+    // New folder of the context menu.
+    F->OnInputBox = [](const QString&, QString& Value) {
+        Value = QStringLiteral("made");
+        return true;
+    };
+    ASSERT_TRUE(panel->cmNew->isEnabled());
+    panel->cmNew->trigger();
+    EXPECT_TRUE(QFileInfo(home + QStringLiteral("/made")).isDir());
+    QStringList names;
+    for (const TRemoteRow& r : panel->Rows()) names << r.Name;
+    EXPECT_TRUE(names.contains(QStringLiteral("made"))) << qPrintable(names.join(u','));
+
+    // Attributes of the focused row: 600 on the server.
+    QTreeWidgetItem* row = nullptr;
+    for (int i = 0; i < panel->FTPListView->topLevelItemCount(); ++i)
+        if (panel->FTPListView->topLevelItem(i)->text(0) == QLatin1String("p.txt")) row = panel->FTPListView->topLevelItem(i);
+    ASSERT_NE(row, nullptr);
+    QApplication::setActiveWindow(panel->window());
+    panel->FTPListView->setFocus();
+    panel->FTPListView->setCurrentItem(row);
+    ASSERT_TRUE(panel->FTPListView->hasFocus());
+    QString shownName;
+    F->Helper()->OnRunPermissions = [&](TPermissionsForm& D) {
+        shownName = D.lblName->text();
+        EXPECT_EQ(D.txtNumeric->text(), QStringLiteral("644"));
+        D.txtNumeric->setText(QStringLiteral("600"));
+        D.btnOkClick();
+    };
+    ASSERT_TRUE(panel->cmAttributes->isEnabled());
+    panel->cmAttributes->trigger();
+    EXPECT_EQ(shownName, QStringLiteral("p.txt"));
+    struct stat st {};
+    ASSERT_EQ(stat((home + QStringLiteral("/p.txt")).toLocal8Bit().constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+
+    // Rows dropped on the document area: the current folder row is entered.
+    for (int i = 0; i < panel->FTPListView->topLevelItemCount(); ++i)
+        if (panel->FTPListView->topLevelItem(i)->text(0) == QLatin1String("sub")) panel->FTPListView->setCurrentItem(panel->FTPListView->topLevelItem(i));
+    F->Helper()->FTPListViewEndDrag();
+    EXPECT_EQ(panel->FolderText(), home + QStringLiteral("/sub"));
+    EXPECT_TRUE(prompts.isEmpty()) << qPrintable(prompts.join(u'\n'));
+    F->Helper()->FTPDisconnect();
 }

@@ -5,6 +5,12 @@
 #include <QDir>
 #include <QFile>
 #include <QHeaderView>
+#include <QApplication>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QMimeData>
+#include <QLineEdit>
+#include <memory>
 #include <QTemporaryDir>
 #include <QTreeWidget>
 
@@ -81,4 +87,66 @@ TEST(FTPForm, ProfileAndFavouritesMenus) {
     EXPECT_EQ(items[4], form.mFavFTPConfigure);
     items[0]->trigger();
     EXPECT_EQ(changed, QStringList{QStringLiteral("/home/user/www")});
+}
+
+// Drag and drop: a document tab dropped on the list reaches the drop hook, rows leave as their names, the
+// focused entry is never "..", and the entries whose operations are there are enabled.
+TEST(FTPForm, DropsRowDataAndFocusedEntry) {
+    QList<QByteArray> dropped;
+    TFTPFormHooks h;
+    h.AcceptsDrop = [](const QMimeData* D) { return D->hasFormat(QStringLiteral("application/x-test-tab")); };
+    h.Dropped = [&](const QMimeData* D) { dropped << D->data(QStringLiteral("application/x-test-tab")); };
+    h.Attributes = [] {};
+    h.NewFolderFM = [] {};
+    TFTPForm form{h};
+    form.resize(600, 400);
+    form.show();
+    EXPECT_TRUE(form.cmAttributes->isEnabled());
+    EXPECT_TRUE(form.cmNew->isEnabled());
+    EXPECT_FALSE(form.cmEdit->isEnabled());
+    form.SetRows({{"..", "", "", "", "", kRemoteImageFolder},
+                  {"a.txt", "1 byte", "Text document", "", "-rw-r--r--", kRemoteImageFile},
+                  {"b.txt", "2 byte", "Text document", "", "-rw-------", kRemoteImageFile}});
+    QWidget* vp = form.FTPListView->viewport();
+    const QPoint at = form.FTPListView->visualItemRect(form.FTPListView->topLevelItem(1)).center();
+    auto send = [&](const QString& Format) {
+        QMimeData data;
+        data.setData(Format, "2");
+        QDragEnterEvent enter(at, Qt::MoveAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(vp, &enter);
+        const bool accepted = enter.isAccepted();
+        QDropEvent drop(QPointF(at), Qt::MoveAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(vp, &drop);
+        return accepted && drop.isAccepted();
+    };
+    EXPECT_FALSE(send(QStringLiteral("text/plain")));
+    EXPECT_TRUE(dropped.isEmpty());
+    EXPECT_TRUE(send(QStringLiteral("application/x-test-tab")));
+    EXPECT_EQ(dropped, QList<QByteArray>{"2"});
+    EXPECT_EQ(form.Rows().size(), 3);  // a drop never moves rows
+
+    // Rows dragged out carry their names.
+    form.FTPListView->topLevelItem(1)->setSelected(true);
+    form.FTPListView->topLevelItem(2)->setSelected(true);
+    QAbstractItemModel* m = form.FTPListView->model();
+    std::unique_ptr<QMimeData> rows(m->mimeData({m->index(1, 0), m->index(2, 0)}));
+    ASSERT_TRUE(rows);
+    EXPECT_EQ(rows->data(QLatin1String(TFTPForm::kRowsMime)), QByteArray("a.txt\nb.txt"));
+
+    // The focused entry: only while the list has the focus, never "..".
+    TRemoteRow r;
+    QApplication::setActiveWindow(&form);
+    form.FTPListView->setFocus();
+    form.FTPListView->clearSelection();
+    form.FTPListView->setCurrentItem(form.FTPListView->topLevelItem(0));
+    EXPECT_TRUE(form.FTPListView->hasFocus());
+    if (form.FTPListView->hasFocus()) {
+        EXPECT_FALSE(form.FocusedEntry(r));
+        form.FTPListView->setCurrentItem(form.FTPListView->topLevelItem(2));
+        ASSERT_TRUE(form.FocusedEntry(r));
+        EXPECT_EQ(r.Name, QStringLiteral("b.txt"));
+        EXPECT_EQ(r.Permissions, QStringLiteral("-rw-------"));
+    }
+    form.FTPEdit->setFocus();
+    if (form.FTPEdit->hasFocus()) EXPECT_FALSE(form.FocusedEntry(r));
 }

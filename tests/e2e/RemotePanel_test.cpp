@@ -1,0 +1,308 @@
+// The remote files panel in the real program under Xvfb, tried as a new user would against the suite's own vsftpd
+// and sshd: View > Panels > FTP panel, connect from the profile drop-down, rows with sizes, into a folder, Back,
+// Root, a new folder renamed in place (both on the server), the favourites menu, the log, Upload current into a
+// read-only folder ("Error saving!", still modified) and then into the home folder (byte-exact, saved), and the
+// SFTP profile after a disconnect.
+#include "E2eSupport.h"
+#include "tests/support/RemoteTestServers.h"
+#include "tests/support/TestFiles.h"
+
+#include "app/remote/engine/RemoteProfiles.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QImage>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace e2e;
+
+namespace remote_panel_e2e {
+
+struct TPanelRun {
+    TPortableCopy Copy;
+    TXvfb X;
+    TChild Q;
+    qulonglong Window = 0;
+    QString Shots;
+
+    QString Trace() const { return QString::fromLocal8Bit(ReadAll(Copy.TraceFile())); }
+    qsizetype Mark() const { return Trace().size(); }
+    bool Keys(const QStringList& K) { return e2e::Keys(X.Display, Window, K); }
+    void KeysToPopup(const QStringList& K) { Xdotool(X.Display, QStringList{"key", "--clearmodifiers"} + K); }
+    // The last place the trace gave for a line starting with Prefix (after Mark).
+    QRect LastRect(const QString& Prefix, qsizetype From = 0) const {
+        QRect r;
+        for (const QString& line : Trace().mid(From).split(u'\n'))
+            if (line.startsWith(Prefix)) r = EditorRect(line);
+        return r;
+    }
+    // The panel's rows of its last trace: "name|size".
+    QStringList Rows() const {
+        QStringList rows;
+        const QStringList lines = Trace().split(u'\n');
+        int start = -1;
+        for (int i = 0; i < lines.size(); ++i)
+            if (lines[i].startsWith(QLatin1String("FTPPanel list"))) start = i;
+        if (start < 0) return rows;
+        for (int i = start + 1; i < lines.size() && lines[i].startsWith(QLatin1String("FTPPanel row ")); ++i) {
+            const QStringList parts = lines[i].mid(13).split(QStringLiteral(" | "));
+            rows << parts.value(0) + u'|' + parts.value(1).mid(5);
+        }
+        return rows;
+    }
+    QString Path() const {
+        QString p;
+        for (const QString& line : Trace().split(u'\n'))
+            if (line.startsWith(QLatin1String("FTPPanel path "))) p = line.mid(14).section(QStringLiteral(" | Rect="), 0, 0);
+        return p;
+    }
+    void Click(const QPoint& At, int Button = 1, int Repeat = 1) {
+        QStringList a{"mousemove", "--window", QString::number(Window), QString::number(At.x()), QString::number(At.y()),
+                      "click"};
+        if (Repeat > 1) a << "--repeat" << QString::number(Repeat) << "--delay" << "80";
+        a << QString::number(Button);
+        Xdotool(X.Display, a);
+    }
+    QPoint Button(const QString& Name) const {
+        const QRect r = LastRect(QStringLiteral("FTPPanel button ") + Name + QStringLiteral(" |"));
+        return r.isValid() ? QPoint(r.x() + 8, r.center().y()) : QPoint();
+    }
+    // The drop-down part of a button with a menu.
+    QPoint Arrow(const QString& Name) const {
+        const QRect r = LastRect(QStringLiteral("FTPPanel button ") + Name + QStringLiteral(" |"));
+        return r.isValid() ? QPoint(r.right() - 3, r.center().y()) : QPoint();
+    }
+    QPoint Row(const QString& Name) const {
+        const QRect r = LastRect(QStringLiteral("FTPPanel row ") + Name + QStringLiteral(" |"));
+        return r.isValid() ? QPoint(r.x() + 30, r.center().y()) : QPoint();
+    }
+    bool WaitPath(const QString& P, int Ms = 8000) {
+        const bool ok = WaitFor([&] { return Path() == P; }, Ms);
+        EXPECT_TRUE(ok) << "path " << Path().toStdString() << " expected " << P.toStdString();
+        return ok;
+    }
+    bool WaitRow(const QString& Name, int Ms = 8000) {
+        return WaitFor([&] {
+            for (const QString& r : Rows())
+                if (r.section(u'|', 0, 0) == Name) return true;
+            return false;
+        }, Ms);
+    }
+    void Shot(const QString& Name) {
+        if (Shots.isEmpty()) return;
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("DISPLAY", X.Display);
+        p.setProcessEnvironment(env);
+        p.start("import", {"-window", "root", Shots + u'/' + Name + ".png"});
+        p.waitForFinished(10000);
+    }
+};
+
+}  // namespace remote_panel_e2e
+
+using namespace remote_panel_e2e;
+
+TEST(RemotePanelXvfb, BrowseCreateRenameFavouritesAndUploadAsANewUser) {
+    if (!TXvfb::Available()) GTEST_SKIP() << "Xvfb or xdotool is not installed";
+    QvRemoteServers& s = QvRemoteServers::Get();
+    if (!s.FtpSkipReason().isEmpty()) GTEST_SKIP() << qPrintable(s.FtpSkipReason());
+    const QString home = s.Home();
+    for (const char* d : {"www/in", "locked"}) QDir().mkpath(home + u'/' + QLatin1String(d));
+    PutTestFile(home + "/a.txt", QByteArray(1600, 'a'));
+    PutTestFile(home + "/www/page.htm", "<p>x</p>");
+    s.GiveToUser(home);
+    QFile::setPermissions(home + "/locked", QFile::ReadOwner | QFile::ExeOwner | QFile::ReadUser | QFile::ExeUser);
+    const int ftpPort = s.FtpPort(QvFtpServerMode::Plain);
+    ASSERT_GT(ftpPort, 0) << qPrintable(s.LastError());
+    const bool haveSsh = s.SshSkipReason().isEmpty() && s.SshPort() > 0;
+
+    TPanelRun r;
+    r.Shots = qEnvironmentVariable("QV_E2E_SHOTS");
+    ASSERT_TRUE(r.Copy.Ok);
+    r.Copy.EnableTrace(true);
+    ASSERT_TRUE(r.Copy.InstallDataFolder(QString()));
+    // Two profiles of the store and a favourite of the FTP one, as the user would have made them.
+    TEntry ftp;
+    ftp.Name = "Box FTP";
+    ftp.Address = "localhost";
+    ftp.UserName = s.UserName();
+    ftp.Password = s.Password();
+    ftp.Port = ftpPort;
+    ftp.Passive = true;
+    TEntry sftp = ftp;
+    sftp.Name = "Box SFTP";
+    sftp.Server = 3;
+    sftp.Port = haveSsh ? s.SshPort() : 22;
+    sftp.remote = home;  // the profile's remote folder: SFTP starts at the server's root otherwise
+    SaveProfiles(ProfilesFilePath(r.Copy.DataFolder), {ftp, sftp});
+    PutTestFile(r.Copy.DataFolder + "/Data/Remote/Box FTP.txt", ("Web|" + home + "/www\r\n").toUtf8());
+    QTemporaryDir docs;
+    const QString local = docs.path() + "/notes.txt";
+    PutTestFile(local, "remote notes\n");
+
+    ASSERT_TRUE(r.X.Start());
+    r.Copy.Start(r.Q, {local}, r.Copy.Environment("xcb", r.X.Display));
+    ASSERT_TRUE(WaitFor([&] { return ReadAll(r.Copy.TraceFile()).contains("StartupTimer() - Done!"); }, 60000));
+    ASSERT_TRUE(WaitFor([&] { return (r.Window = QuillonWindow(r.X.Display)) != 0; }, 20000));
+    QThread::msleep(500);
+
+    // View > Panels > FTP; a panel shown at start would be hidden by the first toggle.
+    auto toggle = [&] {
+        const qsizetype mark = r.Mark();
+        r.Keys({"alt+v"});
+        QRect panels;
+        WaitFor([&] {
+            for (const QString& line : r.Trace().mid(mark).split(u'\n'))
+                if (line.contains(" - ViewPanels | Enabled=1")) panels = EditorRect(line);
+            return panels.isValid();
+        }, 5000);
+        if (!panels.isValid()) return;
+        auto click = [&](int X, int Y) { Xdotool(r.X.Display, {"mousemove", QString::number(X), QString::number(Y), "click", "1"}); };
+        click(panels.center().x(), panels.center().y());
+        QThread::msleep(500);
+        // The submenu opens beside the entry: "Code explorer", then "FTP".
+        click(panels.right() + 60, panels.center().y() + panels.height());
+    };
+    r.Shot("start");
+    toggle();
+    r.Shot("toggled");
+    if (!WaitFor([&] { return r.Button("tbFTPConnect") != QPoint(); }, 4000)) toggle();
+    ASSERT_TRUE(WaitFor([&] { return r.Button("tbFTPConnect") != QPoint(); }, 6000)) << r.Trace().right(2000).toStdString();
+    r.Shot("panel-empty");
+
+    // Connect from the profile drop-down: the first profile.
+    r.Click(r.Arrow("tbFTPConnect"));
+    QThread::msleep(500);
+    r.KeysToPopup({"Down", "Return"});
+    ASSERT_TRUE(r.WaitRow("a.txt", 15000)) << r.Rows().join(',').toStdString();
+    EXPECT_EQ(r.Path(), home);
+    EXPECT_TRUE(r.Rows().contains("a.txt|2 kB")) << r.Rows().join(',').toStdString();
+    EXPECT_EQ(r.Rows().value(0), "..|");
+    r.Shot("panel-ftp");
+
+    // Into a folder and out again, then the root (the login folder).
+    r.Click(r.Row("www"), 1, 2);
+    r.WaitPath(home + "/www");
+    ASSERT_TRUE(r.WaitRow("page.htm"));
+    r.Click(r.Button("tbFTPBack"));
+    r.WaitPath(home);
+    r.Click(r.Row("www"), 1, 2);
+    r.WaitPath(home + "/www");
+    r.Click(r.Button("tbFTPRoot"));
+    r.WaitPath(home);
+
+    // New folder "x", renamed in place to "y".
+    r.Click(r.Button("tbFTPNew"));
+    qulonglong box = 0;
+    ASSERT_TRUE(WaitFor([&] { return (box = WindowByName(r.X.Display, "Create new folder")) != 0; }, 5000));
+    QThread::msleep(300);
+    Xdotool(r.X.Display, {"type", "--delay", "30", "x"});
+    r.KeysToPopup({"Return"});
+    ASSERT_TRUE(r.WaitRow("x")) << r.Rows().join(',').toStdString();
+    EXPECT_TRUE(QFileInfo(home + "/x").isDir());
+    // Rename of the context menu (its sixth enabled entry) edits the caption in place.
+    r.Click(r.Row("x"));
+    QThread::msleep(300);
+    r.Click(r.Row("x"), 3);
+    QThread::msleep(500);
+    r.KeysToPopup({"Down", "Down", "Down", "Down", "Down", "Down", "Return"});
+    QThread::msleep(500);
+    r.KeysToPopup({"ctrl+a"});
+    Xdotool(r.X.Display, {"type", "--delay", "30", "y"});
+    r.Shot("rename");
+    r.KeysToPopup({"Return"});
+    EXPECT_TRUE(WaitFor([&] { return QFileInfo(home + "/y").isDir() && !QFileInfo::exists(home + "/x"); }, 5000))
+        << TracedMessages(r.Copy.TraceFile()).join('\n').toStdString() << r.Trace().right(1500).toStdString();
+
+    // The favourite of the Back button's menu opens its folder.
+    r.Click(r.Arrow("tbFTPBack"));
+    QThread::msleep(500);
+    r.Shot("favourites-menu");
+    r.KeysToPopup({"Down", "Return"});
+    r.WaitPath(home + "/www");
+
+    // The log shows the commands sent.
+    r.Click(r.Button("tbFTPLog"));
+    qulonglong log = 0;
+    EXPECT_TRUE(WaitFor([&] { return (log = WindowByName(r.X.Display, "^ ?Log$")) != 0; }, 5000));
+    r.Shot("log");
+    if (log) {
+        Xdotool(r.X.Display, {"windowfocus", "--sync", QString::number(log)});
+        r.KeysToPopup({"Escape"});
+        WaitFor([&] { return WindowByName(r.X.Display, "^ ?Log$") == 0; }, 5000);
+    }
+
+    // The document modified, Upload current into the read-only folder: the error, still modified.
+    const QRect list = r.LastRect("FTPPanel list");
+    ASSERT_TRUE(list.isValid());
+    const QPoint inEditor(list.right() + 200, list.center().y());
+    r.Click(inEditor);
+    QThread::msleep(300);
+    r.KeysToPopup({"ctrl+Home"});
+    Xdotool(r.X.Display, {"type", "--delay", "30", "new "});
+    QThread::msleep(300);
+    r.Click(r.Button("tbFTPRoot"));
+    r.WaitPath(home);
+    r.Click(r.Row("locked"), 1, 2);
+    r.WaitPath(home + "/locked");
+    auto uploadCurrent = [&] {
+        // Context menu: Attributes, New file, New folder, (Edit: disabled), Upload current.
+        r.Click(QPoint(list.center().x(), list.bottom() - 10), 3);
+        QThread::msleep(500);
+        r.Shot("context-menu");
+        r.KeysToPopup({"Down", "Down", "Down", "Down", "Return"});
+    };
+    uploadCurrent();
+    EXPECT_TRUE(WaitFor([&] { return r.Trace().contains("Prompt() - Error saving!"); }, 8000));
+    QThread::msleep(500);
+    r.Shot("upload-error");
+    EXPECT_FALSE(QFileInfo::exists(home + "/locked/notes.txt"));
+    r.KeysToPopup({"Return"});
+    QThread::msleep(500);
+    // Into the home folder: byte-exact, and the tab is saved (quitting asks nothing).
+    r.Click(r.Row(".."), 1, 2);
+    r.WaitPath(home);
+    uploadCurrent();
+    EXPECT_TRUE(WaitFor([&] { return ReadAll(home + "/notes.txt") == "new remote notes\n"; }, 8000))
+        << ReadAll(home + "/notes.txt").constData();
+    EXPECT_TRUE(r.WaitRow("notes.txt"));
+
+    if (haveSsh) {
+        // Disconnect, then the SFTP profile: the host-key question, accepted for this connection.
+        r.Click(r.Button("tbFTPDisconnect"));
+        r.WaitPath("/");
+        r.Click(r.Arrow("tbFTPConnect"));
+        QThread::msleep(500);
+        r.KeysToPopup({"Down", "Down", "Return"});
+        qulonglong key = 0;
+        const bool asked = WaitFor([&] { return (key = WindowByName(r.X.Display, "Untrusted key")) != 0; }, 15000);
+        r.Shot("sftp-connect");
+        ASSERT_TRUE(asked) << r.Trace().right(3000).toStdString();
+        QThread::msleep(300);
+        r.Shot("host-key");
+        // The first choice has the focus: Space picks it, Enter confirms.
+        Xdotool(r.X.Display, {"windowfocus", "--sync", QString::number(key)});
+        QThread::msleep(300);
+        r.KeysToPopup({"space"});
+        QThread::msleep(200);
+        r.KeysToPopup({"Return"});
+        ASSERT_TRUE(r.WaitRow("notes.txt", 15000)) << r.Rows().join(',').toStdString();
+        EXPECT_EQ(r.Path(), home);
+        EXPECT_TRUE(r.Rows().contains("a.txt|2 kB")) << r.Rows().join(',').toStdString();
+        r.Shot("panel-sftp");
+        r.Click(r.Row("www"), 1, 2);
+        r.WaitPath(home + "/www");
+        r.Click(r.Button("tbFTPDisconnect"));
+    }
+
+    for (int i = 0; i < 3 && r.Q->state() == QProcess::Running; ++i) {
+        r.Keys({"ctrl+q"});
+        r.Q->waitForFinished(5000);
+    }
+    // No save question came: the uploaded document counted as saved.
+    EXPECT_EQ(r.Q->state(), QProcess::NotRunning);
+    EXPECT_EQ(ReadAll(local), "remote notes\n");
+}
