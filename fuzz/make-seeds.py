@@ -94,6 +94,11 @@ seed("html_convert", "utf16", b"\x01" + "<p>\u00e9\U0001F600</p>".encode("utf-16
 for i, u in enumerate(["a b&c", "%41%zz%4", "\u00e9\U0001F600 [x]{y}", "+%20%", "FFh", "http://a.b/c?d=e|f"]):
     seed("url_codec", f"{i}", b"\x00" + u.encode())
 
+# Terminal output: prompts, colour and title sequences, progress lines, form feeds, a split character.
+for i, t in enumerate([b"/home/u> ls\r\na  b\r\n/home/u> ", b"\x1b[1;32mok\x1b[0m\r\n\x1b]0;title\x07x",
+                       b"10%\r20%\r\r\n\x00\x07\x08", b"cls\r\n\f/p> ", b"\xc3\xa4\xe2\x82", b"\x1b(B\x1bP q\x1b\\\x9b31m"]):
+    seed("terminal_output", f"{i}", bytes([i * 3 + 1]) + t)
+
 # .editorconfig: sections of every glob form, then a document path.
 ec = """root = true
 

@@ -12,7 +12,7 @@ PKGS=(
   libssh-dev nettle-dev libcmark-dev libarchive-dev librhash-dev
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xdotool xclip x11-utils fonts-dejavu-core libxcb1-dev dbus-daemon dbus-bin poppler-utils
-  python3-aiosmtpd openssl openbox hunspell-en-us xdg-utils diffutils patch
+  python3-aiosmtpd php-cli openssl openbox hunspell-en-us xdg-utils diffutils patch
   clang-14 libfuzzer-14-dev libclang-rt-14-dev
   bsdextrautils shared-mime-info libarchive-tools
   vsftpd openssh-server openssh-client curl

@@ -153,6 +153,7 @@ void TMainForm::SetupDockPanels() {
     QDockWidget* terminal = site->Panel(QStringLiteral("PanelCmdPrompt"));
     TerminalPanel = new TTerminalPanel(terminal);
     terminal->setWidget(TerminalPanel);
+    SetupTerminals();
     FHelper->AddLanguageForm(TerminalPanel, [this] { UpdateTerminalLanguage(); });
     // A panel dropped at the bottom: the find bar stays the lowest.
     site->OnDockDrop = [this](QDockWidget* Panel, Qt::DockWidgetArea Area) {

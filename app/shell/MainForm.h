@@ -1154,6 +1154,8 @@ public:
     TTerminalPanel* TerminalPanel = nullptr;
     void ApplyMessageListFont();
     TTerminalWidget* CreateCmdPromptForm(QTabWidget* PageControl, int Kind);
+    // The terminal tabs' maker and what they ask of the program (MainFormTerminal.cpp).
+    void SetupTerminals();
     void UpdateTerminalLanguage();
     void CloseTerminalForms();
     void SaveTerminalSettings();

@@ -70,6 +70,7 @@ void TMainForm::PageControlChanged() {
     if (!FDocuments) return;
     FDocuments->PageControlChanged(nullptr, nullptr, true);
     SetStatusBarEnCoding(nullptr);
+    if (FHelper) FHelper->UpdateTerminalActions();
 }
 
 QWidget* TMainForm::ActiveControl() const {

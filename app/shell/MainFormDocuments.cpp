@@ -67,8 +67,9 @@ void TMainForm::ClosePage(TElTabSheet* Sheet, TQvDocumentMemo* Memo) {
     if (FDocuments && Memo) FDocuments->FileQ().AddFiledata(Memo);
     if (FDocCommands) {
         FDocCommands->ClosePage(nullptr, Sheet, Memo);
-        return;
+    } else {
+        delete Sheet;
+        if (FDocuments) FDocuments->PageControlChanged(nullptr, nullptr, false);
     }
-    delete Sheet;
-    if (FDocuments) FDocuments->PageControlChanged(nullptr, nullptr, false);
+    if (FHelper) FHelper->UpdateTerminalActions();
 }

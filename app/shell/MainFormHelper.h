@@ -227,6 +227,8 @@ public:
     std::function<void()> OnBottomPreviewLoaded, OnBottomPreviewSetRulers;
     // A terminal in a new tab of PageControl, its events bound; nil while closing or without a page control.
     TTerminalWidget* CreateCmdPromptForm(QTabWidget* PageControl, int Kind);
+    // Enables every terminal's "Current document folder" item when a document tab is open.
+    void UpdateTerminalActions();
     TTerminalWidget* CmdPromptForm() const;
     // The terminal events (bound by CreateCmdPromptForm).
     void TerminalOpenNewTab(TTerminalWidget* Sender, int AType, bool bSplit);

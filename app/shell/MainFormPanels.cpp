@@ -222,7 +222,7 @@ TTerminalWidget* TMainFormHelper::CreateCmdPromptForm(QTabWidget* PageControl, i
         TerminalOpenNewTab(S, int(AType), bSplit);
     };
     t->show();
-    // The terminal commands' states follow with the terminal's own commands.
+    UpdateTerminalActions();
     return t;
 }
 

@@ -148,16 +148,6 @@ void TMessageListBox::keyReleaseEvent(QKeyEvent* Event) {
 
 // ---- terminals
 
-TTerminalWidget::TTerminalWidget(TTerminalType Type, QWidget* Parent) : QWidget(Parent), FTerminalType(Type) {
-    setObjectName(QStringLiteral("CmdForm"));
-    setFocusPolicy(Qt::StrongFocus);
-}
-
-void TTerminalWidget::focusInEvent(QFocusEvent* Event) {
-    QWidget::focusInEvent(Event);
-    if (OnFocusTerminal) OnFocusTerminal(this);
-}
-
 TTerminalPanel::TTerminalPanel(QWidget* Parent) : QWidget(Parent) {
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

@@ -7,6 +7,8 @@
 #include <QPointer>
 #include <QWidget>
 
+#include "app/terminal/TerminalWidget.h"
+
 #include <functional>
 
 class QMenu;
@@ -43,38 +45,6 @@ private:
     void PutText(const QString& Text);
     QString SelectedText() const;
     QMenu* FPopup = nullptr;
-};
-
-// A terminal on a page of the terminal panel: the terminal's own form derives from it.
-class TTerminalWidget : public QWidget {
-    Q_OBJECT
-public:
-    enum TTerminalType { termPowerShell = 0, termCommandPrompt = 1 };
-    explicit TTerminalWidget(TTerminalType Type, QWidget* Parent = nullptr);
-    TTerminalType FTerminalType;
-    // The data folder's Data folder, given by the window that makes the terminal.
-    QString FDataFolder;
-    // The terminal's own events, raised by the terminal and bound by the window that makes it.
-    std::function<void(TTerminalWidget* Sender, TTerminalType AType, bool bSplit)> OnOpenNewTab;
-    std::function<void(TTerminalWidget* Sender, const QString& CommandLine)> OnAddTerminalHistory;
-    std::function<void(TTerminalWidget* Sender, const QString& Item)> OnAddTerminalFavorite, OnDelTerminalFavorite;
-    std::function<void(TTerminalWidget* Sender)> OnExitTerminal;
-    std::function<void(TTerminalWidget* Sender, bool& CanExit)> OnExitTerminalQuary;
-    std::function<void(TTerminalWidget* Sender)> OnFocusTerminal;
-    // The command history and the position in it (-1: none).
-    QStringList FHistoryList;
-    int FHistoryIndex = -1;
-    void AddToHistoryList(const QString& CommandLine) {
-        FHistoryList.append(CommandLine);
-        FHistoryIndex = int(FHistoryList.size()) - 1;
-    }
-    virtual void SetLanguage() {}
-    virtual void SetMemoFocus() { setFocus(); }
-    virtual void CloseTerminal() {}
-    virtual void SaveSettings() {}
-
-protected:
-    void focusInEvent(QFocusEvent* Event) override;
 };
 
 // The terminal panel's content: the left page control fills it, the right one (hidden until a terminal is made

@@ -103,9 +103,11 @@ TEST_F(TPanelFixture, TerminalHistoryReachesTheOthersAndTheLastLeftTerminalStays
     for (TTerminalWidget* t : {a, b, r}) t->FHistoryList.clear();
     a->AddToHistoryList(QStringLiteral("ls"));
     a->OnAddTerminalHistory(a, QStringLiteral("ls"));
-    EXPECT_EQ(a->FHistoryList, QStringList{QStringLiteral("ls")});
-    EXPECT_EQ(b->FHistoryList, QStringList{QStringLiteral("ls")});
-    EXPECT_EQ(r->FHistoryList, QStringList{QStringLiteral("ls")});
+    // Each history ends in its empty input slot.
+    const QStringList want{QStringLiteral("ls"), QString()};
+    EXPECT_EQ(a->FHistoryList, want);
+    EXPECT_EQ(b->FHistoryList, want);
+    EXPECT_EQ(r->FHistoryList, want);
     bool can = false;
     b->OnExitTerminalQuary(b, can);
     EXPECT_TRUE(can);

@@ -191,8 +191,9 @@ TEST_F(PanelsTest, TerminalTabsFollowTheTargetRuleKeepTheLeftTabAndCopyTheHistor
     // A command line goes into every other terminal's history.
     TTerminalWidget* r0 = TTerminalPanel::TerminalOf(right, 0);
     r0->OnAddTerminalHistory(r0, "make");
-    EXPECT_EQ(first->FHistoryList.last(), "make");
-    EXPECT_NE(r0->FHistoryList.last(), "make");
+    ASSERT_GE(first->FHistoryList.size(), 2);
+    EXPECT_EQ(first->FHistoryList.at(first->FHistoryList.size() - 2), "make");
+    EXPECT_FALSE(r0->FHistoryList.contains("make"));
     // Focus makes a terminal current; closing the right side's tabs hides it when empty.
     first->OnFocusTerminal(first);
     EXPECT_EQ(H().CmdPromptForm(), first);

@@ -1,0 +1,132 @@
+// The shell thread on a real bash in a temporary folder.
+#include "app/terminal/engine/CmdExecuteThread.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <csignal>
+#include <gtest/gtest.h>
+
+namespace CmdExecuteThreadTest {
+
+// A bash without line editing and with the folder prompt, as the panel starts it.
+class TShellFixture : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(Dir.isValid());
+        QFile rc(Dir.filePath("rc"));
+        ASSERT_TRUE(rc.open(QIODevice::WriteOnly));
+        rc.write("set +o emacs +o vi\nPS1='$PWD> '\nunset PROMPT_COMMAND\n");
+        rc.close();
+        Thread = std::make_unique<TCmdExecuteThread>(
+            QStringList{"/bin/bash", "--noprofile", "--rcfile", Dir.filePath("rc"), "-i"}, Dir.path());
+        Thread->Encoding = "UTF-8";
+        Thread->OnReadFromCommand = [this](TCmdExecuteThread*, const QString& T) { Output += T; };
+        Thread->OnTerminate = [this](TCmdExecuteThread*) { Ended = true; };
+        Thread->start();
+        ASSERT_TRUE(WaitFor(Dir.path() + "> ")) << Output.toStdString();
+    }
+    void TearDown() override { Thread.reset(); }
+    // Runs events until Output holds Text (after From) or the time is up.
+    bool WaitFor(const QString& Text, int Ms = 5000, qsizetype From = 0) {
+        QElapsedTimer t;
+        t.start();
+        while (t.elapsed() < Ms) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+            if (Output.indexOf(Text, From) >= 0) return true;
+            QThread::msleep(5);
+        }
+        return false;
+    }
+    QTemporaryDir Dir;
+    std::unique_ptr<TCmdExecuteThread> Thread;
+    QString Output;
+    bool Ended = false;
+};
+
+TEST_F(TShellFixture, EchoedLineAndOutputArrive) {
+    Thread->WriteToCommand("echo hi$((1+1))\r\n");
+    ASSERT_TRUE(WaitFor("hi2\r\n" + Dir.path() + "> "));
+    // The line discipline echoes the line once; CR LF went out as one line break.
+    EXPECT_EQ(Output.count("echo hi$((1+1))"), 1);
+    EXPECT_EQ(Output.count(Dir.path() + "> "), 2) << Output.toStdString();
+}
+
+TEST_F(TShellFixture, InterruptAloneStopsTheJobAndIsNoInput) {
+    Thread->WriteToCommand("sleep 100\r\n");
+    ASSERT_TRUE(WaitFor("sleep 100\r\n"));
+    QThread::msleep(200);
+    const qsizetype mark = Output.size();
+    QElapsedTimer t;
+    t.start();
+    Thread->WriteToCommand("\x03");
+    ASSERT_TRUE(WaitFor(Dir.path() + "> ", 3000, mark)) << Output.toStdString();
+    EXPECT_LT(t.elapsed(), 2000);
+    // The next command runs as typed: no control character went into it.
+    const qsizetype mark2 = Output.size();
+    Thread->WriteToCommand("echo after\r\n");
+    ASSERT_TRUE(WaitFor("\r\nafter\r\n", 3000, mark2)) << Output.mid(mark2).toStdString();
+}
+
+TEST_F(TShellFixture, CharacterSplitAcrossReadsArrivesWhole) {
+    Thread->WriteToCommand("printf 'x\\303'; sleep 0.3; printf '\\244y\\n'\r\n");
+    ASSERT_TRUE(WaitFor(QString::fromUtf8("x\xc3\xa4y"))) << Output.toStdString();
+    EXPECT_FALSE(Output.contains(QChar(0xFFFD)));
+}
+
+TEST_F(TShellFixture, StopEndsTheShellAndItsChildrenAndJoins) {
+    const QString pids = Dir.filePath("pids");
+    const qsizetype mark = Output.size();
+    Thread->WriteToCommand("sleep 300 & echo $! > " + pids + "\r\n");
+    ASSERT_TRUE(WaitFor(Dir.path() + "> ", 5000, mark + 1)) << Output.toStdString();
+    Thread->WriteToCommand("sleep 200\r\n");
+    QThread::msleep(300);
+    QFile f(pids);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const qint64 background = f.readAll().trimmed().toLongLong();
+    const qint64 shell = Thread->ShellPid();
+    ASSERT_GT(background, 0);
+    ASSERT_GT(shell, 0);
+    QElapsedTimer t;
+    t.start();
+    Thread->Stop();
+    EXPECT_TRUE(Thread->isFinished());
+    EXPECT_LT(t.elapsed(), 3000);
+    EXPECT_EQ(Thread->ShellPid(), 0);
+    // Gone, or a zombie waiting for init.
+    for (qint64 pid : {shell, background}) {
+        QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+        if (!stat.open(QIODevice::ReadOnly)) continue;
+        const QByteArray s = stat.readAll();
+        EXPECT_EQ(s.mid(s.lastIndexOf(')') + 2, 1), "Z") << pid;
+    }
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(Ended);
+}
+
+TEST_F(TShellFixture, TheShellsExitEndsTheThread) {
+    Thread->WriteToCommand("exit 3\r\n");
+    QElapsedTimer t;
+    t.start();
+    while (!Ended && t.elapsed() < 5000) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    EXPECT_TRUE(Ended);
+    EXPECT_TRUE(WIFEXITED(Thread->ExitStatus()));
+    EXPECT_EQ(WEXITSTATUS(Thread->ExitStatus()), 3);
+}
+
+TEST(CmdExecuteThread, AProgramThatCannotStartEndsAtOnce) {
+    TCmdExecuteThread t({"/nonexistent/shell"}, QDir::tempPath());
+    bool ended = false;
+    t.OnTerminate = [&](TCmdExecuteThread*) { ended = true; };
+    t.start();
+    QElapsedTimer timer;
+    timer.start();
+    while (!ended && timer.elapsed() < 5000) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    EXPECT_TRUE(ended);
+}
+
+}  // namespace CmdExecuteThreadTest

@@ -1,0 +1,79 @@
+// The real program under Xvfb, as a new user tries the terminal panel: View > Panels > Terminal, a command,
+// Ctrl+C on a running job, Up for the last command, the Python interpreter and its exit. What the shell did is
+// read from the files its commands wrote.
+#include "E2eSupport.h"
+#include "tests/support/TestFiles.h"
+
+#include <gtest/gtest.h>
+
+using namespace e2e;
+
+TEST(TerminalXvfb, CommandsInterruptHistoryAndPython) {
+    if (!TXvfb::Available()) GTEST_SKIP() << "Xvfb or xdotool is not installed";
+    TXvfb x;
+    ASSERT_TRUE(x.Start());
+    TPortableCopy copy;
+    ASSERT_TRUE(copy.Ok);
+    copy.EnableTrace(true);
+    ASSERT_TRUE(copy.InstallDataFolder(""));
+    QProcessEnvironment env = copy.Environment("xcb", x.Display);
+    env.insert("SHELL", "/bin/bash");
+    TChild process;
+    copy.Start(process, {}, env);
+    ASSERT_TRUE(WaitFor([&] { return ReadAll(copy.TraceFile()).contains("StartupTimer() - Done!"); }, 60000));
+    qulonglong window = 0;
+    ASSERT_TRUE(WaitFor([&] { return (window = QuillonWindow(x.Display)) != 0; }, 20000));
+    // View > Panels > Terminal: the ninth item of the Panels submenu.
+    QStringList keys{"alt+v", "Down", "Right"};
+    for (int i = 0; i < 8; ++i) keys << "Down";
+    keys << "Return";
+    ASSERT_TRUE(Keys(x.Display, window, keys));
+    const QString home = copy.Home;
+    auto typeLine = [&](const QString& Text) {
+        Xdotool(x.Display, {"type", "--delay", "20", Text}, 20000);
+        Keys(x.Display, window, {"Return"});
+    };
+    auto fileHolds = [&](const QString& Name, const QByteArray& Text, int Ms = 8000) {
+        return WaitFor([&] { return ReadAll(home + "/" + Name).contains(Text); }, Ms);
+    };
+    // The shell starts in the home folder (no Documents folder there).
+    QThread::msleep(1500);
+    typeLine("echo hi > e1.txt");
+    ASSERT_TRUE(fileHolds("e1.txt", "hi")) << "the first command did not run";
+
+    typeLine("sleep 100");
+    QThread::msleep(600);
+    QElapsedTimer t;
+    t.start();
+    Keys(x.Display, window, {"ctrl+c"});
+    QThread::msleep(200);
+    typeLine("echo back > e2.txt");
+    ASSERT_TRUE(fileHolds("e2.txt", "back", 5000)) << "Ctrl+C did not bring the prompt back";
+    EXPECT_LT(t.elapsed(), 4000);
+
+    // Up twice: the line before the last is "sleep 100"; made "sleep 1000 &" it reports its job.
+    Keys(x.Display, window, {"Up", "Up"});
+    QThread::msleep(200);
+    typeLine("0 & echo $! > e3.txt");
+    ASSERT_TRUE(WaitFor([&] { return ReadAll(home + "/e3.txt").trimmed().toLongLong() > 0; }, 5000))
+        << "Up did not bring back the command";
+
+    typeLine("python");
+    QThread::msleep(1500);
+    typeLine("open('py.txt', 'w').write('from python')");
+    ASSERT_TRUE(fileHolds("py.txt", "from python")) << "the interpreter did not start";
+    typeLine("exit()");
+    QThread::msleep(800);
+    typeLine("echo after > e4.txt");
+    ASSERT_TRUE(fileHolds("e4.txt", "after")) << "the shell did not come back after exit()";
+
+    // The history the closing program saves.
+    for (int i = 0; i < 3 && process->state() == QProcess::Running; ++i) {
+        Keys(x.Display, window, {"ctrl+q"});
+        process->waitForFinished(8000);
+    }
+    ASSERT_EQ(process->state(), QProcess::NotRunning);
+    const QString history = QString::fromUtf8(ReadAll(copy.DataFolder + "/Data/CmdHistory.txt"));
+    EXPECT_TRUE(history.contains("echo after > e4.txt")) << history.toStdString();
+    EXPECT_FALSE(history.contains("from python")) << "the interpreter's lines stay out of the shell history";
+}
