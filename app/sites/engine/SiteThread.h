@@ -1,0 +1,193 @@
+// The site worker: one QThread per job of the site panel, working on one of the panel's two connection sets
+// (remote server, test server), which it opens when closed and leaves open. Its questions (password, host key,
+// keyboard-interactive answers, certificates, error boxes) are put on the user-interface thread through
+// ISiteThreadHost while the worker waits; Terminate wakes such a wait, so a stopping job never hangs in one.
+#pragma once
+
+#include "app/remote/engine/RemoteConnection.h"
+#include "platform/DateTime.h"
+#include "platform/ThreadPost.h"
+#include "platform/remote/FtpClient.h"
+#include "platform/remote/SshClient.h"
+
+#include <QList>
+#include <QString>
+#include <QThread>
+
+#include <condition_variable>
+#include <functional>
+#include <memory>
+#include <mutex>
+
+struct TEntry;
+
+// The jobs, in this order (the panel and the stored job kinds rely on the ordinal).
+enum TTransferType {
+    siteError,
+    siteListFolder,
+    siteUpload,
+    siteDownload,
+    siteOpenRemoteFiles,
+    siteDeleteLocal,
+    siteDeleteRemote,
+    siteSaveRemoteFiles,
+    siteCopyLocalTo,
+    siteMoveLocalTo,
+    siteCopyRemoteTo,
+    siteMoveRemoteTo,
+    siteUploadTo,
+    siteDownloadTo,
+    siteUploadMoveTo,
+    siteDownloadMoveTo,
+    siteRenameRemote,
+    siteCreateRemoteDir,
+    siteCreateRemoteFile,
+    siteDuplicateRemote,
+    siteSetPermissions,
+    siteAutoUpload,
+    siteGetSyncInfo
+};
+
+// One entry of a job list. The forms by job:
+// - local path (a folder's followed by one blank, the folder marker) / remote path: the transfers, the *To jobs,
+//   siteDuplicateRemote, siteGetSyncInfo, siteCopyLocalTo, siteMoveLocalTo;
+// - local file / remote path: siteSaveRemoteFiles, siteCreateRemoteFile;
+// - remote path / local temporary file: siteOpenRemoteFiles;
+// - path / "d" or "f": siteDeleteLocal, siteDeleteRemote;
+// - old remote path / new remote path (first entry): siteRenameRemote;
+// - empty / remote folder (first entry): siteCreateRemoteDir;
+// - remote path / permission digits: siteSetPermissions.
+// A listing leaves name / "d" or "f" with the permission number; siteGetSyncInfo four date text / day number
+// entries (local, remote, saved local, saved remote time; "0" / "0" for none).
+struct TSiteListEntry {
+    QString Name;
+    QString Value;
+    int Permissions = 0;
+    bool operator==(const TSiteListEntry&) const = default;
+};
+using TSiteJobList = QList<TSiteListEntry>;
+
+// A job list entry's local path without its folder marker (exactly one trailing blank), and whether it has one.
+QString SiteLocalPath(const QString& Name);
+bool SiteIsFolderEntry(const QString& Name);
+// The permission number (three octal digits read as decimal) of a listing's permission text ("drwxr-xr-x": the
+// last nine, six or three letters; "s"/"t" count as execute, "S"/"T" not) and of SFTP mode bits.
+int SitePermissionTextToNumber(const QString& Text);
+int SiteModeToNumber(quint32 Mode);
+// The mode bits of permission digits read from the right (others, group, owner; missing digits 0); -1 when the
+// text holds anything but the digits 0-7 or more than three of them.
+int SitePermissionDigitsToMode(const QString& Digits);
+// A name from a server listing that may become a path below the listed folder: not "." or "..", without "/",
+// "\" or NUL.
+bool SiteListedNameSafe(const QString& Name);
+
+// What the worker asks of the panel. Every call comes on the user-interface thread while the worker waits.
+class ISiteThreadHost {
+public:
+    virtual ~ISiteThreadHost() = default;
+    virtual QString Text(const QString& Section, const QString& Key, const QString& Default) = 0;
+    // The password box (caption and prompt, value in password mode): false when cancelled.
+    virtual bool AskPassword(const QString& Caption, const QString& Prompt, QString& Value) = 0;
+    // A host key that the key store and ~/.ssh/known_hosts do not hold (Changed: they hold another one).
+    virtual THostKeyAnswer AskHostKey(const TRemoteHostKey& Key, bool Changed) = 0;
+    virtual bool AskPrompts(const QString& Name, const QString& Instruction, const QList<TRemotePrompt>& Prompts,
+                            QStringList& Answers) = 0;
+    // A server certificate the TLS library did not accept: the host looks at its stored trust, else asks.
+    virtual bool AskCertificate(const QString& Profile, const TRemoteCertInfo& Info) = 0;
+    // An error box with an OK button.
+    virtual void ShowError(const QString& Text) = 0;
+};
+
+// The time-stamp records of a profile as the worker uses them. Until the records' own class is wired in, the
+// worker has none (every pair reads as never transferred) unless a factory is set.
+class ISiteSyncStore {
+public:
+    virtual ~ISiteSyncStore() = default;
+    virtual bool GetSavedTimeStamps(const QString& Local, const QString& Remote, TDateTime& LocalTime,
+                                    TDateTime& RemoteTime) = 0;
+    virtual bool ModifyFile(const QString& Local, const QString& Remote, TDateTime LocalTime, TDateTime RemoteTime) = 0;
+    virtual void AddFile(const QString& Local, const QString& Remote, TDateTime LocalTime, TDateTime RemoteTime) = 0;
+};
+// Called on the worker thread with the data folder and the profile; the store is freed (and saved) at the job's end.
+using TSiteSyncStoreFactory = std::function<std::unique_ptr<ISiteSyncStore>(const QString&, const QString&)>;
+
+// One server's connection components, owned by the panel and lent to one job at a time.
+struct TSiteConnectionSet {
+    TSiteConnectionSet();
+    TFtpClient Ftp;
+    TScSSHClient Ssh;
+    TScSFTPClient Sftp;
+    TScFileStorage Keys;
+    // The password typed for an FTP profile with none stored: reused by later connects of that profile only.
+    // Held in memory, never written.
+    QString TypedPasswordProfile, TypedPassword;
+    bool Connected() const { return Ftp.Connected() || (Ssh.Connected() && Sftp.Active()); }
+    // Closes both connections (not while a job uses the set).
+    void Disconnect();
+};
+
+class TSiteThread : public QThread {
+public:
+    TSiteThread(ISiteThreadHost& Host, const QString& DataFolder, QObject* Parent = nullptr);
+    // Stops a running job (its waits end, the clients abort) and waits for the thread.
+    ~TSiteThread() override;
+
+    // Filled by the panel before Start.
+    TTransferType TransferType = siteError;
+    bool IncludeHidden = true;
+    QString LocalDir, RemoteDir, RemoteProfile;
+    TSiteJobList RemoteList;
+    TSiteConnectionSet* Set = nullptr;
+    TSiteSyncStoreFactory SyncStoreFactory;
+    // The system's proxy for a protocol ("ftp"), for profiles that ask for it.
+    std::function<void(const QString&, QString&, int&)> SystemProxy;
+    // Runs on the user-interface thread after the job; the thread object is deleted after it returns.
+    std::function<void(TSiteThread*)> OnTerminate;
+
+    void Start() { start(); }
+    // Asks the job to stop between entries (any thread); questions being asked end as cancelled.
+    void Terminate();
+    bool Terminated() const;
+
+    // Results, read in OnTerminate. ErrorMessage is empty after success and "#1" when connecting failed
+    // (ErrorDetail then holds the reason); Cancelled when the user cancelled the password question.
+    QString ErrorMessage, ErrorDetail;
+    bool Cancelled = false;
+
+protected:
+    void run() override;
+
+private:
+    struct TWait;
+    template <typename T> T HandOver(std::function<T()> Ask, T Fallback);
+    bool ReadProfile(TEntry& E, bool& PortGiven);
+    bool ConnectFtp(const TEntry& E);
+    bool ConnectSftp(const TEntry& E, bool PortGiven);
+    bool AskPassword(QString& Password);
+    void SetUpSshHooks();
+    void ClearHooks();
+    void Fail(const QString& Message);
+    void RunLocal();
+    void RunFtp();
+    void RunSftp();
+    // Jobs.
+    void FtpListFolder();
+    void SftpListFolder();
+    void FtpDeleteRemote();
+    bool FtpDeleteTree(const QString& Folder);
+    bool FtpIsLink(const QString& Path);
+    void SftpDeleteRemote();
+    bool SftpDeleteTree(const QString& Folder);
+    void FtpSetPermissions();
+    void SftpSetPermissions();
+    void GetSyncInfo(bool Sftp);
+    QString Vms(const QString& Path) const;
+    static void SortListing(TSiteJobList& Folders, TSiteJobList& Files);
+
+    ISiteThreadHost& FHost;
+    QString FDataFolder;
+    std::shared_ptr<TWait> FWait;
+    TThreadPost FPost;
+    std::unique_ptr<ISiteSyncStore> FSyncFile;
+    bool FVms = false;
+};
