@@ -7,6 +7,7 @@
 //   reply METHOD JSON         the result for requests of METHOD ("none": never answer); default null,
 //                             initialize {"capabilities":{}}
 //   error METHOD CODE TEXT    answer METHOD with an error object
+//   answer METHOD MEMBERS     answer METHOD with {"jsonrpc":"2.0","id":ID,MEMBERS} (an error with data, say)
 //   delay MS                  wait before every answer
 //   stderr TEXT               write TEXT to standard error at start
 //   send JSON                 send this message at start
@@ -14,8 +15,9 @@
 //   raw-after METHOD TEXT     write TEXT ("\r" and "\n" escapes) right after the answer to METHOD
 //   join                      write each answer and what follows it in one write
 //   cut N                     write every frame in two writes cut after N bytes, 50 ms apart
+//   gather METHOD N           keep answers to METHOD back until N wait, then write them in one write
 //   wrong-length METHOD D     the answer to METHOD claims D more bytes than it has
-//   crash METHOD              on METHOD write half an answer and abort
+//   crash METHOD              on METHOD write what is gathered and half an answer, and abort
 //   exit-on METHOD CODE       on METHOD (after answering) exit with CODE
 //   ignore-exit               the exit notification does not end the server
 //   record PATH               append every received frame, header and body, to PATH
@@ -43,6 +45,7 @@ namespace {
 struct TScript {
     QMap<QString, QByteArray> replies;
     QMap<QString, QPair<int, QByteArray>> errors;
+    QMap<QString, QByteArray> answers;
     QMap<QString, QList<QByteArray>> sendAfter;
     QMap<QString, QList<QByteArray>> rawAfter;
     QMap<QString, int> wrongLength;
@@ -53,6 +56,8 @@ struct TScript {
     QString crash;
     int delayMs = 0;
     int cut = -1;
+    int gather = 0;
+    QString gatherMethod;
     bool join = false;
     bool ignoreExit = false;
 };
@@ -60,6 +65,8 @@ struct TScript {
 int gOut = 1;
 int gIn = 0;
 TScript gScript;
+QByteArray gGathered;
+int gGatheredCount = 0;
 
 void Sleep(int ms)
 {
@@ -83,8 +90,18 @@ QByteArray Frame(const QByteArray& body, int delta = 0)
     return "Content-Length: " + QByteArray::number(body.size() + delta) + "\r\n\r\n" + body;
 }
 
-void Emit(const QList<QByteArray>& frames)
+void Emit(const QList<QByteArray>& frames, const QString& method = QString())
 {
+    if (gScript.gather > 0 && method == gScript.gatherMethod) {
+        for (const QByteArray& f : frames)
+            gGathered += f;
+        if (++gGatheredCount < gScript.gather)
+            return;
+        WriteAll(gGathered);
+        gGathered.clear();
+        gGatheredCount = 0;
+        return;
+    }
     if (gScript.join) {
         QByteArray all;
         for (const QByteArray& f : frames)
@@ -139,6 +156,12 @@ void LoadScript(const char* path)
             const QString m = QString::fromUtf8(word());
             const int code = word().toInt();
             gScript.errors[m] = {code, line};
+        } else if (cmd == "answer") {
+            const QString m = QString::fromUtf8(word());
+            gScript.answers[m] = line;
+        } else if (cmd == "gather") {
+            gScript.gatherMethod = QString::fromUtf8(word());
+            gScript.gather = line.toInt();
         } else if (cmd == "delay") {
             gScript.delayMs = line.toInt();
         } else if (cmd == "stderr") {
@@ -187,7 +210,7 @@ void Handle(const QByteArray& body)
     const bool request = obj.contains(QLatin1String("id"));
     if (!gScript.crash.isEmpty() && method == gScript.crash) {
         const QByteArray f = Frame("{\"jsonrpc\":\"2.0\",\"id\":1,\"result\":null}");
-        WriteAll(f.left(f.size() / 2));
+        WriteAll(gGathered + f.left(f.size() / 2));
         std::abort();
     }
     QList<QByteArray> frames;
@@ -197,7 +220,9 @@ void Handle(const QByteArray& body)
                                   .mid(6)
                                   .chopped(1);
         QByteArray answer;
-        if (gScript.errors.contains(method)) {
+        if (gScript.answers.contains(method)) {
+            answer = "{\"jsonrpc\":\"2.0\",\"id\":" + id + "," + gScript.answers[method] + "}";
+        } else if (gScript.errors.contains(method)) {
             const auto& e = gScript.errors[method];
             answer = "{\"jsonrpc\":\"2.0\",\"id\":" + id + ",\"error\":{\"code\":" + QByteArray::number(e.first) +
                      ",\"message\":\"" + e.second + "\"}}";
@@ -218,7 +243,7 @@ void Handle(const QByteArray& body)
     for (const QByteArray& r : gScript.rawAfter.value(method))
         frames.append(r);
     if (!frames.isEmpty())
-        Emit(frames);
+        Emit(frames, method);
     if (gScript.exitOn.contains(method))
         std::_Exit(gScript.exitOn[method]);
     if (method == QLatin1String("exit") && !gScript.ignoreExit)
