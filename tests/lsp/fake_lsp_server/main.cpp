@@ -21,8 +21,11 @@
 //   exit-on METHOD CODE       on METHOD (after answering) exit with CODE
 //   ignore-exit               the exit notification does not end the server
 //   record PATH               append every received frame, header and body, to PATH
+//   doc PATH                  keep a copy of the opened document, apply didChange to it (ranges in UTF-16
+//                             units, CR LF, LF or CR breaking lines) and write "version\ntext" to PATH each time
 #include <QByteArray>
 #include <QFile>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QJsonValue>
@@ -53,6 +56,7 @@ struct TScript {
     QList<QByteArray> sendAtStart;
     QByteArray stderrText;
     QByteArray recordPath;
+    QByteArray docPath;
     QString crash;
     int delayMs = 0;
     int cut = -1;
@@ -190,6 +194,8 @@ void LoadScript(const char* path)
             gScript.ignoreExit = true;
         } else if (cmd == "record") {
             gScript.recordPath = line;
+        } else if (cmd == "doc") {
+            gScript.docPath = line;
         }
     }
 }
@@ -203,10 +209,58 @@ void Record(const QByteArray& frame)
         f.write(frame);
 }
 
+QString gDocText;
+qint64 gDocVersion = -1;
+
+qsizetype DocOffset(const QJsonObject& Pos)
+{
+    const qint64 line = Pos.value(QLatin1String("line")).toInteger();
+    const qint64 ch = Pos.value(QLatin1String("character")).toInteger();
+    qsizetype off = 0;
+    for (qint64 l = 0; l < line && off < gDocText.size(); ++l) {
+        while (off < gDocText.size() && gDocText[off] != u'\r' && gDocText[off] != u'\n') ++off;
+        if (off >= gDocText.size()) break;
+        off += gDocText[off] == u'\r' && off + 1 < gDocText.size() && gDocText[off + 1] == u'\n' ? 2 : 1;
+    }
+    qsizetype end = off;
+    while (end < gDocText.size() && gDocText[end] != u'\r' && gDocText[end] != u'\n') ++end;
+    return std::min<qsizetype>(off + ch, end);
+}
+
+void TrackDocument(const QString& Method, const QJsonObject& Params)
+{
+    if (gScript.docPath.isEmpty())
+        return;
+    if (Method == QLatin1String("textDocument/didOpen")) {
+        const QJsonObject d = Params.value(QLatin1String("textDocument")).toObject();
+        gDocText = d.value(QLatin1String("text")).toString();
+        gDocVersion = d.value(QLatin1String("version")).toInteger();
+    } else if (Method == QLatin1String("textDocument/didChange")) {
+        gDocVersion = Params.value(QLatin1String("textDocument")).toObject().value(QLatin1String("version")).toInteger();
+        for (const QJsonValue& c : Params.value(QLatin1String("contentChanges")).toArray()) {
+            const QJsonObject o = c.toObject();
+            if (!o.contains(QLatin1String("range"))) {
+                gDocText = o.value(QLatin1String("text")).toString();
+                continue;
+            }
+            const QJsonObject r = o.value(QLatin1String("range")).toObject();
+            const qsizetype a = DocOffset(r.value(QLatin1String("start")).toObject());
+            const qsizetype b = DocOffset(r.value(QLatin1String("end")).toObject());
+            gDocText.replace(a, std::max<qsizetype>(0, b - a), o.value(QLatin1String("text")).toString());
+        }
+    } else {
+        return;
+    }
+    QFile f(QString::fromLocal8Bit(gScript.docPath));
+    if (f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        f.write(QByteArray::number(gDocVersion) + "\n" + gDocText.toUtf8());
+}
+
 void Handle(const QByteArray& body)
 {
     const QJsonObject obj = QJsonDocument::fromJson(body).object();
     const QString method = obj.value(QLatin1String("method")).toString();
+    TrackDocument(method, obj.value(QLatin1String("params")).toObject());
     const bool request = obj.contains(QLatin1String("id"));
     if (!gScript.crash.isEmpty() && method == gScript.crash) {
         const QByteArray f = Frame("{\"jsonrpc\":\"2.0\",\"id\":1,\"result\":null}");
