@@ -194,6 +194,25 @@ seed("lsp_json", "progress", b'\x02{"token":"t1","value":{"kind":"report","title
 seed("lsp_json", "error", b'\x03{"code":-32601,"message":"Unknown method","data":{"retriggerRequest":true}}')
 seed("lsp_json", "markup", b'\x04{"kind":"markdown","value":"**x** `y`"}')
 seed("lsp_json", "markup-string", b'\x04"plain"')
+# Whole server messages through the client's classifier (answers, server requests, notifications, progress).
+for name, msg in [
+    ("msg-hover-answer", b'{"jsonrpc":"2.0","id":548,"result":{"contents":{"kind":"markdown","value":"`int`"}}}'),
+    ("msg-error-answer", b'{"jsonrpc":"2.0","id":292,"error":{"code":-32802,"message":"m","data":{"retriggerRequest":true}}}'),
+    ("msg-symbols-answer", b'{"jsonrpc":"2.0","id":555,"result":[{"name":"main","kind":12,"range":{"start":{"line":0,'
+                           b'"character":0},"end":{"line":2,"character":1}},"selectionRange":{"start":{"line":0,'
+                           b'"character":4},"end":{"line":0,"character":8}},"children":[]}]}'),
+    ("msg-initialize-answer", b'{"jsonrpc":"2.0","id":256,"result":{"capabilities":{"textDocumentSync":2}}}'),
+    ("msg-apply-edit", b'{"jsonrpc":"2.0","id":"e\\"1","method":"workspace/applyEdit","params":{"edit":{"changes":{}}}}'),
+    ("msg-show-request", b'{"jsonrpc":"2.0","id":3,"method":"window/showMessageRequest","params":{"type":1,'
+                         b'"message":"m","actions":[{"title":"A"}]}}'),
+    ("msg-register", b'{"jsonrpc":"2.0","id":4,"method":"client/registerCapability","params":{"registrations":'
+                     b'[{"id":"r","method":"workspace/didChangeWatchedFiles","registerOptions":{"watchers":[]}}]}}'),
+    ("msg-diagnostics", b'{"jsonrpc":"2.0","method":"textDocument/publishDiagnostics","params":{"uri":"file:///a",'
+                        b'"diagnostics":' + lsp_diag + b'}}'),
+    ("msg-progress", b'{"jsonrpc":"2.0","method":"$/progress","params":{"token":"sym","value":[]}}'),
+    ("msg-work-done", b'{"jsonrpc":"2.0","method":"$/progress","params":{"token":"w","value":{"kind":"begin","title":"t"}}}'),
+]:
+    seed("lsp_json", name, b"\x69" + msg)
 # Expressions: the first byte chooses the callback's answers, the case rule and the commands' preparation.
 for name, mode, text in [("names", 0, b"x * x + x"), ("prepared", 8, b" 3 * 4 =\r\n"),
                          ("functions", 1, b"Max(1, Power(2,10)) / Sin(Pi)"), ("nested", 2, b"((((1+2)*3)^2)-SinD(30))"),

@@ -57,6 +57,7 @@ TLSPClient::TLSPClient(QObject* Owner) : QObject(Owner)
 TLSPClient::~TLSPClient()
 {
     FDestroying.store(true);
+    FAlive->store(false);
     if (TLSPExecuteServerThread* t = FServerThread) {
         FServerThread = nullptr;
         t->disconnect(this);
@@ -70,9 +71,9 @@ TLSPClient::~TLSPClient()
 
 void TLSPClient::Queue(std::function<void()> Fn)
 {
-    QPointer<TLSPClient> self(this);
+    // The token is checked first: a call that arrives after the client began to go never touches it.
     QMetaObject::invokeMethod(
-        this, [self, Fn = std::move(Fn)] { if (self && !self->FDestroying.load()) Fn(); }, Qt::QueuedConnection);
+        this, [alive = FAlive, Fn = std::move(Fn)] { if (alive->load()) Fn(); }, Qt::QueuedConnection);
 }
 
 // ---- log ----
@@ -120,12 +121,14 @@ void TLSPClient::RunServer(const QString& ACommandline, const QString& ADir, con
         t->Host = AHost;
     t->Port = APort;
     FNoExitEvent.store(false);
-    t->OnReadFromServer = [this](TLSPExecuteServerThread* S, const QString& Json) { ReadFromServer(S, Json); };
+    t->OnReadFromServer = [this](TLSPExecuteServerThread*, const QString& Json) { ReadFromServer(Json, false); };
     t->OnReadErrorFromServer = [this](TLSPExecuteServerThread*, const QString& Text) {
         if (FDestroying.load())
             return;
-        if ((LogItems.load() & liServerRPCMessages) && !Text.isEmpty())
-            SaveToLogFile(QStringLiteral("Error read from server:") + Text);
+        // Servers write their own progress chatter there: it reaches the message panel only when logged.
+        if (!(LogItems.load() & liServerRPCMessages) || Text.isEmpty())
+            return;
+        SaveToLogFile(QStringLiteral("Error read from server:") + Text);
         Queue([this, Text] { if (OnLogMessage) OnLogMessage(this, 1, Text); });
     };
     t->OnTransportError = [this](TLSPExecuteServerThread*, const QString& Text) {
@@ -173,6 +176,10 @@ void TLSPClient::EndOfRun(TLSPExecuteServerThread* Thread)
         FStopwatch.invalidate();
     }
     FInitialized.store(false);
+    {
+        QMutexLocker lock(&FHandlerLock);
+        FPendingIds.clear();
+    }
     Id.clear();
     FInitializeResultObject.reset();
     // What was held back for this run goes with it: a restarted server starts from its own initialize.
@@ -270,9 +277,11 @@ int TLSPClient::SendRequest(TLSPKind Kind, const QString& Method, const TLSPBase
     if (!params.isEmpty())
         message += QStringLiteral(",\"params\": ") + params;
     message += QLatin1Char('}');
-    if (Handler) {
+    {
         QMutexLocker lock(&FHandlerLock);
-        FHandlerDict.insert(id, std::move(Handler));
+        FPendingIds.insert(id);
+        if (Handler)
+            FHandlerDict.insert(id, std::move(Handler));
     }
     if (FNextIsSync) {
         FNextIsSync = false;
@@ -467,92 +476,6 @@ QString TLSPClient::GetErrorCodeAsString(int Typ)
 TLSPKind TLSPClient::LSPKindFromMethod(const QString& S)
 {
     return TLSPKind(MethodToKind(S, int(lspUnknown)));
-}
-
-// ---- incoming (the initialize and shutdown answers; the rest is dispatched elsewhere) ----
-
-void TLSPClient::ReadFromServer(TLSPExecuteServerThread*, const QString& Json)
-{
-    if (FDestroying.load())
-        return;
-    FResponseArmed.store(false);
-    if ((LogItems.load() & liServerRPCMessages) && !Json.isEmpty())
-        SaveToLogFile(QStringLiteral("Read from server:\r\n") + Json);
-    const QJsonDocument doc = QJsonDocument::fromJson(Json.toUtf8());
-    if (!doc.isObject())
-        return;
-    const QJsonObject obj = doc.object();
-    if (obj.contains(QLatin1String("id")) && !obj.contains(QLatin1String("method"))) {
-        const int id = obj.value(QLatin1String("id")).toInt(-1);
-        TLSPResponseHandler handler;
-        {
-            QMutexLocker lock(&FHandlerLock);
-            auto it = FHandlerDict.find(id);
-            if (it != FHandlerDict.end()) {
-                handler = std::move(it.value());
-                FHandlerDict.erase(it);
-            }
-        }
-        if (handler) {
-            try {
-                handler(obj);
-            } catch (...) {
-            }
-            if (id == FSyncRequestId.load()) {
-                std::lock_guard<std::mutex> lock(FSyncMutex);
-                FSyncSignalled = true;
-                FSyncCv.notify_all();
-            }
-            return;
-        }
-        Queue([this, obj] { ProcessServerResponse(obj); });
-    }
-}
-
-void TLSPClient::ProcessServerResponse(const QJsonObject& Response)
-{
-    const QJsonValue idValue = Response.value(QLatin1String("id"));
-    const int kind = idValue.isDouble() ? IdToKind(std::int64_t(idValue.toDouble())) : -1;
-    try {
-        if (kind == lspInitialize) {
-            int code = 0;
-            QString message;
-            if (ReadResponseError(Response, code, message)) {
-                if (OnError)
-                    OnError(this, idValue.toInt(), code, message, false);
-                if (FServerThread)
-                    FServerThread->Terminate();
-                return;
-            }
-            const QJsonValue result = Response.value(QLatin1String("result"));
-            if (!result.isObject())
-                throw XLSPException(XLSPException::InitializeFailedText());
-            FInitializeResultObject = JsonToInitializeResult(QJsonAsText(result));
-            SendNotification(lspInitialized, {}, nullptr, QStringLiteral("{}"));
-            FInitialized.store(true);
-            if (OnInitialized)
-                OnInitialized(this, *FInitializeResultObject);
-            if (!FTempOutput.isEmpty()) {
-                if (FServerThread)
-                    FServerThread->SendToServer(FTempOutput);
-                FTempOutput.clear();
-            }
-        } else if (kind == lspShutdown) {
-            if (FCloseTimer.isActive()) {
-                FCloseTimer.stop();
-                ExitServer(false);
-            } else if (OnShutdown) {
-                OnShutdown(this);
-            }
-        }
-        if (OnResponse)
-            OnResponse(this, Response);
-    } catch (const std::exception& e) {
-        const QString text = QString::fromUtf8(e.what());
-        SaveToLogFile(text);
-        if (OnLogMessage)
-            OnLogMessage(this, 1, text);
-    }
 }
 
 }  // namespace QvLsp

@@ -4,8 +4,13 @@
 #pragma once
 
 #include "XLSPCapabilities.h"
+#include "XLSPEditResults.h"
 #include "XLSPExecute.h"
+#include "XLSPFunctions.h"
+#include "XLSPNavResults.h"
+#include "XLSPParams.h"
 #include "XLSPTypes.h"
+#include "XLSPWorkspaceEdit.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -14,6 +19,7 @@
 #include <QMutex>
 #include <QObject>
 #include <QPointer>
+#include <QSet>
 #include <QStringList>
 #include <QTimer>
 
@@ -28,6 +34,14 @@ namespace QvLsp {
 enum TLspLogItem : int { liServerRPCMessages = 1, liClientRPCMessages = 2, liServerMessages = 4 };
 
 using TLSPResponseHandler = std::function<void(const QJsonObject& Response)>;
+
+class TLSPClient;
+// The typed answer events: the value is the client's and is freed when the event returns; a handler may move
+// out of it what it keeps.
+template <class T>
+using TLSPResultEvent = std::function<void(TLSPClient*, int Id, T& Value)>;
+// Server requests whose handler may refuse: a non-zero code answers with an error of that code and message.
+using TLSPVarErrorEvent = std::function<void(TLSPClient*, int& ErrorCode, QString& ErrorMessage)>;
 
 // The kinds SendRequest and SendNotification take (lspUnknown belongs to both).
 bool IsClientRequestKind(TLSPKind Kind);
@@ -74,6 +88,24 @@ public:
     static TLSPKind LSPKindFromMethod(const QString& S);
     void SaveToLogFile(const QString& Msg);
 
+    // ---- what the server supports (from its initialize answer; false and defaults outside a run) ----
+    const TLSPServerCapabilities* ServerCapabilities() const;
+    bool IsRequestSupported(TLSPKind Kind) const;
+    int GetSyncKind() const;
+    bool IncludeText(TLSPKind Kind, bool IncludeDefault) const;
+    // The registration of Method (exact case), copied out; false when the server registered none.
+    bool FindDynamicCapability(const QString& Method, TLSPRegistration& Registration) const;
+    // One entry per method: a newer registration replaces the older (whose options go with it).
+    void AddDynamicCapability(const TLSPRegistration& Registration);
+    void RemoveDynamicCapability(const QString& Method);
+    const std::vector<TLSPRegistration>& DynamicCapabilities() const { return FDynamicCapabilities; }
+
+    // Runs one message text through the reader's steps and its user-interface step at once, on the calling
+    // thread (the fuzz target; a running client takes its messages from the transport).
+    void DispatchMessage(const QString& Json);
+    // Marks an id as in flight, as sending the request does (for DispatchMessage).
+    void ExpectResponse(int Id);
+
     // ---- properties ----
     QString ClientName = QStringLiteral("Quillon LSP client");
     QString ClientVersion = QStringLiteral("1.0");
@@ -106,8 +138,100 @@ public:
     std::function<void(TLSPClient*, int ExitCode, bool RestartServer)> OnExit;
     std::function<void(TLSPClient*, int Id, int ErrorCode, const QString& ErrorMsg, bool RetriggerRequest)> OnError;
     std::function<void(TLSPClient*, int Type, const QString& Msg)> OnLogMessage;
-    // Every response without a handler, after the client's own steps (the initialize and shutdown answers).
+    // Every response without a handler to a request in flight, after its typed event.
     std::function<void(TLSPClient*, const QJsonObject& Response)> OnResponse;
+
+    // Notifications.
+    std::function<void(TLSPClient*, int Type, const QString& Msg)> OnShowMessage;
+    std::function<void(TLSPClient*, const QString& Json)> OnTelemetryEvent;
+    std::function<void(TLSPClient*, const QString& Uri, std::uint32_t Version, std::vector<TLSPDiagnostic>& Diagnostics)>
+        OnPublishDiagnostics;
+    // Work-done progress (Kind lspProgress, Value a TLSPProgressParams) or a partial result of the request whose
+    // token it names (Value that kind's result object, or null).
+    std::function<void(TLSPClient*, TLSPKind Kind, const QString& Token, TSerializer* Value)> OnProgress;
+    std::function<void(TLSPClient*, const TLSPLogTraceParams& Value)> OnLogTrace;
+
+    // Server requests.
+    std::function<void(TLSPClient*, TLSPShowMessageRequestParams& Params, QString& Action)> OnShowMessageRequest;
+    std::function<void(TLSPClient*, const QString& Uri, bool External, bool TakeFocus, const TLSPPosition& StartPos,
+                       const TLSPPosition& EndPos, bool& Success)>
+        OnShowDocument;
+    std::function<void(TLSPClient*, const QString& Token, int& ErrorCode, QString& ErrorMessage)> OnWorkDoneProgress;
+    std::function<void(TLSPClient*, const std::vector<TLSPRegistration>& Values, int& ErrorCode, QString& ErrorMessage)>
+        OnRegisterCapability;
+    std::function<void(TLSPClient*, const std::vector<TLSPUnregistration>& Values, int& ErrorCode,
+                       QString& ErrorMessage)>
+        OnUnregisterCapability;
+    std::function<void(TLSPClient*, std::vector<TLSPWorkspaceFolder>& Values, bool& SingleFileOpen,
+                       bool& NoWorkspaceFolders, int& ErrorCode, QString& ErrorMessage)>
+        OnWorkspaceFolders;
+    std::function<void(TLSPClient*, const std::vector<TLSPConfigurationItem>& Items, QString& JsonResult,
+                       int& ErrorCode, QString& ErrorMessage)>
+        OnConfiguration;
+    // Applied starts false: the handler sets it when it applied every edit. An edit nobody applied is never
+    // answered as applied.
+    std::function<void(TLSPClient*, TLSPApplyWorkspaceEditParams& Value, bool& Applied, int& ErrorCode,
+                       QString& ErrorMessage)>
+        OnWorkspaceApplyEdit;
+    TLSPVarErrorEvent OnCodeLensRefresh;
+    std::function<void(TLSPClient*)> OnSemanticTokensRefresh;
+    std::function<void(TLSPClient*)> OnInlayHintRefresh;
+    std::function<void(TLSPClient*)> OnInlineValueRefresh;
+    std::function<void(TLSPClient*)> OnWorkspaceDiagnosticRefresh;
+
+    // Answers, one event per request kind.
+    TLSPResultEvent<std::vector<TLSPSymbolInformation>> OnWorkspaceSymbol;
+    TLSPResultEvent<QString> OnExecuteCommand;  // the result as JSON text
+    TLSPResultEvent<TLSPWorkspaceEdit> OnWorkspaceWillCreateFiles;
+    TLSPResultEvent<TLSPWorkspaceEdit> OnWorkspaceWillRenameFiles;
+    TLSPResultEvent<TLSPWorkspaceEdit> OnWorkspaceWillDeleteFiles;
+    TLSPResultEvent<std::vector<TLSPAnnotatedTextEdit>> OnWillSaveWaitUntilTextDocument;
+    TLSPResultEvent<TLSPCompletionList> OnCompletion;
+    TLSPResultEvent<TLSPCompletionItem> OnCompletionItemResolve;
+    TLSPResultEvent<TLSPHoverResult> OnHover;
+    TLSPResultEvent<TLSPSignatureHelpResult> OnSignatureHelp;
+    TLSPResultEvent<TLSPGotoResult> OnGotoDeclaration;
+    TLSPResultEvent<TLSPGotoResult> OnGotoDefinition;
+    TLSPResultEvent<TLSPGotoResult> OnGotoTypeDefinition;
+    TLSPResultEvent<TLSPGotoResult> OnGotoImplementation;
+    TLSPResultEvent<TLSPDocumentHighlightResult> OnDocumentHighlight;
+    TLSPResultEvent<TLSPDocumentSymbolsResult> OnDocumentSymbols;
+    TLSPResultEvent<TLSPFindReferencesResult> OnFindReferences;
+    TLSPResultEvent<TLSPCodeActionResult> OnCodeAction;
+    TLSPResultEvent<TLSPCodeActionResolveResult> OnCodeActionResolve;
+    TLSPResultEvent<TLSPCodeLensResult> OnCodeLens;
+    TLSPResultEvent<TLSPCodeLensResolveResult> OnCodeLensResolve;
+    TLSPResultEvent<TLSPDocumentLinkResult> OnDocumentLink;
+    TLSPResultEvent<TLSPDocumentLinkResolveResult> OnDocumentLinkResolve;
+    TLSPResultEvent<TLSPColorInformationResult> OnDocumentColor;
+    TLSPResultEvent<TLSPColorPresentationResult> OnColorPresentation;
+    TLSPResultEvent<TLSPTextEditResult> OnDocumentFormatting;
+    TLSPResultEvent<TLSPTextEditResult> OnDocumentRangeFormatting;
+    TLSPResultEvent<TLSPTextEditResult> OnDocumentOnTypeFormatting;
+    TLSPResultEvent<TLSPWorkspaceEdit> OnRename;
+    TLSPResultEvent<TLSPPrepareRenameResult> OnPrepareRename;
+    TLSPResultEvent<TLSPFoldingRangeResult> OnFoldingRange;
+    TLSPResultEvent<TLSPSelectionRangeResult> OnSelectionRange;
+    TLSPResultEvent<TLSPPrepareCallHierarchyResult> OnPrepareCallHierarchy;
+    TLSPResultEvent<TLSPCallHierarchyIncomingCallResult> OnCallHierarchyIncomming;
+    TLSPResultEvent<TLSPCallHierarchyOutgoingCallResult> OnCallHierarchyOutgoing;
+    TLSPResultEvent<TLSPPrepareTypeHierarchyResult> OnPrepareTypeHierarchy;
+    TLSPResultEvent<TLSPPrepareTypeHierarchyResult> OnTypeHierarchySupertypes;
+    TLSPResultEvent<TLSPPrepareTypeHierarchyResult> OnTypeHierarchySubtypes;
+    TLSPResultEvent<TLSPSemanticTokensResult> OnSemanticTokensFull;
+    TLSPResultEvent<TLSPSemanticTokensDeltaResult> OnSemanticTokensFullDelta;
+    TLSPResultEvent<TLSPSemanticTokensResult> OnSemanticTokensRange;
+    TLSPResultEvent<TLSPLinkedEditingRangeResult> OnLinkedEditingRange;
+    TLSPResultEvent<TLSPMonikerResult> OnMoniker;
+    TLSPResultEvent<TLSPInlayHintResult> OnInlayHint;
+    TLSPResultEvent<TLSPInlayHintResolveResult> OnInlayHintResolve;
+    TLSPResultEvent<TLSPInlineValueResult> OnInlineValue;
+    std::function<void(TLSPClient*, int Id, const QString& Kind, const QString& ResultId,
+                       std::vector<TLSPDiagnostic>& Items)>
+        OnDocumentDiagnostic;
+    std::function<void(TLSPClient*, int Id,
+                       std::vector<std::unique_ptr<TLSPWorkspaceDocumentDiagnosticReport>>& Items)>
+        OnWorkspaceDiagnostic;
 
 private:
     int NextId(TLSPKind Kind);
@@ -119,8 +243,16 @@ private:
     void OnCloseTimeout();
     void OnExitTimeout();
     void OnResponseTimeout();
-    void ReadFromServer(TLSPExecuteServerThread* Sender, const QString& Json);
-    void ProcessServerResponse(const QJsonObject& Response);
+    // Incoming (XLSPDispatch.cpp): the reader thread's steps, then the user-interface steps, queued or inline.
+    void ReadFromServer(const QString& Json, bool Inline);
+    void ProcessServerResponse(const QJsonObject& Response, const QString& Text);
+    void ProcessServerRequest(const QJsonObject& Request, const QString& Text);
+    void ProcessServerNotification(const QJsonObject& Message, const QString& Text);
+    void ProcessProgress(const QString& Params);
+    void ProcessInitializeAnswer(const QString& Result);
+    void RaiseResult(TLSPKind Kind, int Id, QStringView Result);
+    void WriteAnswer(const QString& Message);
+    void ReportError(const QString& Text);
     void EndOfRun(TLSPExecuteServerThread* Thread);
     void OpenLog();
     void CloseLog();
@@ -144,6 +276,11 @@ private:
 
     QMutex FHandlerLock;
     QHash<int, TLSPResponseHandler> FHandlerDict;
+    // Ids sent in this run and not answered yet (under FHandlerLock): an answer to any other id is dropped.
+    QSet<int> FPendingIds;
+    std::vector<TLSPRegistration> FDynamicCapabilities;
+    // Cleared when the client goes: a queued call checks it before it touches the client.
+    std::shared_ptr<std::atomic<bool>> FAlive = std::make_shared<std::atomic<bool>>(true);
     std::atomic<int> FSyncRequestId{-1};
     std::mutex FSyncMutex;
     std::condition_variable FSyncCv;

@@ -530,6 +530,17 @@ QString ResponseToJson(const TLSPVariant& Id, const TSerializer* Result, const T
     return head + QStringLiteral("\"result\": ") + result + u'}';
 }
 
+QString MessageTypeToText(int Type) {
+    switch (Type) {
+    case 1: return QStringLiteral("Error");
+    case 2: return QStringLiteral("Warning");
+    case 3: return QStringLiteral("Info");
+    case 4: return QStringLiteral("Log");
+    case 5: return QStringLiteral("Debug");
+    default: return QString();
+    }
+}
+
 bool ReadResponseError(const QJsonObject& Response, int& Code, QString& Message) {
     Code = 0;
     Message.clear();

@@ -101,5 +101,8 @@ QString InitializeParamsToJson(TLSPInitializeParams& Params);
 QString ResponseToJson(const TLSPVariant& Id, const TSerializer* Result, const TLSPResponseError* Error,
                        int ResultForm, const QString& RawResult);
 
+// "Error", "Warning", "Info", "Log", "Debug" for the message types 1 to 5; "" for any other.
+QString MessageTypeToText(int Type);
+
 // Code and message of a response's "error" object; false (0 and "") when "error" is not an object.
 bool ReadResponseError(const QJsonObject& Response, int& Code, QString& Message);

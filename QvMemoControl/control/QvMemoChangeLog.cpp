@@ -6,6 +6,7 @@
 // the range" (there is none): it ends at the end of the last line as the server holds it, which the log keeps
 // (FLSPLineCount, FLSPLastLength), so the replayed text never gains or loses a line break.
 #include "QvMemo.h"
+#include "QvMemoControl/store/QvMemoStrings.h"
 
 namespace {
 bool Wrapping(bool wordWrap, bool forceWrap) { return wordWrap || forceWrap; }
@@ -174,13 +175,13 @@ void TQvCustomMemo::LSPMemoChangeDelete(int startY, int endY, bool bChangeEvent)
 
 void TQvCustomMemo::LSPMemoChangeAll()
 {
+    // The whole text with the document's own breaks (none after the last line unless it has one): the sender
+    // writes this record as a whole-text change, so the server's copy equals the editor's text.
     TLSPTextDocumentContentChangeEvent e;
     const int n = LineCount();
-    QString text;
-    for (int i = 0; i < n; ++i) text += LineText(i) + QStringLiteral("\r\n");
-    e.text = text;
+    e.text = Lines() ? Lines()->GetTextWithLinefeeds() : QString();
     e.range.start = {0, 0};
-    e.range.end = {std::uint32_t(n), 0};
+    e.range.end = {std::uint32_t(n > 0 ? n - 1 : 0), std::uint32_t(n > 0 ? LineText(n - 1).size() : 0)};
     e.rangeLength = 1;
     FMemoChanges << e;
     PrimeLSPState();

@@ -216,7 +216,7 @@ bool TSelectFileForm::RunSelected() {
         if (index >= 0 && index < int(FRows.size())) {
             const TRow& row = FRows[size_t(index)];
             if (row.Action) {
-                const TLSPCodeAction& a = *row.Action;
+                const TLSPCodeActionEntry& a = *row.Action;
                 if (Runner) {
                     if (a.edit) Runner->LSPApplyChanges(*a.edit);
                     else if (a.command) Runner->LSPSendExecuteCommand(memo, *a.command);

@@ -28,7 +28,7 @@ struct TLSPLocationEntry {
 };
 
 // A code action as the server sent it: its title and, when present, its workspace edit and its command.
-struct TLSPCodeAction {
+struct TLSPCodeActionEntry {
     QString title;
     std::optional<QJsonObject> edit;
     std::optional<QJsonObject> command;
@@ -41,7 +41,7 @@ public:
     virtual ~ILSPCodeActionRunner() = default;
     virtual void LSPApplyChanges(const QJsonObject& WorkspaceEdit) = 0;
     virtual void LSPSendExecuteCommand(TQvCustomMemo* Memo, const QJsonObject& Command) = 0;
-    virtual void LSPSendCodeActionResolve(TQvCustomMemo* Memo, const TLSPCodeAction& Action) = 0;
+    virtual void LSPSendCodeActionResolve(TQvCustomMemo* Memo, const TLSPCodeActionEntry& Action) = 0;
 };
 
 // The colours of the rows, in the stored colour form.
@@ -60,7 +60,7 @@ public:
     struct TRow {
         QString Text;
         std::optional<TLSPLocationEntry> Location;
-        std::optional<TLSPCodeAction> Action;
+        std::optional<TLSPCodeActionEntry> Action;
     };
 
     explicit TSelectFileForm(QWidget* Owner = nullptr);

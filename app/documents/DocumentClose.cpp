@@ -88,6 +88,7 @@ void TDocumentCommands::RemovePage(QTabWidget* PageControl, int Index) {
         if (RemoveSplitView(m)) return;   // the second pane's tab is gone already
     }
     if (TQvMemo* memo = PageMemo(page)) {
+        if (OnLSPDidClose) OnLSPDidClose(memo);
         memo->StopTimersAndThreads(true);
         PasswordDocument::SetDocumentKey(memo, QString());
     }

@@ -117,6 +117,9 @@ public:
     bool SaveAsTemplate(TQvMemo* Memo = nullptr);
     // After Save As gave the document its new path: the .editorconfig charset and line breaks of that path.
     std::function<void(TQvMemo* Memo)> AfterSaveAs;
+    // The language servers hear of saves and closes: before and after a write under the document's name, and
+    // when it goes under its old name (a close, or a save under a new one, which then opens it again).
+    std::function<void(TQvMemo* Memo)> OnLSPWillSave, OnLSPDidSave, OnLSPDidClose, OnLSPDidOpen;
     // The encoding panels of the status bar.
     std::function<void(TQvMemo* Memo)> SetStatusBarEncoding;
     bool SaveFileAsEncrypted();

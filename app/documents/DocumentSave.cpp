@@ -287,9 +287,11 @@ bool TDocumentCommands::SaveTextFile(TQvMemo* Memo, bool, bool bAutoSave) {
         bool saveAs = false;
         if (!ConfirmEncodingLoss(Memo, true, bAutoSave, saveAs))
             return saveAs ? SaveFileAs(path, bAutoSave, false, Memo) : false;
+        if (OnLSPWillSave) OnLSPWillSave(Memo);
         saved = MemoSaveToFile(Memo, path, backup, ext, bAutoSave, false, folder, bAutoSave);
         if (saved) {
             ReadFileTime(Memo, path);
+            if (OnLSPDidSave) OnLSPDidSave(Memo);
             return true;
         }
         if (bAutoSave && !Memo->Modified()) return false;
@@ -393,6 +395,7 @@ bool TDocumentCommands::SaveFileAs(const QString& sFile, bool bNoMRU, bool bAuto
         }
     }
     bool written = false;
+    if (!overFile && OnLSPDidClose) OnLSPDidClose(Memo);  // the server's copy under the old name goes
     try {
         written = MemoSaveToFile(Memo, newPath, backup, ext, false, false, folder, bAutoSave);
         if (written) ReadFileTime(Memo, newPath);
@@ -403,11 +406,15 @@ bool TDocumentCommands::SaveFileAs(const QString& sFile, bool bNoMRU, bool bAuto
         // The write did not happen: the document keeps its name, its encoding and its modified mark.
         SetDocumentEncoding(Memo, oldCodePage, oldBOM);
         Memo->SetModified(true);
+        if (!overFile && OnLSPDidOpen) OnLSPDidOpen(Memo);  // still under its old name
         Message(Text("Messages", "012", QStringLiteral("Could not save the file!")));
         return false;
     }
     Memo->SetFilePath(newPath);
     MarkSaved(Memo);
+    if (!overFile && OnLSPDidOpen) OnLSPDidOpen(Memo);
+    if (OnLSPWillSave) OnLSPWillSave(Memo);
+    if (OnLSPDidSave) OnLSPDidSave(Memo);
     if (ExtensionOf(newPath) != oldExt && SetSyntaxStyle) SetSyntaxStyle(Memo);
     // The new name may choose other sections (a new syntax, the terminal extensions).
     if (SetMemoMiscOptions) SetMemoMiscOptions(Memo);
@@ -547,10 +554,12 @@ bool TDocumentCommands::SaveAllFiles() {
                                            ? dlg.FileName
                                            : dlg.InitialDir + u'/' + dlg.FileName;
                 SetDocumentEncoding(memo, std::uint32_t(dlg.CodePage), dlg.UnicodeBOM);
+                if (OnLSPDidClose) OnLSPDidClose(memo);
                 const bool ok = MemoSaveToFile(memo, target, backup, ext, false, false, folder, false);
                 if (!ok) {
                     success = false;
                     memo->SetModified(true);
+                    if (OnLSPDidOpen) OnLSPDidOpen(memo);
                     continue;
                 }
                 try {
@@ -560,6 +569,9 @@ bool TDocumentCommands::SaveAllFiles() {
                 memo->SetFilePath(target);
                 SetTabCaption(memo, target);
                 if (MRU) MRU->AddFile(target);
+                if (OnLSPDidOpen) OnLSPDidOpen(memo);
+                if (OnLSPWillSave) OnLSPWillSave(memo);
+                if (OnLSPDidSave) OnLSPDidSave(memo);
             } else {
                 if (!ConfirmOutsideChange(memo, path, false)) {
                     success = false;
@@ -567,6 +579,7 @@ bool TDocumentCommands::SaveAllFiles() {
                 }
                 // Each document follows its own result, so a failure earlier in the run does not leave later
                 // saved documents marked modified.
+                if (OnLSPWillSave) OnLSPWillSave(memo);
                 if (!MemoSaveToFile(memo, path, backup, ext, false, false, folder, false)) {
                     success = false;
                     memo->SetModified(true);
@@ -576,6 +589,7 @@ bool TDocumentCommands::SaveAllFiles() {
                     ReadFileTime(memo, path);
                 } catch (const std::exception&) {
                 }
+                if (OnLSPDidSave) OnLSPDidSave(memo);
             }
         }
         pc->tabBar()->update();

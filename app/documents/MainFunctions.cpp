@@ -195,6 +195,7 @@ QString GetSpecialFolder(int Csidl) {
     case 0x0027: return QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
     case 0x000D: return QStandardPaths::writableLocation(QStandardPaths::MusicLocation);
     case 0x000E: return QStandardPaths::writableLocation(QStandardPaths::MoviesLocation);
+    case 0x0026: return QStringLiteral("/usr");  // the programs' folder
     case 0x0028: return QDir::homePath();
     case 0x0014: return QStringLiteral("/usr/share/fonts");
     default: return QString();

@@ -275,6 +275,11 @@ private:
     void StartupTimerTimer();
     void SetupActionList();
     void SetupTimerPool();
+    // The language servers' timer items, the document hooks and the projects panel's close hook (LSPServers.cpp).
+    void SetupLanguageServers();
+    void DocumentOpened(TQvDocumentMemo* Memo) override;
+    bool LSPSendCompletionRequest(TQvMemo* Memo) override;
+    bool LSPSendSignatureHelpRequest(TQvMemo* Memo) override;
     void SetupApplicationEvents();
     void PutCaretAndFocus();
     void RunScriptAction(int Action);

@@ -11,6 +11,7 @@
 #include "common/MemIni.h"
 #include "platform/StackTrace.h"
 
+#include <QLabel>
 #include <QApplication>
 #include <QDialog>
 

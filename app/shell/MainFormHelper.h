@@ -41,6 +41,13 @@ class TQvDocumentMemo;
 class TTerminalWidget;
 class QTabWidget;
 class QEvent;
+struct TLSPServerOptions;
+class TLSPInitializeParams;
+class TLSPInitializeResult;
+struct TQvCompletionItem;
+namespace QvLsp {
+class TLSPClient;
+}
 
 enum TOverwriteType { owYes, owAll, owNo, owNewer, owNever, owNone };
 enum TEditListViewType { elvNone };
@@ -366,6 +373,70 @@ public:
     TFormattingOptionsForm* FLSPFormatOptions = nullptr;
     TSelectFileForm* FSelectForm = nullptr;
     TFormattingOptionsForm* LSPFormatOptions();
+    // ---- language servers (LSPServers.cpp: slots and life cycle; LSPSync.cpp: document messages and requests)
+    // Five slots, searched in order; a slot is free when empty or when its client carries no name.
+    static constexpr int kLSPSlots = 5;
+    QPointer<QvLsp::TLSPClient> FLSPClients[kLSPSlots];
+    // Starts the server AName in AClient, else in a free slot (nothing when one runs under that name or none is
+    // free). The program is started by its full path (a bare name looked up on PATH), never through a shell.
+    void StartLSPServer(const QString& AName, const QString& APath, const QString& Args, const QString& ADir,
+                        const QString& AEnvList, QvLsp::TLSPClient* AClient, const QString& AHost, int APort,
+                        bool AsSocketServer, bool AsSocketClient);
+    QvLsp::TLSPClient* LSPGetServer(const QString& s) const;
+    // The server name serving AExt (".cpp"; any case), its client (running or not) and the language id.
+    QString FindLSPFromExtension(const QString& AExt, QvLsp::TLSPClient*& AClient, QString& sId);
+    TLSPServerOptions* GetLSPProjectSetting(const QString& AName) const;
+    TLSPServerOptions* GetLSPSiteSetting(const QString& AName) const;  // none until the site manager keeps servers
+    void UpdateProjectLSPOptions();
+    void UpdateSiteLSPOptions();
+    void CloseLSPServer(const QString& AName, bool bExit);
+    void LSPRestartAllServers();
+    void TimerLSPProjectTimer();
+    void TimerLSPSitesTimer();
+    // Placeholders of a server path: only the first of %appdata%, %localappdata%, %programfiles%, %homepath% found
+    // (in that order, exact case) is replaced, at its first occurrence.
+    static QString ExpandLSPFolder(const QString& Path);
+    // A server named in a project or site file runs only with the user's word, asked once per program and
+    // arguments and kept in [LSPTrust]; the project settings dialog's Start counts as that word.
+    bool LSPServerTrusted(const QString& Program, const QString& Args);
+    void SetLSPServerTrusted(const QString& Program, const QString& Args, bool Trusted);
+    // Stand-ins for tests: the trust question (answers true for Yes) and the run time of a client.
+    std::function<bool(const QString& Name, const QString& Program, const QString& Args)> OnAskLSPTrust;
+    std::function<double(QvLsp::TLSPClient*)> OnLSPRunTime;
+    // Lines for the message panel (the panel shown for errors).
+    void LSPMessage(const QString& Line, bool ShowPanel = false);
+    // Document messages and requests; each finds the server of the editor's file and sends only what it takes.
+    void LSPSendDidOpenNotification(TQvMemo* AMemo, QvLsp::TLSPClient* Sender);
+    void LSPSendDidOpenNotificationForAllOpenFiles(QvLsp::TLSPClient* Sender);
+    void LSPSendDidChangeDocumentNotification(TQvMemo* AMemo);
+    void LSPSendWillSaveNotification(TQvMemo* AMemo);
+    void LSPSendDidSaveNotification(TQvMemo* AMemo);
+    void LSPSendDidCloseNotification(TQvMemo* AMemo);
+    bool LSPSendCompletionRequest(TQvMemo* AMemo);
+    void LSPSendCompletionResolveRequest(TQvMemo* AMemo, const TQvCompletionItem& Item);
+    bool LSPSendHoverRequest(TQvMemo* AMemo);
+    bool LSPSendSignatureHelpRequest(TQvMemo* AMemo);
+    void LSPSendGotoDeclarationRequest(TQvMemo* AMemo);
+    void LSPSendGotoDefinitionRequest(TQvMemo* AMemo);
+    void LSPSendGotoTypeDefinitionRequest(TQvMemo* AMemo);
+    void LSPSendGotoImplementationRequest(TQvMemo* AMemo);
+    void LSPSendFindReferencesRequest(TQvMemo* AMemo);
+    void LSPSendDocumentHighlightRequest(TQvMemo* AMemo);
+    void LSPSendDocumentSymbolsRequest(const QString& sz);
+    void LSPSendWorkspaceSymbolsRequest(const QString& s, const QString& sz);
+    void LSPSendCodeActionRequest(TQvMemo* AMemo, bool bQuickfix);
+    void LSPSendCodeLensRequest(TQvMemo* AMemo);
+    void LSPSendExecuteCommand(TQvMemo* AMemo, const QString& Command, const QString& ArgumentsJson);
+    void LSPSendFormatDocumentRequest(TQvMemo* AMemo);
+    void LSPSendRangeFormatDocumentRequest(TQvMemo* AMemo);
+    void LSPSendRenameRequest(TQvMemo* AMemo, const QString& NewName);
+    // The editor events that reach the language servers (changes, completion, signature help, hover, go to).
+    void SetLSPMemoEvents(TQvMemo* Memo);
+    // The work-done token of the last references request (braced GUID), for the progress handler.
+    QString FFindReferencesGUID;
+    // The formatting dialog's answer; tests put their own in (false: cancelled).
+    std::function<bool(TFormattingOptionsForm& Dialog)> OnRunFormattingOptions;
+    // ----
     // Editor events: the code explorer's and the to-do list's (idle while their panels do not exist) and the
     // Boolean setting writer; bound with the search services to every editor.
     void CodeExplorerUpdate(QObject* Sender, bool bFullScan);
@@ -428,6 +499,18 @@ protected:
     bool eventFilter(QObject* Watched, QEvent* Event) override { return MsgHandler(Watched, Event); }
 
 private:
+    // The client events of a configured server (LSPServers.cpp); the answer handlers come with their own work.
+    void SetLSPClientEvents(QvLsp::TLSPClient* Client);
+    void OnLSPServerConnected(QvLsp::TLSPClient* Sender);
+    void OnLSPInitialize(QvLsp::TLSPClient* Sender, TLSPInitializeParams& Value);
+    void OnLSPInitialized(QvLsp::TLSPClient* Sender, TLSPInitializeResult& Value);
+    void OnLSPShutdown(QvLsp::TLSPClient* Sender);
+    void OnLSPExit(QvLsp::TLSPClient* Sender, int ExitCode, bool bRestartServer);
+    void OnLSPError(QvLsp::TLSPClient* Sender, int Id, int ErrorCode, const QString& ErrorMsg, bool Retrigger);
+    void OnLSPLogMessage(QvLsp::TLSPClient* Sender, int Type, const QString& Msg);
+    void RestartLanguageServer(QvLsp::TLSPClient* Client);
+    // The client that serves the editor's file and takes Kind, with the document's URI; null otherwise.
+    QvLsp::TLSPClient* LSPClientFor(TQvMemo* AMemo, int Kind, QString* LanguageId = nullptr);
     QHash<QString, QPointer<QWidget>> FForms;
     void CreatePanel(const QString& Host);
     struct TLanguageForm {

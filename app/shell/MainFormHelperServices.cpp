@@ -257,6 +257,7 @@ void TMainFormHelper::SetMemoEvents(TQvDocumentMemo* Memo)
 {
     if (!Memo) return;
     Search().SetMemoEvents(Memo);
+    SetLSPMemoEvents(Memo);
     Memo->OnUpdateCodeExplorerTagsList = [this](QObject* Sender, const QStringList& ls, bool bNew, bool& bReturn) {
         CodeExplorerUpdateTagsList(Sender, ls, bNew, bReturn);
     };

@@ -32,6 +32,9 @@ void TMainForm::SetupTimerPool() {
     on(TTimerPool::ReplaceResultInStatusbar, [this] { ReplaceResultInStatusbarTimerTimer(); });
     on(TTimerPool::ExternalChange, [this] { TimerExternalChangeTimer(); });
     on(TTimerPool::FollowTail, [this] { FollowTailTimerTimer(); });
+    on(TTimerPool::LSPProject, [this] { if (FHelper) FHelper->TimerLSPProjectTimer(); });
+    on(TTimerPool::LSPSites, [this] { if (FHelper) FHelper->TimerLSPSitesTimer(); });
+    SetupLanguageServers();
     if (FDocCommands) FDocCommands->SaveLastOpenFiles = [this] { SaveLastOpenFiles(); };
     if (FDocCommands)
         FDocCommands->OnRecordFileData = [this](TQvMemo* Memo) {

@@ -3,7 +3,11 @@
 // crash, no hang); what was read writes, reads back and writes again to the same text.
 #include "fuzz/FuzzSupport.h"
 
+#include "lsp/XLSPClient.h"
 #include "lsp/XLSPFunctions.h"
+
+#include <QJsonDocument>
+#include <QJsonObject>
 
 namespace {
 
@@ -57,6 +61,46 @@ void LspJsonFactory(F Factory, const QString& Text) {
     }
 }
 
+// One client for the whole run, listening on a sample of its events: whole server messages go through the
+// classifier with the user-interface step inline, as a running client takes them.
+QvLsp::TLSPClient& DispatchClient() {
+    static QvLsp::TLSPClient* c = [] {
+        QvFuzz::EnsureApp();
+        auto* client = new QvLsp::TLSPClient();
+        client->OnHover = [](QvLsp::TLSPClient*, int, TLSPHoverResult&) {};
+        client->OnCompletion = [](QvLsp::TLSPClient*, int, TLSPCompletionList&) {};
+        client->OnCompletionItemResolve = [](QvLsp::TLSPClient*, int, TLSPCompletionItem&) {};
+        client->OnDocumentSymbols = [](QvLsp::TLSPClient*, int, TLSPDocumentSymbolsResult&) {};
+        client->OnGotoDefinition = [](QvLsp::TLSPClient*, int, TLSPGotoResult&) {};
+        client->OnRename = [](QvLsp::TLSPClient*, int, TLSPWorkspaceEdit&) {};
+        client->OnDocumentDiagnostic = [](QvLsp::TLSPClient*, int, const QString&, const QString&,
+                                          std::vector<TLSPDiagnostic>&) {};
+        client->OnWorkspaceSymbol = [](QvLsp::TLSPClient*, int, std::vector<TLSPSymbolInformation>&) {};
+        client->OnPublishDiagnostics = [](QvLsp::TLSPClient*, const QString&, std::uint32_t, std::vector<TLSPDiagnostic>&) {};
+        client->OnProgress = [](QvLsp::TLSPClient*, TLSPKind, const QString&, TSerializer*) {};
+        client->OnTelemetryEvent = [](QvLsp::TLSPClient*, const QString&) {};
+        client->OnShowMessageRequest = [](QvLsp::TLSPClient*, TLSPShowMessageRequestParams& P, QString& A) {
+            if (!P.actions.empty()) A = P.actions.front().title;
+        };
+        client->OnWorkspaceApplyEdit = [](QvLsp::TLSPClient*, TLSPApplyWorkspaceEditParams&, bool&, int&, QString&) {};
+        client->OnWorkspaceFolders = [](QvLsp::TLSPClient*, std::vector<TLSPWorkspaceFolder>& V, bool&, bool&, int&,
+                                        QString&) { V.push_back({QStringLiteral("file:///w"), QStringLiteral("w")}); };
+        client->RegisterPartialResultToken(lspDocumentSymbol, QStringLiteral("sym"));
+        return client;
+    }();
+    return *c;
+}
+
+void LspJsonDispatch(const QString& Text) {
+    QvLsp::TLSPClient& c = DispatchClient();
+    // An answer reaches its typed event only for an id in flight: count the message's own id as sent.
+    const QJsonValue id = QJsonDocument::fromJson(Text.toUtf8()).object().value(QLatin1String("id"));
+    if (id.isDouble() && id.toDouble() >= 0 && id.toDouble() < 2147483647.0) c.ExpectResponse(int(id.toDouble()));
+    c.DispatchMessage(Text);  // a malformed message is logged and dropped; nothing escapes
+    if (c.GetKindFromPartialResultToken(QStringLiteral("sym")) < 0)
+        c.RegisterPartialResultToken(lspDocumentSymbol, QStringLiteral("sym"));
+}
+
 int FuzzLspJson(const std::uint8_t* Data, std::size_t Size) {
     if (Size < 1 || Size > 65536) return 0;
     const QString text = QString::fromUtf8(QvFuzz::View(Data + 1, Size - 1));
@@ -81,6 +125,7 @@ int FuzzLspJson(const std::uint8_t* Data, std::size_t Size) {
         return 0;
     case 102: JsonToUnregistrations(text); return 0;
     case 103: JsonToConfigurationItems(text); return 0;
+    case 105: LspJsonDispatch(text); return 0;
     case 104: {
         int type = 0;
         QString message;

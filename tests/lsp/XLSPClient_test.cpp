@@ -2,6 +2,7 @@
 // and pylsp: envelopes, ids, held-back output, the close, exit and response timers and the log.
 #include "lsp/XLSPClient.h"
 #include "lsp/XLSPFunctions.h"
+#include "tests/lsp/LspTestSupport.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -18,46 +19,9 @@
 #include <gtest/gtest.h>
 
 using namespace QvLsp;
+using namespace QvLspTest;
 
 namespace {
-
-template <typename F>
-bool Wait(F Done, int Ms)
-{
-    QDeadlineTimer deadline(Ms);
-    while (!Done()) {
-        if (deadline.hasExpired())
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        QThread::msleep(1);
-    }
-    return true;
-}
-
-QString FakeServerProgram() { return QStringLiteral(QV_FAKE_LSP_SERVER); }
-
-quint16 FreePort()
-{
-    QTcpServer s;
-    s.listen(QHostAddress::LocalHost, 0);
-    return s.serverPort();
-}
-
-// The frames the fake server recorded, each checked to be framed exactly as the client frames.
-QList<QByteArray> Recorded(const QString& Path)
-{
-    QFile f(Path);
-    if (!f.open(QIODevice::ReadOnly))
-        return {};
-    const QByteArray all = f.readAll();
-    QList<QByteArray> bodies;
-    TLSPFrameParser p;
-    QByteArray rebuilt;
-    p.OnMessage = [&](const QByteArray& B) { bodies.append(B); rebuilt += TLSPFrameParser::Frame(B); };
-    p.Feed(all);
-    EXPECT_EQ(rebuilt, all);
-    return bodies;
-}
 
 struct TSession {
     QTemporaryDir Dir;

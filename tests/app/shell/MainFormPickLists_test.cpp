@@ -32,7 +32,7 @@ struct TRecordingRunner : ILSPCodeActionRunner {
     void LSPSendExecuteCommand(TQvCustomMemo*, const QJsonObject& C) override {
         Calls << "command:" + C.value("command").toString();
     }
-    void LSPSendCodeActionResolve(TQvCustomMemo*, const TLSPCodeAction& A) override { Calls << "resolve:" + A.title; }
+    void LSPSendCodeActionResolve(TQvCustomMemo*, const TLSPCodeActionEntry& A) override { Calls << "resolve:" + A.title; }
 };
 
 struct TPickFixture : TMainFormFixture {
@@ -183,7 +183,7 @@ TEST_F(TPickFixture, ACodeActionAppliesItsEditElseSendsItsCommandElseAsksToResol
     auto action = [](const QString& Title, bool Edit, bool Command) {
         TSelectFileForm::TRow r;
         r.Text = Title;
-        TLSPCodeAction c;
+        TLSPCodeActionEntry c;
         c.title = Title;
         if (Edit) c.edit = QJsonObject{{"id", Title}};
         if (Command) c.command = QJsonObject{{"command", Title + ".run"}};

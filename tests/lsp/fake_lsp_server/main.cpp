@@ -7,6 +7,7 @@
 //   reply METHOD JSON         the result for requests of METHOD ("none": never answer); default null,
 //                             initialize {"capabilities":{}}
 //   error METHOD CODE TEXT    answer METHOD with an error object
+//   answer METHOD MEMBERS     answer METHOD with {"jsonrpc":"2.0","id":ID,MEMBERS} (an error with data, say)
 //   delay MS                  wait before every answer
 //   stderr TEXT               write TEXT to standard error at start
 //   send JSON                 send this message at start
@@ -14,13 +15,17 @@
 //   raw-after METHOD TEXT     write TEXT ("\r" and "\n" escapes) right after the answer to METHOD
 //   join                      write each answer and what follows it in one write
 //   cut N                     write every frame in two writes cut after N bytes, 50 ms apart
+//   gather METHOD N           keep answers to METHOD back until N wait, then write them in one write
 //   wrong-length METHOD D     the answer to METHOD claims D more bytes than it has
-//   crash METHOD              on METHOD write half an answer and abort
+//   crash METHOD              on METHOD write what is gathered and half an answer, and abort
 //   exit-on METHOD CODE       on METHOD (after answering) exit with CODE
 //   ignore-exit               the exit notification does not end the server
 //   record PATH               append every received frame, header and body, to PATH
+//   doc PATH                  keep a copy of the opened document, apply didChange to it (ranges in UTF-16
+//                             units, CR LF, LF or CR breaking lines) and write "version\ntext" to PATH each time
 #include <QByteArray>
 #include <QFile>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QJsonValue>
@@ -43,6 +48,7 @@ namespace {
 struct TScript {
     QMap<QString, QByteArray> replies;
     QMap<QString, QPair<int, QByteArray>> errors;
+    QMap<QString, QByteArray> answers;
     QMap<QString, QList<QByteArray>> sendAfter;
     QMap<QString, QList<QByteArray>> rawAfter;
     QMap<QString, int> wrongLength;
@@ -50,9 +56,12 @@ struct TScript {
     QList<QByteArray> sendAtStart;
     QByteArray stderrText;
     QByteArray recordPath;
+    QByteArray docPath;
     QString crash;
     int delayMs = 0;
     int cut = -1;
+    int gather = 0;
+    QString gatherMethod;
     bool join = false;
     bool ignoreExit = false;
 };
@@ -60,6 +69,8 @@ struct TScript {
 int gOut = 1;
 int gIn = 0;
 TScript gScript;
+QByteArray gGathered;
+int gGatheredCount = 0;
 
 void Sleep(int ms)
 {
@@ -83,8 +94,18 @@ QByteArray Frame(const QByteArray& body, int delta = 0)
     return "Content-Length: " + QByteArray::number(body.size() + delta) + "\r\n\r\n" + body;
 }
 
-void Emit(const QList<QByteArray>& frames)
+void Emit(const QList<QByteArray>& frames, const QString& method = QString())
 {
+    if (gScript.gather > 0 && method == gScript.gatherMethod) {
+        for (const QByteArray& f : frames)
+            gGathered += f;
+        if (++gGatheredCount < gScript.gather)
+            return;
+        WriteAll(gGathered);
+        gGathered.clear();
+        gGatheredCount = 0;
+        return;
+    }
     if (gScript.join) {
         QByteArray all;
         for (const QByteArray& f : frames)
@@ -139,6 +160,12 @@ void LoadScript(const char* path)
             const QString m = QString::fromUtf8(word());
             const int code = word().toInt();
             gScript.errors[m] = {code, line};
+        } else if (cmd == "answer") {
+            const QString m = QString::fromUtf8(word());
+            gScript.answers[m] = line;
+        } else if (cmd == "gather") {
+            gScript.gatherMethod = QString::fromUtf8(word());
+            gScript.gather = line.toInt();
         } else if (cmd == "delay") {
             gScript.delayMs = line.toInt();
         } else if (cmd == "stderr") {
@@ -167,6 +194,8 @@ void LoadScript(const char* path)
             gScript.ignoreExit = true;
         } else if (cmd == "record") {
             gScript.recordPath = line;
+        } else if (cmd == "doc") {
+            gScript.docPath = line;
         }
     }
 }
@@ -180,14 +209,62 @@ void Record(const QByteArray& frame)
         f.write(frame);
 }
 
+QString gDocText;
+qint64 gDocVersion = -1;
+
+qsizetype DocOffset(const QJsonObject& Pos)
+{
+    const qint64 line = Pos.value(QLatin1String("line")).toInteger();
+    const qint64 ch = Pos.value(QLatin1String("character")).toInteger();
+    qsizetype off = 0;
+    for (qint64 l = 0; l < line && off < gDocText.size(); ++l) {
+        while (off < gDocText.size() && gDocText[off] != u'\r' && gDocText[off] != u'\n') ++off;
+        if (off >= gDocText.size()) break;
+        off += gDocText[off] == u'\r' && off + 1 < gDocText.size() && gDocText[off + 1] == u'\n' ? 2 : 1;
+    }
+    qsizetype end = off;
+    while (end < gDocText.size() && gDocText[end] != u'\r' && gDocText[end] != u'\n') ++end;
+    return std::min<qsizetype>(off + ch, end);
+}
+
+void TrackDocument(const QString& Method, const QJsonObject& Params)
+{
+    if (gScript.docPath.isEmpty())
+        return;
+    if (Method == QLatin1String("textDocument/didOpen")) {
+        const QJsonObject d = Params.value(QLatin1String("textDocument")).toObject();
+        gDocText = d.value(QLatin1String("text")).toString();
+        gDocVersion = d.value(QLatin1String("version")).toInteger();
+    } else if (Method == QLatin1String("textDocument/didChange")) {
+        gDocVersion = Params.value(QLatin1String("textDocument")).toObject().value(QLatin1String("version")).toInteger();
+        for (const QJsonValue& c : Params.value(QLatin1String("contentChanges")).toArray()) {
+            const QJsonObject o = c.toObject();
+            if (!o.contains(QLatin1String("range"))) {
+                gDocText = o.value(QLatin1String("text")).toString();
+                continue;
+            }
+            const QJsonObject r = o.value(QLatin1String("range")).toObject();
+            const qsizetype a = DocOffset(r.value(QLatin1String("start")).toObject());
+            const qsizetype b = DocOffset(r.value(QLatin1String("end")).toObject());
+            gDocText.replace(a, std::max<qsizetype>(0, b - a), o.value(QLatin1String("text")).toString());
+        }
+    } else {
+        return;
+    }
+    QFile f(QString::fromLocal8Bit(gScript.docPath));
+    if (f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        f.write(QByteArray::number(gDocVersion) + "\n" + gDocText.toUtf8());
+}
+
 void Handle(const QByteArray& body)
 {
     const QJsonObject obj = QJsonDocument::fromJson(body).object();
     const QString method = obj.value(QLatin1String("method")).toString();
+    TrackDocument(method, obj.value(QLatin1String("params")).toObject());
     const bool request = obj.contains(QLatin1String("id"));
     if (!gScript.crash.isEmpty() && method == gScript.crash) {
         const QByteArray f = Frame("{\"jsonrpc\":\"2.0\",\"id\":1,\"result\":null}");
-        WriteAll(f.left(f.size() / 2));
+        WriteAll(gGathered + f.left(f.size() / 2));
         std::abort();
     }
     QList<QByteArray> frames;
@@ -197,7 +274,9 @@ void Handle(const QByteArray& body)
                                   .mid(6)
                                   .chopped(1);
         QByteArray answer;
-        if (gScript.errors.contains(method)) {
+        if (gScript.answers.contains(method)) {
+            answer = "{\"jsonrpc\":\"2.0\",\"id\":" + id + "," + gScript.answers[method] + "}";
+        } else if (gScript.errors.contains(method)) {
             const auto& e = gScript.errors[method];
             answer = "{\"jsonrpc\":\"2.0\",\"id\":" + id + ",\"error\":{\"code\":" + QByteArray::number(e.first) +
                      ",\"message\":\"" + e.second + "\"}}";
@@ -218,7 +297,7 @@ void Handle(const QByteArray& body)
     for (const QByteArray& r : gScript.rawAfter.value(method))
         frames.append(r);
     if (!frames.isEmpty())
-        Emit(frames);
+        Emit(frames, method);
     if (gScript.exitOn.contains(method))
         std::_Exit(gScript.exitOn[method]);
     if (method == QLatin1String("exit") && !gScript.ignoreExit)

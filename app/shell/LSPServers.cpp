@@ -1,0 +1,433 @@
+// The language servers of the main window: five client slots, the server of a file by its extension, starting,
+// closing and restarting, and the client's life-cycle events.
+#include "MainFormHelper.h"
+
+#include "DockPanels.h"
+#include "MainForm.h"
+#include "TimerPool.h"
+#include "app/dialogs/Prompt.h"
+#include "app/documents/DocumentCommands.h"
+#include "app/documents/DocumentMemo.h"
+#include "app/documents/MainFunctions.h"
+#include "app/projects/ProjectForm.h"
+#include "common/MemIni.h"
+#include "lsp/XLSPClient.h"
+
+#include <QCoreApplication>
+#include <QCryptographicHash>
+#include <QDockWidget>
+#include <QFileInfo>
+#include <QStandardPaths>
+#include <QTimer>
+
+using QvLsp::TLSPClient;
+
+namespace {
+
+TMainForm* FormOf(QObject* Helper) { return qobject_cast<TMainForm*>(Helper->parent()); }
+
+bool ClosingOf(QObject* Helper)
+{
+    TMainForm* f = FormOf(Helper);
+    return f && f->ProgramClosing();
+}
+
+const TQvProject* OpenProject(TMainForm* Form)
+{
+    if (!Form || !Form->FProjectForm || !Form->FProjectForm->IsOpen()) return nullptr;
+    return &Form->FProjectForm->Project();
+}
+
+// The first server of List whose extension lines name AExt (any case); the language id of that line.
+const TLSPServerOptions* ServerForExtension(const std::vector<std::unique_ptr<TLSPServerOptions>>& List,
+                                            const QString& AExt, QString& LanguageId)
+{
+    QString ext = AExt;
+    if (ext.startsWith(u'.')) ext.remove(0, 1);
+    for (const auto& o : List) {
+        for (const QString& line : o->LSPExtensions) {
+            const qsizetype eq = line.indexOf(u'=');
+            const QString names = eq < 0 ? line : line.left(eq);
+            for (const QString& n : names.split(u';')) {
+                QString name = n.trimmed();
+                if (name.startsWith(u'.')) name.remove(0, 1);
+                if (!name.isEmpty() && name.compare(ext, Qt::CaseInsensitive) == 0) {
+                    LanguageId = eq < 0 ? QString() : line.mid(eq + 1).trimmed();
+                    return o.get();
+                }
+            }
+        }
+    }
+    return nullptr;
+}
+
+// A program path for the command line the transport splits: quoted, so blanks and quotes survive.
+QString QuoteProgram(const QString& Program)
+{
+    QString q = Program;
+    q.replace(u'"', QStringLiteral("\"\"\""));
+    return u'"' + q + u'"';
+}
+
+QString TrustKey(const QString& Program, const QString& Args)
+{
+    return QString::fromLatin1(
+        QCryptographicHash::hash((Program + u'\n' + Args).toUtf8(), QCryptographicHash::Sha256).toHex().left(32));
+}
+
+}  // namespace
+
+// ---- lookups ----
+
+TLSPClient* TMainFormHelper::LSPGetServer(const QString& s) const
+{
+    for (const auto& c : FLSPClients)
+        if (c && !c->Id.isEmpty() && c->Id == s) return c;
+    return nullptr;
+}
+
+QString TMainFormHelper::FindLSPFromExtension(const QString& AExt, TLSPClient*& AClient, QString& sId)
+{
+    AClient = nullptr;
+    sId.clear();
+    if (AExt.isEmpty()) return QString();
+    const TLSPServerOptions* found = nullptr;
+    if (const TQvProject* p = OpenProject(FormOf(this))) found = ServerForExtension(p->FLSPServerList, AExt, sId);
+    // The site manager keeps no servers yet: its list is looked at once it does.
+    if (!found) return QString();
+    AClient = LSPGetServer(found->LSPServerName);
+    return found->LSPServerName;
+}
+
+TLSPServerOptions* TMainFormHelper::GetLSPProjectSetting(const QString& AName) const
+{
+    TMainForm* form = FormOf(const_cast<TMainFormHelper*>(this));
+    if (!form || !form->FProjectForm || !form->FProjectForm->IsOpen()) return nullptr;
+    for (const auto& o : form->FProjectForm->Project().FLSPServerList)
+        if (o->LSPServerName == AName) return o.get();
+    return nullptr;
+}
+
+TLSPServerOptions* TMainFormHelper::GetLSPSiteSetting(const QString&) const { return nullptr; }
+
+// ---- messages ----
+
+void TMainFormHelper::LSPMessage(const QString& Line, bool ShowPanel)
+{
+    TMainForm* form = FormOf(this);
+    if (!form || !form->MessageListBox) return;
+    if (ShowPanel && form->LMDDockManager1) {
+        if (QDockWidget* p = form->DockPanel(QStringLiteral("BottomPanelMessage")); p && !form->LMDDockManager1->PanelVisible(p))
+            form->LMDDockManager1->ShowPanel(p);
+    }
+    form->MessageListBox->addItem(Line);
+    form->MessageListBox->scrollToBottom();
+}
+
+// ---- trust ----
+
+bool TMainFormHelper::LSPServerTrusted(const QString& Program, const QString& Args)
+{
+    const QString key = TrustKey(Program, Args);
+    if (SettingsIni) {
+        const QString v = SettingsIni->ReadString(QStringLiteral("LSPTrust"), key, QString());
+        if (!v.isEmpty()) return v == u"1";
+    }
+    bool yes = false;
+    if (OnAskLSPTrust) {
+        yes = OnAskLSPTrust(QString(), Program, Args);
+    } else {
+        const QString text = ReadText(QStringLiteral("Messages"), QStringLiteral("16002"),
+                                      QStringLiteral("Start this language server?")) +
+                             QStringLiteral("\n\n") + Program + (Args.isEmpty() ? QString() : u' ' + Args);
+        yes = Prompt(QString(), text, pbYes | pbNo, TPromptType::Confirmation) == mrYes;
+    }
+    SetLSPServerTrusted(Program, Args, yes);
+    return yes;
+}
+
+void TMainFormHelper::SetLSPServerTrusted(const QString& Program, const QString& Args, bool Trusted)
+{
+    if (SettingsIni)
+        SettingsIni->WriteString(QStringLiteral("LSPTrust"), TrustKey(Program, Args),
+                                 Trusted ? QStringLiteral("1") : QStringLiteral("0"));
+}
+
+// ---- starting and ending ----
+
+QString TMainFormHelper::ExpandLSPFolder(const QString& Path)
+{
+    static const struct {
+        const char* Name;
+        int Csidl;
+    } kPlaceholders[] = {{"%appdata%", 0x001A}, {"%localappdata%", 0x001C}, {"%programfiles%", 0x0026},
+                         {"%homepath%", 0x0028}};
+    for (const auto& p : kPlaceholders) {
+        const QString name = QString::fromLatin1(p.Name);
+        const qsizetype at = Path.indexOf(name);
+        if (at >= 0) return QString(Path).replace(at, name.size(), GetSpecialFolder(p.Csidl));
+    }
+    return Path;
+}
+
+void TMainFormHelper::StartLSPServer(const QString& AName, const QString& APath, const QString& Args,
+                                     const QString& ADir, const QString& AEnvList, TLSPClient* AClient,
+                                     const QString& AHost, int APort, bool AsSocketServer, bool AsSocketClient)
+{
+    TMainForm* form = FormOf(this);
+    TLSPClient* client = AClient;
+    if (!client) {
+        if (LSPGetServer(AName)) return;  // it runs already
+        for (auto& slot : FLSPClients) {
+            if (!slot) {
+                slot = new TLSPClient(form ? static_cast<QObject*>(form) : static_cast<QObject*>(this));
+                client = slot;
+                break;
+            }
+            if (slot->Id.isEmpty() && !slot->IsRunning()) {
+                client = slot;
+                break;
+            }
+        }
+        if (!client) return;  // five named clients: nothing to do
+    }
+    client->Id = AName;
+    SetLSPClientEvents(client);
+
+    const TLSPServerOptions* o = GetLSPProjectSetting(AName);
+    if (!o) o = GetLSPSiteSetting(AName);
+    if (!o) return;  // the slot keeps the name, no server runs
+    if (o->LSPEnableLogFile)
+        client->LogItems = QvLsp::liServerRPCMessages | QvLsp::liClientRPCMessages;
+    client->LogFileName = o->LSPLogFile;
+
+    QString path = ExpandLSPFolder(APath);
+    QString program = path;
+    if (!program.contains(u'/')) {
+        const QString found = QStandardPaths::findExecutable(program);
+        if (!found.isEmpty()) program = found;
+    }
+    const QString dir = !ADir.isEmpty() ? ExpandLSPFolder(ADir)
+                                        : (path.contains(u'/') ? QFileInfo(path).absolutePath() : QString());
+    if (!LSPServerTrusted(program, Args)) {
+        LSPMessage(ReadText(QStringLiteral("Messages"), QStringLiteral("16003"), QStringLiteral("%1 was not started."))
+                       .arg(AName));
+        return;
+    }
+    const QString commandLine = QuoteProgram(program) + (Args.isEmpty() ? QString() : u' ' + Args);
+    const QvLsp::TTransportType transport = AsSocketServer   ? QvLsp::TTransportType::ttSocketServer
+                                            : AsSocketClient ? QvLsp::TTransportType::ttSocketClient
+                                                             : QvLsp::TTransportType::ttStdIO;
+    client->RunServer(commandLine, dir, AEnvList, AHost, quint16(APort), transport);
+}
+
+void TMainFormHelper::CloseLSPServer(const QString& AName, bool bExit)
+{
+    TLSPClient* c = LSPGetServer(AName);
+    if (!c) return;
+    if (bExit) {
+        c->OnExit = nullptr;
+        c->ExitServer(true);
+    } else {
+        c->CloseServer();
+    }
+}
+
+void TMainFormHelper::LSPRestartAllServers()
+{
+    for (auto& c : FLSPClients)
+        if (c) c->ExitServer(true);
+    if (TMainForm* form = FormOf(this); form && form->ElTimerPool1) {
+        form->ElTimerPool1->SetEnabled(TTimerPool::LSPProject, true);
+        form->ElTimerPool1->SetEnabled(TTimerPool::LSPSites, true);
+    }
+}
+
+void TMainFormHelper::TimerLSPProjectTimer()
+{
+    TMainForm* form = FormOf(this);
+    if (!form) return;
+    if (form->ElTimerPool1) form->ElTimerPool1->SetEnabled(TTimerPool::LSPProject, false);
+    const TQvProject* p = OpenProject(form);
+    if (!p) return;
+    // A copy of the names: a start may ask the user, and the project may change meanwhile.
+    std::vector<TLSPServerOptions> servers;
+    for (const auto& o : p->FLSPServerList) servers.push_back(*o);
+    for (const TLSPServerOptions& o : servers)
+        StartLSPServer(o.LSPServerName, o.LSPServerPath, o.LSPArguments, o.LSPServerInitDir,
+                       JoinDelimitedText(o.LSPEnvironment), nullptr, o.LSPHost, o.LSPPort, o.LSPSocketServer,
+                       o.LSPSocketClient);
+}
+
+void TMainFormHelper::TimerLSPSitesTimer()
+{
+    // The site manager keeps no language servers yet: nothing to start.
+    if (TMainForm* form = FormOf(this); form && form->ElTimerPool1)
+        form->ElTimerPool1->SetEnabled(TTimerPool::LSPSites, false);
+}
+
+void TMainFormHelper::UpdateProjectLSPOptions()
+{
+    const TQvProject* p = OpenProject(FormOf(this));
+    if (!p) return;
+    for (const auto& o : p->FLSPServerList) {
+        TLSPClient* c = LSPGetServer(o->LSPServerName);
+        if (!c) continue;
+        if (o->LSPEnableLogFile) c->LogItems = QvLsp::liServerRPCMessages | QvLsp::liClientRPCMessages;
+        c->LogFileName = o->LSPLogFile;
+    }
+}
+
+void TMainFormHelper::UpdateSiteLSPOptions() {}
+
+void TMainFormHelper::RestartLanguageServer(TLSPClient* Client)
+{
+    const double runTime = OnLSPRunTime ? OnLSPRunTime(Client) : Client->GetRunTimeInSeconds();
+    if (runTime < 20.0) return;
+    const TLSPServerOptions* o = GetLSPProjectSetting(Client->Id);
+    if (!o) o = GetLSPSiteSetting(Client->Id);
+    if (!o) return;
+    // The exit event comes while the ended run is still being taken down: the new run starts in the same client
+    // once that is done (a run started earlier would inherit the old run's state).
+    const TLSPServerOptions copy = *o;
+    QPointer<TLSPClient> client(Client);
+    auto* wait = new QTimer(this);
+    wait->setInterval(20);
+    connect(wait, &QTimer::timeout, this, [this, wait, client, copy] {
+        if (client && client->IsRunning()) return;
+        wait->stop();
+        wait->deleteLater();
+        if (!client || ClosingOf(this)) return;
+        StartLSPServer(copy.LSPServerName, copy.LSPServerPath, copy.LSPArguments, copy.LSPServerInitDir,
+                       JoinDelimitedText(copy.LSPEnvironment), client, copy.LSPHost, copy.LSPPort,
+                       copy.LSPSocketServer, copy.LSPSocketClient);
+    });
+    wait->start();
+}
+
+// ---- client events ----
+
+void TMainFormHelper::SetLSPClientEvents(TLSPClient* Client)
+{
+    QPointer<TMainFormHelper> self(this);
+    Client->OnServerConnected = [this](TLSPClient* C) { OnLSPServerConnected(C); };
+    Client->OnInitialize = [this](TLSPClient* C, TLSPInitializeParams& V) { OnLSPInitialize(C, V); };
+    Client->OnInitialized = [this](TLSPClient* C, TLSPInitializeResult& V) { OnLSPInitialized(C, V); };
+    Client->OnShutdown = [this](TLSPClient* C) { OnLSPShutdown(C); };
+    Client->OnExit = [this](TLSPClient* C, int Code, bool Restart) { OnLSPExit(C, Code, Restart); };
+    Client->OnError = [this](TLSPClient* C, int Id, int Code, const QString& Msg, bool R) { OnLSPError(C, Id, Code, Msg, R); };
+    Client->OnLogMessage = [this](TLSPClient* C, int Type, const QString& Msg) { OnLSPLogMessage(C, Type, Msg); };
+    // The answer handlers (completion, hover, signature help, highlights, symbols, diagnostics, code actions,
+    // go-to, formatting, rename, references, workspace edits and symbols, progress) come with their own work;
+    // show-document answers nothing but its default.
+    Client->OnShowDocument = [](TLSPClient*, const QString&, bool, bool, const TLSPPosition&, const TLSPPosition&, bool&) {};
+}
+
+void TMainFormHelper::OnLSPServerConnected(TLSPClient* Sender) { Sender->SendRequest(lspInitialize, nullptr); }
+
+void TMainFormHelper::OnLSPInitialize(TLSPClient* Sender, TLSPInitializeParams& Value)
+{
+    LSPMessage(ReadText(QStringLiteral("Messages"), QStringLiteral("16000"), QStringLiteral("Initializing %1"))
+                   .arg(Sender->Id));
+    TMainForm* form = FormOf(this);
+    if (form && !form->ProgramClosing()) form->ProjectTabForm();  // the accessor makes the panel on first use
+    const TLSPServerOptions* o = GetLSPProjectSetting(Sender->Id);
+    if (!o) o = GetLSPSiteSetting(Sender->Id);
+    if (!o) return;
+    Value.initializationOptions = o->LSPInitOptions;
+    QStringList paths;
+    for (const QString& p : o->LSPPathList.split(u'|'))
+        if (!p.isEmpty()) paths << p;
+    Value.AddRoot(paths.isEmpty() ? QString() : paths.first());
+    Value.AddWorkspaceFolders(paths);
+    Value.processId = int(QCoreApplication::applicationPid());
+    TLSPClientCapabilities& c = *Value.capabilities;
+    c.AddSynchronizationSupport(true, true, false, false);
+    c.AddDeclarationSupport(true);
+    c.AddImplementationSupport(true);
+    c.AddDefinitionSupport(true);
+    c.AddTypeDefinitionSupport(true);
+    c.AddReferencesSupport(false);
+    c.AddDocumentSymbolSupport(true, false, false, {}, nullptr);
+    c.AddDocumentLinkSupport(false, true);
+    c.AddFormattingSupport(false);
+    c.AddRangeFormattingSupport(false);
+    c.AddPublishDiagnosticsSupport(true, false, false, false, nullptr);
+    c.AddCompletionSupport(false, true, false, true, true, false, false, false, false, {}, {}, {}, nullptr);
+    c.AddHoverSupport(false, true, true);
+    c.AddSignatureHelpSupport(false, true, true, false, false);
+    c.AddCodeActionSupport(false, true, false, true, true,
+                           {QStringLiteral("quickfix"), QStringLiteral("refactor"), QStringLiteral("refactor.extract"),
+                            QStringLiteral("refactor.inline"), QStringLiteral("refactor.rewrite"),
+                            QStringLiteral("source"), QStringLiteral("source.organizeImports")},
+                           {QStringLiteral("edit")});
+    c.AddRenameSupport(false, false, false, 0);
+    c.AddWorkspaceCapabilities(true, true, false);
+    c.AddWorkspaceEdit(true, false, QStringLiteral("transactional"), false, false, {});
+    c.AddWorkspaceSymbol(false, {}, {});
+    c.AddWindowShowMessage(false);
+}
+
+void TMainFormHelper::OnLSPInitialized(TLSPClient* Sender, TLSPInitializeResult&)
+{
+    LSPMessage(ReadText(QStringLiteral("Messages"), QStringLiteral("16001"), QStringLiteral("%1 is running!"))
+                   .arg(Sender->Id));
+    LSPSendDidOpenNotificationForAllOpenFiles(Sender);
+    // Following the active document in the symbols panel comes with that panel.
+}
+
+void TMainFormHelper::OnLSPShutdown(TLSPClient* Sender) { Sender->SendNotification(lspExit, nullptr); }
+
+void TMainFormHelper::OnLSPExit(TLSPClient* Sender, int ExitCode, bool bRestartServer)
+{
+    if (ExitCode != 0 && ExitCode != 254) bRestartServer = true;
+    if (bRestartServer) {
+        const double runTime = OnLSPRunTime ? OnLSPRunTime(Sender) : Sender->GetRunTimeInSeconds();
+        if (runTime >= 20.0) {
+            RestartLanguageServer(Sender);
+            return;
+        }
+    }
+    // Not restarted: the user is told how it ended, also after an early crash.
+    LSPMessage(Sender->Id + QStringLiteral(": ") + QString::number(ExitCode));
+}
+
+void TMainFormHelper::OnLSPError(TLSPClient*, int, int ErrorCode, const QString& ErrorMsg, bool)
+{
+    LSPMessage(TLSPClient::GetErrorCodeAsString(ErrorCode) + QStringLiteral(": ") + ErrorMsg, true);
+}
+
+void TMainFormHelper::OnLSPLogMessage(TLSPClient*, int Type, const QString& Msg)
+{
+    // The client's own errors (transport, framing, a failed handler) are lines of the message panel; the
+    // server's log and show messages come with the answers' work.
+    if (Type == 1) LSPMessage(Msg);
+}
+
+// ---- the main window's hooks ----
+
+void TMainForm::SetupLanguageServers()
+{
+    if (!OnCloseLSPServer)
+        OnCloseLSPServer = [this](const QString& Name, bool Exit) {
+            if (FHelper) FHelper->CloseLSPServer(Name, Exit);
+        };
+    if (TDocumentCommands* dc = FDocCommands.get()) {
+        dc->OnLSPWillSave = [this](TQvMemo* M) { if (FHelper) FHelper->LSPSendWillSaveNotification(M); };
+        dc->OnLSPDidSave = [this](TQvMemo* M) { if (FHelper) FHelper->LSPSendDidSaveNotification(M); };
+        dc->OnLSPDidClose = [this](TQvMemo* M) { if (FHelper) FHelper->LSPSendDidCloseNotification(M); };
+        dc->OnLSPDidOpen = [this](TQvMemo* M) { if (FHelper) FHelper->LSPSendDidOpenNotification(M, nullptr); };
+    }
+}
+
+void TMainForm::DocumentOpened(TQvDocumentMemo* Memo)
+{
+    if (FHelper && !ProgramClosing()) FHelper->LSPSendDidOpenNotification(Memo, nullptr);
+}
+
+bool TMainForm::LSPSendCompletionRequest(TQvMemo* Memo) { return FHelper && FHelper->LSPSendCompletionRequest(Memo); }
+
+bool TMainForm::LSPSendSignatureHelpRequest(TQvMemo* Memo)
+{
+    return FHelper && FHelper->LSPSendSignatureHelpRequest(Memo);
+}

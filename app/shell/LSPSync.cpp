@@ -1,0 +1,438 @@
+// The language-server messages of the editors: the document notifications that keep a server's copy in step
+// and the requests of the editor events and commands. Each finds the server of the file and sends only what it
+// takes.
+#include "MainFormHelper.h"
+
+#include "MainForm.h"
+#include "app/dialogs/DigitsEdit.h"
+#include "app/dialogs/SelectFileForm.h"
+#include "app/documents/DocumentMemo.h"
+#include "app/documents/Documents.h"
+#include "QvMemoControl/control/QvMemoFull.h"
+#include "QvMemoControl/syntax/QvMemoStyles.h"
+#include "lsp/XLSPClient.h"
+
+#include <QCheckBox>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QUuid>
+
+using QvLsp::TLSPClient;
+
+namespace {
+
+TMainForm* SyncFormOf(QObject* Helper) { return qobject_cast<TMainForm*>(Helper->parent()); }
+
+QString ExtensionOfPath(const QString& Path)
+{
+    const QString name = Path.mid(Path.lastIndexOf(u'/') + 1);
+    const qsizetype dot = name.lastIndexOf(u'.');
+    return dot < 0 ? QString() : name.mid(dot);
+}
+
+QJsonObject JsonPosition(int Line, int Character)
+{
+    return QJsonObject{{QStringLiteral("line"), Line}, {QStringLiteral("character"), Character}};
+}
+
+QJsonObject JsonDocument(const QString& Path)
+{
+    return QJsonObject{{QStringLiteral("uri"), PathToFileUri(Path)}};
+}
+
+QString JsonText(const QJsonObject& O) { return QString::fromUtf8(QJsonDocument(O).toJson(QJsonDocument::Compact)); }
+
+// The unwrapped caret, mouse or selection ends of an editor.
+QPoint CaretPos(TQvMemo* M)
+{
+    int x = M->CurX(), y = M->CurY();
+    M->GetUnwrappedPos(x, y);
+    return {x, y};
+}
+
+QPoint MousePos(TQvMemo* M)
+{
+    const QPoint p = M->GetCaretXYAtCursor();
+    int x = std::max(0, p.x()), y = std::max(0, p.y());
+    M->GetUnwrappedPos(x, y);
+    return {x, y};
+}
+
+QString WholeText(TQvMemo* M) { return M->Lines() ? M->Lines()->GetTextWithLinefeeds() : QString(); }
+
+}  // namespace
+
+TLSPClient* TMainFormHelper::LSPClientFor(TQvMemo* AMemo, int Kind, QString* LanguageId)
+{
+    if (!AMemo) return nullptr;
+    TLSPClient* client = nullptr;
+    QString id;
+    FindLSPFromExtension(ExtensionOfPath(AMemo->FilePath()), client, id);
+    if (!client || !client->IsRequestSupported(TLSPKind(Kind))) return nullptr;
+    if (LanguageId) *LanguageId = id;
+    return client;
+}
+
+// ---- document notifications ----
+
+void TMainFormHelper::LSPSendDidOpenNotification(TQvMemo* AMemo, TLSPClient* Sender)
+{
+    if (!AMemo) return;
+    TLSPClient* client = nullptr;
+    QString languageId;
+    const QString name = FindLSPFromExtension(ExtensionOfPath(AMemo->FilePath()), client, languageId);
+    if (Sender) {
+        if (name.isEmpty() || name != Sender->Id) return;
+        client = Sender;
+    }
+    if (!client || !client->IsRequestSupported(lspDidOpenTextDocument)) return;
+    TLSPDidOpenTextDocumentParams p;
+    p.textDocument.uri = PathToFileUri(AMemo->FilePath());
+    p.textDocument.languageId = languageId;
+    p.textDocument.version = 0;
+    if (client->IncludeText(lspDidOpenTextDocument, true)) p.textDocument.text = WholeText(AMemo);
+    // Edits recorded before this point are in the text just sent: sent again as changes they would corrupt the
+    // server's copy.
+    AMemo->MemoChanges().clear();
+    client->SendNotification(lspDidOpenTextDocument, &p);
+    AMemo->SetLSPSyncronized(true);
+    if (const TLSPServerCapabilities* c = client->ServerCapabilities(); c && c->completionProvider) {
+        QStringList triggers;
+        for (const QString& t : c->completionProvider->triggerCharacters) triggers << t;
+        AMemo->SetLSPTriggerArray(triggers);
+    }
+    LSPSendCodeLensRequest(AMemo);
+}
+
+void TMainFormHelper::LSPSendDidOpenNotificationForAllOpenFiles(TLSPClient* Sender)
+{
+    TMainForm* form = SyncFormOf(this);
+    if (!form || !form->Documents()) return;
+    // The documents of separate windows come first once those windows exist; then the six groups in order.
+    TDocuments* d = form->Documents();
+    for (int g = 0; g < 6; ++g) {
+        QTabWidget* pc = d->GetPageControlFromIndex(g);
+        for (int i = 0; pc && i < pc->count(); ++i)
+            if (TQvDocumentMemo* m = d->GetMemoControl(i, g)) LSPSendDidOpenNotification(m, Sender);
+    }
+}
+
+void TMainFormHelper::LSPSendDidChangeDocumentNotification(TQvMemo* AMemo)
+{
+    if (!AMemo || AMemo->MemoChanges().isEmpty()) return;
+    TLSPClient* client = nullptr;
+    QString id;
+    FindLSPFromExtension(ExtensionOfPath(AMemo->FilePath()), client, id);
+    const int sync = client ? client->GetSyncKind() : 0;
+    if (!client || sync == 0 || !client->IsRequestSupported(lspDidChangeTextDocument)) {
+        // Nobody takes them: kept, they would grow without bound; the next didOpen sends the whole text anyway.
+        AMemo->MemoChanges().clear();
+        return;
+    }
+    TLSPDidChangeTextDocumentParams p;
+    p.textDocument.uri = PathToFileUri(AMemo->FilePath());
+    AMemo->SetVersion(AMemo->Version() + 1);
+    p.textDocument.version = AMemo->Version();
+    bool whole = sync == 1;
+    for (const TLSPTextDocumentContentChangeEvent& e : AMemo->MemoChanges())
+        if (e.rangeLength == 1) whole = true;  // a whole-text record replaces everything before it
+    if (whole) {
+        TLSPBaseTextDocumentContentChangeEvent all;
+        all.text = WholeText(AMemo);
+        p.contentChanges.emplace_back(all);
+    } else {
+        p.contentChanges.reserve(std::size_t(AMemo->MemoChanges().size()));
+        for (const TLSPTextDocumentContentChangeEvent& e : AMemo->MemoChanges()) p.contentChanges.emplace_back(e);
+    }
+    AMemo->MemoChanges().clear();
+    client->SendNotification(lspDidChangeTextDocument, &p);
+}
+
+void TMainFormHelper::LSPSendWillSaveNotification(TQvMemo* AMemo)
+{
+    TLSPClient* client = LSPClientFor(AMemo, lspWillSaveTextDocument);
+    if (!client) return;
+    TLSPWillSaveTextDocumentParams p;
+    p.textDocument.uri = PathToFileUri(AMemo->FilePath());
+    p.reason = 1;
+    client->SendNotification(lspWillSaveTextDocument, &p);
+}
+
+void TMainFormHelper::LSPSendDidSaveNotification(TQvMemo* AMemo)
+{
+    TLSPClient* client = LSPClientFor(AMemo, lspDidSaveTextDocument);
+    if (!client) return;
+    QJsonObject p{{QStringLiteral("textDocument"), JsonDocument(AMemo->FilePath())}};
+    if (client->IncludeText(lspDidSaveTextDocument, false)) p.insert(QStringLiteral("text"), WholeText(AMemo));
+    client->SendNotification(lspDidSaveTextDocument, {}, nullptr, JsonText(p));
+}
+
+void TMainFormHelper::LSPSendDidCloseNotification(TQvMemo* AMemo)
+{
+    TLSPClient* client = LSPClientFor(AMemo, lspDidCloseTextDocument);
+    if (!client) return;
+    TLSPDidCloseTextDocumentParams p;
+    p.textDocument.uri = PathToFileUri(AMemo->FilePath());
+    client->SendNotification(lspDidCloseTextDocument, &p);
+}
+
+// ---- requests ----
+
+namespace {
+
+// A request at a position of the editor's file; true when sent.
+bool SendAt(TLSPClient* Client, TLSPKind Kind, TQvMemo* M, QPoint Pos, QJsonObject Extra = {})
+{
+    if (!Client) return false;
+    QJsonObject p{{QStringLiteral("textDocument"), JsonDocument(M->FilePath())},
+                  {QStringLiteral("position"), JsonPosition(Pos.y(), Pos.x())}};
+    for (auto it = Extra.begin(); it != Extra.end(); ++it) p.insert(it.key(), it.value());
+    Client->SendRequest(Kind, JsonText(p), QvLsp::TLSPResponseHandler());
+    return true;
+}
+
+}  // namespace
+
+bool TMainFormHelper::LSPSendCompletionRequest(TQvMemo* AMemo)
+{
+    if (!AMemo || !AMemo->LSPSyncronized()) return false;
+    return SendAt(LSPClientFor(AMemo, lspCompletion), lspCompletion, AMemo, CaretPos(AMemo),
+                  {{QStringLiteral("context"), QJsonObject{{QStringLiteral("triggerKind"), 1}}}});
+}
+
+void TMainFormHelper::LSPSendCompletionResolveRequest(TQvMemo* AMemo, const TQvCompletionItem& Item)
+{
+    if (!AMemo || !AMemo->LSPSyncronized()) return;
+    TLSPClient* client = LSPClientFor(AMemo, lspCompletionItemResolve);
+    if (!client) return;
+    // The item goes back as it came, without what the server added for showing only.
+    QJsonObject o{{QStringLiteral("label"), Item.label}, {QStringLiteral("kind"), Item.kind}};
+    auto text = [&o](const char* Key, const QString& V) {
+        if (!V.isEmpty()) o.insert(QLatin1String(Key), V);
+    };
+    text("detail", Item.detail);
+    text("sortText", Item.sortText);
+    text("filterText", Item.filterText);
+    text("insertText", Item.insertText);
+    if (Item.preselect) o.insert(QStringLiteral("preselect"), true);
+    if (Item.insertTextFormat) o.insert(QStringLiteral("insertTextFormat"), Item.insertTextFormat);
+    if (Item.insertTextMode) o.insert(QStringLiteral("insertTextMode"), Item.insertTextMode);
+    for (const auto& [key, value] : {std::pair{"textEdit", &Item.textEdit}, std::pair{"commitCharacters", &Item.commitCharacters},
+                                     std::pair{"command", &Item.command}, std::pair{"data", &Item.data}})
+        if (!value->isUndefined() && !value->isNull()) o.insert(QLatin1String(key), *value);
+    client->SendRequest(lspCompletionItemResolve, JsonText(o), QvLsp::TLSPResponseHandler());
+}
+
+bool TMainFormHelper::LSPSendHoverRequest(TQvMemo* AMemo)
+{
+    return SendAt(LSPClientFor(AMemo, lspHover), lspHover, AMemo, AMemo ? MousePos(AMemo) : QPoint());
+}
+
+bool TMainFormHelper::LSPSendSignatureHelpRequest(TQvMemo* AMemo)
+{
+    if (!AMemo || !AMemo->LSPSyncronized()) return false;
+    return SendAt(LSPClientFor(AMemo, lspSignatureHelp), lspSignatureHelp, AMemo, CaretPos(AMemo));
+}
+
+void TMainFormHelper::LSPSendGotoDeclarationRequest(TQvMemo* AMemo)
+{
+    if (AMemo) SendAt(LSPClientFor(AMemo, lspGotoDeclaration), lspGotoDeclaration, AMemo, MousePos(AMemo));
+}
+
+void TMainFormHelper::LSPSendGotoDefinitionRequest(TQvMemo* AMemo)
+{
+    if (AMemo) SendAt(LSPClientFor(AMemo, lspGotoDefinition), lspGotoDefinition, AMemo, MousePos(AMemo));
+}
+
+void TMainFormHelper::LSPSendGotoTypeDefinitionRequest(TQvMemo* AMemo)
+{
+    if (AMemo)
+        SendAt(LSPClientFor(AMemo, lspGotoTypeDefinition), lspGotoTypeDefinition, AMemo, MousePos(AMemo));
+}
+
+void TMainFormHelper::LSPSendGotoImplementationRequest(TQvMemo* AMemo)
+{
+    if (AMemo)
+        SendAt(LSPClientFor(AMemo, lspGotoImplementation), lspGotoImplementation, AMemo, MousePos(AMemo));
+}
+
+void TMainFormHelper::LSPSendFindReferencesRequest(TQvMemo* AMemo)
+{
+    if (!AMemo) return;
+    TLSPClient* client = LSPClientFor(AMemo, lspReferences);
+    if (!client) return;
+    if (AMemo->LSPHoverHint() && AMemo->LSPHoverHint()->isVisible()) AMemo->HideHint();
+    FFindReferencesGUID = QUuid::createUuid().toString(QUuid::WithBraces);
+    SendAt(client, lspReferences, AMemo, MousePos(AMemo),
+           {{QStringLiteral("context"), QJsonObject{{QStringLiteral("includeDeclaration"), true}}},
+            {QStringLiteral("partialResultToken"), QString()},
+            {QStringLiteral("workDoneToken"), FFindReferencesGUID}});
+}
+
+void TMainFormHelper::LSPSendDocumentHighlightRequest(TQvMemo* AMemo)
+{
+    if (AMemo)
+        SendAt(LSPClientFor(AMemo, lspDocumentHighlight), lspDocumentHighlight, AMemo, MousePos(AMemo));
+}
+
+void TMainFormHelper::LSPSendDocumentSymbolsRequest(const QString& sz)
+{
+    TLSPClient* client = nullptr;
+    QString id;
+    FindLSPFromExtension(ExtensionOfPath(sz), client, id);
+    if (!client || !client->IsRequestSupported(lspDocumentSymbol)) return;
+    client->SendRequest(lspDocumentSymbol, JsonText({{QStringLiteral("textDocument"), JsonDocument(sz)}}),
+                        QvLsp::TLSPResponseHandler());
+}
+
+void TMainFormHelper::LSPSendWorkspaceSymbolsRequest(const QString& s, const QString& sz)
+{
+    TLSPClient* client = nullptr;
+    QString id;
+    FindLSPFromExtension(ExtensionOfPath(sz), client, id);
+    if (!client || !client->IsRequestSupported(lspWorkspaceSymbol)) return;
+    client->SendRequest(lspWorkspaceSymbol, JsonText({{QStringLiteral("query"), s}}), QvLsp::TLSPResponseHandler());
+}
+
+void TMainFormHelper::LSPSendCodeActionRequest(TQvMemo* AMemo, bool bQuickfix)
+{
+    TLSPClient* client = LSPClientFor(AMemo, lspCodeAction);
+    if (!client) return;
+    QPoint start, end;
+    if (AMemo->CanCopy()) {
+        int sx = AMemo->SelStartX(), sy = AMemo->SelStartY(), ex = AMemo->SelEndX(), ey = AMemo->SelEndY();
+        AMemo->GetUnwrappedPos(sx, sy);
+        AMemo->GetUnwrappedPos(ex, ey);
+        start = {sx, sy};
+        end = {ex, ey};
+    } else {
+        start = end = MousePos(AMemo);
+    }
+    QJsonArray only;
+    if (bQuickfix) {
+        only << QStringLiteral("quickfix");
+    } else {
+        for (const char* k : {"quickfix", "refactor", "refactor.extract", "refactor.inline", "refactor.rewrite", "source",
+                              "source.organizeImports"})
+            only << QString::fromLatin1(k);
+    }
+    // A diagnostic goes along when the request range lies inside its range, positions compared as (line,
+    // character) pairs: a range from line 3 character 10 to line 5 character 2 holds line 4 character 0.
+    auto before = [](std::uint32_t L1, std::uint32_t C1, std::uint32_t L2, std::uint32_t C2) {
+        return L1 < L2 || (L1 == L2 && C1 <= C2);
+    };
+    QJsonArray diagnostics;
+    for (const auto& d : AMemo->LSPDiagnostics()) {
+        if (!before(d->Range.start.line, d->Range.start.character, std::uint32_t(start.y()), std::uint32_t(start.x())) ||
+            !before(std::uint32_t(end.y()), std::uint32_t(end.x()), d->Range.end.line, d->Range.end.character))
+            continue;
+        QJsonObject o{{QStringLiteral("range"),
+                       QJsonObject{{QStringLiteral("start"), JsonPosition(int(d->Range.start.line), int(d->Range.start.character))},
+                                   {QStringLiteral("end"), JsonPosition(int(d->Range.end.line), int(d->Range.end.character))}}},
+                      {QStringLiteral("severity"), d->Severity},
+                      {QStringLiteral("message"), d->MessageStr}};
+        if (!d->data.isEmpty()) {
+            const QJsonDocument data = QJsonDocument::fromJson(QByteArray("[") + d->data.toUtf8() + "]");
+            if (data.isArray() && !data.array().isEmpty()) o.insert(QStringLiteral("data"), data.array().first());
+        }
+        diagnostics << o;
+    }
+    const QJsonObject p{
+        {QStringLiteral("textDocument"), JsonDocument(AMemo->FilePath())},
+        {QStringLiteral("range"), QJsonObject{{QStringLiteral("start"), JsonPosition(start.y(), start.x())},
+                                              {QStringLiteral("end"), JsonPosition(end.y(), end.x())}}},
+        {QStringLiteral("context"), QJsonObject{{QStringLiteral("diagnostics"), diagnostics}, {QStringLiteral("only"), only}}}};
+    client->SendRequest(lspCodeAction, JsonText(p), QvLsp::TLSPResponseHandler());
+}
+
+void TMainFormHelper::LSPSendCodeLensRequest(TQvMemo* AMemo)
+{
+    if (!AMemo || !AMemo->LSPSyncronized()) return;
+    TLSPClient* client = LSPClientFor(AMemo, lspCodeLens);
+    if (!client) return;
+    client->SendRequest(lspCodeLens, JsonText({{QStringLiteral("textDocument"), JsonDocument(AMemo->FilePath())}}),
+                        QvLsp::TLSPResponseHandler());
+}
+
+void TMainFormHelper::LSPSendExecuteCommand(TQvMemo* AMemo, const QString& Command, const QString& ArgumentsJson)
+{
+    TLSPClient* client = LSPClientFor(AMemo, lspWorkspaceExecuteCommand);
+    if (client) client->SendExecuteCommandRequest(Command, ArgumentsJson);
+}
+
+namespace {
+
+// The formatting dialog's options, or false when it was not accepted.
+bool FormattingOptions(TMainFormHelper& H, TQvMemo* M, bool Selection, QJsonObject& Options)
+{
+    TFormattingOptionsForm* dlg = H.LSPFormatOptions();
+    if (!dlg) return false;
+    dlg->FFormatSelection = Selection;
+    dlg->Edit1->setText(QString::number(M->TabSize()));
+    const bool ok = H.OnRunFormattingOptions ? H.OnRunFormattingOptions(*dlg) : dlg->exec() == QDialog::Accepted;
+    if (!ok) return false;
+    Options = QJsonObject{{QStringLiteral("tabSize"), dlg->Edit1->text().toInt()},
+                          {QStringLiteral("insertSpaces"), dlg->cbInsertSpaces->isChecked()},
+                          {QStringLiteral("trimTrailingWhitespace"), dlg->cbTrimTrailingSpaces->isChecked()},
+                          {QStringLiteral("insertFinalNewline"), dlg->cbInsertFinalNewline->isChecked()},
+                          {QStringLiteral("trimFinalNewlines"), dlg->cbTrimFinalNewlines->isChecked()}};
+    return true;
+}
+
+}  // namespace
+
+void TMainFormHelper::LSPSendFormatDocumentRequest(TQvMemo* AMemo)
+{
+    TLSPClient* client = LSPClientFor(AMemo, lspDocumentFormatting);
+    QJsonObject options;
+    if (!client || !FormattingOptions(*this, AMemo, false, options)) return;
+    client->SendRequest(lspDocumentFormatting,
+                        JsonText({{QStringLiteral("textDocument"), JsonDocument(AMemo->FilePath())},
+                                  {QStringLiteral("options"), options},
+                                  {QStringLiteral("workDoneToken"), QString()}}),
+                        QvLsp::TLSPResponseHandler());
+}
+
+void TMainFormHelper::LSPSendRangeFormatDocumentRequest(TQvMemo* AMemo)
+{
+    TLSPClient* client = LSPClientFor(AMemo, lspDocumentRangeFormatting);
+    QJsonObject options;
+    if (!client || !FormattingOptions(*this, AMemo, true, options)) return;
+    int sx = AMemo->SelStartX(), sy = AMemo->SelStartY(), ex = AMemo->SelEndX(), ey = AMemo->SelEndY();
+    AMemo->GetUnwrappedPos(sx, sy);
+    AMemo->GetUnwrappedPos(ex, ey);
+    client->SendRequest(lspDocumentRangeFormatting,
+                        JsonText({{QStringLiteral("textDocument"), JsonDocument(AMemo->FilePath())},
+                                  {QStringLiteral("range"), QJsonObject{{QStringLiteral("start"), JsonPosition(sy, sx)},
+                                                                        {QStringLiteral("end"), JsonPosition(ey, ex)}}},
+                                  {QStringLiteral("options"), options},
+                                  {QStringLiteral("workDoneToken"), QString()}}),
+                        QvLsp::TLSPResponseHandler());
+}
+
+void TMainFormHelper::LSPSendRenameRequest(TQvMemo* AMemo, const QString& NewName)
+{
+    if (AMemo)
+        SendAt(LSPClientFor(AMemo, lspRename), lspRename, AMemo, MousePos(AMemo),
+               {{QStringLiteral("newName"), NewName}});
+}
+
+// ---- editor events ----
+
+void TMainFormHelper::SetLSPMemoEvents(TQvMemo* Memo)
+{
+    if (!Memo) return;
+    auto memoOf = [](QObject* Sender) { return qobject_cast<TQvMemo*>(Sender); };
+    Memo->OnMemoChange = [this, memoOf](QObject* Sender) { LSPSendDidChangeDocumentNotification(memoOf(Sender)); };
+    Memo->OnMemoCompletionLSP = [this, memoOf](QObject* Sender) { LSPSendCompletionRequest(memoOf(Sender)); };
+    Memo->OnMemoCompletionResolveLSP = [this, memoOf](QObject* Sender, const TQvCompletionItem& Item) {
+        LSPSendCompletionResolveRequest(memoOf(Sender), Item);
+    };
+    Memo->OnLSPSignatureHint = [this, memoOf](QObject* Sender, bool& bSent) {
+        bSent = LSPSendSignatureHelpRequest(memoOf(Sender));
+    };
+    Memo->OnHoverRequest = [this, memoOf](QObject* Sender, bool& bValue) { bValue = LSPSendHoverRequest(memoOf(Sender)); };
+    Memo->OnGotoDeclarationLSP = [this, memoOf](QObject* Sender) { LSPSendGotoDeclarationRequest(memoOf(Sender)); };
+}
