@@ -243,6 +243,15 @@ struct TFoldScan {
 };
 
 // A one-word signature of a line for rules without a function-list pattern.
+// The line's code (before a line comment) ends with ";".
+bool EndsStatement(const QString& Line, const QString& LineComment) {
+    QStringView code(Line);
+    if (!LineComment.isEmpty())
+        if (const qsizetype c = Line.indexOf(LineComment); c >= 0) code = code.left(c);
+    code = code.trimmed();
+    return code.endsWith(u';');
+}
+
 QString SignatureName(const QString& s, const QString& syntaxName) {
     const QString sn = syntaxName.toLower();
     if (sn == u"css" || sn == u"sass" || sn == u"less") {
@@ -490,6 +499,10 @@ void TBackgroundThread::ScanFoldNodes(bool bFull) {
                 writeNode(i, i, L + 1, node->list_Item);
             } else {
                 bool counted = node->level == nltRegion || node->level == nltCommentRegion;
+                // A brace block: a statement ended by ";" before its opening brace is a declaration (a forward
+                // declaration or a prototype), not the head of the next block.
+                const bool braceBlock = tS.alts.size() == 1 && tS.alts[0].text == u"{";
+                bool sawStart = false, declaration = false;
                 int depth = 0, end = -1;
                 const int startIndent = fs.Indent(i);
                 for (int k = tStart.last ? countFrom + 1 : countFrom; k < n && end < 0; ++k) {
@@ -508,6 +521,12 @@ void TBackgroundThread::ScanFoldNodes(bool bFull) {
                     int sl = 0, el = 0;
                     const int ps = first(tS, 0, &sl);
                     int pe = first(tEnd, 0, &el);
+                    if (ps >= 0) {
+                        sawStart = true;
+                    } else if (braceBlock && !sawStart && EndsStatement(t, syn.LineCommentA)) {
+                        declaration = true;
+                        break;
+                    }
                     if (pe >= 0 && tEnd.last) {
                         const int lastStart = FindToken(t, tSLast, cs, allowed);
                         if (lastStart > pe) pe = -1;
@@ -550,7 +569,7 @@ void TBackgroundThread::ScanFoldNodes(bool bFull) {
                     if (indentKind && fs.Indent(k) != startIndent) continue;
                     end = k;
                 }
-                if (end >= 0 && node->level == nltNestedRegion && !counted) {
+                if (declaration || (end >= 0 && node->level == nltNestedRegion && !counted)) {
                     ++i;
                     continue;
                 }

@@ -105,6 +105,9 @@ TProjectForm::TProjectForm(IProjectFormHost& Host, QWidget* Parent) : QWidget(Pa
                 n->ImageIndex = On ? FolderSelected : Folder;
                 TPathTreeView::SetImageIndex(I, n->ImageIndex);
             }
+            // The expanded folders are part of the stored tree state: a crash keeps them as the user left them.
+            StartTreeSaveTimer();
+            if (OnViewChanged) OnViewChanged();
         }
     };
     connect(ProjectTree, &QTreeWidget::itemExpanded, this, [expand](QTreeWidgetItem* I) { expand(I, true); });

@@ -11,6 +11,7 @@
 #include "app/commands/MainCommands.h"
 #include "app/documents/DocumentMemo.h"
 #include "app/documents/Documents.h"
+#include "app/projects/ProjectForm.h"
 #include "common/MemIni.h"
 #include "common/NHunspell.h"
 #include "QvMemoControl/control/QvMiniToolbar.h"
@@ -95,6 +96,8 @@ void TMainForm::SetupEditorPopupMenu() {
     if (!menu) return;
     connect(menu, &QMenu::aboutToShow, this, [this, menu] { PopupMenuPopup(menu); });
     if (QAction* url = Item(menu, "popOpenURL")) connect(url, &QAction::triggered, this, [this] { popOpenURLClick(); });
+    if (QAction* find = Item(menu, "popFindInProject"))
+        connect(find, &QAction::triggered, this, [this] { popFindInProjectClick(); });
     if (QAction* add = Item(menu, "mPopupAddSpellWord"))
         connect(add, &QAction::triggered, this, [this] { mPopupAddSpellWordClick(); });
     // The editor library knows no commands or images: the window hands each editor its mini toolbar's buttons.
@@ -121,6 +124,12 @@ void TMainForm::PopupMenuPopup(QMenu* Menu) {
                           "popRenameSymbol", "popFormatDocument"})
         if (QAction* a = Item(Menu, n)) a->setEnabled(false);
     Show(Menu, {"popOpenURL"}, false);
+    // A document of the open project offers the project search.
+    if (TQvDocumentMemo* m = FDocuments ? FDocuments->FActiveMemo.data() : nullptr;
+        m && ProjectExists() && FProjectForm->Manager().IsProjectFile(m->FilePath())) {
+        Show(Menu, {"ElMenuItem280", "popFind", "popFindInProject"}, true);
+        if (QAction* a = Item(Menu, "popFindInProject")) a->setEnabled(true);
+    }
     // The commands' enabling is brought up to date first: the idle update only knows the visible menus.
     for (QAction* a : Menu->findChildren<QAction*>())
         if (TQvAction* command = FindAction(a->property("PopupAction").toString())) FActionList->Update(command);
@@ -187,6 +196,13 @@ void TMainForm::PopupMenuPopup(QMenu* Menu) {
         connect(a, &QAction::triggered, this, [this, s] { SpellSuggestionClick(s); });
         Menu->insertAction(first, a);
     }
+}
+
+void TMainForm::popFindInProjectClick() {
+    TQvDocumentMemo* memo = FDocuments ? FDocuments->FActiveMemo.data() : nullptr;
+    if (!memo) return;
+    const QString find = memo->CanCopy() ? memo->Selection() : memo->WordAtCursor(false);
+    FindInProject(find);
 }
 
 void TMainForm::popOpenURLClick() {

@@ -673,7 +673,9 @@ public:
     void ProjectMenuClick();
     // Closing the window: the project closes with the exit flag before the documents go.
     void CloseProjectOnExit();
+    QString FProjectOnExit;  // the project open when the window began to close (for the reopen list)
     void FindInProject(const QString& Find);
+    void popFindInProjectClick();
     // The project's files for a search run (local files and those of synchronised folders).
     QStringList ProjectSearchFiles() const;
     void WriteProjectCrashMarker(const QString& Folder);

@@ -247,7 +247,6 @@ void TMainForm::CrashSave(bool bUpdatingProgram, bool bOnlyModified, bool bSaveS
     }
     WriteCrashArea(true, false);
     if (FDocuments) FDocuments->FileQ().SaveFile();
-    // The project file is written here once projects can be opened.
     if (bQueryEndSession)
         CrashArea::WriteBytesReplacing(folder + u'/' + CrashArea::QueryEndSessionFileName(), MarkerBytes(QStringLiteral("1")));
 }

@@ -300,6 +300,7 @@ void TMainForm::ProjectCloseClick() {
 }
 
 void TMainForm::CloseProjectOnExit() {
+    FProjectOnExit = ProjectExists() ? FProjectForm->Project().FName : QString();
     if (FProjectForm && FProjectForm->IsOpen()) {
         try {
             FProjectForm->CloseProject(true);

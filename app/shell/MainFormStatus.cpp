@@ -133,7 +133,7 @@ void TMainForm::SetMemoEvents(TQvDocumentMemo* Memo) {
     Memo->OnGetKeyboardCodePage = [this](QObject*, int& Value) { Value = FKeyboardCodePage; };
     Memo->OnMemoReadBooleanSetting = [](QObject*, const QString& Section, const QString& Key, bool& Value, bool Default) {
         // Without a settings object the editor keeps its own value.
-        Value = SettingsIni ? SettingsIni->ReadBool(Section, Key, Default) : Default;
+        if (SettingsIni) Value = SettingsIni->ReadBool(Section, Key, Default);
     };
     Memo->OnMemoWriteBooleanSetting = [](QObject*, const QString& Section, const QString& Key, bool Value) {
         if (SettingsIni) SettingsIni->WriteBool(Section, Key, Value);

@@ -9,6 +9,7 @@
 #include "WindowState.h"
 
 #include "app/documents/DocumentMemo.h"
+#include "app/projects/ProjectForm.h"
 #include "common/MemIni.h"
 #include "common/QvMRUList.h"
 
@@ -72,7 +73,12 @@ void TMainForm::SaveLastOpenFiles() {
                 list.Views[std::size_t(g)] << ReopenEntry(sheet->LoadOptions.FilePath, sheet->LoadOptions.ServerPath, remote);
         }
     }
-    // The project panel comes with the projects; no [Project] section until then.
+    // The section is there once the project panel exists; its path is empty while no project is open.
+    if (FProjectForm) {
+        list.HasProject = true;
+        // Closing the window closes the project before the documents: the list keeps the one open at the close.
+        list.Project = ClosingFlag ? FProjectOnExit : ProjectExists() ? FProjectForm->Project().FName : QString();
+    }
     try {
         WriteReopenList(GetUserDataFolder() + QStringLiteral("/Data/_reopen.txt"), list);
     } catch (const Exception& e) {

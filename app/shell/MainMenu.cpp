@@ -412,6 +412,8 @@ void TMainForm::TopMenuClick(QMenu* Menu) {
                 Trace(QStringLiteral("%1 - %2 | Enabled=%3 | Rect=%4,%5,%6,%7")
                           .arg(name, a->objectName()).arg(a->isEnabled() ? 1 : 0).arg(at.x()).arg(at.y()).arg(g.width()).arg(g.height()),
                       false);
+                if (a->isCheckable())
+                    Trace(QStringLiteral("%1 - %2 | Checked=%3").arg(name, a->objectName()).arg(a->isChecked() ? 1 : 0), false);
             }
         });
 }

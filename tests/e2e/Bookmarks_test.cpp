@@ -174,3 +174,197 @@ TEST(BookmarksXvfb, BackAndForwardInADocumentAndIntoAClosedOne) {
     EXPECT_TRUE(r.SavedLine(a, 300, "REline 300"));
     EXPECT_EQ(ReadAll(b), "one\ntwo\nthree");
 }
+
+// The bookmarks panel as a new user tries it: opened from the menu search; two line marks and bookmark 3 list
+// three rows in line order with "3" in the mark column; a double click puts the caret on its line; two rows
+// selected and Delete remove both marks; Copy bookmarked lines pasted into a new document gives those lines;
+// Clear leaves no row, also for a line with both marks. Column mode by Alt+C checks Edit > Column mode and
+// enables Edit > Column; a click inside a selection, and a drag cancelled with Escape, put the caret at the
+// pointer and drop the selection.
+TEST(BookmarksXvfb, ThePanelListsDeletesCopiesAndClearsAndColumnModeAndClicksInASelection) {
+    if (!TXvfb::Available()) GTEST_SKIP() << "Xvfb or xdotool is not installed";
+    QTemporaryDir docs;
+    const QString path = docs.path() + "/marks.txt";
+    QByteArray text;
+    for (int i = 1; i <= 40; ++i) text += "alpha beta gamma delta " + QByteArray::number(i) + "\n";
+    PutTestFile(path, text);
+    TBookmarkRun r({path});
+    ASSERT_TRUE(r.Ok) << r.Q->readAll().constData();
+    auto rows = [&](qsizetype From) {
+        const QString t = r.Trace();
+        const qsizetype at = t.lastIndexOf("BookmarksPanel rows: ");
+        if (at < From) return QString("(none)");
+        return t.mid(at + 21, t.indexOf(u'\n', at) - at - 21).trimmed();
+    };
+    auto waitRows = [&](const QString& Expected, qsizetype From) {
+        return WaitFor([&] { return rows(From) == Expected; }, 5000);
+    };
+    auto place = [&](const QString& Prefix) { return r.LastRect(Prefix); };
+    auto line = [&](int Line) { return QString("alpha beta gamma delta %1").arg(Line); };
+
+    // View > Panels > Bookmarks through the menu search (again when a key was lost while the window settled).
+    bool opened = false;
+    for (int i = 0; i < 3 && !opened; ++i) {
+        r.Keys({"ctrl+h"});
+        QThread::msleep(500);
+        Xdotool(r.X.Display, {"type", "--delay", "30", QStringLiteral("Panels \u2192 Bookmarks")}, 10000);
+        QThread::msleep(600);
+        Xdotool(r.X.Display, {"key", "Return"});
+        opened = WaitFor([&] { return r.Trace().contains("BookmarksPanel button bmAdd"); }, 5000);
+        if (!opened) Xdotool(r.X.Display, {"key", "Escape"});
+    }
+    ASSERT_TRUE(opened) << r.Trace().right(1500).toStdString();
+
+    qsizetype mark = r.Trace().size();
+    r.ToLine(4);
+    r.Keys({"ctrl+F2"});
+    r.ToLine(8);
+    r.Keys({"ctrl+F2"});
+    r.ToLine(6);
+    r.Keys({"ctrl+shift+3"});
+    ASSERT_TRUE(waitRows("|" + line(4) + "|4; 3|" + line(6) + "|6; |" + line(8) + "|8", mark)) << rows(mark).toStdString();
+    QThread::msleep(400);
+    {
+        const QRect row = place("BookmarksPanel row 6 |");
+        ASSERT_TRUE(row.isValid());
+        const QImage img = GrabWindow(r.X.Display, r.Window, row);
+        EXPECT_FALSE(InkColumns(img, img.rect()).empty()) << "the row is drawn";
+    }
+
+    // A double click on the row of line 6, away from it first: the caret goes there.
+    r.Keys({"ctrl+End"});
+    const QRect row6 = place("BookmarksPanel row 6 |");
+    Xdotool(r.X.Display, {"mousemove", "--window", QString::number(r.Window), QString::number(row6.x() + 60), QString::number(row6.center().y())});
+    QThread::msleep(100);
+    Xdotool(r.X.Display, {"click", "--repeat", "2", "--delay", "80", "1"});
+    QThread::msleep(400);
+    Xdotool(r.X.Display, {"key", "--clearmodifiers", "Home", "X"});
+    EXPECT_TRUE(r.SavedLine(path, 6, ("X" + line(6)).toUtf8()));
+
+    // Rows 4 and 8 selected (click, Ctrl+click) and Delete: only bookmark 3 stays.
+    mark = r.Trace().size();
+    const QRect row4 = place("BookmarksPanel row 4 |"), row8 = place("BookmarksPanel row 8 |");
+    r.Click(QPoint(row4.x() + 60, row4.center().y()));
+    QThread::msleep(200);
+    Xdotool(r.X.Display, {"mousemove", "--window", QString::number(r.Window), QString::number(row8.x() + 60), QString::number(row8.center().y())});
+    Xdotool(r.X.Display, {"keydown", "ctrl", "click", "1", "keyup", "ctrl"});
+    ASSERT_TRUE(WaitFor([&] { return rows(mark).count("|*") == 2; }, 5000)) << rows(mark).toStdString();
+    QRect del;
+    ASSERT_TRUE(WaitFor([&] { return r.Trace().mid(mark).contains("BookmarksPanel button bmDelete | Enabled=1"); }, 5000));
+    del = place("BookmarksPanel button bmDelete |");
+    r.Click(del.center());
+    ASSERT_TRUE(waitRows("3|X" + line(6) + "|6", mark)) << rows(mark).toStdString();
+    // F2 from line 2 passes line 4 now: the next mark is bookmark 3 on line 6.
+    const QRect editor = place("PageControlChanged() - Active: " + path);
+    ASSERT_GT(editor.width(), 300);
+    const QPoint inEditor(editor.x() + 150, editor.center().y());
+    r.Click(inEditor);
+    QThread::msleep(200);
+    r.ToLine(2);
+    r.Keys({"F2", "Home", "F"});
+    EXPECT_TRUE(r.SavedLine(path, 6, ("FX" + line(6)).toUtf8()));
+
+    // A line mark on line 6 too (one row, empty mark column) and one on line 10; Copy bookmarked lines, then a
+    // new document takes them with Ctrl+V.
+    mark = r.Trace().size();
+    r.ToLine(6);
+    r.Keys({"ctrl+F2"});
+    r.ToLine(10);
+    r.Keys({"ctrl+F2"});
+    ASSERT_TRUE(waitRows("|FX" + line(6) + "|6; |" + line(10) + "|10", mark)) << rows(mark).toStdString();
+    QThread::msleep(300);
+    r.Click(place("BookmarksPanel button bmCopyBookmarkedLines |").center());
+    QThread::msleep(300);
+    r.Click(inEditor);
+    QThread::msleep(200);
+    r.Keys({"ctrl+n"});
+    QThread::msleep(500);
+    r.Keys({"ctrl+v", "ctrl+s"});
+    const QString copied = docs.path() + "/copied.txt";
+    ASSERT_TRUE(AnswerNameDialog(r.X.Display, "^Save As$", copied));
+    EXPECT_TRUE(WaitFor([&] { const QByteArray b = ReadAll(copied); return b.contains(("FX" + line(6)).toUtf8()) && b.contains(line(10).toUtf8()); }, 5000))
+        << ReadAll(copied).constData();
+    EXPECT_FALSE(ReadAll(copied).contains(line(4).toUtf8()));
+
+    // Back to the marked document (its tab is the first): Clear leaves no row; bookmark 3 is gone with the mark
+    // of its line.
+    r.Keys({"ctrl+w"});
+    mark = r.Trace().size();
+    ASSERT_TRUE(waitRows("|FX" + line(6) + "|6; |" + line(10) + "|10", 0)) << rows(0).toStdString();
+    r.Click(place("BookmarksPanel button bmClear |").center());
+    ASSERT_TRUE(waitRows("", mark)) << rows(mark).toStdString();
+    r.Click(inEditor);
+    QThread::msleep(200);
+    r.Keys({"ctrl+End", "ctrl+3", "Z"});
+    EXPECT_TRUE(r.SavedLine(path, 41, "Z"));
+
+    // Alt+C: Edit > Column mode checked and Edit > Column enabled; again: both back.
+    auto editMenu = [&](const char* Entry) {
+        mark = r.Trace().size();
+        r.Keys({"alt+e"});
+        QString state;
+        WaitFor([&] {
+            const QString t = r.Trace().mid(mark);
+            const QString m = QString("EditMenu - %1 | ").arg(Entry);
+            const qsizetype at = t.lastIndexOf(m);
+            if (at < 0) return false;
+            state = t.mid(at + m.size(), t.indexOf(u'\n', at) - at - m.size()).section(u' ', 0, 0);
+            return true;
+        }, 5000);
+        Xdotool(r.X.Display, {"key", "Escape"});
+        QThread::msleep(300);
+        return state;
+    };
+    EXPECT_EQ(editMenu("mEditColumn"), "Enabled=0");
+    r.Keys({"alt+c"});
+    QThread::msleep(300);
+    EXPECT_EQ(editMenu("mEditColumn"), "Enabled=1");
+    {
+        mark = r.Trace().size();
+        r.Keys({"alt+e"});
+        EXPECT_TRUE(WaitFor([&] { return r.Trace().mid(mark).contains("EditMenu - EditBlockSelect | Checked=1"); }, 5000));
+        Xdotool(r.X.Display, {"key", "Escape"});
+        QThread::msleep(300);
+    }
+    r.Keys({"alt+c"});
+    QThread::msleep(300);
+    EXPECT_EQ(editMenu("mEditColumn"), "Enabled=0");
+
+    // The whole text selected: a click in it puts the caret there and drops the selection, so the typed letter
+    // goes in and nothing is replaced.
+    const QByteArray before = ReadAll(path);
+    r.Keys({"ctrl+a"});
+    r.Click(QPoint(editor.x() + 150, editor.center().y()));
+    QThread::msleep(300);
+    Xdotool(r.X.Display, {"key", "--clearmodifiers", "Q"});
+    QByteArray now;
+    EXPECT_TRUE(WaitFor([&] {
+        r.Keys({"ctrl+s"});
+        now = ReadAll(path);
+        return now.size() == before.size() + 1 && now.count('Q') == before.count('Q') + 1;
+    }, 5000)) << now.constData();
+
+    // Again with a drag from inside the selection, cancelled with Escape: the same, at the pointer.
+    const QByteArray before2 = ReadAll(path);
+    r.Keys({"ctrl+a"});
+    const QPoint from(editor.x() + 120, editor.center().y() - 40);
+    Xdotool(r.X.Display, {"mousemove", "--window", QString::number(r.Window), QString::number(from.x()), QString::number(from.y())});
+    QThread::msleep(100);
+    Xdotool(r.X.Display, {"mousedown", "1"});
+    QThread::msleep(150);
+    for (int d = 5; d <= 60; d += 5) {
+        Xdotool(r.X.Display, {"mousemove", "--window", QString::number(r.Window), QString::number(from.x() + d), QString::number(from.y() + d)});
+        QThread::msleep(30);
+    }
+    QThread::msleep(300);
+    Xdotool(r.X.Display, {"key", "Escape"});
+    QThread::msleep(200);
+    Xdotool(r.X.Display, {"mouseup", "1"});
+    QThread::msleep(300);
+    Xdotool(r.X.Display, {"key", "--clearmodifiers", "W"});
+    EXPECT_TRUE(WaitFor([&] {
+        r.Keys({"ctrl+s"});
+        now = ReadAll(path);
+        return now.size() == before2.size() + 1 && now.count('W') == before2.count('W') + 1;
+    }, 5000)) << now.constData();
+}

@@ -271,3 +271,107 @@ TEST(ProjectsXvfb, AProjectFromTheCommandLineShowsOpensFindsFollowsItsFoldersAnd
         << trace().right(800).toStdString();
     Keys(x.Display, window, {"Escape", "Escape"});
 }
+
+// The project open when the program ends comes back at the next start (with "reopen last documents" on), and
+// after a crash with the restore; each time its folders are expanded as the user left them.
+TEST(ProjectsXvfb, ARestartAndACrashRestoreReopenTheProjectWithItsExpandedFolders) {
+    if (!TXvfb::Available()) GTEST_SKIP() << "Xvfb or xdotool is not installed";
+    TPortableCopy copy;
+    ASSERT_TRUE(copy.Ok);
+    copy.EnableTrace(true);
+    ASSERT_TRUE(copy.InstallDataFolder("[EditorMisc]\r\nReopenLastDoc=1\r\n"));
+    const QString proj = copy.Root() + "/proj";
+    PutTestFile(proj + "/src/main.cpp", "int main() { return 0; }\n");
+    PutTestFile(proj + "/lib/a.cpp", "int a;\n");
+    // Root expanded, both folders collapsed.
+    PutTestFile(proj + "/p.qvproj", ("[Settings]\r\n" + proj + "/p.qvpcfg\r\n\r\n[OpenFiles]\r\n\r\n[TreeState]\r\n100\r\n").toUtf8());
+    PutTestFile(proj + "/p.qvpcfg", projects_e2e::ProjectUtf16File("[Project]\r\nVersion=6\r\n"));
+    PutTestFile(proj + "/p.XML",
+                "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<tree2xml app=\"Quillon\">\n"
+                "  <item text=\"p.qvproj\" file=\"\" server=\"\" selIndex=\"83\" imageIndex=\"83\">\n"
+                "    <item text=\"lib\" file=\"\" server=\"\" selIndex=\"85\" imageIndex=\"84\">\n"
+                "      <item text=\"a.cpp\" file=\"./lib/a.cpp\" server=\"\" selIndex=\"109\" imageIndex=\"109\"/>\n"
+                "    </item>\n"
+                "    <item text=\"src\" file=\"\" server=\"\" selIndex=\"85\" imageIndex=\"84\">\n"
+                "      <item text=\"main.cpp\" file=\"./src/main.cpp\" server=\"\" selIndex=\"109\" imageIndex=\"109\"/>\n"
+                "    </item>\n  </item>\n</tree2xml>\n");
+    TXvfb x;
+    ASSERT_TRUE(x.Start());
+    auto trace = [&] { return QString::fromUtf8(ReadAll(copy.TraceFile())); };
+    // Waits for a traced tree holding the folders and exactly the files in Shown.
+    auto shows = [&](const QStringList& Shown) {
+        return WaitFor([&] {
+            const QStringList pass = projects_e2e::ProjectTreePass(trace());
+            if (!pass.contains("lib") || !pass.contains("src")) return false;
+            for (const QString& f : {QStringLiteral("a.cpp"), QStringLiteral("main.cpp")})
+                if (pass.contains(f) != Shown.contains(f)) return false;
+            return true;
+        }, 20000);
+    };
+    qulonglong window = 0;
+    // Selects a folder with a click and opens (Right) or closes (Left) it with the keyboard.
+    auto toggle = [&](const QString& Folder, const char* Key) {
+        const QRect r = projects_e2e::ProjectTreeEntry(trace(), Folder);
+        if (!r.isValid()) return false;
+        const QPoint c = projects_e2e::ProjectWindowOrigin(x.Display, window) + QPoint(r.left() + 20, r.center().y());
+        Xdotool(x.Display, {"mousemove", QString::number(c.x()), QString::number(c.y())});
+        QThread::msleep(100);
+        Xdotool(x.Display, {"click", "1"});
+        QThread::msleep(300);
+        Xdotool(x.Display, {"key", Key});
+        QThread::msleep(500);
+        return true;
+    };
+    auto pass = [&] { return projects_e2e::ProjectTreePass(trace()).join(" / ").toStdString(); };
+
+    // First run: the project from the command line; lib opened, then a normal end.
+    {
+        TChild q;
+        copy.Start(q, {proj + "/p.qvproj"}, copy.Environment("xcb", x.Display));
+        ASSERT_TRUE(WaitFor([&] { return (window = QuillonWindow(x.Display)) != 0; }, 30000)) << q->readAll().constData();
+        ASSERT_TRUE(shows({})) << pass();
+        ASSERT_TRUE(toggle("lib", "Right"));
+        ASSERT_TRUE(shows({"a.cpp"})) << pass();
+        Keys(x.Display, window, {"ctrl+q"});
+        ASSERT_TRUE(q->waitForFinished(15000));
+    }
+    EXPECT_TRUE(ReadAll(copy.DataFolder + "/Data/_reopen.txt").contains("[Project]\r\n0=" + proj.toUtf8() + "/p.qvproj\r\n"))
+        << ReadAll(copy.DataFolder + "/Data/_reopen.txt").constData();
+
+    // A start without arguments brings the project back with lib open; src opened and lib closed, then the
+    // program dies once its crash area holds the project.
+    {
+        TChild q;
+        copy.Start(q, {}, copy.Environment("xcb", x.Display));
+        ASSERT_TRUE(WaitFor([&] { return (window = QuillonWindow(x.Display)) != 0; }, 30000)) << q->readAll().constData();
+        ASSERT_TRUE(shows({"a.cpp"})) << pass();
+        ASSERT_TRUE(toggle("src", "Right"));
+        ASSERT_TRUE(shows({"a.cpp", "main.cpp"})) << pass();
+        ASSERT_TRUE(toggle("lib", "Left"));
+        ASSERT_TRUE(shows({"main.cpp"})) << pass();
+        ASSERT_TRUE(WaitFor([&] { return ReadAll(copy.DataFolder + "/temp/_project.txt").contains((proj + "/p.qvproj").toUtf8()); }, 25000));
+        // The tree state written by the change (root, lib closed, src open).
+        ASSERT_TRUE(WaitFor([&] { return ReadAll(proj + "/p.qvproj").contains("[TreeState]\r\n101\r\n"); }, 5000))
+            << ReadAll(proj + "/p.qvproj").constData();
+        q->kill();
+        ASSERT_TRUE(q->waitForFinished(5000));
+    }
+
+    // The next start offers the restore; Yes reopens the project with src open and lib closed.
+    {
+        TChild q;
+        copy.Start(q, {}, copy.Environment("xcb", x.Display));
+        qulonglong box = 0;
+        ASSERT_TRUE(WaitFor([&] {
+            for (const QString& id : Xdotool(x.Display, {"search", "--onlyvisible", "--name", "^Confirm$"}, 3000).split(u'\n', Qt::SkipEmptyParts))
+                box = id.toULongLong();
+            return box != 0;
+        }, 30000)) << trace().right(2000).toStdString();
+        QThread::msleep(300);
+        Keys(x.Display, box, {"Return"});  // Yes
+        ASSERT_TRUE(WaitFor([&] { return (window = QuillonWindow(x.Display)) != 0; }, 30000));
+        EXPECT_TRUE(shows({"main.cpp"})) << pass();
+        Keys(x.Display, window, {"ctrl+q"});
+        EXPECT_TRUE(q->waitForFinished(15000));
+    }
+}

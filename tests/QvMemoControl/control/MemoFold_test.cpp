@@ -349,8 +349,8 @@ TEST(MemoFold, PythonFoldsOnIndentation)
 }
 
 // The analysis thread's own pass over C++ with the shipped definition: brace blocks of functions, a nested block
-// and a class get head and end marks, a brace in a string or a comment opens nothing, and closing every fold hides
-// the bodies.
+// and a class get head and end marks, a function whose brace stands on the next line folds from its head line, a
+// brace in a string or a comment opens nothing, and closing every fold hides the bodies.
 TEST(MemoFold, ThePassFoldsCppBraceBlocks)
 {
     FoldMemo m("cpp.syx", "C++");
@@ -364,30 +364,30 @@ TEST(MemoFold, ThePassFoldsCppBraceBlocks)
                         QStringLiteral("    }"),                         // 7
                         QStringLiteral("    int w = 0, h = 0;"),         // 8
                         QStringLiteral("};"),                            // 9
-                        QStringLiteral("int twice(int v)"),              // 10
-                        QStringLiteral("{"),                             // 11 head of 11..14
+                        QStringLiteral("int twice(int v)"),              // 10 head of 10..14
+                        QStringLiteral("{"),                             // 11
                         QStringLiteral("    puts(\"{\"); // {"),          // 12
                         QStringLiteral("    return 2 * v;"),             // 13
                         QStringLiteral("}"),                             // 14
                         QStringLiteral("int x = 1;")}));                 // 15
     struct Case { int head, end; };
-    for (const Case c : {Case{0, 9}, Case{2, 7}, Case{3, 5}, Case{11, 14}}) {
+    for (const Case c : {Case{0, 9}, Case{2, 7}, Case{3, 5}, Case{10, 14}}) {
         EXPECT_TRUE(m.Flag(c.head, abNodeHead)) << c.head;
         EXPECT_TRUE(m.Flag(c.end, abNodeEnd)) << c.end;
         EXPECT_EQ(m.GetNodeEndFromTopLine(c.head, true), c.end) << c.head;
         EXPECT_EQ(m.GetNodeTopFromEndLine(c.end), c.head) << c.end;
     }
-    for (int line : {1, 4, 6, 8, 10, 12, 13, 15}) EXPECT_FALSE(m.Flag(line, abNodeHead)) << "no fold at " << line;
+    for (int line : {1, 4, 6, 8, 11, 12, 13, 15}) EXPECT_FALSE(m.Flag(line, abNodeHead)) << "no fold at " << line;
     m.CloseAllNodes();
     QList<int> hidden = Range(1, 9);
-    hidden << Range(12, 14);
+    hidden << Range(11, 14);
     EXPECT_EQ(m.HiddenLines(), hidden);
     EXPECT_TRUE(m.IsClosedNode(0));
-    EXPECT_TRUE(m.IsClosedNode(11));
+    EXPECT_TRUE(m.IsClosedNode(10));
     // Highlighting, bracket strings and folding leave heads, bodies and ends without an attribute object (an end
     // that closes only its own fold keeps that list in its compact record); the levels read through the store.
     for (int line = 0; line <= 15; ++line) EXPECT_FALSE(m.MemoLines()->HasAttributeObject(line)) << line;
-    for (const Case c : {Case{0, 9}, Case{2, 7}, Case{3, 5}, Case{11, 14}}) {
+    for (const Case c : {Case{0, 9}, Case{2, 7}, Case{3, 5}, Case{10, 14}}) {
         EXPECT_EQ(m.MemoLines()->GetRowFoldIdCount(c.end), 1) << c.end;
         EXPECT_EQ(m.MemoLines()->GetLineAttributeFromThread(c.end).NodeTopIdNrList,
                   QList<int>{m.MemoLines()->RowFoldFields(c.head).NodeTopIdNr}) << c.end;

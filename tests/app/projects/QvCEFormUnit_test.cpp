@@ -38,6 +38,8 @@ QString MakeDefinition(const QString& Folder, const QString& FunctionName) {
     EXPECT_TRUE(in.open(QIODevice::ReadOnly));
     QString s = QString::fromUtf8(in.readAll());
     s.replace(QStringLiteral("F1_Name=Functions"), QStringLiteral("F1_Name=") + FunctionName);
+    // Group 0 (structures) from the class rule, so that all three groups but the properties have a rule.
+    s.replace(QStringLiteral("F2_ListItem=ceClass"), QStringLiteral("F2_ListItem=ceStruct"));
     const QString path = Folder + QStringLiteral("/py") + FunctionName + QStringLiteral(".syx");
     QFile out(path);
     EXPECT_TRUE(out.open(QIODevice::WriteOnly));

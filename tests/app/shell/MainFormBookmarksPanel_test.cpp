@@ -83,6 +83,14 @@ TEST_F(TPanelFixture, TheEditorKeepsItsOwnTextAndDefaultWhereTheProgramHasNone) 
     bool value = false;
     m->OnMemoReadBooleanSetting(m, QStringLiteral("NoSuchSection"), QStringLiteral("NoKey"), value, true);
     EXPECT_TRUE(value);
+    // Without a settings object the editor's value stays, whatever its default.
+    auto settings = std::move(SettingsIni);
+    for (const bool own : {false, true}) {
+        value = own;
+        m->OnMemoReadBooleanSetting(m, QStringLiteral("Search"), QStringLiteral("Case"), value, !own);
+        EXPECT_EQ(value, own);
+    }
+    SettingsIni = std::move(settings);
 }
 
 }  // namespace MainFormBookmarksPanelTest

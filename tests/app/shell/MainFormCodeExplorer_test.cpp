@@ -76,4 +76,164 @@ TEST_F(CodeExplorerShellTest, FollowsTheActiveDocumentAndEmptiesWhenItCloses) {
     SettingsIni.reset();
 }
 
+// A real C++ file through the shipped definition: both classes (one with its brace on the next line) and "Module"
+// in the class list, each class's members under it, the struct and the free functions under "Module". A forward
+// declaration and a prototype make no entry and no fold; a block inside a function folds but is not listed.
+TEST_F(CodeExplorerShellTest, TheShippedCppDefinitionListsClassesAndFunctions) {
+    ClosingFlag = false;
+    PutTestFile(Data + "/shapes.cpp",
+                "#include <string>\n"
+                "class Later;\n"
+                "int twice(int v);\n"
+                "\n"
+                "class Shape {\n"
+                "public:\n"
+                "    Shape() {}\n"
+                "    int getArea() const { return area; }\n"
+                "    void setArea(int a) {\n"
+                "        area = a;\n"
+                "    }\n"
+                "private:\n"
+                "    int area = 0;\n"
+                "};\n"
+                "\n"
+                "class Circle : public Shape\n"
+                "{\n"
+                "public:\n"
+                "    void grow()\n"
+                "    {\n"
+                "        if (r > 0) {\n"
+                "            r += 1;\n"
+                "        }\n"
+                "    }\n"
+                "    double getRadius() const { return r; }\n"
+                "private:\n"
+                "    double r = 1;\n"
+                "};\n"
+                "\n"
+                "struct Point {\n"
+                "    int x, y;\n"
+                "};\n"
+                "\n"
+                "int twice(int v) {\n"
+                "    return v * 2;\n"
+                "}\n"
+                "\n"
+                "int main()\n"
+                "{\n"
+                "    Circle c;\n"
+                "    return twice(1);\n"
+                "}\n");
+    PutTestFile(Source + "/Syntax/cpp.syx", ReadTestFile(QvTestSourceDir() + QStringLiteral("/InstallData/Syntax/cpp.syx")));
+    PutTestFile(App + "/_Quillon.ini",
+                "\xFF\xFE" + Utf16(QStringLiteral("[FileExt]\n.cpp=C++\n[C++]\nFile=cpp.syx\n"
+                                                   "[Syntaxlist]\nList=C++\nCount=1\n"), false));
+    auto form = Create({"/NOREOPEN"});
+    form->resize(1200, 800);
+    form->show();
+    form->Documents()->OpenFile(Data + "/shapes.cpp");
+    TQvDocumentMemo* m = form->Documents()->GetMemoControl(true);
+    ASSERT_TRUE(m);
+    SettingsIni->WriteBool("CodeExplorer", "TrackMethod", false);
+    form->MenuItem("ViewCodeExplorerPanel")->trigger();
+    auto* ce = qobject_cast<TQvCodeExplorerForm*>(form->Helper()->CodeExplorerForm());
+    ASSERT_TRUE(ce);
+    auto classes = [ce] {
+        QStringList r;
+        for (int i = 0; i < ce->ClassModel->Count(); ++i) r << ce->ClassModel->Entry(i)->sShort.trimmed();
+        return r;
+    };
+    // The member names (before their parameters), sorted.
+    auto members = [ce] {
+        QStringList r;
+        for (int i = 0; i < ce->EntryModel->Count(); ++i) r << ce->EntryModel->Entry(i)->sShort.section(u'(', 0, 0).trimmed();
+        r.sort();
+        return r;
+    };
+    auto choose = [&](int Row) {
+        ce->ListBox1->selectionModel()->setCurrentIndex(ce->ClassModel->index(Row), QItemSelectionModel::ClearAndSelect);
+        ce->ListBox1Click(ce->ListBox1);
+        QApplication::processEvents();
+        return members();
+    };
+    const QStringList expected{"class Shape {", "class Circle : public Shape", "Module"};
+    ASSERT_TRUE(WaitFor([&] { return classes() == expected; })) << classes().join('|').toStdString();
+    EXPECT_EQ(choose(0), (QStringList{"Shape", "getArea", "setArea"}));
+    EXPECT_EQ(choose(1), (QStringList{"getRadius", "grow"}));
+    EXPECT_EQ(choose(2), (QStringList{"main", "struct Point {", "twice"}));
+
+    auto head = [m](int Line) {
+        const TAttribute* a = m->GetLineAttributes(Line);
+        return a && a->GetValue(abNodeHead);
+    };
+    EXPECT_FALSE(head(1)) << "class Later;";
+    EXPECT_FALSE(head(2)) << "int twice(int v);";
+    EXPECT_FALSE(head(16)) << "the brace under the class head";
+    EXPECT_TRUE(head(15));
+    EXPECT_TRUE(head(20)) << "the block folds";
+    EXPECT_EQ(m->GetLineAttributes(20)->ceListItem, ceSkip);
+    EXPECT_TRUE(form->close());
+    form.reset();
+    SettingsIni.reset();
+}
+
+// The other shipped definitions with classes: the class is in the class list, its methods are its members and a
+// control block in a method is not one of them.
+struct TScriptCase {
+    const char *Syntax, *File, *Ext, *Text, *Class;
+    QStringList Members;
+};
+
+void CheckShippedClasses(const TScriptCase& c, const QString& Data, const QString& Source, const QString& App,
+                         const std::function<std::unique_ptr<TMainForm>()>& Create) {
+    ClosingFlag = false;
+    const QString file = Data + "/a" + c.Ext;
+    PutTestFile(file, c.Text);
+    PutTestFile(Source + "/Syntax/" + c.File, ReadTestFile(QvTestSourceDir() + "/InstallData/Syntax/" + c.File));
+    PutTestFile(App + "/_Quillon.ini",
+                "\xFF\xFE" + Utf16(QStringLiteral("[FileExt]\n%1=%2\n[%2]\nFile=%3\n[Syntaxlist]\nList=%2\nCount=1\n")
+                                       .arg(c.Ext, c.Syntax, c.File), false));
+    auto form = Create();
+    form->resize(1200, 800);
+    form->show();
+    form->Documents()->OpenFile(file);
+    ASSERT_TRUE(form->Documents()->GetMemoControl(true));
+    SettingsIni->WriteBool("CodeExplorer", "TrackMethod", false);
+    form->MenuItem("ViewCodeExplorerPanel")->trigger();
+    auto* ce = qobject_cast<TQvCodeExplorerForm*>(form->Helper()->CodeExplorerForm());
+    ASSERT_TRUE(ce);
+    auto classes = [ce] {
+        QStringList r;
+        for (int i = 0; i < ce->ClassModel->Count(); ++i) r << ce->ClassModel->Entry(i)->sShort.trimmed();
+        return r;
+    };
+    ASSERT_TRUE(WaitFor([&] { return classes() == QStringList{c.Class, "Module"}; })) << classes().join('|').toStdString();
+    ce->ListBox1->selectionModel()->setCurrentIndex(ce->ClassModel->index(0), QItemSelectionModel::ClearAndSelect);
+    ce->ListBox1Click(ce->ListBox1);
+    QApplication::processEvents();
+    QStringList members;
+    for (int i = 0; i < ce->EntryModel->Count(); ++i) members << ce->EntryModel->Entry(i)->sShort.section(u'(', 0, 0).trimmed();
+    members.sort();
+    EXPECT_EQ(members, c.Members);
+    EXPECT_TRUE(form->close());
+    form.reset();
+    SettingsIni.reset();
+}
+
+TEST_F(CodeExplorerShellTest, TheShippedJavaScriptDefinitionListsItsClasses) {
+    CheckShippedClasses({"JScript", "javascript.syx", ".js",
+                         "class Counter {\n  up() {\n    if (this.n > 0) {\n      this.n++;\n    }\n  }\n  format() {\n"
+                         "    return 1;\n  }\n}\nfunction helper() {\n  return 2;\n}\n",
+                         "class Counter {", {"format", "up"}},
+                        Data, Source, App, [this] { return Create({"/NOREOPEN"}); });
+}
+
+TEST_F(CodeExplorerShellTest, TheShippedPythonDefinitionListsItsClasses) {
+    CheckShippedClasses({"Python", "python.syx", ".py",
+                         "class Counter:\n    def up(self):\n        if self.n:\n            self.n += 1\n\ndef helper():\n"
+                         "    return 2\n",
+                         "class Counter:", {"up"}},
+                        Data, Source, App, [this] { return Create({"/NOREOPEN"}); });
+}
+
 }  // namespace MainFormCodeExplorer_test

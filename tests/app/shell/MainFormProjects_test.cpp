@@ -2,10 +2,14 @@
 // file (again, or missing), the recent projects, a cancelled close and run last.
 #include "MainFormFixture.h"
 
+#include "app/documents/DocumentMemo.h"
 #include "app/documents/Documents.h"
+#include "app/search/AdvancedSearch.h"
 #include "app/projects/ProjectForm.h"
 #include "app/shell/ActionList.h"
 #include "common/QvMRUList.h"
+
+#include <QMenu>
 
 namespace {
 
@@ -91,4 +95,44 @@ TEST_F(MainFormProjects, RunLastNeedsAnActionRunFromAMenu) {
     EXPECT_TRUE(Enabled("RunLastAction"));
     F->FLastAction = F->FindAction("CloseProjectAction");
     EXPECT_FALSE(Enabled("RunLastAction"));
+}
+
+// The editor menu's "Find in project": offered for a document of the project only; it searches the project's
+// files for the word at the caret, whole words only.
+TEST_F(MainFormProjects, TheEditorMenuFindsTheWordAtTheCaretInTheProject) {
+    Open();
+    const QString project = MakeProject("p.qvproj");
+    const QString dir = Dir.path() + "/proj";
+    PutTestFile(dir + "/src/util.cpp", "int helper();\n");
+    PutTestFile(dir + "/src/other.cpp", "int helpers;\n");
+    PutTestFile(dir + "/outside.cpp", "int helper;\n");
+    ASSERT_TRUE(F->LoadProjectFile(project));
+    F->FProjectForm->AddFiles({dir + "/src/main.cpp", dir + "/src/util.cpp", dir + "/src/other.cpp"});
+    QMenu* menu = F->findChild<QMenu*>(QStringLiteral("PopupMenu"));
+    ASSERT_NE(menu, nullptr);
+    auto item = [&](const char* Name) {
+        for (QAction* a : menu->findChildren<QAction*>())
+            if (a->objectName() == QLatin1String(Name)) return a;
+        return static_cast<QAction*>(nullptr);
+    };
+    ASSERT_NE(item("popFindInProject"), nullptr);
+
+    ASSERT_TRUE(F->Documents()->OpenFile(dir + "/outside.cpp"));
+    Q_EMIT menu->aboutToShow();
+    EXPECT_FALSE(item("popFind")->isVisible());
+    EXPECT_FALSE(item("popFindInProject")->isEnabled());
+
+    ASSERT_TRUE(F->Documents()->OpenFile(dir + "/src/util.cpp"));
+    TQvDocumentMemo* m = F->Documents()->FActiveMemo.data();
+    ASSERT_NE(m, nullptr);
+    m->SetTextCursor(6, 0, true);  // in "helper"
+    Q_EMIT menu->aboutToShow();
+    EXPECT_TRUE(item("popFind")->isVisible());
+    ASSERT_TRUE(item("popFindInProject")->isEnabled());
+    item("popFindInProject")->trigger();
+    TSearchResultModel& r = F->Helper()->AdvSearch().Results();
+    ASSERT_GT(r.TopCount(), 0);
+    QStringList files;
+    for (int i = 0; i < r.Top(0)->Count(); ++i) files << r.Top(0)->Child(i)->ExFile;
+    EXPECT_EQ(files, QStringList{dir + "/src/util.cpp"});
 }

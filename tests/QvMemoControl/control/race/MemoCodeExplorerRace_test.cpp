@@ -30,7 +30,7 @@ TEST(MemoCodeExplorerThreads, ListsWhileTheAnalysisThreadRewritesFolds)
     m.SetText(lines.join(QStringLiteral("\r\n")));
     m.CheckForNodes(0);
     m.SuspendThread(false);
-    const TCEListItemTypes kAll = TQvMemo::CEKinds({ceNS, ceStruct, ceFunction});
+    const TCEListItemTypes kAll = TQvMemo::CEKinds({ceNS, ceClass, ceStruct, ceFunction});
     QElapsedTimer t;
     t.start();
     int rounds = 0;
@@ -55,6 +55,6 @@ TEST(MemoCodeExplorerThreads, ListsWhileTheAnalysisThreadRewritesFolds)
     EXPECT_EQ(m.CEList1().Count(), 181) << "60 namespaces, classes and methods, and the module";
     m.GetFunctionList(fl);
     ASSERT_EQ(fl.size(), 180);
-    EXPECT_EQ(fl[2].first, QStringLiteral("n0 : C0 : run(int a)"));
+    EXPECT_EQ(fl[2].first, QStringLiteral("namespace n0 : C0 : run(int a)"));
     EXPECT_EQ(fl[2].second.Level, 2);
 }
