@@ -6,7 +6,7 @@ SUDO=""
 [ "$(id -u)" -ne 0 ] && SUDO="sudo"
 PKGS=(
   build-essential g++ cmake ninja-build ccache mold pkg-config git
-  qt6-base-dev qt6-base-dev-tools qt6-5compat-dev libgl-dev
+  qt6-base-dev qt6-base-dev-tools qt6-5compat-dev qt6-declarative-dev libgl-dev
   libicu-dev libuchardet-dev libpcre2-dev pcre2-utils
   libhunspell-dev zlib1g-dev libjpeg-dev libssl-dev libcurl4-openssl-dev
   libssh-dev nettle-dev libcmark-dev libarchive-dev librhash-dev

@@ -1,5 +1,4 @@
-// The clip library panel in the main window: its maker and hooks, the saved tree state, and the clip shortcuts'
-// resolution through Keys.txt.
+// The clip library panel in the main window: its maker and hooks and the saved tree state.
 #include "MainForm.h"
 #include "MainFormHelper.h"
 
@@ -46,24 +45,7 @@ void TMainForm::BindClipPanel() {
         ClipPanel = form;
         return form;
     });
-    // The clip of a shortcut is looked up in Keys.txt at the moment the key is pressed.
-    if (!OnClipFromShortcut)
-        OnClipFromShortcut = [this](const QKeySequence& Keys) {
-            const std::uint16_t key = KeysToShortCut(Keys);
-            if (!key || !FCommands) return;
-            TQvMemo* memo = FCommands->GetMemoControl();
-            if (!memo) return;
-            for (const TClipKeyLine& line : Clips::ReadKeysFile(GetUserDataFolder() + QStringLiteral("/Data/Clips/Keys.txt"))) {
-                if (KeyTextToShortCut(line.Key) != key) continue;
-                // A folder's popup of its clips comes with the folder shortcuts' own work.
-                if (line.Folder) return;
-                const TClipText text = [this](const QString& S, const QString& K, const QString& D) { return LanguageText(S, K, D); };
-                TMemoClipVariableSource source(memo, text, this);
-                InsertClipText(memo, QString(), line.Text, source);
-                memo->setFocus();
-                return;
-            }
-        };
+    // Clip shortcuts go to ClipFromShortcut (MainFormClipShortcuts.cpp); OnClipFromShortcut stays a test hook.
 }
 
 void TMainForm::SaveClipPanelState() {

@@ -12,7 +12,9 @@
 #include "app/commands/MainCommands.h"
 #include "app/settings/KeyboardMap.h"
 
+#include <QAbstractItemView>
 #include <QListWidget>
+#include <QMessageBox>
 #include <QTest>
 
 namespace ProgramAbbreviationsTest {
@@ -37,14 +39,16 @@ struct TProgramAbbrevFixture : TMainFormFixture {
     void SetUp() override {
         TMainFormFixture::SetUp();
         qputenv("XDG_DATA_HOME", (Dir.path() + "/xdg").toUtf8());
-        for (const char* f : {"html.syx", "html.ini", "html.json"})
+        for (const char* f : {"html.syx", "html.ini", "html.json", "css.syx", "css.ini", "css.json"})
             PutTestFile(Source + "/Syntax/" + f, ReadTestFile(QvTestSourceDir() + "/InstallData/Syntax/" + f));
         {
             TMemIniFileW tmpl(App + "/_Quillon.ini", 1200);
             tmpl.WriteString("FileExt", ".html", "Html");
+            tmpl.WriteString("FileExt", ".css", "css");
             tmpl.WriteString("Html", "File", "html.syx");
-            tmpl.WriteString("Syntaxlist", "List", "Html");
-            tmpl.WriteString("Syntaxlist", "Count", "1");
+            tmpl.WriteString("css", "File", "css.syx");
+            tmpl.WriteString("Syntaxlist", "List", "Html|css");
+            tmpl.WriteString("Syntaxlist", "Count", "2");
             tmpl.UpdateFile();
         }
         Form = Create({"/NOREOPEN"});
@@ -138,6 +142,22 @@ TEST_F(TProgramAbbrevFixture, TheUsersEntryBeatsTheEngineAndThePreviewShowsTabsA
     EXPECT_EQ(m->LineText(1), "\t<li></li>");
 }
 
+// A css name the engine has no snippet for still becomes a property: the editor's fallback adds colon and value.
+TEST_F(TProgramAbbrevFixture, CssWithoutASnippetExpandsThroughThePropertyFallback) {
+    TQvDocumentMemo* m = Open("s.css");
+    ASSERT_TRUE(m);
+    m->SetText("a {\n\n}");
+    m->SetCursor(0, 1, true);
+    QTest::keyClicks(m, "qvzz");
+    TProgramAbbreviations lib(UserData, [] { return QStringLiteral("css"); }, {});
+    QString profile;
+    bool multi = false;
+    EXPECT_EQ(lib.EmmetProfile(m), "css");
+    EXPECT_EQ(lib.Expand(m, "qvzz", QString(), profile, multi), "qvzz: |;");
+    ASSERT_TRUE(Form->ExpandAbbreviationAtCursor(m));
+    EXPECT_TRUE(m->LineText(1).startsWith("qvzz: ")) << m->LineText(1).toStdString();
+}
+
 TEST_F(TProgramAbbrevFixture, ThePromptKeepsOneHistoryItemPerTextAndStoresItsLists) {
     TEmmetAbbreviationForm form(Form.get(), SettingsIni.get(), {}, [] { return 800; });
     form.show();
@@ -150,6 +170,17 @@ TEST_F(TProgramAbbrevFixture, ThePromptKeepsOneHistoryItemPerTextAndStoresItsLis
     EXPECT_EQ(form.History(), (QStringList{"p{Hi}", "div"}));
     EXPECT_EQ(SettingsIni->ReadString("Customize", "EmmetAbbrHistory", ""), QString("p{Hi}") + QChar(31) + "div" + QChar(31));
     EXPECT_EQ(TEmmetAbbreviationForm::SplitList(TEmmetAbbreviationForm::JoinList({"a", "b"})), (QStringList{"a", "b"}));
+    // Opened again: the drop-down (Alt+Down, as the user opens it) offers the stored text once.
+    TEmmetAbbreviationForm again(Form.get(), SettingsIni.get(), {}, [] { return 800; });
+    again.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&again));
+    QTest::keyClick(again.ComboBox1->lineEdit(), Qt::Key_Down, Qt::AltModifier);
+    EXPECT_TRUE(again.ComboBox1->view()->isVisible());
+    QStringList offered;
+    for (int i = 0; i < again.ComboBox1->view()->model()->rowCount(); ++i)
+        offered << again.ComboBox1->view()->model()->index(i, 0).data().toString();
+    EXPECT_EQ(offered, (QStringList{"p{Hi}", "div"}));
+    again.ComboBox1->hidePopup();
 }
 
 TEST_F(TProgramAbbrevFixture, ClipShortcutsTakeTheFirstMatchingLineAndKeepInnerBars) {
@@ -235,6 +266,25 @@ TEST_F(TProgramAbbrevFixture, TheFolderPopupFiltersByPrefixAndClosesOnTheFourthB
     QTest::keyClick(popup->ListBox, Qt::Key_Return);
     QApplication::processEvents();
     EXPECT_EQ(m->LineText(0), "AlphaText");
+}
+
+// A library that does not parse: the folder shortcut tells file and line and opens no popup.
+TEST_F(TProgramAbbrevFixture, AnUnreadableLibraryIsToldWithItsLineAndOpensNoPopup) {
+    ASSERT_TRUE(Open("u.txt"));
+    PutClip("Keys.txt", "\xEF\xBB\xBF" "Ctrl+Shift+F6|Snips|#1\r\n");
+    PutClip("Clips.XML", "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<clips2xml><item text=\"Snips\" "
+                         "imageIndex=\"84\" id=\"#1\">\n<item text=\"A\" valueA=\"x\"></clips2xml>\n");
+    QString shown;
+    QTimer::singleShot(0, [&] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            shown = box->text();
+            box->reject();
+        }
+    });
+    EXPECT_FALSE(Form->ClipFromShortcut(ShortCutToKeys(KeyTextToShortCut("Ctrl+Shift+F6"))));
+    EXPECT_TRUE(shown.contains("Clips.XML")) << shown.toStdString();
+    EXPECT_TRUE(shown.contains("(line 3)")) << shown.toStdString();
+    EXPECT_FALSE(Form->FAutoClipFolderForm);
 }
 
 }  // namespace ProgramAbbreviationsTest

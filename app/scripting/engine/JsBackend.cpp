@@ -1,0 +1,412 @@
+#include "JsBackend.h"
+
+#include "JsPrepass.h"
+#include "ScriptTree.h"
+
+#include <QJSValueIterator>
+
+namespace {
+const char* const kSetup = R"JS(
+(function(g, bridge, globalNames, classNames, builtinNames) {
+  var kinds = {};
+  function kindOf(id, cls, name) {
+    var key = cls + "." + name;
+    if (!(key in kinds)) kinds[key] = bridge.kind(id, name);
+    return kinds[key];
+  }
+  g.__qvWrap = function(id, cls) {
+    var target = {};
+    return new Proxy(target, {
+      get: function(t, name) {
+        if (typeof name !== "string") return undefined;
+        if (name === "__qvId") return id;
+        if (name === "toString") return function() { return "[object " + cls + "]"; };
+        var k = kindOf(id, cls, name);
+        if (k === 1) return function() { return bridge.call(id, name, Array.prototype.slice.call(arguments)); };
+        if (k === 2) return bridge.get(id, name);
+        if (k === 3) return new Proxy({}, {
+          get: function(t2, index) { return typeof index === "string" ? bridge.getIndex(id, name, index) : undefined; },
+          set: function(t2, index, value) { bridge.setIndex(id, name, index, value); return true; }
+        });
+        if (k === 5) return function() { return bridge.call(id, "FREE", []); };
+        return undefined;
+      },
+      set: function(t, name, value) { bridge.set(id, name, value); return true; }
+    });
+  };
+  globalNames.forEach(function(n) {
+    Object.defineProperty(g, n, { get: function() { return bridge.global(n); }, configurable: true });
+  });
+  classNames.forEach(function(n) {
+    var f = function() { return bridge.create(n, Array.prototype.slice.call(arguments)); };
+    f.Create = f;
+    g[n] = f;
+  });
+  builtinNames.forEach(function(n) {
+    if (!(n in g)) g[n] = function() { return bridge.builtin(n, Array.prototype.slice.call(arguments)); };
+  });
+  var count = 0;
+  g.__qvLimit = 1000;
+  g.__qvRl = function(line) { if (++count >= g.__qvLimit) { count = 0; bridge.runLine(line); } };
+})
+)JS";
+
+const char* const kBuiltinNames[] = {
+    "IntToStr", "FloatToStr", "DateToStr", "TimeToStr", "DateTimeToStr", "VarToStr", "StrToInt", "StrToFloat",
+    "StrToDate", "StrToTime", "StrToDateTime", "Format", "FormatFloat", "FormatDateTime", "FormatMaskText",
+    "EncodeDate", "DecodeDate", "EncodeTime", "DecodeTime", "Date", "Time", "Now", "DayOfWeek", "IsLeapYear",
+    "DaysInMonth", "Length", "Copy", "Pos", "Delete", "Insert", "Uppercase", "Lowercase", "Trim", "NameCase",
+    "CompareText", "Chr", "Ord", "SetLength", "Round", "Trunc", "Int", "Frac", "Sqrt", "Abs", "Sin", "Cos", "ArcTan",
+    "Tan", "Exp", "Ln", "Pi", "Inc", "Dec", "RaiseException", "ShowMessage", "Randomize", "Random", "ValidInt",
+    "ValidFloat", "ValidDate", "CreateOleObject", "VarArrayCreate", "Assigned", "IntToHex"};
+
+bool IsHolder(const QJSValue& V) { return V.isObject() && !V.isArray() && !V.isCallable() && V.hasOwnProperty(QStringLiteral("value")); }
+}  // namespace
+
+// ---- bridge
+
+int TJsBridge::kind(int Id, const QString& Name) {
+    IScriptHost* h = FOwner->Host(Id);
+    TScriptGlobalUnit* unit = FOwner->Component()->Parent();
+    const TScriptClassInfo* ci = h && unit ? unit->ClassOf(h) : nullptr;
+    if (Name.compare(QLatin1String("Free"), Qt::CaseInsensitive) == 0) return 5;
+    if (!ci) return 0;
+    if (ci->FindMethod(Name)) return 1;
+    if (const auto* p = ci->FindProperty(Name)) return p->Index ? 3 : 2;
+    if (ci->HasEvent(Name)) return 4;
+    return 0;
+}
+
+QJSValue TJsBridge::call(int Id, const QString& Name, const QJSValue& Args) {
+    IScriptHost* h = FOwner->Host(Id);
+    if (!h) { FOwner->Throw(QStringLiteral("Object was freed")); return QJSValue(); }
+    if (Name == u"FREE") {
+        FOwner->Component()->FreeObject(h);
+        return QJSValue();
+    }
+    const TScriptClassInfo* ci = FOwner->Component()->Parent()->ClassOf(h);
+    const TScriptDecl* d = ci ? ci->FindMethod(Name) : nullptr;
+    if (!d) { FOwner->Throw(QStringLiteral("Unknown member '%1'").arg(Name)); return QJSValue(); }
+    const int given = Args.property(QStringLiteral("length")).toInt();
+    if (given < d->Required()) {
+        FOwner->Throw(QStringLiteral("Not enough actual parameters for '%1'").arg(d->Name));
+        return QJSValue();
+    }
+    QVariantList args;
+    for (size_t i = 0; i < d->Params.size(); ++i) {
+        const TScriptParam& p = d->Params[i];
+        if (int(i) < given) {
+            QJSValue a = Args.property(quint32(i));
+            if (p.IsVar && IsHolder(a)) a = a.property(QStringLiteral("value"));
+            args << (p.Type.isEmpty() ? FOwner->FromJs(a) : ScriptConvert(FOwner->FromJs(a), p.Type));
+        } else {
+            args << ScriptConvert(p.Default, p.Type);
+        }
+    }
+    QVariant r;
+    try {
+        r = h->ScriptCall(d->Name.toUpper(), args);
+    } catch (const TScriptComponent::THalt&) {
+        FOwner->Engine().setInterrupted(true);
+        return QJSValue();
+    } catch (const std::exception& e) {
+        FOwner->Throw(QString::fromUtf8(e.what()));
+        return QJSValue();
+    }
+    for (size_t i = 0; i < d->Params.size() && int(i) < given; ++i) {
+        if (!d->Params[i].IsVar) continue;
+        QJSValue a = Args.property(quint32(i));
+        if (IsHolder(a)) a.setProperty(QStringLiteral("value"), FOwner->ToJs(args.value(int(i))));
+    }
+    return d->ResultType.isEmpty() ? QJSValue() : FOwner->ToJs(ScriptConvert(r, d->ResultType));
+}
+
+QJSValue TJsBridge::get(int Id, const QString& Name) {
+    IScriptHost* h = FOwner->Host(Id);
+    if (!h) { FOwner->Throw(QStringLiteral("Object was freed")); return QJSValue(); }
+    const TScriptClassInfo* ci = FOwner->Component()->Parent()->ClassOf(h);
+    const auto* p = ci ? ci->FindProperty(Name) : nullptr;
+    try {
+        const QVariant v = h->ScriptGet(Name.toUpper());
+        return FOwner->ToJs(p && !p->Type.isEmpty() ? ScriptConvert(v, p->Type) : v);
+    } catch (const std::exception& e) {
+        FOwner->Throw(QString::fromUtf8(e.what()));
+    }
+    return QJSValue();
+}
+
+void TJsBridge::set(int Id, const QString& Name, const QJSValue& Value) {
+    IScriptHost* h = FOwner->Host(Id);
+    if (!h) { FOwner->Throw(QStringLiteral("Object was freed")); return; }
+    const TScriptClassInfo* ci = FOwner->Component()->Parent()->ClassOf(h);
+    if (!ci) return;
+    if (ci->HasEvent(Name)) {
+        if (Value.isCallable()) {
+            TScriptEventBinding b;
+            b.Component = FOwner->Component();
+            b.Function = Value;
+            h->Events.insert(Name.toUpper(), b);
+        } else {
+            h->Events.remove(Name.toUpper());
+        }
+        return;
+    }
+    const auto* p = ci->FindProperty(Name);
+    if (!p || p->Index) { FOwner->Throw(QStringLiteral("Unknown property '%1' of %2").arg(Name, ci->Name)); return; }
+    if (p->ReadOnly) { FOwner->Throw(QStringLiteral("Property '%1' is read-only").arg(Name)); return; }
+    try {
+        h->ScriptSet(Name.toUpper(), p->Type.isEmpty() ? FOwner->FromJs(Value) : ScriptConvert(FOwner->FromJs(Value), p->Type));
+    } catch (const std::exception& e) {
+        FOwner->Throw(QString::fromUtf8(e.what()));
+    }
+}
+
+QJSValue TJsBridge::getIndex(int Id, const QString& Name, const QJSValue& Index) {
+    IScriptHost* h = FOwner->Host(Id);
+    if (!h) { FOwner->Throw(QStringLiteral("Object was freed")); return QJSValue(); }
+    const auto* p = FOwner->Component()->Parent()->ClassOf(h)->FindProperty(Name);
+    QVariantList args{ScriptConvert(FOwner->FromJs(Index), p ? p->IndexType : QString())};
+    try {
+        return FOwner->ToJs(ScriptConvert(h->ScriptCall(p->Name.toUpper() + QStringLiteral(".GET"), args), p->Type));
+    } catch (const std::exception& e) {
+        FOwner->Throw(QString::fromUtf8(e.what()));
+    }
+    return QJSValue();
+}
+
+void TJsBridge::setIndex(int Id, const QString& Name, const QJSValue& Index, const QJSValue& Value) {
+    IScriptHost* h = FOwner->Host(Id);
+    if (!h) { FOwner->Throw(QStringLiteral("Object was freed")); return; }
+    const auto* p = FOwner->Component()->Parent()->ClassOf(h)->FindProperty(Name);
+    if (p->ReadOnly) { FOwner->Throw(QStringLiteral("Property '%1' is read-only").arg(Name)); return; }
+    QVariantList args{ScriptConvert(FOwner->FromJs(Index), p->IndexType), ScriptConvert(FOwner->FromJs(Value), p->Type)};
+    try {
+        h->ScriptCall(p->Name.toUpper() + QStringLiteral(".SET"), args);
+    } catch (const std::exception& e) {
+        FOwner->Throw(QString::fromUtf8(e.what()));
+    }
+}
+
+QJSValue TJsBridge::create(const QString& Class, const QJSValue& Args) {
+    TScriptClassInfo* ci = FOwner->Component()->Parent()->FindClass(Class);
+    while (ci && !ci->Factory) ci = ci->Parent;
+    if (!ci) { FOwner->Throw(QStringLiteral("Class '%1' cannot be created by a script").arg(Class)); return QJSValue(); }
+    QVariantList args;
+    const int n = Args.property(QStringLiteral("length")).toInt();
+    for (int i = 0; i < n; ++i) args << FOwner->FromJs(Args.property(quint32(i)));
+    IScriptHost* h = nullptr;
+    try {
+        h = ci->Factory(args);
+    } catch (const std::exception& e) {
+        FOwner->Throw(QString::fromUtf8(e.what()));
+        return QJSValue();
+    }
+    if (!h) { FOwner->Throw(QStringLiteral("Class '%1' cannot be created by a script").arg(Class)); return QJSValue(); }
+    FOwner->Component()->Own(h);
+    return FOwner->Wrap(h);
+}
+
+// The tree dialects' global routines, run through a one-call tree so that all dialects share one implementation.
+QJSValue TJsBridge::builtin(const QString& Name, const QJSValue& Args) {
+    using namespace ScriptTree;
+    unsigned mask = 0;
+    int mn = 0, mx = 0;
+    const int id = FindBuiltin(Name, mask, mn, mx);
+    const int n = Args.property(QStringLiteral("length")).toInt();
+    if (id < 0 || n < mn || n > mx) {
+        FOwner->Throw(QStringLiteral("Wrong number of parameters for '%1'").arg(Name));
+        return QJSValue();
+    }
+    TProgram p;
+    p.Component = FOwner->Component();
+    p.Global = p.Component->Parent();
+    TBuiltinCall call;
+    call.Id = id;
+    for (int i = 0; i < n; ++i) {
+        QJSValue a = Args.property(quint32(i));
+        const bool var = (mask >> i) & 1u;
+        auto g = std::make_unique<TGlobal>();
+        g->Slot = int(p.Globals.size());
+        p.Globals.push_back(TScriptValue::FromVariant(FOwner->FromJs(var && IsHolder(a) ? a.property(QStringLiteral("value")) : a)));
+        call.Args.push_back(std::move(g));
+    }
+    std::vector<TScriptValue> frame(1);
+    TExec x{p, frame.data()};
+    QJSValue result;
+    try {
+        result = FOwner->ToJs(call.Eval(x).ToVariant());
+    } catch (const TRuntimeError& e) {
+        FOwner->Throw(e.Message);
+        return QJSValue();
+    }
+    for (int i = 0; i < n; ++i) {
+        QJSValue a = Args.property(quint32(i));
+        if (((mask >> i) & 1u) && IsHolder(a)) a.setProperty(QStringLiteral("value"), FOwner->ToJs(p.Globals[size_t(i)].ToVariant()));
+    }
+    return result;
+}
+
+void TJsBridge::runLine(int Line) {
+    try {
+        FOwner->Component()->RunLine(QString(), Line, 1);
+    } catch (const TScriptComponent::THalt&) {
+        FOwner->Engine().setInterrupted(true);
+    }
+}
+
+QJSValue TJsBridge::global(const QString& Name) {
+    IScriptHost* h = FOwner->Component()->Parent() ? FOwner->Component()->Parent()->FindObject(Name) : nullptr;
+    return h ? FOwner->Wrap(h) : QJSValue(QJSValue::NullValue);
+}
+
+// ---- back end
+
+TJsBackend::TJsBackend(TScriptComponent* Component) : FComponent(Component) {}
+TJsBackend::~TJsBackend() {
+    FEngine.reset();
+    delete FBridge;
+}
+
+void TJsBackend::Throw(const QString& Message) { FEngine->throwError(QJSValue::GenericError, Message); }
+
+IScriptHost* TJsBackend::Host(int Id) const {
+    IScriptHost* h = FHosts.value(Id);
+    return IScriptHost::Alive(h) ? h : nullptr;
+}
+
+QJSValue TJsBackend::Wrap(IScriptHost* Host) {
+    if (!IScriptHost::Alive(Host)) return QJSValue(QJSValue::NullValue);
+    int id = FIds.value(Host);
+    if (!id || FHosts.value(id) != Host) {
+        id = FNextId++;
+        FIds.insert(Host, id);
+        FHosts.insert(id, Host);
+    }
+    TScriptClassInfo* ci = FComponent->Parent() ? FComponent->Parent()->ClassOf(Host) : nullptr;
+    return FEngine->globalObject().property(QStringLiteral("__qvWrap"))
+        .call({QJSValue(id), QJSValue(ci ? ci->Name : Host->ScriptClassName())});
+}
+
+QJSValue TJsBackend::ToJs(const QVariant& V) {
+    if (IScriptHost* h = ScriptHostFromVariant(V)) return Wrap(h);
+    if (!V.isValid()) return QJSValue();
+    if (V.metaType().id() == QMetaType::LongLong || V.metaType().id() == QMetaType::ULongLong) return QJSValue(double(V.toLongLong()));
+    if (V.metaType().id() == QMetaType::QVariantList) {
+        const QVariantList l = V.toList();
+        QJSValue a = FEngine->newArray(uint(l.size()));
+        for (int i = 0; i < l.size(); ++i) a.setProperty(quint32(i), ToJs(l[i]));
+        return a;
+    }
+    return FEngine->toScriptValue(V);
+}
+
+QVariant TJsBackend::FromJs(const QJSValue& V) {
+    if (V.isUndefined() || V.isNull()) return QVariant();
+    if (V.isBool()) return V.toBool();
+    if (V.isNumber()) {
+        const double d = V.toNumber();
+        if (d == std::floor(d) && std::fabs(d) < 9.0e15) return QVariant::fromValue<qint64>(qint64(d));
+        return d;
+    }
+    if (V.isString()) return V.toString();
+    if (V.isArray()) {
+        QVariantList l;
+        const int n = V.property(QStringLiteral("length")).toInt();
+        for (int i = 0; i < n; ++i) l << FromJs(V.property(quint32(i)));
+        return l;
+    }
+    if (V.isObject()) {
+        const QJSValue id = V.property(QStringLiteral("__qvId"));
+        if (id.isNumber()) return ScriptHostToVariant(Host(id.toInt()));
+    }
+    return V.toVariant();
+}
+
+void TJsBackend::Setup() {
+    FEngine.reset();
+    delete FBridge;
+    FEngine = std::make_unique<QJSEngine>();
+    FEngine->installExtensions(QJSEngine::ConsoleExtension);
+    FBridge = new TJsBridge(this);
+    QJSEngine::setObjectOwnership(FBridge, QJSEngine::CppOwnership);
+    QJSValue bridge = FEngine->newQObject(FBridge);
+    QStringList objects, classes, builtins;
+    if (TScriptGlobalUnit* u = FComponent->Parent()) {
+        objects = u->ObjectNames();
+        classes = u->ClassNames();
+    }
+    for (const char* b : kBuiltinNames) builtins << QString::fromLatin1(b);
+    QJSValue setup = FEngine->evaluate(QString::fromLatin1(kSetup));
+    const QJSValue done = setup.call({FEngine->globalObject(), bridge, FEngine->toScriptValue(objects), FEngine->toScriptValue(classes), FEngine->toScriptValue(builtins)});
+    Q_ASSERT(!done.isError());
+}
+
+bool TJsBackend::CheckResult(const QJSValue& R, TScriptError& Error) {
+    if (FEngine->isInterrupted()) {
+        FEngine->setInterrupted(false);
+        throw TScriptComponent::THalt{};
+    }
+    if (!R.isError()) return true;
+    Error.Message = R.property(QStringLiteral("message")).toString();
+    if (Error.Message.isEmpty()) Error.Message = R.toString();
+    Error.Line = R.property(QStringLiteral("lineNumber")).toInt();
+    Error.Col = 1;
+    Error.Unit.clear();
+    return false;
+}
+
+bool TJsBackend::Compile(const QString& Source, TScriptError& Error) {
+    QString err;
+    int line = 0;
+    const QString text = JsPrepass(Source, QStringLiteral("__qvRl"), err, line);
+    if (!err.isEmpty()) {
+        Error = {err, QString(), line, 1};
+        return false;
+    }
+    Setup();
+    // A syntax check that runs nothing: the text as the body of a function that is never called, on line 1.
+    const QJSValue r = FEngine->evaluate(QStringLiteral("(function(){") + text + QStringLiteral("\n})"), QStringLiteral("script"));
+    if (r.isError()) {
+        Error.Message = r.property(QStringLiteral("message")).toString();
+        Error.Line = r.property(QStringLiteral("lineNumber")).toInt();
+        Error.Col = 1;
+        return false;
+    }
+    FSource = text;
+    FExecuted = false;
+    return true;
+}
+
+bool TJsBackend::Execute(TScriptError& Error) {
+    if (!FEngine) return false;
+    FEngine->globalObject().setProperty(QStringLiteral("__qvLimit"), FComponent->StepMode ? 1 : 1000);
+    FEngine->setInterrupted(false);
+    const QJSValue r = FEngine->evaluate(FSource, QStringLiteral("script"));
+    FExecuted = true;
+    return CheckResult(r, Error);
+}
+
+bool TJsBackend::HasFunction(const QString& Name) const {
+    return FEngine && FEngine->globalObject().property(Name).isCallable();
+}
+
+bool TJsBackend::Call(const QString& Name, const QVariantList& Args, QVariant& Result, TScriptError& Error) {
+    if (!HasFunction(Name)) return true;
+    QJSValueList args;
+    for (const QVariant& a : Args) args << ToJs(a);
+    const QJSValue r = FEngine->globalObject().property(Name).call(args);
+    if (!CheckResult(r, Error)) return false;
+    Result = FromJs(r);
+    return true;
+}
+
+bool TJsBackend::CallEvent(const TScriptEventBinding& Binding, IScriptHost* Sender, TScriptError& Error) {
+    if (!FEngine || !Binding.Function.isCallable()) return true;
+    QJSValue f = Binding.Function;
+    const QJSValue r = f.call({Sender ? Wrap(Sender) : QJSValue(QJSValue::NullValue)});
+    return CheckResult(r, Error);
+}
+
+void TJsBackend::Terminate() {
+    if (FEngine) FEngine->setInterrupted(true);
+}

@@ -1,0 +1,65 @@
+// The "JScript" dialect on QJSEngine. Host objects appear as JavaScript proxies whose members reach the one
+// dispatcher of the layer (names in upper case, argument arrays, index properties as NAME.GET/NAME.SET); a `var`
+// parameter is written back into a {value: ...} holder passed in its place.
+#pragma once
+
+#include "ScriptComponent.h"
+
+#include <QJSEngine>
+#include <QObject>
+
+#include <memory>
+
+class TJsBackend;
+
+class TJsBridge : public QObject {
+    Q_OBJECT
+public:
+    explicit TJsBridge(TJsBackend* Owner) : FOwner(Owner) {}
+    Q_INVOKABLE int kind(int Id, const QString& Name);
+    Q_INVOKABLE QJSValue call(int Id, const QString& Name, const QJSValue& Args);
+    Q_INVOKABLE QJSValue get(int Id, const QString& Name);
+    Q_INVOKABLE void set(int Id, const QString& Name, const QJSValue& Value);
+    Q_INVOKABLE QJSValue getIndex(int Id, const QString& Name, const QJSValue& Index);
+    Q_INVOKABLE void setIndex(int Id, const QString& Name, const QJSValue& Index, const QJSValue& Value);
+    Q_INVOKABLE QJSValue create(const QString& Class, const QJSValue& Args);
+    Q_INVOKABLE QJSValue builtin(const QString& Name, const QJSValue& Args);
+    Q_INVOKABLE void runLine(int Line);
+    Q_INVOKABLE QJSValue global(const QString& Name);
+
+private:
+    TJsBackend* FOwner;
+};
+
+class TJsBackend : public IScriptBackend {
+public:
+    explicit TJsBackend(TScriptComponent* Component);
+    ~TJsBackend() override;
+    bool Compile(const QString& Source, TScriptError& Error) override;
+    bool Execute(TScriptError& Error) override;
+    bool HasFunction(const QString& Name) const override;
+    bool Call(const QString& Name, const QVariantList& Args, QVariant& Result, TScriptError& Error) override;
+    bool CallEvent(const TScriptEventBinding& Binding, IScriptHost* Sender, TScriptError& Error) override;
+    void Terminate() override;
+
+    // The bridge's side.
+    TScriptComponent* Component() const { return FComponent; }
+    QJSEngine& Engine() { return *FEngine; }
+    QJSValue Wrap(IScriptHost* Host);
+    IScriptHost* Host(int Id) const;
+    QJSValue ToJs(const QVariant& V);
+    QVariant FromJs(const QJSValue& V);
+    void Throw(const QString& Message);
+
+private:
+    TScriptComponent* FComponent;
+    std::unique_ptr<QJSEngine> FEngine;
+    TJsBridge* FBridge = nullptr;
+    QString FSource;
+    QHash<int, IScriptHost*> FHosts;
+    QHash<const IScriptHost*, int> FIds;
+    int FNextId = 1;
+    bool FExecuted = false;
+    bool CheckResult(const QJSValue& R, TScriptError& Error);
+    void Setup();
+};

@@ -1,0 +1,10 @@
+// The JScript source as QJSEngine runs it, line for line the same: a declaration written without "function"
+// ("ExitExtension()" followed by a block) becomes a function, and a run-line call goes at the start of every block
+// and before every statement that begins a line. The tokenizer knows strings, comments, regular expressions and
+// template literals, so none of them is changed.
+#pragma once
+
+#include <QString>
+
+// Error: a message with its line when the text cannot be tokenized (an unterminated string or comment).
+QString JsPrepass(const QString& Source, const QString& HookName, QString& Error, int& ErrorLine);

@@ -1,0 +1,383 @@
+#include "ScriptHost.h"
+
+#include "ScriptComponent.h"
+
+#include <QDateTime>
+#include <QSet>
+
+#include <cmath>
+
+namespace {
+QSet<const IScriptHost*>& LiveHosts() {
+    static QSet<const IScriptHost*> hosts;
+    return hosts;
+}
+}  // namespace
+
+// ---- values
+
+std::int64_t TScriptValue::ToInt() const {
+    switch (Kind) {
+    case vInt: return I;
+    case vFloat: return std::isfinite(D) && std::fabs(D) < 9.2e18 ? static_cast<std::int64_t>(D) : 0;
+    case vBool: return B ? 1 : 0;
+    case vStr: {
+        bool ok = false;
+        const qlonglong v = S.trimmed().toLongLong(&ok);
+        return ok ? v : 0;
+    }
+    default: return 0;
+    }
+}
+
+double TScriptValue::ToFloat() const {
+    switch (Kind) {
+    case vInt: return double(I);
+    case vFloat: return D;
+    case vBool: return B ? 1 : 0;
+    case vStr: return S.trimmed().toDouble();
+    default: return 0;
+    }
+}
+
+bool TScriptValue::ToBool() const {
+    switch (Kind) {
+    case vInt: return I != 0;
+    case vFloat: return D != 0;
+    case vBool: return B;
+    case vStr: return S.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0 || (!S.isEmpty() && S != u"0" &&
+                                                                                     S.compare(QLatin1String("false"), Qt::CaseInsensitive) != 0);
+    case vObj: return O != nullptr;
+    case vArr: return A && !A->empty();
+    default: return false;
+    }
+}
+
+QString TScriptValue::ToString() const {
+    switch (Kind) {
+    case vInt: return QString::number(I);
+    case vFloat: return QString::number(D, 'g', 15);
+    case vBool: return B ? QStringLiteral("True") : QStringLiteral("False");
+    case vStr: return S;
+    case vProc: return S;
+    default: return QString();
+    }
+}
+
+QVariant ScriptHostToVariant(IScriptHost* Host) {
+    return Host ? QVariant::fromValue(static_cast<void*>(Host)) : QVariant();
+}
+
+IScriptHost* ScriptHostFromVariant(const QVariant& V) {
+    if (V.metaType() != QMetaType::fromType<void*>()) return nullptr;
+    auto* h = static_cast<IScriptHost*>(V.value<void*>());
+    return IScriptHost::Alive(h) ? h : nullptr;
+}
+
+QVariant TScriptValue::ToVariant() const {
+    switch (Kind) {
+    case vInt: return QVariant::fromValue<qint64>(I);
+    case vFloat: return D;
+    case vBool: return B;
+    case vStr: case vProc: return S;
+    case vObj: return ScriptHostToVariant(O);
+    case vArr: {
+        QVariantList l;
+        if (A)
+            for (const TScriptValue& v : *A) l << v.ToVariant();
+        return l;
+    }
+    default: return QVariant();
+    }
+}
+
+TScriptValue TScriptValue::FromVariant(const QVariant& V) {
+    switch (V.metaType().id()) {
+    case QMetaType::UnknownType: return TScriptValue();
+    case QMetaType::Bool: return TScriptValue(V.toBool());
+    case QMetaType::Int: case QMetaType::UInt: case QMetaType::LongLong: case QMetaType::ULongLong:
+    case QMetaType::Long: case QMetaType::ULong: case QMetaType::Short: case QMetaType::UShort:
+    case QMetaType::Char: case QMetaType::UChar: case QMetaType::SChar:
+        return TScriptValue(std::int64_t(V.toLongLong()));
+    case QMetaType::Double: case QMetaType::Float: return TScriptValue(V.toDouble());
+    case QMetaType::QString: return TScriptValue(V.toString());
+    case QMetaType::QChar: return TScriptValue(QString(V.toChar()));
+    case QMetaType::QDateTime: return TScriptValue(V.toDateTime().toMSecsSinceEpoch() / 86400000.0 + 25569.0);
+    case QMetaType::QVariantList: case QMetaType::QStringList: {
+        TScriptArray a;
+        for (const QVariant& e : V.toList()) a.push_back(FromVariant(e));
+        return Array(std::move(a));
+    }
+    default:
+        if (V.metaType() == QMetaType::fromType<void*>()) return TScriptValue(ScriptHostFromVariant(V));
+        return TScriptValue(V.toString());
+    }
+}
+
+// ---- declarations
+
+int TScriptDecl::Required() const {
+    int n = 0;
+    for (const TScriptParam& p : Params) {
+        if (p.HasDefault) break;
+        ++n;
+    }
+    return n;
+}
+
+namespace {
+struct TDeclLexer {
+    const QString& S;
+    int P = 0;
+    void Skip() { while (P < S.size() && S[P].isSpace()) ++P; }
+    QString Ident() {
+        Skip();
+        const int b = P;
+        while (P < S.size() && (S[P].isLetterOrNumber() || S[P] == u'_')) ++P;
+        return S.mid(b, P - b);
+    }
+    bool Eat(QChar c) {
+        Skip();
+        if (P < S.size() && S[P] == c) { ++P; return true; }
+        return false;
+    }
+    bool AtEnd() { Skip(); return P >= S.size(); }
+};
+
+QVariant DefaultLiteral(const QString& Text) {
+    const QString t = Text.trimmed();
+    if (t.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0) return true;
+    if (t.compare(QLatin1String("false"), Qt::CaseInsensitive) == 0) return false;
+    if (t.size() >= 2 && t.startsWith(u'\'') && t.endsWith(u'\''))
+        return t.mid(1, t.size() - 2).replace(QLatin1String("''"), QLatin1String("'"));
+    bool ok = false;
+    const qlonglong i = t.toLongLong(&ok);
+    if (ok) return QVariant::fromValue<qint64>(i);
+    const double d = t.toDouble(&ok);
+    if (ok) return d;
+    return t;
+}
+}  // namespace
+
+bool ParseScriptDeclaration(const QString& Text, TScriptDecl& Out, QString& Error) {
+    Out = TScriptDecl();
+    TDeclLexer lx{Text};
+    Out.Kind = lx.Ident().toLower();
+    if (Out.Kind != u"procedure" && Out.Kind != u"function" && Out.Kind != u"constructor") {
+        Error = QStringLiteral("procedure, function or constructor expected");
+        return false;
+    }
+    Out.Name = lx.Ident();
+    if (Out.Name.isEmpty() || Out.Name[0].isDigit()) {
+        Error = QStringLiteral("name expected");
+        return false;
+    }
+    if (lx.Eat(u'(')) {
+        while (!lx.Eat(u')')) {
+            if (lx.AtEnd()) { Error = QStringLiteral("')' expected"); return false; }
+            bool isVar = false;
+            int save = lx.P;
+            const QString mod = lx.Ident().toLower();
+            if (mod == u"var" || mod == u"out") isVar = true;
+            else if (mod != u"const") lx.P = save;
+            QStringList names;
+            do {
+                const QString n = lx.Ident();
+                if (n.isEmpty()) { Error = QStringLiteral("parameter name expected"); return false; }
+                names << n;
+            } while (lx.Eat(u','));
+            QString type;
+            if (lx.Eat(u':')) {
+                type = lx.Ident();
+                if (type.compare(QLatin1String("array"), Qt::CaseInsensitive) == 0) {
+                    lx.Ident();  // of
+                    type = QStringLiteral("array");
+                    lx.Ident();
+                }
+                if (type.isEmpty()) { Error = QStringLiteral("type expected"); return false; }
+            }
+            bool hasDefault = false;
+            QVariant def;
+            if (lx.Eat(u'=')) {
+                lx.Skip();
+                const int b = lx.P;
+                bool quoted = false;
+                while (lx.P < Text.size() && (quoted || (Text[lx.P] != u';' && Text[lx.P] != u')'))) {
+                    if (Text[lx.P] == u'\'') quoted = !quoted;
+                    ++lx.P;
+                }
+                def = DefaultLiteral(Text.mid(b, lx.P - b));
+                hasDefault = true;
+            }
+            for (const QString& n : names) Out.Params.push_back({n, type, isVar, hasDefault, def});
+            if (!lx.Eat(u';') && !(lx.Skip(), lx.P < Text.size() && Text[lx.P] == u')')) {
+                Error = QStringLiteral("';' or ')' expected");
+                return false;
+            }
+        }
+    }
+    if (lx.Eat(u':')) {
+        Out.ResultType = lx.Ident();
+        if (Out.ResultType.isEmpty()) { Error = QStringLiteral("result type expected"); return false; }
+    } else if (Out.Kind == u"function") {
+        Error = QStringLiteral("result type expected");
+        return false;
+    }
+    lx.Eat(u';');
+    if (!lx.AtEnd()) {
+        Error = QStringLiteral("end of declaration expected");
+        return false;
+    }
+    return true;
+}
+
+QVariant ScriptConvert(const QVariant& V, const QString& Type) {
+    const QString t = Type.toLower();
+    const TScriptValue v = TScriptValue::FromVariant(V);
+    if (t == u"integer" || t == u"cardinal" || t == u"word" || t == u"byte" || t == u"longint" || t == u"int64" ||
+        t == u"smallint")
+        return QVariant::fromValue<qint64>(v.ToInt());
+    if (t == u"boolean") return v.ToBool();
+    if (t == u"string" || t == u"widestring" || t == u"ansistring" || t == u"char" || t == u"widechar")
+        return v.ToString();
+    if (t == u"double" || t == u"extended" || t == u"single" || t == u"tdatetime" || t == u"real" || t == u"currency")
+        return v.ToFloat();
+    return V;
+}
+
+// ---- hosts
+
+IScriptHost::IScriptHost() { LiveHosts().insert(this); }
+IScriptHost::~IScriptHost() { LiveHosts().remove(this); }
+bool IScriptHost::Alive(const IScriptHost* Host) { return Host && LiveHosts().contains(Host); }
+
+bool IScriptHost::HasHandler(const QString& Event) const {
+    const auto it = Events.constFind(Event.toUpper());
+    return it != Events.constEnd() && it->IsSet();
+}
+
+void IScriptHost::RaiseEvent(const QString& Event, IScriptHost* Sender) {
+    if (Events.isEmpty()) return;
+    const auto it = Events.constFind(Event.toUpper());
+    if (it == Events.constEnd() || !it->IsSet()) return;
+    const TScriptEventBinding b = *it;
+    b.Component->CallEvent(b, Sender);
+}
+
+void ScriptUnbindComponent(TScriptComponent* Component) {
+    for (const IScriptHost* h : LiveHosts()) {
+        auto* host = const_cast<IScriptHost*>(h);
+        for (auto it = host->Events.begin(); it != host->Events.end();) {
+            if (!it->Component || it->Component == Component) it = host->Events.erase(it);
+            else ++it;
+        }
+    }
+}
+
+// ---- classes
+
+bool TScriptClassInfo::AddMethod(const QString& Declaration) {
+    TScriptDecl d;
+    QString err;
+    if (!ParseScriptDeclaration(Declaration, d, err)) return false;
+    const QString key = d.Name.toUpper();
+    if (!FMethods.contains(key)) FMethodOrder << d.Name;
+    FMethods.insert(key, d);
+    return true;
+}
+
+void TScriptClassInfo::AddProperty(const QString& Name, const QString& Type, bool ReadOnly) {
+    if (!FProps.contains(Name.toUpper())) FPropOrder << Name;
+    FProps.insert(Name.toUpper(), {Name, Type, QString(), false, ReadOnly});
+}
+
+void TScriptClassInfo::AddIndexProperty(const QString& Name, const QString& IndexType, const QString& Type,
+                                        bool ReadOnly) {
+    if (!FProps.contains(Name.toUpper())) FPropOrder << Name;
+    FProps.insert(Name.toUpper(), {Name, Type, IndexType, true, ReadOnly});
+}
+
+void TScriptClassInfo::AddEvent(const QString& Name) {
+    if (!FEvents.contains(Name.toUpper())) FEvents << Name.toUpper();
+}
+
+const TScriptDecl* TScriptClassInfo::FindMethod(const QString& Name) const {
+    const QString key = Name.toUpper();
+    for (const TScriptClassInfo* c = this; c; c = c->Parent) {
+        const auto it = c->FMethods.constFind(key);
+        if (it != c->FMethods.constEnd()) return &*it;
+    }
+    return nullptr;
+}
+
+const TScriptClassInfo::TProp* TScriptClassInfo::FindProperty(const QString& Name) const {
+    const QString key = Name.toUpper();
+    for (const TScriptClassInfo* c = this; c; c = c->Parent) {
+        const auto it = c->FProps.constFind(key);
+        if (it != c->FProps.constEnd()) return &*it;
+    }
+    return nullptr;
+}
+
+bool TScriptClassInfo::HasEvent(const QString& Name) const {
+    const QString key = Name.toUpper();
+    for (const TScriptClassInfo* c = this; c; c = c->Parent)
+        if (c->FEvents.contains(key)) return true;
+    return false;
+}
+
+QStringList TScriptClassInfo::MethodNames() const {
+    QStringList l;
+    for (const TScriptClassInfo* c = this; c; c = c->Parent) l << c->FMethodOrder;
+    return l;
+}
+QStringList TScriptClassInfo::PropertyNames() const {
+    QStringList l;
+    for (const TScriptClassInfo* c = this; c; c = c->Parent) l << c->FPropOrder;
+    return l;
+}
+QStringList TScriptClassInfo::EventNames() const {
+    QStringList l;
+    for (const TScriptClassInfo* c = this; c; c = c->Parent) l << c->FEvents;
+    return l;
+}
+
+// ---- the global unit
+
+TScriptClassInfo* TScriptGlobalUnit::AddClass(const QString& Name, const QString& Ancestor) {
+    auto& slot = FClasses[Name.toUpper()];
+    if (!slot) {
+        slot = std::make_shared<TScriptClassInfo>();
+        FClassOrder << Name;
+    }
+    slot->Name = Name;
+    slot->Ancestor = Ancestor;
+    TScriptClassInfo* parent = FindClass(Ancestor);
+    slot->Parent = parent != slot.get() ? parent : nullptr;
+    return slot.get();
+}
+
+TScriptClassInfo* TScriptGlobalUnit::FindClass(const QString& Name) const {
+    const auto it = FClasses.constFind(Name.toUpper());
+    return it != FClasses.constEnd() ? it->get() : nullptr;
+}
+
+void TScriptGlobalUnit::AddObject(const QString& Name, IScriptHost* Object) {
+    if (!FObjects.contains(Name.toUpper())) FObjectOrder << Name;
+    FObjects.insert(Name.toUpper(), Object);
+}
+
+IScriptHost* TScriptGlobalUnit::FindObject(const QString& Name) const {
+    IScriptHost* h = FObjects.value(Name.toUpper());
+    return IScriptHost::Alive(h) ? h : nullptr;
+}
+
+void TScriptGlobalUnit::RemoveObject(const QString& Name) {
+    FObjects.remove(Name.toUpper());
+    for (int i = 0; i < FObjectOrder.size(); ++i)
+        if (FObjectOrder[i].compare(Name, Qt::CaseInsensitive) == 0) FObjectOrder.removeAt(i--);
+}
+
+TScriptClassInfo* TScriptGlobalUnit::ClassOf(const IScriptHost* Host) const {
+    return IScriptHost::Alive(Host) ? FindClass(Host->ScriptClassName()) : nullptr;
+}

@@ -1,0 +1,259 @@
+// The tree the Pascal (and later Basic and C++) parsers build and the evaluator that runs it. Names are resolved
+// while parsing: locals and globals are slots, routines are indexes, host objects and classes are looked up in the
+// global unit once. Statements that begin a source line call the run-line hook first.
+#pragma once
+
+#include "ScriptComponent.h"
+#include "ScriptValue.h"
+
+#include <QHash>
+#include <QString>
+
+#include <memory>
+#include <vector>
+
+namespace ScriptTree {
+
+struct TProgram;
+struct TExec;
+
+// A script error at a place: thrown by the evaluator, caught by try/except and by the component.
+struct TRuntimeError {
+    QString Message;
+    int Line = 0, Col = 0;
+    int Unit = 0;
+};
+
+struct TNode {
+    int Line = 0, Col = 0;
+    int Unit = 0;  // 0 the script, else the index of a used unit
+    virtual ~TNode() = default;
+};
+
+struct TExpr : TNode {
+    virtual TScriptValue Eval(TExec& X) = 0;
+    virtual bool IsLValue() const { return false; }
+    virtual void Assign(TExec& X, const TScriptValue& V);
+    // A routine name used as a value (an event handler).
+    virtual QString ProcName() const { return QString(); }
+};
+using PExpr = std::unique_ptr<TExpr>;
+
+enum class TFlow { Normal, Break, Continue, Exit };
+
+struct TStmt : TNode {
+    bool LineStart = false;  // the first statement of its source line: the hook runs first
+    virtual TFlow Exec(TExec& X) = 0;
+};
+using PStmt = std::unique_ptr<TStmt>;
+
+struct TParamInfo {
+    QString Name;
+    bool IsVar = false;
+    PExpr Default;  // a constant
+};
+
+struct TRoutine {
+    QString Name;
+    std::vector<TParamInfo> Params;
+    int LocalCount = 0;       // parameters first, then locals, then the result
+    int ResultSlot = -1;      // functions
+    std::vector<std::pair<int, TScriptValue>> LocalInits;  // typed locals start as 0, '' or False
+    PStmt Body;
+    int Unit = 0;
+};
+
+struct TProgram {
+    TScriptComponent* Component = nullptr;
+    TScriptGlobalUnit* Global = nullptr;
+    QStringList UnitNames{QString()};
+    std::vector<TScriptValue> Globals;
+    std::vector<std::pair<int, TScriptValue>> GlobalInits;
+    std::vector<std::unique_ptr<TRoutine>> Routines;
+    QHash<QString, int> RoutineIndex;  // upper-case names
+    std::vector<PStmt> Bodies;         // the units' bodies first, the main body last
+    std::vector<std::unique_ptr<IScriptHost>> Exceptions;  // exception objects of this run
+    int Depth = 0;
+    QString LastException;
+};
+
+struct TExec {
+    TProgram& P;
+    TScriptValue* Locals = nullptr;
+    void Hook(const TNode& N) { P.Component->RunLine(P.UnitNames.value(N.Unit), N.Line, N.Col); }
+    [[noreturn]] void Fail(const TNode& N, const QString& Message) const { throw TRuntimeError{Message, N.Line, N.Col, N.Unit}; }
+};
+
+// The evaluator's routines for the parsers.
+TScriptValue CallRoutine(TExec& X, const TNode& At, int Index, std::vector<TScriptValue>& Args);
+TScriptValue BinaryOp(const TNode& At, TExec& X, int Op, const TScriptValue& L, const TScriptValue& R);
+bool ValuesEqual(const TScriptValue& L, const TScriptValue& R);
+
+// Operators of the tree (the parsers map their spellings to these).
+enum TOp {
+    opAdd, opSub, opMul, opDiv, opIntDiv, opMod, opAnd, opOr, opXor, opShl, opShr,
+    opEq, opNe, opLt, opGt, opLe, opGe, opIn, opNot, opNeg, opConcat
+};
+
+// ---- expressions
+struct TConst : TExpr {
+    TScriptValue V;
+    TScriptValue Eval(TExec&) override { return V; }
+};
+struct TLocal : TExpr {
+    int Slot = 0;
+    TScriptValue Eval(TExec& X) override { return X.Locals[Slot]; }
+    bool IsLValue() const override { return true; }
+    void Assign(TExec& X, const TScriptValue& V) override { X.Locals[Slot] = V; }
+};
+struct TGlobal : TExpr {
+    int Slot = 0;
+    TScriptValue Eval(TExec& X) override { return X.P.Globals[Slot]; }
+    bool IsLValue() const override { return true; }
+    void Assign(TExec& X, const TScriptValue& V) override { X.P.Globals[Slot] = V; }
+};
+struct TUnary : TExpr {
+    int Op = opNeg;
+    PExpr E;
+    TScriptValue Eval(TExec& X) override;
+};
+struct TBinary : TExpr {
+    int Op = opAdd;
+    PExpr L, R;
+    TScriptValue Eval(TExec& X) override;
+};
+struct TCallExpr : TExpr {
+    int Routine = -1;
+    std::vector<PExpr> Args;
+    TScriptValue Eval(TExec& X) override;
+};
+struct TProcRef : TExpr {
+    QString Name;
+    TScriptValue Eval(TExec&) override { return TScriptValue::Proc(Name); }
+    QString ProcName() const override { return Name; }
+};
+struct TBuiltinCall : TExpr {
+    int Id = 0;
+    std::vector<PExpr> Args;
+    TScriptValue Eval(TExec& X) override;
+};
+struct TGlobalObject : TExpr {
+    QString Name;
+    TScriptValue Eval(TExec& X) override;
+};
+struct TClassRef : TExpr {
+    QString Name;
+    TScriptValue Eval(TExec& X) override;
+};
+struct TArrayLit : TExpr {
+    std::vector<PExpr> Items;
+    std::vector<PExpr> RangeEnds;  // a set's "a..b": the end, or null
+    TScriptValue Eval(TExec& X) override;
+};
+// obj.Name, obj.Name(args): a method, property or event of a host object, or Create/Free.
+struct TMember : TExpr {
+    PExpr Object;
+    QString Name;
+    std::vector<PExpr> Args;
+    bool Call = false;  // written with parentheses
+    TScriptValue Eval(TExec& X) override;
+    bool IsLValue() const override { return true; }
+    void Assign(TExec& X, const TScriptValue& V) override;
+};
+// a[i], a[i, j]: an array element or an index property.
+struct TIndex : TExpr {
+    PExpr Base;
+    std::vector<PExpr> Index;
+    std::int64_t Low = 0;  // the declared low bound
+    TScriptValue Eval(TExec& X) override;
+    bool IsLValue() const override { return true; }
+    void Assign(TExec& X, const TScriptValue& V) override;
+};
+
+// ---- statements
+struct TExprStmt : TStmt {
+    PExpr E;
+    TFlow Exec(TExec& X) override;
+};
+struct TAssign : TStmt {
+    PExpr Target, Value;
+    TFlow Exec(TExec& X) override;
+};
+struct TBlock : TStmt {
+    std::vector<PStmt> Items;
+    TFlow Exec(TExec& X) override;
+};
+struct TIf : TStmt {
+    PExpr Cond;
+    PStmt Then, Else;
+    TFlow Exec(TExec& X) override;
+};
+struct TWhile : TStmt {
+    PExpr Cond;
+    PStmt Body;
+    bool TestAfter = false;  // repeat/do: the body runs first
+    bool Until = false;      // repeat ... until: ends when the condition holds
+    TFlow Exec(TExec& X) override;
+};
+struct TFor : TStmt {
+    PExpr Var, From, To, Step;  // Step null: 1 or -1 (Down)
+    bool Down = false;
+    PStmt Body;
+    TFlow Exec(TExec& X) override;
+};
+// C-like for (init; cond; step) body
+struct TCFor : TStmt {
+    PStmt Init, Step;
+    PExpr Cond;
+    PStmt Body;
+    TFlow Exec(TExec& X) override;
+};
+struct TCase : TStmt {
+    struct TBranch {
+        std::vector<PExpr> Values, RangeEnds;
+        PStmt Body;
+    };
+    PExpr Selector;
+    std::vector<TBranch> Branches;
+    PStmt Else;
+    TFlow Exec(TExec& X) override;
+};
+struct TTry : TStmt {
+    PStmt Body, Except, Finally;
+    PExpr ExceptVar;  // "on E: Exception do": E
+    TFlow Exec(TExec& X) override;
+};
+struct TRaise : TStmt {
+    PExpr E;  // null: raise again
+    TFlow Exec(TExec& X) override;
+};
+struct TJump : TStmt {
+    TFlow Kind = TFlow::Break;
+    PExpr Value;  // C-like return value
+    int ResultSlot = -1;
+    TFlow Exec(TExec& X) override;
+};
+
+// The built-in routines every tree dialect has; -1 when Name is none. VarMask: bit i set when argument i is var.
+int FindBuiltin(const QString& Name, unsigned& VarMask, int& MinArgs, int& MaxArgs);
+
+// The compiled program as a component's back end.
+class TTreeBackend : public IScriptBackend {
+public:
+    using TParser = std::function<bool(const QString& Source, TProgram& P, TScriptError& Error)>;
+    TTreeBackend(TScriptComponent* Component, TParser Parser);
+    ~TTreeBackend() override;
+    bool Compile(const QString& Source, TScriptError& Error) override;
+    bool Execute(TScriptError& Error) override;
+    bool HasFunction(const QString& Name) const override;
+    bool Call(const QString& Name, const QVariantList& Args, QVariant& Result, TScriptError& Error) override;
+    bool CallEvent(const TScriptEventBinding& Binding, IScriptHost* Sender, TScriptError& Error) override;
+
+private:
+    TScriptComponent* FComponent;
+    TParser FParser;
+    std::unique_ptr<TProgram> FProgram;
+    bool Guard(const std::function<void()>& Body, TScriptError& Error);
+};
+
+}  // namespace ScriptTree

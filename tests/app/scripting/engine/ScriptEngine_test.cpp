@@ -1,0 +1,288 @@
+// The script layer in both dialects: the templates as written, a host class registered by its declaration texts
+// dispatching by the convention, events that outlive the main body, errors with "line:col", the unit rule, deep
+// recursion, the run-line hook (halting a loop, every line in a step run).
+#include "app/scripting/engine/JsPrepass.h"
+#include "app/scripting/engine/ScriptComponent.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+
+namespace ScriptEngineTest {
+
+// A host class as the host objects are written: one call, one get and one set handler.
+class TTestHost : public IScriptHost {
+public:
+    QStringList Calls;
+    QString Name = QStringLiteral("start");
+    QStringList Lines{QStringLiteral("zero"), QStringLiteral("one")};
+    QString ScriptClassName() const override { return QStringLiteral("TTestHost"); }
+    QVariant ScriptCall(const QString& N, QVariantList& A) override {
+        QStringList args;
+        for (const QVariant& v : A) args << v.toString();
+        Calls << N + u'(' + args.join(u',') + u')';
+        if (N == u"TWICE") {
+            A[0] = A[0].toLongLong() * 2;  // var parameter
+            return true;
+        }
+        if (N == u"JOIN") return A[0].toString() + A[1].toString();
+        if (N == u"LINES.GET") return Lines.value(A[0].toInt());
+        if (N == u"LINES.SET") {
+            if (A[0].toInt() >= 0 && A[0].toInt() < Lines.size()) Lines[A[0].toInt()] = A[1].toString();
+            return 0;
+        }
+        if (N == u"FIRE") {
+            RaiseEvent(QStringLiteral("OnPing"), this);
+            return 0;
+        }
+        return 0;  // no branch: 0
+    }
+    QVariant ScriptGet(const QString& N) override { return N == u"NAME" ? QVariant(Name) : QVariant(0); }
+    void ScriptSet(const QString& N, const QVariant& V) override { if (N == u"NAME") Name = V.toString(); }
+};
+
+struct TScriptFixture : testing::Test {
+    TScriptGlobalUnit Unit;
+    TTestHost Host;
+    QStringList Shown;
+    void SetUp() override {
+        TScriptClassInfo* c = Unit.AddClass("TTestHost", "TObject");
+        ASSERT_TRUE(c->AddMethod("function Twice(var n: Integer): Boolean"));
+        ASSERT_TRUE(c->AddMethod("function Join(const a: string; b: string = '-x'): string"));
+        ASSERT_TRUE(c->AddMethod("procedure Fire"));
+        ASSERT_TRUE(c->AddMethod("procedure Nothing"));
+        c->AddProperty("Name", "string");
+        c->AddIndexProperty("Lines", "Integer", "string");
+        c->AddEvent("OnPing");
+        c->Factory = [](const QVariantList&) { return new TTestHost; };
+        Unit.AddObject("Host", &Host);
+    }
+    std::unique_ptr<TScriptComponent> Make(const QString& Dialect, const QString& Source) {
+        auto s = std::make_unique<TScriptComponent>(&Unit);
+        s->SetSyntaxType(Dialect);
+        s->SetLines(Source);
+        s->Services.ShowMessage = [this](const QString& M) { Shown << M; };
+        return s;
+    }
+    // Compiles and runs; the error as "message @line:col" when either failed.
+    QString Run(TScriptComponent& S) {
+        if (!S.Compile()) return S.ErrorMsg() + QStringLiteral(" @") + S.ErrorPos();
+        if (!S.Execute()) return S.ErrorMsg() + QStringLiteral(" @") + S.ErrorPos();
+        return QString();
+    }
+};
+
+TEST_F(TScriptFixture, TheTemplatesRunUnchangedWithAndWithoutTheExtensionBlock) {
+    const QString pas = "// Pascal script\n\n// Global variables\n\n%1// Enter code here\nbegin\n\nend.\n";
+    const QString pasExt = "// This function is called from Qv Quillon to free objects\nprocedure ExitExtension();\n"
+                           "begin\n  // Free created objects and added GUI objects\n\nend;\n\n";
+    const QString js = "// JScript\n\n// Global variables\n\n%1// Enter code here\n{\n\n}\n";
+    const QString jsExt = "// This function is called from Qv Quillon to free objects\nExitExtension()\n{\n"
+                          "  // Free created objects and added GUI objects\n\n}\n\n";
+    struct { QString Dialect, Text; bool Ext; } cases[] = {
+        {"PascalScript", pas.arg(QString()), false}, {"PascalScript", pas.arg(pasExt), true},
+        {"JScript", js.arg(QString()), false}, {"JScript", js.arg(jsExt), true}};
+    for (const auto& c : cases) {
+        auto s = Make(c.Dialect, c.Text);
+        EXPECT_EQ(Run(*s), QString()) << c.Text.toStdString();
+        EXPECT_EQ(s->HasFunction("ExitExtension"), c.Ext) << c.Text.toStdString();
+        s->CallFunction("ExitExtension");
+        s->CallFunction("NoSuchFunction");  // nothing happens
+        EXPECT_TRUE(s->ErrorMsg().isEmpty());
+    }
+}
+
+TEST_F(TScriptFixture, AHostClassDispatchesByTheConventionInBothDialects) {
+    const QString pas =
+        "var n: Integer; r: Boolean;\nbegin\n  n := 21;\n  r := Host.Twice(n);\n  Host.Name := Host.Join('a') + IntToStr(n);\n"
+        "  Host.Lines[1] := Host.Lines[0] + '!';\n  Host.Nothing;\n  if r then Host.Name := Host.Name + '+';\nend.";
+    const QString js =
+        "var n = {value: 21};\nvar r = Host.Twice(n);\nHost.Name = Host.Join('a') + IntToStr(n.value);\n"
+        "Host.Lines[1] = Host.Lines[0] + '!';\nHost.Nothing();\nif (r) Host.Name = Host.Name + '+';\n";
+    for (const auto& [dialect, text] : {std::pair{"PascalScript", pas}, std::pair{"JScript", js}}) {
+        Host.Calls.clear();
+        Host.Name = "start";
+        Host.Lines = QStringList{"zero", "one"};
+        auto s = Make(dialect, text);
+        ASSERT_EQ(Run(*s), QString()) << dialect;
+        EXPECT_EQ(Host.Calls, (QStringList{"TWICE(21)", "JOIN(a,-x)", "LINES.GET(0)", "LINES.SET(1,zero!)", "NOTHING()"}))
+            << dialect;
+        EXPECT_EQ(Host.Name, "a-x42+") << dialect;
+        EXPECT_EQ(Host.Lines[1], "zero!") << dialect;
+    }
+}
+
+TEST_F(TScriptFixture, EventsOutliveTheMainBodyAndTwoComponentsShareTheGlobalUnit) {
+    auto pas = Make("PascalScript", "var hits: Integer;\nprocedure Ping(Sender: TObject);\nbegin\n  hits := hits + 1;\n"
+                                    "  Host.Name := 'pas' + IntToStr(hits);\nend;\nbegin\n  Host.OnPing := Ping;\nend.");
+    ASSERT_EQ(Run(*pas), QString());
+    Host.RaiseEvent("OnPing");
+    Host.RaiseEvent("OnPing");
+    EXPECT_EQ(Host.Name, "pas2");
+    // A second component sees the same object and takes the event over.
+    auto js = Make("JScript", "var hits = 0;\nHost.OnPing = function(sender) { hits++; Host.Name = 'js' + hits + sender.Name; };\n");
+    ASSERT_EQ(Run(*js), QString());
+    Host.RaiseEvent("OnPing", &Host);
+    EXPECT_EQ(Host.Name, "js1pas2");
+    // Cleared: its handler is gone, raising does nothing.
+    js->Clear();
+    Host.RaiseEvent("OnPing");
+    EXPECT_EQ(Host.Name, "js1pas2");
+}
+
+TEST_F(TScriptFixture, ErrorsCarryMessageUnitAndLineCol) {
+    QTemporaryDir dir;
+    QFile unit(dir.path() + "/Helpers.pas");
+    ASSERT_TRUE(unit.open(QIODevice::WriteOnly));
+    unit.write("procedure Helper;\nbegin\n  x := 1;\nend;\n");
+    unit.close();
+    struct { const char* Dialect; QString Text; QString Error; QString Unit; } cases[] = {
+        {"PascalScript", "begin\n  Foo := 1;\nend.", "Unknown identifier: Foo @2:3", ""},
+        {"PascalScript", "var x: Integer;\nbegin\n  x := ;\nend.", "Expression expected @3:8", ""},
+        {"PascalScript", "uses 'Helpers.pas';\nbegin\nend.", "Unknown identifier: x @3:3", "Helpers.pas"},
+        {"PascalScript", "uses '../x.pas';\nbegin\nend.", "", ""},
+        {"PascalScript", "uses '/etc/x';\nbegin\nend.", "", ""},
+        {"PascalScript", "var s: string;\nbegin\n  s := 'abc\nend.", "Unterminated string @3:8", ""},
+        {"PascalScript", "begin\n  CreateOleObject('Word.Application');\nend.", "CreateOleObject is not available @2:3", ""},
+        {"PascalScript", "var a: Integer;\nbegin\n  a := 0;\n  a := 1 div a;\nend.", "Division by zero @4:10", ""},
+        {"JScript", "var a = 1;\nvar b = ;\n", "", ""},
+        {"JScript", "var a = 1;\nnoSuchThing();\n", "", ""},
+    };
+    for (const auto& c : cases) {
+        auto s = Make(c.Dialect, c.Text);
+        s->SetUnitFolders(dir.path(), QString());
+        const QString r = Run(*s);
+        EXPECT_FALSE(r.isEmpty()) << c.Text.toStdString();
+        if (!c.Error.isEmpty()) EXPECT_EQ(r, c.Error) << c.Text.toStdString();
+        EXPECT_EQ(s->ErrorUnit(), c.Unit) << c.Text.toStdString();
+    }
+    // JScript names the line of its fault.
+    auto js = Make("JScript", "var a = 1;\n\nnoSuchThing();\n");
+    Run(*js);
+    EXPECT_EQ(js->ErrorPos(), "3:1");
+    EXPECT_TRUE(js->ErrorMsg().contains("noSuchThing"));
+    // The unit rule refuses paths out of the two folders.
+    QString text, err;
+    TScriptComponent c(&Unit);
+    c.SetUnitFolders(dir.path(), QString());
+    for (const char* bad : {"../x.pas", "/etc/passwd", "a/../../x.pas", "C:\\x.pas"}) EXPECT_FALSE(c.LoadUnit(bad, text, err)) << bad;
+    EXPECT_TRUE(c.LoadUnit("Helpers.pas", text, err));
+}
+
+TEST_F(TScriptFixture, UnboundedRecursionIsAScriptErrorInBothDialects) {
+    auto pas = Make("PascalScript", "procedure R(n: Integer);\nbegin\n  R(n + 1);\nend;\nbegin\n  R(0);\nend.");
+    EXPECT_TRUE(Run(*pas).startsWith("Stack overflow")) << Run(*pas).toStdString();
+    auto js = Make("JScript", "function r(n) { return r(n + 1); }\nr(0);\n");
+    EXPECT_FALSE(Run(*js).isEmpty());
+}
+
+TEST_F(TScriptFixture, TheLineHookHaltsEndlessLoopsAndSeesEveryLineInAStepRun) {
+    for (const auto& [dialect, text] :
+         {std::pair{"PascalScript", QString("procedure ExitExtension;\nbegin\n  Host.Name := 'exited';\nend;\n"
+                                            "begin\n  while True do\n  begin\n  end;\nend.")},
+          std::pair{"JScript", QString("function ExitExtension() { Host.Name = 'exited'; }\nwhile (true) {}\n")}}) {
+        auto s = Make(dialect, text);
+        int calls = 0;
+        s->OnRunLine = [&](TScriptComponent* C, const QString&, int, int) {
+            if (++calls == 50) {
+                C->CallFunction("ExitExtension");
+                C->Terminate();
+            }
+        };
+        Host.Name.clear();
+        ASSERT_TRUE(s->Compile()) << s->ErrorMsg().toStdString();
+        EXPECT_FALSE(s->Execute());
+        EXPECT_TRUE(s->ErrorMsg().isEmpty()) << s->ErrorMsg().toStdString();
+        EXPECT_FALSE(s->IsRunning());
+        EXPECT_EQ(Host.Name, "exited") << dialect;
+    }
+    // A step run: every line that starts a statement, in order.
+    for (const auto& [dialect, text] :
+         {std::pair{"PascalScript", QString("var i: Integer;\nbegin\n  i := 1;\n  i := i + 1;\n  Host.Name := 'x';\nend.")},
+          std::pair{"JScript", QString("var i = 1;\ni = i + 1;\nif (i > 1) {\n  Host.Name = 'x';\n}\n")}}) {
+        auto s = Make(dialect, text);
+        s->StepMode = true;
+        QList<int> lines;
+        s->OnRunLine = [&](TScriptComponent*, const QString&, int Line, int) { if (lines.isEmpty() || lines.back() != Line) lines << Line; };
+        ASSERT_EQ(Run(*s), QString());
+        const QList<int> expected = QString(dialect) == "JScript" ? QList<int>{1, 2, 3, 4} : QList<int>{2, 3, 4, 5};
+        EXPECT_EQ(lines, expected) << dialect;
+    }
+}
+
+TEST_F(TScriptFixture, PascalStatementsAndBuiltinsGiveTheDialectsResults) {
+    auto s = Make("PascalScript", R"(
+const Max = 10;
+var i, sum: Integer; s, t: string; a: array[1..3] of Integer; f: Double;
+function Fact(n: Integer): Integer;
+begin
+  if n <= 1 then Result := 1 else Result := n * Fact(n - 1);
+end;
+procedure Bump(var x: Integer; by: Integer = 5);
+begin
+  x := x + by;
+end;
+begin
+  for i := 1 to Max do
+    if i mod 2 = 0 then sum := sum + i;
+  i := 0;
+  repeat Inc(i) until i >= 3;
+  while i > 0 do begin s := s + IntToStr(i); i := i - 1; end;
+  case sum of
+    1..10: t := 'small';
+    30: t := 'thirty';
+  else t := 'other';
+  end;
+  a[2] := 7;
+  Bump(sum);
+  try
+    RaiseException('boom');
+  except
+    t := t + ExceptionMessage;
+  end;
+  try
+    f := 1 / 0;
+  except
+    on E: Exception do t := t + '/' + E.Message;
+  end;
+  Host.Name := IntToStr(sum) + ',' + s + ',' + t + ',' + IntToStr(a[2]) + ',' + IntToStr(Fact(5)) + ',' +
+    Copy('abcdef', 2, 3) + ',' + IntToStr(Pos('c', 'abc')) + ',' + Format('%d-%s', [3, 'x']) + ',' + UpperCase('q');
+  if 3 in [1, 3, 5] then Host.Name := Host.Name + ',in';
+end.
+)");
+    ASSERT_EQ(Run(*s), QString());
+    EXPECT_EQ(Host.Name, "35,321,thirtyboom/Division by zero,7,120,bcd,3,3-x,Q,in");
+    // Script-side Create and Free: the object belongs to the component.
+    auto c = Make("PascalScript", "var o: TTestHost;\nbegin\n  o := TTestHost.Create;\n  o.Name := 'mine';\n"
+                                  "  Host.Name := o.Name;\n  o.Free;\n  Host.Free;\nend.");
+    ASSERT_EQ(Run(*c), QString());
+    EXPECT_EQ(Host.Name, "mine");
+    EXPECT_TRUE(IScriptHost::Alive(&Host));  // a global object ignores Free
+}
+
+TEST(JsPrepass, KeepsLinesStringsRegexAndTemplatesAndMakesBareDeclarationsFunctions) {
+    QString err;
+    int line = 0;
+    struct { QString In, Out; } cases[] = {
+        {"a = 1;\nb = 2;", "H(1);a = 1;\nH(2);b = 2;"},
+        {"ExitExtension()\n{\n}", "H(1);function ExitExtension()\n{H(2);\n}"},
+        {"s = '{ x; }';\nr = /[;{]/g;", "H(1);s = '{ x; }';\nH(2);r = /[;{]/g;"},
+        {"t = `a${ {b:1}.b }\nc`;", "H(1);t = `a${ {b:1}.b }\nc`;"},
+        {"o = {\n  a: 1,\n  b: 2\n};", "H(1);o = {\n  a: 1,\n  b: 2\n};"},
+        {"if (x) {\n  y();\n} else {\n  z();\n}", "H(1);if (x) {H(1);\n  H(2);y();\n} else {H(3);\n  H(4);z();\n}"},
+        {"while (true) {}", "H(1);while (true) {H(1);}"},
+        {"// c\n/* d\n*/ x = 1;", "// c\n/* d\n*/ H(3);x = 1;"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(JsPrepass(c.In, "H", err, line), c.Out) << c.In.toStdString();
+        EXPECT_EQ(c.Out.count(u'\n'), c.In.count(u'\n'));
+    }
+    EXPECT_TRUE(JsPrepass("s = 'open\n", "H", err, line).isEmpty());
+    EXPECT_EQ(line, 1);
+}
+
+}  // namespace ScriptEngineTest
