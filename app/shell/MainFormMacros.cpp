@@ -143,7 +143,8 @@ public:
             break;
         }
         default:
-            // The markup dialogs come with the web tools; a step of one plays as nothing until then.
+            // The markup dialogs open again and insert what the user builds this time.
+            F.ReplayHtmlDialog(Cmd);
             break;
         }
     }

@@ -16,6 +16,7 @@
 
 #include <QApplication>
 #include <QDesktopServices>
+#include <QDockWidget>
 #include <QDir>
 #include <QEventLoop>
 #include <QFileInfo>

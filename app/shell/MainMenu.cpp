@@ -366,7 +366,7 @@ void TMainForm::TopMenuClick(QMenu* Menu) {
     if (!Menu) return;
     const QString name = Menu->objectName();
     // 1. The action trace: "EditMenuClick()" and so on.
-    ActionTraceListAdd(name + QStringLiteral("Click()"), QString());
+    ActionTraceListAdd(name == QLatin1String("HtmlMenu") ? QStringLiteral("HTMLMenuClick()") : name + QStringLiteral("Click()"), QString());
     // 2. Language texts of the items that have one.
     if (FHelper) {
         // The menu's text routine; entries it does not bind carry their own section and key.

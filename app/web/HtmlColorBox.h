@@ -1,0 +1,32 @@
+// The colour list of the tag dialogs: the standard and extended colours by name, an entry for no colour and
+// one for the default colour (which also writes none), an entry that picks a custom colour through the colour
+// dialog, and the custom colours picked so far.
+#pragma once
+
+#include <QColor>
+#include <QComboBox>
+
+#include <functional>
+#include <optional>
+
+class THtmlDlgFrame;
+
+class THtmlColorBox : public QComboBox {
+    Q_OBJECT
+public:
+    // Names come from the frame's language table (section Html, 19000 and on).
+    explicit THtmlColorBox(THtmlDlgFrame* Frame, QWidget* Parent = nullptr);
+    // The chosen colour; none for no choice, the no-colour and the default entries.
+    std::optional<QColor> SelectedColor() const;
+    void SelectColor(const QColor& Color);
+    // The custom colour picker (tests answer in its place): true with the colour chosen.
+    static inline std::function<bool(QColor& Color)> PickColor;
+
+private:
+    void Fill(THtmlDlgFrame* Frame);
+    void Activated(int Index);
+    int FCustomIndex = 0;
+};
+
+// "#" and six upper-case hexadecimal digits, red, green, blue.
+QString HtmlColorText(const QColor& Color);
