@@ -5,9 +5,11 @@
 #include "app/commands/MainCommands.h"
 #include "app/documents/DocumentMemo.h"
 #include "app/documents/Documents.h"
+#include "app/web/HtmlDlgFrame.h"
 #include "app/web/HtmlExports.h"
 #include "app/web/WebExtensions.h"
 
+#include "DataFolder.h"
 #include "MainFormHelper.h"
 #include "MainFormHtml.h"
 #include "MenuTable.h"
@@ -295,15 +297,27 @@ void TMainForm::SetupHtmlCommands()
     bind("InsertDeflistAction", [this] { HtmldeflistClick(); }, rule('C'));
     int count = 0;
     const THtmlDialogCommand* dialogs = HtmlDialogCommands(count);
-    // The dialogs whose export answers "" until they are built stay disabled (their macro steps play as nothing).
-    static const char* const kDialogsToCome[] = {"OpenImageAction", "OpenTableEditorAction", "OpenInputAction",
-                                                 "OpenMetaGeneratorAction"};
     for (int i = 0; i < count; ++i) {
         const char* name = dialogs[i].Action;
-        bool toCome = false;
-        for (const char* n : kDialogsToCome) toCome = toCome || !std::strcmp(n, name);
-        bind(name, [this, name] { RunHtmlDialogCommand(name); }, toCome ? std::function<bool()>([] { return false; }) : rule(dialogs[i].Rule));
+        bind(name, [this, name] { RunHtmlDialogCommand(name); }, rule(dialogs[i].Rule));
     }
+    // The script menu's object element.
+    if (TQvAction* a = FindAction(QStringLiteral("scriptOpenActiveXAction"))) {
+        a->Category = QStringLiteral("Script");
+        a->OnExecute = [this] { RunHtmlDlg(QStringLiteral("ExecuteHtmlActX"), cmdInsertTag, 0, -1, true); };
+        a->OnUpdate = [this, a] { a->setEnabled(HtmlRuleFC()); };
+        a->setEnabled(true);
+    }
+    // The meta dialog's help: the local topic, nothing when the help is not there.
+    THtmlDlgFrame::OnHelpTopic = [self = QPointer<TMainForm>(this)](const QString& Topic) {
+        if (!self) return;
+        const QString data = GetUserDataFolder();
+        for (const char* folder : {"/help/", "/Help/"})
+            if (QFileInfo(data + QLatin1String(folder) + Topic).isFile()) {
+                self->ShowHelp(Topic, 0);
+                return;
+            }
+    };
     // The paragraph sub-menu's own items.
     for (const THtmlMenuTag& t : kHtmlMenuTags)
         if (QAction* item = MenuItem(QString::fromLatin1(t.Item))) {

@@ -318,7 +318,8 @@ void TMainForm::BuildMainMenu() {
     AddSub(format, "mFormatBlock", QStringLiteral("Block Reformatting"));
 
     top("ProjectMenu", QStringLiteral("&Project"));
-    QMenu* html = top("HtmlMenu", QStringLiteral("&Html"));
+    // "L": the Help menu has "H".
+    QMenu* html = top("HtmlMenu", QStringLiteral("Htm&l"));
     AddSub(html, "HtmlMenuText", QStringLiteral("Text"));
     AddSub(html, "HtmlMenuParagraph", QStringLiteral("Paragraph"));
     AddSub(html, "HtmlMenuList", QStringLiteral("List"));

@@ -15,15 +15,18 @@ class THtmlColorBox : public QComboBox {
     Q_OBJECT
 public:
     // Names come from the frame's language table (section Html, 19000 and on).
-    explicit THtmlColorBox(THtmlDlgFrame* Frame, QWidget* Parent = nullptr);
-    // The chosen colour; none for no choice, the no-colour and the default entries.
+    // With SystemColors (the table dialog's lists) the system colours follow the named ones and there is no
+    // default entry.
+    explicit THtmlColorBox(THtmlDlgFrame* Frame, QWidget* Parent = nullptr, bool SystemColors = false);
+    // The chosen colour; none for no choice, the no-colour and the default entries. A system colour is its
+    // value in the application's palette now.
     std::optional<QColor> SelectedColor() const;
     void SelectColor(const QColor& Color);
     // The custom colour picker (tests answer in its place): true with the colour chosen.
     static inline std::function<bool(QColor& Color)> PickColor;
 
 private:
-    void Fill(THtmlDlgFrame* Frame);
+    void Fill(THtmlDlgFrame* Frame, bool SystemColors);
     void Activated(int Index);
     int FCustomIndex = 0;
 };

@@ -1,11 +1,13 @@
 #include "HtmlDlgFrame.h"
 
 #include "app/dialogs/DialogEnvironment.h"
+#include "app/dialogs/OpenSaveDialog.h"
 #include "app/language/LanguageFile.h"
 #include "common/UrlCodec.h"
 
 #include <QDir>
 #include <QFrame>
+#include <QMessageBox>
 #include <QHBoxLayout>
 #include <QPushButton>
 #include <QShowEvent>
@@ -67,6 +69,8 @@ void THtmlDlgFrame::ApplyLook()
     FStyleBorder = DialogEnvironment().StyleBorder();
 }
 
+void THtmlDlgFrame::ApplyBorderSetting() { FStyleBorder = DialogEnvironment().StyleBorder(); }
+
 void THtmlDlgFrame::ColorPageControl(QTabWidget* Pages)
 {
     if (!Pages) return;
@@ -101,6 +105,12 @@ THtmlTagBuilder& THtmlTagBuilder::Add(const QString& Name, const QString& Value)
 THtmlTagBuilder& THtmlTagBuilder::AddStyle(const QString& Value)
 {
     if (!Value.isEmpty()) FText += QStringLiteral("style=\"{") + Value + QStringLiteral("}\" ");
+    return *this;
+}
+
+THtmlTagBuilder& THtmlTagBuilder::AddAlways(const QString& Name, const QString& Value)
+{
+    FText += Name + QStringLiteral("=\"") + Value + QStringLiteral("\" ");
     return *this;
 }
 
@@ -147,4 +157,23 @@ QString GridCellText(const QTableWidget* Grid, int Row, int Column)
 {
     const QTableWidgetItem* i = Grid->item(Row, Column);
     return i ? i->text() : QString();
+}
+
+void THtmlDlgFrame::ShowError(const QString& Message)
+{
+    if (OnShowError) OnShowError(Message);
+    else QMessageBox::critical(this, windowTitle(), Message, QMessageBox::Ok);
+}
+
+QString THtmlDlgFrame::OpenPicture(const QString& Filter)
+{
+    TOpenSaveDialog& d = OpenSaveDialog();
+    d.Init();
+    d.InitialDir.clear();
+    d.FileName.clear();
+    d.SetDefaultExt(QString());
+    d.Filter = Filter.isEmpty() ? TOpenSaveDialog::PictureFilter() : Filter;
+    d.EncodingIndex = 0;
+    d.Title = Text(QStringLiteral("Misc"), QStringLiteral("113"), QStringLiteral("Open picture"));
+    return d.ExecuteOpen(this, true, false, false) ? d.FileName : QString();
 }

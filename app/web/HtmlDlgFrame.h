@@ -43,10 +43,20 @@ public:
     void SetButtonTexts(const QString& OkDefault = QStringLiteral("OK"), const QString& CancelDefault = QStringLiteral("Cancel"));
     // The background shape, the button bar and the border setting of the active look (not the form dialog).
     void ApplyLook();
+    // Only the border setting of the look (the object dialog).
+    void ApplyBorderSetting();
     // White, or the style's panel colour; opens on the first page.
     void ColorPageControl(QTabWidget* Pages);
     // Whether a style other than the system's is active.
     static bool Styled();
+    // An error message box with OK (tests answer in its place).
+    void ShowError(const QString& Message);
+    static inline std::function<void(const QString& Message)> OnShowError;
+    // Opens a help topic of the local help folder; nothing when it is not there (set by the main window).
+    static inline std::function<void(const QString& Topic)> OnHelpTopic;
+    // The picture open dialog: Filter ("name|mask|..."; empty: the platform's picture filter) and the title
+    // Misc 113. The chosen file's full path, empty on cancel.
+    QString OpenPicture(const QString& Filter);
     // [VisualThemes] StyleBorder as read when the look was applied.
     bool StyleBorder() const { return FStyleBorder; }
 
@@ -94,6 +104,8 @@ class THtmlTagBuilder {
 public:
     explicit THtmlTagBuilder(const QString& Opening) : FText(Opening) {}
     THtmlTagBuilder& Add(const QString& Name, const QString& Value);
+    // Written also when the value is empty.
+    THtmlTagBuilder& AddAlways(const QString& Name, const QString& Value);
     // The style attribute's value in braces; nothing when empty.
     THtmlTagBuilder& AddStyle(const QString& Value);
     QString Close(const QString& EndTag);

@@ -1,16 +1,25 @@
 #include "HtmlExports.h"
 
+#include "ActX.h"
 #include "HtmlAnchorDlg.h"
 #include "HtmlFontDlg.h"
 #include "HtmlFormDlg.h"
+#include "HtmlImageDlg.h"
 #include "HtmlListDlg.h"
+#include "HtmlMetaDlg.h"
 #include "HtmlSelectDlg.h"
+#include "HtmlTableDlg.h"
 #include "HtmlTextAreaDlg.h"
+#include "InputDlg.h"
 
 #include <iterator>
 
 extern "C" {
-QString ExecuteHtmlActX(const Language::TLanguageTable*, const QFont*, quint32, const QString*) { return QString(); }
+QString ExecuteHtmlActX(const Language::TLanguageTable* Lang, const QFont* Font, quint32 Color, const QString* Folder)
+{
+    // The OK button builds the element.
+    return RunHtmlDialog<TActiveXForm>(Lang, Font, Color, Folder, {}, [](TActiveXForm& d) { return d.FText; });
+}
 
 QString ExecuteHtmlAnchor(const Language::TLanguageTable* Lang, const QFont* Font, quint32 Color, const QString* Folder)
 {
@@ -31,7 +40,12 @@ QString ExecuteHtmlForm(const Language::TLanguageTable* Lang, const QFont* Font,
                                           [](THtmlFormDialog& d) { return BuildFormTag(d.Values()); });
 }
 
-QString ExecuteHtmlImage(const Language::TLanguageTable*, const QFont*, quint32, const QString*) { return QString(); }
+QString ExecuteHtmlImage(const Language::TLanguageTable* Lang, const QFont* Font, quint32 Color, const QString* Folder)
+{
+    return RunHtmlDialog<THtmlImageDialog>(Lang, Font, Color, Folder, {}, [](THtmlImageDialog& d) {
+        return BuildImageTag(d.Values(), d.FEncodedString);
+    });
+}
 
 QString ExecuteHtmlList(const Language::TLanguageTable* Lang, const QFont* Font, quint32 Color, const QString* Folder)
 {
@@ -39,7 +53,11 @@ QString ExecuteHtmlList(const Language::TLanguageTable* Lang, const QFont* Font,
                                           [](THtmlListDialog& d) { return BuildListTag(d.Values()); });
 }
 
-QString ExecuteHtmlMeta(const Language::TLanguageTable*, const QFont*, quint32, const QString*) { return QString(); }
+QString ExecuteHtmlMeta(const Language::TLanguageTable* Lang, const QFont* Font, quint32 Color, const QString* Folder)
+{
+    return RunHtmlDialog<THtmlMetaDialog>(Lang, Font, Color, Folder, {},
+                                          [](THtmlMetaDialog& d) { return BuildMetaTags(d.Values()); });
+}
 
 QString ExecuteHtmlSelect(const Language::TLanguageTable* Lang, const QFont* Font, quint32 Color, const QString* Folder)
 {
@@ -47,7 +65,11 @@ QString ExecuteHtmlSelect(const Language::TLanguageTable* Lang, const QFont* Fon
                                             [](THtmlSelectDialog& d) { return BuildSelectTag(d.Values()); });
 }
 
-QString ExecuteHtmlTable(const Language::TLanguageTable*, const QFont*, quint32, const QString*) { return QString(); }
+QString ExecuteHtmlTable(const Language::TLanguageTable* Lang, const QFont* Font, quint32 Color, const QString* Folder)
+{
+    return RunHtmlDialog<THtmlTableDialog>(Lang, Font, Color, Folder, {},
+                                           [](THtmlTableDialog& d) { return BuildTableTag(d.Values()); });
+}
 
 QString ExecuteHtmlTextArea(const Language::TLanguageTable* Lang, const QFont* Font, quint32 Color, const QString* Folder)
 {
@@ -55,7 +77,12 @@ QString ExecuteHtmlTextArea(const Language::TLanguageTable* Lang, const QFont* F
                                               [](THtmlTextAreaDialog& d) { return BuildTextAreaTag(d.Values()); });
 }
 
-QString ExecuteHtmlInput(const Language::TLanguageTable*, const QFont*, quint32, const QString*) { return QString(); }
+QString ExecuteHtmlInput(const Language::TLanguageTable* Lang, const QFont* Font, quint32 Color, const QString* Folder)
+{
+    // The OK button builds the element.
+    return RunHtmlDialog<THtmlInputDialog>(Lang, Font, Color, Folder, {},
+                                           [](THtmlInputDialog& d) { return d.HtmlInputString; });
+}
 }
 
 namespace {

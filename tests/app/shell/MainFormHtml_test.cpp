@@ -8,7 +8,12 @@
 #include "app/dialogs/OpenSaveDialog.h"
 #include "app/macros/MacroFiles.h"
 #include "app/shell/MainFormHtml.h"
+#include "app/web/ActX.h"
 #include "app/web/HtmlAnchorDlg.h"
+#include "app/web/HtmlImageDlg.h"
+#include "app/web/HtmlMetaDlg.h"
+#include "app/web/HtmlTableDlg.h"
+#include "app/web/InputDlg.h"
 #include "app/web/HtmlListDlg.h"
 #include "app/web/HtmlSelectDlg.h"
 #include "app/web/HtmlTextAreaDlg.h"
@@ -275,10 +280,9 @@ TEST_F(THtmlFixture, EnablingRules)
     Form->ElMainPageControl->setCurrentIndex(1);
     NewDoc("");
     EXPECT_FALSE(Form->HtmlRuleWB()) << "never saved";
-    // The dialogs still to come stay disabled.
-    EXPECT_FALSE(Enabled("OpenImageAction"));
-    EXPECT_FALSE(Enabled("OpenTableEditorAction"));
-    EXPECT_TRUE(Enabled("OpenSelectAction"));
+    for (const char* a : {"OpenImageAction", "OpenTableEditorAction", "OpenInputAction", "OpenMetaGeneratorAction",
+                          "OpenSelectAction", "scriptOpenActiveXAction"})
+        EXPECT_TRUE(Enabled(a)) << a;
 }
 
 TEST_F(THtmlFixture, MenuLayout)
@@ -325,6 +329,54 @@ TEST_F(THtmlFixture, MacrosReplayTheDialogOrItsText)
     EXPECT_EQ(anchors, 1) << "the anchor step opens its dialog again";
     EXPECT_EQ(Memo->MemoText(), "<a href=\"b.html\"><select name=\"s\" size=\"1\">\r\n</select></a>")
         << "the select step inserts its finished text, at the caret the anchor left";
+}
+
+TEST_F(THtmlFixture, SecondDialogsInsertWithTheirClosingAndMacroCode)
+{
+    NewDoc("sel");
+    Memo->SelectAll(false);
+    Form->tbMacroSpeedRecClick();
+    OnDialog<THtmlTableDialog>([](THtmlTableDialog& d) {
+        d.txtRows->setValue(1);
+        d.txtCols->setValue(1);
+        d.accept();
+    });
+    ASSERT_TRUE(Run("OpenTableEditorAction"));
+    const QString table = "<table align=\"left\" frame=\"border\" rules=\"all\">\r\n  <tr>\r\n    <td></td>\r\n  </tr>\r\n</table>";
+    EXPECT_EQ(Memo->MemoText(), table + "sel") << "closing length 0: the selection follows";
+    TMacroRecorder* rec = Form->MacroRecorderOf(Memo);
+    ASSERT_TRUE(rec);
+    ASSERT_EQ(rec->Items().size(), 1);
+    EXPECT_EQ(rec->Items()[0], MacroStoredLine(showHtmlTableDlg, 0, QString())) << "only the dialog's code";
+    Form->tbMacroStopClick();
+    // Replay opens the dialog again; Cancel there inserts nothing.
+    NewDoc("");
+    int tables = 0;
+    OnDialog<THtmlTableDialog>([](THtmlTableDialog& d) { d.reject(); }, &tables);
+    Form->tbMacroPlayClick();
+    EXPECT_EQ(tables, 1);
+    EXPECT_EQ(Memo->MemoText(), "");
+    // The others through their commands.
+    struct {
+        const char* Action;
+        std::function<void()> Steps;
+        const char* Want;
+    } cases[] = {
+        {"OpenImageAction", [] { OnDialog<THtmlImageDialog>([](THtmlImageDialog& d) { d.txtImage->setText("a.png"); d.accept(); }); },
+         "<img src=\"a.png\" alt=\"\" />"},
+        {"OpenMetaGeneratorAction", [] { OnDialog<THtmlMetaDialog>([](THtmlMetaDialog& d) { d.accept(); }); },
+         "<meta name=\"revisit-after\" content=\"30 Days\" />\r\n"},
+        {"OpenInputAction", [] { OnDialog<THtmlInputDialog>([](THtmlInputDialog& d) { QTest::mouseClick(d.btnOK, Qt::LeftButton); }); },
+         "<input type=\"checkbox\" name=\"\" value=\"\" />"},
+        {"scriptOpenActiveXAction", [] { OnDialog<TActiveXForm>([](TActiveXForm& d) { d.txtWidth->clear(); d.txtHeight->clear(); QTest::mouseClick(d.btnOK, Qt::LeftButton); }); },
+         "<object\r\n  id=\"\"\r\n  classid=\"clsid:\">\r\n</object>"},
+    };
+    for (const auto& c : cases) {
+        NewDoc("");
+        c.Steps();
+        ASSERT_TRUE(Run(c.Action)) << c.Action;
+        EXPECT_EQ(Memo->MemoText(), QString::fromLatin1(c.Want)) << c.Action;
+    }
 }
 
 }  // namespace MainFormHtmlTest

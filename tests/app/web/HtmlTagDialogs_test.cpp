@@ -200,14 +200,11 @@ TEST(HtmlTagDialogs, FormListSelectAndTextArea)
     EXPECT_EQ(ExecuteHtmlTextArea(nullptr, &kFont, 0, &kFolder), "<textarea name=\"msg\" cols=\"0\" rows=\"5\"></textarea>");
 }
 
-TEST(HtmlTagDialogs, ExportTableAndDialogsStillToCome)
+TEST(HtmlTagDialogs, ExportTable)
 {
     int n = 0;
     const THtmlExport* e = HtmlExports(n);
     ASSERT_EQ(n, 11);
     EXPECT_STREQ(e[0].Name, "ExecuteHtmlActX");
     EXPECT_STREQ(e[10].Name, "ExecuteHtmlInput");
-    for (auto fn : {&ExecuteHtmlImage, &ExecuteHtmlTable, &ExecuteHtmlMeta, &ExecuteHtmlInput, &ExecuteHtmlActX})
-        EXPECT_EQ(fn(nullptr, &kFont, 0, &kFolder), "");
-    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
 }
