@@ -361,6 +361,25 @@ seed("lsp_framing", "raw-stray-and-errors", b'\x07I[10:00:00] started\nContent-L
      b'Content-Length: 2\r\n\r\n{}')
 seed("lsp_framing", "raw-cut-header", b'\x0bContent-Len')
 
+# Picture headers: PNG and GIF files with and without extensions, a cut header, a huge colour table flag.
+import zlib
+def png(w, h):
+    ihdr = struct.pack(">IIBBBBB", w, h, 8, 2, 0, 0, 0)
+    chunk = lambda t, d: struct.pack(">I", len(d)) + t + d + struct.pack(">I", zlib.crc32(t + d) & 0xffffffff)
+    return b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", ihdr) + chunk(b"IEND", b"")
+def gif(sw, sh, w, h, table_bits=None, ext=b""):
+    packed = 0x80 | table_bits if table_bits is not None else 0
+    head = b"GIF89a" + struct.pack("<HHBBB", sw, sh, packed, 0, 0)
+    table = b"\0" * (3 * (1 << (table_bits + 1))) if table_bits is not None else b""
+    return head + table + ext + b"\x2c" + struct.pack("<HHHHB", 0, 0, w, h, 0) + b"\x02\x02\x44\x01\x00\x3b"
+seed("image_size", "png-300x200", b"\x00" + png(300, 200))
+seed("image_size", "png-70000x10", b"\x00" + png(70000, 10))
+seed("image_size", "gif-plain", b"\x01" + gif(100, 100, 40, 30))
+seed("image_size", "gif-256-table", b"\x01" + gif(100, 100, 40, 30, 7))
+seed("image_size", "gif-control-ext", b"\x01" + gif(10, 10, 7, 5, None, b"\x21\xf9\x04\x2c\x2c\x2c\x2c\x00\x21\xfe\x02\x2c\x2c\x00"))
+seed("image_size", "png-cut", b"\x00" + png(3, 4)[:20])
+seed("image_size", "gif-huge-table-flag", b"\x01" + b"GIF89a\x10\x00\x10\x00\xff\x00\x00")
+
 total = sum(written.values())
 for t, n in sorted(written.items()):
     print(f"{t:16} {n:7} bytes")

@@ -1468,6 +1468,37 @@ public:
 private:
     std::shared_ptr<class IRegExWorkbenchHost> FRegExHost;
 public:
+    // ---- the Html menu's commands (MainFormHtml.cpp)
+    // Runs the tag dialog named ExecStr (compared case-sensitively with the export names) for a full editor
+    // and, with bOutput and a text, inserts it with closing length cm, caret offset cn and macro code mc.
+    QString RunHtmlDlg(const QString& ExecStr, TMacroCmd mc, int cm, int cn, bool bOutput);
+    // The enabling rules of the web commands: F focus, FC focus without compare mode, EP editor page, TD Tidy,
+    // WB web browser.
+    bool HtmlRuleF() const;
+    bool HtmlRuleFC() const;
+    bool HtmlRuleEP() const;
+    bool HtmlRuleTD() const;
+    bool HtmlRuleWB() const;
+    // The menu handlers the macro player calls for the dialog codes.
+    void HtmlOpenImageClick();
+    void HtmlOpenAnchorClick();
+    void HtmlFontClick();
+    void HtmlListClick();
+    void HtmlTableEditorClick();
+    void HtmlInputClick();
+    void HtmlTextareaClick();
+    void HtmlSelectClick();
+    void HtmlMetaClick();
+    void HtmlButtonClick();
+    // A dialog code of a macro step: its handler runs; false for other codes.
+    bool ReplayHtmlDialog(TMacroCmd Cmd);
+    void HtmlListFormClick(const QString& Tag);
+    void HtmldeflistClick();
+private:
+    void SetupHtmlCommands();
+    void RunHtmlDialogCommand(const char* Action);
+    bool HtmlEditorPageWithDocument() const;
+public:
     // ----
     friend class TMainFormHelper;
 protected:

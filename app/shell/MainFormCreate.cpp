@@ -268,6 +268,7 @@ bool TMainForm::FormCreate() {
     SetupCompare();
     SetupDiffFiles();
     SetupMacros();
+    SetupHtmlCommands();
     FDocuments->OnSetMemoEvents.Add([this](TQvDocumentMemo* Memo) { FHelper->SetMemoEvents(Memo); });
     SetupCodeExplorer();
     SetupBookmarksPanel();

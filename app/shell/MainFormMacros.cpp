@@ -143,7 +143,8 @@ public:
             break;
         }
         default:
-            // The markup dialogs come with the web tools; a step of one plays as nothing until then.
+            // The markup dialogs open again and insert what the user builds this time.
+            F.ReplayHtmlDialog(Cmd);
             break;
         }
     }
@@ -224,7 +225,7 @@ void TMainForm::SetupMacros()
         a->OnUpdate = [a, enabled = b.Enabled] { a->setEnabled(enabled()); };
         a->setEnabled(true);
     }
-    // The markup helper of the script menu; the object dialog waits for the markup dialogs and stays disabled.
+    // The markup helper of the script menu (its object dialog is bound with the markup dialogs).
     if (TQvAction* a = FindAction(QStringLiteral("scriptWriteAction"))) {
         a->Category = QStringLiteral("Script");
         a->OnExecute = [this] { FHelper->InsertTag(QStringLiteral("document.write(\"\")"), -2, -1, cmdInsertTag); };

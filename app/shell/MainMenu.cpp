@@ -318,7 +318,8 @@ void TMainForm::BuildMainMenu() {
     AddSub(format, "mFormatBlock", QStringLiteral("Block Reformatting"));
 
     top("ProjectMenu", QStringLiteral("&Project"));
-    QMenu* html = top("HtmlMenu", QStringLiteral("&Html"));
+    // "L": the Help menu has "H".
+    QMenu* html = top("HtmlMenu", QStringLiteral("Htm&l"));
     AddSub(html, "HtmlMenuText", QStringLiteral("Text"));
     AddSub(html, "HtmlMenuParagraph", QStringLiteral("Paragraph"));
     AddSub(html, "HtmlMenuList", QStringLiteral("List"));
@@ -366,7 +367,7 @@ void TMainForm::TopMenuClick(QMenu* Menu) {
     if (!Menu) return;
     const QString name = Menu->objectName();
     // 1. The action trace: "EditMenuClick()" and so on.
-    ActionTraceListAdd(name + QStringLiteral("Click()"), QString());
+    ActionTraceListAdd(name == QLatin1String("HtmlMenu") ? QStringLiteral("HTMLMenuClick()") : name + QStringLiteral("Click()"), QString());
     // 2. Language texts of the items that have one.
     if (FHelper) {
         // The menu's text routine; entries it does not bind carry their own section and key.

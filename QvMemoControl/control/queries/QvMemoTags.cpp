@@ -557,7 +557,8 @@ bool TQvCustomMemo::IsInTagOrBlock(int X, int Y, bool bRealPos)
 
 void TQvCustomMemo::InsertTagShortcut(const QString& AText, int caretOffset, TMacroCmd MacroCmd)
 {
-    if (AText.isEmpty() || FReadOnly || !CanEdit()) return;
+    // A compare view takes no snippet: its lines are the comparison's.
+    if (AText.isEmpty() || FReadOnly || FTextDiffMode || !CanEdit()) return;
     // The text goes where the ordered selection starts (or at the caret).
     int x = FCurX, y = FCurY;
     if (CanCopy() && !FColumnMode) {
