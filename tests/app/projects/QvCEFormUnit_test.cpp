@@ -37,7 +37,7 @@ QString MakeDefinition(const QString& Folder, const QString& FunctionName) {
     QFile in(QvTestSourceDir() + QStringLiteral("/InstallData/Syntax/python.syx"));
     EXPECT_TRUE(in.open(QIODevice::ReadOnly));
     QString s = QString::fromUtf8(in.readAll());
-    s.replace(QStringLiteral("F1_Name=Functions"), QStringLiteral("F1_Name=") + FunctionName);
+    s.replace(QStringLiteral("1_Name=Functions"), QStringLiteral("1_Name=") + FunctionName);
     const QString path = Folder + QStringLiteral("/py") + FunctionName + QStringLiteral(".syx");
     QFile out(path);
     EXPECT_TRUE(out.open(QIODevice::WriteOnly));
