@@ -11,7 +11,8 @@ set(QV_FUZZ_TARGETS
   emmet_expand
   lsp_framing
   terminal_output
-  image_size)
+  image_size
+  syntax_editor)
 set(QV_FUZZ_LIBS_ini_profile qv_common)
 set(QV_FUZZ_LIBS_ini_mem qv_common)
 set(QV_FUZZ_LIBS_syntax qv_memo_syntax)
@@ -45,6 +46,7 @@ set(QV_FUZZ_LIBS_terminal_output qv_app_terminal_engine)
 # The picture header readers of app/web alone (their library holds the dialogs).
 set(QV_FUZZ_LIBS_image_size qv_platform)
 set(QV_FUZZ_IMAGE_SIZE_SOURCES ${PROJECT_SOURCE_DIR}/app/web/ImgSize.cpp)
+set(QV_FUZZ_LIBS_syntax_editor qv_syntax_editor_model)
 # The readers of app/documents without the editor they serve (the library itself needs the whole editor).
 set(QV_FUZZ_DOCUMENT_SOURCES
   ${PROJECT_SOURCE_DIR}/app/documents/EditCfg.cpp

@@ -380,6 +380,18 @@ seed("image_size", "gif-control-ext", b"\x01" + gif(10, 10, 7, 5, None, b"\x21\x
 seed("image_size", "png-cut", b"\x00" + png(3, 4)[:20])
 seed("image_size", "gif-huge-table-flag", b"\x01" + b"GIF89a\x10\x00\x10\x00\xff\x00\x00")
 
+# Syntax-definition editor: a mode byte (1 user folder, 2 crash reload), the .syx and its companion.
+for i, syx in enumerate(sorted(syntax.glob("*.syx"))):
+    ini = syx.with_suffix(".ini")
+    seed("syntax_editor", syx.stem, bytes([i % 4]) + syx.read_bytes() + SEP + (ini.read_bytes() if ini.exists() else b""))
+seed("syntax_editor", "old-format", b"\x00{$Html;html.syx}\n{An old one}\n[options]\ncasesensitive = \"Y\"\n"
+     b"blockname = \"Tags\"\nblockstart = \"<\"\nfold_id = x\nfold_opt_foldalltags = yes\n[end]\n"
+     b"[keywords]\n>Words\nif\n[end]\n[usermenu]\n->\"A\"|\"b#12c\"+f\n[end]\n[beginsample]\nx\n[endsample]\n" + SEP)
+seed("syntax_editor", "utf16-extras", b"\x03" + utf16(";{$A;a.syx|VB}\r\n[StandardExtensions]\r\ndefault=\"a b\"|c\r\n"
+     "[Options]\r\nOnlyLineCommentIfFirstChar=1\r\nSymbolWordsA=x\r\nbare\r\n[Block]\r\n1_Name=a\r\n1_X=y\r\n4_Name=far\r\n") + SEP
+     + utf16("[Comment]\r\n1=one\r\n[UserMenu]\r\n1=a|b\fc+f\r\n[Hints]\r\n2=f(x)\u00a6d\r\n"))
+seed("syntax_editor", "empty", b"\x00")
+
 total = sum(written.values())
 for t, n in sorted(written.items()):
     print(f"{t:16} {n:7} bytes")

@@ -239,10 +239,11 @@ QString TQvCustomMemoStyles::EncodeInsertText(const QString& text)
 
 QString TQvCustomMemoStyles::DecodeInsertText(const QString& text)
 {
-    if (!text.contains(QChar(StoredLineBreak)))
+    if (!text.contains(QChar(StoredLineBreak)) && !text.contains(QChar(OldStoredLineBreak)))
         return text;
     QString out = text;
-    return out.replace(QChar(StoredLineBreak), QStringLiteral("\r\n"));
+    out.replace(QChar(StoredLineBreak), QStringLiteral("\r\n"));
+    return out.replace(QChar(OldStoredLineBreak), QStringLiteral("\r\n"));
 }
 
 void TQvCustomMemoStyles::LoadHintList()

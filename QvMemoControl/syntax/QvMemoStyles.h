@@ -297,11 +297,14 @@ public:
     // Companion file and completion loaders.
     static TQvBitmapPtr CreateBitmap(QChar ch);
     // A line break inside an insert text of a completion or user-menu entry: an INI value is one line, so the
-    // writers store the break as this one character and the loaders hand the text out with CR LF.
-    static constexpr char16_t StoredLineBreak = u'\u2028';
+    // writers (this program, the converter and the syntax-definition editor) store the break as this one
+    // character (form feed) and the loaders hand the text out with CR LF.
+    static constexpr char16_t StoredLineBreak = u'\f';
+    // What earlier builds stored instead (U+2028); still read as a line break.
+    static constexpr char16_t OldStoredLineBreak = u'\u2028';
     // CR LF, CR and LF become StoredLineBreak.
     static QString EncodeInsertText(const QString& text);
-    // StoredLineBreak becomes CR LF.
+    // StoredLineBreak and OldStoredLineBreak become CR LF.
     static QString DecodeInsertText(const QString& text);
     void LoadHintList();
     void LoadSection(const QString& section, QStringList& items) const;

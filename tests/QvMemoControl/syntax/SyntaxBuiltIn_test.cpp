@@ -263,7 +263,9 @@ TEST(SyntaxBuiltIn, SynFileMenuKeepsItsLineBreaksInTheCompanionFile)
 
 TEST(SyntaxBuiltIn, StoredLineBreakCodec)
 {
-    EXPECT_EQ(TQvCustomMemoStyles::EncodeInsertText("a\r\nb\nc\rd"), QString("a\u2028b\u2028c\u2028d"));
-    EXPECT_EQ(TQvCustomMemoStyles::DecodeInsertText(QString("a\u2028b")), u"a\r\nb");
+    EXPECT_EQ(TQvCustomMemoStyles::EncodeInsertText("a\r\nb\nc\rd"), QString("a\fb\fc\fd"));
+    EXPECT_EQ(TQvCustomMemoStyles::DecodeInsertText(QString("a\fb")), u"a\r\nb");
+    // Files of earlier builds stored U+2028.
+    EXPECT_EQ(TQvCustomMemoStyles::DecodeInsertText(QString("a\u2028b\fc")), u"a\r\nb\r\nc");
     EXPECT_EQ(TQvCustomMemoStyles::DecodeInsertText("plain"), u"plain");
 }

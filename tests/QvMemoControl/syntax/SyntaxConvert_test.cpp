@@ -162,13 +162,13 @@ TEST(SyntaxConvert, HeaderCommentsGroupsAndCompletion)
     EXPECT_EQ(r->Ini("Hints", "3"), u"<none>");
 
     EXPECT_EQ(r->Ini("AutoComplete", "document."), u"Lines|Lines[]+p##Save|Save()+p##");
-    EXPECT_EQ(r->Ini("AutoComplete", "obj."), QString("One|first\u2028second+m##"));
+    EXPECT_EQ(r->Ini("AutoComplete", "obj."), QString("One|first\fsecond+m##"));
     EXPECT_EQ(r->Ini("TagComplete", "div"), u"class|class=\"\"+a##");
 
     EXPECT_EQ(r->Ini("UserMenu", "1"), u"Bold|<b></b>+p");
     EXPECT_EQ(r->Ini("UserMenu", "2"), u"Plain|text+2");
     EXPECT_EQ(r->Ini("UserMenu", "3"), u"Caption only|Caption only+p");
-    EXPECT_EQ(r->Ini("UserMenu", "4"), QString("Para|<p>\u2028</p>+t"));
+    EXPECT_EQ(r->Ini("UserMenu", "4"), QString("Para|<p>\f</p>+t"));
 }
 
 TEST(SyntaxConvert, CommentCutOutsideQuotesOnly)
@@ -274,6 +274,6 @@ TEST(SyntaxConvert, LineBreakSurvivesTheSavedCompanionFile)
     const QByteArray bytes = saved.readAll();
     QStringList lines = IniText::SplitLines(IniText::DecodeDetect(bytes));
     lines.removeAll(QString());
-    EXPECT_EQ(lines, (QStringList{"[AutoComplete]", QString("obj.=Two|one\u2028two+m##"), "[UserMenu]",
-                                  QString("1=Block|begin\u2028end+m"), "2=After|x+m"}));
+    EXPECT_EQ(lines, (QStringList{"[AutoComplete]", QString("obj.=Two|one\ftwo+m##"), "[UserMenu]",
+                                  QString("1=Block|begin\fend+m"), "2=After|x+m"}));
 }

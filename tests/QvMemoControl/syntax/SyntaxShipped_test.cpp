@@ -240,7 +240,7 @@ TEST(SyntaxShipped, HtmlTagListsAreTheDataTagSet)
 
 TEST(SyntaxShipped, UserEntriesBreakLinesWithFormFeeds)
 {
-    // Accepting an entry turns its form feeds into line breaks; a written backslash-n would be typed as it is.
+    // The loader hands stored form feeds out as line breaks; a written backslash-n would be typed as it is.
     for (const QString& file : shippedDefinitions()) {
         SCOPED_TRACE(file.toStdString());
         TQvCustomMemoStyles d(nullptr, shippedSyntaxFolder() + "/" + file);
@@ -255,5 +255,5 @@ TEST(SyntaxShipped, UserEntriesBreakLinesWithFormFeeds)
     cpp.LoadUserMenu(menu, false, false, false);
     const int loop = menu.IndexOf(QStringLiteral("while"));
     ASSERT_GE(loop, 0);
-    EXPECT_EQ(menu.Object(loop)->sValue, QStringLiteral("while (?)\f{\f}"));
+    EXPECT_EQ(menu.Object(loop)->sValue, QStringLiteral("while (?)\r\n{\r\n}"));
 }

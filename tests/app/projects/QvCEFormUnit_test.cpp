@@ -37,9 +37,9 @@ QString MakeDefinition(const QString& Folder, const QString& FunctionName) {
     QFile in(QvTestSourceDir() + QStringLiteral("/InstallData/Syntax/python.syx"));
     EXPECT_TRUE(in.open(QIODevice::ReadOnly));
     QString s = QString::fromUtf8(in.readAll());
-    s.replace(QStringLiteral("F1_Name=Functions"), QStringLiteral("F1_Name=") + FunctionName);
+    s.replace(QStringLiteral("1_Name=Functions"), QStringLiteral("1_Name=") + FunctionName);
     // Group 0 (structures) from the class rule, so that all three groups but the properties have a rule.
-    s.replace(QStringLiteral("F2_ListItem=ceClass"), QStringLiteral("F2_ListItem=ceStruct"));
+    s.replace(QStringLiteral("2_ListItem=ceClass"), QStringLiteral("2_ListItem=ceStruct"));
     const QString path = Folder + QStringLiteral("/py") + FunctionName + QStringLiteral(".syx");
     QFile out(path);
     EXPECT_TRUE(out.open(QIODevice::WriteOnly));

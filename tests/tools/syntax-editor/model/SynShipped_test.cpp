@@ -1,0 +1,53 @@
+// Every shipped definition goes through Tessaly unchanged in meaning: loaded, saved into a fresh Syntax folder, the
+// main program's reader gives the same from the saved pair as from the shipped one, and a second save writes the
+// same bytes.
+#include "SynTestSupport.h"
+
+TEST(SynShipped, EveryDefinitionRoundTripsForTheMainProgram)
+{
+    const QString shipped = shippedSyntaxFolder();
+    const QStringList files = QDir(shipped).entryList({QStringLiteral("*.syx")}, QDir::Files, QDir::Name);
+    ASSERT_GE(files.size(), 11);
+    SynDataFolder data;
+    // The files a definition pulls in beside it (the page's sub-languages, the custom data).
+    for (const QString& other : QDir(shipped).entryList({QStringLiteral("*.json"), QStringLiteral("HtmlMulti.ini")}, QDir::Files))
+        ASSERT_TRUE(QFile::copy(shipped + "/" + other, data.syntax() + "/" + other));
+
+    for (const QString& file : files) {
+        SCOPED_TRACE(file.toStdString());
+        TSynDefinition def;
+        def.SetDataFolder(data.root());
+        const auto loaded = def.LoadDefinition(shipped + "/" + file, QString());
+        EXPECT_FALSE(loaded.Converted);
+        EXPECT_FALSE(def.FModified);
+        EXPECT_EQ(def.HeaderLine(), QString::fromLatin1(readBytes(shipped + "/" + file).split('\n').first()));
+        const QString out = data.syntax() + "/" + file;
+        ASSERT_TRUE(def.SaveDefinition(out, false));
+
+        const QStringList before = mainReaderDump(shipped + "/" + file);
+        const QStringList after = mainReaderDump(out);
+        for (qsizetype i = 0; i < std::max(before.size(), after.size()); ++i) {
+            const QString b = i < before.size() ? before[i] : QStringLiteral("<end>");
+            const QString a = i < after.size() ? after[i] : QStringLiteral("<end>");
+            if (a != b) {
+                ADD_FAILURE() << "shipped: " << b.toStdString() << "\nsaved:   " << a.toStdString();
+                break;
+            }
+        }
+        if (def.SyntaxOptionTree.size() == 43 && file == QLatin1String("cpp.syx")) {
+            ASSERT_EQ(def.FoldNames.size(), 5u);  // the folds show in the model
+            EXPECT_EQ(def.FoldNames[0].ItemText(), "{ { ... }");
+            EXPECT_EQ(def.BlockNames.size(), 2u);
+        }
+        EXPECT_FALSE(def.FoldNames.empty() && readBytes(shipped + "/" + file).contains("[Fold]"));
+
+        const QByteArray syx1 = readBytes(out), ini1 = readBytes(out.chopped(4) + ".ini");
+        TSynDefinition again;
+        again.SetDataFolder(data.root());
+        again.LoadDefinition(out, QString());
+        ASSERT_TRUE(again.SaveDefinition(out, false));
+        EXPECT_EQ(readBytes(out), syx1);
+        EXPECT_EQ(readBytes(out.chopped(4) + ".ini"), ini1);
+        EXPECT_EQ(mainReaderDump(out), before);
+    }
+}

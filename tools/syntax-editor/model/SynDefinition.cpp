@@ -1,0 +1,664 @@
+// The definition model of Tessaly: reader, writer and the value forms between documents and pages.
+#include "SynDefinition.h"
+
+#include "QvMemoControl/syntax/QvSyntax.h"
+#include "platform/IniText.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSet>
+
+namespace {
+
+const QString kOptions = QStringLiteral("Options");
+const QString kFoldOptions = QStringLiteral("FoldOptions");
+const QString kBlock = QStringLiteral("Block");
+const QString kFold = QStringLiteral("Fold");
+const QString kMultiHighlight = QStringLiteral("MultiHighlight");
+const QString kStandardExtensions = QStringLiteral("StandardExtensions");
+const QString kLegacyFirstChar = QStringLiteral("OnlyLineCommentIfFirstChar");
+// A value no stored line holds: tells an absent key from an empty one.
+const QString kAbsent = QStringLiteral("\x01\x02");
+
+struct RowDef {
+    const char* Label;
+    const char* Key;
+    bool IsBool;
+};
+
+const RowDef kOptionRows[43] = {
+    {"LineCommentA", "LineCommentA", false},
+    {"LineCommentB", "LineCommentB", false},
+    {"CommentStartA", "CommentStartA", false},
+    {"CommentEndA", "CommentEndA", false},
+    {"CommentStartB", "CommentStartB", false},
+    {"CommentEndB", "CommentEndB", false},
+    {"CommentDocA", "CommentDocA", false},
+    {"CommentDocB", "CommentDocB", false},
+    {"AllowNestedComments", "AllowNestedComments", true},
+    {"OnlyLineCommentIfFirstCharA", "OnlyLineCommentIfFirstCharA", false},
+    {"OnlyLineCommentIfFirstCharB", "OnlyLineCommentIfFirstCharB", false},
+    {"Char", "Char", false},
+    {"String", "String", false},
+    {"String2", "String2", false},
+    {"StringOnLine", "StringOnLine", true},
+    {"VerbatimStringStart", "VerbatimStringStart", false},
+    {"HexIdentifier", "HexIdentifier", false},
+    {"Escape", "Escape", false},
+    {"AllowEscapeOutsideString", "AllowEscapeOutsideString", true},
+    {"Symbols", "Symbols", false},
+    {"Numbers", "Numbers", false},
+    {"CaseSensitive", "Case", true},
+    {"TagsCaseSensitive", "CaseTags", true},
+    {"HighlightUrl", "HighlightUrl", true},
+    {"BlockEsc", "BlockEsc", false},
+    {"CommentEsc", "CommentEsc", false},
+    {"AutoCompleteTags", "AutoCompleteTags", true},
+    {"AddProjectClassesToCompletion", "AddProjectClassesToCompletion", true},
+    {"AutoCloseBraceStart", "AutoCloseBraceStart", false},
+    {"AutoCloseBraceEnd", "AutoCloseBraceEnd", false},
+    {"AutoCloseBlockStart", "AutoCloseBlockStart", false},
+    {"AutoCloseBlockEnd", "AutoCloseBlockEnd", false},
+    {"OnlyHighlightInBlock", "OnlyHighlightInBlock", true},
+    {"EndOpenBlockAt", "EndOpenBlockAt", false},
+    {"AutoCompleteCharA", "AutoCompleteCharA", false},
+    {"AutoCompleteCharB", "AutoCompleteCharB", false},
+    {"AutoCompleteCharC", "AutoCompleteCharC", false},
+    {"AutoCompleteSort", "AutoCompleteSort", true},
+    {"HintCharStart", "HintCharStart", false},
+    {"HintCharEnd", "HintCharEnd", false},
+    {"AllowHighlightBetweenTags", "AllowHighlightBetweenTags", true},
+    {"HereDocSymbol", "HereDocSymbol", false},
+    {"DigitSeparator", "DigitSeparator", false},
+};
+
+const RowDef kMultiRows[3] = {
+    {"Syntax", "Syntax", false},
+    {"File", "File", false},
+    {"<%...%> syntax", "ASPLanguage", false},
+};
+
+const RowDef kFoldOptionRows[7] = {
+    {"AllowedWordSymbols", "AllowedWordSymbols", false},
+    {"Case", "Case", true},
+    {"DefaultBegin", "DefaultBegin", false},
+    {"DefaultEnd", "DefaultEnd", false},
+    {"FoldLineComments", "FoldLineComments", true},
+    {"FoldOnIndention", "FoldOnIndention", true},
+    {"List_ClassSeparator", "List_ClassSeparator", false},
+};
+
+const char* const kBlockSuffixes[13] = {"_Name", "_OnLine", "_AsString", "_Start", "_End", "_FirstOnLine",
+                                        "_OnlyAfter", "_HighlightKeywords", "_HighlightNumbers",
+                                        "_HighlightSymbols", "_HighlightBlocks", "_HighlightStrings",
+                                        "_HighlightChars"};
+const char* const kFoldSuffixes[6] = {"_Id", "_Begin", "_End", "_Level", "_ListItem", "_Name"};
+
+std::vector<TSynOptionRow> makeRows(const RowDef* defs, int count) {
+    std::vector<TSynOptionRow> rows;
+    rows.reserve(count);
+    for (int i = 0; i < count; ++i)
+        rows.push_back({QLatin1String(defs[i].Label), QLatin1String(defs[i].Key), defs[i].IsBool, QString()});
+    return rows;
+}
+
+QStringList sectionLines(TQvMemIniFile& ini, const QString& section) {
+    TElWideStringList lines;
+    ini.ReadSectionValues(section, lines);
+    QStringList out;
+    out.reserve(int(lines.Count()));
+    for (std::int64_t i = 0; i < lines.Count(); ++i) out << lines.Get(i);
+    return out;
+}
+
+QString keyOf(const QString& line) {
+    const qsizetype eq = line.indexOf(u'=');
+    return eq < 0 ? line : line.left(eq);
+}
+
+// The text behind the first "=" (the whole line without one).
+QString valueOf(const QString& line) {
+    const qsizetype eq = line.indexOf(u'=');
+    return eq < 0 ? line : line.mid(eq + 1);
+}
+
+bool isOneOf(const QString& key, const std::vector<TSynOptionRow>& rows) {
+    for (const TSynOptionRow& r : rows)
+        if (key.compare(r.Key, Qt::CaseInsensitive) == 0) return true;
+    return false;
+}
+
+void setSection(TQvMemIniFile& ini, const QString& section, const QStringList& lines) {
+    TElWideStringList list;
+    for (const QString& l : lines) list.Add(l);
+    ini.SetSection(section, list, false);
+}
+
+// Lines numbered 1, 2, ... in order; the main program reads [Comment] and [Sample] by number up to the first
+// missing one.
+QStringList numbered(const QStringList& lines) {
+    QStringList out;
+    out.reserve(lines.size());
+    for (int i = 0; i < lines.size(); ++i) out << QString::number(i + 1) + u'=' + lines[i];
+    return out;
+}
+
+QString boolText(bool v) { return v ? QStringLiteral("1") : QStringLiteral("0"); }
+
+// The entry walk of [Block] and [Fold]: numbers whose key n + Suffix exists; one missing number is bridged, two
+// end the list.
+QList<int> walkEntries(TQvMemIniFile& ini, const QString& section, const QString& suffix) {
+    QList<int> numbers;
+    auto exists = [&](int n) { return ini.ReadString(section, QString::number(n) + suffix, kAbsent) != kAbsent; };
+    for (int n = 1;; ++n) {
+        if (!exists(n)) {
+            if (!exists(n + 1)) break;
+            ++n;
+        }
+        numbers << n;
+    }
+    return numbers;
+}
+
+// Splits the section's lines into those of the walked entries that the given suffixes do not name (per entry, as
+// the text after the number) and the rest (lines of no walked entry). Known keys are read by the caller.
+void splitEntryLines(const QStringList& lines, const QList<int>& numbers, const char* const* suffixes, int count,
+                     std::vector<QStringList>& extras, QStringList& other) {
+    extras.assign(numbers.size(), QStringList());
+    QHash<QString, int> byNumber;
+    for (int i = 0; i < numbers.size(); ++i) byNumber.insert(QString::number(numbers[i]), i);
+    for (const QString& line : lines) {
+        const QString key = keyOf(line);
+        const qsizetype us = key.indexOf(u'_');
+        const auto it = us > 0 ? byNumber.constFind(key.left(us)) : byNumber.constEnd();
+        if (it == byNumber.constEnd()) {
+            other << line;
+            continue;
+        }
+        const QString suffix = key.mid(us);
+        bool known = false;
+        for (int s = 0; s < count && !known; ++s) known = suffix.compare(QLatin1String(suffixes[s]), Qt::CaseInsensitive) == 0;
+        if (!known) extras[*it] << line.mid(us);
+    }
+}
+
+}  // namespace
+
+// ---- value forms ----
+
+namespace SynValues {
+
+QStringList SplitList(const QString& Value) {
+    QStringList out;
+    const qsizetype n = Value.size();
+    qsizetype i = 0;
+    while (i < n) {
+        const QChar c = Value[i];
+        if (c == u'|' || c.unicode() <= 0x20) {
+            ++i;
+            continue;
+        }
+        QString item;
+        if (c == u'"') {
+            ++i;
+            while (i < n) {
+                if (Value[i] == u'"') {
+                    if (i + 1 < n && Value[i + 1] == u'"') {
+                        item += u'"';
+                        i += 2;
+                        continue;
+                    }
+                    ++i;
+                    break;
+                }
+                item += Value[i++];
+            }
+            // What follows a closing quote up to the next separator belongs to the entry.
+            while (i < n && Value[i] != u'|' && Value[i].unicode() > 0x20) item += Value[i++];
+        } else {
+            while (i < n && Value[i] != u'|' && Value[i].unicode() > 0x20) item += Value[i++];
+        }
+        out << item;
+    }
+    return out;
+}
+
+QString JoinList(const QStringList& Items) {
+    QStringList parts;
+    parts.reserve(Items.size());
+    for (const QString& item : Items) {
+        bool quote = false;
+        for (QChar c : item)
+            if (c.unicode() <= 0x20 || c == u'|' || c == u'"') quote = true;
+        if (quote) {
+            QString q = item;
+            q.replace(QLatin1String("\""), QLatin1String("\"\""));
+            parts << u'"' + q + u'"';
+        } else {
+            parts << item;
+        }
+    }
+    return parts.join(u'|');
+}
+
+bool ReadIntBool(TCustomIniFile& Ini, const QString& Section, const QString& Key, bool Default) {
+    return Ini.ReadBool(Section, Key, Default);
+}
+
+bool ReadBlockBool(TCustomIniFile& Ini, const QString& Section, const QString& Key, bool Default) {
+    const QString v = Ini.ReadString(Section, Key, QString()).trimmed();
+    if (v.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0) return true;
+    if (v.compare(QLatin1String("false"), Qt::CaseInsensitive) == 0) return false;
+    return Ini.ReadBool(Section, Key, Default);
+}
+
+QString WriteCellBool(const QString& Cell) {
+    return Cell.toLower() == QLatin1String("yes") ? QStringLiteral("1") : QStringLiteral("0");
+}
+
+}  // namespace SynValues
+
+QString TFoldObject::ItemText() const { return Fold_Id + u' ' + Fold_Begin + QStringLiteral(" ... ") + Fold_End; }
+
+// ---- TSynDefinition ----
+
+TSynDefinition::TSynDefinition()
+    : SyntaxOptionTree(makeRows(kOptionRows, 43)),
+      MultiHighlightTree(makeRows(kMultiRows, 3)),
+      FoldOptionTree(makeRows(kFoldOptionRows, 7)) {
+    ClearDefinition();
+}
+
+TSynDefinition::~TSynDefinition() = default;
+
+void TSynDefinition::Notify() {
+    if (OnChanged) OnChanged();
+}
+
+void TSynDefinition::SetDataFolder(const QString& Folder) {
+    FDataFolder = QDir::cleanPath(Folder);
+    FVerList = std::make_unique<TMemIniFileW>(FDataFolder + QStringLiteral("/Syntax/_list.ver"), 1200);
+    FUserVerList = std::make_unique<TMemIniFileW>(UserFolder() + QStringLiteral("/_list.ver"), 1200);
+}
+
+QString TSynDefinition::UserFolder() const { return FDataFolder + QStringLiteral("/Syntax/User defined"); }
+
+TMemIniFileW* TSynDefinition::VersionListFor(const QString& Folder) const {
+    if (!FDataFolder.isEmpty() && FUserVerList && QDir::cleanPath(Folder) == UserFolder()) return FUserVerList.get();
+    return FVerList.get();
+}
+
+QString TSynDefinition::GetActiveMenu() const {
+    switch (ActivePage) {
+    case pgKeywords: return QStringLiteral("Keywords");
+    case pgTags: return QStringLiteral("Tags");
+    case pgUserMenu: return QStringLiteral("UserMenu");
+    case pgClassCompletion: return QStringLiteral("AutoComplete");
+    case pgTagCompletion: return QStringLiteral("TagComplete");
+    default: return QString();
+    }
+}
+
+void TSynDefinition::SetModified() {
+    FModified = true;
+    StatusPane2 = QStringLiteral("Modified");
+    Notify();
+}
+
+void TSynDefinition::AddDefaultInfoLines() {
+    InfoMemo = {QStringLiteral("<b>Syntax:</b> "), QStringLiteral("<b>Author:</b> "),
+                QStringLiteral("<b>Version:</b> "), QStringLiteral("<b>Date:</b> "), QString(),
+                QStringLiteral("<b>Recommended colors:</b>")};
+}
+
+void TSynDefinition::ReadVersionInfo(const QString& Name) {
+    TMemIniFileW* list = VersionListFor(QFileInfo(CurrentPath).absolutePath());
+    txtAuthor = list ? list->ReadString(Name, QStringLiteral("Author"), QStringLiteral("<Name>")) : QStringLiteral("<Name>");
+    txtDate = list ? list->ReadString(Name, QStringLiteral("VersionString"), QStringLiteral("2009-01-01"))
+                   : QStringLiteral("2009-01-01");
+    txtVersion = list ? list->ReadString(Name, QStringLiteral("Version"), QStringLiteral("1000")) : QStringLiteral("1000");
+}
+
+QString TSynDefinition::HeaderLine() const {
+    QString h = QStringLiteral(";{");
+    if (!MultiHighlightTree[0].Value.isEmpty()) h += u'$' + MultiHighlightTree[0].Value + u';';
+    h += MultiHighlightTree[1].Value;
+    if (!MultiHighlightTree[2].Value.isEmpty()) h += u'|' + MultiHighlightTree[2].Value;
+    return h + u'}';
+}
+
+void TSynDefinition::ClearDefinition() {
+    txtAuthor = QStringLiteral("<Name>");
+    txtDate = QStringLiteral("2009-01-01");
+    txtVersion = QStringLiteral("1000");
+    lbFileExtensions.clear();
+    txtDefaultExt.clear();
+    InfoMemo.clear();
+    for (auto* grid : {&SyntaxOptionTree, &MultiHighlightTree, &FoldOptionTree})
+        for (TSynOptionRow& r : *grid) r.Value.clear();
+    listExcludeMemo.clear();
+    BlockNames.clear();
+    FoldNames.clear();
+    HintsList.clear();
+    SampleMemo.clear();
+    FOptionsOther.clear();
+    FFoldOptionsOther.clear();
+    FBlockOther.clear();
+    FFoldOther.clear();
+    FSynSyx.reset();
+    FSynIni.reset();
+    FModified = false;
+    StatusPane1 = QStringLiteral("Press \"New\" or \"Open\" a file to edit!");
+    StatusPane2.clear();
+    Notify();
+}
+
+void TSynDefinition::ReadOptions() {
+    // Row 10 stands for the legacy key too: it shows the value the main program uses, the later of the two keys.
+    QString firstChar = kAbsent;
+    FOptionsOther.clear();
+    for (const QString& line : sectionLines(*FSynSyx, kOptions)) {
+        const QString key = keyOf(line);
+        if (key.compare(kLegacyFirstChar, Qt::CaseInsensitive) == 0 ||
+            key.compare(QLatin1String("OnlyLineCommentIfFirstCharA"), Qt::CaseInsensitive) == 0) {
+            firstChar = valueOf(line);
+        } else if (!isOneOf(key, SyntaxOptionTree)) {
+            FOptionsOther << line;
+        }
+    }
+    for (TSynOptionRow& r : SyntaxOptionTree) {
+        if (r.IsBool) {
+            // A false switch shows an empty cell; the cell is set either way, so that a definition loaded over
+            // another never keeps its "Yes".
+            r.Value = SynValues::ReadIntBool(*FSynSyx, kOptions, r.Key, false) ? QStringLiteral("Yes") : QString();
+        } else if (r.Key == QLatin1String("OnlyLineCommentIfFirstCharA")) {
+            r.Value = firstChar == kAbsent ? QString() : firstChar;
+        } else {
+            r.Value = FSynSyx->ReadString(kOptions, r.Key, QString());
+        }
+    }
+}
+
+void TSynDefinition::ReadFoldOptions() {
+    FFoldOptionsOther.clear();
+    for (const QString& line : sectionLines(*FSynSyx, kFoldOptions)) {
+        const QString key = keyOf(line);
+        if (!isOneOf(key, FoldOptionTree) && key.compare(QLatin1String("List_Exclude"), Qt::CaseInsensitive) != 0)
+            FFoldOptionsOther << line;
+    }
+    // Without the section the main program folds neither line comments nor by indentation; with it, a missing
+    // key of those two means true. The rows follow, so that the written section keeps the meaning.
+    TElWideStringList sections;
+    FSynSyx->ReadSections(sections);
+    bool hasSection = false;
+    for (std::int64_t i = 0; i < sections.Count() && !hasSection; ++i)
+        hasSection = sections.Get(i).compare(kFoldOptions, Qt::CaseInsensitive) == 0;
+    for (TSynOptionRow& r : FoldOptionTree) {
+        if (r.IsBool) {
+            const bool defaultTrue = hasSection && r.Key != QLatin1String("Case");
+            r.Value = SynValues::ReadIntBool(*FSynSyx, kFoldOptions, r.Key, defaultTrue) ? QStringLiteral("Yes")
+                                                                                         : QStringLiteral("No");
+        } else {
+            r.Value = FSynSyx->ReadString(kFoldOptions, r.Key, QString());
+        }
+    }
+    listExcludeMemo = SynValues::SplitList(FSynSyx->ReadString(kFoldOptions, QStringLiteral("List_Exclude"), QString()));
+}
+
+void TSynDefinition::ReadBlocks() {
+    BlockNames.clear();
+    const QList<int> numbers = walkEntries(*FSynSyx, kBlock, QStringLiteral("_Name"));
+    std::vector<QStringList> extras;
+    splitEntryLines(sectionLines(*FSynSyx, kBlock), numbers, kBlockSuffixes, 13, extras, FBlockOther);
+    for (int i = 0; i < numbers.size(); ++i) {
+        const QString n = QString::number(numbers[i]);
+        auto s = [&](const char* suffix) { return FSynSyx->ReadString(kBlock, n + QLatin1String(suffix), QString()); };
+        auto b = [&](const char* suffix, bool def) {
+            return SynValues::ReadBlockBool(*FSynSyx, kBlock, n + QLatin1String(suffix), def);
+        };
+        TBlockObject o;
+        o.BlockName = s("_Name");
+        o.BlockOnLine = b("_OnLine", false);
+        o.BlockAsString = b("_AsString", false);
+        o.BlockStart = s("_Start");
+        o.BlockEnd = s("_End");
+        o.FirstOnLine = b("_FirstOnLine", false);
+        o.OnlyAfter = s("_OnlyAfter");
+        o.HighlightKeywords = b("_HighlightKeywords", true);
+        o.HighlightNumbers = b("_HighlightNumbers", true);
+        o.HighlightSymbols = b("_HighlightSymbols", true);
+        o.HighlightBlocks = b("_HighlightBlocks", true);
+        o.HighlightStrings = b("_HighlightStrings", true);
+        o.HighlightChars = b("_HighlightChars", true);
+        o.ExtraKeys = extras[i];
+        BlockNames.push_back(std::move(o));
+    }
+}
+
+void TSynDefinition::ReadFolds() {
+    FoldNames.clear();
+    const QList<int> numbers = walkEntries(*FSynSyx, kFold, QStringLiteral("_Id"));
+    std::vector<QStringList> extras;
+    splitEntryLines(sectionLines(*FSynSyx, kFold), numbers, kFoldSuffixes, 6, extras, FFoldOther);
+    for (int i = 0; i < numbers.size(); ++i) {
+        const QString n = QString::number(numbers[i]);
+        auto s = [&](const char* suffix) { return FSynSyx->ReadString(kFold, n + QLatin1String(suffix), QString()); };
+        TFoldObject o;
+        o.Fold_Id = s("_Id");
+        o.Fold_Begin = s("_Begin");
+        o.Fold_End = s("_End");
+        o.Fold_Level = s("_Level");
+        o.Fold_List_Item = s("_ListItem");
+        o.Fold_Name = s("_Name");
+        o.ExtraKeys = extras[i];
+        FoldNames.push_back(std::move(o));
+    }
+}
+
+TSynDefinition::TLoadResult TSynDefinition::LoadDefinition(const QString& FileName, const QString& RestorePath) {
+    TLoadResult result;
+    // 1. Sniff the encoding: a byte-order mark of UTF-16 or a file shorter than two bytes is the current format,
+    // as is UTF-8 with its mark (marked modified below, so that closing offers the current form).
+    const bool exists = QFileInfo::exists(FileName);
+    bool utf16 = false, utf8 = false;
+    QByteArray head;
+    if (exists) {
+        QFile f(FileName);
+        if (f.open(QIODevice::ReadOnly)) head = f.read(10);
+        utf16 = head.size() < 2 || head.startsWith("\xFF\xFE") || head.startsWith("\xFE\xFF");
+        utf8 = !utf16 && head.startsWith("\xEF\xBB\xBF");
+    }
+    // 3. The documents. The definition file's text without a mark is read as the main program reads it (UTF-8
+    // when it is valid UTF-8, else the ANSI code page), so that both programs see the same characters.
+    const QString iniName = QFileInfo(FileName).path() + u'/' + QFileInfo(FileName).completeBaseName() + QStringLiteral(".ini");
+    FSynSyx.reset();
+    FSynIni.reset();
+    QStringList syxLines;
+    if (exists) syxLines = TQvSyntax::ReadDefinitionLines(FileName);
+    FSynSyx = std::make_unique<TQvMemIniFile>(QString());
+    {
+        TElWideStringList list;
+        for (const QString& l : syxLines) list.Add(l);
+        FSynSyx->SetStrings(list);
+    }
+    FSynSyx->Rename(FileName, false);
+    FSynIni = std::make_unique<TQvMemIniFile>(iniName);
+
+    // 4. Old format: an 8-bit file without the header line, unless it is plainly a current-format file (a
+    // [StandardExtensions] section and no "[end]" line, which every old section needs).
+    bool converted = false;
+    if (!utf16 && !utf8 && !head.startsWith(";{")) {
+        bool current = false;
+        if (exists) {
+            bool hasExtensions = false, hasEnd = false;
+            for (const QString& l : syxLines) {
+                const QString t = l.trimmed();
+                if (t.compare(QLatin1String("[StandardExtensions]"), Qt::CaseInsensitive) == 0) hasExtensions = true;
+                else if (t.compare(QLatin1String("[end]"), Qt::CaseInsensitive) == 0) hasEnd = true;
+            }
+            current = hasExtensions && !hasEnd;
+        }
+        if (!current) {
+            FSynSyx->Clear();
+            FSynIni->Clear();
+            TQvSyntax::ConvertToNew(FileName, *FSynSyx, *FSynIni);
+            converted = true;
+        }
+    }
+
+    ReadOptions();                // 5
+    ReadFoldOptions();            // 6
+    ReadBlocks();                 // 7
+    ReadFolds();                  // 8
+    for (TSynOptionRow& r : MultiHighlightTree)  // 9
+        r.Value = FSynIni->ReadString(kMultiHighlight, r.Key, QString());
+    InfoMemo.clear();             // 10
+    for (const QString& line : sectionLines(*FSynIni, QStringLiteral("Comment"))) InfoMemo << valueOf(line);
+    if (InfoMemo.size() <= 1) AddDefaultInfoLines();
+    HintsList = sectionLines(*FSynIni, QStringLiteral("Hints"));  // 11
+    if (HintsList.isEmpty()) {
+        cboHintType = 1;
+    } else {
+        const QString key = keyOf(HintsList.first());
+        cboHintType = key == QLatin1String("1") ? 0 : key == QLatin1String("2") ? 1 : 2;
+    }
+    SampleMemo.clear();           // 12
+    for (const QString& line : sectionLines(*FSynIni, QStringLiteral("Sample"))) SampleMemo << valueOf(line);
+
+    // 13. Version texts: after a crash reload the entry is the one of the real path, not of the crash copy's.
+    const QString effective = RestorePath.isEmpty() ? FileName : RestorePath;
+    const QString name = QFileInfo(effective).fileName().chopped(std::min<qsizetype>(4, QFileInfo(effective).fileName().size()));
+    TMemIniFileW* list = VersionListFor(QFileInfo(effective).absolutePath());
+    txtAuthor = list ? list->ReadString(name, QStringLiteral("Author"), QStringLiteral("<Name>")) : QStringLiteral("<Name>");
+    txtDate = list ? list->ReadString(name, QStringLiteral("VersionString"), QStringLiteral("2010-01-01"))
+                   : QStringLiteral("2010-01-01");
+    txtVersion = list ? list->ReadString(name, QStringLiteral("Version"), QStringLiteral("1000")) : QStringLiteral("1000");
+
+    lbFileExtensions = SynValues::SplitList(FSynSyx->ReadString(kStandardExtensions, QStringLiteral("default"), QString()));  // 14
+
+    // 15.
+    CurrentPath = effective;
+    FModified = false;
+    StatusPane2.clear();
+    StatusPane1 = QFileInfo(effective).fileName();
+    ActivePage = pgOptions;
+    // 16. A converted or UTF-8 file is saved in the current form when the user closes it.
+    if (utf8 || converted) {
+        FModified = true;
+        StatusPane2 = QStringLiteral("Modified");
+    }
+    result.Converted = converted;  // 17: the caller shows the notice
+    result.FileName = effective;   // 18: the caller adds it to the recent files
+    Notify();
+    return result;
+}
+
+void TSynDefinition::WriteOptions() {
+    QStringList lines;
+    for (const TSynOptionRow& r : SyntaxOptionTree) {
+        if (r.IsBool) lines << r.Key + u'=' + SynValues::WriteCellBool(r.Value);
+        else if (!r.Value.isEmpty()) lines << r.Key + u'=' + r.Value;
+    }
+    setSection(*FSynSyx, kOptions, lines + FOptionsOther);
+}
+
+void TSynDefinition::WriteFoldOptions() {
+    QStringList lines;
+    auto text = [&](int row) {
+        if (!FoldOptionTree[row].Value.isEmpty()) lines << FoldOptionTree[row].Key + u'=' + FoldOptionTree[row].Value;
+    };
+    auto flag = [&](int row) { lines << FoldOptionTree[row].Key + u'=' + SynValues::WriteCellBool(FoldOptionTree[row].Value); };
+    text(0);
+    flag(1);
+    text(2);
+    text(3);
+    flag(4);
+    flag(5);
+    text(6);
+    lines << QStringLiteral("List_Exclude=") + listExcludeMemo.join(u'|');
+    setSection(*FSynSyx, kFoldOptions, lines + FFoldOptionsOther);
+}
+
+void TSynDefinition::WriteBlocks() {
+    QStringList lines;
+    for (size_t i = 0; i < BlockNames.size(); ++i) {
+        const TBlockObject& o = BlockNames[i];
+        const QString n = QString::number(i + 1);
+        lines << n + QStringLiteral("_Name=") + o.BlockName << n + QStringLiteral("_OnLine=") + boolText(o.BlockOnLine)
+              << n + QStringLiteral("_AsString=") + boolText(o.BlockAsString) << n + QStringLiteral("_Start=") + o.BlockStart
+              << n + QStringLiteral("_End=") + o.BlockEnd << n + QStringLiteral("_FirstOnLine=") + boolText(o.FirstOnLine)
+              << n + QStringLiteral("_OnlyAfter=") + o.OnlyAfter
+              << n + QStringLiteral("_HighlightKeywords=") + boolText(o.HighlightKeywords)
+              << n + QStringLiteral("_HighlightNumbers=") + boolText(o.HighlightNumbers)
+              << n + QStringLiteral("_HighlightSymbols=") + boolText(o.HighlightSymbols)
+              << n + QStringLiteral("_HighlightBlocks=") + boolText(o.HighlightBlocks)
+              << n + QStringLiteral("_HighlightStrings=") + boolText(o.HighlightStrings)
+              << n + QStringLiteral("_HighlightChars=") + boolText(o.HighlightChars);
+        for (const QString& extra : o.ExtraKeys) lines << n + extra;
+    }
+    lines += FBlockOther;
+    if (lines.isEmpty()) FSynSyx->EraseSection(kBlock);
+    else setSection(*FSynSyx, kBlock, lines);
+}
+
+void TSynDefinition::WriteFolds() {
+    QStringList lines;
+    for (size_t i = 0; i < FoldNames.size(); ++i) {
+        const TFoldObject& o = FoldNames[i];
+        const QString n = QString::number(i + 1);
+        lines << n + QStringLiteral("_Id=") + o.Fold_Id << n + QStringLiteral("_Begin=") + o.Fold_Begin
+              << n + QStringLiteral("_End=") + o.Fold_End << n + QStringLiteral("_Level=") + o.Fold_Level
+              << n + QStringLiteral("_ListItem=") + o.Fold_List_Item << n + QStringLiteral("_Name=") + o.Fold_Name;
+        for (const QString& extra : o.ExtraKeys) lines << n + extra;
+    }
+    lines += FFoldOther;
+    if (lines.isEmpty()) FSynSyx->EraseSection(kFold);
+    else setSection(*FSynSyx, kFold, lines);
+}
+
+bool TSynDefinition::SaveDefinition(const QString& FileName, bool CrashCopy) {
+    if (!HasDefinition()) return false;
+    // 2. The documents belong to the target from now on, even when a later step fails.
+    const QFileInfo target(FileName);
+    FSynSyx->Rename(FileName, false);
+    FSynIni->Rename(target.path() + u'/' + target.completeBaseName() + QStringLiteral(".ini"), false);
+    const QString extensions = SynValues::JoinList(lbFileExtensions);  // 3
+    FSynSyx->WriteString(kStandardExtensions, QStringLiteral("default"), extensions);
+    // 5 before 4: a [MultiHighlight] the companion lacks is made before [Comment] is replaced, so that it does
+    // not end up between the replaced sections and the second save writes the same bytes as the first.
+    for (const TSynOptionRow& r : MultiHighlightTree) FSynIni->WriteString(kMultiHighlight, r.Key, r.Value);
+    setSection(*FSynIni, QStringLiteral("Comment"), numbered(InfoMemo));
+    const QString header = HeaderLine();
+    WriteOptions();  // 6
+    WriteFoldOptions();
+    WriteBlocks();
+    WriteFolds();
+    setSection(*FSynIni, QStringLiteral("Sample"), numbered(SampleMemo));  // 7
+    setSection(*FSynIni, QStringLiteral("Hints"), HintsList);
+    // 8, 11. The header goes in front in memory, so the definition file is written once.
+    if (CrashCopy) {
+        FSynSyx->UpdateFile();
+    } else {
+        TElWideStringList lines;
+        FSynSyx->GetStrings(lines);
+        const QString text = header + QStringLiteral("\r\n\r\n") + lines.Text();
+        QvIniDetail::SaveFileAtomic(FileName, QByteArray("\xFF\xFE", 2) + IniText::Encode(1200, text));
+    }
+    FSynIni->UpdateFile();  // 9
+    if (CrashCopy) return true;  // 10
+    // 12. The version entry, in the list of the target's folder.
+    if (TMemIniFileW* list = VersionListFor(target.absolutePath())) {
+        const QString name = target.fileName().chopped(std::min<qsizetype>(4, target.fileName().size()));
+        list->WriteString(name, QStringLiteral("Author"), txtAuthor);
+        list->WriteString(name, QStringLiteral("VersionString"), txtDate);
+        list->WriteString(name, QStringLiteral("Version"), txtVersion);
+        list->WriteString(name, QStringLiteral("Extensions"), extensions + u'|');
+        list->UpdateFile();
+    }
+    FModified = false;  // 13
+    StatusPane2 = QStringLiteral("Saved!");
+    StatusPane1 = target.fileName();
+    Notify();
+    return true;
+}
