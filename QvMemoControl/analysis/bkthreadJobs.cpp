@@ -569,7 +569,9 @@ void TBackgroundThread::ScanFoldNodes(bool bFull) {
                     if (indentKind && fs.Indent(k) != startIndent) continue;
                     end = k;
                 }
-                if (declaration || (end >= 0 && node->level == nltNestedRegion && !counted)) {
+                // A head whose block never opens (the text ends before any brace) heads nothing either.
+                if (declaration || (braceBlock && !sawStart) ||
+                    (end >= 0 && node->level == nltNestedRegion && !counted)) {
                     ++i;
                     continue;
                 }

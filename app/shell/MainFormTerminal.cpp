@@ -10,6 +10,7 @@
 #include "app/terminal/CmdForm.h"
 #include "app/terminal/TerminalEnvironment.h"
 
+#include <QDockWidget>
 #include <QFileInfo>
 #include <QMessageBox>
 #include <QTabWidget>

@@ -42,10 +42,10 @@ TEST(MenuSearchXvfb, RunsAMenuCommandAndOpensTheThemeManagerOnTheChosenPage) {
     Xdotool(x.Display, {"key", "Return"});
     EXPECT_TRUE(WaitFor([&] { return ReadAll(doc).startsWith("textX"); }, 5000)) << ReadAll(doc).constData();
 
-    // An editor colour element: the theme manager on its editor colours page.
+    // An editor colour element (one no menu item shares): the theme manager on its editor colours page.
     Keys(x.Display, window, {"ctrl+h"});
     QThread::msleep(300);
-    type("comment");
+    type("line comment");
     Xdotool(x.Display, {"key", "Return"});
     qulonglong themes = 0;
     EXPECT_TRUE(WaitFor([&] {

@@ -369,7 +369,9 @@ TEST(MemoFold, ThePassFoldsCppBraceBlocks)
                         QStringLiteral("    puts(\"{\"); // {"),          // 12
                         QStringLiteral("    return 2 * v;"),             // 13
                         QStringLiteral("}"),                             // 14
-                        QStringLiteral("int x = 1;")}));                 // 15
+                        QStringLiteral("int x = 1;"),                    // 15
+                        QStringLiteral("z\tw"),                          // 16 no brace follows: no block
+                        QString()}));
     struct Case { int head, end; };
     for (const Case c : {Case{0, 9}, Case{2, 7}, Case{3, 5}, Case{10, 14}}) {
         EXPECT_TRUE(m.Flag(c.head, abNodeHead)) << c.head;
@@ -377,7 +379,7 @@ TEST(MemoFold, ThePassFoldsCppBraceBlocks)
         EXPECT_EQ(m.GetNodeEndFromTopLine(c.head, true), c.end) << c.head;
         EXPECT_EQ(m.GetNodeTopFromEndLine(c.end), c.head) << c.end;
     }
-    for (int line : {1, 4, 6, 8, 11, 12, 13, 15}) EXPECT_FALSE(m.Flag(line, abNodeHead)) << "no fold at " << line;
+    for (int line : {1, 4, 6, 8, 11, 12, 13, 15, 16}) EXPECT_FALSE(m.Flag(line, abNodeHead)) << "no fold at " << line;
     m.CloseAllNodes();
     QList<int> hidden = Range(1, 9);
     hidden << Range(11, 14);

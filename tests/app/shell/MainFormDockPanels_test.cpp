@@ -67,6 +67,8 @@ TEST_F(DockPanelsTest, MessagesItemLetsThePanelDecideAndItsKeyFlipsTheCheckOnce)
     QTest::keyClick(focus, Qt::Key_F11, Qt::ShiftModifier | Qt::AltModifier);
     EXPECT_FALSE(panel->isHidden());
     EXPECT_TRUE(item->isChecked());
+    // The simulated click leaves Shift in the application's modifier state; later tests read it.
+    QTest::keyRelease(focus, Qt::Key_Shift);
 }
 
 TEST_F(DockPanelsTest, CloseButtonFlipsTheCheckOnceAndTheCommonItemFollowsItsCheck) {

@@ -13,6 +13,8 @@
 #include "app/settings/KeyboardMap.h"
 
 #include <QAbstractItemView>
+#include <QComboBox>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QMessageBox>
 #include <QTest>

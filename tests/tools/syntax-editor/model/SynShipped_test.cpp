@@ -35,8 +35,8 @@ TEST(SynShipped, EveryDefinitionRoundTripsForTheMainProgram)
             }
         }
         if (def.SyntaxOptionTree.size() == 43 && file == QLatin1String("cpp.syx")) {
-            ASSERT_EQ(def.FoldNames.size(), 5u);  // the folds show in the model
-            EXPECT_EQ(def.FoldNames[0].ItemText(), "{ { ... }");
+            ASSERT_EQ(def.FoldNames.size(), 9u);  // the folds show in the model
+            EXPECT_EQ(def.FoldNames[7].ItemText(), "{ { ... }");
             EXPECT_EQ(def.BlockNames.size(), 2u);
         }
         EXPECT_FALSE(def.FoldNames.empty() && readBytes(shipped + "/" + file).contains("[Fold]"));
