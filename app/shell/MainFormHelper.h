@@ -13,6 +13,7 @@
 #include "app/settings/GuiSettings.h"
 #include "platform/Colors.h"
 #include "platform/remote/RemoteRequest.h"
+#include "app/remote/engine/RemoteTransfer.h"
 
 #include <QColor>
 #include <QObject>
@@ -49,7 +50,6 @@ namespace QvLsp {
 class TLSPClient;
 }
 
-enum TOverwriteType { owYes, owAll, owNo, owNewer, owNever, owNone };
 enum TEditListViewType { elvNone };
 // The place of the editor toolbar.
 enum TEditorToolbarAlign { aleTop, aleLeft, aleRight, aleBottom };
@@ -483,6 +483,44 @@ public:
     // The folder of the file manager's local pane (Path unchanged while there is no file manager).
     void GetFTPLocalPath(QString& Path);
     std::function<QString()> OnFileManagerLocalPath;
+    // ---- remote transfers (MainFormTransfers.cpp)
+    // The transfer dialog of the remote workers, made on first use; none while the program closes.
+    class TTransferDialog* TransferDialog();
+    void SetTransferPos(qint64 Start, qint64 Stop, qint64 Position);
+    void ShowTransferFile(const QString& FileName, TRemoteTransferMode Mode);
+    void ShowTransferMessage(const QString& Text);
+    // The overwrite question; the transfer dialog is hidden while it is asked.
+    TOverwriteType OverwritePrompt(const QString& FileName);
+    // The queue of remote document transfers: "profile|remote path?local path" per line.
+    QStringList RemoteFiles;
+    void DownloadRemoteFiles();
+    void UploadRemoteFiles();
+    // End handlers of the document transfers with the run's lines (done ones marked) and its failures; the
+    // remote documents fill them. Without them failures are shown in one message.
+    std::function<void(const QStringList& Lines, const QStringList& Errors)> OnSingleGetThreadsDone, OnSinglePutThreadsDone;
+    void SingleGetThreadsDone(const QStringList& Lines, const QStringList& Errors);
+    void SinglePutThreadsDone(const QStringList& Lines, const QStringList& Errors);
+    // The site manager's upload of its own profile's queue: the profile of the site open there ("" none) and
+    // the hand-off. Set by the site manager while it exists.
+    std::function<QString()> OnSiteProfile;
+    std::function<void(const QStringList& Lines)> OnSaveRemoteFiles;
+    // The file manager's transfers over the shared connection; their threads come with the file manager. The
+    // maker starts a worker and returns it (the worker calls Done on the user-interface thread when it ends).
+    void PublishFTPDownload(bool Move);
+    void PublishFTPUpload();
+    void GetThreadsDone();
+    void PutThreadsDone();
+    std::function<std::shared_ptr<void>(bool Download, bool Move, std::function<void()> Done)> OnStartFileManagerThread;
+    std::function<void()> OnFileManagerRefresh;
+    enum class TTransferState { Idle, Running, Asking, Aborting };
+    TTransferState FTransferState = TTransferState::Idle;
+    // The one wait of every starter: the dialog shown until EndTransferWait or Abort; true when the user aborted.
+    bool RunTransferWait(const QString& Caption);
+    void EndTransferWait();
+    // Ends the document transfer threads (the window's teardown).
+    void StopTransfers();
+    // Stand-ins for tests: the overwrite question instead of its modal loop.
+    std::function<TOverwriteType(class TOverwritePrompt& Dialog)> OnRunOverwritePrompt;
     // Stand-in for tests: runs the permissions dialog instead of its modal loop.
     std::function<void(TPermissionsForm& Dialog)> OnRunPermissions;
     bool CheckFTPConnection();
@@ -511,6 +549,13 @@ private:
     void RestartLanguageServer(QvLsp::TLSPClient* Client);
     // The client that serves the editor's file and takes Kind, with the document's URI; null otherwise.
     QvLsp::TLSPClient* LSPClientFor(TQvMemo* AMemo, int Kind, QString* LanguageId = nullptr);
+    QPointer<class TTransferDialog> FTransferDialog;
+    class QEventLoop* FTransferLoop = nullptr;
+    int FTransferResult = 0;
+    std::unique_ptr<class TSingleTransferThread> FSingleGetThread, FSinglePutThread;
+    std::unique_ptr<class ISingleTransferHost> FTransferHost;
+    std::shared_ptr<void> FFileManagerThread;
+    void StartSingleThread(bool Download, const QStringList& Lines);
     QHash<QString, QPointer<QWidget>> FForms;
     void CreatePanel(const QString& Host);
     struct TLanguageForm {

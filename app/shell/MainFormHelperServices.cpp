@@ -163,6 +163,8 @@ TMainFormHelper::~TMainFormHelper()
 {
     // The driver uses the search share and its host: it goes first.
     FAdvSearch.reset();
+    // Transfer threads hold the connection's abort flag: they end before it.
+    StopTransfers();
 }
 
 void TMainFormHelper::FreeAdvancedSearch() { FAdvSearch.reset(); }

@@ -240,6 +240,7 @@ TRemoteConnection& TMainFormHelper::Remote() {
 }
 
 void TMainFormHelper::FreeRemote() {
+    StopTransfers();
     FRemote.reset();
     FRemoteLog.reset();
     FRemoteHost.reset();

@@ -1,0 +1,40 @@
+// The transfer dialog every remote worker reports to (message line, file line, "n of m files", Abort) and the
+// overwrite question with its five answers.
+#pragma once
+#include "app/remote/engine/RemoteTransfer.h"
+
+#include <QDialog>
+
+class QLabel;
+class QProgressBar;
+class QPushButton;
+class QRadioButton;
+
+class TTransferDialog : public QDialog {
+public:
+    // The results of a run: Abort pressed by the user, or the run ended by itself.
+    enum { kAbort = 3, kCompleted = 4 };
+    explicit TTransferDialog(QWidget* Parent = nullptr);
+    QProgressBar* ProgressBar1;
+    QLabel *lblMessage, *lblFile, *lblBytes;
+    QPushButton* TntBitBtn1;
+    bool Abort = false;
+    // Position + 1 is shown (the number of the file being transferred); a position past Stop grows the bar.
+    void SetPosition(int Start, int Stop, int Position);
+
+protected:
+    void showEvent(QShowEvent* Event) override;
+};
+
+class TOverwritePrompt : public QDialog {
+public:
+    explicit TOverwritePrompt(QWidget* Parent = nullptr);
+    QRadioButton *rbYes, *rbYesAll, *rbYesOlder, *rbNo, *rbNever;
+    QLabel *TntLabel1, *TntLabel3;
+    QPushButton *TntBitBtn1, *TntBitBtn4;
+    TOverwriteType Answer = owNone;
+    QString FileName;
+
+protected:
+    void showEvent(QShowEvent* Event) override;
+};

@@ -1,0 +1,294 @@
+// The window side of remote transfers: the transfer dialog and its progress calls, the overwrite question, the
+// starters with their one wait, and the end handlers of the document transfers.
+#include "MainForm.h"
+#include "MainFormHelper.h"
+#include "DataFolder.h"
+#include "Trace.h"
+
+#include "app/dialogs/InputBox.h"
+#include "app/documents/Documents.h"
+#include "app/remote/ConnectDialogs.h"
+#include "app/remote/TransferDialogs.h"
+#include "app/remote/engine/RemoteConnection.h"
+#include "common/MemIni.h"
+
+#include <QEventLoop>
+#include <QLabel>
+#include <QPointer>
+#include <QProgressBar>
+#include <QTimer>
+
+namespace {
+
+// What the document transfer threads ask of the window.
+class TShellTransferHost : public ISingleTransferHost {
+public:
+    explicit TShellTransferHost(TMainFormHelper* Helper) : FHelper(Helper) {}
+    QWidget* Window() const { return qobject_cast<QWidget*>(FHelper->parent()); }
+    bool AskPassword(const QString& Title, const QString& Prompt, QString& Value) override {
+        return ::ShowInputBox(Title, Prompt, Value, true, false, Window());
+    }
+    bool AcceptHostKey(const TRemoteHostKey& Key, bool Changed, bool& Store) override {
+        TValidateKeyForm dlg(Key, Changed, Window());
+        dlg.exec();
+        const THostKeyAnswer a = dlg.Answer();
+        Store = a == THostKeyAnswer::AcceptAndStore;
+        return a != THostKeyAnswer::Refuse;
+    }
+    bool AskPrompts(const QString& Name, const QString& Instruction, const QList<TRemotePrompt>& Prompts,
+                    QStringList& Answers) override {
+        TfmPrompt dlg(Window());
+        dlg.InitForm(Name, Instruction, Prompts);
+        const bool ok = dlg.exec() == QDialog::Accepted;
+        Answers = QStringList();
+        for (int i = 0; i < Prompts.size(); ++i) Answers << QString();
+        dlg.GetResponse(Answers);
+        return ok;
+    }
+    QString TrustedFingerprint(const QString& Profile) override {
+        if (!SettingsIni || !SettingsIni->ReadBool(Profile, QStringLiteral("TrustCertificate"), false)) return QString();
+        return SettingsIni->ReadString(Profile, QStringLiteral("CertificateFingerprint"), QString());
+    }
+    void Message(const QString& Text) override { FHelper->Prompt(QString(), Text, pbOK, TPromptType::Information); }
+    void Status(const QString& Text) override { FHelper->ShowTransferMessage(Text); }
+    void Progress(qint64 Start, qint64 Stop, qint64 Position) override { FHelper->SetTransferPos(Start, Stop, Position); }
+    void FileDone(const QString& LocalPath) override {
+        if (auto* form = qobject_cast<TMainForm*>(FHelper->parent()); form && form->Documents())
+            form->Documents()->SetMemoDateTime(LocalPath);
+    }
+    void Log(const QString& Line) override {
+        if (FHelper->HasRemote())
+            for (IRemotePanel* p : FHelper->Remote().Panels()) p->AddLog(Line);
+    }
+    QString Text(const QString& Section, const QString& Key, const QString& Default) override {
+        return FHelper->ReadString(Section, Key, Default);
+    }
+
+private:
+    TMainFormHelper* FHelper;
+};
+
+}  // namespace
+
+TTransferDialog* TMainFormHelper::TransferDialog() {
+    auto* form = qobject_cast<TMainForm*>(parent());
+    if (::ProgramClosing || (form && form->ProgramClosing())) return nullptr;
+    if (!FTransferDialog) FTransferDialog = new TTransferDialog(qobject_cast<QWidget*>(parent()));
+    return FTransferDialog;
+}
+
+void TMainFormHelper::SetTransferPos(qint64 Start, qint64 Stop, qint64 Position) {
+    // A late progress call of a run that has ended changes nothing.
+    if (FTransferDialog && FTransferDialog->isVisible())
+        FTransferDialog->SetPosition(int(qBound(qint64(0), Start, qint64(INT_MAX))), int(qBound(qint64(0), Stop, qint64(INT_MAX))),
+                                     int(qBound(qint64(0), Position, qint64(INT_MAX) - 1)));
+}
+
+void TMainFormHelper::ShowTransferFile(const QString& FileName, TRemoteTransferMode Mode) {
+    if (FTransferDialog && FTransferDialog->isVisible()) FTransferDialog->lblFile->setText(FileName);
+    if (!HasRemote() || !Remote().IsSftp()) return;
+    QString mode = Mode == rtmDownload ? ReadString(QStringLiteral("FTP"), QStringLiteral("13027"), QStringLiteral("Downloading"))
+                   : Mode == rtmUpload ? ReadString(QStringLiteral("FTP"), QStringLiteral("13028"), QStringLiteral("Uploading"))
+                   : Mode == rtmDelete ? ReadString(QStringLiteral("FTP"), QStringLiteral("13029"), QStringLiteral("Deleting"))
+                                       : ReadString(QStringLiteral("FTP"), QStringLiteral("13030"), QStringLiteral("Synchronize"));
+    if (mode.endsWith(u'.')) mode.chop(3);
+    const QString line = u'>' + mode + QStringLiteral(" (") + FileName + u')';
+    for (IRemotePanel* p : Remote().Panels()) p->AddLog(line);
+}
+
+void TMainFormHelper::ShowTransferMessage(const QString& Text) {
+    if (FTransferDialog && FTransferDialog->isVisible()) FTransferDialog->lblMessage->setText(Text);
+}
+
+TOverwriteType TMainFormHelper::OverwritePrompt(const QString& FileName) {
+    TOverwritePrompt dlg(qobject_cast<QWidget*>(parent()));
+    dlg.FileName = FileName;
+    // Hidden for the question; hiding ends no wait (the starters wait in a loop of their own).
+    QPointer<TTransferDialog> hidden = FTransferDialog && FTransferDialog->isVisible() ? FTransferDialog.data() : nullptr;
+    if (hidden) hidden->hide();
+    const TTransferState was = FTransferState;
+    if (was == TTransferState::Running) FTransferState = TTransferState::Asking;
+    TOverwriteType answer = owNone;
+    if (OnRunOverwritePrompt) answer = OnRunOverwritePrompt(dlg);
+    else if (dlg.exec() == QDialog::Accepted) answer = dlg.Answer;
+    if (FTransferState == TTransferState::Asking) FTransferState = was;
+    if (hidden && FTransferLoop) hidden->show();
+    return answer;
+}
+
+bool TMainFormHelper::RunTransferWait(const QString& Caption) {
+    TTransferDialog* d = TransferDialog();
+    if (!d || FTransferLoop) return false;
+    d->setWindowTitle(Caption);
+    d->lblMessage->setText(Caption);
+    d->lblFile->clear();
+    d->lblBytes->clear();
+    d->setWindowModality(Qt::ApplicationModal);
+    QEventLoop loop;
+    FTransferLoop = &loop;
+    FTransferResult = 0;
+    QPointer<TTransferDialog> guard(d);
+    auto c = QObject::connect(d, &QDialog::finished, &loop, [this, &loop](int Result) {
+        FTransferResult = Result;
+        loop.quit();
+    });
+    d->show();
+    if (FTransferState == TTransferState::Idle) FTransferState = TTransferState::Running;
+    loop.exec();
+    QObject::disconnect(c);
+    FTransferLoop = nullptr;
+    if (guard && guard->isVisible()) guard->hide();
+    // The abort command runs only when the user pressed Abort (or closed the dialog), never after a completed run.
+    const bool aborted = FTransferResult != TTransferDialog::kCompleted;
+    if (aborted) {
+        FTransferState = TTransferState::Aborting;
+        if (HasRemote()) {
+            Remote().FAbortFTP = true;
+            if (Remote().FTransferDataFTP) Remote().Abort();
+        }
+    }
+    return aborted;
+}
+
+void TMainFormHelper::EndTransferWait() {
+    if (FTransferDialog && FTransferLoop) FTransferDialog->done(TTransferDialog::kCompleted);
+}
+
+void TMainFormHelper::StopTransfers() {
+    FSingleGetThread.reset();
+    FSinglePutThread.reset();
+    FFileManagerThread.reset();
+    if (FTransferLoop) FTransferLoop->quit();
+}
+
+void TMainFormHelper::StartSingleThread(bool Download, const QStringList& Lines) {
+    if (!FTransferHost) FTransferHost = std::make_unique<TShellTransferHost>(this);
+    TRemoteConnection& r = Remote();
+    // A run never starts aborted by the one before it.
+    r.FAbortFTP = false;
+    FOverwrite = owNone;
+    auto& slot = Download ? FSingleGetThread : FSinglePutThread;
+    if (slot && slot->Running()) return;
+    slot = std::make_unique<TSingleTransferThread>(Download ? TSingleTransferThread::TKind::Get : TSingleTransferThread::TKind::Put,
+                                                   *FTransferHost, GetUserDataFolder(), r.FAbortFTP);
+    slot->Start(Lines, [this, Download](const QStringList& Done, const QStringList& Errors) {
+        // The run's end: the wait closes as completed, then the end handler.
+        EndTransferWait();
+        FTransferState = TTransferState::Idle;
+        QTimer::singleShot(0, this, [this, Download, Done, Errors] {
+            if (Download) SingleGetThreadsDone(Done, Errors);
+            else SinglePutThreadsDone(Done, Errors);
+        });
+    });
+    RunTransferWait(ReadString(QStringLiteral("FTP"), QStringLiteral("13026"), QStringLiteral("Transferring files...")));
+}
+
+void TMainFormHelper::DownloadRemoteFiles() {
+    if (RemoteFiles.isEmpty()) return;
+    StartSingleThread(true, RemoteFiles);
+}
+
+void TMainFormHelper::UploadRemoteFiles() {
+    if (RemoteFiles.isEmpty()) return;
+    // The site manager uploads the lines of the site it has open; the others go to the upload thread.
+    const QString site = OnSiteProfile ? OnSiteProfile() : QString();
+    QStringList mine = RemoteFiles, theirs;
+    if (!site.isEmpty() && OnSaveRemoteFiles) {
+        mine.clear();
+        for (const QString& l : RemoteFiles)
+            (l.section(u'|', 0, 0) == site && l.contains(u'|') ? theirs : mine) << l;
+        if (!theirs.isEmpty()) OnSaveRemoteFiles(theirs);
+        RemoteFiles = mine;
+    }
+    if (!mine.isEmpty()) StartSingleThread(false, mine);
+}
+
+void TMainFormHelper::SingleGetThreadsDone(const QStringList& Lines, const QStringList& Errors) {
+    RemoteFiles = Lines;
+    if (OnSingleGetThreadsDone) {
+        OnSingleGetThreadsDone(Lines, Errors);
+        return;
+    }
+    if (!Errors.isEmpty())
+        Prompt(QString(), ReadString(QStringLiteral("Messages"), QStringLiteral("13022"), QStringLiteral("These transfers did not complete:")) +
+                              u'\n' + Errors.join(u'\n'), pbOK, TPromptType::Error);
+    RemoteFiles.clear();
+}
+
+void TMainFormHelper::SinglePutThreadsDone(const QStringList& Lines, const QStringList& Errors) {
+    RemoteFiles = Lines;
+    if (OnSinglePutThreadsDone) {
+        OnSinglePutThreadsDone(Lines, Errors);
+        return;
+    }
+    if (!Errors.isEmpty())
+        Prompt(QString(), ReadString(QStringLiteral("Messages"), QStringLiteral("13022"), QStringLiteral("These transfers did not complete:")) +
+                              u'\n' + Errors.join(u'\n'), pbOK, TPromptType::Error);
+    RemoteFiles.clear();
+}
+
+void TMainFormHelper::PublishFTPDownload(bool Move) {
+    FOverwrite = owNone;
+    if (!HasRemote() || !CheckFTPConnection() || !OnStartFileManagerThread || FTransferLoop) return;
+    TRemoteConnection& r = Remote();
+    r.FAbortFTP = false;
+    r.FTransferDataFTP = true;
+    if (r.IsSftp())
+        for (IRemotePanel* p : r.Panels()) p->AddLog(QStringLiteral("Attempting to download selected"));
+    FTransferState = TTransferState::Running;
+    FFileManagerThread = OnStartFileManagerThread(true, Move, [this] { GetThreadsDone(); });
+    if (FFileManagerThread && FTransferState == TTransferState::Running)
+        RunTransferWait(ReadString(QStringLiteral("FTP"), QStringLiteral("13026"), QStringLiteral("Transferring files...")));
+}
+
+void TMainFormHelper::PublishFTPUpload() {
+    FOverwrite = owNone;
+    if (!HasRemote() || !CheckFTPConnection() || !OnStartFileManagerThread || FTransferLoop) return;
+    TRemoteConnection& r = Remote();
+    r.FAbortFTP = false;
+    r.FTransferDataFTP = true;
+    FTransferState = TTransferState::Running;
+    FFileManagerThread = OnStartFileManagerThread(false, false, [this] { PutThreadsDone(); });
+    if (FFileManagerThread && FTransferState == TTransferState::Running)
+        RunTransferWait(ReadString(QStringLiteral("FTP"), QStringLiteral("13026"), QStringLiteral("Transferring files...")));
+}
+
+namespace {
+
+// The folder of the first remote list: the one re-listed after a run.
+QString ListedFolder(TRemoteConnection& C) {
+    for (IRemotePanel* p : C.Panels())
+        if (p->HasList()) return p->FolderText();
+    return QString();
+}
+
+}  // namespace
+
+void TMainFormHelper::GetThreadsDone() {
+    if (HasRemote()) {
+        Remote().FAbortFTP = false;
+        Remote().FTransferDataFTP = false;
+    }
+    FTransferState = TTransferState::Idle;
+    EndTransferWait();
+    FOverwrite = owNone;
+    if (OnFileManagerRefresh) OnFileManagerRefresh();
+    // The thread's own end: it is released once its handler has returned.
+    QTimer::singleShot(0, this, [this] { FFileManagerThread.reset(); });
+    QTimer::singleShot(500, this, [this] {
+        if (HasRemote() && Remote().Connected()) ChangeFTPDir(ListedFolder(Remote()));
+    });
+}
+
+void TMainFormHelper::PutThreadsDone() {
+    if (HasRemote()) {
+        Remote().FAbortFTP = false;
+        Remote().FTransferDataFTP = false;
+    }
+    FTransferState = TTransferState::Idle;
+    EndTransferWait();
+    QTimer::singleShot(0, this, [this] { FFileManagerThread.reset(); });
+    QTimer::singleShot(500, this, [this] {
+        if (HasRemote() && Remote().Connected()) ChangeFTPDir(ListedFolder(Remote()));
+    });
+}

@@ -1,0 +1,164 @@
+// The window's side of remote transfers offscreen, through real events: the one wait of the starters with its
+// dialog, the overwrite question hiding and bringing back the transfer dialog, Abort ending a run without
+// aborting the next one, the document download starter against vsftpd, and a file-manager starter with a
+// worker made for the test that ends the dialog and re-lists the remote folder.
+#include "MainFormFixture.h"
+
+#include "app/remote/TransferDialogs.h"
+#include "app/remote/engine/RemoteConnection.h"
+#include "app/remote/engine/RemoteProfiles.h"
+#include "app/sites/ftp/FTPForm.h"
+#include "tests/support/RemoteTestServers.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+#include <QTimer>
+#include <QTreeWidget>
+
+namespace {
+
+// Clicks Button of the modal dialog of type T once it shows.
+template <typename T>
+void ClickWhenShown(std::function<QAbstractButton*(T&)> Button, int Ms = 100) {
+    QTimer::singleShot(Ms, [Button, Ms] {
+        if (auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget()))
+            if (auto* t = dynamic_cast<T*>(d)) {
+                QTest::mouseClick(Button(*t), Qt::LeftButton);
+                return;
+            }
+        ClickWhenShown<T>(Button, Ms);
+    });
+}
+
+}  // namespace
+
+TEST_F(TMainFormFixture, TransferWaitOverwriteQuestionAndAbort) {
+    auto F = Create();
+    TMainFormHelper* h = F->Helper();
+    TTransferDialog* d = h->TransferDialog();
+    ASSERT_NE(d, nullptr);
+    QStringList seen;
+    bool hiddenWhileAsked = false, shownAfter = false;
+    TOverwriteType first = owAll, second = owAll;
+    QTimer::singleShot(50, [&] {
+        for (int i = 0; i < 3; ++i) {
+            h->SetTransferPos(0, 3, i);
+            seen << d->lblBytes->text();
+        }
+        // The question: OK answers owYes, the dialog hidden meanwhile and shown again.
+        ClickWhenShown<TOverwritePrompt>([&](TOverwritePrompt& P) {
+            hiddenWhileAsked = !d->isVisible();
+            return P.TntBitBtn1;
+        });
+        first = h->OverwritePrompt(QStringLiteral("a.txt"));
+        shownAfter = d->isVisible();
+        ClickWhenShown<TOverwritePrompt>([](TOverwritePrompt& P) { return P.TntBitBtn4; });
+        second = h->OverwritePrompt(QStringLiteral("b.txt"));
+        h->EndTransferWait();
+    });
+    EXPECT_FALSE(h->RunTransferWait(QStringLiteral("Transferring files...")));  // completed, not aborted
+    EXPECT_EQ(seen, (QStringList{"1 of 3 files", "2 of 3 files", "3 of 3 files"}));
+    EXPECT_TRUE(hiddenWhileAsked);
+    EXPECT_TRUE(shownAfter);
+    EXPECT_EQ(first, owYes);
+    EXPECT_EQ(second, owNone);
+    EXPECT_FALSE(d->isVisible());
+    EXPECT_FALSE(h->Remote().FAbortFTP.load());
+    // Abort pressed: the wait ends aborted and the abort flag is set.
+    ClickWhenShown<TTransferDialog>([](TTransferDialog& T) { return T.TntBitBtn1; });
+    EXPECT_TRUE(h->RunTransferWait(QStringLiteral("Transferring files...")));
+    EXPECT_TRUE(h->Remote().FAbortFTP.load());
+    // A late progress call after the run changes nothing.
+    h->SetTransferPos(0, 9, 7);
+    EXPECT_TRUE(d->lblBytes->text().isEmpty()) << qPrintable(d->lblBytes->text());
+}
+
+// Document downloads through the starter: the aborted run before does not stop this one; a file-manager
+// starter with a test worker shows the dialog, ends it when the worker is done, and re-lists the folder.
+TEST_F(TMainFormFixture, TransferStartersAgainstTheServer) {
+    QvRemoteServers& s = QvRemoteServers::Get();
+    if (!s.FtpSkipReason().isEmpty()) GTEST_SKIP() << qPrintable(s.FtpSkipReason());
+    const QString home = s.Home();
+    PutTestFile(home + QStringLiteral("/doc.txt"), "document text");
+    s.GiveToUser(home);
+    const int port = s.FtpPort(QvFtpServerMode::Plain);
+    ASSERT_GT(port, 0) << qPrintable(s.LastError());
+    auto F = Create();
+    TMainFormHelper* h = F->Helper();
+    QStringList prompts;
+    h->OnPrompt = [&](const QString&, const QString& Text, int, TPromptType) {
+        prompts << Text;
+        return 1;
+    };
+    TEntry e;
+    e.Name = QStringLiteral("Box");
+    e.Address = QStringLiteral("localhost");
+    e.UserName = s.UserName();
+    e.Password = s.Password();
+    e.Port = port;
+    e.Passive = true;
+    SaveProfiles(ProfilesFilePath(GetUserDataFolder()), {e});
+    h->Remote().FAbortFTP = true;  // left by an aborted run
+    const QString local = Dir.path() + QStringLiteral("/doc-copy.txt");
+    h->RemoteFiles = {QStringLiteral("Box|") + home + QStringLiteral("/doc.txt?") + local};
+    QStringList done, errors;
+    h->OnSingleGetThreadsDone = [&](const QStringList& L, const QStringList& E) {
+        done = L;
+        errors = E;
+    };
+    h->DownloadRemoteFiles();
+    QTest::qWait(50);
+    EXPECT_TRUE(errors.isEmpty()) << qPrintable(errors.join(u'\n'));
+    ASSERT_EQ(done.size(), 1);
+    EXPECT_TRUE(done[0].startsWith(u'+'));
+    QFile f(local);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), QByteArray("document text"));
+    EXPECT_FALSE(h->TransferDialog()->isVisible());
+
+    // The file-manager starter over the shared connection with a worker of the test.
+    auto* panel = dynamic_cast<TFTPForm*>(h->FTPTabForm());
+    ASSERT_NE(panel, nullptr);
+    TRemoteConnectOrder o;
+    o.ProfileName = QStringLiteral("Box");
+    o.Request.Host = QStringLiteral("localhost");
+    o.Request.Port = port;
+    o.Request.User = s.UserName();
+    o.Request.Password = s.Password();
+    h->Remote().FTPConnect(o);
+    ASSERT_TRUE(h->FTPConnected());
+    bool visibleDuring = false;
+    h->OnStartFileManagerThread = [&](bool Download, bool, std::function<void()> Done) -> std::shared_ptr<void> {
+        EXPECT_TRUE(Download);
+        auto timer = std::make_shared<QTimer>();
+        timer->setSingleShot(true);
+        QObject::connect(timer.get(), &QTimer::timeout, [&, Done] {
+            visibleDuring = h->TransferDialog()->isVisible();
+            PutTestFile(home + QStringLiteral("/arrived.txt"), "x");  // the next listing shows it
+            s.GiveToUser(home + QStringLiteral("/arrived.txt"));
+            Done();
+        });
+        timer->start(200);
+        return timer;
+    };
+    h->PublishFTPDownload(false);
+    EXPECT_TRUE(visibleDuring);
+    EXPECT_FALSE(h->TransferDialog()->isVisible());
+    EXPECT_EQ(h->FTransferState, TMainFormHelper::TTransferState::Idle);
+    auto listed = [&] {
+        for (int i = 0; i < panel->FTPListView->topLevelItemCount(); ++i)
+            if (panel->FTPListView->topLevelItem(i)->text(0) == QLatin1String("arrived.txt")) return true;
+        return false;
+    };
+    for (int i = 0; i < 40 && !listed(); ++i) QTest::qWait(50);
+    EXPECT_TRUE(listed());
+    // Over FTP the file line writes no log line.
+    const int lines = panel->LogLines().size();
+    h->ShowTransferFile(QStringLiteral("x.txt"), rtmDownload);
+    EXPECT_EQ(panel->LogLines().size(), lines);
+    EXPECT_TRUE(prompts.isEmpty()) << qPrintable(prompts.join(u'\n'));
+    h->FTPDisconnect();
+}
