@@ -5,7 +5,6 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QMetaObject>
 #include <QMutexLocker>
 #include <QStandardPaths>
 #include <QStringEncoder>
@@ -68,6 +67,9 @@ void TCmdExecuteThread::RequestStop() {
 void TCmdExecuteThread::Stop() {
     RequestStop();
     wait();
+    // QThread's wait is invisible to the race checker; this pairs with the worker's last store, so closing the
+    // wake-up pipe afterwards is ordered after the worker's last use of it.
+    (void)FRunEnded.load(std::memory_order_acquire);
 }
 
 // ---- the user-interface side of the queued calls
@@ -80,8 +82,7 @@ void TCmdExecuteThread::Deliver(QString Text) {
         post = !FDeliverPending.exchange(true);
     }
     if (!post) return;
-    QMetaObject::invokeMethod(
-        this,
+    FPost.Post(
         [this] {
             FDeliverPending = false;
             QString text;
@@ -90,14 +91,12 @@ void TCmdExecuteThread::Deliver(QString Text) {
                 text.swap(FPlainText);
             }
             if (!text.isEmpty() && OnReadFromCommand) OnReadFromCommand(this, text);
-        },
-        Qt::QueuedConnection);
+        });
 }
 
 void TCmdExecuteThread::AskForInput() {
     if (FAskPending.exchange(true)) return;
-    QMetaObject::invokeMethod(
-        this,
+    FPost.Post(
         [this] {
             FAskPending = false;
             if (OnInteractiveMode) {
@@ -109,8 +108,7 @@ void TCmdExecuteThread::AskForInput() {
             QString text;
             OnWriteToCommand(this, text);
             WriteToCommand(text);
-        },
-        Qt::QueuedConnection);
+        });
 }
 
 // ---- the worker
@@ -165,8 +163,12 @@ void TCmdExecuteThread::KillSession(int Pid) {
 }
 
 void TCmdExecuteThread::run() {
+    struct TEnd {
+        std::atomic<bool>& F;
+        ~TEnd() { F.store(true, std::memory_order_release); }
+    } end{FRunEnded};
     if (FCommandline.isEmpty()) {
-        QMetaObject::invokeMethod(this, [this] { if (OnTerminate) OnTerminate(this); }, Qt::QueuedConnection);
+        FPost.Post([this] { if (OnTerminate) OnTerminate(this); });
         return;
     }
     // Everything the child needs is made before the fork: after it only async-signal-safe calls follow.
@@ -209,7 +211,7 @@ void TCmdExecuteThread::run() {
     }
     if (pid < 0) {
         // The shell could not start: the owner sees an ended terminal.
-        QMetaObject::invokeMethod(this, [this] { if (OnTerminate) OnTerminate(this); }, Qt::QueuedConnection);
+        FPost.Post([this] { if (OnTerminate) OnTerminate(this); });
         return;
     }
     FPid = pid;
@@ -304,5 +306,5 @@ void TCmdExecuteThread::run() {
     const QString rest = filter.Flush();
     if (!rest.isEmpty()) Deliver(rest);
     FPid = 0;
-    QMetaObject::invokeMethod(this, [this] { if (OnTerminate) OnTerminate(this); }, Qt::QueuedConnection);
+    FPost.Post([this] { if (OnTerminate) OnTerminate(this); });
 }

@@ -7,6 +7,8 @@
 // held only to move a string.
 #pragma once
 
+#include "platform/ThreadPost.h"
+
 #include <QByteArray>
 #include <QMutex>
 #include <QString>
@@ -70,7 +72,9 @@ private:
     std::atomic<bool> FAskPending{false};
     std::atomic<bool> FDeliverPending{false};
     std::atomic<bool> FInteractiveMode{false};
+    std::atomic<bool> FRunEnded{false};
     QMutex FLock;
     QString FOutPutRaw;  // text waiting for the shell's input
     QString FPlainText;  // output waiting for delivery
+    TThreadPost FPost;   // hands the closures to the user-interface thread under a lock the race checker sees
 };
