@@ -85,7 +85,10 @@ struct TSiteThread::TWait {
 };
 
 TSiteThread::TSiteThread(ISiteThreadHost& Host, const QString& DataFolder, QObject* Parent)
-    : QThread(Parent), FHost(Host), FDataFolder(DataFolder), FWait(std::make_shared<TWait>()) {}
+    : QThread(Parent), FHost(Host), FDataFolder(DataFolder), FWait(std::make_shared<TWait>()) {
+    // Read here, on the user-interface thread.
+    FFailedHeader = Host.Text(QStringLiteral("Messages"), QStringLiteral("15008"), QStringLiteral("These could not be transferred:"));
+}
 
 TSiteThread::~TSiteThread() {
     if (isRunning()) {
@@ -131,7 +134,8 @@ T TSiteThread::HandOver(std::function<T()> Ask, T Fallback) {
     });
     std::unique_lock l(w->M);
     w->Cv.wait(l, [&] { return slot->Done || w->Terminate; });
-    return slot->Done ? slot->Value : Fallback;
+    // A stop asked for while the question was open wins over its answer.
+    return slot->Done && !w->Terminate ? slot->Value : Fallback;
 }
 
 void TSiteThread::Fail(const QString& Message) {
@@ -162,6 +166,11 @@ void TSiteThread::run() {
         Fail(x.Message().isEmpty() ? x.ClassName() : x.Message());
     } catch (const std::exception& x) {
         Fail(QString::fromLocal8Bit(x.what()));
+    }
+    // What a job could not transfer while it did the rest: one message naming the paths.
+    if (!FFailed.isEmpty()) {
+        const QString list = FFailed.join(u'\n');
+        ErrorMessage = ErrorMessage.isEmpty() ? FFailedHeader + u'\n' + list : ErrorMessage + QStringLiteral("\n\n") + FFailedHeader + u'\n' + list;
     }
     if (Set) ClearHooks();
     FSyncFile.reset();  // writes the records back
@@ -387,9 +396,7 @@ bool TSiteThread::ConnectSftp(const TEntry& E, bool PortGiven) {
 
 // ---- local shell operations ----
 
-namespace {
-
-bool CopyTree(const QString& From, const QString& To) {
+bool SiteCopyTree(const QString& From, const QString& To) {
     const QFileInfo fi(From);
     if (fi.isSymLink() || !fi.isDir()) {
         if (QFileInfo::exists(To) || QFileInfo(To).isSymLink()) QFile::remove(To);
@@ -398,9 +405,11 @@ bool CopyTree(const QString& From, const QString& To) {
     if (!QDir().mkpath(To)) return false;
     bool ok = true;
     const QFileInfoList entries = QDir(From).entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
-    for (const QFileInfo& e : entries) ok = CopyTree(e.filePath(), To + u'/' + e.fileName()) && ok;
+    for (const QFileInfo& e : entries) ok = SiteCopyTree(e.filePath(), To + u'/' + e.fileName()) && ok;
     return ok;
 }
+
+namespace {
 
 bool InsideOf(const QString& Path, const QString& Folder) {
     const QString f = QDir::cleanPath(Folder), p = QDir::cleanPath(Path);
@@ -426,10 +435,10 @@ void TSiteThread::RunLocal() {
         if (fi.isDir() && !fi.isSymLink() && InsideOf(LocalDir, path)) continue;
         if (QDir::cleanPath(target) == QDir::cleanPath(path)) continue;
         if (TransferType == siteCopyLocalTo) {
-            CopyTree(path, target);
+            SiteCopyTree(path, target);
         } else if (!QFile::rename(path, target)) {
             // Across file systems: copy, then remove the source.
-            if (CopyTree(path, target)) {
+            if (SiteCopyTree(path, target)) {
                 if (fi.isDir() && !fi.isSymLink()) QDir(path).removeRecursively();
                 else QFile::remove(path);
             }
@@ -660,7 +669,7 @@ void TSiteThread::RunFtp() {
         break;
     case siteSetPermissions: FtpSetPermissions(); break;
     case siteGetSyncInfo: GetSyncInfo(false); break;
-    default: Fail(QStringLiteral("This job is not available yet.")); break;
+    default: RunTransfer(false); break;
     }
 }
 
@@ -800,6 +809,6 @@ void TSiteThread::RunSftp() {
         break;
     case siteSetPermissions: SftpSetPermissions(); break;
     case siteGetSyncInfo: GetSyncInfo(true); break;
-    default: Fail(QStringLiteral("This job is not available yet.")); break;
+    default: RunTransfer(true); break;
     }
 }

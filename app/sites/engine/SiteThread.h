@@ -11,6 +11,7 @@
 #include "platform/remote/SshClient.h"
 
 #include <QList>
+#include <QStringList>
 #include <QString>
 #include <QThread>
 
@@ -18,6 +19,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 
 struct TEntry;
 
@@ -80,6 +82,8 @@ int SitePermissionDigitsToMode(const QString& Digits);
 // A name from a server listing that may become a path below the listed folder: not "." or "..", without "/",
 // "\" or NUL.
 bool SiteListedNameSafe(const QString& Name);
+// Copies a file or a folder tree (links as links' targets' files); false when anything failed.
+bool SiteCopyTree(const QString& From, const QString& To);
 
 // What the worker asks of the panel. Every call comes on the user-interface thread while the worker waits.
 class ISiteThreadHost {
@@ -96,7 +100,22 @@ public:
     virtual bool AskCertificate(const QString& Profile, const TRemoteCertInfo& Info) = 0;
     // An error box with an OK button.
     virtual void ShowError(const QString& Text) = 0;
+    // The overwrite question (Yes, No, No to all, Yes to all): the modal result, 6, 7, 13 or 14; anything else
+    // counts as No.
+    virtual int AskOverwrite(const QString& Caption, const QString& Text) = 0;
 };
+
+// Results of the overwrite question.
+constexpr int kSiteYes = 6, kSiteNo = 7, kSiteNoToAll = 13, kSiteYesToAll = 14;
+// The time-stamp tolerance of the comparisons, in days (6.912 seconds).
+constexpr double kSiteTimeEpsilon = 0.00008;
+// The comparison of a pair: 1 the local side is newer (or the server has no time), -1 the server's side is newer
+// (or the local file is missing), 0 nothing to do. Saved: the times recorded after the last transfer, if any.
+int SiteCompareTimes(bool LocalExists, TDateTime Local, TDateTime Remote, bool HasSaved, TDateTime SavedLocal,
+                     TDateTime SavedRemote);
+// The copy name of a duplicate: "index.html" -> "index - copy.html", "img" -> "img - copy" (the extension at the
+// end of the name only).
+QString SiteCopyName(const QString& Name);
 
 // The time-stamp records of a profile as the worker uses them. Until the records' own class is wired in, the
 // worker has none (every pair reads as never transferred) unless a factory is set.
@@ -181,6 +200,31 @@ private:
     void FtpSetPermissions();
     void SftpSetPermissions();
     void GetSyncInfo(bool Sftp);
+    // Transfers (Sftp: the SFTP forms).
+    void RunTransfer(bool Sftp);
+    TDateTime RemoteTime(const QString& Remote, bool Sftp);
+    // Known: the server's time from a listing (invalid: the file is not there); unset: asked of the server.
+    int Compare(const QString& Local, const QString& Remote, bool Sftp, const std::optional<QDateTime>& Known = {});
+    bool Ask();
+    bool DecideDownload(const QString& Local, const QString& Remote, bool Sftp, qint64 Size = -1);
+    bool DecideUpload(const QString& Local, const QString& Remote, bool Sftp, const std::optional<QDateTime>& Known = {});
+    void Record(const QString& Local, const QString& Remote, bool Sftp);
+    void DownloadFile(const QString& Remote, const QString& Local, bool Sftp, bool Rec = true);
+    void UploadFile(const QString& Local, const QString& Remote, bool Sftp, bool Rec = true);
+    void MakeRemoteParents(const QString& Remote, bool Sftp);
+    bool DownloadFolder(const QString& Local, const QString& Remote, bool Sftp);
+    bool UploadFolder(const QString& Local, const QString& Remote, bool Sftp);
+    QList<TRemoteEntry> ListRemote(const QString& Folder, bool Sftp);
+    void UploadTo(bool Sftp, bool Move);
+    void DownloadTo(bool Sftp, bool Move);
+    void UploadEntries(bool Sftp);
+    void DownloadEntries(bool Sftp);
+    void OpenRemoteFiles(bool Sftp);
+    void SaveRemoteFiles(bool Sftp);
+    QString TempFolder(bool Empty);
+    void CopyRemoteTo(bool Sftp);
+    void DuplicateRemote(bool Sftp);
+    void Failed(const QString& Path, const QString& Why);
     QString Vms(const QString& Path) const;
     static void SortListing(TSiteJobList& Folders, TSiteJobList& Files);
 
@@ -190,4 +234,12 @@ private:
     TThreadPost FPost;
     std::unique_ptr<ISiteSyncStore> FSyncFile;
     bool FVms = false;
+    int FOverwriteRes = -1;
+    QStringList FFailed;  // paths a job could not transfer: reported together at its end
+    QString FFailedHeader;
+    // Inside a folder upload the records are taken after the folder's files went (one run of questions to the
+    // server instead of one between every two uploads).
+    bool FDeferRecords = false;
+    QList<QPair<QString, QString>> FPendingRecords;
+    void FlushRecords(bool Sftp);
 };
