@@ -18,6 +18,7 @@
 #include <QSplitter>
 #include <QTabWidget>
 #include <QTimer>
+#include <QTreeWidget>
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -321,10 +322,32 @@ TQvCodeExplorerForm::TQvCodeExplorerForm(TCodeExplorerHost Host, QWidget* Parent
     auto* tags = new QVBoxLayout(ElTabSheet2);
     tags->setContentsMargins(0, 0, 0, 0);
     auto* tagBar = new QToolBar(ElTabSheet2);
-    tagBar->setObjectName(QStringLiteral("ElToolbar6"));
+    tagBar->setObjectName(QStringLiteral("TntToolBar1"));
+    tbRefresh2 = button(tagBar, QStringLiteral("tbRefresh2"), 78, false, false);
+    tbOptions2 = button(tagBar, QStringLiteral("tbOptions2"), 75, false, false);
+    tagBar->addSeparator();
     tbDiagnostics2 = button(tagBar, QStringLiteral("tbDiagnostics2"), 192, true, true);
+    tagBar->addSeparator();
+    tbFavoritesTag = button(tagBar, QStringLiteral("tbFavoritesTag"), 176, false, false);
+    // The favourites come with their list on the editor.
+    tbFavoritesTag->setEnabled(false);
     tags->addWidget(tagBar);
-    tags->addStretch();
+    ElTree1 = new QTreeWidget(ElTabSheet2);
+    ElTree1->setObjectName(QStringLiteral("ElTree1"));
+    ElTree1->setHeaderHidden(true);
+    ElTree1->setColumnCount(1);
+    ElTree1->setIndentation(17);
+    ElTree1->setUniformRowHeights(true);
+    tags->addWidget(ElTree1);
+    connect(ElTree1, &QTreeWidget::itemExpanded, this, [this](QTreeWidgetItem* I) { ElTree1ItemExpand(I); });
+    connect(ElTree1, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* I) { ElTree1Click(I); });
+    connect(tbRefresh2, &QToolButton::clicked, this, [this] { tbRefresh2Click(); });
+    connect(tbOptions2, &QToolButton::clicked, this, [this] { tbOptionsClick(); });
+    // The page the user chooses is the document's page from now on.
+    connect(ElPageControl1, &QTabWidget::currentChanged, this, [this](int Index) {
+        if (FTagBusy || Closing()) return;
+        if (TQvMemo* m = Memo()) m->SetCodeExplorerView(Index);
+    });
     Panel1 = new QWidget(ElSplitter1);
     Panel1->setObjectName(QStringLiteral("Panel1"));
     auto* p1 = new QVBoxLayout(Panel1);
@@ -445,6 +468,7 @@ void TQvCodeExplorerForm::ReleaseFiltered() { FFiltered.reset(); }
 // ---- public operations
 
 void TQvCodeExplorerForm::Clear() {
+    ClearTagTree();
     ClassModel->Clear();
     EntryModel->SetNone();
     ReleaseFiltered();
@@ -672,6 +696,12 @@ void TQvCodeExplorerForm::ChangeMemo(QWidget* MemoWidget) {
         return;
     }
     SetupFilterButtons(m);
+    // The tag tree of the new document (its own expanded branches are not kept across documents).
+    ClearTagTree();
+    if (!m->CodeExplorerTagsList().isEmpty()) {
+        bool taken = false;
+        UpdateCodeExplorerTags(m->CodeExplorerTagsList(), false, taken);
+    }
     if (m->CEList1().Count() == 0) {
         tbRefreshClick(nullptr);
     } else {
@@ -1257,4 +1287,242 @@ void TQvCodeExplorerForm::tbTODOClick(QWidget* Sender) {
     FTodoFilterChanged = true;
     m->UpdateTodoList(false);
     ++FEntryCountSets;
+}
+
+// ---- the tag tree
+
+namespace {
+constexpr int kTagRole = Qt::UserRole + 1;
+constexpr int kPlaceholderTag = -100;
+constexpr int kTagImage = 80;
+
+bool TabAt(const QString& s, int Position) { return s.size() >= Position && s[Position - 1] == u'\t'; }
+bool NoTabAt(const QString& s, int Position) { return s.size() >= Position && s[Position - 1] != u'\t'; }
+}  // namespace
+
+int TQvCodeExplorerForm::TagOf(const QTreeWidgetItem* Item) { return Item ? Item->data(0, kTagRole).toInt() : 0; }
+
+QTreeWidgetItem* TQvCodeExplorerForm::NewTagItem(const QString& Caption, int Tag) {
+    auto* item = new QTreeWidgetItem(QStringList{Caption});
+    item->setData(0, kTagRole, Tag);
+    item->setIcon(0, Icon(kTagImage));
+    return item;
+}
+
+void TQvCodeExplorerForm::ClearTagTree() {
+    const bool busy = FTagBusy;
+    FTagBusy = true;
+    ElTree1->clear();
+    FTagBusy = busy;
+}
+
+void TQvCodeExplorerForm::BuildTagTree(const QStringList& ls) {
+    ++FTagBuilds;
+    QTreeWidgetItem* last = nullptr;
+    QList<QTreeWidgetItem*> top;
+    for (qsizetype i = 0; i < ls.size(); ++i) {
+        const QString& s = ls[i];
+        if (s.isEmpty()) continue;
+        if (!s.startsWith(u'\t')) {
+            // Captions are trimmed here as in the update, which compares trimmed ones: a line with blanks around
+            // it would be replaced (and its branch collapsed) at every update.
+            last = NewTagItem(s.trimmed(), int(i) + 1);
+            top << last;
+            continue;
+        }
+        QTreeWidgetItem* placeholder = NewTagItem(s, kPlaceholderTag);
+        if (last) last->addChild(placeholder);
+        else top << placeholder;
+        while (i + 1 < ls.size() && ls[i + 1].startsWith(u'\t')) ++i;
+    }
+    ElTree1->addTopLevelItems(top);
+}
+
+void TQvCodeExplorerForm::SyncTagTree(QTreeWidgetItem* Parent, int& p, int L, const QStringList& ls) {
+    const auto count = [&] { return Parent ? Parent->childCount() : ElTree1->topLevelItemCount(); };
+    const auto at = [&](int i) { return Parent ? Parent->child(i) : ElTree1->topLevelItem(i); };
+    const auto insert = [&](int i, QTreeWidgetItem* Item) {
+        if (Parent) Parent->insertChild(i, Item);
+        else ElTree1->insertTopLevelItem(i, Item);
+    };
+    const auto deleteFrom = [&](int i) {
+        while (count() > i) delete (Parent ? Parent->takeChild(i) : ElTree1->takeTopLevelItem(i));
+    };
+    if (Parent && Parent->childCount() > 0 && TagOf(Parent->child(0)) < 0) delete Parent->takeChild(0);
+    int cur = 0;
+    while (p < ls.size()) {
+        const QString& s = ls[p];
+        const QString t = s.trimmed();
+        if (L >= 2 && NoTabAt(s, L - 1)) {
+            deleteFrom(cur);
+            return;
+        }
+        if (NoTabAt(s, L)) {
+            QTreeWidgetItem* node = cur < count() ? at(cur) : nullptr;
+            if (node && node->text(0) != t) {
+                node = NewTagItem(t, p + 1);
+                insert(cur, node);
+            } else if (!node) {
+                node = NewTagItem(t, p + 1);
+                insert(cur, node);
+            }
+            node->setIcon(0, Icon(kTagImage));
+            node->setData(0, kTagRole, p + 1);
+            if (node->isExpanded()) {
+                ++p;
+                SyncTagTree(node, p, L + 1, ls);
+                ++cur;
+                continue;
+            }
+        }
+        ++p;
+        if (p >= ls.size()) {
+            ++cur;
+            break;
+        }
+        if (TabAt(ls[p], L) && cur < count()) {
+            QTreeWidgetItem* node = at(cur);
+            qDeleteAll(node->takeChildren());
+            node->addChild(NewTagItem(QStringLiteral("__#dummy#__"), kPlaceholderTag));
+            while (p < ls.size() && TabAt(ls[p], L)) ++p;
+        }
+        ++cur;
+    }
+    deleteFrom(cur);
+}
+
+void TQvCodeExplorerForm::UpdateCodeExplorerTags(const QStringList& ls, bool bNew, bool& bReturn) {
+    if (Closing()) return;
+    bReturn = false;
+    const bool busy = FTagBusy;
+    FTagBusy = true;
+    ElTree1->setUpdatesEnabled(false);
+    try {
+        if (bNew) {
+            ElTree1->clear();
+            BuildTagTree(ls);
+        } else {
+            int p = 0;
+            SyncTagTree(nullptr, p, 1, ls);
+        }
+    } catch (...) {
+        ElTree1->setUpdatesEnabled(true);
+        FTagBusy = busy;
+        throw;
+    }
+    ElTree1->setUpdatesEnabled(true);
+    bReturn = true;
+    // The first element list of a document shows the Tags page once; later the document's own choice stays.
+    if (TQvMemo* m = Memo()) {
+        if (!ls.isEmpty() && m->CodeExplorerView() < 0) {
+            m->SetCodeExplorerView(1);
+            ElPageControl1->setCurrentIndex(1);
+        } else if (m->CodeExplorerView() < 0) {
+            m->SetCodeExplorerView(0);
+            ElPageControl1->setCurrentIndex(0);
+        }
+    }
+    FTagBusy = busy;
+}
+
+QTreeWidgetItem* TQvCodeExplorerForm::FindTagNode(int t) {
+    if (t < 1) return nullptr;
+    QTreeWidgetItem* node = nullptr;
+    for (QTreeWidgetItemIterator it(ElTree1); *it && !node; ++it)
+        if (TagOf(*it) == t) node = *it;
+    if (!node) return nullptr;
+    const bool autoOpen = FHost.TrackTagsAutoOpen ? *FHost.TrackTagsAutoOpen : true;
+    // Off: the nearest ancestor that shows. On: the collapsed ancestors open, the last one opened is the answer.
+    QTreeWidgetItem* result = node;
+    for (QTreeWidgetItem* parent = node->parent(); parent && !parent->isExpanded(); parent = parent->parent()) {
+        if (autoOpen) parent->setExpanded(true);
+        result = parent;
+    }
+    return result;
+}
+
+bool TQvCodeExplorerForm::FindTagAncestor(const QStringList& ls, int n, QTreeWidgetItem*& Node, int L) {
+    if (ls.size() < n + 1) return false;
+    for (int k = n; k >= 0; --k) {
+        if (NoTabAt(ls[k], L)) {
+            Node = FindTagNode(k + 1);
+            return k == n;
+        }
+    }
+    return false;
+}
+
+void TQvCodeExplorerForm::SelectCurrentTag() {
+    if (Closing() || ElTree1->hasFocus()) return;
+    TQvMemo* m = Memo();
+    if (!m || !(m->XML() || m->IsHtml() || m->IsJSON())) return;
+    const bool busy = FTagBusy;
+    FTagBusy = true;  // the expand handler stays off while tracking opens nodes
+    try {
+        const int id = m->GetCurrentTagID();
+        const QStringList ls = m->CodeExplorerTagsList();
+        if (id < 1 || id > ls.size()) {
+            FTagBusy = busy;
+            return;
+        }
+        const bool autoOpen = FHost.TrackTagsAutoOpen ? *FHost.TrackTagsAutoOpen : true;
+        QTreeWidgetItem* node = nullptr;
+        for (int L = 1; L < 15;) {
+            if (FindTagAncestor(ls, id - 1, node, L)) break;
+            if (node && !node->isExpanded() && autoOpen) {
+                node->setExpanded(true);
+                bool done = false;
+                UpdateCodeExplorerTags(ls, false, done);
+                ++L;
+            } else if (node && node->isExpanded()) {
+                ++L;
+            } else {
+                break;
+            }
+        }
+        if (node) {
+            ElTree1->setCurrentItem(node);
+            ElTree1->scrollToItem(node, QAbstractItemView::PositionAtBottom);
+        } else {
+            ElTree1->clearSelection();
+        }
+    } catch (...) {
+        FTagBusy = busy;
+        throw;
+    }
+    FTagBusy = busy;
+}
+
+void TQvCodeExplorerForm::ElTree1ItemExpand(QTreeWidgetItem* Item) {
+    if (FTagBusy || !Item) return;
+    TQvMemo* m = Memo();
+    if (!m) return;
+    // The editor hands its list over; the update fills the expanded node.
+    bool taken = false;
+    m->UpdateCodeExplorerTagsList(false, m->CodeExplorerTagsList(), taken);
+}
+
+void TQvCodeExplorerForm::ElTree1Click(QTreeWidgetItem* Item) {
+    TQvMemo* m = Memo();
+    if (!m || !Item || TagOf(Item) < 1) return;
+    int n = 1;
+    QTreeWidgetItem* parent = Item->parent();
+    const int index = parent ? parent->indexOfChild(Item) : ElTree1->indexOfTopLevelItem(Item);
+    for (int i = 0; i < index; ++i)
+        if ((parent ? parent->child(i) : ElTree1->topLevelItem(i))->text(0) == Item->text(0)) ++n;
+    if (FHost.EditorPageShown && !FHost.EditorPageShown()) return;
+    m->FindTagFromId(TagOf(Item), QStringLiteral("<") + Item->text(0), n);
+}
+
+void TQvCodeExplorerForm::tbRefresh2Click() {
+    TQvMemo* m = Memo();
+    if (!m) return;
+    const bool autoTags = FHost.AutoUpdateCodeExplorerTags ? *FHost.AutoUpdateCodeExplorerTags : true;
+    if (autoTags) {
+        m->SetUpdateCodeExplorerTags(true);
+    } else {
+        bool taken = false;
+        UpdateCodeExplorerTags(m->CodeExplorerTagsList(), false, taken);
+    }
+    m->SetFocus();
 }

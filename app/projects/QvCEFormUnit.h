@@ -26,6 +26,8 @@ class QTimer;
 class QToolBar;
 class QToolButton;
 class QAction;
+class QTreeWidget;
+class QTreeWidgetItem;
 class QMenu;
 class TCustomIniFile;
 
@@ -43,6 +45,8 @@ struct TCodeExplorerHost {
     std::function<TCustomIniFile*()> Settings;
     // A visual style other than the system style is active (small dialogs put a blank before their caption).
     std::function<bool()> VisualStyleActive;
+    // The main window shows its editor page (a tag click moves the caret only then); empty: always.
+    std::function<bool()> EditorPageShown;
     // The command component's options (read at creation, written by the settings dialog).
     bool* AutoUpdateCodeExplorer = nullptr;
     bool* TrackMethodAtCursor = nullptr;
@@ -127,9 +131,15 @@ public:
     void UpdateCodeExplorer();
     void SelectFirst();
     void SelectCurrentMethod();
-    // The tag tree comes with the tag page; until then these keep the page empty.
-    void SelectCurrentTag() {}
-    void UpdateCodeExplorerTags(const QStringList&, bool, bool&) {}
+    // The tag tree of markup and JSON documents: the editor's tag list (one line per element, its depth in leading
+    // tabs), filled lazily: collapsed branches hold one placeholder (tag below 0) until they are expanded.
+    void SelectCurrentTag();
+    void UpdateCodeExplorerTags(const QStringList& ls, bool bNew, bool& bReturn);
+    void ElTree1ItemExpand(QTreeWidgetItem* Item);
+    void ElTree1Click(QTreeWidgetItem* Item);
+    void tbRefresh2Click();
+    static int TagOf(const QTreeWidgetItem* Item);
+    int FTagBuilds = 0;  // fresh builds of the tag tree (tests count them)
     // The to-do view: the editor's to-do and note comments (copies), filtered by the view's filter entry.
     void UpdateCodeExplorerTodoList(const QStringList& ls);
     void tbTODOClick(QWidget* Sender);
@@ -196,7 +206,9 @@ public:
     QWidget* Panel1 = nullptr;
     QToolBar* ToolBarLSPInsight = nullptr;
     QToolButton *tbLSPErrors = nullptr, *tbLSPWarnings = nullptr, *tbLSPInformation = nullptr, *tbLSPHints = nullptr,
-                *SpeedButton1 = nullptr, *tbDiagnostics2 = nullptr;
+                *SpeedButton1 = nullptr, *tbDiagnostics2 = nullptr, *tbRefresh2 = nullptr, *tbOptions2 = nullptr,
+                *tbFavoritesTag = nullptr;
+    QTreeWidget* ElTree1 = nullptr;
     QListWidget* ListBoxDiagnostics = nullptr;   // the view filter of the bookmark (and to-do) view
     QSplitter* Splitter2 = nullptr;
     QWidget* Panel6 = nullptr;
@@ -247,6 +259,13 @@ private:
     int EntryIndex() const;
     void SelectEntry(int Index);
     void ReleaseFiltered();
+    void BuildTagTree(const QStringList& ls);
+    void SyncTagTree(QTreeWidgetItem* Parent, int& p, int L, const QStringList& ls);
+    bool FindTagAncestor(const QStringList& ls, int n, QTreeWidgetItem*& Node, int L);
+    QTreeWidgetItem* FindTagNode(int t);
+    QTreeWidgetItem* NewTagItem(const QString& Caption, int Tag);
+    void ClearTagTree();
+    bool FTagBusy = false;  // the tree is being filled: its expand signals are the program's own
     void ApplyShare();
     void SaveShare();
 

@@ -43,6 +43,7 @@ QWidget* TMainForm::CreateCodeExplorerPanel(QDockWidget* Host) {
     h.AutoUpdateCodeExplorerTags = &FHelper->AutoUpdateCodeExplorerTags;
     h.TrackTagsAtCursor = &FHelper->TrackTagsAtCursor;
     h.TrackTagsAutoOpen = &FHelper->TrackTagsAutoOpen;
+    h.EditorPageShown = [this] { return !ElMainPageControl || ElMainPageControl->currentWidget() == FEditorPage; };
     auto* form = new TQvCodeExplorerForm(std::move(h), Host);
     FHelper->CodeExplorerInitialScan = true;
     FHelper->AddLanguageForm(form, [form] { form->SetLanguage(); });

@@ -12,6 +12,7 @@
 #include "TimerPool.h"
 #include "Trace.h"
 
+#include "app/dialogs/EditFavorites.h"
 #include "app/dialogs/DialogEnvironment.h"
 #include "app/search/AdvancedSearch.h"
 #include "app/search/SearchResultsPanel.h"
@@ -199,6 +200,7 @@ bool TMainForm::FormCreate() {
         env.Settings = [] { return SettingsIni.get(); };
         env.VisualStyleActive = [] { return SettingsIni && GuiSettings::VisualStyleActive(*SettingsIni); };
         env.StylePanelColor = [self] { return self && self->FHelper ? ColorToQColor(self->FHelper->FPalette.BtnFace) : QColor(); };
+        TEditFavoritesForm::ToolbarImage = [self](int Index) { return self ? self->ToolbarListImage(Index) : QIcon(); };
     }
     FHelper->FOpenAs = oaNone;
     // 22. Remote objects.

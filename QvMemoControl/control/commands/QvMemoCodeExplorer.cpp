@@ -665,10 +665,17 @@ void TQvMemo::FindTagFromId(int id, const QString& s, int nr)
     if (line < 0) return;
     const QString text = LineText(line);
     qsizetype pos = -1;
-    for (int k = 0, from = 0; k < std::max(1, nr); ++k) {
-        pos = text.indexOf(s, from);
-        if (pos < 0) break;
-        from = int(pos) + 1;
+    // A JSON element's caption is not its source text: its line's first non-blank is the place. A text not found
+    // gives that place too, never a column before the line.
+    if (!IsJSON())
+        for (int k = 0, from = 0; k < std::max(1, nr); ++k) {
+            pos = text.indexOf(s, from);
+            if (pos < 0) break;
+            from = int(pos) + 1;
+        }
+    if (pos < 0) {
+        pos = 0;
+        while (pos < text.size() && (text[pos] == u' ' || text[pos] == u'\t')) ++pos;
     }
     FFindScroll = true;
     SetTextCursor(int(pos), line, true);

@@ -22,6 +22,10 @@
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
+#include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
+
+#include <functional>
 
 #include <gtest/gtest.h>
 
@@ -577,6 +581,138 @@ TEST_F(CodeExplorerTest, TodoViewListsCopiesFiltersAndLeavesAnIdenticalListAlone
     p->ListBox2Click();
     EXPECT_EQ(m.CurY(), 3);
     EXPECT_EQ(m.CurX(), 3);
+}
+
+namespace {
+// The tree as "caption[+]" lines, children indented by two blanks; "+" marks an expanded node, a placeholder
+// shows as "…".
+QStringList TreeText(QTreeWidget* T) {
+    QStringList out;
+    std::function<void(QTreeWidgetItem*, int)> walk = [&](QTreeWidgetItem* I, int Depth) {
+        const bool placeholder = TQvCodeExplorerForm::TagOf(I) < 0;
+        out << QString(Depth * 2, u' ') + (placeholder ? QStringLiteral("…") : I->text(0) + (I->isExpanded() ? "+" : ""));
+        for (int i = 0; i < I->childCount(); ++i) walk(I->child(i), Depth + 1);
+    };
+    for (int i = 0; i < T->topLevelItemCount(); ++i) walk(T->topLevelItem(i), 0);
+    return out;
+}
+QTreeWidgetItem* TreeNode(QTreeWidget* T, const QString& Caption, int Nth = 1) {
+    for (QTreeWidgetItemIterator it(T); *it; ++it)
+        if ((*it)->text(0) == Caption && --Nth == 0) return *it;
+    return nullptr;
+}
+}  // namespace
+
+// The tag tree fills lazily: a fresh build has the top level with one placeholder per branch; expanding a node
+// (the editor hands its list over, as the analysis does) fills it; an update after an element went keeps the
+// expanded branches open and drops just that node; captions with blanks around them stay the same nodes.
+TEST_F(CodeExplorerTest, TheTagTreeFillsOnExpandAndAnUpdateKeepsWhatIsOpen) {
+    TMemo m(MakeDefinition(Dir.path(), QStringLiteral("Functions")));
+    m.Put(kTwoClasses);
+    Active = &m;
+    m.SuspendThread(true);  // the lists below are the editor's, not a scan of the Python text
+    const QStringList tags{"  html ", "\thead", "\tbody", "\t\tul", "\t\t\tli", "\t\t\tli", "\t\t\tli", "\t\tp"};
+    m.SetCodeExplorerTagsList(tags);
+    auto p = Panel();
+    m.OnUpdateCodeExplorerTagsList = [&](QObject*, const QStringList& ls, bool bNew, bool& bReturn) {
+        p->UpdateCodeExplorerTags(ls, bNew, bReturn);
+    };
+    p->show();
+    bool taken = false;
+    p->UpdateCodeExplorerTags(tags, true, taken);
+    EXPECT_TRUE(taken);
+    EXPECT_EQ(TreeText(p->ElTree1), (QStringList{"html", "  …"}));
+    EXPECT_EQ(m.CodeExplorerView(), 1) << "the first element list shows the Tags page";
+    EXPECT_EQ(p->ElPageControl1->currentIndex(), 1);
+
+    QTreeWidgetItem* html = TreeNode(p->ElTree1, "html");
+    ASSERT_TRUE(html);
+    html->setExpanded(true);
+    EXPECT_EQ(TreeText(p->ElTree1), (QStringList{"html+", "  head", "  body", "    …"}));
+    TreeNode(p->ElTree1, "body")->setExpanded(true);
+    TreeNode(p->ElTree1, "ul")->setExpanded(true);
+    const QStringList open{"html+", "  head", "  body+", "    ul+", "      li", "      li", "      li", "    p"};
+    EXPECT_EQ(TreeText(p->ElTree1), open);
+    EXPECT_EQ(TreeNode(p->ElTree1, "html"), html) << "the trimmed caption is the same node after the update";
+
+    // The second li goes: one li fewer, everything open stays open.
+    QStringList fewer = tags;
+    fewer.removeAt(5);
+    p->UpdateCodeExplorerTags(fewer, false, taken);
+    EXPECT_EQ(TreeText(p->ElTree1), (QStringList{"html+", "  head", "  body+", "    ul+", "      li", "      li", "    p"}));
+    EXPECT_EQ(TreeNode(p->ElTree1, "html"), html);
+    EXPECT_EQ(TQvCodeExplorerForm::TagOf(TreeNode(p->ElTree1, "p")), 7) << "tags follow the lines";
+    // ul collapsed: an update gives it one placeholder again.
+    TreeNode(p->ElTree1, "ul")->setExpanded(false);
+    p->UpdateCodeExplorerTags(fewer, false, taken);
+    EXPECT_EQ(TreeText(p->ElTree1), (QStringList{"html+", "  head", "  body+", "    ul", "      …", "    p"}));
+
+    // The user's page choice is the document's: Code stays after later lists.
+    p->ElPageControl1->setCurrentIndex(0);
+    EXPECT_EQ(m.CodeExplorerView(), 0);
+    p->UpdateCodeExplorerTags(fewer, true, taken);
+    EXPECT_EQ(p->ElPageControl1->currentIndex(), 0);
+    EXPECT_EQ(TreeText(p->ElTree1), (QStringList{"html", "  …"})) << "a fresh build collapses";
+}
+
+// Tracking with automatic opening off selects the visible collapsed ancestor; with it on, the branch opens down
+// to the element.
+TEST_F(CodeExplorerTest, TagTrackingOpensTheBranchOrStopsAtTheVisibleAncestor) {
+    TMemo m(MakeDefinition(Dir.path(), QStringLiteral("Functions")));
+    m.Put(kTwoClasses);
+    Active = &m;
+    m.SuspendThread(true);  // the lists below are the editor's, not a scan of the Python text
+    const QStringList tags{"html", "\thead", "\tbody", "\t\tdiv"};
+    m.SetCodeExplorerTagsList(tags);
+    auto p = Panel();
+    m.OnUpdateCodeExplorerTagsList = [&](QObject*, const QStringList& ls, bool bNew, bool& bReturn) {
+        p->UpdateCodeExplorerTags(ls, bNew, bReturn);
+    };
+    p->show();
+    bool taken = false;
+    p->UpdateCodeExplorerTags(tags, true, taken);
+    // The element holding the caret: tag number 4 (div) on every line.
+    m.SetXML(true);
+    TQvMemoStrings& st = *m.MemoLines();
+    for (int i = 0; i < m.LineCount(); ++i) st.GetLineAttribute(i)->TagId = 4;
+    AutoOpen = false;
+    p->SelectCurrentTag();
+    ASSERT_TRUE(p->ElTree1->currentItem());
+    EXPECT_EQ(p->ElTree1->currentItem()->text(0), "html");
+    AutoOpen = true;
+    p->SelectCurrentTag();
+    ASSERT_TRUE(p->ElTree1->currentItem());
+    EXPECT_EQ(p->ElTree1->currentItem()->text(0), "div");
+    EXPECT_EQ(TreeText(p->ElTree1), (QStringList{"html+", "  head", "  body+", "    div"}));
+}
+
+// A click puts the caret on the element: the n-th of equal siblings is the n-th "<li" on its line; a caption the
+// line does not hold gives the line's first non-blank.
+TEST_F(CodeExplorerTest, AClickOnATagPutsTheCaretOnItsElement) {
+    TMemo m(MakeDefinition(Dir.path(), QStringLiteral("Functions")));
+    m.SuspendThread(true);
+    m.SetText(QStringLiteral("<ul>\r\n  <li>a</li> <li>b</li>\r\n    <p>x</p>"));
+    Active = &m;
+    const QStringList tags{"ul", "\tli", "\tli", "\tq"};
+    m.SetCodeExplorerTagsList(tags);
+    auto p = Panel();
+    m.OnUpdateCodeExplorerTagsList = [&](QObject*, const QStringList& ls, bool bNew, bool& bReturn) {
+        p->UpdateCodeExplorerTags(ls, bNew, bReturn);
+    };
+    p->show();
+    bool taken = false;
+    p->UpdateCodeExplorerTags(tags, true, taken);
+    TQvMemoStrings& st = *m.MemoLines();
+    const int ids[] = {1, 3, 4};
+    for (int i = 0; i < m.LineCount(); ++i) st.GetLineAttribute(i)->TagId = ids[i];
+    TreeNode(p->ElTree1, "ul")->setExpanded(true);
+    ASSERT_TRUE(TreeNode(p->ElTree1, "li", 2));
+    p->ElTree1Click(TreeNode(p->ElTree1, "li", 2));
+    EXPECT_EQ(m.CurY(), 1);
+    EXPECT_EQ(m.CurX(), 13);
+    p->ElTree1Click(TreeNode(p->ElTree1, "q"));
+    EXPECT_EQ(m.CurY(), 2);
+    EXPECT_EQ(m.CurX(), 4);
 }
 
 }  // namespace QvCEFormUnit_test
