@@ -9,7 +9,8 @@ set(QV_FUZZ_TARGETS
   macro_file
   clip_xml clip_history
   emmet_expand
-  lsp_framing)
+  lsp_framing
+  script_source)
 set(QV_FUZZ_LIBS_ini_profile qv_common)
 set(QV_FUZZ_LIBS_ini_mem qv_common)
 set(QV_FUZZ_LIBS_syntax qv_memo_syntax)
@@ -38,6 +39,7 @@ set(QV_FUZZ_MACRO_SOURCES ${PROJECT_SOURCE_DIR}/app/macros/MacroFiles.cpp ${PROJ
 set(QV_FUZZ_LIBS_clip_xml qv_app_clips)
 set(QV_FUZZ_LIBS_clip_history qv_app_clips)
 set(QV_FUZZ_LIBS_emmet_expand qv_app_emmet)
+set(QV_FUZZ_LIBS_script_source qv_app_scripting_engine)
 set(QV_FUZZ_LIBS_lsp_framing qv_lsp)
 # The readers of app/documents without the editor they serve (the library itself needs the whole editor).
 set(QV_FUZZ_DOCUMENT_SOURCES
