@@ -27,7 +27,7 @@ int FuzzScriptSource(const std::uint8_t* Data, std::size_t Size)
     }
     QString err;
     int line = 0;
-    const QString out = JsPrepass(text, QStringLiteral("H"), err, line);
+    const QString out = JsPrepass(text, QStringLiteral("H(%1);"), err, line);
     if (err.isEmpty())
         QV_FUZZ_CHECK(out.count(u'\n') == text.count(u'\n'), kScriptTarget, QStringLiteral("the pre-pass moved lines"));
     else

@@ -278,10 +278,10 @@ TEST(JsPrepass, KeepsLinesStringsRegexAndTemplatesAndMakesBareDeclarationsFuncti
         {"// c\n/* d\n*/ x = 1;", "// c\n/* d\n*/ H(3);x = 1;"},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(JsPrepass(c.In, "H", err, line), c.Out) << c.In.toStdString();
+        EXPECT_EQ(JsPrepass(c.In, "H(%1);", err, line), c.Out) << c.In.toStdString();
         EXPECT_EQ(c.Out.count(u'\n'), c.In.count(u'\n'));
     }
-    EXPECT_TRUE(JsPrepass("s = 'open\n", "H", err, line).isEmpty());
+    EXPECT_TRUE(JsPrepass("s = 'open\n", "H(%1);", err, line).isEmpty());
     EXPECT_EQ(line, 1);
 }
 
