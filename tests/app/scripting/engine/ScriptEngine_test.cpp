@@ -149,6 +149,7 @@ TEST_F(TScriptFixture, ErrorsCarryMessageUnitAndLineCol) {
         {"PascalScript", "var s: string;\nbegin\n  s := 'abc\nend.", "Unterminated string @3:8", ""},
         {"PascalScript", "begin\n  CreateOleObject('Word.Application');\nend.", "CreateOleObject is not available @2:3", ""},
         {"PascalScript", "var a: Integer;\nbegin\n  a := 0;\n  a := 1 div a;\nend.", "Division by zero @4:10", ""},
+        {"PascalScript", "begin\n  ShowMessage(" + QString(5000, u'(') + "1" + QString(5000, u')') + ");\nend.", "", ""},
         {"JScript", "var a = 1;\nvar b = ;\n", "", ""},
         {"JScript", "var a = 1;\nnoSuchThing();\n", "", ""},
     };
