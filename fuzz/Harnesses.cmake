@@ -12,7 +12,8 @@ set(QV_FUZZ_TARGETS
   lsp_framing
   terminal_output
   image_size
-  syntax_editor)
+  syntax_editor
+  script_source)
 set(QV_FUZZ_LIBS_ini_profile qv_common)
 set(QV_FUZZ_LIBS_ini_mem qv_common)
 set(QV_FUZZ_LIBS_syntax qv_memo_syntax)
@@ -41,6 +42,7 @@ set(QV_FUZZ_MACRO_SOURCES ${PROJECT_SOURCE_DIR}/app/macros/MacroFiles.cpp ${PROJ
 set(QV_FUZZ_LIBS_clip_xml qv_app_clips)
 set(QV_FUZZ_LIBS_clip_history qv_app_clips)
 set(QV_FUZZ_LIBS_emmet_expand qv_app_emmet)
+set(QV_FUZZ_LIBS_script_source qv_app_scripting_engine)
 set(QV_FUZZ_LIBS_lsp_framing qv_lsp)
 set(QV_FUZZ_LIBS_terminal_output qv_app_terminal_engine)
 # The picture header readers of app/web alone (their library holds the dialogs).

@@ -2,6 +2,8 @@
 // (single-instance registration, recent lists, the command line, the start-up timer).
 #pragma once
 
+#include <QElapsedTimer>
+
 #include "ActionList.h"
 #include "CommandLine.h"
 #include "FullScreenForm.h"
@@ -291,7 +293,8 @@ private:
     std::unique_ptr<TCopyDataWindow> FCopyData;
     std::unique_ptr<TQvMRUList> FMRU, FMRUClosed, FMRUScript, FMRUProject;
     std::unique_ptr<TMemIniFileW> FLanguageFile, SyntaxIni, FImageListOptions;
-    std::unique_ptr<TScriptEngine> fsScript1;
+    // The main script component (menu, tools, script actions, the script editor run in it).
+    std::unique_ptr<class TScriptComponent> fsScript1;
     std::unique_ptr<TScFileStorage> ScFileStorage;
     std::unique_ptr<TScSSHClient> ScSSHClient;
     std::unique_ptr<TScSFTPClient> ScSFTPClient;
@@ -1499,6 +1502,35 @@ private:
     void RunHtmlDialogCommand(const char* Action);
     bool HtmlEditorPageWithDocument() const;
 public:
+    // ---- scripts (MainFormScripts.cpp): the global unit and its host objects, running a script file, the
+    // run-line hooks, halting, the running box
+    void CreateScriptObjects();
+    bool ScriptCompile(const QString& sText, const QString& sLang, class TScriptComponent* fs = nullptr);
+    QPoint ScriptErrorPos() const;
+    void ScriptRun(const QString& sFile, class TScriptComponent* fs = nullptr);
+    void fsScript1RunLine(class TScriptComponent* Sender, const QString& Unit, int Line, int Col);
+    void fsScript1RunLineStep(class TScriptComponent* Sender, const QString& Unit, int Line, int Col);
+    void ToolsHaltScriptClick(class TScriptComponent* Sender);
+    // Halts every running script (the program closes).
+    void HaltAllScripts();
+    class TScriptGlobalUnit* ScriptUnit() const { return FScriptUnit.get(); }
+    class TScriptComponent* MainScript() const { return fsScript1.get(); }
+    QString FCurrentScript;
+    class TScriptComponent* FActiveScript = nullptr;
+    qint64 FScriptStartTime = 0;  // ms of ScriptClock; 0: no run is timed
+    QPointer<class TScriptRunningForm> FScriptRunningForm;
+    bool FScriptHalted = false, FRunning = false, FStopped = false;
+    // The clock of the running box (tests inject one); milliseconds.
+    std::function<qint64()> ScriptClock;
+    std::unique_ptr<class TScriptGlobalUnit> FScriptUnit;
+    std::unique_ptr<class TQvEventHelper> FScriptEvents;
+    QElapsedTimer FScriptPoll;
+    bool FScriptInputHeld = false, FLeftShiftDown = false, FRightShiftDown = false, FEscapeDown = false;
+    // Key state for the halt keys, and input held off all windows but the running box while the hook lets events
+    // through; true when the event is held.
+    bool ScriptInputFilter(QObject* Watched, QEvent* Event);
+    void ProcessScriptEvents();
+    void ShowScriptMessage(const QString& Text);
     // ----
     friend class TMainFormHelper;
 protected:

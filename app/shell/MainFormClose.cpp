@@ -69,6 +69,8 @@ void TMainForm::FormCloseQuery(bool& CanClose) {
         TraceOptions();
     }
     DebugList().append(QStringLiteral("### FormCloseQuery()"));
+    // A running script ends (its ExitExtension runs) before any object it may use goes.
+    HaltAllScripts();
     if (!FExitSaveSession && SettingsIni)
         FExitSaveSession = SettingsIni->ReadBool(QStringLiteral("Customize"), QStringLiteral("CloseAndSaveSession"), false);
     if (FHelper && FHelper->AdvSearch().SearchReopen) {

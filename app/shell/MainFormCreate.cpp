@@ -1,5 +1,7 @@
 // The main window's creation: settings, installation, tracing, start options and the long-lived objects.
 #include "MainForm.h"
+#include "app/scripting/ScriptEvents.h"
+#include "app/scripting/engine/ScriptComponent.h"
 
 #include "Application.h"
 #include "MainFormHelper.h"
@@ -182,7 +184,7 @@ bool TMainForm::FormCreate() {
     RegisterRestartAndRecovery();
     // 21. Misc objects.
     TraceStep(QStringLiteral("FormCreate() - Create misc objects!"));
-    fsScript1 = std::make_unique<TScriptEngine>();
+    fsScript1 = std::make_unique<TScriptComponent>();
     FHelper = new TMainFormHelper(this);
     FIsChromeEnabled = FHelper->ChromeEnabled();
     // The program-wide dialogs (open and save, input boxes, the prompt) belong to this window.

@@ -1,6 +1,7 @@
 // The main window between the platform's input and the commands: the action list's hooks, the action trace,
 // activation, idle work, the key hook with the AltGr guard, focus tracing, hints and the resize rule.
 #include "MainForm.h"
+#include "app/scripting/ScriptEvents.h"
 #include "QvMemoControl/control/QvMemo.h"
 #include "app/search/SearchResultsPanel.h"
 
@@ -120,6 +121,7 @@ void TMainForm::ApplicationEvents1Activate() {
     ElTimerPool1->SetInterval(TTimerPool::ExternalChange, 400);
     ElTimerPool1->SetEnabled(TTimerPool::ExternalChange, true);
     RunScriptAction(8);
+    RaiseScriptEvent("OnApplicationActivate");
 }
 
 void TMainForm::ApplicationEvents1Deactivate() {
@@ -129,6 +131,7 @@ void TMainForm::ApplicationEvents1Deactivate() {
     FRightAltDown = false;
     if (TraceMode > 0) WriteDebugTrace(QStringLiteral("Deactivate() - Main window has lost focus!"));
     ActionTraceListAdd(QStringLiteral("WindowDeactivate()"), QString());
+    RaiseScriptEvent("OnApplicationDeactivate");
     try {
         ElTimerPool1->SetInterval(TTimerPool::Timer1, 500);
         ElTimerPool1->SetEnabled(TTimerPool::Timer1, true);
@@ -294,6 +297,7 @@ void TMainForm::changeEvent(QEvent* Event) {
 
 bool TMainForm::eventFilter(QObject* Watched, QEvent* Event) {
     const QEvent::Type type = Event->type();
+    if (ScriptInputFilter(Watched, Event)) return true;
     if (type == QEvent::ShortcutOverride) {
         // While the AltGr guard holds the list, the key goes to the focused control as a character.
         if (FActionList && FActionList->State() == asSuspended && !ClosingFlag) {

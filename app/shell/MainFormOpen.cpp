@@ -2,6 +2,7 @@
 // three code-page menus, opening the file under the caret, inserting a file, binary reopening, the New list, New
 // document..., the templates, and files, URLs and text dropped on the tab groups.
 #include "MainForm.h"
+#include "app/scripting/ScriptEvents.h"
 #include "app/documents/DocumentMemo.h"
 
 #include "DataFolder.h"
@@ -255,8 +256,10 @@ void TMainForm::FileMenuClick() {
 
 void TMainForm::FileSaveClick() {
     if (!FDocCommands) return;
+    RaiseScriptEvent("OnBeforeSaveDocument");
     FDocCommands->FileSaveCurrent();
     RunScriptAction(7);
+    RaiseScriptEvent("OnSaveDocument");
 }
 
 // ---- recent files

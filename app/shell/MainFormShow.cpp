@@ -141,6 +141,8 @@ void TMainForm::FormShow() {
     // 26. - 27.
     QDir().mkpath(GetTempDir(data));
     TraceStep(QStringLiteral("FormShow() - Create script objects!"));
+    DebugList().append(QStringLiteral("FormShow() - Create script objects!"));
+    CreateScriptObjects();
     // 28.
     CloseSplashScreen();
     // 29. The find bar as it was left: 3 in files, 1 find only, 2 with replace, 0 closed.

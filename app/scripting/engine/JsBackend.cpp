@@ -45,9 +45,10 @@ const char* const kSetup = R"JS(
   builtinNames.forEach(function(n) {
     if (!(n in g)) g[n] = function() { return bridge.builtin(n, Array.prototype.slice.call(arguments)); };
   });
-  var count = 0;
+  g.__qvGlobal = g;
   g.__qvLimit = 1000;
-  g.__qvRl = function(line) { if (++count >= g.__qvLimit) { count = 0; bridge.runLine(line); } };
+  g.__qvC = 1000;
+  g.__qvRl = function(line) { g.__qvC = g.__qvLimit; bridge.runLine(line); };
 })
 )JS";
 
@@ -358,13 +359,16 @@ bool TJsBackend::CheckResult(const QJSValue& R, TScriptError& Error) {
 bool TJsBackend::Compile(const QString& Source, TScriptError& Error) {
     QString err;
     int line = 0;
-    const QString text = JsPrepass(Source, QStringLiteral("__qvRl"), err, line);
+    // The counter is counted down inline: a call per line would cost more than the line itself.
+    QStringList functions;
+    const QString body = JsPrepass(Source, QStringLiteral("(--__qvC||__qvRl(%1));"), err, line, &functions);
     if (!err.isEmpty()) {
         Error = {err, QString(), line, 1};
         return false;
     }
     Setup();
     // A syntax check that runs nothing: the text as the body of a function that is never called, on line 1.
+    const QString text = body;
     const QJSValue r = FEngine->evaluate(QStringLiteral("(function(){") + text + QStringLiteral("\n})"), QStringLiteral("script"));
     if (r.isError()) {
         Error.Message = r.property(QStringLiteral("message")).toString();
@@ -372,7 +376,12 @@ bool TJsBackend::Compile(const QString& Source, TScriptError& Error) {
         Error.Col = 1;
         return false;
     }
-    FSource = text;
+    // The main body runs as a function, whose variables the engine reaches much faster than global ones; its
+    // functions are made global afterwards, so that the program (ExitExtension, handlers) can call them. The
+    // wrapper keeps every line where it was.
+    QString exports;
+    for (const QString& f : functions) exports += QStringLiteral("__qvGlobal.%1 = %1;").arg(f);
+    FSource = QStringLiteral("(function(){") + exports + text + QStringLiteral("\n})();");
     FExecuted = false;
     return true;
 }
@@ -380,6 +389,7 @@ bool TJsBackend::Compile(const QString& Source, TScriptError& Error) {
 bool TJsBackend::Execute(TScriptError& Error) {
     if (!FEngine) return false;
     FEngine->globalObject().setProperty(QStringLiteral("__qvLimit"), FComponent->StepMode ? 1 : 1000);
+    FEngine->globalObject().setProperty(QStringLiteral("__qvC"), FComponent->StepMode ? 1 : 1000);
     FEngine->setInterrupted(false);
     const QJSValue r = FEngine->evaluate(FSource, QStringLiteral("script"));
     FExecuted = true;

@@ -145,7 +145,7 @@ bool IsKeyword(const QString& W) {
 }
 }  // namespace
 
-QString JsPrepass(const QString& Source, const QString& HookName, QString& Error, int& ErrorLine) {
+QString JsPrepass(const QString& Source, const QString& Hook, QString& Error, int& ErrorLine, QStringList* TopFunctions) {
     QVector<TJsTok> toks;
     if (!Tokenize(Source, toks, Error, ErrorLine)) return QString();
     // Insertions by source offset (kept in order).
@@ -153,7 +153,7 @@ QString JsPrepass(const QString& Source, const QString& HookName, QString& Error
     // The kinds of the open brackets: 'b' a block, 'o' an object literal or other braces, '(' and '['.
     QVector<char> stack;
     auto inBlock = [&] { return stack.isEmpty() || stack.back() == 'b'; };
-    auto hook = [&](int Line) { return HookName + u'(' + QString::number(Line) + QStringLiteral(");"); };
+    auto hook = [&](int Line) { return QString(Hook).replace(QLatin1String("%1"), QString::number(Line)); };
     for (int k = 0; k < toks.size(); ++k) {
         const TJsTok& t = toks[k];
         const TJsTok* prev = k > 0 ? &toks[k - 1] : nullptr;
@@ -176,10 +176,13 @@ QString JsPrepass(const QString& Source, const QString& HookName, QString& Error
                 else if (toks[j].Text == u")" && --depth == 0) break;
             }
             if (j + 1 < toks.size() && toks[j + 1].Text == u"{") {
-                const bool callOfBlock = prev && prev->Text != u"}" && prev->Text != u";" && prev->Text != u"{";
-                if (!callOfBlock) inserts.push_back({t.Begin, QStringLiteral("function ")});
+                inserts.push_back({t.Begin, QStringLiteral("function ")});
+                if (TopFunctions && stack.isEmpty()) *TopFunctions << t.Text;
             }
         }
+        if (TopFunctions && stack.isEmpty() && t.Kind == TJsTok::Ident && t.Text == u"function" && k + 1 < toks.size() &&
+            toks[k + 1].Kind == TJsTok::Ident && (!prev || prev->Text == u";" || prev->Text == u"}" || prev->Text == u"{"))
+            *TopFunctions << toks[k + 1].Text;
         if (t.Kind != TJsTok::Punct) continue;
         if (t.Text == u"{") {
             // A block after ")", "else", "try", "finally", "do", "=>" or at a statement start; braces elsewhere are

@@ -5,6 +5,10 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
-// Error: a message with its line when the text cannot be tokenized (an unterminated string or comment).
-QString JsPrepass(const QString& Source, const QString& HookName, QString& Error, int& ErrorLine);
+// TopFunctions: the names of the functions declared outside every block.
+// Hook: the inserted text with "%1" for the line number. Error: a message with its line when the text cannot be
+// tokenized (an unterminated string or comment).
+QString JsPrepass(const QString& Source, const QString& Hook, QString& Error, int& ErrorLine,
+                  QStringList* TopFunctions = nullptr);

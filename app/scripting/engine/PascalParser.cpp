@@ -204,6 +204,15 @@ private:
     TRoutine* FRoutine = nullptr;
     int FLastLine = 0;
     int FLoopDepth = 0;
+    int FNesting = 0;
+    // Nested statements and expressions: a bound keeps the parser's stack (and the evaluator's) small.
+    struct TNest {
+        TParser& P;
+        explicit TNest(TParser& Parser) : P(Parser) {
+            if (++P.FNesting > 200) P.Fail(QStringLiteral("Too deeply nested"));
+        }
+        ~TNest() { --P.FNesting; }
+    };
 
     const TToken& Cur() const { return T[FPos]; }
     const TToken& Peek(size_t n = 1) const { return T[std::min(FPos + n, T.size() - 1)]; }
@@ -498,6 +507,7 @@ private:
     }
 
     PStmt Statement() {
+        TNest nest(*this);
         const TToken& t = Cur();
         if (t.Kind == TTok::Ident) {
             if (IsWord(t, "begin")) return Compound();
@@ -757,6 +767,7 @@ private:
         }
     }
     PExpr Factor() {
+        TNest nest(*this);
         const TToken t = Cur();
         if (t.Kind == TTok::Int || t.Kind == TTok::Float || t.Kind == TTok::Str) {
             auto c = Make<TConst>();

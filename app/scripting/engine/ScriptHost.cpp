@@ -247,6 +247,9 @@ QVariant ScriptConvert(const QVariant& V, const QString& Type) {
 
 // ---- hosts
 
+bool TScriptEventBinding::IsSet() const { return Component && (!Procedure.isEmpty() || Function.isCallable()); }
+
+
 IScriptHost::IScriptHost() { LiveHosts().insert(this); }
 IScriptHost::~IScriptHost() { LiveHosts().remove(this); }
 bool IScriptHost::Alive(const IScriptHost* Host) { return Host && LiveHosts().contains(Host); }

@@ -50,7 +50,7 @@ struct TScriptEventBinding {
     QPointer<TScriptComponent> Component;
     QString Procedure;  // a routine of the component (tree dialects)
     QJSValue Function;  // or a JScript function
-    bool IsSet() const { return Component && (!Procedure.isEmpty() || Function.isCallable()); }
+    bool IsSet() const;
 };
 
 class IScriptHost {

@@ -149,6 +149,7 @@ TEST_F(TScriptFixture, ErrorsCarryMessageUnitAndLineCol) {
         {"PascalScript", "var s: string;\nbegin\n  s := 'abc\nend.", "Unterminated string @3:8", ""},
         {"PascalScript", "begin\n  CreateOleObject('Word.Application');\nend.", "CreateOleObject is not available @2:3", ""},
         {"PascalScript", "var a: Integer;\nbegin\n  a := 0;\n  a := 1 div a;\nend.", "Division by zero @4:10", ""},
+        {"PascalScript", "begin\n  ShowMessage(" + QString(5000, u'(') + "1" + QString(5000, u')') + ");\nend.", "", ""},
         {"JScript", "var a = 1;\nvar b = ;\n", "", ""},
         {"JScript", "var a = 1;\nnoSuchThing();\n", "", ""},
     };
@@ -278,10 +279,10 @@ TEST(JsPrepass, KeepsLinesStringsRegexAndTemplatesAndMakesBareDeclarationsFuncti
         {"// c\n/* d\n*/ x = 1;", "// c\n/* d\n*/ H(3);x = 1;"},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(JsPrepass(c.In, "H", err, line), c.Out) << c.In.toStdString();
+        EXPECT_EQ(JsPrepass(c.In, "H(%1);", err, line), c.Out) << c.In.toStdString();
         EXPECT_EQ(c.Out.count(u'\n'), c.In.count(u'\n'));
     }
-    EXPECT_TRUE(JsPrepass("s = 'open\n", "H", err, line).isEmpty());
+    EXPECT_TRUE(JsPrepass("s = 'open\n", "H(%1);", err, line).isEmpty());
     EXPECT_EQ(line, 1);
 }
 

@@ -1,0 +1,279 @@
+// Scripts on the main window: the global unit with the host objects, running a script file with its compile and
+// run errors, the run-line hook (the halt keys, the running box from 3 seconds on, holding while FScriptHalted),
+// the step hook of the script editor, and halting.
+#include "MainForm.h"
+#include "MainFormHelper.h"
+#include "Trace.h"
+
+#include "app/documents/DocumentMemo.h"
+#include "app/documents/Documents.h"
+#include "app/scripting/ScriptEvents.h"
+#include "app/scripting/ScriptRunningForm.h"
+#include "app/scripting/engine/ScriptComponent.h"
+#include "platform/ColorMath.h"
+
+#include <QApplication>
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QKeyEvent>
+#include <QStringDecoder>
+#include <QThread>
+
+namespace {
+// X11 keysyms of the two Shift keys; other platforms give neither, and then either Shift counts.
+constexpr quint32 kShiftL = 0xffe1, kShiftR = 0xffe2;
+
+bool IsInputEvent(QEvent::Type T) {
+    switch (T) {
+    case QEvent::KeyPress: case QEvent::KeyRelease: case QEvent::ShortcutOverride: case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease: case QEvent::MouseButtonDblClick: case QEvent::Wheel: case QEvent::Shortcut:
+        return true;
+    default: return false;
+    }
+}
+
+// A script file in its encoding: a byte-order mark decides, else the system code page.
+QString ReadScriptFile(const QString& Path) {
+    QFile f(Path);
+    if (!f.open(QIODevice::ReadOnly)) return QString();
+    const QByteArray data = f.read(64 * 1024 * 1024);
+    if (auto enc = QStringConverter::encodingForData(data)) {
+        QStringDecoder dec(*enc);
+        QString text = dec.decode(data);
+        if (!text.isEmpty() && text[0] == QChar(0xFEFF)) text.remove(0, 1);
+        return text;
+    }
+    return QString::fromLocal8Bit(data);
+}
+}  // namespace
+
+void TMainForm::CreateScriptObjects() {
+    if (ClosingFlag || FScriptUnit) return;
+    FScriptUnit = std::make_unique<TScriptGlobalUnit>();
+    FScriptEvents = std::make_unique<TQvEventHelper>();
+    FScriptEvents->Register(*FScriptUnit);
+    // MainApp, Document, ScriptUtils, ScriptSettings, WStrings, Printer and Clipboard join with their objects.
+    if (!fsScript1) fsScript1 = std::make_unique<TScriptComponent>();
+    fsScript1->SetParent(FScriptUnit.get());
+    const QPointer<TMainForm> self(this);
+    fsScript1->OnRunLine = [self](TScriptComponent* S, const QString& U, int L, int C) {
+        if (self) self->fsScript1RunLine(S, U, L, C);
+    };
+    fsScript1->Services.ShowMessage = [self](const QString& M) { if (self) self->ShowMessage(M); };
+    if (!ScriptClock) ScriptClock = [] { return QDateTime::currentMSecsSinceEpoch(); };
+    if (QAction* halt = MenuItem(QStringLiteral("ToolsHaltScript"))) {
+        halt->setProperty("OwnHandler", true);
+        halt->setEnabled(false);
+        connect(halt, &QAction::triggered, this, [this] { ToolsHaltScriptClick(nullptr); });
+    }
+    // The documents raise their events here.
+    if (FDocuments)
+        connect(FDocuments.get(), &TDocuments::DocumentLoaded, this, [] { RaiseScriptEvent("OnOpenDocument"); });
+}
+
+void TMainForm::ShowScriptMessage(const QString& Text) { ShowMessage(Text); }
+
+bool TMainForm::ScriptCompile(const QString& sText, const QString& sLang, TScriptComponent* fs) {
+    TScriptComponent* s = fs ? fs : fsScript1.get();
+    if (!s) return false;
+    s->Clear();
+    s->SetLines(sText);
+    s->SetSyntaxType(sLang);
+    s->SetParent(FScriptUnit.get());
+    try {
+        return s->Compile();
+    } catch (const std::exception& e) {
+        ShowError(QString::fromUtf8(e.what()));
+        return false;
+    }
+}
+
+QPoint TMainForm::ScriptErrorPos() const {
+    const QString pos = fsScript1 ? fsScript1->ErrorPos() : QString();
+    const qsizetype colon = pos.indexOf(u':');
+    if (colon < 0) return QPoint(0, pos.toInt());
+    return QPoint(pos.mid(colon + 1, 255).toInt(), pos.left(colon).toInt());
+}
+
+void TMainForm::ScriptRun(const QString& sFile, TScriptComponent* fs) {
+    if (!QFileInfo::exists(sFile)) return;
+    const QFileInfo info(sFile);
+    FCurrentScript = info.fileName();
+    TScriptComponent* s = fs ? fs : fsScript1.get();
+    if (!s) return;
+    if (s->IsRunning()) {
+        // A component runs one script at a time.
+        ShowMessage(LanguageText(QStringLiteral("Messages"), QStringLiteral("18000"),
+                                 QStringLiteral("A script is running already; halt it first (Tools > Halt script).")));
+        return;
+    }
+    const QString text = ReadScriptFile(sFile);
+    const QString ext = info.suffix().toLower();
+    QDir::setCurrent(info.absolutePath());
+    QString lang;
+    if (ext == u"vb" || ext == u"vbfs") lang = QStringLiteral("BasicScript");
+    else if (ext == u"js" || ext == u"jsfs") lang = QStringLiteral("JScript");
+    else if (ext == u"cpp" || ext == u"cppfs") lang = QStringLiteral("C++Script");
+    else if (ext == u"pas" || ext == u"pasfs") lang = QStringLiteral("PascalScript");
+    else return;
+    s->SetUnitFolders(info.absolutePath(), GetUserDataFolder());
+    auto message = [s] { return s->ErrorUnit().isEmpty() ? s->ErrorMsg() : s->ErrorUnit() + QStringLiteral(": ") + s->ErrorMsg(); };
+    if (!ScriptCompile(text, lang, s)) {
+        const QString m = message();
+        if (TraceMode > 0) WriteDebugTrace(QStringLiteral("ScriptRun() - Compile: ") + m);
+        DebugList().append(QStringLiteral("ScriptRun() - Compile ") + m);
+        ActionTraceListAdd(QStringLiteral("ScriptRun() - Compile"), m);
+        ShowMessage(m);
+        return;
+    }
+    QApplication::processEvents();
+    const QPointer<TMainForm> self(this);
+    s->OnRunLine = [self](TScriptComponent* S, const QString& U, int L, int C) {
+        if (self) self->fsScript1RunLine(S, U, L, C);
+    };
+    if (!s->Services.ShowMessage) s->Services.ShowMessage = [self](const QString& M) { if (self) self->ShowMessage(M); };
+    FScriptStartTime = ScriptClock ? ScriptClock() : QDateTime::currentMSecsSinceEpoch();
+    if (FScriptStartTime == 0) FScriptStartTime = 1;
+    FScriptPoll.start();
+    const bool ok = s->Execute();
+    if (!ok && !s->ErrorMsg().isEmpty()) {
+        const QString m = message();
+        if (TraceMode > 0) WriteDebugTrace(QStringLiteral("ScriptRun() - Execute: ") + m);
+        ActionTraceListAdd(QStringLiteral("ScriptRun() - Execute"), m);
+        DebugList().append(QStringLiteral("ScriptRun() - Execute ") + m);
+    }
+    // The run state goes back to idle before the error is told.
+    if (FDocuments) FDocuments->FScriptMemo = nullptr;
+    if (FScriptRunningForm && FScriptRunningForm->isVisible()) FScriptRunningForm->close();
+    FScriptStartTime = 0;
+    if (QAction* halt = MenuItem(QStringLiteral("ToolsHaltScript"))) halt->setEnabled(false);
+    if (!ok && !s->ErrorMsg().isEmpty()) ShowMessage(message());
+}
+
+void TMainForm::ProcessScriptEvents() {
+    FScriptInputHeld = true;
+    QApplication::processEvents(QEventLoop::AllEvents, 20);
+    FScriptInputHeld = false;
+}
+
+bool TMainForm::ScriptInputFilter(QObject* Watched, QEvent* Event) {
+    const QEvent::Type type = Event->type();
+    if (type == QEvent::KeyPress || type == QEvent::KeyRelease) {
+        auto* k = static_cast<QKeyEvent*>(Event);
+        const bool down = type == QEvent::KeyPress;
+        if (k->key() == Qt::Key_Shift) {
+            const quint32 sym = k->nativeVirtualKey();
+            if (sym == kShiftL) FLeftShiftDown = down;
+            else if (sym == kShiftR) FRightShiftDown = down;
+            else FLeftShiftDown = FRightShiftDown = down;  // left and right cannot be told apart
+        } else if (k->key() == Qt::Key_Escape) {
+            FEscapeDown = down;
+            // The application-wide Shift+Escape halts with either Shift key while the main script runs.
+            if (down && (k->modifiers() & Qt::ShiftModifier) && fsScript1 && fsScript1->IsRunning()) {
+                ToolsHaltScriptClick(nullptr);
+                return true;
+            }
+        }
+        // A key without Shift held: a release of Shift went elsewhere.
+        if (k->key() != Qt::Key_Shift && !(k->modifiers() & Qt::ShiftModifier)) FLeftShiftDown = FRightShiftDown = false;
+    }
+    if (!FScriptInputHeld || !IsInputEvent(type)) return false;
+    auto* w = qobject_cast<QWidget*>(Watched);
+    if (FScriptRunningForm && w && (w == FScriptRunningForm || FScriptRunningForm->isAncestorOf(w))) return false;
+    return true;
+}
+
+void TMainForm::fsScript1RunLine(TScriptComponent* Sender, const QString&, int, int) {
+    if (QAction* halt = MenuItem(QStringLiteral("ToolsHaltScript")); halt && !halt->isEnabled()) halt->setEnabled(true);
+    FActiveScript = Sender ? Sender : fsScript1.get();
+    // Every 50 ms the program takes its events; input goes only to the running box meanwhile.
+    if (!FScriptPoll.isValid() || FScriptPoll.elapsed() >= 50) {
+        FScriptPoll.start();
+        ProcessScriptEvents();
+    }
+    if (FLeftShiftDown && FEscapeDown && fsScript1 && fsScript1->IsRunning()) {
+        FEscapeDown = false;
+        ToolsHaltScriptClick(Sender);
+        return;
+    }
+    if (FScriptStartTime != 0) {
+        const qint64 now = ScriptClock ? ScriptClock() : QDateTime::currentMSecsSinceEpoch();
+        if ((now - FScriptStartTime) / 1000 > 2) {
+            if (!FScriptRunningForm) {
+                FScriptRunningForm = new TScriptRunningForm(this, [this](const QString& S, const QString& K, const QString& D) {
+                    return LanguageText(S, K, D);
+                });
+                FScriptRunningForm->OnHalt = [this] { ToolsHaltScriptClick(nullptr); };
+                FScriptRunningForm->OnClose = [this] { FScriptStartTime = 0; };
+            }
+            FScriptRunningForm->FScriptName = FCurrentScript;
+            if (FScriptRunningForm->isVisible()) FScriptRunningForm->raise();
+            else FScriptRunningForm->show();
+        }
+    }
+    while (FScriptHalted && !ClosingFlag) {
+        ProcessScriptEvents();
+        QThread::msleep(50);
+    }
+}
+
+void TMainForm::fsScript1RunLineStep(TScriptComponent* Sender, const QString&, int Line, int Col) {
+    setEnabled(true);
+    activateWindow();
+    FActiveScript = Sender ? Sender : fsScript1.get();
+    TQvDocumentMemo* memo = nullptr;
+    if (FDocuments)
+        if (TPageControl* pc = FDocuments->GetPageControlFromIndex(0))
+            memo = FDocuments->GetMemoControlFromTab(pc->currentWidget());
+    struct TRestore {
+        QPointer<TQvDocumentMemo> Memo;
+        bool Show = false;
+        TColor Colour = 0;
+        ~TRestore() {
+            if (!Memo) return;
+            Memo->SetShowCursorLine(Show);
+            Memo->SetCursorLineColor(Colour);
+            Memo->update();
+        }
+    } restore;
+    if (memo) {
+        restore.Memo = memo;
+        restore.Show = memo->ShowCursorLine();
+        restore.Colour = memo->CursorLineColor();
+        memo->SetShowCursorLine(true);
+        memo->SetCursorLineColor(BlendColorsPercent(memo->BackgroundColor(), 0x0000FF, 70));
+        memo->SetCursor(std::max(0, Col - 1), std::max(0, Line - 1), true);
+        memo->update();
+    }
+    FStopped = true;
+    TScriptComponent* s = Sender ? Sender : fsScript1.get();
+    while (FStopped && s && s->IsRunning() && !s->Terminated() && !ClosingFlag) {
+        ProcessScriptEvents();
+        QThread::msleep(50);
+    }
+}
+
+void TMainForm::ToolsHaltScriptClick(TScriptComponent* Sender) {
+    TScriptComponent* s = Sender ? Sender : FActiveScript ? FActiveScript : fsScript1.get();
+    if (!s) return;
+    s->CallFunction(QStringLiteral("ExitExtension"));
+    s->Terminate();
+    s->Clear();
+    FStopped = false;
+    FScriptHalted = false;
+    // A dialog the script opened must not keep the program waiting in it.
+    if (QWidget* modal = QApplication::activeModalWidget(); modal && modal != this) {
+        if (auto* d = qobject_cast<QDialog*>(modal)) d->reject();
+        else modal->close();
+    }
+    if (QAction* halt = MenuItem(QStringLiteral("ToolsHaltScript"))) halt->setEnabled(false);
+    if (FScriptRunningForm && FScriptRunningForm->isVisible()) FScriptRunningForm->close();
+}
+
+void TMainForm::HaltAllScripts() {
+    if (fsScript1 && fsScript1->IsRunning()) ToolsHaltScriptClick(fsScript1.get());
+    for (TScriptComponent* c : findChildren<TScriptComponent*>())
+        if (c->IsRunning()) ToolsHaltScriptClick(c);
+}

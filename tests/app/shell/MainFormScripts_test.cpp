@@ -1,0 +1,196 @@
+// Running script files on the real main window: the dialect by extension, compile and run errors with their
+// positions, the running box on an injected clock, halting by Shift+Escape (real key events) out of endless loops
+// and out of a dialog the script opened, events raised after the main body ended, a refused second run.
+#include "MainFormFixture.h"
+
+#include "app/documents/DocumentMemo.h"
+#include "app/documents/Documents.h"
+#include "app/scripting/ScriptRunningForm.h"
+#include "app/scripting/engine/ScriptComponent.h"
+
+#include <QAction>
+#include <QDialog>
+#include <QKeyEvent>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+namespace MainFormScriptsTest {
+
+struct TScriptsFixture : TMainFormFixture {
+    std::unique_ptr<TMainForm> Form;
+    QStringList Shown;
+    std::function<void(const QString&)> OnShown;
+    qint64 Clock = 1000000;
+    void SetUp() override {
+        TMainFormFixture::SetUp();
+        Form = Create({"/NOREOPEN"});
+        Form->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(Form.get()));
+        Form->OnShowMessage = [this](const QString& M) {
+            Shown << M;
+            if (OnShown) OnShown(M);
+        };
+        Form->ScriptClock = [this] { return Clock; };
+    }
+    void TearDown() override {
+        Form.reset();
+        TMainFormFixture::TearDown();
+    }
+    QString Script(const QString& Name, const QString& Text) {
+        const QString path = Dir.path() + "/scripts/" + Name;
+        PutTestFile(path, Text.toUtf8());
+        return path;
+    }
+    bool HaltEnabled() const {
+        QAction* a = Form->MenuItem("ToolsHaltScript");
+        return a && a->isEnabled();
+    }
+    // Left Shift and Escape as the keyboard sends them, to the focused widget.
+    void PressShiftEscapeLater(int Ms) {
+        QTimer::singleShot(Ms, [] {
+            QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : QApplication::activeWindow();
+            if (!target) target = QApplication::topLevelWidgets().value(0);
+            if (!target) return;
+            QApplication::postEvent(target, new QKeyEvent(QEvent::KeyPress, Qt::Key_Shift, Qt::ShiftModifier, 0x32, 0xffe1, 0));
+            QApplication::postEvent(target, new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape, Qt::ShiftModifier, 0x09, 0xff1b, 0));
+        });
+    }
+};
+
+TEST_F(TScriptsFixture, TheExtensionPicksTheDialectAndErrorsAreToldWithTheirPlace) {
+    PutTestFile(Dir.path() + "/scripts/Helpers.pas", "procedure Helper;\nbegin\n  x := 1;\nend;\n");
+    struct { QString Name, Text, Message; QPoint Pos; } cases[] = {
+        {"notes.txt", "begin ShowMessage('no'); end.", "", {}},
+        {"a.PAS", "begin\n  ShowMessage('pas');\nend.", "pas", {}},
+        {"b.JS", "ShowMessage('js');\n", "js", {}},
+        {"c.pas", "begin\n  Foo := 1;\nend.", "Unknown identifier: Foo", QPoint(3, 2)},
+        {"d.pas", "uses 'Helpers.pas';\nbegin\nend.", "Helpers.pas: Unknown identifier: x", QPoint(3, 3)},
+        {"e.pas", "var a: Integer;\nbegin\n  a := 0;\n  a := 5 mod a;\nend.", "Division by zero", QPoint(10, 4)},
+        {"f.js", "var a = 1;\nthrow new Error('bad');\n", "bad", QPoint(1, 2)},
+    };
+    for (const auto& c : cases) {
+        Shown.clear();
+        Form->ScriptRun(Script(c.Name, c.Text));
+        EXPECT_EQ(Form->FCurrentScript, c.Name);
+        EXPECT_EQ(Shown, c.Message.isEmpty() ? QStringList() : QStringList{c.Message}) << c.Name.toStdString();
+        if (!c.Pos.isNull()) EXPECT_EQ(Form->ScriptErrorPos(), c.Pos) << c.Name.toStdString();
+        // Back to idle after every run.
+        EXPECT_EQ(Form->FScriptStartTime, 0);
+        EXPECT_FALSE(HaltEnabled());
+        EXPECT_FALSE(Form->MainScript()->IsRunning());
+    }
+    // The folder of the script is the current folder afterwards.
+    EXPECT_EQ(QDir::currentPath(), QFileInfo(Dir.path() + "/scripts").canonicalFilePath());
+}
+
+TEST_F(TScriptsFixture, TheRunningBoxComesFromThreeSecondsOnAndCloseKeepsItAwayForThatRun) {
+    // The script moves the injected clock through ShowMessage.
+    OnShown = [this](const QString& M) {
+        if (M.startsWith("+")) Clock += M.mid(1).toLongLong();
+        if (M == "close" && Form->FScriptRunningForm) QTest::mouseClick(Form->FScriptRunningForm->btnClose, Qt::LeftButton);
+        if (M == "visible?") Shown << (Form->FScriptRunningForm && Form->FScriptRunningForm->isVisible() ? "yes" : "no");
+    };
+    Form->ScriptRun(Script("short.pas", "var x: Integer;\nbegin\n  ShowMessage('+2500');\n  x := 1;\n  ShowMessage('visible?');\nend."));
+    EXPECT_EQ(Shown.last(), "no");
+    EXPECT_FALSE(Form->FScriptRunningForm);
+    Form->ScriptRun(Script("long.pas", "var x: Integer;\nbegin\n  ShowMessage('+4000');\n  x := 1;\n  ShowMessage('visible?');\n"
+                                       "  ShowMessage('close');\n  ShowMessage('+1000');\n  x := 2;\n  ShowMessage('visible?');\nend."));
+    ASSERT_TRUE(Form->FScriptRunningForm);
+    EXPECT_EQ(Shown.mid(Shown.size() - 7), (QStringList{"+4000", "visible?", "yes", "close", "+1000", "visible?", "no"}));
+    EXPECT_FALSE(Form->FScriptRunningForm->isVisible());
+    EXPECT_TRUE(Form->FScriptRunningForm->Label1->text().contains("\"long.pas\"")) << Form->FScriptRunningForm->Label1->text().toStdString();
+    // The next long run shows the same box with its own name.
+    QPointer<TScriptRunningForm> box = Form->FScriptRunningForm;
+    // JScript reaches the hook once in 1,000 lines.
+    Form->ScriptRun(Script("again.js", "ShowMessage('+3000');\nvar x = 0;\nfor (var i = 0; i < 3000; i++) {\n  x = i;\n}\n"
+                                       "ShowMessage('visible?');\n"));
+    EXPECT_EQ(Form->FScriptRunningForm, box);
+    EXPECT_EQ(Shown.last(), "yes");
+    EXPECT_TRUE(box->Label1->text().contains("\"again.js\""));
+    EXPECT_FALSE(box->isVisible());  // closed when the run ended
+}
+
+TEST_F(TScriptsFixture, ShiftEscapeHaltsEndlessLoopsAndADialogTheScriptOpened) {
+    struct { QString Name, Text; bool Modal; } cases[] = {
+        {"loop.pas", "procedure ExitExtension;\nbegin\n  ShowMessage('exit');\nend;\nbegin\n  while True do\n  begin\n  end;\nend.", false},
+        {"loop.js", "function ExitExtension() { ShowMessage('exit'); }\nwhile (true) {}\n", false},
+        {"modal.js", "function ExitExtension() { ShowMessage('exit'); }\nShowMessage('modal');\nwhile (true) {}\n", true},
+    };
+    for (const auto& c : cases) {
+        Shown.clear();
+        bool dialogClosed = false;
+        OnShown = [&](const QString& M) {
+            if (M != "modal") return;
+            QDialog d(Form.get());
+            d.setModal(true);
+            d.show();
+            QApplication::setActiveWindow(&d);
+            d.setFocus();
+            PressShiftEscapeLater(100);
+            d.exec();
+            dialogClosed = true;
+        };
+        if (!c.Modal) PressShiftEscapeLater(150);
+        QElapsedTimer t;
+        t.start();
+        Form->ScriptRun(Script(c.Name, c.Text));
+        EXPECT_LT(t.elapsed(), 10000) << c.Name.toStdString();
+        EXPECT_TRUE(Shown.contains("exit")) << c.Name.toStdString() << " " << Shown.join('|').toStdString();
+        EXPECT_EQ(dialogClosed, c.Modal) << c.Name.toStdString();
+        EXPECT_FALSE(HaltEnabled());
+        EXPECT_FALSE(Form->MainScript()->IsRunning());
+        QApplication::processEvents();
+    }
+}
+
+TEST_F(TScriptsFixture, AnEventHandlerRunsAfterTheMainBodyAndASecondRunIsRefused) {
+    Form->ScriptRun(Script("events.pas", "procedure Opened(Sender: TObject);\nbegin\n  ShowMessage('opened');\nend;\n"
+                                         "begin\n  Events.OnOpenDocument := Opened;\nend."));
+    EXPECT_TRUE(Shown.isEmpty()) << Shown.join('|').toStdString();
+    const QString doc = Dir.path() + "/docs/a.txt";
+    PutTestFile(doc, "x\n");
+    ASSERT_TRUE(Form->Documents()->OpenFile(doc));
+    EXPECT_EQ(Shown, QStringList{"opened"});
+    // While a script runs, another run on the same component is refused.
+    Shown.clear();
+    const QString second = Script("second.pas", "begin\n  ShowMessage('second ran');\nend.");
+    OnShown = [&](const QString& M) { if (M == "start second") Form->ScriptRun(second); };
+    Form->ScriptRun(Script("first.pas", "begin\n  ShowMessage('start second');\nend."));
+    ASSERT_EQ(Shown.size(), 2);
+    EXPECT_FALSE(Shown.contains("second ran"));
+    EXPECT_TRUE(Shown[1].contains("running already")) << Shown[1].toStdString();
+}
+
+TEST_F(TScriptsFixture, TheStepHookHighlightsEachLineInTheEditorAndRestoresIt) {
+    const QString doc = Dir.path() + "/docs/s.txt";
+    PutTestFile(doc, "one\ntwo\nthree\nfour\nfive\nsix\n");
+    ASSERT_TRUE(Form->Documents()->OpenFile(doc));
+    TQvDocumentMemo* memo = Form->Documents()->GetMemoControl(doc);
+    ASSERT_TRUE(memo);
+    const bool shown = memo->ShowCursorLine();
+    const TColor colour = memo->CursorLineColor();
+    const QString path = Script("step.pas", "var i: Integer;\nbegin\n  i := 1;\n  i := 2;\nend.");
+    QList<int> lines;
+    bool highlighted = true;
+    QTimer release;
+    QObject::connect(&release, &QTimer::timeout, [&] {
+        if (!Form->FStopped) return;
+        lines << memo->CurY();
+        highlighted = highlighted && memo->ShowCursorLine();
+        Form->FStopped = false;
+    });
+    release.start(20);
+    // As the script editor's Step does: the step hook instead of the normal one.
+    Form->MainScript()->StepMode = true;
+    ASSERT_TRUE(Form->ScriptCompile(ReadTestFile(path), "PascalScript"));
+    Form->MainScript()->OnRunLine = [&](TScriptComponent* S, const QString& U, int L, int C) { Form->fsScript1RunLineStep(S, U, L, C); };
+    EXPECT_TRUE(Form->MainScript()->Execute());
+    release.stop();
+    EXPECT_EQ(lines, (QList<int>{1, 2, 3}));
+    EXPECT_TRUE(highlighted);
+    EXPECT_EQ(memo->ShowCursorLine(), shown);
+    EXPECT_EQ(memo->CursorLineColor(), colour);
+}
+
+}  // namespace MainFormScriptsTest
