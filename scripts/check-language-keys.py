@@ -24,7 +24,7 @@ import sys
 
 ARGS = [a for a in sys.argv[1:] if not a.startswith('--')]
 ROOT = os.path.abspath(ARGS[0] if ARGS else os.path.join(os.path.dirname(__file__), '..'))
-SOURCE_DIRS = ('app', 'QvMemoControl', 'common', 'platform')
+SOURCE_DIRS = ('app', 'QvMemoControl', 'common', 'platform', 'tools')
 LANGUAGE_FILES = ('InstallData/Language/eng.ini', 'InstallData/Language/deu.ini')
 
 # The lookup helpers: a call of one of these with a section literal names a language section even when no shipped

@@ -154,6 +154,14 @@ public:
         }
         QFile::setPermissions(App + QStringLiteral("/Quillon"),
                               QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        // The companion programs the build made lie beside the program, as installed.
+        for (const char* companion : {"Tessaly", "Pictavo", "Glyphora"}) {
+            const QString from = exe.path() + u'/' + QLatin1String(companion);
+            if (!QFileInfo::exists(from)) continue;
+            QFile::copy(from, App + u'/' + QLatin1String(companion));
+            QFile::setPermissions(App + u'/' + QLatin1String(companion),
+                                  QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        }
     }
 
     // Traces every step into <data>/Data/DebugOutput.txt from the first start on.

@@ -369,9 +369,9 @@ void TSynDefinition::ReadOptions() {
     }
     for (TSynOptionRow& r : SyntaxOptionTree) {
         if (r.IsBool) {
-            // A false switch shows an empty cell; the cell is set either way, so that a definition loaded over
-            // another never keeps its "Yes".
-            r.Value = SynValues::ReadIntBool(*FSynSyx, kOptions, r.Key, false) ? QStringLiteral("Yes") : QString();
+            // The cell is set either way ("No" for a false switch), so that a definition loaded over another
+            // never keeps its "Yes".
+            r.Value = SynValues::ReadIntBool(*FSynSyx, kOptions, r.Key, false) ? QStringLiteral("Yes") : QStringLiteral("No");
         } else if (r.Key == QLatin1String("OnlyLineCommentIfFirstCharA")) {
             r.Value = firstChar == kAbsent ? QString() : firstChar;
         } else {

@@ -82,8 +82,8 @@ TEST(SynReader, FoldsOptionsAndFoldOptions)
     ASSERT_EQ(o.size(), 43u);
     EXPECT_EQ(o[21].Label, "CaseSensitive");
     EXPECT_EQ(o[21].Value, "Yes");
-    EXPECT_EQ(o[22].Value, "");
-    EXPECT_EQ(o[23].Value, "");  // no number: the default
+    EXPECT_EQ(o[22].Value, "No");
+    EXPECT_EQ(o[23].Value, "No");  // no number: the default
     EXPECT_EQ(o[0].Value, "//");
     const auto& f = t.def.FoldOptionTree;
     EXPECT_EQ(f[4].Value, "Yes");  // no FoldLineComments

@@ -1,0 +1,273 @@
+// Tessaly's window offscreen: texts with and without a language file, the look's decisions, the file commands
+// with the dialogs answered by the tests, the recent list and the crash copy.
+#include "tests/tools/syntax-editor/model/SynTestSupport.h"
+
+#include "tools/syntax-editor/SynForm.h"
+#include "tools/syntax-editor/SynLook.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTest>
+#include <QToolButton>
+
+namespace {
+
+struct Window {
+    SynDataFolder data;
+    TSynEnvironment env;
+    std::unique_ptr<TSynForm> form;
+    QStringList asked;  // the save questions shown
+    int answer = QMessageBox::No;
+    QString openAnswer, saveAnswer, proposed;
+    QStringList messages;
+
+    explicit Window(const QByteArray& language = QByteArray(), bool settings = true) {
+        if (settings)
+            writeBytes(data.root() + "/Quillon.ini", utf16("[Customize]\r\nLanguage=test.ini\r\n"));
+        if (!language.isNull()) writeBytes(data.root() + "/Language/test.ini", language);
+        env = TSynEnvironment::Open(data.root(), data.root() + "/app");
+        form = std::make_unique<TSynForm>(env);
+        form->AskSave = [this](const QString& text) {
+            asked << text;
+            return answer;
+        };
+        form->AskOpenFile = [this](const QString&, const QString&, const QString&) { return openAnswer; };
+        form->AskSaveFile = [this](const QString&, const QString& p, const QString&) {
+            proposed = p;
+            return saveAnswer;
+        };
+        form->ShowMessage = [this](const QString&, const QString& m) { messages << m; };
+    }
+    QString definition(const QString& name, const QByteArray& syx, const QByteArray& ini = "[Comment]\n1=a\n2=b\n") {
+        const QString path = writeBytes(data.syntax() + "/" + name + ".syx", syx);
+        writeBytes(data.syntax() + "/" + name + ".ini", ini);
+        return path;
+    }
+};
+
+const QByteArray kLanguage = "[Tessaly]\r\n000=Syntax Editor\r\n086=Groups\r\n203=Save changes?\r\n204=Save new?\r\n"
+                             "300=Add\r\n302=Delete\r\n319=Up\r\n[Buttons]\r\n100=OK\r\n101=Cancel\r\n102=Help\r\n"
+                             "[Misc]\r\n130=Clear list\r\n";
+
+}  // namespace
+
+TEST(SynForm, TextsWithoutALanguageFileAreTheBuiltInOnes)
+{
+    Window w(QByteArray(), false);
+    EXPECT_EQ(w.form->windowTitle(), "Qv Tessaly");
+    EXPECT_EQ(w.form->GroupHeadings[0]->text(), "lblCatagory");
+    EXPECT_EQ(w.form->ItemHeadings[0]->text(), "lblItems");
+    for (const auto& b : w.form->ToolButtons) EXPECT_TRUE(b.Action->toolTip().isEmpty() || b.Action->toolTip() == b.Action->text());
+    EXPECT_EQ(w.form->MenuButtons[3]->text(), "User menu (Ctrl+space)");
+    EXPECT_EQ(w.form->RzStatusPane1->text(), "");
+    w.form->ShowAddForm(false);
+    EXPECT_EQ(w.form->AddFormLabel->text(), "Enter new items");
+    EXPECT_EQ(w.form->AddFormAbort->text(), "Abort");
+    w.form->AddForm->hide();
+}
+
+TEST(SynForm, ALanguageFileSetsTextsAndMissingKeysLeaveThemEmpty)
+{
+    Window w(kLanguage);
+    EXPECT_EQ(w.form->windowTitle(), "Syntax Editor");
+    EXPECT_EQ(w.form->GroupHeadings[0]->text(), "Groups");
+    EXPECT_EQ(w.form->ItemHeadings[0]->text(), "");  // 087 missing
+    EXPECT_EQ(w.form->AuthorLabel->text(), "Author");  // 099 has a fallback
+    int adds = 0, helps = 0;
+    for (const auto& b : w.form->ToolButtons) {
+        if (b.Key == "300") {
+            ++adds;
+            EXPECT_EQ(b.Action->toolTip(), "Add");
+        }
+        if (b.Section == "Buttons" && b.Key == "102") {
+            ++helps;
+            EXPECT_EQ(b.Action->toolTip(), "Help");
+        }
+    }
+    EXPECT_EQ(adds, 11);
+    EXPECT_EQ(helps, 2);
+    w.form->ShowAddForm(false);  // no 310: the label is empty, Add keeps its word
+    EXPECT_EQ(w.form->AddFormLabel->text(), "");
+    EXPECT_EQ(w.form->AddFormAdd->text(), "Add");
+    EXPECT_EQ(w.form->AddFormAbort->text(), "Cancel");
+    w.form->AddForm->hide();
+}
+
+TEST(SynLook, ColoursSizesAndStyleNames)
+{
+    EXPECT_TRUE(SynLook::IsLightColor(QColor(128, 128, 128)));
+    EXPECT_FALSE(SynLook::IsLightColor(QColor(126, 126, 126)));
+    EXPECT_EQ(SynLook::ImageSizeForDpi(144), 24);
+    EXPECT_EQ(SynLook::ImageSizeForDpi(192), 32);
+    EXPECT_EQ(SynLook::ImageSizeForDpi(120), 16);
+    EXPECT_TRUE(SynLook::IsDesktopStyleName("Windows"));
+    EXPECT_FALSE(SynLook::IsDesktopStyleName("windows"));
+    EXPECT_EQ(SynLook::GuiFontSize("10"), 10);
+    EXPECT_EQ(SynLook::GuiFontSize("9.5"), 8);
+    EXPECT_EQ(SynLook::GuiFontSize("x"), 8);
+    EXPECT_EQ(SynLook::GradientLight(QColor(200, 100, 0)), QColor(211, 131, 51));
+    EXPECT_EQ(SynLook::GradientDark(QColor(200, 100, 0)), QColor(189, 69, 0));
+
+    Window w;
+    w.form->ApplyDpi(96);
+    w.form->ApplyDpi(144);
+    EXPECT_EQ(w.form->OuterTabHeightNow(), 60);
+    EXPECT_EQ(w.form->InnerTabHeightNow(), 45);
+    EXPECT_EQ(w.form->ImageSize(), 24);
+    w.form->ApplyDpi(96);
+    EXPECT_EQ(w.form->OuterTabHeightNow(), 40);
+    EXPECT_EQ(w.form->InnerTabHeightNow(), 30);
+    EXPECT_EQ(w.form->ImageSize(), 16);
+}
+
+TEST(SynForm, OpenShowsTheDefinitionAndCancelKeepsIt)
+{
+    Window w(kLanguage);
+    EXPECT_FALSE(w.form->FileSaveAction->isEnabled());  // nothing open
+    EXPECT_FALSE(w.form->FileSaveAsAction->isEnabled());
+    const QString css = w.definition("css", ";{}\n[StandardExtensions]\ndefault=css\n[Options]\nCase=1\n[Block]\n1_Name=b\n");
+    w.openAnswer = css;
+    w.form->FileOpen();
+    EXPECT_EQ(w.form->windowTitle(), "Syntax Editor - css");
+    EXPECT_EQ(w.form->SyntaxOptionTree->item(21, 1)->text(), "Yes");
+    EXPECT_EQ(w.form->lbFileExtensions->count(), 1);
+    EXPECT_EQ(w.form->BlockNames->count(), 1);
+    EXPECT_EQ(w.form->txtDate->text(), "2009-01-01");  // Open reads the version texts again
+    EXPECT_TRUE(w.form->FileSaveAction->isEnabled());
+    EXPECT_TRUE(w.form->EditingEnabled());
+    w.openAnswer.clear();
+    w.form->FileOpen();
+    EXPECT_EQ(w.form->Definition().CurrentPath, css);
+    EXPECT_TRUE(w.form->Definition().HasDefinition());
+
+    // A sample line typed and saved reaches the companion.
+    w.form->ShowPage(TSynDefinition::pgSample);
+    w.form->SampleMemo->setPlainText("int x;");
+    EXPECT_TRUE(w.form->Definition().FModified);
+    EXPECT_EQ(w.form->RzStatusPane2->text(), "Modified");
+    w.form->FileSave();
+    EXPECT_FALSE(w.form->Definition().FModified);
+    EXPECT_TRUE(readUtf16(w.data.syntax() + "/css.ini").contains("[Sample]\r\n1=int x;\r\n"));
+    EXPECT_EQ(w.form->RzStatusPane2->text(), "Saved!");
+    // Close asks nothing now.
+    w.form->FileClose();
+    EXPECT_TRUE(w.asked.isEmpty());
+    EXPECT_FALSE(w.form->Definition().HasDefinition());
+    EXPECT_FALSE(w.form->EditingEnabled());
+    EXPECT_EQ(w.form->windowTitle(), "Syntax Editor");
+}
+
+TEST(SynForm, TheSaveQuestionAndItsAnswers)
+{
+    Window w(kLanguage);
+    const QString a = w.definition("a", ";{}\n[Options]\nCase=1\n");
+    w.form->OpenFile(a);
+    const QByteArray before = readBytes(a);
+    w.form->SyntaxOptionTree->item(21, 1)->setText("No");  // a cell edit marks the definition modified
+    ASSERT_TRUE(w.form->Definition().FModified);
+    w.answer = QMessageBox::Cancel;
+    EXPECT_FALSE(w.form->QuerySaveChanges());
+    EXPECT_EQ(w.asked.value(0), "Save changes?");
+    w.answer = QMessageBox::No;
+    EXPECT_TRUE(w.form->QuerySaveChanges());
+    EXPECT_EQ(readBytes(a), before);
+    w.answer = QMessageBox::Yes;
+    EXPECT_TRUE(w.form->QuerySaveChanges());
+    EXPECT_TRUE(readUtf16(a).contains("\r\nCase=0\r\n"));
+
+    // New counts as modified and has no path: Yes runs Save As, proposing the user folder; cancelling it
+    // answers Cancel, so the command that asked stops and the changes stay.
+    w.form->FileNew();
+    EXPECT_EQ(w.form->RzStatusPane1->text(), "*New");
+    EXPECT_TRUE(w.form->Definition().FModified);
+    w.saveAnswer.clear();
+    w.asked.clear();
+    EXPECT_FALSE(w.form->QuerySaveChanges());
+    EXPECT_EQ(w.asked.value(0), "Save new?");
+    EXPECT_EQ(QFileInfo(w.proposed).path(), w.data.user());
+    EXPECT_TRUE(w.form->Definition().FModified);
+    // Save of a new definition asks for the name.
+    w.saveAnswer = w.data.user() + "/mine";
+    w.form->FileSave();
+    EXPECT_TRUE(QFileInfo::exists(w.data.user() + "/mine.syx"));
+    EXPECT_EQ(w.form->Definition().CurrentPath, w.data.user() + "/mine.syx");
+    EXPECT_EQ(w.form->windowTitle(), "Syntax Editor - mine");
+}
+
+TEST(SynForm, CommandLineRecentListAndCrashCopy)
+{
+    Window w(kLanguage);
+    const QString a = w.definition("a", ";{}\n[Options]\nCase=1\n");
+    const QString b = w.definition("b", ";{}\n[Options]\nCaseTags=1\n");
+    w.form->ProcessCommandLine({a, w.data.syntax() + "/missing.syx", b});
+    EXPECT_EQ(w.form->Definition().CurrentPath, b);
+    EXPECT_EQ(w.form->SyntaxOptionTree->item(21, 1)->text(), "No");  // nothing of a left in the switches
+    const QString mru = readUtf16(w.data.root() + "/Data/MRUSyntax.txt");
+    EXPECT_EQ(mru, b + "\r\n" + a + "\r\n");
+    w.form->FileMRU->aboutToShow();
+    ASSERT_GE(w.form->FileMRU->actions().size(), 4);
+    EXPECT_EQ(w.form->FileMRU->actions()[0]->text(), "&0 " + b);
+    EXPECT_EQ(w.form->FileMRU->actions().last()->text(), "Clear list");
+
+    // The crash copy: written while modified, reloaded by "/restart" with its path.
+    w.form->SampleMemo->setPlainText("recovered");
+    w.form->SaveCrashData();
+    ASSERT_TRUE(QFileInfo::exists(w.form->CrashSyxFile()));
+    Window again(kLanguage);
+    again.form->ProcessCommandLine({QStringLiteral("/restart")});  // another data folder: nothing to reload
+    EXPECT_FALSE(again.form->Definition().HasDefinition());
+    TSynEnvironment env = TSynEnvironment::Open(w.data.root(), w.data.root() + "/app");
+    TSynForm second(env);
+    second.ShowMessage = [](const QString&, const QString&) {};
+    second.ProcessCommandLine({QStringLiteral("/restart")});
+    ASSERT_TRUE(second.Definition().HasDefinition());
+    EXPECT_EQ(second.Definition().CurrentPath, b);
+    EXPECT_EQ(second.Definition().SampleMemo, QStringList{"recovered"});
+    EXPECT_TRUE(second.Definition().FModified);  // the recovered changes are not in the file yet
+    second.FileSave();
+    EXPECT_TRUE(readUtf16(b.chopped(4) + ".ini").contains("1=recovered"));
+}
+
+TEST(SynForm, ImportRunsTheConverterBesideTheProgram)
+{
+    Window w(kLanguage);
+    EXPECT_FALSE(w.form->FileImportAction->isEnabled());  // no converter
+    const QString converter = w.form->ConverterPath();
+    // The stand-in writes the .syx beside the word file it was given, or fails when told so.
+    writeBytes(converter, "#!/bin/sh\ncase \"$1\" in fail*) echo broken >&2; exit 3;; esac\n"
+                          "printf ';{}\\n[Options]\\nCase=1\\n' > \"${1%.*}.syx\"\n");
+    QFile::setPermissions(converter, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    w.form->EnableEditing(false);
+    EXPECT_TRUE(w.form->FileImportAction->isEnabled());
+
+    const QString uew = writeBytes(w.data.root() + "/words/lang.uew", "/L1\"Lang\" Line Comment = //\n");
+    w.openAnswer = uew;
+    w.form->FileImportWordfile();
+    EXPECT_TRUE(QFileInfo::exists(uew));  // the user's file stays
+    EXPECT_TRUE(QFileInfo::exists(w.data.root() + "/words/lang.txt"));
+    EXPECT_EQ(w.form->Definition().CurrentPath, w.data.root() + "/words/lang.syx");
+    EXPECT_EQ(w.form->SyntaxOptionTree->item(21, 1)->text(), "Yes");
+
+    const QString upper = writeBytes(w.data.root() + "/words/OTHER.UEW", "x");
+    w.openAnswer = upper;
+    w.form->FileImportWordfile();
+    EXPECT_TRUE(QFileInfo::exists(upper));
+    EXPECT_FALSE(QFileInfo::exists(w.data.root() + "/words/OTHER.txt"));
+    EXPECT_TRUE(w.form->Definition().HasDefinition());  // the stand-in wrote OTHER.syx
+
+    w.openAnswer = writeBytes(w.data.root() + "/words/fail.txt", "x");
+    w.form->FileImportWordfile();
+    ASSERT_EQ(w.messages.size(), 1);
+    EXPECT_TRUE(w.messages[0].contains("ultraedit2QvQuillon")) << w.messages[0].toStdString();
+    EXPECT_TRUE(w.messages[0].contains("broken"));
+    EXPECT_FALSE(w.form->Definition().HasDefinition());
+    EXPECT_FALSE(w.form->EditingEnabled());
+}
