@@ -59,7 +59,13 @@ TEST_F(TShellFixture, EchoedLineAndOutputArrive) {
 TEST_F(TShellFixture, InterruptAloneStopsTheJobAndIsNoInput) {
     Thread->WriteToCommand("sleep 100\r\n");
     ASSERT_TRUE(WaitFor("sleep 100\r\n"));
-    QThread::msleep(200);
+    // The job must be running before the interrupt: on a loaded machine the shell may not have started it yet.
+    const auto jobRunning = [&] {
+        QFile children(QStringLiteral("/proc/%1/task/%1/children").arg(Thread->ShellPid()));
+        return children.open(QIODevice::ReadOnly) && !children.readAll().trimmed().isEmpty();
+    };
+    for (int i = 0; i < 100 && !jobRunning(); ++i) QThread::msleep(50);
+    ASSERT_TRUE(jobRunning());
     const qsizetype mark = Output.size();
     QElapsedTimer t;
     t.start();
