@@ -206,6 +206,13 @@ void TCmdExecuteThread::run() {
     const pid_t pid = program.isEmpty() ? -1 : ::forkpty(&master, nullptr, nullptr, &ws);
     if (pid == 0) {
         if (!dir.isEmpty()) [[maybe_unused]] int r = ::chdir(dir.constData());
+        // A program started in the background of a script inherits ignored SIGINT and SIGQUIT, and a thread may
+        // block signals: the user's shell gets the defaults, or Ctrl+C in the terminal would stop nothing.
+        for (int sig : {SIGINT, SIGQUIT, SIGTSTP, SIGTTIN, SIGTTOU, SIGPIPE, SIGCHLD, SIGHUP, SIGTERM})
+            ::signal(sig, SIG_DFL);
+        sigset_t none;
+        sigemptyset(&none);
+        ::sigprocmask(SIG_SETMASK, &none, nullptr);
         ::execve(exe.constData(), argv.data(), envp.data());
         ::_exit(127);
     }

@@ -17,6 +17,10 @@ namespace CmdExecuteThreadTest {
 class TShellFixture : public ::testing::Test {
 protected:
     void SetUp() override {
+        // As when the program runs in the background of a script: SIGINT and SIGQUIT come ignored, which the
+        // user's shell must not inherit.
+        OldInt = std::signal(SIGINT, SIG_IGN);
+        OldQuit = std::signal(SIGQUIT, SIG_IGN);
         ASSERT_TRUE(Dir.isValid());
         QFile rc(Dir.filePath("rc"));
         ASSERT_TRUE(rc.open(QIODevice::WriteOnly));
@@ -30,7 +34,13 @@ protected:
         Thread->start();
         ASSERT_TRUE(WaitFor(Dir.path() + "> ")) << Output.toStdString();
     }
-    void TearDown() override { Thread.reset(); }
+    void TearDown() override {
+        Thread.reset();
+        std::signal(SIGINT, OldInt);
+        std::signal(SIGQUIT, OldQuit);
+    }
+    void (*OldInt)(int) = SIG_DFL;
+    void (*OldQuit)(int) = SIG_DFL;
     // Runs events until Output holds Text (after From) or the time is up.
     bool WaitFor(const QString& Text, int Ms = 5000, qsizetype From = 0) {
         QElapsedTimer t;
