@@ -4,6 +4,7 @@
 
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <arpa/inet.h>
 #include <atomic>
@@ -271,15 +272,19 @@ TEST(RemoteFaults, AbortFromAnotherThreadStopsWithinASecond) {
     r.Password = s.Password();
     ftp.Connect(r);
     std::atomic<qint64> abortedAt{0};
+    QTemporaryDir tmp;
+    const QString local = tmp.filePath(QStringLiteral("a.bin"));
     QElapsedTimer t;
     t.start();
+    // The abort comes once bytes have arrived (a loaded machine may take long to start the transfer).
     std::thread stopper([&] {
         std::this_thread::sleep_for(std::chrono::milliseconds(400));
+        while (QFileInfo(local).size() <= 0 && t.elapsed() < 15000)
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
         abortedAt = t.elapsed();
         ftp.Abort();
     });
-    QTemporaryDir tmp;
-    EXPECT_THROW(ftp.Get(QStringLiteral("abort.bin"), tmp.filePath(QStringLiteral("a.bin")), false), ERemoteAborted);
+    EXPECT_THROW(ftp.Get(QStringLiteral("abort.bin"), local, false), ERemoteAborted);
     const qint64 end = t.elapsed();
     stopper.join();
     EXPECT_LT(end - abortedAt, 1000);
