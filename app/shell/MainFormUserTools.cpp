@@ -14,6 +14,7 @@
 #include "app/tools/ToolsMenuModel.h"
 #include "common/MemIni.h"
 
+#include <QDockWidget>
 #include <QApplication>
 #include <QDesktopServices>
 #include <QDir>
