@@ -75,6 +75,10 @@ public:
     // Before a save over a file that another program changed: answers a TSaveOverChangeAnswer (unset: cancel).
     std::function<int(const QString& Caption, const QString& Text)> AskSaveOverChange;
     std::function<void(TQvMemo* Memo)> AfterReload;        // the document was reloaded from its file
+    // A remote document's save (the save location question and the upload). QueueOnly (Save All) queues the
+    // upload for OnRemoteSavesQueued. True when the hook took the save; Result its outcome.
+    std::function<bool(TQvMemo* Memo, bool QueueOnly, bool& Result)> OnSaveRemote;
+    std::function<void()> OnRemoteSavesQueued;
     std::function<void(const QString& BackupFolder)> OnBackupError;  // a backup copy could not be written
     QString DataFolder;                                    // templates live below it
     QString DefaultTextExtension = QStringLiteral(".txt");

@@ -228,7 +228,13 @@ void TDocumentCommands::ZeroWidthCheck(TQvMemo* Memo) {
 bool TDocumentCommands::FileSaveCurrent(TQvMemo* aMemo) {
     try {
         TQvMemo* memo = aMemo ? aMemo : ActiveMemo();
-        // Remote documents come with the remote panels; every document is saved locally for now.
+        // A remote document loaded from its server (or without its local file) goes by its save location.
+        bool remoteResult = true;
+        if (memo && OnSaveRemote && !memo->ServerPath().isEmpty() &&
+            (memo->LoadedFromServer() || !QFileInfo::exists(memo->FilePath())) && OnSaveRemote(memo, false, remoteResult)) {
+            UpdateDocumentCaption();
+            return remoteResult;
+        }
         const bool result = SaveFile(memo);
         UpdateDocumentCaption();
         return result;
@@ -530,6 +536,13 @@ bool TDocumentCommands::SaveAllFiles() {
         for (int i = 0; i < pc->count(); ++i) {
             TQvMemo* memo = PageMemo(pc->widget(i));
             if (!memo || !memo->Modified()) continue;
+            if (OnSaveRemote && !memo->ServerPath().isEmpty() && memo->LoadedFromServer()) {
+                bool r = true;
+                if (OnSaveRemote(memo, true, r)) {
+                    if (!r) success = false;
+                    continue;
+                }
+            }
             const QString path = memo->FilePath();
             const QString name = FileNameOf(path);
             ZeroWidthCheck(memo);
@@ -594,6 +607,7 @@ bool TDocumentCommands::SaveAllFiles() {
         }
         pc->tabBar()->update();
     }
+    if (OnRemoteSavesQueued) OnRemoteSavesQueued();
     UpdateDocumentCaption();
     return success;
 }

@@ -1,11 +1,14 @@
 #include "app/remote/FtpEntry.h"
 
+#include <QApplication>
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCursor>
 #include <QDir>
 #include <QFileDialog>
+#include <QInputDialog>
+#include <QFileInfo>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -24,6 +27,11 @@
 #include "app/dialogs/DialogEnvironment.h"
 #include "app/dialogs/DigitsEdit.h"
 #include "app/dialogs/Prompt.h"
+#include "app/remote/CertificateDialogs.h"
+#include "app/remote/CertificateWizard.h"
+#include "app/remote/engine/Certificates.h"
+#include "platform/Exception.h"
+#include "platform/remote/SshClient.h"
 #include "common/MemIni.h"
 
 namespace {
@@ -315,6 +323,13 @@ TFTPEntry::TFTPEntry(QWidget* Parent) : QDialog(Parent ? Parent : DialogEnvironm
     connect(cbFastTrack, &QCheckBox::clicked, this, [this] { cbFastTrackClick(); });
     connect(cboProxyType, &QComboBox::activated, this, [this] { cboProxyTypeSelect(); });
     connect(btnOpenLocal, &QPushButton::clicked, this, [this] { btnOpenLocalClick(); });
+    connect(btnImportCertificate, &QPushButton::clicked, this, [this] { btnImportCertificateClick(); });
+    connect(btnDeleteCertificate, &QPushButton::clicked, this, [this] { btnDeleteCertificateClick(); });
+    connect(btnImportKey, &QPushButton::clicked, this, [this] { btnImportKeyClick(); });
+    connect(btnSSHCreate, &QPushButton::clicked, this, [this] { btnSSHCreateClick(); });
+    connect(btnCreateCertificate, &QPushButton::clicked, this, [this] { btnCreateCertificateClick(); });
+    for (QPushButton* b : {btnImportCertificate, btnDeleteCertificate, btnCreateCertificate, btnImportKey, btnSSHCreate})
+        b->setEnabled(true);
 
     MenuBtnHostInfo->setChecked(true);
     PageControl->setCurrentIndex(0);
@@ -343,20 +358,182 @@ void TFTPEntry::SetLanguage() {
 }
 
 void TFTPEntry::FillCertificateList() {
+    const int was = cboCertificate->currentIndex();
+    const QString key = cboPrivateKey->currentText();
     cboCertificate->clear();
     cboCertificate->addItem(QStringLiteral("NONE"));
     const QString data = DialogEnvironment().DataFolder;
     if (data.isEmpty()) return;
-    TMemIniFile certs(data + QStringLiteral("/Data/ssl_certificates.ini"), 0);
-    TElWideStringList names;
-    certs.ReadSections(names);
-    for (std::int64_t i = 0; i < names.Count(); ++i)
-        if (names.Get(i).compare(QLatin1String("NONE"), Qt::CaseInsensitive) != 0) cboCertificate->addItem(names.Get(i));
+    for (const QString& name : TCertificateList(data).Names())
+        if (name.compare(QLatin1String("NONE"), Qt::CaseInsensitive) != 0) cboCertificate->addItem(name);
+    if (was >= 0 && was < cboCertificate->count()) cboCertificate->setCurrentIndex(was);
     cboPrivateKey->clear();
-    for (const QString& f : QDir(data + QStringLiteral("/Data/Cert")).entryList({QStringLiteral("*.key")}, QDir::Files, QDir::Name))
-        cboPrivateKey->addItem(f.chopped(4));
+    TScFileStorage store;
+    store.Path = data + QStringLiteral("/Data/Cert");
+    cboPrivateKey->addItems(store.KeyNames());
     cboPrivateKey->setCurrentIndex(-1);
-    cboPrivateKey->setEditText(QString());
+    cboPrivateKey->setEditText(key);
+}
+
+int TFTPEntry::Ask(const QString& Text, int Buttons, int Type) {
+    if (OnPrompt) return OnPrompt(Text, Buttons, Type);
+    return PromptBox::Show(this, QString(), Text, Buttons, TPromptType(Type));
+}
+
+void TFTPEntry::btnImportCertificateClick() {
+    TImportSSLDialog dlg(this);
+    dlg.OnChooseFile = OnChooseFile;
+    for (;;) {
+        if (!(OnRunDialog ? OnRunDialog(dlg) : dlg.exec() == QDialog::Accepted)) return;
+        const QString name = dlg.txtSSLName->text().trimmed();
+        const QString problem = TCertificateList::NameProblem(name);
+        if (problem.isEmpty()) break;
+        Ask(problem, pbOK, int(TPromptType::Error));
+        if (OnRunDialog) return;  // a test answers once
+    }
+    const QString name = dlg.txtSSLName->text().trimmed();
+    try {
+        TCertificateList(DialogEnvironment().DataFolder)
+            .Add(name, {dlg.txtCertificateFile->text(), dlg.txtPrivateFile->text(), dlg.txtPassword->text()});
+    } catch (const Exception& e) {
+        Ask(e.Message(), pbOK, int(TPromptType::Error));
+        return;
+    }
+    FillCertificateList();
+    cboCertificate->setCurrentText(name);
+}
+
+void TFTPEntry::btnCreateCertificateClick() {
+    const QString data = DialogEnvironment().DataFolder;
+    TCertificateWizard wizard(data, this);
+    if (OnPrompt) wizard.OnMessage = [this](const QString& Text) { OnPrompt(Text, pbOK, int(TPromptType::Error)); };
+    if (!(OnRunDialog ? OnRunDialog(wizard) : wizard.exec() == QDialog::Accepted)) return;
+    // Registered only when the key and the certificate were made.
+    const QString name = wizard.Data.CertName.trimmed();
+    const QString base = wizard.CertFolder() + u'/' + name;
+    if (name.isEmpty() || !QFileInfo::exists(base + QStringLiteral(".cer")) || !QFileInfo::exists(base + QStringLiteral(".key")))
+        return;
+    try {
+        TCertificateList(data).Add(name, {base + QStringLiteral(".cer"), base + QStringLiteral(".key"), wizard.Data.KeyPassword});
+    } catch (const Exception& e) {
+        Ask(e.Message(), pbOK, int(TPromptType::Error));
+        return;
+    }
+    FillCertificateList();
+    cboCertificate->setCurrentText(name);
+}
+
+void TFTPEntry::btnDeleteCertificateClick() {
+    const QString name = cboCertificate->currentText();
+    if (cboCertificate->currentIndex() <= 0 || name.isEmpty()) return;
+    if (Ask(EntryText("FTP", "13045", "Do you really want to delete the certificate:") + u' ' + name, pbYes | pbNo,
+            int(TPromptType::Confirmation)) != mrYes)
+        return;
+    try {
+        TCertificateList(DialogEnvironment().DataFolder).Remove(name);
+    } catch (const Exception& e) {
+        Ask(e.Message(), pbOK, int(TPromptType::Error));
+        return;
+    }
+    FillCertificateList();
+    cboCertificate->setCurrentIndex(0);
+}
+
+namespace {
+
+QString KeyDoneText(const QString& Name, const TScFileStorage::TKeyInfo& I) {
+    return EntryText("FTP", "13054", "The key \"%1\" was stored.").arg(Name) + QStringLiteral("\n\n") +
+           EntryText("FTP", "13055", "Fingerprint (MD5):") + u' ' + I.FingerprintMD5 + u'\n' +
+           EntryText("FTP", "13056", "Bits:") + u' ' + QString::number(I.Bits);
+}
+
+}  // namespace
+
+void TFTPEntry::btnImportKeyClick() {
+    const QString file = OnChooseFile ? OnChooseFile(TImportSSLDialog::SshKeyFilter())
+                                      : ChooseRemoteFile(this, TImportSSLDialog::SshKeyFilter());
+    if (file.isEmpty()) return;
+    // A cancelled password box goes on without a password.
+    QString password;
+    if (OnKeyPassword) {
+        if (!OnKeyPassword(password)) password.clear();
+    } else {
+        bool ok = false;
+        password = QInputDialog::getText(this, DialogEnvironment().Caption(EntryText("FTP", "13052", "Password")),
+                                         EntryText("FTP", "13053", "If the key is encrypted - please enter a password."),
+                                         QLineEdit::Password, QString(), &ok);
+        if (!ok) password.clear();
+    }
+    TScFileStorage::TKeyInfo info;
+    try {
+        info = TScFileStorage::KeyFileInfo(file, password);
+    } catch (const Exception& e) {
+        Ask(e.ClassName() + QStringLiteral(", ") + e.Message(), pbOK, int(TPromptType::Error));
+        return;
+    }
+    if (Ask(EntryText("FTP", "13055", "Fingerprint (MD5):") + u' ' + info.FingerprintMD5 + u'\n' +
+                EntryText("FTP", "13056", "Bits:") + u' ' + QString::number(info.Bits) + u'\n' +
+                EntryText("FTP", "13061", "Import this key?"),
+            pbOK | pbCancel, int(TPromptType::Confirmation)) != mrOk)
+        return;
+    const QString name = QFileInfo(file).completeBaseName().trimmed();
+    if (!TScFileStorage::ValidKeyName(name)) {
+        Ask(EntryText("FTP", "13059", "\"%1\" cannot be a key name.").arg(name), pbOK, int(TPromptType::Error));
+        return;
+    }
+    TScFileStorage store;
+    store.Path = DialogEnvironment().DataFolder + QStringLiteral("/Data/Cert");
+    if (!store.PrivateKeyFile(name).isEmpty() &&
+        Ask(EntryText("FTP", "13057", "A key named \"%1\" exists. Replace its private key?").arg(name), pbYes | pbNo,
+            int(TPromptType::Confirmation)) != mrYes)
+        return;
+    try {
+        store.ImportKey(name, file, password);
+        FillCertificateList();
+        cboPrivateKey->setEditText(name);
+    } catch (const Exception& e) {
+        Ask(e.ClassName() + QStringLiteral(", ") + e.Message(), pbOK, int(TPromptType::Error));
+    }
+}
+
+void TFTPEntry::btnSSHCreateClick() {
+    TSSHForm dlg(this);
+    dlg.txtName->setText(cboPrivateKey->currentText());
+    if (!(OnRunDialog ? OnRunDialog(dlg) : dlg.exec() == QDialog::Accepted)) return;
+    const QString name = dlg.txtName->text().trimmed();
+    if (!TScFileStorage::ValidKeyName(name)) {
+        Ask(EntryText("FTP", "13059", "\"%1\" cannot be a key name.").arg(name), pbOK, int(TPromptType::Error));
+        return;
+    }
+    TScFileStorage store;
+    store.Path = DialogEnvironment().DataFolder + QStringLiteral("/Data/Cert");
+    QString algorithm = dlg.Algorithm();
+    int bits = dlg.Bits();
+    if (!store.PrivateKeyFile(name).isEmpty()) {
+        if (Ask(EntryText("FTP", "13057", "A key named \"%1\" exists. Replace its private key?").arg(name), pbYes | pbNo,
+                int(TPromptType::Confirmation)) != mrYes)
+            return;
+        // The key made again keeps the kind and size of the one it replaces.
+        try {
+            const TScFileStorage::TKeyInfo old = store.KeyInfo(name);
+            if (old.Algorithm == QLatin1String("RSA") || old.Algorithm == QLatin1String("DSA")) {
+                algorithm = old.Algorithm;
+                bits = old.Bits;
+            }
+        } catch (const Exception&) {
+        }
+    }
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    try {
+        const TScFileStorage::TKeyInfo info = store.GenerateKey(name, algorithm, bits);
+        QApplication::restoreOverrideCursor();
+        FillCertificateList();
+        cboPrivateKey->setEditText(name);
+        Ask(KeyDoneText(name, info), pbOK, int(TPromptType::Information));
+    } catch (const Exception& e) {
+        QApplication::restoreOverrideCursor();
+        Ask(EntryText("FTP", "13060", "Cannot generate key:") + u' ' + e.Message(), pbOK, int(TPromptType::Warning));
+    }
 }
 
 void TFTPEntry::cboServerChange() {

@@ -56,6 +56,18 @@ public:
     void btnOpenLocalClick();
     // Fills the certificate choice ("NONE" and the names of Data/ssl_certificates.ini) and the key names.
     void FillCertificateList();
+    // The Security page's certificate and key commands.
+    void btnImportCertificateClick();
+    void btnDeleteCertificateClick();
+    void btnCreateCertificateClick();
+    void btnImportKeyClick();
+    void btnSSHCreateClick();
+    // Stand-ins for tests: a dialog's run (true for OK), a question or message (its answer), a file choice and
+    // the key password box (false when cancelled).
+    std::function<bool(QDialog& Dialog)> OnRunDialog;
+    std::function<int(const QString& Text, int Buttons, int Type)> OnPrompt;
+    std::function<QString(const QString& Filter)> OnChooseFile;
+    std::function<bool(QString& Password)> OnKeyPassword;
     // Shows the help text of a control's number near the pointer; false for no number.
     bool FormHelp(int HelpContext, const QPoint& GlobalPos);
     QLabel* HintWnd() const;
@@ -68,6 +80,7 @@ protected:
     void done(int Result) override;
 
 private:
+    int Ask(const QString& Text, int Buttons, int Type);
     TContextHelpHint* FHelpHint = nullptr;
     QButtonGroup* FPageButtons = nullptr;
     QList<QPair<QWidget*, std::function<QString()>>> FTexts;

@@ -143,3 +143,48 @@ void TOverwritePrompt::showEvent(QShowEvent* Event) {
     rbNo->setText(Tr("FTP", "13024", "No"));
     rbNever->setText(Tr("FTP", "13025", "No to all"));
 }
+
+TSaveUploadDialog::TSaveUploadDialog(QWidget* Parent) : QDialog(TransferOwner(Parent)) {
+    setObjectName(QStringLiteral("SaveUploadDialog"));
+    setWindowFlags((windowFlags() & ~Qt::WindowContextHelpButtonHint) | Qt::WindowCloseButtonHint);
+    setWindowTitle(DialogEnvironment().Caption(Tr("Messages", "13025", "Save...")));
+    auto* l = new QVBoxLayout(this);
+    TntLabel1 = new QLabel(Tr("Messages", "13026", "Where should the document be saved?"), this);
+    TntLabel1->setObjectName(QStringLiteral("TntLabel1"));
+    TntLabel1->setWordWrap(true);
+    TransferTitleLine(TntLabel1);
+    l->addWidget(TntLabel1);
+    auto radio = [&](const char* Name, const char* Key, const char* Default) {
+        auto* r = new QRadioButton(Tr("FTP", Key, Default), this);
+        r->setObjectName(QLatin1String(Name));
+        l->addWidget(r);
+        return r;
+    };
+    rbLocal = radio("rbLocal", "160", "Save to local");
+    rbRemote = radio("rbRemote", "161", "Save to remote");
+    rbBoth = radio("rbBoth", "162", "Save to both local and remote");
+    rbLocal->setChecked(true);
+    l->addStretch(1);
+    auto* row = new QHBoxLayout;
+    row->addStretch(1);
+    btnOk = new QPushButton(Tr("Buttons", "100", "OK"), this);
+    btnOk->setObjectName(QStringLiteral("btnOk"));
+    btnOk->setDefault(true);
+    btnCancel = new QPushButton(Tr("Buttons", "101", "Cancel"), this);
+    btnCancel->setObjectName(QStringLiteral("btnCancel"));
+    row->addWidget(btnOk);
+    row->addWidget(btnCancel);
+    l->addLayout(row);
+    connect(btnOk, &QPushButton::clicked, this, [this] { done(Location()); });
+    connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
+    setFixedSize(438, 206);
+    TransferSizeAt96(this, 438, 206);
+    setMinimumSize(size());
+    setMaximumSize(size());
+}
+
+void TSaveUploadDialog::SetPath(int Location) {
+    (Location == 101 ? rbRemote : Location == 102 ? rbBoth : rbLocal)->setChecked(true);
+}
+
+int TSaveUploadDialog::Location() const { return rbRemote->isChecked() ? 101 : rbBoth->isChecked() ? 102 : 100; }

@@ -1,5 +1,5 @@
-// The transfer dialog every remote worker reports to (message line, file line, "n of m files", Abort) and the
-// overwrite question with its five answers.
+// The transfer dialog every remote worker reports to (message line, file line, "n of m files", Abort), the
+// overwrite question with its five answers and the save-location question of a remote document.
 #pragma once
 #include "app/remote/engine/RemoteTransfer.h"
 
@@ -37,4 +37,17 @@ public:
 
 protected:
     void showEvent(QShowEvent* Event) override;
+};
+
+// Where a remote document is saved: its result is 100 (the local file), 101 (the server) or 102 (both) after OK,
+// QDialog::Rejected after Cancel.
+class TSaveUploadDialog : public QDialog {
+public:
+    explicit TSaveUploadDialog(QWidget* Parent = nullptr);
+    QLabel* TntLabel1;
+    QRadioButton *rbLocal, *rbRemote, *rbBoth;
+    QPushButton *btnOk, *btnCancel;
+    // 101 selects the server, 102 both, anything else the local file.
+    void SetPath(int Location);
+    int Location() const;
 };

@@ -942,6 +942,8 @@ private Q_SLOTS:
     void NotificationActionInvoked(uint Id, const QString& Action);
 private:
     void LoadLastOpenFiles();
+    // The remote items of the last run ("name=entry") opened from the server after the window is shown.
+    void OpenRemoteReopenItems(const QStringList& Lines);
     void ShowBlankStartDocuments(bool AllGroups);
     void EnsureTrayIcon();
     bool ShowNotification(const QString& Title, const QString& Body);

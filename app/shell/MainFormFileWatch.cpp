@@ -260,9 +260,12 @@ void TMainForm::tabReloadClick() {
     TQvDocumentMemo* memo = FDocuments->GetMemoControl(true);
     if (!memo) return;
     if (!FDocCommands->CheckFileStatus(memo)) return;
-    // A remote document without a local copy comes back through the transfer queue, once remote files exist.
-    if (memo->ServerPath().isEmpty() || QFileInfo::exists(memo->FilePath()))
-        TExternalChangeCheck::ReloadFromFile(memo);
+    // A remote document without a local copy comes back from the server (the download's end reloads it).
+    if (!memo->ServerPath().isEmpty() && !QFileInfo::exists(memo->FilePath())) {
+        if (FHelper) FHelper->ReloadRemoteDocument(memo);
+        return;
+    }
+    TExternalChangeCheck::ReloadFromFile(memo);
     memo->SetModified(false);
     memo->SetModifiedAndSaved(false);
     RefreshDocumentFields(memo);

@@ -519,6 +519,38 @@ public:
     void EndTransferWait();
     // Ends the document transfer threads (the window's teardown).
     void StopTransfers();
+    // ---- remote documents (MainFormRemoteDocs.cpp)
+    // Items "name=profile|path": open documents are activated, the others downloaded and opened.
+    void OpenRemoteFiles(const QStringList& RemoteList);
+    // A file of the shared connection's current folder, opened as a remote document.
+    void FTPLoadFile(const QString& FileName);
+    // Downloads a file of the shared connection's current folder to Dest (two tries); false when it failed.
+    bool FTPCopyTo(const QString& SrcName, const QString& Dest);
+    // The remote list's folder + "/"; unchanged without a remote list.
+    void GetRemotePath(QString& Path);
+    // Writes the document's upload copy and queues it for its remote entry; false when the copy failed.
+    bool AddFileForUpload(TQvDocumentMemo* Memo);
+    // Save (Remote) and Upload of the active document.
+    void FTPSaveActionExecute();
+    void FTPUploadActionExecute();
+    // Save All (Remote): every modified document with a remote entry keeps it, the others go to the shared
+    // connection's folder; two that would land on one remote file are listed and not uploaded. False when nothing
+    // was started.
+    bool SaveAllFilesRemote();
+    // File > Save and Save All of a remote document: the save location (the setting, the document's own, or the
+    // question), then a local save (100, by the caller: false returned), the upload (101) or both (102).
+    // QueueOnly queues the upload for FlushQueuedRemoteSaves. True when the save was taken here.
+    bool SaveRemoteDocument(TQvMemo* Memo, bool QueueOnly, bool& Result);
+    void FlushQueuedRemoteSaves();
+    int FSaveUploadResult = 100;
+    bool FQueuedRemoteSaves = false;
+    // Stand-in for tests: the save-location question instead of its modal loop (the dialog's result).
+    std::function<int(class TSaveUploadDialog& Dialog)> OnRunSaveUpload;
+    // A remote document whose local copy is gone: downloaded again to that copy and reloaded keeping the caret.
+    bool ReloadRemoteDocument(TQvDocumentMemo* Memo);
+    bool FReloadRemoteFile = false;
+    bool FUploadOnly = false;
+    bool FFTPSave = false;
     // Stand-ins for tests: the overwrite question instead of its modal loop.
     std::function<TOverwriteType(class TOverwritePrompt& Dialog)> OnRunOverwritePrompt;
     // Stand-in for tests: runs the permissions dialog instead of its modal loop.

@@ -8,6 +8,7 @@
 #include "Trace.h"
 
 #include "app/dialogs/Prompt.h"
+#include "app/documents/DocumentCommands.h"
 #include "app/documents/MainFunctions.h"
 #include "app/remote/ConnectDialogs.h"
 #include "app/remote/FtpConnect.h"
@@ -336,6 +337,36 @@ void TMainForm::BindRemoteMenus() {
         a->OnExecute = [this] { FHelper->btnPublishConnectClick(); };
         a->setEnabled(true);
     }
+    // Save (Remote) and Upload of a remote document; the entries that need the remote folder browser (Save As,
+    // Upload As, Open from server) come with it.
+    const std::pair<const char*, std::function<void()>> remoteSaves[] = {
+        {"FTPSaveAction", [this] { FHelper->FTPSaveActionExecute(); }},
+        {"FTPUploadAction", [this] { FHelper->FTPUploadActionExecute(); }},
+        {"FTPSaveAllAction", [this] { FHelper->SaveAllFilesRemote(); }}};
+    for (const auto& [name, run] : remoteSaves)
+        if (TQvAction* a = FActionList ? FActionList->Find(QLatin1String(name)) : nullptr) {
+            a->OnExecute = run;
+            a->setEnabled(true);
+        }
+    for (const auto& [item, run] : {std::pair<const char*, std::function<void()>>{"FileFTPSave", [this] { FHelper->FTPSaveActionExecute(); }},
+                                    {"FileFTPUpload", [this] { FHelper->FTPUploadActionExecute(); }},
+                                    {"FileFTPSaveAll", [this] { FHelper->SaveAllFilesRemote(); }}})
+        if (QAction* a = MenuItem(QLatin1String(item))) {
+            a->setEnabled(true);
+            a->setProperty("OwnHandler", true);
+            for (QObject* o : a->associatedObjects())
+                if (auto* m = qobject_cast<QMenu*>(o)) m->menuAction()->setEnabled(true);
+            connect(a, &QAction::triggered, this, run);
+        }
+    // File > Save and Save All of remote documents.
+    if (FDocCommands) {
+        FDocCommands->OnSaveRemote = [this](TQvMemo* Memo, bool QueueOnly, bool& Result) {
+            return FHelper->SaveRemoteDocument(Memo, QueueOnly, Result);
+        };
+        FDocCommands->OnRemoteSavesQueued = [this] { FHelper->FlushQueuedRemoteSaves(); };
+    }
+    // Remote entries of the recent lists, the last run, the command line and the navigation history.
+    OnOpenRemoteFiles = [this](const QStringList& Lines) { FHelper->OpenRemoteFiles(Lines); };
 }
 
 QString TMainFormHelper::ChangeFTPDir(const QString& Folder, bool Verbose) {
@@ -471,6 +502,7 @@ void TMainForm::SetupFTPPanel() {
         k.DataFolder = [] { return GetUserDataFolder(); };
         k.ProfileName = [h] { return h->HasRemote() ? h->Remote().ProfileName() : QString(); };
         k.NewFolderFM = [h] { h->FMFTPNew(); };
+        k.LoadFile = [h](const QString& Name) { h->FTPLoadFile(Name); };
         k.Attributes = [h] { h->ShowRemotePermissions(); };
         // A document tab dragged from a tab group: its document is uploaded.
         k.AcceptsDrop = [](const QMimeData* Data) { return Data && Data->hasFormat(QLatin1String(TPageControl::kTabDragMime)); };

@@ -203,28 +203,19 @@ void TMainFormHelper::UploadRemoteFiles() {
     if (!mine.isEmpty()) StartSingleThread(false, mine);
 }
 
+void OpenDownloadedDocuments(TMainFormHelper* H, const QStringList& Lines, const QStringList& Errors);
+void MarkUploadedDocuments(TMainFormHelper* H, const QStringList& Lines, const QStringList& Errors);
+
 void TMainFormHelper::SingleGetThreadsDone(const QStringList& Lines, const QStringList& Errors) {
     RemoteFiles = Lines;
-    if (OnSingleGetThreadsDone) {
-        OnSingleGetThreadsDone(Lines, Errors);
-        return;
-    }
-    if (!Errors.isEmpty())
-        Prompt(QString(), ReadString(QStringLiteral("Messages"), QStringLiteral("13022"), QStringLiteral("These transfers did not complete:")) +
-                              u'\n' + Errors.join(u'\n'), pbOK, TPromptType::Error);
-    RemoteFiles.clear();
+    if (OnSingleGetThreadsDone) OnSingleGetThreadsDone(Lines, Errors);
+    else OpenDownloadedDocuments(this, Lines, Errors);
 }
 
 void TMainFormHelper::SinglePutThreadsDone(const QStringList& Lines, const QStringList& Errors) {
     RemoteFiles = Lines;
-    if (OnSinglePutThreadsDone) {
-        OnSinglePutThreadsDone(Lines, Errors);
-        return;
-    }
-    if (!Errors.isEmpty())
-        Prompt(QString(), ReadString(QStringLiteral("Messages"), QStringLiteral("13022"), QStringLiteral("These transfers did not complete:")) +
-                              u'\n' + Errors.join(u'\n'), pbOK, TPromptType::Error);
-    RemoteFiles.clear();
+    if (OnSinglePutThreadsDone) OnSinglePutThreadsDone(Lines, Errors);
+    else MarkUploadedDocuments(this, Lines, Errors);
 }
 
 void TMainFormHelper::PublishFTPDownload(bool Move) {

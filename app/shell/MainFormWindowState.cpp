@@ -19,6 +19,7 @@
 #include <QGuiApplication>
 #include <QScreen>
 #include <QTabBar>
+#include <QTimer>
 #include <QWindow>
 
 #include <cmath>
@@ -44,6 +45,12 @@ void EmptyOpenFilesKeys() {
 
 bool ReadBool(const char* Section, const char* Key, bool Default) {
     return SettingsIni && SettingsIni->ReadBool(QLatin1String(Section), QLatin1String(Key), Default);
+}
+
+// "name=entry" of a remote item ("profile|/path/name") for the remote open.
+QString RemoteReopenLine(const QString& Item) {
+    const QString path = Item.mid(Item.indexOf(u'|') + 1);
+    return path.mid(path.lastIndexOf(u'/') + 1) + u'=' + Item;
 }
 
 }  // namespace MainFormWindowState_cpp
@@ -88,6 +95,7 @@ void TMainForm::SaveLastOpenFiles() {
 
 void TMainForm::LoadLastOpenFiles() {
     const bool remote = ReadBool("EditorMisc", "ReopenLastRemoteFiles", false);
+    QStringList remoteItems;
     for (int g = 0; g < 6; ++g) {
         const QString value = SettingsIni->ReadString(kWindow, OpenFilesKey(g), QString());
         if (value.isEmpty()) continue;
@@ -98,8 +106,13 @@ void TMainForm::LoadLastOpenFiles() {
             FDocuments->SetActiveDocumentView(g);
             for (const QString& entry : value.split(u'|', Qt::SkipEmptyParts)) {
                 if (entry.startsWith(u'*') || !(QFileInfo(entry).isFile() || remote)) continue;
-                // Remote items open through the remote-files service, which comes with the sites.
-                if (remote && entry.contains(u'%')) continue;
+                // Remote items ("%" for "|") open from the server once the window is up.
+                if (remote && entry.contains(u'%')) {
+                    QString item = entry;
+                    item.replace(u'%', u'|');
+                    remoteItems << RemoteReopenLine(item);
+                    continue;
+                }
                 FDocuments->LoadFile(entry, 50001, false, false, true, -1, -1, false, false, false, QString(), true,
                                      true, QString(), nullptr, false);
             }
@@ -121,6 +134,15 @@ void TMainForm::LoadLastOpenFiles() {
     const int last = SettingsIni->ReadInteger(kWindow, QStringLiteral("LastPage"), -1);
     if (last >= 0 && last < pc->PageCount()) pc->setCurrentIndex(last);
     FDocuments->PageControlChanged(nullptr, nullptr, false);
+    OpenRemoteReopenItems(remoteItems);
+}
+
+void TMainForm::OpenRemoteReopenItems(const QStringList& Lines) {
+    if (Lines.isEmpty() || !OnOpenRemoteFiles) return;
+    // The download waits in a dialog of its own: it starts after the window is shown.
+    QTimer::singleShot(0, this, [this, Lines] {
+        if (!ProgramClosing() && OnOpenRemoteFiles) OnOpenRemoteFiles(Lines);
+    });
 }
 
 void TMainForm::ReopenLastFiles() {
@@ -131,6 +153,8 @@ void TMainForm::ReopenLastFiles() {
         return;
     }
     bool exists = false;
+    const bool remote = ReadBool("EditorMisc", "ReopenLastRemoteFiles", false);
+    QStringList remoteItems;
     const TReopenList list = ReadReopenList(GetUserDataFolder() + QStringLiteral("/Data/_reopen.txt"), exists);
     if (!exists) return;
     BeginUpdateAll();
@@ -142,8 +166,9 @@ void TMainForm::ReopenLastFiles() {
                 if (QFileInfo(path).isFile())
                     FDocuments->LoadFile(path, 50001, false, false, true, -1, -1, false, false, false, QString(), true,
                                          true, QString(), nullptr, false);
-                // Remote items (a site, "|", a path) open through the remote-files service, which comes with the
-                // sites; until then they stay in the list file for the next run.
+                // Remote items (a profile, "|", a path) open from the server once the window is up.
+                else if (remote && path.contains(u'|'))
+                    remoteItems << RemoteReopenLine(path);
             }
         }
         if (list.HasProject && !list.Project.isEmpty()) {
@@ -160,6 +185,7 @@ void TMainForm::ReopenLastFiles() {
     }
     for (int g = 0; g < 6; ++g) FDocuments->GetPageControlFromIndex(g)->EndUpdate();
     EndUpdateAll();
+    OpenRemoteReopenItems(remoteItems);
 }
 
 void TMainForm::SaveTabGroupLayout() {

@@ -123,6 +123,186 @@ QString TScFileStorage::PrivateKeyFile(const QString& Name) const {
     return {};
 }
 
+// ---- the users' SSH keys
+
+namespace {
+
+struct TKeyHolder {
+    ssh_key K = nullptr;
+    ~TKeyHolder() {
+        if (K) ssh_key_free(K);
+    }
+};
+
+// The size of a public key blob in the SSH wire form: the modulus of RSA, the prime of DSA, the curve otherwise.
+int PublicKeyBits(const QByteArray& Blob) {
+    qsizetype at = 0;
+    auto field = [&](QByteArray& Out) {
+        if (at + 4 > Blob.size()) return false;
+        const quint32 n = (quint32(quint8(Blob[at])) << 24) | (quint32(quint8(Blob[at + 1])) << 16) |
+                          (quint32(quint8(Blob[at + 2])) << 8) | quint32(quint8(Blob[at + 3]));
+        at += 4;
+        if (n > quint32(Blob.size() - at)) return false;
+        Out = Blob.mid(at, qsizetype(n));
+        at += qsizetype(n);
+        return true;
+    };
+    auto bitsOf = [](QByteArray V) {
+        while (!V.isEmpty() && V[0] == 0) V.remove(0, 1);
+        if (V.isEmpty()) return 0;
+        int top = 0;
+        for (quint8 b = quint8(V[0]); b; b >>= 1) ++top;
+        return int(V.size() - 1) * 8 + top;
+    };
+    QByteArray type, a, b;
+    if (!field(type)) return 0;
+    if (type == "ssh-rsa") return field(a) && field(b) ? bitsOf(b) : 0;
+    if (type == "ssh-dss") return field(a) ? bitsOf(a) : 0;
+    if (type == "ssh-ed25519") return 256;
+    if (type.endsWith("nistp256")) return 256;
+    if (type.endsWith("nistp384")) return 384;
+    if (type.endsWith("nistp521")) return 521;
+    return 0;
+}
+
+TScFileStorage::TKeyInfo InfoOf(ssh_key K) {
+    TScFileStorage::TKeyInfo i;
+    switch (ssh_key_type(K)) {
+        case SSH_KEYTYPE_RSA: i.Algorithm = QStringLiteral("RSA"); break;
+#if LIBSSH_VERSION_INT < SSH_VERSION_INT(0, 11, 0)
+        case SSH_KEYTYPE_DSS: i.Algorithm = QStringLiteral("DSA"); break;
+#endif
+        case SSH_KEYTYPE_ED25519: i.Algorithm = QStringLiteral("ED25519"); break;
+        default: i.Algorithm = QStringLiteral("ECDSA"); break;
+    }
+    ssh_key pub = nullptr;
+    if (ssh_pki_export_privkey_to_pubkey(K, &pub) == SSH_OK && pub) {
+        char* b64 = nullptr;
+        if (ssh_pki_export_pubkey_base64(pub, &b64) == SSH_OK && b64) {
+            i.Bits = PublicKeyBits(QByteArray::fromBase64(QByteArray(b64)));
+            ssh_string_free_char(b64);
+        }
+        unsigned char* hash = nullptr;
+        size_t len = 0;
+        if (ssh_get_publickey_hash(pub, SSH_PUBLICKEY_HASH_MD5, &hash, &len) == SSH_OK && hash) {
+            QStringList parts;
+            for (size_t n = 0; n < len; ++n) parts << QStringLiteral("%1").arg(hash[n], 2, 16, QLatin1Char('0'));
+            i.FingerprintMD5 = parts.join(u':');
+            ssh_clean_pubkey_hash(&hash);
+        }
+        ssh_key_free(pub);
+    }
+    return i;
+}
+
+}  // namespace
+
+bool TScFileStorage::ValidKeyName(const QString& Name) {
+    if (Name.isEmpty() || Name != Name.trimmed() || Name == QLatin1String(".") || Name.contains(QLatin1String("..")))
+        return false;
+    for (const QChar c : Name)
+        if (c == u'/' || c == u'\\' || c == u'|' || c.unicode() < 32 || c.unicode() == 127) return false;
+    return true;
+}
+
+QStringList TScFileStorage::KeyNames() const {
+    QStringList names;
+    if (Path.isEmpty()) return names;
+    for (const QString& f : QDir(Path).entryList({QStringLiteral("*.key")}, QDir::Files, QDir::Name)) names << f.chopped(4);
+    return names;
+}
+
+bool TScFileStorage::CanGenerate(const QString& Algorithm) {
+    if (Algorithm.compare(QLatin1String("RSA"), Qt::CaseInsensitive) == 0) return true;
+#if LIBSSH_VERSION_INT < SSH_VERSION_INT(0, 11, 0)
+    // Some builds refuse DSA at run time; one small key tells.
+    if (Algorithm.compare(QLatin1String("DSA"), Qt::CaseInsensitive) == 0) {
+        TKeyHolder k;
+        return ssh_pki_generate(SSH_KEYTYPE_DSS, 1024, &k.K) == SSH_OK && k.K;
+    }
+#endif
+    return false;
+}
+
+namespace {
+
+// Writes the private key owner-only through a temporary file and the public part beside it.
+void StoreUserKey(const QString& Dir, const QString& Name, ssh_key K, const QString& Passphrase) {
+    QDir().mkpath(Dir);
+    const QString key = Dir + u'/' + Name + QStringLiteral(".key"), part = key + QStringLiteral(".part");
+    QFile::remove(part);
+    const QByteArray pass = Passphrase.toUtf8();
+    if (ssh_pki_export_privkey_file(K, pass.isEmpty() ? nullptr : pass.constData(), nullptr, nullptr,
+                                    QFile::encodeName(part).constData()) != SSH_OK) {
+        QFile::remove(part);
+        throw ESSHError(QStringLiteral("The private key could not be written: ") + part);
+    }
+    QFile::setPermissions(part, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    QFile::remove(key);
+    if (!QFile::rename(part, key)) {
+        QFile::remove(part);
+        throw ESSHError(QStringLiteral("The private key could not be written: ") + key);
+    }
+    ssh_key pub = nullptr;
+    char* b64 = nullptr;
+    if (ssh_pki_export_privkey_to_pubkey(K, &pub) != SSH_OK || !pub || ssh_pki_export_pubkey_base64(pub, &b64) != SSH_OK) {
+        if (pub) ssh_key_free(pub);
+        throw ESSHError(QStringLiteral("The public key could not be made."));
+    }
+    const QByteArray line = QByteArray(ssh_key_type_to_char(ssh_key_type(pub))) + ' ' + b64 + ' ' + Name.toUtf8() + '\n';
+    ssh_string_free_char(b64);
+    ssh_key_free(pub);
+    QSaveFile f(Dir + u'/' + Name + QStringLiteral(".pub"));
+    if (!f.open(QIODevice::WriteOnly) || f.write(line) != line.size() || !f.commit())
+        throw ESSHError(QStringLiteral("The public key could not be written: ") + f.fileName());
+}
+
+}  // namespace
+
+TScFileStorage::TKeyInfo TScFileStorage::GenerateKey(const QString& Name, const QString& Algorithm, int Bits,
+                                                     const QString& Passphrase) {
+    if (Path.isEmpty() || !ValidKeyName(Name)) throw ESSHError(QStringLiteral("Not a key name: ") + Name);
+    ssh_keytypes_e type = SSH_KEYTYPE_RSA;
+#if LIBSSH_VERSION_INT < SSH_VERSION_INT(0, 11, 0)
+    if (Algorithm.compare(QLatin1String("DSA"), Qt::CaseInsensitive) == 0) type = SSH_KEYTYPE_DSS;
+    else
+#endif
+        if (Algorithm.compare(QLatin1String("RSA"), Qt::CaseInsensitive) != 0)
+        throw ESSHError(QStringLiteral("This kind of key cannot be made here: ") + Algorithm);
+    TKeyHolder k;
+    if (ssh_pki_generate(type, Bits, &k.K) != SSH_OK || !k.K)
+        throw ESSHError(QStringLiteral("The key could not be made (%1, %2 bits).").arg(Algorithm).arg(Bits));
+    StoreUserKey(Path, Name, k.K, Passphrase);
+    return InfoOf(k.K);
+}
+
+TScFileStorage::TKeyInfo TScFileStorage::ImportKey(const QString& Name, const QString& FileName, const QString& Password) {
+    if (Path.isEmpty() || !ValidKeyName(Name)) throw ESSHError(QStringLiteral("Not a key name: ") + Name);
+    TKeyHolder k;
+    const QByteArray pass = Password.toUtf8();
+    if (ssh_pki_import_privkey_file(QFile::encodeName(FileName).constData(), pass.isEmpty() ? nullptr : pass.constData(),
+                                    nullptr, nullptr, &k.K) != SSH_OK || !k.K)
+        throw ESSHError(QStringLiteral("The file holds no private key that can be read (PEM, PKCS#8 or OpenSSH), or the "
+                                       "password is wrong: ") + FileName);
+    StoreUserKey(Path, Name, k.K, QString());
+    return InfoOf(k.K);
+}
+
+TScFileStorage::TKeyInfo TScFileStorage::KeyInfo(const QString& Name, const QString& Passphrase) const {
+    const QString file = PrivateKeyFile(Name);
+    if (file.isEmpty()) throw ESSHError(QStringLiteral("No such key: ") + Name);
+    return KeyFileInfo(file, Passphrase);
+}
+
+TScFileStorage::TKeyInfo TScFileStorage::KeyFileInfo(const QString& file, const QString& Passphrase) {
+    TKeyHolder k;
+    const QByteArray pass = Passphrase.toUtf8();
+    if (ssh_pki_import_privkey_file(QFile::encodeName(file).constData(), pass.isEmpty() ? nullptr : pass.constData(),
+                                    nullptr, nullptr, &k.K) != SSH_OK || !k.K)
+        throw ESSHError(QStringLiteral("The key cannot be read: ") + file);
+    return InfoOf(k.K);
+}
+
 // ---- SSH client
 
 struct TScSSHClient::TImpl {

@@ -28,6 +28,29 @@ public:
     void StoreHostKey(const QString& Name, const TRemoteHostKey& Key);
     // The private key file of that name ("" when the store lacks it); names leaving the folder are refused.
     QString PrivateKeyFile(const QString& Name) const;
+
+    // ---- the users' SSH keys ("<name>.key", the exported public part "<name>.pub")
+    struct TKeyInfo {
+        QString Algorithm;    // "RSA", "DSA", "ECDSA", "ED25519"
+        int Bits = 0;
+        QString FingerprintMD5;  // "aa:bb:..."
+    };
+    // The names of the stored private keys, sorted.
+    QStringList KeyNames() const;
+    // Whether libssh can make keys of that kind ("RSA", "DSA").
+    static bool CanGenerate(const QString& Algorithm);
+    // Makes a key and stores it under Name (private part owner-only, unenciphered unless Passphrase is given) with
+    // its public part in OpenSSH form; raises ESSHError with the reason.
+    TKeyInfo GenerateKey(const QString& Name, const QString& Algorithm, int Bits, const QString& Passphrase = QString());
+    // Reads a PEM, PKCS#8 or OpenSSH private key file and stores it under Name like GenerateKey.
+    TKeyInfo ImportKey(const QString& Name, const QString& FileName, const QString& Password);
+    // The kind, size and fingerprint of a private key file (nothing stored); raises ESSHError when it cannot be read.
+    static TKeyInfo KeyFileInfo(const QString& FileName, const QString& Password);
+    // The stored key's kind, size and fingerprint; raises ESSHError when it cannot be read.
+    TKeyInfo KeyInfo(const QString& Name, const QString& Passphrase = QString()) const;
+    // A key name that stays a plain file name in the folder: not empty, no "/", "\", "..", "|" or control
+    // characters.
+    static bool ValidKeyName(const QString& Name);
 };
 
 class TScSSHClient {

@@ -203,12 +203,12 @@ TEST(RemotePanelXvfb, BrowseCreateRenameFavouritesAndUploadAsANewUser) {
     r.KeysToPopup({"Return"});
     ASSERT_TRUE(r.WaitRow("x")) << r.Rows().join(',').toStdString();
     EXPECT_TRUE(QFileInfo(home + "/x").isDir());
-    // Rename of the context menu (its sixth enabled entry) edits the caption in place.
+    // Rename of the context menu (its seventh enabled entry) edits the caption in place.
     r.Click(r.Row("x"));
     QThread::msleep(300);
     r.Click(r.Row("x"), 3);
     QThread::msleep(500);
-    r.KeysToPopup({"Down", "Down", "Down", "Down", "Down", "Down", "Return"});
+    r.KeysToPopup({"Down", "Down", "Down", "Down", "Down", "Down", "Down", "Return"});
     QThread::msleep(500);
     r.KeysToPopup({"ctrl+a"});
     Xdotool(r.X.Display, {"type", "--delay", "30", "y"});
@@ -249,11 +249,11 @@ TEST(RemotePanelXvfb, BrowseCreateRenameFavouritesAndUploadAsANewUser) {
     r.Click(r.Row("locked"), 1, 2);
     r.WaitPath(home + "/locked");
     auto uploadCurrent = [&] {
-        // Context menu: Attributes, New file, New folder, (Edit: disabled), Upload current.
+        // Context menu: Attributes, New file, New folder, Edit, Upload current.
         r.Click(QPoint(list.center().x(), list.bottom() - 10), 3);
         QThread::msleep(500);
         r.Shot("context-menu");
-        r.KeysToPopup({"Down", "Down", "Down", "Down", "Return"});
+        r.KeysToPopup({"Down", "Down", "Down", "Down", "Down", "Return"});
     };
     uploadCurrent();
     EXPECT_TRUE(WaitFor([&] { return r.Trace().contains("Prompt() - Error saving!"); }, 8000));

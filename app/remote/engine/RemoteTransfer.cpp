@@ -390,7 +390,26 @@ bool TSingleTransferThread::TransferSftp(TScSFTPClient& C, const QString& Remote
             if (!ReplaceWith(part, Local, Error)) return false;
             SetLocalTime(Local, t);
         } else {
-            C.UploadFile(Local, Remote, 0);
+            // A temporary name beside the file, renamed over it when complete with the old file's permissions:
+            // a cut upload leaves the server's previous copy whole.
+            const qsizetype slash = Remote.lastIndexOf(u'/');
+            const QString tmp = Remote.left(slash + 1) + u'.' + Remote.mid(slash + 1) + QStringLiteral(".qvpart");
+            int mode = -1;
+            try {
+                mode = int(C.Stat(Remote).Mode & 07777);
+            } catch (const Exception&) {
+            }
+            try {
+                C.UploadFile(Local, tmp, 0);
+                if (mode > 0) C.SetPermissions(tmp, mode);
+                C.RenameFile(tmp, Remote, true);
+            } catch (...) {
+                try {
+                    C.RemoveFile(tmp);
+                } catch (const Exception&) {
+                }
+                throw;
+            }
             SetLocalTime(Local, C.Stat(Remote).Modified);
         }
         return true;

@@ -1,0 +1,377 @@
+// Remote documents: opening files of a server as documents (by remote entry through the download thread, or
+// from the shared connection's current folder) and saving or uploading them back through the upload thread.
+#include "MainForm.h"
+#include "MainFormHelper.h"
+#include "DataFolder.h"
+
+#include "app/documents/DocumentMemo.h"
+#include "app/documents/Documents.h"
+#include "app/documents/MainFunctions.h"
+#include "app/documents/TabGroups.h"
+#include "app/documents/DocumentCommands.h"
+#include "app/remote/TransferDialogs.h"
+#include "app/remote/engine/RemoteConnection.h"
+#include "common/MemIni.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QRandomGenerator>
+
+#include <algorithm>
+
+namespace {
+
+// A name from a server or a list as one plain file name: no folder parts, never "." or "..".
+QString SafeName(QString Name) {
+    Name.replace(u'/', u'_').replace(u'\\', u'_');
+    if (Name.isEmpty() || Name == QLatin1String(".") || Name == QLatin1String("..")) Name = QStringLiteral("_");
+    return Name;
+}
+
+// A copy of the kind "ftptempNNN" + n + extension in the temporary folder that does not exist yet.
+QString TempCopy(const QString& Dir, const QString& Kind, const QString& Name) {
+    const QString safe = SafeName(Name);
+    const qsizetype dot = safe.lastIndexOf(u'.');
+    const QString ext = dot > 0 ? safe.mid(dot) : QString();
+    QDir().mkpath(Dir);
+    for (;;) {
+        const QString p = Dir + u'/' + Kind + QString::number(QRandomGenerator::global()->bounded(1000, 1000000)) + ext;
+        if (!QFileInfo::exists(p)) return p;
+    }
+}
+
+// The folder of the first remote list (the file manager's remote pane once it exists, else the panel).
+QString ListFolder(TMainFormHelper* H) {
+    if (!H->HasRemote()) return QString();
+    for (IRemotePanel* p : H->Remote().Panels())
+        if (p->HasList()) return p->FolderText();
+    return QString();
+}
+
+}  // namespace
+
+void TMainFormHelper::GetRemotePath(QString& Path) {
+    if (!HasRemote()) return;
+    for (IRemotePanel* p : Remote().Panels())
+        if (p->HasList()) {
+            Path = p->FolderText() + u'/';
+            return;
+        }
+}
+
+void TMainFormHelper::OpenRemoteFiles(const QStringList& RemoteList) {
+    auto* form = qobject_cast<TMainForm*>(parent());
+    if (!form || form->ProgramClosing() || !form->Documents()) return;
+    TDocuments* docs = form->Documents();
+    RemoteFiles.clear();
+    for (const QString& item : RemoteList) {
+        const qsizetype eq = item.indexOf(u'=');
+        if (eq < 0) continue;
+        const QString name = item.left(eq), entry = item.mid(eq + 1);
+        int page = -1, group = -1;
+        docs->FindDocMemo(entry, page, group, true, true);
+        if (page >= 0 && group >= 0) {
+            form->ShowEditorPage();
+            docs->SetActiveDocumentView(group);
+            if (TPageControl* pc = docs->GetPageControlFromIndex(group)) pc->setCurrentIndex(page);
+            if (TQvDocumentMemo* m = docs->GetMemoControl()) m->setFocus();
+            continue;
+        }
+        QString file = name.section(u'\\', -1).section(u':', -1);
+        file.remove(file.indexOf(u'*'), file.contains(u'*') ? 1 : 0);
+        RemoteFiles << entry + u'?' + TempCopy(GetTempDir(), QStringLiteral("ftptemp456"), file);
+    }
+    if (!RemoteFiles.isEmpty()) DownloadRemoteFiles();
+}
+
+void TMainFormHelper::FTPLoadFile(const QString& FileName) {
+    auto* form = qobject_cast<TMainForm*>(parent());
+    if (!form || !form->Documents() || !HasRemote()) return;
+    TDocuments* docs = form->Documents();
+    const QString name = FileName.trimmed();
+    const QString entry = Remote().ProfileName() + u'|' + ListFolder(this) + u'/' + name;
+    int page = -1, group = -1;
+    docs->FindDocMemo(entry, page, group, true, true);
+    if (page >= 0 && group >= 0) {
+        docs->SetActiveDocumentView(group);
+        form->ShowEditorPage();
+        if (TPageControl* pc = docs->GetPageControlFromIndex(group)) pc->setCurrentIndex(page);
+        if (TQvDocumentMemo* m = docs->GetMemoControl()) m->setFocus();
+        return;
+    }
+    const QString copy = TempCopy(GetTempDir(), QStringLiteral("ftptemp123"), name);
+    if (!FTPCopyTo(name, copy) || !QFileInfo::exists(copy)) return;
+    docs->LoadFile(copy, 50001, false, true, true, -1, -1, false, false, false, entry, false, true, RemoteFileName(entry),
+                   nullptr, false);
+    docs->PageControlChanged(nullptr, nullptr, false);
+}
+
+bool TMainFormHelper::FTPCopyTo(const QString& SrcName, const QString& Dest) {
+    if (!HasRemote()) return false;
+    TRemoteConnection& r = Remote();
+    const QString name = SrcName.trimmed(), folder = ListFolder(this).trimmed();
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    for (IRemotePanel* p : r.Panels()) p->SetProgress(ReadString(QStringLiteral("FTP"), QStringLiteral("13032"), QStringLiteral("Loading file...")));
+    QString first;
+    bool ok = false;
+    // The two clients try the full path and the bare name in opposite orders.
+    auto attempt = [&](const std::function<void()>& F) {
+        try {
+            F();
+            return true;
+        } catch (const Exception& e) {
+            if (first.isEmpty()) first = e.ClassName() + QStringLiteral(" : ") + e.Message();
+            return false;
+        }
+    };
+    if (r.IsSftp()) {
+        if (r.Sftp().Active()) {
+            ok = attempt([&] { r.Sftp().DownloadFile(folder + u'/' + name, Dest, 0); });
+            if (!ok) ok = attempt([&] { r.Sftp().DownloadFile(name, Dest, 0); });
+        }
+    } else if (CheckFTPConnection()) {
+        r.Ftp().SetBinary(true);
+        ok = attempt([&] { r.Ftp().Get(name, Dest, false); });
+        // The second try follows at once: no sleeping on the window's thread.
+        if (!ok) ok = attempt([&] { r.Ftp().Get(folder + u'/' + name, Dest, false); });
+    }
+    for (IRemotePanel* p : r.Panels()) p->SetProgress(ReadString(QStringLiteral("FTP"), QStringLiteral("202"), QStringLiteral("Done")));
+    QApplication::restoreOverrideCursor();
+    if (!ok && !first.isEmpty()) Prompt(QString(), first, pbOK, TPromptType::Error);
+    if (!ok) QFile::remove(Dest);
+    return ok;
+}
+
+// The downloaded copies of a run opened as remote documents (or the active one reloaded); the failures listed.
+void OpenDownloadedDocuments(TMainFormHelper* H, const QStringList& Lines, const QStringList& Errors) {
+    auto* form = qobject_cast<TMainForm*>(H->parent());
+    const bool reload = H->FReloadRemoteFile;
+    H->FReloadRemoteFile = false;
+    if (form && form->Documents()) {
+        TDocuments* docs = form->Documents();
+        for (const QString& line : Lines) {
+            if (!line.startsWith(u'+') || !line.contains(u'?')) continue;
+            const QString entry = line.mid(1).section(u'?', 0, 0), copy = line.section(u'?', 1);
+            if (reload) {
+                int page = -1, group = -1;
+                if (TQvDocumentMemo* m = docs->FindDocMemo(entry, page, group, true, true)) {
+                    if (copy == m->FilePath()) {
+                        m->ReloadFile(false);
+                    } else {
+                        m->SetTempFilePath(copy);
+                        m->ReloadFile(true);
+                    }
+                    m->SetModified(false);
+                    m->SetModifiedAndSaved(false);
+                    if (form) {
+                        form->RefreshDocumentFields(m);
+                        form->RepaintDocumentTabs();
+                    }
+                }
+                continue;
+            }
+            const bool inTemp = copy.startsWith(H->GetTempDir());
+            docs->LoadFile(copy, 50001, false, true, true, -1, -1, false, false, false, entry, false, true,
+                           inTemp ? RemoteFileName(entry) : QString(), nullptr, false);
+        }
+        docs->PageControlChanged(nullptr, nullptr, false);
+    }
+    H->RemoteFiles.clear();
+    if (!Errors.isEmpty())
+        H->Prompt(QString(), H->ReadString(QStringLiteral("Messages"), QStringLiteral("13023"), QStringLiteral("These files could not be downloaded:")) +
+                                 QStringLiteral("\n\n") + Errors.join(u'\n'), pbOK, TPromptType::Error);
+}
+
+// The uploaded documents marked saved (unless it was an Upload); the failures listed; the folder shown again.
+void MarkUploadedDocuments(TMainFormHelper* H, const QStringList& Lines, const QStringList& Errors) {
+    auto* form = qobject_cast<TMainForm*>(H->parent());
+    // The run's kind is read at its end (the end handler comes after the starter returned).
+    const bool uploadOnly = H->FUploadOnly;
+    H->FUploadOnly = false;
+    H->FFTPSave = false;
+    if (form && form->Documents() && !uploadOnly) {
+        const int setting = SettingsIni ? SettingsIni->ReadInteger(QStringLiteral("Save"), QStringLiteral("SaveLocationID"), 101) : 101;
+        for (const QString& line : Lines) {
+            if (line.contains(u'?')) continue;
+            int page = -1, group = -1;
+            TQvDocumentMemo* m = form->Documents()->FindDocMemo(line, page, group, true, true);
+            if (m && (m->LocalRemoteID() == 101 || setting == 101)) {
+                m->SetLoadedFromServer(true);
+                m->Saved(false);
+            }
+        }
+    }
+    H->RemoteFiles.clear();
+    if (!Errors.isEmpty())
+        H->Prompt(QString(), H->ReadString(QStringLiteral("Messages"), QStringLiteral("13024"),
+                                           QStringLiteral("These files could not be uploaded. The server's copy may be incomplete "
+                                                          "until the document is saved again:")) +
+                                 QStringLiteral("\n\n") + Errors.join(u'\n'), pbOK, TPromptType::Error);
+    if (H->FTPConnected()) H->ChangeFTPDir(ListFolder(H));
+}
+
+bool TMainFormHelper::AddFileForUpload(TQvDocumentMemo* Memo) {
+    if (!Memo || Memo->ServerPath().isEmpty()) return false;
+    QString name = QFileInfo(Memo->FilePath()).fileName().section(u':', -1);
+    name.remove(name.indexOf(u'*'), name.contains(u'*') ? 1 : 0);
+    name = SafeName(name);
+    QDir().mkpath(GetTempDir());
+    QString copy = GetTempDir() + u'/' + name;
+    // Two queued copies never share a file.
+    for (const QString& l : RemoteFiles)
+        if (l.section(u'?', 1) == copy) copy = TempCopy(GetTempDir(), QStringLiteral("ftpup"), name);
+    if (!Memo->SaveToFile(copy, false, false, true, true)) return false;
+    RemoteFiles << Memo->ServerPath() + u'?' + copy;
+    return true;
+}
+
+void TMainFormHelper::FTPSaveActionExecute() {
+    auto* form = qobject_cast<TMainForm*>(parent());
+    FUploadOnly = false;
+    TQvDocumentMemo* m = form && form->Documents() ? form->Documents()->GetMemoControl() : nullptr;
+    // Without a remote entry Save As (Remote) would ask for one: the remote folder browser comes with its own change.
+    if (!m || m->ServerPath().isEmpty()) return;
+    FFTPSave = true;
+    RemoteFiles.clear();
+    if (AddFileForUpload(m)) {
+        m->SetLoadedFromServer(true);
+        UploadRemoteFiles();
+    } else {
+        FFTPSave = false;
+    }
+}
+
+void TMainFormHelper::FTPUploadActionExecute() {
+    auto* form = qobject_cast<TMainForm*>(parent());
+    TQvDocumentMemo* m = form && form->Documents() ? form->Documents()->GetMemoControl() : nullptr;
+    if (!m || m->ServerPath().isEmpty()) return;
+    FUploadOnly = true;
+    FFTPSave = false;
+    RemoteFiles.clear();
+    if (AddFileForUpload(m)) UploadRemoteFiles();
+    else FUploadOnly = false;
+}
+
+bool TMainFormHelper::SaveAllFilesRemote() {
+    auto* form = qobject_cast<TMainForm*>(parent());
+    if (!form || !form->Documents()) return false;
+    TDocuments* docs = form->Documents();
+    const bool connected = FTPConnected();
+    const QString profile = connected ? Remote().ProfileName() : QString(), folder = connected ? ListFolder(this) : QString();
+    // Entry -> documents, in tab order.
+    QList<std::pair<QString, QList<TQvDocumentMemo*>>> targets;
+    for (int g = 0; g < 6; ++g) {
+        TPageControl* pc = docs->GetPageControlFromIndex(g);
+        for (int p = 0; pc && p < pc->PageCount(); ++p) {
+            TQvDocumentMemo* m = docs->GetMemoControlFromTab(pc->Page(p));
+            if (!m || !m->Modified()) continue;
+            QString entry = m->ServerPath();
+            if (entry.isEmpty()) {
+                if (!connected) continue;
+                QString name = QFileInfo(m->FilePath()).fileName().section(u':', -1);
+                name.remove(name.indexOf(u'*'), name.contains(u'*') ? 1 : 0);
+                entry = profile + u'|' + folder + u'/' + SafeName(name);
+            }
+            auto it = std::find_if(targets.begin(), targets.end(), [&](const auto& t) { return t.first == entry; });
+            if (it == targets.end()) targets.push_back({entry, {m}});
+            else it->second << m;
+        }
+    }
+    FUploadOnly = false;
+    FFTPSave = true;
+    RemoteFiles.clear();
+    QStringList clashes;
+    for (const auto& [entry, memos] : targets) {
+        if (memos.size() > 1) {
+            for (TQvDocumentMemo* m : memos) clashes << entry + QStringLiteral(" (") + m->FilePath() + u')';
+            continue;
+        }
+        TQvDocumentMemo* m = memos.first();
+        const QString was = m->ServerPath();
+        if (was.isEmpty()) m->SetServerPath(entry);
+        if (AddFileForUpload(m)) m->SetLoadedFromServer(true);
+        else if (was.isEmpty()) m->SetServerPath(QString());
+    }
+    if (!clashes.isEmpty())
+        Prompt(QString(), ReadString(QStringLiteral("Messages"), QStringLiteral("13024"),
+                                     QStringLiteral("These files could not be uploaded. The server's copy may be incomplete "
+                                                    "until the document is saved again:")) +
+                              QStringLiteral("\n\n") + clashes.join(u'\n'), pbOK, TPromptType::Error);
+    if (RemoteFiles.isEmpty()) {
+        FFTPSave = false;
+        return false;
+    }
+    UploadRemoteFiles();
+    return true;
+}
+
+bool TMainFormHelper::ReloadRemoteDocument(TQvDocumentMemo* Memo) {
+    if (!Memo || Memo->ServerPath().isEmpty()) return false;
+    // The tab's copy in the temporary folder is made again where it was; any other place gets a fresh name there.
+    QString copy = Memo->FilePath();
+    if (!copy.startsWith(GetTempDir() + u'/') || copy.contains(QLatin1String("/../")))
+        copy = TempCopy(GetTempDir(), QStringLiteral("ftptemp456"), QFileInfo(copy).fileName());
+    QDir().mkpath(QFileInfo(copy).absolutePath());
+    RemoteFiles = {Memo->ServerPath() + u'?' + copy};
+    FReloadRemoteFile = true;
+    DownloadRemoteFiles();
+    return true;
+}
+
+bool TMainFormHelper::SaveRemoteDocument(TQvMemo* Memo, bool QueueOnly, bool& Result) {
+    auto* doc = dynamic_cast<TQvDocumentMemo*>(Memo);
+    auto* form = qobject_cast<TMainForm*>(parent());
+    if (!doc || !form || doc->ServerPath().isEmpty()) return false;
+    int location = SettingsIni ? SettingsIni->ReadInteger(QStringLiteral("Save"), QStringLiteral("SaveLocationID"), 101) : 101;
+    if (location < 100 || location > 102) {
+        const int own = doc->LocalRemoteID();
+        if (own >= 100 && own <= 102) {
+            location = own;
+        } else {
+            TSaveUploadDialog dlg(form);
+            dlg.SetPath(FSaveUploadResult);
+            location = OnRunSaveUpload ? OnRunSaveUpload(dlg) : dlg.exec();
+            if (location < 100 || location > 102) {
+                Result = false;  // Cancel: nothing saved
+                return true;
+            }
+        }
+    }
+    doc->SetLocalRemoteID(location);
+    FSaveUploadResult = location;
+    if (location == 100) {
+        // The local file only: the document is a local one from now on.
+        doc->SetServerPath(QString());
+        doc->SetLoadedFromServer(false);
+        return false;
+    }
+    if (location == 101 && !doc->LoadedFromServer()) return false;
+    if (location == 102) {
+        TDocumentCommands* c = form->DocumentCommands();
+        if (!c || !c->SaveFile(doc)) {
+            Result = false;
+            return true;
+        }
+    }
+    FUploadOnly = false;
+    FFTPSave = true;
+    if (!QueueOnly || !FQueuedRemoteSaves) RemoteFiles.clear();
+    if (QueueOnly) FQueuedRemoteSaves = true;
+    if (!AddFileForUpload(doc)) {
+        Result = false;
+        if (!QueueOnly) FFTPSave = false;
+        return true;
+    }
+    doc->SetLoadedFromServer(true);
+    if (!QueueOnly) UploadRemoteFiles();
+    Result = true;
+    return true;
+}
+
+void TMainFormHelper::FlushQueuedRemoteSaves() {
+    if (!FQueuedRemoteSaves) return;
+    FQueuedRemoteSaves = false;
+    if (RemoteFiles.isEmpty()) FFTPSave = false;
+    else UploadRemoteFiles();
+}

@@ -1,0 +1,331 @@
+// Remote documents against vsftpd: a file of the remote files panel opens as a remote document (a second open
+// only activates it), Save (Remote) writes the server's file and marks the tab saved, Upload leaves it modified,
+// an entry opened by remote entry comes through the download thread, and failures are listed by entry.
+#include "MainFormFixture.h"
+
+#include "app/documents/DocumentCommands.h"
+#include "app/documents/DocumentMemo.h"
+#include "app/documents/Documents.h"
+#include "app/documents/TabGroups.h"
+#include "app/remote/TransferDialogs.h"
+#include "app/remote/engine/RemoteConnection.h"
+#include "app/remote/engine/RemoteProfiles.h"
+#include "app/sites/ftp/FTPForm.h"
+#include "app/shell/WindowState.h"
+#include "common/MemIni.h"
+#include "tests/support/RemoteTestServers.h"
+
+#include <QCoreApplication>
+#include <QThread>
+#include <QTreeWidget>
+
+namespace {
+// The end handlers of a run come on the next turn of the event loop.
+void Settle() {
+    for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
+}
+}  // namespace
+
+TEST_F(TMainFormFixture, RemoteDocumentsOpenSaveUploadAndFailures) {
+    QvRemoteServers& s = QvRemoteServers::Get();
+    if (!s.FtpSkipReason().isEmpty()) GTEST_SKIP() << qPrintable(s.FtpSkipReason());
+    const QString home = s.Home();
+    PutTestFile(home + QStringLiteral("/a.txt"), "alpha\r\nline two\r\n");
+    PutTestFile(home + QStringLiteral("/b.txt"), "beta\n");
+    QDir().mkpath(home + QStringLiteral("/locked"));
+    PutTestFile(home + QStringLiteral("/locked/c.txt"), "gamma\n");
+    s.GiveToUser(home);
+    QFile::setPermissions(home + QStringLiteral("/locked"), QFile::ReadOwner | QFile::ExeOwner | QFile::ReadUser | QFile::ExeUser);
+    QFile::setPermissions(home + QStringLiteral("/locked/c.txt"), QFile::ReadOwner | QFile::ReadUser);
+    const int port = s.FtpPort(QvFtpServerMode::Plain);
+    ASSERT_GT(port, 0) << qPrintable(s.LastError());
+
+    auto F = Create();
+    TMainFormHelper* h = F->Helper();
+    QStringList prompts;
+    h->OnPrompt = [&](const QString&, const QString& Text, int, TPromptType) {
+        prompts << Text;
+        return 1;
+    };
+    TEntry e;
+    e.Name = QStringLiteral("Box");
+    e.Address = QStringLiteral("localhost");
+    e.UserName = s.UserName();
+    e.Password = s.Password();
+    e.Port = port;
+    e.Passive = true;
+    SaveProfiles(ProfilesFilePath(GetUserDataFolder()), {e});
+    auto* panel = dynamic_cast<TFTPForm*>(h->FTPTabForm());
+    ASSERT_NE(panel, nullptr);
+    EXPECT_TRUE(panel->cmEdit->isEnabled());
+    TRemoteConnectOrder o;
+    o.ProfileName = QStringLiteral("Box");
+    o.Request.Host = QStringLiteral("localhost");
+    o.Request.Port = port;
+    o.Request.User = s.UserName();
+    o.Request.Password = s.Password();
+    h->Remote().FTPConnect(o);
+    ASSERT_TRUE(h->FTPConnected());
+
+    // A double click on the file row opens it as a remote document.
+    QTreeWidgetItem* row = nullptr;
+    for (int i = 0; i < panel->FTPListView->topLevelItemCount(); ++i)
+        if (panel->FTPListView->topLevelItem(i)->text(0) == QLatin1String("a.txt")) row = panel->FTPListView->topLevelItem(i);
+    ASSERT_NE(row, nullptr);
+    panel->FTPListView->clearSelection();
+    panel->FTPListView->setCurrentItem(row);
+    panel->FTPListViewDblClick();
+    TQvDocumentMemo* m = F->Documents()->GetMemoControl();
+    ASSERT_NE(m, nullptr);
+    const QString entry = QStringLiteral("Box|") + home + QStringLiteral("/a.txt");
+    EXPECT_EQ(m->ServerPath(), entry);
+    EXPECT_TRUE(m->LoadedFromServer());
+    EXPECT_EQ(m->Lines()->Text().left(5), QStringLiteral("alpha"));
+    TPageControl* pc = F->Documents()->GetPageControlFromIndex(F->Documents()->ActiveDocumentView());
+    const int pages = pc->PageCount();
+    h->FTPLoadFile(QStringLiteral("a.txt"));  // open already: activated, nothing downloaded
+    EXPECT_EQ(pc->PageCount(), pages);
+
+    // Save (Remote): the server's file holds the text in the file's line breaks; the tab is saved.
+    m->InsertText(QStringLiteral("new "), false);
+    ASSERT_TRUE(m->Modified());
+    h->FTPSaveActionExecute();
+    Settle();
+    QFile a(home + QStringLiteral("/a.txt"));
+    ASSERT_TRUE(a.open(QIODevice::ReadOnly));
+    EXPECT_EQ(a.readAll(), QByteArray("new alpha\r\nline two\r\n"));
+    a.close();
+    EXPECT_FALSE(m->Modified());
+    // Upload: the server has the text, the tab stays modified.
+    m->InsertText(QStringLiteral("x"), false);
+    h->FTPUploadActionExecute();
+    Settle();
+    ASSERT_TRUE(a.open(QIODevice::ReadOnly));
+    EXPECT_EQ(a.readAll(), QByteArray("new xalpha\r\nline two\r\n"));
+    a.close();
+    EXPECT_TRUE(m->Modified());
+    EXPECT_TRUE(prompts.isEmpty()) << qPrintable(prompts.join(u'\n'));
+
+    // By remote entry through the download thread; a missing one is listed by its entry.
+    h->OpenRemoteFiles({QStringLiteral("b.txt=Box|") + home + QStringLiteral("/b.txt"),
+                        QStringLiteral("gone.txt=Box|") + home + QStringLiteral("/gone.txt")});
+    Settle();
+    TQvDocumentMemo* b = F->Documents()->GetMemoControl();
+    ASSERT_NE(b, nullptr);
+    EXPECT_EQ(b->ServerPath(), QStringLiteral("Box|") + home + QStringLiteral("/b.txt"));
+    EXPECT_EQ(b->Lines()->Text().left(4), QStringLiteral("beta"));
+    ASSERT_EQ(prompts.size(), 1);
+    EXPECT_TRUE(prompts[0].contains(QStringLiteral("Box|") + home + QStringLiteral("/gone.txt"))) << qPrintable(prompts[0]);
+    prompts.clear();
+
+    // A save the server refuses: listed by entry, the tab stays modified, the server's file unchanged.
+    h->ChangeFTPDir(home + QStringLiteral("/locked"));
+    h->FTPLoadFile(QStringLiteral("c.txt"));
+    TQvDocumentMemo* c = F->Documents()->GetMemoControl();
+    ASSERT_NE(c, nullptr);
+    ASSERT_EQ(c->ServerPath(), QStringLiteral("Box|") + home + QStringLiteral("/locked/c.txt"));
+    c->InsertText(QStringLiteral("changed "), false);
+    h->FTPSaveActionExecute();
+    Settle();
+    ASSERT_EQ(prompts.size(), 1);
+    EXPECT_TRUE(prompts[0].contains(QStringLiteral("/locked/c.txt"))) << qPrintable(prompts[0]);
+    EXPECT_TRUE(c->Modified());
+    QFile cf(home + QStringLiteral("/locked/c.txt"));
+    ASSERT_TRUE(cf.open(QIODevice::ReadOnly));
+    EXPECT_EQ(cf.readAll(), QByteArray("gamma\n"));
+    cf.close();
+    prompts.clear();
+
+    // Save All (Remote): a local "b.txt" would land on the remote b.txt: neither goes; a local d.txt goes to the
+    // folder of the list; c.txt of the locked folder keeps its entry (and fails again).
+    h->ChangeFTPDir(home);
+    b->InsertText(QStringLiteral("remote "), false);
+    const QString local = Data + QStringLiteral("/local");
+    QDir().mkpath(local);
+    PutTestFile(local + QStringLiteral("/b.txt"), "local b\n");
+    PutTestFile(local + QStringLiteral("/d.txt"), "local d\n");
+    for (const char* n : {"/b.txt", "/d.txt"}) {
+        F->Documents()->LoadFile(local + QLatin1String(n), 50001, false, true, true, -1, -1, false, false, false, QString(),
+                                 false, true, QString(), nullptr, false);
+        ASSERT_NE(F->Documents()->GetMemoControl(), nullptr);
+        F->Documents()->GetMemoControl()->InsertText(QStringLiteral("more "), false);
+    }
+    TQvDocumentMemo* d = F->Documents()->GetMemoControl();
+    EXPECT_TRUE(h->SaveAllFilesRemote());
+    Settle();
+    ASSERT_EQ(prompts.size(), 2) << qPrintable(prompts.join(u'\n'));
+    EXPECT_TRUE(prompts[0].contains(QStringLiteral("Box|") + home + QStringLiteral("/b.txt"))) << qPrintable(prompts[0]);
+    EXPECT_TRUE(prompts[1].contains(QStringLiteral("/locked/c.txt"))) << qPrintable(prompts[1]);
+    QFile bf(home + QStringLiteral("/b.txt")), df(home + QStringLiteral("/d.txt"));
+    ASSERT_TRUE(bf.open(QIODevice::ReadOnly));
+    EXPECT_EQ(bf.readAll(), QByteArray("beta\n"));
+    ASSERT_TRUE(df.open(QIODevice::ReadOnly));
+    EXPECT_EQ(df.readAll(), QByteArray("more local d\n"));
+    EXPECT_EQ(d->ServerPath(), QStringLiteral("Box|") + home + QStringLiteral("/d.txt"));
+    EXPECT_FALSE(d->Modified());
+    EXPECT_TRUE(b->Modified());
+    EXPECT_TRUE(c->Modified());
+    prompts.clear();
+
+    // Reload of a remote tab (its path is the bare name, no local copy): a new copy from the server, the caret kept.
+    h->FTPLoadFile(QStringLiteral("a.txt"));
+    ASSERT_EQ(F->Documents()->GetMemoControl(), m);
+    ASSERT_FALSE(QFileInfo::exists(m->FilePath())) << qPrintable(m->FilePath());
+    PutTestFile(home + QStringLiteral("/a.txt"), "server side\r\nsecond line\r\n");
+    s.GiveToUser(home);
+    m->SetCurY(1);
+    m->SetCurX(3);
+    F->tabReloadClick();
+    Settle();
+    EXPECT_EQ(m->Lines()->Text().left(11), QStringLiteral("server side"));
+    EXPECT_FALSE(m->Modified());
+    EXPECT_EQ(m->CurY(), 1);
+    EXPECT_EQ(m->CurX(), 3);
+    EXPECT_EQ(m->ServerPath(), entry);
+    EXPECT_TRUE(prompts.isEmpty()) << qPrintable(prompts.join(u'\n'));
+    h->FTPDisconnect();
+}
+
+// The last run's remote documents reopen from the server (through the download thread's own connection).
+TEST_F(TMainFormFixture, RemoteDocumentsOfTheLastRunReopenFromTheServer) {
+    QvRemoteServers& s = QvRemoteServers::Get();
+    if (!s.FtpSkipReason().isEmpty()) GTEST_SKIP() << qPrintable(s.FtpSkipReason());
+    const QString home = s.Home();
+    PutTestFile(home + QStringLiteral("/r.txt"), "reopened\n");
+    s.GiveToUser(home);
+    const int port = s.FtpPort(QvFtpServerMode::Plain);
+    ASSERT_GT(port, 0) << qPrintable(s.LastError());
+    TEntry e;
+    e.Name = QStringLiteral("Box");
+    e.Address = QStringLiteral("localhost");
+    e.UserName = s.UserName();
+    e.Password = s.Password();
+    e.Port = port;
+    e.Passive = true;
+    SaveProfiles(ProfilesFilePath(GetUserDataFolder()), {e});
+    auto F = Create();
+    TMainFormHelper* h = F->Helper();
+    QStringList prompts;
+    h->OnPrompt = [&](const QString&, const QString& Text, int, TPromptType) {
+        prompts << Text;
+        return 1;
+    };
+    SettingsIni->WriteBool(QStringLiteral("EditorMisc"), QStringLiteral("ReopenLastRemoteFiles"), true);
+    const QString entry = QStringLiteral("Box|") + home + QStringLiteral("/r.txt");
+    TReopenList list;
+    list.Views[0] << entry;
+    WriteReopenList(GetUserDataFolder() + QStringLiteral("/Data/_reopen.txt"), list);
+    F->ReopenLastFiles();
+    for (int i = 0; i < 50; ++i) {
+        Settle();
+        int page = -1, group = -1;
+        if (F->Documents()->FindDocMemo(entry, page, group, true, true)) break;
+        QThread::msleep(20);
+    }
+    int page = -1, group = -1;
+    TQvDocumentMemo* m = F->Documents()->FindDocMemo(entry, page, group, true, true);
+    ASSERT_NE(m, nullptr) << qPrintable(prompts.join(u'\n'));
+    EXPECT_EQ(m->Lines()->Text().left(8), QStringLiteral("reopened"));
+    EXPECT_TRUE(m->LoadedFromServer());
+}
+
+// File > Save of a remote document by its save location: Cancel saves nothing, 101 uploads and is remembered by
+// the document, 100 makes it a local document saved through the save dialog.
+TEST_F(TMainFormFixture, RemoteDocumentsSaveLocations) {
+    QvRemoteServers& s = QvRemoteServers::Get();
+    if (!s.FtpSkipReason().isEmpty()) GTEST_SKIP() << qPrintable(s.FtpSkipReason());
+    const QString home = s.Home();
+    PutTestFile(home + QStringLiteral("/loc.txt"), "location\n");
+    s.GiveToUser(home);
+    const int port = s.FtpPort(QvFtpServerMode::Plain);
+    ASSERT_GT(port, 0) << qPrintable(s.LastError());
+    TEntry e;
+    e.Name = QStringLiteral("Box");
+    e.Address = QStringLiteral("localhost");
+    e.UserName = s.UserName();
+    e.Password = s.Password();
+    e.Port = port;
+    e.Passive = true;
+    SaveProfiles(ProfilesFilePath(GetUserDataFolder()), {e});
+    auto F = Create();
+    TMainFormHelper* h = F->Helper();
+    QStringList prompts;
+    h->OnPrompt = [&](const QString&, const QString& Text, int, TPromptType) {
+        prompts << Text;
+        return 1;
+    };
+    SettingsIni->WriteInteger(QStringLiteral("Save"), QStringLiteral("SaveLocationID"), 0);
+    int asked = 0, answer = QDialog::Rejected, preselected = 0;
+    h->OnRunSaveUpload = [&](TSaveUploadDialog& D) {
+        ++asked;
+        preselected = D.Location();
+        return answer;
+    };
+    ASSERT_NE(h->FTPTabForm(), nullptr);  // the remote files panel lists the folder
+    TRemoteConnectOrder o;
+    o.ProfileName = QStringLiteral("Box");
+    o.Request.Host = QStringLiteral("localhost");
+    o.Request.Port = port;
+    o.Request.User = s.UserName();
+    o.Request.Password = s.Password();
+    h->Remote().FTPConnect(o);
+    ASSERT_TRUE(h->FTPConnected());
+    h->FTPLoadFile(QStringLiteral("loc.txt"));
+    TQvDocumentMemo* m = F->Documents()->GetMemoControl();
+    ASSERT_NE(m, nullptr);
+    ASSERT_EQ(m->ServerPath(), QStringLiteral("Box|") + home + QStringLiteral("/loc.txt"));
+    m->InsertText(QStringLiteral("one "), false);
+    QFile f(home + QStringLiteral("/loc.txt"));
+    auto server = [&] {
+        f.open(QIODevice::ReadOnly);
+        const QByteArray b = f.readAll();
+        f.close();
+        return b;
+    };
+
+    // Cancel: nothing saved.
+    F->DocumentCommands()->FileSaveCurrent(nullptr);
+    Settle();
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(preselected, 100);
+    EXPECT_TRUE(m->Modified());
+    EXPECT_EQ(server(), QByteArray("location\n"));
+    // 101: uploaded, the tab saved; the next save asks no more.
+    answer = 101;
+    F->DocumentCommands()->FileSaveCurrent(nullptr);
+    Settle();
+    EXPECT_EQ(asked, 2);
+    EXPECT_EQ(server(), QByteArray("one location\n"));
+    EXPECT_FALSE(m->Modified());
+    EXPECT_EQ(m->LocalRemoteID(), 101);
+    m->InsertText(QStringLiteral("two "), false);
+    F->DocumentCommands()->FileSaveCurrent(nullptr);
+    Settle();
+    EXPECT_EQ(asked, 2);
+    EXPECT_EQ(server(), QByteArray("one two location\n"));
+    // Save All takes the remembered location too (the upload queued and started after the run).
+    m->InsertText(QStringLiteral("three "), false);
+    F->DocumentCommands()->SaveAllFiles();
+    Settle();
+    EXPECT_EQ(server(), QByteArray("one two three location\n"));
+    EXPECT_FALSE(m->Modified());
+    // 100: the entry is cleared and the document saved locally (through the save dialog: its path is a bare name).
+    m->SetLocalRemoteID(0);
+    answer = 100;
+    const QString local = Data + QStringLiteral("/saved-loc.txt");
+    F->DocumentCommands()->ExecuteSave = [&](TSaveDialogState& D, bool) {
+        D.FileName = local;
+        return true;
+    };
+    m->InsertText(QStringLiteral("four "), false);
+    F->DocumentCommands()->FileSaveCurrent(nullptr);
+    Settle();
+    EXPECT_EQ(asked, 3);
+    EXPECT_EQ(preselected, 101);
+    EXPECT_TRUE(m->ServerPath().isEmpty());
+    EXPECT_FALSE(m->LoadedFromServer());
+    EXPECT_TRUE(QFileInfo::exists(local));
+    EXPECT_EQ(server(), QByteArray("one two three location\n"));
+    EXPECT_TRUE(prompts.isEmpty()) << qPrintable(prompts.join(u'\n'));
+    h->FTPDisconnect();
+}
