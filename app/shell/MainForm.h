@@ -1330,6 +1330,8 @@ public:
     std::function<int()> OnDualViewQuestion;
     // Hands a mail to the desktop's mail program (subject, body, attachment); tests put their own in.
     std::function<bool(const QString& Subject, const QString& Body, const QString& Attachment)> OnSendMail;
+    // Both send commands: OnSendMail when set (tests), else the mail worker (app/startpage/MailComposeDlg.h).
+    void SendMail(const QString& Subject, const QString& Body, const QString& Attachment);
     // The main page control: Home, Editor, Preview, File Commander.
     QTabWidget* ElMainPageControl = nullptr;
     void ElMainPageControlChange();
