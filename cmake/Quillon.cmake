@@ -470,6 +470,18 @@ target_include_directories(qv_test_remote_servers PUBLIC ${PROJECT_SOURCE_DIR}/t
 target_link_libraries(qv_test_remote_servers PUBLIC Qt6::Core)
 set_target_properties(qv_test_remote_servers PROPERTIES AUTOMOC OFF UNITY_BUILD OFF)
 
+# The HTTPS server that the download and web suites start on loopback (tests/support/HttpsTestServer.h).
+add_library(qv_test_https_server STATIC ${PROJECT_SOURCE_DIR}/tests/support/HttpsTestServer.cpp)
+target_include_directories(qv_test_https_server PUBLIC ${PROJECT_SOURCE_DIR}/tests/support)
+target_link_libraries(qv_test_https_server PUBLIC Qt6::Core qv_test_paths)
+set_target_properties(qv_test_https_server PROPERTIES AUTOMOC OFF UNITY_BUILD OFF)
+
+# The SMTP server (python3-aiosmtpd) that the mail suites start on loopback (tests/support/SmtpTestServer.h).
+add_library(qv_test_smtp_server STATIC ${PROJECT_SOURCE_DIR}/tests/support/SmtpTestServer.cpp)
+target_include_directories(qv_test_smtp_server PUBLIC ${PROJECT_SOURCE_DIR}/tests/support)
+target_link_libraries(qv_test_smtp_server PUBLIC Qt6::Core Qt6::Network)
+set_target_properties(qv_test_smtp_server PROPERTIES AUTOMOC OFF UNITY_BUILD OFF)
+
 # How many X11 tests (the SERIAL suites) run at once: the slots of ctest's "x11" resource, four more than cores (they
 # mostly wait for the program). Plain ctest reads this file; scripts/ctest.sh passes one of its own, sized by the
 # cores the run has.

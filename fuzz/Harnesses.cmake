@@ -13,7 +13,8 @@ set(QV_FUZZ_TARGETS
   terminal_output
   image_size
   syntax_editor
-  script_source)
+  script_source
+  version_file)
 set(QV_FUZZ_LIBS_ini_profile qv_common)
 set(QV_FUZZ_LIBS_ini_mem qv_common)
 set(QV_FUZZ_LIBS_syntax qv_memo_syntax)
@@ -49,6 +50,7 @@ set(QV_FUZZ_LIBS_terminal_output qv_app_terminal_engine)
 set(QV_FUZZ_LIBS_image_size qv_platform)
 set(QV_FUZZ_IMAGE_SIZE_SOURCES ${PROJECT_SOURCE_DIR}/app/web/ImgSize.cpp)
 set(QV_FUZZ_LIBS_syntax_editor qv_syntax_editor_model)
+set(QV_FUZZ_LIBS_version_file qv_app_startpage)
 # The readers of app/documents without the editor they serve (the library itself needs the whole editor).
 set(QV_FUZZ_DOCUMENT_SOURCES
   ${PROJECT_SOURCE_DIR}/app/documents/EditCfg.cpp

@@ -101,7 +101,7 @@ void TMainForm::SetupHelpMenuItems() {
 void TMainForm::HelpMenuClick() {
     SetupHelpMenuItems();  // the settings may have changed since the last opening
     // The trace, the texts and the states came with the menu's opening; no second update check while one runs.
-    // The check itself comes with the update service: until then the item stays disabled.
+    // (The update dialog, made at start-up, gives the item its handler: SetupUpdateForm.)
     if (QAction* update = MenuItem(QStringLiteral("mHelpCheckUpdate")))
         update->setEnabled(!FUpdateCheck && update->property("OwnHandler").toBool());
 }

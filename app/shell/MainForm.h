@@ -27,6 +27,7 @@
 #include "app/documents/CompareReports.h"
 #include "app/documents/PrintDocuments.h"
 #include "app/startpage/Sessions.h"
+#include "app/startpage/UpdateDlg.h"
 #include "app/documents/StatusFields.h"
 #include "app/dialogs/EditorTabForm.h"
 #include "app/settings/OptionDialog.h"
@@ -77,6 +78,7 @@ class TMemIniFileW;
 class TQvMRUList;
 class TQvPrinter;
 class TRunOnce;
+class TUpdateForm;
 
 // Program-wide state of the main window's unit.
 extern std::unique_ptr<TMemIniFileW> SettingsIni;
@@ -906,6 +908,17 @@ public:
     void UpdateTimerTimer();
     void ThemeApplyTimerTimer();
     void btnUpdateClick();
+    // The update dialog (Part 22.106), made once at start-up, and its hand-overs (MainFormUpdate.cpp).
+    void SetupUpdateForm();
+    void mHelpCheckUpdateClick();
+    // Closes the dialog when visible; with a label and AutoUpdateNotification puts Notice on the menu bar's notice
+    // button btnUpdate (before the menu-search box), else shows the dialog.
+    void InstallUpdate(const QString& Notice = QString(), const QString& Label = QString());
+    // Closes the documents, saves the settings and starts the verified installer, then ends the program.
+    void RunInstallAndExit();
+    // Lays the menu bar's corner out again after the notice button was shown or hidden.
+    void LayoutMenuBarCorner();
+    std::unique_ptr<TUpdateForm> FUpdateForm;
     // The screen's dots per inch changed from OldDpi to NewDpi: fonts, tab heights and the window's size follow.
     void MonitorDpiChanged(int OldDpi, int NewDpi);
     // The documents closed on hiding and the blank start documents come back (the restore from the tray).
@@ -1329,6 +1342,8 @@ public:
     std::function<int()> OnDualViewQuestion;
     // Hands a mail to the desktop's mail program (subject, body, attachment); tests put their own in.
     std::function<bool(const QString& Subject, const QString& Body, const QString& Attachment)> OnSendMail;
+    // Both send commands: OnSendMail when set (tests), else the mail worker (app/startpage/MailComposeDlg.h).
+    void SendMail(const QString& Subject, const QString& Body, const QString& Attachment);
     // The main page control: Home, Editor, Preview, File Commander.
     QTabWidget* ElMainPageControl = nullptr;
     void ElMainPageControlChange();

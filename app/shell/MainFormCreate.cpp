@@ -262,6 +262,7 @@ bool TMainForm::FormCreate() {
     // The mouse wheel under the pointer (the command component's application event filter).
     qApp->installEventFilter(FHelper);
     SetupHelpCommands();
+    SetupUpdateForm();
     SetupImportExport();
     BindDictionarySubmenu();
     if (FHelper->AdvSearch().SearchReopen) RestoreSearchResults();

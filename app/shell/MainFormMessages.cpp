@@ -379,7 +379,10 @@ void TMainForm::UpdateTimerTimer() {
 
 void TMainForm::btnUpdateClick() {
     if (OnShowUpdateForm) OnShowUpdateForm();
-    if (QWidget* b = findChild<QWidget*>(QStringLiteral("btnUpdate"))) b->hide();
+    if (QWidget* b = findChild<QWidget*>(QStringLiteral("btnUpdate"))) {
+        b->hide();
+        LayoutMenuBarCorner();
+    }
 }
 
 void TMainForm::ThemeApplyTimerTimer() {

@@ -2,6 +2,8 @@
 // split views, clones, splitting and combining documents, separate document windows (also a tab dragged out of
 // the window), and handing a document to the file manager, its default program or the mail program.
 #include "MainForm.h"
+
+#include "app/startpage/MailComposeDlg.h"
 #include "app/documents/DocumentMemo.h"
 
 #include "DataFolder.h"
@@ -514,16 +516,16 @@ void TMainForm::OpenInDefaultProgramActionExecute() {
     StartDetached(QStringLiteral("xdg-open"), {memo->FilePath()}, QFileInfo(memo->FilePath()).absolutePath());
 }
 
-namespace MainFormTabGroups {
-
-bool SendMailThroughDesktop(const QString& Subject, const QString& Body, const QString& Attachment) {
-    QStringList args{QStringLiteral("--utf8"), QStringLiteral("--subject"), Subject};
-    if (!Body.isEmpty()) args << QStringLiteral("--body") << Body;
-    if (!Attachment.isEmpty()) args << QStringLiteral("--attach") << Attachment;
-    return QProcess::startDetached(QStringLiteral("xdg-email"), args);
+// The two send commands hand the message to the mail worker (Part 22.109): our compose dialog and SMTP with a
+// [Mail] account, else the desktop's mail program, off the user-interface thread.
+void TMainForm::SendMail(const QString& Subject, const QString& Body, const QString& Attachment) {
+    if (OnSendMail) {
+        OnSendMail(Subject, Body, Attachment);
+        return;
+    }
+    SendMailMessage(SettingsIni.get(), [this](const QString& Section, const QString& Key) { return LanguageText(Section, Key, QString()); },
+                    Subject, Body, QStringLiteral("<E-mail>"), Attachment, this);
 }
-
-}  // namespace MainFormTabGroups
 
 void TMainForm::SendToAsAttachedClick() {
     TQvDocumentMemo* memo = FDocuments->GetMemoControl();
@@ -531,15 +533,13 @@ void TMainForm::SendToAsAttachedClick() {
     if (memo->Modified() && FDocCommands) FDocCommands->SaveFile(nullptr);
     const QString path = FDocuments->GetMemoControl(true) ? FDocuments->GetMemoControl(true)->FilePath() : memo->FilePath();
     if (!QFileInfo::exists(path)) return;
-    if (OnSendMail) OnSendMail(QStringLiteral("<Subject>"), QString(), path);
-    else MainFormTabGroups::SendMailThroughDesktop(QStringLiteral("<Subject>"), QString(), path);
+    SendMail(QStringLiteral("<Subject>"), QString(), path);
 }
 
 void TMainForm::SendToAsTextClick() {
     TQvDocumentMemo* memo = FDocuments->GetMemoControl();
     if (!memo) return;
-    if (OnSendMail) OnSendMail(QStringLiteral("<Subject>"), memo->GetText(), QString());
-    else MainFormTabGroups::SendMailThroughDesktop(QStringLiteral("<Subject>"), memo->GetText(), QString());
+    SendMail(QStringLiteral("<Subject>"), memo->GetText(), QString());
 }
 
 // ---- the Ctrl+Tab switcher

@@ -98,7 +98,12 @@ TEST_F(THelpFixture, HelpItemsReachTheHelpAndTheBugReportMail) {
     EXPECT_FALSE(Form->MenuItem("mHelpBugReport")->isEnabled());
     Form->mHelpBugReportClick();
     EXPECT_TRUE(Opened.isEmpty());
+    // The update dialog is made at start-up: Check for updates is usable, and not while a check runs.
+    EXPECT_TRUE(Form->MenuItem("mHelpCheckUpdate")->isEnabled());
+    Form->FUpdateCheck = true;
+    Form->HelpMenuClick();
     EXPECT_FALSE(Form->MenuItem("mHelpCheckUpdate")->isEnabled());
+    Form->FUpdateCheck = false;
 
     TQvAction* openHelp = Form->ActionList()->Find("OpenHelp");
     EXPECT_EQ(openHelp->shortcut(), QKeySequence(Qt::Key_F1));

@@ -1,5 +1,6 @@
 // The exception report: its text tables, the dialog an escaped exception opens, saving and mailing the report.
 #include "MainFormFixture.h"
+#include "SmtpTestServer.h"
 
 #include "app/shell/Application.h"
 #include "app/shell/ExceptDlg.h"
@@ -214,80 +215,21 @@ TEST_F(TExceptionReportFixture, SaveWritesTheThreeFilesWithTheUsersDescription) 
     EXPECT_TRUE(Messages.isEmpty());
 }
 
-// A local SMTP server (aiosmtpd) that writes each mail it takes into a folder; with STARTTLS on a certificate
-// made for the test, or without TLS.
+// A local SMTP server (tests/support/SmtpTestServer.h) with STARTTLS on a certificate made for the test, or
+// without TLS.
 struct TSmtpFixture : TExceptionReportFixture {
-    QString Work, Cert, Key, Mails;
-    QProcess Server;
+    QvSmtpServer Smtp;
+    QString Cert, Mails;
     int Port = 0;
     void SetUp() override {
         TExceptionReportFixture::SetUp();
-        if (!QFileInfo::exists("/usr/bin/python3") || QStandardPaths::findExecutable("openssl").isEmpty() ||
-            QProcess::execute("/usr/bin/python3", {"-c", "import aiosmtpd"}) != 0)
-            GTEST_SKIP() << "python3-aiosmtpd or openssl missing (scripts/install-deps.sh)";
-        Work = Dir.path() + "/smtp";
-        Mails = Work + "/mails";
-        QDir().mkpath(Mails);
-        Cert = Work + "/cert.pem";
-        Key = Work + "/key.pem";
-        ASSERT_EQ(QProcess::execute("openssl", {"req", "-x509", "-newkey", "rsa:2048", "-nodes", "-keyout", Key, "-out", Cert,
-                                                "-days", "1", "-subj", "/CN=127.0.0.1", "-addext",
-                                                "subjectAltName=IP:127.0.0.1"}),
-                  0);
-        PutTestFile(Work + "/server.py", R"(
-import os, ssl, sys
-from aiosmtpd.controller import Controller
-from aiosmtpd.smtp import AuthResult, LoginPassword
-mode, port, cert, key, out = sys.argv[1], int(sys.argv[2]), sys.argv[3], sys.argv[4], sys.argv[5]
-class Keep:
-    async def handle_DATA(self, server, session, envelope):
-        n = len([f for f in os.listdir(out) if f.endswith('.eml')])
-        with open(os.path.join(out, 'mail%d.eml' % n), 'wb') as f:
-            f.write(envelope.original_content or envelope.content)
-        with open(os.path.join(out, 'mail%d.env' % n), 'w') as f:
-            f.write(envelope.mail_from + '\n' + '\n'.join(envelope.rcpt_tos))
-        return '250 OK'
-def check(server, session, envelope, mechanism, data):
-    ok = isinstance(data, LoginPassword) and data.login == b'reporter' and data.password == b'secret pw'
-    return AuthResult(success=ok, handled=False)
-kw = dict(hostname='127.0.0.1', port=port, authenticator=check)
-if mode == 'tls':
-    ctx = ssl.create_default_context(ssl.Purpose.CLIENT_AUTH)
-    ctx.load_cert_chain(cert, key)
-    kw.update(tls_context=ctx, require_starttls=True, auth_require_tls=True)
-else:
-    kw.update(auth_require_tls=False)
-c = Controller(Keep(), **kw)
-c.start()
-print('READY', flush=True)
-sys.stdin.read()
-c.stop()
-)");
+        if (!Smtp.SkipReason().isEmpty()) GTEST_SKIP() << Smtp.SkipReason().toStdString();
+        Cert = Smtp.Cert();
+        Mails = Smtp.Mails();
     }
     void StartServer(const char* Mode) {
-        QTcpServer probe;
-        ASSERT_TRUE(probe.listen(QHostAddress::LocalHost, 0));
-        Port = probe.serverPort();
-        probe.close();
-        Server.setProcessChannelMode(QProcess::MergedChannels);
-        Server.start("/usr/bin/python3", {Work + "/server.py", Mode, QString::number(Port), Cert, Key, Mails});
-        ASSERT_TRUE(Server.waitForStarted(10000));
-        QByteArray out;
-        QElapsedTimer t;
-        t.start();
-        while (!out.contains("READY") && t.elapsed() < 20000 && Server.state() == QProcess::Running) {
-            Server.waitForReadyRead(100);
-            out += Server.readAll();
-        }
-        ASSERT_TRUE(out.contains("READY")) << out.toStdString();
-    }
-    void TearDown() override {
-        if (Server.state() == QProcess::Running) {
-            Server.closeWriteChannel();
-            if (!Server.waitForFinished(5000)) Server.kill();
-            Server.waitForFinished(5000);
-        }
-        TExceptionReportFixture::TearDown();
+        ASSERT_TRUE(Smtp.Start(Mode)) << Smtp.Error().toStdString();
+        Port = Smtp.Port();
     }
     // The report of one exception, with the account of the deployment.
     TFrameStackForm& Report(bool TrustTheCertificate) {
