@@ -338,3 +338,27 @@ TEST_F(SitesFormServers, FailedConnectShowsOneMessageAndAnEmptyTree) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(SitesFormServers, ClosingDuringAJobStopsItAndAsksNothing) {
+    for (int round = 0; round < 2; ++round) {
+        auto f = std::make_unique<TSitesForm>(Host.Hooks(Data.path()));
+        f->OpenSite(QStringLiteral("Shop"));
+        (round ? f->stRemote : f->stTest)->click();
+        f->StartTestJob(siteListFolder, QString(), Root + QStringLiteral("/www"));
+        EXPECT_GE(f->ConnectionCount(), 1);
+        // Let the job get under way, then close the site (window exit) or destroy the panel.
+        QApplication::processEvents(QEventLoop::AllEvents, 50);
+        if (round == 0) {
+            f->CloseSite(true);
+            EXPECT_EQ(f->QueuedJobs(), 0);
+            EXPECT_FALSE(f->TestSet().Connected());
+        }
+        f.reset();
+        QApplication::processEvents(QEventLoop::AllEvents, 50);
+    }
+    EXPECT_TRUE(Host.Messages.isEmpty()) << Host.Messages.join(u'|').toStdString();
+}
+
+}  // namespace
