@@ -4,7 +4,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 # Suites that exercise threads; add new ones here.
-TARGETS=(test_platform_dirmon test_memo_threads test_app_themes test_memo_spell test_memo_race test_app_search_threads test_app_search_run test_app_language test_common_spell test_lsp test_platform_remote test_app_remote_engine test_app_terminal_engine test_app_sites_engine test_app_startpage)
+TARGETS=(test_platform_dirmon test_memo_threads test_app_themes test_memo_spell test_memo_race test_app_search_threads test_app_search_run test_app_language test_common_spell test_lsp test_platform_remote test_app_remote_engine test_app_terminal_engine test_app_sites_engine test_app_startpage test_app_sites_forms)
 # Suites run only in the AddressSanitizer tree: the editor control (destruction while its analysis thread runs) and
 # the search on the real main window (its threaded runs are test_app_search_threads, on a host of its own, so that
 # the ThreadSanitizer tree, which instruments every object, need not compile the main window).
@@ -13,7 +13,7 @@ ASAN_ONLY=(test_memo_control test_app_search test_app_scripting_engine)
 # themselves compile as in the main tree and come from its cache. (ThreadSanitizer needs every object
 # instrumented: an inline function the linker takes from an uninstrumented object, such as shared_ptr's count,
 # hides a synchronisation and gives false reports.) QV_ASAN_LIBS= (empty) instruments everything.
-ASAN_LIBS=${QV_ASAN_LIBS-"qv_common;qv_memo_textio;qv_memo_store;qv_memo_undo;qv_memo_syntax;qv_memo_analysis;qv_memo_control;qv_app_search;qv_app_search_run;qv_app_search_engine;qv_app_search_editor;qv_app_themes;qv_app_language;qv_lsp;qv_platform_remote;qv_app_remote_engine;qv_app_terminal_engine;qv_app_sites_engine;qv_app_scripting_engine;qv_app_startpage"}
+ASAN_LIBS=${QV_ASAN_LIBS-"qv_common;qv_memo_textio;qv_memo_store;qv_memo_undo;qv_memo_syntax;qv_memo_analysis;qv_memo_control;qv_app_search;qv_app_search_run;qv_app_search_engine;qv_app_search_editor;qv_app_themes;qv_app_language;qv_lsp;qv_platform_remote;qv_app_remote_engine;qv_app_terminal_engine;qv_app_sites_engine;qv_app_sites_forms;qv_app_scripting_engine;qv_app_startpage"}
 JOBS=${QV_JOBS:-$(nproc)}
 # Address-space randomisation of newer kernels can upset the sanitizer runtime; run without it when possible.
 run=()

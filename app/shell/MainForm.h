@@ -397,6 +397,7 @@ private:
     // File > FTP > Settings... and the upload menu's Settings... (MainFormRemote.cpp).
     void BindRemoteMenus();
     void SetupFTPPanel();
+    void SetupSitesPanel();  // MainFormSites.cpp
     TQvPrinter* QvPrinter = nullptr;   // owned by the window
     std::unique_ptr<TPrintDocuments> FPrintDocs;
     // ---- window chrome: menu bar, toolbars, status bar, saved layout (MainMenu.cpp, Toolbars.cpp, StatusBar.cpp,

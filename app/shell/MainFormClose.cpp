@@ -86,6 +86,7 @@ void TMainForm::FormCloseQuery(bool& CanClose) {
     }
     RunScriptAction(2);
     CloseProjectOnExit();
+    if (FHelper) FHelper->CloseSite(true);
     if (!ExitPrepared) {
         // A session exit saves the documents to the crash area and closes them without questions.
         const bool sessionExit = !FSessionEnded && FExitSaveSession;

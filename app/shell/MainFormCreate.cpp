@@ -291,6 +291,7 @@ bool TMainForm::FormCreate() {
     BindLateMenuEntries();
     BindPrintMenus();
     BindRemoteMenus();
+    SetupSitesPanel();
     // 29. Command component lists.
     FHelper->FNewCount = 0;
     FHelper->FEditListViewType = elvNone;

@@ -198,6 +198,8 @@ public:
     QWidget* ConvertForm() const { return Form(QStringLiteral("SidePanelConvert")); }
     QWidget* SymbolForm() const { return Form(QStringLiteral("BottomPanelSymbols")); }
     QWidget* SitesForm() const { return Form(QStringLiteral("SidePanelSites")); }
+    // Closes the site panel's open site (its trees stored, its connections and language servers ended) (MainFormSites.cpp).
+    void CloseSite(bool Exit);
     // The form made for a dock panel or main tab sheet by its registered maker; empty without one.
     QWidget* Form(const QString& Host) const;
     // Makers of the main tab sheets' forms (ElTabHome, ElTabHtml, ElTabFTP); the dock panels' are the window's

@@ -100,6 +100,9 @@ TSiteThread::~TSiteThread() {
         }
     }
     wait();
+    // The job's last writes happen before its final unlock of this mutex; QThread::wait orders them too, but
+    // through Qt's own locks, which the race checker cannot see.
+    std::lock_guard l(FWait->M);
 }
 
 void TSiteThread::Terminate() {
@@ -182,6 +185,7 @@ void TSiteThread::run() {
         wait();
         deleteLater();
     });
+    std::lock_guard l(FWait->M);  // the job's last touch of the object (see the destructor)
 }
 
 bool TSiteThread::ReadProfile(TEntry& E, bool& PortGiven) {

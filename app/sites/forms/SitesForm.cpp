@@ -1,0 +1,827 @@
+#include "SitesForm.h"
+
+#include "common/QvIniFiles.h"
+
+#include <QActionGroup>
+#include <QDir>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QMenu>
+#include <QProgressBar>
+#include <QStackedWidget>
+#include <QStyle>
+#include <QToolBar>
+#include <QToolButton>
+#include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr int kIdleMs = 200000;
+constexpr int kPlaceholder = -100;  // the image role of the "(None)" child
+
+QString Trimmed(const QString& Root) {
+    QString r = Root;
+    while (r.size() > 1 && r.endsWith(u'/')) r.chop(1);
+    return r == QLatin1String("/") ? QString() : r;
+}
+
+// Replaces the root From by To when it stands at the start of Path and ends at a folder boundary; a path outside
+// the root maps to nothing, and so does every path when either root is not set.
+QString MapRoot(const QString& Path, const QString& From, const QString& To) {
+    if (From.isEmpty() || To.isEmpty()) return QString();
+    const QString f = Trimmed(From), t = Trimmed(To);
+    if (Path == f || (f.isEmpty() && Path == QLatin1String("/"))) return t.isEmpty() ? QStringLiteral("/") : t;
+    if (!Path.startsWith(f + u'/')) return QString();
+    return t + Path.mid(f.size());
+}
+
+int NodeCount(QTreeWidget* Tree) {
+    int n = 0;
+    for (QTreeWidgetItemIterator it(Tree); *it; ++it) ++n;
+    return n;
+}
+
+}  // namespace
+
+TSitesForm::TSitesForm(TSitesFormHooks Hooks, QWidget* Parent)
+    : QWidget(Parent), H(std::move(Hooks)), FRemoteSet(std::make_unique<TSiteConnectionSet>()),
+      FTestSet(std::make_unique<TSiteConnectionSet>()) {
+    setObjectName(QStringLiteral("SitesForm"));
+    FSitesIni = OpenSitesIni(H.DataFolder ? H.DataFolder() : QString());
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->setSpacing(0);
+    ElToolbar5 = new QToolBar(this);
+    ElToolbar5->setObjectName(QStringLiteral("ElToolbar5"));
+    auto button = [&](const char* Name) {
+        auto* b = new QToolButton(ElToolbar5);
+        b->setObjectName(QLatin1String(Name));
+        b->setAutoRaise(true);
+        ElToolbar5->addWidget(b);
+        return b;
+    };
+    stSites = button("stSites");
+    popMenuSites = new QMenu(this);
+    popMenuSites->setObjectName(QStringLiteral("popMenuSites"));
+    msNew = popMenuSites->addAction(QStringLiteral("Create new site..."));
+    msNew->setObjectName(QStringLiteral("msNew"));
+    msNew->setEnabled(false);  // the site dialog comes with its own change
+    msClear = popMenuSites->addAction(QStringLiteral("Clear"));
+    msClear->setObjectName(QStringLiteral("msClear"));
+    popMenuSites->addSeparator();
+    msEdit = popMenuSites->addAction(QStringLiteral("Edit site..."));
+    msEdit->setObjectName(QStringLiteral("msEdit"));
+    msEdit->setEnabled(false);
+    msSitesDiv = popMenuSites->addSeparator();
+    stSites->setMenu(popMenuSites);
+    stSites->setPopupMode(QToolButton::InstantPopup);
+    connect(popMenuSites, &QMenu::aboutToShow, this, [this] {
+        StatusLabel->clear();
+        msClear->setEnabled(!FSiteName.isEmpty());
+    });
+    connect(msClear, &QAction::triggered, this, [this] { ClearSite(); });
+    ElToolbar5->addSeparator();
+    stUpload = button("stUpload");
+    stDownload = button("stDownload");
+    stSync = button("stSync");
+    ElToolbar5->addSeparator();
+    stLocal = button("stLocal");
+    stRemote = button("stRemote");
+    stTest = button("stTest");
+    for (QToolButton* b : {stLocal, stRemote, stTest}) b->setCheckable(true);
+    stLocal->setChecked(true);
+    connect(stLocal, &QToolButton::clicked, this, [this] { stLocalClick(); });
+    connect(stRemote, &QToolButton::clicked, this, [this] { stServerClick(false); });
+    connect(stTest, &QToolButton::clicked, this, [this] { stServerClick(true); });
+    outer->addWidget(ElToolbar5);
+
+    ElPageControl1 = new QStackedWidget(this);
+    ElPageControl1->setObjectName(QStringLiteral("ElPageControl1"));
+    auto tree = [&](const char* Name) {
+        auto* t = new QTreeWidget(ElPageControl1);
+        t->setObjectName(QLatin1String(Name));
+        t->setHeaderHidden(true);
+        t->setSelectionMode(QAbstractItemView::ExtendedSelection);
+        t->setEditTriggers(QAbstractItemView::NoEditTriggers);
+        ElPageControl1->addWidget(t);
+        connect(t, &QTreeWidget::itemExpanded, this, [this, t](QTreeWidgetItem* I) { ItemExpanded(t, I); });
+        connect(t, &QTreeWidget::itemClicked, this, [this] { StatusLabel->clear(); });
+        return t;
+    };
+    LocalTreeView = tree("LocalTreeView");
+    RemoteTreeView = tree("RemoteTreeView");
+    TestTreeView = tree("TestTreeView");
+    connect(ElPageControl1, &QStackedWidget::currentChanged, this, [this](int I) { PageChanged(I); });
+    outer->addWidget(ElPageControl1, 1);
+
+    Panel1 = new QWidget(this);
+    Panel1->setObjectName(QStringLiteral("Panel1"));
+    auto* status = new QHBoxLayout(Panel1);
+    status->setContentsMargins(4, 2, 4, 2);
+    StatusLabel = new QLabel(Panel1);
+    StatusLabel->setObjectName(QStringLiteral("StatusLabel"));
+    ProgressBar1 = new QProgressBar(Panel1);
+    ProgressBar1->setObjectName(QStringLiteral("ProgressBar1"));
+    ProgressBar1->setRange(0, 0);  // busy
+    ProgressBar1->setMaximumHeight(14);
+    ProgressBar1->setMaximumWidth(120);
+    ProgressBar1->hide();
+    btnStop = new QToolButton(Panel1);
+    btnStop->setObjectName(QStringLiteral("btnStop"));
+    btnStop->hide();
+    connect(btnStop, &QToolButton::clicked, this, [this] { btnStopClick(); });
+    status->addWidget(StatusLabel, 1);
+    status->addWidget(ProgressBar1);
+    status->addWidget(btnStop);
+    outer->addWidget(Panel1);
+
+    for (QTimer* t : {&DisconnectTimer, &DisconnectTestTimer}) {
+        t->setInterval(kIdleMs);
+        t->setSingleShot(true);
+    }
+    connect(&DisconnectTimer, &QTimer::timeout, this, [this] { DisconnectRemote(); });
+    connect(&DisconnectTestTimer, &QTimer::timeout, this, [this] { DisconnectTest(); });
+
+    FillSiteMenu();
+    SetCustomize();
+    SetLanguage();
+    SetCurrentServer(crNone);
+    UpdateButtons();
+    if (H.SetCaption) H.SetCaption(Txt("Tabs", "15000", "Sites"));
+}
+
+TSitesForm::~TSitesForm() {
+    FClosing = true;
+    FQueue.clear();
+    StopRunningJob();
+    FRemoteSet->Disconnect();
+    FTestSet->Disconnect();
+}
+
+QString TSitesForm::Txt(const char* Section, const char* Key, const char* Default) {
+    return Text(QLatin1String(Section), QLatin1String(Key), QString::fromUtf8(Default));
+}
+
+QString TSitesForm::Text(const QString& Section, const QString& Key, const QString& Default) {
+    return H.Text ? H.Text(Section, Key, Default) : Default;
+}
+
+bool TSitesForm::AskPassword(const QString& Caption, const QString& Prompt, QString& Value) {
+    return H.AskPassword && H.AskPassword(Caption, Prompt, Value);
+}
+
+THostKeyAnswer TSitesForm::AskHostKey(const TRemoteHostKey& Key, bool Changed) {
+    return H.AskHostKey ? H.AskHostKey(Key, Changed) : THostKeyAnswer::Refuse;
+}
+
+bool TSitesForm::AskPrompts(const QString& Name, const QString& Instruction, const QList<TRemotePrompt>& Prompts,
+                            QStringList& Answers) {
+    return H.AskPrompts && H.AskPrompts(Name, Instruction, Prompts, Answers);
+}
+
+bool TSitesForm::AskCertificate(const QString& Profile, const TRemoteCertInfo& Info) {
+    return H.AskCertificate && H.AskCertificate(Profile, Info);
+}
+
+void TSitesForm::ShowError(const QString& Text) {
+    if (H.Message) H.Message(Text);
+}
+
+int TSitesForm::AskOverwrite(const QString& Caption, const QString& Text) {
+    return H.AskOverwrite ? H.AskOverwrite(Caption, Text) : kSiteNo;
+}
+
+// ---- site menu, opening, closing ----
+
+void TSitesForm::FillSiteMenu() {
+    const QList<QAction*> all = popMenuSites->actions();
+    bool after = false;
+    for (QAction* a : all) {
+        if (after) {
+            popMenuSites->removeAction(a);
+            a->deleteLater();
+        }
+        if (a == msSitesDiv) after = true;
+    }
+    auto* group = new QActionGroup(popMenuSites);
+    for (const QString& name : SiteNames(*FSitesIni)) {
+        QAction* a = popMenuSites->addAction(name);
+        a->setCheckable(true);
+        a->setChecked(name == FSiteName);
+        a->setToolTip(name);
+        a->setData(name);
+        group->addAction(a);
+        connect(a, &QAction::triggered, this, [this, name] { OpenSite(name); });
+    }
+}
+
+void TSitesForm::OpenSite(const QString& Name) {
+    if (FConnectionCount > 0) return;
+    CloseLSPServers(false);
+    DisconnectRemote();
+    DisconnectTest();
+    FConnectionCount = 0;
+    FSiteName = Name;
+    // A site whose section has gone clears the panel rather than keep a name nothing stands behind.
+    if (!LoadSite(Name)) {
+        ClearSite();
+        return;
+    }
+    if (H.EnableLSPTimer) H.EnableLSPTimer();
+}
+
+bool TSitesForm::LoadSite(const QString& Name) {
+    if (Name.isEmpty() || !FSitesIni->SectionExists(Name)) return false;
+    const TSiteSettings s = ReadSite(*FSitesIni, Name);
+    FLocalRootPath = s.LocalPath;
+    FIncludeHidden = s.IncludeHidden;
+    FProfileName = s.Profile;
+    FRemoteRootPath = s.RemoteRootPath;
+    FAutoUploadToRemote = s.AutoUploadToRemote;
+    FProfileNameTest = s.TestProfile;
+    FTestRootPath = s.TestRemoteRootPath;
+    FAutoUploadToTest = s.AutoUploadToTest;
+    LSPShowErrors = s.LSPErrors;
+    LSPShowWarnings = s.LSPWarnings;
+    LSPShowInformation = s.LSPInformation;
+    LSPShowHints = s.LSPHints;
+    // The old options stay alive while a running client still holds them.
+    std::vector<std::shared_ptr<TLSPServerOptions>> servers;
+    for (const auto& o : ReadSiteServers(*FSitesIni, Name)) servers.push_back(std::make_shared<TLSPServerOptions>(*o));
+    FLSPServerList = std::move(servers);
+    FSiteName = Name;
+    LocalTreeView->clear();
+    RemoteTreeView->clear();
+    TestTreeView->clear();
+    stLocal->setChecked(true);
+    stRemote->setChecked(false);
+    stTest->setChecked(false);
+    ElPageControl1->setCurrentIndex(0);
+    FillLocalFolder(FLocalRootPath, nullptr);
+    SetCurrentServer(!FProfileNameTest.isEmpty() ? crTest : !FProfileName.isEmpty() ? crRemote : crNone);
+    if (H.SetCaption) H.SetCaption(Txt("Tabs", "15000", "Sites") + QStringLiteral(" - ") + FSiteName);
+    FillSiteMenu();
+    UpdateButtons();
+    return true;
+}
+
+void TSitesForm::ClearSite() {
+    CloseSite(false);
+    stLocal->setChecked(true);
+    stRemote->setChecked(false);
+    stTest->setChecked(false);
+    ElPageControl1->setCurrentIndex(0);
+    if (H.SetCaption) H.SetCaption(Txt("Tabs", "15000", "Sites"));
+    FillSiteMenu();
+    UpdateButtons();
+}
+
+void TSitesForm::StopRunningJob() {
+    if (!FSiteThread) return;
+    TSiteThread* t = FSiteThread;
+    t->OnTerminate = nullptr;
+    for (TSiteConnectionSet* s : {FRemoteSet.get(), FTestSet.get()}) {
+        if (t->Set != s) continue;
+        s->Ftp.Abort();
+        s->Ssh.Abort();
+        s->Sftp.Abort();
+    }
+    delete t;  // stops the job's waits and joins it
+    FSiteThread = nullptr;
+    HideProgress();
+}
+
+void TSitesForm::CloseSite(bool Exit) {
+    CloseLSPServers(Exit);
+    FQueue.clear();
+    StopRunningJob();
+    DisconnectRemote();
+    DisconnectTest();
+    FConnectionCount = 0;
+    FSiteName.clear();
+    FProfileName.clear();
+    FProfileNameTest.clear();
+    FLocalRootPath.clear();
+    FRemoteRootPath.clear();
+    FTestRootPath.clear();
+    LocalTreeView->clear();
+    RemoteTreeView->clear();
+    TestTreeView->clear();
+    SetCurrentServer(crNone);
+}
+
+void TSitesForm::CloseLSPServers(bool Exit) {
+    if (!H.CloseLSPServer) return;
+    for (const auto& o : FLSPServerList) H.CloseLSPServer(o->LSPServerName, Exit);
+}
+
+void TSitesForm::DisconnectRemote() {
+    StatusLabel->clear();
+    // Never under a running job: its idle time starts again when it ends.
+    if (FSiteThread && FSiteThread->Set == FRemoteSet.get()) return;
+    DisconnectTimer.stop();
+    FRemoteSet->Disconnect();
+}
+
+void TSitesForm::DisconnectTest() {
+    StatusLabel->clear();
+    if (FSiteThread && FSiteThread->Set == FTestSet.get()) return;
+    DisconnectTestTimer.stop();
+    FTestSet->Disconnect();
+}
+
+void TSitesForm::SetCurrentServer(TCurrentServer Value) {
+    FCurrentServer = Value;
+    const int remoteImage = Value == crRemote ? 181 : 155;
+    const int testImage = Value == crTest ? 182 : 157;
+    stRemote->setProperty("ImageIndex", remoteImage);
+    stTest->setProperty("ImageIndex", testImage);
+    if (H.Image) {
+        stRemote->setIcon(H.Image(remoteImage));
+        stTest->setIcon(H.Image(testImage));
+    }
+    const bool test = Value == crTest;
+    const QString suffix = Value == crRemote ? QStringLiteral(" (") + FProfileName + u')'
+                           : test           ? QStringLiteral(" (") + FProfileNameTest + u')'
+                                            : QString();
+    stUpload->setToolTip(Text(QStringLiteral("Hints"), test ? QStringLiteral("15008") : QStringLiteral("15007"),
+                              test ? QStringLiteral("Upload to the test server") : QStringLiteral("Upload to the remote server")) + suffix);
+    stDownload->setToolTip(Text(QStringLiteral("Hints"), test ? QStringLiteral("15010") : QStringLiteral("15009"),
+                                test ? QStringLiteral("Download from the test server") : QStringLiteral("Download from the remote server")) + suffix);
+    stSync->setToolTip(Text(QStringLiteral("Hints"), test ? QStringLiteral("15012") : QStringLiteral("15011"),
+                            test ? QStringLiteral("Synchronize with the test server") : QStringLiteral("Synchronize with the remote server")) + suffix);
+}
+
+void TSitesForm::PageChanged(int Index) {
+    if (Index == 1) SetCurrentServer(crRemote);
+    else if (Index == 2) SetCurrentServer(crTest);
+}
+
+void TSitesForm::UpdateButtons() {
+    const bool p = !FProfileName.isEmpty() || !FProfileNameTest.isEmpty();
+    const bool idle = FConnectionCount < 1;
+    stSites->setEnabled(idle);
+    stLocal->setEnabled(idle);
+    // Upload, download and synchronisation come with the tree commands: present, disabled.
+    const bool commands = false;
+    const bool roots = !FRemoteRootPath.isEmpty() || !FTestRootPath.isEmpty();
+    for (QToolButton* b : {stUpload, stDownload, stSync}) b->setEnabled(commands && p && idle && roots);
+    stRemote->setEnabled(p && idle && !FRemoteRootPath.isEmpty() && !FProfileName.isEmpty());
+    stTest->setEnabled(p && idle && !FTestRootPath.isEmpty() && !FProfileNameTest.isEmpty());
+}
+
+void TSitesForm::SetLanguage() {
+    if (H.LanguageHasMenu && !H.LanguageHasMenu()) return;
+    msNew->setText(Txt("Menu", "15000", "Create new site..."));
+    msClear->setText(Txt("Menu", "15001", "Clear"));
+    msEdit->setText(Txt("Menu", "15002", "Edit site..."));
+    stSites->setToolTip(Txt("Hints", "15000", "Sites"));
+    stUpload->setToolTip(Txt("Hints", "15001", "Upload"));
+    stDownload->setToolTip(Txt("Hints", "15002", "Download"));
+    stSync->setToolTip(Txt("Hints", "15003", "Synchronize"));
+    stLocal->setToolTip(Txt("Hints", "15004", "Local files"));
+    stRemote->setToolTip(Txt("Hints", "15005", "Remote server"));
+    stTest->setToolTip(Txt("Hints", "15006", "Test server"));
+    btnStop->setToolTip(Txt("Buttons", "107", "Abort"));
+    if (!FSiteName.isEmpty() && H.SetCaption) H.SetCaption(Txt("Tabs", "15000", "Sites") + QStringLiteral(" - ") + FSiteName);
+    SetCurrentServer(FCurrentServer);
+}
+
+void TSitesForm::SetCustomize() {
+    const QStyle* st = style();
+    stSites->setIcon(st->standardIcon(QStyle::SP_DirHomeIcon));
+    stUpload->setIcon(st->standardIcon(QStyle::SP_ArrowUp));
+    stDownload->setIcon(st->standardIcon(QStyle::SP_ArrowDown));
+    stSync->setIcon(st->standardIcon(QStyle::SP_BrowserReload));
+    stLocal->setIcon(st->standardIcon(QStyle::SP_DriveHDIcon));
+    btnStop->setIcon(st->standardIcon(QStyle::SP_BrowserStop));
+    // The server buttons' images come from the toolbar image list (their index says which server is current).
+    for (QToolButton* b : {stRemote, stTest}) {
+        const QIcon i = H.Image ? H.Image(b->property("ImageIndex").toInt()) : QIcon();
+        b->setIcon(i.isNull() ? st->standardIcon(b == stRemote ? QStyle::SP_DriveNetIcon : QStyle::SP_ComputerIcon) : i);
+    }
+}
+
+// ---- jobs ----
+
+void TSitesForm::StartRemoteJob(TTransferType Job, const QString& LocalDir, const QString& RemoteDir, const TSiteJobList& List) {
+    TJob j;
+    j.Kind = Job;
+    j.LocalDir = LocalDir;
+    j.RemoteDir = RemoteDir;
+    j.List = List;
+    j.ItemPath = FItemPath;
+    Enqueue(std::move(j));
+}
+
+void TSitesForm::StartTestJob(TTransferType Job, const QString& LocalDir, const QString& RemoteDir, const TSiteJobList& List) {
+    TJob j;
+    j.Kind = Job;
+    j.Test = true;
+    j.LocalDir = LocalDir;
+    j.RemoteDir = RemoteDir;
+    j.List = List;
+    j.ItemPath = FItemPath;
+    Enqueue(std::move(j));
+}
+
+void TSitesForm::Enqueue(TJob Job) {
+    if (FClosing) return;
+    ++FConnectionCount;
+    UpdateButtons();
+    FQueue.push_back(std::move(Job));
+    if (!FSiteThread) StartNext();
+}
+
+void TSitesForm::StartNext() {
+    if (FSiteThread || FQueue.empty() || FClosing) return;
+    TJob job = std::move(FQueue.front());
+    FQueue.pop_front();
+    FStopTransfer = false;
+    ShowProgress(job.Kind);
+    auto* t = new TSiteThread(*this, H.DataFolder ? H.DataFolder() : QString());
+    t->RemoteProfile = job.Test ? FProfileNameTest : FProfileName;
+    t->TransferType = job.Kind;
+    t->IncludeHidden = FIncludeHidden;
+    t->RemoteList = job.List;
+    t->RemoteDir = job.RemoteDir;
+    t->LocalDir = job.LocalDir;
+    t->Set = job.Test ? FTestSet.get() : FRemoteSet.get();
+    t->SystemProxy = H.SystemProxy;
+    if (H.SyncStore) t->SyncStoreFactory = H.SyncStore();
+    t->OnTerminate = [this, job](TSiteThread* T) { SiteThreadTerminate(T, job); };
+    FSiteThread = t;
+    t->Start();
+}
+
+void TSitesForm::ShowProgress(TTransferType Job) {
+    StatusLabel->clear();
+    btnStop->show();
+    const char* key = nullptr;
+    const char* text = nullptr;
+    switch (Job) {
+    case siteListFolder: key = "203", text = "Loading dir..."; break;
+    case siteOpenRemoteFiles: key = "15008", text = "Opening files..."; break;
+    case siteUpload: key = "15011", text = "Uploading..."; break;
+    case siteDownload: key = "15010", text = "Downloading..."; break;
+    case siteDeleteLocal:
+    case siteDeleteRemote: key = "15009", text = "Deleting..."; break;
+    default: break;
+    }
+    if (key) {
+        ProgressBar1->show();
+        StatusLabel->setText(Txt("FTP", key, text));
+    }
+}
+
+void TSitesForm::HideProgress() {
+    ProgressBar1->hide();
+    btnStop->hide();
+    StatusLabel->clear();
+}
+
+void TSitesForm::btnStopClick() {
+    if (!FSiteThread) return;
+    FStopTransfer = true;
+    FSiteThread->Terminate();
+}
+
+void TSitesForm::SiteThreadTerminate(TSiteThread* Thread, const TJob& Job) {
+    HideProgress();
+    FSiteThread = nullptr;
+    const QString error = Thread->ErrorMessage;
+    const QString detail = Thread->ErrorDetail;
+    const bool cancelled = Thread->Cancelled;
+    TSiteJobList list = Thread->RemoteList;
+    auto finish = [&] {
+        --FConnectionCount;
+        if (FConnectionCount < 0) FConnectionCount = 0;
+        UpdateButtons();
+        if (OnJobEnd) OnJobEnd(Job.Kind, list, error);
+        StartNext();
+    };
+    if (!error.isEmpty()) {
+        QString msg = error;
+        if (error == QLatin1String("#1")) {
+            msg = Txt("Messages", "15010", "Could not connect to the server.");
+            if (!detail.isEmpty()) msg += QStringLiteral("\n\n") + detail;
+        }
+        list.clear();
+        ShowError(msg);
+        if (FClosing) return;
+        if (Job.Kind == siteListFolder) UpdateServerTree(Job, {});
+        finish();
+        return;
+    }
+    if (FStopTransfer || cancelled) {
+        FStopTransfer = false;
+        list.clear();
+        if (!cancelled) RelistServerRoot();
+        finish();
+        return;
+    }
+    switch (Job.Kind) {
+    case siteListFolder: UpdateServerTree(Job, list); break;
+    case siteUpload:
+    case siteDeleteRemote:
+    case siteMoveRemoteTo:
+    case siteUploadTo:
+    case siteDuplicateRemote: RelistServerRoot(); break;
+    case siteDownload:
+    case siteDeleteLocal:
+    case siteCopyLocalTo:
+    case siteMoveLocalTo:
+    case siteDownloadTo: RefreshLocalTree(FLocalRootPath, nullptr, true); break;
+    case siteUploadMoveTo:
+    case siteDownloadMoveTo:
+        RefreshLocalTree(FLocalRootPath, nullptr, true);
+        RelistServerRoot();
+        break;
+    case siteCopyRemoteTo:
+    case siteRenameRemote:
+    case siteCreateRemoteDir:
+    case siteCreateRemoteFile: RelistServerFolder(); break;
+    default: break;
+    }
+    // The job's server stays connected for 200 s after its last job.
+    QTimer& idle = Job.Test ? DisconnectTestTimer : DisconnectTimer;
+    idle.stop();
+    idle.start();
+    finish();
+}
+
+// ---- trees ----
+
+QString TSitesForm::Placeholder() { return Txt("Misc", "024", "(Empty)"); }
+
+bool TSitesForm::IsFolderNode(const QTreeWidgetItem* Node) {
+    const int i = Node ? Node->data(0, srImage).toInt() : 0;
+    return i == 178 || i == 179 || i == 180;
+}
+
+bool TSitesForm::IsFileNode(const QTreeWidgetItem* Node) { return Node && Node->data(0, srImage).toInt() == 0; }
+
+QTreeWidgetItem* TSitesForm::AddNode(QTreeWidget* Tree, QTreeWidgetItem* Parent, const QString& Text, const QString& Path,
+                                     int Image, int Tag, bool Folder) {
+    auto* n = Parent ? new QTreeWidgetItem(Parent) : new QTreeWidgetItem(Tree);
+    n->setText(0, Text);
+    n->setToolTip(0, Path);
+    n->setData(0, srPath, Path);
+    n->setData(0, srImage, Image);
+    n->setData(0, srTag, Tag);
+    n->setData(0, srImage2, -1);
+    QIcon icon = H.Image ? H.Image(Image) : QIcon();
+    if (icon.isNull()) icon = style()->standardIcon(Folder ? QStyle::SP_DirIcon : QStyle::SP_FileIcon);
+    n->setIcon(0, icon);
+    if (Folder) {
+        auto* p = new QTreeWidgetItem(n);
+        p->setText(0, Placeholder());
+        p->setData(0, srImage, kPlaceholder);
+    }
+    return n;
+}
+
+void TSitesForm::FillLocalFolder(const QString& Path, QTreeWidgetItem* Node) {
+    StatusLabel->clear();
+    QTreeWidgetItem* parent = Node;
+    if (Node) {
+        qDeleteAll(Node->takeChildren());
+    } else {
+        parent = AddNode(LocalTreeView, nullptr, FSiteName + QStringLiteral(" (") + FLocalRootPath + u')', FLocalRootPath, 178, 0, false);
+        FFillingLocal = true;
+        parent->setExpanded(true);
+        FFillingLocal = false;
+    }
+    if (Path.isEmpty() || !QFileInfo(Path).isDir()) return;
+    QStringList folders, files;
+    for (const QFileInfo& e : QDir(Path).entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)) {
+        const QString n = e.fileName();
+        if (!FIncludeHidden && n.size() > 1 && n.startsWith(u'.')) continue;
+        (e.isDir() ? folders : files) << n;
+    }
+    auto ci = [](const QString& a, const QString& b) { return QString::compare(a, b, Qt::CaseInsensitive) < 0; };
+    std::sort(folders.begin(), folders.end(), ci);
+    std::sort(files.begin(), files.end(), ci);
+    const QString base = Path.endsWith(u'/') ? Path : Path + u'/';
+    for (const QString& f : folders) AddNode(LocalTreeView, parent, f, base + f, 178, 0, true);
+    for (const QString& f : files) AddNode(LocalTreeView, parent, f, base + f, 0, 0, false);
+}
+
+void TSitesForm::FillServerFolder(bool Test, const TSiteJobList& List, const QString& Path, QTreeWidgetItem* Node) {
+    StatusLabel->clear();
+    QTreeWidget* tree = Test ? TestTreeView : RemoteTreeView;
+    const int image = Test ? 180 : 179;
+    QTreeWidgetItem* parent = Node;
+    if (Node) {
+        qDeleteAll(Node->takeChildren());
+    } else {
+        tree->clear();
+        const QString root = Test ? FTestRootPath : FRemoteRootPath;
+        parent = AddNode(tree, nullptr, (Test ? FProfileNameTest : FProfileName) + QStringLiteral(" (") + root + u')', root, image, -1, false);
+        FFillingLocal = true;
+        parent->setExpanded(true);
+        FFillingLocal = false;
+    }
+    for (const TSiteListEntry& e : List) {
+        // Hidden names are judged by the name, not by the path (which always begins with "/").
+        if (!FIncludeHidden && e.Name.size() > 1 && e.Name.startsWith(u'.')) continue;
+        if (!SiteListedNameSafe(e.Name)) continue;
+        const QString p = Path.endsWith(u'/') ? Path + e.Name : Path + u'/' + e.Name;
+        const bool folder = e.Value == QLatin1String("d");
+        AddNode(tree, parent, e.Name, p, folder ? image : 0, e.Permissions, folder);
+    }
+}
+
+void TSitesForm::ItemExpanded(QTreeWidget* Tree, QTreeWidgetItem* Item) {
+    if (FFillingLocal || !IsFolderNode(Item)) return;
+    const QString path = Item->data(0, srPath).toString();
+    if (Tree == LocalTreeView) {
+        FillLocalFolder(path, Item);
+        return;
+    }
+    // Every expansion lists the folder again; it shows its entries when the listing has ended.
+    const bool test = Tree == TestTreeView;
+    qDeleteAll(Item->takeChildren());
+    Item->setChildIndicatorPolicy(QTreeWidgetItem::ShowIndicator);
+    FItemPath = path;
+    if (test) StartTestJob(siteListFolder, QString(), path);
+    else StartRemoteJob(siteListFolder, QString(), path);
+}
+
+QTreeWidgetItem* TSitesForm::FindNode(QTreeWidget* Tree, const QString& Path) const {
+    for (QTreeWidgetItemIterator it(Tree); *it; ++it)
+        if ((*it)->data(0, srImage).toInt() != kPlaceholder && (*it)->data(0, srPath).toString() == Path) return *it;
+    return nullptr;
+}
+
+void TSitesForm::UpdateServerTree(const TJob& Job, const TSiteJobList& List) {
+    QTreeWidget* tree = Job.Test ? TestTreeView : RemoteTreeView;
+    bool& restoring = Job.Test ? FRestoreTestTree : FRestoreRemoteTree;
+    const QString root = Job.Test ? FTestRootPath : FRemoteRootPath;
+    QTreeWidgetItem* node = nullptr;
+    const QString path = Job.ItemPath.isEmpty() ? root : Job.ItemPath;
+    if (!Job.ItemPath.isEmpty()) {
+        node = FindNode(tree, Job.ItemPath);
+        if (!node) return;  // the tree was refilled meanwhile
+    }
+    if (restoring) {
+        FillServerFolder(Job.Test, List, path, node);
+        return;
+    }
+    restoring = true;
+    FillServerFolder(Job.Test, List, path, node);
+    restoring = false;
+    RestoreServerTree(Job.Test);
+}
+
+void TSitesForm::RefreshLocalTree(const QString& Path, QTreeWidgetItem* Node, bool Clear) {
+    FRestoreLocalTree = true;
+    if (Clear) LocalTreeView->clear();
+    FillLocalFolder(Path, Node);
+    RestoreLocalTree();
+    FRestoreLocalTree = false;
+}
+
+void TSitesForm::StoreTree(QTreeWidget* Tree, QStringList& Store) {
+    Store.clear();
+    if (NodeCount(Tree) <= 1) return;
+    for (QTreeWidgetItemIterator it(Tree); *it; ++it)
+        if (!IsFileNode(*it) && (*it)->data(0, srImage).toInt() != kPlaceholder && (*it)->isExpanded())
+            Store << (*it)->data(0, srPath).toString();
+}
+
+void TSitesForm::RestoreLocalTree() {
+    if (NodeCount(LocalTreeView) <= 1 || FLocalTreeStore.isEmpty()) {
+        FLocalTreeStore.clear();
+        return;
+    }
+    bool found = true;
+    while (found) {
+        found = false;
+        for (QTreeWidgetItemIterator it(LocalTreeView); *it; ++it) {
+            QTreeWidgetItem* n = *it;
+            if (!IsFolderNode(n) || n->isExpanded()) continue;
+            const QString p = n->data(0, srPath).toString();
+            if (!FLocalTreeStore.contains(p)) continue;
+            FLocalTreeStore.removeAll(p);
+            n->setExpanded(true);  // fills it
+            found = true;
+            break;
+        }
+    }
+    FLocalTreeStore.clear();
+}
+
+void TSitesForm::RestoreServerTree(bool Test) {
+    QTreeWidget* tree = Test ? TestTreeView : RemoteTreeView;
+    QStringList& store = Test ? FTestTreeStore : FRemoteTreeStore;
+    bool& restoring = Test ? FRestoreTestTree : FRestoreRemoteTree;
+    if (NodeCount(tree) <= 1 || store.isEmpty() || restoring) return;
+    restoring = true;
+    // One folder per listing, outer folders first: the next one follows when this one is filled.
+    for (QTreeWidgetItemIterator it(tree); *it; ++it) {
+        QTreeWidgetItem* n = *it;
+        if (!IsFolderNode(n) || n->isExpanded()) continue;
+        const QString p = n->data(0, srPath).toString();
+        if (!store.contains(p)) continue;
+        store.removeAll(p);
+        n->setExpanded(true);  // starts its listing
+        break;
+    }
+    restoring = false;
+}
+
+void TSitesForm::RelistServerRoot() {
+    if (FCurrentServer == crRemote) {
+        StoreTree(RemoteTreeView, FRemoteTreeStore);
+        RemoteTreeView->clear();
+    } else if (FCurrentServer == crTest) {
+        StoreTree(TestTreeView, FTestTreeStore);
+        TestTreeView->clear();
+    }
+    FItemPath.clear();
+    if (ElPageControl1->currentIndex() == 1) StartRemoteJob(siteListFolder, QString(), FRemoteRootPath);
+    else if (ElPageControl1->currentIndex() == 2) StartTestJob(siteListFolder, QString(), FTestRootPath);
+}
+
+void TSitesForm::RelistServerFolder() {
+    if (FCurrentServer == crRemote) StoreTree(RemoteTreeView, FRemoteTreeStore);
+    else StoreTree(TestTreeView, FTestTreeStore);
+    if (ElPageControl1->currentIndex() == 1)
+        StartRemoteJob(siteListFolder, QString(), FItemPath.isEmpty() ? FRemoteRootPath : FItemPath);
+    else if (ElPageControl1->currentIndex() == 2)
+        StartTestJob(siteListFolder, QString(), FItemPath.isEmpty() ? FTestRootPath : FItemPath);
+}
+
+void TSitesForm::stLocalClick() {
+    StatusLabel->clear();
+    StoreTree(LocalTreeView, FLocalTreeStore);
+    stLocal->setChecked(true);
+    stRemote->setChecked(false);
+    stTest->setChecked(false);
+    ElPageControl1->setCurrentIndex(0);
+    QTreeWidgetItem* root = LocalTreeView->topLevelItemCount() ? LocalTreeView->topLevelItem(0) : nullptr;
+    RefreshLocalTree(FLocalRootPath, root, false);
+}
+
+void TSitesForm::stServerClick(bool Test) {
+    StatusLabel->clear();
+    QTreeWidget* tree = Test ? TestTreeView : RemoteTreeView;
+    StoreTree(tree, Test ? FTestTreeStore : FRemoteTreeStore);
+    FItemPath.clear();
+    stLocal->setChecked(false);
+    stRemote->setChecked(!Test);
+    stTest->setChecked(Test);
+    ElPageControl1->setCurrentIndex(Test ? 2 : 1);
+    if (NodeCount(tree) <= 1) {
+        if (Test) StartTestJob(siteListFolder, QString(), FTestRootPath);
+        else StartRemoteJob(siteListFolder, QString(), FRemoteRootPath);
+    }
+}
+
+// ---- mappings and selections ----
+
+QString TSitesForm::LocalToRemotePath(const QString& Path) const { return MapRoot(Path, FLocalRootPath, FRemoteRootPath); }
+QString TSitesForm::LocalToTestPath(const QString& Path) const { return MapRoot(Path, FLocalRootPath, FTestRootPath); }
+QString TSitesForm::RemoteToLocalPath(const QString& Path) const { return MapRoot(Path, FRemoteRootPath, FLocalRootPath); }
+QString TSitesForm::TestToLocalPath(const QString& Path) const { return MapRoot(Path, FTestRootPath, FLocalRootPath); }
+
+TSiteJobList TSitesForm::GetSelectedEntries(bool WithKind, bool AsPairs) const {
+    TSiteJobList out;
+    const int page = ElPageControl1->currentIndex();
+    QTreeWidget* tree = page == 2 ? TestTreeView : page == 1 ? RemoteTreeView : LocalTreeView;
+    for (QTreeWidgetItemIterator it(tree); *it; ++it) {
+        const QTreeWidgetItem* n = *it;
+        if (!n->isSelected() || n->data(0, srImage).toInt() == kPlaceholder) continue;
+        const QString path = n->data(0, srPath).toString();
+        if (path.isEmpty()) continue;
+        if (page != 0 && !FIncludeHidden && n->parent() && n->text(0).startsWith(u'.')) continue;
+        const bool folder = IsFolderNode(n);
+        const QString marker = folder ? QStringLiteral(" ") : QString();
+        if (AsPairs) {
+            if (page == 0) {
+                const QString m = FCurrentServer == crRemote ? LocalToRemotePath(path)
+                                  : FCurrentServer == crTest ? LocalToTestPath(path)
+                                                             : QString();
+                if (FCurrentServer != crNone && m.isEmpty()) continue;  // outside the site's root
+                out.append({path + marker, m, n->data(0, srTag).toInt()});
+            } else {
+                const QString l = page == 2 ? TestToLocalPath(path) : RemoteToLocalPath(path);
+                if (l.isEmpty()) continue;
+                out.append({l + marker, path, n->data(0, srTag).toInt()});
+            }
+        } else if (WithKind) {
+            out.append({path, folder ? QStringLiteral("d") : QStringLiteral("f"), n->data(0, srTag).toInt()});
+        } else if (page == 0) {
+            out.append({path, QString(), 0});
+        } else {
+            const QString l = page == 2 ? TestToLocalPath(path) : RemoteToLocalPath(path);
+            if (!l.isEmpty()) out.append({l, QString(), 0});
+        }
+    }
+    return out;
+}

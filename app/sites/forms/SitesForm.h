@@ -1,0 +1,191 @@
+// The site manager panel: the site menu, the open site's local, remote and test trees, the two connection sets
+// with their idle timers, and the site worker's jobs, one at a time: a job asked for while another runs waits in
+// the panel's queue, and each job owns its job list from its start. What the panel needs of the main window comes
+// through TSitesFormHooks; the worker's questions are answered here on the user-interface thread.
+#pragma once
+
+#include "app/sites/engine/SiteThread.h"
+#include "app/sites/engine/Sites.h"
+
+#include <QIcon>
+#include <QPointer>
+#include <QTimer>
+#include <QWidget>
+
+#include <deque>
+#include <functional>
+#include <memory>
+#include <vector>
+
+class QLabel;
+class QMenu;
+class QProgressBar;
+class QStackedWidget;
+class QToolBar;
+class QToolButton;
+class QTreeWidget;
+class QTreeWidgetItem;
+class TQvMemIniFile;
+
+enum TCurrentServer { crNone = 0, crRemote = 1, crTest = 2 };
+
+// Node data of the trees.
+enum TSiteNodeRole : int {
+    srPath = Qt::UserRole,      // the full path ("/"-separated on both sides)
+    srImage = Qt::UserRole + 1, // 178 local folder, 179 remote folder, 180 test folder, 0 file
+    srTag = Qt::UserRole + 2,   // local: 2 a new node; server: the permission number (root -1)
+    srImage2 = Qt::UserRole + 3 // -2 a new node not named yet, else -1
+};
+
+struct TSitesFormHooks {
+    std::function<QString(const QString& Section, const QString& Key, const QString& Default)> Text;
+    std::function<QIcon(int Index)> Image;
+    std::function<QString()> DataFolder;
+    std::function<void(const QString& Text)> Message;  // a plain box with OK
+    std::function<bool(const QString& Caption, const QString& Prompt, QString& Value)> AskPassword;
+    std::function<THostKeyAnswer(const TRemoteHostKey& Key, bool Changed)> AskHostKey;
+    std::function<bool(const QString& Name, const QString& Instruction, const QList<TRemotePrompt>& Prompts,
+                       QStringList& Answers)> AskPrompts;
+    std::function<bool(const QString& Profile, const TRemoteCertInfo& Info)> AskCertificate;
+    std::function<int(const QString& Caption, const QString& Text)> AskOverwrite;
+    std::function<void(const QString& Caption)> SetCaption;  // of the dock panel
+    std::function<void()> EnableLSPTimer;                     // the site language-server timer item
+    std::function<void(const QString& Name, bool Exit)> CloseLSPServer;
+    std::function<bool()> LanguageHasMenu;
+    std::function<void(const QString&, QString&, int&)> SystemProxy;
+    std::function<TSiteSyncStoreFactory()> SyncStore;
+};
+
+class TSitesForm : public QWidget, public ISiteThreadHost {
+public:
+    explicit TSitesForm(TSitesFormHooks Hooks, QWidget* Parent = nullptr);
+    ~TSitesForm() override;
+
+    // ---- controls
+    QToolBar* ElToolbar5;
+    QToolButton *stSites, *stUpload, *stDownload, *stSync, *stLocal, *stRemote, *stTest;
+    QMenu* popMenuSites;
+    QAction *msNew, *msClear, *msEdit, *msSitesDiv;
+    QStackedWidget* ElPageControl1;
+    QTreeWidget *LocalTreeView, *RemoteTreeView, *TestTreeView;
+    QWidget* Panel1;
+    QLabel* StatusLabel;
+    QProgressBar* ProgressBar1;
+    QToolButton* btnStop;
+    QTimer DisconnectTimer, DisconnectTestTimer;
+
+    // ---- the site
+    QString SiteName() const { return FSiteName; }
+    QString LocalRootPath() const { return FLocalRootPath; }
+    QString RemoteRootPath() const { return FRemoteRootPath; }
+    QString TestRootPath() const { return FTestRootPath; }
+    QString ProfileName() const { return FProfileName; }
+    QString ProfileNameTest() const { return FProfileNameTest; }
+    bool IncludeHidden() const { return FIncludeHidden; }
+    bool AutoUploadToRemote() const { return FAutoUploadToRemote; }
+    bool AutoUploadToTest() const { return FAutoUploadToTest; }
+    bool LSPShowErrors = true, LSPShowWarnings = true, LSPShowInformation = true, LSPShowHints = true;
+    // The site's language servers; shared, so that a running client keeps the options it was started with.
+    const std::vector<std::shared_ptr<TLSPServerOptions>>& LSPServerList() const { return FLSPServerList; }
+    TQvMemIniFile& SitesIni() { return *FSitesIni; }
+    std::unique_ptr<TQvMemIniFile>& SitesIniPtr() { return FSitesIni; }
+    TCurrentServer CurrentServer() const { return FCurrentServer; }
+    void SetCurrentServer(TCurrentServer Value);
+    TSiteConnectionSet& RemoteSet() { return *FRemoteSet; }
+    TSiteConnectionSet& TestSet() { return *FTestSet; }
+    int ConnectionCount() const { return FConnectionCount; }
+    int QueuedJobs() const { return int(FQueue.size()); }
+
+    void FillSiteMenu();
+    // Opens a site from the menu (closes the open one first).
+    void OpenSite(const QString& Name);
+    bool LoadSite(const QString& Name);
+    void ClearSite();  // msClearClick
+    void CloseSite(bool Exit);
+    void CloseLSPServers(bool Exit);
+    void DisconnectRemote();
+    void DisconnectTest();
+    void UpdateButtons();
+    void SetLanguage();
+    void SetCustomize();
+
+    // ---- jobs
+    // Queues a job on the remote (or test) server with its own list; it starts when nothing else runs.
+    void StartRemoteJob(TTransferType Job, const QString& LocalDir, const QString& RemoteDir, const TSiteJobList& List = {});
+    void StartTestJob(TTransferType Job, const QString& LocalDir, const QString& RemoteDir, const TSiteJobList& List = {});
+    void btnStopClick();
+    // Called when a job ended, after the panel's own handling (the commands' follow-ups of later issues).
+    std::function<void(TTransferType Job, const TSiteJobList& List, const QString& Error)> OnJobEnd;
+
+    // ---- trees
+    void FillLocalFolder(const QString& Path, QTreeWidgetItem* Node);
+    void FillServerFolder(bool Test, const TSiteJobList& List, const QString& Path, QTreeWidgetItem* Node);
+    void RefreshLocalTree(const QString& Path, QTreeWidgetItem* Node, bool Clear);
+    void StoreTree(QTreeWidget* Tree, QStringList& Store);
+    void RestoreLocalTree();
+    void RestoreServerTree(bool Test);
+    void RelistServerRoot();
+    void RelistServerFolder();
+    QString LocalToRemotePath(const QString& Path) const;
+    QString LocalToTestPath(const QString& Path) const;
+    QString RemoteToLocalPath(const QString& Path) const;
+    QString TestToLocalPath(const QString& Path) const;
+    // The selected nodes of the active tree as job-list entries: pairs (local with folder marker / server),
+    // path / "d" or "f", or plain paths (server paths mapped to local ones). Paths that map to nothing are left out.
+    TSiteJobList GetSelectedEntries(bool WithKind, bool AsPairs) const;
+    static bool IsFolderNode(const QTreeWidgetItem* Node);
+    static bool IsFileNode(const QTreeWidgetItem* Node);
+    QTreeWidgetItem* FindNode(QTreeWidget* Tree, const QString& Path) const;
+    QStringList FLocalTreeStore, FRemoteTreeStore, FTestTreeStore;
+
+    // ---- ISiteThreadHost
+    QString Text(const QString& Section, const QString& Key, const QString& Default) override;
+    bool AskPassword(const QString& Caption, const QString& Prompt, QString& Value) override;
+    THostKeyAnswer AskHostKey(const TRemoteHostKey& Key, bool Changed) override;
+    bool AskPrompts(const QString& Name, const QString& Instruction, const QList<TRemotePrompt>& Prompts,
+                    QStringList& Answers) override;
+    bool AskCertificate(const QString& Profile, const TRemoteCertInfo& Info) override;
+    void ShowError(const QString& Text) override;
+    int AskOverwrite(const QString& Caption, const QString& Text) override;
+
+private:
+    struct TJob {
+        TTransferType Kind = siteError;
+        bool Test = false;
+        QString LocalDir, RemoteDir;
+        TSiteJobList List;
+        // The server folder a listing fills (empty: the root), and the tree it belongs to.
+        QString ItemPath;
+    };
+    void Enqueue(TJob Job);
+    void StartNext();
+    void SiteThreadTerminate(TSiteThread* Thread, const TJob& Job);
+    void ShowProgress(TTransferType Job);
+    void HideProgress();
+    void UpdateServerTree(const TJob& Job, const TSiteJobList& List);
+    void stLocalClick();
+    void stServerClick(bool Test);
+    void PageChanged(int Index);
+    void ItemExpanded(QTreeWidget* Tree, QTreeWidgetItem* Item);
+    QString Placeholder();
+    QString Txt(const char* Section, const char* Key, const char* Default);
+    QTreeWidgetItem* AddNode(QTreeWidget* Tree, QTreeWidgetItem* Parent, const QString& Text, const QString& Path,
+                             int Image, int Tag, bool Folder);
+    void StopRunningJob();
+
+    TSitesFormHooks H;
+    std::unique_ptr<TQvMemIniFile> FSitesIni;
+    std::unique_ptr<TSiteConnectionSet> FRemoteSet, FTestSet;
+    std::vector<std::shared_ptr<TLSPServerOptions>> FLSPServerList;
+    QString FSiteName, FLocalRootPath, FRemoteRootPath, FTestRootPath, FProfileName, FProfileNameTest;
+    bool FIncludeHidden = true, FAutoUploadToRemote = false, FAutoUploadToTest = false;
+    TCurrentServer FCurrentServer = crNone;
+    int FConnectionCount = 0;
+    bool FStopTransfer = false;
+    bool FRestoreLocalTree = false, FRestoreRemoteTree = false, FRestoreTestTree = false;
+    bool FFillingLocal = false;
+    QString FItemPath;  // the server folder the last job worked in (empty: the root)
+    std::deque<TJob> FQueue;
+    QPointer<TSiteThread> FSiteThread;
+    bool FClosing = false;
+};

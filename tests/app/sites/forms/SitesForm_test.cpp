@@ -1,0 +1,364 @@
+// The site manager panel offscreen: a site of the store with its remote server on sshd (SFTP) and its test server
+// on vsftpd (FTPS), the trees' listings, the queue of jobs, the idle timers, the path mappings and the selections.
+#include "app/sites/forms/SitesForm.h"
+#include "app/remote/engine/RemoteProfiles.h"
+#include "common/QvIniFiles.h"
+#include "tests/support/RemoteTestServers.h"
+#include "tests/support/TestFiles.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QMenu>
+#include <QTemporaryDir>
+#include <QThread>
+#include <QToolButton>
+#include <QTreeWidget>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct TPanelHost {
+    QStringList Messages, Captions;
+    QList<int> Images;
+    int LSPTimer = 0, Jobs = 0, HostKeys = 0;
+    TSitesFormHooks Hooks(const QString& Data) {
+        TSitesFormHooks k;
+        k.Text = [](const QString&, const QString&, const QString& D) { return D; };
+        k.Image = [this](int i) {
+            Images << i;
+            return QIcon();
+        };
+        k.DataFolder = [Data] { return Data; };
+        k.Message = [this](const QString& T) { Messages << T; };
+        k.AskHostKey = [this](const TRemoteHostKey&, bool) {
+            ++HostKeys;
+            return THostKeyAnswer::AcceptAndStore;
+        };
+        k.AskCertificate = [](const QString&, const TRemoteCertInfo&) { return true; };
+        k.AskOverwrite = [](const QString&, const QString&) { return 7; };
+        k.SetCaption = [this](const QString& C) { Captions << C; };
+        k.EnableLSPTimer = [this] { ++LSPTimer; };
+        return k;
+    }
+};
+
+void WriteSiteToStore(const QString& Data, const TSiteSettings& S) {
+    auto ini = OpenSitesIni(Data);
+    ASSERT_EQ(WriteSite(*ini, S), TSiteNameProblem::None);
+    ini->UpdateFile();
+}
+
+bool WaitIdle(TSitesForm& F, int Ms = 60000) {
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < Ms) {
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
+        if (F.ConnectionCount() == 0 && F.QueuedJobs() == 0) return true;
+        QThread::msleep(2);
+    }
+    return false;
+}
+
+QStringList Children(QTreeWidgetItem* N) {
+    QStringList out;
+    for (int i = 0; N && i < N->childCount(); ++i) out << N->child(i)->text(0);
+    return out;
+}
+
+QTreeWidgetItem* Child(QTreeWidgetItem* N, const QString& Text) {
+    for (int i = 0; N && i < N->childCount(); ++i)
+        if (N->child(i)->text(0) == Text) return N->child(i);
+    return nullptr;
+}
+
+TEST(SitesForm, MappingsAndButtonsWithoutServers) {
+    QTemporaryDir data;
+    QDir().mkpath(data.path() + QStringLiteral("/Data"));
+    const QString local = data.path() + QStringLiteral("/srv/site");
+    QDir().mkpath(local + QStringLiteral("/css"));
+    PutTestFile(local + QStringLiteral("/index.html"), "<p>");
+    TSiteSettings s;
+    s.Name = QStringLiteral("Plain");
+    s.LocalPath = local;
+    s.RemoteRootPath = QStringLiteral("/public/");
+    WriteSiteToStore(data.path(), s);
+    TPanelHost host;
+    TSitesForm f(host.Hooks(data.path()));
+    // The menu lists the store's site after its fixed entries.
+    QStringList menu;
+    for (QAction* a : f.popMenuSites->actions()) menu << a->text();
+    EXPECT_TRUE(menu.contains(QStringLiteral("Plain"))) << menu.join(u'|').toStdString();
+    EXPECT_FALSE(f.msNew->isEnabled());
+    f.OpenSite(QStringLiteral("Plain"));
+    EXPECT_EQ(f.SiteName(), QStringLiteral("Plain"));
+    EXPECT_EQ(host.LSPTimer, 1);
+    EXPECT_EQ(host.Captions.last(), QStringLiteral("Sites - Plain"));
+    // Without profiles no server is current and its buttons stay off.
+    EXPECT_EQ(f.CurrentServer(), crNone);
+    EXPECT_FALSE(f.stRemote->isEnabled());
+    EXPECT_FALSE(f.stTest->isEnabled());
+    EXPECT_FALSE(f.stUpload->isEnabled());
+    EXPECT_TRUE(f.stLocal->isEnabled());
+    // The local tree: the root expanded with its folder (a placeholder child) and its file.
+    QTreeWidgetItem* root = f.LocalTreeView->topLevelItem(0);
+    ASSERT_TRUE(root);
+    EXPECT_EQ(root->text(0), QStringLiteral("Plain (") + local + u')');
+    EXPECT_EQ(Children(root), (QStringList{QStringLiteral("css"), QStringLiteral("index.html")}));
+    QTreeWidgetItem* css = Child(root, QStringLiteral("css"));
+    ASSERT_EQ(css->childCount(), 1);
+    EXPECT_EQ(css->child(0)->text(0), QStringLiteral("(Empty)"));
+    css->setExpanded(true);
+    EXPECT_EQ(css->childCount(), 0);  // an empty folder lists nothing
+    // The root mappings: at a folder boundary only.
+    EXPECT_EQ(f.LocalToRemotePath(local), QStringLiteral("/public"));
+    EXPECT_EQ(f.LocalToRemotePath(local + QStringLiteral("/css/a.css")), QStringLiteral("/public/css/a.css"));
+    EXPECT_EQ(f.LocalToRemotePath(local + QStringLiteral("2/a.css")), QString());
+    EXPECT_EQ(f.LocalToRemotePath(QStringLiteral("/x") + local), QString());
+    EXPECT_EQ(f.RemoteToLocalPath(QStringLiteral("/public/css")), local + QStringLiteral("/css"));
+    EXPECT_EQ(f.RemoteToLocalPath(QStringLiteral("/publicity")), QString());
+    EXPECT_EQ(f.LocalToTestPath(local), QString());
+    // Selections of the local tree in the three forms; with no current server the pairs carry no server side.
+    Child(root, QStringLiteral("index.html"))->setSelected(true);
+    css->setSelected(true);
+    TSiteJobList kinds = f.GetSelectedEntries(true, false);
+    ASSERT_EQ(kinds.size(), 2);
+    EXPECT_EQ(kinds[0].Name, local + QStringLiteral("/css"));
+    EXPECT_EQ(kinds[0].Value, QStringLiteral("d"));
+    EXPECT_EQ(kinds[1].Value, QStringLiteral("f"));
+    TSiteJobList pairs = f.GetSelectedEntries(false, true);
+    ASSERT_EQ(pairs.size(), 2);
+    EXPECT_EQ(pairs[0].Name, local + QStringLiteral("/css "));
+    EXPECT_EQ(pairs[0].Value, QString());
+    EXPECT_EQ(f.GetSelectedEntries(false, false).size(), 2);
+    // Clear empties the panel.
+    f.ClearSite();
+    EXPECT_TRUE(f.SiteName().isEmpty());
+    EXPECT_EQ(f.LocalTreeView->topLevelItemCount(), 0);
+    EXPECT_EQ(host.Captions.last(), QStringLiteral("Sites"));
+}
+
+class SitesFormServers : public testing::Test {
+protected:
+    void SetUp() override {
+        QvRemoteServers& s = QvRemoteServers::Get();
+        QString skip = s.SshSkipReason();
+        if (skip.isEmpty()) skip = s.FtpSkipReason();
+        if (!skip.isEmpty()) GTEST_SKIP() << qPrintable(skip);
+        const int ssh = s.SshPort(), ftps = s.FtpPort(QvFtpServerMode::ExplicitTls);
+        ASSERT_NE(ssh, 0) << qPrintable(s.LastError());
+        ASSERT_NE(ftps, 0) << qPrintable(s.LastError());
+        qputenv("HOME", Data.path().toUtf8());
+        QDir().mkpath(Data.path() + QStringLiteral("/Data"));
+        QList<TEntry> all;
+        auto add = [&](const QString& Name, int Port, int Server) {
+            TEntry e;
+            e.Name = Name;
+            e.Address = QStringLiteral("localhost");
+            e.UserName = s.UserName();
+            e.Password = s.Password();
+            e.Port = Port;
+            e.Server = Server;
+            e.Passive = true;
+            all.append(e);
+        };
+        add(QStringLiteral("Live"), ssh, 3);
+        add(QStringLiteral("Staging"), ftps, 1);
+        add(QStringLiteral("Closed"), 1, 0);
+        SaveProfiles(ProfilesFilePath(Data.path()), all);
+        Root = s.Home() + QStringLiteral("/sitesform");
+        QDir(Root).removeRecursively();
+        QDir().mkpath(Root + QStringLiteral("/www/img"));
+        QDir().mkpath(Root + QStringLiteral("/empty"));
+        PutTestFile(Root + QStringLiteral("/www/a.txt"), "a");
+        PutTestFile(Root + QStringLiteral("/www/img/p.png"), "png");
+        s.GiveToUser(Root);
+        Local = Data.path() + QStringLiteral("/local");
+        QDir().mkpath(Local + QStringLiteral("/www"));
+        TSiteSettings site;
+        site.Name = QStringLiteral("Shop");
+        site.LocalPath = Local;
+        site.Profile = QStringLiteral("Live");
+        site.RemoteRootPath = Root;
+        site.TestProfile = QStringLiteral("Staging");
+        site.TestRemoteRootPath = Root;
+        WriteSiteToStore(Data.path(), site);
+        site.Name = QStringLiteral("Down");
+        site.Profile = QStringLiteral("Closed");
+        site.TestProfile.clear();
+        site.TestRemoteRootPath.clear();
+        WriteSiteToStore(Data.path(), site);
+        site.Name = QStringLiteral("Gone");
+        site.Profile.clear();
+        site.RemoteRootPath.clear();
+        site.TestProfile = QStringLiteral("Staging");
+        site.TestRemoteRootPath = Root + QStringLiteral("/missing");
+        WriteSiteToStore(Data.path(), site);
+    }
+    void TearDown() override {
+        if (!Root.isEmpty()) QDir(Root).removeRecursively();
+    }
+    QTemporaryDir Data;
+    QString Root, Local;
+    TPanelHost Host;
+};
+
+TEST_F(SitesFormServers, TestServerListingQueueAndIdleTimer) {
+    TSitesForm f(Host.Hooks(Data.path()));
+    int ended = 0;
+    f.OnJobEnd = [&](TTransferType, const TSiteJobList&, const QString&) { ++ended; };
+    f.OpenSite(QStringLiteral("Shop"));
+    // The test server is current when the site has one: its button shows the current image, the remote's not.
+    EXPECT_EQ(f.CurrentServer(), crTest);
+    EXPECT_EQ(f.stTest->property("ImageIndex").toInt(), 182);
+    EXPECT_EQ(f.stRemote->property("ImageIndex").toInt(), 155);
+    EXPECT_TRUE(f.stRemote->isEnabled());
+    EXPECT_TRUE(f.stTest->isEnabled());
+    EXPECT_TRUE(f.stUpload->toolTip().contains(QStringLiteral("Staging")));
+
+    f.stTest->click();
+    EXPECT_FALSE(f.stTest->isEnabled());  // busy while the job runs
+    ASSERT_TRUE(WaitIdle(f));
+    EXPECT_TRUE(Host.Messages.isEmpty()) << Host.Messages.join(u'|').toStdString();
+    EXPECT_EQ(ended, 1);
+    QTreeWidgetItem* root = f.TestTreeView->topLevelItem(0);
+    ASSERT_TRUE(root);
+    EXPECT_EQ(root->text(0), QStringLiteral("Staging (") + Root + u')');
+    EXPECT_EQ(Children(root), (QStringList{QStringLiteral("empty"), QStringLiteral("www")}));
+    QTreeWidgetItem* www = Child(root, QStringLiteral("www"));
+    ASSERT_TRUE(www);
+    EXPECT_EQ(Children(www), QStringList{QStringLiteral("(Empty)")});
+    // The idle timer of the test server runs; the remote one's does not.
+    EXPECT_TRUE(f.DisconnectTestTimer.isActive());
+    EXPECT_FALSE(f.DisconnectTimer.isActive());
+    EXPECT_EQ(f.DisconnectTestTimer.interval(), 200000);
+
+    // Expanding lists the folder; a second expansion asked for while the first runs waits in the queue.
+    www->setExpanded(true);
+    QTreeWidgetItem* empty = Child(root, QStringLiteral("empty"));
+    empty->setExpanded(true);
+    EXPECT_EQ(f.QueuedJobs(), 1);
+    ASSERT_TRUE(WaitIdle(f));
+    EXPECT_EQ(ended, 3);
+    www = Child(f.TestTreeView->topLevelItem(0), QStringLiteral("www"));
+    ASSERT_TRUE(www);
+    EXPECT_EQ(Children(www), (QStringList{QStringLiteral("img"), QStringLiteral("a.txt")}));
+    empty = Child(f.TestTreeView->topLevelItem(0), QStringLiteral("empty"));
+    EXPECT_EQ(empty->childCount(), 0);
+    // Again: listed again.
+    www->setExpanded(false);
+    www->setExpanded(true);
+    ASSERT_TRUE(WaitIdle(f));
+    EXPECT_EQ(ended, 4);
+    EXPECT_EQ(Children(www), (QStringList{QStringLiteral("img"), QStringLiteral("a.txt")}));
+
+    // After an upload-like job the root is listed again and the open folders come back, outer ones first.
+    Child(www, QStringLiteral("img"))->setExpanded(true);
+    ASSERT_TRUE(WaitIdle(f));
+    EXPECT_EQ(Children(Child(www, QStringLiteral("img"))), QStringList{QStringLiteral("p.png")});
+    const int before = ended;
+    f.RelistServerRoot();
+    ASSERT_TRUE(WaitIdle(f));
+    EXPECT_EQ(ended, before + 4);  // the root, then its open folders "empty" and "www", then /www/img
+    EXPECT_TRUE(Child(f.TestTreeView->topLevelItem(0), QStringLiteral("empty"))->isExpanded());
+    www = Child(f.TestTreeView->topLevelItem(0), QStringLiteral("www"));
+    ASSERT_TRUE(www);
+    EXPECT_TRUE(www->isExpanded());
+    QTreeWidgetItem* img = Child(www, QStringLiteral("img"));
+    ASSERT_TRUE(img);
+    EXPECT_TRUE(img->isExpanded());
+    EXPECT_EQ(Children(img), QStringList{QStringLiteral("p.png")});
+
+    // Server selections map to the local side.
+    f.TestTreeView->clearSelection();
+    Child(www, QStringLiteral("a.txt"))->setSelected(true);
+    TSiteJobList pairs = f.GetSelectedEntries(false, true);
+    ASSERT_EQ(pairs.size(), 1);
+    EXPECT_EQ(pairs[0].Name, Local + QStringLiteral("/www/a.txt"));
+    EXPECT_EQ(pairs[0].Value, Root + QStringLiteral("/www/a.txt"));
+    TSiteJobList plain = f.GetSelectedEntries(false, false);
+    ASSERT_EQ(plain.size(), 1);
+    EXPECT_EQ(plain[0].Name, Local + QStringLiteral("/www/a.txt"));
+
+    // The remote server over SFTP, then the test server's idle time ends: only its connection goes.
+    f.stRemote->click();
+    ASSERT_TRUE(WaitIdle(f));
+    EXPECT_EQ(f.CurrentServer(), crRemote);
+    ASSERT_TRUE(f.RemoteTreeView->topLevelItem(0));
+    EXPECT_EQ(Children(f.RemoteTreeView->topLevelItem(0)), (QStringList{QStringLiteral("empty"), QStringLiteral("www")}));
+    EXPECT_TRUE(f.DisconnectTimer.isActive());
+    EXPECT_TRUE(f.TestSet().Connected());
+    EXPECT_TRUE(f.RemoteSet().Connected());
+    f.DisconnectTestTimer.setInterval(1);
+    f.DisconnectTestTimer.start();
+    QElapsedTimer t;
+    t.start();
+    while (f.TestSet().Connected() && t.elapsed() < 5000) QApplication::processEvents(QEventLoop::AllEvents, 20);
+    EXPECT_FALSE(f.TestSet().Connected());
+    EXPECT_TRUE(f.RemoteSet().Connected());
+    f.CloseSite(true);
+    EXPECT_FALSE(f.RemoteSet().Connected());
+    EXPECT_TRUE(Host.Messages.isEmpty()) << Host.Messages.join(u'|').toStdString();
+    // The SSH key was asked for once and stored; a new connection knows it.
+    EXPECT_EQ(Host.HostKeys, 1);
+    f.OpenSite(QStringLiteral("Shop"));
+    f.stRemote->click();
+    ASSERT_TRUE(WaitIdle(f));
+    EXPECT_EQ(Host.HostKeys, 1);
+    EXPECT_EQ(f.RemoteTreeView->topLevelItem(0)->childCount(), 2);
+}
+
+TEST_F(SitesFormServers, FailedListingShowsOneMessageAndAnEmptyFolder) {
+    TSitesForm f(Host.Hooks(Data.path()));
+    f.OpenSite(QStringLiteral("Gone"));
+    EXPECT_EQ(f.CurrentServer(), crTest);
+    f.stTest->click();
+    ASSERT_TRUE(WaitIdle(f));
+    ASSERT_EQ(Host.Messages.size(), 1) << Host.Messages.join(u'|').toStdString();
+    EXPECT_TRUE(Host.Messages[0].startsWith(QStringLiteral("Error listing folder:"))) << Host.Messages[0].toStdString();
+    QTreeWidgetItem* root = f.TestTreeView->topLevelItem(0);
+    ASSERT_TRUE(root);
+    EXPECT_EQ(root->childCount(), 0);
+}
+
+TEST_F(SitesFormServers, FailedConnectShowsOneMessageAndAnEmptyTree) {
+    TSitesForm f(Host.Hooks(Data.path()));
+    f.OpenSite(QStringLiteral("Down"));
+    EXPECT_EQ(f.CurrentServer(), crRemote);
+    f.stRemote->click();
+    ASSERT_TRUE(WaitIdle(f));
+    ASSERT_EQ(Host.Messages.size(), 1);
+    EXPECT_TRUE(Host.Messages[0].startsWith(QStringLiteral("Could not connect to the server."))) << Host.Messages[0].toStdString();
+    QTreeWidgetItem* root = f.RemoteTreeView->topLevelItem(0);
+    ASSERT_TRUE(root);
+    EXPECT_EQ(root->childCount(), 0);
+    EXPECT_TRUE(f.stRemote->isEnabled());
+    EXPECT_FALSE(f.DisconnectTimer.isActive());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(SitesFormServers, ClosingDuringAJobStopsItAndAsksNothing) {
+    for (int round = 0; round < 2; ++round) {
+        auto f = std::make_unique<TSitesForm>(Host.Hooks(Data.path()));
+        f->OpenSite(QStringLiteral("Shop"));
+        (round ? f->stRemote : f->stTest)->click();
+        f->StartTestJob(siteListFolder, QString(), Root + QStringLiteral("/www"));
+        EXPECT_GE(f->ConnectionCount(), 1);
+        // Let the job get under way, then close the site (window exit) or destroy the panel.
+        QApplication::processEvents(QEventLoop::AllEvents, 50);
+        if (round == 0) {
+            f->CloseSite(true);
+            EXPECT_EQ(f->QueuedJobs(), 0);
+            EXPECT_FALSE(f->TestSet().Connected());
+        }
+        f.reset();
+        QApplication::processEvents(QEventLoop::AllEvents, 50);
+    }
+    EXPECT_TRUE(Host.Messages.isEmpty()) << Host.Messages.join(u'|').toStdString();
+}
+
+}  // namespace
