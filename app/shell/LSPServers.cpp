@@ -317,8 +317,9 @@ void TMainFormHelper::SetLSPClientEvents(TLSPClient* Client)
     Client->OnExit = [this](TLSPClient* C, int Code, bool Restart) { OnLSPExit(C, Code, Restart); };
     Client->OnError = [this](TLSPClient* C, int Id, int Code, const QString& Msg, bool R) { OnLSPError(C, Id, Code, Msg, R); };
     Client->OnLogMessage = [this](TLSPClient* C, int Type, const QString& Msg) { OnLSPLogMessage(C, Type, Msg); };
-    // The answer handlers (completion, hover, signature help, highlights, symbols, diagnostics, code actions,
-    // go-to, formatting, rename, references, workspace edits and symbols, progress) come with their own work;
+    SetLSPAnswerEvents(Client);
+    // Completion, hover, signature help, highlights, symbols, diagnostics and messages: LSPAnswers.cpp; code
+    // actions, go-to, formatting, rename, references, workspace edits and progress come with their own work;
     // show-document answers nothing but its default.
     Client->OnShowDocument = [](TLSPClient*, const QString&, bool, bool, const TLSPPosition&, const TLSPPosition&, bool&) {};
 }
@@ -397,12 +398,6 @@ void TMainFormHelper::OnLSPError(TLSPClient*, int, int ErrorCode, const QString&
     LSPMessage(TLSPClient::GetErrorCodeAsString(ErrorCode) + QStringLiteral(": ") + ErrorMsg, true);
 }
 
-void TMainFormHelper::OnLSPLogMessage(TLSPClient*, int Type, const QString& Msg)
-{
-    // The client's own errors (transport, framing, a failed handler) are lines of the message panel; the
-    // server's log and show messages come with the answers' work.
-    if (Type == 1) LSPMessage(Msg);
-}
 
 // ---- the main window's hooks ----
 
