@@ -4,6 +4,7 @@
 #include "MainFormHelper.h"
 
 #include "MainForm.h"
+#include "Trace.h"
 #include "app/documents/DocumentMemo.h"
 #include "app/documents/Documents.h"
 #include "app/projects/ProjectForm.h"
@@ -229,6 +230,12 @@ void TMainFormHelper::OnLSPHover(TLSPClient* Sender, int Id, TLSPHoverResult& Va
     link(lspReferences, "16015", "References", "References");
     link(lspRename, "16016", "Rename", "Rename");
     memo->ShowLSPHoverHint(item, links);
+    if (TraceMode > 0) {
+        QStringList names;
+        for (const TLinkItemRec& l : links) names << l.HRef;
+        WriteDebugTrace(QStringLiteral("LSPHover - Shown: ") + QString(text).replace(QLatin1Char('\n'), QLatin1Char(' ')) +
+                        QStringLiteral(" | Links: ") + names.join(QStringLiteral(", ")));
+    }
 }
 
 void TMainFormHelper::LSPHoverLinkAction(const QString& href)

@@ -5,6 +5,7 @@
 #include "DockPanels.h"
 #include "MainForm.h"
 #include "TimerPool.h"
+#include "Trace.h"
 #include "app/dialogs/Prompt.h"
 #include "app/documents/DocumentCommands.h"
 #include "app/documents/DocumentMemo.h"
@@ -122,6 +123,7 @@ void TMainFormHelper::LSPMessage(const QString& Line, bool ShowPanel)
     }
     form->MessageListBox->addItem(Line);
     form->MessageListBox->scrollToBottom();
+    if (TraceMode > 0) WriteDebugTrace(QStringLiteral("LSP - ") + Line);
 }
 
 // ---- trust ----

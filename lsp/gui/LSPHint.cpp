@@ -229,7 +229,20 @@ void TLSPHoverHintForm::SetLinkColor(TColor Value)
     FLabel->setPalette(lp);
 }
 
-QString TLSPHoverHintForm::Html() const { return FLabel->text(); }
+QString TLSPHoverHintForm::Html() const { return FHtml; }
+
+QString TLSPHoverHintForm::CompactForQt(const QString& Html)
+{
+    // Qt's rich text puts margins around its blocks already: breaks right after a block's end or right before a
+    // block's start would show as empty lines.
+    static const QRegularExpression after(
+        QStringLiteral("(</(?:p|h[1-6]|pre|ul|ol|li|blockquote)>|<hr ?/?>)(?:<br>)+"));
+    static const QRegularExpression before(QStringLiteral("(?:<br>)+(<(?:p|h[1-6]|pre|ul|ol|li|blockquote|hr)[ >/])"));
+    QString s = Html;
+    s.replace(after, QStringLiteral("\\1"));
+    s.replace(before, QStringLiteral("\\1"));
+    return s;
+}
 
 QString TLSPHoverHintForm::MarkdownToHintHtml(const QString& Text, bool bDiagnostics, int kind) const
 {
@@ -328,7 +341,8 @@ void TLSPHoverHintForm::UpdateHint(bool bDiagnostics, int kind)
             html += i + 1 < FLinks.size() ? QStringLiteral(" | ") : QStringLiteral("  ");
         }
     }
-    FLabel->setText(html);
+    FHtml = html;
+    FLabel->setText(CompactForQt(html));
     FLabel->adjustSize();
     const int maxWidth = memo ? int(std::nearbyint(memo->width() * 3 / 4.0)) : 600;
     if (FLabel->width() > maxWidth) {

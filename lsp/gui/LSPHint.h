@@ -50,8 +50,9 @@ public:
 
     // One text through CommonMark (safe) into the popup's HTML, coloured; font tags already made spans.
     QString MarkdownToHintHtml(const QString& Text, bool bDiagnostics, int kind) const;
-    // The label's HTML as last rendered.
+    // The HTML as last rendered (the label shows it without the breaks around blocks, CompactForQt).
     QString Html() const;
+    static QString CompactForQt(const QString& Html);
     QLabel* HTMLLabel() const noexcept { return FLabel; }
     QToolButton* OptionsButton() const noexcept { return FOptions; }
     QMenu* OptionsMenu() const noexcept { return FMenu; }
@@ -78,7 +79,7 @@ private:
     // Key preview: keys reach the editor; a key release closes the popup. True when handled.
     bool PreviewKey(QEvent* e);
 
-    QString FTitle, FDetails, FDocumentation;
+    QString FTitle, FDetails, FDocumentation, FHtml;
     std::vector<TLinkItemRec> FLinks;
     TColor FBackgroundColor = clWhite, FTextColor = clBlack, FLinkColor = clBlue, FTitleColor = clBlack;
     bool FInitialized = false;

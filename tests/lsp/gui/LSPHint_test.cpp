@@ -115,6 +115,20 @@ TEST(LSPHoverHint, BreakBeforeTheBarOnlyWhenTheBodyNeedsOne)
     EXPECT_EQ(hint.Html(), QStringLiteral("<p>x</p><br><br>"));
 }
 
+TEST(LSPHoverHint, TheLabelShowsTheHtmlWithoutBreaksAroundBlocks)
+{
+    EXPECT_EQ(TLSPHoverHintForm::CompactForQt(QStringLiteral("<h3>f</h3><br><hr /><br><p>x</p><br><br><a href=\"D\">D</a>  ")),
+              QStringLiteral("<h3>f</h3><hr /><p>x</p><a href=\"D\">D</a>  "));
+    EXPECT_EQ(TLSPHoverHintForm::CompactForQt(QStringLiteral("a<br>b<br><br><pre><code>x</code></pre>")),
+              QStringLiteral("a<br>b<pre><code>x</code></pre>"));
+    HintHost memo;
+    TLSPHoverHintForm hint(&memo);
+    hint.SetTitle(QStringLiteral("x"));
+    hint.SetLinks(Links({"Definition"}));
+    hint.UpdateHint(false, 0);
+    EXPECT_EQ(hint.HTMLLabel()->text(), TLSPHoverHintForm::CompactForQt(hint.Html()));
+}
+
 TEST(LSPHoverHint, EntitiesAndServerBreaksStayForCommonMark)
 {
     HintHost memo;
