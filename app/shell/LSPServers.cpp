@@ -16,6 +16,7 @@
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
+#include <QElapsedTimer>
 #include <QDockWidget>
 #include <QFileInfo>
 #include <QStandardPaths>
@@ -237,12 +238,44 @@ void TMainFormHelper::CloseLSPServer(const QString& AName, bool bExit)
 
 void TMainFormHelper::LSPRestartAllServers()
 {
-    for (auto& c : FLSPClients)
-        if (c) c->ExitServer(true);
-    if (TMainForm* form = FormOf(this); form && form->ElTimerPool1) {
-        form->ElTimerPool1->SetEnabled(TTimerPool::LSPProject, true);
-        form->ElTimerPool1->SetEnabled(TTimerPool::LSPSites, true);
+    // The exit takes up to the client's exit timeout (then the server is killed) and the run is taken down after
+    // that; the start timers have the same interval, so they are armed only after the last run has ended.
+    auto runs = std::make_shared<std::vector<QPointer<TLSPClient>>>();
+    for (auto& c : FLSPClients) {
+        if (!c) continue;
+        if (c->IsRunning()) {
+            c->ExitServer(true);
+            runs->push_back(c);
+        } else {
+            c->Id.clear();  // named without a server (not trusted, no settings): free for the new start
+        }
     }
+    auto arm = [this] {
+        if (TMainForm* form = FormOf(this); form && form->ElTimerPool1 && !form->ProgramClosing()) {
+            form->ElTimerPool1->SetEnabled(TTimerPool::LSPProject, true);
+            form->ElTimerPool1->SetEnabled(TTimerPool::LSPSites, true);
+        }
+    };
+    if (FLSPRestartWait) FLSPRestartWait->deleteLater();  // a second restart-all waits for all runs again
+    if (runs->empty()) {
+        arm();
+        return;
+    }
+    auto* wait = new QTimer(this);
+    FLSPRestartWait = wait;
+    wait->setInterval(20);
+    QElapsedTimer since;
+    since.start();
+    connect(wait, &QTimer::timeout, this, [wait, runs, since, arm] {
+        bool running = false;
+        for (const auto& c : *runs) running = running || (c && c->IsRunning());
+        // A run that never ends (its thread stuck) keeps its name and is left alone; the others start.
+        if (running && since.elapsed() < 10000) return;
+        wait->stop();
+        wait->deleteLater();
+        arm();
+    });
+    wait->start();
 }
 
 void TMainFormHelper::TimerLSPProjectTimer()

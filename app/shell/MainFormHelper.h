@@ -394,7 +394,10 @@ public:
     void UpdateProjectLSPOptions();
     void UpdateSiteLSPOptions();
     void CloseLSPServer(const QString& AName, bool bExit);
+    // Every server is told to exit; the start timers are armed only once every run has ended (a client that
+    // still carries its name when they fire would count as running and start nothing).
     void LSPRestartAllServers();
+    QPointer<QObject> FLSPRestartWait;
     void TimerLSPProjectTimer();
     void TimerLSPSitesTimer();
     // Placeholders of a server path: only the first of %appdata%, %localappdata%, %programfiles%, %homepath% found

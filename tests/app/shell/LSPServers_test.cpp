@@ -9,6 +9,7 @@
 #include "app/documents/MainFunctions.h"
 #include "app/shell/MainFormHelper.h"
 #include "app/shell/MessagePanel.h"
+#include "app/shell/TimerPool.h"
 #include "lsp/XLSPClient.h"
 #include "lsp/XLSPEditResults.h"
 #include "lsp/XLSPFraming.h"
@@ -232,6 +233,29 @@ TEST_F(LSPServers, FullSyncOpenBeforeTheServerAndRestartVersions)
     ASSERT_TRUE(LspWait([&] { return Copy().first == 8; }, 5000));
     EXPECT_TRUE(CopyIs(m));
     F->Helper()->CloseLSPServer("fake", true);
+}
+
+// Restart-all with a server that ignores the exit notification: it is killed at the client's exit timeout, the
+// same interval as the start timers; they start both servers again only once both runs are down.
+TEST_F(LSPServers, RestartAllWaitsForEveryRunToEnd)
+{
+    Open({{"slow", Script("ignore-exit\n", "slow")}, {"quick", Script("", "quick"), "py=python|"}});
+    TMainFormHelper& H = *F->Helper();
+    H.TimerLSPProjectTimer();
+    ASSERT_TRUE(Running("slow"));
+    ASSERT_TRUE(Running("quick"));
+    QvLsp::TLSPClient* slow = H.LSPGetServer("slow");
+    H.LSPRestartAllServers();
+    // While the slow server is still up, nothing is armed that would find its name taken.
+    QTest::qWait(300);
+    EXPECT_TRUE(slow->IsRunning());
+    EXPECT_FALSE(F->TimerPool()->Enabled(TTimerPool::LSPProject));
+    ASSERT_TRUE(LspWait([&] {
+        return Messages().count("slow is running!") == 2 && Messages().count("quick is running!") == 2;
+    }, 15000)) << Messages().join('|').toStdString();
+    EXPECT_EQ(Asked.size(), 2);
+    for (const char* n : {"slow", "quick"}) H.CloseLSPServer(n, true);
+    ASSERT_TRUE(LspWait([&] { return !H.LSPGetServer("slow") && !H.LSPGetServer("quick"); }, 5000));
 }
 
 TEST_F(LSPServers, SlotsLookupsAndTheExitRule)
