@@ -18,6 +18,18 @@ TColor BlendColors(TColor c1, TColor c2, int alpha) {
     return Rgb(mix(RedOf(c1), RedOf(c2)), mix(GreenOf(c1), GreenOf(c2)), mix(BlueOf(c1), BlueOf(c2)));
 }
 
+TColor MixColors(TColor Color1, TColor Color2, int Percent) {
+    const TColor c1 = ColorToRGB(Color1), c2 = ColorToRGB(Color2);
+    auto floorDiv = [](int a, int b) { return int(std::floor(double(a) / b)); };
+    // Percent x 2.55 in exact integers (Percent x 255 / 100), halves to the even neighbour: 50 gives 128.
+    const int q = Percent * 255;
+    int w = floorDiv(q, 100);
+    const int rest = q - w * 100;
+    if (rest > 50 || (rest == 50 && (w & 1))) ++w;
+    auto mix = [w, floorDiv](int a, int b) { return b + floorDiv((a - b) * w, 256); };
+    return Rgb(mix(RedOf(c1), RedOf(c2)), mix(GreenOf(c1), GreenOf(c2)), mix(BlueOf(c1), BlueOf(c2)));
+}
+
 TColor BlendColorsPercent(TColor c1, TColor c2, double percent) {
     // nearbyint follows the default rounding mode: halves go to the even neighbour.
     return BlendColors(c1, c2, int(std::nearbyint(percent * 2.55)));

@@ -10,6 +10,10 @@
 TColor BlendColors(TColor c1, TColor c2, int alpha);
 // BlendColors with the weight percent * 2.55 rounded half to even (10 gives 26, 50 gives 127, 100 gives 255).
 TColor BlendColorsPercent(TColor c1, TColor c2, double percent);
+// Percent (0..100) of Color1, the rest Color2, system colours resolved first: weight Percent x 2.55 in exact
+// integers with halves to the even neighbour (50 gives 128, 90 gives 230), then per channel
+// c2 + floor((c1 - c2) x weight / 256).
+TColor MixColors(TColor Color1, TColor Color2, int Percent);
 
 // Per channel, system colours resolved first: c + (255 - c) * Percent / 100 rounded half away from zero
 // (lightened), and c - round((255 - c) * f) with f = Percent / 100 in single precision, halves to even, not below 0

@@ -5,6 +5,7 @@
 #include "DockPanels.h"
 #include "MainForm.h"
 #include "TimerPool.h"
+#include "Trace.h"
 #include "app/dialogs/Prompt.h"
 #include "app/documents/DocumentCommands.h"
 #include "app/documents/DocumentMemo.h"
@@ -15,6 +16,7 @@
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
+#include <QElapsedTimer>
 #include <QDockWidget>
 #include <QFileInfo>
 #include <QStandardPaths>
@@ -122,6 +124,7 @@ void TMainFormHelper::LSPMessage(const QString& Line, bool ShowPanel)
     }
     form->MessageListBox->addItem(Line);
     form->MessageListBox->scrollToBottom();
+    if (TraceMode > 0) WriteDebugTrace(QStringLiteral("LSP - ") + Line);
 }
 
 // ---- trust ----
@@ -235,12 +238,44 @@ void TMainFormHelper::CloseLSPServer(const QString& AName, bool bExit)
 
 void TMainFormHelper::LSPRestartAllServers()
 {
-    for (auto& c : FLSPClients)
-        if (c) c->ExitServer(true);
-    if (TMainForm* form = FormOf(this); form && form->ElTimerPool1) {
-        form->ElTimerPool1->SetEnabled(TTimerPool::LSPProject, true);
-        form->ElTimerPool1->SetEnabled(TTimerPool::LSPSites, true);
+    // The exit takes up to the client's exit timeout (then the server is killed) and the run is taken down after
+    // that; the start timers have the same interval, so they are armed only after the last run has ended.
+    auto runs = std::make_shared<std::vector<QPointer<TLSPClient>>>();
+    for (auto& c : FLSPClients) {
+        if (!c) continue;
+        if (c->IsRunning()) {
+            c->ExitServer(true);
+            runs->push_back(c);
+        } else {
+            c->Id.clear();  // named without a server (not trusted, no settings): free for the new start
+        }
     }
+    auto arm = [this] {
+        if (TMainForm* form = FormOf(this); form && form->ElTimerPool1 && !form->ProgramClosing()) {
+            form->ElTimerPool1->SetEnabled(TTimerPool::LSPProject, true);
+            form->ElTimerPool1->SetEnabled(TTimerPool::LSPSites, true);
+        }
+    };
+    if (FLSPRestartWait) FLSPRestartWait->deleteLater();  // a second restart-all waits for all runs again
+    if (runs->empty()) {
+        arm();
+        return;
+    }
+    auto* wait = new QTimer(this);
+    FLSPRestartWait = wait;
+    wait->setInterval(20);
+    QElapsedTimer since;
+    since.start();
+    connect(wait, &QTimer::timeout, this, [wait, runs, since, arm] {
+        bool running = false;
+        for (const auto& c : *runs) running = running || (c && c->IsRunning());
+        // A run that never ends (its thread stuck) keeps its name and is left alone; the others start.
+        if (running && since.elapsed() < 10000) return;
+        wait->stop();
+        wait->deleteLater();
+        arm();
+    });
+    wait->start();
 }
 
 void TMainFormHelper::TimerLSPProjectTimer()
@@ -317,8 +352,9 @@ void TMainFormHelper::SetLSPClientEvents(TLSPClient* Client)
     Client->OnExit = [this](TLSPClient* C, int Code, bool Restart) { OnLSPExit(C, Code, Restart); };
     Client->OnError = [this](TLSPClient* C, int Id, int Code, const QString& Msg, bool R) { OnLSPError(C, Id, Code, Msg, R); };
     Client->OnLogMessage = [this](TLSPClient* C, int Type, const QString& Msg) { OnLSPLogMessage(C, Type, Msg); };
-    // The answer handlers (completion, hover, signature help, highlights, symbols, diagnostics, code actions,
-    // go-to, formatting, rename, references, workspace edits and symbols, progress) come with their own work;
+    SetLSPAnswerEvents(Client);
+    // Completion, hover, signature help, highlights, symbols, diagnostics and messages: LSPAnswers.cpp; code
+    // actions, go-to, formatting, rename, references, workspace edits and progress come with their own work;
     // show-document answers nothing but its default.
     Client->OnShowDocument = [](TLSPClient*, const QString&, bool, bool, const TLSPPosition&, const TLSPPosition&, bool&) {};
 }
@@ -397,12 +433,6 @@ void TMainFormHelper::OnLSPError(TLSPClient*, int, int ErrorCode, const QString&
     LSPMessage(TLSPClient::GetErrorCodeAsString(ErrorCode) + QStringLiteral(": ") + ErrorMsg, true);
 }
 
-void TMainFormHelper::OnLSPLogMessage(TLSPClient*, int Type, const QString& Msg)
-{
-    // The client's own errors (transport, framing, a failed handler) are lines of the message panel; the
-    // server's log and show messages come with the answers' work.
-    if (Type == 1) LSPMessage(Msg);
-}
 
 // ---- the main window's hooks ----
 

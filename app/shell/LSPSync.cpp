@@ -11,6 +11,7 @@
 #include "QvMemoControl/control/QvMemoFull.h"
 #include "QvMemoControl/syntax/QvMemoStyles.h"
 #include "lsp/XLSPClient.h"
+#include "lsp/gui/LSPHint.h"
 
 #include <QCheckBox>
 #include <QFileInfo>
@@ -182,15 +183,14 @@ void TMainFormHelper::LSPSendDidCloseNotification(TQvMemo* AMemo)
 
 namespace {
 
-// A request at a position of the editor's file; true when sent.
-bool SendAt(TLSPClient* Client, TLSPKind Kind, TQvMemo* M, QPoint Pos, QJsonObject Extra = {})
+// A request at a position of the editor's file; its id when sent, else 0.
+int SendAt(TLSPClient* Client, TLSPKind Kind, TQvMemo* M, QPoint Pos, QJsonObject Extra = {})
 {
-    if (!Client) return false;
+    if (!Client) return 0;
     QJsonObject p{{QStringLiteral("textDocument"), JsonDocument(M->FilePath())},
                   {QStringLiteral("position"), JsonPosition(Pos.y(), Pos.x())}};
     for (auto it = Extra.begin(); it != Extra.end(); ++it) p.insert(it.key(), it.value());
-    Client->SendRequest(Kind, JsonText(p), QvLsp::TLSPResponseHandler());
-    return true;
+    return Client->SendRequest(Kind, JsonText(p), QvLsp::TLSPResponseHandler());
 }
 
 }  // namespace
@@ -198,8 +198,11 @@ bool SendAt(TLSPClient* Client, TLSPKind Kind, TQvMemo* M, QPoint Pos, QJsonObje
 bool TMainFormHelper::LSPSendCompletionRequest(TQvMemo* AMemo)
 {
     if (!AMemo || !AMemo->LSPSyncronized()) return false;
-    return SendAt(LSPClientFor(AMemo, lspCompletion), lspCompletion, AMemo, CaretPos(AMemo),
-                  {{QStringLiteral("context"), QJsonObject{{QStringLiteral("triggerKind"), 1}}}});
+    TLSPClient* client = LSPClientFor(AMemo, lspCompletion);
+    const int id = SendAt(client, lspCompletion, AMemo, CaretPos(AMemo),
+                          {{QStringLiteral("context"), QJsonObject{{QStringLiteral("triggerKind"), 1}}}});
+    LSPNoteAsker(client, id, AMemo);
+    return id != 0;
 }
 
 void TMainFormHelper::LSPSendCompletionResolveRequest(TQvMemo* AMemo, const TQvCompletionItem& Item)
@@ -227,13 +230,20 @@ void TMainFormHelper::LSPSendCompletionResolveRequest(TQvMemo* AMemo, const TQvC
 
 bool TMainFormHelper::LSPSendHoverRequest(TQvMemo* AMemo)
 {
-    return SendAt(LSPClientFor(AMemo, lspHover), lspHover, AMemo, AMemo ? MousePos(AMemo) : QPoint());
+    if (!AMemo) return false;
+    TLSPClient* client = LSPClientFor(AMemo, lspHover);
+    const int id = SendAt(client, lspHover, AMemo, MousePos(AMemo));
+    LSPNoteAsker(client, id, AMemo);
+    return id != 0;
 }
 
 bool TMainFormHelper::LSPSendSignatureHelpRequest(TQvMemo* AMemo)
 {
     if (!AMemo || !AMemo->LSPSyncronized()) return false;
-    return SendAt(LSPClientFor(AMemo, lspSignatureHelp), lspSignatureHelp, AMemo, CaretPos(AMemo));
+    TLSPClient* client = LSPClientFor(AMemo, lspSignatureHelp);
+    const int id = SendAt(client, lspSignatureHelp, AMemo, CaretPos(AMemo));
+    LSPNoteAsker(client, id, AMemo);
+    return id != 0;
 }
 
 void TMainFormHelper::LSPSendGotoDeclarationRequest(TQvMemo* AMemo)
@@ -273,8 +283,9 @@ void TMainFormHelper::LSPSendFindReferencesRequest(TQvMemo* AMemo)
 
 void TMainFormHelper::LSPSendDocumentHighlightRequest(TQvMemo* AMemo)
 {
-    if (AMemo)
-        SendAt(LSPClientFor(AMemo, lspDocumentHighlight), lspDocumentHighlight, AMemo, MousePos(AMemo));
+    if (!AMemo) return;
+    TLSPClient* client = LSPClientFor(AMemo, lspDocumentHighlight);
+    LSPNoteAsker(client, SendAt(client, lspDocumentHighlight, AMemo, MousePos(AMemo)), AMemo);
 }
 
 void TMainFormHelper::LSPSendDocumentSymbolsRequest(const QString& sz)
@@ -435,4 +446,10 @@ void TMainFormHelper::SetLSPMemoEvents(TQvMemo* Memo)
     };
     Memo->OnHoverRequest = [this, memoOf](QObject* Sender, bool& bValue) { bValue = LSPSendHoverRequest(memoOf(Sender)); };
     Memo->OnGotoDeclarationLSP = [this, memoOf](QObject* Sender) { LSPSendGotoDeclarationRequest(memoOf(Sender)); };
+    Memo->OnMemoLSPHoverLinkAction = [this](QObject*, const QString& HRef) { LSPHoverLinkAction(HRef); };
+    // The server's hover popup takes the editor's hover slot (in place of the editor's plain stand-in).
+    if (!qobject_cast<TLSPHoverHintForm*>(Memo->LSPHoverHint())) {
+        if (QWidget* old = Memo->LSPHoverHint()) old->deleteLater();
+        Memo->SetLSPHoverHint(new TLSPHoverHintForm(Memo));
+    }
 }

@@ -23,6 +23,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <map>
 #include <memory>
 
 class QAction;
@@ -45,6 +46,13 @@ class QEvent;
 struct TLSPServerOptions;
 class TLSPInitializeParams;
 class TLSPInitializeResult;
+class TLSPCompletionList;
+struct TLSPCompletionItem;
+class TLSPHoverResult;
+class TLSPSignatureHelpResult;
+class TLSPDocumentHighlightResult;
+class TLSPDocumentSymbolsResult;
+struct TLSPDiagnostic;
 struct TQvCompletionItem;
 namespace QvLsp {
 class TLSPClient;
@@ -392,7 +400,10 @@ public:
     void UpdateProjectLSPOptions();
     void UpdateSiteLSPOptions();
     void CloseLSPServer(const QString& AName, bool bExit);
+    // Every server is told to exit; the start timers are armed only once every run has ended (a client that
+    // still carries its name when they fire would count as running and start nothing).
     void LSPRestartAllServers();
+    QPointer<QObject> FLSPRestartWait;
     void TimerLSPProjectTimer();
     void TimerLSPSitesTimer();
     // Placeholders of a server path: only the first of %appdata%, %localappdata%, %programfiles%, %homepath% found
@@ -438,6 +449,22 @@ public:
     QString FFindReferencesGUID;
     // The formatting dialog's answer; tests put their own in (false: cancelled).
     std::function<bool(TFormattingOptionsForm& Dialog)> OnRunFormattingOptions;
+    // ---- the servers' answers in the editors (LSPAnswers.cpp)
+    // A hover link's action for the active editor: "Action", the four go-tos, "References"; "Rename",
+    // "Highlight" and "ClearHL" come with the rename and highlight commands; any other text does nothing.
+    void LSPHoverLinkAction(const QString& href);
+    // The site's source files for the symbols panel; nothing until the site manager and the panel exist.
+    void AddSiteToDocumentSymbols();
+    // A server's show-message box (type 1 error, 2 warning, 3 information, else confirmation); tests replace it.
+    std::function<void(int Type, const QString& Msg)> OnLSPShowMessageBox;
+    // The symbols panel's intake of a document-symbols answer; none until the panel exists.
+    std::function<void(TLSPDocumentSymbolsResult& Value)> OnLSPDocumentSymbolsAnswer;
+    // The code explorer's and diagnostics tree's refresh after an editor's diagnostics changed.
+    std::function<void(TQvMemo* Memo)> OnLSPDiagnosticsChanged;
+    // The editor that asked request Id of Client (completion, hover, signature help, highlights); answers for
+    // an editor no longer active are dropped.
+    void LSPNoteAsker(QvLsp::TLSPClient* Client, int Id, TQvMemo* Memo);
+    TQvMemo* LSPAskerIfActive(QvLsp::TLSPClient* Client, int Id);
     // ----
     // Editor events: the code explorer's and the to-do list's (idle while their panels do not exist) and the
     // Boolean setting writer; bound with the search services to every editor.
@@ -580,6 +607,16 @@ private:
     void OnLSPExit(QvLsp::TLSPClient* Sender, int ExitCode, bool bRestartServer);
     void OnLSPError(QvLsp::TLSPClient* Sender, int Id, int ErrorCode, const QString& ErrorMsg, bool Retrigger);
     void OnLSPLogMessage(QvLsp::TLSPClient* Sender, int Type, const QString& Msg);
+    void SetLSPAnswerEvents(QvLsp::TLSPClient* Client);
+    void OnLSPCompletion(QvLsp::TLSPClient* Sender, int Id, TLSPCompletionList& Value);
+    void OnLSPCompletionItemResolve(QvLsp::TLSPClient* Sender, int Id, TLSPCompletionItem& Value);
+    void OnLSPHover(QvLsp::TLSPClient* Sender, int Id, TLSPHoverResult& Value);
+    void OnLSPSignatureHelp(QvLsp::TLSPClient* Sender, int Id, TLSPSignatureHelpResult& Value);
+    void OnLSPDocumentHighlight(QvLsp::TLSPClient* Sender, int Id, TLSPDocumentHighlightResult& Value);
+    void OnLSPDocumentSymbols(QvLsp::TLSPClient* Sender, int Id, TLSPDocumentSymbolsResult& Value);
+    void OnLSPPublishDiagnostics(QvLsp::TLSPClient* Sender, const QString& Uri, std::vector<TLSPDiagnostic>& Items);
+    void OnLSPShowMessage(QvLsp::TLSPClient* Sender, int Type, const QString& Msg);
+    std::map<std::pair<const QvLsp::TLSPClient*, int>, QPointer<TQvMemo>> FLSPAskers;
     void RestartLanguageServer(QvLsp::TLSPClient* Client);
     // The client that serves the editor's file and takes Kind, with the document's URI; null otherwise.
     QvLsp::TLSPClient* LSPClientFor(TQvMemo* AMemo, int Kind, QString* LanguageId = nullptr);

@@ -42,17 +42,6 @@ bool IsPointInRect(const QPoint& P, const QRect& R) {
     return P.x() >= R.left() && P.x() <= R.left() + R.width() && P.y() >= R.top() && P.y() <= R.top() + R.height();
 }
 
-TColor MixColors(TColor Color1, TColor Color2, int Percent) {
-    const TColor c1 = ColorToRGB(Color1), c2 = ColorToRGB(Color2);
-    // Percent x 2.55 in exact integers (Percent x 255 / 100), halves to the even neighbour: 50 gives 128.
-    const int q = Percent * 255;
-    int w = FloorDiv(q, 100);
-    const int rest = q - w * 100;
-    if (rest > 50 || (rest == 50 && (w & 1))) ++w;
-    auto mix = [w](int a, int b) { return b + FloorDiv((a - b) * w, 256); };
-    return Rgb(mix(Red(c1), Red(c2)), mix(Green(c1), Green(c2)), mix(Blue(c1), Blue(c2)));
-}
-
 TColor GradientBandColor(TColor Color1, TColor Color2, int Bands, int I) {
     if (Bands <= 0) Bands = 1;
     const TColor c1 = ColorToRGB(Color1), c2 = ColorToRGB(Color2);

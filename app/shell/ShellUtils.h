@@ -2,6 +2,7 @@
 #pragma once
 
 #include "app/documents/MainFunctions.h"   // ParseIntDefault
+#include "platform/ColorMath.h"   // MixColors
 #include "platform/Colors.h"
 #include "platform/FallbackFonts.h"   // PickUIFallbackFont, PickMonospaceFallbackFont
 
@@ -21,8 +22,6 @@ class QWidget;
 
 // Edges included.
 bool IsPointInRect(const QPoint& P, const QRect& R);
-// Weight round(Percent * 2.55) (halves to even) of Color1 against Color2, per channel floor division by 256.
-TColor MixColors(TColor Color1, TColor Color2, int Percent);
 // Bands of colours from Color1 towards Color2 across R (left to right, or top to bottom when not Horizontal).
 void GradientFillRect(QPainter& Canvas, TColor Color1, TColor Color2, int Bands, const QRect& R, bool Horizontal);
 // The colour and the rectangle of band I, as GradientFillRect draws it.

@@ -9,8 +9,17 @@
 #include "app/documents/MainFunctions.h"
 #include "app/shell/MainFormHelper.h"
 #include "app/shell/MessagePanel.h"
+#include "app/shell/TimerPool.h"
 #include "lsp/XLSPClient.h"
+#include "lsp/XLSPEditResults.h"
 #include "lsp/XLSPFraming.h"
+#include "lsp/XLSPNavResults.h"
+#include "lsp/gui/LSPHint.h"
+#include "app/projects/ProjectForm.h"
+#include "QvMemoControl/control/QvMemoFull.h"
+#include "QvMemoControl/syntax/QvMemoStyles.h"
+#include "QvMemoControl/syntax/QvSyntax.h"
+#include "tests/support/TestPaths.h"
 #include "QvMemoControl/store/QvMemoStrings.h"
 
 #include <QApplication>
@@ -18,7 +27,10 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QMouseEvent>
+#include <QStandardPaths>
 #include <QTest>
+#include <QTextDocument>
 
 namespace {
 
@@ -36,6 +48,7 @@ bool LspWait(F Done, int Ms)
 
 struct TServerSpec {
     QString Name, Script, Extensions = QStringLiteral("cpp;h=cpp|");
+    QString Path = QStringLiteral(QV_FAKE_LSP_SERVER);
 };
 
 struct LSPServers : TMainFormFixture {
@@ -59,7 +72,7 @@ struct LSPServers : TMainFormFixture {
         for (int i = 0; i < Servers.size(); ++i) {
             const QString sec = QStringLiteral("LSP%1").arg(i);
             ini.WriteString(sec, "ServerName", Servers[i].Name);
-            ini.WriteString(sec, "ServerPath", QStringLiteral(QV_FAKE_LSP_SERVER));
+            ini.WriteString(sec, "ServerPath", Servers[i].Path);
             ini.WriteString(sec, "Arguments", Servers[i].Script);
             ini.WriteString(sec, "Extensions", Servers[i].Extensions);
             ini.WriteBool(sec, "Commandline", true);
@@ -222,6 +235,29 @@ TEST_F(LSPServers, FullSyncOpenBeforeTheServerAndRestartVersions)
     F->Helper()->CloseLSPServer("fake", true);
 }
 
+// Restart-all with a server that ignores the exit notification: it is killed at the client's exit timeout, the
+// same interval as the start timers; they start both servers again only once both runs are down.
+TEST_F(LSPServers, RestartAllWaitsForEveryRunToEnd)
+{
+    Open({{"slow", Script("ignore-exit\n", "slow")}, {"quick", Script("", "quick"), "py=python|"}});
+    TMainFormHelper& H = *F->Helper();
+    H.TimerLSPProjectTimer();
+    ASSERT_TRUE(Running("slow"));
+    ASSERT_TRUE(Running("quick"));
+    QvLsp::TLSPClient* slow = H.LSPGetServer("slow");
+    H.LSPRestartAllServers();
+    // While the slow server is still up, nothing is armed that would find its name taken.
+    QTest::qWait(300);
+    EXPECT_TRUE(slow->IsRunning());
+    EXPECT_FALSE(F->TimerPool()->Enabled(TTimerPool::LSPProject));
+    ASSERT_TRUE(LspWait([&] {
+        return Messages().count("slow is running!") == 2 && Messages().count("quick is running!") == 2;
+    }, 15000)) << Messages().join('|').toStdString();
+    EXPECT_EQ(Asked.size(), 2);
+    for (const char* n : {"slow", "quick"}) H.CloseLSPServer(n, true);
+    ASSERT_TRUE(LspWait([&] { return !H.LSPGetServer("slow") && !H.LSPGetServer("quick"); }, 5000));
+}
+
 TEST_F(LSPServers, SlotsLookupsAndTheExitRule)
 {
     QList<TServerSpec> specs;
@@ -317,3 +353,278 @@ TEST(LSPServersPlaceholders, OnlyTheFirstPlaceholderFoundIsReplacedOnce)
 }
 
 }  // namespace
+
+// ---- the servers' answers in the editors ----
+
+namespace {
+
+struct LSPAnswers : LSPServers {
+    QvLsp::TLSPClient* Client = nullptr;
+    TQvDocumentMemo* M = nullptr;
+    int NextId = 5000;
+    // A server with hover, definition, references and highlights (no rename, no code actions), main.cpp open.
+    void Start(const QByteArray& Extra = {}) {
+        Open({{"fake", Script("reply initialize {\"capabilities\":{\"textDocumentSync\":2,\"hoverProvider\":true,"
+                              "\"definitionProvider\":true,\"referencesProvider\":true,\"documentHighlightProvider\":true,"
+                              "\"completionProvider\":{},\"signatureHelpProvider\":{}}}\n" + Extra)}});
+        F->Helper()->TimerLSPProjectTimer();
+        ASSERT_TRUE(Running("fake"));
+        Client = F->Helper()->LSPGetServer("fake");
+        ASSERT_TRUE(Client);
+        M = OpenDoc(Proj + "/main.cpp");
+        ASSERT_TRUE(M);
+        ASSERT_TRUE(LspWait([&] { return Received("textDocument/didOpen").size() == 1; }, 5000));
+    }
+    TLSPHoverHintForm* Hint(TQvMemo* Memo = nullptr) {
+        return qobject_cast<TLSPHoverHintForm*>((Memo ? Memo : M)->LSPHoverHint());
+    }
+    // Delivers a hover answer as the client does, for a request Memo asked.
+    void Hover(TLSPHoverResult& V, TQvMemo* Memo = nullptr) {
+        const int id = ++NextId;
+        F->Helper()->LSPNoteAsker(Client, id, Memo ? Memo : M);
+        Client->OnHover(Client, id, V);
+    }
+    static QString Plain(const QString& Html) {
+        QTextDocument d;
+        d.setHtml(Html);
+        return d.toPlainText();
+    }
+};
+
+}  // namespace
+
+TEST_F(LSPAnswers, HoverFormsTextsLinksAndTheAskingEditor)
+{
+    Start();
+    ASSERT_TRUE(Hint()) << "the server's popup is in the editor's slot";
+    struct Row {
+        const char* Name;
+        std::function<void(TLSPHoverResult&)> Fill;
+        QString Documentation;
+    };
+    const QList<Row> rows = {
+        {"markup", [](TLSPHoverResult& v) { v.contents.kind = TLSPMarkupKind::markdown; v.contents.value = "**int** add"; },
+         "**int** add"},
+        {"marked with language", [](TLSPHoverResult& v) { v.contentsMarked = {"cpp", "int add(int, int)"}; },
+         "```\nint add(int, int)\n```\n"},
+        {"marked without language", [](TLSPHoverResult& v) { v.contentsMarked = {"", "plain words"}; }, "plain words"},
+        {"array", [](TLSPHoverResult& v) { v.contentsMarkedArray = {{"cpp", "a"}, {"", "b"}}; }, "```\na\n```\nb"},
+        {"server breaks", [](TLSPHoverResult& v) { v.contents.value = "```cpp\nprintf(\"a\\n\");\n```"; },
+         "```cpp\nprintf(\"a\\n\");\n```"},
+    };
+    for (const Row& r : rows) {
+        M->HideHint();
+        TLSPHoverResult v;
+        r.Fill(v);
+        Hover(v);
+        TLSPHoverHintForm* h = Hint();
+        ASSERT_TRUE(h && h->isVisible()) << r.Name;
+        EXPECT_EQ(h->Documentation(), r.Documentation) << r.Name;
+        std::vector<QString> hrefs;
+        for (const TLinkItemRec& l : h->Links()) hrefs.push_back(l.HRef);
+        EXPECT_EQ(hrefs, (std::vector<QString>{"Definition", "Highlight", "References"})) << r.Name;
+    }
+    // printf("a\n") in a code block shows unchanged; entities reach CommonMark.
+    EXPECT_TRUE(Plain(Hint()->Html()).contains("printf(\"a\\n\");")) << Hint()->Html().toStdString();
+    TLSPHoverResult generic;
+    generic.contents.value = "List&lt;T&gt; items";
+    Hover(generic);
+    EXPECT_TRUE(Plain(Hint()->Html()).contains("List<T> items")) << Hint()->Html().toStdString();
+    EXPECT_EQ(Hint()->Links()[0].Caption, "Definition");
+
+    // Empty: no popup, the editor's own hint instead.
+    M->HideHint();
+    ASSERT_FALSE(Hint()->isVisible());
+    TLSPHoverResult empty;
+    Hover(empty);
+    EXPECT_FALSE(Hint()->isVisible());
+
+    // A diagnostic under the mouse with an empty answer: the diagnostic alone, in its severity colour.
+    auto d = std::make_unique<TDiagnosticItem>();
+    d->Range = {{0, 0}, {0, 8}};
+    d->Severity = 1;
+    d->MessageStr = "expected ';'";
+    M->LSPDiagnostics().push_back(std::move(d));
+    const QPoint at = M->CharCellRect(2, 0).center();
+    QMouseEvent move(QEvent::MouseMove, QPointF(at), M->mapToGlobal(QPointF(at)), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(M, &move);
+    ASSERT_TRUE(M->IsMouseOnDiagnostics());
+    Hover(empty);
+    ASSERT_TRUE(Hint()->isVisible());
+    EXPECT_TRUE(Hint()->Html().contains("expected ';'")) << Hint()->Html().toStdString();
+    EXPECT_TRUE(Hint()->Html().contains("color:#e0e0e0")) << Hint()->Html().toStdString();
+    M->LSPDiagnostics().clear();
+
+    // An answer for an editor that is no longer the active one does nothing.
+    M->HideHint();
+    PutTestFile(Proj + "/util.cpp", "int add(int a, int b) { return a + b; }\r\n");
+    TQvDocumentMemo* other = OpenDoc(Proj + "/util.cpp");
+    ASSERT_TRUE(other);
+    ASSERT_EQ(F->Documents()->GetMemoControl(), other);
+    TLSPHoverResult late;
+    late.contents.value = "late";
+    Hover(late, M);
+    EXPECT_FALSE(Hint()->isVisible());
+    EXPECT_FALSE(Hint(other) && Hint(other)->isVisible());
+    F->Helper()->CloseLSPServer("fake", false);
+}
+
+TEST_F(LSPAnswers, CompletionSignaturesHighlightsAndLinksThroughTheServer)
+{
+    Start("reply textDocument/completion {\"isIncomplete\":false,\"items\":[{\"label\":\"  add \",\"kind\":3,"
+          "\"detail\":\"int add(int, int)\",\"documentation\":\"adds two\",\"textEdit\":{\"newText\":\"add\","
+          "\"range\":{\"start\":{\"line\":0,\"character\":0},\"end\":{\"line\":0,\"character\":0}}},\"data\":{\"n\":1}},"
+          "{\"label\":\"addr\",\"documentation\":{\"kind\":\"markdown\",\"value\":\"*md*\"}}]}\n"
+          "reply textDocument/signatureHelp {\"signatures\":[{\"label\":\"add(int a, int b)\"},{\"label\":\"add()\"}]}\n"
+          "reply textDocument/hover {\"contents\":{\"kind\":\"markdown\",\"value\":\"`int add(int, int)`\"}}\n"
+          "reply textDocument/definition null\n");
+    M->SetCursor(2, 1, true);
+    ASSERT_TRUE(F->Helper()->LSPSendCompletionRequest(M));
+    ASSERT_TRUE(LspWait([&] { return M->AutoCompleteList().Count() == 2; }, 5000));
+    EXPECT_EQ(M->AutoCompleteList().Caption(0), "add");
+    const TQvBitmapPtr e = M->AutoCompleteList().Object(0);
+    ASSERT_TRUE(e && e->IsCompletionItem);
+    EXPECT_EQ(e->Item.detail, "int add(int, int)");
+    EXPECT_EQ(e->Item.documentation, "adds two");
+    EXPECT_EQ(e->Item.kind, 3);
+    EXPECT_EQ(e->Item.textEdit.toObject().value("newText").toString(), "add");
+    EXPECT_EQ(e->Item.data.toObject().value("n").toInt(), 1);
+    EXPECT_EQ(M->AutoCompleteList().Object(1)->Item.documentationMarkup, "*md*");
+    M->CloseAutoCompletion();
+    // The closed list leaves no active window behind on this platform: the editor takes the focus again.
+    F->activateWindow();
+    M->setFocus();
+    LspWait([&] { return QApplication::activeWindow() == F.get() && M->hasFocus(); }, 2000);
+
+    // A real hover: the popup with the link bar; its Definition link sends the request.
+    ASSERT_TRUE(F->Helper()->LSPSendHoverRequest(M));
+    ASSERT_TRUE(LspWait([&] { return Hint() && Hint()->isVisible(); }, 5000)) << Received("textDocument/hover").size();
+    EXPECT_TRUE(Hint()->Html().contains("href=\"Definition\"")) << Hint()->Html().toStdString();
+    Hint()->LinkClick("Definition");
+    EXPECT_TRUE(LspWait([&] { return Received("textDocument/definition").size() == 1; }, 5000));
+    Hint()->LinkClick("/bin/sh");
+    // Highlights replace the last ones.
+    TLSPDocumentHighlightResult first, second;
+    first.list = {{{{0, 0}, {0, 3}}, 1}, {{{1, 2}, {1, 8}}, 2}};
+    second.list = {{{{2, 0}, {2, 1}}, 1}};
+    F->Helper()->LSPNoteAsker(Client, 9001, M);
+    Client->OnDocumentHighlight(Client, 9001, first);
+    EXPECT_EQ(M->LSPHighlightList().size(), 2);
+    F->Helper()->LSPNoteAsker(Client, 9002, M);
+    Client->OnDocumentHighlight(Client, 9002, second);
+    ASSERT_EQ(M->LSPHighlightList().size(), 1);
+    EXPECT_EQ(M->LSPHighlightList()[0], (TLSPRange{{2, 0}, {2, 1}}));
+
+    // Signature help: "n=label" lines (the hint needs the document's definition).
+    TQvSyntax().LoadStyleFromFile(&M->ActiveSyntax(), QvTestSourceDir() + "/InstallData/Syntax/cpp.syx", "C++");
+    ASSERT_TRUE(F->Helper()->LSPSendSignatureHelpRequest(M));
+    ASSERT_TRUE(LspWait([&] { return M->ServerSignatures().size() == 2; }, 5000))
+        << Received("textDocument/signatureHelp").size();
+    EXPECT_EQ(M->ServerSignatures(), QStringList({"1=add(int a, int b)", "2=add()"}));
+
+    F->Helper()->CloseLSPServer("fake", false);
+}
+
+TEST_F(LSPAnswers, DiagnosticsFiltersClosedFilesAndServerMessages)
+{
+    QList<QPair<int, QString>> boxes;
+    Start("send-after initialize {\"jsonrpc\":\"2.0\",\"method\":\"window/logMessage\",\"params\":{\"type\":3,\"message\":\"indexed\"}}\n"
+          "send-after initialize {\"jsonrpc\":\"2.0\",\"method\":\"window/logMessage\",\"params\":{\"type\":5,\"message\":\"odd\"}}\n");
+    F->Helper()->OnLSPShowMessageBox = [&](int Type, const QString& Msg) { boxes << qMakePair(Type, Msg); };
+    // All four filters off: only the severity-0 entry stays.
+    TQvProject& p = F->FProjectForm->Project();
+    p.FLSPShowErrors = p.FLSPShowWarnings = p.FLSPShowInformation = p.FLSPShowHints = false;
+    std::vector<TLSPDiagnostic> list(5);
+    for (int i = 0; i < 5; ++i) {
+        list[size_t(i)].severity = i;
+        list[size_t(i)].message = QStringLiteral("m%1").arg(i);
+        list[size_t(i)].range = {{0, 0}, {0, 3}};
+    }
+    const QString uri = PathToFileUri(Proj + "/main.cpp");
+    Client->OnPublishDiagnostics(Client, uri, 1, list);
+    ASSERT_EQ(M->LSPDiagnostics().size(), 1u);
+    EXPECT_EQ(M->LSPDiagnostics()[0]->MessageStr, "m0");
+    p.FLSPShowErrors = p.FLSPShowWarnings = true;
+    Client->OnPublishDiagnostics(Client, uri, 2, list);
+    EXPECT_EQ(M->LSPDiagnostics().size(), 3u);
+    // A file that is not open: dropped, the open editor keeps its own.
+    std::vector<TLSPDiagnostic> other(1);
+    other[0].severity = 1;
+    Client->OnPublishDiagnostics(Client, PathToFileUri(Proj + "/closed.cpp"), 1, other);
+    EXPECT_EQ(M->LSPDiagnostics().size(), 3u);
+    // The messages the server sent after initialized (the test's replace of the box may come later: wait).
+    ASSERT_TRUE(LspWait([&] { return Messages().contains("Info: indexed"); }, 5000)) << Messages().join('|').toStdString();
+    const QStringList m = Messages();
+    const int at = int(m.indexOf("Info: indexed"));
+    ASSERT_LT(at + 1, m.size());
+    EXPECT_EQ(m[at + 1], "");
+    // A show-message goes to the box, by type.
+    Client->OnShowMessage(Client, 2, "careful");
+    ASSERT_EQ(boxes.size(), 1);
+    EXPECT_EQ(boxes[0], qMakePair(2, QString("careful")));
+    F->Helper()->CloseLSPServer("fake", false);
+}
+
+// The real servers of a small project (util.h, util.cpp, main.cpp with compile_commands.json; app.py).
+TEST_F(LSPAnswers, RealClangdAndPylspAnswerInTheEditors)
+{
+    const QString clangd = QStandardPaths::findExecutable("clangd"), pylsp = QStandardPaths::findExecutable("pylsp");
+    if (clangd.isEmpty() || pylsp.isEmpty()) GTEST_SKIP() << "clangd and pylsp are needed (scripts/install-deps.sh)";
+    Open({{"clangd", "--log=error", "cpp;h=cpp|", clangd}, {"pylsp", "", "py=python|", pylsp}});
+    PutTestFile(Proj + "/util.h", "int add(int, int);\n");
+    PutTestFile(Proj + "/util.cpp", "#include \"util.h\"\nint add(int a, int b) { return a + b; }\n");
+    PutTestFile(Proj + "/main.cpp", "#include \"util.h\"\nint main() {\n  int r = add(1, 2);\n  return ad\n}\n");
+    PutTestFile(Proj + "/compile_commands.json",
+                "[{\"directory\": \"" + Proj.toUtf8() + "\", \"file\": \"main.cpp\", \"command\": \"c++ -c main.cpp\"}]\n");
+    PutTestFile(Proj + "/app.py", "import os\nprint(os.path.join('a', 'b'))\nundefined_name\nos.pa\n");
+    F->Helper()->TimerLSPProjectTimer();
+    ASSERT_TRUE(LspWait([&] { return Messages().contains("clangd is running!") && Messages().contains("pylsp is running!"); },
+                        30000)) << Messages().join('|').toStdString();
+    M = OpenDoc(Proj + "/main.cpp");
+    ASSERT_TRUE(M);
+    ASSERT_TRUE(LspWait([&] { return M->LSPSyncronized(); }, 5000));
+    // clangd's diagnostics of "return ad" (undeclared, and the missing semicolon).
+    ASSERT_TRUE(LspWait([&] { return !M->LSPDiagnostics().empty(); }, 30000));
+    EXPECT_EQ(M->LSPDiagnostics()[0]->Severity, 1);
+    // "ad" + completion lists add.
+    M->SetCursor(11, 3, true);
+    ASSERT_TRUE(F->Helper()->LSPSendCompletionRequest(M));
+    auto listed = [&](TQvMemo* Memo, const QString& Label) {
+        for (int i = 0; i < Memo->AutoCompleteList().Count(); ++i)
+            if (Memo->AutoCompleteList().Caption(i).startsWith(Label)) return true;
+        return false;
+    };
+    ASSERT_TRUE(LspWait([&] { return listed(M, "add"); }, 20000));
+    M->CloseAutoCompletion();
+    F->activateWindow();
+    M->setFocus();
+    LspWait([&] { return QApplication::activeWindow() == F.get() && M->hasFocus(); }, 2000);
+    // The mouse resting on add: the popup with the declaration and the link bar.
+    const QPoint at = M->CharCellRect(11, 2).center();
+    QMouseEvent move(QEvent::MouseMove, QPointF(at), M->mapToGlobal(QPointF(at)), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(M, &move);
+    ASSERT_TRUE(F->Helper()->LSPSendHoverRequest(M));
+    ASSERT_TRUE(LspWait([&] { return Hint() && Hint()->isVisible(); }, 20000));
+    EXPECT_TRUE(Hint()->Html().contains("add")) << Hint()->Html().toStdString();
+    EXPECT_TRUE(Hint()->Html().contains("href=\"Definition\"")) << Hint()->Html().toStdString();
+    M->HideHint();
+
+    // pylsp: pyflakes' undefined name, and "os.pa" lists path.
+    TQvDocumentMemo* py = OpenDoc(Proj + "/app.py");
+    ASSERT_TRUE(py);
+    ASSERT_TRUE(LspWait([&] { return py->LSPSyncronized(); }, 5000));
+    auto hasUndefined = [&] {
+        for (const auto& d : py->LSPDiagnostics())
+            if (d->MessageStr.contains("undefined name")) return true;
+        return false;
+    };
+    ASSERT_TRUE(LspWait(hasUndefined, 30000));
+    py->SetCursor(5, 3, true);
+    ASSERT_TRUE(F->Helper()->LSPSendCompletionRequest(py));
+    ASSERT_TRUE(LspWait([&] { return listed(py, "path"); }, 30000));
+    py->CloseAutoCompletion();
+    F->Helper()->CloseLSPServer("clangd", false);
+    F->Helper()->CloseLSPServer("pylsp", false);
+    EXPECT_TRUE(LspWait([&] { return Messages().contains("clangd: 0") && Messages().contains("pylsp: 0"); }, 10000))
+        << Messages().join('|').toStdString();
+}

@@ -67,8 +67,10 @@ TEST_F(DockPanelsTest, MessagesItemLetsThePanelDecideAndItsKeyFlipsTheCheckOnce)
     QTest::keyClick(focus, Qt::Key_F11, Qt::ShiftModifier | Qt::AltModifier);
     EXPECT_FALSE(panel->isHidden());
     EXPECT_TRUE(item->isChecked());
-    // The simulated click leaves Shift in the application's modifier state; later tests read it.
-    QTest::keyRelease(focus, Qt::Key_Shift);
+    // The simulated keys leave Shift in the application's modifier state; a plain key release clears it for the
+    // tests after this one (Shift+right click on a tab closes it instead of opening the menu).
+    QTest::keyRelease(focus, Qt::Key_Control, Qt::NoModifier);
+    EXPECT_EQ(QGuiApplication::keyboardModifiers(), Qt::NoModifier);
 }
 
 TEST_F(DockPanelsTest, CloseButtonFlipsTheCheckOnceAndTheCommonItemFollowsItsCheck) {

@@ -1,0 +1,124 @@
+// A project's language server in the real program under Xvfb, tried as a new user would: a project made here
+// (util.h declaring add, util.cpp, main.cpp calling it, compile_commands.json) served by the real clangd, named on
+// the command line with main.cpp: the trust question is answered, the server runs, "ad" + Ctrl+Space lists add and
+// Enter inserts it (read back from the saved file), the mouse resting on add shows the hover popup with the
+// declaration and its links, and Project > Close ends the server. What is shown is read from the trace; with
+// QV_E2E_SHOTS set, a screenshot of the popup goes there.
+#include "E2eSupport.h"
+#include "tests/support/TestFiles.h"
+
+#include <QStandardPaths>
+
+#include <gtest/gtest.h>
+
+using namespace e2e;
+
+namespace language_servers_e2e {
+
+QByteArray Utf16File(const QString& Text) {
+    QByteArray b("\xFF\xFE");
+    b.append(reinterpret_cast<const char*>(Text.utf16()), Text.size() * 2);
+    return b;
+}
+
+}  // namespace language_servers_e2e
+
+TEST(LanguageServersXvfb, ClangdCompletesAndHoversInAProjectFromTheCommandLine) {
+    if (!TXvfb::Available()) GTEST_SKIP() << "Xvfb or xdotool is not installed";
+    const QString clangd = QStandardPaths::findExecutable("clangd");
+    if (clangd.isEmpty()) GTEST_SKIP() << "clangd is not installed (scripts/install-deps.sh)";
+    TPortableCopy copy;
+    ASSERT_TRUE(copy.Ok);
+    copy.EnableTrace(true);
+    ASSERT_TRUE(copy.InstallDataFolder(QStringLiteral("[Customize]\r\nLoadInTab=0\r\n[FileExt]\r\n.cpp=C++\r\n"
+                                                      "[C++]\r\nFile=cpp.syx\r\n[Syntaxlist]\r\nList=C++\r\nCount=1\r\n")));
+    const QString proj = copy.Root() + "/proj";
+    PutTestFile(proj + "/util.h", "int add(int, int);\n");
+    PutTestFile(proj + "/util.cpp", "#include \"util.h\"\nint add(int a, int b) { return a + b; }\n");
+    // Rows of calls, so that the mouse resting in the middle of the editor is on add wherever it stands.
+    QByteArray text = "#include \"util.h\"\nint main() {\n  int r = 0;\n  return \n";
+    for (int i = 0; i < 120; ++i) text += "  r = " + QByteArray("add(r,r)+").repeated(20) + "0;\n";
+    text += "}\n";
+    const QString main = proj + "/main.cpp";
+    PutTestFile(main, text);
+    PutTestFile(proj + "/compile_commands.json",
+                "[{\"directory\": \"" + proj.toUtf8() + "\", \"file\": \"main.cpp\", \"command\": \"c++ -c main.cpp\"}]\n");
+    PutTestFile(proj + "/p.qvproj", ("[Settings]\r\n" + proj + "/p.qvpcfg\r\n\r\n[OpenFiles]\r\n\r\n").toUtf8());
+    PutTestFile(proj + "/p.qvpcfg", language_servers_e2e::Utf16File(
+                                        "[Project]\r\nVersion=6\r\n[LSP]\r\nCount=1\r\n[LSP0]\r\nServerName=clangd\r\nServerPath=" +
+                                        clangd + "\r\nArguments=--log=error\r\nExtensions=cpp;h=cpp|\r\nCommandline=1\r\nPathList=" +
+                                        proj + "\r\n"));
+    TXvfb x;
+    ASSERT_TRUE(x.Start());
+    TChild q;
+    copy.Start(q, {proj + "/p.qvproj", main}, copy.Environment("xcb", x.Display));
+    qulonglong window = 0;
+    ASSERT_TRUE(WaitFor([&] { return (window = QuillonWindow(x.Display)) != 0; }, 60000)) << q->readAll().constData();
+    auto trace = [&] { return QString::fromLocal8Bit(ReadAll(copy.TraceFile())); };
+    auto traced = [&](int from, const QString& line, int ms = 20000) {
+        const bool ok = WaitFor([&] { return trace().mid(from).contains(line); }, ms);
+        EXPECT_TRUE(ok) << line.toStdString() << "\n-- trace tail --\n" << trace().right(2000).toStdString();
+        return ok;
+    };
+
+    // The first start of the project's server asks whether it may run: yes.
+    ASSERT_TRUE(WaitFor([&] {
+        AnswerShown(x.Display, "^Confirm");
+        return trace().contains("LSP - clangd is running!");
+    }, 60000)) << trace().right(2000).toStdString();
+    const QString active = QStringLiteral("PageControlChanged() - Active: ") + main;
+    ASSERT_TRUE(WaitFor([&] { return trace().contains(active); }, 20000));
+    QString t = trace();
+    const qsizetype at = t.lastIndexOf(active);
+    const QRect r = EditorRect(t.mid(at, t.indexOf(u'\n', at) - at));
+    ASSERT_GT(r.height(), 200);
+    QThread::msleep(1500);   // clangd reads the file
+
+    // "ad" and Ctrl+Space: the server's list holds add; Enter inserts it.
+    int from = int(trace().size());
+    Keys(x.Display, window, {"ctrl+Home", "Down", "Down", "Down", "End", "a", "d", "ctrl+space"});
+    ASSERT_TRUE(WaitFor([&] {
+        const QString s = trace().mid(from);
+        const qsizetype p = s.indexOf("ShowCompletionPopup() - Entries: ");
+        return p >= 0 && s.mid(p, s.indexOf(u'\n', p) - p).contains("add");
+    }, 20000)) << trace().right(2000).toStdString();
+    Keys(x.Display, window, {"Return", "Escape", "ctrl+s"});
+    QByteArray saved;
+    EXPECT_TRUE(WaitFor([&] { return (saved = ReadAll(main)).contains("  return add("); }, 5000)) << saved.left(200).constData();
+
+    // The mouse resting on add: the popup with the declaration and the links the server supports.
+    const QString shots = qEnvironmentVariable("QV_E2E_SHOTS");
+    bool shown = false;
+    from = int(trace().size());
+    for (int dx = 0; dx < 90 && !shown; dx += 9) {
+        const QPoint p(r.center().x() + dx, r.center().y());
+        Xdotool(x.Display, {"mousemove", "--window", QString::number(window), QString::number(p.x()), QString::number(p.y())}, 5000);
+        QThread::msleep(100);
+        Xdotool(x.Display, {"mousemove", "--window", QString::number(window), QString::number(p.x() + 1), QString::number(p.y())}, 5000);
+        shown = WaitFor([&] {
+            const QString s = trace().mid(from);
+            const qsizetype h = s.lastIndexOf("LSPHover - Shown: ");
+            return h >= 0 && s.mid(h, s.indexOf(u'\n', h) - h).contains("add");
+        }, 4000);
+    }
+    ASSERT_TRUE(shown) << trace().right(2000).toStdString();
+    {
+        const QString s = trace().mid(from);
+        const qsizetype h = s.lastIndexOf("LSPHover - Shown: ");
+        const QString line = s.mid(h, s.indexOf(u'\n', h) - h);
+        EXPECT_TRUE(line.contains("int add(int, int)") || line.contains("int add(int")) << line.toStdString();
+        EXPECT_TRUE(line.contains("| Links: ") && line.contains("Definition") && line.contains("References"))
+            << line.toStdString();
+    }
+    if (!shots.isEmpty())
+        QProcess::execute(QStringLiteral("import"), {"-display", x.Display, "-window", "root", shots + "/lsp-hover.png"});
+    Xdotool(x.Display, {"mousemove", "--window", QString::number(window), "5", "5"}, 5000);
+
+    // Closing the program (the edited file not saved again) ends it and its server.
+    for (int i = 0; i < 3 && q->state() == QProcess::Running; ++i) {
+        Keys(x.Display, window, {"ctrl+q"});
+        if (!q->waitForFinished(3000)) Xdotool(x.Display, {"key", "n"});
+        q->waitForFinished(3000);
+    }
+    EXPECT_EQ(q->state(), QProcess::NotRunning);
+}
