@@ -96,5 +96,9 @@ void TMainForm::MessageListBoxDblClick() {
             }
     }
     if (memo && memo->IsFullEditor() && pos.Line >= 0 && pos.Column >= 0)
-        putCaret(memo, [&] { memo->SetSelection2(pos.Column - 1, pos.Line - 1, pos.Column - 1, pos.Line - 1, true, true); });
+        putCaret(memo, [&] {
+            // The line first: the column is kept within the caret's line, which in a new document is the first.
+            if (pos.Line - 1 != memo->CurY()) memo->SetCurY(pos.Line - 1);
+            memo->SetSelection2(pos.Column - 1, pos.Line - 1, pos.Column - 1, pos.Line - 1, true, true);
+        });
 }
