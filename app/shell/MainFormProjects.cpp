@@ -15,6 +15,7 @@
 #include "app/documents/Documents.h"
 #include "app/documents/FileType.h"
 #include "app/projects/ProjectForm.h"
+#include "app/projects/ProjectTodo.h"
 #include "app/search/AdvancedSearch.h"
 #include "app/search/MainSearch.h"
 #include "common/MemIni.h"
@@ -283,6 +284,9 @@ bool TMainForm::LoadProjectFile(const QString& Path) {
     }
     if (!form->LoadFile(full)) return false;
     SetProjectMenu(true);
+    // An open to-do panel scans the new project.
+    if (QDockWidget* todo = DockPanel(QStringLiteral("panelProjectTodo")))
+        if (auto* list = dynamic_cast<TProjectTodoForm*>(todo->widget())) list->ScanAll();
     if (full.endsWith(QStringLiteral(".qvproj")) && FMRUProject) FMRUProject->AddFile(full);
     // The script action "Run when project is opened" and the event OnProjectOpen come with scripting.
     if (ElTimerPool1) ElTimerPool1->SetEnabled(TTimerPool::LSPProject, true);
@@ -408,6 +412,37 @@ void TMainForm::SetupProjectCommands() {
             if (QDockWidget* p = DockPanel(QStringLiteral("SidePanelProject"))) p->setWindowTitle(Caption);
         };
         return form;
+    });
+    PanelCreators.insert(QStringLiteral("panelProjectTodo"), [this](QDockWidget* Host) -> QWidget* {
+        if (ProgramClosing()) return nullptr;
+        TProjectTodoHost h;
+        const QPointer<TMainForm> self(this);
+        h.ProjectFiles = [self]() -> std::optional<QStringList> {
+            if (!self || !self->FProjectForm) return std::nullopt;
+            return self->FProjectForm->Project().FFileList;
+        };
+        h.OpenAt = [self](const QString& Path, int Line, int Column) {
+            if (!self || !self->Documents()) return;
+            self->Documents()->OpenFile(Path);
+            int page = -1, group = -1;
+            TQvDocumentMemo* m = self->Documents()->FindDocMemo(Path, page, group);
+            if (!m || !m->IsFullEditor()) return;
+            if (m->CurY() != Line) m->SetCurY(Line);
+            m->SetSelection2(Column, Line, Column, Line, true, true);  // scrolled as a find does
+            m->setFocus();
+        };
+        h.LanguageText = [self](const QString& S, const QString& K, const QString& D) { return self ? self->LanguageText(S, K, D) : D; };
+        h.ReadBool = [](const QString& K, bool D) { return SettingsIni ? SettingsIni->ReadBool(QStringLiteral("ProjectTodo"), K, D) : D; };
+        h.WriteBool = [](const QString& K, bool V) {
+            if (SettingsIni) SettingsIni->WriteBool(QStringLiteral("ProjectTodo"), K, V);
+        };
+        h.Image = [self](int I) { return self ? self->ToolbarImage(I) : QIcon(); };
+        h.ChooseSaveFile = [self](QString& Name) {
+            Name = QFileDialog::getSaveFileName(self, QString(), QString(), QStringLiteral("CSV (*.csv)"));
+            if (!Name.isEmpty() && QFileInfo(Name).suffix().isEmpty()) Name += QStringLiteral(".csv");
+            return !Name.isEmpty();
+        };
+        return new TProjectTodoForm(std::move(h), Host);
     });
     OnProjectExists = [this] { return ProjectExists(); };
     OnProjectFiles = [this] { return ProjectSearchFiles(); };
