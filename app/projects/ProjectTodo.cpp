@@ -103,13 +103,13 @@ void TProjectTodoForm::SetLanguage() {
                                   : QString::fromUtf8(D);
     };
     const QString name = t("Misc", "035", "Filename"), path = t("Misc", "033", "Path"), line = t("FindReplace", "135", "Line");
-    ListView1->setHeaderLabels({t("Keyboard", "004", "Description"), name, path, line});
+    ListView1->setHeaderLabels({t("Misc", "17004", "Description"), name, path, line});
     todoFilename->setText(name);
     todoPath->setText(path);
     todoLine->setText(line);
-    tbRescanAll->setToolTip(t("Project", "143", "Rescan"));
+    tbRescanAll->setToolTip(t("Misc", "17005", "Rescan"));
     tbOptions->setToolTip(t("Hints", "013", "Options"));
-    todoCopyAll->setText(t("Print", "054", "Copy All"));
+    todoCopyAll->setText(t("Misc", "17006", "Copy All"));
     todoSave->setText(t("Menu", "2030", "Save..."));
 }
 
