@@ -13,6 +13,8 @@
 #include <QListWidget>
 #include <QRegularExpression>
 #include <QToolBar>
+#include <QToolButton>
+#include <QMenu>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -77,8 +79,35 @@ TProjectForm::TProjectForm(IProjectFormHost& Host, QWidget* Parent) : QWidget(Pa
     layout->addWidget(ProjectTree, 1);
 
     // Commands that come with later work stay present and disabled.
-    for (QAction* a : {tbFavorites, tbProjCompile, tbProjBuild, tbProjRun, tbProjSettings, tbProjectCommand})
+    for (QAction* a : {tbFavorites, tbProjCompile, tbProjBuild, tbProjRun, tbProjSettings})
         a->setEnabled(false);
+    // Run drops down Run and Run (no build); the command button drops down the three user commands.
+    popRun = new QMenu(this);
+    popRun->setObjectName(QStringLiteral("popRun"));
+    mrRun = popRun->addAction(Text("Project", "011", "Run"));
+    mrRun->setObjectName(QStringLiteral("mrRun"));
+    mrRunNoBuild = popRun->addAction(Text("Hints", "416", "Run (no build)"));
+    mrRunNoBuild->setObjectName(QStringLiteral("mrRunNoBuild"));
+    tbProjRun->setMenu(popRun);
+    if (auto* b = qobject_cast<QToolButton*>(ElToolbar6->widgetForAction(tbProjRun)))
+        b->setPopupMode(QToolButton::MenuButtonPopup);
+    popCommands = new QMenu(this);
+    popCommands->setObjectName(QStringLiteral("popCommands"));
+    QAction** commands[] = {&mCommand1, &mCommand2, &mCommand3};
+    for (int n = 1; n <= 3; ++n) {
+        QAction*& a = *commands[n - 1];
+        a = popCommands->addAction(n == 1 ? Text("Menu", "A015", "User1")
+                                   : n == 2 ? Text("Menu", "A016", "User2")
+                                            : Text("Menu", "A017", "User3"));
+        a->setObjectName(QStringLiteral("mCommand%1").arg(n));
+        connect(a, &QAction::triggered, this, [this, n] { mCommandClick(n); });
+    }
+    connect(tbProjCompile, &QAction::triggered, this, [this] { tbProjCompileClick(); });
+    connect(tbProjBuild, &QAction::triggered, this, [this] { tbProjBuildClick(); });
+    connect(tbProjRun, &QAction::triggered, this, [this] { tbProjRunClick(); });
+    connect(mrRun, &QAction::triggered, this, [this] { tbProjRunClick(); });
+    connect(mrRunNoBuild, &QAction::triggered, this, [this] { mrRunNoBuildClick(); });
+    connect(tbProjectCommand, &QAction::triggered, this, [this] { tbProjectCommandClick(); });
     connect(tbProjNew, &QAction::triggered, this, [this] { if (OnNewProject) OnNewProject(); });
     connect(tbProjOpen, &QAction::triggered, this, [this] { if (OnOpenProject) OnOpenProject(); });
     connect(tbProjAdd, &QAction::triggered, this, [this] {
@@ -92,7 +121,7 @@ TProjectForm::TProjectForm(IProjectFormHost& Host, QWidget* Parent) : QWidget(Pa
     connect(tbAddActive, &QAction::triggered, this, [this] { tbAddActiveClick(); });
     connect(tbProjDel, &QAction::triggered, this, [this] { DeleteSelected(true); });
     connect(cboProfile, qOverload<int>(&QComboBox::currentIndexChanged), this,
-            [this](int i) { FManager.SetProfile(TBuildProfileType(std::clamp(i, 0, 2))); });
+            [this](int i) { mpProfileClick(i); });
     connect(txtFind, &QLineEdit::textChanged, this, [this](const QString& T) { txtFindChange(T); });
     connect(ListFind, &QListWidget::itemActivated, this, [this](QListWidgetItem* I) { OpenFindListItem(ListFind->row(I)); });
     connect(ListFind, &QListWidget::itemClicked, this, [this](QListWidgetItem* I) { OpenFindListItem(ListFind->row(I)); });
@@ -128,8 +157,11 @@ TProjectForm::TProjectForm(IProjectFormHost& Host, QWidget* Parent) : QWidget(Pa
     FManager.OnFillSyncFolders = [this] { FillSyncFolders(); };
     FManager.OnStopMonitors = [this] { StopMonitors(); };
     FManager.OnProfileRead = [this](TBuildProfileType P) {
-        const QSignalBlocker b(cboProfile);
-        cboProfile->setCurrentIndex(int(P));
+        {
+            const QSignalBlocker b(cboProfile);
+            cboProfile->setCurrentIndex(int(P));
+        }
+        FHost.SetProjectProfile(int(P));
     };
     EnableControls(false);
 }
@@ -146,7 +178,7 @@ QString TProjectForm::Text(const char* Section, const char* Key, const char* Def
 void TProjectForm::EnableControls(bool On) {
     txtFind->setEnabled(On);
     tbProjDel->setEnabled(On);
-    // Compile, build and run come with the command runner.
+    for (QAction* a : {tbProjCompile, tbProjBuild, tbProjRun}) a->setEnabled(On);
 }
 
 // ---- the view

@@ -12,6 +12,7 @@
 #include <QTimer>
 #include <QWidget>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -20,6 +21,7 @@ class QLineEdit;
 class QListWidget;
 class QToolBar;
 class QAction;
+class QMenu;
 
 // One open document as the panel adds it.
 struct TProjectOpenTab {
@@ -44,7 +46,33 @@ public:
     virtual bool ChooseFiles(QStringList& Files) { return false; }
     virtual bool ChooseFolder(QString& Folder, QString& Masks) { return false; }
     virtual void ShowWarning(const QString& Caption, const QString& Text) {}
+    // ---- the project's commands
+    // Saves the modified documents whose files belong to the project.
+    virtual void SaveOpenProjectFiles() {}
+    // Before a captured run: the message list emptied, its parse string and the folder its relative file names
+    // are found in (the command's working folder) set, the message panel shown.
+    virtual void BeginCommandOutput(const QString& ParseString, const QString& Folder) {}
+    // The captured run's output, one message line per entry.
+    virtual void CommandOutput(const QStringList& Lines) {}
+    // The main window's profile entry Profile checked.
+    virtual void SetProjectProfile(int Profile) {}
+    // The run command in a new terminal tab; false when the program has no terminal (it is then started on its
+    // own).
+    virtual bool RunInTerminal(const QString& Program, const QStringList& Arguments, const QString& Folder) {
+        return false;
+    }
 };
+
+// One command of a project as it is started: the program (a bare name found on PATH), its arguments (the stored
+// arguments split as a command line, then one argument per non-empty file entry) and its folder (the command's
+// initial folder when set, else the project file's folder).
+struct TProjectCommand {
+    QString Program;
+    QStringList Arguments;
+    QString WorkingFolder;
+};
+TProjectCommand ProjectCommandOf(const QString& Program, const QString& Args, const QStringList& Files,
+                                 const QString& InitDir, const QString& ProjectFolder);
 
 class TProjectForm : public QWidget {
 public:
@@ -85,6 +113,27 @@ public:
 
     // True when the extension (with its dot) passes a synchronised folder's mask list.
     static bool ExtensionInList(const QString& Ext, const QString& List);
+
+    // ---- the project's commands (compile, build, run, user commands, profile)
+    void tbProjCompileClick();
+    void tbProjBuildClick();
+    void tbProjRunClick();
+    void mrRunNoBuildClick();
+    void mCommandClick(int N);  // 1 to 3
+    // The profile switch: 0 debug, 1 release, 2 user; stored in the project's settings file when it exists.
+    void mpProfileClick(int N);
+    void tbProjectCommandClick();
+    // The definition compile (or build) uses under the current profile.
+    TProjectCommand CompileCommand(bool Build) const;
+    TProjectCommand UserCommand(int N) const;
+    // Runs Command with its output captured into the message panel; false when it has no program.
+    bool RunCaptured(const TProjectCommand& Command);
+    // Tests wait for the detached run's process.
+    std::function<void(const TProjectCommand&)> OnRunStarted;
+    QMenu* popRun = nullptr;
+    QMenu* popCommands = nullptr;
+    QAction *mrRun = nullptr, *mrRunNoBuild = nullptr, *mCommand1 = nullptr, *mCommand2 = nullptr,
+            *mCommand3 = nullptr;
 
     TProjectNode* NodeOf(QTreeWidgetItem* Item) const;
     QTreeWidgetItem* ItemOf(const TProjectNode* Node) const;

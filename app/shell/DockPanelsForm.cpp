@@ -150,6 +150,7 @@ void TMainForm::SetupDockPanels() {
         SettingsIni->WriteInteger(QStringLiteral("Window"), QStringLiteral("MessageListFontSize"), Size);
     };
     message->setWidget(MessageListBox);
+    connect(MessageListBox, &QListWidget::itemDoubleClicked, this, [this] { MessageListBoxDblClick(); });
     QDockWidget* terminal = site->Panel(QStringLiteral("PanelCmdPrompt"));
     TerminalPanel = new TTerminalPanel(terminal);
     terminal->setWidget(TerminalPanel);

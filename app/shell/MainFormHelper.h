@@ -78,6 +78,9 @@ public:
     // The message list's document (full path) and the pattern that says where its lines keep positions
     // ("_HTML" for the HTML checker, else literal text with %L, %C and %F); set by the producers.
     QString FMessagePath, FMessageParseString;
+    // Where the file names of the lines are found when they have no folder (the project command's working
+    // folder); empty: only open documents are searched.
+    QString FMessageFolder;
 
     // The text of Section / Key ("001") from the active language file, else a non-empty Default, else the
     // English file's text (app/language); the result says whether Text is not empty. Safe from any thread.

@@ -5,12 +5,29 @@
 
 #include "MessageListParse.h"
 
+#include <QDir>
 #include <QFileInfo>
 
 void TMainForm::MessageListBoxDblClick() {
     if (!FDocuments || !MessageListBox || !FHelper) return;
     const QString& path = FHelper->FMessagePath;
     const QString& pattern = FHelper->FMessageParseString;
+    // A project command's output (a message folder is set) reads a code at the pattern's start too, as compilers
+    // write "file:line:column": an invisible literal in front of both.
+    const bool leadingCode = !FHelper->FMessageFolder.isEmpty() && pattern.startsWith(u'%');
+    const QString lead = leadingCode ? QStringLiteral("\x01") : QString();
+    // 0. A file named by the line that is not open comes from the message folder (or its own full path) first.
+    if (QListWidgetItem* item = MessageListBox->currentItem(); item && !pattern.isEmpty() && pattern != u"_HTML") {
+        TMessagePosition probe;
+        ParseMessageLine(lead + item->text(), lead + pattern, probe);
+        QString file = probe.FileName.trimmed();
+        if (!file.isEmpty() && (QFileInfo(file).isAbsolute() || !FHelper->FMessageFolder.isEmpty())) {
+            if (QFileInfo(file).isRelative()) file = QDir(FHelper->FMessageFolder).absoluteFilePath(file);
+            int page = -1, found = -1;
+            FDocuments->FindDocMemo(file, page, found);
+            if (page < 0 && QFileInfo(file).isFile()) FDocuments->OpenFile(file);
+        }
+    }
     // 1. The target document.
     TPageControl* pc = nullptr;
     TElTabSheet* tab = nullptr;
@@ -69,7 +86,7 @@ void TMainForm::MessageListBoxDblClick() {
     const bool full = memo && memo->IsFullEditor();
     pos.Line = full ? memo->CurY() + 1 : 0;
     pos.Column = full ? 1 : 0;
-    ParseMessageLine(line, pattern, pos);
+    ParseMessageLine(lead + line, lead + pattern, pos);
     if (!pos.FileName.isEmpty()) {
         const QString name = MessageFileName(pos.FileName);
         for (int i = 0; i < pc->PageCount(); ++i)
@@ -79,5 +96,9 @@ void TMainForm::MessageListBoxDblClick() {
             }
     }
     if (memo && memo->IsFullEditor() && pos.Line >= 0 && pos.Column >= 0)
-        putCaret(memo, [&] { memo->SetSelection2(pos.Column - 1, pos.Line - 1, pos.Column - 1, pos.Line - 1, true, true); });
+        putCaret(memo, [&] {
+            // The line first: the column is kept within the caret's line, which in a new document is the first.
+            if (pos.Line - 1 != memo->CurY()) memo->SetCurY(pos.Line - 1);
+            memo->SetSelection2(pos.Column - 1, pos.Line - 1, pos.Column - 1, pos.Line - 1, true, true);
+        });
 }

@@ -6,6 +6,7 @@
 
 #include "CrashArea.h"
 #include "DockPanels.h"
+#include "MessagePanel.h"
 #include "TimerPool.h"
 #include "Trace.h"
 #include "app/dialogs/Prompt.h"
@@ -14,6 +15,7 @@
 #include "app/documents/Documents.h"
 #include "app/documents/FileType.h"
 #include "app/projects/ProjectForm.h"
+#include "app/projects/ProjectTodo.h"
 #include "app/search/AdvancedSearch.h"
 #include "app/search/MainSearch.h"
 #include "common/MemIni.h"
@@ -203,6 +205,42 @@ public:
         return F.Helper()->SelectFolder(Folder);
     }
 
+    void SaveOpenProjectFiles() override {
+        TDocuments* d = F.Documents();
+        TProjectForm* form = F.FProjectForm;
+        if (!d || !form || !F.DocumentCommands()) return;
+        QStringList files;
+        QList<TQvDocumentMemo*> memos;
+        d->GetAllOpenFiles(files, true, false, &memos);
+        for (TQvDocumentMemo* m : memos)
+            if (m && m->Modified() && form->Manager().IsProjectFile(m->FilePath())) F.DocumentCommands()->SaveFile(m);
+    }
+    void BeginCommandOutput(const QString& ParseString, const QString& Folder) override {
+        if (F.Helper()) {
+            F.Helper()->FMessageParseString = ParseString;
+            F.Helper()->FMessagePath.clear();
+            F.Helper()->FMessageFolder = Folder;
+        }
+        if (F.MessageListBox) F.MessageListBox->clear();
+        QDockWidget* d = F.DockPanel(QStringLiteral("BottomPanelMessage"));
+        TDockManager* site = F.DockManager();
+        if (!d || !site) return;
+        // Shown whatever the View entry's check says (a toggle would hide a panel the site counts as shown).
+        if (!site->PanelVisible(d) || d->isHidden()) site->ShowPanel(d);
+        d->raise();
+        if (QAction* item = F.MenuItem(QStringLiteral("ViewMessagePanel"))) item->setChecked(true);
+    }
+    void CommandOutput(const QStringList& Lines) override {
+        if (!F.MessageListBox) return;
+        F.MessageListBox->addItems(Lines);
+        if (F.MessageListBox->count()) F.MessageListBox->setCurrentRow(F.MessageListBox->count() - 1);
+    }
+    void SetProjectProfile(int Profile) override {
+        const char* items[] = {"ProjectProfilesDebug", "ProjectProfilesRelease", "ProjectProfilesUser"};
+        for (int n = 0; n < 3; ++n)
+            if (QAction* a = F.MenuItem(QString::fromLatin1(items[n]))) a->setChecked(n == Profile);
+    }
+
 private:
     TMainForm& F;
 };
@@ -246,6 +284,9 @@ bool TMainForm::LoadProjectFile(const QString& Path) {
     }
     if (!form->LoadFile(full)) return false;
     SetProjectMenu(true);
+    // An open to-do panel scans the new project.
+    if (QDockWidget* todo = DockPanel(QStringLiteral("panelProjectTodo")))
+        if (auto* list = dynamic_cast<TProjectTodoForm*>(todo->widget())) list->ScanAll();
     if (full.endsWith(QStringLiteral(".qvproj")) && FMRUProject) FMRUProject->AddFile(full);
     // The script action "Run when project is opened" and the event OnProjectOpen come with scripting.
     if (ElTimerPool1) ElTimerPool1->SetEnabled(TTimerPool::LSPProject, true);
@@ -256,11 +297,18 @@ void TMainForm::SetProjectMenu(bool Loaded) {
     for (const char* n : {"ProjectClose", "ProjectAddActive", "ProjectAddFiles", "ProjectAddFolder", "ProjectCompile",
                           "ProjectBuild", "ProjectRun", "ProjectUser", "ProjectConfig", "ProjectProfiles"})
         if (QAction* a = MenuItem(QString::fromLatin1(n))) {
-            // Compile, build, run, the user commands, the settings and the profiles come with their own work.
-            const bool later = !qstrcmp(n, "ProjectCompile") || !qstrcmp(n, "ProjectBuild") || !qstrcmp(n, "ProjectRun") ||
-                               !qstrcmp(n, "ProjectUser") || !qstrcmp(n, "ProjectConfig") || !qstrcmp(n, "ProjectProfiles");
+            // The settings come with their own work.
+            const bool later = !qstrcmp(n, "ProjectConfig");
             a->setEnabled(Loaded && !later);
         }
+    // The commands behind the entries follow at once: an entry's click triggers its command, which would still
+    // be disabled until the next update pass.
+    for (const char* n : {"CloseProjectAction", "OpenAllFilesAction", "AddActiveToProjectAction", "AddFilesToProjectAction",
+                          "AddAllOpenFilesAction", "AddFolderToProjectAction", "AddSyncFolderToProjectAction",
+                          "ConvertProjectFilesAction", "ProjectCompileAction", "ProjectBuildAction", "ProjectRunAction",
+                          "ProjectRunWithoutBuildAction", "ProjectCommand1Action", "ProjectCommand2Action",
+                          "ProjectCommand3Action"})
+        if (TQvAction* a = FindAction(QString::fromLatin1(n)); a && a->OnUpdate) a->OnUpdate();
 }
 
 void TMainForm::ProjectNewClick() {
@@ -365,6 +413,37 @@ void TMainForm::SetupProjectCommands() {
         };
         return form;
     });
+    PanelCreators.insert(QStringLiteral("panelProjectTodo"), [this](QDockWidget* Host) -> QWidget* {
+        if (ProgramClosing()) return nullptr;
+        TProjectTodoHost h;
+        const QPointer<TMainForm> self(this);
+        h.ProjectFiles = [self]() -> std::optional<QStringList> {
+            if (!self || !self->FProjectForm) return std::nullopt;
+            return self->FProjectForm->Project().FFileList;
+        };
+        h.OpenAt = [self](const QString& Path, int Line, int Column) {
+            if (!self || !self->Documents()) return;
+            self->Documents()->OpenFile(Path);
+            int page = -1, group = -1;
+            TQvDocumentMemo* m = self->Documents()->FindDocMemo(Path, page, group);
+            if (!m || !m->IsFullEditor()) return;
+            if (m->CurY() != Line) m->SetCurY(Line);
+            m->SetSelection2(Column, Line, Column, Line, true, true);  // scrolled as a find does
+            m->setFocus();
+        };
+        h.LanguageText = [self](const QString& S, const QString& K, const QString& D) { return self ? self->LanguageText(S, K, D) : D; };
+        h.ReadBool = [](const QString& K, bool D) { return SettingsIni ? SettingsIni->ReadBool(QStringLiteral("ProjectTodo"), K, D) : D; };
+        h.WriteBool = [](const QString& K, bool V) {
+            if (SettingsIni) SettingsIni->WriteBool(QStringLiteral("ProjectTodo"), K, V);
+        };
+        h.Image = [self](int I) { return self ? self->ToolbarImage(I) : QIcon(); };
+        h.ChooseSaveFile = [self](QString& Name) {
+            Name = QFileDialog::getSaveFileName(self, QString(), QString(), QStringLiteral("CSV (*.csv)"));
+            if (!Name.isEmpty() && QFileInfo(Name).suffix().isEmpty()) Name += QStringLiteral(".csv");
+            return !Name.isEmpty();
+        };
+        return new TProjectTodoForm(std::move(h), Host);
+    });
     OnProjectExists = [this] { return ProjectExists(); };
     OnProjectFiles = [this] { return ProjectSearchFiles(); };
     if (FDocCommands)
@@ -391,13 +470,13 @@ void TMainForm::SetupProjectCommands() {
              if (ProjectExists() && FProjectHost->ChooseFolder(folder, masks)) FProjectForm->AddSyncFolder(folder, masks);
          }, open},
         {"ConvertProjectFilesAction", [this] { if (ProjectExists()) ConvertFilesActionExecute(); }, open},
-        {"ProjectCompileAction", [] {}, later},
-        {"ProjectBuildAction", [] {}, later},
-        {"ProjectRunAction", [] {}, later},
-        {"ProjectRunWithoutBuildAction", [] {}, later},
-        {"ProjectCommand1Action", [] {}, later},
-        {"ProjectCommand2Action", [] {}, later},
-        {"ProjectCommand3Action", [] {}, later},
+        {"ProjectCompileAction", [this] { if (ProjectExists()) FProjectForm->tbProjCompileClick(); }, open},
+        {"ProjectBuildAction", [this] { if (ProjectExists()) FProjectForm->tbProjBuildClick(); }, open},
+        {"ProjectRunAction", [this] { if (ProjectExists()) FProjectForm->tbProjRunClick(); }, open},
+        {"ProjectRunWithoutBuildAction", [this] { if (ProjectExists()) FProjectForm->mrRunNoBuildClick(); }, open},
+        {"ProjectCommand1Action", [this] { if (ProjectExists()) FProjectForm->mCommandClick(1); }, open},
+        {"ProjectCommand2Action", [this] { if (ProjectExists()) FProjectForm->mCommandClick(2); }, open},
+        {"ProjectCommand3Action", [this] { if (ProjectExists()) FProjectForm->mCommandClick(3); }, open},
     };
     for (const auto& b : bindings) {
         TQvAction* a = FindAction(QString::fromLatin1(b.Name));
@@ -452,6 +531,13 @@ void TMainForm::SetupProjectCommands() {
         if (a) {
             saveGroup->addAction(a);
             a->setEnabled(true);
+        }
+    auto* profileGroup = new QActionGroup(this);
+    const char* profiles[] = {"ProjectProfilesDebug", "ProjectProfilesRelease", "ProjectProfilesUser"};
+    for (int n = 0; n < 3; ++n)
+        if (QAction* a = entry(profiles[n], [this, n] { if (ProjectExists()) FProjectForm->mpProfileClick(n); }, true)) {
+            profileGroup->addAction(a);
+            a->setChecked(n == 0);
         }
     auto* addGroup = new QActionGroup(this);
     QAction* virt = entry("ProjectAddVirtual", [] {

@@ -6,6 +6,7 @@
 #include "app/documents/DocumentMemo.h"
 #include "app/documents/TabGroups.h"
 
+#include <QFileInfo>
 #include <QApplication>
 
 TEST(MessageListParse, PositionGroupsOfTheHtmlChecker) {
@@ -141,4 +142,38 @@ TEST_F(TMessageListFixture, ValidatorGroupsSelectAndBringTheOtherTabGroupForward
     // An empty line does nothing.
     DoubleClick("");
     EXPECT_EQ(page->CurY(), 6);
+}
+
+// A project command's output: with an invisible literal in front of line and pattern, a leading %F is read.
+TEST(MessageListParse, ALeadingLiteralLetsAPatternStartWithTheFileName) {
+    TMessagePosition pos;
+    const QString lead(QChar(1));
+    ParseMessageLine(lead + QStringLiteral("main.c:3:22: error: expected ';'"), lead + QStringLiteral("%F:%L:%C"), pos);
+    EXPECT_EQ(pos.FileName, QStringLiteral("main.c"));
+    EXPECT_EQ(pos.Line, 3);
+    EXPECT_EQ(pos.Column, 22);
+}
+
+// A project command's line names a file of its working folder that is not open: the double-click opens it and
+// puts the caret on the line and column, the pattern starting with the file name.
+TEST_F(TMessageListFixture, AProjectLineOpensItsFileFromTheMessageFolder) {
+    PutTestFile(Docs() + "/main.c", "#include <stdio.h>\nint main(void) {\n    printf(\"hello\\n\")\n    return 0;\n}\n");
+    Form->Helper()->FMessagePath.clear();
+    Form->Helper()->FMessageFolder = Docs();
+    Form->Helper()->FMessageParseString = "%F:%L:%C";
+    DoubleClick("main.c:3:22: error: expected ';' before 'return'");
+    TQvDocumentMemo* m = Form->Documents()->GetMemoControl();
+    ASSERT_TRUE(m);
+    EXPECT_EQ(QFileInfo(m->FilePath()).fileName(), "main.c");
+    EXPECT_EQ(m->CurY(), 2);
+    EXPECT_EQ(m->CurX(), 21);
+    DoubleClick("main.c:4:12: error");
+    EXPECT_EQ(m->CurY(), 3);
+    EXPECT_EQ(m->CurX(), 11);
+    // Tool output keeps the rule that a leading code is not read.
+    Form->Helper()->FMessageFolder.clear();
+    Form->Helper()->FMessageParseString = "%F:%L";
+    DoubleClick("other.c:5: note");
+    EXPECT_EQ(Form->Documents()->GetMemoControl(), m);
+    EXPECT_EQ(m->CurY(), 4);
 }
