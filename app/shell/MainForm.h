@@ -1485,6 +1485,8 @@ public:
 private:
     std::unique_ptr<class TScriptGlobalUnit> FScriptUnit;
     std::unique_ptr<class TQvEventHelper> FScriptEvents;
+    std::unique_ptr<class TWStringlist> FScriptStrings;     // "WStrings"
+    std::unique_ptr<class TQvSettings> FScriptSettings;     // "ScriptSettings", written at the end when changed
     QElapsedTimer FScriptPoll;
     bool FScriptInputHeld = false, FLeftShiftDown = false, FRightShiftDown = false, FEscapeDown = false;
     // Key state for the halt keys, and input held off all windows but the running box while the hook lets events
