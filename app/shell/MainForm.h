@@ -1132,6 +1132,7 @@ public:
     // ---- user tools (MainFormUserTools.cpp): the entries after ToolsDevider, their buttons and shortcut
     // actions, rebuilt from Data/Tools/Items.ini; the captured-output runs of the tools.
     void LoadToolsMenu();
+    void SetupCompanionPrograms();  // Tools > Tessaly, Glyphora, character map
     void ToolsClick(int Tag);
     // Program and its arguments as they are (no shell); Rule is the message panel rule 0-3.
     void RunWithOutput(const QString& Program, const QString& Dir, const QStringList& Args, bool bBackground,
