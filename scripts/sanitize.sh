@@ -4,7 +4,8 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 # Suites that exercise threads; add new ones here.
-TARGETS=(test_platform_dirmon test_memo_threads test_app_themes test_memo_spell test_memo_race test_app_search_threads test_app_search_run test_app_language test_common_spell test_lsp test_platform_remote test_app_remote_engine test_app_terminal_engine test_app_sites_engine test_app_startpage test_app_sites_forms)
+TARGETS=(test_platform_dirmon test_memo_threads test_app_themes test_memo_spell test_memo_race test_app_search_threads test_app_search_run test_app_language test_common_spell test_lsp test_platform_remote test_app_remote_engine test_app_terminal_engine test_app_sites_engine test_app_startpage test_app_sites_forms
+  test_app_tools)
 # Suites run only in the AddressSanitizer tree: the editor control (destruction while its analysis thread runs) and
 # the search on the real main window (its threaded runs are test_app_search_threads, on a host of its own, so that
 # the ThreadSanitizer tree, which instruments every object, need not compile the main window).

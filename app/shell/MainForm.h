@@ -1155,6 +1155,7 @@ public:
     // ---- user tools (MainFormUserTools.cpp): the entries after ToolsDevider, their buttons and shortcut
     // actions, rebuilt from Data/Tools/Items.ini; the captured-output runs of the tools.
     void LoadToolsMenu();
+    void SetupCompanionPrograms();  // Tools > Tessaly, Glyphora, character map
     void ToolsClick(int Tag);
     // Program and its arguments as they are (no shell); Rule is the message panel rule 0-3.
     void RunWithOutput(const QString& Program, const QString& Dir, const QStringList& Args, bool bBackground,
@@ -1542,6 +1543,8 @@ public:
     std::function<qint64()> ScriptClock;
     std::unique_ptr<class TScriptGlobalUnit> FScriptUnit;
     std::unique_ptr<class TQvEventHelper> FScriptEvents;
+    std::unique_ptr<class TWStringlist> FScriptStrings;     // "WStrings"
+    std::unique_ptr<class TQvSettings> FScriptSettings;     // "ScriptSettings", written at the end when changed
     QElapsedTimer FScriptPoll;
     bool FScriptInputHeld = false, FLeftShiftDown = false, FRightShiftDown = false, FEscapeDown = false;
     // Key state for the halt keys, and input held off all windows but the running box while the hook lets events

@@ -1,6 +1,8 @@
 // The main window's creation: settings, installation, tracing, start options and the long-lived objects.
 #include "MainForm.h"
 #include "app/scripting/ScriptEvents.h"
+#include "app/scripting/ScriptSettings.h"
+#include "app/scripting/ScriptStrings.h"
 #include "app/scripting/engine/ScriptComponent.h"
 
 #include "Application.h"

@@ -9,6 +9,8 @@
 #include "app/documents/Documents.h"
 #include "app/scripting/ScriptEvents.h"
 #include "app/scripting/ScriptRunningForm.h"
+#include "app/scripting/ScriptSettings.h"
+#include "app/scripting/ScriptStrings.h"
 #include "app/scripting/engine/ScriptComponent.h"
 #include "platform/ColorMath.h"
 
@@ -54,7 +56,13 @@ void TMainForm::CreateScriptObjects() {
     FScriptUnit = std::make_unique<TScriptGlobalUnit>();
     FScriptEvents = std::make_unique<TQvEventHelper>();
     FScriptEvents->Register(*FScriptUnit);
-    // MainApp, Document, ScriptUtils, ScriptSettings, WStrings, Printer and Clipboard join with their objects.
+    // MainApp, Document, ScriptUtils, Printer and Clipboard join with their objects.
+    TWStringlist::Register(*FScriptUnit);
+    TQvSettings::Register(*FScriptUnit);
+    FScriptSettings = std::make_unique<TQvSettings>(GetUserDataFolder() + QStringLiteral("/Data/ScriptSettings.ini"));
+    FScriptUnit->AddObject(QStringLiteral("ScriptSettings"), FScriptSettings.get());
+    FScriptStrings = std::make_unique<TWStringlist>();
+    FScriptUnit->AddObject(QStringLiteral("WStrings"), FScriptStrings.get());
     if (!fsScript1) fsScript1 = std::make_unique<TScriptComponent>();
     fsScript1->SetParent(FScriptUnit.get());
     const QPointer<TMainForm> self(this);

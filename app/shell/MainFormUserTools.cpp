@@ -60,7 +60,36 @@ void AppendToList(TMessageListBox* List, const QString& Data) {
 
 }  // namespace
 
+// Tools > Tessaly and Glyphora (also the character map): the companion programs beside Quillon's own executable,
+// started detached without arguments; where one is not there, "Messages" 004/005 says so.
+void TMainForm::SetupCompanionPrograms() {
+    if (!FActionList) return;
+    auto wire = [this](const QString& Action, const QString& Program, std::function<QString()> Missing) {
+        TQvAction* a = FActionList->Find(Action);
+        if (!a) return;
+        a->Category = QStringLiteral("Tools");
+        a->setEnabled(true);
+        a->OnExecute = [this, Program, Missing] {
+            const QString folder = QCoreApplication::applicationDirPath();
+            const QString program = folder + QLatin1Char('/') + Program;
+            if (QFileInfo(program).isExecutable() && QProcess::startDetached(program, {}, folder)) return;
+            if (FHelper) FHelper->Prompt(QString(), Missing(), pbOK, TPromptType::Information);
+        };
+    };
+    auto noGlyphora = [this] {
+        return LanguageText(QStringLiteral("Messages"), QStringLiteral("005"),
+                            QStringLiteral("Sorry! But I can not find Qv Glyphora."));
+    };
+    wire(QStringLiteral("OpenTessalyAction"), QStringLiteral("Tessaly"), [this] {
+        return LanguageText(QStringLiteral("Messages"), QStringLiteral("004"),
+                            QStringLiteral("Sorry! But I can not find the Tessaly."));
+    });
+    wire(QStringLiteral("OpenGlyphoraAction"), QStringLiteral("Glyphora"), noGlyphora);
+    wire(QStringLiteral("OpenWinCharmapAction"), QStringLiteral("Glyphora"), noGlyphora);
+}
+
 void TMainForm::LoadToolsMenu() {
+    SetupCompanionPrograms();
     TUserToolsState& st = State(FUserTools);
     QMenu* tools = Menu(QStringLiteral("ToolsMenu"));
     if (!tools || !FHelper) return;
@@ -183,7 +212,8 @@ void TMainForm::ToolsClick(int Tag) {
     };
     QString docPath;
     switch (t.FType) {
-    case ttScript:  // the script runner has not landed: nothing runs
+    case ttScript:
+        ScriptRun(path);
         return;
     case ttHtmlHelp:
         // No help viewer here takes a search word: the file opens as the desktop opens it.
@@ -333,7 +363,9 @@ void TMainForm::RunWithOutput(const QString& Program, const QString& Dir, const 
         error = e;
         loop.quit();
     });
-    QProgressDialog progress(text("Messages", "8802").arg(Program), text("Messages", "8801"), 0, 0, this);
+    const QString running = text("Messages", "8802");
+    QProgressDialog progress(running.contains(QLatin1String("%1")) ? running.arg(Program) : running,
+                             text("Messages", "8801"), 0, 0, this);
     progress.setWindowModality(Qt::WindowModal);
     progress.setAutoReset(false);
     progress.setAutoClose(false);

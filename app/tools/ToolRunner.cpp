@@ -116,9 +116,12 @@ void TConsoleOutputRun::Start() {
     FWorker = new TWorker(this, FUtf8);
     FWorker->Active = true;
     FWorker->moveToThread(&FThread);
+    // Begun by the thread's own started signal (a direct call on that thread), connected before the thread
+    // exists: nothing crosses Qt's posted-event queue, whose futex locks ThreadSanitizer cannot see.
+    connect(
+        &FThread, &QThread::started, FWorker, [w = FWorker, p = FProgram, a = FArgs, d = FDir] { w->Run(p, a, d); },
+        Qt::DirectConnection);
     FThread.start();
-    QMetaObject::invokeMethod(FWorker, [w = FWorker, p = FProgram, a = FArgs, d = FDir] { w->Run(p, a, d); },
-                              Qt::QueuedConnection);
 }
 
 void TConsoleOutputRun::Stop() {

@@ -193,4 +193,25 @@ TEST_F(TScriptsFixture, TheStepHookHighlightsEachLineInTheEditorAndRestoresIt) {
     EXPECT_EQ(memo->CursorLineColor(), colour);
 }
 
+// A script tool of the Tools menu runs its file through ScriptRun.
+TEST_F(TScriptsFixture, AScriptToolRunsItsScript) {
+    const QString script = Script("tool.pas", "begin\n  ShowMessage('tool ran');\nend.");
+    const QString items = "[Menu]\r\nItems=s|\r\n[s]\r\nTitle=ScriptTool\r\nType=1\r\nPath=" + script + "\r\n";
+    QByteArray bytes("\xFF\xFE");
+    bytes.append(reinterpret_cast<const char*>(items.utf16()), items.size() * 2);
+    Form.reset();
+    PutTestFile(Data + "/Data/Tools/Items.ini", bytes);
+    Form = Create({"/NOREOPEN"});
+    Form->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(Form.get()));
+    Form->OnShowMessage = [this](const QString& M) { Shown << M; };
+    QAction* tool = nullptr;
+    for (QAction* a : Form->Menu("ToolsMenu")->actions())
+        if (a->text() == "ScriptTool") tool = a;
+    ASSERT_TRUE(tool);
+    tool->trigger();
+    EXPECT_EQ(Shown, QStringList{"tool ran"});
+    EXPECT_EQ(Form->FCurrentScript, "tool.pas");
+}
+
 }  // namespace MainFormScriptsTest

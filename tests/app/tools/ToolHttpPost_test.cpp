@@ -31,6 +31,11 @@ class H(http.server.BaseHTTPRequestHandler):
         self.send_header('Content-Length', str(len(out)))
         self.end_headers(); self.wfile.write(out)
 s = http.server.HTTPServer(('127.0.0.1', 0), H)
+if len(sys.argv) > 2:
+    import ssl
+    ctx = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
+    ctx.load_cert_chain(sys.argv[1], sys.argv[2])
+    s.socket = ctx.wrap_socket(s.socket, server_side=True)
 print(s.server_address[1], flush=True)
 s.serve_forever()
 )PY";
@@ -80,6 +85,35 @@ TEST_F(ToolHttpPost, FailuresNameTheirClass) {
     EXPECT_FALSE(r.Ok) << r.Answer.toStdString();
     r = HttpPost(QStringLiteral("file:///etc/passwd"), QString());
     EXPECT_FALSE(r.Ok);
+}
+
+// HTTPS with a certificate made here, signed by nobody the system trusts: the post is refused, not sent unchecked.
+TEST(ToolHttpPostTls, AnUntrustedCertificateIsRefused) {
+    QTemporaryDir dir;
+    const QString cert = dir.filePath(QStringLiteral("c.pem")), key = dir.filePath(QStringLiteral("k.pem"));
+    QProcess openssl;
+    openssl.start(QStringLiteral("openssl"),
+                  QStringList{"req", "-x509", "-newkey", "rsa:2048", "-nodes", "-keyout", key, "-out", cert, "-days",
+                              "1", "-subj", "/CN=127.0.0.1", "-addext", "subjectAltName=IP:127.0.0.1"});
+    ASSERT_TRUE(openssl.waitForFinished(30000) && openssl.exitCode() == 0)
+        << openssl.readAllStandardError().constData();
+    QFile f(dir.filePath(QStringLiteral("server.py")));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(kServer);
+    f.close();
+    QProcess server;
+    server.start(QStringLiteral("python3"), {f.fileName(), cert, key});
+    ASSERT_TRUE(server.waitForReadyRead(10000));
+    const int port = server.readLine().trimmed().toInt();
+    ASSERT_GT(port, 0);
+    const THttpPostResult r = HttpPost(QStringLiteral("https://127.0.0.1:%1/").arg(port), QStringLiteral("x=1"));
+    EXPECT_FALSE(r.Ok) << r.Answer.toStdString();
+    EXPECT_TRUE(r.Answer.isEmpty());
+    EXPECT_TRUE(r.Error.contains(QStringLiteral(" : "))) << r.Error.toStdString();
+    EXPECT_TRUE(r.Error.contains(QStringLiteral("certificate"), Qt::CaseInsensitive) ||
+                r.Error.contains(QStringLiteral("SSL"), Qt::CaseInsensitive)) << r.Error.toStdString();
+    server.kill();
+    server.waitForFinished();
 }
 
 TEST(ToolHttpPostBody, OnlyTheFirstTextPlaceholder) {
