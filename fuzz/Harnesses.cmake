@@ -10,7 +10,8 @@ set(QV_FUZZ_TARGETS
   clip_xml clip_history
   emmet_expand
   lsp_framing
-  image_size)
+  image_size
+  quicktree_xml)
 set(QV_FUZZ_LIBS_ini_profile qv_common)
 set(QV_FUZZ_LIBS_ini_mem qv_common)
 set(QV_FUZZ_LIBS_syntax qv_memo_syntax)
@@ -43,6 +44,9 @@ set(QV_FUZZ_LIBS_lsp_framing qv_lsp)
 # The picture header readers of app/web alone (their library holds the dialogs).
 set(QV_FUZZ_LIBS_image_size qv_platform)
 set(QV_FUZZ_IMAGE_SIZE_SOURCES ${PROJECT_SOURCE_DIR}/app/web/ImgSize.cpp)
+# The quick-insert tree file reader and writer of app/web alone.
+set(QV_FUZZ_LIBS_quicktree_xml qv_platform)
+set(QV_FUZZ_QUICKTREE_SOURCES ${PROJECT_SOURCE_DIR}/app/web/QuickTree.cpp)
 # The readers of app/documents without the editor they serve (the library itself needs the whole editor).
 set(QV_FUZZ_DOCUMENT_SOURCES
   ${PROJECT_SOURCE_DIR}/app/documents/EditCfg.cpp

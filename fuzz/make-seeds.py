@@ -356,6 +356,14 @@ seed("image_size", "gif-control-ext", b"\x01" + gif(10, 10, 7, 5, None, b"\x21\x
 seed("image_size", "png-cut", b"\x00" + png(3, 4)[:20])
 seed("image_size", "gif-huge-table-flag", b"\x01" + b"GIF89a\x10\x00\x10\x00\xff\x00\x00")
 
+# The quick-insert tree files: the shipped ones, a cut one, a non-numeric index, 10,000 nested items.
+for f in ["CSSTree.XML", "HTMLTree.XML", "PHPTree.XML", "ScriptTree.XML", "XSLTTree.XML"]:
+    data = (root / "InstallData" / "Data" / f).read_bytes()
+    seed("quicktree_xml", f.lower().replace(".xml", ""), data)
+seed("quicktree_xml", "cut", (root / "InstallData" / "Data" / "HTMLTree.XML").read_bytes()[:3000])
+seed("quicktree_xml", "non-numeric-index", '<T app="x">\n  <item text="a" imageIndex="one" selIndex="0"/>\n</T>\n')
+seed("quicktree_xml", "nested-10000", "<T>" + '<item text="a" imageIndex="0" selIndex="0">' * 10000 + "</item>" * 10000 + "</T>")
+
 total = sum(written.values())
 for t, n in sorted(written.items()):
     print(f"{t:16} {n:7} bytes")

@@ -12,6 +12,7 @@
 #include "app/commands/MainCommands.h"
 #include "app/settings/KeyboardMap.h"
 
+#include <QComboBox>
 #include <QListWidget>
 #include <QTest>
 
