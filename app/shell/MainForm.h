@@ -1512,6 +1512,21 @@ private:
     qint64 FQuickTreeClosedAt = 0;
     friend class TQuickTreeButtonFilter;
 public:
+    // ---- the markup text commands and the characters panel (MainFormWebText.cpp)
+    QMenu* ElPhpToMenu = nullptr;
+    QMenu* ElphpDocMenu = nullptr;
+    QMenu* ElPhpBraceMenu = nullptr;
+    QToolButton* etPHPto = nullptr;
+    QToolButton* etPHPDocumentor = nullptr;
+    // The insert of a row of the wrapping table (WebTextInserts).
+    void RunWebTextInsert(const char* Item);
+    void phpDocumentorActionExecute();
+    void RemoveTagsActionExecute();
+    void ConvertTextToHtml(bool BlackWhite);
+    void tbCharsClick();
+    bool WebDocumentView() const;
+private:
+    void SetupWebTextCommands();
 private:
     void SetupCssPickers();
 private:

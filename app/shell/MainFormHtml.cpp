@@ -303,6 +303,7 @@ void TMainForm::SetupHtmlCommands()
     }
     SetupQuickTrees();
     SetupCssPickers();
+    SetupWebTextCommands();
     // The script menu's object element.
     if (TQvAction* a = FindAction(QStringLiteral("scriptOpenActiveXAction"))) {
         a->Category = QStringLiteral("Script");

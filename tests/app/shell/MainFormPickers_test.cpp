@@ -8,6 +8,14 @@
 #include "app/web/CssDialogs.h"
 #include "app/web/HtmlImageDlg.h"
 #include "app/web/QuickTreeForm.h"
+#include "app/web/HtmlCharsDlg.h"
+
+#include <QDockWidget>
+#include <QDir>
+#include <QTemporaryDir>
+#include <QFile>
+#include <QTableWidget>
+#include "app/shell/DataFolder.h"
 #include "tests/support/TestPaths.h"
 
 #include <QTabWidget>
@@ -211,3 +219,85 @@ TEST_F(TPickerFixture, HtmlTreeInsertsAroundTheSelection)
 }
 
 }  // namespace MainFormPickersTest
+namespace MainFormPickersTest {
+TEST_F(TPickerFixture, CharactersPanelInserts)
+{
+    QDir().mkpath(GetUserDataFolder() + "/Data");
+    for (const char* f : {"PanelSymbols.txt", "UnicodeData.ini"})
+        QFile::copy(QvTestSourceDir() + "/InstallData/Data/" + f, GetUserDataFolder() + "/Data/" + f);
+    QString message;
+    THtmlCharsDialog::OnMessage = [&message](const QString& M) { message = M; };
+    Memo = Form->Documents()->NewTextFile("a.txt", 0, false);
+    ASSERT_TRUE(Memo);
+    Memo->setFocus();
+    TQvAction* a = Form->FindAction("HtmlCharsAction");
+    ASSERT_TRUE(a);
+    Form->ActionList()->Update(a);
+    ASSERT_TRUE(a->isEnabled());
+    Form->ActionList()->Execute(a);
+    QApplication::processEvents();
+    QDockWidget* p = Form->DockPanel("BottomPanelSymbols");
+    ASSERT_TRUE(p);
+    auto* chars = qobject_cast<THtmlCharsDialog*>(p->widget());
+    ASSERT_TRUE(chars);
+    EXPECT_TRUE(p->isVisible());
+    EXPECT_EQ(message, "");
+    THtmlCharsDialog::OnMessage = nullptr;
+    chars->resize(600, 150);
+    chars->SetCells();
+    chars->FillPage(0);
+    QTableWidget* g = chars->StringGrid[0];
+    ASSERT_GT(g->columnCount(), 1);
+    EXPECT_EQ(g->item(0, 0)->text(), QString(QChar(0xA9)));
+    EXPECT_EQ(chars->CellHint(QString(QChar(0xA9))), "U+00A9 : COPYRIGHT SIGN");
+    QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, g->visualItemRect(g->item(0, 0)).center());
+    EXPECT_EQ(Memo->MemoText(), QString(QChar(0xA9)));
+    // Two cells wide: one column.
+    chars->resize(2 * 28, 150);
+    chars->SetCells();
+    EXPECT_EQ(g->columnCount(), 1);
+}
+
+TEST_F(TPickerFixture, PhpWrappingsAndDocBlock)
+{
+    NewDoc("abc");
+    Memo->SelectAll(false);
+    Form->RunWebTextInsert("phpToDoubleLinefeed");
+    EXPECT_EQ(Memo->MemoText(), "\"abc\\n\"");
+    QTest::keyClick(Memo, Qt::Key_X);
+    EXPECT_EQ(Memo->MemoText(), "\"abcx\\n\"");
+    NewDoc("a\r\n\r\nb");
+    Memo->SelectAll(false);
+    Form->RunWebTextInsert("phpToEchoEach");
+    EXPECT_EQ(Memo->MemoText(), "echo \"a\";\r\necho \"\";\r\necho \"b\";");
+    NewDoc("");
+    Form->RunWebTextInsert("phpBrace1");
+    QTest::keyClick(Memo, Qt::Key_X);
+    EXPECT_EQ(Memo->MemoText(), "<?php x ?>");
+    // DocBlock: no selection, then over a mid-line selection (whole lines, no repeated text).
+    NewDoc("");
+    Form->phpDocumentorActionExecute();
+    QTest::keyClick(Memo, Qt::Key_X);
+    EXPECT_EQ(Memo->MemoText(), "/*\r\n* x\r\n*\r\n*/");
+    NewDoc("one two\r\nthree\r\nfour");
+    Memo->SetSelection2(4, 0, 5, 1, false, false);
+    Form->phpDocumentorActionExecute();
+    EXPECT_EQ(Memo->MemoText(), "/*\r\n* one two\r\n* three\r\n*/\r\nfour");
+}
+
+}  // namespace MainFormPickersTest
+#include "app/shell/MainFormHtml.h"
+TEST(WebTextNames, TextToHtmlAndHtmlToText)
+{
+    QStringList existing = {"/w/page.html"};
+    auto exists = [&existing](const QString& F) { return existing.contains(F); };
+    EXPECT_EQ(TextToHtmlName("/w/page.html", exists), "/w/page001.html");
+    existing << "/w/page001.html";
+    EXPECT_EQ(TextToHtmlName("/w/page.html", exists), "/w/page002.html");
+    for (int i = 2; i <= 999; ++i) existing << QString("/w/page%1.html").arg(i, 3, 10, QChar('0'));
+    EXPECT_EQ(TextToHtmlName("/w/page.html", exists), "/w/page001000.html");
+    EXPECT_EQ(TextToHtmlName("/w/my.site/readme", exists), "/w/my.site/readme.html");
+    EXPECT_EQ(HtmlToTextName("/w/index.html"), "index.txt");
+    EXPECT_EQ(DocBlockText({"a", "b"}), "/*\r\n* a\r\n* b\r\n*/");
+    EXPECT_EQ(PhpDocTags().size(), 28);
+}
