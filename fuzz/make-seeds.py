@@ -401,6 +401,13 @@ seed("syntax_editor", "utf16-extras", b"\x03" + utf16(";{$A;a.syx|VB}\r\n[Standa
      + utf16("[Comment]\r\n1=one\r\n[UserMenu]\r\n1=a|b\fc+f\r\n[Hints]\r\n2=f(x)\u00a6d\r\n"))
 seed("syntax_editor", "empty", b"\x00")
 
+# The quick-insert tree files: the shipped ones, a cut one, a non-numeric index, 10,000 nested items.
+for f in ["CSSTree.XML", "HTMLTree.XML", "PHPTree.XML", "ScriptTree.XML", "XSLTTree.XML"]:
+    data = (root / "InstallData" / "Data" / f).read_bytes()
+    seed("quicktree_xml", f.lower().replace(".xml", ""), data)
+seed("quicktree_xml", "cut", (root / "InstallData" / "Data" / "HTMLTree.XML").read_bytes()[:3000])
+seed("quicktree_xml", "non-numeric-index", '<T app="x">\n  <item text="a" imageIndex="one" selIndex="0"/>\n</T>\n')
+seed("quicktree_xml", "nested-10000", "<T>" + '<item text="a" imageIndex="0" selIndex="0">' * 10000 + "</item>" * 10000 + "</T>")
 total = sum(written.values())
 for t, n in sorted(written.items()):
     print(f"{t:16} {n:7} bytes")

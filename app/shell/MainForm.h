@@ -1516,6 +1516,50 @@ public:
     bool ReplayHtmlDialog(TMacroCmd Cmd);
     void HtmlListFormClick(const QString& Tag);
     void HtmldeflistClick();
+    // ---- the value pickers' font button and menus (MainFormPickers.cpp)
+    QMenu* ElCSSFontMenu = nullptr;
+    QMenu* ElCSSColorMenu = nullptr;
+    QToolButton* etCSSFont = nullptr;
+    void etCSSFontClick();
+    bool CSSFontActionEnabled() const;
+    // The clicked caption of the font or colour menu at the active editor's caret.
+    void CSSInsertCaption(const QString& Caption);
+    // The font dialog of the font button (tests answer in its place).
+    static inline std::function<bool(QFont& Font)> OnCssFontDialog;
+    // ---- the quick-insert trees (MainFormQuickTrees.cpp): CSS, HTML, PHP, script, XSLT
+    QToolButton* etCSSTree = nullptr;
+    QToolButton* etHtmlTree = nullptr;
+    QToolButton* etPHPTree = nullptr;
+    QToolButton* etScriptTree = nullptr;
+    QToolButton* etXSLTTree = nullptr;
+    QPointer<class TQuickTreeForm> FQuickTrees[5];
+    // Closes the kind's visible tree window, else shows it (created on first use) under its button.
+    void QuickTreeDropDown(int Kind);
+    QToolButton* QuickTreeButton(int Kind) const;
+    bool ClickQuickInsertTree() override;
+private:
+    void SetupQuickTrees();
+    int FQuickTreeClosedKind = -1;
+    qint64 FQuickTreeClosedAt = 0;
+    friend class TQuickTreeButtonFilter;
+public:
+    // ---- the markup text commands and the characters panel (MainFormWebText.cpp)
+    QMenu* ElPhpToMenu = nullptr;
+    QMenu* ElphpDocMenu = nullptr;
+    QMenu* ElPhpBraceMenu = nullptr;
+    QToolButton* etPHPto = nullptr;
+    QToolButton* etPHPDocumentor = nullptr;
+    // The insert of a row of the wrapping table (WebTextInserts).
+    void RunWebTextInsert(const char* Item);
+    void phpDocumentorActionExecute();
+    void RemoveTagsActionExecute();
+    void ConvertTextToHtml(bool BlackWhite);
+    void tbCharsClick();
+    bool WebDocumentView() const;
+private:
+    void SetupWebTextCommands();
+private:
+    void SetupCssPickers();
 private:
     void SetupHtmlCommands();
     void RunHtmlDialogCommand(const char* Action);

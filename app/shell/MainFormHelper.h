@@ -139,6 +139,11 @@ public:
     const QStringList& HTMLColorNames() const;
     // A name to its "#rrggbb", or a "#" text to the first name whose value holds it; Value empty without a match.
     void MemoGetHTMLColor(QObject* Sender, const QString& colorName, QString& Value) const;
+    // The "»" value pickers of the completion lists and the style-sheet tree (MainFormPickers.cpp): sResult the
+    // picker's text, empty when cancelled or when the picker inserted it itself (bOutput).
+    void MemoAutoMacroExecute(QObject* Sender, const QString& sMacro, QString& sResult, bool bOutput);
+    // The message of an unknown picker name (tests answer in its place).
+    static inline std::function<void(const QString&)> OnPickerMessage;
     // Themes (app/themes) over the program-wide settings object and the data folder.
     TColor DefaultTransparent(const QString& sTheme) const;
     TColor GetDefaultThemeColor(const QString& ATheme, const QString& AElement, TColor AColorBk) const;

@@ -292,6 +292,10 @@ void TMainFormHelper::SetMemoEvents(TQvDocumentMemo* Memo)
     Memo->OnGetHTMLColor = [this](QObject* Sender, const QString& colorName, QString& Value) {
         MemoGetHTMLColor(Sender, colorName, Value);
     };
+    // "»" entries open their value pickers.
+    Memo->OnAutoMacroExecute = [this](QObject* Sender, const QString& sMacro, QString& sResult, bool bOutput) {
+        MemoAutoMacroExecute(Sender, sMacro, sResult, bOutput);
+    };
 }
 
 void TMainFormHelper::InsertTag(const QString& Text, int ClosingLength, int CaretOffset, TMacroCmd MacroCmd)

@@ -301,6 +301,9 @@ void TMainForm::SetupHtmlCommands()
         const char* name = dialogs[i].Action;
         bind(name, [this, name] { RunHtmlDialogCommand(name); }, rule(dialogs[i].Rule));
     }
+    SetupQuickTrees();
+    SetupCssPickers();
+    SetupWebTextCommands();
     // The script menu's object element.
     if (TQvAction* a = FindAction(QStringLiteral("scriptOpenActiveXAction"))) {
         a->Category = QStringLiteral("Script");

@@ -6,6 +6,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 // The dialog commands: action, export name, macro code, closing length, enabling rule ('F' or 'C').
 struct THtmlDialogCommand {
     const char* Action;
@@ -23,3 +25,25 @@ QString HtmlListForm(const QStringList& Lines, const QString& Tag);
 QString HtmlDefinitionList(int TabSize);
 // The folder part of a document's file name; empty for a name without one (never saved).
 QString HtmlDocumentFolder(const QString& FilePath);
+
+// ---- the markup text commands (MainFormWebText.cpp)
+// The PHP wrappings and the other inserts: menu item, language key ("" for none), template, closing length,
+// each line.
+struct TWebTextInsert {
+    const char* Item;
+    const char* Key;
+    const char16_t* Text;
+    int Closing;
+    bool EachLine;
+};
+const TWebTextInsert* WebTextInserts(int& Count);
+const TWebTextInsert* FindWebTextInsert(const char* Item);
+// The PHPDoc tags of the DocBlock menu, in order (28).
+const QStringList& PhpDocTags();
+// The DocBlock of whole lines: "/*", then "* " + each line, then "*/", CR LF between.
+QString DocBlockText(const QStringList& Lines);
+// The Text to Html name of Path: up to the last "." of the file name (the whole path without one) + ".html",
+// or, while Exists answers true, that base with a counter of 3, 6, ... digits (001, ..., 999, 001000).
+QString TextToHtmlName(const QString& Path, const std::function<bool(const QString&)>& Exists);
+// The Html to Text name: the file name only, its extension changed to ".txt".
+QString HtmlToTextName(const QString& Path);

@@ -1,0 +1,56 @@
+// The characters panel's pure parts: cells of a line (surrogate pairs whole, lone surrogates empty), the inserted
+// text, the code text, the column count and the symbols file's encodings; and a missing file's message.
+#include "app/web/HtmlCharsDlg.h"
+
+#include <gtest/gtest.h>
+
+#include <QTableWidget>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+TEST(HtmlChars, CellsAndTexts)
+{
+    const QString emoji = QString::fromUcs4(U"\U0001F600");
+    const QStringList cells = SymbolCells(QString("a") + emoji + QChar(0xD800) + "b");
+    ASSERT_EQ(cells.size(), 4);
+    EXPECT_EQ(cells[1], emoji);
+    EXPECT_EQ(cells[2], "");
+    EXPECT_EQ(CharCellInsertText(emoji, true), "&#128512;");
+    EXPECT_EQ(CharCellInsertText(emoji, false), emoji);
+    EXPECT_EQ(CharCellInsertText(QString(QChar(0xA9)), true), "&#169;");
+    EXPECT_EQ(CharCodeText(QString(QChar(0xA9))), "U+00A9");
+    EXPECT_EQ(CharCodeText(emoji), "U+1F600");
+    EXPECT_EQ(CharColumns(56, 28), 1);
+    EXPECT_EQ(CharColumns(28 * 23, 28), 21);
+    const QByteArray utf16 = QByteArray("\xFF\xFE", 2) + QByteArray("a\0b\0\r\0\n\0c\0", 10);
+    EXPECT_EQ(ReadSymbolLines(utf16), QStringList({"ab", "c"}));
+}
+
+TEST(HtmlChars, MissingFileAndLongLine)
+{
+    QTemporaryDir dir;
+    QString message;
+    THtmlCharsDialog::OnMessage = [&message](const QString& M) { message = M; };
+    {
+        THtmlCharsDialog d(dir.path(), nullptr);
+        EXPECT_EQ(message, dir.path() + "/Data/PanelSymbols.txt not found!");
+        EXPECT_FALSE(d.FSymbolsLoaded);
+    }
+    QDir().mkpath(dir.path() + "/Data");
+    QFile f(dir.path() + "/Data/PanelSymbols.txt");
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(QString(500, u'x').toUtf8());
+    f.close();
+    message.clear();
+    THtmlCharsDialog d(dir.path(), nullptr);
+    THtmlCharsDialog::OnMessage = nullptr;
+    EXPECT_TRUE(message.isEmpty());
+    d.resize(28 * 12, 150);
+    d.SetCells();
+    d.FillPage(0);
+    const int cells = d.StringGrid[0]->rowCount() * d.StringGrid[0]->columnCount();
+    EXPECT_LT(cells, 500);
+    EXPECT_GE(cells, 160);
+    EXPECT_EQ(d.StringGrid[0]->item(d.StringGrid[0]->rowCount() - 1, d.StringGrid[0]->columnCount() - 1)->text(), "x");
+}
