@@ -1,8 +1,11 @@
 // Tessaly, the syntax-definition editor, under Xvfb as a new user runs it beside Quillon on a fresh data folder:
 // a definition from the command line on the Options page, a sample line saved through the File menu by keyboard,
 // Close without a question, Exit with one; two paths and the recent list; the crash copy of the 30-second timer
-// reloaded by "/restart" after the process was killed.
+// reloaded by "/restart" after the process was killed; words added to a keyword group through the add-items dialog;
+// a user-menu item saved, copied to the clipboard and pasted into a class-completion group.
 #include "E2eSupport.h"
+
+#include "tests/tools/syntax-editor/model/SynTestSupport.h"
 
 #include <QImage>
 
@@ -130,4 +133,101 @@ TEST(TessalyXvfb, TwoPathsRecentListAndTheCrashCopy) {
     t.Menu({"s"});  // Save, not Save As: the reloaded definition has its path
     ASSERT_TRUE(WaitFor([&] { return Utf16(ReadAll(t.Syntax("ini.ini"))).contains("crash"); }, 10000));
     EXPECT_EQ(WindowByName(t.x.Display, "Save"), 0u);
+}
+
+// Keyword page (window coordinates at 96 dpi): the first group at y = 85, the item toolbar's Add at (235, 364);
+// the user-menu toolbar at y = 56 (Add 235, Copy 481); the completion pages' item toolbar at y = 364 (Paste 506).
+TEST(TessalyXvfb, KeywordsAddedThroughTheAddItemsDialogAndSaved) {
+    if (!TXvfb::Available()) GTEST_SKIP() << "Xvfb or xdotool is not installed";
+    TTessaly t;
+    ASSERT_TRUE(t.Prepare());
+    ASSERT_TRUE(t.Start({"Syntax/php.syx"}));
+    QThread::msleep(500);
+    t.Click(107, SideButtonY(1));
+    t.Click(249, 85);  // the group "Keywords"
+    t.Click(235, 364);
+    qulonglong add = 0;
+    ASSERT_TRUE(WaitFor([&] { return (add = WindowByName(t.x.Display, "^Add$")) != 0; }, 10000));
+    QThread::msleep(300);
+    Xdotool(t.x.Display, {"type", "--delay", "20", "zzfirst"});
+    Keys(t.x.Display, add, {"Return"});
+    Xdotool(t.x.Display, {"type", "--delay", "20", "zzsecond"});
+    Keys(t.x.Display, add, {"Return"});
+    QThread::msleep(200);
+    EXPECT_NE(WindowByName(t.x.Display, "^Add$"), 0u);  // Enter added, the dialog stays
+    // OK: from the edit line past Add, the list and Del.
+    Keys(t.x.Display, add, {"Tab", "Tab", "Tab", "Tab", "space"});
+    ASSERT_TRUE(WaitFor([&] { return WindowByName(t.x.Display, "^Add$", 200) == 0; }, 10000));
+    t.Menu({"s"});
+    ASSERT_TRUE(WaitFor([&] { return Utf16(ReadAll(t.Syntax("php.syx"))).contains("zzfirst|zzsecond|\r\n"); }, 10000));
+    const QString syx = Utf16(ReadAll(t.Syntax("php.syx")));
+    const qsizetype line = syx.indexOf("\r\nKeywords=");
+    ASSERT_GE(line, 0);
+    EXPECT_TRUE(syx.mid(line, syx.indexOf("\r\n", line + 2) - line).endsWith("|zzfirst|zzsecond|"));
+    // The main program's reader lists both words in that group.
+    QString group;
+    for (const QString& l : mainReaderDump(t.Syntax("php.syx")))
+        if (l.startsWith("Keywords=Keywords=")) group = l;
+    EXPECT_TRUE(group.split(u'|').contains("zzfirst") && group.split(u'|').contains("zzsecond")) << group.toStdString();
+    t.Menu({"x"});
+    EXPECT_TRUE(t.process->waitForFinished(10000));
+}
+
+TEST(TessalyXvfb, UserMenuItemSavedCopiedAndPastedIntoACompletionGroup) {
+    if (!TXvfb::Available()) GTEST_SKIP() << "Xvfb or xdotool is not installed";
+    TTessaly t;
+    ASSERT_TRUE(t.Prepare());
+    ASSERT_TRUE(t.Start({"Syntax/php.syx"}));
+    QThread::msleep(500);
+    t.Click(107, SideButtonY(3));
+    t.Click(235, 56);
+    qulonglong item = 0;
+    ASSERT_TRUE(WaitFor([&] { return (item = WindowByName(t.x.Display, "^User")) != 0; }, 10000));
+    QThread::msleep(300);
+    Xdotool(t.x.Display, {"type", "--delay", "20", "twoline"});
+    // Past the picker button to the picture combo ("F" picks "Function"), past the disabled check box to the code.
+    Keys(t.x.Display, item, {"Tab", "Tab", "F", "Tab"});
+    Xdotool(t.x.Display, {"type", "--delay", "20", "line1"});
+    Keys(t.x.Display, item, {"Return"});
+    Xdotool(t.x.Display, {"type", "--delay", "20", "line2"});
+    Keys(t.x.Display, item, {"ctrl+Return"});
+    ASSERT_TRUE(WaitFor([&] { return WindowByName(t.x.Display, "^User", 200) == 0; }, 10000));
+    t.Menu({"s"});
+    const QString stored = QString("1=twoline|line1") + QChar(0x0C) + "line2+f";
+    ASSERT_TRUE(WaitFor([&] { return Utf16(ReadAll(t.Syntax("php.ini"))).contains(stored + "\r\n"); }, 10000))
+        << Utf16(ReadAll(t.Syntax("php.ini"))).right(300).toStdString();
+
+    // Copy of that item (the last of the list): three lines on the clipboard.
+    t.Click(400, 100);
+    Keys(t.x.Display, t.window, {"End"});
+    QThread::msleep(200);
+    t.Click(481, 56);
+    const QString expected = QString("twoline\r\n5\r\nline1") + QChar(0x0C) + "line2\r\n";
+    QString clip;
+    ASSERT_TRUE(WaitFor([&] {
+        QProcess x;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("DISPLAY", t.x.Display);
+        x.setProcessEnvironment(env);
+        x.start("xclip", {"-o", "-selection", "clipboard"});
+        x.waitForFinished(3000);
+        clip = QString::fromUtf8(x.readAllStandardOutput());
+        return clip == expected;
+    }, 10000)) << clip.toStdString();
+
+    // Paste into a new class-completion group.
+    t.Click(107, SideButtonY(4));
+    t.Click(235, 56);  // the group toolbar's Add
+    qulonglong input = 0;
+    ASSERT_TRUE(WaitFor([&] { return (input = WindowByName(t.x.Display, "^Add$")) != 0; }, 10000));
+    QThread::msleep(300);
+    Xdotool(t.x.Display, {"type", "--delay", "20", "funcs"});
+    Keys(t.x.Display, input, {"Return"});
+    ASSERT_TRUE(WaitFor([&] { return WindowByName(t.x.Display, "^Add$", 200) == 0; }, 10000));
+    t.Click(506, 364);
+    t.Menu({"s"});
+    const QString value = QString("funcs=twoline|line1") + QChar(0x0C) + "line2+f##\r\n";
+    ASSERT_TRUE(WaitFor([&] { return Utf16(ReadAll(t.Syntax("php.ini"))).contains(value); }, 10000));
+    t.Menu({"x"});
+    EXPECT_TRUE(t.process->waitForFinished(10000));
 }

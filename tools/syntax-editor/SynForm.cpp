@@ -1,6 +1,7 @@
 // Tessaly's main window.
 #include "SynForm.h"
 
+#include "SynListPages.h"
 #include "SynLook.h"
 
 #include "platform/ColorMath.h"
@@ -10,6 +11,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QButtonGroup>
+#include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDesktopServices>
@@ -25,6 +27,8 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QInputDialog>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -188,6 +192,30 @@ TSynForm::TSynForm(TSynEnvironment& Env, QWidget* Parent) : QMainWindow(Parent),
     ShowMessage = [this](const QString& Title, const QString& Message) {
         QMessageBox::warning(this, Title, Message);
     };
+    AskText = [this](const QString& Caption, const QString& Prompt, const QString& Default, bool* Ok) {
+        return QInputDialog::getText(this, Caption, Prompt, QLineEdit::Normal, Default, Ok);
+    };
+    AskMemo = [this](const QString& Caption, const QString& Prompt, const QString& Default, bool* Ok) {
+        MemoInputForm->setWindowTitle(Caption);
+        MemoInputLabel->setText(Prompt);
+        MemoInputMemo->setPlainText(Default);
+        MemoInputMemo->setFocus();
+        *Ok = MemoInputForm->exec() == QDialog::Accepted;
+        return MemoInputMemo->toPlainText();
+    };
+    AskWords = [this](bool* Ok) {
+        AddFormEdit->clear();
+        AddFormList->clear();
+        ShowAddForm(true);
+        *Ok = AddForm->result() == QDialog::Accepted;
+        QStringList out;
+        for (int i = 0; i < AddFormList->count(); ++i) out << AddFormList->item(i)->text();
+        return out;
+    };
+    AskYesNo = [this](const QString& Caption, const QString& Text) {
+        return QMessageBox::question(this, Caption, Text, QMessageBox::Yes | QMessageBox::No, QMessageBox::No) ==
+               QMessageBox::Yes;
+    };
 
     ApplyLook();
     BuildMenus();
@@ -322,7 +350,7 @@ void TSynForm::BuildMenus() {
     HelpAboutAction = mHelp->addAction(QStringLiteral("About..."), this, [this] { AboutBox->exec(); });
 }
 
-QToolBar* TSynForm::NewListToolbar(const QList<QPair<QString, int>>& Buttons) {
+QToolBar* TSynForm::NewListToolbar(const QList<QPair<QString, int>>& Buttons, QList<QAction*>* Actions) {
     auto* bar = new QToolBar;
     const QColor face = palette().color(QPalette::Button);
     const QColor a = SynLook::GradientLight(face), b = SynLook::GradientDark(face);
@@ -334,47 +362,19 @@ QToolBar* TSynForm::NewListToolbar(const QList<QPair<QString, int>>& Buttons) {
             continue;
         }
         QAction* act = bar->addAction(SynLook::Picture(SynLook::TPicture(picture), 16), QString());
-        act->setEnabled(false);  // the page commands come with the list, hint, block and fold pages
+        act->setEnabled(false);  // the block, fold and hint commands are not here yet; the list pages enable theirs
         const QStringList parts = key.split(u'/');
         ToolButtons.append({act, parts.value(0), parts.value(1)});
+        if (Actions) Actions->append(act);
     }
+    bar->setIconSize(QSize(FImageSize, FImageSize));
     ListToolbars.append(bar);
     return bar;
 }
 
-// ---- pages ----
+int TSynForm::ListRowHeight() const { return (20 * FDpi + 48) / 96; }
 
-QWidget* TSynForm::BuildListPage(int Index, const QString& Prefix, bool Completion) {
-    auto* page = new QWidget;
-    auto* split = new QSplitter(Qt::Horizontal, page);
-    auto* lay = new QVBoxLayout(page);
-    lay->setContentsMargins(4, 4, 4, 4);
-    lay->addWidget(split);
-    using namespace SynLook;
-    for (int side = 0; side < 2; ++side) {
-        auto* box = new QWidget;
-        auto* v = new QVBoxLayout(box);
-        v->setContentsMargins(0, 0, 0, 0);
-        auto* heading = new QLabel(side == 0 ? QStringLiteral("lblCatagory") : QStringLiteral("lblItems"));
-        heading->setObjectName(Prefix + (side == 0 ? QStringLiteral("GroupHeading") : QStringLiteral("ItemHeading")));
-        (side == 0 ? GroupHeadings : ItemHeadings)[Index] = heading;
-        v->addWidget(heading);
-        QList<QPair<QString, int>> buttons{{"Tessaly/300", picAdd}, {"Tessaly/301", picEdit}, {"Tessaly/302", picDelete},
-                                           {"", 0}, {"Tessaly/303", picSortAZ}, {"Tessaly/319", picUp},
-                                           {"Tessaly/320", picDown}};
-        if (side == 1) {
-            buttons += {{"", 0}, {"Hints/007", picCut}, {"Hints/008", picCopy}, {"Hints/009", picPaste}};
-            if (Completion) buttons += {{"Tessaly/317", picSortPicture}, {"Tessaly/318", picImages}};
-            else buttons += {{"Hints/113", picUpper}, {"Hints/114", picLower}, {"Hints/112", picCapitalize}};
-        }
-        v->addWidget(NewListToolbar(buttons));
-        auto* list = new QListWidget;
-        list->setObjectName(Prefix + (side == 0 ? QStringLiteral("Groups") : QStringLiteral("Items")));
-        v->addWidget(list);
-        split->addWidget(box);
-    }
-    return page;
-}
+// ---- pages ----
 
 void TSynForm::BuildPages() {
     auto* central = new QWidget(this);
@@ -500,25 +500,18 @@ void TSynForm::BuildPages() {
     ElPageControl1->addWidget(ElPageControl2);
 
     // Pages 1 to 5: the lists of the documents' sections.
-    ElPageControl1->addWidget(BuildListPage(0, QStringLiteral("Keyword"), false));
-    ElPageControl1->addWidget(BuildListPage(1, QStringLiteral("Tag"), false));
-    {
-        auto* page = new QWidget;
-        auto* v = new QVBoxLayout(page);
-        UserMenuLabel = new QLabel(QStringLiteral("List of functions, tags or whatever you want to display with \"Ctrl+Space\""));
-        v->addWidget(UserMenuLabel);
-        v->addWidget(NewListToolbar({{"Tessaly/300", picAdd}, {"Tessaly/301", picEdit}, {"Tessaly/302", picDelete},
-                                     {"", 0}, {"Tessaly/303", picSortAZ}, {"Tessaly/317", picSortPicture},
-                                     {"Tessaly/319", picUp}, {"Tessaly/320", picDown}, {"", 0},
-                                     {"Hints/007", picCut}, {"Hints/008", picCopy}, {"Hints/009", picPaste},
-                                     {"Tessaly/318", picImages}}));
-        auto* list = new QListWidget;
-        list->setObjectName(QStringLiteral("UserMenuList"));
-        v->addWidget(list);
-        ElPageControl1->addWidget(page);
+    for (int p = 1; p <= 5; ++p) {
+        ListPages[p] = new TSynListPage(*this, p);
+        ElPageControl1->addWidget(ListPages[p]);
     }
-    ElPageControl1->addWidget(BuildListPage(2, QStringLiteral("ClassCompletion"), true));
-    ElPageControl1->addWidget(BuildListPage(3, QStringLiteral("TagCompletion"), true));
+    {
+        const int groupPages[4] = {1, 2, 4, 5};
+        for (int i = 0; i < 4; ++i) {
+            GroupHeadings[i] = ListPages[groupPages[i]]->GroupHeading;
+            ItemHeadings[i] = ListPages[groupPages[i]]->ItemHeading;
+        }
+        UserMenuLabel = ListPages[3]->Label;
+    }
 
     // Page 6: hints.
     {
@@ -700,17 +693,37 @@ void TSynForm::BuildDialogs() {
         connect(bar, &QDialogButtonBox::accepted, AboutBox, &QDialog::accept);
         v->addWidget(bar);
     }
-    // The add-items dialog; its list commands come with the list pages.
+    // The item dialog of the user-menu and completion pages.
+    UserMenuForm = new TUserMenuForm(this);
+    UserMenuForm->Refuse = [this](const QString& Message) { ShowMessage(QStringLiteral("Tessaly"), Message); };
+    UserMenuForm->OnShowTexts = [this] {
+        UserMenuForm->SetPictures(FImageSize);
+        if (!FEnv.Language) return;
+        UserMenuForm->setWindowTitle(Text(kTessaly, QStringLiteral("312")));
+        UserMenuForm->TntLabel2->setText(Text(kTessaly, QStringLiteral("309")));
+        UserMenuForm->TntLabel3->setText(Text(kTessaly, QStringLiteral("311")));
+        UserMenuForm->cbVariable->setText(Text(kTessaly, QStringLiteral("316")));
+        UserMenuForm->TntBitBtn1->setText(Text(QStringLiteral("Buttons"), QStringLiteral("100"), QStringLiteral("OK")));
+        UserMenuForm->TntBitBtn2->setText(Text(QStringLiteral("Buttons"), QStringLiteral("101"), QStringLiteral("Cancel")));
+    };
+    // The add-items dialog.
     AddForm = new QDialog(this);
     AddForm->setWindowTitle(QStringLiteral("Add"));
     {
         auto* g = new QGridLayout(AddForm);
         AddFormLabel = new QLabel(QStringLiteral("Enter new items"));
         g->addWidget(AddFormLabel, 0, 0, 1, 2);
-        g->addWidget(new QLineEdit, 1, 0);
+        AddFormEdit = new QLineEdit;
+        AddFormEdit->setObjectName(QStringLiteral("Edit"));
+        AddFormEdit->installEventFilter(this);
+        g->addWidget(AddFormEdit, 1, 0);
         AddFormAdd = new QPushButton(QStringLiteral("Add"));
+        AddFormAdd->setAutoDefault(false);
         g->addWidget(AddFormAdd, 1, 1);
-        g->addWidget(new QListWidget, 2, 0);
+        AddFormList = new QListWidget;
+        AddFormList->setObjectName(QStringLiteral("List"));
+        AddFormList->setSelectionMode(QAbstractItemView::ExtendedSelection);
+        g->addWidget(AddFormList, 2, 0);
         AddFormDel = new QPushButton(QStringLiteral("Del"));
         g->addWidget(AddFormDel, 2, 1, Qt::AlignTop);
         auto* row = new QHBoxLayout;
@@ -720,6 +733,19 @@ void TSynForm::BuildDialogs() {
         row->addWidget(AddFormOk);
         row->addWidget(AddFormAbort);
         g->addLayout(row, 3, 0, 1, 2);
+        AddFormDel->setAutoDefault(false);
+        AddFormOk->setAutoDefault(false);
+        AddFormAbort->setAutoDefault(false);
+        connect(AddFormAdd, &QPushButton::clicked, this, [this] {
+            if (AddFormEdit->text().isEmpty()) return;
+            AddFormList->addItem(AddFormEdit->text());
+            AddFormEdit->clear();
+            AddFormEdit->setFocus();
+        });
+        connect(AddFormDel, &QPushButton::clicked, this, [this] {
+            for (int r = AddFormList->count() - 1; r >= 0; --r)
+                if (AddFormList->item(r)->isSelected()) delete AddFormList->takeItem(r);
+        });
         connect(AddFormOk, &QPushButton::clicked, AddForm, &QDialog::accept);
         connect(AddFormAbort, &QPushButton::clicked, AddForm, &QDialog::reject);
     }
@@ -728,8 +754,11 @@ void TSynForm::BuildDialogs() {
     MemoInputForm->setFixedSize(658, 322);
     {
         auto* v = new QVBoxLayout(MemoInputForm);
-        v->addWidget(new QLabel(QStringLiteral("Input something?")));
-        v->addWidget(new QPlainTextEdit, 1);
+        MemoInputLabel = new QLabel(QStringLiteral("Input something?"));
+        v->addWidget(MemoInputLabel);
+        MemoInputMemo = new QPlainTextEdit;
+        MemoInputMemo->setObjectName(QStringLiteral("MemoInputMemo"));
+        v->addWidget(MemoInputMemo, 1);
         auto* row = new QHBoxLayout;
         MemoInputOk = new QPushButton(QStringLiteral("OK"));
         MemoInputCancel = new QPushButton(QStringLiteral("Cancel"));
@@ -740,6 +769,18 @@ void TSynForm::BuildDialogs() {
         connect(MemoInputOk, &QPushButton::clicked, MemoInputForm, &QDialog::accept);
         connect(MemoInputCancel, &QPushButton::clicked, MemoInputForm, &QDialog::reject);
     }
+}
+
+bool TSynForm::eventFilter(QObject* Watched, QEvent* Event) {
+    // Enter in the add-items dialog's edit line adds the item; it neither beeps nor closes the dialog.
+    if (Watched == AddFormEdit && (Event->type() == QEvent::KeyPress || Event->type() == QEvent::KeyRelease)) {
+        auto* k = static_cast<QKeyEvent*>(Event);
+        if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) {
+            if (Event->type() == QEvent::KeyPress) AddFormAdd->click();
+            return true;
+        }
+    }
+    return QMainWindow::eventFilter(Watched, Event);
 }
 
 void TSynForm::ShowAddForm(bool Modal) {
@@ -754,6 +795,7 @@ void TSynForm::ShowAddForm(bool Modal) {
     }
     if (Modal) AddForm->exec();
     else AddForm->show();
+    AddFormEdit->setFocus();
 }
 
 // ---- language ----
@@ -826,6 +868,7 @@ void TSynForm::ShowPage(int Page) {
     ElPageControl1->setCurrentIndex(Page);
     if (QAbstractButton* b = FPageButtons->button(Page)) b->setChecked(true);
     FDef.ActivePage = Page;
+    if (Page >= 1 && Page <= 5) ListPages[Page]->Entered();
 }
 
 int TSynForm::CurrentPage() const { return ElPageControl1->currentIndex(); }

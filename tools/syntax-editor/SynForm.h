@@ -1,7 +1,7 @@
 // Tessaly's main window: the File and Help menus, nine page buttons over a tab-less page stack, the option,
 // block and fold grids, the list pages, hints, sample and author pages bound to the definition model, the file
-// commands, the crash copy, the caption and the status bar. The list, hint, block and fold commands of the pages
-// are present and disabled here.
+// commands, the crash copy, the caption and the status bar. The list pages are SynListPages'; the hint, block and
+// fold commands of the pages are present and disabled here.
 #pragma once
 
 #include "tools/syntax-editor/model/SynDefinition.h"
@@ -31,6 +31,8 @@ class QTimer;
 class QToolBar;
 class QToolButton;
 class QGroupBox;
+class TSynListPage;
+class TUserMenuForm;
 
 // Where the program runs: data folder, program folder and the main program's settings and language file (both
 // may be absent; the program never writes the settings).
@@ -93,6 +95,20 @@ public:
     // Answers QMessageBox::Yes, No or Cancel.
     std::function<int(const QString& Text)> AskSave;
     std::function<void(const QString& Title, const QString& Text)> ShowMessage;
+    // The input box (QInputDialog), the multi-line input dialog, the add-items dialog (the collected items) and a
+    // Yes/No question; Ok is false after Cancel.
+    std::function<QString(const QString& Caption, const QString& Prompt, const QString& Default, bool* Ok)> AskText;
+    std::function<QString(const QString& Caption, const QString& Prompt, const QString& Default, bool* Ok)> AskMemo;
+    std::function<QStringList(bool* Ok)> AskWords;
+    std::function<bool(const QString& Caption, const QString& Text)> AskYesNo;
+
+    // The list pages 1 to 5 (index 0 unused) and the item dialog.
+    TSynListPage* ListPages[6] = {};
+    TUserMenuForm* UserMenuForm = nullptr;
+    int FIconNr = 0;  // the picture chosen last in the item dialog
+    // The item rows of the list pages: 20 pixels at 96 dots per inch.
+    int ListRowHeight() const;
+    QToolBar* NewListToolbar(const QList<QPair<QString, int>>& Buttons, QList<QAction*>* Actions = nullptr);
 
     // Controls the tests reach.
     QAction *FileNewAction = nullptr, *FileOpenAction = nullptr, *FileSaveAction = nullptr, *FileSaveAsAction = nullptr,
@@ -132,7 +148,11 @@ public:
     void ShowAddForm(bool Modal = true);
     QLabel* AddFormLabel = nullptr;
     QPushButton *AddFormAdd = nullptr, *AddFormDel = nullptr, *AddFormOk = nullptr, *AddFormAbort = nullptr;
+    QLineEdit* AddFormEdit = nullptr;
+    QListWidget* AddFormList = nullptr;
     QPushButton *MemoInputOk = nullptr, *MemoInputCancel = nullptr;
+    QLabel* MemoInputLabel = nullptr;
+    QPlainTextEdit* MemoInputMemo = nullptr;
 
 protected:
     void closeEvent(QCloseEvent* Event) override;
@@ -142,8 +162,6 @@ private:
     void BuildPages();
     void BuildDialogs();
     void ApplyLook();
-    QWidget* BuildListPage(int Index, const QString& Prefix, bool Completion);
-    QToolBar* NewListToolbar(const QList<QPair<QString, int>>& Buttons);
     void FillFromModel();
     void FillBlockTree();
     void FillFoldTree();
@@ -154,6 +172,7 @@ private:
     bool Guard(const std::function<void()>& Action);
     void RemoveCrashFiles();
     void OnGridChanged(QTableWidget* Grid, int Row);
+    bool eventFilter(QObject* Watched, QEvent* Event) override;
 
     TSynEnvironment& FEnv;
     TSynDefinition FDef;

@@ -3,6 +3,7 @@
 
 #include "platform/ToolbarImages.h"
 
+#include <QHash>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPixmap>
@@ -170,6 +171,47 @@ QIcon Picture(TPicture Which, int Size) {
     draw(p, Which);
     p.end();
     return QIcon(QPixmap::fromImage(img));
+}
+
+}  // namespace SynLook
+
+namespace SynLook {
+
+QPixmap ItemPicture(int Nr, int Size) {
+    if (Nr < 0 || Nr > 28 || Size <= 0) return QPixmap();
+    static QHash<qint64, QPixmap> cache;
+    const qint64 key = qint64(Size) * 64 + Nr;
+    if (auto it = cache.constFind(key); it != cache.constEnd()) return *it;
+    // Kind colours: load, variable, property, event, method, function, procedure, tag, method 2, class; misc
+    // shades; tag x, var and the later kinds.
+    static const QRgb colours[29] = {0x808080, 0x2e7d32, 0x1565c0, 0xc62828, 0x6a1b9a, 0x00838f, 0x4e342e, 0xef6c00,
+                                     0x8e24aa, 0xad1457, 0x546e7a, 0x546e7a, 0x546e7a, 0x546e7a, 0x546e7a, 0x546e7a,
+                                     0x546e7a, 0x546e7a, 0x546e7a, 0x546e7a, 0xf57c00, 0x43a047, 0xd84315, 0xe53935,
+                                     0x1976d2, 0x1e88e5, 0x039be5, 0xfb8c00, 0xffa000};
+    static const char* const letters[29] = {"L", "V", "P", "E", "M", "F", "O", "T", "N", "C", "0", "1", "2", "3", "4",
+                                            "5", "6", "7", "8", "9", "X", "@", "A", "B", "G", "H", "I", "U", "W"};
+    QPixmap pm(Size, Size);
+    pm.fill(Qt::transparent);
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QColor c = QColor::fromRgb(colours[Nr]);
+    const qreal m = Size / 16.0;
+    QRectF r(m, m, Size - 2 * m, Size - 2 * m);
+    // Tags are drawn as an angle badge, the rest rounded.
+    p.setPen(QPen(c.darker(140), m));
+    p.setBrush(c);
+    if (Nr == 7 || Nr == 20 || Nr == 27 || Nr == 28) p.drawRoundedRect(r, 1 * m, 1 * m);
+    else if (Nr == 1 || Nr == 21) p.drawEllipse(r);
+    else p.drawRoundedRect(r, 3 * m, 3 * m);
+    QFont f;
+    f.setBold(true);
+    f.setPixelSize(int(Size * 0.62));
+    p.setFont(f);
+    p.setPen(Qt::white);
+    p.drawText(r, Qt::AlignCenter, QString::fromLatin1(letters[Nr]));
+    p.end();
+    cache.insert(key, pm);
+    return pm;
 }
 
 }  // namespace SynLook

@@ -4,6 +4,7 @@
 
 #include <QColor>
 #include <QIcon>
+#include <QPixmap>
 #include <QString>
 
 namespace SynLook {
@@ -29,5 +30,8 @@ enum TPicture { picAdd, picEdit, picDelete, picSortAZ, picSortPicture, picImages
                 picCopy, picPaste, picUpper, picLower, picCapitalize, picNew, picOpen, picSave, picSaveAs,
                 picClose, picProgram };
 QIcon Picture(TPicture Which, int Size);
+// The 29 pictures of the list items (image numbers of the picture characters), drawn for this program: a rounded
+// badge in the kind's colour with the kind's letter; Size 16, 24 or 32 (others are drawn too).
+QPixmap ItemPicture(int Nr, int Size);
 
 }  // namespace SynLook
