@@ -7,6 +7,8 @@
 
 #include "app/terminal/engine/TerminalOutput.h"
 
+#include <QStringDecoder>
+
 namespace {
 
 constexpr const char* kTerminalTarget = "terminal_output";
@@ -37,7 +39,11 @@ int FuzzTerminalOutput(const std::uint8_t* Data, std::size_t Size) {
                 QV_FUZZ_CHECK(c == u'\t' || c == u'\f', kTerminalTarget, QStringLiteral("control %1").arg(int(c)));
         }
     }
-    if (!whole.contains(QChar(0xFFFD)))
+    // Bad UTF-8 may decode differently when cut (and a sequence the filter drops may hide the replacement
+    // character), so the bytes themselves must decode cleanly.
+    QStringDecoder clean(QStringDecoder::Utf8);
+    const QString decoded = clean.decode(rest);
+    if (!clean.hasError() && !decoded.contains(QChar(0xFFFD)))
         QV_FUZZ_CHECK(whole == pieces, kTerminalTarget, QStringLiteral("reads cut at %1 give another text").arg(step));
     return 0;
 }

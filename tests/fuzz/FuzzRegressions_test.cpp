@@ -83,6 +83,9 @@ const std::vector<FoundInput>& FoundInputs() {
         {"clip_history", "clip_history-second-mark",
          "a history whose only text was U+FEFF was saved after the file's own mark and read back with both marks "
          "stripped: the text was lost"},
+        {"terminal_output", "terminal_output-bad-utf8-in-sequence",
+         "a broken UTF-8 byte inside a dropped escape sequence hid its replacement character, so the harness compared "
+         "cut and whole reads of bytes that do not decode cleanly (the harness was wrong, the filter was not)"},
     };
     return inputs;
 }

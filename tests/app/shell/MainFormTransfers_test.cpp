@@ -110,7 +110,8 @@ TEST_F(TMainFormFixture, TransferStartersAgainstTheServer) {
         errors = E;
     };
     h->DownloadRemoteFiles();
-    QTest::qWait(50);
+    // The threads report from the event loop; a loaded machine may take a while.
+    (void)QTest::qWaitFor([&] { return !done.isEmpty() || !errors.isEmpty(); }, 15000);
     EXPECT_TRUE(errors.isEmpty()) << qPrintable(errors.join(u'\n'));
     ASSERT_EQ(done.size(), 1);
     EXPECT_TRUE(done[0].startsWith(u'+'));
