@@ -396,6 +396,12 @@ QString QvRemoteServers::Home() const {
     return D->Home;
 }
 QString QvRemoteServers::UserKeyFile() const { return D->P(QStringLiteral("user_key")); }
+
+void QvRemoteServers::AuthorizeKey(const QByteArray& PublicLine) {
+    QFile f(D->P(QStringLiteral("authorized/")) + D->User);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Append)) return;
+    f.write(PublicLine.trimmed() + '\n');
+}
 QString QvRemoteServers::ServerCertFile() const {
     std::lock_guard<std::mutex> lock(D->Lock);
     D->EnsureCerts();

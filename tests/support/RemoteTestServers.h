@@ -28,6 +28,8 @@ public:
     QString Home() const;
     // The user's private key (OpenSSH format, no passphrase) whose public half is authorized.
     QString UserKeyFile() const;
+    // Adds a public key line ("type base64 comment") to the test user's authorized keys.
+    void AuthorizeKey(const QByteArray& PublicLine);
 
     // The port of the server in that mode, started on first use; 0 when it could not start (LastError says why).
     int FtpPort(QvFtpServerMode Mode);

@@ -22,6 +22,7 @@
 #include "app/remote/FtpEntry.h"
 #include "app/remote/engine/Certificates.h"
 #include "app/remote/engine/RemoteProfiles.h"
+#include "app/remote/engine/RemoteTransfer.h"
 #include "platform/remote/SshClient.h"
 #include "tests/support/RemoteTestServers.h"
 
@@ -213,6 +214,43 @@ TEST_F(SecurityPage, ImportedKeyLogsInBySftp) {
     EXPECT_EQ(f.RealPath(QStringLiteral(".")), s.Home());
 }
 
+// A key made by the store (its exported .pub authorized) and an imported OpenSSH Ed25519 key log in; a wrong
+// password of an enciphered key is told.
+TEST_F(SecurityPage, GeneratedAndImportedEd25519KeysLogIn) {
+    QvRemoteServers& s = QvRemoteServers::Get();
+    if (!s.SshSkipReason().isEmpty()) GTEST_SKIP() << qPrintable(s.SshSkipReason());
+    const int port = s.SshPort();
+    ASSERT_GT(port, 0) << qPrintable(s.LastError());
+    TScFileStorage store;
+    store.Path = Data() + QStringLiteral("/Data/Cert");
+    store.GenerateKey(QStringLiteral("made"), QStringLiteral("RSA"), 2048);
+    s.AuthorizeKey(ReadAll(store.Path + QStringLiteral("/made.pub")));
+    const QString ed = Data() + QStringLiteral("/id_ed25519");
+    ASSERT_EQ(QProcess::execute(QStringLiteral("/usr/bin/ssh-keygen"),
+                                {QStringLiteral("-q"), QStringLiteral("-t"), QStringLiteral("ed25519"), QStringLiteral("-N"),
+                                 QStringLiteral("edpass"), QStringLiteral("-f"), ed}),
+              0);
+    s.AuthorizeKey(ReadAll(ed + QStringLiteral(".pub")));
+    try {
+        store.ImportKey(QStringLiteral("ed"), ed, QStringLiteral("nope"));
+        ADD_FAILURE() << "a wrong password imported";
+    } catch (const ESSHError& e) {
+        EXPECT_TRUE(e.Message().contains(QStringLiteral("password"))) << qPrintable(e.Message());
+    }
+    const TScFileStorage::TKeyInfo info = store.ImportKey(QStringLiteral("ed"), ed, QStringLiteral("edpass"));
+    EXPECT_EQ(info.Algorithm, QStringLiteral("ED25519"));
+    for (const char* name : {"made", "ed"}) {
+        TScSSHClient c;
+        c.HostName = QStringLiteral("127.0.0.1");
+        c.Port = port;
+        c.User = s.UserName();
+        c.LoginKind = 0;
+        c.PrivateKeyFile = store.PrivateKeyFile(QLatin1String(name));
+        c.OnServerKeyValidate = [](const TRemoteHostKey&) { return true; };
+        EXPECT_NO_THROW(c.Connect()) << name;
+    }
+}
+
 namespace {
 
 void TypeInto(QLineEdit* E, const QString& Text) {
@@ -318,6 +356,17 @@ TEST_F(SecurityPage, WizardChecksItsPagesAndMakesKeyCertificateAndRequest) {
     ASSERT_TRUE(TCertificateList(Data()).Find(QStringLiteral("abc"), &d));
     EXPECT_EQ(d.Password, QStringLiteral("keypass1"));
     EXPECT_EQ(d.CertFile, cert + QStringLiteral(".cer"));
+
+    // The profile's request as the connections build it presents the certificate, its key and password.
+    TEntry p;
+    p.Name = QStringLiteral("Certified");
+    p.Address = QStringLiteral("127.0.0.1");
+    p.Server = 1;
+    p.CertSSL = QStringLiteral("abc");
+    const TRemoteRequest r = RequestFromProfile(p, Data());
+    EXPECT_EQ(r.ClientCertFile, cert + QStringLiteral(".cer"));
+    EXPECT_EQ(r.ClientKeyFile, cert + QStringLiteral(".key"));
+    EXPECT_EQ(r.ClientKeyPassword, QStringLiteral("keypass1"));
 }
 
 TEST_F(SecurityPage, WizardDaysFollowTheExpiryDate) {
