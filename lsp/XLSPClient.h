@@ -138,6 +138,8 @@ public:
     std::function<void(TLSPClient*, int ExitCode, bool RestartServer)> OnExit;
     std::function<void(TLSPClient*, int Id, int ErrorCode, const QString& ErrorMsg, bool RetriggerRequest)> OnError;
     std::function<void(TLSPClient*, int Type, const QString& Msg)> OnLogMessage;
+    // A frame whose body is no JSON object (a wrong Content-Length, a cut message): dropped, and told here.
+    std::function<void(TLSPClient*, const QString& ErrorText)> OnInvalidMessage;
     // Every response without a handler to a request in flight, after its typed event.
     std::function<void(TLSPClient*, const QJsonObject& Response)> OnResponse;
 

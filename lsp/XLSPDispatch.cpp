@@ -175,8 +175,11 @@ void TLSPClient::ReadFromServer(const QString& Json, bool Inline)
     const QJsonDocument doc = QJsonDocument::fromJson(Json.toUtf8(), &error);
     if (error.error != QJsonParseError::NoError) {
         SaveToLogFile(QStringLiteral("Message from server is no JSON, dropped: ") + error.errorString());
+        const QString text = error.errorString();
+        post([this, text] { if (OnInvalidMessage) OnInvalidMessage(this, text); });
     } else if (!doc.isObject()) {
         SaveToLogFile(QStringLiteral("Message from server is no JSON object, dropped"));
+        post([this] { if (OnInvalidMessage) OnInvalidMessage(this, QString()); });
         return;
     } else {
         const QJsonObject obj = doc.object();

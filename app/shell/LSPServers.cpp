@@ -352,6 +352,13 @@ void TMainFormHelper::SetLSPClientEvents(TLSPClient* Client)
     Client->OnExit = [this](TLSPClient* C, int Code, bool Restart) { OnLSPExit(C, Code, Restart); };
     Client->OnError = [this](TLSPClient* C, int Id, int Code, const QString& Msg, bool R) { OnLSPError(C, Id, Code, Msg, R); };
     Client->OnLogMessage = [this](TLSPClient* C, int Type, const QString& Msg) { OnLSPLogMessage(C, Type, Msg); };
+    Client->OnInvalidMessage = [this](TLSPClient* C, const QString& Error) {
+        LSPMessage(ReadText(QStringLiteral("Messages"), QStringLiteral("16100"),
+                            QStringLiteral("%1: a broken message from the server was dropped. %2"))
+                       .arg(C->Id, Error)
+                       .trimmed(),
+                   true);
+    };
     SetLSPAnswerEvents(Client);
     // Completion, hover, signature help, highlights, symbols, diagnostics and messages: LSPAnswers.cpp; code
     // actions, go-to, formatting, rename, references, workspace edits and progress come with their own work;

@@ -1,0 +1,160 @@
+// Language servers that fail while the user types, in the real program under Xvfb with the scripted fake server:
+// one killed (after 20 s of run, so it is started again), one that writes a truncated frame and exits, one whose
+// frames claim a wrong Content-Length. Each leaves a line in the message panel (read from the trace); the typed
+// text and the modified mark stay (closing asks to save and saving writes the text), and the restarted server is
+// sent the document again with its current text.
+#include "E2eSupport.h"
+#include "tests/support/TestFiles.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+
+using namespace e2e;
+
+namespace language_server_errors_e2e {
+
+QByteArray Utf16File(const QString& Text) {
+    QByteArray b("\xFF\xFE");
+    b.append(reinterpret_cast<const char*>(Text.utf16()), Text.size() * 2);
+    return b;
+}
+
+// The fake server started with Script: found by its command line, which holds the script's unique path.
+qint64 ServerPid(const QString& Script) {
+    for (const QString& d : QDir("/proc").entryList(QDir::Dirs)) {
+        bool ok = false;
+        const qint64 pid = d.toLongLong(&ok);
+        if (!ok) continue;
+        const QByteArray cmd = ReadAll("/proc/" + d + "/cmdline");
+        if (cmd.contains(QByteArray("fake_lsp_server")) && cmd.contains(Script.toUtf8() + '\0')) return pid;
+    }
+    return 0;
+}
+
+// The fake server's copy of the document: "version\ntext".
+QPair<int, QByteArray> Copy(const QString& Path) {
+    const QByteArray all = ReadAll(Path);
+    const qsizetype nl = all.indexOf('\n');
+    if (nl < 0) return {-1, QByteArray()};
+    return {all.left(nl).toInt(), all.mid(nl + 1)};
+}
+
+}  // namespace language_server_errors_e2e
+
+TEST(LanguageServerErrorsXvfb, KilledTruncatedAndWrongLengthServersKeepTheTypedText) {
+    using namespace language_server_errors_e2e;
+    if (!TXvfb::Available()) GTEST_SKIP() << "Xvfb or xdotool is not installed";
+    TPortableCopy copy;
+    ASSERT_TRUE(copy.Ok);
+    copy.EnableTrace(true);
+    ASSERT_TRUE(copy.InstallDataFolder(QStringLiteral("[Customize]\r\nLoadInTab=0\r\n[EditorMisc]\r\nDocSwitchEnable=0\r\n")));
+    const QString proj = copy.Root() + "/proj";
+    const QByteArray sync = "reply initialize {\"capabilities\":{\"textDocumentSync\":{\"openClose\":true,\"change\":2}}}\n";
+    struct TServer {
+        QString Name, Ext, Script, Doc, File;
+        QByteArray Lines;
+    } servers[] = {
+        {"killed", "cpp", {}, {}, {}, ""},
+        {"trunc", "py", {}, {}, {}, "raw-after textDocument/didChange Content-Length: 300\\r\\n\\r\\n{\"jsonrpc\":\"2.0\",\"method\"\n"
+                                   "exit-on textDocument/didChange 3\n"},
+        {"wrong", "js", {}, {}, {}, "raw-after textDocument/didChange Content-Length: 12\\r\\n\\r\\n{\"jsonrpc\":\"2.0\",\"method\":"
+                                   "\"window/logMessage\",\"params\":{\"type\":3,\"message\":\"after\"}}\n"},
+    };
+    QString cfg = "[Project]\r\nVersion=6\r\n[LSP]\r\nCount=3\r\n";
+    QStringList args{proj + "/p.qvproj"};
+    for (int i = 0; i < 3; ++i) {
+        TServer& s = servers[i];
+        s.Script = proj + "/" + s.Name + ".script";
+        s.Doc = proj + "/" + s.Name + ".doc";
+        s.File = proj + "/" + s.Name + "." + s.Ext;
+        PutTestFile(s.Script, "doc " + s.Doc.toUtf8() + "\nrecord " + s.Doc.toUtf8() + ".record\n" + sync + s.Lines);
+        PutTestFile(s.File, "first line\nsecond line\n");
+        args << s.File;
+        cfg += QStringLiteral("[LSP%1]\r\nServerName=%2\r\nServerPath=%3\r\nArguments=%4\r\nExtensions=%5|\r\n"
+                              "Commandline=1\r\nPathList=%6\r\n")
+                   .arg(i).arg(s.Name, QStringLiteral(QV_FAKE_LSP_SERVER), s.Script, s.Ext, proj);
+    }
+    PutTestFile(proj + "/p.qvproj", ("[Settings]\r\n" + proj + "/p.qvpcfg\r\n\r\n[OpenFiles]\r\n\r\n").toUtf8());
+    PutTestFile(proj + "/p.qvpcfg", Utf16File(cfg));
+
+    TXvfb x;
+    ASSERT_TRUE(x.Start());
+    TChild q;
+    copy.Start(q, args, copy.Environment("xcb", x.Display));
+    qulonglong window = 0;
+    ASSERT_TRUE(WaitFor([&] { return (window = QuillonWindow(x.Display)) != 0; }, 60000)) << q->readAll().constData();
+    auto trace = [&] { return QString::fromLocal8Bit(ReadAll(copy.TraceFile())); };
+    // Each server's first start asks whether it may run: yes, three times.
+    ASSERT_TRUE(WaitFor([&] {
+        AnswerShown(x.Display, "^Confirm");
+        const QString t = trace();
+        return t.contains("LSP - killed is running!") && t.contains("LSP - trunc is running!") &&
+               t.contains("LSP - wrong is running!");
+    }, 60000)) << trace().right(2000).toStdString();
+    QElapsedTimer sinceStart;
+    sinceStart.start();
+    for (const TServer& s : servers)
+        ASSERT_TRUE(WaitFor([&] { return Copy(s.Doc).first == 0; }, 20000)) << s.Name.toStdString();
+
+    // Typing into the document of each server (it is made the active tab first).
+    auto typeInto = [&](const TServer& s, const QStringList& keys) {
+        for (int tab = 0; tab < 4 && !WindowCaption(x.Display, window).endsWith(s.File); ++tab) {
+            Keys(x.Display, window, {"ctrl+Tab"});
+            WaitFor([&] { return WindowCaption(x.Display, window).endsWith(s.File); }, 1000);
+        }
+        EXPECT_TRUE(WindowCaption(x.Display, window).endsWith(s.File)) << WindowCaption(x.Display, window).toStdString();
+        Keys(x.Display, window, keys);
+    };
+
+    // A truncated frame and then the end of the run: the panel tells the exit code.
+    int from = int(trace().size());
+    typeInto(servers[1], {"ctrl+Home", "End", "x"});
+    EXPECT_TRUE(WaitFor([&] { return trace().mid(from).contains("LSP - trunc: 3"); }, 10000)) << trace().right(2000).toStdString();
+    typeInto(servers[1], {"y"});
+    // A wrong Content-Length: the broken frame gives an error line; the server lives on.
+    from = int(trace().size());
+    typeInto(servers[2], {"ctrl+Home", "End", "x", "y"});
+    EXPECT_TRUE(WaitFor([&] { return trace().mid(from).contains("LSP - wrong: a broken message from the server was dropped."); }, 10000))
+        << trace().right(2000).toStdString();
+    EXPECT_TRUE(WaitFor([&] { return Copy(servers[2].Doc).second.startsWith("first linexy\n"); }, 10000))
+        << Copy(servers[2].Doc).second.constData();
+
+    // Killed while the user types, after 20 s of run: started again, and given the document with its text now.
+    const qint64 pid = ServerPid(servers[0].Script);
+    ASSERT_GT(pid, 0);
+    const qint64 wait = 21000 - sinceStart.elapsed();
+    if (wait > 0) QThread::msleep(ulong(wait));
+    from = int(trace().size());
+    typeInto(servers[0], {"ctrl+Home", "End", "a", "b"});
+    ASSERT_TRUE(WaitFor([&] { return Copy(servers[0].Doc).second.contains("first lineab"); }, 10000));
+    ::kill(pid_t(pid), SIGKILL);
+    Keys(x.Display, window, {"c", "d", "Return", "e"});
+    ASSERT_TRUE(WaitFor([&] { return trace().mid(from).contains("LSP - killed is running!"); }, 20000))
+        << trace().right(2000).toStdString();
+    EXPECT_TRUE(trace().mid(from).contains("LSP - Initializing killed"));
+    EXPECT_NE(ServerPid(servers[0].Script), pid);
+    // The new run hears didOpen of the document (the record keeps both runs); its copy follows the editor.
+    EXPECT_TRUE(WaitFor([&] { return ReadAll(servers[0].Doc + ".record").count("\"textDocument/didOpen\"") == 2; }, 10000));
+    ASSERT_TRUE(WaitFor([&] { return Copy(servers[0].Doc).second.startsWith("first lineabcd\ne\n"); }, 10000))
+        << Copy(servers[0].Doc).second.constData();
+
+    // The modified marks stayed: closing asks for each document, and Yes writes what was typed.
+    int asked = 0;
+    for (int i = 0; i < 20 && q->state() == QProcess::Running; ++i) {
+        if (i % 5 == 0) Keys(x.Display, window, {"ctrl+q"});
+        QThread::msleep(300);
+        asked += AnswerShown(x.Display, "^Qv Quillon Message", "y");
+        q->waitForFinished(300);
+    }
+    EXPECT_EQ(q->state(), QProcess::NotRunning);
+    EXPECT_EQ(asked, 3);
+    EXPECT_TRUE(ReadAll(servers[0].File).startsWith("first lineabcd\ne\nsecond line")) << ReadAll(servers[0].File).constData();
+    EXPECT_TRUE(ReadAll(servers[1].File).startsWith("first linexy\n")) << ReadAll(servers[1].File).constData();
+    EXPECT_TRUE(ReadAll(servers[2].File).startsWith("first linexy\n")) << ReadAll(servers[2].File).constData();
+    // The restarted server's copy is the saved text.
+    EXPECT_EQ(Copy(servers[0].Doc).second, ReadAll(servers[0].File));
+}
