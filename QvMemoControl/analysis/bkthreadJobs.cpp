@@ -521,9 +521,15 @@ void TBackgroundThread::ScanFoldNodes(bool bFull) {
                     int sl = 0, el = 0;
                     const int ps = first(tS, 0, &sl);
                     int pe = first(tEnd, 0, &el);
+                    // A head without its brace has it leading the next line (a signature above its block); any
+                    // other line after it means the head was none.
                     if (ps >= 0) {
+                        if (braceBlock && !sawStart && k > countFrom && !QStringView(t).trimmed().startsWith(u'{')) {
+                            declaration = true;
+                            break;
+                        }
                         sawStart = true;
-                    } else if (braceBlock && !sawStart && EndsStatement(t, syn.LineCommentA)) {
+                    } else if (braceBlock && !sawStart && (k > countFrom || EndsStatement(t, syn.LineCommentA))) {
                         declaration = true;
                         break;
                     }
