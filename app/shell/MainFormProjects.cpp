@@ -247,7 +247,7 @@ bool TMainForm::LoadProjectFile(const QString& Path) {
     if (!form->LoadFile(full)) return false;
     SetProjectMenu(true);
     if (full.endsWith(QStringLiteral(".qvproj")) && FMRUProject) FMRUProject->AddFile(full);
-    // The script action "Run when project is opened" and the event OnProjectOpen come with scripting.
+    RunScriptAction(5);  // "Run when project is opened" (the event OnProjectOpen comes with its raiser)
     if (ElTimerPool1) ElTimerPool1->SetEnabled(TTimerPool::LSPProject, true);
     return true;
 }
@@ -297,6 +297,7 @@ void TMainForm::ProjectCloseClick() {
     if (FSearchForm && FDocuments && FDocuments->IsAllTabsClosed()) FSearchForm->FindChange(false);
     SetProjectMenu(false);
     ElMainPageControlChange();
+    RunScriptAction(6);  // "Run when project is closed"
 }
 
 void TMainForm::CloseProjectOnExit() {

@@ -13,6 +13,7 @@
 #include "app/settings/KeyboardMap.h"
 
 #include <QAbstractItemView>
+#include <QComboBox>
 #include <QListWidget>
 #include <QMessageBox>
 #include <QTest>
