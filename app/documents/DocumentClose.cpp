@@ -21,10 +21,14 @@ bool TDocumentCommands::CheckAllFileStatus(int nTabGroup, bool bCheckAll, bool b
         for (int i = 0; i < pc->count(); ++i) {
             if (pageArray && !pageArray->contains(i)) continue;
             TQvMemo* memo = PageMemo(pc->widget(i));
-            if (!memo || !memo->Modified() || noToAll) continue;
+            if (!memo) continue;
             if (bProjectFiles && !(IsProjectFile && IsProjectFile(PagePath(pc->widget(i))))) continue;
             // The second pane of a split view is its master's document: the master's tab asks.
             if (memo->SplitSlave() && memo->SplitMemo()) continue;
+            if (!memo->Modified() || noToAll) {
+                if (!bSaveBeforeToolExe && OnDocumentQuestionDone) OnDocumentQuestionDone(memo);
+                continue;
+            }
             int answer = mrYesToAll;
             if (!yesToAll) {
                 QString caption, text;
@@ -48,6 +52,7 @@ bool TDocumentCommands::CheckAllFileStatus(int nTabGroup, bool bCheckAll, bool b
                 // Only this group's walk ends; the next group is asked about again.
                 break;
             }
+            if (!bSaveBeforeToolExe && OnDocumentQuestionDone) OnDocumentQuestionDone(memo);
         }
     }
     if (SettingBool("EditorMisc", "ReopenLastDoc", false) && SaveLastOpenFiles) SaveLastOpenFiles();
@@ -68,6 +73,7 @@ bool TDocumentCommands::CheckFileStatus(TQvMemo* Sender) {
         else if (answer != mrNo) result = false;
     }
     if (SettingBool("EditorMisc", "ReopenLastDoc", false) && SaveLastOpenFiles) SaveLastOpenFiles();
+    if (result && OnDocumentQuestionDone) OnDocumentQuestionDone(memo);
     return result;
 }
 

@@ -71,6 +71,9 @@ public:
     std::function<void()> PageControlChanged;              // per-document refresh
     std::function<void()> CloseProgram, MinimizeProgram;   // when the last document went
     std::function<void()> SaveLastOpenFiles;
+    // A document's save question was answered and the close goes on (the script action "Run when file is
+    // closed"); not raised for the question before a tool runs.
+    std::function<void(TQvMemo* Memo)> OnDocumentQuestionDone;
     std::function<void()> AfterSaveAsCheck;                    // the outside-change check is due
     // Before a save over a file that another program changed: answers a TSaveOverChangeAnswer (unset: cancel).
     std::function<int(const QString& Caption, const QString& Text)> AskSaveOverChange;

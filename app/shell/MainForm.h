@@ -286,7 +286,6 @@ private:
     bool LSPSendSignatureHelpRequest(TQvMemo* Memo) override;
     void SetupApplicationEvents();
     void PutCaretAndFocus();
-    void RunScriptAction(int Action);
     void TraceOptions();
     bool Confirm(const QString& Text);
 
@@ -1571,6 +1570,9 @@ public:
     bool ScriptCompile(const QString& sText, const QString& sLang, class TScriptComponent* fs = nullptr);
     QPoint ScriptErrorPos() const;
     void ScriptRun(const QString& sFile, class TScriptComponent* fs = nullptr);
+    void RunScriptAction(int Action);  // the scripts of a script-action slot 1-8 (section ScriptActions)
+    void RunScripts(const QString& ws);  // each script of a "|"-separated list, in the main script component
+    void RunExtensions();  // the active extensions ([Extensionlist] List), each in a component of its own
     void fsScript1RunLine(class TScriptComponent* Sender, const QString& Unit, int Line, int Col);
     void fsScript1RunLineStep(class TScriptComponent* Sender, const QString& Unit, int Line, int Col);
     void ToolsHaltScriptClick(class TScriptComponent* Sender);

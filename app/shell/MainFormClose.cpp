@@ -50,10 +50,6 @@ void TMainForm::closeEvent(QCloseEvent* Event) {
 
 void TMainForm::TraceOptions() { WriteDebugTrace(TraceOptionsText(), false); }
 
-void TMainForm::RunScriptAction(int) {
-    // Scripts bound to program events come with the script engine.
-}
-
 void TMainForm::FormCloseQuery(bool& CanClose) {
     CanClose = true;
     if (ClosingFlag) {

@@ -288,7 +288,7 @@ bool TMainForm::LoadProjectFile(const QString& Path) {
     if (QDockWidget* todo = DockPanel(QStringLiteral("panelProjectTodo")))
         if (auto* list = dynamic_cast<TProjectTodoForm*>(todo->widget())) list->ScanAll();
     if (full.endsWith(QStringLiteral(".qvproj")) && FMRUProject) FMRUProject->AddFile(full);
-    // The script action "Run when project is opened" and the event OnProjectOpen come with scripting.
+    RunScriptAction(5);  // "Run when project is opened" (the event OnProjectOpen comes with its raiser)
     if (ElTimerPool1) ElTimerPool1->SetEnabled(TTimerPool::LSPProject, true);
     return true;
 }
@@ -345,6 +345,7 @@ void TMainForm::ProjectCloseClick() {
     if (FSearchForm && FDocuments && FDocuments->IsAllTabsClosed()) FSearchForm->FindChange(false);
     SetProjectMenu(false);
     ElMainPageControlChange();
+    RunScriptAction(6);  // "Run when project is closed"
 }
 
 void TMainForm::CloseProjectOnExit() {

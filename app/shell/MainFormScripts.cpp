@@ -12,6 +12,7 @@
 #include "app/scripting/ScriptSettings.h"
 #include "app/scripting/ScriptStrings.h"
 #include "app/scripting/engine/ScriptComponent.h"
+#include "common/MemIni.h"
 #include "platform/ColorMath.h"
 
 #include <QApplication>
@@ -78,7 +79,22 @@ void TMainForm::CreateScriptObjects() {
     }
     // The documents raise their events here.
     if (FDocuments)
-        connect(FDocuments.get(), &TDocuments::DocumentLoaded, this, [] { RaiseScriptEvent("OnOpenDocument"); });
+        connect(FDocuments.get(), &TDocuments::DocumentLoaded, this, [this] {
+            RaiseScriptEvent("OnOpenDocument");
+            RunScriptAction(3);
+        });
+    // Closing a document, after its save question: the script action "Run when file is closed".
+    if (FDocCommands)
+        FDocCommands->OnDocumentQuestionDone = [this](TQvMemo* Memo) {
+            if (!FHelper || !FHelper->FToolsIni) return;
+            const QString slot4 =
+                FHelper->FToolsIni->ReadString(QStringLiteral("ScriptActions"), QStringLiteral("4"), QString());
+            if (slot4.isEmpty()) return;
+            // The script's document is the one closing (ScriptRun sets it back afterwards).
+            if (FDocuments) FDocuments->FScriptMemo = dynamic_cast<TQvDocumentMemo*>(Memo);
+            RunScriptAction(4);
+            if (FDocuments) FDocuments->FScriptMemo = nullptr;
+        };
 }
 
 void TMainForm::ShowScriptMessage(const QString& Text) { ShowMessage(Text); }

@@ -204,6 +204,9 @@ void TMainForm::FormShow() {
         // Hand-overs that came before this show would wait for the next one, which may never come.
         if (!FParamStrings.isEmpty()) LoadStoredParamStrings(false);
     }
+    // The script action "Run at startup" and the active extensions.
+    RunScriptAction(1);
+    RunExtensions();
     // 44.
     if (TraceMode > 0) WriteDebugTrace(QStringLiteral("FormShow() - DONE! The program is now running"));
     DebugList().append(QStringLiteral("FormShow() - DONE! The program is now running!"));
