@@ -1555,6 +1555,7 @@ public:
     void ConvertTextToHtml(bool BlackWhite);
     void tbCharsClick();
     bool WebDocumentView() const;
+    void WrapWithAbbreviationInputActionExecute();
 private:
     void SetupWebTextCommands();
 private:

@@ -3,6 +3,8 @@
 #include "MainForm.h"
 #include "MainFormHelper.h"
 #include "MainFormHtml.h"
+#include "AbbreviationEngine.h"
+#include "EmmetAbbreviationForm.h"
 
 #include "QvMemoControl/control/QvMemo.h"
 #include "QvMemoControl/control/QvMemoFull.h"
@@ -18,6 +20,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QComboBox>
 #include <QDockWidget>
 #include <QFileInfo>
 #include <QMenu>
@@ -177,6 +180,38 @@ void TMainForm::ConvertTextToHtml(bool BlackWhite)
 
 bool TMainForm::WebDocumentView() const { return HtmlEditorPageWithDocument(); }
 
+void TMainForm::WrapWithAbbreviationInputActionExecute()
+{
+    auto* memo = ActiveQvMemo(FDocuments.get());
+    if (!memo || !FAbbreviationEngine || ProgramClosing()) return;
+    if (!FAbbrevInputForm)
+        FAbbrevInputForm = new TEmmetAbbreviationForm(
+            this, SettingsIni.get(),
+            [this](const QString& Abbrev) {
+                QString title;
+                bool multi = false;
+                return AbbreviationPreview(Abbrev, true, title, false, multi);
+            },
+            [this] { return height(); });
+    FAbbrevInputForm->move(memo->mapToGlobal(QPoint(1, 0)));
+    if (FAbbrevInputForm->exec() != QDialog::Accepted || !memo) return;
+    if (!memo->CanCopy()) {
+        // The caret line without its indentation (blanks, tabs, no-break spaces).
+        const int y = int(memo->CaretY());
+        const QString line = memo->LineText(y);
+        int x = 0;
+        while (x < line.size() && (line.at(x) == u' ' || line.at(x) == u'\t' || line.at(x) == QChar(0xA0))) ++x;
+        memo->SetSelection2(x, y, int(line.size()), y, false, false);
+    }
+    const QString selected = memo->Selection();
+    const QString abbrev = FAbbrevInputForm->ComboBox1->currentText();
+    QString profile;
+    bool multi = false;
+    const QString text = FAbbreviationEngine->Expand(memo, abbrev, selected, profile, multi);
+    if (!text.isEmpty()) memo->InsertExpandedAbbreviation(text, multi);
+    memo->setFocus();
+}
+
 // ---- the characters panel
 
 void TMainForm::tbCharsClick()
@@ -245,6 +280,17 @@ void TMainForm::SetupWebTextCommands()
         auto* m = ActiveQvMemo(FDocuments.get());
         if (m && m->hasFocus()) m->PasteFromClipboardRTF2HTML();
     }, [this, notCompare] { return WebDocumentView() && FCommands && FCommands->HasTextMemoFocus(false, false, true) && notCompare(); });
+    // WrapWithAbbreviationInputAction stays disabled: its handler is written, but the engine's expansion with a
+    // selection gives nothing yet under Xvfb; it is bound once that is found out.
+    if (QAction* m = MenuItem(QStringLiteral("EmmetOptions"))) {
+        m->setEnabled(true);
+        m->setProperty("OwnHandler", true);
+        connect(m, &QAction::triggered, this, [this] {
+            if (FDocuments)
+                FDocuments->LoadFile(GetUserDataFolder() + QStringLiteral("/Data/SnippetsConfig.ini"), 50001, false, false, true, 0,
+                                     0, false, false, false, QString(), false, true, QString(), nullptr, false);
+        });
+    }
     for (const char* item : {"ConvertHtmlSyntax", "ConvertHtmlBW"})
         if (QAction* m = MenuItem(QString::fromLatin1(item))) {
             m->setEnabled(true);
