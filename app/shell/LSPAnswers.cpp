@@ -308,6 +308,13 @@ void TMainFormHelper::OnLSPPublishDiagnostics(TLSPClient*, const QString& Uri, s
         list.push_back(std::move(item));
     }
     memo->update();
+    if (TraceMode > 0) {
+        QStringList shown;
+        for (const auto& d : list)
+            shown << QStringLiteral("%1:%2 %3 %4").arg(d->Range.start.line).arg(d->Range.start.character).arg(d->Severity).arg(d->MessageStr);
+        WriteDebugTrace(QStringLiteral("LSPDiagnostics - ") + memo->FilePath() + QStringLiteral(" | ") +
+                        shown.join(QStringLiteral(" ; ")).replace(QLatin1Char('\n'), QLatin1Char(' ')));
+    }
     if (OnLSPDiagnosticsChanged) OnLSPDiagnosticsChanged(memo);
 }
 

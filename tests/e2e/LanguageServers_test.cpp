@@ -7,6 +7,7 @@
 #include "E2eSupport.h"
 #include "tests/support/TestFiles.h"
 
+#include <QRegularExpression>
 #include <QStandardPaths>
 
 #include <gtest/gtest.h>
@@ -118,6 +119,120 @@ TEST(LanguageServersXvfb, ClangdCompletesAndHoversInAProjectFromTheCommandLine) 
     for (int i = 0; i < 3 && q->state() == QProcess::Running; ++i) {
         Keys(x.Display, window, {"ctrl+q"});
         if (!q->waitForFinished(3000)) Xdotool(x.Display, {"key", "n"});
+        q->waitForFinished(3000);
+    }
+    EXPECT_EQ(q->state(), QProcess::NotRunning);
+}
+
+// Two servers of one project, tried as a new user would: clangd for C++ and pylsp for Python, both logging their
+// communication to a file. Opened from the command line, each shows "Initializing" and "is running!"; what is typed
+// reaches each server (its log); a removed semicolon gets clangd's diagnostic and an undefined name pyflakes'
+// (read from the trace of the marks set; a screenshot of the marks with QV_E2E_SHOTS); the servers' own log lines
+// reach the message panel; Project > Close ends both with code 0.
+TEST(LanguageServersXvfb, ClangdAndPylspServeTheirFilesAndEndWithTheProject) {
+    if (!TXvfb::Available()) GTEST_SKIP() << "Xvfb or xdotool is not installed";
+    const QString clangd = QStandardPaths::findExecutable("clangd"), pylsp = QStandardPaths::findExecutable("pylsp");
+    if (clangd.isEmpty() || pylsp.isEmpty()) GTEST_SKIP() << "clangd or pylsp is not installed (scripts/install-deps.sh)";
+    TPortableCopy copy;
+    ASSERT_TRUE(copy.Ok);
+    copy.EnableTrace(true);
+    ASSERT_TRUE(copy.InstallDataFolder(QStringLiteral("[Customize]\r\nLoadInTab=0\r\n[EditorMisc]\r\nDocSwitchEnable=0\r\n"
+                                                      "[FileExt]\r\n.cpp=C++\r\n[C++]\r\nFile=cpp.syx\r\n[Syntaxlist]\r\nList=C++\r\nCount=1\r\n")));
+    const QString proj = copy.Root() + "/proj";
+    PutTestFile(proj + "/util.h", "int add(int, int);\n");
+    const QString main = proj + "/main.cpp", app = proj + "/app.py";
+    PutTestFile(main, "#include \"util.h\"\nint main() {\n  return add(1, 2);\n}\n");
+    PutTestFile(app, "import os\nprint(os.path.join(\"a\", \"b\"))\n");
+    PutTestFile(proj + "/compile_commands.json",
+                "[{\"directory\": \"" + proj.toUtf8() + "\", \"file\": \"main.cpp\", \"command\": \"c++ -c main.cpp\"}]\n");
+    PutTestFile(proj + "/p.qvproj", ("[Settings]\r\n" + proj + "/p.qvpcfg\r\n\r\n[OpenFiles]\r\n\r\n").toUtf8());
+    auto server = [&](int i, const QString& name, const QString& path, const QString& args, const QString& ext) {
+        return QStringLiteral("[LSP%1]\r\nServerName=%2\r\nServerPath=%3\r\nArguments=%4\r\nExtensions=%5\r\nCommandline=1\r\n"
+                              "PathList=%6\r\nEnableLogFile=1\r\nLogCommunication=1\r\nLogFile=%6/%2.log\r\n")
+            .arg(i).arg(name, path, args, ext, proj);
+    };
+    PutTestFile(proj + "/p.qvpcfg", language_servers_e2e::Utf16File(
+                                        "[Project]\r\nVersion=6\r\n[LSP]\r\nCount=2\r\n" +
+                                        server(0, "clangd", clangd, "--log=info", "cpp;h=cpp|") +
+                                        server(1, "pylsp", pylsp, "", "py=python|")));
+    TXvfb x;
+    ASSERT_TRUE(x.Start());
+    TChild q;
+    copy.Start(q, {proj + "/p.qvproj", main, app}, copy.Environment("xcb", x.Display));
+    qulonglong window = 0;
+    ASSERT_TRUE(WaitFor([&] { return (window = QuillonWindow(x.Display)) != 0; }, 60000)) << q->readAll().constData();
+    auto trace = [&] { return QString::fromLocal8Bit(ReadAll(copy.TraceFile())); };
+    ASSERT_TRUE(WaitFor([&] {
+        AnswerShown(x.Display, "^Confirm");
+        const QString t = trace();
+        return t.contains("LSP - clangd is running!") && t.contains("LSP - pylsp is running!");
+    }, 60000)) << trace().right(2000).toStdString();
+    {
+        const QString t = trace();
+        EXPECT_TRUE(t.contains("LSP - Initializing clangd"));
+        EXPECT_TRUE(t.contains("LSP - Initializing pylsp"));
+        // clangd's own log lines (standard error, shown while its communication is logged).
+        EXPECT_TRUE(t.contains(QRegularExpression("LSP - [A-Za-z]+: .*clangd version"))) << t.right(2000).toStdString();
+    }
+    auto activate = [&](const QString& file) {
+        for (int tab = 0; tab < 3 && !WindowCaption(x.Display, window).endsWith(file); ++tab) {
+            Keys(x.Display, window, {"ctrl+Tab"});
+            WaitFor([&] { return WindowCaption(x.Display, window).endsWith(file); }, 1000);
+        }
+        EXPECT_TRUE(WindowCaption(x.Display, window).endsWith(file)) << WindowCaption(x.Display, window).toStdString();
+    };
+    auto marks = [&](const QString& file) {
+        const QString t = trace(), mark = "LSPDiagnostics - " + file + " | ";
+        const qsizetype at = t.lastIndexOf(mark);
+        return at < 0 ? QString() : t.mid(at + mark.size(), t.indexOf(u'\n', at) - at - mark.size());
+    };
+
+    // The C++ file: the semicolon after the call removed; clangd names it (an error, severity 1) at the call's
+    // line or the brace after it.
+    activate(main);
+    QThread::msleep(1000);
+    Keys(x.Display, window, {"ctrl+Home", "Down", "Down", "End", "BackSpace"});
+    EXPECT_TRUE(WaitFor([&] { return marks(main).contains(QRegularExpression("^[23]:\\d+ 1 .*expected ';'", QRegularExpression::CaseInsensitiveOption)); }, 30000))
+        << marks(main).toStdString() << "\n" << trace().right(1500).toStdString();
+    EXPECT_TRUE(WaitFor([&] { return ReadAll(proj + "/clangd.log").contains("textDocument/didChange"); }, 5000));
+    const QString shots = qEnvironmentVariable("QV_E2E_SHOTS");
+    if (!shots.isEmpty())
+        QProcess::execute(QStringLiteral("import"), {"-display", x.Display, "-window", "root", shots + "/lsp-diagnostic.png"});
+
+    // The Python file: an undefined name typed at its end; pyflakes names it.
+    activate(app);
+    Keys(x.Display, window, {"ctrl+End", "n", "o", "p", "e", "underscore", "n", "a", "m", "e", "Return"});
+    EXPECT_TRUE(WaitFor([&] { return marks(app).contains("undefined name 'nope_name'"); }, 30000))
+        << marks(app).toStdString() << "\n" << trace().right(1500).toStdString();
+    EXPECT_TRUE(WaitFor([&] { return ReadAll(proj + "/pylsp.log").contains("textDocument/didChange"); }, 5000));
+
+    // Project > Close (its documents stay open): both servers end with code 0.
+    const int from = int(trace().size());
+    Keys(x.Display, window, {"alt+p"});
+    QRect close;
+    ASSERT_TRUE(WaitFor([&] {
+        const QString t = trace(), mark = "ProjectMenu - ProjectClose | Enabled=1 | Rect=";
+        const qsizetype at = t.lastIndexOf(mark);
+        if (at < 0) return false;
+        const QStringList n = t.mid(at + mark.size(), t.indexOf(u'\n', at) - at - mark.size()).trimmed().split(u',');
+        if (n.size() == 4) close = QRect(n[0].toInt(), n[1].toInt(), n[2].toInt(), n[3].toInt());
+        return close.isValid();
+    }, 5000));
+    Xdotool(x.Display, {"mousemove", QString::number(close.center().x()), QString::number(close.center().y()), "click", "1"});
+    ASSERT_TRUE(WaitFor([&] { return trace().mid(from).contains("Prompt() - Close the documents of the project too?"); }, 5000));
+    ASSERT_TRUE(WaitFor([&] {
+        QThread::msleep(300);
+        AnswerShown(x.Display, "^Confirm", "n");  // No: the documents stay open
+        return trace().mid(from).contains("CloseProject() - DONE!");
+    }, 10000)) << trace().mid(from).right(1500).toStdString();
+    EXPECT_TRUE(WaitFor([&] {
+        const QString t = trace().mid(from);
+        return t.contains("LSP - clangd: 0") && t.contains("LSP - pylsp: 0");
+    }, 15000)) << trace().mid(from).right(2000).toStdString();
+
+    for (int i = 0; i < 3 && q->state() == QProcess::Running; ++i) {
+        Keys(x.Display, window, {"ctrl+q"});
+        if (!q->waitForFinished(3000)) AnswerShown(x.Display, "^Qv Quillon Message", "n");
         q->waitForFinished(3000);
     }
     EXPECT_EQ(q->state(), QProcess::NotRunning);
