@@ -340,6 +340,11 @@ TEST(LspDispatch, MalformedAndUnexpectedMessages)
     int hovers = 0, renames = 0;
     r.Client->OnHover = [&](TLSPClient*, int, TLSPHoverResult&) { ++hovers; };
     r.Client->OnRename = [&](TLSPClient*, int, TLSPWorkspaceEdit&) { ++renames; };
+    QStringList invalid;  // told on the main thread: the array and the text that is no JSON
+    r.Client->OnInvalidMessage = [&](TLSPClient*, const QString& Error) {
+        EXPECT_EQ(QThread::currentThread(), QCoreApplication::instance()->thread());
+        invalid << Error;
+    };
     // The first request after initialize has the id (2 << 8) | 57: its answer comes twice.
     r.Start("send-after initialized {\"jsonrpc\":\"2.0\",\"method\":\"window/showMessage\"}\n"
             "send-after initialized {\"jsonrpc\":\"2.0\",\"id\":346,\"result\":null}\n"
@@ -355,6 +360,9 @@ TEST(LspDispatch, MalformedAndUnexpectedMessages)
     r.Client->SendRequest(lspHover, kDispatchHover, TLSPResponseHandler());  // after both rename answers
     ASSERT_TRUE(Wait([&] { return hovers == 1; }, 5000));
     EXPECT_EQ(renames, 1);
+    ASSERT_EQ(invalid.size(), 2) << invalid.join('|').toStdString();
+    EXPECT_TRUE(invalid[0].isEmpty());    // [1,2]: JSON, but no object
+    EXPECT_FALSE(invalid[1].isEmpty());   // the parser's error text
     EXPECT_EQ(r.Logs.filter("1:All notification should have params").size(), 1);
     EXPECT_EQ(r.Logs.filter("1:Invalid response id").size(), 2);  // kind 90, and a string id
     EXPECT_TRUE(r.Client->IsRunning());
