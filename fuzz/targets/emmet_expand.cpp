@@ -26,8 +26,9 @@ int FuzzEmmetExpand(const std::uint8_t* Data, std::size_t Size) {
     const QString selection = QString::fromUtf8(parts.value(3));
 
     TEmmet engine(snippets, lorem);
-    // A result of 10 MB takes seconds under the sanitizers: the bounds' logic is the same at a quarter megabyte.
-    constexpr qsizetype kOutputBound = 1 << 18;
+    // A result of 10 MB takes seconds under the sanitizers: the bounds' logic is the same at 64 K units (an
+    // unoptimised build on a loaded machine then stays within the time limit).
+    constexpr qsizetype kOutputBound = 1 << 16;
     engine.SetLimits(kOutputBound, 1 << 22);
     TExpandOptions o = DefaultExpandOptions(profile);
     o.AddSlashToEmptyTags = !(bits & 1);
