@@ -129,8 +129,11 @@ TEST_F(TMainFormFixture, TransferStartersAgainstTheServer) {
     o.Request.Port = port;
     o.Request.User = s.UserName();
     o.Request.Password = s.Password();
+    // The single-file threads above leave no connection of their own; a connect in progress would only be
+    // asked about, so the shared connection starts from none.
+    if (h->FTPConnected()) h->Remote().FTPDisconnect();
     h->Remote().FTPConnect(o);
-    ASSERT_TRUE(h->FTPConnected());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return h->FTPConnected(); }, 10000));
     bool visibleDuring = false;
     h->OnStartFileManagerThread = [&](bool Download, bool, std::function<void()> Done) -> std::shared_ptr<void> {
         EXPECT_TRUE(Download);
