@@ -36,6 +36,7 @@ class TFormattingOptionsForm;
 class TQvCodeExplorerForm;
 class TSelectFileForm;
 class TMainForm;
+class TSaveAsRemoteForm;
 class TNHunspell;
 class TQvCustomMemoStyles;
 class TQvMemo;
@@ -570,6 +571,14 @@ public:
     // Save (Remote) and Upload of the active document.
     void FTPSaveActionExecute();
     void FTPUploadActionExecute();
+    // The remote folder browser (open or save mode) over a connection of its own; false when cancelled. Folder
+    // ends with "/"; Names: save mode the typed name, open mode "a;b;".
+    bool RunRemoteBrowser(bool OpenMode, const QString& Name, QString& Folder, QString& Names, QString& Profile);
+    // Tests answer the browser (connect it, pick names); unset: shown modally.
+    std::function<bool(TSaveAsRemoteForm& Browser)> OnRunRemoteBrowser;
+    void OpenFromServerActionExecute();
+    // Save As (Remote) (UploadOnly false: the document takes the new entry and name) and Upload As.
+    void FTPSaveAsActionExecute(bool UploadOnly);
     // Save All (Remote): every modified document with a remote entry keeps it, the others go to the shared
     // connection's folder; two that would land on one remote file are listed and not uploaded. False when nothing
     // was started.

@@ -337,12 +337,16 @@ void TMainForm::BindRemoteMenus() {
         a->OnExecute = [this] { FHelper->btnPublishConnectClick(); };
         a->setEnabled(true);
     }
-    // Save (Remote) and Upload of a remote document; the entries that need the remote folder browser (Save As,
-    // Upload As, Open from server) come with it.
+    // Save (Remote), Upload and, through the remote folder browser, Save As (Remote), Upload As and Open from
+    // server.
     const std::pair<const char*, std::function<void()>> remoteSaves[] = {
         {"FTPSaveAction", [this] { FHelper->FTPSaveActionExecute(); }},
         {"FTPUploadAction", [this] { FHelper->FTPUploadActionExecute(); }},
-        {"FTPSaveAllAction", [this] { FHelper->SaveAllFilesRemote(); }}};
+        {"FTPSaveAllAction", [this] { FHelper->SaveAllFilesRemote(); }},
+        {"FTPSaveAsAction", [this] { FHelper->FTPSaveAsActionExecute(false); }},
+        {"FTPUploadAsAction", [this] { FHelper->FTPSaveAsActionExecute(true); }},
+        {"SBUploadAction", [this] { FHelper->FTPUploadActionExecute(); }},
+        {"OpenFromServerAction", [this] { FHelper->OpenFromServerActionExecute(); }}};
     for (const auto& [name, run] : remoteSaves)
         if (TQvAction* a = FActionList ? FActionList->Find(QLatin1String(name)) : nullptr) {
             a->OnExecute = run;
@@ -350,7 +354,11 @@ void TMainForm::BindRemoteMenus() {
         }
     for (const auto& [item, run] : {std::pair<const char*, std::function<void()>>{"FileFTPSave", [this] { FHelper->FTPSaveActionExecute(); }},
                                     {"FileFTPUpload", [this] { FHelper->FTPUploadActionExecute(); }},
-                                    {"FileFTPSaveAll", [this] { FHelper->SaveAllFilesRemote(); }}})
+                                    {"FileFTPSaveAll", [this] { FHelper->SaveAllFilesRemote(); }},
+                                    {"FileFTPSaveAs", [this] { FHelper->FTPSaveAsActionExecute(false); }},
+                                    {"FileFTPUploadAs", [this] { FHelper->FTPSaveAsActionExecute(true); }},
+                                    {"umSaveRemote", [this] { FHelper->FTPSaveActionExecute(); }},
+                                    {"umSaveAsRemote", [this] { FHelper->FTPSaveAsActionExecute(false); }}})
         if (QAction* a = MenuItem(QLatin1String(item))) {
             a->setEnabled(true);
             a->setProperty("OwnHandler", true);
@@ -367,6 +375,8 @@ void TMainForm::BindRemoteMenus() {
     }
     // Remote entries of the recent lists, the last run, the command line and the navigation history.
     OnOpenRemoteFiles = [this](const QStringList& Lines) { FHelper->OpenRemoteFiles(Lines); };
+    // File > Open from server names its command: the entry takes it now that it runs.
+    BindLateMenuEntries();
 }
 
 QString TMainFormHelper::ChangeFTPDir(const QString& Folder, bool Verbose) {

@@ -11,6 +11,8 @@
 #include "app/documents/DocumentCommands.h"
 #include "app/remote/TransferDialogs.h"
 #include "app/remote/engine/RemoteConnection.h"
+#include "app/sites/browser/SaveAsRemoteDlg.h"
+#include <QLineEdit>
 #include "common/MemIni.h"
 
 #include <QApplication>
@@ -230,12 +232,81 @@ void TMainFormHelper::FTPSaveActionExecute() {
     auto* form = qobject_cast<TMainForm*>(parent());
     FUploadOnly = false;
     TQvDocumentMemo* m = form && form->Documents() ? form->Documents()->GetMemoControl() : nullptr;
-    // Without a remote entry Save As (Remote) would ask for one: the remote folder browser comes with its own change.
-    if (!m || m->ServerPath().isEmpty()) return;
+    if (!m) return;
+    // Without a remote entry Save As (Remote) asks for one.
+    if (m->ServerPath().isEmpty()) {
+        FTPSaveAsActionExecute(false);
+        return;
+    }
     FFTPSave = true;
     RemoteFiles.clear();
     if (AddFileForUpload(m)) {
         m->SetLoadedFromServer(true);
+        UploadRemoteFiles();
+    } else {
+        FFTPSave = false;
+    }
+}
+
+bool TMainFormHelper::RunRemoteBrowser(bool OpenMode, const QString& Name, QString& Folder, QString& Names, QString& Profile) {
+    auto* form = qobject_cast<TMainForm*>(parent());
+    Remote();  // the shared connection's questions answer the browser's too
+    TSaveAsRemoteForm f(*FRemoteHost, GetUserDataFolder(), form);
+    f.FOpenFilesMode = OpenMode;
+    f.SizeUnit = SettingsIni ? SettingsIni->ReadInteger(QStringLiteral("FileCommander"), QStringLiteral("FTPFileSizeUnit"), 1) : 1;
+    f.txtFileName->setText(Name);
+    const bool ok = OnRunRemoteBrowser ? OnRunRemoteBrowser(f) : f.exec() == QDialog::Accepted;
+    Folder = f.FTPEdit->text();
+    if (!Folder.endsWith(u'/')) Folder += u'/';
+    Names = f.txtFileName->text();
+    Profile = f.FFTPProfileName;
+    // The transfers run on connections of the transfer threads; the browser's own one ends here.
+    f.Disconnect();
+    return ok && !Profile.isEmpty() && !Names.trimmed().isEmpty();
+}
+
+void TMainFormHelper::OpenFromServerActionExecute() {
+    QString folder, names, profile;
+    if (!RunRemoteBrowser(true, QString(), folder, names, profile)) return;
+    QStringList list;
+    for (const QString& n : names.split(u';', Qt::SkipEmptyParts)) list << n + u'=' + profile + u'|' + folder + n;
+    if (!list.isEmpty()) OpenRemoteFiles(list);
+}
+
+void TMainFormHelper::FTPSaveAsActionExecute(bool UploadOnly) {
+    auto* form = qobject_cast<TMainForm*>(parent());
+    TQvDocumentMemo* m = form && form->Documents() ? form->Documents()->GetMemoControl() : nullptr;
+    if (!m) return;
+    QString current = m->ServerPath().isEmpty() ? QFileInfo(m->FilePath()).fileName() : RemoteFileName(m->ServerPath());
+    current = current.section(u'/', -1);
+    QString folder, names, profile;
+    if (!RunRemoteBrowser(false, current, folder, names, profile)) return;
+    const QString name = SafeName(names.trimmed());
+    const QString entry = profile + u'|' + folder + name;
+    RemoteFiles.clear();
+    FFTPSave = false;
+    if (UploadOnly) {
+        // Upload As: the document keeps its entry, its name and its modified mark.
+        const QString old = m->ServerPath();
+        m->SetServerPath(entry);
+        const bool queued = AddFileForUpload(m);
+        m->SetServerPath(old);
+        FUploadOnly = queued;
+        if (queued) UploadRemoteFiles();
+        return;
+    }
+    FUploadOnly = false;
+    m->SetServerPath(entry);
+    // Only the file-name part of the local path changes (the folder is the temporary or the document's own).
+    const QFileInfo local(m->FilePath());
+    if (!m->FilePath().isEmpty() && local.fileName() != name) m->SetFilePath(local.absolutePath() + u'/' + name);
+    FFTPSave = true;
+    if (AddFileForUpload(m)) {
+        m->SetLoadedFromServer(true);
+        if (form) {
+            form->RefreshDocumentFields(m);
+            form->RepaintDocumentTabs();
+        }
         UploadRemoteFiles();
     } else {
         FFTPSave = false;

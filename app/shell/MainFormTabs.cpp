@@ -204,6 +204,13 @@ void TMainForm::BuildTabMenus() {
     bind(m, "tabSave", onTab([this] { FDocCommands->FileSaveCurrent(); }));
     bind(m, "tabSaveAs", onTab([this] { FDocCommands->SaveFileAs(QString(), false, false); }));
     bind(m, "tabSaveCopyAs", onTab([this] { FDocCommands->SaveFileCopy(); }));
+    bind(m, "TabFTPSave", onTab([this] {
+        // A document without a server entry asks for one in the remote folder browser.
+        TQvDocumentMemo* memo = Documents() ? Documents()->GetMemoControl() : nullptr;
+        if (memo && !memo->ServerPath().isEmpty()) FHelper->FTPSaveActionExecute();
+        else FHelper->FTPSaveAsActionExecute(false);
+    }));
+    bind(m, "TabFTPSaveAs", onTab([this] { FHelper->FTPSaveAsActionExecute(false); }));
     bind(m, "tabFileRename", [this] { RenameFile(true); });
     bind(m, "tabFileRenameMove", [this] { RenameMoveFile(true); });
     bind(m, "tabFileDelete", [this] { DeleteFile(true); });

@@ -508,10 +508,10 @@ TEST(QuillonXvfb, MenuSearchRunsSaveAsAndTheFileMenuClosesByKeyboard) {
     ASSERT_TRUE(WaitFor([&] { return (window = WindowNamed(x.Display, QStringLiteral("menus.txt"), 400)) != 0; }, 20000));
     ASSERT_TRUE(WaitFor([&] { return ReadAll(copy.TraceFile()).contains("FormShow() - DONE!"); }, 10000));
     QThread::msleep(500);
-    // Ctrl+H, part of "Save As", Enter: the save dialog; Escape closes it again.
+    // Ctrl+H, part of "Save As..." (not of "Save as to server..."), Enter: the save dialog; Escape closes it again.
     SendKeys(x.Display, window, QStringLiteral("ctrl+h"));
     QThread::msleep(300);
-    Xdotool(x.Display, {QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("40"), QStringLiteral("save as")}, 5000);
+    Xdotool(x.Display, {QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("40"), QStringLiteral("save as.")}, 5000);
     QThread::msleep(300);
     Xdotool(x.Display, {QStringLiteral("key"), QStringLiteral("Return")});
     qulonglong dialog = 0;

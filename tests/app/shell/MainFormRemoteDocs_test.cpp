@@ -11,12 +11,14 @@
 #include "app/remote/engine/RemoteConnection.h"
 #include "app/remote/engine/RemoteProfiles.h"
 #include "app/sites/ftp/FTPForm.h"
+#include "app/sites/browser/SaveAsRemoteDlg.h"
 #include "app/shell/WindowState.h"
 #include "common/MemIni.h"
 #include "tests/support/RemoteTestServers.h"
 
 #include <QCoreApplication>
 #include <QThread>
+#include <QLineEdit>
 #include <QTreeWidget>
 
 namespace {
@@ -328,4 +330,98 @@ TEST_F(TMainFormFixture, RemoteDocumentsSaveLocations) {
     EXPECT_EQ(server(), QByteArray("one two three location\n"));
     EXPECT_TRUE(prompts.isEmpty()) << qPrintable(prompts.join(u'\n'));
     h->FTPDisconnect();
+}
+
+// The commands of the remote folder browser over vsftpd: Open from server opens the two picked files, Save As
+// (Remote) into another folder moves the document's entry and name, Upload As leaves the document as it was.
+TEST_F(TMainFormFixture, RemoteBrowserOpenSaveAsAndUploadAs) {
+    QvRemoteServers& s = QvRemoteServers::Get();
+    if (!s.FtpSkipReason().isEmpty()) GTEST_SKIP() << qPrintable(s.FtpSkipReason());
+    const QString home = s.Home();
+    PutTestFile(home + QStringLiteral("/pick/one.txt"), "one\r\n");
+    PutTestFile(home + QStringLiteral("/pick/two.txt"), "two\n");
+    QDir().mkpath(home + QStringLiteral("/other"));
+    s.GiveToUser(home);
+    const int port = s.FtpPort(QvFtpServerMode::Plain);
+    ASSERT_GT(port, 0) << qPrintable(s.LastError());
+    auto F = Create();
+    TMainFormHelper* h = F->Helper();
+    QStringList prompts;
+    h->OnPrompt = [&](const QString&, const QString& Text, int, TPromptType) {
+        prompts << Text;
+        return 1;
+    };
+    TEntry e;
+    e.Name = QStringLiteral("Box");
+    e.Address = QStringLiteral("localhost");
+    e.UserName = s.UserName();
+    e.Password = s.Password();
+    e.Port = port;
+    e.Passive = true;
+    SaveProfiles(ProfilesFilePath(GetUserDataFolder()), {e});
+    TRemoteRequest r;
+    r.Host = QStringLiteral("127.0.0.1");
+    r.Port = port;
+    r.User = s.UserName();
+    r.Password = s.Password();
+    r.Passive = true;
+    // What the user picks: a folder and, in open mode, rows; in save mode a typed name (empty: cancel).
+    QString folder, typed;
+    QStringList rows;
+    h->OnRunRemoteBrowser = [&](TSaveAsRemoteForm& B) {
+        if (!B.ConnectProfile(QStringLiteral("Box"), r, folder)) return false;
+        if (B.FOpenFilesMode) {
+            for (int i = 0; i < B.FTPListView->topLevelItemCount(); ++i)
+                if (rows.contains(B.FTPListView->topLevelItem(i)->text(0))) B.FTPListView->topLevelItem(i)->setSelected(true);
+        } else {
+            B.txtFileName->setText(typed);
+        }
+        return !B.txtFileName->text().isEmpty();
+    };
+
+    folder = home + QStringLiteral("/pick");
+    rows = {QStringLiteral("one.txt"), QStringLiteral("two.txt")};
+    h->OpenFromServerActionExecute();
+    Settle();
+    for (const char* n : {"one.txt", "two.txt"}) {
+        int page = -1, group = -1;
+        EXPECT_NE(F->Documents()->FindDocMemo(QStringLiteral("Box|") + home + QStringLiteral("/pick/") + QLatin1String(n), page,
+                                              group, true, true),
+                  nullptr)
+            << n;
+    }
+    TQvDocumentMemo* m = F->Documents()->GetMemoControl();
+    ASSERT_NE(m, nullptr);
+    const QString first = m->ServerPath();
+
+    // Save As (Remote) into "other" under a new name: the server's new file, the entry and the local name move.
+    m->InsertText(QStringLiteral("+"), false);
+    folder = home + QStringLiteral("/other");
+    typed = QStringLiteral("moved.txt");
+    h->FTPSaveAsActionExecute(false);
+    Settle();
+    EXPECT_EQ(m->ServerPath(), QStringLiteral("Box|") + home + QStringLiteral("/other/moved.txt"));
+    EXPECT_EQ(QFileInfo(m->FilePath()).fileName(), QLatin1String("moved.txt"));
+    EXPECT_FALSE(m->Modified());
+    QFile moved(home + QStringLiteral("/other/moved.txt"));
+    ASSERT_TRUE(moved.open(QIODevice::ReadOnly));
+    const QByteArray movedText = moved.readAll();
+    EXPECT_TRUE(movedText.startsWith('+')) << movedText.constData();
+
+    // Upload As: the copy lands, the document keeps entry and modified mark.
+    m->InsertText(QStringLiteral("#"), false);
+    typed = QStringLiteral("copy.txt");
+    h->FTPSaveAsActionExecute(true);
+    Settle();
+    EXPECT_EQ(m->ServerPath(), QStringLiteral("Box|") + home + QStringLiteral("/other/moved.txt"));
+    EXPECT_TRUE(m->Modified());
+    QFile copy(home + QStringLiteral("/other/copy.txt"));
+    ASSERT_TRUE(copy.open(QIODevice::ReadOnly));
+    EXPECT_EQ(copy.readAll().left(2), QByteArray("+#"));
+    // Cancel in the browser: nothing changes.
+    typed.clear();
+    h->FTPSaveAsActionExecute(false);
+    EXPECT_EQ(m->ServerPath(), QStringLiteral("Box|") + home + QStringLiteral("/other/moved.txt"));
+    EXPECT_TRUE(prompts.isEmpty()) << qPrintable(prompts.join(u'\n'));
+    Q_UNUSED(first);
 }

@@ -322,12 +322,12 @@ TEST_F(TStatusFixture, TabContextMenuEntries) {
     Q_EMIT shown->aboutToShow();
     auto item = [&](const char* Name) { return shown->findChild<QAction*>(Name); };
     // Every entry is there; the ones whose commands come later are disabled.
-    for (const char* n : {"mTabCompareWithFile", "tabPrint", "TabFTPSave"}) {
+    for (const char* n : {"mTabCompareWithFile", "tabPrint"}) {
         ASSERT_TRUE(item(n)) << n;
         EXPECT_FALSE(item(n)->isEnabled()) << n;
     }
     for (const char* n : {"tabClose", "tabClearUndo", "mTabReadOnly", "tabFileRename", "tabFileDelete", "tabCopyPath",
-                          "tabCopyFileName", "tabOpenInNew", "tabSaveAs", "mTabMonitorLogFile", "mTabFollowTail",
+                          "tabCopyFileName", "tabOpenInNew", "tabSaveAs", "TabFTPSave", "TabFTPSaveAs", "mTabMonitorLogFile", "mTabFollowTail",
                           "mTabMonitorLogFileOptions", "tabReload", "tabMoveToRight", "tabOpenClone", "tabSplitHorizontal",
                           "tabAppendAll", "mtabOpenInNewWindow"})
         EXPECT_TRUE(item(n) && item(n)->isEnabled()) << n;

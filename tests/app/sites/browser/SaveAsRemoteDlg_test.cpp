@@ -1,0 +1,212 @@
+// The remote folder browser against vsftpd and sshd: listing, going down and Back, New folder, the size texts and
+// the sort that keeps ".." and folders on top, and the names handed back in open and folder mode.
+#include "app/remote/engine/RemoteConnection.h"
+#include "app/sites/browser/SaveAsRemoteDlg.h"
+#include "tests/support/RemoteTestServers.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTreeWidget>
+
+namespace {
+class THost : public IRemoteHost {
+public:
+    QStringList Errors;
+    THostKeyAnswer KeyAnswer = THostKeyAnswer::AcceptOnce;
+    int KeyQuestions = 0;
+    void RemoteStatus(const QString&) override {}
+    void RemoteMessage(const QString& T) override { Errors << T; }
+    void RemoteError(const QString& T) override { Errors << T; }
+    bool AskLogin(QString&, QString&) override { return false; }
+    bool AskCertificate(const TRemoteCertInfo&) override { return false; }
+    THostKeyAnswer AskHostKey(const TRemoteHostKey&, bool) override {
+        ++KeyQuestions;
+        return KeyAnswer;
+    }
+    bool AskPrompts(const QString&, const QString&, const QList<TRemotePrompt>&, QStringList&) override { return false; }
+    int AskReconnect() override { return -1; }
+    bool RunConnecting(const QString&) override { return false; }
+    void CloseConnecting() override {}
+    void ShowCountdown(const QString&) override {}
+    void ShowFailedLog(const QString&, const QStringList&) override {}
+    QString TrustedFingerprint(const QString&) override { return QString(); }
+    void StoreTrust(const QString&, const QString&) override {}
+    QString Text(const QString&, const QString&, const QString& D) override { return D; }
+};
+
+void Put(const QString& Path, const QByteArray& Data) {
+    QDir().mkpath(QFileInfo(Path).absolutePath());
+    QFile f(Path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(Data);
+}
+
+QStringList Names(const TSaveAsRemoteForm& F) {
+    QStringList n;
+    for (int i = 0; i < F.FTPListView->topLevelItemCount(); ++i) n << F.FTPListView->topLevelItem(i)->text(0);
+    return n;
+}
+
+QTreeWidgetItem* Row(const TSaveAsRemoteForm& F, const QString& Name) {
+    for (int i = 0; i < F.FTPListView->topLevelItemCount(); ++i)
+        if (F.FTPListView->topLevelItem(i)->text(0) == Name) return F.FTPListView->topLevelItem(i);
+    return nullptr;
+}
+
+// A tree of the test user's home: two folders, three files of different sizes.
+QString MakeTree() {
+    QvRemoteServers& s = QvRemoteServers::Get();
+    const QString root = s.Home() + QStringLiteral("/browse");
+    QDir(root).removeRecursively();
+    Put(root + QStringLiteral("/small.txt"), QByteArray(10, 'a'));
+    Put(root + QStringLiteral("/big.bin"), QByteArray(1600, 'b'));
+    Put(root + QStringLiteral("/Mid.txt"), QByteArray(1100, 'c'));
+    QDir().mkpath(root + QStringLiteral("/zeta"));
+    QDir().mkpath(root + QStringLiteral("/Alpha"));
+    Put(root + QStringLiteral("/Alpha/inner.txt"), "x");
+    s.GiveToUser(root);
+    return root;
+}
+}  // namespace
+
+TEST(SaveAsRemoteForm, SizeTexts) {
+    const struct {
+        qint64 Bytes;
+        int Unit;
+        const char* Text;
+    } cases[] = {{1600, 1, "2 kB"}, {1048576, 2, "1 MB"}, {999, 2, "999 byte"}, {1234567, 0, "1 234 567 byte"},
+                 {1023, 1, "1 023 byte"}, {5000000, 7, "5 000 000 byte"}, {0, 1, "0 byte"}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(BrowserSizeText(c.Bytes, c.Unit), QLatin1String(c.Text)) << c.Bytes << " unit " << c.Unit;
+        if (c.Unit == 0) EXPECT_EQ(RemoteSizeValue(BrowserSizeText(c.Bytes, c.Unit)), c.Bytes);
+    }
+}
+
+TEST(SaveAsRemoteForm, FtpListsSortsGoesDownBackAndMakesFolders) {
+    QvRemoteServers& s = QvRemoteServers::Get();
+    if (!s.FtpSkipReason().isEmpty()) GTEST_SKIP() << qPrintable(s.FtpSkipReason());
+    const QString root = MakeTree();
+    const int port = s.FtpPort(QvFtpServerMode::Plain);
+    ASSERT_GT(port, 0) << qPrintable(s.LastError());
+    QTemporaryDir data;
+    THost host;
+    TSaveAsRemoteForm f(host, data.path());
+    f.FOpenFilesMode = true;
+    f.SizeUnit = 1;
+    TRemoteRequest r;
+    r.Host = QStringLiteral("127.0.0.1");
+    r.Port = port;
+    r.User = s.UserName();
+    r.Password = s.Password();
+    r.Passive = true;
+    ASSERT_TRUE(f.ConnectProfile(QStringLiteral("Box"), r, root)) << qPrintable(host.Errors.join(u'\n'));
+    EXPECT_TRUE(f.FTPEdit->text().endsWith(QLatin1String("/browse/"))) << qPrintable(f.FTPEdit->text());
+    EXPECT_EQ(Names(f), (QStringList{"..", "Alpha", "zeta", "big.bin", "Mid.txt", "small.txt"}));
+    EXPECT_EQ(Row(f, "big.bin")->text(1), QLatin1String("2 kB"));
+    EXPECT_EQ(Row(f, "Alpha")->text(2), QLatin1String("Folder"));
+    EXPECT_EQ(f.windowTitle(), QStringLiteral("Box: ") + f.FTPEdit->text());
+
+    // Size descending: ".." and the folders stay on top in name order, the largest file first.
+    f.SortBy(1);
+    f.SortBy(1);
+    EXPECT_FALSE(f.SortAscending);
+    EXPECT_EQ(Names(f), (QStringList{"..", "Alpha", "zeta", "big.bin", "Mid.txt", "small.txt"}));
+    f.SortBy(0);
+    EXPECT_EQ(Names(f), (QStringList{"..", "Alpha", "zeta", "small.txt", "Mid.txt", "big.bin"}));
+
+    // Open mode: two files and a folder selected give the two names each followed by ";".
+    f.FTPListView->clearSelection();
+    Row(f, "small.txt")->setSelected(true);
+    Row(f, "Alpha")->setSelected(true);
+    Row(f, "big.bin")->setSelected(true);
+    const QStringList picked = f.txtFileName->text().split(u';', Qt::SkipEmptyParts);
+    EXPECT_EQ(QSet<QString>(picked.begin(), picked.end()), (QSet<QString>{"small.txt", "big.bin"}));
+    EXPECT_TRUE(f.txtFileName->text().endsWith(u';'));
+    f.FTPListView->clearSelection();
+    EXPECT_TRUE(f.txtFileName->text().isEmpty());
+    EXPECT_FALSE(f.btnOpen->isEnabled());
+
+    // Down into a folder, Back up again.
+    f.OpenEntry(Row(f, "Alpha"));
+    EXPECT_TRUE(f.FTPEdit->text().endsWith(QLatin1String("/browse/Alpha/")));
+    EXPECT_EQ(Names(f), (QStringList{"..", "inner.txt"}));
+    f.BackClick();
+    EXPECT_TRUE(f.FTPEdit->text().endsWith(QLatin1String("/browse/")));
+
+    // New folder appears in the list and on the server.
+    f.AskFolderName = [](QString& N) {
+        N = QStringLiteral("made");
+        return true;
+    };
+    f.NewFolderClick();
+    EXPECT_TRUE(QFileInfo(root + QStringLiteral("/made")).isDir());
+    EXPECT_NE(Row(f, "made"), nullptr);
+
+    // A start folder that does not exist lists "/".
+    TSaveAsRemoteForm g(host, data.path());
+    ASSERT_TRUE(g.ConnectProfile(QStringLiteral("Box"), r, QStringLiteral("/no/such/folder")));
+    EXPECT_EQ(g.FTPEdit->text(), QLatin1String("/"));
+}
+
+TEST(SaveAsRemoteForm, SftpListsBackAndFolderMode) {
+    QvRemoteServers& s = QvRemoteServers::Get();
+    if (!s.SshSkipReason().isEmpty()) GTEST_SKIP() << qPrintable(s.SshSkipReason());
+    const QString root = MakeTree();
+    const int port = s.SshPort();
+    ASSERT_GT(port, 0) << qPrintable(s.LastError());
+    QTemporaryDir data;
+    THost host;
+    host.KeyAnswer = THostKeyAnswer::AcceptAndStore;
+    TRemoteRequest r;
+    r.Kind = TRemoteKind::Sftp;
+    r.Host = QStringLiteral("127.0.0.1");
+    r.Port = port;
+    r.User = s.UserName();
+    r.Password = s.Password();
+    r.SshLogin = 1;
+    {
+        TSaveAsRemoteForm f(host, data.path());
+        f.FOpenFilesMode = true;
+        f.FSelectDir = true;
+        f.SizeUnit = 0;
+        ASSERT_TRUE(f.ConnectProfile(QStringLiteral("Shell box"), r, root)) << qPrintable(host.Errors.join(u'\n'));
+        EXPECT_TRUE(f.FSFTPConnect);
+        EXPECT_EQ(host.KeyQuestions, 1);
+        EXPECT_EQ(f.FTPEdit->text(), root + u'/');
+        EXPECT_EQ(Names(f), (QStringList{"..", "Alpha", "zeta", "big.bin", "Mid.txt", "small.txt"}));
+        EXPECT_EQ(Row(f, "Mid.txt")->text(1), QLatin1String("1 100 byte"));
+        // Folder mode: a folder's name, a file empties the box.
+        Row(f, "zeta")->setSelected(true);
+        EXPECT_EQ(f.txtFileName->text(), QLatin1String("zeta"));
+        f.FTPListView->clearSelection();
+        Row(f, "small.txt")->setSelected(true);
+        EXPECT_TRUE(f.txtFileName->text().isEmpty());
+        // Back from <root>/ lists its parent.
+        f.BackClick();
+        EXPECT_EQ(f.FTPEdit->text(), QFileInfo(root).absolutePath() + u'/');
+        EXPECT_NE(Row(f, "browse"), nullptr);
+    }
+    // The stored key is accepted silently the next time.
+    TSaveAsRemoteForm g(host, data.path());
+    ASSERT_TRUE(g.ConnectProfile(QStringLiteral("Shell box"), r, root));
+    EXPECT_EQ(host.KeyQuestions, 1);
+}
+
+TEST(SaveAsRemoteForm, SaveModeNameRules) {
+    THost host;
+    QTemporaryDir data;
+    TSaveAsRemoteForm f(host, data.path());
+    f.FFTPProfileName = QStringLiteral("x");  // no connect on show
+    f.txtFileName->setText(QStringLiteral("a.txt"));
+    f.show();
+    EXPECT_TRUE(f.btnSave->isVisible());
+    EXPECT_FALSE(f.btnOpen->isVisible());
+    EXPECT_TRUE(f.btnSave->isEnabled());
+    f.txtFileName->clear();
+    EXPECT_FALSE(f.btnSave->isEnabled());
+}
