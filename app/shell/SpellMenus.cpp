@@ -11,6 +11,12 @@
 
 #include "common/MemIni.h"
 #include "common/NHunspell.h"
+#include "app/commands/MainCommands.h"
+#include "app/startpage/Spelldlg.h"
+#include "app/language/MessageBox.h"
+
+#include <QMessageBox>
+#include "QvMemoControl/control/QvMemoFull.h"
 
 #include <QActionGroup>
 #include <QDir>
@@ -79,6 +85,47 @@ void TMainForm::SetupSpellCommands() {
         toggle->OnExecute = [this] { ToggleAutoSpellcheckActionExecute(); };
         toggle->setEnabled(true);
     }
+    if (TQvAction* check = FActionList->Find(QStringLiteral("SpellCheckAction"))) {
+        check->Category = QStringLiteral("Edit");
+        check->ShortCut = 0x76;  // F7
+        check->setShortcut(QKeySequence(Qt::Key_F7));
+        check->OnExecute = [this] { SpellCheckActionExecute(); };
+        // Offered while an editor has the focus and a dictionary is loaded.
+        check->OnUpdate = [this, check] {
+            const TNHunspell* spell = SpellChecker();
+            check->setEnabled(FCommands && FCommands->HasMemoFocus(false) && spell && spell->Loaded());
+        };
+        check->setEnabled(false);
+    }
+}
+
+void TMainForm::SpellCheckActionExecute() {
+    TQvMemo* memo = FCommands ? FCommands->GetFocusedMemoControl() : nullptr;
+    TNHunspell* spell = SpellChecker();
+    if (!memo || !spell || !spell->Loaded()) return;
+    TSpellForm form(*memo, [spell](const QString& Word, QStringList* Suggestions) {
+        return spell->Misspelled(Word, Suggestions);
+    }, [this](const QString& Section, const QString& Key) { return LanguageText(Section, Key, QString()); }, this);
+    form.OnAdd = [this, spell](const QString& Word) {
+        spell->Add(Word);
+        UpdateAllMemoForSpellChange();
+    };
+    form.OnMessage = [this](const QString& Text) {
+        if (TraceMode > 0) TraceStep(QStringLiteral("SpellCheck() - ") + Text);
+        if (OnShowMessage) return OnShowMessage(Text);
+        Language::ShowMessageBox(this, Language::TBoxKind::Information, QString(), Text, QMessageBox::Ok);
+    };
+    form.OnClosed = [this](int Left, int Top) {
+        FSpellFormLeft = Left;
+        FSpellFormTop = Top;
+        TMemIniFileW& ini = Settings();
+        if (ini.ReadBool(QStringLiteral("Customize"), QStringLiteral("SaveDlgPos"), false)) {
+            ini.WriteInteger(QStringLiteral("Window"), QStringLiteral("SpellPosLeft"), Left);
+            ini.WriteInteger(QStringLiteral("Window"), QStringLiteral("SpellPosTop"), Top);
+        }
+    };
+    form.SetPos(FSpellFormLeft, FSpellFormTop, &Settings());
+    if (form.InitCheck()) ExecDialog(form);
 }
 
 void TMainForm::BindDictionarySubmenu() {
