@@ -13,6 +13,7 @@
 #include "common/NHunspell.h"
 #include "app/commands/MainCommands.h"
 #include "app/startpage/Spelldlg.h"
+#include "platform/VirtualKeys.h"
 #include "app/language/MessageBox.h"
 
 #include <QMessageBox>
@@ -85,10 +86,13 @@ void TMainForm::SetupSpellCommands() {
         toggle->OnExecute = [this] { ToggleAutoSpellcheckActionExecute(); };
         toggle->setEnabled(true);
     }
-    if (TQvAction* check = FActionList->Find(QStringLiteral("SpellCheckAction"))) {
+    // The menu table lists the command later; it is made here so that its handlers and key are in place.
+    TQvAction* check = FActionList->Find(QStringLiteral("SpellCheckAction"));
+    if (!check) check = FActionList->Add(QStringLiteral("SpellCheckAction"), QStringLiteral("Edit"), QStringLiteral("Spell check"), QKeySequence(), {});
+    if (check) {
         check->Category = QStringLiteral("Edit");
-        check->ShortCut = 0x76;  // F7
-        check->setShortcut(QKeySequence(Qt::Key_F7));
+        check->ShortCut = VirtualKeys::ShortCutFromQt(QKeyCombination(Qt::Key_F7));
+        check->SetShortCuts(check->ShortCut, {});
         check->OnExecute = [this] { SpellCheckActionExecute(); };
         // Offered while an editor has the focus and a dictionary is loaded.
         check->OnUpdate = [this, check] {
@@ -96,6 +100,9 @@ void TMainForm::SetupSpellCommands() {
             check->setEnabled(FCommands && FCommands->HasMemoFocus(false) && spell && spell->Loaded());
         };
         check->setEnabled(false);
+        // The key works only for an action of the window.
+        if (!actions().contains(check)) addAction(check);
+        FActionList->InvalidateIdleList();
     }
 }
 
@@ -111,9 +118,12 @@ void TMainForm::SpellCheckActionExecute() {
         UpdateAllMemoForSpellChange();
     };
     form.OnMessage = [this](const QString& Text) {
-        if (TraceMode > 0) TraceStep(QStringLiteral("SpellCheck() - ") + Text);
+        if (TraceMode > 0) TraceStep(QStringLiteral("ShowMessage() - ") + Text);
         if (OnShowMessage) return OnShowMessage(Text);
         Language::ShowMessageBox(this, Language::TBoxKind::Information, QString(), Text, QMessageBox::Ok);
+    };
+    form.OnStop = [](const QString& Word, const QStringList& Suggestions) {
+        if (TraceMode > 0) TraceStep(QStringLiteral("SpellCheck() - Word: ") + Word + QStringLiteral(", Suggestions: ") + Suggestions.join(u'|'));
     };
     form.OnClosed = [this](int Left, int Top) {
         FSpellFormLeft = Left;

@@ -168,9 +168,10 @@ TSpellForm::TSpellForm(TQvCustomMemo& Memo, TSpellWalk::TSpeller Speller, TTextF
         b->setAutoDefault(false);
         return b;
     };
+    // Created in the order they stand, row by row: the Tab key goes the same way.
     btnIgnore = button("btnIgnore", T("SpellCheck", "006"));
-    btnChange = button("btnChange", T("SpellCheck", "004"));
     btnIgnoreAll = button("btnIgnoreAll", T("SpellCheck", "007"));
+    btnChange = button("btnChange", T("SpellCheck", "004"));
     btnChangeAll = button("btnChangeAll", T("SpellCheck", "005"));
     btnAdd = button("btnAdd", T("SpellCheck", "008"));
     btnCancel = button("btnCancel", T("Buttons", "101"));
@@ -253,7 +254,15 @@ bool TSpellForm::CheckStep()
     lbSuggestion->clear();
     txtSpell->setText(word);
     lbSuggestion->addItems(suggestions);
-    if (!suggestions.isEmpty()) txtSuggestion->setText(suggestions.first());
+    if (!suggestions.isEmpty()) {
+        lbSuggestion->setCurrentRow(0);
+        txtSuggestion->setText(suggestions.first());
+        // Up and Down choose among the suggestions at once.
+        lbSuggestion->setFocus();
+    } else {
+        txtSuggestion->setFocus();
+    }
+    if (OnStop) OnStop(word, suggestions);
     return true;
 }
 

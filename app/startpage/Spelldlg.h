@@ -64,6 +64,8 @@ public:
     std::function<void(const QString& Word)> OnAdd;
     std::function<void(const QString& Text)> OnMessage;
     std::function<void(int Left, int Top)> OnClosed;
+    // A rejected word waits for the user.
+    std::function<void(const QString& Word, const QStringList& Suggestions)> OnStop;
 
     QLineEdit *txtSpell = nullptr, *txtSuggestion = nullptr;
     QListWidget* lbSuggestion = nullptr;
