@@ -637,6 +637,7 @@ public:
     // Edit > Set dictionary: the dictionary menu's copy, made again at each opening.
     void SetDictionaryClick();
     void ToggleAutoSpellcheckActionExecute();
+    void SpellCheckActionExecute();
     // At the first show: the saved choice, else the dictionary of the user's locale (LANG, then en_US).
     void RestoreDictionary();
     void SaveDictionaryChoice();

@@ -11,6 +11,13 @@
 
 #include "common/MemIni.h"
 #include "common/NHunspell.h"
+#include "app/commands/MainCommands.h"
+#include "app/startpage/Spelldlg.h"
+#include "platform/VirtualKeys.h"
+#include "app/language/MessageBox.h"
+
+#include <QMessageBox>
+#include "QvMemoControl/control/QvMemoFull.h"
 
 #include <QActionGroup>
 #include <QDir>
@@ -79,6 +86,56 @@ void TMainForm::SetupSpellCommands() {
         toggle->OnExecute = [this] { ToggleAutoSpellcheckActionExecute(); };
         toggle->setEnabled(true);
     }
+    // The menu table lists the command later; it is made here so that its handlers and key are in place.
+    TQvAction* check = FActionList->Find(QStringLiteral("SpellCheckAction"));
+    if (!check) check = FActionList->Add(QStringLiteral("SpellCheckAction"), QStringLiteral("Edit"), QStringLiteral("Spell check"), QKeySequence(), {});
+    if (check) {
+        check->Category = QStringLiteral("Edit");
+        check->ShortCut = VirtualKeys::ShortCutFromQt(QKeyCombination(Qt::Key_F7));
+        check->SetShortCuts(check->ShortCut, {});
+        check->OnExecute = [this] { SpellCheckActionExecute(); };
+        // Offered while an editor has the focus and a dictionary is loaded.
+        check->OnUpdate = [this, check] {
+            const TNHunspell* spell = SpellChecker();
+            check->setEnabled(FCommands && FCommands->HasMemoFocus(false) && spell && spell->Loaded());
+        };
+        check->setEnabled(false);
+        // The key works only for an action of the window.
+        if (!actions().contains(check)) addAction(check);
+        FActionList->InvalidateIdleList();
+    }
+}
+
+void TMainForm::SpellCheckActionExecute() {
+    TQvMemo* memo = FCommands ? FCommands->GetFocusedMemoControl() : nullptr;
+    TNHunspell* spell = SpellChecker();
+    if (!memo || !spell || !spell->Loaded()) return;
+    TSpellForm form(*memo, [spell](const QString& Word, QStringList* Suggestions) {
+        return spell->Misspelled(Word, Suggestions);
+    }, [this](const QString& Section, const QString& Key) { return LanguageText(Section, Key, QString()); }, this);
+    form.OnAdd = [this, spell](const QString& Word) {
+        spell->Add(Word);
+        UpdateAllMemoForSpellChange();
+    };
+    form.OnMessage = [this](const QString& Text) {
+        if (TraceMode > 0) TraceStep(QStringLiteral("ShowMessage() - ") + Text);
+        if (OnShowMessage) return OnShowMessage(Text);
+        Language::ShowMessageBox(this, Language::TBoxKind::Information, QString(), Text, QMessageBox::Ok);
+    };
+    form.OnStop = [](const QString& Word, const QStringList& Suggestions) {
+        if (TraceMode > 0) TraceStep(QStringLiteral("SpellCheck() - Word: ") + Word + QStringLiteral(", Suggestions: ") + Suggestions.join(u'|'));
+    };
+    form.OnClosed = [this](int Left, int Top) {
+        FSpellFormLeft = Left;
+        FSpellFormTop = Top;
+        TMemIniFileW& ini = Settings();
+        if (ini.ReadBool(QStringLiteral("Customize"), QStringLiteral("SaveDlgPos"), false)) {
+            ini.WriteInteger(QStringLiteral("Window"), QStringLiteral("SpellPosLeft"), Left);
+            ini.WriteInteger(QStringLiteral("Window"), QStringLiteral("SpellPosTop"), Top);
+        }
+    };
+    form.SetPos(FSpellFormLeft, FSpellFormTop, &Settings());
+    if (form.InitCheck()) ExecDialog(form);
 }
 
 void TMainForm::BindDictionarySubmenu() {

@@ -527,6 +527,82 @@ TEST(DocumentsXvfb, ASuggestionFromTheContextMenuReplacesTheMisspelledWord) {
     }
 }
 
+// The spell check dialog on F7: "teh" stops the check with "the" among the suggestions; Change All fixes both
+// copies without a second stop and the end message follows; each replacement is its own undo step (a correct
+// document's end message without a dialog is checked offscreen with the same dictionary).
+TEST(DocumentsXvfb, TheSpellCheckDialogChangesEveryCopyOfAWord) {
+    if (!TXvfb::Available()) GTEST_SKIP() << "Xvfb or xdotool is not installed";
+    if (!QFileInfo::exists("/usr/share/hunspell/en_US.dic")) GTEST_SKIP() << "hunspell-en-us is not installed";
+    TXvfb x;
+    ASSERT_TRUE(x.Start());
+    TPortableCopy copy;
+    ASSERT_TRUE(copy.Ok);
+    copy.EnableTrace(true);
+    const QString path = copy.Root() + "/cat.txt";
+    PutTestFile(path, "The cat sat on teh mat with teh dog.");
+    QProcessEnvironment env = copy.Environment("xcb", x.Display);
+    env.insert("LANG", "en_US.UTF-8");
+    env.remove("LC_ALL");
+    env.remove("LANGUAGE");
+    TChild q;
+    copy.Start(q, {path}, env);
+    ASSERT_TRUE(AcceptFirstRun(x.Display));
+    qulonglong window = 0;
+    ASSERT_TRUE(WaitFor([&] { return (window = QuillonWindow(x.Display)) != 0; }, 60000)) << q->readAll().constData();
+    auto trace = [&] { return QString::fromLocal8Bit(ReadAll(copy.TraceFile())); };
+    QRect r;
+    ASSERT_TRUE(WaitFor([&] {
+        // A short ASCII file may ask which detected encoding to take: the user takes the first.
+        AnswerShown(x.Display, kDetectedEncodingsTitle);
+        const QString t = trace();
+        const qsizetype at = t.lastIndexOf("PageControlChanged() - Active: " + path);
+        if (at >= 0) r = EditorRect(t.mid(at, t.indexOf(u'\n', at) - at));
+        return r.width() > 300 && r.height() > 100;
+    }, 30000)) << "no active editor in the trace" << trace().right(3000).toStdString();
+    Xdotool(x.Display, {"mousemove", "--window", QString::number(window), QString::number(r.center().x()),
+                        QString::number(r.center().y()), "click", "1"});
+    QThread::msleep(300);
+    ASSERT_TRUE(Keys(x.Display, window, {"F7"}));
+    QString line;
+    ASSERT_TRUE(WaitFor([&] {
+        const QString t = trace();
+        const qsizetype at = t.lastIndexOf("SpellCheck() - Word: teh, Suggestions: ");
+        if (at >= 0) line = t.mid(at, t.indexOf(u'\n', at) - at).section(": ", 2).trimmed();
+        return !line.isEmpty();
+    }, 15000)) << "the dialog did not stop at teh";
+    const qsizetype index = line.split(u'|').indexOf("the");
+    ASSERT_GE(index, 0) << line.toStdString();
+    qulonglong dlg = 0;
+    ASSERT_TRUE(WaitFor([&] { return (dlg = WindowByName(x.Display, "^Spell Check$")) != 0; }, 10000));
+    QThread::msleep(300);
+    // The suggestion list holds the focus on its first entry: Down reaches "the"; four Tabs reach Change All.
+    QStringList keys;
+    for (qsizetype i = 0; i < index; ++i) keys << "Down";
+    if (!keys.isEmpty()) ASSERT_TRUE(Keys(x.Display, dlg, keys));
+    QThread::msleep(200);
+    ASSERT_TRUE(Keys(x.Display, dlg, {"Tab", "Tab", "Tab", "Tab", "space"}));
+    ASSERT_TRUE(WaitFor([&] { return TracedMessages(copy.TraceFile()).contains("The spelling check is complete."); }, 10000))
+        << trace().toStdString();
+    EXPECT_EQ(trace().count("SpellCheck() - Word: "), 1) << "no second stop";
+    EXPECT_TRUE(WaitFor([&] { return WindowByName(x.Display, "^Spell Check$") == 0; }, 5000));
+    // The end message holds the focus: Return takes its OK.
+    QThread::msleep(500);
+    const qulonglong box = Xdotool(x.Display, {"getwindowfocus"}, 2000).trimmed().toULongLong();
+    ASSERT_NE(box, window) << "the end message has not the focus";
+    Keys(x.Display, box, {"Return"});
+    QThread::msleep(500);
+    // One replacement undone: the second copy is "teh" again; saved, the file says so.
+    ASSERT_TRUE(Keys(x.Display, window, {"ctrl+z"}));
+    QThread::msleep(200);
+    ASSERT_TRUE(Keys(x.Display, window, {"ctrl+s"}));
+    EXPECT_TRUE(WaitFor([&] { return ReadAll(path) == "The cat sat on the mat with teh dog."; }, 10000)) << ReadAll(path).constData();
+
+    for (int i = 0; i < 3 && q->state() == QProcess::Running; ++i) {
+        Keys(x.Display, window, {"ctrl+q"});
+        q->waitForFinished(5000);
+    }
+}
+
 // A file this user may not read, given on the command line: one message that names it and says why, and the
 // program goes on. Root reads every file, so as root the program runs as the user nobody (setpriv) on a copy
 // and home that nobody owns, while the file stays root's own with no rights for others.
