@@ -57,6 +57,9 @@ TSitesForm::TSitesForm(TSitesFormHooks Hooks, QWidget* Parent)
     outer->setSpacing(0);
     ElToolbar5 = new QToolBar(this);
     ElToolbar5->setObjectName(QStringLiteral("ElToolbar5"));
+    // Small images, so that all seven buttons fit the panel's default width (the page buttons must not fall
+    // into the overflow menu, where a user would not look for them).
+    ElToolbar5->setIconSize(QSize(16, 16));
     auto button = [&](const char* Name) {
         auto* b = new QToolButton(ElToolbar5);
         b->setObjectName(QLatin1String(Name));
