@@ -507,7 +507,8 @@ void TSitesForm::SiteThreadTerminate(TSiteThread* Thread, const TJob& Job) {
         if (OnJobEnd) OnJobEnd(Job.Kind, list, error);
         StartNext();
     };
-    if (!error.isEmpty()) {
+    // A job the user stopped ends as stopped: the failure its cut connection reports is no news to them.
+    if (!error.isEmpty() && !(FStopTransfer && !FClosing)) {
         QString msg = error;
         if (error == QLatin1String("#1")) {
             msg = Txt("Messages", "15010", "Could not connect to the server.");

@@ -22,7 +22,8 @@ namespace {
 struct TPanelHost {
     QStringList Messages, Captions;
     QList<int> Images;
-    int LSPTimer = 0, Jobs = 0, HostKeys = 0;
+    int LSPTimer = 0, Jobs = 0, HostKeys = 0, ChangedKeys = 0;
+    THostKeyAnswer KeyAnswer = THostKeyAnswer::AcceptAndStore;
     TSitesFormHooks Hooks(const QString& Data) {
         TSitesFormHooks k;
         k.Text = [](const QString&, const QString&, const QString& D) { return D; };
@@ -32,9 +33,10 @@ struct TPanelHost {
         };
         k.DataFolder = [Data] { return Data; };
         k.Message = [this](const QString& T) { Messages << T; };
-        k.AskHostKey = [this](const TRemoteHostKey&, bool) {
+        k.AskHostKey = [this](const TRemoteHostKey&, bool Changed) {
             ++HostKeys;
-            return THostKeyAnswer::AcceptAndStore;
+            if (Changed) ++ChangedKeys;
+            return KeyAnswer;
         };
         k.AskCertificate = [](const QString&, const TRemoteCertInfo&) { return true; };
         k.AskOverwrite = [](const QString&, const QString&) { return 7; };
@@ -307,6 +309,69 @@ TEST_F(SitesFormServers, TestServerListingQueueAndIdleTimer) {
     ASSERT_TRUE(WaitIdle(f));
     EXPECT_EQ(Host.HostKeys, 1);
     EXPECT_EQ(f.RemoteTreeView->topLevelItem(0)->childCount(), 2);
+}
+
+TEST_F(SitesFormServers, StopDuringAListingRelistsTheRoot) {
+    TSitesForm f(Host.Hooks(Data.path()));
+    QList<TTransferType> ended;
+    QStringList errors;
+    f.OnJobEnd = [&](TTransferType Kind, const TSiteJobList&, const QString& Error) {
+        ended << Kind;
+        errors << Error;
+    };
+    f.OpenSite(QStringLiteral("Shop"));
+    f.stTest->click();
+    ASSERT_GT(f.ConnectionCount(), 0);
+    EXPECT_TRUE(f.btnStop->isVisible() || !f.isVisible());
+    // Stopped before its end was handled: the stopped listing brings no entries and the root is listed again.
+    f.btnStop->click();
+    ASSERT_TRUE(WaitIdle(f));
+    ASSERT_EQ(ended.size(), 2) << errors.join(u'|').toStdString();
+    EXPECT_EQ(ended[0], siteListFolder);
+    EXPECT_EQ(ended[1], siteListFolder);
+    EXPECT_TRUE(Host.Messages.isEmpty()) << Host.Messages.join(u'|').toStdString();
+    QTreeWidgetItem* root = f.TestTreeView->topLevelItem(0);
+    ASSERT_TRUE(root);
+    EXPECT_EQ(f.TestTreeView->topLevelItemCount(), 1);
+    EXPECT_EQ(Children(root), (QStringList{QStringLiteral("empty"), QStringLiteral("www")}));
+}
+
+TEST_F(SitesFormServers, AChangedHostKeyIsShownAsChangedAndARefusalConnectsNot) {
+    {
+        TSitesForm f(Host.Hooks(Data.path()));
+        f.OpenSite(QStringLiteral("Shop"));
+        f.stRemote->click();
+        ASSERT_TRUE(WaitIdle(f));
+        ASSERT_EQ(Host.HostKeys, 1);
+        EXPECT_EQ(Host.ChangedKeys, 0);
+        f.CloseSite(true);
+    }
+    // sshd comes back with another key: the question says CHANGED, and refusing it leaves the tree empty.
+    QvRemoteServers::Get().RestartSsh(true);
+    Host.KeyAnswer = THostKeyAnswer::Refuse;
+    TSitesForm f(Host.Hooks(Data.path()));
+    f.OpenSite(QStringLiteral("Shop"));
+    f.stRemote->click();
+    ASSERT_TRUE(WaitIdle(f));
+    EXPECT_EQ(Host.HostKeys, 2);
+    EXPECT_EQ(Host.ChangedKeys, 1);
+    EXPECT_FALSE(f.RemoteSet().Connected());
+    ASSERT_TRUE(f.RemoteTreeView->topLevelItem(0));
+    EXPECT_EQ(f.RemoteTreeView->topLevelItem(0)->childCount(), 0);
+    EXPECT_EQ(Host.Messages.size(), 1) << Host.Messages.join(u'|').toStdString();
+    // Accepted and stored, the new key connects and is not asked for again.
+    Host.KeyAnswer = THostKeyAnswer::AcceptAndStore;
+    f.stLocal->click();
+    f.RemoteTreeView->clear();
+    f.stRemote->click();
+    ASSERT_TRUE(WaitIdle(f));
+    EXPECT_EQ(Host.ChangedKeys, 2);
+    EXPECT_EQ(Children(f.RemoteTreeView->topLevelItem(0)), (QStringList{QStringLiteral("empty"), QStringLiteral("www")}));
+    f.CloseSite(true);
+    f.OpenSite(QStringLiteral("Shop"));
+    f.stRemote->click();
+    ASSERT_TRUE(WaitIdle(f));
+    EXPECT_EQ(Host.HostKeys, 3);
 }
 
 TEST_F(SitesFormServers, FailedListingShowsOneMessageAndAnEmptyFolder) {
