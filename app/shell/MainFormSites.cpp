@@ -64,7 +64,12 @@ void TMainForm::SetupSitesPanel() {
         TMainFormHelper* h = FHelper;
         TSitesFormHooks k;
         k.Text = [h](const QString& S, const QString& K, const QString& D) { return h->ReadString(S, K, D); };
-        k.Image = [this](int i) { return FToolbarImageList.Images ? FToolbarImageList.Images->Icon(i) : QIcon(); };
+        // The server buttons' indexes name images our toolbar list does not hold (there they are other pictures or
+        // empty): the panel's own server images stand in.
+        k.Image = [this](int i) {
+            if (i == 155 || i == 157 || i == 181 || i == 182) return QIcon();
+            return FToolbarImageList.Images ? FToolbarImageList.Images->Icon(i) : QIcon();
+        };
         k.DataFolder = [] { return GetUserDataFolder(); };
         k.Message = [h](const QString& Text) { h->Prompt(QString(), Text, pbOK, TPromptType::Information); };
         k.AskPassword = [this](const QString& Caption, const QString& Prompt, QString& Value) {

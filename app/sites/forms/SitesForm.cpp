@@ -344,8 +344,9 @@ void TSitesForm::SetCurrentServer(TCurrentServer Value) {
     stRemote->setProperty("ImageIndex", remoteImage);
     stTest->setProperty("ImageIndex", testImage);
     if (H.Image) {
-        stRemote->setIcon(H.Image(remoteImage));
-        stTest->setIcon(H.Image(testImage));
+        const QIcon r = H.Image(remoteImage), t = H.Image(testImage);
+        stRemote->setIcon(r.isNull() ? style()->standardIcon(QStyle::SP_DriveNetIcon) : r);
+        stTest->setIcon(t.isNull() ? style()->standardIcon(QStyle::SP_ComputerIcon) : t);
     }
     const bool test = Value == crTest;
     const QString suffix = Value == crRemote ? QStringLiteral(" (") + FProfileName + u')'

@@ -141,6 +141,40 @@ TEST(SitesForm, MappingsAndButtonsWithoutServers) {
     EXPECT_EQ(host.Captions.last(), QStringLiteral("Sites"));
 }
 
+TEST(SitesForm, ALanguageFileRetitlesMenusHintsAndTheCaption) {
+    QTemporaryDir data;
+    QDir().mkpath(data.path() + QStringLiteral("/Data"));
+    TSiteSettings s;
+    s.Name = QStringLiteral("Plain");
+    s.LocalPath = data.path();
+    s.Profile = QStringLiteral("Live");
+    s.RemoteRootPath = QStringLiteral("/public");
+    WriteSiteToStore(data.path(), s);
+    const QString lang = data.path() + QStringLiteral("/fixture.ini");
+    PutTestFile(lang, "[Menu]\r\n15000=L-new\r\n15001=L-clear\r\n15002=L-edit\r\n"
+                      "[Tabs]\r\n15000=L-sites\r\n[Buttons]\r\n107=L-abort\r\n[Hints]\r\n"
+                      "15000=H0\r\n15001=H1\r\n15002=H2\r\n15003=H3\r\n15004=H4\r\n15005=H5\r\n15006=H6\r\n"
+                      "15007=H7\r\n15008=H8\r\n15009=H9\r\n15010=H10\r\n15011=H11\r\n15012=H12\r\n");
+    TQvMemIniFile texts(lang);
+    TPanelHost host;
+    TSitesFormHooks hooks = host.Hooks(data.path());
+    hooks.Text = [&texts](const QString& S, const QString& K, const QString& D) { return texts.ReadString(S, K, D); };
+    TSitesForm f(std::move(hooks));
+    EXPECT_EQ(f.msNew->text(), QStringLiteral("L-new"));
+    EXPECT_EQ(f.msClear->text(), QStringLiteral("L-clear"));
+    EXPECT_EQ(f.msEdit->text(), QStringLiteral("L-edit"));
+    EXPECT_EQ(host.Captions.last(), QStringLiteral("L-sites"));
+    const std::vector<std::pair<QToolButton*, QString>> hints{
+        {f.stSites, "H0"}, {f.stLocal, "H4"}, {f.stRemote, "H5"}, {f.stTest, "H6"}, {f.btnStop, "L-abort"}};
+    for (const auto& [button, hint] : hints) EXPECT_EQ(button->toolTip(), hint) << button->objectName().toStdString();
+    // With a site open the server buttons' hints name the current server and its profile.
+    f.OpenSite(QStringLiteral("Plain"));
+    EXPECT_EQ(host.Captions.last(), QStringLiteral("L-sites - Plain"));
+    EXPECT_EQ(f.stUpload->toolTip(), QStringLiteral("H7 (Live)"));
+    EXPECT_EQ(f.stDownload->toolTip(), QStringLiteral("H9 (Live)"));
+    EXPECT_EQ(f.stSync->toolTip(), QStringLiteral("H11 (Live)"));
+}
+
 class SitesFormServers : public testing::Test {
 protected:
     void SetUp() override {
