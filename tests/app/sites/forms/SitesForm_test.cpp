@@ -380,6 +380,25 @@ TEST_F(SitesFormServers, AChangedHostKeyIsShownAsChangedAndARefusalConnectsNot) 
         EXPECT_EQ(Host.ChangedKeys, 0);
         f.CloseSite(true);
     }
+    // A key OpenSSH knows under the name the profile gives ("localhost") connects without a question.
+    {
+        QvRemoteServers& s = QvRemoteServers::Get();
+        QFile pubFile(s.SshHostKeyPub());
+        ASSERT_TRUE(pubFile.open(QIODevice::ReadOnly));
+        const QStringList pub = QString::fromLatin1(pubFile.readAll()).split(u' ', Qt::SkipEmptyParts);
+        ASSERT_GE(pub.size(), 2);
+        PutTestFile(Data.path() + QStringLiteral("/.ssh/known_hosts"),
+                    QStringLiteral("[localhost]:%1 %2 %3\n").arg(s.SshPort()).arg(pub[0], pub[1].trimmed()).toUtf8());
+        QFile::remove(Data.path() + QStringLiteral("/Data/Cert"));
+        QDir(Data.path() + QStringLiteral("/Data/Cert")).removeRecursively();
+        TSitesForm f(Host.Hooks(Data.path()));
+        f.OpenSite(QStringLiteral("Shop"));
+        f.stRemote->click();
+        ASSERT_TRUE(WaitIdle(f));
+        EXPECT_EQ(Host.HostKeys, 1);
+        EXPECT_EQ(Children(f.RemoteTreeView->topLevelItem(0)), (QStringList{QStringLiteral("empty"), QStringLiteral("www")}));
+        f.CloseSite(true);
+    }
     // sshd comes back with another key: the question says CHANGED, and refusing it leaves the tree empty.
     QvRemoteServers::Get().RestartSsh(true);
     Host.KeyAnswer = THostKeyAnswer::Refuse;
