@@ -228,6 +228,12 @@ struct TFtpClient::TImpl {
     // The URL of an absolute path; Folder adds the trailing "/" a listing needs.
     QByteArray UrlOf(const QString& AbsPath, bool Folder) const {
         QString p = AbsPath;
+        // A VMS name ("DISK:[DIR.SUB]FILE.TXT") is the server's own form: sent as it is, never below "/".
+        if (p.contains(u'[')) {
+            QByteArray enc = QUrl::toPercentEncoding(p);
+            if (Folder) enc += '/';
+            return BaseUrl().toUtf8() + enc;
+        }
         if (p.startsWith(u'/')) p.remove(0, 1);
         QByteArray enc = QUrl::toPercentEncoding(p, "/");
         if (Folder && !enc.isEmpty() && !enc.endsWith('/')) enc += '/';
@@ -518,7 +524,7 @@ void TFtpClient::Abort() {
 }
 
 QString TFtpClient::ResolvePath(const QString& Name) const {
-    if (Name.startsWith(u'/')) return Name;
+    if (Name.startsWith(u'/') || Name.contains(u'[')) return Name;  // absolute, or a VMS name
     QString base = FCurrentDir.isEmpty() ? QStringLiteral("/") : FCurrentDir;
     if (Name.isEmpty() || Name == QLatin1String(".")) return base;
     if (!base.endsWith(u'/')) base += u'/';

@@ -324,9 +324,13 @@ void TSiteThread::SetUpSshHooks() {
             if (stored == Key.PublicKeyBase64) return true;
             changed = true;
         }
-        QString known;
-        if (TRemoteConnection::KnownHostsKey(QDir::homePath() + QStringLiteral("/.ssh/known_hosts"), Set->Ssh.HostName,
-                                             Set->Ssh.Port, Key.Algorithm, &known)) {
+        // OpenSSH's own list names the host as typed ("localhost"), the client the address it connects to.
+        const QString knownHosts = QDir::homePath() + QStringLiteral("/.ssh/known_hosts");
+        QStringList names{Set->Ssh.HostName};
+        if (!FTypedHost.isEmpty() && FTypedHost != Set->Ssh.HostName) names << FTypedHost;
+        for (const QString& n : names) {
+            QString known;
+            if (!TRemoteConnection::KnownHostsKey(knownHosts, n, Set->Ssh.Port, Key.Algorithm, &known)) continue;
             if (known == Key.PublicKeyBase64) return true;
             changed = true;
         }
@@ -366,6 +370,7 @@ bool TSiteThread::ConnectSftp(const TEntry& E, bool PortGiven) {
     TRemoteRequest r;
     r.Kind = TRemoteKind::Sftp;
     r.Host = LoopbackHost(E.Address);
+    FTypedHost = E.Address.trimmed();
     r.Port = PortGiven ? E.Port : 22;
     r.User = E.UserName;
     r.SshLogin = E.PasswordSSH == 1 ? 1 : E.PasswordSSH == 2 ? 2 : 0;

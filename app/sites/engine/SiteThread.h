@@ -234,6 +234,7 @@ private:
     TThreadPost FPost;
     std::unique_ptr<ISiteSyncStore> FSyncFile;
     bool FVms = false;
+    QString FTypedHost;  // the profile's address as the user typed it (known_hosts names hosts that way)
     int FOverwriteRes = -1;
     QStringList FFailed;  // paths a job could not transfer: reported together at its end
     QString FFailedHeader;

@@ -57,6 +57,9 @@ TSitesForm::TSitesForm(TSitesFormHooks Hooks, QWidget* Parent)
     outer->setSpacing(0);
     ElToolbar5 = new QToolBar(this);
     ElToolbar5->setObjectName(QStringLiteral("ElToolbar5"));
+    // Small images, so that all seven buttons fit the panel's default width (the page buttons must not fall
+    // into the overflow menu, where a user would not look for them).
+    ElToolbar5->setIconSize(QSize(16, 16));
     auto button = [&](const char* Name) {
         auto* b = new QToolButton(ElToolbar5);
         b->setObjectName(QLatin1String(Name));
@@ -341,8 +344,9 @@ void TSitesForm::SetCurrentServer(TCurrentServer Value) {
     stRemote->setProperty("ImageIndex", remoteImage);
     stTest->setProperty("ImageIndex", testImage);
     if (H.Image) {
-        stRemote->setIcon(H.Image(remoteImage));
-        stTest->setIcon(H.Image(testImage));
+        const QIcon r = H.Image(remoteImage), t = H.Image(testImage);
+        stRemote->setIcon(r.isNull() ? style()->standardIcon(QStyle::SP_DriveNetIcon) : r);
+        stTest->setIcon(t.isNull() ? style()->standardIcon(QStyle::SP_ComputerIcon) : t);
     }
     const bool test = Value == crTest;
     const QString suffix = Value == crRemote ? QStringLiteral(" (") + FProfileName + u')'
@@ -504,7 +508,8 @@ void TSitesForm::SiteThreadTerminate(TSiteThread* Thread, const TJob& Job) {
         if (OnJobEnd) OnJobEnd(Job.Kind, list, error);
         StartNext();
     };
-    if (!error.isEmpty()) {
+    // A job the user stopped ends as stopped: the failure its cut connection reports is no news to them.
+    if (!error.isEmpty() && !(FStopTransfer && !FClosing)) {
         QString msg = error;
         if (error == QLatin1String("#1")) {
             msg = Txt("Messages", "15010", "Could not connect to the server.");

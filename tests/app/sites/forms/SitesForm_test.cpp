@@ -22,7 +22,8 @@ namespace {
 struct TPanelHost {
     QStringList Messages, Captions;
     QList<int> Images;
-    int LSPTimer = 0, Jobs = 0, HostKeys = 0;
+    int LSPTimer = 0, Jobs = 0, HostKeys = 0, ChangedKeys = 0;
+    THostKeyAnswer KeyAnswer = THostKeyAnswer::AcceptAndStore;
     TSitesFormHooks Hooks(const QString& Data) {
         TSitesFormHooks k;
         k.Text = [](const QString&, const QString&, const QString& D) { return D; };
@@ -32,9 +33,10 @@ struct TPanelHost {
         };
         k.DataFolder = [Data] { return Data; };
         k.Message = [this](const QString& T) { Messages << T; };
-        k.AskHostKey = [this](const TRemoteHostKey&, bool) {
+        k.AskHostKey = [this](const TRemoteHostKey&, bool Changed) {
             ++HostKeys;
-            return THostKeyAnswer::AcceptAndStore;
+            if (Changed) ++ChangedKeys;
+            return KeyAnswer;
         };
         k.AskCertificate = [](const QString&, const TRemoteCertInfo&) { return true; };
         k.AskOverwrite = [](const QString&, const QString&) { return 7; };
@@ -137,6 +139,40 @@ TEST(SitesForm, MappingsAndButtonsWithoutServers) {
     EXPECT_TRUE(f.SiteName().isEmpty());
     EXPECT_EQ(f.LocalTreeView->topLevelItemCount(), 0);
     EXPECT_EQ(host.Captions.last(), QStringLiteral("Sites"));
+}
+
+TEST(SitesForm, ALanguageFileRetitlesMenusHintsAndTheCaption) {
+    QTemporaryDir data;
+    QDir().mkpath(data.path() + QStringLiteral("/Data"));
+    TSiteSettings s;
+    s.Name = QStringLiteral("Plain");
+    s.LocalPath = data.path();
+    s.Profile = QStringLiteral("Live");
+    s.RemoteRootPath = QStringLiteral("/public");
+    WriteSiteToStore(data.path(), s);
+    const QString lang = data.path() + QStringLiteral("/fixture.ini");
+    PutTestFile(lang, "[Menu]\r\n15000=L-new\r\n15001=L-clear\r\n15002=L-edit\r\n"
+                      "[Tabs]\r\n15000=L-sites\r\n[Buttons]\r\n107=L-abort\r\n[Hints]\r\n"
+                      "15000=H0\r\n15001=H1\r\n15002=H2\r\n15003=H3\r\n15004=H4\r\n15005=H5\r\n15006=H6\r\n"
+                      "15007=H7\r\n15008=H8\r\n15009=H9\r\n15010=H10\r\n15011=H11\r\n15012=H12\r\n");
+    TQvMemIniFile texts(lang);
+    TPanelHost host;
+    TSitesFormHooks hooks = host.Hooks(data.path());
+    hooks.Text = [&texts](const QString& S, const QString& K, const QString& D) { return texts.ReadString(S, K, D); };
+    TSitesForm f(std::move(hooks));
+    EXPECT_EQ(f.msNew->text(), QStringLiteral("L-new"));
+    EXPECT_EQ(f.msClear->text(), QStringLiteral("L-clear"));
+    EXPECT_EQ(f.msEdit->text(), QStringLiteral("L-edit"));
+    EXPECT_EQ(host.Captions.last(), QStringLiteral("L-sites"));
+    const std::vector<std::pair<QToolButton*, QString>> hints{
+        {f.stSites, "H0"}, {f.stLocal, "H4"}, {f.stRemote, "H5"}, {f.stTest, "H6"}, {f.btnStop, "L-abort"}};
+    for (const auto& [button, hint] : hints) EXPECT_EQ(button->toolTip(), hint) << button->objectName().toStdString();
+    // With a site open the server buttons' hints name the current server and its profile.
+    f.OpenSite(QStringLiteral("Plain"));
+    EXPECT_EQ(host.Captions.last(), QStringLiteral("L-sites - Plain"));
+    EXPECT_EQ(f.stUpload->toolTip(), QStringLiteral("H7 (Live)"));
+    EXPECT_EQ(f.stDownload->toolTip(), QStringLiteral("H9 (Live)"));
+    EXPECT_EQ(f.stSync->toolTip(), QStringLiteral("H11 (Live)"));
 }
 
 class SitesFormServers : public testing::Test {
@@ -307,6 +343,88 @@ TEST_F(SitesFormServers, TestServerListingQueueAndIdleTimer) {
     ASSERT_TRUE(WaitIdle(f));
     EXPECT_EQ(Host.HostKeys, 1);
     EXPECT_EQ(f.RemoteTreeView->topLevelItem(0)->childCount(), 2);
+}
+
+TEST_F(SitesFormServers, StopDuringAListingRelistsTheRoot) {
+    TSitesForm f(Host.Hooks(Data.path()));
+    QList<TTransferType> ended;
+    QStringList errors;
+    f.OnJobEnd = [&](TTransferType Kind, const TSiteJobList&, const QString& Error) {
+        ended << Kind;
+        errors << Error;
+    };
+    f.OpenSite(QStringLiteral("Shop"));
+    f.stTest->click();
+    ASSERT_GT(f.ConnectionCount(), 0);
+    EXPECT_TRUE(f.btnStop->isVisible() || !f.isVisible());
+    // Stopped before its end was handled: the stopped listing brings no entries and the root is listed again.
+    f.btnStop->click();
+    ASSERT_TRUE(WaitIdle(f));
+    ASSERT_EQ(ended.size(), 2) << errors.join(u'|').toStdString();
+    EXPECT_EQ(ended[0], siteListFolder);
+    EXPECT_EQ(ended[1], siteListFolder);
+    EXPECT_TRUE(Host.Messages.isEmpty()) << Host.Messages.join(u'|').toStdString();
+    QTreeWidgetItem* root = f.TestTreeView->topLevelItem(0);
+    ASSERT_TRUE(root);
+    EXPECT_EQ(f.TestTreeView->topLevelItemCount(), 1);
+    EXPECT_EQ(Children(root), (QStringList{QStringLiteral("empty"), QStringLiteral("www")}));
+}
+
+TEST_F(SitesFormServers, AChangedHostKeyIsShownAsChangedAndARefusalConnectsNot) {
+    {
+        TSitesForm f(Host.Hooks(Data.path()));
+        f.OpenSite(QStringLiteral("Shop"));
+        f.stRemote->click();
+        ASSERT_TRUE(WaitIdle(f));
+        ASSERT_EQ(Host.HostKeys, 1);
+        EXPECT_EQ(Host.ChangedKeys, 0);
+        f.CloseSite(true);
+    }
+    // A key OpenSSH knows under the name the profile gives ("localhost") connects without a question.
+    {
+        QvRemoteServers& s = QvRemoteServers::Get();
+        QFile pubFile(s.SshHostKeyPub());
+        ASSERT_TRUE(pubFile.open(QIODevice::ReadOnly));
+        const QStringList pub = QString::fromLatin1(pubFile.readAll()).split(u' ', Qt::SkipEmptyParts);
+        ASSERT_GE(pub.size(), 2);
+        PutTestFile(Data.path() + QStringLiteral("/.ssh/known_hosts"),
+                    QStringLiteral("[localhost]:%1 %2 %3\n").arg(s.SshPort()).arg(pub[0], pub[1].trimmed()).toUtf8());
+        QFile::remove(Data.path() + QStringLiteral("/Data/Cert"));
+        QDir(Data.path() + QStringLiteral("/Data/Cert")).removeRecursively();
+        TSitesForm f(Host.Hooks(Data.path()));
+        f.OpenSite(QStringLiteral("Shop"));
+        f.stRemote->click();
+        ASSERT_TRUE(WaitIdle(f));
+        EXPECT_EQ(Host.HostKeys, 1);
+        EXPECT_EQ(Children(f.RemoteTreeView->topLevelItem(0)), (QStringList{QStringLiteral("empty"), QStringLiteral("www")}));
+        f.CloseSite(true);
+    }
+    // sshd comes back with another key: the question says CHANGED, and refusing it leaves the tree empty.
+    QvRemoteServers::Get().RestartSsh(true);
+    Host.KeyAnswer = THostKeyAnswer::Refuse;
+    TSitesForm f(Host.Hooks(Data.path()));
+    f.OpenSite(QStringLiteral("Shop"));
+    f.stRemote->click();
+    ASSERT_TRUE(WaitIdle(f));
+    EXPECT_EQ(Host.HostKeys, 2);
+    EXPECT_EQ(Host.ChangedKeys, 1);
+    EXPECT_FALSE(f.RemoteSet().Connected());
+    ASSERT_TRUE(f.RemoteTreeView->topLevelItem(0));
+    EXPECT_EQ(f.RemoteTreeView->topLevelItem(0)->childCount(), 0);
+    EXPECT_EQ(Host.Messages.size(), 1) << Host.Messages.join(u'|').toStdString();
+    // Accepted and stored, the new key connects and is not asked for again.
+    Host.KeyAnswer = THostKeyAnswer::AcceptAndStore;
+    f.stLocal->click();
+    f.RemoteTreeView->clear();
+    f.stRemote->click();
+    ASSERT_TRUE(WaitIdle(f));
+    EXPECT_EQ(Host.ChangedKeys, 2);
+    EXPECT_EQ(Children(f.RemoteTreeView->topLevelItem(0)), (QStringList{QStringLiteral("empty"), QStringLiteral("www")}));
+    f.CloseSite(true);
+    f.OpenSite(QStringLiteral("Shop"));
+    f.stRemote->click();
+    ASSERT_TRUE(WaitIdle(f));
+    EXPECT_EQ(Host.HostKeys, 3);
 }
 
 TEST_F(SitesFormServers, FailedListingShowsOneMessageAndAnEmptyFolder) {
