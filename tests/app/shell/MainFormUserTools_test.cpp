@@ -93,11 +93,19 @@ TEST_F(TUserToolsFixture, ASubmenuButtonDropsDownItsTools) {
     Start("[Menu]\r\nItems=a|b|c|\r\n[Build]\r\nShowOnToolbar=1\r\n"
           "[a]\r\nTitle=First\r\nMenu=Build\r\nPath=" + tool + "\r\nRun=1\r\n"
           "[b]\r\nTitle=Second\r\nMenu=Build\r\nPath=" + tool + "\r\nRun=1\r\n"
-          "[c]\r\nTitle=Alone\r\nPath=" + tool + "\r\n");
+          "[c]\r\nTitle=Alone\r\nPath=" + tool + "\r\nShowOnToolbar=1\r\nShowOnToolbarEd=1\r\n");
     QToolButton* button = nullptr;
     for (QAction* a : Form->ToolBar->actions())
         if (a->toolTip() == "Build" && a->menu()) button = qobject_cast<QToolButton*>(Form->ToolBar->widgetForAction(a));
     ASSERT_TRUE(button);
+    // The buttons stand on the main toolbar after its tools separator: the drop-down, then the plain tool.
+    QStringList names;
+    bool after = false;
+    for (QAction* a : Form->ToolBar->actions()) {
+        if (a->objectName() == "tbToolsDevider") after = true;
+        else if (after) names << a->toolTip();
+    }
+    EXPECT_EQ(names, (QStringList{"Build", "Alone"}));
     EXPECT_EQ(button->popupMode(), QToolButton::InstantPopup);
     ASSERT_TRUE(Form->PopMenuTools);
     QStringList shown;
