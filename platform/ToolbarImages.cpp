@@ -2,6 +2,8 @@
 
 #include <QPainter>
 #include <QPainterPath>
+#include <QPolygonF>
+#include <QTransform>
 
 #include <functional>
 #include <map>
@@ -145,6 +147,23 @@ const std::map<int, std::pair<const char*, TDraw>>& Table() {
                                          }
                                      }};
         t[ToolbarImages::Bookmark] = {"bookmark", [](QPainter& P) { Flag(P, QColor(90, 150, 230)); }};
+        t[ToolbarImages::UserTool] = {"user tool", [](QPainter& P) {
+                                          // A gear: eight teeth round a ring.
+                                          P.setPen(Pen(kInk, 1.0));
+                                          P.setBrush(QColor(150, 160, 175));
+                                          QPainterPath gear;
+                                          for (int k = 0; k < 8; ++k) {
+                                              QTransform t;
+                                              t.translate(8, 8);
+                                              t.rotate(k * 45.0);
+                                              gear.addPolygon(t.map(QPolygonF(QRectF(-1.6, -7.2, 3.2, 3.4))));
+                                          }
+                                          gear.addEllipse(QPointF(8, 8), 5.2, 5.2);
+                                          gear.setFillRule(Qt::WindingFill);
+                                          P.drawPath(gear.simplified());
+                                          P.setBrush(kPaper);
+                                          P.drawEllipse(QPointF(8, 8), 2.0, 2.0);
+                                      }};
         t[84] = {"folder", [](QPainter& P) { Folder(P); }};
         t[ToolbarImages::Remove] = {"remove", [](QPainter& P) { Cross(P, kRed); }};
         t[ToolbarImages::Script] = {"script", [](QPainter& P) {

@@ -12,6 +12,7 @@ enum TIndex : int {
     FolderButton = 1,
     Details = 46,
     Bookmark = 58,
+    UserTool = 76,  // the image of a user tool without an icon of its own
     Remove = 91,
     Script = 103,
     Clip = 109,

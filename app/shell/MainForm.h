@@ -1163,6 +1163,13 @@ public:
     void RunThreadTerminate();
     bool ToolRunning() const;
     std::shared_ptr<struct TUserToolsState> FUserTools;
+    // The drop-down menu of submenu buttons, filled before it opens with the tools of the submenu whose button
+    // was pressed last (FToolMenuString, the button's hint).
+    QMenu* PopMenuTools = nullptr;
+    QString FToolMenuString;
+    void PopMenuToolsPopup();
+    // The icons of the tools shown with the generic image follow the toolbar image list.
+    void ApplyToolImages();
     void ViewPanelsSubMenuPopup();
     void EnterExplorerPanelTimerTimer();
     void CreateVisiblePanelForms();

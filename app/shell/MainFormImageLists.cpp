@@ -176,6 +176,7 @@ void TMainForm::ApplyToolbarImages() {
             button->setToolButtonStyle(Qt::ToolButtonIconOnly);
         }
     }
+    ApplyToolImages();
 }
 
 void TMainForm::OnMemoGetToolbarImages(QObject*, QObject*& Images) { Images = FToolbarImageList.Images; }

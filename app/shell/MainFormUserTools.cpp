@@ -4,6 +4,7 @@
 #include "MainForm.h"
 #include "MainFormHelper.h"
 #include "MessagePanel.h"
+#include "ToolbarImageLists.h"
 #include "app/dialogs/Prompt.h"
 #include "app/documents/DocumentCommands.h"
 #include "app/documents/DocumentMemo.h"
@@ -13,6 +14,7 @@
 #include "app/tools/ToolRunner.h"
 #include "app/tools/ToolsMenuModel.h"
 #include "common/MemIni.h"
+#include "platform/ToolbarImages.h"
 
 #include <QDockWidget>
 #include <QApplication>
@@ -29,6 +31,8 @@
 #include <QRandomGenerator>
 #include <QTimer>
 #include <QToolBar>
+#include <QToolButton>
+#include <QMouseEvent>
 #include <QUrl>
 
 struct TUserToolsState {
@@ -57,6 +61,23 @@ void AppendToList(TMessageListBox* List, const QString& Data) {
     for (int i = 1; i < lines.size(); ++i) List->addItem(lines[i]);
     List->setCurrentRow(List->count() - 1);
 }
+
+// A submenu button's mouse (or key) activation: the button's hint names the submenu PopMenuTools shows.
+class TToolMouseActivate : public QObject {
+public:
+    TToolMouseActivate(QToolButton* Button, QString& Target) : QObject(Button), FTarget(Target) {}
+    bool eventFilter(QObject* Watched, QEvent* E) override {
+        if (E->type() == QEvent::MouseButtonPress || E->type() == QEvent::KeyPress)
+            if (auto* b = qobject_cast<QToolButton*>(Watched)) FTarget = b->toolTip();
+        return false;
+    }
+
+private:
+    QString& FTarget;
+};
+
+// The property on tool entries and buttons that show the generic tool image.
+const char* const kGenericImage = "GenericToolImage";
 
 }  // namespace
 
@@ -113,27 +134,70 @@ void TMainForm::LoadToolsMenu() {
     QHash<QString, QMenu*> submenus;
     QString lastButtonMenu;
     bool lastWasButton = false;
-    const QIcon generic = QIcon::fromTheme(QStringLiteral("applications-system"));
+    if (!PopMenuTools) {
+        PopMenuTools = new QMenu(this);
+        PopMenuTools->setObjectName(QStringLiteral("PopMenuTools"));
+        connect(PopMenuTools, &QMenu::aboutToShow, this, &TMainForm::PopMenuToolsPopup);
+    }
+    // Image 76 of the toolbar image list for a tool without an icon; an icon file is drawn at the list's size.
+    const TToolbarImages* images = FToolbarImageList.Images;
+    const int side = images && images->Height() > 0 ? images->Height() : 16;
+    QIcon generic = images ? images->Icon(ToolbarImages::UserTool) : QIcon();
+    if (generic.isNull()) generic = QIcon::fromTheme(QStringLiteral("applications-system"));
+    // The main toolbar: the tools' buttons stand after a separator at its end, made with the first of them.
+    QToolBar* mainBar = ToolBar;
+    bool devider = false;
+    auto toolsDevider = [&] {
+        if (devider || !mainBar) return;
+        devider = true;
+        QAction* d = mainBar->addSeparator();
+        d->setObjectName(QStringLiteral("tbToolsDevider"));
+        st.Built << d;
+    };
     for (Tools::TMenuEntry& e : Tools::ReadToolsMenu(ini)) {
         const QString iconFile = e.IconName.isEmpty() ? QString() : Tools::IconsFolder(data) + e.IconName;
-        const QIcon icon = !iconFile.isEmpty() && QFileInfo::exists(iconFile) ? QIcon(iconFile) : generic;
+        QImage image;
+        if (!iconFile.isEmpty() && QFileInfo::exists(iconFile)) image.load(iconFile);  // unloadable: generic
+        const bool own = !image.isNull();
+        const QIcon icon = own ? QIcon(QPixmap::fromImage(image.scaled(side, side, Qt::IgnoreAspectRatio,
+                                                                      Qt::SmoothTransformation)))
+                               : generic;
+        auto mark = [own](QAction* A) {
+            if (!own) A->setProperty(kGenericImage, true);
+            return A;
+        };
         if (e.Submenu) {
             QMenu* sub = tools->addMenu(icon, e.Item.FTitle);
             sub->menuAction()->setData(n);
+            mark(sub->menuAction());
             submenus.insert(e.Item.FTitle, sub);
             st.Built << sub;
-            if (e.Item.FShowOnToolbar && ToolBarGeneral) {
-                QAction* b = ToolBarGeneral->addAction(icon, QString());
+            // A drop-down button opening PopMenuTools; pressing it names the submenu by its hint.
+            auto addDropDown = [&](QToolBar* Bar, const QString& Prefix) {
+                int k = n;
+                while (Bar->findChild<QObject*>(Prefix + QString::number(k))) ++k;
+                QAction* b = mark(Bar->addAction(icon, QString()));
+                b->setObjectName(Prefix + QString::number(k));
                 b->setToolTip(e.Item.FTitle);
-                b->setMenu(sub);
+                b->setData(n);
+                b->setMenu(PopMenuTools);
+                if (auto* tb = qobject_cast<QToolButton*>(Bar->widgetForAction(b))) {
+                    tb->setPopupMode(QToolButton::InstantPopup);
+                    tb->installEventFilter(new TToolMouseActivate(tb, FToolMenuString));
+                }
                 st.Built << b;
+            };
+            if (e.Item.FShowOnToolbar && mainBar) {
+                toolsDevider();
+                addDropDown(mainBar, QStringLiteral("TB_"));
             }
+            if (e.Item.FShowOnToolbarEd && ElToolbar1) addDropDown(ElToolbar1, QStringLiteral("TBE_"));
             ++n;
             continue;
         }
         const int tag = n++;
         QMenu* parent = e.Parent.isEmpty() ? tools : submenus.value(e.Parent, tools);
-        QAction* a = parent->addAction(icon, e.Item.FTitle);
+        QAction* a = mark(parent->addAction(icon, e.Item.FTitle));
         a->setData(tag);
         a->setProperty("ToolId", e.Item.FId);
         connect(a, &QAction::triggered, this, [this, tag] { ToolsClick(tag); });
@@ -156,9 +220,10 @@ void TMainForm::LoadToolsMenu() {
             st.Built << sa;
         }
         const QString hint = Tools::ToolHint(e.Item);
-        if (e.Item.FShowOnToolbar && ToolBarGeneral) {
-            if (lastWasButton && e.Parent != lastButtonMenu) st.Built << ToolBarGeneral->addSeparator();
-            QAction* b = ToolBarGeneral->addAction(icon, QString());
+        if (e.Item.FShowOnToolbar && mainBar) {
+            toolsDevider();
+            if (lastWasButton && e.Parent != lastButtonMenu) st.Built << mainBar->addSeparator();
+            QAction* b = mark(mainBar->addAction(icon, QString()));
             b->setObjectName(QStringLiteral("TB_%1").arg(tag));
             b->setToolTip(hint);
             connect(b, &QAction::triggered, this, [this, tag] { ToolsClick(tag); });
@@ -167,7 +232,7 @@ void TMainForm::LoadToolsMenu() {
             lastButtonMenu = e.Parent;
         }
         if (e.EditorSlot > 0 && ElToolbar1) {
-            QAction* b = ElToolbar1->addAction(icon, QString());
+            QAction* b = mark(ElToolbar1->addAction(icon, QString()));
             b->setObjectName(QStringLiteral("TBE_%1").arg(e.EditorSlot));
             b->setToolTip(hint);
             connect(b, &QAction::triggered, this, [this, tag] { ToolsClick(tag); });
@@ -180,6 +245,38 @@ void TMainForm::LoadToolsMenu() {
     } catch (const std::exception& E) {
         PromptBox::Show(this, QString(), QStringLiteral("std::exception, ") + QString::fromLocal8Bit(E.what()),
                      pbOK, TPromptType::Error);
+    }
+}
+
+void TMainForm::PopMenuToolsPopup() {
+    if (!PopMenuTools) return;
+    PopMenuTools->clear();
+    const QString t = FToolMenuString;
+    FToolMenuString.clear();
+    QMenu* tools = Menu(QStringLiteral("ToolsMenu"));
+    if (t.isEmpty() || !tools) return;
+    for (QAction* a : tools->actions()) {
+        if (!a->menu() || a->text() != t) continue;
+        for (QAction* c : a->menu()->actions()) {
+            if (c->isSeparator()) continue;
+            QAction* item = PopMenuTools->addAction(c->icon(), c->text());
+            item->setData(c->data());
+            connect(item, &QAction::triggered, c, &QAction::trigger);
+        }
+        return;
+    }
+}
+
+void TMainForm::ApplyToolImages() {
+    const TToolbarImages* images = FToolbarImageList.Images;
+    if (!FUserTools || !images) return;
+    const QIcon generic = images->Icon(ToolbarImages::UserTool);
+    if (generic.isNull()) return;
+    for (const QPointer<QObject>& o : FUserTools->Built) {
+        QAction* a = qobject_cast<QAction*>(o.data());
+        if (!a)
+            if (auto* m = qobject_cast<QMenu*>(o.data())) a = m->menuAction();
+        if (a && a->property(kGenericImage).toBool()) a->setIcon(generic);
     }
 }
 

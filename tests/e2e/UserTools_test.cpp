@@ -57,3 +57,50 @@ TEST(UserToolsXvfb, AToolGetsAHostileFileNameAsOneArgument) {
     EXPECT_FALSE(QFile::exists(copy.Root() + "/X.txt"));
     EXPECT_FALSE(QFile::exists(copy.App + "/X.txt"));
 }
+
+// A synchronous tool that waits on a child: the window keeps running (its Stop box comes up and takes a key) and
+// Stop ends the program together with its child.
+TEST(UserToolsXvfb, StopEndsASleeperAndItsChildWhileTheWindowStaysLive) {
+    if (!TXvfb::Available()) GTEST_SKIP() << "Xvfb or xdotool is not installed";
+    TPortableCopy copy;
+    ASSERT_TRUE(copy.Ok);
+    copy.EnableTrace(true);
+    ASSERT_TRUE(copy.InstallDataFolder("[Customize]\r\nLoadInTab=0\r\n"));
+    const QString pidFile = copy.Root() + "/sleeper.pid";
+    PutItems(copy.DataFolder + "/Data/Tools/Items.ini",
+             QStringLiteral("[Menu]\r\nItems=s|\r\n[s]\r\nTitle=Sleeper\r\nPath=/bin/sh\r\n"
+                            "Param=-c \"sleep 60 & echo $! > '%1'; wait\"\r\nRun=1\r\nModifiedAction=2\r\n"
+                            "Shortcut=Ctrl+Shift+F10\r\n")
+                 .arg(pidFile));
+    TXvfb x;
+    ASSERT_TRUE(x.Start());
+    TChild q;
+    copy.Start(q, {}, copy.Environment("xcb", x.Display));
+    qulonglong window = 0;
+    ASSERT_TRUE(WaitFor([&] { return (window = QuillonWindow(x.Display)) != 0; }, 60000)) << q->readAll().constData();
+    QThread::msleep(800);
+    Xdotool(x.Display, {"mousemove", "--window", QString::number(window), "400", "300", "click", "1"});
+    QThread::msleep(300);
+    Keys(x.Display, window, {"ctrl+shift+F10"});
+    ASSERT_TRUE(WaitFor([&] { return !ReadAll(pidFile).trimmed().isEmpty(); }, 10000));
+    const QString child = QString::fromLatin1(ReadAll(pidFile).trimmed());
+    auto alive = [&child] {
+        const QByteArray stat = ReadAll("/proc/" + child + "/stat");
+        return !stat.isEmpty() && !stat.contains(") Z ");
+    };
+    ASSERT_TRUE(alive());
+    // The Stop box of the run: a second visible window of the program.
+    qulonglong box = 0;
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            const QString ids = Xdotool(x.Display, {"search", "--onlyvisible", "--pid", QString::number(q->processId())});
+            for (const QString& id : ids.split(u'\n', Qt::SkipEmptyParts))
+                if (id.toULongLong() != window) box = id.toULongLong();
+            return box != 0;
+        },
+        10000));
+    Keys(x.Display, box, {"Escape"});
+    EXPECT_TRUE(WaitFor([&] { return !alive(); }, 10000)) << "the sleeper's child still runs";
+    EXPECT_EQ(q->state(), QProcess::Running);  // the window lives on
+    EXPECT_NE(QuillonWindow(x.Display), 0u);
+}
