@@ -2,6 +2,8 @@
 // category, tag, default shortcut and handlers; the window answers what the commands ask of it.
 #include "MainForm.h"
 
+#include "app/documents/DocumentMemo.h"
+#include "app/documents/Documents.h"
 #include "app/documents/TabGroups.h"
 
 #include <QApplication>
@@ -77,6 +79,11 @@ QWidget* TMainForm::ActiveControl() const {
     QWidget* focus = focusWidget();
     // The menu bar takes the focus while it is driven by the keyboard: the control before it is the active one.
     if (qobject_cast<QMenuBar*>(focus) && FFocusBeforeMenu) return FFocusBeforeMenu;
+    // The separate document window's editor is the active control while it holds the application's focus.
+    if (FDocuments && FDocuments->FActiveExternalMemo) {
+        QWidget* app = QApplication::focusWidget();
+        if (app && app == static_cast<QWidget*>(FDocuments->FActiveExternalMemo.data()) && app->window() != this) return app;
+    }
     return focus;
 }
 

@@ -11,6 +11,7 @@
 #include "app/commands/tools/EncodingsForm.h"
 #include "app/dialogs/OpenSaveDialog.h"
 #include "QvMemoControl/undo/QvMemoUndoLines.h"
+#include <QDockWidget>
 #include "app/language/MessageBox.h"
 
 #include <QMenu>

@@ -197,7 +197,7 @@ void TMainForm::WrapWithAbbreviationInputActionExecute()
     if (FAbbrevInputForm->exec() != QDialog::Accepted || !memo) return;
     if (!memo->CanCopy()) {
         // The caret line without its indentation (blanks, tabs, no-break spaces).
-        const int y = int(memo->CaretY());
+        const int y = memo->CurY();   // the caret's line (CaretY is its pixel row)
         const QString line = memo->LineText(y);
         int x = 0;
         while (x < line.size() && (line.at(x) == u' ' || line.at(x) == u'\t' || line.at(x) == QChar(0xA0))) ++x;
@@ -280,8 +280,8 @@ void TMainForm::SetupWebTextCommands()
         auto* m = ActiveQvMemo(FDocuments.get());
         if (m && m->hasFocus()) m->PasteFromClipboardRTF2HTML();
     }, [this, notCompare] { return WebDocumentView() && FCommands && FCommands->HasTextMemoFocus(false, false, true) && notCompare(); });
-    // WrapWithAbbreviationInputAction stays disabled: its handler is written, but the engine's expansion with a
-    // selection gives nothing yet under Xvfb; it is bound once that is found out.
+    bind("WrapWithAbbreviationInputAction", [this] { WrapWithAbbreviationInputActionExecute(); },
+         [textFocus, notCompare] { return textFocus(false) && notCompare(); });
     if (QAction* m = MenuItem(QStringLiteral("EmmetOptions"))) {
         m->setEnabled(true);
         m->setProperty("OwnHandler", true);

@@ -27,11 +27,11 @@ QString BuildActiveXObject(const QString& Id, const QString& ClassId, const QStr
 {
     const QString crlf = QStringLiteral("\r\n");
     const QString bare = ClassId.size() > 2 ? ClassId.mid(1, ClassId.size() - 2) : ClassId;
-    QString s = QStringLiteral("<object") + crlf + QStringLiteral("  id=\"") + Id + u'"' + crlf +
-                QStringLiteral("  classid=\"clsid:") + bare + u'"';
+    QString s = QStringLiteral("<object") + crlf + QStringLiteral("  id=\"") + QuotedAttributeValue(Id) + u'"' + crlf +
+                QStringLiteral("  classid=\"clsid:") + QuotedAttributeValue(bare) + u'"';
     for (auto [name, value] : {std::pair{"codebase", CodeBase}, std::pair{"align", Align}, std::pair{"width", Width},
                                std::pair{"height", Height}})
-        if (!value.isEmpty()) s += crlf + QStringLiteral("  ") + QLatin1String(name) + QStringLiteral("=\"") + value + u'"';
+        if (!value.isEmpty()) s += crlf + QStringLiteral("  ") + QLatin1String(name) + QStringLiteral("=\"") + QuotedAttributeValue(value) + u'"';
     return s + u'>' + crlf + QStringLiteral("</object>");
 }
 

@@ -96,21 +96,28 @@ void THtmlDlgFrame::showEvent(QShowEvent* Event)
     CentreOnMainWindow(this);
 }
 
+QString QuotedAttributeValue(const QString& Value)
+{
+    // Only the quote would end the value early; "&" and references the user typed are kept as typed.
+    QString s = Value;
+    return s.replace(u'"', QStringLiteral("&quot;"));
+}
+
 THtmlTagBuilder& THtmlTagBuilder::Add(const QString& Name, const QString& Value)
 {
-    if (!Value.isEmpty()) FText += Name + QStringLiteral("=\"") + Value + QStringLiteral("\" ");
+    if (!Value.isEmpty()) FText += Name + QStringLiteral("=\"") + QuotedAttributeValue(Value) + QStringLiteral("\" ");
     return *this;
 }
 
 THtmlTagBuilder& THtmlTagBuilder::AddStyle(const QString& Value)
 {
-    if (!Value.isEmpty()) FText += QStringLiteral("style=\"{") + Value + QStringLiteral("}\" ");
+    if (!Value.isEmpty()) FText += QStringLiteral("style=\"{") + QuotedAttributeValue(Value) + QStringLiteral("}\" ");
     return *this;
 }
 
 THtmlTagBuilder& THtmlTagBuilder::AddAlways(const QString& Name, const QString& Value)
 {
-    FText += Name + QStringLiteral("=\"") + Value + QStringLiteral("\" ");
+    FText += Name + QStringLiteral("=\"") + QuotedAttributeValue(Value) + QStringLiteral("\" ");
     return *this;
 }
 
@@ -123,7 +130,7 @@ QString THtmlTagBuilder::Close(const QString& EndTag)
 
 QString SpaceAttribute(const QString& Name, const QString& Value)
 {
-    return u' ' + Name + QStringLiteral("=\"") + Value + u'"';
+    return u' ' + Name + QStringLiteral("=\"") + QuotedAttributeValue(Value) + u'"';
 }
 
 QString RelativeReference(const QString& File, const QString& Folder)

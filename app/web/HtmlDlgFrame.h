@@ -98,7 +98,11 @@ QString RunHtmlDialog(const Language::TLanguageTable* Lang, const QFont* Font, q
     return Build ? Build(*d) : QString();
 }
 
-// Start tags from optional attributes: each non-empty value as name="value" and one blank, the value as typed;
+// A value for a double-quoted attribute: a '"' becomes "&quot;", all else stays as typed.
+QString QuotedAttributeValue(const QString& Value);
+
+// Start tags from optional attributes: each non-empty value as name="value" and one blank, the value as typed
+// (but for its quotes);
 // Close turns the last blank into ">" (or appends CloseWith) and adds the end tag.
 class THtmlTagBuilder {
 public:

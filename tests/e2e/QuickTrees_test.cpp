@@ -34,9 +34,6 @@ QPoint WindowPlace(const QString& Display, qulonglong Window)
     return m.hasMatch() ? QPoint(m.captured(1).toInt(), m.captured(2).toInt()) : QPoint();
 }
 
-}  // namespace quick_trees_e2e
-
-using namespace quick_trees_e2e;
 
 TEST(QuickTreesXvfb, CssPickerAndHtmlTreeAroundTheSelection) {
     if (!TXvfb::Available()) GTEST_SKIP() << "Xvfb or xdotool is not installed";
@@ -129,3 +126,5 @@ TEST(QuickTreesXvfb, CssPickerAndHtmlTreeAroundTheSelection) {
     QThread::msleep(800);
     EXPECT_EQ(WindowByName(x.Display, "^HtmlTreeForm$"), 0u);
 }
+
+}  // namespace quick_trees_e2e

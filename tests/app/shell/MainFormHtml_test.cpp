@@ -6,6 +6,7 @@
 #include "app/documents/DocumentMemo.h"
 #include "app/documents/Documents.h"
 #include "app/dialogs/OpenSaveDialog.h"
+#include "app/external/ExternalMemoForm.h"
 #include "app/macros/MacroFiles.h"
 #include "app/shell/MainFormHtml.h"
 #include "app/web/ActX.h"
@@ -21,6 +22,8 @@
 #include "app/web/HtmlFormDlg.h"
 
 #include <QApplication>
+#include <QClipboard>
+#include <QMimeData>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QMenu>
@@ -283,6 +286,55 @@ TEST_F(THtmlFixture, EnablingRules)
     for (const char* a : {"OpenImageAction", "OpenTableEditorAction", "OpenInputAction", "OpenMetaGeneratorAction",
                           "OpenSelectAction", "scriptOpenActiveXAction"})
         EXPECT_TRUE(Enabled(a)) << a;
+}
+
+// The markup text commands' enabling rules in the states that turn them off: compare mode, synchronised editing,
+// the start page and the separate document window (the brace insert stays off there).
+TEST_F(THtmlFixture, MarkupTextCommandRules)
+{
+    const struct {
+        const char* Name;
+        const char* States;   // normal, compare, sync editing, start page, separate window
+    } rows[] = {
+        {"phpLineCommentAction", "10001"},     {"phpCommentBlockAction", "10001"}, {"phpDocumentorAction", "10001"},
+        {"phpToPHPAction", "10001"},           {"phpOpenTreeAction", "10001"},     {"phpInsertBraceAction", "10000"},
+        {"StripTagsAction", "10001"},          {"WrapWithAbbreviationInputAction", "10101"},
+        {"AddHtmlLineBreaksAction", "11011"},  {"JSONPrettyPrintAction", "10101"}, {"JSONMinifyAction", "10101"},
+        {"PasteHTMLAction", "10101"},          {"PasteRTF2HTMLAction", "10101"},
+    };
+    auto* mime = new QMimeData;
+    mime->setHtml("<b>x</b>");
+    mime->setData("text/rtf", "{\\rtf1 x}");
+    QApplication::clipboard()->setMimeData(mime);
+    Open(Data + "/w/page.html", "<p>x</p>");
+    ASSERT_TRUE(Memo);
+    Memo->SelectAll(false);
+    auto check = [&](int State) {
+        for (const auto& r : rows) EXPECT_EQ(Enabled(r.Name), r.States[State] == '1') << r.Name << " in state " << State;
+    };
+    check(0);
+    Memo->SetTextDiffModeField(true);
+    check(1);
+    Memo->SetTextDiffModeField(false);
+    Memo->SetSyncEdit(true);
+    check(2);
+    Memo->SetSyncEdit(false);
+    Form->ElMainPageControl->setCurrentIndex(0);
+    QApplication::processEvents();
+    check(3);
+    Form->ElMainPageControl->setCurrentIndex(1);
+    TExternalMemoForm* w = Form->OpenInNewWindow(TDocuments::SheetOf(Memo), 0, true, QPoint(400, 300));
+    ASSERT_TRUE(w);
+    w->show();
+    QApplication::setActiveWindow(w);
+    EXPECT_TRUE(QTest::qWaitForWindowActive(w));
+    Memo->setFocus();
+    QApplication::processEvents();
+    Memo->SelectAll(false);
+    check(4);
+    w->close();
+    QApplication::processEvents();
+    QApplication::clipboard()->clear();
 }
 
 TEST_F(THtmlFixture, MenuLayout)

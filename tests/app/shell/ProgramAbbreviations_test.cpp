@@ -5,6 +5,8 @@
 #include "app/documents/DocumentMemo.h"
 
 #include "app/dialogs/InputBox.h"
+#include "app/dialogs/Prompt.h"
+#include "app/documents/Documents.h"
 #include "app/shell/AutoClipFolderForm.h"
 #include "app/shell/EmmetAbbreviationForm.h"
 #include "app/shell/ProgramAbbreviations.h"
@@ -17,7 +19,9 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QTest>
+#include <QTimer>
 
 namespace ProgramAbbreviationsTest {
 
@@ -287,6 +291,70 @@ TEST_F(TProgramAbbrevFixture, AnUnreadableLibraryIsToldWithItsLineAndOpensNoPopu
     EXPECT_TRUE(shown.contains("Clips.XML")) << shown.toStdString();
     EXPECT_TRUE(shown.contains("(line 3)")) << shown.toStdString();
     EXPECT_FALSE(Form->FAutoClipFolderForm);
+}
+
+// Wrap with abbreviation, through its command and the prompt: no selection takes the caret line without its
+// indentation, and the expansion holds that text.
+TEST_F(TProgramAbbrevFixture, WrapWithAbbreviationTakesTheCaretLineWithoutItsIndentation) {
+    TQvDocumentMemo* m = Open("w.html");
+    ASSERT_TRUE(m);
+    m->SetMemoText("  item\r\nnext");
+    QTest::keyClick(m, Qt::Key_Home, Qt::ControlModifier);
+    TQvAction* a = Form->FindAction("WrapWithAbbreviationInputAction");
+    ASSERT_TRUE(a);
+    Form->ActionList()->Update(a);
+    ASSERT_TRUE(a->isEnabled());
+    auto tries = std::make_shared<int>(0);
+    auto poll = std::make_shared<std::function<void()>>();
+    *poll = [tries, poll] {
+        auto* d = qobject_cast<TEmmetAbbreviationForm*>(QApplication::activeModalWidget());
+        if (!d) {
+            if (++*tries < 200) QTimer::singleShot(10, *poll);
+            return;
+        }
+        d->ComboBox1->setEditText(QString());
+        QTest::keyClicks(d->ComboBox1->lineEdit(), "ul>li");
+        QTest::keyClick(d->ComboBox1->lineEdit(), Qt::Key_Return);
+    };
+    QTimer::singleShot(0, *poll);
+    Form->ActionList()->Execute(a);
+    QApplication::processEvents();
+    EXPECT_EQ(m->MemoText(), "  <ul>\r\n  \t<li>item</li>\r\n  </ul>\r\nnext");
+}
+
+// Html to Text while a macro records: the user is asked; answering No keeps the recording and makes no new tab.
+TEST_F(TProgramAbbrevFixture, DecliningToStopTheRecordingCancelsHtmlToText) {
+    TQvDocumentMemo* m = Open("page.html");
+    ASSERT_TRUE(m);
+    m->SetMemoText("<p>Hi</p>");
+    TQvAction* a = Form->FindAction("RemoveTagsAction");
+    ASSERT_TRUE(a);
+    Form->ActionList()->Update(a);
+    ASSERT_TRUE(a->isEnabled());
+    Form->tbMacroSpeedRecClick();
+    ASSERT_TRUE(Form->FMacroRecording);
+    const int pages = Form->Documents()->GetPageCount(Form->Documents()->GetPageControlFromIndex(0));
+    auto asked = std::make_shared<int>(0), tries = std::make_shared<int>(0);
+    auto poll = std::make_shared<std::function<void()>>();
+    *poll = [asked, tries, poll] {
+        QWidget* w = QApplication::activeModalWidget();
+        auto* no = w ? w->findChild<QPushButton*>(QStringLiteral("PromptButton%1").arg(mrNo)) : nullptr;
+        if (!no) {
+            if (++*tries < 200) QTimer::singleShot(10, *poll);
+            return;
+        }
+        ++*asked;
+        QTest::mouseClick(no, Qt::LeftButton);
+    };
+    QTimer::singleShot(0, *poll);
+    Form->ActionList()->Execute(a);
+    QApplication::processEvents();
+    EXPECT_EQ(*asked, 1);
+    EXPECT_TRUE(Form->FMacroRecording);
+    EXPECT_TRUE(m->RecordMacro());
+    EXPECT_EQ(Form->Documents()->GetPageCount(Form->Documents()->GetPageControlFromIndex(0)), pages);
+    EXPECT_EQ(m->MemoText(), "<p>Hi</p>");
+    Form->tbMacroStopClick();
 }
 
 }  // namespace ProgramAbbreviationsTest

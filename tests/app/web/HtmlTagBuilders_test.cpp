@@ -1,5 +1,6 @@
 // The tag dialogs' texts as pure functions of their values: the attribute forms, the colour text, the list,
 // select and text area lines with CR LF, the protocol rewrite and the relative references.
+#include "app/web/ActX.h"
 #include "app/web/HtmlAnchorDlg.h"
 #include "app/web/HtmlColorBox.h"
 #include "app/web/HtmlFontDlg.h"
@@ -23,10 +24,43 @@ TEST(HtmlTagBuilders, Anchor)
     EXPECT_EQ(BuildAnchorTag(s), "<a style=\"{color:red}\"></a>");
     THtmlAnchorValues q;
     q.Title = "say \"hi\" & <go>";
-    EXPECT_EQ(BuildAnchorTag(q), "<a title=\"say \"hi\" & <go>\"></a>") << "values as typed";
+    EXPECT_EQ(BuildAnchorTag(q), "<a title=\"say &quot;hi&quot; & <go>\"></a>") << "values as typed but for the quotes";
     THtmlAnchorValues all{"h", "n", "t", "_top", "i", "c", "s", "k", "3", "rect", "0,0"};
     EXPECT_EQ(BuildAnchorTag(all), "<a href=\"h\" title=\"t\" name=\"n\" id=\"i\" class=\"c\" style=\"{s}\" target=\"_top\" "
                                    "accesskey=\"k\" tabindex=\"3\" shape=\"rect\" coords=\"0,0\"></a>");
+}
+
+// A quote typed inside a value would end the attribute early; it is written as "&quot;", while ampersands and
+// references the user typed stay exactly as typed.
+TEST(HtmlTagBuilders, QuotesInsideValues)
+{
+    const struct {
+        const char* typed;
+        const char* written;
+    } cases[] = {
+        {"Ex \"q\"", "Ex &quot;q&quot;"},
+        {"\"", "&quot;"},
+        {"a & b", "a & b"},
+        {"&quot;x&quot; &amp; &#34;", "&quot;x&quot; &amp; &#34;"},
+        {"it's", "it's"},
+    };
+    for (const auto& c : cases) {
+        const QString typed = QString::fromUtf8(c.typed), w = QString::fromUtf8(c.written);
+        EXPECT_EQ(THtmlTagBuilder("<b ").Add("title", typed).AddAlways("alt", typed).AddStyle(typed).Close("</b>"),
+                  "<b title=\"" + w + "\" alt=\"" + w + "\" style=\"{" + w + "}\"></b>")
+            << c.typed;
+        EXPECT_EQ(SpaceAttribute("value", typed), " value=\"" + w + "\"") << c.typed;
+        THtmlAnchorValues a;
+        a.Href = "x.html";
+        a.Title = typed;
+        EXPECT_EQ(BuildAnchorTag(a), "<a href=\"x.html\" title=\"" + w + "\"></a>") << c.typed;
+        THtmlSelectValues sel;
+        sel.Name = typed;
+        EXPECT_TRUE(BuildSelectTag(sel).startsWith("<select name=\"" + w + "\" size=\"1\">")) << c.typed;
+        EXPECT_EQ(BuildActiveXObject(typed, "", "", "", typed, ""),
+                  "<object\r\n  id=\"" + w + "\"\r\n  classid=\"clsid:\"\r\n  width=\"" + w + "\">\r\n</object>")
+            << c.typed;
+    }
 }
 
 TEST(HtmlTagBuilders, ProtocolRewrites)
