@@ -10,7 +10,8 @@ set(QV_FUZZ_TARGETS
   clip_xml clip_history
   emmet_expand
   lsp_framing
-  syntax_editor)
+  syntax_editor
+  image_list)
 set(QV_FUZZ_LIBS_ini_profile qv_common)
 set(QV_FUZZ_LIBS_ini_mem qv_common)
 set(QV_FUZZ_LIBS_syntax qv_memo_syntax)
@@ -41,6 +42,7 @@ set(QV_FUZZ_LIBS_clip_history qv_app_clips)
 set(QV_FUZZ_LIBS_emmet_expand qv_app_emmet)
 set(QV_FUZZ_LIBS_lsp_framing qv_lsp)
 set(QV_FUZZ_LIBS_syntax_editor qv_syntax_editor_model)
+set(QV_FUZZ_LIBS_image_list qv_platform)
 # The readers of app/documents without the editor they serve (the library itself needs the whole editor).
 set(QV_FUZZ_DOCUMENT_SOURCES
   ${PROJECT_SOURCE_DIR}/app/documents/EditCfg.cpp

@@ -349,6 +349,15 @@ seed("syntax_editor", "utf16-extras", b"\x03" + utf16(";{$A;a.syx|VB}\r\n[Standa
      + utf16("[Comment]\r\n1=one\r\n[UserMenu]\r\n1=a|b\fc+f\r\n[Hints]\r\n2=f(x)\u00a6d\r\n"))
 seed("syntax_editor", "empty", b"\x00")
 
+# Toolbar image lists: written by the one writer of the form (make-toolbar-images --fuzz-seeds of a build): an
+# empty 20 px list and three-image 16 and 24 px lists; without a build the committed seeds stay.
+import subprocess
+maker = root / "build" / "tools" / "toolbar-images" / "make-toolbar-images"
+if maker.exists():
+    subprocess.run([str(maker), "--fuzz-seeds", str(corpus / "image_list")], check=True)
+    for f in (corpus / "image_list").iterdir():
+        written["image_list"] = written.get("image_list", 0) + f.stat().st_size
+
 total = sum(written.values())
 for t, n in sorted(written.items()):
     print(f"{t:16} {n:7} bytes")
