@@ -125,6 +125,7 @@ TImageListForm::TImageListForm(const QString& DataFolder, QWidget* Parent) : QWi
         for (int s : {48, 32, 24, 20, 16}) {
             auto* r = new QRadioButton(QStringLiteral("%1x%1").arg(s), &d);
             r->setChecked(s == 16);
+            if (s == 16) r->setFocus();  // the arrow keys choose the size at once
             group.addButton(r, s);
             l->addWidget(r);
         }
