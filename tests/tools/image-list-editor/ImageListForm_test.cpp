@@ -5,7 +5,12 @@
 #include "tools/image-list-editor/ImageListForm.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QDir>
+#include <QFileDialog>
+#include <QFileSystemModel>
+#include <QListView>
+#include <QTimer>
 #include <QFile>
 #include <QListWidget>
 #include <QPushButton>
@@ -191,6 +196,47 @@ TEST(ImageListForm, ExportByFileTypeAndTheFailedFilesNamed) {
     w.Click(f.btnSaveAllImages);
     ASSERT_EQ(w.errors.size(), 1);
     EXPECT_TRUE(w.errors[0].contains("image0.ico") && w.errors[0].contains("image1.png"));
+}
+
+// The real picture dialog: rows selected one after another in the order c, a, b (as ctrl-clicks do) are added in
+// that order, whatever order the dialog lists them in.
+TEST(ImageListForm, ThePictureDialogFollowsThePickOrder) {
+    Window w;
+    const QString c = w.Picture("c.png", 24, 24, 0xffff0000), a = w.Picture("a.png", 24, 24, 0xff00ff00),
+                  b = w.Picture("b.png", 24, 24, 0xff0000ff);
+    TImageListForm fresh(w.data.path());  // its default picture dialog
+    fresh.FCurrentImageFolder = w.data.path();
+    fresh.Model.NewList(24);
+    fresh.show();
+    bool picked = false;
+    std::function<void()> drive = [&] {
+        auto* d = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        auto* view = d ? d->findChild<QListView*>(QStringLiteral("listView")) : nullptr;
+        auto* fs = d ? d->findChild<QFileSystemModel*>() : nullptr;
+        if (!view || !fs || view->model()->rowCount(view->rootIndex()) < 3) {
+            QTimer::singleShot(50, drive);
+            return;
+        }
+        for (const QString& p : {c, a, b}) {
+            QModelIndex i = fs->index(p);
+            for (int r = 0; r < view->model()->rowCount(view->rootIndex()); ++r) {
+                const QModelIndex vi = view->model()->index(r, 0, view->rootIndex());
+                if (vi.data(QFileSystemModel::FilePathRole).toString() == p) i = vi;
+            }
+            view->selectionModel()->select(i, QItemSelectionModel::Select | QItemSelectionModel::Rows);
+        }
+        picked = true;
+        static_cast<QDialog*>(d)->accept();
+    };
+    QTimer::singleShot(50, drive);
+    QTimer::singleShot(10000, [] { if (auto* d = QApplication::activeModalWidget()) d->close(); });
+    fresh.AskSave = [] { return QMessageBox::No; };
+    QTest::mouseClick(fresh.btnAdd, Qt::LeftButton);
+    ASSERT_TRUE(picked);
+    ASSERT_EQ(fresh.Model.List.Count(), 3);
+    EXPECT_EQ(fresh.Model.List.Images[0].pixel(1, 1), 0xffff0000u);
+    EXPECT_EQ(fresh.Model.List.Images[1].pixel(1, 1), 0xff00ff00u);
+    EXPECT_EQ(fresh.Model.List.Images[2].pixel(1, 1), 0xff0000ffu);
 }
 
 }  // namespace
