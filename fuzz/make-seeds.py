@@ -408,6 +408,15 @@ for f in ["CSSTree.XML", "HTMLTree.XML", "PHPTree.XML", "ScriptTree.XML", "XSLTT
 seed("quicktree_xml", "cut", (root / "InstallData" / "Data" / "HTMLTree.XML").read_bytes()[:3000])
 seed("quicktree_xml", "non-numeric-index", '<T app="x">\n  <item text="a" imageIndex="one" selIndex="0"/>\n</T>\n')
 seed("quicktree_xml", "nested-10000", "<T>" + '<item text="a" imageIndex="0" selIndex="0">' * 10000 + "</item>" * 10000 + "</T>")
+# Toolbar image lists: written by the one writer of the form (make-toolbar-images --fuzz-seeds of a build): an
+# empty 20 px list and three-image 16 and 24 px lists; without a build the committed seeds stay.
+import subprocess
+maker = root / "build" / "tools" / "toolbar-images" / "make-toolbar-images"
+if maker.exists():
+    subprocess.run([str(maker), "--fuzz-seeds", str(corpus / "image_list")], check=True)
+    for f in (corpus / "image_list").iterdir():
+        written["image_list"] = written.get("image_list", 0) + f.stat().st_size
+
 total = sum(written.values())
 for t, n in sorted(written.items()):
     print(f"{t:16} {n:7} bytes")

@@ -67,7 +67,7 @@ TEST(TessalyXvfb, OptionsPageSampleSavedCloseAndExit) {
     const QImage shot = GrabWindow(t.x.Display, t.window, QRect(0, 0, 993, 656));
     shot.save(t.copy.Root() + "/tessaly-options.png");
     // The Options page with its values: the option grid holds text in its value column.
-    EXPECT_GT(InkRows(shot, QRect(420, 60, 300, 400)).size(), 5u);
+    EXPECT_GT(InkRows(shot, QRect(408, 60, 300, 400)).size(), 5u);
 
     // A line typed on the sample page, saved by keyboard through the File menu.
     t.Click(107, SideButtonY(7));
@@ -228,6 +228,140 @@ TEST(TessalyXvfb, UserMenuItemSavedCopiedAndPastedIntoACompletionGroup) {
     t.Menu({"s"});
     const QString value = QString("funcs=twoline|line1") + QChar(0x0C) + "line2+f##\r\n";
     ASSERT_TRUE(WaitFor([&] { return Utf16(ReadAll(t.Syntax("php.ini"))).contains(value); }, 10000));
+    t.Menu({"x"});
+    EXPECT_TRUE(t.process->waitForFinished(10000));
+}
+
+namespace {
+
+// Puts Text on the clipboard with xclip (which serves one paste, then ends).
+void SetClipboard(const TXvfb& X, const QString& Text) {
+    QProcess x;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("DISPLAY", X.Display);
+    x.setProcessEnvironment(env);
+    x.start("xclip", {"-selection", "clipboard", "-loops", "1"});
+    x.waitForStarted(3000);
+    x.write(Text.toUtf8());
+    x.closeWriteChannel();
+    x.waitForFinished(3000);
+}
+
+// The other top-level window of the program (a question box), 0 when there is none.
+qulonglong OtherWindow(const TTessaly& t) {
+    const QString ids = Xdotool(t.x.Display, {"search", "--onlyvisible", "--name", "Qv Tessaly"}, 3000);
+    for (const QString& id : ids.split(u'\n', Qt::SkipEmptyParts))
+        if (id.toULongLong() != t.window) return id.toULongLong();
+    return 0;
+}
+
+}  // namespace
+
+// Options page (window coordinates at 96 dpi): the tabs at y = 29 (Block 309); the option grid's value column at
+// x = 687, CaseSensitive at y = 496.
+TEST(TessalyXvfb, BlockAddedWithAChoiceAndSaved) {
+    if (!TXvfb::Available()) GTEST_SKIP() << "Xvfb or xdotool is not installed";
+    TTessaly t;
+    ASSERT_TRUE(t.Prepare());
+    const QStringList before = mainReaderDump(t.Syntax("cpp.syx"));
+    ASSERT_TRUE(t.Start({"Syntax/cpp.syx"}));
+    QThread::msleep(500);
+    t.Click(309, 29);
+    GrabWindow(t.x.Display, t.window, QRect(0, 0, 993, 656)).save(t.copy.Root() + "/tessaly-block.png");
+    t.Click(235, 78);  // the block toolbar's Add
+    qulonglong input = 0;
+    ASSERT_TRUE(WaitFor([&] { return (input = WindowByName(t.x.Display, "^Add$")) != 0; }, 10000));
+    QThread::msleep(300);
+    Xdotool(t.x.Display, {"type", "--delay", "20", "php"});
+    Keys(t.x.Display, input, {"Return"});
+    ASSERT_TRUE(WaitFor([&] { return WindowByName(t.x.Display, "^Add$", 200) == 0; }, 10000));
+    QThread::msleep(300);
+    const QImage shot = GrabWindow(t.x.Display, t.window, QRect(0, 0, 993, 656));
+    shot.save(t.copy.Root() + "/tessaly-block-php.png");
+    // BlockOnLine: open its drop-down and choose "Yes" (above "No").
+    t.Click(750, 96);
+    QThread::msleep(300);
+    Keys(t.x.Display, t.window, {"alt+Down"});
+    QThread::msleep(300);
+    Keys(t.x.Display, t.window, {"Up", "Return"});
+    QThread::msleep(300);
+    t.Menu({"s"});
+    QString syx;
+    ASSERT_TRUE(WaitFor([&] {
+        syx = Utf16(ReadAll(t.Syntax("cpp.syx")));
+        return syx.contains("_Name=php\r\n");
+    }, 10000));
+    const QStringList after = mainReaderDump(t.Syntax("cpp.syx"));
+    QStringList expected = before;
+    qsizetype lastBlock = -1;
+    for (qsizetype i = 0; i < expected.size(); ++i)
+        if (expected[i].startsWith("Block=")) lastBlock = i;
+    expected.insert(lastBlock + 1, "Block=php||||100111111");
+    EXPECT_EQ(after.join(u'\n').toStdString(), expected.join(u'\n').toStdString());
+    t.Menu({"x"});
+    EXPECT_TRUE(t.process->waitForFinished(10000));
+}
+
+TEST(TessalyXvfb, AnOptionChangedAsksAtCloseAndSavesOnYes) {
+    if (!TXvfb::Available()) GTEST_SKIP() << "Xvfb or xdotool is not installed";
+    TTessaly t;
+    ASSERT_TRUE(t.Prepare());
+    const QByteArray original = ReadAll(t.Syntax("cpp.syx"));
+    for (const bool save : {false, true}) {
+        ASSERT_TRUE(t.Start({"Syntax/cpp.syx"}));
+        QThread::msleep(500);
+        t.Click(687, 496);
+        QThread::msleep(300);
+        Keys(t.x.Display, t.window, {"ctrl+a"});
+        Xdotool(t.x.Display, {"type", "--delay", "20", "No"});
+        Keys(t.x.Display, t.window, {"Return"});
+        QThread::msleep(300);
+        t.Menu({"x"});
+        qulonglong question = 0;
+        ASSERT_TRUE(WaitFor([&] { return (question = OtherWindow(t)) != 0; }, 10000)) << save;
+        Keys(t.x.Display, question, {save ? "alt+y" : "alt+n"});
+        ASSERT_TRUE(t.process->waitForFinished(10000));
+        t.process->close();
+        if (!save) EXPECT_EQ(ReadAll(t.Syntax("cpp.syx")), original);
+    }
+    const QString syx = Utf16(ReadAll(t.Syntax("cpp.syx")));
+    const qsizetype options = syx.indexOf("[Options]\r\n");
+    ASSERT_GE(options, 0);
+    EXPECT_TRUE(syx.mid(options, syx.indexOf("\r\n[", options + 2) - options).contains("\r\nCase=0\r\n"));
+}
+
+// Hints page: the type box at (317, 450), the edit line at (797, 450), the memo at (797, 534), New at (263, 618).
+TEST(TessalyXvfb, HintLineTypedSavedAndAPastedPrototypeTurned) {
+    if (!TXvfb::Available()) GTEST_SKIP() << "Xvfb or xdotool is not installed";
+    TTessaly t;
+    ASSERT_TRUE(t.Prepare());
+    ASSERT_TRUE(t.Start({"Syntax/cpp.syx"}));
+    QThread::msleep(500);
+    t.Click(107, SideButtonY(6));
+    t.Click(317, 450);
+    QThread::msleep(300);
+    Keys(t.x.Display, t.window, {"Home", "Down", "Return"});  // type 2
+    QThread::msleep(200);
+    t.Click(263, 618);
+    Xdotool(t.x.Display, {"type", "--delay", "20", "print(s)"});
+    t.Click(797, 534);
+    Xdotool(t.x.Display, {"type", "--delay", "20", "a"});
+    Keys(t.x.Display, t.window, {"Return"});
+    Xdotool(t.x.Display, {"type", "--delay", "20", "b"});
+    QThread::msleep(200);
+    t.Menu({"s"});
+    const QString line = QString("2=print(s)") + QChar(0x00A6) + "a\\nb\r\n";
+    ASSERT_TRUE(WaitFor([&] { return Utf16(ReadAll(t.Syntax("cpp.ini"))).contains(line); }, 10000))
+        << Utf16(ReadAll(t.Syntax("cpp.ini"))).right(300).toStdString();
+    // A prototype pasted into the edit line.
+    SetClipboard(t.x, "int foo(int a);");
+    t.Click(797, 450);
+    Keys(t.x.Display, t.window, {"ctrl+a", "ctrl+v"});
+    QThread::msleep(300);
+    t.Menu({"s"});
+    const QString turned = QString("2=foo(int a): int") + QChar(0x00A6) + "a\\nb\r\n";
+    ASSERT_TRUE(WaitFor([&] { return Utf16(ReadAll(t.Syntax("cpp.ini"))).contains(turned); }, 10000))
+        << Utf16(ReadAll(t.Syntax("cpp.ini"))).right(300).toStdString();
     t.Menu({"x"});
     EXPECT_TRUE(t.process->waitForFinished(10000));
 }

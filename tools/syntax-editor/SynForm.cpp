@@ -2,6 +2,7 @@
 #include "SynForm.h"
 
 #include "SynListPages.h"
+#include "model/SynPages.h"
 #include "SynLook.h"
 
 #include "platform/ColorMath.h"
@@ -212,6 +213,7 @@ TSynForm::TSynForm(TSynEnvironment& Env, QWidget* Parent) : QMainWindow(Parent),
         for (int i = 0; i < AddFormList->count(); ++i) out << AddFormList->item(i)->text();
         return out;
     };
+    OpenUrl = [](const QString& Url) { QProcess::startDetached(QStringLiteral("xdg-open"), {Url}); };
     AskYesNo = [this](const QString& Caption, const QString& Text) {
         return QMessageBox::question(this, Caption, Text, QMessageBox::Yes | QMessageBox::No, QMessageBox::No) ==
                QMessageBox::Yes;
@@ -315,8 +317,8 @@ void TSynForm::ApplyDpi(int Dpi) {
     for (QToolBar* t : ListToolbars) t->setIconSize(icon);
     const int t = QFontMetrics(font()).height();
     for (QTableWidget* g : {SyntaxOptionTree, MultiHighlightTree, FoldOptionTree, BlockTree, FoldingTree})
-        g->verticalHeader()->setDefaultSectionSize(t + 4);
-    HintsList->setStyleSheet(QStringLiteral("QListWidget::item { min-height: %1px; }").arg(3 * t));
+        g->verticalHeader()->setDefaultSectionSize(ListRowHeight());
+    HintsList->doItemsLayout();
     statusBar()->setFixedHeight(t + 5);
     ElPageControl2->tabBar()->setStyleSheet(
         QStringLiteral("QTabBar::tab { height: %1px; }").arg(SynLook::InnerTabHeight(Dpi) - 8));
@@ -344,9 +346,7 @@ void TSynForm::BuildMenus() {
     mFile->addSeparator();
     FileExitAction = mFile->addAction(QStringLiteral("Exit"), this, &QWidget::close);
     mHelp = menuBar()->addMenu(QStringLiteral("Help"));
-    HelpContentAction = mHelp->addAction(QStringLiteral("Content..."), this, [this] {
-        ShowHelpTopic(QStringLiteral("?Quillon.html?MultiHighlighterOptions.html"), 0);
-    });
+    HelpContentAction = mHelp->addAction(QStringLiteral("Content..."), this, &TSynForm::HelpContent);
     HelpAboutAction = mHelp->addAction(QStringLiteral("About..."), this, [this] { AboutBox->exec(); });
 }
 
@@ -452,13 +452,14 @@ void TSynForm::BuildPages() {
         ElPageControl2->addTab(tab, QStringLiteral("Options"));
     }
     auto namedListTab = [&](QListWidget*& list, QLabel*& heading, const QString& headingText, QTableWidget*& grid,
-                            const QString& gridName, const QStringList& rows, const QList<QPair<QString, int>>& buttons) {
+                            const QString& gridName, const QStringList& rows, const QList<QPair<QString, int>>& buttons,
+                            QList<QAction*>& actions) {
         auto* tab = new QWidget;
         auto* h = new QHBoxLayout(tab);
         auto* left = new QVBoxLayout;
         heading = new QLabel(headingText);
         left->addWidget(heading);
-        left->addWidget(NewListToolbar(buttons));
+        left->addWidget(NewListToolbar(buttons, &actions));
         list = new QListWidget;
         left->addWidget(list);
         h->addLayout(left, 1);
@@ -475,11 +476,11 @@ void TSynForm::BuildPages() {
                                                    {"Tessaly/303", picSortAZ}, {"", 0}, {"Tessaly/319", picUp},
                                                    {"Tessaly/320", picDown}, {"", 0}, {"Buttons/102", picHelp}};
     ElPageControl2->addTab(namedListTab(BlockNames, BlockNamesHeading, QStringLiteral("Block name"), BlockTree,
-                                        QStringLiteral("BlockTree"), blockRows, entryButtons),
+                                        QStringLiteral("BlockTree"), blockRows, entryButtons, BlockActions),
                            QStringLiteral("Block"));
     BlockNames->setObjectName(QStringLiteral("BlockNames"));
     ElPageControl2->addTab(namedListTab(FoldNames, FoldNamesHeading, QStringLiteral("Code fold"), FoldingTree,
-                                        QStringLiteral("FoldingTree"), foldRows, entryButtons),
+                                        QStringLiteral("FoldingTree"), foldRows, entryButtons, FoldActions),
                            QStringLiteral("Fold"));
     FoldNames->setObjectName(QStringLiteral("FoldNames"));
     {
@@ -538,7 +539,11 @@ void TSynForm::BuildPages() {
         btnHintNew = new QPushButton(QStringLiteral("New"));
         BtnHintsDelete = new QPushButton(QStringLiteral("Del"));
         btnHintsSort = new QPushButton(QStringLiteral("Sort"));
-        for (QPushButton* b : {btnHintNew, BtnHintsDelete, btnHintsSort}) {
+        btnConvertToHint1 = new QPushButton(QStringLiteral("=> hint 1"));
+        btnConvertToHint2 = new QPushButton(QStringLiteral("=> hint 2"));
+        btnConvertToHint3 = new QPushButton(QStringLiteral("=> hint 3"));
+        for (QPushButton* b : {btnHintNew, BtnHintsDelete, btnHintsSort, btnConvertToHint1, btnConvertToHint2,
+                               btnConvertToHint3}) {
             b->setEnabled(false);
             buttons->addWidget(b);
         }
@@ -656,6 +661,7 @@ void TSynForm::BuildPages() {
     line(txtDate, &TSynDefinition::txtDate);
     line(txtVersion, &TSynDefinition::txtVersion);
     line(txtDefaultExt, &TSynDefinition::txtDefaultExt);
+    BuildOptionCommands();
 }
 
 void TSynForm::BuildDialogs() {
@@ -780,6 +786,7 @@ bool TSynForm::eventFilter(QObject* Watched, QEvent* Event) {
             return true;
         }
     }
+    if (OptionPagesFilter(Watched, Event)) return true;
     return QMainWindow::eventFilter(Watched, Event);
 }
 
@@ -880,6 +887,10 @@ void TSynForm::EnableEditing(bool Enabled) {
     for (QToolBar* t : ListToolbars) t->setEnabled(Enabled);
     BtnInfoKeyAdd->setEnabled(Enabled);
     SampleMemo->setEnabled(Enabled);
+    for (QWidget* w : std::initializer_list<QWidget*>{cboHintType, HintsEdit, HintsMemo, btnHintNew, BtnHintsDelete,
+                                                      btnHintsSort, btnConvertToHint1, btnConvertToHint2,
+                                                      btnConvertToHint3, btnExtAdd, btnExtDelete})
+        w->setEnabled(Enabled);
     UpdateCommandStates();
 }
 
@@ -930,6 +941,7 @@ void TSynForm::FillFromModel() {
     if (!FDef.FoldNames.empty()) FoldNames->setCurrentRow(0);
     FillBlockTree();
     FillFoldTree();
+    cboHintTypeChange(false);
     UpdateStatus();
 }
 
@@ -970,37 +982,16 @@ void TSynForm::OnGridChanged(QTableWidget* Grid, int Row) {
     else if (Grid == FoldOptionTree) FDef.FoldOptionTree[size_t(Row)].Value = v;
     else if (Grid == BlockTree) {
         const int i = BlockNames->currentRow();
-        if (i < 0 || i >= int(FDef.BlockNames.size())) return;
+        if (i < 0 || i >= int(FDef.BlockNames.size()) || Row < 0 || Row > 12) return;
         TBlockObject& b = FDef.BlockNames[size_t(i)];
-        // A switch is on only for exactly "Yes".
-        const bool on = v == QLatin1String("Yes");
-        switch (Row) {
-        case 0:
-            b.BlockName = v;
-            BlockNames->item(i)->setText(v);
-            break;
-        case 1: b.BlockOnLine = on; break;
-        case 2: b.BlockAsString = on; break;
-        case 3: b.BlockStart = v; break;
-        case 4: b.BlockEnd = v; break;
-        case 5: b.FirstOnLine = on; break;
-        case 6: b.OnlyAfter = v; break;
-        case 7: b.HighlightKeywords = on; break;
-        case 8: b.HighlightNumbers = on; break;
-        case 9: b.HighlightSymbols = on; break;
-        case 10: b.HighlightBlocks = on; break;
-        case 11: b.HighlightStrings = on; break;
-        case 12: b.HighlightChars = on; break;
-        default: return;
-        }
+        SynPages::SetBlockCell(b, Row, v);
+        if (Row == 0) BlockNames->item(i)->setText(v);
     } else if (Grid == FoldingTree) {
         const int i = FoldNames->currentRow();
-        if (i < 0 || i >= int(FDef.FoldNames.size())) return;
+        if (i < 0 || i >= int(FDef.FoldNames.size()) || Row < 0 || Row > 5) return;
         TFoldObject& f = FDef.FoldNames[size_t(i)];
-        QString* fields[6] = {&f.Fold_Id, &f.Fold_Begin, &f.Fold_End, &f.Fold_Level, &f.Fold_List_Item, &f.Fold_Name};
-        if (Row < 0 || Row > 5) return;
-        *fields[Row] = v;
-        FoldNames->item(i)->setText(f.ItemText());
+        // Only the Id row rewrites the entry text.
+        if (SynPages::SetFoldCell(f, Row, v)) FoldNames->item(i)->setText(f.ItemText());
     }
     FDef.SetModified();
 }
@@ -1280,6 +1271,11 @@ void TSynForm::ShowHelpTopic(const QString& Topic, int Context) {
         if (const QNetworkInformation* ni = QNetworkInformation::instance())
             if (ni->reachability() == QNetworkInformation::Reachability::Disconnected) return;
     }
+    const QString url = HelpUrl(Topic);
+    if (!url.isEmpty()) OpenUrl(url);
+}
+
+QString TSynForm::HelpUrl(const QString& Topic) const {
     QString topic = Topic;
     if (topic.startsWith(u'?')) topic.remove(0, 1);
     if (topic.isEmpty()) topic = QStringLiteral("Quillon.html");
@@ -1290,8 +1286,13 @@ void TSynForm::ShowHelpTopic(const QString& Topic, int Context) {
     while (host.endsWith(u'/')) host.chop(1);
     const QUrl url(host + QStringLiteral("/Help/") + topic);
     const QString scheme = url.scheme().toLower();
-    if (!url.isValid() || (scheme != u"http" && scheme != u"https") || url.host().isEmpty()) return;
-    QProcess::startDetached(QStringLiteral("xdg-open"), {url.toString()});
+    if (!url.isValid() || (scheme != u"http" && scheme != u"https") || url.host().isEmpty()) return QString();
+    return url.toString();
+}
+
+void TSynForm::HelpContent() {
+    const QString url = HelpUrl(QStringLiteral("Quillon.html?MultiHighlighterOptions.html"));
+    if (!url.isEmpty()) OpenUrl(url);
 }
 
 // ---- closing ----

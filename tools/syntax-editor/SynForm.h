@@ -101,6 +101,8 @@ public:
     std::function<QString(const QString& Caption, const QString& Prompt, const QString& Default, bool* Ok)> AskMemo;
     std::function<QStringList(bool* Ok)> AskWords;
     std::function<bool(const QString& Caption, const QString& Text)> AskYesNo;
+    // Opens a help address (xdg-open).
+    std::function<void(const QString& Url)> OpenUrl;
 
     // The list pages 1 to 5 (index 0 unused) and the item dialog.
     TSynListPage* ListPages[6] = {};
@@ -126,7 +128,33 @@ public:
     QLineEdit *HintsEdit = nullptr, *txtAuthor = nullptr, *txtDate = nullptr, *txtVersion = nullptr,
               *txtDefaultExt = nullptr;
     QPushButton *btnHintNew = nullptr, *BtnHintsDelete = nullptr, *btnHintsSort = nullptr, *BtnInfoKeyAdd = nullptr,
-                *btnExtAdd = nullptr, *btnExtDelete = nullptr;
+                *btnExtAdd = nullptr, *btnExtDelete = nullptr, *btnConvertToHint1 = nullptr,
+                *btnConvertToHint2 = nullptr, *btnConvertToHint3 = nullptr;
+    // The block and fold tabs' buttons: Add, Delete, Sort, Up, Down, Help.
+    QList<QAction*> BlockActions, FoldActions;
+
+    // The hints page (SynOptionPages.cpp).
+    void HintsListClick();
+    void UpdateHintLine();
+    void cboHintTypeChange(bool ByUser);
+    void HintNew();
+    void HintsDelete();
+    void HintsSort();
+    void ConvertHints(int Target);
+    // The block and fold tabs.
+    void BlockAdd();
+    void BlockDelete();
+    void BlockMove(int Delta);
+    void BlockSort();
+    void FoldAdd();
+    void FoldDelete();
+    void FoldMove(int Delta);
+    void FoldSort();
+    // The default-extension box.
+    void ExtensionAdd();
+    void ExtensionDelete();
+    // Help > Content...: the online help page, without the connection test of ShowHelpTopic.
+    void HelpContent();
     QLabel *RzStatusPane1 = nullptr, *RzStatusPane2 = nullptr;
     // Headings of the list pages: group and item list of pages 1, 2, 4, 5.
     QLabel* GroupHeadings[6] = {};
@@ -173,6 +201,11 @@ private:
     void RemoveCrashFiles();
     void OnGridChanged(QTableWidget* Grid, int Row);
     bool eventFilter(QObject* Watched, QEvent* Event) override;
+    void BuildOptionCommands();
+    bool OptionPagesFilter(QObject* Watched, QEvent* Event);
+    void SyncHints();
+    QString HelpUrl(const QString& Topic) const;
+    bool FHintFilling = false;  // the program fills the hint editors: they do not rebuild the line
 
     TSynEnvironment& FEnv;
     TSynDefinition FDef;

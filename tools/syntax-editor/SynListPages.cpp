@@ -193,11 +193,15 @@ bool TUserMenuForm::eventFilter(QObject* Watched, QEvent* Event) {
             if (Event->type() == QEvent::KeyPress) TryAccept();
             return true;
         }
+        if (Watched == cboItem->lineEdit() && Event->type() == QEvent::KeyPress && ctrl && k->key() == Qt::Key_V) {
+            // The paste runs first (on X11 the clipboard answers while the key events go on), then the turn.
+            cboItem->lineEdit()->paste();
+            const QString turned = TurnDeclaration(cboItem->currentText());
+            if (turned != cboItem->currentText()) cboItem->setEditText(turned);
+            return true;
+        }
         if (Watched == cboItem->lineEdit() && Event->type() == QEvent::KeyRelease && ctrl) {
-            if (k->key() == Qt::Key_V) {
-                const QString turned = TurnDeclaration(cboItem->currentText());
-                if (turned != cboItem->currentText()) cboItem->setEditText(turned);
-            } else if (k->key() == Qt::Key_Down) {
+            if (k->key() == Qt::Key_Down) {
                 QLineEdit* e = cboItem->lineEdit();
                 DataMemo->insertPlainText(e->hasSelectedText() ? e->selectedText() : e->text());
                 DataMemo->setFocus();

@@ -1,0 +1,417 @@
+#include "tools/image-list-editor/ImageListForm.h"
+
+#include <QAbstractItemView>
+#include <QAction>
+#include <QApplication>
+#include <QButtonGroup>
+#include <QCloseEvent>
+#include <QDialogButtonBox>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QFileSystemModel>
+#include <QHBoxLayout>
+#include <QIcon>
+#include <QImageReader>
+#include <QImageWriter>
+#include <QItemSelectionModel>
+#include <QLabel>
+#include <QListWidget>
+#include <QPainter>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScreen>
+#include <QStandardPaths>
+#include <QStyle>
+#include <QToolBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <QWindow>
+
+#include <cmath>
+
+namespace {
+
+const QString kTitle = QStringLiteral("Pictavo");
+const QString kListFilter = QStringLiteral("Image list (*.bin)");
+const QString kPictureFilter = QStringLiteral("Images (*.png *.ico *.bmp *.GIF *.gif)");
+const QString kPngFilter = QStringLiteral("PNG Image (*.png)");
+const QString kIcoFilter = QStringLiteral("Icon (*.ico)");
+const QString kQuestion = QStringLiteral("The image list has been modified. Do you want to save it?");
+
+// Our own toolbar pictures: the style's standard pictures, drawn at the size the screen's dpi asks for.
+QIcon ToolIcon(QStyle* Style, QStyle::StandardPixmap Which, int Size) {
+    return QIcon(Style->standardIcon(Which).pixmap(Size, Size));
+}
+
+int PictureSizeForDpi(double Dpi) { return Dpi >= 192 ? 32 : (Dpi < 144 ? 16 : 24); }
+
+}  // namespace
+
+TAboutForm::TAboutForm(QWidget* Parent) : QDialog(Parent) {
+    setWindowTitle(QStringLiteral("About"));
+    auto* layout = new QVBoxLayout(this);
+    auto* name = new QLabel(kTitle, this);
+    QFont big = name->font();
+    big.setPointSize(big.pointSize() * 2);
+    big.setBold(true);
+    name->setFont(big);
+    auto* text = new QLabel(QStringLiteral(
+        "Pictavo makes the toolbar image list files of Quillon. Image lists come in the four sizes 16x16, 20x20, "
+        "24x24 and 32x32. Make all four for use in Quillon, but a 16x16 list alone is enough: Quillon uses its "
+        "standard lists where no custom list is found. Images of any size can be added and are resized; the "
+        "quality is slightly better when they already have the list's size."), this);
+    text->setWordWrap(true);
+    auto* notice = new QLabel(QStringLiteral("Part of Quillon, the text and web editor."), this);
+    auto* close = new QPushButton(QStringLiteral("Close"), this);
+    connect(close, &QPushButton::clicked, this, &QDialog::accept);
+    layout->addWidget(name);
+    layout->addWidget(text, 1);
+    layout->addWidget(notice);
+    layout->addWidget(close, 0, Qt::AlignRight);
+    resize(520, 311);
+}
+
+TImageListForm::TImageListForm(const QString& DataFolder, QWidget* Parent) : QWidget(Parent), FDataFolder(DataFolder) {
+    setWindowTitle(kTitle);
+    FCurrentListFolder = QDir(DataFolder).filePath(QStringLiteral("ImageLists"));
+    FCurrentImageFolder = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
+
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(4, 4, 4, 4);
+    FToolbar = new QToolBar(this);
+    FToolbar->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    BtnNew = FToolbar->addAction(QStringLiteral("New"));
+    BtnOpen = FToolbar->addAction(QStringLiteral("Open"));
+    BtnSave = FToolbar->addAction(QStringLiteral("Save"));
+    BtnSaveAs = FToolbar->addAction(QStringLiteral("Save As..."));
+    BtnAbout = FToolbar->addAction(QStringLiteral("About"));
+    BtnSaveAs->setIconText(BtnSaveAs->text());  // keep the dots the tool button would drop
+    outer->addWidget(FToolbar);
+
+    auto* body = new QHBoxLayout;
+    ListBoxImages = new QListWidget(this);
+    ListBoxImages->setSelectionMode(QAbstractItemView::SingleSelection);
+    body->addWidget(ListBoxImages, 1);
+    auto* column = new QVBoxLayout;
+    auto button = [&](const QString& Caption) {
+        auto* b = new QPushButton(Caption, this);
+        column->addWidget(b);
+        return b;
+    };
+    btnAdd = button(QStringLiteral("Add"));
+    btnInsert = button(QStringLiteral("Insert"));
+    btnReplace = button(QStringLiteral("Replace"));
+    btnSaveImage = button(QStringLiteral("Save image..."));
+    btnSaveAllImages = button(QStringLiteral("Save all images..."));
+    btnUp = button(QString());
+    btnDown = button(QString());
+    btnUp->setAccessibleName(QStringLiteral("Up"));
+    btnDown->setAccessibleName(QStringLiteral("Down"));
+    btnDelete = button(QStringLiteral("Delete"));
+    btnClear = button(QStringLiteral("Clear"));
+    column->addStretch(1);
+    scButton1 = button(QStringLiteral("Close"));
+    body->addLayout(column);
+    outer->addLayout(body, 1);
+    FAbout = new TAboutForm(this);
+
+    PickNewSize = [this] {
+        QDialog d(this);
+        d.setWindowTitle(QStringLiteral("Create a new image list"));
+        auto* l = new QVBoxLayout(&d);
+        l->addWidget(new QLabel(QStringLiteral("Select the size of the images in the new list"), &d));
+        QButtonGroup group(&d);
+        for (int s : {48, 32, 24, 20, 16}) {
+            auto* r = new QRadioButton(QStringLiteral("%1x%1").arg(s), &d);
+            r->setChecked(s == 16);
+            if (s == 16) r->setFocus();  // the arrow keys choose the size at once
+            group.addButton(r, s);
+            l->addWidget(r);
+        }
+        auto* box = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &d);
+        connect(box, &QDialogButtonBox::accepted, &d, &QDialog::accept);
+        connect(box, &QDialogButtonBox::rejected, &d, &QDialog::reject);
+        l->addWidget(box);
+        if (d.exec() != QDialog::Accepted) return 0;
+        return group.checkedId() > 0 ? group.checkedId() : 16;
+    };
+    PickListToOpen = [this] {
+        return QFileDialog::getOpenFileName(this, QStringLiteral("Select image list"), FCurrentListFolder, kListFilter);
+    };
+    PickListToSave = [this](const QString& Proposed) {
+        QFileDialog d(this, QStringLiteral("Select image list"), FCurrentListFolder, kListFilter);
+        d.setAcceptMode(QFileDialog::AcceptSave);
+        d.setDefaultSuffix(QStringLiteral("bin"));
+        d.selectFile(QFileInfo(Proposed).fileName());
+        return d.exec() == QDialog::Accepted && !d.selectedFiles().isEmpty() ? d.selectedFiles().first() : QString();
+    };
+    PickPictures = [this] { return DefaultPickPictures(); };
+    PickImageExport = [this](const QString& Proposed, bool& Icon) {
+        QFileDialog d(this, QStringLiteral("Save selected image"), FCurrentImageFolder);
+        d.setAcceptMode(QFileDialog::AcceptSave);
+        d.setNameFilters({kPngFilter, kIcoFilter});
+        d.setDefaultSuffix(QStringLiteral("png"));
+        d.selectFile(Proposed);
+        if (d.exec() != QDialog::Accepted || d.selectedFiles().isEmpty()) return QString();
+        Icon = d.selectedNameFilter() == kIcoFilter;
+        return d.selectedFiles().first();
+    };
+    PickExportFolder = [this] {
+        return QFileDialog::getExistingDirectory(this, QStringLiteral("Save all images to..."), FCurrentImageFolder);
+    };
+    AskSave = [this] {
+        return QMessageBox::question(this, kTitle, kQuestion, QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+    };
+    ShowError = [this](const QString& Text) { QMessageBox::critical(this, kTitle, Text); };
+
+    connect(BtnNew, &QAction::triggered, this, [this] { BtnNewClick(); });
+    connect(BtnOpen, &QAction::triggered, this, [this] { BtnOpenClick(); });
+    connect(BtnSave, &QAction::triggered, this, [this] { SaveImageList(); });
+    connect(BtnSaveAs, &QAction::triggered, this, [this] { SaveImageListAs(); });
+    connect(BtnAbout, &QAction::triggered, this, [this] { FAbout->exec(); });
+    connect(btnAdd, &QPushButton::clicked, this, [this] { btnAddClick(); });
+    connect(btnInsert, &QPushButton::clicked, this, [this] { btnInsertClick(); });
+    connect(btnReplace, &QPushButton::clicked, this, [this] { btnReplaceClick(); });
+    connect(btnSaveImage, &QPushButton::clicked, this, [this] { btnSaveImageClick(); });
+    connect(btnSaveAllImages, &QPushButton::clicked, this, [this] { btnSaveAllImagesClick(); });
+    connect(btnUp, &QPushButton::clicked, this, [this] { Model.Up(); });
+    connect(btnDown, &QPushButton::clicked, this, [this] { Model.Down(); });
+    connect(btnDelete, &QPushButton::clicked, this, [this] { Model.Delete(); });
+    connect(btnClear, &QPushButton::clicked, this, [this] { Model.Clear(); });
+    connect(scButton1, &QPushButton::clicked, this, [this] { close(); });
+    connect(ListBoxImages, &QListWidget::currentRowChanged, this, [this](int Row) {
+        if (!FUpdating && Row != Model.Selected) Model.Select(Row);
+    });
+    Model.OnChanged = [this] { UpdateImageItems(); };
+    ApplyDpi();
+    UpdateImageItems();
+    resize(423, 525);
+}
+
+void TImageListForm::ApplyDpi() {
+    QScreen* s = windowHandle() && windowHandle()->screen() ? windowHandle()->screen() : QGuiApplication::primaryScreen();
+    const double dpi = s ? s->logicalDotsPerInch() : 96.0;
+    const int size = PictureSizeForDpi(dpi);
+    FToolbar->setIconSize(QSize(size, size));
+    QStyle* st = style();
+    BtnNew->setIcon(ToolIcon(st, QStyle::SP_FileIcon, size));
+    BtnOpen->setIcon(ToolIcon(st, QStyle::SP_DialogOpenButton, size));
+    BtnSave->setIcon(ToolIcon(st, QStyle::SP_DialogSaveButton, size));
+    BtnSaveAs->setIcon(ToolIcon(st, QStyle::SP_DriveFDIcon, size));
+    BtnAbout->setIcon(ToolIcon(st, QStyle::SP_MessageBoxInformation, size));
+    btnUp->setIcon(ToolIcon(st, QStyle::SP_ArrowUp, size));
+    btnDown->setIcon(ToolIcon(st, QStyle::SP_ArrowDown, size));
+    btnUp->setIconSize(QSize(size, size));
+    btnDown->setIconSize(QSize(size, size));
+    const int h = int(std::lround(28 * dpi / 96)), w = int(std::lround(60 * dpi / 96));
+    for (QAction* a : FToolbar->actions())
+        if (QWidget* b = FToolbar->widgetForAction(a)) b->setMinimumSize(w, h);
+}
+
+void TImageListForm::changeEvent(QEvent* Event) {
+    if (Event->type() == QEvent::ScreenChangeInternal) ApplyDpi();
+    QWidget::changeEvent(Event);
+}
+
+void TImageListForm::UpdateImageItems() {
+    FUpdating = true;
+    const int h = Model.HasList() ? Model.List.Height : 18;
+    ListBoxImages->setIconSize(QSize(Model.List.Width, Model.List.Height));
+    ListBoxImages->clear();
+    for (int i = 0; i < Model.List.Count(); ++i) {
+        auto* item = new QListWidgetItem(QIcon(QPixmap::fromImage(Model.List.Images[i])), TImageListModel::Caption(i));
+        item->setSizeHint(QSize(0, h + 12));
+        ListBoxImages->addItem(item);
+    }
+    ListBoxImages->setCurrentRow(Model.ValidSelection() ? Model.Selected : -1);
+    FUpdating = false;
+    UpdateStates();
+    const QString name = Model.HasList() ? QFileInfo(Model.FileName).fileName() : QString();
+    setWindowTitle(name.isEmpty() ? kTitle : kTitle + QStringLiteral(" - ") + name + (Model.Modified ? QStringLiteral(" *") : QString()));
+}
+
+void TImageListForm::UpdateStates() {
+    const TImageListCommands c = Model.Commands();
+    BtnSave->setEnabled(c.Save);
+    BtnSaveAs->setEnabled(c.SaveAs);
+    btnAdd->setEnabled(c.Add);
+    btnClear->setEnabled(c.Clear);
+    btnInsert->setEnabled(c.Insert);
+    btnReplace->setEnabled(c.Replace);
+    btnDelete->setEnabled(c.Delete);
+    btnSaveImage->setEnabled(c.SaveImage);
+    btnSaveAllImages->setEnabled(c.SaveAllImages);
+    btnUp->setEnabled(c.Up);
+    btnDown->setEnabled(c.Down);
+}
+
+bool TImageListForm::QuerySave() {
+    if (!Model.Modified) return true;
+    switch (AskSave()) {
+    case QMessageBox::Yes: return SaveImageList();
+    case QMessageBox::No: return true;
+    default: return false;
+    }
+}
+
+void TImageListForm::closeEvent(QCloseEvent* Event) {
+    if (QuerySave()) Event->accept();
+    else Event->ignore();
+}
+
+void TImageListForm::BtnNewClick() {
+    if (!QuerySave()) return;
+    const int size = PickNewSize();
+    if (size > 0) Model.NewList(size);
+}
+
+void TImageListForm::BtnOpenClick() {
+    if (!QuerySave()) return;
+    const QString path = PickListToOpen();
+    if (path.isEmpty()) return;
+    FCurrentListFolder = QFileInfo(path).absolutePath();
+    try {
+        Model.Open(path);
+    } catch (const EImageListError& e) {
+        ShowError(QStringLiteral("The image list \"%1\" could not be read: %2").arg(QDir::toNativeSeparators(path), e.Message()));
+    }
+}
+
+bool TImageListForm::SaveImageList() {
+    if (!Model.HasList()) return false;
+    if (Model.SaveNeedsName()) return SaveImageListAs();
+    try {
+        Model.SaveTo(Model.FileName);
+        return true;
+    } catch (const EImageListError& e) {
+        ShowError(e.Message());
+        return false;
+    }
+}
+
+bool TImageListForm::SaveImageListAs() {
+    if (!Model.HasList()) return false;
+    QString proposed = Model.FileName;
+    if (QFileInfo(proposed).fileName() == proposed) proposed = QDir(FCurrentListFolder).filePath(proposed);
+    const QString path = PickListToSave(proposed);
+    if (path.isEmpty()) return false;
+    FCurrentListFolder = QFileInfo(path).absolutePath();
+    try {
+        Model.SaveTo(path);
+        return true;
+    } catch (const EImageListError& e) {
+        ShowError(e.Message());
+        return false;
+    }
+}
+
+QList<QImage> TImageListForm::ReadPictures(const QStringList& Files, bool& Failed) {
+    QList<QImage> out;
+    Failed = false;
+    for (const QString& f : Files) {
+        QImageReader r(f);
+        r.setDecideFormatFromContent(true);
+        QImage img = r.read();  // a GIF gives its first frame
+        if (img.isNull()) {
+            Failed = true;
+            ShowError(QStringLiteral("The picture \"%1\" could not be read: %2").arg(QDir::toNativeSeparators(f), r.errorString()));
+            break;
+        }
+        out << img;
+    }
+    return out;
+}
+
+QStringList TImageListForm::DefaultPickPictures() {
+    // Non-native, so that the view's selection can be followed in the order the user picks.
+    QFileDialog d(this, QStringLiteral("Select image(s)"), FCurrentImageFolder, kPictureFilter);
+    d.setOption(QFileDialog::DontUseNativeDialog);
+    d.setFileMode(QFileDialog::ExistingFiles);
+    Model.Files.clear();
+    for (QAbstractItemView* v : d.findChildren<QAbstractItemView*>()) {
+        if (!v->selectionModel() || v->objectName() == QStringLiteral("sidebar")) continue;
+        connect(v->selectionModel(), &QItemSelectionModel::selectionChanged, &d, [this, v] {
+            QStringList now;
+            for (const QModelIndex& i : v->selectionModel()->selectedRows())
+                now << i.data(QFileSystemModel::FilePathRole).toString();
+            Model.FollowSelection(now);
+        });
+    }
+    if (d.exec() != QDialog::Accepted) return {};
+    QStringList chosen = Model.Files;
+    // Typed names (no view selection) come in the dialog's own order.
+    for (const QString& f : d.selectedFiles())
+        if (!chosen.contains(f)) chosen << f;
+    for (qsizetype i = chosen.size() - 1; i >= 0; --i)
+        if (!d.selectedFiles().contains(chosen[i])) chosen.removeAt(i);
+    Model.Files = chosen;
+    return chosen;
+}
+
+void TImageListForm::btnAddClick() {
+    if (!Model.HasList()) return;
+    const QStringList files = PickPictures();
+    if (files.isEmpty()) return;
+    FCurrentImageFolder = QFileInfo(files.last()).absolutePath();
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    bool failed = false;
+    const QList<QImage> pictures = ReadPictures(files, failed);
+    QApplication::restoreOverrideCursor();
+    Model.Add(pictures);  // the pictures before an unreadable one stay
+}
+
+void TImageListForm::btnInsertClick() {
+    if (!Model.ValidSelection()) return;
+    const QStringList files = PickPictures();
+    if (files.isEmpty()) return;
+    FCurrentImageFolder = QFileInfo(files.last()).absolutePath();
+    bool failed = false;
+    Model.Insert(ReadPictures(files, failed));
+}
+
+void TImageListForm::btnReplaceClick() {
+    if (!Model.ValidSelection()) return;
+    const QStringList files = PickPictures();
+    if (files.isEmpty()) return;
+    FCurrentImageFolder = QFileInfo(files.first()).absolutePath();
+    bool failed = false;
+    const QList<QImage> pictures = ReadPictures(files.mid(0, 1), failed);
+    if (!pictures.isEmpty()) Model.Replace(pictures.first());  // read before the old image goes
+}
+
+bool TImageListForm::ExportImage(int Index, const QString& Path, bool Icon) const {
+    if (Index < 0 || Index >= Model.List.Count()) return false;
+    QImageWriter w(Path, Icon ? QByteArrayLiteral("ico") : QByteArrayLiteral("png"));
+    return w.write(Model.List.Images[Index]);
+}
+
+void TImageListForm::btnSaveImageClick() {
+    if (!Model.ValidSelection()) return;
+    bool icon = false;
+    const QString path = PickImageExport(QStringLiteral("Image%1.png").arg(Model.Selected), icon);
+    if (path.isEmpty()) return;
+    if (!ExportImage(Model.Selected, path, icon))
+        ShowError(QStringLiteral("The image could not be written to \"%1\".").arg(QDir::toNativeSeparators(path)));
+}
+
+QStringList TImageListForm::SaveAllImages(const QString& Folder) const {
+    QStringList failed;
+    const QDir dir(Folder);
+    for (int i = 0; i < Model.List.Count(); ++i) {
+        for (const bool icon : {true, false}) {
+            const QString path = dir.filePath(QStringLiteral("image%1.%2").arg(i).arg(icon ? "ico" : "png"));
+            if (!ExportImage(i, path, icon)) failed << QDir::toNativeSeparators(path);
+        }
+    }
+    return failed;
+}
+
+void TImageListForm::btnSaveAllImagesClick() {
+    if (!Model.ValidSelection()) return;
+    const QString folder = PickExportFolder();
+    if (folder.isEmpty()) return;
+    const QStringList failed = SaveAllImages(folder);
+    if (!failed.isEmpty())
+        ShowError(QStringLiteral("These files could not be written:\n") + failed.join(QLatin1Char('\n')));
+}

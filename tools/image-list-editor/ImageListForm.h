@@ -1,0 +1,80 @@
+// Pictavo's main window: the toolbar (New, Open, Save, Save As..., About), the list of images, the button column
+// and the about box, bound to TImageListModel. The dialogs run through replaceable hooks so that the window's
+// tests drive every command without a modal dialog.
+#pragma once
+
+#include "tools/image-list-editor/model/ImageListModel.h"
+
+#include <QDialog>
+#include <QMessageBox>
+#include <QWidget>
+
+#include <functional>
+
+class QListWidget;
+class QPushButton;
+class QToolBar;
+class QAction;
+class QToolButton;
+
+class TAboutForm : public QDialog {
+public:
+    explicit TAboutForm(QWidget* Parent);
+};
+
+class TImageListForm : public QWidget {
+public:
+    explicit TImageListForm(const QString& DataFolder, QWidget* Parent = nullptr);
+
+    TImageListModel Model;
+    QString FCurrentImageFolder;
+    QString FCurrentListFolder;
+
+    // Dialog hooks (defaults: the real dialogs). A size of 0 or an empty name/list means Cancel.
+    std::function<int()> PickNewSize;
+    std::function<QString()> PickListToOpen;
+    std::function<QString(const QString& Proposed)> PickListToSave;
+    std::function<QStringList()> PickPictures;  // in pick order
+    std::function<QString(const QString& Proposed, bool& Icon)> PickImageExport;
+    std::function<QString()> PickExportFolder;
+    std::function<QMessageBox::StandardButton()> AskSave;
+    std::function<void(const QString&)> ShowError;
+
+    QListWidget* ListBoxImages = nullptr;
+    QAction *BtnNew = nullptr, *BtnOpen = nullptr, *BtnSave = nullptr, *BtnSaveAs = nullptr, *BtnAbout = nullptr;
+    QPushButton *btnAdd = nullptr, *btnInsert = nullptr, *btnReplace = nullptr, *btnSaveImage = nullptr,
+                *btnSaveAllImages = nullptr, *btnUp = nullptr, *btnDown = nullptr, *btnDelete = nullptr,
+                *btnClear = nullptr, *scButton1 = nullptr;
+
+    void BtnNewClick();
+    void BtnOpenClick();
+    bool SaveImageList();
+    bool SaveImageListAs();
+    void btnAddClick();
+    void btnInsertClick();
+    void btnReplaceClick();
+    void btnSaveImageClick();
+    void btnSaveAllImagesClick();
+    // Writes image Index as PNG or icon to Path; false on failure.
+    bool ExportImage(int Index, const QString& Path, bool Icon) const;
+    // Writes image<i>.ico and image<i>.png for every image into Folder; the files that failed.
+    QStringList SaveAllImages(const QString& Folder) const;
+    // The save question when the list is modified: true when the caller may go on.
+    bool QuerySave();
+
+protected:
+    void closeEvent(QCloseEvent* Event) override;
+    void changeEvent(QEvent* Event) override;
+
+private:
+    QToolBar* FToolbar = nullptr;
+    TAboutForm* FAbout = nullptr;
+    QString FDataFolder;
+    bool FUpdating = false;
+    void UpdateImageItems();
+    void UpdateStates();
+    void ApplyDpi();
+    // Reads the pictures in order; stops at the first unreadable one, naming it.
+    QList<QImage> ReadPictures(const QStringList& Files, bool& Failed);
+    QStringList DefaultPickPictures();
+};

@@ -1,0 +1,16 @@
+// Pictavo, the image list editor of Quillon: the data folder by Quillon's rule and the window. No arguments, no
+// settings, no language file.
+#include "tools/image-list-editor/ImageListForm.h"
+
+#include "app/datafolder/DataFolder.h"
+
+#include <QApplication>
+
+int main(int argc, char* argv[]) {
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Pictavo"));
+    DetectInstalledMode();
+    TImageListForm form(GetUserDataFolder());
+    form.show();
+    return app.exec();
+}
