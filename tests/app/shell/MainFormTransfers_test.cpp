@@ -148,6 +148,8 @@ TEST_F(TMainFormFixture, TransferStartersAgainstTheServer) {
         timer->start(200);
         return timer;
     };
+    // The connect's own first listing may still run on a loaded machine: a transfer starts only from idle.
+    (void)QTest::qWaitFor([&] { return h->FTransferState == TMainFormHelper::TTransferState::Idle; }, 10000);
     h->PublishFTPDownload(false);
     EXPECT_TRUE(visibleDuring);
     EXPECT_FALSE(h->TransferDialog()->isVisible());
