@@ -1,5 +1,6 @@
 #include "RemoteConnection.h"
 
+#include "HandOver.h"
 #include "common/QvUniUtils.h"
 
 #include <QDir>
@@ -81,25 +82,7 @@ QStringList TRemoteConnection::LogLines() const {
 
 template <typename T>
 T TRemoteConnection::HandOver(const std::shared_ptr<TShared>& S, std::function<T()> Ask, T Fallback) {
-    struct TSlot {
-        bool Done = false;
-        T Value{};
-    };
-    auto slot = std::make_shared<TSlot>();
-    FPost.Post([S, slot, Ask] {
-        {
-            std::lock_guard l(S->M);
-            if (S->Terminate) return;
-        }
-        T value = Ask();
-        std::lock_guard l(S->M);
-        slot->Value = value;
-        slot->Done = true;
-        S->Cv.notify_all();
-    });
-    std::unique_lock l(S->M);
-    S->Cv.wait(l, [&] { return slot->Done || S->Terminate; });
-    return slot->Done ? slot->Value : Fallback;
+    return RemoteHandOver::Ask<T>(FPost, S, std::move(Ask), std::move(Fallback));
 }
 
 bool TRemoteConnection::KnownHostsKey(const QString& File, const QString& Host, int Port, const QString& Algorithm,

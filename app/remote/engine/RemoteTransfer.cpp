@@ -2,6 +2,7 @@
 
 #include "RemoteConnection.h"
 #include "RemoteProfiles.h"
+#include "HandOver.h"
 #include "common/MemIni.h"
 #include "platform/remote/FtpClient.h"
 #include "platform/remote/SshClient.h"
@@ -110,25 +111,7 @@ QString TSingleTransferThread::Txt(const char* Section, const char* Key, const c
 
 template <typename T>
 T TSingleTransferThread::HandOver(const std::shared_ptr<TShared>& S, std::function<T()> Ask, T Fallback) {
-    struct TSlot {
-        bool Done = false;
-        T Value{};
-    };
-    auto slot = std::make_shared<TSlot>();
-    FPost.Post([S, slot, Ask] {
-        {
-            std::lock_guard l(S->M);
-            if (S->Terminate) return;
-        }
-        T value = Ask();
-        std::lock_guard l(S->M);
-        slot->Value = value;
-        slot->Done = true;
-        S->Cv.notify_all();
-    });
-    std::unique_lock l(S->M);
-    S->Cv.wait(l, [&] { return slot->Done || S->Terminate; });
-    return slot->Done ? slot->Value : Fallback;
+    return RemoteHandOver::Ask<T>(FPost, S, std::move(Ask), std::move(Fallback));
 }
 
 void TSingleTransferThread::Start(const QStringList& Lines, TDone Done) {
