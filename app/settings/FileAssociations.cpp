@@ -150,7 +150,7 @@ bool Register(const QString& Ext, const QString& Description, const QString& Ico
         Error = DesktopFile(Ext);
         return false;
     }
-    // The user's choice of program; not waited for, as the Part's per-user tool.
+    // The user's choice of program; not waited for: it is the per-user association tool.
     Start(QStringLiteral("xdg-mime"), {QStringLiteral("default"), kId + Ext + QStringLiteral(".desktop"), mime}, false);
     return true;
 }

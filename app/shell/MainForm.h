@@ -909,7 +909,7 @@ public:
     void UpdateTimerTimer();
     void ThemeApplyTimerTimer();
     void btnUpdateClick();
-    // The update dialog (Part 22.106), made once at start-up, and its hand-overs (MainFormUpdate.cpp).
+    // The update dialog, made once at start-up, and its hand-overs (MainFormUpdate.cpp).
     void SetupUpdateForm();
     void mHelpCheckUpdateClick();
     // Closes the dialog when visible; with a label and AutoUpdateNotification puts Notice on the menu bar's notice

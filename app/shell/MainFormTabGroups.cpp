@@ -516,7 +516,7 @@ void TMainForm::OpenInDefaultProgramActionExecute() {
     StartDetached(QStringLiteral("xdg-open"), {memo->FilePath()}, QFileInfo(memo->FilePath()).absolutePath());
 }
 
-// The two send commands hand the message to the mail worker (Part 22.109): our compose dialog and SMTP with a
+// The two send commands hand the message to the mail worker: our compose dialog and SMTP with a
 // [Mail] account, else the desktop's mail program, off the user-interface thread.
 void TMainForm::SendMail(const QString& Subject, const QString& Body, const QString& Attachment) {
     if (OnSendMail) {

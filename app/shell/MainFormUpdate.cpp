@@ -1,4 +1,4 @@
-// The update dialog's place in the main window (Parts 0.6, 22.106): made once at start-up, the automatic check of
+// The update dialog's place in the main window: made once at start-up, the automatic check of
 // the update timer, Help > Check for updates, the menu bar's notice button and the hand-over of a verified
 // installer.
 #include "MainForm.h"

@@ -1,4 +1,4 @@
-// The download worker (Part 22.105): one QThread that fetches a list of files to disk, one after the other, or
+// The download worker: one QThread that fetches a list of files to disk, one after the other, or
 // one address into memory, over HTTP or HTTPS with libcurl (one easy handle per run). Reusable by every caller
 // that needs a download (update check, add-on manager, page source): it knows nothing of them.
 //

@@ -1,4 +1,4 @@
-// The three-choice message dialog (Part 22.110): a header, a message, three exclusive answers ("Close the
+// The three-choice message dialog: a header, a message, three exclusive answers ("Close the
 // files" checked at first), an optional "Do not show again" box, OK and Cancel. Its built-in texts ask what to do
 // with the right view's open documents; a caller may replace every caption, check another answer and hide the
 // check box before showing it modally, then reads the answers. It decides nothing itself.

@@ -42,7 +42,7 @@ private:
     TTextFunc FText;
 };
 
-// The send commands' and the start page's mail (Part 22.109): with a [Mail] account our compose dialog, else the
+// The send commands' and the start page's mail: with a [Mail] account our compose dialog, else the
 // desktop's mail program through the worker. Program: the desktop hand-off program.
 void SendMailMessage(TCustomIniFile* Settings, const TMailComposeForm::TTextFunc& Text, const QString& Subject,
                      const QString& Body, const QString& Recipient, const QString& Attached, QWidget* Parent = nullptr,

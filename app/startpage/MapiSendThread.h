@@ -1,4 +1,4 @@
-// The mail worker (Part 22.109): one self-ending thread per message. Without a mail account it hands the message
+// The mail worker: one self-ending thread per message. Without a mail account it hands the message
 // to the desktop's mail program (TMapiControl over xdg-email, the texts as separate UTF-8 arguments); with
 // [Mail] Host set, the compose dialog (MailComposeDlg.h) stands in for the mail program's window and its Send
 // hands the message to SendSmtpMail on this worker. Texts stay Unicode throughout (never the ANSI code page).

@@ -1,4 +1,4 @@
-// The start page's pure rules (Part 22.111), shared with the recent-files window (Part 22.112): the ranking of a
+// The start page's pure rules, shared with the recent-files window: the ranking of a
 // filter over the recent lists, the order in which marked files open, the remote entry's line, the script and
 // project tests, the page chosen by [Customize] HomePageIndex, the New tree's extension children and the version
 // text. No widgets.

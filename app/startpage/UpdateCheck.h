@@ -1,6 +1,6 @@
-// The update check without a window (Part 22.106): the version file reader, the evaluation of an answer as a
+// The update check without a window: the version file reader, the evaluation of an answer as a
 // pure function of the file's values, the build and the settings, the installer table, and the verification of
-// a downloaded installer (Ed25519 over its SHA-256 digest; the Part's code-signature check has no Linux form).
+// a downloaded installer (Ed25519 over its SHA-256 digest, signed by the publisher; a desktop code signature has no Linux form).
 #pragma once
 
 #include <QByteArray>
@@ -47,13 +47,12 @@ struct TUpdateResult {
     bool Announce = false;            // step 12: call InstallUpdate with [Messages] 089 and Label
 };
 
-// The language keys of the Part's texts (the Part's own numbers in the comments; the language files carry them
-// in the range of this program's additions).
-inline constexpr const char* kMsgRelease = "14100";   // [Messages] 089: a new release
-inline constexpr const char* kMsgBeta = "14101";      // [Messages] 090: a new beta
-inline constexpr const char* kMsgBoth = "14102";      // [Messages] 091: a release and a beta
-inline constexpr const char* kMsgNone = "14103";      // [Messages] 092: up to date
-inline constexpr const char* kMsgNoAnswer = "14104";  // [Messages] 093: no answer from the server
+// The language keys of the update texts ([Messages], in the range of this program's additions).
+inline constexpr const char* kMsgRelease = "14100";   // a new release
+inline constexpr const char* kMsgBeta = "14101";      // a new beta
+inline constexpr const char* kMsgBoth = "14102";      // a release and a beta
+inline constexpr const char* kMsgNone = "14103";      // up to date
+inline constexpr const char* kMsgNoAnswer = "14104";  // no answer from the server
 
 using TTextFunc = std::function<QString(const QString& Section, const QString& Key)>;
 

@@ -1,4 +1,4 @@
-// The update dialog (Part 22.106): checks the version file on the update server, shows what changed, downloads
+// The update dialog: checks the version file on the update server, shows what changed, downloads
 // the matching installer into the data folder's "updates", verifies it and hands it to the main window.
 // Created once at start-up; a window of its own (own taskbar entry, no owner window) that lives for the run.
 #pragma once
@@ -50,7 +50,7 @@ public:
     QString DownloadedFile() const { return FDownloadedFile; }
     // Whether the downloaded installer exists and passes the verification.
     UpdateCheck::TVerify VerifyDownloadedFile() const;
-    // The transfer progress of Part 0.15, when the dialog is visible.
+    // The download worker's progress, when the dialog is visible.
     void SetTransferPos(qint64 Start, qint64 Stop, qint64 Pos);
     bool CheckRunning() const { return FURLThread && FChecking; }
     bool DownloadRunning() const { return FURLThread && !FChecking; }

@@ -91,7 +91,7 @@ public:
     QListWidget* ItemList = nullptr;
     QLabel *GroupHeading = nullptr, *ItemHeading = nullptr, *Label = nullptr;
     QMenu* popImages = nullptr;
-    // The page's buttons by the Part's short names: GroupAdd ... GroupDown, Add, Edit, Sort, SortA, Delete, Up,
+    // The page's buttons by their short names: GroupAdd ... GroupDown, Add, Edit, Sort, SortA, Delete, Up,
     // Down, Uppercase, Lowercase, Capitalize, Cut, Copy, Paste, Images.
     QHash<QString, QAction*> Buttons;
 

@@ -1,4 +1,4 @@
-// The start page's pure rules with the Part's cases: the ranking, the open order, the remote line, scripts and
+// The start page's pure rules, case by case: the ranking, the open order, the remote line, scripts and
 // projects, HomePageIndex, the New tree's extension children and the version text.
 #include "app/startpage/StartPageRanking.h"
 

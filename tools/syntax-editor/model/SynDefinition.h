@@ -119,7 +119,7 @@ public:
 
     // The documents; absent when no definition is open.
     std::unique_ptr<TQvMemIniFile> FSynSyx, FSynIni;
-    // The three grids: 43 option rows, 3 multi-highlight rows, 7 fold-option rows (the Part's tables, in order).
+    // The three grids: 43 option rows, 3 multi-highlight rows, 7 fold-option rows (the pages' tables, in order).
     std::vector<TSynOptionRow> SyntaxOptionTree, MultiHighlightTree, FoldOptionTree;
     QStringList listExcludeMemo;          // [FoldOptions] List_Exclude, one entry a line
     std::vector<TBlockObject> BlockNames;  // in list order

@@ -15,7 +15,7 @@
 
 namespace MemoFullFrameTest {
 
-// Commands written on the frame as the command Parts write theirs; repaints are counted, not scheduled.
+// Commands written on the frame as the editor's own commands are; repaints are counted, not scheduled.
 class TProbeMemo : public TQvMemo {
 public:
     TProbeMemo()
