@@ -6,7 +6,10 @@
 #include "TimerPool.h"
 #include "Trace.h"
 
+#include "app/dialogs/OpenSaveDialog.h"
 #include "app/dialogs/Prompt.h"
+#include "common/OptionText.h"
+#include "lsp/XLSPClient.h"
 #include "app/remote/engine/RemoteConnection.h"
 #include "app/sites/forms/SitesForm.h"
 
@@ -110,6 +113,39 @@ void TMainForm::SetupSitesPanel() {
         k.EnableLSPTimer = [this] {
             if (TimerPool()) TimerPool()->SetEnabled(TTimerPool::LSPSites, true);
         };
+        k.CloseLSPServer = [h](const QString& Name, bool Exit) { h->CloseLSPServer(Name, Exit); };
+        k.SiteDialog = [this, h] {
+            TNewSiteHooks d;
+            d.Text = [h](const QString& S, const QString& K, const QString& D) { return h->ReadString(S, K, D); };
+            d.Message = [h](const QString& Text) { h->Prompt(QString(), Text, pbOK, TPromptType::Error); };
+            d.SelectFolder = [h](QString& Folder) { return h->SelectFolder(Folder); };
+            d.BrowseRemote = [h](QString& Profile, QString& Folder, QString& Address) {
+                return h->RunFolderBrowser(Profile, Folder, Address);
+            };
+            d.ChooseLogFile = [this](QString& Name) {
+                TOpenSaveDialog& dlg = OpenSaveDialog();
+                dlg.Init();
+                dlg.FileName = Name;
+                dlg.Filter = QStringLiteral("All Files (*.*)|*.*");
+                if (!dlg.ExecuteOpen(this, false, false, false) || dlg.FileName.isEmpty()) return false;
+                Name = dlg.FileName;
+                return true;
+            };
+            d.LSPRunning = [h](const QString& Name) {
+                const QvLsp::TLSPClient* c = h->LSPGetServer(Name);
+                return c && c->IsRunning();
+            };
+            d.StartLSPServer = [h](const TLSPServerOptions& o) {
+                h->StartLSPServer(o.LSPServerName, o.LSPServerPath, o.LSPArguments, o.LSPServerInitDir,
+                                  JoinDelimitedText(o.LSPEnvironment), nullptr, o.LSPHost, o.LSPPort, o.LSPSocketServer,
+                                  o.LSPSocketClient);
+            };
+            d.CloseLSPServer = [h](const QString& Name) { h->CloseLSPServer(Name, false); };
+            d.RenameLSPServer = [h](const QString& Old, const QString& New) { h->RenameLSPServer(Old, New); };
+            d.UpdateSiteLSPOptions = [h] { h->UpdateSiteLSPOptions(); };
+            d.LSPRestartAllServers = [h] { h->LSPRestartAllServers(); };
+            return d;
+        };
         auto* form = new TSitesForm(std::move(k), Host);
         form->setObjectName(QStringLiteral("SitesForm"));
         *made = form;
@@ -129,4 +165,9 @@ void TMainForm::SetupSitesPanel() {
 
 void TMainFormHelper::CloseSite(bool Exit) {
     if (auto* f = dynamic_cast<TSitesForm*>(SitesForm())) f->CloseSite(Exit);
+}
+
+const std::vector<std::shared_ptr<TLSPServerOptions>>* TMainFormHelper::SiteLSPServerList() const {
+    auto* f = dynamic_cast<TSitesForm*>(SitesForm());
+    return f && !f->SiteName().isEmpty() ? &f->LSPServerList() : nullptr;
 }

@@ -72,13 +72,15 @@ TSitesForm::TSitesForm(TSitesFormHooks Hooks, QWidget* Parent)
     popMenuSites->setObjectName(QStringLiteral("popMenuSites"));
     msNew = popMenuSites->addAction(QStringLiteral("Create new site..."));
     msNew->setObjectName(QStringLiteral("msNew"));
-    msNew->setEnabled(false);  // the site dialog comes with its own change
+    msNew->setEnabled(bool(H.SiteDialog));
     msClear = popMenuSites->addAction(QStringLiteral("Clear"));
     msClear->setObjectName(QStringLiteral("msClear"));
     popMenuSites->addSeparator();
     msEdit = popMenuSites->addAction(QStringLiteral("Edit site..."));
     msEdit->setObjectName(QStringLiteral("msEdit"));
-    msEdit->setEnabled(false);
+    msEdit->setEnabled(bool(H.SiteDialog));
+    connect(msNew, &QAction::triggered, this, [this] { EditSite(true); });
+    connect(msEdit, &QAction::triggered, this, [this] { EditSite(false); });
     msSitesDiv = popMenuSites->addSeparator();
     stSites->setMenu(popMenuSites);
     stSites->setPopupMode(QToolButton::InstantPopup);
@@ -220,6 +222,27 @@ void TSitesForm::FillSiteMenu() {
         group->addAction(a);
         connect(a, &QAction::triggered, this, [this, name] { OpenSite(name); });
     }
+}
+
+void TSitesForm::EditSite(bool NewSite) {
+    if (!H.SiteDialog) return;
+    TNewSiteForm dlg(FSitesIni, H.SiteDialog(), window());
+    dlg.NewSiteMode = NewSite;
+    dlg.SetSiteName(NewSite ? QStringLiteral("*") : FSiteName);
+    if (!NewSite) dlg.CurrentSiteName = FSiteName;
+    const bool ok = H.RunSiteDialog ? H.RunSiteDialog(dlg) : dlg.exec() == QDialog::Accepted;
+    if (!ok) {
+        FillSiteMenu();
+        return;
+    }
+    const QString open = NewSite ? dlg.SiteName() : dlg.CurrentSiteName;
+    if (!open.isEmpty() && FSitesIni->SectionExists(open)) {
+        // The open site under its new name (or the new site): read again, since its values may have changed.
+        OpenSite(open);
+    } else if (!FSiteName.isEmpty() && !FSitesIni->SectionExists(FSiteName)) {
+        ClearSite();
+    }
+    FillSiteMenu();
 }
 
 void TSitesForm::OpenSite(const QString& Name) {

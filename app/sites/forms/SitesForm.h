@@ -6,6 +6,7 @@
 
 #include "app/sites/engine/SiteThread.h"
 #include "app/sites/engine/Sites.h"
+#include "app/sites/forms/NewSiteForm.h"
 
 #include <QIcon>
 #include <QPointer>
@@ -54,6 +55,10 @@ struct TSitesFormHooks {
     std::function<bool()> LanguageHasMenu;
     std::function<void(const QString&, QString&, int&)> SystemProxy;
     std::function<TSiteSyncStoreFactory()> SyncStore;
+    // What the site dialog needs of the main window; unset: "Create new site..." and "Edit site..." stay off.
+    std::function<TNewSiteHooks()> SiteDialog;
+    // Runs the site dialog (tests answer it); unset: exec().
+    std::function<bool(TNewSiteForm& Dialog)> RunSiteDialog;
 };
 
 class TSitesForm : public QWidget, public ISiteThreadHost {
@@ -97,6 +102,9 @@ public:
     int QueuedJobs() const { return int(FQueue.size()); }
 
     void FillSiteMenu();
+    // The site dialog in new-site or edit mode; afterwards the new site, or the open one under its new name, is
+    // (re)opened.
+    void EditSite(bool NewSite);
     // Opens a site from the menu (closes the open one first).
     void OpenSite(const QString& Name);
     bool LoadSite(const QString& Name);
