@@ -121,6 +121,8 @@ TLSPServerOptions* TMainFormHelper::GetLSPSiteSetting(const QString& AName) cons
     if (const auto* list = SiteLSPServerList())
         for (const auto& o : *list)
             if (o->LSPServerName == AName) return o.get();
+    for (auto it = FSiteDialogServers.rbegin(); it != FSiteDialogServers.rend(); ++it)
+        if ((*it)->LSPServerName == AName) return it->get();
     return nullptr;
 }
 

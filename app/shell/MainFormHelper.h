@@ -408,6 +408,8 @@ public:
     TLSPServerOptions* GetLSPSiteSetting(const QString& AName) const;  // none until the site manager keeps servers
     void UpdateProjectLSPOptions();
     void UpdateSiteLSPOptions();
+    // Servers started from the site dialog before its OK (newest last): their options for the start.
+    std::vector<std::shared_ptr<TLSPServerOptions>> FSiteDialogServers;
     // The language servers of the site open in the site manager; null without an open site.
     const std::vector<std::shared_ptr<TLSPServerOptions>>* SiteLSPServerList() const;
     // A running server's client takes a new name (the site dialog renamed its server).

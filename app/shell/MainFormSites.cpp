@@ -19,6 +19,7 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QStackedWidget>
+#include <QStandardPaths>
 #include <QToolButton>
 #include <QTreeWidget>
 
@@ -136,6 +137,15 @@ void TMainForm::SetupSitesPanel() {
                 return c && c->IsRunning();
             };
             d.StartLSPServer = [h](const TLSPServerOptions& o) {
+                // The dialog's Start is the user's word for this program; its options serve the start even
+                // before OK hands them to the site.
+                QString program = TMainFormHelper::ExpandLSPFolder(o.LSPServerPath);
+                if (!program.contains(u'/')) {
+                    const QString found = QStandardPaths::findExecutable(program);
+                    if (!found.isEmpty()) program = found;
+                }
+                h->SetLSPServerTrusted(program, o.LSPArguments, true);
+                h->FSiteDialogServers.push_back(std::make_shared<TLSPServerOptions>(o));
                 h->StartLSPServer(o.LSPServerName, o.LSPServerPath, o.LSPArguments, o.LSPServerInitDir,
                                   JoinDelimitedText(o.LSPEnvironment), nullptr, o.LSPHost, o.LSPPort, o.LSPSocketServer,
                                   o.LSPSocketClient);
