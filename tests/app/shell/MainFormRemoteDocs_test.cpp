@@ -13,6 +13,9 @@
 #include "app/sites/ftp/FTPForm.h"
 #include "app/sites/browser/SaveAsRemoteDlg.h"
 #include "app/shell/WindowState.h"
+#include "app/sites/engine/Sites.h"
+#include "app/sites/forms/NewSiteForm.h"
+#include "common/QvIniFiles.h"
 #include "common/MemIni.h"
 #include "tests/support/RemoteTestServers.h"
 
@@ -584,4 +587,64 @@ TEST_F(TMainFormFixture, RemoteDocumentsOverSftpAndCutConnections) {
     EXPECT_TRUE(prompts[0].contains(cutEntry)) << qPrintable(prompts[0]);
     EXPECT_EQ(F->Documents()->GetPageControlFromIndex(F->Documents()->ActiveDocumentView())->PageCount(), pages);
     s.FtpPort(QvFtpServerMode::Slow);
+}
+
+// The site dialog's "..." of the Remote tab through the folder browser against sshd: the chosen "www" folder
+// becomes the site's root and, with the web path empty, "http://" and the server's address.
+TEST_F(TMainFormFixture, SiteDialogBrowsesTheSftpServerForTheRoot) {
+    QvRemoteServers& s = QvRemoteServers::Get();
+    if (!s.SshSkipReason().isEmpty()) GTEST_SKIP() << qPrintable(s.SshSkipReason());
+    const QString home = s.Home();
+    PutTestFile(home + QStringLiteral("/www/index.html"), "<p>");
+    s.GiveToUser(home);
+    const int port = s.SshPort();
+    ASSERT_GT(port, 0) << qPrintable(s.LastError());
+    QTemporaryDir sshHome;
+    const QByteArray oldHome = qgetenv("HOME");
+    qputenv("HOME", sshHome.path().toUtf8());
+    QDir().mkpath(sshHome.path() + QStringLiteral("/.ssh"));
+    const QList<QByteArray> pub = FileBytes(s.SshHostKeyPub()).trimmed().split(' ');
+    ASSERT_GE(pub.size(), 2);
+    PutTestFile(sshHome.path() + QStringLiteral("/.ssh/known_hosts"),
+                "[127.0.0.1]:" + QByteArray::number(port) + ' ' + pub[0] + ' ' + pub[1] + '\n');
+    struct TRestoreHome {
+        QByteArray Home;
+        ~TRestoreHome() { qputenv("HOME", Home); }
+    } restore{oldHome};
+    auto F = Create();
+    TMainFormHelper* h = F->Helper();
+    TRemoteRequest r;
+    r.Kind = TRemoteKind::Sftp;
+    r.Host = QStringLiteral("127.0.0.1");
+    r.Port = port;
+    r.User = s.UserName();
+    r.Password = s.Password();
+    r.SshLogin = 1;
+    h->OnRunRemoteBrowser = [&](TSaveAsRemoteForm& B) {
+        EXPECT_TRUE(B.FSelectDir);
+        if (!B.ConnectProfile(QStringLiteral("Ssh"), r, home)) return false;
+        for (int i = 0; i < B.FTPListView->topLevelItemCount(); ++i)
+            if (B.FTPListView->topLevelItem(i)->text(0) == QLatin1String("www")) {
+                B.FTPListView->setCurrentItem(B.FTPListView->topLevelItem(i));
+                B.FTPListView->topLevelItem(i)->setSelected(true);
+            }
+        B.txtFileName->setText(QStringLiteral("www"));
+        return true;
+    };
+    std::unique_ptr<TQvMemIniFile> store = OpenSitesIni(GetUserDataFolder());
+    TNewSiteHooks hooks;
+    hooks.BrowseRemote = [h](QString& Profile, QString& Folder, QString& Address) {
+        return h->RunFolderBrowser(Profile, Folder, Address);
+    };
+    TNewSiteForm dlg(store, hooks);
+    dlg.NewSiteMode = true;
+    dlg.SetSiteName(QStringLiteral("*"));
+    dlg.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dlg));
+    QTest::mouseClick(dlg.btnRemotePath, Qt::LeftButton);
+    EXPECT_EQ(dlg.ProfileName(), QStringLiteral("Ssh"));
+    EXPECT_EQ(dlg.txtRemotePath->text(), home + QStringLiteral("/www"));
+    EXPECT_EQ(dlg.txtWebPath->text(), QStringLiteral("http://127.0.0.1"));
+    EXPECT_EQ(dlg.lblRemoteProfile->text(), QStringLiteral("Ssh"));
+    QTest::mouseClick(dlg.btnCancel, Qt::LeftButton);
 }
