@@ -7,6 +7,7 @@
 #include "Trace.h"
 
 #include "app/dialogs/OpenSaveDialog.h"
+#include "app/documents/DocumentCommands.h"
 #include "app/dialogs/Prompt.h"
 #include "common/OptionText.h"
 #include "lsp/XLSPClient.h"
@@ -159,6 +160,11 @@ void TMainForm::SetupSitesPanel() {
         auto* form = new TSitesForm(std::move(k), Host);
         form->setObjectName(QStringLiteral("SitesForm"));
         *made = form;
+        // Saved documents inside the open site's local root are uploaded when the site asks for it.
+        if (FDocCommands)
+            FDocCommands->OnFilesSaved = [made](const QStringList& Files) {
+                if (*made) (*made)->SaveFiles(Files);
+            };
         if (TraceMode > 0) {
             auto* place = new MainFormSites::TSitesPlaceTrace(form);
             const QList<QWidget*> placed{form->stSites, form->stLocal, form->stRemote,

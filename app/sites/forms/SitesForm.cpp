@@ -818,6 +818,34 @@ QString TSitesForm::LocalToTestPath(const QString& Path) const { return MapRoot(
 QString TSitesForm::RemoteToLocalPath(const QString& Path) const { return MapRoot(Path, FRemoteRootPath, FLocalRootPath); }
 QString TSitesForm::TestToLocalPath(const QString& Path) const { return MapRoot(Path, FTestRootPath, FLocalRootPath); }
 
+void TSitesForm::SaveFiles(const QStringList& Files) {
+    if (FSiteName.isEmpty() || (!FAutoUploadToRemote && !FAutoUploadToTest)) return;
+    if ((FAutoUploadToRemote && FProfileName.isEmpty()) || (FAutoUploadToTest && FProfileNameTest.isEmpty())) return;
+    // Only files below the local root, and never a path whose "." or ".." parts would map it elsewhere.
+    QStringList files;
+    for (const QString& f : Files) {
+        const QString path = QDir::fromNativeSeparators(f);
+        if (path.split(u'/').contains(QStringLiteral("..")) || path.split(u'/').contains(QStringLiteral("."))) continue;
+        if (!LocalToRemotePath(path).isEmpty() || !LocalToTestPath(path).isEmpty()) files << path;
+    }
+    auto jobs = [&](bool Test) {
+        TSiteJobList list;
+        for (const QString& f : files) {
+            const QString target = Test ? LocalToTestPath(f) : LocalToRemotePath(f);
+            if (!target.isEmpty() && QFileInfo(f).isFile()) list.append({f, target, 0});
+        }
+        return list;
+    };
+    if (FAutoUploadToRemote) {
+        const TSiteJobList list = jobs(false);
+        if (!list.isEmpty()) StartRemoteJob(siteAutoUpload, FLocalRootPath, FRemoteRootPath, list);
+    }
+    if (FAutoUploadToTest) {
+        const TSiteJobList list = jobs(true);
+        if (!list.isEmpty()) StartTestJob(siteAutoUpload, FLocalRootPath, FTestRootPath, list);
+    }
+}
+
 TSiteJobList TSitesForm::GetSelectedEntries(bool WithKind, bool AsPairs) const {
     TSiteJobList out;
     const int page = ElPageControl1->currentIndex();

@@ -122,6 +122,9 @@ public:
     void StartRemoteJob(TTransferType Job, const QString& LocalDir, const QString& RemoteDir, const TSiteJobList& List = {});
     void StartTestJob(TTransferType Job, const QString& LocalDir, const QString& RemoteDir, const TSiteJobList& List = {});
     void btnStopClick();
+    // Automatic upload after documents were saved: the files inside the local root go to the remote and/or test
+    // server as the site asks. The jobs take their turn in the queue, so a running job keeps its list.
+    void SaveFiles(const QStringList& Files);
     // Called when a job ended, after the panel's own handling (the commands' follow-ups of later issues).
     std::function<void(TTransferType Job, const TSiteJobList& List, const QString& Error)> OnJobEnd;
 

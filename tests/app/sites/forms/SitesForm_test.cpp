@@ -480,3 +480,41 @@ TEST_F(SitesFormServers, ClosingDuringAJobStopsItAndAsksNothing) {
 }
 
 }  // namespace
+
+// Automatic upload after saves: a file of the local root goes to the remote server (SFTP) and the test server
+// (FTPS) byte-exact, files outside the root or with ".." parts go nowhere, and a save while a job runs waits its
+// turn in the queue.
+TEST_F(SitesFormServers, SavedFilesInsideTheRootAreUploaded) {
+    {
+        auto ini = OpenSitesIni(Data.path());
+        TSiteSettings site = ReadSite(*ini, QStringLiteral("Shop"));
+        site.AutoUploadToRemote = true;
+        site.AutoUploadToTest = true;
+        ASSERT_EQ(WriteSite(*ini, site, QStringLiteral("Shop")), TSiteNameProblem::None);
+        ini->UpdateFile();
+    }
+    TSitesForm f(Host.Hooks(Data.path()));
+    f.OpenSite(QStringLiteral("Shop"));
+    ASSERT_TRUE(f.AutoUploadToRemote());
+    const QString page = Local + QStringLiteral("/www/page.html");
+    PutTestFile(page, "<p>saved</p>\r\n");
+    const QString outside = Data.path() + QStringLiteral("/elsewhere.html");
+    PutTestFile(outside, "no");
+    f.stTest->click();  // a listing runs first: the uploads queue behind it
+    f.SaveFiles({page, outside, Local + QStringLiteral("/www/../../elsewhere.html")});
+    EXPECT_GE(f.QueuedJobs(), 1);
+    ASSERT_TRUE(WaitIdle(f));
+    EXPECT_TRUE(Host.Messages.isEmpty()) << Host.Messages.join(u'|').toStdString();
+    QFile up(Root + QStringLiteral("/www/page.html"));
+    ASSERT_TRUE(up.open(QIODevice::ReadOnly));
+    EXPECT_EQ(up.readAll(), QByteArray("<p>saved</p>\r\n"));
+    EXPECT_FALSE(QFileInfo::exists(Root + QStringLiteral("/elsewhere.html")));
+    EXPECT_FALSE(QFileInfo::exists(QFileInfo(Root).absolutePath() + QStringLiteral("/elsewhere.html")));
+    // Without automatic upload nothing goes.
+    QFile::remove(Root + QStringLiteral("/www/page.html"));
+    TSitesForm g(Host.Hooks(Data.path()));
+    g.OpenSite(QStringLiteral("Down"));
+    g.SaveFiles({page});
+    EXPECT_EQ(g.QueuedJobs(), 0);
+    EXPECT_EQ(g.ConnectionCount(), 0);
+}
