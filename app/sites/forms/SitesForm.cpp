@@ -92,6 +92,8 @@ TSitesForm::TSitesForm(TSitesFormHooks Hooks, QWidget* Parent)
     ElToolbar5->addSeparator();
     stUpload = button("stUpload");
     stDownload = button("stDownload");
+    connect(stUpload, &QToolButton::clicked, this, [this] { TransferSelection(true); });
+    connect(stDownload, &QToolButton::clicked, this, [this] { TransferSelection(false); });
     stSync = button("stSync");
     ElToolbar5->addSeparator();
     stLocal = button("stLocal");
@@ -381,6 +383,7 @@ void TSitesForm::SetCurrentServer(TCurrentServer Value) {
                                 test ? QStringLiteral("Download from the test server") : QStringLiteral("Download from the remote server")) + suffix);
     stSync->setToolTip(Text(QStringLiteral("Hints"), test ? QStringLiteral("15012") : QStringLiteral("15011"),
                             test ? QStringLiteral("Synchronize with the test server") : QStringLiteral("Synchronize with the remote server")) + suffix);
+    UpdateButtons();
 }
 
 void TSitesForm::PageChanged(int Index) {
@@ -393,10 +396,13 @@ void TSitesForm::UpdateButtons() {
     const bool idle = FConnectionCount < 1;
     stSites->setEnabled(idle);
     stLocal->setEnabled(idle);
-    // Upload, download and synchronisation come with the tree commands: present, disabled.
-    const bool commands = false;
+    // Upload and download of the selection on the current server; synchronisation needs the folder-sync
+    // dialog, which comes with its own change: present, disabled.
     const bool roots = !FRemoteRootPath.isEmpty() || !FTestRootPath.isEmpty();
-    for (QToolButton* b : {stUpload, stDownload, stSync}) b->setEnabled(commands && p && idle && roots);
+    const bool current = (FCurrentServer == crRemote && !FProfileName.isEmpty() && !FRemoteRootPath.isEmpty()) ||
+                         (FCurrentServer == crTest && !FProfileNameTest.isEmpty() && !FTestRootPath.isEmpty());
+    for (QToolButton* b : {stUpload, stDownload}) b->setEnabled(p && idle && roots && current);
+    stSync->setEnabled(false);
     stRemote->setEnabled(p && idle && !FRemoteRootPath.isEmpty() && !FProfileName.isEmpty());
     stTest->setEnabled(p && idle && !FTestRootPath.isEmpty() && !FProfileNameTest.isEmpty());
 }
@@ -434,6 +440,19 @@ void TSitesForm::SetCustomize() {
 }
 
 // ---- jobs ----
+
+void TSitesForm::TransferSelection(bool Upload) {
+    if (FSiteName.isEmpty() || FCurrentServer == crNone || FConnectionCount > 0) return;
+    // Nothing selected: the active tree's first node (the root), so the whole site goes.
+    const int page = ElPageControl1->currentIndex();
+    QTreeWidget* tree = page == 2 ? TestTreeView : page == 1 ? RemoteTreeView : LocalTreeView;
+    if (tree->selectedItems().isEmpty() && tree->topLevelItemCount() > 0) tree->topLevelItem(0)->setSelected(true);
+    const TSiteJobList list = GetSelectedEntries(false, true);
+    if (list.isEmpty()) return;
+    const TTransferType job = Upload ? siteUpload : siteDownload;
+    if (FCurrentServer == crRemote) StartRemoteJob(job, FLocalRootPath, FRemoteRootPath, list);
+    else StartTestJob(job, FLocalRootPath, FTestRootPath, list);
+}
 
 void TSitesForm::StartRemoteJob(TTransferType Job, const QString& LocalDir, const QString& RemoteDir, const TSiteJobList& List) {
     TJob j;

@@ -122,6 +122,8 @@ public:
     void StartRemoteJob(TTransferType Job, const QString& LocalDir, const QString& RemoteDir, const TSiteJobList& List = {});
     void StartTestJob(TTransferType Job, const QString& LocalDir, const QString& RemoteDir, const TSiteJobList& List = {});
     void btnStopClick();
+    // Upload (or download) of the active tree's selection on the current server; nothing selected: the root.
+    void TransferSelection(bool Upload);
     // Automatic upload after documents were saved: the files inside the local root go to the remote and/or test
     // server as the site asks. The jobs take their turn in the queue, so a running job keeps its list.
     void SaveFiles(const QStringList& Files);

@@ -518,3 +518,41 @@ TEST_F(SitesFormServers, SavedFilesInsideTheRootAreUploaded) {
     EXPECT_EQ(g.QueuedJobs(), 0);
     EXPECT_EQ(g.ConnectionCount(), 0);
 }
+
+// Upload with nothing selected sends the whole local root to the current server; Download of a server file
+// brings it below the local root.
+TEST_F(SitesFormServers, UploadAndDownloadOnTheCurrentServer) {
+    PutTestFile(Local + QStringLiteral("/www/up.html"), "<p>up</p>");
+    PutTestFile(Local + QStringLiteral("/top.txt"), "top");
+    TSitesForm f(Host.Hooks(Data.path()));
+    f.OpenSite(QStringLiteral("Shop"));
+    f.SetCurrentServer(crRemote);
+    ASSERT_TRUE(f.stUpload->isEnabled());
+    EXPECT_FALSE(f.stSync->isEnabled());
+    f.stUpload->click();
+    ASSERT_TRUE(WaitIdle(f));
+    EXPECT_TRUE(Host.Messages.isEmpty()) << Host.Messages.join(u'|').toStdString();
+    QFile up(Root + QStringLiteral("/www/up.html")), top(Root + QStringLiteral("/top.txt"));
+    ASSERT_TRUE(up.open(QIODevice::ReadOnly));
+    EXPECT_EQ(up.readAll(), QByteArray("<p>up</p>"));
+    ASSERT_TRUE(top.open(QIODevice::ReadOnly));
+    EXPECT_EQ(top.readAll(), QByteArray("top"));
+    // The server's a.txt downloaded from the remote tree.
+    f.stRemote->click();
+    ASSERT_TRUE(WaitIdle(f));
+    QTreeWidgetItem* root = f.RemoteTreeView->topLevelItem(0);
+    ASSERT_TRUE(root);
+    QTreeWidgetItem* www = Child(root, QStringLiteral("www"));
+    ASSERT_TRUE(www);
+    www->setExpanded(true);
+    ASSERT_TRUE(WaitIdle(f));
+    QTreeWidgetItem* a = Child(www, QStringLiteral("a.txt"));
+    ASSERT_TRUE(a) << Children(www).join(u'|').toStdString();
+    f.RemoteTreeView->clearSelection();
+    a->setSelected(true);
+    f.stDownload->click();
+    ASSERT_TRUE(WaitIdle(f));
+    QFile down(Local + QStringLiteral("/www/a.txt"));
+    ASSERT_TRUE(down.open(QIODevice::ReadOnly));
+    EXPECT_EQ(down.readAll(), QByteArray("a"));
+}
