@@ -8,6 +8,8 @@
 
 #include "app/dialogs/OpenSaveDialog.h"
 #include "app/documents/DocumentCommands.h"
+#include "app/documents/Documents.h"
+#include "app/documents/MainFunctions.h"
 #include "app/dialogs/Prompt.h"
 #include "common/OptionText.h"
 #include "lsp/XLSPClient.h"
@@ -116,6 +118,18 @@ void TMainForm::SetupSitesPanel() {
             if (TimerPool()) TimerPool()->SetEnabled(TTimerPool::LSPSites, true);
         };
         k.CloseLSPServer = [h](const QString& Name, bool Exit) { h->CloseLSPServer(Name, Exit); };
+        k.OpenLocalFile = [this](const QString& Path) {
+            if (!Documents()) return;
+            Documents()->LoadFile(Path, 50001, false, false, true, -1, -1, false, false, false, QString(), false, true,
+                                  QString(), nullptr, false);
+            Documents()->PageControlChanged(nullptr, nullptr, false);
+        };
+        k.OpenRemoteDocument = [this](const QString& Temp, const QString& ServerPath) {
+            if (!Documents()) return;
+            Documents()->LoadFile(Temp, 50001, false, true, true, -1, -1, false, false, false, ServerPath, false, true,
+                                  RemoteFileName(ServerPath), nullptr, false);
+            Documents()->PageControlChanged(nullptr, nullptr, false);
+        };
         k.SiteDialog = [this, h] {
             TNewSiteHooks d;
             d.Text = [h](const QString& S, const QString& K, const QString& D) { return h->ReadString(S, K, D); };

@@ -9,6 +9,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QMenu>
+#include <QRandomGenerator>
 #include <QProgressBar>
 #include <QStackedWidget>
 #include <QStyle>
@@ -117,6 +118,9 @@ TSitesForm::TSitesForm(TSitesFormHooks Hooks, QWidget* Parent)
         ElPageControl1->addWidget(t);
         connect(t, &QTreeWidget::itemExpanded, this, [this, t](QTreeWidgetItem* I) { ItemExpanded(t, I); });
         connect(t, &QTreeWidget::itemClicked, this, [this] { StatusLabel->clear(); });
+        connect(t, &QTreeWidget::itemDoubleClicked, this, [this, t](QTreeWidgetItem* I) {
+            if (IsFileNode(I)) OpenSelected(t);
+        });
         return t;
     };
     LocalTreeView = tree("LocalTreeView");
@@ -454,6 +458,42 @@ void TSitesForm::TransferSelection(bool Upload) {
     else StartTestJob(job, FLocalRootPath, FTestRootPath, list);
 }
 
+void TSitesForm::OpenSelected(QTreeWidget* Tree) {
+    QList<QTreeWidgetItem*> nodes;
+    for (QTreeWidgetItemIterator it(Tree); *it; ++it)
+        if ((*it)->isSelected() && IsFileNode(*it) && !(*it)->data(0, srPath).toString().isEmpty()) nodes << *it;
+    if (Tree == LocalTreeView) {
+        for (QTreeWidgetItem* n : nodes) {
+            const QString path = n->data(0, srPath).toString();
+            if (QFileInfo(path).isFile() && H.OpenLocalFile) H.OpenLocalFile(path);
+        }
+        return;
+    }
+    // Remote files: downloaded to copies of their own in the temporary folder, then opened as remote documents.
+    if (FSiteName.isEmpty() || FConnectionCount > 0 || !H.OpenRemoteDocument) return;
+    const bool test = Tree == TestTreeView;
+    const QString dir = (H.DataFolder ? H.DataFolder() : QString()) + QStringLiteral("/temp");
+    QDir().mkpath(dir);
+    TSiteJobList list;
+    QStringList taken;
+    for (QTreeWidgetItem* n : nodes) {
+        const QString path = n->data(0, srPath).toString();
+        const QString name = path.section(u'/', -1);
+        if (!SiteListedNameSafe(name)) continue;
+        const qsizetype dot = name.lastIndexOf(u'.');
+        const QString ext = dot > 0 ? name.mid(dot) : QString();
+        QString temp;
+        do {
+            temp = dir + QStringLiteral("/ftptemp123") + QString::number(QRandomGenerator::global()->bounded(1000, 1000000)) + ext;
+        } while (QFileInfo::exists(temp) || taken.contains(temp));
+        taken << temp;
+        list.append({path, temp, 0});
+    }
+    if (list.isEmpty()) return;
+    if (test) StartTestJob(siteOpenRemoteFiles, FLocalRootPath, FTestRootPath, list);
+    else StartRemoteJob(siteOpenRemoteFiles, FLocalRootPath, FRemoteRootPath, list);
+}
+
 void TSitesForm::StartRemoteJob(TTransferType Job, const QString& LocalDir, const QString& RemoteDir, const TSiteJobList& List) {
     TJob j;
     j.Kind = Job;
@@ -592,6 +632,11 @@ void TSitesForm::SiteThreadTerminate(TSiteThread* Thread, const TJob& Job) {
     case siteRenameRemote:
     case siteCreateRemoteDir:
     case siteCreateRemoteFile: RelistServerFolder(); break;
+    case siteOpenRemoteFiles:
+        for (const TSiteListEntry& e : list)
+            if (QFileInfo(e.Value).isFile() && H.OpenRemoteDocument)
+                H.OpenRemoteDocument(e.Value, (Job.Test ? FProfileNameTest : FProfileName) + u'|' + e.Name);
+        break;
     default: break;
     }
     // The job's server stays connected for 200 s after its last job.
@@ -619,7 +664,7 @@ QTreeWidgetItem* TSitesForm::AddNode(QTreeWidget* Tree, QTreeWidgetItem* Parent,
     n->setToolTip(0, Path);
     n->setData(0, srPath, Path);
     n->setData(0, srImage, Image);
-    n->setData(0, srTag, Tag);
+    n->setData(0, srNodeTag, Tag);
     n->setData(0, srImage2, -1);
     QIcon icon = H.Image ? H.Image(Image) : QIcon();
     if (icon.isNull()) icon = style()->standardIcon(Folder ? QStyle::SP_DirIcon : QStyle::SP_FileIcon);
@@ -883,14 +928,14 @@ TSiteJobList TSitesForm::GetSelectedEntries(bool WithKind, bool AsPairs) const {
                                   : FCurrentServer == crTest ? LocalToTestPath(path)
                                                              : QString();
                 if (FCurrentServer != crNone && m.isEmpty()) continue;  // outside the site's root
-                out.append({path + marker, m, n->data(0, srTag).toInt()});
+                out.append({path + marker, m, n->data(0, srNodeTag).toInt()});
             } else {
                 const QString l = page == 2 ? TestToLocalPath(path) : RemoteToLocalPath(path);
                 if (l.isEmpty()) continue;
-                out.append({l + marker, path, n->data(0, srTag).toInt()});
+                out.append({l + marker, path, n->data(0, srNodeTag).toInt()});
             }
         } else if (WithKind) {
-            out.append({path, folder ? QStringLiteral("d") : QStringLiteral("f"), n->data(0, srTag).toInt()});
+            out.append({path, folder ? QStringLiteral("d") : QStringLiteral("f"), n->data(0, srNodeTag).toInt()});
         } else if (page == 0) {
             out.append({path, QString(), 0});
         } else {

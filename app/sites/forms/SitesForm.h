@@ -34,7 +34,7 @@ enum TCurrentServer { crNone = 0, crRemote = 1, crTest = 2 };
 enum TSiteNodeRole : int {
     srPath = Qt::UserRole,      // the full path ("/"-separated on both sides)
     srImage = Qt::UserRole + 1, // 178 local folder, 179 remote folder, 180 test folder, 0 file
-    srTag = Qt::UserRole + 2,   // local: 2 a new node; server: the permission number (root -1)
+    srNodeTag = Qt::UserRole + 2,   // local: 2 a new node; server: the permission number (root -1)
     srImage2 = Qt::UserRole + 3 // -2 a new node not named yet, else -1
 };
 
@@ -55,6 +55,10 @@ struct TSitesFormHooks {
     std::function<bool()> LanguageHasMenu;
     std::function<void(const QString&, QString&, int&)> SystemProxy;
     std::function<TSiteSyncStoreFactory()> SyncStore;
+    // Opening files of the trees: a local file as a document; a server file's downloaded copy as a remote document
+    // of the entry ServerPath ("profile|path").
+    std::function<void(const QString& Path)> OpenLocalFile;
+    std::function<void(const QString& TempFile, const QString& ServerPath)> OpenRemoteDocument;
     // What the site dialog needs of the main window; unset: "Create new site..." and "Edit site..." stay off.
     std::function<TNewSiteHooks()> SiteDialog;
     // Runs the site dialog (tests answer it); unset: exec().
@@ -122,6 +126,8 @@ public:
     void StartRemoteJob(TTransferType Job, const QString& LocalDir, const QString& RemoteDir, const TSiteJobList& List = {});
     void StartTestJob(TTransferType Job, const QString& LocalDir, const QString& RemoteDir, const TSiteJobList& List = {});
     void btnStopClick();
+    // Opens the selected files of Tree (local: as documents; server: downloaded, then as remote documents).
+    void OpenSelected(QTreeWidget* Tree);
     // Upload (or download) of the active tree's selection on the current server; nothing selected: the root.
     void TransferSelection(bool Upload);
     // Automatic upload after documents were saved: the files inside the local root go to the remote and/or test
