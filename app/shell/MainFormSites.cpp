@@ -118,6 +118,9 @@ void TMainForm::SetupSitesPanel() {
             if (TimerPool()) TimerPool()->SetEnabled(TTimerPool::LSPSites, true);
         };
         k.CloseLSPServer = [h](const QString& Name, bool Exit) { h->CloseLSPServer(Name, Exit); };
+        k.Confirm = [h](const QString& Caption, const QString& Text) {
+            return h->Prompt(Caption, Text, pbYes | pbNo, TPromptType::Confirmation) == mrYes;
+        };
         k.OpenLocalFile = [this](const QString& Path) {
             if (!Documents()) return;
             Documents()->LoadFile(Path, 50001, false, false, true, -1, -1, false, false, false, QString(), false, true,

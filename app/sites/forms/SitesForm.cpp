@@ -126,6 +126,44 @@ TSitesForm::TSitesForm(TSitesFormHooks Hooks, QWidget* Parent)
     LocalTreeView = tree("LocalTreeView");
     RemoteTreeView = tree("RemoteTreeView");
     TestTreeView = tree("TestTreeView");
+    // The trees' context menus; entries whose commands come with a later change are present and disabled.
+    auto menu = [this](QTreeWidget* Tree, const char* Name, bool Server) {
+        auto* m = new QMenu(this);
+        m->setObjectName(QLatin1String(Name));
+        const QString p = Tree == LocalTreeView ? QStringLiteral("lm") : Tree == TestTreeView ? QStringLiteral("tm") : QStringLiteral("rm");
+        auto add = [&](const QString& Id, const char* Key, const char* Text, std::function<void()> Run) {
+            QAction* a = m->addAction(Txt("Menu", Key, Text));
+            a->setObjectName(p + Id);
+            if (Run) connect(a, &QAction::triggered, this, std::move(Run));
+            else a->setProperty("Later", true);
+            return a;
+        };
+        add(QStringLiteral("Open"), "22000", "Open", [this, Tree] { OpenSelected(Tree); });
+        if (Server) add(QStringLiteral("Download"), "22001", "Download", [this] { TransferSelection(false); });
+        else add(QStringLiteral("Upload"), "22002", "Upload", [this] { TransferSelection(true); });
+        m->addSeparator();
+        add(QStringLiteral("NewFile"), "22003", "New file", nullptr);
+        add(QStringLiteral("NewFolder"), "22004", "New folder", nullptr);
+        add(QStringLiteral("Rename"), "22005", "Rename", nullptr);
+        add(QStringLiteral("Duplicate"), "22006", "Duplicate", [this, Tree] { DuplicateSelected(Tree); });
+        m->addSeparator();
+        add(QStringLiteral("Cut"), "22007", "Cut", [this] { CopySelected(false); });
+        add(QStringLiteral("Copy"), "22008", "Copy", [this] { CopySelected(true); });
+        add(QStringLiteral("Paste"), "22009", "Paste", [this, Tree] { PasteInto(Tree); });
+        add(QStringLiteral("Delete"), "22010", "Delete", [this] { DeleteSelected(); });
+        m->addSeparator();
+        add(QStringLiteral("Sync"), "22011", "Synchronize", nullptr);
+        if (Server) add(QStringLiteral("Permissions"), "22012", "Permissions...", [this, Tree] { PermissionsOfSelected(Tree); });
+        Tree->setContextMenuPolicy(Qt::CustomContextMenu);
+        connect(Tree, &QWidget::customContextMenuRequested, this, [this, Tree, m](const QPoint& At) {
+            ContextMenuPopup(Tree, m);
+            m->popup(Tree->viewport()->mapToGlobal(At));
+        });
+        return m;
+    };
+    popMenuLocal = menu(LocalTreeView, "popLocal", false);
+    popMenuRemote = menu(RemoteTreeView, "popRemote", true);
+    popMenuTest = menu(TestTreeView, "popTest", true);
     connect(ElPageControl1, &QStackedWidget::currentChanged, this, [this](int I) { PageChanged(I); });
     outer->addWidget(ElPageControl1, 1);
 
@@ -456,6 +494,132 @@ void TSitesForm::TransferSelection(bool Upload) {
     const TTransferType job = Upload ? siteUpload : siteDownload;
     if (FCurrentServer == crRemote) StartRemoteJob(job, FLocalRootPath, FRemoteRootPath, list);
     else StartTestJob(job, FLocalRootPath, FTestRootPath, list);
+}
+
+void TSitesForm::ContextMenuPopup(QTreeWidget* Tree, QMenu* Menu) {
+    StatusLabel->clear();
+    const bool busy = FConnectionCount != 0, clip = !FSiteClipboard.List.isEmpty(), nodes = Tree->topLevelItemCount() > 0;
+    const int from = FSiteClipboard.FromLocation;
+    for (QAction* a : Menu->actions()) {
+        if (a->isSeparator()) continue;
+        const QString id = a->objectName().mid(2);
+        bool on = nodes;
+        if (a->property("Later").toBool()) on = false;
+        else if (Tree == LocalTreeView) {
+            if (id == QLatin1String("Paste")) on = nodes && clip && !busy;
+            else if (id == QLatin1String("Upload")) on = (!FRemoteRootPath.isEmpty() || !FTestRootPath.isEmpty()) && !busy && FCurrentServer != crNone;
+            else if (id != QLatin1String("Open")) on = nodes && !busy;
+        } else {
+            const bool test = Tree == TestTreeView;
+            const bool root = test ? !FTestRootPath.isEmpty() : !FRemoteRootPath.isEmpty();
+            if (id == QLatin1String("Paste")) on = !busy && clip && (from == 0 || from == (test ? 2 : 1));
+            else if (id == QLatin1String("Download") || id == QLatin1String("Permissions")) on = root && !busy;
+            // A job that changes files or opens remote ones waits for the running one: not offered meanwhile.
+            else on = nodes && !busy;
+        }
+        a->setEnabled(on);
+    }
+}
+
+void TSitesForm::DeleteSelected() {
+    if (FSiteName.isEmpty() || FConnectionCount > 0) return;
+    const int page = ElPageControl1->currentIndex();
+    QTreeWidget* tree = page == 2 ? TestTreeView : page == 1 ? RemoteTreeView : LocalTreeView;
+    StoreTree(LocalTreeView, FLocalTreeStore);
+    const TSiteJobList list = GetSelectedEntries(true, false);
+    QString text = list.isEmpty() ? Txt("Messages", "168", "No files or folders are selected.")
+                                  : Txt("Messages", "167", "Delete these files and folders?") + QStringLiteral("\r\n");
+    for (const TSiteListEntry& e : list) {
+        QString shown = e.Name;
+        if (const qsizetype at = shown.indexOf(FLocalRootPath); at >= 0 && !FLocalRootPath.isEmpty()) shown.remove(at, FLocalRootPath.size());
+        text += QStringLiteral("\r\n") + shown;
+    }
+    if (!H.Confirm || !H.Confirm(Txt("Tabs", "027", "Sites"), text)) return;
+    if (list.isEmpty()) {
+        if (tree->topLevelItemCount() > 0) tree->topLevelItem(0)->setSelected(true);
+        return;  // an empty selection deletes nothing
+    }
+    if (page == 2) StartTestJob(siteDeleteRemote, FLocalRootPath, FTestRootPath, list);
+    else if (page == 1) StartRemoteJob(siteDeleteRemote, FLocalRootPath, FRemoteRootPath, list);
+    else StartRemoteJob(siteDeleteLocal, FLocalRootPath, FRemoteRootPath, list);
+}
+
+void TSitesForm::CopySelected(bool Copy) {
+    const int page = ElPageControl1->currentIndex();
+    FSiteClipboard.List = GetSelectedEntries(false, true);
+    FSiteClipboard.FromLocation = page;
+    FSiteClipboard.Copy = Copy;
+}
+
+void TSitesForm::PasteInto(QTreeWidget* Tree) {
+    if (FSiteClipboard.List.isEmpty() || FConnectionCount > 0) return;
+    QTreeWidgetItem* target = Tree->currentItem();
+    if (target && !target->isSelected() && !Tree->selectedItems().isEmpty()) target = Tree->selectedItems().first();
+    if (target && IsFileNode(target)) target = target->parent();
+    if (!target) return;
+    const QString dir = target->data(0, srPath).toString();
+    const TSiteJobList list = FSiteClipboard.List;
+    const bool copy = FSiteClipboard.Copy;
+    const int from = FSiteClipboard.FromLocation;
+    if (Tree == LocalTreeView) {
+        StoreTree(LocalTreeView, FLocalTreeStore);
+        if (from == 0) {
+            const TTransferType job = copy ? siteCopyLocalTo : siteMoveLocalTo;
+            if (FCurrentServer == crRemote) StartRemoteJob(job, dir, FRemoteRootPath, list);
+            else if (FCurrentServer == crTest) StartTestJob(job, dir, FTestRootPath, list);
+        } else {
+            const TTransferType job = copy ? siteDownloadTo : siteDownloadMoveTo;
+            if (from == 1) StartRemoteJob(job, dir, FRemoteRootPath, list);
+            else StartTestJob(job, dir, FTestRootPath, list);
+        }
+        return;
+    }
+    const bool test = Tree == TestTreeView;
+    if (from != 0 && from != (test ? 2 : 1)) return;  // between the remote and the test server: nothing
+    const TTransferType job = from == 0 ? (copy ? siteUploadTo : siteUploadMoveTo) : (copy ? siteCopyRemoteTo : siteMoveRemoteTo);
+    FItemPath = dir;
+    if (test) StartTestJob(job, FLocalRootPath, dir, list);
+    else StartRemoteJob(job, FLocalRootPath, dir, list);
+}
+
+void TSitesForm::DuplicateSelected(QTreeWidget* Tree) {
+    if (FConnectionCount > 0) return;
+    if (Tree == LocalTreeView) {
+        QTreeWidgetItem* n = Tree->currentItem();
+        if (!n || !n->parent()) return;
+        const QString path = n->data(0, srPath).toString();
+        const QString copy = QFileInfo(path).absolutePath() + u'/' + SiteCopyName(n->text(0));
+        if (!IsFileNode(n)) {
+            StoreTree(LocalTreeView, FLocalTreeStore);
+            if (!SiteCopyTree(path, copy)) return;
+        } else {
+            QFile::remove(copy);
+            if (!QFile::copy(path, copy)) return;
+        }
+        RefreshLocalTree(FLocalRootPath, nullptr, true);
+        return;
+    }
+    const TSiteJobList list = GetSelectedEntries(false, true);
+    if (list.isEmpty()) return;
+    if (Tree == TestTreeView) StartTestJob(siteDuplicateRemote, FLocalRootPath, FTestRootPath, list);
+    else StartRemoteJob(siteDuplicateRemote, FLocalRootPath, FRemoteRootPath, list);
+}
+
+void TSitesForm::PermissionsOfSelected(QTreeWidget* Tree) {
+    QTreeWidgetItem* n = Tree->currentItem();
+    if (!n || FConnectionCount > 0) return;
+    TSitePermissionsForm dlg(this);
+    dlg.PermissionsNr = n->data(0, srNodeTag).toInt();
+    dlg.CallerCaption = n->data(0, srPath).toString();
+    if (!(H.RunPermissions ? H.RunPermissions(dlg) : dlg.exec() == QDialog::Accepted)) return;
+    TSiteJobList list;
+    for (QTreeWidgetItem* s : Tree->selectedItems()) {
+        const QString path = s->data(0, srPath).toString();
+        if (!path.isEmpty()) list.append({path, QString::number(dlg.PermissionsNr), 0});
+    }
+    if (list.isEmpty()) return;
+    if (Tree == TestTreeView) StartTestJob(siteSetPermissions, FLocalRootPath, FTestRootPath, list);
+    else StartRemoteJob(siteSetPermissions, FLocalRootPath, FRemoteRootPath, list);
 }
 
 void TSitesForm::OpenSelected(QTreeWidget* Tree) {

@@ -58,6 +58,10 @@ struct TSitesFormHooks {
     // Opening files of the trees: a local file as a document; a server file's downloaded copy as a remote document
     // of the entry ServerPath ("profile|path").
     std::function<void(const QString& Path)> OpenLocalFile;
+    // Runs the permissions dialog (tests answer it); unset: exec().
+    std::function<bool(class TSitePermissionsForm& Dialog)> RunPermissions;
+    // A Yes/No confirmation (true: Yes).
+    std::function<bool(const QString& Caption, const QString& Text)> Confirm;
     std::function<void(const QString& TempFile, const QString& ServerPath)> OpenRemoteDocument;
     // What the site dialog needs of the main window; unset: "Create new site..." and "Edit site..." stay off.
     std::function<TNewSiteHooks()> SiteDialog;
@@ -126,6 +130,14 @@ public:
     void StartRemoteJob(TTransferType Job, const QString& LocalDir, const QString& RemoteDir, const TSiteJobList& List = {});
     void StartTestJob(TTransferType Job, const QString& LocalDir, const QString& RemoteDir, const TSiteJobList& List = {});
     void btnStopClick();
+    // ---- the trees' context menus (local, remote, test) and their commands
+    QMenu *popMenuLocal = nullptr, *popMenuRemote = nullptr, *popMenuTest = nullptr;
+    void ContextMenuPopup(QTreeWidget* Tree, QMenu* Menu);
+    void DeleteSelected();
+    void CopySelected(bool Copy);
+    void PasteInto(QTreeWidget* Tree);
+    void DuplicateSelected(QTreeWidget* Tree);
+    void PermissionsOfSelected(QTreeWidget* Tree);
     // Opens the selected files of Tree (local: as documents; server: downloaded, then as remote documents).
     void OpenSelected(QTreeWidget* Tree);
     // Upload (or download) of the active tree's selection on the current server; nothing selected: the root.
@@ -204,6 +216,12 @@ private:
     bool FRestoreLocalTree = false, FRestoreRemoteTree = false, FRestoreTestTree = false;
     bool FFillingLocal = false;
     QString FItemPath;  // the server folder the last job worked in (empty: the root)
+    // The panel's clipboard: where the entries come from (0 local, 1 remote, 2 test), copy or cut, the pairs.
+    struct TCopyPasteData {
+        int FromLocation = 0;
+        bool Copy = true;
+        TSiteJobList List;
+    } FSiteClipboard;
     std::deque<TJob> FQueue;
     QPointer<TSiteThread> FSiteThread;
     bool FClosing = false;

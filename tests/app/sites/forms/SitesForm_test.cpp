@@ -1,6 +1,7 @@
 // The site manager panel offscreen: a site of the store with its remote server on sshd (SFTP) and its test server
 // on vsftpd (FTPS), the trees' listings, the queue of jobs, the idle timers, the path mappings and the selections.
 #include "app/sites/forms/SitesForm.h"
+#include "app/sites/forms/SitePermissions.h"
 #include "app/remote/engine/RemoteProfiles.h"
 #include "common/QvIniFiles.h"
 #include "tests/support/RemoteTestServers.h"
@@ -555,4 +556,108 @@ TEST_F(SitesFormServers, UploadAndDownloadOnTheCurrentServer) {
     QFile down(Local + QStringLiteral("/www/a.txt"));
     ASSERT_TRUE(down.open(QIODevice::ReadOnly));
     EXPECT_EQ(down.readAll(), QByteArray("a"));
+}
+
+// The trees' context menus: Delete with nothing selected asks with the "nothing selected" text and deletes
+// nothing; a remote Copy pasted into the test tree does nothing; Duplicate and Permissions on the server;
+// a local Copy pasted into the remote tree uploads; entries wait while a job runs.
+TEST_F(SitesFormServers, ContextMenuCommands) {
+    PutTestFile(Root + QStringLiteral("/www/index.html.bak"), "bak");
+    QvRemoteServers::Get().GiveToUser(Root);
+    PutTestFile(Local + QStringLiteral("/www/copy-me.txt"), "copied");
+    TSitesFormHooks k = Host.Hooks(Data.path());
+    QStringList asked;
+    bool answer = true;
+    k.Confirm = [&](const QString&, const QString& Text) {
+        asked << Text;
+        return answer;
+    };
+    int permissions = 750;
+    k.RunPermissions = [&](TSitePermissionsForm& D) {
+        D.PermissionsNr = permissions;
+        return true;
+    };
+    TSitesForm f(std::move(k));
+    f.OpenSite(QStringLiteral("Shop"));
+    f.stRemote->click();
+    ASSERT_TRUE(WaitIdle(f));
+    auto action = [](QMenu* M, const char* Name) {
+        for (QAction* a : M->actions())
+            if (a->objectName() == QLatin1String(Name)) return a;
+        return static_cast<QAction*>(nullptr);
+    };
+    auto node = [&](QTreeWidget* T, const QStringList& Path) {
+        QTreeWidgetItem* n = T->topLevelItem(0);
+        for (const QString& p : Path) {
+            if (!n) return n;
+            n->setExpanded(true);
+            WaitIdle(f);
+            n = Child(n, p);
+        }
+        return n;
+    };
+    // Delete with nothing selected.
+    f.RemoteTreeView->clearSelection();
+    f.ContextMenuPopup(f.RemoteTreeView, f.popMenuRemote);
+    ASSERT_TRUE(action(f.popMenuRemote, "rmDelete")->isEnabled());
+    action(f.popMenuRemote, "rmDelete")->trigger();
+    ASSERT_EQ(asked.size(), 1);
+    EXPECT_EQ(asked[0], QStringLiteral("No files or folders are selected."));
+    ASSERT_TRUE(WaitIdle(f));
+    EXPECT_TRUE(QFileInfo::exists(Root + QStringLiteral("/www/a.txt")));
+    // Duplicate on the server: "index.html - copy.bak".
+    QTreeWidgetItem* bak = node(f.RemoteTreeView, {QStringLiteral("www"), QStringLiteral("index.html.bak")});
+    ASSERT_TRUE(bak);
+    f.RemoteTreeView->clearSelection();
+    bak->setSelected(true);
+    f.RemoteTreeView->setCurrentItem(bak);
+    action(f.popMenuRemote, "rmDuplicate")->trigger();
+    ASSERT_TRUE(WaitIdle(f));
+    EXPECT_TRUE(QFileInfo::exists(Root + QStringLiteral("/www/index.html - copy.bak")));
+    // Permissions 750 on a.txt.
+    QTreeWidgetItem* a = node(f.RemoteTreeView, {QStringLiteral("www"), QStringLiteral("a.txt")});
+    ASSERT_TRUE(a);
+    f.RemoteTreeView->clearSelection();
+    a->setSelected(true);
+    f.RemoteTreeView->setCurrentItem(a);
+    action(f.popMenuRemote, "rmPermissions")->trigger();
+    ASSERT_TRUE(WaitIdle(f));
+    EXPECT_EQ(QFileInfo(Root + QStringLiteral("/www/a.txt")).permissions() & 0x0777,
+              QFileDevice::ReadUser | QFileDevice::WriteUser | QFileDevice::ExeUser | QFileDevice::ReadGroup | QFileDevice::ExeGroup);
+    // A remote Copy pasted into the test tree: nothing.
+    a = node(f.RemoteTreeView, {QStringLiteral("www"), QStringLiteral("a.txt")});
+    ASSERT_TRUE(a);
+    a->setSelected(true);
+    action(f.popMenuRemote, "rmCopy")->trigger();
+    f.ContextMenuPopup(f.TestTreeView, f.popMenuTest);
+    EXPECT_FALSE(action(f.popMenuTest, "tmPaste")->isEnabled());
+    f.PasteInto(f.TestTreeView);
+    EXPECT_EQ(f.QueuedJobs(), 0);
+    EXPECT_EQ(f.ConnectionCount(), 0);
+    // A local Copy pasted into the remote root uploads the file there.
+    f.stLocal->click();
+    QTreeWidgetItem* lc = node(f.LocalTreeView, {QStringLiteral("www"), QStringLiteral("copy-me.txt")});
+    ASSERT_TRUE(lc);
+    f.LocalTreeView->clearSelection();
+    lc->setSelected(true);
+    action(f.popMenuLocal, "lmCopy")->trigger();
+    f.stRemote->click();
+    ASSERT_TRUE(WaitIdle(f));
+    QTreeWidgetItem* rroot = f.RemoteTreeView->topLevelItem(0);
+    ASSERT_TRUE(rroot);
+    f.RemoteTreeView->clearSelection();
+    rroot->setSelected(true);
+    f.RemoteTreeView->setCurrentItem(rroot);
+    f.ContextMenuPopup(f.RemoteTreeView, f.popMenuRemote);
+    ASSERT_TRUE(action(f.popMenuRemote, "rmPaste")->isEnabled());
+    action(f.popMenuRemote, "rmPaste")->trigger();
+    // While the job runs the commands that change files wait.
+    f.ContextMenuPopup(f.RemoteTreeView, f.popMenuRemote);
+    EXPECT_FALSE(action(f.popMenuRemote, "rmDelete")->isEnabled());
+    EXPECT_FALSE(action(f.popMenuRemote, "rmPaste")->isEnabled());
+    ASSERT_TRUE(WaitIdle(f));
+    QFile up(Root + QStringLiteral("/copy-me.txt"));
+    ASSERT_TRUE(up.open(QIODevice::ReadOnly));
+    EXPECT_EQ(up.readAll(), QByteArray("copied"));
+    EXPECT_TRUE(Host.Messages.isEmpty()) << Host.Messages.join(u'|').toStdString();
 }
