@@ -9,6 +9,8 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QMenu>
+#include <QAbstractItemDelegate>
+#include <QSignalBlocker>
 #include <QRandomGenerator>
 #include <QProgressBar>
 #include <QStackedWidget>
@@ -118,6 +120,13 @@ TSitesForm::TSitesForm(TSitesFormHooks Hooks, QWidget* Parent)
         ElPageControl1->addWidget(t);
         connect(t, &QTreeWidget::itemExpanded, this, [this, t](QTreeWidgetItem* I) { ItemExpanded(t, I); });
         connect(t, &QTreeWidget::itemClicked, this, [this] { StatusLabel->clear(); });
+        connect(t, &QTreeWidget::itemChanged, this, [this, t](QTreeWidgetItem* I) {
+            if (I == FEditNode) EndEditNode(t, I);
+        });
+        connect(t->itemDelegate(), &QAbstractItemDelegate::closeEditor, this,
+                [this, t](QWidget*, QAbstractItemDelegate::EndEditHint Hint) {
+                    if (Hint == QAbstractItemDelegate::RevertModelCache && FEditNode) CancelEditNode(t);
+                });
         connect(t, &QTreeWidget::itemDoubleClicked, this, [this, t](QTreeWidgetItem* I) {
             if (IsFileNode(I)) OpenSelected(t);
         });
@@ -142,9 +151,9 @@ TSitesForm::TSitesForm(TSitesFormHooks Hooks, QWidget* Parent)
         if (Server) add(QStringLiteral("Download"), "22001", "Download", [this] { TransferSelection(false); });
         else add(QStringLiteral("Upload"), "22002", "Upload", [this] { TransferSelection(true); });
         m->addSeparator();
-        add(QStringLiteral("NewFile"), "22003", "New file", nullptr);
-        add(QStringLiteral("NewFolder"), "22004", "New folder", nullptr);
-        add(QStringLiteral("Rename"), "22005", "Rename", nullptr);
+        add(QStringLiteral("NewFile"), "22003", "New file", [this, Tree] { NewNode(Tree, false); });
+        add(QStringLiteral("NewFolder"), "22004", "New folder", [this, Tree] { NewNode(Tree, true); });
+        add(QStringLiteral("Rename"), "22005", "Rename", [this, Tree] { RenameNode(Tree); });
         add(QStringLiteral("Duplicate"), "22006", "Duplicate", [this, Tree] { DuplicateSelected(Tree); });
         m->addSeparator();
         add(QStringLiteral("Cut"), "22007", "Cut", [this] { CopySelected(false); });
@@ -494,6 +503,170 @@ void TSitesForm::TransferSelection(bool Upload) {
     const TTransferType job = Upload ? siteUpload : siteDownload;
     if (FCurrentServer == crRemote) StartRemoteJob(job, FLocalRootPath, FRemoteRootPath, list);
     else StartTestJob(job, FLocalRootPath, FTestRootPath, list);
+}
+
+QByteArray SiteFileTemplate(const QString& Name) {
+    const QString ext = Name.contains(u'.') ? Name.mid(Name.lastIndexOf(u'.')).toLower() : QString();
+    QStringList lines;
+    static const QStringList pages = {".htm", ".html", ".xhtml", ".php", ".asp", ".aspx"};
+    if (pages.contains(ext)) {
+        if (ext == QLatin1String(".asp")) lines << QStringLiteral("<%@LANGUAGE=\"VBSCRIPT\" CODEPAGE=\"65001\"%>");
+        if (ext == QLatin1String(".aspx"))
+            lines << QStringLiteral("<%@ Page Language=\"C#\" ContentType=\"text/html\" ResponseEncoding=\"utf-8\" %>");
+        lines << QStringLiteral("<!doctype html>") << QStringLiteral("<html>") << QStringLiteral("<head>")
+              << QStringLiteral("<meta charset=\"utf-8\">") << QStringLiteral("<title></title>") << QStringLiteral("</head>")
+              << QString() << QStringLiteral("<body>") << QString() << QStringLiteral("</body>") << QStringLiteral("</html>")
+              << QString();
+    } else if (ext == QLatin1String(".css") || ext == QLatin1String(".less") || ext == QLatin1String(".scss")) {
+        lines << QStringLiteral("/* CSS Document */") << QString();
+    } else if (ext == QLatin1String(".js")) {
+        lines << QStringLiteral("/* JavaScript Document */") << QString();
+    } else if (ext == QLatin1String(".svg")) {
+        lines << QStringLiteral("<!--Scalable Vector Graphic-->") << QStringLiteral("<svg>") << QString() << QStringLiteral("</svg>");
+    }
+    QByteArray out;
+    for (const QString& l : lines) out += l.toUtf8() + "\r\n";
+    return out;
+}
+
+bool SiteTypedNameOk(const QString& Name) {
+    return !Name.isEmpty() && Name != QLatin1String(".") && Name != QLatin1String("..") && !Name.contains(u'/') &&
+           !Name.contains(QChar(0)) && !Name.contains(u'\r') && !Name.contains(u'\n');
+}
+
+void TSitesForm::NewNode(QTreeWidget* Tree, bool Folder) {
+    if (FConnectionCount > 0 || Tree->topLevelItemCount() == 0) return;
+    QTreeWidgetItem* parent = Tree->selectedItems().isEmpty() ? Tree->topLevelItem(0) : Tree->selectedItems().first();
+    if (IsFileNode(parent)) parent = parent->parent();
+    if (!parent) return;
+    if (!parent->isExpanded()) parent->setExpanded(true);
+    const bool local = Tree == LocalTreeView;
+    const int image = Folder ? (local ? 178 : Tree == TestTreeView ? 180 : 179) : 0;
+    QTreeWidgetItem* n = AddNode(Tree, parent, Folder ? QStringLiteral("new") : QStringLiteral("new.html"),
+                                 parent->data(0, srPath).toString(), image, local ? 2 : 0, false);
+    if (!local) n->setData(0, srImage2, -2);
+    if (!local) FItemPath = parent->data(0, srPath).toString();
+    StartEditNode(Tree, n);
+}
+
+void TSitesForm::RenameNode(QTreeWidget* Tree) {
+    QTreeWidgetItem* n = Tree->currentItem();
+    if (!n || FConnectionCount > 0 || n->data(0, srImage).toInt() == kPlaceholder) return;
+    if (Tree == LocalTreeView) n->setData(0, srNodeTag, 0);
+    StartEditNode(Tree, n);
+}
+
+void TSitesForm::StartEditNode(QTreeWidget* Tree, QTreeWidgetItem* Node) {
+    FEditNode = nullptr;
+    Node->setFlags(Node->flags() | Qt::ItemIsEditable);
+    Tree->setCurrentItem(Node);
+    FEditText = Node->text(0);
+    FEditNode = Node;
+    Tree->editItem(Node);
+}
+
+void TSitesForm::CancelEditNode(QTreeWidget* Tree) {
+    QTreeWidgetItem* n = FEditNode;
+    FEditNode = nullptr;
+    if (!n) return;
+    n->setFlags(n->flags() & ~Qt::ItemIsEditable);
+    const bool fresh = Tree == LocalTreeView ? n->data(0, srNodeTag).toInt() == 2 : n->data(0, srImage2).toInt() == -2;
+    if (fresh) UndoEditLater(Tree, n, true);
+}
+
+void TSitesForm::UndoEditLater(QTreeWidget* Tree, QTreeWidgetItem* Node, bool Fresh) {
+    // After the editor has closed (the view still holds the node while it commits).
+    const QString old = FEditText;
+    QTimer::singleShot(0, this, [Tree, Node, Fresh, old] {
+        for (QTreeWidgetItemIterator it(Tree); *it; ++it)
+            if (*it == Node) {
+                QSignalBlocker b(Tree);
+                if (Fresh) delete Node;
+                else Node->setText(0, old);
+                return;
+            }
+    });
+}
+
+void TSitesForm::EndEditNode(QTreeWidget* Tree, QTreeWidgetItem* Node) {
+    FEditNode = nullptr;
+    Node->setFlags(Node->flags() & ~Qt::ItemIsEditable);
+    const QString name = Node->text(0);
+    const bool local = Tree == LocalTreeView;
+    const bool fresh = local ? Node->data(0, srNodeTag).toInt() == 2 : Node->data(0, srImage2).toInt() == -2;
+    const bool folder = !IsFileNode(Node);
+    const QString path = Node->data(0, srPath).toString();
+    if (!SiteTypedNameOk(name)) {
+        ShowError(Txt("Messages", "22000", "This name cannot be used for a file or folder: \"%1\"").arg(name));
+        UndoEditLater(Tree, Node, fresh);
+        return;
+    }
+    if (!fresh && name == FEditText) return;
+    if (local) {
+        const QString parentPath = Node->parent() ? Node->parent()->data(0, srPath).toString() : QString();
+        QString target;
+        bool ok = false;
+        if (folder) {
+            if (!fresh && Node->parent() && QFileInfo(path).isDir()) {
+                target = parentPath + u'/' + name;
+                ok = !QFileInfo::exists(target) && QDir().rename(path, target);
+            } else {
+                target = path + u'/' + name;
+                ok = QDir().mkpath(target);
+            }
+        } else if (!fresh && QFileInfo(path).isFile()) {
+            target = QFileInfo(path).absolutePath() + u'/' + name;
+            ok = !QFileInfo::exists(target) && QFile::rename(path, target);
+        } else {
+            target = path + u'/' + name;
+            QFile f(target);
+            ok = !QFileInfo::exists(target) && f.open(QIODevice::WriteOnly) && f.write(SiteFileTemplate(name)) >= 0;
+        }
+        if (!ok) {
+            // The file system refused (or the name is taken): the node as it was.
+            UndoEditLater(Tree, Node, fresh);
+            return;
+        }
+        QSignalBlocker b(Tree);
+        Node->setData(0, srPath, target);
+        Node->setToolTip(0, target);
+        Node->setData(0, srNodeTag, 0);
+        return;
+    }
+    const bool test = Tree == TestTreeView;
+    QTreeWidgetItem* parent = Node->parent();
+    FItemPath = parent ? parent->data(0, srPath).toString() : path;
+    TSiteJobList list;
+    TTransferType job;
+    if (folder && !fresh && parent) {
+        list.append({path, parent->data(0, srPath).toString() + u'/' + name, 0});
+        job = siteRenameRemote;
+    } else if (folder) {
+        list.append({QString(), path + u'/' + name, 0});
+        job = siteCreateRemoteDir;
+        if (!fresh) FItemPath = path;
+    } else if (fresh) {
+        const QString dir = (H.DataFolder ? H.DataFolder() : QString()) + QStringLiteral("/temp");
+        QDir().mkpath(dir);
+        const QString temp = dir + u'/' + name;
+        QFile f(temp);
+        if (!f.open(QIODevice::WriteOnly)) return;
+        f.write(SiteFileTemplate(name));
+        f.close();
+        list.append({temp, path + u'/' + name, 0});
+        job = siteCreateRemoteFile;
+    } else {
+        if (!parent) return;
+        list.append({path, parent->data(0, srPath).toString() + u'/' + name, 0});
+        job = siteRenameRemote;
+    }
+    {
+        QSignalBlocker b(Tree);
+        Node->setData(0, srImage2, -1);
+    }
+    const QString root = test ? FTestRootPath : FRemoteRootPath;
+    if (test) StartTestJob(job, FLocalRootPath, root, list);
+    else StartRemoteJob(job, FLocalRootPath, root, list);
 }
 
 void TSitesForm::ContextMenuPopup(QTreeWidget* Tree, QMenu* Menu) {

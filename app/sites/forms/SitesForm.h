@@ -134,6 +134,10 @@ public:
     QMenu *popMenuLocal = nullptr, *popMenuRemote = nullptr, *popMenuTest = nullptr;
     void ContextMenuPopup(QTreeWidget* Tree, QMenu* Menu);
     void DeleteSelected();
+    // New file and New folder below the selected node (or the root) and Rename, both named in place; the end of
+    // the edit makes, renames or creates on disk or as a job on the server.
+    void NewNode(QTreeWidget* Tree, bool Folder);
+    void RenameNode(QTreeWidget* Tree);
     void CopySelected(bool Copy);
     void PasteInto(QTreeWidget* Tree);
     void DuplicateSelected(QTreeWidget* Tree);
@@ -222,7 +226,18 @@ private:
         bool Copy = true;
         TSiteJobList List;
     } FSiteClipboard;
+    QTreeWidgetItem* FEditNode = nullptr;  // the node named in place (only its own edit counts)
+    QString FEditText;
+    void StartEditNode(QTreeWidget* Tree, QTreeWidgetItem* Node);
+    void EndEditNode(QTreeWidget* Tree, QTreeWidgetItem* Node);
+    void CancelEditNode(QTreeWidget* Tree);
+    void UndoEditLater(QTreeWidget* Tree, QTreeWidgetItem* Node, bool Fresh);
     std::deque<TJob> FQueue;
     QPointer<TSiteThread> FSiteThread;
     bool FClosing = false;
 };
+
+// The text a new file of the site trees starts with, by its name's extension (CR LF lines).
+QByteArray SiteFileTemplate(const QString& Name);
+// Whether a name typed in a site tree may name a file or folder: not empty, ".", "..", and without "/", NUL, CR, LF.
+bool SiteTypedNameOk(const QString& Name);

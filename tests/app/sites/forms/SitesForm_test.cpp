@@ -11,7 +11,9 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QMenu>
+#include <QLineEdit>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QThread>
 #include <QToolButton>
 #include <QTreeWidget>
@@ -659,5 +661,73 @@ TEST_F(SitesFormServers, ContextMenuCommands) {
     QFile up(Root + QStringLiteral("/copy-me.txt"));
     ASSERT_TRUE(up.open(QIODevice::ReadOnly));
     EXPECT_EQ(up.readAll(), QByteArray("copied"));
+    EXPECT_TRUE(Host.Messages.isEmpty()) << Host.Messages.join(u'|').toStdString();
+}
+
+TEST(SitesForm, NewFileTemplatesAndTypedNames) {
+    const QByteArray page = SiteFileTemplate(QStringLiteral("page.aspx"));
+    EXPECT_TRUE(page.startsWith("<%@ Page Language=\"C#\" ContentType=\"text/html\" ResponseEncoding=\"utf-8\" %>\r\n<!doctype html>\r\n"));
+    EXPECT_TRUE(page.endsWith("</html>\r\n\r\n"));
+    EXPECT_EQ(SiteFileTemplate(QStringLiteral("style.SCSS")), QByteArray("/* CSS Document */\r\n\r\n"));
+    EXPECT_EQ(SiteFileTemplate(QStringLiteral("notes.txt")), QByteArray());
+    EXPECT_EQ(SiteFileTemplate(QStringLiteral("a.svg")), QByteArray("<!--Scalable Vector Graphic-->\r\n<svg>\r\n\r\n</svg>\r\n"));
+    for (const char* bad : {"", ".", "..", "a/b", "a\nb", "a\rb"}) EXPECT_FALSE(SiteTypedNameOk(QString::fromLatin1(bad))) << bad;
+    EXPECT_TRUE(SiteTypedNameOk(QStringLiteral(".htaccess")));
+}
+
+// Named in place: a local new file holds its template; on the server a folder renamed and a new folder made.
+TEST_F(SitesFormServers, NewAndRenameInPlace) {
+    TSitesForm f(Host.Hooks(Data.path()));
+    f.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&f));
+    f.OpenSite(QStringLiteral("Shop"));
+    auto typeName = [&](QTreeWidget* T, const QString& Name) {
+        QApplication::processEvents();
+        QLineEdit* e = nullptr;
+        for (QLineEdit* c : T->viewport()->findChildren<QLineEdit*>())
+            if (c->isVisible()) e = c;
+        ASSERT_NE(e, nullptr);
+        e->selectAll();
+        QTest::keyClicks(e, Name);
+        QTest::keyClick(e, Qt::Key_Return);
+        QApplication::processEvents();
+    };
+    // Local: New file "page.aspx" in the root.
+    f.LocalTreeView->clearSelection();
+    f.NewNode(f.LocalTreeView, false);
+    typeName(f.LocalTreeView, QStringLiteral("page.aspx"));
+    QFile made(Local + QStringLiteral("/page.aspx"));
+    ASSERT_TRUE(made.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(made.readAll().startsWith("<%@ Page Language"));
+    // A refused name: nothing made, the new node gone.
+    f.NewNode(f.LocalTreeView, true);
+    typeName(f.LocalTreeView, QStringLiteral(".."));
+    EXPECT_EQ(Host.Messages.size(), 1);
+    Host.Messages.clear();
+    // Server: "www/img" renamed to "images", a new folder "assets" in "www".
+    f.stRemote->click();
+    ASSERT_TRUE(WaitIdle(f));
+    QTreeWidgetItem* www = Child(f.RemoteTreeView->topLevelItem(0), QStringLiteral("www"));
+    ASSERT_TRUE(www);
+    www->setExpanded(true);
+    ASSERT_TRUE(WaitIdle(f));
+    QTreeWidgetItem* img = Child(www, QStringLiteral("img"));
+    ASSERT_TRUE(img);
+    f.RemoteTreeView->clearSelection();
+    img->setSelected(true);
+    f.RemoteTreeView->setCurrentItem(img);
+    f.RenameNode(f.RemoteTreeView);
+    typeName(f.RemoteTreeView, QStringLiteral("images"));
+    ASSERT_TRUE(WaitIdle(f));
+    EXPECT_TRUE(QFileInfo(Root + QStringLiteral("/www/images")).isDir());
+    EXPECT_FALSE(QFileInfo::exists(Root + QStringLiteral("/www/img")));
+    www = Child(f.RemoteTreeView->topLevelItem(0), QStringLiteral("www"));
+    ASSERT_TRUE(www);
+    f.RemoteTreeView->clearSelection();
+    www->setSelected(true);
+    f.NewNode(f.RemoteTreeView, true);
+    typeName(f.RemoteTreeView, QStringLiteral("assets"));
+    ASSERT_TRUE(WaitIdle(f));
+    EXPECT_TRUE(QFileInfo(Root + QStringLiteral("/www/assets")).isDir());
     EXPECT_TRUE(Host.Messages.isEmpty()) << Host.Messages.join(u'|').toStdString();
 }
