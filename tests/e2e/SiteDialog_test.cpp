@@ -104,6 +104,15 @@ TEST(SiteDialogXvfb, NewSiteFromTheSiteMenu) {
     EXPECT_TRUE(WaitFor([&] { return ReadAll(trace).contains("Sites caption: Sites - Blog"); }, 10000))
         << ReadAll(trace).right(2000).constData();
     Shot(x.Display, QStringLiteral("site-dialog-4-opened"));
+    // The local tree's context menu.
+    const QRect trees = LastRect(trace, QStringLiteral("Sites widget ElPageControl1 |"));
+    ASSERT_TRUE(trees.isValid());
+    Xdotool(x.Display, {"mousemove", "--window", QString::number(window), QString::number(trees.x() + 40),
+                        QString::number(trees.y() + 10), "click", "3"});
+    QThread::msleep(600);
+    Shot(x.Display, QStringLiteral("site-dialog-5-local-menu"));
+    Xdotool(x.Display, {"key", "Escape"});
+    QThread::msleep(300);
     {
         auto ini = OpenSitesIni(copy.DataFolder);
         EXPECT_EQ(SiteNames(*ini), QStringList{"Blog"});
