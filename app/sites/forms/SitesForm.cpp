@@ -9,6 +9,8 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QMenu>
+#include <QElapsedTimer>
+#include <QCoreApplication>
 #include <QAbstractItemDelegate>
 #include <QSignalBlocker>
 #include <QRandomGenerator>
@@ -374,7 +376,28 @@ void TSitesForm::StopRunningJob() {
     HideProgress();
 }
 
+void TSitesForm::FinishUploads() {
+    // Uploads of saved documents run to their end before the program goes, so a document saved just before
+    // quitting reaches its server; other queued jobs are dropped. Stop (the busy strip stays) ends the wait.
+    auto pending = [this] {
+        if (FSiteThread && (FSiteThread->TransferType == siteAutoUpload || FSiteThread->TransferType == siteSaveRemoteFiles))
+            return true;
+        for (const TJob& j : FQueue)
+            if (j.Kind == siteAutoUpload || j.Kind == siteSaveRemoteFiles) return true;
+        return false;
+    };
+    if (!pending()) return;
+    std::erase_if(FQueue, [](const TJob& j) { return j.Kind != siteAutoUpload && j.Kind != siteSaveRemoteFiles; });
+    QElapsedTimer t;
+    t.start();
+    while (pending() && !FStopTransfer && t.elapsed() < 120000) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        if (!FSiteThread && !FQueue.empty()) StartNext();
+    }
+}
+
 void TSitesForm::CloseSite(bool Exit) {
+    if (Exit && !FClosing) FinishUploads();
     CloseLSPServers(Exit);
     FQueue.clear();
     StopRunningJob();

@@ -118,6 +118,9 @@ public:
     bool LoadSite(const QString& Name);
     void ClearSite();  // msClearClick
     void CloseSite(bool Exit);
+    // At the program's end: waits (the window still answering) until the queued and running uploads of saved
+    // documents have ended or Stop was pressed.
+    void FinishUploads();
     void CloseLSPServers(bool Exit);
     void DisconnectRemote();
     void DisconnectTest();

@@ -731,3 +731,27 @@ TEST_F(SitesFormServers, NewAndRenameInPlace) {
     EXPECT_TRUE(QFileInfo(Root + QStringLiteral("/www/assets")).isDir());
     EXPECT_TRUE(Host.Messages.isEmpty()) << Host.Messages.join(u'|').toStdString();
 }
+
+// Closing at the program's end lets a just-saved document's upload finish; a queued listing is dropped.
+TEST_F(SitesFormServers, ClosingAtTheEndFinishesUploads) {
+    {
+        auto ini = OpenSitesIni(Data.path());
+        TSiteSettings site = ReadSite(*ini, QStringLiteral("Shop"));
+        site.AutoUploadToRemote = true;
+        site.TestProfile.clear();
+        site.TestRemoteRootPath.clear();
+        ASSERT_EQ(WriteSite(*ini, site, QStringLiteral("Shop")), TSiteNameProblem::None);
+        ini->UpdateFile();
+    }
+    TSitesForm f(Host.Hooks(Data.path()));
+    f.OpenSite(QStringLiteral("Shop"));
+    const QString page = Local + QStringLiteral("/last.html");
+    PutTestFile(page, "<p>last</p>");
+    f.stRemote->click();  // a listing first
+    f.SaveFiles({page});
+    f.CloseSite(true);
+    QFile up(Root + QStringLiteral("/last.html"));
+    ASSERT_TRUE(up.open(QIODevice::ReadOnly));
+    EXPECT_EQ(up.readAll(), QByteArray("<p>last</p>"));
+    EXPECT_TRUE(f.SiteName().isEmpty());
+}
