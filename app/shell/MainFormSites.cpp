@@ -12,11 +12,14 @@
 #include "app/documents/MainFunctions.h"
 #include "app/dialogs/Prompt.h"
 #include "common/OptionText.h"
+#include "common/MemIni.h"
 #include "lsp/XLSPClient.h"
 #include "app/remote/engine/RemoteConnection.h"
 #include "app/sites/forms/SitesForm.h"
 
+#include <QCoreApplication>
 #include <QDockWidget>
+#include <QProcess>
 #include <QEvent>
 #include <QInputDialog>
 #include <QLineEdit>
@@ -118,6 +121,19 @@ void TMainForm::SetupSitesPanel() {
             if (TimerPool()) TimerPool()->SetEnabled(TTimerPool::LSPSites, true);
         };
         k.CloseLSPServer = [h](const QString& Name, bool Exit) { h->CloseLSPServer(Name, Exit); };
+        k.BrowserKeyExists = [](const QString& Key) {
+            return SettingsIni && SettingsIni->ValueExists(QStringLiteral("Customize"), Key);
+        };
+        k.BrowserKey = [](const QString& Key) {
+            return SettingsIni ? SettingsIni->ReadString(QStringLiteral("Customize"), Key, QString()) : QString();
+        };
+        k.ExpandPath = [](const QString& Path) { return ExpandEditorPath(Path, QCoreApplication::applicationDirPath()); };
+        k.MarkdownExtensions = [this] { return FMarkdownExtensions; };
+        k.MarkdownStyleSheet = [] { return GetUserDataFolder() + QStringLiteral("/Data/markdown.css"); };
+        // The browser gets the file or address as one argument; no shell sees it.
+        k.StartProgram = [](const QString& Program, const QString& Argument) {
+            return QProcess::startDetached(Program, {Argument});
+        };
         k.Confirm = [h](const QString& Caption, const QString& Text) {
             return h->Prompt(Caption, Text, pbYes | pbNo, TPromptType::Confirmation) == mrYes;
         };

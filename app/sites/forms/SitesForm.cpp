@@ -9,6 +9,10 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QMenu>
+#include <QUrl>
+
+#include <cmark.h>
+#include <algorithm>
 #include <QElapsedTimer>
 #include <QCoreApplication>
 #include <QAbstractItemDelegate>
@@ -164,6 +168,9 @@ TSitesForm::TSitesForm(TSitesFormHooks Hooks, QWidget* Parent)
         add(QStringLiteral("Delete"), "22010", "Delete", [this] { DeleteSelected(); });
         m->addSeparator();
         add(QStringLiteral("Sync"), "22011", "Synchronize", nullptr);
+        QMenu* browsers = m->addMenu(Txt("Menu", "22013", "Open in browser"));
+        browsers->setObjectName(p + QStringLiteral("OpenInBrowser"));
+        connect(m, &QMenu::aboutToShow, this, [this, Tree, browsers] { FillBrowserMenu(Tree, browsers); });
         if (Server) add(QStringLiteral("Permissions"), "22012", "Permissions...", [this, Tree] { PermissionsOfSelected(Tree); });
         Tree->setContextMenuPolicy(Qt::CustomContextMenu);
         connect(Tree, &QWidget::customContextMenuRequested, this, [this, Tree, m](const QPoint& At) {
@@ -690,6 +697,93 @@ void TSitesForm::EndEditNode(QTreeWidget* Tree, QTreeWidgetItem* Node) {
     const QString root = test ? FTestRootPath : FRemoteRootPath;
     if (test) StartTestJob(job, FLocalRootPath, root, list);
     else StartRemoteJob(job, FLocalRootPath, root, list);
+}
+
+QList<TSiteBrowser> SiteBrowsers(const std::function<bool(const QString&)>& Exists,
+                                 const std::function<QString(const QString&)>& Read) {
+    QList<TSiteBrowser> out;
+    for (int i = 1; i <= 11; ++i) {
+        const QString key = QStringLiteral("Browser%1").arg(i);
+        if (!Exists(key)) break;
+        const QString path = Read(key);
+        if (path.isEmpty()) continue;
+        QString caption = Read(key + QStringLiteral("Name"));
+        if (caption.isEmpty()) caption = QFileInfo(path).fileName();
+        if (std::any_of(out.begin(), out.end(), [&](const TSiteBrowser& b) { return b.Caption == caption; })) continue;
+        out.append({caption, path});
+    }
+    return out;
+}
+
+QByteArray SiteMarkdownPage(const QString& Markdown, const QString& StyleSheet) {
+    const QByteArray text = Markdown.toUtf8();
+    // CMARK_OPT_DEFAULT leaves raw HTML out ("<!-- raw HTML omitted -->"): a script in the file never runs.
+    char* html = cmark_markdown_to_html(text.constData(), size_t(text.size()), CMARK_OPT_DEFAULT);
+    const QByteArray body(html ? html : "");
+    free(html);
+    QByteArray page;
+    page += "<!DOCTYPE html>\r\n<html>\r\n<head>\r\n";
+    page += "<link rel = \"stylesheet\" type = \"text/css\" href = \"" + QUrl::fromLocalFile(StyleSheet).toEncoded() + "\" />\r\n";
+    page += "<title>Preview</title>\r\n";
+    page += "<meta http-equiv=\"Content-Type\" content=\"text/html; charset=utf-8\" />\r\n";
+    page += "</head>\r\n\r\n<body>\r\n" + body + "</body>\r\n</html>\r\n";
+    return page;
+}
+
+void TSitesForm::FillBrowserMenu(QTreeWidget* Tree, QMenu* Menu) {
+    Menu->clear();
+    // "Options..." and "Edge" (the built-in preview window) come with the preview windows: present, disabled.
+    Menu->addAction(Txt("Menu", "22014", "Options..."))->setEnabled(false);
+    Menu->addSeparator();
+    Menu->addAction(QStringLiteral("Edge"))->setEnabled(false);
+    Menu->addSeparator();
+    if (!H.BrowserKeyExists || !H.BrowserKey) return;
+    for (const TSiteBrowser& b : SiteBrowsers(H.BrowserKeyExists, H.BrowserKey)) {
+        QAction* a = Menu->addAction(b.Caption);
+        a->setToolTip(b.Path);
+        a->setStatusTip(b.Path);
+        const QString path = b.Path;
+        connect(a, &QAction::triggered, this, [this, Tree, path] { OpenInBrowser(Tree, path); });
+    }
+}
+
+void TSitesForm::OpenInBrowser(QTreeWidget* Tree, const QString& Browser) {
+    const QString program = H.ExpandPath ? H.ExpandPath(Browser) : Browser;
+    QTreeWidgetItem* n = Tree->currentItem();
+    if (!n || !QFileInfo(program).isFile() || !H.StartProgram) return;
+    QString target = n->data(0, srPath).toString();
+    if (Tree == LocalTreeView) {
+        const QString ext = target.contains(u'.') ? target.mid(target.lastIndexOf(u'.')).toLower() : QString();
+        const QString mdExts = H.MarkdownExtensions ? H.MarkdownExtensions().toLower() : QString();
+        if (!ext.isEmpty() && mdExts.contains(ext + u';') && QFileInfo(target).isFile()) {
+            QFile in(target);
+            if (!in.open(QIODevice::ReadOnly)) {
+                ShowError(in.errorString());
+                return;
+            }
+            const QString page = QFileInfo(target).absolutePath() + QStringLiteral("/_qvtemp_mkfile.htm");
+            QFile out(page);
+            if (!out.open(QIODevice::WriteOnly) ||
+                out.write("\xEF\xBB\xBF" + SiteMarkdownPage(QString::fromUtf8(in.readAll()),
+                                                          H.MarkdownStyleSheet ? H.MarkdownStyleSheet() : QString())) < 0) {
+                ShowError(out.errorString());
+                return;
+            }
+            target = page;
+        }
+        // The local web server mappings come with the preview windows: until then the file itself opens.
+    } else {
+        const bool test = Tree == TestTreeView;
+        QString rel = target;
+        const QString root = test ? FTestRootPath : FRemoteRootPath;
+        if (const qsizetype at = rel.indexOf(root); at >= 0 && !root.isEmpty()) rel.remove(at, root.size());
+        if (!rel.startsWith(u'/')) rel.prepend(u'/');
+        QString web = ReadSite(*FSitesIni, FSiteName).WebPath;
+        if (test) web = ReadSite(*FSitesIni, FSiteName).TestWebPath;
+        if (web.endsWith(u'/')) web.chop(1);
+        target = web + rel;
+    }
+    H.StartProgram(program, target);
 }
 
 void TSitesForm::ContextMenuPopup(QTreeWidget* Tree, QMenu* Menu) {

@@ -60,6 +60,15 @@ struct TSitesFormHooks {
     std::function<void(const QString& Path)> OpenLocalFile;
     // Runs the permissions dialog (tests answer it); unset: exec().
     std::function<bool(class TSitePermissionsForm& Dialog)> RunPermissions;
+    // The configured browsers of the "Customize" settings: whether "Browser<i>" exists, and a key's value.
+    std::function<bool(const QString& Key)> BrowserKeyExists;
+    std::function<QString(const QString& Key)> BrowserKey;
+    // A browser path with the editor's placeholders and environment variables expanded; the Markdown extensions
+    // (".md;.markdown;"); the style sheet of the Markdown page; starts a program with one argument.
+    std::function<QString(const QString& Path)> ExpandPath;
+    std::function<QString()> MarkdownExtensions;
+    std::function<QString()> MarkdownStyleSheet;
+    std::function<bool(const QString& Program, const QString& Argument)> StartProgram;
     // A Yes/No confirmation (true: Yes).
     std::function<bool(const QString& Caption, const QString& Text)> Confirm;
     std::function<void(const QString& TempFile, const QString& ServerPath)> OpenRemoteDocument;
@@ -137,6 +146,9 @@ public:
     QMenu *popMenuLocal = nullptr, *popMenuRemote = nullptr, *popMenuTest = nullptr;
     void ContextMenuPopup(QTreeWidget* Tree, QMenu* Menu);
     void DeleteSelected();
+    // The "Open in browser" submenu of a tree's menu, rebuilt as the menu opens; a browser entry's click.
+    void FillBrowserMenu(QTreeWidget* Tree, QMenu* Menu);
+    void OpenInBrowser(QTreeWidget* Tree, const QString& Browser);
     // New file and New folder below the selected node (or the root) and Rename, both named in place; the end of
     // the edit makes, renames or creates on disk or as a job on the server.
     void NewNode(QTreeWidget* Tree, bool Folder);
@@ -244,3 +256,14 @@ private:
 QByteArray SiteFileTemplate(const QString& Name);
 // Whether a name typed in a site tree may name a file or folder: not empty, ".", "..", and without "/", NUL, CR, LF.
 bool SiteTypedNameOk(const QString& Name);
+
+// One configured browser: its menu caption and program path.
+struct TSiteBrowser {
+    QString Caption, Path;
+};
+// The browsers of "Browser1" ... "Browser11" (stopping at the first absent key, skipping empty values; a missing
+// name shows the program's file name; a caption already listed is dropped).
+QList<TSiteBrowser> SiteBrowsers(const std::function<bool(const QString&)>& Exists,
+                                 const std::function<QString(const QString&)>& Read);
+// The preview page of a Markdown text: CommonMark without raw HTML, the style sheet as a file:// address.
+QByteArray SiteMarkdownPage(const QString& Markdown, const QString& StyleSheet);

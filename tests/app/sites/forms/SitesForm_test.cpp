@@ -755,3 +755,77 @@ TEST_F(SitesFormServers, ClosingAtTheEndFinishesUploads) {
     EXPECT_EQ(up.readAll(), QByteArray("<p>last</p>"));
     EXPECT_TRUE(f.SiteName().isEmpty());
 }
+
+TEST(SitesForm, ConfiguredBrowsersAndTheMarkdownPage) {
+    // Keys 1-4 and 6-11: four entries; a browser without a name shows its program's file name.
+    QMap<QString, QString> keys;
+    for (int i : {1, 2, 3, 4, 6, 7, 8, 9, 10, 11}) keys[QStringLiteral("Browser%1").arg(i)] = QStringLiteral("/opt/b/browser%1").arg(i);
+    keys[QStringLiteral("Browser1Name")] = QStringLiteral("First");
+    auto list = [&] {
+        return SiteBrowsers([&](const QString& K) { return keys.contains(K); }, [&](const QString& K) { return keys.value(K); });
+    };
+    QList<TSiteBrowser> b = list();
+    ASSERT_EQ(b.size(), 4);
+    EXPECT_EQ(b[0].Caption, QStringLiteral("First"));
+    EXPECT_EQ(b[1].Caption, QStringLiteral("browser2"));
+    EXPECT_EQ(b[1].Path, QStringLiteral("/opt/b/browser2"));
+    keys[QStringLiteral("Browser3Name")] = QStringLiteral("First");  // a caption already listed is dropped
+    b = list();
+    ASSERT_EQ(b.size(), 3);
+    EXPECT_EQ(b[2].Caption, QStringLiteral("browser4"));
+    const QByteArray page = SiteMarkdownPage(QStringLiteral("# Title\n\n<script>alert(1)</script>\n\ntext\n"), QStringLiteral("/d/markdown.css"));
+    EXPECT_TRUE(page.contains("<h1>Title</h1>"));
+    EXPECT_FALSE(page.contains("<script>"));
+    EXPECT_TRUE(page.contains("href = \"file:///d/markdown.css\""));
+    EXPECT_TRUE(page.contains("content=\"text/html; charset=utf-8\""));
+}
+
+// A configured browser started on a local Markdown file gets the preview page beside it as its one argument.
+TEST(SitesForm, BrowserOpensTheMarkdownPreviewPage) {
+    QTemporaryDir data;
+    QDir().mkpath(data.path() + QStringLiteral("/Data"));
+    const QString local = data.path() + QStringLiteral("/site");
+    PutTestFile(local + QStringLiteral("/docs/readme.md"), "# Read me\n\n<script>x()</script>\n");
+    TSiteSettings s;
+    s.Name = QStringLiteral("Docs");
+    s.LocalPath = local;
+    WriteSiteToStore(data.path(), s);
+    const QString program = data.path() + QStringLiteral("/browser");
+    PutTestFile(program, "#!/bin/sh\n");
+    QFile::setPermissions(program, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    TPanelHost host;
+    TSitesFormHooks k = host.Hooks(data.path());
+    k.BrowserKeyExists = [](const QString& K) { return K == QLatin1String("Browser1"); };
+    k.BrowserKey = [&](const QString& K) { return K == QLatin1String("Browser1") ? program : QString(); };
+    k.MarkdownExtensions = [] { return QStringLiteral(".md;.markdown;"); };
+    k.MarkdownStyleSheet = [&] { return data.path() + QStringLiteral("/Data/markdown.css"); };
+    QStringList started;
+    k.StartProgram = [&](const QString& P, const QString& A) {
+        started << P << A;
+        return true;
+    };
+    TSitesForm f(std::move(k));
+    f.OpenSite(QStringLiteral("Docs"));
+    QTreeWidgetItem* docs = Child(f.LocalTreeView->topLevelItem(0), QStringLiteral("docs"));
+    ASSERT_TRUE(docs);
+    docs->setExpanded(true);
+    QTreeWidgetItem* md = Child(docs, QStringLiteral("readme.md"));
+    ASSERT_TRUE(md);
+    f.LocalTreeView->setCurrentItem(md);
+    QMenu* menu = f.popMenuLocal->findChild<QMenu*>(QStringLiteral("lmOpenInBrowser"));
+    ASSERT_TRUE(menu);
+    f.FillBrowserMenu(f.LocalTreeView, menu);
+    const QList<QAction*> entries = menu->actions();
+    ASSERT_EQ(entries.size(), 5);
+    EXPECT_FALSE(entries[0]->isEnabled());  // Options... comes with the preview windows
+    EXPECT_EQ(entries[4]->text(), QStringLiteral("browser"));
+    entries[4]->trigger();
+    const QString pagePath = local + QStringLiteral("/docs/_qvtemp_mkfile.htm");
+    EXPECT_EQ(started, (QStringList{program, pagePath}));
+    QFile page(pagePath);
+    ASSERT_TRUE(page.open(QIODevice::ReadOnly));
+    const QByteArray text = page.readAll();
+    EXPECT_TRUE(text.startsWith("\xEF\xBB\xBF<!DOCTYPE html>"));
+    EXPECT_TRUE(text.contains("<h1>Read me</h1>"));
+    EXPECT_FALSE(text.contains("<script>"));
+}
