@@ -17,6 +17,7 @@
 #include <QThread>
 #include <QToolButton>
 #include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
 
 #include <gtest/gtest.h>
 
@@ -828,4 +829,84 @@ TEST(SitesForm, BrowserOpensTheMarkdownPreviewPage) {
     EXPECT_TRUE(text.startsWith("\xEF\xBB\xBF<!DOCTYPE html>"));
     EXPECT_TRUE(text.contains("<h1>Read me</h1>"));
     EXPECT_FALSE(text.contains("<script>"));
+}
+
+namespace {
+QByteArray Get(const QString& Path) {
+    QFile f(Path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+bool IsFileNodeForTest(const QTreeWidgetItem* N) { return TSitesForm::IsFileNode(N); }
+}  // namespace
+
+// Every paste form of the table: from which tree, copy or cut, into which tree, and what lands where.
+TEST_F(SitesFormServers, PasteFormsCopyAndMoveTheRightFiles) {
+    QDir().mkpath(Root + QStringLiteral("/www/into"));
+    QDir().mkpath(Local + QStringLiteral("/into"));
+    QvRemoteServers::Get().GiveToUser(Root);
+    TSitesForm f(Host.Hooks(Data.path()));
+    f.OpenSite(QStringLiteral("Shop"));
+    f.SetCurrentServer(crRemote);
+    auto find = [&](QTreeWidget* T, const QString& Path) -> QTreeWidgetItem* {
+        for (int round = 0; round < 4; ++round) {
+            for (QTreeWidgetItemIterator it(T); *it; ++it) {
+                if ((*it)->data(0, srPath).toString() == Path) return *it;
+                if (!IsFileNodeForTest(*it) && !(*it)->isExpanded() && Path.startsWith((*it)->data(0, srPath).toString() + u'/'))
+                    (*it)->setExpanded(true);
+            }
+            WaitIdle(f);
+        }
+        return nullptr;
+    };
+    auto select = [&](QTreeWidget* T, const QString& Path) {
+        QTreeWidgetItem* n = find(T, Path);
+        EXPECT_TRUE(n) << Path.toStdString();
+        if (!n) return;
+        T->clearSelection();
+        n->setSelected(true);
+        T->setCurrentItem(n);
+    };
+    auto listRemote = [&] {
+        f.stRemote->click();
+        ASSERT_TRUE(WaitIdle(f));
+        f.RelistServerRoot();  // what changed on the server since
+        ASSERT_TRUE(WaitIdle(f));
+    };
+    struct TCase {
+        int From;  // 0 local, 1 remote
+        bool Copy;
+        int Into;
+        const char *Source, *Target, *Landed;
+        bool SourceStays;
+    } cases[] = {
+        {0, true, 0, "/l1.txt", "/into", "/into/l1.txt", true},
+        {0, false, 0, "/l2.txt", "/into", "/into/l2.txt", false},
+        {1, true, 0, "/r1.txt", "/into", "/into/r1.txt", true},
+        {1, false, 0, "/r2.txt", "/into", "/into/r2.txt", false},
+        {1, true, 1, "/r3.txt", "/www/into", "/www/into/r3.txt", true},
+        {1, false, 1, "/r4.txt", "/www/into", "/www/into/r4.txt", false},
+        {0, true, 1, "/l3.txt", "/www/into", "/www/into/l3.txt", true},
+        {0, false, 1, "/l4.txt", "/www/into", "/www/into/l4.txt", false},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Source);
+        const QString srcBase = c.From == 0 ? Local : Root, dstBase = c.Into == 0 ? Local : Root;
+        PutTestFile(srcBase + QLatin1String(c.Source), c.Source);
+        if (c.From == 1) QvRemoteServers::Get().GiveToUser(Root);
+        f.RefreshLocalTree(Local, nullptr, true);
+        listRemote();
+        QTreeWidget* from = c.From == 0 ? f.LocalTreeView : f.RemoteTreeView;
+        QTreeWidget* into = c.Into == 0 ? f.LocalTreeView : f.RemoteTreeView;
+        select(from, srcBase + QLatin1String(c.Source));
+        if (c.From == 0) f.stLocal->click();
+        else listRemote();
+        select(from, srcBase + QLatin1String(c.Source));
+        f.CopySelected(c.Copy);
+        select(into, dstBase + QLatin1String(c.Target));
+        f.PasteInto(into);
+        ASSERT_TRUE(WaitIdle(f));
+        EXPECT_EQ(Get(dstBase + QLatin1String(c.Landed)), QByteArray(c.Source));
+        EXPECT_EQ(QFileInfo::exists(srcBase + QLatin1String(c.Source)), c.SourceStays);
+    }
+    EXPECT_TRUE(Host.Messages.isEmpty()) << Host.Messages.join(u'|').toStdString();
 }
