@@ -17,6 +17,7 @@
 #include <QDialog>
 #include <QEvent>
 #include <QHash>
+#include <QSet>
 #include <QLineEdit>
 #include <QPointer>
 #include <QTimer>
@@ -122,9 +123,13 @@ protected:
         auto* w = static_cast<QWidget*>(Object);
         QDialog* dialog = qobject_cast<QDialog*>(w->window());
         if (!dialog) return false;
-        // Written once the dialog has laid out what just showed (a page, the dialog itself).
+        // Written once the dialog has laid out what just showed (a page, the dialog itself); the shows of one
+        // moment make one write.
+        if (FPending.contains(dialog)) return false;
+        FPending.insert(dialog);
         QPointer<QDialog> d(dialog);
-        QTimer::singleShot(200, this, [this, d] {
+        QTimer::singleShot(200, this, [this, d, dialog] {
+            FPending.remove(dialog);
             if (d && d->isVisible()) Write(d);
         });
         return false;
@@ -153,6 +158,7 @@ private:
         for (const QString& l : lines) WriteDebugTrace(l);
     }
     QHash<QDialog*, QString> FLast;
+    QSet<QDialog*> FPending;
 };
 
 }  // namespace
