@@ -412,6 +412,9 @@ public:
     std::vector<std::shared_ptr<TLSPServerOptions>> FSiteDialogServers;
     // The language servers of the site open in the site manager; null without an open site.
     const std::vector<std::shared_ptr<TLSPServerOptions>>* SiteLSPServerList() const;
+    // Deletes the active editor's selection as one undo step and focuses it; nothing for a read-only editor or
+    // without an editor.
+    void DeleteInMemo();
     // A running server's client takes a new name (the site dialog renamed its server).
     void RenameLSPServer(const QString& OldName, const QString& NewName);
     // The remote folder browser in folder mode: the profile, the chosen folder (ending in "/", with the selected

@@ -8,6 +8,7 @@
 
 #include "app/dialogs/OpenSaveDialog.h"
 #include "app/documents/DocumentCommands.h"
+#include "app/documents/DocumentMemo.h"
 #include "app/documents/Documents.h"
 #include "app/documents/MainFunctions.h"
 #include "app/dialogs/Prompt.h"
@@ -219,4 +220,12 @@ void TMainFormHelper::CloseSite(bool Exit) {
 const std::vector<std::shared_ptr<TLSPServerOptions>>* TMainFormHelper::SiteLSPServerList() const {
     auto* f = dynamic_cast<TSitesForm*>(SitesForm());
     return f && !f->SiteName().isEmpty() ? &f->LSPServerList() : nullptr;
+}
+
+void TMainFormHelper::DeleteInMemo() {
+    auto* form = qobject_cast<TMainForm*>(parent());
+    TQvDocumentMemo* m = form && form->Documents() ? form->Documents()->GetMemoControl() : nullptr;
+    if (!m || m->ReadOnly()) return;
+    m->DeleteSelection(true, true, false, false);
+    m->setFocus();
 }

@@ -226,3 +226,23 @@ TEST_F(TMainFormFixture, SiteTreeFilesOpenAndRemoteOnesSaveBack) {
     F->Helper()->CloseSite(false);
     QDir(root).removeRecursively();
 }
+
+// DeleteInMemo: the selection goes as one undo step; a read-only editor keeps its text.
+TEST_F(TMainFormFixture, DeleteInMemoRemovesTheSelectionAsOneStep) {
+    const QString file = Dir.path() + QStringLiteral("/del.txt");
+    PutTestFile(file, "keep remove keep\n");
+    auto F = Create();
+    F->Helper()->DeleteInMemo();  // no editor: nothing
+    ASSERT_TRUE(F->Documents()->OpenFile(file));
+    TQvDocumentMemo* m = F->Documents()->GetMemoControl();
+    ASSERT_NE(m, nullptr);
+    static_cast<TQvMemo*>(m)->SetSelection(5, 7, true);
+    F->Helper()->DeleteInMemo();
+    EXPECT_EQ(m->Lines()->Text().left(9), QStringLiteral("keep keep"));
+    m->Undo();
+    EXPECT_EQ(m->Lines()->Text().left(16), QStringLiteral("keep remove keep"));
+    m->SetReadOnly(true);
+    static_cast<TQvMemo*>(m)->SetSelection(5, 7, true);
+    F->Helper()->DeleteInMemo();
+    EXPECT_EQ(m->Lines()->Text().left(16), QStringLiteral("keep remove keep"));
+}
