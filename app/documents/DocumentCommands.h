@@ -82,6 +82,9 @@ public:
     // upload for OnRemoteSavesQueued. True when the hook took the save; Result its outcome.
     std::function<bool(TQvMemo* Memo, bool QueueOnly, bool& Result)> OnSaveRemote;
     std::function<void()> OnRemoteSavesQueued;
+    // After documents were written to their local files by a save the user asked for (not an automatic save):
+    // their paths, for the site manager's automatic upload.
+    std::function<void(const QStringList& Files)> OnFilesSaved;
     std::function<void(const QString& BackupFolder)> OnBackupError;  // a backup copy could not be written
     QString DataFolder;                                    // templates live below it
     QString DefaultTextExtension = QStringLiteral(".txt");

@@ -298,6 +298,7 @@ bool TDocumentCommands::SaveTextFile(TQvMemo* Memo, bool, bool bAutoSave) {
         if (saved) {
             ReadFileTime(Memo, path);
             if (OnLSPDidSave) OnLSPDidSave(Memo);
+            if (!bAutoSave && OnFilesSaved) OnFilesSaved({path});
             return true;
         }
         if (bAutoSave && !Memo->Modified()) return false;
@@ -421,6 +422,7 @@ bool TDocumentCommands::SaveFileAs(const QString& sFile, bool bNoMRU, bool bAuto
     if (!overFile && OnLSPDidOpen) OnLSPDidOpen(Memo);
     if (OnLSPWillSave) OnLSPWillSave(Memo);
     if (OnLSPDidSave) OnLSPDidSave(Memo);
+    if (!bAutoSave && OnFilesSaved) OnFilesSaved({newPath});
     if (ExtensionOf(newPath) != oldExt && SetSyntaxStyle) SetSyntaxStyle(Memo);
     // The new name may choose other sections (a new syntax, the terminal extensions).
     if (SetMemoMiscOptions) SetMemoMiscOptions(Memo);
@@ -531,6 +533,7 @@ bool TDocumentCommands::SaveAllFiles() {
     const QString folder =
         SettingBool("Save", "BackupToFolder", false) ? SettingText("Save", "BackupFolderPath") : QString();
     bool success = true;
+    QStringList savedFiles;
     for (QTabWidget* pc : PageControls) {
         if (!pc) continue;
         for (int i = 0; i < pc->count(); ++i) {
@@ -580,6 +583,7 @@ bool TDocumentCommands::SaveAllFiles() {
                 } catch (const std::exception&) {
                 }
                 memo->SetFilePath(target);
+                savedFiles << target;
                 SetTabCaption(memo, target);
                 if (MRU) MRU->AddFile(target);
                 if (OnLSPDidOpen) OnLSPDidOpen(memo);
@@ -603,11 +607,13 @@ bool TDocumentCommands::SaveAllFiles() {
                 } catch (const std::exception&) {
                 }
                 if (OnLSPDidSave) OnLSPDidSave(memo);
+                savedFiles << path;
             }
         }
         pc->tabBar()->update();
     }
     if (OnRemoteSavesQueued) OnRemoteSavesQueued();
+    if (!savedFiles.isEmpty() && OnFilesSaved) OnFilesSaved(savedFiles);
     UpdateDocumentCaption();
     return success;
 }

@@ -36,6 +36,24 @@
 
 namespace {
 
+// The private key choice reads the key store again each time it opens: keys made or imported meanwhile (by
+// another profile's editor) are offered without reopening the dialog.
+class TKeyChoice : public QComboBox {
+public:
+    TKeyChoice(QWidget* Parent, std::function<void()> OnDropDown) : QComboBox(Parent), FOnDropDown(std::move(OnDropDown)) {}
+    void showPopup() override {
+        if (FOnDropDown) FOnDropDown();
+        QComboBox::showPopup();
+    }
+
+private:
+    std::function<void()> FOnDropDown;
+};
+
+}  // namespace
+
+namespace {
+
 QString EntryText(const char* Section, const char* Key, const char* Default) {
     return DialogEnvironment().Text(QString::fromLatin1(Section), QString::fromLatin1(Key), QString::fromUtf8(Default));
 }
@@ -239,7 +257,7 @@ TFTPEntry::TFTPEntry(QWidget* Parent) : QDialog(Parent ? Parent : DialogEnvironm
         rbPrivateKey = radio("rbPrivateKey", "056", "Private key", 30032);
         rbKeyboard = radio("rbKeyboard", "646", "Keyboard-Interactive", 30032);
         rbPassword->setChecked(true);
-        cboPrivateKey = new QComboBox(group);
+        cboPrivateKey = new TKeyChoice(group, [this] { cboPrivateKeyDropDown(); });
         cboPrivateKey->setObjectName(QStringLiteral("cboPrivateKey"));
         cboPrivateKey->setEditable(true);
         help(cboPrivateKey, 30033);
@@ -373,6 +391,20 @@ void TFTPEntry::FillCertificateList() {
     cboPrivateKey->addItems(store.KeyNames());
     cboPrivateKey->setCurrentIndex(-1);
     cboPrivateKey->setEditText(key);
+}
+
+void TFTPEntry::cboPrivateKeyDropDown() {
+    const QString key = cboPrivateKey->currentText();
+    cboPrivateKey->clear();
+    const QString data = DialogEnvironment().DataFolder;
+    if (!data.isEmpty()) {
+        TScFileStorage store;
+        store.Path = data + QStringLiteral("/Data/Cert");
+        cboPrivateKey->addItems(store.KeyNames());
+    }
+    const int at = cboPrivateKey->findText(key);
+    cboPrivateKey->setCurrentIndex(at);
+    if (at < 0) cboPrivateKey->setEditText(key);
 }
 
 int TFTPEntry::Ask(const QString& Text, int Buttons, int Type) {

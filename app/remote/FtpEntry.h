@@ -56,6 +56,8 @@ public:
     void btnOpenLocalClick();
     // Fills the certificate choice ("NONE" and the names of Data/ssl_certificates.ini) and the key names.
     void FillCertificateList();
+    // The private key choice opening: its items become the key store's names (the typed name stays).
+    void cboPrivateKeyDropDown();
     // The Security page's certificate and key commands.
     void btnImportCertificateClick();
     void btnDeleteCertificateClick();

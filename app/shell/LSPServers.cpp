@@ -95,7 +95,13 @@ QString TMainFormHelper::FindLSPFromExtension(const QString& AExt, TLSPClient*& 
     if (AExt.isEmpty()) return QString();
     const TLSPServerOptions* found = nullptr;
     if (const TQvProject* p = OpenProject(FormOf(this))) found = ServerForExtension(p->FLSPServerList, AExt, sId);
-    // The site manager keeps no servers yet: its list is looked at once it does.
+    // Then the servers of the site open in the site manager.
+    std::vector<std::unique_ptr<TLSPServerOptions>> site;
+    if (!found)
+        if (const auto* list = SiteLSPServerList()) {
+            for (const auto& o : *list) site.push_back(std::make_unique<TLSPServerOptions>(*o));
+            found = ServerForExtension(site, AExt, sId);
+        }
     if (!found) return QString();
     AClient = LSPGetServer(found->LSPServerName);
     return found->LSPServerName;
@@ -110,7 +116,21 @@ TLSPServerOptions* TMainFormHelper::GetLSPProjectSetting(const QString& AName) c
     return nullptr;
 }
 
-TLSPServerOptions* TMainFormHelper::GetLSPSiteSetting(const QString&) const { return nullptr; }
+TLSPServerOptions* TMainFormHelper::GetLSPSiteSetting(const QString& AName) const
+{
+    if (const auto* list = SiteLSPServerList())
+        for (const auto& o : *list)
+            if (o->LSPServerName == AName) return o.get();
+    for (auto it = FSiteDialogServers.rbegin(); it != FSiteDialogServers.rend(); ++it)
+        if ((*it)->LSPServerName == AName) return it->get();
+    return nullptr;
+}
+
+void TMainFormHelper::RenameLSPServer(const QString& OldName, const QString& NewName)
+{
+    // The slots are used on this thread only: the running client answers to its new name from now on.
+    if (TLSPClient* c = LSPGetServer(OldName); c && !NewName.isEmpty() && !LSPGetServer(NewName)) c->Id = NewName;
+}
 
 // ---- messages ----
 
@@ -296,9 +316,18 @@ void TMainFormHelper::TimerLSPProjectTimer()
 
 void TMainFormHelper::TimerLSPSitesTimer()
 {
-    // The site manager keeps no language servers yet: nothing to start.
-    if (TMainForm* form = FormOf(this); form && form->ElTimerPool1)
-        form->ElTimerPool1->SetEnabled(TTimerPool::LSPSites, false);
+    TMainForm* form = FormOf(this);
+    if (!form) return;
+    if (form->ElTimerPool1) form->ElTimerPool1->SetEnabled(TTimerPool::LSPSites, false);
+    const auto* list = SiteLSPServerList();
+    if (!list) return;
+    // A copy: a start may ask the user, and the site may change meanwhile.
+    std::vector<TLSPServerOptions> servers;
+    for (const auto& o : *list) servers.push_back(*o);
+    for (const TLSPServerOptions& o : servers)
+        StartLSPServer(o.LSPServerName, o.LSPServerPath, o.LSPArguments, o.LSPServerInitDir,
+                       JoinDelimitedText(o.LSPEnvironment), nullptr, o.LSPHost, o.LSPPort, o.LSPSocketServer,
+                       o.LSPSocketClient);
 }
 
 void TMainFormHelper::UpdateProjectLSPOptions()
@@ -313,7 +342,17 @@ void TMainFormHelper::UpdateProjectLSPOptions()
     }
 }
 
-void TMainFormHelper::UpdateSiteLSPOptions() {}
+void TMainFormHelper::UpdateSiteLSPOptions()
+{
+    const auto* list = SiteLSPServerList();
+    if (!list) return;
+    for (const auto& o : *list) {
+        TLSPClient* c = LSPGetServer(o->LSPServerName);
+        if (!c) continue;
+        if (o->LSPEnableLogFile) c->LogItems = QvLsp::liServerRPCMessages | QvLsp::liClientRPCMessages;
+        c->LogFileName = o->LSPLogFile;
+    }
+}
 
 void TMainFormHelper::RestartLanguageServer(TLSPClient* Client)
 {

@@ -156,6 +156,7 @@ bool TMainForm::FormCreate() {
     // 11. - 12. Tracing.
     ConfigureTrace(*SettingsIni, programFolder, dataFolder, QString::fromLatin1(QuillonVersionText));
     if (TraceMode > 0) WriteDebugTrace(QStringLiteral(">FormCreate()"), true);
+    if (TraceMode > 0) InstallDialogTrace();
     DebugList().append(QStringLiteral("### FormCreate() - ") + QCoreApplication::applicationFilePath());
     // 13. - 14.
     RunningUnderWine = IsRunningUnderWine();

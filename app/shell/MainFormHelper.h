@@ -408,6 +408,18 @@ public:
     TLSPServerOptions* GetLSPSiteSetting(const QString& AName) const;  // none until the site manager keeps servers
     void UpdateProjectLSPOptions();
     void UpdateSiteLSPOptions();
+    // Servers started from the site dialog before its OK (newest last): their options for the start.
+    std::vector<std::shared_ptr<TLSPServerOptions>> FSiteDialogServers;
+    // The language servers of the site open in the site manager; null without an open site.
+    const std::vector<std::shared_ptr<TLSPServerOptions>>* SiteLSPServerList() const;
+    // Deletes the active editor's selection as one undo step and focuses it; nothing for a read-only editor or
+    // without an editor.
+    void DeleteInMemo();
+    // A running server's client takes a new name (the site dialog renamed its server).
+    void RenameLSPServer(const QString& OldName, const QString& NewName);
+    // The remote folder browser in folder mode: the profile, the chosen folder (ending in "/", with the selected
+    // name appended when there is one) and the server's address.
+    bool RunFolderBrowser(QString& Profile, QString& Folder, QString& Address);
     void CloseLSPServer(const QString& AName, bool bExit);
     // Every server is told to exit; the start timers are armed only once every run has ended (a client that
     // still carries its name when they fire would count as running and start nothing).

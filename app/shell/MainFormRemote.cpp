@@ -6,6 +6,7 @@
 #include "DataFolder.h"
 #include "TimerPool.h"
 #include "Trace.h"
+#include "Toolbars.h"
 
 #include "app/dialogs/Prompt.h"
 #include "app/documents/DocumentCommands.h"
@@ -365,6 +366,23 @@ void TMainForm::BindRemoteMenus() {
             for (QObject* o : a->associatedObjects())
                 if (auto* m = qobject_cast<QMenu*>(o)) m->menuAction()->setEnabled(true);
             connect(a, &QAction::triggered, this, run);
+        }
+    // The main toolbar's Save As (Remote) button: after Save As, hidden until the user shows it.
+    if (ToolBar && !ToolBar->findChild<QToolButton*>(QStringLiteral("tbRemoteSave")))
+        if (TQvAction* a = FActionList ? FActionList->Find(QStringLiteral("FTPSaveAsAction")) : nullptr) {
+            QAction* after = nullptr;
+            const QList<QAction*> items = ToolBar->actions();
+            for (int i = 0; i < items.size(); ++i)
+                if (QWidget* w = ToolBar->widgetForAction(items[i]); w && w->objectName() == QLatin1String("tbSaveAs"))
+                    after = items.value(i + 1);
+            auto* b = new QToolButton(ToolBar);
+            b->setObjectName(QStringLiteral("tbRemoteSave"));
+            b->setAutoRaise(true);
+            b->setProperty("IconName", QStringLiteral("document-send|RS"));
+            b->setProperty("ActionName", QStringLiteral("FTPSaveAsAction"));
+            BindToolbarButton(b, a);
+            QAction* placed = after ? ToolBar->insertWidget(after, b) : ToolBar->addWidget(b);
+            placed->setVisible(false);
         }
     // File > Save and Save All of remote documents.
     if (FDocCommands) {

@@ -19,6 +19,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QRandomGenerator>
+#include <QTreeWidget>
 
 #include <algorithm>
 
@@ -263,6 +264,25 @@ bool TMainFormHelper::RunRemoteBrowser(bool OpenMode, const QString& Name, QStri
     // The transfers run on connections of the transfer threads; the browser's own one ends here.
     f.Disconnect();
     return ok && !Profile.isEmpty() && !Names.trimmed().isEmpty();
+}
+
+bool TMainFormHelper::RunFolderBrowser(QString& Profile, QString& Folder, QString& Address) {
+    auto* form = qobject_cast<TMainForm*>(parent());
+    Remote();  // the shared connection's questions answer the browser's too
+    TSaveAsRemoteForm f(*FRemoteHost, GetUserDataFolder(), form);
+    f.FOpenFilesMode = true;
+    f.FSelectDir = true;
+    f.SizeUnit = SettingsIni ? SettingsIni->ReadInteger(QStringLiteral("FileCommander"), QStringLiteral("FTPFileSizeUnit"), 1) : 1;
+    const bool ok = OnRunRemoteBrowser ? OnRunRemoteBrowser(f) : f.exec() == QDialog::Accepted;
+    Folder = f.FTPEdit->text();
+    if (!Folder.endsWith(u'/')) Folder += u'/';
+    const QString name = f.txtFileName->text().trimmed();
+    if (!f.FTPListView->selectedItems().isEmpty() && !name.isEmpty() && name != QLatin1String(".."))
+        Folder += name.section(u';', 0, 0);
+    Profile = f.FFTPProfileName;
+    Address = f.FRemoteAddress;
+    f.Disconnect();
+    return ok && !Profile.isEmpty();
 }
 
 void TMainFormHelper::OpenFromServerActionExecute() {

@@ -6,16 +6,27 @@
 #include "TimerPool.h"
 #include "Trace.h"
 
+#include "app/dialogs/OpenSaveDialog.h"
+#include "app/documents/DocumentCommands.h"
+#include "app/documents/DocumentMemo.h"
+#include "app/documents/Documents.h"
+#include "app/documents/MainFunctions.h"
 #include "app/dialogs/Prompt.h"
+#include "common/OptionText.h"
+#include "common/MemIni.h"
+#include "lsp/XLSPClient.h"
 #include "app/remote/engine/RemoteConnection.h"
 #include "app/sites/forms/SitesForm.h"
 
+#include <QCoreApplication>
 #include <QDockWidget>
+#include <QProcess>
 #include <QEvent>
 #include <QInputDialog>
 #include <QLineEdit>
 #include <QPointer>
 #include <QStackedWidget>
+#include <QStandardPaths>
 #include <QToolButton>
 #include <QTreeWidget>
 
@@ -110,9 +121,84 @@ void TMainForm::SetupSitesPanel() {
         k.EnableLSPTimer = [this] {
             if (TimerPool()) TimerPool()->SetEnabled(TTimerPool::LSPSites, true);
         };
+        k.CloseLSPServer = [h](const QString& Name, bool Exit) { h->CloseLSPServer(Name, Exit); };
+        k.BrowserKeyExists = [](const QString& Key) {
+            return SettingsIni && SettingsIni->ValueExists(QStringLiteral("Customize"), Key);
+        };
+        k.BrowserKey = [](const QString& Key) {
+            return SettingsIni ? SettingsIni->ReadString(QStringLiteral("Customize"), Key, QString()) : QString();
+        };
+        k.ExpandPath = [](const QString& Path) { return ExpandEditorPath(Path, QCoreApplication::applicationDirPath()); };
+        k.MarkdownExtensions = [this] { return FMarkdownExtensions; };
+        k.MarkdownStyleSheet = [] { return GetUserDataFolder() + QStringLiteral("/Data/markdown.css"); };
+        // The browser gets the file or address as one argument; no shell sees it.
+        k.StartProgram = [](const QString& Program, const QString& Argument) {
+            return QProcess::startDetached(Program, {Argument});
+        };
+        k.Confirm = [h](const QString& Caption, const QString& Text) {
+            return h->Prompt(Caption, Text, pbYes | pbNo, TPromptType::Confirmation) == mrYes;
+        };
+        k.OpenLocalFile = [this](const QString& Path) {
+            if (!Documents()) return;
+            Documents()->LoadFile(Path, 50001, false, false, true, -1, -1, false, false, false, QString(), false, true,
+                                  QString(), nullptr, false);
+            Documents()->PageControlChanged(nullptr, nullptr, false);
+        };
+        k.OpenRemoteDocument = [this](const QString& Temp, const QString& ServerPath) {
+            if (!Documents()) return;
+            Documents()->LoadFile(Temp, 50001, false, true, true, -1, -1, false, false, false, ServerPath, false, true,
+                                  RemoteFileName(ServerPath), nullptr, false);
+            Documents()->PageControlChanged(nullptr, nullptr, false);
+        };
+        k.SiteDialog = [this, h] {
+            TNewSiteHooks d;
+            d.Text = [h](const QString& S, const QString& K, const QString& D) { return h->ReadString(S, K, D); };
+            d.Message = [h](const QString& Text) { h->Prompt(QString(), Text, pbOK, TPromptType::Error); };
+            d.SelectFolder = [h](QString& Folder) { return h->SelectFolder(Folder); };
+            d.BrowseRemote = [h](QString& Profile, QString& Folder, QString& Address) {
+                return h->RunFolderBrowser(Profile, Folder, Address);
+            };
+            d.ChooseLogFile = [this](QString& Name) {
+                TOpenSaveDialog& dlg = OpenSaveDialog();
+                dlg.Init();
+                dlg.FileName = Name;
+                dlg.Filter = QStringLiteral("All Files (*.*)|*.*");
+                if (!dlg.ExecuteOpen(this, false, false, false) || dlg.FileName.isEmpty()) return false;
+                Name = dlg.FileName;
+                return true;
+            };
+            d.LSPRunning = [h](const QString& Name) {
+                const QvLsp::TLSPClient* c = h->LSPGetServer(Name);
+                return c && c->IsRunning();
+            };
+            d.StartLSPServer = [h](const TLSPServerOptions& o) {
+                // The dialog's Start is the user's word for this program; its options serve the start even
+                // before OK hands them to the site.
+                QString program = TMainFormHelper::ExpandLSPFolder(o.LSPServerPath);
+                if (!program.contains(u'/')) {
+                    const QString found = QStandardPaths::findExecutable(program);
+                    if (!found.isEmpty()) program = found;
+                }
+                h->SetLSPServerTrusted(program, o.LSPArguments, true);
+                h->FSiteDialogServers.push_back(std::make_shared<TLSPServerOptions>(o));
+                h->StartLSPServer(o.LSPServerName, o.LSPServerPath, o.LSPArguments, o.LSPServerInitDir,
+                                  JoinDelimitedText(o.LSPEnvironment), nullptr, o.LSPHost, o.LSPPort, o.LSPSocketServer,
+                                  o.LSPSocketClient);
+            };
+            d.CloseLSPServer = [h](const QString& Name) { h->CloseLSPServer(Name, false); };
+            d.RenameLSPServer = [h](const QString& Old, const QString& New) { h->RenameLSPServer(Old, New); };
+            d.UpdateSiteLSPOptions = [h] { h->UpdateSiteLSPOptions(); };
+            d.LSPRestartAllServers = [h] { h->LSPRestartAllServers(); };
+            return d;
+        };
         auto* form = new TSitesForm(std::move(k), Host);
         form->setObjectName(QStringLiteral("SitesForm"));
         *made = form;
+        // Saved documents inside the open site's local root are uploaded when the site asks for it.
+        if (FDocCommands)
+            FDocCommands->OnFilesSaved = [made](const QStringList& Files) {
+                if (*made) (*made)->SaveFiles(Files);
+            };
         if (TraceMode > 0) {
             auto* place = new MainFormSites::TSitesPlaceTrace(form);
             const QList<QWidget*> placed{form->stSites, form->stLocal, form->stRemote,
@@ -129,4 +215,17 @@ void TMainForm::SetupSitesPanel() {
 
 void TMainFormHelper::CloseSite(bool Exit) {
     if (auto* f = dynamic_cast<TSitesForm*>(SitesForm())) f->CloseSite(Exit);
+}
+
+const std::vector<std::shared_ptr<TLSPServerOptions>>* TMainFormHelper::SiteLSPServerList() const {
+    auto* f = dynamic_cast<TSitesForm*>(SitesForm());
+    return f && !f->SiteName().isEmpty() ? &f->LSPServerList() : nullptr;
+}
+
+void TMainFormHelper::DeleteInMemo() {
+    auto* form = qobject_cast<TMainForm*>(parent());
+    TQvDocumentMemo* m = form && form->Documents() ? form->Documents()->GetMemoControl() : nullptr;
+    if (!m || m->ReadOnly()) return;
+    m->DeleteSelection(true, true, false, false);
+    m->setFocus();
 }

@@ -9,6 +9,18 @@
 #include <QFile>
 #include <QLocale>
 #include <QThread>
+#include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QAbstractSpinBox>
+#include <QApplication>
+#include <QComboBox>
+#include <QDialog>
+#include <QEvent>
+#include <QHash>
+#include <QSet>
+#include <QLineEdit>
+#include <QPointer>
+#include <QTimer>
 
 #include <cstdio>
 
@@ -97,4 +109,63 @@ void ConfigureTrace(TMemIniFileW& Settings, const QString& ProgramFolder, const 
 void TraceBoth(const QString& FileText, const QString& ListText) {
     if (TraceMode > 0) WriteDebugTrace(FileText);
     DebugList().append(ListText);
+}
+
+namespace {
+
+class TDialogTrace : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* Object, QEvent* Event) override {
+        if (TraceMode <= 0 || Event->type() != QEvent::Show || !Object->isWidgetType()) return false;
+        auto* w = static_cast<QWidget*>(Object);
+        QDialog* dialog = qobject_cast<QDialog*>(w->window());
+        if (!dialog) return false;
+        // Written once the dialog has laid out what just showed (a page, the dialog itself); the shows of one
+        // moment make one write.
+        if (FPending.contains(dialog)) return false;
+        FPending.insert(dialog);
+        QPointer<QDialog> d(dialog);
+        QTimer::singleShot(200, this, [this, d, dialog] {
+            FPending.remove(dialog);
+            if (d && d->isVisible()) Write(d);
+        });
+        return false;
+    }
+
+private:
+    void Write(QDialog* D) {
+        QStringList lines;
+        for (QWidget* c : D->findChildren<QWidget*>()) {
+            if (c->objectName().isEmpty() || !c->isVisible() || c->objectName().startsWith(QLatin1String("qt_"))) continue;
+            if (!qobject_cast<QAbstractButton*>(c) && !qobject_cast<QLineEdit*>(c) && !qobject_cast<QComboBox*>(c) &&
+                !qobject_cast<QAbstractItemView*>(c) && !qobject_cast<QAbstractSpinBox*>(c))
+                continue;
+            const QPoint at = c->mapTo(D, QPoint(0, 0));
+            lines << QStringLiteral("Dialog %1 | %2 | Rect=%3,%4,%5,%6")
+                         .arg(D->windowTitle(), c->objectName())
+                         .arg(at.x())
+                         .arg(at.y())
+                         .arg(c->width())
+                         .arg(c->height());
+        }
+        const QString text = lines.join(u'\n');
+        if (text.isEmpty() || FLast.value(D) == text) return;
+        if (!FLast.contains(D)) connect(D, &QObject::destroyed, this, [this, D] { FLast.remove(D); });
+        FLast[D] = text;
+        for (const QString& l : lines) WriteDebugTrace(l);
+    }
+    QHash<QDialog*, QString> FLast;
+    QSet<QDialog*> FPending;
+};
+
+}  // namespace
+
+void InstallDialogTrace() {
+    static TDialogTrace* trace = nullptr;
+    if (trace || !qApp) return;
+    trace = new TDialogTrace(qApp);
+    qApp->installEventFilter(trace);
 }

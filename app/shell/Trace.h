@@ -33,3 +33,8 @@ void ConfigureTrace(TMemIniFileW& Settings, const QString& ProgramFolder, const 
                     const QString& VersionText);
 // Reads the trace options lines ("name=value"); names compare without regard to case, values are trimmed.
 void ParseTraceOptions(const QStringList& Lines, int& Mode, bool& Append);
+
+// With tracing on: each dialog that shows (and each page change inside it) writes where its named controls sit,
+// "Dialog <title> | <objectName> | Rect=x,y,w,h" relative to the dialog, for the end-to-end tests that click
+// them. Installed once on the application.
+void InstallDialogTrace();

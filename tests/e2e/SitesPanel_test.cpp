@@ -134,7 +134,7 @@ TEST(SitesPanelXvfb, PickListClearAndQuitWithAConnectionOpen) {
     QThread::msleep(300);
     SitesShot(x.Display, QStringLiteral("sites-1-panel"));
     ASSERT_FALSE(sites.isEmpty()) << ReadAll(trace).right(3000).constData();
-    // The site menu: its site is the last entry (New and Edit are disabled until the site dialog exists).
+    // The site menu: its site is the last entry.
     auto pickFromMenu = [&](const QStringList& KeyNames) {
         SitesClick(x.Display, window, SitesWidgetRect(trace, QStringLiteral("stSites")));
         QThread::msleep(500);
@@ -163,9 +163,9 @@ TEST(SitesPanelXvfb, PickListClearAndQuitWithAConnectionOpen) {
     QThread::msleep(300);
     SitesShot(x.Display, QStringLiteral("sites-4-test"));
     EXPECT_TRUE(TracedMessages(trace).isEmpty()) << TracedMessages(trace).join(u'\n').toStdString();
-    // Clear: the first enabled entry of the menu.
+    // Clear: the entry after "Create new site...".
     const int plain = int(ReadAll(trace).count("Sites caption: Sites\r\n"));
-    pickFromMenu({"Down", "Return"});
+    pickFromMenu({"Down", "Down", "Return"});
     EXPECT_TRUE(WaitFor([&] { return int(ReadAll(trace).count("Sites caption: Sites\r\n")) > plain; }, 10000));
     EXPECT_EQ(SitesTreeItems(trace, QStringLiteral("LocalTreeView")), QString());
     SitesShot(x.Display, QStringLiteral("sites-5-cleared"));

@@ -463,8 +463,12 @@ int QvRemoteServers::FtpPort(QvFtpServerMode Mode) {
                     .arg(D->P(cert + QStringLiteral(".pem")), D->P(cert + QStringLiteral(".key")),
                          Mode == QvFtpServerMode::Tls11Only ? QStringLiteral("DEFAULT@SECLEVEL=0") : QStringLiteral("HIGH"));
     if (Mode == QvFtpServerMode::ImplicitTls) conf += QStringLiteral("implicit_ssl=YES\n");
-    if (Mode == QvFtpServerMode::ClientCert)
-        conf += QStringLiteral("require_cert=YES\nvalidate_cert=YES\nca_certs_file=%1\n").arg(D->P(QStringLiteral("client.pem")));
+    if (Mode == QvFtpServerMode::ClientCert) {
+        // The client certificates the server trusts: the fixture's own and those a suite added.
+        const QString trusted = D->P(QStringLiteral("client_ca.pem"));
+        if (!QFileInfo::exists(trusted)) QFile::copy(D->P(QStringLiteral("client.pem")), trusted);
+        conf += QStringLiteral("require_cert=YES\nvalidate_cert=YES\nca_certs_file=%1\n").arg(trusted);
+    }
     if (Mode == QvFtpServerMode::Slow) conf += QStringLiteral("local_max_rate=65536\n");
     const QString confPath = D->P(name + QStringLiteral(".conf"));
     QvrsWrite(confPath, conf.toUtf8());
@@ -499,6 +503,19 @@ void QvRemoteServers::GiveToUser(const QString& Path) const {
             for (const QString& e : QDir(p).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System))
                 todo.push_back(p + u'/' + e);
     }
+}
+
+void QvRemoteServers::TrustClientCert(const QString& PemFile) {
+    {
+        std::lock_guard<std::mutex> lock(D->Lock);
+        D->EnsureCerts();
+        const QString trusted = D->P(QStringLiteral("client_ca.pem"));
+        if (!QFileInfo::exists(trusted)) QFile::copy(D->P(QStringLiteral("client.pem")), trusted);
+        QFile in(PemFile), out(trusted);
+        if (!in.open(QIODevice::ReadOnly) || !out.open(QIODevice::WriteOnly | QIODevice::Append)) return;
+        out.write("\n" + in.readAll());
+    }
+    KillFtp(QvFtpServerMode::ClientCert);  // vsftpd reads the file when it starts
 }
 
 void QvRemoteServers::KillFtp(QvFtpServerMode Mode) {

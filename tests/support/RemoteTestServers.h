@@ -40,6 +40,9 @@ public:
     QString ServerCertFile() const;
     QString ClientCertFile() const;
     QString ClientKeyFile() const;
+    // Adds a client certificate (PEM) to those the client-certificate server trusts; the server restarts on
+    // its next use.
+    void TrustClientCert(const QString& PemFile);
     // The public half of sshd's current host key.
     QString SshHostKeyPub() const;
     // SHA-256 fingerprint of the server certificate in the "aa:bb:..." form.

@@ -4,6 +4,8 @@
 #include <QString>
 #include <QStringList>
 
+#include "common/OptionText.h"  // SplitDelimitedText, JoinDelimitedText
+
 struct TLSPServerOptions {
     QString LSPArguments;
     QStringList LSPEnvironment;  // NAME=VALUE entries; stored as ";"-delimited text
@@ -28,8 +30,3 @@ struct TLSPServerOptions {
         if (!LSPCommandline && !LSPSocketClient && !LSPSocketServer) LSPSocketServer = true;
     }
 };
-
-// The ";"-delimited text of an environment list: items split at ";" and at blanks or control characters, an
-// item in double quotes may hold them (two quotes inside stand for one); joining quotes the items that need it.
-QStringList SplitDelimitedText(const QString& Text);
-QString JoinDelimitedText(const QStringList& Items);

@@ -1,6 +1,9 @@
 #include "Sites.h"
 
 #include "common/QvIniFiles.h"
+#include "common/QvUnicodeStrings.h"
+
+#include <vector>
 
 namespace {
 
@@ -177,4 +180,29 @@ TSiteNameProblem WriteSite(TCustomIniFile& Ini, const TSiteSettings& Site, const
         ws(Key(i, "LogFile"), o.LSPLogFile);
     }
     return TSiteNameProblem::None;
+}
+
+bool MoveSite(TQvMemIniFile& Ini, const QString& Name, int Delta) {
+    // The store's lines as blocks, one per section (header first), so that a section moves with all its keys.
+    TElWideStringList lines;
+    Ini.GetStrings(lines);
+    std::vector<QStringList> blocks;
+    int at = -1;
+    for (std::int64_t i = 0; i < lines.Count(); ++i) {
+        const QString s = lines.Get(i);
+        if (s.size() >= 2 && s.front() == u'[' && s.back() == u']') {
+            blocks.push_back({s});
+            if (at < 0 && s.mid(1, s.size() - 2).compare(Name, Qt::CaseInsensitive) == 0) at = int(blocks.size()) - 1;
+        } else if (!blocks.empty()) {
+            blocks.back() << s;
+        }
+    }
+    const int to = at + Delta;
+    if (at < 0 || to < 0 || to >= int(blocks.size())) return false;
+    std::swap(blocks[at], blocks[to]);
+    TElWideStringList out;
+    for (const QStringList& b : blocks)
+        for (const QString& s : b) out.Add(s);
+    Ini.SetStrings(out);
+    return true;
 }

@@ -55,6 +55,9 @@ std::vector<std::unique_ptr<TLSPServerOptions>> ReadSiteServers(TCustomIniFile& 
 // Refused names write nothing and answer the problem; Own as for CheckSiteName. The file is not touched.
 TSiteNameProblem WriteSite(TCustomIniFile& Ini, const TSiteSettings& Site, const QString& Own = QString());
 
+// Moves the site's section Delta places (-1 up, +1 down) with all its keys; false when it cannot move.
+bool MoveSite(TQvMemIniFile& Ini, const QString& Name, int Delta);
+
 // The Extensions value: each line followed by "|"; and back.
 QString JoinSiteExtensions(const QStringList& Lines);
 QStringList SplitSiteExtensions(const QString& Value);

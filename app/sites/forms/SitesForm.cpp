@@ -9,6 +9,15 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QMenu>
+#include <QUrl>
+
+#include <cmark.h>
+#include <algorithm>
+#include <QElapsedTimer>
+#include <QCoreApplication>
+#include <QAbstractItemDelegate>
+#include <QSignalBlocker>
+#include <QRandomGenerator>
 #include <QProgressBar>
 #include <QStackedWidget>
 #include <QStyle>
@@ -72,13 +81,15 @@ TSitesForm::TSitesForm(TSitesFormHooks Hooks, QWidget* Parent)
     popMenuSites->setObjectName(QStringLiteral("popMenuSites"));
     msNew = popMenuSites->addAction(QStringLiteral("Create new site..."));
     msNew->setObjectName(QStringLiteral("msNew"));
-    msNew->setEnabled(false);  // the site dialog comes with its own change
+    msNew->setEnabled(bool(H.SiteDialog));
     msClear = popMenuSites->addAction(QStringLiteral("Clear"));
     msClear->setObjectName(QStringLiteral("msClear"));
     popMenuSites->addSeparator();
     msEdit = popMenuSites->addAction(QStringLiteral("Edit site..."));
     msEdit->setObjectName(QStringLiteral("msEdit"));
-    msEdit->setEnabled(false);
+    msEdit->setEnabled(bool(H.SiteDialog));
+    connect(msNew, &QAction::triggered, this, [this] { EditSite(true); });
+    connect(msEdit, &QAction::triggered, this, [this] { EditSite(false); });
     msSitesDiv = popMenuSites->addSeparator();
     stSites->setMenu(popMenuSites);
     stSites->setPopupMode(QToolButton::InstantPopup);
@@ -90,6 +101,8 @@ TSitesForm::TSitesForm(TSitesFormHooks Hooks, QWidget* Parent)
     ElToolbar5->addSeparator();
     stUpload = button("stUpload");
     stDownload = button("stDownload");
+    connect(stUpload, &QToolButton::clicked, this, [this] { TransferSelection(true); });
+    connect(stDownload, &QToolButton::clicked, this, [this] { TransferSelection(false); });
     stSync = button("stSync");
     ElToolbar5->addSeparator();
     stLocal = button("stLocal");
@@ -113,11 +126,62 @@ TSitesForm::TSitesForm(TSitesFormHooks Hooks, QWidget* Parent)
         ElPageControl1->addWidget(t);
         connect(t, &QTreeWidget::itemExpanded, this, [this, t](QTreeWidgetItem* I) { ItemExpanded(t, I); });
         connect(t, &QTreeWidget::itemClicked, this, [this] { StatusLabel->clear(); });
+        connect(t, &QTreeWidget::itemChanged, this, [this, t](QTreeWidgetItem* I) {
+            if (I == FEditNode) EndEditNode(t, I);
+        });
+        connect(t->itemDelegate(), &QAbstractItemDelegate::closeEditor, this,
+                [this, t](QWidget*, QAbstractItemDelegate::EndEditHint Hint) {
+                    if (Hint == QAbstractItemDelegate::RevertModelCache && FEditNode) CancelEditNode(t);
+                });
+        connect(t, &QTreeWidget::itemDoubleClicked, this, [this, t](QTreeWidgetItem* I) {
+            if (IsFileNode(I)) OpenSelected(t);
+        });
         return t;
     };
     LocalTreeView = tree("LocalTreeView");
     RemoteTreeView = tree("RemoteTreeView");
     TestTreeView = tree("TestTreeView");
+    // The trees' context menus; entries whose commands come with a later change are present and disabled.
+    auto menu = [this](QTreeWidget* Tree, const char* Name, bool Server) {
+        auto* m = new QMenu(this);
+        m->setObjectName(QLatin1String(Name));
+        const QString p = Tree == LocalTreeView ? QStringLiteral("lm") : Tree == TestTreeView ? QStringLiteral("tm") : QStringLiteral("rm");
+        auto add = [&](const QString& Id, const char* Key, const char* Text, std::function<void()> Run) {
+            QAction* a = m->addAction(Txt("Menu", Key, Text));
+            a->setObjectName(p + Id);
+            if (Run) connect(a, &QAction::triggered, this, std::move(Run));
+            else a->setProperty("Later", true);
+            return a;
+        };
+        add(QStringLiteral("Open"), "22000", "Open", [this, Tree] { OpenSelected(Tree); });
+        if (Server) add(QStringLiteral("Download"), "22001", "Download", [this] { TransferSelection(false); });
+        else add(QStringLiteral("Upload"), "22002", "Upload", [this] { TransferSelection(true); });
+        m->addSeparator();
+        add(QStringLiteral("NewFile"), "22003", "New file", [this, Tree] { NewNode(Tree, false); });
+        add(QStringLiteral("NewFolder"), "22004", "New folder", [this, Tree] { NewNode(Tree, true); });
+        add(QStringLiteral("Rename"), "22005", "Rename", [this, Tree] { RenameNode(Tree); });
+        add(QStringLiteral("Duplicate"), "22006", "Duplicate", [this, Tree] { DuplicateSelected(Tree); });
+        m->addSeparator();
+        add(QStringLiteral("Cut"), "22007", "Cut", [this] { CopySelected(false); });
+        add(QStringLiteral("Copy"), "22008", "Copy", [this] { CopySelected(true); });
+        add(QStringLiteral("Paste"), "22009", "Paste", [this, Tree] { PasteInto(Tree); });
+        add(QStringLiteral("Delete"), "22010", "Delete", [this] { DeleteSelected(); });
+        m->addSeparator();
+        add(QStringLiteral("Sync"), "22011", "Synchronize", nullptr);
+        QMenu* browsers = m->addMenu(Txt("Menu", "22013", "Open in browser"));
+        browsers->setObjectName(p + QStringLiteral("OpenInBrowser"));
+        connect(m, &QMenu::aboutToShow, this, [this, Tree, browsers] { FillBrowserMenu(Tree, browsers); });
+        if (Server) add(QStringLiteral("Permissions"), "22012", "Permissions...", [this, Tree] { PermissionsOfSelected(Tree); });
+        Tree->setContextMenuPolicy(Qt::CustomContextMenu);
+        connect(Tree, &QWidget::customContextMenuRequested, this, [this, Tree, m](const QPoint& At) {
+            ContextMenuPopup(Tree, m);
+            m->popup(Tree->viewport()->mapToGlobal(At));
+        });
+        return m;
+    };
+    popMenuLocal = menu(LocalTreeView, "popLocal", false);
+    popMenuRemote = menu(RemoteTreeView, "popRemote", true);
+    popMenuTest = menu(TestTreeView, "popTest", true);
     connect(ElPageControl1, &QStackedWidget::currentChanged, this, [this](int I) { PageChanged(I); });
     outer->addWidget(ElPageControl1, 1);
 
@@ -222,6 +286,27 @@ void TSitesForm::FillSiteMenu() {
     }
 }
 
+void TSitesForm::EditSite(bool NewSite) {
+    if (!H.SiteDialog) return;
+    TNewSiteForm dlg(FSitesIni, H.SiteDialog(), window());
+    dlg.NewSiteMode = NewSite;
+    dlg.SetSiteName(NewSite ? QStringLiteral("*") : FSiteName);
+    if (!NewSite) dlg.CurrentSiteName = FSiteName;
+    const bool ok = H.RunSiteDialog ? H.RunSiteDialog(dlg) : dlg.exec() == QDialog::Accepted;
+    if (!ok) {
+        FillSiteMenu();
+        return;
+    }
+    const QString open = NewSite ? dlg.SiteName() : dlg.CurrentSiteName;
+    if (!open.isEmpty() && FSitesIni->SectionExists(open)) {
+        // The open site under its new name (or the new site): read again, since its values may have changed.
+        OpenSite(open);
+    } else if (!FSiteName.isEmpty() && !FSitesIni->SectionExists(FSiteName)) {
+        ClearSite();
+    }
+    FillSiteMenu();
+}
+
 void TSitesForm::OpenSite(const QString& Name) {
     if (FConnectionCount > 0) return;
     CloseLSPServers(false);
@@ -298,7 +383,28 @@ void TSitesForm::StopRunningJob() {
     HideProgress();
 }
 
+void TSitesForm::FinishUploads() {
+    // Uploads of saved documents run to their end before the program goes, so a document saved just before
+    // quitting reaches its server; other queued jobs are dropped. Stop (the busy strip stays) ends the wait.
+    auto pending = [this] {
+        if (FSiteThread && (FSiteThread->TransferType == siteAutoUpload || FSiteThread->TransferType == siteSaveRemoteFiles))
+            return true;
+        for (const TJob& j : FQueue)
+            if (j.Kind == siteAutoUpload || j.Kind == siteSaveRemoteFiles) return true;
+        return false;
+    };
+    if (!pending()) return;
+    std::erase_if(FQueue, [](const TJob& j) { return j.Kind != siteAutoUpload && j.Kind != siteSaveRemoteFiles; });
+    QElapsedTimer t;
+    t.start();
+    while (pending() && !FStopTransfer && t.elapsed() < 120000) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        if (!FSiteThread && !FQueue.empty()) StartNext();
+    }
+}
+
 void TSitesForm::CloseSite(bool Exit) {
+    if (Exit && !FClosing) FinishUploads();
     CloseLSPServers(Exit);
     FQueue.clear();
     StopRunningJob();
@@ -358,6 +464,7 @@ void TSitesForm::SetCurrentServer(TCurrentServer Value) {
                                 test ? QStringLiteral("Download from the test server") : QStringLiteral("Download from the remote server")) + suffix);
     stSync->setToolTip(Text(QStringLiteral("Hints"), test ? QStringLiteral("15012") : QStringLiteral("15011"),
                             test ? QStringLiteral("Synchronize with the test server") : QStringLiteral("Synchronize with the remote server")) + suffix);
+    UpdateButtons();
 }
 
 void TSitesForm::PageChanged(int Index) {
@@ -370,10 +477,13 @@ void TSitesForm::UpdateButtons() {
     const bool idle = FConnectionCount < 1;
     stSites->setEnabled(idle);
     stLocal->setEnabled(idle);
-    // Upload, download and synchronisation come with the tree commands: present, disabled.
-    const bool commands = false;
+    // Upload and download of the selection on the current server; synchronisation needs the folder-sync
+    // dialog, which comes with its own change: present, disabled.
     const bool roots = !FRemoteRootPath.isEmpty() || !FTestRootPath.isEmpty();
-    for (QToolButton* b : {stUpload, stDownload, stSync}) b->setEnabled(commands && p && idle && roots);
+    const bool current = (FCurrentServer == crRemote && !FProfileName.isEmpty() && !FRemoteRootPath.isEmpty()) ||
+                         (FCurrentServer == crTest && !FProfileNameTest.isEmpty() && !FTestRootPath.isEmpty());
+    for (QToolButton* b : {stUpload, stDownload}) b->setEnabled(p && idle && roots && current);
+    stSync->setEnabled(false);
     stRemote->setEnabled(p && idle && !FRemoteRootPath.isEmpty() && !FProfileName.isEmpty());
     stTest->setEnabled(p && idle && !FTestRootPath.isEmpty() && !FProfileNameTest.isEmpty());
 }
@@ -411,6 +521,432 @@ void TSitesForm::SetCustomize() {
 }
 
 // ---- jobs ----
+
+void TSitesForm::TransferSelection(bool Upload) {
+    if (FSiteName.isEmpty() || FCurrentServer == crNone || FConnectionCount > 0) return;
+    // Nothing selected: the active tree's first node (the root), so the whole site goes.
+    const int page = ElPageControl1->currentIndex();
+    QTreeWidget* tree = page == 2 ? TestTreeView : page == 1 ? RemoteTreeView : LocalTreeView;
+    if (tree->selectedItems().isEmpty() && tree->topLevelItemCount() > 0) tree->topLevelItem(0)->setSelected(true);
+    const TSiteJobList list = GetSelectedEntries(false, true);
+    if (list.isEmpty()) return;
+    const TTransferType job = Upload ? siteUpload : siteDownload;
+    if (FCurrentServer == crRemote) StartRemoteJob(job, FLocalRootPath, FRemoteRootPath, list);
+    else StartTestJob(job, FLocalRootPath, FTestRootPath, list);
+}
+
+QByteArray SiteFileTemplate(const QString& Name) {
+    const QString ext = Name.contains(u'.') ? Name.mid(Name.lastIndexOf(u'.')).toLower() : QString();
+    QStringList lines;
+    static const QStringList pages = {".htm", ".html", ".xhtml", ".php", ".asp", ".aspx"};
+    if (pages.contains(ext)) {
+        if (ext == QLatin1String(".asp")) lines << QStringLiteral("<%@LANGUAGE=\"VBSCRIPT\" CODEPAGE=\"65001\"%>");
+        if (ext == QLatin1String(".aspx"))
+            lines << QStringLiteral("<%@ Page Language=\"C#\" ContentType=\"text/html\" ResponseEncoding=\"utf-8\" %>");
+        lines << QStringLiteral("<!doctype html>") << QStringLiteral("<html>") << QStringLiteral("<head>")
+              << QStringLiteral("<meta charset=\"utf-8\">") << QStringLiteral("<title></title>") << QStringLiteral("</head>")
+              << QString() << QStringLiteral("<body>") << QString() << QStringLiteral("</body>") << QStringLiteral("</html>")
+              << QString();
+    } else if (ext == QLatin1String(".css") || ext == QLatin1String(".less") || ext == QLatin1String(".scss")) {
+        lines << QStringLiteral("/* CSS Document */") << QString();
+    } else if (ext == QLatin1String(".js")) {
+        lines << QStringLiteral("/* JavaScript Document */") << QString();
+    } else if (ext == QLatin1String(".svg")) {
+        lines << QStringLiteral("<!--Scalable Vector Graphic-->") << QStringLiteral("<svg>") << QString() << QStringLiteral("</svg>");
+    }
+    QByteArray out;
+    for (const QString& l : lines) out += l.toUtf8() + "\r\n";
+    return out;
+}
+
+bool SiteTypedNameOk(const QString& Name) {
+    return !Name.isEmpty() && Name != QLatin1String(".") && Name != QLatin1String("..") && !Name.contains(u'/') &&
+           !Name.contains(QChar(0)) && !Name.contains(u'\r') && !Name.contains(u'\n');
+}
+
+void TSitesForm::NewNode(QTreeWidget* Tree, bool Folder) {
+    if (FConnectionCount > 0 || Tree->topLevelItemCount() == 0) return;
+    QTreeWidgetItem* parent = Tree->selectedItems().isEmpty() ? Tree->topLevelItem(0) : Tree->selectedItems().first();
+    if (IsFileNode(parent)) parent = parent->parent();
+    if (!parent) return;
+    if (!parent->isExpanded()) parent->setExpanded(true);
+    const bool local = Tree == LocalTreeView;
+    const int image = Folder ? (local ? 178 : Tree == TestTreeView ? 180 : 179) : 0;
+    QTreeWidgetItem* n = AddNode(Tree, parent, Folder ? QStringLiteral("new") : QStringLiteral("new.html"),
+                                 parent->data(0, srPath).toString(), image, local ? 2 : 0, false);
+    if (!local) n->setData(0, srImage2, -2);
+    if (!local) FItemPath = parent->data(0, srPath).toString();
+    StartEditNode(Tree, n);
+}
+
+void TSitesForm::RenameNode(QTreeWidget* Tree) {
+    QTreeWidgetItem* n = Tree->currentItem();
+    if (!n || FConnectionCount > 0 || n->data(0, srImage).toInt() == kPlaceholder) return;
+    if (Tree == LocalTreeView) n->setData(0, srNodeTag, 0);
+    StartEditNode(Tree, n);
+}
+
+void TSitesForm::StartEditNode(QTreeWidget* Tree, QTreeWidgetItem* Node) {
+    FEditNode = nullptr;
+    Node->setFlags(Node->flags() | Qt::ItemIsEditable);
+    Tree->setCurrentItem(Node);
+    FEditText = Node->text(0);
+    FEditNode = Node;
+    Tree->editItem(Node);
+}
+
+void TSitesForm::CancelEditNode(QTreeWidget* Tree) {
+    QTreeWidgetItem* n = FEditNode;
+    FEditNode = nullptr;
+    if (!n) return;
+    n->setFlags(n->flags() & ~Qt::ItemIsEditable);
+    const bool fresh = Tree == LocalTreeView ? n->data(0, srNodeTag).toInt() == 2 : n->data(0, srImage2).toInt() == -2;
+    if (fresh) UndoEditLater(Tree, n, true);
+}
+
+void TSitesForm::UndoEditLater(QTreeWidget* Tree, QTreeWidgetItem* Node, bool Fresh) {
+    // After the editor has closed (the view still holds the node while it commits).
+    const QString old = FEditText;
+    QTimer::singleShot(0, this, [Tree, Node, Fresh, old] {
+        for (QTreeWidgetItemIterator it(Tree); *it; ++it)
+            if (*it == Node) {
+                QSignalBlocker b(Tree);
+                if (Fresh) delete Node;
+                else Node->setText(0, old);
+                return;
+            }
+    });
+}
+
+void TSitesForm::EndEditNode(QTreeWidget* Tree, QTreeWidgetItem* Node) {
+    FEditNode = nullptr;
+    Node->setFlags(Node->flags() & ~Qt::ItemIsEditable);
+    const QString name = Node->text(0);
+    const bool local = Tree == LocalTreeView;
+    const bool fresh = local ? Node->data(0, srNodeTag).toInt() == 2 : Node->data(0, srImage2).toInt() == -2;
+    const bool folder = !IsFileNode(Node);
+    const QString path = Node->data(0, srPath).toString();
+    if (!SiteTypedNameOk(name)) {
+        ShowError(Txt("Messages", "22000", "This name cannot be used for a file or folder: \"%1\"").arg(name));
+        UndoEditLater(Tree, Node, fresh);
+        return;
+    }
+    if (!fresh && name == FEditText) return;
+    if (local) {
+        const QString parentPath = Node->parent() ? Node->parent()->data(0, srPath).toString() : QString();
+        QString target;
+        bool ok = false;
+        if (folder) {
+            if (!fresh && Node->parent() && QFileInfo(path).isDir()) {
+                target = parentPath + u'/' + name;
+                ok = !QFileInfo::exists(target) && QDir().rename(path, target);
+            } else {
+                target = path + u'/' + name;
+                ok = QDir().mkpath(target);
+            }
+        } else if (!fresh && QFileInfo(path).isFile()) {
+            target = QFileInfo(path).absolutePath() + u'/' + name;
+            ok = !QFileInfo::exists(target) && QFile::rename(path, target);
+        } else {
+            target = path + u'/' + name;
+            QFile f(target);
+            ok = !QFileInfo::exists(target) && f.open(QIODevice::WriteOnly) && f.write(SiteFileTemplate(name)) >= 0;
+        }
+        if (!ok) {
+            // The file system refused (or the name is taken): the node as it was.
+            UndoEditLater(Tree, Node, fresh);
+            return;
+        }
+        QSignalBlocker b(Tree);
+        Node->setData(0, srPath, target);
+        Node->setToolTip(0, target);
+        Node->setData(0, srNodeTag, 0);
+        return;
+    }
+    const bool test = Tree == TestTreeView;
+    QTreeWidgetItem* parent = Node->parent();
+    FItemPath = parent ? parent->data(0, srPath).toString() : path;
+    TSiteJobList list;
+    TTransferType job;
+    if (folder && !fresh && parent) {
+        list.append({path, parent->data(0, srPath).toString() + u'/' + name, 0});
+        job = siteRenameRemote;
+    } else if (folder) {
+        list.append({QString(), path + u'/' + name, 0});
+        job = siteCreateRemoteDir;
+        if (!fresh) FItemPath = path;
+    } else if (fresh) {
+        const QString dir = (H.DataFolder ? H.DataFolder() : QString()) + QStringLiteral("/temp");
+        QDir().mkpath(dir);
+        const QString temp = dir + u'/' + name;
+        QFile f(temp);
+        if (!f.open(QIODevice::WriteOnly)) return;
+        f.write(SiteFileTemplate(name));
+        f.close();
+        list.append({temp, path + u'/' + name, 0});
+        job = siteCreateRemoteFile;
+    } else {
+        if (!parent) return;
+        list.append({path, parent->data(0, srPath).toString() + u'/' + name, 0});
+        job = siteRenameRemote;
+    }
+    {
+        QSignalBlocker b(Tree);
+        Node->setData(0, srImage2, -1);
+    }
+    const QString root = test ? FTestRootPath : FRemoteRootPath;
+    if (test) StartTestJob(job, FLocalRootPath, root, list);
+    else StartRemoteJob(job, FLocalRootPath, root, list);
+}
+
+QList<TSiteBrowser> SiteBrowsers(const std::function<bool(const QString&)>& Exists,
+                                 const std::function<QString(const QString&)>& Read) {
+    QList<TSiteBrowser> out;
+    for (int i = 1; i <= 11; ++i) {
+        const QString key = QStringLiteral("Browser%1").arg(i);
+        if (!Exists(key)) break;
+        const QString path = Read(key);
+        if (path.isEmpty()) continue;
+        QString caption = Read(key + QStringLiteral("Name"));
+        if (caption.isEmpty()) caption = QFileInfo(path).fileName();
+        if (std::any_of(out.begin(), out.end(), [&](const TSiteBrowser& b) { return b.Caption == caption; })) continue;
+        out.append({caption, path});
+    }
+    return out;
+}
+
+QByteArray SiteMarkdownPage(const QString& Markdown, const QString& StyleSheet) {
+    const QByteArray text = Markdown.toUtf8();
+    // CMARK_OPT_DEFAULT leaves raw HTML out ("<!-- raw HTML omitted -->"): a script in the file never runs.
+    char* html = cmark_markdown_to_html(text.constData(), size_t(text.size()), CMARK_OPT_DEFAULT);
+    const QByteArray body(html ? html : "");
+    free(html);
+    QByteArray page;
+    page += "<!DOCTYPE html>\r\n<html>\r\n<head>\r\n";
+    page += "<link rel = \"stylesheet\" type = \"text/css\" href = \"" + QUrl::fromLocalFile(StyleSheet).toEncoded() + "\" />\r\n";
+    page += "<title>Preview</title>\r\n";
+    page += "<meta http-equiv=\"Content-Type\" content=\"text/html; charset=utf-8\" />\r\n";
+    page += "</head>\r\n\r\n<body>\r\n" + body + "</body>\r\n</html>\r\n";
+    return page;
+}
+
+void TSitesForm::FillBrowserMenu(QTreeWidget* Tree, QMenu* Menu) {
+    Menu->clear();
+    // "Options..." and "Edge" (the built-in preview window) come with the preview windows: present, disabled.
+    Menu->addAction(Txt("Menu", "22014", "Options..."))->setEnabled(false);
+    Menu->addSeparator();
+    Menu->addAction(QStringLiteral("Edge"))->setEnabled(false);
+    Menu->addSeparator();
+    if (!H.BrowserKeyExists || !H.BrowserKey) return;
+    for (const TSiteBrowser& b : SiteBrowsers(H.BrowserKeyExists, H.BrowserKey)) {
+        QAction* a = Menu->addAction(b.Caption);
+        a->setToolTip(b.Path);
+        a->setStatusTip(b.Path);
+        const QString path = b.Path;
+        connect(a, &QAction::triggered, this, [this, Tree, path] { OpenInBrowser(Tree, path); });
+    }
+}
+
+void TSitesForm::OpenInBrowser(QTreeWidget* Tree, const QString& Browser) {
+    const QString program = H.ExpandPath ? H.ExpandPath(Browser) : Browser;
+    QTreeWidgetItem* n = Tree->currentItem();
+    if (!n || !QFileInfo(program).isFile() || !H.StartProgram) return;
+    QString target = n->data(0, srPath).toString();
+    if (Tree == LocalTreeView) {
+        const QString ext = target.contains(u'.') ? target.mid(target.lastIndexOf(u'.')).toLower() : QString();
+        const QString mdExts = H.MarkdownExtensions ? H.MarkdownExtensions().toLower() : QString();
+        if (!ext.isEmpty() && mdExts.contains(ext + u';') && QFileInfo(target).isFile()) {
+            QFile in(target);
+            if (!in.open(QIODevice::ReadOnly)) {
+                ShowError(in.errorString());
+                return;
+            }
+            const QString page = QFileInfo(target).absolutePath() + QStringLiteral("/_qvtemp_mkfile.htm");
+            QFile out(page);
+            if (!out.open(QIODevice::WriteOnly) ||
+                out.write("\xEF\xBB\xBF" + SiteMarkdownPage(QString::fromUtf8(in.readAll()),
+                                                          H.MarkdownStyleSheet ? H.MarkdownStyleSheet() : QString())) < 0) {
+                ShowError(out.errorString());
+                return;
+            }
+            target = page;
+        }
+        // The local web server mappings come with the preview windows: until then the file itself opens.
+    } else {
+        const bool test = Tree == TestTreeView;
+        QString rel = target;
+        const QString root = test ? FTestRootPath : FRemoteRootPath;
+        if (const qsizetype at = rel.indexOf(root); at >= 0 && !root.isEmpty()) rel.remove(at, root.size());
+        if (!rel.startsWith(u'/')) rel.prepend(u'/');
+        QString web = ReadSite(*FSitesIni, FSiteName).WebPath;
+        if (test) web = ReadSite(*FSitesIni, FSiteName).TestWebPath;
+        if (web.endsWith(u'/')) web.chop(1);
+        target = web + rel;
+    }
+    H.StartProgram(program, target);
+}
+
+void TSitesForm::ContextMenuPopup(QTreeWidget* Tree, QMenu* Menu) {
+    StatusLabel->clear();
+    const bool busy = FConnectionCount != 0, clip = !FSiteClipboard.List.isEmpty(), nodes = Tree->topLevelItemCount() > 0;
+    const int from = FSiteClipboard.FromLocation;
+    for (QAction* a : Menu->actions()) {
+        if (a->isSeparator()) continue;
+        const QString id = a->objectName().mid(2);
+        bool on = nodes;
+        if (a->property("Later").toBool()) on = false;
+        else if (Tree == LocalTreeView) {
+            if (id == QLatin1String("Paste")) on = nodes && clip && !busy;
+            else if (id == QLatin1String("Upload")) on = (!FRemoteRootPath.isEmpty() || !FTestRootPath.isEmpty()) && !busy && FCurrentServer != crNone;
+            else if (id != QLatin1String("Open")) on = nodes && !busy;
+        } else {
+            const bool test = Tree == TestTreeView;
+            const bool root = test ? !FTestRootPath.isEmpty() : !FRemoteRootPath.isEmpty();
+            if (id == QLatin1String("Paste")) on = !busy && clip && (from == 0 || from == (test ? 2 : 1));
+            else if (id == QLatin1String("Download") || id == QLatin1String("Permissions")) on = root && !busy;
+            // A job that changes files or opens remote ones waits for the running one: not offered meanwhile.
+            else on = nodes && !busy;
+        }
+        a->setEnabled(on);
+    }
+}
+
+void TSitesForm::DeleteSelected() {
+    if (FSiteName.isEmpty() || FConnectionCount > 0) return;
+    const int page = ElPageControl1->currentIndex();
+    QTreeWidget* tree = page == 2 ? TestTreeView : page == 1 ? RemoteTreeView : LocalTreeView;
+    StoreTree(LocalTreeView, FLocalTreeStore);
+    const TSiteJobList list = GetSelectedEntries(true, false);
+    QString text = list.isEmpty() ? Txt("Messages", "168", "No files or folders are selected.")
+                                  : Txt("Messages", "167", "Delete these files and folders?") + QStringLiteral("\r\n");
+    for (const TSiteListEntry& e : list) {
+        QString shown = e.Name;
+        if (const qsizetype at = shown.indexOf(FLocalRootPath); at >= 0 && !FLocalRootPath.isEmpty()) shown.remove(at, FLocalRootPath.size());
+        text += QStringLiteral("\r\n") + shown;
+    }
+    if (!H.Confirm || !H.Confirm(Txt("Tabs", "027", "Sites"), text)) return;
+    if (list.isEmpty()) {
+        if (tree->topLevelItemCount() > 0) tree->topLevelItem(0)->setSelected(true);
+        return;  // an empty selection deletes nothing
+    }
+    if (page == 2) StartTestJob(siteDeleteRemote, FLocalRootPath, FTestRootPath, list);
+    else if (page == 1) StartRemoteJob(siteDeleteRemote, FLocalRootPath, FRemoteRootPath, list);
+    else StartRemoteJob(siteDeleteLocal, FLocalRootPath, FRemoteRootPath, list);
+}
+
+void TSitesForm::CopySelected(bool Copy) {
+    const int page = ElPageControl1->currentIndex();
+    FSiteClipboard.List = GetSelectedEntries(false, true);
+    FSiteClipboard.FromLocation = page;
+    FSiteClipboard.Copy = Copy;
+}
+
+void TSitesForm::PasteInto(QTreeWidget* Tree) {
+    if (FSiteClipboard.List.isEmpty() || FConnectionCount > 0) return;
+    QTreeWidgetItem* target = Tree->currentItem();
+    if (target && !target->isSelected() && !Tree->selectedItems().isEmpty()) target = Tree->selectedItems().first();
+    if (target && IsFileNode(target)) target = target->parent();
+    if (!target) return;
+    const QString dir = target->data(0, srPath).toString();
+    const TSiteJobList list = FSiteClipboard.List;
+    const bool copy = FSiteClipboard.Copy;
+    const int from = FSiteClipboard.FromLocation;
+    if (Tree == LocalTreeView) {
+        StoreTree(LocalTreeView, FLocalTreeStore);
+        if (from == 0) {
+            const TTransferType job = copy ? siteCopyLocalTo : siteMoveLocalTo;
+            if (FCurrentServer == crRemote) StartRemoteJob(job, dir, FRemoteRootPath, list);
+            else if (FCurrentServer == crTest) StartTestJob(job, dir, FTestRootPath, list);
+        } else {
+            const TTransferType job = copy ? siteDownloadTo : siteDownloadMoveTo;
+            if (from == 1) StartRemoteJob(job, dir, FRemoteRootPath, list);
+            else StartTestJob(job, dir, FTestRootPath, list);
+        }
+        return;
+    }
+    const bool test = Tree == TestTreeView;
+    if (from != 0 && from != (test ? 2 : 1)) return;  // between the remote and the test server: nothing
+    const TTransferType job = from == 0 ? (copy ? siteUploadTo : siteUploadMoveTo) : (copy ? siteCopyRemoteTo : siteMoveRemoteTo);
+    FItemPath = dir;
+    if (test) StartTestJob(job, FLocalRootPath, dir, list);
+    else StartRemoteJob(job, FLocalRootPath, dir, list);
+}
+
+void TSitesForm::DuplicateSelected(QTreeWidget* Tree) {
+    if (FConnectionCount > 0) return;
+    if (Tree == LocalTreeView) {
+        QTreeWidgetItem* n = Tree->currentItem();
+        if (!n || !n->parent()) return;
+        const QString path = n->data(0, srPath).toString();
+        const QString copy = QFileInfo(path).absolutePath() + u'/' + SiteCopyName(n->text(0));
+        if (!IsFileNode(n)) {
+            StoreTree(LocalTreeView, FLocalTreeStore);
+            if (!SiteCopyTree(path, copy)) return;
+        } else {
+            QFile::remove(copy);
+            if (!QFile::copy(path, copy)) return;
+        }
+        RefreshLocalTree(FLocalRootPath, nullptr, true);
+        return;
+    }
+    const TSiteJobList list = GetSelectedEntries(false, true);
+    if (list.isEmpty()) return;
+    if (Tree == TestTreeView) StartTestJob(siteDuplicateRemote, FLocalRootPath, FTestRootPath, list);
+    else StartRemoteJob(siteDuplicateRemote, FLocalRootPath, FRemoteRootPath, list);
+}
+
+void TSitesForm::PermissionsOfSelected(QTreeWidget* Tree) {
+    QTreeWidgetItem* n = Tree->currentItem();
+    if (!n || FConnectionCount > 0) return;
+    TSitePermissionsForm dlg(this);
+    dlg.PermissionsNr = n->data(0, srNodeTag).toInt();
+    dlg.CallerCaption = n->data(0, srPath).toString();
+    if (!(H.RunPermissions ? H.RunPermissions(dlg) : dlg.exec() == QDialog::Accepted)) return;
+    TSiteJobList list;
+    for (QTreeWidgetItem* s : Tree->selectedItems()) {
+        const QString path = s->data(0, srPath).toString();
+        if (!path.isEmpty()) list.append({path, QString::number(dlg.PermissionsNr), 0});
+    }
+    if (list.isEmpty()) return;
+    if (Tree == TestTreeView) StartTestJob(siteSetPermissions, FLocalRootPath, FTestRootPath, list);
+    else StartRemoteJob(siteSetPermissions, FLocalRootPath, FRemoteRootPath, list);
+}
+
+void TSitesForm::OpenSelected(QTreeWidget* Tree) {
+    QList<QTreeWidgetItem*> nodes;
+    for (QTreeWidgetItemIterator it(Tree); *it; ++it)
+        if ((*it)->isSelected() && IsFileNode(*it) && !(*it)->data(0, srPath).toString().isEmpty()) nodes << *it;
+    if (Tree == LocalTreeView) {
+        for (QTreeWidgetItem* n : nodes) {
+            const QString path = n->data(0, srPath).toString();
+            if (QFileInfo(path).isFile() && H.OpenLocalFile) H.OpenLocalFile(path);
+        }
+        return;
+    }
+    // Remote files: downloaded to copies of their own in the temporary folder, then opened as remote documents.
+    if (FSiteName.isEmpty() || FConnectionCount > 0 || !H.OpenRemoteDocument) return;
+    const bool test = Tree == TestTreeView;
+    const QString dir = (H.DataFolder ? H.DataFolder() : QString()) + QStringLiteral("/temp");
+    QDir().mkpath(dir);
+    TSiteJobList list;
+    QStringList taken;
+    for (QTreeWidgetItem* n : nodes) {
+        const QString path = n->data(0, srPath).toString();
+        const QString name = path.section(u'/', -1);
+        if (!SiteListedNameSafe(name)) continue;
+        const qsizetype dot = name.lastIndexOf(u'.');
+        const QString ext = dot > 0 ? name.mid(dot) : QString();
+        QString temp;
+        do {
+            temp = dir + QStringLiteral("/ftptemp123") + QString::number(QRandomGenerator::global()->bounded(1000, 1000000)) + ext;
+        } while (QFileInfo::exists(temp) || taken.contains(temp));
+        taken << temp;
+        list.append({path, temp, 0});
+    }
+    if (list.isEmpty()) return;
+    if (test) StartTestJob(siteOpenRemoteFiles, FLocalRootPath, FTestRootPath, list);
+    else StartRemoteJob(siteOpenRemoteFiles, FLocalRootPath, FRemoteRootPath, list);
+}
 
 void TSitesForm::StartRemoteJob(TTransferType Job, const QString& LocalDir, const QString& RemoteDir, const TSiteJobList& List) {
     TJob j;
@@ -550,6 +1086,11 @@ void TSitesForm::SiteThreadTerminate(TSiteThread* Thread, const TJob& Job) {
     case siteRenameRemote:
     case siteCreateRemoteDir:
     case siteCreateRemoteFile: RelistServerFolder(); break;
+    case siteOpenRemoteFiles:
+        for (const TSiteListEntry& e : list)
+            if (QFileInfo(e.Value).isFile() && H.OpenRemoteDocument)
+                H.OpenRemoteDocument(e.Value, (Job.Test ? FProfileNameTest : FProfileName) + u'|' + e.Name);
+        break;
     default: break;
     }
     // The job's server stays connected for 200 s after its last job.
@@ -577,7 +1118,7 @@ QTreeWidgetItem* TSitesForm::AddNode(QTreeWidget* Tree, QTreeWidgetItem* Parent,
     n->setToolTip(0, Path);
     n->setData(0, srPath, Path);
     n->setData(0, srImage, Image);
-    n->setData(0, srTag, Tag);
+    n->setData(0, srNodeTag, Tag);
     n->setData(0, srImage2, -1);
     QIcon icon = H.Image ? H.Image(Image) : QIcon();
     if (icon.isNull()) icon = style()->standardIcon(Folder ? QStyle::SP_DirIcon : QStyle::SP_FileIcon);
@@ -795,6 +1336,34 @@ QString TSitesForm::LocalToTestPath(const QString& Path) const { return MapRoot(
 QString TSitesForm::RemoteToLocalPath(const QString& Path) const { return MapRoot(Path, FRemoteRootPath, FLocalRootPath); }
 QString TSitesForm::TestToLocalPath(const QString& Path) const { return MapRoot(Path, FTestRootPath, FLocalRootPath); }
 
+void TSitesForm::SaveFiles(const QStringList& Files) {
+    if (FSiteName.isEmpty() || (!FAutoUploadToRemote && !FAutoUploadToTest)) return;
+    if ((FAutoUploadToRemote && FProfileName.isEmpty()) || (FAutoUploadToTest && FProfileNameTest.isEmpty())) return;
+    // Only files below the local root, and never a path whose "." or ".." parts would map it elsewhere.
+    QStringList files;
+    for (const QString& f : Files) {
+        const QString path = QDir::fromNativeSeparators(f);
+        if (path.split(u'/').contains(QStringLiteral("..")) || path.split(u'/').contains(QStringLiteral("."))) continue;
+        if (!LocalToRemotePath(path).isEmpty() || !LocalToTestPath(path).isEmpty()) files << path;
+    }
+    auto jobs = [&](bool Test) {
+        TSiteJobList list;
+        for (const QString& f : files) {
+            const QString target = Test ? LocalToTestPath(f) : LocalToRemotePath(f);
+            if (!target.isEmpty() && QFileInfo(f).isFile()) list.append({f, target, 0});
+        }
+        return list;
+    };
+    if (FAutoUploadToRemote) {
+        const TSiteJobList list = jobs(false);
+        if (!list.isEmpty()) StartRemoteJob(siteAutoUpload, FLocalRootPath, FRemoteRootPath, list);
+    }
+    if (FAutoUploadToTest) {
+        const TSiteJobList list = jobs(true);
+        if (!list.isEmpty()) StartTestJob(siteAutoUpload, FLocalRootPath, FTestRootPath, list);
+    }
+}
+
 TSiteJobList TSitesForm::GetSelectedEntries(bool WithKind, bool AsPairs) const {
     TSiteJobList out;
     const int page = ElPageControl1->currentIndex();
@@ -813,14 +1382,14 @@ TSiteJobList TSitesForm::GetSelectedEntries(bool WithKind, bool AsPairs) const {
                                   : FCurrentServer == crTest ? LocalToTestPath(path)
                                                              : QString();
                 if (FCurrentServer != crNone && m.isEmpty()) continue;  // outside the site's root
-                out.append({path + marker, m, n->data(0, srTag).toInt()});
+                out.append({path + marker, m, n->data(0, srNodeTag).toInt()});
             } else {
                 const QString l = page == 2 ? TestToLocalPath(path) : RemoteToLocalPath(path);
                 if (l.isEmpty()) continue;
-                out.append({l + marker, path, n->data(0, srTag).toInt()});
+                out.append({l + marker, path, n->data(0, srNodeTag).toInt()});
             }
         } else if (WithKind) {
-            out.append({path, folder ? QStringLiteral("d") : QStringLiteral("f"), n->data(0, srTag).toInt()});
+            out.append({path, folder ? QStringLiteral("d") : QStringLiteral("f"), n->data(0, srNodeTag).toInt()});
         } else if (page == 0) {
             out.append({path, QString(), 0});
         } else {

@@ -6,6 +6,7 @@
 
 #include "app/sites/engine/SiteThread.h"
 #include "app/sites/engine/Sites.h"
+#include "app/sites/forms/NewSiteForm.h"
 
 #include <QIcon>
 #include <QPointer>
@@ -33,7 +34,7 @@ enum TCurrentServer { crNone = 0, crRemote = 1, crTest = 2 };
 enum TSiteNodeRole : int {
     srPath = Qt::UserRole,      // the full path ("/"-separated on both sides)
     srImage = Qt::UserRole + 1, // 178 local folder, 179 remote folder, 180 test folder, 0 file
-    srTag = Qt::UserRole + 2,   // local: 2 a new node; server: the permission number (root -1)
+    srNodeTag = Qt::UserRole + 2,   // local: 2 a new node; server: the permission number (root -1)
     srImage2 = Qt::UserRole + 3 // -2 a new node not named yet, else -1
 };
 
@@ -54,6 +55,27 @@ struct TSitesFormHooks {
     std::function<bool()> LanguageHasMenu;
     std::function<void(const QString&, QString&, int&)> SystemProxy;
     std::function<TSiteSyncStoreFactory()> SyncStore;
+    // Opening files of the trees: a local file as a document; a server file's downloaded copy as a remote document
+    // of the entry ServerPath ("profile|path").
+    std::function<void(const QString& Path)> OpenLocalFile;
+    // Runs the permissions dialog (tests answer it); unset: exec().
+    std::function<bool(class TSitePermissionsForm& Dialog)> RunPermissions;
+    // The configured browsers of the "Customize" settings: whether "Browser<i>" exists, and a key's value.
+    std::function<bool(const QString& Key)> BrowserKeyExists;
+    std::function<QString(const QString& Key)> BrowserKey;
+    // A browser path with the editor's placeholders and environment variables expanded; the Markdown extensions
+    // (".md;.markdown;"); the style sheet of the Markdown page; starts a program with one argument.
+    std::function<QString(const QString& Path)> ExpandPath;
+    std::function<QString()> MarkdownExtensions;
+    std::function<QString()> MarkdownStyleSheet;
+    std::function<bool(const QString& Program, const QString& Argument)> StartProgram;
+    // A Yes/No confirmation (true: Yes).
+    std::function<bool(const QString& Caption, const QString& Text)> Confirm;
+    std::function<void(const QString& TempFile, const QString& ServerPath)> OpenRemoteDocument;
+    // What the site dialog needs of the main window; unset: "Create new site..." and "Edit site..." stay off.
+    std::function<TNewSiteHooks()> SiteDialog;
+    // Runs the site dialog (tests answer it); unset: exec().
+    std::function<bool(TNewSiteForm& Dialog)> RunSiteDialog;
 };
 
 class TSitesForm : public QWidget, public ISiteThreadHost {
@@ -97,11 +119,17 @@ public:
     int QueuedJobs() const { return int(FQueue.size()); }
 
     void FillSiteMenu();
+    // The site dialog in new-site or edit mode; afterwards the new site, or the open one under its new name, is
+    // (re)opened.
+    void EditSite(bool NewSite);
     // Opens a site from the menu (closes the open one first).
     void OpenSite(const QString& Name);
     bool LoadSite(const QString& Name);
     void ClearSite();  // msClearClick
     void CloseSite(bool Exit);
+    // At the program's end: waits (the window still answering) until the queued and running uploads of saved
+    // documents have ended or Stop was pressed.
+    void FinishUploads();
     void CloseLSPServers(bool Exit);
     void DisconnectRemote();
     void DisconnectTest();
@@ -114,6 +142,28 @@ public:
     void StartRemoteJob(TTransferType Job, const QString& LocalDir, const QString& RemoteDir, const TSiteJobList& List = {});
     void StartTestJob(TTransferType Job, const QString& LocalDir, const QString& RemoteDir, const TSiteJobList& List = {});
     void btnStopClick();
+    // ---- the trees' context menus (local, remote, test) and their commands
+    QMenu *popMenuLocal = nullptr, *popMenuRemote = nullptr, *popMenuTest = nullptr;
+    void ContextMenuPopup(QTreeWidget* Tree, QMenu* Menu);
+    void DeleteSelected();
+    // The "Open in browser" submenu of a tree's menu, rebuilt as the menu opens; a browser entry's click.
+    void FillBrowserMenu(QTreeWidget* Tree, QMenu* Menu);
+    void OpenInBrowser(QTreeWidget* Tree, const QString& Browser);
+    // New file and New folder below the selected node (or the root) and Rename, both named in place; the end of
+    // the edit makes, renames or creates on disk or as a job on the server.
+    void NewNode(QTreeWidget* Tree, bool Folder);
+    void RenameNode(QTreeWidget* Tree);
+    void CopySelected(bool Copy);
+    void PasteInto(QTreeWidget* Tree);
+    void DuplicateSelected(QTreeWidget* Tree);
+    void PermissionsOfSelected(QTreeWidget* Tree);
+    // Opens the selected files of Tree (local: as documents; server: downloaded, then as remote documents).
+    void OpenSelected(QTreeWidget* Tree);
+    // Upload (or download) of the active tree's selection on the current server; nothing selected: the root.
+    void TransferSelection(bool Upload);
+    // Automatic upload after documents were saved: the files inside the local root go to the remote and/or test
+    // server as the site asks. The jobs take their turn in the queue, so a running job keeps its list.
+    void SaveFiles(const QStringList& Files);
     // Called when a job ended, after the panel's own handling (the commands' follow-ups of later issues).
     std::function<void(TTransferType Job, const TSiteJobList& List, const QString& Error)> OnJobEnd;
 
@@ -185,7 +235,35 @@ private:
     bool FRestoreLocalTree = false, FRestoreRemoteTree = false, FRestoreTestTree = false;
     bool FFillingLocal = false;
     QString FItemPath;  // the server folder the last job worked in (empty: the root)
+    // The panel's clipboard: where the entries come from (0 local, 1 remote, 2 test), copy or cut, the pairs.
+    struct TCopyPasteData {
+        int FromLocation = 0;
+        bool Copy = true;
+        TSiteJobList List;
+    } FSiteClipboard;
+    QTreeWidgetItem* FEditNode = nullptr;  // the node named in place (only its own edit counts)
+    QString FEditText;
+    void StartEditNode(QTreeWidget* Tree, QTreeWidgetItem* Node);
+    void EndEditNode(QTreeWidget* Tree, QTreeWidgetItem* Node);
+    void CancelEditNode(QTreeWidget* Tree);
+    void UndoEditLater(QTreeWidget* Tree, QTreeWidgetItem* Node, bool Fresh);
     std::deque<TJob> FQueue;
     QPointer<TSiteThread> FSiteThread;
     bool FClosing = false;
 };
+
+// The text a new file of the site trees starts with, by its name's extension (CR LF lines).
+QByteArray SiteFileTemplate(const QString& Name);
+// Whether a name typed in a site tree may name a file or folder: not empty, ".", "..", and without "/", NUL, CR, LF.
+bool SiteTypedNameOk(const QString& Name);
+
+// One configured browser: its menu caption and program path.
+struct TSiteBrowser {
+    QString Caption, Path;
+};
+// The browsers of "Browser1" ... "Browser11" (stopping at the first absent key, skipping empty values; a missing
+// name shows the program's file name; a caption already listed is dropped).
+QList<TSiteBrowser> SiteBrowsers(const std::function<bool(const QString&)>& Exists,
+                                 const std::function<QString(const QString&)>& Read);
+// The preview page of a Markdown text: CommonMark without raw HTML, the style sheet as a file:// address.
+QByteArray SiteMarkdownPage(const QString& Markdown, const QString& StyleSheet);

@@ -376,3 +376,27 @@ TEST_F(SecurityPage, WizardDaysFollowTheExpiryDate) {
     w.Data.ExpireDate = QDateTime::currentDateTime().addSecs(8760LL * 3600);
     EXPECT_EQ(w.Days(), 365);
 }
+
+// The private key choice lists the store's keys each time it opens, so a key made after the editor opened is
+// offered; the typed name stays.
+TEST_F(SecurityPage, KeyChoiceReadsTheStoreWhenItOpens) {
+    TFTPEntry e;
+    e.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&e));
+    EXPECT_EQ(e.cboPrivateKey->count(), 0);
+    TScFileStorage store;
+    store.Path = Data() + QStringLiteral("/Data/Cert");
+    store.GenerateKey(QStringLiteral("later"), QStringLiteral("RSA"), 2048);
+    e.cboPrivateKey->setEditText(QStringLiteral("typed"));
+    e.cboPrivateKey->showPopup();
+    EXPECT_EQ(e.cboPrivateKey->count(), 1);
+    EXPECT_EQ(e.cboPrivateKey->itemText(0), QStringLiteral("later"));
+    EXPECT_EQ(e.cboPrivateKey->currentText(), QStringLiteral("typed"));
+    e.cboPrivateKey->hidePopup();
+    QFile::remove(store.PrivateKeyFile(QStringLiteral("later")));
+    e.cboPrivateKey->setEditText(QStringLiteral("later"));
+    e.cboPrivateKey->showPopup();
+    EXPECT_EQ(e.cboPrivateKey->count(), 0);
+    EXPECT_EQ(e.cboPrivateKey->currentText(), QStringLiteral("later"));
+    e.cboPrivateKey->hidePopup();
+}

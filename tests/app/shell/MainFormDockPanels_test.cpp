@@ -75,10 +75,12 @@ TEST_F(DockPanelsTest, MessagesItemLetsThePanelDecideAndItsKeyFlipsTheCheckOnce)
 
 TEST_F(DockPanelsTest, CloseButtonFlipsTheCheckOnceAndTheCommonItemFollowsItsCheck) {
     auto form = Open();
-    for (const char* name : {"SidePanelBookmarks", "PanelCmdPrompt"}) {
+    for (const char* name : {"SidePanelBookmarks", "PanelCmdPrompt", "SidePanelSites"}) {
         SCOPED_TRACE(name);
         QDockWidget* panel = form->DockPanel(name);
-        QAction* item = form->MenuItem(name == QLatin1String("PanelCmdPrompt") ? "ViewCmdPromptPanel" : "ViewBookmarkPanel");
+        QAction* item = form->MenuItem(name == QLatin1String("PanelCmdPrompt")   ? "ViewCmdPromptPanel"
+                                       : name == QLatin1String("SidePanelSites") ? "ViewSitesPanel"
+                                                                                 : "ViewBookmarkPanel");
         ASSERT_TRUE(panel && item);
         item->trigger();  // no auto-check: the handler's flip is the only one
         EXPECT_TRUE(item->isChecked());
@@ -86,6 +88,12 @@ TEST_F(DockPanelsTest, CloseButtonFlipsTheCheckOnceAndTheCommonItemFollowsItsChe
         panel->close();  // the panel's close button
         EXPECT_TRUE(panel->isHidden());
         EXPECT_FALSE(item->isChecked());
+        // Shown again from the View item: checked, and a panel made on first show keeps its content.
+        item->trigger();
+        EXPECT_TRUE(item->isChecked());
+        EXPECT_FALSE(panel->isHidden());
+        if (name == QLatin1String("SidePanelSites")) EXPECT_NE(form->Helper()->SitesForm(), nullptr);
+        panel->close();
     }
     // The toggle action of a common panel runs the item's click: one flip.
     TQvAction* toggle = form->FindAction("ToggleConvertPanelAction");

@@ -169,7 +169,8 @@ TEST_F(TPickFixture, EnterOpensTheSecondLocationWhileEscapeAClickOutsideAndAnEmp
     EXPECT_EQ(D().GetMemoControl(), b);
     EXPECT_EQ(b->CurY(), 4);
     EXPECT_EQ(b->CurX(), 5);
-    EXPECT_TRUE(b->hasFocus() || QApplication::focusWidget() == b);
+    // (its window's focus widget: another test may have left a different window active)
+    EXPECT_TRUE(b->hasFocus() || QApplication::focusWidget() == b || b->window()->focusWidget() == b);
     EXPECT_FALSE(D().GetMemoControl(Docs + "/c.txt"));
     EXPECT_EQ(a->CurY(), 2);
     EXPECT_EQ(a->CurX(), 3);

@@ -13,10 +13,18 @@
 #include "app/sites/ftp/FTPForm.h"
 #include "app/sites/browser/SaveAsRemoteDlg.h"
 #include "app/shell/WindowState.h"
+#include "app/sites/engine/Sites.h"
+#include "app/sites/forms/NewSiteForm.h"
+#include "common/QvIniFiles.h"
 #include "common/MemIni.h"
 #include "tests/support/RemoteTestServers.h"
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <functional>
 #include <QThread>
 #include <QLineEdit>
 #include <QTreeWidget>
@@ -424,4 +432,219 @@ TEST_F(TMainFormFixture, RemoteBrowserOpenSaveAsAndUploadAs) {
     EXPECT_EQ(m->ServerPath(), QStringLiteral("Box|") + home + QStringLiteral("/other/moved.txt"));
     EXPECT_TRUE(prompts.isEmpty()) << qPrintable(prompts.join(u'\n'));
     Q_UNUSED(first);
+}
+
+namespace {
+
+// Waits (the event loop running) until Condition holds or Ms pass.
+bool WaitTrue(const std::function<bool()>& Condition, int Ms) {
+    QElapsedTimer t;
+    t.start();
+    while (!Condition()) {
+        if (t.elapsed() > Ms) return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        QThread::msleep(10);
+    }
+    return true;
+}
+
+QByteArray FileBytes(const QString& Path) {
+    QFile f(Path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+}  // namespace
+
+// A UTF-16 file with mark over SFTP keeps its encoding and line breaks through Save (Remote). On the slowed
+// server a save cut by the server's death keeps everything (the tab modified with the typed text, its local
+// copy whole, the failure naming the entry) and saving again after the restart repairs the server's file; a
+// download cut in the middle opens nothing and lists its entry.
+TEST_F(TMainFormFixture, RemoteDocumentsOverSftpAndCutConnections) {
+    QvRemoteServers& s = QvRemoteServers::Get();
+    if (!s.FtpSkipReason().isEmpty()) GTEST_SKIP() << qPrintable(s.FtpSkipReason());
+    if (!s.SshSkipReason().isEmpty()) GTEST_SKIP() << qPrintable(s.SshSkipReason());
+    const QString home = s.Home();
+    QByteArray utf16("\xFF\xFE", 2);
+    for (const QString& line : {QStringLiteral("Grüße\r\n"), QStringLiteral("zweite Zeile\r\n")})
+        utf16 += QByteArray(reinterpret_cast<const char*>(line.utf16()), line.size() * 2);
+    PutTestFile(home + QStringLiteral("/u16.txt"), utf16);
+    QByteArray big;
+    for (int i = 0; big.size() < 400000; ++i) big += "line " + QByteArray::number(i) + "\n";
+    PutTestFile(home + QStringLiteral("/big.txt"), big);
+    PutTestFile(home + QStringLiteral("/cut.txt"), big);
+    s.GiveToUser(home);
+    const int sshPort = s.SshPort(), slowPort = s.FtpPort(QvFtpServerMode::Slow);
+    ASSERT_GT(sshPort, 0) << qPrintable(s.LastError());
+    ASSERT_GT(slowPort, 0) << qPrintable(s.LastError());
+    // sshd's host key known to OpenSSH: the transfer threads connect without a question.
+    QTemporaryDir sshHome;
+    const QByteArray oldHome = qgetenv("HOME");
+    qputenv("HOME", sshHome.path().toUtf8());
+    QDir().mkpath(sshHome.path() + QStringLiteral("/.ssh"));
+    const QList<QByteArray> pub = FileBytes(s.SshHostKeyPub()).trimmed().split(' ');
+    ASSERT_GE(pub.size(), 2);
+    PutTestFile(sshHome.path() + QStringLiteral("/.ssh/known_hosts"),
+                "[127.0.0.1]:" + QByteArray::number(sshPort) + ' ' + pub[0] + ' ' + pub[1] + '\n');
+    struct TRestoreHome {
+        QByteArray Home;
+        ~TRestoreHome() { qputenv("HOME", Home); }
+    } restore{oldHome};
+
+    TEntry sftp;
+    sftp.Name = QStringLiteral("Ssh");
+    sftp.Address = QStringLiteral("localhost");
+    sftp.UserName = s.UserName();
+    sftp.Password = s.Password();
+    sftp.Port = sshPort;
+    sftp.Server = 3;
+    TEntry slow = sftp;
+    slow.Name = QStringLiteral("Slow");
+    slow.Server = 0;
+    slow.Port = slowPort;
+    slow.Passive = true;
+    SaveProfiles(ProfilesFilePath(GetUserDataFolder()), {sftp, slow});
+    auto F = Create();
+    TMainFormHelper* h = F->Helper();
+    QStringList prompts;
+    h->OnPrompt = [&](const QString&, const QString& Text, int, TPromptType) {
+        prompts << Text;
+        return 1;
+    };
+    auto open = [&](const QString& Entry) -> TQvDocumentMemo* {
+        h->OpenRemoteFiles({Entry.section(u'/', -1) + u'=' + Entry});
+        TQvDocumentMemo* m = nullptr;
+        WaitTrue([&] {
+            int page = -1, group = -1;
+            m = F->Documents()->FindDocMemo(Entry, page, group, true, true);
+            return m != nullptr || !prompts.isEmpty();
+        }, 30000);
+        return m;
+    };
+
+    // UTF-16 with mark over SFTP: the typed line lands in the file's encoding and line breaks.
+    const QString u16 = QStringLiteral("Ssh|") + home + QStringLiteral("/u16.txt");
+    TQvDocumentMemo* u = open(u16);
+    ASSERT_NE(u, nullptr) << qPrintable(prompts.join(u'\n'));
+    EXPECT_EQ(u->Lines()->Text().left(5), QStringLiteral("Grüße"));
+    u->InsertText(QStringLiteral("neu\r\n"), false);
+    h->FTPSaveActionExecute();
+    ASSERT_TRUE(WaitTrue([&] { return !u->Modified() || !prompts.isEmpty(); }, 30000)) << qPrintable(prompts.join(u'\n'));
+    EXPECT_TRUE(prompts.isEmpty()) << qPrintable(prompts.join(u'\n'));
+    const QString neu = QStringLiteral("neu\r\n");
+    EXPECT_EQ(FileBytes(home + QStringLiteral("/u16.txt")),
+              QByteArray("\xFF\xFE", 2) + QByteArray(reinterpret_cast<const char*>(neu.utf16()), neu.size() * 2) + utf16.mid(2));
+
+    // The slowed server killed while Save (Remote) uploads.
+    const QString bigEntry = QStringLiteral("Slow|") + home + QStringLiteral("/big.txt");
+    TQvDocumentMemo* b = open(bigEntry);
+    ASSERT_NE(b, nullptr) << qPrintable(prompts.join(u'\n'));
+    b->InsertText(QStringLiteral("typed first\n"), false);
+    const QByteArray expected = "typed first\n" + big;
+    QTimer killer;
+    killer.setInterval(20);
+    QObject::connect(&killer, &QTimer::timeout, [&] {
+        if (QFileInfo(home + QStringLiteral("/big.txt")).size() > 0 && QFileInfo(home + QStringLiteral("/big.txt")).size() < big.size()) {
+            s.KillFtp(QvFtpServerMode::Slow);
+            killer.stop();
+        }
+    });
+    killer.start();
+    h->FTPSaveActionExecute();
+    ASSERT_TRUE(WaitTrue([&] { return !prompts.isEmpty(); }, 60000));
+    killer.stop();
+    ASSERT_EQ(prompts.size(), 1);
+    EXPECT_TRUE(prompts[0].contains(bigEntry)) << qPrintable(prompts[0]);
+    EXPECT_TRUE(prompts[0].contains(QStringLiteral("incomplete"))) << qPrintable(prompts[0]);
+    EXPECT_TRUE(b->Modified());
+    EXPECT_TRUE(b->Lines()->Text().startsWith(QStringLiteral("typed first"))) << qPrintable(b->Lines()->Text().left(40));
+    // The upload copy in the temporary folder (the tab's path is the remote file's bare name) is whole.
+    EXPECT_EQ(FileBytes(h->GetTempDir() + u'/' + QFileInfo(b->FilePath()).fileName()), expected) << qPrintable(b->FilePath());
+    prompts.clear();
+    // Back again: saving again repairs the server's file.
+    ASSERT_EQ(s.FtpPort(QvFtpServerMode::Slow), slowPort) << qPrintable(s.LastError());
+    h->FTPSaveActionExecute();
+    ASSERT_TRUE(WaitTrue([&] { return !b->Modified() || !prompts.isEmpty(); }, 60000));
+    EXPECT_TRUE(prompts.isEmpty()) << qPrintable(prompts.join(u'\n'));
+    EXPECT_EQ(FileBytes(home + QStringLiteral("/big.txt")), expected);
+
+    // A download cut in the middle: nothing opens, the entry is listed.
+    const QString cutEntry = QStringLiteral("Slow|") + home + QStringLiteral("/cut.txt");
+    const int pages = F->Documents()->GetPageControlFromIndex(F->Documents()->ActiveDocumentView())->PageCount();
+    QTimer cutter;
+    cutter.setInterval(20);
+    QObject::connect(&cutter, &QTimer::timeout, [&] {
+        for (const QFileInfo& fi : QDir(h->GetTempDir()).entryInfoList({QStringLiteral(".*.qvpart")}, QDir::Files | QDir::Hidden))
+            if (fi.size() > 0) {
+                s.KillFtp(QvFtpServerMode::Slow);
+                cutter.stop();
+                return;
+            }
+    });
+    cutter.start();
+    EXPECT_EQ(open(cutEntry), nullptr);
+    cutter.stop();
+    ASSERT_EQ(prompts.size(), 1);
+    EXPECT_TRUE(prompts[0].contains(cutEntry)) << qPrintable(prompts[0]);
+    EXPECT_EQ(F->Documents()->GetPageControlFromIndex(F->Documents()->ActiveDocumentView())->PageCount(), pages);
+    s.FtpPort(QvFtpServerMode::Slow);
+}
+
+// The site dialog's "..." of the Remote tab through the folder browser against sshd: the chosen "www" folder
+// becomes the site's root and, with the web path empty, "http://" and the server's address.
+TEST_F(TMainFormFixture, SiteDialogBrowsesTheSftpServerForTheRoot) {
+    QvRemoteServers& s = QvRemoteServers::Get();
+    if (!s.SshSkipReason().isEmpty()) GTEST_SKIP() << qPrintable(s.SshSkipReason());
+    const QString home = s.Home();
+    PutTestFile(home + QStringLiteral("/www/index.html"), "<p>");
+    s.GiveToUser(home);
+    const int port = s.SshPort();
+    ASSERT_GT(port, 0) << qPrintable(s.LastError());
+    QTemporaryDir sshHome;
+    const QByteArray oldHome = qgetenv("HOME");
+    qputenv("HOME", sshHome.path().toUtf8());
+    QDir().mkpath(sshHome.path() + QStringLiteral("/.ssh"));
+    const QList<QByteArray> pub = FileBytes(s.SshHostKeyPub()).trimmed().split(' ');
+    ASSERT_GE(pub.size(), 2);
+    PutTestFile(sshHome.path() + QStringLiteral("/.ssh/known_hosts"),
+                "[127.0.0.1]:" + QByteArray::number(port) + ' ' + pub[0] + ' ' + pub[1] + '\n');
+    struct TRestoreHome {
+        QByteArray Home;
+        ~TRestoreHome() { qputenv("HOME", Home); }
+    } restore{oldHome};
+    auto F = Create();
+    TMainFormHelper* h = F->Helper();
+    TRemoteRequest r;
+    r.Kind = TRemoteKind::Sftp;
+    r.Host = QStringLiteral("127.0.0.1");
+    r.Port = port;
+    r.User = s.UserName();
+    r.Password = s.Password();
+    r.SshLogin = 1;
+    h->OnRunRemoteBrowser = [&](TSaveAsRemoteForm& B) {
+        EXPECT_TRUE(B.FSelectDir);
+        if (!B.ConnectProfile(QStringLiteral("Ssh"), r, home)) return false;
+        for (int i = 0; i < B.FTPListView->topLevelItemCount(); ++i)
+            if (B.FTPListView->topLevelItem(i)->text(0) == QLatin1String("www")) {
+                B.FTPListView->setCurrentItem(B.FTPListView->topLevelItem(i));
+                B.FTPListView->topLevelItem(i)->setSelected(true);
+            }
+        B.txtFileName->setText(QStringLiteral("www"));
+        return true;
+    };
+    std::unique_ptr<TQvMemIniFile> store = OpenSitesIni(GetUserDataFolder());
+    TNewSiteHooks hooks;
+    hooks.BrowseRemote = [h](QString& Profile, QString& Folder, QString& Address) {
+        return h->RunFolderBrowser(Profile, Folder, Address);
+    };
+    TNewSiteForm dlg(store, hooks);
+    dlg.NewSiteMode = true;
+    dlg.SetSiteName(QStringLiteral("*"));
+    dlg.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dlg));
+    QTest::mouseClick(dlg.btnRemotePath, Qt::LeftButton);
+    EXPECT_EQ(dlg.ProfileName(), QStringLiteral("Ssh"));
+    EXPECT_EQ(dlg.txtRemotePath->text(), home + QStringLiteral("/www"));
+    EXPECT_EQ(dlg.txtWebPath->text(), QStringLiteral("http://127.0.0.1"));
+    EXPECT_EQ(dlg.lblRemoteProfile->text(), QStringLiteral("Ssh"));
+    QTest::mouseClick(dlg.btnCancel, Qt::LeftButton);
 }

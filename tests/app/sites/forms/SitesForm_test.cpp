@@ -1,6 +1,7 @@
 // The site manager panel offscreen: a site of the store with its remote server on sshd (SFTP) and its test server
 // on vsftpd (FTPS), the trees' listings, the queue of jobs, the idle timers, the path mappings and the selections.
 #include "app/sites/forms/SitesForm.h"
+#include "app/sites/forms/SitePermissions.h"
 #include "app/remote/engine/RemoteProfiles.h"
 #include "common/QvIniFiles.h"
 #include "tests/support/RemoteTestServers.h"
@@ -10,10 +11,13 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QMenu>
+#include <QLineEdit>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QThread>
 #include <QToolButton>
 #include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
 
 #include <gtest/gtest.h>
 
@@ -480,3 +484,429 @@ TEST_F(SitesFormServers, ClosingDuringAJobStopsItAndAsksNothing) {
 }
 
 }  // namespace
+
+// Automatic upload after saves: a file of the local root goes to the remote server (SFTP) and the test server
+// (FTPS) byte-exact, files outside the root or with ".." parts go nowhere, and a save while a job runs waits its
+// turn in the queue.
+TEST_F(SitesFormServers, SavedFilesInsideTheRootAreUploaded) {
+    {
+        auto ini = OpenSitesIni(Data.path());
+        TSiteSettings site = ReadSite(*ini, QStringLiteral("Shop"));
+        site.AutoUploadToRemote = true;
+        site.AutoUploadToTest = true;
+        ASSERT_EQ(WriteSite(*ini, site, QStringLiteral("Shop")), TSiteNameProblem::None);
+        ini->UpdateFile();
+    }
+    TSitesForm f(Host.Hooks(Data.path()));
+    f.OpenSite(QStringLiteral("Shop"));
+    ASSERT_TRUE(f.AutoUploadToRemote());
+    const QString page = Local + QStringLiteral("/www/page.html");
+    PutTestFile(page, "<p>saved</p>\r\n");
+    const QString outside = Data.path() + QStringLiteral("/elsewhere.html");
+    PutTestFile(outside, "no");
+    f.stTest->click();  // a listing runs first: the uploads queue behind it
+    f.SaveFiles({page, outside, Local + QStringLiteral("/www/../../elsewhere.html")});
+    EXPECT_GE(f.QueuedJobs(), 1);
+    ASSERT_TRUE(WaitIdle(f));
+    EXPECT_TRUE(Host.Messages.isEmpty()) << Host.Messages.join(u'|').toStdString();
+    QFile up(Root + QStringLiteral("/www/page.html"));
+    ASSERT_TRUE(up.open(QIODevice::ReadOnly));
+    EXPECT_EQ(up.readAll(), QByteArray("<p>saved</p>\r\n"));
+    EXPECT_FALSE(QFileInfo::exists(Root + QStringLiteral("/elsewhere.html")));
+    EXPECT_FALSE(QFileInfo::exists(QFileInfo(Root).absolutePath() + QStringLiteral("/elsewhere.html")));
+    // Without automatic upload nothing goes.
+    QFile::remove(Root + QStringLiteral("/www/page.html"));
+    TSitesForm g(Host.Hooks(Data.path()));
+    g.OpenSite(QStringLiteral("Down"));
+    g.SaveFiles({page});
+    EXPECT_EQ(g.QueuedJobs(), 0);
+    EXPECT_EQ(g.ConnectionCount(), 0);
+}
+
+// Upload with nothing selected sends the whole local root to the current server; Download of a server file
+// brings it below the local root.
+TEST_F(SitesFormServers, UploadAndDownloadOnTheCurrentServer) {
+    PutTestFile(Local + QStringLiteral("/www/up.html"), "<p>up</p>");
+    PutTestFile(Local + QStringLiteral("/top.txt"), "top");
+    TSitesForm f(Host.Hooks(Data.path()));
+    f.OpenSite(QStringLiteral("Shop"));
+    f.SetCurrentServer(crRemote);
+    ASSERT_TRUE(f.stUpload->isEnabled());
+    EXPECT_FALSE(f.stSync->isEnabled());
+    f.stUpload->click();
+    ASSERT_TRUE(WaitIdle(f));
+    EXPECT_TRUE(Host.Messages.isEmpty()) << Host.Messages.join(u'|').toStdString();
+    QFile up(Root + QStringLiteral("/www/up.html")), top(Root + QStringLiteral("/top.txt"));
+    ASSERT_TRUE(up.open(QIODevice::ReadOnly));
+    EXPECT_EQ(up.readAll(), QByteArray("<p>up</p>"));
+    ASSERT_TRUE(top.open(QIODevice::ReadOnly));
+    EXPECT_EQ(top.readAll(), QByteArray("top"));
+    // The server's a.txt downloaded from the remote tree.
+    f.stRemote->click();
+    ASSERT_TRUE(WaitIdle(f));
+    QTreeWidgetItem* root = f.RemoteTreeView->topLevelItem(0);
+    ASSERT_TRUE(root);
+    QTreeWidgetItem* www = Child(root, QStringLiteral("www"));
+    ASSERT_TRUE(www);
+    www->setExpanded(true);
+    ASSERT_TRUE(WaitIdle(f));
+    QTreeWidgetItem* a = Child(www, QStringLiteral("a.txt"));
+    ASSERT_TRUE(a) << Children(www).join(u'|').toStdString();
+    f.RemoteTreeView->clearSelection();
+    a->setSelected(true);
+    f.stDownload->click();
+    ASSERT_TRUE(WaitIdle(f));
+    QFile down(Local + QStringLiteral("/www/a.txt"));
+    ASSERT_TRUE(down.open(QIODevice::ReadOnly));
+    EXPECT_EQ(down.readAll(), QByteArray("a"));
+}
+
+// The trees' context menus: Delete with nothing selected asks with the "nothing selected" text and deletes
+// nothing; a remote Copy pasted into the test tree does nothing; Duplicate and Permissions on the server;
+// a local Copy pasted into the remote tree uploads; entries wait while a job runs.
+TEST_F(SitesFormServers, ContextMenuCommands) {
+    PutTestFile(Root + QStringLiteral("/www/index.html.bak"), "bak");
+    QvRemoteServers::Get().GiveToUser(Root);
+    PutTestFile(Local + QStringLiteral("/www/copy-me.txt"), "copied");
+    TSitesFormHooks k = Host.Hooks(Data.path());
+    QStringList asked;
+    bool answer = true;
+    k.Confirm = [&](const QString&, const QString& Text) {
+        asked << Text;
+        return answer;
+    };
+    int permissions = 750;
+    k.RunPermissions = [&](TSitePermissionsForm& D) {
+        D.PermissionsNr = permissions;
+        return true;
+    };
+    TSitesForm f(std::move(k));
+    f.OpenSite(QStringLiteral("Shop"));
+    f.stRemote->click();
+    ASSERT_TRUE(WaitIdle(f));
+    auto action = [](QMenu* M, const char* Name) {
+        for (QAction* a : M->actions())
+            if (a->objectName() == QLatin1String(Name)) return a;
+        return static_cast<QAction*>(nullptr);
+    };
+    auto node = [&](QTreeWidget* T, const QStringList& Path) {
+        QTreeWidgetItem* n = T->topLevelItem(0);
+        for (const QString& p : Path) {
+            if (!n) return n;
+            n->setExpanded(true);
+            WaitIdle(f);
+            n = Child(n, p);
+        }
+        return n;
+    };
+    // Delete with nothing selected.
+    f.RemoteTreeView->clearSelection();
+    f.ContextMenuPopup(f.RemoteTreeView, f.popMenuRemote);
+    ASSERT_TRUE(action(f.popMenuRemote, "rmDelete")->isEnabled());
+    action(f.popMenuRemote, "rmDelete")->trigger();
+    ASSERT_EQ(asked.size(), 1);
+    EXPECT_EQ(asked[0], QStringLiteral("No files or folders are selected."));
+    ASSERT_TRUE(WaitIdle(f));
+    EXPECT_TRUE(QFileInfo::exists(Root + QStringLiteral("/www/a.txt")));
+    // Duplicate on the server: "index.html - copy.bak".
+    QTreeWidgetItem* bak = node(f.RemoteTreeView, {QStringLiteral("www"), QStringLiteral("index.html.bak")});
+    ASSERT_TRUE(bak);
+    f.RemoteTreeView->clearSelection();
+    bak->setSelected(true);
+    f.RemoteTreeView->setCurrentItem(bak);
+    action(f.popMenuRemote, "rmDuplicate")->trigger();
+    ASSERT_TRUE(WaitIdle(f));
+    EXPECT_TRUE(QFileInfo::exists(Root + QStringLiteral("/www/index.html - copy.bak")));
+    // Permissions 750 on a.txt.
+    QTreeWidgetItem* a = node(f.RemoteTreeView, {QStringLiteral("www"), QStringLiteral("a.txt")});
+    ASSERT_TRUE(a);
+    f.RemoteTreeView->clearSelection();
+    a->setSelected(true);
+    f.RemoteTreeView->setCurrentItem(a);
+    action(f.popMenuRemote, "rmPermissions")->trigger();
+    ASSERT_TRUE(WaitIdle(f));
+    EXPECT_EQ(QFileInfo(Root + QStringLiteral("/www/a.txt")).permissions() & 0x0777,
+              QFileDevice::ReadUser | QFileDevice::WriteUser | QFileDevice::ExeUser | QFileDevice::ReadGroup | QFileDevice::ExeGroup);
+    // A remote Copy pasted into the test tree: nothing.
+    a = node(f.RemoteTreeView, {QStringLiteral("www"), QStringLiteral("a.txt")});
+    ASSERT_TRUE(a);
+    a->setSelected(true);
+    action(f.popMenuRemote, "rmCopy")->trigger();
+    f.ContextMenuPopup(f.TestTreeView, f.popMenuTest);
+    EXPECT_FALSE(action(f.popMenuTest, "tmPaste")->isEnabled());
+    f.PasteInto(f.TestTreeView);
+    EXPECT_EQ(f.QueuedJobs(), 0);
+    EXPECT_EQ(f.ConnectionCount(), 0);
+    // A local Copy pasted into the remote root uploads the file there.
+    f.stLocal->click();
+    QTreeWidgetItem* lc = node(f.LocalTreeView, {QStringLiteral("www"), QStringLiteral("copy-me.txt")});
+    ASSERT_TRUE(lc);
+    f.LocalTreeView->clearSelection();
+    lc->setSelected(true);
+    action(f.popMenuLocal, "lmCopy")->trigger();
+    f.stRemote->click();
+    ASSERT_TRUE(WaitIdle(f));
+    QTreeWidgetItem* rroot = f.RemoteTreeView->topLevelItem(0);
+    ASSERT_TRUE(rroot);
+    f.RemoteTreeView->clearSelection();
+    rroot->setSelected(true);
+    f.RemoteTreeView->setCurrentItem(rroot);
+    f.ContextMenuPopup(f.RemoteTreeView, f.popMenuRemote);
+    ASSERT_TRUE(action(f.popMenuRemote, "rmPaste")->isEnabled());
+    action(f.popMenuRemote, "rmPaste")->trigger();
+    // While the job runs the commands that change files wait.
+    f.ContextMenuPopup(f.RemoteTreeView, f.popMenuRemote);
+    EXPECT_FALSE(action(f.popMenuRemote, "rmDelete")->isEnabled());
+    EXPECT_FALSE(action(f.popMenuRemote, "rmPaste")->isEnabled());
+    ASSERT_TRUE(WaitIdle(f));
+    QFile up(Root + QStringLiteral("/copy-me.txt"));
+    ASSERT_TRUE(up.open(QIODevice::ReadOnly));
+    EXPECT_EQ(up.readAll(), QByteArray("copied"));
+    EXPECT_TRUE(Host.Messages.isEmpty()) << Host.Messages.join(u'|').toStdString();
+}
+
+TEST(SitesForm, NewFileTemplatesAndTypedNames) {
+    const QByteArray page = SiteFileTemplate(QStringLiteral("page.aspx"));
+    EXPECT_TRUE(page.startsWith("<%@ Page Language=\"C#\" ContentType=\"text/html\" ResponseEncoding=\"utf-8\" %>\r\n<!doctype html>\r\n"));
+    EXPECT_TRUE(page.endsWith("</html>\r\n\r\n"));
+    EXPECT_EQ(SiteFileTemplate(QStringLiteral("style.SCSS")), QByteArray("/* CSS Document */\r\n\r\n"));
+    EXPECT_EQ(SiteFileTemplate(QStringLiteral("notes.txt")), QByteArray());
+    EXPECT_EQ(SiteFileTemplate(QStringLiteral("a.svg")), QByteArray("<!--Scalable Vector Graphic-->\r\n<svg>\r\n\r\n</svg>\r\n"));
+    for (const char* bad : {"", ".", "..", "a/b", "a\nb", "a\rb"}) EXPECT_FALSE(SiteTypedNameOk(QString::fromLatin1(bad))) << bad;
+    EXPECT_TRUE(SiteTypedNameOk(QStringLiteral(".htaccess")));
+}
+
+// Named in place: a local new file holds its template; on the server a folder renamed and a new folder made.
+TEST_F(SitesFormServers, NewAndRenameInPlace) {
+    TSitesForm f(Host.Hooks(Data.path()));
+    f.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&f));
+    f.OpenSite(QStringLiteral("Shop"));
+    auto typeName = [&](QTreeWidget* T, const QString& Name) {
+        QApplication::processEvents();
+        QLineEdit* e = nullptr;
+        for (QLineEdit* c : T->viewport()->findChildren<QLineEdit*>())
+            if (c->isVisible()) e = c;
+        ASSERT_NE(e, nullptr);
+        e->selectAll();
+        QTest::keyClicks(e, Name);
+        QTest::keyClick(e, Qt::Key_Return);
+        QApplication::processEvents();
+    };
+    // Local: New file "page.aspx" in the root.
+    f.LocalTreeView->clearSelection();
+    f.NewNode(f.LocalTreeView, false);
+    typeName(f.LocalTreeView, QStringLiteral("page.aspx"));
+    QFile made(Local + QStringLiteral("/page.aspx"));
+    ASSERT_TRUE(made.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(made.readAll().startsWith("<%@ Page Language"));
+    // A refused name: nothing made, the new node gone.
+    f.NewNode(f.LocalTreeView, true);
+    typeName(f.LocalTreeView, QStringLiteral(".."));
+    EXPECT_EQ(Host.Messages.size(), 1);
+    Host.Messages.clear();
+    // Server: "www/img" renamed to "images", a new folder "assets" in "www".
+    f.stRemote->click();
+    ASSERT_TRUE(WaitIdle(f));
+    QTreeWidgetItem* www = Child(f.RemoteTreeView->topLevelItem(0), QStringLiteral("www"));
+    ASSERT_TRUE(www);
+    www->setExpanded(true);
+    ASSERT_TRUE(WaitIdle(f));
+    QTreeWidgetItem* img = Child(www, QStringLiteral("img"));
+    ASSERT_TRUE(img);
+    f.RemoteTreeView->clearSelection();
+    img->setSelected(true);
+    f.RemoteTreeView->setCurrentItem(img);
+    f.RenameNode(f.RemoteTreeView);
+    typeName(f.RemoteTreeView, QStringLiteral("images"));
+    ASSERT_TRUE(WaitIdle(f));
+    EXPECT_TRUE(QFileInfo(Root + QStringLiteral("/www/images")).isDir());
+    EXPECT_FALSE(QFileInfo::exists(Root + QStringLiteral("/www/img")));
+    www = Child(f.RemoteTreeView->topLevelItem(0), QStringLiteral("www"));
+    ASSERT_TRUE(www);
+    f.RemoteTreeView->clearSelection();
+    www->setSelected(true);
+    f.NewNode(f.RemoteTreeView, true);
+    typeName(f.RemoteTreeView, QStringLiteral("assets"));
+    ASSERT_TRUE(WaitIdle(f));
+    EXPECT_TRUE(QFileInfo(Root + QStringLiteral("/www/assets")).isDir());
+    EXPECT_TRUE(Host.Messages.isEmpty()) << Host.Messages.join(u'|').toStdString();
+}
+
+// Closing at the program's end lets a just-saved document's upload finish; a queued listing is dropped.
+TEST_F(SitesFormServers, ClosingAtTheEndFinishesUploads) {
+    {
+        auto ini = OpenSitesIni(Data.path());
+        TSiteSettings site = ReadSite(*ini, QStringLiteral("Shop"));
+        site.AutoUploadToRemote = true;
+        site.TestProfile.clear();
+        site.TestRemoteRootPath.clear();
+        ASSERT_EQ(WriteSite(*ini, site, QStringLiteral("Shop")), TSiteNameProblem::None);
+        ini->UpdateFile();
+    }
+    TSitesForm f(Host.Hooks(Data.path()));
+    f.OpenSite(QStringLiteral("Shop"));
+    const QString page = Local + QStringLiteral("/last.html");
+    PutTestFile(page, "<p>last</p>");
+    f.stRemote->click();  // a listing first
+    f.SaveFiles({page});
+    f.CloseSite(true);
+    QFile up(Root + QStringLiteral("/last.html"));
+    ASSERT_TRUE(up.open(QIODevice::ReadOnly));
+    EXPECT_EQ(up.readAll(), QByteArray("<p>last</p>"));
+    EXPECT_TRUE(f.SiteName().isEmpty());
+}
+
+TEST(SitesForm, ConfiguredBrowsersAndTheMarkdownPage) {
+    // Keys 1-4 and 6-11: four entries; a browser without a name shows its program's file name.
+    QMap<QString, QString> keys;
+    for (int i : {1, 2, 3, 4, 6, 7, 8, 9, 10, 11}) keys[QStringLiteral("Browser%1").arg(i)] = QStringLiteral("/opt/b/browser%1").arg(i);
+    keys[QStringLiteral("Browser1Name")] = QStringLiteral("First");
+    auto list = [&] {
+        return SiteBrowsers([&](const QString& K) { return keys.contains(K); }, [&](const QString& K) { return keys.value(K); });
+    };
+    QList<TSiteBrowser> b = list();
+    ASSERT_EQ(b.size(), 4);
+    EXPECT_EQ(b[0].Caption, QStringLiteral("First"));
+    EXPECT_EQ(b[1].Caption, QStringLiteral("browser2"));
+    EXPECT_EQ(b[1].Path, QStringLiteral("/opt/b/browser2"));
+    keys[QStringLiteral("Browser3Name")] = QStringLiteral("First");  // a caption already listed is dropped
+    b = list();
+    ASSERT_EQ(b.size(), 3);
+    EXPECT_EQ(b[2].Caption, QStringLiteral("browser4"));
+    const QByteArray page = SiteMarkdownPage(QStringLiteral("# Title\n\n<script>alert(1)</script>\n\ntext\n"), QStringLiteral("/d/markdown.css"));
+    EXPECT_TRUE(page.contains("<h1>Title</h1>"));
+    EXPECT_FALSE(page.contains("<script>"));
+    EXPECT_TRUE(page.contains("href = \"file:///d/markdown.css\""));
+    EXPECT_TRUE(page.contains("content=\"text/html; charset=utf-8\""));
+}
+
+// A configured browser started on a local Markdown file gets the preview page beside it as its one argument.
+TEST(SitesForm, BrowserOpensTheMarkdownPreviewPage) {
+    QTemporaryDir data;
+    QDir().mkpath(data.path() + QStringLiteral("/Data"));
+    const QString local = data.path() + QStringLiteral("/site");
+    PutTestFile(local + QStringLiteral("/docs/readme.md"), "# Read me\n\n<script>x()</script>\n");
+    TSiteSettings s;
+    s.Name = QStringLiteral("Docs");
+    s.LocalPath = local;
+    WriteSiteToStore(data.path(), s);
+    const QString program = data.path() + QStringLiteral("/browser");
+    PutTestFile(program, "#!/bin/sh\n");
+    QFile::setPermissions(program, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    TPanelHost host;
+    TSitesFormHooks k = host.Hooks(data.path());
+    k.BrowserKeyExists = [](const QString& K) { return K == QLatin1String("Browser1"); };
+    k.BrowserKey = [&](const QString& K) { return K == QLatin1String("Browser1") ? program : QString(); };
+    k.MarkdownExtensions = [] { return QStringLiteral(".md;.markdown;"); };
+    k.MarkdownStyleSheet = [&] { return data.path() + QStringLiteral("/Data/markdown.css"); };
+    QStringList started;
+    k.StartProgram = [&](const QString& P, const QString& A) {
+        started << P << A;
+        return true;
+    };
+    TSitesForm f(std::move(k));
+    f.OpenSite(QStringLiteral("Docs"));
+    QTreeWidgetItem* docs = Child(f.LocalTreeView->topLevelItem(0), QStringLiteral("docs"));
+    ASSERT_TRUE(docs);
+    docs->setExpanded(true);
+    QTreeWidgetItem* md = Child(docs, QStringLiteral("readme.md"));
+    ASSERT_TRUE(md);
+    f.LocalTreeView->setCurrentItem(md);
+    QMenu* menu = f.popMenuLocal->findChild<QMenu*>(QStringLiteral("lmOpenInBrowser"));
+    ASSERT_TRUE(menu);
+    f.FillBrowserMenu(f.LocalTreeView, menu);
+    const QList<QAction*> entries = menu->actions();
+    ASSERT_EQ(entries.size(), 5);
+    EXPECT_FALSE(entries[0]->isEnabled());  // Options... comes with the preview windows
+    EXPECT_EQ(entries[4]->text(), QStringLiteral("browser"));
+    entries[4]->trigger();
+    const QString pagePath = local + QStringLiteral("/docs/_qvtemp_mkfile.htm");
+    EXPECT_EQ(started, (QStringList{program, pagePath}));
+    QFile page(pagePath);
+    ASSERT_TRUE(page.open(QIODevice::ReadOnly));
+    const QByteArray text = page.readAll();
+    EXPECT_TRUE(text.startsWith("\xEF\xBB\xBF<!DOCTYPE html>"));
+    EXPECT_TRUE(text.contains("<h1>Read me</h1>"));
+    EXPECT_FALSE(text.contains("<script>"));
+}
+
+namespace {
+QByteArray Get(const QString& Path) {
+    QFile f(Path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+bool IsFileNodeForTest(const QTreeWidgetItem* N) { return TSitesForm::IsFileNode(N); }
+}  // namespace
+
+// Every paste form of the table: from which tree, copy or cut, into which tree, and what lands where.
+TEST_F(SitesFormServers, PasteFormsCopyAndMoveTheRightFiles) {
+    QDir().mkpath(Root + QStringLiteral("/www/into"));
+    QDir().mkpath(Local + QStringLiteral("/into"));
+    QvRemoteServers::Get().GiveToUser(Root);
+    TSitesForm f(Host.Hooks(Data.path()));
+    f.OpenSite(QStringLiteral("Shop"));
+    f.SetCurrentServer(crRemote);
+    auto find = [&](QTreeWidget* T, const QString& Path) -> QTreeWidgetItem* {
+        for (int round = 0; round < 4; ++round) {
+            for (QTreeWidgetItemIterator it(T); *it; ++it) {
+                if ((*it)->data(0, srPath).toString() == Path) return *it;
+                if (!IsFileNodeForTest(*it) && !(*it)->isExpanded() && Path.startsWith((*it)->data(0, srPath).toString() + u'/'))
+                    (*it)->setExpanded(true);
+            }
+            WaitIdle(f);
+        }
+        return nullptr;
+    };
+    auto select = [&](QTreeWidget* T, const QString& Path) {
+        QTreeWidgetItem* n = find(T, Path);
+        EXPECT_TRUE(n) << Path.toStdString();
+        if (!n) return;
+        T->clearSelection();
+        n->setSelected(true);
+        T->setCurrentItem(n);
+    };
+    auto listRemote = [&] {
+        f.stRemote->click();
+        ASSERT_TRUE(WaitIdle(f));
+        f.RelistServerRoot();  // what changed on the server since
+        ASSERT_TRUE(WaitIdle(f));
+    };
+    struct TCase {
+        int From;  // 0 local, 1 remote
+        bool Copy;
+        int Into;
+        const char *Source, *Target, *Landed;
+        bool SourceStays;
+    } cases[] = {
+        {0, true, 0, "/l1.txt", "/into", "/into/l1.txt", true},
+        {0, false, 0, "/l2.txt", "/into", "/into/l2.txt", false},
+        {1, true, 0, "/r1.txt", "/into", "/into/r1.txt", true},
+        {1, false, 0, "/r2.txt", "/into", "/into/r2.txt", false},
+        {1, true, 1, "/r3.txt", "/www/into", "/www/into/r3.txt", true},
+        {1, false, 1, "/r4.txt", "/www/into", "/www/into/r4.txt", false},
+        {0, true, 1, "/l3.txt", "/www/into", "/www/into/l3.txt", true},
+        {0, false, 1, "/l4.txt", "/www/into", "/www/into/l4.txt", false},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Source);
+        const QString srcBase = c.From == 0 ? Local : Root, dstBase = c.Into == 0 ? Local : Root;
+        PutTestFile(srcBase + QLatin1String(c.Source), c.Source);
+        if (c.From == 1) QvRemoteServers::Get().GiveToUser(Root);
+        f.RefreshLocalTree(Local, nullptr, true);
+        listRemote();
+        QTreeWidget* from = c.From == 0 ? f.LocalTreeView : f.RemoteTreeView;
+        QTreeWidget* into = c.Into == 0 ? f.LocalTreeView : f.RemoteTreeView;
+        select(from, srcBase + QLatin1String(c.Source));
+        if (c.From == 0) f.stLocal->click();
+        else listRemote();
+        select(from, srcBase + QLatin1String(c.Source));
+        f.CopySelected(c.Copy);
+        select(into, dstBase + QLatin1String(c.Target));
+        f.PasteInto(into);
+        ASSERT_TRUE(WaitIdle(f));
+        EXPECT_EQ(Get(dstBase + QLatin1String(c.Landed)), QByteArray(c.Source));
+        EXPECT_EQ(QFileInfo::exists(srcBase + QLatin1String(c.Source)), c.SourceStays);
+    }
+    EXPECT_TRUE(Host.Messages.isEmpty()) << Host.Messages.join(u'|').toStdString();
+}

@@ -1,0 +1,210 @@
+// The real program under Xvfb, as a new user would: in the profile editor's Security page the certificate wizard
+// makes a client certificate (each page photographed when QV_E2E_SHOTS names a folder), the new certificate is
+// selected, the profile is saved, and the remote files panel connects with it to the vsftpd that requires one.
+#include "E2eSupport.h"
+#include "tests/support/RemoteTestServers.h"
+#include "tests/support/TestFiles.h"
+
+#include "app/remote/engine/Certificates.h"
+#include "app/remote/engine/RemoteProfiles.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QStandardPaths>
+
+#include <gtest/gtest.h>
+
+using namespace e2e;
+
+namespace client_cert_e2e {
+
+struct TCertRun {
+    TPortableCopy Copy;
+    TXvfb X;
+    TChild Q;
+    qulonglong Window = 0;
+    QString Shots;
+
+    QString Trace() const { return QString::fromLocal8Bit(ReadAll(Copy.TraceFile())); }
+    // The last place the dialog trace gave for the control Name.
+    QRect Control(const QString& Name) const {
+        QRect r;
+        for (const QString& line : Trace().split(u'\n'))
+            if (line.startsWith(QLatin1String("Dialog ")) && line.contains(QStringLiteral(" | ") + Name + QStringLiteral(" | Rect=")))
+                r = EditorRect(line);
+        return r;
+    }
+    QRect PanelRect(const QString& Prefix) const {
+        QRect r;
+        for (const QString& line : Trace().split(u'\n'))
+            if (line.startsWith(Prefix)) r = EditorRect(line);
+        return r;
+    }
+    void ClickIn(qulonglong Win, const QPoint& At, int Button = 1) {
+        Xdotool(X.Display, {"mousemove", "--window", QString::number(Win), QString::number(At.x()), QString::number(At.y()),
+                            "click", QString::number(Button)});
+    }
+    // Clicks the control Name of the dialog window Win once the trace has placed it.
+    bool Press(qulonglong Win, const QString& Name) {
+        QRect r;
+        if (!WaitFor([&] { return (r = Control(Name)).isValid(); }, 5000)) return false;
+        ClickIn(Win, r.center());
+        QThread::msleep(300);
+        return true;
+    }
+    void Type(qulonglong Win, const QString& Field, const QString& Text) {
+        Press(Win, Field);
+        Xdotool(X.Display, {"key", "--clearmodifiers", "ctrl+a"});
+        Xdotool(X.Display, {"type", "--delay", "20", Text}, 20000);
+    }
+    void Shot(const QString& Name) {
+        if (Shots.isEmpty()) return;
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("DISPLAY", X.Display);
+        p.setProcessEnvironment(env);
+        p.start("import", {"-window", "root", Shots + u'/' + Name + ".png"});
+        p.waitForFinished(10000);
+    }
+};
+
+}  // namespace client_cert_e2e
+
+using namespace client_cert_e2e;
+
+TEST(ClientCertificateXvfb, WizardCertificateLogsInToTheServerThatRequiresOne) {
+    if (!TXvfb::Available()) GTEST_SKIP() << "Xvfb or xdotool is not installed";
+    QvRemoteServers& s = QvRemoteServers::Get();
+    if (!s.FtpSkipReason().isEmpty()) GTEST_SKIP() << qPrintable(s.FtpSkipReason());
+    if (QStandardPaths::findExecutable(QStringLiteral("openssl")).isEmpty()) GTEST_SKIP() << "no openssl";
+    const QString home = s.Home();
+    PutTestFile(home + "/certified.txt", "with a certificate\n");
+    s.GiveToUser(home);
+    const int port = s.FtpPort(QvFtpServerMode::ClientCert);
+    ASSERT_GT(port, 0) << qPrintable(s.LastError());
+
+    TCertRun r;
+    r.Shots = qEnvironmentVariable("QV_E2E_SHOTS");
+    ASSERT_TRUE(r.Copy.Ok);
+    r.Copy.EnableTrace(true);
+    // The server's own certificate trusted for the profile, as after the first connection's question.
+    ASSERT_TRUE(r.Copy.InstallDataFolder(QStringLiteral("[Certified]\r\nTrustCertificate=1\r\nCertificateFingerprint=") +
+                                         s.ServerCertSha256() + QStringLiteral("\r\n")));
+    TEntry e;
+    e.Name = "Certified";
+    e.Address = "127.0.0.1";
+    e.UserName = s.UserName();
+    e.Password = s.Password();
+    e.Port = port;
+    e.Passive = true;
+    e.Server = 1;  // FTPS, explicit
+    e.CertSSL = "NONE";
+    SaveProfiles(ProfilesFilePath(r.Copy.DataFolder), {e});
+
+    ASSERT_TRUE(r.X.Start());
+    r.Copy.Start(r.Q, {}, r.Copy.Environment("xcb", r.X.Display));
+    ASSERT_TRUE(WaitFor([&] { return ReadAll(r.Copy.TraceFile()).contains("StartupTimer() - Done!"); }, 60000));
+    ASSERT_TRUE(WaitFor([&] { return (r.Window = QuillonWindow(r.X.Display)) != 0; }, 20000));
+    QThread::msleep(500);
+
+    // File > FTP > Server settings... through the menu search; the profile's editor.
+    qulonglong list = 0;
+    for (int i = 0; i < 3 && !list; ++i) {
+        if (i > 0) Keys(r.X.Display, r.Window, {"Escape"});
+        Keys(r.X.Display, r.Window, {"ctrl+h"});
+        QThread::msleep(300);
+        Xdotool(r.X.Display, {"type", "--delay", "30", "Server settings"}, 10000);
+        QThread::msleep(500);
+        Keys(r.X.Display, r.Window, {"Return"});
+        WaitFor([&] { return (list = WindowByName(r.X.Display, "FTP Profiles")) != 0; }, 5000);
+    }
+    ASSERT_NE(list, 0u);
+    QRect rows;
+    ASSERT_TRUE(WaitFor([&] { return (rows = r.Control("ListBoxProfiles")).isValid(); }, 5000));
+    r.ClickIn(list, QPoint(rows.x() + 30, rows.y() + 10));
+    ASSERT_TRUE(r.Press(list, "btnEdit"));
+    qulonglong editor = 0;
+    ASSERT_TRUE(WaitFor([&] { return (editor = WindowByName(r.X.Display, "Connection profile")) != 0; }, 5000));
+    ASSERT_TRUE(r.Press(editor, "MenuBtnSecurity"));
+    r.Shot("cert-security-page");
+    ASSERT_TRUE(r.Press(editor, "btnCreateCertificate"));
+    qulonglong wizard = 0;
+    ASSERT_TRUE(WaitFor([&] { return (wizard = WindowByName(r.X.Display, "Create Certificates")) != 0; }, 5000));
+
+    // Page 1: name and key password; 2: the subject; 3: more of it; 4: the files; 5: the results.
+    r.Type(wizard, "txtCertName", "mycert");
+    r.Type(wizard, "txtPassword", "wizard-pass");
+    r.Shot("cert-wizard-1");
+    ASSERT_TRUE(r.Press(wizard, "btnNext"));
+    r.Type(wizard, "txtCommon", "Quillon User");
+    r.Type(wizard, "txtCity", "Hamburg");
+    r.Type(wizard, "txtState", "Hamburg");
+    r.Type(wizard, "txtCountry", "DE");
+    r.Shot("cert-wizard-2");
+    ASSERT_TRUE(r.Press(wizard, "btnNext"));
+    r.Type(wizard, "txtMail", "user@example.org");
+    r.Type(wizard, "txtOrg", "Quillon Test");
+    r.Type(wizard, "txtBusiness", "Editors");
+    r.Shot("cert-wizard-3");
+    ASSERT_TRUE(r.Press(wizard, "btnNext"));
+    QThread::msleep(300);
+    r.Shot("cert-wizard-4");
+    ASSERT_TRUE(r.Press(wizard, "btnNext"));  // Create
+    const QString cer = r.Copy.DataFolder + "/Data/Cert/mycert.cer";
+    ASSERT_TRUE(WaitFor([&] { return QFileInfo::exists(cer) && QFileInfo::exists(r.Copy.DataFolder + "/Data/Cert/mycert.csr"); }, 30000))
+        << TracedMessages(r.Copy.TraceFile()).join('\n').toStdString();
+    QThread::msleep(500);
+    r.Shot("cert-wizard-5");
+    ASSERT_TRUE(r.Press(wizard, "btnCancel"));  // Close
+    ASSERT_TRUE(WaitFor([&] { return WindowByName(r.X.Display, "Create Certificates") == 0; }, 5000));
+    QThread::msleep(300);
+    r.Shot("cert-chosen");
+    ASSERT_TRUE(r.Press(editor, "TntBitBtn1"));  // OK
+    ASSERT_TRUE(WaitFor([&] { return WindowByName(r.X.Display, "Connection profile") == 0; }, 5000));
+    Keys(r.X.Display, list, {"Escape"});
+    ASSERT_TRUE(WaitFor([&] { return WindowByName(r.X.Display, "FTP Profiles") == 0; }, 5000));
+    const QList<TEntry> stored = LoadProfiles(ProfilesFilePath(r.Copy.DataFolder));
+    ASSERT_EQ(stored.size(), 1);
+    EXPECT_EQ(stored[0].CertSSL, QStringLiteral("mycert"));
+    TCertificateData d;
+    ASSERT_TRUE(TCertificateList(r.Copy.DataFolder).Find(QStringLiteral("mycert"), &d));
+    EXPECT_EQ(d.Password, QStringLiteral("wizard-pass"));
+
+    // The server told to trust the new certificate (as its administrator would), then the panel connects.
+    s.TrustClientCert(cer);
+    ASSERT_EQ(s.FtpPort(QvFtpServerMode::ClientCert), port) << qPrintable(s.LastError());
+    auto toggle = [&] {
+        const qsizetype mark = r.Trace().size();
+        Keys(r.X.Display, r.Window, {"alt+v"});
+        QRect panels;
+        WaitFor([&] {
+            for (const QString& line : r.Trace().mid(mark).split(u'\n'))
+                if (line.contains(" - ViewPanels | Enabled=1")) panels = EditorRect(line);
+            return panels.isValid();
+        }, 5000);
+        if (!panels.isValid()) return;
+        auto click = [&](int X, int Y) { Xdotool(r.X.Display, {"mousemove", QString::number(X), QString::number(Y), "click", "1"}); };
+        click(panels.center().x(), panels.center().y());
+        QThread::msleep(500);
+        click(panels.right() + 60, panels.center().y() + panels.height());
+    };
+    auto connectButton = [&] {
+        const QRect b = r.PanelRect("FTPPanel button tbFTPConnect |");
+        return b.isValid() ? QPoint(b.right() - 3, b.center().y()) : QPoint();
+    };
+    toggle();
+    if (!WaitFor([&] { return connectButton() != QPoint(); }, 4000)) toggle();
+    ASSERT_TRUE(WaitFor([&] { return connectButton() != QPoint(); }, 6000));
+    r.ClickIn(r.Window, connectButton());
+    QThread::msleep(500);
+    Xdotool(r.X.Display, {"key", "--clearmodifiers", "Down", "Return"});
+    const bool listed = WaitFor([&] { return r.Trace().contains("FTPPanel row certified.txt |"); }, 20000);
+    r.Shot("cert-connected");
+    EXPECT_TRUE(listed) << TracedMessages(r.Copy.TraceFile()).join('\n').toStdString() << r.Trace().right(2000).toStdString();
+
+    for (int i = 0; i < 3 && r.Q->state() == QProcess::Running; ++i) {
+        Keys(r.X.Display, r.Window, {"ctrl+q"});
+        r.Q->waitForFinished(5000);
+    }
+    EXPECT_EQ(r.Q->state(), QProcess::NotRunning);
+}

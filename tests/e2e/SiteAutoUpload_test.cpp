@@ -1,0 +1,127 @@
+// The real program under Xvfb, as a user of a site with "Upload files automatically when saving": the site's
+// remote server is the suite's sshd; a file of the local root opened, typed into and saved with Ctrl+S reaches the
+// server byte-exact, and a saved file outside the local root does not.
+#include "E2eSupport.h"
+#include "tests/support/RemoteTestServers.h"
+#include "tests/support/TestFiles.h"
+
+#include "app/remote/engine/RemoteProfiles.h"
+#include "app/sites/engine/Sites.h"
+#include "common/QvIniFiles.h"
+
+#include <QDir>
+
+#include <gtest/gtest.h>
+
+using namespace e2e;
+
+namespace site_upload_e2e {
+
+QRect LastSitesRect(const QString& Trace, const QString& Name) {
+    const QStringList lines = QString::fromUtf8(ReadAll(Trace)).split(QStringLiteral("\r\n"));
+    for (qsizetype i = lines.size() - 1; i >= 0; --i)
+        if (lines[i].contains(QStringLiteral("Sites widget ") + Name + QStringLiteral(" |"))) return EditorRect(lines[i]);
+    return {};
+}
+
+}  // namespace site_upload_e2e
+
+TEST(SiteAutoUploadXvfb, SavedFileOfTheLocalRootReachesTheServer) {
+    using namespace site_upload_e2e;
+    if (!TXvfb::Available()) GTEST_SKIP() << "Xvfb or xdotool is not installed";
+    QvRemoteServers& servers = QvRemoteServers::Get();
+    if (!servers.SshSkipReason().isEmpty()) GTEST_SKIP() << qPrintable(servers.SshSkipReason());
+    const int ssh = servers.SshPort();
+    ASSERT_NE(ssh, 0) << qPrintable(servers.LastError());
+    TXvfb x;
+    ASSERT_TRUE(x.Start());
+    TPortableCopy copy;
+    ASSERT_TRUE(copy.Ok);
+    copy.EnableTrace(true);
+    ASSERT_TRUE(copy.InstallDataFolder(QString()));
+    const QString root = servers.Home() + QStringLiteral("/autoupload");
+    QDir(root).removeRecursively();
+    QDir().mkpath(root);
+    servers.GiveToUser(root);
+    const QString local = copy.Root() + QStringLiteral("/site");
+    PutTestFile(local + QStringLiteral("/page.html"), "<p>old</p>\n");
+    const QString outside = copy.Root() + QStringLiteral("/outside.html");
+    PutTestFile(outside, "<p>out</p>\n");
+    // sshd's key known to OpenSSH under the typed address.
+    {
+        QFile pubFile(servers.SshHostKeyPub());
+        ASSERT_TRUE(pubFile.open(QIODevice::ReadOnly));
+        const QList<QByteArray> pub = pubFile.readAll().trimmed().split(' ');
+        ASSERT_GE(pub.size(), 2);
+        PutTestFile(copy.Home + QStringLiteral("/.ssh/known_hosts"),
+                    "[localhost]:" + QByteArray::number(ssh) + ' ' + pub[0] + ' ' + pub[1] + '\n');
+    }
+    TEntry e;
+    e.Name = QStringLiteral("Live");
+    e.Address = QStringLiteral("localhost");
+    e.UserName = servers.UserName();
+    e.Password = servers.Password();
+    e.Port = ssh;
+    e.Server = 3;
+    SaveProfiles(ProfilesFilePath(copy.DataFolder), {e});
+    {
+        TSiteSettings site;
+        site.Name = QStringLiteral("Shop");
+        site.LocalPath = local;
+        site.Profile = QStringLiteral("Live");
+        site.RemoteRootPath = root;
+        site.AutoUploadToRemote = true;
+        auto ini = OpenSitesIni(copy.DataFolder);
+        ASSERT_EQ(WriteSite(*ini, site), TSiteNameProblem::None);
+        ini->UpdateFile();
+    }
+    const QString trace = copy.TraceFile();
+    TChild process;
+    copy.Start(process, {outside, local + QStringLiteral("/page.html")}, copy.Environment("xcb", x.Display));
+    ASSERT_TRUE(WaitFor([&] { return ReadAll(trace).contains("StartupTimer() - Done!"); }, 60000));
+    qulonglong window = 0;
+    ASSERT_TRUE(WaitFor([&] { return (window = QuillonWindow(x.Display)) != 0; }, 20000));
+    QRect sites;
+    for (int i = 0; i < 3 && sites.isEmpty(); ++i) {
+        if (i > 0) Keys(x.Display, window, {"Escape"});
+        Keys(x.Display, window, {"ctrl+h"});
+        QThread::msleep(300);
+        Xdotool(x.Display, {"type", "--delay", "30", "Sites"}, 10000);
+        QThread::msleep(500);
+        Keys(x.Display, window, {"Return"});
+        WaitFor([&] { return !(sites = LastSitesRect(trace, QStringLiteral("stSites"))).isEmpty(); }, 5000);
+    }
+    ASSERT_FALSE(sites.isEmpty());
+    Xdotool(x.Display, {"mousemove", "--window", QString::number(window), QString::number(sites.center().x()),
+                        QString::number(sites.center().y()), "click", "1"});
+    QThread::msleep(500);
+    Xdotool(x.Display, {"key", "--delay", "100", "Up", "Return"});
+    ASSERT_TRUE(WaitFor([&] { return ReadAll(trace).contains("Sites caption: Sites - Shop"); }, 10000));
+    // The editor of page.html (the active tab): type at its start, Ctrl+S.
+    const QRect trees = LastSitesRect(trace, QStringLiteral("ElPageControl1"));
+    ASSERT_TRUE(trees.isValid());
+    Xdotool(x.Display, {"mousemove", "--window", QString::number(window), QString::number(trees.right() + 250),
+                        QString::number(trees.y() + 120), "click", "1"});
+    QThread::msleep(300);
+    Keys(x.Display, window, {"ctrl+Home"});
+    Xdotool(x.Display, {"type", "--delay", "30", "new "});
+    QThread::msleep(300);
+    Keys(x.Display, window, {"ctrl+s"});
+    EXPECT_TRUE(WaitFor([&] { return ReadAll(root + QStringLiteral("/page.html")) == "new <p>old</p>\n"; }, 30000))
+        << ReadAll(root + QStringLiteral("/page.html")).constData() << TracedMessages(trace).join('\n').toStdString();
+    EXPECT_EQ(ReadAll(local + QStringLiteral("/page.html")), "new <p>old</p>\n");
+    // The file outside the root, saved too: nowhere on the server.
+    Keys(x.Display, window, {"ctrl+shift+Tab"});
+    QThread::msleep(300);
+    Xdotool(x.Display, {"type", "--delay", "30", "x"});
+    Keys(x.Display, window, {"ctrl+s"});
+    EXPECT_TRUE(WaitFor([&] { return ReadAll(outside).startsWith("x"); }, 10000)) << ReadAll(outside).constData();
+    QThread::msleep(1500);
+    EXPECT_FALSE(QFileInfo::exists(root + QStringLiteral("/outside.html")));
+    for (int i = 0; i < 3 && process->state() == QProcess::Running; ++i) {
+        Keys(x.Display, window, {"ctrl+q"});
+        process->waitForFinished(10000);
+    }
+    EXPECT_EQ(process->state(), QProcess::NotRunning);
+    QDir(root).removeRecursively();
+}
