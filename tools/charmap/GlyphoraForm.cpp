@@ -122,7 +122,7 @@ int TCharGridModel::columnCount(const QModelIndex& Parent) const { return Parent
 QVariant TCharGridModel::data(const QModelIndex& Index, int Role) const {
     const Charmap::TCell* c = Cell(Index.row(), Index.column());
     if (!c) return {};
-    if (Role == Qt::DisplayRole) return c->Text;
+    if (Role == Qt::DisplayRole) return c->Text();
     if (Role == Qt::ToolTipRole)
         return c->Code >= 0 ? Charmap::HintText(c->Code, Description ? Description(c->Code) : QString()) : QString();
     return {};
@@ -532,7 +532,9 @@ void TForm1::FillGrid() {
     QRawFont raw;
     if (!test) {
         raw = QRawFont::fromFont(StringGrid1->font());
-        test = [&raw](char32_t c) { return !raw.isValid() || raw.supportsCharacter(uint(c)); };
+        // A font Qt cannot read counts as showing everything.
+        if (raw.isValid()) test = [&raw](char32_t c) { return raw.supportsCharacter(uint(c)); };
+        else test = [](char32_t) { return true; };
     }
     Charmap::TFillResult r = Charmap::FillCells(lines, codePage, test);
     FGrid.SetCells(std::move(r.Cells));
@@ -547,7 +549,7 @@ void TForm1::SelectCell(int Row, int Column) {
     if (!c) return;
     const QModelIndex idx = FGrid.index(Row, Column);
     if (StringGrid1->currentIndex() != idx) StringGrid1->setCurrentIndex(idx);
-    FCString = c->Text;
+    FCString = c->Text();
     FChar = c->Code;
     DisplayChar();
 }

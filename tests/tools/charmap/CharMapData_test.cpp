@@ -21,7 +21,7 @@ QString rowText(const TFillResult& R, int Row) {
     QString s;
     for (int c = 0; c < GridColumns; ++c) {
         const TCell& cell = R.Cells[std::size_t(Row * GridColumns + c)];
-        s += cell.Code < 0 ? QStringLiteral(".") : cell.Text;
+        s += cell.Code < 0 ? QStringLiteral(".") : cell.Text();
     }
     return s;
 }
@@ -93,8 +93,8 @@ TEST(CharmapFill, GlyphTestPacksFromTheLeftAndPlanesAboveTheBmpTakeOneCell) {
     EXPECT_EQ(r.Cells[12].Code, -1);
     const TFillResult emoji = FillCells({"128512=128512"}, UnicodeMode, kAll);
     ASSERT_EQ(emoji.Rows(), 1);
-    EXPECT_EQ(emoji.Cells[0].Text, QString::fromUcs4(U"\U0001F600", 1));
-    EXPECT_EQ(emoji.Cells[0].Text.size(), 2);
+    EXPECT_EQ(emoji.Cells[0].Text(), QString::fromUcs4(U"\U0001F600", 1));
+    EXPECT_EQ(emoji.Cells[0].Text().size(), 2);
     EXPECT_EQ(CodeName(0x1F600), "U+1F600");
     EXPECT_EQ(CodeName(0xE9), "U+00E9");
     EXPECT_EQ(DescriptionKey(0x1F600), "1F600");
@@ -112,7 +112,7 @@ TEST(CharmapFill, CodePageBytesShowTheirUnicodeCharacter) {
     ASSERT_EQ(asked.size(), 256u);
     // Bytes 0..31 are control characters in this conversion, the font shows none of them.
     EXPECT_EQ(r.Cells[196 - 32].Code, 0x2500);
-    EXPECT_EQ(r.Cells[196 - 32].Text, QString(QChar(0x2500)));
+    EXPECT_EQ(r.Cells[196 - 32].Text(), QString(QChar(0x2500)));
     EXPECT_EQ(GetWideChar(0xE9, 1252), QString(QChar(0xE9)));
     EXPECT_EQ(GetWideChar(300, 1252), QString());
     EXPECT_EQ(CharsetCodePage(27), -2);

@@ -180,7 +180,6 @@ TFillResult FillCells(const QStringList& Lines, int CodePage, const TGlyphTest& 
         first = std::clamp(first, 0LL, top);
         last = std::clamp(last, 0LL, top);
         for (long long k = first; k <= last; ++k) {
-            QString text;
             char32_t shown;
             int code;
             if (unicode) {
@@ -193,7 +192,17 @@ TFillResult FillCells(const QStringList& Lines, int CodePage, const TGlyphTest& 
             }
             if (!HasGlyph(shown)) continue;
             if (column == GridColumns) column = 0;
-            r.Cells.push_back(TCell{unicode ? GetWideChar(code, UnicodeMode) : QString(QChar(char16_t(code))), code});
+            TCell cell;
+            cell.Code = code;
+            if (shown > 0xFFFF) {
+                cell.Units[0] = char16_t(0xD800 + ((shown - 0x10000) >> 10));
+                cell.Units[1] = char16_t(0xDC00 + ((shown - 0x10000) & 0x3FF));
+                cell.Length = 2;
+            } else {
+                cell.Units[0] = char16_t(shown);
+                cell.Length = 1;
+            }
+            r.Cells.push_back(cell);
             ++column;
         }
     }

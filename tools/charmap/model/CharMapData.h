@@ -24,9 +24,12 @@ inline constexpr int UnicodeMode = -1;
 
 // One grid cell: its text (one character, one or two UTF-16 units) and the code point it shows (in code-page mode
 // the Unicode value the byte converts to); -1 and no text for a filler cell.
+// The units are kept in place: the "All" chart makes tens of thousands of cells.
 struct TCell {
-    QString Text;
     int Code = -1;
+    char16_t Units[2] = {0, 0};
+    int Length = 0;
+    QString Text() const { return QString(reinterpret_cast<const QChar*>(Units), Length); }
 };
 
 // The section of UnicodeIntervals.ini of a chart position; any position outside the list asks for "All".
