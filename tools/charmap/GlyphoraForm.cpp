@@ -150,6 +150,12 @@ void TCharGrid::wheelEvent(QWheelEvent* Event) {
     Event->accept();
 }
 
+void TCharGrid::focusInEvent(QFocusEvent* Event) {
+    // No cell is chosen for the user when the grid gets the focus: the first character shows once one is selected.
+    QAbstractScrollArea::focusInEvent(Event);
+    viewport()->update();
+}
+
 void TCharGrid::resizeEvent(QResizeEvent* Event) {
     QTableView::resizeEvent(Event);
     const int size = std::max(8, (width() - 30) / Charmap::GridColumns);
@@ -404,7 +410,7 @@ void TForm1::SetLanguage() {
     btnCopy->setText(Text(kOwn, QStringLiteral("011"), QStringLiteral("Copy")));
     btnClear->setText(Text(kOwn, QStringLiteral("012"), QStringLiteral("Clear")));
     for (int i = 0; i < Charmap::ChartCount; ++i)
-        cboUnicode->setItemText(i, Text(kOwn, QStringLiteral("0%1").arg(i + 20), Charmap::BuiltInChartName(i)));
+        cboUnicode->setItemText(i, Text(kOwn, QString::number(i + 20).rightJustified(3, u'0'), Charmap::BuiltInChartName(i)));
     BtnAbout->setText(Text(QStringLiteral("About"), QStringLiteral("001"), QStringLiteral("About")));
     btnClose->setText(Text(QStringLiteral("Buttons"), QStringLiteral("108"), QStringLiteral("Close")));
     FAbout->setWindowTitle(Text(kOwn, QStringLiteral("001"), QStringLiteral("About...")));

@@ -59,6 +59,7 @@ public:
 
 protected:
     void wheelEvent(QWheelEvent* Event) override;
+    void focusInEvent(QFocusEvent* Event) override;
     void resizeEvent(QResizeEvent* Event) override;
 
 private:
