@@ -72,6 +72,13 @@ TExec Op(TMemoOp Operation)
 // Not built yet: the row stays, disabled.
 const TExec Later;
 
+// A view toggle: flips the editor's own value (ExternalMemoForm.h).
+TExec Toggle(const char* Name)
+{
+    const QString N = QString::fromLatin1(Name);
+    return [N](TExternalMemoForm& F) { F.ToggleViewSetting(N); };
+}
+
 QList<TExternalCommand> Build()
 {
     const QString File = QStringLiteral("File"), Edit = QStringLiteral("Edit"), Search = QStringLiteral("Search"),
@@ -224,16 +231,16 @@ QList<TExternalCommand> Build()
         "NextChangedLineAction");
     Row("PreviousChangeAction", Search, Op(MemoOp(QV_MEMO_OP(m.acnFindPreviousChangedLine(true)))), erEditable,
         "PreviousChangedLineAction");
-    // ---- View (the toggles come with their issue; the hex view runs the main window's toggle)
-    Row("ShowIndentLinesAction", View, Later, erEditable, "ToggleIndentLinesAction").Checkable = true;
-    Row("ShowDocumentMapAction", View, Later, erEditable, "ShowDocumentMapAction").Checkable = true;
-    Row("ShowAnnotationBarAction", View, Later, erEditable, "ShowDocumentAnnotationBarAction").Checkable = true;
-    Row("ShowRulerAction", View, Later, erEditable, "ShowRulerAction").Checkable = true;
+    // ---- View (the hex view runs the main window's toggle)
+    Row("ShowIndentLinesAction", View, Toggle("ShowIndentLinesAction"), erEditable, "ToggleIndentLinesAction").Checkable = true;
+    Row("ShowDocumentMapAction", View, Toggle("ShowDocumentMapAction"), erEditable, "ShowDocumentMapAction").Checkable = true;
+    Row("ShowAnnotationBarAction", View, [](TExternalMemoForm& F) { F.ShowAnnotationBarActionExecute(); }, erEditable, "ShowDocumentAnnotationBarAction").Checkable = true;
+    Row("ShowRulerAction", View, Toggle("ShowRulerAction"), erEditable, "ShowRulerAction").Checkable = true;
     Row("HexadecimalViewAction", View, [](TExternalMemoForm& F) { F.HexadecimalViewActionExecute(); }, erAlways,
         "ToggleHexViewAction").Checkable = true;
-    Row("ShowWhiteSpacesAction", View, Later, erEditable, "ViewSpaceAndTabsAction").Checkable = true;
-    Row("ShowLineBreaksAction", View, Later, erEditable, "ViewLineBreaksAction").Checkable = true;
-    Row("WordwrapModeAction", View, Later, erEditable, "WrapAction").Checkable = true;
+    Row("ShowWhiteSpacesAction", View, Toggle("ShowWhiteSpacesAction"), erEditable, "ViewSpaceAndTabsAction").Checkable = true;
+    Row("ShowLineBreaksAction", View, Toggle("ShowLineBreaksAction"), erEditable, "ViewLineBreaksAction").Checkable = true;
+    Row("WordwrapModeAction", View, Toggle("WordwrapModeAction"), erEditable, "WrapAction").Checkable = true;
     // ---- Format > Abbreviations
     Row("ExpandAbbreviationAction", Format, Later, erEditable, "ExpandAbbreviationInputAction");
     Row("WrapWithAbbreviationAction", Format, Later, erEditable, "WrapWithAbbreviationInputAction");

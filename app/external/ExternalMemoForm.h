@@ -55,6 +55,16 @@ public:
     // Runs the main window's action Name (it acts on the active editor, this window's while it is in use).
     void RunMainAction(const QString& Name);
     void HexadecimalViewActionExecute();
+    // A View toggle (ShowIndentLinesAction, ShowDocumentMapAction, ShowRulerAction, ShowWhiteSpacesAction,
+    // ShowLineBreaksAction, WordwrapModeAction): the editor's own value flipped, then every mark follows the editor.
+    void ToggleViewSetting(const QString& Action);
+    // The View marks from the editor (also on show and in every update pass), so that a mark never disagrees
+    // with what the editor shows.
+    void SyncViewMarks();
+    // The annotation bar at the window's right edge, [EditorMisc] AnnotationBarWidth (default 20) wide at 96 dots
+    // per inch; switched off, it is freed (the editor's guarded reference clears with it).
+    void ShowAnnotationBarActionExecute();
+    QWidget* AnnotationBar() const { return FAnnotationBar; }
     // Saves the window's document (As: under a name asked for), by the main window's save routines.
     void SaveDocument(bool As);
     void ShowHelp();
@@ -137,4 +147,6 @@ private:
     QList<QMenu*> FMenus;
     QList<QAction*> FMenuItems;
     std::unique_ptr<struct TExternalColumnCache> FColumnCache;
+    QPointer<QWidget> FAnnotationBar;
+    class QHBoxLayout* FEditorRow = nullptr;
 };
