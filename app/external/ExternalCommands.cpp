@@ -1,4 +1,5 @@
 #include "ExternalCommands.h"
+#include "ExternalMemoHost.h"
 
 #include "ExternalMemoForm.h"
 #include "ExternalSearchPanel.h"
@@ -292,11 +293,14 @@ QList<TExternalCommand> Build()
         "SortLinesNumericDescAction");
     Row("WrapLinesAtMarginAction", Format, Later, erEditable, "InsLineBreaksAction");
     Row("UnwrapLinesAction", Format, Later, erEditable, "DelLineBreaksAction");
-    // ---- Macro (with the macro issue)
-    Row("MacroQuickRecAction", Macro, Later, erEditable, "QuickRecMacroAction");
-    Row("MacroRecAction", Macro, Later, erEditable, "RecMacroAction");
-    Row("MacroStopAction", Macro, Later, erEditable, "StopMacroRecAction");
-    Row("MacroPlayAction", Macro, Later, erEditable, "PlayMacroAction");
+    // ---- Macro (the main window's recorder state, on this window's editor)
+    Row("MacroQuickRecAction", Macro,
+        [](TExternalMemoForm& F) { if (F.Host() && F.Memo()) F.Host()->MacroQuickRecord(F.Memo()); }, erEditable, "QuickRecMacroAction");
+    Row("MacroRecAction", Macro,
+        [](TExternalMemoForm& F) { if (F.Host() && F.Memo()) F.Host()->MacroRecord(F.Memo(), &F); }, erEditable, "RecMacroAction");
+    Row("MacroStopAction", Macro, [](TExternalMemoForm& F) { F.MacroStopActionExecute(); }, erEditable, "StopMacroRecAction");
+    Row("MacroPlayAction", Macro,
+        [](TExternalMemoForm& F) { if (F.Host() && F.Memo()) F.Host()->MacroPlay(F.Memo(), QString(), 0); }, erEditable, "PlayMacroAction");
     // ---- Tools
     Row("EvaluateAndPasteAction", Tools, Later, erEditable, "PasteEvaluateExpressionResultAction");
     Row("EvaluateAndReplaceAction", Tools, Later, erEditable, "ReplaceEvaluateExressionAction");

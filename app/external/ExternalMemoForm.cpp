@@ -237,6 +237,7 @@ void TExternalMemoForm::FormShow() {
     }
     // 4.
     AssignMainShortcuts();
+    LoadMacroMenu();
     // 5.
     UpdateCursorPanel();
     UpdateEncodingPanel();

@@ -105,6 +105,15 @@ public:
     void TriggerItemClick(const QString& Item);
     void HelpItemClick(const QString& Item);
 
+    // ---- macros
+    // Rebuilds the macro items after MacroDevider from the macro list: one item per line, a key and an action of
+    // category "UserMacro" (hint "¤") for a line with a key; the check mark on the macro loaded in the editor.
+    void LoadMacroMenu();
+    void MacroStopActionExecute();
+    void MacroManagerClick();
+    // The macro actions of the last rebuild.
+    QList<QAction*> MacroActions() const;
+
     // ---- parts
     QMenuBar* ElMenuBar1 = nullptr;
     TStatusPanels* StatusBar = nullptr;
@@ -148,5 +157,6 @@ private:
     QList<QAction*> FMenuItems;
     std::unique_ptr<struct TExternalColumnCache> FColumnCache;
     QPointer<QWidget> FAnnotationBar;
+    QList<QAction*> FMacroItems;
     class QHBoxLayout* FEditorRow = nullptr;
 };

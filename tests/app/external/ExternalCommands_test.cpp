@@ -137,8 +137,7 @@ TEST(ExternalRules, TheTableHasEveryCommandOnceWithItsKeySource)
         "WrapWithAbbreviationAction", "ExpandAbbrevAtCursorAction", "DisplayAbbrevHintAction", "ReformatParagraphAction",
         "ReformatParagraphIndentAction", "ReformatParagraphIndent2Action", "ReformatBlockAction",
         "ReformatBlockIndentAction", "ReformatLeftAlignAction", "ReformatRightAlignAction", "ReformatCenterAlignAction",
-        "AlignedColumnsAction", "SortAction", "WrapLinesAtMarginAction", "UnwrapLinesAction", "MacroQuickRecAction",
-        "MacroRecAction", "MacroStopAction", "MacroPlayAction", "EvaluateAndPasteAction", "EvaluateAndReplaceAction",
+        "AlignedColumnsAction", "SortAction", "WrapLinesAtMarginAction", "UnwrapLinesAction", "EvaluateAndPasteAction", "EvaluateAndReplaceAction",
         "EvaluateAction", "OpenCmdPromptAction", "ShowAbbreviationHintAction", "ExpandAbbreviationAtCursorAction"};
     std::vector<QString> Extra, Missing;
     std::set_difference(Waiting.begin(), Waiting.end(), Expected.begin(), Expected.end(), std::back_inserter(Extra));
