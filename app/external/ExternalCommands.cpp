@@ -104,7 +104,8 @@ QList<TExternalCommand> Build()
     Row("CloseAction", File, [](TExternalMemoForm& F) { F.close(); }, erAlways, "CloseAction");
     Row("SaveAction", File, [](TExternalMemoForm& F) { F.SaveDocument(false); }, erModified, "SaveAction");
     Row("SaveAsAction", File, [](TExternalMemoForm& F) { F.SaveDocument(true); }, erAlways, "SaveAsAction");
-    Row("PrintAction", File, Later, erAlways, "PrintAction");
+    Row("PrintAction", File, [](TExternalMemoForm& F) { if (F.Host() && F.Memo()) F.Host()->PrintDocument(F.Memo()); },
+        erAlways, "PrintAction");
     // ---- Edit, reached by keys (the menu shows the main window's items)
     Row("UndoAction", Edit, Op(MemoOp(QV_MEMO_OP(m.Undo()))), erUndo, "UndoAction");
     Row("RedoAction", Edit, Op(MemoOp(QV_MEMO_OP(m.Redo()))), erRedo, "RedoAction");

@@ -66,6 +66,9 @@ public:
     // Saves Memo (As: under a name asked for) as the main window's Save and Save As do.
     virtual void SaveDocument(class TQvMemo* Memo, bool As) { (void)Memo, (void)As; }
 
+    // Prints Memo through the program's print dialog (no preview), every range acting on Memo.
+    virtual void PrintDocument(class TQvMemo* Memo) { (void)Memo; }
+
     // ---- macros, by the main window's recorder state (its current macro name and key, its recording switch)
     // Quick recording in Memo under [Macro] 010 (default "_QuickMacro") with the key the macro list gives it.
     virtual void MacroQuickRecord(class TQvMemo* Memo) { (void)Memo; }

@@ -13,6 +13,7 @@
 #include "app/search/MainSearch.h"
 #include "common/MemIni.h"
 #include "app/documents/DocumentMemo.h"
+#include "app/documents/PrintDocuments.h"
 #include "app/macros/MacroDialogs.h"
 #include "app/macros/MacroFiles.h"
 #include "DataFolder.h"
@@ -95,6 +96,11 @@ public:
             FForm->DocumentCommands()->FileSaveCurrent(Memo);
     }
 
+    void PrintDocument(TQvMemo* Memo) override
+    {
+        if (FForm->PrintDocuments())
+            FForm->PrintDocuments()->PrintEditor(Memo);
+    }
     // ---- macros: the main window's current macro and recording switch, on the window's editor
     void MacroQuickRecord(TQvMemo* Memo) override
     {

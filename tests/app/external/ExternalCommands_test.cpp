@@ -130,7 +130,7 @@ TEST(ExternalRules, TheTableHasEveryCommandOnceWithItsKeySource)
         if (!C.Execute)
             Waiting.insert(C.Name);
     const std::set<QString> Expected = {
-        "PrintAction", "InsertDateTimeAction", "InsertAscNumbersAction", "InsertFileAction", "ColumnsInsertAction",
+        "InsertDateTimeAction", "InsertAscNumbersAction", "InsertFileAction", "ColumnsInsertAction",
         "ColumnsStatisticsAction",
         "HighlightExpressionAction", "WordCountAction", "NextOccurenceAction", "PreviousOccurenceAction",
         "ExpandAbbreviationAction",
@@ -181,7 +181,6 @@ TEST_F(ExternalCommandsTest, TheActionsFollowTheEditorOfTheWindow)
         EXPECT_TRUE(On.count(Name)) << Name;
     EXPECT_FALSE(On.count("ColumnsClearAction")) << "column actions need column mode, a selection is not enough";
     EXPECT_FALSE(On.count("FindNextAction")) << "no program-wide search text yet";
-    EXPECT_FALSE(On.count("PrintAction")) << "printing comes later";
 
     // Hex view, binary mode and synchronised editing: every editable action off, the always ones on.
     const std::set<QString> Always = {"CloseAction", "SaveAsAction", "QuickFindAction", "HexadecimalViewAction", "OpenHelpAction"};
