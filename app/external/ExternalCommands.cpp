@@ -73,6 +73,16 @@ TExec Op(TMemoOp Operation)
 // Not built yet: the row stays, disabled.
 const TExec Later;
 
+// The main window's command on this window's editor: its dialog reads the active document, this one.
+TExec OnMain(const char* Name)
+{
+    const QString N = QString::fromLatin1(Name);
+    return [N](TExternalMemoForm& F) {
+        if (F.Host() && F.Memo())
+            F.Host()->RunMainActionOn(F.Memo(), N);
+    };
+}
+
 // A view toggle: flips the editor's own value (ExternalMemoForm.h).
 TExec Toggle(const char* Name)
 {
@@ -174,7 +184,7 @@ QList<TExternalCommand> Build()
     Row("MultiUndoSelectionAction", Edit, Op(MemoOp(QV_MEMO_OP(m.acnMultiSelectionUndoAddWord()))), erEditable,
         "MultiSelectionUndoAddWordAction");
     // Edit > Insert (insertion tools)
-    Row("InsertDateTimeAction", Edit, Later, erEditable, "TimeDateAction");
+    Row("InsertDateTimeAction", Edit, [](TExternalMemoForm& F) { F.InsertDateTimeActionExecute(); }, erEditable, "TimeDateAction");
     Row("InsertAscNumbersAction", Edit, Later, erEditable, "ColumnInsertNumbersAction");
     Row("InsertFileAction", Edit, Later, erEditable, "InsertFileAction");
     Row("SyncEditModeAction", Edit,
@@ -223,10 +233,12 @@ QList<TExternalCommand> Build()
         "CopyBookmarkedLinesAction");
     Row("DeleteBookmarkedLinesAction", Search, Op(MemoOp(QV_MEMO_OP(m.acnDelBookmarkedLines()))), erEditable,
         "DeleteBookmarkedLinesAction");
-    Row("WordCountAction", Search, Later, erEditable, "WordCountAction");
+    Row("WordCountAction", Search, OnMain("WordCountAction"), erEditable, "WordCountAction");
     // Search > More (occurrences come with their issue)
-    Row("NextOccurenceAction", Search, Later, erEditable, "NextOccurrenceAction");
-    Row("PreviousOccurenceAction", Search, Later, erEditable, "PreviousOccurrenceAction");
+    Row("NextOccurenceAction", Search,
+        [](TExternalMemoForm& F) { if (F.Host() && F.Memo()) F.Host()->OccurrenceSearch(F.Memo(), true); }, erEditable, "NextOccurrenceAction");
+    Row("PreviousOccurenceAction", Search,
+        [](TExternalMemoForm& F) { if (F.Host() && F.Memo()) F.Host()->OccurrenceSearch(F.Memo(), false); }, erEditable, "PreviousOccurrenceAction");
     Row("NextNodeAction", Search, Op(MemoOp(QV_MEMO_OP(m.acnFindNextNode()))), erEditable, "NextNodeAction");
     Row("PreviousNodeAction", Search, Op(MemoOp(QV_MEMO_OP(m.acnFindPreviousNode()))), erEditable, "PreviousNodeAction");
     Row("NextChangeAction", Search, Op(MemoOp(QV_MEMO_OP(m.acnFindNextChangedLine(true)))), erEditable,
@@ -284,7 +296,7 @@ QList<TExternalCommand> Build()
         "JSONPrettyPrintAction");
     Row("MinifyJSONAction", Format, Op(MemoOp(QV_MEMO_OP(m.acnJSONMinify(true)))), erEditable, "JSONMinifyAction");
     // Format > Sort
-    Row("SortAction", Format, Later, erEditable, "ShowSortAction");
+    Row("SortAction", Format, OnMain("ShowSortAction"), erEditable, "ShowSortAction");
     Row("SortAscAction", Format, Op(MemoOp(QV_MEMO_OP(m.acnSortSelectedLines(false)))), erEditable, "SortLinesAction");
     Row("SortDescAction", Format, Op(MemoOp(QV_MEMO_OP(m.acnSortSelectedLinesDesc(false)))), erEditable,
         "SortLinesDescAction");
@@ -312,7 +324,7 @@ QList<TExternalCommand> Build()
             F.OpenColorDialog(Text, true, true);
         },
         erEditable, "OpenColorsAction");
-    Row("OpenCmdPromptAction", Tools, Later, erAlways, "OpenCmdAction");
+    Row("OpenCmdPromptAction", Tools, [](TExternalMemoForm& F) { F.OpenCmdPromptActionExecute(); }, erAlways, "OpenCmdAction");
     // ---- Help
     Row("OpenHelpAction", Help, [](TExternalMemoForm& F) { F.ShowHelp(); }, erAlways, "OpenHelp");
     // ---- in no menu (the column steps as the main window's: the editor's own Shift+Alt+arrow handling)

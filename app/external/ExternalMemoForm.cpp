@@ -29,7 +29,9 @@
 #include <QMoveEvent>
 #include <QResizeEvent>
 #include <QScreen>
+#include <QFileInfo>
 #include <QHBoxLayout>
+#include <QLocale>
 #include <QVBoxLayout>
 #include <cmath>
 #include <QWindow>
@@ -310,6 +312,28 @@ void TExternalMemoForm::RunMainAction(const QString& Name) {
 void TExternalMemoForm::HexadecimalViewActionExecute() {
     RunMainAction(QStringLiteral("ToggleHexViewAction"));
     if (QAction* a = Action(QStringLiteral("HexadecimalViewAction"))) a->setChecked(FMemo && FMemo->HexView());
+}
+
+void TExternalMemoForm::InsertDateTimeActionExecute() {
+    if (!FMemo) return;
+    const QDateTime now = Now ? Now() : QDateTime::currentDateTime();
+    TMemIniFileW* ini = FHost ? FHost->Settings() : nullptr;
+    const QLocale locale;
+    QString text;
+    if (!ini || ini->ReadBool(QStringLiteral("EditorMisc"), QStringLiteral("LongDateTime"), true))
+        text = locale.toString(now.date(), QLocale::LongFormat) + u' ' + locale.toString(now.time(), QLocale::LongFormat);
+    else if (now.time() == QTime(0, 0))
+        text = locale.toString(now.date(), QLocale::ShortFormat);
+    else
+        text = locale.toString(now.date(), QLocale::ShortFormat) + u' ' + locale.toString(now.time(), QLocale::LongFormat);
+    FMemo->InsertText(text, false);
+}
+
+void TExternalMemoForm::OpenCmdPromptActionExecute() {
+    QString folder;
+    // A new document's path is its bare name: it has no folder yet.
+    if (FMemo && QFileInfo(FMemo->FilePath()).isAbsolute()) folder = QFileInfo(FMemo->FilePath()).absolutePath();
+    if (FHost) FHost->OpenCommandPrompt(folder);
 }
 
 void TExternalMemoForm::ToggleViewSetting(const QString& Name) {

@@ -5,6 +5,7 @@
 // menus (ExternalMenus.h) and eight status panels show the editor's state; the search panel is later work.
 #pragma once
 
+#include <QDateTime>
 #include <QPointer>
 #include <QWidget>
 
@@ -55,6 +56,12 @@ public:
     // Runs the main window's action Name (it acts on the active editor, this window's while it is in use).
     void RunMainAction(const QString& Name);
     void HexadecimalViewActionExecute();
+    // The date and time at the caret: [EditorMisc] LongDateTime (default on) the locale's long date and time,
+    // else the short date and the long time, the time left out at exactly midnight.
+    void InsertDateTimeActionExecute();
+    std::function<QDateTime()> Now;
+    // The terminal in the document's folder (a document never saved: no folder).
+    void OpenCmdPromptActionExecute();
     // A View toggle (ShowIndentLinesAction, ShowDocumentMapAction, ShowRulerAction, ShowWhiteSpacesAction,
     // ShowLineBreaksAction, WordwrapModeAction): the editor's own value flipped, then every mark follows the editor.
     void ToggleViewSetting(const QString& Action);

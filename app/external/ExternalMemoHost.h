@@ -66,6 +66,12 @@ public:
     // Saves Memo (As: under a name asked for) as the main window's Save and Save As do.
     virtual void SaveDocument(class TQvMemo* Memo, bool As) { (void)Memo, (void)As; }
 
+    // Runs the main window's action Name on Memo (made the active editor first, as its focus makes it).
+    virtual void RunMainActionOn(class TQvMemo* Memo, const QString& Name) { (void)Memo; RunMainAction(Name); }
+    // Next or previous occurrence in Memo, with the main window's wrap-around rules.
+    virtual void OccurrenceSearch(class TQvMemo* Memo, bool Forward) { (void)Memo, (void)Forward; }
+    // The terminal of [Tools] Command started with Folder as its working folder.
+    virtual void OpenCommandPrompt(const QString& Folder) { (void)Folder; }
     // Prints Memo through the program's print dialog (no preview), every range acting on Memo.
     virtual void PrintDocument(class TQvMemo* Memo) { (void)Memo; }
 

@@ -96,6 +96,14 @@ public:
             FForm->DocumentCommands()->FileSaveCurrent(Memo);
     }
 
+    void RunMainActionOn(TQvMemo* Memo, const QString& Name) override
+    {
+        if (auto* Doc = qobject_cast<TQvDocumentMemo*>(Memo); Doc && FForm->Documents())
+            FForm->Documents()->FActiveMemo = Doc;
+        RunMainAction(Name);
+    }
+    void OccurrenceSearch(TQvMemo* Memo, bool Forward) override { FForm->OccurrenceSearch(Forward, false, Memo); }
+    void OpenCommandPrompt(const QString& Folder) override { FForm->StartCommandPrompt(Folder); }
     void PrintDocument(TQvMemo* Memo) override
     {
         if (FForm->PrintDocuments())

@@ -122,7 +122,7 @@ TEST(ExternalRules, TheTableHasEveryCommandOnceWithItsKeySource)
     EXPECT_EQ(Row("ExpandAbbreviationAtCursorAction").Rule, erNoPopup);
     EXPECT_EQ(Row("SyncEditModeAction").Rule, erEditableSelection);
     for (const char* Always : {"CloseAction", "SaveAsAction", "PrintAction", "QuickFindAction", "FindAction", "ReplaceAction",
-                               "HexadecimalViewAction", "OpenCmdPromptAction", "OpenHelpAction"})
+                               "HexadecimalViewAction", "OpenHelpAction"})
         EXPECT_EQ(Row(Always).Rule, erAlways) << Always;
     // The rows whose work comes with later issues (and nothing else) are still waiting.
     std::set<QString> Waiting;
@@ -130,15 +130,15 @@ TEST(ExternalRules, TheTableHasEveryCommandOnceWithItsKeySource)
         if (!C.Execute)
             Waiting.insert(C.Name);
     const std::set<QString> Expected = {
-        "InsertDateTimeAction", "InsertAscNumbersAction", "InsertFileAction", "ColumnsInsertAction",
+        "InsertAscNumbersAction", "InsertFileAction", "ColumnsInsertAction",
         "ColumnsStatisticsAction",
-        "HighlightExpressionAction", "WordCountAction", "NextOccurenceAction", "PreviousOccurenceAction",
+        "HighlightExpressionAction",
         "ExpandAbbreviationAction",
         "WrapWithAbbreviationAction", "ExpandAbbrevAtCursorAction", "DisplayAbbrevHintAction", "ReformatParagraphAction",
         "ReformatParagraphIndentAction", "ReformatParagraphIndent2Action", "ReformatBlockAction",
         "ReformatBlockIndentAction", "ReformatLeftAlignAction", "ReformatRightAlignAction", "ReformatCenterAlignAction",
-        "AlignedColumnsAction", "SortAction", "WrapLinesAtMarginAction", "UnwrapLinesAction", "EvaluateAndPasteAction", "EvaluateAndReplaceAction",
-        "EvaluateAction", "OpenCmdPromptAction", "ShowAbbreviationHintAction", "ExpandAbbreviationAtCursorAction"};
+        "AlignedColumnsAction", "WrapLinesAtMarginAction", "UnwrapLinesAction", "EvaluateAndPasteAction", "EvaluateAndReplaceAction",
+        "EvaluateAction", "ShowAbbreviationHintAction", "ExpandAbbreviationAtCursorAction"};
     std::vector<QString> Extra, Missing;
     std::set_difference(Waiting.begin(), Waiting.end(), Expected.begin(), Expected.end(), std::back_inserter(Extra));
     std::set_difference(Expected.begin(), Expected.end(), Waiting.begin(), Waiting.end(), std::back_inserter(Missing));
