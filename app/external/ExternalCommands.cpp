@@ -185,15 +185,15 @@ QList<TExternalCommand> Build()
         "MultiSelectionUndoAddWordAction");
     // Edit > Insert (insertion tools)
     Row("InsertDateTimeAction", Edit, [](TExternalMemoForm& F) { F.InsertDateTimeActionExecute(); }, erEditable, "TimeDateAction");
-    Row("InsertAscNumbersAction", Edit, Later, erEditable, "ColumnInsertNumbersAction");
-    Row("InsertFileAction", Edit, Later, erEditable, "InsertFileAction");
+    Row("InsertAscNumbersAction", Edit, OnMain("ColumnInsertNumbersAction"), erEditable, "ColumnInsertNumbersAction");
+    Row("InsertFileAction", Edit, OnMain("InsertFileAction"), erEditable, "InsertFileAction");
     Row("SyncEditModeAction", Edit,
         [](TExternalMemoForm& F) { if (TQvMemo* M = F.Memo()) M->SetSyncEdit(!M->SyncEdit()); },
         erEditableSelection, "SyncEditAction");
     // Edit > Column
-    Row("ColumnsInsertAction", Edit, Later, erEditableColumn, "ColumnFillAction");
+    Row("ColumnsInsertAction", Edit, OnMain("ColumnFillAction"), erEditableColumn, "ColumnFillAction");
     Row("ColumnsClearAction", Edit, Op(MemoOp(QV_MEMO_OP(m.acnColumnClear()))), erEditableColumn, "ColumnClearAction");
-    Row("ColumnsStatisticsAction", Edit, Later, erEditableColumn, "ColumnStatAction");
+    Row("ColumnsStatisticsAction", Edit, OnMain("ColumnStatAction"), erEditableColumn, "ColumnStatAction");
     Row("ColumnModeAction", Edit,
         [](TExternalMemoForm& F) { if (TQvMemo* M = F.Memo()) M->SetColumnMode(!M->ColumnMode()); },
         erEditable, "ColumnModeAction");
@@ -256,26 +256,26 @@ QList<TExternalCommand> Build()
     Row("ShowLineBreaksAction", View, Toggle("ShowLineBreaksAction"), erEditable, "ViewLineBreaksAction").Checkable = true;
     Row("WordwrapModeAction", View, Toggle("WordwrapModeAction"), erEditable, "WrapAction").Checkable = true;
     // ---- Format > Abbreviations
-    Row("ExpandAbbreviationAction", Format, Later, erEditable, "ExpandAbbreviationInputAction");
-    Row("WrapWithAbbreviationAction", Format, Later, erEditable, "WrapWithAbbreviationInputAction");
-    Row("ExpandAbbrevAtCursorAction", Format, Later, erEditable, "");
+    Row("ExpandAbbreviationAction", Format, OnMain("ExpandAbbreviationInputAction"), erEditable, "ExpandAbbreviationInputAction");
+    Row("WrapWithAbbreviationAction", Format, OnMain("WrapWithAbbreviationInputAction"), erEditable, "WrapWithAbbreviationInputAction");
+    Row("ExpandAbbrevAtCursorAction", Format, OnMain("ExpandAbbreviationAtCursorAction"), erEditable, "");
     Row("DisplayAbbrevListAction", Format, Op(MemoOp(QV_MEMO_OP(m.acnAutoCompleteEmmet()))), erEditable,
         "ShowAbbreviationListAction");
-    Row("DisplayAbbrevHintAction", Format, Later, erEditable, "ShowAbbreviationHintAction");
+    Row("DisplayAbbrevHintAction", Format, OnMain("ShowAbbreviationHintAction"), erEditable, "ShowAbbreviationHintAction");
     // Format > Block reformatting (with the wrapping issue)
-    Row("ReformatParagraphAction", Format, Later, erEditable, "ReformatParagraphAction");
-    Row("ReformatParagraphIndentAction", Format, Later, erEditable, "ReformatParagraphIndentFirstAction");
-    Row("ReformatParagraphIndent2Action", Format, Later, erEditable, "ReformatParagraphIndentFollowingAction");
-    Row("ReformatBlockAction", Format, Later, erEditable, "ReformatBlockAction");
-    Row("ReformatBlockIndentAction", Format, Later, erEditable, "ReformatBlockIndentAction");
-    Row("ReformatLeftAlignAction", Format, Later, erEditable, "LeftAlignBlockAction");
-    Row("ReformatRightAlignAction", Format, Later, erEditable, "RightAlignBlockAction");
-    Row("ReformatCenterAlignAction", Format, Later, erEditable, "CenterAlignBlockAction");
+    Row("ReformatParagraphAction", Format, OnMain("ReformatParagraphAction"), erEditable, "ReformatParagraphAction");
+    Row("ReformatParagraphIndentAction", Format, OnMain("ReformatParagraphIndentFirstAction"), erEditable, "ReformatParagraphIndentFirstAction");
+    Row("ReformatParagraphIndent2Action", Format, OnMain("ReformatParagraphIndentFollowingAction"), erEditable, "ReformatParagraphIndentFollowingAction");
+    Row("ReformatBlockAction", Format, OnMain("ReformatBlockAction"), erEditable, "ReformatBlockAction");
+    Row("ReformatBlockIndentAction", Format, OnMain("ReformatBlockIndentAction"), erEditable, "ReformatBlockIndentAction");
+    Row("ReformatLeftAlignAction", Format, OnMain("LeftAlignBlockAction"), erEditable, "LeftAlignBlockAction");
+    Row("ReformatRightAlignAction", Format, OnMain("RightAlignBlockAction"), erEditable, "RightAlignBlockAction");
+    Row("ReformatCenterAlignAction", Format, OnMain("CenterAlignBlockAction"), erEditable, "CenterAlignBlockAction");
     // ---- Format
     Row("IndentAction", Format, Op(MemoOp(QV_MEMO_OP(m.acnIndent()))), erEditable, "IndentAction");
     Row("UnindentAction", Format, Op(MemoOp(QV_MEMO_OP(m.acnUnIndent()))), erEditable, "UnIndentAction");
     Row("IndentByFoldAction", Format, Op(MemoOp(QV_MEMO_OP(m.acnIndentByFold()))), erEditable, "IndentByFoldAction");
-    Row("AlignedColumnsAction", Format, Later, erEditable, "CreateAlignedColumnsAction");
+    Row("AlignedColumnsAction", Format, OnMain("CreateAlignedColumnsAction"), erEditable, "CreateAlignedColumnsAction");
     Row("ToggleCommentsAction", Format, Op(MemoOp(QV_MEMO_OP(m.ToggleCommentBlock()))), erEditable, "CommentAction");
     // Format > Case
     Row("CapitalizeAction", Format, Op(MemoOp(QV_MEMO_OP(m.acnCapitalize()))), erEditable, "CapitalizeAction");
@@ -304,8 +304,8 @@ QList<TExternalCommand> Build()
         "SortLinesNumericAction");
     Row("SortDescNumAction", Format, Op(MemoOp(QV_MEMO_OP(m.acnSortSelectedLinesNumericDesc()))), erEditable,
         "SortLinesNumericDescAction");
-    Row("WrapLinesAtMarginAction", Format, Later, erEditable, "InsLineBreaksAction");
-    Row("UnwrapLinesAction", Format, Later, erEditable, "DelLineBreaksAction");
+    Row("WrapLinesAtMarginAction", Format, OnMain("InsLineBreaksAction"), erEditable, "InsLineBreaksAction");
+    Row("UnwrapLinesAction", Format, OnMain("DelLineBreaksAction"), erEditable, "DelLineBreaksAction");
     // ---- Macro (the main window's recorder state, on this window's editor)
     Row("MacroQuickRecAction", Macro,
         [](TExternalMemoForm& F) { if (F.Host() && F.Memo()) F.Host()->MacroQuickRecord(F.Memo()); }, erEditable, "QuickRecMacroAction");
@@ -315,9 +315,9 @@ QList<TExternalCommand> Build()
     Row("MacroPlayAction", Macro,
         [](TExternalMemoForm& F) { if (F.Host() && F.Memo()) F.Host()->MacroPlay(F.Memo(), QString(), 0); }, erEditable, "PlayMacroAction");
     // ---- Tools
-    Row("EvaluateAndPasteAction", Tools, Later, erEditable, "PasteEvaluateExpressionResultAction");
-    Row("EvaluateAndReplaceAction", Tools, Later, erEditable, "ReplaceEvaluateExressionAction");
-    Row("EvaluateAction", Tools, Later, erEditable, "EvaluateExpressionAction");
+    Row("EvaluateAndPasteAction", Tools, OnMain("PasteEvaluateExpressionResultAction"), erEditable, "PasteEvaluateExpressionResultAction");
+    Row("EvaluateAndReplaceAction", Tools, OnMain("ReplaceEvaluateExressionAction"), erEditable, "ReplaceEvaluateExressionAction");
+    Row("EvaluateAction", Tools, OnMain("EvaluateExpressionAction"), erEditable, "EvaluateExpressionAction");
     Row("OpenColorDlgAction", Tools,
         [](TExternalMemoForm& F) {
             QString Text;
@@ -335,8 +335,8 @@ QList<TExternalCommand> Build()
     Own("ColumnSelectRightAction", Op(Either(MemoOp(QV_MEMO_OP(m.acnBlockSelectRight(true))), KeyOp(VK::RIGHT, ssShift | ssAlt))), "Shift+Alt+Right");
     Row("ShowAbbreviationListAction", QString(), Op(MemoOp(QV_MEMO_OP(m.acnAutoCompleteEmmet()))), erNone,
         "ShowAbbreviationListAction");
-    Row("ShowAbbreviationHintAction", QString(), Later, erNone, "ShowAbbreviationHintAction");
-    Row("ExpandAbbreviationAtCursorAction", QString(), Later, erNoPopup, "ExpandAbbreviationAtCursorAction");
+    Row("ShowAbbreviationHintAction", QString(), OnMain("ShowAbbreviationHintAction"), erNone, "ShowAbbreviationHintAction");
+    Row("ExpandAbbreviationAtCursorAction", QString(), OnMain("ExpandAbbreviationAtCursorAction"), erNoPopup, "ExpandAbbreviationAtCursorAction");
     return T;
 }
 

@@ -124,21 +124,12 @@ TEST(ExternalRules, TheTableHasEveryCommandOnceWithItsKeySource)
     for (const char* Always : {"CloseAction", "SaveAsAction", "PrintAction", "QuickFindAction", "FindAction", "ReplaceAction",
                                "HexadecimalViewAction", "OpenHelpAction"})
         EXPECT_EQ(Row(Always).Rule, erAlways) << Always;
-    // The rows whose work comes with later issues (and nothing else) are still waiting.
+    // The row whose work comes with a later issue (and nothing else) is still waiting.
     std::set<QString> Waiting;
     for (const TExternalCommand& C : T)
         if (!C.Execute)
             Waiting.insert(C.Name);
-    const std::set<QString> Expected = {
-        "InsertAscNumbersAction", "InsertFileAction", "ColumnsInsertAction",
-        "ColumnsStatisticsAction",
-        "HighlightExpressionAction",
-        "ExpandAbbreviationAction",
-        "WrapWithAbbreviationAction", "ExpandAbbrevAtCursorAction", "DisplayAbbrevHintAction", "ReformatParagraphAction",
-        "ReformatParagraphIndentAction", "ReformatParagraphIndent2Action", "ReformatBlockAction",
-        "ReformatBlockIndentAction", "ReformatLeftAlignAction", "ReformatRightAlignAction", "ReformatCenterAlignAction",
-        "AlignedColumnsAction", "WrapLinesAtMarginAction", "UnwrapLinesAction", "EvaluateAndPasteAction", "EvaluateAndReplaceAction",
-        "EvaluateAction", "ShowAbbreviationHintAction", "ExpandAbbreviationAtCursorAction"};
+    const std::set<QString> Expected = {"HighlightExpressionAction"};
     std::vector<QString> Extra, Missing;
     std::set_difference(Waiting.begin(), Waiting.end(), Expected.begin(), Expected.end(), std::back_inserter(Extra));
     std::set_difference(Expected.begin(), Expected.end(), Waiting.begin(), Waiting.end(), std::back_inserter(Missing));

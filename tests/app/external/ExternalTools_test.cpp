@@ -15,6 +15,9 @@
 #include <QFile>
 #include <QLocale>
 #include <QTest>
+#include <QTimer>
+
+#include <functional>
 
 namespace ExternalTools_test {
 
@@ -135,4 +138,54 @@ TEST_F(ExternalToolsTest, TheSortWindowIsTheMainWindowsAndOutlivesTheWindow)
     Form->ActionList()->Execute(Form->FindAction("ShowSortAction"));
     EXPECT_EQ(SortForms(Form.get()), QList<TSortForm*>{Sort.data()});
     EXPECT_TRUE(Sort->isVisible());
+}
+
+TEST_F(ExternalToolsTest, EvaluationPastesOrReplacesInTheWindowsEditor)
+{
+    // Another document is the active tab: the window's document is the one evaluated.
+    TQvDocumentMemo* M = Doc("1+1=");
+    TExternalMemoForm* W = Window(M);
+    ASSERT_TRUE(W);
+    M->SelectAll(false);
+    ASSERT_TRUE(W->RunAction("EvaluateAndPasteAction"));
+    EXPECT_EQ(M->Text(), "1+1=2");
+    M->SetText("2,5*2");
+    M->SelectAll(false);
+    ASSERT_TRUE(W->RunAction("EvaluateAndReplaceAction"));
+    EXPECT_EQ(M->Text(), "5");
+    // A text the evaluator cannot read is told and changes nothing.
+    M->SetText("1+");
+    M->SelectAll(false);
+    const int Told = Messages.size() + Prompts.size();
+    W->RunAction("EvaluateAndReplaceAction");
+    EXPECT_EQ(M->Text(), "1+");
+    EXPECT_GT(Messages.size() + Prompts.size(), Told);
+}
+
+TEST_F(ExternalToolsTest, TheDialogCommandsOpenTheirDialogForTheWindowsEditor)
+{
+    TQvDocumentMemo* M = Doc("a,b\r\nc,d\r\ne,f");
+    TExternalMemoForm* W = Window(M);
+    ASSERT_TRUE(W);
+    for (const char* Name : {"InsertAscNumbersAction", "AlignedColumnsAction", "WrapLinesAtMarginAction"}) {
+        // Numbers go into a column selection.
+        M->SetColumnMode(QLatin1String(Name) == QLatin1String("InsertAscNumbersAction"));
+        M->SelectAll(false);
+        QString Shown;
+        // The modal dialog, once it is up, is recorded and cancelled.
+        std::function<void()> Dismiss = [&] {
+            if (QWidget* D = QApplication::activeModalWidget()) {
+                Shown = QString::fromLatin1(D->metaObject()->className()) + u'/' + D->windowTitle();
+                if (auto* Dlg = qobject_cast<QDialog*>(D))
+                    Dlg->reject();
+                return;
+            }
+            QTimer::singleShot(20, Dismiss);
+        };
+        QTimer::singleShot(20, Dismiss);
+        const QString Before = M->Text();
+        ASSERT_TRUE(W->RunAction(QString::fromLatin1(Name))) << Name;
+        EXPECT_FALSE(Shown.isEmpty()) << Name << ": no dialog";
+        EXPECT_EQ(M->Text(), Before) << Name << ": cancelled, nothing changes";
+    }
 }
