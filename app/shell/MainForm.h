@@ -810,6 +810,9 @@ public:
     void BindClipboardHistory();
     // The clip library panel's maker and its hooks, and the clip shortcuts' resolution.
     void BindClipPanel();
+    // The document list panel (MainFormDocList.cpp).
+    void BindDocumentListPanel();
+    QPointer<class TDocumentListForm> DocumentListPanel;
     void SaveClipPanelState();
     void LoadClipboardHistoryItems();
     void SaveClipboardHistoryItems(bool WriteEmpty = false);
