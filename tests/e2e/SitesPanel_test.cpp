@@ -8,6 +8,7 @@
 
 #include "app/remote/engine/RemoteProfiles.h"
 #include "app/sites/engine/Sites.h"
+#include "common/QvIniFiles.h"
 
 #include <QDir>
 #include <QImage>
