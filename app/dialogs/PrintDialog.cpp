@@ -349,6 +349,16 @@ bool TQvPrintDialog::btnOkClick() {
             edit->setFocus();
             return false;
         }
+        // A last page before the first would print nothing at all, silently.
+        if (EditTo->text().toInt() < EditFrom->text().toInt()) {
+            const QString text = DialogEnvironment()
+                                     .Text(kPrint, QStringLiteral("28001"),
+                                           QStringLiteral("The last page comes before the first page: nothing would be printed."));
+            if (OnMessage) OnMessage(text);
+            else PromptBox::Show(this, QString(), text, pbOK, TPromptType::Warning);
+            EditTo->setFocus();
+            return false;
+        }
     }
     if (TMemIniFileW* ini = DialogEnvironment().Settings ? DialogEnvironment().Settings() : nullptr) {
         ini->WriteBool(kPrinterSection, kSyntaxKey, Syntax->isChecked());

@@ -17,6 +17,7 @@
 #include <QDate>
 #include <QDir>
 #include <QFileInfo>
+#include <QPointer>
 #include <QFontInfo>
 #include <QFontMetrics>
 #include <QLabel>
@@ -528,6 +529,26 @@ bool TPrintDocuments::PrintPreviewActionEnabled() const { return PrintActionEnab
 void TPrintDocuments::FilePrintClick() { Command(false); }
 
 void TPrintDocuments::FilePrintPreviewClick() { Command(true); }
+
+void TPrintDocuments::PrintEditor(TQvMemo* Memo) {
+    if (!Memo || !Printer) return;
+    // The jobs ask ActiveMemo for their editor: it answers Memo for this command only.
+    const std::function<TQvMemo*()> saved = ActiveMemo;
+    const std::function<int()> page = MainPage;
+    struct TRestore {
+        TPrintDocuments& D;
+        std::function<TQvMemo*()> Active;
+        std::function<int()> Page;
+        ~TRestore() {
+            D.ActiveMemo = Active;
+            D.MainPage = Page;
+        }
+    } restore{*this, saved, page};
+    QPointer<TQvMemo> guarded(Memo);
+    ActiveMemo = [guarded] { return guarded.data(); };
+    MainPage = nullptr;
+    Command(false);
+}
 
 void TPrintDocuments::Command(bool bPreview) {
     if (!Printer) return;

@@ -51,6 +51,9 @@ public:
     // ---- The commands
     void FilePrintClick();
     void FilePrintPreviewClick();
+    // The print command for one given editor (a separate document window's): never a preview; the dialog and
+    // every job act on Memo, whichever tab is active.
+    void PrintEditor(TQvMemo* Memo);
     bool PrintActionEnabled() const;
     bool PrintPreviewActionEnabled() const;
 

@@ -1,4 +1,5 @@
 #include "ExternalCommands.h"
+#include "ExternalMemoHost.h"
 
 #include "ExternalMemoForm.h"
 #include "ExternalSearchPanel.h"
@@ -72,6 +73,23 @@ TExec Op(TMemoOp Operation)
 // Not built yet: the row stays, disabled.
 const TExec Later;
 
+// The main window's command on this window's editor: its dialog reads the active document, this one.
+TExec OnMain(const char* Name)
+{
+    const QString N = QString::fromLatin1(Name);
+    return [N](TExternalMemoForm& F) {
+        if (F.Host() && F.Memo())
+            F.Host()->RunMainActionOn(F.Memo(), N);
+    };
+}
+
+// A view toggle: flips the editor's own value (ExternalMemoForm.h).
+TExec Toggle(const char* Name)
+{
+    const QString N = QString::fromLatin1(Name);
+    return [N](TExternalMemoForm& F) { F.ToggleViewSetting(N); };
+}
+
 QList<TExternalCommand> Build()
 {
     const QString File = QStringLiteral("File"), Edit = QStringLiteral("Edit"), Search = QStringLiteral("Search"),
@@ -96,7 +114,8 @@ QList<TExternalCommand> Build()
     Row("CloseAction", File, [](TExternalMemoForm& F) { F.close(); }, erAlways, "CloseAction");
     Row("SaveAction", File, [](TExternalMemoForm& F) { F.SaveDocument(false); }, erModified, "SaveAction");
     Row("SaveAsAction", File, [](TExternalMemoForm& F) { F.SaveDocument(true); }, erAlways, "SaveAsAction");
-    Row("PrintAction", File, Later, erAlways, "PrintAction");
+    Row("PrintAction", File, [](TExternalMemoForm& F) { if (F.Host() && F.Memo()) F.Host()->PrintDocument(F.Memo()); },
+        erAlways, "PrintAction");
     // ---- Edit, reached by keys (the menu shows the main window's items)
     Row("UndoAction", Edit, Op(MemoOp(QV_MEMO_OP(m.Undo()))), erUndo, "UndoAction");
     Row("RedoAction", Edit, Op(MemoOp(QV_MEMO_OP(m.Redo()))), erRedo, "RedoAction");
@@ -165,16 +184,16 @@ QList<TExternalCommand> Build()
     Row("MultiUndoSelectionAction", Edit, Op(MemoOp(QV_MEMO_OP(m.acnMultiSelectionUndoAddWord()))), erEditable,
         "MultiSelectionUndoAddWordAction");
     // Edit > Insert (insertion tools)
-    Row("InsertDateTimeAction", Edit, Later, erEditable, "TimeDateAction");
-    Row("InsertAscNumbersAction", Edit, Later, erEditable, "ColumnInsertNumbersAction");
-    Row("InsertFileAction", Edit, Later, erEditable, "InsertFileAction");
+    Row("InsertDateTimeAction", Edit, [](TExternalMemoForm& F) { F.InsertDateTimeActionExecute(); }, erEditable, "TimeDateAction");
+    Row("InsertAscNumbersAction", Edit, OnMain("ColumnInsertNumbersAction"), erEditable, "ColumnInsertNumbersAction");
+    Row("InsertFileAction", Edit, OnMain("InsertFileAction"), erEditable, "InsertFileAction");
     Row("SyncEditModeAction", Edit,
         [](TExternalMemoForm& F) { if (TQvMemo* M = F.Memo()) M->SetSyncEdit(!M->SyncEdit()); },
         erEditableSelection, "SyncEditAction");
     // Edit > Column
-    Row("ColumnsInsertAction", Edit, Later, erEditableColumn, "ColumnFillAction");
+    Row("ColumnsInsertAction", Edit, OnMain("ColumnFillAction"), erEditableColumn, "ColumnFillAction");
     Row("ColumnsClearAction", Edit, Op(MemoOp(QV_MEMO_OP(m.acnColumnClear()))), erEditableColumn, "ColumnClearAction");
-    Row("ColumnsStatisticsAction", Edit, Later, erEditableColumn, "ColumnStatAction");
+    Row("ColumnsStatisticsAction", Edit, OnMain("ColumnStatAction"), erEditableColumn, "ColumnStatAction");
     Row("ColumnModeAction", Edit,
         [](TExternalMemoForm& F) { if (TQvMemo* M = F.Memo()) M->SetColumnMode(!M->ColumnMode()); },
         erEditable, "ColumnModeAction");
@@ -214,47 +233,49 @@ QList<TExternalCommand> Build()
         "CopyBookmarkedLinesAction");
     Row("DeleteBookmarkedLinesAction", Search, Op(MemoOp(QV_MEMO_OP(m.acnDelBookmarkedLines()))), erEditable,
         "DeleteBookmarkedLinesAction");
-    Row("WordCountAction", Search, Later, erEditable, "WordCountAction");
+    Row("WordCountAction", Search, OnMain("WordCountAction"), erEditable, "WordCountAction");
     // Search > More (occurrences come with their issue)
-    Row("NextOccurenceAction", Search, Later, erEditable, "NextOccurrenceAction");
-    Row("PreviousOccurenceAction", Search, Later, erEditable, "PreviousOccurrenceAction");
+    Row("NextOccurenceAction", Search,
+        [](TExternalMemoForm& F) { if (F.Host() && F.Memo()) F.Host()->OccurrenceSearch(F.Memo(), true); }, erEditable, "NextOccurrenceAction");
+    Row("PreviousOccurenceAction", Search,
+        [](TExternalMemoForm& F) { if (F.Host() && F.Memo()) F.Host()->OccurrenceSearch(F.Memo(), false); }, erEditable, "PreviousOccurrenceAction");
     Row("NextNodeAction", Search, Op(MemoOp(QV_MEMO_OP(m.acnFindNextNode()))), erEditable, "NextNodeAction");
     Row("PreviousNodeAction", Search, Op(MemoOp(QV_MEMO_OP(m.acnFindPreviousNode()))), erEditable, "PreviousNodeAction");
     Row("NextChangeAction", Search, Op(MemoOp(QV_MEMO_OP(m.acnFindNextChangedLine(true)))), erEditable,
         "NextChangedLineAction");
     Row("PreviousChangeAction", Search, Op(MemoOp(QV_MEMO_OP(m.acnFindPreviousChangedLine(true)))), erEditable,
         "PreviousChangedLineAction");
-    // ---- View (the toggles come with their issue; the hex view runs the main window's toggle)
-    Row("ShowIndentLinesAction", View, Later, erEditable, "ToggleIndentLinesAction").Checkable = true;
-    Row("ShowDocumentMapAction", View, Later, erEditable, "ShowDocumentMapAction").Checkable = true;
-    Row("ShowAnnotationBarAction", View, Later, erEditable, "ShowDocumentAnnotationBarAction").Checkable = true;
-    Row("ShowRulerAction", View, Later, erEditable, "ShowRulerAction").Checkable = true;
+    // ---- View (the hex view runs the main window's toggle)
+    Row("ShowIndentLinesAction", View, Toggle("ShowIndentLinesAction"), erEditable, "ToggleIndentLinesAction").Checkable = true;
+    Row("ShowDocumentMapAction", View, Toggle("ShowDocumentMapAction"), erEditable, "ShowDocumentMapAction").Checkable = true;
+    Row("ShowAnnotationBarAction", View, [](TExternalMemoForm& F) { F.ShowAnnotationBarActionExecute(); }, erEditable, "ShowDocumentAnnotationBarAction").Checkable = true;
+    Row("ShowRulerAction", View, Toggle("ShowRulerAction"), erEditable, "ShowRulerAction").Checkable = true;
     Row("HexadecimalViewAction", View, [](TExternalMemoForm& F) { F.HexadecimalViewActionExecute(); }, erAlways,
         "ToggleHexViewAction").Checkable = true;
-    Row("ShowWhiteSpacesAction", View, Later, erEditable, "ViewSpaceAndTabsAction").Checkable = true;
-    Row("ShowLineBreaksAction", View, Later, erEditable, "ViewLineBreaksAction").Checkable = true;
-    Row("WordwrapModeAction", View, Later, erEditable, "WrapAction").Checkable = true;
+    Row("ShowWhiteSpacesAction", View, Toggle("ShowWhiteSpacesAction"), erEditable, "ViewSpaceAndTabsAction").Checkable = true;
+    Row("ShowLineBreaksAction", View, Toggle("ShowLineBreaksAction"), erEditable, "ViewLineBreaksAction").Checkable = true;
+    Row("WordwrapModeAction", View, Toggle("WordwrapModeAction"), erEditable, "WrapAction").Checkable = true;
     // ---- Format > Abbreviations
-    Row("ExpandAbbreviationAction", Format, Later, erEditable, "ExpandAbbreviationInputAction");
-    Row("WrapWithAbbreviationAction", Format, Later, erEditable, "WrapWithAbbreviationInputAction");
-    Row("ExpandAbbrevAtCursorAction", Format, Later, erEditable, "");
+    Row("ExpandAbbreviationAction", Format, OnMain("ExpandAbbreviationInputAction"), erEditable, "ExpandAbbreviationInputAction");
+    Row("WrapWithAbbreviationAction", Format, OnMain("WrapWithAbbreviationInputAction"), erEditable, "WrapWithAbbreviationInputAction");
+    Row("ExpandAbbrevAtCursorAction", Format, OnMain("ExpandAbbreviationAtCursorAction"), erEditable, "");
     Row("DisplayAbbrevListAction", Format, Op(MemoOp(QV_MEMO_OP(m.acnAutoCompleteEmmet()))), erEditable,
         "ShowAbbreviationListAction");
-    Row("DisplayAbbrevHintAction", Format, Later, erEditable, "ShowAbbreviationHintAction");
+    Row("DisplayAbbrevHintAction", Format, OnMain("ShowAbbreviationHintAction"), erEditable, "ShowAbbreviationHintAction");
     // Format > Block reformatting (with the wrapping issue)
-    Row("ReformatParagraphAction", Format, Later, erEditable, "ReformatParagraphAction");
-    Row("ReformatParagraphIndentAction", Format, Later, erEditable, "ReformatParagraphIndentFirstAction");
-    Row("ReformatParagraphIndent2Action", Format, Later, erEditable, "ReformatParagraphIndentFollowingAction");
-    Row("ReformatBlockAction", Format, Later, erEditable, "ReformatBlockAction");
-    Row("ReformatBlockIndentAction", Format, Later, erEditable, "ReformatBlockIndentAction");
-    Row("ReformatLeftAlignAction", Format, Later, erEditable, "LeftAlignBlockAction");
-    Row("ReformatRightAlignAction", Format, Later, erEditable, "RightAlignBlockAction");
-    Row("ReformatCenterAlignAction", Format, Later, erEditable, "CenterAlignBlockAction");
+    Row("ReformatParagraphAction", Format, OnMain("ReformatParagraphAction"), erEditable, "ReformatParagraphAction");
+    Row("ReformatParagraphIndentAction", Format, OnMain("ReformatParagraphIndentFirstAction"), erEditable, "ReformatParagraphIndentFirstAction");
+    Row("ReformatParagraphIndent2Action", Format, OnMain("ReformatParagraphIndentFollowingAction"), erEditable, "ReformatParagraphIndentFollowingAction");
+    Row("ReformatBlockAction", Format, OnMain("ReformatBlockAction"), erEditable, "ReformatBlockAction");
+    Row("ReformatBlockIndentAction", Format, OnMain("ReformatBlockIndentAction"), erEditable, "ReformatBlockIndentAction");
+    Row("ReformatLeftAlignAction", Format, OnMain("LeftAlignBlockAction"), erEditable, "LeftAlignBlockAction");
+    Row("ReformatRightAlignAction", Format, OnMain("RightAlignBlockAction"), erEditable, "RightAlignBlockAction");
+    Row("ReformatCenterAlignAction", Format, OnMain("CenterAlignBlockAction"), erEditable, "CenterAlignBlockAction");
     // ---- Format
     Row("IndentAction", Format, Op(MemoOp(QV_MEMO_OP(m.acnIndent()))), erEditable, "IndentAction");
     Row("UnindentAction", Format, Op(MemoOp(QV_MEMO_OP(m.acnUnIndent()))), erEditable, "UnIndentAction");
     Row("IndentByFoldAction", Format, Op(MemoOp(QV_MEMO_OP(m.acnIndentByFold()))), erEditable, "IndentByFoldAction");
-    Row("AlignedColumnsAction", Format, Later, erEditable, "CreateAlignedColumnsAction");
+    Row("AlignedColumnsAction", Format, OnMain("CreateAlignedColumnsAction"), erEditable, "CreateAlignedColumnsAction");
     Row("ToggleCommentsAction", Format, Op(MemoOp(QV_MEMO_OP(m.ToggleCommentBlock()))), erEditable, "CommentAction");
     // Format > Case
     Row("CapitalizeAction", Format, Op(MemoOp(QV_MEMO_OP(m.acnCapitalize()))), erEditable, "CapitalizeAction");
@@ -275,7 +296,7 @@ QList<TExternalCommand> Build()
         "JSONPrettyPrintAction");
     Row("MinifyJSONAction", Format, Op(MemoOp(QV_MEMO_OP(m.acnJSONMinify(true)))), erEditable, "JSONMinifyAction");
     // Format > Sort
-    Row("SortAction", Format, Later, erEditable, "ShowSortAction");
+    Row("SortAction", Format, OnMain("ShowSortAction"), erEditable, "ShowSortAction");
     Row("SortAscAction", Format, Op(MemoOp(QV_MEMO_OP(m.acnSortSelectedLines(false)))), erEditable, "SortLinesAction");
     Row("SortDescAction", Format, Op(MemoOp(QV_MEMO_OP(m.acnSortSelectedLinesDesc(false)))), erEditable,
         "SortLinesDescAction");
@@ -283,24 +304,27 @@ QList<TExternalCommand> Build()
         "SortLinesNumericAction");
     Row("SortDescNumAction", Format, Op(MemoOp(QV_MEMO_OP(m.acnSortSelectedLinesNumericDesc()))), erEditable,
         "SortLinesNumericDescAction");
-    Row("WrapLinesAtMarginAction", Format, Later, erEditable, "InsLineBreaksAction");
-    Row("UnwrapLinesAction", Format, Later, erEditable, "DelLineBreaksAction");
-    // ---- Macro (with the macro issue)
-    Row("MacroQuickRecAction", Macro, Later, erEditable, "QuickRecMacroAction");
-    Row("MacroRecAction", Macro, Later, erEditable, "RecMacroAction");
-    Row("MacroStopAction", Macro, Later, erEditable, "StopMacroRecAction");
-    Row("MacroPlayAction", Macro, Later, erEditable, "PlayMacroAction");
+    Row("WrapLinesAtMarginAction", Format, OnMain("InsLineBreaksAction"), erEditable, "InsLineBreaksAction");
+    Row("UnwrapLinesAction", Format, OnMain("DelLineBreaksAction"), erEditable, "DelLineBreaksAction");
+    // ---- Macro (the main window's recorder state, on this window's editor)
+    Row("MacroQuickRecAction", Macro,
+        [](TExternalMemoForm& F) { if (F.Host() && F.Memo()) F.Host()->MacroQuickRecord(F.Memo()); }, erEditable, "QuickRecMacroAction");
+    Row("MacroRecAction", Macro,
+        [](TExternalMemoForm& F) { if (F.Host() && F.Memo()) F.Host()->MacroRecord(F.Memo(), &F); }, erEditable, "RecMacroAction");
+    Row("MacroStopAction", Macro, [](TExternalMemoForm& F) { F.MacroStopActionExecute(); }, erEditable, "StopMacroRecAction");
+    Row("MacroPlayAction", Macro,
+        [](TExternalMemoForm& F) { if (F.Host() && F.Memo()) F.Host()->MacroPlay(F.Memo(), QString(), 0); }, erEditable, "PlayMacroAction");
     // ---- Tools
-    Row("EvaluateAndPasteAction", Tools, Later, erEditable, "PasteEvaluateExpressionResultAction");
-    Row("EvaluateAndReplaceAction", Tools, Later, erEditable, "ReplaceEvaluateExressionAction");
-    Row("EvaluateAction", Tools, Later, erEditable, "EvaluateExpressionAction");
+    Row("EvaluateAndPasteAction", Tools, OnMain("PasteEvaluateExpressionResultAction"), erEditable, "PasteEvaluateExpressionResultAction");
+    Row("EvaluateAndReplaceAction", Tools, OnMain("ReplaceEvaluateExressionAction"), erEditable, "ReplaceEvaluateExressionAction");
+    Row("EvaluateAction", Tools, OnMain("EvaluateExpressionAction"), erEditable, "EvaluateExpressionAction");
     Row("OpenColorDlgAction", Tools,
         [](TExternalMemoForm& F) {
             QString Text;
             F.OpenColorDialog(Text, true, true);
         },
         erEditable, "OpenColorsAction");
-    Row("OpenCmdPromptAction", Tools, Later, erAlways, "OpenCmdAction");
+    Row("OpenCmdPromptAction", Tools, [](TExternalMemoForm& F) { F.OpenCmdPromptActionExecute(); }, erAlways, "OpenCmdAction");
     // ---- Help
     Row("OpenHelpAction", Help, [](TExternalMemoForm& F) { F.ShowHelp(); }, erAlways, "OpenHelp");
     // ---- in no menu (the column steps as the main window's: the editor's own Shift+Alt+arrow handling)
@@ -311,8 +335,8 @@ QList<TExternalCommand> Build()
     Own("ColumnSelectRightAction", Op(Either(MemoOp(QV_MEMO_OP(m.acnBlockSelectRight(true))), KeyOp(VK::RIGHT, ssShift | ssAlt))), "Shift+Alt+Right");
     Row("ShowAbbreviationListAction", QString(), Op(MemoOp(QV_MEMO_OP(m.acnAutoCompleteEmmet()))), erNone,
         "ShowAbbreviationListAction");
-    Row("ShowAbbreviationHintAction", QString(), Later, erNone, "ShowAbbreviationHintAction");
-    Row("ExpandAbbreviationAtCursorAction", QString(), Later, erNoPopup, "ExpandAbbreviationAtCursorAction");
+    Row("ShowAbbreviationHintAction", QString(), OnMain("ShowAbbreviationHintAction"), erNone, "ShowAbbreviationHintAction");
+    Row("ExpandAbbreviationAtCursorAction", QString(), OnMain("ExpandAbbreviationAtCursorAction"), erNoPopup, "ExpandAbbreviationAtCursorAction");
     return T;
 }
 

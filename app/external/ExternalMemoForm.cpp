@@ -6,6 +6,7 @@
 #include "ExternalMenus.h"
 #include "ExternalSearchPanel.h"
 
+#include "app/documents/AnnotationBar.h"
 #include "app/documents/StatusFields.h"
 #include "app/documents/StatusPanels.h"
 
@@ -28,7 +29,11 @@
 #include <QMoveEvent>
 #include <QResizeEvent>
 #include <QScreen>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QLocale>
 #include <QVBoxLayout>
+#include <cmath>
 #include <QWindow>
 
 #include <algorithm>
@@ -146,6 +151,7 @@ void TExternalMemoForm::UpdateAction(QAction* Action) {
 
 void TExternalMemoForm::UpdateActions() {
     for (QAction* a : FActions) UpdateAction(a);
+    SyncViewMarks();
     // Panels 2 and 7 follow the editor within one idle pass (an undone encoding change included).
     UpdateModifiedPanel();
     UpdateEncodingPanel();
@@ -233,6 +239,7 @@ void TExternalMemoForm::FormShow() {
     }
     // 4.
     AssignMainShortcuts();
+    LoadMacroMenu();
     // 5.
     UpdateCursorPanel();
     UpdateEncodingPanel();
@@ -305,6 +312,98 @@ void TExternalMemoForm::RunMainAction(const QString& Name) {
 void TExternalMemoForm::HexadecimalViewActionExecute() {
     RunMainAction(QStringLiteral("ToggleHexViewAction"));
     if (QAction* a = Action(QStringLiteral("HexadecimalViewAction"))) a->setChecked(FMemo && FMemo->HexView());
+}
+
+void TExternalMemoForm::InsertDateTimeActionExecute() {
+    if (!FMemo) return;
+    const QDateTime now = Now ? Now() : QDateTime::currentDateTime();
+    TMemIniFileW* ini = FHost ? FHost->Settings() : nullptr;
+    const QLocale locale;
+    QString text;
+    if (!ini || ini->ReadBool(QStringLiteral("EditorMisc"), QStringLiteral("LongDateTime"), true))
+        text = locale.toString(now.date(), QLocale::LongFormat) + u' ' + locale.toString(now.time(), QLocale::LongFormat);
+    else if (now.time() == QTime(0, 0))
+        text = locale.toString(now.date(), QLocale::ShortFormat);
+    else
+        text = locale.toString(now.date(), QLocale::ShortFormat) + u' ' + locale.toString(now.time(), QLocale::LongFormat);
+    FMemo->InsertText(text, false);
+}
+
+void TExternalMemoForm::OpenCmdPromptActionExecute() {
+    QString folder;
+    // A new document's path is its bare name: it has no folder yet.
+    if (FMemo && QFileInfo(FMemo->FilePath()).isAbsolute()) folder = QFileInfo(FMemo->FilePath()).absolutePath();
+    if (FHost) FHost->OpenCommandPrompt(folder);
+}
+
+void TExternalMemoForm::ToggleViewSetting(const QString& Name) {
+    TQvMemo* m = FMemo;
+    if (!m) return SyncViewMarks();
+    if (Name == QLatin1String("ShowIndentLinesAction")) {
+        m->SetShowIndentLines(!m->ShowIndentLines());
+        m->Invalidate();
+    } else if (Name == QLatin1String("ShowDocumentMapAction")) {
+        m->SetShowDocumentMap(!m->ShowDocumentMap());
+    } else if (Name == QLatin1String("ShowRulerAction")) {
+        m->SetShowRuler(!m->ShowRuler());
+    } else if (Name == QLatin1String("WordwrapModeAction")) {
+        m->SetWordWrap(!m->WordWrap());
+    } else if (Name == QLatin1String("ShowLineBreaksAction")) {
+        m->SetShowCRLF(!m->ShowCRLF());
+        m->Invalidate();
+    } else if (Name == QLatin1String("ShowWhiteSpacesAction")) {
+        const bool on = !m->ShowSpaces();
+        m->SetShowSpaces(on);
+        m->SetShowTabs(on);
+        m->Invalidate();
+    }
+    SyncViewMarks();
+}
+
+void TExternalMemoForm::SyncViewMarks() {
+    TQvMemo* m = FMemo;
+    const auto mark = [this](const char* Name, bool On) {
+        if (QAction* a = Action(QString::fromLatin1(Name)); a && a->isChecked() != On) a->setChecked(On);
+    };
+    mark("ShowIndentLinesAction", m && m->ShowIndentLines());
+    mark("ShowDocumentMapAction", m && m->ShowDocumentMap());
+    mark("ShowRulerAction", m && m->ShowRuler());
+    mark("WordwrapModeAction", m && m->WordWrap());
+    mark("ShowLineBreaksAction", m && m->ShowCRLF());
+    mark("ShowWhiteSpacesAction", m && m->ShowSpaces());
+    mark("HexadecimalViewAction", m && m->HexView());
+    mark("ShowAnnotationBarAction", !FAnnotationBar.isNull());
+}
+
+void TExternalMemoForm::ShowAnnotationBarActionExecute() {
+    if (FAnnotationBar) {
+        // Off: the bar goes; the editor's guarded reference clears with it.
+        if (FMemo && FMemo->AnnotationPanel() == FAnnotationBar) FMemo->SetAnnotationPanel(nullptr);
+        delete FAnnotationBar.data();
+    } else if (FMemo && FEditor) {
+        int width = 20;
+        if (FHost && FHost->Settings())
+            width = FHost->Settings()->ReadInteger(QStringLiteral("EditorMisc"), QStringLiteral("AnnotationBarWidth"), 20);
+        auto* bar = new TAnnotationBar(this, FMemo);
+        removeEventFilter(bar);  // the layout places it
+        bar->setFixedWidth(int(std::lround(width * ScreenDpi() / 96.0)));
+        // In the editor's row of the layout, at its right.
+        auto* l = static_cast<QVBoxLayout*>(layout());
+        if (!FEditorRow || l->indexOf(FEditorRow) < 0) {
+            FEditorRow = new QHBoxLayout;
+            FEditorRow->setContentsMargins(0, 0, 0, 0);
+            FEditorRow->setSpacing(0);
+            const int at = std::max(0, l->indexOf(FEditor));
+            l->removeWidget(FEditor);
+            FEditorRow->addWidget(FEditor, 1);
+            l->insertLayout(at, FEditorRow, 1);
+        }
+        FEditorRow->addWidget(bar);
+        bar->show();
+        FMemo->SetAnnotationPanel(bar);
+        FAnnotationBar = bar;
+    }
+    SyncViewMarks();
 }
 
 void TExternalMemoForm::SaveDocument(bool As) {
@@ -388,5 +487,10 @@ void TExternalMemoForm::moveEvent(QMoveEvent* Event) {
 void TExternalMemoForm::closeEvent(QCloseEvent* Event) {
     Event->accept();
     if (FMemo) FMemo->removeEventFilter(this);
+    // The bar belongs to this window; the editor lives on in a tab, where the main window's setting decides.
+    if (FAnnotationBar) {
+        if (FMemo && FMemo->AnnotationPanel() == FAnnotationBar) FMemo->SetAnnotationPanel(nullptr);
+        delete FAnnotationBar.data();
+    }
     if (OnClose) OnClose(this);
 }

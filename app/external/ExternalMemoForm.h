@@ -5,6 +5,7 @@
 // menus (ExternalMenus.h) and eight status panels show the editor's state; the search panel is later work.
 #pragma once
 
+#include <QDateTime>
 #include <QPointer>
 #include <QWidget>
 
@@ -55,6 +56,22 @@ public:
     // Runs the main window's action Name (it acts on the active editor, this window's while it is in use).
     void RunMainAction(const QString& Name);
     void HexadecimalViewActionExecute();
+    // The date and time at the caret: [EditorMisc] LongDateTime (default on) the locale's long date and time,
+    // else the short date and the long time, the time left out at exactly midnight.
+    void InsertDateTimeActionExecute();
+    std::function<QDateTime()> Now;
+    // The terminal in the document's folder (a document never saved: no folder).
+    void OpenCmdPromptActionExecute();
+    // A View toggle (ShowIndentLinesAction, ShowDocumentMapAction, ShowRulerAction, ShowWhiteSpacesAction,
+    // ShowLineBreaksAction, WordwrapModeAction): the editor's own value flipped, then every mark follows the editor.
+    void ToggleViewSetting(const QString& Action);
+    // The View marks from the editor (also on show and in every update pass), so that a mark never disagrees
+    // with what the editor shows.
+    void SyncViewMarks();
+    // The annotation bar at the window's right edge, [EditorMisc] AnnotationBarWidth (default 20) wide at 96 dots
+    // per inch; switched off, it is freed (the editor's guarded reference clears with it).
+    void ShowAnnotationBarActionExecute();
+    QWidget* AnnotationBar() const { return FAnnotationBar; }
     // Saves the window's document (As: under a name asked for), by the main window's save routines.
     void SaveDocument(bool As);
     void ShowHelp();
@@ -94,6 +111,15 @@ public:
     void NewlineItemClick(const QString& Item);
     void TriggerItemClick(const QString& Item);
     void HelpItemClick(const QString& Item);
+
+    // ---- macros
+    // Rebuilds the macro items after MacroDevider from the macro list: one item per line, a key and an action of
+    // category "UserMacro" (hint "¤") for a line with a key; the check mark on the macro loaded in the editor.
+    void LoadMacroMenu();
+    void MacroStopActionExecute();
+    void MacroManagerClick();
+    // The macro actions of the last rebuild.
+    QList<QAction*> MacroActions() const;
 
     // ---- parts
     QMenuBar* ElMenuBar1 = nullptr;
@@ -137,4 +163,7 @@ private:
     QList<QMenu*> FMenus;
     QList<QAction*> FMenuItems;
     std::unique_ptr<struct TExternalColumnCache> FColumnCache;
+    QPointer<QWidget> FAnnotationBar;
+    QList<QAction*> FMacroItems;
+    class QHBoxLayout* FEditorRow = nullptr;
 };

@@ -10,6 +10,7 @@
 #include "common/MemIni.h"
 #include "common/unitCharsetMap.h"
 #include "platform/AnsiCodePage.h"
+#include "platform/VirtualKeys.h"
 #include "QvMemoControl/control/QvMemoFull.h"
 #include "QvMemoControl/undo/QvMemoUndoLines.h"
 
@@ -17,6 +18,7 @@
 #include <QActionGroup>
 #include <QMenu>
 #include <QMenuBar>
+#include <QRandomGenerator>
 
 #include <cmath>
 
@@ -197,6 +199,10 @@ void TExternalMemoForm::BuildMenus() {
                 connect(a, &QAction::triggered, this, [this, name] { TriggerItemClick(name); });
             } else if (name.startsWith(QLatin1String("emh"))) {
                 connect(a, &QAction::triggered, this, [this, name] { HelpItemClick(name); });
+            } else if (name == QLatin1String("emMacroManager")) {
+                connect(a, &QAction::triggered, this, [this] { MacroManagerClick(); });
+            } else if (name == QLatin1String("MacroDevider")) {
+                a->setSeparator(true);
             } else {
                 // The macro manager and the macro list come with the macro menu.
                 a->setEnabled(false);
@@ -210,6 +216,71 @@ void TExternalMemoForm::BuildMenus() {
         FMenuItems << a;
     }
     if (QAction* crlf = MenuItem(QStringLiteral("emfCRLF"))) crlf->setChecked(true);
+}
+
+// ---- macros
+
+QList<QAction*> TExternalMemoForm::MacroActions() const {
+    QList<QAction*> out;
+    for (QAction* a : FActions)
+        if (a->statusTip() == QStringLiteral("\u00A4")) out << a;
+    return out;
+}
+
+void TExternalMemoForm::LoadMacroMenu() {
+    QMenu* menu = Menu(QStringLiteral("emMacro"));
+    if (!menu) return;
+    // The items of the last build and their actions go.
+    for (QAction* a : MacroActions()) {
+        FActions.removeAll(a);
+        delete a;
+    }
+    for (QAction* item : FMacroItems) delete item;
+    FMacroItems.clear();
+    if (!FHost) return;
+    const QString loaded = FMemo ? FHost->LoadedMacroName(FMemo) : QString();
+    const QStringList lines = FHost->MacroList();
+    for (int i = 0; i < lines.size(); ++i) {
+        const QString& line = lines[i];
+        const qsizetype bar = line.indexOf(u'|');
+        const QString name = bar < 0 ? line : line.left(bar);
+        bool ok = false;
+        const int value = bar < 0 ? 0 : line.mid(bar + 1).trimmed().toInt(&ok);
+        const int key = ok && value > 0 && value <= 0xFFFF ? value : 0;
+        auto* item = new QAction(name, menu);
+        item->setCheckable(true);
+        item->setChecked(!loaded.isEmpty() && name == loaded);
+        item->setProperty("qvMacroLine", i);
+        if (key) {
+            item->setShortcut(QKeySequence(VirtualKeys::ShortCutToQt(Word(key))));
+            // The key plays the macro while the window has the focus.
+            auto* act = new QAction(name, this);
+            act->setObjectName(QStringLiteral("Act_Macro%1%2").arg(QRandomGenerator::global()->bounded(1000)).arg(i));
+            act->setStatusTip(QStringLiteral("\u00A4"));
+            act->setProperty("Category", QStringLiteral("UserMacro"));
+            act->setProperty("Tag", i);
+            act->setShortcut(item->shortcut());
+            connect(act, &QAction::triggered, this, [this, name, key] {
+                if (FHost && FMemo) FHost->MacroPlay(FMemo, name, key);
+            });
+            FActions << act;
+        }
+        connect(item, &QAction::triggered, this, [this, name, key] {
+            if (FHost && FMemo) FHost->MacroPlay(FMemo, name, key);
+        });
+        menu->addAction(item);
+        FMacroItems << item;
+    }
+}
+
+void TExternalMemoForm::MacroStopActionExecute() {
+    if (FHost) FHost->MacroStop(FMemo);
+    LoadMacroMenu();
+}
+
+void TExternalMemoForm::MacroManagerClick() {
+    if (FHost) FHost->MacroManager(this);
+    LoadMacroMenu();
 }
 
 QMenu* TExternalMemoForm::Menu(const QString& Name) const {
@@ -257,6 +328,14 @@ void TExternalMemoForm::TopMenuOpen(QMenu* Top) {
         }
     };
     fill(Top);
+    if (Top->objectName() == QLatin1String("emMacro") && FHost) {
+        // The fixed items' texts ([Menu] 9000-9004) on every open.
+        static const char* const items[][2] = {{"emMacroQuickRec", "9000"}, {"emMacroRec", "9001"}, {"emMacroStop", "9002"},
+                                               {"emMacroPlay", "9003"}, {"emMacroManager", "9004"}};
+        for (const auto& it : items)
+            if (QAction* a = MenuItem(QString::fromLatin1(it[0])))
+                a->setText(Text(FHost, QStringLiteral("Menu"), QString::fromLatin1(it[1]), a->text()));
+    }
     if (Top->objectName() == QLatin1String("emFormat") && FMemo && FMemo->Lines()) {
         // The marks say the document's state: its encoding, its line breaks, the stored trigger keys.
         const QString enc = FMemo->BinaryMode() ? QStringLiteral("emfAnsi")

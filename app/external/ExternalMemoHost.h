@@ -7,6 +7,7 @@
 #include <QKeySequence>
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 class ISearchWindowHost;
 class QAction;
@@ -64,4 +65,30 @@ public:
     virtual void Trace(const QString& Text) { (void)Text; }
     // Saves Memo (As: under a name asked for) as the main window's Save and Save As do.
     virtual void SaveDocument(class TQvMemo* Memo, bool As) { (void)Memo, (void)As; }
+
+    // Runs the main window's action Name on Memo (made the active editor first, as its focus makes it).
+    virtual void RunMainActionOn(class TQvMemo* Memo, const QString& Name) { (void)Memo; RunMainAction(Name); }
+    // Next or previous occurrence in Memo, with the main window's wrap-around rules.
+    virtual void OccurrenceSearch(class TQvMemo* Memo, bool Forward) { (void)Memo, (void)Forward; }
+    // The terminal of [Tools] Command started with Folder as its working folder.
+    virtual void OpenCommandPrompt(const QString& Folder) { (void)Folder; }
+    // Prints Memo through the program's print dialog (no preview), every range acting on Memo.
+    virtual void PrintDocument(class TQvMemo* Memo) { (void)Memo; }
+
+    // ---- macros, by the main window's recorder state (its current macro name and key, its recording switch)
+    // Quick recording in Memo under [Macro] 010 (default "_QuickMacro") with the key the macro list gives it.
+    virtual void MacroQuickRecord(class TQvMemo* Memo) { (void)Memo; }
+    // Recording in Memo under a name chosen in the macro manager (Owner: the window); false when cancelled.
+    virtual bool MacroRecord(class TQvMemo* Memo, QWidget* Owner) { (void)Memo, (void)Owner; return false; }
+    // Stops the recording that runs, wherever it runs, saves it, and rebuilds the main window's macro menu.
+    virtual void MacroStop(class TQvMemo* Memo) { (void)Memo; }
+    // Plays in Memo the current macro (Name empty) or the macro Name with its key, as one undo group.
+    virtual void MacroPlay(class TQvMemo* Memo, const QString& Name, int ShortCut) { (void)Memo, (void)Name, (void)ShortCut; }
+    // The macro manager (Owner: the window), then the main window's macro menu rebuilt.
+    virtual void MacroManager(QWidget* Owner) { (void)Owner; }
+    // The lines of the macro list (name "|" key), empty when there is none.
+    virtual QStringList MacroList() const { return {}; }
+    // The name of the macro loaded in Memo's recorder; empty when none.
+    virtual QString LoadedMacroName(class TQvMemo* Memo) const { (void)Memo; return {}; }
+    virtual bool MacroRecording() const { return false; }
 };

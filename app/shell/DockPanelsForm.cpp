@@ -3,6 +3,7 @@
 // place, and the document-map and annotation-bar switches of the View menu.
 #include "MainForm.h"
 #include "MainFormHelper.h"
+#include "app/documents/AnnotationBar.h"
 #include "app/documents/DocumentMemo.h"
 
 #include "DataFolder.h"
@@ -94,35 +95,6 @@ private:
     TMainForm* FForm;
 };
 
-// The bar beside an editor: its painting and clicks are the editor's.
-class TAnnotationBar : public QWidget {
-public:
-    TAnnotationBar(QWidget* Parent, TQvMemo* Memo) : QWidget(Parent), FMemo(Memo) {
-        setObjectName(QStringLiteral("AnnotationPanel"));
-        Parent->installEventFilter(this);
-    }
-    void Place() {
-        QWidget* sheet = parentWidget();
-        if (!sheet) return;
-        setGeometry(sheet->width() - width(), 0, width(), sheet->height());
-        raise();
-    }
-    bool eventFilter(QObject*, QEvent* Event) override {
-        if (Event->type() == QEvent::Resize) Place();
-        return false;
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        if (FMemo) FMemo->AnnotationBarPaint(this);
-    }
-    void mousePressEvent(QMouseEvent* Event) override {
-        if (FMemo) FMemo->AnnotationPanelBarClick(this, Event->position().toPoint());
-    }
-
-private:
-    QPointer<TQvMemo> FMemo;
-};
 
 }  // namespace
 

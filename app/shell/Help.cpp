@@ -273,6 +273,11 @@ void TMainForm::ToolsCmdClick() {
     if (TQvDocumentMemo* m = FDocuments ? FDocuments->GetMemoControl(true) : nullptr)
         // A new document's path is its bare name: it has no folder yet.
         if (QFileInfo(m->FilePath()).isAbsolute()) folder = QFileInfo(m->FilePath()).absolutePath();
+    StartCommandPrompt(folder);
+}
+
+void TMainForm::StartCommandPrompt(const QString& Folder) {
+    QString folder = Folder;
     if (!folder.isEmpty() && !QFileInfo(folder).isDir()) folder.clear();
     const QString command = SettingsIni ? SettingsIni->ReadString(QStringLiteral("Tools"), QStringLiteral("Command"), QString()) : QString();
     QStringList parts = QProcess::splitCommand(command.trimmed());

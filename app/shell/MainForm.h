@@ -725,7 +725,8 @@ public:
     void ReplaceInFilesActionExecute();
     void FindNextPrevious(bool bUp);
     void IncrementalSearchActionExecute();
-    void OccurrenceSearch(bool Forward, bool Clipboard);
+    // Next or previous occurrence in Memo (none: the active editor).
+    void OccurrenceSearch(bool Forward, bool Clipboard, TQvMemo* Memo = nullptr);
     // The go-to window, modal, on its Go to page: -1 the last mode, 0 outline, 1 line, 2 marked lines.
     void GotoCommand(int SelectIndex);
     // The document outline of the go-to window; none until the outline exists.
@@ -809,6 +810,9 @@ public:
     void BindClipboardHistory();
     // The clip library panel's maker and its hooks, and the clip shortcuts' resolution.
     void BindClipPanel();
+    // The document list panel (MainFormDocList.cpp).
+    void BindDocumentListPanel();
+    QPointer<class TDocumentListForm> DocumentListPanel;
     void SaveClipPanelState();
     void LoadClipboardHistoryItems();
     void SaveClipboardHistoryItems(bool WriteEmpty = false);
@@ -1200,6 +1204,8 @@ public:
     void mHelpDonationClick();
     // A console window in the folder of the file the user works on, and one of the current terminal's kind.
     void ToolsCmdClick();
+    // The terminal of [Tools] Command with Folder as its working folder (the program's own stays).
+    void StartCommandPrompt(const QString& Folder);
     void OpenTerminalWindowActionExecute();
     // Starts a program detached in Folder (empty: the program's own); tests put their own in.
     std::function<bool(const QString& Program, const QStringList& Arguments, const QString& Folder)> OnStartDetached;

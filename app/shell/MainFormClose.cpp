@@ -15,6 +15,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDir>
+#include <QFileInfo>
 #include <QStandardPaths>
 
 #include <array>
@@ -26,6 +27,27 @@ namespace {
 constexpr std::array<int, 8> kStoppedItems{TTimerPool::AutoSave, TTimerPool::ExternalChange, TTimerPool::Timer1,
                                            TTimerPool::FileStatus, TTimerPool::BottomPreview, TTimerPool::Update,
                                            TTimerPool::TempSave, TTimerPool::KeepFTPAlive};
+
+// The sections the companion programs write into the settings file themselves while Quillon runs: the close takes
+// them from the file as it is now, so that the copy read at start does not undo a companion's later save.
+const char* const kCompanionSections[] = {"GlyphoraWindow"};
+
+void TakeCompanionSections(TMemIniFile& Ini) {
+    if (!QFileInfo(Ini.FileName()).isFile()) return;
+    TMemIniFile disk(Ini.FileName(), Ini.CodePage(), TMemIniFile::rmKeepValues);
+    for (const char* name : kCompanionSections) {
+        const QString section = QLatin1String(name);
+        TElWideStringList lines;
+        disk.ReadSectionValues(section, lines);
+        if (lines.Count() == 0) continue;
+        Ini.EraseSection(section);
+        for (std::int64_t i = 0; i < lines.Count(); ++i) {
+            const QString line = lines.Get(i);
+            const qsizetype eq = line.indexOf(u'=');
+            if (eq > 0) Ini.WriteString(section, line.left(eq), line.mid(eq + 1));
+        }
+    }
+}
 
 }  // namespace
 
@@ -171,6 +193,7 @@ void TMainForm::FormCloseQuery(bool& CanClose) {
     TraceStep(QStringLiteral("FormCloseQuery() - Search options saved!"));
     if (SettingsIni && !ExitPrepared && !keepFiles) {
         try {
+            TakeCompanionSections(*SettingsIni);
             SettingsIni->UpdateFile();
         } catch (...) {
         }

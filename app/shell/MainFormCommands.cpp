@@ -54,6 +54,7 @@ void TMainForm::SetupCommands() {
     }
     BindClipboardHistory();
     BindClipPanel();
+    BindDocumentListPanel();
     FActionList->InvalidateIdleList();
 }
 

@@ -12,9 +12,15 @@
 #include "app/external/ExternalMemoHost.h"
 #include "app/search/MainSearch.h"
 #include "common/MemIni.h"
+#include "app/documents/DocumentMemo.h"
+#include "app/documents/PrintDocuments.h"
+#include "app/macros/MacroDialogs.h"
+#include "app/macros/MacroFiles.h"
+#include "DataFolder.h"
 
 #include <QApplication>
 #include <QMenuBar>
+#include <QPointer>
 
 namespace MainFormExternalHost {
 
@@ -90,8 +96,142 @@ public:
             FForm->DocumentCommands()->FileSaveCurrent(Memo);
     }
 
+    void RunMainActionOn(TQvMemo* Memo, const QString& Name) override
+    {
+        if (auto* Doc = qobject_cast<TQvDocumentMemo*>(Memo); Doc && FForm->Documents())
+            FForm->Documents()->FActiveMemo = Doc;
+        RunMainAction(Name);
+    }
+    void OccurrenceSearch(TQvMemo* Memo, bool Forward) override { FForm->OccurrenceSearch(Forward, false, Memo); }
+    void OpenCommandPrompt(const QString& Folder) override { FForm->StartCommandPrompt(Folder); }
+    void PrintDocument(TQvMemo* Memo) override
+    {
+        if (FForm->PrintDocuments())
+            FForm->PrintDocuments()->PrintEditor(Memo);
+    }
+    // ---- macros: the main window's current macro and recording switch, on the window's editor
+    void MacroQuickRecord(TQvMemo* Memo) override
+    {
+        if (!Memo || FForm->FMacroRecording)
+            return;
+        const QString Name = LanguageText(QStringLiteral("Macro"), QStringLiteral("010"), QStringLiteral("_QuickMacro"));
+        int Key = 0;
+        for (const QString& Line : MacroList()) {
+            QString N;
+            int Sc = 0;
+            SplitMacroListLine(Line, N, Sc);
+            if (N.compare(Name, Qt::CaseInsensitive) == 0) {
+                Key = Sc;
+                break;
+            }
+        }
+        FForm->FMacroName = Name;
+        FForm->FMacroShortcut = std::uint16_t(Key);
+        StartRecording(Memo);
+        FForm->SaveMacroSpeedName();
+    }
+    bool MacroRecord(TQvMemo* Memo, QWidget* Owner) override
+    {
+        if (!Memo || FForm->FMacroRecording)
+            return false;
+        // One dialog per use, released after it.
+        TMacroDialog Dlg(FForm->ActionList(), &FForm->Settings(), FForm->MacroTexts(), Owner);
+        Dlg.Recording = true;
+        Dlg.SavePath = MacroFolderPath();
+        Dlg.DataFolder = GetUserDataFolder();
+        if (FForm->OnMacroDialog)
+            FForm->OnMacroDialog(Dlg);
+        if ((FForm->OnMacroDialog ? Dlg.result() : Dlg.exec()) != QDialog::Accepted)
+            return false;
+        FForm->FMacroName = Dlg.MacroName();
+        FForm->FMacroShortcut = Dlg.MacroShortcut();
+        StartRecording(Memo);
+        return true;
+    }
+    void MacroStop(TQvMemo* Memo) override
+    {
+        // The recorder that records is saved, wherever it is: a recording started in the main window stops there.
+        TQvMemo* Rec = FRecording ? FRecording.data() : (Memo && Memo->RecordMacro() ? Memo : nullptr);
+        if (!Rec) {
+            FForm->tbMacroStopClick();
+            return;
+        }
+        if (TMacroRecorder* R = FForm->MacroRecorderOf(Rec); R && !R->SaveMacro(FForm->FMacroName))
+            FForm->ShowMessage(LanguageText(QStringLiteral("Macro"), QStringLiteral("8103"),
+                                            QStringLiteral("The macro \"%1\" could not be saved (%2). The recorded steps are kept."))
+                                   .arg(FForm->FMacroName, R->LastError()));
+        Rec->SetRecordMacro(false);
+        if (TQvCustomMemo* Split = Rec->SplitMemo())
+            Split->SetRecordMacro(false);
+        FRecording = nullptr;
+        FForm->SetMacroRecording(false);
+        FForm->LoadMacros();
+    }
+    void MacroPlay(TQvMemo* Memo, const QString& Name, int ShortCut) override
+    {
+        auto* Doc = qobject_cast<TQvDocumentMemo*>(Memo);
+        if (!Doc || !FForm->Documents() || FForm->FMacroRecording)
+            return;
+        // The player acts on the active editor: this window's.
+        FForm->Documents()->FActiveMemo = Doc;
+        if (Name.isEmpty())
+            FForm->MacroPlayer(nullptr);
+        else
+            FForm->MacroPlay(Name, std::uint16_t(ShortCut), nullptr);
+    }
+    void MacroManager(QWidget* Owner) override
+    {
+        TMacroDialog Dlg(FForm->ActionList(), &FForm->Settings(), FForm->MacroTexts(), Owner);
+        Dlg.Recording = false;
+        Dlg.SavePath = MacroFolderPath();
+        Dlg.DataFolder = GetUserDataFolder();
+        Dlg.OnMacroReload = [this] { FForm->MacroReload(); };
+        if (FForm->OnMacroDialog)
+            FForm->OnMacroDialog(Dlg);
+        if ((FForm->OnMacroDialog ? Dlg.result() : Dlg.exec()) == QDialog::Accepted) {
+            FForm->UpdateCurrentMacro();
+            if (!Dlg.MacroName().isEmpty()) {
+                FForm->FMacroName = Dlg.MacroName();
+                FForm->FMacroShortcut = Dlg.MacroShortcut();
+                FForm->SetMacroRecording(true);
+            }
+        }
+        FForm->LoadMacros();
+    }
+    QStringList MacroList() const override
+    {
+        QStringList Lines;
+        TMacroFileEncoding Enc;
+        if (!ReadMacroTextFile(MacroFolderPath() + QStringLiteral("_macrolist.txt"), Lines, Enc))
+            return {};
+        Lines.removeAll(QString());
+        return Lines;
+    }
+    QString LoadedMacroName(TQvMemo* Memo) const override
+    {
+        // The current macro is the one the recorders load and save.
+        return Memo && FForm->MacroRecorderOf(Memo) ? FForm->FMacroName : QString();
+    }
+    bool MacroRecording() const override { return FForm->FMacroRecording; }
+
 private:
+    static QString MacroFolderPath() { return GetUserDataFolder() + QStringLiteral("/Data/Macros/"); }
+    void StartRecording(TQvMemo* Memo)
+    {
+        FForm->FMacroRecording = true;
+        Memo->SetRecordMacro(true);
+        if (TMacroRecorder* R = FForm->MacroRecorderOf(Memo))
+            R->Clear();
+        if (TQvCustomMemo* Split = Memo->SplitMemo())
+            Split->SetRecordMacro(true);
+        FRecording = Memo;
+        for (const char* N : {"QuickRecMacroAction", "RecMacroAction", "StopMacroRecAction", "PlayMacroAction", "PlayMacroNtimesAction"})
+            if (TQvAction* A = FForm->FindAction(QString::fromLatin1(N)))
+                FForm->ActionList()->Update(A);
+    }
+
     TMainForm* FForm;
+    QPointer<TQvMemo> FRecording;
 };
 
 }  // namespace MainFormExternalHost

@@ -195,6 +195,8 @@ void TMainForm::BuildMenuTable() {
         color->setEnabled(true);
     }
     if (TQvAction* exit = FActionList->Find(QStringLiteral("ExitAction"))) exit->OnExecute = [this] { FileExitClick(); };
+    // The companion programs' commands exist before the menu is built, so that their entries bind to them.
+    SetupCompanionPrograms();
 
     // 2. The pop-up menus that hold table entries outside the menu bar.
     int popupCount = 0;

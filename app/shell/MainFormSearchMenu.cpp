@@ -249,9 +249,9 @@ void TMainForm::IncrementalSearchActionExecute()
         memo->acnIncrementalSearch(memo->SelLength() > 0 ? memo->Selection() : QString());
 }
 
-void TMainForm::OccurrenceSearch(bool Forward, bool Clipboard)
+void TMainForm::OccurrenceSearch(bool Forward, bool Clipboard, TQvMemo* Memo)
 {
-    TQvMemo* memo = FDocuments ? FDocuments->GetMemoControl() : nullptr;
+    TQvMemo* memo = Memo ? Memo : FDocuments ? FDocuments->GetMemoControl() : nullptr;
     if (!memo) return;
     const QString clip = Clipboard && QApplication::clipboard() ? QApplication::clipboard()->text() : QString();
     QString w = clip;

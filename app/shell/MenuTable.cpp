@@ -489,7 +489,7 @@ const TMenuEntryDef kEntries[] = {
     {"OptionsMenu", "OptionsExport", "", "Menu", "5017", "Export...", 'I'},
     {"OptionsMenu", "OptionsImport", "", "Menu", "5016", "Import...", 'I'},
     {"ToolsMenu", "ToolsSyntax", "OpenHighlighterMenuAction", "Menu", "6000", "&Syntax", 'I'},
-    {"ToolsMenu", "ToolsAscii", "", "Menu", "6002", "Ascii", 'I'},
+    {"ToolsMenu", "ToolsAscii", "OpenGlyphoraAction", "Menu", "6002", "Glyphora...", 'I'},
     {"ToolsMenu", "ToolsColor", "OpenColorsAction", "Menu", "6003", "Color...", 'I'},
     {"ToolsMenu", "ToolsCmd", "", "Menu", "", "Cmd", 'I'},
     {"ToolsMenu", "ToolsCfg", "", "Menu", "6007", "Config Tools...", 'I'},

@@ -131,8 +131,8 @@ TEST(HelpAboutXvfb, HelpWithoutABrowserAndAMissingTerminalSayWhatToInstallOrSet)
     for (const char* part : {"No program could open this:", "https://quillon.example.org/Help/index.htm",
                              "xdg-settings set default-web-browser", "BROWSER"})
         EXPECT_TRUE(help.contains(part)) << part << " in: " << help.toStdString();
-    // The Tools menu opens on its first enabled entry, the command prompt.
-    const QString prompt = message({"alt+t", "Return"});
+    // The Tools menu opens on its first enabled entry, Glyphora; the command prompt is the next.
+    const QString prompt = message({"alt+t", "Down", "Return"});
     for (const QString& part : {QString("This program was not found:"), QString("quillon-missing-terminal"),
                                 QString("[Tools] Command"), copy.DataFolder + "/Quillon.ini"})
         EXPECT_TRUE(prompt.contains(part)) << part.toStdString() << " in: " << prompt.toStdString();

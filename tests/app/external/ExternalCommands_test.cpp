@@ -122,25 +122,14 @@ TEST(ExternalRules, TheTableHasEveryCommandOnceWithItsKeySource)
     EXPECT_EQ(Row("ExpandAbbreviationAtCursorAction").Rule, erNoPopup);
     EXPECT_EQ(Row("SyncEditModeAction").Rule, erEditableSelection);
     for (const char* Always : {"CloseAction", "SaveAsAction", "PrintAction", "QuickFindAction", "FindAction", "ReplaceAction",
-                               "HexadecimalViewAction", "OpenCmdPromptAction", "OpenHelpAction"})
+                               "HexadecimalViewAction", "OpenHelpAction"})
         EXPECT_EQ(Row(Always).Rule, erAlways) << Always;
-    // The rows whose work comes with later issues (and nothing else) are still waiting.
+    // The row whose work comes with a later issue (and nothing else) is still waiting.
     std::set<QString> Waiting;
     for (const TExternalCommand& C : T)
         if (!C.Execute)
             Waiting.insert(C.Name);
-    const std::set<QString> Expected = {
-        "PrintAction", "InsertDateTimeAction", "InsertAscNumbersAction", "InsertFileAction", "ColumnsInsertAction",
-        "ColumnsStatisticsAction",
-        "HighlightExpressionAction", "WordCountAction", "NextOccurenceAction", "PreviousOccurenceAction",
-        "ShowIndentLinesAction", "ShowDocumentMapAction", "ShowAnnotationBarAction", "ShowRulerAction",
-        "ShowWhiteSpacesAction", "ShowLineBreaksAction", "WordwrapModeAction", "ExpandAbbreviationAction",
-        "WrapWithAbbreviationAction", "ExpandAbbrevAtCursorAction", "DisplayAbbrevHintAction", "ReformatParagraphAction",
-        "ReformatParagraphIndentAction", "ReformatParagraphIndent2Action", "ReformatBlockAction",
-        "ReformatBlockIndentAction", "ReformatLeftAlignAction", "ReformatRightAlignAction", "ReformatCenterAlignAction",
-        "AlignedColumnsAction", "SortAction", "WrapLinesAtMarginAction", "UnwrapLinesAction", "MacroQuickRecAction",
-        "MacroRecAction", "MacroStopAction", "MacroPlayAction", "EvaluateAndPasteAction", "EvaluateAndReplaceAction",
-        "EvaluateAction", "OpenCmdPromptAction", "ShowAbbreviationHintAction", "ExpandAbbreviationAtCursorAction"};
+    const std::set<QString> Expected = {"HighlightExpressionAction"};
     std::vector<QString> Extra, Missing;
     std::set_difference(Waiting.begin(), Waiting.end(), Expected.begin(), Expected.end(), std::back_inserter(Extra));
     std::set_difference(Expected.begin(), Expected.end(), Waiting.begin(), Waiting.end(), std::back_inserter(Missing));
@@ -183,7 +172,6 @@ TEST_F(ExternalCommandsTest, TheActionsFollowTheEditorOfTheWindow)
         EXPECT_TRUE(On.count(Name)) << Name;
     EXPECT_FALSE(On.count("ColumnsClearAction")) << "column actions need column mode, a selection is not enough";
     EXPECT_FALSE(On.count("FindNextAction")) << "no program-wide search text yet";
-    EXPECT_FALSE(On.count("PrintAction")) << "printing comes later";
 
     // Hex view, binary mode and synchronised editing: every editable action off, the always ones on.
     const std::set<QString> Always = {"CloseAction", "SaveAsAction", "QuickFindAction", "HexadecimalViewAction", "OpenHelpAction"};

@@ -64,3 +64,16 @@ TEST_F(TCompanionFixture, TheProgramBesideTheExecutableStarts) {
 }
 
 }  // namespace MainFormCompanionTest
+
+namespace MainFormCompanionTest {
+
+// Tools > Glyphora is the entry of the command, usable with no document open.
+TEST_F(TCompanionFixture, ToolsMenuEntryIsBoundAndEnabled) {
+    QAction* item = Form->MenuItem(QStringLiteral("ToolsAscii"));
+    ASSERT_TRUE(item);
+    EXPECT_TRUE(item->isEnabled());
+    EXPECT_EQ(item->text(), "Glyphora...");
+    EXPECT_EQ(item->property("BoundAction").toString(), "OpenGlyphoraAction");
+}
+
+}  // namespace MainFormCompanionTest

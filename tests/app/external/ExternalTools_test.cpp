@@ -1,0 +1,191 @@
+// The separate window's insertion and navigation commands on its own editor, with a real document on the main
+// window: the date and time by [EditorMisc] LongDateTime (the date alone at midnight), the command prompt started in
+// the document's folder (a stand-in terminal writes its working folder) with the program's folder unchanged, next
+// occurrence wrapping round with the question, and the sort window that outlives the separate window.
+#include "tests/app/search/SearchFixture.h"
+
+#include "app/commands/tools/SortForm.h"
+#include "app/documents/Documents.h"
+#include "app/external/ExternalMemoForm.h"
+#include "app/shell/MainForm.h"
+#include "common/MemIni.h"
+
+#include <QAction>
+#include <QDir>
+#include <QFile>
+#include <QLocale>
+#include <QTest>
+#include <QTimer>
+
+#include <functional>
+
+namespace ExternalTools_test {
+
+struct ExternalToolsTest : SearchFixture::TSearchFixture {
+    TExternalMemoForm* Window(TQvDocumentMemo* M)
+    {
+        TExternalMemoForm* W = Form->OpenInNewWindow(TDocuments::SheetOf(M), 0, false, QPoint(400, 300));
+        EXPECT_TRUE(W && QTest::qWaitForWindowExposed(W));
+        QApplication::setActiveWindow(W);
+        M->setFocus();
+        QApplication::processEvents();
+        return W;
+    }
+};
+
+// The sort dialogs below Owner (the class has no meta-object of its own, so it is told by its C++ type).
+QList<TSortForm*> SortForms(QObject* Owner)
+{
+    QList<TSortForm*> Out;
+    for (QDialog* D : Owner->findChildren<QDialog*>())
+        if (auto* S = dynamic_cast<TSortForm*>(D))
+            Out << S;
+    return Out;
+}
+
+}  // namespace ExternalTools_test
+
+using ExternalTools_test::ExternalToolsTest;
+using ExternalTools_test::SortForms;
+
+TEST_F(ExternalToolsTest, DateAndTimeByTheLongDateTimeSetting)
+{
+    const QLocale L;
+    const struct {
+        bool Long;
+        QTime Time;
+        QString Expected;
+    } Cases[] = {
+        {false, QTime(0, 0), L.toString(QDate(2026, 3, 4), QLocale::ShortFormat)},
+        {false, QTime(10, 30, 5),
+         L.toString(QDate(2026, 3, 4), QLocale::ShortFormat) + ' ' + L.toString(QTime(10, 30, 5), QLocale::LongFormat)},
+        {true, QTime(0, 0),
+         L.toString(QDate(2026, 3, 4), QLocale::LongFormat) + ' ' + L.toString(QTime(0, 0), QLocale::LongFormat)},
+    };
+    for (const auto& C : Cases) {
+        SettingsIni->WriteBool("EditorMisc", "LongDateTime", C.Long);
+        TQvDocumentMemo* M = Doc("");
+        TExternalMemoForm* W = Window(M);
+        ASSERT_TRUE(W);
+        W->Now = [&C] { return QDateTime(QDate(2026, 3, 4), C.Time); };
+        ASSERT_TRUE(W->RunAction("InsertDateTimeAction"));
+        EXPECT_EQ(M->Text(), C.Expected) << C.Long;
+        W->close();
+        QApplication::processEvents();
+    }
+}
+
+TEST_F(ExternalToolsTest, CommandPromptStartsInTheDocumentsFolder)
+{
+    const QString Folder = Dir.path() + "/docs";
+    QDir().mkpath(Folder);
+    const QString Mark = Dir.path() + "/cwd.txt";
+    const QString Script = Dir.path() + "/terminal.sh";
+    {
+        QFile F(Script);
+        ASSERT_TRUE(F.open(QIODevice::WriteOnly));
+        F.write(("#!/bin/sh\npwd > '" + Mark + "'\n").toUtf8());
+    }
+    QFile::setPermissions(Script, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    SettingsIni->WriteString("Tools", "Command", Script);
+    TQvDocumentMemo* M = Doc("text");
+    M->SetFilePath(Folder + "/a.txt");
+    TExternalMemoForm* W = Window(M);
+    ASSERT_TRUE(W);
+    const QString Before = QDir::currentPath();
+    ASSERT_TRUE(W->RunAction("OpenCmdPromptAction"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QFileInfo(Mark).size() > 0; }, 10000));
+    QFile F(Mark);
+    ASSERT_TRUE(F.open(QIODevice::ReadOnly));
+    EXPECT_EQ(QDir(QString::fromUtf8(F.readAll()).trimmed()).canonicalPath(), QDir(Folder).canonicalPath());
+    EXPECT_EQ(QDir::currentPath(), Before);
+}
+
+TEST_F(ExternalToolsTest, NextOccurrenceWrapsRoundWithTheQuestion)
+{
+    TQvDocumentMemo* M = Doc("foo bar foo baz");
+    TExternalMemoForm* W = Window(M);
+    ASSERT_TRUE(W);
+    // At the last "foo", ContinueMessage on: asked, Yes selects the first.
+    M->SetTextCursor(9, 0, true);
+    Answer = mrYes;
+    ASSERT_TRUE(W->RunAction("NextOccurenceAction"));
+    EXPECT_EQ(Prompts.size(), 1);
+    EXPECT_EQ(Sel(M), "0,0-3,0");
+    // Continue off: it stays where it is.
+    SettingsIni->WriteBool("Search", "Continue", false);
+    M->SetTextCursor(9, 0, true);
+    ASSERT_TRUE(W->RunAction("NextOccurenceAction"));
+    EXPECT_EQ(Prompts.size(), 1);
+    EXPECT_EQ(M->CurX(), 9);
+}
+
+TEST_F(ExternalToolsTest, TheSortWindowIsTheMainWindowsAndOutlivesTheWindow)
+{
+    TQvDocumentMemo* M = Doc("b\r\na\r\nc");
+    TExternalMemoForm* W = Window(M);
+    ASSERT_TRUE(W);
+    ASSERT_TRUE(W->RunAction("SortAction"));
+    QApplication::processEvents();
+    QList<TSortForm*> Sorts = SortForms(Form.get());
+    ASSERT_EQ(Sorts.size(), 1) << "owned by the main window, not by the separate one";
+    QPointer<TSortForm> Sort = Sorts.first();
+    EXPECT_TRUE(Sort->isVisible());
+    W->close();
+    QApplication::processEvents();
+    ASSERT_FALSE(Sort.isNull());
+    // The main window's Sort raises the same dialog.
+    Form->ActionList()->Execute(Form->FindAction("ShowSortAction"));
+    EXPECT_EQ(SortForms(Form.get()), QList<TSortForm*>{Sort.data()});
+    EXPECT_TRUE(Sort->isVisible());
+}
+
+TEST_F(ExternalToolsTest, EvaluationPastesOrReplacesInTheWindowsEditor)
+{
+    // Another document is the active tab: the window's document is the one evaluated.
+    TQvDocumentMemo* M = Doc("1+1=");
+    TExternalMemoForm* W = Window(M);
+    ASSERT_TRUE(W);
+    M->SelectAll(false);
+    ASSERT_TRUE(W->RunAction("EvaluateAndPasteAction"));
+    EXPECT_EQ(M->Text(), "1+1=2");
+    M->SetText("2,5*2");
+    M->SelectAll(false);
+    ASSERT_TRUE(W->RunAction("EvaluateAndReplaceAction"));
+    EXPECT_EQ(M->Text(), "5");
+    // A text the evaluator cannot read is told and changes nothing.
+    M->SetText("1+");
+    M->SelectAll(false);
+    const int Told = Messages.size() + Prompts.size();
+    W->RunAction("EvaluateAndReplaceAction");
+    EXPECT_EQ(M->Text(), "1+");
+    EXPECT_GT(Messages.size() + Prompts.size(), Told);
+}
+
+TEST_F(ExternalToolsTest, TheDialogCommandsOpenTheirDialogForTheWindowsEditor)
+{
+    TQvDocumentMemo* M = Doc("a,b\r\nc,d\r\ne,f");
+    TExternalMemoForm* W = Window(M);
+    ASSERT_TRUE(W);
+    for (const char* Name : {"InsertAscNumbersAction", "AlignedColumnsAction", "WrapLinesAtMarginAction"}) {
+        // Numbers go into a column selection.
+        M->SetColumnMode(QLatin1String(Name) == QLatin1String("InsertAscNumbersAction"));
+        M->SelectAll(false);
+        QString Shown;
+        // The modal dialog, once it is up, is recorded and cancelled.
+        std::function<void()> Dismiss = [&] {
+            if (QWidget* D = QApplication::activeModalWidget()) {
+                Shown = QString::fromLatin1(D->metaObject()->className()) + u'/' + D->windowTitle();
+                if (auto* Dlg = qobject_cast<QDialog*>(D))
+                    Dlg->reject();
+                return;
+            }
+            QTimer::singleShot(20, Dismiss);
+        };
+        QTimer::singleShot(20, Dismiss);
+        const QString Before = M->Text();
+        ASSERT_TRUE(W->RunAction(QString::fromLatin1(Name))) << Name;
+        EXPECT_FALSE(Shown.isEmpty()) << Name << ": no dialog";
+        EXPECT_EQ(M->Text(), Before) << Name << ": cancelled, nothing changes";
+    }
+}

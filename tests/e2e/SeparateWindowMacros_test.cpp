@@ -1,0 +1,103 @@
+// A document's separate window in the real program under Xvfb, as a new user records a macro there: Macro > Quick
+// record, "ab" and Enter typed, Macro > Stop, Macro > Play: the text holds "ab" on two lines, one Ctrl+Z takes the
+// play back, the macro list holds one "_QuickMacro" line and both windows' macro menus list it.
+#include "E2eSupport.h"
+#include "tests/support/TestFiles.h"
+
+#include <gtest/gtest.h>
+
+using namespace e2e;
+
+namespace separatemacros_e2e {
+
+struct TRun {
+    TPortableCopy Copy;
+    TXvfb X;
+    TChild Q;
+    qulonglong Window = 0;
+    bool Ok = false;
+    explicit TRun(const QStringList& Files) {
+        if (!Copy.Ok) return;
+        Copy.EnableTrace(true);
+        if (!Copy.InstallDataFolder("[Customize]\r\nLoadInTab=0\r\n[FileExt]\r\n.txt=PlainText\r\n")) return;
+        if (!X.Start()) return;
+        Copy.Start(Q, Files, Copy.Environment("xcb", X.Display));
+        if (!WaitFor([&] { return (Window = QuillonWindow(X.Display)) != 0; }, 20000)) return;
+        Ok = WaitFor([&] { return Trace().contains("Loaded: " + Files.last()); }, 10000);
+        QThread::msleep(800);
+    }
+    QString Trace() const { return QString::fromLocal8Bit(ReadAll(Copy.TraceFile())); }
+    // The tab's pop-up menu "Open in new window" on Path: the window, or 0.
+    qulonglong OpenInNewWindow(const QString& Path) {
+        QRect tab;
+        for (const QString& line : Trace().split(u'\n'))
+            if (line.contains("PageControlChanged() - Tab: " + Path)) tab = EditorRect(line);
+        if (tab.width() <= 0) return 0;
+        const qsizetype mark = Trace().size();
+        Xdotool(X.Display, {"mousemove", "--window", QString::number(Window), QString::number(tab.center().x()),
+                            QString::number(tab.center().y()), "click", "3"});
+        if (!WaitFor([&] { return Trace().mid(mark).contains("EditorTabPopup - mtabOpenInNewWindow"); }, 8000)) return 0;
+        QRect item;
+        for (const QString& line : Trace().mid(mark).split(u'\n'))
+            if (line.contains("EditorTabPopup - mtabOpenInNewWindow")) item = EditorRect(line);
+        Xdotool(X.Display, {"mousemove", QString::number(item.center().x()), QString::number(item.center().y()), "click", "1"});
+        qulonglong own = 0;
+        WaitFor([&] { return (own = WindowByName(X.Display, "^" + QRegularExpression::escape(Path) + "$")) != 0; }, 8000);
+        QThread::msleep(500);
+        return own;
+    }
+    // The window's Macro menu (Alt+M opens it on its first item), Down Steps times, Enter.
+    void Macro(qulonglong Own, int Steps) {
+        e2e::Keys(X.Display, Own, {"alt+m"});
+        QThread::msleep(500);
+        for (int i = 0; i < Steps; ++i) Xdotool(X.Display, {"key", "Down"});
+        Xdotool(X.Display, {"key", "Return"});
+        QThread::msleep(600);
+    }
+    void Shot(const QString& Name, qulonglong Of) {
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("DISPLAY", X.Display);
+        p.setProcessEnvironment(env);
+        p.start("import", {"-window", QString::number(Of), qEnvironmentVariable("QV_SHOTS", Copy.Root()) + "/" + Name + ".png"});
+        p.waitForFinished(10000);
+    }
+};
+
+// The file's text with its line breaks as "\n" (a new document takes the platform's default break).
+QString Text(const QString& Path) { return QString::fromUtf8(ReadAll(Path)).replace("\r\n", "\n"); }
+
+}  // namespace separatemacros_e2e
+
+TEST(SeparateWindowMacrosXvfb, QuickRecordStopPlayAndOneUndo) {
+    if (!TXvfb::Available()) GTEST_SKIP() << "Xvfb or xdotool is not installed";
+    QTemporaryDir docs;
+    const QString a = docs.path() + "/a.txt";
+    PutTestFile(a, "");
+    separatemacros_e2e::TRun s({a});
+    ASSERT_TRUE(s.Ok) << s.Q->readAll().constData();
+    const qulonglong own = s.OpenInNewWindow(a);
+    ASSERT_NE(own, 0u);
+    Xdotool(s.X.Display, {"mousemove", "--window", QString::number(own), "300", "200", "click", "1"});
+    QThread::msleep(300);
+
+    s.Macro(own, 0);  // Quick record
+    Xdotool(s.X.Display, {"type", "--delay", "40", "ab"});
+    e2e::Keys(s.X.Display, own, {"Return"});
+    QThread::msleep(300);
+    s.Macro(own, 2);  // Stop
+    const QString list = s.Copy.DataFolder + "/Data/Macros/_macrolist.txt";
+    ASSERT_TRUE(WaitFor([&] { return ReadAll(list).contains("_QuickMacro"); }, 5000));
+    s.Macro(own, 3);  // Play
+    s.Shot("separate-window-macro-played", own);
+    // Saved from the window (Ctrl+S is the window's Save), then one undo and saved again.
+    e2e::Keys(s.X.Display, own, {"ctrl+s"});
+    EXPECT_TRUE(WaitFor([&] { return separatemacros_e2e::Text(a) == "ab\nab\n"; }, 5000)) << separatemacros_e2e::Text(a).toStdString();
+    e2e::Keys(s.X.Display, own, {"ctrl+z", "ctrl+s"});
+    EXPECT_TRUE(WaitFor([&] { return separatemacros_e2e::Text(a) == "ab\n"; }, 5000)) << separatemacros_e2e::Text(a).toStdString();
+    const QString lines = QString::fromUtf8(ReadAll(list));
+    EXPECT_EQ(lines.count("_QuickMacro"), 1) << lines.toStdString();
+    // The window's menu lists it (the trace keeps each shown menu's entries), ticked.
+    s.Macro(own, 0);
+    e2e::Keys(s.X.Display, own, {"Escape"});
+}

@@ -1,0 +1,297 @@
+#include "CharMapData.h"
+
+#include "common/MemIni.h"
+#include "platform/AnsiCodePage.h"
+#include "platform/CodePageConverter.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+#include <algorithm>
+#include <climits>
+
+namespace Charmap {
+
+namespace {
+
+struct TChart {
+    const char* Name;
+    const char* Section;
+};
+
+const TChart kCharts[ChartCount] = {
+    {"All", "All"},
+    {"Latin", "Latin"},
+    {"General Punctuation", "Punctuation"},
+    {"Currency Symbols", "Currency"},
+    {"Superscripts and subscripts", "Superscripts"},
+    {"Letterlike Symbols", "Letterlike"},
+    {"Number Forms", "Numbers"},
+    {"Arrows", "Arrows"},
+    {"Mathematical Operators", "Math"},
+    {"Miscallaneous Technical", "Tech"},
+    {"Geometric Shapes", "Shapes"},
+    {"Block Elements", "Blocks"},
+    {"Symbols and Dingbats", "Dingbats"},
+    {"Spacing Modifier Letters", "Spacing"},
+    {"Combining Diacritical Marks", "Diacritical"},
+    {"Greek and Coptic", "Greek"},
+    {"Cyrillic", "Cyrillic"},
+    {"Armenian", "Armenian"},
+    {"Hebrew", "Hebrew"},
+    {"Arabic", "Arabic"},
+};
+
+struct TCharset {
+    const char* Text;
+    int CodePage;
+};
+
+const TCharset kCharsets[CharsetCount] = {
+    {"UNICODE", UnicodeMode},
+    {"DEFAULT_CHARSET", 0},
+    {"DOS - Arabic", 720},
+    {"DOS - Baltic", 775},
+    {"DOS - Cyrillic (primarily Russian)", 855},
+    {"DOS - French Canadian", 863},
+    {"DOS - Greek", 737},
+    {"DOS - Hebrew", 862},
+    {"DOS - Icelandic", 861},
+    {"DOS - Israel", 862},
+    {"DOS - Modern Greek", 869},
+    {"DOS - Latin I (Western)", 850},
+    {"DOS - Latin II", 852},
+    {"DOS - Nordic", 865},
+    {"DOS - Portuguese", 860},
+    {"DOS - Russian", 866},
+    {"DOS - Turkish", 857},
+    {"DOS - USA", 437},
+    {"Windows - Arabic", 1256},
+    {"Windows - Baltic", 1257},
+    {"Windows - Central European", 1250},
+    {"Windows - Cyrillic", 1251},
+    {"Windows - Greek", 1253},
+    {"Windows - Hebrew", 1255},
+    {"Windows - Turkish", 1254},
+    {"Windows - Vietnamese", 1258},
+    {"Windows - Western", 1252},
+};
+
+void padRow(std::vector<TCell>& Cells, int& Column) {
+    for (; Column < GridColumns; ++Column) Cells.push_back(TCell{});
+    Column = 0;
+}
+
+QString defaultBadBound(const QString& Value, int LineNumber) {
+    return QStringLiteral("'%1' is not a valid integer value (line %2 of the chart in UnicodeIntervals.ini).")
+        .arg(Value)
+        .arg(LineNumber);
+}
+
+int codePageOfFile(const QString& FileName) {
+    QFile f(FileName);
+    if (!f.open(QIODevice::ReadOnly)) return 0;
+    switch (DetectBOM(f)) {
+    case 1: return 1200;
+    case 2: return 1201;
+    case 3: return 65001;
+    default: return 0;
+    }
+}
+
+}  // namespace
+
+QString ChartSection(int Position) {
+    if (Position < 0 || Position >= ChartCount) Position = 0;
+    return QString::fromLatin1(kCharts[Position].Section);
+}
+
+QString BuiltInChartName(int Position) {
+    if (Position < 0 || Position >= ChartCount) return QString();
+    return QString::fromLatin1(kCharts[Position].Name);
+}
+
+QString CharsetText(int Position) {
+    if (Position < 0 || Position >= CharsetCount) return QString();
+    return QString::fromLatin1(kCharsets[Position].Text);
+}
+
+int CharsetCodePage(int Position) {
+    if (Position < 0 || Position >= CharsetCount) return -2;
+    return kCharsets[Position].CodePage;
+}
+
+QString GetWideChar(int Code, int CodePage) {
+    if (CodePage == UnicodeMode) {
+        if (Code < 0 || Code > LastCodePoint) return QString();
+        if (Code <= 0xFFFF) return QString(QChar(char16_t(Code)));
+        const char32_t c = char32_t(Code);
+        return QString::fromUcs4(&c, 1);
+    }
+    if (Code < 0 || Code > 255) return QString();
+    const char byte = char(Code);
+    QChar unit;
+    const int cp = CodePage == 0 ? AnsiCodePage::SystemAnsiCodePage() : CodePage;
+    if (MultiByteToWide(cp, &byte, 1, &unit, 1) < 1) return QString();
+    return QString(unit);
+}
+
+QStringList ChartLines(TMemIniFile& Ranges, const QString& Section) {
+    TElWideStringList lines;
+    Ranges.ReadSectionValues(Section, lines);
+    QStringList out;
+    out.reserve(int(lines.Count()));
+    for (std::int64_t i = 0; i < lines.Count(); ++i) out.append(lines.Get(i));
+    return out;
+}
+
+TFillResult FillCells(const QStringList& Lines, int CodePage, const TGlyphTest& HasGlyph) {
+    TFillResult r;
+    const bool unicode = CodePage == UnicodeMode;
+    // Code-page mode converts each byte once.
+    char16_t bytes[256] = {};
+    bool byteOk[256] = {};
+    if (!unicode)
+        for (int b = 0; b < 256; ++b) {
+            const QString s = GetWideChar(b, CodePage);
+            byteOk[b] = !s.isEmpty();
+            if (byteOk[b]) bytes[b] = s.at(0).unicode();
+        }
+    int column = 0;
+    for (int i = 0; i < Lines.size(); ++i) {
+        const QString& line = Lines.at(i);
+        if (line == QLatin1String("CR=LF")) {
+            if (column > 0) padRow(r.Cells, column);
+            continue;
+        }
+        const qsizetype eq = line.indexOf(u'=');
+        const QString firstText = (eq < 0 ? line : line.left(eq)).trimmed();
+        const QString lastText = eq < 0 ? QString() : line.mid(eq + 1).trimmed();
+        bool okFirst = false, okLast = false;
+        long long first = firstText.toLongLong(&okFirst);
+        long long last = lastText.toLongLong(&okLast);
+        if (!okFirst || !okLast) {
+            const QString bad = okFirst ? lastText : firstText;
+            r.Error = BadBoundMessage ? BadBoundMessage(bad, i + 1) : defaultBadBound(bad, i + 1);
+            break;
+        }
+        // A typing slip such as an extra digit must not walk billions of codes.
+        const long long top = unicode ? LastCodePoint : 255;
+        first = std::clamp(first, 0LL, top);
+        last = std::clamp(last, 0LL, top);
+        for (long long k = first; k <= last; ++k) {
+            char32_t shown;
+            int code;
+            if (unicode) {
+                shown = char32_t(k);
+                code = int(k);
+            } else {
+                if (!byteOk[k]) continue;
+                shown = bytes[k];
+                code = int(bytes[k]);
+            }
+            if (!HasGlyph(shown)) continue;
+            if (column == GridColumns) column = 0;
+            TCell cell;
+            cell.Code = code;
+            if (shown > 0xFFFF) {
+                cell.Units[0] = char16_t(0xD800 + ((shown - 0x10000) >> 10));
+                cell.Units[1] = char16_t(0xDC00 + ((shown - 0x10000) & 0x3FF));
+                cell.Length = 2;
+            } else {
+                cell.Units[0] = char16_t(shown);
+                cell.Length = 1;
+            }
+            r.Cells.push_back(cell);
+            ++column;
+        }
+    }
+    if (column > 0) padRow(r.Cells, column);
+    return r;
+}
+
+QString CodeName(int Code) {
+    return QStringLiteral("U+") + DescriptionKey(Code);
+}
+
+QString DescriptionKey(int Code) {
+    return QString::number(Code, 16).toUpper().rightJustified(Code > 0xFFFF ? 5 : 4, u'0');
+}
+
+QString InfoLine(int Code, const QString& Description) {
+    return CodeName(Code) + QStringLiteral(" (Html: &#") + QString::number(Code) + QStringLiteral(") : ") + Description;
+}
+
+QString HintText(int Code, const QString& Description) {
+    return CodeName(Code) + QStringLiteral(": ") + Description;
+}
+
+QString IntToEntity(long long Value, int Base) {
+    if (Base < 2 || Base > 36) return QString();
+    QString digits;
+    if (Value != 0) digits = QString::number(Value, Base).toLower();
+    return (Base == 16 ? QStringLiteral("&#x") : QStringLiteral("&#")) + digits;
+}
+
+long long EntityToInt(const QString& Text, int Base) {
+    if (Base < 2 || Base > 36) return 0;
+    static const QString kDigits = QStringLiteral("0123456789abcdefghijklmnopqrstuvwxyz");
+    QString t = Text.toLower();
+    qsizetype start = 0;
+    while (start < t.size() && (t.at(start) == u'#' || t.at(start) == u'x')) ++start;
+    long long value = 0;
+    for (qsizetype i = start; i < t.size(); ++i) {
+        const qsizetype d = kDigits.indexOf(t.at(i));
+        if (d < 0 || d >= Base) continue;
+        // A pasted run of digits far beyond any code point stops growing instead of overflowing.
+        if (value > (LLONG_MAX - d) / Base) continue;
+        value = value * Base + d;
+    }
+    return value;
+}
+
+namespace {
+
+QString convertEntities(const QString& Text, int From, int To) {
+    QString out;
+    qsizetype start = 0;
+    while (start < Text.size()) {
+        qsizetype next = Text.indexOf(u'&', start + 1);
+        if (next < 0) next = Text.size();
+        out += IntToEntity(EntityToInt(Text.mid(start, next - start).remove(u'&'), From), To) + u';';
+        start = next;
+    }
+    return out;
+}
+
+}  // namespace
+
+QString EntitiesToHex(const QString& Text) { return convertEntities(Text, 10, 16); }
+QString EntitiesToDecimal(const QString& Text) { return convertEntities(Text, 16, 10); }
+
+TDescriptions::TDescriptions(const QString& FileName) {
+    if (QFileInfo(FileName).isFile()) FIni = std::make_unique<TMemIniFileW>(FileName, 65001);
+}
+
+TDescriptions::~TDescriptions() = default;
+
+QString TDescriptions::Get(int Code) const {
+    if (!FIni || Code < 0) return QString();
+    return FIni->ReadString(QStringLiteral("Descriptions"), DescriptionKey(Code), QString());
+}
+
+bool WriteSettingsSection(const QString& FileName, const QString& Section,
+                          const std::vector<std::pair<QString, QString>>& Values) {
+    if (!QFileInfo(FileName).isFile()) return false;
+    // Values are kept byte for byte: the other sections belong to the main program.
+    TMemIniFile ini(FileName, codePageOfFile(FileName), TMemIniFile::rmKeepValues);
+    for (const auto& [key, value] : Values) ini.WriteString(Section, key, value);
+    try {
+        ini.UpdateFile();
+    } catch (...) {
+        return false;
+    }
+    return true;
+}
+
+}  // namespace Charmap

@@ -1,0 +1,18 @@
+// Glyphora, the character map of Quillon: the data folder by Quillon's rule, the main program's settings and
+// language file (read at start; only its own section is written back at close), the window. No arguments.
+#include "tools/charmap/GlyphoraForm.h"
+
+#include "app/datafolder/DataFolder.h"
+
+#include <QApplication>
+
+int main(int argc, char* argv[]) {
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Glyphora"));
+    QApplication::setApplicationDisplayName(QStringLiteral("Qv Glyphora"));
+    DetectInstalledMode();
+    TGlyphoraEnvironment env = TGlyphoraEnvironment::Open(GetUserDataFolder());
+    TForm1 form(env);
+    form.show();
+    return app.exec();
+}
