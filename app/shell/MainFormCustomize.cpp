@@ -81,7 +81,10 @@ void TMainFormHelper::SetCustomize(bool bUpdateTheme, bool bUpdateSyntax, bool b
     if (!bUpdateTheme) step(10, [&] { CustomizeTabGroups(bUpdateImageLists); });
     step(11, [&] { CustomizeMenuStyle(); });
     step(12, [&] { CustomizeBarColors(); });
-    step(13, [&] { CustomizeDockPanels(); });
+    step(13, [&] {
+        CustomizeDockPanels();
+        CustomizeExplorerPanels(bUpdateTheme);
+    });
     step(14, [&] { CustomizeFileQue(); });
     step(15, [&] { CustomizeEditors(bUpdateSyntax, bUpdateFolding); });
     step(16, [&] { CustomizeSyntaxButton(); });
