@@ -209,6 +209,12 @@ TQvExplorerForm::TQvExplorerForm(TExplorerHost Host, const QString& Name, const 
     TreeView1->setUniformRowHeights(true);
     TreeView1->setAnimated(false);
     Combobox1->setCompleter(new QCompleter(FFolderModel, Combobox1));
+    // The model reads folders in the background: once the current folder's parents are there, it comes into view.
+    connect(FFolderModel, &QFileSystemModel::directoryLoaded, this, [this](const QString& Folder) {
+        if (!FCurrentPath.startsWith(Folder)) return;
+        const QModelIndex i = FFolderModel->index(FCurrentPath);
+        if (i.isValid() && TreeView1->currentIndex() == i) TreeView1->scrollTo(i);
+    });
 
     FModel = new TExplorerListModel(this);
     FModel->ColumnTitle = [this](int Column) {
@@ -250,7 +256,8 @@ TQvExplorerForm::TQvExplorerForm(TExplorerHost Host, const QString& Name, const 
     ReportView1->header()->setSortIndicator(0, Qt::AscendingOrder);
     ReportView1->header()->setSectionsMovable(false);
     ReportView1->header()->setContextMenuPolicy(Qt::CustomContextMenu);
-    ReportView1->header()->resizeSection(0, 200);
+    ReportView1->header()->resizeSection(ecName, 170);
+    ReportView1->header()->resizeSection(ecSize, 80);
     connect(ReportView1->header(), &QHeaderView::sectionClicked, this, [this](int c) { ListView1ColumnClick(c); });
     connect(ReportView1->header(), &QHeaderView::customContextMenuRequested, this, [this](const QPoint& At) {
         QMenu m(this);

@@ -7,9 +7,17 @@
 #include "app/datafolder/DataFolder.h"
 #include "app/projects/QvExplorerFormUnit.h"
 #include "app/settings/GuiSettings.h"
+#include "Trace.h"
+#include "app/projects/ExplorerListModel.h"
 #include "common/MemIni.h"
 
+#include <QAction>
 #include <QComboBox>
+#include <QHeaderView>
+#include <QListView>
+#include <QTimer>
+#include <QToolBar>
+#include <QTreeView>
 #include <QDesktopServices>
 #include <QDockWidget>
 #include <QFileInfo>
@@ -21,6 +29,69 @@
 namespace {
 
 const char* const kExplorerDocks[2] = {"SidePanelExplorer1", "SidePanelExplorer2"};
+
+// With tracing on, the panel's folder, view, hidden columns, buttons and visible rows (bold: open in a tab), so
+// that a test driving the real program finds what to click.
+class TExplorerPanelTrace : public QObject {
+public:
+    explicit TExplorerPanelTrace(TQvExplorerForm* Form) : QObject(Form), FForm(Form) {
+        FTimer.setSingleShot(true);
+        FTimer.setInterval(200);
+        connect(&FTimer, &QTimer::timeout, this, [this] { Write(); });
+        connect(Form, &TQvExplorerForm::ListPopulated, this, [this] { Later(); });
+        for (QAbstractItemView* v : {static_cast<QAbstractItemView*>(Form->ListView1), static_cast<QAbstractItemView*>(Form->ReportView1)}) {
+            v->viewport()->installEventFilter(this);
+            connect(v->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] { Later(); });
+        }
+        Form->installEventFilter(this);
+    }
+    void Later() {
+        if (TraceMode > 0) FTimer.start();
+    }
+
+protected:
+    bool eventFilter(QObject*, QEvent* Event) override {
+        const QEvent::Type t = Event->type();
+        if (t == QEvent::Show || t == QEvent::Move || t == QEvent::Resize || t == QEvent::Paint) Later();
+        return false;
+    }
+
+private:
+    void Write() {
+        if (TraceMode <= 0 || !FForm->isVisible()) return;
+        QWidget* win = FForm->window();
+        auto place = [win](QWidget* W, const QRect& R) {
+            const QPoint at = W->mapTo(win, R.topLeft());
+            return QStringLiteral(" | Rect=%1,%2,%3,%4").arg(at.x()).arg(at.y()).arg(R.width()).arg(R.height());
+        };
+        const QString head = QStringLiteral("ExplorerPanel ") + FForm->objectName();
+        QStringList hidden;
+        for (int c = 0; c < FForm->ReportView1->header()->count(); ++c)
+            if (FForm->ReportView1->header()->isSectionHidden(c)) hidden << TQvExplorerForm::ColumnName(c);
+        QString state = head + QStringLiteral(" | Path=") + FForm->CurrentPath() + QStringLiteral(" | View=") +
+                        QString::number(FForm->ViewStyle()) + QStringLiteral(" | Hidden=") + hidden.join(u',');
+        WriteDebugTrace(state);
+        for (QAction* a : FForm->TntToolBar1->actions())
+            if (QWidget* b = FForm->TntToolBar1->widgetForAction(a); b && !a->objectName().isEmpty())
+                WriteDebugTrace(head + QStringLiteral(" button ") + a->objectName() + place(b, b->rect()));
+        if (FForm->ViewStyle() == 4)
+            WriteDebugTrace(head + QStringLiteral(" header") + place(FForm->ReportView1->header(), FForm->ReportView1->header()->rect()));
+        QAbstractItemView* v = FForm->FileList();
+        const TExplorerListModel* m = FForm->Model();
+        int rows = 0;
+        for (int i = 0; i < m->rowCount() && rows < 200; ++i) {
+            const QModelIndex idx = m->index(i, 0);
+            const QRect r = v->visualRect(idx);
+            if (!r.isValid() || !v->viewport()->rect().intersects(r)) continue;
+            const bool bold = FForm->HighlightOpen() && m->IsOpen && !m->Entry(i)->Dir && m->IsOpen(m->PathOf(i));
+            ++rows;
+            WriteDebugTrace(head + QStringLiteral(" row ") + m->Entry(i)->Name + QStringLiteral(" | Bold=") +
+                            QString::number(int(bold)) + place(v->viewport(), r));
+        }
+    }
+    TQvExplorerForm* FForm;
+    QTimer FTimer;
+};
 
 }  // namespace
 
@@ -85,6 +156,7 @@ QWidget* TMainForm::CreateExplorerPanel(QDockWidget* Host, int N) {
     const QString name = QStringLiteral("Explorer") + QString::number(N);
     auto* form = new TQvExplorerForm(std::move(h), name, Host->objectName(), Host);
     FHelper->AddLanguageForm(form, [form] { form->SetLanguage(); });
+    new TExplorerPanelTrace(form);
     // What the creating routine applies: view, filter, folder, path box, tree height and tree.
     const TMainFormHelper::TExplorerSettings& s = FHelper->FExplorerSettings[N - 1];
     form->SetViewStyle(s.ViewStyle);

@@ -4,10 +4,10 @@
 // "ls -l" over the same folder, its output thrown away.
 #include "app/projects/ExplorerListModel.h"
 #include "app/projects/QvExplorerFormUnit.h"
-#include "bench/support/WidgetBenchMain.h"
 
 #include "common/MemIni.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -30,8 +30,10 @@ struct TBench {
     std::unique_ptr<TQvExplorerForm> Panel;
 };
 
+std::unique_ptr<TBench> gBench;
+
 TBench* Bench() {
-    static std::unique_ptr<TBench> b = [] {
+    if (!gBench) gBench = [] {
         auto r = std::make_unique<TBench>();
         std::vector<int> order(kFiles);
         std::iota(order.begin(), order.end(), 0);
@@ -51,7 +53,7 @@ TBench* Bench() {
         r->Panel->SetViewStyle(4);
         return r;
     }();
-    return b.get();
+    return gBench.get();
 }
 
 void BM_LsLong(benchmark::State& state) {
@@ -86,4 +88,13 @@ BENCHMARK(BM_ExplorerDetailsView)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-int main(int argc, char** argv) { return RunWidgetBenchmarks(argc, argv); }
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    // The panel and the folder go while the application still exists.
+    gBench.reset();
+    return 0;
+}
