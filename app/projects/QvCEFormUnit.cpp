@@ -673,7 +673,16 @@ void TQvCodeExplorerForm::tbOptionsClick() {
     set(FHost.AutoUpdateCodeExplorerTags, dialog.cbAutoRefreshTags->isChecked());
     set(FHost.TrackTagsAtCursor, dialog.cbTrackTags->isChecked());
     set(FHost.TrackTagsAutoOpen, dialog.cbTrackTagsAutoOpen->isChecked());
-    tbRefreshClick(nullptr);
+    // The lists again at once in the new order: a rescan request would wait until the editor has the focus again
+    // (its analysis pauses while the panel has it), and the order needs no rescan of the text.
+    UpdateCodeExplorer();
+    if (ClassIndex() >= 0) {
+        FFind = false;
+        BuildMethodList();
+        ShowMethodList();
+    } else {
+        SelectFirst();
+    }
 }
 
 void TQvCodeExplorerForm::ChangeMemo(QWidget* MemoWidget) {

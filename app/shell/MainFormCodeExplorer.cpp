@@ -6,15 +6,77 @@
 
 #include "app/projects/Bookmarks.h"
 #include "app/projects/QvCEFormUnit.h"
+#include "app/projects/QvCESettingsUnit.h"
 #include "app/settings/GuiSettings.h"
 #include "common/MemIni.h"
 
+#include "Trace.h"
+
 #include <QApplication>
 #include <QDockWidget>
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QListView>
+#include <QTimer>
+#include <QToolButton>
 
 namespace {
 
 bool CodeExplorerClosing() { return ::ProgramClosing || ClosingFlag; }
+
+// With tracing on, the panel's lists (selected rows marked "*"), their visible rows, the find box and the options
+// button with their places, and the active editor's caret line, whenever that changes, so that a test driving the
+// real program finds what to click and sees what the panel shows.
+class TCodeExplorerPanelTrace : public QObject {
+public:
+    TCodeExplorerPanelTrace(TQvCodeExplorerForm* Form, std::function<TQvMemo*()> Memo)
+        : QObject(Form), FForm(Form), FMemo(std::move(Memo)) {
+        FTimer.setInterval(250);
+        connect(&FTimer, &QTimer::timeout, this, [this] { Write(); });
+        if (TraceMode > 0) FTimer.start();
+    }
+
+private:
+    void Write() {
+        if (TraceMode <= 0 || !FForm->isVisible()) return;
+        auto rows = [](QListView* V, int Count, const std::function<QString(int)>& Text) {
+            QStringList r;
+            const int sel = V->currentIndex().isValid() && V->selectionModel()->isSelected(V->currentIndex()) ? V->currentIndex().row() : -1;
+            for (int i = 0; i < Count && i < 300; ++i) r << Text(i) + (i == sel ? QStringLiteral("*") : QString());
+            return r.join(u';');
+        };
+        TQvMemo* m = FMemo ? FMemo() : nullptr;
+        const QString state = QStringLiteral("CodeExplorer | File=") + (m ? m->FilePath() : QString()) + QStringLiteral(" | Caret=") +
+                              QString::number(m ? m->aCurY() + 1 : 0) + QStringLiteral(" | Classes=") +
+                              rows(FForm->ListBox1, FForm->ClassModel->Count(), [this](int i) { return FForm->ClassModel->Text(i); }) +
+                              QStringLiteral(" | Entries=") +
+                              rows(FForm->ListBox2, FForm->EntryModel->Count(), [this](int i) { return FForm->EntryModel->index(i).data().toString(); });
+        if (state == FLast) return;
+        FLast = state;
+        QWidget* win = FForm->window();
+        auto place = [win](QWidget* W, const QRect& R) {
+            const QPoint at = W->mapTo(win, R.topLeft());
+            return QStringLiteral(" | Rect=%1,%2,%3,%4").arg(at.x()).arg(at.y()).arg(R.width()).arg(R.height());
+        };
+        auto visible = [&](QListView* V, int Count, const char* Kind, const std::function<QString(int)>& Text) {
+            for (int i = 0; i < Count && i < 300; ++i) {
+                const QRect r = V->visualRect(V->model()->index(i, 0));
+                if (r.isValid() && V->viewport()->rect().intersects(r))
+                    WriteDebugTrace(QStringLiteral("CodeExplorer ") + QLatin1String(Kind) + u' ' + Text(i) + place(V->viewport(), r));
+            }
+        };
+        visible(FForm->ListBox1, FForm->ClassModel->Count(), "class", [this](int i) { return FForm->ClassModel->Text(i); });
+        visible(FForm->ListBox2, FForm->EntryModel->Count(), "entry", [this](int i) { return FForm->EntryModel->index(i).data().toString(); });
+        WriteDebugTrace(QStringLiteral("CodeExplorer find") + place(FForm->txtFindMethod, FForm->txtFindMethod->rect()));
+        if (FForm->tbOptions) WriteDebugTrace(QStringLiteral("CodeExplorer button tbOptions") + place(FForm->tbOptions, FForm->tbOptions->rect()));
+        WriteDebugTrace(state);
+    }
+    TQvCodeExplorerForm* FForm;
+    std::function<TQvMemo*()> FMemo;
+    QTimer FTimer;
+    QString FLast;
+};
 
 }  // namespace
 
@@ -45,6 +107,17 @@ QWidget* TMainForm::CreateCodeExplorerPanel(QDockWidget* Host) {
     h.TrackTagsAutoOpen = &FHelper->TrackTagsAutoOpen;
     h.EditorPageShown = [this] { return !ElMainPageControl || ElMainPageControl->currentWidget() == FEditorPage; };
     auto* form = new TQvCodeExplorerForm(std::move(h), Host);
+    if (TraceMode > 0)
+        TCESettings::Shown = [](TCESettings& D) {
+            QWidget* const boxes[] = {D.cbAutoRefresh, D.cbTrackMethod, D.cbAutoRefreshTags, D.cbTrackTags, D.cbTrackTagsAutoOpen,
+                                      D.cbSortEnable, D.cbSortMethods, D.btnOk, D.btnCancel};
+            for (QWidget* w : boxes) {
+                const QPoint at = w->mapTo(&D, QPoint(0, 0));
+                WriteDebugTrace(QStringLiteral("CESettings ") + w->objectName() +
+                                QStringLiteral(" | Rect=%1,%2,%3,%4").arg(at.x()).arg(at.y()).arg(w->width()).arg(w->height()));
+            }
+        };
+    new TCodeExplorerPanelTrace(form, [this]() -> TQvMemo* { return FDocuments && !ProgramClosing() ? FDocuments->GetMemoControl(false) : nullptr; });
     FHelper->CodeExplorerInitialScan = true;
     FHelper->AddLanguageForm(form, [form] { form->SetLanguage(); });
     return form;

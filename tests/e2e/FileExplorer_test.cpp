@@ -15,7 +15,7 @@ using namespace e2e;
 namespace file_explorer_e2e {
 
 // The whole screen, for a look at what the user sees.
-void Shot(const QString& Display, const QString& Name) {
+void ExplorerShot(const QString& Display, const QString& Name) {
     const QString dir = QDir::tempPath() + "/qv-shots";
     QDir().mkpath(dir);
     QProcess::execute("sh", {"-c", "DISPLAY=" + Display + " import -window root " + dir + "/" + Name});
@@ -116,7 +116,7 @@ TEST(FileExplorerXvfb, BrowsesOpensHandsArchivesOnAndKeepsItsChoices) {
         ASSERT_TRUE(r.Start(1));
         r.MenuEntry("Explorer 1");
         if (!r.Shows(e1, home, 0, 15000)) {
-            Shot(x.Display, "file-explorer-fail.png");
+            ExplorerShot(x.Display, "file-explorer-fail.png");
             QStringList l;
             for (const QString& t : r.Trace().split(u'\n'))
                 if (t.contains("xplorer") || t.contains("ERROR")) l << t;
@@ -134,7 +134,7 @@ TEST(FileExplorerXvfb, BrowsesOpensHandsArchivesOnAndKeepsItsChoices) {
             << r.Line(e1, "row a.txt", mark).toStdString();
         EXPECT_TRUE(r.Line(e1, "row b.txt", mark).contains("Bold=0"));
         QThread::msleep(300);
-        Shot(x.Display, "file-explorer-open.png");
+        ExplorerShot(x.Display, "file-explorer-open.png");
 
         // Three files and Enter: three tabs.
         mark = r.Mark();
@@ -194,7 +194,7 @@ TEST(FileExplorerXvfb, BrowsesOpensHandsArchivesOnAndKeepsItsChoices) {
         Xdotool(x.Display, {"key", "Down", "Down", "Down", "Down", "Return"});
         EXPECT_TRUE(WaitFor([&] { return r.State(e2, mark).contains("View=3"); }, 5000)) << r.State(e2).toStdString();
         QThread::msleep(300);
-        Shot(x.Display, "file-explorer-second.png");
+        ExplorerShot(x.Display, "file-explorer-second.png");
         ASSERT_TRUE(r.Quit());
     }
     const QByteArray raw = ReadAll(copy.DataFolder + "/Quillon.ini");
