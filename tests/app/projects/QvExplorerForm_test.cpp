@@ -15,6 +15,7 @@
 #include <QDir>
 #include <QFile>
 #include <QHeaderView>
+#include <QImage>
 #include <QKeyEvent>
 #include <QListView>
 #include <QMenu>
@@ -405,6 +406,37 @@ TEST_F(TExplorerFixture, OptionsDialogWritesItsKeysAndNamesTheFont) {
     Form->exOptionsClick();
     TQvExplorerForm::OptionsShown = nullptr;
     EXPECT_EQ(Ini->ReadString(s, QStringLiteral("ShowHints"), QString()), QStringLiteral("1"));
+}
+
+TEST_F(TExplorerFixture, ThumbnailsArriveScaledFromTheWorker) {
+    QImage img(200, 100, QImage::Format_RGB32);
+    img.fill(Qt::red);
+    ASSERT_TRUE(img.save(P(QStringLiteral("pic.png"))));
+    Touch(P(QStringLiteral("bad.png")), "not a picture");
+    Form->show();
+    Go(Dir.path());
+    Form->SetViewStyle(0);
+    TExplorerListModel* m = Form->Model();
+    QList<int> changed;
+    QObject::connect(m, &QAbstractItemModel::dataChanged, [&changed](const QModelIndex& From, const QModelIndex&, const QList<int>& Roles) {
+        if (Roles.contains(Qt::DecorationRole)) changed << From.row();
+    });
+    const QModelIndex pic = m->index(m->RowOf(QStringLiteral("pic.png")), 0);
+    const QModelIndex bad = m->index(m->RowOf(QStringLiteral("bad.png")), 0);
+    // Asked first, the row shows its type icon at once; the picture follows from the worker.
+    EXPECT_FALSE(pic.data(Qt::DecorationRole).value<QIcon>().isNull());
+    bad.data(Qt::DecorationRole);
+    for (int i = 0; i < 500 && !changed.contains(pic.row()); ++i) QTest::qWait(10);
+    ASSERT_TRUE(changed.contains(pic.row()));
+    const QIcon icon = pic.data(Qt::DecorationRole).value<QIcon>();
+    ASSERT_FALSE(icon.availableSizes().isEmpty());
+    EXPECT_EQ(icon.availableSizes().first(), QSize(96, 48));
+    // A file that is no picture keeps its type icon.
+    EXPECT_FALSE(bad.data(Qt::DecorationRole).value<QIcon>().isNull());
+    EXPECT_FALSE(changed.contains(bad.row()));
+    // The details view shows type icons only.
+    Form->SetViewStyle(4);
+    EXPECT_NE(pic.data(Qt::DecorationRole).value<QIcon>().availableSizes().value(0), QSize(96, 48));
 }
 
 TEST(ExplorerFolderReader, MasksHiddenItemsAndParentEntry) {
