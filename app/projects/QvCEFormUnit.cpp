@@ -77,10 +77,25 @@ int TFilterTypes::IndexOf(const QString& Name) {
 
 int TCEClassListModel::rowCount(const QModelIndex& Parent) const { return Parent.isValid() ? 0 : Count(); }
 
+QString TQvCodeExplorerForm::ClassListCaption(const QString& Short) {
+    if (Short.isEmpty()) return Short;
+    const char16_t c = Short.at(0).unicode();
+    const bool drop = c <= 0x2F || (c >= 0x3A && c <= 0x40) || (c >= 0x7F && c <= 0xBF) || (c >= 0x2012 && c <= 0x266F);
+    return drop ? Short.mid(1) : Short;
+}
+
+QString TQvCodeExplorerForm::EntryListCaption(const QString& Short) {
+    if (Short.isEmpty()) return Short;
+    const char16_t c = Short.at(0).unicode();
+    const bool drop = c <= 0x20 || c == 0x22 || (c >= 0x27 && c <= 0x29) || c == 0x2C || (c >= 0x3A && c <= 0x3F) ||
+                      (c >= 0x7F && c <= 0xBF) || (c >= 0x2012 && c <= 0x266F);
+    return drop ? Short.mid(1) : Short;
+}
+
 QVariant TCEClassListModel::data(const QModelIndex& Index, int Role) const {
     const TCEListObjectType* e = Entry(Index.row());
     if (!e) return {};
-    if (Role == Qt::DisplayRole) return QString(QString(e->nLevel * 2, u' ') + e->sShort);
+    if (Role == Qt::DisplayRole) return QString(QString(e->nLevel * 2, u' ') + TQvCodeExplorerForm::ClassListCaption(e->sShort));
     if (Role == Qt::ToolTipRole) return e->sLong;
     if (Role == Qt::DecorationRole && Image) return Image(ClassImage(e->itemType));
     return {};
@@ -142,7 +157,7 @@ QVariant TCEEntryListModel::data(const QModelIndex& Index, int Role) const {
                             e->itemType == ceEnum || e->itemType == ceRegion)
                                ? std::max(0, e->nLevel - 1)
                                : 0;
-        return QString(QString(indent * 2, u' ') + e->sShort);
+        return QString(QString(indent * 2, u' ') + TQvCodeExplorerForm::EntryListCaption(e->sShort));
     }
     if (Role == Qt::ToolTipRole) return e->sLong;
     if (Role == Qt::DecorationRole && Image) return Image(EntryImage(e->itemType));

@@ -145,6 +145,11 @@ public:
     void tbTODOClick(QWidget* Sender);
     // The icon of a to-do line "N. KEYWORD...": 129-131 for to-do comments of priority 1-3, 132-134 for notes.
     static int TodoIcon(const QString& s);
+    // The short texts as the two lists show them: a leading punctuation, symbol or control character is left out
+    // (class list: U+0000-U+002F, U+003A-U+0040, U+007F-U+00BF, U+2012-U+266F; entry list: U+0000-U+0020, '"',
+    // U+0027-U+0029, ',', U+003A-U+003F, U+007F-U+00BF, U+2012-U+266F).
+    static QString ClassListCaption(const QString& Short);
+    static QString EntryListCaption(const QString& Short);
     // The text shown for a to-do line: from two after its first "."; without the keyword unless ShowKey.
     static QString TodoText(const QString& s, bool ShowKey);
     TCEList FTodoList;

@@ -716,3 +716,40 @@ TEST_F(CodeExplorerTest, AClickOnATagPutsTheCaretOnItsElement) {
 }
 
 }  // namespace QvCEFormUnit_test
+
+// The lists leave out one leading punctuation, symbol or control character of a short text; letters, digits and
+// the characters outside the ranges stay.
+TEST(CodeExplorerCaptions, FirstCharacterRuleOfBothLists) {
+    struct TCase {
+        const char16_t* Short;
+        const char16_t* Class;
+        const char16_t* Entry;
+    };
+    const TCase cases[] = {
+        {u"(anonymous) {", u"anonymous) {", u"anonymous) {"},
+        {u"Widget {", u"Widget {", u"Widget {"},
+        {u"9lives", u"9lives", u"9lives"},
+        {u" paint()", u"paint()", u"paint()"},
+        {u"#region", u"region", u"#region"},      // '#' only in the class list's range
+        {u"[attr]", u"[attr]", u"[attr]"},        // '[' is in neither range
+        {u"@Override", u"Override", u"@Override"},
+        {u"\u2013dash", u"dash", u"dash"},
+        {u"\u00A7para", u"para", u"para"},
+        {u"\u00C4rger", u"\u00C4rger", u"\u00C4rger"},
+        {u"", u"", u""},
+    };
+    for (const TCase& c : cases) {
+        const QString s = QString::fromUtf16(c.Short);
+        EXPECT_EQ(TQvCodeExplorerForm::ClassListCaption(s), QString::fromUtf16(c.Class)) << s.toStdString();
+        EXPECT_EQ(TQvCodeExplorerForm::EntryListCaption(s), QString::fromUtf16(c.Entry)) << s.toStdString();
+    }
+    // The class list's rows show the rule's text.
+    TCEList l;
+    TCEListObjectType o;
+    o.sShort = QStringLiteral("(anonymous namespace) {");
+    o.itemType = ceNS;
+    l.Add(o.sShort, std::make_unique<TCEListObjectType>(o));
+    TCEClassListModel m;
+    m.Assign(l);
+    EXPECT_EQ(m.index(0).data().toString(), QStringLiteral("anonymous namespace) {"));
+}
