@@ -248,8 +248,6 @@ TQvCodeExplorerForm::TQvCodeExplorerForm(TCodeExplorerHost Host, QWidget* Parent
     tbFavorites = button(ElToolbar4, QStringLiteral("tbFavorites"), 3, true, false);
     tbTODO = button(ElToolbar4, QStringLiteral("tbTODO"), 132, true, false);
     tbBookmarks = button(ElToolbar4, QStringLiteral("tbBookmarks"), 58, true, false);
-    // The favourites view comes with its list.
-    tbFavorites->setEnabled(false);
     auto* views = new QButtonGroup(this);
     views->setExclusive(true);
     for (QToolButton* b : {tbExplorer, tbFavorites, tbTODO, tbBookmarks}) views->addButton(b);
@@ -272,6 +270,7 @@ TQvCodeExplorerForm::TQvCodeExplorerForm(TCodeExplorerHost Host, QWidget* Parent
     connect(ListBox3, &QListWidget::itemClicked, this, [this] { ListBox3Click(); });
     connect(tbBookmarks, &QToolButton::clicked, this, [this] { tbBookmarksClick(nullptr); });
     connect(tbTODO, &QToolButton::clicked, this, [this] { tbTODOClick(nullptr); });
+    connect(tbFavorites, &QToolButton::clicked, this, [this] { tbFavoritesClick(nullptr); });
     connect(tbExplorer, &QToolButton::clicked, this, [this] { tbExplorerClick(); });
 
     Panel6 = new QWidget(Splitter2);
@@ -292,8 +291,7 @@ TQvCodeExplorerForm::TQvCodeExplorerForm(TCodeExplorerHost Host, QWidget* Parent
         connect(b, &QToolButton::clicked, this, [this, b] { FilterButtonClick(b); });
     tbDiagnostics = button(ElToolbar5, QStringLiteral("tbDiagnostics"), 192, true, true);
     tbFavoritesAddMethod = button(ElToolbar5, QStringLiteral("tbFavoritesAddMethod"), 176, false, false);
-    // The favourites come with their own list.
-    tbFavoritesAddMethod->setEnabled(false);
+    connect(tbFavoritesAddMethod, &QToolButton::clicked, this, [this] { tbFavoritesAddMethodClick(); });
     p6->addWidget(ElToolbar5);
     txtFindMethod = new QLineEdit(Panel6);
     txtFindMethod->setObjectName(QStringLiteral("txtFindMethod"));
@@ -323,8 +321,24 @@ TQvCodeExplorerForm::TQvCodeExplorerForm(TCodeExplorerHost Host, QWidget* Parent
         if (TCustomIniFile* ini = Ini()) ini->WriteBool(kCodeExplorerSection, QStringLiteral("ShowParams"), On);
         tbRefreshClick(nullptr);
     });
-    connect(ListBox2, &QWidget::customContextMenuRequested, this,
-            [this](const QPoint& At) { ElPopupMenu2->popup(ListBox2->viewport()->mapToGlobal(At)); });
+    // The entry list's menu: "Params" always, "Remove favorite" and "Clear" in the favourites view, "Show keyword"
+    // in the to-do view.
+    ElPopupMenu2->addSeparator();
+    mRemoveFavorite = ElPopupMenu2->addAction(QStringLiteral("Remove favorite"));
+    mFavoritesClear = ElPopupMenu2->addAction(QStringLiteral("Clear"));
+    mShowKey = ElPopupMenu2->addAction(QStringLiteral("Show keyword"));
+    mRemoveFavorite->setObjectName(QStringLiteral("mRemoveFavorite"));
+    mFavoritesClear->setObjectName(QStringLiteral("mFavoritesClear"));
+    mShowKey->setObjectName(QStringLiteral("mShowKey"));
+    mShowKey->setCheckable(true);
+    mShowKey->setChecked(true);
+    connect(mRemoveFavorite, &QAction::triggered, this, [this] { RemoveFavorite(EntryIndex()); });
+    connect(mFavoritesClear, &QAction::triggered, this, [this] { ClearFavorites(); });
+    connect(mShowKey, &QAction::triggered, this, [this](bool On) {
+        EntryModel->ShowKey = On;
+        ListBox2->viewport()->update();
+    });
+    connect(ListBox2, &QWidget::customContextMenuRequested, this, [this](const QPoint& At) { PopupEntryMenu(At); });
 
     connect(ListBox1, &QListView::clicked, this, [this] { ListBox1Click(ListBox1); });
     connect(ListBox1, &QListView::doubleClicked, this, [this] { ListBox1DblClick(); });
@@ -950,6 +964,9 @@ void TQvCodeExplorerForm::SetCustomize() {
 }
 
 void TQvCodeExplorerForm::SetLanguage() {
+    mRemoveFavorite->setText(Text(QStringLiteral("Misc"), QStringLiteral("25013"), QStringLiteral("Remove favorite")));
+    mFavoritesClear->setText(Text(QStringLiteral("Misc"), QStringLiteral("25014"), QStringLiteral("Clear")));
+    mShowKey->setText(Text(QStringLiteral("Misc"), QStringLiteral("25015"), QStringLiteral("Show keyword")));
     ElPageControl1->setTabText(0, Text(QStringLiteral("Misc"), QStringLiteral("8180"), QStringLiteral("Code")));
     ElPageControl1->setTabText(1, Text(QStringLiteral("Misc"), QStringLiteral("8181"), QStringLiteral("Tags")));
     tbRefresh->setToolTip(Text(QStringLiteral("Misc"), QStringLiteral("8182"), QStringLiteral("Refresh")));
@@ -1148,6 +1165,107 @@ void TQvCodeExplorerForm::ListBox3Click() {
     const int filter = row == 1 || row == 2 ? row : 0;
     m->SetExplorerBookmarkIndex(filter);
     UpdateBookmarkList(m, filter != 2, filter != 1);
+}
+
+void TQvCodeExplorerForm::PopupEntryMenu(const QPoint& At) {
+    mRemoveFavorite->setVisible(FDisplay == dspFavorites);
+    mFavoritesClear->setVisible(FDisplay == dspFavorites);
+    mShowKey->setVisible(FDisplay == dspTODO);
+    ElPopupMenu2->popup(ListBox2->viewport()->mapToGlobal(At));
+}
+
+TCEList* TQvCodeExplorerForm::Favorites(TQvMemo* M, bool Create) {
+    if (!M) return nullptr;
+    auto it = FFavorites.find(M);
+    if (it != FFavorites.end()) return it->second.get();
+    if (!Create) return nullptr;
+    TCEList* l = FFavorites.emplace(M, std::make_unique<TCEList>()).first->second.get();
+    // The favourites go with their document; the entry list lets go of them first.
+    connect(M, &QObject::destroyed, this, [this, l](QObject* Gone) {
+        if (EntryModel->IsList(l)) EntryModel->SetNone();
+        FFavorites.erase(Gone);
+    });
+    return l;
+}
+
+void TQvCodeExplorerForm::tbFavoritesClick(QWidget* Sender) {
+    ListBox3->hide();
+    ListBox1->show();
+    ElToolbar5->setEnabled(true);
+    {
+        const QSignalBlocker quiet(txtFindMethod);
+        txtFindMethod->clear();
+    }
+    ReleaseFiltered();
+    FDisplay = dspCode;
+    auto* m = qobject_cast<TQvMemo*>(Sender);
+    if (!m) m = Memo();
+    tbFavorites->setChecked(true);
+    if (!m) {
+        EntryModel->SetNone();
+        return;
+    }
+    FDisplay = dspFavorites;
+    EntryModel->SetList(m, Favorites(m, true));
+    ++FEntryCountSets;
+}
+
+void TQvCodeExplorerForm::tbFavoritesAddMethodClick() {
+    const TCEListObjectType* e = EntryModel->Entry(EntryIndex());
+    if (!e || FDisplay == dspFavorites) return;
+    TCEListObjectType copy = *e;
+    if (const TCEListObjectType* c = ClassModel->Entry(ClassIndex())) copy.sLongParent = c->sShort;
+    AddFavorite(EntryModel->Text(EntryIndex()), copy);
+}
+
+bool TQvCodeExplorerForm::AddFavorite(const QString& Name, const TCEListObjectType& Entry) {
+    TCEList* l = Favorites(Memo(true), true);
+    if (!l) return false;
+    for (int i = 0; i < l->Count(); ++i)
+        if (const TCEListObjectType* f = l->Objects(i); f && f->idNr == Entry.idNr && f->sShort == Entry.sShort) return false;
+    const int k = Entry.itemType;
+    int at = l->Count();
+    for (int i = 0; i < l->Count(); ++i) {
+        const int fk = l->Objects(i) ? l->Objects(i)->itemType : 0;
+        if ((k > ceFavorite && fk < ceFavorite) || (k == ceTodo && fk < ceTodo) || (k == ceNote && fk < ceNote) ||
+            (k == ceBookmark && fk < ceBookmark)) {
+            at = i;
+            break;
+        }
+    }
+    const bool shown = EntryModel->IsList(l);
+    if (shown) EntryModel->SetNone();
+    TCEList next;
+    for (int i = 0; i <= l->Count(); ++i) {
+        if (i == at) next.Add(Name, std::make_unique<TCEListObjectType>(Entry));
+        if (i < l->Count()) next.Add(l->Strings(i), std::make_unique<TCEListObjectType>(*l->Objects(i)));
+    }
+    *l = std::move(next);
+    if (shown) EntryModel->SetList(Memo(), l);
+    return true;
+}
+
+void TQvCodeExplorerForm::RemoveFavorite(int Row) {
+    TQvMemo* m = Memo(true);
+    TCEList* l = Favorites(m, false);
+    if (!l || Row < 0 || Row >= l->Count()) return;
+    const bool shown = EntryModel->IsList(l);
+    if (shown) EntryModel->SetNone();
+    TCEList next;
+    for (int i = 0; i < l->Count(); ++i)
+        if (i != Row) next.Add(l->Strings(i), std::make_unique<TCEListObjectType>(*l->Objects(i)));
+    *l = std::move(next);
+    if (shown) EntryModel->SetList(m, l);
+}
+
+void TQvCodeExplorerForm::ClearFavorites() {
+    TQvMemo* m = Memo(true);
+    TCEList* l = Favorites(m, false);
+    if (!l) return;
+    const bool shown = EntryModel->IsList(l);
+    if (shown) EntryModel->SetNone();
+    l->Clear();
+    if (shown) EntryModel->SetList(m, l);
 }
 
 void TQvCodeExplorerForm::tbExplorerClick() {

@@ -14,6 +14,7 @@
 
 #include <array>
 #include <functional>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -162,6 +163,16 @@ public:
     void tbBookmarksClick(QWidget* Sender);
     void tbExplorerClick();
     void ListBox3Click();
+    // The favourites view: each document's own favourites (copies of entries, kept while the document is open,
+    // never saved); to-do entries first, then notes, then bookmarks, then code entries in the order added.
+    void tbFavoritesClick(QWidget* Sender);
+    void tbFavoritesAddMethodClick();
+    bool AddFavorite(const QString& Name, const TCEListObjectType& Entry);
+    // The clicked favourite goes (by its row, not by its text: two overloads may read alike); Clear empties them.
+    void RemoveFavorite(int Row);
+    void ClearFavorites();
+    TCEList* Favorites(TQvMemo* M, bool Create);
+    QAction *mRemoveFavorite = nullptr, *mFavoritesClear = nullptr, *mShowKey = nullptr;
     // The diagnostics area: the active editor's diagnostics of the pressed severities, as copies (the editor
     // replaces its own at every hand-over); rows "(line:col) message".
     void UpdateDiagnostics();
@@ -281,4 +292,6 @@ private:
     bool FEntryClickDetached = false;
     bool FShareApplied = false;
     double FHeightShare = 0.33;
+    std::map<const QObject*, std::unique_ptr<TCEList>> FFavorites;  // per editor, dropped when it goes
+    void PopupEntryMenu(const QPoint& At);
 };

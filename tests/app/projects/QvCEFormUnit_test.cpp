@@ -753,3 +753,72 @@ TEST(CodeExplorerCaptions, FirstCharacterRuleOfBothLists) {
     m.Assign(l);
     EXPECT_EQ(m.index(0).data().toString(), QStringLiteral("anonymous namespace) {"));
 }
+
+namespace QvCEFormUnit_test {
+
+// Favourites: one per member however often it is added, to-do entries before code entries, the clicked one of two
+// equal texts removed, the view showing them, and the list gone with its document.
+TEST_F(CodeExplorerTest, FavouritesKeepOneOfEachInKindOrderAndGoWithTheirDocument) {
+    auto m = std::make_unique<TMemo>(MakeDefinition(Dir.path(), QStringLiteral("Functions")));
+    m->Put(kTwoClasses);
+    Active = m.get();
+    auto p = Panel();
+    p->show();
+    ASSERT_TRUE(Settle(*p, 3));
+    p->ListBox1->selectionModel()->setCurrentIndex(p->ClassModel->index(0), QItemSelectionModel::ClearAndSelect);
+    p->ListBox1Click(p->ListBox1);
+    ASSERT_EQ(Shorts(*p), (QStringList{"getValue() {", "paint() {"}));
+    p->ListBox2->selectionModel()->setCurrentIndex(p->EntryModel->index(0), QItemSelectionModel::ClearAndSelect);
+    QTest::mouseClick(p->tbFavoritesAddMethod, Qt::LeftButton);
+    QTest::mouseClick(p->tbFavoritesAddMethod, Qt::LeftButton);
+    p->ListBox2->selectionModel()->setCurrentIndex(p->EntryModel->index(1), QItemSelectionModel::ClearAndSelect);
+    QTest::mouseClick(p->tbFavoritesAddMethod, Qt::LeftButton);
+    TCEListObjectType todo;
+    todo.sShort = QStringLiteral("1. TODO: later");
+    todo.itemType = ceTodo;
+    todo.idNr = 7;
+    EXPECT_TRUE(p->AddFavorite(todo.sShort, todo));
+    TCEListObjectType mark;
+    mark.sShort = QStringLiteral("mark");
+    mark.itemType = ceBookmark;
+    EXPECT_TRUE(p->AddFavorite(mark.sShort, mark));
+    TCEList* f = p->Favorites(m.get(), false);
+    ASSERT_TRUE(f);
+    auto shorts = [f] {
+        QStringList r;
+        for (int i = 0; i < f->Count(); ++i) r << f->Objects(i)->sShort.trimmed();
+        return r;
+    };
+    EXPECT_EQ(shorts(), (QStringList{"1. TODO: later", "mark", "getValue() {", "paint() {"}));
+    EXPECT_EQ(f->Objects(2)->sLongParent, QStringLiteral("class Widget {")) << "the class it was added from";
+
+    // Two favourites that read alike (overloads): the clicked one goes.
+    TCEListObjectType twin = *f->Objects(2);
+    twin.idNr += 100;
+    EXPECT_TRUE(p->AddFavorite(QStringLiteral("twin"), twin));
+    ASSERT_EQ(f->Count(), 5);
+    QTest::mouseClick(p->tbFavorites, Qt::LeftButton);
+    EXPECT_EQ(p->FDisplay, dspFavorites);
+    EXPECT_EQ(p->EntryModel->Count(), 5);
+    p->RemoveFavorite(4);
+    ASSERT_EQ(f->Count(), 4);
+    EXPECT_EQ(p->EntryModel->Count(), 4);
+    EXPECT_NE(f->Objects(2)->idNr, twin.idNr);
+    EXPECT_EQ(f->Objects(3)->sShort.trimmed(), QStringLiteral("paint() {"));
+
+    // "Show keyword" decides whether to-do rows show their keyword.
+    p->mShowKey->trigger();
+    EXPECT_FALSE(p->EntryModel->ShowKey);
+    p->mFavoritesClear->trigger();
+    EXPECT_EQ(p->EntryModel->Count(), 0);
+    EXPECT_TRUE(p->AddFavorite(todo.sShort, todo));
+    EXPECT_EQ(p->EntryModel->Count(), 1);
+
+    // The document goes: its favourites with it, the view shows nothing and reads nothing freed.
+    m.reset();
+    EXPECT_EQ(p->EntryModel->Count(), 0);
+    p->ListBox2->viewport()->repaint();
+    EXPECT_EQ(p->Favorites(nullptr, false), nullptr);
+}
+
+}  // namespace QvCEFormUnit_test
