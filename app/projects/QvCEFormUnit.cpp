@@ -358,8 +358,7 @@ TQvCodeExplorerForm::TQvCodeExplorerForm(TCodeExplorerHost Host, QWidget* Parent
     tbDiagnostics2 = button(tagBar, QStringLiteral("tbDiagnostics2"), 192, true, true);
     tagBar->addSeparator();
     tbFavoritesTag = button(tagBar, QStringLiteral("tbFavoritesTag"), 176, false, false);
-    // The favourites come with their list on the editor.
-    tbFavoritesTag->setEnabled(false);
+    connect(tbFavoritesTag, &QToolButton::clicked, this, [this] { tbFavoritesTagClick(); });
     tags->addWidget(tagBar);
     ElTree1 = new QTreeWidget(ElTabSheet2);
     ElTree1->setObjectName(QStringLiteral("ElTree1"));
@@ -902,7 +901,11 @@ void TQvCodeExplorerForm::ListBox2Click() {
             if (m->isVisible()) m->setFocus();
             return;
         }
-        if (obj2->itemType == ceNote || obj2->itemType == ceTodo) {
+        if (obj2->itemType == ceTag && FDisplay == dspFavorites) {
+            // A tag favourite goes through the tag page's own search: its id, "<" and name, and which one of
+            // equal siblings it is.
+            m->FindTagFromId(obj2->idNr, obj2->sLong, obj2->nLevel);
+        } else if (obj2->itemType == ceNote || obj2->itemType == ceTodo) {
             m->FindTodoItem(obj2->idNr);
         } else {
             m->SetCEListIndex2(index);
@@ -1654,6 +1657,23 @@ void TQvCodeExplorerForm::ElTree1Click(QTreeWidgetItem* Item) {
         if ((parent ? parent->child(i) : ElTree1->topLevelItem(i))->text(0) == Item->text(0)) ++n;
     if (FHost.EditorPageShown && !FHost.EditorPageShown()) return;
     m->FindTagFromId(TagOf(Item), QStringLiteral("<") + Item->text(0), n);
+}
+
+void TQvCodeExplorerForm::tbFavoritesTagClick() {
+    QTreeWidgetItem* item = ElTree1->currentItem();
+    if (!item || TagOf(item) < 1) return;
+    int n = 1;
+    QTreeWidgetItem* parent = item->parent();
+    const int index = parent ? parent->indexOfChild(item) : ElTree1->indexOfTopLevelItem(item);
+    for (int i = 0; i < index; ++i)
+        if ((parent ? parent->child(i) : ElTree1->topLevelItem(i))->text(0) == item->text(0)) ++n;
+    TCEListObjectType e;
+    e.sShort = item->text(0);
+    e.sLong = QStringLiteral("<") + item->text(0);
+    e.idNr = TagOf(item);
+    e.nLevel = n;
+    e.itemType = ceTag;
+    AddFavorite(e.sShort, e);
 }
 
 void TQvCodeExplorerForm::tbRefresh2Click() {

@@ -167,6 +167,8 @@ public:
     // never saved); to-do entries first, then notes, then bookmarks, then code entries in the order added.
     void tbFavoritesClick(QWidget* Sender);
     void tbFavoritesAddMethodClick();
+    // The tag page's selected element as a favourite; its click goes where the tag page's click goes.
+    void tbFavoritesTagClick();
     bool AddFavorite(const QString& Name, const TCEListObjectType& Entry);
     // The clicked favourite goes (by its row, not by its text: two overloads may read alike); Clear empties them.
     void RemoveFavorite(int Row);

@@ -713,6 +713,17 @@ TEST_F(CodeExplorerTest, AClickOnATagPutsTheCaretOnItsElement) {
     p->ElTree1Click(TreeNode(p->ElTree1, "q"));
     EXPECT_EQ(m.CurY(), 2);
     EXPECT_EQ(m.CurX(), 4);
+
+    // The second li as a favourite: its click in the favourites view lands where the tag page's click does.
+    p->ElTree1->setCurrentItem(TreeNode(p->ElTree1, "li", 2));
+    QTest::mouseClick(p->tbFavoritesTag, Qt::LeftButton);
+    QTest::mouseClick(p->tbFavorites, Qt::LeftButton);
+    ASSERT_EQ(p->EntryModel->Count(), 1);
+    m.SetTextCursor(0, 0, true);
+    p->ListBox2->selectionModel()->setCurrentIndex(p->EntryModel->index(0), QItemSelectionModel::ClearAndSelect);
+    p->ListBox2Click();
+    EXPECT_EQ(m.CurY(), 1);
+    EXPECT_EQ(m.CurX(), 13);
 }
 
 }  // namespace QvCEFormUnit_test
