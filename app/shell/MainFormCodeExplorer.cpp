@@ -18,8 +18,11 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QListView>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QTimer>
 #include <QToolButton>
+#include <QTreeWidget>
 
 namespace {
 
@@ -47,11 +50,36 @@ private:
             return r.join(u';');
         };
         TQvMemo* m = FMemo ? FMemo() : nullptr;
-        const QString state = QStringLiteral("CodeExplorer | File=") + (m ? m->FilePath() : QString()) + QStringLiteral(" | Caret=") +
-                              QString::number(m ? m->aCurY() + 1 : 0) + QStringLiteral(" | Classes=") +
+        QString state = QStringLiteral("CodeExplorer | File=") + (m ? m->FilePath() : QString()) + QStringLiteral(" | Caret=") +
+                              QString::number(m ? m->aCurY() + 1 : 0) + QStringLiteral(" | Col=") + QString::number(m ? m->aCurX() : 0) +
+                              QStringLiteral(" | Classes=") +
                               rows(FForm->ListBox1, FForm->ClassModel->Count(), [this](int i) { return FForm->ClassModel->Text(i); }) +
                               QStringLiteral(" | Entries=") +
                               rows(FForm->ListBox2, FForm->EntryModel->Count(), [this](int i) { return FForm->EntryModel->index(i).data().toString(); });
+        // The tag tree's shown nodes as paths ("html/body/ul/li[3]"), "+" after an open one.
+        QStringList tagPaths;
+        std::vector<std::pair<QString, QTreeWidgetItem*>> shownTags;
+        std::function<void(QTreeWidgetItem*, const QString&)> walk = [&](QTreeWidgetItem* It, const QString& Path) {
+            shownTags.emplace_back(Path, It);
+            tagPaths << Path + (It->isExpanded() ? QStringLiteral("+") : QString());
+            if (!It->isExpanded()) return;
+            QHash<QString, int> seen;
+            for (int i = 0; i < It->childCount(); ++i) {
+                QTreeWidgetItem* c = It->child(i);
+                const int n = ++seen[c->text(0)];
+                walk(c, Path + u'/' + c->text(0) + (n > 1 ? QStringLiteral("[%1]").arg(n) : QString()));
+            }
+        };
+        {
+            QHash<QString, int> seen;
+            for (int i = 0; i < FForm->ElTree1->topLevelItemCount() && shownTags.size() < 300; ++i) {
+                QTreeWidgetItem* t = FForm->ElTree1->topLevelItem(i);
+                const int n = ++seen[t->text(0)];
+                walk(t, t->text(0) + (n > 1 ? QStringLiteral("[%1]").arg(n) : QString()));
+            }
+        }
+        state += QStringLiteral(" | Page=") + QString::number(FForm->ElPageControl1->currentIndex()) + QStringLiteral(" | Tags=") +
+                 tagPaths.join(u';');
         if (state == FLast) return;
         FLast = state;
         QWidget* win = FForm->window();
@@ -68,6 +96,15 @@ private:
         };
         visible(FForm->ListBox1, FForm->ClassModel->Count(), "class", [this](int i) { return FForm->ClassModel->Text(i); });
         visible(FForm->ListBox2, FForm->EntryModel->Count(), "entry", [this](int i) { return FForm->EntryModel->index(i).data().toString(); });
+        if (QTabBar* bar = FForm->ElPageControl1->tabBar())
+            for (int i = 0; i < bar->count(); ++i)
+                WriteDebugTrace(QStringLiteral("CodeExplorer page %1").arg(i) + place(bar, bar->tabRect(i)));
+        if (FForm->ElPageControl1->currentIndex() == 1)
+            for (const auto& [path, item] : shownTags) {
+                const QRect r = FForm->ElTree1->visualItemRect(item);
+                if (r.isValid() && FForm->ElTree1->viewport()->rect().intersects(r))
+                    WriteDebugTrace(QStringLiteral("CodeExplorer tag ") + path + place(FForm->ElTree1->viewport(), r));
+            }
         WriteDebugTrace(QStringLiteral("CodeExplorer find") + place(FForm->txtFindMethod, FForm->txtFindMethod->rect()));
         if (FForm->tbOptions) WriteDebugTrace(QStringLiteral("CodeExplorer button tbOptions") + place(FForm->tbOptions, FForm->tbOptions->rect()));
         WriteDebugTrace(state);

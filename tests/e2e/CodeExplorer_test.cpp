@@ -62,8 +62,8 @@ struct TCodeExplorerRun {
     explicit TCodeExplorerRun(const QStringList& Files) {
         if (!Copy.Ok) return;
         Copy.EnableTrace(true);
-        if (!Copy.InstallDataFolder("[Customize]\r\nLoadInTab=0\r\n[FileExt]\r\n.cpp=C++\r\n.py=Python\r\n"
-                                    "[C++]\r\nFile=cpp.syx\r\n[Python]\r\nFile=python.syx\r\n")) return;
+        if (!Copy.InstallDataFolder("[Customize]\r\nLoadInTab=0\r\n[FileExt]\r\n.cpp=C++\r\n.py=Python\r\n.html=HTML\r\n"
+                                    "[C++]\r\nFile=cpp.syx\r\n[Python]\r\nFile=python.syx\r\n[HTML]\r\nFile=html.syx\r\n")) return;
         if (!X.Start()) return;
         Copy.Start(Q, Files, Copy.Environment("xcb", X.Display));
         if (!WaitFor([&] { return (Window = QuillonWindow(X.Display)) != 0; }, 20000)) return;
@@ -247,4 +247,77 @@ TEST(CodeExplorerXvfb, ClassesMembersFindBoxSortingTrackingTabsAndClosing) {
     EXPECT_TRUE(r.WaitField("Classes", [](const QString& f) { return f.isEmpty(); })) << r.State().toStdString();
     EXPECT_TRUE(r.Field("Entries").isEmpty());
     EXPECT_EQ(r.Q->state(), QProcess::Running);
+}
+
+// The tag tree of an HTML file: "html" collapsed at first, head and body under it, the third of three "li"
+// siblings found on its line, one element deleted in the text dropping just its node with the open branches
+// kept, and the Code page kept through later edits once chosen.
+TEST(CodeExplorerXvfb, TagTreeOpensFindsTheNthSiblingAndKeepsWhatIsOpen) {
+    if (!TXvfb::Available()) GTEST_SKIP() << "Xvfb or xdotool is not installed";
+    QTemporaryDir docs;
+    const QString html = docs.path() + "/page.html";
+    PutTestFile(html,
+                "<html>\n"                                    // 1
+                "<head>\n"                                    // 2
+                "<title>T</title>\n"                          // 3
+                "</head>\n"                                   // 4
+                "<body>\n"                                    // 5
+                "<ul>\n"                                      // 6
+                "<li>one</li> <li>two</li> <li>three</li>\n"  // 7
+                "</ul>\n"                                     // 8
+                "<p>para</p>\n"                               // 9
+                "<div>gone</div>\n"                           // 10
+                "</body>\n"                                   // 11
+                "</html>\n");                                 // 12
+    TCodeExplorerRun r({html});
+    ASSERT_TRUE(r.Ok);
+    r.MenuEntry("Code explorer");
+    auto tags = [&] { return r.Field("Tags").split(u';', Qt::SkipEmptyParts); };
+    ASSERT_TRUE(r.WaitField("Page", [](const QString& f) { return f == "1"; }, 0, 15000)) << r.State().toStdString();
+    ASSERT_TRUE(WaitFor([&] { return tags().contains("html"); }, 10000)) << r.State().toStdString();
+    auto open = [&](const QString& Path, const QStringList& Children) {
+        const QRect row = r.Row("tag", Path);
+        if (!row.isValid()) return false;
+        Xdotool(r.X.Display, {"mousemove", "--window", QString::number(r.Window), QString::number(row.x() + 30),
+                              QString::number(row.center().y()), "click", "--repeat", "2", "--delay", "80", "1"});
+        return WaitFor([&] {
+            const QStringList t = tags();
+            for (const QString& c : Children)
+                if (!t.contains(c) && !t.contains(c + "+")) return false;
+            return t.contains(Path + "+");
+        }, 5000);
+    };
+    ASSERT_TRUE(open("html", {"html/head", "html/body"})) << r.State().toStdString();
+    ASSERT_TRUE(open("html/body", {"html/body/ul", "html/body/p", "html/body/div"})) << r.State().toStdString();
+    ASSERT_TRUE(open("html/body/ul", {"html/body/ul/li", "html/body/ul/li[2]", "html/body/ul/li[3]"})) << r.State().toStdString();
+    CeShot(r.X.Display, "code-explorer-tags.png");
+
+    // The third li: the caret at the third "<li" of line 7.
+    ASSERT_TRUE(r.ClickRow("tag", "html/body/ul/li[3]"));
+    EXPECT_TRUE(r.WaitField("Caret", [](const QString& f) { return f == "7"; })) << r.State().toStdString();
+    EXPECT_EQ(r.Field("Col"), "26");
+
+    // The div deleted in the text: its node goes, the open branches stay open.
+    QRect editor;
+    for (const QString& l : r.Trace().split(u'\n'))
+        if (l.contains("PageControlChanged() - Active: " + html)) editor = EditorRect(l);
+    ASSERT_TRUE(editor.isValid());
+    r.Click(QPoint(editor.x() + editor.width() / 2, editor.bottom() - 20));
+    // The last line is the empty one after the final line break: three up is the div's line.
+    r.Keys({"ctrl+End", "Up", "Up", "Up", "Home", "shift+End", "Delete"});
+    EXPECT_TRUE(WaitFor([&] { return !r.Field("Tags").contains("html/body/div"); }, 15000)) << r.State().toStdString();
+    const QStringList after = tags();
+    EXPECT_TRUE(after.contains("html+") && after.contains("html/body+") && after.contains("html/body/ul+") &&
+                after.contains("html/body/ul/li[3]") && after.contains("html/body/p"))
+        << r.Field("Tags").toStdString();
+
+    // The Code page chosen: later edits keep it.
+    const QRect code = r.Place("page 0");
+    ASSERT_TRUE(code.isValid());
+    r.Click(code.center());
+    ASSERT_TRUE(r.WaitField("Page", [](const QString& f) { return f == "0"; }));
+    r.Click(QPoint(editor.x() + editor.width() / 2, editor.bottom() - 20));
+    r.Keys({"ctrl+End", "Up", "Up", "Up", "End", "x"});
+    QThread::msleep(3000);
+    EXPECT_EQ(r.Field("Page"), "0") << r.State().toStdString();
 }
