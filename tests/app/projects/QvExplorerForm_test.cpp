@@ -17,6 +17,7 @@
 #include <QHeaderView>
 #include <QImage>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QListView>
 #include <QMenu>
 #include <QPushButton>
@@ -42,7 +43,7 @@ struct TExplorerFixture : ::testing::Test {
     QTemporaryDir Dir;
     std::unique_ptr<TMemIniFile> Ini = std::make_unique<TMemIniFile>(QString(), 65001);
     QList<QStringList> Opened;
-    QStringList Desktop, Messages;
+    QStringList Desktop, Messages, Shown;
     QSet<QString> OpenSet;
     bool ThemeChanging = false;
     std::unique_ptr<TQvExplorerForm> Form;
@@ -66,6 +67,7 @@ struct TExplorerFixture : ::testing::Test {
         h.OpenFiles = [this](const QStringList& Paths) { Opened << Paths; };
         h.OpenWithDesktop = [this](const QString& Path) { Desktop << Path; };
         h.ShowMessage = [this](const QString& Text) { Messages << Text; };
+        h.ShowInFileManager = [this](const QString& Path, bool Select) { Shown << (Select ? u'*' + Path : Path); };
         auto f = std::make_unique<TQvExplorerForm>(std::move(h), Name, QStringLiteral("SidePanel") + Name);
         f->resize(320, 600);
         return f;
@@ -437,6 +439,33 @@ TEST_F(TExplorerFixture, ThumbnailsArriveScaledFromTheWorker) {
     // The details view shows type icons only.
     Form->SetViewStyle(4);
     EXPECT_NE(pic.data(Qt::DecorationRole).value<QIcon>().availableSizes().value(0), QSize(96, 48));
+}
+
+TEST_F(TExplorerFixture, PathBoxGoesToTypedFoldersAndExplorerShowsTheSelection) {
+    Form->show();
+    Go(Dir.path());
+    Form->mxComboBox->trigger();
+    EXPECT_TRUE(Form->Combobox1->isVisibleTo(Form.get()));
+    // The box lists the folder and its parents.
+    EXPECT_EQ(Form->Combobox1->itemText(0), Dir.path());
+    EXPECT_EQ(Form->Combobox1->itemText(1), QFileInfo(Dir.path()).absolutePath());
+    QLineEdit* edit = Form->Combobox1->lineEdit();
+    edit->setText(P(QStringLiteral("zdir")) + u'/');
+    QTest::keyClick(edit, Qt::Key_Return);
+    ASSERT_TRUE(Shows(*Form, P(QStringLiteral("zdir"))));
+    // A path that is no folder is not taken; the box shows the folder again.
+    edit->setText(P(QStringLiteral("a.txt")));
+    QTest::keyClick(edit, Qt::Key_Return);
+    EXPECT_EQ(Form->CurrentPath(), P(QStringLiteral("zdir")));
+    EXPECT_EQ(edit->text(), P(QStringLiteral("zdir")));
+
+    // "Explorer": the folder without a selection, the selected item with one.
+    Go(Dir.path());
+    Form->FileList()->clearSelection();
+    Form->mxExplorer->trigger();
+    ClickRow(QStringLiteral("m.cpp"));
+    Form->mxExplorer->trigger();
+    EXPECT_EQ(Shown, (QStringList{Dir.path(), u'*' + P(QStringLiteral("m.cpp"))}));
 }
 
 TEST(ExplorerFolderReader, MasksHiddenItemsAndParentEntry) {
