@@ -175,6 +175,11 @@ void TMainForm::SetupCodeExplorer() {
         ce->ChangeMemo(Memo);
         ce->UpdateDiagnostics();
     });
+    // A new pane has lists of its own to build; the refresh asks the active pane for them.
+    FDocuments->OnMemoSplit.Add([this](TQvDocumentMemo*) {
+        TQvCodeExplorerForm* ce = FHelper ? FHelper->CodeExplorer() : nullptr;
+        if (ce && !ProgramClosing()) ce->tbRefreshClick(nullptr);
+    });
 }
 
 bool TMainFormHelper::CodeExplorerDockActive() const {
