@@ -5,6 +5,8 @@
 #include "QvMemoControl/syntax/QvMemoStyles.h"
 #include "common/QvIniFiles.h"
 #include "common/QvUniUtils.h"
+#include "platform/ColorMath.h"
+#include "platform/Colors.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -14,6 +16,8 @@
 #include <QListView>
 #include <QListWidget>
 #include <QMenu>
+#include <QPainter>
+#include <QTabBar>
 #include <QResizeEvent>
 #include <QSplitter>
 #include <QTabWidget>
@@ -95,8 +99,10 @@ QString TQvCodeExplorerForm::EntryListCaption(const QString& Short) {
 QVariant TCEClassListModel::data(const QModelIndex& Index, int Role) const {
     const TCEListObjectType* e = Entry(Index.row());
     if (!e) return {};
-    if (Role == Qt::DisplayRole) return QString(QString(e->nLevel * 2, u' ') + TQvCodeExplorerForm::ClassListCaption(e->sShort));
+    if (Role == Qt::DisplayRole) return TQvCodeExplorerForm::ClassListCaption(e->sShort);
     if (Role == Qt::ToolTipRole) return e->sLong;
+    if (Role == TCEItemDelegate::LevelRole) return e->nLevel;
+    if (Role == TCEItemDelegate::KindRole) return int(e->itemType);
     if (Role == Qt::DecorationRole && Image) return Image(ClassImage(e->itemType));
     return {};
 }
@@ -152,14 +158,10 @@ QVariant TCEEntryListModel::data(const QModelIndex& Index, int Role) const {
         if (Role == Qt::DecorationRole) return Image ? QVariant(Image(TQvCodeExplorerForm::TodoIcon(s))) : QVariant();
         return TQvCodeExplorerForm::TodoText(s, ShowKey);
     }
-    if (Role == Qt::DisplayRole) {
-        const int indent = (e->itemType == ceMethod || e->itemType == ceFunction || e->itemType == ceStruct ||
-                            e->itemType == ceEnum || e->itemType == ceRegion)
-                               ? std::max(0, e->nLevel - 1)
-                               : 0;
-        return QString(QString(indent * 2, u' ') + TQvCodeExplorerForm::EntryListCaption(e->sShort));
-    }
+    if (Role == Qt::DisplayRole) return TQvCodeExplorerForm::EntryListCaption(e->sShort);
     if (Role == Qt::ToolTipRole) return e->sLong;
+    if (Role == TCEItemDelegate::LevelRole) return e->nLevel;
+    if (Role == TCEItemDelegate::KindRole) return int(e->itemType);
     if (Role == Qt::DecorationRole && Image) return Image(EntryImage(e->itemType));
     return {};
 }
@@ -189,6 +191,65 @@ void TCEEntryListModel::SetNone() {
     FFiltered = nullptr;
     FCount = 0;
     endResetModel();
+}
+
+// ---- drawing of the rows
+
+int TCEItemDelegate::IconOffset(TKind Kind, int H, int K, int Level) {
+    if (Kind == dkClass) return 2 + ((K == ceClass || K == ceClassName || K == ceNS) && Level > 0 ? H * Level : 0);
+    if (Kind == dkEntry && Level != 0) {
+        if (K == ceStruct || K == ceEnum || K == ceFunction || K == ceRegion) return std::max(0, H * Level - 5);
+        if (K == ceMethod) return std::max(0, H - 5);  // one step, whatever the level
+    }
+    return Kind == dkPlain ? 2 : 0;
+}
+
+QSize TCEItemDelegate::sizeHint(const QStyleOptionViewItem& Option, const QModelIndex&) const {
+    const int h = ItemHeight > 0 ? ItemHeight : Option.fontMetrics.height() + 5;
+    return {std::max(1, Option.rect.width()), h};
+}
+
+void TCEItemDelegate::paint(QPainter* P, const QStyleOptionViewItem& Option, const QModelIndex& Index) const {
+    const QRect r = Option.rect;
+    const bool selected = Option.state & QStyle::State_Selected;
+    const QPalette& pal = Option.palette;
+    P->save();
+    P->setClipRect(r);
+    P->fillRect(r, selected ? pal.color(QPalette::Highlight) : pal.color(QPalette::Base));
+    const QVariant kindValue = Index.data(KindRole);
+    if (FKind != dkPlain && !kindValue.isValid()) {  // a row without an entry: the background only
+        P->restore();
+        return;
+    }
+    const int k = kindValue.toInt(), level = Index.data(LevelRole).toInt(), H = ImageHeight;
+    const int iconX = r.left() + IconOffset(FKind, H, k, level);
+    if (FKind == dkClass && level > 0) {
+        // Dotted guides, every second pixel: one line per outer level, the last one ending at the row's middle on
+        // the last rows, and a short stroke towards the icon.
+        P->setPen(GuideColor);
+        const int mid = r.top() + r.height() / 2;
+        auto vline = [&](int x, int y0, int y1) {
+            for (int y = y0; y <= y1; ++y)
+                if ((y & 1) == 0) P->drawPoint(x, y);
+        };
+        int x = r.left() + 8;
+        for (int i = 0; i < level - 1; ++i, x += H) vline(x, r.top(), r.bottom());
+        const int count = Index.model() ? Index.model()->rowCount() : 0;
+        vline(x, r.top(), Index.row() < count - 2 ? r.bottom() : mid);
+        for (int xx = x; xx < x + 8; ++xx)
+            if ((xx & 1) == 0) P->drawPoint(xx, mid);
+    }
+    const QIcon icon = qvariant_cast<QIcon>(Index.data(Qt::DecorationRole));
+    if (!icon.isNull()) icon.paint(P, QRect(iconX, std::max(r.top(), r.top() + (r.height() - H) / 2), H, H));
+    const int textX = iconX + H + (FKind == dkClass ? 1 : 2);
+    const QFontMetrics& fm = Option.fontMetrics;
+    const int th = fm.boundingRect(QStringLiteral("Tq")).height();
+    const int top = std::max(r.top(), r.top() + (r.height() - th) / 2 - 1);
+    P->setPen(selected ? pal.color(QPalette::HighlightedText) : pal.color(QPalette::Text));
+    P->setFont(Option.font);
+    P->drawText(QRect(textX, top, std::max(0, r.right() - 2 - textX), r.bottom() - top + 1),
+                Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, Index.data(Qt::DisplayRole).toString());
+    P->restore();
 }
 
 // ---- the panel
@@ -257,6 +318,8 @@ TQvCodeExplorerForm::TQvCodeExplorerForm(TCodeExplorerHost Host, QWidget* Parent
     ListBox1 = new QListView(Panel14);
     ListBox1->setObjectName(QStringLiteral("ListBox1"));
     ListBox1->setModel(ClassModel);
+    ClassDelegate = new TCEItemDelegate(TCEItemDelegate::dkClass, ListBox1);
+    ListBox1->setItemDelegate(ClassDelegate);
     ListBox1->setUniformItemSizes(true);
     ListBox1->setEditTriggers(QAbstractItemView::NoEditTriggers);
     ListBox1->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -304,6 +367,8 @@ TQvCodeExplorerForm::TQvCodeExplorerForm(TCodeExplorerHost Host, QWidget* Parent
     ListBox2 = new QListView(Panel6);
     ListBox2->setObjectName(QStringLiteral("ListBox2"));
     ListBox2->setModel(EntryModel);
+    EntryDelegate = new TCEItemDelegate(TCEItemDelegate::dkEntry, ListBox2);
+    ListBox2->setItemDelegate(EntryDelegate);
     ListBox2->setUniformItemSizes(true);
     ListBox2->setEditTriggers(QAbstractItemView::NoEditTriggers);
     ListBox2->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -372,6 +437,7 @@ TQvCodeExplorerForm::TQvCodeExplorerForm(TCodeExplorerHost Host, QWidget* Parent
     connect(tbRefresh2, &QToolButton::clicked, this, [this] { tbRefresh2Click(); });
     connect(tbOptions2, &QToolButton::clicked, this, [this] { tbOptionsClick(); });
     // The page the user chooses is the document's page from now on.
+    connect(ElPageControl1, &QTabWidget::currentChanged, this, [this] { ApplyTabColors(); });
     connect(ElPageControl1, &QTabWidget::currentChanged, this, [this](int Index) {
         if (FTagBusy || Closing()) return;
         if (TQvMemo* m = Memo()) m->SetCodeExplorerView(Index);
@@ -398,6 +464,8 @@ TQvCodeExplorerForm::TQvCodeExplorerForm(TCodeExplorerHost Host, QWidget* Parent
     ListBoxDiagnostics = new QListWidget(Panel1);
     ListBoxDiagnostics->setObjectName(QStringLiteral("ListBoxDiagnostics"));
     ListBoxDiagnostics->setUniformItemSizes(true);
+    DiagnosticsDelegate = new TCEItemDelegate(TCEItemDelegate::dkPlain, ListBoxDiagnostics);
+    ListBoxDiagnostics->setItemDelegate(DiagnosticsDelegate);
     connect(ListBoxDiagnostics, &QListWidget::itemClicked, this, [this] { ListBoxDiagnosticsClick(); });
     p1->addWidget(ListBoxDiagnostics);
     ElSplitter1->addWidget(Panel1);
@@ -964,6 +1032,47 @@ void TQvCodeExplorerForm::SetCustomize() {
     const int icon = std::max(16, size - 8);
     ListBox1->setIconSize(QSize(icon, icon));
     ListBox2->setIconSize(QSize(icon, icon));
+    // Colours: the application palette, which the visual style sets (the system's colours without one).
+    const QPalette app = QApplication::palette();
+    FPanelColor = app.color(QPalette::Button);
+    FTabText = app.color(QPalette::WindowText);
+    for (QWidget* w : {Panel6, Panel14, Panel1}) {
+        QPalette p = w->palette();
+        p.setColor(QPalette::Window, FPanelColor);
+        w->setPalette(p);
+        w->setAutoFillBackground(true);
+    }
+    for (QWidget* w : {static_cast<QWidget*>(ListBox1), static_cast<QWidget*>(ListBox2), static_cast<QWidget*>(ListBox3),
+                       static_cast<QWidget*>(ListBoxDiagnostics), static_cast<QWidget*>(ElTree1)}) {
+        QPalette p = w->palette();
+        for (QPalette::ColorRole role : {QPalette::Base, QPalette::Text, QPalette::Highlight, QPalette::HighlightedText})
+            p.setColor(role, app.color(role));
+        w->setPalette(p);
+    }
+    ElTree1->setIndentation(17);
+    // The class list in the application's font size; rows as high as "Tg" plus 4, at least the icon plus 4.
+    QFont f = ListBox1->font();
+    f.setPointSizeF(QApplication::font().pointSizeF() > 0 ? QApplication::font().pointSizeF() : f.pointSizeF());
+    ListBox1->setFont(f);
+    const int rowHeight = std::max(QFontMetrics(f).boundingRect(QStringLiteral("Tg")).height() + 4, icon + 4);
+    for (TCEItemDelegate* d : {ClassDelegate, EntryDelegate, DiagnosticsDelegate}) {
+        d->ImageHeight = icon;
+        d->ItemHeight = rowHeight;
+        d->GuideColor = QColor(0x80, 0x80, 0x80);
+    }
+    for (QListView* v : {ListBox1, ListBox2, static_cast<QListView*>(ListBoxDiagnostics)}) {
+        v->doItemsLayout();
+        v->viewport()->update();
+    }
+    ApplyTabColors();
+}
+
+void TQvCodeExplorerForm::ApplyTabColors() {
+    if (!FTabText.isValid()) return;
+    // The active tab in the text colour, the other one half way to the panel colour.
+    const QColor dim = ColorToQColor(BlendColors(QColorToColor(FTabText), QColorToColor(FPanelColor), 127));
+    QTabBar* bar = ElPageControl1->tabBar();
+    for (int i = 0; i < bar->count(); ++i) bar->setTabTextColor(i, i == bar->currentIndex() ? FTabText : dim);
 }
 
 void TQvCodeExplorerForm::SetLanguage() {

@@ -7,6 +7,7 @@
 #include "QvMemoControl/control/QvMemo.h"
 
 #include <QAbstractListModel>
+#include <QStyledItemDelegate>
 #include <QHash>
 #include <QIcon>
 #include <QPointer>
@@ -118,6 +119,28 @@ private:
     const TCEList* FList = nullptr;
     const TCEFilteredList* FFiltered = nullptr;
     int FCount = 0;
+};
+
+// The rows of the class list, the entry list and the diagnostics list: the background, an icon of the toolbar
+// images' height, vertically centred, and the text; the class list indents nested classes by the icon's width
+// with dotted guide lines, the entry list indents nested members. The models answer the level and the kind.
+class TCEItemDelegate : public QStyledItemDelegate {
+    Q_OBJECT
+public:
+    enum TKind { dkClass, dkEntry, dkPlain };
+    static constexpr int LevelRole = Qt::UserRole + 1;
+    static constexpr int KindRole = Qt::UserRole + 2;
+    TCEItemDelegate(TKind Kind, QObject* Parent) : QStyledItemDelegate(Parent), FKind(Kind) {}
+    void paint(QPainter* Painter, const QStyleOptionViewItem& Option, const QModelIndex& Index) const override;
+    QSize sizeHint(const QStyleOptionViewItem& Option, const QModelIndex& Index) const override;
+    // Where the icon of a row stands, from the row's left (the rules of both lists).
+    static int IconOffset(TKind Kind, int ImageHeight, int Kind2, int Level);
+    int ImageHeight = 16;
+    int ItemHeight = 0;  // 0: the font's height plus 5
+    QColor GuideColor = QColor(0x80, 0x80, 0x80);
+
+private:
+    TKind FKind;
 };
 
 class TQvCodeExplorerForm : public QWidget {
@@ -241,6 +264,7 @@ public:
     QTimer* ChangeMemoTimer = nullptr;
     TCEClassListModel* ClassModel = nullptr;
     TCEEntryListModel* EntryModel = nullptr;
+    TCEItemDelegate *ClassDelegate = nullptr, *EntryDelegate = nullptr, *DiagnosticsDelegate = nullptr;
 
     // ---- clicks (public: the tests drive them as the controls do)
     void ListBox1Click(QObject* Sender);
@@ -286,6 +310,8 @@ private:
     bool FTagBusy = false;  // the tree is being filled: its expand signals are the program's own
     void ApplyShare();
     void SaveShare();
+    void ApplyTabColors();
+    QColor FTabText, FPanelColor;
 
     TCodeExplorerHost FHost;
     std::unique_ptr<TCEFilteredList> FFiltered;  // the find box's list, when FMethodList is it

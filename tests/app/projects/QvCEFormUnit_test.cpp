@@ -832,4 +832,79 @@ TEST_F(CodeExplorerTest, FavouritesKeepOneOfEachInKindOrderAndGoWithTheirDocumen
     EXPECT_EQ(p->Favorites(nullptr, false), nullptr);
 }
 
+// Where the rows put their icons: nested classes one icon width per level, nested members by the list's own steps.
+TEST(CodeExplorerDrawing, IconOffsets) {
+    struct TCase {
+        TCEItemDelegate::TKind List;
+        TCEListItemType Kind;
+        int Level, Offset;
+    };
+    const int H = 16;
+    const TCase cases[] = {
+        {TCEItemDelegate::dkClass, ceClass, 0, 2},      {TCEItemDelegate::dkClass, ceClass, 2, 2 + 2 * H},
+        {TCEItemDelegate::dkClass, ceNS, 1, 2 + H},     {TCEItemDelegate::dkClass, ceModule, 1, 2},
+        {TCEItemDelegate::dkEntry, ceFunction, 2, 2 * H - 5}, {TCEItemDelegate::dkEntry, ceMethod, 3, H - 5},
+        {TCEItemDelegate::dkEntry, ceMethod, 0, 0},     {TCEItemDelegate::dkEntry, ceProperty, 2, 0},
+        {TCEItemDelegate::dkEntry, ceTodo, 1, 0},
+    };
+    for (const TCase& c : cases)
+        EXPECT_EQ(TCEItemDelegate::IconOffset(c.List, H, c.Kind, c.Level), c.Offset) << int(c.Kind) << " " << c.Level;
+}
+
+// The class list as drawn: a nested class indented by an icon width with its dotted guide, the leading "(" of a
+// caption left out, rows as high as the icon plus 4 at least. The picture is kept as code_explorer_rows.png.
+TEST(CodeExplorerDrawing, ClassRowsIndentGuidesAndTheFirstCharacter) {
+    TCodeExplorerHost h;
+    h.Image = [](int) {
+        QPixmap px(64, 64);
+        px.fill(Qt::red);
+        return QIcon(px);
+    };
+    TQvCodeExplorerForm p(std::move(h));
+    p.resize(260, 500);
+    p.show();
+    TCEList l;
+    auto add = [&l](const QString& s, int Level, TCEListItemType K) {
+        TCEListObjectType o;
+        o.sShort = o.sLong = s;
+        o.nLevel = Level;
+        o.itemType = K;
+        l.Add(s, std::make_unique<TCEListObjectType>(o));
+    };
+    add(QStringLiteral("Outer {"), 0, ceClass);
+    add(QStringLiteral("(Inner {"), 1, ceClass);
+    add(QStringLiteral("Inner {"), 1, ceClass);
+    add(QStringLiteral("Module"), 0, ceModule);
+    p.ClassModel->Assign(l);
+    p.ListBox1->selectionModel()->clear();
+    QApplication::processEvents();
+    const int H = p.ClassDelegate->ImageHeight;
+    const QRect r0 = p.ListBox1->visualRect(p.ClassModel->index(0)), r1 = p.ListBox1->visualRect(p.ClassModel->index(1)),
+                r2 = p.ListBox1->visualRect(p.ClassModel->index(2));
+    EXPECT_GE(r0.height(), H + 4);
+    EXPECT_EQ(r1.top(), r0.bottom() + 1);
+    const QImage img = p.ListBox1->viewport()->grab().toImage();
+    img.save(QStringLiteral("code_explorer_rows.png"));
+    const QColor base = p.ListBox1->palette().color(QPalette::Base);
+    auto at = [&img](int x, int y) { return img.pixelColor(x, y); };
+    // Icons: at the left for the outer class, one icon width further for the nested ones.
+    EXPECT_EQ(at(2 + H / 2, r0.center().y()), QColor(Qt::red));
+    EXPECT_NE(at(2 + H / 2, r1.center().y()), QColor(Qt::red));
+    EXPECT_EQ(at(2 + H + H / 2, r1.center().y()), QColor(Qt::red));
+    // The guide: every second pixel at x = 8 over the whole row that has a sibling below.
+    for (int y = r1.top(); y <= r1.bottom(); ++y)
+        EXPECT_EQ(at(8, y), (y & 1) == 0 ? QColor(0x80, 0x80, 0x80) : base) << y;
+    // The third row from the end of the list stops its guide at the middle.
+    EXPECT_EQ(at(8, r2.bottom() - (r2.bottom() & 1)), base);
+    // "(Inner {" is drawn as "Inner {": the text areas of the two rows match pixel for pixel, and hold text.
+    const int textX = 2 + 2 * H + 1;
+    const QImage t1 = img.copy(textX, r1.top(), r1.width() - textX, r1.height());
+    const QImage t2 = img.copy(textX, r2.top(), r2.width() - textX, r2.height());
+    EXPECT_EQ(t1, t2);
+    bool ink = false;
+    for (int y = 0; y < t1.height() && !ink; ++y)
+        for (int x = 0; x < t1.width() && !ink; ++x) ink = t1.pixelColor(x, y) != base;
+    EXPECT_TRUE(ink);
+}
+
 }  // namespace QvCEFormUnit_test
