@@ -1414,6 +1414,7 @@ void TQvCodeExplorerForm::UpdateDiagnostics() {
         for (const TDiagnosticItem& d : FDiagnostics) {
             const QString at = QStringLiteral("(%1:%2) ").arg(d.Range.start.line + 1).arg(d.Range.start.character + 1);
             auto* item = new QListWidgetItem(Icon(191 + d.Severity), at + d.MessageStr, ListBoxDiagnostics);
+            item->setData(TCEItemDelegate::ImageRole, 191 + d.Severity);
             item->setToolTip(d.MessageStr + QStringLiteral(" (%1:%2)").arg(d.Range.start.line + 1).arg(d.Range.start.character + 1));
         }
     }
@@ -1443,14 +1444,28 @@ void TQvCodeExplorerForm::ListBoxDiagnosticsClick() {
     m->SetSelection2(sx, sy, ex, ey, true, true);
 }
 
+void TQvCodeExplorerForm::KeepAreaHeight() {
+    // The height the area had goes into the layout save while it is hidden, and comes back when it shows.
+    if (Panel1->isVisible() && Panel1->height() > 0) setProperty("TodoListHeight", Panel1->height());
+}
+
 void TQvCodeExplorerForm::tbDiagnosticsClick(QToolButton* Clicked) {
     QToolButton* other = Clicked == tbDiagnostics ? tbDiagnostics2 : tbDiagnostics;
     const bool on = Clicked->isChecked();
+    if (!on) KeepAreaHeight();
+    const bool wasHidden = Panel1->isHidden();
     Panel1->setVisible(on);
+    if (on && wasHidden) {
+        const QList<int> sizes = ElSplitter1->sizes();
+        const int total = sizes.size() == 2 ? sizes[0] + sizes[1] : 0;
+        const int h = std::max(40, property("TodoListHeight").toInt());
+        if (total > h) ElSplitter1->setSizes({total - h, h});
+    }
     other->setChecked(on);
 }
 
 void TQvCodeExplorerForm::SpeedButton1Click() {
+    KeepAreaHeight();
     Panel1->hide();
     tbDiagnostics->setChecked(false);
     tbDiagnostics2->setChecked(false);

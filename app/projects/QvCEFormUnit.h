@@ -130,6 +130,7 @@ public:
     enum TKind { dkClass, dkEntry, dkPlain };
     static constexpr int LevelRole = Qt::UserRole + 1;
     static constexpr int KindRole = Qt::UserRole + 2;
+    static constexpr int ImageRole = Qt::UserRole + 3;  // the toolbar image a diagnostics row shows
     TCEItemDelegate(TKind Kind, QObject* Parent) : QStyledItemDelegate(Parent), FKind(Kind) {}
     void paint(QPainter* Painter, const QStyleOptionViewItem& Option, const QModelIndex& Index) const override;
     QSize sizeHint(const QStyleOptionViewItem& Option, const QModelIndex& Index) const override;
@@ -204,6 +205,7 @@ public:
     void ListBoxDiagnosticsClick();
     void tbDiagnosticsClick(QToolButton* Clicked);
     void SpeedButton1Click();
+    void KeepAreaHeight();
     std::vector<TDiagnosticItem> FDiagnostics;
     // The bottom panel's height and visibility and the keyword item, as the layout save writes them.
     int TodoListHeight() const;

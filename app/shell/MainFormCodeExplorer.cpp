@@ -175,6 +175,15 @@ void TMainForm::SetupCodeExplorer() {
         ce->ChangeMemo(Memo);
         ce->UpdateDiagnostics();
     });
+    // A new set of diagnostics of the active document reaches the panel's diagnostics area (earlier binders kept).
+    if (FHelper) {
+        auto before = std::move(FHelper->OnLSPDiagnosticsChanged);
+        FHelper->OnLSPDiagnosticsChanged = [this, before = std::move(before)](TQvMemo* Memo) {
+            if (before) before(Memo);
+            TQvCodeExplorerForm* ce = FHelper ? FHelper->CodeExplorer() : nullptr;
+            if (ce && !ProgramClosing() && Memo && Memo == FDocuments->GetMemoControl()) ce->UpdateDiagnostics();
+        };
+    }
     // A new pane has lists of its own to build; the refresh asks the active pane for them.
     FDocuments->OnMemoSplit.Add([this](TQvDocumentMemo*) {
         TQvCodeExplorerForm* ce = FHelper ? FHelper->CodeExplorer() : nullptr;
