@@ -18,6 +18,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QListView>
+#include <QListWidget>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTimer>
@@ -78,6 +79,7 @@ private:
                 walk(t, t->text(0) + (n > 1 ? QStringLiteral("[%1]").arg(n) : QString()));
             }
         }
+        state += QStringLiteral(" | Filter=") + QString::number(FForm->ListBox3->isVisible() ? FForm->ListBox3->currentRow() : -1);
         state += QStringLiteral(" | Page=") + QString::number(FForm->ElPageControl1->currentIndex()) + QStringLiteral(" | Tags=") +
                  tagPaths.join(u';');
         if (state == FLast) return;
@@ -106,7 +108,12 @@ private:
                     WriteDebugTrace(QStringLiteral("CodeExplorer tag ") + path + place(FForm->ElTree1->viewport(), r));
             }
         WriteDebugTrace(QStringLiteral("CodeExplorer find") + place(FForm->txtFindMethod, FForm->txtFindMethod->rect()));
-        if (FForm->tbOptions) WriteDebugTrace(QStringLiteral("CodeExplorer button tbOptions") + place(FForm->tbOptions, FForm->tbOptions->rect()));
+        for (QToolButton* b : {FForm->tbOptions, FForm->tbTODO, FForm->tbBookmarks})
+            if (b) WriteDebugTrace(QStringLiteral("CodeExplorer button ") + b->objectName() + place(b, b->rect()));
+        if (FForm->ListBox3->isVisible())
+            for (int i = 0; i < FForm->ListBox3->count(); ++i)
+                WriteDebugTrace(QStringLiteral("CodeExplorer filter %1 ").arg(i) + FForm->ListBox3->item(i)->text() +
+                                place(FForm->ListBox3->viewport(), FForm->ListBox3->visualItemRect(FForm->ListBox3->item(i))));
         WriteDebugTrace(state);
     }
     TQvCodeExplorerForm* FForm;

@@ -321,3 +321,70 @@ TEST(CodeExplorerXvfb, TagTreeOpensFindsTheNthSiblingAndKeepsWhatIsOpen) {
     QThread::msleep(3000);
     EXPECT_EQ(r.Field("Page"), "0") << r.State().toStdString();
 }
+
+// The to-do view of a C++ file with a TODO of priority 3 and a NOTE of priority 2: both listed with their icons, the
+// to-do filter keeping the TODO, a click reaching its keyword; then bookmark 3 and a line mark in line order, and a
+// row whose mark went since leaving the caret where it is.
+TEST(CodeExplorerXvfb, TodoAndBookmarkViews) {
+    if (!TXvfb::Available()) GTEST_SKIP() << "Xvfb or xdotool is not installed";
+    QTemporaryDir docs;
+    const QString cpp = docs.path() + "/todo.cpp";
+    PutTestFile(cpp,
+                "int main() {\n"            // 1
+                "  // TODO3 finish this\n"  // 2
+                "  int a = 1;\n"            // 3
+                "  // NOTE2 about a\n"      // 4
+                "  int b = 2;\n"            // 5
+                "  return a + b;\n"         // 6
+                "}\n");                     // 7
+    TCodeExplorerRun r({cpp});
+    ASSERT_TRUE(r.Ok);
+    r.MenuEntry("Code explorer");
+    ASSERT_TRUE(r.WaitField("Classes", [](const QString& f) { return CeItems(f).contains("Module"); }, 0, 15000))
+        << r.State().toStdString();
+    const QRect todo = r.Place("button tbTODO");
+    ASSERT_TRUE(todo.isValid());
+    r.Click(todo.center());
+    ASSERT_TRUE(r.WaitField("Entries", [](const QString& f) {
+        const QStringList l = CeItems(f);
+        return l.size() == 2 && CeAllContain(l, {"TODO3 finish this", "NOTE2 about a"});
+    }, 0, 15000)) << r.State().toStdString();
+    QThread::msleep(300);
+    CeShot(r.X.Display, "code-explorer-todo.png");
+
+    // The to-do filter keeps the TODO only; its click puts the caret on the keyword.
+    ASSERT_TRUE(r.ClickRow("filter 1", ""));
+    ASSERT_TRUE(r.WaitField("Entries", [](const QString& f) {
+        const QStringList l = CeItems(f);
+        return l.size() == 1 && l[0].contains("TODO3");
+    })) << r.State().toStdString();
+    ASSERT_TRUE(r.ClickRow("entry", "TODO3"));
+    EXPECT_TRUE(r.WaitField("Caret", [](const QString& f) { return f == "2"; })) << r.State().toStdString();
+    EXPECT_EQ(r.Field("Col"), "5");
+
+    // Bookmark 3 on line 3 and a line mark on line 5.
+    r.Keys({"ctrl+Home", "Down", "Down", "ctrl+shift+3", "Down", "Down", "ctrl+F2", "ctrl+Home"});
+    const QRect marks = r.Place("button tbBookmarks");
+    ASSERT_TRUE(marks.isValid());
+    r.Click(marks.center());
+    ASSERT_TRUE(r.WaitField("Entries", [](const QString& f) {
+        // The rows end in ";", which the trace also puts between them.
+        return CeItems(f) == QStringList{"[3] int a = 1", "int b = 2"};
+    })) << r.State().toStdString();
+    CeShot(r.X.Display, "code-explorer-bookmarks.png");
+    ASSERT_TRUE(r.ClickRow("entry", "int b = 2;"));
+    EXPECT_TRUE(r.WaitField("Caret", [](const QString& f) { return f == "5"; })) << r.State().toStdString();
+
+    // The line mark removed in the editor: its row either went with the list's refresh or, clicked, leaves the
+    // caret where it is.
+    r.Keys({"ctrl+F2", "ctrl+Home"});
+    ASSERT_TRUE(r.WaitField("Caret", [](const QString& f) { return f == "1"; })) << r.State().toStdString();
+    const QRect gone = r.Row("entry", "int b = 2;");
+    if (gone.isValid()) {
+        r.Click(QPoint(gone.x() + 20, gone.center().y()));
+        QThread::msleep(800);
+        EXPECT_EQ(r.Field("Caret"), "1") << r.State().toStdString();
+    }
+    EXPECT_TRUE(r.WaitField("Entries", [](const QString& f) { return CeItems(f) == QStringList{"[3] int a = 1"}; }))
+        << r.State().toStdString();
+}
