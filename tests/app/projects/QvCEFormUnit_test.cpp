@@ -562,10 +562,22 @@ TEST_F(CodeExplorerTest, TodoViewListsCopiesFiltersAndLeavesAnIdenticalListAlone
         return r;
     };
     EXPECT_EQ(rows(), (QStringList{"TODO3 fix the loop", "NOTE2 mind the gap"}));
-    // The same list again: no rebuild.
+    // The same list again: no rebuild, no repaint.
+    struct TPaints : QObject {
+        int n = 0;
+        bool eventFilter(QObject*, QEvent* e) override {
+            if (e->type() == QEvent::Paint) ++n;
+            return false;
+        }
+    } paints;
+    QApplication::processEvents();
+    p->ListBox2->viewport()->installEventFilter(&paints);
     const int rebuilds = p->FTodoRebuilds;
     m.UpdateTodoList(false, items);
+    QApplication::processEvents();
     EXPECT_EQ(p->FTodoRebuilds, rebuilds);
+    EXPECT_EQ(paints.n, 0);
+    p->ListBox2->viewport()->removeEventFilter(&paints);
     // The to-do filter keeps the to-do comment; the choice is the document's.
     p->ListBox3->setCurrentRow(1);
     p->ListBox3Click();
