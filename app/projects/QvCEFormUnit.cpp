@@ -1064,6 +1064,7 @@ void TQvCodeExplorerForm::SetCustomize() {
         v->doItemsLayout();
         v->viewport()->update();
     }
+    if (FHost.MenuFont) ElPopupMenu2->setFont(FHost.MenuFont());
     ApplyTabColors();
 }
 

@@ -9,6 +9,7 @@
 #include <QAbstractListModel>
 #include <QStyledItemDelegate>
 #include <QHash>
+#include <QFont>
 #include <QIcon>
 #include <QPointer>
 #include <QWidget>
@@ -44,6 +45,8 @@ struct TCodeExplorerHost {
     std::function<QString(const QString& Section, const QString& Key, const QString& Default)> ReadString;
     std::function<QIcon(int Index)> Image;
     std::function<int()> ToolbarSize;
+    // The main menu's font: the panel's popup menus take it.
+    std::function<QFont()> MenuFont;
     std::function<TCustomIniFile*()> Settings;
     // A visual style other than the system style is active (small dialogs put a blank before their caption).
     std::function<bool()> VisualStyleActive;

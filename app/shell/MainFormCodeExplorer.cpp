@@ -14,6 +14,7 @@
 
 #include <QApplication>
 #include <QDockWidget>
+#include <QMenuBar>
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QPushButton>
@@ -142,6 +143,7 @@ QWidget* TMainForm::CreateCodeExplorerPanel(QDockWidget* Host) {
         return i.isNull() ? ToolbarImage(Index) : i;
     };
     h.ToolbarSize = [this] { return FPanelToolbarSize; };
+    h.MenuFont = [this] { return menuBar()->font(); };
     h.Settings = []() -> TCustomIniFile* { return SettingsIni.get(); };
     h.VisualStyleActive = [] { return SettingsIni && GuiSettings::VisualStyleActive(*SettingsIni); };
     h.AutoUpdateCodeExplorer = &FHelper->AutoUpdateCodeExplorer;

@@ -15,6 +15,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QListView>
+#include <QMenu>
 #include <QPushButton>
 #include <QSplitter>
 #include <QTemporaryDir>
@@ -864,7 +865,7 @@ TEST(CodeExplorerDrawing, IconOffsets) {
 }
 
 // The class list as drawn: a nested class indented by an icon width with its dotted guide, the leading "(" of a
-// caption left out, rows as high as the icon plus 4 at least. The picture is kept as code_explorer_rows.png.
+// caption left out, rows as high as the icon plus 4 at least, the menu in the main menu's font. The picture is kept as code_explorer_rows.png.
 TEST(CodeExplorerDrawing, ClassRowsIndentGuidesAndTheFirstCharacter) {
     TCodeExplorerHost h;
     h.Image = [](int) {
@@ -872,6 +873,7 @@ TEST(CodeExplorerDrawing, ClassRowsIndentGuidesAndTheFirstCharacter) {
         px.fill(Qt::red);
         return QIcon(px);
     };
+    h.MenuFont = [] { return QFont(QStringLiteral("Sans"), 17); };
     TQvCodeExplorerForm p(std::move(h));
     p.resize(260, 500);
     p.show();
@@ -894,6 +896,7 @@ TEST(CodeExplorerDrawing, ClassRowsIndentGuidesAndTheFirstCharacter) {
     const QRect r0 = p.ListBox1->visualRect(p.ClassModel->index(0)), r1 = p.ListBox1->visualRect(p.ClassModel->index(1)),
                 r2 = p.ListBox1->visualRect(p.ClassModel->index(2));
     EXPECT_GE(r0.height(), H + 4);
+    EXPECT_EQ(p.ElPopupMenu2->font().pointSize(), 17) << "the main menu's font";
     EXPECT_EQ(r1.top(), r0.bottom() + 1);
     const QImage img = p.ListBox1->viewport()->grab().toImage();
     img.save(QStringLiteral("code_explorer_rows.png"));
