@@ -227,6 +227,7 @@ void TQvCustomMemo::PublishState()
     FBkState.KeyIsDown = FKeyIsDown;
     FBkState.KeyScroll = FKeyScroll;
     FBkState.HasCursorMoved = FHasCursorMoved;
+    FBkState.HasFocus = HasFocus();
     FBkState.UpdateSyntax = FUpdateSyntax;
     FBkState.UpdateCheckTagsToHighlight = FUpdateCheckTagsToHighlight;
     FBkState.ShowIndentLines = FShowIndentLines;

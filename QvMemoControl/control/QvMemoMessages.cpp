@@ -125,6 +125,8 @@ void TQvCustomMemo::focusInEvent(QFocusEvent* e)
     AskSpellLanguage();
     QWidget::focusInEvent(e);
     MakeCaret();
+    // The analysis thread's caret tracking (the code explorer's) runs only for the editor that has the focus.
+    FBkState.HasFocus = HasFocus();
     // The shared list of a split view moves the caret of the pane that has the focus.
     (FSplitMemo ? InternalUndoList() : FUndoList.get())->SetMasterMemo(this);
     FActiveSplitView = true;
@@ -145,6 +147,7 @@ void TQvCustomMemo::focusOutEvent(QFocusEvent* e)
         return;
     }
     SuspendThread(true);   // the analysis pauses while the editor has no focus
+    FBkState.HasFocus = false;
     QWidget::focusOutEvent(e);
     QToolTip::hideText();
     if (!FHintShowing) HideHint();

@@ -251,6 +251,8 @@ public:
     // stand), OnActiveDocumentChanged after the active tab changed (the new editor, null for a page without one).
     TMemoBinders OnDocumentListsReset;
     TMemoBinders OnActiveDocumentChanged;
+    // After a split view is made, turned or removed (the master editor): the panels rebuild from the active pane.
+    TMemoBinders OnMemoSplit;
     // Runs the binders for an editor not bound yet (created, loaded, cloned or taken back from a window).
     void SetMemoEvents(TQvDocumentMemo* Memo);
 

@@ -270,8 +270,10 @@ void TDocuments::SplitCurrentMemo(bool Vertical, bool Left, bool Right) {
     if (!master) return;
     master->SetUpdatingSplitWindow(true);
     QPointer<TQvDocumentMemo> guard = master;
-    const auto done = qScopeGuard([guard] {
-        if (guard) guard->SetUpdatingSplitWindow(false);
+    const auto done = qScopeGuard([this, guard] {
+        if (!guard) return;
+        guard->SetUpdatingSplitWindow(false);
+        OnMemoSplit(guard);
     });
     const int orientation = SplitOrientation();
     if (orientation != 0 || master->SplitMemo()) {

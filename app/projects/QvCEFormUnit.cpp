@@ -5,6 +5,8 @@
 #include "QvMemoControl/syntax/QvMemoStyles.h"
 #include "common/QvIniFiles.h"
 #include "common/QvUniUtils.h"
+#include "platform/ColorMath.h"
+#include "platform/Colors.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -14,6 +16,8 @@
 #include <QListView>
 #include <QListWidget>
 #include <QMenu>
+#include <QPainter>
+#include <QTabBar>
 #include <QResizeEvent>
 #include <QSplitter>
 #include <QTabWidget>
@@ -77,11 +81,28 @@ int TFilterTypes::IndexOf(const QString& Name) {
 
 int TCEClassListModel::rowCount(const QModelIndex& Parent) const { return Parent.isValid() ? 0 : Count(); }
 
+QString TQvCodeExplorerForm::ClassListCaption(const QString& Short) {
+    if (Short.isEmpty()) return Short;
+    const char16_t c = Short.at(0).unicode();
+    const bool drop = c <= 0x2F || (c >= 0x3A && c <= 0x40) || (c >= 0x7F && c <= 0xBF) || (c >= 0x2012 && c <= 0x266F);
+    return drop ? Short.mid(1) : Short;
+}
+
+QString TQvCodeExplorerForm::EntryListCaption(const QString& Short) {
+    if (Short.isEmpty()) return Short;
+    const char16_t c = Short.at(0).unicode();
+    const bool drop = c <= 0x20 || c == 0x22 || (c >= 0x27 && c <= 0x29) || c == 0x2C || (c >= 0x3A && c <= 0x3F) ||
+                      (c >= 0x7F && c <= 0xBF) || (c >= 0x2012 && c <= 0x266F);
+    return drop ? Short.mid(1) : Short;
+}
+
 QVariant TCEClassListModel::data(const QModelIndex& Index, int Role) const {
     const TCEListObjectType* e = Entry(Index.row());
     if (!e) return {};
-    if (Role == Qt::DisplayRole) return QString(QString(e->nLevel * 2, u' ') + e->sShort);
+    if (Role == Qt::DisplayRole) return TQvCodeExplorerForm::ClassListCaption(e->sShort);
     if (Role == Qt::ToolTipRole) return e->sLong;
+    if (Role == TCEItemDelegate::LevelRole) return e->nLevel;
+    if (Role == TCEItemDelegate::KindRole) return int(e->itemType);
     if (Role == Qt::DecorationRole && Image) return Image(ClassImage(e->itemType));
     return {};
 }
@@ -137,14 +158,10 @@ QVariant TCEEntryListModel::data(const QModelIndex& Index, int Role) const {
         if (Role == Qt::DecorationRole) return Image ? QVariant(Image(TQvCodeExplorerForm::TodoIcon(s))) : QVariant();
         return TQvCodeExplorerForm::TodoText(s, ShowKey);
     }
-    if (Role == Qt::DisplayRole) {
-        const int indent = (e->itemType == ceMethod || e->itemType == ceFunction || e->itemType == ceStruct ||
-                            e->itemType == ceEnum || e->itemType == ceRegion)
-                               ? std::max(0, e->nLevel - 1)
-                               : 0;
-        return QString(QString(indent * 2, u' ') + e->sShort);
-    }
+    if (Role == Qt::DisplayRole) return TQvCodeExplorerForm::EntryListCaption(e->sShort);
     if (Role == Qt::ToolTipRole) return e->sLong;
+    if (Role == TCEItemDelegate::LevelRole) return e->nLevel;
+    if (Role == TCEItemDelegate::KindRole) return int(e->itemType);
     if (Role == Qt::DecorationRole && Image) return Image(EntryImage(e->itemType));
     return {};
 }
@@ -174,6 +191,65 @@ void TCEEntryListModel::SetNone() {
     FFiltered = nullptr;
     FCount = 0;
     endResetModel();
+}
+
+// ---- drawing of the rows
+
+int TCEItemDelegate::IconOffset(TKind Kind, int H, int K, int Level) {
+    if (Kind == dkClass) return 2 + ((K == ceClass || K == ceClassName || K == ceNS) && Level > 0 ? H * Level : 0);
+    if (Kind == dkEntry && Level != 0) {
+        if (K == ceStruct || K == ceEnum || K == ceFunction || K == ceRegion) return std::max(0, H * Level - 5);
+        if (K == ceMethod) return std::max(0, H - 5);  // one step, whatever the level
+    }
+    return Kind == dkPlain ? 2 : 0;
+}
+
+QSize TCEItemDelegate::sizeHint(const QStyleOptionViewItem& Option, const QModelIndex&) const {
+    const int h = ItemHeight > 0 ? ItemHeight : Option.fontMetrics.height() + 5;
+    return {std::max(1, Option.rect.width()), h};
+}
+
+void TCEItemDelegate::paint(QPainter* P, const QStyleOptionViewItem& Option, const QModelIndex& Index) const {
+    const QRect r = Option.rect;
+    const bool selected = Option.state & QStyle::State_Selected;
+    const QPalette& pal = Option.palette;
+    P->save();
+    P->setClipRect(r);
+    P->fillRect(r, selected ? pal.color(QPalette::Highlight) : pal.color(QPalette::Base));
+    const QVariant kindValue = Index.data(KindRole);
+    if (FKind != dkPlain && !kindValue.isValid()) {  // a row without an entry: the background only
+        P->restore();
+        return;
+    }
+    const int k = kindValue.toInt(), level = Index.data(LevelRole).toInt(), H = ImageHeight;
+    const int iconX = r.left() + IconOffset(FKind, H, k, level);
+    if (FKind == dkClass && level > 0) {
+        // Dotted guides, every second pixel: one line per outer level, the last one ending at the row's middle on
+        // the last rows, and a short stroke towards the icon.
+        P->setPen(GuideColor);
+        const int mid = r.top() + r.height() / 2;
+        auto vline = [&](int x, int y0, int y1) {
+            for (int y = y0; y <= y1; ++y)
+                if ((y & 1) == 0) P->drawPoint(x, y);
+        };
+        int x = r.left() + 8;
+        for (int i = 0; i < level - 1; ++i, x += H) vline(x, r.top(), r.bottom());
+        const int count = Index.model() ? Index.model()->rowCount() : 0;
+        vline(x, r.top(), Index.row() < count - 2 ? r.bottom() : mid);
+        for (int xx = x; xx < x + 8; ++xx)
+            if ((xx & 1) == 0) P->drawPoint(xx, mid);
+    }
+    const QIcon icon = qvariant_cast<QIcon>(Index.data(Qt::DecorationRole));
+    if (!icon.isNull()) icon.paint(P, QRect(iconX, std::max(r.top(), r.top() + (r.height() - H) / 2), H, H));
+    const int textX = iconX + H + (FKind == dkClass ? 1 : 2);
+    const QFontMetrics& fm = Option.fontMetrics;
+    const int th = fm.boundingRect(QStringLiteral("Tq")).height();
+    const int top = std::max(r.top(), r.top() + (r.height() - th) / 2 - 1);
+    P->setPen(selected ? pal.color(QPalette::HighlightedText) : pal.color(QPalette::Text));
+    P->setFont(Option.font);
+    P->drawText(QRect(textX, top, std::max(0, r.right() - 2 - textX), r.bottom() - top + 1),
+                Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, Index.data(Qt::DisplayRole).toString());
+    P->restore();
 }
 
 // ---- the panel
@@ -233,8 +309,6 @@ TQvCodeExplorerForm::TQvCodeExplorerForm(TCodeExplorerHost Host, QWidget* Parent
     tbFavorites = button(ElToolbar4, QStringLiteral("tbFavorites"), 3, true, false);
     tbTODO = button(ElToolbar4, QStringLiteral("tbTODO"), 132, true, false);
     tbBookmarks = button(ElToolbar4, QStringLiteral("tbBookmarks"), 58, true, false);
-    // The favourites view comes with its list.
-    tbFavorites->setEnabled(false);
     auto* views = new QButtonGroup(this);
     views->setExclusive(true);
     for (QToolButton* b : {tbExplorer, tbFavorites, tbTODO, tbBookmarks}) views->addButton(b);
@@ -244,6 +318,8 @@ TQvCodeExplorerForm::TQvCodeExplorerForm(TCodeExplorerHost Host, QWidget* Parent
     ListBox1 = new QListView(Panel14);
     ListBox1->setObjectName(QStringLiteral("ListBox1"));
     ListBox1->setModel(ClassModel);
+    ClassDelegate = new TCEItemDelegate(TCEItemDelegate::dkClass, ListBox1);
+    ListBox1->setItemDelegate(ClassDelegate);
     ListBox1->setUniformItemSizes(true);
     ListBox1->setEditTriggers(QAbstractItemView::NoEditTriggers);
     ListBox1->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -257,6 +333,7 @@ TQvCodeExplorerForm::TQvCodeExplorerForm(TCodeExplorerHost Host, QWidget* Parent
     connect(ListBox3, &QListWidget::itemClicked, this, [this] { ListBox3Click(); });
     connect(tbBookmarks, &QToolButton::clicked, this, [this] { tbBookmarksClick(nullptr); });
     connect(tbTODO, &QToolButton::clicked, this, [this] { tbTODOClick(nullptr); });
+    connect(tbFavorites, &QToolButton::clicked, this, [this] { tbFavoritesClick(nullptr); });
     connect(tbExplorer, &QToolButton::clicked, this, [this] { tbExplorerClick(); });
 
     Panel6 = new QWidget(Splitter2);
@@ -277,8 +354,7 @@ TQvCodeExplorerForm::TQvCodeExplorerForm(TCodeExplorerHost Host, QWidget* Parent
         connect(b, &QToolButton::clicked, this, [this, b] { FilterButtonClick(b); });
     tbDiagnostics = button(ElToolbar5, QStringLiteral("tbDiagnostics"), 192, true, true);
     tbFavoritesAddMethod = button(ElToolbar5, QStringLiteral("tbFavoritesAddMethod"), 176, false, false);
-    // The favourites come with their own list.
-    tbFavoritesAddMethod->setEnabled(false);
+    connect(tbFavoritesAddMethod, &QToolButton::clicked, this, [this] { tbFavoritesAddMethodClick(); });
     p6->addWidget(ElToolbar5);
     txtFindMethod = new QLineEdit(Panel6);
     txtFindMethod->setObjectName(QStringLiteral("txtFindMethod"));
@@ -291,6 +367,8 @@ TQvCodeExplorerForm::TQvCodeExplorerForm(TCodeExplorerHost Host, QWidget* Parent
     ListBox2 = new QListView(Panel6);
     ListBox2->setObjectName(QStringLiteral("ListBox2"));
     ListBox2->setModel(EntryModel);
+    EntryDelegate = new TCEItemDelegate(TCEItemDelegate::dkEntry, ListBox2);
+    ListBox2->setItemDelegate(EntryDelegate);
     ListBox2->setUniformItemSizes(true);
     ListBox2->setEditTriggers(QAbstractItemView::NoEditTriggers);
     ListBox2->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -308,8 +386,24 @@ TQvCodeExplorerForm::TQvCodeExplorerForm(TCodeExplorerHost Host, QWidget* Parent
         if (TCustomIniFile* ini = Ini()) ini->WriteBool(kCodeExplorerSection, QStringLiteral("ShowParams"), On);
         tbRefreshClick(nullptr);
     });
-    connect(ListBox2, &QWidget::customContextMenuRequested, this,
-            [this](const QPoint& At) { ElPopupMenu2->popup(ListBox2->viewport()->mapToGlobal(At)); });
+    // The entry list's menu: "Params" always, "Remove favorite" and "Clear" in the favourites view, "Show keyword"
+    // in the to-do view.
+    ElPopupMenu2->addSeparator();
+    mRemoveFavorite = ElPopupMenu2->addAction(QStringLiteral("Remove favorite"));
+    mFavoritesClear = ElPopupMenu2->addAction(QStringLiteral("Clear"));
+    mShowKey = ElPopupMenu2->addAction(QStringLiteral("Show keyword"));
+    mRemoveFavorite->setObjectName(QStringLiteral("mRemoveFavorite"));
+    mFavoritesClear->setObjectName(QStringLiteral("mFavoritesClear"));
+    mShowKey->setObjectName(QStringLiteral("mShowKey"));
+    mShowKey->setCheckable(true);
+    mShowKey->setChecked(true);
+    connect(mRemoveFavorite, &QAction::triggered, this, [this] { RemoveFavorite(EntryIndex()); });
+    connect(mFavoritesClear, &QAction::triggered, this, [this] { ClearFavorites(); });
+    connect(mShowKey, &QAction::triggered, this, [this](bool On) {
+        EntryModel->ShowKey = On;
+        ListBox2->viewport()->update();
+    });
+    connect(ListBox2, &QWidget::customContextMenuRequested, this, [this](const QPoint& At) { PopupEntryMenu(At); });
 
     connect(ListBox1, &QListView::clicked, this, [this] { ListBox1Click(ListBox1); });
     connect(ListBox1, &QListView::doubleClicked, this, [this] { ListBox1DblClick(); });
@@ -329,8 +423,7 @@ TQvCodeExplorerForm::TQvCodeExplorerForm(TCodeExplorerHost Host, QWidget* Parent
     tbDiagnostics2 = button(tagBar, QStringLiteral("tbDiagnostics2"), 192, true, true);
     tagBar->addSeparator();
     tbFavoritesTag = button(tagBar, QStringLiteral("tbFavoritesTag"), 176, false, false);
-    // The favourites come with their list on the editor.
-    tbFavoritesTag->setEnabled(false);
+    connect(tbFavoritesTag, &QToolButton::clicked, this, [this] { tbFavoritesTagClick(); });
     tags->addWidget(tagBar);
     ElTree1 = new QTreeWidget(ElTabSheet2);
     ElTree1->setObjectName(QStringLiteral("ElTree1"));
@@ -344,6 +437,7 @@ TQvCodeExplorerForm::TQvCodeExplorerForm(TCodeExplorerHost Host, QWidget* Parent
     connect(tbRefresh2, &QToolButton::clicked, this, [this] { tbRefresh2Click(); });
     connect(tbOptions2, &QToolButton::clicked, this, [this] { tbOptionsClick(); });
     // The page the user chooses is the document's page from now on.
+    connect(ElPageControl1, &QTabWidget::currentChanged, this, [this] { ApplyTabColors(); });
     connect(ElPageControl1, &QTabWidget::currentChanged, this, [this](int Index) {
         if (FTagBusy || Closing()) return;
         if (TQvMemo* m = Memo()) m->SetCodeExplorerView(Index);
@@ -370,6 +464,8 @@ TQvCodeExplorerForm::TQvCodeExplorerForm(TCodeExplorerHost Host, QWidget* Parent
     ListBoxDiagnostics = new QListWidget(Panel1);
     ListBoxDiagnostics->setObjectName(QStringLiteral("ListBoxDiagnostics"));
     ListBoxDiagnostics->setUniformItemSizes(true);
+    DiagnosticsDelegate = new TCEItemDelegate(TCEItemDelegate::dkPlain, ListBoxDiagnostics);
+    ListBoxDiagnostics->setItemDelegate(DiagnosticsDelegate);
     connect(ListBoxDiagnostics, &QListWidget::itemClicked, this, [this] { ListBoxDiagnosticsClick(); });
     p1->addWidget(ListBoxDiagnostics);
     ElSplitter1->addWidget(Panel1);
@@ -673,7 +769,16 @@ void TQvCodeExplorerForm::tbOptionsClick() {
     set(FHost.AutoUpdateCodeExplorerTags, dialog.cbAutoRefreshTags->isChecked());
     set(FHost.TrackTagsAtCursor, dialog.cbTrackTags->isChecked());
     set(FHost.TrackTagsAutoOpen, dialog.cbTrackTagsAutoOpen->isChecked());
-    tbRefreshClick(nullptr);
+    // The lists again at once in the new order: a rescan request would wait until the editor has the focus again
+    // (its analysis pauses while the panel has it), and the order needs no rescan of the text.
+    UpdateCodeExplorer();
+    if (ClassIndex() >= 0) {
+        FFind = false;
+        BuildMethodList();
+        ShowMethodList();
+    } else {
+        SelectFirst();
+    }
 }
 
 void TQvCodeExplorerForm::ChangeMemo(QWidget* MemoWidget) {
@@ -864,7 +969,11 @@ void TQvCodeExplorerForm::ListBox2Click() {
             if (m->isVisible()) m->setFocus();
             return;
         }
-        if (obj2->itemType == ceNote || obj2->itemType == ceTodo) {
+        if (obj2->itemType == ceTag && FDisplay == dspFavorites) {
+            // A tag favourite goes through the tag page's own search: its id, "<" and name, and which one of
+            // equal siblings it is.
+            m->FindTagFromId(obj2->idNr, obj2->sLong, obj2->nLevel);
+        } else if (obj2->itemType == ceNote || obj2->itemType == ceTodo) {
             m->FindTodoItem(obj2->idNr);
         } else {
             m->SetCEListIndex2(index);
@@ -923,9 +1032,54 @@ void TQvCodeExplorerForm::SetCustomize() {
     const int icon = std::max(16, size - 8);
     ListBox1->setIconSize(QSize(icon, icon));
     ListBox2->setIconSize(QSize(icon, icon));
+    // Colours: the application palette, which the visual style sets (the system's colours without one).
+    const QPalette app = QApplication::palette();
+    FPanelColor = app.color(QPalette::Button);
+    FTabText = app.color(QPalette::WindowText);
+    for (QWidget* w : {Panel6, Panel14, Panel1}) {
+        QPalette p = w->palette();
+        p.setColor(QPalette::Window, FPanelColor);
+        w->setPalette(p);
+        w->setAutoFillBackground(true);
+    }
+    for (QWidget* w : {static_cast<QWidget*>(ListBox1), static_cast<QWidget*>(ListBox2), static_cast<QWidget*>(ListBox3),
+                       static_cast<QWidget*>(ListBoxDiagnostics), static_cast<QWidget*>(ElTree1)}) {
+        QPalette p = w->palette();
+        for (QPalette::ColorRole role : {QPalette::Base, QPalette::Text, QPalette::Highlight, QPalette::HighlightedText})
+            p.setColor(role, app.color(role));
+        w->setPalette(p);
+    }
+    ElTree1->setIndentation(17);
+    // The class list in the application's font size; rows as high as "Tg" plus 4, at least the icon plus 4.
+    QFont f = ListBox1->font();
+    f.setPointSizeF(QApplication::font().pointSizeF() > 0 ? QApplication::font().pointSizeF() : f.pointSizeF());
+    ListBox1->setFont(f);
+    const int rowHeight = std::max(QFontMetrics(f).boundingRect(QStringLiteral("Tg")).height() + 4, icon + 4);
+    for (TCEItemDelegate* d : {ClassDelegate, EntryDelegate, DiagnosticsDelegate}) {
+        d->ImageHeight = icon;
+        d->ItemHeight = rowHeight;
+        d->GuideColor = QColor(0x80, 0x80, 0x80);
+    }
+    for (QListView* v : {ListBox1, ListBox2, static_cast<QListView*>(ListBoxDiagnostics)}) {
+        v->doItemsLayout();
+        v->viewport()->update();
+    }
+    if (FHost.MenuFont) ElPopupMenu2->setFont(FHost.MenuFont());
+    ApplyTabColors();
+}
+
+void TQvCodeExplorerForm::ApplyTabColors() {
+    if (!FTabText.isValid()) return;
+    // The active tab in the text colour, the other one half way to the panel colour.
+    const QColor dim = ColorToQColor(BlendColors(QColorToColor(FTabText), QColorToColor(FPanelColor), 127));
+    QTabBar* bar = ElPageControl1->tabBar();
+    for (int i = 0; i < bar->count(); ++i) bar->setTabTextColor(i, i == bar->currentIndex() ? FTabText : dim);
 }
 
 void TQvCodeExplorerForm::SetLanguage() {
+    mRemoveFavorite->setText(Text(QStringLiteral("Misc"), QStringLiteral("25013"), QStringLiteral("Remove favorite")));
+    mFavoritesClear->setText(Text(QStringLiteral("Misc"), QStringLiteral("25014"), QStringLiteral("Clear")));
+    mShowKey->setText(Text(QStringLiteral("Misc"), QStringLiteral("25015"), QStringLiteral("Show keyword")));
     ElPageControl1->setTabText(0, Text(QStringLiteral("Misc"), QStringLiteral("8180"), QStringLiteral("Code")));
     ElPageControl1->setTabText(1, Text(QStringLiteral("Misc"), QStringLiteral("8181"), QStringLiteral("Tags")));
     tbRefresh->setToolTip(Text(QStringLiteral("Misc"), QStringLiteral("8182"), QStringLiteral("Refresh")));
@@ -1126,6 +1280,107 @@ void TQvCodeExplorerForm::ListBox3Click() {
     UpdateBookmarkList(m, filter != 2, filter != 1);
 }
 
+void TQvCodeExplorerForm::PopupEntryMenu(const QPoint& At) {
+    mRemoveFavorite->setVisible(FDisplay == dspFavorites);
+    mFavoritesClear->setVisible(FDisplay == dspFavorites);
+    mShowKey->setVisible(FDisplay == dspTODO);
+    ElPopupMenu2->popup(ListBox2->viewport()->mapToGlobal(At));
+}
+
+TCEList* TQvCodeExplorerForm::Favorites(TQvMemo* M, bool Create) {
+    if (!M) return nullptr;
+    auto it = FFavorites.find(M);
+    if (it != FFavorites.end()) return it->second.get();
+    if (!Create) return nullptr;
+    TCEList* l = FFavorites.emplace(M, std::make_unique<TCEList>()).first->second.get();
+    // The favourites go with their document; the entry list lets go of them first.
+    connect(M, &QObject::destroyed, this, [this, l](QObject* Gone) {
+        if (EntryModel->IsList(l)) EntryModel->SetNone();
+        FFavorites.erase(Gone);
+    });
+    return l;
+}
+
+void TQvCodeExplorerForm::tbFavoritesClick(QWidget* Sender) {
+    ListBox3->hide();
+    ListBox1->show();
+    ElToolbar5->setEnabled(true);
+    {
+        const QSignalBlocker quiet(txtFindMethod);
+        txtFindMethod->clear();
+    }
+    ReleaseFiltered();
+    FDisplay = dspCode;
+    auto* m = qobject_cast<TQvMemo*>(Sender);
+    if (!m) m = Memo();
+    tbFavorites->setChecked(true);
+    if (!m) {
+        EntryModel->SetNone();
+        return;
+    }
+    FDisplay = dspFavorites;
+    EntryModel->SetList(m, Favorites(m, true));
+    ++FEntryCountSets;
+}
+
+void TQvCodeExplorerForm::tbFavoritesAddMethodClick() {
+    const TCEListObjectType* e = EntryModel->Entry(EntryIndex());
+    if (!e || FDisplay == dspFavorites) return;
+    TCEListObjectType copy = *e;
+    if (const TCEListObjectType* c = ClassModel->Entry(ClassIndex())) copy.sLongParent = c->sShort;
+    AddFavorite(EntryModel->Text(EntryIndex()), copy);
+}
+
+bool TQvCodeExplorerForm::AddFavorite(const QString& Name, const TCEListObjectType& Entry) {
+    TCEList* l = Favorites(Memo(true), true);
+    if (!l) return false;
+    for (int i = 0; i < l->Count(); ++i)
+        if (const TCEListObjectType* f = l->Objects(i); f && f->idNr == Entry.idNr && f->sShort == Entry.sShort) return false;
+    const int k = Entry.itemType;
+    int at = l->Count();
+    for (int i = 0; i < l->Count(); ++i) {
+        const int fk = l->Objects(i) ? l->Objects(i)->itemType : 0;
+        if ((k > ceFavorite && fk < ceFavorite) || (k == ceTodo && fk < ceTodo) || (k == ceNote && fk < ceNote) ||
+            (k == ceBookmark && fk < ceBookmark)) {
+            at = i;
+            break;
+        }
+    }
+    const bool shown = EntryModel->IsList(l);
+    if (shown) EntryModel->SetNone();
+    TCEList next;
+    for (int i = 0; i <= l->Count(); ++i) {
+        if (i == at) next.Add(Name, std::make_unique<TCEListObjectType>(Entry));
+        if (i < l->Count()) next.Add(l->Strings(i), std::make_unique<TCEListObjectType>(*l->Objects(i)));
+    }
+    *l = std::move(next);
+    if (shown) EntryModel->SetList(Memo(), l);
+    return true;
+}
+
+void TQvCodeExplorerForm::RemoveFavorite(int Row) {
+    TQvMemo* m = Memo(true);
+    TCEList* l = Favorites(m, false);
+    if (!l || Row < 0 || Row >= l->Count()) return;
+    const bool shown = EntryModel->IsList(l);
+    if (shown) EntryModel->SetNone();
+    TCEList next;
+    for (int i = 0; i < l->Count(); ++i)
+        if (i != Row) next.Add(l->Strings(i), std::make_unique<TCEListObjectType>(*l->Objects(i)));
+    *l = std::move(next);
+    if (shown) EntryModel->SetList(m, l);
+}
+
+void TQvCodeExplorerForm::ClearFavorites() {
+    TQvMemo* m = Memo(true);
+    TCEList* l = Favorites(m, false);
+    if (!l) return;
+    const bool shown = EntryModel->IsList(l);
+    if (shown) EntryModel->SetNone();
+    l->Clear();
+    if (shown) EntryModel->SetList(m, l);
+}
+
 void TQvCodeExplorerForm::tbExplorerClick() {
     // Back to the class list and its members.
     ListBox3->hide();
@@ -1160,6 +1415,7 @@ void TQvCodeExplorerForm::UpdateDiagnostics() {
         for (const TDiagnosticItem& d : FDiagnostics) {
             const QString at = QStringLiteral("(%1:%2) ").arg(d.Range.start.line + 1).arg(d.Range.start.character + 1);
             auto* item = new QListWidgetItem(Icon(191 + d.Severity), at + d.MessageStr, ListBoxDiagnostics);
+            item->setData(TCEItemDelegate::ImageRole, 191 + d.Severity);
             item->setToolTip(d.MessageStr + QStringLiteral(" (%1:%2)").arg(d.Range.start.line + 1).arg(d.Range.start.character + 1));
         }
     }
@@ -1189,14 +1445,28 @@ void TQvCodeExplorerForm::ListBoxDiagnosticsClick() {
     m->SetSelection2(sx, sy, ex, ey, true, true);
 }
 
+void TQvCodeExplorerForm::KeepAreaHeight() {
+    // The height the area had goes into the layout save while it is hidden, and comes back when it shows.
+    if (Panel1->isVisible() && Panel1->height() > 0) setProperty("TodoListHeight", Panel1->height());
+}
+
 void TQvCodeExplorerForm::tbDiagnosticsClick(QToolButton* Clicked) {
     QToolButton* other = Clicked == tbDiagnostics ? tbDiagnostics2 : tbDiagnostics;
     const bool on = Clicked->isChecked();
+    if (!on) KeepAreaHeight();
+    const bool wasHidden = Panel1->isHidden();
     Panel1->setVisible(on);
+    if (on && wasHidden) {
+        const QList<int> sizes = ElSplitter1->sizes();
+        const int total = sizes.size() == 2 ? sizes[0] + sizes[1] : 0;
+        const int h = std::max(40, property("TodoListHeight").toInt());
+        if (total > h) ElSplitter1->setSizes({total - h, h});
+    }
     other->setChecked(on);
 }
 
 void TQvCodeExplorerForm::SpeedButton1Click() {
+    KeepAreaHeight();
     Panel1->hide();
     tbDiagnostics->setChecked(false);
     tbDiagnostics2->setChecked(false);
@@ -1512,6 +1782,23 @@ void TQvCodeExplorerForm::ElTree1Click(QTreeWidgetItem* Item) {
         if ((parent ? parent->child(i) : ElTree1->topLevelItem(i))->text(0) == Item->text(0)) ++n;
     if (FHost.EditorPageShown && !FHost.EditorPageShown()) return;
     m->FindTagFromId(TagOf(Item), QStringLiteral("<") + Item->text(0), n);
+}
+
+void TQvCodeExplorerForm::tbFavoritesTagClick() {
+    QTreeWidgetItem* item = ElTree1->currentItem();
+    if (!item || TagOf(item) < 1) return;
+    int n = 1;
+    QTreeWidgetItem* parent = item->parent();
+    const int index = parent ? parent->indexOfChild(item) : ElTree1->indexOfTopLevelItem(item);
+    for (int i = 0; i < index; ++i)
+        if ((parent ? parent->child(i) : ElTree1->topLevelItem(i))->text(0) == item->text(0)) ++n;
+    TCEListObjectType e;
+    e.sShort = item->text(0);
+    e.sLong = QStringLiteral("<") + item->text(0);
+    e.idNr = TagOf(item);
+    e.nLevel = n;
+    e.itemType = ceTag;
+    AddFavorite(e.sShort, e);
 }
 
 void TQvCodeExplorerForm::tbRefresh2Click() {

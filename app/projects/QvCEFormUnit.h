@@ -7,13 +7,16 @@
 #include "QvMemoControl/control/QvMemo.h"
 
 #include <QAbstractListModel>
+#include <QStyledItemDelegate>
 #include <QHash>
+#include <QFont>
 #include <QIcon>
 #include <QPointer>
 #include <QWidget>
 
 #include <array>
 #include <functional>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -42,6 +45,8 @@ struct TCodeExplorerHost {
     std::function<QString(const QString& Section, const QString& Key, const QString& Default)> ReadString;
     std::function<QIcon(int Index)> Image;
     std::function<int()> ToolbarSize;
+    // The main menu's font: the panel's popup menus take it.
+    std::function<QFont()> MenuFont;
     std::function<TCustomIniFile*()> Settings;
     // A visual style other than the system style is active (small dialogs put a blank before their caption).
     std::function<bool()> VisualStyleActive;
@@ -119,6 +124,29 @@ private:
     int FCount = 0;
 };
 
+// The rows of the class list, the entry list and the diagnostics list: the background, an icon of the toolbar
+// images' height, vertically centred, and the text; the class list indents nested classes by the icon's width
+// with dotted guide lines, the entry list indents nested members. The models answer the level and the kind.
+class TCEItemDelegate : public QStyledItemDelegate {
+    Q_OBJECT
+public:
+    enum TKind { dkClass, dkEntry, dkPlain };
+    static constexpr int LevelRole = Qt::UserRole + 1;
+    static constexpr int KindRole = Qt::UserRole + 2;
+    static constexpr int ImageRole = Qt::UserRole + 3;  // the toolbar image a diagnostics row shows
+    TCEItemDelegate(TKind Kind, QObject* Parent) : QStyledItemDelegate(Parent), FKind(Kind) {}
+    void paint(QPainter* Painter, const QStyleOptionViewItem& Option, const QModelIndex& Index) const override;
+    QSize sizeHint(const QStyleOptionViewItem& Option, const QModelIndex& Index) const override;
+    // Where the icon of a row stands, from the row's left (the rules of both lists).
+    static int IconOffset(TKind Kind, int ImageHeight, int Kind2, int Level);
+    int ImageHeight = 16;
+    int ItemHeight = 0;  // 0: the font's height plus 5
+    QColor GuideColor = QColor(0x80, 0x80, 0x80);
+
+private:
+    TKind FKind;
+};
+
 class TQvCodeExplorerForm : public QWidget {
     Q_OBJECT
 public:
@@ -145,6 +173,11 @@ public:
     void tbTODOClick(QWidget* Sender);
     // The icon of a to-do line "N. KEYWORD...": 129-131 for to-do comments of priority 1-3, 132-134 for notes.
     static int TodoIcon(const QString& s);
+    // The short texts as the two lists show them: a leading punctuation, symbol or control character is left out
+    // (class list: U+0000-U+002F, U+003A-U+0040, U+007F-U+00BF, U+2012-U+266F; entry list: U+0000-U+0020, '"',
+    // U+0027-U+0029, ',', U+003A-U+003F, U+007F-U+00BF, U+2012-U+266F).
+    static QString ClassListCaption(const QString& Short);
+    static QString EntryListCaption(const QString& Short);
     // The text shown for a to-do line: from two after its first "."; without the keyword unless ShowKey.
     static QString TodoText(const QString& s, bool ShowKey);
     TCEList FTodoList;
@@ -157,12 +190,25 @@ public:
     void tbBookmarksClick(QWidget* Sender);
     void tbExplorerClick();
     void ListBox3Click();
+    // The favourites view: each document's own favourites (copies of entries, kept while the document is open,
+    // never saved); to-do entries first, then notes, then bookmarks, then code entries in the order added.
+    void tbFavoritesClick(QWidget* Sender);
+    void tbFavoritesAddMethodClick();
+    // The tag page's selected element as a favourite; its click goes where the tag page's click goes.
+    void tbFavoritesTagClick();
+    bool AddFavorite(const QString& Name, const TCEListObjectType& Entry);
+    // The clicked favourite goes (by its row, not by its text: two overloads may read alike); Clear empties them.
+    void RemoveFavorite(int Row);
+    void ClearFavorites();
+    TCEList* Favorites(TQvMemo* M, bool Create);
+    QAction *mRemoveFavorite = nullptr, *mFavoritesClear = nullptr, *mShowKey = nullptr;
     // The diagnostics area: the active editor's diagnostics of the pressed severities, as copies (the editor
     // replaces its own at every hand-over); rows "(line:col) message".
     void UpdateDiagnostics();
     void ListBoxDiagnosticsClick();
     void tbDiagnosticsClick(QToolButton* Clicked);
     void SpeedButton1Click();
+    void KeepAreaHeight();
     std::vector<TDiagnosticItem> FDiagnostics;
     // The bottom panel's height and visibility and the keyword item, as the layout save writes them.
     int TodoListHeight() const;
@@ -223,6 +269,7 @@ public:
     QTimer* ChangeMemoTimer = nullptr;
     TCEClassListModel* ClassModel = nullptr;
     TCEEntryListModel* EntryModel = nullptr;
+    TCEItemDelegate *ClassDelegate = nullptr, *EntryDelegate = nullptr, *DiagnosticsDelegate = nullptr;
 
     // ---- clicks (public: the tests drive them as the controls do)
     void ListBox1Click(QObject* Sender);
@@ -268,6 +315,8 @@ private:
     bool FTagBusy = false;  // the tree is being filled: its expand signals are the program's own
     void ApplyShare();
     void SaveShare();
+    void ApplyTabColors();
+    QColor FTabText, FPanelColor;
 
     TCodeExplorerHost FHost;
     std::unique_ptr<TCEFilteredList> FFiltered;  // the find box's list, when FMethodList is it
@@ -276,4 +325,6 @@ private:
     bool FEntryClickDetached = false;
     bool FShareApplied = false;
     double FHeightShare = 0.33;
+    std::map<const QObject*, std::unique_ptr<TCEList>> FFavorites;  // per editor, dropped when it goes
+    void PopupEntryMenu(const QPoint& At);
 };

@@ -7,6 +7,7 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QPushButton>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace {
@@ -88,6 +89,13 @@ TCESettings::TCESettings(TCustomIniFile* Ini, TText Text, bool StyledCaption, QW
     cbAutoRefreshTags->setChecked(read("AutoRefreshTags"));
     cbTrackTags->setChecked(read("TrackTags"));
     cbTrackTagsAutoOpen->setChecked(read("TrackTagsAutoOpen"));
+}
+
+void TCESettings::showEvent(QShowEvent* Event) {
+    QDialog::showEvent(Event);
+    if (Shown) QTimer::singleShot(0, this, [this] {
+            if (Shown) Shown(*this);
+        });
 }
 
 void TCESettings::WriteSettings(TCustomIniFile& Ini) const {

@@ -27,4 +27,10 @@ public:
 
     // The seven keys from the boxes.
     void WriteSettings(TCustomIniFile& Ini) const;
+
+    // Runs once the dialog shows, laid out (the program's trace writes where its boxes are).
+    static inline std::function<void(TCESettings& Dialog)> Shown;
+
+protected:
+    void showEvent(QShowEvent* Event) override;
 };

@@ -334,6 +334,9 @@ void TMainForm::PanelEnter(const QString& Panel) {
         if (!p->widget()) {
             ElTimerPool1->SetInterval(TTimerPool::EnterExplorerPanel, 500);
             ElTimerPool1->SetEnabled(TTimerPool::EnterExplorerPanel, true);
+        } else {
+            // Both panels share the favourites file and the filter list: entering one reloads them.
+            ExplorerPanelEntered(Panel);
         }
         return;
     }

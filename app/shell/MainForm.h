@@ -1131,6 +1131,12 @@ public:
     void SetupCodeExplorer();
     void SetupBookmarksPanel();
     QWidget* CreateCodeExplorerPanel(QDockWidget* Host);
+    // The file explorer panels (MainFormExplorer.cpp): maker N (1 or 2), the refresh when a panel is entered,
+    // and the state stored when the window closes.
+    void SetupExplorerPanels();
+    QWidget* CreateExplorerPanel(QDockWidget* Host, int N);
+    void ExplorerPanelEntered(const QString& Panel);
+    void SaveExplorerPanels();
     // The code explorer's [Window] keys of the layout save, when the panel exists.
     void SaveCodeExplorerLayout(TMemIniFileW& Ini);
     // The unit converter panel's content, made once inside its dock panel; nothing while the program closes.

@@ -128,6 +128,7 @@ void TMainForm::FormCloseQuery(bool& CanClose) {
             for (std::size_t i = 0; i < kStoppedItems.size(); ++i) ElTimerPool1->SetEnabled(kStoppedItems[i], wasEnabled[i]);
             return;
         }
+        SaveExplorerPanels();
         // Closing in full screen leaves it first: the layout stores the normal window and the bars' choice.
         if (InFullScreen()) ToggleFullScreenActionExecute();
         if (SettingsIni && SettingsIni->ReadBool(QStringLiteral("Customize"), QStringLiteral("SaveMain"), true))

@@ -279,6 +279,7 @@ bool TMainForm::FormCreate() {
     SetupHtmlCommands();
     FDocuments->OnSetMemoEvents.Add([this](TQvDocumentMemo* Memo) { FHelper->SetMemoEvents(Memo); });
     SetupCodeExplorer();
+    SetupExplorerPanels();
     SetupBookmarksPanel();
     SetupFileWatch();
     // 27. - 28.

@@ -10,6 +10,7 @@
 
 #include "app/documents/DocumentMemo.h"
 #include "app/documents/TabGroups.h"
+#include "app/projects/QvCEFormUnit.h"
 #include "app/settings/OptionDialog.h"
 #include "common/MemIni.h"
 #include "common/QvMRUList.h"
@@ -81,7 +82,11 @@ void TMainFormHelper::SetCustomize(bool bUpdateTheme, bool bUpdateSyntax, bool b
     if (!bUpdateTheme) step(10, [&] { CustomizeTabGroups(bUpdateImageLists); });
     step(11, [&] { CustomizeMenuStyle(); });
     step(12, [&] { CustomizeBarColors(); });
-    step(13, [&] { CustomizeDockPanels(); });
+    step(13, [&] {
+        CustomizeDockPanels();
+        CustomizeExplorerPanels(bUpdateTheme);
+        if (TQvCodeExplorerForm* ce = CodeExplorer()) ce->SetCustomize();
+    });
     step(14, [&] { CustomizeFileQue(); });
     step(15, [&] { CustomizeEditors(bUpdateSyntax, bUpdateFolding); });
     step(16, [&] { CustomizeSyntaxButton(); });

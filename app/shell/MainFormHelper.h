@@ -34,6 +34,7 @@ class IAdvancedSearchHost;
 class TAdvancedSearch;
 class TFormattingOptionsForm;
 class TQvCodeExplorerForm;
+class TQvExplorerForm;
 class TSelectFileForm;
 class TMainForm;
 class TSaveAsRemoteForm;
@@ -229,6 +230,9 @@ public:
     bool CodeExplorerInitialScan = false;
     // The panel, null until made (MainFormCodeExplorer.cpp); its dock panel holds the focus.
     TQvCodeExplorerForm* CodeExplorer() const;
+    // File explorer panel 1 or 2 when it exists (never made here).
+    TQvExplorerForm* ExplorerPanel(int N) const;
+    void CustomizeExplorerPanels(bool bUpdateTheme);
     bool CodeExplorerDockActive() const;
     // An explorer panel's stored settings, read before its maker runs; Path is empty when the stored folder is
     // the desktop or does not exist (the explorer then keeps its own start folder).

@@ -10,9 +10,12 @@
 #include "common/QvUniUtils.h"
 #include "tests/support/TestPaths.h"
 #include "QvMemoControl/syntax/QvSyntax.h"
+#include "tests/support/BkTestHost.h"
 
 #include <QFile>
 #include <QLineEdit>
+#include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -168,10 +171,133 @@ void BM_WNCPosExPass(benchmark::State& state) {
     state.counters["members"] = l.Count();
 }
 
+// ---- the tag tree of page.html (about 100,000 lines of HTML with style, script and PHP blocks)
+
+const QString kPage = QStringLiteral("/tmp/qv-corpus/page.html");
+
+struct TTagBench {
+    std::unique_ptr<TBkTestHost> Host;   // the analysis thread's own tag-list build runs on its test host
+    std::unique_ptr<TQvMemo> Memo;
+    std::unique_ptr<TQvCodeExplorerForm> Panel;
+    QStringList Tags, Fewer;             // the list, and the list without its third section
+};
+
+int Depth(const QString& Line) {
+    int d = 0;
+    while (d < Line.size() && Line[d] == u'\t') ++d;
+    return d;
+}
+
+TTagBench* TagBench() {
+    static std::unique_ptr<TTagBench> b = []() -> std::unique_ptr<TTagBench> {
+        QFile f(kPage);
+        if (!f.open(QIODevice::ReadOnly)) return nullptr;
+        QStringList lines;
+        while (!f.atEnd()) {
+            QByteArray l = f.readLine();
+            while (l.endsWith('\n') || l.endsWith('\r')) l.chop(1);
+            lines << QString::fromUtf8(l);
+        }
+        auto r = std::make_unique<TTagBench>();
+        r->Host = std::make_unique<TBkTestHost>(lines);
+        r->Host->Thread = std::make_unique<TBackgroundThread>(r->Host.get());
+        TBkThreadTestAccess::RescanSyntax(*r->Host->Thread);
+        r->Host->State.UpdateCodeExplorerTags = true;
+        TBkThreadTestAccess::ScanHtmlTags(*r->Host->Thread);
+        r->Tags = r->Host->Tags;
+        // The third element below body, with everything inside it, goes.
+        int body = -1, seen = 0;
+        for (int i = 0; i < r->Tags.size() && body < 0; ++i)
+            if (r->Tags[i].trimmed().startsWith(u"body")) body = i;
+        r->Fewer = r->Tags;
+        for (int i = body + 1; body >= 0 && i < r->Fewer.size(); ++i) {
+            if (Depth(r->Fewer[i]) != Depth(r->Fewer[body]) + 1 || ++seen != 3) continue;
+            const int d = Depth(r->Fewer[i]);
+            r->Fewer.removeAt(i);
+            while (i < r->Fewer.size() && Depth(r->Fewer[i]) > d) r->Fewer.removeAt(i);
+            break;
+        }
+        r->Memo = std::make_unique<TQvMemo>();
+        r->Memo->SuspendThread(true);
+        r->Memo->SetCodeExplorerTagsList(r->Tags);
+        TCodeExplorerHost h;
+        TQvMemo* memo = r->Memo.get();
+        h.GetMemoControl = [memo](bool) { return memo; };
+        r->Panel = std::make_unique<TQvCodeExplorerForm>(std::move(h));
+        TQvCodeExplorerForm* panel = r->Panel.get();
+        r->Memo->OnUpdateCodeExplorerTagsList = [panel](QObject*, const QStringList& ls, bool bNew, bool& bReturn) {
+            panel->UpdateCodeExplorerTags(ls, bNew, bReturn);
+        };
+        r->Panel->resize(300, 800);
+        r->Panel->show();
+        return r;
+    }();
+    return b.get();
+}
+
+// html and body open, and the first ten elements below body.
+int ExpandTen(QTreeWidget* T) {
+    int opened = 0;
+    QTreeWidgetItem* html = nullptr;
+    for (int i = 0; i < T->topLevelItemCount() && !html; ++i)
+        if (T->topLevelItem(i)->text(0).trimmed().startsWith(u"html")) html = T->topLevelItem(i);
+    if (!html) return 0;
+    html->setExpanded(true);
+    for (int i = 0; i < html->childCount(); ++i)
+        if (html->child(i)->text(0).trimmed().startsWith(u"body")) {
+            QTreeWidgetItem* body = html->child(i);
+            body->setExpanded(true);
+            for (int k = 0; k < body->childCount() && opened < 10; ++k)
+                if (body->child(k)->childCount() > 0) body->child(k)->setExpanded(true), ++opened;
+        }
+    return opened;
+}
+
+#define TAGS_OR_SKIP                                                        \
+    TTagBench* t = TagBench();                                              \
+    if (!t) {                                                               \
+        state.SkipWithError("page.html missing: run ../shared/make-corpus.sh"); \
+        return;                                                             \
+    }
+
+void BM_HtmlTagListBuild(benchmark::State& state) {
+    TAGS_OR_SKIP
+    for (auto _ : state) {
+        t->Host->State.UpdateCodeExplorerTags = true;
+        benchmark::DoNotOptimize(TBkThreadTestAccess::ScanHtmlTags(*t->Host->Thread));
+    }
+    state.counters["tags"] = t->Host->Tags.size();
+}
+
+void BM_TagTreeFreshBuild(benchmark::State& state) {
+    TAGS_OR_SKIP
+    bool taken = false;
+    for (auto _ : state) t->Panel->UpdateCodeExplorerTags(t->Tags, true, taken);
+    state.counters["top"] = t->Panel->ElTree1->topLevelItemCount();
+}
+
+void BM_TagTreeUpdateOneSectionRemoved(benchmark::State& state) {
+    TAGS_OR_SKIP
+    bool taken = false;
+    int opened = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        t->Panel->UpdateCodeExplorerTags(t->Tags, true, taken);
+        opened = ExpandTen(t->Panel->ElTree1);
+        state.ResumeTiming();
+        t->Panel->UpdateCodeExplorerTags(t->Fewer, false, taken);
+    }
+    state.counters["expanded"] = opened;
+    state.counters["removed"] = t->Tags.size() - t->Fewer.size();
+}
+
 BENCHMARK(BM_EditorListBuilds)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PanelRefreshShare)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FindKeystroke)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WNCPosExPass)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_HtmlTagListBuild)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TagTreeFreshBuild)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TagTreeUpdateOneSectionRemoved)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -15,6 +15,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QListView>
+#include <QMenu>
 #include <QPushButton>
 #include <QSplitter>
 #include <QTemporaryDir>
@@ -562,10 +563,22 @@ TEST_F(CodeExplorerTest, TodoViewListsCopiesFiltersAndLeavesAnIdenticalListAlone
         return r;
     };
     EXPECT_EQ(rows(), (QStringList{"TODO3 fix the loop", "NOTE2 mind the gap"}));
-    // The same list again: no rebuild.
+    // The same list again: no rebuild, no repaint.
+    struct TPaints : QObject {
+        int n = 0;
+        bool eventFilter(QObject*, QEvent* e) override {
+            if (e->type() == QEvent::Paint) ++n;
+            return false;
+        }
+    } paints;
+    QApplication::processEvents();
+    p->ListBox2->viewport()->installEventFilter(&paints);
     const int rebuilds = p->FTodoRebuilds;
     m.UpdateTodoList(false, items);
+    QApplication::processEvents();
     EXPECT_EQ(p->FTodoRebuilds, rebuilds);
+    EXPECT_EQ(paints.n, 0);
+    p->ListBox2->viewport()->removeEventFilter(&paints);
     // The to-do filter keeps the to-do comment; the choice is the document's.
     p->ListBox3->setCurrentRow(1);
     p->ListBox3Click();
@@ -713,6 +726,200 @@ TEST_F(CodeExplorerTest, AClickOnATagPutsTheCaretOnItsElement) {
     p->ElTree1Click(TreeNode(p->ElTree1, "q"));
     EXPECT_EQ(m.CurY(), 2);
     EXPECT_EQ(m.CurX(), 4);
+
+    // The second li as a favourite: its click in the favourites view lands where the tag page's click does.
+    p->ElTree1->setCurrentItem(TreeNode(p->ElTree1, "li", 2));
+    QTest::mouseClick(p->tbFavoritesTag, Qt::LeftButton);
+    QTest::mouseClick(p->tbFavorites, Qt::LeftButton);
+    ASSERT_EQ(p->EntryModel->Count(), 1);
+    m.SetTextCursor(0, 0, true);
+    p->ListBox2->selectionModel()->setCurrentIndex(p->EntryModel->index(0), QItemSelectionModel::ClearAndSelect);
+    p->ListBox2Click();
+    EXPECT_EQ(m.CurY(), 1);
+    EXPECT_EQ(m.CurX(), 13);
+}
+
+}  // namespace QvCEFormUnit_test
+
+// The lists leave out one leading punctuation, symbol or control character of a short text; letters, digits and
+// the characters outside the ranges stay.
+TEST(CodeExplorerCaptions, FirstCharacterRuleOfBothLists) {
+    struct TCase {
+        const char16_t* Short;
+        const char16_t* Class;
+        const char16_t* Entry;
+    };
+    const TCase cases[] = {
+        {u"(anonymous) {", u"anonymous) {", u"anonymous) {"},
+        {u"Widget {", u"Widget {", u"Widget {"},
+        {u"9lives", u"9lives", u"9lives"},
+        {u" paint()", u"paint()", u"paint()"},
+        {u"#region", u"region", u"#region"},      // '#' only in the class list's range
+        {u"[attr]", u"[attr]", u"[attr]"},        // '[' is in neither range
+        {u"@Override", u"Override", u"@Override"},
+        {u"\u2013dash", u"dash", u"dash"},
+        {u"\u00A7para", u"para", u"para"},
+        {u"\u00C4rger", u"\u00C4rger", u"\u00C4rger"},
+        {u"", u"", u""},
+    };
+    for (const TCase& c : cases) {
+        const QString s = QString::fromUtf16(c.Short);
+        EXPECT_EQ(TQvCodeExplorerForm::ClassListCaption(s), QString::fromUtf16(c.Class)) << s.toStdString();
+        EXPECT_EQ(TQvCodeExplorerForm::EntryListCaption(s), QString::fromUtf16(c.Entry)) << s.toStdString();
+    }
+    // The class list's rows show the rule's text.
+    TCEList l;
+    TCEListObjectType o;
+    o.sShort = QStringLiteral("(anonymous namespace) {");
+    o.itemType = ceNS;
+    l.Add(o.sShort, std::make_unique<TCEListObjectType>(o));
+    TCEClassListModel m;
+    m.Assign(l);
+    EXPECT_EQ(m.index(0).data().toString(), QStringLiteral("anonymous namespace) {"));
+}
+
+namespace QvCEFormUnit_test {
+
+// Favourites: one per member however often it is added, to-do entries before code entries, the clicked one of two
+// equal texts removed, the view showing them, and the list gone with its document.
+TEST_F(CodeExplorerTest, FavouritesKeepOneOfEachInKindOrderAndGoWithTheirDocument) {
+    auto m = std::make_unique<TMemo>(MakeDefinition(Dir.path(), QStringLiteral("Functions")));
+    m->Put(kTwoClasses);
+    Active = m.get();
+    auto p = Panel();
+    p->show();
+    ASSERT_TRUE(Settle(*p, 3));
+    p->ListBox1->selectionModel()->setCurrentIndex(p->ClassModel->index(0), QItemSelectionModel::ClearAndSelect);
+    p->ListBox1Click(p->ListBox1);
+    ASSERT_EQ(Shorts(*p), (QStringList{"getValue() {", "paint() {"}));
+    p->ListBox2->selectionModel()->setCurrentIndex(p->EntryModel->index(0), QItemSelectionModel::ClearAndSelect);
+    QTest::mouseClick(p->tbFavoritesAddMethod, Qt::LeftButton);
+    QTest::mouseClick(p->tbFavoritesAddMethod, Qt::LeftButton);
+    p->ListBox2->selectionModel()->setCurrentIndex(p->EntryModel->index(1), QItemSelectionModel::ClearAndSelect);
+    QTest::mouseClick(p->tbFavoritesAddMethod, Qt::LeftButton);
+    TCEListObjectType todo;
+    todo.sShort = QStringLiteral("1. TODO: later");
+    todo.itemType = ceTodo;
+    todo.idNr = 7;
+    EXPECT_TRUE(p->AddFavorite(todo.sShort, todo));
+    TCEListObjectType mark;
+    mark.sShort = QStringLiteral("mark");
+    mark.itemType = ceBookmark;
+    EXPECT_TRUE(p->AddFavorite(mark.sShort, mark));
+    TCEList* f = p->Favorites(m.get(), false);
+    ASSERT_TRUE(f);
+    auto shorts = [f] {
+        QStringList r;
+        for (int i = 0; i < f->Count(); ++i) r << f->Objects(i)->sShort.trimmed();
+        return r;
+    };
+    EXPECT_EQ(shorts(), (QStringList{"1. TODO: later", "mark", "getValue() {", "paint() {"}));
+    EXPECT_EQ(f->Objects(2)->sLongParent, QStringLiteral("class Widget {")) << "the class it was added from";
+
+    // Two favourites that read alike (overloads): the clicked one goes.
+    TCEListObjectType twin = *f->Objects(2);
+    twin.idNr += 100;
+    EXPECT_TRUE(p->AddFavorite(QStringLiteral("twin"), twin));
+    ASSERT_EQ(f->Count(), 5);
+    QTest::mouseClick(p->tbFavorites, Qt::LeftButton);
+    EXPECT_EQ(p->FDisplay, dspFavorites);
+    EXPECT_EQ(p->EntryModel->Count(), 5);
+    p->RemoveFavorite(4);
+    ASSERT_EQ(f->Count(), 4);
+    EXPECT_EQ(p->EntryModel->Count(), 4);
+    EXPECT_NE(f->Objects(2)->idNr, twin.idNr);
+    EXPECT_EQ(f->Objects(3)->sShort.trimmed(), QStringLiteral("paint() {"));
+
+    // "Show keyword" decides whether to-do rows show their keyword.
+    p->mShowKey->trigger();
+    EXPECT_FALSE(p->EntryModel->ShowKey);
+    p->mFavoritesClear->trigger();
+    EXPECT_EQ(p->EntryModel->Count(), 0);
+    EXPECT_TRUE(p->AddFavorite(todo.sShort, todo));
+    EXPECT_EQ(p->EntryModel->Count(), 1);
+
+    // The document goes: its favourites with it, the view shows nothing and reads nothing freed.
+    m.reset();
+    EXPECT_EQ(p->EntryModel->Count(), 0);
+    p->ListBox2->viewport()->repaint();
+    EXPECT_EQ(p->Favorites(nullptr, false), nullptr);
+}
+
+// Where the rows put their icons: nested classes one icon width per level, nested members by the list's own steps.
+TEST(CodeExplorerDrawing, IconOffsets) {
+    struct TCase {
+        TCEItemDelegate::TKind List;
+        TCEListItemType Kind;
+        int Level, Offset;
+    };
+    const int H = 16;
+    const TCase cases[] = {
+        {TCEItemDelegate::dkClass, ceClass, 0, 2},      {TCEItemDelegate::dkClass, ceClass, 2, 2 + 2 * H},
+        {TCEItemDelegate::dkClass, ceNS, 1, 2 + H},     {TCEItemDelegate::dkClass, ceModule, 1, 2},
+        {TCEItemDelegate::dkEntry, ceFunction, 2, 2 * H - 5}, {TCEItemDelegate::dkEntry, ceMethod, 3, H - 5},
+        {TCEItemDelegate::dkEntry, ceMethod, 0, 0},     {TCEItemDelegate::dkEntry, ceProperty, 2, 0},
+        {TCEItemDelegate::dkEntry, ceTodo, 1, 0},
+    };
+    for (const TCase& c : cases)
+        EXPECT_EQ(TCEItemDelegate::IconOffset(c.List, H, c.Kind, c.Level), c.Offset) << int(c.Kind) << " " << c.Level;
+}
+
+// The class list as drawn: a nested class indented by an icon width with its dotted guide, the leading "(" of a
+// caption left out, rows as high as the icon plus 4 at least, the menu in the main menu's font. The picture is kept as code_explorer_rows.png.
+TEST(CodeExplorerDrawing, ClassRowsIndentGuidesAndTheFirstCharacter) {
+    TCodeExplorerHost h;
+    h.Image = [](int) {
+        QPixmap px(64, 64);
+        px.fill(Qt::red);
+        return QIcon(px);
+    };
+    h.MenuFont = [] { return QFont(QStringLiteral("Sans"), 17); };
+    TQvCodeExplorerForm p(std::move(h));
+    p.resize(260, 500);
+    p.show();
+    TCEList l;
+    auto add = [&l](const QString& s, int Level, TCEListItemType K) {
+        TCEListObjectType o;
+        o.sShort = o.sLong = s;
+        o.nLevel = Level;
+        o.itemType = K;
+        l.Add(s, std::make_unique<TCEListObjectType>(o));
+    };
+    add(QStringLiteral("Outer {"), 0, ceClass);
+    add(QStringLiteral("(Inner {"), 1, ceClass);
+    add(QStringLiteral("Inner {"), 1, ceClass);
+    add(QStringLiteral("Module"), 0, ceModule);
+    p.ClassModel->Assign(l);
+    p.ListBox1->selectionModel()->clear();
+    QApplication::processEvents();
+    const int H = p.ClassDelegate->ImageHeight;
+    const QRect r0 = p.ListBox1->visualRect(p.ClassModel->index(0)), r1 = p.ListBox1->visualRect(p.ClassModel->index(1)),
+                r2 = p.ListBox1->visualRect(p.ClassModel->index(2));
+    EXPECT_GE(r0.height(), H + 4);
+    EXPECT_EQ(p.ElPopupMenu2->font().pointSize(), 17) << "the main menu's font";
+    EXPECT_EQ(r1.top(), r0.bottom() + 1);
+    const QImage img = p.ListBox1->viewport()->grab().toImage();
+    img.save(QStringLiteral("code_explorer_rows.png"));
+    const QColor base = p.ListBox1->palette().color(QPalette::Base);
+    auto at = [&img](int x, int y) { return img.pixelColor(x, y); };
+    // Icons: at the left for the outer class, one icon width further for the nested ones.
+    EXPECT_EQ(at(2 + H / 2, r0.center().y()), QColor(Qt::red));
+    EXPECT_NE(at(2 + H / 2, r1.center().y()), QColor(Qt::red));
+    EXPECT_EQ(at(2 + H + H / 2, r1.center().y()), QColor(Qt::red));
+    // The guide: every second pixel at x = 8 over the whole row that has a sibling below.
+    for (int y = r1.top(); y <= r1.bottom(); ++y)
+        EXPECT_EQ(at(8, y), (y & 1) == 0 ? QColor(0x80, 0x80, 0x80) : base) << y;
+    // The third row from the end of the list stops its guide at the middle.
+    EXPECT_EQ(at(8, r2.bottom() - (r2.bottom() & 1)), base);
+    // "(Inner {" is drawn as "Inner {": the text areas of the two rows match pixel for pixel, and hold text.
+    const int textX = 2 + 2 * H + 1;
+    const QImage t1 = img.copy(textX, r1.top(), r1.width() - textX, r1.height());
+    const QImage t2 = img.copy(textX, r2.top(), r2.width() - textX, r2.height());
+    EXPECT_EQ(t1, t2);
+    bool ink = false;
+    for (int y = 0; y < t1.height() && !ink; ++y)
+        for (int x = 0; x < t1.width() && !ink; ++x) ink = t1.pixelColor(x, y) != base;
+    EXPECT_TRUE(ink);
 }
 
 }  // namespace QvCEFormUnit_test

@@ -17,6 +17,7 @@
 #include "lsp/XLSPNavResults.h"
 #include "lsp/gui/LSPHint.h"
 #include "app/projects/ProjectForm.h"
+#include "app/projects/QvCEFormUnit.h"
 #include "QvMemoControl/control/QvMemoFull.h"
 #include "QvMemoControl/syntax/QvMemoStyles.h"
 #include "QvMemoControl/syntax/QvSyntax.h"
@@ -25,7 +26,12 @@
 
 #include <QApplication>
 #include <QDeadlineTimer>
+#include <QDockWidget>
 #include <QJsonArray>
+#include <QListWidget>
+#include <QSplitter>
+#include <QTabWidget>
+#include <QToolButton>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QMouseEvent>
@@ -633,4 +639,87 @@ TEST_F(LSPAnswers, RealClangdAndPylspAnswerInTheEditors)
     EXPECT_TRUE(LspWait([&] {
         return Messages().contains("clangd: 0") && (Messages().contains("pylsp: 0") || Messages().contains(killed));
     }, 10000)) << Messages().join('|').toStdString();
+}
+
+// clangd's diagnostics in the code explorer's diagnostics area: rows "(line:col) message" with the severity's image,
+// the Errors toggle, a click selecting the range, the two area toggles mirrored, and the area's height and
+// visibility kept over a restart.
+TEST_F(LSPServers, RealClangdDiagnosticsInTheCodeExplorer)
+{
+    const QString clangd = QStandardPaths::findExecutable("clangd");
+    if (clangd.isEmpty()) GTEST_SKIP() << "clangd is needed (scripts/install-deps.sh)";
+    Open({{"clangd", "--log=error", "cpp;h=cpp|", clangd}});
+    PutTestFile(Proj + "/main.cpp", "int main() {\n  int r = 1;\n  return undeclaredName + r;\n}\n");
+    PutTestFile(Proj + "/compile_commands.json",
+                "[{\"directory\": \"" + Proj.toUtf8() + "\", \"file\": \"main.cpp\", \"command\": \"c++ -c main.cpp\"}]\n");
+    F->resize(1200, 800);
+    F->show();
+    F->Helper()->TimerLSPProjectTimer();
+    ASSERT_TRUE(LspWait([&] { return Messages().contains("clangd is running!"); }, 30000)) << Messages().join('|').toStdString();
+    F->MenuItem("ViewCodeExplorerPanel")->trigger();
+    auto* ce = qobject_cast<TQvCodeExplorerForm*>(F->Helper()->CodeExplorerForm());
+    ASSERT_TRUE(ce);
+    TQvDocumentMemo* m = F->Documents()->OpenFile(Proj + "/main.cpp") ? F->Documents()->GetMemoControl(true) : nullptr;
+    ASSERT_TRUE(m);
+    auto rows = [ce] {
+        QStringList r;
+        for (int i = 0; i < ce->ListBoxDiagnostics->count(); ++i) r << ce->ListBoxDiagnostics->item(i)->text();
+        return r;
+    };
+    auto row = [&](const QString& Part) {
+        for (int i = 0; i < ce->ListBoxDiagnostics->count(); ++i)
+            if (ce->ListBoxDiagnostics->item(i)->text().contains(Part)) return i;
+        return -1;
+    };
+    ASSERT_TRUE(LspWait([&] { return row("undeclaredName") >= 0; }, 30000)) << rows().join('|').toStdString();
+    const int at = row("undeclaredName");
+    QListWidgetItem* item = ce->ListBoxDiagnostics->item(at);
+    EXPECT_TRUE(item->text().startsWith("(3:10) ")) << item->text().toStdString();
+    EXPECT_EQ(item->data(TCEItemDelegate::ImageRole).toInt(), 192) << "the error image";
+
+    // Errors off: clangd reports only errors here, so the area empties; on again, the rows come back.
+    QTest::mouseClick(ce->tbLSPErrors, Qt::LeftButton);
+    EXPECT_TRUE(rows().isEmpty()) << rows().join('|').toStdString();
+    QTest::mouseClick(ce->tbLSPErrors, Qt::LeftButton);
+    ASSERT_GE(row("undeclaredName"), 0);
+
+    // A click selects the diagnostic's range in the editor.
+    const QRect r = ce->ListBoxDiagnostics->visualItemRect(ce->ListBoxDiagnostics->item(row("undeclaredName")));
+    QTest::mouseClick(ce->ListBoxDiagnostics->viewport(), Qt::LeftButton, {}, r.center());
+    EXPECT_EQ(m->Selection(), QStringLiteral("undeclaredName"));
+
+    // Hiding the area from the Tags page raises the Code page's toggle too.
+    ce->ElSplitter1->setSizes({ce->ElSplitter1->height() - 170, 170});
+    QApplication::processEvents();
+    const int height = ce->TodoListHeight();
+    EXPECT_GT(height, 100);
+    ce->ElPageControl1->setCurrentIndex(1);
+    QTest::mouseClick(ce->tbDiagnostics2, Qt::LeftButton);
+    EXPECT_FALSE(ce->Panel1->isVisible());
+    EXPECT_FALSE(ce->tbDiagnostics->isChecked());
+    EXPECT_EQ(ce->TodoListHeight(), height) << "the height it had";
+
+    // A restart brings the area back hidden, and with its height once shown.
+    F->Helper()->CloseLSPServer("clangd", false);
+    EXPECT_TRUE(F->close());
+    F.reset();
+    SettingsIni.reset();
+    F = Create({"/NOREOPEN"});
+    F->resize(1200, 800);
+    F->show();
+    QApplication::processEvents();
+    // The layout brings the panel's dock back as it was; shown once more only when it is not.
+    if (!F->DockPanel("SidePanelCodeExplorer") || !F->DockPanel("SidePanelCodeExplorer")->isVisible())
+        F->MenuItem("ViewCodeExplorerPanel")->trigger();
+    ce = qobject_cast<TQvCodeExplorerForm*>(F->Helper()->CodeExplorerForm());
+    ASSERT_TRUE(ce);
+    QApplication::processEvents();
+    EXPECT_TRUE(ce->Panel1->isHidden());
+    EXPECT_FALSE(ce->tbDiagnostics->isChecked());
+    EXPECT_FALSE(ce->tbDiagnostics2->isChecked());
+    ASSERT_TRUE(LspWait([&] { return ce->isVisible(); }, 5000));
+    QTest::mouseClick(ce->tbDiagnostics, Qt::LeftButton);
+    QApplication::processEvents();
+    EXPECT_TRUE(ce->Panel1->isVisible());
+    EXPECT_EQ(ce->Panel1->height(), height);
 }

@@ -236,4 +236,48 @@ TEST_F(CodeExplorerShellTest, TheShippedPythonDefinitionListsItsClasses) {
                         Data, Source, App, [this] { return Create({"/NOREOPEN"}); });
 }
 
+// Splitting the editor gives a pane with lists of its own: the panel refreshes and shows them, and again when the
+// split goes.
+TEST_F(CodeExplorerShellTest, SplittingTheEditorRefreshesThePanel) {
+    ClosingFlag = false;
+    PutTestFile(Data + "/a.py", "def alpha():\n    pass\ndef beta():\n    pass\n");
+    PutTestFile(Source + "/Syntax/python.syx", ReadTestFile(QvTestSourceDir() + QStringLiteral("/InstallData/Syntax/python.syx")));
+    PutTestFile(App + "/_Quillon.ini",
+                "\xFF\xFE" + Utf16(QStringLiteral("[FileExt]\n.py=Python\n[Python]\nFile=python.syx\n"
+                                                   "[Syntaxlist]\nList=Python\nCount=1\n"), false));
+    auto form = Create({"/NOREOPEN"});
+    form->resize(1200, 800);
+    form->show();
+    form->Documents()->OpenFile(Data + "/a.py");
+    ASSERT_TRUE(form->Documents()->GetMemoControl(true));
+    form->MenuItem("ViewCodeExplorerPanel")->trigger();
+    auto* ce = qobject_cast<TQvCodeExplorerForm*>(form->Helper()->CodeExplorerForm());
+    ASSERT_TRUE(ce);
+    auto shorts = [ce] {
+        QStringList r;
+        for (int i = 0; i < ce->EntryModel->Count(); ++i) r << ce->EntryModel->Entry(i)->sShort.trimmed();
+        return r;
+    };
+    ASSERT_TRUE(WaitFor([&] { return shorts() == QStringList{"alpha():", "beta():"}; })) << shorts().join('|').toStdString();
+    int refreshes = 0;
+    form->Documents()->OnMemoSplit.Add([&](TQvDocumentMemo*) { ++refreshes; });
+    TQvAction* split = form->FindAction("SplitWindowHorzAction");
+    ASSERT_TRUE(split);
+    const int before = ce->FRefreshCount;
+    split->trigger();
+    TQvDocumentMemo* master = form->Documents()->GetMemoControl(true);
+    ASSERT_TRUE(master && master->SplitMemo());
+    EXPECT_EQ(refreshes, 1);
+    // The active pane's analysis answers the rescan request; the panel lists that pane's entries.
+    ASSERT_TRUE(WaitFor([&] { return ce->FRefreshCount > before && shorts() == QStringList{"alpha():", "beta():"}; }))
+        << ce->FRefreshCount << " " << shorts().join('|').toStdString();
+    split->trigger();
+    EXPECT_FALSE(master->SplitMemo());
+    EXPECT_EQ(refreshes, 2);
+    ASSERT_TRUE(WaitFor([&] { return shorts() == QStringList{"alpha():", "beta():"}; })) << shorts().join('|').toStdString();
+    EXPECT_TRUE(form->close());
+    form.reset();
+    SettingsIni.reset();
+}
+
 }  // namespace MainFormCodeExplorer_test

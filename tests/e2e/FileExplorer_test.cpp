@@ -1,0 +1,224 @@
+// The file explorer panels in the real program under Xvfb, as a new user tries them: View > Panels > Explorer
+// panel1 shows the home folder; a double click enters a folder and opens a text file in a tab, whose name the list
+// then draws bold; three files and Enter open three tabs; a ".ZIP" file goes to the desktop's opener; Back and
+// Forward through nested folders; a details column hidden, and both panels' folders and views, kept after a
+// restart.
+#include "E2eSupport.h"
+#include "tests/support/TestFiles.h"
+
+#include <QRegularExpression>
+
+#include <gtest/gtest.h>
+
+using namespace e2e;
+
+namespace file_explorer_e2e {
+
+// The whole screen, for a look at what the user sees.
+void ExplorerShot(const QString& Display, const QString& Name) {
+    const QString dir = QDir::tempPath() + "/qv-shots";
+    QDir().mkpath(dir);
+    QProcess::execute("sh", {"-c", "DISPLAY=" + Display + " import -window root " + dir + "/" + Name});
+}
+
+struct TExplorerRun {
+    TPortableCopy& Copy;
+    TXvfb& X;
+    QProcessEnvironment Env;
+    TChild Q;
+    qulonglong Window = 0;
+    TExplorerRun(TPortableCopy& C, TXvfb& Xv, const QProcessEnvironment& E) : Copy(C), X(Xv), Env(E) {}
+    bool Start(int Nth) {
+        Copy.Start(Q, {}, Env);
+        if (!WaitFor([&] { return ReadAll(Copy.TraceFile()).count("StartupTimer() - Done!") >= Nth; }, 60000)) return false;
+        return WaitFor([&] { return (Window = QuillonWindow(X.Display)) != 0; }, 20000);
+    }
+    QString Trace() const { return QString::fromLocal8Bit(ReadAll(Copy.TraceFile())); }
+    qsizetype Mark() const { return Trace().size(); }
+    bool Keys(const QStringList& K) { return e2e::Keys(X.Display, Window, K); }
+    void MenuEntry(const char* Text) {
+        Keys({"ctrl+h"});
+        QThread::msleep(300);
+        Xdotool(X.Display, {"type", "--delay", "30", Text}, 10000);
+        QThread::msleep(500);
+        Keys({"Return"});
+    }
+    // The newest state line of a panel after Mark: "Path=... | View=... | Hidden=...".
+    QString State(const QString& Panel, qsizetype Mark = 0) const {
+        QString last;
+        for (const QString& l : Trace().mid(Mark).split(u'\n'))
+            if (l.contains(QStringLiteral("ExplorerPanel ") + Panel + QStringLiteral(" | Path="))) last = l;
+        return last;
+    }
+    bool Shows(const QString& Panel, const QString& Path, qsizetype From = 0, int Timeout = 10000) {
+        return WaitFor([&] { return State(Panel, From).contains(QStringLiteral("Path=") + Path + QStringLiteral(" |")); }, Timeout);
+    }
+    // The newest trace line of a row or button after Mark.
+    QString Line(const QString& Panel, const QString& What, qsizetype Mark = 0) const {
+        QString last;
+        const QString key = QStringLiteral("ExplorerPanel ") + Panel + u' ' + What + QStringLiteral(" |");
+        for (const QString& l : Trace().mid(Mark).split(u'\n'))
+            if (l.contains(key)) last = l;
+        return last;
+    }
+    bool Click(const QPoint& At, int Button = 1, int Repeat = 1, const QString& Modifier = QString()) {
+        QStringList a{"mousemove", "--window", QString::number(Window), QString::number(At.x()), QString::number(At.y())};
+        if (!Modifier.isEmpty()) a << "keydown" << Modifier;
+        a << "click" << "--repeat" << QString::number(Repeat) << "--delay" << "80" << QString::number(Button);
+        if (!Modifier.isEmpty()) a << "keyup" << Modifier;
+        return !Xdotool(X.Display, a).isNull();
+    }
+    bool ClickRow(const QString& Panel, const QString& Name, int Repeat = 1, const QString& Modifier = QString()) {
+        QRect r;
+        if (!WaitFor([&] { return (r = EditorRect(Line(Panel, QStringLiteral("row ") + Name))).isValid(); }, 10000)) return false;
+        return Click(QPoint(r.x() + std::min(30, r.width() / 2), r.center().y()), 1, Repeat, Modifier);
+    }
+    bool ClickButton(const QString& Panel, const QString& Button) {
+        const QRect r = EditorRect(Line(Panel, QStringLiteral("button ") + Button));
+        return r.isValid() && Click(r.center());
+    }
+    bool Quit() {
+        for (int i = 0; i < 3 && Q->state() == QProcess::Running; ++i) {
+            Keys({"ctrl+q"});
+            Q->waitForFinished(5000);
+        }
+        return Q->state() == QProcess::NotRunning;
+    }
+};
+
+}  // namespace file_explorer_e2e
+
+using namespace file_explorer_e2e;
+
+TEST(FileExplorerXvfb, BrowsesOpensHandsArchivesOnAndKeepsItsChoices) {
+    if (!TXvfb::Available()) GTEST_SKIP() << "Xvfb or xdotool is not installed";
+    TXvfb x;
+    ASSERT_TRUE(x.Start());
+    TPortableCopy copy;
+    ASSERT_TRUE(copy.Ok);
+    copy.EnableTrace(true);
+    ASSERT_TRUE(copy.InstallDataFolder(""));
+    const QString home = copy.Home, proj = home + "/proj";
+    QDir().mkpath(proj + "/A/B/C");
+    QDir().mkpath(proj + "/A/B/D");
+    for (const char* f : {"a.txt", "b.txt", "c.txt", "d.txt"})
+        PutTestFile(proj + "/" + f, QByteArray("text of ") + f + "\n");
+    PutTestFile(proj + "/Pack.ZIP", "PK\x03\x04");
+    // The desktop's opener records what it is given.
+    const QString bin = copy.Root() + "/bin", opened = copy.Root() + "/opened.txt";
+    PutTestFile(bin + "/xdg-open", "#!/bin/sh\necho \"$@\" >> '" + opened.toUtf8() + "'\n");
+    QFile::setPermissions(bin + "/xdg-open", QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    QProcessEnvironment env = copy.Environment("xcb", x.Display);
+    env.insert("PATH", bin + ":" + env.value("PATH"));
+    const QString e1 = QStringLiteral("Explorer1"), e2 = QStringLiteral("Explorer2");
+    {
+        TExplorerRun r(copy, x, env);
+        ASSERT_TRUE(r.Start(1));
+        r.MenuEntry("Explorer 1");
+        if (!r.Shows(e1, home, 0, 15000)) {
+            ExplorerShot(x.Display, "file-explorer-fail.png");
+            QStringList l;
+            for (const QString& t : r.Trace().split(u'\n'))
+                if (t.contains("xplorer") || t.contains("ERROR")) l << t;
+            FAIL() << l.join(u'\n').right(4000).toStdString();
+        }
+        EXPECT_TRUE(r.State(e1).contains("View=4"));
+
+        // Into the folder, then a text file into a tab: its row turns bold.
+        ASSERT_TRUE(r.ClickRow(e1, "proj", 2));
+        ASSERT_TRUE(r.Shows(e1, proj));
+        qsizetype mark = r.Mark();
+        ASSERT_TRUE(r.ClickRow(e1, "a.txt", 2));
+        ASSERT_TRUE(WaitFor([&] { return r.Trace().mid(mark).contains("Loaded: " + proj + "/a.txt"); }, 10000));
+        EXPECT_TRUE(WaitFor([&] { return r.Line(e1, "row a.txt", mark).contains("Bold=1"); }, 5000))
+            << r.Line(e1, "row a.txt", mark).toStdString();
+        EXPECT_TRUE(r.Line(e1, "row b.txt", mark).contains("Bold=0"));
+        QThread::msleep(300);
+        ExplorerShot(x.Display, "file-explorer-open.png");
+
+        // Three files and Enter: three tabs.
+        mark = r.Mark();
+        ASSERT_TRUE(r.ClickRow(e1, "b.txt"));
+        ASSERT_TRUE(r.ClickRow(e1, "c.txt", 1, "ctrl"));
+        ASSERT_TRUE(r.ClickRow(e1, "d.txt", 1, "ctrl"));
+        QThread::msleep(300);
+        Xdotool(x.Display, {"key", "Return"});
+        EXPECT_TRUE(WaitFor([&] {
+            const QString t = r.Trace().mid(mark);
+            return t.contains("Loaded: " + proj + "/b.txt") && t.contains("Loaded: " + proj + "/c.txt") &&
+                   t.contains("Loaded: " + proj + "/d.txt");
+        }, 10000));
+
+        // The archive goes to the desktop, never into a tab.
+        mark = r.Mark();
+        ASSERT_TRUE(r.ClickRow(e1, "Pack.ZIP", 2));
+        EXPECT_TRUE(WaitFor([&] { return ReadAll(opened).contains("/proj/Pack.ZIP"); }, 5000));
+        QThread::msleep(500);
+        EXPECT_FALSE(r.Trace().mid(mark).contains("Pack.ZIP | CP="));
+
+        // A, B, C; Back shows B; D from there drops C: Forward does nothing.
+        ASSERT_TRUE(r.ClickRow(e1, "A", 2));
+        ASSERT_TRUE(r.Shows(e1, proj + "/A"));
+        ASSERT_TRUE(r.ClickRow(e1, "B", 2));
+        ASSERT_TRUE(r.Shows(e1, proj + "/A/B"));
+        ASSERT_TRUE(r.ClickRow(e1, "C", 2));
+        ASSERT_TRUE(r.Shows(e1, proj + "/A/B/C"));
+        mark = r.Mark();
+        ASSERT_TRUE(r.ClickButton(e1, "exNavigatePrevious"));
+        ASSERT_TRUE(r.Shows(e1, proj + "/A/B", mark));
+        ASSERT_TRUE(r.ClickRow(e1, "D", 2));
+        ASSERT_TRUE(r.Shows(e1, proj + "/A/B/D"));
+        mark = r.Mark();
+        ASSERT_TRUE(r.ClickButton(e1, "exNavigateForward"));
+        QThread::msleep(700);
+        EXPECT_TRUE(r.State(e1).contains("Path=" + proj + "/A/B/D |")) << r.State(e1).toStdString();
+
+        // Hide the last details column (Owner) from the header's menu.
+        const QRect header = EditorRect(r.Line(e1, "header"));
+        ASSERT_TRUE(header.isValid());
+        mark = r.Mark();
+        r.Click(QPoint(header.x() + 20, header.center().y()), 3);
+        QThread::msleep(500);
+        Xdotool(x.Display, {"key", "Up", "Return"});
+        EXPECT_TRUE(WaitFor([&] { return r.State(e1, mark).contains("Hidden=System.FileOwner"); }, 5000))
+            << r.State(e1).toStdString();
+
+        // The second panel: its own folder and the list view.
+        r.MenuEntry("Explorer 2");
+        ASSERT_TRUE(r.Shows(e2, home, 0, 15000)) << r.State(e2).toStdString();
+        ASSERT_TRUE(r.ClickRow(e2, "proj", 2));
+        ASSERT_TRUE(r.Shows(e2, proj));
+        mark = r.Mark();
+        ASSERT_TRUE(r.ClickButton(e2, "exViews"));
+        QThread::msleep(500);
+        Xdotool(x.Display, {"key", "Down", "Down", "Down", "Down", "Return"});
+        EXPECT_TRUE(WaitFor([&] { return r.State(e2, mark).contains("View=3"); }, 5000)) << r.State(e2).toStdString();
+        QThread::msleep(300);
+        ExplorerShot(x.Display, "file-explorer-second.png");
+        ASSERT_TRUE(r.Quit());
+    }
+    const QByteArray raw = ReadAll(copy.DataFolder + "/Quillon.ini");
+    // The settings file is UTF-16 with its mark.
+    const QString ini = raw.startsWith("\xFF\xFE")
+                            ? QString::fromUtf16(reinterpret_cast<const char16_t*>(raw.constData() + 2), (raw.size() - 2) / 2)
+                            : QString::fromUtf8(raw);
+    EXPECT_TRUE(ini.contains("ExplPath1=" + proj + "/A/B/D")) << ini.toStdString();
+    EXPECT_TRUE(ini.contains("ExplPath2=" + proj));
+    EXPECT_TRUE(ini.contains("Explorer2ViewStyle=3"));
+    EXPECT_TRUE(ini.contains("Columns=System.FileOwner=0|"));
+    {
+        TExplorerRun r(copy, x, env);
+        const qsizetype mark = ReadAll(copy.TraceFile()).size();
+        ASSERT_TRUE(r.Start(2));
+        // Each panel as its View item shows it (it may already show with the layout).
+        auto shown = [&](const QString& Panel, const char* Entry, const QString& Path) {
+            if (!WaitFor([&] { return r.State(Panel, mark).contains("Path=" + Path + " |"); }, 5000)) r.MenuEntry(Entry);
+            return WaitFor([&] { return r.State(Panel, mark).contains("Path=" + Path + " |"); }, 15000);
+        };
+        EXPECT_TRUE(shown(e1, "Explorer 1", proj + "/A/B/D")) << r.State(e1, mark).toStdString();
+        EXPECT_TRUE(r.State(e1, mark).contains("View=4 | Hidden=System.FileOwner")) << r.State(e1, mark).toStdString();
+        EXPECT_TRUE(shown(e2, "Explorer 2", proj)) << r.State(e2, mark).toStdString();
+        EXPECT_TRUE(r.State(e2, mark).contains("View=3")) << r.State(e2, mark).toStdString();
+        ASSERT_TRUE(r.Quit());
+    }
+}
