@@ -397,6 +397,20 @@ private:
     void BindRemoteMenus();
     void SetupFTPPanel();
     void SetupSitesPanel();  // MainFormSites.cpp
+    // ---- language-server commands, the references and diagnostics panels (LSPCommands.cpp)
+public:
+    void SetupLSPCommands();
+    void FindDeclarationActionUpdate(QAction* Action, int Kind);
+    void popLSPClientSubMenuPopup();
+    void popRenameSymbolClick();
+    void popFormatDocumentClick();
+    void DocumentHighlightsActionExecute();
+    void ClearDocumentHighlightsActionExecute();
+    QIcon DiagnosticIcon(int Severity) const;
+    // Whether a server serves the active editor's file (a project file, or with the sites panel made).
+    bool LSPServesActive(int Kind);
+    void UpdateLSPPopupItems(QMenu* Menu);
+private:
     TQvPrinter* QvPrinter = nullptr;   // owned by the window
     std::unique_ptr<TPrintDocuments> FPrintDocs;
     // ---- window chrome: menu bar, toolbars, status bar, saved layout (MainMenu.cpp, Toolbars.cpp, StatusBar.cpp,
