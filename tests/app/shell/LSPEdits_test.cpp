@@ -350,3 +350,108 @@ TEST_F(LSPServers, DeclarationActionsNeedAProjectOrASite)
     }
     EXPECT_EQ(F->FProjectForm, nullptr) << "an update makes no projects panel";
 }
+
+// The commands with the real servers of a small project: clangd's code action, diagnostics list, declaration
+// jump, rename over two open editors and a closed header, and formatting; pylsp's autopep8 formatting and its
+// go-to definition into another module.
+TEST_F(LSPEdits, RealClangdAndPylspCommands)
+{
+    const QString clangd = QStandardPaths::findExecutable("clangd"), pylsp = QStandardPaths::findExecutable("pylsp");
+    if (clangd.isEmpty() || pylsp.isEmpty()) GTEST_SKIP() << "clangd and pylsp are needed (scripts/install-deps.sh)";
+    ShipEnglish();
+    Open({{"clangd", "--log=error", "cpp;h=cpp|", clangd}, {"pylsp", "", "py=python|", pylsp}});
+    F->Helper()->OnLSPLocationMessage = [this](const QString& Text) { Locations << Text; };
+    F->Helper()->OnRunFormattingOptions = [](TFormattingOptionsForm&) { return true; };
+    PutTestFile(Proj + "/util.h", "int add(int, int);\n");
+    PutTestFile(Proj + "/util.cpp", "#include \"util.h\"\nint add(int a, int b) { return a + b; }\n");
+    PutTestFile(Proj + "/main.cpp", "#include \"util.h\"\nint main() {\n  int r = add(1, 2);\n  return r\n}\n");
+    PutTestFile(Proj + "/fmt.cpp", "int  main( ){return 0;}\n");
+    QByteArray commands = "[";
+    for (const char* f : {"main.cpp", "util.cpp", "fmt.cpp"})
+        commands += "{\"directory\": \"" + Proj.toUtf8() + "\", \"file\": \"" + f + "\", \"command\": \"c++ -c " + f + "\"},";
+    commands.chop(1);
+    PutTestFile(Proj + "/compile_commands.json", commands + "]\n");
+    PutTestFile(Proj + "/lib.py", "def helper(v):\n    return v\n");
+    PutTestFile(Proj + "/app.py", "from lib import helper\nx=1\nprint(helper(x))\n");
+    F->Helper()->TimerLSPProjectTimer();
+    ASSERT_TRUE(LspWait([&] { return Messages().contains("clangd is running!") && Messages().contains("pylsp is running!"); },
+                        30000)) << Messages().join('|').toStdString();
+    U = OpenDoc(Proj + "/util.cpp");
+    M = OpenDoc(Proj + "/main.cpp");
+    ASSERT_TRUE(U && M);
+    F->FProjectForm->Project().FFileList << Proj + "/main.cpp" << Proj + "/util.cpp";
+    auto mouseAt = [](TQvMemo* Memo, int X, int Y) {
+        const QPoint at = Memo->CharCellRect(X, Y).center();
+        QMouseEvent move(QEvent::MouseMove, QPointF(at), Memo->mapToGlobal(QPointF(at)), Qt::NoButton, Qt::NoButton,
+                         Qt::NoModifier);
+        QApplication::sendEvent(Memo, &move);
+    };
+    // The missing semicolon: a diagnostic in the list; a double-click selects its range.
+    ASSERT_TRUE(LspWait([&] { return !M->LSPDiagnostics().empty(); }, 30000));
+    F->show();
+    F->Helper()->OnLSPShowPanel("PanelDiagnostics", true);
+    ASSERT_TRUE(LspWait([&] { return F->Helper()->OnLSPPanelShowing("PanelDiagnostics"); }, 5000));
+    F->Helper()->UpdateDiagnostics(M);
+    QTreeWidget* diag = F->findChild<QTreeWidget*>("LSPDiagnosticsTree");
+    ASSERT_TRUE(diag && diag->topLevelItemCount() == 1 && diag->topLevelItem(0)->childCount() >= 1);
+    EXPECT_TRUE(diag->topLevelItem(0)->child(0)->text(0).startsWith("Line 5: Expected ';'"))
+        << diag->topLevelItem(0)->child(0)->text(0).toStdString();
+    F->Helper()->LSPTreeNodeJump(diag->topLevelItem(0)->child(0));
+    int sx, sy, ex, ey;
+    M->GetSelection(sx, sy, ex, ey);
+    EXPECT_EQ(sy, 4) << "clangd marks the token after the missing semicolon";
+    // Show code actions with the mouse on it: clangd's fix inserts the ";".
+    mouseAt(M, 0, 4);
+    F->popLSPClientSubMenuPopup();
+    QMenu* actions = F->findChild<QMenu*>("popCodeActions");
+    ASSERT_TRUE(actions);
+    auto fix = [&]() -> QAction* {
+        for (QAction* a : actions->actions())
+            if (a->text().contains("insert ';'")) return a;
+        return nullptr;
+    };
+    ASSERT_TRUE(LspWait([&] { return fix() != nullptr; }, 20000));
+    fix()->trigger();
+    EXPECT_EQ(Text(M), "#include \"util.h\"\nint main() {\n  int r = add(1, 2);\n  return r;\n}\n");
+
+    // Rename add to sum: both editors and util.h on disk; one undo in each editor takes its part back.
+    const QString mainBefore = Text(M), utilBefore = Text(U);
+    mouseAt(M, 11, 2);
+    F->OnInputBox = [](const QString&, QString& Value) {
+        Value = "sum";
+        return true;
+    };
+    F->popRenameSymbolClick();
+    ASSERT_TRUE(LspWait([&] { return Text(M).contains("sum(1, 2)") && Text(U).contains("int sum("); }, 20000))
+        << Text(M).toStdString() << Messages().join('|').toStdString();
+    EXPECT_TRUE(LspWait([&] { return ReadBytes(Proj + "/util.h") == "int sum(int, int);\n"; }, 5000)) << ReadBytes(Proj + "/util.h").toStdString();
+    M->Undo();
+    U->Undo();
+    EXPECT_EQ(Text(M), mainBefore);
+    EXPECT_EQ(Text(U), utilBefore);
+
+    // Go to declaration on sum: util.h opens with the caret on it.
+    mouseAt(M, 11, 2);
+    F->Helper()->LSPSendGotoDeclarationRequest(M);
+    ASSERT_TRUE(LspWait([&] { return F->Documents()->GetMemoControl(Proj + "/util.h") != nullptr; }, 20000));
+    TQvDocumentMemo* header = F->Documents()->GetMemoControl(Proj + "/util.h");
+    EXPECT_EQ(QPoint(header->CurX(), header->CurY()), QPoint(4, 0));
+
+    // Format...: clangd's layout.
+    TQvDocumentMemo* fmt = OpenDoc(Proj + "/fmt.cpp");
+    ASSERT_TRUE(fmt && LspWait([&] { return fmt->LSPSyncronized(); }, 5000));
+    F->popFormatDocumentClick();
+    EXPECT_TRUE(LspWait([&] { return Text(fmt) == "int main() { return 0; }\n"; }, 20000)) << Text(fmt).toStdString();
+
+    // pylsp: autopep8 spaces the assignment; definition of helper opens lib.py.
+    TQvDocumentMemo* py = OpenDoc(Proj + "/app.py");
+    ASSERT_TRUE(py && LspWait([&] { return py->LSPSyncronized(); }, 5000));
+    F->popFormatDocumentClick();
+    EXPECT_TRUE(LspWait([&] { return Text(py).contains("\nx = 1\n"); }, 30000)) << Text(py).toStdString();
+    mouseAt(py, 8, 2);
+    F->Helper()->LSPSendGotoDefinitionRequest(py);
+    EXPECT_TRUE(LspWait([&] { return F->Documents()->GetMemoControl(Proj + "/lib.py") != nullptr; }, 30000));
+    F->Helper()->CloseLSPServer("clangd", false);
+    F->Helper()->CloseLSPServer("pylsp", false);
+    LspWait([&] { return Messages().contains("clangd: 0"); }, 5000);
+}
