@@ -62,18 +62,65 @@ void SortFromTheEnd(std::vector<TLSPAnnotatedTextEdit>& Edits)
                      [](const TLSPAnnotatedTextEdit& a, const TLSPAnnotatedTextEdit& b) { return PosBefore(b.range.start, a.range.start); });
 }
 
-// The edit as one undo step of the editor: the macro markers make the list undo everything between them at once.
-void ApplyToEditor(TQvMemo* Memo, const std::vector<TLSPAnnotatedTextEdit>& Sorted, bool KeepWrap)
+// The edits as one change of the editor and one undo step: the text from the first edit's start to the last
+// edit's end is taken out, the edits are made in it (from its end towards its start), and it goes back with
+// one replacement. A formatting answer of tens of thousands of small edits costs one editor change.
+void ApplyToEditor(TQvMemo* Memo, const std::vector<TLSPAnnotatedTextEdit>& Sorted, bool KeepCaret)
 {
+    if (Sorted.empty()) return;
     const bool wrap = Memo->WordWrap();
-    if (wrap && !KeepWrap) Memo->SetWordWrap(false);
+    int caretX = Memo->CurX(), caretY = Memo->CurY();
+    Memo->GetUnwrappedPos(caretX, caretY);
+    if (wrap) Memo->SetWordWrap(false);
     Memo->SetLetRefresh(false);
     Memo->SetNoUpdate(true);
+    // Positions past the text count as its end; characters past a line as its end.
+    const int lines = std::max(1, Memo->LineCount());
+    auto clamp = [&](TLSPPosition P) {
+        if (int(P.line) >= lines) return TLSPPosition{std::uint32_t(lines - 1), std::uint32_t(Memo->LineText(lines - 1).size())};
+        P.character = std::min<std::uint32_t>(P.character, std::uint32_t(Memo->LineText(int(P.line)).size()));
+        return P;
+    };
+    TLSPPosition from = clamp(Sorted.back().range.start), to = from;
+    for (const TLSPAnnotatedTextEdit& e : Sorted) {
+        const TLSPPosition end = clamp(e.range.end);
+        if (PosBefore(to, end)) to = end;
+    }
+    // The span as one text with line feeds, and where each of its lines starts.
+    QString span;
+    QList<qsizetype> starts;
+    for (int y = int(from.line); y <= int(to.line); ++y) {
+        const QString line = Memo->LineText(y);
+        const qsizetype b = y == int(from.line) ? qsizetype(from.character) : 0;
+        const qsizetype e = y == int(to.line) ? qsizetype(to.character) : line.size();
+        starts << span.size() - b;
+        span += line.mid(b, e - b);
+        if (y < int(to.line)) span += u'\n';
+    }
+    auto offset = [&](const TLSPPosition& P) {
+        const TLSPPosition c = clamp(P);
+        if (PosBefore(c, from)) return qsizetype(0);
+        const qsizetype at = starts[qsizetype(c.line - from.line)] + qsizetype(c.character);
+        return std::clamp<qsizetype>(at, 0, span.size());
+    };
+    for (const TLSPAnnotatedTextEdit& e : Sorted) {
+        const qsizetype a = offset(e.range.start), b = std::max(a, offset(e.range.end));
+        QString text = e.newText;
+        text.replace(QLatin1String("\r\n"), QLatin1String("\n")).replace(u'\r', u'\n');
+        span.replace(a, b - a, text);
+    }
     TQvUndoList* undo = Memo->InternalUndoList();
     if (undo) undo->Add(std::make_unique<TMacroStartUndo>());
-    for (const TLSPAnnotatedTextEdit& e : Sorted) Memo->ApplyChange(e.newText, e.range);
+    Memo->ApplyChange(span, {from, to});
     if (undo) undo->Add(std::make_unique<TMacroEndUndo>());
-    if (wrap && !KeepWrap) Memo->SetWordWrap(true);
+    if (wrap) Memo->SetWordWrap(true);
+    if (KeepCaret) {
+        const int y = std::min(caretY, std::max(0, Memo->LineCount() - 1));
+        int x = std::min(caretX, int(Memo->LineText(y).size()));
+        int wy = y;
+        Memo->GetWrappedPos(x, wy);
+        Memo->SetTextCursor(x, wy, true);
+    }
     Memo->SetLetRefresh(true);
     Memo->SetNoUpdate(false);
     Memo->LinesChanged(true, false, false);
@@ -135,7 +182,7 @@ bool TMainFormHelper::LSPApplyFileEdits(const QString& Uri, std::vector<TLSPAnno
     SortFromTheEnd(Edits);
     TMainForm* form = EditFormOf(this);
     if (TQvMemo* memo = form && form->Documents() ? form->Documents()->GetMemoControl(path) : nullptr) {
-        ApplyToEditor(memo, Edits, false);
+        ApplyToEditor(memo, Edits, true);
         return true;
     }
     if (!LSPMayEditFile(path)) {

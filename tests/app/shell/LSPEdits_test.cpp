@@ -184,14 +184,14 @@ TEST_F(LSPEdits, DocumentChangesGoLastToFirstAndSkipFileOperations)
 
     // Formatting edits listed top-down or bottom-up give the same text.
     const QString before = Text(U);
-    const std::vector<TLSPAnnotatedTextEdit> down = {Edit(0, 2, 0, 5, "long"), Edit(2, 0, 2, 2, "    "), Edit(3, 0, 3, 1, "};")};
+    const std::vector<TLSPAnnotatedTextEdit> down = {Edit(0, 2, 0, 5, "long"), Edit(0, 23, 1, 0, " "), Edit(2, 0, 2, 2, "    "), Edit(3, 0, 3, 1, "};\n")};
     F->Helper()->LSPApplyFormatEdits(U, down);
     const QString topDown = Text(U);
     U->Undo();
     ASSERT_EQ(Text(U), before);
     F->Helper()->LSPApplyFormatEdits(U, {down.rbegin(), down.rend()});
     EXPECT_EQ(Text(U), topDown);
-    EXPECT_EQ(topDown, "ABlong add(int a, int b)\n{\n    return a + b;\n};\n");
+    EXPECT_EQ(topDown, "ABlong add(int a, int b) {\n    return a + b;\n};\n\n") << topDown.toStdString();
     F->Helper()->CloseLSPServer("fake", false);
 }
 
