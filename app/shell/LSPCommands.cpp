@@ -320,6 +320,7 @@ void TMainForm::SetupLSPCommands()
         std::function<void(QAction*)> Update;
     };
     auto master = [this] { return FDocuments ? FDocuments->GetMemoControl(true) : nullptr; };
+    auto active = [this]() -> TQvDocumentMemo* { return FDocuments && !ProgramClosing() ? FDocuments->GetMemoControl() : nullptr; };
     const TBinding bindings[] = {
         {"FindDeclarationAction", "Project",
          [h, master] { if (TQvDocumentMemo* m = master()) h->LSPSendGotoDeclarationRequest(m); },
@@ -329,9 +330,9 @@ void TMainForm::SetupLSPCommands()
          [this](QAction* a) { FindDeclarationActionUpdate(a, lspGotoImplementation); }},
         {"ShowCodeActionsAction", "LSP",
          [this, h] { if (TQvDocumentMemo* m = FDocuments ? FDocuments->GetMemoControl() : nullptr) h->LSPSendCodeActionRequest(m, false); },
-         [this](QAction* a) { a->setEnabled(LSPServesActive(lspCodeAction)); }},
+         [active, h](QAction* a) { a->setEnabled(h->LSPCanDo(active(), lspCodeAction)); }},
         {"DocumentHighlightsAction", "LSP", [this] { DocumentHighlightsActionExecute(); },
-         [this](QAction* a) { a->setEnabled(LSPServesActive(lspDocumentHighlight)); }},
+         [active, h](QAction* a) { a->setEnabled(h->LSPCanDo(active(), lspDocumentHighlight)); }},
         {"ClearDocumentHighlightsAction", "LSP", [this] { ClearDocumentHighlightsActionExecute(); },
          [this](QAction* a) {
              TQvDocumentMemo* m = FDocuments && !ProgramClosing() ? FDocuments->GetMemoControl() : nullptr;
@@ -379,7 +380,7 @@ void TMainForm::SetupLSPCommands()
     if (QAction* a = item("popFormatDocument")) connect(a, &QAction::triggered, this, [this] { popFormatDocumentClick(); });
 }
 
-// The context menu's opening: the sub-menu only for a file a server serves, its items by the server's support.
+// The context menu's opening: the sub-menu for a file a server serves, its items by the server's support.
 void TMainForm::UpdateLSPPopupItems(QMenu* Menu)
 {
     auto item = [Menu](const char* Name) -> QAction* {
@@ -387,7 +388,11 @@ void TMainForm::UpdateLSPPopupItems(QMenu* Menu)
             if (a->objectName() == QLatin1String(Name)) return a;
         return nullptr;
     };
-    const bool served = LSPServesActive(-1);
+    // Whenever a running server serves the file (its hover and diagnostics reach the editor too), also for a
+    // file not listed in the project.
+    TQvDocumentMemo* m = FDocuments && !ProgramClosing() ? FDocuments->GetMemoControl() : nullptr;
+    auto can = [this, m](int Kind) { return m && FHelper && FHelper->LSPCanDo(m, Kind); };
+    const bool served = can(-1);
     if (QAction* a = item("popLSPClient")) a->setVisible(served);
     if (!served) return;
     const struct {
@@ -397,5 +402,5 @@ void TMainForm::UpdateLSPPopupItems(QMenu* Menu)
                  {"popFindReferences", lspReferences},     {"popRenameSymbol", lspRename},
                  {"popFormatDocument", lspDocumentFormatting}};
     for (const auto& i : items)
-        if (QAction* a = item(i.Name)) a->setEnabled(LSPServesActive(i.Kind));
+        if (QAction* a = item(i.Name)) a->setEnabled(can(i.Kind));
 }
