@@ -70,6 +70,9 @@ void TMainFormHelper::SetLSPEditEvents(TLSPClient* Client)
     Client->OnWorkspaceApplyEdit = [this](TLSPClient*, TLSPApplyWorkspaceEditParams& V, bool& Applied, int&, QString&) {
         Applied = V.edit && LSPApplyChanges(*V.edit);
     };
+    Client->OnWorkspaceSymbol = [this](TLSPClient*, int, std::vector<TLSPSymbolInformation>& V) {
+        if (OnLSPWorkspaceSymbolAnswer) OnLSPWorkspaceSymbolAnswer(V);
+    };
     Client->OnProgress = [this](TLSPClient*, TLSPKind Kind, const QString& Token, TSerializer* Value) {
         if (Kind != lspProgress) return;
         if (const auto* p = dynamic_cast<const TLSPProgressParams*>(Value)) OnLSPReferencesProgress(Token, p->value);
@@ -269,11 +272,15 @@ void TMainForm::SetupLSPCommands()
         tree->setColumnCount(1);
         tree->setRootIsDecorated(true);
         tree->setUniformRowHeights(true);
+        // As small as the empty panels were before their lists: a docked bottom panel must not make the window
+        // taller than its saved size.
+        tree->setMinimumSize(1, 1);
         return tree;
     };
     if (QDockWidget* refs = DockPanel(QStringLiteral("PanelLSPFindReferences")); refs && !h->FLSPReferencesTree) {
         auto* box = new QWidget(refs);
         box->setObjectName(QStringLiteral("PanelLSPFindReferencesContent"));
+        box->setMinimumSize(1, 1);
         auto* lay = new QVBoxLayout(box);
         lay->setContentsMargins(0, 0, 0, 0);
         lay->setSpacing(0);

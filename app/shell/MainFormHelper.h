@@ -51,6 +51,7 @@ struct TLSPCodeAction;
 struct TLSPLocationEntry;
 struct TLSPWorkDoneProgressValue;
 struct TLSPPosition;
+struct TLSPSymbolInformation;
 class TMainForm;
 class TSaveAsRemoteForm;
 class TNHunspell;
@@ -484,6 +485,8 @@ public:
     std::function<void(int Type, const QString& Msg)> OnLSPShowMessageBox;
     // The symbols panel's intake of a document-symbols answer; none until the panel exists.
     std::function<void(TLSPDocumentSymbolsResult& Value)> OnLSPDocumentSymbolsAnswer;
+    // The symbols panel's intake of a workspace-symbols answer; none until the panel exists (then nothing is kept).
+    std::function<void(std::vector<TLSPSymbolInformation>& Value)> OnLSPWorkspaceSymbolAnswer;
     // The code explorer's and diagnostics tree's refresh after an editor's diagnostics changed.
     std::function<void(TQvMemo* Memo)> OnLSPDiagnosticsChanged;
     // The editor that asked request Id of Client (completion, hover, signature help, highlights); answers for

@@ -451,6 +451,10 @@ TEST_F(LSPEdits, RealClangdAndPylspCommands)
     mouseAt(py, 8, 2);
     F->Helper()->LSPSendGotoDefinitionRequest(py);
     EXPECT_TRUE(LspWait([&] { return F->Documents()->GetMemoControl(Proj + "/lib.py") != nullptr; }, 30000));
+    // clangd's own indexing progress never showed the references panel's progress text.
+    QLabel* progress = F->findChild<QLabel*>("LSPReferencesPanel");
+    ASSERT_TRUE(progress);
+    EXPECT_FALSE(progress->isVisibleTo(progress->parentWidget()));
     F->Helper()->CloseLSPServer("clangd", false);
     F->Helper()->CloseLSPServer("pylsp", false);
     LspWait([&] { return Messages().contains("clangd: 0"); }, 5000);
