@@ -68,6 +68,10 @@ void SortFromTheEnd(std::vector<TLSPAnnotatedTextEdit>& Edits)
 void ApplyToEditor(TQvMemo* Memo, const std::vector<TLSPAnnotatedTextEdit>& Sorted, bool KeepCaret)
 {
     if (Sorted.empty()) return;
+    // The replacement is a plain one: no column block, no extra carets.
+    const bool column = Memo->ColumnMode();
+    Memo->SetColumnModeField(false);
+    if (Memo->MultiEditMode()) Memo->SetMultiEditMode(false);
     const bool wrap = Memo->WordWrap();
     int caretX = Memo->CurX(), caretY = Memo->CurY();
     Memo->GetUnwrappedPos(caretX, caretY);
@@ -121,6 +125,7 @@ void ApplyToEditor(TQvMemo* Memo, const std::vector<TLSPAnnotatedTextEdit>& Sort
         Memo->GetWrappedPos(x, wy);
         Memo->SetTextCursor(x, wy, true);
     }
+    Memo->SetColumnModeField(column);
     Memo->SetLetRefresh(true);
     Memo->SetNoUpdate(false);
     Memo->LinesChanged(true, false, false);
@@ -182,6 +187,11 @@ bool TMainFormHelper::LSPApplyFileEdits(const QString& Uri, std::vector<TLSPAnno
     SortFromTheEnd(Edits);
     TMainForm* form = EditFormOf(this);
     if (TQvMemo* memo = form && form->Documents() ? form->Documents()->GetMemoControl(path) : nullptr) {
+        // A read-only document stays as it is, and the server hears that the edit was not made.
+        if (memo->ReadOnly()) {
+            LSPMessage(prefix.arg(path), true);
+            return false;
+        }
         ApplyToEditor(memo, Edits, true);
         return true;
     }
@@ -271,7 +281,7 @@ bool TMainFormHelper::LSPApplyChangesJson(const QJsonObject& Value)
 
 void TMainFormHelper::LSPApplyFormatEdits(TQvMemo* Memo, std::vector<TLSPAnnotatedTextEdit> Edits)
 {
-    if (!Memo || Edits.empty()) return;
+    if (!Memo || Edits.empty() || Memo->ReadOnly()) return;
     SortFromTheEnd(Edits);
     ApplyToEditor(Memo, Edits, true);
 }

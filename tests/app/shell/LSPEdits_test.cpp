@@ -69,6 +69,7 @@ TEST_F(LSPEdits, AWorkspaceEditChangesOpenEditorsInOneUndoStepAndClosedFilesByte
 {
     StartEdits();
     M->SetWordWrap(true);
+    U->SetColumnMode(true);
     const QString mainBefore = Text(M), utilBefore = Text(U);
     // A closed header with LF breaks; two edits on the open main.cpp, given top-down.
     WriteBytes(Proj + "/util.h", "int add(int, int);\nint twice(int);\n");
@@ -78,6 +79,7 @@ TEST_F(LSPEdits, AWorkspaceEditChangesOpenEditorsInOneUndoStepAndClosedFilesByte
     ASSERT_TRUE(F->Helper()->LSPApplyChanges(e));
     EXPECT_EQ(Text(M), "int start() {\n  yield 0;\n}\n");
     EXPECT_TRUE(M->WordWrap()) << "word wrap comes back on";
+    EXPECT_TRUE(U->ColumnMode()) << "the column mode too";
     EXPECT_EQ(Text(U), "int sum(int a, int b)\n{\n  return a + b;\n}\n");
     EXPECT_EQ(ReadBytes(Proj + "/util.h"), "int sum(int, int);\nlong twice(int);\n");
     // One Ctrl+Z in each editor takes its part back.
@@ -153,6 +155,12 @@ TEST_F(LSPEdits, RefusedFilesStayUntouchedAndTheServersApplyEditHearsFalse)
     EXPECT_EQ(ReadBytes(foreign), "int add(int);\n");
     EXPECT_EQ(ReadBytes(fine), "int sum(int);\n");
     EXPECT_TRUE(Messages().join('\n').contains("Edit refused: untitled:x"));
+    // A read-only open document is not changed either.
+    U->SetReadOnly(true);
+    const QString before = U->Lines()->GetTextWithLinefeeds();
+    TLSPWorkspaceEdit ro = Changes({{Proj + "/util.cpp", {Edit(0, 4, 0, 7, "sum")}}});
+    EXPECT_FALSE(F->Helper()->LSPApplyChanges(ro));
+    EXPECT_EQ(U->Lines()->GetTextWithLinefeeds(), before);
     F->Helper()->CloseLSPServer("fake", false);
 }
 
