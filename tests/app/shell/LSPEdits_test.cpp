@@ -478,3 +478,28 @@ TEST_F(LSPEdits, RealClangdAndPylspCommands)
     F->Helper()->CloseLSPServer("pylsp", false);
     LspWait([&] { return Messages().contains("clangd: 0"); }, 5000);
 }
+
+// The server's own apply-edit request on the open document: made as one undo step, answered applied.
+TEST_F(LSPEdits, TheServersApplyEditChangesTheOpenDocument)
+{
+    const QByteArray uri = PathToFileUri(Dir.path() + "/proj/main.cpp").toUtf8();
+    StartEdits("reply textDocument/hover {\"contents\":\"x\"}\n"
+               "send-after textDocument/hover {\"jsonrpc\":\"2.0\",\"id\":78,\"method\":\"workspace/applyEdit\",\"params\":"
+               "{\"edit\":{\"changes\":{\"" + uri + "\":[{\"range\":{\"start\":{\"line\":0,\"character\":4},\"end\":"
+               "{\"line\":0,\"character\":8}},\"newText\":\"start\"},{\"range\":{\"start\":{\"line\":1,\"character\":9},"
+               "\"end\":{\"line\":1,\"character\":10}},\"newText\":\"1\"}]}}}}\n");
+    M = OpenDoc(Proj + "/main.cpp");
+    const QString before = Text(M);
+    ASSERT_TRUE(F->Helper()->LSPSendHoverRequest(M));
+    auto answer = [&] {
+        for (const QJsonObject& o : Received())
+            if (o.value("id").toInt() == 78 && o.contains("result")) return o.value("result").toObject();
+        return QJsonObject();
+    };
+    ASSERT_TRUE(LspWait([&] { return !answer().isEmpty(); }, 5000));
+    EXPECT_TRUE(answer().value("applied").toBool());
+    EXPECT_EQ(Text(M), "int start() {\n  return 1;\n}\n");
+    M->Undo();
+    EXPECT_EQ(Text(M), before);
+    F->Helper()->CloseLSPServer("fake", false);
+}
