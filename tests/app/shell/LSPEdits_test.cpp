@@ -503,3 +503,27 @@ TEST_F(LSPEdits, TheServersApplyEditChangesTheOpenDocument)
     EXPECT_EQ(Text(M), before);
     F->Helper()->CloseLSPServer("fake", false);
 }
+
+// The hover popup's Highlight, Clear highlight and Rename links run the commands.
+TEST_F(LSPEdits, HoverLinksRunHighlightClearAndRename)
+{
+    StartEdits("reply initialize {\"capabilities\":{\"textDocumentSync\":2,\"hoverProvider\":true,"
+               "\"documentHighlightProvider\":true,\"renameProvider\":true}}\n");
+    M = OpenDoc(Proj + "/main.cpp");
+    F->Helper()->LSPHoverLinkAction("Highlight");
+    EXPECT_TRUE(LspWait([&] { return Received("textDocument/documentHighlight").size() == 1; }, 5000));
+    M->LSPHighlightList().append(TLSPRange{{0, 0}, {0, 3}});
+    F->Helper()->LSPHoverLinkAction("ClearHL");
+    EXPECT_TRUE(M->LSPHighlightList().isEmpty());
+    QStringList asked;
+    F->OnInputBox = [&](const QString& Prompt, QString& Value) {
+        asked << Prompt;
+        Value = "begin";
+        return true;
+    };
+    F->Helper()->LSPHoverLinkAction("Rename");
+    EXPECT_EQ(asked, QStringList({"New name:"}));
+    ASSERT_TRUE(LspWait([&] { return Received("textDocument/rename").size() == 1; }, 5000));
+    EXPECT_EQ(Received("textDocument/rename")[0].value("params").toObject().value("newName").toString(), "begin");
+    F->Helper()->CloseLSPServer("fake", false);
+}
