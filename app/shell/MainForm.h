@@ -17,6 +17,7 @@
 #include "platform/TaskbarProgress.h"
 #include "Toolbars.h"
 
+#include "app/clips/ClipSync.h"
 #include "app/commands/MainCommands.h"
 #include "app/macros/MacroFiles.h"
 #include "app/macros/MacroPlayer.h"
@@ -1052,14 +1053,8 @@ public:
     int FNavigationHistoryMax = 20;
     TColor FActiveTabFontColor = 0, FCaptureClipTabColor = 0, FCaptureClipTabColorTo = 0;
     // The clip-folder synchronisation options.
-    struct TClipSyncOptions {
-        bool FEnabled = false, FManualAdd = true, FManualDelete = false, FManualEdit = true, FManualSave = false,
-             FAllowAdd = true, FAllowDelete = false, FAllowEdit = true, FAllowSave = false, FSyncAbreviations = true,
-             FSyncClips = true;
-        int FCheckSyncFolderTime = 30;
-        QString FSyncFolder;
-        double FClipsDateTime = 0, FAbbreviationsDateTime = 0;
-    } ClipSyncOptions;
+    using TClipSyncOptions = Clips::TClipSyncOptions;
+    TClipSyncOptions ClipSyncOptions;
     const QStringList& OptionsSyntaxList() const { return FOptionsSyntaxList; }
     TQvMRUList* RecentFiles() const { return FMRU.get(); }
     TQvMRUList* RecentlyClosed() const { return FMRUClosed.get(); }
