@@ -215,3 +215,70 @@ TEST_F(ClipSyncTest, ManualScopeTouchesOnlyItsLibrary) {
 }
 
 }  // namespace
+
+#include "app/clips/forms/ClipForm.h"
+#include "app/clips/forms/ClipSyncOptions.h"
+#include "common/MemIni.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+
+namespace {
+
+// The panel's Synchronize entries on one machine: the scope question, its remembered answer and the options.
+TEST_F(ClipSyncTest, PanelManualSyncAsksTheScopeAndOptionsGateAnEmptyFolder) {
+    TMemIniFileW ini(dir.path() + QStringLiteral("/B/Settings.ini"), 65001);
+    TQvClipForm form(dir.path() + QStringLiteral("/B"), &ini, TClipText());
+    Clips::TClipSyncOptions options;
+    options.FSyncFolder = Shared();
+    form.SetSyncOptions(&options);
+    QStringList messages;
+    form.OnMessage = [&](const QString& M) { messages << M; };
+    form.LoadClips();
+    for (QAction* a : {form.mManualSync, form.mSyncOptions, form.mEnableSync}) EXPECT_TRUE(a->isEnabled());
+
+    int asked = -2, answer = -1;
+    form.OnAskSyncScope = [&](int Pre) {
+        asked = Pre;
+        return answer;
+    };
+    form.mManualSync->trigger();
+    EXPECT_EQ(asked, 2);
+    EXPECT_FALSE(ini.ValueExists(QStringLiteral("EditorMisc"), QStringLiteral("ClipSyncButton")));
+    EXPECT_FALSE(QFileInfo::exists(Shared() + QStringLiteral("/_Abbreviations.xml")));
+    answer = 0;
+    form.mManualSync->trigger();
+    EXPECT_EQ(ini.ReadInteger(QStringLiteral("EditorMisc"), QStringLiteral("ClipSyncButton"), 2), 0);
+    EXPECT_TRUE(QFileInfo::exists(Shared() + QStringLiteral("/_Abbreviations.xml")));
+    EXPECT_FALSE(QFileInfo::exists(Shared() + QStringLiteral("/_Clips.xml")));
+    EXPECT_GT(ini.ReadDateTime(QStringLiteral("Customize"), QStringLiteral("ClipSyncAbbreviationsDateTime"), 0), 0);
+    answer = -1;
+    form.mManualSync->trigger();
+    EXPECT_EQ(asked, 0);
+    EXPECT_EQ(ini.ReadInteger(QStringLiteral("EditorMisc"), QStringLiteral("ClipSyncButton"), 2), 0);
+
+    // The options dialog says when the folder keeps sync off, and OK stores every control.
+    bool hintShown = true;
+    form.OnExecDialog = [&](QDialog& D) {
+        auto& f = static_cast<TClipSyncOptionsForm&>(D);
+        f.txtFolder->setText(QString());
+        hintShown = !f.lblFolderOff->isHidden();
+        f.cbAllowSaving->setChecked(true);
+        return true;
+    };
+    EXPECT_TRUE(form.ShowSyncOptions());
+    EXPECT_TRUE(hintShown);
+    EXPECT_TRUE(options.FSyncFolder.isEmpty());
+    EXPECT_TRUE(ini.ReadBool(QStringLiteral("Customize"), QStringLiteral("ClipSyncAllowSave"), false));
+    form.mEnableSync->trigger();
+    EXPECT_TRUE(options.FEnabled);
+    EXPECT_FALSE(form.TimerFolderSync->isActive());
+    EXPECT_FALSE(messages.isEmpty());
+    asked = -2;
+    form.mManualSync->trigger();
+    EXPECT_EQ(asked, -2);  // no question while the folder is empty
+}
+
+}  // namespace
