@@ -29,6 +29,7 @@ TClipSyncOptionsForm::TClipSyncOptionsForm(const TClipText& Text, QWidget* Paren
     txtFolder->setPlaceholderText(tx("Misc", "411", "Select a folder"));
     btnFolder = new QPushButton(QStringLiteral("..."), this);
     btnFolder->setObjectName(QStringLiteral("btnFolder"));
+    btnFolder->setMaximumWidth(btnFolder->fontMetrics().horizontalAdvance(btnFolder->text()) + 24);
     folderRow->addWidget(txtFolder, 1);
     folderRow->addWidget(btnFolder);
     top->addLayout(folderRow);
