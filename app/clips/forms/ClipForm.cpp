@@ -571,6 +571,7 @@ void TQvClipForm::TimerFolderSyncTimer() {
     QStringList errors;
     FSync->Seed(&errors);
     if (FSync->AutoSync(&errors)) {
+        if (mSort->isChecked()) ClipTree::SortChildren(FLibrary.Root, true);
         Rebuild({});
         SaveLibrary();
     }
@@ -653,7 +654,11 @@ void TQvClipForm::mSyncManualClick() {
     if (!FLoaded) LoadClips();
     QStringList errors;
     FManualSyncing = true;
-    FSync->Manual(scope, [this] { Rebuild({}); SaveLibrary(); }, &errors);
+    FSync->Manual(scope, [this] {
+        if (mSort->isChecked()) ClipTree::SortChildren(FLibrary.Root, true);
+        Rebuild({});
+        SaveLibrary();
+    }, &errors);
     FManualSyncing = false;
     ReportSync(errors);
 }

@@ -281,4 +281,33 @@ TEST_F(ClipSyncTest, PanelManualSyncAsksTheScopeAndOptionsGateAnEmptyFolder) {
     EXPECT_EQ(asked, -2);  // no question while the folder is empty
 }
 
+// Machine A switches sync on and seeds the shared folder; machine B's panel takes the clip when it shows with
+// sync left on, and saves it.
+TEST_F(ClipSyncTest, PanelSeedsAndTheOtherMachineTakesOnShowing) {
+    TMemIniFileW iniA(dir.path() + QStringLiteral("/A/Settings.ini"), 65001);
+    TQvClipForm a(dir.path() + QStringLiteral("/A"), &iniA, TClipText());
+    Clips::TClipSyncOptions oa;
+    oa.FSyncFolder = Shared();
+    oa.FAllowSave = true;
+    a.SetSyncOptions(&oa);
+    a.LoadClips();
+    a.Library().Root.AddChild(QStringLiteral("Mail"), Clips::ckFolder)->AddChild(QStringLiteral("sig"), Clips::ckClip);
+    a.Library().Save();
+    a.mEnableSync->trigger();
+    EXPECT_TRUE(a.TimerFolderSync->isActive());
+    EXPECT_TRUE(iniA.ReadBool(QStringLiteral("Customize"), QStringLiteral("ClipSyncEnabled"), false));
+    ASSERT_TRUE(QFileInfo::exists(Shared() + QStringLiteral("/_Clips.xml")));
+
+    TQvClipForm b(dir.path() + QStringLiteral("/B"), nullptr, TClipText());
+    Clips::TClipSyncOptions ob;
+    ob.FSyncFolder = Shared();
+    ob.FEnabled = true;
+    b.SetSyncOptions(&ob);
+    b.LoadClips();
+    EXPECT_TRUE(b.mEnableSync->isChecked());
+    TClipLibrary reread(dir.path() + QStringLiteral("/B/Data/Clips"));
+    reread.Load();
+    EXPECT_NE(Top(reread, QStringLiteral("Mail")), nullptr);
+}
+
 }  // namespace
