@@ -1,4 +1,7 @@
 // Result factories, response texts and kind lookups.
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include "lsp/XLSPFunctions.h"
 
 #include "lsp/XLSPTables.h"
@@ -293,6 +296,23 @@ std::unique_ptr<TLSPFindReferencesResult> JsonToFindReferencesResult(QStringView
 std::unique_ptr<TLSPCodeActionResult> JsonToCodeActionResult(QStringView Json) {
     if (FnShape(Json) == TJsonToken::StartObject)
         return FnMember<TLSPCodeActionResult>(Json, TJsonToken::StartObject, "command");
+    // The answer's array may mix code actions with bare commands ({title, command: "name", arguments}): a bare
+    // command becomes a code action without title that runs it, so one such element does not drop the answer.
+    const QJsonDocument d = QJsonDocument::fromJson(Json.toString().toUtf8());
+    if (d.isArray()) {
+        QJsonArray items = d.array();
+        bool changed = false;
+        for (qsizetype i = 0; i < items.size(); ++i) {
+            const QJsonObject o = items.at(i).toObject();
+            if (!o.value(QStringLiteral("command")).isString()) continue;
+            items[i] = QJsonObject{{QStringLiteral("command"), o}};
+            changed = true;
+        }
+        if (changed) {
+            const QString fixed = QString::fromUtf8(QJsonDocument(items).toJson(QJsonDocument::Compact));
+            return FnArrayMember<TLSPCodeActionResult>(fixed, "codeActions");
+        }
+    }
     return FnArrayMember<TLSPCodeActionResult>(Json, "codeActions");
 }
 

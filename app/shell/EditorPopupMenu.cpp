@@ -117,8 +117,7 @@ void TMainForm::PopupMenuPopup(QMenu* Menu) {
     }
     if (QAction* a = Item(Menu, "popFindInProject"))
         a->setText(LanguageText(QStringLiteral("Project"), QStringLiteral("159"), QStringLiteral("Find in project")));
-    // The project search and the language-server commands come with the project panel and the language
-    // client; until then their items stay hidden.
+    // The project search and the language-server commands: hidden unless a project file (and a server) asks.
     Show(Menu, {"ElMenuItem280", "popLSPClient", "popFind"}, false);
     for (const char* n : {"popFindDefinition", "popFindTypeDefinition", "popFindReferences", "popFindInProject",
                           "popRenameSymbol", "popFormatDocument"})
@@ -130,6 +129,7 @@ void TMainForm::PopupMenuPopup(QMenu* Menu) {
         Show(Menu, {"ElMenuItem280", "popFind", "popFindInProject"}, true);
         if (QAction* a = Item(Menu, "popFindInProject")) a->setEnabled(true);
     }
+    UpdateLSPPopupItems(Menu);
     // The commands' enabling is brought up to date first: the idle update only knows the visible menus.
     for (QAction* a : Menu->findChildren<QAction*>())
         if (TQvAction* command = FindAction(a->property("PopupAction").toString())) FActionList->Update(command);

@@ -158,6 +158,7 @@ void TMainFormHelper::SetLSPAnswerEvents(TLSPClient* Client)
     Client->OnShowMessage = [this](TLSPClient* C, int Type, const QString& Msg) { OnLSPShowMessage(C, Type, Msg); };
     // The answer to an executed command is not used.
     Client->OnExecuteCommand = [](TLSPClient*, int, QString&) {};
+    SetLSPEditEvents(Client);
 }
 
 void TMainFormHelper::OnLSPCompletion(TLSPClient* Sender, int Id, TLSPCompletionList& Value)
@@ -248,7 +249,13 @@ void TMainFormHelper::LSPHoverLinkAction(const QString& href)
     else if (href == QLatin1String("Declaration")) LSPSendGotoDeclarationRequest(memo);
     else if (href == QLatin1String("Implementation")) LSPSendGotoImplementationRequest(memo);
     else if (href == QLatin1String("References")) LSPSendFindReferencesRequest(memo);
-    // "Rename", "Highlight" and "ClearHL" run the rename and highlight commands, which come with their own work.
+    else if (href == QLatin1String("Rename") || href == QLatin1String("Highlight") || href == QLatin1String("ClearHL")) {
+        TMainForm* form = AnswerFormOf(this);
+        if (!form) return;
+        if (href == QLatin1String("Rename")) form->popRenameSymbolClick();
+        else if (href == QLatin1String("Highlight")) form->DocumentHighlightsActionExecute();
+        else form->ClearDocumentHighlightsActionExecute();
+    }
 }
 
 void TMainFormHelper::OnLSPSignatureHelp(TLSPClient* Sender, int Id, TLSPSignatureHelpResult& Value)
@@ -315,7 +322,7 @@ void TMainFormHelper::OnLSPPublishDiagnostics(TLSPClient*, const QString& Uri, s
         WriteDebugTrace(QStringLiteral("LSPDiagnostics - ") + memo->FilePath() + QStringLiteral(" | ") +
                         shown.join(QStringLiteral(" ; ")).replace(QLatin1Char('\n'), QLatin1Char(' ')));
     }
-    if (OnLSPDiagnosticsChanged) OnLSPDiagnosticsChanged(memo);
+    UpdateDiagnostics(memo);
 }
 
 void TMainFormHelper::OnLSPShowMessage(TLSPClient*, int Type, const QString& Msg)

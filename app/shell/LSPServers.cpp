@@ -448,6 +448,8 @@ void TMainFormHelper::OnLSPInitialize(TLSPClient* Sender, TLSPInitializeParams& 
     c.AddWorkspaceEdit(true, false, QStringLiteral("transactional"), false, false, {});
     c.AddWorkspaceSymbol(false, {}, {});
     c.AddWindowShowMessage(false);
+    // Work-done progress: the references request's own token shows in its panel; other tokens are ignored.
+    c.AddWindowWorkDoneProgress(true);
 }
 
 void TMainFormHelper::OnLSPInitialized(TLSPClient* Sender, TLSPInitializeResult&)

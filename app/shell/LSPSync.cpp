@@ -355,7 +355,7 @@ void TMainFormHelper::LSPSendCodeActionRequest(TQvMemo* AMemo, bool bQuickfix)
         {QStringLiteral("range"), QJsonObject{{QStringLiteral("start"), JsonPosition(start.y(), start.x())},
                                               {QStringLiteral("end"), JsonPosition(end.y(), end.x())}}},
         {QStringLiteral("context"), QJsonObject{{QStringLiteral("diagnostics"), diagnostics}, {QStringLiteral("only"), only}}}};
-    client->SendRequest(lspCodeAction, JsonText(p), QvLsp::TLSPResponseHandler());
+    LSPNoteAsker(client, client->SendRequest(lspCodeAction, JsonText(p), QvLsp::TLSPResponseHandler()), AMemo);
 }
 
 void TMainFormHelper::LSPSendCodeLensRequest(TQvMemo* AMemo)
@@ -399,11 +399,12 @@ void TMainFormHelper::LSPSendFormatDocumentRequest(TQvMemo* AMemo)
     TLSPClient* client = LSPClientFor(AMemo, lspDocumentFormatting);
     QJsonObject options;
     if (!client || !FormattingOptions(*this, AMemo, false, options)) return;
-    client->SendRequest(lspDocumentFormatting,
+    const int id = client->SendRequest(lspDocumentFormatting,
                         JsonText({{QStringLiteral("textDocument"), JsonDocument(AMemo->FilePath())},
                                   {QStringLiteral("options"), options},
                                   {QStringLiteral("workDoneToken"), QString()}}),
                         QvLsp::TLSPResponseHandler());
+    LSPNoteAsker(client, id, AMemo);
 }
 
 void TMainFormHelper::LSPSendRangeFormatDocumentRequest(TQvMemo* AMemo)
@@ -414,13 +415,14 @@ void TMainFormHelper::LSPSendRangeFormatDocumentRequest(TQvMemo* AMemo)
     int sx = AMemo->SelStartX(), sy = AMemo->SelStartY(), ex = AMemo->SelEndX(), ey = AMemo->SelEndY();
     AMemo->GetUnwrappedPos(sx, sy);
     AMemo->GetUnwrappedPos(ex, ey);
-    client->SendRequest(lspDocumentRangeFormatting,
+    const int id = client->SendRequest(lspDocumentRangeFormatting,
                         JsonText({{QStringLiteral("textDocument"), JsonDocument(AMemo->FilePath())},
                                   {QStringLiteral("range"), QJsonObject{{QStringLiteral("start"), JsonPosition(sy, sx)},
                                                                         {QStringLiteral("end"), JsonPosition(ey, ex)}}},
                                   {QStringLiteral("options"), options},
                                   {QStringLiteral("workDoneToken"), QString()}}),
                         QvLsp::TLSPResponseHandler());
+    LSPNoteAsker(client, id, AMemo);
 }
 
 void TMainFormHelper::LSPSendRenameRequest(TQvMemo* AMemo, const QString& NewName)

@@ -17,6 +17,7 @@
 #include "platform/TaskbarProgress.h"
 #include "Toolbars.h"
 
+#include "app/clips/ClipSync.h"
 #include "app/commands/MainCommands.h"
 #include "app/macros/MacroFiles.h"
 #include "app/macros/MacroPlayer.h"
@@ -397,6 +398,20 @@ private:
     void BindRemoteMenus();
     void SetupFTPPanel();
     void SetupSitesPanel();  // MainFormSites.cpp
+    // ---- language-server commands, the references and diagnostics panels (LSPCommands.cpp)
+public:
+    void SetupLSPCommands();
+    void FindDeclarationActionUpdate(QAction* Action, int Kind);
+    void popLSPClientSubMenuPopup();
+    void popRenameSymbolClick();
+    void popFormatDocumentClick();
+    void DocumentHighlightsActionExecute();
+    void ClearDocumentHighlightsActionExecute();
+    QIcon DiagnosticIcon(int Severity) const;
+    // Whether a server serves the active editor's file (a project file, or with the sites panel made).
+    bool LSPServesActive(int Kind);
+    void UpdateLSPPopupItems(QMenu* Menu);
+private:
     TQvPrinter* QvPrinter = nullptr;   // owned by the window
     std::unique_ptr<TPrintDocuments> FPrintDocs;
     // ---- window chrome: menu bar, toolbars, status bar, saved layout (MainMenu.cpp, Toolbars.cpp, StatusBar.cpp,
@@ -1042,14 +1057,8 @@ public:
     int FNavigationHistoryMax = 20;
     TColor FActiveTabFontColor = 0, FCaptureClipTabColor = 0, FCaptureClipTabColorTo = 0;
     // The clip-folder synchronisation options.
-    struct TClipSyncOptions {
-        bool FEnabled = false, FManualAdd = true, FManualDelete = false, FManualEdit = true, FManualSave = false,
-             FAllowAdd = true, FAllowDelete = false, FAllowEdit = true, FAllowSave = false, FSyncAbreviations = true,
-             FSyncClips = true;
-        int FCheckSyncFolderTime = 30;
-        QString FSyncFolder;
-        double FClipsDateTime = 0, FAbbreviationsDateTime = 0;
-    } ClipSyncOptions;
+    using TClipSyncOptions = Clips::TClipSyncOptions;
+    TClipSyncOptions ClipSyncOptions;
     const QStringList& OptionsSyntaxList() const { return FOptionsSyntaxList; }
     TQvMRUList* RecentFiles() const { return FMRU.get(); }
     TQvMRUList* RecentlyClosed() const { return FMRUClosed.get(); }

@@ -40,6 +40,7 @@ void TMainForm::BindClipPanel() {
         };
         form->OnHelp = [this] { ShowHelp(QString(), 47); };
         form->OnMessage = [this](const QString& M) { ShowMessage(M); };
+        form->SetSyncOptions(&ClipSyncOptions);
         form->SetCustomize();
         if (FHelper) FHelper->AddLanguageForm(form, [form, text] { form->SetLanguage(text); });
         ClipPanel = form;

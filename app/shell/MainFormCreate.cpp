@@ -296,6 +296,7 @@ bool TMainForm::FormCreate() {
     BindPrintMenus();
     BindRemoteMenus();
     SetupSitesPanel();
+    SetupLSPCommands();
     // 29. Command component lists.
     FHelper->FNewCount = 0;
     FHelper->FEditListViewType = elvNone;

@@ -36,6 +36,23 @@ class TFormattingOptionsForm;
 class TQvCodeExplorerForm;
 class TQvExplorerForm;
 class TSelectFileForm;
+class QMenu;
+class QLabel;
+class QTreeWidget;
+class QTreeWidgetItem;
+class QJsonObject;
+class TLSPWorkspaceEdit;
+class TLSPGotoResult;
+class TLSPFindReferencesResult;
+class TLSPCodeActionResult;
+class TLSPCodeActionResolveResult;
+class TLSPTextEditResult;
+struct TLSPAnnotatedTextEdit;
+struct TLSPCodeAction;
+struct TLSPLocationEntry;
+struct TLSPWorkDoneProgressValue;
+struct TLSPPosition;
+struct TLSPSymbolInformation;
 class TMainForm;
 class TSaveAsRemoteForm;
 class TNHunspell;
@@ -484,12 +501,52 @@ public:
     std::function<void(int Type, const QString& Msg)> OnLSPShowMessageBox;
     // The symbols panel's intake of a document-symbols answer; none until the panel exists.
     std::function<void(TLSPDocumentSymbolsResult& Value)> OnLSPDocumentSymbolsAnswer;
+    // The symbols panel's intake of a workspace-symbols answer; none until the panel exists (then nothing is kept).
+    std::function<void(std::vector<TLSPSymbolInformation>& Value)> OnLSPWorkspaceSymbolAnswer;
     // The code explorer's and diagnostics tree's refresh after an editor's diagnostics changed.
     std::function<void(TQvMemo* Memo)> OnLSPDiagnosticsChanged;
     // The editor that asked request Id of Client (completion, hover, signature help, highlights); answers for
     // an editor no longer active are dropped.
     void LSPNoteAsker(QvLsp::TLSPClient* Client, int Id, TQvMemo* Memo);
     TQvMemo* LSPAskerIfActive(QvLsp::TLSPClient* Client, int Id);
+    // ---- workspace edits, code actions and locations (LSPEdits.cpp)
+    // Applies a workspace edit to open editors (one undo step each) and to closed files inside the servers'
+    // folders; true only when every edit was applied. Refusals and failures are lines in the message panel.
+    // Whether a server serves Memo's file and supports the request kind (a TLSPKind).
+    bool LSPCanDo(TQvMemo* Memo, int Kind);
+    bool LSPApplyChanges(const TLSPWorkspaceEdit& Value);
+    bool LSPApplyChangesJson(const QJsonObject& Value);
+    // The edits of one file, applied from the end of the document towards its start.
+    bool LSPApplyFileEdits(const QString& Uri, std::vector<TLSPAnnotatedTextEdit> Edits);
+    // Whether a file outside the open documents may be written: inside a server's folders.
+    bool LSPMayEditFile(const QString& Path) const;
+    void LSPApplyFormatEdits(TQvMemo* Memo, std::vector<TLSPAnnotatedTextEdit> Edits);
+    // Jumps to the one location, or lets the user pick one (none: the "not found" box).
+    void LSPShowLocations(std::vector<TLSPLocationEntry> Lines);
+    // Opens Path (automatic encoding) and puts the caret on the logical position, scrolled like a find hit.
+    void LSPJumpTo(const QString& Path, const TLSPPosition& At, const TLSPPosition* SelectTo = nullptr);
+    void LSPRunCodeAction(TQvMemo* Memo, const TLSPCodeAction& Action);
+    void LSPSendCodeActionResolve(TQvMemo* Memo, const TLSPCodeAction& Action);
+    // The code actions of the last answer shown in the editor menu (the items' index into it).
+    std::vector<std::shared_ptr<TLSPCodeAction>> FCodeActionItems;
+    // The "LSP Client" menu's code-action sub-menu; set by the window.
+    QPointer<QMenu> FCodeActionsMenu;
+    // The location box of "none found" (tests replace it) and the jump's modal pick list (true: a row chosen).
+    std::function<void(const QString& Text)> OnLSPLocationMessage;
+    std::function<bool(TSelectFileForm& Pick)> OnRunLocationPick;
+    // The text of one line of a file (0-based): the logical line of an open editor trimmed, else as written.
+    QString LSPReferenceLineText(const QString& Path, int Line);
+    // The references panel's tree and its progress text, the diagnostics tree; set by the window.
+    QPointer<QTreeWidget> FLSPReferencesTree, FLSPDiagnosticsTree;
+    QPointer<QLabel> FLSPReferencesPanel;
+    std::function<bool(const QString& Panel)> OnLSPPanelShowing;
+    std::function<void(const QString& Panel, bool Show)> OnLSPShowPanel;
+    // Refreshes the code explorer's diagnostics and, while its panel shows, the diagnostics tree.
+    void UpdateDiagnostics(TQvMemo* AMemo);
+    // Opens the place of a tree node (a node with a parent).
+    void LSPTreeNodeJump(QTreeWidgetItem* Node);
+    // Work-done progress of the last references request in the references panel.
+    void OnLSPReferencesProgress(const QString& Token, const TLSPWorkDoneProgressValue& Value);
     // ----
     // Editor events: the code explorer's and the to-do list's (idle while their panels do not exist) and the
     // Boolean setting writer; bound with the search services to every editor.
@@ -649,6 +706,11 @@ private:
     void OnLSPDocumentSymbols(QvLsp::TLSPClient* Sender, int Id, TLSPDocumentSymbolsResult& Value);
     void OnLSPPublishDiagnostics(QvLsp::TLSPClient* Sender, const QString& Uri, std::vector<TLSPDiagnostic>& Items);
     void OnLSPShowMessage(QvLsp::TLSPClient* Sender, int Type, const QString& Msg);
+    void SetLSPEditEvents(QvLsp::TLSPClient* Client);
+    void OnLSPGoto(QvLsp::TLSPClient* Sender, int Id, TLSPGotoResult& Value);
+    void OnLSPFindReferences(QvLsp::TLSPClient* Sender, int Id, TLSPFindReferencesResult& Value);
+    void OnLSPCodeAction(QvLsp::TLSPClient* Sender, int Id, TLSPCodeActionResult& Value);
+    void OnLSPFormatting(QvLsp::TLSPClient* Sender, int Id, TLSPTextEditResult& Value);
     std::map<std::pair<const QvLsp::TLSPClient*, int>, QPointer<TQvMemo>> FLSPAskers;
     void RestartLanguageServer(QvLsp::TLSPClient* Client);
     // The client that serves the editor's file and takes Kind, with the document's URI; null otherwise.

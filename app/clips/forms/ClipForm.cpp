@@ -2,6 +2,7 @@
 
 #include "ClipDialogs.h"
 #include "ClipInsert.h"
+#include "ClipSyncOptions.h"
 #include "ClipTreeModel.h"
 
 #include "QvMemoControl/control/QvMemo.h"
@@ -30,6 +31,7 @@
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
+#include <QPushButton>
 #include <QToolTip>
 #include <QVBoxLayout>
 
@@ -250,12 +252,14 @@ TQvClipForm::TQvClipForm(const QString& DataFolder, TCustomIniFile* Settings, co
 
     MiscMenu = new QMenu(this);
     mSynchronize = MiscMenu->addMenu(QString());
-    // Folder synchronisation comes with its own work; its entries stay present and off until then.
-    mManualSync = mSynchronize->addAction(QString());
-    mSyncOptions = mSynchronize->addAction(QString());
+    mManualSync = mSynchronize->addAction(QString(), this, &TQvClipForm::mSyncManualClick);
+    mSyncOptions = mSynchronize->addAction(QString(), this, &TQvClipForm::mClipsSyncOptionsClick);
     mEnableSync = mSynchronize->addAction(QString());
     mEnableSync->setCheckable(true);
-    for (QAction* a : {mManualSync, mSyncOptions, mEnableSync}) a->setEnabled(false);
+    connect(mEnableSync, &QAction::triggered, this, &TQvClipForm::mClipsEnableSyncClick);
+    mManualSync->setObjectName(QStringLiteral("mManualSync"));
+    mSyncOptions->setObjectName(QStringLiteral("mSyncOptions"));
+    mEnableSync->setObjectName(QStringLiteral("mEnableSync"));
     MiscMenu->addSeparator();
     mImport = MiscMenu->addAction(QString(), this, &TQvClipForm::mClipsImportClick);
     mExport = MiscMenu->addAction(QString(), this, &TQvClipForm::mClipsExportClick);
@@ -302,6 +306,9 @@ TQvClipForm::TQvClipForm(const QString& DataFolder, TCustomIniFile* Settings, co
     });
     txtSearch->installEventFilter(this);
 
+    TimerFolderSync = new QTimer(this);
+    connect(TimerFolderSync, &QTimer::timeout, this, &TQvClipForm::TimerFolderSyncTimer);
+    SetSyncOptions(&FOwnSyncOptions);
     SetTreeFocusTimer = new QTimer(this);
     SetTreeFocusTimer->setSingleShot(true);
     SetTreeFocusTimer->setInterval(1000);
@@ -354,6 +361,11 @@ void TQvClipForm::LoadClips() {
         if (OnMessage)
             OnMessage(TClipLibrary::ProblemMessage(p, Tx("Messages", "8403", "The file %1 could not be read (line %2): %3")));
     UpdateButtons();
+    // A sync left on starts with the panel, with one step at once.
+    if (SyncOptions->FEnabled) {
+        SetSyncTimer();
+        TimerFolderSyncTimer();
+    }
 }
 
 void TQvClipForm::SetTreeFocus() { SetTreeFocusTimer->start(); }
@@ -507,13 +519,148 @@ void TQvClipForm::Rebuild(const QList<TClipNode*>& Select) {
 }
 
 void TQvClipForm::SaveLibrary() {
+    bool saved = true;
     try {
         FLibrary.Save(true);
     } catch (const Exception& e) {
+        saved = false;
         if (OnMessage) OnMessage(e.Message());
     }
     FKeys = FLibrary.KeyLines();
     if (OnLibrarySaved) OnLibrarySaved();
+    // Every library command ends here: the sync timer starts over, and a save outside a manual sync uploads.
+    if (TimerFolderSync->isActive()) TimerFolderSync->start();
+    if (saved && !FManualSyncing && SyncOptions->FEnabled && SyncOptions->FAllowSave) {
+        QStringList errors;
+        FSync->PutFiles(&errors);
+        ReportSync(errors);
+    }
+}
+
+// ---- folder synchronisation
+
+void TQvClipForm::SetSyncOptions(Clips::TClipSyncOptions* O) {
+    SyncOptions = O ? O : &FOwnSyncOptions;
+    FSync = std::make_unique<Clips::TClipSync>(FLibrary, *SyncOptions);
+    FSync->OnStoreTime = [this](const QString& Key, double Value) { WriteSyncSetting(Key, Value); };
+    mEnableSync->setChecked(SyncOptions->FEnabled);
+    SetSyncTimer();
+}
+
+void TQvClipForm::WriteSyncSetting(const QString& Key, double Value) {
+    if (FSettings) FSettings->WriteDateTime(QStringLiteral("Customize"), Key, Value);
+}
+
+void TQvClipForm::ReportSync(const QStringList& Errors) {
+    for (const QString& e : Errors) {
+        qWarning("clip sync: %s", qUtf8Printable(e));
+        if (FReportedSync.contains(e)) continue;
+        FReportedSync.insert(e);
+        if (OnMessage) OnMessage(Tx("Messages", "23115", "Clip synchronisation: %1").arg(e));
+    }
+}
+
+void TQvClipForm::SetSyncTimer() {
+    TimerFolderSync->setInterval(std::max(1, SyncOptions->FCheckSyncFolderTime) * 60000);
+    if (SyncOptions->FEnabled && FSync->Active()) TimerFolderSync->start();
+    else TimerFolderSync->stop();
+}
+
+void TQvClipForm::TimerFolderSyncTimer() {
+    if (!FLoaded || !FSync->Active()) return;
+    QStringList errors;
+    FSync->Seed(&errors);
+    if (FSync->AutoSync(&errors)) {
+        if (mSort->isChecked()) ClipTree::SortChildren(FLibrary.Root, true);
+        Rebuild({});
+        SaveLibrary();
+    }
+    ReportSync(errors);
+}
+
+void TQvClipForm::mClipsEnableSyncClick() {
+    SyncOptions->FEnabled = mEnableSync->isChecked();
+    if (FSettings) FSettings->WriteBool(QStringLiteral("Customize"), QStringLiteral("ClipSyncEnabled"), SyncOptions->FEnabled);
+    SetSyncTimer();
+    if (SyncOptions->FEnabled) {
+        if (!FSync->Active() && OnMessage)
+            OnMessage(Tx("Misc", "23114", "Synchronisation stays off until the sync folder is set and exists."));
+        TimerFolderSyncTimer();
+    }
+}
+
+void TQvClipForm::mClipsSyncOptionsClick() {
+    if (TimerFolderSync->isActive()) TimerFolderSync->start();
+    ShowSyncOptions();
+}
+
+bool TQvClipForm::ShowSyncOptions() {
+    TClipSyncOptionsForm f(FText, this);
+    f.Fill(*SyncOptions);
+    if (!Exec(f)) return false;
+    f.Store(*SyncOptions);
+    if (FSettings) {
+        const Clips::TClipSyncOptions& o = *SyncOptions;
+        const QString c = QStringLiteral("Customize");
+        FSettings->WriteBool(c, QStringLiteral("ClipSyncAllowAdd"), o.FAllowAdd);
+        FSettings->WriteBool(c, QStringLiteral("ClipSyncAllowDelete"), o.FAllowDelete);
+        FSettings->WriteBool(c, QStringLiteral("ClipSyncAllowEdit"), o.FAllowEdit);
+        FSettings->WriteBool(c, QStringLiteral("ClipSyncAllowSave"), o.FAllowSave);
+        FSettings->WriteBool(c, QStringLiteral("ClipSyncManualAdd"), o.FManualAdd);
+        FSettings->WriteBool(c, QStringLiteral("ClipSyncManualDelete"), o.FManualDelete);
+        FSettings->WriteBool(c, QStringLiteral("ClipSyncManualEdit"), o.FManualEdit);
+        FSettings->WriteBool(c, QStringLiteral("ClipSyncManualSave"), o.FManualSave);
+        FSettings->WriteBool(c, QStringLiteral("ClipSyncAbbreviations"), o.FSyncAbreviations);
+        FSettings->WriteBool(c, QStringLiteral("ClipSyncClips"), o.FSyncClips);
+        FSettings->WriteInteger(c, QStringLiteral("ClipSyncFolderTime"), o.FCheckSyncFolderTime);
+        FSettings->WriteString(c, QStringLiteral("ClipSyncFolder"), o.FSyncFolder);
+    }
+    SetSyncTimer();
+    return true;
+}
+
+int TQvClipForm::AskSyncScope() {
+    const int stored = FSettings ? FSettings->ReadInteger(QStringLiteral("EditorMisc"), QStringLiteral("ClipSyncButton"), 2) : 2;
+    const int pre = stored == 0 || stored == 1 ? stored : 2;
+    int choice = -1;
+    if (OnAskSyncScope) {
+        choice = OnAskSyncScope(pre);
+    } else {
+        // A plain three-button box until the two-view message dialog exists.
+        QMessageBox box(QMessageBox::Question, Tx("Misc", "8433", "Synchronize"),
+                        Tx("Misc", "23100", "What to synchronize?"), QMessageBox::NoButton, this);
+        QPushButton* b[3] = {box.addButton(Tx("Misc", "23101", "Abbreviations"), QMessageBox::AcceptRole),
+                             box.addButton(Tx("Misc", "23102", "Clips"), QMessageBox::AcceptRole),
+                             box.addButton(Tx("Misc", "23103", "All"), QMessageBox::AcceptRole)};
+        box.addButton(Tx("Buttons", "101", "Cancel"), QMessageBox::RejectRole);
+        box.setDefaultButton(b[pre]);
+        box.exec();
+        for (int i = 0; i < 3; ++i)
+            if (box.clickedButton() == b[i]) choice = i;
+    }
+    if (choice < 0 || choice > 2) return -1;
+    if (FSettings) FSettings->WriteInteger(QStringLiteral("EditorMisc"), QStringLiteral("ClipSyncButton"), choice);
+    return choice;
+}
+
+void TQvClipForm::mSyncManualClick() {
+    if (TimerFolderSync->isActive()) TimerFolderSync->start();
+    if (!FSync || !Clips::SyncFolderUsable(SyncOptions->FSyncFolder)) {
+        if (OnMessage) OnMessage(Tx("Misc", "23114", "Synchronisation stays off until the sync folder is set and exists."));
+        return;
+    }
+    const int scope = AskSyncScope();
+    if (scope < 0) return;
+    if (!FLoaded) LoadClips();
+    QStringList errors;
+    FManualSyncing = true;
+    FSync->Manual(scope, [this] {
+        if (mSort->isChecked()) ClipTree::SortChildren(FLibrary.Root, true);
+        Rebuild({});
+        SaveLibrary();
+    }, &errors);
+    FManualSyncing = false;
+    ReportSync(errors);
 }
 
 void TQvClipForm::SyncImages() {

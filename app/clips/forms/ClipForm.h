@@ -6,13 +6,17 @@
 
 #include "ClipTexts.h"
 #include "app/clips/ClipLibrary.h"
+#include "app/clips/ClipSync.h"
 
 #include <QIcon>
 #include <QPointer>
 #include <QTreeView>
 #include <QWidget>
 
+#include <QSet>
+
 #include <functional>
+#include <memory>
 
 class QAction;
 class QDialog;
@@ -70,6 +74,8 @@ public:
     std::function<QString()> OnImportFileName;
     std::function<QString(const QString& Proposed)> OnExportFileName;
     std::function<bool(QDialog& Dialog)> OnExecDialog;
+    // The scope question of a manual sync: 0 abbreviations, 1 clips, 2 all, -1 Cancel; tests answer it.
+    std::function<int(int Preselected)> OnAskSyncScope;
 
     // ---- controls
     QToolBar* ToolBar;
@@ -84,6 +90,10 @@ public:
     QAction *mManualSync, *mSyncOptions, *mEnableSync, *mImport, *mExport, *mRestoreAbbrev, *mRestore;
     QListWidget* SearchList;  // the search's drop-down
     QTimer* SetTreeFocusTimer;
+    QTimer* TimerFolderSync;
+    // The window's synchronisation record; the panel's own until the window sets it.
+    Clips::TClipSyncOptions* SyncOptions;
+    void SetSyncOptions(Clips::TClipSyncOptions* Options);
 
     TClipLibrary& Library() { return FLibrary; }
     TClipTreeModel* Model() const { return FModel; }
@@ -132,6 +142,17 @@ public:
     // The export name: any extension other than ".xml" becomes ".xml".
     static QString ExportFileName(const QString& Chosen);
 
+    // Folder synchronisation (the Synchronize sub-menu and its timer).
+    void mClipsEnableSyncClick();
+    void mClipsSyncOptionsClick();
+    void mSyncManualClick();
+    bool ShowSyncOptions();
+    int AskSyncScope();
+    void TimerFolderSyncTimer();
+    // Interval and state from the options; a running timer starts over.
+    void SetSyncTimer();
+    Clips::TClipSync& Sync() { return *FSync; }
+
     // Expands or collapses to match the model's expanded folders, and switches their images.
     void SyncImages();
 
@@ -149,6 +170,12 @@ private:
     QStringList FKeys;
     bool FLoaded = false;
     const TClipNode* FOldItem = nullptr;
+    Clips::TClipSyncOptions FOwnSyncOptions;
+    std::unique_ptr<Clips::TClipSync> FSync;
+    bool FManualSyncing = false;
+    QSet<QString> FReportedSync;  // each failure is told once
+    void ReportSync(const QStringList& Errors);
+    void WriteSyncSetting(const QString& Key, double Value);
 
     QString Tx(const char* Section, const char* Key, const char* Default) const;
     bool Exec(QDialog& Dialog);
