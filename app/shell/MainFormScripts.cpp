@@ -4,6 +4,7 @@
 #include "MainForm.h"
 #include "MainFormHelper.h"
 #include "Trace.h"
+#include "app/datafolder/DataFolder.h"
 
 #include "app/documents/DocumentMemo.h"
 #include "app/documents/Documents.h"
