@@ -1607,6 +1607,31 @@ public:
     bool ScriptInputFilter(QObject* Watched, QEvent* Event);
     void ProcessScriptEvents();
     void ShowScriptMessage(const QString& Text);
+    // ---- the Scripts menu (MainFormScriptMenu.cpp)
+    void SetupScriptMenu();
+    // 0 BasicScript (.vb, .vbfs), 1 C++Script (.cpp, .cppfs), 2 JScript (.js, .jsfs), 3 PascalScript (any other).
+    static int ScriptKindOf(const QString& Path);
+    static QString ScriptDialectOfKind(int Kind);
+    static QString ScriptSyntaxOfKind(int Kind);
+    // The warning before the first script of a settings file; true when it showed.
+    bool ScriptWarningOnce();
+    TQvDocumentMemo* CreateNewScript(int Kind, const QString& Folder, const QString& FileName);
+    void LoadScriptStyle(TQvDocumentMemo* Memo, const QString& Name);
+    void OpenScriptFile(const QString& Path, int CodePage);
+    void etUSOpenClick();
+    void etUSSaveClick();
+    void etUSSaveAsClick();
+    void etUSRunClick(bool Step);
+    void etUSStopClick();
+    void ScriptMenuRunOnDocumentClick();
+    void ScriptMenuRecentClick();
+    QString ScriptMenuItemsFile() const;
+    QList<QAction*> ScriptFavourites() const;  // the Scripts-menu entries of the favourites file (Tag 10)
+    QAction* AddScriptFavourite(const QString& Caption, const QString& Path);
+    void LoadScriptMenuItems();
+    void SaveScriptMenuItems();
+    void ScriptMenuQuickAddClick();
+    void ScriptMenuManageClick();
     // ----
     friend class TMainFormHelper;
 protected:

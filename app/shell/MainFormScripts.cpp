@@ -21,6 +21,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QKeyEvent>
+#include <QMenu>
+#include <QMenuBar>
 #include <QStringDecoder>
 #include <QThread>
 
@@ -72,6 +74,7 @@ void TMainForm::CreateScriptObjects() {
     };
     fsScript1->Services.ShowMessage = [self](const QString& M) { if (self) self->ShowMessage(M); };
     if (!ScriptClock) ScriptClock = [] { return QDateTime::currentMSecsSinceEpoch(); };
+    SetupScriptMenu();
     if (QAction* halt = MenuItem(QStringLiteral("ToolsHaltScript"))) {
         halt->setProperty("OwnHandler", true);
         halt->setEnabled(false);
@@ -206,6 +209,13 @@ bool TMainForm::ScriptInputFilter(QObject* Watched, QEvent* Event) {
     if (!FScriptInputHeld || !IsInputEvent(type)) return false;
     auto* w = qobject_cast<QWidget*>(Watched);
     if (FScriptRunningForm && w && (w == FScriptRunningForm || FScriptRunningForm->isAncestorOf(w))) return false;
+    // A run from the script editor is steered from the Scripts menu (Run, Step, Stop): the menu bar and that menu
+    // take input; every other menu and window stays held.
+    if (FRunning && w) {
+        if (qobject_cast<QMenuBar*>(w) && w->window() == this) return false;
+        for (QMenu* m = qobject_cast<QMenu*>(w); m; m = qobject_cast<QMenu*>(m->menuAction() ? m->parentWidget() : nullptr))
+            if (m == Menu(QStringLiteral("ScriptMenu"))) return false;
+    }
     return true;
 }
 

@@ -1,0 +1,178 @@
+// The Scripts menu on the real main window: new scripts of the four dialects (the warning once per settings
+// file, the template with its dialect's highlighting, running unchanged and edited), a compile error putting the
+// caret on its line, Stop ending an endless loop, Step holding at the first line until Run lets the rest go,
+// favourites that each run their own script and survive a restart, and a recent entry opening its path.
+#include "MainFormFixture.h"
+
+#include "app/documents/DocumentMemo.h"
+#include "app/documents/Documents.h"
+#include "app/scripting/engine/ScriptComponent.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QTest>
+#include <QTimer>
+
+namespace MainFormScriptMenuTest {
+
+struct TScriptMenuFixture : TMainFormFixture {
+    std::unique_ptr<TMainForm> Form;
+    QStringList Shown;
+    void SetUp() override {
+        TMainFormFixture::SetUp();
+        // The dialects' syntax definitions as the installation ships them.
+        for (const char* n : {"FastScriptPas", "FastScriptJS", "FastScriptVB", "FastScriptCpp"})
+            for (const char* ext : {".syx", ".ini"}) {
+                QFile f(QvTestSourceDir() + "/InstallData/Syntax/" + n + ext);
+                ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+                PutTestFile(Source + "/Syntax/" + n + ext, f.readAll());
+            }
+        Open();
+    }
+    void Open() {
+        Form = Create({"/NOREOPEN"});
+        Form->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(Form.get()));
+        Form->OnShowMessage = [this](const QString& M) { Shown << M; };
+    }
+    void TearDown() override {
+        Form.reset();
+        TMainFormFixture::TearDown();
+    }
+    void Trigger(const char* Name) {
+        QAction* a = Form->MenuItem(QString::fromLatin1(Name));
+        ASSERT_TRUE(a) << Name;
+        ASSERT_TRUE(a->isEnabled()) << Name;
+        a->trigger();
+    }
+    TQvDocumentMemo* Active() const { return Form->Documents()->GetMemoControl(true); }
+};
+
+TEST_F(TScriptMenuFixture, NewScriptsWarnOnceAndTheirTemplatesRunUnchangedAndEdited) {
+    struct TCase {
+        const char* Entry;
+        const char* Name;
+        const char* Syntax;
+        const char* FirstLine;
+        QString Hi;
+    } cases[] = {
+        {"mUSPascal", "New.pasfs", "FastScriptPas", "// Pascal script", "begin\r\n  ShowMessage('hi');\r\nend."},
+        {"mUSJava", "New.jsfs", "FastScriptJS", "// JScript", "ShowMessage(\"hi\")"},
+        {"mUSBasic", "New.vbfs", "FastScriptVB", "'Basic script", "ShowMessage(\"hi\")"},
+        {"mUSCpp", "New.cppfs", "FastScriptCpp", "// C++ script", "{\r\n  ShowMessage(\"hi\");\r\n}"},
+    };
+    bool first = true;
+    for (const TCase& c : cases) {
+        Shown.clear();
+        Trigger(c.Entry);
+        // The warning only before the first new script of this settings file.
+        EXPECT_EQ(Shown.size(), first ? 1 : 0) << c.Entry;
+        if (first) EXPECT_TRUE(Shown.value(0).contains("\r\n\r\n"));
+        first = false;
+        TQvDocumentMemo* memo = Active();
+        ASSERT_TRUE(memo);
+        EXPECT_EQ(QFileInfo(memo->FilePath()).fileName(), c.Name);
+        EXPECT_EQ(memo->FSyntaxType, c.Syntax);
+        EXPECT_TRUE(memo->Text().startsWith(c.FirstLine)) << memo->Text().toStdString();
+        EXPECT_FALSE(memo->Modified());
+        Shown.clear();
+        Trigger("ScriptMenuRun");
+        EXPECT_EQ(Shown, QStringList()) << c.Entry;
+        memo->SetText(c.Hi);
+        Trigger("ScriptMenuRun");
+        EXPECT_EQ(Shown, QStringList{"hi"}) << c.Entry;
+    }
+    EXPECT_FALSE(SettingsIni->ReadBool("Customize", "ScriptWarning", true));
+    EXPECT_EQ(SettingsIni->ReadString("FastScriptPas", "File", ""), "FastScriptPas.syx");
+}
+
+TEST_F(TScriptMenuFixture, ACompileErrorPutsTheCaretOnItsLineAndTheMessageNamesLineAndColumn) {
+    Trigger("mUSPascal");
+    TQvDocumentMemo* memo = Active();
+    ASSERT_TRUE(memo);
+    memo->SetText("begin\r\n  ShowMessage('x');\r\n  x := ;\r\nend.");
+    Shown.clear();
+    Trigger("ScriptMenuRun");
+    ASSERT_EQ(Shown.size(), 1);
+    EXPECT_TRUE(Shown[0].endsWith("\r\r Line: 3 Col: 3")) << Shown[0].toStdString();
+    EXPECT_EQ(memo->CurY(), 2);
+    EXPECT_EQ(memo->CurX(), 2);
+    EXPECT_FALSE(Form->FRunning);
+}
+
+TEST_F(TScriptMenuFixture, StopEndsAnEndlessLoopAndStepHoldsUntilRunLetsTheRestGo) {
+    Trigger("mUSPascal");
+    TQvDocumentMemo* memo = Active();
+    ASSERT_TRUE(memo);
+    memo->SetText("begin\r\n  while True do;\r\nend.");
+    QTimer::singleShot(300, Form.get(), [this] { Form->MenuItem("ScriptMenuStop")->trigger(); });
+    Trigger("ScriptMenuRun");
+    EXPECT_FALSE(Form->FRunning);
+    EXPECT_FALSE(Form->MenuItem("ToolsHaltScript")->isEnabled());
+
+    memo->SetText("begin\r\n  ShowMessage('one');\r\n  ShowMessage('two');\r\nend.");
+    Shown.clear();
+    int heldAtLine = -1;
+    QStringList shownWhileHeld;
+    // Step stops before the first line (the caret marks it); Run then lets the rest go without stopping.
+    std::function<void()> poll = [&] {
+        if (Form->FStopped) {
+            heldAtLine = memo->CurY();
+            shownWhileHeld = Shown;
+            Form->MenuItem("ScriptMenuRun")->trigger();
+            return;
+        }
+        QTimer::singleShot(20, Form.get(), poll);
+    };
+    QTimer::singleShot(20, Form.get(), poll);
+    Trigger("ScriptMenuStepOver");
+    EXPECT_EQ(heldAtLine, 0);
+    EXPECT_EQ(shownWhileHeld, QStringList());
+    EXPECT_EQ(Shown, (QStringList{"one", "two"}));
+    EXPECT_FALSE(Form->FRunning);
+}
+
+TEST_F(TScriptMenuFixture, FavouritesRunTheirOwnScriptsAndComeBackAfterARestart) {
+    const QString a = Dir.path() + "/a.pas", b = Dir.path() + "/b.pas";
+    PutTestFile(a, "begin ShowMessage('from a'); end.");
+    PutTestFile(b, "begin ShowMessage('from b'); end.");
+    for (const QString& path : {a, b}) {
+        Form->OpenScriptFile(path, 65001);
+        Form->OnInputBox = [](const QString&, QString& Value) {
+            Value = "Same name";
+            return true;
+        };
+        Trigger("ScriptMenuQuickAdd");
+    }
+    const QString file = GetUserDataFolder() + "/Data/ScriptMenuItems.txt";
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), ("Same name=" + a + "\r\nSame name=" + b + "\r\n").toUtf8());
+    f.close();
+    auto runAll = [this] {
+        Shown.clear();
+        for (QAction* e : Form->ScriptFavourites())
+            if (!e->isSeparator()) e->trigger();
+        return Shown;
+    };
+    // The recent scripts hold both, newest first; an entry opens its path.
+    Form->ScriptMenuRecentClick();
+    QMenu* recent = Form->Menu("ScriptMenuRecent");
+    ASSERT_TRUE(recent);
+    QStringList captions;
+    for (QAction* e : recent->actions()) captions << e->text();
+    ASSERT_GE(captions.size(), 4);
+    EXPECT_EQ(captions[0], "1 " + b);
+    EXPECT_EQ(captions[1], "2 " + a);
+    recent->actions()[1]->trigger();
+    ASSERT_TRUE(Active());
+    EXPECT_EQ(Active()->FilePath(), a);
+    EXPECT_EQ(Active()->FSyntaxType, "FastScriptPas");
+    EXPECT_EQ(runAll(), (QStringList{"from a", "from b"}));
+    // A restart reads the file again.
+    Form.reset();
+    Open();
+    EXPECT_EQ(runAll(), (QStringList{"from a", "from b"}));
+}
+
+}  // namespace MainFormScriptMenuTest
