@@ -11,6 +11,8 @@
 #include "app/scripting/ScriptRunningForm.h"
 #include "app/scripting/ScriptSettings.h"
 #include "app/scripting/ScriptStrings.h"
+#include "app/scripting/ScriptUtils.h"
+#include "app/search/MainSearch.h"
 #include "app/scripting/engine/ScriptComponent.h"
 #include "common/MemIni.h"
 #include "platform/ColorMath.h"
@@ -59,13 +61,21 @@ void TMainForm::CreateScriptObjects() {
     FScriptUnit = std::make_unique<TScriptGlobalUnit>();
     FScriptEvents = std::make_unique<TQvEventHelper>();
     FScriptEvents->Register(*FScriptUnit);
-    // MainApp, Document, ScriptUtils, Printer and Clipboard join with their objects.
+    // MainApp, Document, Printer and Clipboard join with their objects.
     TWStringlist::Register(*FScriptUnit);
     TQvSettings::Register(*FScriptUnit);
     FScriptSettings = std::make_unique<TQvSettings>(GetUserDataFolder() + QStringLiteral("/Data/ScriptSettings.ini"));
     FScriptUnit->AddObject(QStringLiteral("ScriptSettings"), FScriptSettings.get());
     FScriptStrings = std::make_unique<TWStringlist>();
     FScriptUnit->AddObject(QStringLiteral("WStrings"), FScriptStrings.get());
+    TQvUtils::Register(*FScriptUnit);
+    FScriptUtils = std::make_unique<TQvUtils>(FHelper ? &FHelper->Search().PerlRegEx : nullptr);
+    FScriptUtils->KeepWaiting = [this] {
+        ProcessScriptEvents();
+        TScriptComponent* s = FActiveScript ? FActiveScript : fsScript1.get();
+        return !ClosingFlag && !(s && s->Terminated());
+    };
+    FScriptUnit->AddObject(QStringLiteral("ScriptUtils"), FScriptUtils.get());
     if (!fsScript1) fsScript1 = std::make_unique<TScriptComponent>();
     fsScript1->SetParent(FScriptUnit.get());
     const QPointer<TMainForm> self(this);
