@@ -203,6 +203,7 @@ void TMainForm::LoadScriptStyle(TQvDocumentMemo* Memo, const QString& Name) {
     QString text;
     FDocuments->Syntax().SetSyntaxStyle(QString(), Memo, text, Memo == FDocuments->GetMemoControl(true), Name);
     Memo->FSyntaxType = Name;
+    if (Memo == FDocuments->GetMemoControl(true)) FDocuments->Syntax().SyntaxButtonCaption = Name;
     if (tbSyntax && Memo == FDocuments->GetMemoControl(true)) {
         tbSyntax->setText(Name);
         tbSyntax->setEnabled(false);

@@ -509,6 +509,7 @@ private:
     PStmt Statement() {
         TNest nest(*this);
         const TToken& t = Cur();
+        if (IsSym(";")) return nullptr;  // the empty statement: "while True do;"
         if (t.Kind == TTok::Ident) {
             if (IsWord(t, "begin")) return Compound();
             if (IsWord(t, "if")) return If();

@@ -165,6 +165,12 @@ TEST_F(TDialectsFixture, CompileAndRunErrorsNameTheirLineAndColumn) {
         if (c.Expected.isEmpty()) EXPECT_FALSE(r.isEmpty()) << c.Text.toStdString();  // recursion, a unit outside
         else EXPECT_EQ(r, c.Expected) << c.Text.toStdString();
     }
+    // Empty statements are statements: an empty loop body, an empty branch.
+    for (const auto& [dialect, text] : {std::pair{"PascalScript", "begin\n  while False do;\n  if True then else ;\nend."},
+                                        std::pair{"C++Script", "{\n  while (false);\n  if (true) ; else ;\n}"}}) {
+        auto s = Make(dialect, text);
+        EXPECT_EQ(Run(*s), QString()) << dialect;
+    }
 }
 
 TEST_F(TDialectsFixture, UnitsOfBothDialectsComeFromTheScriptsFolderWithTheirOwnErrorUnit) {

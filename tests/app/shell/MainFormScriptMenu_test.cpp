@@ -105,8 +105,15 @@ TEST_F(TScriptMenuFixture, StopEndsAnEndlessLoopAndStepHoldsUntilRunLetsTheRestG
     TQvDocumentMemo* memo = Active();
     ASSERT_TRUE(memo);
     memo->SetText("begin\r\n  while True do;\r\nend.");
-    QTimer::singleShot(300, Form.get(), [this] { Form->MenuItem("ScriptMenuStop")->trigger(); });
+    bool wasRunning = false;
+    QTimer::singleShot(300, Form.get(), [&] {
+        wasRunning = Form->FRunning;
+        Form->MenuItem("ScriptMenuStop")->trigger();
+    });
+    Shown.clear();
     Trigger("ScriptMenuRun");
+    EXPECT_TRUE(wasRunning);
+    EXPECT_EQ(Shown, QStringList());
     EXPECT_FALSE(Form->FRunning);
     EXPECT_FALSE(Form->MenuItem("ToolsHaltScript")->isEnabled());
 
