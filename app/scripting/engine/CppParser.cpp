@@ -374,6 +374,8 @@ private:
         const int keep = FSwitchDepth;
         FSwitchDepth = 0;
         PStmt b = Statement();
+        // A body on the loop's own line still reaches the hook on every pass.
+        if (b) b->LineStart = true;
         FSwitchDepth = keep;
         --FLoopDepth;
         return b;

@@ -589,6 +589,8 @@ private:
         ExpectWord("do");
         ++FLoopDepth;
         s->Body = Statement();
+        // A body on the loop's own line still reaches the hook on every pass.
+        if (s->Body) s->Body->LineStart = true;
         --FLoopDepth;
         return s;
     }
@@ -602,6 +604,7 @@ private:
         StatementList(body->Items, {"until"});
         --FLoopDepth;
         ExpectWord("until");
+        body->LineStart = true;  // every pass reaches the hook, also with the whole loop on one line
         s->Body = std::move(body);
         s->Cond = Expression();
         return s;
@@ -619,6 +622,8 @@ private:
         ExpectWord("do");
         ++FLoopDepth;
         s->Body = Statement();
+        // A body on the loop's own line still reaches the hook on every pass.
+        if (s->Body) s->Body->LineStart = true;
         --FLoopDepth;
         return s;
     }
