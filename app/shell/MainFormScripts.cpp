@@ -218,10 +218,14 @@ bool TMainForm::ScriptInputFilter(QObject* Watched, QEvent* Event) {
     }
     if (!FScriptInputHeld || !IsInputEvent(type)) return false;
     auto* w = qobject_cast<QWidget*>(Watched);
-    if (FScriptRunningForm && w && (w == FScriptRunningForm || FScriptRunningForm->isAncestorOf(w))) return false;
+    // A window system's event reaches the top-level QWindow first and is then sent on to the widget under it:
+    // it is held (or let through) there, where the widget is known. Holding it at the QWindow would also keep
+    // every click from the running box.
+    if (!w) return false;
+    if (FScriptRunningForm && (w == FScriptRunningForm || FScriptRunningForm->isAncestorOf(w))) return false;
     // A run from the script editor is steered from the Scripts menu (Run, Step, Stop): the menu bar and that menu
     // take input; every other menu and window stays held.
-    if (FRunning && w) {
+    if (FRunning) {
         if (qobject_cast<QMenuBar*>(w) && w->window() == this) return false;
         for (QMenu* m = qobject_cast<QMenu*>(w); m; m = qobject_cast<QMenu*>(m->menuAction() ? m->parentWidget() : nullptr))
             if (m == Menu(QStringLiteral("ScriptMenu"))) return false;
