@@ -11,6 +11,7 @@
 #include "app/documents/DocumentMemo.h"
 #include "app/documents/Documents.h"
 #include "app/documents/SyntaxChoice.h"
+#include "app/scripting/ScriptDocument.h"
 #include "app/scripting/ScriptRunningForm.h"
 #include "app/scripting/engine/ScriptComponent.h"
 #include "common/MemIni.h"
@@ -324,6 +325,7 @@ void TMainForm::etUSRunClick(bool Step) {
     if (FScriptStartTime == 0) FScriptStartTime = 1;
     FScriptPoll.start();
     const bool ok = fsScript1->Execute();
+    if (FScriptDocument) FScriptDocument->CloseOpenUndo();
     FRunning = false;
     FStopped = false;
     if (fsScript1) {

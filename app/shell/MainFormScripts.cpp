@@ -11,6 +11,7 @@
 #include "app/scripting/ScriptRunningForm.h"
 #include "app/scripting/ScriptSettings.h"
 #include "app/scripting/ScriptStrings.h"
+#include "app/scripting/ScriptDocument.h"
 #include "app/scripting/ScriptUtils.h"
 #include "app/search/MainSearch.h"
 #include "app/scripting/engine/ScriptComponent.h"
@@ -61,7 +62,7 @@ void TMainForm::CreateScriptObjects() {
     FScriptUnit = std::make_unique<TScriptGlobalUnit>();
     FScriptEvents = std::make_unique<TQvEventHelper>();
     FScriptEvents->Register(*FScriptUnit);
-    // MainApp, Document, Printer and Clipboard join with their objects.
+    // MainApp, Printer and Clipboard join with their objects.
     TWStringlist::Register(*FScriptUnit);
     TQvSettings::Register(*FScriptUnit);
     FScriptSettings = std::make_unique<TQvSettings>(GetUserDataFolder() + QStringLiteral("/Data/ScriptSettings.ini"));
@@ -76,6 +77,11 @@ void TMainForm::CreateScriptObjects() {
         return !ClosingFlag && !(s && s->Terminated());
     };
     FScriptUnit->AddObject(QStringLiteral("ScriptUtils"), FScriptUtils.get());
+    TQvDocument::Register(*FScriptUnit);
+    FScriptDocument = std::make_unique<TQvDocument>(
+        [this]() -> TQvMemo* { return FDocuments ? FDocuments->GetMemoControl(false, false) : nullptr; },
+        [this] { return FCurrentScript; });
+    FScriptUnit->AddObject(QStringLiteral("Document"), FScriptDocument.get());
     if (!fsScript1) fsScript1 = std::make_unique<TScriptComponent>();
     fsScript1->SetParent(FScriptUnit.get());
     const QPointer<TMainForm> self(this);
@@ -181,7 +187,8 @@ void TMainForm::ScriptRun(const QString& sFile, TScriptComponent* fs) {
         ActionTraceListAdd(QStringLiteral("ScriptRun() - Execute"), m);
         DebugList().append(QStringLiteral("ScriptRun() - Execute ") + m);
     }
-    // The run state goes back to idle before the error is told.
+    // The run state goes back to idle before the error is told; an undo group the script left open is closed.
+    if (FScriptDocument && (!fsScript1 || !fsScript1->IsRunning())) FScriptDocument->CloseOpenUndo();
     if (FDocuments) FDocuments->FScriptMemo = nullptr;
     if (FScriptRunningForm && FScriptRunningForm->isVisible()) FScriptRunningForm->close();
     FScriptStartTime = 0;
