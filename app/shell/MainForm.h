@@ -1634,6 +1634,12 @@ public:
     void SaveScriptMenuItems();
     void ScriptMenuQuickAddClick();
     void ScriptMenuManageClick();
+    // New extension: the description dialog, then the folder, the script from the kind's template with its
+    // ExitExtension block, info.ini and the add-on list's section; not activated. A name or file that would
+    // leave the extensions folder, or a folder that exists, is refused and nothing is written.
+    void NewExtensionClick(int Kind);
+    bool CreateExtension(int Kind, const QString& Name, const QString& DisplayName, const QString& File,
+                         const QString& Author, const QString& Date, const QString& Description);
     // ----
     friend class TMainFormHelper;
 protected:

@@ -11,6 +11,7 @@
 #include "app/documents/DocumentMemo.h"
 #include "app/documents/Documents.h"
 #include "app/documents/SyntaxChoice.h"
+#include "app/scripting/NewExtensionForm.h"
 #include "app/scripting/ScriptDocument.h"
 #include "app/scripting/ScriptRunningForm.h"
 #include "app/scripting/engine/ScriptComponent.h"
@@ -22,6 +23,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLineEdit>
+#include <QLocale>
 #include <QMenu>
 #include <QSaveFile>
 #include <QStringDecoder>
@@ -138,6 +141,9 @@ void TMainForm::SetupScriptMenu() {
     for (int kind = 0; kind < 4; ++kind)
         bind(kNewEntries[kind], [this, kind] { CreateNewScript(kind, QString(), QLatin1String(kScriptDialects[kind].NewName)); });
     if (QMenu* m = Menu(QStringLiteral("ScriptMenuNew"))) m->menuAction()->setEnabled(true);
+    static const char* const kNewExtensions[] = {"mExtensionVB", "mExtensionCPP", "mExtensionJS", "mExtensionPAS"};
+    for (int kind = 0; kind < 4; ++kind) bind(kNewExtensions[kind], [this, kind] { NewExtensionClick(kind); });
+    if (QMenu* m = Menu(QStringLiteral("ScriptMenuNewExtension"))) m->menuAction()->setEnabled(true);
     bind("ScriptMenuOpen", [this] { etUSOpenClick(); });
     bind("ScriptMenuSave", [this] { etUSSaveClick(); });
     bind("ScriptMenuSaveAs", [this] { etUSSaveAsClick(); });
@@ -479,4 +485,48 @@ void TMainForm::ScriptMenuManageClick() {
         old[i]->deleteLater();
     }
     LoadScriptMenuItems();
+}
+
+void TMainForm::NewExtensionClick(int Kind) {
+    TNewExtensionForm form(this, [this](const QString& S, const QString& K, const QString& D) { return LanguageText(S, K, D); });
+    form.txtDate->setText(QLocale::system().toString(QDate::currentDate(), QLocale::ShortFormat));
+    if ((OnExecDialog ? OnExecDialog(form) : form.exec()) != QDialog::Accepted) return;
+    CreateExtension(Kind, form.txtName->text(), form.txtDisplayName->text(), form.txtFile->text(), form.txtAuthor->text(),
+                    form.txtDate->text(), form.txtDescription->text());
+}
+
+bool TMainForm::CreateExtension(int Kind, const QString& Name, const QString& DisplayName, const QString& File,
+                                const QString& Author, const QString& Date, const QString& Description) {
+    const QString root = GetUserDataFolder() + QStringLiteral("/Extensions");
+    // The name becomes a folder and the file a file inside it: nothing may lead elsewhere.
+    for (const QString& n : {Name, File})
+        if (!TNewExtensionForm::NameProblem(n).isEmpty()) {
+            ShowMessage(LanguageText(QStringLiteral("Messages"), QStringLiteral("26002"),
+                                     QStringLiteral("\"%1\" cannot be used as a folder or file name.")).arg(n));
+            return false;
+        }
+    const QString folder = root + u'/' + Name;
+    // An existing extension is never written into.
+    if (QFileInfo::exists(folder)) {
+        ShowMessage(LanguageText(QStringLiteral("Messages"), QStringLiteral("26003"),
+                                 QStringLiteral("An extension named \"%1\" exists already.")).arg(Name));
+        return false;
+    }
+    if (!QDir().mkpath(folder)) {
+        ShowMessage(LanguageText(QStringLiteral("Messages"), QStringLiteral("26000"), QStringLiteral("Could not write the file %1.")).arg(folder));
+        return false;
+    }
+    CreateNewScript(Kind, folder, File);
+    auto describe = [&](const QString& Path) {
+        TMemIniFileW ini(Path, 1200);
+        ini.WriteString(Name, QStringLiteral("Name"), DisplayName);
+        ini.WriteString(Name, QStringLiteral("File"), File);
+        ini.WriteString(Name, QStringLiteral("Author"), Author);
+        ini.WriteString(Name, QStringLiteral("VersionString"), Date);
+        ini.WriteString(Name, QStringLiteral("Description"), Description);
+        ini.UpdateFile();
+    };
+    describe(folder + QStringLiteral("/info.ini"));
+    describe(root + QStringLiteral("/_list.ver"));
+    return true;
 }

@@ -6,7 +6,12 @@
 
 #include "app/documents/DocumentMemo.h"
 #include "app/documents/Documents.h"
+#include "app/scripting/NewExtensionForm.h"
 #include "app/scripting/engine/ScriptComponent.h"
+#include "common/MemIni.h"
+
+#include <QLineEdit>
+#include <QPushButton>
 
 #include <QAction>
 #include <QMenu>
@@ -180,6 +185,53 @@ TEST_F(TScriptMenuFixture, FavouritesRunTheirOwnScriptsAndComeBackAfterARestart)
     Form.reset();
     Open();
     EXPECT_EQ(runAll(), (QStringList{"from a", "from b"}));
+}
+
+TEST_F(TScriptMenuFixture, ANewExtensionIsWrittenWholeWithoutActivationAndBadOrTakenNamesChangeNothing) {
+    // The dialog: OK only with name, display name and file, and a name that stays one folder.
+    Form->OnExecDialog = [](QDialog& D) {
+        auto& f = static_cast<TNewExtensionForm&>(D);
+        EXPECT_FALSE(f.btnOk->isEnabled());
+        EXPECT_FALSE(f.txtDate->text().isEmpty());
+        f.txtName->setText("demo");
+        f.txtDisplayName->setText("Demo");
+        EXPECT_FALSE(f.btnOk->isEnabled());  // the file box is empty
+        f.txtFile->setText("demo.pas");
+        EXPECT_TRUE(f.btnOk->isEnabled());
+        f.txtName->setText("a/b");
+        EXPECT_FALSE(f.btnOk->isEnabled());
+        f.txtName->setText("demo");
+        f.txtAuthor->setText("me");
+        return int(QDialog::Accepted);
+    };
+    Trigger("mExtensionPAS");
+    const QString root = GetUserDataFolder() + "/Extensions";
+    QFile script(root + "/demo/demo.pas");
+    ASSERT_TRUE(script.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(script.readAll());
+    script.close();
+    EXPECT_TRUE(text.contains("procedure ExitExtension();"));
+    TMemIniFileW info(root + "/demo/info.ini", 1200), list(root + "/_list.ver", 1200);
+    for (TMemIniFileW* ini : {&info, &list}) {
+        EXPECT_EQ(ini->ReadString("demo", "Name", ""), "Demo");
+        EXPECT_EQ(ini->ReadString("demo", "File", ""), "demo.pas");
+        EXPECT_EQ(ini->ReadString("demo", "Author", ""), "me");
+    }
+    EXPECT_EQ(SettingsIni->ReadString("Extensionlist", "List", ""), "");
+    // Refused: the same name again (the existing script and description stay as they are), and names that leave
+    // the folder.
+    Shown.clear();
+    const QByteArray before = [&] { QFile f(root + "/demo/info.ini"); f.open(QIODevice::ReadOnly); return f.readAll(); }();
+    EXPECT_FALSE(Form->CreateExtension(0, "demo", "Other", "demo.pas", "", "", ""));
+    EXPECT_FALSE(Form->CreateExtension(0, "a/b", "A", "a.vb", "", "", ""));
+    EXPECT_FALSE(Form->CreateExtension(0, "..", "A", "a.vb", "", "", ""));
+    EXPECT_FALSE(Form->CreateExtension(0, "ok", "A", "../a.vb", "", "", ""));
+    EXPECT_EQ(Shown.size(), 4);
+    const QByteArray after = [&] { QFile f(root + "/demo/info.ini"); f.open(QIODevice::ReadOnly); return f.readAll(); }();
+    EXPECT_EQ(before, after);
+    EXPECT_FALSE(QFileInfo::exists(root + "/a"));
+    EXPECT_FALSE(QFileInfo::exists(root + "/ok"));
+    EXPECT_EQ(QDir(root).entryList(QDir::Dirs | QDir::NoDotAndDotDot), QStringList{"demo"});
 }
 
 }  // namespace MainFormScriptMenuTest
