@@ -1602,6 +1602,8 @@ public:
     std::unique_ptr<class TQvSettings> FScriptSettings;     // "ScriptSettings", written at the end when changed
     std::unique_ptr<class TQvUtils> FScriptUtils;           // "ScriptUtils"
     std::unique_ptr<class TQvDocument> FScriptDocument;     // "Document"
+    std::unique_ptr<class TQvMainApp> FScriptMainApp;       // "MainApp"
+    struct TScriptAppServices ScriptAppServices();
     QElapsedTimer FScriptPoll;
     bool FScriptInputHeld = false, FLeftShiftDown = false, FRightShiftDown = false, FEscapeDown = false;
     // Key state for the halt keys, and input held off all windows but the running box while the hook lets events

@@ -4,6 +4,7 @@
 #include "app/scripting/ScriptSettings.h"
 #include "app/scripting/ScriptStrings.h"
 #include "app/scripting/ScriptDocument.h"
+#include "app/scripting/ScriptMainApp.h"
 #include "app/scripting/ScriptUtils.h"
 #include "app/scripting/engine/ScriptComponent.h"
 

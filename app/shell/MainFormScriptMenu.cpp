@@ -332,6 +332,7 @@ void TMainForm::etUSRunClick(bool Step) {
     FScriptPoll.start();
     const bool ok = fsScript1->Execute();
     if (FScriptDocument) FScriptDocument->CloseOpenUndo();
+    FScriptHalted = false;  // a pause asked for by the last line ends with the run
     FRunning = false;
     FStopped = false;
     if (fsScript1) {

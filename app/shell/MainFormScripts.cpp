@@ -6,16 +6,22 @@
 #include "Trace.h"
 
 #include "app/documents/DocumentMemo.h"
+#include "app/documents/DocumentCommands.h"
 #include "app/documents/Documents.h"
+#include "app/shell/DockPanels.h"
+#include "app/shell/MessagePanel.h"
 #include "app/scripting/ScriptEvents.h"
 #include "app/scripting/ScriptRunningForm.h"
 #include "app/scripting/ScriptSettings.h"
 #include "app/scripting/ScriptStrings.h"
 #include "app/scripting/ScriptDocument.h"
+#include "app/scripting/ScriptMainApp.h"
 #include "app/scripting/ScriptUtils.h"
 #include "app/search/MainSearch.h"
 #include "app/scripting/engine/ScriptComponent.h"
 #include "common/MemIni.h"
+#include "QvMemoControl/store/QvMemoStrings.h"
+#include "platform/AnsiCodePage.h"
 #include "platform/ColorMath.h"
 
 #include <QApplication>
@@ -28,6 +34,7 @@
 #include <QMenuBar>
 #include <QStringDecoder>
 #include <QThread>
+#include <QTimer>
 
 namespace {
 // X11 keysyms of the two Shift keys; other platforms give neither, and then either Shift counts.
@@ -62,7 +69,7 @@ void TMainForm::CreateScriptObjects() {
     FScriptUnit = std::make_unique<TScriptGlobalUnit>();
     FScriptEvents = std::make_unique<TQvEventHelper>();
     FScriptEvents->Register(*FScriptUnit);
-    // MainApp, Printer and Clipboard join with their objects.
+    // Printer and Clipboard join with their objects.
     TWStringlist::Register(*FScriptUnit);
     TQvSettings::Register(*FScriptUnit);
     FScriptSettings = std::make_unique<TQvSettings>(GetUserDataFolder() + QStringLiteral("/Data/ScriptSettings.ini"));
@@ -77,6 +84,9 @@ void TMainForm::CreateScriptObjects() {
         return !ClosingFlag && !(s && s->Terminated());
     };
     FScriptUnit->AddObject(QStringLiteral("ScriptUtils"), FScriptUtils.get());
+    TQvMainApp::Register(*FScriptUnit);
+    FScriptMainApp = std::make_unique<TQvMainApp>(ScriptAppServices());
+    FScriptUnit->AddObject(QStringLiteral("MainApp"), FScriptMainApp.get());
     TQvDocument::Register(*FScriptUnit);
     FScriptDocument = std::make_unique<TQvDocument>(
         [this]() -> TQvMemo* { return FDocuments ? FDocuments->GetMemoControl(false, false) : nullptr; },
@@ -187,7 +197,9 @@ void TMainForm::ScriptRun(const QString& sFile, TScriptComponent* fs) {
         ActionTraceListAdd(QStringLiteral("ScriptRun() - Execute"), m);
         DebugList().append(QStringLiteral("ScriptRun() - Execute ") + m);
     }
-    // The run state goes back to idle before the error is told; an undo group the script left open is closed.
+    // The run state goes back to idle before the error is told; an undo group the script left open is closed and
+    // a pause asked for by its last line ends with it.
+    if (!fsScript1 || !fsScript1->IsRunning()) FScriptHalted = false;
     if (FScriptDocument && (!fsScript1 || !fsScript1->IsRunning())) FScriptDocument->CloseOpenUndo();
     if (FDocuments) FDocuments->FScriptMemo = nullptr;
     if (FScriptRunningForm && FScriptRunningForm->isVisible()) FScriptRunningForm->close();
@@ -331,4 +343,72 @@ void TMainForm::HaltAllScripts() {
     if (fsScript1 && fsScript1->IsRunning()) ToolsHaltScriptClick(fsScript1.get());
     for (TScriptComponent* c : findChildren<TScriptComponent*>())
         if (c->IsRunning()) ToolsHaltScriptClick(c);
+}
+
+TScriptAppServices TMainForm::ScriptAppServices() {
+    TScriptAppServices a;
+    const QPointer<TMainForm> self(this);
+    auto main = [self]() -> TPageControl* { return self && self->FDocuments ? self->FDocuments->GetPageControlFromIndex(0) : nullptr; };
+    a.DocumentCount = [main] { return main() ? main()->PageCount() : 0; };
+    a.DocumentIndex = [main] { return main() ? main()->ActivePageIndex() : -1; };
+    a.SetDocumentIndex = [main](int I) {
+        if (TPageControl* pc = main(); pc && pc->Page(I)) pc->SetActivePage(pc->Page(I));
+    };
+    a.NewDocument = [self](const QString& Name, int CodePage, bool Bom, const QString& LineBreaks) {
+        if (!self || !self->FDocuments) return;
+        TQvDocumentMemo* memo = self->FDocuments->NewTextFile(Name, CodePage <= 8 ? AnsiCodePage::SystemAnsiCodePage() : CodePage, Bom);
+        QApplication::processEvents();
+        if (!memo || !memo->Lines()) return;
+        const QString lb = LineBreaks.toLower();
+        memo->Lines()->SetSysTextTypeValue(lb == u"unix" ? sttUnix : lb == u"mac" ? sttMac : sttWindows);
+        memo->setFocus();
+        self->FDocuments->PageControlChanged(nullptr, nullptr, true);
+    };
+    a.OpenFile = [self](const QString& Path, bool ReadOnly) {
+        if (!self || !self->FDocuments) return false;
+        const bool ok = self->FDocuments->LoadFile(Path, cpAutoDetect, false, false, true, -1, -1, false, false, false,
+                                                   QString(), false, true, QString(), nullptr, false);
+        self->FDocuments->PageControlChanged(nullptr, nullptr, true);
+        if (ok && ReadOnly)
+            if (TQvDocumentMemo* m = self->FDocuments->GetMemoControl(false, false)) m->SetReadOnly(true);
+        return ok;
+    };
+    a.CloseAll = [self] { return self && self->FDocCommands && self->FDocCommands->CloseAllDocumentTabs(false, false, true); };
+    a.SaveAll = [self] { return self && self->FDocCommands && self->FDocCommands->SaveAllFiles(); };
+    a.Messages = [self] {
+        QStringList items;
+        if (self && self->MessageListBox)
+            for (int i = 0; i < self->MessageListBox->count(); ++i) items << self->MessageListBox->item(i)->text();
+        return items;
+    };
+    a.SetMessages = [self](const QStringList& Items, bool Show) {
+        if (!self || !self->MessageListBox) return;
+        self->MessageListBox->clear();
+        self->MessageListBox->addItems(Items);
+        if (self->MessageListBox->count()) self->MessageListBox->setCurrentRow(self->MessageListBox->count() - 1);
+        if (!Show) return;
+        QDockWidget* d = self->DockPanel(QStringLiteral("BottomPanelMessage"));
+        TDockManager* site = self->DockManager();
+        if (!d || !site) return;
+        if (!site->PanelVisible(d) || d->isHidden()) site->ShowPanel(d);
+        d->raise();
+        if (QAction* item = self->MenuItem(QStringLiteral("ViewMessagePanel"))) item->setChecked(true);
+    };
+    a.SetStatusText = [self](const QString& T) { if (self) self->SetStatusText(0, T); };
+    a.InputBox = [self](const QString& Caption, const QString& Prompt, QString& Value) {
+        return self && self->ShowInputBox(Caption, Prompt, Value, false);
+    };
+    a.Wait = [self](int Ms) {
+        if (!self) return;
+        self->FScriptHalted = true;
+        QTimer::singleShot(Ms, self.data(), [self] { if (self) self->FScriptHalted = false; });
+    };
+    a.KeepWaiting = [self] {
+        if (!self) return false;
+        self->ProcessScriptEvents();
+        TScriptComponent* s = self->FActiveScript ? self->FActiveScript : self->fsScript1.get();
+        return !ClosingFlag && !(s && s->Terminated());
+    };
+    a.Settings = SettingsIni.get();
+    return a;
 }

@@ -1,0 +1,170 @@
+#include "ScriptMainApp.h"
+
+#include "common/MemIni.h"
+
+#include <QFileInfo>
+#include <QLocale>
+#include <QProcess>
+#include <QStringDecoder>
+
+void TQvMainApp::Register(TScriptGlobalUnit& Unit) {
+    TScriptClassInfo* c = Unit.AddClass(QStringLiteral("TQvMainApp"), QStringLiteral("TComponent"));
+    c->AddProperty(QStringLiteral("DocumentCount"), QStringLiteral("Integer"), true);
+    c->AddProperty(QStringLiteral("DocumentIndex"), QStringLiteral("Integer"));
+    for (const char* d : {"procedure ClearMessageText", "function CloseAll: Boolean",
+                          "function InputBox(const wsCaption, wsPrompt: string): string",
+                          "procedure NewDocument(sFileExt: String)",
+                          "procedure NewDocumentEx(sFileExt: string; enc: Integer; bom: Boolean; NewLineFormat: string)",
+                          "function OpenFile(const wsFile: string; const bReadOnly: Boolean = False): Boolean",
+                          "procedure OutputDebugString(const strText: string; value: Variant)",
+                          "function ReadOptionBoolean(const section, key: string; const default: Boolean): Boolean",
+                          "function ReadOptionInteger(const section, key: string; const default: Integer): Integer",
+                          "function ReadOptionString(const section, key, default: string): string",
+                          "function RunApp(const wsFile, wsParam: string; bOutput, bMinimized: Boolean; const OutputMode: Integer = 0): Boolean",
+                          "function SaveAll: Boolean", "procedure SetMessageText(const wsText: string; const bAppend: Boolean = True)",
+                          "procedure SetStatusText(wsMessage: string)", "procedure Wait(nMilliseconds: Integer)",
+                          "procedure WriteOptionBoolean(const section, key: string; const value: Boolean)",
+                          "procedure WriteOptionInteger(const section, key: string; const value: Integer)",
+                          "procedure WriteOptionString(const section, key, value: string)"})
+        c->AddMethod(QString::fromLatin1(d));
+}
+
+QString TQvMainApp::NewName(const QString& Ext) {
+    QString e = Ext.isEmpty() ? QStringLiteral(".txt") : Ext;
+    if (!e.startsWith(u'.')) e.prepend(u'.');
+    return QStringLiteral("New") + e;
+}
+
+QString TQvMainApp::DebugText(const QVariant& V) {
+    switch (V.typeId()) {
+    case QMetaType::Int: case QMetaType::Short: case QMetaType::LongLong: {
+        const qint64 n = V.toLongLong();
+        return n >= INT32_MIN && n <= INT32_MAX ? QString::number(n) : QString();
+    }
+    case QMetaType::Double: case QMetaType::Float: return QLocale::system().toString(V.toDouble());
+    case QMetaType::Bool: return V.toBool() ? QStringLiteral("T") : QStringLiteral("F");
+    default: return QString();
+    }
+}
+
+bool TQvMainApp::ShowsPanel(int Mode, const QString& Output, int ExitCode) {
+    switch (Mode) {
+    case 0: return true;
+    case 1: return !Output.isEmpty();
+    case 2: return !Output.isEmpty() || ExitCode != 0;
+    case 3: return ExitCode != 0;
+    default: return false;
+    }
+}
+
+void TQvMainApp::SetMessageText(const QString& Text, bool Append) {
+    QString all;
+    if (Append && S.Messages)
+        for (const QString& m : S.Messages()) all += m + QStringLiteral("\r\n");
+    all += Text;
+    QStringList items = all.split(QStringLiteral("\n"));
+    for (QString& i : items)
+        if (i.endsWith(u'\r')) i.chop(1);
+    if (!items.isEmpty() && items.last().isEmpty() && all.endsWith(u'\n')) items.removeLast();
+    if (S.SetMessages) S.SetMessages(items, true);
+}
+
+bool TQvMainApp::RunApp(const QString& File, const QString& Params, bool Output, int Mode) {
+    const QFileInfo info(File);
+    if (!info.isFile()) return false;
+    QProcess p;
+    p.setWorkingDirectory(info.absolutePath());
+    const QStringList args = QProcess::splitCommand(Params);
+    if (!Output) {
+        // Started and left to run; a program that cannot start is reported by the false result.
+        return QProcess::startDetached(info.absoluteFilePath(), args, info.absolutePath());
+    }
+    if (S.SetMessages) S.SetMessages({}, Mode == 0);
+    p.setProcessChannelMode(QProcess::MergedChannels);
+    p.start(info.absoluteFilePath(), args);
+    if (!p.waitForStarted(10000)) return false;
+    QByteArray out;
+    while (!p.waitForFinished(50)) {
+        out += p.readAll();
+        if (p.state() == QProcess::NotRunning) break;
+        if (S.KeepWaiting && !S.KeepWaiting()) {
+            p.kill();
+            p.waitForFinished(2000);
+            break;
+        }
+    }
+    out += p.readAll();
+    const QString text = QString::fromLocal8Bit(out);
+    const int code = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+    QStringList lines = text.split(u'\n');
+    for (QString& l : lines)
+        if (l.endsWith(u'\r')) l.chop(1);
+    if (!lines.isEmpty() && lines.last().isEmpty()) lines.removeLast();
+    lines << QStringLiteral("Exit code: %1").arg(code);
+    if (S.SetMessages) S.SetMessages(lines, ShowsPanel(Mode, text, code));
+    return true;
+}
+
+QVariant TQvMainApp::ScriptGet(const QString& Name) {
+    if (Name == u"DOCUMENTCOUNT") return S.DocumentCount ? S.DocumentCount() : 0;
+    if (Name == u"DOCUMENTINDEX") return S.DocumentIndex ? S.DocumentIndex() : -1;
+    return 0;
+}
+
+void TQvMainApp::ScriptSet(const QString& Name, const QVariant& V) {
+    if (Name == u"DOCUMENTINDEX" && S.SetDocumentIndex && S.DocumentCount && V.toInt() >= 0 && V.toInt() < S.DocumentCount())
+        S.SetDocumentIndex(V.toInt());
+}
+
+QVariant TQvMainApp::ScriptCall(const QString& Name, QVariantList& A) {
+    auto s = [&](int k) { return A.value(k).toString(); };
+    if (Name == u"NEWDOCUMENT" || Name == u"NEWDOCUMENTEX") {
+        if (!S.NewDocument) return 0;
+        if (Name == u"NEWDOCUMENT") {
+            int cp = S.Settings ? S.Settings->ReadInteger(QStringLiteral("EditorMisc"), QStringLiteral("DefaultEncoding"), 0) : 0;
+            const bool bom = S.Settings ? S.Settings->ReadBool(QStringLiteral("EditorMisc"), QStringLiteral("DefaultEncodingBOM"), true) : true;
+            S.NewDocument(NewName(s(0)), cp, bom, QString());
+        } else {
+            S.NewDocument(NewName(s(0)), A.value(1).toInt(), A.value(2).toBool(), s(3));
+        }
+        return 0;
+    }
+    if (Name == u"OPENFILE") return S.OpenFile ? S.OpenFile(s(0), A.value(1).toBool()) : false;
+    if (Name == u"CLOSEALL") return S.CloseAll ? S.CloseAll() : false;
+    if (Name == u"SAVEALL") return S.SaveAll ? S.SaveAll() : false;
+    if (Name == u"SETMESSAGETEXT") {
+        SetMessageText(s(0), A.size() < 2 || A.value(1).toBool());
+        return 0;
+    }
+    if (Name == u"CLEARMESSAGETEXT") {
+        if (S.SetMessages) S.SetMessages({}, false);
+        return 0;
+    }
+    if (Name == u"OUTPUTDEBUGSTRING") {
+        SetMessageText(QStringLiteral("\r\n") + s(0) + u' ' + DebugText(A.value(1)), true);
+        return 0;
+    }
+    if (Name == u"SETSTATUSTEXT") {
+        if (S.SetStatusText) S.SetStatusText(s(0));
+        return 0;
+    }
+    if (Name == u"INPUTBOX") {
+        QString v;
+        if (!S.InputBox || !S.InputBox(s(0), s(1), v)) return QString();
+        return v;
+    }
+    if (Name == u"WAIT") {
+        if (A.value(0).toInt() > 0 && S.Wait) S.Wait(A.value(0).toInt());
+        return 0;
+    }
+    if (Name == u"RUNAPP") return RunApp(s(0), s(1), A.value(2).toBool(), A.size() > 4 ? A.value(4).toInt() : 0);
+    if (S.Settings) {
+        if (Name == u"READOPTIONBOOLEAN") return S.Settings->ReadBool(s(0), s(1), A.value(2).toBool());
+        if (Name == u"READOPTIONINTEGER") return S.Settings->ReadInteger(s(0), s(1), A.value(2).toInt());
+        if (Name == u"READOPTIONSTRING") return S.Settings->ReadString(s(0), s(1), s(2));
+        if (Name == u"WRITEOPTIONBOOLEAN") { S.Settings->WriteBool(s(0), s(1), A.value(2).toBool()); return 0; }
+        if (Name == u"WRITEOPTIONINTEGER") { S.Settings->WriteInteger(s(0), s(1), A.value(2).toInt()); return 0; }
+        if (Name == u"WRITEOPTIONSTRING") { S.Settings->WriteString(s(0), s(1), s(2)); return 0; }
+    }
+    return 0;
+}
