@@ -374,8 +374,7 @@ private:
         const int keep = FSwitchDepth;
         FSwitchDepth = 0;
         PStmt b = Statement();
-        // A body on the loop's own line still reaches the hook on every pass.
-        if (b) b->LineStart = true;
+        HookEveryPass(b.get());
         FSwitchDepth = keep;
         --FLoopDepth;
         return b;

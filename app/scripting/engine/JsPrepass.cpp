@@ -140,6 +140,17 @@ bool Tokenize(const QString& S, QVector<TJsTok>& Out, QString& Error, int& Error
     return true;
 }
 
+// The token after the ")" that closes the "(" at Open is "{": the loop's body is a block with a hook of its own.
+bool BlockAfterParens(const QVector<TJsTok>& Toks, int Open) {
+    int depth = 0;
+    for (int j = Open; j < Toks.size(); ++j) {
+        if (Toks[j].Kind != TJsTok::Punct) continue;
+        if (Toks[j].Text == u"(") ++depth;
+        else if (Toks[j].Text == u")" && --depth == 0) return j + 1 < Toks.size() && Toks[j + 1].Text == u"{";
+    }
+    return false;
+}
+
 bool IsKeyword(const QString& W) {
     static const QSet<QString> kw = {"if", "for", "while", "switch", "catch", "function", "return", "with", "do",
                                      "else", "try", "finally", "new", "typeof", "var", "let", "const", "class"};
@@ -185,10 +196,10 @@ QString JsPrepass(const QString& Source, const QString& Hook, QString& Error, in
         if (TopFunctions && stack.isEmpty() && t.Kind == TJsTok::Ident && t.Text == u"function" && k + 1 < toks.size() &&
             toks[k + 1].Kind == TJsTok::Ident && (!prev || prev->Text == u";" || prev->Text == u"}" || prev->Text == u"{"))
             *TopFunctions << toks[k + 1].Text;
-        // Every pass of a loop reaches the hook in its condition too, so that a loop whose body has no block of
-        // its own ("while (true) n++;") can still be halted: "while ((hook), cond)", "for (init; (hook), cond; ...)".
+        // A loop whose body has no block of its own ("while (true) n++;") reaches the hook in its condition, so
+        // that it can still be halted: "while ((hook), cond)", "for (init; (hook), cond; ...)".
         if (t.Kind == TJsTok::Ident && (t.Text == u"while" || t.Text == u"for") && k + 1 < toks.size() &&
-            toks[k + 1].Text == u"(" && (!prev || prev->Text != u".")) {
+            toks[k + 1].Text == u"(" && (!prev || prev->Text != u".") && !BlockAfterParens(toks, k + 1)) {
             QString expr = hook(t.Line).trimmed();
             if (expr.endsWith(u';')) expr.chop(1);
             if (t.Text == u"while") {

@@ -589,8 +589,7 @@ private:
         ExpectWord("do");
         ++FLoopDepth;
         s->Body = Statement();
-        // A body on the loop's own line still reaches the hook on every pass.
-        if (s->Body) s->Body->LineStart = true;
+        HookEveryPass(s->Body.get());
         --FLoopDepth;
         return s;
     }
@@ -604,7 +603,7 @@ private:
         StatementList(body->Items, {"until"});
         --FLoopDepth;
         ExpectWord("until");
-        body->LineStart = true;  // every pass reaches the hook, also with the whole loop on one line
+        HookEveryPass(body.get());
         s->Body = std::move(body);
         s->Cond = Expression();
         return s;
@@ -622,8 +621,7 @@ private:
         ExpectWord("do");
         ++FLoopDepth;
         s->Body = Statement();
-        // A body on the loop's own line still reaches the hook on every pass.
-        if (s->Body) s->Body->LineStart = true;
+        HookEveryPass(s->Body.get());
         --FLoopDepth;
         return s;
     }

@@ -282,7 +282,7 @@ TEST(JsPrepass, KeepsLinesStringsRegexAndTemplatesAndMakesBareDeclarationsFuncti
         {"t = `a${ {b:1}.b }\nc`;", "H(1);t = `a${ {b:1}.b }\nc`;"},
         {"o = {\n  a: 1,\n  b: 2\n};", "H(1);o = {\n  a: 1,\n  b: 2\n};"},
         {"if (x) {\n  y();\n} else {\n  z();\n}", "H(1);if (x) {H(1);\n  H(2);y();\n} else {H(3);\n  H(4);z();\n}"},
-        {"while (true) {}", "H(1);while (H(1), true) {H(1);}"},
+        {"while (true) {}", "H(1);while (true) {H(1);}"},
         // Loops whose bodies have no block reach the hook through their conditions.
         {"while (true) n++;", "H(1);while (H(1), true) n++;"},
         {"for (;;) n++;", "H(1);for (;H(1), true;) n++;"},
