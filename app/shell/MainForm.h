@@ -1642,6 +1642,11 @@ public:
     void NewExtensionClick(int Kind);
     bool CreateExtension(int Kind, const QString& Name, const QString& DisplayName, const QString& File,
                          const QString& Author, const QString& Date, const QString& Description);
+    // Edit extension: the description of the active script's extension (its folder's name); a new name moves the
+    // folder unless that name is taken or unsafe (refused, nothing written), and both description files follow.
+    void etEditExtensionDataClick();
+    bool EditExtension(TQvDocumentMemo* Memo, const QString& OldName, const QString& Name, const QString& DisplayName,
+                       const QString& File, const QString& Author, const QString& Date, const QString& Description);
     // ----
     friend class TMainFormHelper;
 protected:

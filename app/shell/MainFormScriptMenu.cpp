@@ -144,6 +144,7 @@ void TMainForm::SetupScriptMenu() {
     static const char* const kNewExtensions[] = {"mExtensionVB", "mExtensionCPP", "mExtensionJS", "mExtensionPAS"};
     for (int kind = 0; kind < 4; ++kind) bind(kNewExtensions[kind], [this, kind] { NewExtensionClick(kind); });
     if (QMenu* m = Menu(QStringLiteral("ScriptMenuNewExtension"))) m->menuAction()->setEnabled(true);
+    bind("psEditExtension", [this] { etEditExtensionDataClick(); });
     bind("ScriptMenuOpen", [this] { etUSOpenClick(); });
     bind("ScriptMenuSave", [this] { etUSSaveClick(); });
     bind("ScriptMenuSaveAs", [this] { etUSSaveAsClick(); });
@@ -528,6 +529,69 @@ bool TMainForm::CreateExtension(int Kind, const QString& Name, const QString& Di
         ini.UpdateFile();
     };
     describe(folder + QStringLiteral("/info.ini"));
+    describe(root + QStringLiteral("/_list.ver"));
+    return true;
+}
+
+void TMainForm::etEditExtensionDataClick() {
+    TQvDocumentMemo* memo = FDocuments ? FDocuments->GetMemoControl(true) : nullptr;
+    if (!memo) return;
+    const QFileInfo script(memo->FilePath());
+    if (!script.isAbsolute() || !script.dir().exists()) return;
+    const QString name = script.dir().dirName();
+    const QString root = GetUserDataFolder() + QStringLiteral("/Extensions");
+    TNewExtensionForm form(this, [this](const QString& S, const QString& K, const QString& D) { return LanguageText(S, K, D); });
+    form.TntLabel7->setText(LanguageText(QStringLiteral("Misc"), QStringLiteral("337"), QStringLiteral("Edit extension")));
+    {
+        TMemIniFileW info(root + u'/' + name + QStringLiteral("/info.ini"), 1200);
+        form.txtName->setText(name);
+        form.txtDisplayName->setText(info.ReadString(name, QStringLiteral("Name"), QString()));
+        form.txtFile->setText(info.ReadString(name, QStringLiteral("File"), QString()));
+        form.txtAuthor->setText(info.ReadString(name, QStringLiteral("Author"), QString()));
+        form.txtDate->setText(info.ReadString(name, QStringLiteral("VersionString"), QString()));
+        form.txtDescription->setText(info.ReadString(name, QStringLiteral("Description"), QString()));
+    }
+    if ((OnExecDialog ? OnExecDialog(form) : form.exec()) != QDialog::Accepted) return;
+    EditExtension(memo, name, form.txtName->text(), form.txtDisplayName->text(), form.txtFile->text(),
+                  form.txtAuthor->text(), form.txtDate->text(), form.txtDescription->text());
+}
+
+bool TMainForm::EditExtension(TQvDocumentMemo* Memo, const QString& OldName, const QString& Name, const QString& DisplayName,
+                              const QString& File, const QString& Author, const QString& Date, const QString& Description) {
+    const QString root = GetUserDataFolder() + QStringLiteral("/Extensions");
+    for (const QString& n : {OldName, Name, File})
+        if (!TNewExtensionForm::NameProblem(n).isEmpty()) {
+            ShowMessage(LanguageText(QStringLiteral("Messages"), QStringLiteral("26002"),
+                                     QStringLiteral("\"%1\" cannot be used as a folder or file name.")).arg(n));
+            return false;
+        }
+    const bool renamed = Name != OldName;
+    if (renamed) {
+        // Another extension's folder is never taken over.
+        if (QFileInfo::exists(root + u'/' + Name)) {
+            ShowMessage(LanguageText(QStringLiteral("Messages"), QStringLiteral("26003"),
+                                     QStringLiteral("An extension named \"%1\" exists already.")).arg(Name));
+            return false;
+        }
+        if (QFileInfo::exists(root + u'/' + OldName) && !QDir(root).rename(OldName, Name)) {
+            ShowMessage(LanguageText(QStringLiteral("Messages"), QStringLiteral("26000"), QStringLiteral("Could not write the file %1."))
+                            .arg(root + u'/' + Name));
+            return false;
+        }
+        if (Memo) Memo->SetFilePath(root + u'/' + Name + u'/' + QFileInfo(Memo->FilePath()).fileName());
+    }
+    QDir().mkpath(root + u'/' + Name);
+    auto describe = [&](const QString& Path) {
+        TMemIniFileW ini(Path, 1200);
+        if (renamed) ini.EraseSection(OldName);
+        ini.WriteString(Name, QStringLiteral("Name"), DisplayName);
+        ini.WriteString(Name, QStringLiteral("File"), File);
+        ini.WriteString(Name, QStringLiteral("Author"), Author);
+        ini.WriteString(Name, QStringLiteral("VersionString"), Date);
+        ini.WriteString(Name, QStringLiteral("Description"), Description);
+        ini.UpdateFile();
+    };
+    describe(root + u'/' + Name + QStringLiteral("/info.ini"));
     describe(root + QStringLiteral("/_list.ver"));
     return true;
 }

@@ -538,6 +538,7 @@ const TMenuEntryDef kEntries[] = {
     {"ScriptMenuNewExtension", "mExtensionJS", "", "Menu", "26006", "JScript", 'I'},
     {"ScriptMenuNewExtension", "mExtensionPAS", "", "Menu", "26007", "PascalScript", 'I'},
     {"ScriptMenuNewExtension", "mExtensionVB", "", "Menu", "26008", "BasicScript", 'I'},
+    {"ScriptMenu", "psEditExtension", "", "Menu", "26009", "Edit extension...", 'I'},
     {"ScriptMenu", "ScriptMenuOpen", "", "Menu", "B001", "Open...", 'I'},
     {"ScriptMenu", "ScriptMenuRecent", "", "Menu", "B002", "Recent", 'S'},
     {"ScriptMenu", "ScriptMenuSave", "", "Menu", "B003", "Save", 'I'},

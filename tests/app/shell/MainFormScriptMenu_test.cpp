@@ -232,6 +232,35 @@ TEST_F(TScriptMenuFixture, ANewExtensionIsWrittenWholeWithoutActivationAndBadOrT
     EXPECT_FALSE(QFileInfo::exists(root + "/a"));
     EXPECT_FALSE(QFileInfo::exists(root + "/ok"));
     EXPECT_EQ(QDir(root).entryList(QDir::Dirs | QDir::NoDotAndDotDot), QStringList{"demo"});
+
+    // Edit extension on the new script: the dialog shows its description; a name whose folder exists is refused
+    // and nothing moves; a free name moves the folder, the document and both sections.
+    QDir().mkpath(root + "/taken");
+    Form->OnExecDialog = [](QDialog& D) {
+        auto& f = static_cast<TNewExtensionForm&>(D);
+        EXPECT_EQ(f.txtName->text(), "demo");
+        EXPECT_EQ(f.txtDisplayName->text(), "Demo");
+        f.txtName->setText("taken");
+        return int(QDialog::Accepted);
+    };
+    Shown.clear();
+    Trigger("psEditExtension");
+    EXPECT_EQ(Shown.size(), 1);
+    EXPECT_TRUE(QFileInfo::exists(root + "/demo/demo.pas"));
+    EXPECT_FALSE(QFileInfo::exists(root + "/taken/info.ini"));
+    Form->OnExecDialog = [](QDialog& D) {
+        static_cast<TNewExtensionForm&>(D).txtName->setText("renamed");
+        return int(QDialog::Accepted);
+    };
+    Trigger("psEditExtension");
+    EXPECT_TRUE(QFileInfo::exists(root + "/renamed/demo.pas"));
+    EXPECT_FALSE(QFileInfo::exists(root + "/demo"));
+    EXPECT_EQ(Active()->FilePath(), root + "/renamed/demo.pas");
+    TMemIniFileW moved(root + "/renamed/info.ini", 1200), list2(root + "/_list.ver", 1200);
+    EXPECT_EQ(moved.ReadString("renamed", "Name", ""), "Demo");
+    EXPECT_FALSE(moved.SectionExists("demo"));
+    EXPECT_EQ(list2.ReadString("renamed", "File", ""), "demo.pas");
+    EXPECT_FALSE(list2.SectionExists("demo"));
 }
 
 }  // namespace MainFormScriptMenuTest
