@@ -2,10 +2,14 @@
 
 #include "common/MemIni.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QLocale>
 #include <QProcess>
+#include <QSaveFile>
 #include <QStringDecoder>
+
+#include <stdexcept>
 
 void TQvMainApp::Register(TScriptGlobalUnit& Unit) {
     TScriptClassInfo* c = Unit.AddClass(QStringLiteral("TQvMainApp"), QStringLiteral("TComponent"));
@@ -21,6 +25,8 @@ void TQvMainApp::Register(TScriptGlobalUnit& Unit) {
                           "function ReadOptionInteger(const section, key: string; const default: Integer): Integer",
                           "function ReadOptionString(const section, key, default: string): string",
                           "function RunApp(const wsFile, wsParam: string; bOutput, bMinimized: Boolean; const OutputMode: Integer = 0): Boolean",
+                          "procedure RunAppAndWait(const wsFile, wsParam: string; bOutput, bMinimized: Boolean; const OutputMode: Integer = 0)",
+                          "procedure RunAppAndWaitF(const wsFile, wsParam, wsOutputFile: string; const bMinimized: Boolean)",
                           "function SaveAll: Boolean", "procedure SetMessageText(const wsText: string; const bAppend: Boolean = True)",
                           "procedure SetStatusText(wsMessage: string)", "procedure Wait(nMilliseconds: Integer)",
                           "procedure WriteOptionBoolean(const section, key: string; const value: Boolean)",
@@ -69,21 +75,15 @@ void TQvMainApp::SetMessageText(const QString& Text, bool Append) {
     if (S.SetMessages) S.SetMessages(items, true);
 }
 
-bool TQvMainApp::RunApp(const QString& File, const QString& Params, bool Output, int Mode) {
+bool TQvMainApp::Capture(const QString& File, const QString& Params, QString& Text, int& ExitCode) {
     const QFileInfo info(File);
-    if (!info.isFile()) return false;
     QProcess p;
     p.setWorkingDirectory(info.absolutePath());
-    const QStringList args = QProcess::splitCommand(Params);
-    if (!Output) {
-        // Started and left to run; a program that cannot start is reported by the false result.
-        return QProcess::startDetached(info.absoluteFilePath(), args, info.absolutePath());
-    }
-    if (S.SetMessages) S.SetMessages({}, Mode == 0);
     p.setProcessChannelMode(QProcess::MergedChannels);
-    p.start(info.absoluteFilePath(), args);
+    p.start(info.absoluteFilePath(), QProcess::splitCommand(Params));
     if (!p.waitForStarted(10000)) return false;
     QByteArray out;
+    // No time limit: the window keeps painting, and a halted script ends the program.
     while (!p.waitForFinished(50)) {
         out += p.readAll();
         if (p.state() == QProcess::NotRunning) break;
@@ -94,12 +94,59 @@ bool TQvMainApp::RunApp(const QString& File, const QString& Params, bool Output,
         }
     }
     out += p.readAll();
-    const QString text = QString::fromLocal8Bit(out);
-    const int code = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
-    QStringList lines = text.split(u'\n');
+    Text = QString::fromLocal8Bit(out);
+    ExitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+    return true;
+}
+
+static QStringList OutputLines(const QString& Text) {
+    QStringList lines = Text.split(u'\n');
     for (QString& l : lines)
         if (l.endsWith(u'\r')) l.chop(1);
     if (!lines.isEmpty() && lines.last().isEmpty()) lines.removeLast();
+    return lines;
+}
+
+void TQvMainApp::RunAppAndWait(const QString& File, const QString& Params, bool Output, int Mode) {
+    if (Output && S.SetMessages) S.SetMessages({}, Mode == 0);
+    QString text;
+    int code = 0;
+    if (!Capture(File, Params, text, code))
+        throw std::runtime_error(QStringLiteral("The program \"%1\" could not be started").arg(File).toStdString());
+    const bool show = ShowsPanel(Mode, text, code);
+    if (Output && S.SetMessages) S.SetMessages(OutputLines(text), show);
+    else if (show && S.ShowMessages) S.ShowMessages();
+}
+
+void TQvMainApp::RunAppAndWaitF(const QString& File, const QString& Params, const QString& OutputFile) {
+    QString text;
+    int code = 0;
+    if (!Capture(File, Params, text, code))
+        throw std::runtime_error(QStringLiteral("The program \"%1\" could not be started").arg(File).toStdString());
+    if (OutputFile.isEmpty()) return;
+    const QString path = QDir(QFileInfo(File).absolutePath()).absoluteFilePath(OutputFile);
+    const QStringList lines = OutputLines(text);
+    const QString body = lines.isEmpty() ? QString() : lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n");
+    // The system code page when every character fits it, else UTF-8 with a mark; through a temporary file.
+    QByteArray bytes = body.toLocal8Bit();
+    if (QString::fromLocal8Bit(bytes) != body) bytes = QByteArray("\xEF\xBB\xBF") + body.toUtf8();
+    QSaveFile f(path);
+    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !f.commit())
+        throw std::runtime_error(QStringLiteral("Cannot create file \"%1\"").arg(path).toStdString());
+}
+
+bool TQvMainApp::RunApp(const QString& File, const QString& Params, bool Output, int Mode) {
+    const QFileInfo info(File);
+    if (!info.isFile()) return false;
+    if (!Output) {
+        // Started and left to run; a program that cannot start is reported by the false result.
+        return QProcess::startDetached(info.absoluteFilePath(), QProcess::splitCommand(Params), info.absolutePath());
+    }
+    if (S.SetMessages) S.SetMessages({}, Mode == 0);
+    QString text;
+    int code = 0;
+    if (!Capture(File, Params, text, code)) return false;
+    QStringList lines = OutputLines(text);
     lines << QStringLiteral("Exit code: %1").arg(code);
     if (S.SetMessages) S.SetMessages(lines, ShowsPanel(Mode, text, code));
     return true;
@@ -158,6 +205,14 @@ QVariant TQvMainApp::ScriptCall(const QString& Name, QVariantList& A) {
         return 0;
     }
     if (Name == u"RUNAPP") return RunApp(s(0), s(1), A.value(2).toBool(), A.size() > 4 ? A.value(4).toInt() : 0);
+    if (Name == u"RUNAPPANDWAIT") {
+        RunAppAndWait(s(0), s(1), A.value(2).toBool(), A.size() > 4 ? A.value(4).toInt() : 0);
+        return 0;
+    }
+    if (Name == u"RUNAPPANDWAITF") {
+        RunAppAndWaitF(s(0), s(1), s(2));
+        return 0;
+    }
     if (S.Settings) {
         if (Name == u"READOPTIONBOOLEAN") return S.Settings->ReadBool(s(0), s(1), A.value(2).toBool());
         if (Name == u"READOPTIONINTEGER") return S.Settings->ReadInteger(s(0), s(1), A.value(2).toInt());

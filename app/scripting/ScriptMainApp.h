@@ -53,4 +53,8 @@ public:
 private:
     void SetMessageText(const QString& Text, bool Append);
     bool RunApp(const QString& File, const QString& Params, bool Output, int Mode);
+    void RunAppAndWait(const QString& File, const QString& Params, bool Output, int Mode);
+    void RunAppAndWaitF(const QString& File, const QString& Params, const QString& OutputFile);
+    // Runs File with Params split into arguments in its folder and waits for its end; false when it cannot start.
+    bool Capture(const QString& File, const QString& Params, QString& Text, int& ExitCode);
 };

@@ -394,6 +394,7 @@ TScriptAppServices TMainForm::ScriptAppServices() {
         d->raise();
         if (QAction* item = self->MenuItem(QStringLiteral("ViewMessagePanel"))) item->setChecked(true);
     };
+    a.ShowMessages = [set = a.SetMessages, items = a.Messages] { set(items(), true); };
     a.SetStatusText = [self](const QString& T) { if (self) self->SetStatusText(0, T); };
     a.InputBox = [self](const QString& Caption, const QString& Prompt, QString& Value) {
         return self && self->ShowInputBox(Caption, Prompt, Value, false);

@@ -98,6 +98,15 @@ TEST_F(TMainAppFixture, MessagesRunnersOptionsAndWaitInBothDialects) {
     Run("r.pas", QString("begin\n  MainApp.RunApp('/bin/echo', 'x \"y z\" $(touch %1)', True, False, 1);\nend.").arg(marker));
     EXPECT_EQ(Messages(), (QStringList{QString("x y z $(touch %1)").arg(marker), "Exit code: 0"}));
     EXPECT_FALSE(QFile::exists(marker));
+    // Waiting runs: the output in the list without an exit line, or in a file (UTF-8 with a mark when the system
+    // code page cannot hold it).
+    Run("w.pas", "begin\n  MainApp.RunAppAndWait('/bin/echo', 'waited', True, False, 1);\nend.");
+    EXPECT_EQ(Messages(), QStringList{"waited"});
+    const QString out = Dir.path() + "/out.txt";
+    Run("f.js", QString("MainApp.RunAppAndWaitF('/bin/echo', 'a', '%1', false);\n").arg(out));
+    EXPECT_EQ(ReadTestFile(out), QByteArray("a\r\n"));
+    EXPECT_EQ(Run("bad.pas", "begin\n  MainApp.RunAppAndWait('/no/such/program', '', True, False);\nend."),
+              QStringList{"The program \"/no/such/program\" could not be started"});
 }
 
 }  // namespace MainFormScriptMainAppTest
