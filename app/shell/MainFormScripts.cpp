@@ -8,6 +8,7 @@
 #include "app/documents/DocumentMemo.h"
 #include "app/documents/DocumentCommands.h"
 #include "app/documents/Documents.h"
+#include "app/documents/TabGroups.h"
 #include "app/shell/DockPanels.h"
 #include "app/shell/MessagePanel.h"
 #include "app/scripting/ScriptEvents.h"
@@ -112,6 +113,11 @@ void TMainForm::CreateScriptObjects() {
             RaiseScriptEvent("OnOpenDocument");
             RunScriptAction(3);
         });
+    // Another tab of a document group became the active one.
+    if (FDocuments)
+        for (int g = 0; g < 6; ++g)
+            if (TPageControl* pc = FDocuments->GetPageControlFromIndex(g))
+                connect(pc, &QTabWidget::currentChanged, this, [] { RaiseScriptEvent("OnDocumentTabChange"); });
     // Closing a document, after its save question: the script action "Run when file is closed".
     if (FDocCommands)
         FDocCommands->OnDocumentQuestionDone = [this](TQvMemo* Memo) {

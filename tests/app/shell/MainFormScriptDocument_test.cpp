@@ -6,6 +6,7 @@
 
 #include "app/documents/DocumentMemo.h"
 #include "app/documents/Documents.h"
+#include "app/scripting/ScriptStrings.h"
 #include "QvMemoControl/undo/QvMemoUndoMarkers.h"
 #include "platform/AnsiCodePage.h"
 
@@ -131,6 +132,25 @@ TEST_F(TDocumentFixture, OneUndoTakesBackAWholeRunAndAGroupEndedInAnotherTabClos
     EXPECT_EQ(first->Text(), Lines(5));
     second->Undo();
     EXPECT_EQ(second->Text(), Lines(5));
+}
+
+TEST_F(TDocumentFixture, TabChangesAndSaveAllRaiseTheirEvents) {
+    TQvDocumentMemo* a = Open("a.txt", Lines(2));
+    Open("b.txt", Lines(2));
+    Run("events.pas", "procedure Tab(Sender: TObject);\nbegin\n  WStrings.Add('tab');\nend;\n"
+                      "procedure Before(Sender: TObject);\nbegin\n  WStrings.Add('before');\nend;\n"
+                      "procedure After(Sender: TObject);\nbegin\n  WStrings.Add('after');\nend;\n"
+                      "begin\n  Events.OnDocumentTabChange := Tab;\n  Events.OnBeforeSaveAll := Before;\n"
+                      "  Events.OnSaveAll := After;\nend.");
+    QStringList& seen = Form->FScriptStrings->Lines;
+    seen.clear();
+    Form->Documents()->GetPageControlFromIndex(0)->SetActivePage(TDocuments::SheetOf(a));
+    EXPECT_EQ(seen, QStringList{"tab"});
+    seen.clear();
+    QAction* saveAll = Form->CommandAction("SaveAllAction");
+    ASSERT_TRUE(saveAll);
+    saveAll->trigger();
+    EXPECT_EQ(seen, (QStringList{"before", "after"}));
 }
 
 }  // namespace MainFormScriptDocumentTest
