@@ -28,7 +28,9 @@ void TQvMainApp::Register(TScriptGlobalUnit& Unit) {
                           "procedure RunAppAndWait(const wsFile, wsParam: string; bOutput, bMinimized: Boolean; const OutputMode: Integer = 0)",
                           "procedure RunAppAndWaitF(const wsFile, wsParam, wsOutputFile: string; const bMinimized: Boolean)",
                           "function SaveAll: Boolean", "procedure SetMessageText(const wsText: string; const bAppend: Boolean = True)",
-                          "procedure SetStatusText(wsMessage: string)", "procedure Wait(nMilliseconds: Integer)",
+                          "procedure SetStatusText(wsMessage: string)", "procedure NextDoc", "procedure PreviousDoc",
+                          "function GetClipboard: Integer", "procedure SetClipboard(const index: Integer)",
+                          "procedure SetHighlighter(const Value: string)", "procedure Wait(nMilliseconds: Integer)",
                           "procedure WriteOptionBoolean(const section, key: string; const value: Boolean)",
                           "procedure WriteOptionInteger(const section, key: string; const value: Integer)",
                           "procedure WriteOptionString(const section, key, value: string)"})
@@ -204,6 +206,9 @@ QVariant TQvMainApp::ScriptCall(const QString& Name, QVariantList& A) {
         if (A.value(0).toInt() > 0 && S.Wait) S.Wait(A.value(0).toInt());
         return 0;
     }
+    if (Name == u"NEXTDOC" || Name == u"PREVIOUSDOC" || Name == u"GETCLIPBOARD" || Name == u"SETCLIPBOARD" ||
+        Name == u"SETHIGHLIGHTER")
+        return S.Command ? S.Command(Name, A) : QVariant(0);
     if (Name == u"RUNAPP") return RunApp(s(0), s(1), A.value(2).toBool(), A.size() > 4 ? A.value(4).toInt() : 0);
     if (Name == u"RUNAPPANDWAIT") {
         RunAppAndWait(s(0), s(1), A.value(2).toBool(), A.size() > 4 ? A.value(4).toInt() : 0);

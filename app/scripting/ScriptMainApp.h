@@ -28,6 +28,9 @@ struct TScriptAppServices {
     std::function<void(int Ms)> Wait;                      // holds the script before its next line for Ms
     // While a program runs (every 50 ms): false ends it (the script was halted).
     std::function<bool()> KeepWaiting;
+    // The members the main window answers itself by their upper-case names (NEXTDOC, PREVIOUSDOC, GETCLIPBOARD,
+    // SETCLIPBOARD, SETHIGHLIGHTER); the result of the call.
+    std::function<QVariant(const QString& Name, const QVariantList& Args)> Command;
     TMemIniFileW* Settings = nullptr;
 };
 

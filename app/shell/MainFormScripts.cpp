@@ -416,6 +416,41 @@ TScriptAppServices TMainForm::ScriptAppServices() {
         TScriptComponent* s = self->FActiveScript ? self->FActiveScript : self->fsScript1.get();
         return !ClosingFlag && !(s && s->Terminated());
     };
+    a.Command = [self](const QString& Name, const QVariantList& A) -> QVariant {
+        if (!self || !self->FDocuments) return 0;
+        if (Name == u"NEXTDOC" || Name == u"PREVIOUSDOC") {
+            // The next or previous tab of the active group, round the ends.
+            TPageControl* pc = self->FDocuments->GetPageControlFromIndex(self->FDocuments->ActiveDocumentView());
+            if (pc && pc->PageCount() > 1) {
+                const int n = pc->PageCount(), step = Name == u"NEXTDOC" ? 1 : n - 1;
+                pc->SetActivePage(pc->Page((pc->ActivePageIndex() + step) % n));
+            }
+            return 0;
+        }
+        if (Name == u"GETCLIPBOARD") {
+            for (int i = 1; i <= 5; ++i)
+                if (QAction* a = self->MenuItem(QStringLiteral("EditClip%1").arg(i)); a && a->isChecked()) return i;
+            return 0;
+        }
+        if (Name == u"SETCLIPBOARD") {
+            const int i = A.value(0).toInt();
+            // Through the Edit > Clipboard entry, which checks itself and chooses the slot (any other value: the
+            // system clipboard).
+            if (QAction* a = self->MenuItem(QStringLiteral("EditClip%1").arg(i >= 1 && i <= 5 ? i : 0))) a->trigger();
+            return 0;
+        }
+        if (Name == u"SETHIGHLIGHTER") {
+            const QString want = A.value(0).toString().remove(u'&');
+            if (QMenu* menu = self->ElSyntaxMenu())
+                for (QAction* a : menu->actions())
+                    if (!a->menu() && QString(a->text()).remove(u'&').compare(want, Qt::CaseInsensitive) == 0) {
+                        a->trigger();
+                        break;
+                    }
+            return 0;
+        }
+        return 0;
+    };
     a.Settings = SettingsIni.get();
     return a;
 }

@@ -109,4 +109,20 @@ TEST_F(TMainAppFixture, MessagesRunnersOptionsAndWaitInBothDialects) {
               QStringList{"The program \"/no/such/program\" could not be started"});
 }
 
+TEST_F(TMainAppFixture, TabsAndClipboardSlotsFollowTheScript) {
+    for (const char* n : {"a.txt", "b.txt", "c.txt"}) {
+        PutTestFile(Dir.path() + "/" + n, "x");
+        Form->Documents()->OpenFile(Dir.path() + "/" + n);
+    }
+    TPageControl* pc = Form->Documents()->GetPageControlFromIndex(0);
+    const int last = pc->PageCount() - 1;
+    pc->SetActivePage(pc->Page(last));
+    EXPECT_EQ(Run("t.pas", "begin\n  MainApp.NextDoc;\n  ShowMessage(IntToStr(MainApp.DocumentIndex));\n  MainApp.PreviousDoc;\n"
+                           "  ShowMessage(IntToStr(MainApp.DocumentIndex));\n  MainApp.DocumentIndex := 99;\n"
+                           "  ShowMessage(IntToStr(MainApp.DocumentIndex));\n"
+                           "  MainApp.SetClipboard(3);\n  ShowMessage(IntToStr(MainApp.GetClipboard));\n"
+                           "  MainApp.SetClipboard(7);\n  ShowMessage(IntToStr(MainApp.GetClipboard));\nend."),
+              (QStringList{"0", QString::number(last), QString::number(last), "3", "0"}));
+}
+
 }  // namespace MainFormScriptMainAppTest
