@@ -18,7 +18,8 @@ void TQvDocument::Register(TScriptGlobalUnit& Unit) {
     }
     c->AddIndexProperty(QStringLiteral("Lines"), QStringLiteral("Integer"), QStringLiteral("string"));
     c->AddIndexProperty(QStringLiteral("WideLines"), QStringLiteral("Integer"), QStringLiteral("string"));
-    for (const char* d : {"procedure BeginUndo", "procedure Clear", "procedure CopyToClipboard", "procedure CutToClipboard",
+    for (const char* d : {"procedure BeginUndo", "procedure Clear",
+                          "function Close(const bDiscardChanges: Boolean = False): Boolean", "procedure CopyToClipboard", "procedure CutToClipboard",
                           "function DeleteLine(const line: Integer): Boolean", "procedure EndUndo",
                           "function FindAt(const line: Integer; const wSub: string; const nfrom: Integer; const bCase: Boolean): Integer;",
                           "procedure GetSelection(var startx,starty,endx,endy: Integer)", "function GetSelText: string",
@@ -142,6 +143,13 @@ QVariant TQvDocument::ScriptCall(const QString& Name, QVariantList& A) {
         if (TQvUndoList* u = FUndoMemo->InternalUndoList()) u->Add(std::make_unique<TScriptEndUndo>());
         if (--FUndoDepth == 0) FUndoMemo = nullptr;
         return 0;
+    }
+    if (Name == u"CLOSE") {
+        // Discarding answers the save question before it is asked: the document closes the normal way, so that
+        // nothing of it (closed-files entry, per-file state, language-server notice) is left behind.
+        if (!ClosePage) return false;
+        if (A.value(0).toBool()) m->SetModified(false);
+        return ClosePage(m);
     }
     if (Name == u"CLEAR") {
         m->SelectAll(true);

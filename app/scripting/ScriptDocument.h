@@ -23,6 +23,9 @@ public:
     QVariant ScriptGet(const QString& Name) override;
     void ScriptSet(const QString& Name, const QVariant& Value) override;
     static void Register(TScriptGlobalUnit& Unit);
+    // Closes the editor's document the normal way (its save question, the closed-files list, the per-file state);
+    // true when it closed.
+    std::function<bool(TQvMemo*)> ClosePage;
 
     // Closes an undo group a run left open, in the editor that opened it (the end of every run calls it).
     void CloseOpenUndo();

@@ -92,6 +92,11 @@ void TMainForm::CreateScriptObjects() {
     FScriptDocument = std::make_unique<TQvDocument>(
         [this]() -> TQvMemo* { return FDocuments ? FDocuments->GetMemoControl(false, false) : nullptr; },
         [this] { return FCurrentScript; });
+    FScriptDocument->ClosePage = [this](TQvMemo* Memo) {
+        if (!FDocCommands || !FDocuments) return false;
+        QWidget* tab = TDocuments::SheetOf(Memo);
+        return tab && FDocCommands->ClosePage(nullptr, tab, Memo);
+    };
     FScriptUnit->AddObject(QStringLiteral("Document"), FScriptDocument.get());
     if (!fsScript1) fsScript1 = std::make_unique<TScriptComponent>();
     fsScript1->SetParent(FScriptUnit.get());

@@ -153,4 +153,18 @@ TEST_F(TDocumentFixture, TabChangesAndSaveAllRaiseTheirEvents) {
     EXPECT_EQ(seen, (QStringList{"before", "after"}));
 }
 
+TEST_F(TDocumentFixture, CloseWithDiscardClosesAModifiedDocumentWithoutSavingIt) {
+    TQvDocumentMemo* memo = Open("keep.txt", "on disk");
+    ASSERT_TRUE(memo);
+    const QString path = memo->FilePath();
+    memo->SelectAll(true);
+    memo->SetSelectionText("edited");
+    ASSERT_TRUE(memo->Modified());
+    const int before = Form->Documents()->GetPageControlFromIndex(0)->PageCount();
+    EXPECT_EQ(Run("c.pas", "begin\n  if Document.Close(True) then ShowMessage('closed');\nend."), QStringList{"closed"});
+    EXPECT_EQ(Form->Documents()->GetPageControlFromIndex(0)->PageCount(), before - 1);
+    EXPECT_EQ(ReadTestFile(path), QByteArray("on disk"));
+    EXPECT_FALSE(Form->Documents()->GetMemoControl(path));
+}
+
 }  // namespace MainFormScriptDocumentTest
