@@ -430,8 +430,17 @@ public:
     QToolBar* ToolBar = nullptr;
     QToolBar* ElToolbar1 = nullptr;
     QToolBar* ToolBarGeneral = nullptr;
+    QToolBar* ToolbarScript = nullptr;  // the quick bar's second page: the script buttons
     QWidget* ElPanel1 = nullptr;
     QTabWidget* etPageControl = nullptr;
+    QToolButton* tbCodeToolbar = nullptr;
+    QToolButton* tbScriptToolbar = nullptr;
+    QMenu* PopupScriptMenu = nullptr;
+    // The page buttons of the quick bar open the page menu under themselves, its first item selected.
+    void tbScriptToolbarClick(QToolButton* Button);
+    // Code (0) or Script (1): shows that page of the quick bar and stores it as [Customize] UserToolbarIndex.
+    void cbmPageClick(int Page);
+    void etPageControlChange();
     QToolButton* tbSyntax = nullptr;
     void SetToolBar(const QString& FileName, QToolBar* Toolbar);
     // Places ElPanel1 and turns ElToolbar1 for one of the four places (the helper's AlignEditorToolbar).
@@ -1636,6 +1645,8 @@ public:
     void SaveScriptMenuItems();
     void ScriptMenuQuickAddClick();
     void ScriptMenuManageClick();
+    // The script page of the quick bar: its buttons run the Scripts menu's commands.
+    void SetupScriptToolbar();
     // New extension: the description dialog, then the folder, the script from the kind's template with its
     // ExitExtension block, info.ini and the add-on list's section; not activated. A name or file that would
     // leave the extensions folder, or a folder that exists, is refused and nothing is written.

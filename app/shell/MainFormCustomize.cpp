@@ -52,6 +52,11 @@ void SizeButtons(QToolBar* Bar, int W, int H, const QWidget* Except = nullptr) {
     if (!Bar) return;
     for (QToolButton* b : Bar->findChildren<QToolButton*>(QString(), Qt::FindDirectChildrenOnly)) {
         if (b == Except || b->objectName().startsWith(QLatin1String("qt_"))) continue;
+        // A button that names its page keeps the width of its caption.
+        if (b->property("CaptionWidth").toBool()) {
+            if (b->height() != H) b->setFixedHeight(H);
+            continue;
+        }
         if (b->width() != W || b->height() != H || b->minimumSize() != QSize(W, H)) b->setFixedSize(W, H);
     }
 }

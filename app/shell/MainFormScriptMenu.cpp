@@ -17,6 +17,7 @@
 #include "app/scripting/engine/ScriptComponent.h"
 #include "common/MemIni.h"
 #include "common/QvMRUList.h"
+#include "Toolbars.h"
 
 #include <QApplication>
 #include <QDateTime>
@@ -29,6 +30,8 @@
 #include <QSaveFile>
 #include <QStringDecoder>
 #include <QStringEncoder>
+#include <QToolBar>
+#include <QToolButton>
 
 namespace {
 
@@ -162,6 +165,52 @@ void TMainForm::SetupScriptMenu() {
     // File > Open, the recent files and the start page hand script files over.
     OnOpenScriptFile = [this](const QString& Path, int CodePage) { OpenScriptFile(Path, CodePage); };
     LoadScriptMenuItems();
+    SetupScriptToolbar();
+}
+
+void TMainForm::SetupScriptToolbar() {
+    if (!ToolbarScript || PopupScriptMenu) return;
+    // The new-script menu shares the Scripts menu's entries, so both always do and show the same.
+    PopupScriptMenu = new QMenu(this);
+    PopupScriptMenu->setObjectName(QStringLiteral("PopupScriptMenu"));
+    QMenu* newScript = PopupScriptMenu->addMenu(QStringLiteral("New script"));
+    newScript->setObjectName(QStringLiteral("psNewScript"));
+    for (const char* n : {"mUSCpp", "mUSJava", "mUSPascal", "mUSBasic"})
+        if (QAction* a = MenuItem(QString::fromLatin1(n))) newScript->addAction(a);
+    QMenu* newExtension = PopupScriptMenu->addMenu(QStringLiteral("New extension"));
+    newExtension->setObjectName(QStringLiteral("psNewExtension"));
+    for (const char* n : {"mExtensionCPP", "mExtensionJS", "mExtensionPAS", "mExtensionVB"})
+        if (QAction* a = MenuItem(QString::fromLatin1(n))) newExtension->addAction(a);
+    if (QAction* a = MenuItem(QStringLiteral("psEditExtension"))) PopupScriptMenu->addAction(a);
+    connect(PopupScriptMenu, &QMenu::aboutToShow, this, [this, newScript, newExtension] {
+        ApplyMenuFontToPopup(PopupScriptMenu);
+        newScript->setTitle(LanguageText(QStringLiteral("Hints"), QStringLiteral("311"), QStringLiteral("New script")));
+        newExtension->setTitle(LanguageText(QStringLiteral("Menu"), QStringLiteral("10083"), QStringLiteral("New extension")));
+    });
+
+    auto* create = new QToolButton(ToolbarScript);
+    create->setObjectName(QStringLiteral("etScriptNew"));
+    create->setAutoRaise(true);
+    create->setMenu(PopupScriptMenu);
+    create->setPopupMode(QToolButton::InstantPopup);
+    QIcon icon = QIcon::fromTheme(QStringLiteral("document-new"));
+    if (icon.isNull()) icon = FallbackToolbarIcon(QStringLiteral("Ne"), create->iconSize(), true);
+    create->setIcon(icon);
+    create->setToolTip(QStringLiteral("New script"));
+    ToolbarScript->addWidget(create);
+    const struct {
+        const char* Button;
+        const char* Entry;
+        const char* Icon;
+    } buttons[] = {{"etUSOpen", "ScriptMenuOpen", "document-open"},
+                   {"etUSSave", "ScriptMenuSave", "document-save"},
+                   {"etUSSaveAs", "ScriptMenuSaveAs", "document-save-as"},
+                   {"etUSRun", "ScriptMenuRun", "media-playback-start|Ru"},
+                   {"etUSStep", "ScriptMenuStepOver", "go-next|St"},
+                   {"etUSStop", "ScriptMenuStop", "media-playback-stop|Sp"}};
+    for (const auto& b : buttons)
+        AddToolbarButton(ToolbarScript, QString::fromLatin1(b.Button), MenuItem(QString::fromLatin1(b.Entry)),
+                         QString::fromLatin1(b.Icon));
 }
 
 bool TMainForm::ScriptWarningOnce() {

@@ -7,11 +7,14 @@
 #include "app/documents/DocumentMemo.h"
 #include "app/documents/Documents.h"
 #include "app/scripting/NewExtensionForm.h"
+#include "app/scripting/ScriptStrings.h"
 #include "app/scripting/engine/ScriptComponent.h"
 #include "common/MemIni.h"
 
 #include <QLineEdit>
 #include <QPushButton>
+#include <QToolBar>
+#include <QToolButton>
 
 #include <QAction>
 #include <QMenu>
@@ -261,6 +264,64 @@ TEST_F(TScriptMenuFixture, ANewExtensionIsWrittenWholeWithoutActivationAndBadOrT
     EXPECT_FALSE(moved.SectionExists("demo"));
     EXPECT_EQ(list2.ReadString("renamed", "File", ""), "demo.pas");
     EXPECT_FALSE(list2.SectionExists("demo"));
+}
+
+TEST_F(TScriptMenuFixture, TheScriptPageOfTheQuickBarRunsTheScriptsCommandsAndKeepsItsPageOverARestart) {
+    ASSERT_TRUE(Form->ToolbarScript && Form->etPageControl);
+    EXPECT_TRUE(Form->etPageControl->isTabVisible(1));
+    QStringList names;
+    for (QAction* a : Form->ToolbarScript->actions())
+        if (QWidget* w = Form->ToolbarScript->widgetForAction(a)) names << w->objectName();
+    EXPECT_EQ(names, (QStringList{"tbScriptToolbar", "etScriptNew", "etUSOpen", "etUSSave", "etUSSaveAs", "etUSRun",
+                                  "etUSStep", "etUSStop"}));
+    auto button = [this](const char* Name) {
+        QToolButton* b = Form->findChild<QToolButton*>(QString::fromLatin1(Name));
+        EXPECT_TRUE(b) << Name;
+        return b;
+    };
+    // The page button opens the page menu under itself with its first entry selected.
+    QToolButton* page = button("tbScriptToolbar");
+    ASSERT_TRUE(page);
+    page->click();
+    ASSERT_TRUE(QTest::qWaitFor([this] { return Form->popCodeToolbar->isVisible(); }));
+    EXPECT_EQ(Form->popCodeToolbar->activeAction(), Form->popCodeToolbar->actions().value(0));
+    EXPECT_GE(Form->popCodeToolbar->pos().y(), page->mapToGlobal(QPoint(0, page->height())).y());
+    Form->popCodeToolbar->close();
+
+    // A new script from the button's menu, run by the Run button; the page change reaches the script's handler.
+    QToolButton* create = button("etScriptNew");
+    ASSERT_TRUE(create && create->menu());
+    QMenu* newScript = create->menu()->findChild<QMenu*>("psNewScript");
+    ASSERT_TRUE(newScript);
+    QAction* pascal = Form->MenuItem("mUSPascal");
+    ASSERT_TRUE(newScript->actions().contains(pascal));
+    pascal->trigger();
+    TQvDocumentMemo* memo = Active();
+    ASSERT_TRUE(memo);
+    EXPECT_EQ(memo->FSyntaxType, "FastScriptPas");
+    memo->SetText("procedure Tab(Sender: TObject);\r\nbegin\r\n  WStrings.Add('tab');\r\nend;\r\n"
+                  "begin\r\n  Events.OnQuickbarTabChange := Tab;\r\n  ShowMessage('hi');\r\nend.");
+    Shown.clear();
+    ASSERT_TRUE(button("etUSRun"));
+    button("etUSRun")->click();
+    EXPECT_EQ(Shown, QStringList{"hi"});
+    QStringList& seen = Form->FScriptStrings->Lines;
+    seen.clear();
+    QAction* toScript = Form->popCodeToolbar->findChild<QAction*>("cbmScript");
+    ASSERT_TRUE(toScript && toScript->isEnabled());
+    toScript->trigger();
+    EXPECT_EQ(Form->etPageControl->currentIndex(), 1);
+    EXPECT_EQ(SettingsIni->ReadInteger("Customize", "UserToolbarIndex", 0), 1);
+    EXPECT_EQ(seen, QStringList{"tab"});
+
+    memo->SetModified(false);
+    Form->close();
+    Form.reset();
+    Open();
+    EXPECT_EQ(Form->etPageControl->currentIndex(), 1);
+    Form->popCodeToolbar->findChild<QAction*>("cbmCode")->trigger();
+    EXPECT_EQ(Form->etPageControl->currentIndex(), 0);
+    EXPECT_EQ(SettingsIni->ReadInteger("Customize", "UserToolbarIndex", 1), 0);
 }
 
 }  // namespace MainFormScriptMenuTest
