@@ -523,7 +523,7 @@ void TMainFormHelper::SetImageListSizes(bool bUpdatePanelToolbars, int newDPI) {
     form->FFileTypeImageSize = s.FileTypeIconSize;
     form->FFileTypeImagesScalable = s.FileTypeList == GuiSettings::TFileTypeList::Scalable;
     const QSize icon(image, image);
-    for (QToolBar* bar : {form->ToolBar, form->ToolBarGeneral, form->ElToolbar1})
+    for (QToolBar* bar : {form->ToolBar, form->ToolBarGeneral, form->ToolbarScript, form->ElToolbar1})
         if (bar && bar->iconSize() != icon) bar->setIconSize(icon);
     form->FPanelToolbarSize = s.PanelToolbarSize;
     // The open dock panels take the panel toolbar size here once they exist (bUpdatePanelToolbars).

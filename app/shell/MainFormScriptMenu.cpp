@@ -211,6 +211,15 @@ void TMainForm::SetupScriptToolbar() {
     for (const auto& b : buttons)
         AddToolbarButton(ToolbarScript, QString::fromLatin1(b.Button), MenuItem(QString::fromLatin1(b.Entry)),
                          QString::fromLatin1(b.Icon));
+    // Made after the settings were applied: the images and the button size of the other quick bar page.
+    if (ToolBarGeneral) ToolbarScript->setIconSize(ToolBarGeneral->iconSize());
+    ApplyToolbarImages();
+    const int e = FEditorToolbarSize;
+    for (QToolButton* b : ToolbarScript->findChildren<QToolButton*>(QString(), Qt::FindDirectChildrenOnly)) {
+        if (b->objectName().startsWith(QLatin1String("qt_"))) continue;
+        if (b->property("CaptionWidth").toBool()) b->setFixedHeight(e);
+        else b->setFixedSize(e, e);
+    }
 }
 
 bool TMainForm::ScriptWarningOnce() {
