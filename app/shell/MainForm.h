@@ -445,8 +445,17 @@ public:
     QToolBar* ToolBar = nullptr;
     QToolBar* ElToolbar1 = nullptr;
     QToolBar* ToolBarGeneral = nullptr;
+    QToolBar* ToolbarScript = nullptr;  // the quick bar's second page: the script buttons
     QWidget* ElPanel1 = nullptr;
     QTabWidget* etPageControl = nullptr;
+    QToolButton* tbCodeToolbar = nullptr;
+    QToolButton* tbScriptToolbar = nullptr;
+    QMenu* PopupScriptMenu = nullptr;
+    // The page buttons of the quick bar open the page menu under themselves, its first item selected.
+    void tbScriptToolbarClick(QToolButton* Button);
+    // Code (0) or Script (1): shows that page of the quick bar and stores it as [Customize] UserToolbarIndex.
+    void cbmPageClick(int Page);
+    void etPageControlChange();
     QToolButton* tbSyntax = nullptr;
     void SetToolBar(const QString& FileName, QToolBar* Toolbar);
     // Places ElPanel1 and turns ElToolbar1 for one of the four places (the helper's AlignEditorToolbar).
@@ -1621,6 +1630,10 @@ public:
     std::unique_ptr<class TQvEventHelper> FScriptEvents;
     std::unique_ptr<class TWStringlist> FScriptStrings;     // "WStrings"
     std::unique_ptr<class TQvSettings> FScriptSettings;     // "ScriptSettings", written at the end when changed
+    std::unique_ptr<class TQvUtils> FScriptUtils;           // "ScriptUtils"
+    std::unique_ptr<class TQvDocument> FScriptDocument;     // "Document"
+    std::unique_ptr<class TQvMainApp> FScriptMainApp;       // "MainApp"
+    struct TScriptAppServices ScriptAppServices();
     QElapsedTimer FScriptPoll;
     bool FScriptInputHeld = false, FLeftShiftDown = false, FRightShiftDown = false, FEscapeDown = false;
     // Key state for the halt keys, and input held off all windows but the running box while the hook lets events
@@ -1628,6 +1641,44 @@ public:
     bool ScriptInputFilter(QObject* Watched, QEvent* Event);
     void ProcessScriptEvents();
     void ShowScriptMessage(const QString& Text);
+    // ---- the Scripts menu (MainFormScriptMenu.cpp)
+    void SetupScriptMenu();
+    // 0 BasicScript (.vb, .vbfs), 1 C++Script (.cpp, .cppfs), 2 JScript (.js, .jsfs), 3 PascalScript (any other).
+    static int ScriptKindOf(const QString& Path);
+    static QString ScriptDialectOfKind(int Kind);
+    static QString ScriptSyntaxOfKind(int Kind);
+    // The warning before the first script of a settings file; true when it showed.
+    bool ScriptWarningOnce();
+    TQvDocumentMemo* CreateNewScript(int Kind, const QString& Folder, const QString& FileName);
+    void LoadScriptStyle(TQvDocumentMemo* Memo, const QString& Name);
+    void OpenScriptFile(const QString& Path, int CodePage);
+    void etUSOpenClick();
+    void etUSSaveClick();
+    void etUSSaveAsClick();
+    void etUSRunClick(bool Step);
+    void etUSStopClick();
+    void ScriptMenuRunOnDocumentClick();
+    void ScriptMenuRecentClick();
+    QString ScriptMenuItemsFile() const;
+    QList<QAction*> ScriptFavourites() const;  // the Scripts-menu entries of the favourites file (Tag 10)
+    QAction* AddScriptFavourite(const QString& Caption, const QString& Path);
+    void LoadScriptMenuItems();
+    void SaveScriptMenuItems();
+    void ScriptMenuQuickAddClick();
+    void ScriptMenuManageClick();
+    // The script page of the quick bar: its buttons run the Scripts menu's commands.
+    void SetupScriptToolbar();
+    // New extension: the description dialog, then the folder, the script from the kind's template with its
+    // ExitExtension block, info.ini and the add-on list's section; not activated. A name or file that would
+    // leave the extensions folder, or a folder that exists, is refused and nothing is written.
+    void NewExtensionClick(int Kind);
+    bool CreateExtension(int Kind, const QString& Name, const QString& DisplayName, const QString& File,
+                         const QString& Author, const QString& Date, const QString& Description);
+    // Edit extension: the description of the active script's extension (its folder's name); a new name moves the
+    // folder unless that name is taken or unsafe (refused, nothing written), and both description files follow.
+    void etEditExtensionDataClick();
+    bool EditExtension(TQvDocumentMemo* Memo, const QString& OldName, const QString& Name, const QString& DisplayName,
+                       const QString& File, const QString& Author, const QString& Date, const QString& Description);
     // ----
     friend class TMainFormHelper;
 protected:

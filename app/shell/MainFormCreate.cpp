@@ -3,6 +3,9 @@
 #include "app/scripting/ScriptEvents.h"
 #include "app/scripting/ScriptSettings.h"
 #include "app/scripting/ScriptStrings.h"
+#include "app/scripting/ScriptDocument.h"
+#include "app/scripting/ScriptMainApp.h"
+#include "app/scripting/ScriptUtils.h"
 #include "app/scripting/engine/ScriptComponent.h"
 
 #include "Application.h"

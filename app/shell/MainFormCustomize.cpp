@@ -53,6 +53,11 @@ void SizeButtons(QToolBar* Bar, int W, int H, const QWidget* Except = nullptr) {
     if (!Bar) return;
     for (QToolButton* b : Bar->findChildren<QToolButton*>(QString(), Qt::FindDirectChildrenOnly)) {
         if (b == Except || b->objectName().startsWith(QLatin1String("qt_"))) continue;
+        // A button that names its page keeps the width of its caption.
+        if (b->property("CaptionWidth").toBool()) {
+            if (b->height() != H) b->setFixedHeight(H);
+            continue;
+        }
         if (b->width() != W || b->height() != H || b->minimumSize() != QSize(W, H)) b->setFixedSize(W, H);
     }
 }
@@ -523,7 +528,7 @@ void TMainFormHelper::SetImageListSizes(bool bUpdatePanelToolbars, int newDPI) {
     form->FFileTypeImageSize = s.FileTypeIconSize;
     form->FFileTypeImagesScalable = s.FileTypeList == GuiSettings::TFileTypeList::Scalable;
     const QSize icon(image, image);
-    for (QToolBar* bar : {form->ToolBar, form->ToolBarGeneral, form->ElToolbar1})
+    for (QToolBar* bar : {form->ToolBar, form->ToolBarGeneral, form->ToolbarScript, form->ElToolbar1})
         if (bar && bar->iconSize() != icon) bar->setIconSize(icon);
     form->FPanelToolbarSize = s.PanelToolbarSize;
     // The open dock panels take the panel toolbar size here once they exist (bUpdatePanelToolbars).

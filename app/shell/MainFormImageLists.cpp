@@ -39,6 +39,8 @@ const TToolbarButtonImage kToolbarButtonImages[] = {
     {"usClose", ToolbarImages::Close},       {"usSaveAll", ToolbarImages::SaveAll},
     {"LTBClose", ToolbarImages::Close},      {"LTBInsertMode", ToolbarImages::InsertMode},
     {"LTBColumnMode", ToolbarImages::ColumnMode},
+    {"etScriptNew", ToolbarImages::New},     {"etUSOpen", ToolbarImages::Open},
+    {"etUSSave", ToolbarImages::Save},       {"etUSSaveAs", ToolbarImages::SaveAs},
 };
 
 }  // namespace MainFormImageLists
@@ -163,7 +165,7 @@ bool TMainForm::ReadToolbarImageList(int NewDpi, bool AChanged) {
 void TMainForm::ApplyToolbarImages() {
     TToolbarImages* list = FToolbarImageList.Images;
     if (!list) return;
-    for (QToolBar* bar : {ToolBar, ElToolbar1, ToolBarGeneral}) {
+    for (QToolBar* bar : {ToolBar, ElToolbar1, ToolBarGeneral, ToolbarScript}) {
         if (!bar) continue;
         for (const TToolbarButtonImage& b : kToolbarButtonImages) {
             auto* button = bar->findChild<QToolButton*>(QString::fromLatin1(b.Control));

@@ -1,6 +1,7 @@
 // The projects panel in the main window: its creation, the program's side of the project operations, the
 // Project menu with its actions and their enabling, the tab and tab-bar entries and find in project.
 #include "MainForm.h"
+#include "app/scripting/ScriptEvents.h"
 #include "app/projects/Bookmarks.h"
 #include "MainFormHelper.h"
 
@@ -288,7 +289,8 @@ bool TMainForm::LoadProjectFile(const QString& Path) {
     if (QDockWidget* todo = DockPanel(QStringLiteral("panelProjectTodo")))
         if (auto* list = dynamic_cast<TProjectTodoForm*>(todo->widget())) list->ScanAll();
     if (full.endsWith(QStringLiteral(".qvproj")) && FMRUProject) FMRUProject->AddFile(full);
-    RunScriptAction(5);  // "Run when project is opened" (the event OnProjectOpen comes with its raiser)
+    RaiseScriptEvent("OnProjectOpen");
+    RunScriptAction(5);  // "Run when project is opened"
     if (ElTimerPool1) ElTimerPool1->SetEnabled(TTimerPool::LSPProject, true);
     return true;
 }
@@ -335,6 +337,7 @@ void TMainForm::ProjectCloseClick() {
     // Recent projects take ".qvproj" files, the extension spelt exactly so.
     if (!name.isEmpty() && name.endsWith(QStringLiteral(".qvproj"), Qt::CaseSensitive) && FMRUProject)
         FMRUProject->AddFile(name);
+    RaiseScriptEvent("OnBeforeProjectClose");
     try {
         if (!form->CloseProject(false)) return;
     } catch (...) {
@@ -345,6 +348,7 @@ void TMainForm::ProjectCloseClick() {
     if (FSearchForm && FDocuments && FDocuments->IsAllTabsClosed()) FSearchForm->FindChange(false);
     SetProjectMenu(false);
     ElMainPageControlChange();
+    RaiseScriptEvent("OnProjectClose");
     RunScriptAction(6);  // "Run when project is closed"
 }
 

@@ -1,6 +1,7 @@
 // The main window's side of saving, new documents and closing: the document commands bound to the tab
 // groups, settings, recent lists and dialogs, and the File menu entries New, Save, Save As, Save All, Close.
 #include "MainForm.h"
+#include "app/scripting/ScriptEvents.h"
 #include "app/documents/DocumentMemo.h"
 
 #include "DataFolder.h"
@@ -118,7 +119,11 @@ void TMainForm::SetupDocumentCommands() {
     add("SaveAsAction", QStringLiteral("Save &As..."), QKeySequence(), [this] { FDocCommands->SaveFileAs(QString(), false, false); });
     add("SaveEncryptedAction", QStringLiteral("As &Encrypted..."), QKeySequence(), [this] { FDocCommands->SaveFileAsEncrypted(); });
     add("SaveCopyAsAction", QStringLiteral("Save Cop&y As..."), QKeySequence(), [this] { FDocCommands->SaveFileCopy(); });
-    add("SaveAllAction", QStringLiteral("Save A&ll"), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S), [this] { FDocCommands->SaveAllFiles(); });
+    add("SaveAllAction", QStringLiteral("Save A&ll"), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S), [this] {
+        RaiseScriptEvent("OnBeforeSaveAll");
+        FDocCommands->SaveAllFiles();
+        RaiseScriptEvent("OnSaveAll");
+    });
     TQvAction* close = add("CloseAction", QStringLiteral("&Close"), QKeySequence(Qt::CTRL | Qt::Key_F4), [this] {
         FDocCommands->ClosePage(nullptr, nullptr, nullptr);
         FCloseActionKeyDown = false;

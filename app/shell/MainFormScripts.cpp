@@ -7,13 +7,23 @@
 #include "app/datafolder/DataFolder.h"
 
 #include "app/documents/DocumentMemo.h"
+#include "app/documents/DocumentCommands.h"
 #include "app/documents/Documents.h"
+#include "app/documents/TabGroups.h"
+#include "app/shell/DockPanels.h"
+#include "app/shell/MessagePanel.h"
 #include "app/scripting/ScriptEvents.h"
 #include "app/scripting/ScriptRunningForm.h"
 #include "app/scripting/ScriptSettings.h"
 #include "app/scripting/ScriptStrings.h"
+#include "app/scripting/ScriptDocument.h"
+#include "app/scripting/ScriptMainApp.h"
+#include "app/scripting/ScriptUtils.h"
+#include "app/search/MainSearch.h"
 #include "app/scripting/engine/ScriptComponent.h"
 #include "common/MemIni.h"
+#include "QvMemoControl/store/QvMemoStrings.h"
+#include "platform/AnsiCodePage.h"
 #include "platform/ColorMath.h"
 
 #include <QApplication>
@@ -22,8 +32,11 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QKeyEvent>
+#include <QMenu>
+#include <QMenuBar>
 #include <QStringDecoder>
 #include <QThread>
+#include <QTimer>
 
 namespace {
 // X11 keysyms of the two Shift keys; other platforms give neither, and then either Shift counts.
@@ -58,13 +71,34 @@ void TMainForm::CreateScriptObjects() {
     FScriptUnit = std::make_unique<TScriptGlobalUnit>();
     FScriptEvents = std::make_unique<TQvEventHelper>();
     FScriptEvents->Register(*FScriptUnit);
-    // MainApp, Document, ScriptUtils, Printer and Clipboard join with their objects.
+    // Printer and Clipboard join with their objects.
     TWStringlist::Register(*FScriptUnit);
     TQvSettings::Register(*FScriptUnit);
     FScriptSettings = std::make_unique<TQvSettings>(GetUserDataFolder() + QStringLiteral("/Data/ScriptSettings.ini"));
     FScriptUnit->AddObject(QStringLiteral("ScriptSettings"), FScriptSettings.get());
     FScriptStrings = std::make_unique<TWStringlist>();
     FScriptUnit->AddObject(QStringLiteral("WStrings"), FScriptStrings.get());
+    TQvUtils::Register(*FScriptUnit);
+    FScriptUtils = std::make_unique<TQvUtils>(FHelper ? &FHelper->Search().PerlRegEx : nullptr);
+    FScriptUtils->KeepWaiting = [this] {
+        ProcessScriptEvents();
+        TScriptComponent* s = FActiveScript ? FActiveScript : fsScript1.get();
+        return !ClosingFlag && !(s && s->Terminated());
+    };
+    FScriptUnit->AddObject(QStringLiteral("ScriptUtils"), FScriptUtils.get());
+    TQvMainApp::Register(*FScriptUnit);
+    FScriptMainApp = std::make_unique<TQvMainApp>(ScriptAppServices());
+    FScriptUnit->AddObject(QStringLiteral("MainApp"), FScriptMainApp.get());
+    TQvDocument::Register(*FScriptUnit);
+    FScriptDocument = std::make_unique<TQvDocument>(
+        [this]() -> TQvMemo* { return FDocuments ? FDocuments->GetMemoControl(false, false) : nullptr; },
+        [this] { return FCurrentScript; });
+    FScriptDocument->ClosePage = [this](TQvMemo* Memo) {
+        if (!FDocCommands || !FDocuments) return false;
+        QWidget* tab = TDocuments::SheetOf(Memo);
+        return tab && FDocCommands->ClosePage(nullptr, tab, Memo);
+    };
+    FScriptUnit->AddObject(QStringLiteral("Document"), FScriptDocument.get());
     if (!fsScript1) fsScript1 = std::make_unique<TScriptComponent>();
     fsScript1->SetParent(FScriptUnit.get());
     const QPointer<TMainForm> self(this);
@@ -73,6 +107,7 @@ void TMainForm::CreateScriptObjects() {
     };
     fsScript1->Services.ShowMessage = [self](const QString& M) { if (self) self->ShowMessage(M); };
     if (!ScriptClock) ScriptClock = [] { return QDateTime::currentMSecsSinceEpoch(); };
+    SetupScriptMenu();
     if (QAction* halt = MenuItem(QStringLiteral("ToolsHaltScript"))) {
         halt->setProperty("OwnHandler", true);
         halt->setEnabled(false);
@@ -84,6 +119,11 @@ void TMainForm::CreateScriptObjects() {
             RaiseScriptEvent("OnOpenDocument");
             RunScriptAction(3);
         });
+    // Another tab of a document group became the active one.
+    if (FDocuments)
+        for (int g = 0; g < 6; ++g)
+            if (TPageControl* pc = FDocuments->GetPageControlFromIndex(g))
+                connect(pc, &QTabWidget::currentChanged, this, [] { RaiseScriptEvent("OnDocumentTabChange"); });
     // Closing a document, after its save question: the script action "Run when file is closed".
     if (FDocCommands)
         FDocCommands->OnDocumentQuestionDone = [this](TQvMemo* Memo) {
@@ -169,7 +209,10 @@ void TMainForm::ScriptRun(const QString& sFile, TScriptComponent* fs) {
         ActionTraceListAdd(QStringLiteral("ScriptRun() - Execute"), m);
         DebugList().append(QStringLiteral("ScriptRun() - Execute ") + m);
     }
-    // The run state goes back to idle before the error is told.
+    // The run state goes back to idle before the error is told; an undo group the script left open is closed and
+    // a pause asked for by its last line ends with it.
+    if (!fsScript1 || !fsScript1->IsRunning()) FScriptHalted = false;
+    if (FScriptDocument && (!fsScript1 || !fsScript1->IsRunning())) FScriptDocument->CloseOpenUndo();
     if (FDocuments) FDocuments->FScriptMemo = nullptr;
     if (FScriptRunningForm && FScriptRunningForm->isVisible()) FScriptRunningForm->close();
     FScriptStartTime = 0;
@@ -206,7 +249,18 @@ bool TMainForm::ScriptInputFilter(QObject* Watched, QEvent* Event) {
     }
     if (!FScriptInputHeld || !IsInputEvent(type)) return false;
     auto* w = qobject_cast<QWidget*>(Watched);
-    if (FScriptRunningForm && w && (w == FScriptRunningForm || FScriptRunningForm->isAncestorOf(w))) return false;
+    // A window system's event reaches the top-level QWindow first and is then sent on to the widget under it:
+    // it is held (or let through) there, where the widget is known. Holding it at the QWindow would also keep
+    // every click from the running box.
+    if (!w) return false;
+    if (FScriptRunningForm && (w == FScriptRunningForm || FScriptRunningForm->isAncestorOf(w))) return false;
+    // A run from the script editor is steered from the Scripts menu (Run, Step, Stop): the menu bar and that menu
+    // take input; every other menu and window stays held.
+    if (FRunning) {
+        if (qobject_cast<QMenuBar*>(w) && w->window() == this) return false;
+        for (QMenu* m = qobject_cast<QMenu*>(w); m; m = qobject_cast<QMenu*>(m->menuAction() ? m->parentWidget() : nullptr))
+            if (m == Menu(QStringLiteral("ScriptMenu"))) return false;
+    }
     return true;
 }
 
@@ -301,4 +355,108 @@ void TMainForm::HaltAllScripts() {
     if (fsScript1 && fsScript1->IsRunning()) ToolsHaltScriptClick(fsScript1.get());
     for (TScriptComponent* c : findChildren<TScriptComponent*>())
         if (c->IsRunning()) ToolsHaltScriptClick(c);
+}
+
+TScriptAppServices TMainForm::ScriptAppServices() {
+    TScriptAppServices a;
+    const QPointer<TMainForm> self(this);
+    auto main = [self]() -> TPageControl* { return self && self->FDocuments ? self->FDocuments->GetPageControlFromIndex(0) : nullptr; };
+    a.DocumentCount = [main] { return main() ? main()->PageCount() : 0; };
+    a.DocumentIndex = [main] { return main() ? main()->ActivePageIndex() : -1; };
+    a.SetDocumentIndex = [main](int I) {
+        if (TPageControl* pc = main(); pc && pc->Page(I)) pc->SetActivePage(pc->Page(I));
+    };
+    a.NewDocument = [self](const QString& Name, int CodePage, bool Bom, const QString& LineBreaks) {
+        if (!self || !self->FDocuments) return;
+        TQvDocumentMemo* memo = self->FDocuments->NewTextFile(Name, CodePage <= 8 ? AnsiCodePage::SystemAnsiCodePage() : CodePage, Bom);
+        QApplication::processEvents();
+        if (!memo || !memo->Lines()) return;
+        const QString lb = LineBreaks.toLower();
+        memo->Lines()->SetSysTextTypeValue(lb == u"unix" ? sttUnix : lb == u"mac" ? sttMac : sttWindows);
+        memo->setFocus();
+        self->FDocuments->PageControlChanged(nullptr, nullptr, true);
+    };
+    a.OpenFile = [self](const QString& Path, bool ReadOnly) {
+        if (!self || !self->FDocuments) return false;
+        const bool ok = self->FDocuments->LoadFile(Path, cpAutoDetect, false, false, true, -1, -1, false, false, false,
+                                                   QString(), false, true, QString(), nullptr, false);
+        self->FDocuments->PageControlChanged(nullptr, nullptr, true);
+        if (ok && ReadOnly)
+            if (TQvDocumentMemo* m = self->FDocuments->GetMemoControl(false, false)) m->SetReadOnly(true);
+        return ok;
+    };
+    a.CloseAll = [self] { return self && self->FDocCommands && self->FDocCommands->CloseAllDocumentTabs(false, false, true); };
+    a.SaveAll = [self] { return self && self->FDocCommands && self->FDocCommands->SaveAllFiles(); };
+    a.Messages = [self] {
+        QStringList items;
+        if (self && self->MessageListBox)
+            for (int i = 0; i < self->MessageListBox->count(); ++i) items << self->MessageListBox->item(i)->text();
+        return items;
+    };
+    a.SetMessages = [self](const QStringList& Items, bool Show) {
+        if (!self || !self->MessageListBox) return;
+        self->MessageListBox->clear();
+        self->MessageListBox->addItems(Items);
+        if (self->MessageListBox->count()) self->MessageListBox->setCurrentRow(self->MessageListBox->count() - 1);
+        if (!Show) return;
+        QDockWidget* d = self->DockPanel(QStringLiteral("BottomPanelMessage"));
+        TDockManager* site = self->DockManager();
+        if (!d || !site) return;
+        if (!site->PanelVisible(d) || d->isHidden()) site->ShowPanel(d);
+        d->raise();
+        if (QAction* item = self->MenuItem(QStringLiteral("ViewMessagePanel"))) item->setChecked(true);
+    };
+    a.ShowMessages = [set = a.SetMessages, items = a.Messages] { set(items(), true); };
+    a.SetStatusText = [self](const QString& T) { if (self) self->SetStatusText(0, T); };
+    a.InputBox = [self](const QString& Caption, const QString& Prompt, QString& Value) {
+        return self && self->ShowInputBox(Caption, Prompt, Value, false);
+    };
+    a.Wait = [self](int Ms) {
+        if (!self) return;
+        self->FScriptHalted = true;
+        QTimer::singleShot(Ms, self.data(), [self] { if (self) self->FScriptHalted = false; });
+    };
+    a.KeepWaiting = [self] {
+        if (!self) return false;
+        self->ProcessScriptEvents();
+        TScriptComponent* s = self->FActiveScript ? self->FActiveScript : self->fsScript1.get();
+        return !ClosingFlag && !(s && s->Terminated());
+    };
+    a.Command = [self](const QString& Name, const QVariantList& A) -> QVariant {
+        if (!self || !self->FDocuments) return 0;
+        if (Name == u"NEXTDOC" || Name == u"PREVIOUSDOC") {
+            // The next or previous tab of the active group, round the ends.
+            TPageControl* pc = self->FDocuments->GetPageControlFromIndex(self->FDocuments->ActiveDocumentView());
+            if (pc && pc->PageCount() > 1) {
+                const int n = pc->PageCount(), step = Name == u"NEXTDOC" ? 1 : n - 1;
+                pc->SetActivePage(pc->Page((pc->ActivePageIndex() + step) % n));
+            }
+            return 0;
+        }
+        if (Name == u"GETCLIPBOARD") {
+            for (int i = 1; i <= 5; ++i)
+                if (QAction* a = self->MenuItem(QStringLiteral("EditClip%1").arg(i)); a && a->isChecked()) return i;
+            return 0;
+        }
+        if (Name == u"SETCLIPBOARD") {
+            const int i = A.value(0).toInt();
+            // Through the Edit > Clipboard entry, which checks itself and chooses the slot (any other value: the
+            // system clipboard).
+            if (QAction* a = self->MenuItem(QStringLiteral("EditClip%1").arg(i >= 1 && i <= 5 ? i : 0))) a->trigger();
+            return 0;
+        }
+        if (Name == u"SETHIGHLIGHTER") {
+            const QString want = A.value(0).toString().remove(u'&');
+            if (QMenu* menu = self->ElSyntaxMenu())
+                for (QAction* a : menu->actions())
+                    if (!a->menu() && QString(a->text()).remove(u'&').compare(want, Qt::CaseInsensitive) == 0) {
+                        a->trigger();
+                        break;
+                    }
+            return 0;
+        }
+        return 0;
+    };
+    a.Settings = SettingsIni.get();
+    return a;
 }

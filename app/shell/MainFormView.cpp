@@ -6,6 +6,9 @@
 
 #include "app/documents/DocumentMemo.h"
 #include "app/documents/TabGroups.h"
+#include "app/documents/Documents.h"
+#include "app/scripting/ScriptEvents.h"
+#include "QvMemoControl/control/QvMemo.h"
 #include "common/MemIni.h"
 
 #include <QActionGroup>
@@ -13,6 +16,7 @@
 #include <QMenu>
 #include <QTabWidget>
 #include <QToolBar>
+#include <QToolButton>
 
 namespace MainFormView {
 
@@ -323,6 +327,29 @@ void TMainForm::popCodeToolbarPopup() {
     if (page >= 0 && page < items.size()) items.at(page)->setChecked(true);
 }
 
+void TMainForm::tbScriptToolbarClick(QToolButton* Button) {
+    if (!popCodeToolbar || !Button) return;
+    popCodeToolbarPopup();
+    const bool rtl = layoutDirection() == Qt::RightToLeft;
+    QPoint at = Button->mapToGlobal(QPoint(rtl ? Button->width() : 0, Button->height() + 1));
+    if (rtl) at.rx() -= popCodeToolbar->sizeHint().width();
+    const QList<QAction*> items = popCodeToolbar->actions();
+    popCodeToolbar->popup(at, items.isEmpty() ? nullptr : items.first());
+    if (!items.isEmpty()) popCodeToolbar->setActiveAction(items.first());
+}
+
+void TMainForm::cbmPageClick(int Page) {
+    if (!etPageControl || Page < 0 || Page >= etPageControl->count()) return;
+    etPageControl->setCurrentIndex(Page);
+    if (SettingsIni) SettingsIni->WriteInteger(QStringLiteral("Customize"), QStringLiteral("UserToolbarIndex"), etPageControl->currentIndex());
+}
+
+void TMainForm::etPageControlChange() {
+    if (FDocuments)
+        if (TQvMemo* memo = FDocuments->GetMemoControl(); memo && memo->isVisible()) memo->setFocus();
+    RaiseScriptEvent("OnQuickbarTabChange");
+}
+
 // ---- the commands, their menu entries and the editors' events
 
 void TMainForm::SetupViewCommands() {
@@ -423,8 +450,7 @@ void TMainForm::SetupViewCommands() {
         a->setObjectName(QString::fromLatin1(pageNames[i]));
         a->setCheckable(true);
         pages->addAction(a);
-        // Choosing a page belongs to the quick bar's own commands.
-        a->setEnabled(false);
+        connect(a, &QAction::triggered, this, [this, i] { cbmPageClick(i); });
     }
     connect(popCodeToolbar, &QMenu::aboutToShow, this, [this] { popCodeToolbarPopup(); });
 

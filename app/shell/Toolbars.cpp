@@ -551,10 +551,26 @@ void TMainForm::BuildToolbars() {
     ToolBarGeneral->setContextMenuPolicy(Qt::PreventContextMenu);
     ToolBarGeneral->setProperty("TabName", QStringLiteral("etCode"));
     etPageControl->addTab(ToolBarGeneral, QStringLiteral("General"));
-    auto* script = new QToolBar(QStringLiteral("Scripts"), etPageControl);
-    script->setObjectName(QStringLiteral("ToolbarScript"));
-    etPageControl->addTab(script, QStringLiteral("Script"));
-    etPageControl->setTabVisible(1, false);  // the script buttons come with the script engine
+    ToolbarScript = new QToolBar(QStringLiteral("Scripts"), etPageControl);
+    ToolbarScript->setObjectName(QStringLiteral("ToolbarScript"));
+    ToolbarScript->setProperty("TabName", QStringLiteral("etScript"));
+    ToolbarScript->setContextMenuPolicy(Qt::PreventContextMenu);
+    etPageControl->addTab(ToolbarScript, QStringLiteral("Script"));
+    // Each page begins with the button that switches pages (the tab bar itself stays hidden).
+    auto AddPageButton = [this](QToolBar* Bar, const char* Name, const char* Caption) {
+        auto* b = new QToolButton(Bar);
+        b->setObjectName(QString::fromLatin1(Name));
+        b->setAutoRaise(true);
+        b->setText(QString::fromLatin1(Caption));
+        b->setToolButtonStyle(Qt::ToolButtonTextOnly);
+        b->setProperty("CaptionWidth", true);
+        connect(b, &QToolButton::clicked, this, [this, b] { tbScriptToolbarClick(b); });
+        Bar->addWidget(b);
+        return b;
+    };
+    tbCodeToolbar = AddPageButton(ToolBarGeneral, "tbCodeToolbar", "Code");
+    tbScriptToolbar = AddPageButton(ToolbarScript, "tbScriptToolbar", "Script");
+    connect(etPageControl, &QTabWidget::currentChanged, this, [this] { etPageControlChange(); });
     AddNamedButton(ToolBarGeneral, QStringLiteral("usClose"), "CloseAction", QStringLiteral("window-close"));
     AddNamedButton(ToolBarGeneral, QStringLiteral("usSaveAll"), "SaveAllAction", QStringLiteral("document-save-all|SL"));
     etPageControl->setMaximumHeight(ToolBarGeneral->sizeHint().height() + 4);

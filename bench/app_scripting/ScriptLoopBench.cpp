@@ -1,4 +1,4 @@
-// A 1,000,000-pass loop (an integer sum, a string append every 1,000th pass) in PascalScript and JScript through
+// A 1,000,000-pass loop (an integer sum, a string append every 1,000th pass) in the four dialects through
 // the script layer with a run-line hook as cheap as the main window's, against the same loop in python3 and the
 // same JavaScript in a bare QJSEngine.
 #include "app/scripting/engine/ScriptComponent.h"
@@ -26,6 +26,25 @@ const char* const kJs = R"(var sum = 0, s = '';
 for (var i = 1; i <= 1000000; i++) {
   sum = sum + i;
   if (i % 1000 == 0) s = s + 'x';
+}
+)";
+
+const char* const kBasic = R"(dim i, sum, s
+sum = 0
+s = ""
+for i = 1 to 1000000
+  sum = sum + i
+  if i mod 1000 = 0 then s = s & "x"
+next
+)";
+
+const char* const kCpp = R"(int i, sum = 0;
+string s = "";
+{
+  for (i = 1; i <= 1000000; i++) {
+    sum = sum + i;
+    if (i % 1000 == 0) s = s + "x";
+  }
 }
 )";
 
@@ -63,6 +82,8 @@ void RunLayer(benchmark::State& State, const char* Dialect, const char* Source) 
 
 void BM_PascalLoop(benchmark::State& State) { RunLayer(State, "PascalScript", kPascal); }
 void BM_JScriptLoop(benchmark::State& State) { RunLayer(State, "JScript", kJs); }
+void BM_BasicLoop(benchmark::State& State) { RunLayer(State, "BasicScript", kBasic); }
+void BM_CppLoop(benchmark::State& State) { RunLayer(State, "C++Script", kCpp); }
 
 void BM_BareQJSEngineLoop(benchmark::State& State) {
     QJSEngine engine;
@@ -85,6 +106,8 @@ void BM_Python3Loop(benchmark::State& State) {
 
 BENCHMARK(BM_PascalLoop)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 BENCHMARK(BM_JScriptLoop)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(BM_BasicLoop)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(BM_CppLoop)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 BENCHMARK(BM_BareQJSEngineLoop)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 BENCHMARK(BM_Python3Loop)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
 

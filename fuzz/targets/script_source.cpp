@@ -1,4 +1,4 @@
-// Script sources from anywhere: the Pascal parser, the JScript pre-pass and the declaration parser on any bytes.
+// Script sources from anywhere: the Pascal, Basic and C++ parsers, the JScript pre-pass and the declaration parser on any bytes.
 // Properties: compiling never runs anything and ends with success or an error that names a line within the text;
 // the pre-pass keeps every line where it was; a declaration either parses or says why.
 #include "fuzz/FuzzSupport.h"
@@ -17,13 +17,15 @@ int FuzzScriptSource(const std::uint8_t* Data, std::size_t Size)
     const QString text = QString::fromUtf8(reinterpret_cast<const char*>(Data), qsizetype(Size));
     const int lines = int(text.count(u'\n')) + 1;
     static TScriptGlobalUnit unit;
-    TScriptComponent pascal(&unit);
-    pascal.SetSyntaxType(QStringLiteral("PascalScript"));
-    pascal.SetLines(text);
-    if (!pascal.Compile()) {
-        QV_FUZZ_CHECK(!pascal.ErrorMsg().isEmpty(), kScriptTarget, QStringLiteral("a failed compile without a message"));
-        QV_FUZZ_CHECK(pascal.ErrorUnit().isEmpty() && pascal.Error().Line >= 1 && pascal.Error().Line <= lines, kScriptTarget,
-                      QStringLiteral("an error outside the text: %1 at %2").arg(pascal.ErrorMsg(), pascal.ErrorPos()));
+    for (const char* dialect : {"PascalScript", "BasicScript", "C++Script"}) {
+        TScriptComponent script(&unit);
+        script.SetSyntaxType(QLatin1String(dialect));
+        script.SetLines(text);
+        if (script.Compile()) continue;
+        QV_FUZZ_CHECK(!script.ErrorMsg().isEmpty(), kScriptTarget, QStringLiteral("a failed compile without a message"));
+        QV_FUZZ_CHECK(script.ErrorUnit().isEmpty() && script.Error().Line >= 1 && script.Error().Line <= lines, kScriptTarget,
+                      QStringLiteral("%1: an error outside the text: %2 at %3")
+                          .arg(QLatin1String(dialect), script.ErrorMsg(), script.ErrorPos()));
     }
     QString err;
     int line = 0;

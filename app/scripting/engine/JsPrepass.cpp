@@ -1,6 +1,8 @@
 #include "JsPrepass.h"
 
 #include <QSet>
+
+#include <algorithm>
 #include <QVector>
 
 namespace {
@@ -138,6 +140,17 @@ bool Tokenize(const QString& S, QVector<TJsTok>& Out, QString& Error, int& Error
     return true;
 }
 
+// The token after the ")" that closes the "(" at Open is "{": the loop's body is a block with a hook of its own.
+bool BlockAfterParens(const QVector<TJsTok>& Toks, int Open) {
+    int depth = 0;
+    for (int j = Open; j < Toks.size(); ++j) {
+        if (Toks[j].Kind != TJsTok::Punct) continue;
+        if (Toks[j].Text == u"(") ++depth;
+        else if (Toks[j].Text == u")" && --depth == 0) return j + 1 < Toks.size() && Toks[j + 1].Text == u"{";
+    }
+    return false;
+}
+
 bool IsKeyword(const QString& W) {
     static const QSet<QString> kw = {"if", "for", "while", "switch", "catch", "function", "return", "with", "do",
                                      "else", "try", "finally", "new", "typeof", "var", "let", "const", "class"};
@@ -183,6 +196,30 @@ QString JsPrepass(const QString& Source, const QString& Hook, QString& Error, in
         if (TopFunctions && stack.isEmpty() && t.Kind == TJsTok::Ident && t.Text == u"function" && k + 1 < toks.size() &&
             toks[k + 1].Kind == TJsTok::Ident && (!prev || prev->Text == u";" || prev->Text == u"}" || prev->Text == u"{"))
             *TopFunctions << toks[k + 1].Text;
+        // A loop whose body has no block of its own ("while (true) n++;") reaches the hook in its condition, so
+        // that it can still be halted: "while ((hook), cond)", "for (init; (hook), cond; ...)".
+        if (t.Kind == TJsTok::Ident && (t.Text == u"while" || t.Text == u"for") && k + 1 < toks.size() &&
+            toks[k + 1].Text == u"(" && (!prev || prev->Text != u".") && !BlockAfterParens(toks, k + 1)) {
+            QString expr = hook(t.Line).trimmed();
+            if (expr.endsWith(u';')) expr.chop(1);
+            if (t.Text == u"while") {
+                inserts.push_back({toks[k + 1].End, expr + QStringLiteral(", ")});
+            } else {
+                int depth = 0;
+                for (int j = k + 1; j < toks.size(); ++j) {
+                    const QString& x = toks[j].Text;
+                    if (toks[j].Kind != TJsTok::Punct) continue;
+                    if (x == u"(" || x == u"[" || x == u"{") ++depth;
+                    else if (x == u")" || x == u"]" || x == u"}") {
+                        if (--depth == 0) break;  // no ";": for-in and for-of, bounded by their object
+                    } else if (x == u";" && depth == 1) {
+                        const bool emptyCond = j + 1 < toks.size() && toks[j + 1].Text == u";";
+                        inserts.push_back({toks[j].End, expr + (emptyCond ? QStringLiteral(", true") : QStringLiteral(", "))});
+                        break;
+                    }
+                }
+            }
+        }
         if (t.Kind != TJsTok::Punct) continue;
         if (t.Text == u"{") {
             // A block after ")", "else", "try", "finally", "do", "=>" or at a statement start; braces elsewhere are
@@ -209,6 +246,8 @@ QString JsPrepass(const QString& Source, const QString& Hook, QString& Error, in
             if (!stack.isEmpty()) stack.pop_back();
         }
     }
+    // A loop's condition hook is noted at its keyword, ahead of what lies before it in the parentheses.
+    std::stable_sort(inserts.begin(), inserts.end(), [](const auto& A, const auto& B) { return A.first < B.first; });
     QString out;
     out.reserve(Source.size() + inserts.size() * 12);
     qsizetype at = 0;

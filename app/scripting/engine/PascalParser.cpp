@@ -509,6 +509,7 @@ private:
     PStmt Statement() {
         TNest nest(*this);
         const TToken& t = Cur();
+        if (IsSym(";")) return nullptr;  // the empty statement: "while True do;"
         if (t.Kind == TTok::Ident) {
             if (IsWord(t, "begin")) return Compound();
             if (IsWord(t, "if")) return If();
@@ -588,6 +589,7 @@ private:
         ExpectWord("do");
         ++FLoopDepth;
         s->Body = Statement();
+        HookEveryPass(s->Body.get());
         --FLoopDepth;
         return s;
     }
@@ -601,6 +603,7 @@ private:
         StatementList(body->Items, {"until"});
         --FLoopDepth;
         ExpectWord("until");
+        HookEveryPass(body.get());
         s->Body = std::move(body);
         s->Cond = Expression();
         return s;
@@ -618,6 +621,7 @@ private:
         ExpectWord("do");
         ++FLoopDepth;
         s->Body = Statement();
+        HookEveryPass(s->Body.get());
         --FLoopDepth;
         return s;
     }

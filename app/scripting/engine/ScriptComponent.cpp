@@ -1,6 +1,8 @@
 #include "ScriptComponent.h"
 
 #include "JsBackend.h"
+#include "BasicParser.h"
+#include "CppParser.h"
 #include "PascalParser.h"
 #include "ScriptTree.h"
 
@@ -101,6 +103,10 @@ bool TScriptComponent::Compile() {
         b = std::make_unique<TJsBackend>(this);
     else if (d.compare(QLatin1String("PascalScript"), Qt::CaseInsensitive) == 0)
         b = std::make_unique<ScriptTree::TTreeBackend>(this, &ScriptTree::ParsePascal);
+    else if (d.compare(QLatin1String("BasicScript"), Qt::CaseInsensitive) == 0)
+        b = std::make_unique<ScriptTree::TTreeBackend>(this, &ScriptTree::ParseBasic);
+    else if (d.compare(QLatin1String("C++Script"), Qt::CaseInsensitive) == 0)
+        b = std::make_unique<ScriptTree::TTreeBackend>(this, &ScriptTree::ParseCpp);
     if (!b) {
         FError = {QStringLiteral("The dialect '%1' is not available").arg(d), QString(), 1, 1};
         return false;

@@ -423,15 +423,23 @@ TFlow TIf::Exec(TExec& X) {
     return Else ? Else->Exec(X) : TFlow::Normal;
 }
 
+// A loop body without statements: the loop itself calls the hook, so that a halt can end it.
+static bool NoStatements(const PStmt& Body) {
+    if (!Body) return true;
+    const auto* b = dynamic_cast<const TBlock*>(Body.get());
+    return b && b->Items.empty() && !b->LineStart;
+}
+
 TFlow TWhile::Exec(TExec& X) {
     if (LineStart) X.Hook(*this);
+    const bool empty = NoStatements(Body);
     for (;;) {
         if (!TestAfter && !Cond->Eval(X).ToBool()) break;
         const TFlow f = Body ? Body->Exec(X) : TFlow::Normal;
         if (f == TFlow::Break) break;
         if (f == TFlow::Exit) return f;
         // An empty body still reaches the hook, so that a halt can end the loop.
-        if (!Body) X.Hook(*this);
+        if (empty) X.Hook(*this);
         if (TestAfter) {
             const bool c = Cond->Eval(X).ToBool();
             if (Until ? c : !c) break;
@@ -447,12 +455,13 @@ TFlow TFor::Exec(TExec& X) {
     const std::int64_t step = Step ? Step->Eval(X).ToInt() : (Down ? -1 : 1);
     if (step == 0) X.Fail(*this, QStringLiteral("Step of 0"));
     if (step > 0 ? i > to : i < to) return TFlow::Normal;
+    const bool empty = NoStatements(Body);
     for (;;) {
         Var->Assign(X, TScriptValue(i));
         const TFlow f = Body ? Body->Exec(X) : TFlow::Normal;
         if (f == TFlow::Break) break;
         if (f == TFlow::Exit) return f;
-        if (!Body) X.Hook(*this);
+        if (empty) X.Hook(*this);
         // The body may change the variable, as in the dialects' for loops.
         i = Var->Eval(X).ToInt();
         if (step > 0 ? i >= to || to - i < step : i <= to || i - to < -step) break;
@@ -464,12 +473,13 @@ TFlow TFor::Exec(TExec& X) {
 TFlow TCFor::Exec(TExec& X) {
     if (LineStart) X.Hook(*this);
     if (Init) Init->Exec(X);
+    const bool empty = NoStatements(Body);
     for (;;) {
         if (Cond && !Cond->Eval(X).ToBool()) break;
         const TFlow f = Body ? Body->Exec(X) : TFlow::Normal;
         if (f == TFlow::Break) break;
         if (f == TFlow::Exit) return f;
-        if (!Body) X.Hook(*this);
+        if (empty) X.Hook(*this);
         if (Step) Step->Exec(X);
     }
     return TFlow::Normal;

@@ -234,6 +234,16 @@ struct TJump : TStmt {
     TFlow Exec(TExec& X) override;
 };
 
+// A loop body reaches the hook on every pass: when neither it nor any of its statements begins a line of its
+// own (a body on the loop's line), it is marked to call the hook itself.
+inline void HookEveryPass(TStmt* Body) {
+    if (!Body || Body->LineStart) return;
+    if (auto* b = dynamic_cast<TBlock*>(Body))
+        for (const PStmt& s : b->Items)
+            if (s && s->LineStart) return;
+    Body->LineStart = true;
+}
+
 // The built-in routines every tree dialect has; -1 when Name is none. VarMask: bit i set when argument i is var.
 int FindBuiltin(const QString& Name, unsigned& VarMask, int& MinArgs, int& MaxArgs);
 

@@ -305,7 +305,7 @@ TEST_F(TChromeFixture, QuickBarWithoutVisibleTabsStaysHiddenButItsCheckFlips) {
     Form->mViewQuickToggleClick();
     EXPECT_FALSE(Form->etPageControl->isVisible());
     EXPECT_FALSE(check->isChecked());
-    Form->etPageControl->setTabVisible(0, false);
+    for (int i = 0; i < Form->etPageControl->count(); ++i) Form->etPageControl->setTabVisible(i, false);
     Form->mViewQuickToggleClick();
     EXPECT_FALSE(Form->etPageControl->isVisible());
     EXPECT_TRUE(check->isChecked());

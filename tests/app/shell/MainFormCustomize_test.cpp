@@ -66,7 +66,7 @@ TEST_F(TCustomizeFixture, MenuStyleTabWidthsCloseButtonsQuickBarAndFindBar) {
     QAction* quick = form.ActionList()->Find("ToggleUserToolbarAction");
     EXPECT_TRUE(form.etPageControl->isVisible());
     EXPECT_TRUE(quick->isChecked());
-    form.etPageControl->setTabVisible(0, false);
+    for (int i = 0; i < form.etPageControl->count(); ++i) form.etPageControl->setTabVisible(i, false);
     form.Helper()->SetCustomize(false, false, false, false);
     EXPECT_FALSE(form.etPageControl->isVisible());
     EXPECT_FALSE(quick->isChecked());

@@ -185,7 +185,14 @@ TEST_F(TScriptFixture, TheLineHookHaltsEndlessLoopsAndSeesEveryLineInAStepRun) {
     for (const auto& [dialect, text] :
          {std::pair{"PascalScript", QString("procedure ExitExtension;\nbegin\n  Host.Name := 'exited';\nend;\n"
                                             "begin\n  while True do\n  begin\n  end;\nend.")},
-          std::pair{"JScript", QString("function ExitExtension() { Host.Name = 'exited'; }\nwhile (true) {}\n")}}) {
+          std::pair{"PascalScript", QString("procedure ExitExtension;\nbegin\n  Host.Name := 'exited';\nend;\n"
+                                            "begin\n  while True do;\nend.")},
+          std::pair{"PascalScript", QString("procedure ExitExtension;\nbegin\n  Host.Name := 'exited';\nend;\n"
+                                            "var n: Integer;\nbegin\n  while True do n := n + 1;\nend.")},
+          std::pair{"JScript", QString("function ExitExtension() { Host.Name = 'exited'; }\nwhile (true) {}\n")},
+          std::pair{"JScript", QString("function ExitExtension() { Host.Name = 'exited'; }\nvar n = 0;\nwhile (true) n++;\n")},
+          std::pair{"BasicScript", QString("sub ExitExtension\n  Host.Name = \"exited\"\nend sub\ndo\nloop\n")},
+          std::pair{"C++Script", QString("void ExitExtension() { Host.Name = \"exited\"; }\nfor (;;);\n")}}) {
         auto s = Make(dialect, text);
         int calls = 0;
         s->OnRunLine = [&](TScriptComponent* C, const QString&, int, int) {
@@ -276,6 +283,11 @@ TEST(JsPrepass, KeepsLinesStringsRegexAndTemplatesAndMakesBareDeclarationsFuncti
         {"o = {\n  a: 1,\n  b: 2\n};", "H(1);o = {\n  a: 1,\n  b: 2\n};"},
         {"if (x) {\n  y();\n} else {\n  z();\n}", "H(1);if (x) {H(1);\n  H(2);y();\n} else {H(3);\n  H(4);z();\n}"},
         {"while (true) {}", "H(1);while (true) {H(1);}"},
+        // Loops whose bodies have no block reach the hook through their conditions.
+        {"while (true) n++;", "H(1);while (H(1), true) n++;"},
+        {"for (;;) n++;", "H(1);for (;H(1), true;) n++;"},
+        {"for (i = 0; i < 3; i++) n++;\nfor (k in o) n++;", "H(1);for (i = 0;H(1),  i < 3; i++) n++;\nH(2);for (k in o) n++;"},
+        {"do n++; while (n < 3);", "H(1);do n++; while (H(1), n < 3);"},
         {"// c\n/* d\n*/ x = 1;", "// c\n/* d\n*/ H(3);x = 1;"},
     };
     for (const auto& c : cases) {

@@ -1,0 +1,40 @@
+// The scripts' "Document": the active document's editor as the script sees it at each call (text, lines,
+// selection, caret, encoding facts, the undo group of a run, finding in a line, clipboard, undo and redo).
+// Without an editor the members answer their defaults: CodePage the system's ANSI code page, UseBOM true,
+// NewlineFormat "Windows", texts "" and numbers 0.
+#pragma once
+
+#include "app/scripting/engine/ScriptHost.h"
+
+#include <QPointer>
+
+#include <functional>
+
+class TQvMemo;
+
+class TQvDocument : public IScriptHost {
+public:
+    // Memo: the active document's full editor, or null; ScriptName: the running script's file name (the text of
+    // its undo group).
+    TQvDocument(std::function<TQvMemo*()> Memo, std::function<QString()> ScriptName)
+        : FMemo(std::move(Memo)), FScriptName(std::move(ScriptName)) {}
+    QString ScriptClassName() const override { return QStringLiteral("TQvDocument"); }
+    QVariant ScriptCall(const QString& Name, QVariantList& Args) override;
+    QVariant ScriptGet(const QString& Name) override;
+    void ScriptSet(const QString& Name, const QVariant& Value) override;
+    static void Register(TScriptGlobalUnit& Unit);
+    // Closes the editor's document the normal way (its save question, the closed-files list, the per-file state);
+    // true when it closed.
+    std::function<bool(TQvMemo*)> ClosePage;
+
+    // Closes an undo group a run left open, in the editor that opened it (the end of every run calls it).
+    void CloseOpenUndo();
+
+private:
+    std::function<TQvMemo*()> FMemo;
+    std::function<QString()> FScriptName;
+    QPointer<TQvMemo> FUndoMemo;  // the editor whose undo group BeginUndo opened
+    int FUndoDepth = 0;
+    TQvMemo* Memo() const { return FMemo ? FMemo() : nullptr; }
+    void ReplaceRange(TQvMemo* M, int X1, int Y1, int X2, int Y2, const QString& Text);
+};

@@ -1,0 +1,657 @@
+// The Scripts menu: new scripts from the four dialects' templates, opening and saving script files, the recent
+// scripts, running, stepping and stopping the script in the editor (also on a document chosen for it), and the
+// user's favourite scripts at the end of the menu (Data/ScriptMenuItems.txt).
+#include "MainForm.h"
+#include "MainFormHelper.h"
+#include "Trace.h"
+
+#include "app/dialogs/EditFavorites.h"
+#include "app/dialogs/OpenSaveDialog.h"
+#include "app/documents/DocumentCommands.h"
+#include "app/documents/DocumentMemo.h"
+#include "app/documents/Documents.h"
+#include "app/documents/SyntaxChoice.h"
+#include "app/scripting/NewExtensionForm.h"
+#include "app/scripting/ScriptDocument.h"
+#include "app/scripting/ScriptRunningForm.h"
+#include "app/scripting/engine/ScriptComponent.h"
+#include "common/MemIni.h"
+#include "common/QvMRUList.h"
+#include "Toolbars.h"
+
+#include <QApplication>
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QLocale>
+#include <QMenu>
+#include <QSaveFile>
+#include <QStringDecoder>
+#include <QStringEncoder>
+#include <QToolBar>
+#include <QToolButton>
+
+namespace {
+
+struct TScriptDialect {
+    const char* Dialect;
+    const char* Syntax;
+    const char* NewName;
+};
+// By kind number: 0 Basic, 1 C++, 2 JScript, 3 Pascal.
+const TScriptDialect kScriptDialects[] = {{"BasicScript", "FastScriptVB", "New.vbfs"},
+                                          {"C++Script", "FastScriptCpp", "New.cppfs"},
+                                          {"JScript", "FastScriptJS", "New.jsfs"},
+                                          {"PascalScript", "FastScriptPas", "New.pasfs"}};
+
+constexpr int kScriptFavouriteTag = 10;
+
+QString ScriptTemplate(int Kind, bool WithExtension) {
+    QStringList l;
+    switch (Kind) {
+    case 0:
+        l << "'Basic script" << "" << "'Global variables" << "";
+        if (WithExtension)
+            l << "' This function is called from Qv Quillon to free objects" << "sub ExitExtension()"
+              << "  ' Free created objects and added GUI objects" << "" << "end sub" << "";
+        l << "'Enter code here" << "" << "";
+        break;
+    case 1:
+    case 2:
+        l << (Kind == 1 ? "// C++ script" : "// JScript") << "" << "// Global variables" << "";
+        if (WithExtension)
+            l << "// This function is called from Qv Quillon to free objects"
+              << (Kind == 1 ? "void ExitExtension()" : "ExitExtension()") << "{"
+              << "  // Free created objects and added GUI objects" << "" << "}" << "";
+        l << "// Enter code here" << "{" << "" << "}" << "";
+        break;
+    default:
+        l << "// Pascal script" << "" << "// Global variables" << "";
+        if (WithExtension)
+            l << "// This function is called from Qv Quillon to free objects" << "procedure ExitExtension();"
+              << "begin" << "  // Free created objects and added GUI objects" << "" << "end;" << "";
+        l << "// Enter code here" << "begin" << "" << "end." << "";
+    }
+    return l.join(QStringLiteral("\r\n"));
+}
+
+// A text file in its encoding: a byte-order mark decides, else the system code page. The encoding read is kept
+// for writing the file back.
+QStringList ReadScriptListLines(const QString& Path, std::optional<QStringConverter::Encoding>& Encoding) {
+    QFile f(Path);
+    if (!f.open(QIODevice::ReadOnly)) return {};
+    const QByteArray data = f.readAll();
+    QString text;
+    Encoding = QStringConverter::encodingForData(data);
+    if (Encoding) {
+        QStringDecoder dec(*Encoding);
+        text = dec.decode(data);
+        if (text.startsWith(QChar(0xFEFF))) text.remove(0, 1);
+    } else {
+        text = QString::fromLocal8Bit(data);
+    }
+    QStringList lines = text.split(u'\n');
+    for (QString& l : lines)
+        if (l.endsWith(u'\r')) l.chop(1);
+    while (!lines.isEmpty() && lines.last().isEmpty()) lines.removeLast();
+    return lines;
+}
+
+// Written through a temporary file: in Encoding with its mark when one was read, else in the system code page when
+// every character fits it, else as UTF-8 with a mark.
+bool WriteScriptListLines(const QString& Path, const QStringList& Lines, std::optional<QStringConverter::Encoding> Encoding) {
+    const QString text = Lines.isEmpty() ? QString() : Lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n");
+    QByteArray bytes;
+    if (!Encoding) {
+        const QByteArray local = text.toLocal8Bit();
+        if (QString::fromLocal8Bit(local) == text) bytes = local;
+        else Encoding = QStringConverter::Utf8;
+    }
+    if (Encoding) {
+        QStringEncoder enc(*Encoding, QStringConverter::Flag::WriteBom);
+        bytes = enc.encode(text);
+    }
+    QDir().mkpath(QFileInfo(Path).absolutePath());
+    QSaveFile f(Path);
+    if (!f.open(QIODevice::WriteOnly)) return false;
+    f.write(bytes);
+    return f.commit();
+}
+}  // namespace
+
+int TMainForm::ScriptKindOf(const QString& Path) {
+    const QString ext = QFileInfo(Path).suffix().toLower();
+    if (ext == u"vb" || ext == u"vbfs") return 0;
+    if (ext == u"cpp" || ext == u"cppfs") return 1;
+    if (ext == u"js" || ext == u"jsfs") return 2;
+    return 3;
+}
+
+QString TMainForm::ScriptDialectOfKind(int Kind) { return QLatin1String(kScriptDialects[std::clamp(Kind, 0, 3)].Dialect); }
+QString TMainForm::ScriptSyntaxOfKind(int Kind) { return QLatin1String(kScriptDialects[std::clamp(Kind, 0, 3)].Syntax); }
+
+void TMainForm::SetupScriptMenu() {
+    auto bind = [this](const char* Name, std::function<void()> Run) {
+        QAction* a = MenuItem(QString::fromLatin1(Name));
+        if (!a) return;
+        a->setProperty("OwnHandler", true);
+        a->setEnabled(true);
+        connect(a, &QAction::triggered, this, [Run = std::move(Run)] { Run(); });
+    };
+    static const char* const kNewEntries[] = {"mUSBasic", "mUSCpp", "mUSJava", "mUSPascal"};
+    for (int kind = 0; kind < 4; ++kind)
+        bind(kNewEntries[kind], [this, kind] { CreateNewScript(kind, QString(), QLatin1String(kScriptDialects[kind].NewName)); });
+    if (QMenu* m = Menu(QStringLiteral("ScriptMenuNew"))) m->menuAction()->setEnabled(true);
+    static const char* const kNewExtensions[] = {"mExtensionVB", "mExtensionCPP", "mExtensionJS", "mExtensionPAS"};
+    for (int kind = 0; kind < 4; ++kind) bind(kNewExtensions[kind], [this, kind] { NewExtensionClick(kind); });
+    if (QMenu* m = Menu(QStringLiteral("ScriptMenuNewExtension"))) m->menuAction()->setEnabled(true);
+    bind("psEditExtension", [this] { etEditExtensionDataClick(); });
+    bind("ScriptMenuOpen", [this] { etUSOpenClick(); });
+    bind("ScriptMenuSave", [this] { etUSSaveClick(); });
+    bind("ScriptMenuSaveAs", [this] { etUSSaveAsClick(); });
+    bind("ScriptMenuRun", [this] { etUSRunClick(false); });
+    bind("ScriptMenuStepOver", [this] { etUSRunClick(true); });
+    bind("ScriptMenuStop", [this] { etUSStopClick(); });
+    bind("ScriptMenuRunOnDocument", [this] { ScriptMenuRunOnDocumentClick(); });
+    bind("ScriptMenuQuickAdd", [this] { ScriptMenuQuickAddClick(); });
+    bind("ScriptMenuManage", [this] { ScriptMenuManageClick(); });
+    if (QMenu* recent = Menu(QStringLiteral("ScriptMenuRecent"))) {
+        recent->menuAction()->setEnabled(true);
+        connect(recent, &QMenu::aboutToShow, this, [this] { ScriptMenuRecentClick(); });
+        ScriptMenuRecentClick();
+    }
+    // File > Open, the recent files and the start page hand script files over.
+    OnOpenScriptFile = [this](const QString& Path, int CodePage) { OpenScriptFile(Path, CodePage); };
+    LoadScriptMenuItems();
+    SetupScriptToolbar();
+}
+
+void TMainForm::SetupScriptToolbar() {
+    if (!ToolbarScript || PopupScriptMenu) return;
+    // The new-script menu shares the Scripts menu's entries, so both always do and show the same.
+    PopupScriptMenu = new QMenu(this);
+    PopupScriptMenu->setObjectName(QStringLiteral("PopupScriptMenu"));
+    QMenu* newScript = PopupScriptMenu->addMenu(QStringLiteral("New script"));
+    newScript->setObjectName(QStringLiteral("psNewScript"));
+    for (const char* n : {"mUSCpp", "mUSJava", "mUSPascal", "mUSBasic"})
+        if (QAction* a = MenuItem(QString::fromLatin1(n))) newScript->addAction(a);
+    QMenu* newExtension = PopupScriptMenu->addMenu(QStringLiteral("New extension"));
+    newExtension->setObjectName(QStringLiteral("psNewExtension"));
+    for (const char* n : {"mExtensionCPP", "mExtensionJS", "mExtensionPAS", "mExtensionVB"})
+        if (QAction* a = MenuItem(QString::fromLatin1(n))) newExtension->addAction(a);
+    if (QAction* a = MenuItem(QStringLiteral("psEditExtension"))) PopupScriptMenu->addAction(a);
+    connect(PopupScriptMenu, &QMenu::aboutToShow, this, [this, newScript, newExtension] {
+        ApplyMenuFontToPopup(PopupScriptMenu);
+        newScript->setTitle(LanguageText(QStringLiteral("Hints"), QStringLiteral("311"), QStringLiteral("New script")));
+        newExtension->setTitle(LanguageText(QStringLiteral("Menu"), QStringLiteral("10083"), QStringLiteral("New extension")));
+    });
+
+    auto* create = new QToolButton(ToolbarScript);
+    create->setObjectName(QStringLiteral("etScriptNew"));
+    create->setAutoRaise(true);
+    create->setMenu(PopupScriptMenu);
+    create->setPopupMode(QToolButton::InstantPopup);
+    QIcon icon = QIcon::fromTheme(QStringLiteral("document-new"));
+    if (icon.isNull()) icon = FallbackToolbarIcon(QStringLiteral("Ne"), create->iconSize(), true);
+    create->setIcon(icon);
+    create->setToolTip(QStringLiteral("New script"));
+    ToolbarScript->addWidget(create);
+    const struct {
+        const char* Button;
+        const char* Entry;
+        const char* Icon;
+    } buttons[] = {{"etUSOpen", "ScriptMenuOpen", "document-open"},
+                   {"etUSSave", "ScriptMenuSave", "document-save"},
+                   {"etUSSaveAs", "ScriptMenuSaveAs", "document-save-as"},
+                   {"etUSRun", "ScriptMenuRun", "media-playback-start|Ru"},
+                   {"etUSStep", "ScriptMenuStepOver", "go-next|St"},
+                   {"etUSStop", "ScriptMenuStop", "media-playback-stop|Sp"}};
+    for (const auto& b : buttons)
+        AddToolbarButton(ToolbarScript, QString::fromLatin1(b.Button), MenuItem(QString::fromLatin1(b.Entry)),
+                         QString::fromLatin1(b.Icon));
+    // Made after the settings were applied: the images and the button size of the other quick bar page.
+    if (ToolBarGeneral) ToolbarScript->setIconSize(ToolBarGeneral->iconSize());
+    ApplyToolbarImages();
+    const int e = FEditorToolbarSize;
+    for (QToolButton* b : ToolbarScript->findChildren<QToolButton*>(QString(), Qt::FindDirectChildrenOnly)) {
+        if (b->objectName().startsWith(QLatin1String("qt_"))) continue;
+        if (b->property("CaptionWidth").toBool()) b->setFixedHeight(e);
+        else b->setFixedSize(e, e);
+    }
+}
+
+bool TMainForm::ScriptWarningOnce() {
+    if (!SettingsIni || !SettingsIni->ReadBool(QStringLiteral("Customize"), QStringLiteral("ScriptWarning"), true)) return false;
+    ShowMessage(LanguageText(QStringLiteral("Misc"), QStringLiteral("293"),
+                             QStringLiteral("Scripts run with your rights: they can change documents and files.")) +
+                QStringLiteral("\r\n\r\n") +
+                LanguageText(QStringLiteral("Misc"), QStringLiteral("294"),
+                             QStringLiteral("Run only scripts you wrote yourself or whose source you trust.")));
+    SettingsIni->WriteBool(QStringLiteral("Customize"), QStringLiteral("ScriptWarning"), false);
+    return true;
+}
+
+TQvDocumentMemo* TMainForm::CreateNewScript(int Kind, const QString& Folder, const QString& FileName) {
+    if (!FDocuments) return nullptr;
+    if (Folder.isEmpty()) ScriptWarningOnce();
+    TQvDocumentMemo* memo = FDocuments->NewTextFile(FileName, 65001, true);
+    if (!memo) return nullptr;
+    LoadScriptStyle(memo, ScriptSyntaxOfKind(Kind));
+    memo->SetText(ScriptTemplate(Kind, !Folder.isEmpty()));
+    if (!Folder.isEmpty()) {
+        const QString path = QDir(Folder).filePath(FileName);
+        memo->SetFilePath(path);
+        if (FDocCommands) FDocCommands->SaveFile(memo);
+    }
+    memo->SetModified(false);
+    memo->setFocus();
+    return memo;
+}
+
+void TMainForm::LoadScriptStyle(TQvDocumentMemo* Memo, const QString& Name) {
+    if (!Memo || !FDocuments || !SettingsIni) return;
+    if (!SettingsIni->SectionExists(Name)) {
+        SettingsIni->WriteString(Name, QStringLiteral("File"), Name + QStringLiteral(".syx"));
+        SettingsIni->WriteInteger(Name, QStringLiteral("ThemeColorStyle"), 1);
+        SettingsIni->WriteString(Name, QStringLiteral("Theme"), QStringLiteral("Theme_Default"));
+        SettingsIni->WriteInteger(Name + QStringLiteral(" Gutter"), QStringLiteral("ThemeColorStyle"), 1);
+        SettingsIni->WriteInteger(Name + QStringLiteral(" FontAndTabs"), QStringLiteral("ThemeColorStyle"), 1);
+    }
+    const QString data = GetUserDataFolder();
+    if (!QFileInfo::exists(data + QStringLiteral("/Syntax/User defined/") + Name + QStringLiteral(".syx")) &&
+        !QFileInfo::exists(data + QStringLiteral("/Syntax/") + Name + QStringLiteral(".syx"))) {
+        ShowMessage(LanguageText(QStringLiteral("Messages"), QStringLiteral("013"),
+                                 QStringLiteral("Could not open the syntax definition file!")));
+        return;
+    }
+    QString text;
+    FDocuments->Syntax().SetSyntaxStyle(QString(), Memo, text, Memo == FDocuments->GetMemoControl(true), Name);
+    Memo->FSyntaxType = Name;
+    if (Memo == FDocuments->GetMemoControl(true)) FDocuments->Syntax().SyntaxButtonCaption = Name;
+    if (tbSyntax && Memo == FDocuments->GetMemoControl(true)) {
+        tbSyntax->setText(Name);
+        tbSyntax->setEnabled(false);
+        // Wide enough for the name, as the syntax button is sized for its captions.
+        tbSyntax->setFixedWidth(tbSyntax->fontMetrics().horizontalAdvance(Name) + 3 * FToolbarImageList.ImageSize);
+    }
+}
+
+void TMainForm::OpenScriptFile(const QString& Path, int CodePage) {
+    if (!FDocuments) return;
+    if (FMRUScript) FMRUScript->AddFile(Path);
+    FDocuments->LoadFile(Path, CodePage, false, false, true, -1, -1, false, false, false, QString(), false, true, QString(),
+                         nullptr, false);
+    if (TQvDocumentMemo* memo = FDocuments->GetMemoControl(true))
+        LoadScriptStyle(memo, ScriptSyntaxOfKind(ScriptKindOf(Path)));
+    FDocuments->PageControlChanged(nullptr, nullptr, true);
+}
+
+void TMainForm::etUSOpenClick() {
+    if (!FDocuments) return;
+    if (FMacroRecording && !StopMacroRecording()) return;
+    ScriptWarningOnce();
+    TOpenSaveDialog& dlg = OpenSaveDialog();
+    dlg.Init();
+    dlg.InitialDir = GetUserDataFolder() + QStringLiteral("/Scripts");
+    dlg.EncodingIndex = 0;
+    bool chosen = false;
+    try {
+        chosen = dlg.ExecuteOpen(this, false, true, true);
+    } catch (const std::exception& e) {
+        ShowMessage(QStringLiteral("Exception : ") + QString::fromUtf8(e.what()));
+        return;
+    }
+    if (!chosen) return;
+    static const TOpenAs modes[] = {oaNone, oaAnsi, oaUTF8, oaUnicode, oaUnicodeBE};
+    FDocuments->FOpenAs = dlg.EncodingIndex >= 1 && dlg.EncodingIndex <= 4 ? modes[dlg.EncodingIndex] : oaNone;
+    const int codePage = dlg.CodePage();
+    try {
+        for (const QString& path : dlg.Files) OpenScriptFile(path, codePage);
+    } catch (const std::exception&) {
+        ShowMessage(LanguageText(QStringLiteral("Messages"), QStringLiteral("011"), QStringLiteral("Could not open the file!")));
+    }
+    dlg.Files.clear();
+    FDocuments->FOpenAs = oaNone;
+}
+
+void TMainForm::etUSSaveClick() {
+    if (!FDocuments || !FDocCommands) return;
+    TQvDocumentMemo* memo = FDocuments->GetMemoControl(true);
+    if (!memo) return;
+    TOpenSaveDialog& dlg = OpenSaveDialog();
+    dlg.InitialDir = QFileInfo(memo->FilePath()).isAbsolute() ? QFileInfo(memo->FilePath()).absolutePath()
+                                                              : GetUserDataFolder() + QStringLiteral("/Scripts");
+    FDocCommands->FileSaveCurrent();
+}
+
+void TMainForm::etUSSaveAsClick() {
+    if (!FDocuments || !FDocCommands) return;
+    TQvDocumentMemo* memo = FDocuments->GetMemoControl(true);
+    if (!memo) return;
+    TOpenSaveDialog& dlg = OpenSaveDialog();
+    dlg.InitialDir = QFileInfo(memo->FilePath()).isAbsolute() ? QFileInfo(memo->FilePath()).absolutePath()
+                                                              : GetUserDataFolder() + QStringLiteral("/Scripts");
+    FDocCommands->SaveFileAs(QString(), false, false, memo);
+    // The name it was saved under is the one to remember.
+    if (FMRUScript && QFileInfo(memo->FilePath()).isAbsolute() && QFileInfo::exists(memo->FilePath()))
+        FMRUScript->AddFile(memo->FilePath());
+}
+
+void TMainForm::etUSRunClick(bool Step) {
+    if (FRunning) {
+        // A run from the editor is on: Run lets it go on without stopping, Step goes one line further.
+        if (!Step && fsScript1) {
+            const QPointer<TMainForm> self(this);
+            fsScript1->StepMode = false;
+            fsScript1->OnRunLine = [self](TScriptComponent* S, const QString& U, int L, int C) {
+                if (self) self->fsScript1RunLine(S, U, L, C);
+            };
+        }
+        FStopped = false;
+        return;
+    }
+    if (!FDocuments || !fsScript1) return;
+    TPageControl* main = FDocuments->GetPageControlFromIndex(0);
+    TQvDocumentMemo* script = main ? FDocuments->GetMemoControlFromTab(main->currentWidget()) : nullptr;
+    if (!script) return;
+    // The script's Document works on the document of the right view when there is one.
+    if (TPageControl* right = FDocuments->GetPageControlFromIndex(1); right && right->PageCount() > 0)
+        if (TQvDocumentMemo* doc = FDocuments->GetMemoControlFromTab(right->currentWidget())) doc->setFocus();
+    const QString path = script->FilePath();
+    const QFileInfo info(path);
+    FCurrentScript = info.fileName();
+    if (info.isAbsolute() && info.dir().exists()) QDir::setCurrent(info.absolutePath());
+    fsScript1->SetUnitFolders(info.isAbsolute() ? info.absolutePath() : GetUserDataFolder() + QStringLiteral("/Scripts"),
+                              GetUserDataFolder());
+    const QString dialect = ScriptDialectOfKind(ScriptKindOf(path));
+    if (!ScriptCompile(script->Text(), dialect, fsScript1.get())) {
+        const QPoint at = ScriptErrorPos();
+        script->setFocus();
+        script->SetCursor(std::max(0, at.x() - 1), std::max(0, at.y() - 1), true);
+        const QString unit = fsScript1->ErrorUnit();
+        ShowMessage((unit.isEmpty() ? QString() : unit + QStringLiteral(": ")) + fsScript1->ErrorMsg() +
+                    QStringLiteral("\r\r Line: ") + QString::number(at.y()) + QStringLiteral(" Col: ") + QString::number(at.x()));
+        return;
+    }
+    QApplication::processEvents();
+    const QPointer<TMainForm> self(this);
+    fsScript1->StepMode = Step;
+    if (Step)
+        fsScript1->OnRunLine = [self](TScriptComponent* S, const QString& U, int L, int C) {
+            if (self) self->fsScript1RunLineStep(S, U, L, C);
+        };
+    else
+        fsScript1->OnRunLine = [self](TScriptComponent* S, const QString& U, int L, int C) {
+            if (self) self->fsScript1RunLine(S, U, L, C);
+        };
+    FRunning = true;
+    FStopped = false;
+    FScriptStartTime = ScriptClock ? ScriptClock() : QDateTime::currentMSecsSinceEpoch();
+    if (FScriptStartTime == 0) FScriptStartTime = 1;
+    FScriptPoll.start();
+    const bool ok = fsScript1->Execute();
+    if (FScriptDocument) FScriptDocument->CloseOpenUndo();
+    FScriptHalted = false;  // a pause asked for by the last line ends with the run
+    FRunning = false;
+    FStopped = false;
+    if (fsScript1) {
+        fsScript1->StepMode = false;
+        fsScript1->OnRunLine = [self](TScriptComponent* S, const QString& U, int L, int C) {
+            if (self) self->fsScript1RunLine(S, U, L, C);
+        };
+    }
+    if (QAction* halt = MenuItem(QStringLiteral("ToolsHaltScript"))) halt->setEnabled(false);
+    if (FScriptRunningForm && FScriptRunningForm->isVisible()) FScriptRunningForm->close();
+    FScriptStartTime = 0;
+    if (!ok && fsScript1 && !fsScript1->ErrorMsg().isEmpty()) {
+        const QString unit = fsScript1->ErrorUnit();
+        ShowMessage((unit.isEmpty() ? QString() : unit + QStringLiteral(": ")) + fsScript1->ErrorMsg());
+    }
+}
+
+void TMainForm::etUSStopClick() {
+    if (!fsScript1) return;
+    fsScript1->CallFunction(QStringLiteral("ExitExtension"));
+    fsScript1->Terminate();
+    FStopped = false;
+}
+
+void TMainForm::ScriptMenuRunOnDocumentClick() {
+    if (!FDocuments || FRunning) return;
+    FDocuments->SetActiveDocumentView(0);
+    TPageControl* main = FDocuments->GetPageControlFromIndex(0);
+    TPageControl* right = FDocuments->GetPageControlFromIndex(1);
+    TQvDocumentMemo* script = FDocuments->GetMemoControl(true);
+    if (!main || !right || !script) return;
+    TElTabSheet* scriptSheet = TDocuments::SheetOf(script);
+    // The script itself is no candidate.
+    const int picked = ShowEditorTabList(scriptSheet ? scriptSheet->Hint : QString());
+    if (picked < 0 || picked >= main->PageCount()) return;
+    TElTabSheet* sheet = main->Page(picked);
+    if (!sheet || sheet == scriptSheet) return;
+    if (!FDocuments->IsDocumentViewVisible(1)) ShowDocumentTabGroups(-1, 1, -1);
+    FDocuments->SetActiveDocumentView(1);
+    TDocuments::MoveSheet(main, right, sheet);
+    right->SetActivePage(sheet);
+    if (scriptSheet) main->SetActivePage(scriptSheet);
+    etUSRunClick(false);
+}
+
+void TMainForm::ScriptMenuRecentClick() {
+    QMenu* recent = Menu(QStringLiteral("ScriptMenuRecent"));
+    if (!recent || !FMRUScript) return;
+    recent->clear();
+    QStringList paths;
+    for (std::int64_t i = 0; i < FMRUScript->Strings().Count(); ++i) paths << FMRUScript->Strings().Strings(i);
+    for (int i = 0; i < paths.size(); ++i) {
+        const QString path = paths[i];
+        QAction* a = recent->addAction(QString::number(i + 1) + u' ' + path);
+        connect(a, &QAction::triggered, this, [this, path] {
+            if (FMRUScript) FMRUScript->AddFile(path);
+            OpenScriptFile(path, cpAutoDetect);
+        });
+    }
+    recent->addSeparator();
+    QAction* clear = recent->addAction(FMRUScript->ClearMenuString().isEmpty()
+                                           ? LanguageText(QStringLiteral("Misc"), QStringLiteral("130"), QStringLiteral("Clear list"))
+                                           : FMRUScript->ClearMenuString());
+    clear->setObjectName(QStringLiteral("ScriptRecentClear"));
+    connect(clear, &QAction::triggered, this, [this] {
+        if (FMRUScript) FMRUScript->ClearList();
+        ScriptMenuRecentClick();
+    });
+}
+
+QString TMainForm::ScriptMenuItemsFile() const { return GetUserDataFolder() + QStringLiteral("/Data/ScriptMenuItems.txt"); }
+
+QList<QAction*> TMainForm::ScriptFavourites() const {
+    QList<QAction*> out;
+    if (QMenu* m = Menu(QStringLiteral("ScriptMenu")))
+        for (QAction* a : m->actions())
+            if (a->property("Tag").toInt() == kScriptFavouriteTag) out << a;
+    return out;
+}
+
+QAction* TMainForm::AddScriptFavourite(const QString& Caption, const QString& Path) {
+    QMenu* m = Menu(QStringLiteral("ScriptMenu"));
+    if (!m) return nullptr;
+    if (ScriptFavourites().isEmpty()) m->addSeparator()->setProperty("Tag", kScriptFavouriteTag);
+    QAction* a = m->addAction(Caption);
+    a->setProperty("Tag", kScriptFavouriteTag);
+    a->setProperty("FPath", Path);
+    // Each entry runs its own script, also when two share a caption.
+    connect(a, &QAction::triggered, this, [this, a] {
+        const QString path = a->property("FPath").toString();
+        if (!path.isEmpty()) ScriptRun(path);
+    });
+    return a;
+}
+
+void TMainForm::LoadScriptMenuItems() {
+    if (ClosingFlag) return;
+    std::optional<QStringConverter::Encoding> enc;
+    for (const QString& line : ReadScriptListLines(ScriptMenuItemsFile(), enc)) {
+        const qsizetype eq = line.indexOf(u'=');
+        if (eq <= 0) continue;
+        AddScriptFavourite(line.left(eq), line.mid(eq + 1));
+    }
+}
+
+void TMainForm::SaveScriptMenuItems() {
+    QStringList lines;
+    for (QAction* a : ScriptFavourites())
+        if (!a->isSeparator()) lines << a->text() + u'=' + a->property("FPath").toString();
+    if (!WriteScriptListLines(ScriptMenuItemsFile(), lines, std::nullopt))
+        ShowMessage(LanguageText(QStringLiteral("Messages"), QStringLiteral("26000"), QStringLiteral("Could not write the file %1."))
+                        .arg(ScriptMenuItemsFile()));
+}
+
+void TMainForm::ScriptMenuQuickAddClick() {
+    TQvDocumentMemo* memo = FDocuments ? FDocuments->GetMemoControl(true) : nullptr;
+    if (!memo) return;
+    const QString path = memo->FilePath();
+    if (!QFileInfo(path).isAbsolute()) {
+        // An unsaved script has no path to run.
+        ShowMessage(LanguageText(QStringLiteral("Messages"), QStringLiteral("26001"),
+                                 QStringLiteral("Save the script first: a menu entry runs the script file.")));
+        return;
+    }
+    QString name = QFileInfo(path).fileName();
+    if (!ShowInputBox(LanguageText(QStringLiteral("Misc"), QStringLiteral("388"), QStringLiteral("Add to the Scripts menu")),
+                      LanguageText(QStringLiteral("Misc"), QStringLiteral("002"), QStringLiteral("Enter a name")), name, false))
+        return;
+    name.replace(u'=', u'-');  // the caption ends at the first "="
+    name = name.simplified();
+    if (name.isEmpty()) return;
+    AddScriptFavourite(name, QFileInfo(path).absoluteFilePath());
+    SaveScriptMenuItems();
+}
+
+void TMainForm::ScriptMenuManageClick() {
+    const QString file = ScriptMenuItemsFile();
+    if (!QFileInfo::exists(file)) return;
+    std::optional<QStringConverter::Encoding> enc;
+    QStringList lines = ReadScriptListLines(file, enc);
+    TEditFavoritesForm form(this, lines, true);
+    if ((OnExecDialog ? OnExecDialog(form) : form.exec()) != QDialog::Accepted) return;
+    if (!WriteScriptListLines(file, lines, enc)) {
+        ShowMessage(LanguageText(QStringLiteral("Messages"), QStringLiteral("26000"), QStringLiteral("Could not write the file %1.")).arg(file));
+        return;
+    }
+    QMenu* m = Menu(QStringLiteral("ScriptMenu"));
+    const QList<QAction*> old = ScriptFavourites();
+    for (int i = int(old.size()) - 1; i >= 0; --i) {
+        if (m) m->removeAction(old[i]);
+        old[i]->deleteLater();
+    }
+    LoadScriptMenuItems();
+}
+
+void TMainForm::NewExtensionClick(int Kind) {
+    TNewExtensionForm form(this, [this](const QString& S, const QString& K, const QString& D) { return LanguageText(S, K, D); });
+    form.txtDate->setText(QLocale::system().toString(QDate::currentDate(), QLocale::ShortFormat));
+    if ((OnExecDialog ? OnExecDialog(form) : form.exec()) != QDialog::Accepted) return;
+    CreateExtension(Kind, form.txtName->text(), form.txtDisplayName->text(), form.txtFile->text(), form.txtAuthor->text(),
+                    form.txtDate->text(), form.txtDescription->text());
+}
+
+bool TMainForm::CreateExtension(int Kind, const QString& Name, const QString& DisplayName, const QString& File,
+                                const QString& Author, const QString& Date, const QString& Description) {
+    const QString root = GetUserDataFolder() + QStringLiteral("/Extensions");
+    // The name becomes a folder and the file a file inside it: nothing may lead elsewhere.
+    for (const QString& n : {Name, File})
+        if (!TNewExtensionForm::NameProblem(n).isEmpty()) {
+            ShowMessage(LanguageText(QStringLiteral("Messages"), QStringLiteral("26002"),
+                                     QStringLiteral("\"%1\" cannot be used as a folder or file name.")).arg(n));
+            return false;
+        }
+    const QString folder = root + u'/' + Name;
+    // An existing extension is never written into.
+    if (QFileInfo::exists(folder)) {
+        ShowMessage(LanguageText(QStringLiteral("Messages"), QStringLiteral("26003"),
+                                 QStringLiteral("An extension named \"%1\" exists already.")).arg(Name));
+        return false;
+    }
+    if (!QDir().mkpath(folder)) {
+        ShowMessage(LanguageText(QStringLiteral("Messages"), QStringLiteral("26000"), QStringLiteral("Could not write the file %1.")).arg(folder));
+        return false;
+    }
+    CreateNewScript(Kind, folder, File);
+    auto describe = [&](const QString& Path) {
+        TMemIniFileW ini(Path, 1200);
+        ini.WriteString(Name, QStringLiteral("Name"), DisplayName);
+        ini.WriteString(Name, QStringLiteral("File"), File);
+        ini.WriteString(Name, QStringLiteral("Author"), Author);
+        ini.WriteString(Name, QStringLiteral("VersionString"), Date);
+        ini.WriteString(Name, QStringLiteral("Description"), Description);
+        ini.UpdateFile();
+    };
+    describe(folder + QStringLiteral("/info.ini"));
+    describe(root + QStringLiteral("/_list.ver"));
+    return true;
+}
+
+void TMainForm::etEditExtensionDataClick() {
+    TQvDocumentMemo* memo = FDocuments ? FDocuments->GetMemoControl(true) : nullptr;
+    if (!memo) return;
+    const QFileInfo script(memo->FilePath());
+    if (!script.isAbsolute() || !script.dir().exists()) return;
+    const QString name = script.dir().dirName();
+    const QString root = GetUserDataFolder() + QStringLiteral("/Extensions");
+    TNewExtensionForm form(this, [this](const QString& S, const QString& K, const QString& D) { return LanguageText(S, K, D); });
+    form.TntLabel7->setText(LanguageText(QStringLiteral("Misc"), QStringLiteral("337"), QStringLiteral("Edit extension")));
+    {
+        TMemIniFileW info(root + u'/' + name + QStringLiteral("/info.ini"), 1200);
+        form.txtName->setText(name);
+        form.txtDisplayName->setText(info.ReadString(name, QStringLiteral("Name"), QString()));
+        form.txtFile->setText(info.ReadString(name, QStringLiteral("File"), QString()));
+        form.txtAuthor->setText(info.ReadString(name, QStringLiteral("Author"), QString()));
+        form.txtDate->setText(info.ReadString(name, QStringLiteral("VersionString"), QString()));
+        form.txtDescription->setText(info.ReadString(name, QStringLiteral("Description"), QString()));
+    }
+    if ((OnExecDialog ? OnExecDialog(form) : form.exec()) != QDialog::Accepted) return;
+    EditExtension(memo, name, form.txtName->text(), form.txtDisplayName->text(), form.txtFile->text(),
+                  form.txtAuthor->text(), form.txtDate->text(), form.txtDescription->text());
+}
+
+bool TMainForm::EditExtension(TQvDocumentMemo* Memo, const QString& OldName, const QString& Name, const QString& DisplayName,
+                              const QString& File, const QString& Author, const QString& Date, const QString& Description) {
+    const QString root = GetUserDataFolder() + QStringLiteral("/Extensions");
+    for (const QString& n : {OldName, Name, File})
+        if (!TNewExtensionForm::NameProblem(n).isEmpty()) {
+            ShowMessage(LanguageText(QStringLiteral("Messages"), QStringLiteral("26002"),
+                                     QStringLiteral("\"%1\" cannot be used as a folder or file name.")).arg(n));
+            return false;
+        }
+    const bool renamed = Name != OldName;
+    if (renamed) {
+        // Another extension's folder is never taken over.
+        if (QFileInfo::exists(root + u'/' + Name)) {
+            ShowMessage(LanguageText(QStringLiteral("Messages"), QStringLiteral("26003"),
+                                     QStringLiteral("An extension named \"%1\" exists already.")).arg(Name));
+            return false;
+        }
+        if (QFileInfo::exists(root + u'/' + OldName) && !QDir(root).rename(OldName, Name)) {
+            ShowMessage(LanguageText(QStringLiteral("Messages"), QStringLiteral("26000"), QStringLiteral("Could not write the file %1."))
+                            .arg(root + u'/' + Name));
+            return false;
+        }
+        if (Memo) Memo->SetFilePath(root + u'/' + Name + u'/' + QFileInfo(Memo->FilePath()).fileName());
+    }
+    QDir().mkpath(root + u'/' + Name);
+    auto describe = [&](const QString& Path) {
+        TMemIniFileW ini(Path, 1200);
+        if (renamed) ini.EraseSection(OldName);
+        ini.WriteString(Name, QStringLiteral("Name"), DisplayName);
+        ini.WriteString(Name, QStringLiteral("File"), File);
+        ini.WriteString(Name, QStringLiteral("Author"), Author);
+        ini.WriteString(Name, QStringLiteral("VersionString"), Date);
+        ini.WriteString(Name, QStringLiteral("Description"), Description);
+        ini.UpdateFile();
+    };
+    describe(root + u'/' + Name + QStringLiteral("/info.ini"));
+    describe(root + QStringLiteral("/_list.ver"));
+    return true;
+}
