@@ -4,6 +4,7 @@
 #include "MainForm.h"
 #include "MainFormHelper.h"
 #include "Trace.h"
+#include "app/datafolder/DataFolder.h"
 
 #include "app/dialogs/EditFavorites.h"
 #include "app/dialogs/OpenSaveDialog.h"
@@ -24,6 +25,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
 #include <QMenu>
