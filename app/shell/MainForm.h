@@ -396,6 +396,10 @@ private:
     // File > FTP > Settings... and the upload menu's Settings... (MainFormRemote.cpp).
     void BindRemoteMenus();
     void SetupFTPPanel();
+    // The file manager page (MainFormFileManager.cpp): its maker, the page's turn and the options saved at close.
+    void SetupFileManager();
+    void FileManagerPageShown();
+    void SaveFileManagerOptions();
     void SetupSitesPanel();  // MainFormSites.cpp
     TQvPrinter* QvPrinter = nullptr;   // owned by the window
     std::unique_ptr<TPrintDocuments> FPrintDocs;

@@ -521,6 +521,11 @@ public:
     // The folder of the file manager's local pane (Path unchanged while there is no file manager).
     void GetFTPLocalPath(QString& Path);
     std::function<QString()> OnFileManagerLocalPath;
+    // The file last selected in a local list of the file manager (MainFormFileManager.cpp).
+    QString ActiveShellFileName;
+    // The file manager's splitter rule and the upload threads' call after each file (MainFormFileManager.cpp).
+    void ResizePublishPage();
+    void SetPathAsUploaded(const QString& Path);
     // ---- remote transfers (MainFormTransfers.cpp)
     // The transfer dialog of the remote workers, made on first use; none while the program closes.
     class TTransferDialog* TransferDialog();

@@ -321,6 +321,7 @@ void TMainFormHelper::tbPublishLogClick() {
 
 void TMainForm::BindRemoteMenus() {
     SetupFTPPanel();
+    SetupFileManager();
     for (const char* name : {"FileFTPSettings", "umSettings", "umConnect"})
         if (QAction* a = MenuItem(QLatin1String(name))) {
             a->setEnabled(true);
