@@ -483,7 +483,7 @@ void TFMForm::SetLanguage() {
 
 void TFMForm::SetColors() {
     // Toolbar images of the window's list; the style's own where the list has none.
-    fmtMenu->setIcon(Img(107, QStyle::SP_TitleBarMenuButton));
+    fmtMenu->setIcon(QIcon::fromTheme(QStringLiteral("open-menu"), style()->standardIcon(QStyle::SP_TitleBarUnshadeButton)));
     fmtConnect->setIcon(Img(95, QStyle::SP_DriveNetIcon));
     fmtDisconnect->setIcon(Img(96, QStyle::SP_DialogCloseButton));
     fmtCopy->setIcon(Img(12, QStyle::SP_FileDialogNewFolder));

@@ -392,7 +392,8 @@ void TFMLocalPane::Fill() {
     QFileIconProvider icons;
     auto typeText = [&](const QFileInfo& I) {
         if (I.isDir()) return Text ? Text("FTP", "21004", "File folder") : QStringLiteral("File folder");
-        const QString s = I.suffix();
+        // A dot file's name is no extension.
+        const QString s = I.fileName().lastIndexOf(u'.') > 0 ? I.suffix() : QString();
         return s.isEmpty() ? (Text ? Text("FTP", "21005", "File") : QStringLiteral("File"))
                            : s.toUpper() + u' ' + (Text ? Text("FTP", "21005", "File") : QStringLiteral("File"));
     };

@@ -42,7 +42,7 @@ TFMSettingsDlg::TFMSettingsDlg(TCustomIniFile& Settings, const QFont& GuiFont, T
     auto* g1 = new QGroupBox(Txt("FTP", "525", "File list font"), local);
     g1->setObjectName(QStringLiteral("TntGroupBox1"));
     auto* g1l = new QGridLayout(g1);
-    rbSelectFont = new QRadioButton(Txt("Misc", "199", "Select font"), g1);
+    rbSelectFont = new QRadioButton(Txt("FTP", "21008", "Select font"), g1);
     rbSelectFont->setObjectName(QStringLiteral("rbSelectFont"));
     rbSelectFont->setChecked(true);
     rbGUIFont = new QRadioButton(Txt("FTP", "643", "Use GUI font"), g1);
@@ -231,11 +231,12 @@ void TFMSettingsDlg::LoadSettings() {
     m.FTPSysIcons = s.ReadBool(kSection, QStringLiteral("FTPSysIcons"), true);
     cbSysIcons->setChecked(m.FTPSysIcons);
     UpdateFontGroups();
+    UpdateColorButtons();
 }
 
 void TFMSettingsDlg::UpdateFontGroups() {
     const TFMSettingsStore& m = FMSettings;
-    rbSelectFont->setText(Txt("Misc", "199", "Select font") + QStringLiteral(" (") +
+    rbSelectFont->setText(Txt("FTP", "21008", "Select font") + QStringLiteral(" (") +
                           FMFontDescription(m.ListFont, m.ListFontSize, m.ListFontBold, m.ListFontItalic) + u')');
     btnFileListFont->setEnabled(rbSelectFont->isChecked());
     const bool list = cbGUIFTPListFont->isChecked(), tree = cbGUIFTPFolderFont->isChecked();
@@ -273,6 +274,19 @@ void TFMSettingsDlg::ChooseColor(TColor& Color) {
         c = chosen;
     }
     if (ok && c.isValid()) Color = QColorToColor(c);
+    UpdateColorButtons();
+}
+
+void TFMSettingsDlg::UpdateColorButtons() {
+    const std::pair<QPushButton*, TColor> buttons[] = {{btnFTPListBkColor, FMSettings.FTPListBkColor},
+                                                       {btnFTPListTextColor, FMSettings.FTPListTextColor},
+                                                       {btnFTPTreeBkColor, FMSettings.TreeBkColor},
+                                                       {btnFTPTreeTextColor, FMSettings.TreeTextColor}};
+    for (const auto& [b, c] : buttons) {
+        QPixmap swatch(16, 16);
+        swatch.fill(ColorToQColor(c));
+        b->setIcon(QIcon(swatch));
+    }
 }
 
 void TFMSettingsDlg::SaveSettings() {

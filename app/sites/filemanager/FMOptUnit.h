@@ -66,6 +66,7 @@ public:
 
 private:
     void UpdateFontGroups();
+    void UpdateColorButtons();
     void ChooseFont(QString& Name, int& Size, bool& Bold, bool& Italic);
     void ChooseColor(TColor& Color);
     QString RemoteFontText(bool Gui, const QString& Name, int Size, bool Bold, bool Italic) const;
