@@ -1,6 +1,7 @@
 #include "FMFormUnit.h"
 #include "FMOptUnit.h"
 
+#include "app/dialogs/EditFavorites.h"
 #include "app/remote/engine/RemoteListing.h"
 #include "common/QvIniFiles.h"
 #include "platform/Exception.h"
@@ -160,9 +161,8 @@ TFMForm::TFMForm(TFMFormHooks Hooks, TCustomIniFile* Settings, QWidget* Parent)
     mFavFTPAdd->setObjectName(QStringLiteral("mFavFTPAdd"));
     mFavFTPConfigure = ElFTPFavoritesMenu->addAction(QStringLiteral("Configure..."));
     mFavFTPConfigure->setObjectName(QStringLiteral("mFavFTPConfigure"));
-    // The favourites editors come with their own change.
-    mFavFTPAdd->setEnabled(false);
-    mFavFTPConfigure->setEnabled(false);
+    connect(mFavFTPAdd, &QAction::triggered, this, [this] { mFavFTPAddClick(); });
+    connect(mFavFTPConfigure, &QAction::triggered, this, [this] { mFavFTPConfigureClick(); });
     tbPublishFTPUp = new QToolButton(PublishPanelFTP);
     tbPublishFTPUp->setObjectName(QStringLiteral("tbPublishFTPUp"));
     tbPublishFTPUp->setPopupMode(QToolButton::MenuButtonPopup);
@@ -325,7 +325,7 @@ TFMForm::TFMForm(TFMFormHooks Hooks, TCustomIniFile* Settings, QWidget* Parent)
     connect(mFavAdd, &QAction::triggered, this, [this] { mFavAddClick(); });
     mFavConfigure = ElFavoritesMenu->addAction(QString());
     mFavConfigure->setObjectName(QStringLiteral("mFavConfigure"));
-    mFavConfigure->setEnabled(false);  // the favourites editor comes with its own change
+    connect(mFavConfigure, &QAction::triggered, this, [this] { mFavConfigureClick(); });
     connect(ElFavoritesMenu, &QMenu::aboutToShow, this, [this] { FillFavoritesMenu(); });
     connect(ElFTPFavoritesMenu, &QMenu::aboutToShow, this, [this] {
         SetActiveFileMngPane(false);
@@ -686,7 +686,8 @@ void TFMForm::ElContextMenuPopup(bool Remote) {
     if (enabled) {
         cmRefresh->setEnabled(true);
         const bool sel = LeftPane->HasSelection() || RightPane->HasSelection() || !PublishListView->selectedItems().isEmpty();
-        cmEdit->setEnabled(sel);
+        // Opening remote files from this menu comes with a later change.
+        cmEdit->setEnabled(!Remote && (LeftPane->HasSelection() || RightPane->HasSelection()));
         for (QAction* a : {cmCopy, cmMove, cmDelete, cmZip, cmUnzip, cmNew})
             if (!a->property("Later").toBool()) a->setEnabled(a == cmNew || sel);
         const bool connected = H.Connected && H.Connected();
@@ -775,6 +776,64 @@ void TFMForm::mFavAddClick() {
     if (name.trimmed().isEmpty()) return;
     if (!AppendFavorite(H.DataFolder() + QStringLiteral("/Data/ExpFavorites.txt"), name, p->Folder()) && H.ErrorBox)
         H.ErrorBox(Txt("Messages", "21001", "The favourites file could not be written."));
+}
+
+int TFMForm::RunDialog(QDialog& Dialog) { return H.RunDialog ? H.RunDialog(Dialog) : Dialog.exec(); }
+
+void TFMForm::mFavConfigureClick() {
+    if (!H.DataFolder) return;
+    const QString file = H.DataFolder() + QStringLiteral("/Data/ExpFavorites.txt");
+    QStringList lines;
+    for (const auto& [name, folder] : ReadFavorites(file)) lines << name + u'|' + folder;
+    TEditFavoritesForm dlg(window(), lines);
+    if (RunDialog(dlg) != QDialog::Accepted) return;
+    QDir().mkpath(QFileInfo(file).path());
+    // Written whole beside the old list and renamed over it.
+    QSaveFile out(file);
+    QByteArray data("\xEF\xBB\xBF");
+    for (const QString& l : lines) data += (l + QStringLiteral("\r\n")).toUtf8();
+    if (!out.open(QIODevice::WriteOnly) || out.write(data) != data.size() || !out.commit())
+        if (H.ErrorBox) H.ErrorBox(Txt("Messages", "21001", "The favourites file could not be written."));
+}
+
+void TFMForm::mFavFTPAddClick() {
+    const QString path = PublishPanel->text();
+    if (path.isEmpty() || !H.DataFolder) return;
+    TFavoriteEditForm dlg(window());
+    dlg.FAddFavorite = true;
+    QString name = path.section(u'/', -1, -1, QString::SectionSkipEmpty);
+    dlg.txtName->setText(name.isEmpty() ? path : name);
+    dlg.txtFolder->setText(path);
+    dlg.btnFile->hide();
+    dlg.btnFolder->hide();
+    if (RunDialog(dlg) != QDialog::Accepted) return;
+    name = dlg.txtName->text();
+    if (name.isEmpty() || name.contains(u'|')) {
+        if (H.ErrorBox) H.ErrorBox(Txt("Messages", "21000", "A name cannot hold \"|\"."));
+        return;
+    }
+    const QString file = RemoteFavoritesFile(H.DataFolder(), H.ProfileName ? H.ProfileName() : QString());
+    TRemoteFavorites fav;
+    fav.Load(file);
+    fav.Items << TRemoteFavorite{name, dlg.txtFolder->text()};
+    QDir().mkpath(QFileInfo(file).path());
+    if (!fav.Save(file) && H.ErrorBox) H.ErrorBox(Txt("Messages", "21001", "The favourites file could not be written."));
+}
+
+void TFMForm::mFavFTPConfigureClick() {
+    if (!H.DataFolder) return;
+    const QString file = RemoteFavoritesFile(H.DataFolder(), H.ProfileName ? H.ProfileName() : QString());
+    TRemoteFavorites fav;
+    fav.Load(file);
+    QStringList lines;
+    for (const TRemoteFavorite& f : fav.Items) lines << f.Name + u'|' + f.Folder;
+    TEditFavoritesForm dlg(window(), lines);
+    if (RunDialog(dlg) != QDialog::Accepted) return;
+    fav.Items.clear();
+    for (const QString& l : lines)
+        if (l.indexOf(u'|') > 0) fav.Items << TRemoteFavorite{l.section(u'|', 0, 0), l.section(u'|', 1)};
+    QDir().mkpath(QFileInfo(file).path());
+    if (!fav.Save(file) && H.ErrorBox) H.ErrorBox(Txt("Messages", "21001", "The favourites file could not be written."));
 }
 
 void TFMForm::FillRemoteFavoritesMenu() {

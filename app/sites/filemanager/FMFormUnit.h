@@ -195,6 +195,9 @@ public:
     void FillFavoritesMenu();
     void FillRemoteFavoritesMenu();
     void mFavAddClick();
+    void mFavConfigureClick();
+    void mFavFTPAddClick();
+    void mFavFTPConfigureClick();
     // Favourites lines "name|folder" (split at the first "|").
     static QList<QPair<QString, QString>> ReadFavorites(const QString& File);
     static bool AppendFavorite(const QString& File, const QString& Name, const QString& Folder);
@@ -239,6 +242,7 @@ protected:
 
 private:
     void Guard(const std::function<void()>& Action);
+    int RunDialog(QDialog& Dialog);
     bool PageCheck() const;
     QString Txt(const char* Section, const char* Key, const char* Default) const;
     QIcon Img(int Index, int Fallback) const;

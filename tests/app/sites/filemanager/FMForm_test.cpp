@@ -3,6 +3,7 @@
 // the favourites files, the remote status line, tree paths and the rename rules of the remote list.
 #include "app/sites/filemanager/FMFormUnit.h"
 #include "app/sites/filemanager/FMOptUnit.h"
+#include "app/dialogs/EditFavorites.h"
 
 #include "common/MemIni.h"
 #include "common/QvUnicodeStrings.h"
@@ -13,6 +14,9 @@
 #include <QFile>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QToolButton>
 #include <QListView>
 #include <QPushButton>
 #include <QRadioButton>
@@ -330,4 +334,39 @@ TEST(FMForm, ContextMenuSetsDuplicateForItsOwnPane) {
     EXPECT_TRUE(form.cmRefresh->isEnabled());
     EXPECT_TRUE(form.cmConnect->isEnabled());
     EXPECT_FALSE(form.cmLog->isEnabled());
+}
+
+TEST(FMForm, RemoteFavouritesAddAndConfigureThroughTheEditors) {
+    TFixture f;
+    TFMFormHooks h = f.Hooks();
+    h.ProfileName = [] { return QStringLiteral("Box"); };
+    QStringList seen;
+    h.RunDialog = [&](QDialog& D) {
+        if (auto* e = dynamic_cast<TFavoriteEditForm*>(&D)) {
+            seen << e->txtName->text() + u'|' + e->txtFolder->text();
+            EXPECT_TRUE(e->btnFile->isHidden());
+            EXPECT_TRUE(e->btnFolder->isHidden());
+        } else if (auto* l = dynamic_cast<TEditFavoritesForm*>(&D)) {
+            seen << QString::number(l->lbItems->count());
+            l->lbItems->setCurrentRow(0);
+            l->btnDeleteClick();
+        }
+        return int(QDialog::Accepted);
+    };
+    TFMForm form(std::move(h), f.Ini.get());
+    form.SetFolder("/srv/www");
+    form.mFavFTPAdd->trigger();
+    form.FillRemoteFavoritesMenu();
+    ASSERT_EQ(form.ElFTPFavoritesMenu->actions().size(), 4);
+    EXPECT_EQ(form.ElFTPFavoritesMenu->actions()[0]->text(), "www");
+    EXPECT_EQ(form.ElFTPFavoritesMenu->actions()[0]->toolTip(), "/srv/www");
+    // The list editor gets the one entry; deleted there, the file is empty.
+    form.mFavFTPConfigure->trigger();
+    form.FillRemoteFavoritesMenu();
+    EXPECT_EQ(form.ElFTPFavoritesMenu->actions().size(), 3);
+    EXPECT_EQ(seen, (QStringList{"www|/srv/www", "1"}));
+    // An empty path box adds nothing.
+    form.SetFolder(QString());
+    form.mFavFTPAdd->trigger();
+    EXPECT_EQ(seen.size(), 2);
 }
