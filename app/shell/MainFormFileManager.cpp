@@ -174,6 +174,7 @@ void TMainForm::SetupFileManager() {
         k.DataFolder = [] { return GetUserDataFolder(); };
         k.ProfileName = [h] { return h->HasRemote() ? h->Remote().ProfileName() : QString(); };
         k.GuiFont = [] { return QApplication::font(); };
+        k.Overwrite = [h](const QString& Name) { return h->OverwritePrompt(Name); };
         auto* form = new TFMForm(std::move(k), SettingsIni.get(), Host);
         new TFMPanelTrace(form);
         TRemoteConnection& r = h->Remote();

@@ -1,5 +1,8 @@
 #include "FMFormUnit.h"
 #include "FMOptUnit.h"
+#include "FMFileOps.h"
+
+#include "app/remote/TransferDialogs.h"
 
 #include "app/dialogs/EditFavorites.h"
 #include "app/remote/engine/RemoteListing.h"
@@ -18,6 +21,8 @@
 #include <QListWidget>
 #include <QMimeDatabase>
 #include <QProcess>
+#include <QProgressBar>
+#include <QPushButton>
 #include <QSaveFile>
 #include <QSplitter>
 #include <QStackedWidget>
@@ -235,18 +240,18 @@ TFMForm::TFMForm(TFMFormHooks Hooks, TCustomIniFile* Settings, QWidget* Parent)
     });
     fmtConnect = tool("fmtConnect", [this] { if (PageCheck() && H.Connect) Guard(H.Connect); });
     fmtDisconnect = tool("fmtDisconnect", [this] { if (PageCheck() && H.Disconnect) Guard(H.Disconnect); });
-    fmtCopy = tool("fmtCopy", [] {});
-    fmtMove = tool("fmtMove", [] {});
+    fmtCopy = tool("fmtCopy", [this] { if (PageCheck()) Guard([this] { tbFMCopyClick(); }); });
+    fmtMove = tool("fmtMove", [this] { if (PageCheck()) Guard([this] { tbFMMoveClick(); }); });
     fmtDownload = tool("fmtDownload", [] {});
     fmtUpload = tool("fmtUpload", [] {});
-    fmtDelete = tool("fmtDelete", [] {});
+    fmtDelete = tool("fmtDelete", [this] { if (PageCheck()) Guard([this] { tbFMDeleteClick(); }); });
     fmtCompress = tool("fmtCompress", [] {});
     fmtUncompress = tool("fmtUncompress", [] {});
     fmtSync = tool("fmtSync", [this] { cmSyncClick(); });
     fmtProfiles = tool("fmtProfiles", [this] { if (H.Profiles) Guard(H.Profiles); });
     fmtLog = tool("fmtLog", [this] { if (PageCheck() && H.ShowLog) H.ShowLog(); });
     fmtOptions = tool("fmtOptions", [this] { FMSettings(); });
-    for (QAction* a : {fmtCopy, fmtMove, fmtDownload, fmtUpload, fmtDelete, fmtCompress, fmtUncompress, fmtSync}) later(a);
+    for (QAction* a : {fmtDownload, fmtUpload, fmtCompress, fmtUncompress, fmtSync}) later(a);
 
     auto item = [this](const char* Name, const std::function<void()>& Run) {
         QAction* a = ElContextMenu->addAction(QString());
@@ -256,19 +261,19 @@ TFMForm::TFMForm(TFMFormHooks Hooks, TCustomIniFile* Settings, QWidget* Parent)
     };
     cmAttributes = item("cmAttributes", [] {});
     ElContextMenu->addSeparator();
-    cmNew = item("cmNew", [] {});
+    cmNew = item("cmNew", [this] { if (PageCheck()) Guard([this] { tbFMNewClick(); }); });
     cmEdit = item("cmEdit", [this] { if (PageCheck()) tbFMEditClick(); });
-    cmCopy = item("cmCopy", [] {});
-    cmMove = item("cmMove", [] {});
+    cmCopy = item("cmCopy", [this] { if (PageCheck()) Guard([this] { tbFMCopyClick(); }); });
+    cmMove = item("cmMove", [this] { if (PageCheck()) Guard([this] { tbFMMoveClick(); }); });
     cmRefresh = item("cmRefresh", [this] {
         if (!PageCheck()) return;
         if (LeftPane->ListHasFocus()) LeftPane->Refresh();
         if (RightFilePage->currentIndex() == 0) RightPane->Refresh();
         else if (PublishListView->hasFocus() && H.ChangeDir) Guard([this] { H.ChangeDir(PublishPanel->text()); });
     });
-    cmDelete = item("cmDelete", [] {});
+    cmDelete = item("cmDelete", [this] { if (PageCheck()) Guard([this] { tbFMDeleteClick(); }); });
     ElContextMenu->addSeparator();
-    cmDuplicate = item("cmDuplicate", [] {});
+    cmDuplicate = item("cmDuplicate", [this] { if (PageCheck()) Guard([this] { cmDuplicateClick(); }); });
     ElContextMenu->addSeparator();
     cmZip = item("cmZip", [] {});
     cmUnzip = item("cmUnzip", [] {});
@@ -277,7 +282,7 @@ TFMForm::TFMForm(TFMFormHooks Hooks, TCustomIniFile* Settings, QWidget* Parent)
     cmDisconnect = item("cmDisconnect", [this] { if (PageCheck() && H.Disconnect) Guard(H.Disconnect); });
     cmSync = item("cmSync", [this] { cmSyncClick(); });
     cmLog = item("cmLog", [this] { if (PageCheck() && H.ShowLog) H.ShowLog(); });
-    for (QAction* a : {cmAttributes, cmNew, cmCopy, cmMove, cmDelete, cmDuplicate, cmZip, cmUnzip, cmSync}) later(a);
+    for (QAction* a : {cmAttributes, cmZip, cmUnzip, cmSync}) later(a);
     connect(PublishListView, &QWidget::customContextMenuRequested, this, [this](const QPoint& P) {
         ElContextMenuPopup(true);
         ElContextMenu->popup(PublishListView->viewport()->mapToGlobal(P));
@@ -345,6 +350,8 @@ TFMForm::TFMForm(TFMFormHooks Hooks, TCustomIniFile* Settings, QWidget* Parent)
         };
         p->OnSelectFile = [this](const QString& Path) { if (H.ActiveShellFile) H.ActiveShellFile(Path); };
         p->OnColumnChanged = [this, left](int C, bool Shown) { ColumnChanged(left, C, Shown); };
+        p->OnError = [this](const QString& T) { if (H.ErrorBox) H.ErrorBox(T); };
+        p->OnDeleteKey = [this, p] { if (PageCheck()) FMLocalDelete(p, {}, false); };
         p->RzToolButtonView->setMenu(ElViewsMenu);
         p->RzToolButtonView->setPopupMode(QToolButton::InstantPopup);
         p->RzToolButtonFavorites->setMenu(ElFavoritesMenu);
@@ -690,6 +697,9 @@ void TFMForm::ElContextMenuPopup(bool Remote) {
         cmEdit->setEnabled(!Remote && (LeftPane->HasSelection() || RightPane->HasSelection()));
         for (QAction* a : {cmCopy, cmMove, cmDelete, cmZip, cmUnzip, cmNew})
             if (!a->property("Later").toBool()) a->setEnabled(a == cmNew || sel);
+        // On the server these come with the transfer and delete changes.
+        if (Remote)
+            for (QAction* a : {cmCopy, cmMove, cmDelete, cmNew}) a->setEnabled(false);
         const bool connected = H.Connected && H.Connected();
         cmConnect->setEnabled(!connected);
         cmDisconnect->setEnabled(connected);
@@ -864,6 +874,138 @@ void TFMForm::tbFMEditClick() {
     if (files.isEmpty() || !H.OpenLocalFile) return;
     if (H.ActiveShellFile) H.ActiveShellFile(files.first());
     H.OpenLocalFile(files.first());
+}
+
+bool TFMForm::FileOperation(const QStringList& Sources, const QString& Dest, int Op) {
+    if (Op == 3) return MoveToTrash(Sources).isEmpty();
+    if (Op == 4) return Sources.size() == 1 && !QFileInfo::exists(Dest) && QFile::rename(Sources.first(), Dest);
+    if (Op != 1 && Op != 2) return false;
+    const int block = GetCopyBufferSize(FSettings ? FSettings->ReadInteger(kFC, QStringLiteral("CopyBufferSize"), 1) : 1);
+    TTransferDialog dlg(window());
+    dlg.lblMessage->setText(Op == 2 ? Txt("FTP", "231", "Copying...") : Txt("FTP", "229", "Moving..."));
+    dlg.lblFile->clear();
+    dlg.lblBytes->clear();
+    dlg.ProgressBar1->setRange(0, 100);
+    dlg.ProgressBar1->setValue(0);
+    dlg.setModal(false);
+    dlg.show();
+    FTransDlg = &dlg;
+    // Nothing of the panel runs again while the pass lets pending events run.
+    CenterToolBar->setEnabled(false);
+    LeftPane->setEnabled(false);
+    RightFilePage->setEnabled(false);
+    const QString of = Txt("FTP", "21012", "of"), bytes = Txt("FTP", "21013", "bytes");
+    auto bytesText = [&](qint64 Done, qint64 Size) {
+        return QString::number(Done) + u' ' + of + u' ' + QString::number(Size) + u' ' + bytes;
+    };
+    TCopyHooks hooks;
+    hooks.FileStarted = [&](const QString& Name, qint64 Size) {
+        dlg.lblFile->setText(Name);
+        dlg.ProgressBar1->setValue(0);
+        dlg.lblBytes->setText(bytesText(0, Size));
+    };
+    hooks.Progress = [&](const QString&, qint64 Done, qint64 Size) {
+        QApplication::processEvents();
+        dlg.ProgressBar1->setValue(Size > 0 ? int(qRound64(double(Done) / double(Size) * 100.0)) : 100);
+        dlg.lblBytes->setText(bytesText(Done, Size));
+        if (OnCopyBlock) OnCopyBlock(Done, Size);
+    };
+    hooks.Aborted = [&] { return dlg.Abort; };
+    QStringList errors;
+    hooks.Error = [&](const QString& Text) { errors << Text; };
+    hooks.Ask = [&](const QString& Name) {
+        dlg.hide();
+        const TOverwriteType a = H.Overwrite ? H.Overwrite(Name) : owNone;
+        dlg.show();
+        QApplication::processEvents();
+        return a;
+    };
+    const TCopyPassResult r = CopyFilesWithProgress(Sources, Dest, block, hooks, FOverwriteType);
+    FTransDlg = nullptr;
+    dlg.close();
+    CenterToolBar->setEnabled(true);
+    LeftPane->setEnabled(true);
+    RightFilePage->setEnabled(true);
+    // A move deletes only the sources whose copy completed.
+    QStringList failedDeletes;
+    if (Op == 1)
+        for (const QString& s : r.Copied) {
+            const bool gone = QFileInfo(s).isDir() && !QFileInfo(s).isSymLink() ? QDir(s).removeRecursively() : QFile::remove(s);
+            if (!gone) failedDeletes << s;
+        }
+    if ((!errors.isEmpty() || !failedDeletes.isEmpty()) && H.ErrorBox)
+        H.ErrorBox((errors + failedDeletes).join(u'\n'));
+    LeftPane->Refresh();
+    RightPane->Refresh();
+    return false;
+}
+
+void TFMForm::FMTransfer(int Op) {
+    // To and from the server with the transfer change.
+    if (RightFilePage->currentIndex() == 1) return;
+    TFMLocalPane* from = FileManagerView == TFileManagerView::fmLeft ? LeftPane : RightPane;
+    TFMLocalPane* to = from == LeftPane ? RightPane : LeftPane;
+    const QStringList sources = from->SelectedPaths();
+    if (sources.isEmpty()) return;
+    const QString target = to->Folder();
+    const QString q = (Op == 2 ? Txt("FTP", "21010", "Copy the selected files and folders to:")
+                               : Txt("FTP", "21011", "Move the selected files and folders to:")) +
+                      u'\n' + target;
+    if (H.Confirm && !H.Confirm(QString(), q)) return;
+    FileOperation(sources, target, Op);
+}
+
+bool TFMForm::FMLocalDelete(TFMLocalPane* Pane, const QStringList& Files, bool Silent) {
+    const QStringList files = Files.isEmpty() ? Pane->SelectedPaths() : Files;
+    if (files.isEmpty()) return false;
+    SetActiveFileMngPane(Pane == LeftPane);
+    if (!Silent && H.Confirm &&
+        !H.Confirm(Txt("Hints", "028", "Delete"), Txt("Messages", "167", "Delete the selected files and folders?")))
+        return false;
+    const QStringList failed = MoveToTrash(files);
+    Pane->Refresh();
+    if (!failed.isEmpty() && H.ErrorBox)
+        H.ErrorBox(Txt("Messages", "21003", "These could not be moved to the trash:") + u'\n' + failed.join(u'\n'));
+    return failed.isEmpty();
+}
+
+void TFMForm::tbFMDeleteClick() {
+    if (FileManagerView == TFileManagerView::fmFTP) return;  // remote deletions come with their own change
+    FMLocalDelete(ActiveLocalPane(), {}, false);
+}
+
+void TFMForm::FMLocalNew(TFMLocalPane* Pane) {
+    if (!Pane || Pane->Folder().isEmpty() || !Pane->List()->isEnabled()) return;
+    SetActiveFileMngPane(Pane == LeftPane);
+    const QString path = NewFolderName(Pane->Folder(), Txt("FTP", "21014", "New"));
+    if (!QDir().mkdir(path)) {
+        if (H.ErrorBox) H.ErrorBox(path);
+        return;
+    }
+    Pane->Refresh();
+    Pane->SelectCaption(QFileInfo(path).fileName());
+    Pane->EditCurrent();
+}
+
+void TFMForm::tbFMNewClick() {
+    if (FileManagerView == TFileManagerView::fmFTP) return;  // remote folders come with their own change
+    FMLocalNew(ActiveLocalPane());
+}
+
+void TFMForm::cmDuplicateClick() {
+    TFMLocalPane* p = nullptr;
+    for (TFMLocalPane* c : {LeftPane, RightPane})
+        if (!p && c->ListHasFocus() && !c->SelectedFiles().isEmpty()) p = c;
+    if (!p && FileManagerView != TFileManagerView::fmFTP && !ActiveLocalPane()->SelectedFiles().isEmpty()) p = ActiveLocalPane();
+    if (!p) return;
+    const QString src = p->CurrentPath();
+    if (!QFileInfo(src).isFile()) return;
+    const QString dst = DuplicateName(src);
+    TCopyHooks hooks;
+    QStringList errors;
+    hooks.Error = [&](const QString& T) { errors << T; };
+    if (CopyFileWithProgress(src, dst, 65536, hooks) != TCopyFileResult::Copied && H.ErrorBox) H.ErrorBox(errors.join(u'\n'));
+    p->Refresh();
 }
 
 void TFMForm::ExploreFolder(const QString& Folder) {

@@ -4,6 +4,7 @@
 // through IRemotePanel, beside the remote files panel.
 #pragma once
 #include "app/remote/engine/RemoteConnection.h"
+#include "app/remote/engine/RemoteTransfer.h"
 
 #include <QIcon>
 #include <QMenu>
@@ -27,6 +28,7 @@ class QTreeWidget;
 class QTreeWidgetItem;
 class QFileSystemWatcher;
 class TCustomIniFile;
+class TTransferDialog;
 
 enum class TFileManagerView { fmLeft, fmRight, fmFTP };
 
@@ -73,6 +75,11 @@ public:
     bool SelectCaption(const QString& Caption);
     // A double-click on the current row.
     void Activate();
+    QString CurrentPath() const;
+    // In-place rename of the current row (never " .. "); a name that exists or leaves the folder is refused.
+    void EditCurrent();
+    std::function<void(const QString& Text)> OnError;
+    std::function<void()> OnDeleteKey;
     QWidget* List() const;
     bool ListHasFocus() const;
     void FocusList();
@@ -127,6 +134,8 @@ struct TFMFormHooks {
     std::function<QFont()> GuiFont;
     // The options dialog run (tests answer it); default: modal.
     std::function<int(QDialog& Dialog)> RunDialog;
+    // The overwrite question of a copy pass.
+    std::function<TOverwriteType(const QString& Name)> Overwrite;
 };
 
 class TFMForm : public QWidget, public IRemotePanel {
@@ -201,6 +210,23 @@ public:
     // Favourites lines "name|folder" (split at the first "|").
     static QList<QPair<QString, QString>> ReadFavorites(const QString& File);
     static bool AppendFavorite(const QString& File, const QString& Name, const QString& Folder);
+
+    // Local file commands: copy (2) and move (1) from the active local pane to the other one, delete to the
+    // trash, a new folder renamed in place, Duplicate.
+    bool FileOperation(const QStringList& Sources, const QString& Dest, int Op);
+    void FMTransfer(int Op);
+    void tbFMCopyClick() { FMTransfer(2); }
+    void tbFMMoveClick() { FMTransfer(1); }
+    void tbFMDeleteClick();
+    void tbFMNewClick();
+    void cmDuplicateClick();
+    bool FMLocalDelete(TFMLocalPane* Pane, const QStringList& Files, bool Silent);
+    void FMLocalNew(TFMLocalPane* Pane);
+    // The copy pass's dialog while a pass runs (null otherwise); the standing overwrite answer.
+    TTransferDialog* FTransDlg = nullptr;
+    TOverwriteType FOverwriteType = owNone;
+    // Tests watch the pass (after each block).
+    std::function<void(qint64 Done, qint64 Size)> OnCopyBlock;
 
     // Local open: the first selected regular file of the active local list, opened as a document.
     void tbFMEditClick();

@@ -62,6 +62,10 @@ public:
                 P->Activate();
                 return true;
             }
+            if (k->key() == Qt::Key_Delete && P->OnDeleteKey) {
+                P->OnDeleteKey();
+                return true;
+            }
             if (k->key() == Qt::Key_Backspace) {
                 P->GoUp();
                 return true;
@@ -180,6 +184,31 @@ TFMLocalPane::TFMLocalPane(bool Left, QWidget* Parent) : QWidget(Parent), FLeft(
             const QString p = it->data(kPathRole).toString();
             OnSelectFile(QFileInfo(p).isFile() ? p : QString());
         }
+    });
+
+    DetailView->setEditTriggers(QAbstractItemView::EditKeyPressed);
+    IconView->setEditTriggers(QAbstractItemView::EditKeyPressed);
+    connect(Model, &QStandardItemModel::itemChanged, this, [this](QStandardItem* It) {
+        if (FFilling || It->column() != 0 || It->data(kParentRole).toBool()) return;
+        const QString old = It->data(kPathRole).toString(), name = It->text();
+        if (name == QFileInfo(old).fileName()) return;
+        const QString target = FFolder + u'/' + name;
+        QString why;
+        if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String("..") || name.contains(u'/'))
+            why = name;
+        else if (QFileInfo::exists(target))
+            why = target;
+        else if (!QFile::rename(old, target))
+            why = old;
+        if (!why.isEmpty()) {
+            FFilling = true;
+            It->setText(QFileInfo(old).fileName());
+            FFilling = false;
+            if (OnError) OnError((Text ? Text("Messages", "21004", "Cannot rename to:") : QStringLiteral("Cannot rename to:")) + u' ' + why);
+            return;
+        }
+        Refresh();
+        SelectCaption(name);
     });
 
     FWatcher = new QFileSystemWatcher(this);
@@ -359,6 +388,20 @@ void TFMLocalPane::Activate() {
     if (QFileInfo(path).isDir()) SetFolder(path);
 }
 
+QString TFMLocalPane::CurrentPath() const {
+    const QModelIndex cur = DetailView->selectionModel()->currentIndex();
+    if (!cur.isValid() || CaptionItem(cur.row())->data(kParentRole).toBool()) return QString();
+    return CaptionItem(cur.row())->data(kPathRole).toString();
+}
+
+void TFMLocalPane::EditCurrent() {
+    const QModelIndex cur = DetailView->selectionModel()->currentIndex();
+    if (!cur.isValid() || CaptionItem(cur.row())->data(kParentRole).toBool()) return;
+    QAbstractItemView* v = Detailed() ? static_cast<QAbstractItemView*>(DetailView) : IconView;
+    v->setFocus(Qt::OtherFocusReason);
+    v->edit(Model->index(cur.row(), 0));
+}
+
 void TFMLocalPane::FillCombo() {
     const QSignalBlocker b(ShellCombo);
     ShellCombo->clear();
@@ -444,7 +487,7 @@ void TFMLocalPane::Fill() {
         auto* name = new QStandardItem(ic, i.fileName());
         name->setData(i.absoluteFilePath(), kPathRole);
         name->setData(i.isDir(), kDirRole);
-        name->setFlags(flags);
+        name->setFlags(flags | Qt::ItemIsEditable);
         if (FHints) name->setToolTip(i.absoluteFilePath());
         auto* size = new QStandardItem(i.isDir() ? QString() : SizeText(i.size()));
         size->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
