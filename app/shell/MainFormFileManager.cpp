@@ -9,10 +9,15 @@
 #include "app/documents/Documents.h"
 #include "app/remote/RemoteDir.h"
 #include "app/remote/engine/RemoteConnection.h"
+#include "app/remote/engine/RemoteDelete.h"
+#include "app/remote/engine/RemoteListing.h"
+#include "app/remote/TransferDialogs.h"
 #include "app/sites/filemanager/FMFormUnit.h"
 #include "common/MemIni.h"
 
 #include <QApplication>
+#include <QEventLoop>
+#include <QTimer>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QTreeWidgetItemIterator>
@@ -175,6 +180,9 @@ void TMainForm::SetupFileManager() {
         k.ProfileName = [h] { return h->HasRemote() ? h->Remote().ProfileName() : QString(); };
         k.GuiFont = [] { return QApplication::font(); };
         k.Overwrite = [h](const QString& Name) { return h->OverwritePrompt(Name); };
+        k.DeleteRemote = [h] { h->FMFTPDelete(false); };
+        k.NewRemoteFolder = [h] { h->FMFTPNew(); };
+        k.RemoteAttributes = [h] { h->ShowRemotePermissions(); };
         auto* form = new TFMForm(std::move(k), SettingsIni.get(), Host);
         new TFMPanelTrace(form);
         TRemoteConnection& r = h->Remote();
@@ -204,4 +212,66 @@ void TMainForm::FileManagerPageShown() {
 
 void TMainForm::SaveFileManagerOptions() {
     if (TFMForm* fm = ExistingFM(FHelper)) fm->SaveOptions();
+}
+
+// ---- deleting remote entries
+
+void TMainFormHelper::FTPDeleteSelected(bool Silent) {
+    PublishDeleteSelected(dynamic_cast<IRemotePanel*>(Form(QStringLiteral("SidePanelFTP"))), Silent);
+}
+
+void TMainFormHelper::FMFTPDelete(bool Silent) {
+    TFMForm* fm = ExistingFM(this);
+    if (!fm) return;
+    fm->SetActiveFileMngPane(false);
+    PublishDeleteSelected(fm, Silent);
+}
+
+void TMainFormHelper::PublishDeleteSelected(IRemotePanel* Panel, bool Silent) {
+    if (!Panel || !HasRemote() || FTransferLoop || (FDeleteThread && FDeleteThread->Running())) return;
+    QList<TDeleteEntry> entries;
+    for (const TRemoteRow& r : Panel->SelectedRows())
+        if (r.Name != QLatin1String("..") && r.Name != QLatin1String("."))
+            entries << TDeleteEntry{r.Name, r.Image == kRemoteImageFolder || r.Image == kRemoteImageFolderLink,
+                                    r.Image == kRemoteImageFolderLink || r.Image == kRemoteImageFileLink};
+    if (entries.isEmpty() || !CheckFTPConnection()) return;
+    TRemoteConnection& r = Remote();
+    if (!Silent) {
+        const QString caption = ReadString(QStringLiteral("Hints"), QStringLiteral("028"), QStringLiteral("Delete"));
+        const QString text = r.IsSftp() ? ReadString(QStringLiteral("Messages"), QStringLiteral("047"), QStringLiteral("Delete the selected files and folders on the server?"))
+                                        : ReadString(QStringLiteral("Messages"), QStringLiteral("035"), QStringLiteral("Delete the selected files and folders on the server?"));
+        const int answer = OnDeleteQuestion ? OnDeleteQuestion(caption, text) : Prompt(caption, text, pbYes | pbNo, TPromptType::Confirmation);
+        if (answer != mrYes) return;
+    }
+    const QString folder = Panel->FolderText();
+    r.FAbortFTP = false;
+    FOverwrite = owNone;
+    FDeleteThread = std::make_shared<TRemoteDeleteThread>(r, r.FAbortFTP);
+    QStringList errors;
+    bool ended = false;
+    FTransferState = TTransferState::Running;
+    FDeleteThread->Start(
+        entries, folder,
+        [this](const QString& File, int Start, int Stop, int Position) {
+            if (!File.isEmpty()) ShowTransferFile(File, rtmDelete);
+            SetTransferPos(Start, Stop, Position);
+        },
+        [this, &errors, &ended](const QStringList& Errors) {
+            errors = Errors;
+            ended = true;
+            EndTransferWait();
+        });
+    if (!ended) RunTransferWait(ReadString(QStringLiteral("FTP"), QStringLiteral("232"), QStringLiteral("Deleting...")));
+    // Abort stops the worker after its current file: the run ends before anything goes on.
+    while (!ended) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 100);
+    FTransferState = TTransferState::Idle;
+    r.FAbortFTP = false;
+    QTimer::singleShot(0, this, [this] { FDeleteThread.reset(); });
+    if (!errors.isEmpty())
+        Prompt(QString(), ReadString(QStringLiteral("Messages"), QStringLiteral("21005"), QStringLiteral("These could not be deleted:")) +
+                              u'\n' + errors.join(u'\n'),
+               pbOK, TPromptType::Error);
+    QTimer::singleShot(500, this, [this, folder] {
+        if (HasRemote() && Remote().Connected()) ChangeFTPDir(folder);
+    });
 }

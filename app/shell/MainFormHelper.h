@@ -514,6 +514,13 @@ public:
     void FTPListViewEndDrag();
     // A new folder in the remote folder shown (the remote list's "New folder", the file manager's New).
     void FMFTPNew();
+    // Deleting the selection of a remote list on the delete worker while the transfer dialog waits
+    // (MainFormFileManager.cpp): the remote files panel's, the file manager's, or the given panel's.
+    void FTPDeleteSelected(bool Silent);
+    void FMFTPDelete(bool Silent);
+    void PublishDeleteSelected(IRemotePanel* Panel, bool Silent);
+    std::shared_ptr<class TRemoteDeleteThread> FDeleteThread;
+    std::function<int(const QString& Caption, const QString& Text)> OnDeleteQuestion;  // tests answer it
     // The permissions dialog of the selected remote entry.
     void ShowRemotePermissions();
     // The selected entry of the focused remote list; false (Data unchanged) without one.

@@ -259,7 +259,9 @@ TFMForm::TFMForm(TFMFormHooks Hooks, TCustomIniFile* Settings, QWidget* Parent)
         connect(a, &QAction::triggered, this, [this, Run] { Run(); });
         return a;
     };
-    cmAttributes = item("cmAttributes", [] {});
+    cmAttributes = item("cmAttributes", [this] {
+        if (PageCheck() && FileManagerView == TFileManagerView::fmFTP && H.RemoteAttributes) Guard(H.RemoteAttributes);
+    });
     ElContextMenu->addSeparator();
     cmNew = item("cmNew", [this] { if (PageCheck()) Guard([this] { tbFMNewClick(); }); });
     cmEdit = item("cmEdit", [this] { if (PageCheck()) tbFMEditClick(); });
@@ -282,7 +284,7 @@ TFMForm::TFMForm(TFMFormHooks Hooks, TCustomIniFile* Settings, QWidget* Parent)
     cmDisconnect = item("cmDisconnect", [this] { if (PageCheck() && H.Disconnect) Guard(H.Disconnect); });
     cmSync = item("cmSync", [this] { cmSyncClick(); });
     cmLog = item("cmLog", [this] { if (PageCheck() && H.ShowLog) H.ShowLog(); });
-    for (QAction* a : {cmAttributes, cmZip, cmUnzip, cmSync}) later(a);
+    for (QAction* a : {cmZip, cmUnzip, cmSync}) later(a);
     connect(PublishListView, &QWidget::customContextMenuRequested, this, [this](const QPoint& P) {
         ElContextMenuPopup(true);
         ElContextMenu->popup(PublishListView->viewport()->mapToGlobal(P));
@@ -692,15 +694,20 @@ void TFMForm::ElContextMenuPopup(bool Remote) {
     const bool enabled = LeftPane->List()->isEnabled() && RightPane->List()->isEnabled();
     if (enabled) {
         cmRefresh->setEnabled(true);
-        const bool sel = LeftPane->HasSelection() || RightPane->HasSelection() || !PublishListView->selectedItems().isEmpty();
+        const bool local = LeftPane->HasSelection() || RightPane->HasSelection();
+        const bool remote = !PublishListView->selectedItems().isEmpty();
+        const bool sel = Remote ? remote : local;
+        const bool connected = H.Connected && H.Connected();
         // Opening remote files from this menu comes with a later change.
-        cmEdit->setEnabled(!Remote && (LeftPane->HasSelection() || RightPane->HasSelection()));
+        cmEdit->setEnabled(!Remote && local);
         for (QAction* a : {cmCopy, cmMove, cmDelete, cmZip, cmUnzip, cmNew})
             if (!a->property("Later").toBool()) a->setEnabled(a == cmNew || sel);
-        // On the server these come with the transfer and delete changes.
-        if (Remote)
-            for (QAction* a : {cmCopy, cmMove, cmDelete, cmNew}) a->setEnabled(false);
-        const bool connected = H.Connected && H.Connected();
+        // Copy and move to and from the server come with the transfer change.
+        if (Remote) {
+            for (QAction* a : {cmCopy, cmMove}) a->setEnabled(false);
+            cmDelete->setEnabled(sel && bool(H.DeleteRemote));
+            cmNew->setEnabled(connected && bool(H.NewRemoteFolder));
+        }
         cmConnect->setEnabled(!connected);
         cmDisconnect->setEnabled(connected);
         cmLog->setEnabled(connected);
@@ -708,7 +715,7 @@ void TFMForm::ElContextMenuPopup(bool Remote) {
     }
     SetLanguage();
     // Attributes belong to the remote list, Duplicate to the local lists: each popup sets both for its pane.
-    if (!cmAttributes->property("Later").toBool()) cmAttributes->setEnabled(Remote);
+    cmAttributes->setEnabled(Remote && bool(H.RemoteAttributes) && !PublishListView->selectedItems().isEmpty());
     if (!cmDuplicate->property("Later").toBool()) cmDuplicate->setEnabled(!Remote);
     cmDuplicate->setProperty("ForRemote", Remote);
 }
@@ -970,7 +977,10 @@ bool TFMForm::FMLocalDelete(TFMLocalPane* Pane, const QStringList& Files, bool S
 }
 
 void TFMForm::tbFMDeleteClick() {
-    if (FileManagerView == TFileManagerView::fmFTP) return;  // remote deletions come with their own change
+    if (FileManagerView == TFileManagerView::fmFTP) {
+        if (H.DeleteRemote) H.DeleteRemote();
+        return;
+    }
     FMLocalDelete(ActiveLocalPane(), {}, false);
 }
 
@@ -988,7 +998,10 @@ void TFMForm::FMLocalNew(TFMLocalPane* Pane) {
 }
 
 void TFMForm::tbFMNewClick() {
-    if (FileManagerView == TFileManagerView::fmFTP) return;  // remote folders come with their own change
+    if (FileManagerView == TFileManagerView::fmFTP) {
+        if (H.NewRemoteFolder) H.NewRemoteFolder();
+        return;
+    }
     FMLocalNew(ActiveLocalPane());
 }
 
@@ -1075,6 +1088,13 @@ bool TFMForm::FocusedEntry(TRemoteRow& Row) const {
     if (!i || !PublishListView->hasFocus() || i->text(0) == QLatin1String("..")) return false;
     Row = RowOf(i);
     return true;
+}
+
+QList<TRemoteRow> TFMForm::SelectedRows() const {
+    QList<TRemoteRow> r;
+    for (int i = 0; i < PublishListView->topLevelItemCount(); ++i)
+        if (PublishListView->topLevelItem(i)->isSelected()) r << RowOf(PublishListView->topLevelItem(i));
+    return r;
 }
 
 QTreeWidgetItem* TFMForm::ItemOf(const TRemoteRow& Row) const {

@@ -134,6 +134,8 @@ struct TFMFormHooks {
     std::function<QFont()> GuiFont;
     // The options dialog run (tests answer it); default: modal.
     std::function<int(QDialog& Dialog)> RunDialog;
+    // Remote commands of the shared connection: delete the selection, a new folder, the permissions dialog.
+    std::function<void()> DeleteRemote, NewRemoteFolder, RemoteAttributes;
     // The overwrite question of a copy pass.
     std::function<TOverwriteType(const QString& Name)> Overwrite;
 };
@@ -161,6 +163,7 @@ public:
     void SetProgress(const QString& Text) override;
     void UpdateLog() override { UpdateLogWindow(); }
     bool FocusedEntry(TRemoteRow& Row) const override;
+    QList<TRemoteRow> SelectedRows() const override;
 
     void ReadSettings(bool ADPIChange = false);
     void SaveOptions();
