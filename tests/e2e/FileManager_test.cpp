@@ -220,3 +220,84 @@ TEST(FileManagerXvfb, LocalPanesRestartAndTheRemotePageAsANewUser) {
     r.Quit();
     EXPECT_EQ(r.Q->state(), QProcess::NotRunning);
 }
+
+// The local commands as a new user tries them: a folder copied to the right pane (the question, then the
+// overwrite question on a second run), a file moved, one deleted to the trash with the Delete key, and one
+// renamed in place with F2.
+TEST(FileManagerXvfb, CopyMoveTrashAndRenameBetweenTheLocalPanes) {
+    if (!TXvfb::Available()) GTEST_SKIP() << "Xvfb or xdotool is not installed";
+    QTemporaryDir work;
+    const QString left = work.path() + "/left", right = work.path() + "/right";
+    QDir().mkpath(left + "/src/deep");
+    QDir().mkpath(right);
+    PutTestFile(left + "/src/one.txt", "one\n");
+    PutTestFile(left + "/src/deep/two.txt", "two\n");
+    PutTestFile(left + "/move.txt", "move me\n");
+    PutTestFile(left + "/junk.txt", "junk\n");
+    PutTestFile(left + "/old.txt", "old name\n");
+
+    TFMRun r;
+    r.Shots = qEnvironmentVariable("QV_E2E_SHOTS");
+    ASSERT_TRUE(r.Copy.Ok);
+    r.Copy.EnableTrace(true);
+    ASSERT_TRUE(r.Copy.InstallDataFolder("[Window]\r\nExplPathLeft=" + left + "\r\nExplPathRight=" + right + "\r\n"));
+    ASSERT_TRUE(r.X.Start());
+    ASSERT_TRUE(r.Start());
+    ASSERT_TRUE(Keys(r.X.Display, r.Window, {"alt+F12"}));
+    ASSERT_TRUE(r.Wait([&] { return r.Has("left row src") && r.Has("right row  .. "); })) << r.Block().join('\n').toStdString();
+
+    auto answer = [&](const QString& Prompt, const QString& Title) {
+        EXPECT_TRUE(r.Wait([&] { return r.Trace().contains("Prompt() - " + Prompt); })) << Prompt.toStdString();
+        QThread::msleep(300);
+        r.Shot("fm-question");
+        EXPECT_TRUE(r.Wait([&] { return AnswerShown(r.X.Display, Title, "Return") > 0; }, 5000));
+    };
+    // Copy the folder.
+    r.Click(r.At("left row src"));
+    r.Click(r.At("button fmtCopy") - QPoint(10, 0));
+    answer("Copy the selected files and folders to: | " + right, "^Confirm");
+    ASSERT_TRUE(r.Wait([&] { return ReadAll(right + "/src/deep/two.txt") == "two\n" && ReadAll(right + "/src/one.txt") == "one\n"; }));
+    ASSERT_TRUE(r.Wait([&] { return r.Has("right row src"); }));
+    // Again: the overwrite question, Yes for each file.
+    PutTestFile(right + "/src/one.txt", "changed\n");
+    r.Click(r.At("left row src"));
+    r.Click(r.At("button fmtCopy") - QPoint(10, 0));
+    answer("Copy the selected files and folders to: | " + right, "^Confirm");
+    for (int i = 0; i < 2; ++i) {
+        qulonglong ow = 0;
+        ASSERT_TRUE(r.Wait([&] { return (ow = WindowByName(r.X.Display, "Overwrite file")) != 0; }, 8000));
+        QThread::msleep(300);
+        if (i == 0) r.Shot("fm-overwrite");
+        Keys(r.X.Display, ow, {"Return"});
+        r.Wait([&] { return WindowByName(r.X.Display, "Overwrite file") != ow; }, 5000);
+    }
+    ASSERT_TRUE(r.Wait([&] { return ReadAll(right + "/src/one.txt") == "one\n"; }));
+
+    // Move a file.
+    r.Click(r.At("left row move.txt"));
+    r.Click(r.At("button fmtMove") - QPoint(10, 0));
+    answer("Move the selected files and folders to: | " + right, "^Confirm");
+    ASSERT_TRUE(r.Wait([&] { return ReadAll(right + "/move.txt") == "move me\n" && !QFileInfo::exists(left + "/move.txt"); }));
+
+    // Delete to the trash with the Delete key.
+    r.Click(r.At("left row junk.txt"));
+    r.KeysToPopup({"Delete"});
+    answer("Move the selected files and folders to the trash?", "^ ?Delete$");
+    const QString trash = r.Copy.Home + "/.local/share/Trash/files/junk.txt";
+    ASSERT_TRUE(r.Wait([&] { return ReadAll(trash) == "junk\n" && !QFileInfo::exists(left + "/junk.txt"); })) << trash.toStdString();
+
+    // Rename in place (once the list shows the deletion).
+    ASSERT_TRUE(r.Wait([&] { return !r.Has("left row junk.txt") && r.Has("left row old.txt"); }));
+    r.Click(r.At("left row old.txt"));
+    r.KeysToPopup({"F2"});
+    QThread::msleep(400);
+    r.KeysToPopup({"ctrl+a"});
+    Xdotool(r.X.Display, {"type", "--delay", "30", "new.txt"});
+    r.Shot("fm-rename");
+    r.KeysToPopup({"Return"});
+    ASSERT_TRUE(r.Wait([&] { return ReadAll(left + "/new.txt") == "old name\n" && !QFileInfo::exists(left + "/old.txt"); }));
+    ASSERT_TRUE(r.Wait([&] { return r.Has("left row new.txt"); }));
+    r.Shot("fm-after");
+    r.Quit();
+    EXPECT_EQ(r.Q->state(), QProcess::NotRunning);
+}

@@ -890,6 +890,7 @@ bool TFMForm::FileOperation(const QStringList& Sources, const QString& Dest, int
     const int block = GetCopyBufferSize(FSettings ? FSettings->ReadInteger(kFC, QStringLiteral("CopyBufferSize"), 1) : 1);
     TTransferDialog dlg(window());
     dlg.lblMessage->setText(Op == 2 ? Txt("FTP", "231", "Copying...") : Txt("FTP", "229", "Moving..."));
+    dlg.setWindowTitle(dlg.lblMessage->text());
     dlg.lblFile->clear();
     dlg.lblBytes->clear();
     dlg.ProgressBar1->setRange(0, 100);

@@ -56,8 +56,20 @@ public:
     bool eventFilter(QObject*, QEvent* E) override {
         if (E->type() == QEvent::MouseButtonPress || E->type() == QEvent::FocusIn)
             if (P->OnActivated) P->OnActivated();
+        // The list's own keys win over the window's shortcuts while it has the focus.
+        if (E->type() == QEvent::ShortcutOverride) {
+            auto* k = static_cast<QKeyEvent*>(E);
+            if (k->modifiers() == Qt::NoModifier && (k->key() == Qt::Key_F2 || k->key() == Qt::Key_Delete)) {
+                E->accept();
+                return true;
+            }
+        }
         if (E->type() == QEvent::KeyPress) {
             auto* k = static_cast<QKeyEvent*>(E);
+            if (k->key() == Qt::Key_F2 && k->modifiers() == Qt::NoModifier) {
+                P->EditCurrent();
+                return true;
+            }
             if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) {
                 P->Activate();
                 return true;
@@ -207,8 +219,11 @@ TFMLocalPane::TFMLocalPane(bool Left, QWidget* Parent) : QWidget(Parent), FLeft(
             if (OnError) OnError((Text ? Text("Messages", "21004", "Cannot rename to:") : QStringLiteral("Cannot rename to:")) + u' ' + why);
             return;
         }
-        Refresh();
-        SelectCaption(name);
+        // Refilled once the editor has let go of the row.
+        QTimer::singleShot(0, this, [this, name] {
+            Refresh();
+            SelectCaption(name);
+        });
     });
 
     FWatcher = new QFileSystemWatcher(this);

@@ -209,11 +209,14 @@ TEST(FMFileOps, DuplicateNamesTrashAndNewFolderRenamedInPlace) {
         if (form.LeftPane->Model->item(r, 0)->text() == "New (2)") it = form.LeftPane->Model->item(r, 0);
     ASSERT_TRUE(it);
     it->setText("f.txt");
+    QCoreApplication::processEvents();
     EXPECT_EQ(errors.size(), 1);
     EXPECT_TRUE(QFileInfo(d.path() + "/New (2)").isDir());
     for (int r = 0; r < form.LeftPane->Model->rowCount(); ++r)
         if (form.LeftPane->Model->item(r, 0)->text() == "New (2)") it = form.LeftPane->Model->item(r, 0);
     it->setText("Renamed");
+    QCoreApplication::processEvents();
+    EXPECT_EQ(form.LeftPane->CurrentPath(), d.path() + "/Renamed");
     EXPECT_TRUE(QFileInfo(d.path() + "/Renamed").isDir());
     EXPECT_FALSE(QFileInfo::exists(d.path() + "/New (2)"));
 }
