@@ -7,6 +7,8 @@
 #include <QStandardPaths>
 
 #include <cerrno>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <cstdio>
 #include <cstring>
 
@@ -31,30 +33,47 @@ int CompareFileAges(const QString& A, const QString& B) {
 TCopyFileResult CopyFileWithProgress(const QString& Source, const QString& Target, int Block, const TCopyHooks& Hooks) {
     QFile in(Source);
     const QString name = QFileInfo(Source).fileName();
-    if (!in.open(QIODevice::ReadOnly)) {
+    if (!in.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
         if (Hooks.Error) Hooks.Error(Source + QStringLiteral(": ") + in.errorString());
         return TCopyFileResult::Failed;
     }
     const qint64 size = in.size();
     if (Hooks.FileStarted) Hooks.FileStarted(name, size);
-    QDir().mkpath(QFileInfo(Target).path());
-    const QString temp = Target + QStringLiteral(".qvcopy");
+    const QFileInfo target(Target);
+    if (!target.dir().exists()) QDir().mkpath(target.path());
+    // An existing target is replaced only by a whole copy: written beside it and renamed over it. A new one is
+    // written in place and removed again when the copy does not complete.
+    const bool replace = target.exists();
+    const QString temp = replace ? Target + QStringLiteral(".qvcopy") : Target;
     QFile out(temp);
-    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered)) {
         if (Hooks.Error) Hooks.Error(Target + QStringLiteral(": ") + out.errorString());
         return TCopyFileResult::Failed;
     }
     QByteArray buf(Block > 0 ? Block : 32768, Qt::Uninitialized);
     qint64 total = 0;
     bool failed = false, aborted = false;
+    // The kernel copies each block between the two files where it can (no round trip through our buffer); the
+    // buffer serves where it cannot.
+    bool kernel = true;
+    QString sysError;
     for (;;) {
-        const qint64 n = in.read(buf.data(), buf.size());
+        qint64 n = -1;
+        if (kernel) {
+            n = ::copy_file_range(in.handle(), nullptr, out.handle(), nullptr, size_t(buf.size()), 0);
+            if (n < 0 && total == 0 && (errno == EXDEV || errno == ENOSYS || errno == EINVAL || errno == EOPNOTSUPP || errno == EBADF)) {
+                kernel = false;
+                n = -2;
+            }
+        }
+        if (n == -2 || !kernel) n = in.read(buf.data(), buf.size());
         if (n < 0) {
             failed = true;
+            if (kernel) sysError = QString::fromLocal8Bit(strerror(errno));
             break;
         }
         if (n == 0) break;
-        if (out.write(buf.constData(), n) != n) {
+        if (!kernel && out.write(buf.constData(), n) != n) {
             failed = true;
             break;
         }
@@ -67,18 +86,24 @@ TCopyFileResult CopyFileWithProgress(const QString& Source, const QString& Targe
         }
     }
     if (!failed && !aborted && !out.flush()) failed = true;
-    const QString why = failed ? (out.error() != QFile::NoError ? out.errorString() : in.errorString()) : QString();
-    out.close();
+    const QString why = !sysError.isEmpty() ? sysError : failed ? (out.error() != QFile::NoError ? out.errorString() : in.errorString()) : QString();
     if (failed || aborted) {
+        out.close();
         // Only our temporary file goes: the old target is as it was.
         QFile::remove(temp);
         if (failed && Hooks.Error) Hooks.Error(Target + QStringLiteral(": ") + why);
         return aborted ? TCopyFileResult::Aborted : TCopyFileResult::Failed;
     }
-    out.setPermissions(in.permissions());
-    out.setFileTime(QFileInfo(Source).lastModified(), QFileDevice::FileModificationTime);
+    // The copy keeps the source's permissions and modification time (the ages the "newer" answer compares).
+    struct stat st;
+    if (::fstat(in.handle(), &st) == 0) {
+        ::fchmod(out.handle(), st.st_mode & 07777);
+        const struct timespec times[2] = {{0, UTIME_OMIT}, st.st_mtim};
+        ::futimens(out.handle(), times);
+    }
+    out.close();
     // rename(2) replaces the old target in one step.
-    if (::rename(QFile::encodeName(temp).constData(), QFile::encodeName(Target).constData()) != 0) {
+    if (replace && ::rename(QFile::encodeName(temp).constData(), QFile::encodeName(Target).constData()) != 0) {
         const QString err = QString::fromLocal8Bit(strerror(errno));
         QFile::remove(temp);
         if (Hooks.Error) Hooks.Error(Target + QStringLiteral(": ") + err);

@@ -120,6 +120,10 @@ TEST(FMFileOps, AbortAndFailureLeaveTheOldTargetWhole) {
     EXPECT_EQ(CopyFileWithProgress(d.path() + "/big.bin", d.path() + "/to/big.bin", 32768, h), TCopyFileResult::Aborted);
     EXPECT_EQ(ReadOps(d.path() + "/to/big.bin"), old);
     EXPECT_EQ(QDir(d.path() + "/to").entryList(QDir::Files | QDir::Hidden), QStringList{"big.bin"});
+    // A new target cut short leaves nothing under its name.
+    blocks = 0;
+    EXPECT_EQ(CopyFileWithProgress(d.path() + "/big.bin", d.path() + "/to/new.bin", 32768, h), TCopyFileResult::Aborted);
+    EXPECT_FALSE(QFileInfo::exists(d.path() + "/to/new.bin"));
     // A target that cannot be made (its folder is a file): reported, nothing left behind.
     PutOps(d.path() + "/plain", "p");
     QStringList errors;
