@@ -130,6 +130,9 @@ TPermissionsForm::TPermissionsForm(TRemoteConnection* Connection, const TFTPFile
     FShownMode = PermissionTextMode(Data.Permissions, &FSpecial);
     txtNumeric->setText(QStringLiteral("%1").arg(FShownMode, 3, 8, QLatin1Char('0')));
     txtNumericChange();
+    // The number is what a user types first: it starts with the focus, selected.
+    txtNumeric->selectAll();
+    txtNumeric->setFocus(Qt::OtherFocusReason);
 }
 
 int TPermissionsForm::CheckedMode() const {

@@ -213,6 +213,43 @@ TEST(FileManagerXvfb, LocalPanesRestartAndTheRemotePageAsANewUser) {
         // A tree click opens that folder.
         r.Click(r.At("tree /tmp"));
         ASSERT_TRUE(r.Wait([&] { return r.Has("path /tmp"); })) << r.Block().join('\n').toStdString();
+        // Back home: a folder deleted from the remote pane, then 750 set in the permissions dialog.
+        QDir().mkpath(home + "/gone/inner");
+        PutTestFile(home + "/gone/inner/x.txt", "x");
+        PutTestFile(home + "/perm.txt", "p");
+        s.GiveToUser(home);
+        r.Click(r.At("path /tmp"));
+        r.KeysToPopup({"ctrl+a"});
+        Xdotool(r.X.Display, {"type", "--delay", "20", home});
+        r.KeysToPopup({"Return"});
+        ASSERT_TRUE(r.Wait([&] { return r.Has("remote row gone") && r.Has("remote row perm.txt"); })) << r.Block().join('\n').toStdString();
+        r.Click(r.At("remote row gone"));
+        QThread::msleep(300);
+        r.Click(r.At("button fmtDelete") - QPoint(10, 0));
+        ASSERT_TRUE(r.Wait([&] { return r.Trace().contains("Prompt() - Delete the selected files and folders on the server?"); }));
+        QThread::msleep(300);
+        r.Shot("fm-remote-delete");
+        EXPECT_TRUE(r.Wait([&] { return AnswerShown(r.X.Display, "^ ?Delete$", "Return") > 0; }, 5000));
+        ASSERT_TRUE(r.Wait([&] { return !QFileInfo::exists(home + "/gone"); }, 10000));
+        ASSERT_TRUE(r.Wait([&] { return !r.Has("remote row gone"); }));
+        r.Click(r.At("remote row perm.txt"));
+        QThread::msleep(300);
+        r.Click(r.At("remote row perm.txt"), 3);
+        QThread::msleep(500);
+        r.KeysToPopup({"Down", "Return"});
+        qulonglong perm = 0;
+        ASSERT_TRUE(r.Wait([&] { return (perm = WindowByName(r.X.Display, "Attributes and Permissions")) != 0; }, 8000));
+        QThread::msleep(300);
+        Xdotool(r.X.Display, {"windowfocus", "--sync", QString::number(perm)});
+        r.Shot("fm-permissions");
+        // The number field starts with the focus and its text selected: typing replaces it.
+        Xdotool(r.X.Display, {"type", "--delay", "30", "750"});
+        QThread::msleep(200);
+        Keys(r.X.Display, perm, {"Return"});
+        ASSERT_TRUE(r.Wait([&] { return (QFileInfo(home + "/perm.txt").permissions() & 0x7777) ==
+                                        (QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadUser |
+                                         QFile::WriteUser | QFile::ExeUser | QFile::ReadGroup | QFile::ExeGroup); }, 8000))
+            << std::oct << int(QFileInfo(home + "/perm.txt").permissions());
         // Disconnect: the local page again.
         r.Click(r.At("button fmtDisconnect") - QPoint(10, 0));
         ASSERT_TRUE(r.Wait([&] { return r.Page().startsWith("page 0"); })) << r.Page().toStdString();
