@@ -188,6 +188,18 @@ TEST(RemoteDelete, AbortStopsAfterTheCurrentFileOverSftp) {
     const int left = QDir(home + "/many").entryList(QDir::Files).size();
     EXPECT_EQ(left, 300);
     EXPECT_TRUE(QFileInfo(home + "/many").isDir());
+    // Abort pressed while the worker deletes (the first report): it ends, the folder not yet emptied stays.
+    conn.FAbortFTP = false;
+    ended = false;
+    t.Start({{"many", true, false}}, home, [&](const QString& File, int, int, int) { if (!File.isEmpty()) conn.FAbortFTP = true; },
+            [&](const QStringList&) {
+                ended = true;
+                loop.quit();
+            });
+    loop.exec();
+    EXPECT_TRUE(ended);
+    EXPECT_FALSE(t.Running());
+    if (QFileInfo::exists(home + "/many")) EXPECT_LT(QDir(home + "/many").entryList(QDir::Files).size(), 300);
     conn.FAbortFTP = false;
     conn.FTPDisconnect();
 }
