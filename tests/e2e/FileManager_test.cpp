@@ -334,6 +334,26 @@ TEST(FileManagerXvfb, CopyMoveTrashAndRenameBetweenTheLocalPanes) {
     r.KeysToPopup({"Return"});
     ASSERT_TRUE(r.Wait([&] { return ReadAll(left + "/new.txt") == "old name\n" && !QFileInfo::exists(left + "/old.txt"); }));
     ASSERT_TRUE(r.Wait([&] { return r.Has("left row new.txt"); }));
+    // The context menu: New folder (renamed as it appears), then Duplicate of a file.
+    r.Click(r.At("left row new.txt"), 3);
+    QThread::msleep(500);
+    r.Shot("fm-context");
+    r.KeysToPopup({"Down", "Return"});
+    ASSERT_TRUE(r.Wait([&] { return QFileInfo(left + "/New").isDir(); }));
+    QThread::msleep(600);
+    r.Shot("fm-new");
+    r.KeysToPopup({"ctrl+a"});
+    Xdotool(r.X.Display, {"type", "--delay", "30", "made"});
+    QThread::msleep(300);
+    r.Shot("fm-new-typed");
+    r.KeysToPopup({"Return"});
+    ASSERT_TRUE(r.Wait([&] { return QFileInfo(left + "/made").isDir() && !QFileInfo::exists(left + "/New"); }));
+    ASSERT_TRUE(r.Wait([&] { return r.Has("left row made") && r.Has("left row new.txt"); }));
+    r.Click(r.At("left row new.txt"));
+    r.Click(r.At("left row new.txt"), 3);
+    QThread::msleep(500);
+    r.KeysToPopup({"Down", "Down", "Down", "Down", "Down", "Down", "Down", "Return"});
+    ASSERT_TRUE(r.Wait([&] { return ReadAll(left + "/new_001.txt") == "old name\n"; }));
     r.Shot("fm-after");
     r.Quit();
     EXPECT_EQ(r.Q->state(), QProcess::NotRunning);

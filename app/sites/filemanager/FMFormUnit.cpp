@@ -995,7 +995,8 @@ void TFMForm::FMLocalNew(TFMLocalPane* Pane) {
     }
     Pane->Refresh();
     Pane->SelectCaption(QFileInfo(path).fileName());
-    Pane->EditCurrent();
+    // Edited once the menu that asked for it has closed and given the focus back.
+    QTimer::singleShot(0, Pane, [Pane] { Pane->EditCurrent(); });
 }
 
 void TFMForm::tbFMNewClick() {

@@ -53,9 +53,12 @@ QIcon Thumbnail(const QFileInfo& Info, int Size) {
 class TPaneEvents : public QObject {
 public:
     TPaneEvents(TFMLocalPane* Pane) : QObject(Pane), P(Pane) {}
-    bool eventFilter(QObject*, QEvent* E) override {
+    bool eventFilter(QObject* O, QEvent* E) override {
         if (E->type() == QEvent::MouseButtonPress || E->type() == QEvent::FocusIn)
             if (P->OnActivated) P->OnActivated();
+        // Keys count only when the list itself has them: a name editor's Enter passed on to the viewport is not
+        // a double-click.
+        if (!qobject_cast<QAbstractItemView*>(O) || QApplication::focusWidget() != O) return false;
         // The list's own keys win over the window's shortcuts while it has the focus.
         if (E->type() == QEvent::ShortcutOverride) {
             auto* k = static_cast<QKeyEvent*>(E);
@@ -280,6 +283,12 @@ void TFMLocalPane::GoUp() {
 }
 
 void TFMLocalPane::Refresh() {
+    // A name being edited keeps its row: the refill waits until the editor has closed.
+    const QWidget* focus = QApplication::focusWidget();
+    if (focus && (DetailView->viewport()->isAncestorOf(focus) || IconView->viewport()->isAncestorOf(focus))) {
+        FRefresh.start();
+        return;
+    }
     const QStringList sel = SelectedPaths();
     const QModelIndex cur = DetailView->currentIndex();
     const QString curText = cur.isValid() ? CaptionItem(cur.row())->text() : QString();
