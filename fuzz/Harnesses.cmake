@@ -16,7 +16,8 @@ set(QV_FUZZ_TARGETS
   script_source
   version_file
   quicktree_xml
-  image_list)
+  image_list
+  sync_records)
 set(QV_FUZZ_LIBS_ini_profile qv_common)
 set(QV_FUZZ_LIBS_ini_mem qv_common)
 set(QV_FUZZ_LIBS_syntax qv_memo_syntax)
@@ -57,6 +58,7 @@ set(QV_FUZZ_LIBS_version_file qv_app_startpage)
 set(QV_FUZZ_LIBS_quicktree_xml qv_platform)
 set(QV_FUZZ_QUICKTREE_SOURCES ${PROJECT_SOURCE_DIR}/app/web/QuickTree.cpp)
 set(QV_FUZZ_LIBS_image_list qv_platform)
+set(QV_FUZZ_LIBS_sync_records qv_app_remote_engine)
 # The readers of app/documents without the editor they serve (the library itself needs the whole editor).
 set(QV_FUZZ_DOCUMENT_SOURCES
   ${PROJECT_SOURCE_DIR}/app/documents/EditCfg.cpp
