@@ -146,10 +146,11 @@ TFMLocalPane::TFMLocalPane(bool Left, QWidget* Parent) : QWidget(Parent), FLeft(
     DetailView->header()->setSortIndicatorShown(true);
     DetailView->header()->setStretchLastSection(false);
     DetailView->header()->setContextMenuPolicy(Qt::CustomContextMenu);
-    DetailView->setColumnWidth(0, 200);
-    DetailView->setColumnWidth(1, 80);
-    DetailView->setColumnWidth(2, 120);
-    DetailView->setColumnWidth(3, 140);
+    // Defaults that fit a half window: the date column stays in view.
+    DetailView->setColumnWidth(0, 160);
+    DetailView->setColumnWidth(1, 70);
+    DetailView->setColumnWidth(2, 90);
+    DetailView->setColumnWidth(3, 120);
     IconView = new QListView(FStack);
     IconView->setObjectName(Left ? QStringLiteral("ShellListLeftIcons") : QStringLiteral("ShellListRightIcons"));
     IconView->setModel(Model);
