@@ -183,6 +183,8 @@ void TMainForm::SetupFileManager() {
         k.DeleteRemote = [h] { h->FMFTPDelete(false); };
         k.NewRemoteFolder = [h] { h->FMFTPNew(); };
         k.RemoteAttributes = [h] { h->ShowRemotePermissions(); };
+        k.CopyRemoteTo = [h](const QString& Name, const QString& Dest) { return h->FTPCopyTo(Name, Dest); };
+        k.TempFolder = [h] { return h->GetTempDir(); };
         auto* form = new TFMForm(std::move(k), SettingsIni.get(), Host);
         new TFMPanelTrace(form);
         TRemoteConnection& r = h->Remote();

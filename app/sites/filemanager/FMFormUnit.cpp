@@ -1025,7 +1025,43 @@ void TFMForm::cmDuplicateClick() {
 
 void TFMForm::ExploreFolder(const QString& Folder) {
     // An argument list: a folder name never reaches a shell.
-    QProcess::startDetached(QStringLiteral("xdg-open"), {Folder});
+    if (OnStartDetached) OnStartDetached(QStringLiteral("xdg-open"), {Folder});
+    else QProcess::startDetached(QStringLiteral("xdg-open"), {Folder});
+}
+
+QString TFMForm::ShellVerbFile() {
+    if (FileManagerView != TFileManagerView::fmFTP) {
+        TFMLocalPane* p = ActiveLocalPane();
+        if (!p || !p->HasSelection()) return QString();
+        const QString path = p->CurrentPath();
+        return QFileInfo::exists(path) ? path : QString();
+    }
+    if (RightFilePage->currentIndex() != 1 || !H.CheckConnection || !H.CheckConnection()) return QString();
+    QTreeWidgetItem* i = PublishListView->currentItem();
+    if (!i || !i->isSelected()) return QString();
+    const TRemoteRow row = RowOf(i);
+    if (row.Image == kRemoteImageFolder || row.Image == kRemoteImageFolderLink) return QString();
+    // The listing's name stays a plain name inside the temporary folder.
+    const QString name = row.Name.trimmed();
+    if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String("..") || name.contains(u'/') ||
+        name.contains(QChar(0))) {
+        if (H.ErrorBox) H.ErrorBox(name);
+        return QString();
+    }
+    const QString temp = H.TempFolder ? H.TempFolder() : QString();
+    if (temp.isEmpty() || !H.CopyRemoteTo || !QDir().mkpath(temp)) return QString();
+    const QString dest = QDir(temp).filePath(name);
+    if (!H.CopyRemoteTo(name, dest) || !QFileInfo::exists(dest)) return QString();
+    return dest;
+}
+
+bool TFMForm::RunShellVerb(bool Explore) {
+    const QString file = ShellVerbFile();
+    if (file.isEmpty()) return false;
+    const QFileInfo fi(file);
+    const QString target = Explore && !fi.isDir() ? fi.absolutePath() : fi.absoluteFilePath();
+    if (OnStartDetached) return OnStartDetached(QStringLiteral("xdg-open"), {target});
+    return QProcess::startDetached(QStringLiteral("xdg-open"), {target});
 }
 
 // ---- remote pane

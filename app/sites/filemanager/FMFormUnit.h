@@ -138,6 +138,9 @@ struct TFMFormHooks {
     std::function<void()> DeleteRemote, NewRemoteFolder, RemoteAttributes;
     // The overwrite question of a copy pass.
     std::function<TOverwriteType(const QString& Name)> Overwrite;
+    // The shell verbs on a remote file: it is copied from the listed folder to Dest first; the temporary folder.
+    std::function<bool(const QString& Name, const QString& Dest)> CopyRemoteTo;
+    std::function<QString()> TempFolder;
 };
 
 class TFMForm : public QWidget, public IRemotePanel {
@@ -234,6 +237,15 @@ public:
     // Local open: the first selected regular file of the active local list, opened as a document.
     void tbFMEditClick();
     void ExploreFolder(const QString& Folder);
+    // The desktop's verbs on the current file: "edit" opens it with its application, "explore" shows the folder
+    // it is in. The file is the active local list's current item, else the remote list's current file (copied to
+    // the temporary folder first). "Open with" and "print" have no desktop counterpart and are not offered.
+    void cmWinEditClick() { RunShellVerb(false); }
+    void cmWinOpenClick() { RunShellVerb(true); }
+    bool RunShellVerb(bool Explore);
+    QString ShellVerbFile();
+    // Starts a program with an argument list (tests replace it); default: detached.
+    std::function<bool(const QString& Program, const QStringList& Arguments)> OnStartDetached;
 
     TFMLocalPane *LeftPane = nullptr, *RightPane = nullptr;
     QWidget *TntPanel2 = nullptr, *FMCenterPanel = nullptr;

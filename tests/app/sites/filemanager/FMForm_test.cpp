@@ -370,3 +370,72 @@ TEST(FMForm, RemoteFavouritesAddAndConfigureThroughTheEditors) {
     form.mFavFTPAdd->trigger();
     EXPECT_EQ(seen.size(), 2);
 }
+
+TEST(FMForm, ShellVerbsOpenTheCurrentFileOrItsFolderAndCopyRemoteFilesToTheTemporaryFolder) {
+    TFixture f;
+    f.Ini->WriteString("Window", "ExplPathLeft", f.Files);
+    TFMFormHooks h = f.Hooks();
+    bool connected = false;
+    QStringList copied;
+    h.CheckConnection = [&] { return connected; };
+    h.TempFolder = [&] { return f.Dir.path() + "/data/temp"; };
+    h.CopyRemoteTo = [&](const QString& Name, const QString& Dest) {
+        copied << Name + " > " + Dest;
+        QFile out(Dest);
+        return out.open(QIODevice::WriteOnly) && out.write("remote") == 6;
+    };
+    QStringList errors;
+    h.ErrorBox = [&](const QString& T) { errors << T; };
+    TFMForm form(std::move(h), f.Ini.get());
+    QList<QStringList> runs;
+    form.OnStartDetached = [&](const QString& Program, const QStringList& Args) {
+        runs << (QStringList{Program} + Args);
+        return true;
+    };
+    form.SetActiveFileMngPane(true);
+
+    // Nothing selected: no program.
+    form.LeftPane->ClearSelection();
+    EXPECT_FALSE(form.RunShellVerb(false));
+    ASSERT_TRUE(form.LeftPane->SelectCaption("b.txt"));
+    form.cmWinEditClick();
+    form.cmWinOpenClick();
+    ASSERT_TRUE(form.LeftPane->SelectCaption("alpha"));
+    form.cmWinOpenClick();
+    EXPECT_EQ(runs, (QList<QStringList>{{"xdg-open", f.Files + "/b.txt"}, {"xdg-open", f.Files}, {"xdg-open", f.Files + "/alpha"}}));
+
+    // The remote list's current entry: only while connected, never a folder or a folder link, and a name from
+    // the listing never leaves the temporary folder.
+    runs.clear();
+    form.SetRightPage(1);
+    form.SetRows({{"..", "", "", "", "", kRemoteImageFolder},
+                  {"dir", "", "Folder", "", "", kRemoteImageFolder},
+                  {"link", "", "Folder link", "", "", kRemoteImageFolderLink},
+                  {"a.txt", "1 kB", "Text", "", "", kRemoteImageFile},
+                  {"../evil.txt", "1 kB", "Text", "", "", kRemoteImageFile}});
+    form.FileManagerView = TFileManagerView::fmFTP;
+    auto current = [&](const QString& Name) {
+        QTreeWidgetItem* i = form.PublishListView->findItems(Name, Qt::MatchExactly).value(0);
+        ASSERT_TRUE(i) << Name.toStdString();
+        form.PublishListView->clearSelection();
+        form.PublishListView->setCurrentItem(i);
+        i->setSelected(true);
+    };
+    current("a.txt");
+    EXPECT_FALSE(form.RunShellVerb(false));  // not connected
+    connected = true;
+    for (const char* n : {"..", "dir", "link"}) {
+        current(n);
+        EXPECT_FALSE(form.RunShellVerb(false)) << n;
+    }
+    current("../evil.txt");
+    EXPECT_FALSE(form.RunShellVerb(false));
+    EXPECT_EQ(errors.size(), 1);
+    EXPECT_TRUE(copied.isEmpty());
+    current("a.txt");
+    form.cmWinEditClick();
+    const QString temp = f.Dir.path() + "/data/temp";
+    EXPECT_EQ(copied, QStringList{"a.txt > " + temp + "/a.txt"});
+    EXPECT_EQ(runs, (QList<QStringList>{{"xdg-open", temp + "/a.txt"}}));
+    EXPECT_FALSE(QFileInfo::exists(f.Dir.path() + "/data/evil.txt"));
+}
