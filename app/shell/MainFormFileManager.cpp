@@ -10,6 +10,7 @@
 #include "app/remote/RemoteDir.h"
 #include "app/remote/engine/RemoteConnection.h"
 #include "app/remote/engine/RemoteDelete.h"
+#include "app/remote/engine/RemoteFolderTransfer.h"
 #include "app/remote/engine/RemoteListing.h"
 #include "app/remote/TransferDialogs.h"
 #include "app/sites/filemanager/FMFormUnit.h"
@@ -29,6 +30,53 @@
 #include <QToolButton>
 #include <QTreeView>
 #include <QTreeWidget>
+
+namespace {
+
+// The file manager's transfer worker: the remote list's selection into the left folder, or the left list's
+// selection into the remote folder; failures are listed once the wait has ended.
+std::function<std::shared_ptr<void>(bool, bool, std::function<void()>)> FolderTransferStarter(TMainFormHelper* h) {
+    return [h](bool Download, bool Move, std::function<void()> Done) -> std::shared_ptr<void> {
+        auto* fm = dynamic_cast<TFMForm*>(h->FMForm());
+        if (!fm || !h->HasRemote()) {
+            Done();
+            return nullptr;
+        }
+        TRemoteConnection& r = h->Remote();
+        QList<TTransferEntry> entries;
+        QStringList paths;
+        if (Download) {
+            for (const TRemoteRow& row : fm->SelectedRows())
+                if (row.Name != QLatin1String("..")) entries << TTransferEntry{row.Name, row.Image == kRemoteImageFolder};
+        } else {
+            paths = fm->LeftPane->SelectedPaths();
+        }
+        if (entries.isEmpty() && paths.isEmpty()) {
+            Done();
+            return nullptr;
+        }
+        auto t = std::make_shared<TFolderTransferThread>(r, r.FAbortFTP);
+        auto ask = [h](const QString& Name) { return h->OverwritePrompt(Name); };
+        auto progress = [h, Download](const QString& File, int Stop, int Position) {
+            if (!File.isEmpty()) h->ShowTransferFile(File, Download ? rtmDownload : rtmUpload);
+            h->SetTransferPos(0, Stop, Position);
+        };
+        auto done = [h, Done](const QStringList&, const QStringList& Errors) {
+            Done();
+            if (Errors.isEmpty()) return;
+            QTimer::singleShot(0, h, [h, Errors] {
+                h->Prompt(QString(), h->ReadString(QStringLiteral("Messages"), QStringLiteral("21100"),
+                                                   QStringLiteral("These could not be transferred:")) + u'\n' + Errors.join(u'\n'),
+                          pbOK, TPromptType::Error);
+            });
+        };
+        if (Download) t->StartDownload(entries, fm->FolderText(), fm->LeftPane->Folder(), Move, ask, progress, done);
+        else t->StartUpload(paths, fm->FolderText(), ask, progress, done);
+        return t;
+    };
+}
+
+}  // namespace
 
 namespace {
 
@@ -185,8 +233,11 @@ void TMainForm::SetupFileManager() {
         k.RemoteAttributes = [h] { h->ShowRemotePermissions(); };
         k.CopyRemoteTo = [h](const QString& Name, const QString& Dest) { return h->FTPCopyTo(Name, Dest); };
         k.TempFolder = [h] { return h->GetTempDir(); };
+        k.Download = [h](bool Move) { h->PublishFTPDownload(Move); };
+        k.Upload = [h] { h->PublishFTPUpload(); };
         auto* form = new TFMForm(std::move(k), SettingsIni.get(), Host);
         new TFMPanelTrace(form);
+        if (!h->OnStartFileManagerThread) h->OnStartFileManagerThread = FolderTransferStarter(h);
         TRemoteConnection& r = h->Remote();
         r.AddPanel(form);
         connect(form, &QObject::destroyed, h, [h, p = static_cast<IRemotePanel*>(form)] {

@@ -242,8 +242,8 @@ TFMForm::TFMForm(TFMFormHooks Hooks, TCustomIniFile* Settings, QWidget* Parent)
     fmtDisconnect = tool("fmtDisconnect", [this] { if (PageCheck() && H.Disconnect) Guard(H.Disconnect); });
     fmtCopy = tool("fmtCopy", [this] { if (PageCheck()) Guard([this] { tbFMCopyClick(); }); });
     fmtMove = tool("fmtMove", [this] { if (PageCheck()) Guard([this] { tbFMMoveClick(); }); });
-    fmtDownload = tool("fmtDownload", [] {});
-    fmtUpload = tool("fmtUpload", [] {});
+    fmtDownload = tool("fmtDownload", [this] { if (PageCheck() && H.Download) Guard([this] { H.Download(false); }); });
+    fmtUpload = tool("fmtUpload", [this] { if (PageCheck() && H.Upload) Guard(H.Upload); });
     fmtDelete = tool("fmtDelete", [this] { if (PageCheck()) Guard([this] { tbFMDeleteClick(); }); });
     fmtCompress = tool("fmtCompress", [] {});
     fmtUncompress = tool("fmtUncompress", [] {});
@@ -251,7 +251,7 @@ TFMForm::TFMForm(TFMFormHooks Hooks, TCustomIniFile* Settings, QWidget* Parent)
     fmtProfiles = tool("fmtProfiles", [this] { if (H.Profiles) Guard(H.Profiles); });
     fmtLog = tool("fmtLog", [this] { if (PageCheck() && H.ShowLog) H.ShowLog(); });
     fmtOptions = tool("fmtOptions", [this] { FMSettings(); });
-    for (QAction* a : {fmtDownload, fmtUpload, fmtCompress, fmtUncompress, fmtSync}) later(a);
+    for (QAction* a : {fmtCompress, fmtUncompress, fmtSync}) later(a);
 
     auto item = [this](const char* Name, const std::function<void()>& Run) {
         QAction* a = ElContextMenu->addAction(QString());
@@ -702,9 +702,8 @@ void TFMForm::ElContextMenuPopup(bool Remote) {
         cmEdit->setEnabled(!Remote && local);
         for (QAction* a : {cmCopy, cmMove, cmDelete, cmZip, cmUnzip, cmNew})
             if (!a->property("Later").toBool()) a->setEnabled(a == cmNew || sel);
-        // Copy and move to and from the server come with the transfer change.
         if (Remote) {
-            for (QAction* a : {cmCopy, cmMove}) a->setEnabled(false);
+            for (QAction* a : {cmCopy, cmMove}) a->setEnabled(sel && connected && bool(H.Download));
             cmDelete->setEnabled(sel && bool(H.DeleteRemote));
             cmNew->setEnabled(connected && bool(H.NewRemoteFolder));
         }
@@ -949,8 +948,15 @@ bool TFMForm::FileOperation(const QStringList& Sources, const QString& Dest, int
 }
 
 void TFMForm::FMTransfer(int Op) {
-    // To and from the server with the transfer change.
-    if (RightFilePage->currentIndex() == 1) return;
+    if (RightFilePage->currentIndex() == 1) {
+        // The remote list's selection comes down into the left folder; the left list's goes up.
+        if (FileManagerView == TFileManagerView::fmFTP) {
+            if (H.Download) H.Download(Op == 1);
+        } else if (H.Upload) {
+            H.Upload();
+        }
+        return;
+    }
     TFMLocalPane* from = FileManagerView == TFileManagerView::fmLeft ? LeftPane : RightPane;
     TFMLocalPane* to = from == LeftPane ? RightPane : LeftPane;
     const QStringList sources = from->SelectedPaths();

@@ -136,6 +136,10 @@ struct TFMFormHooks {
     std::function<int(QDialog& Dialog)> RunDialog;
     // Remote commands of the shared connection: delete the selection, a new folder, the permissions dialog.
     std::function<void()> DeleteRemote, NewRemoteFolder, RemoteAttributes;
+    // Transfers of the selection: the remote list's into the left folder (Move deletes what arrived), the left
+    // list's into the remote folder.
+    std::function<void(bool Move)> Download;
+    std::function<void()> Upload;
     // The overwrite question of a copy pass.
     std::function<TOverwriteType(const QString& Name)> Overwrite;
     // The shell verbs on a remote file: it is copied from the listed folder to Dest first; the temporary folder.
