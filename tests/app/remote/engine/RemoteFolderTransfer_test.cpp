@@ -194,7 +194,64 @@ void TransferAgainst(bool Sftp) {
     conn.FTPDisconnect();
 }
 
+// The server dies while a large file comes down over an older copy: the old copy stays byte for byte, no part
+// file is left, the failure is reported, and the move deletes nothing.
+void CutAgainst(bool Sftp) {
+    QvRemoteServers& s = QvRemoteServers::Get();
+    const QString skip = Sftp ? s.SshSkipReason() : s.FtpSkipReason();
+    if (!skip.isEmpty()) GTEST_SKIP() << qPrintable(skip);
+    const QString home = s.Home() + (Sftp ? "/cut-sftp" : "/cut-ftp");
+    QDir(home).removeRecursively();
+    Write(home + "/big.bin", "");
+    ASSERT_TRUE(QFile::resize(home + "/big.bin", 256 * 1024 * 1024));
+    s.GiveToUser(s.Home());
+    QTemporaryDir dir;
+    TTransferTestHost host;
+    TFtpClient ftp;
+    TScSSHClient ssh;
+    TScSFTPClient sftp;
+    TScFileStorage keys;
+    keys.Path = dir.path() + "/Cert";
+    ssh.KeyStorage = &keys;
+    sftp.SSHClient = &ssh;
+    TRemoteConnection conn(host, TRemoteClients{&ftp, &ssh, &sftp, &keys});
+    TRemoteConnectOrder o;
+    o.ProfileName = "Site";
+    o.Request.Host = "localhost";
+    o.Request.User = s.UserName();
+    o.Request.Password = s.Password();
+    o.Request.Kind = Sftp ? TRemoteKind::Sftp : TRemoteKind::Ftp;
+    o.Request.Port = Sftp ? s.SshPort() : s.FtpPort(QvFtpServerMode::Plain);
+    ASSERT_GT(o.Request.Port, 0);
+    conn.FTPConnect(o);
+    ASSERT_TRUE(conn.FTPConnected()) << host.Messages.join('\n').toStdString();
+    const QString local = dir.path() + "/local";
+    Write(local + "/big.bin", "the old copy");
+    TFolderTransferThread t(conn, conn.FAbortFTP);
+    TRun r;
+    QEventLoop loop;
+    t.StartDownload({{"big.bin", false}}, home, local, true, [](const QString&) { return owAll; },
+                    [&](const QString& File, int, int) {
+                        if (File.endsWith("big.bin")) Sftp ? s.KillSsh() : s.KillFtp(QvFtpServerMode::Plain);
+                    },
+                    [&](const QStringList& A, const QStringList& E) {
+                        r.Arrived = A;
+                        r.Errors = E;
+                        loop.quit();
+                    });
+    loop.exec();
+    EXPECT_TRUE(r.Arrived.isEmpty());
+    EXPECT_FALSE(r.Errors.isEmpty());
+    EXPECT_EQ(Read(local + "/big.bin"), "the old copy");
+    EXPECT_FALSE(QFileInfo::exists(local + "/.big.bin.qvpart"));
+    EXPECT_EQ(QFileInfo(home + "/big.bin").size(), 256 * 1024 * 1024);  // the move deleted nothing
+    QFile::remove(home + "/big.bin");
+}
+
 }  // namespace
+
+TEST(RemoteFolderTransfer, CutConnectionKeepsTheOldFileAndTheSourceOverFtp) { CutAgainst(false); }
+TEST(RemoteFolderTransfer, CutConnectionKeepsTheOldFileAndTheSourceOverSftp) { CutAgainst(true); }
 
 TEST(RemoteFolderTransfer, SourceIsNewerByTheTolerance) {
     const QDateTime t = QDateTime::fromSecsSinceEpoch(1700000000);
