@@ -17,7 +17,8 @@ set(QV_FUZZ_TARGETS
   version_file
   quicktree_xml
   image_list
-  charmap_intervals)
+  charmap_intervals
+  sync_records)
 set(QV_FUZZ_LIBS_ini_profile qv_common)
 set(QV_FUZZ_LIBS_ini_mem qv_common)
 set(QV_FUZZ_LIBS_syntax qv_memo_syntax)
@@ -59,6 +60,7 @@ set(QV_FUZZ_LIBS_quicktree_xml qv_platform)
 set(QV_FUZZ_QUICKTREE_SOURCES ${PROJECT_SOURCE_DIR}/app/web/QuickTree.cpp)
 set(QV_FUZZ_LIBS_image_list qv_platform)
 set(QV_FUZZ_LIBS_charmap_intervals qv_charmap_model)
+set(QV_FUZZ_LIBS_sync_records qv_app_remote_engine)
 # The readers of app/documents without the editor they serve (the library itself needs the whole editor).
 set(QV_FUZZ_DOCUMENT_SOURCES
   ${PROJECT_SOURCE_DIR}/app/documents/EditCfg.cpp

@@ -53,7 +53,7 @@ TPermissionsForm::TPermissionsForm(TRemoteConnection* Connection, const TFTPFile
     : QDialog(Parent ? Parent : DialogEnvironment().MainWindow.data()), FConnection(Connection), FData(Data),
       FRelist(std::move(Relist)), FError(std::move(Error)) {
     setObjectName(QStringLiteral("PermissionsForm"));
-    setWindowTitle(DialogEnvironment().Caption(FtpText("13000", "Attributes and Permissions") + QStringLiteral("...")));
+    setWindowTitle(DialogEnvironment().Caption(FtpText("130", "Attributes and Permissions") + QStringLiteral("...")));
     auto* l = new QVBoxLayout(this);
     auto* form = new QFormLayout;
     auto value = [this](const char* Name, const QString& Text) {
@@ -68,11 +68,11 @@ TPermissionsForm::TPermissionsForm(TRemoteConnection* Connection, const TFTPFile
     lblType = value("lblType", Data.Type);
     lblSize = value("lblSize", Data.Size);
     lblDate = value("lblDate", Data.Date);
-    form->addRow(FtpText("13001", "Name:"), lblName);
-    form->addRow(FtpText("13002", "Server:"), lblSite);
-    form->addRow(FtpText("13003", "Folder:"), lblLocation);
-    form->addRow(FtpText("13004", "Type:"), lblType);
-    form->addRow(FtpText("13005", "Size:"), lblSize);
+    form->addRow(FtpText("131", "Name:"), lblName);
+    form->addRow(FtpText("132", "Server:"), lblSite);
+    form->addRow(FtpText("133", "Folder:"), lblLocation);
+    form->addRow(FtpText("134", "Type:"), lblType);
+    form->addRow(FtpText("135", "Size:"), lblSize);
     form->addRow(FtpText("13006", "Modified:"), lblDate);
     l->addLayout(form);
 
@@ -82,8 +82,8 @@ TPermissionsForm::TPermissionsForm(TRemoteConnection* Connection, const TFTPFile
     const char* names[9] = {"cbOwnerRead", "cbOwnerWrite", "cbOwnerExecute", "cbGroupRead", "cbGroupWrite",
                             "cbGroupExecute", "cbWorldRead", "cbWorldWrite", "cbWorldExecute"};
     QGroupBox** gb[3] = {&gbOwner, &gbGroup, &gbWorld};
-    const QString titles[3] = {FtpText("13008", "Owner"), FtpText("13009", "Group"), FtpText("13010", "World")};
-    const QString places[3] = {FtpText("13011", "Read"), FtpText("13012", "Write"), FtpText("13013", "Execute")};
+    const QString titles[3] = {FtpText("137", "Owner"), FtpText("138", "Group"), FtpText("139", "World")};
+    const QString places[3] = {FtpText("140", "Read"), FtpText("141", "Write"), FtpText("142", "Execute")};
     for (int g = 0; g < 3; ++g) {
         *gb[g] = new QGroupBox(titles[g], this);
         auto* gl = new QVBoxLayout(*gb[g]);
@@ -100,7 +100,7 @@ TPermissionsForm::TPermissionsForm(TRemoteConnection* Connection, const TFTPFile
     }
     l->addLayout(groups);
     auto* num = new QHBoxLayout;
-    lblNumeric = new QLabel(FtpText("13007", "Numeric value:"), this);
+    lblNumeric = new QLabel(FtpText("136", "Numeric value:"), this);
     lblNumeric->setObjectName(QStringLiteral("lblNumeric"));
     txtNumeric = new QLineEdit(this);
     txtNumeric->setObjectName(QStringLiteral("txtNumeric"));
@@ -130,6 +130,9 @@ TPermissionsForm::TPermissionsForm(TRemoteConnection* Connection, const TFTPFile
     FShownMode = PermissionTextMode(Data.Permissions, &FSpecial);
     txtNumeric->setText(QStringLiteral("%1").arg(FShownMode, 3, 8, QLatin1Char('0')));
     txtNumericChange();
+    // The number is what a user types first: it starts with the focus, selected.
+    txtNumeric->selectAll();
+    txtNumeric->setFocus(Qt::OtherFocusReason);
 }
 
 int TPermissionsForm::CheckedMode() const {

@@ -136,7 +136,9 @@ void TOverwritePrompt::showEvent(QShowEvent* Event) {
     TntBitBtn1->setText(Tr("Buttons", "100", "OK"));
     TntBitBtn4->setText(Tr("Buttons", "107", "Abort"));
     TntLabel1->setText(Tr("Messages", "13020", "A file with the same name already exists!"));
-    TntLabel3->setText(Tr("Messages", "13021", "Do you wish to overwrite the file?"));
+    // The question names the file it is about.
+    TntLabel3->setText(Tr("Messages", "13021", "Do you wish to overwrite the file?") +
+                       (FileName.isEmpty() ? QString() : QStringLiteral("\n") + FileName));
     rbYes->setText(Tr("FTP", "13021", "Yes"));
     rbYesAll->setText(Tr("FTP", "13022", "Yes to all"));
     rbYesOlder->setText(Tr("FTP", "13023", "Yes, when the source is newer"));

@@ -397,6 +397,10 @@ private:
     // File > FTP > Settings... and the upload menu's Settings... (MainFormRemote.cpp).
     void BindRemoteMenus();
     void SetupFTPPanel();
+    // The file manager page (MainFormFileManager.cpp): its maker, the page's turn and the options saved at close.
+    void SetupFileManager();
+    void FileManagerPageShown();
+    void SaveFileManagerOptions();
     void SetupSitesPanel();  // MainFormSites.cpp
     // ---- language-server commands, the references and diagnostics panels (LSPCommands.cpp)
 public:

@@ -131,6 +131,7 @@ void TMainForm::FormCloseQuery(bool& CanClose) {
         SaveExplorerPanels();
         // Closing in full screen leaves it first: the layout stores the normal window and the bars' choice.
         if (InFullScreen()) ToggleFullScreenActionExecute();
+        SaveFileManagerOptions();
         if (SettingsIni && SettingsIni->ReadBool(QStringLiteral("Customize"), QStringLiteral("SaveMain"), true))
             SaveLayout(true);
         if (RunOnce) {

@@ -587,6 +587,13 @@ public:
     void FTPListViewEndDrag();
     // A new folder in the remote folder shown (the remote list's "New folder", the file manager's New).
     void FMFTPNew();
+    // Deleting the selection of a remote list on the delete worker while the transfer dialog waits
+    // (MainFormFileManager.cpp): the remote files panel's, the file manager's, or the given panel's.
+    void FTPDeleteSelected(bool Silent);
+    void FMFTPDelete(bool Silent);
+    void PublishDeleteSelected(IRemotePanel* Panel, bool Silent);
+    std::shared_ptr<class TRemoteDeleteThread> FDeleteThread;
+    std::function<int(const QString& Caption, const QString& Text)> OnDeleteQuestion;  // tests answer it
     // The permissions dialog of the selected remote entry.
     void ShowRemotePermissions();
     // The selected entry of the focused remote list; false (Data unchanged) without one.
@@ -594,6 +601,11 @@ public:
     // The folder of the file manager's local pane (Path unchanged while there is no file manager).
     void GetFTPLocalPath(QString& Path);
     std::function<QString()> OnFileManagerLocalPath;
+    // The file last selected in a local list of the file manager (MainFormFileManager.cpp).
+    QString ActiveShellFileName;
+    // The file manager's splitter rule and the upload threads' call after each file (MainFormFileManager.cpp).
+    void ResizePublishPage();
+    void SetPathAsUploaded(const QString& Path);
     // ---- remote transfers (MainFormTransfers.cpp)
     // The transfer dialog of the remote workers, made on first use; none while the program closes.
     class TTransferDialog* TransferDialog();

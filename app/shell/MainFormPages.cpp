@@ -161,6 +161,7 @@ void TMainForm::ElMainPageControlChange() {
             FStatusBar->SetSimplePanel(true);
             FStatusBar->SetSimpleText(text("FTP", "202", "Done"));
         }
+        FileManagerPageShown();
         break;
     default: break;
     }

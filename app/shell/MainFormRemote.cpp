@@ -322,6 +322,7 @@ void TMainFormHelper::tbPublishLogClick() {
 
 void TMainForm::BindRemoteMenus() {
     SetupFTPPanel();
+    SetupFileManager();
     for (const char* name : {"FileFTPSettings", "umSettings", "umConnect"})
         if (QAction* a = MenuItem(QLatin1String(name))) {
             a->setEnabled(true);
@@ -469,11 +470,13 @@ void TMainFormHelper::FMFTPNew() {
     if (!form || !FRemote || !CheckFTPConnection()) return;
     // The file manager's remote pane comes first once it exists; until then the remote files panel's folder.
     QString folder;
-    for (IRemotePanel* p : FRemote->Panels())
-        if (p->HasList()) {
-            folder = p->FolderText();
-            break;
-        }
+    if (auto* fm = dynamic_cast<IRemotePanel*>(Form(QStringLiteral("ElTabFTP")))) folder = fm->FolderText();
+    else
+        for (IRemotePanel* p : FRemote->Panels())
+            if (p->HasList()) {
+                folder = p->FolderText();
+                break;
+            }
     QString name;
     if (!form->ShowInputBox(ReadString(QStringLiteral("FTP"), QStringLiteral("8500"), QStringLiteral("Create new folder")),
                             ReadString(QStringLiteral("FTP"), QStringLiteral("8501"), QStringLiteral("Folder Name")), name, false) ||
@@ -532,6 +535,7 @@ void TMainForm::SetupFTPPanel() {
         k.NewFolderFM = [h] { h->FMFTPNew(); };
         k.LoadFile = [h](const QString& Name) { h->FTPLoadFile(Name); };
         k.Attributes = [h] { h->ShowRemotePermissions(); };
+        k.Delete = [h] { h->FTPDeleteSelected(false); };
         // A document tab dragged from a tab group: its document is uploaded.
         k.AcceptsDrop = [](const QMimeData* Data) { return Data && Data->hasFormat(QLatin1String(TPageControl::kTabDragMime)); };
         k.Dropped = [this, h](const QMimeData* Data) {

@@ -82,6 +82,7 @@ void TMainForm::SetupSitesPanel() {
             return FToolbarImageList.Images ? FToolbarImageList.Images->Icon(i) : QIcon();
         };
         k.DataFolder = [] { return GetUserDataFolder(); };
+        k.SyncStore = [] { return SiteSyncStoreOfRecords(); };
         k.Message = [h](const QString& Text) { h->Prompt(QString(), Text, pbOK, TPromptType::Information); };
         k.AskPassword = [this](const QString& Caption, const QString& Prompt, QString& Value) {
             QInputDialog dlg(this);

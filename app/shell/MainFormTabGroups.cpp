@@ -123,7 +123,16 @@ void TMainForm::SetupTabGroupCommands() {
     }, {}, true);
     editor->OnUpdate = [this, editor] { editor->setEnabled(ElMainPageControl && ElMainPageControl->isTabEnabled(1)); };
     add("ShowEdgePreviewAction", "Windows", QStringLiteral("Show the preview tab"), [page] { page(2); }, {}, true);
-    add("ShowFileCommanderAction", "Windows", QStringLiteral("ShowFileCommanderAction"), [page] { page(3); }, {}, true);
+    // The file manager's command brings its tab back when the View switch had hidden it.
+    add("ShowFileCommanderAction", "Windows", QStringLiteral("ShowFileCommanderAction"), [this, page] {
+        QAction* view = MenuItem(QStringLiteral("ViewMainFC"));
+        if (ElMainPageControl && !ElMainPageControl->isTabVisible(3) && view && !view->isChecked()) {
+            view->setChecked(true);
+            UpdateMainPageTabs();
+            if (FHelper) FHelper->SaveMainTabStatus();
+        }
+        page(3);
+    }, {}, true);
 
     // Handing documents to other programs.
     add("OpenInDefaultProgramAction", "File", QStringLiteral("OpenInDefaultProgramAction"),

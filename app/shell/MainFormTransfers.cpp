@@ -264,8 +264,11 @@ void TMainFormHelper::GetThreadsDone() {
     EndTransferWait();
     FOverwrite = owNone;
     if (OnFileManagerRefresh) OnFileManagerRefresh();
-    // The thread's own end: it is released once its handler has returned.
-    QTimer::singleShot(0, this, [this] { FFileManagerThread.reset(); });
+    // The thread's own end: it is released once its handler has returned (only that one: a run started right
+    // after this one ended keeps its worker).
+    QTimer::singleShot(0, this, [this, ended = std::weak_ptr<void>(FFileManagerThread)] {
+        if (const auto t = ended.lock(); t && t == FFileManagerThread) FFileManagerThread.reset();
+    });
     QTimer::singleShot(500, this, [this] {
         if (HasRemote() && Remote().Connected()) ChangeFTPDir(ListedFolder(Remote()));
     });
@@ -278,7 +281,9 @@ void TMainFormHelper::PutThreadsDone() {
     }
     FTransferState = TTransferState::Idle;
     EndTransferWait();
-    QTimer::singleShot(0, this, [this] { FFileManagerThread.reset(); });
+    QTimer::singleShot(0, this, [this, ended = std::weak_ptr<void>(FFileManagerThread)] {
+        if (const auto t = ended.lock(); t && t == FFileManagerThread) FFileManagerThread.reset();
+    });
     QTimer::singleShot(500, this, [this] {
         if (HasRemote() && Remote().Connected()) ChangeFTPDir(ListedFolder(Remote()));
     });

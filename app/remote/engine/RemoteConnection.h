@@ -88,6 +88,8 @@ public:
     virtual void SetProgress(const QString& Text) { Q_UNUSED(Text); }
     virtual void UpdateLog() {}
     // The selected row of the panel's remote list while that list has the focus, never ".."; false otherwise.
+    // The selected rows of the panel's remote list, in list order.
+    virtual QList<TRemoteRow> SelectedRows() const { return {}; }
     virtual bool FocusedEntry(TRemoteRow& Row) const {
         Q_UNUSED(Row);
         return false;

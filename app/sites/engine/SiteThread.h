@@ -129,6 +129,8 @@ public:
 };
 // Called on the worker thread with the data folder and the profile; the store is freed (and saved) at the job's end.
 using TSiteSyncStoreFactory = std::function<std::unique_ptr<ISiteSyncStore>(const QString&, const QString&)>;
+// The stores over the profiles' record files (<data>/Data/RemoteSync/<profile>.xml).
+TSiteSyncStoreFactory SiteSyncStoreOfRecords();
 
 // One server's connection components, owned by the panel and lent to one job at a time.
 struct TSiteConnectionSet {

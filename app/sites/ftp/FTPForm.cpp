@@ -395,6 +395,13 @@ bool TFTPForm::FocusedEntry(TRemoteRow& Row) const {
     return true;
 }
 
+QList<TRemoteRow> TFTPForm::SelectedRows() const {
+    QList<TRemoteRow> r;
+    for (int i = 0; i < FTPListView->topLevelItemCount(); ++i)
+        if (FTPListView->topLevelItem(i)->isSelected()) r << RowOf(FTPListView->topLevelItem(i));
+    return r;
+}
+
 QTreeWidgetItem* TFTPForm::ItemOf(const TRemoteRow& Row) const {
     auto* i = new QTreeWidgetItem(QStringList{Row.Name, Row.Size, Row.Type, Row.Date, Row.Permissions});
     i->setData(0, kOldName, Row.Name);

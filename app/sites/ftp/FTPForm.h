@@ -60,6 +60,7 @@ public:
     void SetProgress(const QString& Text) override;
     void UpdateLog() override { UpdateLogWindow(); }
     bool FocusedEntry(TRemoteRow& Row) const override;
+    QList<TRemoteRow> SelectedRows() const override;
 
     // The data of rows dragged out of the list; a drop of it on an editor or a tab group acts as a double click.
     static const char* const kRowsMime;

@@ -7,10 +7,13 @@
 #include "app/remote/TransferDialogs.h"
 #include "app/remote/engine/RemoteConnection.h"
 #include "app/remote/engine/RemoteProfiles.h"
+#include "app/sites/filemanager/FMFormUnit.h"
 #include "app/sites/ftp/FTPForm.h"
 #include "tests/support/RemoteTestServers.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFileInfo>
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
@@ -165,6 +168,72 @@ TEST_F(TMainFormFixture, TransferStartersAgainstTheServer) {
     const int lines = panel->LogLines().size();
     h->ShowTransferFile(QStringLiteral("x.txt"), rtmDownload);
     EXPECT_EQ(panel->LogLines().size(), lines);
+    EXPECT_TRUE(prompts.isEmpty()) << qPrintable(prompts.join(u'\n'));
+    h->FTPDisconnect();
+}
+
+TEST_F(TMainFormFixture, TransferStartersOfTheFileManagerMoveSelectionsBothWays) {
+    QvRemoteServers& s = QvRemoteServers::Get();
+    if (!s.FtpSkipReason().isEmpty()) GTEST_SKIP() << qPrintable(s.FtpSkipReason());
+    const QString home = s.Home() + QStringLiteral("/fm-xfer");
+    QDir(home).removeRecursively();
+    QDir().mkpath(home + QStringLiteral("/dir/sub"));
+    PutTestFile(home + QStringLiteral("/one.txt"), "one");
+    PutTestFile(home + QStringLiteral("/dir/sub/two.txt"), "two");
+    PutTestFile(home + QStringLiteral("/other.txt"), "not selected");
+    s.GiveToUser(s.Home());
+    const int port = s.FtpPort(QvFtpServerMode::Plain);
+    ASSERT_GT(port, 0) << qPrintable(s.LastError());
+    auto F = Create();
+    TMainFormHelper* h = F->Helper();
+    QStringList prompts;
+    h->OnPrompt = [&](const QString&, const QString& Text, int, TPromptType) {
+        prompts << Text;
+        return 1;
+    };
+    auto* fm = dynamic_cast<TFMForm*>(h->FMForm());
+    ASSERT_NE(fm, nullptr);
+    TRemoteConnectOrder o;
+    o.ProfileName = QStringLiteral("Box");
+    o.Request.Host = QStringLiteral("localhost");
+    o.Request.Port = port;
+    o.Request.User = s.UserName();
+    o.Request.Password = s.Password();
+    h->Remote().FTPConnect(o);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return h->FTPConnected(); }, 10000));
+    (void)QTest::qWaitFor([&] { return h->FTransferState == TMainFormHelper::TTransferState::Idle; }, 10000);
+    h->ChangeFTPDir(home);
+    auto row = [&](const QString& Name) -> QTreeWidgetItem* {
+        for (int i = 0; i < fm->PublishListView->topLevelItemCount(); ++i)
+            if (fm->PublishListView->topLevelItem(i)->text(0) == Name) return fm->PublishListView->topLevelItem(i);
+        return nullptr;
+    };
+    ASSERT_TRUE(QTest::qWaitFor([&] { return row(QStringLiteral("one.txt")) && row(QStringLiteral("dir")); }, 10000));
+    const QString local = Dir.path() + QStringLiteral("/fm-local");
+    QDir().mkpath(local);
+    ASSERT_TRUE(fm->LeftPane->SetFolder(local));
+
+    // The remote list's selection comes down into the left folder, the folder with its tree.
+    fm->PublishListView->clearSelection();
+    row(QStringLiteral("one.txt"))->setSelected(true);
+    row(QStringLiteral("dir"))->setSelected(true);
+    h->PublishFTPDownload(false);
+    auto read = [](const QString& Path) {
+        QFile f(Path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+    };
+    EXPECT_EQ(read(local + QStringLiteral("/one.txt")), "one");
+    EXPECT_EQ(read(local + QStringLiteral("/dir/sub/two.txt")), "two");
+    EXPECT_FALSE(QFileInfo::exists(local + QStringLiteral("/other.txt")));
+    EXPECT_FALSE(h->TransferDialog()->isVisible());
+    EXPECT_EQ(h->FTransferState, TMainFormHelper::TTransferState::Idle);
+
+    // The left list's selection goes up into the remote folder.
+    PutTestFile(local + QStringLiteral("/new.txt"), "new text");
+    fm->LeftPane->Refresh();
+    ASSERT_TRUE(fm->LeftPane->SelectCaption(QStringLiteral("new.txt")));
+    h->PublishFTPUpload();
+    EXPECT_EQ(read(home + QStringLiteral("/new.txt")), "new text");
     EXPECT_TRUE(prompts.isEmpty()) << qPrintable(prompts.join(u'\n'));
     h->FTPDisconnect();
 }

@@ -1,0 +1,266 @@
+// Downloads and uploads of a selection on the worker against the suite's vsftpd and sshd: two files and a folder
+// with a sub-folder go down into an empty local folder and up into an empty remote folder with the same bytes;
+// answers Yes, No, Yes to three existing targets; "Newer" by the age tolerance; a move deletes what arrived.
+#include "app/remote/engine/RemoteConnection.h"
+#include "app/remote/engine/RemoteFolderTransfer.h"
+#include "tests/support/RemoteTestServers.h"
+
+#include <QDir>
+#include <QEventLoop>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class TTransferTestHost : public IRemoteHost {
+public:
+    void RemoteStatus(const QString&) override {}
+    void RemoteMessage(const QString& T) override { Messages << T; }
+    void RemoteError(const QString& T) override { Messages << T; }
+    bool AskLogin(QString&, QString&) override { return false; }
+    bool AskCertificate(const TRemoteCertInfo&) override { return true; }
+    THostKeyAnswer AskHostKey(const TRemoteHostKey&, bool) override { return THostKeyAnswer::AcceptOnce; }
+    bool AskPrompts(const QString&, const QString&, const QList<TRemotePrompt>&, QStringList&) override { return false; }
+    int AskReconnect() override { return 1; }
+    bool RunConnecting(const QString&) override {
+        QEventLoop loop;
+        FLoop = &loop;
+        loop.exec();
+        FLoop = nullptr;
+        return false;
+    }
+    void CloseConnecting() override {
+        if (FLoop) FLoop->quit();
+    }
+    void ShowCountdown(const QString&) override {}
+    void ShowFailedLog(const QString&, const QStringList&) override {}
+    QString TrustedFingerprint(const QString&) override { return QString(); }
+    void StoreTrust(const QString&, const QString&) override {}
+    QString Text(const QString&, const QString&, const QString& D) override { return D; }
+    QStringList Messages;
+
+private:
+    QEventLoop* FLoop = nullptr;
+};
+
+QByteArray Content(const char* Name, int Size) {
+    QByteArray b;
+    while (b.size() < Size) b += QByteArray(Name) + ';';
+    return b.left(Size);
+}
+void Write(const QString& Path, const QByteArray& B) {
+    QDir().mkpath(QFileInfo(Path).path());
+    QFile f(Path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(B);
+}
+QByteArray Read(const QString& Path) {
+    QFile f(Path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+}
+void Age(const QString& Path, const QDateTime& T) {
+    QFile f(Path);
+    ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(f.setFileTime(T, QFileDevice::FileModificationTime));
+}
+
+// The selection's files relative to its folder, with their sizes.
+const struct {
+    const char* Path;
+    int Size;
+} kFiles[] = {{"a.txt", 200000}, {"b.bin", 7}, {"tree/t.txt", 3000}, {"tree/sub/c.txt", 1}};
+
+struct TRun {
+    QStringList Arrived, Errors, Questions;
+};
+
+TRun Wait(TFolderTransferThread& T, const std::function<void(TFolderTransferThread::TAsk, TFolderTransferThread::TDone)>& Start,
+          QList<TOverwriteType> Answers) {
+    TRun r;
+    QEventLoop loop;
+    Start(
+        [&](const QString& Name) {
+            r.Questions << Name;
+            return Answers.isEmpty() ? owNone : Answers.takeFirst();
+        },
+        [&](const QStringList& A, const QStringList& E) {
+            r.Arrived = A;
+            r.Errors = E;
+            loop.quit();
+        });
+    loop.exec();
+    EXPECT_FALSE(T.Running());
+    return r;
+}
+
+void TransferAgainst(bool Sftp) {
+    QvRemoteServers& s = QvRemoteServers::Get();
+    const QString skip = Sftp ? s.SshSkipReason() : s.FtpSkipReason();
+    if (!skip.isEmpty()) GTEST_SKIP() << qPrintable(skip);
+    const QString home = s.Home() + (Sftp ? "/xfer-sftp" : "/xfer-ftp");
+    QDir(home).removeRecursively();
+    for (const auto& f : kFiles) Write(home + "/src/" + f.Path, Content(f.Path, f.Size));
+    QDir().mkpath(home + "/up");
+    s.GiveToUser(s.Home());
+
+    QTemporaryDir dir;
+    TTransferTestHost host;
+    TFtpClient ftp;
+    TScSSHClient ssh;
+    TScSFTPClient sftp;
+    TScFileStorage keys;
+    keys.Path = dir.path() + "/Cert";
+    ssh.KeyStorage = &keys;
+    sftp.SSHClient = &ssh;
+    TRemoteConnection conn(host, TRemoteClients{&ftp, &ssh, &sftp, &keys});
+    TRemoteConnectOrder o;
+    o.ProfileName = "Site";
+    o.Request.Host = "localhost";
+    o.Request.User = s.UserName();
+    o.Request.Password = s.Password();
+    o.Request.Kind = Sftp ? TRemoteKind::Sftp : TRemoteKind::Ftp;
+    o.Request.Port = Sftp ? s.SshPort() : s.FtpPort(QvFtpServerMode::Plain);
+    ASSERT_GT(o.Request.Port, 0);
+    conn.FTPConnect(o);
+    ASSERT_TRUE(conn.FTPConnected()) << host.Messages.join('\n').toStdString();
+
+    const QString local = dir.path() + "/local";
+    QDir().mkpath(local);
+    const QList<TTransferEntry> sel{{"..", true}, {"a.txt", false}, {"b.bin", false}, {"tree", true}};
+    TFolderTransferThread t(conn, conn.FAbortFTP);
+    auto download = [&](QList<TOverwriteType> Answers, bool Move = false) {
+        return Wait(t, [&](auto Ask, auto Done) { t.StartDownload(sel, home + "/src", local, Move, Ask, {}, Done); }, Answers);
+    };
+    auto upload = [&](QList<TOverwriteType> Answers) {
+        return Wait(t, [&](auto Ask, auto Done) {
+            t.StartUpload({local + "/a.txt", local + "/b.bin", local + "/tree"}, home + "/up", Ask, {}, Done);
+        }, Answers);
+    };
+
+    // Into empty folders both ways: the same names and bytes, no part file left.
+    TRun r = download({});
+    EXPECT_TRUE(r.Errors.isEmpty()) << r.Errors.join('\n').toStdString();
+    EXPECT_EQ(r.Arrived.size(), 4);
+    EXPECT_TRUE(r.Questions.isEmpty());
+    for (const auto& f : kFiles) EXPECT_EQ(Read(local + u'/' + f.Path), Content(f.Path, f.Size)) << f.Path;
+    EXPECT_TRUE(QDir(local).entryList(QDir::Hidden | QDir::Files).filter(".qvpart").isEmpty());
+    r = upload({});
+    EXPECT_TRUE(r.Errors.isEmpty()) << r.Errors.join('\n').toStdString();
+    for (const auto& f : kFiles) EXPECT_EQ(Read(home + "/up/" + f.Path), Content(f.Path, f.Size)) << f.Path;
+
+    // Yes, No, Yes to three existing targets: the first and the third are replaced.
+    for (const char* p : {"a.txt", "b.bin", "tree/t.txt"}) Write(local + u'/' + p, "old");
+    QFile::remove(local + "/tree/sub/c.txt");
+    r = download({owYes, owNo, owYes});
+    EXPECT_EQ(r.Questions, (QStringList{"a.txt", "b.bin", "t.txt"}));
+    EXPECT_EQ(Read(local + "/a.txt"), Content("a.txt", 200000));
+    EXPECT_EQ(Read(local + "/b.bin"), "old");
+    EXPECT_EQ(Read(local + "/tree/t.txt"), Content("tree/t.txt", 3000));
+    EXPECT_EQ(Read(local + "/tree/sub/c.txt"), Content("tree/sub/c.txt", 1));
+
+    // Cancel at the first question ends the run: nothing after it goes.
+    Write(local + "/a.txt", "mine");
+    r = download({owNone});
+    EXPECT_EQ(r.Questions.size(), 1);
+    EXPECT_EQ(Read(local + "/a.txt"), "mine");
+    EXPECT_TRUE(r.Arrived.isEmpty());
+
+    if (Sftp) {
+        // "Newer" against the server's exact times: 5 s newer is within the tolerance, 8 s newer goes.
+        const QDateTime remote = QFileInfo(home + "/up/a.txt").lastModified();
+        Write(local + "/a.txt", "five");
+        Age(local + "/a.txt", remote.addSecs(5));
+        Write(local + "/b.bin", "eight");
+        Age(local + "/b.bin", remote.addSecs(8));
+        Age(home + "/up/b.bin", remote);
+        r = upload({owNewer});
+        EXPECT_EQ(r.Questions.size(), 1);
+        EXPECT_EQ(Read(home + "/up/a.txt"), Content("a.txt", 200000));
+        EXPECT_EQ(Read(home + "/up/b.bin"), "eight");
+    }
+
+    // A move deletes the remote sources that arrived, and only those.
+    QDir(local).removeRecursively();
+    QDir().mkpath(local);
+    r = download({}, true);
+    EXPECT_TRUE(r.Errors.isEmpty()) << r.Errors.join('\n').toStdString();
+    for (const auto& f : kFiles) {
+        EXPECT_EQ(Read(local + u'/' + f.Path), Content(f.Path, f.Size)) << f.Path;
+        EXPECT_FALSE(QFileInfo::exists(home + "/src/" + f.Path)) << f.Path;
+    }
+    conn.FTPDisconnect();
+}
+
+// The server dies while a large file comes down over an older copy: the old copy stays byte for byte, no part
+// file is left, the failure is reported, and the move deletes nothing.
+void CutAgainst(bool Sftp) {
+    QvRemoteServers& s = QvRemoteServers::Get();
+    const QString skip = Sftp ? s.SshSkipReason() : s.FtpSkipReason();
+    if (!skip.isEmpty()) GTEST_SKIP() << qPrintable(skip);
+    const QString home = s.Home() + (Sftp ? "/cut-sftp" : "/cut-ftp");
+    QDir(home).removeRecursively();
+    Write(home + "/big.bin", "");
+    ASSERT_TRUE(QFile::resize(home + "/big.bin", 256 * 1024 * 1024));
+    s.GiveToUser(s.Home());
+    QTemporaryDir dir;
+    TTransferTestHost host;
+    TFtpClient ftp;
+    TScSSHClient ssh;
+    TScSFTPClient sftp;
+    TScFileStorage keys;
+    keys.Path = dir.path() + "/Cert";
+    ssh.KeyStorage = &keys;
+    sftp.SSHClient = &ssh;
+    TRemoteConnection conn(host, TRemoteClients{&ftp, &ssh, &sftp, &keys});
+    TRemoteConnectOrder o;
+    o.ProfileName = "Site";
+    o.Request.Host = "localhost";
+    o.Request.User = s.UserName();
+    o.Request.Password = s.Password();
+    o.Request.Kind = Sftp ? TRemoteKind::Sftp : TRemoteKind::Ftp;
+    o.Request.Port = Sftp ? s.SshPort() : s.FtpPort(QvFtpServerMode::Plain);
+    ASSERT_GT(o.Request.Port, 0);
+    conn.FTPConnect(o);
+    ASSERT_TRUE(conn.FTPConnected()) << host.Messages.join('\n').toStdString();
+    const QString local = dir.path() + "/local";
+    Write(local + "/big.bin", "the old copy");
+    TFolderTransferThread t(conn, conn.FAbortFTP);
+    TRun r;
+    QEventLoop loop;
+    t.StartDownload({{"big.bin", false}}, home, local, true, [](const QString&) { return owAll; },
+                    [&](const QString& File, int, int) {
+                        if (File.endsWith("big.bin")) Sftp ? s.KillSsh() : s.KillFtp(QvFtpServerMode::Plain);
+                    },
+                    [&](const QStringList& A, const QStringList& E) {
+                        r.Arrived = A;
+                        r.Errors = E;
+                        loop.quit();
+                    });
+    loop.exec();
+    EXPECT_TRUE(r.Arrived.isEmpty());
+    EXPECT_FALSE(r.Errors.isEmpty());
+    EXPECT_EQ(Read(local + "/big.bin"), "the old copy");
+    EXPECT_FALSE(QFileInfo::exists(local + "/.big.bin.qvpart"));
+    EXPECT_EQ(QFileInfo(home + "/big.bin").size(), 256 * 1024 * 1024);  // the move deleted nothing
+    QFile::remove(home + "/big.bin");
+}
+
+}  // namespace
+
+TEST(RemoteFolderTransfer, CutConnectionKeepsTheOldFileAndTheSourceOverFtp) { CutAgainst(false); }
+TEST(RemoteFolderTransfer, CutConnectionKeepsTheOldFileAndTheSourceOverSftp) { CutAgainst(true); }
+
+TEST(RemoteFolderTransfer, SourceIsNewerByTheTolerance) {
+    const QDateTime t = QDateTime::fromSecsSinceEpoch(1700000000);
+    EXPECT_FALSE(SourceIsNewer(t.addSecs(5), t));
+    EXPECT_FALSE(SourceIsNewer(t.addMSecs(6912), t));
+    EXPECT_TRUE(SourceIsNewer(t.addSecs(8), t));
+    EXPECT_FALSE(SourceIsNewer(t, t.addSecs(60)));
+    EXPECT_FALSE(SourceIsNewer(QDateTime(), t));
+}
+
+TEST(RemoteFolderTransfer, SelectionBothWaysAnswersNewerAndMoveOverFtp) { TransferAgainst(false); }
+TEST(RemoteFolderTransfer, SelectionBothWaysAnswersNewerAndMoveOverSftp) { TransferAgainst(true); }

@@ -1,0 +1,360 @@
+// The file manager in the real program under Xvfb, tried as a new user would on a fresh data folder: Alt+F12
+// shows the page with both panes on the test's folder, into a folder and back by " .. ", Icons and back to
+// Detailed, hidden files off, the size column hidden and still hidden after a restart, a text file opened in a
+// tab, then a connection to the suite's sshd: the listing and the folder tree on the remote page, a tree click,
+// and Disconnect back to the local page.
+#include "E2eSupport.h"
+#include "tests/support/RemoteTestServers.h"
+#include "tests/support/TestFiles.h"
+
+#include "app/remote/engine/RemoteProfiles.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace e2e;
+
+namespace file_manager_e2e {
+
+struct TFMRun {
+    TPortableCopy Copy;
+    TXvfb X;
+    TChild Q;
+    qulonglong Window = 0;
+    QString Shots;
+
+    QString Trace() const { return QString::fromLocal8Bit(ReadAll(Copy.TraceFile())); }
+    // The lines of the page's last trace block.
+    QStringList Block() const {
+        const QStringList lines = Trace().split(u'\n');
+        int start = -1;
+        for (int i = 0; i < lines.size(); ++i)
+            if (lines[i].contains(QLatin1String("FMPanel begin"))) start = i;
+        QStringList r;
+        if (start < 0) return r;
+        for (int i = start + 1; i < lines.size(); ++i) {
+            const int at = lines[i].indexOf(QLatin1String("FMPanel "));
+            if (at < 0) break;
+            r << lines[i].mid(at + 8).trimmed();
+        }
+        return r;
+    }
+    QString Page() const {
+        for (const QString& l : Block())
+            if (l.startsWith(QLatin1String("page "))) return l;
+        return QString();
+    }
+    QRect Rect(const QString& Prefix) const {
+        for (const QString& l : Block())
+            if (l.startsWith(Prefix + QStringLiteral(" | Rect="))) return EditorRect(l);
+        return QRect();
+    }
+    bool Has(const QString& Prefix) const { return Rect(Prefix).isValid(); }
+    QPoint At(const QString& Prefix) const {
+        const QRect r = Rect(Prefix);
+        return r.isValid() ? QPoint(r.x() + 20, r.center().y()) : QPoint();
+    }
+    void Click(const QPoint& At, int Button = 1, int Repeat = 1) {
+        ASSERT_FALSE(At.isNull());
+        QStringList a{"mousemove", "--window", QString::number(Window), QString::number(At.x()), QString::number(At.y()),
+                      "click"};
+        if (Repeat > 1) a << "--repeat" << QString::number(Repeat) << "--delay" << "80";
+        a << QString::number(Button);
+        Xdotool(X.Display, a);
+    }
+    void KeysToPopup(const QStringList& K) { Xdotool(X.Display, QStringList{"key", "--clearmodifiers"} + K); }
+    bool Wait(const std::function<bool()>& C, int Ms = 8000) { return WaitFor(C, Ms); }
+    void Shot(const QString& Name) {
+        if (Shots.isEmpty()) return;
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("DISPLAY", X.Display);
+        p.setProcessEnvironment(env);
+        p.start("import", {"-window", "root", Shots + u'/' + Name + ".png"});
+        p.waitForFinished(10000);
+    }
+    bool Start() {
+        Copy.Start(Q, {}, Copy.Environment("xcb", X.Display));
+        if (!WaitFor([&] { return ReadAll(Copy.TraceFile()).contains("StartupTimer() - Done!"); }, 60000)) return false;
+        if (!WaitFor([&] { return (Window = QuillonWindow(X.Display)) != 0; }, 20000)) return false;
+        QThread::msleep(500);
+        return true;
+    }
+    void Quit() {
+        for (int i = 0; i < 3 && Q->state() == QProcess::Running; ++i) {
+            Keys(X.Display, Window, {"ctrl+q"});
+            Q->waitForFinished(5000);
+        }
+    }
+};
+
+}  // namespace file_manager_e2e
+
+using namespace file_manager_e2e;
+
+TEST(FileManagerXvfb, LocalPanesRestartAndTheRemotePageAsANewUser) {
+    if (!TXvfb::Available()) GTEST_SKIP() << "Xvfb or xdotool is not installed";
+    QvRemoteServers& s = QvRemoteServers::Get();
+    const bool haveSsh = s.SshSkipReason().isEmpty() && s.SshPort() > 0;
+    QTemporaryDir work;
+    const QString local = work.path() + "/files";
+    QDir().mkpath(local + "/sub");
+    PutTestFile(local + "/sub/inner.txt", "inner\n");
+    PutTestFile(local + "/.hidden", "h\n");
+    PutTestFile(local + "/note.txt", "a note\n");
+
+    TFMRun r;
+    r.Shots = qEnvironmentVariable("QV_E2E_SHOTS");
+    ASSERT_TRUE(r.Copy.Ok);
+    r.Copy.EnableTrace(true);
+    ASSERT_TRUE(r.Copy.InstallDataFolder("[Window]\r\nExplPathLeft=" + local + "\r\nExplPathRight=" + local + "\r\n"));
+    if (haveSsh) {
+        const QString home = s.Home();
+        QDir().mkpath(home + "/www");
+        PutTestFile(home + "/www/page.htm", "<p>x</p>");
+        PutTestFile(home + "/a.txt", QByteArray(1600, 'a'));
+        s.GiveToUser(home);
+        TEntry sftp;
+        sftp.Name = "Box SFTP";
+        sftp.Address = "localhost";
+        sftp.UserName = s.UserName();
+        sftp.Password = s.Password();
+        sftp.Server = 3;
+        sftp.Port = s.SshPort();
+        sftp.remote = home;
+        SaveProfiles(ProfilesFilePath(r.Copy.DataFolder), {sftp});
+    }
+    ASSERT_TRUE(r.X.Start());
+    ASSERT_TRUE(r.Start());
+
+    // Alt+F12: the page with both panes on the test's folder.
+    ASSERT_TRUE(Keys(r.X.Display, r.Window, {"alt+F12"}));
+    ASSERT_TRUE(r.Wait([&] { return r.Page().startsWith("page 0 | Left=" + local + " | Right=" + local); }))
+        << r.Page().toStdString() << r.Trace().right(1500).toStdString();
+    ASSERT_TRUE(r.Wait([&] { return r.Has("left row note.txt") && r.Has("right row note.txt"); }));
+    EXPECT_TRUE(r.Has("left row .hidden"));
+    r.Shot("fm-page");
+
+    // Into a folder, and back by " .. ".
+    r.Click(r.At("left row sub"), 1, 2);
+    ASSERT_TRUE(r.Wait([&] { return r.Page().contains("Left=" + local + "/sub |"); })) << r.Page().toStdString();
+    ASSERT_TRUE(r.Wait([&] { return r.Has("left row  .. "); }));
+    r.Click(r.At("left row  .. "), 1, 2);
+    ASSERT_TRUE(r.Wait([&] { return r.Page().contains("Left=" + local + " |"); })) << r.Page().toStdString();
+
+    // Icons from the view button, then Detailed again.
+    auto viewMenu = [&](int Downs) {
+        r.Click(r.At("button RzToolButtonView") - QPoint(12, 0));
+        QThread::msleep(500);
+        QStringList keys;
+        for (int i = 0; i < Downs; ++i) keys << "Down";
+        keys << "Return";
+        r.KeysToPopup(keys);
+    };
+    viewMenu(2);
+    ASSERT_TRUE(r.Wait([&] { return r.Page().endsWith("View=1"); })) << r.Page().toStdString();
+    r.Shot("fm-icons");
+    viewMenu(5);
+    ASSERT_TRUE(r.Wait([&] { return r.Page().endsWith("View=4"); })) << r.Page().toStdString();
+    // Show hidden off.
+    viewMenu(6);
+    ASSERT_TRUE(r.Wait([&] { return r.Has("left row note.txt") && !r.Has("left row .hidden"); }));
+    EXPECT_FALSE(r.Has("right row .hidden"));
+
+    // The size column hidden from the header's menu.
+    ASSERT_TRUE(r.Has("left column 1"));
+    r.Click(r.At("left column 0"), 3);
+    QThread::msleep(500);
+    r.KeysToPopup({"Down", "Return"});
+    ASSERT_TRUE(r.Wait([&] { return r.Has("left column 2") && !r.Has("left column 1"); }));
+    r.Shot("fm-no-size");
+
+    // A text file opens in a tab.
+    r.Click(r.At("left row note.txt"), 1, 2);
+    ASSERT_TRUE(r.Wait([&] { return r.Trace().contains("LoadFile() - Loaded: " + local + "/note.txt"); }, 10000));
+
+    // Restart: the column is still hidden and the record names it.
+    r.Quit();
+    ASSERT_EQ(r.Q->state(), QProcess::NotRunning);
+    const QByteArray raw = ReadAll(r.Copy.DataFolder + "/Quillon.ini");
+    const QString settings = raw.startsWith("\xFF\xFE") ? QString::fromUtf16(reinterpret_cast<const char16_t*>(raw.constData() + 2), (raw.size() - 2) / 2)
+                                                        : QString::fromUtf8(raw);
+    EXPECT_TRUE(settings.contains("ColumnsLeft=System.Size=0")) << settings.section("[FileCommander]", 1).left(600).toStdString();
+    ASSERT_TRUE(r.Start());
+    ASSERT_TRUE(Keys(r.X.Display, r.Window, {"alt+F12"}));
+    ASSERT_TRUE(r.Wait([&] { return r.Has("left row note.txt"); }));
+    EXPECT_FALSE(r.Has("left column 1"));
+    EXPECT_TRUE(r.Has("right column 1"));
+
+    if (haveSsh) {
+        const QString home = s.Home();
+        // Connect with the SFTP profile: the profile list, the host-key question, then the remote page.
+        r.Click(r.At("button fmtConnect") - QPoint(10, 0));
+        qulonglong list = 0;
+        ASSERT_TRUE(r.Wait([&] { return (list = WindowByName(r.X.Display, "FTP Profiles")) != 0; }, 8000));
+        QThread::msleep(400);
+        Xdotool(r.X.Display, {"windowfocus", "--sync", QString::number(list)});
+        r.KeysToPopup({"Return"});
+        qulonglong key = 0;
+        ASSERT_TRUE(r.Wait([&] { return (key = WindowByName(r.X.Display, "Untrusted key")) != 0; }, 15000));
+        QThread::msleep(300);
+        Xdotool(r.X.Display, {"windowfocus", "--sync", QString::number(key)});
+        r.KeysToPopup({"space"});
+        QThread::msleep(200);
+        r.KeysToPopup({"Return"});
+        ASSERT_TRUE(r.Wait([&] { return r.Page().startsWith("page 1") && r.Has("remote row a.txt"); }, 15000))
+            << r.Block().join('\n').toStdString();
+        EXPECT_TRUE(r.Has("path " + home));
+        ASSERT_TRUE(r.Wait([&] { return r.Has("tree /") && r.Has("tree /tmp"); })) << r.Block().join('\n').toStdString();
+        r.Shot("fm-remote");
+        // A tree click opens that folder.
+        r.Click(r.At("tree /tmp"));
+        ASSERT_TRUE(r.Wait([&] { return r.Has("path /tmp"); })) << r.Block().join('\n').toStdString();
+        // Back home: a folder deleted from the remote pane, then 750 set in the permissions dialog.
+        QDir().mkpath(home + "/gone/inner");
+        PutTestFile(home + "/gone/inner/x.txt", "x");
+        PutTestFile(home + "/perm.txt", "p");
+        s.GiveToUser(home);
+        r.Click(r.At("path /tmp"));
+        r.KeysToPopup({"ctrl+a"});
+        Xdotool(r.X.Display, {"type", "--delay", "20", home});
+        r.KeysToPopup({"Return"});
+        ASSERT_TRUE(r.Wait([&] { return r.Has("remote row gone") && r.Has("remote row perm.txt"); })) << r.Block().join('\n').toStdString();
+        r.Click(r.At("remote row gone"));
+        QThread::msleep(300);
+        r.Click(r.At("button fmtDelete") - QPoint(10, 0));
+        ASSERT_TRUE(r.Wait([&] { return r.Trace().contains("Prompt() - Delete the selected files and folders on the server?"); }));
+        QThread::msleep(300);
+        r.Shot("fm-remote-delete");
+        EXPECT_TRUE(r.Wait([&] { return AnswerShown(r.X.Display, "^ ?Delete$", "Return") > 0; }, 5000));
+        ASSERT_TRUE(r.Wait([&] { return !QFileInfo::exists(home + "/gone"); }, 10000));
+        ASSERT_TRUE(r.Wait([&] { return !r.Has("remote row gone"); }));
+        r.Click(r.At("remote row perm.txt"));
+        QThread::msleep(300);
+        r.Click(r.At("remote row perm.txt"), 3);
+        QThread::msleep(500);
+        r.KeysToPopup({"Down", "Return"});
+        qulonglong perm = 0;
+        ASSERT_TRUE(r.Wait([&] { return (perm = WindowByName(r.X.Display, "Attributes and Permissions")) != 0; }, 8000));
+        QThread::msleep(300);
+        Xdotool(r.X.Display, {"windowfocus", "--sync", QString::number(perm)});
+        r.Shot("fm-permissions");
+        // The number field starts with the focus and its text selected: typing replaces it.
+        Xdotool(r.X.Display, {"type", "--delay", "30", "750"});
+        QThread::msleep(200);
+        Keys(r.X.Display, perm, {"Return"});
+        ASSERT_TRUE(r.Wait([&] { return (QFileInfo(home + "/perm.txt").permissions() & 0x7777) ==
+                                        (QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadUser |
+                                         QFile::WriteUser | QFile::ExeUser | QFile::ReadGroup | QFile::ExeGroup); }, 8000))
+            << std::oct << int(QFileInfo(home + "/perm.txt").permissions());
+        // Disconnect: the local page again.
+        r.Click(r.At("button fmtDisconnect") - QPoint(10, 0));
+        ASSERT_TRUE(r.Wait([&] { return r.Page().startsWith("page 0"); })) << r.Page().toStdString();
+    }
+    r.Quit();
+    EXPECT_EQ(r.Q->state(), QProcess::NotRunning);
+}
+
+// The local commands as a new user tries them: a folder copied to the right pane (the question, then the
+// overwrite question on a second run), a file moved, one deleted to the trash with the Delete key, and one
+// renamed in place with F2.
+TEST(FileManagerXvfb, CopyMoveTrashAndRenameBetweenTheLocalPanes) {
+    if (!TXvfb::Available()) GTEST_SKIP() << "Xvfb or xdotool is not installed";
+    QTemporaryDir work;
+    const QString left = work.path() + "/left", right = work.path() + "/right";
+    QDir().mkpath(left + "/src/deep");
+    QDir().mkpath(right);
+    PutTestFile(left + "/src/one.txt", "one\n");
+    PutTestFile(left + "/src/deep/two.txt", "two\n");
+    PutTestFile(left + "/move.txt", "move me\n");
+    PutTestFile(left + "/junk.txt", "junk\n");
+    PutTestFile(left + "/old.txt", "old name\n");
+
+    TFMRun r;
+    r.Shots = qEnvironmentVariable("QV_E2E_SHOTS");
+    ASSERT_TRUE(r.Copy.Ok);
+    r.Copy.EnableTrace(true);
+    ASSERT_TRUE(r.Copy.InstallDataFolder("[Window]\r\nExplPathLeft=" + left + "\r\nExplPathRight=" + right + "\r\n"));
+    ASSERT_TRUE(r.X.Start());
+    ASSERT_TRUE(r.Start());
+    ASSERT_TRUE(Keys(r.X.Display, r.Window, {"alt+F12"}));
+    ASSERT_TRUE(r.Wait([&] { return r.Has("left row src") && r.Has("right row  .. "); })) << r.Block().join('\n').toStdString();
+
+    auto answer = [&](const QString& Prompt, const QString& Title) {
+        EXPECT_TRUE(r.Wait([&] { return r.Trace().contains("Prompt() - " + Prompt); })) << Prompt.toStdString();
+        QThread::msleep(300);
+        r.Shot("fm-question");
+        EXPECT_TRUE(r.Wait([&] { return AnswerShown(r.X.Display, Title, "Return") > 0; }, 5000));
+    };
+    // Copy the folder.
+    r.Click(r.At("left row src"));
+    r.Click(r.At("button fmtCopy") - QPoint(10, 0));
+    answer("Copy the selected files and folders to: | " + right, "^Confirm");
+    ASSERT_TRUE(r.Wait([&] { return ReadAll(right + "/src/deep/two.txt") == "two\n" && ReadAll(right + "/src/one.txt") == "one\n"; }));
+    ASSERT_TRUE(r.Wait([&] { return r.Has("right row src"); }));
+    // Again: the overwrite question, Yes for each file.
+    PutTestFile(right + "/src/one.txt", "changed\n");
+    r.Click(r.At("left row src"));
+    r.Click(r.At("button fmtCopy") - QPoint(10, 0));
+    answer("Copy the selected files and folders to: | " + right, "^Confirm");
+    for (int i = 0; i < 2; ++i) {
+        qulonglong ow = 0;
+        ASSERT_TRUE(r.Wait([&] { return (ow = WindowByName(r.X.Display, "Overwrite file")) != 0; }, 8000));
+        QThread::msleep(300);
+        if (i == 0) r.Shot("fm-overwrite");
+        Keys(r.X.Display, ow, {"Return"});
+        r.Wait([&] { return WindowByName(r.X.Display, "Overwrite file") != ow; }, 5000);
+    }
+    ASSERT_TRUE(r.Wait([&] { return ReadAll(right + "/src/one.txt") == "one\n"; }));
+
+    // Move a file.
+    r.Click(r.At("left row move.txt"));
+    r.Click(r.At("button fmtMove") - QPoint(10, 0));
+    answer("Move the selected files and folders to: | " + right, "^Confirm");
+    ASSERT_TRUE(r.Wait([&] { return ReadAll(right + "/move.txt") == "move me\n" && !QFileInfo::exists(left + "/move.txt"); }));
+
+    // Delete to the trash with the Delete key.
+    r.Click(r.At("left row junk.txt"));
+    r.KeysToPopup({"Delete"});
+    answer("Move the selected files and folders to the trash?", "^ ?Delete$");
+    const QString trash = r.Copy.Home + "/.local/share/Trash/files/junk.txt";
+    ASSERT_TRUE(r.Wait([&] { return ReadAll(trash) == "junk\n" && !QFileInfo::exists(left + "/junk.txt"); })) << trash.toStdString();
+
+    // Rename in place (once the list shows the deletion).
+    ASSERT_TRUE(r.Wait([&] { return !r.Has("left row junk.txt") && r.Has("left row old.txt"); }));
+    r.Click(r.At("left row old.txt"));
+    r.KeysToPopup({"F2"});
+    QThread::msleep(400);
+    r.KeysToPopup({"ctrl+a"});
+    Xdotool(r.X.Display, {"type", "--delay", "30", "new.txt"});
+    r.Shot("fm-rename");
+    r.KeysToPopup({"Return"});
+    ASSERT_TRUE(r.Wait([&] { return ReadAll(left + "/new.txt") == "old name\n" && !QFileInfo::exists(left + "/old.txt"); }));
+    ASSERT_TRUE(r.Wait([&] { return r.Has("left row new.txt"); }));
+    // The context menu: New folder (renamed as it appears), then Duplicate of a file.
+    r.Click(r.At("left row new.txt"), 3);
+    QThread::msleep(500);
+    r.Shot("fm-context");
+    r.KeysToPopup({"Down", "Return"});
+    ASSERT_TRUE(r.Wait([&] { return QFileInfo(left + "/New").isDir(); }));
+    QThread::msleep(600);
+    r.Shot("fm-new");
+    r.KeysToPopup({"ctrl+a"});
+    Xdotool(r.X.Display, {"type", "--delay", "30", "made"});
+    QThread::msleep(300);
+    r.Shot("fm-new-typed");
+    r.KeysToPopup({"Return"});
+    ASSERT_TRUE(r.Wait([&] { return QFileInfo(left + "/made").isDir() && !QFileInfo::exists(left + "/New"); }));
+    ASSERT_TRUE(r.Wait([&] { return r.Has("left row made") && r.Has("left row new.txt"); }));
+    r.Click(r.At("left row new.txt"));
+    r.Click(r.At("left row new.txt"), 3);
+    QThread::msleep(500);
+    r.KeysToPopup({"Down", "Down", "Down", "Down", "Down", "Down", "Down", "Return"});
+    ASSERT_TRUE(r.Wait([&] { return ReadAll(left + "/new_001.txt") == "old name\n"; }));
+    r.Shot("fm-after");
+    r.Quit();
+    EXPECT_EQ(r.Q->state(), QProcess::NotRunning);
+}
