@@ -1540,8 +1540,12 @@ public:
     QToolButton* etScriptTree = nullptr;
     QToolButton* etXSLTTree = nullptr;
     QPointer<class TQuickTreeForm> FQuickTrees[5];
+    // The user-script tree on the script toolbar (kind 5 of the drop-down): the engine's global scope.
+    QToolButton* etUSTree = nullptr;
+    QPointer<class TUSTreeForm> FUSTreeForm;
     // Closes the kind's visible tree window, else shows it (created on first use) under its button.
     void QuickTreeDropDown(int Kind);
+    void USTreeDropDown();
     QToolButton* QuickTreeButton(int Kind) const;
     bool ClickQuickInsertTree() override;
 private:
