@@ -54,7 +54,8 @@ bool Apply(const QString& Subject, const QStringList& Lines, bool SeparatorChang
 
 QString UrlFileName(const QString& S)
 {
-    if (S.size() > 8 && S.startsWith(QLatin1String("file:///"), Qt::CaseInsensitive)) return S.mid(8);
+    // The path keeps its leading "/" (the address's third slash).
+    if (S.size() > 8 && S.startsWith(QLatin1String("file:///"), Qt::CaseInsensitive)) return S.mid(7);
     return S;
 }
 

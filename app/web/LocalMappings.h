@@ -20,7 +20,8 @@ QStringList ReadMappings(TCustomIniFile& Settings);
 // (a To holding its From would otherwise be rewritten at every navigation): no result then.
 bool Apply(const QString& Subject, const QStringList& Lines, bool SeparatorChange, QString& Result);
 
-// "file:///" with more after it (without case) names the file after it; anything else is the file name itself.
+// "file:///" with more after it (without case) names the file from its third "/" on; anything else is the file
+// name itself.
 QString UrlFileName(const QString& S);
 bool WideUrlFileExists(const QString& S);
 bool DeleteUrlFile(const QString& S);

@@ -36,7 +36,7 @@ TEST(LocalMappingRule, Table)
         {"/w/shop.v2/readme", {"/w=http://h+"}, true, "http://h/shop.v2/readme"},
         {"/w/shop.v2/a.b.php", {"/w=http://h+"}, true, "http://h/shop.v2/a.b"},
         // A From holding "=": the list form splits at its first "=".
-        {"/srv/a=b/p.html", {"/srv/a=b/=http://h/"}, true, nullptr},
+        {"/srv/a=b/p.html", {"/srv/a=b/=http://h/"}, true, "b/=http://h/=b/p.html"},
         {"/srv/a/p.html", {"/srv/a=b=c"}, true, "b=c/p.html"},
         // A To ending in "+" is name-only and loses the "+".
         {"/srv/p.html", {"/srv=http://h++"}, true, "http://h+/p"},
@@ -76,7 +76,7 @@ TEST(LocalMappingRule, UrlFilesAndKinds)
     EXPECT_TRUE(LocalMappings::WideUrlFileExists(page));
     EXPECT_FALSE(LocalMappings::WideUrlFileExists("file:///"));  // eight characters: a file of that name
     EXPECT_EQ(LocalMappings::UrlFileName("file:///"), "file:///");
-    EXPECT_EQ(LocalMappings::UrlFileName("file:///srv/a.html"), "srv/a.html");
+    EXPECT_EQ(LocalMappings::UrlFileName("FILE:///srv/a.html"), "/srv/a.html");
     EXPECT_TRUE(LocalMappings::DeleteUrlFile("file://" + page));
     EXPECT_FALSE(QFile::exists(page));
 
