@@ -1533,6 +1533,25 @@ public:
     void CSSInsertCaption(const QString& Caption);
     // The font dialog of the font button (tests answer in its place).
     static inline std::function<bool(QFont& Font)> OnCssFontDialog;
+    // ---- the web previews (MainFormWebPreview.cpp)
+    void SetupWebPreview();
+    // Shows the document of Sender (an editor) or of the active tab as a page in its tab, or the editor again.
+    void ToggleBrowserViewActionExecute(QObject* Sender = nullptr);
+    bool ToggleBrowserViewActionEnabled() const;
+    class TEnginePreviewForm* GetMemoPreviewForm(QWidget* ASheet) const;
+    void mViewDefaultChromeClick();
+    void mViewDefaultIEClick();
+    void pmInternalEdgeClick();
+    void GetMappings(QStringList& ls) const;
+    // The address a tab preview loads for Memo; HomeFilePath: the file behind it (a copy when one was written).
+    QString ResolvePreviewAddress(TQvMemo* Memo, QString& HomeFilePath);
+    // "_qvtemp_" + the name in Folder, numbered when a file the program did not write holds that name.
+    QString PreviewCopyName(const QString& Folder, const QString& FileName);
+    bool WritePreviewCopy(TQvMemo* Memo, const QString& Path);
+    void DeletePreviewCopy(const QString& Path);
+    QSet<QString> FPreviewCopies;  // the preview copies this program wrote (only these are ever deleted)
+    // The save question of "Internal Edge" (tests answer in its place).
+    static inline std::function<bool(const QString& Question)> OnInternalEdgeQuestion;
     // ---- the quick-insert trees (MainFormQuickTrees.cpp): CSS, HTML, PHP, script, XSLT
     QToolButton* etCSSTree = nullptr;
     QToolButton* etHtmlTree = nullptr;

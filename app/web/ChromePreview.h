@@ -25,7 +25,6 @@ struct TWebPreviewEnv {
     static inline std::function<void(const QString& Section, const QString& Key, bool Value)> WriteBool;
     static inline std::function<void(const QString& Line)> Trace;       // the debug list / trace file
     static inline std::function<void(const QString& Text)> StatusText;  // the main window's status bar
-    static inline std::function<QIcon(int Index)> ToolbarImage;         // the toolbar image list
 
     static bool IsClosing() { return Closing && Closing(); }
     static void TraceLine(const QString& Line) { if (Trace) Trace(Line); }

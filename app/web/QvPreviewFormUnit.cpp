@@ -61,11 +61,11 @@ void TPreviewRuler::paintEvent(QPaintEvent*)
         switch (RulerTick(n)) {
         case 3:
             g.drawLine(w - 1, y, 3, y);
-            // The number turned by 270 degrees, reading upwards.
+            // The number turned to read downwards, its top towards the right edge.
             g.save();
             g.translate(w - 3, y + 4);
-            g.rotate(270);
-            g.drawText(QRect(-40, -h, 40, w), Qt::AlignRight | Qt::AlignBottom, QString::number(n));
+            g.rotate(90);
+            g.drawText(QRect(0, 0, 40, w - 3), Qt::AlignLeft | Qt::AlignTop, QString::number(n));
             g.restore();
             break;
         case 2: g.drawLine(w - 1, y, w - 7, y); break;
@@ -76,13 +76,11 @@ void TPreviewRuler::paintEvent(QPaintEvent*)
 }
 
 namespace {
-QIcon Image(int Index, QStyle::StandardPixmap Fallback, QWidget* W)
+// The desktop theme's picture of a button, else the style's: the toolbar image list has no drawings for these
+// indexes yet (it would show numbered boxes).
+QIcon Image(const char* Theme, QStyle::StandardPixmap Fallback, QWidget* W)
 {
-    if (TWebPreviewEnv::ToolbarImage) {
-        const QIcon i = TWebPreviewEnv::ToolbarImage(Index);
-        if (!i.isNull()) return i;
-    }
-    return W->style()->standardIcon(Fallback);
+    return QIcon::fromTheme(QLatin1String(Theme), W->style()->standardIcon(Fallback));
 }
 }  // namespace
 
@@ -117,32 +115,35 @@ TQvPreviewForm::TQvPreviewForm(QWidget* Parent) : QWidget(Parent)
 
     ElToolbarHtml = new QToolBar(this);
     ElToolbarHtml->setObjectName(QStringLiteral("ElToolbarHtml"));
-    auto add = [this](const char* Name, int Index, QStyle::StandardPixmap Fallback) {
-        QAction* a = ElToolbarHtml->addAction(Image(Index, Fallback, this), QString());
+    auto add = [this](const char* Name, const char* Theme, QStyle::StandardPixmap Fallback) {
+        QAction* a = ElToolbarHtml->addAction(Image(Theme, Fallback, this), QString());
         a->setObjectName(QLatin1String(Name));
         return a;
     };
-    ElHomeBtnBack = add("ElHomeBtnBack", 20, QStyle::SP_ArrowBack);
-    ElHomeBtnFrw = add("ElHomeBtnFrw", 19, QStyle::SP_ArrowForward);
-    ElHomeBtnStop = add("ElHomeBtnStop", 14, QStyle::SP_BrowserStop);
-    ElHomeBtnRefresh = add("ElHomeBtnRefresh", 78, QStyle::SP_BrowserReload);
-    ElHomeBtnHome = add("ElHomeBtnHome", 77, QStyle::SP_DirHomeIcon);
-    btnSmall = add("btnSmall", 80, QStyle::SP_TitleBarMinButton);
-    btnMedium = add("btnMedium", 81, QStyle::SP_TitleBarNormalButton);
-    btnLarge = add("btnLarge", 82, QStyle::SP_TitleBarMaxButton);
+    ElHomeBtnBack = add("ElHomeBtnBack", "go-previous", QStyle::SP_ArrowBack);
+    ElHomeBtnFrw = add("ElHomeBtnFrw", "go-next", QStyle::SP_ArrowForward);
+    ElHomeBtnStop = add("ElHomeBtnStop", "process-stop", QStyle::SP_BrowserStop);
+    ElHomeBtnRefresh = add("ElHomeBtnRefresh", "view-refresh", QStyle::SP_BrowserReload);
+    ElHomeBtnHome = add("ElHomeBtnHome", "go-home", QStyle::SP_DirHomeIcon);
+    btnSmall = add("btnSmall", "zoom-out", QStyle::SP_TitleBarMinButton);
+    btnMedium = add("btnMedium", "zoom-original", QStyle::SP_TitleBarNormalButton);
+    btnLarge = add("btnLarge", "zoom-in", QStyle::SP_TitleBarMaxButton);
     ElToolbarHtml->addSeparator()->setObjectName(QStringLiteral("div001"));
-    TBInternatExplorerMode = add("TBInternatExplorerMode", 92, QStyle::SP_ComputerIcon);
+    TBInternatExplorerMode = add("TBInternatExplorerMode", "applications-internet", QStyle::SP_ComputerIcon);
     TBInternatExplorerMode->setCheckable(true);
     ElToolbarHtml->addSeparator();
-    btnOpenDevTools = add("btnOpenDevTools", 76, QStyle::SP_MessageBoxInformation);
-    tbRuler = add("tbRuler", 79, QStyle::SP_FileDialogDetailedView);
+    btnOpenDevTools = add("btnOpenDevTools", "applications-development", QStyle::SP_MessageBoxInformation);
+    tbRuler = add("tbRuler", "measure", QStyle::SP_FileDialogDetailedView);
     tbRuler->setCheckable(true);
     tbRuler->setChecked(true);
     txtAddress = new QLineEdit(ElToolbarHtml);
     txtAddress->setObjectName(QStringLiteral("txtAddress"));
+    // The box takes the toolbar's free width.
+    txtAddress->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    txtAddress->setMinimumWidth(120);
     ElToolbarHtml->addWidget(txtAddress);
-    btnGo = add("btnGo", 25, QStyle::SP_MediaPlay);
-    btnWindow = add("btnWindow", 88, QStyle::SP_TitleBarNormalButton);
+    btnGo = add("btnGo", "go-jump", QStyle::SP_MediaPlay);
+    btnWindow = add("btnWindow", "window-new", QStyle::SP_TitleBarNormalButton);
     ElHomeBtnBack->setEnabled(false);
     ElHomeBtnFrw->setEnabled(false);
     btnOpenDevTools->setEnabled(false);
@@ -383,9 +384,8 @@ void TQvPreviewForm::showEvent(QShowEvent* Event)
 
 void TQvPreviewForm::resizeEvent(QResizeEvent* Event)
 {
+    // The address box follows the toolbar's width through its layout.
     QWidget::resizeEvent(Event);
-    const int w = ElToolbarHtml->width() - txtAddress->x() - 2 * ElToolbarHtml->iconSize().width() - 20;
-    txtAddress->setMinimumWidth(std::max(80, w));
 }
 
 void TQvPreviewForm::keyPressEvent(QKeyEvent* Event)

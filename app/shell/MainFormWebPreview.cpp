@@ -1,0 +1,270 @@
+// The previews on the embedded engine: a document tab's preview (the toggle), the engine choice, the Preview
+// page's browser form, the "Internal Edge" free window and the local server mappings every preview reads.
+#include "MainForm.h"
+#include "MainFormHelper.h"
+
+#include "QvMemoControl/control/QvMemo.h"
+#include "app/documents/DocumentMemo.h"
+#include "app/documents/Documents.h"
+#include "app/documents/PasswordDocument.h"
+#include "app/language/MessageBox.h"
+#include "app/shell/DataFolder.h"
+#include "app/shell/Trace.h"
+#include "app/web/ChromePreview.h"
+#include "app/web/IEPreview.h"
+#include "app/web/LocalMappings.h"
+#include "app/web/QvPreviewFormUnit.h"
+#include "common/MemIni.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLayout>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+void TMainForm::GetMappings(QStringList& ls) const
+{
+    ls.clear();
+    if (ProgramClosing() || !SettingsIni) return;
+    ls = LocalMappings::ReadMappings(*SettingsIni);
+}
+
+TEnginePreviewForm* TMainForm::GetMemoPreviewForm(QWidget* ASheet) const
+{
+    if (!ASheet) return nullptr;
+    for (QObject* o : ASheet->children())
+        if (auto* f = qobject_cast<TEnginePreviewForm*>(o)) return f;
+    return nullptr;
+}
+
+QString TMainForm::PreviewCopyName(const QString& Folder, const QString& FileName)
+{
+    QString name = FileName;
+    if (const qsizetype star = name.indexOf(u'*'); star >= 0) name.remove(star, 1);
+    // A name held by a file the program did not write is never overwritten: the next free number is taken.
+    for (int n = 1;; ++n) {
+        const QString candidate = QDir(Folder).filePath(
+            n == 1 ? QStringLiteral("_qvtemp_") + name : QStringLiteral("_qvtemp_%1_").arg(n) + name);
+        if (!QFileInfo::exists(candidate) || FPreviewCopies.contains(candidate)) return candidate;
+    }
+}
+
+bool TMainForm::WritePreviewCopy(TQvMemo* Memo, const QString& Path)
+{
+    if (!Memo->SaveToFile(Path, false, false, true, true)) return false;
+    FPreviewCopies.insert(Path);
+    return true;
+}
+
+void TMainForm::DeletePreviewCopy(const QString& Path)
+{
+    // Only a copy this program wrote goes; a user's file of such a name stays.
+    if (Path.isEmpty() || !FPreviewCopies.contains(Path)) return;
+    QFile::remove(Path);
+    FPreviewCopies.remove(Path);
+}
+
+QString TMainForm::ResolvePreviewAddress(TQvMemo* Memo, QString& HomeFilePath)
+{
+    HomeFilePath.clear();
+    const QString path = Memo->FilePath();
+    auto* doc = qobject_cast<TQvDocumentMemo*>(Memo);
+    // A protected document never gets a copy in clear.
+    const bool locked = doc && (!doc->FKey.isEmpty() || !PasswordDocument::DocumentKey(doc).isEmpty());
+    switch (LocalMappings::PreviewKind(path, FMarkdownExtensions, FPreviewExtensions)) {
+    case LocalMappings::pkMarkdown:
+        // The Markdown page comes with the bottom preview's builder.
+        TraceStep(QStringLiteral("ToggleBrowserView() - Markdown"));
+        return QStringLiteral("about:blank");
+    case LocalMappings::pkPage: {
+        const QFileInfo fi(path);
+        if (fi.isFile()) {
+            QString subject = fi.absoluteFilePath();
+            if (Memo->Modified()) {
+                if (locked) return QStringLiteral("about:blank");
+                const QString copy = PreviewCopyName(fi.absolutePath(), fi.fileName());
+                // A copy that cannot be written shows its error; nothing older loads.
+                if (!WritePreviewCopy(Memo, copy)) return QStringLiteral("about:blank");
+                subject = copy;
+            }
+            HomeFilePath = subject;
+            QStringList mappings;
+            GetMappings(mappings);
+            QString mapped;
+            if (LocalMappings::Apply(subject, mappings, true, mapped)) {
+                TraceStep(QStringLiteral("ToggleBrowserView() - Using mappings"));
+                return mapped;
+            }
+            return subject;
+        }
+        if (locked) return QStringLiteral("about:blank");
+        const QString temp = GetUserDataFolder() + QStringLiteral("/temp");
+        QDir().mkpath(temp);
+        const QString copy = PreviewCopyName(temp, fi.fileName().isEmpty() ? QStringLiteral("new.html") : fi.fileName());
+        if (!WritePreviewCopy(Memo, copy)) return QStringLiteral("about:blank");
+        HomeFilePath = copy;
+        return copy;
+    }
+    default: return QStringLiteral("about:blank");
+    }
+}
+
+bool TMainForm::ToggleBrowserViewActionEnabled() const
+{
+    return FDocuments && qobject_cast<TQvMemo*>(FDocuments->GetMemoControl(false)) != nullptr;
+}
+
+void TMainForm::ToggleBrowserViewActionExecute(QObject* Sender)
+{
+    if (!FDocuments) return;
+    TraceStep(QStringLiteral("### ToggleBrowserView()"));
+    TQvMemo* memo = qobject_cast<TQvMemo*>(Sender);
+    if (!memo) memo = qobject_cast<TQvMemo*>(FDocuments->GetMemoControl(true));
+    TElTabSheet* sheet = FDocuments->GetActiveTabSheet();
+    if (!sheet) return;
+    TEnginePreviewForm* form = GetMemoPreviewForm(sheet);
+    if (!memo) return;
+    QAction* action = FindAction(QStringLiteral("ToggleBrowserViewAction"));
+    const bool chrome = SettingsIni && SettingsIni->ReadBool(QStringLiteral("Browsers"), QStringLiteral("DefaultToChrome"), true);
+    auto showEditor = [&] {
+        if (QWidget* s = memo->SplitControl()) s->show();
+        if (QWidget* s = memo->SplitMemo()) s->show();
+        DeletePreviewCopy(form->FHomeFilePath);
+        form->hide();
+        if (action) action->setChecked(false);
+        memo->SetMemoActive(true);
+        memo->show();
+        if (memo->isVisible()) memo->setFocus();
+    };
+    if (form && form->isVisible()) {
+        TraceStep(QStringLiteral("ToggleBrowserView() - Back to the editor"));
+        if (auto* ie = qobject_cast<TIEPreviewForm*>(form)) ie->Stop();
+        showEditor();
+    } else {
+        if (ElMainPageControl) ElMainPageControl->setCurrentIndex(1);
+        if (QWidget* s = memo->SplitControl()) s->hide();
+        if (QWidget* s = memo->SplitMemo()) s->hide();
+        memo->SetMemoActive(false);
+        memo->hide();
+        const bool wantIE = !chrome;
+        if (wantIE && SettingsIni) SettingsIni->WriteBool(QStringLiteral("Browsers"), QStringLiteral("DefaultToIE"), true);
+        // A form of the other engine gives way to one of the chosen engine.
+        if (form && (qobject_cast<TIEPreviewForm*>(form) != nullptr) != wantIE) {
+            delete form;
+            form = nullptr;
+        }
+        if (!form) {
+            form = wantIE ? static_cast<TEnginePreviewForm*>(new TIEPreviewForm(sheet)) : new TChromePreviewForm(sheet);
+            if (sheet->layout()) sheet->layout()->addWidget(form);
+        }
+        form->show();
+        QString home;
+        const QString address = ResolvePreviewAddress(memo, home);
+        form->FHomeFilePath = home;
+        form->FHome = address;
+        TraceStep(QStringLiteral("ToggleBrowserView() - Load: ") + address);
+        form->LoadURL(address);
+        if (action) action->setChecked(true);
+    }
+    TraceStep(QStringLiteral("ToggleBrowserView() - DONE!"));
+    DebugListAdd(QString());
+}
+
+void TMainForm::mViewDefaultChromeClick()
+{
+    if (QAction* a = MenuItem(QStringLiteral("mViewDefaultChrome"))) a->setChecked(true);
+    if (QAction* a = MenuItem(QStringLiteral("mViewDefaultIE"))) a->setChecked(false);
+    if (!SettingsIni) return;
+    SettingsIni->WriteBool(QStringLiteral("Browsers"), QStringLiteral("DefaultToChrome"), true);
+    SettingsIni->WriteBool(QStringLiteral("Browsers"), QStringLiteral("DefaultToIE"), false);
+}
+
+void TMainForm::mViewDefaultIEClick()
+{
+    if (QAction* a = MenuItem(QStringLiteral("mViewDefaultIE"))) a->setChecked(true);
+    if (QAction* a = MenuItem(QStringLiteral("mViewDefaultChrome"))) a->setChecked(false);
+    if (!SettingsIni) return;
+    SettingsIni->WriteBool(QStringLiteral("Browsers"), QStringLiteral("DefaultToIE"), true);
+    SettingsIni->WriteBool(QStringLiteral("Browsers"), QStringLiteral("DefaultToChrome"), false);
+}
+
+void TMainForm::pmInternalEdgeClick()
+{
+    auto* memo = FDocuments ? qobject_cast<TQvMemo*>(FDocuments->GetMemoControl(true)) : nullptr;
+    if (!memo) return;
+    if (!QFileInfo::exists(memo->FilePath()) || memo->Modified()) {
+        const QString q = LanguageText(QStringLiteral("Messages"), QStringLiteral("063"), QString());
+        const bool yes = OnInternalEdgeQuestion
+                             ? OnInternalEdgeQuestion(q)
+                             : Language::ShowMessageBox(this, Language::TBoxKind::Confirmation,
+                                                        LanguageText(QStringLiteral("Messages"), QStringLiteral("021"),
+                                                                     QStringLiteral("Message")),
+                                                        q, QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
+        if (!yes) return;
+        FileSaveClick();
+    }
+    // The path the save gave (a never-saved document has one only now).
+    const QString path = memo->FilePath();
+    if (!QFileInfo(path).isFile()) return;
+    QString target = path;
+    if (LocalMappings::PreviewKind(path, FMarkdownExtensions, QString()) == LocalMappings::pkMarkdown)
+        target = QStringLiteral("about:blank");
+    TQvPreviewForm::OpenWindow(target, QSize(800, 600));
+}
+
+void TMainForm::SetupWebPreview()
+{
+    TWebPreviewEnv::DataFolder = GetUserDataFolder();
+    const QPointer<TMainForm> self(this);
+    TWebPreviewEnv::GetMappings = [self] {
+        QStringList l;
+        if (self) self->GetMappings(l);
+        return l;
+    };
+    TWebPreviewEnv::Closing = [] { return ::ProgramClosing || ClosingFlag; };
+    TWebPreviewEnv::Text = [self](const QString& Section, const QString& Key) {
+        return self ? self->LanguageText(Section, Key, QString()) : QString();
+    };
+    TWebPreviewEnv::ReadBool = [](const QString& Section, const QString& Key, bool Default) {
+        return SettingsIni ? SettingsIni->ReadBool(Section, Key, Default) : Default;
+    };
+    TWebPreviewEnv::WriteBool = [](const QString& Section, const QString& Key, bool Value) {
+        if (SettingsIni) SettingsIni->WriteBool(Section, Key, Value);
+    };
+    TWebPreviewEnv::Trace = [](const QString& Line) { TraceStep(Line); };
+    TWebPreviewEnv::StatusText = [self](const QString& Text) {
+        if (self && self->FStatusBar) self->FStatusBar->SetSimpleText(Text);
+    };
+
+    // The Preview page's browser, made on first use.
+    FHelper->PageCreators.insert(QStringLiteral("ElTabHtml"), [](QWidget* Host) -> QWidget* {
+        auto* f = new TQvPreviewForm(Host);
+        f->setObjectName(QStringLiteral("TQvPreviewForm"));
+        return f;
+    });
+
+    auto bind = [this](const char* Name, std::function<void()> Run, std::function<bool()> Enabled) {
+        TQvAction* a = FindAction(QString::fromLatin1(Name));
+        if (!a) return;
+        a->OnExecute = std::move(Run);
+        a->OnUpdate = [a, Enabled] { a->setEnabled(Enabled()); };
+        a->setEnabled(true);
+    };
+    bind("ToggleBrowserViewAction", [this] { ToggleBrowserViewActionExecute(nullptr); },
+         [this] { return ToggleBrowserViewActionEnabled(); });
+    if (QAction* a = FindAction(QStringLiteral("ToggleBrowserViewAction"))) a->setCheckable(true);
+    bind("InternalEdgeAction", [this] { pmInternalEdgeClick(); }, [this] {
+        return ElMainPageControl && ElMainPageControl->currentIndex() != 0 && FDocuments &&
+               qobject_cast<TQvMemo*>(FDocuments->GetMemoControl(true)) != nullptr;
+    });
+    const bool chrome = !SettingsIni || SettingsIni->ReadBool(QStringLiteral("Browsers"), QStringLiteral("DefaultToChrome"), true);
+    for (const char* n : {"mViewDefaultChrome", "mViewDefaultIE"})
+        if (QAction* a = MenuItem(QLatin1String(n))) {
+            a->setCheckable(true);
+            a->setEnabled(true);
+            a->setChecked((n[12] == 'C') == chrome);
+            a->setProperty("OwnHandler", true);
+            connect(a, &QAction::triggered, this, n[12] == 'C' ? &TMainForm::mViewDefaultChromeClick : &TMainForm::mViewDefaultIEClick);
+        }
+}
