@@ -40,14 +40,7 @@ TEnginePreviewForm* TMainForm::GetMemoPreviewForm(QWidget* ASheet) const
 
 QString TMainForm::PreviewCopyName(const QString& Folder, const QString& FileName)
 {
-    QString name = FileName;
-    if (const qsizetype star = name.indexOf(u'*'); star >= 0) name.remove(star, 1);
-    // A name held by a file the program did not write is never overwritten: the next free number is taken.
-    for (int n = 1;; ++n) {
-        const QString candidate = QDir(Folder).filePath(
-            n == 1 ? QStringLiteral("_qvtemp_") + name : QStringLiteral("_qvtemp_%1_").arg(n) + name);
-        if (!QFileInfo::exists(candidate) || FPreviewCopies.contains(candidate)) return candidate;
-    }
+    return LocalMappings::PreviewCopyName(Folder, FileName, FPreviewCopies);
 }
 
 bool TMainForm::WritePreviewCopy(TQvMemo* Memo, const QString& Path)

@@ -3,6 +3,7 @@
 #include "WebExtensions.h"
 #include "common/QvIniFiles.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QUrl>
@@ -79,6 +80,17 @@ TPreviewKind PreviewKind(const QString& Path, const QString& MarkdownExtensions,
     if (MarkdownExtensions.contains(ext + u';')) return pkMarkdown;
     if (WebExtensionList().contains(ext) || PreviewExtensions.contains(ext + u';')) return pkPage;
     return pkBlank;
+}
+
+QString PreviewCopyName(const QString& Folder, const QString& FileName, const QSet<QString>& Written)
+{
+    QString name = FileName;
+    if (const qsizetype star = name.indexOf(u'*'); star >= 0) name.remove(star, 1);
+    for (int n = 1;; ++n) {
+        const QString candidate = QDir(Folder).filePath(
+            n == 1 ? QStringLiteral("_qvtemp_") + name : QStringLiteral("_qvtemp_%1_").arg(n) + name);
+        if (!QFileInfo::exists(candidate) || Written.contains(candidate)) return candidate;
+    }
 }
 
 QString EngineAddress(const QString& S)

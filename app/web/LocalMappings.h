@@ -3,6 +3,7 @@
 // the preview kind of a document.
 #pragma once
 
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -31,6 +32,10 @@ enum TPreviewKind { pkBlank, pkMarkdown, pkPage };
 // Path's extension in lower case against the Markdown list and the converter list (each ".ext;") and the fixed
 // web page list (a plain substring test, so ".c" counts). A file without extension is no page.
 TPreviewKind PreviewKind(const QString& Path, const QString& MarkdownExtensions, const QString& PreviewExtensions);
+
+// The temporary copy of FileName (its first "*" dropped) in Folder: "_qvtemp_" + the name, or "_qvtemp_<n>_" + the
+// name from 2 on while the name is held by a file not in Written (one the program did not write).
+QString PreviewCopyName(const QString& Folder, const QString& FileName, const QSet<QString>& Written);
 
 // The address an engine loads for a path or an address: local paths as file URLs.
 QString EngineAddress(const QString& S);

@@ -91,6 +91,19 @@ TEST(LocalMappingRule, UrlFilesAndKinds)
     for (const auto& k : kinds) EXPECT_EQ(LocalMappings::PreviewKind(k.Path, md, conv), k.Want) << k.Path;
 }
 
+TEST(LocalMappingRule, CopyNamesNeverTakeAForeignFile)
+{
+    QTemporaryDir dir;
+    const QString plain = dir.path() + "/_qvtemp_page.html";
+    EXPECT_EQ(LocalMappings::PreviewCopyName(dir.path(), "page*.html", {}), plain);
+    PutTestFile(plain, "the user's own file");
+    // Held by a file the program did not write: the next number; one it wrote is reused.
+    EXPECT_EQ(LocalMappings::PreviewCopyName(dir.path(), "page.html", {}), dir.path() + "/_qvtemp_2_page.html");
+    EXPECT_EQ(LocalMappings::PreviewCopyName(dir.path(), "page.html", {plain}), plain);
+    PutTestFile(dir.path() + "/_qvtemp_2_page.html", "another");
+    EXPECT_EQ(LocalMappings::PreviewCopyName(dir.path(), "page.html", {}), dir.path() + "/_qvtemp_3_page.html");
+}
+
 TEST(PreviewRuler, Ticks)
 {
     const struct {
