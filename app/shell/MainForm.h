@@ -1549,6 +1549,10 @@ public:
     QString PreviewCopyName(const QString& Folder, const QString& FileName);
     bool WritePreviewCopy(TQvMemo* Memo, const QString& Path);
     void DeletePreviewCopy(const QString& Path);
+    // Writes the Markdown page of Memo (else the active editor) beside its file or in temp/; its path (empty when
+    // nothing was written), also kept in FBottomPreviewAddressText and FHtmlTempBrowserPath.
+    QString BottomPreviewCreateHtmlFromMarkdown(TQvMemo* Memo = nullptr);
+    QString FBottomPreviewAddressText;
     QSet<QString> FPreviewCopies;  // the preview copies this program wrote (only these are ever deleted)
     // The save question of "Internal Edge" (tests answer in its place).
     static inline std::function<bool(const QString& Question)> OnInternalEdgeQuestion;

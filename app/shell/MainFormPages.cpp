@@ -13,6 +13,7 @@
 #include "common/MemIni.h"
 #include "platform/Exception.h"
 
+#include <QFileInfo>
 #include <QLabel>
 #include <QTabBar>
 #include <QTabWidget>
@@ -134,7 +135,13 @@ void TMainForm::ElMainPageControlChange() {
         if (master && !FDocuments->IsAllTabsClosed()) {
             SetCaption(QStringLiteral("Quillon - ") + master->FilePath());
             const bool locked = !master->FKey.isEmpty() || !PasswordDocument::DocumentKey(master).isEmpty();
-            choice = PreviewPage::Choose(master, locked, GetUserDataFolder(), FPreviewExtensions);
+            const QString ext = u'.' + QFileInfo(master->FilePath()).suffix().toLower() + u';';
+            if (!locked && ext.size() > 2 && FMarkdownExtensions.contains(ext)) {
+                // A Markdown document shows its rendered page.
+                choice.File = choice.TempCopy = BottomPreviewCreateHtmlFromMarkdown(master);
+            } else {
+                choice = PreviewPage::Choose(master, locked, GetUserDataFolder(), FPreviewExtensions);
+            }
             FHtmlTempBrowserPath = choice.TempCopy;
         }
         FPreviewFile = choice.File;

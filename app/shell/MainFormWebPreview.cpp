@@ -13,6 +13,7 @@
 #include "app/web/ChromePreview.h"
 #include "app/web/IEPreview.h"
 #include "app/web/LocalMappings.h"
+#include "app/web/MarkdownPage.h"
 #include "app/web/QvPreviewFormUnit.h"
 #include "common/MemIni.h"
 
@@ -58,6 +59,18 @@ void TMainForm::DeletePreviewCopy(const QString& Path)
     FPreviewCopies.remove(Path);
 }
 
+QString TMainForm::BottomPreviewCreateHtmlFromMarkdown(TQvMemo* Memo)
+{
+    if (!Memo) Memo = FDocuments ? qobject_cast<TQvMemo*>(FDocuments->GetMemoControl(false)) : nullptr;
+    if (!Memo) return QString();
+    const QString style = SettingsIni ? SettingsIni->ReadString(QStringLiteral("Markdown"), QStringLiteral("style"), QStringLiteral("xcode"))
+                                      : QStringLiteral("xcode");
+    const QString page = MarkdownPage::Write(Memo->MemoText(), Memo->FilePath(), GetUserDataFolder(), style, FPreviewCopies);
+    FBottomPreviewAddressText = page;
+    FHtmlTempBrowserPath = page;
+    return page;
+}
+
 QString TMainForm::ResolvePreviewAddress(TQvMemo* Memo, QString& HomeFilePath)
 {
     HomeFilePath.clear();
@@ -66,10 +79,15 @@ QString TMainForm::ResolvePreviewAddress(TQvMemo* Memo, QString& HomeFilePath)
     // A protected document never gets a copy in clear.
     const bool locked = doc && (!doc->FKey.isEmpty() || !PasswordDocument::DocumentKey(doc).isEmpty());
     switch (LocalMappings::PreviewKind(path, FMarkdownExtensions, FPreviewExtensions)) {
-    case LocalMappings::pkMarkdown:
-        // The Markdown page comes with the bottom preview's builder.
+    case LocalMappings::pkMarkdown: {
         TraceStep(QStringLiteral("ToggleBrowserView() - Markdown"));
-        return QStringLiteral("about:blank");
+        if (locked) return QStringLiteral("about:blank");
+        const QString page = BottomPreviewCreateHtmlFromMarkdown(Memo);
+        if (page.isEmpty()) return QStringLiteral("about:blank");
+        // The page goes with the next change of the main page; the document's own file never does.
+        HomeFilePath = path;
+        return page;
+    }
     case LocalMappings::pkPage: {
         const QFileInfo fi(path);
         if (fi.isFile()) {
@@ -201,8 +219,10 @@ void TMainForm::pmInternalEdgeClick()
     const QString path = memo->FilePath();
     if (!QFileInfo(path).isFile()) return;
     QString target = path;
-    if (LocalMappings::PreviewKind(path, FMarkdownExtensions, QString()) == LocalMappings::pkMarkdown)
-        target = QStringLiteral("about:blank");
+    if (LocalMappings::PreviewKind(path, FMarkdownExtensions, QString()) == LocalMappings::pkMarkdown) {
+        target = BottomPreviewCreateHtmlFromMarkdown(memo);
+        if (target.isEmpty()) return;
+    }
     TQvPreviewForm::OpenWindow(target, QSize(800, 600));
 }
 

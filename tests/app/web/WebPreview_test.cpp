@@ -4,6 +4,7 @@
 #include "app/web/ChromePreview.h"
 #include "app/web/IEPreview.h"
 #include "app/web/LocalMappings.h"
+#include "app/web/MarkdownPage.h"
 #include "app/web/QvPreviewFormUnit.h"
 #include "common/MemIni.h"
 #include "tests/support/TestFiles.h"
@@ -102,6 +103,37 @@ TEST(LocalMappingRule, CopyNamesNeverTakeAForeignFile)
     EXPECT_EQ(LocalMappings::PreviewCopyName(dir.path(), "page.html", {plain}), plain);
     PutTestFile(dir.path() + "/_qvtemp_2_page.html", "another");
     EXPECT_EQ(LocalMappings::PreviewCopyName(dir.path(), "page.html", {}), dir.path() + "/_qvtemp_3_page.html");
+}
+
+TEST(MarkdownPageBuild, SafeRenderingAndItsFiles)
+{
+    const QString page = MarkdownPage::Build("# Title\n\n<script>alert(1)</script>\n\n[x](javascript:alert(2))\n\n```cpp\nint a;\n```\n",
+                                             "/d/my data#1", "../../evil");
+    const QStringList lines = page.split("\r\n");
+    EXPECT_EQ(lines.value(0), "<!DOCTYPE html>");
+    EXPECT_EQ(lines.value(3), "<link rel = \"stylesheet\" type = \"text/css\" href = \"file:///d/my%20data%231/Data/markdown.css\" />");
+    // A style setting is only ever a file name.
+    EXPECT_EQ(lines.value(4), "<link rel=\"stylesheet\" href=\"file:///d/my%20data%231/Data/highlight/styles/evil.min.css\">");
+    EXPECT_TRUE(page.contains("<h1>Title</h1>"));
+    EXPECT_TRUE(page.contains("<code class=\"language-cpp\">int a;"));
+    EXPECT_FALSE(page.contains("<script>alert")) << "raw HTML is left out";
+    EXPECT_FALSE(page.contains("javascript:")) << "unsafe links are left out";
+    EXPECT_TRUE(page.endsWith("</body>\r\n</html>\r\n"));
+
+    QTemporaryDir dir;
+    const QString doc = dir.path() + "/readme.md";
+    PutTestFile(doc, "x");
+    QSet<QString> written;
+    const QString first = MarkdownPage::Write("*a*", doc, dir.path() + "/data", "xcode", written);
+    EXPECT_EQ(first, dir.path() + "/_qvtemp_mkfile.htm");
+    EXPECT_TRUE(ReadTestFile(first).contains("<em>a</em>"));
+    // A user's file of that name stays: the numbered page is written instead.
+    QSet<QString> none;
+    const QString second = MarkdownPage::Write("*b*", doc, dir.path() + "/data", "xcode", none);
+    EXPECT_EQ(second, dir.path() + "/_qvtemp_mkfile100.htm");
+    EXPECT_TRUE(ReadTestFile(first).contains("<em>a</em>"));
+    // A never-saved document's page goes to the data folder's temp folder.
+    EXPECT_EQ(MarkdownPage::Write("x", "", dir.path() + "/data", "xcode", written), dir.path() + "/data/temp/_qvtemp_mkfile.htm");
 }
 
 TEST(PreviewRuler, Ticks)
