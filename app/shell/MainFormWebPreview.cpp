@@ -142,6 +142,7 @@ void TMainForm::ToggleBrowserViewActionExecute(QObject* Sender)
         if (QWidget* s = memo->SplitControl()) s->show();
         if (QWidget* s = memo->SplitMemo()) s->show();
         DeletePreviewCopy(form->FHomeFilePath);
+        DeletePreviewCopy(form->FHome);  // a Markdown page
         form->hide();
         if (action) action->setChecked(false);
         memo->SetMemoActive(true);

@@ -6,6 +6,8 @@
 
 #include "app/external/ExternalMemoForm.h"
 #include "app/documents/TabGroups.h"
+#include "app/web/ChromePreview.h"
+#include "app/web/IEPreview.h"
 
 #include <QMenu>
 #include <QTabBar>
@@ -166,6 +168,57 @@ TEST_F(TGroupsFixture, PreviewPageShowsTheBlankPageOrACopyThatLeavingDeletes) {
     EXPECT_FALSE(QFileInfo::exists(copy));
     Run("ShowEditorAction");
     EXPECT_EQ(Caption(), "Quillon - " + Docs + "/page.html");
+}
+
+TEST_F(TGroupsFixture, TabPreviewShowsAPageOrTheBlankOneAndBackDeletesOnlyItsCopy) {
+    QAction* toggle = Form->ActionList()->Find("ToggleBrowserViewAction");
+    ASSERT_TRUE(toggle);
+    TQvDocumentMemo* h = Open("index.HTML", "<p>old</p>");
+    // A user's file holding the copy's name stays; the copy takes the next number.
+    PutTestFile(Docs + "/_qvtemp_index.HTML", "mine");
+    h->InsertText("<b>new</b>", false);
+    Run("ToggleBrowserViewAction");
+    TEnginePreviewForm* f = Form->GetMemoPreviewForm(TDocuments::SheetOf(h));
+    ASSERT_TRUE(f);
+    EXPECT_TRUE(qobject_cast<TChromePreviewForm*>(f));
+    const QString copy = Docs + "/_qvtemp_2_index.HTML";
+    EXPECT_EQ(f->FHomeFilePath, copy);
+    EXPECT_TRUE(ReadTestFile(copy).contains("<b>new</b>"));
+    EXPECT_TRUE(f->isVisible());
+    EXPECT_FALSE(h->isVisible());
+    EXPECT_TRUE(toggle->isChecked());
+    EXPECT_TRUE(h->Modified());
+    EXPECT_EQ(h->FilePath(), Docs + "/index.HTML");
+    Run("ToggleBrowserViewAction");
+    EXPECT_FALSE(f->isVisible());
+    EXPECT_TRUE(h->isVisible());
+    EXPECT_FALSE(toggle->isChecked());
+    EXPECT_FALSE(QFileInfo::exists(copy));
+    EXPECT_EQ(ReadTestFile(Docs + "/_qvtemp_index.HTML"), "mine");
+
+    // With a mapping from the folder the unmodified file loads as the server's address.
+    SettingsIni->WriteString("Customize", "LocalhostPath1Name", "site");
+    SettingsIni->WriteString("Customize", "LocalhostPath1From", Docs);
+    SettingsIni->WriteString("Customize", "LocalhostPath1To", "http://127.0.0.1:9");
+    TQvDocumentMemo* c = Open("notes.c", "int x;\n");
+    Run("ToggleBrowserViewAction");
+    TEnginePreviewForm* fc = Form->GetMemoPreviewForm(TDocuments::SheetOf(c));
+    ASSERT_TRUE(fc);
+    EXPECT_EQ(fc->FHome, "http://127.0.0.1:9/notes.c");
+    Run("ToggleBrowserViewAction");
+
+    // An extension of no list shows the blank page, checked; both engine keys off: the IE form, which writes its key.
+    SettingsIni->WriteBool("Browsers", "DefaultToChrome", false);
+    SettingsIni->WriteBool("Browsers", "DefaultToIE", false);
+    TQvDocumentMemo* z = Open("data.zzz");
+    Run("ToggleBrowserViewAction");
+    TEnginePreviewForm* fz = Form->GetMemoPreviewForm(TDocuments::SheetOf(z));
+    ASSERT_TRUE(fz);
+    EXPECT_TRUE(qobject_cast<TIEPreviewForm*>(fz));
+    EXPECT_EQ(fz->FHome, "about:blank");
+    EXPECT_TRUE(toggle->isChecked());
+    EXPECT_TRUE(SettingsIni->ReadBool("Browsers", "DefaultToIE", false));
+    Run("ToggleBrowserViewAction");
 }
 
 TEST_F(TGroupsFixture, HidingTheOtherPagesHidesTheEditorTabToo) {
