@@ -1553,6 +1553,12 @@ public:
     // nothing was written), also kept in FBottomPreviewAddressText and FHtmlTempBrowserPath.
     QString BottomPreviewCreateHtmlFromMarkdown(TQvMemo* Memo = nullptr);
     QString FBottomPreviewAddressText;
+    // The converter of Source's extension run into temp/_<name>.html (Data/PreviewAsHTML.ini): the page to show;
+    // Source when no converter handles it; "about:blank" with a message-panel line when it wrote nothing.
+    QString PreviewAsHTML(const QString& Source);
+    void PreviewAsHTMLClick();
+    void ReadPreviewConverters();
+    std::unique_ptr<TMemIniFileW> FPreviewIni;
     QSet<QString> FPreviewCopies;  // the preview copies this program wrote (only these are ever deleted)
     // The save question of "Internal Edge" (tests answer in its place).
     static inline std::function<bool(const QString& Question)> OnInternalEdgeQuestion;

@@ -141,6 +141,7 @@ void TMainForm::ElMainPageControlChange() {
                 choice.File = choice.TempCopy = BottomPreviewCreateHtmlFromMarkdown(master);
             } else {
                 choice = PreviewPage::Choose(master, locked, GetUserDataFolder(), FPreviewExtensions);
+                if (!choice.File.isEmpty()) choice.File = PreviewAsHTML(choice.File);
             }
             FHtmlTempBrowserPath = choice.TempCopy;
         }

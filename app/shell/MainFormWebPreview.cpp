@@ -14,6 +14,7 @@
 #include "app/web/IEPreview.h"
 #include "app/web/LocalMappings.h"
 #include "app/web/MarkdownPage.h"
+#include "app/web/PreviewAsHTML.h"
 #include "app/web/QvPreviewFormUnit.h"
 #include "common/MemIni.h"
 
@@ -59,6 +60,27 @@ void TMainForm::DeletePreviewCopy(const QString& Path)
     FPreviewCopies.remove(Path);
 }
 
+void TMainForm::ReadPreviewConverters()
+{
+    const QString file = GetUserDataFolder() + QStringLiteral("/Data/PreviewAsHTML.ini");
+    FPreviewIni = std::make_unique<TMemIniFileW>(file, PreviewConverters::FileCodePage(file));
+    FPreviewExtensions = FPreviewIni->ReadString(QStringLiteral("All"), QStringLiteral("Extensions"), QString());
+}
+
+QString TMainForm::PreviewAsHTML(const QString& Source)
+{
+    const PreviewConverters::TResult r = PreviewConverters::Convert(FPreviewIni.get(), Source, GetUserDataFolder());
+    if (!r.Error.isEmpty() && FHelper) FHelper->LSPMessage(r.Error, true);
+    return r.Page;
+}
+
+void TMainForm::PreviewAsHTMLClick()
+{
+    TPreviewAsHTMLForm f(GetUserDataFolder() + QStringLiteral("/Data/PreviewAsHTML.ini"), this,
+                         [this](const QString& S, const QString& K, const QString& D) { return LanguageText(S, K, D); });
+    if (f.exec() == QDialog::Accepted) ReadPreviewConverters();
+}
+
 QString TMainForm::BottomPreviewCreateHtmlFromMarkdown(TQvMemo* Memo)
 {
     if (!Memo) Memo = FDocuments ? qobject_cast<TQvMemo*>(FDocuments->GetMemoControl(false)) : nullptr;
@@ -99,6 +121,7 @@ QString TMainForm::ResolvePreviewAddress(TQvMemo* Memo, QString& HomeFilePath)
                 if (!WritePreviewCopy(Memo, copy)) return QStringLiteral("about:blank");
                 subject = copy;
             }
+            subject = PreviewAsHTML(subject);
             HomeFilePath = subject;
             QStringList mappings;
             GetMappings(mappings);
@@ -114,8 +137,8 @@ QString TMainForm::ResolvePreviewAddress(TQvMemo* Memo, QString& HomeFilePath)
         QDir().mkpath(temp);
         const QString copy = PreviewCopyName(temp, fi.fileName().isEmpty() ? QStringLiteral("new.html") : fi.fileName());
         if (!WritePreviewCopy(Memo, copy)) return QStringLiteral("about:blank");
-        HomeFilePath = copy;
-        return copy;
+        HomeFilePath = PreviewAsHTML(copy);
+        return HomeFilePath;
     }
     default: return QStringLiteral("about:blank");
     }
@@ -251,6 +274,12 @@ void TMainForm::SetupWebPreview()
         if (self && self->FStatusBar) self->FStatusBar->SetSimpleText(Text);
     };
 
+    ReadPreviewConverters();
+    if (QAction* a = MenuItem(QStringLiteral("PreviewAsHTML"))) {
+        a->setEnabled(true);
+        a->setProperty("OwnHandler", true);
+        connect(a, &QAction::triggered, this, [this] { PreviewAsHTMLClick(); });
+    }
     // The Preview page's browser, made on first use.
     FHelper->PageCreators.insert(QStringLiteral("ElTabHtml"), [](QWidget* Host) -> QWidget* {
         auto* f = new TQvPreviewForm(Host);

@@ -5,6 +5,7 @@
 #include "app/web/IEPreview.h"
 #include "app/web/LocalMappings.h"
 #include "app/web/MarkdownPage.h"
+#include "app/web/PreviewAsHTML.h"
 #include "app/web/QvPreviewFormUnit.h"
 #include "common/MemIni.h"
 #include "tests/support/TestFiles.h"
@@ -134,6 +135,68 @@ TEST(MarkdownPageBuild, SafeRenderingAndItsFiles)
     EXPECT_TRUE(ReadTestFile(first).contains("<em>a</em>"));
     // A never-saved document's page goes to the data folder's temp folder.
     EXPECT_EQ(MarkdownPage::Write("x", "", dir.path() + "/data", "xcode", written), dir.path() + "/data/temp/_qvtemp_mkfile.htm");
+}
+
+TEST(PreviewConverter, ArgumentsAndTheChoice)
+{
+    const struct {
+        const char* Argument;
+        QStringList Want;
+    } args[] = {
+        {"convert.js -i \"%s\" -o \"%d\"", {"convert.js", "-i", "/d/a \"b\".adoc", "-o", "/t/_a \"b\".html"}},
+        // Without the quotes the placeholder stays; only the first of each is replaced.
+        {"-x %s \"%s\" \"%s\"", {"-x", "%s", "/d/a \"b\".adoc", "%s"}},
+        {"\"%d\" --flag", {"/t/_a \"b\".html", "--flag"}},
+    };
+    for (const auto& a : args)
+        EXPECT_EQ(PreviewConverters::Arguments(a.Argument, "/d/a \"b\".adoc", "/t/_a \"b\".html"), a.Want) << a.Argument;
+
+    const std::vector<TCmdInfo> list = {{"first", ".adoc;.txt;", "a", ""}, {"second", ".adoc;.man;", "b", ""}};
+    EXPECT_EQ(PreviewConverters::Find(list, "/d/readme.adoc")->Name, "first");
+    EXPECT_EQ(PreviewConverters::Find(list, "/d/x.man")->Name, "second");
+    EXPECT_EQ(PreviewConverters::Find(list, "/d/README.ADOC"), nullptr);
+    EXPECT_EQ(PreviewConverters::Find(list, "/d/LICENSE"), nullptr);
+    EXPECT_EQ(PreviewConverters::OutputPath("/data", "/d/a.b.adoc"), "/data/temp/_a.b.html");
+}
+
+TEST(PreviewConverter, RunsTheConverterAndReportsAFailure)
+{
+    QTemporaryDir dir;
+    const QString data = dir.path() + "/data", docs = dir.path() + "/my docs";
+    // The converter records its arguments, one per line, and writes the page.
+    const QString script = dir.path() + "/conv.sh";
+    PutTestFile(script, "#!/bin/sh\nprintf '%s\\n' \"$@\" > \"$(dirname \"$0\")/args.txt\"\npwd > \"$(dirname \"$0\")/cwd.txt\"\n"
+                        "printf '<h1>converted</h1>' > \"$4\"\n");
+    QFile::setPermissions(script, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    const QString ini = data + "/Data/PreviewAsHTML.ini";
+    QDir().mkpath(data + "/Data");
+    {
+        TMemIniFileW w(ini, 65001);
+        PreviewConverters::Write(w, {{"adoc", ".adoc", script, "-i \"%s\" -o \"%d\""}, {"broken", ".bad", "/nonexistent/x", "\"%s\" \"%d\""},
+                                     {"silent", ".quiet", "/bin/true", "\"%s\" \"%d\""}});
+    }
+    TMemIniFileW r(ini, 65001);
+    EXPECT_EQ(r.ReadString("All", "Extensions", ""), ".adoc;.bad;.quiet;");
+    const QString src = docs + "/a \"b\".adoc";
+    PutTestFile(src, "= Title");
+    // An output left from before is not taken for this run's.
+    PutTestFile(data + "/temp/_a \"b\".html", "old");
+    const QString cwd = QDir::currentPath();
+    const auto res = PreviewConverters::Convert(&r, src, data);
+    EXPECT_EQ(res.Page, data + "/temp/_a \"b\".html");
+    EXPECT_TRUE(res.Error.isEmpty());
+    EXPECT_EQ(ReadTestFile(res.Page), "<h1>converted</h1>");
+    EXPECT_EQ(ReadTestFile(dir.path() + "/args.txt"), ("-i\n" + src + "\n-o\n" + res.Page + "\n").toUtf8());
+    EXPECT_EQ(ReadTestFile(dir.path() + "/cwd.txt").trimmed(), docs.toUtf8());
+    EXPECT_EQ(QDir::currentPath(), cwd) << "the program's own folder never changes";
+
+    for (const char* name : {"x.bad", "x.quiet"}) {
+        PutTestFile(docs + "/" + name, "x");
+        const auto f = PreviewConverters::Convert(&r, docs + "/" + name, data);
+        EXPECT_EQ(f.Page, "about:blank") << name;
+        EXPECT_FALSE(f.Error.isEmpty()) << name;
+    }
+    EXPECT_EQ(PreviewConverters::Convert(&r, docs + "/LICENSE", data).Page, docs + "/LICENSE");
 }
 
 TEST(PreviewRuler, Ticks)
