@@ -1559,6 +1559,17 @@ public:
     void PreviewAsHTMLClick();
     void ReadPreviewConverters();
     std::unique_ptr<TMemIniFileW> FPreviewIni;
+    // The Browsers menu: Internal Edge, then the configured browsers ([Customize] Browser<n>, 11 at most, one per
+    // caption); rebuilt each time it opens.
+    void LoadBrowserMenu();
+    // Opens the active document (its mapped address, its Markdown page) in the browser program Browser.
+    void RunBrowser(const QString& Browser);
+    // The address a browser gets for the active document; empty when there is none.
+    QString BrowserTarget();
+    // "Open in Web Browser...": the desktop's web browser, never the file type's own program (which may run it).
+    void ToolsBrowserClick();
+    // Starts a browser (tests answer in its place).
+    static inline std::function<bool(const QString& Program, const QStringList& Arguments)> OnStartBrowser;
     QSet<QString> FPreviewCopies;  // the preview copies this program wrote (only these are ever deleted)
     // The save question of "Internal Edge" (tests answer in its place).
     static inline std::function<bool(const QString& Question)> OnInternalEdgeQuestion;

@@ -16,9 +16,13 @@
 #include "app/web/MarkdownPage.h"
 #include "app/web/PreviewAsHTML.h"
 #include "app/web/QvPreviewFormUnit.h"
+#include "app/web/WebExtensions.h"
 #include "common/MemIni.h"
 
 #include <QDir>
+#include <QMenu>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QFile>
 #include <QFileInfo>
 #include <QLayout>
@@ -250,6 +254,104 @@ void TMainForm::pmInternalEdgeClick()
     TQvPreviewForm::OpenWindow(target, QSize(800, 600));
 }
 
+namespace {
+bool StartBrowser(const QString& Program, const QStringList& Arguments)
+{
+    if (TMainForm::OnStartBrowser) return TMainForm::OnStartBrowser(Program, Arguments);
+    return QProcess::startDetached(Program, Arguments);
+}
+}  // namespace
+
+QString TMainForm::BrowserTarget()
+{
+    auto* memo = FDocuments ? qobject_cast<TQvMemo*>(FDocuments->GetMemoControl(true)) : nullptr;
+    if (!memo) return QString();
+    if (!QFileInfo::exists(memo->FilePath()) || memo->Modified()) {
+        const QString q = LanguageText(QStringLiteral("Messages"), QStringLiteral("063"), QString());
+        const bool yes = OnInternalEdgeQuestion
+                             ? OnInternalEdgeQuestion(q)
+                             : Language::ShowMessageBox(this, Language::TBoxKind::Confirmation,
+                                                        LanguageText(QStringLiteral("Messages"), QStringLiteral("021"),
+                                                                     QStringLiteral("Message")),
+                                                        q, QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
+        if (!yes) return QString();
+        FileSaveClick();
+    }
+    // The path the save gave.
+    const QString path = memo->FilePath();
+    if (!QFileInfo(path).isFile()) return QString();
+    QString target = path;
+    if (LocalMappings::PreviewKind(path, FMarkdownExtensions, QString()) == LocalMappings::pkMarkdown)
+        target = BottomPreviewCreateHtmlFromMarkdown(memo);
+    QStringList mappings;
+    GetMappings(mappings);
+    QString mapped;
+    if (LocalMappings::Apply(target, mappings, true, mapped)) return mapped;
+    return target;
+}
+
+void TMainForm::RunBrowser(const QString& Browser)
+{
+    const QString target = BrowserTarget();
+    if (target.isEmpty() || Browser.isEmpty()) return;
+    const QString program = QDir::fromNativeSeparators(Browser);
+    if (!StartBrowser(program, {LocalMappings::EngineAddress(target)}))
+        ShowMessage(QStringLiteral("Cannot start \"%1\".").arg(program));
+}
+
+void TMainForm::ToolsBrowserClick()
+{
+    auto* memo = FDocuments ? qobject_cast<TQvMemo*>(FDocuments->GetMemoControl(true)) : nullptr;
+    if (!memo) return;
+    // The extension as written, in the web page list.
+    const QString suffix = QFileInfo(memo->FilePath()).suffix();
+    if (suffix.isEmpty() || !WebExtensionList().contains(u'.' + suffix)) return;
+    const QString target = BrowserTarget();
+    if (target.isEmpty()) return;
+    // The desktop's web browser: a page of a server script is shown, never run by the type's program.
+    QString browser = QStandardPaths::findExecutable(QStringLiteral("x-www-browser"));
+    if (browser.isEmpty()) browser = QStandardPaths::findExecutable(QStringLiteral("sensible-browser"));
+    const QString address = LocalMappings::EngineAddress(target);
+    if (browser.isEmpty() && address.startsWith(QLatin1String("http"), Qt::CaseInsensitive))
+        browser = QStandardPaths::findExecutable(QStringLiteral("xdg-open"));  // an address opens in the browser
+    if (browser.isEmpty() || !StartBrowser(browser, {address}))
+        ShowMessage(QStringLiteral("No web browser is set up on this desktop."));
+}
+
+void TMainForm::LoadBrowserMenu()
+{
+    if (ProgramClosing() || !SettingsIni) return;
+    auto* menu = findChild<QMenu*>(QStringLiteral("BrowserMenu"));
+    if (!menu) return;
+    const QString internal = LanguageText(QStringLiteral("Misc"), QStringLiteral("052"), QStringLiteral("Internal Edge"));
+    if (QAction* a = FindAction(QStringLiteral("InternalEdgeAction"))) a->setText(internal);
+    if (QAction* a = MenuItem(QStringLiteral("InternalEdge"))) a->setText(internal);
+    // Everything after the fixed entries goes; the actions made for shortcuts with it.
+    const QList<QAction*> items = menu->actions();
+    for (int i = int(items.size()) - 1; i >= 2; --i) {
+        QAction* a = items.at(i);
+        menu->removeAction(a);
+        if (a->parent() == menu) a->deleteLater();
+    }
+    QStringList captions;
+    const QString sec = QStringLiteral("Customize");
+    for (int n = 1; n <= 11 && SettingsIni->ValueExists(sec, QStringLiteral("Browser%1").arg(n)); ++n) {
+        const QString path = SettingsIni->ReadString(sec, QStringLiteral("Browser%1").arg(n), QString());
+        if (path.isEmpty()) continue;
+        QString caption = SettingsIni->ReadString(sec, QStringLiteral("Browser%1Name").arg(n), QString());
+        if (caption.isEmpty()) caption = QFileInfo(path).fileName();
+        if (captions.contains(caption)) continue;
+        captions << caption;
+        auto* item = new QAction(caption, menu);
+        item->setToolTip(path);
+        item->setStatusTip(path);
+        const QString shortcut = SettingsIni->ReadString(sec, QStringLiteral("Browser%1Shortcut").arg(n), QString());
+        if (!shortcut.isEmpty()) item->setShortcut(QKeySequence(shortcut));
+        connect(item, &QAction::triggered, this, [this, path] { RunBrowser(path); });
+        menu->addAction(item);
+    }
+}
+
 void TMainForm::SetupWebPreview()
 {
     TWebPreviewEnv::DataFolder = GetUserDataFolder();
@@ -280,6 +382,24 @@ void TMainForm::SetupWebPreview()
         a->setProperty("OwnHandler", true);
         connect(a, &QAction::triggered, this, [this] { PreviewAsHTMLClick(); });
     }
+    if (auto* menu = findChild<QMenu*>(QStringLiteral("BrowserMenu"))) {
+        connect(menu, &QMenu::aboutToShow, this, [this] { LoadBrowserMenu(); });
+        menu->menuAction()->setEnabled(true);
+    }
+    if (QAction* a = MenuItem(QStringLiteral("MapEnabled"))) {
+        a->setCheckable(true);
+        a->setEnabled(true);
+        a->setProperty("OwnHandler", true);
+        connect(a, &QAction::triggered, this, [](bool On) {
+            if (SettingsIni) SettingsIni->WriteBool(QStringLiteral("Customize"), QStringLiteral("Mappings"), On);
+        });
+    }
+    if (QAction* a = MenuItem(QStringLiteral("MapOptions"))) {
+        a->setEnabled(true);
+        a->setProperty("OwnHandler", true);
+        connect(a, &QAction::triggered, this, [this] { MapOptionsClick(); });
+    }
+    if (auto* menu = findChild<QMenu*>(QStringLiteral("MappingsMenu"))) menu->menuAction()->setEnabled(true);
     // The Preview page's browser, made on first use.
     FHelper->PageCreators.insert(QStringLiteral("ElTabHtml"), [](QWidget* Host) -> QWidget* {
         auto* f = new TQvPreviewForm(Host);
@@ -300,6 +420,9 @@ void TMainForm::SetupWebPreview()
     bind("InternalEdgeAction", [this] { pmInternalEdgeClick(); }, [this] {
         return ElMainPageControl && ElMainPageControl->currentIndex() != 0 && FDocuments &&
                qobject_cast<TQvMemo*>(FDocuments->GetMemoControl(true)) != nullptr;
+    });
+    bind("OpenInBrowserAction", [this] { ToolsBrowserClick(); }, [this] {
+        return FDocuments && qobject_cast<TQvMemo*>(FDocuments->GetMemoControl(true)) != nullptr;
     });
     const bool chrome = !SettingsIni || SettingsIni->ReadBool(QStringLiteral("Browsers"), QStringLiteral("DefaultToChrome"), true);
     for (const char* n : {"mViewDefaultChrome", "mViewDefaultIE"})

@@ -221,6 +221,43 @@ TEST_F(TGroupsFixture, TabPreviewShowsAPageOrTheBlankOneAndBackDeletesOnlyItsCop
     Run("ToggleBrowserViewAction");
 }
 
+TEST_F(TGroupsFixture, BrowsersMenuAndTheDesktopBrowser) {
+    for (int n = 1; n <= 13; ++n) {
+        SettingsIni->WriteString("Customize", QString("Browser%1").arg(n), n == 3 ? QString() : QString("/opt/b%1/browser").arg(n));
+        SettingsIni->WriteString("Customize", QString("Browser%1Name").arg(n), n == 5 ? "B4" : QString("B%1").arg(n));
+    }
+    auto* menu = Form->findChild<QMenu*>("BrowserMenu");
+    ASSERT_TRUE(menu);
+    for (int open = 0; open < 2; ++open) {
+        Form->LoadBrowserMenu();
+        QStringList captions;
+        for (QAction* a : menu->actions().mid(2)) captions << a->text();
+        // Eleven at most, the empty one skipped, a caption once.
+        EXPECT_EQ(captions, QStringList({"B1", "B2", "B4", "B6", "B7", "B8", "B9", "B10", "B11"})) << open;
+    }
+    EXPECT_EQ(menu->actions().value(0), Form->MenuItem("InternalEdge"));
+
+    // A browser entry gets the document's file; the desktop's browser gets the mapped address.
+    QStringList started;
+    TMainForm::OnStartBrowser = [&](const QString& P, const QStringList& A) { started << P + " " + A.join("|"); return true; };
+    Open("page.php", "<?php echo 1; ?>");
+    menu->actions().value(2)->trigger();
+    EXPECT_EQ(started.value(0), "/opt/b1/browser " + QUrl::fromLocalFile(Docs + "/page.php").toString(QUrl::FullyEncoded));
+    SettingsIni->WriteString("Customize", "LocalhostPath1Name", "site");
+    SettingsIni->WriteString("Customize", "LocalhostPath1From", Docs);
+    SettingsIni->WriteString("Customize", "LocalhostPath1To", "http://localhost");
+    const QString bin = Dir.path() + "/bin";
+    QDir().mkpath(bin);
+    PutTestFile(bin + "/x-www-browser", "#!/bin/sh\n");
+    QFile::setPermissions(bin + "/x-www-browser", QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+    const QByteArray path = qgetenv("PATH");
+    qputenv("PATH", bin.toUtf8() + ":" + path);
+    Form->ToolsBrowserClick();
+    qputenv("PATH", path);
+    EXPECT_EQ(started.value(1), bin + "/x-www-browser http://localhost/page.php");
+    TMainForm::OnStartBrowser = nullptr;
+}
+
 TEST_F(TGroupsFixture, HidingTheOtherPagesHidesTheEditorTabToo) {
     QTabWidget* pages = Form->ElMainPageControl;
     struct {
