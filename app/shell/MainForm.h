@@ -1570,6 +1570,11 @@ public:
     void ToolsBrowserClick();
     // Starts a browser (tests answer in its place).
     static inline std::function<bool(const QString& Program, const QStringList& Arguments)> OnStartBrowser;
+    // The page the local server makes of the active document, fetched into temp/"[HTML] - <name>" and opened.
+    void GetHTMLSourceFromServerActionExecute();
+    void GetHTMLSourceFromServerDone();
+    QString FGetHTMLSourceFile;
+    QPointer<class TDownloadURLThread> FURLThread;
     QSet<QString> FPreviewCopies;  // the preview copies this program wrote (only these are ever deleted)
     // The save question of "Internal Edge" (tests answer in its place).
     static inline std::function<bool(const QString& Question)> OnInternalEdgeQuestion;

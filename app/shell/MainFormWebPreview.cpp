@@ -10,6 +10,7 @@
 #include "app/language/MessageBox.h"
 #include "app/shell/DataFolder.h"
 #include "app/shell/Trace.h"
+#include "app/startpage/DownloadURL.h"
 #include "app/web/ChromePreview.h"
 #include "app/web/IEPreview.h"
 #include "app/web/LocalMappings.h"
@@ -318,6 +319,41 @@ void TMainForm::ToolsBrowserClick()
         ShowMessage(QStringLiteral("No web browser is set up on this desktop."));
 }
 
+void TMainForm::GetHTMLSourceFromServerActionExecute()
+{
+    auto* memo = FDocuments ? qobject_cast<TQvMemo*>(FDocuments->GetMemoControl(false)) : nullptr;
+    if (!memo) return;
+    QStringList mappings;
+    GetMappings(mappings);
+    // Without mappings there is no server to ask (and no question to save).
+    if (mappings.isEmpty()) return;
+    const QString target = BrowserTarget();
+    if (target.isEmpty()) return;
+    QString address;
+    if (!LocalMappings::Apply(memo->FilePath(), mappings, true, address)) return;
+    const QString temp = GetUserDataFolder() + QStringLiteral("/temp");
+    QDir().mkpath(temp);
+    FGetHTMLSourceFile = temp + QStringLiteral("/[HTML] - ") + QFileInfo(memo->FilePath()).fileName();
+    QFile::remove(FGetHTMLSourceFile);
+    auto* t = new TDownloadURLThread(this);
+    t->TimeOutConnect = 15000;
+    t->TimeOutRead = 15000;
+    t->ShowProgress = false;
+    if (SettingsIni) t->CAFile = SettingsIni->ReadString(QStringLiteral("Customize"), QStringLiteral("CAFile"), QString()).trimmed();
+    t->DownloadFiles << address + u'=' + FGetHTMLSourceFile;
+    t->OnTerminate = [this](TDownloadURLThread*) { GetHTMLSourceFromServerDone(); };
+    FURLThread = t;
+    t->start();
+}
+
+void TMainForm::GetHTMLSourceFromServerDone()
+{
+    if (ProgramClosing() || !FDocuments || !QFileInfo::exists(FGetHTMLSourceFile)) return;
+    // Opened like any file, but not as a recent one.
+    FDocuments->LoadFile(FGetHTMLSourceFile, cpAutoDetect, false, false, true, -1, -1, false, false, false, QString(), true,
+                         true, QString(), nullptr, false);
+}
+
 void TMainForm::LoadBrowserMenu()
 {
     if (ProgramClosing() || !SettingsIni) return;
@@ -421,6 +457,7 @@ void TMainForm::SetupWebPreview()
         return ElMainPageControl && ElMainPageControl->currentIndex() != 0 && FDocuments &&
                qobject_cast<TQvMemo*>(FDocuments->GetMemoControl(true)) != nullptr;
     });
+    bind("GetHTMLSourceFromServerAction", [this] { GetHTMLSourceFromServerActionExecute(); }, [] { return true; });
     bind("OpenInBrowserAction", [this] { ToolsBrowserClick(); }, [this] {
         return FDocuments && qobject_cast<TQvMemo*>(FDocuments->GetMemoControl(true)) != nullptr;
     });

@@ -10,6 +10,7 @@
 #include "app/web/IEPreview.h"
 
 #include <QMenu>
+#include "HttpsTestServer.h"
 #include <QTabBar>
 #include <QTest>
 
@@ -256,6 +257,29 @@ TEST_F(TGroupsFixture, BrowsersMenuAndTheDesktopBrowser) {
     qputenv("PATH", path);
     EXPECT_EQ(started.value(1), bin + "/x-www-browser http://localhost/page.php");
     TMainForm::OnStartBrowser = nullptr;
+}
+
+TEST_F(TGroupsFixture, PageSourceComesFromTheMappedServer) {
+    QvHttpsServer& server = QvHttpsServer::Get();
+    if (!server.SkipReason().isEmpty()) GTEST_SKIP() << server.SkipReason().toStdString();
+    server.WriteFile("site/index.php", "<p>made by the server</p>");
+    SettingsIni->WriteString("Customize", "CAFile", server.CaFile());
+    SettingsIni->WriteString("Customize", "LocalhostPath1Name", "site");
+    SettingsIni->WriteString("Customize", "LocalhostPath1From", Docs);
+    SettingsIni->WriteString("Customize", "LocalhostPath1To", server.BaseUrl() + "/site");
+    const QString fetched = GetUserDataFolder() + "/temp/[HTML] - index.php";
+    Open("index.php", "<?php echo 'made by the server'; ?>");
+    // Mappings off: nothing is asked of the server.
+    SettingsIni->WriteBool("Customize", "Mappings", false);
+    server.ClearLog();
+    Run("GetHTMLSourceFromServerAction");
+    QTest::qWait(200);
+    EXPECT_TRUE(server.RequestLog().isEmpty());
+    SettingsIni->WriteBool("Customize", "Mappings", true);
+    Run("GetHTMLSourceFromServerAction");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return D().GetMemoControl(fetched) != nullptr; }, 20000));
+    EXPECT_EQ(D().GetMemoControl(fetched)->MemoText(), "<p>made by the server</p>");
+    EXPECT_TRUE(server.RequestLog().contains("/site/index.php"));
 }
 
 TEST_F(TGroupsFixture, HidingTheOtherPagesHidesTheEditorTabToo) {
