@@ -1575,6 +1575,11 @@ public:
     void GetHTMLSourceFromServerDone();
     QString FGetHTMLSourceFile;
     QPointer<class TDownloadURLThread> FURLThread;
+    // The main toolbar's browser buttons and the browsers pop-up (Internal Edge and every browser).
+    QToolButton* tbToggleBrowserView = nullptr;
+    QToolButton* TBBrowsers = nullptr;
+    QMenu* ElPopupBrowsers = nullptr;
+    void FillPopupBrowsers();
     QSet<QString> FPreviewCopies;  // the preview copies this program wrote (only these are ever deleted)
     // The save question of "Internal Edge" (tests answer in its place).
     static inline std::function<bool(const QString& Question)> OnInternalEdgeQuestion;

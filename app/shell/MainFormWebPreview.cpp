@@ -9,6 +9,7 @@
 #include "app/documents/PasswordDocument.h"
 #include "app/language/MessageBox.h"
 #include "app/shell/DataFolder.h"
+#include "app/shell/Toolbars.h"
 #include "app/shell/Trace.h"
 #include "app/startpage/DownloadURL.h"
 #include "app/web/ChromePreview.h"
@@ -28,6 +29,8 @@
 #include <QFileInfo>
 #include <QLayout>
 #include <QTabWidget>
+#include <QToolBar>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 void TMainForm::GetMappings(QStringList& ls) const
@@ -388,6 +391,31 @@ void TMainForm::LoadBrowserMenu()
     }
 }
 
+void TMainForm::FillPopupBrowsers()
+{
+    if (!ElPopupBrowsers || !SettingsIni) return;
+    ElPopupBrowsers->clear();
+    QAction* internal = ElPopupBrowsers->addAction(
+        LanguageText(QStringLiteral("Misc"), QStringLiteral("052"), QStringLiteral("Internal Edge")));
+    internal->setObjectName(QStringLiteral("pmInternalIE"));
+    if (QAction* a = FindAction(QStringLiteral("InternalEdgeAction"))) {
+        internal->setEnabled(a->isEnabled());
+        connect(internal, &QAction::triggered, a, &QAction::trigger);
+    }
+    ElPopupBrowsers->addSeparator();
+    // Every browser, without the menu's limit.
+    const QString sec = QStringLiteral("Customize");
+    for (int n = 1; SettingsIni->ValueExists(sec, QStringLiteral("Browser%1").arg(n)); ++n) {
+        const QString path = SettingsIni->ReadString(sec, QStringLiteral("Browser%1").arg(n), QString());
+        if (path.isEmpty()) continue;
+        QString caption = SettingsIni->ReadString(sec, QStringLiteral("Browser%1Name").arg(n), QString());
+        if (caption.isEmpty()) caption = QFileInfo(path).fileName();
+        QAction* item = ElPopupBrowsers->addAction(caption);
+        item->setToolTip(path);
+        connect(item, &QAction::triggered, this, [this, path] { RunBrowser(path); });
+    }
+}
+
 void TMainForm::SetupWebPreview()
 {
     TWebPreviewEnv::DataFolder = GetUserDataFolder();
@@ -417,6 +445,40 @@ void TMainForm::SetupWebPreview()
         a->setEnabled(true);
         a->setProperty("OwnHandler", true);
         connect(a, &QAction::triggered, this, [this] { PreviewAsHTMLClick(); });
+    }
+    // The main toolbar's browser buttons, before the syntax button (after a stored layout, which never lists them).
+    if (ToolBar) {
+        QAction* before = nullptr;
+        for (QAction* a : ToolBar->actions())
+            if (ToolBar->widgetForAction(a) == tbSyntax) before = a;
+        auto place = [this, before](QToolButton* B) {
+            QAction* a = ToolBar->actions().constLast();  // AddToolbarButton appended it
+            if (before && ToolBar->widgetForAction(a) == B) {
+                ToolBar->removeAction(a);
+                ToolBar->insertAction(before, a);
+            }
+        };
+        if (QAction* a = FindAction(QStringLiteral("ToggleBrowserViewAction"))) {
+            tbToggleBrowserView = AddToolbarButton(ToolBar, QStringLiteral("tbToggleBrowserView"), a, QStringLiteral("internet-web-browser|Bv"));
+            place(tbToggleBrowserView);
+        }
+        ElPopupBrowsers = new QMenu(this);
+        ElPopupBrowsers->setObjectName(QStringLiteral("ElPopupBrowsers"));
+        connect(ElPopupBrowsers, &QMenu::aboutToShow, this, [this] { FillPopupBrowsers(); });
+        TBBrowsers = AddToolbarButton(ToolBar, QStringLiteral("TBBrowsers"), FindAction(QStringLiteral("BrowsersAction")),
+                                      QStringLiteral("applications-internet|Br"));
+        TBBrowsers->setMenu(ElPopupBrowsers);
+        TBBrowsers->setPopupMode(QToolButton::InstantPopup);
+        place(TBBrowsers);
+        if (TQvAction* a = FindAction(QStringLiteral("BrowsersAction"))) {
+            a->OnExecute = [this] { TBBrowsers->showMenu(); };
+            a->OnUpdate = [this, a] {
+                const bool editorPage = ElMainPageControl && ElMainPageControl->currentIndex() == 1 && FDocuments &&
+                                        !FDocuments->IsAllTabsClosed();
+                a->setEnabled((FDocuments && FDocuments->FActiveExternalMemo) || editorPage);
+            };
+            a->setEnabled(true);
+        }
     }
     if (auto* menu = findChild<QMenu*>(QStringLiteral("BrowserMenu"))) {
         connect(menu, &QMenu::aboutToShow, this, [this] { LoadBrowserMenu(); });

@@ -237,6 +237,13 @@ TEST_F(TGroupsFixture, BrowsersMenuAndTheDesktopBrowser) {
         EXPECT_EQ(captions, QStringList({"B1", "B2", "B4", "B6", "B7", "B8", "B9", "B10", "B11"})) << open;
     }
     EXPECT_EQ(menu->actions().value(0), Form->MenuItem("InternalEdge"));
+    // The toolbar's pop-up has them all, a repeated caption twice.
+    ASSERT_TRUE(Form->TBBrowsers);
+    Form->FillPopupBrowsers();
+    QStringList popup;
+    for (QAction* a : Form->ElPopupBrowsers->actions().mid(2)) popup << a->text();
+    EXPECT_EQ(popup, QStringList({"B1", "B2", "B4", "B4", "B6", "B7", "B8", "B9", "B10", "B11", "B12", "B13"}));
+    EXPECT_EQ(Form->ElPopupBrowsers->actions().value(0)->objectName(), "pmInternalIE");
 
     // A browser entry gets the document's file; the desktop's browser gets the mapped address.
     QStringList started;
