@@ -39,6 +39,7 @@
 #include <QPoint>
 #include <QPointer>
 #include <QSet>
+#include <QTimer>
 #include <QRect>
 #include <QStringList>
 
@@ -1580,6 +1581,14 @@ public:
     QToolButton* TBBrowsers = nullptr;
     QMenu* ElPopupBrowsers = nullptr;
     void FillPopupBrowsers();
+    // ---- the bottom preview panel (MainFormBottomPreview.cpp)
+    void SetupBottomPreview();
+    void BottomPreviewUpdateFile();
+    class TBottomPreviewPanel* BottomPreviewPanel() const;
+    QString BottomPreviewPageFor(TQvMemo* Memo);
+    QString FBottomPreviewHomePath;
+    QPointer<TQvMemo> FBottomPreviewMemo;
+    QTimer FBottomPreviewTimer;
     QSet<QString> FPreviewCopies;  // the preview copies this program wrote (only these are ever deleted)
     // The save question of "Internal Edge" (tests answer in its place).
     static inline std::function<bool(const QString& Question)> OnInternalEdgeQuestion;

@@ -441,6 +441,7 @@ void TMainForm::SetupWebPreview()
     };
 
     ReadPreviewConverters();
+    SetupBottomPreview();
     if (QAction* a = MenuItem(QStringLiteral("PreviewAsHTML"))) {
         a->setEnabled(true);
         a->setProperty("OwnHandler", true);
