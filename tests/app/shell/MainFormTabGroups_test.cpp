@@ -9,6 +9,7 @@
 #include "app/web/ChromePreview.h"
 #include "app/web/IEPreview.h"
 
+#include <QDockWidget>
 #include <QMenu>
 #include "HttpsTestServer.h"
 #include <QTabBar>
@@ -287,6 +288,34 @@ TEST_F(TGroupsFixture, PageSourceComesFromTheMappedServer) {
     ASSERT_TRUE(QTest::qWaitFor([&] { return D().GetMemoControl(fetched) != nullptr; }, 20000));
     EXPECT_EQ(D().GetMemoControl(fetched)->MemoText(), "<p>made by the server</p>");
     EXPECT_TRUE(server.RequestLog().contains("/site/index.php"));
+}
+
+TEST_F(TGroupsFixture, BottomPreviewShowsTheStyleSheetsSelectorsAndAnUnsavedCopy) {
+    TQvDocumentMemo* css = Open("style.css", ".note {color:red}\nh2, h3 { margin: 0 }\n");
+    Run("ToggleBottomPreviewAction");
+    QDockWidget* dock = Form->DockPanel("BottomPanelPreview");
+    ASSERT_TRUE(dock);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return dock->isVisible() && Form->BottomPreviewPanel(); }, 5000));
+    Form->BottomPreviewUpdateFile();
+    const QString cssPage = Form->FBottomPreviewHomePath;
+    EXPECT_TRUE(ReadTestFile(cssPage).contains("<div class=\"note\">Class selector: note</div><br />"));
+    EXPECT_TRUE(ReadTestFile(cssPage).contains("<h3>Selector: h3</h3>"));
+    (void)css;
+
+    // An unsaved HTML document shows through a copy beside it; a user's file of that name stays.
+    PutTestFile(Docs + "/_qvtempfile.html", "mine");
+    TQvDocumentMemo* h = Open("page.html", "<p>old</p>");
+    h->InsertText("<b>new</b>", false);
+    Form->BottomPreviewUpdateFile();
+    EXPECT_FALSE(QFileInfo::exists(cssPage)) << "the page shown before goes";
+    EXPECT_EQ(Form->FBottomPreviewHomePath, Docs + "/_qvtempfile2.html");
+    EXPECT_TRUE(ReadTestFile(Docs + "/_qvtempfile2.html").contains("<b>new</b>"));
+    EXPECT_EQ(ReadTestFile(Docs + "/_qvtempfile.html"), "mine");
+    // A document of no list: the blank page, and the copy goes.
+    Open("data.zzz");
+    Form->BottomPreviewUpdateFile();
+    EXPECT_EQ(Form->FBottomPreviewHomePath, "about:blank");
+    EXPECT_FALSE(QFileInfo::exists(Docs + "/_qvtempfile2.html"));
 }
 
 TEST_F(TGroupsFixture, HidingTheOtherPagesHidesTheEditorTabToo) {
