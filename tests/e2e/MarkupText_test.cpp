@@ -130,4 +130,49 @@ TEST(MarkupTextXvfb, CharactersPanelInsertsByTheDocumentsKind) {
     Shot(x.Display, "chars-html");
 }
 
+// Html > Conversion > Text to Html (B/W), found through the menu search, on page.html: page.html itself exists,
+// so the page opens as page001.html.
+TEST(MarkupTextXvfb, TextToHtmlNumbersTheNewPage) {
+    if (!TXvfb::Available()) GTEST_SKIP() << "Xvfb or xdotool is not installed";
+    QTemporaryDir docs;
+    const QString page = docs.path() + "/page.html";
+    PutTestFile(page, "<p>a</p>\n");
+    TPortableCopy copy;
+    ASSERT_TRUE(copy.Ok);
+    copy.EnableTrace(true);
+    ASSERT_TRUE(copy.InstallDataFolder("[Customize]\r\nLoadInTab=0\r\n"));
+    TXvfb x;
+    ASSERT_TRUE(x.Start());
+    TChild q;
+    copy.Start(q, {page}, copy.Environment("xcb", x.Display));
+    qulonglong window = 0;
+    ASSERT_TRUE(WaitFor([&] { return (window = QuillonWindow(x.Display)) != 0; }, 20000)) << q->readAll().constData();
+    ASSERT_TRUE(WaitFor([&] { return QString::fromLocal8Bit(ReadAll(copy.TraceFile())).contains("Loaded: " + page); }, 10000));
+    QThread::msleep(500);
+    Keys(x.Display, window, {"ctrl+h"});
+    QThread::msleep(300);
+    Xdotool(x.Display, {"type", "--delay", "40", "Text to Html (B/W)"}, 8000);
+    QThread::msleep(400);
+    Shot(x.Display, "text-to-html-search");
+    Xdotool(x.Display, {"key", "Return"});
+    EXPECT_TRUE(WaitFor([&] { return WindowCaption(x.Display, window).contains("page001.html"); }, 8000))
+        << WindowCaption(x.Display, window).toStdString();
+    QThread::msleep(500);
+    Shot(x.Display, "text-to-html");
+    // The new page is unsaved and carries its numbered path beside the source.
+    const QString numbered = docs.path() + "/page001.html";
+    EXPECT_FALSE(QFile::exists(numbered));
+    ClickAt(x.Display, window, 500, 500);
+    bool written = false;
+    for (int i = 0; i < 3 && !written; ++i) {
+        Keys(x.Display, window, {"ctrl+s"});
+        written = WaitFor([&] { return ReadAll(numbered).contains("</html>"); }, 4000);
+    }
+    ASSERT_TRUE(written) << QString::fromLocal8Bit(ReadAll(copy.TraceFile())).right(1500).toStdString();
+    // The source's text in a black-and-white page, its tags shown as text.
+    EXPECT_TRUE(ReadAll(numbered).replace("\r\n", "\n").contains("\n<samp><</samp>p>a<samp><</samp>/p>\n"))
+        << ReadAll(numbered).toHex().constData();
+    EXPECT_EQ(ReadAll(page), "<p>a</p>\n");
+}
+
 }  // namespace markup_text_e2e
