@@ -175,4 +175,40 @@ TEST(MarkupTextXvfb, TextToHtmlNumbersTheNewPage) {
     EXPECT_EQ(ReadAll(page), "<p>a</p>\n");
 }
 
+// The quote menu of the PHP button on the quick bar: Enclose double "\n" around the selected "abc" of a .php
+// file, the caret before the "\n".
+TEST(MarkupTextXvfb, PhpQuoteMenuEnclosesTheSelection) {
+    if (!TXvfb::Available()) GTEST_SKIP() << "Xvfb or xdotool is not installed";
+    QTemporaryDir docs;
+    const QString php = docs.path() + "/a.php";
+    PutTestFile(php, "abc\n");
+    TPortableCopy copy;
+    ASSERT_TRUE(copy.Ok);
+    copy.EnableTrace(true);
+    ASSERT_TRUE(copy.InstallDataFolder("[Customize]\r\nLoadInTab=0\r\nViewQuickbar=1\r\n"));
+    TXvfb x;
+    ASSERT_TRUE(x.Start());
+    TChild q;
+    copy.Start(q, {php}, copy.Environment("xcb", x.Display));
+    qulonglong window = 0;
+    ASSERT_TRUE(WaitFor([&] { return (window = QuillonWindow(x.Display)) != 0; }, 20000)) << q->readAll().constData();
+    ASSERT_TRUE(WaitFor([&] { return QString::fromLocal8Bit(ReadAll(copy.TraceFile())).contains("Loaded: " + php); }, 10000));
+    QThread::msleep(500);
+    Keys(x.Display, window, {"ctrl+Home", "shift+End"});
+    // The button's main part opens its menu with the first item selected; the eleventh is the double "\n".
+    ClickAt(x.Display, window, 314, 67);
+    QThread::msleep(400);
+    for (int i = 0; i < 10; ++i) Xdotool(x.Display, {"key", "Down"});
+    QThread::msleep(300);
+    Shot(x.Display, "php-quote-menu");
+    Xdotool(x.Display, {"key", "Return"});
+    QThread::msleep(400);
+    Xdotool(x.Display, {"type", "--delay", "20", "x"});
+    QThread::msleep(300);
+    Keys(x.Display, window, {"ctrl+s"});
+    QByteArray got;
+    WaitFor([&] { return (got = ReadAll(php)) != "abc\n"; }, 5000);
+    EXPECT_EQ(got, "\"abcx\\n\"\n");
+}
+
 }  // namespace markup_text_e2e
