@@ -377,3 +377,40 @@ TEST_F(TPickerFixture, HtmlToTextAndJsonOnTheWholeDocument)
     EXPECT_EQ(Memo->MemoText(), "{\"a\":[1,2]}");
 }
 }  // namespace MainFormPickersTest
+
+namespace MainFormPickersTest {
+// The ASCII page of an 8-bit document in Windows-1252: cell 128 shows the euro sign and inserts code 128, the
+// byte such a document saves.
+TEST_F(TPickerFixture, AsciiPageFollowsTheDocumentsCodePage)
+{
+    QDir().mkpath(GetUserDataFolder() + "/Data");
+    for (const char* f : {"PanelSymbols.txt", "UnicodeData.ini"})
+        QFile::copy(QvTestSourceDir() + "/InstallData/Data/" + f, GetUserDataFolder() + "/Data/" + f);
+    Memo = Form->Documents()->NewTextFile("a.txt", 0, false);
+    ASSERT_TRUE(Memo);
+    Memo->SetIsASCII(true);
+    Memo->SetCodePage(1252);
+    Memo->setFocus();
+    Form->tbCharsClick();
+    QApplication::processEvents();
+    QDockWidget* p = Form->DockPanel("BottomPanelSymbols");
+    ASSERT_TRUE(p);
+    auto* chars = qobject_cast<THtmlCharsDialog*>(p->widget());
+    ASSERT_TRUE(chars);
+    chars->resize(600, 150);
+    chars->SetCells();
+    chars->PageControl->setCurrentIndex(4);
+    chars->FillPage(4);
+    QTableWidget* g = chars->StringGrid[4];
+    const int cols = g->columnCount();
+    QTableWidgetItem* it = g->item(128 / cols, 128 % cols);
+    ASSERT_TRUE(it);
+    EXPECT_EQ(it->text(), QString(QChar(0x20AC)));
+    QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, g->visualItemRect(it).center());
+    EXPECT_EQ(Memo->MemoText(), QString(QChar(0x80)));
+    // A Unicode document: the symbols file's printable ASCII line.
+    Memo->SetIsASCII(false);
+    chars->FillPage(4);
+    EXPECT_EQ(g->item(0, 1)->text(), "!");
+}
+}  // namespace MainFormPickersTest
