@@ -40,6 +40,7 @@
 #include <QPoint>
 #include <QPointer>
 #include <QSet>
+#include <QTimer>
 #include <QRect>
 #include <QStringList>
 
@@ -1567,6 +1568,64 @@ public:
     void CSSInsertCaption(const QString& Caption);
     // The font dialog of the font button (tests answer in its place).
     static inline std::function<bool(QFont& Font)> OnCssFontDialog;
+    // ---- the web previews (MainFormWebPreview.cpp)
+    void SetupWebPreview();
+    // Shows the document of Sender (an editor) or of the active tab as a page in its tab, or the editor again.
+    void ToggleBrowserViewActionExecute(QObject* Sender = nullptr);
+    bool ToggleBrowserViewActionEnabled() const;
+    class TEnginePreviewForm* GetMemoPreviewForm(QWidget* ASheet) const;
+    void mViewDefaultChromeClick();
+    void mViewDefaultIEClick();
+    void pmInternalEdgeClick();
+    void GetMappings(QStringList& ls) const;
+    // The address a tab preview loads for Memo; HomeFilePath: the file behind it (a copy when one was written).
+    QString ResolvePreviewAddress(TQvMemo* Memo, QString& HomeFilePath);
+    // "_qvtemp_" + the name in Folder, numbered when a file the program did not write holds that name.
+    QString PreviewCopyName(const QString& Folder, const QString& FileName);
+    bool WritePreviewCopy(TQvMemo* Memo, const QString& Path);
+    void DeletePreviewCopy(const QString& Path);
+    // Writes the Markdown page of Memo (else the active editor) beside its file or in temp/; its path (empty when
+    // nothing was written), also kept in FBottomPreviewAddressText and FHtmlTempBrowserPath.
+    QString BottomPreviewCreateHtmlFromMarkdown(TQvMemo* Memo = nullptr);
+    QString FBottomPreviewAddressText;
+    // The converter of Source's extension run into temp/_<name>.html (Data/PreviewAsHTML.ini): the page to show;
+    // Source when no converter handles it; "about:blank" with a message-panel line when it wrote nothing.
+    QString PreviewAsHTML(const QString& Source);
+    void PreviewAsHTMLClick();
+    void ReadPreviewConverters();
+    std::unique_ptr<TMemIniFileW> FPreviewIni;
+    // The Browsers menu: Internal Edge, then the configured browsers ([Customize] Browser<n>, 11 at most, one per
+    // caption); rebuilt each time it opens.
+    void LoadBrowserMenu();
+    // Opens the active document (its mapped address, its Markdown page) in the browser program Browser.
+    void RunBrowser(const QString& Browser);
+    // The address a browser gets for the active document; empty when there is none.
+    QString BrowserTarget();
+    // "Open in Web Browser...": the desktop's web browser, never the file type's own program (which may run it).
+    void ToolsBrowserClick();
+    // Starts a browser (tests answer in its place).
+    static inline std::function<bool(const QString& Program, const QStringList& Arguments)> OnStartBrowser;
+    // The page the local server makes of the active document, fetched into temp/"[HTML] - <name>" and opened.
+    void GetHTMLSourceFromServerActionExecute();
+    void GetHTMLSourceFromServerDone();
+    QString FGetHTMLSourceFile;
+    QPointer<class TDownloadURLThread> FURLThread;
+    // The main toolbar's browser buttons and the browsers pop-up (Internal Edge and every browser).
+    QToolButton* tbToggleBrowserView = nullptr;
+    QToolButton* TBBrowsers = nullptr;
+    QMenu* ElPopupBrowsers = nullptr;
+    void FillPopupBrowsers();
+    // ---- the bottom preview panel (MainFormBottomPreview.cpp)
+    void SetupBottomPreview();
+    void BottomPreviewUpdateFile();
+    class TBottomPreviewPanel* BottomPreviewPanel() const;
+    QString BottomPreviewPageFor(TQvMemo* Memo);
+    QString FBottomPreviewHomePath;
+    QPointer<TQvMemo> FBottomPreviewMemo;
+    QTimer FBottomPreviewTimer;
+    QSet<QString> FPreviewCopies;  // the preview copies this program wrote (only these are ever deleted)
+    // The save question of "Internal Edge" (tests answer in its place).
+    static inline std::function<bool(const QString& Question)> OnInternalEdgeQuestion;
     // ---- the quick-insert trees (MainFormQuickTrees.cpp): CSS, HTML, PHP, script, XSLT
     QToolButton* etCSSTree = nullptr;
     QToolButton* etHtmlTree = nullptr;
@@ -1574,8 +1633,12 @@ public:
     QToolButton* etScriptTree = nullptr;
     QToolButton* etXSLTTree = nullptr;
     QPointer<class TQuickTreeForm> FQuickTrees[5];
+    // The user-script tree on the script toolbar (kind 5 of the drop-down): the engine's global scope.
+    QToolButton* etUSTree = nullptr;
+    QPointer<class TUSTreeForm> FUSTreeForm;
     // Closes the kind's visible tree window, else shows it (created on first use) under its button.
     void QuickTreeDropDown(int Kind);
+    void USTreeDropDown();
     QToolButton* QuickTreeButton(int Kind) const;
     bool ClickQuickInsertTree() override;
 private:

@@ -1,6 +1,7 @@
 // Closing the main window in order: the close query (documents, timers, single-instance table, recent lists,
 // window state, settings), the close (shared objects) and the destroy (temporary folder).
 #include "MainForm.h"
+#include "app/documents/PreviewPage.h"
 #include "MainFormHelper.h"
 
 #include "DataFolder.h"
@@ -226,6 +227,9 @@ void TMainForm::FormClose() {
         FFTPLogList.clear();
         TraceBoth(QStringLiteral("FormClose() - Destroyed FTP list objects!"), QStringLiteral("FormClose() - Destroy FTP list objects!"));
         FMappings.clear();
+        // The previews' copies beside the user's files go with the program.
+        PreviewPage::DeleteTempCopy(FHtmlTempBrowserPath);
+        for (const QString& copy : QStringList(FPreviewCopies.begin(), FPreviewCopies.end())) DeletePreviewCopy(copy);
         TraceBoth(QStringLiteral("FormClose() - Destroyed browser objects!"), QStringLiteral("FormClose() - Destroy browser objects!"));
         FNavigationHistory.clear();
         FOptionsSyntaxList.clear();

@@ -150,7 +150,8 @@ public:
         SetLanguageHtmlAdvanced();
 
     // True when an embedded browser runtime is available; none is built in.
-    bool ChromeEnabled() const { return false; }
+    // The embedded engine (QtWebEngine) is part of the program.
+    bool ChromeEnabled() const { return true; }
     void InitFileQ() { FFileQCreated = true; }
     QString GetTempDir() const;
 

@@ -304,6 +304,7 @@ void TMainForm::SetupHtmlCommands()
     SetupQuickTrees();
     SetupCssPickers();
     SetupWebTextCommands();
+    SetupWebPreview();
     // The script menu's object element.
     if (TQvAction* a = FindAction(QStringLiteral("scriptOpenActiveXAction"))) {
         a->Category = QStringLiteral("Script");

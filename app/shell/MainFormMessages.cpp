@@ -49,6 +49,9 @@ std::int64_t TMainForm::CopyDataReceived(std::uint64_t Code, const QByteArray& D
     const QString text = IniText::Decode(1200, Data.left(Data.size() & ~qsizetype(1)));
     if (Code == TRunOnce::kCopyDataCode) {
         HandOver(text);
+    } else if (Code == 33296) {
+        // The tab preview's toggle, asked for by another program.
+        ToggleBrowserViewActionExecute(nullptr);
     } else if (Code == kPasteCode) {
         SmartPasteHandOver(text);
     } else if (Code == kZenCode) {

@@ -9,13 +9,14 @@
 
 #include "app/documents/PasswordDocument.h"
 #include "app/documents/PreviewPage.h"
+#include "app/web/QvPreviewFormUnit.h"
 #include "common/MemIni.h"
 #include "platform/Exception.h"
 
+#include <QFileInfo>
 #include <QLabel>
 #include <QTabBar>
 #include <QTabWidget>
-#include <QTextBrowser>
 #include <QUrl>
 #include <QVBoxLayout>
 
@@ -57,10 +58,11 @@ void TMainForm::BuildMainPages() {
     ElMainPageControl->addTab(MainFormPages::PlaceholderPage(QStringLiteral("ElTabHome"), QStringLiteral("Quillon")),
                               QStringLiteral("Home"));
     ElMainPageControl->addTab(FEditorPage, QStringLiteral("Editor"));
-    // The page shows its file in a plain browser until the web preview exists.
-    auto* preview = new QTextBrowser;
+    // The page's browser form is made on its first showing.
+    auto* preview = new QWidget;
     preview->setObjectName(QStringLiteral("ElTabHtml"));
-    preview->setOpenLinks(false);
+    new QVBoxLayout(preview);
+    preview->layout()->setContentsMargins(0, 0, 0, 0);
     ElMainPageControl->addTab(preview, QStringLiteral("Preview"));
     ElMainPageControl->addTab(MainFormPages::PlaceholderPage(QStringLiteral("ElTabFTP"), QStringLiteral("File Commander")),
                               QStringLiteral("File Commander"));
@@ -129,12 +131,18 @@ void TMainForm::ElMainPageControlChange() {
         DebugListAdd(QStringLiteral("ElMainPageControlChange() - Edge!"));
         SetEditorMenuItems(false);
         if (FStatusBar) FStatusBar->SetSimplePanel(true);
-        auto* preview = qobject_cast<QTextBrowser*>(ElMainPageControl->widget(2));
         PreviewPage::TChoice choice;
         if (master && !FDocuments->IsAllTabsClosed()) {
             SetCaption(QStringLiteral("Quillon - ") + master->FilePath());
             const bool locked = !master->FKey.isEmpty() || !PasswordDocument::DocumentKey(master).isEmpty();
-            choice = PreviewPage::Choose(master, locked, GetUserDataFolder(), FPreviewExtensions);
+            const QString ext = u'.' + QFileInfo(master->FilePath()).suffix().toLower() + u';';
+            if (!locked && ext.size() > 2 && FMarkdownExtensions.contains(ext)) {
+                // A Markdown document shows its rendered page.
+                choice.File = choice.TempCopy = BottomPreviewCreateHtmlFromMarkdown(master);
+            } else {
+                choice = PreviewPage::Choose(master, locked, GetUserDataFolder(), FPreviewExtensions);
+                if (!choice.File.isEmpty()) choice.File = PreviewAsHTML(choice.File);
+            }
             FHtmlTempBrowserPath = choice.TempCopy;
         }
         FPreviewFile = choice.File;
@@ -146,11 +154,8 @@ void TMainForm::ElMainPageControlChange() {
             }
         }
         Trace(QStringLiteral("ElMainPageControlChange() - Preview: ") + FPreviewFile, false);
-        if (preview && !FPreviewFile.isEmpty()) {
-            preview->clearHistory();
-            preview->setSource(QUrl::fromLocalFile(FPreviewFile));
-            preview->reload();
-        }
+        if (auto* preview = qobject_cast<TQvPreviewForm*>(FHelper->PreviewForm()); preview && !FPreviewFile.isEmpty())
+            preview->LoadURL(FPreviewFile);
         break;
     }
     case 3:

@@ -8,6 +8,8 @@
 #include "app/documents/Documents.h"
 #include "app/shell/DataFolder.h"
 #include "app/web/QuickTreeForm.h"
+#include "app/web/UsTreeForm.h"
+#include "app/scripting/engine/ScriptHost.h"
 #include "Toolbars.h"
 
 #include <QDateTime>
@@ -57,12 +59,50 @@ QToolButton* TMainForm::QuickTreeButton(int Kind) const
     case qtPHP: return etPHPTree;
     case qtScript: return etScriptTree;
     case qtXSLT: return etXSLTTree;
+    case 5: return etUSTree;
     default: return nullptr;
     }
 }
 
+void TMainForm::USTreeDropDown()
+{
+    if (FUSTreeForm && FUSTreeForm->isVisible()) {
+        FUSTreeForm->CloseTree();
+        return;
+    }
+    if (!FUSTreeForm) {
+        // The tree reads the engine's registrations once, when it is created.
+        CreateScriptObjects();
+        QStringList captions;
+        for (const char* k : {"27000", "27001", "27002", "27003"})
+            captions << LanguageText(QStringLiteral("Misc"), QString::fromLatin1(k), QString());
+        FUSTreeForm = new TUSTreeForm(ScriptUnit(), GetUserDataFolder() + QStringLiteral("/Data"), this, captions);
+        FUSTreeForm->OnInsert = [this](const QString& Text, int SelFromEnd, int CurFromBegin) {
+            if (FHelper) FHelper->InsertTag(Text, SelFromEnd, CurFromBegin, cmdInsertTag);
+        };
+        FUSTreeForm->OnClosed = [this](bool ByDeactivation) {
+            if (ByDeactivation) {
+                FQuickTreeClosedKind = 5;
+                FQuickTreeClosedAt = QDateTime::currentMSecsSinceEpoch();
+                return;
+            }
+            FQuickTreeClosedKind = -1;
+            activateWindow();
+            if (TQvMemo* memo = FDocuments ? FDocuments->GetMemoControl() : nullptr) memo->setFocus();
+        };
+    }
+    // Placed from the script toolbar's button like the other trees.
+    QToolButton* b = etUSTree;
+    FUSTreeForm->move(b ? b->mapToGlobal(QPoint(0, b->height() + 1)) : mapToGlobal(QPoint(0, 0)));
+    FUSTreeForm->show();
+    FUSTreeForm->raise();
+    FUSTreeForm->activateWindow();
+    FUSTreeForm->fsTree1->setFocus();
+}
+
 void TMainForm::QuickTreeDropDown(int Kind)
 {
+    if (Kind == 5) return USTreeDropDown();
     if (Kind < 0 || Kind > 4) return;
     QPointer<TQuickTreeForm>& f = FQuickTrees[Kind];
     if (f && f->isVisible()) {
@@ -144,5 +184,15 @@ void TMainForm::SetupQuickTrees()
         b->setPopupMode(QToolButton::MenuButtonPopup);
         b->installEventFilter(new TQuickTreeButtonFilter(this, d.Kind, b));
         this->*d.Field = b;
+    }
+    // The user-script tree sits on the script toolbar; it has no action of its own.
+    if (auto* script = etPageControl ? etPageControl->findChild<QToolBar*>(QStringLiteral("ToolbarScript")) : nullptr) {
+        auto* a = new QAction(this);
+        a->setObjectName(QStringLiteral("etUSTreeAction"));
+        connect(a, &QAction::triggered, this, [this] { USTreeDropDown(); });
+        etUSTree = AddToolbarButton(script, QStringLiteral("etUSTree"), a, QStringLiteral("code-class|Us"));
+        etUSTree->setMenu(new QMenu(etUSTree));
+        etUSTree->setPopupMode(QToolButton::MenuButtonPopup);
+        etUSTree->installEventFilter(new TQuickTreeButtonFilter(this, 5, etUSTree));
     }
 }

@@ -17,6 +17,7 @@
 #include "common/HtmlConvert.h"
 #include "DockPanels.h"
 #include "Toolbars.h"
+#include "Trace.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -407,6 +408,7 @@ void TMainForm::SetupWebTextCommands()
             if (recording) m->SetRecordMacro(true);
             m->setFocus();
         };
+        form->OnHint = [](const QString& Hint) { WriteDebugTrace(QStringLiteral("HtmlChars() - Hint: ") + Hint); };
         form->Text = [this](const QString& S, const QString& K, const QString& D) { return LanguageText(S, K, D); };
         form->HasMenuSection = [this] { return FHelper && FHelper->FLanguage.HasSection(u"Menu"); };
         return form;

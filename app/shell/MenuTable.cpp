@@ -379,6 +379,8 @@ const TMenuEntryDef kEntries[] = {
     {"ProjectAddMethod", "ProjectAddReal", "", "Menu", "A022", "Add real", 'I'},
     // The Html menu in its order.
     {"HtmlMenu", "BrowserMenu", "", "Html", "683", "Browsers", 'S'},
+    {"BrowserMenu", "InternalEdge", "InternalEdgeAction", "Misc", "052", "Internal Edge", 'I'},
+    {"BrowserMenu", "BrowserDiv1", "", "", "", "-", 'I'},
     {"HtmlMenu", "MappingsMenu", "", "Html", "684", "Preview", 'S'},
     {"MappingsMenu", "MapEnabled", "", "Html", "685", "Mappings", 'C'},
     {"MappingsMenu", "MapOptions", "", "Html", "686", "Mapping options...", 'I'},

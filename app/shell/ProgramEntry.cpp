@@ -74,6 +74,8 @@ QString AppIconPathFor(const QString& DataFolder, int AppIcon) {
 }
 
 int QuillonMain(int argc, char** argv) {
+    // The embedded web engine shares its GL contexts; this must precede the application object.
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     TQuillonApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Quillon"));
     QApplication::setQuitOnLastWindowClosed(true);

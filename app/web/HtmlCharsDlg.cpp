@@ -216,6 +216,7 @@ void THtmlCharsDialog::HoverCell(int Grid, const QPoint& ViewportPos)
     }
     const QString hint = CellHint(it->data(kRawRole).toString());
     g->setToolTip(hint);
+    if (OnHint) OnHint(hint);
     QToolTip::showText(g->viewport()->mapToGlobal(ViewportPos), hint, g->viewport());
 }
 

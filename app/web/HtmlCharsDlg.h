@@ -48,6 +48,8 @@ public:
     // Language texts (section, key, default); empty: defaults. HasMenuSection: the active file has [Menu].
     std::function<QString(const QString&, const QString&, const QString&)> Text;
     std::function<bool()> HasMenuSection;
+    // Told the hint of a hovered cell (the program's trace).
+    std::function<void(const QString& Hint)> OnHint;
     // A message (tests answer in its place; default: a message box).
     static inline std::function<void(const QString&)> OnMessage;
 

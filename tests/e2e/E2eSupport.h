@@ -2,6 +2,8 @@
 // always killed, an Xvfb server of its own and xdotool calls with time-outs.
 #pragma once
 
+#include <unistd.h>
+
 #include <QByteArray>
 #include "tests/support/TestPaths.h"
 #include <QDir>
@@ -212,6 +214,8 @@ public:
         env.insert(QStringLiteral("XDG_RUNTIME_DIR"), Runtime);
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), Platform);
         if (!Display.isEmpty()) env.insert(QStringLiteral("DISPLAY"), Display);
+        // The web engine's sandbox cannot run as root (CI); the program never turns it off itself.
+        if (::geteuid() == 0) env.insert(QStringLiteral("QTWEBENGINE_DISABLE_SANDBOX"), QStringLiteral("1"));
         return env;
     }
 

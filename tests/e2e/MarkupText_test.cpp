@@ -52,4 +52,163 @@ TEST(MarkupTextXvfb, WrapWithAbbreviationOnTheCaretLine) {
     EXPECT_EQ(got, want);
 }
 
+void Shot(const QString& Display, const QString& Name)
+{
+    QDir().mkpath(QDir::tempPath() + "/qv-shots");
+    QProcess p;
+    auto env = QProcessEnvironment::systemEnvironment();
+    env.insert("DISPLAY", Display);
+    p.setProcessEnvironment(env);
+    p.start("import", {"-window", "root", QDir::tempPath() + "/qv-shots/" + Name + ".png"});
+    p.waitForFinished(10000);
+}
+
+void ClickAt(const QString& Display, qulonglong Window, int X, int Y)
+{
+    Xdotool(Display, {"mousemove", "--window", QString::number(Window), QString::number(X), QString::number(Y), "click", "1"});
+    QThread::msleep(400);
+}
+
+// The characters panel from its toolbar button: in an HTML file the copyright sign's cell inserts its
+// reference, in a text file the sign; hovering names the character without inserting; the ASCII page of an
+// 8-bit document holds the codes 0-255 and the click on cell 128 saves byte 0x80. No settings file.
+TEST(MarkupTextXvfb, CharactersPanelInsertsByTheDocumentsKind) {
+    if (!TXvfb::Available()) GTEST_SKIP() << "Xvfb or xdotool is not installed";
+    QTemporaryDir docs;
+    const QString html = docs.path() + "/a.html", txt = docs.path() + "/b.txt", ansi = docs.path() + "/c.nfo";
+    PutTestFile(html, "\n");
+    PutTestFile(txt, "\n");
+    PutTestFile(ansi, "caf\xE9\n");
+    TPortableCopy copy;
+    ASSERT_TRUE(copy.Ok);
+    copy.EnableTrace(true);
+    // The bare portable copy knows no syntax list: the HTML definition is named as in the shipped settings.
+    ASSERT_TRUE(copy.InstallDataFolder("[FileExt]\r\n.html=Html\r\n[Html]\r\nFile=html.syx\r\n[Syntaxlist]\r\nList=Html\r\nCount=1\r\n"));
+    QDir().mkpath(copy.DataFolder + "/Data");
+    for (const char* f : {"PanelSymbols.txt", "UnicodeData.ini"})
+        QFile::copy(QvTestSourceDir() + "/InstallData/Data/" + f, copy.DataFolder + "/Data/" + f);
+    TXvfb x;
+    ASSERT_TRUE(x.Start());
+    TChild q;
+    copy.Start(q, {html, txt, ansi}, copy.Environment("xcb", x.Display));
+    qulonglong window = 0;
+    ASSERT_TRUE(WaitFor([&] { return (window = QuillonWindow(x.Display)) != 0; }, 20000)) << q->readAll().constData();
+    const auto trace = [&] { return QString::fromLocal8Bit(ReadAll(copy.TraceFile())); };
+    for (const QString& f : {html, txt, ansi}) ASSERT_TRUE(WaitFor([&] { return trace().contains("Loaded: " + f); }, 10000));
+    // An .nfo file opens as an 8-bit document (code page 437).
+    EXPECT_TRUE(trace().contains("Loaded: " + ansi + " | CP=437 |")) << trace().toStdString();
+    QThread::msleep(500);
+    const auto saved = [&](const QString& Path, const QList<QByteArray>& Want) {
+        Keys(x.Display, window, {"ctrl+s"});
+        QByteArray got;
+        WaitFor([&] { return Want.contains(got = ReadAll(Path)); }, 5000);
+        return got;
+    };
+    // The 8-bit file is active: the panel, its ASCII page, cell 128 (row 4 of 32 columns).
+    ClickAt(x.Display, window, 272, 41);
+    QThread::msleep(800);
+    ClickAt(x.Display, window, 398, 575);
+    Shot(x.Display, "chars-ascii");
+    ClickAt(x.Display, window, 15, 677);
+    EXPECT_EQ(saved(ansi, {"\x80" "caf\xE9\n"}).toHex(), QByteArray("\x80" "caf\xE9\n").toHex());
+    // The text file: the Symbols page, hover over two cells (the hint names the second), then click it.
+    ClickAt(x.Display, window, 134, 65);
+    ClickAt(x.Display, window, 35, 575);
+    Xdotool(x.Display, {"mousemove", "--window", QString::number(window), "43", "597"});
+    QThread::msleep(300);
+    Xdotool(x.Display, {"mousemove", "--window", QString::number(window), "15", "597"});
+    EXPECT_TRUE(WaitFor([&] { return trace().contains("HtmlChars() - Hint: U+00A9 : COPYRIGHT SIGN"); }, 5000));
+    QThread::msleep(500);
+    Shot(x.Display, "chars-hover");
+    EXPECT_EQ(ReadAll(txt), "\n") << "hovering inserted";
+    ClickAt(x.Display, window, 15, 597);
+    EXPECT_EQ(saved(txt, {"\xA9\n", "\xC2\xA9\n"}).toHex(), QByteArray("\xA9\n").toHex());
+    // The HTML file: the reference.
+    ClickAt(x.Display, window, 52, 65);
+    ClickAt(x.Display, window, 15, 597);
+    EXPECT_EQ(saved(html, {"&#169;\n"}), "&#169;\n");
+    Shot(x.Display, "chars-html");
+}
+
+// Html > Conversion > Text to Html (B/W), found through the menu search, on page.html: page.html itself exists,
+// so the page opens as page001.html.
+TEST(MarkupTextXvfb, TextToHtmlNumbersTheNewPage) {
+    if (!TXvfb::Available()) GTEST_SKIP() << "Xvfb or xdotool is not installed";
+    QTemporaryDir docs;
+    const QString page = docs.path() + "/page.html";
+    PutTestFile(page, "<p>a</p>\n");
+    TPortableCopy copy;
+    ASSERT_TRUE(copy.Ok);
+    copy.EnableTrace(true);
+    ASSERT_TRUE(copy.InstallDataFolder("[Customize]\r\nLoadInTab=0\r\n"));
+    TXvfb x;
+    ASSERT_TRUE(x.Start());
+    TChild q;
+    copy.Start(q, {page}, copy.Environment("xcb", x.Display));
+    qulonglong window = 0;
+    ASSERT_TRUE(WaitFor([&] { return (window = QuillonWindow(x.Display)) != 0; }, 20000)) << q->readAll().constData();
+    ASSERT_TRUE(WaitFor([&] { return QString::fromLocal8Bit(ReadAll(copy.TraceFile())).contains("Loaded: " + page); }, 10000));
+    QThread::msleep(500);
+    Keys(x.Display, window, {"ctrl+h"});
+    QThread::msleep(300);
+    Xdotool(x.Display, {"type", "--delay", "40", "Text to Html (B/W)"}, 8000);
+    QThread::msleep(400);
+    Shot(x.Display, "text-to-html-search");
+    Xdotool(x.Display, {"key", "Return"});
+    EXPECT_TRUE(WaitFor([&] { return WindowCaption(x.Display, window).contains("page001.html"); }, 8000))
+        << WindowCaption(x.Display, window).toStdString();
+    QThread::msleep(500);
+    Shot(x.Display, "text-to-html");
+    // The new page is unsaved and carries its numbered path beside the source.
+    const QString numbered = docs.path() + "/page001.html";
+    EXPECT_FALSE(QFile::exists(numbered));
+    ClickAt(x.Display, window, 500, 500);
+    bool written = false;
+    for (int i = 0; i < 3 && !written; ++i) {
+        Keys(x.Display, window, {"ctrl+s"});
+        written = WaitFor([&] { return ReadAll(numbered).contains("</html>"); }, 4000);
+    }
+    ASSERT_TRUE(written) << QString::fromLocal8Bit(ReadAll(copy.TraceFile())).right(1500).toStdString();
+    // The source's text in a black-and-white page, its tags shown as text.
+    EXPECT_TRUE(ReadAll(numbered).replace("\r\n", "\n").contains("\n<samp><</samp>p>a<samp><</samp>/p>\n"))
+        << ReadAll(numbered).toHex().constData();
+    EXPECT_EQ(ReadAll(page), "<p>a</p>\n");
+}
+
+// The quote menu of the PHP button on the quick bar: Enclose double "\n" around the selected "abc" of a .php
+// file, the caret before the "\n".
+TEST(MarkupTextXvfb, PhpQuoteMenuEnclosesTheSelection) {
+    if (!TXvfb::Available()) GTEST_SKIP() << "Xvfb or xdotool is not installed";
+    QTemporaryDir docs;
+    const QString php = docs.path() + "/a.php";
+    PutTestFile(php, "abc\n");
+    TPortableCopy copy;
+    ASSERT_TRUE(copy.Ok);
+    copy.EnableTrace(true);
+    ASSERT_TRUE(copy.InstallDataFolder("[Customize]\r\nLoadInTab=0\r\nViewQuickbar=1\r\n"));
+    TXvfb x;
+    ASSERT_TRUE(x.Start());
+    TChild q;
+    copy.Start(q, {php}, copy.Environment("xcb", x.Display));
+    qulonglong window = 0;
+    ASSERT_TRUE(WaitFor([&] { return (window = QuillonWindow(x.Display)) != 0; }, 20000)) << q->readAll().constData();
+    ASSERT_TRUE(WaitFor([&] { return QString::fromLocal8Bit(ReadAll(copy.TraceFile())).contains("Loaded: " + php); }, 10000));
+    QThread::msleep(500);
+    Keys(x.Display, window, {"ctrl+Home", "shift+End"});
+    // The button's main part opens its menu with the first item selected; the eleventh is the double "\n".
+    ClickAt(x.Display, window, 314, 67);
+    QThread::msleep(400);
+    for (int i = 0; i < 10; ++i) Xdotool(x.Display, {"key", "Down"});
+    QThread::msleep(300);
+    Shot(x.Display, "php-quote-menu");
+    Xdotool(x.Display, {"key", "Return"});
+    QThread::msleep(400);
+    Xdotool(x.Display, {"type", "--delay", "20", "x"});
+    QThread::msleep(300);
+    Keys(x.Display, window, {"ctrl+s"});
+    QByteArray got;
+    WaitFor([&] { return (got = ReadAll(php)) != "abc\n"; }, 5000);
+    EXPECT_EQ(got, "\"abcx\\n\"\n");
+}
+
 }  // namespace markup_text_e2e

@@ -124,6 +124,13 @@ int FindBuiltin(const QString& Name, unsigned& VarMask, int& MinArgs, int& MaxAr
     return i;
 }
 
+std::vector<TBuiltinEntry> BuiltinList() {
+    std::vector<TBuiltinEntry> list;
+    list.reserve(std::size(kBuiltins));
+    for (const TBuiltinInfo& b : kBuiltins) list.push_back({QString::fromLatin1(b.Name), b.VarMask, b.Min, b.Max});
+    return list;
+}
+
 TScriptValue TBuiltinCall::Eval(TExec& X) {
     std::vector<TScriptValue> a;
     a.reserve(Args.size());

@@ -246,6 +246,13 @@ inline void HookEveryPass(TStmt* Body) {
 
 // The built-in routines every tree dialect has; -1 when Name is none. VarMask: bit i set when argument i is var.
 int FindBuiltin(const QString& Name, unsigned& VarMask, int& MinArgs, int& MaxArgs);
+// The global routines in their order, with their argument counts and `var` arguments (bit i: argument i).
+struct TBuiltinEntry {
+    QString Name;
+    unsigned VarMask = 0;
+    int MinArgs = 0, MaxArgs = 0;
+};
+std::vector<TBuiltinEntry> BuiltinList();
 
 // The compiled program as a component's back end.
 class TTreeBackend : public IScriptBackend {

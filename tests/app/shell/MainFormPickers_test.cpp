@@ -301,3 +301,116 @@ TEST(WebTextNames, TextToHtmlAndHtmlToText)
     EXPECT_EQ(DocBlockText({"a", "b"}), "/*\r\n* a\r\n* b\r\n*/");
     EXPECT_EQ(PhpDocTags().size(), 28);
 }
+
+namespace MainFormPickersTest {
+// Every PHP quote and output item over the selected "abc" and without a selection (the caret then stands where
+// "x" lands), the tag items before a word, DocBlock over two whole lines.
+TEST_F(TPickerFixture, PhpItemsWithAndWithoutASelection)
+{
+    const struct {
+        const char* Item;
+        const char* Selected;   // over "abc"
+        const char* Empty;      // then "x" typed
+    } rows[] = {
+        {"phpToPrint", "print \"abc\";", "print \"x\";"},        {"phpToPrintEach", "print \"abc\";", "print \"x\";"},
+        {"phpToEcho", "echo \"abc\";", "echo \"x\";"},           {"phpToEchoEach", "echo \"abc\";", "echo \"x\";"},
+        {"phpToSingle", "'abc'", "'x'"},                         {"phpToSingleEach", "'abc'", "'x'"},
+        {"phpToDouble", "\"abc\"", "\"x\""},                     {"phpToDoubleEach", "\"abc\"", "\"x\""},
+        {"phpToSingleLinefeed", "'abc\\n'", "'x\\n'"},           {"phpToSingleLinefeedEach", "'abc\\n'", "'x\\n'"},
+        {"phpToDoubleLinefeed", "\"abc\\n\"", "\"x\\n\""},       {"phpToDoubleLinefeedEach", "\"abc\\n\"", "\"x\\n\""},
+        {"phpToSingleCR", "'abc\\r'", "'x\\r'"},                 {"phpToSingleCREach", "'abc\\r'", "'x\\r'"},
+        {"phpToDoubleCR", "\"abc\\r\"", "\"x\\r\""},             {"phpToDoubleCREach", "\"abc\\r\"", "\"x\\r\""},
+        {"phpToSingleTab", "'abc\\t'", "'x\\t'"},                {"phpToSingleTabEach", "'abc\\t'", "'x\\t'"},
+        {"phpToDoubleTab", "\"abc\\t\"", "\"x\\t\""},            {"phpToDoubleTabEach", "\"abc\\t\"", "\"x\\t\""},
+    };
+    for (const auto& r : rows) {
+        NewDoc("abc");
+        Memo->SelectAll(false);
+        Form->RunWebTextInsert(r.Item);
+        EXPECT_EQ(Memo->MemoText(), r.Selected) << r.Item;
+        NewDoc("");
+        Form->RunWebTextInsert(r.Item);
+        QTest::keyClick(Memo, Qt::Key_X);
+        EXPECT_EQ(Memo->MemoText(), r.Empty) << r.Item;
+    }
+    // A tag goes before the word with no blank of its own.
+    NewDoc("name");
+    ASSERT_TRUE(Form->ElphpDocMenu);
+    QAction* tag = Form->ElphpDocMenu->findChild<QAction*>("phpDoc16");
+    ASSERT_TRUE(tag);
+    EXPECT_EQ(tag->text(), "@name");
+    tag->trigger();
+    EXPECT_EQ(Memo->MemoText(), "@namename");
+    NewDoc("one\r\ntwo\r\nrest");
+    Memo->SetSelection2(0, 0, 3, 1, false, false);
+    Form->phpDocumentorActionExecute();
+    EXPECT_EQ(Memo->MemoText(), "/*\r\n* one\r\n* two\r\n*/\r\nrest");
+}
+
+// Html to Text on index.html: a new unsaved index.txt with the page's text and no undo; the JSON commands work on
+// the whole document when nothing is selected.
+TEST_F(TPickerFixture, HtmlToTextAndJsonOnTheWholeDocument)
+{
+    Memo = Form->Documents()->NewTextFile(QDir::tempPath() + "/index.html", 0, false);
+    ASSERT_TRUE(Memo);
+    Memo->setFocus();
+    Memo->SetMemoText("<p>Hi &amp; bye</p>");
+    Form->RemoveTagsActionExecute();
+    auto* text = qobject_cast<TQvMemo*>(Form->Documents()->GetMemoControl());
+    ASSERT_TRUE(text);
+    ASSERT_NE(text, Memo);
+    EXPECT_TRUE(text->FilePath().endsWith("index.txt")) << text->FilePath().toStdString();
+    EXPECT_TRUE(text->MemoText().contains("Hi & bye")) << text->MemoText().toStdString();
+    EXPECT_TRUE(text->Modified());
+    EXPECT_FALSE(text->CanUndo());
+    NewDoc("{\"a\":[1,2]}");
+    TQvAction* minify = Form->FindAction("JSONPrettyPrintAction");
+    ASSERT_TRUE(minify);
+    Form->ActionList()->Update(minify);
+    ASSERT_TRUE(minify->isEnabled());
+    Form->ActionList()->Execute(minify);
+    EXPECT_GT(Memo->LineCount(), 1) << Memo->MemoText().toStdString();
+    TQvAction* a = Form->FindAction("JSONMinifyAction");
+    ASSERT_TRUE(a);
+    Form->ActionList()->Update(a);
+    Form->ActionList()->Execute(a);
+    EXPECT_EQ(Memo->MemoText(), "{\"a\":[1,2]}");
+}
+}  // namespace MainFormPickersTest
+
+namespace MainFormPickersTest {
+// The ASCII page of an 8-bit document in Windows-1252: cell 128 shows the euro sign and inserts code 128, the
+// byte such a document saves.
+TEST_F(TPickerFixture, AsciiPageFollowsTheDocumentsCodePage)
+{
+    QDir().mkpath(GetUserDataFolder() + "/Data");
+    for (const char* f : {"PanelSymbols.txt", "UnicodeData.ini"})
+        QFile::copy(QvTestSourceDir() + "/InstallData/Data/" + f, GetUserDataFolder() + "/Data/" + f);
+    Memo = Form->Documents()->NewTextFile("a.txt", 0, false);
+    ASSERT_TRUE(Memo);
+    Memo->SetIsASCII(true);
+    Memo->SetCodePage(1252);
+    Memo->setFocus();
+    Form->tbCharsClick();
+    QApplication::processEvents();
+    QDockWidget* p = Form->DockPanel("BottomPanelSymbols");
+    ASSERT_TRUE(p);
+    auto* chars = qobject_cast<THtmlCharsDialog*>(p->widget());
+    ASSERT_TRUE(chars);
+    chars->resize(600, 150);
+    chars->SetCells();
+    chars->PageControl->setCurrentIndex(4);
+    chars->FillPage(4);
+    QTableWidget* g = chars->StringGrid[4];
+    const int cols = g->columnCount();
+    QTableWidgetItem* it = g->item(128 / cols, 128 % cols);
+    ASSERT_TRUE(it);
+    EXPECT_EQ(it->text(), QString(QChar(0x20AC)));
+    QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, g->visualItemRect(it).center());
+    EXPECT_EQ(Memo->MemoText(), QString(QChar(0x80)));
+    // A Unicode document: the symbols file's printable ASCII line.
+    Memo->SetIsASCII(false);
+    chars->FillPage(4);
+    EXPECT_EQ(g->item(0, 1)->text(), "!");
+}
+}  // namespace MainFormPickersTest

@@ -6,8 +6,12 @@
 
 #include "app/external/ExternalMemoForm.h"
 #include "app/documents/TabGroups.h"
+#include "app/web/ChromePreview.h"
+#include "app/web/IEPreview.h"
 
+#include <QDockWidget>
 #include <QMenu>
+#include "HttpsTestServer.h"
 #include <QTabBar>
 #include <QTest>
 
@@ -166,6 +170,152 @@ TEST_F(TGroupsFixture, PreviewPageShowsTheBlankPageOrACopyThatLeavingDeletes) {
     EXPECT_FALSE(QFileInfo::exists(copy));
     Run("ShowEditorAction");
     EXPECT_EQ(Caption(), "Quillon - " + Docs + "/page.html");
+}
+
+TEST_F(TGroupsFixture, TabPreviewShowsAPageOrTheBlankOneAndBackDeletesOnlyItsCopy) {
+    QAction* toggle = Form->ActionList()->Find("ToggleBrowserViewAction");
+    ASSERT_TRUE(toggle);
+    TQvDocumentMemo* h = Open("index.HTML", "<p>old</p>");
+    // A user's file holding the copy's name stays; the copy takes the next number.
+    PutTestFile(Docs + "/_qvtemp_index.HTML", "mine");
+    h->InsertText("<b>new</b>", false);
+    Run("ToggleBrowserViewAction");
+    TEnginePreviewForm* f = Form->GetMemoPreviewForm(TDocuments::SheetOf(h));
+    ASSERT_TRUE(f);
+    EXPECT_TRUE(qobject_cast<TChromePreviewForm*>(f));
+    const QString copy = Docs + "/_qvtemp_2_index.HTML";
+    EXPECT_EQ(f->FHomeFilePath, copy);
+    EXPECT_TRUE(ReadTestFile(copy).contains("<b>new</b>"));
+    EXPECT_TRUE(f->isVisible());
+    EXPECT_FALSE(h->isVisible());
+    EXPECT_TRUE(toggle->isChecked());
+    EXPECT_TRUE(h->Modified());
+    EXPECT_EQ(h->FilePath(), Docs + "/index.HTML");
+    Run("ToggleBrowserViewAction");
+    EXPECT_FALSE(f->isVisible());
+    EXPECT_TRUE(h->isVisible());
+    EXPECT_FALSE(toggle->isChecked());
+    EXPECT_FALSE(QFileInfo::exists(copy));
+    EXPECT_EQ(ReadTestFile(Docs + "/_qvtemp_index.HTML"), "mine");
+
+    // With a mapping from the folder the unmodified file loads as the server's address.
+    SettingsIni->WriteString("Customize", "LocalhostPath1Name", "site");
+    SettingsIni->WriteString("Customize", "LocalhostPath1From", Docs);
+    SettingsIni->WriteString("Customize", "LocalhostPath1To", "http://127.0.0.1:9");
+    TQvDocumentMemo* c = Open("notes.c", "int x;\n");
+    Run("ToggleBrowserViewAction");
+    TEnginePreviewForm* fc = Form->GetMemoPreviewForm(TDocuments::SheetOf(c));
+    ASSERT_TRUE(fc);
+    EXPECT_EQ(fc->FHome, "http://127.0.0.1:9/notes.c");
+    Run("ToggleBrowserViewAction");
+
+    // An extension of no list shows the blank page, checked; both engine keys off: the IE form, which writes its key.
+    SettingsIni->WriteBool("Browsers", "DefaultToChrome", false);
+    SettingsIni->WriteBool("Browsers", "DefaultToIE", false);
+    TQvDocumentMemo* z = Open("data.zzz");
+    Run("ToggleBrowserViewAction");
+    TEnginePreviewForm* fz = Form->GetMemoPreviewForm(TDocuments::SheetOf(z));
+    ASSERT_TRUE(fz);
+    EXPECT_TRUE(qobject_cast<TIEPreviewForm*>(fz));
+    EXPECT_EQ(fz->FHome, "about:blank");
+    EXPECT_TRUE(toggle->isChecked());
+    EXPECT_TRUE(SettingsIni->ReadBool("Browsers", "DefaultToIE", false));
+    Run("ToggleBrowserViewAction");
+}
+
+TEST_F(TGroupsFixture, BrowsersMenuAndTheDesktopBrowser) {
+    for (int n = 1; n <= 13; ++n) {
+        SettingsIni->WriteString("Customize", QString("Browser%1").arg(n), n == 3 ? QString() : QString("/opt/b%1/browser").arg(n));
+        SettingsIni->WriteString("Customize", QString("Browser%1Name").arg(n), n == 5 ? "B4" : QString("B%1").arg(n));
+    }
+    auto* menu = Form->findChild<QMenu*>("BrowserMenu");
+    ASSERT_TRUE(menu);
+    for (int open = 0; open < 2; ++open) {
+        Form->LoadBrowserMenu();
+        QStringList captions;
+        for (QAction* a : menu->actions().mid(2)) captions << a->text();
+        // Eleven at most, the empty one skipped, a caption once.
+        EXPECT_EQ(captions, QStringList({"B1", "B2", "B4", "B6", "B7", "B8", "B9", "B10", "B11"})) << open;
+    }
+    EXPECT_EQ(menu->actions().value(0), Form->MenuItem("InternalEdge"));
+    // The toolbar's pop-up has them all, a repeated caption twice.
+    ASSERT_TRUE(Form->TBBrowsers);
+    Form->FillPopupBrowsers();
+    QStringList popup;
+    for (QAction* a : Form->ElPopupBrowsers->actions().mid(2)) popup << a->text();
+    EXPECT_EQ(popup, QStringList({"B1", "B2", "B4", "B4", "B6", "B7", "B8", "B9", "B10", "B11", "B12", "B13"}));
+    EXPECT_EQ(Form->ElPopupBrowsers->actions().value(0)->objectName(), "pmInternalIE");
+
+    // A browser entry gets the document's file; the desktop's browser gets the mapped address.
+    QStringList started;
+    TMainForm::OnStartBrowser = [&](const QString& P, const QStringList& A) { started << P + " " + A.join("|"); return true; };
+    Open("page.php", "<?php echo 1; ?>");
+    menu->actions().value(2)->trigger();
+    EXPECT_EQ(started.value(0), "/opt/b1/browser " + QUrl::fromLocalFile(Docs + "/page.php").toString(QUrl::FullyEncoded));
+    SettingsIni->WriteString("Customize", "LocalhostPath1Name", "site");
+    SettingsIni->WriteString("Customize", "LocalhostPath1From", Docs);
+    SettingsIni->WriteString("Customize", "LocalhostPath1To", "http://localhost");
+    const QString bin = Dir.path() + "/bin";
+    QDir().mkpath(bin);
+    PutTestFile(bin + "/x-www-browser", "#!/bin/sh\n");
+    QFile::setPermissions(bin + "/x-www-browser", QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+    const QByteArray path = qgetenv("PATH");
+    qputenv("PATH", bin.toUtf8() + ":" + path);
+    Form->ToolsBrowserClick();
+    qputenv("PATH", path);
+    EXPECT_EQ(started.value(1), bin + "/x-www-browser http://localhost/page.php");
+    TMainForm::OnStartBrowser = nullptr;
+}
+
+TEST_F(TGroupsFixture, PageSourceComesFromTheMappedServer) {
+    QvHttpsServer& server = QvHttpsServer::Get();
+    if (!server.SkipReason().isEmpty()) GTEST_SKIP() << server.SkipReason().toStdString();
+    server.WriteFile("site/index.php", "<p>made by the server</p>");
+    SettingsIni->WriteString("Customize", "CAFile", server.CaFile());
+    SettingsIni->WriteString("Customize", "LocalhostPath1Name", "site");
+    SettingsIni->WriteString("Customize", "LocalhostPath1From", Docs);
+    SettingsIni->WriteString("Customize", "LocalhostPath1To", server.BaseUrl() + "/site");
+    const QString fetched = GetUserDataFolder() + "/temp/[HTML] - index.php";
+    Open("index.php", "<?php echo 'made by the server'; ?>");
+    // Mappings off: nothing is asked of the server.
+    SettingsIni->WriteBool("Customize", "Mappings", false);
+    server.ClearLog();
+    Run("GetHTMLSourceFromServerAction");
+    QTest::qWait(200);
+    EXPECT_TRUE(server.RequestLog().isEmpty());
+    SettingsIni->WriteBool("Customize", "Mappings", true);
+    Run("GetHTMLSourceFromServerAction");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return D().GetMemoControl(fetched) != nullptr; }, 20000));
+    EXPECT_EQ(D().GetMemoControl(fetched)->MemoText(), "<p>made by the server</p>");
+    EXPECT_TRUE(server.RequestLog().contains("/site/index.php"));
+}
+
+TEST_F(TGroupsFixture, BottomPreviewShowsTheStyleSheetsSelectorsAndAnUnsavedCopy) {
+    TQvDocumentMemo* css = Open("style.css", ".note {color:red}\nh2, h3 { margin: 0 }\n");
+    Run("ToggleBottomPreviewAction");
+    QDockWidget* dock = Form->DockPanel("BottomPanelPreview");
+    ASSERT_TRUE(dock);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return dock->isVisible() && Form->BottomPreviewPanel(); }, 5000));
+    Form->BottomPreviewUpdateFile();
+    const QString cssPage = Form->FBottomPreviewHomePath;
+    EXPECT_TRUE(ReadTestFile(cssPage).contains("<div class=\"note\">Class selector: note</div><br />"));
+    EXPECT_TRUE(ReadTestFile(cssPage).contains("<h3>Selector: h3</h3>"));
+    (void)css;
+
+    // An unsaved HTML document shows through a copy beside it; a user's file of that name stays.
+    PutTestFile(Docs + "/_qvtempfile.html", "mine");
+    TQvDocumentMemo* h = Open("page.html", "<p>old</p>");
+    h->InsertText("<b>new</b>", false);
+    Form->BottomPreviewUpdateFile();
+    EXPECT_FALSE(QFileInfo::exists(cssPage)) << "the page shown before goes";
+    EXPECT_EQ(Form->FBottomPreviewHomePath, Docs + "/_qvtempfile2.html");
+    EXPECT_TRUE(ReadTestFile(Docs + "/_qvtempfile2.html").contains("<b>new</b>"));
+    EXPECT_EQ(ReadTestFile(Docs + "/_qvtempfile.html"), "mine");
+    // A document of no list: the blank page, and the copy goes.
+    Open("data.zzz");
+    Form->BottomPreviewUpdateFile();
+    EXPECT_EQ(Form->FBottomPreviewHomePath, "about:blank");
+    EXPECT_FALSE(QFileInfo::exists(Docs + "/_qvtempfile2.html"));
 }
 
 TEST_F(TGroupsFixture, HidingTheOtherPagesHidesTheEditorTabToo) {

@@ -1,5 +1,5 @@
 // The characters panel's pure parts: cells of a line (surrogate pairs whole, lone surrogates empty), the inserted
-// text, the code text, the column count and the symbols file's encodings; and a missing file's message.
+// text, the code text, the column count and the symbols file's encodings; a missing file's message; an emoji cell clicked.
 #include "app/web/HtmlCharsDlg.h"
 
 #include <gtest/gtest.h>
@@ -8,6 +8,8 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QTest>
+#include <QTableWidget>
 
 TEST(HtmlChars, CellsAndTexts)
 {
@@ -53,4 +55,32 @@ TEST(HtmlChars, MissingFileAndLongLine)
     EXPECT_LT(cells, 500);
     EXPECT_GE(cells, 160);
     EXPECT_EQ(d.StringGrid[0]->item(d.StringGrid[0]->rowCount() - 1, d.StringGrid[0]->columnCount() - 1)->text(), "x");
+}
+
+// A click through real events on an emoji cell hands the whole character over, in HTML its code point's reference.
+TEST(HtmlChars, EmojiCellInsertsOneWholeCharacter)
+{
+    QTemporaryDir dir;
+    QDir().mkpath(dir.path() + "/Data");
+    QFile f(dir.path() + "/Data/PanelSymbols.txt");
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    const QString emoji = QString::fromUcs4(U"\U0001F600");
+    f.write("\xEF\xBB\xBF" + (emoji + "a\n").toUtf8());
+    f.close();
+    THtmlCharsDialog d(dir.path(), nullptr);
+    bool html = false;
+    QStringList got;
+    d.HasEditor = [] { return true; };
+    d.IsHtml = [&html] { return html; };
+    d.OnInsert = [&got](const QString& Text, bool) { got << Text; };
+    d.resize(28 * 12, 150);
+    d.show();
+    QTableWidget* g = d.StringGrid[0];
+    ASSERT_TRUE(g->item(0, 0));
+    EXPECT_EQ(g->item(0, 1)->text(), "a");
+    const QPoint at = g->visualItemRect(g->item(0, 0)).center();
+    QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, at);
+    html = true;
+    QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, at);
+    EXPECT_EQ(got, QStringList({emoji, "&#128512;"}));
 }

@@ -3,6 +3,8 @@
 // windows through real key events.
 #include "app/web/QuickTree.h"
 #include "app/web/QuickTreeForm.h"
+#include "app/web/UsTreeForm.h"
+#include "app/scripting/engine/ScriptHost.h"
 #include "tests/support/TestPaths.h"
 
 #include <gtest/gtest.h>
@@ -212,6 +214,48 @@ TEST(QuickTreeWindow, LoadsOnceAndInsertsOnEnter)
     p->TreeView1->setCurrentItem(p->TreeView1->topLevelItem(0));
     QTest::keyClick(p->TreeView1, Qt::Key_Space);
     EXPECT_TRUE(p->isVisible());
+}
+
+TEST(QuickTreeWindow, UserScriptTreeListsTheEngineScope)
+{
+    // A host class and object registered as the program registers its own.
+    struct THost : IScriptHost {
+        QString ScriptClassName() const override { return "TThing"; }
+    } host;
+    TScriptGlobalUnit unit;
+    TScriptClassInfo* c = unit.AddClass("TThing", "TObject");
+    ASSERT_TRUE(c->AddMethod("function Max(A: Integer; B: Integer): Integer"));
+    c->AddProperty("Caption", "string");
+    unit.AddObject("Thing", &host);
+    QWidget owner;
+    TUSTreeForm f(&unit, QString(), &owner, {"Klassen"});
+    QStringList cats;
+    for (int i = 0; i < f.fsTree1->topLevelItemCount(); ++i) {
+        cats << f.fsTree1->topLevelItem(i)->text(0);
+        EXPECT_TRUE(f.fsTree1->topLevelItem(i)->isExpanded());
+    }
+    EXPECT_EQ(cats, QStringList({"Klassen", "Functions", "Types", "Variables"}));
+    EXPECT_EQ(f.fsTree1->findItems("Thing: TThing", Qt::MatchExactly | Qt::MatchRecursive).size(), 1);
+    // The global routines: Copy with its three arguments, Now without any.
+    EXPECT_EQ(UserScriptSnippet(UserScriptFieldName(
+                  f.fsTree1->findItems("function Copy", Qt::MatchStartsWith | Qt::MatchRecursive).value(0)->text(0), false)).Text,
+              "Copy(,,)");
+    EXPECT_EQ(f.fsTree1->findItems("function Now: Variant", Qt::MatchExactly | Qt::MatchRecursive).size(), 1);
+
+    QStringList inserted;
+    f.OnInsert = [&](const QString& T, int, int Cur) { inserted << QString("%1@%2").arg(T).arg(Cur); };
+    const auto activate = [&](QTreeWidgetItem* Item) {
+        f.show();
+        f.fsTree1->setCurrentItem(Item);
+        QTest::keyClick(f.fsTree1, Qt::Key_Return);
+        EXPECT_FALSE(f.isVisible());
+    };
+    activate(f.fsTree1->findItems("function Max(A: Integer; B: Integer): Integer", Qt::MatchExactly | Qt::MatchRecursive).value(0));
+    activate(f.fsTree1->findItems("property Caption: string", Qt::MatchExactly | Qt::MatchRecursive).value(0));
+    // A category inserts nothing, and no earlier snippet again; the window still closes.
+    activate(f.fsTree1->topLevelItem(2));
+    EXPECT_EQ(inserted, QStringList({"Max(,)@6", "Caption@7"}));
+    EXPECT_TRUE(f.FText.isEmpty());
 }
 
 TEST(QuickTreeWindow, CutFileKeepsItsFirstItems)

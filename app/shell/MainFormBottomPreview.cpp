@@ -1,0 +1,132 @@
+// The bottom preview panel: what it shows of the active document (the page itself, a copy of unsaved text, the
+// Markdown page, the style sheet's pages, the blank page) and when it refreshes (the document's analysis while
+// "Auto" is on, a switch of documents, the toolbar).
+#include "MainForm.h"
+#include "MainFormHelper.h"
+
+#include "QvMemoControl/control/QvMemo.h"
+#include "app/documents/DocumentMemo.h"
+#include "app/documents/Documents.h"
+#include "app/documents/PasswordDocument.h"
+#include "app/shell/DataFolder.h"
+#include "app/web/BottomPreview.h"
+#include "app/web/ChromePreview.h"
+#include "app/web/CssPreview.h"
+#include "app/web/LocalMappings.h"
+#include "app/web/WebExtensions.h"
+#include "common/MemIni.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QDir>
+#include <QDockWidget>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+namespace {
+bool WritePage(const QString& Path, const QString& Text)
+{
+    QSaveFile f(Path);
+    const QByteArray bytes = Text.toUtf8();
+    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size() && f.commit();
+}
+}  // namespace
+
+TBottomPreviewPanel* TMainForm::BottomPreviewPanel() const
+{
+    QDockWidget* d = DockPanel(QStringLiteral("BottomPanelPreview"));
+    return d ? qobject_cast<TBottomPreviewPanel*>(d->widget()) : nullptr;
+}
+
+QString TMainForm::BottomPreviewPageFor(TQvMemo* Memo)
+{
+    const QString path = Memo->FilePath();
+    auto* doc = qobject_cast<TQvDocumentMemo*>(Memo);
+    if (doc && (!doc->FKey.isEmpty() || !PasswordDocument::DocumentKey(doc).isEmpty())) return QStringLiteral("about:blank");
+    const QFileInfo fi(path);
+    const QString ext = fi.suffix().isEmpty() ? QString() : u'.' + fi.suffix().toLower();
+    const QString temp = GetUserDataFolder() + QStringLiteral("/temp");
+    QDir().mkpath(temp);
+    if (ext == u".css") {
+        TBottomPreviewPanel* panel = BottomPreviewPanel();
+        const QString sheet = Memo->MemoText();
+        QString page;
+        if (!panel || panel->cboFile->currentIndex() <= 0) {
+            TCssSelectorSampler sampler(SettingsIni ? SettingsIni->ReadString(QStringLiteral("Preview"), QStringLiteral("CssAnchorAddress"),
+                                                                              QStringLiteral("https://quillon.example.org/"))
+                                                    : QStringLiteral("https://quillon.example.org/"));
+            page = sampler.SelectorPage(sheet, fi.absolutePath(), CssRuleSelectors(sheet));
+        } else {
+            QFile f(panel->cboFile->currentText());
+            const QString sample = f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+            page = CssSamplePage(sample, sheet, fi.absolutePath());
+        }
+        const QString file = LocalMappings::PreviewCopyName(temp, QStringLiteral("file.htm"), FPreviewCopies)
+                                 .replace(QStringLiteral("_qvtemp_"), QStringLiteral("_qvtemp"));
+        if (!WritePage(file, page)) return QStringLiteral("about:blank");
+        FPreviewCopies.insert(file);
+        return file;
+    }
+    if (FMarkdownExtensions.contains(ext + u';') && !ext.isEmpty()) {
+        const QString page = BottomPreviewCreateHtmlFromMarkdown(Memo);
+        return page.isEmpty() ? QStringLiteral("about:blank") : page;
+    }
+    if (!(ext.isEmpty() || WebExtensionList().contains(ext) || FPreviewExtensions.contains(ext + u';')))
+        return QStringLiteral("about:blank");
+    QString page = fi.absoluteFilePath();
+    if (Memo->Modified() || !fi.isFile()) {
+        // A copy of the unsaved text beside the file ("_qvtempfile" + extension), never over a user's file.
+        const QString folder = fi.isFile() || QFileInfo(fi.absolutePath()).isDir() ? fi.absolutePath() : temp;
+        QString copy = QDir(folder).filePath(QStringLiteral("_qvtempfile") + ext);
+        for (int n = 2; QFileInfo::exists(copy) && !FPreviewCopies.contains(copy); ++n)
+            copy = QDir(folder).filePath(QStringLiteral("_qvtempfile%1").arg(n) + ext);
+        if (!WritePreviewCopy(Memo, copy)) return QStringLiteral("about:blank");
+        page = copy;
+    }
+    page = PreviewAsHTML(page);
+    QStringList mappings;
+    GetMappings(mappings);
+    QString mapped;
+    if (LocalMappings::Apply(page, mappings, true, mapped)) return mapped;
+    return page;
+}
+
+void TMainForm::BottomPreviewUpdateFile()
+{
+    if (ProgramClosing()) return;
+    TBottomPreviewPanel* panel = BottomPreviewPanel();
+    QDockWidget* dock = DockPanel(QStringLiteral("BottomPanelPreview"));
+    if (!panel || !dock || !dock->isVisible()) return;
+    auto* memo = FDocuments ? qobject_cast<TQvMemo*>(FDocuments->GetMemoControl(true)) : nullptr;
+    const QString previous = FBottomPreviewHomePath;
+    const QString page = memo ? BottomPreviewPageFor(memo) : QStringLiteral("about:blank");
+    // The copy shown before goes, unless this page is written to the same file again.
+    if (previous != page) DeletePreviewCopy(previous);
+    FBottomPreviewHomePath = page;
+    FBottomPreviewMemo = memo;
+    if (memo) memo->SetUpdatePreviewFile(false);
+    panel->Navigate(page);
+}
+
+void TMainForm::SetupBottomPreview()
+{
+    PanelCreators.insert(QStringLiteral("BottomPanelPreview"), [this](QDockWidget* Host) -> QWidget* {
+        auto* panel = new TBottomPreviewPanel(Host);
+        panel->OnRefresh = [this] { BottomPreviewUpdateFile(); };
+        panel->OnEngineChosen = [this](int) { BottomPreviewUpdateFile(); };
+        return panel;
+    });
+    // The analysis marks an HTML, style sheet or Markdown editor; a switch of documents refreshes as well.
+    FBottomPreviewTimer.setInterval(1000);
+    connect(&FBottomPreviewTimer, &QTimer::timeout, this, [this] {
+        TBottomPreviewPanel* panel = BottomPreviewPanel();
+        QDockWidget* dock = DockPanel(QStringLiteral("BottomPanelPreview"));
+        if (!panel || !dock || !dock->isVisible() || ProgramClosing()) return;
+        auto* memo = FDocuments ? qobject_cast<TQvMemo*>(FDocuments->GetMemoControl(true)) : nullptr;
+        if (memo != FBottomPreviewMemo || (memo && panel->tbAuto->isChecked() && memo->UpdatePreviewFile()) ||
+            panel->Address().isEmpty())
+            BottomPreviewUpdateFile();
+    });
+    FBottomPreviewTimer.start();
+}

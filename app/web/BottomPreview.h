@@ -1,0 +1,44 @@
+// The bottom preview panel: a toolbar (refresh, automatic refresh, rulers, the style sheet's page choice) above
+// the two engine pages (IE-rules form on page 0, the Chrome form on page 1, each made on first use) between the
+// rulers. The main window decides what the panel shows (BottomPreviewUpdateFile) and hands it the address.
+#pragma once
+
+#include <QWidget>
+
+#include <functional>
+
+class QAction;
+class QComboBox;
+class QStackedWidget;
+class QToolBar;
+class TEnginePreviewForm;
+class TPreviewRuler;
+
+class TBottomPreviewPanel : public QWidget {
+    Q_OBJECT
+public:
+    explicit TBottomPreviewPanel(QWidget* Parent = nullptr);
+
+    QToolBar* ElToolbar = nullptr;
+    QAction *tbRefresh = nullptr, *tbAuto = nullptr, *tbRuler = nullptr, *mIE = nullptr, *mChrome = nullptr;
+    QComboBox* cboFile = nullptr;  // for a style sheet: entry 0 the selector page, others sample files
+    QStackedWidget* BottomPreviewPageControl1 = nullptr;
+    TPreviewRuler *ElRulerTop = nullptr, *ElRulerLeft = nullptr;
+
+    // The engine form of a page (0 IE rules, 1 Chrome), made on first use.
+    TEnginePreviewForm* Engine(int Page);
+    TEnginePreviewForm* ActiveEngine() { return Engine(BottomPreviewPageControl1PageIndex()); }
+    int BottomPreviewPageControl1PageIndex() const;
+    void SetPage(int Page);
+    void Navigate(const QString& Address);
+    QString Address() const { return FAddress; }
+    void ShowRulers(bool Show);
+
+    // A refresh asked for by the toolbar or the file choice; the engine choice (page) with it.
+    std::function<void()> OnRefresh;
+    std::function<void(int Page)> OnEngineChosen;
+
+private:
+    TEnginePreviewForm* FForms[2] = {nullptr, nullptr};
+    QString FAddress;
+};

@@ -1,0 +1,158 @@
+#include "ChromePreview.h"
+
+#include "LocalMappings.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QHash>
+#include <QKeyEvent>
+#include <QPointer>
+#include <QVBoxLayout>
+#include <QWebEngineProfile>
+#include <QWebEngineSettings>
+#include <QWebEngineView>
+
+QWebEngineProfile* PreviewProfile()
+{
+    static QHash<QString, QPointer<QWebEngineProfile>> profiles;
+    const QString folder = TWebPreviewEnv::DataFolder;
+    QPointer<QWebEngineProfile>& p = profiles[folder];
+    if (p) return p;
+    if (folder.isEmpty()) {
+        // No data folder (tests, tools): an off-the-record profile that keeps nothing.
+        p = new QWebEngineProfile(qApp);
+    } else {
+        p = new QWebEngineProfile(QStringLiteral("Quillon"), qApp);
+        const QString cef = folder + QStringLiteral("/Data/cef");
+        QDir().mkpath(cef);
+        p->setPersistentStoragePath(cef);
+        p->setCachePath(cef + QStringLiteral("/cache"));
+    }
+    // Pages of local files never read remote addresses.
+    p->settings()->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, false);
+    return p;
+}
+
+QString DecodeNavigationAddress(const QUrl& Url)
+{
+    QByteArray raw = Url.toEncoded();
+    if (!raw.contains('%')) return QString::fromUtf8(raw);
+    raw.replace('+', ' ');
+    return QUrl::fromPercentEncoding(raw);
+}
+
+QUrl PreviewUrl(const QString& S)
+{
+    if (S.isEmpty()) return QUrl(QStringLiteral("about:blank"));
+    if (S.startsWith(u'/')) return QUrl::fromLocalFile(S);
+    const QUrl u(S);
+    return u.scheme().isEmpty() ? QUrl::fromUserInput(S) : u;
+}
+
+TPreviewWebPage::TPreviewWebPage(QObject* Parent) : QWebEnginePage(PreviewProfile(), Parent) {}
+
+bool TPreviewWebPage::acceptNavigationRequest(const QUrl& Url, NavigationType Type, bool MainFrame)
+{
+    if (OnNavigation && !OnNavigation(Url, MainFrame)) return false;
+    return QWebEnginePage::acceptNavigationRequest(Url, Type, MainFrame);
+}
+
+QWebEnginePage* TPreviewWebPage::createWindow(WebWindowType Type)
+{
+    return OnCreateWindow ? OnCreateWindow(Type) : nullptr;
+}
+
+TEnginePreviewForm::TEnginePreviewForm(QWidget* Parent) : QWidget(Parent)
+{
+    auto* l = new QVBoxLayout(this);
+    l->setContentsMargins(0, 0, 0, 0);
+    l->setSpacing(0);
+    ElRulerTop = new QWidget(this);
+    ElRulerTop->setObjectName(QStringLiteral("ElRulerTop"));
+    ElRulerTop->setFixedHeight(16);
+    ElRulerTop->hide();
+    ElRulerLeft = new QWidget(this);
+    ElRulerLeft->setObjectName(QStringLiteral("ElRulerLeft"));
+    ElRulerLeft->setFixedWidth(16);
+    ElRulerLeft->hide();
+    l->addWidget(ElRulerTop);
+    WebBrowserHtml = new QWebEngineView(this);
+    WebBrowserHtml->setObjectName(QStringLiteral("WebBrowserHtml"));
+    auto* page = new TPreviewWebPage(WebBrowserHtml);
+    page->OnNavigation = [this](const QUrl& Url, bool MainFrame) {
+        if (TWebPreviewEnv::IsClosing()) return false;
+        if (!MainFrame) return true;
+        QString mapped;
+        if (!MapAddress(DecodeNavigationAddress(Url), mapped)) return true;
+        // Cancelled: the mapped address is loaded in its place, once the engine has left this request.
+        QMetaObject::invokeMethod(this, [this, mapped] { Navigate(mapped); }, Qt::QueuedConnection);
+        return false;
+    };
+    WebBrowserHtml->setPage(page);
+    connect(WebBrowserHtml, &QWebEngineView::loadFinished, this, [this](bool Ok) {
+        if (OnLoadFinished) OnLoadFinished(Ok);
+    });
+    l->addWidget(WebBrowserHtml, 1);
+}
+
+TEnginePreviewForm::~TEnginePreviewForm()
+{
+    // The page goes before the view, so the profile is never released under a live page.
+    if (WebBrowserHtml) {
+        if (auto* p = qobject_cast<TPreviewWebPage*>(WebBrowserHtml->page())) p->OnNavigation = nullptr;
+        delete WebBrowserHtml->page();
+    }
+}
+
+bool TEnginePreviewForm::MapAddress(const QString& Address, QString& Mapped)
+{
+    FMappings = TWebPreviewEnv::GetMappings ? TWebPreviewEnv::GetMappings() : QStringList();
+    for (const QString& line : FMappings) {
+        const qsizetype eq = line.indexOf(u'=');
+        FMapFromPath = eq < 0 ? line : line.left(eq);
+        FMapToPath = eq < 0 ? QString() : line.mid(eq + 1);
+        if (LocalMappings::Apply(Address, {line}, false, Mapped)) return true;
+    }
+    return false;
+}
+
+void TEnginePreviewForm::Navigate(const QString& Url)
+{
+    WebBrowserHtml->setUrl(PreviewUrl(Url));
+}
+
+void TEnginePreviewForm::LoadURL(const QString& Url)
+{
+    Stop();
+    Navigate(Url);
+}
+
+void TEnginePreviewForm::Stop() { WebBrowserHtml->stop(); }
+void TEnginePreviewForm::Reload() { WebBrowserHtml->reload(); }
+
+void TEnginePreviewForm::keyPressEvent(QKeyEvent* Event)
+{
+    // Only a form of its own window reloads on F5; in a tab or a panel the keys are the program's.
+    if (!parentWidget() && Event->key() == Qt::Key_F5) {
+        Reload();
+        return;
+    }
+    QWidget::keyPressEvent(Event);
+}
+
+bool TEnginePreviewForm::event(QEvent* Event)
+{
+    if (Event->type() == QEvent::ShortcutOverride && !parentWidget() &&
+        static_cast<QKeyEvent*>(Event)->key() == Qt::Key_F5) {
+        Event->accept();
+        return true;
+    }
+    return QWidget::event(Event);
+}
+
+TChromePreviewForm::TChromePreviewForm(QWidget* Parent) : TEnginePreviewForm(Parent)
+{
+    setObjectName(QStringLiteral("TChromePreviewForm"));
+    TWebPreviewEnv::TraceLine(QStringLiteral("### TChromePreviewForm.FormCreate()"));
+    TWebPreviewEnv::TraceLine(QStringLiteral("TChromePreviewForm.FormCreate() - DONE!"));
+}

@@ -1,0 +1,21 @@
+// The Markdown page of the previews: the document's text rendered by libcmark (CommonMark, safe: raw HTML and
+// unsafe links left out) inside a page that loads our markdown.css and the code highlighter from the data folder.
+#pragma once
+
+#include <QSet>
+#include <QString>
+
+namespace MarkdownPage {
+
+// The fifteen lines of the page (CR LF); references to the data folder as file URLs, so that folders with
+// blanks or "#" work. Style: the highlighter style's name ([Markdown] Style, default "xcode").
+QString Build(const QString& MarkdownText, const QString& DataFolder, const QString& Style = QStringLiteral("xcode"));
+
+// Writes the page beside the document (DocumentPath's folder when the file exists, else <data>/temp) as
+// "_qvtemp_mkfile.htm"; when that cannot be written or a file the program did not write (not in Written) holds
+// the name, "_qvtemp_mkfile<n>.htm" from 100 on. Empty when nothing could be written. The path written is added
+// to Written.
+QString Write(const QString& MarkdownText, const QString& DocumentPath, const QString& DataFolder, const QString& Style,
+              QSet<QString>& Written);
+
+}  // namespace MarkdownPage

@@ -1,0 +1,303 @@
+// The previews' browser parts: the local server mapping rule and the file-URL helpers as tables, the document
+// kinds, the ruler marks, and the preview form with the real engine on local pages (the delayed load, the
+// mapped address, IE mode, free windows).
+#include "app/web/ChromePreview.h"
+#include "app/web/IEPreview.h"
+#include "app/web/LocalMappings.h"
+#include "app/web/MarkdownPage.h"
+#include "app/web/PreviewAsHTML.h"
+#include "app/web/QvPreviewFormUnit.h"
+#include "common/MemIni.h"
+#include "tests/support/TestFiles.h"
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QLineEdit>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QWebEngineView>
+
+namespace web_preview_test {
+
+TEST(LocalMappingRule, Table)
+{
+    const struct {
+        const char* Subject;
+        QStringList Lines;
+        bool Separators;
+        const char* Want;  // nullptr: no mapping applies
+    } cases[] = {
+        {"C:\\www\\shop\\cart\\index.php", {"C:\\www\\shop=http://localhost"}, true, "http://localhost/cart/index.php"},
+        {"C:\\www\\shop\\cart\\index.php", {"C:\\www\\shop=http://localhost+"}, true, "http://localhost/cart/index"},
+        {"c:\\WWW\\shop\\a.php", {"C:\\www\\shop=http://h"}, false, "http://h\\a.php"},
+        // The From text may stand in the middle of the path; the first mapping found wins.
+        {"/home/u/site/x.html", {"/nothing=http://n", "site=http://s", "/home=http://h"}, true, "http://s/x.html"},
+        // A dotted folder with name-only: only the file name's "." counts.
+        {"/w/shop.v2/readme", {"/w=http://h+"}, true, "http://h/shop.v2/readme"},
+        {"/w/shop.v2/a.b.php", {"/w=http://h+"}, true, "http://h/shop.v2/a.b"},
+        // A From holding "=": the list form splits at its first "=".
+        {"/srv/a=b/p.html", {"/srv/a=b/=http://h/"}, true, "b/=http://h/=b/p.html"},
+        {"/srv/a/p.html", {"/srv/a=b=c"}, true, "b=c/p.html"},
+        // A To ending in "+" is name-only and loses the "+".
+        {"/srv/p.html", {"/srv=http://h++"}, true, "http://h+/p"},
+        // An empty From never applies.
+        {"/srv/p.html", {"=http://h"}, true, nullptr},
+        // A To holding its From: the address it gave is not rewritten again.
+        {"http://localhost/srv/p.html", {"/srv=http://localhost/srv"}, false, nullptr},
+        {"/srv/p.html", {"/srv=http://localhost/srv"}, false, "http://localhost/srv/p.html"},
+    };
+    for (const auto& c : cases) {
+        QString got;
+        const bool applied = LocalMappings::Apply(QString::fromUtf8(c.Subject), c.Lines, c.Separators, got);
+        EXPECT_EQ(applied, c.Want != nullptr) << c.Subject;
+        if (c.Want && applied) EXPECT_EQ(got, QString::fromUtf8(c.Want)) << c.Subject;
+    }
+}
+
+TEST(LocalMappingRule, ReadFromTheSettings)
+{
+    QTemporaryDir dir;
+    const QString file = dir.path() + "/s.ini";
+    PutTestFile(file, "[Customize]\nLocalhostPath1Name=a\nLocalhostPath1From=/a\nLocalhostPath1To=http://a\n"
+                                  "LocalhostPath2Name=\nLocalhostPath2From=/skipped\nLocalhostPath2To=x\n"
+                                  "LocalhostPath3Name=c\nLocalhostPath3From=/c\nLocalhostPath3To=http://c\nLocalhostPath3NameOnly=1\n");
+    TMemIniFileW ini(file, 65001);
+    EXPECT_EQ(LocalMappings::ReadMappings(ini), QStringList({"/a=http://a", "/c=http://c+"}));
+    ini.WriteBool("Customize", "Mappings", false);
+    EXPECT_TRUE(LocalMappings::ReadMappings(ini).isEmpty());
+}
+
+TEST(LocalMappingRule, UrlFilesAndKinds)
+{
+    QTemporaryDir dir;
+    const QString page = dir.path() + "/a.html";
+    PutTestFile(page, "<p>x</p>");
+    EXPECT_TRUE(LocalMappings::WideUrlFileExists("FILE://" + page));
+    EXPECT_TRUE(LocalMappings::WideUrlFileExists(page));
+    EXPECT_FALSE(LocalMappings::WideUrlFileExists("file:///"));  // eight characters: a file of that name
+    EXPECT_EQ(LocalMappings::UrlFileName("file:///"), "file:///");
+    EXPECT_EQ(LocalMappings::UrlFileName("FILE:///srv/a.html"), "/srv/a.html");
+    EXPECT_TRUE(LocalMappings::DeleteUrlFile("file://" + page));
+    EXPECT_FALSE(QFile::exists(page));
+
+    const QString md = ".markdown;.mdown;.md;.mkdn;", conv = ".adoc;.txt;";
+    const struct {
+        const char* Path;
+        LocalMappings::TPreviewKind Want;
+    } kinds[] = {{"/s/index.HTML", LocalMappings::pkPage}, {"/s/notes.c", LocalMappings::pkPage},
+                 {"/s/r.MD", LocalMappings::pkMarkdown},    {"/s/r.adoc", LocalMappings::pkPage},
+                 {"/s/x.ini", LocalMappings::pkBlank},      {"/s/LICENSE", LocalMappings::pkBlank},
+                 {"/s/t.txt", LocalMappings::pkPage},       {"/s/a.zzz", LocalMappings::pkBlank}};
+    for (const auto& k : kinds) EXPECT_EQ(LocalMappings::PreviewKind(k.Path, md, conv), k.Want) << k.Path;
+}
+
+TEST(LocalMappingRule, CopyNamesNeverTakeAForeignFile)
+{
+    QTemporaryDir dir;
+    const QString plain = dir.path() + "/_qvtemp_page.html";
+    EXPECT_EQ(LocalMappings::PreviewCopyName(dir.path(), "page*.html", {}), plain);
+    PutTestFile(plain, "the user's own file");
+    // Held by a file the program did not write: the next number; one it wrote is reused.
+    EXPECT_EQ(LocalMappings::PreviewCopyName(dir.path(), "page.html", {}), dir.path() + "/_qvtemp_2_page.html");
+    EXPECT_EQ(LocalMappings::PreviewCopyName(dir.path(), "page.html", {plain}), plain);
+    PutTestFile(dir.path() + "/_qvtemp_2_page.html", "another");
+    EXPECT_EQ(LocalMappings::PreviewCopyName(dir.path(), "page.html", {}), dir.path() + "/_qvtemp_3_page.html");
+}
+
+TEST(MarkdownPageBuild, SafeRenderingAndItsFiles)
+{
+    const QString page = MarkdownPage::Build("# Title\n\n<script>alert(1)</script>\n\n[x](javascript:alert(2))\n\n```cpp\nint a;\n```\n",
+                                             "/d/my data#1", "../../evil");
+    const QStringList lines = page.split("\r\n");
+    EXPECT_EQ(lines.value(0), "<!DOCTYPE html>");
+    EXPECT_EQ(lines.value(3), "<link rel = \"stylesheet\" type = \"text/css\" href = \"file:///d/my%20data%231/Data/markdown.css\" />");
+    // A style setting is only ever a file name.
+    EXPECT_EQ(lines.value(4), "<link rel=\"stylesheet\" href=\"file:///d/my%20data%231/Data/highlight/styles/evil.min.css\">");
+    EXPECT_TRUE(page.contains("<h1>Title</h1>"));
+    EXPECT_TRUE(page.contains("<code class=\"language-cpp\">int a;"));
+    EXPECT_FALSE(page.contains("<script>alert")) << "raw HTML is left out";
+    EXPECT_FALSE(page.contains("javascript:")) << "unsafe links are left out";
+    EXPECT_TRUE(page.endsWith("</body>\r\n</html>\r\n"));
+
+    QTemporaryDir dir;
+    const QString doc = dir.path() + "/readme.md";
+    PutTestFile(doc, "x");
+    QSet<QString> written;
+    const QString first = MarkdownPage::Write("*a*", doc, dir.path() + "/data", "xcode", written);
+    EXPECT_EQ(first, dir.path() + "/_qvtemp_mkfile.htm");
+    EXPECT_TRUE(ReadTestFile(first).contains("<em>a</em>"));
+    // A user's file of that name stays: the numbered page is written instead.
+    QSet<QString> none;
+    const QString second = MarkdownPage::Write("*b*", doc, dir.path() + "/data", "xcode", none);
+    EXPECT_EQ(second, dir.path() + "/_qvtemp_mkfile100.htm");
+    EXPECT_TRUE(ReadTestFile(first).contains("<em>a</em>"));
+    // A never-saved document's page goes to the data folder's temp folder.
+    EXPECT_EQ(MarkdownPage::Write("x", "", dir.path() + "/data", "xcode", written), dir.path() + "/data/temp/_qvtemp_mkfile.htm");
+}
+
+TEST(PreviewConverter, ArgumentsAndTheChoice)
+{
+    const struct {
+        const char* Argument;
+        QStringList Want;
+    } args[] = {
+        {"convert.js -i \"%s\" -o \"%d\"", {"convert.js", "-i", "/d/a \"b\".adoc", "-o", "/t/_a \"b\".html"}},
+        // Without the quotes the placeholder stays; only the first of each is replaced.
+        {"-x %s \"%s\" \"%s\"", {"-x", "%s", "/d/a \"b\".adoc", "%s"}},
+        {"\"%d\" --flag", {"/t/_a \"b\".html", "--flag"}},
+    };
+    for (const auto& a : args)
+        EXPECT_EQ(PreviewConverters::Arguments(a.Argument, "/d/a \"b\".adoc", "/t/_a \"b\".html"), a.Want) << a.Argument;
+
+    const std::vector<TCmdInfo> list = {{"first", ".adoc;.txt;", "a", ""}, {"second", ".adoc;.man;", "b", ""}};
+    EXPECT_EQ(PreviewConverters::Find(list, "/d/readme.adoc")->Name, "first");
+    EXPECT_EQ(PreviewConverters::Find(list, "/d/x.man")->Name, "second");
+    EXPECT_EQ(PreviewConverters::Find(list, "/d/README.ADOC"), nullptr);
+    EXPECT_EQ(PreviewConverters::Find(list, "/d/LICENSE"), nullptr);
+    EXPECT_EQ(PreviewConverters::OutputPath("/data", "/d/a.b.adoc"), "/data/temp/_a.b.html");
+}
+
+TEST(PreviewConverter, RunsTheConverterAndReportsAFailure)
+{
+    QTemporaryDir dir;
+    const QString data = dir.path() + "/data", docs = dir.path() + "/my docs";
+    // The converter records its arguments, one per line, and writes the page.
+    const QString script = dir.path() + "/conv.sh";
+    PutTestFile(script, "#!/bin/sh\nprintf '%s\\n' \"$@\" > \"$(dirname \"$0\")/args.txt\"\npwd > \"$(dirname \"$0\")/cwd.txt\"\n"
+                        "printf '<h1>converted</h1>' > \"$4\"\n");
+    QFile::setPermissions(script, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    const QString ini = data + "/Data/PreviewAsHTML.ini";
+    QDir().mkpath(data + "/Data");
+    {
+        TMemIniFileW w(ini, 65001);
+        PreviewConverters::Write(w, {{"adoc", ".adoc", script, "-i \"%s\" -o \"%d\""}, {"broken", ".bad", "/nonexistent/x", "\"%s\" \"%d\""},
+                                     {"silent", ".quiet", "/bin/true", "\"%s\" \"%d\""}});
+    }
+    TMemIniFileW r(ini, 65001);
+    EXPECT_EQ(r.ReadString("All", "Extensions", ""), ".adoc;.bad;.quiet;");
+    const QString src = docs + "/a \"b\".adoc";
+    PutTestFile(src, "= Title");
+    // An output left from before is not taken for this run's.
+    PutTestFile(data + "/temp/_a \"b\".html", "old");
+    const QString cwd = QDir::currentPath();
+    const auto res = PreviewConverters::Convert(&r, src, data);
+    EXPECT_EQ(res.Page, data + "/temp/_a \"b\".html");
+    EXPECT_TRUE(res.Error.isEmpty());
+    EXPECT_EQ(ReadTestFile(res.Page), "<h1>converted</h1>");
+    EXPECT_EQ(ReadTestFile(dir.path() + "/args.txt"), ("-i\n" + src + "\n-o\n" + res.Page + "\n").toUtf8());
+    EXPECT_EQ(ReadTestFile(dir.path() + "/cwd.txt").trimmed(), docs.toUtf8());
+    EXPECT_EQ(QDir::currentPath(), cwd) << "the program's own folder never changes";
+
+    for (const char* name : {"x.bad", "x.quiet"}) {
+        PutTestFile(docs + "/" + name, "x");
+        const auto f = PreviewConverters::Convert(&r, docs + "/" + name, data);
+        EXPECT_EQ(f.Page, "about:blank") << name;
+        EXPECT_FALSE(f.Error.isEmpty()) << name;
+    }
+    EXPECT_EQ(PreviewConverters::Convert(&r, docs + "/LICENSE", data).Page, docs + "/LICENSE");
+}
+
+TEST(PreviewRuler, Ticks)
+{
+    const struct {
+        int N, Want;
+    } ticks[] = {{0, 3}, {1, 0}, {5, 1}, {25, 2}, {50, 3}, {75, 2}, {100, 3}, {101, 0}, {130, 1}};
+    for (const auto& t : ticks) EXPECT_EQ(RulerTick(t.N), t.Want) << t.N;
+}
+
+// The real engine on local pages.
+class PreviewEngine : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        // The engine's sandbox cannot run as root (CI); the program itself never turns it off.
+        qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+        qputenv("QTWEBENGINE_CHROMIUM_FLAGS", "--no-sandbox --disable-gpu");
+    }
+    void SetUp() override
+    {
+        ASSERT_TRUE(Dir.isValid());
+        TWebPreviewEnv::GetMappings = [this] { return Mappings; };
+        TWebPreviewEnv::ReadBool = nullptr;
+        TWebPreviewEnv::WriteBool = nullptr;
+    }
+    void TearDown() override { TWebPreviewEnv::GetMappings = nullptr; }
+    QString Page(const QString& Name, const QString& Title)
+    {
+        const QString p = Dir.path() + "/" + Name;
+        PutTestFile(p, ("<html><head><title>" + Title + "</title></head><body>" + Title + "</body></html>").toUtf8());
+        return p;
+    }
+    static bool WaitTitle(QWebEngineView* V, const QString& T) { return QTest::qWaitFor([&] { return V->title() == T; }, 30000); }
+    QTemporaryDir Dir;
+    QStringList Mappings;
+};
+
+TEST_F(PreviewEngine, DelayedLoadTakesTheLatestAddressAndTheMappings)
+{
+    QWidget owner;
+    owner.resize(640, 480);
+    auto* f = new TQvPreviewForm(&owner);
+    owner.show();
+    const QString a = Page("a.html", "first"), b = Page("b.html", "second");
+    int loads = 0;
+    QObject::connect(f->WebBrowserHtml, &QWebEngineView::loadStarted, f, [&loads] { ++loads; });
+    f->LoadURL(a);
+    QTest::qWait(100);
+    f->LoadURL(b);
+    ASSERT_TRUE(WaitTitle(f->WebBrowserHtml, "second"));
+    EXPECT_EQ(loads, 1);
+    EXPECT_EQ(f->txtAddress->text(), b);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return f->Label1->text() == "second"; }));  // on a page, the title goes to the label
+
+    // A mapped address loads the mapped page; the box stays empty.
+    QTemporaryDir other;
+    PutTestFile(other.path() + "/c.html", "<html><head><title>mapped</title></head></html>");
+    Mappings = {Dir.path() + "=file://" + other.path()};
+    f->LoadURL(Dir.path() + "/c.html");
+    ASSERT_TRUE(WaitTitle(f->WebBrowserHtml, "mapped"));
+    EXPECT_TRUE(f->txtAddress->text().isEmpty());
+    EXPECT_TRUE(f->btnOpenDevTools->isEnabled());
+
+    // IE mode: the last address is loaded again after the delay in the engine now shown; developer tools stay
+    // off until that load completes.
+    f->TBInternatExplorerMode->trigger();
+    EXPECT_FALSE(f->btnOpenDevTools->isEnabled());
+    EXPECT_TRUE(f->TimerLoadUrl.isActive());
+    EXPECT_EQ(f->ActiveEngine(), f->WebBrowserIE);
+    f->TimerLoadUrl.stop();
+    // Escape on a page does nothing.
+    QTest::keyClick(f, Qt::Key_Escape);
+    EXPECT_TRUE(f->isVisible());
+}
+
+TEST_F(PreviewEngine, FreeWindowClosesOnEscapeAndTabFormsIntercept)
+{
+    const QString a = Page("a.html", "free");
+    QPointer<TQvPreviewForm> w = TQvPreviewForm::OpenWindow(a);
+    EXPECT_EQ(w->size(), QSize(800, 600));
+    ASSERT_TRUE(WaitTitle(w->WebBrowserHtml, "free"));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return w->windowTitle() == "free"; }));
+    EXPECT_TRUE(w->btnSmall->isVisible());
+    QTest::keyClick(w, Qt::Key_Escape);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return w.isNull(); }, 5000));
+
+    // A tab's engine form rewrites a navigation into a mapped folder.
+    QTemporaryDir other;
+    PutTestFile(other.path() + "/a.html", "<html><head><title>rewritten</title></head></html>");
+    Mappings = {Dir.path() + "=file://" + other.path()};
+    QWidget tab;
+    auto* c = new TChromePreviewForm(&tab);
+    tab.show();
+    c->LoadURL(a);
+    ASSERT_TRUE(WaitTitle(c->WebBrowserHtml, "rewritten"));
+    EXPECT_EQ(c->FMapFromPath, Dir.path());
+    auto* ie = new TIEPreviewForm(&tab);
+    Mappings.clear();
+    ie->LoadURL(a);
+    ASSERT_TRUE(WaitTitle(ie->WebBrowserHtml, "free"));
+}
+
+}  // namespace web_preview_test
