@@ -32,7 +32,7 @@ bool XclipInstalled() {
     return p.waitForFinished(3000) && p.exitStatus() == QProcess::NormalExit;
 }
 
-QString Utf16File(const QString& Path) {
+QString ReadUtf16Ini(const QString& Path) {
     const QByteArray b = ReadAll(Path);
     if (!b.startsWith("\xFF\xFE")) return QString();
     return QString::fromUtf16(reinterpret_cast<const char16_t*>(b.constData() + 2), (b.size() - 2) / 2);
@@ -112,13 +112,13 @@ TEST(GlyphoraXvfb, ToolsMenuCodePageCellCopiedAsReferenceAndSettingsKept) {
     EXPECT_TRUE(WaitFor([&] { return ReadClipboard(x.Display) == "&#x2500;"; }, 5000)) << ReadClipboard(x.Display).toStdString();
 
     // Another program saves meanwhile; Close keeps its key.
-    QString text = Utf16File(ini);
+    QString text = ReadUtf16Ini(ini);
     ASSERT_FALSE(text.isEmpty());
     WriteUtf16File(ini, text + "\r\n[E2eMeanwhile]\r\nKey=kept\r\n");
     click(kCloseX, kCloseY);
     ASSERT_TRUE(WaitFor([&] { return WindowByName(x.Display, "^Glyphora$", 300) == 0; }, 10000));
-    ASSERT_TRUE(WaitFor([&] { return Utf16File(ini).contains("Charset=17\r\n"); }, 5000)) << Utf16File(ini).toStdString();
-    text = Utf16File(ini);
+    ASSERT_TRUE(WaitFor([&] { return ReadUtf16Ini(ini).contains("Charset=17\r\n"); }, 5000)) << ReadUtf16Ini(ini).toStdString();
+    text = ReadUtf16Ini(ini);
     EXPECT_TRUE(text.contains("HTML=1\r\n")) << text.toStdString();
     EXPECT_TRUE(text.contains("Key=kept\r\n")) << text.toStdString();
 
@@ -128,7 +128,7 @@ TEST(GlyphoraXvfb, ToolsMenuCodePageCellCopiedAsReferenceAndSettingsKept) {
         quillon->waitForFinished(5000);
     }
     ASSERT_EQ(quillon->state(), QProcess::NotRunning);
-    text = Utf16File(ini);
+    text = ReadUtf16Ini(ini);
     const qsizetype at = text.indexOf("[GlyphoraWindow]");
     ASSERT_GE(at, 0) << text.toStdString();
     const QString section = text.mid(at, text.indexOf("\r\n[", at + 1) - at);
