@@ -1,0 +1,120 @@
+#include "AddonLists.h"
+
+#include "UpdateCheck.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+namespace AddonLists {
+
+std::unique_ptr<TMemIniFileW> OpenVersionList(const QString& FileName) {
+    return std::make_unique<TMemIniFileW>(FileName, 1200);
+}
+
+QString FolderNoCase(const QString& Parent, const QString& Name) {
+    const QString exact = Parent + u'/' + Name;
+    if (QFileInfo(exact).isDir()) return exact;
+    const QStringList dirs = QDir(Parent).entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden);
+    for (const QString& d : dirs)
+        if (d.compare(Name, Qt::CaseInsensitive) == 0) return Parent + u'/' + d;
+    return exact;
+}
+
+QString SpellFolder(const QString& DataFolder) { return FolderNoCase(DataFolder, QStringLiteral("Spell")); }
+QString SyntaxFolder(const QString& DataFolder) { return FolderNoCase(DataFolder, QStringLiteral("Syntax")); }
+QString LanguageFolder(const QString& DataFolder) { return FolderNoCase(DataFolder, QStringLiteral("Language")); }
+QString ExtensionsFolder(const QString& DataFolder) { return FolderNoCase(DataFolder, QStringLiteral("Extensions")); }
+
+QMap<QString, QByteArray> FileHashes(TMemIniFile& List, const QString& Section) {
+    QMap<QString, QByteArray> out;
+    const QString value = List.ReadString(Section, QStringLiteral("SHA256"), QString());
+    for (const QString& piece : value.split(u'|', Qt::SkipEmptyParts)) {
+        const qsizetype colon = piece.lastIndexOf(u':');
+        if (colon <= 0) continue;
+        const QString name = piece.left(colon).trimmed();
+        const QString hex = piece.mid(colon + 1).trimmed();
+        if (name.isEmpty() || hex.size() != 64) continue;
+        bool allHex = true;
+        for (QChar c : hex) allHex = allHex && ((c >= u'0' && c <= u'9') || (c.toLower() >= u'a' && c.toLower() <= u'f'));
+        if (!allHex) continue;
+        out.insert(name.toLower(), QByteArray::fromHex(hex.toLatin1()));
+    }
+    return out;
+}
+
+TListTrust VerifyList(const QString& ListFile, const QString& SignatureFile, const QString& PublicKeyHex) {
+    QString signature;
+    QFile sig(SignatureFile);
+    // A signature file is 128 hex digits and a line end; anything much larger is not one.
+    if (sig.open(QIODevice::ReadOnly)) signature = QString::fromLatin1(sig.read(1024)).trimmed();
+    switch (UpdateCheck::VerifyInstaller(ListFile, signature, PublicKeyHex)) {
+    case UpdateCheck::TVerify::Ok: return TListTrust::Signed;
+    case UpdateCheck::TVerify::NoKey: return TListTrust::NoKey;
+    case UpdateCheck::TVerify::NoSignature: return TListTrust::Unsigned;
+    case UpdateCheck::TVerify::BadSignature: return TListTrust::BadSignature;
+    case UpdateCheck::TVerify::NoFile:
+    case UpdateCheck::TVerify::Unreadable: return TListTrust::NoList;
+    }
+    return TListTrust::NoList;
+}
+
+TFileCheck CheckFile(TAddonKind Kind, TListTrust Trust, const QMap<QString, QByteArray>& Hashes,
+                     const QString& RemoteName, const QString& LocalFile) {
+    if (Trust == TListTrust::NoList) return TFileCheck::NotSigned;
+    if (Kind == TAddonKind::Extensions) {
+        if (Trust == TListTrust::NoKey) return TFileCheck::NoKey;
+        if (Trust != TListTrust::Signed) return TFileCheck::NotSigned;
+    } else if (Trust == TListTrust::Unsigned || Trust == TListTrust::BadSignature) {
+        // With a key set, a list that does not carry its signature is not trusted for any kind: its hashes
+        // could have been changed along with the files.
+        return TFileCheck::NotSigned;
+    }
+    const auto it = Hashes.constFind(QFileInfo(RemoteName).fileName().toLower());
+    if (it == Hashes.constEnd()) {
+        // Only data kinds from a server without a configured key go on the HTTPS server's word.
+        return (Kind != TAddonKind::Extensions && Trust == TListTrust::NoKey) ? TFileCheck::Ok : TFileCheck::NoHash;
+    }
+    const QByteArray digest = UpdateCheck::FileSha256(LocalFile);
+    if (digest.isEmpty()) return TFileCheck::Unreadable;
+    return digest == *it ? TFileCheck::Ok : TFileCheck::HashMismatch;
+}
+
+QString CheckTextKey(TFileCheck Check) {
+    switch (Check) {
+    case TFileCheck::Ok: return QString();
+    case TFileCheck::NoKey: return QStringLiteral("28100");
+    case TFileCheck::NotSigned: return QStringLiteral("28101");
+    case TFileCheck::NoHash: return QStringLiteral("28102");
+    case TFileCheck::HashMismatch: return QStringLiteral("28103");
+    case TFileCheck::Unreadable: return QStringLiteral("28104");
+    }
+    return QString();
+}
+
+QStringList CopiedKeys(TAddonKind Kind) {
+    QStringList keys{QStringLiteral("Name"),    QStringLiteral("File"),          QStringLiteral("Author"),
+                     QStringLiteral("Version"), QStringLiteral("VersionString"), QStringLiteral("Description")};
+    if (Kind == TAddonKind::Highlighters) keys << QStringLiteral("Extensions");
+    return keys;
+}
+
+void CopyArrivedEntries(TMemIniFile& Remote, TMemIniFile& Local, TAddonKind Kind, const QSet<QString>& Arrived) {
+    TElWideStringList sections;
+    Remote.ReadSections(sections);
+    QSet<QString> wanted;
+    for (const QString& a : Arrived) wanted.insert(a.toLower());
+    const QStringList keys = CopiedKeys(Kind);
+    for (std::int64_t i = 0; i < sections.Count(); ++i) {
+        const QString section = sections.Strings(i);
+        if (!wanted.contains(section.toLower())) continue;
+        for (const QString& key : keys) {
+            if (Remote.ValueExists(section, key))
+                Local.WriteString(section, key, Remote.ReadString(section, key, QString()));
+            else
+                Local.DeleteKey(section, key);
+        }
+    }
+}
+
+}  // namespace AddonLists

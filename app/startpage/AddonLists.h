@@ -1,0 +1,73 @@
+// The add-on version lists (`_list.ver`) and the checks a downloaded add-on passes before it is installed.
+//
+// A version list is a UTF-16 LE INI with its mark, one section per add-on (names and keys without case); a
+// missing file reads as empty. The server's list of a kind comes with a detached signature `_list.ver.sig`
+// (128 hex digits: Ed25519 over the list's SHA-256, the same scheme as the installers) and may name the SHA-256
+// of each file in the key `SHA256` ("file:hex|" per file). Extensions are scripts the program runs, so one is
+// installed only from a list signed with [Customize] `UpdatePublicKey` whose hash of the archive matches; data
+// kinds (dictionaries, highlighters, languages) need their named hash to match, and are taken on the HTTPS
+// server's word only when no key is set and the list names no hash.
+#pragma once
+
+#include "common/MemIni.h"
+
+#include <QByteArray>
+#include <QMap>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+
+namespace AddonLists {
+
+enum class TAddonKind { Dictionaries = 0, Highlighters = 1, Languages = 2, Extensions = 3 };
+
+// The version list of a folder, read whole (a missing file reads as empty); UpdateFile writes it back in UTF-16 LE.
+std::unique_ptr<TMemIniFileW> OpenVersionList(const QString& FileName);
+
+// The folder Name below Parent as it exists on disk, found without case; Parent + "/" + Name when none exists.
+QString FolderNoCase(const QString& Parent, const QString& Name);
+// The add-on folders below the user-data folder. The language folder ships as "Language"; an existing folder
+// of another spelling is used instead.
+QString SpellFolder(const QString& DataFolder);
+QString SyntaxFolder(const QString& DataFolder);
+QString LanguageFolder(const QString& DataFolder);
+QString ExtensionsFolder(const QString& DataFolder);
+
+// The hashes a list names for one add-on: file name (lower case) -> SHA-256 (32 bytes). Pieces that are not
+// "name:64 hex digits" are left out.
+QMap<QString, QByteArray> FileHashes(TMemIniFile& List, const QString& Section);
+
+enum class TListTrust {
+    Signed,        // the signature over the list is valid for the configured key
+    NoKey,         // no (usable) public key is configured
+    Unsigned,      // a key is set but the signature file is missing or not 128 hex digits
+    BadSignature,  // a key and a signature, but they do not match the list
+    NoList,        // the list itself cannot be read
+};
+// The caller fetches the list and its signature afresh (removing earlier copies first: the download worker keeps
+// an old file when a request fails, and an old signature must never vouch for a new list).
+TListTrust VerifyList(const QString& ListFile, const QString& SignatureFile, const QString& PublicKeyHex);
+
+enum class TFileCheck {
+    Ok,
+    NoKey,         // extension offered while no key is configured
+    NotSigned,     // the list's signature is missing or invalid
+    NoHash,        // the list names no hash for the file where one is required
+    HashMismatch,  // the downloaded file differs from the list's hash
+    Unreadable,    // the downloaded file cannot be read
+};
+// Whether the downloaded file LocalFile, named RemoteName in the list, may be installed.
+TFileCheck CheckFile(TAddonKind Kind, TListTrust Trust, const QMap<QString, QByteArray>& Hashes,
+                     const QString& RemoteName, const QString& LocalFile);
+// The [Addons] key of the language file that explains a check result (empty for Ok).
+QString CheckTextKey(TFileCheck Check);
+
+// The keys a download copies from the server's list into the local one (Extensions for highlighters too).
+QStringList CopiedKeys(TAddonKind Kind);
+// Copies the entries of the add-ons in Arrived (section names, any case) from Remote into Local: only add-ons
+// whose files all arrived and passed their checks, so that a failed update is offered again.
+void CopyArrivedEntries(TMemIniFile& Remote, TMemIniFile& Local, TAddonKind Kind, const QSet<QString>& Arrived);
+
+}  // namespace AddonLists

@@ -1,0 +1,365 @@
+// The add-on version lists, the checks of downloaded add-ons (list signature, per-file hashes, the rules per
+// kind), the entries copied after a download, and the unpacking of extension archives. The signed cases fetch the
+// server's list, its signature and the archive from the HTTPS test server with the real download worker.
+#include "app/startpage/AddonArchive.h"
+#include "app/startpage/AddonLists.h"
+#include "app/startpage/DownloadURL.h"
+#include "app/startpage/UpdateCheck.h"
+
+#include "HttpsTestServer.h"
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QDirIterator>
+#include <QEventLoop>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <archive.h>
+#include <archive_entry.h>
+
+using namespace AddonLists;
+
+namespace AddonListsTest {
+
+QByteArray Read(const QString& F) {
+    QFile f(F);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<none>");
+}
+void Write(const QString& F, const QByteArray& D) {
+    QDir().mkpath(QFileInfo(F).path());
+    QFile f(F);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(D);
+}
+QString Hex(const QByteArray& B) { return QString::fromLatin1(B.toHex()); }
+
+// One archive entry: a file with data, or a symbolic link to Link.
+struct TZipEntry {
+    enum TKind { File, Symlink };
+    TZipEntry(QByteArray N, QByteArray D, TKind K = File, QByteArray L = {})
+        : Name(std::move(N)), Data(std::move(D)), Kind(K), Link(std::move(L)) {}
+    QByteArray Name;
+    QByteArray Data;
+    TKind Kind;
+    QByteArray Link;
+};
+QByteArray MakeZip(const QList<TZipEntry>& Entries) {
+    archive* a = archive_write_new();
+    archive_write_set_format_zip(a);
+    QByteArray out(1 << 20, '\0');
+    size_t used = 0;
+    archive_write_open_memory(a, out.data(), size_t(out.size()), &used);
+    for (const TZipEntry& e : Entries) {
+        archive_entry* en = archive_entry_new();
+        archive_entry_set_pathname(en, e.Name.constData());
+        archive_entry_set_perm(en, 0644);
+        if (e.Kind == TZipEntry::Symlink) {
+            archive_entry_set_filetype(en, AE_IFLNK);
+            archive_entry_set_symlink(en, e.Link.constData());
+            archive_entry_set_size(en, 0);
+        } else {
+            archive_entry_set_filetype(en, AE_IFREG);
+            archive_entry_set_size(en, e.Data.size());
+        }
+        archive_write_header(a, en);
+        if (e.Kind == TZipEntry::File) archive_write_data(a, e.Data.constData(), size_t(e.Data.size()));
+        archive_entry_free(en);
+    }
+    archive_write_close(a);
+    archive_write_free(a);
+    out.truncate(qsizetype(used));
+    return out;
+}
+QList<TZipEntry> GoodExtension(const QByteArray& Script = "print(1)\n") {
+    return {{"info.ini", "[Extension]\r\nName=Tidy\r\n"}, {"tidy.js", Script}};
+}
+
+TEST(AddonVersionList, MissingFileIsEmptyAndWritesUtf16WithMarkReadBackWithoutCase) {
+    QTemporaryDir dir;
+    const QString file = dir.path() + "/Syntax/_list.ver";
+    QDir().mkpath(dir.path() + "/Syntax");
+    {
+        auto list = OpenVersionList(file);
+        TElWideStringList sections;
+        list->ReadSections(sections);
+        EXPECT_EQ(sections.Count(), 0);
+        list->WriteString("Python", "Name", QString::fromUtf8("Python \xc3\xa9"));
+        list->WriteString("Python", "Version", "12");
+        list->UpdateFile();
+    }
+    const QByteArray bytes = Read(file);
+    ASSERT_GE(bytes.size(), 4);
+    EXPECT_EQ(bytes.left(2), QByteArray("\xff\xfe", 2));
+    EXPECT_EQ(bytes.mid(2, 2), QByteArray("[\0", 2));
+    auto again = OpenVersionList(file);
+    EXPECT_EQ(again->ReadString("PYTHON", "name", ""), QString::fromUtf8("Python \xc3\xa9"));
+    EXPECT_EQ(again->ReadString("python", "VERSION", ""), "12");
+}
+
+TEST(AddonVersionList, LanguageFolderIsTheExistingOneOfAnySpellingElseLanguage) {
+    QTemporaryDir dir;
+    EXPECT_EQ(LanguageFolder(dir.path()), dir.path() + "/Language");
+    QDir().mkpath(dir.path() + "/language");
+    QDir().mkpath(dir.path() + "/EXTENSIONS");
+    EXPECT_EQ(LanguageFolder(dir.path()), dir.path() + "/language");
+    EXPECT_EQ(ExtensionsFolder(dir.path()), dir.path() + "/EXTENSIONS");
+    EXPECT_EQ(SpellFolder(dir.path()), dir.path() + "/Spell");
+}
+
+TEST(AddonVersionList, FileHashesKeepOnlyWellFormedPieces) {
+    QTemporaryDir dir;
+    auto list = OpenVersionList(dir.path() + "/_list.ver");
+    const QString a(64, u'a'), b = QString(64, u'B');
+    list->WriteString("deu", "SHA256",
+                      "Deu.ini:" + a + "|x.syx:" + b + "|short:abc|nocolon|bad:" + QString(64, u'g') + "|:" + a + "|");
+    const QMap<QString, QByteArray> h = FileHashes(*list, "DEU");
+    EXPECT_EQ(h.keys(), (QList<QString>{"deu.ini", "x.syx"}));
+    EXPECT_EQ(Hex(h.value("deu.ini")), a);
+    EXPECT_EQ(Hex(h.value("x.syx")), b.toLower());
+    EXPECT_TRUE(FileHashes(*list, "fra").isEmpty());
+}
+
+// Every kind against every state of the list and of the file's hash.
+TEST(AddonChecks, RulesPerKindTrustAndHash) {
+    QTemporaryDir dir;
+    const QString file = dir.path() + "/deu.ini";
+    Write(file, "[Misc]\r\n");
+    const QByteArray good = UpdateCheck::FileSha256(file);
+    const QMap<QString, QByteArray> matching{{"deu.ini", good}}, wrong{{"deu.ini", QByteArray(32, 'x')}}, none;
+    using K = TAddonKind;
+    using T = TListTrust;
+    using C = TFileCheck;
+    struct Case {
+        K Kind;
+        T Trust;
+        const QMap<QString, QByteArray>* Hashes;
+        C Want;
+    } cases[] = {
+        {K::Extensions, T::Signed, &matching, C::Ok},
+        {K::Extensions, T::Signed, &wrong, C::HashMismatch},
+        {K::Extensions, T::Signed, &none, C::NoHash},
+        {K::Extensions, T::NoKey, &matching, C::NoKey},
+        {K::Extensions, T::Unsigned, &matching, C::NotSigned},
+        {K::Extensions, T::BadSignature, &matching, C::NotSigned},
+        {K::Languages, T::Signed, &matching, C::Ok},
+        {K::Languages, T::Signed, &none, C::NoHash},
+        {K::Languages, T::NoKey, &none, C::Ok},
+        {K::Languages, T::NoKey, &matching, C::Ok},
+        {K::Dictionaries, T::NoKey, &wrong, C::HashMismatch},
+        {K::Highlighters, T::BadSignature, &matching, C::NotSigned},
+        {K::Highlighters, T::Unsigned, &none, C::NotSigned},
+        {K::Highlighters, T::NoList, &none, C::NotSigned},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "kind " << int(c.Kind) << " trust " << int(c.Trust));
+        // The list names the file as the server does; the download sits under another path.
+        EXPECT_EQ(CheckFile(c.Kind, c.Trust, *c.Hashes, "Deu.ini", file), c.Want);
+    }
+    EXPECT_EQ(CheckFile(K::Languages, T::NoKey, matching, "deu.ini", dir.path() + "/gone.ini"), C::Unreadable);
+    EXPECT_TRUE(CheckTextKey(C::Ok).isEmpty());
+    for (C c : {C::NoKey, C::NotSigned, C::NoHash, C::HashMismatch, C::Unreadable}) EXPECT_FALSE(CheckTextKey(c).isEmpty());
+}
+
+TEST(AddonChecks, EntriesAreCopiedOnlyForAddonsThatArrived) {
+    QTemporaryDir dir;
+    auto remote = OpenVersionList(dir.path() + "/remote.ver");
+    auto local = OpenVersionList(dir.path() + "/local.ver");
+    for (const char* s : {"deu", "fra"}) {
+        remote->WriteString(s, "Name", QString(s) + " new");
+        remote->WriteString(s, "Version", "5");
+        remote->WriteString(s, "Author", "Server");
+        remote->WriteString(s, "SHA256", "x:y|");
+    }
+    remote->WriteString("python", "Extensions", ".py|");
+    local->WriteString("fra", "Version", "2");
+    local->WriteString("fra", "Author", "Old");
+    local->WriteString("deu", "Description", "kept as it was");
+    CopyArrivedEntries(*remote, *local, TAddonKind::Languages, {"DEU"});
+    EXPECT_EQ(local->ReadString("deu", "Version", ""), "5");
+    EXPECT_EQ(local->ReadString("deu", "Name", ""), "deu new");
+    EXPECT_FALSE(local->ValueExists("deu", "Description"));  // the server's entry replaces the old one
+    EXPECT_FALSE(local->ValueExists("deu", "SHA256"));
+    EXPECT_EQ(local->ReadString("fra", "Version", ""), "2");  // failed: offered again next time
+    EXPECT_EQ(local->ReadString("fra", "Author", ""), "Old");
+    CopyArrivedEntries(*remote, *local, TAddonKind::Highlighters, {"python"});
+    EXPECT_EQ(local->ReadString("python", "Extensions", ""), ".py|");
+}
+
+struct AddonArchiveTest : ::testing::Test {
+    QTemporaryDir Dir;
+    QString Ext() const { return Dir.path() + "/Extensions"; }
+    QString Zip(const QString& Name, const QByteArray& Data) const {
+        const QString f = Dir.path() + "/" + Name;
+        Write(f, Data);
+        return f;
+    }
+    QStringList Listing() const {
+        QStringList out;
+        QDirIterator it(Ext(), QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
+                        QDirIterator::Subdirectories);
+        while (it.hasNext()) out << it.next().mid(Ext().size() + 1);
+        out.sort();
+        return out;
+    }
+};
+
+TEST_F(AddonArchiveTest, GoodArchiveLandsInItsFolder) {
+    QString error;
+    ASSERT_TRUE(AddonArchive::InstallExtension(Zip("a.zip", MakeZip(GoodExtension())), Ext(), "Tidy", error))
+        << error.toStdString();
+    EXPECT_EQ(Listing(), (QStringList{"Tidy", "Tidy/info.ini", "Tidy/tidy.js"}));
+    EXPECT_EQ(Read(Ext() + "/Tidy/tidy.js"), "print(1)\n");
+}
+
+TEST_F(AddonArchiveTest, UnsafeArchivesAreRefusedWithNothingWritten) {
+    // An installed extension of the same name must stay as it was.
+    QString error;
+    ASSERT_TRUE(AddonArchive::InstallExtension(Zip("old.zip", MakeZip(GoodExtension("old\n"))), Ext(), "Tidy", error));
+    const QStringList before = Listing();
+    const QByteArray good = MakeZip(GoodExtension("new\n"));
+    struct Case {
+        const char* Label;
+        QByteArray Data;
+    } cases[] = {
+        {"dotdot", MakeZip({{"info.ini", "x"}, {"../evil", "x"}})},
+        {"absolute", MakeZip({{"info.ini", "x"}, {"/etc/evil", "x"}})},
+        {"symlink", MakeZip({{"info.ini", "x"}, {"link", "", TZipEntry::Symlink, "/etc/passwd"}})},
+        {"not utf-8", MakeZip({{"info.ini", "x"}, {"caf\xe9\xff.js", "x"}})},
+        {"empty archive", MakeZip({})},
+        {"zero bytes", QByteArray()},
+        {"cut", good.left(good.size() / 2)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Label);
+        error.clear();
+        EXPECT_FALSE(AddonArchive::InstallExtension(Zip("bad.zip", c.Data), Ext(), "Tidy", error));
+        EXPECT_FALSE(error.isEmpty());
+        EXPECT_EQ(Listing(), before);
+        EXPECT_EQ(Read(Ext() + "/Tidy/tidy.js"), "old\n");
+        EXPECT_FALSE(QFileInfo::exists(Dir.path() + "/evil"));
+    }
+    for (const char* name : {"", ".", "..", "a/b", "..\\x", ".hidden"}) {
+        SCOPED_TRACE(name);
+        EXPECT_FALSE(AddonArchive::InstallExtension(Zip("g.zip", good), Ext(), name, error));
+        EXPECT_EQ(Listing(), before);
+    }
+}
+
+TEST_F(AddonArchiveTest, StoppedDuringTheThirdOfFiveFilesKeepsTheInstalledExtension) {
+    QString error;
+    ASSERT_TRUE(AddonArchive::InstallExtension(Zip("old.zip", MakeZip(GoodExtension("old\n"))), Ext(), "Tidy", error));
+    const QStringList before = Listing();
+    QList<TZipEntry> five;
+    for (int i = 0; i < 5; ++i) five.append(TZipEntry(QByteArray("f") + QByteArray::number(i) + ".js", "x"));
+    int seen = 0;
+    EXPECT_FALSE(AddonArchive::InstallExtension(Zip("five.zip", MakeZip(five)), Ext(), "Tidy", error,
+                                                [&](const QString&) { return ++seen < 3; }));
+    EXPECT_EQ(seen, 3);
+    EXPECT_EQ(Listing(), before);
+    // And the replacement goes through whole when not stopped.
+    ASSERT_TRUE(AddonArchive::InstallExtension(Zip("five.zip", MakeZip(five)), Ext(), "Tidy", error));
+    EXPECT_EQ(Listing().size(), 6);
+    EXPECT_FALSE(QFileInfo::exists(Ext() + "/Tidy/tidy.js"));
+}
+
+// The server's list, its signature and the archive fetched over HTTPS with the real worker, then checked.
+struct AddonServerTest : ::testing::Test {
+    QvHttpsServer& S = QvHttpsServer::Get();
+    QTemporaryDir Dir;
+    QString Key;
+    void SetUp() override {
+        if (!S.SkipReason().isEmpty()) GTEST_SKIP() << S.SkipReason().toStdString();
+        Key = S.MakeSigningKey();
+        if (Key.isEmpty()) GTEST_SKIP() << "openssl cannot make Ed25519 keys";
+    }
+    // Publishes extensions/_list.ver naming the archive's hash, signed (or not), and the archive itself.
+    void Publish(const QByteArray& Archive, const QByteArray& HashedArchive, bool Sign) {
+        QTemporaryDir tmp;
+        auto list = OpenVersionList(tmp.path() + "/_list.ver");
+        list->WriteString("Tidy", "Name", "Tidy");
+        list->WriteString("Tidy", "File", "tidy.js");
+        list->WriteString("Tidy", "Version", "3");
+        Write(tmp.path() + "/h.zip", HashedArchive);
+        list->WriteString("Tidy", "SHA256", "Tidy.zip:" + Hex(UpdateCheck::FileSha256(tmp.path() + "/h.zip")) + "|");
+        list->UpdateFile();
+        const QString served = S.WriteFile("addons/extensions/_list.ver", Read(tmp.path() + "/_list.ver"));
+        QFile::remove(S.Root() + "/addons/extensions/_list.ver.sig");
+        if (Sign) S.WriteFile("addons/extensions/_list.ver.sig", S.SignFileDigest(served).toLatin1() + "\n");
+        S.WriteFile("addons/extensions/Tidy.zip", Archive);
+    }
+    // Fetches the three files into Dir. The worker keeps an old file when a request fails, so the copies of an
+    // earlier check go first: a stale signature must not vouch for a new list.
+    void Fetch() {
+        auto* t = new TDownloadURLThread(nullptr);
+        t->CAFile = S.CaFile();
+        for (const char* f : {"_list.ver", "_list.ver.sig", "Tidy.zip"}) QFile::remove(Dir.path() + "/" + f);
+        for (const char* f : {"_list.ver", "_list.ver.sig", "Tidy.zip"})
+            t->DownloadFiles << S.BaseUrl() + "/addons/extensions/" + f + "=" + Dir.path() + "/" + f;
+        bool ended = false;
+        QEventLoop loop;
+        t->OnTerminate = [&](TDownloadURLThread*) {
+            ended = true;
+            loop.quit();
+        };
+        QTimer::singleShot(20000, &loop, &QEventLoop::quit);
+        t->start();
+        loop.exec();
+        ASSERT_TRUE(ended);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    // What the manager does with a fetched extension: check, then unpack.
+    TFileCheck Install(const QString& PublicKey) {
+        const TListTrust trust = VerifyList(Dir.path() + "/_list.ver", Dir.path() + "/_list.ver.sig", PublicKey);
+        auto list = OpenVersionList(Dir.path() + "/_list.ver");
+        const TFileCheck check =
+            CheckFile(TAddonKind::Extensions, trust, FileHashes(*list, "Tidy"), "Tidy.zip", Dir.path() + "/Tidy.zip");
+        QString error;
+        if (check == TFileCheck::Ok) {
+            EXPECT_TRUE(AddonArchive::InstallExtension(Dir.path() + "/Tidy.zip", Dir.path() + "/Extensions", "Tidy", error))
+                << error.toStdString();
+        }
+        return check;
+    }
+    bool Installed() const { return QFileInfo::exists(Dir.path() + "/Extensions/Tidy/tidy.js"); }
+};
+
+TEST_F(AddonServerTest, SignedListAndMatchingArchiveInstall) {
+    const QByteArray zip = MakeZip(GoodExtension());
+    Publish(zip, zip, true);
+    Fetch();
+    EXPECT_EQ(VerifyList(Dir.path() + "/_list.ver", Dir.path() + "/_list.ver.sig", Key), TListTrust::Signed);
+    EXPECT_EQ(Install(Key), TFileCheck::Ok);
+    EXPECT_TRUE(Installed());
+}
+
+TEST_F(AddonServerTest, TamperedArchiveMissingSignatureOtherKeyOrNoKeyInstallNothing) {
+    const QByteArray zip = MakeZip(GoodExtension()), tampered = MakeZip(GoodExtension("steal()\n"));
+    Publish(tampered, zip, true);
+    Fetch();
+    EXPECT_EQ(Install(Key), TFileCheck::HashMismatch);
+    EXPECT_EQ(Install(QString()), TFileCheck::NoKey);
+    Publish(zip, zip, false);
+    Fetch();
+    EXPECT_FALSE(QFileInfo::exists(Dir.path() + "/_list.ver.sig"));
+    EXPECT_EQ(Install(Key), TFileCheck::NotSigned);
+    Publish(zip, zip, true);
+    Fetch();
+    const QString other = S.MakeSigningKey();
+    EXPECT_EQ(Install(other), TFileCheck::NotSigned);
+    // A list changed after signing.
+    Publish(zip, zip, true);
+    Fetch();
+    {
+        QFile f(Dir.path() + "/_list.ver");
+        ASSERT_TRUE(f.open(QIODevice::Append));
+        f.write(QByteArray("x\0", 2));
+    }
+    EXPECT_EQ(VerifyList(Dir.path() + "/_list.ver", Dir.path() + "/_list.ver.sig", other), TListTrust::BadSignature);
+    EXPECT_FALSE(Installed());
+}
+
+}  // namespace AddonListsTest
