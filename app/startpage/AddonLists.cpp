@@ -1,5 +1,6 @@
 #include "AddonLists.h"
 
+#include "AddonArchive.h"
 #include "UpdateCheck.h"
 
 #include <QDir>
@@ -115,6 +116,76 @@ void CopyArrivedEntries(TMemIniFile& Remote, TMemIniFile& Local, TAddonKind Kind
                 Local.DeleteKey(section, key);
         }
     }
+}
+
+QString RemoteFolder(TAddonKind Kind) {
+    switch (Kind) {
+    case TAddonKind::Dictionaries: return QStringLiteral("Spell");
+    case TAddonKind::Highlighters: return QStringLiteral("syntax");
+    case TAddonKind::Languages: return QStringLiteral("language");
+    case TAddonKind::Extensions: return QStringLiteral("extensions");
+    }
+    return QString();
+}
+
+namespace {
+int VersionOf(TMemIniFile& List, const QString& Section) {
+    return List.ReadString(Section, QStringLiteral("Version"), QString()).trimmed().toInt();
+}
+}  // namespace
+
+QList<TCandidate> Candidates(TAddonKind Kind, TMemIniFile& Remote, TMemIniFile& Local, const QString& LocalFolder,
+                             const QString& TempFolder, const QList<TInstalledDictionary>& Dictionaries) {
+    QList<TCandidate> out;
+    const QString remote = u'/' + RemoteFolder(Kind) + u'/';
+    auto add = [&](const QString& S, const QStringList& Suffixes, const QString& Target, const QString& Line) {
+        TCandidate c;
+        c.Section = S;
+        c.MessageLine = Line;
+        for (const QString& x : Suffixes) {
+            c.RemoteFiles << remote + S + x;
+            c.LocalFiles << (Kind == TAddonKind::Extensions ? TempFolder : Target) + u'/' + S + x;
+        }
+        out << c;
+    };
+    auto newer = [&](const QString& S) { return VersionOf(Remote, S) > VersionOf(Local, S); };
+    if (Kind == TAddonKind::Dictionaries) {
+        for (const TInstalledDictionary& d : Dictionaries) {
+            if (!AddonArchive::IsPlainFolderName(d.BaseName) || !newer(d.BaseName)) continue;
+            TElWideStringList probe;
+            Remote.ReadSection(d.BaseName, probe);
+            if (probe.Count() == 0) continue;
+            add(d.BaseName, {QStringLiteral(".aff"), QStringLiteral(".dic")}, LocalFolder,
+                d.BaseName + QStringLiteral("  ") + d.DisplayName);
+        }
+        return out;
+    }
+    TElWideStringList sections;
+    Remote.ReadSections(sections);
+    for (std::int64_t i = 0; i < sections.Count(); ++i) {
+        const QString S = sections.Strings(i);
+        if (!AddonArchive::IsPlainFolderName(S)) continue;
+        const QString name = Remote.ReadString(S, QStringLiteral("Name"), QString());
+        switch (Kind) {
+        case TAddonKind::Languages:
+            if (newer(S) || !QFileInfo::exists(LocalFolder + u'/' + S + QStringLiteral(".ini")))
+                add(S, {QStringLiteral(".ini")}, LocalFolder, S + QStringLiteral(" - ") + name);
+            break;
+        case TAddonKind::Highlighters:
+            if (newer(S) || !QFileInfo::exists(LocalFolder + u'/' + S + QStringLiteral(".syx"))) {
+                QStringList suffixes{QStringLiteral(".syx"), QStringLiteral(".ini")};
+                if (S.toLower() == u"html" || S.toLower() == u"aspx") suffixes << QStringLiteral("Multi.ini");
+                add(S, suffixes, LocalFolder, S);
+            }
+            break;
+        case TAddonKind::Extensions:
+            if (newer(S) || !QFileInfo(LocalFolder + u'/' + S).isDir())
+                add(S, {QStringLiteral(".zip")}, LocalFolder, S + QStringLiteral(" - ") + name);
+            break;
+        case TAddonKind::Dictionaries: break;
+        }
+    }
+    return out;
 }
 
 }  // namespace AddonLists

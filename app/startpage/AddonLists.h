@@ -70,4 +70,26 @@ QStringList CopiedKeys(TAddonKind Kind);
 // whose files all arrived and passed their checks, so that a failed update is offered again.
 void CopyArrivedEntries(TMemIniFile& Remote, TMemIniFile& Local, TAddonKind Kind, const QSet<QString>& Arrived);
 
+// The server folder of a kind ("Spell", "syntax", "language", "extensions").
+QString RemoteFolder(TAddonKind Kind);
+
+// One add-on a check offers: its section, the files to fetch (paths below the server's base address) with their
+// local targets, and its line of the question.
+struct TCandidate {
+    QString Section;
+    QStringList RemoteFiles;  // "/language/deu.ini", ...
+    QStringList LocalFiles;   // the same order: full paths (an extension's archive: TempFolder + S + ".zip")
+    QString MessageLine;
+};
+// An installed dictionary as the Dictionaries page lists it.
+struct TInstalledDictionary {
+    QString BaseName;
+    QString DisplayName;
+};
+// The add-ons a check of Kind offers, in the server list's order: newer on the server (integer Version, 0 when
+// absent), or (languages, highlighters, extensions) not on disk; dictionaries are only updated. A section whose
+// name is not a plain file name is never offered: the server's list must not choose where files land.
+QList<TCandidate> Candidates(TAddonKind Kind, TMemIniFile& Remote, TMemIniFile& Local, const QString& LocalFolder,
+                             const QString& TempFolder, const QList<TInstalledDictionary>& Dictionaries = {});
+
 }  // namespace AddonLists

@@ -189,6 +189,61 @@ TEST(AddonChecks, EntriesAreCopiedOnlyForAddonsThatArrived) {
     EXPECT_EQ(local->ReadString("python", "Extensions", ""), ".py|");
 }
 
+TEST(AddonChecks, CandidatesNewerOrMissingAndTheirFiles) {
+    QTemporaryDir dir;
+    const QString lang = dir.path() + "/Language", syn = dir.path() + "/Syntax", ext = dir.path() + "/Extensions";
+    Write(lang + "/deu.ini", "x");
+    Write(lang + "/eng.ini", "x");
+    Write(syn + "/c.syx", "x");
+    Write(ext + "/Tidy/info.ini", "x");
+    auto remote = OpenVersionList(dir.path() + "/r.ver");
+    auto local = OpenVersionList(dir.path() + "/l.ver");
+    struct Row {
+        const char* Section;
+        const char* RemoteVersion;  // nullptr: no key
+        const char* LocalVersion;
+    } rows[] = {{"deu", "3", "2"}, {"eng", "1", "4"}, {"fra", nullptr, nullptr}, {"html", "1", "1"},
+                {"HTML", "1", "1"}, {"htm", "1", "1"}, {"c", "1", "1"}, {"Tidy", "2", "2"}, {"../evil", "9", nullptr}};
+    for (const Row& r : rows) {
+        remote->WriteString(r.Section, "Name", QString(r.Section) + " name");
+        if (r.RemoteVersion) remote->WriteString(r.Section, "Version", r.RemoteVersion);
+        if (r.LocalVersion) local->WriteString(r.Section, "Version", r.LocalVersion);
+    }
+    auto sections = [](const QList<TCandidate>& C) {
+        QStringList out;
+        for (const TCandidate& c : C) out << c.Section;
+        return out;
+    };
+    // deu newer, eng installed with a higher local version, fra missing; the rest are not languages on disk.
+    const QList<TCandidate> langs = Candidates(TAddonKind::Languages, *remote, *local, lang, dir.path() + "/temp");
+    EXPECT_EQ(sections(langs).mid(0, 2), (QStringList{"deu", "fra"}));
+    EXPECT_FALSE(sections(langs).contains("eng"));
+    EXPECT_FALSE(sections(langs).contains("../evil"));
+    EXPECT_EQ(langs[0].RemoteFiles, QStringList{"/language/deu.ini"});
+    EXPECT_EQ(langs[0].LocalFiles, QStringList{lang + "/deu.ini"});
+    EXPECT_EQ(langs[0].MessageLine, "deu - deu name");
+    // html in any case fetches its Multi.ini, htm does not; c is installed and current.
+    for (const TCandidate& c : Candidates(TAddonKind::Highlighters, *remote, *local, syn, dir.path() + "/temp")) {
+        SCOPED_TRACE(c.Section.toStdString());
+        EXPECT_NE(c.Section, "c");
+        EXPECT_EQ(c.RemoteFiles.last().endsWith("Multi.ini"), c.Section.toLower() == "html");
+        EXPECT_EQ(c.RemoteFiles.first(), "/syntax/" + c.Section + ".syx");
+    }
+    // An extension is fetched to the temporary folder; the installed and current Tidy is not offered.
+    const QList<TCandidate> exts = Candidates(TAddonKind::Extensions, *remote, *local, ext, dir.path() + "/temp");
+    EXPECT_FALSE(sections(exts).contains("Tidy"));
+    EXPECT_EQ(exts[0].LocalFiles, QStringList{dir.path() + "/temp/deu.zip"});
+    // Dictionaries: only installed ones that the server has newer.
+    local->WriteString("de_DE", "Version", "1");
+    remote->WriteString("de_DE", "Version", "2");
+    const QList<TCandidate> dicts = Candidates(TAddonKind::Dictionaries, *remote, *local, dir.path() + "/Spell",
+                                               dir.path() + "/temp",
+                                               {{"de_DE", "German"}, {"en_US", "English"}, {"deu", "Deutsch"}});
+    EXPECT_EQ(sections(dicts), (QStringList{"de_DE", "deu"}));
+    EXPECT_EQ(dicts[0].RemoteFiles, (QStringList{"/Spell/de_DE.aff", "/Spell/de_DE.dic"}));
+    EXPECT_EQ(dicts[0].MessageLine, "de_DE  German");
+}
+
 struct AddonArchiveTest : ::testing::Test {
     QTemporaryDir Dir;
     QString Ext() const { return Dir.path() + "/Extensions"; }
