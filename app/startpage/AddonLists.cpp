@@ -7,6 +7,10 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
 namespace AddonLists {
 
 std::unique_ptr<TMemIniFileW> OpenVersionList(const QString& FileName) {
@@ -144,7 +148,8 @@ QList<TCandidate> Candidates(TAddonKind Kind, TMemIniFile& Remote, TMemIniFile& 
         c.MessageLine = Line;
         for (const QString& x : Suffixes) {
             c.RemoteFiles << remote + S + x;
-            c.LocalFiles << (Kind == TAddonKind::Extensions ? TempFolder : Target) + u'/' + S + x;
+            c.LocalFiles << (Kind == TAddonKind::Extensions ? Target + u'/' + S : Target + u'/' + S + x);
+            c.TempFiles << TempFolder + u'/' + RemoteFolder(Kind) + u'/' + S + x;
         }
         out << c;
     };
@@ -185,6 +190,50 @@ QList<TCandidate> Candidates(TAddonKind Kind, TMemIniFile& Remote, TMemIniFile& 
         case TAddonKind::Dictionaries: break;
         }
     }
+    return out;
+}
+
+QList<TInstallOutcome> InstallDownloaded(TAddonKind Kind, TListTrust Trust, TMemIniFile& Remote, TMemIniFile& Local,
+                                         const QList<TCandidate>& Candidates) {
+    QList<TInstallOutcome> out;
+    QSet<QString> arrived;
+    for (const TCandidate& c : Candidates) {
+        TInstallOutcome o;
+        o.Section = c.Section;
+        const QMap<QString, QByteArray> hashes = FileHashes(Remote, c.Section);
+        for (const QString& f : c.TempFiles) {
+            if (!QFileInfo::exists(f)) {
+                o.ReasonKey = CheckTextKey(TFileCheck::Unreadable);
+                break;
+            }
+            const TFileCheck check = CheckFile(Kind, Trust, hashes, QFileInfo(f).fileName(), f);
+            if (check != TFileCheck::Ok) {
+                o.ReasonKey = CheckTextKey(check);
+                break;
+            }
+        }
+        if (o.ReasonKey.isEmpty()) {
+            if (Kind == TAddonKind::Extensions) {
+                o.Installed = AddonArchive::InstallExtension(c.TempFiles.value(0), QFileInfo(c.LocalFiles.value(0)).path(),
+                                                             c.Section, o.Error);
+            } else {
+                o.Installed = true;
+                for (int i = 0; i < c.TempFiles.size() && o.Installed; ++i) {
+                    const QString& target = c.LocalFiles[i];
+                    QDir().mkpath(QFileInfo(target).path());
+                    // rename(2) replaces the target in one step; QFile::rename would refuse an existing one.
+                    if (::rename(QFile::encodeName(c.TempFiles[i]).constData(), QFile::encodeName(target).constData()) != 0) {
+                        o.Installed = false;
+                        o.Error = QStringLiteral("%1: %2").arg(target, QString::fromLocal8Bit(strerror(errno)));
+                    }
+                }
+            }
+        }
+        for (const QString& f : c.TempFiles) QFile::remove(f);
+        if (o.Installed) arrived.insert(c.Section);
+        out << o;
+    }
+    CopyArrivedEntries(Remote, Local, Kind, arrived);
     return out;
 }
 

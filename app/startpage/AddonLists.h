@@ -78,7 +78,8 @@ QString RemoteFolder(TAddonKind Kind);
 struct TCandidate {
     QString Section;
     QStringList RemoteFiles;  // "/language/deu.ini", ...
-    QStringList LocalFiles;   // the same order: full paths (an extension's archive: TempFolder + S + ".zip")
+    QStringList LocalFiles;   // the same order: where each lands (an extension: its folder, once for all)
+    QStringList TempFiles;    // the same order: where each is downloaded to and checked before it lands
     QString MessageLine;
 };
 // An installed dictionary as the Dictionaries page lists it.
@@ -91,5 +92,19 @@ struct TInstalledDictionary {
 // name is not a plain file name is never offered: the server's list must not choose where files land.
 QList<TCandidate> Candidates(TAddonKind Kind, TMemIniFile& Remote, TMemIniFile& Local, const QString& LocalFolder,
                              const QString& TempFolder, const QList<TInstalledDictionary>& Dictionaries = {});
+
+// One add-on after its download: Installed when every file arrived, passed CheckFile and landed; else the
+// [Addons] key of the reason (CheckTextKey) or, for an archive or file that failed to land, Error.
+struct TInstallOutcome {
+    QString Section;
+    bool Installed = false;
+    QString ReasonKey;
+    QString Error;
+};
+// Checks the downloaded TempFiles of every candidate and installs the add-ons that passed: data files renamed
+// over their targets (an installed file is replaced only by a checked one), extension archives unpacked into
+// their folders. The temporary files are removed. Then CopyArrivedEntries with the installed ones into Local.
+QList<TInstallOutcome> InstallDownloaded(TAddonKind Kind, TListTrust Trust, TMemIniFile& Remote, TMemIniFile& Local,
+                                         const QList<TCandidate>& Candidates);
 
 }  // namespace AddonLists

@@ -221,6 +221,7 @@ TEST(AddonChecks, CandidatesNewerOrMissingAndTheirFiles) {
     EXPECT_FALSE(sections(langs).contains("../evil"));
     EXPECT_EQ(langs[0].RemoteFiles, QStringList{"/language/deu.ini"});
     EXPECT_EQ(langs[0].LocalFiles, QStringList{lang + "/deu.ini"});
+    EXPECT_EQ(langs[0].TempFiles, QStringList{dir.path() + "/temp/language/deu.ini"});
     EXPECT_EQ(langs[0].MessageLine, "deu - deu name");
     // html in any case fetches its Multi.ini, htm does not; c is installed and current.
     for (const TCandidate& c : Candidates(TAddonKind::Highlighters, *remote, *local, syn, dir.path() + "/temp")) {
@@ -229,10 +230,11 @@ TEST(AddonChecks, CandidatesNewerOrMissingAndTheirFiles) {
         EXPECT_EQ(c.RemoteFiles.last().endsWith("Multi.ini"), c.Section.toLower() == "html");
         EXPECT_EQ(c.RemoteFiles.first(), "/syntax/" + c.Section + ".syx");
     }
-    // An extension is fetched to the temporary folder; the installed and current Tidy is not offered.
+    // An extension is fetched to the temporary folder and unpacked into its own; the installed and current Tidy is not offered.
     const QList<TCandidate> exts = Candidates(TAddonKind::Extensions, *remote, *local, ext, dir.path() + "/temp");
     EXPECT_FALSE(sections(exts).contains("Tidy"));
-    EXPECT_EQ(exts[0].LocalFiles, QStringList{dir.path() + "/temp/deu.zip"});
+    EXPECT_EQ(exts[0].LocalFiles, QStringList{ext + "/deu"});
+    EXPECT_EQ(exts[0].TempFiles, QStringList{dir.path() + "/temp/extensions/deu.zip"});
     // Dictionaries: only installed ones that the server has newer.
     local->WriteString("de_DE", "Version", "1");
     remote->WriteString("de_DE", "Version", "2");
@@ -346,6 +348,27 @@ struct AddonServerTest : ::testing::Test {
         if (Sign) S.WriteFile("addons/extensions/_list.ver.sig", S.SignFileDigest(served).toLatin1() + "\n");
         S.WriteFile("addons/extensions/Tidy.zip", Archive);
     }
+    // Fetches server paths to local files, removing the local copies first.
+    void Get(const QStringList& Remote, const QStringList& Local) {
+        auto* t = new TDownloadURLThread(nullptr);
+        t->CAFile = S.CaFile();
+        for (int i = 0; i < Remote.size(); ++i) {
+            QFile::remove(Local[i]);
+            QDir().mkpath(QFileInfo(Local[i]).path());
+            t->DownloadFiles << S.BaseUrl() + "/addons" + Remote[i] + "=" + Local[i];
+        }
+        bool ended = false;
+        QEventLoop loop;
+        t->OnTerminate = [&](TDownloadURLThread*) {
+            ended = true;
+            loop.quit();
+        };
+        QTimer::singleShot(20000, &loop, &QEventLoop::quit);
+        t->start();
+        loop.exec();
+        ASSERT_TRUE(ended);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
     // Fetches the three files into Dir. The worker keeps an old file when a request fails, so the copies of an
     // earlier check go first: a stale signature must not vouch for a new list.
     void Fetch() {
@@ -415,6 +438,76 @@ TEST_F(AddonServerTest, TamperedArchiveMissingSignatureOtherKeyOrNoKeyInstallNot
     }
     EXPECT_EQ(VerifyList(Dir.path() + "/_list.ver", Dir.path() + "/_list.ver.sig", other), TListTrust::BadSignature);
     EXPECT_FALSE(Installed());
+}
+
+// A languages check end to end: a newer deu and a new fra are offered, fetched, checked and recorded; a tampered
+// file or one the server lacks leaves the installed file and the local entry as they were.
+TEST_F(AddonServerTest, LanguagesCheckInstallsOnlyWhatArrivedAndPassed) {
+    const QString data = Dir.path() + "/data", lang = data + "/Language", temp = data + "/temp";
+    Write(lang + "/deu.ini", "old deu");
+    auto local = OpenVersionList(lang + "/_list.ver");
+    local->WriteString("deu", "Version", "2");
+    local->UpdateFile();
+    auto publish = [&](const QByteArray& Deu, const QByteArray& Fra, bool ServeDeu) {
+        QTemporaryDir tmp;
+        auto list = OpenVersionList(tmp.path() + "/_list.ver");
+        Write(tmp.path() + "/deu.ini", Deu);
+        Write(tmp.path() + "/fra.ini", Fra);
+        list->WriteString("deu", "Name", "Deutsch");
+        list->WriteString("deu", "Version", "3");
+        list->WriteString("deu", "Author", "Team");
+        list->WriteString("deu", "SHA256", "deu.ini:" + Hex(UpdateCheck::FileSha256(tmp.path() + "/deu.ini")) + "|");
+        list->WriteString("fra", "Name", "Fran\u00e7ais");
+        list->WriteString("fra", "Version", "1");
+        list->WriteString("fra", "SHA256", "fra.ini:" + Hex(UpdateCheck::FileSha256(tmp.path() + "/fra.ini")) + "|");
+        list->UpdateFile();
+        const QString served = S.WriteFile("addons/language/_list.ver", Read(tmp.path() + "/_list.ver"));
+        S.WriteFile("addons/language/_list.ver.sig", S.SignFileDigest(served).toLatin1());
+        QFile::remove(S.Root() + "/addons/language/deu.ini");
+        if (ServeDeu) S.WriteFile("addons/language/deu.ini", Deu);
+        S.WriteFile("addons/language/fra.ini", "[Misc]\r\n");  // what the server actually sends for fra
+    };
+    auto check = [&]() {
+        Get({"/language/_list.ver", "/language/_list.ver.sig"}, {temp + "/_list.ini", temp + "/_list.ini.sig"});
+        const TListTrust trust = VerifyList(temp + "/_list.ini", temp + "/_list.ini.sig", Key);
+        auto remote = OpenVersionList(temp + "/_list.ini");
+        auto local = OpenVersionList(lang + "/_list.ver");
+        const QList<TCandidate> c = Candidates(TAddonKind::Languages, *remote, *local, lang, temp);
+        QStringList from, to;
+        for (const TCandidate& x : c) {
+            from << x.RemoteFiles;
+            to << x.TempFiles;
+        }
+        Get(from, to);
+        const QList<TInstallOutcome> r = InstallDownloaded(TAddonKind::Languages, trust, *remote, *local, c);
+        local->UpdateFile();
+        for (const QString& f : to) EXPECT_FALSE(QFileInfo::exists(f)) << f.toStdString();
+        return r;
+    };
+    // fra's file differs from its listed hash, and deu is not on the server: nothing lands, nothing is recorded.
+    publish("new deu", "[Misc]\r\nother", false);
+    QList<TInstallOutcome> r = check();
+    ASSERT_EQ(r.size(), 2);
+    EXPECT_FALSE(r[0].Installed);
+    EXPECT_FALSE(r[1].Installed);
+    EXPECT_EQ(r[1].ReasonKey, CheckTextKey(TFileCheck::HashMismatch));
+    EXPECT_EQ(Read(lang + "/deu.ini"), "old deu");
+    EXPECT_FALSE(QFileInfo::exists(lang + "/fra.ini"));
+    EXPECT_EQ(OpenVersionList(lang + "/_list.ver")->ReadString("deu", "Version", ""), "2");
+    // Both right: both land with their entries.
+    publish("new deu", "[Misc]\r\n", true);
+    r = check();
+    ASSERT_EQ(r.size(), 2);
+    EXPECT_TRUE(r[0].Installed && r[1].Installed) << r[0].ReasonKey.toStdString() << r[1].ReasonKey.toStdString();
+    EXPECT_EQ(Read(lang + "/deu.ini"), "new deu");
+    EXPECT_EQ(Read(lang + "/fra.ini"), "[Misc]\r\n");
+    auto after = OpenVersionList(lang + "/_list.ver");
+    EXPECT_EQ(after->ReadString("deu", "Version", ""), "3");
+    EXPECT_EQ(after->ReadString("deu", "Author", ""), "Team");
+    EXPECT_EQ(after->ReadString("fra", "Version", ""), "1");
+    // Nothing newer now.
+    publish("new deu", "[Misc]\r\n", true);
+    EXPECT_TRUE(check().isEmpty());
 }
 
 }  // namespace AddonListsTest
