@@ -193,6 +193,20 @@ QList<TCandidate> Candidates(TAddonKind Kind, TMemIniFile& Remote, TMemIniFile& 
     return out;
 }
 
+TExtensionInput ExtensionToAdd(const QString& Text, bool ByEnter, QString& Extension) {
+    Extension.clear();
+    if (Text.size() < 2 || (ByEnter && !Text.startsWith(u'.'))) return TExtensionInput::Ignored;
+    const QString e = Text.startsWith(u'.') ? Text : u'.' + Text;
+    const QString lower = e.toLower();
+    if (lower == u".txt") return TExtensionInput::ReservedTxt;
+    if (lower == u".nfo" || lower == u".diz") return TExtensionInput::ReservedInfo;
+    Extension = e;
+    return TExtensionInput::Add;
+}
+
+QString ExtValue(const QStringList& Rows) { return Rows.join(u'|'); }
+QString ExtensionsValue(const QStringList& Rows) { return Rows.isEmpty() ? QString() : Rows.join(u'|') + u'|'; }
+
 QList<TInstallOutcome> InstallDownloaded(TAddonKind Kind, TListTrust Trust, TMemIniFile& Remote, TMemIniFile& Local,
                                          const QList<TCandidate>& Candidates) {
     QList<TInstallOutcome> out;

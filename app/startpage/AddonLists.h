@@ -93,6 +93,15 @@ struct TInstalledDictionary {
 QList<TCandidate> Candidates(TAddonKind Kind, TMemIniFile& Remote, TMemIniFile& Local, const QString& LocalFolder,
                              const QString& TempFolder, const QList<TInstalledDictionary>& Dictionaries = {});
 
+// A file extension typed for a highlighter ("+" or Enter in the edit). "+" takes 2 characters or more and puts the
+// dot in front; Enter takes only a text of 2 characters or more that starts with a dot (else it is left for "+").
+// ".txt" is refused with [Messages] 177, ".nfo" and ".diz" with 178 (compared in lower case).
+enum class TExtensionInput { Add, Ignored, ReservedTxt, ReservedInfo };
+TExtensionInput ExtensionToAdd(const QString& Text, bool ByEnter, QString& Extension);
+// [N] Ext of the settings (rows joined with "|") and the version list's Extensions (each followed by "|").
+QString ExtValue(const QStringList& Rows);
+QString ExtensionsValue(const QStringList& Rows);
+
 // One add-on after its download: Installed when every file arrived, passed CheckFile and landed; else the
 // [Addons] key of the reason (CheckTextKey) or, for an archive or file that failed to land, Error.
 struct TInstallOutcome {

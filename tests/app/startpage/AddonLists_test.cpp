@@ -246,6 +246,30 @@ TEST(AddonChecks, CandidatesNewerOrMissingAndTheirFiles) {
     EXPECT_EQ(dicts[0].MessageLine, "de_DE  German");
 }
 
+TEST(AddonChecks, TypedExtensionsByPlusAndEnter) {
+    using I = TExtensionInput;
+    struct Case {
+        const char* Text;
+        bool ByEnter;
+        I Want;
+        const char* Added;
+    } cases[] = {
+        {".TXT", false, I::ReservedTxt, ""}, {"txt", false, I::ReservedTxt, ""}, {".Nfo", true, I::ReservedInfo, ""},
+        {"diz", false, I::ReservedInfo, ""}, {"x", false, I::Ignored, ""},      {".", true, I::Ignored, ""},
+        {".c", false, I::Add, ".c"},         {".c", true, I::Add, ".c"},        {"c", false, I::Ignored, ""},
+        {"py", false, I::Add, ".py"},        {"py", true, I::Ignored, ""},      {".TXT2", true, I::Add, ".TXT2"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.Text << (c.ByEnter ? " Enter" : " +"));
+        QString added = "stale";
+        EXPECT_EQ(ExtensionToAdd(c.Text, c.ByEnter, added), c.Want);
+        EXPECT_EQ(added, c.Added);
+    }
+    EXPECT_EQ(ExtValue({".c", ".h"}), ".c|.h");
+    EXPECT_EQ(ExtensionsValue({".c", ".h"}), ".c|.h|");
+    EXPECT_EQ(ExtensionsValue({}), "");
+}
+
 struct AddonArchiveTest : ::testing::Test {
     QTemporaryDir Dir;
     QString Ext() const { return Dir.path() + "/Extensions"; }
