@@ -315,11 +315,11 @@ seed("settings_archive", "backslash", zip_of([("Data\\..\\..\\x", b"evil", 0o100
 seed("settings_archive", "absolute", zip_of([("/tmp/qv-fuzz-x", b"evil", 0o100644)]))
 seed("settings_archive", "link", zip_of([("Data/Clips", b"..", 0o120777), ("Data/Clips/x.txt", b"evil", 0o100644)]))
 # Extension archives: a good one, names that reach outside, a link, an empty file and a cut archive.
-good_extension = zip_of([("info.ini", b"[Extension]\r\nName=x\r\n", 0o100644), ("x.js", b"print(1)\n", 0o100644)])
+good_extension = zip_of([("x/info.ini", b"[Extension]\r\nName=x\r\n", 0o100644), ("x/x.js", b"print(1)\n", 0o100644)])
 seed("addon_archive", "good", good_extension)
-seed("addon_archive", "dotdot", zip_of([("info.ini", b"x", 0o100644), ("../x", b"evil", 0o100644)]))
+seed("addon_archive", "dotdot", zip_of([("x/info.ini", b"x", 0o100644), ("x/../../x", b"evil", 0o100644)]))
 seed("addon_archive", "absolute", zip_of([("/etc/x", b"evil", 0o100644)]))
-seed("addon_archive", "symlink", zip_of([("x.js", b"/etc/passwd", 0o120777)]))
+seed("addon_archive", "symlink", zip_of([("x/x.js", b"/etc/passwd", 0o120777)]))
 seed("addon_archive", "empty", b"")
 seed("addon_archive", "cut", good_extension[: len(good_extension) // 2])
 # The add-on server's version list (UTF-16 LE, code page 1200) with its per-file hashes.

@@ -37,6 +37,19 @@ bool InstallExtension(const QString& Archive, const QString& ExtensionsFolder, c
     }
     Error = RefusedEntry(Archive);
     if (!Error.isEmpty()) return false;
+    {
+        // Every entry belongs to the extension's own folder: an archive never writes into another extension.
+        TQvSevenzip zip;
+        QList<TQvSevenzip::TEntry> entries;
+        if (!zip.List(Archive, entries, Error)) return false;
+        for (const TQvSevenzip::TEntry& e : entries) {
+            const QString n = QDir::cleanPath(e.Name);
+            if (n != Name && !n.startsWith(Name + u'/')) {
+                Error = QStringLiteral("%1: %2 (outside the folder %3)").arg(Archive, e.Name, Name);
+                return false;
+            }
+        }
+    }
     const QString root = QDir::cleanPath(QFileInfo(ExtensionsFolder).absoluteFilePath());
     if (!QDir().mkpath(root)) {
         Error = QStringLiteral("%1: cannot create the folder").arg(root);
@@ -55,6 +68,12 @@ bool InstallExtension(const QString& Archive, const QString& ExtensionsFolder, c
     }
     // The swap: the installed folder steps aside, the new one takes its name, the old one goes.
     QDir(old).removeRecursively();
+    const QString unpacked = staging + u'/' + Name;
+    if (!QFileInfo(unpacked).isDir() && !QDir().mkpath(unpacked)) {
+        Error = QStringLiteral("%1: cannot create the folder").arg(unpacked);
+        QDir(staging).removeRecursively();
+        return false;
+    }
     const bool hadOld = QFileInfo::exists(target);
     if (hadOld && QFileInfo(target).isSymLink()) {
         Error = QStringLiteral("%1: is a link").arg(target);
@@ -66,12 +85,13 @@ bool InstallExtension(const QString& Archive, const QString& ExtensionsFolder, c
         QDir(staging).removeRecursively();
         return false;
     }
-    if (!QDir().rename(staging, target)) {
+    if (!QDir().rename(unpacked, target)) {
         if (hadOld) QDir().rename(old, target);
         Error = QStringLiteral("%1: cannot be created").arg(target);
         QDir(staging).removeRecursively();
         return false;
     }
+    QDir(staging).removeRecursively();
     if (hadOld) QDir(old).removeRecursively();
     return true;
 }

@@ -75,7 +75,7 @@ QByteArray MakeZip(const QList<TZipEntry>& Entries) {
     return out;
 }
 QList<TZipEntry> GoodExtension(const QByteArray& Script = "print(1)\n") {
-    return {{"info.ini", "[Extension]\r\nName=Tidy\r\n"}, {"tidy.js", Script}};
+    return {{"Tidy/info.ini", "[Extension]\r\nName=Tidy\r\n"}, {"Tidy/tidy.js", Script}};
 }
 
 TEST(AddonVersionList, MissingFileIsEmptyAndWritesUtf16WithMarkReadBackWithoutCase) {
@@ -306,10 +306,12 @@ TEST_F(AddonArchiveTest, UnsafeArchivesAreRefusedWithNothingWritten) {
         const char* Label;
         QByteArray Data;
     } cases[] = {
-        {"dotdot", MakeZip({{"info.ini", "x"}, {"../evil", "x"}})},
-        {"absolute", MakeZip({{"info.ini", "x"}, {"/etc/evil", "x"}})},
-        {"symlink", MakeZip({{"info.ini", "x"}, {"link", "", TZipEntry::Symlink, "/etc/passwd"}})},
-        {"not utf-8", MakeZip({{"info.ini", "x"}, {"caf\xe9\xff.js", "x"}})},
+        {"dotdot", MakeZip({{"Tidy/info.ini", "x"}, {"Tidy/../../evil", "x"}})},
+        {"absolute", MakeZip({{"Tidy/info.ini", "x"}, {"/etc/evil", "x"}})},
+        {"symlink", MakeZip({{"Tidy/info.ini", "x"}, {"Tidy/link", "", TZipEntry::Symlink, "/etc/passwd"}})},
+        {"not utf-8", MakeZip({{"Tidy/info.ini", "x"}, {"Tidy/caf\xe9\xff.js", "x"}})},
+        {"another extension", MakeZip({{"Tidy/info.ini", "x"}, {"Other/other.js", "x"}})},
+        {"loose file", MakeZip({{"Tidy/info.ini", "x"}, {"tidy.js", "x"}})},
         {"empty archive", MakeZip({})},
         {"zero bytes", QByteArray()},
         {"cut", good.left(good.size() / 2)},
@@ -335,7 +337,7 @@ TEST_F(AddonArchiveTest, StoppedDuringTheThirdOfFiveFilesKeepsTheInstalledExtens
     ASSERT_TRUE(AddonArchive::InstallExtension(Zip("old.zip", MakeZip(GoodExtension("old\n"))), Ext(), "Tidy", error));
     const QStringList before = Listing();
     QList<TZipEntry> five;
-    for (int i = 0; i < 5; ++i) five.append(TZipEntry(QByteArray("f") + QByteArray::number(i) + ".js", "x"));
+    for (int i = 0; i < 5; ++i) five.append(TZipEntry(QByteArray("Tidy/f") + QByteArray::number(i) + ".js", "x"));
     int seen = 0;
     EXPECT_FALSE(AddonArchive::InstallExtension(Zip("five.zip", MakeZip(five)), Ext(), "Tidy", error,
                                                 [&](const QString&) { return ++seen < 3; }));
