@@ -207,6 +207,48 @@ TExtensionInput ExtensionToAdd(const QString& Text, bool ByEnter, QString& Exten
 QString ExtValue(const QStringList& Rows) { return Rows.join(u'|'); }
 QString ExtensionsValue(const QStringList& Rows) { return Rows.isEmpty() ? QString() : Rows.join(u'|') + u'|'; }
 
+QStringList ParseActiveExtensions(const QString& Value) { return Value.split(u'|', Qt::SkipEmptyParts); }
+
+QString ActiveExtensionsValue(const QStringList& Active) {
+    QString out;
+    for (const QString& a : Active) out += a + u'|';
+    return out;
+}
+
+bool ToggleExtension(QStringList& Active, const QString& Folder, const QString& File) {
+    if (File.isEmpty()) return false;
+    const QString key = Folder + u'\\' + File;
+    if (!Active.removeAll(key)) Active << key;
+    return true;
+}
+
+QString ImportExtension(const QString& Archive, const QString& ExtensionsFolder, TMemIniFile& ExtList,
+                        const QString& Today, QString& Error) {
+    const QString file = QFileInfo(Archive).fileName();
+    const QString name = file.size() > 4 ? file.left(file.size() - 4) : QString();
+    if (!AddonArchive::InstallExtension(Archive, ExtensionsFolder, name, Error)) return QString();
+    TMemIniFileW info(ExtensionsFolder + u'/' + name + QStringLiteral("/info.ini"), 1200);
+    ExtList.WriteString(name, QStringLiteral("Name"), info.ReadString(name, QStringLiteral("Name"), name));
+    ExtList.WriteString(name, QStringLiteral("File"), info.ReadString(name, QStringLiteral("File"), QString()));
+    ExtList.WriteString(name, QStringLiteral("Author"), info.ReadString(name, QStringLiteral("Author"), QStringLiteral("(Unknown)")));
+    ExtList.WriteString(name, QStringLiteral("VersionString"), info.ReadString(name, QStringLiteral("VersionString"), Today));
+    ExtList.WriteString(name, QStringLiteral("Description"), info.ReadString(name, QStringLiteral("Description"), QString()));
+    return name;
+}
+
+bool RemoveExtension(const QString& ExtensionsFolder, const QString& Name, TMemIniFile& ExtList, QStringList& Active) {
+    if (!AddonArchive::IsPlainFolderName(Name)) return false;
+    const QString folder = ExtensionsFolder + u'/' + Name;
+    const QFileInfo there(folder);
+    // A link named like the extension goes, never what it points to.
+    if (there.isSymLink()) QFile::remove(folder);
+    else if (there.isDir()) QDir(folder).removeRecursively();
+    const QString file = ExtList.ReadString(Name, QStringLiteral("File"), QString());
+    if (!file.isEmpty()) Active.removeAll(Name + u'\\' + file);
+    ExtList.EraseSection(Name);
+    return !QFileInfo::exists(folder);
+}
+
 QList<TInstallOutcome> InstallDownloaded(TAddonKind Kind, TListTrust Trust, TMemIniFile& Remote, TMemIniFile& Local,
                                          const QList<TCandidate>& Candidates) {
     QList<TInstallOutcome> out;

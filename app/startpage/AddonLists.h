@@ -102,6 +102,21 @@ TExtensionInput ExtensionToAdd(const QString& Text, bool ByEnter, QString& Exten
 QString ExtValue(const QStringList& Rows);
 QString ExtensionsValue(const QStringList& Rows);
 
+// The enabled extensions of [Extensionlist] List: "folder\script|" per extension.
+QStringList ParseActiveExtensions(const QString& Value);
+QString ActiveExtensionsValue(const QStringList& Active);
+// Enables the extension Folder (script File) when it is not enabled, else disables it; false when File is empty.
+bool ToggleExtension(QStringList& Active, const QString& Folder, const QString& File);
+
+// Imports a local extension archive (the user's choice: not checked against any list, but unpacked under the
+// same rules): N is the file name without ".zip", the archive holds the folder N. Its info.ini (section N)
+// fills the entry of ExtList with the defaults Name N, Author "(Unknown)", VersionString Today. Empty N on
+// failure, with Error.
+QString ImportExtension(const QString& Archive, const QString& ExtensionsFolder, TMemIniFile& ExtList,
+                        const QString& Today, QString& Error);
+// Removes the extension folder N (only a plain folder name), disables it and erases its entry.
+bool RemoveExtension(const QString& ExtensionsFolder, const QString& Name, TMemIniFile& ExtList, QStringList& Active);
+
 // One add-on after its download: Installed when every file arrived, passed CheckFile and landed; else the
 // [Addons] key of the reason (CheckTextKey) or, for an archive or file that failed to land, Error.
 struct TInstallOutcome {

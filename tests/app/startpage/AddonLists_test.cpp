@@ -349,6 +349,44 @@ TEST_F(AddonArchiveTest, StoppedDuringTheThirdOfFiveFilesKeepsTheInstalledExtens
     EXPECT_FALSE(QFileInfo::exists(Ext() + "/Tidy/tidy.js"));
 }
 
+TEST_F(AddonArchiveTest, ImportEnableAndRemove) {
+    auto list = OpenVersionList(Ext() + "/_list.ver");
+    QString error;
+    // info.ini names only the script: the rest takes the defaults.
+    QTemporaryDir tmp;
+    auto info = OpenVersionList(tmp.path() + "/info.ini");
+    info->WriteString("Tidy", "File", "tidy.js");
+    info->UpdateFile();
+    const QString zip = Zip("Tidy.zip", MakeZip({{"Tidy/info.ini", Read(tmp.path() + "/info.ini")}, {"Tidy/tidy.js", "x"}}));
+    EXPECT_EQ(ImportExtension(zip, Ext(), *list, "19.12.2026", error), "Tidy") << error.toStdString();
+    EXPECT_EQ(list->ReadString("tidy", "Name", ""), "Tidy");
+    EXPECT_EQ(list->ReadString("tidy", "File", ""), "tidy.js");
+    EXPECT_EQ(list->ReadString("tidy", "Author", ""), "(Unknown)");
+    EXPECT_EQ(list->ReadString("tidy", "VersionString", ""), "19.12.2026");
+    EXPECT_FALSE(list->ValueExists("tidy", "Version"));
+    // An archive holding another folder than its name says is refused.
+    EXPECT_TRUE(ImportExtension(Zip("Other.zip", MakeZip(GoodExtension())), Ext(), *list, "", error).isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(Ext() + "/Other"));
+
+    QStringList active = ParseActiveExtensions("Lint\\lint.py|");
+    EXPECT_FALSE(ToggleExtension(active, "Tidy", ""));
+    EXPECT_TRUE(ToggleExtension(active, "Tidy", "tidy.js"));
+    EXPECT_EQ(ActiveExtensionsValue(active), "Lint\\lint.py|Tidy\\tidy.js|");
+    EXPECT_TRUE(ToggleExtension(active, "Lint", "lint.py"));
+    EXPECT_EQ(ActiveExtensionsValue(active), "Tidy\\tidy.js|");
+
+    // Removal only for a plain folder name; the extension is disabled and its entry goes.
+    Write(Dir.path() + "/keep.txt", "keep");
+    for (const char* bad : {"..", "", "../", "Tidy/.."}) EXPECT_FALSE(RemoveExtension(Ext(), bad, *list, active));
+    EXPECT_TRUE(QFileInfo::exists(Dir.path() + "/keep.txt"));
+    EXPECT_TRUE(RemoveExtension(Ext(), "Tidy", *list, active));
+    EXPECT_FALSE(QFileInfo::exists(Ext() + "/Tidy"));
+    EXPECT_TRUE(active.isEmpty());
+    TElWideStringList sections;
+    list->ReadSections(sections);
+    EXPECT_EQ(sections.Count(), 0);
+}
+
 // The server's list, its signature and the archive fetched over HTTPS with the real worker, then checked.
 struct AddonServerTest : ::testing::Test {
     QvHttpsServer& S = QvHttpsServer::Get();
