@@ -193,6 +193,90 @@ QList<TCandidate> Candidates(TAddonKind Kind, TMemIniFile& Remote, TMemIniFile& 
     return out;
 }
 
+QStringList ActiveSet(const QString& Value) {
+    QStringList out = Value.split(u'|', Qt::SkipEmptyParts);
+    out.sort(Qt::CaseInsensitive);
+    return out;
+}
+
+namespace {
+QString BaseNameOf(const QString& File) {
+    const qsizetype dot = File.lastIndexOf(u'.');
+    return dot < 0 ? File : File.left(dot);
+}
+QStringList FilesOf(const QString& Folder, const QString& Pattern) {
+    return QDir(Folder).entryList({Pattern}, QDir::Files | QDir::Hidden, QDir::Name | QDir::IgnoreCase);
+}
+bool HasEntry(const QList<TAddonEntry>& Entries, const QString& Base, bool CaseSensitive = false) {
+    for (const TAddonEntry& e : Entries)
+        if (e.BaseName.compare(Base, CaseSensitive ? Qt::CaseSensitive : Qt::CaseInsensitive) == 0) return true;
+    return false;
+}
+bool IsProgramSyntax(const QString& File) {
+    static const QStringList own{QStringLiteral("Default.syx"), QStringLiteral("FastScriptCpp.syx"),
+                                 QStringLiteral("FastScriptJS.syx"), QStringLiteral("FastScriptPas.syx"),
+                                 QStringLiteral("FastScriptVB.syx")};
+    return own.contains(File, Qt::CaseInsensitive);
+}
+// The two-folder fill of highlighters and languages: user-defined first, then shipped or hidden.
+QList<TAddonEntry> FillTwoFolders(const QString& Folder, const QString& Pattern, TMemIniFile& UserList,
+                                  TMemIniFile& List, bool Syntax, const std::function<bool(const QString&)>& Checked) {
+    QList<TAddonEntry> out;
+    const QString user = FolderNoCase(Folder, QStringLiteral("User defined"));
+    for (const QString& f : FilesOf(user, Pattern)) {
+        if ((Syntax && IsProgramSyntax(f)) || f.compare(QStringLiteral("_list.ver"), Qt::CaseInsensitive) == 0) continue;
+        const QString base = BaseNameOf(f);
+        if (HasEntry(out, base)) continue;
+        out << TAddonEntry{base, UserList.ReadString(base, QStringLiteral("Name"), QString()), TOrigin::UserDefined, Checked(base)};
+    }
+    for (const QString& f : FilesOf(Folder, Pattern)) {
+        if ((Syntax && IsProgramSyntax(f)) || f.compare(QStringLiteral("_list.ver"), Qt::CaseInsensitive) == 0) continue;
+        const QString base = BaseNameOf(f);
+        const bool hidden = HasEntry(out, base);
+        out << TAddonEntry{base, List.ReadString(base, QStringLiteral("Name"), QString()),
+                           hidden ? TOrigin::Hidden : TOrigin::Shipped, !hidden && Checked(base)};
+    }
+    return out;
+}
+}  // namespace
+
+QList<TAddonEntry> FillDictionaries(const QString& SpellFolder, TMemIniFile& SpellList) {
+    QList<TAddonEntry> out;
+    for (const QString& f : FilesOf(SpellFolder, QStringLiteral("*.dic"))) {
+        const QString base = BaseNameOf(f);
+        if (!HasEntry(out, base)) out << TAddonEntry{base, SpellList.ReadString(base, QStringLiteral("Name"), QString())};
+    }
+    return out;
+}
+
+QList<TAddonEntry> FillHighlighters(const QString& SyntaxFolder, TMemIniFile& UserList, TMemIniFile& List,
+                                    const QStringList& Active) {
+    return FillTwoFolders(SyntaxFolder, QStringLiteral("*.syx"), UserList, List, true,
+                          [&](const QString& B) { return Active.contains(B, Qt::CaseInsensitive); });
+}
+
+QList<TAddonEntry> FillLanguages(const QString& LanguageFolder, TMemIniFile& UserList, TMemIniFile& List,
+                                 const QString& Language) {
+    return FillTwoFolders(LanguageFolder, QStringLiteral("*.ini"), UserList, List, false,
+                          [&](const QString& B) { return B + QStringLiteral(".ini") == Language; });
+}
+
+QList<TAddonEntry> FillExtensions(const QString& ExtensionsFolder, TMemIniFile& List, const QStringList& Active) {
+    QList<TAddonEntry> out;
+    TElWideStringList sections;
+    List.ReadSections(sections);
+    static const QStringList dialects{QStringLiteral("js"), QStringLiteral("cpp"), QStringLiteral("pas"), QStringLiteral("vb")};
+    for (std::int64_t i = 0; i < sections.Count(); ++i) {
+        const QString s = sections.Strings(i);
+        const QString file = List.ReadString(s, QStringLiteral("File"), QString());
+        if (!AddonArchive::IsPlainFolderName(s) || !QFileInfo(ExtensionsFolder + u'/' + s).isDir()) continue;
+        if (!dialects.contains(QFileInfo(file).suffix().toLower()) || HasEntry(out, s)) continue;
+        out << TAddonEntry{s, List.ReadString(s, QStringLiteral("Name"), s), TOrigin::Shipped,
+                           Active.contains(s + u'\\' + file, Qt::CaseInsensitive)};
+    }
+    return out;
+}
+
 TExtensionInput ExtensionToAdd(const QString& Text, bool ByEnter, QString& Extension) {
     Extension.clear();
     if (Text.size() < 2 || (ByEnter && !Text.startsWith(u'.'))) return TExtensionInput::Ignored;

@@ -93,6 +93,27 @@ struct TInstalledDictionary {
 QList<TCandidate> Candidates(TAddonKind Kind, TMemIniFile& Remote, TMemIniFile& Local, const QString& LocalFolder,
                              const QString& TempFolder, const QList<TInstalledDictionary>& Dictionaries = {});
 
+// One entry of the manager's lists. Highlighters and languages have three origins: shipped (the parent folder),
+// user-defined (the "User defined" folder, shown tinted) and hidden (a shipped file a user-defined one of the same
+// name hides: greyed, never checked).
+enum class TOrigin { Shipped, UserDefined, Hidden };
+struct TAddonEntry {
+    QString BaseName;
+    QString Display;  // the list's Name (extensions: the section name when absent)
+    TOrigin Origin = TOrigin::Shipped;
+    bool Checked = false;
+};
+// The active sets of [Syntaxlist] List and [Extensionlist] List: split at "|", empty parts skipped.
+QStringList ActiveSet(const QString& Value);
+// The four fills, from the folders on disk and their version lists (reloaded by the caller).
+QList<TAddonEntry> FillDictionaries(const QString& SpellFolder, TMemIniFile& SpellList);
+QList<TAddonEntry> FillHighlighters(const QString& SyntaxFolder, TMemIniFile& UserList, TMemIniFile& List,
+                                    const QStringList& Active);
+// Language: [Customize] Language, compared exactly ("Deu.ini" does not mark deu.ini).
+QList<TAddonEntry> FillLanguages(const QString& LanguageFolder, TMemIniFile& UserList, TMemIniFile& List,
+                                 const QString& Language);
+QList<TAddonEntry> FillExtensions(const QString& ExtensionsFolder, TMemIniFile& List, const QStringList& Active);
+
 // A file extension typed for a highlighter ("+" or Enter in the edit). "+" takes 2 characters or more and puts the
 // dot in front; Enter takes only a text of 2 characters or more that starts with a dot (else it is left for "+").
 // ".txt" is refused with [Messages] 177, ".nfo" and ".diz" with 178 (compared in lower case).

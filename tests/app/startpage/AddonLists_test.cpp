@@ -246,6 +246,39 @@ TEST(AddonChecks, CandidatesNewerOrMissingAndTheirFiles) {
     EXPECT_EQ(dicts[0].MessageLine, "de_DE  German");
 }
 
+TEST(AddonFills, OriginsChecksAndWhatIsNotListed) {
+    QTemporaryDir dir;
+    const QString syn = dir.path() + "/Syntax", lang = dir.path() + "/Language", spell = dir.path() + "/Spell",
+                  ext = dir.path() + "/Extensions";
+    for (const char* f : {"/c.syx", "/User defined/c.syx", "/Pascal.syx", "/Default.syx", "/FastScriptJS.syx", "/c.ini"})
+        Write(syn + f, "x");
+    for (const char* f : {"/deu.ini", "/eng.ini", "/User defined/deu.ini"}) Write(lang + f, "x");
+    for (const char* f : {"/de_DE.dic", "/de_DE.aff", "/fr_FR.aff"}) Write(spell + f, "x");
+    for (const char* f : {"/Tidy/tidy.js", "/NoSection/x.js", "/Py/x.py"}) Write(ext + f, "x");
+    auto summary = [](const QList<TAddonEntry>& E) {
+        QStringList out;
+        for (const TAddonEntry& e : E)
+            out << e.BaseName + ":" + "SUH"[int(e.Origin)] + (e.Checked ? "+" : "") + (e.Display.isEmpty() ? "" : "=" + e.Display);
+        return out;
+    };
+    auto empty = OpenVersionList(dir.path() + "/none.ver");
+    auto synList = OpenVersionList(syn + "/_list.ver");
+    synList->WriteString("Pascal", "Name", "Pascal");
+    // c is active: the user-defined entry carries the mark, the hidden one never does.
+    EXPECT_EQ(summary(FillHighlighters(syn, *empty, *synList, ActiveSet("|c||pascal|"))),
+              (QStringList{"c:U+", "c:H", "Pascal:S+=Pascal"}));
+    auto langList = OpenVersionList(lang + "/_list.ver");
+    langList->WriteString("eng", "Name", "English");
+    EXPECT_EQ(summary(FillLanguages(lang, *empty, *langList, "eng.ini")), (QStringList{"deu:U", "deu:H", "eng:S+=English"}));
+    EXPECT_EQ(summary(FillLanguages(lang, *empty, *langList, "Deu.ini")), (QStringList{"deu:U", "deu:H", "eng:S=English"}));
+    EXPECT_EQ(summary(FillDictionaries(spell, *empty)), QStringList{"de_DE:S"});
+    auto extList = OpenVersionList(ext + "/_list.ver");
+    extList->WriteString("Tidy", "File", "tidy.JS");
+    extList->WriteString("Gone", "File", "gone.js");  // a section without its folder
+    extList->WriteString("Py", "File", "x.py");       // not a script dialect
+    EXPECT_EQ(summary(FillExtensions(ext, *extList, ActiveSet("tidy\\TIDY.js|"))), QStringList{"Tidy:S+=Tidy"});
+}
+
 TEST(AddonChecks, TypedExtensionsByPlusAndEnter) {
     using I = TExtensionInput;
     struct Case {
