@@ -277,6 +277,27 @@ QList<TAddonEntry> FillExtensions(const QString& ExtensionsFolder, TMemIniFile& 
     return out;
 }
 
+bool LanguageRemovable(const TAddonEntry& Entry, const QString& Language) {
+    switch (Entry.Origin) {
+    case TOrigin::UserDefined: return true;
+    case TOrigin::Hidden: return false;
+    case TOrigin::Shipped: return Entry.BaseName + QStringLiteral(".ini") != Language;
+    }
+    return false;
+}
+
+TLanguageRemoval RemoveLanguage(const QString& LanguageFolder, const QString& Base, const QString& Language) {
+    if (!AddonArchive::IsPlainFolderName(Base)) return TLanguageRemoval::Nothing;
+    const QString file = Base + QStringLiteral(".ini");
+    const QString user = FolderNoCase(LanguageFolder, QStringLiteral("User defined")) + u'/' + file;
+    if (QFileInfo::exists(user)) {
+        if (!QFile::remove(user)) return TLanguageRemoval::Nothing;
+        return file == Language ? TLanguageRemoval::RemovedReload : TLanguageRemoval::Removed;
+    }
+    if (file == Language) return TLanguageRemoval::Nothing;
+    return QFile::remove(LanguageFolder + u'/' + file) ? TLanguageRemoval::Removed : TLanguageRemoval::Nothing;
+}
+
 TExtensionInput ExtensionToAdd(const QString& Text, bool ByEnter, QString& Extension) {
     Extension.clear();
     if (Text.size() < 2 || (ByEnter && !Text.startsWith(u'.'))) return TExtensionInput::Ignored;

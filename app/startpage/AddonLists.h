@@ -114,6 +114,13 @@ QList<TAddonEntry> FillLanguages(const QString& LanguageFolder, TMemIniFile& Use
                                  const QString& Language);
 QList<TAddonEntry> FillExtensions(const QString& ExtensionsFolder, TMemIniFile& List, const QStringList& Active);
 
+// Remove is enabled for a user-defined language, never for a hidden one, and for a shipped one unless it is active.
+bool LanguageRemovable(const TAddonEntry& Entry, const QString& Language);
+// Removes the language Base: the user-defined file when there is one (Reload: it was the active language, which
+// is then reloaded by force and falls back to the shipped file), else the shipped file unless it is active.
+enum class TLanguageRemoval { Nothing, Removed, RemovedReload };
+TLanguageRemoval RemoveLanguage(const QString& LanguageFolder, const QString& Base, const QString& Language);
+
 // A file extension typed for a highlighter ("+" or Enter in the edit). "+" takes 2 characters or more and puts the
 // dot in front; Enter takes only a text of 2 characters or more that starts with a dot (else it is left for "+").
 // ".txt" is refused with [Messages] 177, ".nfo" and ".diz" with 178 (compared in lower case).

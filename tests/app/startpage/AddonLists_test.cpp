@@ -279,6 +279,25 @@ TEST(AddonFills, OriginsChecksAndWhatIsNotListed) {
     EXPECT_EQ(summary(FillExtensions(ext, *extList, ActiveSet("tidy\\TIDY.js|"))), QStringList{"Tidy:S+=Tidy"});
 }
 
+TEST(AddonFills, RemovingLanguages) {
+    QTemporaryDir dir;
+    const QString lang = dir.path() + "/Language";
+    for (const char* f : {"/deu.ini", "/User defined/deu.ini", "/fra.ini"}) Write(lang + f, "x");
+    using R = TLanguageRemoval;
+    EXPECT_TRUE(LanguageRemovable({"deu", "", TOrigin::UserDefined}, "deu.ini"));
+    EXPECT_FALSE(LanguageRemovable({"deu", "", TOrigin::Hidden}, "fra.ini"));
+    EXPECT_FALSE(LanguageRemovable({"fra", "", TOrigin::Shipped}, "fra.ini"));
+    EXPECT_TRUE(LanguageRemovable({"fra", "", TOrigin::Shipped}, "Fra.ini"));
+    // The active user-defined deu goes first and asks for the forced reload; the shipped deu stays for it.
+    EXPECT_EQ(RemoveLanguage(lang, "deu", "deu.ini"), R::RemovedReload);
+    EXPECT_FALSE(QFileInfo::exists(lang + "/User defined/deu.ini"));
+    EXPECT_TRUE(QFileInfo::exists(lang + "/deu.ini"));
+    EXPECT_EQ(RemoveLanguage(lang, "deu", "deu.ini"), R::Nothing);  // the active shipped file is kept
+    EXPECT_EQ(RemoveLanguage(lang, "fra", "deu.ini"), R::Removed);
+    EXPECT_EQ(RemoveLanguage(lang, "../Language/deu", "eng.ini"), R::Nothing);
+    EXPECT_TRUE(QFileInfo::exists(lang + "/deu.ini"));
+}
+
 TEST(AddonChecks, TypedExtensionsByPlusAndEnter) {
     using I = TExtensionInput;
     struct Case {
