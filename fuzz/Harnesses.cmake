@@ -18,7 +18,8 @@ set(QV_FUZZ_TARGETS
   quicktree_xml
   image_list
   charmap_intervals
-  sync_records)
+  sync_records
+  addon_archive)
 set(QV_FUZZ_LIBS_ini_profile qv_common)
 set(QV_FUZZ_LIBS_ini_mem qv_common)
 set(QV_FUZZ_LIBS_syntax qv_memo_syntax)
@@ -55,6 +56,7 @@ set(QV_FUZZ_LIBS_image_size qv_platform)
 set(QV_FUZZ_IMAGE_SIZE_SOURCES ${PROJECT_SOURCE_DIR}/app/web/ImgSize.cpp)
 set(QV_FUZZ_LIBS_syntax_editor qv_syntax_editor_model)
 set(QV_FUZZ_LIBS_version_file qv_app_startpage)
+set(QV_FUZZ_LIBS_addon_archive qv_app_startpage)
 # The quick-insert tree file reader and writer of app/web alone.
 set(QV_FUZZ_LIBS_quicktree_xml qv_platform)
 set(QV_FUZZ_QUICKTREE_SOURCES ${PROJECT_SOURCE_DIR}/app/web/QuickTree.cpp)

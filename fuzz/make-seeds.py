@@ -314,6 +314,18 @@ seed("settings_archive", "dotdot", zip_of([("Data/ok.txt", b"ok", 0o100644), (".
 seed("settings_archive", "backslash", zip_of([("Data\\..\\..\\x", b"evil", 0o100644)]))
 seed("settings_archive", "absolute", zip_of([("/tmp/qv-fuzz-x", b"evil", 0o100644)]))
 seed("settings_archive", "link", zip_of([("Data/Clips", b"..", 0o120777), ("Data/Clips/x.txt", b"evil", 0o100644)]))
+# Extension archives: a good one, names that reach outside, a link, an empty file and a cut archive.
+good_extension = zip_of([("x/info.ini", b"[Extension]\r\nName=x\r\n", 0o100644), ("x/x.js", b"print(1)\n", 0o100644)])
+seed("addon_archive", "good", good_extension)
+seed("addon_archive", "dotdot", zip_of([("x/info.ini", b"x", 0o100644), ("x/../../x", b"evil", 0o100644)]))
+seed("addon_archive", "absolute", zip_of([("/etc/x", b"evil", 0o100644)]))
+seed("addon_archive", "symlink", zip_of([("x/x.js", b"/etc/passwd", 0o120777)]))
+seed("addon_archive", "empty", b"")
+seed("addon_archive", "cut", good_extension[: len(good_extension) // 2])
+# The add-on server's version list (UTF-16 LE, code page 1200) with its per-file hashes.
+addon_list = ("[deu]\r\nName=Deutsch\r\nFile=deu.ini\r\nAuthor=Team\r\nVersion=3\r\nVersionString=2026-12-01\r\n"
+              "SHA256=deu.ini:" + "ab" * 32 + "|\r\n[Tidy]\r\nFile=tidy.js\r\nVersion=x\r\nSHA256=Tidy.zip:zz|:|\r\n")
+seed("ini_mem", "addon-list.ver", bytes([1]) + utf16(addon_list))
 
 # The factories by kind (9 + kind) and the capability side (100-104); initialize answers recorded from the real
 # clangd and pylsp (tests/lsp/golden/).
