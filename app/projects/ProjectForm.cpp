@@ -1,5 +1,7 @@
 #include "ProjectForm.h"
 
+#include "ProjSettingsDlg.h"
+
 #include "engine/ProjectPaths.h"
 
 #include "common/QvUniUtils.h"
@@ -108,6 +110,7 @@ TProjectForm::TProjectForm(IProjectFormHost& Host, QWidget* Parent) : QWidget(Pa
     connect(mrRun, &QAction::triggered, this, [this] { tbProjRunClick(); });
     connect(mrRunNoBuild, &QAction::triggered, this, [this] { mrRunNoBuildClick(); });
     connect(tbProjectCommand, &QAction::triggered, this, [this] { tbProjectCommandClick(); });
+    connect(tbProjSettings, &QAction::triggered, this, [this] { tbProjSettingsClick(); });
     connect(tbProjNew, &QAction::triggered, this, [this] { if (OnNewProject) OnNewProject(); });
     connect(tbProjOpen, &QAction::triggered, this, [this] { if (OnOpenProject) OnOpenProject(); });
     connect(tbProjAdd, &QAction::triggered, this, [this] {
@@ -178,7 +181,7 @@ QString TProjectForm::Text(const char* Section, const char* Key, const char* Def
 void TProjectForm::EnableControls(bool On) {
     txtFind->setEnabled(On);
     tbProjDel->setEnabled(On);
-    for (QAction* a : {tbProjCompile, tbProjBuild, tbProjRun}) a->setEnabled(On);
+    for (QAction* a : {tbProjCompile, tbProjBuild, tbProjRun, tbProjSettings}) a->setEnabled(On);
 }
 
 // ---- the view
@@ -761,6 +764,15 @@ void TProjectForm::TakeSettings(const TQvProject& C, bool RestartServers) {
     p.FVersion = version;
     FManager.SaveProject();
     if (OnServersChanged) OnServersChanged(RestartServers);
+}
+
+bool TProjectForm::tbProjSettingsClick() {
+    if (!IsOpen()) return false;
+    TProjectSettings dialog(Project(), SettingsHost ? SettingsHost() : TProjectSettingsHost(), this);
+    if (OnSettingsShown) OnSettingsShown(dialog);
+    if (dialog.exec() != QDialog::Accepted) return false;
+    TakeSettings(dialog.FProject, dialog.FRestartServers);
+    return true;
 }
 
 // ---- the find box

@@ -3,6 +3,8 @@
 // (TProjectManager); the panel shows its tree and keeps it in step.
 #pragma once
 
+#include "ProjSettingsDlg.h"
+
 #include "PathTreeView.h"
 #include "engine/ProjectManager.h"
 
@@ -106,6 +108,12 @@ public:
     // The settings dialog's copy taken over (everything but the conversion presets); then a save.
     void TakeSettings(const TQvProject& Copy, bool RestartServers);
     std::function<void(bool Restart)> OnServersChanged;
+    // The settings dialog over the open project; OK takes its copy over. True after OK.
+    bool tbProjSettingsClick();
+    // What the settings dialog asks of the program (the running servers, the pickers).
+    std::function<TProjectSettingsHost()> SettingsHost;
+    // Tests drive the modal dialog.
+    std::function<void(class TProjectSettings&)> OnSettingsShown;
 
     // ---- the find box: the project's files ranked for Query (lowest score first)
     QStringList FindList(const QString& Query) const;

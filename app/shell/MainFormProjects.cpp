@@ -3,12 +3,15 @@
 #include "MainForm.h"
 #include "app/projects/Bookmarks.h"
 #include "MainFormHelper.h"
+#include "app/datafolder/DataFolder.h"
+#include "lsp/XLSPClient.h"
 
 #include "CrashArea.h"
 #include "DockPanels.h"
 #include "MessagePanel.h"
 #include "TimerPool.h"
 #include "Trace.h"
+#include "app/dialogs/LSPTemplates.h"
 #include "app/dialogs/Prompt.h"
 #include "app/documents/DocumentCommands.h"
 #include "app/documents/DocumentMemo.h"
@@ -297,9 +300,7 @@ void TMainForm::SetProjectMenu(bool Loaded) {
     for (const char* n : {"ProjectClose", "ProjectAddActive", "ProjectAddFiles", "ProjectAddFolder", "ProjectCompile",
                           "ProjectBuild", "ProjectRun", "ProjectUser", "ProjectConfig", "ProjectProfiles"})
         if (QAction* a = MenuItem(QString::fromLatin1(n))) {
-            // The settings come with their own work.
-            const bool later = !qstrcmp(n, "ProjectConfig");
-            a->setEnabled(Loaded && !later);
+            a->setEnabled(Loaded);
         }
     // The commands behind the entries follow at once: an entry's click triggers its command, which would still
     // be disabled until the next update pass.
@@ -409,6 +410,34 @@ void TMainForm::SetupProjectCommands() {
         auto* trace = new TProjectPanelTrace(form);
         form->OnViewChanged = [trace] { trace->Later(); };
         connect(form->ProjectTree, &QTreeWidget::itemExpanded, trace, [trace] { trace->Later(); });
+        const QPointer<TMainForm> self(this);
+        form->SettingsHost = [self] {
+            TProjectSettingsHost h;
+            auto client = [self](const QString& Name) -> QvLsp::TLSPClient* {
+                QvLsp::TLSPClient* c = self && self->FHelper ? self->FHelper->LSPGetServer(Name) : nullptr;
+                return c && c->Id == Name ? c : nullptr;
+            };
+            h.ServerRunning = [client](const QString& Name) { return client(Name) != nullptr; };
+            h.StartServer = [self](const TLSPServerOptions& O) {
+                if (!self || !self->FHelper) return;
+                self->FHelper->StartLSPServer(O.LSPServerName, O.LSPServerPath, O.LSPArguments, O.LSPServerInitDir,
+                                              JoinDelimitedText(O.LSPEnvironment), nullptr, O.LSPHost, O.LSPPort,
+                                              O.LSPSocketServer, O.LSPSocketClient);
+            };
+            h.CloseServer = [self](const QString& Name) {
+                if (self && self->FHelper) self->FHelper->CloseLSPServer(Name, false);
+            };
+            h.RenameServer = [client](const QString& Old, const QString& New) {
+                if (QvLsp::TLSPClient* c = client(Old)) c->Id = New;
+            };
+            h.SelectFolder = [self](QString& Folder) { return self && self->FHelper && self->FHelper->SelectFolder(Folder); };
+            return h;
+        };
+        form->OnServersChanged = [self](bool Restart) {
+            if (!self || !self->FHelper) return;
+            if (Restart) self->FHelper->LSPRestartAllServers();
+            else self->FHelper->UpdateProjectLSPOptions();
+        };
         form->Manager().OnCaption = [this](const QString& Caption) {
             if (QDockWidget* p = DockPanel(QStringLiteral("SidePanelProject"))) p->setWindowTitle(Caption);
         };
@@ -503,6 +532,15 @@ void TMainForm::SetupProjectCommands() {
         connect(a, &QAction::triggered, this, [Run = std::move(Run)] { Run(); });
         return a;
     };
+    entry("ProjectConfig", [this] {
+        if (ProjectExists()) FProjectForm->tbProjSettingsClick();
+    });
+    if (QAction* a = entry("MenuSetLSPTemplates", [this] {
+            TLSPTemplateForm dialog(this);
+            dialog.FDataFolder = GetUserDataFolder() + QStringLiteral("/Data");
+            dialog.exec();
+        }))
+        a->setEnabled(true);
     entry("ProjectRename", [this] {
         if (ProjectExists()) FProjectForm->Manager().RenameProject();
     });
