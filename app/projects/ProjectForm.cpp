@@ -166,6 +166,7 @@ TProjectForm::TProjectForm(IProjectFormHost& Host, QWidget* Parent) : QWidget(Pa
         }
         FHost.SetProjectProfile(int(P));
     };
+    SetupTreeActions();
     EnableControls(false);
 }
 
@@ -906,6 +907,7 @@ void TProjectForm::OpenFindListItem(int Row) {
 }
 
 bool TProjectForm::eventFilter(QObject* Watched, QEvent* Event) {
+    if (TreeEvent(Watched, Event)) return true;
     if ((Watched == txtFind || Watched == ListFind) && Event->type() == QEvent::KeyPress) {
         auto* k = static_cast<QKeyEvent*>(Event);
         switch (k->key()) {

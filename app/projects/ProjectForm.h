@@ -58,6 +58,8 @@ public:
     virtual void CommandOutput(const QStringList& Lines) {}
     // The main window's profile entry Profile checked.
     virtual void SetProjectProfile(int Profile) {}
+    // The desktop's file manager on the folder holding Path, with the item selected where it can.
+    virtual void ShowInFolder(const QString& Path) {}
     // The run command in a new terminal tab; false when the program has no terminal (it is then started on its
     // own).
     virtual bool RunInTerminal(const QString& Program, const QStringList& Arguments, const QString& Folder) {
@@ -143,6 +145,24 @@ public:
     QAction *mrRun = nullptr, *mrRunNoBuild = nullptr, *mCommand1 = nullptr, *mCommand2 = nullptr,
             *mCommand3 = nullptr;
 
+    // ---- the tree's own commands (ProjectFormActions.cpp)
+    QMenu* PopMenu = nullptr;
+    QMenu* mCopyTo = nullptr;
+    QAction *pmNew = nullptr, *pmOpen = nullptr, *pmOpenSelected = nullptr, *pmNewFolder = nullptr, *pmDelete = nullptr,
+            *mOpenNodes = nullptr, *mCloseNodes = nullptr, *mOpenInExplorer = nullptr, *pmSettings = nullptr;
+    // The copy commands: the snippet of the selected node on the clipboard; Shift names the full path.
+    void CopyAsClick(TCopyAsKind Kind, bool Shift);
+    void PopMenuPopup();
+    void pmNewFolderClick();
+    void mOpenNodesClick();
+    void mCloseNodesClick();
+    void mOpenInExplorerClick();
+    // Moves the selected nodes below the node at Item (the tree's drop); false when nothing moved. The view is
+    // rebuilt once control returns to the event loop.
+    bool MoveSelectedTo(QTreeWidgetItem* Item);
+    // Alt with Up, Right or Down: the selected file opened, the focus kept in the tree.
+    bool TreePreviewKey(int Key, Qt::KeyboardModifiers Modifiers);
+
     TProjectNode* NodeOf(QTreeWidgetItem* Item) const;
     QTreeWidgetItem* ItemOf(const TProjectNode* Node) const;
     // Rebuilds the view from the model (after loading, adding, deleting).
@@ -172,6 +192,8 @@ protected:
     bool eventFilter(QObject* Watched, QEvent* Event) override;
 
 private:
+    void SetupTreeActions();
+    bool TreeEvent(QObject* Watched, QEvent* Event);
     void EnableControls(bool On);
     void FillSyncFolders();
     void WatchSyncFolder(const QString& Folder);

@@ -195,6 +195,7 @@ public:
     void ReenableExternalChange() override {
         if (F.TimerPool()) F.TimerPool()->SetEnabled(TTimerPool::ExternalChange, true);
     }
+    void ShowInFolder(const QString& Path) override { F.OpenInWindowsExplorer(Path); }
     void ShowDocumentsPage() override {
         if (F.ElMainPageControl && F.ElMainPageControl->count() > 1) F.ElMainPageControl->setCurrentIndex(1);
     }
