@@ -81,7 +81,7 @@ TProjectForm::TProjectForm(IProjectFormHost& Host, QWidget* Parent) : QWidget(Pa
     layout->addWidget(ProjectTree, 1);
 
     // Commands that come with later work stay present and disabled.
-    for (QAction* a : {tbFavorites, tbProjCompile, tbProjBuild, tbProjRun, tbProjSettings})
+    for (QAction* a : {tbProjCompile, tbProjBuild, tbProjRun, tbProjSettings})
         a->setEnabled(false);
     // Run drops down Run and Run (no build); the command button drops down the three user commands.
     popRun = new QMenu(this);

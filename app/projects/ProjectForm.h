@@ -152,6 +152,15 @@ public:
             *mOpenNodes = nullptr, *mCloseNodes = nullptr, *mOpenInExplorer = nullptr, *pmSettings = nullptr;
     // The copy commands: the snippet of the selected node on the clipboard; Shift names the full path.
     void CopyAsClick(TCopyAsKind Kind, bool Shift);
+    // Favourite projects: "name|project file" lines of <user data>/Data/ProjectFavorites.txt.
+    QMenu* ElFavoritesMenu = nullptr;
+    QAction *mFavAdd = nullptr, *mFavConfigure = nullptr;
+    static QString FavoritesFile();
+    void FillFavoritesMenu();
+    void mFavAddClick();
+    void mFavConfigureClick();
+    // Opens the project of a favourite (the main window's open, which refuses a project already open).
+    std::function<void(const QString& ProjectFile)> OnOpenFavorite;
     void PopMenuPopup();
     void pmNewFolderClick();
     void mOpenNodesClick();

@@ -3,9 +3,20 @@
 // and drop. The tree view is rebuilt from the model after every change of its shape.
 #include "ProjectForm.h"
 
+#include "app/dialogs/DialogEnvironment.h"
+#include "app/dialogs/EditFavorites.h"
+
+#include "common/QvUniUtils.h"
+
 #include <QApplication>
 #include <QClipboard>
+#include <QDir>
 #include <QDropEvent>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QSaveFile>
+#include <QToolButton>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMenu>
@@ -70,6 +81,17 @@ void TProjectForm::SetupTreeActions() {
     PopMenu->addSeparator();
     pmSettings = add(PopMenu, "pmSettings", Text("Project", "108", "Settings..."), [this] { tbProjSettingsClick(); });
     connect(PopMenu, &QMenu::aboutToShow, this, [this] { PopMenuPopup(); });
+
+    ElFavoritesMenu = new QMenu(this);
+    ElFavoritesMenu->setObjectName(QStringLiteral("ElFavoritesMenu"));
+    ElFavoritesMenu->addSeparator();
+    mFavAdd = add(ElFavoritesMenu, "mFavAdd", Text("Project", "101", "Add project"), [this] { mFavAddClick(); });
+    mFavConfigure = add(ElFavoritesMenu, "mFavConfigure", Text("Project", "099", "Configure..."), [this] { mFavConfigureClick(); });
+    tbFavorites->setMenu(ElFavoritesMenu);
+    if (auto* b = qobject_cast<QToolButton*>(ElToolbar2->widgetForAction(tbFavorites)))
+        b->setPopupMode(QToolButton::InstantPopup);
+    tbFavorites->setEnabled(true);
+    connect(ElFavoritesMenu, &QMenu::aboutToShow, this, [this] { FillFavoritesMenu(); });
 
     ProjectTree->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(ProjectTree, &QWidget::customContextMenuRequested, this, [this](const QPoint& At) {
@@ -241,4 +263,75 @@ bool TProjectForm::TreeEvent(QObject* Watched, QEvent* Event) {
         }
     }
     return false;
+}
+
+// ---- favourite projects
+
+namespace {
+
+QStringList ReadFavorites() {
+    QFile f(TProjectForm::FavoritesFile());
+    if (!f.open(QIODevice::ReadOnly)) return {};
+    QByteArray b = f.readAll();
+    QString text;
+    if (b.startsWith("\xEF\xBB\xBF")) text = QString::fromUtf8(b.mid(3));
+    else text = QString::fromUtf8(b);
+    QStringList lines = text.split(QRegularExpression(QStringLiteral("\r\n|\n|\r")));
+    if (!lines.isEmpty() && lines.last().isEmpty()) lines.removeLast();
+    return lines;
+}
+
+// UTF-8 with its mark, replaced in one step: no name turns into "?" and a failed write leaves the old file.
+bool WriteFavorites(const QStringList& Lines) {
+    QDir().mkpath(QFileInfo(TProjectForm::FavoritesFile()).absolutePath());
+    QSaveFile f(TProjectForm::FavoritesFile());
+    if (!f.open(QIODevice::WriteOnly)) return false;
+    QByteArray out("\xEF\xBB\xBF");
+    for (const QString& l : Lines) out += l.toUtf8() + "\r\n";
+    f.write(out);
+    return f.commit();
+}
+
+}  // namespace
+
+QString TProjectForm::FavoritesFile() { return DialogEnvironment().DataFolder + QStringLiteral("/Data/ProjectFavorites.txt"); }
+
+void TProjectForm::FillFavoritesMenu() {
+    const QList<QAction*> all = ElFavoritesMenu->actions();
+    // Everything above the separator and the two fixed entries goes.
+    for (int i = 0; i < all.size() - 3; ++i) {
+        ElFavoritesMenu->removeAction(all[i]);
+        all[i]->deleteLater();
+    }
+    QAction* before = ElFavoritesMenu->actions().value(0);
+    for (const QString& line : ReadFavorites()) {
+        const qsizetype bar = line.indexOf(u'|');
+        if (bar < 0) continue;
+        const QString file = line.mid(bar + 1);
+        auto* a = new QAction(line.left(bar), ElFavoritesMenu);
+        a->setToolTip(file);
+        connect(a, &QAction::triggered, this, [this, file] { if (OnOpenFavorite) OnOpenFavorite(file); });
+        ElFavoritesMenu->insertAction(before, a);
+    }
+}
+
+void TProjectForm::mFavAddClick() {
+    const QString file = IsOpen() ? FManager.Project().FName : QString();
+    QString name = QFileInfo(file).completeBaseName();
+    if (FHost.InputBox(Text("Misc", "24021", "Add to favorites"), Text("Misc", "24022", "Enter a name"), name)) {
+        QStringList lines = ReadFavorites();
+        lines << name + u'|' + file;
+        if (!WriteFavorites(lines))
+            FHost.ShowMessage(Text("Messages", "24020", "Could not write %s").replace(QStringLiteral("%s"), FavoritesFile()));
+    }
+    FillFavoritesMenu();
+}
+
+void TProjectForm::mFavConfigureClick() {
+    QStringList lines = ReadFavorites();
+    TEditFavoritesForm f(this, lines);
+    if (f.exec() != QDialog::Accepted) return;
+    if (!WriteFavorites(lines))
+        FHost.ShowMessage(Text("Messages", "24020", "Could not write %s").replace(QStringLiteral("%s"), FavoritesFile()));
+    FillFavoritesMenu();
 }

@@ -408,6 +408,9 @@ void TMainForm::SetupProjectCommands() {
         FProjectForm = form;
         form->OnNewProject = [this] { ProjectNewClick(); };
         form->OnOpenProject = [this] { ProjectOpenClick(); };
+        form->OnOpenFavorite = [this](const QString& File) {
+            if (LoadProjectFile(File)) ShowProjectPanel();
+        };
         auto* trace = new TProjectPanelTrace(form);
         form->OnViewChanged = [trace] { trace->Later(); };
         connect(form->ProjectTree, &QTreeWidget::itemExpanded, trace, [trace] { trace->Later(); });

@@ -2,11 +2,14 @@
 // drag and drop (into a synchronised folder or into the node's own subtree refused), the sort order, new folders
 // and the Alt+arrow previews.
 #include "app/projects/ProjectForm.h"
+#include "app/dialogs/DialogEnvironment.h"
 
 #include "TestFiles.h"
 
 #include <QApplication>
 #include <QClipboard>
+#include <QFile>
+#include <QMenu>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTreeWidget>
@@ -160,6 +163,38 @@ TEST_F(TreeActions, NewFolderAndAltArrowPreviews) {
     EXPECT_TRUE(Form->mOpenInExplorer->isEnabled());
     Form->mOpenInExplorerClick();
     EXPECT_EQ(Host.Shown, QStringList{P("proj/file9.txt")});
+}
+
+}  // namespace tree_actions_test
+
+namespace tree_actions_test {
+
+TEST_F(TreeActions, FavouritesMenuListsTheFileAndAddsTheOpenProject) {
+    DialogEnvironment().DataFolder = P("data");
+    PutTestFile(P("data/Data/ProjectFavorites.txt"), "\xEF\xBB\xBFOne|/a/one.qvproj\r\nno bar here\r\nT\xC3\xBCr|/b|c.qvproj\r\n");
+    Form->FillFavoritesMenu();
+    QStringList captions, hints;
+    for (QAction* a : Form->ElFavoritesMenu->actions()) {
+        if (a->isSeparator()) break;
+        captions << a->text();
+        hints << a->toolTip();
+    }
+    EXPECT_EQ(captions, (QStringList{"One", QString::fromUtf8("T\xC3\xBCr")})) << "a line without a bar is not shown";
+    EXPECT_EQ(hints, (QStringList{"/a/one.qvproj", "/b|c.qvproj"})) << "the first bar ends the name";
+    QString opened;
+    Form->OnOpenFavorite = [&](const QString& F) { opened = F; };
+    Form->ElFavoritesMenu->actions()[0]->trigger();
+    EXPECT_EQ(opened, "/a/one.qvproj");
+
+    Host.Answer = "mine";
+    Form->mFavAddClick();
+    QFile file(P("data/Data/ProjectFavorites.txt"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(file.readAll().mid(3));
+    EXPECT_EQ(text, QString::fromUtf8("One|/a/one.qvproj\r\nno bar here\r\nT\xC3\xBCr|/b|c.qvproj\r\nmine|") + P("proj/p.qvproj") + "\r\n")
+        << "the other lines stay, the new one is appended";
+    EXPECT_EQ(Form->ElFavoritesMenu->actions().size(), 3 + 3);
+    DialogEnvironment().DataFolder.clear();
 }
 
 }  // namespace tree_actions_test
