@@ -309,8 +309,22 @@ void TProjectForm::AfterAdd() {
     StartTreeSaveTimer();
 }
 
+bool TProjectForm::ConfirmAddTarget() {
+    if (!AddToSelected()) return true;
+    QTreeWidgetItem* cur = ProjectTree->currentItem();
+    TProjectNode* n = cur && cur->isSelected() ? NodeOf(cur) : nullptr;
+    if (!n) n = FManager.Tree().Root();
+    if (!n) return true;
+    if (n->IsFile() && n->Parent) n = n->Parent;
+    QString path = n->ImageIndex == Root ? QStringLiteral("/ ") : n->Text + QStringLiteral(" / ");
+    for (const TProjectNode* p = n->Parent; p; p = p->Parent)
+        path.prepend(p->ImageIndex == Root ? QStringLiteral("/ ") : p->Text + QStringLiteral(" / "));
+    const QString text = Text("Project", "138", "Add to this folder of the project?") + QStringLiteral("\n\n") + path;
+    return FHost.Prompt(QString(), text, kYesNo, kConfirm) != kNo;
+}
+
 void TProjectForm::AddFiles(const QStringList& Paths) {
-    if (!IsOpen()) return;
+    if (!IsOpen() || !ConfirmAddTarget()) return;
     for (const QString& p : Paths) {
         const QFileInfo fi(p);
         if (fi.isDir()) {
@@ -373,7 +387,7 @@ void TProjectForm::AddFolderWalk(const QString& FolderPath, const QStringList& M
 }
 
 void TProjectForm::AddFolder(const QString& FolderPath, const QString& Masks) {
-    if (!IsOpen()) return;
+    if (!IsOpen() || !ConfirmAddTarget()) return;
     const QStringList masks = SplitMasks(Masks);
     const bool toSelected = AddToSelected();
     TProjectNode* node = nullptr;
@@ -407,7 +421,7 @@ void TProjectForm::AddAllOpenFiles(bool bCurrentTabGroupOnly) {
 }
 
 void TProjectForm::tbAddActiveClick() {
-    if (!IsOpen()) return;
+    if (!IsOpen() || !ConfirmAddTarget()) return;
     const TProjectOpenTab t = FHost.ActiveDocument();
     if (t.Path.isEmpty() || FManager.Project().FFileList.contains(t.Path)) return;
     FManager.Project().FFileList << t.Path;

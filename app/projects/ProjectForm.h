@@ -213,6 +213,9 @@ private:
     void DeleteNodeFiles(TProjectNode* Node);
     void txtFindChange(const QString& Text);
     bool AddToSelected() const;
+    // With AddToSelectedInProjectTree on, asks whether the selected folder ("/ a / b / ") takes the new files;
+    // true to go on (also when the setting is off).
+    bool ConfirmAddTarget();
     TProjectNode* AddTarget(TProjectNode* Given) const;
     void AddFolderWalk(const QString& Folder, const QStringList& Masks, TProjectNode* Target, bool ToSelected);
     void AfterAdd();

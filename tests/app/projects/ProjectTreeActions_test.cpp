@@ -198,3 +198,43 @@ TEST_F(TreeActions, FavouritesMenuListsTheFileAndAddsTheOpenProject) {
 }
 
 }  // namespace tree_actions_test
+
+namespace tree_actions_test {
+
+struct TConfirmHost : TActionsHost {
+    QHash<QString, QString> Settings{{"Customize/AddToSelectedInProjectTree", "1"}};
+    QStringList Prompts;
+    int Answer = 7;
+    QString ReadSetting(const QString& S, const QString& K, const QString& D) override { return Settings.value(S + u'/' + K, D); }
+    int Prompt(const QString&, const QString& Text, int, int) override {
+        Prompts << Text;
+        return Answer;
+    }
+};
+
+TEST(ConfirmAddTarget, NamesTheFolderPathAndNoAddsNothing) {
+    QTemporaryDir dir;
+    PutTestFile(dir.path() + "/p.qvproj", "[Settings]\r\np.qvpcfg\r\n");
+    PutTestFile(dir.path() + "/x.c", "x");
+    TConfirmHost host;
+    TProjectForm form(host);
+    form.show();
+    ASSERT_TRUE(form.LoadFile(dir.path() + "/p.qvproj"));
+    TProjectNode* a = form.Manager().Tree().Root()->AddChild("a", Folder);
+    TProjectNode* b = a->AddChild("b", Folder);
+    a->EnsureData();
+    b->EnsureData();
+    form.RebuildView();
+    form.ProjectTree->setCurrentItem(form.ItemOf(b));
+    form.ItemOf(b)->setSelected(true);
+    form.AddFiles({dir.path() + "/x.c"});
+    ASSERT_EQ(host.Prompts.size(), 1);
+    EXPECT_TRUE(host.Prompts[0].endsWith("\n\n/ a / b / ")) << host.Prompts[0].toStdString();
+    EXPECT_TRUE(form.Project().FFileList.isEmpty()) << "No adds nothing";
+    host.Answer = 6;
+    form.AddFiles({dir.path() + "/x.c"});
+    EXPECT_EQ(form.Project().FFileList.size(), 1);
+    EXPECT_EQ(b->Children.size(), 1u);
+}
+
+}  // namespace tree_actions_test
