@@ -296,3 +296,58 @@ TEST_F(ProjectSettings, HelpShowsTheControlsContextHint) {
 }
 
 }  // namespace proj_settings_test
+
+#include "app/projects/ProjectForm.h"
+#include "TestFiles.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+
+namespace proj_settings_test {
+
+QString Utf16FileText(const QString& Path) {
+    QFile f(Path);
+    if (!f.open(QIODevice::ReadOnly)) return {};
+    const QByteArray b = f.readAll();
+    return QString::fromUtf16(reinterpret_cast<const char16_t*>(b.constData() + 2), (b.size() - 2) / 2);
+}
+
+// The panel's settings button: Cancel leaves the settings file as it was; OK with a changed compile command writes
+// exactly that change.
+TEST(ProjectSettingsFromThePanel, CancelKeepsTheFileAndOkWritesTheChangedCommand) {
+    QTemporaryDir dir;
+    const QString cfg = dir.path() + "/p.qvpcfg";
+    PutTestFile(dir.path() + "/p.qvproj", "[Settings]\r\np.qvpcfg\r\n");
+    PutTestFile(cfg, QByteArray("\xFF\xFE") + Utf16(QStringLiteral("[Project]\r\nVersion=6\r\n[CompilerDebug]\r\nCompiler=gcc\r\n"), false));
+    IProjectFormHost host;
+    TProjectForm form(host);
+    ASSERT_TRUE(form.LoadFile(dir.path() + "/p.qvproj"));
+    form.SaveProject();
+    const QString saved = Utf16FileText(cfg);
+    ASSERT_TRUE(saved.contains("[CompilerDebug]\r\nCompiler=gcc\r\n")) << saved.toStdString();
+
+    form.OnSettingsShown = [](TProjectSettings& D) {
+        QTimer::singleShot(0, &D, [&D] {
+            QTest::mouseClick(D.MenuBtnCompile, Qt::LeftButton);
+            D.txtCompiler->setText("clang");
+            QTest::mouseClick(D.btnCancel, Qt::LeftButton);
+        });
+    };
+    EXPECT_FALSE(form.tbProjSettingsClick());
+    EXPECT_EQ(Utf16FileText(cfg), saved);
+    EXPECT_EQ(form.Project().FCompilerDebug, "gcc");
+
+    form.OnSettingsShown = [](TProjectSettings& D) {
+        QTimer::singleShot(0, &D, [&D] {
+            QTest::mouseClick(D.MenuBtnCompile, Qt::LeftButton);
+            D.txtCompiler->setText("clang");
+            QTest::mouseClick(D.btnOk, Qt::LeftButton);
+        });
+    };
+    EXPECT_TRUE(form.tbProjSettingsClick());
+    QString expected = saved;
+    expected.replace("[CompilerDebug]\r\nCompiler=gcc\r\n", "[CompilerDebug]\r\nCompiler=clang\r\n");
+    EXPECT_EQ(Utf16FileText(cfg), expected);
+}
+
+}  // namespace proj_settings_test
