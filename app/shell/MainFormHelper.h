@@ -405,6 +405,8 @@ public:
     // The server name serving AExt (".cpp"; any case), its client (running or not) and the language id.
     QString FindLSPFromExtension(const QString& AExt, QvLsp::TLSPClient*& AClient, QString& sId);
     TLSPServerOptions* GetLSPProjectSetting(const QString& AName) const;
+    // The settings of a server the project settings dialog started, not yet in the project (after the project's).
+    std::function<TLSPServerOptions*(const QString& AName)> OnDialogLSPSetting;
     TLSPServerOptions* GetLSPSiteSetting(const QString& AName) const;  // none until the site manager keeps servers
     void UpdateProjectLSPOptions();
     void UpdateSiteLSPOptions();

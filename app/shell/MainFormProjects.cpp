@@ -25,7 +25,13 @@
 #include "common/QvMRUList.h"
 
 #include <QLineEdit>
+#include <QAbstractButton>
+#include <map>
 #include <QActionGroup>
+#include <QApplication>
+#include <QComboBox>
+#include <QLabel>
+#include <QTextDocumentFragment>
 #include <QDockWidget>
 #include <QFileDialog>
 #include <QLineEdit>
@@ -35,6 +41,54 @@
 #include <QTreeWidgetItemIterator>
 
 namespace {
+
+// With tracing on: the named controls of the language-server, template, extension and project settings dialogs,
+// where they sit on the screen (global), their state and for boxes and labels their text, written when a dialog is
+// shown and every 500 ms while it is: the end-to-end tests read and click them.
+class TDialogControlTrace : public QObject {
+public:
+    explicit TDialogControlTrace(QObject* Parent) : QObject(Parent) {}
+
+protected:
+    bool eventFilter(QObject* Watched, QEvent* Event) override {
+        if (Event->type() != QEvent::Show || !Watched->isWidgetType()) return false;
+        static const QStringList kDialogs{QStringLiteral("LSPForm"), QStringLiteral("LSPTemplateForm"),
+                                          QStringLiteral("LSPExtensionForm"), QStringLiteral("ProjectSettings")};
+        auto* w = static_cast<QWidget*>(Watched);
+        if (!w->isWindow() || !kDialogs.contains(w->objectName()) || w->property("QvTraced").toBool()) return false;
+        w->setProperty("QvTraced", true);
+        auto* timer = new QTimer(w);
+        timer->setInterval(500);
+        const QPointer<QWidget> dialog(w);
+        connect(timer, &QTimer::timeout, w, [dialog] { if (dialog && dialog->isVisible()) TraceControls(dialog); });
+        QTimer::singleShot(150, w, [dialog] { if (dialog) TraceControls(dialog); });
+        timer->start();
+        return false;
+    }
+
+private:
+    static void TraceControls(QWidget* Dialog) {
+        for (QWidget* c : Dialog->findChildren<QWidget*>()) {
+            if (c->objectName().isEmpty() || !c->isVisible()) continue;
+            const QPoint at = c->mapToGlobal(QPoint(0, 0));
+            QString line = QStringLiteral("%1 - %2 | Enabled=%3 | Rect=%4,%5,%6,%7")
+                               .arg(Dialog->objectName(), c->objectName())
+                               .arg(c->isEnabled() ? 1 : 0)
+                               .arg(at.x()).arg(at.y()).arg(c->width()).arg(c->height());
+            if (auto* b = qobject_cast<QAbstractButton*>(c); b && b->isCheckable())
+                line += QStringLiteral(" | Checked=%1").arg(b->isChecked() ? 1 : 0);
+            if (auto* l = qobject_cast<QLabel*>(c))
+                line += QStringLiteral(" | Text=") + QTextDocumentFragment::fromHtml(l->text()).toPlainText().replace(u'\n', u' ').left(400);
+            if (auto* e = qobject_cast<QLineEdit*>(c)) line += QStringLiteral(" | Text=") + e->text();
+            if (auto* cb = qobject_cast<QComboBox*>(c)) {
+                QStringList items;
+                for (int i = 0; i < cb->count(); ++i) items << cb->itemText(i);
+                line += QStringLiteral(" | Text=") + cb->currentText() + QStringLiteral(" | Items=") + items.join(u',');
+            }
+            WriteDebugTrace(line);
+        }
+    }
+};
 
 // With tracing on: where the panel's tree entries, find box and find list sit in the window, for the tests
 // that click them.
@@ -401,6 +455,7 @@ void TMainForm::WriteProjectCrashMarker(const QString& Folder) {
 }
 
 void TMainForm::SetupProjectCommands() {
+    if (TraceMode > 0) qApp->installEventFilter(new TDialogControlTrace(this));
     FProjectHost = std::make_shared<TShellProjectHost>(*this);
     PanelCreators.insert(QStringLiteral("SidePanelProject"), [this](QDockWidget* Host) -> QWidget* {
         if (FProjectForm || ProgramClosing()) return FProjectForm;
@@ -419,11 +474,19 @@ void TMainForm::SetupProjectCommands() {
             TProjectSettingsHost h;
             auto client = [self](const QString& Name) -> QvLsp::TLSPClient* {
                 QvLsp::TLSPClient* c = self && self->FHelper ? self->FHelper->LSPGetServer(Name) : nullptr;
-                return c && c->Id == Name ? c : nullptr;
+                // A slot can carry the name without a server behind it (a start that did not happen).
+                return c && c->Id == Name && c->IsRunning() ? c : nullptr;
             };
             h.ServerRunning = [client](const QString& Name) { return client(Name) != nullptr; };
             h.StartServer = [self](const TLSPServerOptions& O) {
                 if (!self || !self->FHelper) return;
+                // The dialog's copy, for a server not yet in the project: the start and its initialize read it.
+                static std::map<QString, TLSPServerOptions> started;
+                started[O.LSPServerName] = O;
+                self->FHelper->OnDialogLSPSetting = [](const QString& Name) -> TLSPServerOptions* {
+                    const auto it = started.find(Name);
+                    return it == started.end() ? nullptr : &it->second;
+                };
                 self->FHelper->StartLSPServer(O.LSPServerName, O.LSPServerPath, O.LSPArguments, O.LSPServerInitDir,
                                               JoinDelimitedText(O.LSPEnvironment), nullptr, O.LSPHost, O.LSPPort,
                                               O.LSPSocketServer, O.LSPSocketClient);
