@@ -1,6 +1,6 @@
 // The project to-do scanner (app/projects/engine/TodoScan) on any bytes under each extension family: the
 // readers (UTF-16 by mark, UTF-8, ANSI) and the four comment rules. Properties: every item lies on a line of the
-// file, its column inside that line and its text a piece of that line starting at the keyword; its number is 1
+// file, its column inside that line and its text a part of that line starting at the keyword; its number is 1
 // to 3.
 #include "fuzz/FuzzSupport.h"
 
