@@ -208,12 +208,12 @@ TEST_F(ProjectSettings, NewServerStartsAndStopsWithItsStatus) {
     QTest::mouseClick(d.btnLSPStart, Qt::LeftButton);
     EXPECT_EQ(Started, QStringList{"clangd"});
     Running << "clangd";  // the server came up
-    QTRY_COMPARE_WITH_TIMEOUT(d.LabelServerStatus->text(), QString("Server is running"), 10000);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return d.LabelServerStatus->text() == "Server is running"; }, 10000));
     EXPECT_FALSE(d.LSPStartTimer.isActive());
     EXPECT_TRUE(d.btnLSPClose->isEnabled());
     QTest::mouseClick(d.btnLSPClose, Qt::LeftButton);
     EXPECT_EQ(Closed, QStringList{"clangd"});
-    QTRY_COMPARE_WITH_TIMEOUT(d.LabelServerStatus->text(), QString("Server is not running"), 10000);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return d.LabelServerStatus->text() == "Server is not running"; }, 10000));
     EXPECT_TRUE(d.btnLSPStart->isEnabled());
 }
 
