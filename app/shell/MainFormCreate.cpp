@@ -290,6 +290,7 @@ bool TMainForm::FormCreate() {
     BindTabGroupMenus();
     HookTextMenus();
     SetupProjectCommands();
+    SetupDocumentSymbols();
     BindLateMenuEntries();
     BindPrintMenus();
     BindRemoteMenus();

@@ -53,6 +53,7 @@ class TLSPHoverResult;
 class TLSPSignatureHelpResult;
 class TLSPDocumentHighlightResult;
 class TLSPDocumentSymbolsResult;
+struct TLSPSymbolInformation;
 struct TLSPDiagnostic;
 struct TQvCompletionItem;
 namespace QvLsp {
@@ -446,7 +447,8 @@ public:
     void LSPSendGotoImplementationRequest(TQvMemo* AMemo);
     void LSPSendFindReferencesRequest(TQvMemo* AMemo);
     void LSPSendDocumentHighlightRequest(TQvMemo* AMemo);
-    void LSPSendDocumentSymbolsRequest(const QString& sz);
+    // The request id (-1: nothing sent); Sent, when given, receives the server asked.
+    int LSPSendDocumentSymbolsRequest(const QString& sz, QvLsp::TLSPClient** Sent = nullptr);
     void LSPSendWorkspaceSymbolsRequest(const QString& s, const QString& sz);
     void LSPSendCodeActionRequest(TQvMemo* AMemo, bool bQuickfix);
     void LSPSendCodeLensRequest(TQvMemo* AMemo);
@@ -469,7 +471,9 @@ public:
     // A server's show-message box (type 1 error, 2 warning, 3 information, else confirmation); tests replace it.
     std::function<void(int Type, const QString& Msg)> OnLSPShowMessageBox;
     // The symbols panel's intake of a document-symbols answer; none until the panel exists.
-    std::function<void(TLSPDocumentSymbolsResult& Value)> OnLSPDocumentSymbolsAnswer;
+    std::function<void(QvLsp::TLSPClient* Sender, int Id, TLSPDocumentSymbolsResult& Value)> OnLSPDocumentSymbolsAnswer;
+    // The symbols panel's intake of a workspace-symbols answer; none until the panel exists.
+    std::function<void(QvLsp::TLSPClient* Sender, std::vector<TLSPSymbolInformation>& Values)> OnLSPWorkspaceSymbolsAnswer;
     // The code explorer's and diagnostics tree's refresh after an editor's diagnostics changed.
     std::function<void(TQvMemo* Memo)> OnLSPDiagnosticsChanged;
     // The editor that asked request Id of Client (completion, hover, signature help, highlights); answers for

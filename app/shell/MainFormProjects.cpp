@@ -17,6 +17,7 @@
 #include "app/documents/DocumentMemo.h"
 #include "app/documents/Documents.h"
 #include "app/documents/FileType.h"
+#include "app/projects/DocumentSymbols.h"
 #include "app/projects/ProjectForm.h"
 #include "app/projects/ProjectTodo.h"
 #include "app/search/AdvancedSearch.h"
@@ -345,6 +346,7 @@ bool TMainForm::LoadProjectFile(const QString& Path) {
     // An open to-do panel scans the new project.
     if (QDockWidget* todo = DockPanel(QStringLiteral("panelProjectTodo")))
         if (auto* list = dynamic_cast<TProjectTodoForm*>(todo->widget())) list->ScanAll();
+    HandDocumentSymbolsFiles();
     if (full.endsWith(QStringLiteral(".qvproj")) && FMRUProject) FMRUProject->AddFile(full);
     RunScriptAction(5);  // "Run when project is opened" (the event OnProjectOpen comes with its raiser)
     if (ElTimerPool1) ElTimerPool1->SetEnabled(TTimerPool::LSPProject, true);
@@ -397,6 +399,7 @@ void TMainForm::ProjectCloseClick() {
     }
     // The to-do view, the symbols panel and the server lists come with their panels.
     if (auto* bm = FHelper ? qobject_cast<TBookmarksForm*>(FHelper->BookmarkForm()) : nullptr) bm->Clear();
+    if (TDocumentSymbolsForm* symbols = DocumentSymbolsForm()) symbols->Clear();
     SaveLastOpenFiles();
     if (FSearchForm && FDocuments && FDocuments->IsAllTabsClosed()) FSearchForm->FindChange(false);
     SetProjectMenu(false);
