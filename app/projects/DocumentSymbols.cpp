@@ -337,6 +337,8 @@ void TDocumentSymbolsForm::AddSymbols(int Id, const TLSPDocumentSymbolsResult& V
         FAsked.erase(asked);
         tree = PageTree(path);
         if (!tree) return;  // the page is gone
+    } else if (Id >= 0) {
+        return;  // asked before a Clear, or answered already
     } else {
         if (!FCurrentTree) return;
         const QString path = EntryPath(ComboBox1, ComboBox1->currentIndex());

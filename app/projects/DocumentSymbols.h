@@ -69,7 +69,7 @@ public:
     // Selects the entry of Path (compared exactly) as if the user chose it; an unlisted path changes nothing.
     void ActivePage(const QString& Path);
     // The outline answer of request Id: it fills the page of the file it was asked for, and is dropped when that
-    // page is gone. An unknown id fills the page on show.
+    // page is gone. Id -1 (not known) fills the page on show.
     void AddSymbols(int Id, const TLSPDocumentSymbolsResult& Value);
     void AddWorkspaceSymbols(const std::vector<TLSPSymbolInformation>& Values);
     void Clear();
