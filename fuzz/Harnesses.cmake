@@ -6,6 +6,8 @@ set(QV_FUZZ_TARGETS
   html_convert url_codec editorconfig file_info password_header session_frame
   diff_file tool_items color_theme lsp_json expression dock_layout ftp_listing project_files settings_archive
   regex_library
+  json_text_tools
+  todo_scan
   macro_file
   clip_xml clip_history
   emmet_expand
@@ -21,6 +23,8 @@ set(QV_FUZZ_TARGETS
   sync_records
   addon_archive)
 set(QV_FUZZ_LIBS_ini_profile qv_common)
+set(QV_FUZZ_LIBS_json_text_tools qv_common)
+set(QV_FUZZ_LIBS_todo_scan qv_app_projects_engine)
 set(QV_FUZZ_LIBS_ini_mem qv_common)
 set(QV_FUZZ_LIBS_syntax qv_memo_syntax)
 set(QV_FUZZ_LIBS_completion_json qv_memo_syntax)

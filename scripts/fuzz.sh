@@ -60,7 +60,7 @@ dict_of() {
   case $1 in
     ini_profile|ini_mem|editorconfig) echo fuzz/dict/ini.dict ;;
     syntax|scanner) echo fuzz/dict/syntax.dict ;;
-    completion_json) echo fuzz/dict/json.dict ;;
+    completion_json|json_text_tools) echo fuzz/dict/json.dict ;;
     file_info|color_theme|project_files) echo fuzz/dict/xml.dict ;;
   esac
 }

@@ -45,7 +45,7 @@ QStringList LSPTemplateNames(TMemIniFile& Ini);
 // Writes the file; a failure is reported through TLSPForm::ShowError naming the file (the memory copy keeps the
 // change). True when written.
 bool SaveLSPTemplates(TMemIniFile& Ini);
-// "a|b|" split at "|": a trailing "|" adds nothing, an empty piece between two is an empty entry.
+// "a|b|" split at "|": a trailing "|" adds nothing, nothing between two bars is an empty entry.
 QStringList SplitBarList(const QString& Text);
 // Every entry followed by "|".
 QString JoinBarList(const QStringList& Items);

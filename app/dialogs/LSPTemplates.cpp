@@ -43,6 +43,9 @@ TLSPTemplateForm::TLSPTemplateForm(QWidget* Parent)
     scroll->setWidget(ElHTMLLabel1);
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
+    // The summary sits on the dialog's own white area.
+    scroll->viewport()->setAutoFillBackground(false);
+    ElHTMLLabel1->setAutoFillBackground(false);
     btnAdd = new QPushButton(LspTplTxt("Buttons", "163", "Add"), Shape1);
     btnAdd->setObjectName(QStringLiteral("btnAdd"));
     btnEdit = new QPushButton(LspTplTxt("Buttons", "162", "Edit"), Shape1);

@@ -1,5 +1,7 @@
 #include "ProjectForm.h"
 
+#include "ProjSettingsDlg.h"
+
 #include "engine/ProjectPaths.h"
 
 #include "common/QvUniUtils.h"
@@ -79,7 +81,7 @@ TProjectForm::TProjectForm(IProjectFormHost& Host, QWidget* Parent) : QWidget(Pa
     layout->addWidget(ProjectTree, 1);
 
     // Commands that come with later work stay present and disabled.
-    for (QAction* a : {tbFavorites, tbProjCompile, tbProjBuild, tbProjRun, tbProjSettings})
+    for (QAction* a : {tbProjCompile, tbProjBuild, tbProjRun, tbProjSettings})
         a->setEnabled(false);
     // Run drops down Run and Run (no build); the command button drops down the three user commands.
     popRun = new QMenu(this);
@@ -108,6 +110,7 @@ TProjectForm::TProjectForm(IProjectFormHost& Host, QWidget* Parent) : QWidget(Pa
     connect(mrRun, &QAction::triggered, this, [this] { tbProjRunClick(); });
     connect(mrRunNoBuild, &QAction::triggered, this, [this] { mrRunNoBuildClick(); });
     connect(tbProjectCommand, &QAction::triggered, this, [this] { tbProjectCommandClick(); });
+    connect(tbProjSettings, &QAction::triggered, this, [this] { tbProjSettingsClick(); });
     connect(tbProjNew, &QAction::triggered, this, [this] { if (OnNewProject) OnNewProject(); });
     connect(tbProjOpen, &QAction::triggered, this, [this] { if (OnOpenProject) OnOpenProject(); });
     connect(tbProjAdd, &QAction::triggered, this, [this] {
@@ -163,6 +166,7 @@ TProjectForm::TProjectForm(IProjectFormHost& Host, QWidget* Parent) : QWidget(Pa
         }
         FHost.SetProjectProfile(int(P));
     };
+    SetupTreeActions();
     EnableControls(false);
 }
 
@@ -178,7 +182,7 @@ QString TProjectForm::Text(const char* Section, const char* Key, const char* Def
 void TProjectForm::EnableControls(bool On) {
     txtFind->setEnabled(On);
     tbProjDel->setEnabled(On);
-    for (QAction* a : {tbProjCompile, tbProjBuild, tbProjRun}) a->setEnabled(On);
+    for (QAction* a : {tbProjCompile, tbProjBuild, tbProjRun, tbProjSettings}) a->setEnabled(On);
 }
 
 // ---- the view
@@ -305,8 +309,22 @@ void TProjectForm::AfterAdd() {
     StartTreeSaveTimer();
 }
 
+bool TProjectForm::ConfirmAddTarget() {
+    if (!AddToSelected()) return true;
+    QTreeWidgetItem* cur = ProjectTree->currentItem();
+    TProjectNode* n = cur && cur->isSelected() ? NodeOf(cur) : nullptr;
+    if (!n) n = FManager.Tree().Root();
+    if (!n) return true;
+    if (n->IsFile() && n->Parent) n = n->Parent;
+    QString path = n->ImageIndex == Root ? QStringLiteral("/ ") : n->Text + QStringLiteral(" / ");
+    for (const TProjectNode* p = n->Parent; p; p = p->Parent)
+        path.prepend(p->ImageIndex == Root ? QStringLiteral("/ ") : p->Text + QStringLiteral(" / "));
+    const QString text = Text("Project", "138", "Add to this folder of the project?") + QStringLiteral("\n\n") + path;
+    return FHost.Prompt(QString(), text, kYesNo, kConfirm) != kNo;
+}
+
 void TProjectForm::AddFiles(const QStringList& Paths) {
-    if (!IsOpen()) return;
+    if (!IsOpen() || !ConfirmAddTarget()) return;
     for (const QString& p : Paths) {
         const QFileInfo fi(p);
         if (fi.isDir()) {
@@ -369,7 +387,7 @@ void TProjectForm::AddFolderWalk(const QString& FolderPath, const QStringList& M
 }
 
 void TProjectForm::AddFolder(const QString& FolderPath, const QString& Masks) {
-    if (!IsOpen()) return;
+    if (!IsOpen() || !ConfirmAddTarget()) return;
     const QStringList masks = SplitMasks(Masks);
     const bool toSelected = AddToSelected();
     TProjectNode* node = nullptr;
@@ -403,7 +421,7 @@ void TProjectForm::AddAllOpenFiles(bool bCurrentTabGroupOnly) {
 }
 
 void TProjectForm::tbAddActiveClick() {
-    if (!IsOpen()) return;
+    if (!IsOpen() || !ConfirmAddTarget()) return;
     const TProjectOpenTab t = FHost.ActiveDocument();
     if (t.Path.isEmpty() || FManager.Project().FFileList.contains(t.Path)) return;
     FManager.Project().FFileList << t.Path;
@@ -763,6 +781,15 @@ void TProjectForm::TakeSettings(const TQvProject& C, bool RestartServers) {
     if (OnServersChanged) OnServersChanged(RestartServers);
 }
 
+bool TProjectForm::tbProjSettingsClick() {
+    if (!IsOpen()) return false;
+    TProjectSettings dialog(Project(), SettingsHost ? SettingsHost() : TProjectSettingsHost(), this);
+    if (OnSettingsShown) OnSettingsShown(dialog);
+    if (dialog.exec() != QDialog::Accepted) return false;
+    TakeSettings(dialog.FProject, dialog.FRestartServers);
+    return true;
+}
+
 // ---- the find box
 
 QStringList TProjectForm::FindList(const QString& Query) const {
@@ -894,6 +921,7 @@ void TProjectForm::OpenFindListItem(int Row) {
 }
 
 bool TProjectForm::eventFilter(QObject* Watched, QEvent* Event) {
+    if (TreeEvent(Watched, Event)) return true;
     if ((Watched == txtFind || Watched == ListFind) && Event->type() == QEvent::KeyPress) {
         auto* k = static_cast<QKeyEvent*>(Event);
         switch (k->key()) {

@@ -3,6 +3,8 @@
 // (TProjectManager); the panel shows its tree and keeps it in step.
 #pragma once
 
+#include "ProjSettingsDlg.h"
+
 #include "PathTreeView.h"
 #include "engine/ProjectManager.h"
 
@@ -56,6 +58,8 @@ public:
     virtual void CommandOutput(const QStringList& Lines) {}
     // The main window's profile entry Profile checked.
     virtual void SetProjectProfile(int Profile) {}
+    // The desktop's file manager on the folder holding Path, with the item selected where it can.
+    virtual void ShowInFolder(const QString& Path) {}
     // The run command in a new terminal tab; false when the program has no terminal (it is then started on its
     // own).
     virtual bool RunInTerminal(const QString& Program, const QStringList& Arguments, const QString& Folder) {
@@ -106,6 +110,12 @@ public:
     // The settings dialog's copy taken over (everything but the conversion presets); then a save.
     void TakeSettings(const TQvProject& Copy, bool RestartServers);
     std::function<void(bool Restart)> OnServersChanged;
+    // The settings dialog over the open project; OK takes its copy over. True after OK.
+    bool tbProjSettingsClick();
+    // What the settings dialog asks of the program (the running servers, the pickers).
+    std::function<TProjectSettingsHost()> SettingsHost;
+    // Tests drive the modal dialog.
+    std::function<void(class TProjectSettings&)> OnSettingsShown;
 
     // ---- the find box: the project's files ranked for Query (lowest score first)
     QStringList FindList(const QString& Query) const;
@@ -134,6 +144,33 @@ public:
     QMenu* popCommands = nullptr;
     QAction *mrRun = nullptr, *mrRunNoBuild = nullptr, *mCommand1 = nullptr, *mCommand2 = nullptr,
             *mCommand3 = nullptr;
+
+    // ---- the tree's own commands (ProjectFormActions.cpp)
+    QMenu* PopMenu = nullptr;
+    QMenu* mCopyTo = nullptr;
+    QAction *pmNew = nullptr, *pmOpen = nullptr, *pmOpenSelected = nullptr, *pmNewFolder = nullptr, *pmDelete = nullptr,
+            *mOpenNodes = nullptr, *mCloseNodes = nullptr, *mOpenInExplorer = nullptr, *pmSettings = nullptr;
+    // The copy commands: the snippet of the selected node on the clipboard; Shift names the full path.
+    void CopyAsClick(TCopyAsKind Kind, bool Shift);
+    // Favourite projects: "name|project file" lines of <user data>/Data/ProjectFavorites.txt.
+    QMenu* ElFavoritesMenu = nullptr;
+    QAction *mFavAdd = nullptr, *mFavConfigure = nullptr;
+    static QString FavoritesFile();
+    void FillFavoritesMenu();
+    void mFavAddClick();
+    void mFavConfigureClick();
+    // Opens the project of a favourite (the main window's open, which refuses a project already open).
+    std::function<void(const QString& ProjectFile)> OnOpenFavorite;
+    void PopMenuPopup();
+    void pmNewFolderClick();
+    void mOpenNodesClick();
+    void mCloseNodesClick();
+    void mOpenInExplorerClick();
+    // Moves the selected nodes below the node at Item (the tree's drop); false when nothing moved. The view is
+    // rebuilt once control returns to the event loop.
+    bool MoveSelectedTo(QTreeWidgetItem* Item);
+    // Alt with Up, Right or Down: the selected file opened, the focus kept in the tree.
+    bool TreePreviewKey(int Key, Qt::KeyboardModifiers Modifiers);
 
     TProjectNode* NodeOf(QTreeWidgetItem* Item) const;
     QTreeWidgetItem* ItemOf(const TProjectNode* Node) const;
@@ -164,6 +201,8 @@ protected:
     bool eventFilter(QObject* Watched, QEvent* Event) override;
 
 private:
+    void SetupTreeActions();
+    bool TreeEvent(QObject* Watched, QEvent* Event);
     void EnableControls(bool On);
     void FillSyncFolders();
     void WatchSyncFolder(const QString& Folder);
@@ -174,6 +213,9 @@ private:
     void DeleteNodeFiles(TProjectNode* Node);
     void txtFindChange(const QString& Text);
     bool AddToSelected() const;
+    // With AddToSelectedInProjectTree on, asks whether the selected folder ("/ a / b / ") takes the new files;
+    // true to go on (also when the setting is off).
+    bool ConfirmAddTarget();
     TProjectNode* AddTarget(TProjectNode* Given) const;
     void AddFolderWalk(const QString& Folder, const QStringList& Masks, TProjectNode* Target, bool ToSelected);
     void AfterAdd();

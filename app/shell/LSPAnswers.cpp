@@ -152,6 +152,9 @@ void TMainFormHelper::SetLSPAnswerEvents(TLSPClient* Client)
         OnLSPDocumentHighlight(C, Id, V);
     };
     Client->OnDocumentSymbols = [this](TLSPClient* C, int Id, TLSPDocumentSymbolsResult& V) { OnLSPDocumentSymbols(C, Id, V); };
+    Client->OnWorkspaceSymbol = [this](TLSPClient* C, int, std::vector<TLSPSymbolInformation>& V) {
+        if (OnLSPWorkspaceSymbolsAnswer) OnLSPWorkspaceSymbolsAnswer(C, V);
+    };
     Client->OnPublishDiagnostics = [this](TLSPClient* C, const QString& Uri, std::uint32_t, std::vector<TLSPDiagnostic>& D) {
         OnLSPPublishDiagnostics(C, Uri, D);
     };
@@ -277,9 +280,9 @@ void TMainFormHelper::OnLSPDocumentHighlight(TLSPClient* Sender, int Id, TLSPDoc
     memo->update();
 }
 
-void TMainFormHelper::OnLSPDocumentSymbols(TLSPClient*, int, TLSPDocumentSymbolsResult& Value)
+void TMainFormHelper::OnLSPDocumentSymbols(TLSPClient* Sender, int Id, TLSPDocumentSymbolsResult& Value)
 {
-    if (OnLSPDocumentSymbolsAnswer) OnLSPDocumentSymbolsAnswer(Value);
+    if (OnLSPDocumentSymbolsAnswer) OnLSPDocumentSymbolsAnswer(Sender, Id, Value);
 }
 
 void TMainFormHelper::AddSiteToDocumentSymbols()

@@ -70,9 +70,7 @@ void TMainFormHelper::SetLSPEditEvents(TLSPClient* Client)
     Client->OnWorkspaceApplyEdit = [this](TLSPClient*, TLSPApplyWorkspaceEditParams& V, bool& Applied, int&, QString&) {
         Applied = V.edit && LSPApplyChanges(*V.edit);
     };
-    Client->OnWorkspaceSymbol = [this](TLSPClient*, int, std::vector<TLSPSymbolInformation>& V) {
-        if (OnLSPWorkspaceSymbolAnswer) OnLSPWorkspaceSymbolAnswer(V);
-    };
+    // Workspace-symbol answers go to the symbols panel through SetLSPAnswerEvents.
     Client->OnProgress = [this](TLSPClient*, TLSPKind Kind, const QString& Token, TSerializer* Value) {
         if (Kind != lspProgress) return;
         if (const auto* p = dynamic_cast<const TLSPProgressParams*>(Value)) OnLSPReferencesProgress(Token, p->value);

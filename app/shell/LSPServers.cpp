@@ -113,7 +113,8 @@ TLSPServerOptions* TMainFormHelper::GetLSPProjectSetting(const QString& AName) c
     if (!form || !form->FProjectForm || !form->FProjectForm->IsOpen()) return nullptr;
     for (const auto& o : form->FProjectForm->Project().FLSPServerList)
         if (o->LSPServerName == AName) return o.get();
-    return nullptr;
+    // A server started from the project settings dialog before its OK.
+    return OnDialogLSPSetting ? OnDialogLSPSetting(AName) : nullptr;
 }
 
 TLSPServerOptions* TMainFormHelper::GetLSPSiteSetting(const QString& AName) const

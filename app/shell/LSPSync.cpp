@@ -288,14 +288,16 @@ void TMainFormHelper::LSPSendDocumentHighlightRequest(TQvMemo* AMemo)
     LSPNoteAsker(client, SendAt(client, lspDocumentHighlight, AMemo, MousePos(AMemo)), AMemo);
 }
 
-void TMainFormHelper::LSPSendDocumentSymbolsRequest(const QString& sz)
+int TMainFormHelper::LSPSendDocumentSymbolsRequest(const QString& sz, TLSPClient** Sent)
 {
     TLSPClient* client = nullptr;
     QString id;
+    if (Sent) *Sent = nullptr;
     FindLSPFromExtension(ExtensionOfPath(sz), client, id);
-    if (!client || !client->IsRequestSupported(lspDocumentSymbol)) return;
-    client->SendRequest(lspDocumentSymbol, JsonText({{QStringLiteral("textDocument"), JsonDocument(sz)}}),
-                        QvLsp::TLSPResponseHandler());
+    if (!client || !client->IsRequestSupported(lspDocumentSymbol)) return -1;
+    if (Sent) *Sent = client;
+    return client->SendRequest(lspDocumentSymbol, JsonText({{QStringLiteral("textDocument"), JsonDocument(sz)}}),
+                               QvLsp::TLSPResponseHandler());
 }
 
 void TMainFormHelper::LSPSendWorkspaceSymbolsRequest(const QString& s, const QString& sz)

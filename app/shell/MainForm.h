@@ -105,6 +105,7 @@ struct TWindowPlacement {
 };
 
 class TSymbolsForm;
+class TDocumentSymbolsForm;
 class TConvertForm;
 class TQvCompletionList;
 class TMainForm : public QMainWindow, private TCommandLineTarget, public IDocumentsHost, public ICommandsHost {
@@ -700,6 +701,13 @@ public:
     bool ProjectExists() const;
     bool LoadProjectFile(const QString& Path) override;
     void SetupProjectCommands();
+    // The document symbols panel (MainFormDocumentSymbols.cpp): null until made.
+    void SetupDocumentSymbols();
+    TDocumentSymbolsForm* DocumentSymbolsForm() const;
+    // Hands the open project's files to the panel (none without a project).
+    void HandDocumentSymbolsFiles();
+    // The kind filter dialog's answer; tests put their own in (false: cancelled).
+    std::function<bool(int& Filter)> OnRunSymbolsFilter;
     void SetProjectMenu(bool Loaded);
     void ShowProjectPanel();
     void ProjectNewClick();

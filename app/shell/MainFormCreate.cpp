@@ -295,6 +295,7 @@ bool TMainForm::FormCreate() {
     BindTabGroupMenus();
     HookTextMenus();
     SetupProjectCommands();
+    SetupDocumentSymbols();
     BindLateMenuEntries();
     BindPrintMenus();
     BindRemoteMenus();

@@ -71,6 +71,7 @@ class TLSPHoverResult;
 class TLSPSignatureHelpResult;
 class TLSPDocumentHighlightResult;
 class TLSPDocumentSymbolsResult;
+struct TLSPSymbolInformation;
 struct TLSPDiagnostic;
 struct TQvCompletionItem;
 namespace QvLsp {
@@ -427,6 +428,8 @@ public:
     // The server name serving AExt (".cpp"; any case), its client (running or not) and the language id.
     QString FindLSPFromExtension(const QString& AExt, QvLsp::TLSPClient*& AClient, QString& sId);
     TLSPServerOptions* GetLSPProjectSetting(const QString& AName) const;
+    // The settings of a server the project settings dialog started, not yet in the project (after the project's).
+    std::function<TLSPServerOptions*(const QString& AName)> OnDialogLSPSetting;
     TLSPServerOptions* GetLSPSiteSetting(const QString& AName) const;  // none until the site manager keeps servers
     void UpdateProjectLSPOptions();
     void UpdateSiteLSPOptions();
@@ -478,7 +481,8 @@ public:
     void LSPSendGotoImplementationRequest(TQvMemo* AMemo);
     void LSPSendFindReferencesRequest(TQvMemo* AMemo);
     void LSPSendDocumentHighlightRequest(TQvMemo* AMemo);
-    void LSPSendDocumentSymbolsRequest(const QString& sz);
+    // The request id (-1: nothing sent); Sent, when given, receives the server asked.
+    int LSPSendDocumentSymbolsRequest(const QString& sz, QvLsp::TLSPClient** Sent = nullptr);
     void LSPSendWorkspaceSymbolsRequest(const QString& s, const QString& sz);
     void LSPSendCodeActionRequest(TQvMemo* AMemo, bool bQuickfix);
     void LSPSendCodeLensRequest(TQvMemo* AMemo);
@@ -501,9 +505,9 @@ public:
     // A server's show-message box (type 1 error, 2 warning, 3 information, else confirmation); tests replace it.
     std::function<void(int Type, const QString& Msg)> OnLSPShowMessageBox;
     // The symbols panel's intake of a document-symbols answer; none until the panel exists.
-    std::function<void(TLSPDocumentSymbolsResult& Value)> OnLSPDocumentSymbolsAnswer;
-    // The symbols panel's intake of a workspace-symbols answer; none until the panel exists (then nothing is kept).
-    std::function<void(std::vector<TLSPSymbolInformation>& Value)> OnLSPWorkspaceSymbolAnswer;
+    std::function<void(QvLsp::TLSPClient* Sender, int Id, TLSPDocumentSymbolsResult& Value)> OnLSPDocumentSymbolsAnswer;
+    // The symbols panel's intake of a workspace-symbols answer; none until the panel exists.
+    std::function<void(QvLsp::TLSPClient* Sender, std::vector<TLSPSymbolInformation>& Values)> OnLSPWorkspaceSymbolsAnswer;
     // The code explorer's and diagnostics tree's refresh after an editor's diagnostics changed.
     std::function<void(TQvMemo* Memo)> OnLSPDiagnosticsChanged;
     // The editor that asked request Id of Client (completion, hover, signature help, highlights); answers for

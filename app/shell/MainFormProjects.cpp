@@ -4,17 +4,21 @@
 #include "app/scripting/ScriptEvents.h"
 #include "app/projects/Bookmarks.h"
 #include "MainFormHelper.h"
+#include "app/datafolder/DataFolder.h"
+#include "lsp/XLSPClient.h"
 
 #include "CrashArea.h"
 #include "DockPanels.h"
 #include "MessagePanel.h"
 #include "TimerPool.h"
 #include "Trace.h"
+#include "app/dialogs/LSPTemplates.h"
 #include "app/dialogs/Prompt.h"
 #include "app/documents/DocumentCommands.h"
 #include "app/documents/DocumentMemo.h"
 #include "app/documents/Documents.h"
 #include "app/documents/FileType.h"
+#include "app/projects/DocumentSymbols.h"
 #include "app/projects/ProjectForm.h"
 #include "app/projects/ProjectTodo.h"
 #include "app/search/AdvancedSearch.h"
@@ -23,7 +27,13 @@
 #include "common/QvMRUList.h"
 
 #include <QLineEdit>
+#include <QAbstractButton>
+#include <map>
 #include <QActionGroup>
+#include <QApplication>
+#include <QComboBox>
+#include <QLabel>
+#include <QTextDocumentFragment>
 #include <QDockWidget>
 #include <QFileDialog>
 #include <QLineEdit>
@@ -33,6 +43,54 @@
 #include <QTreeWidgetItemIterator>
 
 namespace {
+
+// With tracing on: the named controls of the language-server, template, extension and project settings dialogs,
+// where they sit on the screen (global), their state and for boxes and labels their text, written when a dialog is
+// shown and every 500 ms while it is: the end-to-end tests read and click them.
+class TDialogControlTrace : public QObject {
+public:
+    explicit TDialogControlTrace(QObject* Parent) : QObject(Parent) {}
+
+protected:
+    bool eventFilter(QObject* Watched, QEvent* Event) override {
+        if (Event->type() != QEvent::Show || !Watched->isWidgetType()) return false;
+        static const QStringList kDialogs{QStringLiteral("LSPForm"), QStringLiteral("LSPTemplateForm"),
+                                          QStringLiteral("LSPExtensionForm"), QStringLiteral("ProjectSettings")};
+        auto* w = static_cast<QWidget*>(Watched);
+        if (!w->isWindow() || !kDialogs.contains(w->objectName()) || w->property("QvTraced").toBool()) return false;
+        w->setProperty("QvTraced", true);
+        auto* timer = new QTimer(w);
+        timer->setInterval(500);
+        const QPointer<QWidget> dialog(w);
+        connect(timer, &QTimer::timeout, w, [dialog] { if (dialog && dialog->isVisible()) TraceControls(dialog); });
+        QTimer::singleShot(150, w, [dialog] { if (dialog) TraceControls(dialog); });
+        timer->start();
+        return false;
+    }
+
+private:
+    static void TraceControls(QWidget* Dialog) {
+        for (QWidget* c : Dialog->findChildren<QWidget*>()) {
+            if (c->objectName().isEmpty() || !c->isVisible()) continue;
+            const QPoint at = c->mapToGlobal(QPoint(0, 0));
+            QString line = QStringLiteral("%1 - %2 | Enabled=%3 | Rect=%4,%5,%6,%7")
+                               .arg(Dialog->objectName(), c->objectName())
+                               .arg(c->isEnabled() ? 1 : 0)
+                               .arg(at.x()).arg(at.y()).arg(c->width()).arg(c->height());
+            if (auto* b = qobject_cast<QAbstractButton*>(c); b && b->isCheckable())
+                line += QStringLiteral(" | Checked=%1").arg(b->isChecked() ? 1 : 0);
+            if (auto* l = qobject_cast<QLabel*>(c))
+                line += QStringLiteral(" | Text=") + QTextDocumentFragment::fromHtml(l->text()).toPlainText().replace(u'\n', u' ').left(400);
+            if (auto* e = qobject_cast<QLineEdit*>(c)) line += QStringLiteral(" | Text=") + e->text();
+            if (auto* cb = qobject_cast<QComboBox*>(c)) {
+                QStringList items;
+                for (int i = 0; i < cb->count(); ++i) items << cb->itemText(i);
+                line += QStringLiteral(" | Text=") + cb->currentText() + QStringLiteral(" | Items=") + items.join(u',');
+            }
+            WriteDebugTrace(line);
+        }
+    }
+};
 
 // With tracing on: where the panel's tree entries, find box and find list sit in the window, for the tests
 // that click them.
@@ -193,6 +251,7 @@ public:
     void ReenableExternalChange() override {
         if (F.TimerPool()) F.TimerPool()->SetEnabled(TTimerPool::ExternalChange, true);
     }
+    void ShowInFolder(const QString& Path) override { F.OpenInWindowsExplorer(Path); }
     void ShowDocumentsPage() override {
         if (F.ElMainPageControl && F.ElMainPageControl->count() > 1) F.ElMainPageControl->setCurrentIndex(1);
     }
@@ -288,6 +347,7 @@ bool TMainForm::LoadProjectFile(const QString& Path) {
     // An open to-do panel scans the new project.
     if (QDockWidget* todo = DockPanel(QStringLiteral("panelProjectTodo")))
         if (auto* list = dynamic_cast<TProjectTodoForm*>(todo->widget())) list->ScanAll();
+    HandDocumentSymbolsFiles();
     if (full.endsWith(QStringLiteral(".qvproj")) && FMRUProject) FMRUProject->AddFile(full);
     RaiseScriptEvent("OnProjectOpen");
     RunScriptAction(5);  // "Run when project is opened"
@@ -299,9 +359,7 @@ void TMainForm::SetProjectMenu(bool Loaded) {
     for (const char* n : {"ProjectClose", "ProjectAddActive", "ProjectAddFiles", "ProjectAddFolder", "ProjectCompile",
                           "ProjectBuild", "ProjectRun", "ProjectUser", "ProjectConfig", "ProjectProfiles"})
         if (QAction* a = MenuItem(QString::fromLatin1(n))) {
-            // The settings come with their own work.
-            const bool later = !qstrcmp(n, "ProjectConfig");
-            a->setEnabled(Loaded && !later);
+            a->setEnabled(Loaded);
         }
     // The commands behind the entries follow at once: an entry's click triggers its command, which would still
     // be disabled until the next update pass.
@@ -344,6 +402,7 @@ void TMainForm::ProjectCloseClick() {
     }
     // The to-do view, the symbols panel and the server lists come with their panels.
     if (auto* bm = FHelper ? qobject_cast<TBookmarksForm*>(FHelper->BookmarkForm()) : nullptr) bm->Clear();
+    if (TDocumentSymbolsForm* symbols = DocumentSymbolsForm()) symbols->Clear();
     SaveLastOpenFiles();
     if (FSearchForm && FDocuments && FDocuments->IsAllTabsClosed()) FSearchForm->FindChange(false);
     SetProjectMenu(false);
@@ -403,6 +462,7 @@ void TMainForm::WriteProjectCrashMarker(const QString& Folder) {
 }
 
 void TMainForm::SetupProjectCommands() {
+    if (TraceMode > 0) qApp->installEventFilter(new TDialogControlTrace(this));
     FProjectHost = std::make_shared<TShellProjectHost>(*this);
     PanelCreators.insert(QStringLiteral("SidePanelProject"), [this](QDockWidget* Host) -> QWidget* {
         if (FProjectForm || ProgramClosing()) return FProjectForm;
@@ -410,9 +470,48 @@ void TMainForm::SetupProjectCommands() {
         FProjectForm = form;
         form->OnNewProject = [this] { ProjectNewClick(); };
         form->OnOpenProject = [this] { ProjectOpenClick(); };
+        form->OnOpenFavorite = [this](const QString& File) {
+            if (LoadProjectFile(File)) ShowProjectPanel();
+        };
         auto* trace = new TProjectPanelTrace(form);
         form->OnViewChanged = [trace] { trace->Later(); };
         connect(form->ProjectTree, &QTreeWidget::itemExpanded, trace, [trace] { trace->Later(); });
+        const QPointer<TMainForm> self(this);
+        form->SettingsHost = [self] {
+            TProjectSettingsHost h;
+            auto client = [self](const QString& Name) -> QvLsp::TLSPClient* {
+                QvLsp::TLSPClient* c = self && self->FHelper ? self->FHelper->LSPGetServer(Name) : nullptr;
+                // A slot can carry the name without a server behind it (a start that did not happen).
+                return c && c->Id == Name && c->IsRunning() ? c : nullptr;
+            };
+            h.ServerRunning = [client](const QString& Name) { return client(Name) != nullptr; };
+            h.StartServer = [self](const TLSPServerOptions& O) {
+                if (!self || !self->FHelper) return;
+                // The dialog's copy, for a server not yet in the project: the start and its initialize read it.
+                static std::map<QString, TLSPServerOptions> started;
+                started[O.LSPServerName] = O;
+                self->FHelper->OnDialogLSPSetting = [](const QString& Name) -> TLSPServerOptions* {
+                    const auto it = started.find(Name);
+                    return it == started.end() ? nullptr : &it->second;
+                };
+                self->FHelper->StartLSPServer(O.LSPServerName, O.LSPServerPath, O.LSPArguments, O.LSPServerInitDir,
+                                              JoinDelimitedText(O.LSPEnvironment), nullptr, O.LSPHost, O.LSPPort,
+                                              O.LSPSocketServer, O.LSPSocketClient);
+            };
+            h.CloseServer = [self](const QString& Name) {
+                if (self && self->FHelper) self->FHelper->CloseLSPServer(Name, false);
+            };
+            h.RenameServer = [client](const QString& Old, const QString& New) {
+                if (QvLsp::TLSPClient* c = client(Old)) c->Id = New;
+            };
+            h.SelectFolder = [self](QString& Folder) { return self && self->FHelper && self->FHelper->SelectFolder(Folder); };
+            return h;
+        };
+        form->OnServersChanged = [self](bool Restart) {
+            if (!self || !self->FHelper) return;
+            if (Restart) self->FHelper->LSPRestartAllServers();
+            else self->FHelper->UpdateProjectLSPOptions();
+        };
         form->Manager().OnCaption = [this](const QString& Caption) {
             if (QDockWidget* p = DockPanel(QStringLiteral("SidePanelProject"))) p->setWindowTitle(Caption);
         };
@@ -507,6 +606,15 @@ void TMainForm::SetupProjectCommands() {
         connect(a, &QAction::triggered, this, [Run = std::move(Run)] { Run(); });
         return a;
     };
+    entry("ProjectConfig", [this] {
+        if (ProjectExists()) FProjectForm->tbProjSettingsClick();
+    });
+    if (QAction* a = entry("MenuSetLSPTemplates", [this] {
+            TLSPTemplateForm dialog(this);
+            dialog.FDataFolder = GetUserDataFolder() + QStringLiteral("/Data");
+            dialog.exec();
+        }))
+        a->setEnabled(true);
     entry("ProjectRename", [this] {
         if (ProjectExists()) FProjectForm->Manager().RenameProject();
     });

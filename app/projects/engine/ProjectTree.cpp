@@ -2,6 +2,9 @@
 
 #include "QvMemoControl/store/SuperSort.h"
 
+#include <QDir>
+#include <QFileInfo>
+
 #include <algorithm>
 
 TProjectNode* TProjectNode::AddChild(const QString& T, int Image) {
@@ -158,4 +161,66 @@ void TProjectTree::RestoreTreeState(const QString& State) {
         ++i;
         return true;
     });
+}
+
+// ---- moving nodes
+
+bool TProjectTree::IsWithin(const TProjectNode* Node, const TProjectNode* Ancestor) {
+    for (const TProjectNode* n = Node; n; n = n->Parent)
+        if (n == Ancestor) return true;
+    return false;
+}
+
+int TProjectTree::MoveNodes(const std::vector<TProjectNode*>& Nodes, TProjectNode* Target) {
+    if (Target && Target->IsFile()) Target = Target->Parent;
+    if (!Target || Target->ImageIndex == ProjectNodeKind::SyncFolder || Target->ImageIndex == ProjectNodeKind::SyncFile)
+        return 0;
+    int moved = 0;
+    for (TProjectNode* node : Nodes) {
+        if (!node || node->ImageIndex == ProjectNodeKind::SyncFolder || node->ImageIndex == ProjectNodeKind::SyncFile)
+            continue;
+        // Into itself or below itself would cut the subtree off the tree.
+        if (IsWithin(Target, node)) continue;
+        if (node->Parent == Target) continue;
+        auto& from = node->Parent ? node->Parent->Children : TopLevel;
+        auto it = std::find_if(from.begin(), from.end(), [&](const auto& p) { return p.get() == node; });
+        if (it == from.end()) continue;
+        std::unique_ptr<TProjectNode> owned = std::move(*it);
+        from.erase(it);
+        owned->Parent = Target;
+        Target->Children.push_back(std::move(owned));
+        ++moved;
+    }
+    if (moved) SortSubtree(*Target);
+    return moved;
+}
+
+// ---- copy as
+
+QString CopyAsSnippet(TCopyAsKind Kind, const QString& P) {
+    const QString q = QStringLiteral("\"");
+    switch (Kind) {
+    case TCopyAsKind::FileName: return P;
+    case TCopyAsKind::HtmlHref: return QStringLiteral("href=") + q + P + q;
+    case TCopyAsKind::HtmlAnchor: return QStringLiteral("<a href=") + q + P + q + QStringLiteral("></a>");
+    case TCopyAsKind::HtmlLink:
+        return QStringLiteral("<link href=") + q + P + q + QStringLiteral(" rel=") + q + QStringLiteral("stylesheet") + q +
+               QStringLiteral(" type=") + q + QStringLiteral("text/css") + q + QStringLiteral(" />");
+    case TCopyAsKind::HtmlImage: return QStringLiteral("<img src=") + q + P + q + QStringLiteral(" alt=") + q + q + QStringLiteral(" />");
+    case TCopyAsKind::HtmlScript: return QStringLiteral("<script src=") + q + P + q + QStringLiteral("></script>");
+    case TCopyAsKind::PhpInclude: return QStringLiteral("<?php include '") + P + QStringLiteral("';?>");
+    case TCopyAsKind::PhpRequire: return QStringLiteral("<?php require '") + P + QStringLiteral("';?>");
+    case TCopyAsKind::CInclude: return QStringLiteral("#include ") + q + P + q;
+    }
+    return P;
+}
+
+QString SnippetPath(const TProjectNode& Node, bool Shift, const QString& ActiveFile) {
+    const QString path = Node.Data ? Node.Data->FPath : QString();
+    if (Shift) return path;
+    if (Node.Data && !ActiveFile.isEmpty() && QFileInfo(ActiveFile).isFile()) {
+        if (path.isEmpty()) return QString();
+        return QDir(QFileInfo(ActiveFile).absolutePath()).relativeFilePath(path);
+    }
+    return Node.Text;
 }

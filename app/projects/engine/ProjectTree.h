@@ -50,6 +50,12 @@ public:
     // text (letter case ignored, runs of digits by value). Node is sorted with its whole subtree.
     static void SortSubtree(TProjectNode& Node);
     static int CompareSiblings(const TProjectNode& A, const TProjectNode& B);
+    // Moves Nodes (in order) below Target with their subtrees: the tree's drag and drop. Synchronised folders and
+    // their files stay where they are; a target inside a synchronised folder (or none) moves nothing; a node
+    // never moves into itself or one of its own descendants. Answers the number of nodes moved.
+    int MoveNodes(const std::vector<TProjectNode*>& Nodes, TProjectNode* Target);
+    // True when Node is Ancestor or lies below it.
+    static bool IsWithin(const TProjectNode* Node, const TProjectNode* Ancestor);
     // Every node without data gets an empty one.
     void EnsureNodeData();
     int Count() const;
@@ -59,3 +65,10 @@ public:
     QString TreeState() const;
     void RestoreTreeState(const QString& State);
 };
+
+// The copy-as snippets of the panel's copy menu, in the menu's order.
+enum class TCopyAsKind { FileName, HtmlHref, HtmlAnchor, HtmlLink, HtmlImage, HtmlScript, PhpInclude, PhpRequire, CInclude };
+QString CopyAsSnippet(TCopyAsKind Kind, const QString& Path);
+// The path a snippet names: the node's full path with Shift; else, when the node has a path and the active
+// editor's file exists, the node's path relative to that file's folder ("/" separators); else the node's text.
+QString SnippetPath(const TProjectNode& Node, bool Shift, const QString& ActiveFile);

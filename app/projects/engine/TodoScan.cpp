@@ -9,6 +9,8 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 
+#include <cstring>
+
 namespace {
 
 // 1-based position of Sub in S from the 1-based From on; 0 when absent.
@@ -22,6 +24,30 @@ void FindKeyword(const QString& Line, int Start, int& Column, bool& IsTodo) {
     Column = Pos(QStringLiteral("TODO"), Line, Start);
     IsTodo = Column > 0;
     if (!IsTodo) Column = Pos(QStringLiteral("NOTE"), Line, Start);
+}
+
+// One pass over the line: does "TODO" or "NOTE" stand in it?
+bool HasKeyword(const QString& Line) {
+    const char16_t* d = reinterpret_cast<const char16_t*>(Line.constData());
+    const qsizetype n = Line.size();
+    for (qsizetype i = 0; i + 3 < n; ++i) {
+        if (d[i + 1] != u'O') continue;
+        if ((d[i] == u'T' && d[i + 2] == u'D' && d[i + 3] == u'O') || (d[i] == u'N' && d[i + 2] == u'T' && d[i + 3] == u'E'))
+            return true;
+    }
+    return false;
+}
+
+// The same over bytes, in one pass: every "O" (rare in source text) is looked at with its neighbours.
+bool BytesHaveKeyword(const QByteArray& Bytes) {
+    const char* d = Bytes.constData();
+    const char* end = d + Bytes.size();
+    for (const char* p = d + 1; p + 2 < end; ++p) {
+        p = static_cast<const char*>(memchr(p, 'O', size_t(end - 2 - p)));
+        if (!p) return false;
+        if ((p[-1] == 'T' && p[1] == 'D' && p[2] == 'O') || (p[-1] == 'N' && p[1] == 'T' && p[2] == 'E')) return true;
+    }
+    return false;
 }
 
 bool LeadsLine(const QString& Line, int Column) {
@@ -131,10 +157,19 @@ QStringList TodoReadLines(const QByteArray& Bytes) {
         else
             unitCharsetMap::DecodeAnsi(Bytes, text, 0);
     }
-    static const QRegularExpression breaks(QStringLiteral("\r\n|\n|\r"));
-    QStringList lines = text.split(breaks);
-    // A final line break opens no line.
-    if (!lines.isEmpty() && lines.last().isEmpty()) lines.removeLast();
+    // Split at CR LF, LF and CR; a final line break opens no line.
+    QStringList lines;
+    const QChar* d = text.constData();
+    const qsizetype n = text.size();
+    qsizetype start = 0;
+    for (qsizetype i = 0; i < n; ++i) {
+        const char16_t c = d[i].unicode();
+        if (c != u'\n' && c != u'\r') continue;
+        lines << QString(d + start, i - start);
+        if (c == u'\r' && i + 1 < n && d[i + 1] == u'\n') ++i;
+        start = i + 1;
+    }
+    if (start < n) lines << QString(d + start, n - start);
     return lines;
 }
 
@@ -156,6 +191,22 @@ void TodoScanLines(const QString& FileName, const QStringList& Lines, QList<TTod
     for (int i = 0; i < Lines.size(); ++i) {
         const QString& line = Lines[i];
         if (line.isEmpty()) continue;
+        // A line without a keyword gives nothing: rules C and D skip it, rules A and B only follow their blocks.
+        if (!HasKeyword(line)) {
+            if (s.Rule == 'C' || s.Rule == 'D') continue;
+            int a = Pos(s.Open1, line);
+            if (s.Rule == 'B') {
+                if (a > 0) kind = 1;
+                else a = Pos(s.Open2, line);
+            }
+            if (a > 0) {
+                inBlock = true;
+                if (s.Rule == 'B' && kind == 0) kind = 2;
+            }
+            const QString& closer = s.Rule == 'B' && kind != 1 ? s.Close2 : s.Close1;
+            if (inBlock && Pos(closer, line) > 0) inBlock = false;
+            continue;
+        }
         int col = 0;
         bool isTodo = false;
         if (s.Rule == 'C') {
@@ -217,6 +268,11 @@ void TodoScanFile(const QString& FileName, QList<TTodoItem>& Items) {
         QFile f(FileName);
         if (!f.exists() || !f.open(QIODevice::ReadOnly)) return;
         const QByteArray bytes = f.readAll();
+        // Outside UTF-16 both keywords are the same ASCII bytes in every encoding read here: a file without them
+        // holds no item and needs no decoding.
+        const bool utf16 = bytes.size() >= 2 && ((quint8(bytes[0]) == 0xFF && quint8(bytes[1]) == 0xFE) ||
+                                                 (quint8(bytes[0]) == 0xFE && quint8(bytes[1]) == 0xFF));
+        if (!utf16 && !BytesHaveKeyword(bytes)) return;
         TodoScanLines(FileName, TodoReadLines(bytes), Items);
     } catch (...) {
         // A file that cannot be read contributes nothing.

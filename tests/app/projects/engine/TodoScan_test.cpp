@@ -126,3 +126,30 @@ TEST(TodoScan, AResultForAReceiverThatIsGoneIsDropped) {
 }
 
 }  // namespace
+
+// Files are passed over without decoding when their bytes hold no keyword: the keyword at either end of the
+// file, next to other capitals, and a block comment opened before a line without a keyword still count.
+TEST(TodoScan, TheByteFilterKeepsEveryItem) {
+    QTemporaryDir dir;
+    const struct {
+        const char* Name;
+        const char* Bytes;
+        int Items;
+    } cases[] = {
+        {"a.c", "TODO", 0},  // a keyword outside a comment
+        {"b.c", "//TODO", 1},
+        {"c.c", "//OO NOTE", 1},
+        {"d.c", "/*\nplain line\n TODO: in block */", 1},
+        {"e.c", "// TOD O NOT E OOOO", 0},
+        {"f.php", "<?php\n/* ONE\n NOTE two */", 1},
+    };
+    for (const auto& c : cases) {
+        const QString f = dir.path() + u'/' + QString::fromLatin1(c.Name);
+        PutTestFile(f, c.Bytes);
+        QList<TTodoItem> items, direct;
+        TodoScanFile(f, items);
+        TodoScanLines(f, TodoReadLines(c.Bytes), direct);
+        EXPECT_EQ(items.size(), c.Items) << c.Name;
+        EXPECT_EQ(items.size(), direct.size()) << c.Name;
+    }
+}

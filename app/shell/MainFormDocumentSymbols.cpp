@@ -1,0 +1,123 @@
+// The document symbols panel in the main window: its creator, the answers of the language servers, the project's
+// files, and the follow-the-active-editor step.
+#include "MainForm.h"
+
+#include "MainFormHelper.h"
+#include "app/documents/DocumentMemo.h"
+#include "app/documents/Documents.h"
+#include "app/projects/DocumentSymbols.h"
+#include "app/projects/ProjectForm.h"
+#include "lsp/XLSPClient.h"
+
+#include <QApplication>
+#include <QDockWidget>
+#include <QPointer>
+#include <QScreen>
+
+namespace {
+
+const QString kSymbolsPanel = QStringLiteral("PanelDocumentSymbols");
+const QString kSymbolsSection = QStringLiteral("DocumentSymbols");
+
+}  // namespace
+
+TDocumentSymbolsForm* TMainForm::DocumentSymbolsForm() const
+{
+    QDockWidget* p = DockPanel(kSymbolsPanel);
+    return p ? dynamic_cast<TDocumentSymbolsForm*>(p->widget()) : nullptr;
+}
+
+void TMainForm::SetupDocumentSymbols()
+{
+    const QPointer<TMainForm> self(this);
+    PanelCreators.insert(kSymbolsPanel, [this, self](QDockWidget* Host) -> QWidget* {
+        if (ProgramClosing()) return nullptr;
+        TDocumentSymbolsHost h;
+        // Request ids are per server: the panel gets tickets of its own, one per (server, id).
+        auto tickets = std::make_shared<std::map<std::pair<QvLsp::TLSPClient*, int>, int>>();
+        auto next = std::make_shared<int>(0);
+        h.SendDocumentSymbols = [self, tickets, next](const QString& Path) {
+            if (!self || !self->FHelper) return -1;
+            QvLsp::TLSPClient* c = nullptr;
+            const int id = self->FHelper->LSPSendDocumentSymbolsRequest(Path, &c);
+            if (id < 0 || !c) return -1;
+            const int t = ++*next;
+            (*tickets)[{c, id}] = t;
+            return t;
+        };
+        h.SendWorkspaceSymbols = [self](const QString& Query, const QString& Path) {
+            if (self && self->FHelper) self->FHelper->LSPSendWorkspaceSymbolsRequest(Query, Path);
+        };
+        h.OpenAt = [self](const QString& Path, const TLSPRange* Range) {
+            if (!self || !self->Documents()) return;
+            self->Documents()->LoadFile(Path, 50001, false, false, true, -1, -1, false, false, false, QString(), false,
+                                        true, QString(), nullptr, false);
+            TQvDocumentMemo* m = self->Documents()->GetMemoControl(Path);
+            if (!m || !m->IsFullEditor() || !Range) return;
+            const TLSPPosition& s = Range->start;
+            const TLSPPosition& e = Range->end;
+            if (s == e) {
+                m->SetFindScroll(true);
+                m->SetTextCursor(int(s.character), int(s.line), true);
+                m->SetFindScroll(false);
+            } else {
+                m->SetSelection2(int(s.character), int(s.line), int(e.character), int(e.line), true, true);
+            }
+            m->setFocus();
+        };
+        h.FocusEditor = [self] {
+            if (!self || !self->Documents()) return;
+            if (TQvDocumentMemo* m = self->Documents()->GetMemoControl()) m->setFocus();
+        };
+        h.LanguageText = [self](const QString& S, const QString& K, const QString& D) { return self ? self->LanguageText(S, K, D) : D; };
+        h.KindImage = [self](int I) -> QIcon {
+            if (!self) return {};
+            const qreal dpi = self->screen() ? self->screen()->logicalDotsPerInch() : 96.0;
+            TToolbarImages* list = dpi < 120 ? self->ImageListMemoAuto16x16.data()
+                                   : (dpi >= 192 && dpi < 240) ? self->ImageListMemoAuto32x32.data()
+                                                               : self->scGPImageListAuto.data();
+            return list ? list->Icon(I) : QIcon();
+        };
+        h.ToolbarImage = [self](int I) { return self ? self->ToolbarImage(I) : QIcon(); };
+        h.ReadInteger = [](const QString& K, int D) { return SettingsIni ? SettingsIni->ReadInteger(kSymbolsSection, K, D) : D; };
+        h.WriteInteger = [](const QString& K, int V) {
+            if (SettingsIni) SettingsIni->WriteInteger(kSymbolsSection, K, V);
+        };
+        if (OnRunSymbolsFilter) h.RunFilterDialog = [self](int& Filter) { return self && self->OnRunSymbolsFilter(Filter); };
+        auto* form = new TDocumentSymbolsForm(std::move(h), Host);
+        const QPointer<TDocumentSymbolsForm> panel(form);
+        FHelper->OnLSPDocumentSymbolsAnswer = [panel, tickets](QvLsp::TLSPClient* C, int Id, TLSPDocumentSymbolsResult& V) {
+            if (!panel) return;
+            const auto it = tickets->find({C, Id});
+            int t = -1;
+            if (it != tickets->end()) {
+                t = it->second;
+                tickets->erase(it);
+            }
+            panel->AddSymbols(t, V);
+        };
+        FHelper->OnLSPWorkspaceSymbolsAnswer = [panel](QvLsp::TLSPClient*, std::vector<TLSPSymbolInformation>& V) {
+            if (panel) panel->AddWorkspaceSymbols(V);
+        };
+        // The editor that takes the focus brings its file's outline up while following is on.
+        connect(qApp, &QApplication::focusChanged, form, [self, panel](QWidget*, QWidget* Now) {
+            if (!self || !panel || !Now || self->ProgramClosing() || !SettingsIni) return;
+            if (!SettingsIni->ReadBool(kSymbolsSection, QStringLiteral("FollowActiveDocument"), true)) return;
+            for (QWidget* w = Now; w; w = w->parentWidget())
+                if (auto* m = qobject_cast<TQvDocumentMemo*>(w)) {
+                    if (!m->FilePath().isEmpty()) panel->ActivePage(m->FilePath());
+                    return;
+                }
+        });
+        return form;
+    });
+    FHelper->OnDocumentSymbolsFiles = [self] {
+        if (self) self->HandDocumentSymbolsFiles();
+    };
+}
+
+void TMainForm::HandDocumentSymbolsFiles()
+{
+    if (TDocumentSymbolsForm* f = DocumentSymbolsForm())
+        f->AddFiles(ProjectExists() ? FProjectForm->Project().FFileList : QStringList());
+}

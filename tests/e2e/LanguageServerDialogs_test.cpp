@@ -1,0 +1,222 @@
+// The language-server templates and the project settings dialog in the real program under Xvfb, as a new user
+// meets them: Environment > "LSP templates..." adds a "clangd" template and a TCP-client template, both listed
+// again after a restart with their channel; Project > Config on a project made here adds a server from the
+// "clangd" template, Start shows the running status and "clangd is running!" reaches the message panel, Stop ends
+// it; Cancel leaves the project settings file as it was, OK with a changed compile command writes just that; the
+// "?" button over a control shows its context hint.
+#include "E2eSupport.h"
+#include "tests/support/TestFiles.h"
+
+#include <QStandardPaths>
+
+#include <gtest/gtest.h>
+
+using namespace e2e;
+
+namespace lsp_dialogs_e2e {
+
+// The last traced line of Dialog's control Name, or an empty text.
+QString ControlLine(const QString& Trace, const QString& Dialog, const QString& Name) {
+    const QString mark = Dialog + QStringLiteral(" - ") + Name + QStringLiteral(" | Enabled=");
+    const qsizetype at = Trace.lastIndexOf(mark);
+    if (at < 0) return {};
+    const qsizetype end = Trace.indexOf(u'\n', at);
+    return Trace.mid(at, end < 0 ? -1 : end - at).trimmed();
+}
+
+QRect ControlRect(const QString& Line) {
+    const qsizetype at = Line.indexOf(QStringLiteral("| Rect="));
+    if (at < 0) return {};
+    const QStringList n = Line.mid(at + 7).section(u' ', 0, 0).split(u',');
+    return n.size() == 4 ? QRect(n[0].toInt(), n[1].toInt(), n[2].toInt(), n[3].toInt()) : QRect();
+}
+
+QString MenuLine(const QString& Trace, const QString& Menu, const QString& Name) {
+    const QString mark = Menu + QStringLiteral(" - ") + Name + QStringLiteral(" | Enabled=1 | Rect=");
+    const qsizetype at = Trace.lastIndexOf(mark);
+    if (at < 0) return {};
+    return Trace.mid(at, Trace.indexOf(u'\n', at) - at).trimmed();
+}
+
+QString Utf16Text(const QByteArray& B) {
+    return B.size() < 2 ? QString() : QString::fromUtf16(reinterpret_cast<const char16_t*>(B.constData() + 2), (B.size() - 2) / 2);
+}
+
+}  // namespace lsp_dialogs_e2e
+
+TEST(LanguageServerDialogsXvfb, TemplatesAndTheProjectsServerThroughTheDialogs) {
+    if (!TXvfb::Available()) GTEST_SKIP() << "Xvfb or xdotool is not installed";
+    if (QStandardPaths::findExecutable("clangd").isEmpty()) GTEST_SKIP() << "clangd is not installed";
+    using namespace lsp_dialogs_e2e;
+    TPortableCopy copy;
+    ASSERT_TRUE(copy.Ok);
+    copy.EnableTrace(true);
+    ASSERT_TRUE(copy.InstallDataFolder("[Customize]\r\n"));
+    const QString proj = copy.Root() + "/proj";
+    PutTestFile(proj + "/main.cpp", "int main() { return 0; }\n");
+    PutTestFile(proj + "/p.qvproj", ("[Settings]\r\n" + proj + "/p.qvpcfg\r\n\r\n[OpenFiles]\r\n\r\n").toUtf8());
+    PutTestFile(proj + "/p.qvpcfg", QByteArray("\xFF\xFE") + Utf16(QStringLiteral("[Project]\r\nVersion=6\r\n"), false));
+    TXvfb x;
+    ASSERT_TRUE(x.Start());
+    auto trace = [&] { return QString::fromUtf8(ReadAll(copy.TraceFile())); };
+    auto click = [&](const QRect& R) {
+        const QPoint c = R.center();
+        Xdotool(x.Display, {"mousemove", QString::number(c.x()), QString::number(c.y())});
+        QThread::msleep(150);
+        Xdotool(x.Display, {"click", "1"});
+        QThread::msleep(300);
+    };
+    // Waits for the control to be traced (enabled) and clicks it.
+    auto press = [&](const QString& Dialog, const QString& Name) {
+        QRect r;
+        const bool ok = WaitFor([&] {
+            const QString l = ControlLine(trace(), Dialog, Name);
+            return l.contains(QStringLiteral("Enabled=1")) && (r = ControlRect(l)).isValid();
+        }, 10000);
+        if (ok) click(r);
+        return ok;
+    };
+    // A radio button takes clicks on its circle and text only.
+    auto pressLeft = [&](const QString& Dialog, const QString& Name) {
+        QRect r;
+        const bool ok = WaitFor([&] { return (r = ControlRect(ControlLine(trace(), Dialog, Name))).isValid(); }, 10000);
+        if (ok) click(QRect(r.left() + 4, r.top(), 8, r.height()));
+        return ok;
+    };
+    // Types Text over the control's text and waits until the trace shows it there.
+    auto typeInto = [&](const QString& Dialog, const QString& Name, const QString& Text) {
+        for (int i = 0; i < 3; ++i) {
+            if (!press(Dialog, Name)) return false;
+            Xdotool(x.Display, {"key", "ctrl+a"});
+            Xdotool(x.Display, {"type", "--delay", "20", Text}, 20000);
+            if (WaitFor([&] { return ControlLine(trace(), Dialog, Name).contains("| Text=" + Text + " |") ||
+                                     ControlLine(trace(), Dialog, Name).endsWith("| Text=" + Text); }, 3000))
+                return true;
+        }
+        return false;
+    };
+    auto menu = [&](qulonglong Window, const char* Keys_, const QString& Menu, const QString& Entry) {
+        for (int i = 0; i < 3; ++i) {
+            Keys(x.Display, Window, {Keys_});
+            QString l;
+            if (WaitFor([&] { return !(l = MenuLine(trace(), Menu, Entry)).isEmpty(); }, 4000)) {
+                click(ControlRect(l));
+                return true;
+            }
+            Keys(x.Display, Window, {"Escape"});
+        }
+        return false;
+    };
+    auto gone = [&](const QString& Dialog) {
+        // A closed dialog's controls are traced no more: the trace stops growing with its lines.
+        const qsizetype before = trace().count(Dialog + " - ");
+        QThread::msleep(1200);
+        return trace().count(Dialog + " - ") == before;
+    };
+
+    // ---- templates, then a restart
+    {
+        TChild q;
+        copy.Start(q, {proj + "/p.qvproj"}, copy.Environment("xcb", x.Display));
+        qulonglong window = 0;
+        ASSERT_TRUE(WaitFor([&] { return (window = QuillonWindow(x.Display)) != 0; }, 30000)) << q->readAll().constData();
+        ASSERT_TRUE(menu(window, "alt+n", "OptionsMenu", "MenuSetLSPTemplates")) << trace().right(2000).toStdString();
+        ASSERT_TRUE(press("LSPTemplateForm", "btnAdd")) << trace().right(2000).toStdString();
+        ASSERT_TRUE(typeInto("LSPForm", "cboServerName", "clangd"));
+        ASSERT_TRUE(typeInto("LSPForm", "EditCommand", "clangd"));
+        ASSERT_TRUE(press("LSPForm", "btnAddExt"));
+        ASSERT_TRUE(typeInto("LSPExtensionForm", "txtExtension", ".cpp;.h"));
+        ASSERT_TRUE(typeInto("LSPExtensionForm", "cboLangId", "cpp"));
+        ASSERT_TRUE(press("LSPExtensionForm", "btnOk"));
+        ASSERT_TRUE(press("LSPForm", "btnOk"));
+        ASSERT_TRUE(WaitFor([&] { return ControlLine(trace(), "LSPTemplateForm", "cboTemplates").contains("Items=clangd"); }, 10000));
+        ASSERT_TRUE(press("LSPTemplateForm", "btnAdd"));
+        ASSERT_TRUE(typeInto("LSPForm", "cboServerName", "remote"));
+        ASSERT_TRUE(typeInto("LSPForm", "EditCommand", "remote-ls"));
+        ASSERT_TRUE(pressLeft("LSPForm", "rbSocketAsClient"));
+        ASSERT_TRUE(typeInto("LSPForm", "txtPort", "4100"));
+        ASSERT_TRUE(press("LSPForm", "btnOk"));
+        ASSERT_TRUE(WaitFor([&] { return ControlLine(trace(), "LSPTemplateForm", "cboTemplates").contains("Items=clangd,remote"); }, 10000))
+            << ControlLine(trace(), "LSPTemplateForm", "cboTemplates").toStdString();
+        ASSERT_TRUE(press("LSPTemplateForm", "btnClose"));
+        Keys(x.Display, window, {"ctrl+q"});
+        ASSERT_TRUE(q->waitForFinished(15000));
+    }
+    const QByteArray templates = ReadAll(copy.DataFolder + "/Data/LSPTemplates.ini");
+    EXPECT_TRUE(templates.contains("[clangd]\r\nCommand=clangd\r\n")) << templates.constData();
+    EXPECT_TRUE(templates.contains("Extensions=.cpp;.h=cpp|\r\n")) << templates.constData();
+    EXPECT_TRUE(templates.contains("[remote]\r\n")) << templates.constData();
+    EXPECT_TRUE(templates.contains("Port=4100\r\n")) << templates.constData();
+
+    TChild q;
+    copy.Start(q, {proj + "/p.qvproj"}, copy.Environment("xcb", x.Display));
+    qulonglong window = 0;
+    ASSERT_TRUE(WaitFor([&] { return (window = QuillonWindow(x.Display)) != 0; }, 30000)) << q->readAll().constData();
+    ASSERT_TRUE(menu(window, "alt+n", "OptionsMenu", "MenuSetLSPTemplates"));
+    ASSERT_TRUE(WaitFor([&] { return ControlLine(trace(), "LSPTemplateForm", "cboTemplates").contains("Items=clangd,remote"); }, 10000));
+    EXPECT_TRUE(WaitFor([&] { return ControlLine(trace(), "LSPTemplateForm", "ElHTMLLabel1").contains("Commandline (stdio)"); }, 5000))
+        << ControlLine(trace(), "LSPTemplateForm", "ElHTMLLabel1").toStdString();
+    // The second template, chosen with the keyboard, shows the editor as client and its port.
+    ASSERT_TRUE(press("LSPTemplateForm", "cboTemplates"));
+    Xdotool(x.Display, {"key", "Down"});
+    QThread::msleep(200);
+    Xdotool(x.Display, {"key", "Return"});
+    EXPECT_TRUE(WaitFor([&] {
+        const QString l = ControlLine(trace(), "LSPTemplateForm", "ElHTMLLabel1");
+        return l.contains("TCP Socket (as client)") && l.contains("Port: 4100");
+    }, 5000)) << ControlLine(trace(), "LSPTemplateForm", "ElHTMLLabel1").toStdString();
+    ASSERT_TRUE(press("LSPTemplateForm", "btnClose"));
+    ASSERT_TRUE(gone("LSPTemplateForm"));
+
+    // ---- the project's settings: a server from the template, started and stopped, then Cancel
+    const QByteArray before = ReadAll(proj + "/p.qvpcfg");
+    ASSERT_TRUE(menu(window, "alt+p", "ProjectMenu", "ProjectConfig")) << trace().right(2000).toStdString();
+    ASSERT_TRUE(press("ProjectSettings", "MenuBtnLSP"));
+    ASSERT_TRUE(press("ProjectSettings", "btnNewLSP"));
+    ASSERT_TRUE(press("LSPForm", "cboServerName"));
+    Xdotool(x.Display, {"key", "Down"});  // the first template, "clangd"
+    ASSERT_TRUE(WaitFor([&] { return ControlLine(trace(), "LSPForm", "EditCommand").contains("Text=clangd"); }, 5000))
+        << ControlLine(trace(), "LSPForm", "EditCommand").toStdString();
+    ASSERT_TRUE(press("LSPForm", "btnOk"));
+    ASSERT_TRUE(WaitFor([&] { return ControlLine(trace(), "ProjectSettings", "cboLSP").contains("Text=clangd"); }, 5000));
+    ASSERT_TRUE(press("ProjectSettings", "btnLSPStart"));
+    // The first start of a server asks whether it may run: yes.
+    EXPECT_TRUE(WaitFor([&] {
+        AnswerShown(x.Display, "^Confirm");
+        return trace().contains("LSP - clangd is running!");
+    }, 60000)) << [&] {
+        QStringList out;
+        for (const QString& l : trace().split(u'\n'))
+            if (!l.contains("Form - ") && !l.contains("ProjectSettings - ")) out << l;
+        return out.join(u'\n').right(4000).toStdString();
+    }();
+    EXPECT_TRUE(WaitFor([&] { return ControlLine(trace(), "ProjectSettings", "LabelServerStatus").contains("Text=Server is running"); }, 30000))
+        << ControlLine(trace(), "ProjectSettings", "LabelServerStatus").toStdString();
+    ASSERT_TRUE(press("ProjectSettings", "btnLSPClose"));
+    EXPECT_TRUE(WaitFor([&] { return ControlLine(trace(), "ProjectSettings", "LabelServerStatus").contains("Text=Server is not running"); }, 30000))
+        << ControlLine(trace(), "ProjectSettings", "LabelServerStatus").toStdString();
+    ASSERT_TRUE(press("ProjectSettings", "btnCancel"));
+    ASSERT_TRUE(gone("ProjectSettings"));
+    EXPECT_EQ(ReadAll(proj + "/p.qvpcfg"), before) << "Cancel leaves the project as it was";
+
+    // ---- the context hint, and OK with a changed compile command
+    ASSERT_TRUE(menu(window, "alt+p", "ProjectMenu", "ProjectConfig"));
+    ASSERT_TRUE(press("ProjectSettings", "MenuBtnCompile"));
+    ASSERT_TRUE(press("ProjectSettings", "btnHelp"));
+    ASSERT_TRUE(press("ProjectSettings", "txtCompiler"));
+    EXPECT_TRUE(WaitFor([&] { return ControlLine(trace(), "ProjectSettings", "FHintWnd").contains("Text=The program this command starts."); }, 5000))
+        << ControlLine(trace(), "ProjectSettings", "FHintWnd").toStdString();
+    ASSERT_TRUE(typeInto("ProjectSettings", "txtCompiler", "make"));
+    ASSERT_TRUE(press("ProjectSettings", "btnOk"));
+    ASSERT_TRUE(WaitFor([&] { return Utf16Text(ReadAll(proj + "/p.qvpcfg")) != Utf16Text(before); }, 10000));
+    const QString after = Utf16Text(ReadAll(proj + "/p.qvpcfg"));
+    EXPECT_TRUE(after.contains("[CompilerDebug]\r\nCompiler=make\r\n")) << after.toStdString();
+    // Against the file as the program wrote it before: that one line differs, nothing else.
+    if (Utf16Text(before).contains("[CompilerDebug]\r\nCompiler=\r\n")) {
+        QString expected = Utf16Text(before);
+        expected.replace("[CompilerDebug]\r\nCompiler=\r\n", "[CompilerDebug]\r\nCompiler=make\r\n");
+        EXPECT_EQ(after, expected);
+    }
+    Keys(x.Display, window, {"ctrl+q"});
+    q->waitForFinished(15000);
+}
