@@ -1,6 +1,7 @@
 // The main window's command component.
 #include "MainFormHelper.h"
 #include "app/documents/DocumentMemo.h"
+#include "app/remote/engine/RemoteConnection.h"
 
 #include "DataFolder.h"
 #include "MainForm.h"

@@ -2,6 +2,7 @@
 // writer, on a created window with its questions answered by the test.
 #include "MainFormFixture.h"
 
+#include "app/documents/DocumentMemo.h"
 #include "app/documents/ExternalChange.h"
 #include "app/shell/TimerPool.h"
 
