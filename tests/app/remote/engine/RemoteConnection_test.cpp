@@ -13,6 +13,9 @@
 
 #include <gtest/gtest.h>
 
+#include <spawn.h>
+#include <sys/wait.h>
+
 namespace {
 
 class THost : public IRemoteHost {
@@ -374,7 +377,17 @@ TEST(RemoteKnownHosts, PlainAndHashedEntries) {
     EXPECT_EQ(key, QStringLiteral("AAAAport"));
     EXPECT_FALSE(TRemoteConnection::KnownHostsKey(file, QStringLiteral("other.example"), 22, QStringLiteral("ssh-ed25519"), &key));
     if (QStandardPaths::findExecutable(QStringLiteral("ssh-keygen")).isEmpty()) return;
-    ASSERT_EQ(QProcess::execute(QStringLiteral("ssh-keygen"), {QStringLiteral("-q"), QStringLiteral("-H"), QStringLiteral("-f"), file}), 0);
+    // Spawned from here rather than through QProcess: under ThreadSanitizer a fork made inside Qt (whose calls the
+    // suppressions leave unwatched) left the checker without the main thread's later locks, and the next suite's
+    // properly locked hand-over queue showed as a race.
+    const QByteArray path = QFile::encodeName(file);
+    char* argv[] = {const_cast<char*>("ssh-keygen"), const_cast<char*>("-q"), const_cast<char*>("-H"),
+                    const_cast<char*>("-f"), const_cast<char*>(path.constData()), nullptr};
+    pid_t pid = 0;
+    ASSERT_EQ(::posix_spawnp(&pid, "ssh-keygen", nullptr, nullptr, argv, environ), 0);
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
     EXPECT_FALSE(ReadTestFile(file).contains("example.org"));
     EXPECT_TRUE(TRemoteConnection::KnownHostsKey(file, QStringLiteral("example.org"), 2222, QStringLiteral("ssh-ed25519"), &key));
     EXPECT_EQ(key, QStringLiteral("AAAAport"));

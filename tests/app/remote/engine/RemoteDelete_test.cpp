@@ -199,7 +199,9 @@ TEST(RemoteDelete, AbortStopsAfterTheCurrentFileOverSftp) {
     loop.exec();
     EXPECT_TRUE(ended);
     EXPECT_FALSE(t.Running());
-    if (QFileInfo::exists(home + "/many")) EXPECT_LT(QDir(home + "/many").entryList(QDir::Files).size(), 300);
+    if (QFileInfo::exists(home + "/many")) {
+        EXPECT_LT(QDir(home + "/many").entryList(QDir::Files).size(), 300);
+    }
     conn.FAbortFTP = false;
     conn.FTPDisconnect();
 }
