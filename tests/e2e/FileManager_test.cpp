@@ -319,7 +319,7 @@ TEST(FileManagerXvfb, CopyMoveTrashAndRenameBetweenTheLocalPanes) {
     // Delete to the trash with the Delete key.
     r.Click(r.At("left row junk.txt"));
     r.KeysToPopup({"Delete"});
-    answer("Move the selected files and folders to the trash?", "^ ?Delete$");
+    answer("Delete the selected files and folders?", "^ ?Delete$");
     const QString trash = r.Copy.Home + "/.local/share/Trash/files/junk.txt";
     ASSERT_TRUE(r.Wait([&] { return ReadAll(trash) == "junk\n" && !QFileInfo::exists(left + "/junk.txt"); })) << trash.toStdString();
 

@@ -196,7 +196,7 @@ TEST(MarkupTextXvfb, PhpQuoteMenuEnclosesTheSelection) {
     QThread::msleep(500);
     Keys(x.Display, window, {"ctrl+Home", "shift+End"});
     // The button's main part opens its menu with the first item selected; the eleventh is the double "\n".
-    ClickAt(x.Display, window, 314, 67);
+    ClickAt(x.Display, window, 362, 67);  // right of the quick bar's "Code" page button
     QThread::msleep(400);
     for (int i = 0; i < 10; ++i) Xdotool(x.Display, {"key", "Down"});
     QThread::msleep(300);

@@ -4,6 +4,7 @@
 #include "app/remote/PermissionsForm.h"
 #include "app/remote/engine/RemoteConnection.h"
 #include "app/remote/engine/RemoteListing.h"
+#include "tests/support/AcceptingRemoteHost.h"
 #include "tests/support/RemoteTestServers.h"
 
 #include <QDir>
@@ -21,35 +22,9 @@
 
 namespace {
 
-class TDirHost : public IRemoteHost {
+class TDirHost : public TAcceptingRemoteHost {
 public:
-    void RemoteStatus(const QString&) override {}
-    void RemoteMessage(const QString& T) override { Messages << T; }
-    void RemoteError(const QString& T) override { Errors << T; }
-    bool AskLogin(QString&, QString&) override { return false; }
-    bool AskCertificate(const TRemoteCertInfo&) override { return true; }
-    THostKeyAnswer AskHostKey(const TRemoteHostKey&, bool) override { return THostKeyAnswer::AcceptOnce; }
-    bool AskPrompts(const QString&, const QString&, const QList<TRemotePrompt>&, QStringList&) override { return false; }
-    int AskReconnect() override { return 1; }
-    bool RunConnecting(const QString&) override {
-        QEventLoop loop;
-        FLoop = &loop;
-        loop.exec();
-        FLoop = nullptr;
-        return false;
-    }
-    void CloseConnecting() override {
-        if (FLoop) FLoop->quit();
-    }
-    void ShowCountdown(const QString&) override {}
-    void ShowFailedLog(const QString&, const QStringList&) override {}
-    QString TrustedFingerprint(const QString&) override { return QString(); }
-    void StoreTrust(const QString&, const QString&) override {}
-    QString Text(const QString&, const QString&, const QString& D) override { return D; }
-    QStringList Messages, Errors;
-
-private:
-    QEventLoop* FLoop = nullptr;
+    TDirHost() : TAcceptingRemoteHost(true) {}
 };
 
 class TListPanel : public IRemotePanel {

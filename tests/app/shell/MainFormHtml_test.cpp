@@ -36,12 +36,16 @@
 
 namespace MainFormHtmlTest {
 
+// Answers the next modal dialog of that type within 2 s. The returned flag, once set, stops the search: a dialog
+// that must not appear leaves no answer behind for a later test's dialogs (nor a write to a gone Shown counter).
 template <typename TDialog>
-void OnDialog(std::function<void(TDialog&)> Steps, int* Shown = nullptr)
+std::shared_ptr<bool> OnDialog(std::function<void(TDialog&)> Steps, int* Shown = nullptr)
 {
     auto tries = std::make_shared<int>(0);
+    auto stop = std::make_shared<bool>(false);
     auto poll = std::make_shared<std::function<void()>>();
-    *poll = [Steps, tries, poll, Shown] {
+    *poll = [Steps, tries, stop, poll, Shown] {
+        if (*stop) return;
         auto* d = qobject_cast<TDialog*>(QApplication::activeModalWidget());
         if (!d) {
             if (++*tries < 200) QTimer::singleShot(10, *poll);
@@ -51,6 +55,7 @@ void OnDialog(std::function<void(TDialog&)> Steps, int* Shown = nullptr)
         Steps(*d);
     };
     QTimer::singleShot(0, *poll);
+    return stop;
 }
 
 struct THtmlFixture : TMainFormFixture {
@@ -222,9 +227,10 @@ TEST_F(THtmlFixture, DialogsThroughRunHtmlDlg)
     EXPECT_EQ(Form->RunHtmlDlg("ExecuteHtmlTextArea", showHtmlTextAreaDlg, 11, -1, true), "");
     int shown = 0;
     for (const char* name : {"ExecuteHtmlButton", "executeHtmlAnchor", "ExecuteHtmlAnchor "}) {
-        OnDialog<QDialog>([](QDialog& d) { d.reject(); }, &shown);
+        const auto stop = OnDialog<QDialog>([](QDialog& d) { d.reject(); }, &shown);
         EXPECT_EQ(Form->RunHtmlDlg(name, cmdInsertTag, 0, -1, true), "") << name;
         QTest::qWait(50);
+        *stop = true;
     }
     EXPECT_EQ(shown, 0);
     EXPECT_EQ(Memo->MemoText(), "Home");

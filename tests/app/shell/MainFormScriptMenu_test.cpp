@@ -272,7 +272,7 @@ TEST_F(TScriptMenuFixture, TheScriptPageOfTheQuickBarRunsTheScriptsCommandsAndKe
     QStringList names;
     for (QAction* a : Form->ToolbarScript->actions())
         if (QWidget* w = Form->ToolbarScript->widgetForAction(a)) names << w->objectName();
-    EXPECT_EQ(names, (QStringList{"tbScriptToolbar", "etScriptNew", "etUSOpen", "etUSSave", "etUSSaveAs", "etUSRun",
+    EXPECT_EQ(names, (QStringList{"tbScriptToolbar", "etUSTree", "etScriptNew", "etUSOpen", "etUSSave", "etUSSaveAs", "etUSRun",
                                   "etUSStep", "etUSStop"}));
     auto button = [this](const char* Name) {
         QToolButton* b = Form->findChild<QToolButton*>(QString::fromLatin1(Name));

@@ -3,6 +3,7 @@
 // bottom-up, the link as a link, the refusal reported by name), and Abort.
 #include "app/remote/engine/RemoteConnection.h"
 #include "app/remote/engine/RemoteDelete.h"
+#include "tests/support/AcceptingRemoteHost.h"
 #include "tests/support/RemoteTestServers.h"
 
 #include <QDir>
@@ -17,36 +18,7 @@
 
 namespace {
 
-class TDeleteTestHost : public IRemoteHost {
-public:
-    void RemoteStatus(const QString&) override {}
-    void RemoteMessage(const QString& T) override { Messages << T; }
-    void RemoteError(const QString& T) override { Messages << T; }
-    bool AskLogin(QString&, QString&) override { return false; }
-    bool AskCertificate(const TRemoteCertInfo&) override { return true; }
-    THostKeyAnswer AskHostKey(const TRemoteHostKey&, bool) override { return THostKeyAnswer::AcceptOnce; }
-    bool AskPrompts(const QString&, const QString&, const QList<TRemotePrompt>&, QStringList&) override { return false; }
-    int AskReconnect() override { return 1; }
-    bool RunConnecting(const QString&) override {
-        QEventLoop loop;
-        FLoop = &loop;
-        loop.exec();
-        FLoop = nullptr;
-        return false;
-    }
-    void CloseConnecting() override {
-        if (FLoop) FLoop->quit();
-    }
-    void ShowCountdown(const QString&) override {}
-    void ShowFailedLog(const QString&, const QStringList&) override {}
-    QString TrustedFingerprint(const QString&) override { return QString(); }
-    void StoreTrust(const QString&, const QString&) override {}
-    QString Text(const QString&, const QString&, const QString& D) override { return D; }
-    QStringList Messages;
-
-private:
-    QEventLoop* FLoop = nullptr;
-};
+using TDeleteTestHost = TAcceptingRemoteHost;
 
 }  // namespace
 

@@ -3,6 +3,7 @@
 // answers Yes, No, Yes to three existing targets; "Newer" by the age tolerance; a move deletes what arrived.
 #include "app/remote/engine/RemoteConnection.h"
 #include "app/remote/engine/RemoteFolderTransfer.h"
+#include "tests/support/AcceptingRemoteHost.h"
 #include "tests/support/RemoteTestServers.h"
 
 #include <QDir>
@@ -15,36 +16,7 @@
 
 namespace {
 
-class TTransferTestHost : public IRemoteHost {
-public:
-    void RemoteStatus(const QString&) override {}
-    void RemoteMessage(const QString& T) override { Messages << T; }
-    void RemoteError(const QString& T) override { Messages << T; }
-    bool AskLogin(QString&, QString&) override { return false; }
-    bool AskCertificate(const TRemoteCertInfo&) override { return true; }
-    THostKeyAnswer AskHostKey(const TRemoteHostKey&, bool) override { return THostKeyAnswer::AcceptOnce; }
-    bool AskPrompts(const QString&, const QString&, const QList<TRemotePrompt>&, QStringList&) override { return false; }
-    int AskReconnect() override { return 1; }
-    bool RunConnecting(const QString&) override {
-        QEventLoop loop;
-        FLoop = &loop;
-        loop.exec();
-        FLoop = nullptr;
-        return false;
-    }
-    void CloseConnecting() override {
-        if (FLoop) FLoop->quit();
-    }
-    void ShowCountdown(const QString&) override {}
-    void ShowFailedLog(const QString&, const QStringList&) override {}
-    QString TrustedFingerprint(const QString&) override { return QString(); }
-    void StoreTrust(const QString&, const QString&) override {}
-    QString Text(const QString&, const QString&, const QString& D) override { return D; }
-    QStringList Messages;
-
-private:
-    QEventLoop* FLoop = nullptr;
-};
+using TTransferTestHost = TAcceptingRemoteHost;
 
 QByteArray Content(const char* Name, int Size) {
     QByteArray b;
