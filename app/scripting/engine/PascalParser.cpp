@@ -903,31 +903,9 @@ private:
                 e = std::move(c);
             }
         } else {
-            unsigned mask = 0;
-            int mn = 0, mx = 0;
-            const int id = FindBuiltin(name, mask, mn, mx);
-            if (id >= 0) {
-                auto b = std::make_unique<TBuiltinCall>();
-                b->Line = t.Line, b->Col = t.Col, b->Unit = FUnit;
-                b->Id = id;
-                b->Args = Arguments();
-                if (int(b->Args.size()) < mn || int(b->Args.size()) > mx)
-                    throw TCompileError{QStringLiteral("Wrong number of parameters for '%1'").arg(name), t.Line, t.Col};
-                for (size_t i = 0; i < b->Args.size(); ++i)
-                    if (((mask >> i) & 1u) && !b->Args[i]->IsLValue())
-                        throw TCompileError{QStringLiteral("Variable expected for '%1'").arg(name), t.Line, t.Col};
-                e = std::move(b);
-            } else if (P.Global && P.Global->FindObject(name)) {
-                auto o = std::make_unique<TGlobalObject>();
-                o->Name = name;
-                e = std::move(o);
-            } else if ((P.Global && P.Global->FindClass(name)) || key == u"EXCEPTION") {
-                auto c = std::make_unique<TClassRef>();
-                c->Name = name;
-                e = std::move(c);
-            } else {
-                throw TCompileError{QStringLiteral("Unknown identifier: %1").arg(name), t.Line, t.Col};
-            }
+            QString error;
+            e = OuterNameExpr(P, name, key, [this] { return Arguments(); }, error);
+            if (!e) throw TCompileError{error, t.Line, t.Col};
         }
         e->Line = t.Line, e->Col = t.Col, e->Unit = FUnit;
         return Postfix(std::move(e));

@@ -124,6 +124,40 @@ int FindBuiltin(const QString& Name, unsigned& VarMask, int& MinArgs, int& MaxAr
     return i;
 }
 
+PExpr OuterNameExpr(TProgram& P, const QString& Name, const QString& Key, const std::function<std::vector<PExpr>()>& Args,
+                    QString& Error) {
+    unsigned mask = 0;
+    int mn = 0, mx = 0;
+    const int id = FindBuiltin(Name, mask, mn, mx);
+    if (id >= 0) {
+        auto b = std::make_unique<TBuiltinCall>();
+        b->Id = id;
+        b->Args = Args();
+        if (int(b->Args.size()) < mn || int(b->Args.size()) > mx) {
+            Error = QStringLiteral("Wrong number of parameters for '%1'").arg(Name);
+            return nullptr;
+        }
+        for (size_t i = 0; i < b->Args.size(); ++i)
+            if (((mask >> i) & 1u) && !b->Args[i]->IsLValue()) {
+                Error = QStringLiteral("Variable expected for '%1'").arg(Name);
+                return nullptr;
+            }
+        return b;
+    }
+    if (P.Global && P.Global->FindObject(Name)) {
+        auto o = std::make_unique<TGlobalObject>();
+        o->Name = Name;
+        return o;
+    }
+    if ((P.Global && P.Global->FindClass(Name)) || Key == u"EXCEPTION") {
+        auto c = std::make_unique<TClassRef>();
+        c->Name = Name;
+        return c;
+    }
+    Error = QStringLiteral("Unknown identifier: %1").arg(Name);
+    return nullptr;
+}
+
 std::vector<TBuiltinEntry> BuiltinList() {
     std::vector<TBuiltinEntry> list;
     list.reserve(std::size(kBuiltins));

@@ -9,6 +9,7 @@
 #include <QHash>
 #include <QString>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -246,6 +247,11 @@ inline void HookEveryPass(TStmt* Body) {
 
 // The built-in routines every tree dialect has; -1 when Name is none. VarMask: bit i set when argument i is var.
 int FindBuiltin(const QString& Name, unsigned& VarMask, int& MinArgs, int& MaxArgs);
+// A name that is none of the script's own: a built-in call (Args reads its arguments), a global object or a class.
+// Null, with Error set, when it is none of them or the call's arguments do not fit; the caller raises its dialect's
+// error at the name.
+PExpr OuterNameExpr(TProgram& P, const QString& Name, const QString& Key, const std::function<std::vector<PExpr>()>& Args,
+                    QString& Error);
 // The global routines in their order, with their argument counts and `var` arguments (bit i: argument i).
 struct TBuiltinEntry {
     QString Name;
