@@ -1,4 +1,5 @@
 #include "FMFormUnit.h"
+#include "app/sites/ftp/RemoteListItems.h"
 #include "FMOptUnit.h"
 #include "FMFileOps.h"
 
@@ -37,24 +38,9 @@
 
 namespace {
 
-constexpr int kOldName = Qt::UserRole + 1;
-constexpr int kImage = Qt::UserRole + 2;
+using RemoteListItems::kImage;
+using RemoteListItems::kOldName;
 const QString kFC = QStringLiteral("FileCommander");
-
-QIcon RowIcon(const TRemoteRow& Row, bool SysIcons) {
-    if (Row.Image == kRemoteImageFolder || Row.Image == kRemoteImageFolderLink) {
-        QIcon i = QIcon::fromTheme(QStringLiteral("folder"));
-        return i.isNull() ? QApplication::style()->standardIcon(Row.Image == kRemoteImageFolder ? QStyle::SP_DirIcon : QStyle::SP_DirLinkIcon) : i;
-    }
-    if (SysIcons) {
-        // By name only: the remote file is never touched.
-        static QMimeDatabase db;
-        const QMimeType t = db.mimeTypeForFile(Row.Name, QMimeDatabase::MatchExtension);
-        QIcon i = QIcon::fromTheme(t.iconName(), QIcon::fromTheme(t.genericIconName()));
-        if (!i.isNull()) return i;
-    }
-    return QApplication::style()->standardIcon(Row.Image == kRemoteImageFileLink ? QStyle::SP_FileLinkIcon : QStyle::SP_FileIcon);
-}
 
 // Keys of the remote list and the path box.
 class TRemoteKeys : public QObject {
@@ -1126,41 +1112,23 @@ void TFMForm::OpenStartFolder(const QString& Folder) {
 void TFMForm::SetProgress(const QString& Text) { lblFTPProgress->setText(Text); }
 
 bool TFMForm::FocusedEntry(TRemoteRow& Row) const {
-    const QList<QTreeWidgetItem*> sel = PublishListView->selectedItems();
-    QTreeWidgetItem* i = PublishListView->currentItem();
-    if (!i || !i->isSelected()) i = sel.isEmpty() ? nullptr : sel.first();
-    if (!i || !PublishListView->hasFocus() || i->text(0) == QLatin1String("..")) return false;
-    Row = RowOf(i);
-    return true;
+    return RemoteListItems::FocusedEntry(PublishListView, Row);
 }
 
 QList<TRemoteRow> TFMForm::SelectedRows() const {
-    QList<TRemoteRow> r;
-    for (int i = 0; i < PublishListView->topLevelItemCount(); ++i)
-        if (PublishListView->topLevelItem(i)->isSelected()) r << RowOf(PublishListView->topLevelItem(i));
-    return r;
+    return RemoteListItems::SelectedRows(PublishListView);
 }
 
 QTreeWidgetItem* TFMForm::ItemOf(const TRemoteRow& Row) const {
-    auto* i = new QTreeWidgetItem(QStringList{Row.Name, Row.Size, Row.Type, Row.Date, Row.Permissions});
-    i->setData(0, kOldName, Row.Name);
-    i->setData(0, kImage, Row.Image);
-    i->setIcon(0, RowIcon(Row, PublishListView->property("SysIcons").toBool()));
-    i->setTextAlignment(1, Qt::AlignRight | Qt::AlignVCenter);
-    Qt::ItemFlags f = Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsDragEnabled;
-    if (Row.Name != QLatin1String("..")) f |= Qt::ItemIsEditable;  // ".." is never renamed
-    i->setFlags(f);
-    return i;
+    return RemoteListItems::ItemOf(Row, PublishListView->property("SysIcons").toBool());
 }
 
 TRemoteRow TFMForm::RowOf(const QTreeWidgetItem* Item) const {
-    return TRemoteRow{Item->text(0), Item->text(1), Item->text(2), Item->text(3), Item->text(4), Item->data(0, kImage).toInt()};
+    return RemoteListItems::RowOf(Item);
 }
 
 QList<TRemoteRow> TFMForm::Rows() const {
-    QList<TRemoteRow> r;
-    for (int i = 0; i < PublishListView->topLevelItemCount(); ++i) r << RowOf(PublishListView->topLevelItem(i));
-    return r;
+    return RemoteListItems::Rows(PublishListView);
 }
 
 void TFMForm::SetRows(const QList<TRemoteRow>& Rows) {

@@ -1,5 +1,6 @@
 #include "FTPForm.h"
 
+#include "app/sites/ftp/RemoteListItems.h"
 #include "app/remote/engine/RemoteListing.h"
 #include "app/remote/engine/RemoteProfiles.h"
 
@@ -25,21 +26,8 @@
 
 namespace {
 
-constexpr int kOldName = Qt::UserRole + 1;
-constexpr int kImage = Qt::UserRole + 2;
-
-// The list's icon of a row, by name only: the file is never touched.
-QIcon RowIcon(const TRemoteRow& Row) {
-    if (Row.Image == kRemoteImageFolder || Row.Image == kRemoteImageFolderLink) {
-        QIcon i = QIcon::fromTheme(QStringLiteral("folder"));
-        return i.isNull() ? QApplication::style()->standardIcon(Row.Image == kRemoteImageFolder ? QStyle::SP_DirIcon : QStyle::SP_DirLinkIcon) : i;
-    }
-    static QMimeDatabase db;
-    const QMimeType t = db.mimeTypeForFile(Row.Name, QMimeDatabase::MatchExtension);
-    QIcon i = QIcon::fromTheme(t.iconName(), QIcon::fromTheme(t.genericIconName()));
-    if (i.isNull()) i = QApplication::style()->standardIcon(Row.Image == kRemoteImageFileLink ? QStyle::SP_FileLinkIcon : QStyle::SP_FileIcon);
-    return i;
-}
+using RemoteListItems::kImage;
+using RemoteListItems::kOldName;
 
 // Enter, Backspace and Delete of the list (not while a caption is edited).
 class TListKeys : public QObject {
@@ -387,41 +375,23 @@ void TFTPForm::OpenStartFolder(const QString& Folder) {
 void TFTPForm::SetProgress(const QString& Text) { lblFTPProgress->setText(Text); }
 
 bool TFTPForm::FocusedEntry(TRemoteRow& Row) const {
-    const QList<QTreeWidgetItem*> sel = FTPListView->selectedItems();
-    QTreeWidgetItem* i = FTPListView->currentItem();
-    if (!i || !i->isSelected()) i = sel.isEmpty() ? nullptr : sel.first();
-    if (!i || !FTPListView->hasFocus() || i->text(0) == QLatin1String("..")) return false;
-    Row = RowOf(i);
-    return true;
+    return RemoteListItems::FocusedEntry(FTPListView, Row);
 }
 
 QList<TRemoteRow> TFTPForm::SelectedRows() const {
-    QList<TRemoteRow> r;
-    for (int i = 0; i < FTPListView->topLevelItemCount(); ++i)
-        if (FTPListView->topLevelItem(i)->isSelected()) r << RowOf(FTPListView->topLevelItem(i));
-    return r;
+    return RemoteListItems::SelectedRows(FTPListView);
 }
 
 QTreeWidgetItem* TFTPForm::ItemOf(const TRemoteRow& Row) const {
-    auto* i = new QTreeWidgetItem(QStringList{Row.Name, Row.Size, Row.Type, Row.Date, Row.Permissions});
-    i->setData(0, kOldName, Row.Name);
-    i->setData(0, kImage, Row.Image);
-    i->setIcon(0, RowIcon(Row));
-    i->setTextAlignment(1, Qt::AlignRight | Qt::AlignVCenter);
-    Qt::ItemFlags f = Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsDragEnabled;
-    if (Row.Name != QLatin1String("..")) f |= Qt::ItemIsEditable;  // ".." is never renamed
-    i->setFlags(f);
-    return i;
+    return RemoteListItems::ItemOf(Row);
 }
 
 TRemoteRow TFTPForm::RowOf(const QTreeWidgetItem* Item) const {
-    return TRemoteRow{Item->text(0), Item->text(1), Item->text(2), Item->text(3), Item->text(4), Item->data(0, kImage).toInt()};
+    return RemoteListItems::RowOf(Item);
 }
 
 QList<TRemoteRow> TFTPForm::Rows() const {
-    QList<TRemoteRow> r;
-    for (int i = 0; i < FTPListView->topLevelItemCount(); ++i) r << RowOf(FTPListView->topLevelItem(i));
-    return r;
+    return RemoteListItems::Rows(FTPListView);
 }
 
 void TFTPForm::SetRows(const QList<TRemoteRow>& Rows) {
