@@ -258,8 +258,7 @@ void TMainFormHelper::CustomizeTabGroups(bool bUpdateImageLists) {
     const int e = form->FEditorToolbarSize;
     SizeButtons(form->ToolBarGeneral, e, e);
     if (form->etPageControl) {
-        if (QWidget* script = form->etPageControl->findChild<QToolBar*>(QStringLiteral("ToolbarScript")))
-            SizeButtons(static_cast<QToolBar*>(script), e, e);
+        if (form->ToolbarScript) SizeButtons(form->ToolbarScript, e, e);
         // The quick bar is one button high.
         if (form->etPageControl->maximumHeight() != e) form->etPageControl->setMaximumHeight(e);
     }

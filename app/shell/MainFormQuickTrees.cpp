@@ -186,7 +186,7 @@ void TMainForm::SetupQuickTrees()
         this->*d.Field = b;
     }
     // The user-script tree sits on the script toolbar; it has no action of its own.
-    if (auto* script = etPageControl ? etPageControl->findChild<QToolBar*>(QStringLiteral("ToolbarScript")) : nullptr) {
+    if (QToolBar* script = ToolbarScript) {
         auto* a = new QAction(this);
         a->setObjectName(QStringLiteral("etUSTreeAction"));
         connect(a, &QAction::triggered, this, [this] { USTreeDropDown(); });
