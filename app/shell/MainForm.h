@@ -429,6 +429,8 @@ public:
     QAction* MenuItem(const QString& Name) const;
     // The top-level menus' preparation before they open (the same for all thirteen).
     void TopMenuClick(QMenu* Menu);
+    void TraceMenuEntries(QMenu* Menu);
+    void TraceSubmenus();
     void CheckMenusActionUpdate();
     void ShowRulerActionUpdate(QObject* Sender);
     void OptionsKeyboardClick();

@@ -300,6 +300,7 @@ bool TMainForm::FormCreate() {
     BindPrintMenus();
     BindRemoteMenus();
     SetupSitesPanel();
+    TraceSubmenus();
     SetupLSPCommands();
     // 29. Command component lists.
     FHelper->FNewCount = 0;

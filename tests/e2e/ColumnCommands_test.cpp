@@ -44,10 +44,14 @@ TEST(ColumnCommandsXvfb, ColumnFillAndClearUndoneAndAUtf16FileInserted) {
     auto trace = [&] { return QString::fromLocal8Bit(ReadAll(copy.TraceFile())); };
     ASSERT_TRUE(WaitFor([&] { return trace().contains("Loaded: " + path); }, 10000));
     QThread::msleep(300);
+    // Ctrl+S until the file holds the text (a loaded machine may still be closing a dialog when the first comes).
     auto saved = [&](const QByteArray& expected) {
-        Keys(x.Display, window, {"ctrl+s"});
         QByteArray now;
-        const bool ok = WaitFor([&] { return (now = ReadAll(path)) == expected; }, 5000);
+        bool ok = false;
+        for (int i = 0; i < 5 && !ok; ++i) {
+            Keys(x.Display, window, {"ctrl+s"});
+            ok = WaitFor([&] { return (now = ReadAll(path)) == expected; }, 4000);
+        }
         EXPECT_TRUE(ok) << now.toHex().constData() << "\n-- expected --\n" << expected.toHex().constData();
         return ok;
     };
@@ -59,36 +63,44 @@ TEST(ColumnCommandsXvfb, ColumnFillAndClearUndoneAndAUtf16FileInserted) {
     };
     // Columns 1 to 3 of lines 1 to 3, drawn in column mode.
     auto block = [&] { slow({"ctrl+Home", "Down", "Right", "shift+Down", "shift+Down", "shift+Right", "shift+Right"}); };
-    // Edit > Column, then the submenu's entry `downs` below its first one.
-    auto columnEntry = [&](int downs) {
-        const qsizetype mark = trace().size();
+    // Edit > Column, then the submenu's entry by its name, each clicked where the traced menus show them.
+    auto lastTraced = [&](qsizetype mark, const QString& head) {
+        QString line;
+        WaitFor([&] {
+            for (const QString& l : trace().mid(mark).split(u'\n'))
+                if (l.contains(head)) line = l;
+            return !line.isEmpty();
+        }, 15000);
+        return line;
+    };
+    auto columnEntry = [&](const QString& entry) {
+        qsizetype mark = trace().size();
         Keys(x.Display, window, {"alt+e"});
         const QString head = "EditMenu - mEditColumn | Enabled=";
-        if (!WaitFor([&] { return trace().mid(mark).contains(head); }, 5000)) {
+        const QString line = lastTraced(mark, head);
+        if (line.isEmpty()) {
             ADD_FAILURE() << "Edit menu not traced";
             return false;
         }
-        QString line;
-        for (const QString& l : trace().mid(mark).split(u'\n'))
-            if (l.contains(head)) line = l;
         EXPECT_TRUE(line.contains(head + "1")) << line.toStdString();
-        // A click opens the submenu; each Down then walks its entries from the first.
+        mark = trace().size();
         const QPoint at = EditorRect(line).center();
         Xdotool(x.Display, {"mousemove", QString::number(at.x()), QString::number(at.y()), "click", "1"});
-        QThread::msleep(500);
-        QStringList keys;
-        for (int i = 0; i <= downs; ++i) keys << "Down";
-        keys << "Return";
-        for (const QString& k : keys) {
-            Xdotool(x.Display, {"key", "--clearmodifiers", k}, 5000);
-            QThread::msleep(250);
+        const QString item = lastTraced(mark, "mEditColumn - " + entry + " | Enabled=");
+        if (item.isEmpty()) {
+            ADD_FAILURE() << "Column submenu not traced";
+            return false;
         }
+        const QPoint to = EditorRect(item).center();
+        Xdotool(x.Display, {"mousemove", QString::number(to.x()), QString::number(to.y())});
+        QThread::msleep(200);
+        Xdotool(x.Display, {"click", "1"});
         return true;
     };
 
     slow({"alt+c"});   // column mode
     block();
-    ASSERT_TRUE(columnEntry(0));
+    ASSERT_TRUE(columnEntry("mEditColumnFill"));
     ASSERT_TRUE(AnswerNameDialog(x.Display, "^Fill column", "x")) << "no input box for the fill text";
     QThread::msleep(300);
     saved("caf\xC3\xA9\naxdef\ngxjkl\nmxpqr\n");
@@ -96,7 +108,7 @@ TEST(ColumnCommandsXvfb, ColumnFillAndClearUndoneAndAUtf16FileInserted) {
     saved(original);
 
     block();
-    ASSERT_TRUE(columnEntry(1));
+    ASSERT_TRUE(columnEntry("mEditColumnClear"));
     QThread::msleep(300);
     saved("caf\xC3\xA9\na  def\ng  jkl\nm  pqr\n");
     slow({"ctrl+z"});
