@@ -205,6 +205,7 @@ void TMainForm::SetupSitesPanel() {
             const QList<QWidget*> placed{form->stSites, form->stLocal, form->stRemote,
                                          form->stTest,  form->btnStop, form->ElPageControl1};
             for (QWidget* w : placed) w->installEventFilter(place);
+            connect(form->popMenuSites, &QMenu::aboutToShow, this, [this, form] { TraceMenuEntries(form->popMenuSites); });
             form->OnJobEnd = [form](TTransferType, const TSiteJobList&, const QString&) {
                 for (const QTreeWidget* t : {form->LocalTreeView, form->RemoteTreeView, form->TestTreeView})
                     MainFormSites::TraceTree(t);

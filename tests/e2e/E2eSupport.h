@@ -315,6 +315,25 @@ inline bool AnswerNameDialog(const QString& Display, const QString& Title, const
     return false;
 }
 
+// Clicks R's centre and waits until the popup menu it opens traces its entry Entry (once more after Escape if a
+// loaded machine lost the click): the keys that follow then reach the open menu.
+inline bool ClickOpensMenu(const QString& Display, qulonglong Window, const QRect& R, const QString& TraceFile,
+                           const QString& Menu, const QString& Entry) {
+    const QByteArray traced = (Menu + QStringLiteral(" - ") + Entry + QStringLiteral(" | Enabled=")).toUtf8();
+    for (int i = 0; i < 3; ++i) {
+        const qsizetype before = ReadAll(TraceFile).count(traced);
+        if (i > 0) Xdotool(Display, {QStringLiteral("key"), QStringLiteral("Escape")}, 5000);
+        Xdotool(Display, {QStringLiteral("mousemove"), QStringLiteral("--window"), QString::number(Window),
+                          QString::number(R.center().x()), QString::number(R.center().y()), QStringLiteral("click"),
+                          QStringLiteral("1")});
+        if (WaitFor([&] { return ReadAll(TraceFile).count(traced) > before; }, 8000)) {
+            QThread::msleep(150);
+            return true;
+        }
+    }
+    return false;
+}
+
 // The editor's rectangle in a trace line that ends with "Rect=x,y,width,height".
 inline QRect EditorRect(const QString& line) {
     static const QRegularExpression re(QStringLiteral("Rect=(\\d+),(\\d+),(\\d+),(\\d+)"));

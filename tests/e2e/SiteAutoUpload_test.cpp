@@ -92,18 +92,10 @@ TEST(SiteAutoUploadXvfb, SavedFileOfTheLocalRootReachesTheServer) {
         WaitFor([&] { return !(sites = LastSitesRect(trace, QStringLiteral("stSites"))).isEmpty(); }, 5000);
     }
     ASSERT_FALSE(sites.isEmpty());
-    // The site menu, its last entry (the site) by Up and Return; once more if a loaded machine had not opened the
-    // menu yet when the keys came.
-    bool opened = false;
-    for (int i = 0; i < 3 && !opened; ++i) {
-        if (i > 0) Keys(x.Display, window, {"Escape"});
-        Xdotool(x.Display, {"mousemove", "--window", QString::number(window), QString::number(sites.center().x()),
-                            QString::number(sites.center().y()), "click", "1"});
-        QThread::msleep(800 + 700 * i);
-        Xdotool(x.Display, {"key", "--delay", "100", "Up", "Return"});
-        opened = WaitFor([&] { return ReadAll(trace).contains("Sites caption: Sites - Shop"); }, 8000);
-    }
-    ASSERT_TRUE(opened);
+    // The site menu, its last entry (the site) by Up and Return.
+    ASSERT_TRUE(ClickOpensMenu(x.Display, window, sites, trace, QStringLiteral("popMenuSites"), QStringLiteral("msNew")));
+    Xdotool(x.Display, {"key", "--delay", "100", "Up", "Return"});
+    ASSERT_TRUE(WaitFor([&] { return ReadAll(trace).contains("Sites caption: Sites - Shop"); }, 10000));
     // The editor of page.html (the active tab): type at its start, Ctrl+S.
     const QRect trees = LastSitesRect(trace, QStringLiteral("ElPageControl1"));
     ASSERT_TRUE(trees.isValid());

@@ -70,8 +70,7 @@ TEST(SiteDialogXvfb, NewSiteFromTheSiteMenu) {
     }
     ASSERT_FALSE(sites.isEmpty());
     // The site menu's first entry.
-    ClickAt(x.Display, window, sites.center());
-    QThread::msleep(500);
+    ASSERT_TRUE(ClickOpensMenu(x.Display, window, sites, trace, QStringLiteral("popMenuSites"), QStringLiteral("msNew")));
     Shot(x.Display, QStringLiteral("site-dialog-0-menu"));
     Xdotool(x.Display, {"key", "--delay", "100", "Down", "Return"});
     qulonglong dialog = 0;
