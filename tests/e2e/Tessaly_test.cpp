@@ -114,8 +114,11 @@ TEST(TessalyXvfb, TwoPathsRecentListAndTheCrashCopy) {
     TTessaly t;
     ASSERT_TRUE(t.Prepare());
     ASSERT_TRUE(t.Start({t.Syntax("json.syx"), t.Syntax("ini.syx")}));
-    const QString mru = Utf16(ReadAll(t.copy.DataFolder + "/Data/MRUSyntax.txt"));
-    EXPECT_EQ(mru, t.Syntax("ini.syx") + "\r\n" + t.Syntax("json.syx") + "\r\n");
+    // The list is written once both files are open, which a loaded machine reaches after the window shows.
+    const QString expectedMru = t.Syntax("ini.syx") + "\r\n" + t.Syntax("json.syx") + "\r\n";
+    QString mru;
+    WaitFor([&] { return (mru = Utf16(ReadAll(t.copy.DataFolder + "/Data/MRUSyntax.txt"))) == expectedMru; }, 10000);
+    EXPECT_EQ(mru, expectedMru);
 
     // An edit, then the timer's crash copy; the process dies before any save.
     t.Click(107, SideButtonY(7));
