@@ -367,6 +367,15 @@ void T7zInArchive::ExtractToFolder(const QString& Folder) {
     archive_entry* e = nullptr;
     int rc;
     QByteArray stopped;
+    // Folders this run made: those left empty by failed entries go again, deepest first.
+    QStringList made;
+    struct TTidy {
+        QStringList& Made;
+        ~TTidy() {
+            std::sort(Made.begin(), Made.end(), [](const QString& A, const QString& B) { return A.size() > B.size(); });
+            for (const QString& d : Made) QDir().rmdir(d);
+        }
+    } tidy{made};
     while ((rc = archive_read_next_header(r, &e)) == ARCHIVE_OK || rc == ARCHIVE_WARN) {
         const QString name = EntryName(e);
         const QString path = QDir::cleanPath(inside + name);
@@ -393,6 +402,7 @@ void T7zInArchive::ExtractToFolder(const QString& Folder) {
             Skipped << QStringLiteral("%1 (%2)").arg(name, QStringLiteral("a link on the way"));
             continue;
         }
+        for (QString d = dir; d.startsWith(inside) && !QFileInfo::exists(d); d = QFileInfo(d).path()) made << d;
         if (!QDir().mkpath(dir)) {
             Failed << QStringLiteral("%1 (%2)").arg(name, QStringLiteral("the folder cannot be created"));
             continue;

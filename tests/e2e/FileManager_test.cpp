@@ -11,6 +11,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -338,7 +339,7 @@ TEST(FileManagerXvfb, CopyMoveTrashAndRenameBetweenTheLocalPanes) {
     r.Click(r.At("left row new.txt"), 3);
     QThread::msleep(500);
     r.Shot("fm-context");
-    r.KeysToPopup({"Down", "Return"});
+    r.KeysToPopup({"Down", "Down", "Return"});
     ASSERT_TRUE(r.Wait([&] { return QFileInfo(left + "/New").isDir(); }));
     QThread::msleep(600);
     r.Shot("fm-new");
@@ -352,9 +353,121 @@ TEST(FileManagerXvfb, CopyMoveTrashAndRenameBetweenTheLocalPanes) {
     r.Click(r.At("left row new.txt"));
     r.Click(r.At("left row new.txt"), 3);
     QThread::msleep(500);
-    r.KeysToPopup({"Down", "Down", "Down", "Down", "Down", "Down", "Down", "Return"});
+    r.KeysToPopup({"Down", "Down", "Down", "Down", "Down", "Down", "Down", "Down", "Return"});
     ASSERT_TRUE(r.Wait([&] { return ReadAll(left + "/new_001.txt") == "old name\n"; }));
     r.Shot("fm-after");
+    r.Quit();
+    EXPECT_EQ(r.Q->state(), QProcess::NotRunning);
+}
+
+TEST(FileManagerXvfb, ZipWithPasswordUnzipAndTheAttributesDialogAsANewUser) {
+    if (!TXvfb::Available()) GTEST_SKIP() << "Xvfb or xdotool is not installed";
+    const QString unzip = QStandardPaths::findExecutable("unzip");
+    QTemporaryDir work;
+    const QString left = work.path() + "/left", right = work.path() + "/right";
+    QDir().mkpath(right);
+    PutTestFile(left + "/folder/rel.txt", "relative\n");
+    PutTestFile(left + "/folder/sub/deep.txt", "deep\n");
+    PutTestFile(left + "/one.txt", "one\n");
+    PutTestFile(left + "/two.txt", QByteArray(50000, 't'));
+    PutTestFile(left + "/locked.txt", "read only\n");
+    ASSERT_TRUE(QFile::setPermissions(left + "/locked.txt", QFileDevice::ReadOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther));
+
+    TFMRun r;
+    r.Shots = qEnvironmentVariable("QV_E2E_SHOTS");
+    ASSERT_TRUE(r.Copy.Ok);
+    r.Copy.EnableTrace(true);
+    ASSERT_TRUE(r.Copy.InstallDataFolder("[Window]\r\nExplPathLeft=" + left + "\r\nExplPathRight=" + right + "\r\n"));
+    ASSERT_TRUE(r.X.Start());
+    ASSERT_TRUE(r.Start());
+    ASSERT_TRUE(Keys(r.X.Display, r.Window, {"alt+F12"}));
+    ASSERT_TRUE(r.Wait([&] { return r.Has("left row folder") && r.Has("left row two.txt") && r.Has("right row  .. "); }))
+        << r.Block().join('\n').toStdString();
+    auto focused = [&] { return Xdotool(r.X.Display, {"getwindowfocus"}, 2000).trimmed().toULongLong(); };
+
+    // A folder and two files, Zip: the dialog, Zip with a password, OK.
+    r.Click(r.At("left row folder"));
+    Xdotool(r.X.Display, {"keydown", "ctrl"});
+    r.Click(r.At("left row one.txt"));
+    r.Click(r.At("left row two.txt"));
+    Xdotool(r.X.Display, {"keyup", "ctrl"});
+    r.Click(r.At("button fmtCompress") - QPoint(10, 0));
+    qulonglong dlg = 0;
+    ASSERT_TRUE(r.Wait([&] { return (dlg = WindowByName(r.X.Display, "Create archive")) != 0; }));
+    QThread::msleep(400);
+    r.KeysToPopup({"shift+Tab", "Down", "Tab", "ctrl+a"});
+    Xdotool(r.X.Display, {"type", "--delay", "20", "pack.zip"});
+    r.KeysToPopup({"Tab"});
+    Xdotool(r.X.Display, {"type", "--delay", "20", "pw"});
+    QThread::msleep(300);
+    r.Shot("fm-compress");
+    r.KeysToPopup({"Return"});
+    const QString zip = right + "/pack.zip";
+    ASSERT_TRUE(r.Wait([&] { return QFileInfo(zip).isFile() && WindowByName(r.X.Display, "Create archive") == 0; }, 15000));
+    if (!unzip.isEmpty()) {
+        QProcess l;
+        l.start(unzip, {"-l", zip});
+        ASSERT_TRUE(l.waitForFinished(20000));
+        const QString listing = QString::fromLocal8Bit(l.readAllStandardOutput());
+        for (const char* n : {"folder/rel.txt", "folder/sub/deep.txt", "one.txt", "two.txt"}) EXPECT_TRUE(listing.contains(n)) << n;
+        EXPECT_FALSE(listing.contains("locked.txt"));
+        QProcess x;
+        x.start(unzip, {"-P", "pw", "-p", zip, "folder/sub/deep.txt"});
+        ASSERT_TRUE(x.waitForFinished(20000));
+        EXPECT_EQ(x.readAllStandardOutput(), "deep\n");
+    }
+
+    // The archive, Unzip into the other pane: a wrong password names the entries and writes nothing.
+    const QString out = work.path() + "/left";
+    QDir(left + "/folder").removeRecursively();
+    for (const char* f : {"/one.txt", "/two.txt"}) QFile::remove(left + f);
+    ASSERT_TRUE(r.Wait([&] { return r.Has("right row pack.zip") && !r.Has("left row one.txt"); })) << r.Block().join('\n').toStdString();
+    r.Click(r.At("right row pack.zip"));
+    auto unzipWith = [&](const QString& Password) {
+        r.Click(r.At("button fmtUncompress") - QPoint(10, 0));
+        qulonglong box = 0;
+        EXPECT_TRUE(r.Wait([&] { return (box = focused()) != 0 && box != r.Window; }, 10000));
+        QThread::msleep(300);
+        Xdotool(r.X.Display, {"type", "--delay", "20", Password});
+        r.KeysToPopup({"Return"});
+    };
+    unzipWith("wrong");
+    ASSERT_TRUE(r.Wait([&] { return r.Trace().contains("Prompt() - These entries were not unpacked:"); }, 15000)) << r.Trace().right(2000).toStdString();
+    const QString shown = r.Trace().mid(r.Trace().lastIndexOf("Prompt() - These entries")).section(u'\n', 0, 0);
+    for (const char* n : {"folder/rel.txt", "folder/sub/deep.txt", "one.txt", "two.txt"}) EXPECT_TRUE(shown.contains(n)) << n;
+    QThread::msleep(300);
+    r.Shot("fm-unzip-failed");
+    EXPECT_FALSE(QFileInfo::exists(out + "/one.txt"));
+    EXPECT_FALSE(QFileInfo::exists(out + "/folder/rel.txt"));
+    QStringList left_over = QDir(out).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+    EXPECT_EQ(left_over, QStringList{"locked.txt"});
+    r.KeysToPopup({"Return"});
+    r.Wait([&] { return focused() == r.Window; }, 5000);
+    r.Click(r.At("right row pack.zip"));
+    unzipWith("pw");
+    ASSERT_TRUE(r.Wait([&] { return ReadAll(out + "/folder/sub/deep.txt") == "deep\n" && ReadAll(out + "/two.txt") == QByteArray(50000, 't'); }, 15000));
+    EXPECT_EQ(ReadAll(out + "/one.txt"), "one\n");
+    EXPECT_EQ(ReadAll(out + "/folder/rel.txt"), "relative\n");
+    ASSERT_TRUE(r.Wait([&] { return r.Has("left row one.txt") && r.Has("left row folder"); }));
+
+    // The attributes dialog of the read-only file: read-only checked; the modified time changed, still read-only.
+    const QDateTime before = QFileInfo(left + "/locked.txt").lastModified();
+    r.Click(r.At("left row locked.txt"));
+    r.Click(r.At("left row locked.txt"), 3);
+    QThread::msleep(500);
+    r.KeysToPopup({"Down", "Return"});
+    qulonglong attr = 0;
+    ASSERT_TRUE(r.Wait([&] { return (attr = WindowByName(r.X.Display, "Attributes")) != 0; }));
+    QThread::msleep(400);
+    // Read-only has the focus; Tab to Modified, tick it, Tab into its time, its first part one down.
+    r.KeysToPopup({"Tab", "space", "Tab", "Down"});
+    QThread::msleep(300);
+    r.Shot("fm-attributes");
+    r.KeysToPopup({"Return"});
+    ASSERT_TRUE(r.Wait([&] { return WindowByName(r.X.Display, "Attributes") == 0; }));
+    ASSERT_TRUE(r.Wait([&] { return QFileInfo(left + "/locked.txt").lastModified() < before.addSecs(-3000); }))
+        << QFileInfo(left + "/locked.txt").lastModified().toString().toStdString();
+    EXPECT_FALSE(QFileInfo(left + "/locked.txt").permissions() & QFileDevice::WriteOwner);
     r.Quit();
     EXPECT_EQ(r.Q->state(), QProcess::NotRunning);
 }

@@ -24,7 +24,12 @@ QString AttrTr(const char* Section, const char* Key, const char* Default) {
     return DialogEnvironment().Text(QString::fromLatin1(Section), QString::fromLatin1(Key), QString::fromUtf8(Default));
 }
 
-QString AttrTimeFormat() { return QLocale().dateTimeFormat(QLocale::ShortFormat).replace(QStringLiteral(":mm"), QStringLiteral(":mm:ss")); }
+// The short format of the locale, with seconds when it has none.
+QString AttrTimeFormat() {
+    QString f = QLocale().dateTimeFormat(QLocale::ShortFormat);
+    if (!f.contains(u's')) f.replace(QStringLiteral(":mm"), QStringLiteral(":mm:ss"));
+    return f;
+}
 
 // Times of a file through Qt; a folder cannot be opened as a QFile, its times are set by name.
 bool AttrSetTime(const QString& Path, const QDateTime& Time, QFileDevice::FileTime Which) {
@@ -135,6 +140,9 @@ TAttributesForm::TAttributesForm(QWidget* Parent) : QDialog(Parent ? Parent : Di
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     l->addWidget(buttons);
     setMinimumWidth(380);
+    // The changeable controls in reading order.
+    QWidget* order[] = {cbReadOnly, cbIncludeSub, cbWrite, txtWrite, cbAccess, txtAccess, TntBitBtn1, TntBitBtn2};
+    for (int i = 0; i + 1 < int(std::size(order)); ++i) setTabOrder(order[i], order[i + 1]);
 }
 
 void TAttributesForm::FormShow() {
@@ -199,4 +207,5 @@ QStringList TAttributesForm::Apply() {
 void TAttributesForm::showEvent(QShowEvent* Event) {
     if (!FShown) FormShow();
     QDialog::showEvent(Event);
+    if (cbReadOnly->isEnabled()) cbReadOnly->setFocus();
 }

@@ -236,7 +236,8 @@ TEST_F(ArchiveCommands, ZipPasswordEncryptsAndOpensOnlyWithIt) {
     EXPECT_EQ(asked, 1);
     EXPECT_EQ(r->Failed.size(), 5);
     EXPECT_TRUE(r->Failed.first().startsWith("folder/sub/deep/c.txt")) << r->Failed.first().toStdString();
-    EXPECT_TRUE(Files(P("bad")).isEmpty()) << Files(P("bad")).join(' ').toStdString();
+    EXPECT_TRUE(QDir(P("bad")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden).isEmpty())
+        << QDir(P("bad")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden).join(u' ').toStdString();
 
     // Cancel: nothing written either.
     auto c = MakeInArchive(T7zFormat::Zip);
