@@ -15,6 +15,10 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDrag>
+#include <QMimeData>
+#include <QMouseEvent>
+#include <QUrl>
 #include <QDir>
 #include <QFileInfo>
 #include <QHBoxLayout>
@@ -71,6 +75,95 @@ public:
         return false;
     }
     TFMForm* F;
+};
+
+// The drags of the left list and the remote list and the drops on them.
+class TFMDragDrop : public QObject {
+public:
+    TFMDragDrop(TFMForm* Form) : QObject(Form), F(Form) {
+        for (QWidget* v : Sources()) {
+            v->installEventFilter(this);
+            v->setAcceptDrops(true);
+        }
+    }
+    bool eventFilter(QObject* O, QEvent* E) override {
+        auto* w = static_cast<QWidget*>(O);
+        const bool remote = w == F->PublishListView->viewport();
+        switch (E->type()) {
+        case QEvent::MouseButtonPress: {
+            auto* m = static_cast<QMouseEvent*>(E);
+            FPress = m->button() == Qt::LeftButton ? m->position().toPoint() : QPoint(-1, -1);
+            FPressOn = w;
+            return false;
+        }
+        case QEvent::MouseButtonDblClick:
+            FPressOn = nullptr;  // a double-click never becomes a drag
+            return false;
+        case QEvent::MouseButtonRelease:
+            FPressOn = nullptr;
+            return false;
+        case QEvent::MouseMove: {
+            auto* m = static_cast<QMouseEvent*>(E);
+            if (FPressOn != w || !(m->buttons() & Qt::LeftButton) || FPress.x() < 0 ||
+                (m->position().toPoint() - FPress).manhattanLength() < 5)
+                return false;
+            FPressOn = nullptr;
+            return StartDrag(remote);
+        }
+        case QEvent::DragEnter:
+        case QEvent::DragMove: {
+            auto* d = static_cast<QDragMoveEvent*>(E);
+            if (!F->CanDrop(remote, d->mimeData())) {
+                d->ignore();
+                return true;
+            }
+            d->setDropAction((d->modifiers() & Qt::ControlModifier) ? Qt::CopyAction : Qt::MoveAction);
+            d->accept();
+            return true;
+        }
+        case QEvent::Drop: {
+            auto* d = static_cast<QDropEvent*>(E);
+            if (!F->CanDrop(remote, d->mimeData())) return true;
+            const bool ctrl = d->modifiers() & Qt::ControlModifier;
+            d->setDropAction(ctrl ? Qt::CopyAction : Qt::MoveAction);
+            d->accept();
+            const QPoint at = d->position().toPoint();
+            // Run once the drag has ended, not inside the platform's drag loop.
+            QTimer::singleShot(0, F, [f = F, remote, at, ctrl] {
+                if (remote) f->DropOnRemote(at, ctrl);
+                else f->DropOnLeft(ctrl);
+            });
+            return true;
+        }
+        default:
+            return false;
+        }
+    }
+
+private:
+    QList<QWidget*> Sources() const {
+        return {F->LeftPane->DetailView->viewport(), F->LeftPane->IconView->viewport(), F->PublishListView->viewport()};
+    }
+    bool StartDrag(bool Remote) {
+        if (F->RightFilePage->currentIndex() != 1) return false;  // only between the left list and the remote list
+        QStringList paths;
+        if (Remote) {
+            const QString folder = F->FolderText();
+            for (const TRemoteRow& r : F->SelectedRows())
+                if (r.Name != u".." && r.Name != u".") paths << (folder.endsWith(u'/') ? folder : folder + u'/') + r.Name;
+        } else {
+            paths = F->LeftPane->SelectedPaths();
+        }
+        if (paths.isEmpty()) return false;
+        F->SetActiveFileMngPane(!Remote);
+        auto* drag = new QDrag(Remote ? static_cast<QObject*>(F->PublishListView) : F->LeftPane->List());
+        drag->setMimeData(TFMForm::DragMimeData(Remote, paths));
+        drag->exec(Qt::CopyAction | Qt::MoveAction, Qt::MoveAction);
+        return true;
+    }
+    TFMForm* F;
+    QPoint FPress{-1, -1};
+    QWidget* FPressOn = nullptr;
 };
 
 QStringList ReadColumns(TCustomIniFile* S, const char* Key) {
@@ -371,6 +464,7 @@ TFMForm::TFMForm(TFMFormHooks Hooks, TCustomIniFile* Settings, QWidget* Parent)
     PublishListView->installEventFilter(keys);
     PublishListView->viewport()->installEventFilter(keys);
     TreeView1->installEventFilter(keys);
+    new TFMDragDrop(this);
 
     LogTimer.setInterval(500);
     connect(&LogTimer, &QTimer::timeout, this, [this] { LogTimerTimer(); });
@@ -1002,6 +1096,70 @@ void TFMForm::FMLocalNew(TFMLocalPane* Pane) {
     Pane->SelectCaption(QFileInfo(path).fileName());
     // Edited once the menu that asked for it has closed and given the focus back.
     QTimer::singleShot(0, Pane, [Pane] { Pane->EditCurrent(); });
+}
+
+// ---- drag and drop
+
+namespace {
+const char* const kFMDragSource = "application/x-quillon-filemanager-source";
+}  // namespace
+
+QMimeData* TFMForm::DragMimeData(bool FromRemote, const QStringList& Paths) {
+    auto* m = new QMimeData;
+    QList<QUrl> urls;
+    for (const QString& p : Paths) {
+        if (FromRemote) {
+            QUrl u;
+            u.setScheme(QStringLiteral("remote"));
+            u.setPath(p);
+            urls << u;
+        } else {
+            urls << QUrl::fromLocalFile(p);
+        }
+    }
+    m->setUrls(urls);
+    m->setData(QLatin1String(kFMDragSource), FromRemote ? QByteArray("remote") : QByteArray("left"));
+    return m;
+}
+
+int TFMForm::DragSource(const QMimeData* Data) {
+    if (!Data || !Data->hasFormat(QLatin1String(kFMDragSource))) return 0;
+    const QByteArray s = Data->data(QLatin1String(kFMDragSource));
+    return s == "left" ? 1 : s == "remote" ? 2 : 0;
+}
+
+bool TFMForm::CanDrop(bool OnRemote, const QMimeData* Data) const {
+    // Only the other list's entries, only while the right side shows the server, never while a pass runs.
+    if (RightFilePage->currentIndex() != 1 || FTransDlg || !CenterToolBar->isEnabled()) return false;
+    if (!(H.Connected && H.Connected())) return false;
+    return DragSource(Data) == (OnRemote ? 1 : 2);
+}
+
+void TFMForm::DropOnRemote(const QPoint& At, bool Ctrl) {
+    if (LeftPane->SelectedPaths().isEmpty()) return;
+    DragDropped = true;
+    DragDroppedX = 5;
+    DragDroppedY = At.y();
+    // A drop on a folder row goes into that folder (FTP and SFTP alike): the list changes there first.
+    if (QTreeWidgetItem* it = PublishListView->itemAt(QPoint(DragDroppedX, DragDroppedY))) {
+        const TRemoteRow r = RowOf(it);
+        if ((r.Image == kRemoteImageFolder || r.Image == kRemoteImageFolderLink) && r.Name != u".." && r.Name != u"." &&
+            !r.Name.contains(u'/') && H.ChangeDir) {
+            const QString folder = FolderText();
+            Guard([&] { H.ChangeDir((folder.endsWith(u'/') ? folder : folder + u'/') + r.Name); });
+        }
+    }
+    FileManagerView = TFileManagerView::fmLeft;
+    Guard([&] { FMTransfer(Ctrl ? 2 : 1); });
+    DragDropped = false;
+}
+
+void TFMForm::DropOnLeft(bool Ctrl) {
+    if (PublishListView->selectedItems().isEmpty()) return;
+    DragDropped = true;
+    FileManagerView = TFileManagerView::fmFTP;
+    Guard([&] { FMTransfer(Ctrl ? 2 : 1); });
+    DragDropped = false;
 }
 
 // ---- archives

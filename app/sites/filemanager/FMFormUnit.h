@@ -14,6 +14,7 @@
 
 class QComboBox;
 class QLabel;
+class QMimeData;
 class QLineEdit;
 class QListView;
 class QListWidget;
@@ -248,6 +249,18 @@ public:
     int ArchiveProgressCallback(bool Total, qint64 Value);
     // The attributes dialog of the active local list's current item, or the permissions of the remote selection.
     void cmAttributesClick();
+
+    // Drag and drop between the left list and the remote list (the remote page): a drag starts after 5 px, carries
+    // text/uri-list and a mark of the list it came from; Ctrl copies, else moves. A drop on a remote folder row
+    // goes into that folder. DragDropped is set while the drop's transfer runs; DragDroppedX/Y are its place.
+    static QMimeData* DragMimeData(bool FromRemote, const QStringList& Paths);
+    // The list a drag came from: 1 left, 2 remote, 0 none of ours.
+    static int DragSource(const QMimeData* Data);
+    bool CanDrop(bool OnRemote, const QMimeData* Data) const;
+    void DropOnRemote(const QPoint& At, bool Ctrl);
+    void DropOnLeft(bool Ctrl);
+    bool DragDropped = false;
+    int DragDroppedX = 0, DragDroppedY = 0;
 
     // Open: the first selected regular file of the active local list as a document, or every selected remote
     // file (folders and folder links left out) as a remote document.

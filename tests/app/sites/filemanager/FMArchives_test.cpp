@@ -13,7 +13,10 @@
 #include <QDateTimeEdit>
 #include <QDirIterator>
 #include <QFile>
+#include <QDropEvent>
 #include <QLabel>
+#include <QMimeData>
+#include <QUrl>
 #include <QLineEdit>
 #include <QListView>
 #include <QPushButton>
@@ -346,6 +349,87 @@ TEST(AttributesForm, ReadOnlyFileKeepsItsModeWhileItsTimeChangesAndOkWritesOnlyC
     form.cmAttributesClick();
     for (const QString& p : {folder, folder + "/rel.txt", folder + "/sub", folder + "/sub/deep.bin"})
         EXPECT_FALSE(TAttributesForm::IsReadOnly(p)) << p.toStdString();
+}
+
+}  // namespace FMArchives_test
+
+namespace FMArchives_test {
+
+// Drops between the left list and the remote list as the platform delivers them.
+TEST(FMDragDrop, DropsDispatchByDirectionCtrlAndFolderRowAndRefuseForeignDrags) {
+    TArchiveFixture f;
+    TFMFormHooks h = f.Hooks();
+    QStringList calls;
+    bool connected = true;
+    h.Connected = [&] { return connected; };
+    h.ChangeDir = [&](const QString& Folder) {
+        calls << "cd " + Folder;
+        return Folder;
+    };
+    h.Download = [&](bool Move) { calls << (Move ? "download move" : "download copy"); };
+    h.Upload = [&] { calls << "upload"; };
+    TFMForm form(std::move(h), f.Ini.get());
+    form.resize(900, 600);
+    form.show();
+    form.SetRightPage(1);
+    form.SetFolder("/srv/www");
+    form.SetRows({{"..", "", "", "", "", kRemoteImageFolder},
+                  {"img", "", "Folder", "", "", kRemoteImageFolder},
+                  {"a.txt", "1 kB", "Text", "", "", kRemoteImageFile}});
+    QTreeWidget* list = form.PublishListView;
+    QWidget* leftView = static_cast<QAbstractScrollArea*>(form.LeftPane->List())->viewport();
+    QCoreApplication::processEvents();
+    auto drop = [&](QWidget* Target, QPoint At, QMimeData* Data, Qt::KeyboardModifiers Mods) {
+        QDragEnterEvent enter(At, Qt::CopyAction | Qt::MoveAction, Data, Qt::LeftButton, Mods);
+        QCoreApplication::sendEvent(Target, &enter);
+        const bool accepted = enter.isAccepted();
+        if (accepted) {
+            QDropEvent d(QPointF(At), Qt::CopyAction | Qt::MoveAction, Data, Qt::LeftButton, Mods);
+            QCoreApplication::sendEvent(Target, &d);
+        }
+        QCoreApplication::processEvents();
+        delete Data;
+        return accepted;
+    };
+    auto rowAt = [&](const char* Name) { return list->visualItemRect(list->findItems(Name, Qt::MatchExactly).value(0)).center(); };
+
+    // Left files onto the empty part of the remote list: an upload into the listed folder.
+    TArchiveFixture::Select(form.LeftPane, {"one.txt"});
+    const QStringList paths{f.Left + "/one.txt"};
+    EXPECT_TRUE(drop(list->viewport(), QPoint(20, list->viewport()->height() - 5), TFMForm::DragMimeData(false, paths), Qt::NoModifier));
+    EXPECT_EQ(calls, QStringList{"upload"});
+    EXPECT_FALSE(form.DragDropped);
+    // Onto a folder row: into that folder first; ".." and file rows stay where they are.
+    calls.clear();
+    EXPECT_TRUE(drop(list->viewport(), rowAt("img"), TFMForm::DragMimeData(false, paths), Qt::ControlModifier));
+    EXPECT_TRUE(drop(list->viewport(), rowAt(".."), TFMForm::DragMimeData(false, paths), Qt::NoModifier));
+    EXPECT_TRUE(drop(list->viewport(), rowAt("a.txt"), TFMForm::DragMimeData(false, paths), Qt::NoModifier));
+    EXPECT_EQ(calls, (QStringList{"cd /srv/www/img", "upload", "upload", "upload"}));
+
+    // Remote entries onto the left list: Ctrl copies, else moves.
+    calls.clear();
+    list->findItems("a.txt", Qt::MatchExactly).value(0)->setSelected(true);
+    EXPECT_TRUE(drop(leftView, QPoint(30, 30), TFMForm::DragMimeData(true, {"/srv/www/a.txt"}), Qt::ControlModifier));
+    EXPECT_TRUE(drop(leftView, QPoint(30, 30), TFMForm::DragMimeData(true, {"/srv/www/a.txt"}), Qt::NoModifier));
+    EXPECT_EQ(calls, (QStringList{"download copy", "download move"}));
+
+    // Refused: the wrong direction, a foreign drag of files, the local page, no connection.
+    calls.clear();
+    auto* foreign = new QMimeData;
+    foreign->setUrls({QUrl::fromLocalFile(f.Left + "/two.txt")});
+    EXPECT_FALSE(drop(list->viewport(), QPoint(20, 20), foreign, Qt::NoModifier));
+    EXPECT_FALSE(drop(leftView, QPoint(30, 30), TFMForm::DragMimeData(false, paths), Qt::NoModifier));
+    EXPECT_FALSE(drop(list->viewport(), QPoint(20, 20), TFMForm::DragMimeData(true, {"/srv/www/a.txt"}), Qt::NoModifier));
+    connected = false;
+    EXPECT_FALSE(drop(list->viewport(), QPoint(20, 20), TFMForm::DragMimeData(false, paths), Qt::NoModifier));
+    connected = true;
+    form.SetRightPage(0);
+    EXPECT_FALSE(drop(leftView, QPoint(30, 30), TFMForm::DragMimeData(true, {"/srv/www/a.txt"}), Qt::NoModifier));
+    EXPECT_TRUE(calls.isEmpty()) << calls.join(',').toStdString();
+    // What the drag carries: the paths as URLs.
+    std::unique_ptr<QMimeData> m(TFMForm::DragMimeData(false, paths));
+    EXPECT_EQ(m->urls(), QList<QUrl>{QUrl::fromLocalFile(f.Left + "/one.txt")});
+    EXPECT_TRUE(m->hasFormat("text/uri-list"));
 }
 
 }  // namespace FMArchives_test
