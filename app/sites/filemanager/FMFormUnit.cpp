@@ -87,7 +87,20 @@ public:
         }
     }
     bool eventFilter(QObject* O, QEvent* E) override {
-        auto* w = static_cast<QWidget*>(O);
+        // Mouse and drag events only: the views also send events while they are being destroyed.
+        switch (E->type()) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseMove:
+        case QEvent::DragEnter:
+        case QEvent::DragMove:
+        case QEvent::Drop:
+            break;
+        default:
+            return false;
+        }
+        QObject* w = O;
         const bool remote = w == F->PublishListView->viewport();
         switch (E->type()) {
         case QEvent::MouseButtonPress: {
@@ -163,7 +176,7 @@ private:
     }
     TFMForm* F;
     QPoint FPress{-1, -1};
-    QWidget* FPressOn = nullptr;
+    QObject* FPressOn = nullptr;
 };
 
 QStringList ReadColumns(TCustomIniFile* S, const char* Key) {
