@@ -471,3 +471,109 @@ TEST(FileManagerXvfb, ZipWithPasswordUnzipAndTheAttributesDialogAsANewUser) {
     r.Quit();
     EXPECT_EQ(r.Q->state(), QProcess::NotRunning);
 }
+
+// Drag and drop between the left list and the remote list on the suite's sshd: a file dragged onto the list is
+// uploaded, one dragged onto a folder row lands in that folder, and a remote file dragged with Ctrl onto the left
+// list is downloaded and stays on the server.
+TEST(FileManagerXvfb, DragAndDropBetweenTheLeftListAndTheServer) {
+    if (!TXvfb::Available()) GTEST_SKIP() << "Xvfb or xdotool is not installed";
+    QvRemoteServers& s = QvRemoteServers::Get();
+    if (!s.SshSkipReason().isEmpty() || s.SshPort() <= 0) GTEST_SKIP() << s.SshSkipReason().toStdString();
+    QTemporaryDir work;
+    const QString left = work.path() + "/left";
+    PutTestFile(left + "/up.txt", "uploaded by a drag\n");
+    PutTestFile(left + "/into.txt", "into the folder\n");
+    const QString home = s.Home();
+    QDir().mkpath(home + "/inbox");
+    PutTestFile(home + "/down.txt", "downloaded by a drag\n");
+    QFile::remove(home + "/up.txt");
+    QFile::remove(home + "/inbox/into.txt");
+    s.GiveToUser(home);
+
+    TFMRun r;
+    r.Shots = qEnvironmentVariable("QV_E2E_SHOTS");
+    ASSERT_TRUE(r.Copy.Ok);
+    r.Copy.EnableTrace(true);
+    ASSERT_TRUE(r.Copy.InstallDataFolder("[Window]\r\nExplPathLeft=" + left + "\r\nExplPathRight=" + left + "\r\n"));
+    TEntry sftp;
+    sftp.Name = "Box SFTP";
+    sftp.Address = "localhost";
+    sftp.UserName = s.UserName();
+    sftp.Password = s.Password();
+    sftp.Server = 3;
+    sftp.Port = s.SshPort();
+    sftp.remote = home;
+    SaveProfiles(ProfilesFilePath(r.Copy.DataFolder), {sftp});
+    ASSERT_TRUE(r.X.Start());
+    ASSERT_TRUE(r.Start());
+    ASSERT_TRUE(Keys(r.X.Display, r.Window, {"alt+F12"}));
+    ASSERT_TRUE(r.Wait([&] { return r.Has("left row up.txt"); }));
+    r.Click(r.At("button fmtConnect") - QPoint(10, 0));
+    qulonglong list = 0;
+    ASSERT_TRUE(r.Wait([&] { return (list = WindowByName(r.X.Display, "FTP Profiles")) != 0; }, 8000));
+    QThread::msleep(400);
+    Xdotool(r.X.Display, {"windowfocus", "--sync", QString::number(list)});
+    r.KeysToPopup({"Return"});
+    qulonglong key = 0;
+    ASSERT_TRUE(r.Wait([&] { return (key = WindowByName(r.X.Display, "Untrusted key")) != 0; }, 15000));
+    QThread::msleep(300);
+    Xdotool(r.X.Display, {"windowfocus", "--sync", QString::number(key)});
+    r.KeysToPopup({"space"});
+    QThread::msleep(200);
+    r.KeysToPopup({"Return"});
+    ASSERT_TRUE(r.Wait([&] { return r.Page().startsWith("page 1") && r.Has("remote row down.txt") && r.Has("remote row inbox"); }, 15000))
+        << r.Block().join('\n').toStdString();
+
+    // Press, move in steps past 5 px, go to the target, release there.
+    auto drag = [&](const QPoint& From, const QPoint& To, bool Ctrl) {
+        ASSERT_FALSE(From.isNull());
+        ASSERT_FALSE(To.isNull());
+        const QString w = QString::number(r.Window);
+        // Past the double-click time of the click that selected the row.
+        QThread::msleep(800);
+        Xdotool(r.X.Display, {"mousemove", "--window", w, QString::number(From.x()), QString::number(From.y()), "mousedown", "1"});
+        QThread::msleep(150);
+        for (int i = 1; i <= 8; ++i) {
+            const QPoint p = From + (To - From) * i / 8;
+            Xdotool(r.X.Display, {"mousemove", "--window", w, QString::number(p.x()), QString::number(p.y())});
+            QThread::msleep(80);
+        }
+        if (Ctrl) Xdotool(r.X.Display, {"keydown", "ctrl"});
+        Xdotool(r.X.Display, {"mousemove", "--window", w, QString::number(To.x() + 1), QString::number(To.y())});
+        QThread::msleep(200);
+        Xdotool(r.X.Display, {"mouseup", "1"});
+        if (Ctrl) Xdotool(r.X.Display, {"keyup", "ctrl"});
+    };
+    auto answerOverwrite = [&] {
+        if (qulonglong ow = WindowByName(r.X.Display, "Overwrite file")) Keys(r.X.Display, ow, {"Return"});
+    };
+
+    // A left file onto the remote list below its rows: uploaded into the listed folder (a copy).
+    r.Click(r.At("left row up.txt"));
+    const QRect remoteList = r.Rect("remote row down.txt");
+    drag(r.At("left row up.txt"), QPoint(remoteList.x() + 40, remoteList.y() + 120), true);
+    ASSERT_TRUE(r.Wait([&] { answerOverwrite(); return ReadAll(home + "/up.txt") == "uploaded by a drag\n"; }, 20000))
+        << r.Trace().right(1500).toStdString();
+    r.Shot("fm-drag-upload");
+    // Onto the folder row: into that folder.
+    ASSERT_TRUE(r.Wait([&] { return r.Has("remote row inbox"); }, 10000)) << r.Block().join('\n').toStdString();
+    r.Click(r.At("left row into.txt"));
+    drag(r.At("left row into.txt"), r.At("remote row inbox"), true);
+    ASSERT_TRUE(r.Wait([&] { answerOverwrite(); return ReadAll(home + "/inbox/into.txt") == "into the folder\n"; }, 20000))
+        << r.Trace().right(1500).toStdString();
+    // A remote file back with Ctrl: downloaded, kept on the server.
+    ASSERT_TRUE(r.Wait([&] { return r.Has("path " + home + "/inbox"); }, 10000)) << r.Block().join('\n').toStdString();
+    PutTestFile(home + "/inbox/back.txt", "back down\n");
+    s.GiveToUser(home);
+    r.Click(r.At("path " + home + "/inbox"));
+    r.KeysToPopup({"Return"});
+    ASSERT_TRUE(r.Wait([&] { return r.Has("remote row back.txt"); }, 10000)) << r.Block().join('\n').toStdString();
+    r.Click(r.At("remote row back.txt"));
+    drag(r.At("remote row back.txt"), r.At("left row up.txt") + QPoint(0, 60), true);
+    ASSERT_TRUE(r.Wait([&] { answerOverwrite(); return ReadAll(left + "/back.txt") == "back down\n"; }, 20000))
+        << r.Trace().right(1500).toStdString();
+    EXPECT_EQ(ReadAll(home + "/inbox/back.txt"), "back down\n");
+    EXPECT_EQ(ReadAll(left + "/up.txt"), "uploaded by a drag\n");
+    r.Quit();
+    EXPECT_EQ(r.Q->state(), QProcess::NotRunning);
+}
