@@ -428,6 +428,7 @@ TEST(FileManagerXvfb, ZipWithPasswordUnzipAndTheAttributesDialogAsANewUser) {
         qulonglong box = 0;
         EXPECT_TRUE(r.Wait([&] { return (box = focused()) != 0 && box != r.Window; }, 10000));
         QThread::msleep(300);
+        if (Password == "wrong") r.Shot("fm-password");
         Xdotool(r.X.Display, {"type", "--delay", "20", Password});
         r.KeysToPopup({"Return"});
     };

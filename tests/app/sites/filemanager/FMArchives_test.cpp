@@ -5,6 +5,7 @@
 #include "app/sites/filemanager/FMFormUnit.h"
 #include "app/sites/QvSevenzip.h"
 #include "app/remote/engine/RemoteListing.h"
+#include "app/remote/TransferDialogs.h"
 
 #include "common/MemIni.h"
 
@@ -23,6 +24,7 @@
 #include <QStandardPaths>
 #include <QTreeView>
 #include <QProcess>
+#include <QProgressBar>
 #include <QStackedWidget>
 #include <QStandardItemModel>
 #include <QTemporaryDir>
@@ -256,6 +258,22 @@ TEST(FMArchives, SevenZipUppercaseExtensionUnpacksOverExistingFiles) {
     EXPECT_TRUE(f.Errors.isEmpty()) << f.Errors.join('\n').toStdString();
     EXPECT_EQ(Read(f.Left + "/one.txt"), "first file");
     EXPECT_EQ(f.Asked, 0);
+}
+
+TEST(FMArchives, ProgressReachesTheBarInThousandthsAndAbortStops) {
+    TArchiveFixture f;
+    TFMForm form(f.Hooks(), f.Ini.get());
+    EXPECT_EQ(form.ArchiveProgressCallback(true, 100), 0);  // no dialog: nothing to show
+    TTransferDialog d;
+    form.FTransDlg = &d;
+    const qint64 big = qint64(6) * 1024 * 1024 * 1024;  // above what 32 bits hold
+    EXPECT_EQ(form.ArchiveProgressCallback(true, big), 0);
+    EXPECT_EQ(form.ArchiveProgressCallback(false, big / 4), 0);
+    EXPECT_EQ(d.ProgressBar1->maximum(), 1000);
+    EXPECT_EQ(d.ProgressBar1->value(), 250);
+    d.Abort = true;
+    EXPECT_EQ(form.ArchiveProgressCallback(false, big / 2), 1);
+    form.FTransDlg = nullptr;
 }
 
 TEST(FMArchives, RemoteEditOpensFilesButNeverFoldersOrFolderLinks) {
