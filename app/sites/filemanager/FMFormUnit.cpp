@@ -974,9 +974,10 @@ void TFMForm::tbFMEditClick() {
     if (FileManagerView == TFileManagerView::fmFTP) {
         if (!H.LoadRemoteFile || PublishListView->selectedItems().isEmpty()) return;
         if (H.CheckConnection && !H.CheckConnection()) return;
-        // Folders and links to folders are no documents.
+        // Folders and links to folders are no documents; a listed name holding "/" is no name of this folder.
         for (const TRemoteRow& r : SelectedRows())
-            if (r.Image != kRemoteImageFolder && r.Image != kRemoteImageFolderLink && r.Name != u".." && r.Name != u".")
+            if (r.Image != kRemoteImageFolder && r.Image != kRemoteImageFolderLink && r.Name != u".." && r.Name != u"." &&
+                !r.Name.isEmpty() && !r.Name.contains(u'/'))
                 H.LoadRemoteFile(r.Name);
         return;
     }

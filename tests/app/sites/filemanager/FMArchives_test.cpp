@@ -289,7 +289,8 @@ TEST(FMArchives, RemoteEditOpensFilesButNeverFoldersOrFolderLinks) {
                   {"dir", "", "Folder", "", "", kRemoteImageFolder},
                   {"link", "", "Folder link", "", "", kRemoteImageFolderLink},
                   {"a.txt", "1 kB", "Text", "", "", kRemoteImageFile},
-                  {"b.lnk", "1 kB", "Link", "", "", kRemoteImageFileLink}});
+                  {"b.lnk", "1 kB", "Link", "", "", kRemoteImageFileLink},
+                  {"../evil.txt", "1 kB", "Text", "", "", kRemoteImageFile}});
     form.FileManagerView = TFileManagerView::fmFTP;
     form.PublishListView->selectAll();
     connected = false;
