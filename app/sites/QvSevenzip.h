@@ -1,8 +1,8 @@
-// The archive binding over libarchive: listing, packing and unpacking archives. Built so far: the ZIP part
-// (Deflate), which the settings export and import use; the file manager's archive commands add their formats
-// (7z, tar, ...) to TArchiveFormat and their operations beside these.
+// The archive binding over libarchive: listing, packing and unpacking archives. TQvSevenzip is the strict ZIP
+// part the settings export and import and the extensions use; T7zInArchive and T7zOutArchive below serve the
+// file manager's Zip and Unzip commands (zip and 7z).
 //
-// Unpacking treats the archive as outside input: entry names with "\" count as "/"; an absolute name, a ".."
+// TQvSevenzip treats the archive as outside input: entry names with "\" count as "/"; an absolute name, a ".."
 // step, a link, a device or fifo, or any entry whose path would leave the target folder makes the whole archive
 // refused before anything is written, with the archive and the entry named in the error.
 #pragma once
