@@ -21,7 +21,8 @@ set(QV_FUZZ_TARGETS
   image_list
   charmap_intervals
   sync_records
-  addon_archive)
+  addon_archive
+  archive_read)
 set(QV_FUZZ_LIBS_ini_profile qv_common)
 set(QV_FUZZ_LIBS_json_text_tools qv_common)
 set(QV_FUZZ_LIBS_todo_scan qv_app_projects_engine)
@@ -61,6 +62,7 @@ set(QV_FUZZ_IMAGE_SIZE_SOURCES ${PROJECT_SOURCE_DIR}/app/web/ImgSize.cpp)
 set(QV_FUZZ_LIBS_syntax_editor qv_syntax_editor_model)
 set(QV_FUZZ_LIBS_version_file qv_app_startpage)
 set(QV_FUZZ_LIBS_addon_archive qv_app_startpage)
+set(QV_FUZZ_LIBS_archive_read qv_app_sites)
 # The quick-insert tree file reader and writer of app/web alone.
 set(QV_FUZZ_LIBS_quicktree_xml qv_platform)
 set(QV_FUZZ_QUICKTREE_SOURCES ${PROJECT_SOURCE_DIR}/app/web/QuickTree.cpp)

@@ -322,6 +322,23 @@ seed("addon_archive", "absolute", zip_of([("/etc/x", b"evil", 0o100644)]))
 seed("addon_archive", "symlink", zip_of([("x/x.js", b"/etc/passwd", 0o120777)]))
 seed("addon_archive", "empty", b"")
 seed("addon_archive", "cut", good_extension[: len(good_extension) // 2])
+# File manager archives (zip and 7z): plain, encrypted with "pw", 7z, and entries reaching outside.
+import subprocess, tempfile, os
+def tool_archive(args, files):
+    with tempfile.TemporaryDirectory() as d:
+        for name, data in files:
+            p = os.path.join(d, name)
+            os.makedirs(os.path.dirname(p), exist_ok=True)
+            open(p, "wb").write(data)
+        out = os.path.join(d, "out.bin")
+        subprocess.run(args(out) + [n for n, _ in files], cwd=d, check=True, stdout=subprocess.DEVNULL)
+        return open(out, "rb").read()
+fm_files = [("folder/rel.txt", b"relative"), ("folder/.env", b"dot"), ("one.txt", b"x" * 300)]
+seed("archive_read", "plain.zip", zip_of([(n, d, 0o100644) for n, d in fm_files]))
+seed("archive_read", "encrypted.zip", tool_archive(lambda o: ["zip", "-q", "-X", "-P", "pw", o], fm_files))
+seed("archive_read", "lzma.7z", tool_archive(lambda o: ["bsdtar", "--format", "7zip", "--options", "7zip:compression=lzma1", "-cf", o], fm_files))
+seed("archive_read", "hostile.zip", zip_of([("ok.txt", b"ok", 0o100644), ("../x", b"evil", 0o100644), ("/etc/qv-x", b"evil", 0o100644),
+                                            ("var", b"/var", 0o120777), ("var/y", b"evil", 0o100644), ("in", b"ok.txt", 0o120777)]))
 # The add-on server's version list (UTF-16 LE, code page 1200) with its per-file hashes.
 addon_list = ("[deu]\r\nName=Deutsch\r\nFile=deu.ini\r\nAuthor=Team\r\nVersion=3\r\nVersionString=2026-12-01\r\n"
               "SHA256=deu.ini:" + "ab" * 32 + "|\r\n[Tidy]\r\nFile=tidy.js\r\nVersion=x\r\nSHA256=Tidy.zip:zz|:|\r\n")

@@ -14,7 +14,7 @@ PKGS=(
   xvfb xdotool xclip x11-utils fonts-dejavu-core libxcb1-dev dbus-daemon dbus-bin poppler-utils
   python3-aiosmtpd php-cli openssl openbox hunspell-en-us xdg-utils diffutils patch
   clang-14 libfuzzer-14-dev libclang-rt-14-dev
-  bsdextrautils shared-mime-info libarchive-tools
+  bsdextrautils shared-mime-info libarchive-tools zip unzip
   vsftpd openssh-server openssh-client curl
   clangd python3-pylsp python3-pyflakes python3-pycodestyle python3-autopep8
 )

@@ -8,13 +8,14 @@ TARGETS=(test_platform_dirmon test_memo_threads test_app_themes test_memo_spell 
   test_app_tools)
 # Suites run only in the AddressSanitizer tree: the editor control (destruction while its analysis thread runs) and
 # the search on the real main window (its threaded runs are test_app_search_threads, on a host of its own, so that
-# the ThreadSanitizer tree, which instruments every object, need not compile the main window).
-ASAN_ONLY=(test_memo_control test_app_search test_app_scripting_engine)
+# the ThreadSanitizer tree, which instruments every object, need not compile the main window), and the archive
+# binding (zip and 7z packing and unpacking).
+ASAN_ONLY=(test_memo_control test_app_search test_app_scripting_engine test_app_sites)
 # The AddressSanitizer tree instruments the libraries the suites are about; the other libraries and the suites
 # themselves compile as in the main tree and come from its cache. (ThreadSanitizer needs every object
 # instrumented: an inline function the linker takes from an uninstrumented object, such as shared_ptr's count,
 # hides a synchronisation and gives false reports.) QV_ASAN_LIBS= (empty) instruments everything.
-ASAN_LIBS=${QV_ASAN_LIBS-"qv_common;qv_memo_textio;qv_memo_store;qv_memo_undo;qv_memo_syntax;qv_memo_analysis;qv_memo_control;qv_app_search;qv_app_search_run;qv_app_search_engine;qv_app_search_editor;qv_app_themes;qv_app_language;qv_lsp;qv_platform_remote;qv_app_remote_engine;qv_app_terminal_engine;qv_app_sites_engine;qv_app_sites_forms;qv_app_scripting_engine;qv_app_startpage"}
+ASAN_LIBS=${QV_ASAN_LIBS-"qv_common;qv_memo_textio;qv_memo_store;qv_memo_undo;qv_memo_syntax;qv_memo_analysis;qv_memo_control;qv_app_search;qv_app_search_run;qv_app_search_engine;qv_app_search_editor;qv_app_themes;qv_app_language;qv_lsp;qv_platform_remote;qv_app_remote_engine;qv_app_terminal_engine;qv_app_sites_engine;qv_app_sites_forms;qv_app_scripting_engine;qv_app_startpage;qv_app_sites"}
 JOBS=${QV_JOBS:-$(nproc)}
 # Address-space randomisation of newer kernels can upset the sanitizer runtime; run without it when possible.
 run=()

@@ -3,6 +3,7 @@
 #include "MainForm.h"
 #include "MainFormHelper.h"
 #include "DataFolder.h"
+#include "ShellUtils.h"
 #include "Trace.h"
 
 #include "app/dialogs/Prompt.h"
@@ -235,6 +236,7 @@ void TMainForm::SetupFileManager() {
         k.TempFolder = [h] { return h->GetTempDir(); };
         k.Download = [h](bool Move) { h->PublishFTPDownload(Move); };
         k.Upload = [h] { h->PublishFTPUpload(); };
+        k.ArchivePassword = [](QString& Password) { return ArchivePasswordCallback(Password); };
         auto* form = new TFMForm(std::move(k), SettingsIni.get(), Host);
         new TFMPanelTrace(form);
         if (!h->OnStartFileManagerThread) h->OnStartFileManagerThread = FolderTransferStarter(h);

@@ -259,3 +259,407 @@ bool TQvSevenzip::Compress(const QString& Folder, const QString& Archive, TArchi
     if (ArchivePermissions) QFile::setPermissions(Archive, QFileDevice::Permissions(ArchivePermissions));
     return true;
 }
+
+// ---- readers and writers of the file manager's archive commands
+
+#include <QDateTime>
+#include <QRegularExpression>
+#include <QThread>
+
+#include <filesystem>
+#include <sys/stat.h>
+
+namespace {
+
+[[noreturn]] void Raise(const QString& Text) { throw EArchiveError(Text); }
+
+QString FormatName(T7zFormat F) { return F == T7zFormat::Zip ? QStringLiteral("zip") : QStringLiteral("7z"); }
+
+// A name that could leave the target: the reason, else empty.
+QString UnsafeName(const QString& Name) { return TQvSevenzip::UnsafeEntry(TQvSevenzip::TEntry{Name, TQvSevenzip::TEntryKind::File, 0}); }
+
+}  // namespace
+
+// One reading pass over the archive file.
+struct TInArchivePass {
+    T7zInArchive& A;
+    TReader R;
+    static const char* Passphrase(archive*, void* Self) { return static_cast<T7zInArchive*>(Self)->NextPassword(); }
+    explicit TInArchivePass(T7zInArchive& Archive) : A(Archive), R(archive_read_new()) {
+        if (A.FFormat == T7zFormat::Zip) archive_read_support_format_zip(R.get());
+        else archive_read_support_format_7zip(R.get());
+        if (A.FPasswordIsDefined) archive_read_add_passphrase(R.get(), A.FPassword.toUtf8().constData());
+        archive_read_set_passphrase_callback(R.get(), &A, &TInArchivePass::Passphrase);
+        if (archive_read_open_filename(R.get(), QFile::encodeName(A.FFileName).constData(), 64 * 1024) != ARCHIVE_OK)
+            Raise(A.FFileName + QStringLiteral(": ") + LibError(R.get()));
+    }
+};
+
+T7zInArchive::T7zInArchive(T7zFormat Format) : FFormat(Format) {}
+T7zInArchive::~T7zInArchive() = default;
+
+const char* T7zInArchive::NextPassword() {
+    // The library comes back here when the passwords it holds did not fit: asked once, then none.
+    if (FPasswordIsDefined || FAsked || !FPasswordCallback) return nullptr;
+    FAsked = true;
+    QString p;
+    if (FPasswordCallback(p) != 0) return nullptr;
+    FPassword = p;
+    FPasswordIsDefined = true;
+    FPasswordBytes = p.toUtf8();
+    return FPasswordBytes.constData();
+}
+
+bool T7zInArchive::SetPasswordText(const QString& Password) {
+    FPassword = Password;
+    FPasswordIsDefined = !Password.isEmpty();
+    return FPasswordIsDefined;
+}
+
+void T7zInArchive::OpenArchiveFile(const QString& FileName) {
+    CloseArchive();
+    if (!QFileInfo(FileName).isFile()) Raise(FileName + QStringLiteral(": the file cannot be opened"));
+    FFileName = FileName;
+    TInArchivePass pass(*this);
+    archive_entry* e = nullptr;
+    int rc;
+    QList<TItem> items;
+    while ((rc = archive_read_next_header(pass.R.get(), &e)) == ARCHIVE_OK || rc == ARCHIVE_WARN) {
+        items << TItem{EntryName(e), archive_entry_size_is_set(e) ? qint64(archive_entry_size(e)) : 0,
+                       archive_entry_filetype(e) == AE_IFDIR};
+        archive_read_data_skip(pass.R.get());
+    }
+    if (rc != ARCHIVE_EOF) Raise(FileName + QStringLiteral(": ") + LibError(pass.R.get()));
+    FItems = items;
+    FOpen = true;
+}
+
+void T7zInArchive::CloseArchive() {
+    FItems.clear();
+    FOpen = false;
+    FAsked = false;
+    FPasswordIsDefined = false;
+    FPassword.clear();
+}
+
+QString T7zInArchive::GetItemPath(int Index) const { return Index >= 0 && Index < FItems.size() ? FItems[Index].Path : QString(); }
+QString T7zInArchive::GetItemName(int Index) const { return GetItemPath(Index).section(u'/', -1); }
+qint64 T7zInArchive::GetItemSize(int Index) const { return Index >= 0 && Index < FItems.size() ? FItems[Index].Size : 0; }
+bool T7zInArchive::GetItemIsFolder(int Index) const { return Index >= 0 && Index < FItems.size() && FItems[Index].Folder; }
+
+void T7zInArchive::ExtractToFolder(const QString& Folder) {
+    if (!FOpen) Raise(QStringLiteral("No archive is open."));
+    Skipped.clear();
+    Failed.clear();
+    const QString root = QDir::cleanPath(QFileInfo(Folder).absoluteFilePath());
+    qint64 total = 0, done = 0;
+    for (const TItem& i : FItems) total += i.Size;
+    if (FProgressCallback && FProgressCallback(true, total) != 0) Raise(QStringLiteral("Stopped."));
+    TInArchivePass pass(*this);
+    archive* r = pass.R.get();
+    const QString inside = root + u'/';
+    // Where a file may be written: inside the root, and no link on the way from the root to it.
+    auto linkOnTheWay = [&](const QString& Dir) {
+        for (QString d = Dir; d.startsWith(inside); d = QFileInfo(d).path())
+            if (QFileInfo(d).isSymLink()) return true;
+        return false;
+    };
+    archive_entry* e = nullptr;
+    int rc;
+    QByteArray stopped;
+    // Folders this run made: those left empty by failed entries go again, deepest first.
+    QStringList made;
+    struct TTidy {
+        QStringList& Made;
+        ~TTidy() {
+            std::sort(Made.begin(), Made.end(), [](const QString& A, const QString& B) { return A.size() > B.size(); });
+            for (const QString& d : Made) QDir().rmdir(d);
+        }
+    } tidy{made};
+    while ((rc = archive_read_next_header(r, &e)) == ARCHIVE_OK || rc == ARCHIVE_WARN) {
+        const QString name = EntryName(e);
+        const QString path = QDir::cleanPath(inside + name);
+        QString why = UnsafeName(name);
+        if (why.isEmpty() && !path.startsWith(inside) && path != root) why = QStringLiteral("leaves the target folder");
+        const char* link = archive_entry_symlink(e);
+        const int type = archive_entry_filetype(e);
+        if (why.isEmpty()) {
+            if (archive_entry_hardlink(e)) why = QStringLiteral("hard link");
+            else if (type == AE_IFLNK || link) {
+                const QString target = link ? QString::fromUtf8(link) : QString();
+                const QString resolved = QDir::cleanPath(QFileInfo(path).path() + u'/' + target);
+                if (target.isEmpty() || target.startsWith(u'/') || !resolved.startsWith(inside))
+                    why = QStringLiteral("link pointing outside");
+            } else if (type != AE_IFREG && type != AE_IFDIR) why = QStringLiteral("device or special file");
+        }
+        if (!why.isEmpty()) {
+            Skipped << QStringLiteral("%1 (%2)").arg(name, why);
+            continue;
+        }
+        if (type == AE_IFDIR) continue;  // folders are made as the parents of their files
+        const QString dir = QFileInfo(path).path();
+        if (linkOnTheWay(dir)) {
+            Skipped << QStringLiteral("%1 (%2)").arg(name, QStringLiteral("a link on the way"));
+            continue;
+        }
+        for (QString d = dir; d.startsWith(inside) && !QFileInfo::exists(d); d = QFileInfo(d).path()) made << d;
+        if (!QDir().mkpath(dir)) {
+            Failed << QStringLiteral("%1 (%2)").arg(name, QStringLiteral("the folder cannot be created"));
+            continue;
+        }
+        if (type == AE_IFLNK) {
+            // A link within the target: made beside it and renamed over the name, like a file.
+            const QString part = dir + QStringLiteral("/.") + QFileInfo(path).fileName() + QStringLiteral(".qvpart~");
+            QFile::remove(part);
+            std::error_code ec;
+            std::filesystem::create_symlink(std::filesystem::path(link), QFile::encodeName(part).toStdString(), ec);
+            if (!ec) std::filesystem::rename(QFile::encodeName(part).toStdString(), QFile::encodeName(path).toStdString(), ec);
+            if (ec) {
+                QFile::remove(part);
+                Failed << QStringLiteral("%1 (%2)").arg(name, QString::fromStdString(ec.message()));
+            }
+            continue;
+        }
+        const QString part = dir + QStringLiteral("/.") + QFileInfo(path).fileName() + QStringLiteral(".qvpart~");
+        QFile::remove(part);
+        QFile out(part);
+        if (!out.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
+            Failed << QStringLiteral("%1 (%2)").arg(name, out.errorString());
+            continue;
+        }
+        const void* buf = nullptr;
+        size_t size = 0;
+        la_int64_t offset = 0;
+        int drc;
+        QString error;
+        while ((drc = archive_read_data_block(r, &buf, &size, &offset)) == ARCHIVE_OK) {
+            if (out.pos() != offset && !out.seek(offset)) {
+                error = out.errorString();
+                break;
+            }
+            if (out.write(static_cast<const char*>(buf), qint64(size)) != qint64(size)) {
+                error = out.errorString();
+                break;
+            }
+            done += qint64(size);
+            if (FProgressCallback && FProgressCallback(false, done) != 0) {
+                stopped = "1";
+                break;
+            }
+        }
+        if (error.isEmpty() && stopped.isEmpty() && drc != ARCHIVE_EOF) error = LibError(r);
+        out.close();
+        if (error.isEmpty() && out.error() != QFileDevice::NoError) error = out.errorString();
+        if (!stopped.isEmpty() || !error.isEmpty()) {
+            out.remove();
+            if (!stopped.isEmpty()) Raise(FFileName + QStringLiteral(": stopped at ") + name);
+            Failed << QStringLiteral("%1 (%2)").arg(name, error);
+            if (drc == ARCHIVE_FATAL) break;
+            continue;
+        }
+        const int perm = int(archive_entry_perm(e));
+        if (perm & 0700) ::chmod(QFile::encodeName(part).constData(), mode_t(perm & 0777));
+        if (archive_entry_mtime_is_set(e)) {
+            QFile t(part);
+            if (t.open(QIODevice::ReadOnly))
+                t.setFileTime(QDateTime::fromSecsSinceEpoch(archive_entry_mtime(e)).addMSecs(archive_entry_mtime_nsec(e) / 1000000),
+                              QFileDevice::FileModificationTime);
+        }
+        std::error_code ec;
+        if (QFileInfo(path).isDir() && !QFileInfo(path).isSymLink()) ec = std::make_error_code(std::errc::is_a_directory);
+        else std::filesystem::rename(QFile::encodeName(part).toStdString(), QFile::encodeName(path).toStdString(), ec);
+        if (ec) {
+            QFile::remove(part);
+            Failed << QStringLiteral("%1 (%2)").arg(name, QString::fromStdString(ec.message()));
+        }
+    }
+    if (rc != ARCHIVE_EOF && rc != ARCHIVE_OK && rc != ARCHIVE_WARN) Failed << FFileName + QStringLiteral(": ") + LibError(r);
+    if (!Skipped.isEmpty() || !Failed.isEmpty())
+        Raise(QStringLiteral("%1: these entries were not unpacked:\n").arg(FFileName) + (Failed + Skipped).join(u'\n'));
+}
+
+T7zOutArchive::T7zOutArchive(T7zFormat Format) : FFormat(Format), FMethod(Format == T7zFormat::Zip ? QStringLiteral("DEFLATE") : QStringLiteral("LZMA")) {}
+
+void T7zOutArchive::AddFileItem(const QString& FileName, const QString& Path) {
+    const QFileInfo info(FileName);
+    if (!info.isFile() || info.isSymLink()) return;
+    FItems << TItem{FileName, Path, info.size()};
+}
+
+namespace {
+
+QStringList SplitMasks(const QString& List) {
+    QStringList out;
+    QString cur;
+    bool quoted = false;
+    for (QChar c : List) {
+        if (c == u'"') quoted = !quoted;
+        else if (!quoted && (c == u';' || c == u' ')) {
+            if (!cur.isEmpty()) out << cur;
+            cur.clear();
+        } else cur += c;
+    }
+    if (!cur.isEmpty()) out << cur;
+    return out;
+}
+
+}  // namespace
+
+void T7zOutArchive::AddFolderFiles(const QString& Folder, const QString& Prefix, const QString& Wildcards, bool Recurse) {
+    QList<QRegularExpression> masks;
+    for (QString m : SplitMasks(Wildcards)) {
+        if (m == u"*.*") m = QStringLiteral("*");
+        masks << QRegularExpression(QRegularExpression::wildcardToRegularExpression(m, QRegularExpression::UnanchoredWildcardConversion),
+                                    QRegularExpression::CaseInsensitiveOption);
+        masks.last().setPattern(QStringLiteral("\\A(?:") + masks.last().pattern() + QStringLiteral(")\\z"));
+    }
+    const QString root = QDir::cleanPath(QFileInfo(Folder).absoluteFilePath());
+    std::function<void(const QString&)> scan = [&](const QString& Dir) {
+        QDir d(Dir);
+        if (Recurse)
+            for (const QFileInfo& sub : d.entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System, QDir::Name))
+                if (!sub.fileName().startsWith(u'.') && !sub.isSymLink()) scan(sub.absoluteFilePath());
+        const QFileInfoList files = d.entryInfoList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
+        QSet<QString> taken;
+        for (const QRegularExpression& m : masks)
+            for (const QFileInfo& f : files) {
+                if (f.isSymLink() || !f.isFile() || taken.contains(f.fileName()) || !m.match(f.fileName()).hasMatch()) continue;
+                taken.insert(f.fileName());
+                const QString rel = f.absoluteFilePath().mid(root.size() + 1);
+                FItems << TItem{f.absoluteFilePath(), Prefix.isEmpty() ? rel : Prefix + u'/' + rel, f.size()};
+            }
+    };
+    if (QFileInfo(root).isDir()) scan(root);
+}
+
+QStringList T7zOutArchive::ItemPaths() const {
+    QStringList out;
+    for (const TItem& i : FItems) out << i.Path;
+    return out;
+}
+
+void T7zOutArchive::SetPasswordText(const QString& Password) {
+    if (!Password.isEmpty() && FFormat == T7zFormat::SevenZip)
+        Raise(QStringLiteral("7z archives cannot be encrypted here, and encrypted 7z archives cannot be opened; choose zip for a password."));
+    FPassword = Password;
+}
+
+void T7zOutArchive::SetArchiveProperty(const QString& Name, const QVariant& Value) {
+    if (Name.compare(u"X", Qt::CaseInsensitive) == 0) {
+        FLevel = qBound(0, Value.toInt(), 9);
+        return;
+    }
+    const QString m = Value.toString().toUpper();
+    if (Name.compare(u"M", Qt::CaseInsensitive) == 0 && FFormat == T7zFormat::Zip) {
+        if (m != u"COPY" && m != u"DEFLATE") Raise(QStringLiteral("The method %1 cannot be written into zip archives.").arg(m));
+        FMethod = m;
+        return;
+    }
+    if (Name == u"0" && FFormat == T7zFormat::SevenZip) {
+        if (m != u"COPY" && m != u"LZMA" && m != u"BZIP2" && m != u"PPMD" && m != u"DEFLATE")
+            Raise(QStringLiteral("The method %1 cannot be written into 7z archives.").arg(m));
+        FMethod = m;
+        return;
+    }
+    Raise(QStringLiteral("The property %1 is not known for %2 archives.").arg(Name, FormatName(FFormat)));
+}
+
+void T7zOutArchive::WriteToFile(const QString& FileName) {
+    const QFileInfo target(FileName);
+    const QString part = target.absolutePath() + QStringLiteral("/.") + target.fileName() + QStringLiteral(".qvpart~");
+    QFile::remove(part);
+    TWriter w(archive_write_new());
+    const bool store = FLevel == 0 || FMethod == u"COPY";
+    QStringList options;
+    if (FFormat == T7zFormat::Zip) {
+        archive_write_set_format_zip(w.get());
+        options << (store ? QStringLiteral("zip:compression=store") : QStringLiteral("zip:compression=deflate"));
+        if (!store) options << QStringLiteral("zip:compression-level=%1").arg(FLevel);
+        if (!FPassword.isEmpty()) options << QStringLiteral("zip:encryption=zipcrypt");
+    } else {
+        archive_write_set_format_7zip(w.get());
+        const QString m = store ? QStringLiteral("copy") : FMethod == u"LZMA" ? QStringLiteral("lzma1") : FMethod.toLower();
+        options << QStringLiteral("7zip:compression=") + m;
+        if (!store) options << QStringLiteral("7zip:compression-level=%1").arg(FLevel);
+    }
+    for (const QString& o : options)
+        if (archive_write_set_options(w.get(), o.toUtf8().constData()) != ARCHIVE_OK) Raise(FileName + QStringLiteral(": ") + LibError(w.get()));
+    if (!FPassword.isEmpty() && archive_write_set_passphrase(w.get(), FPassword.toUtf8().constData()) != ARCHIVE_OK)
+        Raise(FileName + QStringLiteral(": ") + LibError(w.get()));
+    if (archive_write_open_filename(w.get(), QFile::encodeName(part).constData()) != ARCHIVE_OK) {
+        const QString e = LibError(w.get());
+        w.reset();
+        QFile::remove(part);
+        Raise(FileName + QStringLiteral(": ") + e);
+    }
+    auto fail = [&](const QString& Text) {
+        w.reset();
+        QFile::remove(part);
+        Raise(Text);
+    };
+    qint64 total = 0, done = 0;
+    for (const TItem& i : FItems) total += i.Size;
+    if (FProgressCallback && FProgressCallback(true, total) != 0) fail(FileName + QStringLiteral(": stopped"));
+    std::unique_ptr<archive_entry, void (*)(archive_entry*)> entry(archive_entry_new(), archive_entry_free);
+    QByteArray buffer(256 * 1024, Qt::Uninitialized);
+    for (const TItem& item : FItems) {
+        QFile in(item.FileName);
+        if (!in.open(QIODevice::ReadOnly)) fail(item.FileName + QStringLiteral(": ") + in.errorString());
+        const QFileInfo info(item.FileName);
+        archive_entry_clear(entry.get());
+        archive_entry_set_pathname_utf8(entry.get(), item.Path.toUtf8().constData());
+        archive_entry_set_filetype(entry.get(), AE_IFREG);
+        const QFileDevice::Permissions p = info.permissions();
+        int mode = 0;
+        if (p & QFileDevice::ReadOwner) mode |= 0400;
+        if (p & QFileDevice::WriteOwner) mode |= 0200;
+        if (p & QFileDevice::ExeOwner) mode |= 0100;
+        if (p & QFileDevice::ReadGroup) mode |= 0040;
+        if (p & QFileDevice::WriteGroup) mode |= 0020;
+        if (p & QFileDevice::ExeGroup) mode |= 0010;
+        if (p & QFileDevice::ReadOther) mode |= 0004;
+        if (p & QFileDevice::WriteOther) mode |= 0002;
+        if (p & QFileDevice::ExeOther) mode |= 0001;
+        archive_entry_set_perm(entry.get(), mode_t(mode ? mode : 0644));
+        const qint64 size = in.size();
+        archive_entry_set_size(entry.get(), size);
+        const QDateTime mt = info.lastModified();
+        archive_entry_set_mtime(entry.get(), mt.toSecsSinceEpoch(), long((mt.toMSecsSinceEpoch() % 1000) * 1000000));
+        if (archive_write_header(w.get(), entry.get()) < ARCHIVE_WARN) fail(FileName + QStringLiteral(": ") + LibError(w.get()));
+        qint64 left = size;
+        while (left > 0) {
+            const qint64 n = in.read(buffer.data(), qMin<qint64>(buffer.size(), left));
+            if (n < 0) fail(item.FileName + QStringLiteral(": ") + in.errorString());
+            if (n == 0) fail(item.FileName + QStringLiteral(": the file became shorter while it was packed"));
+            if (archive_write_data(w.get(), buffer.constData(), size_t(n)) != n) fail(FileName + QStringLiteral(": ") + LibError(w.get()));
+            left -= n;
+            done += n;
+            if (FProgressCallback && FProgressCallback(false, done) != 0) fail(FileName + QStringLiteral(": stopped"));
+        }
+    }
+    if (archive_write_close(w.get()) != ARCHIVE_OK) fail(FileName + QStringLiteral(": ") + LibError(w.get()));
+    w.reset();
+    std::error_code ec;
+    std::filesystem::rename(QFile::encodeName(part).toStdString(), QFile::encodeName(target.absoluteFilePath()).toStdString(), ec);
+    if (ec) {
+        QFile::remove(part);
+        Raise(FileName + QStringLiteral(": ") + QString::fromStdString(ec.message()));
+    }
+}
+
+namespace {
+const char* const kZipMethods[4] = {"COPY", "DEFLATE", "DEFLATE64", "BZIP2"};
+const char* const k7zMethods[6] = {"COPY", "LZMA", "BZIP2", "PPMD", "DEFLATE", "DEFLATE64"};
+}  // namespace
+
+void SetArchiveLevel(T7zOutArchive& Writer, int Level) { Writer.SetArchiveProperty(QStringLiteral("X"), Level); }
+void SetZipMethod(T7zOutArchive& Writer, int Index) {
+    Writer.SetArchiveProperty(QStringLiteral("M"), QString::fromLatin1(kZipMethods[qBound(0, Index, 3)]));
+}
+void Set7zMethod(T7zOutArchive& Writer, int Index) {
+    Writer.SetArchiveProperty(QStringLiteral("0"), QString::fromLatin1(k7zMethods[qBound(0, Index, 5)]));
+}
+bool ZipMethodWritable(int Index) { return Index == 0 || Index == 1; }
+bool SevenZipMethodWritable(int Index) { return Index >= 0 && Index <= 4; }
+std::unique_ptr<T7zInArchive> MakeInArchive(T7zFormat Format) { return std::make_unique<T7zInArchive>(Format); }
+std::unique_ptr<T7zOutArchive> MakeOutArchive(T7zFormat Format) { return std::make_unique<T7zOutArchive>(Format); }

@@ -11,6 +11,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -338,7 +339,7 @@ TEST(FileManagerXvfb, CopyMoveTrashAndRenameBetweenTheLocalPanes) {
     r.Click(r.At("left row new.txt"), 3);
     QThread::msleep(500);
     r.Shot("fm-context");
-    r.KeysToPopup({"Down", "Return"});
+    r.KeysToPopup({"Down", "Down", "Return"});
     ASSERT_TRUE(r.Wait([&] { return QFileInfo(left + "/New").isDir(); }));
     QThread::msleep(600);
     r.Shot("fm-new");
@@ -352,9 +353,228 @@ TEST(FileManagerXvfb, CopyMoveTrashAndRenameBetweenTheLocalPanes) {
     r.Click(r.At("left row new.txt"));
     r.Click(r.At("left row new.txt"), 3);
     QThread::msleep(500);
-    r.KeysToPopup({"Down", "Down", "Down", "Down", "Down", "Down", "Down", "Return"});
+    r.KeysToPopup({"Down", "Down", "Down", "Down", "Down", "Down", "Down", "Down", "Return"});
     ASSERT_TRUE(r.Wait([&] { return ReadAll(left + "/new_001.txt") == "old name\n"; }));
     r.Shot("fm-after");
+    r.Quit();
+    EXPECT_EQ(r.Q->state(), QProcess::NotRunning);
+}
+
+TEST(FileManagerXvfb, ZipWithPasswordUnzipAndTheAttributesDialogAsANewUser) {
+    if (!TXvfb::Available()) GTEST_SKIP() << "Xvfb or xdotool is not installed";
+    const QString unzip = QStandardPaths::findExecutable("unzip");
+    QTemporaryDir work;
+    const QString left = work.path() + "/left", right = work.path() + "/right";
+    QDir().mkpath(right);
+    PutTestFile(left + "/folder/rel.txt", "relative\n");
+    PutTestFile(left + "/folder/sub/deep.txt", "deep\n");
+    PutTestFile(left + "/one.txt", "one\n");
+    PutTestFile(left + "/two.txt", QByteArray(50000, 't'));
+    PutTestFile(left + "/locked.txt", "read only\n");
+    ASSERT_TRUE(QFile::setPermissions(left + "/locked.txt", QFileDevice::ReadOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther));
+
+    TFMRun r;
+    r.Shots = qEnvironmentVariable("QV_E2E_SHOTS");
+    ASSERT_TRUE(r.Copy.Ok);
+    r.Copy.EnableTrace(true);
+    ASSERT_TRUE(r.Copy.InstallDataFolder("[Window]\r\nExplPathLeft=" + left + "\r\nExplPathRight=" + right + "\r\n"));
+    ASSERT_TRUE(r.X.Start());
+    ASSERT_TRUE(r.Start());
+    ASSERT_TRUE(Keys(r.X.Display, r.Window, {"alt+F12"}));
+    ASSERT_TRUE(r.Wait([&] { return r.Has("left row folder") && r.Has("left row two.txt") && r.Has("right row  .. "); }))
+        << r.Block().join('\n').toStdString();
+    auto focused = [&] { return Xdotool(r.X.Display, {"getwindowfocus"}, 2000).trimmed().toULongLong(); };
+
+    // A folder and two files, Zip: the dialog, Zip with a password, OK.
+    r.Click(r.At("left row folder"));
+    Xdotool(r.X.Display, {"keydown", "ctrl"});
+    r.Click(r.At("left row one.txt"));
+    r.Click(r.At("left row two.txt"));
+    Xdotool(r.X.Display, {"keyup", "ctrl"});
+    r.Click(r.At("button fmtCompress") - QPoint(10, 0));
+    qulonglong dlg = 0;
+    ASSERT_TRUE(r.Wait([&] { return (dlg = WindowByName(r.X.Display, "Create archive")) != 0; }));
+    QThread::msleep(400);
+    r.KeysToPopup({"shift+Tab", "Down", "Tab", "ctrl+a"});
+    Xdotool(r.X.Display, {"type", "--delay", "20", "pack.zip"});
+    r.KeysToPopup({"Tab"});
+    Xdotool(r.X.Display, {"type", "--delay", "20", "pw"});
+    QThread::msleep(300);
+    r.Shot("fm-compress");
+    r.KeysToPopup({"Return"});
+    const QString zip = right + "/pack.zip";
+    ASSERT_TRUE(r.Wait([&] { return QFileInfo(zip).isFile() && WindowByName(r.X.Display, "Create archive") == 0; }, 15000));
+    if (!unzip.isEmpty()) {
+        QProcess l;
+        l.start(unzip, {"-l", zip});
+        ASSERT_TRUE(l.waitForFinished(20000));
+        const QString listing = QString::fromLocal8Bit(l.readAllStandardOutput());
+        for (const char* n : {"folder/rel.txt", "folder/sub/deep.txt", "one.txt", "two.txt"}) EXPECT_TRUE(listing.contains(n)) << n;
+        EXPECT_FALSE(listing.contains("locked.txt"));
+        QProcess x;
+        x.start(unzip, {"-P", "pw", "-p", zip, "folder/sub/deep.txt"});
+        ASSERT_TRUE(x.waitForFinished(20000));
+        EXPECT_EQ(x.readAllStandardOutput(), "deep\n");
+    }
+
+    // The archive, Unzip into the other pane: a wrong password names the entries and writes nothing.
+    const QString out = work.path() + "/left";
+    QDir(left + "/folder").removeRecursively();
+    for (const char* f : {"/one.txt", "/two.txt"}) QFile::remove(left + f);
+    ASSERT_TRUE(r.Wait([&] { return r.Has("right row pack.zip") && !r.Has("left row one.txt"); })) << r.Block().join('\n').toStdString();
+    r.Click(r.At("right row pack.zip"));
+    auto unzipWith = [&](const QString& Password) {
+        r.Click(r.At("button fmtUncompress") - QPoint(10, 0));
+        qulonglong box = 0;
+        EXPECT_TRUE(r.Wait([&] { return (box = focused()) != 0 && box != r.Window; }, 10000));
+        QThread::msleep(300);
+        if (Password == "wrong") r.Shot("fm-password");
+        Xdotool(r.X.Display, {"type", "--delay", "20", Password});
+        r.KeysToPopup({"Return"});
+    };
+    unzipWith("wrong");
+    ASSERT_TRUE(r.Wait([&] { return r.Trace().contains("Prompt() - These entries were not unpacked:"); }, 15000)) << r.Trace().right(2000).toStdString();
+    const QString shown = r.Trace().mid(r.Trace().lastIndexOf("Prompt() - These entries")).section(u'\n', 0, 0);
+    for (const char* n : {"folder/rel.txt", "folder/sub/deep.txt", "one.txt", "two.txt"}) EXPECT_TRUE(shown.contains(n)) << n;
+    QThread::msleep(300);
+    r.Shot("fm-unzip-failed");
+    EXPECT_FALSE(QFileInfo::exists(out + "/one.txt"));
+    EXPECT_FALSE(QFileInfo::exists(out + "/folder/rel.txt"));
+    QStringList left_over = QDir(out).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+    EXPECT_EQ(left_over, QStringList{"locked.txt"});
+    r.KeysToPopup({"Return"});
+    r.Wait([&] { return focused() == r.Window; }, 5000);
+    r.Click(r.At("right row pack.zip"));
+    unzipWith("pw");
+    ASSERT_TRUE(r.Wait([&] { return ReadAll(out + "/folder/sub/deep.txt") == "deep\n" && ReadAll(out + "/two.txt") == QByteArray(50000, 't'); }, 15000));
+    EXPECT_EQ(ReadAll(out + "/one.txt"), "one\n");
+    EXPECT_EQ(ReadAll(out + "/folder/rel.txt"), "relative\n");
+    ASSERT_TRUE(r.Wait([&] { return r.Has("left row one.txt") && r.Has("left row folder"); }));
+
+    // The attributes dialog of the read-only file: read-only checked; the modified time changed, still read-only.
+    const QDateTime before = QFileInfo(left + "/locked.txt").lastModified();
+    r.Click(r.At("left row locked.txt"));
+    r.Click(r.At("left row locked.txt"), 3);
+    QThread::msleep(500);
+    r.KeysToPopup({"Down", "Return"});
+    qulonglong attr = 0;
+    ASSERT_TRUE(r.Wait([&] { return (attr = WindowByName(r.X.Display, "Attributes")) != 0; }));
+    QThread::msleep(400);
+    // Read-only has the focus; Tab to Modified, tick it, Tab into its time, its first part one down.
+    r.KeysToPopup({"Tab", "space", "Tab", "Down"});
+    QThread::msleep(300);
+    r.Shot("fm-attributes");
+    r.KeysToPopup({"Return"});
+    ASSERT_TRUE(r.Wait([&] { return WindowByName(r.X.Display, "Attributes") == 0; }));
+    ASSERT_TRUE(r.Wait([&] { return QFileInfo(left + "/locked.txt").lastModified() < before.addSecs(-3000); }))
+        << QFileInfo(left + "/locked.txt").lastModified().toString().toStdString();
+    EXPECT_FALSE(QFileInfo(left + "/locked.txt").permissions() & QFileDevice::WriteOwner);
+    r.Quit();
+    EXPECT_EQ(r.Q->state(), QProcess::NotRunning);
+}
+
+// Drag and drop between the left list and the remote list on the suite's sshd: a file dragged onto the list is
+// uploaded, one dragged onto a folder row lands in that folder, and a remote file dragged with Ctrl onto the left
+// list is downloaded and stays on the server.
+TEST(FileManagerXvfb, DragAndDropBetweenTheLeftListAndTheServer) {
+    if (!TXvfb::Available()) GTEST_SKIP() << "Xvfb or xdotool is not installed";
+    QvRemoteServers& s = QvRemoteServers::Get();
+    if (!s.SshSkipReason().isEmpty() || s.SshPort() <= 0) GTEST_SKIP() << s.SshSkipReason().toStdString();
+    QTemporaryDir work;
+    const QString left = work.path() + "/left";
+    PutTestFile(left + "/up.txt", "uploaded by a drag\n");
+    PutTestFile(left + "/into.txt", "into the folder\n");
+    const QString home = s.Home();
+    QDir().mkpath(home + "/inbox");
+    PutTestFile(home + "/down.txt", "downloaded by a drag\n");
+    QFile::remove(home + "/up.txt");
+    QFile::remove(home + "/inbox/into.txt");
+    s.GiveToUser(home);
+
+    TFMRun r;
+    r.Shots = qEnvironmentVariable("QV_E2E_SHOTS");
+    ASSERT_TRUE(r.Copy.Ok);
+    r.Copy.EnableTrace(true);
+    ASSERT_TRUE(r.Copy.InstallDataFolder("[Window]\r\nExplPathLeft=" + left + "\r\nExplPathRight=" + left + "\r\n"));
+    TEntry sftp;
+    sftp.Name = "Box SFTP";
+    sftp.Address = "localhost";
+    sftp.UserName = s.UserName();
+    sftp.Password = s.Password();
+    sftp.Server = 3;
+    sftp.Port = s.SshPort();
+    sftp.remote = home;
+    SaveProfiles(ProfilesFilePath(r.Copy.DataFolder), {sftp});
+    ASSERT_TRUE(r.X.Start());
+    ASSERT_TRUE(r.Start());
+    ASSERT_TRUE(Keys(r.X.Display, r.Window, {"alt+F12"}));
+    ASSERT_TRUE(r.Wait([&] { return r.Has("left row up.txt"); }));
+    r.Click(r.At("button fmtConnect") - QPoint(10, 0));
+    qulonglong list = 0;
+    ASSERT_TRUE(r.Wait([&] { return (list = WindowByName(r.X.Display, "FTP Profiles")) != 0; }, 8000));
+    QThread::msleep(400);
+    Xdotool(r.X.Display, {"windowfocus", "--sync", QString::number(list)});
+    r.KeysToPopup({"Return"});
+    qulonglong key = 0;
+    ASSERT_TRUE(r.Wait([&] { return (key = WindowByName(r.X.Display, "Untrusted key")) != 0; }, 15000));
+    QThread::msleep(300);
+    Xdotool(r.X.Display, {"windowfocus", "--sync", QString::number(key)});
+    r.KeysToPopup({"space"});
+    QThread::msleep(200);
+    r.KeysToPopup({"Return"});
+    ASSERT_TRUE(r.Wait([&] { return r.Page().startsWith("page 1") && r.Has("remote row down.txt") && r.Has("remote row inbox"); }, 15000))
+        << r.Block().join('\n').toStdString();
+
+    // Press, move in steps past 5 px, go to the target, release there.
+    auto drag = [&](const QPoint& From, const QPoint& To, bool Ctrl) {
+        ASSERT_FALSE(From.isNull());
+        ASSERT_FALSE(To.isNull());
+        const QString w = QString::number(r.Window);
+        // Past the double-click time of the click that selected the row.
+        QThread::msleep(800);
+        Xdotool(r.X.Display, {"mousemove", "--window", w, QString::number(From.x()), QString::number(From.y()), "mousedown", "1"});
+        QThread::msleep(150);
+        for (int i = 1; i <= 8; ++i) {
+            const QPoint p = From + (To - From) * i / 8;
+            Xdotool(r.X.Display, {"mousemove", "--window", w, QString::number(p.x()), QString::number(p.y())});
+            QThread::msleep(80);
+        }
+        if (Ctrl) Xdotool(r.X.Display, {"keydown", "ctrl"});
+        Xdotool(r.X.Display, {"mousemove", "--window", w, QString::number(To.x() + 1), QString::number(To.y())});
+        QThread::msleep(200);
+        Xdotool(r.X.Display, {"mouseup", "1"});
+        if (Ctrl) Xdotool(r.X.Display, {"keyup", "ctrl"});
+    };
+    auto answerOverwrite = [&] {
+        if (qulonglong ow = WindowByName(r.X.Display, "Overwrite file")) Keys(r.X.Display, ow, {"Return"});
+    };
+
+    // A left file onto the remote list below its rows: uploaded into the listed folder (a copy).
+    r.Click(r.At("left row up.txt"));
+    const QRect remoteList = r.Rect("remote row down.txt");
+    drag(r.At("left row up.txt"), QPoint(remoteList.x() + 40, remoteList.y() + 120), true);
+    ASSERT_TRUE(r.Wait([&] { answerOverwrite(); return ReadAll(home + "/up.txt") == "uploaded by a drag\n"; }, 20000))
+        << r.Trace().right(1500).toStdString();
+    r.Shot("fm-drag-upload");
+    // Onto the folder row: into that folder.
+    ASSERT_TRUE(r.Wait([&] { return r.Has("remote row inbox"); }, 10000)) << r.Block().join('\n').toStdString();
+    r.Click(r.At("left row into.txt"));
+    drag(r.At("left row into.txt"), r.At("remote row inbox"), true);
+    ASSERT_TRUE(r.Wait([&] { answerOverwrite(); return ReadAll(home + "/inbox/into.txt") == "into the folder\n"; }, 20000))
+        << r.Trace().right(1500).toStdString();
+    // A remote file back with Ctrl: downloaded, kept on the server.
+    ASSERT_TRUE(r.Wait([&] { return r.Has("path " + home + "/inbox"); }, 10000)) << r.Block().join('\n').toStdString();
+    PutTestFile(home + "/inbox/back.txt", "back down\n");
+    s.GiveToUser(home);
+    r.Click(r.At("path " + home + "/inbox"));
+    r.KeysToPopup({"Return"});
+    ASSERT_TRUE(r.Wait([&] { return r.Has("remote row back.txt"); }, 10000)) << r.Block().join('\n').toStdString();
+    r.Click(r.At("remote row back.txt"));
+    drag(r.At("remote row back.txt"), r.At("left row up.txt") + QPoint(0, 60), true);
+    ASSERT_TRUE(r.Wait([&] { answerOverwrite(); return ReadAll(left + "/back.txt") == "back down\n"; }, 20000))
+        << r.Trace().right(1500).toStdString();
+    EXPECT_EQ(ReadAll(home + "/inbox/back.txt"), "back down\n");
+    EXPECT_EQ(ReadAll(left + "/up.txt"), "uploaded by a drag\n");
     r.Quit();
     EXPECT_EQ(r.Q->state(), QProcess::NotRunning);
 }

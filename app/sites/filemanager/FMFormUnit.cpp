@@ -2,6 +2,9 @@
 #include "app/sites/ftp/RemoteListItems.h"
 #include "FMOptUnit.h"
 #include "FMFileOps.h"
+#include "Attributes.h"
+#include "CompressDlg.h"
+#include "app/sites/QvSevenzip.h"
 
 #include "app/remote/TransferDialogs.h"
 
@@ -12,6 +15,10 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDrag>
+#include <QMimeData>
+#include <QMouseEvent>
+#include <QUrl>
 #include <QDir>
 #include <QFileInfo>
 #include <QHBoxLayout>
@@ -30,6 +37,7 @@
 #include <QStandardPaths>
 #include <QStringDecoder>
 #include <QStyle>
+#include <QThread>
 #include <QToolBar>
 #include <QToolButton>
 #include <QTreeView>
@@ -67,6 +75,108 @@ public:
         return false;
     }
     TFMForm* F;
+};
+
+// The drags of the left list and the remote list and the drops on them.
+class TFMDragDrop : public QObject {
+public:
+    TFMDragDrop(TFMForm* Form) : QObject(Form), F(Form) {
+        for (QWidget* v : Sources()) {
+            v->installEventFilter(this);
+            v->setAcceptDrops(true);
+        }
+    }
+    bool eventFilter(QObject* O, QEvent* E) override {
+        // Mouse and drag events only: the views also send events while they are being destroyed.
+        switch (E->type()) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseMove:
+        case QEvent::DragEnter:
+        case QEvent::DragMove:
+        case QEvent::Drop:
+            break;
+        default:
+            return false;
+        }
+        QObject* w = O;
+        const bool remote = w == F->PublishListView->viewport();
+        switch (E->type()) {
+        case QEvent::MouseButtonPress: {
+            auto* m = static_cast<QMouseEvent*>(E);
+            FPress = m->button() == Qt::LeftButton ? m->position().toPoint() : QPoint(-1, -1);
+            FPressOn = w;
+            return false;
+        }
+        case QEvent::MouseButtonDblClick:
+            FPressOn = nullptr;  // a double-click never becomes a drag
+            return false;
+        case QEvent::MouseButtonRelease:
+            FPressOn = nullptr;
+            return false;
+        case QEvent::MouseMove: {
+            auto* m = static_cast<QMouseEvent*>(E);
+            if (FPressOn != w || !(m->buttons() & Qt::LeftButton) || FPress.x() < 0 ||
+                (m->position().toPoint() - FPress).manhattanLength() < 5)
+                return false;
+            FPressOn = nullptr;
+            return StartDrag(remote);
+        }
+        case QEvent::DragEnter:
+        case QEvent::DragMove: {
+            auto* d = static_cast<QDragMoveEvent*>(E);
+            if (!F->CanDrop(remote, d->mimeData())) {
+                d->ignore();
+                return true;
+            }
+            d->setDropAction((d->modifiers() & Qt::ControlModifier) ? Qt::CopyAction : Qt::MoveAction);
+            d->accept();
+            return true;
+        }
+        case QEvent::Drop: {
+            auto* d = static_cast<QDropEvent*>(E);
+            if (!F->CanDrop(remote, d->mimeData())) return true;
+            const bool ctrl = d->modifiers() & Qt::ControlModifier;
+            d->setDropAction(ctrl ? Qt::CopyAction : Qt::MoveAction);
+            d->accept();
+            const QPoint at = d->position().toPoint();
+            // Run once the drag has ended, not inside the platform's drag loop.
+            QTimer::singleShot(0, F, [f = F, remote, at, ctrl] {
+                if (remote) f->DropOnRemote(at, ctrl);
+                else f->DropOnLeft(ctrl);
+            });
+            return true;
+        }
+        default:
+            return false;
+        }
+    }
+
+private:
+    QList<QWidget*> Sources() const {
+        return {F->LeftPane->DetailView->viewport(), F->LeftPane->IconView->viewport(), F->PublishListView->viewport()};
+    }
+    bool StartDrag(bool Remote) {
+        if (F->RightFilePage->currentIndex() != 1) return false;  // only between the left list and the remote list
+        QStringList paths;
+        if (Remote) {
+            const QString folder = F->FolderText();
+            for (const TRemoteRow& r : F->SelectedRows())
+                if (r.Name != u".." && r.Name != u".") paths << (folder.endsWith(u'/') ? folder : folder + u'/') + r.Name;
+        } else {
+            paths = F->LeftPane->SelectedPaths();
+        }
+        if (paths.isEmpty()) return false;
+        F->SetActiveFileMngPane(!Remote);
+        auto* drag = new QDrag(Remote ? static_cast<QObject*>(F->PublishListView) : F->LeftPane->List());
+        drag->setMimeData(TFMForm::DragMimeData(Remote, paths));
+        drag->exec(Qt::CopyAction | Qt::MoveAction, Qt::MoveAction);
+        return true;
+    }
+    TFMForm* F;
+    QPoint FPress{-1, -1};
+    QObject* FPressOn = nullptr;
 };
 
 QStringList ReadColumns(TCustomIniFile* S, const char* Key) {
@@ -231,13 +341,13 @@ TFMForm::TFMForm(TFMFormHooks Hooks, TCustomIniFile* Settings, QWidget* Parent)
     fmtDownload = tool("fmtDownload", [this] { if (PageCheck() && H.Download) Guard([this] { H.Download(false); }); });
     fmtUpload = tool("fmtUpload", [this] { if (PageCheck() && H.Upload) Guard(H.Upload); });
     fmtDelete = tool("fmtDelete", [this] { if (PageCheck()) Guard([this] { tbFMDeleteClick(); }); });
-    fmtCompress = tool("fmtCompress", [] {});
-    fmtUncompress = tool("fmtUncompress", [] {});
+    fmtCompress = tool("fmtCompress", [this] { if (PageCheck()) Guard([this] { tbFMZipClick(); }); });
+    fmtUncompress = tool("fmtUncompress", [this] { if (PageCheck()) Guard([this] { tbFMUnZipClick(); }); });
     fmtSync = tool("fmtSync", [this] { cmSyncClick(); });
     fmtProfiles = tool("fmtProfiles", [this] { if (H.Profiles) Guard(H.Profiles); });
     fmtLog = tool("fmtLog", [this] { if (PageCheck() && H.ShowLog) H.ShowLog(); });
     fmtOptions = tool("fmtOptions", [this] { FMSettings(); });
-    for (QAction* a : {fmtCompress, fmtUncompress, fmtSync}) later(a);
+    later(fmtSync);
 
     auto item = [this](const char* Name, const std::function<void()>& Run) {
         QAction* a = ElContextMenu->addAction(QString());
@@ -245,12 +355,10 @@ TFMForm::TFMForm(TFMFormHooks Hooks, TCustomIniFile* Settings, QWidget* Parent)
         connect(a, &QAction::triggered, this, [this, Run] { Run(); });
         return a;
     };
-    cmAttributes = item("cmAttributes", [this] {
-        if (PageCheck() && FileManagerView == TFileManagerView::fmFTP && H.RemoteAttributes) Guard(H.RemoteAttributes);
-    });
+    cmAttributes = item("cmAttributes", [this] { if (PageCheck()) Guard([this] { cmAttributesClick(); }); });
     ElContextMenu->addSeparator();
     cmNew = item("cmNew", [this] { if (PageCheck()) Guard([this] { tbFMNewClick(); }); });
-    cmEdit = item("cmEdit", [this] { if (PageCheck()) tbFMEditClick(); });
+    cmEdit = item("cmEdit", [this] { if (PageCheck()) Guard([this] { tbFMEditClick(); }); });
     cmCopy = item("cmCopy", [this] { if (PageCheck()) Guard([this] { tbFMCopyClick(); }); });
     cmMove = item("cmMove", [this] { if (PageCheck()) Guard([this] { tbFMMoveClick(); }); });
     cmRefresh = item("cmRefresh", [this] {
@@ -263,14 +371,14 @@ TFMForm::TFMForm(TFMFormHooks Hooks, TCustomIniFile* Settings, QWidget* Parent)
     ElContextMenu->addSeparator();
     cmDuplicate = item("cmDuplicate", [this] { if (PageCheck()) Guard([this] { cmDuplicateClick(); }); });
     ElContextMenu->addSeparator();
-    cmZip = item("cmZip", [] {});
-    cmUnzip = item("cmUnzip", [] {});
+    cmZip = item("cmZip", [this] { if (PageCheck()) Guard([this] { tbFMZipClick(); }); });
+    cmUnzip = item("cmUnzip", [this] { if (PageCheck()) Guard([this] { tbFMUnZipClick(); }); });
     ElContextMenu->addSeparator();
     cmConnect = item("cmConnect", [this] { if (PageCheck() && H.Connect) Guard(H.Connect); });
     cmDisconnect = item("cmDisconnect", [this] { if (PageCheck() && H.Disconnect) Guard(H.Disconnect); });
     cmSync = item("cmSync", [this] { cmSyncClick(); });
     cmLog = item("cmLog", [this] { if (PageCheck() && H.ShowLog) H.ShowLog(); });
-    for (QAction* a : {cmZip, cmUnzip, cmSync}) later(a);
+    later(cmSync);
     connect(PublishListView, &QWidget::customContextMenuRequested, this, [this](const QPoint& P) {
         ElContextMenuPopup(true);
         ElContextMenu->popup(PublishListView->viewport()->mapToGlobal(P));
@@ -369,6 +477,7 @@ TFMForm::TFMForm(TFMFormHooks Hooks, TCustomIniFile* Settings, QWidget* Parent)
     PublishListView->installEventFilter(keys);
     PublishListView->viewport()->installEventFilter(keys);
     TreeView1->installEventFilter(keys);
+    new TFMDragDrop(this);
 
     LogTimer.setInterval(500);
     connect(&LogTimer, &QTimer::timeout, this, [this] { LogTimerTimer(); });
@@ -684,10 +793,11 @@ void TFMForm::ElContextMenuPopup(bool Remote) {
         const bool remote = !PublishListView->selectedItems().isEmpty();
         const bool sel = Remote ? remote : local;
         const bool connected = H.Connected && H.Connected();
-        // Opening remote files from this menu comes with a later change.
-        cmEdit->setEnabled(!Remote && local);
+        cmEdit->setEnabled(Remote ? remote && bool(H.LoadRemoteFile) : local);
         for (QAction* a : {cmCopy, cmMove, cmDelete, cmZip, cmUnzip, cmNew})
             if (!a->property("Later").toBool()) a->setEnabled(a == cmNew || sel);
+        // Archives are local only, with both local panes shown (the other one is the destination).
+        for (QAction* a : {cmZip, cmUnzip}) a->setEnabled(!Remote && local && RightFilePage->currentIndex() == 0);
         if (Remote) {
             for (QAction* a : {cmCopy, cmMove}) a->setEnabled(sel && connected && bool(H.Download));
             cmDelete->setEnabled(sel && bool(H.DeleteRemote));
@@ -699,8 +809,9 @@ void TFMForm::ElContextMenuPopup(bool Remote) {
         if (!cmSync->property("Later").toBool()) cmSync->setEnabled(connected);
     }
     SetLanguage();
-    // Attributes belong to the remote list, Duplicate to the local lists: each popup sets both for its pane.
-    cmAttributes->setEnabled(Remote && bool(H.RemoteAttributes) && !PublishListView->selectedItems().isEmpty());
+    // Attributes and Duplicate act on the pane of the popup: each popup sets both for it.
+    cmAttributes->setEnabled(Remote ? bool(H.RemoteAttributes) && !PublishListView->selectedItems().isEmpty()
+                                    : LeftPane->HasSelection() || RightPane->HasSelection());
     if (!cmDuplicate->property("Later").toBool()) cmDuplicate->setEnabled(!Remote);
     cmDuplicate->setProperty("ForRemote", Remote);
 }
@@ -860,7 +971,17 @@ void TFMForm::FillRemoteFavoritesMenu() {
 // ---- local commands
 
 void TFMForm::tbFMEditClick() {
-    TFMLocalPane* p = FileManagerView == TFileManagerView::fmFTP ? nullptr : ActiveLocalPane();
+    if (FileManagerView == TFileManagerView::fmFTP) {
+        if (!H.LoadRemoteFile || PublishListView->selectedItems().isEmpty()) return;
+        if (H.CheckConnection && !H.CheckConnection()) return;
+        // Folders and links to folders are no documents; a listed name holding "/" is no name of this folder.
+        for (const TRemoteRow& r : SelectedRows())
+            if (r.Image != kRemoteImageFolder && r.Image != kRemoteImageFolderLink && r.Name != u".." && r.Name != u"." &&
+                !r.Name.isEmpty() && !r.Name.contains(u'/'))
+                H.LoadRemoteFile(r.Name);
+        return;
+    }
+    TFMLocalPane* p = ActiveLocalPane();
     if (!p) return;
     const QStringList files = p->SelectedFiles();
     if (files.isEmpty() || !H.OpenLocalFile) return;
@@ -989,6 +1110,221 @@ void TFMForm::FMLocalNew(TFMLocalPane* Pane) {
     Pane->SelectCaption(QFileInfo(path).fileName());
     // Edited once the menu that asked for it has closed and given the focus back.
     QTimer::singleShot(0, Pane, [Pane] { Pane->EditCurrent(); });
+}
+
+// ---- drag and drop
+
+namespace {
+const char* const kFMDragSource = "application/x-quillon-filemanager-source";
+}  // namespace
+
+QMimeData* TFMForm::DragMimeData(bool FromRemote, const QStringList& Paths) {
+    auto* m = new QMimeData;
+    QList<QUrl> urls;
+    for (const QString& p : Paths) {
+        if (FromRemote) {
+            QUrl u;
+            u.setScheme(QStringLiteral("remote"));
+            u.setPath(p);
+            urls << u;
+        } else {
+            urls << QUrl::fromLocalFile(p);
+        }
+    }
+    m->setUrls(urls);
+    m->setData(QLatin1String(kFMDragSource), FromRemote ? QByteArray("remote") : QByteArray("left"));
+    return m;
+}
+
+int TFMForm::DragSource(const QMimeData* Data) {
+    if (!Data || !Data->hasFormat(QLatin1String(kFMDragSource))) return 0;
+    const QByteArray s = Data->data(QLatin1String(kFMDragSource));
+    return s == "left" ? 1 : s == "remote" ? 2 : 0;
+}
+
+bool TFMForm::CanDrop(bool OnRemote, const QMimeData* Data) const {
+    // Only the other list's entries, only while the right side shows the server, never while a pass runs.
+    if (RightFilePage->currentIndex() != 1 || FTransDlg || !CenterToolBar->isEnabled()) return false;
+    if (!(H.Connected && H.Connected())) return false;
+    return DragSource(Data) == (OnRemote ? 1 : 2);
+}
+
+void TFMForm::DropOnRemote(const QPoint& At, bool Ctrl) {
+    if (LeftPane->SelectedPaths().isEmpty()) return;
+    DragDropped = true;
+    DragDroppedX = 5;
+    DragDroppedY = At.y();
+    // A drop on a folder row goes into that folder (FTP and SFTP alike): the list changes there first.
+    if (QTreeWidgetItem* it = PublishListView->itemAt(QPoint(DragDroppedX, DragDroppedY))) {
+        const TRemoteRow r = RowOf(it);
+        if ((r.Image == kRemoteImageFolder || r.Image == kRemoteImageFolderLink) && r.Name != u".." && r.Name != u"." &&
+            !r.Name.contains(u'/') && H.ChangeDir) {
+            const QString folder = FolderText();
+            Guard([&] { H.ChangeDir((folder.endsWith(u'/') ? folder : folder + u'/') + r.Name); });
+        }
+    }
+    FileManagerView = TFileManagerView::fmLeft;
+    Guard([&] { FMTransfer(Ctrl ? 2 : 1); });
+    DragDropped = false;
+}
+
+void TFMForm::DropOnLeft(bool Ctrl) {
+    if (PublishListView->selectedItems().isEmpty()) return;
+    DragDropped = true;
+    FileManagerView = TFileManagerView::fmFTP;
+    Guard([&] { FMTransfer(Ctrl ? 2 : 1); });
+    DragDropped = false;
+}
+
+// ---- archives
+
+int TFMForm::ArchiveProgressCallback(bool Total, qint64 Value) {
+    if (QThread::currentThread() != thread() || !FTransDlg) return 0;
+    if (FTransDlg->Abort) return 1;
+    // The bar counts thousandths: archives above 2 GiB fit too.
+    if (Total) {
+        FArchiveTotal = Value;
+        FTransDlg->ProgressBar1->setRange(0, 1000);
+        FTransDlg->ProgressBar1->setValue(0);
+    } else {
+        FTransDlg->ProgressBar1->setValue(FArchiveTotal > 0 ? int(std::clamp<qint64>(Value * 1000 / FArchiveTotal, 0, 1000)) : 0);
+    }
+    QApplication::processEvents();
+    return FTransDlg && FTransDlg->Abort ? 1 : 0;
+}
+
+namespace {
+
+// The transfer dialog of one archive command, reachable through FTransDlg while it runs; the panel's commands
+// are held back meanwhile, since the progress lets pending events run.
+class TArchiveRun {
+public:
+    TArchiveRun(TFMForm& Form, QWidget* Window, const QString& Message, const QString& File) : F(Form), D(Window) {
+        D.lblMessage->setText(Message);
+        D.setWindowTitle(Message);
+        D.lblFile->setText(File);
+        D.lblBytes->clear();
+        D.ProgressBar1->setRange(0, 1000);
+        D.ProgressBar1->setValue(0);
+        D.setModal(false);
+        D.show();
+        F.FTransDlg = &D;
+        F.FArchiveTotal = 0;
+        for (QWidget* w : Held()) w->setEnabled(false);
+        QApplication::processEvents();
+    }
+    ~TArchiveRun() {
+        F.FTransDlg = nullptr;
+        D.close();
+        for (QWidget* w : Held()) w->setEnabled(true);
+    }
+
+private:
+    QList<QWidget*> Held() const { return {F.CenterToolBar, F.LeftPane, F.RightFilePage}; }
+    TFMForm& F;
+    TTransferDialog D;
+};
+
+}  // namespace
+
+void TFMForm::tbFMZipClick() {
+    auto source = [this]() -> TFMLocalPane* {
+        if (RightFilePage->currentIndex() != 0 || FileManagerView == TFileManagerView::fmFTP) return nullptr;
+        TFMLocalPane* p = ActiveLocalPane();
+        return p && p->HasSelection() ? p : nullptr;
+    };
+    if (!source()) return;
+    TCompressDialog dlg(window());
+    if (RunDialog(dlg) != QDialog::Accepted) return;
+    TFMLocalPane* from = source();
+    if (!from) return;
+    TFMLocalPane* to = from == LeftPane ? RightPane : LeftPane;
+    const QString name = dlg.txtName->text();
+    // The name is a file name in the destination folder, nothing more.
+    if (name.isEmpty() || name.contains(u'/') || name == u"." || name == u"..") {
+        if (H.ErrorBox) H.ErrorBox(Txt("Messages", "29008", "Not a valid archive name:") + u' ' + name);
+        return;
+    }
+    const bool sevenZip = dlg.SevenZip();
+    const QString password = dlg.txtPassword->text();
+    if (sevenZip && !password.isEmpty()) {
+        if (H.ErrorBox)
+            H.ErrorBox(Txt("Messages", "29009", "7z archives cannot be written with a password here, and encrypted 7z "
+                                                "archives cannot be opened. Choose Zip for an archive with a password."));
+        return;
+    }
+    QString dest = to->Folder();
+    while (dest.size() > 1 && dest.endsWith(u'/')) dest.chop(1);
+    const QString archive = (dest == u"/" ? QString() : dest) + u'/' + name;
+    auto out = MakeOutArchive(sevenZip ? T7zFormat::SevenZip : T7zFormat::Zip);
+    {
+        TArchiveRun run(*this, window(), Txt("Compress", "107", "Compressing..."), archive);
+        for (const QString& path : from->SelectedPaths()) {
+            const QFileInfo info(path);
+            if (info.isFile()) out->AddFileItem(path, info.fileName());
+            else if (info.isDir() && !info.isSymLink()) out->AddFolderFiles(path, info.fileName(), QStringLiteral("*.*"), true);
+        }
+        if (sevenZip) Set7zMethod(*out, dlg.MethodIndex());
+        else SetZipMethod(*out, dlg.MethodIndex());
+        SetArchiveLevel(*out, dlg.Level());
+        out->SetPasswordText(password);
+        out->SetProgressHandler([this](bool Total, qint64 Value) { return ArchiveProgressCallback(Total, Value); });
+        out->WriteToFile(archive);
+    }
+    to->Refresh();
+    to->SelectCaption(name);
+}
+
+void TFMForm::tbFMUnZipClick() {
+    if (RightFilePage->currentIndex() != 0 || FileManagerView == TFileManagerView::fmFTP) return;
+    TFMLocalPane* from = ActiveLocalPane();
+    if (!from || !from->HasSelection()) return;
+    TFMLocalPane* to = from == LeftPane ? RightPane : LeftPane;
+    const QStringList files = from->SelectedFiles();
+    const QString current = from->CurrentPath();
+    const QString archive = files.contains(current) ? current : files.value(0);
+    const QString ext = QFileInfo(archive).suffix().toLower();
+    if (archive.isEmpty() || (ext != u"7z" && ext != u"zip")) return;
+    const QString dest = to->Folder();
+    auto in = MakeInArchive(ext == u"7z" ? T7zFormat::SevenZip : T7zFormat::Zip);
+    try {
+        TArchiveRun run(*this, window(), Txt("Compress", "108", "Extracting..."), archive);
+        in->SetPasswordHandler([this](QString& Password) {
+            if (!H.ArchivePassword) return 1;
+            // The question goes over the progress dialog, which waits meanwhile.
+            if (FTransDlg) FTransDlg->hide();
+            const int r = H.ArchivePassword(Password);
+            if (FTransDlg) FTransDlg->show();
+            return r;
+        });
+        in->OpenArchiveFile(archive);
+        in->SetProgressHandler([this](bool Total, qint64 Value) { return ArchiveProgressCallback(Total, Value); });
+        in->ExtractToFolder(dest);
+    } catch (const EArchiveError&) {
+        to->Refresh();
+        if (in->Failed.isEmpty() && in->Skipped.isEmpty()) throw;
+        // What went wrong, by entry; the rest is unpacked.
+        if (H.ErrorBox)
+            H.ErrorBox(Txt("Messages", "29010", "These entries were not unpacked:") + u'\n' + (in->Failed + in->Skipped).join(u'\n'));
+        return;
+    }
+    to->Refresh();
+}
+
+void TFMForm::cmAttributesClick() {
+    if (FileManagerView == TFileManagerView::fmFTP) {
+        if (H.RemoteAttributes && !PublishListView->selectedItems().isEmpty()) H.RemoteAttributes();
+        return;
+    }
+    TFMLocalPane* p = ActiveLocalPane();
+    if (!p || !p->HasSelection()) return;
+    const QString path = p->CurrentPath();
+    if (path.isEmpty() || !QFileInfo::exists(path)) return;
+    TAttributesForm dlg(window());
+    dlg.Pathname = path;
+    dlg.OnError = [this](const QString& Text) { if (H.ErrorBox) H.ErrorBox(Text); };
+    RunDialog(dlg);
+    p->Refresh();
 }
 
 void TFMForm::tbFMNewClick() {

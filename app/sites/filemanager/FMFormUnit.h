@@ -14,6 +14,7 @@
 
 class QComboBox;
 class QLabel;
+class QMimeData;
 class QLineEdit;
 class QListView;
 class QListWidget;
@@ -145,6 +146,8 @@ struct TFMFormHooks {
     // The shell verbs on a remote file: it is copied from the listed folder to Dest first; the temporary folder.
     std::function<bool(const QString& Name, const QString& Dest)> CopyRemoteTo;
     std::function<QString()> TempFolder;
+    // An archive's password (0 with Password set, else Cancel).
+    std::function<int(QString& Password)> ArchivePassword;
 };
 
 class TFMForm : public QWidget, public IRemotePanel {
@@ -235,10 +238,32 @@ public:
     // The copy pass's dialog while a pass runs (null otherwise); the standing overwrite answer.
     TTransferDialog* FTransDlg = nullptr;
     TOverwriteType FOverwriteType = owNone;
+    qint64 FArchiveTotal = 0;
     // Tests watch the pass (after each block).
     std::function<void(qint64 Done, qint64 Size)> OnCopyBlock;
 
-    // Local open: the first selected regular file of the active local list, opened as a document.
+    // Archives: the active local pane's selection packed into the other pane's folder, or its selected .7z or
+    // .zip archive unpacked there, with the transfer dialog's bar and Abort.
+    void tbFMZipClick();
+    void tbFMUnZipClick();
+    int ArchiveProgressCallback(bool Total, qint64 Value);
+    // The attributes dialog of the active local list's current item, or the permissions of the remote selection.
+    void cmAttributesClick();
+
+    // Drag and drop between the left list and the remote list (the remote page): a drag starts after 5 px, carries
+    // text/uri-list and a mark of the list it came from; Ctrl copies, else moves. A drop on a remote folder row
+    // goes into that folder. DragDropped is set while the drop's transfer runs; DragDroppedX/Y are its place.
+    static QMimeData* DragMimeData(bool FromRemote, const QStringList& Paths);
+    // The list a drag came from: 1 left, 2 remote, 0 none of ours.
+    static int DragSource(const QMimeData* Data);
+    bool CanDrop(bool OnRemote, const QMimeData* Data) const;
+    void DropOnRemote(const QPoint& At, bool Ctrl);
+    void DropOnLeft(bool Ctrl);
+    bool DragDropped = false;
+    int DragDroppedX = 0, DragDroppedY = 0;
+
+    // Open: the first selected regular file of the active local list as a document, or every selected remote
+    // file (folders and folder links left out) as a remote document.
     void tbFMEditClick();
     void ExploreFolder(const QString& Folder);
     // The desktop's verbs on the current file: "edit" opens it with its application, "explore" shows the folder

@@ -146,4 +146,211 @@ TEST(QvSevenzip, ADamagedArchiveIsAnErrorNotAPartialFolder) {
     EXPECT_FALSE(TQvSevenzip().Extract(dir.filePath("missing.zip"), dir.filePath("t"), error));
 }
 
+
+// ---- the file manager's readers and writers
+
+QStringList Files(const QString& Root) {
+    QStringList out;
+    QDirIterator it(Root, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+    while (it.hasNext()) out << it.next().mid(Root.size() + 1);
+    out.sort();
+    return out;
+}
+
+// Encryption flags of each entry as libarchive reads them.
+QList<bool> EncryptedEntries(const QString& Archive) {
+    QList<bool> out;
+    archive* a = archive_read_new();
+    archive_read_support_format_zip(a);
+    if (archive_read_open_filename(a, QFile::encodeName(Archive).constData(), 16384) == ARCHIVE_OK) {
+        archive_entry* e = nullptr;
+        while (archive_read_next_header(a, &e) == ARCHIVE_OK) {
+            out << bool(archive_entry_is_encrypted(e));
+            archive_read_data_skip(a);
+        }
+    }
+    archive_read_free(a);
+    return out;
+}
+
+class ArchiveCommands : public ::testing::Test {
+protected:
+    QTemporaryDir Dir;
+    QString P(const QString& Rel) const { return Dir.filePath(Rel); }
+    // A small tree: a subfolder, a dot folder with a file, a dot file, an empty folder.
+    void MakeTree(const QString& Root) {
+        Put(Root + "/a.txt", "alpha");
+        Put(Root + "/sub/b.bin", QByteArray("\0\x01\x02 beta", 8));
+        Put(Root + "/sub/deep/c.txt", "gamma");
+        Put(Root + "/.git/config", "hidden tree");
+        Put(Root + "/.env", "dot file");
+        QDir().mkpath(Root + "/empty");
+    }
+    void Pack(T7zFormat Format, const QString& Archive, const QString& Password = {}) {
+        auto w = MakeOutArchive(Format);
+        MakeTree(P("src/folder"));
+        w->AddFolderFiles(P("src/folder"), "folder", "*.*", true);
+        w->AddFileItem(P("src/folder/a.txt"), "a.txt");
+        w->SetPasswordText(Password);
+        w->WriteToFile(Archive);
+    }
+};
+
+TEST_F(ArchiveCommands, FolderItemsSkipDotFoldersKeepDotFilesAndComeSubfoldersFirst) {
+    MakeTree(P("t"));
+    struct {
+        const char* Masks;
+        bool Recurse;
+        QStringList Expected;
+    } cases[] = {
+        {"*.*", true, {"p/sub/deep/c.txt", "p/sub/b.bin", "p/.env", "p/a.txt"}},
+        {"*", false, {"p/.env", "p/a.txt"}},
+        {"*.txt;\"*.bin\"", true, {"p/sub/deep/c.txt", "p/sub/b.bin", "p/a.txt"}},
+        {"*.TXT *.env", false, {"p/a.txt", "p/.env"}},
+    };
+    for (const auto& c : cases) {
+        auto w = MakeOutArchive(T7zFormat::Zip);
+        w->AddFolderFiles(P("t"), "p", c.Masks, c.Recurse);
+        EXPECT_EQ(w->ItemPaths(), c.Expected) << c.Masks;
+    }
+    auto w = MakeOutArchive(T7zFormat::Zip);
+    w->AddFolderFiles(P("t/empty"), "empty", "*.*", true);
+    w->AddFileItem(P("t/missing.txt"), "missing.txt");
+    w->AddFileItem(P("t/sub"), "sub");
+    EXPECT_TRUE(w->ItemPaths().isEmpty());
+}
+
+TEST_F(ArchiveCommands, ZipPasswordEncryptsAndOpensOnlyWithIt) {
+    Pack(T7zFormat::Zip, P("plain.zip"));
+    EXPECT_EQ(EncryptedEntries(P("plain.zip")), QList<bool>(5, false));
+    Pack(T7zFormat::Zip, P("secret.zip"), "s3cret");
+    EXPECT_EQ(EncryptedEntries(P("secret.zip")), QList<bool>(5, true));
+
+    // A wrong password: asked once for the whole archive, every entry named, nothing left under their names.
+    auto r = MakeInArchive(T7zFormat::Zip);
+    int asked = 0;
+    r->SetPasswordHandler([&](QString& Pw) { ++asked; Pw = "wrong"; return 0; });
+    r->OpenArchiveFile(P("secret.zip"));
+    EXPECT_EQ(r->GetItemCount(), 5);
+    EXPECT_THROW(r->ExtractToFolder(P("bad")), EArchiveError);
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(r->Failed.size(), 5);
+    EXPECT_TRUE(r->Failed.first().startsWith("folder/sub/deep/c.txt")) << r->Failed.first().toStdString();
+    EXPECT_TRUE(QDir(P("bad")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden).isEmpty())
+        << QDir(P("bad")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden).join(u' ').toStdString();
+
+    // Cancel: nothing written either.
+    auto c = MakeInArchive(T7zFormat::Zip);
+    c->SetPasswordHandler([](QString&) { return 1; });
+    c->OpenArchiveFile(P("secret.zip"));
+    EXPECT_THROW(c->ExtractToFolder(P("cancel")), EArchiveError);
+    EXPECT_TRUE(Files(P("cancel")).isEmpty());
+
+    auto g = MakeInArchive(T7zFormat::Zip);
+    g->SetPasswordHandler([&](QString& Pw) { ++asked; Pw = "s3cret"; return 0; });
+    g->OpenArchiveFile(P("secret.zip"));
+    g->ExtractToFolder(P("good"));
+    EXPECT_EQ(asked, 2);
+    EXPECT_EQ(Files(P("good")), (QStringList{"a.txt", "folder/.env", "folder/a.txt", "folder/sub/b.bin", "folder/sub/deep/c.txt"}));
+    EXPECT_EQ(Read(P("good/folder/sub/b.bin")), Read(P("src/folder/sub/b.bin")));
+}
+
+TEST_F(ArchiveCommands, SevenZipRoundTripKeepsNamesAndBytes) {
+    for (int method : {0, 1, 2, 3, 4}) {
+        const QString archive = P(QString("m%1.7z").arg(method));
+        auto w = MakeOutArchive(T7zFormat::SevenZip);
+        Set7zMethod(*w, method);
+        SetArchiveLevel(*w, 9);
+        Put(P("src7/ü ß.txt"), QByteArray(100000, 'x') + "end");
+        w->AddFolderFiles(P("src7"), "", "*", true);
+        w->WriteToFile(archive);
+        auto r = MakeInArchive(T7zFormat::SevenZip);
+        r->OpenArchiveFile(archive);
+        ASSERT_EQ(r->GetItemCount(), 1);
+        EXPECT_EQ(r->GetItemPath(0), QString("ü ß.txt"));
+        EXPECT_EQ(r->GetItemSize(0), 100003);
+        r->ExtractToFolder(P(QString("out%1").arg(method)));
+        EXPECT_EQ(Read(P(QString("out%1/ü ß.txt").arg(method))), Read(P("src7/ü ß.txt"))) << method;
+    }
+}
+
+TEST_F(ArchiveCommands, UnwritableChoicesAreRefusedWithAClearText) {
+    auto z = MakeOutArchive(T7zFormat::Zip);
+    for (int m : {2, 3}) EXPECT_THROW(SetZipMethod(*z, m), EArchiveError);
+    auto s = MakeOutArchive(T7zFormat::SevenZip);
+    EXPECT_THROW(Set7zMethod(*s, 5), EArchiveError);
+    try {
+        s->SetPasswordText("pw");
+        FAIL();
+    } catch (const EArchiveError& e) {
+        EXPECT_TRUE(e.Message().contains("cannot be opened")) << e.Message().toStdString();
+    }
+    s->SetPasswordText("");
+}
+
+TEST_F(ArchiveCommands, HostileEntriesWriteNothingOutsideAndAreNamed) {
+    WriteRaw(P("evil.zip"), {{"ok.txt", AE_IFREG, "ok"},
+                             {"../x", AE_IFREG, "evil"},
+                             {"/tmp/qv-archive-abs-x", AE_IFREG, "evil"},
+                             {"var", AE_IFLNK, "", "/var"},
+                             {"var/y", AE_IFREG, "evil"},
+                             {"up", AE_IFLNK, "", "../.."},
+                             {"in", AE_IFLNK, "", "ok.txt"}});
+    auto r = MakeInArchive(T7zFormat::Zip);
+    r->OpenArchiveFile(P("evil.zip"));
+    QDir().mkpath(P("box/dest"));
+    EXPECT_THROW(r->ExtractToFolder(P("box/dest")), EArchiveError);
+    EXPECT_EQ(r->Skipped.size(), 4) << r->Skipped.join('\n').toStdString();
+    for (const char* n : {"../x", "/tmp/qv-archive-abs-x", "var (", "up ("})
+        EXPECT_TRUE(r->Skipped.join('\n').contains(n)) << n;
+    EXPECT_FALSE(QFileInfo::exists(P("box/x")));
+    EXPECT_FALSE(QFileInfo::exists("/tmp/qv-archive-abs-x"));
+    EXPECT_EQ(Read(P("box/dest/ok.txt")), "ok");
+    EXPECT_EQ(QFileInfo(P("box/dest/in")).symLinkTarget(), P("box/dest/ok.txt"));
+    // The skipped link leaves "var" an ordinary folder inside the target.
+    EXPECT_FALSE(QFileInfo(P("box/dest/var")).isSymLink());
+    EXPECT_EQ(Read(P("box/dest/var/y")), "evil");
+    EXPECT_FALSE(QFileInfo::exists("/var/y"));
+}
+
+TEST_F(ArchiveCommands, NotAnArchiveRaisesTheLibrarysText) {
+    Put(P("notes.txt"), "just some text, not an archive\n");
+    for (T7zFormat f : {T7zFormat::Zip, T7zFormat::SevenZip}) {
+        auto r = MakeInArchive(f);
+        try {
+            r->OpenArchiveFile(P("notes.txt"));
+            FAIL();
+        } catch (const EArchiveError& e) {
+            EXPECT_TRUE(e.Message().startsWith(P("notes.txt") + ": ")) << e.Message().toStdString();
+            EXPECT_GT(e.Message().size(), P("notes.txt").size() + 4);
+        }
+    }
+}
+
+TEST_F(ArchiveCommands, AStoppedOrFailedPackLeavesTheOldArchiveAndNoPart) {
+    Put(P("old.zip"), "the old archive");
+    Put(P("big/data.bin"), QByteArray(3 * 1024 * 1024, 'd'));
+    Put(P("big/locked.txt"), "x");
+    qint64 total = -1, last = 0;
+    auto w = MakeOutArchive(T7zFormat::Zip);
+    w->AddFolderFiles(P("big"), "", "*.bin", true);
+    w->SetProgressHandler([&](bool Total, qint64 V) {
+        if (Total) total = V;
+        else last = V;
+        return !Total && V > 300000 ? 1 : 0;
+    });
+    EXPECT_THROW(w->WriteToFile(P("old.zip")), EArchiveError);
+    EXPECT_EQ(total, 3 * 1024 * 1024);
+    EXPECT_GT(last, 300000);
+    EXPECT_EQ(Read(P("old.zip")), "the old archive");
+
+    auto u = MakeOutArchive(T7zFormat::Zip);
+    u->AddFolderFiles(P("big"), "", "*", true);
+    // A source gone by the time it is read.
+    ASSERT_TRUE(QFile::remove(P("big/locked.txt")));
+    EXPECT_THROW(u->WriteToFile(P("old.zip")), EArchiveError);
+    EXPECT_EQ(Read(P("old.zip")), "the old archive");
+    EXPECT_EQ(QDir(Dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"old.zip"});
+}
+
 }  // namespace QvSevenzip_test

@@ -328,7 +328,7 @@ TEST(FMForm, ContextMenuSetsDuplicateForItsOwnPane) {
     EXPECT_TRUE(form.cmDuplicate->property("ForRemote").toBool());
     form.ElContextMenuPopup(false);
     EXPECT_FALSE(form.cmDuplicate->property("ForRemote").toBool());
-    // Commands of later changes stay disabled.
+    // Without a selection the commands on entries stay disabled, and Synchronize comes with a later change.
     for (QAction* a : {form.cmCopy, form.cmMove, form.cmDelete, form.cmZip, form.cmUnzip, form.cmSync})
         EXPECT_FALSE(a->isEnabled()) << a->objectName().toStdString();
     EXPECT_TRUE(form.cmRefresh->isEnabled());
