@@ -376,7 +376,11 @@ void T7zInArchive::ExtractToFolder(const QString& Folder) {
             for (const QString& d : Made) QDir().rmdir(d);
         }
     } tidy{made};
+    // The entry being read, by its place in the listing: after a fatal error the rest are named as not reached.
+    qsizetype index = -1;
+    bool fatal = false;
     while ((rc = archive_read_next_header(r, &e)) == ARCHIVE_OK || rc == ARCHIVE_WARN) {
+        ++index;
         const QString name = EntryName(e);
         const QString path = QDir::cleanPath(inside + name);
         QString why = UnsafeName(name);
@@ -454,7 +458,13 @@ void T7zInArchive::ExtractToFolder(const QString& Folder) {
             out.remove();
             if (!stopped.isEmpty()) Raise(FFileName + QStringLiteral(": stopped at ") + name);
             Failed << QStringLiteral("%1 (%2)").arg(name, error);
-            if (drc == ARCHIVE_FATAL) break;
+            if (drc == ARCHIVE_FATAL) {
+                fatal = true;
+                for (qsizetype j = index + 1; j < FItems.size(); ++j)
+                    if (!FItems[j].Folder)
+                        Failed << QStringLiteral("%1 (not reached: the archive cannot be read past %2)").arg(FItems[j].Path, name);
+                break;
+            }
             continue;
         }
         const int perm = int(archive_entry_perm(e));
@@ -473,7 +483,7 @@ void T7zInArchive::ExtractToFolder(const QString& Folder) {
             Failed << QStringLiteral("%1 (%2)").arg(name, QString::fromStdString(ec.message()));
         }
     }
-    if (rc != ARCHIVE_EOF && rc != ARCHIVE_OK && rc != ARCHIVE_WARN) Failed << FFileName + QStringLiteral(": ") + LibError(r);
+    if (!fatal && rc != ARCHIVE_EOF && rc != ARCHIVE_OK && rc != ARCHIVE_WARN) Failed << FFileName + QStringLiteral(": ") + LibError(r);
     if (!Skipped.isEmpty() || !Failed.isEmpty())
         Raise(QStringLiteral("%1: these entries were not unpacked:\n").arg(FFileName) + (Failed + Skipped).join(u'\n'));
 }

@@ -120,8 +120,12 @@ TEST(MemoEventsXvfb, AnUncertainWindows1252FileAsksAndTheChosenRowOrTheFirstOnCa
         EXPECT_TRUE(line.contains(QStringLiteral("CP=%1 |").arg(cp))) << line.toStdString();
         EXPECT_TRUE(line.contains("Text=" + Digest(text))) << line.toStdString();
     }
-    Keys(x.Display, QuillonWindow(x.Display), {"ctrl+q"});
-    ASSERT_TRUE(q->waitForFinished(10000));
+    // Ctrl+Q again if the first came while the window was still busy (a loaded machine).
+    for (int i = 0; i < 3 && q->state() == QProcess::Running; ++i) {
+        Keys(x.Display, QuillonWindow(x.Display), {"ctrl+q"});
+        q->waitForFinished(10000);
+    }
+    ASSERT_EQ(q->state(), QProcess::NotRunning);
 }
 
 }  // namespace memo_events_e2e

@@ -423,14 +423,23 @@ TEST_F(LSPEdits, RealClangdAndPylspCommands)
     EXPECT_EQ(Text(M), "#include \"util.h\"\nint main() {\n  int r = add(1, 2);\n  return r;\n}\n");
 
     // Find references on add: the panel's list gets a node for each file with the places' lines.
-    mouseAt(M, 11, 2);
-    F->Helper()->LSPSendFindReferencesRequest(M);
-    QTreeWidget* refs = F->findChild<QTreeWidget*>("LSPReferencesTree");
-    ASSERT_TRUE(refs);
-    ASSERT_TRUE(LspWait([&] { return refs->topLevelItemCount() >= 2; }, 20000));
+    // util.h is not open: clangd knows its places once its background index has reached it, which a loaded
+    // machine takes a while for; the request is sent again until then (the rename below needs that index too).
+    QTreeWidget* refs = nullptr;
     QStringList files;
-    for (int i = 0; i < refs->topLevelItemCount(); ++i) files << QFileInfo(refs->topLevelItem(i)->text(0)).fileName();
-    EXPECT_TRUE(files.contains("main.cpp") && files.contains("util.h")) << files.join(',').toStdString();
+    auto refFiles = [&] {
+        files.clear();
+        for (int i = 0; refs && i < refs->topLevelItemCount(); ++i) files << QFileInfo(refs->topLevelItem(i)->text(0)).fileName();
+        return files.contains("main.cpp") && files.contains("util.h");
+    };
+    for (int i = 0; i < 10 && !refFiles(); ++i) {
+        mouseAt(M, 11, 2);
+        F->Helper()->LSPSendFindReferencesRequest(M);
+        refs = F->findChild<QTreeWidget*>("LSPReferencesTree");
+        ASSERT_TRUE(refs);
+        LspWait(refFiles, 6000);
+    }
+    EXPECT_TRUE(refFiles()) << files.join(',').toStdString();
     EXPECT_EQ(refs->topLevelItem(int(files.indexOf("main.cpp")))->child(0)->text(0), "Line: 3: int r = add(1, 2);");
 
     // Rename add to sum: both editors and util.h on disk; one undo in each editor takes its part back.

@@ -233,6 +233,8 @@ TEST_F(TMainFormFixture, TransferStartersOfTheFileManagerMoveSelectionsBothWays)
     fm->LeftPane->Refresh();
     ASSERT_TRUE(fm->LeftPane->SelectCaption(QStringLiteral("new.txt")));
     h->PublishFTPUpload();
+    // The server may close the file a moment after the client saw the end of the transfer.
+    QTest::qWaitFor([&] { return read(home + QStringLiteral("/new.txt")) == "new text"; }, 10000);
     EXPECT_EQ(read(home + QStringLiteral("/new.txt")), "new text");
     EXPECT_TRUE(prompts.isEmpty()) << qPrintable(prompts.join(u'\n'));
     h->FTPDisconnect();

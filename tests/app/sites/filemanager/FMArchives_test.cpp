@@ -185,7 +185,7 @@ TEST(FMArchives, ZipWithPasswordThenUnzipByteExactAndAWrongPasswordLeavesNoFiles
     form.tbFMUnZipClick();
     EXPECT_EQ(f.Asked, 1);
     ASSERT_EQ(f.Errors.size(), 1);
-    for (const char* n : {"folder/rel.txt", "folder/sub/deep.bin", "one.txt", "two.txt"}) EXPECT_TRUE(f.Errors[0].contains(n)) << n;
+    for (const char* n : {"folder/rel.txt", "folder/sub/deep.bin", "one.txt", "two.txt"}) EXPECT_TRUE(f.Errors[0].contains(n)) << n << "\n" << f.Errors[0].toStdString();
     EXPECT_TRUE(Files(f.Left).isEmpty()) << Files(f.Left).join(' ').toStdString();
 
     f.Errors.clear();
