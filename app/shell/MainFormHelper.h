@@ -623,6 +623,11 @@ public:
     QStringList RemoteFiles;
     void DownloadRemoteFiles();
     void UploadRemoteFiles();
+    // One local file to one remote entry ("profile|path") through the upload thread, behind the transfer dialog.
+    void UploadSingleFile(const QString& Src, const QString& Dest);
+    // A document sent to the remote folder (LTBUploadClick): it takes its entry once the upload arrived.
+    QPointer<TQvDocumentMemo> FSentMemo;
+    QString FSentEntry, FSentCopy;
     // End handlers of the document transfers with the run's lines (done ones marked) and its failures; the
     // remote documents fill them. Without them failures are shown in one message.
     std::function<void(const QStringList& Lines, const QStringList& Errors)> OnSingleGetThreadsDone, OnSinglePutThreadsDone;
@@ -738,7 +743,7 @@ private:
     std::unique_ptr<class TSingleTransferThread> FSingleGetThread, FSinglePutThread;
     std::unique_ptr<class ISingleTransferHost> FTransferHost;
     std::shared_ptr<void> FFileManagerThread;
-    void StartSingleThread(bool Download, const QStringList& Lines);
+    void StartSingleThread(bool Download, const QStringList& Lines, const QString& Caption = QString());
     QHash<QString, QPointer<QWidget>> FForms;
     void CreatePanel(const QString& Host);
     struct TLanguageForm {

@@ -161,7 +161,7 @@ void TMainFormHelper::StopTransfers() {
     if (FTransferLoop) FTransferLoop->quit();
 }
 
-void TMainFormHelper::StartSingleThread(bool Download, const QStringList& Lines) {
+void TMainFormHelper::StartSingleThread(bool Download, const QStringList& Lines, const QString& Caption) {
     if (!FTransferHost) FTransferHost = std::make_unique<TShellTransferHost>(this);
     TRemoteConnection& r = Remote();
     // A run never starts aborted by the one before it.
@@ -171,6 +171,9 @@ void TMainFormHelper::StartSingleThread(bool Download, const QStringList& Lines)
     if (slot && slot->Running()) return;
     slot = std::make_unique<TSingleTransferThread>(Download ? TSingleTransferThread::TKind::Get : TSingleTransferThread::TKind::Put,
                                                    *FTransferHost, GetUserDataFolder(), r.FAbortFTP);
+    // The shared connection's profile connects as the shared connection did: a quick connection has no stored
+    // profile, and a login typed for it is not asked again.
+    if (r.Connected() && !r.Connecting() && !r.ProfileName().isEmpty()) slot->SetRequest(r.ProfileName(), r.Request(), r.ResumeMax());
     slot->Start(Lines, [this, Download](const QStringList& Done, const QStringList& Errors) {
         // The run's end: the wait closes as completed, then the end handler.
         EndTransferWait();
@@ -180,7 +183,15 @@ void TMainFormHelper::StartSingleThread(bool Download, const QStringList& Lines)
             else SinglePutThreadsDone(Done, Errors);
         });
     });
-    RunTransferWait(ReadString(QStringLiteral("FTP"), QStringLiteral("13026"), QStringLiteral("Transferring files...")));
+    RunTransferWait(Caption.isEmpty() ? ReadString(QStringLiteral("FTP"), QStringLiteral("13026"), QStringLiteral("Transferring files..."))
+                                      : Caption);
+}
+
+void TMainFormHelper::UploadSingleFile(const QString& Src, const QString& Dest) {
+    if (Src.isEmpty() || Dest.isEmpty()) return;
+    RemoteFiles = {Dest + u'?' + Src};
+    // Abort reaches the thread through the abort flag; the shared connection has no transfer of its own to stop.
+    StartSingleThread(false, RemoteFiles, ReadString(QStringLiteral("FTP"), QStringLiteral("231"), QStringLiteral("Copying...")));
 }
 
 void TMainFormHelper::DownloadRemoteFiles() {
