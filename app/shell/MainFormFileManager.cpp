@@ -19,6 +19,7 @@
 #include <QApplication>
 #include <QEventLoop>
 #include <QTimer>
+#include <QPointer>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QTreeWidgetItemIterator>
@@ -33,6 +34,29 @@
 
 namespace {
 
+// The file manager as the panes of a folder transfer.
+class TFMTransferPanes : public IFileTransferPanes {
+public:
+    explicit TFMTransferPanes(TFMForm* Form) : F(Form) {}
+    QStringList SelectedRemoteLines() const override {
+        QStringList l;
+        if (!F) return l;
+        for (const TRemoteRow& row : F->SelectedRows())
+            if (row.Name != QLatin1String(".."))
+                l << row.Name + (row.Image == kRemoteImageFolder || row.Image == kRemoteImageFolderLink ? QStringLiteral("=1") : QStringLiteral("=0"));
+        return l;
+    }
+    QString RemoteFolder() const override { return F ? F->FolderText() : QString(); }
+    QString LocalFolder() const override { return F ? F->LeftPane->Folder() : QString(); }
+    QStringList SelectedLocalPaths() const override { return F ? F->LeftPane->SelectedPaths() : QStringList(); }
+    void SetPathAsUploaded(const QString& Path) override {
+        if (F) F->SetPathAsUploaded(Path);
+    }
+
+private:
+    QPointer<TFMForm> F;
+};
+
 // The file manager's transfer worker: the remote list's selection into the left folder, or the left list's
 // selection into the remote folder; failures are listed once the wait has ended.
 std::function<std::shared_ptr<void>(bool, bool, std::function<void()>)> FolderTransferStarter(TMainFormHelper* h) {
@@ -43,19 +67,31 @@ std::function<std::shared_ptr<void>(bool, bool, std::function<void()>)> FolderTr
             return nullptr;
         }
         TRemoteConnection& r = h->Remote();
+        auto panes = std::make_shared<TFMTransferPanes>(fm);
         QList<TTransferEntry> entries;
         QStringList paths;
         if (Download) {
-            for (const TRemoteRow& row : fm->SelectedRows())
-                if (row.Name != QLatin1String("..")) entries << TTransferEntry{row.Name, row.Image == kRemoteImageFolder};
+            // Links to folders are taken as files (their targets are not walked).
+            for (const QString& line : panes->SelectedRemoteLines()) {
+                const QString name = line.section(u'=', 0, -2);
+                bool folder = line.endsWith(QLatin1String("=1"));
+                for (const TRemoteRow& row : fm->SelectedRows())
+                    if (row.Name == name && row.Image == kRemoteImageFolderLink) folder = false;
+                entries << TTransferEntry{name, folder};
+            }
         } else {
-            paths = fm->LeftPane->SelectedPaths();
+            paths = panes->SelectedLocalPaths();
         }
         if (entries.isEmpty() && paths.isEmpty()) {
             Done();
             return nullptr;
         }
         auto t = std::make_shared<TFolderTransferThread>(r, r.FAbortFTP);
+        t->SetRecords(GetUserDataFolder(), r.ProfileName());
+        t->OnFileDone = [h](const QString& Local) {
+            if (auto* form = qobject_cast<TMainForm*>(h->parent()); form && form->Documents()) form->Documents()->SetMemoDateTime(Local);
+        };
+        t->OnPathUploaded = [panes](const QString& Path) { panes->SetPathAsUploaded(Path); };
         auto ask = [h](const QString& Name) { return h->OverwritePrompt(Name); };
         auto progress = [h, Download](const QString& File, int Stop, int Position) {
             if (!File.isEmpty()) h->ShowTransferFile(File, Download ? rtmDownload : rtmUpload);
@@ -70,8 +106,8 @@ std::function<std::shared_ptr<void>(bool, bool, std::function<void()>)> FolderTr
                           pbOK, TPromptType::Error);
             });
         };
-        if (Download) t->StartDownload(entries, fm->FolderText(), fm->LeftPane->Folder(), Move, ask, progress, done);
-        else t->StartUpload(paths, fm->FolderText(), ask, progress, done);
+        if (Download) t->StartDownload(entries, panes->RemoteFolder(), panes->LocalFolder(), Move, ask, progress, done);
+        else t->StartUpload(paths, panes->RemoteFolder(), ask, progress, done);
         return t;
     };
 }

@@ -14,6 +14,8 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 namespace {
 
 using TTransferTestHost = TAcceptingRemoteHost;
@@ -154,6 +156,14 @@ void TransferAgainst(bool Sftp) {
         EXPECT_EQ(Read(home + "/up/b.bin"), "eight");
     }
 
+    // A name differing from a remote one only in case: no target over FTP (exact names), a question over SFTP.
+    Write(home + "/up/Case.txt", "remote");
+    Write(local + "/case.txt", "local");
+    r = Wait(t, [&](auto Ask, auto Done) { t.StartUpload({local + "/case.txt"}, home + "/up", Ask, {}, Done); }, {owNo});
+    EXPECT_EQ(r.Questions.size(), Sftp ? 1 : 0);
+    EXPECT_EQ(Read(home + "/up/case.txt"), Sftp ? QByteArray("<missing>") : QByteArray("local"));
+    EXPECT_EQ(Read(home + "/up/Case.txt"), "remote");
+
     // A move deletes the remote sources that arrived, and only those.
     QDir(local).removeRecursively();
     QDir().mkpath(local);
@@ -220,7 +230,143 @@ void CutAgainst(bool Sftp) {
     QFile::remove(home + "/big.bin");
 }
 
+// A connected shared connection of the suite's servers for one test.
+struct TConnected {
+    TTransferTestHost Host;
+    TFtpClient Ftp;
+    TScSSHClient Ssh;
+    TScSFTPClient Sftp;
+    TScFileStorage Keys;
+    std::unique_ptr<TRemoteConnection> Conn;
+    bool Connect(bool UseSftp, const QString& KeyFolder) {
+        QvRemoteServers& s = QvRemoteServers::Get();
+        Keys.Path = KeyFolder;
+        Ssh.KeyStorage = &Keys;
+        Sftp.SSHClient = &Ssh;
+        Conn = std::make_unique<TRemoteConnection>(Host, TRemoteClients{&Ftp, &Ssh, &Sftp, &Keys});
+        TRemoteConnectOrder o;
+        o.ProfileName = "Site";
+        o.Request.Host = "localhost";
+        o.Request.User = s.UserName();
+        o.Request.Password = s.Password();
+        o.Request.Kind = UseSftp ? TRemoteKind::Sftp : TRemoteKind::Ftp;
+        o.Request.Port = UseSftp ? s.SshPort() : s.FtpPort(QvFtpServerMode::Plain);
+        Conn->FTPConnect(o);
+        return Conn->FTPConnected();
+    }
+};
+
+// Abort pressed while a selection comes down: the run stops after the file in hand, what arrived stays whole,
+// no part file is left, and the end handler still runs.
+void AbortAgainst(bool Sftp) {
+    QvRemoteServers& s = QvRemoteServers::Get();
+    const QString skip = Sftp ? s.SshSkipReason() : s.FtpSkipReason();
+    if (!skip.isEmpty()) GTEST_SKIP() << qPrintable(skip);
+    const QString home = s.Home() + (Sftp ? "/abort-sftp" : "/abort-ftp");
+    QDir(home).removeRecursively();
+    QList<TTransferEntry> sel;
+    for (int i = 0; i < 6; ++i) {
+        const QString name = QStringLiteral("f%1.bin").arg(i);
+        Write(home + u'/' + name, Content(qPrintable(name), 300000));
+        sel << TTransferEntry{name, false};
+    }
+    s.GiveToUser(s.Home());
+    QTemporaryDir dir;
+    TConnected c;
+    ASSERT_TRUE(c.Connect(Sftp, dir.path() + "/Cert")) << c.Host.Messages.join('\n').toStdString();
+    const QString local = dir.path() + "/local";
+    QDir().mkpath(local);
+    TFolderTransferThread t(*c.Conn, c.Conn->FAbortFTP);
+    TRun r;
+    QEventLoop loop;
+    t.StartDownload(sel, home, local, false, [](const QString&) { return owAll; },
+                    [&](const QString& File, int, int) {
+                        if (File.endsWith("f2.bin")) c.Conn->FAbortFTP = true;  // the Abort button
+                    },
+                    [&](const QStringList& A, const QStringList& E) {
+                        r.Arrived = A;
+                        r.Errors = E;
+                        loop.quit();
+                    });
+    loop.exec();
+    EXPECT_FALSE(t.Running());
+    EXPECT_GE(r.Arrived.size(), 2);
+    EXPECT_LT(r.Arrived.size(), 6);
+    for (const QString& a : r.Arrived) EXPECT_EQ(QFileInfo(a).size(), 300000) << qPrintable(a);
+    EXPECT_TRUE(QDir(local).entryList(QDir::Hidden | QDir::Files).filter(".qvpart").isEmpty());
+    c.Conn->FAbortFTP = false;
+    c.Conn->FTPDisconnect();
+}
+
 }  // namespace
+
+TEST(RemoteFolderTransfer, AbortInTheMiddleStopsAfterTheFileInHandOverFtp) { AbortAgainst(false); }
+TEST(RemoteFolderTransfer, AbortInTheMiddleStopsAfterTheFileInHandOverSftp) { AbortAgainst(true); }
+
+// The progress of a run is reported for every file of short runs and ever more sparsely as runs grow.
+TEST(RemoteFolderTransfer, ProgressReportsAreThrottledByIndex) {
+    const struct {
+        int Count;
+        QList<int> Reported, Quiet;
+    } cases[] = {
+        {0, {0}, {}},
+        {9, {0, 1, 3, 5, 7, 8}, {}},
+        {20, {0, 2, 4, 10, 18, 19, 20}, {1, 3, 5, 11, 17}},
+        {40, {0, 3, 6, 10, 30, 39, 40}, {1, 4, 5, 22}},
+        {100, {0, 1, 2, 10, 20, 50, 90, 99, 100}, {3, 5, 15, 51}},
+    };
+    for (const auto& c : cases) {
+        for (int i : c.Reported) EXPECT_TRUE(ShouldReportProgress(i, c.Count)) << c.Count << " " << i;
+        for (int i : c.Quiet) EXPECT_FALSE(ShouldReportProgress(i, c.Count)) << c.Count << " " << i;
+    }
+}
+
+// With the profile's records, "Newer" decides by what changed since the last transfer of the pair: a remote file
+// changed since its upload comes down although the local copy's time is later; the records file is written, each
+// transferred file is handed to the open documents and each selected path of an upload back to the panes.
+TEST(RemoteFolderTransfer, RecordsDecideNewerAndTransfersAreReported) {
+    QvRemoteServers& s = QvRemoteServers::Get();
+    if (!s.SshSkipReason().isEmpty()) GTEST_SKIP() << qPrintable(s.SshSkipReason());
+    const QString home = s.Home() + "/records";
+    QDir(home).removeRecursively();
+    QDir().mkpath(home);
+    s.GiveToUser(s.Home());
+    QTemporaryDir dir;
+    TConnected c;
+    ASSERT_TRUE(c.Connect(true, dir.path() + "/Cert")) << c.Host.Messages.join('\n').toStdString();
+    const QString local = dir.path() + "/local", data = dir.path() + "/data";
+    Write(local + "/x.txt", "first");
+    Write(local + "/tree/y.txt", "why");
+    const QDateTime now = QDateTime::currentDateTime();
+    Age(local + "/x.txt", now.addSecs(3600));  // later than anything the server will hold
+    TFolderTransferThread t(*c.Conn, c.Conn->FAbortFTP);
+    t.SetRecords(data, "Site");
+    QStringList filesDone, pathsUploaded;
+    t.OnFileDone = [&](const QString& P) { filesDone << P; };
+    t.OnPathUploaded = [&](const QString& P) { pathsUploaded << P; };
+
+    TRun r = Wait(t, [&](auto Ask, auto Done) { t.StartUpload({local + "/x.txt", local + "/tree"}, home, Ask, {}, Done); }, {});
+    EXPECT_TRUE(r.Errors.isEmpty()) << r.Errors.join('\n').toStdString();
+    EXPECT_EQ(pathsUploaded, (QStringList{local + "/x.txt", local + "/tree"}));
+    EXPECT_EQ(filesDone, (QStringList{local + "/x.txt", local + "/tree/y.txt"}));
+    EXPECT_TRUE(QFileInfo::exists(data + "/Data/RemoteSync/Site.xml"));
+
+    // Only the server's side changed since: "Newer" brings it down (by the two times alone it would stay).
+    Write(home + "/x.txt", "server");
+    Age(home + "/x.txt", now.addSecs(60));
+    filesDone.clear();
+    r = Wait(t, [&](auto Ask, auto Done) { t.StartDownload({{"x.txt", false}}, home, local, false, Ask, {}, Done); }, {owNewer});
+    EXPECT_EQ(r.Questions.size(), 1);
+    EXPECT_EQ(Read(local + "/x.txt"), "server");
+    EXPECT_EQ(filesDone, QStringList{local + "/x.txt"});
+
+    // Nothing changed since that download: "Newer" moves nothing either way.
+    r = Wait(t, [&](auto Ask, auto Done) { t.StartUpload({local + "/x.txt"}, home, Ask, {}, Done); }, {owNewer});
+    EXPECT_TRUE(r.Arrived.isEmpty());
+    r = Wait(t, [&](auto Ask, auto Done) { t.StartDownload({{"x.txt", false}}, home, local, false, Ask, {}, Done); }, {owNewer});
+    EXPECT_TRUE(r.Arrived.isEmpty());
+    c.Conn->FTPDisconnect();
+}
 
 TEST(RemoteFolderTransfer, CutConnectionKeepsTheOldFileAndTheSourceOverFtp) { CutAgainst(false); }
 TEST(RemoteFolderTransfer, CutConnectionKeepsTheOldFileAndTheSourceOverSftp) { CutAgainst(true); }
