@@ -227,7 +227,37 @@ void CutAgainst(bool Sftp) {
     EXPECT_EQ(Read(local + "/big.bin"), "the old copy");
     EXPECT_FALSE(QFileInfo::exists(local + "/.big.bin.qvpart"));
     EXPECT_EQ(QFileInfo(home + "/big.bin").size(), 256 * 1024 * 1024);  // the move deleted nothing
+
+    // After a reconnect the next run completes; then the server dies while a large file goes up: the local
+    // source stays whole and the failure is reported.
+    conn.FTPDisconnect();
+    o.Request.Port = Sftp ? s.SshPort() : s.FtpPort(QvFtpServerMode::Plain);
+    conn.FTPConnect(o);
+    ASSERT_TRUE(conn.FTPConnected()) << host.Messages.join('\n').toStdString();
+    Write(home + "/small.txt", "small");
+    s.GiveToUser(s.Home());
+    TRun again = Wait(t, [&](auto Ask, auto Done) { t.StartDownload({{"small.txt", false}}, home, local, false, Ask, {}, Done); }, {});
+    EXPECT_TRUE(again.Errors.isEmpty()) << again.Errors.join('\n').toStdString();
+    EXPECT_EQ(Read(local + "/small.txt"), "small");
     QFile::remove(home + "/big.bin");
+    Write(local + "/up.bin", "");
+    ASSERT_TRUE(QFile::resize(local + "/up.bin", 256 * 1024 * 1024));
+    TRun up;
+    QEventLoop upLoop;
+    t.StartUpload({local + "/up.bin"}, home, [](const QString&) { return owAll; },
+                  [&](const QString& File, int, int) {
+                      if (File.endsWith("up.bin")) Sftp ? s.KillSsh() : s.KillFtp(QvFtpServerMode::Plain);
+                  },
+                  [&](const QStringList& A, const QStringList& E) {
+                      up.Arrived = A;
+                      up.Errors = E;
+                      upLoop.quit();
+                  });
+    upLoop.exec();
+    EXPECT_TRUE(up.Arrived.isEmpty());
+    EXPECT_FALSE(up.Errors.isEmpty());
+    EXPECT_EQ(QFileInfo(local + "/up.bin").size(), 256 * 1024 * 1024);
+    QFile::remove(home + "/up.bin");
 }
 
 // A connected shared connection of the suite's servers for one test.
