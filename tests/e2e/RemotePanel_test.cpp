@@ -256,7 +256,7 @@ TEST(RemotePanelXvfb, BrowseCreateRenameFavouritesAndUploadAsANewUser) {
         r.KeysToPopup({"Down", "Down", "Down", "Down", "Down", "Return"});
     };
     uploadCurrent();
-    EXPECT_TRUE(WaitFor([&] { return r.Trace().contains("Prompt() - Error saving!"); }, 8000));
+    EXPECT_TRUE(WaitFor([&] { return r.Trace().contains("Prompt() - These files could not be uploaded"); }, 8000));
     QThread::msleep(500);
     r.Shot("upload-error");
     EXPECT_FALSE(QFileInfo::exists(home + "/locked/notes.txt"));
