@@ -247,7 +247,7 @@ void TFolderTransferThread::CollectLocal(const QString& Local, const QString& Re
     }
 }
 
-void TFolderTransferThread::Download(const TJob& J, bool Move) {
+void TFolderTransferThread::Download(const TJob& J, bool Move, int Index) {
     const QFileInfo target(J.Local);
     QDateTime remoteTime = J.RemoteTime;
     bool exact = false;
@@ -261,6 +261,8 @@ void TFolderTransferThread::Download(const TJob& J, bool Move) {
     };
     if (target.exists() && !MayReplace(target.fileName(), remoteNewer)) return;
     if (Aborted()) return;
+    // Shown once it is decided that the file goes.
+    Report(J.Remote, Index);
     // Written beside the target and renamed over it only when whole: a cut never costs the old file.
     const QString part = target.absolutePath() + QStringLiteral("/.") + target.fileName() + QStringLiteral(".qvpart");
     QFile::remove(part);
@@ -300,7 +302,7 @@ void TFolderTransferThread::Download(const TJob& J, bool Move) {
     }
 }
 
-void TFolderTransferThread::Upload(const TJob& J) {
+void TFolderTransferThread::Upload(const TJob& J, int Index) {
     const QFileInfo source(J.Local);
     // "Newer": the local side changed since the pair's record (without one, by the two times).
     auto localNewer = [&] {
@@ -311,6 +313,7 @@ void TFolderTransferThread::Upload(const TJob& J) {
     };
     if (J.Size >= 0 && !MayReplace(source.fileName(), localNewer)) return;
     if (Aborted()) return;
+    Report(J.Local, Index);
     QDateTime remoteTime;
     try {
         qint64 size = -1;
@@ -362,8 +365,7 @@ void TFolderTransferThread::StartDownload(const QList<TTransferEntry>& Entries, 
             Report(QString());
             for (int i = 0; i < jobs.size(); ++i) {
                 if (Aborted()) break;
-                Report(jobs[i].Remote, i);
-                Download(jobs[i], Move);
+                Download(jobs[i], Move, i);
             }
         },
         std::move(Ask), std::move(Progress), std::move(Done));
@@ -405,8 +407,7 @@ void TFolderTransferThread::StartUpload(const QStringList& LocalPaths, const QSt
                     if (Aborted()) break;
                     // FTP servers are given a breath before every fiftieth file.
                     if (!FSftp && i % 50 == 0) Pause(200);
-                    Report(j.Local, i++);
-                    Upload(j);
+                    Upload(j, i++);
                 }
                 Post(OnPathUploaded, path);
                 if (Aborted()) break;

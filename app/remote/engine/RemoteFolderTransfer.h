@@ -98,8 +98,8 @@ private:
     void Record(const QString& Local, const QString& Remote, const QDateTime& RemoteTime);
     void Post(const std::function<void(const QString&)>& F, const QString& Path);
     TOverwriteType AskWindow(const QString& Name);
-    void Download(const TJob& J, bool Move);
-    void Upload(const TJob& J);
+    void Download(const TJob& J, bool Move, int Index);
+    void Upload(const TJob& J, int Index);
     void Report(const QString& File, int Index = -1);
     bool Aborted() const { return FAbort.load() || FStop.load(); }
 
