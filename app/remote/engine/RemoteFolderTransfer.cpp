@@ -1,6 +1,7 @@
 #include "RemoteFolderTransfer.h"
 #include "RemoteConnection.h"
 #include "SyncFile.h"
+#include "common/QvUniUtils.h"
 
 #include <QDir>
 #include <QFile>
@@ -63,11 +64,17 @@ void TFolderTransferThread::Post(const std::function<void(const QString&)>& F, c
     if (F) FPost.Post([F, Path] { F(Path); });
 }
 
+QString TFolderTransferThread::FtpName(const QString& Remote, const QString& Local) {
+    // A VMS server takes its own path form, and text mode for files that are not known binary types.
+    C.Ftp().SetBinary(!FVms || IsBinaryFileExt(Local, true));
+    return FVms ? UnixPathToVms(Remote) : Remote;
+}
+
 QDateTime TFolderTransferThread::RemoteTime(const TJob& J) {
     if (FSftp) return J.RemoteTime;
     // The listing of many servers has minutes only: the records take the server's exact time where it gives one.
     try {
-        const QDateTime t = C.Ftp().FileDate(J.Remote);
+        const QDateTime t = C.Ftp().FileDate(FVms ? UnixPathToVms(J.Remote) : J.Remote);
         if (t.isValid()) return t;
     } catch (const Exception&) {
     }
@@ -86,6 +93,7 @@ void TFolderTransferThread::Launch(std::function<void()> Work, TAsk Ask, TProgre
     FProgress = std::move(Progress);
     FDone = std::move(Done);
     FSftp = C.IsSftp();
+    FVms = !FSftp && IsVmsSystem(C.Ftp().SystemDescription());
     FStanding = owNone;
     FCount = FPos = 0;
     FArrived.clear();
@@ -266,16 +274,42 @@ void TFolderTransferThread::Download(const TJob& J, bool Move, int Index) {
     // Written beside the target and renamed over it only when whole: a cut never costs the old file.
     const QString part = target.absolutePath() + QStringLiteral("/.") + target.fileName() + QStringLiteral(".qvpart");
     QFile::remove(part);
-    try {
-        if (FSftp) C.Sftp().DownloadFile(J.Remote, part, 0);
-        else C.Ftp().Get(J.Remote, part, false);
-    } catch (const Exception& e) {
-        QFile::remove(part);
-        FErrors << J.Remote + QStringLiteral(": ") + e.Message();
-        return;
+    if (FSftp) {
+        try {
+            C.Sftp().DownloadFile(J.Remote, part, 0);
+        } catch (const Exception& e) {
+            QFile::remove(part);
+            FErrors << J.Remote + QStringLiteral(": ") + e.Message();
+            return;
+        }
+    } else {
+        // FTP: further attempts resume the part file while the control connection lives, up to the profile's
+        // resume limit.
+        const QString name = FtpName(J.Remote, J.Local);
+        const int resumes = C.ResumeMax();
+        QString error;
+        for (int attempt = 0;; ++attempt) {
+            try {
+                if (OnAttempt && !OnAttempt(attempt + 1)) throw ERemoteError(QStringLiteral("attempt refused"));
+                C.Ftp().Get(name, part, attempt > 0 && QFileInfo::exists(part));
+                error.clear();
+                break;
+            } catch (const Exception& e) {
+                error = e.Message();
+            }
+            if (Aborted() || attempt >= resumes || !C.Ftp().Connected()) break;
+        }
+        C.Ftp().SetBinary(true);
+        if (!error.isEmpty()) {
+            QFile::remove(part);
+            FErrors << J.Remote + QStringLiteral(": ") + error;
+            return;
+        }
     }
     const qint64 got = QFileInfo(part).size();
-    if (Aborted() || (J.Size >= 0 && got != J.Size)) {
+    // (a text-mode transfer of a VMS server changes the line ends, and so the size)
+    const bool textMode = FVms && !IsBinaryFileExt(J.Local, true);
+    if (Aborted() || (J.Size >= 0 && got != J.Size && !textMode)) {
         QFile::remove(part);
         if (!Aborted()) FErrors << J.Remote + QStringLiteral(": ") + QStringLiteral("%1 of %2 bytes").arg(got).arg(J.Size);
         return;
@@ -296,7 +330,7 @@ void TFolderTransferThread::Download(const TJob& J, bool Move, int Index) {
     if (!Move) return;
     try {
         if (FSftp) C.Sftp().RemoveFile(J.Remote);
-        else C.Ftp().Delete(J.Remote);
+        else C.Ftp().Delete(FVms ? UnixPathToVms(J.Remote) : J.Remote);
     } catch (const Exception& e) {
         FErrors << J.Remote + QStringLiteral(": ") + e.Message();
     }
@@ -323,11 +357,13 @@ void TFolderTransferThread::Upload(const TJob& J, int Index) {
             size = e.Size;
             remoteTime = e.Modified;
         } else {
-            C.Ftp().Put(J.Local, J.Remote, false);
-            size = C.Ftp().Size(J.Remote);
+            const QString name = FtpName(J.Remote, J.Local);
+            C.Ftp().Put(J.Local, name, false);
+            C.Ftp().SetBinary(true);
+            size = C.Ftp().Size(name);
             if (FRecords) remoteTime = RemoteTime(TJob{J.Remote, J.Local, QDateTime(), -1});
         }
-        if (size >= 0 && size != source.size()) {
+        if (size >= 0 && size != source.size() && !(FVms && !IsBinaryFileExt(J.Local, true))) {
             FErrors << J.Remote + QStringLiteral(": ") + QStringLiteral("%1 of %2 bytes").arg(size).arg(source.size());
             return;
         }

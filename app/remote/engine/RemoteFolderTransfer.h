@@ -76,6 +76,8 @@ public:
     // file's new time stamp), and after each selected path of an upload has been handled.
     std::function<void(const QString& LocalPath)> OnFileDone;
     std::function<void(const QString& LocalPath)> OnPathUploaded;
+    // Tests: called before each FTP download attempt (1, 2, ...) on the worker; false makes it fail untried.
+    std::function<bool(int Attempt)> OnAttempt;
 
 private:
     struct TJob {
@@ -95,6 +97,8 @@ private:
     bool MayReplace(const QString& Name, const std::function<bool()>& SourceNewer);
     // The remote file's time as the records keep it (FTP: the server's MDTM, else the listed time).
     QDateTime RemoteTime(const TJob& J);
+    // The FTP name of Remote with the transfer type set for Local (VMS servers: their path form, text mode).
+    QString FtpName(const QString& Remote, const QString& Local);
     void Record(const QString& Local, const QString& Remote, const QDateTime& RemoteTime);
     void Post(const std::function<void(const QString&)>& F, const QString& Path);
     TOverwriteType AskWindow(const QString& Name);
@@ -121,7 +125,7 @@ private:
     std::mutex FQuestionLock;
     std::shared_ptr<TQuestion> FQuestion;
     // Worker state.
-    bool FSftp = false;
+    bool FSftp = false, FVms = false;
     TOverwriteType FStanding = owNone;
     int FCount = 0, FPos = 0;
     QStringList FArrived, FErrors;

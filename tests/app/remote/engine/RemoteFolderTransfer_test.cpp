@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <memory>
 
 namespace {
@@ -332,6 +333,44 @@ void AbortAgainst(bool Sftp) {
 
 TEST(RemoteFolderTransfer, AbortInTheMiddleStopsAfterTheFileInHandOverFtp) { AbortAgainst(false); }
 TEST(RemoteFolderTransfer, AbortInTheMiddleStopsAfterTheFileInHandOverSftp) { AbortAgainst(true); }
+
+// An FTP download that fails is tried again up to the profile's resume limit (2 here: three attempts at most);
+// a later attempt that works brings the file whole.
+TEST(RemoteFolderTransfer, FailedFtpDownloadsAreTriedAgainUpToTheResumeLimit) {
+    QvRemoteServers& s = QvRemoteServers::Get();
+    if (!s.FtpSkipReason().isEmpty()) GTEST_SKIP() << qPrintable(s.FtpSkipReason());
+    const QString home = s.Home() + "/resume";
+    QDir(home).removeRecursively();
+    Write(home + "/r.bin", Content("r.bin", 50000));
+    s.GiveToUser(s.Home());
+    QTemporaryDir dir;
+    TConnected c;
+    ASSERT_TRUE(c.Connect(false, dir.path() + "/Cert")) << c.Host.Messages.join('\n').toStdString();
+    ASSERT_EQ(c.Conn->ResumeMax(), 2);
+    const QString local = dir.path() + "/local";
+    QDir().mkpath(local);
+    TFolderTransferThread t(*c.Conn, c.Conn->FAbortFTP);
+    const struct {
+        int Working;  // the first attempt that is let through (0: none)
+        int Attempts;
+        bool Arrives;
+    } cases[] = {{2, 2, true}, {3, 3, true}, {0, 3, false}};
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.Working);
+        QFile::remove(local + "/r.bin");
+        std::atomic<int> attempts{0};
+        t.OnAttempt = [&](int A) {
+            attempts = A;
+            return k.Working != 0 && A >= k.Working;
+        };
+        TRun r = Wait(t, [&](auto Ask, auto Done) { t.StartDownload({{"r.bin", false}}, home, local, false, Ask, {}, Done); }, {});
+        EXPECT_EQ(attempts.load(), k.Attempts);
+        EXPECT_EQ(r.Arrived.size(), k.Arrives ? 1 : 0);
+        EXPECT_EQ(Read(local + "/r.bin"), k.Arrives ? Content("r.bin", 50000) : QByteArray("<missing>"));
+        EXPECT_EQ(r.Errors.isEmpty(), k.Arrives) << r.Errors.join('\n').toStdString();
+    }
+    c.Conn->FTPDisconnect();
+}
 
 // The progress of a run is reported for every file of short runs and ever more sparsely as runs grow.
 TEST(RemoteFolderTransfer, ProgressReportsAreThrottledByIndex) {
