@@ -143,8 +143,9 @@ void TransferAgainst(bool Sftp) {
     EXPECT_EQ(Read(local + "/a.txt"), "mine");
     EXPECT_TRUE(r.Arrived.isEmpty());
 
-    if (Sftp) {
-        // "Newer" against the server's exact times: 5 s newer is within the tolerance, 8 s newer goes.
+    {
+        // "Newer" against the server's exact times (FTP: its MDTM, the listing has minutes only): 5 s newer is
+        // within the tolerance, 8 s newer goes.
         const QDateTime remote = QFileInfo(home + "/up/a.txt").lastModified();
         Write(local + "/a.txt", "five");
         Age(local + "/a.txt", remote.addSecs(5));
