@@ -19,6 +19,9 @@
 #include <QApplication>
 #include <QEventLoop>
 #include <QTimer>
+#include <QFileInfo>
+#include <QSet>
+#include <QDirIterator>
 #include <QPointer>
 #include <QHeaderView>
 #include <QLineEdit>
@@ -56,6 +59,25 @@ public:
 private:
     QPointer<TFMForm> F;
 };
+
+// The selected local paths whose every file is among Arrived (a file itself, or a folder tree).
+QStringList SourcesFullyUploaded(const QStringList& Selected, const QStringList& Arrived) {
+    const QSet<QString> arrived(Arrived.begin(), Arrived.end());
+    QStringList r;
+    for (const QString& path : Selected) {
+        const QFileInfo fi(path);
+        if (fi.isFile() || fi.isSymLink()) {
+            if (arrived.contains(fi.absoluteFilePath())) r << path;
+            continue;
+        }
+        if (!fi.isDir()) continue;
+        bool all = true;
+        QDirIterator it(path, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+        while (all && it.hasNext()) all = arrived.contains(QFileInfo(it.next()).absoluteFilePath());
+        if (all) r << path;
+    }
+    return r;
+}
 
 // The file manager's transfer worker: the remote list's selection into the left folder, or the left list's
 // selection into the remote folder; failures are listed once the wait has ended.
@@ -97,13 +119,21 @@ std::function<std::shared_ptr<void>(bool, bool, std::function<void()>)> FolderTr
             if (!File.isEmpty()) h->ShowTransferFile(File, Download ? rtmDownload : rtmUpload);
             h->SetTransferPos(0, Stop, Position);
         };
-        auto done = [h, Done](const QStringList&, const QStringList& Errors) {
+        const bool moveUp = Move && !Download;
+        std::weak_ptr<TFolderTransferThread> weak = t;
+        auto done = [h, Done, moveUp, paths, weak, fm = QPointer<TFMForm>(fm)](const QStringList&, const QStringList& Errors) {
             Done();
-            if (Errors.isEmpty()) return;
-            QTimer::singleShot(0, h, [h, Errors] {
-                h->Prompt(QString(), h->ReadString(QStringLiteral("Messages"), QStringLiteral("21100"),
-                                                   QStringLiteral("These could not be transferred:")) + u'\n' + Errors.join(u'\n'),
-                          pbOK, TPromptType::Error);
+            // A move to the server offers to delete only what arrived whole: a file, or a folder all of whose
+            // files arrived (a skipped or failed one keeps it).
+            QStringList gone;
+            if (moveUp)
+                if (const auto w = weak.lock()) gone = SourcesFullyUploaded(paths, w->ArrivedSources());
+            QTimer::singleShot(0, h, [h, Errors, gone, fm] {
+                if (!Errors.isEmpty())
+                    h->Prompt(QString(), h->ReadString(QStringLiteral("Messages"), QStringLiteral("21100"),
+                                                       QStringLiteral("These could not be transferred:")) + u'\n' + Errors.join(u'\n'),
+                              pbOK, TPromptType::Error);
+                if (fm && !gone.isEmpty()) fm->FMLocalDelete(fm->LeftPane, gone, false);
             });
         };
         if (Download) t->StartDownload(entries, panes->RemoteFolder(), panes->LocalFolder(), Move, ask, progress, done);
@@ -271,6 +301,7 @@ void TMainForm::SetupFileManager() {
         k.TempFolder = [h] { return h->GetTempDir(); };
         k.Download = [h](bool Move) { h->PublishFTPDownload(Move); };
         k.Upload = [h] { h->PublishFTPUpload(); };
+        k.UploadMove = [h] { h->PublishFTPUpload(true); };
         auto* form = new TFMForm(std::move(k), SettingsIni.get(), Host);
         new TFMPanelTrace(form);
         if (!h->OnStartFileManagerThread) h->OnStartFileManagerThread = FolderTransferStarter(h);

@@ -640,7 +640,8 @@ public:
     // The file manager's transfers over the shared connection; their threads come with the file manager. The
     // maker starts a worker and returns it (the worker calls Done on the user-interface thread when it ends).
     void PublishFTPDownload(bool Move);
-    void PublishFTPUpload();
+    // Move: the local sources that arrived are offered for deletion afterwards.
+    void PublishFTPUpload(bool Move = false);
     void GetThreadsDone();
     void PutThreadsDone();
     std::function<std::shared_ptr<void>(bool Download, bool Move, std::function<void()> Done)> OnStartFileManagerThread;

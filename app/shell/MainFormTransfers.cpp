@@ -243,14 +243,14 @@ void TMainFormHelper::PublishFTPDownload(bool Move) {
         RunTransferWait(ReadString(QStringLiteral("FTP"), QStringLiteral("13026"), QStringLiteral("Transferring files...")));
 }
 
-void TMainFormHelper::PublishFTPUpload() {
+void TMainFormHelper::PublishFTPUpload(bool Move) {
     FOverwrite = owNone;
     if (!HasRemote() || !CheckFTPConnection() || !OnStartFileManagerThread || FTransferLoop) return;
     TRemoteConnection& r = Remote();
     r.FAbortFTP = false;
     r.FTransferDataFTP = true;
     FTransferState = TTransferState::Running;
-    FFileManagerThread = OnStartFileManagerThread(false, false, [this] { PutThreadsDone(); });
+    FFileManagerThread = OnStartFileManagerThread(false, Move, [this] { PutThreadsDone(); });
     if (FFileManagerThread && FTransferState == TTransferState::Running)
         RunTransferWait(ReadString(QStringLiteral("FTP"), QStringLiteral("13026"), QStringLiteral("Transferring files...")));
 }

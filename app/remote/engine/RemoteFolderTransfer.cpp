@@ -97,6 +97,7 @@ void TFolderTransferThread::Launch(std::function<void()> Work, TAsk Ask, TProgre
     FStanding = owNone;
     FCount = FPos = 0;
     FArrived.clear();
+    FArrivedSources.clear();
     FErrors.clear();
     FStop = false;
     FRunning = true;
@@ -373,6 +374,7 @@ void TFolderTransferThread::Upload(const TJob& J, int Index) {
     }
     ++FPos;
     FArrived << J.Remote;
+    FArrivedSources << J.Local;
     Record(J.Local, J.Remote, remoteTime);
 }
 

@@ -69,6 +69,8 @@ public:
     // Local files and folders (full paths) into RemoteFolder.
     void StartUpload(const QStringList& LocalPaths, const QString& RemoteFolder, TAsk Ask, TProgress Progress, TDone Done);
     bool Running() const { return FRunning.load(); }
+    // The local sources of an upload whose files arrived (read once the run has ended).
+    QStringList ArrivedSources() const { return FRunning.load() ? QStringList() : FArrivedSources; }
     // Keeps the profile's time-stamp records for the run (set before a start): "Newer" then decides by them, and
     // every transferred pair is recorded. Without it "Newer" compares the two times alone.
     void SetRecords(const QString& DataFolder, const QString& Profile);
@@ -128,7 +130,7 @@ private:
     bool FSftp = false, FVms = false;
     TOverwriteType FStanding = owNone;
     int FCount = 0, FPos = 0;
-    QStringList FArrived, FErrors;
+    QStringList FArrived, FErrors, FArrivedSources;
     QString FDataFolder, FProfile;
     std::unique_ptr<TSyncFile> FRecords;  // made and freed (saved) on the worker
 };
