@@ -105,6 +105,11 @@ TEST(FileManagerTransfersXvfb, DownloadASelectionThenUploadOnlyTheChangedFileAsA
     PutTestFile(home + "/c.txt", "not selected\n");
     PutTestFile(home + "/tree/t.txt", "tree\n");
     PutTestFile(home + "/tree/sub/deep.txt", "deep\n");
+    // With pictures asked for: a large file keeps the transfer dialog up long enough to be taken.
+    if (!qEnvironmentVariable("QV_E2E_SHOTS").isEmpty()) {
+        PutTestFile(home + "/tree/large.bin", "");
+        QFile::resize(home + "/tree/large.bin", 400 * 1024 * 1024);
+    }
     s.GiveToUser(s.Home());
     QTemporaryDir work;
     const QString local = work.path() + "/local", right = work.path() + "/right";
@@ -152,6 +157,7 @@ TEST(FileManagerTransfersXvfb, DownloadASelectionThenUploadOnlyTheChangedFileAsA
     r.Click(r.At("remote row b.txt"), true);
     r.Click(r.At("remote row tree"), true);
     r.Click(r.At("button fmtDownload") - QPoint(10, 0));
+    if (!r.Shots.isEmpty() && r.Wait([&] { return WindowByName(r.X.Display, "Transferring files") != 0; }, 5000)) r.Shot("fm-transfer");
     ASSERT_TRUE(r.Wait([&] { return ReadAll(local + "/tree/sub/deep.txt") == "deep\n"; }, 15000)) << r.Trace().right(2000).toStdString();
     EXPECT_EQ(ReadAll(local + "/a.txt"), "alpha\n");
     EXPECT_EQ(ReadAll(local + "/b.txt"), "beta\n");
