@@ -128,6 +128,10 @@ std::function<std::shared_ptr<void>(bool, bool, std::function<void()>)> FolderTr
             QStringList gone;
             if (moveUp)
                 if (const auto w = weak.lock()) gone = SourcesFullyUploaded(paths, w->ArrivedSources());
+            // Each failure also stands in the transfer log of the remote lists.
+            if (h->HasRemote())
+                for (const QString& e : Errors)
+                    for (IRemotePanel* p : h->Remote().Panels()) p->AddLog(QStringLiteral("ERROR - ") + e);
             QTimer::singleShot(0, h, [h, Errors, gone, fm] {
                 if (!Errors.isEmpty())
                     h->Prompt(QString(), h->ReadString(QStringLiteral("Messages"), QStringLiteral("21100"),

@@ -284,6 +284,27 @@ TEST_F(TMainFormFixture, TransferStartersOfTheFileManagerMoveSelectionsBothWays)
     EXPECT_TRUE(QFileInfo::exists(local + QStringLiteral("/mv/fresh.txt")));
     EXPECT_FALSE(QFileInfo::exists(local + QStringLiteral("/all")));
     EXPECT_FALSE(QFileInfo::exists(local + QStringLiteral("/go.txt")));
+
+    // An upload the server refuses: listed at the end and in the transfer log; the local file stays.
+    QDir().mkpath(home + QStringLiteral("/ro"));
+    s.GiveToUser(s.Home());
+    QFile::setPermissions(home + QStringLiteral("/ro"), QFile::ReadOwner | QFile::ExeOwner | QFile::ReadUser | QFile::ExeUser);
+    h->ChangeFTPDir(home + QStringLiteral("/ro"));
+    PutTestFile(local + QStringLiteral("/refused.txt"), "refused");
+    fm->LeftPane->Refresh();
+    ASSERT_TRUE(fm->LeftPane->SelectCaption(QStringLiteral("refused.txt")));
+    QStringList shown;
+    h->OnPrompt = [&](const QString&, const QString& Text, int, TPromptType) {
+        shown << Text;
+        return mrYes;
+    };
+    h->PublishFTPUpload(true);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !shown.isEmpty(); }, 10000));
+    ASSERT_EQ(shown.size(), 1) << qPrintable(shown.join(u'\n'));  // no delete question: nothing arrived
+    EXPECT_TRUE(shown[0].contains(QStringLiteral("/ro/refused.txt"))) << qPrintable(shown[0]);
+    EXPECT_TRUE(fm->LogLines().filter(QStringLiteral("ERROR - ")).join(u'\n').contains(QStringLiteral("/ro/refused.txt")))
+        << qPrintable(fm->LogLines().join(u'\n'));
+    EXPECT_EQ(read(local + QStringLiteral("/refused.txt")), "refused");
     if (xdg.isNull()) qunsetenv("XDG_DATA_HOME");
     else qputenv("XDG_DATA_HOME", xdg);
     h->FTPDisconnect();
