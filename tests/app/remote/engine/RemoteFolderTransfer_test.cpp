@@ -115,6 +115,17 @@ void TransferAgainst(bool Sftp) {
         }, Answers);
     };
 
+    // An empty selection: one report (0 files) and the end.
+    {
+        QList<std::pair<int, int>> reports;
+        TRun e = Wait(t, [&](auto Ask, auto Done) {
+            t.StartDownload({}, home + "/src", local, false, Ask,
+                            [&](const QString&, int Stop, int Position) { reports << std::pair{Stop, Position}; }, Done);
+        }, {});
+        EXPECT_TRUE(e.Arrived.isEmpty());
+        EXPECT_EQ(reports, (QList<std::pair<int, int>>{{0, 0}}));
+    }
+
     // Into empty folders both ways: the same names and bytes, no part file left.
     TRun r = download({});
     EXPECT_TRUE(r.Errors.isEmpty()) << r.Errors.join('\n').toStdString();
