@@ -395,7 +395,5 @@ void TMainFormHelper::PublishDeleteSelected(IRemotePanel* Panel, bool Silent) {
         Prompt(QString(), ReadString(QStringLiteral("Messages"), QStringLiteral("21005"), QStringLiteral("These could not be deleted:")) +
                               u'\n' + errors.join(u'\n'),
                pbOK, TPromptType::Error);
-    QTimer::singleShot(500, this, [this, folder] {
-        if (HasRemote() && Remote().Connected()) ChangeFTPDir(folder);
-    });
+    QTimer::singleShot(500, this, [this, folder] { RelistAfterRun(folder); });
 }

@@ -644,6 +644,8 @@ public:
     void PublishFTPUpload(bool Move = false);
     void GetThreadsDone();
     void PutThreadsDone();
+    // The folder of the remote lists shown again after a run, unless another run uses the shared clients by now.
+    void RelistAfterRun(const QString& Folder = QString());
     std::function<std::shared_ptr<void>(bool Download, bool Move, std::function<void()> Done)> OnStartFileManagerThread;
     std::function<void()> OnFileManagerRefresh;
     enum class TTransferState { Idle, Running, Asking, Aborting };

@@ -10,6 +10,7 @@
 #include "app/remote/ConnectDialogs.h"
 #include "app/remote/TransferDialogs.h"
 #include "app/remote/engine/RemoteConnection.h"
+#include "app/remote/engine/RemoteDelete.h"
 #include "common/MemIni.h"
 
 #include <QEventLoop>
@@ -266,6 +267,15 @@ QString ListedFolder(TRemoteConnection& C) {
 
 }  // namespace
 
+void TMainFormHelper::RelistAfterRun(const QString& Folder) {
+    // The shared clients belong to a run started in the meantime (its own end lists the folder again): the window
+    // never uses them beside a worker.
+    if (!HasRemote() || !Remote().Connected() || Remote().WorkerBusy || FTransferLoop || FTransferState != TTransferState::Idle ||
+        (FDeleteThread && FDeleteThread->Running()))
+        return;
+    ChangeFTPDir(Folder.isEmpty() ? ListedFolder(Remote()) : Folder);
+}
+
 void TMainFormHelper::GetThreadsDone() {
     if (HasRemote()) {
         Remote().FAbortFTP = false;
@@ -280,9 +290,7 @@ void TMainFormHelper::GetThreadsDone() {
     QTimer::singleShot(0, this, [this, ended = std::weak_ptr<void>(FFileManagerThread)] {
         if (const auto t = ended.lock(); t && t == FFileManagerThread) FFileManagerThread.reset();
     });
-    QTimer::singleShot(500, this, [this] {
-        if (HasRemote() && Remote().Connected()) ChangeFTPDir(ListedFolder(Remote()));
-    });
+    QTimer::singleShot(500, this, [this] { RelistAfterRun(); });
 }
 
 void TMainFormHelper::PutThreadsDone() {
@@ -295,7 +303,5 @@ void TMainFormHelper::PutThreadsDone() {
     QTimer::singleShot(0, this, [this, ended = std::weak_ptr<void>(FFileManagerThread)] {
         if (const auto t = ended.lock(); t && t == FFileManagerThread) FFileManagerThread.reset();
     });
-    QTimer::singleShot(500, this, [this] {
-        if (HasRemote() && Remote().Connected()) ChangeFTPDir(ListedFolder(Remote()));
-    });
+    QTimer::singleShot(500, this, [this] { RelistAfterRun(); });
 }
