@@ -129,6 +129,23 @@ TEST_F(TMainFormFixture, RemoteDocumentsOpenSaveUploadAndFailures) {
     EXPECT_TRUE(prompts[0].contains(QStringLiteral("Box|") + home + QStringLiteral("/gone.txt"))) << qPrintable(prompts[0]);
     prompts.clear();
 
+    // A name with ".." parts: the copy is made inside the temporary folder, never beside or above it.
+    PutTestFile(home + QStringLiteral("/dots.txt"), "dots\n");
+    s.GiveToUser(home);
+    const QString temp = h->GetTempDir();
+    QDir().mkpath(temp + QStringLiteral("/a/b"));
+    h->OpenRemoteFiles({QStringLiteral("../../dots.txt=Box|") + home + QStringLiteral("/dots.txt")});
+    Settle();
+    int page = -1, group = -1;
+    EXPECT_NE(F->Documents()->FindDocMemo(QStringLiteral("Box|") + home + QStringLiteral("/dots.txt"), page, group, true, true), nullptr);
+    EXPECT_FALSE(QFileInfo::exists(QFileInfo(temp + QStringLiteral("/../dots.txt")).absoluteFilePath()));
+    EXPECT_FALSE(QFileInfo::exists(QFileInfo(temp + QStringLiteral("/../../dots.txt")).absoluteFilePath()));
+    bool inside = false;
+    for (const QFileInfo& fi : QDir(temp).entryInfoList(QDir::Files))
+        if (fi.size() == 5 && ReadTestFile(fi.absoluteFilePath()) == "dots\n") inside = true;
+    EXPECT_TRUE(inside);
+    EXPECT_TRUE(prompts.isEmpty()) << qPrintable(prompts.join(u'\n'));
+
     // A save the server refuses: listed by entry, the tab stays modified, the server's file unchanged.
     h->ChangeFTPDir(home + QStringLiteral("/locked"));
     h->FTPLoadFile(QStringLiteral("c.txt"));
