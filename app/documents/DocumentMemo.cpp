@@ -35,6 +35,10 @@ TQvDocumentMemo::TQvDocumentMemo(QWidget* Parent) : TQvMemo(Parent) {
     SetProcessShortcuts(false);
 }
 
+// The analysis thread calls the editor through its host interface: it stops before any layer of the editor is
+// taken down (the base classes' destructors would stop it only after this class's part had gone).
+TQvDocumentMemo::~TQvDocumentMemo() { StopBackgroundThread(true); }
+
 TQvDocumentMemo* TQvDocumentMemo::CreateAndSetDataFolder(QWidget* Parent, const QString& DataFolder) {
     TQvCustomMemo::SetMemoDataFolder(DataFolder);
     return new TQvDocumentMemo(Parent);

@@ -15,6 +15,7 @@ class TQvDocumentMemo : public TQvMemo, public IQvMemoTextHost, public IEditorCo
     Q_OBJECT
 public:
     explicit TQvDocumentMemo(QWidget* Parent = nullptr);
+    ~TQvDocumentMemo() override;
     // Creates the editor with the program data folder stored for every editor.
     static TQvDocumentMemo* CreateAndSetDataFolder(QWidget* Parent, const QString& DataFolder);
 

@@ -20,6 +20,10 @@
 #include <QApplication>
 #include <QEventLoop>
 #include <QTimer>
+#include <QFileInfo>
+#include <QSet>
+#include <QDirIterator>
+#include <QPointer>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QTreeWidgetItemIterator>
@@ -34,6 +38,48 @@
 
 namespace {
 
+// The file manager as the panes of a folder transfer.
+class TFMTransferPanes : public IFileTransferPanes {
+public:
+    explicit TFMTransferPanes(TFMForm* Form) : F(Form) {}
+    QStringList SelectedRemoteLines() const override {
+        QStringList l;
+        if (!F) return l;
+        for (const TRemoteRow& row : F->SelectedRows())
+            if (row.Name != QLatin1String(".."))
+                l << row.Name + (row.Image == kRemoteImageFolder || row.Image == kRemoteImageFolderLink ? QStringLiteral("=1") : QStringLiteral("=0"));
+        return l;
+    }
+    QString RemoteFolder() const override { return F ? F->FolderText() : QString(); }
+    QString LocalFolder() const override { return F ? F->LeftPane->Folder() : QString(); }
+    QStringList SelectedLocalPaths() const override { return F ? F->LeftPane->SelectedPaths() : QStringList(); }
+    void SetPathAsUploaded(const QString& Path) override {
+        if (F) F->SetPathAsUploaded(Path);
+    }
+
+private:
+    QPointer<TFMForm> F;
+};
+
+// The selected local paths whose every file is among Arrived (a file itself, or a folder tree).
+QStringList SourcesFullyUploaded(const QStringList& Selected, const QStringList& Arrived) {
+    const QSet<QString> arrived(Arrived.begin(), Arrived.end());
+    QStringList r;
+    for (const QString& path : Selected) {
+        const QFileInfo fi(path);
+        if (fi.isFile() || fi.isSymLink()) {
+            if (arrived.contains(fi.absoluteFilePath())) r << path;
+            continue;
+        }
+        if (!fi.isDir()) continue;
+        bool all = true;
+        QDirIterator it(path, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+        while (all && it.hasNext()) all = arrived.contains(QFileInfo(it.next()).absoluteFilePath());
+        if (all) r << path;
+    }
+    return r;
+}
+
 // The file manager's transfer worker: the remote list's selection into the left folder, or the left list's
 // selection into the remote folder; failures are listed once the wait has ended.
 std::function<std::shared_ptr<void>(bool, bool, std::function<void()>)> FolderTransferStarter(TMainFormHelper* h) {
@@ -44,35 +90,59 @@ std::function<std::shared_ptr<void>(bool, bool, std::function<void()>)> FolderTr
             return nullptr;
         }
         TRemoteConnection& r = h->Remote();
+        auto panes = std::make_shared<TFMTransferPanes>(fm);
         QList<TTransferEntry> entries;
         QStringList paths;
         if (Download) {
-            for (const TRemoteRow& row : fm->SelectedRows())
-                if (row.Name != QLatin1String("..")) entries << TTransferEntry{row.Name, row.Image == kRemoteImageFolder};
+            // Links to folders are taken as files (their targets are not walked).
+            for (const QString& line : panes->SelectedRemoteLines()) {
+                const QString name = line.section(u'=', 0, -2);
+                bool folder = line.endsWith(QLatin1String("=1"));
+                for (const TRemoteRow& row : fm->SelectedRows())
+                    if (row.Name == name && row.Image == kRemoteImageFolderLink) folder = false;
+                entries << TTransferEntry{name, folder};
+            }
         } else {
-            paths = fm->LeftPane->SelectedPaths();
+            paths = panes->SelectedLocalPaths();
         }
         if (entries.isEmpty() && paths.isEmpty()) {
             Done();
             return nullptr;
         }
         auto t = std::make_shared<TFolderTransferThread>(r, r.FAbortFTP);
+        t->SetRecords(GetUserDataFolder(), r.ProfileName());
+        t->OnFileDone = [h](const QString& Local) {
+            if (auto* form = qobject_cast<TMainForm*>(h->parent()); form && form->Documents()) form->Documents()->SetMemoDateTime(Local);
+        };
+        t->OnPathUploaded = [panes](const QString& Path) { panes->SetPathAsUploaded(Path); };
         auto ask = [h](const QString& Name) { return h->OverwritePrompt(Name); };
         auto progress = [h, Download](const QString& File, int Stop, int Position) {
             if (!File.isEmpty()) h->ShowTransferFile(File, Download ? rtmDownload : rtmUpload);
             h->SetTransferPos(0, Stop, Position);
         };
-        auto done = [h, Done](const QStringList&, const QStringList& Errors) {
+        const bool moveUp = Move && !Download;
+        std::weak_ptr<TFolderTransferThread> weak = t;
+        auto done = [h, Done, moveUp, paths, weak, fm = QPointer<TFMForm>(fm)](const QStringList&, const QStringList& Errors) {
             Done();
-            if (Errors.isEmpty()) return;
-            QTimer::singleShot(0, h, [h, Errors] {
-                h->Prompt(QString(), h->ReadString(QStringLiteral("Messages"), QStringLiteral("21100"),
-                                                   QStringLiteral("These could not be transferred:")) + u'\n' + Errors.join(u'\n'),
-                          pbOK, TPromptType::Error);
+            // A move to the server offers to delete only what arrived whole: a file, or a folder all of whose
+            // files arrived (a skipped or failed one keeps it).
+            QStringList gone;
+            if (moveUp)
+                if (const auto w = weak.lock()) gone = SourcesFullyUploaded(paths, w->ArrivedSources());
+            // Each failure also stands in the transfer log of the remote lists.
+            if (h->HasRemote())
+                for (const QString& e : Errors)
+                    for (IRemotePanel* p : h->Remote().Panels()) p->AddLog(QStringLiteral("ERROR - ") + e);
+            QTimer::singleShot(0, h, [h, Errors, gone, fm] {
+                if (!Errors.isEmpty())
+                    h->Prompt(QString(), h->ReadString(QStringLiteral("Messages"), QStringLiteral("21100"),
+                                                       QStringLiteral("These could not be transferred:")) + u'\n' + Errors.join(u'\n'),
+                              pbOK, TPromptType::Error);
+                if (fm && !gone.isEmpty()) fm->FMLocalDelete(fm->LeftPane, gone, false);
             });
         };
-        if (Download) t->StartDownload(entries, fm->FolderText(), fm->LeftPane->Folder(), Move, ask, progress, done);
-        else t->StartUpload(paths, fm->FolderText(), ask, progress, done);
+        if (Download) t->StartDownload(entries, panes->RemoteFolder(), panes->LocalFolder(), Move, ask, progress, done);
+        else t->StartUpload(paths, panes->RemoteFolder(), ask, progress, done);
         return t;
     };
 }
@@ -237,6 +307,7 @@ void TMainForm::SetupFileManager() {
         k.Download = [h](bool Move) { h->PublishFTPDownload(Move); };
         k.Upload = [h] { h->PublishFTPUpload(); };
         k.ArchivePassword = [](QString& Password) { return ArchivePasswordCallback(Password); };
+        k.UploadMove = [h] { h->PublishFTPUpload(true); };
         auto* form = new TFMForm(std::move(k), SettingsIni.get(), Host);
         new TFMPanelTrace(form);
         if (!h->OnStartFileManagerThread) h->OnStartFileManagerThread = FolderTransferStarter(h);
@@ -326,7 +397,5 @@ void TMainFormHelper::PublishDeleteSelected(IRemotePanel* Panel, bool Silent) {
         Prompt(QString(), ReadString(QStringLiteral("Messages"), QStringLiteral("21005"), QStringLiteral("These could not be deleted:")) +
                               u'\n' + errors.join(u'\n'),
                pbOK, TPromptType::Error);
-    QTimer::singleShot(500, this, [this, folder] {
-        if (HasRemote() && Remote().Connected()) ChangeFTPDir(folder);
-    });
+    QTimer::singleShot(500, this, [this, folder] { RelistAfterRun(folder); });
 }

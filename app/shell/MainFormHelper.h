@@ -623,6 +623,11 @@ public:
     QStringList RemoteFiles;
     void DownloadRemoteFiles();
     void UploadRemoteFiles();
+    // One local file to one remote entry ("profile|path") through the upload thread, behind the transfer dialog.
+    void UploadSingleFile(const QString& Src, const QString& Dest);
+    // A document sent to the remote folder (LTBUploadClick): it takes its entry once the upload arrived.
+    QPointer<TQvDocumentMemo> FSentMemo;
+    QString FSentEntry, FSentCopy;
     // End handlers of the document transfers with the run's lines (done ones marked) and its failures; the
     // remote documents fill them. Without them failures are shown in one message.
     std::function<void(const QStringList& Lines, const QStringList& Errors)> OnSingleGetThreadsDone, OnSinglePutThreadsDone;
@@ -635,9 +640,12 @@ public:
     // The file manager's transfers over the shared connection; their threads come with the file manager. The
     // maker starts a worker and returns it (the worker calls Done on the user-interface thread when it ends).
     void PublishFTPDownload(bool Move);
-    void PublishFTPUpload();
+    // Move: the local sources that arrived are offered for deletion afterwards.
+    void PublishFTPUpload(bool Move = false);
     void GetThreadsDone();
     void PutThreadsDone();
+    // The folder of the remote lists shown again after a run, unless another run uses the shared clients by now.
+    void RelistAfterRun(const QString& Folder = QString());
     std::function<std::shared_ptr<void>(bool Download, bool Move, std::function<void()> Done)> OnStartFileManagerThread;
     std::function<void()> OnFileManagerRefresh;
     enum class TTransferState { Idle, Running, Asking, Aborting };
@@ -738,7 +746,7 @@ private:
     std::unique_ptr<class TSingleTransferThread> FSingleGetThread, FSinglePutThread;
     std::unique_ptr<class ISingleTransferHost> FTransferHost;
     std::shared_ptr<void> FFileManagerThread;
-    void StartSingleThread(bool Download, const QStringList& Lines);
+    void StartSingleThread(bool Download, const QStringList& Lines, const QString& Caption = QString());
     QHash<QString, QPointer<QWidget>> FForms;
     void CreatePanel(const QString& Host);
     struct TLanguageForm {

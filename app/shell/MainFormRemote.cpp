@@ -24,6 +24,7 @@
 
 #include <QPushButton>
 #include <QDir>
+#include <QTimer>
 #include <QDockWidget>
 #include <QFileInfo>
 #include <QLabel>
@@ -412,46 +413,31 @@ void TMainFormHelper::UploadActiveDocument(bool NewDocument) {
 }
 
 void TMainFormHelper::LTBUploadClick(TQvDocumentMemo* memo) {
-    if (!memo || !FRemote || !CheckFTPConnection()) return;
-    auto* panel = dynamic_cast<TFTPForm*>(FTPTabForm());
-    if (!panel) return;
+    if (!memo || !FRemote || !CheckFTPConnection() || FTransferLoop) return;
+    // The folder of the first remote list (the file manager's remote pane, else the panel).
+    QString folder;
+    GetRemotePath(folder);
+    if (folder.isEmpty()) return;
     // Only the name part: a name of the editor's path never leads outside the temporary folder.
-    const QString name = QFileInfo(memo->FilePath()).fileName();
-    if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String("..")) return;
-    const QString folder = panel->FolderText();
-    const QString remoteEntry = FRemote->ProfileName() + u'|' + folder + u'/' + name;
+    QString name = QFileInfo(memo->FilePath()).fileName().section(u':', -1);
+    name.remove(name.indexOf(u'*'), name.contains(u'*') ? 1 : 0);
+    if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String("..") || name.contains(u'\\')) return;
+    const QString remoteEntry = FRemote->ProfileName() + u'|' + folder + name;
     QDir().mkpath(GetTempDir());
     const QString temp = GetTempDir() + u'/' + name;
-    QString error;
     // The temporary copy is written as the editor saves, without marking the document saved.
-    if (!memo->SaveToFile(temp, false, false, true, true)) {
-        error = memo->LastSaveError().isEmpty() ? temp : memo->LastSaveError();
-    } else {
-        try {
-            if (FRemote->IsSftp()) {
-                if (FRemote->Sftp().Active()) FRemote->Sftp().UploadFile(temp, folder + u'/' + name, 0);
-            } else if (FRemote->Ftp().Connected()) {
-                FRemote->Ftp().Put(temp, name, false);
-            }
-        } catch (const Exception& e) {
-            error = e.ClassName() + QStringLiteral(" : ") + e.Message();
-        }
-    }
-    QFile::remove(temp);
-    if (!error.isEmpty()) {
-        // A failed upload leaves the document as it was: still modified, its server path unchanged.
+    if (!memo->SaveToFile(temp, false, false, true, true) || !QFileInfo::exists(temp)) {
         Prompt(QString(), ReadString(QStringLiteral("Messages"), QStringLiteral("8501"), QStringLiteral("Error saving!")) +
-                              u'\n' + error, pbOK, TPromptType::Error);
+                              u'\n' + (memo->LastSaveError().isEmpty() ? temp : memo->LastSaveError()), pbOK, TPromptType::Error);
         return;
     }
-    memo->SetServerPath(remoteEntry);
-    const int id = memo->LocalRemoteID();
-    const int setting = SettingsIni ? SettingsIni->ReadInteger(QStringLiteral("Save"), QStringLiteral("SaveLocationID"), 101) : 101;
-    if (id == 101 || (id != 101 && setting == 101)) {
-        memo->Saved(false);
-        memo->SetLoadedFromServer(true);
-    }
-    ChangeFTPDir(folder);
+    // The document takes the entry only once the upload arrived (the end handler): a failed one leaves it as it
+    // was, still modified, its server path unchanged.
+    FSentMemo = memo;
+    FSentEntry = remoteEntry;
+    FSentCopy = temp;
+    FUploadOnly = false;
+    UploadSingleFile(temp, remoteEntry);
 }
 
 void TMainFormHelper::FTPSendTab(QWidget* Sender) {
@@ -542,7 +528,11 @@ void TMainForm::SetupFTPPanel() {
             bool ok = false;
             const int group = Data->data(QLatin1String(TPageControl::kTabDragMime)).toInt(&ok);
             TPageControl* pc = ok && Documents() ? Documents()->GetPageControlFromIndex(group) : nullptr;
-            if (pc && pc->ActivePage()) h->FTPSendTab(pc->ActivePage());
+            // The upload waits behind the transfer dialog: it starts once the drop has returned.
+            if (pc && pc->ActivePage())
+                QTimer::singleShot(0, h, [h, page = QPointer<QWidget>(pc->ActivePage())] {
+                    if (page) h->FTPSendTab(page);
+                });
         };
         auto* form = new TFTPForm(std::move(k), Host);
         new TFTPPanelTrace(form);

@@ -9,6 +9,7 @@
 #include "app/documents/MainFunctions.h"
 #include "app/documents/TabGroups.h"
 #include "app/documents/DocumentCommands.h"
+#include "app/dialogs/Prompt.h"
 #include "app/remote/TransferDialogs.h"
 #include "app/remote/engine/RemoteConnection.h"
 #include "app/sites/browser/SaveAsRemoteDlg.h"
@@ -18,6 +19,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QPointer>
 #include <QRandomGenerator>
 #include <QTreeWidget>
 
@@ -193,6 +195,23 @@ void MarkUploadedDocuments(TMainFormHelper* H, const QStringList& Lines, const Q
     const bool uploadOnly = H->FUploadOnly;
     H->FUploadOnly = false;
     H->FFTPSave = false;
+    // A document sent to the remote folder becomes the remote document of its entry once that arrived.
+    const QPointer<TQvDocumentMemo> sent = H->FSentMemo;
+    const QString sentEntry = H->FSentEntry, sentCopy = H->FSentCopy;
+    H->FSentMemo = nullptr;
+    H->FSentEntry.clear();
+    H->FSentCopy.clear();
+    if (!sentEntry.isEmpty()) {
+        if (sent && Lines.contains(sentEntry)) {
+            sent->SetServerPath(sentEntry);
+            if (form) {
+                form->RefreshDocumentFields(sent);
+                form->RepaintDocumentTabs();
+            }
+        }
+        // The copy was only the upload's (never the document's own file).
+        if (!sentCopy.isEmpty() && (!sent || QFileInfo(sent->FilePath()) != QFileInfo(sentCopy))) QFile::remove(sentCopy);
+    }
     if (form && form->Documents() && !uploadOnly) {
         const int setting = SettingsIni ? SettingsIni->ReadInteger(QStringLiteral("Save"), QStringLiteral("SaveLocationID"), 101) : 101;
         for (const QString& line : Lines) {
@@ -348,53 +367,95 @@ bool TMainFormHelper::SaveAllFilesRemote() {
     auto* form = qobject_cast<TMainForm*>(parent());
     if (!form || !form->Documents()) return false;
     TDocuments* docs = form->Documents();
-    const bool connected = FTPConnected();
-    const QString profile = connected ? Remote().ProfileName() : QString(), folder = connected ? ListFolder(this) : QString();
-    // Entry -> documents, in tab order.
-    QList<std::pair<QString, QList<TQvDocumentMemo*>>> targets;
+    if (!FTPConnected()) {
+        const int a = Prompt(ReadString(QStringLiteral("Messages"), QStringLiteral("32001"), QStringLiteral("Not connected!")),
+                             ReadString(QStringLiteral("Messages"), QStringLiteral("32000"),
+                                        QStringLiteral("You are not connected to an FTP server! Do you wish to connect first?")),
+                             pbYes | pbNo, TPromptType::Confirmation);
+        if (a != mrNo) btnPublishConnectClick();
+        return false;
+    }
+    // The location of the whole run; Cancel saves nothing and changes no document.
+    int location = 0;
+    {
+        TSaveUploadDialog dlg(form);
+        dlg.SetPath(FSaveUploadResult);
+        location = OnRunSaveUpload ? OnRunSaveUpload(dlg) : dlg.exec();
+    }
+    if (location < 100 || location > 102) return false;
+    FSaveUploadResult = location;
+    const QString profile = Remote().ProfileName(), folder = ListFolder(this);
+    // The modified documents in tab order, each with the entry it would be uploaded to: its own, else one in the
+    // current remote folder.
+    struct TItem {
+        QPointer<TQvDocumentMemo> Memo;
+        QString Entry;
+    };
+    QList<TItem> items;
     for (int g = 0; g < 6; ++g) {
         TPageControl* pc = docs->GetPageControlFromIndex(g);
         for (int p = 0; pc && p < pc->PageCount(); ++p) {
             TQvDocumentMemo* m = docs->GetMemoControlFromTab(pc->Page(p));
-            if (!m || !m->Modified()) continue;
+            if (!m || !m->isEnabled() || !m->Modified()) continue;
             QString entry = m->ServerPath();
             if (entry.isEmpty()) {
-                if (!connected) continue;
                 QString name = QFileInfo(m->FilePath()).fileName().section(u':', -1);
                 name.remove(name.indexOf(u'*'), name.contains(u'*') ? 1 : 0);
                 entry = profile + u'|' + folder + u'/' + SafeName(name);
             }
-            auto it = std::find_if(targets.begin(), targets.end(), [&](const auto& t) { return t.first == entry; });
-            if (it == targets.end()) targets.push_back({entry, {m}});
-            else it->second << m;
+            items.push_back({m, entry});
         }
     }
+    TDocumentCommands* commands = form->DocumentCommands();
     FUploadOnly = false;
-    FFTPSave = true;
     RemoteFiles.clear();
     QStringList clashes;
-    for (const auto& [entry, memos] : targets) {
-        if (memos.size() > 1) {
-            for (TQvDocumentMemo* m : memos) clashes << entry + QStringLiteral(" (") + m->FilePath() + u')';
+    bool result = true;
+    for (const TItem& it : items) {
+        TQvDocumentMemo* m = it.Memo;
+        if (!m) continue;
+        m->SetLocalRemoteID(location);
+        FFTPSave = true;
+        if (location == 100) {
+            // The local file only: the document is a local one from now on (a copy's bare name asks for a file).
+            m->SetServerPath(QString());
+            m->SetLoadedFromServer(false);
+            if (!commands || !commands->SaveFile(m)) result = false;
+            FFTPSave = false;
             continue;
         }
-        TQvDocumentMemo* m = memos.first();
+        if (location == 102 && (!commands || !commands->SaveFile(m))) {
+            // The local save failed (or its file dialog was cancelled): nothing goes to the server for it.
+            result = false;
+            FFTPSave = false;
+            continue;
+        }
+        // Two documents that would land on one remote file: neither is uploaded.
+        if (std::count_if(items.begin(), items.end(), [&](const TItem& o) { return o.Memo && o.Entry == it.Entry; }) > 1) {
+            clashes << it.Entry + QStringLiteral(" (") + m->FilePath() + u')';
+            result = false;
+            FFTPSave = false;
+            continue;
+        }
         const QString was = m->ServerPath();
-        if (was.isEmpty()) m->SetServerPath(entry);
+        if (was.isEmpty()) m->SetServerPath(it.Entry);
         if (AddFileForUpload(m)) m->SetLoadedFromServer(true);
         else if (was.isEmpty()) m->SetServerPath(QString());
+        // Marked saved by the end of the upload run, not here.
+        if (location == 101) result = false;
+        FFTPSave = false;
     }
     if (!clashes.isEmpty())
         Prompt(QString(), ReadString(QStringLiteral("Messages"), QStringLiteral("13024"),
                                      QStringLiteral("These files could not be uploaded. The server's copy may be incomplete "
                                                     "until the document is saved again:")) +
                               QStringLiteral("\n\n") + clashes.join(u'\n'), pbOK, TPromptType::Error);
-    if (RemoteFiles.isEmpty()) {
-        FFTPSave = false;
-        return false;
+    form->RepaintDocumentTabs();
+    if (!RemoteFiles.isEmpty()) {
+        FFTPSave = true;
+        UploadRemoteFiles();
     }
-    UploadRemoteFiles();
-    return true;
+    return result;
 }
 
 bool TMainFormHelper::ReloadRemoteDocument(TQvDocumentMemo* Memo) {

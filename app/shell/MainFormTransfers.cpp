@@ -10,6 +10,7 @@
 #include "app/remote/ConnectDialogs.h"
 #include "app/remote/TransferDialogs.h"
 #include "app/remote/engine/RemoteConnection.h"
+#include "app/remote/engine/RemoteDelete.h"
 #include "common/MemIni.h"
 
 #include <QEventLoop>
@@ -161,7 +162,7 @@ void TMainFormHelper::StopTransfers() {
     if (FTransferLoop) FTransferLoop->quit();
 }
 
-void TMainFormHelper::StartSingleThread(bool Download, const QStringList& Lines) {
+void TMainFormHelper::StartSingleThread(bool Download, const QStringList& Lines, const QString& Caption) {
     if (!FTransferHost) FTransferHost = std::make_unique<TShellTransferHost>(this);
     TRemoteConnection& r = Remote();
     // A run never starts aborted by the one before it.
@@ -171,6 +172,9 @@ void TMainFormHelper::StartSingleThread(bool Download, const QStringList& Lines)
     if (slot && slot->Running()) return;
     slot = std::make_unique<TSingleTransferThread>(Download ? TSingleTransferThread::TKind::Get : TSingleTransferThread::TKind::Put,
                                                    *FTransferHost, GetUserDataFolder(), r.FAbortFTP);
+    // The shared connection's profile connects as the shared connection did: a quick connection has no stored
+    // profile, and a login typed for it is not asked again.
+    if (r.Connected() && !r.Connecting() && !r.ProfileName().isEmpty()) slot->SetRequest(r.ProfileName(), r.Request(), r.ResumeMax());
     slot->Start(Lines, [this, Download](const QStringList& Done, const QStringList& Errors) {
         // The run's end: the wait closes as completed, then the end handler.
         EndTransferWait();
@@ -180,7 +184,15 @@ void TMainFormHelper::StartSingleThread(bool Download, const QStringList& Lines)
             else SinglePutThreadsDone(Done, Errors);
         });
     });
-    RunTransferWait(ReadString(QStringLiteral("FTP"), QStringLiteral("13026"), QStringLiteral("Transferring files...")));
+    RunTransferWait(Caption.isEmpty() ? ReadString(QStringLiteral("FTP"), QStringLiteral("13026"), QStringLiteral("Transferring files..."))
+                                      : Caption);
+}
+
+void TMainFormHelper::UploadSingleFile(const QString& Src, const QString& Dest) {
+    if (Src.isEmpty() || Dest.isEmpty()) return;
+    RemoteFiles = {Dest + u'?' + Src};
+    // Abort reaches the thread through the abort flag; the shared connection has no transfer of its own to stop.
+    StartSingleThread(false, RemoteFiles, ReadString(QStringLiteral("FTP"), QStringLiteral("231"), QStringLiteral("Copying...")));
 }
 
 void TMainFormHelper::DownloadRemoteFiles() {
@@ -232,14 +244,14 @@ void TMainFormHelper::PublishFTPDownload(bool Move) {
         RunTransferWait(ReadString(QStringLiteral("FTP"), QStringLiteral("13026"), QStringLiteral("Transferring files...")));
 }
 
-void TMainFormHelper::PublishFTPUpload() {
+void TMainFormHelper::PublishFTPUpload(bool Move) {
     FOverwrite = owNone;
     if (!HasRemote() || !CheckFTPConnection() || !OnStartFileManagerThread || FTransferLoop) return;
     TRemoteConnection& r = Remote();
     r.FAbortFTP = false;
     r.FTransferDataFTP = true;
     FTransferState = TTransferState::Running;
-    FFileManagerThread = OnStartFileManagerThread(false, false, [this] { PutThreadsDone(); });
+    FFileManagerThread = OnStartFileManagerThread(false, Move, [this] { PutThreadsDone(); });
     if (FFileManagerThread && FTransferState == TTransferState::Running)
         RunTransferWait(ReadString(QStringLiteral("FTP"), QStringLiteral("13026"), QStringLiteral("Transferring files...")));
 }
@@ -255,6 +267,15 @@ QString ListedFolder(TRemoteConnection& C) {
 
 }  // namespace
 
+void TMainFormHelper::RelistAfterRun(const QString& Folder) {
+    // The shared clients belong to a run started in the meantime (its own end lists the folder again): the window
+    // never uses them beside a worker.
+    if (!HasRemote() || !Remote().Connected() || Remote().WorkerBusy || FTransferLoop || FTransferState != TTransferState::Idle ||
+        (FDeleteThread && FDeleteThread->Running()))
+        return;
+    ChangeFTPDir(Folder.isEmpty() ? ListedFolder(Remote()) : Folder);
+}
+
 void TMainFormHelper::GetThreadsDone() {
     if (HasRemote()) {
         Remote().FAbortFTP = false;
@@ -269,9 +290,7 @@ void TMainFormHelper::GetThreadsDone() {
     QTimer::singleShot(0, this, [this, ended = std::weak_ptr<void>(FFileManagerThread)] {
         if (const auto t = ended.lock(); t && t == FFileManagerThread) FFileManagerThread.reset();
     });
-    QTimer::singleShot(500, this, [this] {
-        if (HasRemote() && Remote().Connected()) ChangeFTPDir(ListedFolder(Remote()));
-    });
+    QTimer::singleShot(500, this, [this] { RelistAfterRun(); });
 }
 
 void TMainFormHelper::PutThreadsDone() {
@@ -284,7 +303,5 @@ void TMainFormHelper::PutThreadsDone() {
     QTimer::singleShot(0, this, [this, ended = std::weak_ptr<void>(FFileManagerThread)] {
         if (const auto t = ended.lock(); t && t == FFileManagerThread) FFileManagerThread.reset();
     });
-    QTimer::singleShot(500, this, [this] {
-        if (HasRemote() && Remote().Connected()) ChangeFTPDir(ListedFolder(Remote()));
-    });
+    QTimer::singleShot(500, this, [this] { RelistAfterRun(); });
 }

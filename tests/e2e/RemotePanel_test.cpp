@@ -4,6 +4,7 @@
 // read-only folder ("Error saving!", still modified) and then into the home folder (byte-exact, saved), and the
 // SFTP profile after a disconnect.
 #include "E2eSupport.h"
+#include "RemotePanelRun.h"
 #include "tests/support/RemoteTestServers.h"
 #include "tests/support/TestFiles.h"
 
@@ -18,90 +19,6 @@
 
 using namespace e2e;
 
-namespace remote_panel_e2e {
-
-struct TPanelRun {
-    TPortableCopy Copy;
-    TXvfb X;
-    TChild Q;
-    qulonglong Window = 0;
-    QString Shots;
-
-    QString Trace() const { return QString::fromLocal8Bit(ReadAll(Copy.TraceFile())); }
-    qsizetype Mark() const { return Trace().size(); }
-    bool Keys(const QStringList& K) { return e2e::Keys(X.Display, Window, K); }
-    void KeysToPopup(const QStringList& K) { Xdotool(X.Display, QStringList{"key", "--clearmodifiers"} + K); }
-    // The last place the trace gave for a line starting with Prefix (after Mark).
-    QRect LastRect(const QString& Prefix, qsizetype From = 0) const {
-        QRect r;
-        for (const QString& line : Trace().mid(From).split(u'\n'))
-            if (line.startsWith(Prefix)) r = EditorRect(line);
-        return r;
-    }
-    // The panel's rows of its last trace: "name|size".
-    QStringList Rows() const {
-        QStringList rows;
-        const QStringList lines = Trace().split(u'\n');
-        int start = -1;
-        for (int i = 0; i < lines.size(); ++i)
-            if (lines[i].startsWith(QLatin1String("FTPPanel list"))) start = i;
-        if (start < 0) return rows;
-        for (int i = start + 1; i < lines.size() && lines[i].startsWith(QLatin1String("FTPPanel row ")); ++i) {
-            const QStringList parts = lines[i].mid(13).split(QStringLiteral(" | "));
-            rows << parts.value(0) + u'|' + parts.value(1).mid(5);
-        }
-        return rows;
-    }
-    QString Path() const {
-        QString p;
-        for (const QString& line : Trace().split(u'\n'))
-            if (line.startsWith(QLatin1String("FTPPanel path "))) p = line.mid(14).section(QStringLiteral(" | Rect="), 0, 0);
-        return p;
-    }
-    void Click(const QPoint& At, int Button = 1, int Repeat = 1) {
-        QStringList a{"mousemove", "--window", QString::number(Window), QString::number(At.x()), QString::number(At.y()),
-                      "click"};
-        if (Repeat > 1) a << "--repeat" << QString::number(Repeat) << "--delay" << "80";
-        a << QString::number(Button);
-        Xdotool(X.Display, a);
-    }
-    QPoint Button(const QString& Name) const {
-        const QRect r = LastRect(QStringLiteral("FTPPanel button ") + Name + QStringLiteral(" |"));
-        return r.isValid() ? QPoint(r.x() + 8, r.center().y()) : QPoint();
-    }
-    // The drop-down part of a button with a menu.
-    QPoint Arrow(const QString& Name) const {
-        const QRect r = LastRect(QStringLiteral("FTPPanel button ") + Name + QStringLiteral(" |"));
-        return r.isValid() ? QPoint(r.right() - 3, r.center().y()) : QPoint();
-    }
-    QPoint Row(const QString& Name) const {
-        const QRect r = LastRect(QStringLiteral("FTPPanel row ") + Name + QStringLiteral(" |"));
-        return r.isValid() ? QPoint(r.x() + 30, r.center().y()) : QPoint();
-    }
-    bool WaitPath(const QString& P, int Ms = 8000) {
-        const bool ok = WaitFor([&] { return Path() == P; }, Ms);
-        EXPECT_TRUE(ok) << "path " << Path().toStdString() << " expected " << P.toStdString();
-        return ok;
-    }
-    bool WaitRow(const QString& Name, int Ms = 8000) {
-        return WaitFor([&] {
-            for (const QString& r : Rows())
-                if (r.section(u'|', 0, 0) == Name) return true;
-            return false;
-        }, Ms);
-    }
-    void Shot(const QString& Name) {
-        if (Shots.isEmpty()) return;
-        QProcess p;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("DISPLAY", X.Display);
-        p.setProcessEnvironment(env);
-        p.start("import", {"-window", "root", Shots + u'/' + Name + ".png"});
-        p.waitForFinished(10000);
-    }
-};
-
-}  // namespace remote_panel_e2e
 
 using namespace remote_panel_e2e;
 
@@ -149,23 +66,7 @@ TEST(RemotePanelXvfb, BrowseCreateRenameFavouritesAndUploadAsANewUser) {
     ASSERT_TRUE(WaitFor([&] { return (r.Window = QuillonWindow(r.X.Display)) != 0; }, 20000));
     QThread::msleep(500);
 
-    // View > Panels > FTP; a panel shown at start would be hidden by the first toggle.
-    auto toggle = [&] {
-        const qsizetype mark = r.Mark();
-        r.Keys({"alt+v"});
-        QRect panels;
-        WaitFor([&] {
-            for (const QString& line : r.Trace().mid(mark).split(u'\n'))
-                if (line.contains(" - ViewPanels | Enabled=1")) panels = EditorRect(line);
-            return panels.isValid();
-        }, 5000);
-        if (!panels.isValid()) return;
-        auto click = [&](int X, int Y) { Xdotool(r.X.Display, {"mousemove", QString::number(X), QString::number(Y), "click", "1"}); };
-        click(panels.center().x(), panels.center().y());
-        QThread::msleep(500);
-        // The submenu opens beside the entry: "Code explorer", then "FTP".
-        click(panels.right() + 60, panels.center().y() + panels.height());
-    };
+    auto toggle = [&] { r.TogglePanel(); };
     r.Shot("start");
     toggle();
     r.Shot("toggled");
@@ -256,7 +157,7 @@ TEST(RemotePanelXvfb, BrowseCreateRenameFavouritesAndUploadAsANewUser) {
         r.KeysToPopup({"Down", "Down", "Down", "Down", "Down", "Return"});
     };
     uploadCurrent();
-    EXPECT_TRUE(WaitFor([&] { return r.Trace().contains("Prompt() - Error saving!"); }, 8000));
+    EXPECT_TRUE(WaitFor([&] { return r.Trace().contains("Prompt() - These files could not be uploaded"); }, 8000));
     QThread::msleep(500);
     r.Shot("upload-error");
     EXPECT_FALSE(QFileInfo::exists(home + "/locked/notes.txt"));

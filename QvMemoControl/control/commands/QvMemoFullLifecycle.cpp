@@ -127,6 +127,8 @@ TQvMemo::TQvMemo(QWidget* parent) : TQvCustomMemo(parent)
 
 TQvMemo::~TQvMemo()
 {
+    // The analysis thread calls this editor's own functions: it stops before this layer goes.
+    StopBackgroundThread(true);
     OnGutterClick = nullptr;
     OnChange = nullptr;
     FHexIntf = nullptr;

@@ -132,6 +132,8 @@ public:
     QString RootPath() const { return FRemoteRootPath; }
     QString ProfileName() const { return FTPProfileName; }
     int ResumeMax() const { return FFTPResumeMax; }
+    // The clients' request of the current connection (with the login typed for it and the chosen key file).
+    const TRemoteRequest& Request() const { return FRequest; }
     bool ListDateTime() const { return FFTPListDateTime; }
     QTimer& KeepAliveTimer() { return *FKeepAlive; }
     void KeepFTPAliveTimerTimer();

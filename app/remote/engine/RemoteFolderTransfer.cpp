@@ -1,5 +1,7 @@
 #include "RemoteFolderTransfer.h"
 #include "RemoteConnection.h"
+#include "SyncFile.h"
+#include "common/QvUniUtils.h"
 
 #include <QDir>
 #include <QFile>
@@ -7,6 +9,7 @@
 #include <QHash>
 
 #include <cstdio>
+#include <thread>
 
 namespace {
 
@@ -23,6 +26,13 @@ QString Join(const QString& Folder, const QString& Name) {
 }
 
 }  // namespace
+
+bool ShouldReportProgress(int Index, int Count) {
+    if (Count < 10 || Index == Count || Index == Count - 1 || Index % 10 == 0) return true;
+    if (Count < 30) return Index % 2 == 0;
+    if (Count < 50) return Index % 3 == 0;
+    return Index <= 2;
+}
 
 bool SourceIsNewer(const QDateTime& Source, const QDateTime& Target) {
     if (!Source.isValid() || !Target.isValid()) return false;
@@ -44,6 +54,38 @@ TFolderTransferThread::~TFolderTransferThread() {
     if (FThread && FThread->joinable()) FThread->join();
 }
 
+void TFolderTransferThread::SetRecords(const QString& DataFolder, const QString& Profile) {
+    if (FRunning.load()) return;
+    FDataFolder = DataFolder;
+    FProfile = Profile;
+}
+
+void TFolderTransferThread::Post(const std::function<void(const QString&)>& F, const QString& Path) {
+    if (F) FPost.Post([F, Path] { F(Path); });
+}
+
+QString TFolderTransferThread::FtpName(const QString& Remote, const QString& Local) {
+    // A VMS server takes its own path form, and text mode for files that are not known binary types.
+    C.Ftp().SetBinary(!FVms || IsBinaryFileExt(Local, true));
+    return FVms ? UnixPathToVms(Remote) : Remote;
+}
+
+QDateTime TFolderTransferThread::RemoteTime(const TJob& J) {
+    if (FSftp) return J.RemoteTime;
+    // The listing of many servers has minutes only: the records take the server's exact time where it gives one.
+    try {
+        const QDateTime t = C.Ftp().FileDate(FVms ? UnixPathToVms(J.Remote) : J.Remote);
+        if (t.isValid()) return t;
+    } catch (const Exception&) {
+    }
+    return J.RemoteTime;
+}
+
+void TFolderTransferThread::Record(const QString& Local, const QString& Remote, const QDateTime& Time) {
+    if (FRecords) UpdateSyncTimeStamps(*FRecords, Local, Remote, LocalFileStamp(Local), Time.isValid() ? DateTimeUtil::FromQDateTime(Time) : 0);
+    Post(OnFileDone, Local);
+}
+
 void TFolderTransferThread::Launch(std::function<void()> Work, TAsk Ask, TProgress Progress, TDone Done) {
     if (FRunning.load()) return;
     if (FThread && FThread->joinable()) FThread->join();
@@ -51,20 +93,28 @@ void TFolderTransferThread::Launch(std::function<void()> Work, TAsk Ask, TProgre
     FProgress = std::move(Progress);
     FDone = std::move(Done);
     FSftp = C.IsSftp();
+    FVms = !FSftp && IsVmsSystem(C.Ftp().SystemDescription());
     FStanding = owNone;
     FCount = FPos = 0;
     FArrived.clear();
+    FArrivedSources.clear();
     FErrors.clear();
     FStop = false;
     FRunning = true;
     C.WorkerBusy = true;
     FThread = std::make_unique<std::thread>([this, Work] {
         try {
+            if (!FProfile.isEmpty()) {
+                FRecords = std::make_unique<TSyncFile>(FDataFolder, FProfile);
+                if (!FRecords->LoadError().isEmpty()) FErrors << FRecords->LoadError();
+            }
             if (!FSftp) C.Ftp().SetBinary(true);
             Work();
         } catch (const Exception& e) {
             FErrors << e.Message();
         }
+        // Freeing the records writes them.
+        FRecords.reset();
         Finish();
     });
 }
@@ -79,7 +129,8 @@ void TFolderTransferThread::Finish() {
     });
 }
 
-void TFolderTransferThread::Report(const QString& File) {
+void TFolderTransferThread::Report(const QString& File, int Index) {
+    if (Index >= 0 && !ShouldReportProgress(Index, FCount)) return;
     const int stop = FCount, pos = FPos;
     FPost.Post([this, File, stop, pos] {
         if (FProgress) FProgress(File, stop, pos);
@@ -110,11 +161,11 @@ TOverwriteType TFolderTransferThread::AskWindow(const QString& Name) {
     return answer;
 }
 
-bool TFolderTransferThread::MayReplace(const QString& Name, const QDateTime& Source, const QDateTime& Target) {
+bool TFolderTransferThread::MayReplace(const QString& Name, const std::function<bool()>& SourceNewer) {
     switch (FStanding) {
     case owAll: return true;
     case owNever: return false;
-    case owNewer: return SourceIsNewer(Source, Target);
+    case owNewer: return SourceNewer();
     default: break;
     }
     switch (AskWindow(Name)) {
@@ -122,11 +173,22 @@ bool TFolderTransferThread::MayReplace(const QString& Name, const QDateTime& Sou
     case owNo: return false;
     case owAll: FStanding = owAll; return true;
     case owNever: FStanding = owNever; return false;
-    case owNewer: FStanding = owNewer; return SourceIsNewer(Source, Target);
+    case owNewer: FStanding = owNewer; return SourceNewer();
     case owNone: break;
     }
     FStop = true;
     return false;
+}
+
+const TRemoteEntry* TFolderTransferThread::Existing(const QList<TRemoteEntry>& Listing, const QString& Name) const {
+    // FTP names are exact; over SFTP a name differing only in case counts as there (and asks).
+    for (const TRemoteEntry& e : Listing)
+        if (e.Name.compare(Name, FSftp ? Qt::CaseInsensitive : Qt::CaseSensitive) == 0) return &e;
+    return nullptr;
+}
+
+void TFolderTransferThread::Pause(int Ms) {
+    for (int waited = 0; waited < Ms && !Aborted(); waited += 20) std::this_thread::sleep_for(std::chrono::milliseconds(20));
 }
 
 QList<TRemoteEntry> TFolderTransferThread::List(const QString& Remote) {
@@ -162,10 +224,10 @@ void TFolderTransferThread::CollectRemote(const QString& Remote, const QString& 
 void TFolderTransferThread::CollectLocal(const QString& Local, const QString& Remote, bool Exists, QList<TJob>& Jobs) {
     // A folder the parent's listing lacks is made (an FTP listing of a missing folder may just be empty); one
     // that cannot be made fails the files below it.
-    QHash<QString, TRemoteEntry> there;
+    QList<TRemoteEntry> there;
     try {
         if (Exists) {
-            for (const TRemoteEntry& e : List(Remote)) there.insert(e.Name, e);
+            there = List(Remote);
         } else if (FSftp) {
             C.Sftp().MakeDirectory(Remote);
         } else {
@@ -180,13 +242,12 @@ void TFolderTransferThread::CollectLocal(const QString& Local, const QString& Re
     for (const QFileInfo& fi : entries) {
         if (Aborted()) return;
         const QString name = fi.fileName();
+        const TRemoteEntry* it = Existing(there, name);
         if (fi.isDir() && !fi.isSymLink()) {
-            const auto d = there.constFind(name);
-            CollectLocal(fi.absoluteFilePath(), Join(Remote, name), d != there.constEnd() && d->Kind == TRemoteEntryKind::Dir, Jobs);
+            CollectLocal(fi.absoluteFilePath(), Join(Remote, name), it && it->Kind == TRemoteEntryKind::Dir, Jobs);
         } else if (fi.isFile()) {
-            const auto it = there.constFind(name);
             TJob j{Join(Remote, name), fi.absoluteFilePath(), QDateTime(), -1};
-            if (it != there.constEnd()) {
+            if (it) {
                 j.RemoteTime = it->Modified;
                 j.Size = it->Size;
             }
@@ -195,31 +256,69 @@ void TFolderTransferThread::CollectLocal(const QString& Local, const QString& Re
     }
 }
 
-void TFolderTransferThread::Download(const TJob& J, bool Move) {
+void TFolderTransferThread::Download(const TJob& J, bool Move, int Index) {
     const QFileInfo target(J.Local);
-    Report(J.Remote);
-    if (target.exists() && !MayReplace(target.fileName(), J.RemoteTime, target.lastModified())) return;
+    QDateTime remoteTime = J.RemoteTime;
+    bool exact = false;
+    // "Newer": the remote side changed since the pair's record (without one, by the two times).
+    auto remoteNewer = [&] {
+        remoteTime = RemoteTime(J);
+        exact = true;
+        if (!FRecords) return SourceIsNewer(remoteTime, target.lastModified());
+        return CompareSyncTimeStamps(*FRecords, J.Local, J.Remote, LocalFileStamp(J.Local),
+                                     remoteTime.isValid() ? DateTimeUtil::FromQDateTime(remoteTime) : 0) == -1;
+    };
+    if (target.exists() && !MayReplace(target.fileName(), remoteNewer)) return;
     if (Aborted()) return;
+    // Shown once it is decided that the file goes.
+    Report(J.Remote, Index);
     // Written beside the target and renamed over it only when whole: a cut never costs the old file.
     const QString part = target.absolutePath() + QStringLiteral("/.") + target.fileName() + QStringLiteral(".qvpart");
     QFile::remove(part);
-    try {
-        if (FSftp) C.Sftp().DownloadFile(J.Remote, part, 0);
-        else C.Ftp().Get(J.Remote, part, false);
-    } catch (const Exception& e) {
-        QFile::remove(part);
-        FErrors << J.Remote + QStringLiteral(": ") + e.Message();
-        return;
+    if (FSftp) {
+        try {
+            C.Sftp().DownloadFile(J.Remote, part, 0);
+        } catch (const Exception& e) {
+            QFile::remove(part);
+            FErrors << J.Remote + QStringLiteral(": ") + e.Message();
+            return;
+        }
+    } else {
+        // FTP: further attempts resume the part file while the control connection lives, up to the profile's
+        // resume limit.
+        const QString name = FtpName(J.Remote, J.Local);
+        const int resumes = C.ResumeMax();
+        QString error;
+        for (int attempt = 0;; ++attempt) {
+            try {
+                if (OnAttempt && !OnAttempt(attempt + 1)) throw ERemoteError(QStringLiteral("attempt refused"));
+                C.Ftp().Get(name, part, attempt > 0 && QFileInfo::exists(part));
+                error.clear();
+                break;
+            } catch (const Exception& e) {
+                error = e.Message();
+            }
+            if (Aborted() || attempt >= resumes || !C.Ftp().Connected()) break;
+        }
+        C.Ftp().SetBinary(true);
+        if (!error.isEmpty()) {
+            QFile::remove(part);
+            FErrors << J.Remote + QStringLiteral(": ") + error;
+            return;
+        }
     }
     const qint64 got = QFileInfo(part).size();
-    if (Aborted() || (J.Size >= 0 && got != J.Size)) {
+    // (a text-mode transfer of a VMS server changes the line ends, and so the size)
+    const bool textMode = FVms && !IsBinaryFileExt(J.Local, true);
+    if (Aborted() || (J.Size >= 0 && got != J.Size && !textMode)) {
         QFile::remove(part);
         if (!Aborted()) FErrors << J.Remote + QStringLiteral(": ") + QStringLiteral("%1 of %2 bytes").arg(got).arg(J.Size);
         return;
     }
-    if (J.RemoteTime.isValid()) {
+    if (FRecords && !exact) remoteTime = RemoteTime(J);
+    if (remoteTime.isValid()) {
         QFile f(part);
-        if (f.open(QIODevice::ReadWrite)) f.setFileTime(J.RemoteTime, QFileDevice::FileModificationTime);
+        if (f.open(QIODevice::ReadWrite)) f.setFileTime(remoteTime, QFileDevice::FileModificationTime);
     }
     if (std::rename(QFile::encodeName(part).constData(), QFile::encodeName(J.Local).constData()) != 0) {
         QFile::remove(part);
@@ -228,30 +327,44 @@ void TFolderTransferThread::Download(const TJob& J, bool Move) {
     }
     ++FPos;
     FArrived << J.Local;
+    Record(J.Local, J.Remote, remoteTime);
     if (!Move) return;
     try {
         if (FSftp) C.Sftp().RemoveFile(J.Remote);
-        else C.Ftp().Delete(J.Remote);
+        else C.Ftp().Delete(FVms ? UnixPathToVms(J.Remote) : J.Remote);
     } catch (const Exception& e) {
         FErrors << J.Remote + QStringLiteral(": ") + e.Message();
     }
 }
 
-void TFolderTransferThread::Upload(const TJob& J) {
+void TFolderTransferThread::Upload(const TJob& J, int Index) {
     const QFileInfo source(J.Local);
-    Report(J.Local);
-    if (J.Size >= 0 && !MayReplace(source.fileName(), source.lastModified(), J.RemoteTime)) return;
+    // "Newer": the local side changed since the pair's record (without one, by the two times).
+    auto localNewer = [&] {
+        const QDateTime remoteTime = RemoteTime(J);
+        if (!FRecords) return SourceIsNewer(source.lastModified(), remoteTime);
+        return CompareSyncTimeStamps(*FRecords, J.Local, J.Remote, LocalFileStamp(J.Local),
+                                     remoteTime.isValid() ? DateTimeUtil::FromQDateTime(remoteTime) : 0) == 1;
+    };
+    if (J.Size >= 0 && !MayReplace(source.fileName(), localNewer)) return;
     if (Aborted()) return;
+    Report(J.Local, Index);
+    QDateTime remoteTime;
     try {
         qint64 size = -1;
         if (FSftp) {
             C.Sftp().UploadFile(J.Local, J.Remote, 0);
-            size = C.Sftp().Stat(J.Remote).Size;
+            const TRemoteEntry e = C.Sftp().Stat(J.Remote);
+            size = e.Size;
+            remoteTime = e.Modified;
         } else {
-            C.Ftp().Put(J.Local, J.Remote, false);
-            size = C.Ftp().Size(J.Remote);
+            const QString name = FtpName(J.Remote, J.Local);
+            C.Ftp().Put(J.Local, name, false);
+            C.Ftp().SetBinary(true);
+            size = C.Ftp().Size(name);
+            if (FRecords) remoteTime = RemoteTime(TJob{J.Remote, J.Local, QDateTime(), -1});
         }
-        if (size >= 0 && size != source.size()) {
+        if (size >= 0 && size != source.size() && !(FVms && !IsBinaryFileExt(J.Local, true))) {
             FErrors << J.Remote + QStringLiteral(": ") + QStringLiteral("%1 of %2 bytes").arg(size).arg(source.size());
             return;
         }
@@ -261,6 +374,8 @@ void TFolderTransferThread::Upload(const TJob& J) {
     }
     ++FPos;
     FArrived << J.Remote;
+    FArrivedSources << J.Local;
+    Record(J.Local, J.Remote, remoteTime);
 }
 
 void TFolderTransferThread::StartDownload(const QList<TTransferEntry>& Entries, const QString& RemoteFolder,
@@ -286,9 +401,9 @@ void TFolderTransferThread::StartDownload(const QList<TTransferEntry>& Entries, 
             }
             FCount = int(jobs.size());
             Report(QString());
-            for (const TJob& j : jobs) {
+            for (int i = 0; i < jobs.size(); ++i) {
                 if (Aborted()) break;
-                Download(j, Move);
+                Download(jobs[i], Move, i);
             }
         },
         std::move(Ask), std::move(Progress), std::move(Done));
@@ -298,31 +413,42 @@ void TFolderTransferThread::StartUpload(const QStringList& LocalPaths, const QSt
                                         TProgress Progress, TDone Done) {
     Launch(
         [this, LocalPaths, RemoteFolder] {
-            QList<TJob> jobs;
-            QHash<QString, TRemoteEntry> top;
-            for (const TRemoteEntry& e : List(RemoteFolder)) top.insert(e.Name, e);
+            // The jobs of each selected path, so that the path is handed back once its own jobs are done.
+            QList<std::pair<QString, QList<TJob>>> groups;
+            QList<TRemoteEntry> top;
+            for (const TRemoteEntry& e : List(RemoteFolder)) top << e;
             for (const QString& path : LocalPaths) {
                 if (Aborted()) break;
                 const QFileInfo fi(path);
                 const QString name = fi.fileName();
+                QList<TJob> jobs;
                 if (!PlainName(name)) continue;
+                const TRemoteEntry* there = Existing(top, name);
                 if (fi.isDir() && !fi.isSymLink())
-                    CollectLocal(fi.absoluteFilePath(), Join(RemoteFolder, name),
-                                 top.contains(name) && top.value(name).Kind == TRemoteEntryKind::Dir, jobs);
+                    CollectLocal(fi.absoluteFilePath(), Join(RemoteFolder, name), there && there->Kind == TRemoteEntryKind::Dir, jobs);
                 else if (fi.isFile()) {
                     TJob j{Join(RemoteFolder, name), fi.absoluteFilePath(), QDateTime(), -1};
-                    if (top.contains(name)) {
-                        j.RemoteTime = top.value(name).Modified;
-                        j.Size = top.value(name).Size;
+                    if (there) {
+                        j.RemoteTime = there->Modified;
+                        j.Size = there->Size;
                     }
                     jobs << j;
                 }
+                groups.push_back({path, jobs});
             }
-            FCount = int(jobs.size());
+            FCount = 0;
+            for (const auto& g : groups) FCount += int(g.second.size());
             Report(QString());
-            for (const TJob& j : jobs) {
+            int i = 0;
+            for (const auto& [path, jobs] : groups) {
+                for (const TJob& j : jobs) {
+                    if (Aborted()) break;
+                    // FTP servers are given a breath before every fiftieth file.
+                    if (!FSftp && i % 50 == 0) Pause(200);
+                    Upload(j, i++);
+                }
+                Post(OnPathUploaded, path);
                 if (Aborted()) break;
-                Upload(j);
             }
         },
         std::move(Ask), std::move(Progress), std::move(Done));

@@ -20,6 +20,25 @@
 #include <thread>
 
 class TRemoteConnection;
+class TSyncFile;
+
+// What a folder transfer reads of the program's panes and tells them, on the window's thread: the file manager
+// gives its remote list's selection and folder, its left folder and selected paths, and takes back each uploaded
+// path (its left list then loses its selection).
+class IFileTransferPanes {
+public:
+    virtual ~IFileTransferPanes() = default;
+    // One line per selected remote row: its name, "=", then "1" for a folder or folder link, "0" for anything else.
+    virtual QStringList SelectedRemoteLines() const = 0;
+    virtual QString RemoteFolder() const = 0;
+    virtual QString LocalFolder() const = 0;
+    virtual QStringList SelectedLocalPaths() const = 0;
+    virtual void SetPathAsUploaded(const QString& Path) = 0;
+};
+
+// Whether the file at Index of a run of Count files is reported: every file of short runs, fewer as runs grow
+// (every 10th; with 10-29 files every other; with 30-49 every third; the first three of long runs; the last).
+bool ShouldReportProgress(int Index, int Count);
 
 // One selected remote row: its name in the listed folder, and whether it is a folder (links to folders are not
 // walked: they are taken as files).
@@ -50,6 +69,17 @@ public:
     // Local files and folders (full paths) into RemoteFolder.
     void StartUpload(const QStringList& LocalPaths, const QString& RemoteFolder, TAsk Ask, TProgress Progress, TDone Done);
     bool Running() const { return FRunning.load(); }
+    // The local sources of an upload whose files arrived (read once the run has ended).
+    QStringList ArrivedSources() const { return FRunning.load() ? QStringList() : FArrivedSources; }
+    // Keeps the profile's time-stamp records for the run (set before a start): "Newer" then decides by them, and
+    // every transferred pair is recorded. Without it "Newer" compares the two times alone.
+    void SetRecords(const QString& DataFolder, const QString& Profile);
+    // Run on the window's thread after each transferred file with its local path (an open document takes the
+    // file's new time stamp), and after each selected path of an upload has been handled.
+    std::function<void(const QString& LocalPath)> OnFileDone;
+    std::function<void(const QString& LocalPath)> OnPathUploaded;
+    // Tests: called before each FTP download attempt (1, 2, ...) on the worker; false makes it fail untried.
+    std::function<bool(int Attempt)> OnAttempt;
 
 private:
     struct TJob {
@@ -63,12 +93,20 @@ private:
     void CollectRemote(const QString& Remote, const QString& Local, QList<TJob>& Jobs);
     void CollectLocal(const QString& Local, const QString& Remote, bool Exists, QList<TJob>& Jobs);
     QList<TRemoteEntry> List(const QString& Remote);
+    const TRemoteEntry* Existing(const QList<TRemoteEntry>& Listing, const QString& Name) const;
+    void Pause(int Ms);
     // The standing answer's decision for one existing target; false: skip it (Stop set on cancel).
-    bool MayReplace(const QString& Name, const QDateTime& Source, const QDateTime& Target);
+    bool MayReplace(const QString& Name, const std::function<bool()>& SourceNewer);
+    // The remote file's time as the records keep it (FTP: the server's MDTM, else the listed time).
+    QDateTime RemoteTime(const TJob& J);
+    // The FTP name of Remote with the transfer type set for Local (VMS servers: their path form, text mode).
+    QString FtpName(const QString& Remote, const QString& Local);
+    void Record(const QString& Local, const QString& Remote, const QDateTime& RemoteTime);
+    void Post(const std::function<void(const QString&)>& F, const QString& Path);
     TOverwriteType AskWindow(const QString& Name);
-    void Download(const TJob& J, bool Move);
-    void Upload(const TJob& J);
-    void Report(const QString& File);
+    void Download(const TJob& J, bool Move, int Index);
+    void Upload(const TJob& J, int Index);
+    void Report(const QString& File, int Index = -1);
     bool Aborted() const { return FAbort.load() || FStop.load(); }
 
     TRemoteConnection& C;
@@ -89,8 +127,10 @@ private:
     std::mutex FQuestionLock;
     std::shared_ptr<TQuestion> FQuestion;
     // Worker state.
-    bool FSftp = false;
+    bool FSftp = false, FVms = false;
     TOverwriteType FStanding = owNone;
     int FCount = 0, FPos = 0;
-    QStringList FArrived, FErrors;
+    QStringList FArrived, FErrors, FArrivedSources;
+    QString FDataFolder, FProfile;
+    std::unique_ptr<TSyncFile> FRecords;  // made and freed (saved) on the worker
 };

@@ -97,6 +97,13 @@ void TSingleTransferThread::Terminate() {
     FShared->Cv.notify_all();
 }
 
+void TSingleTransferThread::SetRequest(const QString& Profile, const TRemoteRequest& Request, int Resumes) {
+    FGivenProfile = Profile;
+    FGivenRequest = Request;
+    FGivenResumes = Resumes;
+    FHasGiven = !Profile.isEmpty();
+}
+
 QStringList TSingleTransferThread::Connections() const {
     if (!FShared) return {};
     std::lock_guard l(FShared->M);
@@ -216,9 +223,11 @@ void TSingleTransferThread::Run(std::shared_ptr<TShared> S, QStringList Lines) {
             entry = TEntry();
             QString error;
             try {
-                if (!QFileInfo::exists(profiles) || !LoadProfile(profiles, name, entry))
+                const bool given = FHasGiven && name == FGivenProfile;
+                if (given) entry.Resumes = FGivenResumes;
+                else if (!QFileInfo::exists(profiles) || !LoadProfile(profiles, name, entry))
                     throw ERemoteError(QStringLiteral("The connection profile \"%1\" does not exist.").arg(name));
-                TRemoteRequest r = RequestFromProfile(entry, FDataFolder);
+                TRemoteRequest r = given ? FGivenRequest : RequestFromProfile(entry, FDataFolder);
                 if (r.Password.isEmpty() && (r.Kind != TRemoteKind::Sftp || r.SshLogin != 0)) {
                     const QString title = Txt("FTP", "209", "Enter a password"), prompt = Txt("FTP", "210", "Password");
                     r.Password = HandOver<QString>(S, [this, title, prompt] {
@@ -233,7 +242,7 @@ void TSingleTransferThread::Run(std::shared_ptr<TShared> S, QStringList Lines) {
                 if (r.Kind == TRemoteKind::Sftp) {
                     ssh = std::make_unique<TScSSHClient>();
                     sftp = std::make_unique<TScSFTPClient>();
-                    if (r.SshLogin == 0) {
+                    if (r.SshLogin == 0 && !(given && !r.SshPrivateKeyFile.isEmpty())) {
                         const QString key = keys.PrivateKeyFile(entry.CertSSH);
                         if (key.isEmpty()) throw ESSHError(QStringLiteral("Private key can not be empty"));
                         r.SshPrivateKeyFile = key;

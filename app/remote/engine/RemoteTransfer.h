@@ -69,6 +69,9 @@ public:
     void Start(const QStringList& Lines, TDone Done);
     bool Running() const { return FRunning.load(); }
     void Terminate();
+    // Connection settings for a profile's lines in place of the profile store (set before Start): the shared
+    // connection's own, so that a quick connection, which the store lacks, and the login typed for it carry over.
+    void SetRequest(const QString& Profile, const TRemoteRequest& Request, int Resumes);
 
     // The profiles in the order their connections were made, and the FTP attempts of the last file (tests).
     QStringList Connections() const;
@@ -97,6 +100,10 @@ private:
     std::atomic<bool> FRunning{false};
     std::atomic<int> FLastAttempts{0};
     std::shared_ptr<TShared> FShared;
+    QString FGivenProfile;
+    TRemoteRequest FGivenRequest;
+    int FGivenResumes = 2;
+    bool FHasGiven = false;
     std::unique_ptr<std::thread> FThread;
     TThreadPost FPost;
 };

@@ -1059,6 +1059,8 @@ void TFMForm::FMTransfer(int Op) {
         // The remote list's selection comes down into the left folder; the left list's goes up.
         if (FileManagerView == TFileManagerView::fmFTP) {
             if (H.Download) H.Download(Op == 1);
+        } else if (Op == 1 && H.UploadMove) {
+            H.UploadMove();
         } else if (H.Upload) {
             H.Upload();
         }

@@ -141,6 +141,8 @@ struct TFMFormHooks {
     // list's into the remote folder.
     std::function<void(bool Move)> Download;
     std::function<void()> Upload;
+    // Move to the server: the upload, then the local deletion of what arrived (its own question).
+    std::function<void()> UploadMove;
     // The overwrite question of a copy pass.
     std::function<TOverwriteType(const QString& Name)> Overwrite;
     // The shell verbs on a remote file: it is copied from the listed folder to Dest first; the temporary folder.

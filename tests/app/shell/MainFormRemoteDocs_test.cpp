@@ -4,6 +4,7 @@
 #include "MainFormFixture.h"
 
 #include "app/documents/DocumentCommands.h"
+#include "app/dialogs/Prompt.h"
 #include "app/documents/DocumentMemo.h"
 #include "app/documents/Documents.h"
 #include "app/documents/TabGroups.h"
@@ -128,6 +129,23 @@ TEST_F(TMainFormFixture, RemoteDocumentsOpenSaveUploadAndFailures) {
     EXPECT_TRUE(prompts[0].contains(QStringLiteral("Box|") + home + QStringLiteral("/gone.txt"))) << qPrintable(prompts[0]);
     prompts.clear();
 
+    // A name with ".." parts: the copy is made inside the temporary folder, never beside or above it.
+    PutTestFile(home + QStringLiteral("/dots.txt"), "dots\n");
+    s.GiveToUser(home);
+    const QString temp = h->GetTempDir();
+    QDir().mkpath(temp + QStringLiteral("/a/b"));
+    h->OpenRemoteFiles({QStringLiteral("../../dots.txt=Box|") + home + QStringLiteral("/dots.txt")});
+    Settle();
+    int page = -1, group = -1;
+    EXPECT_NE(F->Documents()->FindDocMemo(QStringLiteral("Box|") + home + QStringLiteral("/dots.txt"), page, group, true, true), nullptr);
+    EXPECT_FALSE(QFileInfo::exists(QFileInfo(temp + QStringLiteral("/../dots.txt")).absoluteFilePath()));
+    EXPECT_FALSE(QFileInfo::exists(QFileInfo(temp + QStringLiteral("/../../dots.txt")).absoluteFilePath()));
+    bool inside = false;
+    for (const QFileInfo& fi : QDir(temp).entryInfoList(QDir::Files))
+        if (fi.size() == 5 && ReadTestFile(fi.absoluteFilePath()) == "dots\n") inside = true;
+    EXPECT_TRUE(inside);
+    EXPECT_TRUE(prompts.isEmpty()) << qPrintable(prompts.join(u'\n'));
+
     // A save the server refuses: listed by entry, the tab stays modified, the server's file unchanged.
     h->ChangeFTPDir(home + QStringLiteral("/locked"));
     h->FTPLoadFile(QStringLiteral("c.txt"));
@@ -161,7 +179,9 @@ TEST_F(TMainFormFixture, RemoteDocumentsOpenSaveUploadAndFailures) {
         F->Documents()->GetMemoControl()->InsertText(QStringLiteral("more "), false);
     }
     TQvDocumentMemo* d = F->Documents()->GetMemoControl();
-    EXPECT_TRUE(h->SaveAllFilesRemote());
+    // Save All asks the location of the whole run (preselected by the last answer).
+    h->OnRunSaveUpload = [](TSaveUploadDialog&) { return 101; };
+    EXPECT_FALSE(h->SaveAllFilesRemote());  // queued for the server: saved by the end of the run
     Settle();
     ASSERT_EQ(prompts.size(), 2) << qPrintable(prompts.join(u'\n'));
     EXPECT_TRUE(prompts[0].contains(QStringLiteral("Box|") + home + QStringLiteral("/b.txt"))) << qPrintable(prompts[0]);
@@ -338,6 +358,97 @@ TEST_F(TMainFormFixture, RemoteDocumentsSaveLocations) {
     EXPECT_EQ(server(), QByteArray("one two three location\n"));
     EXPECT_TRUE(prompts.isEmpty()) << qPrintable(prompts.join(u'\n'));
     h->FTPDisconnect();
+}
+
+// Save All (Remote) asks the location of the whole run: 101 uploads (saved by the run's end), 102 saves the local
+// file and uploads, 100 saves locally and ends the remote binding, Cancel changes nothing; without a connection it
+// offers to connect and saves nothing.
+TEST_F(TMainFormFixture, RemoteSaveAllLocations) {
+    QvRemoteServers& s = QvRemoteServers::Get();
+    if (!s.FtpSkipReason().isEmpty()) GTEST_SKIP() << qPrintable(s.FtpSkipReason());
+    const QString home = s.Home();
+    for (const char* n : {"/all101.txt", "/all102.txt", "/all100.txt", "/allcancel.txt"}) PutTestFile(home + QLatin1String(n), "text\n");
+    s.GiveToUser(home);
+    const int port = s.FtpPort(QvFtpServerMode::Plain);
+    ASSERT_GT(port, 0) << qPrintable(s.LastError());
+    auto F = Create();
+    TMainFormHelper* h = F->Helper();
+    QStringList prompts;
+    int promptAnswer = 1;
+    h->OnPrompt = [&](const QString&, const QString& Text, int, TPromptType) {
+        prompts << Text;
+        return promptAnswer;
+    };
+    int answer = 0, preselected = 0, asked = 0;
+    h->OnRunSaveUpload = [&](TSaveUploadDialog& D) {
+        ++asked;
+        preselected = D.Location();
+        return answer;
+    };
+    QString localTarget;
+    F->DocumentCommands()->ExecuteSave = [&](TSaveDialogState& D, bool) {
+        D.FileName = localTarget;
+        return true;
+    };
+    ASSERT_NE(h->FTPTabForm(), nullptr);
+    TRemoteConnectOrder o;
+    o.ProfileName = QStringLiteral("Quick");  // not a stored profile: the upload goes as the shared connection
+    o.Request.Host = QStringLiteral("localhost");
+    o.Request.Port = port;
+    o.Request.User = s.UserName();
+    o.Request.Password = s.Password();
+    h->Remote().FTPConnect(o);
+    ASSERT_TRUE(h->FTPConnected());
+    auto read = [](const QString& Path) {
+        QFile f(Path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<none>");
+    };
+    struct TCase {
+        const char* Name;
+        int Answer;
+        QByteArray Server, Local;
+        bool Modified, Remote;
+    };
+    const TCase cases[] = {
+        {"all101.txt", 101, "x text\n", "<none>", false, true},
+        {"all102.txt", 102, "x text\n", "x text\n", false, true},
+        {"all100.txt", 100, "text\n", "x text\n", false, false},
+        {"allcancel.txt", QDialog::Rejected, "text\n", "<none>", true, true},
+    };
+    int last = 100;
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const QString name = QLatin1String(c.Name), entry = QStringLiteral("Quick|") + home + u'/' + name;
+        h->FTPLoadFile(name);
+        TQvDocumentMemo* m = F->Documents()->GetMemoControl();
+        ASSERT_NE(m, nullptr);
+        ASSERT_EQ(m->ServerPath(), entry);
+        m->InsertText(QStringLiteral("x "), false);
+        localTarget = Data + QStringLiteral("/saved-") + name;
+        answer = c.Answer;
+        const int before = asked;
+        h->SaveAllFilesRemote();
+        Settle();
+        EXPECT_EQ(asked, before + 1);
+        EXPECT_EQ(preselected, last);
+        if (c.Answer >= 100) last = c.Answer;
+        EXPECT_EQ(read(home + u'/' + name), c.Server);
+        EXPECT_EQ(read(localTarget), c.Local);
+        EXPECT_EQ(m->Modified(), c.Modified);
+        EXPECT_EQ(m->ServerPath(), c.Remote ? entry : QString());
+        EXPECT_TRUE(prompts.isEmpty()) << qPrintable(prompts.join(u'\n'));
+    }
+
+    // Not connected: the connect question (No here); no location question, nothing saved.
+    h->FTPDisconnect();
+    promptAnswer = mrNo;
+    const int before = asked;
+    EXPECT_FALSE(h->SaveAllFilesRemote());
+    ASSERT_EQ(prompts.size(), 1);
+    EXPECT_TRUE(prompts[0].contains(QStringLiteral("not connected"))) << qPrintable(prompts[0]);
+    EXPECT_EQ(asked, before);
+    EXPECT_FALSE(h->FTPConnected());
+    EXPECT_EQ(read(home + QStringLiteral("/allcancel.txt")), QByteArray("text\n"));
 }
 
 // The commands of the remote folder browser over vsftpd: Open from server opens the two picked files, Save As

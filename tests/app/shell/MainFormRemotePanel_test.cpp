@@ -17,7 +17,21 @@
 #include "app/documents/TabGroups.h"
 #include "app/remote/PermissionsForm.h"
 #include "app/remote/RemoteDir.h"
+#include <QElapsedTimer>
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <functional>
 #include <sys/stat.h>
+
+namespace {
+// Waits (bounded) until Done holds, letting the upload thread's end handler run.
+bool WaitForPanelUpload(const std::function<bool()>& Done) {
+    QElapsedTimer t;
+    t.start();
+    while (!Done() && t.elapsed() < 20000) QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    return Done();
+}
+}  // namespace
 
 TEST_F(TMainFormFixture, RemotePanelListsUploadsAndKeepsAFailedUploadModified) {
     QvRemoteServers& s = QvRemoteServers::Get();
@@ -62,7 +76,9 @@ TEST_F(TMainFormFixture, RemotePanelListsUploadsAndKeepsAFailedUploadModified) {
     ASSERT_NE(memo, nullptr);
     memo->InsertText(QStringLiteral("x"), false);
     ASSERT_TRUE(memo->Modified());
+    // A quick connection (no stored profile): the upload thread connects as the shared connection did.
     F->Helper()->UploadActiveDocument(false);
+    EXPECT_TRUE(WaitForPanelUpload([&] { return !memo->ServerPath().isEmpty() || !prompts.isEmpty(); }));
     EXPECT_TRUE(prompts.isEmpty()) << qPrintable(prompts.join(u'\n'));
     QFile up(home + QStringLiteral("/up.txt"));
     ASSERT_TRUE(up.open(QIODevice::ReadOnly));
@@ -70,13 +86,14 @@ TEST_F(TMainFormFixture, RemotePanelListsUploadsAndKeepsAFailedUploadModified) {
     EXPECT_FALSE(memo->Modified());
     EXPECT_EQ(memo->ServerPath(), QStringLiteral("Site|") + home + QStringLiteral("/up.txt"));
 
-    // Into a folder the server refuses: "Error saving!", the document stays modified and unbound.
+    // Into a folder the server refuses: the failure names the entry, the document stays modified and keeps its entry.
     F->Helper()->ChangeFTPDir(home + QStringLiteral("/locked"));
     ASSERT_EQ(panel->FolderText(), home + QStringLiteral("/locked"));
     memo->InsertText(QStringLiteral("y"), false);
     F->Helper()->UploadActiveDocument(false);
+    ASSERT_TRUE(WaitForPanelUpload([&] { return !prompts.isEmpty(); }));
     ASSERT_EQ(prompts.size(), 1);
-    EXPECT_TRUE(prompts[0].startsWith(QStringLiteral("Error saving!"))) << qPrintable(prompts[0]);
+    EXPECT_TRUE(prompts[0].contains(QStringLiteral("Site|") + home + QStringLiteral("/locked/up.txt"))) << qPrintable(prompts[0]);
     EXPECT_TRUE(memo->Modified());
     EXPECT_EQ(memo->ServerPath(), QStringLiteral("Site|") + home + QStringLiteral("/up.txt"));
     EXPECT_FALSE(QFileInfo::exists(home + QStringLiteral("/locked/up.txt")));
@@ -131,6 +148,8 @@ TEST_F(TMainFormFixture, RemotePanelTabDropNewFolderAttributesAndRowDrop) {
     QDropEvent drop(QPointF(5, 5), Qt::MoveAction, &data, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(vp, &drop);
     EXPECT_TRUE(drop.isAccepted());
+    TQvDocumentMemo* dropped = F->Documents()->GetMemoControl();
+    ASSERT_TRUE(WaitForPanelUpload([&] { return !dropped->ServerPath().isEmpty() || !prompts.isEmpty(); })) << qPrintable(prompts.join(u'\n'));
     QFile up(home + QStringLiteral("/tab.txt"));
     ASSERT_TRUE(up.open(QIODevice::ReadOnly));
     EXPECT_EQ(up.readAll(), QByteArray("tab text\n"));

@@ -20,6 +20,9 @@
 #include <QTest>
 #include <QTimer>
 #include <QTreeWidget>
+#include <QItemSelectionModel>
+#include <QTreeView>
+#include <QStandardItemModel>
 
 namespace {
 
@@ -237,5 +240,74 @@ TEST_F(TMainFormFixture, TransferStartersOfTheFileManagerMoveSelectionsBothWays)
     QTest::qWaitFor([&] { return read(home + QStringLiteral("/new.txt")) == "new text"; }, 10000);
     EXPECT_EQ(read(home + QStringLiteral("/new.txt")), "new text");
     EXPECT_TRUE(prompts.isEmpty()) << qPrintable(prompts.join(u'\n'));
+
+    // A move to the server: the delete question offers only what arrived whole. "mv" keeps a file that was
+    // skipped (No to its overwrite question), so the folder stays; "go.txt" and the whole "all" folder go.
+    const QByteArray xdg = qgetenv("XDG_DATA_HOME");
+    qputenv("XDG_DATA_HOME", (Dir.path() + QStringLiteral("/xdg")).toLocal8Bit());
+    PutTestFile(home + QStringLiteral("/mv/keep.txt"), "server copy");
+    s.GiveToUser(s.Home());
+    h->ChangeFTPDir(home);
+    PutTestFile(local + QStringLiteral("/mv/keep.txt"), "local copy");
+    PutTestFile(local + QStringLiteral("/mv/fresh.txt"), "fresh");
+    PutTestFile(local + QStringLiteral("/all/inner/deep.txt"), "deep");
+    PutTestFile(local + QStringLiteral("/go.txt"), "go");
+    fm->LeftPane->Refresh();
+    fm->LeftPane->ClearSelection();
+    for (const char* n : {"mv", "all", "go.txt"}) {
+        bool found = false;
+        for (int r = 0; r < fm->LeftPane->Model->rowCount(); ++r)
+            if (fm->LeftPane->Model->item(r, 0)->text() == QLatin1String(n)) {
+                fm->LeftPane->DetailView->selectionModel()->select(fm->LeftPane->Model->index(r, 0),
+                                                                    QItemSelectionModel::Select | QItemSelectionModel::Rows);
+                found = true;
+            }
+        ASSERT_TRUE(found) << n;
+    }
+    ASSERT_EQ(fm->LeftPane->SelectedPaths().size(), 3);
+    int asked = 0;
+    h->OnRunOverwritePrompt = [&](TOverwritePrompt&) {
+        ++asked;
+        return owNo;
+    };
+    QString deleteQuestion;
+    h->OnPrompt = [&](const QString&, const QString& Text, int, TPromptType) {
+        deleteQuestion = Text;
+        return mrYes;
+    };
+    h->PublishFTPUpload(true);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !deleteQuestion.isEmpty(); }, 10000));
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(read(home + QStringLiteral("/mv/fresh.txt")), "fresh");
+    EXPECT_EQ(read(home + QStringLiteral("/mv/keep.txt")), "server copy");
+    EXPECT_EQ(read(home + QStringLiteral("/all/inner/deep.txt")), "deep");
+    EXPECT_EQ(read(home + QStringLiteral("/go.txt")), "go");
+    EXPECT_TRUE(QFileInfo::exists(local + QStringLiteral("/mv/keep.txt")));
+    EXPECT_TRUE(QFileInfo::exists(local + QStringLiteral("/mv/fresh.txt")));
+    EXPECT_FALSE(QFileInfo::exists(local + QStringLiteral("/all")));
+    EXPECT_FALSE(QFileInfo::exists(local + QStringLiteral("/go.txt")));
+
+    // An upload the server refuses: listed at the end and in the transfer log; the local file stays.
+    QDir().mkpath(home + QStringLiteral("/ro"));
+    s.GiveToUser(s.Home());
+    QFile::setPermissions(home + QStringLiteral("/ro"), QFile::ReadOwner | QFile::ExeOwner | QFile::ReadUser | QFile::ExeUser);
+    h->ChangeFTPDir(home + QStringLiteral("/ro"));
+    PutTestFile(local + QStringLiteral("/refused.txt"), "refused");
+    fm->LeftPane->Refresh();
+    ASSERT_TRUE(fm->LeftPane->SelectCaption(QStringLiteral("refused.txt")));
+    QStringList shown;
+    h->OnPrompt = [&](const QString&, const QString& Text, int, TPromptType) {
+        shown << Text;
+        return mrYes;
+    };
+    h->PublishFTPUpload(true);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !shown.isEmpty(); }, 10000));
+    ASSERT_EQ(shown.size(), 1) << qPrintable(shown.join(u'\n'));  // no delete question: nothing arrived
+    EXPECT_TRUE(shown[0].contains(QStringLiteral("/ro/refused.txt"))) << qPrintable(shown[0]);
+    EXPECT_TRUE(fm->LogLines().filter(QStringLiteral("ERROR - ")).join(u'\n').contains(QStringLiteral("/ro/refused.txt")))
+        << qPrintable(fm->LogLines().join(u'\n'));
+    EXPECT_EQ(read(local + QStringLiteral("/refused.txt")), "refused");
+    if (xdg.isNull()) qunsetenv("XDG_DATA_HOME");
+    else qputenv("XDG_DATA_HOME", xdg);
     h->FTPDisconnect();
 }

@@ -14,6 +14,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <memory>
+
 namespace {
 
 using TTransferTestHost = TAcceptingRemoteHost;
@@ -112,6 +115,17 @@ void TransferAgainst(bool Sftp) {
         }, Answers);
     };
 
+    // An empty selection: one report (0 files) and the end.
+    {
+        QList<std::pair<int, int>> reports;
+        TRun e = Wait(t, [&](auto Ask, auto Done) {
+            t.StartDownload({}, home + "/src", local, false, Ask,
+                            [&](const QString&, int Stop, int Position) { reports << std::pair{Stop, Position}; }, Done);
+        }, {});
+        EXPECT_TRUE(e.Arrived.isEmpty());
+        EXPECT_EQ(reports, (QList<std::pair<int, int>>{{0, 0}}));
+    }
+
     // Into empty folders both ways: the same names and bytes, no part file left.
     TRun r = download({});
     EXPECT_TRUE(r.Errors.isEmpty()) << r.Errors.join('\n').toStdString();
@@ -140,8 +154,9 @@ void TransferAgainst(bool Sftp) {
     EXPECT_EQ(Read(local + "/a.txt"), "mine");
     EXPECT_TRUE(r.Arrived.isEmpty());
 
-    if (Sftp) {
-        // "Newer" against the server's exact times: 5 s newer is within the tolerance, 8 s newer goes.
+    {
+        // "Newer" against the server's exact times (FTP: its MDTM, the listing has minutes only): 5 s newer is
+        // within the tolerance, 8 s newer goes.
         const QDateTime remote = QFileInfo(home + "/up/a.txt").lastModified();
         Write(local + "/a.txt", "five");
         Age(local + "/a.txt", remote.addSecs(5));
@@ -153,6 +168,14 @@ void TransferAgainst(bool Sftp) {
         EXPECT_EQ(Read(home + "/up/a.txt"), Content("a.txt", 200000));
         EXPECT_EQ(Read(home + "/up/b.bin"), "eight");
     }
+
+    // A name differing from a remote one only in case: no target over FTP (exact names), a question over SFTP.
+    Write(home + "/up/Case.txt", "remote");
+    Write(local + "/case.txt", "local");
+    r = Wait(t, [&](auto Ask, auto Done) { t.StartUpload({local + "/case.txt"}, home + "/up", Ask, {}, Done); }, {owNo});
+    EXPECT_EQ(r.Questions.size(), Sftp ? 1 : 0);
+    EXPECT_EQ(Read(home + "/up/case.txt"), Sftp ? QByteArray("<missing>") : QByteArray("local"));
+    EXPECT_EQ(Read(home + "/up/Case.txt"), "remote");
 
     // A move deletes the remote sources that arrived, and only those.
     QDir(local).removeRecursively();
@@ -217,10 +240,214 @@ void CutAgainst(bool Sftp) {
     EXPECT_EQ(Read(local + "/big.bin"), "the old copy");
     EXPECT_FALSE(QFileInfo::exists(local + "/.big.bin.qvpart"));
     EXPECT_EQ(QFileInfo(home + "/big.bin").size(), 256 * 1024 * 1024);  // the move deleted nothing
+
+    // After a reconnect the next run completes; then the server dies while a large file goes up: the local
+    // source stays whole and the failure is reported.
+    conn.FTPDisconnect();
+    o.Request.Port = Sftp ? s.SshPort() : s.FtpPort(QvFtpServerMode::Plain);
+    conn.FTPConnect(o);
+    ASSERT_TRUE(conn.FTPConnected()) << host.Messages.join('\n').toStdString();
+    Write(home + "/small.txt", "small");
+    s.GiveToUser(s.Home());
+    TRun again = Wait(t, [&](auto Ask, auto Done) { t.StartDownload({{"small.txt", false}}, home, local, false, Ask, {}, Done); }, {});
+    EXPECT_TRUE(again.Errors.isEmpty()) << again.Errors.join('\n').toStdString();
+    EXPECT_EQ(Read(local + "/small.txt"), "small");
     QFile::remove(home + "/big.bin");
+    Write(local + "/up.bin", "");
+    ASSERT_TRUE(QFile::resize(local + "/up.bin", 256 * 1024 * 1024));
+    TRun up;
+    QEventLoop upLoop;
+    t.StartUpload({local + "/up.bin"}, home, [](const QString&) { return owAll; },
+                  [&](const QString& File, int, int) {
+                      if (File.endsWith("up.bin")) Sftp ? s.KillSsh() : s.KillFtp(QvFtpServerMode::Plain);
+                  },
+                  [&](const QStringList& A, const QStringList& E) {
+                      up.Arrived = A;
+                      up.Errors = E;
+                      upLoop.quit();
+                  });
+    upLoop.exec();
+    EXPECT_TRUE(up.Arrived.isEmpty());
+    EXPECT_FALSE(up.Errors.isEmpty());
+    EXPECT_EQ(QFileInfo(local + "/up.bin").size(), 256 * 1024 * 1024);
+    QFile::remove(home + "/up.bin");
+}
+
+// A connected shared connection of the suite's servers for one test.
+struct TConnected {
+    TTransferTestHost Host;
+    TFtpClient Ftp;
+    TScSSHClient Ssh;
+    TScSFTPClient Sftp;
+    TScFileStorage Keys;
+    std::unique_ptr<TRemoteConnection> Conn;
+    bool Connect(bool UseSftp, const QString& KeyFolder) {
+        QvRemoteServers& s = QvRemoteServers::Get();
+        Keys.Path = KeyFolder;
+        Ssh.KeyStorage = &Keys;
+        Sftp.SSHClient = &Ssh;
+        Conn = std::make_unique<TRemoteConnection>(Host, TRemoteClients{&Ftp, &Ssh, &Sftp, &Keys});
+        TRemoteConnectOrder o;
+        o.ProfileName = "Site";
+        o.Request.Host = "localhost";
+        o.Request.User = s.UserName();
+        o.Request.Password = s.Password();
+        o.Request.Kind = UseSftp ? TRemoteKind::Sftp : TRemoteKind::Ftp;
+        o.Request.Port = UseSftp ? s.SshPort() : s.FtpPort(QvFtpServerMode::Plain);
+        Conn->FTPConnect(o);
+        return Conn->FTPConnected();
+    }
+};
+
+// Abort pressed while a selection comes down: the run stops after the file in hand, what arrived stays whole,
+// no part file is left, and the end handler still runs.
+void AbortAgainst(bool Sftp) {
+    QvRemoteServers& s = QvRemoteServers::Get();
+    const QString skip = Sftp ? s.SshSkipReason() : s.FtpSkipReason();
+    if (!skip.isEmpty()) GTEST_SKIP() << qPrintable(skip);
+    const QString home = s.Home() + (Sftp ? "/abort-sftp" : "/abort-ftp");
+    QDir(home).removeRecursively();
+    QList<TTransferEntry> sel;
+    for (int i = 0; i < 6; ++i) {
+        const QString name = QStringLiteral("f%1.bin").arg(i);
+        Write(home + u'/' + name, Content(qPrintable(name), 300000));
+        sel << TTransferEntry{name, false};
+    }
+    s.GiveToUser(s.Home());
+    QTemporaryDir dir;
+    TConnected c;
+    ASSERT_TRUE(c.Connect(Sftp, dir.path() + "/Cert")) << c.Host.Messages.join('\n').toStdString();
+    const QString local = dir.path() + "/local";
+    QDir().mkpath(local);
+    TFolderTransferThread t(*c.Conn, c.Conn->FAbortFTP);
+    TRun r;
+    QEventLoop loop;
+    t.StartDownload(sel, home, local, false, [](const QString&) { return owAll; },
+                    [&](const QString& File, int, int) {
+                        if (File.endsWith("f2.bin")) c.Conn->FAbortFTP = true;  // the Abort button
+                    },
+                    [&](const QStringList& A, const QStringList& E) {
+                        r.Arrived = A;
+                        r.Errors = E;
+                        loop.quit();
+                    });
+    loop.exec();
+    EXPECT_FALSE(t.Running());
+    EXPECT_GE(r.Arrived.size(), 2);
+    EXPECT_LT(r.Arrived.size(), 6);
+    for (const QString& a : r.Arrived) EXPECT_EQ(QFileInfo(a).size(), 300000) << qPrintable(a);
+    EXPECT_TRUE(QDir(local).entryList(QDir::Hidden | QDir::Files).filter(".qvpart").isEmpty());
+    c.Conn->FAbortFTP = false;
+    c.Conn->FTPDisconnect();
 }
 
 }  // namespace
+
+TEST(RemoteFolderTransfer, AbortInTheMiddleStopsAfterTheFileInHandOverFtp) { AbortAgainst(false); }
+TEST(RemoteFolderTransfer, AbortInTheMiddleStopsAfterTheFileInHandOverSftp) { AbortAgainst(true); }
+
+// An FTP download that fails is tried again up to the profile's resume limit (2 here: three attempts at most);
+// a later attempt that works brings the file whole.
+TEST(RemoteFolderTransfer, FailedFtpDownloadsAreTriedAgainUpToTheResumeLimit) {
+    QvRemoteServers& s = QvRemoteServers::Get();
+    if (!s.FtpSkipReason().isEmpty()) GTEST_SKIP() << qPrintable(s.FtpSkipReason());
+    const QString home = s.Home() + "/resume";
+    QDir(home).removeRecursively();
+    Write(home + "/r.bin", Content("r.bin", 50000));
+    s.GiveToUser(s.Home());
+    QTemporaryDir dir;
+    TConnected c;
+    ASSERT_TRUE(c.Connect(false, dir.path() + "/Cert")) << c.Host.Messages.join('\n').toStdString();
+    ASSERT_EQ(c.Conn->ResumeMax(), 2);
+    const QString local = dir.path() + "/local";
+    QDir().mkpath(local);
+    TFolderTransferThread t(*c.Conn, c.Conn->FAbortFTP);
+    const struct {
+        int Working;  // the first attempt that is let through (0: none)
+        int Attempts;
+        bool Arrives;
+    } cases[] = {{2, 2, true}, {3, 3, true}, {0, 3, false}};
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.Working);
+        QFile::remove(local + "/r.bin");
+        std::atomic<int> attempts{0};
+        t.OnAttempt = [&](int A) {
+            attempts = A;
+            return k.Working != 0 && A >= k.Working;
+        };
+        TRun r = Wait(t, [&](auto Ask, auto Done) { t.StartDownload({{"r.bin", false}}, home, local, false, Ask, {}, Done); }, {});
+        EXPECT_EQ(attempts.load(), k.Attempts);
+        EXPECT_EQ(r.Arrived.size(), k.Arrives ? 1 : 0);
+        EXPECT_EQ(Read(local + "/r.bin"), k.Arrives ? Content("r.bin", 50000) : QByteArray("<missing>"));
+        EXPECT_EQ(r.Errors.isEmpty(), k.Arrives) << r.Errors.join('\n').toStdString();
+    }
+    c.Conn->FTPDisconnect();
+}
+
+// The progress of a run is reported for every file of short runs and ever more sparsely as runs grow.
+TEST(RemoteFolderTransfer, ProgressReportsAreThrottledByIndex) {
+    const struct {
+        int Count;
+        QList<int> Reported, Quiet;
+    } cases[] = {
+        {0, {0}, {}},
+        {9, {0, 1, 3, 5, 7, 8}, {}},
+        {20, {0, 2, 4, 10, 18, 19, 20}, {1, 3, 5, 11, 17}},
+        {40, {0, 3, 6, 10, 30, 39, 40}, {1, 4, 5, 22}},
+        {100, {0, 1, 2, 10, 20, 50, 90, 99, 100}, {3, 5, 15, 51}},
+    };
+    for (const auto& c : cases) {
+        for (int i : c.Reported) EXPECT_TRUE(ShouldReportProgress(i, c.Count)) << c.Count << " " << i;
+        for (int i : c.Quiet) EXPECT_FALSE(ShouldReportProgress(i, c.Count)) << c.Count << " " << i;
+    }
+}
+
+// With the profile's records, "Newer" decides by what changed since the last transfer of the pair: a remote file
+// changed since its upload comes down although the local copy's time is later; the records file is written, each
+// transferred file is handed to the open documents and each selected path of an upload back to the panes.
+TEST(RemoteFolderTransfer, RecordsDecideNewerAndTransfersAreReported) {
+    QvRemoteServers& s = QvRemoteServers::Get();
+    if (!s.SshSkipReason().isEmpty()) GTEST_SKIP() << qPrintable(s.SshSkipReason());
+    const QString home = s.Home() + "/records";
+    QDir(home).removeRecursively();
+    QDir().mkpath(home);
+    s.GiveToUser(s.Home());
+    QTemporaryDir dir;
+    TConnected c;
+    ASSERT_TRUE(c.Connect(true, dir.path() + "/Cert")) << c.Host.Messages.join('\n').toStdString();
+    const QString local = dir.path() + "/local", data = dir.path() + "/data";
+    Write(local + "/x.txt", "first");
+    Write(local + "/tree/y.txt", "why");
+    const QDateTime now = QDateTime::currentDateTime();
+    Age(local + "/x.txt", now.addSecs(3600));  // later than anything the server will hold
+    TFolderTransferThread t(*c.Conn, c.Conn->FAbortFTP);
+    t.SetRecords(data, "Site");
+    QStringList filesDone, pathsUploaded;
+    t.OnFileDone = [&](const QString& P) { filesDone << P; };
+    t.OnPathUploaded = [&](const QString& P) { pathsUploaded << P; };
+
+    TRun r = Wait(t, [&](auto Ask, auto Done) { t.StartUpload({local + "/x.txt", local + "/tree"}, home, Ask, {}, Done); }, {});
+    EXPECT_TRUE(r.Errors.isEmpty()) << r.Errors.join('\n').toStdString();
+    EXPECT_EQ(pathsUploaded, (QStringList{local + "/x.txt", local + "/tree"}));
+    EXPECT_EQ(filesDone, (QStringList{local + "/x.txt", local + "/tree/y.txt"}));
+    EXPECT_TRUE(QFileInfo::exists(data + "/Data/RemoteSync/Site.xml"));
+
+    // Only the server's side changed since: "Newer" brings it down (by the two times alone it would stay).
+    Write(home + "/x.txt", "server");
+    Age(home + "/x.txt", now.addSecs(60));
+    filesDone.clear();
+    r = Wait(t, [&](auto Ask, auto Done) { t.StartDownload({{"x.txt", false}}, home, local, false, Ask, {}, Done); }, {owNewer});
+    EXPECT_EQ(r.Questions.size(), 1);
+    EXPECT_EQ(Read(local + "/x.txt"), "server");
+    EXPECT_EQ(filesDone, QStringList{local + "/x.txt"});
+
+    // Nothing changed since that download: "Newer" moves nothing either way.
+    r = Wait(t, [&](auto Ask, auto Done) { t.StartUpload({local + "/x.txt"}, home, Ask, {}, Done); }, {owNewer});
+    EXPECT_TRUE(r.Arrived.isEmpty());
+    r = Wait(t, [&](auto Ask, auto Done) { t.StartDownload({{"x.txt", false}}, home, local, false, Ask, {}, Done); }, {owNewer});
+    EXPECT_TRUE(r.Arrived.isEmpty());
+    c.Conn->FTPDisconnect();
+}
 
 TEST(RemoteFolderTransfer, CutConnectionKeepsTheOldFileAndTheSourceOverFtp) { CutAgainst(false); }
 TEST(RemoteFolderTransfer, CutConnectionKeepsTheOldFileAndTheSourceOverSftp) { CutAgainst(true); }

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
@@ -56,6 +57,15 @@ QTreeWidgetItem* Row(const TSaveAsRemoteForm& F, const QString& Name) {
     for (int i = 0; i < F.FTPListView->topLevelItemCount(); ++i)
         if (F.FTPListView->topLevelItem(i)->text(0) == Name) return F.FTPListView->topLevelItem(i);
     return nullptr;
+}
+
+// With QV_TEST_SHOTS set: the browser as shown, saved there as a picture to look at.
+void Shot(TSaveAsRemoteForm& F, const QString& Name) {
+    const QString dir = qEnvironmentVariable("QV_TEST_SHOTS");
+    if (dir.isEmpty()) return;
+    F.show();
+    QCoreApplication::processEvents();
+    F.grab().save(dir + u'/' + Name + QStringLiteral(".png"));
 }
 
 // A tree of the test user's home: two folders, three files of different sizes.
@@ -127,6 +137,7 @@ TEST(SaveAsRemoteForm, FtpListsSortsGoesDownBackAndMakesFolders) {
     const QStringList picked = f.txtFileName->text().split(u';', Qt::SkipEmptyParts);
     EXPECT_EQ(QSet<QString>(picked.begin(), picked.end()), (QSet<QString>{"small.txt", "big.bin"}));
     EXPECT_TRUE(f.txtFileName->text().endsWith(u';'));
+    Shot(f, QStringLiteral("browser-open-mode"));
     f.FTPListView->clearSelection();
     EXPECT_TRUE(f.txtFileName->text().isEmpty());
     EXPECT_FALSE(f.btnOpen->isEnabled());
@@ -183,6 +194,7 @@ TEST(SaveAsRemoteForm, SftpListsBackAndFolderMode) {
         // Folder mode: a folder's name, a file empties the box.
         Row(f, "zeta")->setSelected(true);
         EXPECT_EQ(f.txtFileName->text(), QLatin1String("zeta"));
+        Shot(f, QStringLiteral("browser-folder-mode"));
         f.FTPListView->clearSelection();
         Row(f, "small.txt")->setSelected(true);
         EXPECT_TRUE(f.txtFileName->text().isEmpty());
@@ -207,6 +219,7 @@ TEST(SaveAsRemoteForm, SaveModeNameRules) {
     EXPECT_TRUE(f.btnSave->isVisible());
     EXPECT_FALSE(f.btnOpen->isVisible());
     EXPECT_TRUE(f.btnSave->isEnabled());
+    Shot(f, QStringLiteral("browser-save-mode"));
     f.txtFileName->clear();
     EXPECT_FALSE(f.btnSave->isEnabled());
 }

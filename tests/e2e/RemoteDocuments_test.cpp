@@ -1,0 +1,140 @@
+// Remote documents in the real program under Xvfb, tried as a new user would against the suite's vsftpd: a
+// double-click on "a.txt" in the remote files panel opens it in a tab, a typed word and Ctrl+Shift+S put exactly
+// the new text on the server in the file's line breaks, and quitting asks nothing (the tab counts as saved); after
+// a restart the document reopens from the server (the server's newer text is what is saved next), and a remote
+// entry on the command line opens that file.
+#include "E2eSupport.h"
+#include "RemotePanelRun.h"
+#include "tests/support/RemoteTestServers.h"
+#include "tests/support/TestFiles.h"
+
+#include "app/remote/engine/RemoteProfiles.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace e2e;
+using namespace remote_panel_e2e;
+
+namespace {
+
+// The editor's place from the trace once a document with a copy in the temporary folder is active.
+QRect RemoteEditor(const TPanelRun& R, qsizetype From) {
+    return R.LastRect(QStringLiteral("PageControlChanged() - Active: "), From);
+}
+
+bool StartAndWait(TPanelRun& R, const QStringList& Args) {
+    R.Copy.Start(R.Q, Args, R.Copy.Environment("xcb", R.X.Display));
+    if (!WaitFor([&] { return ReadAll(R.Copy.TraceFile()).contains("StartupTimer() - Done!"); }, 60000)) return false;
+    if (!WaitFor([&] { return (R.Window = QuillonWindow(R.X.Display)) != 0; }, 20000)) return false;
+    QThread::msleep(500);
+    return true;
+}
+
+void QuitWithoutQuestion(TPanelRun& R) {
+    for (int i = 0; i < 3 && R.Q->state() == QProcess::Running; ++i) {
+        R.Keys({"ctrl+q"});
+        R.Q->waitForFinished(5000);
+    }
+    // A save question would have kept the program running.
+    EXPECT_EQ(R.Q->state(), QProcess::NotRunning);
+}
+
+// Types Text at the start of the active document and saves with Ctrl+Shift+S.
+void TypeAndSave(TPanelRun& R, const QRect& Editor, const QString& Text) {
+    R.Click(QPoint(Editor.x() + 80, Editor.y() + 30));
+    QThread::msleep(300);
+    R.KeysToPopup({"ctrl+Home"});
+    Xdotool(R.X.Display, {"type", "--delay", "30", Text});
+    QThread::msleep(300);
+    R.Keys({"ctrl+shift+s"});
+}
+
+}  // namespace
+
+TEST(RemoteDocumentsXvfb, OpenEditSaveReopenAndCommandLineAsANewUser) {
+    if (!TXvfb::Available()) GTEST_SKIP() << "Xvfb or xdotool is not installed";
+    QvRemoteServers& s = QvRemoteServers::Get();
+    if (!s.FtpSkipReason().isEmpty()) GTEST_SKIP() << qPrintable(s.FtpSkipReason());
+    const QString home = s.Home() + "/docs-e2e";
+    QDir(home).removeRecursively();
+    PutTestFile(home + "/a.txt", "alpha\r\nline two\r\n");
+    PutTestFile(home + "/b.txt", "bee\n");
+    s.GiveToUser(s.Home());
+    const int port = s.FtpPort(QvFtpServerMode::Plain);
+    ASSERT_GT(port, 0) << qPrintable(s.LastError());
+
+    TPanelRun r;
+    r.Shots = qEnvironmentVariable("QV_E2E_SHOTS");
+    ASSERT_TRUE(r.Copy.Ok);
+    r.Copy.EnableTrace(true);
+    ASSERT_TRUE(r.Copy.InstallDataFolder("[EditorMisc]\r\nReopenLastDoc=1\r\nReopenLastRemoteFiles=1\r\n"));
+    TEntry ftp;
+    ftp.Name = "Box FTP";
+    ftp.Address = "localhost";
+    ftp.UserName = s.UserName();
+    ftp.Password = s.Password();
+    ftp.Port = port;
+    ftp.Passive = true;
+    ftp.remote = home;
+    SaveProfiles(ProfilesFilePath(r.Copy.DataFolder), {ftp});
+    ASSERT_TRUE(r.X.Start());
+    ASSERT_TRUE(StartAndWait(r, {}));
+
+    // The panel, connected with the profile; a double-click on a.txt opens it as a remote document.
+    r.TogglePanel();
+    if (!WaitFor([&] { return r.Button("tbFTPConnect") != QPoint(); }, 4000)) r.TogglePanel();
+    ASSERT_TRUE(WaitFor([&] { return r.Button("tbFTPConnect") != QPoint(); }, 6000)) << r.Trace().right(2000).toStdString();
+    r.Click(r.Arrow("tbFTPConnect"));
+    QThread::msleep(500);
+    r.KeysToPopup({"Down", "Return"});
+    ASSERT_TRUE(r.WaitRow("a.txt", 15000)) << r.Rows().join(',').toStdString();
+    qsizetype mark = r.Mark();
+    r.Click(r.Row("a.txt"), 1, 2);
+    ASSERT_TRUE(WaitFor([&] { return r.Trace().mid(mark).contains("LoadFile() - Loaded: "); }, 10000)) << r.Trace().right(2000).toStdString();
+    QRect editor;
+    ASSERT_TRUE(WaitFor([&] { return (editor = RemoteEditor(r, mark)).isValid(); }, 5000));
+    r.Shot("remote-doc-open");
+    // The tab's hint names the profile and the remote path.
+    const QRect tab = r.LastRect("PageControlChanged() - Tab: ", mark);
+    if (tab.isValid() && !r.Shots.isEmpty()) {
+        Xdotool(r.X.Display, {"mousemove", "--window", QString::number(r.Window), QString::number(tab.center().x()),
+                              QString::number(tab.center().y())});
+        QThread::msleep(1500);
+        r.Shot("remote-doc-hint");
+    }
+
+    // A word typed, Ctrl+Shift+S: the server holds exactly the new text, in the file's CR LF breaks.
+    TypeAndSave(r, editor, "new ");
+    EXPECT_TRUE(WaitFor([&] { return ReadAll(home + "/a.txt") == "new alpha\r\nline two\r\n"; }, 10000)) << ReadAll(home + "/a.txt").constData();
+    r.Shot("remote-doc-saved");
+    QuitWithoutQuestion(r);
+
+    // Restarted: the document reopens from the server, whose text changed in the meantime.
+    PutTestFile(home + "/a.txt", "server side\r\n");
+    s.GiveToUser(s.Home());
+    QFile::remove(r.Copy.TraceFile());
+    ASSERT_TRUE(StartAndWait(r, {}));
+    ASSERT_TRUE(WaitFor([&] { return r.Trace().contains("LoadFile() - Loaded: "); }, 15000)) << r.Trace().right(2000).toStdString();
+    ASSERT_TRUE(WaitFor([&] { return (editor = RemoteEditor(r, 0)).isValid(); }, 5000));
+    TypeAndSave(r, editor, "X");
+    EXPECT_TRUE(WaitFor([&] { return ReadAll(home + "/a.txt") == "Xserver side\r\n"; }, 10000)) << ReadAll(home + "/a.txt").constData();
+    // Closed (saved: no question), so that the next start opens only what its command line names.
+    mark = r.Mark();
+    r.Keys({"ctrl+F4"});
+    WaitFor([&] { return r.Trace().mid(mark).contains("PageControlChanged()") || r.Trace().mid(mark).contains("Close"); }, 3000);
+    QuitWithoutQuestion(r);
+
+    // A remote entry on the command line opens that file from the server.
+    QFile::remove(r.Copy.TraceFile());
+    ASSERT_TRUE(StartAndWait(r, {"Box FTP|" + home + "/b.txt"}));
+    ASSERT_TRUE(WaitFor([&] { return r.Trace().contains("LoadFile() - Loaded: "); }, 15000)) << r.Trace().right(2000).toStdString();
+    mark = r.Trace().lastIndexOf("LoadFile() - Loaded: ");
+    ASSERT_TRUE(WaitFor([&] { return (editor = RemoteEditor(r, mark)).isValid(); }, 5000));
+    TypeAndSave(r, editor, "a ");
+    EXPECT_TRUE(WaitFor([&] { return ReadAll(home + "/b.txt") == "a bee\n"; }, 10000)) << ReadAll(home + "/b.txt").constData();
+    QuitWithoutQuestion(r);
+}
