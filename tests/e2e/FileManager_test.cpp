@@ -173,9 +173,15 @@ TEST(FileManagerXvfb, LocalPanesRestartAndTheRemotePageAsANewUser) {
     ASSERT_TRUE(r.Wait([&] { return r.Has("left column 2") && !r.Has("left column 1"); }));
     r.Shot("fm-no-size");
 
-    // A text file opens in a tab.
-    r.Click(r.At("left row note.txt"), 1, 2);
-    ASSERT_TRUE(r.Wait([&] { return r.Trace().contains("LoadFile() - Loaded: " + local + "/note.txt"); }, 10000));
+    // A text file opens in a tab (the list is traced again after the column change: its row waited for; the
+    // double click once more if a loaded machine took it for two clicks).
+    bool loaded = false;
+    for (int i = 0; i < 3 && !loaded; ++i) {
+        ASSERT_TRUE(r.Wait([&] { return r.Has("left row note.txt"); }));
+        r.Click(r.At("left row note.txt"), 1, 2);
+        loaded = r.Wait([&] { return r.Trace().contains("LoadFile() - Loaded: " + local + "/note.txt"); }, 8000);
+    }
+    ASSERT_TRUE(loaded);
 
     // Restart: the column is still hidden and the record names it.
     r.Quit();

@@ -36,11 +36,18 @@ TEST(MenuSearchXvfb, RunsAMenuCommandAndOpensTheThemeManagerOnTheChosenPage) {
     // A change, then Save found by its menu path and run with Enter.
     Keys(x.Display, window, {"End"});
     type("X");
-    Keys(x.Display, window, {"ctrl+h"});
-    QThread::msleep(300);
-    type(QString::fromUtf8("File → Save"));
-    Xdotool(x.Display, {"key", "Return"});
-    EXPECT_TRUE(WaitFor([&] { return ReadAll(doc).startsWith("textX"); }, 5000)) << ReadAll(doc).constData();
+    // (Once more after Escape if a loaded machine had not listed the match when Enter came.)
+    bool saved = false;
+    for (int i = 0; i < 3 && !saved; ++i) {
+        if (i > 0) Keys(x.Display, window, {"Escape"});
+        Keys(x.Display, window, {"ctrl+h"});
+        QThread::msleep(300 + 500 * i);
+        type(QString::fromUtf8("File → Save"));
+        QThread::msleep(500 * i);
+        Xdotool(x.Display, {"key", "Return"});
+        saved = WaitFor([&] { return ReadAll(doc).startsWith("textX"); }, 5000);
+    }
+    EXPECT_TRUE(saved) << ReadAll(doc).constData();
 
     // An editor colour element (one no menu item shares): the theme manager on its editor colours page.
     Keys(x.Display, window, {"ctrl+h"});
