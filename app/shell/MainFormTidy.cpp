@@ -16,6 +16,7 @@
 
 #include <QDockWidget>
 #include <QFileInfo>
+#include <QItemSelectionModel>
 
 namespace {
 
@@ -83,7 +84,8 @@ void TMainForm::AddMessageLines(const QStringList& Lines)
 {
     if (!MessageListBox) return;
     MessageListBox->addItems(Lines);
-    if (MessageListBox->count()) MessageListBox->setCurrentRow(MessageListBox->count() - 1);
+    // The newest line alone is selected, however many times lines are added.
+    if (MessageListBox->count()) MessageListBox->setCurrentRow(MessageListBox->count() - 1, QItemSelectionModel::ClearAndSelect);
 }
 
 QString TMainForm::TidyOptionFile(int Lang) const

@@ -193,6 +193,11 @@ void THtmlTidyOptions::FormShow()
     SetLanguage();
     LoadSettings();
     ShowLanguageOptions();
+    // The diagnostic grid shows its four rows whole; the others scroll.
+    QTableWidget* diag = ValueListEditorDiagnostics;
+    diag->setFixedHeight(diag->rowCount() * diag->verticalHeader()->defaultSectionSize() + 2 * diag->frameWidth() + 2);
+    for (int i = 0; i < 3; ++i) Grid(i)->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setMinimumSize(std::max(minimumWidth(), 780), std::max(minimumHeight(), 620));
 }
 
 void THtmlTidyOptions::SetLanguage()

@@ -16,6 +16,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QListWidget>
+#include <QMenu>
 #include <QTcpServer>
 #include <QTest>
 #include <QTimer>
@@ -179,6 +180,11 @@ TEST_F(TTidyFixture, HandlersDispatchOnTheActionName)
     // The menu entries run the actions.
     for (const char* item : {"HtmlTidy", "xHtmlTidy", "XMLTidy", "HtmlValidate", "mW3CHTMLValidate", "mTidyOptions"})
         EXPECT_TRUE(Form->MenuItem(QString::fromLatin1(item))) << item;
+    for (const char* menu : {"mHTMLOnlineValidate", "mHTMLOfflineValidate"}) {
+        QMenu* m = Form->Menu(QString::fromLatin1(menu));
+        ASSERT_TRUE(m) << menu;
+        EXPECT_TRUE(m->menuAction()->isEnabled()) << menu;
+    }
 }
 
 TEST_F(TTidyFixture, OptionsDialogWritesTheShownLanguages)
