@@ -54,14 +54,17 @@ TServiceAddress ServiceAddress(TValidateService Service)
 
 }  // namespace
 
-QString TidyNewDocumentName(const QString& FilePath)
+QString TidyNewDocumentName(const QString& FilePath, const std::function<bool(const QString&)>& Taken)
 {
     const QString folder = HtmlDocumentFolder(FilePath);
     const QString name = QFileInfo(FilePath).fileName();
     const qsizetype dot = name.lastIndexOf(u'.');
     const QString ext = dot >= 0 ? name.mid(dot) : QString();
-    if (folder.isEmpty()) return QStringLiteral("new") + ext;
-    return (folder.endsWith(u'/') ? folder : folder + u'/') + QStringLiteral("new") + ext;
+    const QString base = folder.isEmpty() ? QString() : (folder.endsWith(u'/') ? folder : folder + u'/');
+    // A name a file or an open document holds already gets a number: saving the result never overwrites it.
+    QString candidate = base + QStringLiteral("new") + ext;
+    for (int n = 2; Taken && Taken(candidate) && n < 100000; ++n) candidate = base + QStringLiteral("new%1").arg(n) + ext;
+    return candidate;
 }
 
 void TMainForm::ShowMessagePanelFor(const QString& Path, const QString& ParseString)
@@ -131,7 +134,12 @@ void TMainForm::RunTidy(int Lang)
         const int cp = memo->CodePage();
         const bool bom = memo->UseBOM();
         if (!FDocCommands) return;
-        TQvMemo* fresh = FDocCommands->NewTextFile(TidyNewDocumentName(memo->FilePath()), cp, bom, false, false, QString(),
+        const QString name = TidyNewDocumentName(memo->FilePath(), [this](const QString& Path) {
+            int page = -1, group = -1;
+            FDocuments->FindDocMemo(Path, page, group);
+            return page >= 0 || (QFileInfo(Path).isAbsolute() && QFileInfo::exists(Path));
+        });
+        TQvMemo* fresh = FDocCommands->NewTextFile(name, cp, bom, false, false, QString(),
                                                    false, nullptr, -1, false);
         if (!fresh) return;
         fresh->SetMemoText(r.Output);

@@ -198,6 +198,7 @@ void THtmlTidyOptions::FormShow()
     diag->setFixedHeight(diag->rowCount() * diag->verticalHeader()->defaultSectionSize() + 2 * diag->frameWidth() + 2);
     for (int i = 0; i < 3; ++i) Grid(i)->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setMinimumSize(std::max(minimumWidth(), 780), std::max(minimumHeight(), 620));
+    cboOutput->setFocus();
 }
 
 void THtmlTidyOptions::SetLanguage()

@@ -80,6 +80,9 @@ TEST(TidyNames, NewDocumentBesideTheFile)
     // Never saved: a name without a folder, never "/new".
     EXPECT_EQ(TidyNewDocumentName("a.html"), "new.html");
     EXPECT_EQ(TidyNewDocumentName(""), "new");
+    // A name held by a file or an open document is never reused.
+    const QStringList taken = {"/w/new.html", "/w/new2.html"};
+    EXPECT_EQ(TidyNewDocumentName("/w/page.html", [&](const QString& P) { return taken.contains(P); }), "/w/new3.html");
 }
 
 TEST_F(TTidyFixture, TidyAsNewDocumentAndInPlace)
@@ -135,6 +138,13 @@ TEST_F(TTidyFixture, TidyAsNewDocumentAndInPlace)
     SettingsIni->WriteBool("Customize", "TidyHTMLNewDoc", true);
     EXPECT_TRUE(Run("TidyHtmlAction"));
     EXPECT_EQ(Tabs(), tabs + 1) << "no new document for a refused one either";
+
+    // The first result's tab holds "new.html", and a file of the next name exists: the next result takes new3.
+    PutTestFile(Data + "/w/new2.html", "mine");
+    Memo->SetMemoText("<p>c");
+    ASSERT_TRUE(Run("TidyHtmlAction"));
+    EXPECT_EQ(Form->Documents()->GetMemoControl()->FilePath(), Data + "/w/new3.html");
+    EXPECT_EQ(ReadTestFile(Data + "/w/new2.html"), "mine");
 }
 
 TEST_F(TTidyFixture, CheckListsTheReportAndJumps)
