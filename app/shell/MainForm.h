@@ -1653,6 +1653,12 @@ public:
     // ---- the bottom preview panel (MainFormBottomPreview.cpp)
     void SetupBottomPreview();
     void BottomPreviewUpdateFile();
+    // The file box: entry 0 and [Preview] Files; the entry of [Preview] ListNr; the chosen entry stored.
+    void BottomPreviewLoadPreviewFiles(class TBottomPreviewPanel* Panel = nullptr);
+    void BottomPreviewSetPreviewFile(class TBottomPreviewPanel* Panel = nullptr);
+    void BottomPreviewSaveListNr();
+    // The sample files dialog; on OK the file box is filled again.
+    void BottomPreviewCustomizeClick();
     class TBottomPreviewPanel* BottomPreviewPanel() const;
     QString BottomPreviewPageFor(TQvMemo* Memo);
     QString FBottomPreviewHomePath;
