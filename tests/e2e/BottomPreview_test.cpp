@@ -1,7 +1,7 @@
 // The bottom preview panel in the real program under Xvfb: Shift+F10 opens it on a style sheet (its selector
 // page, the class selector's text in red), Ctrl+Shift+Tab goes to a Markdown file (its page written beside it,
 // the raw <script> line left out, the code block coloured) and to an HTML file (its red heading; a heading typed
-// into it shows after the analysis).
+// into it shows after the analysis; F10 shows it in a free window of 800 x 600 that Escape closes).
 #include "E2eSupport.h"
 #include "tests/support/TestFiles.h"
 
@@ -45,7 +45,7 @@ TEST(BottomPreviewXvfb, StyleSheetMarkdownAndHtmlPages) {
     if (!TXvfb::Available()) GTEST_SKIP() << "Xvfb or xdotool is not installed";
     QTemporaryDir docs;
     const QString html = docs.path() + "/page.html", md = docs.path() + "/readme.md", css = docs.path() + "/style.css";
-    PutTestFile(html, "<html><body style=\"margin:0\"><h1 style=\"background:#ff0000;height:40px;margin:0\">x</h1>\n</body></html>\n");
+    PutTestFile(html, "<html><head><title>Sample page</title></head><body style=\"margin:0\"><h1 style=\"background:#ff0000;height:40px;margin:0\">x</h1>\n</body></html>\n");
     PutTestFile(md, "# Notes\n\n<script>document.title='ran'</script>\n\n```cpp\nint main() { return 0; }\n```\n");
     PutTestFile(css, ".note {color:#ff0000; font-size:40px; font-weight:bold}\n");
     TPortableCopy copy;
@@ -85,6 +85,19 @@ TEST(BottomPreviewXvfb, StyleSheetMarkdownAndHtmlPages) {
     Keys(x.Display, window, {"ctrl+shift+Tab"});
     EXPECT_TRUE(WaitFor([&] { return Pixels(x.Display, 0xff0000) > red + 3000; }, 30000)) << "the page's heading";
     EXPECT_FALSE(QFileInfo::exists(page)) << "the Markdown page goes with the switch";
+    // F10: the page in a free window of 800 x 600, which Escape closes.
+    Keys(x.Display, window, {"F10"});
+    qulonglong free = 0;
+    ASSERT_TRUE(WaitFor([&] { return (free = WindowByName(x.Display, "^Sample page$")) != 0; }, 20000));
+    QThread::msleep(300);
+    EXPECT_TRUE(Xdotool(x.Display, {"getwindowgeometry", QString::number(free)}).contains("Geometry: 800x600"))
+        << Xdotool(x.Display, {"getwindowgeometry", QString::number(free)}).toStdString();
+    Shot(x.Display, "bottom-preview-free-window");
+    Xdotool(x.Display, {"windowfocus", "--sync", QString::number(free)});
+    Xdotool(x.Display, {"key", "Escape"});
+    EXPECT_TRUE(WaitFor([&] { return WindowByName(x.Display, "^Sample page$") == 0; }, 10000)) << "Escape closes it";
+    window = QuillonWindow(x.Display);
+    Xdotool(x.Display, {"windowfocus", "--sync", QString::number(window)});
     const int green = Pixels(x.Display, 0x00c000);
     Keys(x.Display, window, {"ctrl+End"});
     Xdotool(x.Display, {"type", "--delay", "10", "<h2 style=\"background:#00c000;height:40px;margin:0\">t</h2>"});
