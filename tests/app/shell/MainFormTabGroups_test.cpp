@@ -4,6 +4,7 @@
 #include "MainFormFixture.h"
 #include "app/web/PreviewFiles.h"
 #include "app/web/BottomPreview.h"
+#include "app/web/QvPreviewFormUnit.h"
 #include <QListWidget>
 #include <QMenu>
 #include "app/documents/DocumentMemo.h"
@@ -333,6 +334,14 @@ TEST_F(TGroupsFixture, BottomPreviewSampleFilesFromTheSettingsAndTheDialog) {
     for (QAction* a : panel->ElPopupMenu1->actions())
         if (!a->isSeparator()) items << a->objectName();
     EXPECT_EQ(items, QStringList({"mIE", "mChrome", "mAutoUpdate", "mShowRuler"}));
+    // Ruler off hides both rulers and is kept.
+    panel->tbRuler->trigger();
+    EXPECT_FALSE(panel->tbRuler->isChecked());
+    EXPECT_FALSE(panel->ElRulerTop->isVisible());
+    EXPECT_FALSE(panel->ElRulerLeft->isVisible());
+    EXPECT_FALSE(SettingsIni->ReadBool("Preview", "ShowRulers", true));
+    panel->tbRuler->trigger();
+    EXPECT_TRUE(panel->ElRulerTop->isVisible() && panel->ElRulerLeft->isVisible());
 }
 
 TEST_F(TGroupsFixture, BottomPreviewShowsTheStyleSheetsSelectorsAndAnUnsavedCopy) {
