@@ -22,7 +22,7 @@ set(QV_FUZZ_TARGETS
   charmap_intervals
   sync_records
   addon_archive
-  archive_read)
+  archive_read validator_reports)
 set(QV_FUZZ_LIBS_ini_profile qv_common)
 set(QV_FUZZ_LIBS_json_text_tools qv_common)
 set(QV_FUZZ_LIBS_todo_scan qv_app_projects_engine)
@@ -67,6 +67,9 @@ set(QV_FUZZ_LIBS_archive_read qv_app_sites)
 set(QV_FUZZ_LIBS_quicktree_xml qv_platform)
 set(QV_FUZZ_QUICKTREE_SOURCES ${PROJECT_SOURCE_DIR}/app/web/QuickTree.cpp)
 set(QV_FUZZ_LIBS_image_list qv_platform)
+# The online checkers' report formatters of app/web alone.
+set(QV_FUZZ_LIBS_validator_reports qv_platform)
+set(QV_FUZZ_VALIDATOR_SOURCES ${PROJECT_SOURCE_DIR}/app/web/ValidatorReports.cpp)
 set(QV_FUZZ_LIBS_charmap_intervals qv_charmap_model)
 set(QV_FUZZ_LIBS_sync_records qv_app_remote_engine)
 # The readers of app/documents without the editor they serve (the library itself needs the whole editor).

@@ -437,6 +437,18 @@ for f in ["CSSTree.XML", "HTMLTree.XML", "PHPTree.XML", "ScriptTree.XML", "XSLTT
 seed("quicktree_xml", "cut", (root / "InstallData" / "Data" / "HTMLTree.XML").read_bytes()[:3000])
 seed("quicktree_xml", "non-numeric-index", '<T app="x">\n  <item text="a" imageIndex="one" selIndex="0"/>\n</T>\n')
 seed("quicktree_xml", "nested-10000", "<T>" + '<item text="a" imageIndex="0" selIndex="0">' * 10000 + "</item>" * 10000 + "</T>")
+# The online checkers' replies: 0 Nu JSON, 1 Nu GNU, 2 CSS JSON, 3 PHP JSON; the published forms, a JSON array,
+# deep nesting, a count that is no number, a GNU line of colons.
+seed("validator_reports", "nu-json", b"\x00" + b'{"messages":[{"type":"error","message":"Stray end tag.","firstLine":12,"firstColumn":5,"lastLine":12,"lastColumn":10},{"type":"info","subType":"warning","message":"m","lastLine":7,"lastColumn":3}]}')
+seed("validator_reports", "nu-array", b"\x00" + b'[{"messages":[]}]')
+seed("validator_reports", "nu-deep", b"\x00" + b'{"messages":' + b"[" * 5000 + b"]" * 5000 + b"}")
+seed("validator_reports", "gnu", b"\x01" + b':12.5-12.10: error: Stray end tag.\n"x":1.1: info warning: w\nplain\n')
+seed("validator_reports", "gnu-colons", b"\x01" + b":" * 300 + b"\n::\n:")
+seed("validator_reports", "css", b"\x02" + b'{"cssvalidation":{"errors":[{"line":3,"message":"Parse Error"}],"warnings":[{"line":9,"message":"w"}],"result":{"errorcount":1,"warningcount":1}}}')
+seed("validator_reports", "css-count-no-number", b"\x02" + b'{"cssvalidation":{"result":{"errorcount":"many","warningcount":{}}}}')
+seed("validator_reports", "css-deep", b"\x02" + b'{"cssvalidation":' + b'{"a":' * 3000 + b"1" + b"}" * 3000 + b"}")
+seed("validator_reports", "php", b"\x03" + b'{"errors":true,"syntax":{"message":"Parse error","code":"<?php $a ="}}')
+seed("validator_reports", "php-html", b"\x03" + b"<html><body>500 Internal Server Error</body></html>")
 # Toolbar image lists: written by the one writer of the form (make-toolbar-images --fuzz-seeds of a build): an
 # empty 20 px list and three-image 16 and 24 px lists; without a build the committed seeds stay.
 import subprocess

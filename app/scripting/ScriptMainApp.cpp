@@ -30,7 +30,8 @@ void TQvMainApp::Register(TScriptGlobalUnit& Unit) {
                           "function SaveAll: Boolean", "procedure SetMessageText(const wsText: string; const bAppend: Boolean = True)",
                           "procedure SetStatusText(wsMessage: string)", "procedure NextDoc", "procedure PreviousDoc",
                           "function GetClipboard: Integer", "procedure SetClipboard(const index: Integer)",
-                          "procedure SetHighlighter(const Value: string)", "procedure Wait(nMilliseconds: Integer)",
+                          "procedure SetHighlighter(const Value: string)", "procedure HTML_TidyHTML", "procedure HTML_TidyXHTML",
+                          "procedure HTML_TidyXML", "procedure Wait(nMilliseconds: Integer)",
                           "procedure WriteOptionBoolean(const section, key: string; const value: Boolean)",
                           "procedure WriteOptionInteger(const section, key: string; const value: Integer)",
                           "procedure WriteOptionString(const section, key, value: string)"})
@@ -207,7 +208,7 @@ QVariant TQvMainApp::ScriptCall(const QString& Name, QVariantList& A) {
         return 0;
     }
     if (Name == u"NEXTDOC" || Name == u"PREVIOUSDOC" || Name == u"GETCLIPBOARD" || Name == u"SETCLIPBOARD" ||
-        Name == u"SETHIGHLIGHTER")
+        Name == u"SETHIGHLIGHTER" || Name == u"HTML_TIDYHTML" || Name == u"HTML_TIDYXHTML" || Name == u"HTML_TIDYXML")
         return S.Command ? S.Command(Name, A) : QVariant(0);
     if (Name == u"RUNAPP") return RunApp(s(0), s(1), A.value(2).toBool(), A.size() > 4 ? A.value(4).toInt() : 0);
     if (Name == u"RUNAPPANDWAIT") {

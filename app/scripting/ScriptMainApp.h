@@ -29,7 +29,7 @@ struct TScriptAppServices {
     // While a program runs (every 50 ms): false ends it (the script was halted).
     std::function<bool()> KeepWaiting;
     // The members the main window answers itself by their upper-case names (NEXTDOC, PREVIOUSDOC, GETCLIPBOARD,
-    // SETCLIPBOARD, SETHIGHLIGHTER); the result of the call.
+    // SETCLIPBOARD, SETHIGHLIGHTER, HTML_TIDYHTML, HTML_TIDYXHTML, HTML_TIDYXML); the result of the call.
     std::function<QVariant(const QString& Name, const QVariantList& Args)> Command;
     TMemIniFileW* Settings = nullptr;
 };

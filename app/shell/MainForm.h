@@ -49,6 +49,9 @@
 #include <memory>
 
 class QActionGroup;
+namespace TidyRun {
+struct TTidyResult;
+}
 class QDockWidget;
 class QGridLayout;
 class QKeyEvent;
@@ -1578,6 +1581,30 @@ public:
     void CSSInsertCaption(const QString& Caption);
     // The font dialog of the font button (tests answer in its place).
     static inline std::function<bool(QFont& Font)> OnCssFontDialog;
+    // ---- Tidy and the online checkers (MainFormTidy.cpp)
+    void SetupTidyCommands();
+    // Tidy over the active full editor: its result as a new document "new<ext>" beside it or, when the
+    // language's [Customize] setting says so, in place of the text as one undoable change. Lang: 0 HTML,
+    // 1 XHTML, 2 XML.
+    void RunTidy(int Lang);
+    // Tidy's report on the active document (markup off) in the message panel, then "Done".
+    void ValidateWithTidy(int Lang);
+    void ShowTidyOptions();
+    // The shared handlers: the sending action's name picks the language or service; any other name does nothing.
+    void TidyActionExecute(const QString& SenderName);
+    void TidyValidateActionExecute(const QString& SenderName);
+    void OnlineValidateActionExecute(const QString& SenderName);
+    // Service: TValidateService, Format: TValidateOutputFormat. Nothing without a full editor or text.
+    void StartOnlineValidation(int Service, int Format);
+    void OnlineValidationDone(class TOnlineValidateThread* Sender);
+    QPointer<class TOnlineValidateThread> FOnlineValidateThread;
+    QString TidyOptionFile(int Lang) const;
+    // Points the message panel at a document, empties it and shows it.
+    void ShowMessagePanelFor(const QString& Path, const QString& ParseString);
+    void AddMessageLines(const QStringList& Lines);
+private:
+    bool TidyPrepare(TQvMemo*& Memo, int Lang, bool ValidateOnly, TidyRun::TTidyResult& Result);
+public:
     // ---- the web previews (MainFormWebPreview.cpp)
     void SetupWebPreview();
     // Shows the document of Sender (an editor) or of the active tab as a page in its tab, or the editor again.
@@ -1628,6 +1655,12 @@ public:
     // ---- the bottom preview panel (MainFormBottomPreview.cpp)
     void SetupBottomPreview();
     void BottomPreviewUpdateFile();
+    // The file box: entry 0 and [Preview] Files; the entry of [Preview] ListNr; the chosen entry stored.
+    void BottomPreviewLoadPreviewFiles(class TBottomPreviewPanel* Panel = nullptr);
+    void BottomPreviewSetPreviewFile(class TBottomPreviewPanel* Panel = nullptr);
+    void BottomPreviewSaveListNr();
+    // The sample files dialog; on OK the file box is filled again.
+    void BottomPreviewCustomizeClick();
     class TBottomPreviewPanel* BottomPreviewPanel() const;
     QString BottomPreviewPageFor(TQvMemo* Memo);
     QString FBottomPreviewHomePath;

@@ -13,6 +13,7 @@
 #include "app/web/ChromePreview.h"
 #include "app/web/CssPreview.h"
 #include "app/web/LocalMappings.h"
+#include "app/web/PreviewFiles.h"
 #include "app/web/WebExtensions.h"
 #include "common/MemIni.h"
 
@@ -109,12 +110,49 @@ void TMainForm::BottomPreviewUpdateFile()
     panel->Navigate(page);
 }
 
+void TMainForm::BottomPreviewLoadPreviewFiles(TBottomPreviewPanel* Panel)
+{
+    if (ProgramClosing()) return;
+    if (!Panel) Panel = BottomPreviewPanel();
+    if (!Panel) return;
+    Panel->LoadPreviewFiles(PreviewFiles::Entries(
+        SettingsIni ? SettingsIni->ReadString(QStringLiteral("Preview"), QStringLiteral("Files"), QString()) : QString()));
+}
+
+void TMainForm::BottomPreviewSetPreviewFile(TBottomPreviewPanel* Panel)
+{
+    if (!Panel) Panel = BottomPreviewPanel();
+    if (!Panel) return;
+    const int nr = SettingsIni ? SettingsIni->ReadInteger(QStringLiteral("Preview"), QStringLiteral("ListNr"), 0) : 0;
+    Panel->cboFile->setCurrentIndex(PreviewFiles::ListIndex(nr, Panel->cboFile->count()));
+}
+
+void TMainForm::BottomPreviewSaveListNr()
+{
+    TBottomPreviewPanel* panel = BottomPreviewPanel();
+    if (panel && SettingsIni) SettingsIni->WriteInteger(QStringLiteral("Preview"), QStringLiteral("ListNr"), panel->cboFile->currentIndex());
+}
+
+void TMainForm::BottomPreviewCustomizeClick()
+{
+    TPreviewFilesForm dlg(SettingsIni.get());
+    dlg.FIniLang = FHelper ? FHelper->FLanguage.Active().get() : nullptr;
+    if (ExecDialog(dlg) != QDialog::Accepted) return;
+    BottomPreviewLoadPreviewFiles();
+    // No entry is chosen until the user picks one.
+    if (TBottomPreviewPanel* panel = BottomPreviewPanel()) panel->cboFile->setCurrentIndex(-1);
+}
+
 void TMainForm::SetupBottomPreview()
 {
     PanelCreators.insert(QStringLiteral("BottomPanelPreview"), [this](QDockWidget* Host) -> QWidget* {
         auto* panel = new TBottomPreviewPanel(Host);
         panel->OnRefresh = [this] { BottomPreviewUpdateFile(); };
         panel->OnEngineChosen = [this](int) { BottomPreviewUpdateFile(); };
+        panel->OnFileChosen = [this](int) { BottomPreviewSaveListNr(); };
+        panel->OnCustomize = [this] { BottomPreviewCustomizeClick(); };
+        BottomPreviewLoadPreviewFiles(panel);
+        BottomPreviewSetPreviewFile(panel);
         return panel;
     });
     // The analysis marks an HTML, style sheet or Markdown editor; a switch of documents refreshes as well.

@@ -305,6 +305,7 @@ void TMainForm::SetupHtmlCommands()
     SetupCssPickers();
     SetupWebTextCommands();
     SetupWebPreview();
+    SetupTidyCommands();
     // The script menu's object element.
     if (TQvAction* a = FindAction(QStringLiteral("scriptOpenActiveXAction"))) {
         a->Category = QStringLiteral("Script");

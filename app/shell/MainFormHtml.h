@@ -25,6 +25,9 @@ QString HtmlListForm(const QStringList& Lines, const QString& Tag);
 QString HtmlDefinitionList(int TabSize);
 // The folder part of a document's file name; empty for a name without one (never saved).
 QString HtmlDocumentFolder(const QString& FilePath);
+// The name of Tidy's new document: "new" and the document's extension, in the document's folder (none for a
+// document never saved); while Taken answers true for it, "new2", "new3", ...
+QString TidyNewDocumentName(const QString& FilePath, const std::function<bool(const QString&)>& Taken = {});
 
 // ---- the markup text commands (MainFormWebText.cpp)
 // The PHP wrappings and the other inserts: menu item, language key ("" for none), template, closing length,

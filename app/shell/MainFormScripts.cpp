@@ -446,6 +446,11 @@ TScriptAppServices TMainForm::ScriptAppServices() {
             if (QAction* a = self->MenuItem(QStringLiteral("EditClip%1").arg(i >= 1 && i <= 5 ? i : 0))) a->trigger();
             return 0;
         }
+        if (Name.startsWith(u"HTML_TIDY")) {
+            // As the menu runs them: Tidy on the active document.
+            self->RunTidy(Name == u"HTML_TIDYXHTML" ? 1 : Name == u"HTML_TIDYXML" ? 2 : 0);
+            return 0;
+        }
         if (Name == u"SETHIGHLIGHTER") {
             const QString want = A.value(0).toString().remove(u'&');
             if (QMenu* menu = self->ElSyntaxMenu())

@@ -10,7 +10,10 @@
 #include <QHBoxLayout>
 #include <QStackedWidget>
 #include <QStyle>
+#include <QMenu>
+#include <QSignalBlocker>
 #include <QToolBar>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 TBottomPreviewPanel::TBottomPreviewPanel(QWidget* Parent) : QWidget(Parent)
@@ -26,36 +29,53 @@ TBottomPreviewPanel::TBottomPreviewPanel(QWidget* Parent) : QWidget(Parent)
         const QString t = TWebPreviewEnv::LanguageText(QStringLiteral("Misc"), QLatin1String(Key));
         return t.isEmpty() ? QString::fromUtf8(Default) : t;
     };
+    // From the left: the page choice for style sheets, the sample files dialog, refresh, the options menu.
+    cboFile = new QComboBox(ElToolbar);
+    cboFile->setObjectName(QStringLiteral("cboFile"));
+    cboFile->setFixedWidth(407);
+    cboFile->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    ElToolbar->addWidget(cboFile);
+    ElToolbar->addSeparator();
+    BottomPreviewCustomize = ElToolbar->addAction(
+        QIcon::fromTheme(QStringLiteral("document-properties"), style()->standardIcon(QStyle::SP_FileDialogContentsView)),
+        text("31010", "Sample pages..."));
+    BottomPreviewCustomize->setObjectName(QStringLiteral("BottomPreviewCustomize"));
+    ElToolbar->addSeparator();
     tbRefresh = ElToolbar->addAction(QIcon::fromTheme(QStringLiteral("view-refresh"), style()->standardIcon(QStyle::SP_BrowserReload)),
                                      text("27010", "Refresh"));
-    tbRefresh->setObjectName(QStringLiteral("tbRefresh"));
-    tbAuto = ElToolbar->addAction(QIcon::fromTheme(QStringLiteral("media-playlist-repeat"), style()->standardIcon(QStyle::SP_MediaPlay)),
-                                  text("27011", "Refresh automatically"));
-    tbAuto->setObjectName(QStringLiteral("tbAuto"));
-    tbAuto->setCheckable(true);
-    tbAuto->setChecked(true);
-    tbRuler = ElToolbar->addAction(QIcon::fromTheme(QStringLiteral("measure"), style()->standardIcon(QStyle::SP_FileDialogDetailedView)),
-                                   text("27012", "Ruler"));
-    tbRuler->setObjectName(QStringLiteral("tbRuler"));
-    tbRuler->setCheckable(true);
-    tbRuler->setChecked(true);
+    tbRefresh->setObjectName(QStringLiteral("BottomPreviewRefresh"));
     ElToolbar->addSeparator();
+    ElPopupMenu1 = new QMenu(this);
+    ElPopupMenu1->setObjectName(QStringLiteral("ElPopupMenu1"));
     auto* engines = new QActionGroup(this);
-    mIE = ElToolbar->addAction(QStringLiteral("IE"));
+    mIE = ElPopupMenu1->addAction(QStringLiteral("IE"));
     mIE->setObjectName(QStringLiteral("mIE"));
-    mChrome = ElToolbar->addAction(QStringLiteral("Edge"));
+    mChrome = ElPopupMenu1->addAction(QStringLiteral("Edge"));
     mChrome->setObjectName(QStringLiteral("mChrome"));
     for (QAction* a : {mIE, mChrome}) {
         a->setCheckable(true);
         engines->addAction(a);
     }
     mChrome->setChecked(true);
-    ElToolbar->addSeparator();
-    cboFile = new QComboBox(ElToolbar);
-    cboFile->setObjectName(QStringLiteral("cboFile"));
-    cboFile->setMinimumWidth(200);
-    cboFile->addItem(text("27013", "Selectors of the style sheet"));
-    ElToolbar->addWidget(cboFile);
+    ElPopupMenu1->addSeparator();
+    tbAuto = ElPopupMenu1->addAction(QStringLiteral("Auto"));
+    tbAuto->setObjectName(QStringLiteral("mAutoUpdate"));
+    tbAuto->setToolTip(text("27011", "Refresh automatically"));
+    tbAuto->setCheckable(true);
+    tbAuto->setChecked(true);
+    tbRuler = ElPopupMenu1->addAction(QStringLiteral("Ruler"));
+    tbRuler->setObjectName(QStringLiteral("mShowRuler"));
+    tbRuler->setToolTip(text("27012", "Ruler"));
+    tbRuler->setCheckable(true);
+    tbRuler->setChecked(true);
+    BottomPreviewOptions = new QToolButton(ElToolbar);
+    BottomPreviewOptions->setObjectName(QStringLiteral("BottomPreviewOptions"));
+    BottomPreviewOptions->setIcon(QIcon::fromTheme(QStringLiteral("preferences-system"), style()->standardIcon(QStyle::SP_FileDialogDetailedView)));
+    BottomPreviewOptions->setToolTip(text("31011", "Options"));
+    BottomPreviewOptions->setMenu(ElPopupMenu1);
+    BottomPreviewOptions->setPopupMode(QToolButton::InstantPopup);
+    ElToolbar->addWidget(BottomPreviewOptions);
+    LoadPreviewFiles({});
     l->addWidget(ElToolbar);
 
     ElRulerTop = new TPreviewRuler(Qt::Horizontal, this);
@@ -90,7 +110,11 @@ TBottomPreviewPanel::TBottomPreviewPanel(QWidget* Parent) : QWidget(Parent)
     });
     connect(mIE, &QAction::triggered, this, [this] { SetPage(0); if (OnEngineChosen) OnEngineChosen(0); });
     connect(mChrome, &QAction::triggered, this, [this] { SetPage(1); if (OnEngineChosen) OnEngineChosen(1); });
-    connect(cboFile, &QComboBox::activated, this, [this] { if (OnRefresh) OnRefresh(); });
+    connect(cboFile, &QComboBox::activated, this, [this] {
+        if (OnFileChosen) OnFileChosen(cboFile->currentIndex());
+        if (OnRefresh) OnRefresh();
+    });
+    connect(BottomPreviewCustomize, &QAction::triggered, this, [this] { if (OnCustomize) OnCustomize(); });
     if (TWebPreviewEnv::ReadBool) {
         tbRuler->setChecked(TWebPreviewEnv::ReadBool(QStringLiteral("Preview"), QStringLiteral("ShowRulers"), true));
         tbAuto->setChecked(TWebPreviewEnv::ReadBool(QStringLiteral("Preview"), QStringLiteral("AutoUpdate"), true));
@@ -101,6 +125,14 @@ TBottomPreviewPanel::TBottomPreviewPanel(QWidget* Parent) : QWidget(Parent)
         }
     }
     ShowRulers(tbRuler->isChecked());
+}
+
+void TBottomPreviewPanel::LoadPreviewFiles(const QStringList& Files)
+{
+    const QSignalBlocker block(cboFile);
+    cboFile->clear();
+    cboFile->addItem(TWebPreviewEnv::LanguageText(QStringLiteral("Misc"), QStringLiteral("221")));
+    cboFile->addItems(Files);
 }
 
 int TBottomPreviewPanel::BottomPreviewPageControl1PageIndex() const { return BottomPreviewPageControl1->currentIndex(); }

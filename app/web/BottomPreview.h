@@ -20,8 +20,15 @@ public:
     explicit TBottomPreviewPanel(QWidget* Parent = nullptr);
 
     QToolBar* ElToolbar = nullptr;
+    // tbRefresh is the toolbar's BottomPreviewRefresh; tbAuto ("Auto", mAutoUpdate) and tbRuler ("Ruler",
+    // mShowRuler) stand in the options menu ElPopupMenu1 with the engine items mIE and mChrome.
     QAction *tbRefresh = nullptr, *tbAuto = nullptr, *tbRuler = nullptr, *mIE = nullptr, *mChrome = nullptr;
+    QAction* BottomPreviewCustomize = nullptr;  // the sample files dialog
+    class QToolButton* BottomPreviewOptions = nullptr;
+    class QMenu* ElPopupMenu1 = nullptr;
     QComboBox* cboFile = nullptr;  // for a style sheet: entry 0 the selector page, others sample files
+    // Entry 0 (Misc 221) and the sample files; nothing selected but entry 0's place is kept by the caller.
+    void LoadPreviewFiles(const QStringList& Files);
     QStackedWidget* BottomPreviewPageControl1 = nullptr;
     TPreviewRuler *ElRulerTop = nullptr, *ElRulerLeft = nullptr;
 
@@ -37,6 +44,8 @@ public:
     // A refresh asked for by the toolbar or the file choice; the engine choice (page) with it.
     std::function<void()> OnRefresh;
     std::function<void(int Page)> OnEngineChosen;
+    std::function<void(int Index)> OnFileChosen;
+    std::function<void()> OnCustomize;
 
 private:
     TEnginePreviewForm* FForms[2] = {nullptr, nullptr};

@@ -3,6 +3,7 @@
 #include <cmark.h>
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
 #include <QUrl>
@@ -57,9 +58,47 @@ QString Build(const QString& MarkdownText, const QString& DataFolder, const QStr
     return lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n");
 }
 
+QString HighlightAllShim()
+{
+    return QStringLiteral(
+        "\n/* Quillon: the preview page calls hljs.highlightAll(), which this highlight.js lacks. */\n"
+        "(function () {\n"
+        "  if (typeof hljs === 'undefined' || hljs.highlightAll) return;\n"
+        "  hljs.highlightAll = function () {\n"
+        "    var run = function () {\n"
+        "      var blocks = document.querySelectorAll('pre code');\n"
+        "      for (var i = 0; i < blocks.length; ++i) hljs.highlightBlock(blocks[i]);\n"
+        "    };\n"
+        "    if (document.readyState === 'loading') document.addEventListener('DOMContentLoaded', run);\n"
+        "    else run();\n"
+        "  };\n"
+        "})();\n");
+}
+
+bool EnsureHighlighter(const QString& DataFolder, const QString& Source)
+{
+    const QString target = DataFolder + QStringLiteral("/Data/highlight");
+    if (QFileInfo::exists(target + QStringLiteral("/highlight.min.js"))) return true;
+    QFile script(Source + QStringLiteral("/highlight.min.js"));
+    if (!script.open(QIODevice::ReadOnly)) return false;
+    const QByteArray code = script.readAll() + HighlightAllShim().toUtf8();
+    if (!QDir().mkpath(target + QStringLiteral("/styles"))) return false;
+    const QDir styles(Source + QStringLiteral("/styles"));
+    for (const QString& name : styles.entryList({QStringLiteral("*.css")}, QDir::Files)) {
+        QFile in(styles.filePath(name));
+        if (!in.open(QIODevice::ReadOnly)) continue;
+        const QString out = target + QStringLiteral("/styles/") + QFileInfo(name).completeBaseName().remove(QStringLiteral(".min")) +
+                            QStringLiteral(".min.css");
+        if (!QFileInfo::exists(out)) Save(out, in.readAll());
+    }
+    // The script last: its presence says the copy is whole.
+    return Save(target + QStringLiteral("/highlight.min.js"), code);
+}
+
 QString Write(const QString& MarkdownText, const QString& DocumentPath, const QString& DataFolder, const QString& Style,
               QSet<QString>& Written)
 {
+    EnsureHighlighter(DataFolder);
     const QFileInfo doc(DocumentPath);
     QString folder = doc.isFile() ? doc.absolutePath() : DataFolder + QStringLiteral("/temp");
     QDir().mkpath(folder);

@@ -18,4 +18,13 @@ QString Build(const QString& MarkdownText, const QString& DataFolder, const QStr
 QString Write(const QString& MarkdownText, const QString& DocumentPath, const QString& DataFolder, const QString& Style,
               QSet<QString>& Written);
 
+// The code highlighter of the page in <data>/Data/highlight: highlight.min.js and styles/<name>.min.css, copied
+// from Source (Debian's libjs-highlight.js folder) when the data folder has no script yet. That version has no
+// hljs.highlightAll: the copied script ends with a shim that defines it over hljs.highlightBlock, run once the
+// page's body is there. False when nothing could be copied (the page then shows its code blocks plain).
+bool EnsureHighlighter(const QString& DataFolder,
+                       const QString& Source = QStringLiteral("/usr/share/javascript/highlight.js"));
+// The shim appended to the copied script.
+QString HighlightAllShim();
+
 }  // namespace MarkdownPage

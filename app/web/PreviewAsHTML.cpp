@@ -173,6 +173,8 @@ TPreviewCmdForm::TPreviewCmdForm(QWidget* Parent, const TText& Text) : QDialog(P
     }
     btnOk = new QPushButton(t("Buttons", "100", "OK"), this);
     btnCancel = new QPushButton(t("Buttons", "101", "Cancel"), this);
+    btnOk->setObjectName(QStringLiteral("btnOk"));
+    btnCancel->setObjectName(QStringLiteral("btnCancel"));
     btnOk->setDefault(true);
     connect(btnOk, &QPushButton::clicked, this, &QDialog::accept);
     connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
@@ -217,6 +219,10 @@ TPreviewAsHTMLForm::TPreviewAsHTMLForm(const QString& IniFile, QWidget* Parent, 
     btnDelete = new QPushButton(t("Buttons", "146", "Delete"), this);
     btnClose = new QPushButton(t("Buttons", "108", "Close"), this);
     btnClose->setDefault(true);
+    btnAdd->setObjectName(QStringLiteral("btnAdd"));
+    btnEdit->setObjectName(QStringLiteral("btnEdit"));
+    btnDelete->setObjectName(QStringLiteral("btnDelete"));
+    btnClose->setObjectName(QStringLiteral("btnClose"));
     for (QPushButton* b : {btnAdd, btnEdit, btnDelete}) right->addWidget(b);
     right->addStretch(1);
     right->addWidget(btnClose);

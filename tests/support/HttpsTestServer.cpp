@@ -6,6 +6,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QUrl>
 #include <QTemporaryDir>
 
 #include <cerrno>
@@ -97,7 +100,34 @@ QStringList QvHttpsServer::RequestLog() const {
     return QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
 }
 
-void QvHttpsServer::ClearLog() const { QFile::remove(FDir + QStringLiteral("/requests.log")); }
+void QvHttpsServer::ClearLog() const {
+    QFile::remove(FDir + QStringLiteral("/requests.log"));
+    QFile::remove(FDir + QStringLiteral("/requests.log.post"));
+}
+
+void QvHttpsServer::SetPostReply(const QString& PathAndQuery, int Status, const QString& Reason,
+                                 const QByteArray& ContentType, const QByteArray& Body) const {
+    const QString name = QString::fromLatin1(QUrl::toPercentEncoding(PathAndQuery));
+    WriteFile(QStringLiteral("_post/") + name,
+              QByteArray::number(Status) + ' ' + Reason.toLatin1() + '\n' + ContentType + '\n' + Body);
+}
+
+QList<QvHttpsServer::TPostRecord> QvHttpsServer::PostLog() const {
+    QList<TPostRecord> records;
+    QFile f(FDir + QStringLiteral("/requests.log.post"));
+    if (!f.open(QIODevice::ReadOnly)) return records;
+    for (const QByteArray& line : f.readAll().split('\n')) {
+        const QJsonObject o = QJsonDocument::fromJson(line).object();
+        if (o.isEmpty()) continue;
+        TPostRecord r;
+        r.Path = o.value(QStringLiteral("path")).toString();
+        const QJsonObject h = o.value(QStringLiteral("headers")).toObject();
+        for (auto it = h.begin(); it != h.end(); ++it) r.Headers.insert(it.key(), it.value().toString());
+        r.Body = QByteArray::fromBase64(o.value(QStringLiteral("body")).toString().toLatin1());
+        records << r;
+    }
+    return records;
+}
 
 bool QvHttpsServer::Start() {
     FTried = true;

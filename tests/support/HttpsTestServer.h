@@ -8,6 +8,8 @@
 #pragma once
 
 #include <QByteArray>
+#include <QList>
+#include <QMap>
 #include <QString>
 #include <QStringList>
 
@@ -29,6 +31,17 @@ public:
     // The paths requested so far, as sent; ClearLog forgets them.
     QStringList RequestLog() const;
     void ClearLog() const;
+
+    // The answer to POST requests of a path (with its query, as sent): status, reason, Content-Type, body.
+    void SetPostReply(const QString& PathAndQuery, int Status, const QString& Reason, const QByteArray& ContentType,
+                      const QByteArray& Body) const;
+    // The POST requests so far, oldest first: path as sent, headers (names in lower case), body.
+    struct TPostRecord {
+        QString Path;
+        QMap<QString, QString> Headers;
+        QByteArray Body;
+    };
+    QList<TPostRecord> PostLog() const;
 
     // A new Ed25519 key pair in the fixture's folder; the public key as 64 hex digits (empty on failure).
     QString MakeSigningKey();

@@ -13,8 +13,13 @@ Paths:
   /cut/<file>                 announces more bytes than the file has, sends the file, closes
   /slow/<file>                sends the file in 16 KB pieces, 100 ms apart
   /stall/<file>               sends half the file, then nothing for 120 s
+POST to any path: logged to LOG (its path) and to LOG.post (one JSON line: path, headers, body in base64);
+  the answer is ROOT/_post/<path and query, percent-quoted>: a line "<code> <reason>", a line with the
+  Content-Type, then the body; 404 when there is no such file.
 """
+import base64
 import http.server
+import json
 import os
 import socketserver
 import ssl
@@ -111,6 +116,36 @@ class Handler(http.server.BaseHTTPRequestHandler):
                         if not chunk:
                             break
                         self.wfile.write(chunk)
+        except (BrokenPipeError, ConnectionResetError, ssl.SSLError):
+            pass
+
+
+    def do_POST(self):
+        length = int(self.headers.get('Content-Length') or 0)
+        body = self.rfile.read(length) if length > 0 else b''
+        with LOG_LOCK:
+            with open(LOG, 'a', encoding='utf-8') as f:
+                f.write(self.path + '\n')
+            with open(LOG + '.post', 'a', encoding='utf-8') as f:
+                f.write(json.dumps({'path': self.path, 'headers': {k.lower(): v for k, v in self.headers.items()},
+                                    'body': base64.b64encode(body).decode('ascii')}) + '\n')
+        reply = os.path.join(ROOT, '_post', urllib.parse.quote(self.path, safe=''))
+        try:
+            if not os.path.isfile(reply):
+                data = b'not here'
+                self.head(404, len(data))
+                self.wfile.write(data)
+                return
+            raw = open(reply, 'rb').read()
+            status, ctype, data = raw.split(b'\n', 2)
+            code, _, reason = status.decode('latin-1').partition(' ')
+            self.send_response(int(code), reason or None)
+            self.send_header('Content-Type', ctype.decode('latin-1'))
+            self.send_header('Content-Length', str(len(data)))
+            self.send_header('Connection', 'close')
+            self.end_headers()
+            self.close_connection = True
+            self.wfile.write(data)
         except (BrokenPipeError, ConnectionResetError, ssl.SSLError):
             pass
 

@@ -125,4 +125,21 @@ TEST_F(TMainAppFixture, TabsAndClipboardSlotsFollowTheScript) {
               (QStringList{"0", QString::number(last), QString::number(last), "3", "0"}));
 }
 
+TEST_F(TMainAppFixture, TidyMembersRunTidyOnTheActiveDocument) {
+    const QString page = Dir.path() + "/w/page.html";
+    PutTestFile(page, "<p>a<b>b</p>");
+    ASSERT_TRUE(Form->Documents()->OpenFile(page));
+    Run("t.pas", "begin\n  MainApp.HTML_TidyHTML;\nend.");
+    TQvDocumentMemo* fresh = Form->Documents()->GetMemoControl();
+    ASSERT_TRUE(fresh);
+    EXPECT_EQ(fresh->FilePath(), Dir.path() + "/w/new.html");
+    EXPECT_TRUE(fresh->MemoText().contains("<b>b</b></p>"));
+    // The XML member: the page's tabs stay as they are, a third holds the XML result.
+    ASSERT_TRUE(Form->Documents()->OpenFile(page));
+    const int tabs = Form->Documents()->GetPageControlFromIndex(0)->PageCount();
+    Run("t.pas", "begin\n  MainApp.HTML_TidyXML;\nend.");
+    EXPECT_EQ(Form->Documents()->GetPageControlFromIndex(0)->PageCount(), tabs + 1);
+    EXPECT_EQ(Form->Documents()->GetMemoControl()->FilePath(), Dir.path() + "/w/new2.html");
+}
+
 }  // namespace MainFormScriptMainAppTest

@@ -2,6 +2,11 @@
 // from the tab menu, separate document windows, the main pages with the preview's files, and the hand-over of a
 // document to the file manager.
 #include "MainFormFixture.h"
+#include "app/web/PreviewFiles.h"
+#include "app/web/BottomPreview.h"
+#include "app/web/QvPreviewFormUnit.h"
+#include <QListWidget>
+#include <QMenu>
 #include "app/documents/DocumentMemo.h"
 
 #include "app/external/ExternalMemoForm.h"
@@ -288,6 +293,55 @@ TEST_F(TGroupsFixture, PageSourceComesFromTheMappedServer) {
     ASSERT_TRUE(QTest::qWaitFor([&] { return D().GetMemoControl(fetched) != nullptr; }, 20000));
     EXPECT_EQ(D().GetMemoControl(fetched)->MemoText(), "<p>made by the server</p>");
     EXPECT_TRUE(server.RequestLog().contains("/site/index.php"));
+}
+
+TEST_F(TGroupsFixture, BottomPreviewSampleFilesFromTheSettingsAndTheDialog) {
+    PutTestFile(Docs + "/sample.html", "<html><head><title>s</title></head><body><p class=\"note\">n</p></body></html>");
+    SettingsIni->WriteString("Preview", "Files", Docs + "/sample.html||/none.html|");
+    SettingsIni->WriteInteger("Preview", "ListNr", 5);
+    Open("style.css", ".note {color:red}\n");
+    Run("ToggleBottomPreviewAction");
+    QDockWidget* dock = Form->DockPanel("BottomPanelPreview");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return dock && dock->isVisible() && Form->BottomPreviewPanel(); }, 5000));
+    TBottomPreviewPanel* panel = Form->BottomPreviewPanel();
+    ASSERT_EQ(panel->cboFile->count(), 3) << "entry 0 and the two files; the empty piece is skipped";
+    EXPECT_EQ(panel->cboFile->itemText(1), Docs + "/sample.html");
+    EXPECT_EQ(panel->cboFile->currentIndex(), 0) << "ListNr 5 of 3";
+    // The sample page: the file with the sheet inserted; the choice is stored.
+    panel->cboFile->setCurrentIndex(1);
+    Q_EMIT panel->cboFile->activated(1);
+    EXPECT_EQ(SettingsIni->ReadInteger("Preview", "ListNr", 0), 1);
+    const QString sample = QString::fromUtf8(ReadTestFile(Form->FBottomPreviewHomePath));
+    EXPECT_TRUE(sample.contains(".note {color:red}")) << sample.toStdString();
+    EXPECT_TRUE(sample.contains("<p class=\"note\">n</p>"));
+    // The dialog's OK refills the box, and nothing is chosen until the user picks.
+    Form->OnExecDialog = [](QDialog& D) {
+        auto* f = qobject_cast<TPreviewFilesForm*>(&D);
+        if (!f) return int(QDialog::Rejected);
+        f->TntListBox1->clear();
+        f->TntListBox1->addItem("/other.html");
+        f->btnOkClick();
+        return int(QDialog::Accepted);
+    };
+    ASSERT_TRUE(panel->BottomPreviewCustomize);
+    panel->BottomPreviewCustomize->trigger();
+    Form->OnExecDialog = nullptr;
+    EXPECT_EQ(SettingsIni->ReadString("Preview", "Files", ""), "/other.html|");
+    ASSERT_EQ(panel->cboFile->count(), 2);
+    EXPECT_EQ(panel->cboFile->currentIndex(), -1);
+    // The options menu holds the engines, Auto and Ruler.
+    QStringList items;
+    for (QAction* a : panel->ElPopupMenu1->actions())
+        if (!a->isSeparator()) items << a->objectName();
+    EXPECT_EQ(items, QStringList({"mIE", "mChrome", "mAutoUpdate", "mShowRuler"}));
+    // Ruler off hides both rulers and is kept.
+    panel->tbRuler->trigger();
+    EXPECT_FALSE(panel->tbRuler->isChecked());
+    EXPECT_FALSE(panel->ElRulerTop->isVisible());
+    EXPECT_FALSE(panel->ElRulerLeft->isVisible());
+    EXPECT_FALSE(SettingsIni->ReadBool("Preview", "ShowRulers", true));
+    panel->tbRuler->trigger();
+    EXPECT_TRUE(panel->ElRulerTop->isVisible() && panel->ElRulerLeft->isVisible());
 }
 
 TEST_F(TGroupsFixture, BottomPreviewShowsTheStyleSheetsSelectorsAndAnUnsavedCopy) {

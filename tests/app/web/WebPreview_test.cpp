@@ -301,3 +301,51 @@ TEST_F(PreviewEngine, FreeWindowClosesOnEscapeAndTabFormsIntercept)
 }
 
 }  // namespace web_preview_test
+
+TEST(MarkdownPageBuild, HighlighterCopiedWithItsShimAndColouringCodeBlocks)
+{
+    // A stand-in package folder: the copy takes the script with the shim and each style as <name>.min.css, once.
+    QTemporaryDir dir;
+    const QString source = dir.path() + "/pkg";
+    PutTestFile(source + "/highlight.min.js", "var hljs={highlightBlock:function(b){}};");
+    PutTestFile(source + "/styles/xcode.css", ".hljs{}");
+    PutTestFile(source + "/styles/dark.min.css", ".d{}");
+    const QString data = dir.path() + "/data";
+    ASSERT_TRUE(MarkdownPage::EnsureHighlighter(data, source));
+    const QByteArray script = ReadTestFile(data + "/Data/highlight/highlight.min.js");
+    EXPECT_TRUE(script.startsWith("var hljs={highlightBlock:function(b){}};"));
+    EXPECT_TRUE(script.endsWith(MarkdownPage::HighlightAllShim().toUtf8()));
+    EXPECT_EQ(ReadTestFile(data + "/Data/highlight/styles/xcode.min.css"), ".hljs{}");
+    EXPECT_EQ(ReadTestFile(data + "/Data/highlight/styles/dark.min.css"), ".d{}");
+    PutTestFile(source + "/highlight.min.js", "changed");
+    ASSERT_TRUE(MarkdownPage::EnsureHighlighter(data, source));
+    EXPECT_EQ(ReadTestFile(data + "/Data/highlight/highlight.min.js"), script) << "an existing copy stays";
+    EXPECT_FALSE(MarkdownPage::EnsureHighlighter(dir.path() + "/other", dir.path() + "/missing"));
+
+    // Debian's highlight.js with the shim colours the page's code block once the page has loaded.
+    if (!QFileInfo::exists("/usr/share/javascript/highlight.js/highlight.min.js")) GTEST_SKIP() << "libjs-highlight.js is not installed";
+    const QString real = dir.path() + "/real";
+    ASSERT_TRUE(MarkdownPage::EnsureHighlighter(real));
+    EXPECT_TRUE(QFileInfo::exists(real + "/Data/highlight/styles/xcode.min.css"));
+    QSet<QString> written;
+    const QString doc = dir.path() + "/readme.md";
+    PutTestFile(doc, "x");
+    const QString page = MarkdownPage::Write("```cpp\nint main() { return 0; }\n```\n", doc, real, "xcode", written);
+    ASSERT_FALSE(page.isEmpty());
+    QWebEngineView view;
+    view.resize(400, 300);
+    view.load(QUrl::fromLocalFile(page));
+    bool loaded = false;
+    QObject::connect(&view, &QWebEngineView::loadFinished, [&](bool Ok) { loaded = Ok; });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return loaded; }, 30000));
+    QString classes;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            view.page()->runJavaScript("document.querySelector('pre code').className + ' ' + document.querySelectorAll('pre code span').length",
+                                       [&](const QVariant& V) { classes = V.toString(); });
+            QTest::qWait(50);
+            return classes.contains("hljs") && !classes.endsWith(" 0");
+        },
+        30000))
+        << classes.toStdString();
+}

@@ -1,0 +1,109 @@
+// The bottom preview panel in the real program under Xvfb: Shift+F10 opens it on a style sheet (its selector
+// page, the class selector's text in red), Ctrl+Shift+Tab goes to a Markdown file (its page written beside it,
+// the raw <script> line left out, the code block coloured) and to an HTML file (its red heading; a heading typed
+// into it shows after the analysis; F10 shows it in a free window of 800 x 600 that Escape closes).
+#include "E2eSupport.h"
+#include "tests/support/TestFiles.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QProcess>
+#include <QTemporaryDir>
+
+namespace bottom_preview_e2e {
+using namespace e2e;
+
+namespace {
+// Pixels close to a colour on the screen (the engine draws into windows of its own).
+int Pixels(const QString& Display, QRgb Want)
+{
+    QTemporaryDir dir;
+    const QString file = dir.path() + "/screen.png";
+    QProcess::execute("sh", {"-c", "DISPLAY=" + Display + " import -window root " + file});
+    const QImage img(file);
+    const QColor want(Want);
+    int n = 0;
+    for (int y = 0; y < img.height(); ++y)
+        for (int x = 0; x < img.width(); ++x) {
+            const QColor c = img.pixelColor(x, y);
+            n += std::abs(c.red() - want.red()) < 50 && std::abs(c.green() - want.green()) < 50 && std::abs(c.blue() - want.blue()) < 50;
+        }
+    return n;
+}
+
+void Shot(const QString& Display, const QString& Name)
+{
+    QDir().mkpath(QDir::tempPath() + "/qv-shots");
+    QProcess::execute("sh", {"-c", "DISPLAY=" + Display + " import -window root " + QDir::tempPath() + "/qv-shots/" + Name + ".png"});
+}
+}  // namespace
+
+TEST(BottomPreviewXvfb, StyleSheetMarkdownAndHtmlPages) {
+    if (!TXvfb::Available()) GTEST_SKIP() << "Xvfb or xdotool is not installed";
+    QTemporaryDir docs;
+    const QString html = docs.path() + "/page.html", md = docs.path() + "/readme.md", css = docs.path() + "/style.css";
+    PutTestFile(html, "<html><head><title>Sample page</title></head><body style=\"margin:0\"><h1 style=\"background:#ff0000;height:40px;margin:0\">x</h1>\n</body></html>\n");
+    PutTestFile(md, "# Notes\n\n<script>document.title='ran'</script>\n\n```cpp\nint main() { return 0; }\n```\n");
+    PutTestFile(css, ".note {color:#ff0000; font-size:40px; font-weight:bold}\n");
+    TPortableCopy copy;
+    ASSERT_TRUE(copy.Ok);
+    copy.EnableTrace(true);
+    // The highlighters by extension, as a first run sets them up.
+    ASSERT_TRUE(copy.InstallDataFolder("[Customize]\r\nLoadInTab=0\r\n[FileExt]\r\n.html=HTML\r\n.css=css\r\n"
+                                       "[HTML]\r\nFile=html.syx\r\n[css]\r\nFile=css.syx\r\n"));
+    TXvfb x;
+    ASSERT_TRUE(x.Start());
+    TChild q;
+    copy.Start(q, {html, md, css}, copy.Environment("xcb", x.Display));
+    qulonglong window = 0;
+    ASSERT_TRUE(WaitFor([&] { return (window = QuillonWindow(x.Display)) != 0; }, 20000)) << q->readAll().constData();
+    ASSERT_TRUE(WaitFor([&] { return QString::fromLocal8Bit(ReadAll(copy.TraceFile())).contains("Loaded: " + css); }, 10000));
+    QThread::msleep(500);
+    const int red = Pixels(x.Display, 0xff0000);
+
+    // The style sheet: the selector page shows "Class selector: note" in the sheet's red.
+    Keys(x.Display, window, {"shift+F10"});
+    EXPECT_TRUE(WaitFor([&] { return Pixels(x.Display, 0xff0000) > red + 300; }, 30000)) << "the selector page";
+    Shot(x.Display, "bottom-preview-css");
+
+    // The Markdown file: its page beside it, without the raw script; the code block coloured.
+    window = QuillonWindow(x.Display);
+    Keys(x.Display, window, {"ctrl+shift+Tab"});
+    const QString page = docs.path() + "/_qvtemp_mkfile.htm";
+    ASSERT_TRUE(WaitFor([&] { return ReadAll(page).contains("<h1>Notes</h1>"); }, 15000));
+    EXPECT_FALSE(ReadAll(page).contains("<script>document.title"));
+    EXPECT_TRUE(ReadAll(page).contains("language-cpp"));
+    EXPECT_TRUE(QFileInfo::exists(copy.DataFolder + "/Data/highlight/highlight.min.js"));
+    QThread::msleep(2000);
+    Shot(x.Display, "bottom-preview-markdown");
+
+    // The HTML file: its red heading; a green heading typed at its end shows once the analysis has run.
+    window = QuillonWindow(x.Display);
+    Keys(x.Display, window, {"ctrl+shift+Tab"});
+    EXPECT_TRUE(WaitFor([&] { return Pixels(x.Display, 0xff0000) > red + 3000; }, 30000)) << "the page's heading";
+    EXPECT_FALSE(QFileInfo::exists(page)) << "the Markdown page goes with the switch";
+    // F10: the page in a free window of 800 x 600, which Escape closes.
+    Keys(x.Display, window, {"F10"});
+    qulonglong free = 0;
+    ASSERT_TRUE(WaitFor([&] { return (free = WindowByName(x.Display, "^Sample page$")) != 0; }, 20000));
+    QThread::msleep(300);
+    EXPECT_TRUE(Xdotool(x.Display, {"getwindowgeometry", QString::number(free)}).contains("Geometry: 800x600"))
+        << Xdotool(x.Display, {"getwindowgeometry", QString::number(free)}).toStdString();
+    Shot(x.Display, "bottom-preview-free-window");
+    Xdotool(x.Display, {"windowfocus", "--sync", QString::number(free)});
+    Xdotool(x.Display, {"key", "Escape"});
+    EXPECT_TRUE(WaitFor([&] { return WindowByName(x.Display, "^Sample page$") == 0; }, 10000)) << "Escape closes it";
+    window = QuillonWindow(x.Display);
+    Xdotool(x.Display, {"windowfocus", "--sync", QString::number(window)});
+    const int green = Pixels(x.Display, 0x00c000);
+    Keys(x.Display, window, {"ctrl+End"});
+    Xdotool(x.Display, {"type", "--delay", "10", "<h2 style=\"background:#00c000;height:40px;margin:0\">t</h2>"});
+    Keys(x.Display, window, {"Up"});  // the caret's line change hands the marked change to the preview
+    EXPECT_TRUE(WaitFor([&] { return Pixels(x.Display, 0x00c000) > green + 2000; }, 30000)) << "the typed heading";
+    Shot(x.Display, "bottom-preview-html");
+}
+
+}  // namespace bottom_preview_e2e
