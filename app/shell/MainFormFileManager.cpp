@@ -2,6 +2,7 @@
 // to the page does, and its options saved when the window closes.
 #include "MainForm.h"
 #include "MainFormHelper.h"
+#include "MainFormSync.h"
 #include "DataFolder.h"
 #include "Trace.h"
 
@@ -233,6 +234,7 @@ void TMainForm::SetupFileManager() {
         k.RemoteAttributes = [h] { h->ShowRemotePermissions(); };
         k.CopyRemoteTo = [h](const QString& Name, const QString& Dest) { return h->FTPCopyTo(Name, Dest); };
         k.TempFolder = [h] { return h->GetTempDir(); };
+        k.Sync = [h](const QStringList& Selection) { FileManagerSync(h, dynamic_cast<TFMForm*>(h->FMForm()), Selection); };
         k.Download = [h](bool Move) { h->PublishFTPDownload(Move); };
         k.Upload = [h] { h->PublishFTPUpload(); };
         auto* form = new TFMForm(std::move(k), SettingsIni.get(), Host);

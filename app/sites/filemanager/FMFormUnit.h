@@ -145,6 +145,8 @@ struct TFMFormHooks {
     // The shell verbs on a remote file: it is copied from the listed folder to Dest first; the temporary folder.
     std::function<bool(const QString& Name, const QString& Dest)> CopyRemoteTo;
     std::function<QString()> TempFolder;
+    // The synchronise dialog for the left folder and the remote pane's folder; the left list's selection.
+    std::function<void(const QStringList& Selection)> Sync;
 };
 
 class TFMForm : public QWidget, public IRemotePanel {

@@ -1,0 +1,15 @@
+// The window side of folder synchronisation: the synchronise dialog wired to the program (its questions, the
+// open documents' time stamps, the toolbar pictures) and the file manager's opener.
+#pragma once
+#include <QStringList>
+
+class TFMForm;
+class TMainFormHelper;
+class TSyncReportDialog;
+
+// The program's answers for a synchronise dialog of any opener.
+void WireSyncDialog(TMainFormHelper* Helper, TSyncReportDialog& Dialog);
+// The file manager's Sync: its left folder against the remote pane's folder over the shared connection, limited
+// to Selection when the dialog asks for it; both lists are refreshed after a run and the remote folder is
+// listed again when the dialog closes.
+void FileManagerSync(TMainFormHelper* Helper, TFMForm* Form, const QStringList& Selection);
