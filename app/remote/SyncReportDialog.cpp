@@ -45,6 +45,24 @@ protected:
     }
 };
 
+// Space toggles the check mark of the current report item, so the review works from the keyboard.
+class TSyncCheckKeys : public QObject {
+public:
+    explicit TSyncCheckKeys(QTreeWidget* View) : QObject(View), V(View) {}
+
+protected:
+    bool eventFilter(QObject*, QEvent* E) override {
+        if (E->type() != QEvent::KeyPress || static_cast<QKeyEvent*>(E)->key() != Qt::Key_Space) return false;
+        QTreeWidgetItem* i = V->currentItem();
+        if (!i || !(i->flags() & Qt::ItemIsUserCheckable)) return false;
+        i->setCheckState(0, i->checkState(0) == Qt::Checked ? Qt::Unchecked : Qt::Checked);
+        return true;
+    }
+
+private:
+    QTreeWidget* V;
+};
+
 }  // namespace
 
 TSyncReportDialog::TSyncReportDialog(QWidget* Parent)
@@ -162,6 +180,7 @@ TSyncReportDialog::TSyncReportDialog(QWidget* Parent)
     // The full paths the worker acts on are never shown.
     ListView1->setColumnHidden(4, true);
     ListView1->setColumnHidden(5, true);
+    ListView1->installEventFilter(new TSyncCheckKeys(ListView1));
     p2->addWidget(ListView1);
     ElPageControl1->addWidget(page2);
 
@@ -260,11 +279,17 @@ void TSyncReportDialog::showEvent(QShowEvent* Event) {
         SetPage(0);
         lblAction->clear();
         if (OnImage) {
-            setWindowIcon(OnImage(73));
-            btnExcludeAdd->setIcon(OnImage(112));
-            btnExcludeDel->setIcon(OnImage(113));
-            btnExcludeFiles->setIcon(OnImage(1));
-            btnExcludeFolder->setIcon(OnImage(84));
+            // A picture the image list lacks keeps the style's own.
+            auto set = [this](QToolButton* B, int Image) {
+                const QIcon i = OnImage(Image);
+                if (!i.isNull() && !i.availableSizes().isEmpty()) B->setIcon(i);
+            };
+            const QIcon w = OnImage(73);
+            if (!w.isNull()) setWindowIcon(w);
+            set(btnExcludeAdd, 112);
+            set(btnExcludeDel, 113);
+            set(btnExcludeFiles, 1);
+            set(btnExcludeFolder, 84);
         }
         SetLanguage();
         LoadSyncSettings();
