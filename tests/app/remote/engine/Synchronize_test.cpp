@@ -112,7 +112,9 @@ TEST(SyncRules, SettingsKeptPerProfileInAnExistingProfileOnly) {
 
 class TSyncTestHost : public ISyncHost {
 public:
-    void SyncProgress(int, const QString&) override {}
+    void SyncProgress(int What, const QString& File) override {
+        if (OnProgress) OnProgress(What, File);
+    }
     void SyncReport(const QList<TSyncAction>& A, const QStringList& E) override {
         Report = A;
         Actions = A;
@@ -136,6 +138,7 @@ public:
     int Reports = 0;
     TSynchronizeThread* Thread = nullptr;
     std::function<void(TSyncTestHost&)> OnReport;
+    std::function<void(int What, const QString& File)> OnProgress;
 };
 
 QByteArray Content(const char* Name, int Size) {
@@ -220,6 +223,7 @@ protected:
         t->OnAttempt = OnAttempt;
         Host.Thread = t.get();
         Host.OnReport = OnReport ? OnReport : [](TSyncTestHost& H) { H.Thread->Run(); };
+        Host.OnProgress = OnProgress;
         TSyncOutcome out;
         QEventLoop loop;
         t->Start([&](const TSyncOutcome& O) {
@@ -231,6 +235,7 @@ protected:
         return out;
     }
     QStringList Planned() const { return Plan(Host.Report, Local, Remote); }
+    std::function<void(int, const QString&)> OnProgress;
 
     bool Sftp = false;
     QTemporaryDir Dir;
@@ -396,6 +401,77 @@ TEST_P(SyncRun, BrokenRecordFileEndsWithItsError) {
     EXPECT_FALSE(r.Error.isEmpty());
     EXPECT_FALSE(r.Reported);
     EXPECT_FALSE(QFileInfo::exists(Remote + "/a.txt"));
+}
+
+TEST_P(SyncRun, AbortDuringTheScanAndTheRun) {
+    for (int i = 0; i < 150; ++i) Write(Local + QString("/f%1.txt").arg(i, 3, 10, QChar('0')), QByteArray(2000, 'x'), 120);
+    Give();
+    // During the scan: the run ends without a report and nothing is copied.
+    TSynchronizeThread* current = nullptr;
+    OnProgress = [&](int What, const QString&) {
+        if (What == spChecking && current) current->Stop();
+    };
+    Host.Thread = nullptr;
+    TSyncOutcome r;
+    {
+        TSyncOrder o;
+        o.LocalRoot = Local;
+        o.RemoteRoot = Remote;
+        o.Profile = "Site";
+        o.DataFolder = Dir.path();
+        o.Direction = 0;
+        Host = TSyncTestHost();
+        Host.OnProgress = OnProgress;
+        auto t = MakeSynchronizeThread(Host, Conn->FAbortFTP, Conn.get(), o);
+        current = t.get();
+        Host.Thread = current;
+        Host.OnReport = [](TSyncTestHost& H) { H.Thread->Run(); };
+        QEventLoop loop;
+        t->Start([&](const TSyncOutcome& O) {
+            r = O;
+            loop.quit();
+        });
+        loop.exec();
+    }
+    EXPECT_TRUE(r.Aborted);
+    EXPECT_TRUE(QDir(Remote).entryList(QDir::Files).isEmpty());
+
+    // During the run: the item under way finishes, the rest stays undone.
+    current = nullptr;
+    OnProgress = [&](int What, const QString&) {
+        if (What == spCopying && Host.Thread) Host.Thread->Stop();
+    };
+    r = Sync(0);
+    EXPECT_TRUE(r.Aborted);
+    EXPECT_TRUE(r.Reported);
+    ASSERT_EQ(r.Results.size(), 150);
+    EXPECT_GE(r.Results.count("1"), 1);
+    EXPECT_LT(r.Results.count("1"), 150);
+    EXPECT_EQ(QDir(Remote).entryList(QDir::Files).size(), r.Results.count("1"));
+
+    // The worker destroyed in the middle of the run (the program quitting): it stops and is joined.
+    {
+        TSyncOrder o;
+        o.LocalRoot = Local;
+        o.RemoteRoot = Remote;
+        o.Profile = "Site";
+        o.DataFolder = Dir.path();
+        o.Direction = 0;
+        Host = TSyncTestHost();
+        auto t = MakeSynchronizeThread(Host, Conn->FAbortFTP, Conn.get(), o);
+        Host.Thread = t.get();
+        Host.OnReport = [](TSyncTestHost& H) { H.Thread->Run(); };
+        QEventLoop loop;
+        Host.OnProgress = [&](int What, const QString&) {
+            if (What == spCopying) loop.quit();
+        };
+        bool ended = false;
+        t->Start([&](const TSyncOutcome&) { ended = true; });
+        QTimer::singleShot(30000, &loop, &QEventLoop::quit);
+        loop.exec();
+        t.reset();
+        EXPECT_FALSE(ended);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(FtpAndSftp, SyncRun, ::testing::Values(false, true),
