@@ -2,6 +2,7 @@
 // shared connection's dialogs, and its end when the window closes.
 #include "MainForm.h"
 #include "MainFormHelper.h"
+#include "MainFormSync.h"
 #include "DataFolder.h"
 #include "TimerPool.h"
 #include "Trace.h"
@@ -150,6 +151,10 @@ void TMainForm::SetupSitesPanel() {
             Documents()->LoadFile(Temp, 50001, false, true, true, -1, -1, false, false, false, ServerPath, false, true,
                                   RemoteFileName(ServerPath), nullptr, false);
             Documents()->PageControlChanged(nullptr, nullptr, false);
+        };
+        k.SyncSite = [this, h](const QString& Profile, const QString& LocalPath, const QString& RemotePath, bool IncludeHidden,
+                               const QStringList& Selection) {
+            SiteSync(h, this, Profile, LocalPath, RemotePath, IncludeHidden, Selection);
         };
         k.SiteDialog = [this, h] {
             TNewSiteHooks d;

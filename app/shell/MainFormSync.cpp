@@ -71,3 +71,13 @@ void FileManagerSync(TMainFormHelper* h, TFMForm* fm, const QStringList& Selecti
     r.FTransferDataFTP = false;
     if (form && h->HasRemote() && h->FTPConnected()) h->ChangeFTPDir(form->FolderText());
 }
+
+void SiteSync(TMainFormHelper* h, QWidget* Owner, const QString& Profile, const QString& LocalPath, const QString& RemotePath,
+              bool IncludeHidden, const QStringList& Selection) {
+    TSyncReportDialog d(Owner);
+    WireSyncDialog(h, d);
+    d.FSyncSites = true;
+    d.FSyncOptions = TSiteSyncOptions{Profile, LocalPath, RemotePath, IncludeHidden};
+    d.FFileList = Selection;
+    d.exec();
+}

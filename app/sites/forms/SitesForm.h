@@ -76,6 +76,10 @@ struct TSitesFormHooks {
     std::function<TNewSiteHooks()> SiteDialog;
     // Runs the site dialog (tests answer it); unset: exec().
     std::function<bool(TNewSiteForm& Dialog)> RunSiteDialog;
+    // The synchronise dialog for the site's local root against a server root with that server's profile, limited
+    // to Selection (local paths) when the dialog asks for it; unset: Sync stays off.
+    std::function<void(const QString& Profile, const QString& LocalPath, const QString& RemotePath, bool IncludeHidden,
+                       const QStringList& Selection)> SyncSite;
 };
 
 class TSitesForm : public QWidget, public ISiteThreadHost {
@@ -161,6 +165,11 @@ public:
     void OpenSelected(QTreeWidget* Tree);
     // Upload (or download) of the active tree's selection on the current server; nothing selected: the root.
     void TransferSelection(bool Upload);
+    // Sync: the current server is disconnected, the dialog runs on a connection of its own, the trees are filled
+    // again afterwards. Nothing selected: the active tree's root, so the whole site takes part.
+    void stSyncClick();
+    // Sync info: the time stamps of the first selected pair and of its last synchronisation, in a message.
+    void SynchronizeInfoClick();
     // Automatic upload after documents were saved: the files inside the local root go to the remote and/or test
     // server as the site asks. The jobs take their turn in the queue, so a running job keeps its list.
     void SaveFiles(const QStringList& Files);
@@ -258,6 +267,11 @@ QByteArray SiteFileTemplate(const QString& Name);
 bool SiteTypedNameOk(const QString& Name);
 
 // One configured browser: its menu caption and program path.
+// The text of the sync-info message from the four entries of the sync-info job (local, server, saved local,
+// saved server time: date text / day number, "0" for none). Text gives a language text (key of [FTP], default).
+QString SiteSyncInfoText(const TSiteJobList& Entries, bool Test,
+                         const std::function<QString(const char* Key, const char* Default)>& Text);
+
 struct TSiteBrowser {
     QString Caption, Path;
 };
