@@ -17,7 +17,9 @@
 #include "common/MemIni.h"
 #include "lsp/XLSPClient.h"
 #include "app/remote/engine/RemoteConnection.h"
+#include "app/settings/OptionDialog.h"
 #include "app/sites/forms/SitesForm.h"
+#include "app/web/QvPreviewFormUnit.h"
 
 #include <QCoreApplication>
 #include <QDockWidget>
@@ -29,6 +31,8 @@
 #include <QStackedWidget>
 #include <QStandardPaths>
 #include <QToolButton>
+#include <QUrl>
+#include <QFileInfo>
 #include <QTreeWidget>
 
 namespace MainFormSites {
@@ -136,6 +140,15 @@ void TMainForm::SetupSitesPanel() {
         // The browser gets the file or address as one argument; no shell sees it.
         k.StartProgram = [](const QString& Program, const QString& Argument) {
             return QProcess::startDetached(Program, {Argument});
+        };
+        k.BrowserOptions = [this] { OptionsRequestClick(&TOptionDialog::FConfigureBrowsers); };
+        k.PreviewWindow = [](const QString& Address) {
+            TQvPreviewForm::OpenWindow(QFileInfo(Address).isFile() ? QUrl::fromLocalFile(Address).toString() : Address);
+        };
+        k.Mappings = [this] {
+            QStringList ls;
+            GetMappings(ls);
+            return ls;
         };
         k.Confirm = [h](const QString& Caption, const QString& Text) {
             return h->Prompt(Caption, Text, pbYes | pbNo, TPromptType::Confirmation) == mrYes;

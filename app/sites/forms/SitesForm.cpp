@@ -838,10 +838,17 @@ QByteArray SiteMarkdownPage(const QString& Markdown, const QString& StyleSheet) 
 
 void TSitesForm::FillBrowserMenu(QTreeWidget* Tree, QMenu* Menu) {
     Menu->clear();
-    // "Options..." and "Edge" (the built-in preview window) come with the preview windows: present, disabled.
-    Menu->addAction(Txt("Menu", "22014", "Options..."))->setEnabled(false);
+    QAction* options = Menu->addAction(Txt("Menu", "5001", "Options..."));
+    options->setObjectName(QStringLiteral("BrowserOptions"));
+    options->setEnabled(bool(H.BrowserOptions));
+    connect(options, &QAction::triggered, this, [this] {
+        if (H.BrowserOptions) H.BrowserOptions();
+    });
     Menu->addSeparator();
-    Menu->addAction(QStringLiteral("Edge"))->setEnabled(false);
+    QAction* edge = Menu->addAction(Txt("Misc", "242", "Preview window"));
+    edge->setObjectName(QStringLiteral("Edge"));
+    edge->setEnabled(bool(H.PreviewWindow));
+    connect(edge, &QAction::triggered, this, [this, Tree] { EdgeClick(Tree); });
     Menu->addSeparator();
     if (!H.BrowserKeyExists || !H.BrowserKey) return;
     for (const TSiteBrowser& b : SiteBrowsers(H.BrowserKeyExists, H.BrowserKey)) {
@@ -853,10 +860,32 @@ void TSitesForm::FillBrowserMenu(QTreeWidget* Tree, QMenu* Menu) {
     }
 }
 
-void TSitesForm::OpenInBrowser(QTreeWidget* Tree, const QString& Browser) {
-    const QString program = H.ExpandPath ? H.ExpandPath(Browser) : Browser;
+QString SiteMapToServer(const QString& Path, const QStringList& Mappings) {
+    for (const QString& line : Mappings) {
+        const qsizetype eq = line.indexOf(u'=');
+        if (eq <= 0) continue;
+        const QString from = line.left(eq);
+        QString to = line.mid(eq + 1);
+        const bool nameOnly = to.endsWith(u'+');
+        if (nameOnly) to.chop(1);
+        // Only as the path's beginning: a folder name that merely occurs inside the path maps nothing.
+        if (!Path.startsWith(from, Qt::CaseInsensitive)) continue;
+        QString rest = Path.mid(from.size());
+        if (nameOnly) {
+            const qsizetype slash = rest.lastIndexOf(u'/'), dot = rest.lastIndexOf(u'.');
+            if (dot > slash) rest.truncate(dot);
+        }
+        if (to.endsWith(u'/') && rest.startsWith(u'/')) rest.remove(0, 1);
+        QString out = to + rest;
+        out.replace(u'\\', u'/');
+        return out;
+    }
+    return Path;
+}
+
+QString TSitesForm::BrowserTarget(QTreeWidget* Tree, bool Map) {
     QTreeWidgetItem* n = Tree->currentItem();
-    if (!n || !QFileInfo(program).isFile() || !H.StartProgram) return;
+    if (!n) return QString();
     QString target = n->data(0, srPath).toString();
     if (Tree == LocalTreeView) {
         const QString ext = target.contains(u'.') ? target.mid(target.lastIndexOf(u'.')).toLower() : QString();
@@ -865,7 +894,7 @@ void TSitesForm::OpenInBrowser(QTreeWidget* Tree, const QString& Browser) {
             QFile in(target);
             if (!in.open(QIODevice::ReadOnly)) {
                 ShowError(in.errorString());
-                return;
+                return QString();
             }
             const QString page = QFileInfo(target).absolutePath() + QStringLiteral("/_qvtemp_mkfile.htm");
             QFile out(page);
@@ -873,23 +902,35 @@ void TSitesForm::OpenInBrowser(QTreeWidget* Tree, const QString& Browser) {
                 out.write("\xEF\xBB\xBF" + SiteMarkdownPage(QString::fromUtf8(in.readAll()),
                                                           H.MarkdownStyleSheet ? H.MarkdownStyleSheet() : QString())) < 0) {
                 ShowError(out.errorString());
-                return;
+                return QString();
             }
             target = page;
         }
-        // The local web server mappings come with the preview windows: until then the file itself opens.
-    } else {
-        const bool test = Tree == TestTreeView;
-        QString rel = target;
-        const QString root = test ? FTestRootPath : FRemoteRootPath;
-        if (const qsizetype at = rel.indexOf(root); at >= 0 && !root.isEmpty()) rel.remove(at, root.size());
-        if (!rel.startsWith(u'/')) rel.prepend(u'/');
-        QString web = ReadSite(*FSitesIni, FSiteName).WebPath;
-        if (test) web = ReadSite(*FSitesIni, FSiteName).TestWebPath;
-        if (web.endsWith(u'/')) web.chop(1);
-        target = web + rel;
+        if (Map && H.Mappings) target = SiteMapToServer(target, H.Mappings());
+        return target;
     }
-    H.StartProgram(program, target);
+    const bool test = Tree == TestTreeView;
+    QString rel = target;
+    const QString root = test ? FTestRootPath : FRemoteRootPath;
+    if (const qsizetype at = rel.indexOf(root); at >= 0 && !root.isEmpty()) rel.remove(at, root.size());
+    if (!rel.startsWith(u'/')) rel.prepend(u'/');
+    QString web = ReadSite(*FSitesIni, FSiteName).WebPath;
+    if (test) web = ReadSite(*FSitesIni, FSiteName).TestWebPath;
+    if (web.endsWith(u'/')) web.chop(1);
+    return web + rel;
+}
+
+void TSitesForm::OpenInBrowser(QTreeWidget* Tree, const QString& Browser) {
+    const QString program = H.ExpandPath ? H.ExpandPath(Browser) : Browser;
+    if (!Tree->currentItem() || !QFileInfo(program).isFile() || !H.StartProgram) return;
+    const QString target = BrowserTarget(Tree, true);
+    if (!target.isEmpty()) H.StartProgram(program, target);
+}
+
+void TSitesForm::EdgeClick(QTreeWidget* Tree) {
+    if (!H.PreviewWindow || !Tree->currentItem()) return;
+    const QString target = BrowserTarget(Tree, false);
+    if (!target.isEmpty()) H.PreviewWindow(target);
 }
 
 void TSitesForm::ContextMenuPopup(QTreeWidget* Tree, QMenu* Menu) {

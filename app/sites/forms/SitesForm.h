@@ -80,6 +80,11 @@ struct TSitesFormHooks {
     // to Selection (local paths) when the dialog asks for it; unset: Sync stays off.
     std::function<void(const QString& Profile, const QString& LocalPath, const QString& RemotePath, bool IncludeHidden,
                        const QStringList& Selection)> SyncSite;
+    // "Open in browser": the settings dialog on its browser page; the program's own preview window for an address
+    // or file; the local web server mappings ("From=To" lines, "+" after To for a name-only entry).
+    std::function<void()> BrowserOptions;
+    std::function<void(const QString& Address)> PreviewWindow;
+    std::function<QStringList()> Mappings;
 };
 
 class TSitesForm : public QWidget, public ISiteThreadHost {
@@ -153,6 +158,10 @@ public:
     // The "Open in browser" submenu of a tree's menu, rebuilt as the menu opens; a browser entry's click.
     void FillBrowserMenu(QTreeWidget* Tree, QMenu* Menu);
     void OpenInBrowser(QTreeWidget* Tree, const QString& Browser);
+    // What a browser opens for the selected node of Tree: a local file (a Markdown file's preview page, written
+    // beside it), mapped to the local web server when Map is set; a server file's web address. Empty: nothing.
+    QString BrowserTarget(QTreeWidget* Tree, bool Map);
+    void EdgeClick(QTreeWidget* Tree);
     // New file and New folder below the selected node (or the root) and Rename, both named in place; the end of
     // the edit makes, renames or creates on disk or as a job on the server.
     void NewNode(QTreeWidget* Tree, bool Folder);
@@ -271,6 +280,11 @@ bool SiteTypedNameOk(const QString& Name);
 // saved server time: date text / day number, "0" for none). Text gives a language text (key of [FTP], default).
 QString SiteSyncInfoText(const TSiteJobList& Entries, bool Test,
                          const std::function<QString(const char* Key, const char* Default)>& Text);
+
+// A local path through the local web server mappings: the first line whose From begins the path (without regard
+// to case) gives To + the rest, "\" made "/"; a name-only line ("+" after To) drops the rest's extension. No
+// line: the path as it is.
+QString SiteMapToServer(const QString& Path, const QStringList& Mappings);
 
 struct TSiteBrowser {
     QString Caption, Path;
