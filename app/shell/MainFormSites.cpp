@@ -220,8 +220,8 @@ void TMainForm::SetupSitesPanel() {
             };
         if (TraceMode > 0) {
             auto* place = new MainFormSites::TSitesPlaceTrace(form);
-            const QList<QWidget*> placed{form->stSites, form->stLocal, form->stRemote,
-                                         form->stTest,  form->btnStop, form->ElPageControl1};
+            const QList<QWidget*> placed{form->stSites, form->stLocal, form->stRemote, form->stTest,
+                                         form->btnStop, form->ElPageControl1, form->stSync};
             for (QWidget* w : placed) w->installEventFilter(place);
             form->OnJobEnd = [form](TTransferType, const TSiteJobList&, const QString&) {
                 for (const QTreeWidget* t : {form->LocalTreeView, form->RemoteTreeView, form->TestTreeView})

@@ -628,10 +628,11 @@ QString SiteSyncInfoText(const TSiteJobList& Entries, bool Test,
         V = with("663", "The %3 file is newer.", st);
         mark[1] = true;
     }
-    V.replace(QLatin1String("\\n"), QStringLiteral("\r"));
+    // The stored "\\n" breaks the line (a line feed: a lone CR is no break in Qt's labels).
+    V.replace(QLatin1String("\\n"), QStringLiteral("\n"));
     for (int i = 0; i < 2; ++i)
         if (mark[i]) date[i] += QStringLiteral(" **");
-    const QString cr = QStringLiteral("\r"), tab = QStringLiteral("\t");
+    const QString cr = QStringLiteral("\n"), tab = QStringLiteral("\t");
     QString out = V + cr + cr + Text("666", "Local file") + cr + cr;
     out += tab + Text("669", "Modified:") + cr + tab + date[0] + cr + cr;
     out += tab + Text("670", "At the last synchronization:") + cr + tab + date[2] + cr + cr;

@@ -45,13 +45,13 @@ TEST(SiteSyncInfo, VerdictsAndMarks) {
         {{t, t + 100 * s, t, t}, false, "Only the remote server file has changed since the last synchronization.", "S"},
         // Both changed, the server newer: "%3" the server, "%2" the local side.
         {{t + 100 * s, t + 200 * s, t, t}, false,
-         "Both files have changed since the last synchronization.\rThe remote server file is newer than the local file.", "LS"},
+         "Both files have changed since the last synchronization.\nThe remote server file is newer than the local file.", "LS"},
         // Both changed at the same moment: the agreement text stays.
         {{t + 100 * s, t + 100 * s, t, t}, false, "The local file and the remote server file are in agreement.", ""},
     };
     for (const auto& c : cases) {
         const QString text = Info(c.Days, c.Test);
-        EXPECT_TRUE(text.startsWith(QString::fromUtf8(c.Verdict) + "\r\r")) << text.toStdString();
+        EXPECT_TRUE(text.startsWith(QString::fromUtf8(c.Verdict) + "\n\n")) << text.toStdString();
         const QString marks = c.Marked;
         EXPECT_EQ(text.contains("T0 **"), marks.contains('L')) << c.Verdict;
         EXPECT_EQ(text.contains("T1 **"), marks.contains('S')) << c.Verdict;
@@ -61,9 +61,9 @@ TEST(SiteSyncInfo, VerdictsAndMarks) {
 TEST(SiteSyncInfo, Layout) {
     const double t = 46000.5;
     const QString text = Info({t, t, t, t}, true);
-    EXPECT_EQ(text, "The local file and the test server file are in agreement.\r\rLocal file\r\r"
-                    "\tModified:\r\tT0\r\r\tAt the last synchronization:\r\tT2\r\r"
-                    "File on the test server\r\r\tModified:\r\tT1\r\r\tAt the last synchronization:\r\tT3");
+    EXPECT_EQ(text, "The local file and the test server file are in agreement.\n\nLocal file\n\n"
+                    "\tModified:\n\tT0\n\n\tAt the last synchronization:\n\tT2\n\n"
+                    "File on the test server\n\n\tModified:\n\tT1\n\n\tAt the last synchronization:\n\tT3");
 }
 
 }  // namespace site_sync_info_test

@@ -990,7 +990,7 @@ TEST_F(SitesFormServers, SyncTheWholeSiteThenSyncInfo) {
     f.SynchronizeInfoClick();
     ASSERT_TRUE(WaitIdle(f));
     ASSERT_EQ(Host.Messages.size(), 1);
-    EXPECT_TRUE(Host.Messages[0].startsWith("The local file and the remote server file are in agreement.\r\r"))
+    EXPECT_TRUE(Host.Messages[0].startsWith("The local file and the remote server file are in agreement.\n\n"))
         << Host.Messages[0].toStdString();
     EXPECT_FALSE(Host.Messages[0].contains(" **"));
 }
